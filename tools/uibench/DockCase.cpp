@@ -39,6 +39,7 @@ using namespace win;
 constexpr int kGroups = 10;
 constexpr int kPanesPerGroup = 5;
 constexpr int kSteps = 10;
+constexpr int kThemeTabs = 10;
 
 // The area the visible windows below hwnd have marked to repaint, and how
 // many of them did.
@@ -67,11 +68,17 @@ void dockPump()
     }
 }
 
-// Paints the first group (its tabs and caption) into a memory bitmap in
-// every docking theme; a theme switch keeps every window.
+// Paints the first group (grown to 10 tabs, with its caption) into a
+// memory bitmap in every docking theme; a theme switch keeps every window.
 void dockThemes(const Options& options, VNT::CSTKDockingPaneManager& manager, CFrameWnd* frame,
                 VNT::CSTKDockingPane* pane)
 {
+    // The group grows to 10 tabs first.
+    for (UINT id = 1000; id < 1000 + kThemeTabs - kPanesPerGroup; ++id)
+        if (VNT::CSTKDockingPane* more = manager.CreatePane(id, RECT{0, 0, 160, 120}, 0))
+            manager.AttachPane(more, pane);
+    frame->RecalcLayout();
+    dockPump();
     auto* group = static_cast<VNT::CSTKDockingPaneTabbedContainer*>(pane->GetContainer());
     if (!group || !group->m_hWnd)
         return;

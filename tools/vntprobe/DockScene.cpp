@@ -16,8 +16,10 @@
 #include "toolkit/common/registerToolkitCommon.h"
 #include "toolkit/common/resources/ResourceManager.h"
 #include "toolkit/dockingpane/panes/DockingPane.h"
+#include "toolkit/common/color/ColorManager.h"
 #include "toolkit/dockingpane/panes/DockingPaneContainers.h"
 #include "toolkit/dockingpane/panes/DockingPaneManager.h"
+#include "toolkit/dockingpane/panes/DockingPaneOfficeThemes.h"
 #include "toolkit/dockingpane/panes/DockingPanePaintManager.h"
 #include "toolkit/dockingpane/panes/DockingPaneSplitterContainer.h"
 
@@ -165,6 +167,27 @@ std::string dockSceneSplit(CSTKDockingPaneManager& manager)
     return line;
 }
 
+std::string dockSceneColor(COLORREF c)
+{
+    return std::to_string(GetRValue(c)) + "," + std::to_string(GetGValue(c)) + "," + std::to_string(GetBValue(c));
+}
+
+// The caption colours of the themes that draw caption gradients (the
+// Visio theme draws none): a range, or one colour for a solid caption.
+void dockSceneCaptionColors(CSTKDockingPanePaintManager* painter, std::vector<std::string>* facts)
+{
+    auto* office = dynamic_cast<CSTKDockingPaneOfficeTheme*>(painter);
+    if (!office || dynamic_cast<CSTKDockingPaneVisioTheme*>(painter))
+        return;
+    auto range = [](const CSTKPaintManagerColorGradient& g) {
+        const COLORREF light = g.clrLight.GetColor();
+        const COLORREF dark = g.clrDark.GetColor();
+        return light == dark ? dockSceneColor(light) : dockSceneColor(light) + "-" + dockSceneColor(dark);
+    };
+    facts->push_back("caption-active " + range(office->m_clrActiveCaption));
+    facts->push_back("caption-inactive " + range(office->m_clrNormalCaption));
+}
+
 std::string dockSceneButtons(CSTKDockingPaneManager& manager, CSTKDockingPane* pane)
 {
     auto* group = static_cast<CSTKDockingPaneTabbedContainer*>(pane->GetContainer());
@@ -220,6 +243,8 @@ bool runDockScene(int theme, std::vector<std::string>* facts, PixelBuffer* pixel
         return false;
     }
     if (theme >= 0) {
+        // The themes are shown in the blue visual-style palette.
+        CSTKColorManager::Instance().m_nForcedSystemTheme = stkSystemThemeBlue;
         manager.SetTheme(theme);
         facts->push_back("theme " + std::to_string(manager.GetCurrentTheme()));
     }
@@ -284,6 +309,12 @@ bool runDockScene(int theme, std::vector<std::string>* facts, PixelBuffer* pixel
     facts->push_back(std::string("preview ") + (hidden ? "hidden" : "shown") + " " +
                      (restored ? "restored" : "lost"));
 
+    // Explorer's group is the active one: the picture shows both caption
+    // looks.
+    if (CSTKDockingPane* shownPane = manager.FindPane(kExplorer))
+        if (auto* shown = static_cast<CSTKDockingPaneTabbedContainer*>(shownPane->GetContainer()))
+            shown->Activate();
+    dockScenePump();
     RedrawWindow(frame->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
     UpdateWindow(frame->m_hWnd);
     dockScenePump();
@@ -297,6 +328,8 @@ bool runDockScene(int theme, std::vector<std::string>* facts, PixelBuffer* pixel
             floating = floated->FindCaptionButton(STK_IDS_DOCKINGPANE_AUTOHIDE)->m_dwState;
     facts->insert(facts->begin() + static_cast<std::ptrdiff_t>(autoHideFact),
                   "autohide-button floating=" + std::to_string(floating) + " docked=" + std::to_string(docked));
+    if (theme >= 0)
+        dockSceneCaptionColors(manager.GetPaintManager(), facts);
     manager.DestroyAll();
     if (IsWindow(frame->m_hWnd))
         frame->DestroyWindow();

@@ -187,7 +187,20 @@ inline std::string ini() {
            "ButtonFace = 200 220 240\r\n"
            "HighlightChecked = 255 200 120\r\n"
            "HighlightSelected = 255 230 160\r\n"
-           "WindowFrame = 101 147 207\r\n";
+           "WindowFrame = 101 147 207\r\n"
+           "[Toolbar]\r\n"
+           "ToolbarGripper = 90 110 150\r\n"
+           "MenuPopupBorder = 80 90 120\r\n"
+           "[DockingPane]\r\n"
+           "Splitter = 210 225 245\r\n"
+           "SplitterLight = 220 232 250\r\n"
+           "SplitterDark = 120 150 200\r\n"
+           "NormalCaptionLight = 230 240 250\r\n"
+           "NormalCaptionDark = 180 200 230\r\n"
+           "NormalCaptionText = 10 20 30\r\n"
+           "ActiveCaptionLight = 250 230 170\r\n"
+           "ActiveCaptionDark = 250 170 80\r\n"
+           "ActiveCaptionText = 40 30 20\r\n";
 }
 
 struct File {

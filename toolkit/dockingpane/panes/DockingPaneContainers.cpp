@@ -1132,7 +1132,16 @@ void CSTKDockingPaneTabbedContainer::onRButtonDown(win::POINT pt)
 win::BOOL CSTKDockingPaneTabbedContainer::OnWndMsg(win::UINT message, win::WPARAM wParam, win::LPARAM lParam,
                                                    win::LRESULT* result)
 {
+    if (CSTKDockingPaneManager* manager = GetDockingPaneManager())
+        manager->GetToolTipContext()->FilterToolTipMessage(this, message, wParam, lParam);
     switch (message) {
+    case win::WM_GETOBJECT:
+        if (static_cast<long>(lParam) != OBJID_CLIENT)
+            break;
+        GetAccessibleFace()->AddRef();
+        *result = LresultFromObject(IID_IAccessible, wParam, GetAccessibleFace());
+        GetAccessibleFace()->Release();
+        return win::TRUE;
     case win::WM_PAINT: {
         win::CPaintDC dc(this);
         win::RECT rc{};

@@ -8,6 +8,7 @@
 
 #include "platform/mfc/base/CCmdTarget.h"
 #include "platform/mfc/window/CWnd.h"
+#include "toolkit/common/system/Accessible.h"
 #include "toolkit/dockingpane/panes/DockingPaneBase.h"
 #include "toolkit/dockingpane/tabs/TabManager.h"
 
@@ -86,7 +87,12 @@ public:
 // pane unless the painter draws single tabs, none in a sliding window), the
 // selected one in the client area, a caption with its buttons above. Its
 // window is a child of the docking site. Tab items carry their pane as data.
-class CSTKDockingPaneTabbedContainer : public win::CWnd, public CSTKDockingPaneBaseContainer, public CSTKTabManager {
+class CSTKDockingPaneTabbedContainer : public win::CWnd,
+                                       public CSTKDockingPaneBaseContainer,
+                                       public CSTKTabManager,
+                                       public CSTKAccessible {
+    DECLARE_INTERFACE_MAP()
+
 public:
     explicit CSTKDockingPaneTabbedContainer(CSTKDockingPaneLayout* layout);
     ~CSTKDockingPaneTabbedContainer() override;
@@ -174,6 +180,22 @@ public:
     // holds a reference.
     win::LRESULT WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) override;
     win::BOOL OnWndMsg(win::UINT message, win::WPARAM wParam, win::LPARAM lParam, win::LRESULT* result) override;
+    // A caption button's tool (id and text the button's), else a tab's.
+    win::INT_PTR OnToolHitTest(win::CPoint point, void* toolInfo) const override;
+
+    // Accessibility: the group is a page tab list; child 1 is the selected
+    // pane's window, child n >= 2 the pane of tab n - 2.
+    win::HRESULT get_accParent(win::IUnknown** parent) override;
+    win::HRESULT get_accChildCount(long* count) override;
+    win::HRESULT get_accChild(win::VARIANT child, win::IUnknown** object) override;
+    win::HRESULT get_accName(win::VARIANT child, win::BSTR* name) override;
+    win::HRESULT get_accRole(win::VARIANT child, win::VARIANT* role) override;
+    win::HRESULT get_accState(win::VARIANT child, win::VARIANT* state) override;
+    win::HRESULT accLocation(long* left, long* top, long* width, long* height, win::VARIANT child) override;
+    // Screen point: the group on its caption, a tab's child id on a tab,
+    // child 1 elsewhere in the window, nothing (S_FALSE) outside it.
+    win::HRESULT accHitTest(long x, long y, win::VARIANT* child) override;
+    win::CCmdTarget* GetAccessibleOwner() override { return this; }
 
     CSTKDockingPane* m_pSelectedPane = nullptr;
     win::BOOL m_bActive = win::FALSE;

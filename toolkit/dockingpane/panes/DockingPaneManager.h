@@ -9,6 +9,7 @@
 
 #include "platform/mfc/strings/CString.h"
 #include "platform/mfc/window/CWnd.h"
+#include "toolkit/common/tips/ToolTipContext.h"
 #include "toolkit/dockingpane/panes/DockingPaneLayout.h"
 
 namespace VNT {
@@ -69,6 +70,8 @@ public:
     // FALSE when site is no window or the manager is installed already.
     win::BOOL InstallDockingPanes(win::CWnd* site, win::BOOL clipChildren = win::TRUE);
     win::CWnd* GetSite() const { return m_pSite; }
+    // The tips of the groups' caption buttons and tabs.
+    CSTKToolTipContext* GetToolTipContext() { return &m_toolTipContext; }
 
     virtual CSTKDockingPaneLayout* CreateLayout();
     virtual win::LRESULT NotifyOwner(win::WPARAM code, win::LPARAM value);
@@ -185,6 +188,7 @@ private:
     void detachFromParent(CSTKDockingPane* pane);
 
     win::CWnd* m_pSite = nullptr;
+    CSTKToolTipContext m_toolTipContext;
     CSTKDockingPaneLayout* m_pLayout = nullptr;
     CSTKDockingPaneLayout* m_pPreviewLayout = nullptr;
     CSTKDockingPanePaintManager* m_pPaintManager = nullptr;

@@ -7,6 +7,7 @@
 #include "platform/window/Windows.h"
 #include "toolkit/common/drawing/DrawHelpers.h"
 #include "toolkit/common/drawing/NonClientMetrics.h"
+#include "toolkit/common/images/ImageManagerIcon.h"
 #include "toolkit/dockingpane/panes/DockingPane.h"
 #include "toolkit/dockingpane/panes/DockingPaneContainers.h"
 #include "toolkit/dockingpane/panes/DockingPaneRects.h"
@@ -67,6 +68,11 @@ const CSTKDockingPane* paintSelectedPane(const CSTKDockingPaneBase* owner)
 }
 
 }  // namespace
+
+const CSTKDockingPane* STKDockingCaptionPane(const CSTKDockingPaneBase* owner)
+{
+    return paintSelectedPane(owner);
+}
 
 int STKDockingCaptionHeight(int blankHeight, int extra)
 {
@@ -279,6 +285,18 @@ void CSTKDockingPanePaintManager::DrawCaptionButton(win::CDC* dc, CSTKDockingPan
         }
         break;
     case 2:
+        if (m_bStyleGradients) {
+            // A style's palette: warm gradients, a black glyph.
+            if (hot || pressed) {
+                CSTKDrawHelpers::Instance().GradientFill(dc, &rc, pressed ? RGB(254, 142, 75) : RGB(255, 242, 200),
+                                                         pressed ? RGB(255, 207, 139) : RGB(255, 212, 151),
+                                                         win::FALSE);
+                win::CBrush frame(GetColor(32));
+                dc->FrameRect(&rc, &frame);
+                color = RGB(0, 0, 0);
+            }
+            break;
+        }
         if (hot) {
             FillFramedRect(dc, rc, 31, 32);
             color = GetColor(45);
@@ -325,6 +343,32 @@ void CSTKDockingPanePaintManager::DrawCaptionButtonGlyph(win::CDC* dc, CSTKDocki
         break;
     }
     dc->SelectObject(oldPen);
+}
+
+void CSTKDockingPanePaintManager::DrawCaptionIcon(win::CDC* dc, CSTKDockingPaneBase* node, win::RECT& rc,
+                                                  win::BOOL vertical)
+{
+    if (!m_bDrawCaptionIcon)
+        return;
+    const win::SIZE size = m_pPaneTabPaintManager->m_szIcon;
+    const CSTKDockingPane* pane = paintSelectedPane(node);
+    CSTKImageManagerIcon* icon = pane ? pane->GetIcon(size.cx) : nullptr;
+    if (!icon)
+        return;
+    const bool enabled = (pane->GetEnabled() & stkPaneEnableClient) != 0;
+    const CSTKImageManagerIconImage& image = enabled ? icon->GetImage(stkImageNormal) : icon->GetDisabledIcon();
+    // An icon that does not fit in what is left of the caption is left out.
+    if (vertical) {
+        if (rc.bottom - rc.top < size.cy)
+            return;
+        icon->DrawImage(dc->m_hDC, win::POINT{(rc.left + rc.right) / 2 - size.cy / 2, rc.top}, image, size);
+        rc.top += size.cy + 3;
+    } else {
+        if (rc.right - rc.left < size.cx)
+            return;
+        icon->DrawImage(dc->m_hDC, win::POINT{rc.left, (rc.top + rc.bottom) / 2 - size.cy / 2}, image, size);
+        rc.left += size.cx + 3;
+    }
 }
 
 void CSTKDockingPanePaintManager::DrawPinGlyph(win::CDC* dc, int x, int y, win::BOOL lying)
@@ -499,7 +543,7 @@ void CSTKDockingPaneDefaultTheme::DrawCaptionPart(win::CDC* dc, CSTKDockingPaneB
     else
         rc.right -= 2;
     DrawCaptionButtons(dc, node->m_captionButtons, rc, GetColor(18), 14, 0, vertical);
-    const CSTKDockingPane* selected = paintSelectedPane(node);
+    const CSTKDockingPane* selected = STKDockingCaptionPane(node);
     const bool enabled = !selected || (selected->GetEnabled() & stkPaneEnableClient);
     dc->SetTextColor(enabled ? GetColor(active ? 9 : 19) : GetColor(17));
     dc->SetBkMode(win::TRANSPARENT);
@@ -510,6 +554,7 @@ void CSTKDockingPaneDefaultTheme::DrawCaptionPart(win::CDC* dc, CSTKDockingPaneB
         rc.left += 4;
         rc.top += 1;
     }
+    DrawCaptionIcon(dc, node, rc, vertical);
     STKDrawDockingCaptionText(dc, this, title, rc, vertical, win::FALSE);
 }
 

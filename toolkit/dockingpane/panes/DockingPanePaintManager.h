@@ -19,6 +19,7 @@ class CDC;
 
 namespace VNT {
 
+class CSTKDockingPane;
 class CSTKDockingPaneBase;
 class CSTKDockingPaneCaptionButton;
 class CSTKDockingPaneMiniWnd;
@@ -35,6 +36,10 @@ enum STKDockingSplitterStyle {
     stkSplitterGripperLines = 0x100,
     stkSplitterGripperDots = 0x200,
 };
+
+// The pane whose state a caption shows: a group's selected pane, a
+// floating frame's only pane; NULL otherwise.
+const CSTKDockingPane* STKDockingCaptionPane(const CSTKDockingPaneBase* owner);
 
 // The caption band's height for a font whose blank is that tall.
 int STKDockingCaptionHeight(int blankHeight, int extra);
@@ -69,8 +74,12 @@ public:
     // Makes both caption fonts from lf (changed for the vertical one) and
     // sets captionHeight; NULL only stores the flag.
     void SetCaptionFontIndirect(win::LOGFONT* lf, win::BOOL useStandardFont = win::FALSE);
-    void DrawSplitterGradient(win::CDC* dc, win::RECT rc, win::HWND splitter, win::HWND site,
+    static void DrawSplitterGradient(win::CDC* dc, win::RECT rc, win::HWND splitter, win::HWND site,
                               const CSTKPaintManagerColorGradient& gradient, win::BOOL horizontal);
+    // With showCaptionIcon, the selected pane's icon (its disabled look
+    // while the pane's window is disabled) at rc's start; rc then starts
+    // past it. An icon longer than rc is not drawn.
+    virtual void DrawCaptionIcon(win::CDC* dc, CSTKDockingPaneBase* node, win::RECT& rc, win::BOOL vertical);
     void DrawPinGlyph(win::CDC* dc, int x, int y, win::BOOL lying);
     void DrawMaximizeGlyph(win::CDC* dc, int x, int y, win::BOOL maximize, win::COLORREF color);
     void FillFramedRect(win::CDC* dc, win::RECT rc, int fillEntry, int frameEntry);

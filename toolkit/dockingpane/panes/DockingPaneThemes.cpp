@@ -4,32 +4,12 @@
 #include "platform/window/Painting.h"
 #include "toolkit/dockingpane/panes/DockingPane.h"
 #include "toolkit/dockingpane/panes/DockingPaneContainers.h"
+#include "toolkit/dockingpane/panes/DockingPaneOfficeThemes.h"
 #include "toolkit/dockingpane/tabs/TabPaintManager.h"
 
 namespace VNT {
 
 namespace {
-
-// The pane that decides whether a caption draws enabled: a group's selected
-// pane; a floating frame's single pane.
-const CSTKDockingPane* themesSelectedPane(CSTKDockingPaneBase* node)
-{
-    if (!node)
-        return nullptr;
-    if (node->GetType() == stkDockingPaneTypeTabbedContainer)
-        return static_cast<CSTKDockingPaneTabbedContainer*>(node)->GetSelected();
-    if (node->GetType() != stkDockingPaneTypeMiniWnd)
-        return nullptr;
-    CSTKDockingPaneList panes;
-    node->FindPane(stkDockingPaneTypePane, &panes);
-    return panes.size() == 1 ? static_cast<const CSTKDockingPane*>(panes.front()) : nullptr;
-}
-
-bool themesCaptionEnabled(CSTKDockingPaneBase* node)
-{
-    const CSTKDockingPane* pane = themesSelectedPane(node);
-    return !pane || (pane->GetEnabled() & stkPaneEnableClient) != 0;
-}
 
 void themesFill(win::CDC* dc, int x, int y, int cx, int cy, win::COLORREF color)
 {
@@ -47,8 +27,15 @@ void themesRaisedBar(win::CDC* dc, int x, int y, int cx, int cy, win::COLORREF t
     themesFill(dc, x, y + cy - 1, cx, 1, bottomRight);
 }
 
-// The far end of the caption band gives up n pixels.
-void themesShorten(win::RECT& rc, int n, win::BOOL vertical)
+}  // namespace
+
+win::BOOL STKIsDockingCaptionEnabled(CSTKDockingPaneBase* node)
+{
+    const CSTKDockingPane* pane = STKDockingCaptionPane(node);
+    return !pane || (pane->GetEnabled() & stkPaneEnableClient) != 0 ? win::TRUE : win::FALSE;
+}
+
+void STKShortenDockingCaption(win::RECT& rc, int n, win::BOOL vertical)
 {
     if (vertical)
         rc.bottom -= n;
@@ -56,18 +43,16 @@ void themesShorten(win::RECT& rc, int n, win::BOOL vertical)
         rc.right -= n;
 }
 
-void themesIndent(win::RECT& rc, win::BOOL vertical)
+void STKIndentDockingCaption(win::RECT& rc, int along, win::BOOL vertical)
 {
     if (vertical) {
         rc.left += 1;
-        rc.top += 4;
+        rc.top += along;
     } else {
-        rc.left += 4;
+        rc.left += along;
         rc.top += 1;
     }
 }
-
-}  // namespace
 
 int STKDrawDockingCaptionText(win::CDC* dc, CSTKDockingPanePaintManager* painter, const win::CString& title,
                               win::RECT rc, win::BOOL vertical, win::BOOL measure)
@@ -127,15 +112,16 @@ void CSTKDockingPaneGripperedTheme::DrawCaption(win::CDC* dc, CSTKDockingPaneTab
 void CSTKDockingPaneGripperedTheme::DrawCaptionPart(win::CDC* dc, CSTKDockingPaneBase* node, win::RECT rc,
                                                     const win::CString& title, win::BOOL, win::BOOL vertical)
 {
-    themesShorten(rc, 2, vertical);
+    STKShortenDockingCaption(rc, 2, vertical);
     DrawCaptionButtons(dc, node->m_captionButtons, rc, GetColor(18), 14, 2, vertical);
-    themesIndent(rc, vertical);
-    themesShorten(rc, 2, vertical);
+    STKIndentDockingCaption(rc, 4, vertical);
+    STKShortenDockingCaption(rc, 2, vertical);
     // With an empty title the bars start at the fixed coordinate 4.
     int g = 4;
     if (!title.IsEmpty()) {
-        dc->SetTextColor(themesCaptionEnabled(node) ? GetColor(18) : GetColor(17));
+        dc->SetTextColor(STKIsDockingCaptionEnabled(node) ? GetColor(18) : GetColor(17));
         dc->SetBkMode(win::TRANSPARENT);
+        DrawCaptionIcon(dc, node, rc, vertical);
         const int w = STKDrawDockingCaptionText(dc, this, title, rc, vertical, win::TRUE);
         g = (vertical ? rc.top : rc.left) + w + 4;
     }
@@ -180,11 +166,12 @@ void CSTKDockingPaneExplorerTheme::DrawCaptionPart(win::CDC* dc, CSTKDockingPane
 {
     // Without visual styles the band keeps what the caption strip was
     // filled with.
-    themesShorten(rc, 2, vertical);
+    STKShortenDockingCaption(rc, 2, vertical);
     DrawCaptionButtons(dc, node->m_captionButtons, rc, GetColor(18), 16, 2, vertical);
-    dc->SetTextColor(themesCaptionEnabled(node) ? GetColor(18) : GetColor(17));
+    dc->SetTextColor(STKIsDockingCaptionEnabled(node) ? GetColor(18) : GetColor(17));
     dc->SetBkMode(win::TRANSPARENT);
-    themesIndent(rc, vertical);
+    STKIndentDockingCaption(rc, 4, vertical);
+    DrawCaptionIcon(dc, node, rc, vertical);
     STKDrawDockingCaptionText(dc, this, title, rc, vertical, win::FALSE);
 }
 
@@ -195,8 +182,32 @@ CSTKDockingPanePaintManager* STKCreateDockingTheme(int theme)
     case 4:
         painter = new CSTKDockingPaneGripperedTheme;
         break;
+    case 1:
+        painter = new CSTKDockingPaneOfficeTheme;
+        break;
+    case 2:
+        painter = new CSTKDockingPaneOffice2003Theme;
+        break;
+    case 3:
+        painter = new CSTKDockingPaneNativeXPTheme;
+        break;
+    case 5:
+        painter = new CSTKDockingPaneVisioTheme;
+        break;
+    case 6:
+        painter = new CSTKDockingPaneWhidbeyTheme;
+        break;
+    case 7:
+        painter = new CSTKDockingPaneShortcutBar2003Theme;
+        break;
     case 8:
         painter = new CSTKDockingPaneExplorerTheme;
+        break;
+    case 9:
+        painter = new CSTKDockingPaneVisualStudio2005Theme;
+        break;
+    case 10:
+        painter = new CSTKDockingPaneOffice2007Theme;
         break;
     default:
         painter = new CSTKDockingPaneDefaultTheme;

@@ -39,6 +39,15 @@ CSTKDockingPanePaintManager* STKCreateDockingTheme(int theme);
 // ellipsis; vertical: turned, running down from rc's top). With measure
 // the width the title takes along the caption (horizontal: only when
 // measuring); 0 otherwise. An empty title draws nothing and gives 0.
+// TRUE without a selected pane (a group's, a floating frame's only one),
+// else whether that pane's window is enabled.
+win::BOOL STKIsDockingCaptionEnabled(CSTKDockingPaneBase* node);
+// The caption band's far end gives up n pixels.
+void STKShortenDockingCaption(win::RECT& rc, int n, win::BOOL vertical);
+// The caption band's start moves `along` pixels in along the caption and
+// one pixel across it.
+void STKIndentDockingCaption(win::RECT& rc, int along, win::BOOL vertical);
+
 int STKDrawDockingCaptionText(win::CDC* dc, CSTKDockingPanePaintManager* painter, const win::CString& title,
                               win::RECT rc, win::BOOL vertical, win::BOOL measure);
 

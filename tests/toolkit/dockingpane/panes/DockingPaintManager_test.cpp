@@ -147,7 +147,8 @@ TEST(DockingPaintManager, ThemeNumberIsKeptAndCaptionMeasured) {
     CSTKDockingPanePaintManager* painter = host.manager.GetPaintManager();
     RECT rc{0, 0, 200, 300};
     painter->AdjustClientRect(group, rc, FALSE);
-    EXPECT_EQ(rc.top, painter->m_nCaptionHeight + 3);
+    // Theme 9 keeps no caption margins: the caption band is the whole strip.
+    EXPECT_EQ(rc.top, painter->m_nCaptionHeight);
     pane->SetOptions(stkPaneNoCaption);
     RECT bare{0, 0, 200, 300};
     painter->AdjustClientRect(group, bare, FALSE);

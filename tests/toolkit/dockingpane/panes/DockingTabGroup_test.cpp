@@ -1,13 +1,16 @@
 #include "DockFixture.h"
 
+#include "platform/com/Bstr.h"
 #include "platform/ole/DragDrop.h"
 #include "platform/window/Painting.h"
+#include "toolkit/common/tips/ToolInfo.h"
 #include "toolkit/dockingpane/panes/DockingPaneLayout.h"
 #include "toolkit/dockingpane/panes/DockingPanePaintManager.h"
 #include "toolkit/dockingpane/tabs/TabPaintManager.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -328,4 +331,133 @@ TEST(DockingTabGroup, HelpHitTestNamesThePaneUnderThePoint) {
     }
 }
 
+
+TEST(DockingTabGroup, CaptionButtonsAndTabsGiveTips) {
+    GroupHost host(2);
+    CSTKDockingPaneTabbedContainer* group = host.group();
+    host.first()->SetOptions(stkPaneHasMenuButton);
+    group->SelectPane(host.first());
+    UpdateWindow(group->m_hWnd);
+    host.layout();
+    RedrawWindow(group->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    struct Case {
+        POINT at;
+        INT_PTR id;
+        const char* text;
+    };
+    auto buttonAt = [&](UINT id) { return centreOf(group->FindCaptionButton(id)->GetRect()); };
+    const RECT tab = group->GetItem(1)->GetRect();
+    for (const Case c : {Case{buttonAt(STK_IDS_DOCKINGPANE_CLOSE), STK_IDS_DOCKINGPANE_CLOSE, "Close"},
+                         Case{buttonAt(STK_IDS_DOCKINGPANE_AUTOHIDE), STK_IDS_DOCKINGPANE_AUTOHIDE, "Auto Hide"},
+                         Case{buttonAt(STK_IDS_DOCKINGPANE_MENU), STK_IDS_DOCKINGPANE_MENU, "Menu"},
+                         Case{centreOf(tab), -2, "B"}, Case{POINT{60, 80}, -1, nullptr}}) {
+        STKToolInfo info{};
+        info.cbSize = STK_TOOLINFO_SIZE;
+        const INT_PTR id = group->OnToolHitTest(CPoint(c.at.x, c.at.y), &info);
+        if (c.id == -2)
+            EXPECT_NE(id, -1);  // the tab's own tool id
+        else
+            EXPECT_EQ(id, c.id) << c.at.x << "," << c.at.y;
+        if (c.text) {
+            ASSERT_NE(info.lpszText, nullptr);
+            EXPECT_STREQ(info.lpszText, c.text);
+        }
+        std::free(info.lpszText);  // the tip's text is the caller's
+    }
+}
+
+TEST(DockingTabGroup, AccessibilityAnswersNameTheTabs) {
+    GroupHost host(2);
+    CSTKDockingPaneTabbedContainer* group = host.group();
+    group->SelectPane(host.first());
+    host.layout();
+    auto id = [](long n) {
+        VARIANT v{};
+        v.vt = VT_I4;
+        v.lVal = n;
+        return v;
+    };
+    long count = 0;
+    ASSERT_EQ(group->get_accChildCount(&count), S_OK);
+    EXPECT_EQ(count, 3);
+    VARIANT role{};
+    ASSERT_EQ(group->get_accRole(id(CHILDID_SELF), &role), S_OK);
+    EXPECT_EQ(role.lVal, 60);
+    struct NameCase {
+        long child;
+        const char* name;
+    };
+    for (const NameCase c : {NameCase{0, "STKDockingPaneTabbedContainer"}, NameCase{1, "A"}, NameCase{2, "A"},
+                             NameCase{3, "B"}}) {
+        BSTR name = nullptr;
+        ASSERT_EQ(group->get_accName(id(c.child), &name), S_OK) << c.child;
+        EXPECT_EQ(Utf8FromBstr(name), c.name) << c.child;
+        SysFreeString(name);
+    }
+    BSTR none = nullptr;
+    EXPECT_EQ(group->get_accName(id(4), &none), E_INVALIDARG);
+    // Hit tests in screen coordinates: the caption is the group, a tab its
+    // child, the client area the selected pane's window, outside nothing.
+    RECT window{};
+    GetWindowRect(group->m_hWnd, &window);
+    const RECT tab = group->GetItem(1)->GetRect();
+    struct HitCase {
+        POINT at;
+        HRESULT result;
+        long child;
+    };
+    for (const HitCase c : {HitCase{POINT{window.left + 5, window.top + 3}, S_OK, CHILDID_SELF},
+                            HitCase{POINT{window.left + centreOf(tab).x, window.top + centreOf(tab).y}, S_OK, 3},
+                            HitCase{POINT{window.left + 20, window.top + 60}, S_OK, 1},
+                            HitCase{POINT{window.right + 5, window.top + 5}, S_FALSE, -1}}) {
+        VARIANT hit{};
+        EXPECT_EQ(group->accHitTest(c.at.x, c.at.y, &hit), c.result) << c.at.x << "," << c.at.y;
+        if (c.result == S_OK)
+            EXPECT_EQ(hit.lVal, c.child) << c.at.x << "," << c.at.y;
+        else
+            EXPECT_EQ(hit.vt, VT_EMPTY);
+    }
+    // A tab's place is its rectangle on the screen.
+    long left = 0, top = 0, width = 0, height = 0;
+    ASSERT_EQ(group->accLocation(&left, &top, &width, &height, id(3)), S_OK);
+    EXPECT_EQ(left, window.left + tab.left);
+    EXPECT_EQ(width, tab.right - tab.left);
+}
+
+TEST(DockingClientContainer, TakesWhatThePanesLeaveUnlessHidden) {
+    struct Case {
+        BOOL hideClient;
+        bool hidden;
+        LONG minTrack;
+        bool paneFillsTheSite;
+    };
+    for (const Case c : {Case{FALSE, false, 60, false}, Case{TRUE, true, 0, true}}) {
+        DockHost host;
+        host.manager.m_bHideClient = c.hideClient;
+        CSTKDockingPane* pane = host.pane(1, "A", stkDockLeft);
+        host.layout();
+        CSTKDockingPaneBase* client = host.manager.GetClientPane();
+        ASSERT_NE(client, nullptr);
+        EXPECT_EQ(client->GetType(), stkDockingPaneTypeClientContainer);
+        EXPECT_EQ(client->IsHidden() != FALSE, c.hidden);
+        MINMAXINFO info{};
+        client->GetMinMaxInfo(&info);
+        EXPECT_EQ(info.ptMinTrackSize.x, c.minTrack);
+        EXPECT_EQ(info.ptMinTrackSize.y, c.minTrack);
+        EXPECT_EQ(info.ptMaxTrackSize.x, 32000);
+        RECT site{};
+        host.site.GetClientRect(&site);
+        RECT group{};
+        GetWindowRect(groupOf(pane)->m_hWnd, &group);
+        const bool fills = group.right - group.left == site.right - site.left;
+        EXPECT_EQ(fills, c.paneFillsTheSite) << c.hideClient;
+        if (!c.hidden) {
+            // The client's rectangle starts where the group and its
+            // splitter end and runs to the site's right edge.
+            const RECT& rc = client->m_rcWindow;
+            EXPECT_GE(rc.left, group.right - group.left) << c.hideClient;
+            EXPECT_EQ(rc.right, site.right);
+        }
+    }
+}
 }  // namespace
