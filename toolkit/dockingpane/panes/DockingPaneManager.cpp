@@ -12,6 +12,8 @@
 #include "toolkit/common/images/ImageManager.h"
 #include "toolkit/dockingpane/panes/DockingPane.h"
 #include "toolkit/dockingpane/panes/DockingPaneContainers.h"
+#include "toolkit/dockingpane/panes/DockingPaneContext.h"
+#include "toolkit/dockingpane/panes/DockingPaneMiniWnd.h"
 #include "toolkit/dockingpane/panes/DockingPanePaintManager.h"
 #include "toolkit/dockingpane/panes/DockingPaneThemes.h"
 #include "toolkit/dockingpane/panes/DockingPaneSplitterContainer.h"
@@ -57,6 +59,8 @@ CSTKDockingPaneManager::CSTKDockingPaneManager()
                             {"STKDockingPaneMiniWnd", win::CS_DBLCLKS}})
         STKRegisterWindowClass(nullptr, cls.first, cls.second);
     m_pImageManager = new CSTKImageManager;
+    m_pDockingContext = new CSTKDockingPaneContext;
+    m_pDockingContext->m_pManager = this;
     SetTheme(0);
 }
 
@@ -77,6 +81,8 @@ CSTKDockingPaneManager::~CSTKDockingPaneManager()
         m_pPaintManager->InternalRelease();
     if (m_pImageManager)
         m_pImageManager->InternalRelease();
+    delete m_pDockingContext;
+    m_pDockingContext = nullptr;
     if (m_hWnd)
         DestroyWindow();
 }
@@ -848,8 +854,6 @@ void CSTKDockingPaneManager::UpdatePaneHolders()
             continue;
         auto* group = static_cast<CSTKDockingPaneTabbedContainer*>(parent);
         info.lastHolder = group;
-        // CYCLE-SKELETON: the floating frame has no window of its own yet,
-        // so a floating group is told by its ancestor rather than its site.
         if (pane->IsFloating())
             info.floatingHolder = group;
         else

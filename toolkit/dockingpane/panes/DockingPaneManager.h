@@ -14,6 +14,7 @@
 namespace VNT {
 
 class CSTKDockingPane;
+class CSTKDockingPaneContext;
 class CSTKDockingPaneMiniWnd;
 class CSTKDockingPanePaintManager;
 class CSTKDockingPaneTabbedContainer;
@@ -128,6 +129,8 @@ public:
     // leaving brings the same panes back to the same places.
     void OnSetPreviewMode(win::BOOL preview);
     CSTKDockingPaneLayout* GetCurrentLayout() const { return m_pLayout; }
+    // The one drag context that moves this manager's nodes.
+    CSTKDockingPaneContext* GetDockingContext() const { return m_pDockingContext; }
     const CSTKDockingPaneList& GetPaneStack() const;
     const std::vector<STK_DOCKINGPANE_INFO>& GetPaneList() const;
     CSTKDockingPaneBase* GetClientPane() const;
@@ -190,6 +193,7 @@ private:
     CSTKDockingPanePaintManager* m_pPaintManager = nullptr;
     CSTKImageManager* m_pImageManager = nullptr;
     CSTKDockingPane* m_pActivePane = nullptr;
+    CSTKDockingPaneContext* m_pDockingContext = nullptr;
 };
 
 }  // namespace VNT
