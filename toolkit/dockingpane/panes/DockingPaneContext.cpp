@@ -319,7 +319,12 @@ win::POINT CSTKDockingPaneContext::BeginDrag(CSTKDockingPaneBase* node, win::POI
     if (!m_pManager || !nodeAlive(node))
         return pt;
     m_bKeyboardMode = pt.x == -1 && pt.y == -1;
-    win::RECT rc = node->GetWindowRect();
+    // A floating frame's content moves with its frame: the frame's own
+    // rectangle is what moves (and what the drop puts back).
+    CSTKDockingPaneBase* parent = node->GetContainer();
+    win::RECT rc = parent && parent->GetType() == stkDockingPaneTypeMiniWnd && parent->GetPaneHwnd()
+                       ? static_cast<CSTKDockingPaneMiniWnd*>(parent)->GetWindowRect()
+                       : node->GetWindowRect();
     if (m_bKeyboardMode) {
         pt = win::POINT{(rc.left + rc.right) / 2, rc.top + 15};
         win::SetCursorPos(pt.x, pt.y);
