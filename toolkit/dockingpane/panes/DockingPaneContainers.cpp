@@ -821,6 +821,11 @@ void CSTKDockingPaneTabbedContainer::CreateContainer()
         if (pane->GetHwnd() && win::IsWindow(pane->GetHwnd()))
             win::SetParent(pane->GetHwnd(), m_hWnd);
     }
+    // Panes given to the group before it had a window (a new floating
+    // frame's) were parked hidden: the selected one shows now.
+    if (m_pSelectedPane && manager->m_bLayoutCreated && m_pSelectedPane->GetHwnd() &&
+        win::IsWindow(m_pSelectedPane->GetHwnd()))
+        win::ShowWindow(m_pSelectedPane->GetHwnd(), win::SW_SHOW);
     UpdateTabs();
 }
 

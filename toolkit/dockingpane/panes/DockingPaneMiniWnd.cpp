@@ -194,6 +194,8 @@ void CSTKDockingPaneMiniWnd::Init(CSTKDockingPaneBase* node, win::RECT screenRec
     } else {
         top = static_cast<CSTKDockingPaneSplitterContainer*>(
             manager->OnCreatePane(stkDockingPaneTypeSplitterContainer, m_pLayout));
+        // Known as the content first: filling it tells this frame.
+        m_pTopContainer = top;
         top->m_pParentContainer = this;
         top->Init(node, win::TRUE, this);
     }

@@ -54,10 +54,17 @@ TEST(DockingMiniWnd, CaptionFollowsTheGroupsInside) {
     host.manager.m_strFloatingFrameCaption = "Panes";
     CSTKDockingPane* output = host.pane(1, "Output", stkDockBottom);
     CSTKDockingPane* toolbox = host.pane(2, "Toolbox", stkDockLeft);
+    const HWND view = CreateWindowEx(0, "DockTestSite", "view", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10,
+                                     host.site.m_hWnd, nullptr, nullptr, nullptr);
+    output->Attach(view);
     host.layout();
     CSTKDockingPaneMiniWnd* frame = host.manager.FloatPane(output, RECT{100, 100, 400, 300});
     ASSERT_NE(frame, nullptr);
     host.layout();
+    // The pane's window went along and shows in the floating group.
+    ASSERT_TRUE(IsWindow(view));
+    EXPECT_TRUE(IsWindowVisible(view));
+    EXPECT_EQ(GetParent(view), static_cast<CSTKDockingPaneTabbedContainer*>(output->GetContainer())->m_hWnd);
     ASSERT_TRUE(IsWindow(frame->m_hWnd));
     EXPECT_TRUE(IsWindowVisible(frame->m_hWnd));
     auto* first = static_cast<CSTKDockingPaneTabbedContainer*>(output->GetContainer());
@@ -66,6 +73,15 @@ TEST(DockingMiniWnd, CaptionFollowsTheGroupsInside) {
     EXPECT_FALSE(first->IsTitleVisible());
     EXPECT_TRUE(output->IsFloating());
     EXPECT_EQ(GetParent(first->m_hWnd), frame->m_hWnd);
+    // The group fills the frame's client area.
+    RECT client{};
+    GetClientRect(frame->m_hWnd, &client);
+    RECT placed{};
+    GetWindowRect(first->m_hWnd, &placed);
+    MapWindowPoints(nullptr, frame->m_hWnd, reinterpret_cast<POINT*>(&placed), 2);
+    EXPECT_TRUE(IsWindowVisible(first->m_hWnd));
+    EXPECT_EQ(placed.right - placed.left, client.right);
+    EXPECT_EQ(placed.bottom - placed.top, client.bottom);
     // A second group docked inside: both show captions, the frame its own text.
     host.manager.DockPane(toolbox, stkDockBottom, first);
     host.layout();
