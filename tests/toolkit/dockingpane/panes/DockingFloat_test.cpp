@@ -327,3 +327,41 @@ TEST(DockingMiniWnd, EmptiedFrameGoesAndTheLayoutCopiesFrames) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DockingMiniWnd, ThemedCaptionButtonsActOnClick) {
+    struct Case {
+        UINT button;
+        bool closes;
+        bool rollsUp;
+    };
+    for (const Case c : {Case{STK_IDS_DOCKINGPANE_CLOSE, true, false}, Case{STK_IDS_DOCKINGPANE_AUTOHIDE, false, true}}) {
+        DockHost host;
+        host.manager.m_bThemedFloatingFrames = TRUE;
+        CSTKDockingPane* a = host.pane(1, "A", stkDockLeft);
+        host.layout();
+        CSTKDockingPaneMiniWnd* frame = host.manager.FloatPane(a, RECT{100, 100, 400, 300});
+        host.layout();
+        RedrawWindow(frame->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
+        host.layout();
+        CSTKDockingPaneCaptionButton* button = nullptr;
+        for (CSTKDockingPaneCaptionButton* b : frame->m_captionButtons)
+            if (b->GetID() == c.button)
+                button = b;
+        ASSERT_NE(button, nullptr);
+        const RECT rc = button->GetRect();
+        ASSERT_GT(rc.right, rc.left);
+        // Laid out in the caption band, at its right end.
+        EXPECT_LT(rc.bottom, 3 + host.manager.GetPaintManager()->m_nCaptionHeight + 3);
+        const RECT window = frame->GetWindowRect();
+        const POINT at{window.left + (rc.left + rc.right) / 2, window.top + (rc.top + rc.bottom) / 2};
+        host.screen.script().moveTo(at).down().up();
+        host.screen.run();
+        host.layout();
+        EXPECT_EQ(a->IsClosed() != 0, c.closes);
+        EXPECT_EQ(frame->IsCollapsed() != 0, c.rollsUp);
+    }
+}
+
+}  // namespace
