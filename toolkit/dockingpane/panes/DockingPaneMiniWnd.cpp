@@ -254,6 +254,15 @@ CSTKDockingPaneBase* CSTKDockingPaneMiniWnd::Clone(CSTKDockingPaneLayout* layout
     return copy;
 }
 
+void CSTKDockingPaneMiniWnd::SetTopContainer(CSTKDockingPaneSplitterContainer* top)
+{
+    m_pTopContainer = top;
+    if (!top)
+        return;
+    top->SetParentContainer(this);
+    top->m_pDockingSite = this;
+}
+
 win::BOOL CSTKDockingPaneMiniWnd::ContainsPane(const CSTKDockingPaneBase* node) const
 {
     return node == this || (m_pTopContainer && m_pTopContainer->ContainsPane(node));

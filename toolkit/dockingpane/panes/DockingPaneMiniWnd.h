@@ -57,6 +57,11 @@ public:
     win::BOOL IsCollapsing() const { return m_bCollapsing; }
     int GetExpandedHeight() const { return m_nExpandedHeight; }
     void SetExpandedHeight(int height) { m_nExpandedHeight = height; }
+    // For a frame read back from a saved layout (no window yet): roll-up
+    // mode, and the splitter container it holds (its parent becomes this
+    // frame).
+    void SetCollapsed(win::BOOL collapsed) { m_bCollapsed = collapsed; }
+    void SetTopContainer(CSTKDockingPaneSplitterContainer* top);
     int GetStep() const { return m_nStep; }
     int GetSteps() const { return m_nSteps; }
     void ToggleCollapse();
