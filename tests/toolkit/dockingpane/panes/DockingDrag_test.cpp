@@ -395,3 +395,31 @@ TEST(DockingDragContext, GuidesAppearOverTheGroupUnderThePointer) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DockingDragContext, ContentsFollowThePointerWhenAsked) {
+    DragHost host;
+    host.manager.m_bShowContentsWhileDragging = TRUE;
+    CSTKDockingPaneContext& context = *host.manager.GetDockingContext();
+    CSTKDockingPaneTabbedContainer* group = dragGroupOf(host.b);
+    const POINT start = dragMiddleOf(dragRectOf(group));
+    context.BeginDrag(group, start);
+    context.InitLoop();
+    // Out over the screen, away from every edge: B floats at once.
+    context.Move(POINT{900, 700});
+    CSTKDockingPaneMiniWnd* frame = dragFrameOf(host.b);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(context.GetNode(), frame->GetTopContainer());
+    const RECT first = frame->GetWindowRect();
+    // Further moves move that frame.
+    context.Move(POINT{950, 720});
+    const RECT second = frame->GetWindowRect();
+    EXPECT_EQ(second.left - first.left, 50);
+    EXPECT_EQ(second.top - first.top, 20);
+    context.EndLoop();
+    context.EndDrag();
+    EXPECT_EQ(dragFrameOf(host.b), frame);
+}
+
+}  // namespace
