@@ -643,12 +643,25 @@ void CSTKDockingPaneManager::EnsureVisible(CSTKDockingPaneBase* node)
         return;
     if (node->GetType() == stkDockingPaneTypePane) {
         ShowPane(static_cast<CSTKDockingPane*>(node), win::FALSE);
-        return;
-    }
-    if (node->GetType() == stkDockingPaneTypeTabbedContainer) {
+        if (!m_pLayout || !m_pLayout->HasNode(node))
+            return;
+    } else if (node->GetType() == stkDockingPaneTypeTabbedContainer) {
         auto* group = static_cast<CSTKDockingPaneTabbedContainer*>(node);
         if (group->GetSelected())
             ShowPane(group->GetSelected(), win::FALSE);
+        if (!m_pLayout || !m_pLayout->HasNode(node))
+            return;
+    }
+    // A node in a floating frame: the frame unrolls and comes to the top.
+    for (CSTKDockingPaneBase* n = node; n; n = n->GetContainer()) {
+        if (n->GetType() != stkDockingPaneTypeMiniWnd)
+            continue;
+        auto* frame = static_cast<CSTKDockingPaneMiniWnd*>(n);
+        frame->Expand();
+        if (frame->m_hWnd)
+            win::SetWindowPos(frame->m_hWnd, win::HWND_TOP, 0, 0, 0, 0,
+                              win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
+        break;
     }
 }
 

@@ -365,3 +365,29 @@ TEST(DockingMiniWnd, ThemedCaptionButtonsActOnClick) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DockingMiniWnd, EnsureVisibleUnrollsAndRaisesTheFrame) {
+    DockHost host;
+    host.manager.m_bThemedFloatingFrames = TRUE;
+    CSTKDockingPane* a = host.pane(1, "A", stkDockLeft);
+    CSTKDockingPane* b = host.pane(2, "B", stkDockLeft);
+    host.layout();
+    CSTKDockingPaneMiniWnd* lower = host.manager.FloatPane(a, RECT{100, 100, 400, 300});
+    CSTKDockingPaneMiniWnd* upper = host.manager.FloatPane(b, RECT{150, 150, 450, 350});
+    host.layout();
+    SetWindowPos(upper->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    lower->Collapse(FALSE);
+    ASSERT_EQ(heightOf(lower->m_hWnd), lower->GetRollupHeight());
+    host.manager.EnsureVisible(a);
+    EXPECT_EQ(heightOf(lower->m_hWnd), 200);
+    EXPECT_TRUE(lower->IsExpanded());
+    // The lower frame now lies above the other one.
+    bool above = false;
+    for (HWND h = GetWindow(lower->m_hWnd, GW_HWNDNEXT); h; h = GetWindow(h, GW_HWNDNEXT))
+        above = above || h == upper->m_hWnd;
+    EXPECT_TRUE(above);
+}
+
+}  // namespace
