@@ -407,7 +407,10 @@ void refreshSystemMenu(HMENU menu, const Window* w)
     set(static_cast<UINT>(SC_SIZE), !maximized && !minimized && (w->style & WS_THICKFRAME));
     set(static_cast<UINT>(SC_MINIMIZE), !minimized && (w->style & WS_MINIMIZEBOX));
     set(static_cast<UINT>(SC_MAXIMIZE), !maximized && (w->style & WS_MAXIMIZEBOX));
-    set(static_cast<UINT>(SC_CLOSE), !(w->cls && (w->cls->style & CS_NOCLOSE)));
+    // Close is greyed by the class, or by the program (EnableMenuItem),
+    // whose choice stays.
+    if (w->cls && (w->cls->style & CS_NOCLOSE))
+        set(static_cast<UINT>(SC_CLOSE), false);
 }
 
 }  // namespace

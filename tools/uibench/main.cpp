@@ -28,6 +28,8 @@ const uibench::Case kCases[] = {
     {"bars", "paint a docked tool bar of 30 buttons in command-bar themes 0, 1, 2 and 4", uibench::runBars},
     {"mditabs", "activate one of 100 MDI children shown as tabs; frame layouts of an idle pass with no change",
      uibench::runMdiTabs},
+    {"dockdrag", "one step of a docking drag over 20 groups, with the inverted frame and with the guides",
+     uibench::runDockDrag},
 };
 
 std::string usage() {

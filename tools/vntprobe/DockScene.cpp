@@ -5,6 +5,7 @@
 #include "platform/mfc/window/CDC.h"
 #include "platform/mfc/window/CWinApp.h"
 #include "platform/uitest/Screen.h"
+#include "platform/window/Layered.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/Painting.h"
 #include "platform/window/WindowConstants.h"
@@ -18,8 +19,10 @@
 #include "toolkit/dockingpane/panes/DockingPane.h"
 #include "toolkit/common/color/ColorManager.h"
 #include "toolkit/dockingpane/panes/DockingPaneContainers.h"
+#include "toolkit/dockingpane/panes/DockingPaneContext.h"
 #include "toolkit/dockingpane/panes/DockingPaneManager.h"
 #include "toolkit/dockingpane/panes/DockingPaneOfficeThemes.h"
+#include "toolkit/dockingpane/panes/DockingPaneMiniWnd.h"
 #include "toolkit/dockingpane/panes/DockingPanePaintManager.h"
 #include "toolkit/dockingpane/panes/DockingPaneSplitterContainer.h"
 
@@ -213,6 +216,79 @@ std::string dockSceneButtons(CSTKDockingPaneManager& manager, CSTKDockingPane* p
     return line + " text-right " + std::to_string(rc.right);
 }
 
+
+// The floating frame that holds pane (NULL when it is docked).
+CSTKDockingPaneMiniWnd* dockSceneFrameOf(CSTKDockingPaneBase* node)
+{
+    for (; node; node = node->GetContainer())
+        if (node->GetType() == stkDockingPaneTypeMiniWnd)
+            return static_cast<CSTKDockingPaneMiniWnd*>(node);
+    return nullptr;
+}
+
+// Where a drag of node would dock with the pointer 19 and 20 pixels beyond
+// the docking area's right edge.
+std::string dockSceneEdges(CSTKDockingPaneManager& manager, CSTKDockingPaneBase* node)
+{
+    CSTKDockingPaneContext* context = manager.GetDockingContext();
+    const RECT area = manager.GetTopPane()->GetWindowRect();
+    const RECT from = node->GetWindowRect();
+    std::string line = "edge-dock";
+    for (const int distance : {19, 20}) {
+        context->BeginDrag(node, POINT{(from.left + from.right) / 2, (from.top + from.bottom) / 2});
+        context->Move(POINT{area.right + distance, (area.top + area.bottom) / 2});
+        static const char* const kSides[] = {"left", "right", "top", "bottom"};
+        const int direction = context->GetDirection();
+        line += " " + std::to_string(distance) + "=" +
+                (context->GetTarget() && direction >= 0 && direction < 4 ? kSides[direction] : "none");
+        context->EndDrag();
+    }
+    return line;
+}
+
+// The sizes of the cross background and the classic guides' bitmaps.
+std::string dockSceneGuideBitmaps()
+{
+    std::string line = "guides";
+    for (const UINT id : {STK_IDB_DOCKINGPANE_CROSS, STK_IDB_DOCKINGPANE_STICKERS_BLUE}) {
+        CBitmap bitmap;
+        BITMAP info{};
+        if (CSTKResourceManager::Instance().LoadBitmap(&bitmap, id))
+            GetObject(static_cast<HBITMAP>(bitmap), sizeof(info), &info);
+        line += " " + std::to_string(info.bmWidth) + "x" + std::to_string(info.bmHeight);
+    }
+    return line;
+}
+
+// A themed floating frame 200 pixels high with an 18-pixel caption rolled
+// up on the virtual clock: its height after each animation step.
+std::string dockSceneRollUp(uitest::Screen& screen, CSTKDockingPaneManager& manager, CSTKDockingPaneMiniWnd* frame)
+{
+    CSTKDockingPanePaintManager* painter = manager.GetPaintManager();
+    const int caption = painter->m_nCaptionHeight;
+    painter->m_nCaptionHeight = 18;
+    manager.m_bThemedFloatingFrames = TRUE;
+    frame->UpdateWindowStyle();
+    RECT rc{};
+    GetWindowRect(frame->m_hWnd, &rc);
+    SetWindowPos(frame->m_hWnd, nullptr, 0, 0, rc.right - rc.left, 200, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    frame->ToggleCollapse();
+    // The pointer leaves: six ticks of 100 ms, then a step every 16 ms.
+    screen.script().moveTo(POINT{790, 590}).advance(600);
+    screen.run();
+    std::string line = "rollup";
+    for (int i = 0; i < frame->GetSteps(); ++i) {
+        screen.script().advance(16);
+        screen.run();
+        GetWindowRect(frame->m_hWnd, &rc);
+        line += " " + std::to_string(rc.bottom - rc.top);
+    }
+    manager.m_bThemedFloatingFrames = FALSE;
+    frame->UpdateWindowStyle();
+    painter->m_nCaptionHeight = caption;
+    return line;
+}
+
 }  // namespace
 
 bool runDockScene(int theme, std::vector<std::string>* facts, PixelBuffer* pixels)
@@ -328,6 +404,53 @@ bool runDockScene(int theme, std::vector<std::string>* facts, PixelBuffer* pixel
             floating = floated->FindCaptionButton(STK_IDS_DOCKINGPANE_AUTOHIDE)->m_dwState;
     facts->insert(facts->begin() + static_cast<std::ptrdiff_t>(autoHideFact),
                   "autohide-button floating=" + std::to_string(floating) + " docked=" + std::to_string(docked));
+
+    // Output in its own frame: the frame's caption is the group's title.
+    // (Print preview made the panes anew: they are looked up again.)
+    dockScenePump();
+    explorer = manager.FindPane(kExplorer);
+    properties = manager.FindPane(kProperties);
+    CSTKDockingPaneMiniWnd* outputFrame = dockSceneFrameOf(manager.FindPane(kOutput));
+    if (outputFrame && explorer && properties && explorer->GetContainer() && properties->GetContainer()) {
+        char caption[64] = {};
+        GetWindowText(outputFrame->m_hWnd, caption, sizeof(caption));
+        facts->push_back(std::string("float Output caption=") + caption);
+        facts->push_back(dockSceneEdges(manager, properties->GetContainer()));
+        // Properties dragged over Explorer's group: the docking guides show
+        // (layered windows, so the screen composes them).
+        screen.backend().setCompositor(true);
+        CSTKDockingPaneContext* context = manager.GetDockingContext();
+        context->m_pfnSetLayeredWindowAttributes = STKDockingLayeredAttributes();
+        manager.m_bAlphaDockingContext = TRUE;
+        manager.m_bShowDockingContextStickers = TRUE;
+        facts->push_back(dockSceneGuideBitmaps());
+        const RECT from = properties->GetContainer()->GetWindowRect();
+        const RECT over = explorer->GetContainer()->GetWindowRect();
+        context->BeginDrag(properties->GetContainer(), POINT{(from.left + from.right) / 2, from.top + 5});
+        context->InitLoop();
+        context->Move(POINT{(over.left + over.right) / 2, (over.top + over.bottom) / 2 + 20});
+        const RECT cross = context->GetStickers().empty() ? RECT{} : [&] {
+            RECT rc{};
+            GetWindowRect(context->GetStickers().front()->m_hWnd, &rc);
+            return rc;
+        }();
+        // The pointer on the cross's left arm: the preview shows the half
+        // Properties would take.
+        context->Move(POINT{cross.left + 12, (cross.top + cross.bottom) / 2});
+        RedrawWindow(frame->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+        RedrawWindow(outputFrame->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+        UpdateWindow(frame->m_hWnd);
+        dockScenePump();
+        *pixels = screen.screen();
+        context->EndLoop();
+        context->EndDrag();
+        manager.m_bAlphaDockingContext = FALSE;
+        manager.m_bShowDockingContextStickers = FALSE;
+        screen.backend().setCompositor(false);
+        facts->push_back(dockSceneRollUp(screen, manager, outputFrame));
+    } else {
+        facts->push_back("error Output did not float");
+    }
     if (theme >= 0)
         dockSceneCaptionColors(manager.GetPaintManager(), facts);
     manager.DestroyAll();

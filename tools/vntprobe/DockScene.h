@@ -26,7 +26,15 @@ namespace VNT::Probe {
 //   autohide-button floating=0 docked=1   (the pin's state by place)
 //   close-refused -1 kept              (the frame answers -1 to closing Output)
 //   preview hidden restored            (print preview through the frame)
-// The pixels are the frame's, frame included, after preview ended.
+//   float Output caption=Output        (Output floated: its frame's caption)
+//   edge-dock 19=right 20=none         (a drag 19 and 20 pixels beyond the
+//                                       docking area's right edge)
+//   guides 43x43 120x109               (the docking guide bitmaps' sizes)
+//   rollup 175 150 125 100 75 50 26 26 (a themed floating frame of 200
+//                                       pixels rolling up, step by step)
+// The pixels are the screen's after preview ended, with Output floating
+// and Properties dragged over Explorer's group, the docking guides up and
+// the pointer on the cross's left arm.
 // False (with the reason as the last fact) when the scene cannot be made.
 bool runDockScene(int theme, std::vector<std::string>* facts, win::PixelBuffer* pixels);
 

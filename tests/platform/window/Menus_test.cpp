@@ -28,6 +28,17 @@ TEST_F(Menus, TheSystemMenuListsItsCommands)
     EXPECT_EQ(hello.facts()[2], "sysmenu F120 F010 F000 F020 F030 - F060");
 }
 
+TEST_F(Menus, AProgramsGreyedCloseStaysGreyed)
+{
+    uitest::HelloScene hello(scr);
+    const UINT close = static_cast<UINT>(SC_CLOSE);
+    for (const UINT wanted : {static_cast<UINT>(MF_GRAYED), static_cast<UINT>(MF_ENABLED)}) {
+        EnableMenuItem(GetSystemMenu(hello.frame(), FALSE), close, MF_BYCOMMAND | wanted);
+        // Asking for the menu again refreshes the other items, not this choice.
+        EXPECT_EQ(GetMenuState(GetSystemMenu(hello.frame(), FALSE), close, MF_BYCOMMAND) & MF_GRAYED, wanted);
+    }
+}
+
 TEST_F(Menus, AltSpaceDownEnterPostsTheSystemCommand)
 {
     uitest::HelloScene hello(scr);

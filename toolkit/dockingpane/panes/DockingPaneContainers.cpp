@@ -8,6 +8,7 @@
 #include "platform/window/Painting.h"
 #include "platform/window/WindowConstants.h"
 #include "toolkit/dockingpane/panes/DockingPane.h"
+#include "toolkit/dockingpane/panes/DockingPaneContext.h"
 #include "toolkit/dockingpane/panes/DockingPaneLayout.h"
 #include "toolkit/dockingpane/panes/DockingPaneManager.h"
 #include "toolkit/dockingpane/panes/DockingPanePaintManager.h"
@@ -710,9 +711,9 @@ void CSTKDockingPaneTabbedContainer::OnParentContainerChanged(CSTKDockingPaneBas
     // A group without a window of its own (floating, auto-hidden) is never
     // laid out here: its pin follows the move at once.
     updatePinState();
-    if (containersInFloatingFrame(this) || IsAutoHidden()) {
-        // The floating frame's and the auto-hide strip's windows are their
-        // own pieces'; until then such a group shows nothing.
+    if (IsAutoHidden()) {
+        // The auto-hide strip's windows are their own piece's; until then
+        // such a group shows nothing.
         if (m_hWnd)
             win::ShowWindow(m_hWnd, win::SW_HIDE);
         return;
@@ -803,7 +804,7 @@ win::LRESULT CSTKDockingPaneTabbedContainer::WindowProc(win::UINT message, win::
 
 void CSTKDockingPaneTabbedContainer::CreateContainer()
 {
-    if (m_hWnd || containersInFloatingFrame(this) || IsAutoHidden())
+    if (m_hWnd || IsAutoHidden())
         return;
     if (m_pParentContainer)
         m_pParentContainer->CreateContainer();
@@ -820,6 +821,11 @@ void CSTKDockingPaneTabbedContainer::CreateContainer()
         if (pane->GetHwnd() && win::IsWindow(pane->GetHwnd()))
             win::SetParent(pane->GetHwnd(), m_hWnd);
     }
+    // Panes given to the group before it had a window (a new floating
+    // frame's) were parked hidden: the selected one shows now.
+    if (m_pSelectedPane && manager->m_bLayoutCreated && m_pSelectedPane->GetHwnd() &&
+        win::IsWindow(m_pSelectedPane->GetHwnd()))
+        win::ShowWindow(m_pSelectedPane->GetHwnd(), win::SW_SHOW);
     UpdateTabs();
 }
 
@@ -1015,10 +1021,11 @@ void CSTKDockingPaneTabbedContainer::onLButtonDown(win::POINT pt)
         win::POINT screen = pt;
         win::ClientToScreen(m_hWnd, &screen);
         Activate();
-        // CYCLE-SKELETON: a drag from the caption starts the docking drag;
-        // the drag context is its own piece. The drag is still announced.
-        if (isLive() && (win::GetKeyState(win::VK_LBUTTON) & 0x8000) && m_pSelectedPane)
-            manager->NotifyAction(stkPaneActionDragging, m_pSelectedPane);
+        // A drag from the caption moves the whole group.
+        if (isLive() && (win::GetKeyState(win::VK_LBUTTON) & 0x8000) && m_pSelectedPane &&
+            !manager->NotifyAction(stkPaneActionDragging, m_pSelectedPane) && isLive())
+            if (CSTKDockingPaneContext* context = manager->GetDockingContext())
+                context->Drag(this, screen);
         return;
     }
     CSTKDockingPane* pane = hit >= 0 ? GetItemPane(hit) : nullptr;
@@ -1085,8 +1092,13 @@ void CSTKDockingPaneTabbedContainer::onMouseMove(win::POINT pt)
     m_pTrackingPane = nullptr;
     if (m_hWnd && win::GetCapture() == m_hWnd)
         win::ReleaseCapture();
-    // CYCLE-SKELETON: the drag context (its own piece) takes the pane from
-    // here; until then the press ends.
+    // The pane goes on in a docking drag of its own.
+    if (!isLive() || IndexOf(tracking) < 0 || !m_hWnd)
+        return;
+    win::POINT screen = pt;
+    win::ClientToScreen(m_hWnd, &screen);
+    if (CSTKDockingPaneContext* context = manager->GetDockingContext())
+        context->Drag(tracking, screen);
 }
 
 void CSTKDockingPaneTabbedContainer::onLButtonDblClk(win::POINT pt)
@@ -1222,77 +1234,6 @@ win::BOOL CSTKDockingPaneTabbedContainer::OnWndMsg(win::UINT message, win::WPARA
         break;
     }
     return CWnd::OnWndMsg(message, wParam, lParam, result);
-}
-
-// The floating frame's node.
-
-void CSTKDockingPaneMiniWnd::Init(CSTKDockingPaneBase* node, win::RECT screenRect)
-{
-    m_rcWindow = screenRect;
-    if (!node)
-        return;
-    CSTKDockingPaneManager* manager = GetDockingPaneManager();
-    CSTKDockingPaneSplitterContainer* top = nullptr;
-    if (node->GetType() == stkDockingPaneTypeSplitterContainer) {
-        top = static_cast<CSTKDockingPaneSplitterContainer*>(node);
-    } else if (manager) {
-        top = static_cast<CSTKDockingPaneSplitterContainer*>(
-            manager->OnCreatePane(stkDockingPaneTypeSplitterContainer, m_pLayout));
-        top->m_pDockingSite = m_pDockingSite;
-        top->m_pParentContainer = this;
-        top->Init(node, win::TRUE, m_pDockingSite);
-    }
-    if (!top)
-        return;
-    m_pTopContainer = top;
-    top->SetParentContainer(this);
-    top->OnParentContainerChanged(this);
-}
-
-win::BOOL CSTKDockingPaneMiniWnd::ContainsPane(const CSTKDockingPaneBase* node) const
-{
-    return node == this || (m_pTopContainer && m_pTopContainer->ContainsPane(node));
-}
-
-void CSTKDockingPaneMiniWnd::FindPane(int type, CSTKDockingPaneList* list)
-{
-    CSTKDockingPaneBase::FindPane(type, list);
-    if (m_pTopContainer)
-        m_pTopContainer->FindPane(type, list);
-}
-
-win::BOOL CSTKDockingPaneMiniWnd::IsHidden() const
-{
-    return !m_pTopContainer || m_pTopContainer->IsHidden();
-}
-
-void CSTKDockingPaneMiniWnd::RemovePane(CSTKDockingPaneBase* node)
-{
-    if (node != m_pTopContainer)
-        return;
-    m_pTopContainer = nullptr;
-    node->SetParentContainer(nullptr);
-}
-
-CSTKDockingPaneBase* CSTKDockingPaneMiniWnd::Clone(CSTKDockingPaneLayout* layout, CSTKDockingPaneMap* map,
-                                                   win::DWORD)
-{
-    CSTKDockingPaneManager* manager = layout ? layout->GetManager() : nullptr;
-    auto* copy = manager ? static_cast<CSTKDockingPaneMiniWnd*>(manager->OnCreatePane(stkDockingPaneTypeMiniWnd, layout))
-                         : nullptr;
-    if (!copy)
-        return nullptr;
-    if (map)
-        map->emplace_back(this, copy);
-    copy->m_rcWindow = m_rcWindow;
-    copy->m_szDocking = m_szDocking;
-    if (m_pTopContainer)
-        if (auto* top = static_cast<CSTKDockingPaneSplitterContainer*>(m_pTopContainer->Clone(layout, map, 0))) {
-            copy->m_pTopContainer = top;
-            top->SetParentContainer(copy);
-            top->OnParentContainerChanged(copy);
-        }
-    return copy;
 }
 
 // The auto-hide panel's node.

@@ -1,9 +1,9 @@
 // The node kinds around the panes that the splitter layout needs: the tab
-// group, the client stand-in, the floating frame and the auto-hide panel,
-// plus the caption buttons. The tab group, the client stand-in and the
-// buttons are complete; the floating frame and the auto-hide panel are the
-// least a docked layout needs and are filled in by later pieces (each
-// marked CYCLE-SKELETON with what it still lacks).
+// group, the client stand-in and the auto-hide panel, plus the caption
+// buttons (the floating frame has its own header, DockingPaneMiniWnd.h).
+// The tab group, the client stand-in and the buttons are complete; the
+// auto-hide panel is the least a docked layout needs and is filled in by a
+// later piece (marked CYCLE-SKELETON with what it still lacks).
 #pragma once
 
 #include "platform/mfc/base/CCmdTarget.h"
@@ -220,25 +220,6 @@ private:
     win::BOOL isLive() const;
     void updatePinState();
     bool m_bInInvalidate = false;
-};
-
-// A floating frame. CYCLE-SKELETON: holds its splitter container as a node
-// so that floating and the layout rules work; the floating window itself
-// (its frame, caption, moving and sizing) is the floating-frame piece's.
-class CSTKDockingPaneMiniWnd : public win::CCmdTarget, public CSTKDockingPaneBase {
-public:
-    explicit CSTKDockingPaneMiniWnd(CSTKDockingPaneLayout* layout)
-        : CSTKDockingPaneBase(stkDockingPaneTypeMiniWnd, layout) {}
-    void Init(CSTKDockingPaneBase* node, win::RECT screenRect);
-    CSTKDockingPaneSplitterContainer* GetTopContainer() const { return m_pTopContainer; }
-    win::BOOL ContainsPane(const CSTKDockingPaneBase* node) const override;
-    void FindPane(int type, CSTKDockingPaneList* list) override;
-    win::BOOL IsHidden() const override;
-    void RemovePane(CSTKDockingPaneBase* node) override;
-    CSTKDockingPaneBase* Clone(CSTKDockingPaneLayout* layout, CSTKDockingPaneMap* map, win::DWORD flags) override;
-    void DeletePane() override { InternalRelease(); }
-
-    CSTKDockingPaneSplitterContainer* m_pTopContainer = nullptr;
 };
 
 // The strip of auto-hidden groups along one side. CYCLE-SKELETON: only the

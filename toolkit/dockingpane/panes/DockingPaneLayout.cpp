@@ -3,6 +3,7 @@
 #include "toolkit/dockingpane/panes/DockingPane.h"
 #include "toolkit/dockingpane/panes/DockingPaneContainers.h"
 #include "toolkit/dockingpane/panes/DockingPaneManager.h"
+#include "toolkit/dockingpane/panes/DockingPaneMiniWnd.h"
 #include "toolkit/dockingpane/panes/DockingPaneSplitterContainer.h"
 
 #include "platform/window/Painting.h"

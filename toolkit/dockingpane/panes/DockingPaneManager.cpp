@@ -12,6 +12,8 @@
 #include "toolkit/common/images/ImageManager.h"
 #include "toolkit/dockingpane/panes/DockingPane.h"
 #include "toolkit/dockingpane/panes/DockingPaneContainers.h"
+#include "toolkit/dockingpane/panes/DockingPaneContext.h"
+#include "toolkit/dockingpane/panes/DockingPaneMiniWnd.h"
 #include "toolkit/dockingpane/panes/DockingPanePaintManager.h"
 #include "toolkit/dockingpane/panes/DockingPaneThemes.h"
 #include "toolkit/dockingpane/panes/DockingPaneSplitterContainer.h"
@@ -57,6 +59,8 @@ CSTKDockingPaneManager::CSTKDockingPaneManager()
                             {"STKDockingPaneMiniWnd", win::CS_DBLCLKS}})
         STKRegisterWindowClass(nullptr, cls.first, cls.second);
     m_pImageManager = new CSTKImageManager;
+    m_pDockingContext = new CSTKDockingPaneContext;
+    m_pDockingContext->m_pManager = this;
     SetTheme(0);
 }
 
@@ -77,6 +81,8 @@ CSTKDockingPaneManager::~CSTKDockingPaneManager()
         m_pPaintManager->InternalRelease();
     if (m_pImageManager)
         m_pImageManager->InternalRelease();
+    delete m_pDockingContext;
+    m_pDockingContext = nullptr;
     if (m_hWnd)
         DestroyWindow();
 }
@@ -637,12 +643,25 @@ void CSTKDockingPaneManager::EnsureVisible(CSTKDockingPaneBase* node)
         return;
     if (node->GetType() == stkDockingPaneTypePane) {
         ShowPane(static_cast<CSTKDockingPane*>(node), win::FALSE);
-        return;
-    }
-    if (node->GetType() == stkDockingPaneTypeTabbedContainer) {
+        if (!m_pLayout || !m_pLayout->HasNode(node))
+            return;
+    } else if (node->GetType() == stkDockingPaneTypeTabbedContainer) {
         auto* group = static_cast<CSTKDockingPaneTabbedContainer*>(node);
         if (group->GetSelected())
             ShowPane(group->GetSelected(), win::FALSE);
+        if (!m_pLayout || !m_pLayout->HasNode(node))
+            return;
+    }
+    // A node in a floating frame: the frame unrolls and comes to the top.
+    for (CSTKDockingPaneBase* n = node; n; n = n->GetContainer()) {
+        if (n->GetType() != stkDockingPaneTypeMiniWnd)
+            continue;
+        auto* frame = static_cast<CSTKDockingPaneMiniWnd*>(n);
+        frame->Expand();
+        if (frame->m_hWnd)
+            win::SetWindowPos(frame->m_hWnd, win::HWND_TOP, 0, 0, 0, 0,
+                              win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
+        break;
     }
 }
 
@@ -848,8 +867,6 @@ void CSTKDockingPaneManager::UpdatePaneHolders()
             continue;
         auto* group = static_cast<CSTKDockingPaneTabbedContainer*>(parent);
         info.lastHolder = group;
-        // CYCLE-SKELETON: the floating frame has no window of its own yet,
-        // so a floating group is told by its ancestor rather than its site.
         if (pane->IsFloating())
             info.floatingHolder = group;
         else

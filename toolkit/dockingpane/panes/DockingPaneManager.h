@@ -15,6 +15,7 @@
 namespace VNT {
 
 class CSTKDockingPane;
+class CSTKDockingPaneContext;
 class CSTKDockingPaneMiniWnd;
 class CSTKDockingPanePaintManager;
 class CSTKDockingPaneTabbedContainer;
@@ -110,9 +111,9 @@ public:
     void DetachAllPanes();
     win::BOOL ActivateNextPane(CSTKDockingPane* pane, win::BOOL forward);
     CSTKDockingPane* GetActivePane() const { return m_pActivePane; }
-    // Shows a pane (without focus) and its group. CYCLE-SKELETON: sliding
-    // an auto-hidden group out and raising a floating frame come with
-    // those pieces.
+    // Shows a pane (without focus) and its group, raising (and unrolling)
+    // its floating frame. CYCLE-SKELETON: sliding an auto-hidden group out
+    // comes with that piece.
     void EnsureVisible(CSTKDockingPaneBase* node);
     win::RECT CalcDockingRect(CSTKDockingPaneBase* node, int direction, CSTKDockingPaneBase* neighbour);
     // Code 4; answers whether the site cancelled it.
@@ -131,6 +132,8 @@ public:
     // leaving brings the same panes back to the same places.
     void OnSetPreviewMode(win::BOOL preview);
     CSTKDockingPaneLayout* GetCurrentLayout() const { return m_pLayout; }
+    // The one drag context that moves this manager's nodes.
+    CSTKDockingPaneContext* GetDockingContext() const { return m_pDockingContext; }
     const CSTKDockingPaneList& GetPaneStack() const;
     const std::vector<STK_DOCKINGPANE_INFO>& GetPaneList() const;
     CSTKDockingPaneBase* GetClientPane() const;
@@ -194,6 +197,7 @@ private:
     CSTKDockingPanePaintManager* m_pPaintManager = nullptr;
     CSTKImageManager* m_pImageManager = nullptr;
     CSTKDockingPane* m_pActivePane = nullptr;
+    CSTKDockingPaneContext* m_pDockingContext = nullptr;
 };
 
 }  // namespace VNT

@@ -10,6 +10,7 @@
 #include "toolkit/common/images/ImageManagerIcon.h"
 #include "toolkit/dockingpane/panes/DockingPane.h"
 #include "toolkit/dockingpane/panes/DockingPaneContainers.h"
+#include "toolkit/dockingpane/panes/DockingPaneMiniWnd.h"
 #include "toolkit/dockingpane/panes/DockingPaneRects.h"
 #include "toolkit/dockingpane/panes/DockingPaneSplitterContainer.h"
 #include "toolkit/dockingpane/panes/DockingPaneThemes.h"
@@ -532,6 +533,39 @@ void CSTKDockingPaneDefaultTheme::DrawCaption(win::CDC* dc, CSTKDockingPaneTabbe
     const win::BOOL active = m_bHighlightActiveCaption && pane->IsActive();
     const win::CString title = pane->GetSelected() ? pane->GetSelected()->GetTitle() : win::CString();
     DrawCaptionPart(dc, pane, band, title, active, vertical);
+}
+
+void CSTKDockingPaneDefaultTheme::DrawFloatingFrame(win::CDC* dc, CSTKDockingPaneMiniWnd* frame, win::RECT rc)
+{
+    if (!dc || !frame)
+        return;
+    // One-pixel rings, outermost first: top-left colour, bottom-right colour.
+    const auto ring = [&](const win::RECT& r, win::COLORREF topLeft, win::COLORREF bottomRight) {
+        paintFill(dc, r.left, r.top, r.right - r.left - 1, 1, topLeft);
+        paintFill(dc, r.left, r.top, 1, r.bottom - r.top - 1, topLeft);
+        paintFill(dc, r.right - 1, r.top, 1, r.bottom - r.top, bottomRight);
+        paintFill(dc, r.left, r.bottom - 1, r.right - r.left, 1, bottomRight);
+    };
+    win::RECT r = rc;
+    ring(r, GetColor(15), win::RGB(0, 0, 0));
+    r = win::RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+    ring(r, GetColor(20), GetColor(16));
+    r = win::RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+    ring(r, GetColor(15), GetColor(15));
+    // The caption strip; its band keeps a pixel at the sides and two above
+    // and below. Drawn in place so that the buttons keep window coordinates.
+    const win::RECT strip{r.left, r.top, r.right, r.top + m_nCaptionHeight + 3};
+    paintFill(dc, strip.left, strip.top, strip.right - strip.left, strip.bottom - strip.top, GetColor(15));
+    dc->SetBkMode(win::TRANSPARENT);
+    const win::RECT band{strip.left + 1, strip.top + 2, strip.right - 1, strip.bottom - 2};
+    const win::BOOL active = m_bHighlightActiveCaption && frame->IsActive();
+    win::CString title;
+    if (frame->m_hWnd) {
+        char text[256] = {};
+        win::GetWindowText(frame->m_hWnd, text, sizeof(text));
+        title = text;
+    }
+    DrawCaptionPart(dc, frame, band, title, active, win::FALSE);
 }
 
 void CSTKDockingPaneDefaultTheme::DrawCaptionPart(win::CDC* dc, CSTKDockingPaneBase* node, win::RECT rc,

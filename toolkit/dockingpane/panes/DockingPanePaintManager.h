@@ -122,6 +122,9 @@ protected:
 class CSTKDockingPaneDefaultTheme : public CSTKDockingPanePaintManager {
 public:
     void DrawCaption(win::CDC* dc, CSTKDockingPaneTabbedContainer* pane, win::RECT rc) override;
+    // A themed floating frame: a three-ring border and the caption band
+    // with the frame's title and buttons (rc is the window at 0,0).
+    void DrawFloatingFrame(win::CDC* dc, CSTKDockingPaneMiniWnd* frame, win::RECT rc) override;
     // Draws the caption band of node in rc; the buttons take its right end.
     virtual void DrawCaptionPart(win::CDC* dc, CSTKDockingPaneBase* node, win::RECT rc, const win::CString& title,
                                  win::BOOL active, win::BOOL vertical);

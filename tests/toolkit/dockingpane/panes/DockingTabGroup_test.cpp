@@ -124,8 +124,12 @@ TEST(DockingTabGroup, PullingATabOffTheStripAsksForTheDrag) {
     struct Case {
         bool cancel;         // the site cancels action 16
         bool stillTracking;  // the press goes on
+        std::vector<int> actions;
     };
-    for (const Case c : {Case{false, false}, Case{true, true}}) {
+    // Not cancelled, the pane goes on in a docking drag (which asks to float
+    // it); released where it left the strip, nothing moves.
+    for (const Case& c : {Case{false, false, {stkPaneActionDragging, stkPaneActionDetaching, stkPaneActionFloating}},
+                          Case{true, true, {stkPaneActionDragging, stkPaneActionDetaching}}}) {
         GroupHost host(2);
         CSTKDockingPaneTabbedContainer* group = host.group();
         host.recordActions(c.cancel ? std::vector<int>{stkPaneActionDetaching} : std::vector<int>{});
@@ -144,7 +148,7 @@ TEST(DockingTabGroup, PullingATabOffTheStripAsksForTheDrag) {
         host.screen.run();
         EXPECT_EQ(tracking, c.stillTracking);
         EXPECT_EQ(capture == group->m_hWnd, c.stillTracking);
-        EXPECT_EQ(host.actions, (std::vector<int>{stkPaneActionDragging, stkPaneActionDetaching}));
+        EXPECT_EQ(host.actions, c.actions);
         EXPECT_EQ(describe(group), "[A,B]");
     }
 }
