@@ -22,11 +22,13 @@
 #include "toolkit/commandbars/controls/Controls.h"
 #include "toolkit/common/drawing/RectTracker.h"
 #include "toolkit/common/persist/PropExchange.h"
+#include "toolkit/common/resources/ResourceManager.h"
 #include "toolkit/dockingpane/tabs/TabPaintManager.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace VNT {
@@ -461,6 +463,9 @@ void CSTKTabClientWnd::ShowDropMenu(POINT pt)
     if (CSTKControl* cancel = controls->Add(stkControlButton, static_cast<int>(STK_ID_TABGROUP_CANCEL))) {
         cancel->SetBeginGroup(TRUE);
         cancel->SetFlags(stkFlagManualUpdate);
+        const std::string text = CSTKResourceManager::Instance().LoadString(STK_ID_TABGROUP_CANCEL).GetString();
+        const size_t feed = text.find('\n');
+        cancel->SetCaption(CString((feed == std::string::npos ? text : text.substr(feed + 1)).c_str()));
     }
     ::win::ClientToScreen(m_hWnd, &pt);
     CSTKCommandBars::TrackPopupMenu(popup, 0, pt.x, pt.y, m_pFrame);

@@ -22,6 +22,7 @@
 
 #include "platform/mfc/ole/COleDropTarget.h"
 #include "platform/mfc/window/CWnd.h"
+#include "toolkit/commandbars/frame/MdiTabClientLink.h"
 #include "toolkit/dockingpane/tabs/TabManager.h"
 
 #include <vector>
@@ -73,7 +74,7 @@ enum STKMdiTabDrop {
 // Bounds on saved tab groups read back.
 constexpr int kSTKMdiTabMaxSavedGroups = 64;
 constexpr double kSTKMdiTabMaxSavedWeight = 100000.0;
-class CSTKTabClientWnd : public win::CWnd, public CSTKTabManagerAtom {
+class CSTKTabClientWnd : public win::CWnd, public CSTKTabManagerAtom, public CSTKMdiTabClientLink {
 public:
     // One strip of tabs; each tab's hwnd is its child window.
     class CWorkspace : public CSTKTabManager {
@@ -178,7 +179,7 @@ public:
     win::BOOL Detach();
     void ShowWorkspace(win::BOOL show);
     win::BOOL IsWorkspaceShown() const { return m_bWorkspaceShown; }
-    void Refresh(win::BOOL recalcLayout = win::TRUE);
+    void Refresh(win::BOOL recalcLayout = win::TRUE) override;
     // 0 never, 1 always, 2 only for cut tabs.
     void EnableToolTips(int behaviour);
     CSTKTabPaintManager* GetPaintManager() const { return m_pPaintManager; }

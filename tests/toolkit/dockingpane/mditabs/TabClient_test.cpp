@@ -259,8 +259,8 @@ TEST(MdiTabClient, ThemeSwitchesSetAndResetTheButtonMargin)
     EXPECT_TRUE(painter->m_bItemColors);
     EXPECT_EQ(painter->GetAppearance(), 3);
 
+    // The bars' redraw refreshes the tabs: no Refresh of their own here.
     host.frame->useTheme(6);
-    host.client.Refresh(TRUE);
     EXPECT_FALSE(painter->m_bItemColors);
     EXPECT_EQ(painter->GetAppearance(), 10);
     const RECT margin = painter->m_rcButtonMargin;
@@ -268,7 +268,6 @@ TEST(MdiTabClient, ThemeSwitchesSetAndResetTheButtonMargin)
               std::vector<int>({3, 2, 3, 1}));
 
     host.frame->useTheme(2);
-    host.client.Refresh(TRUE);
     const RECT reset = painter->m_rcButtonMargin;
     EXPECT_EQ(std::vector<int>({reset.left, reset.top, reset.right, reset.bottom}), std::vector<int>({0, 0, 0, 0}));
     EXPECT_TRUE(painter->m_bItemColors);

@@ -10,6 +10,9 @@
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
 #include "toolkit/commandbars/bars/CommandBars.h"
+#include "toolkit/commandbars/bars/PopupBar.h"
+#include "toolkit/commandbars/controls/ControlLists.h"
+#include "toolkit/commandbars/controls/Controls.h"
 #include "toolkit/commandbars/frame/MDIFrameWnd.h"
 #include "toolkit/common/persist/PropExchangeXMLNode.h"
 #include "toolkit/common/resources/ResourceManager.h"
@@ -40,6 +43,18 @@ public:
     }
     int menus = 0;
     POINT menuAt{};
+};
+
+class MdiGroupFrame : public CSTKMDIFrameWnd {
+public:
+    CSTKCommandBars* bars()
+    {
+        if (!m_pCommandBars) {
+            m_pCommandBars = new CSTKCommandBars;
+            m_pCommandBars->SetSite(this);
+        }
+        return m_pCommandBars;
+    }
 };
 
 class MdiGroupTestCmdUI : public CCmdUI {
@@ -127,7 +142,7 @@ struct MdiGroupHost {
     }
 
     uitest::Screen screen;
-    CSTKMDIFrameWnd* frame = new CSTKMDIFrameWnd;  // deleted with its window
+    MdiGroupFrame* frame = new MdiGroupFrame;  // deleted with its window
     MdiGroupTestClient client;
     BOOL attached = FALSE;
     std::vector<CMDIChildWnd*> children;
@@ -365,6 +380,43 @@ TEST(MdiTabGroups, SavedGroupsComeBackAndBadInputIsRefusedOrRepaired)
         host.command(STK_ID_TABGROUP_NEWHORIZONTAL);
         EXPECT_FALSE(load(host, xml));
         EXPECT_EQ(host.groups(), "Doc1 *Doc2 | *Doc3");
+    }
+}
+
+// The menu placeholder for the group commands lists what the tab client
+// allows for the active document, in its fixed order.
+TEST(MdiTabGroups, WorkspaceActionsListTheCommandsTheTabClientAllows)
+{
+    struct Case {
+        const char* name;
+        int documents;
+        std::vector<UINT> commands;
+        std::vector<int> listed;
+    };
+    const Case cases[] = {
+        {"one tab", 1, {}, {}},
+        {"one group of three", 3, {}, {9157, 9158}},
+        {"alone below", 3, {STK_ID_TABGROUP_NEWHORIZONTAL}, {9155}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MdiGroupHost host(c.documents);
+        CSTKCommandBars* bars = host.frame->bars();
+        for (UINT id : c.commands)
+            host.command(id);
+        CSTKPopupBar* popup = CSTKPopupBar::CreatePopupBar(bars);
+        CSTKControls* controls = popup->GetControls();
+        CSTKControl* actions =
+            controls->SetupControl(new CSTKControlWorkspaceActions, kIdWorkspaceActions, CString(), -1, FALSE);
+        actions->OnCalcDynamicSize(0);
+        std::vector<int> listed;
+        for (int i = actions->GetIndex() + 1; i < controls->GetCount(); ++i)
+            listed.push_back(controls->GetAt(i)->GetID());
+        EXPECT_EQ(listed, c.listed);
+        EXPECT_FALSE(actions->IsVisible()) << "the placeholder hides while a tab client answers";
+        if (!listed.empty())
+            EXPECT_STRNE(controls->GetAt(actions->GetIndex() + 1)->GetCaption().GetString(), "");
+        popup->InternalRelease();
     }
 }
 
