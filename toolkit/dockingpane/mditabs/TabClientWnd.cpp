@@ -956,7 +956,8 @@ void CSTKTabClientWnd::CalcWindowRect(RECT* rect, UINT adjustType)
     if (m_bGroupsEnabled && !m_arrWorkspace.empty() && m_bWorkspaceShown && !m_bLayoutDisabled &&
         !m_pControlWorkspace)
         layoutGroups(rect);
-    if (!m_arrWorkspace.empty() && m_bWorkspaceShown && !m_bLayoutDisabled && !m_bGroupsEnabled) {
+    if (!m_arrWorkspace.empty() && m_bWorkspaceShown && !m_bLayoutDisabled && !m_bGroupsEnabled &&
+        !m_pControlWorkspace) {
         CWorkspace* group = m_arrWorkspace[0];
         CWnd* strip = group->GetWindow();
         if (strip && strip != this && strip->GetSafeHwnd() && ::win::IsWindowVisible(strip->GetSafeHwnd())) {
@@ -1011,7 +1012,7 @@ void CSTKTabClientWnd::ShowWorkspace(BOOL show)
 {
     if ((show != 0) == (m_bWorkspaceShown != 0) || m_bGroupsEnabled || m_bLayoutDisabled)
         return;
-    if (GetWorkspaceCount() == 1)
+    if (GetWorkspaceCount() == 1 && !m_pControlWorkspace)
         if (CWnd* strip = m_arrWorkspace[0]->GetWindow(); strip && strip != this && strip->GetSafeHwnd())
             ::win::ShowWindow(strip->GetSafeHwnd(), show ? SW_SHOW : SW_HIDE);
     m_bWorkspaceShown = show ? TRUE : FALSE;

@@ -242,6 +242,12 @@ public:
     // when not NULL); the client then keeps exactly that group.
     void SetControlWorkspace(CWorkspace* workspace);
     CWorkspace* GetControlWorkspace() const { return m_pControlWorkspace; }
+    // A press on a strip: synchronisation waits for the next idle message.
+    void SuspendSyncUntilIdle()
+    {
+        m_bClickPending = win::TRUE;
+        m_bSyncSuspended = win::TRUE;
+    }
     // Saves or restores the groups: their split direction, weights and the
     // captions of their tabs. Restoring skips captions no open child has,
     // resets weights outside 0..100000 to equal shares and refuses more
