@@ -29,6 +29,7 @@
 #include "toolkit/dockingpane/tabs/TabPaintManager.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace VNT {
 
@@ -1128,6 +1129,31 @@ LRESULT CSTKTabClientWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             activateNeighbour(FindItem(reinterpret_cast<HWND>(wParam)));
         const LRESULT result = DefWindowProc(message, wParam, lParam);
         UpdateContents();
+        return result;
+    }
+    case WM_MDITILE:
+    case WM_MDICASCADE:
+    case WM_MDIICONARRANGE: {
+        // The ribbon-era themes draw children without captions; arranging
+        // them needs the caption back for the time of the arrangement.
+        CSTKCommandBars* bars = GetCommandBars();
+        const int theme = bars && bars->GetPaintManager() ? bars->GetPaintManager()->GetCurrentTheme() : 0;
+        if (m_bGroupsEnabled || (theme != 5 && theme != 6))
+            break;
+        std::vector<std::pair<HWND, LONG_PTR>> bare;
+        for (HWND child = ::win::GetWindow(m_hWnd, GW_CHILD); child; child = ::win::GetWindow(child, GW_HWNDNEXT)) {
+            const LONG_PTR style = GetWindowLongPtr(child, GWL_STYLE);
+            if (mdiTabIsMdiChild(child) && (style & WS_CAPTION) != WS_CAPTION) {
+                bare.emplace_back(child, style & WS_CAPTION);
+                SetWindowLongPtr(child, GWL_STYLE, style | WS_CAPTION);
+            }
+        }
+        const LRESULT result = DefWindowProc(message, wParam, lParam);
+        // Each child gets back the caption bits it had.
+        for (const auto& [child, had] : bare)
+            if (IsWindow(child))
+                SetWindowLongPtr(child, GWL_STYLE,
+                                 (GetWindowLongPtr(child, GWL_STYLE) & ~static_cast<LONG_PTR>(WS_CAPTION)) | had);
         return result;
     }
     case WM_IDLEUPDATECMDUI:

@@ -398,3 +398,22 @@ TEST(MdiTabClient, ClosingTheLastTabByMouseKeepsTheStripUntilTheClickReturns)
 }
 
 }  // namespace
+
+namespace {
+
+// Under the ribbon-era themes children are arranged with their caption
+// and keep the caption bits they had afterwards.
+TEST(MdiTabClient, ArrangingChildrenKeepsTheirCaptionBits)
+{
+    for (int theme : {2, 6}) {
+        SCOPED_TRACE(theme);
+        MdiTabHost host({"Doc1", "Doc2"}, theme);
+        const HWND child = host.children[0]->GetSafeHwnd();
+        const LONG_PTR bare = GetWindowLongPtr(child, GWL_STYLE) & ~static_cast<LONG_PTR>(WS_CAPTION);
+        SetWindowLongPtr(child, GWL_STYLE, bare | WS_BORDER);
+        SendMessage(host.client.GetSafeHwnd(), 0x0227 /* cascade */, 0, 0);
+        EXPECT_EQ(GetWindowLongPtr(child, GWL_STYLE) & WS_CAPTION, static_cast<LONG_PTR>(WS_BORDER));
+    }
+}
+
+}  // namespace
