@@ -27,10 +27,15 @@ using namespace VNT;
 class SelectTestFrame : public CSTKMDIFrameWnd {
 public:
     CSTKDockingPaneManager manager;
+    int keyMenus = 0;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
+        if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_KEYMENU && lParam == '-') {
+            ++keyMenus;
+            return 0;
+        }
         if (message == STK_WM_DOCKINGPANE_NOTIFY) {
             if (wParam == STK_DPN_SHOWWINDOW) {
                 auto* pane = reinterpret_cast<CSTKDockingPane*>(lParam);
@@ -176,6 +181,44 @@ TEST(WindowSelect, KeysWithoutTheOptionPassOn)
     host.screen.script().keyDown(VK_CONTROL).key(VK_TAB).keyUp(VK_CONTROL);
     host.screen.run();
     EXPECT_EQ(host.active(), host.children[2]->GetSafeHwnd());
+}
+
+// Alt+minus opens the active pane's move menu through the site; on a
+// closed pane it is swallowed without effect.
+TEST(WindowSelect, AltMinusOnAClosedPaneIsSwallowedWithoutEffect)
+{
+    struct Case {
+        const char* name;
+        DWORD options;
+        bool close;
+        BOOL swallowed;
+        bool menu;
+    };
+    const Case cases[] = {
+        {"open pane", STK_DOCKINGPANE_KEY_ALTMINUS, false, TRUE, true},
+        {"closed pane", STK_DOCKINGPANE_KEY_ALTMINUS, true, TRUE, false},
+        {"option off", STK_DOCKINGPANE_KEY_CTRLTAB, false, FALSE, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SelectHost host(1, 1);
+        CSTKDockingPaneManager& manager = host.frame->manager;
+        CSTKDockingPane* pane = manager.FindPane(101);
+        ASSERT_NE(pane, nullptr);
+        if (c.close)
+            manager.ClosePane(pane);
+        manager.SetActivePane(TRUE, pane);
+        CSTKDockingPaneKeyboardHook& hook = CSTKDockingPaneKeyboardHook::ThreadHook();
+        hook.Install(&manager, c.options, TRUE);
+        uitest::Screen::pump();
+        BOOL swallowed = FALSE;
+        host.screen.script().keyDown(VK_MENU).call([&] { swallowed = hook.OnKeyDown(0xBD); }).keyUp(VK_MENU);
+        host.screen.run();
+        EXPECT_EQ(swallowed, c.swallowed);
+        // The run dispatched what the hook posted to the site.
+        EXPECT_EQ(host.frame->keyMenus > 0, c.menu);
+        manager.SetActivePane(TRUE, nullptr);
+    }
 }
 
 }  // namespace
