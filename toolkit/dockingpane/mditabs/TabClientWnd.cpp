@@ -25,6 +25,7 @@
 #include "toolkit/common/drawing/WindowClass.h"
 #include "toolkit/common/images/ImageManager.h"
 #include "toolkit/common/resources/ResourceManager.h"
+#include "toolkit/common/tips/ToolTipContext.h"
 #include "platform/gdi/images/ImageLists.h"
 #include "toolkit/dockingpane/tabs/TabPaintManager.h"
 
@@ -280,6 +281,8 @@ LRESULT CSTKTabClientWnd::CSingleWorkspace::WindowProc(UINT message, WPARAM wPar
         DispatchScope(const DispatchScope&) = delete;
         DispatchScope& operator=(const DispatchScope&) = delete;
     } scope(m_nDispatch);
+    if (m_pTabClientWnd && m_pTabClientWnd->m_pToolTipContext)
+        m_pTabClientWnd->m_pToolTipContext->FilterToolTipMessage(this, message, wParam, lParam);
     switch (message) {
     case WM_PAINT: {
         PAINTSTRUCT ps;
@@ -414,6 +417,7 @@ CSTKTabClientWnd::CSTKTabClientWnd() : m_pPaintManager(new CSTKTabPaintManager()
     m_pPaintManager->m_bBoldSelected = TRUE;
     m_pPaintManager->AddAtom(this);
     m_pDropTarget = new CTabClientDropTarget(this);
+    m_pToolTipContext = new CSTKToolTipContext;
     CSTKResourceManager& resources = CSTKResourceManager::Instance();
     m_hCursorVSplit = resources.LoadCursor(9970);
     m_hCursorHSplit = resources.LoadCursor(9971);
@@ -443,6 +447,8 @@ CSTKTabClientWnd::~CSTKTabClientWnd()
     m_pDropTarget->Revoke();
     delete m_pDropTarget;
     m_pDropTarget = nullptr;
+    m_pToolTipContext->InternalRelease();
+    m_pToolTipContext = nullptr;
 }
 
 void CSTKTabClientWnd::reapRetired(bool all)
@@ -1085,6 +1091,7 @@ BOOL CSTKTabClientWnd::PreTranslateMessage(MSG* msg)
 LRESULT CSTKTabClientWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (m_bGroupsEnabled && m_pFrame) {
+        m_pToolTipContext->FilterToolTipMessage(this, message, wParam, lParam);
         const LRESULT handled = groupMouseMessage(message, wParam, lParam);
         if (handled != -1)
             return handled;

@@ -37,6 +37,7 @@ namespace VNT {
 class CSTKCommandBars;
 class CSTKPropExchange;
 class CSTKTabPaintManager;
+class CSTKToolTipContext;
 
 // Messages between the tab client, the frame and the children. A window
 // that answers none of them gets the fallbacks the client uses.
@@ -183,6 +184,8 @@ public:
     // 0 never, 1 always, 2 only for cut tabs.
     void EnableToolTips(int behaviour);
     CSTKTabPaintManager* GetPaintManager() const { return m_pPaintManager; }
+    // The tooltip engine of the client and of the strip's own window.
+    CSTKToolTipContext* GetToolTipContext() const { return m_pToolTipContext; }
     void SetFlags(win::DWORD flags);
     win::DWORD GetFlags() const { return m_dwFlags; }
     win::CMDIFrameWnd* GetFrame() const { return m_pFrame; }
@@ -322,6 +325,7 @@ private:
     win::BOOL m_bWorkspaceShown = win::TRUE;
     win::BOOL m_bInUpdate = win::FALSE;
     CTabClientDropTarget* m_pDropTarget = nullptr;
+    CSTKToolTipContext* m_pToolTipContext = nullptr;
     std::vector<CWorkspace*> m_arrRetired;
 };
 

@@ -16,12 +16,14 @@
 #include "toolkit/commandbars/frame/MDIFrameWnd.h"
 #include "toolkit/common/persist/PropExchangeXMLNode.h"
 #include "toolkit/common/resources/ResourceManager.h"
+#include "toolkit/common/tips/ToolInfo.h"
 #include "toolkit/dockingpane/mditabs/TabClientWnd.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -417,6 +419,33 @@ TEST(MdiTabGroups, WorkspaceActionsListTheCommandsTheTabClientAllows)
         if (!listed.empty())
             EXPECT_STRNE(controls->GetAt(actions->GetIndex() + 1)->GetCaption().GetString(), "");
         popup->InternalRelease();
+    }
+}
+
+// A tab of the second group answers the client's tooltip question with
+// its caption; nothing answers while the tooltips are off.
+TEST(MdiTabGroups, ToolHitTestFindsTheTabOfAnyGroup)
+{
+    MdiGroupHost host(3);
+    host.command(STK_ID_TABGROUP_NEWVERTICAL);
+    ASSERT_EQ(host.client.GetWorkspaceCount(), 2);
+    const RECT& rc = host.client.GetWorkspace(1)->GetItem(0)->GetRect();
+    const CPoint centre((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+    struct Case {
+        int behaviour;
+        bool answers;
+    };
+    for (const Case& c : {Case{1, true}, Case{0, false}}) {
+        SCOPED_TRACE(c.behaviour);
+        host.client.EnableToolTips(c.behaviour);
+        STKToolInfo info;
+        info.cbSize = sizeof info;
+        const INT_PTR hit = host.client.OnToolHitTest(centre, &info);
+        EXPECT_EQ(hit >= 0 && info.lpszText != nullptr, c.answers);
+        if (info.lpszText) {
+            EXPECT_STREQ(info.lpszText, "Doc3");
+            std::free(info.lpszText);
+        }
     }
 }
 
