@@ -449,4 +449,33 @@ TEST(MdiTabGroups, ToolHitTestFindsTheTabOfAnyGroup)
     }
 }
 
+// A splitter dragged 20 pixels down moves only the two groups beside it,
+// whether the groups follow the mouse or an outline shows the way.
+TEST(MdiTabGroups, SplitterDragChangesOnlyItsNeighbours)
+{
+    for (BOOL rubberBand : {FALSE, TRUE}) {
+        SCOPED_TRACE(rubberBand);
+        MdiGroupHost host(4);
+        host.command(STK_ID_TABGROUP_NEWHORIZONTAL);
+        host.frame->MDIActivate(host.children[2]);
+        host.idle();
+        host.command(STK_ID_TABGROUP_NEWHORIZONTAL);
+        ASSERT_EQ(host.groups(), "Doc1 *Doc2 | *Doc3 | *Doc4");
+        host.client.m_bRubberBandSplitter = rubberBand;
+        const int before[] = {host.extent(0), host.extent(1), host.extent(2)};
+        const RECT bar = host.client.GetWorkspace(0)->m_rcSplitter;
+        const int x = (bar.left + bar.right) / 2;
+        const int y = (bar.top + bar.bottom) / 2;
+        const HWND hwnd = host.client.GetSafeHwnd();
+        PostMessage(hwnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, y + 10));
+        PostMessage(hwnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, y + 20));
+        PostMessage(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(x, y + 20));
+        SendMessage(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+        host.idle();
+        EXPECT_NEAR(host.extent(0), before[0] + 20, 1);
+        EXPECT_NEAR(host.extent(1), before[1] - 20, 1);
+        EXPECT_EQ(host.extent(2), before[2]);
+    }
+}
+
 }  // namespace

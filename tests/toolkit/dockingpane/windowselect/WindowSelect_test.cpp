@@ -24,7 +24,7 @@ namespace {
 using namespace win;
 using namespace VNT;
 
-class SelectTestFrame : public CSTKMDIFrameWnd {
+class WindowSelectTestFrame : public CSTKMDIFrameWnd {
 public:
     CSTKDockingPaneManager manager;
     int keyMenus = 0;
@@ -50,8 +50,8 @@ protected:
     }
 };
 
-struct SelectHost {
-    SelectHost(int documents, int panes)
+struct WindowSelectHost {
+    WindowSelectHost(int documents, int panes)
     {
         frame->Create(nullptr, "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 800, 600});
         frame->manager.InstallDockingPanes(frame);
@@ -69,20 +69,20 @@ struct SelectHost {
             SetFocus(children.back()->GetSafeHwnd());
         uitest::Screen::pump();
     }
-    ~SelectHost()
+    ~WindowSelectHost()
     {
         CSTKDockingPaneKeyboardHook::ThreadHook().Install(&frame->manager, 0, FALSE);
         frame->manager.DestroyAll();
         if (IsWindow(frame->GetSafeHwnd()))
             frame->DestroyWindow();
     }
-    SelectHost(const SelectHost&) = delete;
-    SelectHost& operator=(const SelectHost&) = delete;
+    WindowSelectHost(const WindowSelectHost&) = delete;
+    WindowSelectHost& operator=(const WindowSelectHost&) = delete;
 
     HWND active() const { return reinterpret_cast<HWND>(SendMessage(frame->m_hWndMDIClient, WM_MDIGETACTIVE, 0, 0)); }
 
     uitest::Screen screen;
-    SelectTestFrame* frame = new SelectTestFrame;  // deleted with its window
+    WindowSelectTestFrame* frame = new WindowSelectTestFrame;  // deleted with its window
     std::vector<CMDIChildWnd*> children;
 };
 
@@ -103,7 +103,7 @@ TEST(WindowSelect, EntriesFillColumnsOfFifteenAfterThePanes)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.documents) + " documents, " + std::to_string(c.panes) + " panes");
-        SelectHost host(c.documents, c.panes);
+        WindowSelectHost host(c.documents, c.panes);
         auto* popup = new CSTKDockingPaneWindowSelect;
         popup->m_pManager = &host.frame->manager;
         popup->Reposition();
@@ -140,7 +140,7 @@ TEST(WindowSelect, CtrlTabActivatesThePreviousDocumentAndShiftTheLast)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SelectHost host(4, 1);
+        WindowSelectHost host(4, 1);
         CSTKDockingPaneKeyboardHook& hook = CSTKDockingPaneKeyboardHook::ThreadHook();
         hook.Install(&host.frame->manager, STK_DOCKINGPANE_KEY_CTRLTAB, TRUE);
         ASSERT_TRUE(hook.IsInstalled());
@@ -163,7 +163,7 @@ TEST(WindowSelect, CtrlTabActivatesThePreviousDocumentAndShiftTheLast)
 
 TEST(WindowSelect, AClickOutsideCancelsAndGivesTheFocusBack)
 {
-    SelectHost host(3, 0);
+    WindowSelectHost host(3, 0);
     CSTKDockingPaneKeyboardHook::ThreadHook().Install(&host.frame->manager, STK_DOCKINGPANE_KEY_CTRLTAB, TRUE);
     const HWND focus = GetFocus();
     ASSERT_EQ(focus, host.children[2]->GetSafeHwnd());
@@ -175,7 +175,7 @@ TEST(WindowSelect, AClickOutsideCancelsAndGivesTheFocusBack)
 
 TEST(WindowSelect, KeysWithoutTheOptionPassOn)
 {
-    SelectHost host(3, 0);
+    WindowSelectHost host(3, 0);
     CSTKDockingPaneKeyboardHook& hook = CSTKDockingPaneKeyboardHook::ThreadHook();
     hook.Install(&host.frame->manager, STK_DOCKINGPANE_KEY_ALTF7, TRUE);
     host.screen.script().keyDown(VK_CONTROL).key(VK_TAB).keyUp(VK_CONTROL);
@@ -201,7 +201,7 @@ TEST(WindowSelect, AltMinusOnAClosedPaneIsSwallowedWithoutEffect)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SelectHost host(1, 1);
+        WindowSelectHost host(1, 1);
         CSTKDockingPaneManager& manager = host.frame->manager;
         CSTKDockingPane* pane = manager.FindPane(101);
         ASSERT_NE(pane, nullptr);
