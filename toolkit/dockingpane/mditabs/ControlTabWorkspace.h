@@ -37,6 +37,7 @@ public:
     int GetPosition() const override;
     win::CWnd* GetWindow() const override;
     void RepositionHost() override;
+    void OnClientReleased() override { m_pClient = nullptr; }
 
 private:
     CSTKTabClientWnd* m_pClient = nullptr;

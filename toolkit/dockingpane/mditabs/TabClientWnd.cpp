@@ -441,6 +441,7 @@ CSTKTabClientWnd::~CSTKTabClientWnd()
     if (m_pFrame)
         Detach();
     deleteWorkspaces();
+    releaseControlWorkspace();
     m_pPaintManager->RemoveAtom(this);
     m_pPaintManager->InternalRelease();
     m_pPaintManager = nullptr;
@@ -461,6 +462,16 @@ void CSTKTabClientWnd::reapRetired(bool all)
         } else {
             ++i;
         }
+    }
+}
+
+void CSTKTabClientWnd::releaseControlWorkspace()
+{
+    // The control keeps its group but forgets this client.
+    if (CWorkspace* control = m_pControlWorkspace) {
+        m_pControlWorkspace = nullptr;
+        control->m_pTabClientWnd = nullptr;
+        control->OnClientReleased();
     }
 }
 
@@ -510,6 +521,7 @@ BOOL CSTKTabClientWnd::Detach()
         return FALSE;
     m_pDropTarget->Revoke();
     deleteWorkspaces();
+    releaseControlWorkspace();
     UnsubclassWindow();
     CMDIFrameWnd* frame = m_pFrame;
     m_pFrame = nullptr;

@@ -106,6 +106,8 @@ public:
         virtual win::CWnd* GetWindow() const;
         // Lays out a hosting command-bar control; nothing here.
         virtual void RepositionHost() {}
+        // The client let go of this group (detached or destroyed).
+        virtual void OnClientReleased() {}
 
         // A tab for an MDI child at the client's new-tab position; NULL for
         // anything that is not an MDI child window.
@@ -286,6 +288,7 @@ private:
 
     void removeWorkspace(int index);
     void deleteWorkspaces();
+    void releaseControlWorkspace();
     // Deletes the retired strips whose window is no longer handling a
     // message (all of them with `all`).
     void reapRetired(bool all);

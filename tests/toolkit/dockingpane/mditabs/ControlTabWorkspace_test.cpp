@@ -114,4 +114,20 @@ TEST(MdiTabWorkspaceControl, UnboundItIsAPlainButton)
     EXPECT_EQ(host.client.GetWorkspaceCount(), 1) << "the client keeps its own strip";
 }
 
+// A control outliving its tab client is left unbound, not pointing at it.
+TEST(MdiTabWorkspaceControl, DetachingTheClientUnbindsTheControl)
+{
+    WorkspaceControlHost host;
+    auto* control = new CSTKControlTabWorkspace;
+    host.bar->GetControls()->Add(control);
+    control->BindTabClient(&host.client);
+    host.idle();
+    ASSERT_TRUE(control->IsBound());
+    host.client.Detach();
+    EXPECT_EQ(control->GetTabClient(), nullptr);
+    EXPECT_FALSE(control->IsBound());
+    EXPECT_EQ(control->GetItemCount(), 0);
+    EXPECT_EQ(control->GetPaintManager(), nullptr);
+}
+
 }  // namespace
