@@ -25,6 +25,7 @@
 #include "toolkit/dockingpane/panes/DockingPaneManager.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace VNT {
 
@@ -554,6 +555,9 @@ void CSTKDockingPaneKeyboardHook::Install(CSTKDockingPaneManager* manager, DWORD
     const HWND hwnd = site ? site->GetSafeHwnd() : nullptr;
     if (!hwnd)
         return;
+    // Sites whose window went without removing themselves are dropped.
+    for (auto it = m_mapSites.begin(); it != m_mapSites.end();)
+        it = IsWindow(it->first) ? std::next(it) : m_mapSites.erase(it);
     if (install) {
         if (m_mapSites.count(hwnd))
             return;
@@ -581,7 +585,7 @@ CSTKDockingPaneManager* CSTKDockingPaneKeyboardHook::FindManager() const
 {
     for (HWND hwnd = GetFocus(); hwnd;) {
         const auto found = m_mapSites.find(hwnd);
-        if (found != m_mapSites.end())
+        if (found != m_mapSites.end() && IsWindow(hwnd))
             return IsWindowEnabled(hwnd) ? found->second.manager : nullptr;
         if (!(GetWindowLongPtr(hwnd, GWL_STYLE) & WS_CHILD))
             return nullptr;  // a top-level window that is no registered site
