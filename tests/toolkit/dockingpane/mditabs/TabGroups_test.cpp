@@ -478,4 +478,22 @@ TEST(MdiTabGroups, SplitterDragChangesOnlyItsNeighbours)
     }
 }
 
+// In group mode a new child has no frame of its own and fills its group's
+// client area; hiding the tabs is not offered.
+TEST(MdiTabGroups, ChildrenLoseTheirFrameAndFillTheirGroup)
+{
+    MdiGroupHost host(2);
+    const HWND child = host.children[1]->GetSafeHwnd();
+    EXPECT_EQ(GetWindowLongPtr(child, GWL_STYLE) & (WS_CAPTION | WS_THICKFRAME), 0);
+    EXPECT_EQ(GetWindowLongPtr(child, GWL_EXSTYLE) & WS_EX_CLIENTEDGE, 0);
+    RECT rc{};
+    GetWindowRect(child, &rc);
+    MapWindowPoints(nullptr, host.client.GetSafeHwnd(), reinterpret_cast<POINT*>(&rc), 2);
+    const RECT& area = host.client.GetWorkspace(0)->GetClientRect();
+    EXPECT_EQ(std::vector<LONG>({rc.left, rc.top, rc.right, rc.bottom}),
+              std::vector<LONG>({area.left, area.top, area.right, area.bottom}));
+    host.client.ShowWorkspace(FALSE);
+    EXPECT_TRUE(host.client.IsWorkspaceShown());
+}
+
 }  // namespace
