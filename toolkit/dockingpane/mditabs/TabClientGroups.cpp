@@ -4,7 +4,11 @@
 #include "toolkit/dockingpane/mditabs/TabClientWnd.h"
 
 #include "platform/gdi/Gdi.h"
+#include "platform/comctl/imagedrag/ImageListDrag.h"
+#include "platform/gdi/drawing/Blits.h"
+#include "platform/gdi/drawing/DeviceContexts.h"
 #include "platform/gdi/drawing/Drawing.h"
+#include "platform/gdi/images/ImageLists.h"
 #include "platform/gdi/objects/Objects.h"
 #include "platform/mfc/base/CCmdUI.h"
 #include "platform/mfc/window/AfxMessages.h"
@@ -450,6 +454,70 @@ void CSTKTabClientWnd::EndDragFeedback()
     }
 }
 
+void CSTKTabClientWnd::beginTabImage(CSTKTabManagerItem* item, POINT pt)
+{
+    endTabImage();
+    if (!item || !m_hWnd)
+        return;
+    const RECT tab = item->GetRect();
+    const int width = tab.right - tab.left;
+    const int height = tab.bottom - tab.top;
+    RECT client{};
+    ::win::GetClientRect(m_hWnd, &client);
+    if (width <= 0 || height <= 0 || client.right <= 0 || client.bottom <= 0)
+        return;
+    // The groups drawn off screen; the tab's part becomes the picture that
+    // follows the pointer.
+    const HDC screenDC = GetDC(nullptr);
+    const HDC whole = CreateCompatibleDC(screenDC);
+    const HDC part = CreateCompatibleDC(screenDC);
+    const HBITMAP wholeBitmap = CreateCompatibleBitmap(screenDC, client.right, client.bottom);
+    const HBITMAP partBitmap = CreateCompatibleBitmap(screenDC, width, height);
+    const HGDIOBJ oldWhole = SelectObject(whole, wholeBitmap);
+    const HGDIOBJ oldPart = SelectObject(part, partBitmap);
+    {
+        CDC dc;
+        dc.Attach(whole);
+        drawGroups(&dc, client);
+        dc.Detach();
+    }
+    BitBlt(part, 0, 0, width, height, whole, tab.left, tab.top, SRCCOPY);
+    SelectObject(part, oldPart);
+    SelectObject(whole, oldWhole);
+    if (HIMAGELIST list = ImageList_Create(width, height, ILC_COLOR24, 1, 0)) {
+        ImageList_Add(list, partBitmap, nullptr);
+        if (ImageList_BeginDrag(list, 0, pt.x - tab.left, pt.y - tab.top)) {
+            POINT screen = pt;
+            ::win::ClientToScreen(m_hWnd, &screen);
+            ImageList_DragEnter(nullptr, screen.x, screen.y);
+            m_bTabImage = TRUE;
+        }
+        ImageList_Destroy(list);
+    }
+    DeleteObject(partBitmap);
+    DeleteObject(wholeBitmap);
+    DeleteDC(part);
+    DeleteDC(whole);
+    ReleaseDC(nullptr, screenDC);
+}
+
+void CSTKTabClientWnd::moveTabImage(POINT pt)
+{
+    if (!m_bTabImage || !m_hWnd)
+        return;
+    ::win::ClientToScreen(m_hWnd, &pt);
+    ImageList_DragMove(pt.x, pt.y);
+}
+
+void CSTKTabClientWnd::endTabImage()
+{
+    if (!m_bTabImage)
+        return;
+    m_bTabImage = FALSE;
+    ImageList_DragLeave(nullptr);
+    ImageList_EndDrag();
+}
+
 void CSTKTabClientWnd::ShowDropMenu(POINT pt)
 {
     CSTKCommandBars* bars = GetCommandBars();
@@ -532,12 +600,15 @@ void CSTKTabClientWnd::CWorkspace::ReOrder(HWND hwnd, POINT pt, CSTKTabManagerIt
         if (!mdiGroupRectEmpty(header) && !mdiGroupHit(header, last)) {
             if (!feedback) {
                 client->BeginDragFeedback();
+                client->beginTabImage(item, last);
                 feedback = true;
             }
+            client->moveTabImage(last);
             client->TrackDrop(last, item);
             continue;
         }
         if (feedback) {
+            client->endTabImage();
             client->EndDragFeedback();
             feedback = false;
             SetCursor(LoadCursor(nullptr, IDC_ARROW));
@@ -558,6 +629,7 @@ void CSTKTabClientWnd::CWorkspace::ReOrder(HWND hwnd, POINT pt, CSTKTabManagerIt
     if (item->GetTabManager() == this)
         OnItemClick(item);
     if (feedback) {
+        client->endTabImage();
         client->EndDragFeedback();
         SetCursor(LoadCursor(nullptr, IDC_ARROW));
         if (drop) {

@@ -299,6 +299,11 @@ private:
     win::LRESULT groupMouseMessage(win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
     void groupMouseMove(win::POINT pt);
     win::BOOL groupSetCursor();
+    // The picture of a dragged tab that follows the pointer.
+    void beginTabImage(CSTKTabManagerItem* item, win::POINT pt);
+    void moveTabImage(win::POINT pt);
+    void endTabImage();
+    win::BOOL m_bTabImage = win::FALSE;
     win::CDC* m_pDragDC = nullptr;
     win::RECT m_rcLastDrag{};
     win::SIZE m_szLastDrag{};

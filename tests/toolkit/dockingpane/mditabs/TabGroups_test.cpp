@@ -1,6 +1,8 @@
 // The tab client's group mode on the headless screen: group commands routed
 // through the frame, tab drags between groups and to a group's edges, the
 // splitter weights and saving the groups.
+#include "platform/comctl/imagedrag/ImageListDrag.h"
+#include "platform/gdi/images/ImageLists.h"
 #include "platform/mfc/base/CCmdUI.h"
 #include "platform/mfc/window/AfxMessages.h"
 #include "platform/mfc/window/CMDIChildWnd.h"
@@ -47,8 +49,26 @@ public:
     POINT menuAt{};
 };
 
+constexpr UINT kMdiGroupLookAtDrag = 0x8000 + 7;  // a posted look at the drag picture
+
 class MdiGroupFrame : public CSTKMDIFrameWnd {
 public:
+    // What a look during a drag saw: -1 no picture, else its width.
+    int dragPicture = -2;
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == kMdiGroupLookAtDrag) {
+            POINT at{};
+            POINT hot{};
+            HIMAGELIST list = ImageList_GetDragImage(&at, &hot);
+            int cx = 0;
+            int cy = 0;
+            dragPicture = list && dragImageWindow() && ImageList_GetIconSize(list, &cx, &cy) ? cx : -1;
+            return 0;
+        }
+        return CSTKMDIFrameWnd::WindowProc(message, wParam, lParam);
+    }
     CSTKCommandBars* bars()
     {
         if (!m_pCommandBars) {
@@ -130,7 +150,8 @@ struct MdiGroupHost {
         const RECT& rc = client.GetWorkspace(group)->GetControlRect();
         return client.IsHorizontalGroups() ? rc.bottom - rc.top : rc.right - rc.left;
     }
-    // Presses a tab, moves through the points and releases at the last one.
+    // Presses a tab, moves through the points and releases at the last one
+    // (the frame looks at the drag picture after the moves).
     void drag(CSTKTabManagerItem* item, const std::vector<POINT>& points)
     {
         const RECT& rc = item->GetRect();
@@ -138,6 +159,7 @@ struct MdiGroupHost {
         const HWND hwnd = client.GetSafeHwnd();
         for (const POINT& pt : points)
             PostMessage(hwnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+        PostMessage(frame->GetSafeHwnd(), kMdiGroupLookAtDrag, 0, 0);
         PostMessage(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(points.back().x, points.back().y));
         SendMessage(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, down);
         idle();
@@ -287,8 +309,11 @@ TEST(MdiTabGroups, DropOnAnotherGroupsHeaderMovesTheTabThere)
     CSTKTabClientWnd::CWorkspace* left = host.client.GetWorkspace(0);
     const RECT header = host.client.GetWorkspace(1)->GetHeaderRect();
     const POINT into{header.right - 10, (header.top + header.bottom) / 2};
+    const RECT tab = left->GetItem(0)->GetRect();
     host.drag(left->GetItem(0), {POINT{into.x - 40, into.y + 40}, into});
     EXPECT_EQ(host.groups(), "*Doc2 | Doc3 *Doc1");
+    EXPECT_EQ(host.frame->dragPicture, tab.right - tab.left) << "the tab's picture follows the pointer";
+    EXPECT_EQ(dragImageWindow(), nullptr) << "and goes with the drag";
     EXPECT_EQ(host.client.MDIGetActive(), host.children[0]);
 }
 
