@@ -1,5 +1,6 @@
 #include "toolkit/dockingpane/mditabs/ControlTabWorkspace.h"
 
+#include "platform/mfc/base/RuntimeClassModule.h"
 #include "platform/mfc/window/CDC.h"
 #include "toolkit/commandbars/bars/CommandBar.h"
 #include "toolkit/commandbars/controls/Control.h"
@@ -24,6 +25,12 @@ bool tabWorkspaceSameRect(const RECT& a, const RECT& b)
 }
 
 }  // namespace
+
+void STKRegisterControlTabWorkspace()
+{
+    static win::RuntimeClassModule module("toolkit_dockingpane_mditabs");
+    module.add(RUNTIME_CLASS(CSTKControlTabWorkspace));
+}
 
 CSTKControlTabWorkspace::CSTKControlTabWorkspace()
 {

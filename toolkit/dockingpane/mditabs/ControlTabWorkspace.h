@@ -10,6 +10,10 @@
 
 namespace VNT {
 
+// Makes the control creatable by class name (saved layouts, customising,
+// copies); call once at start-up beside the command bars' registration.
+void STKRegisterControlTabWorkspace();
+
 class CSTKControlTabWorkspace : public CSTKControlButton, public CSTKTabClientWnd::CWorkspace {
     DECLARE_DYNCREATE(CSTKControlTabWorkspace)
 public:

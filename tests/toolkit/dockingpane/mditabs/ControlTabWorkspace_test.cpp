@@ -1,5 +1,6 @@
 // The tab workspace control on a tool bar of a toolkit MDI frame: bound to
 // the frame's tab client it holds the tabs; unbound it is a plain button.
+#include "platform/mfc/base/RuntimeClassModule.h"
 #include "platform/mfc/window/AfxMessages.h"
 #include "platform/mfc/window/CDC.h"
 #include "platform/mfc/window/CMDIChildWnd.h"
@@ -97,6 +98,9 @@ TEST(MdiTabWorkspaceControl, BoundOnABottomBarItHoldsTheTabsAndRemovingItLeavesN
 
 TEST(MdiTabWorkspaceControl, UnboundItIsAPlainButton)
 {
+    STKRegisterControlTabWorkspace();
+    CRuntimeClass* byName = RuntimeClassModule::find("CSTKControlTabWorkspace");
+    ASSERT_EQ(byName, RUNTIME_CLASS(CSTKControlTabWorkspace));
     WorkspaceControlHost host;
     auto* control = new CSTKControlTabWorkspace;
     host.bar->GetControls()->Add(control);
