@@ -67,3 +67,6 @@ if(TARGET automation-variant_fuzz)
   target_link_libraries(automation-variant_fuzz PRIVATE PkgConfig::VANTOR_FUZZ_GIO)
 endif()
 vantor_fuzz_target(imageset-picture toolkit_common)
+# Saved MDI tab groups are read into a tab client over real windows.
+vantor_fuzz_target(tabgroups toolkit_dockingpane)
+vantor_link(tabgroups_fuzz toolkit_dockingpane platform_uitest)

@@ -19,6 +19,8 @@
 #include "toolkit/dockingpane/panes/DockingPane.h"
 #include "toolkit/dockingpane/panes/DockingPaneManager.h"
 #include "toolkit/dockingpane/tabs/TabPaintManager.h"
+#include "toolkit/dockingpane/windowselect/DockingPaneWindowSelect.h"
+#include "platform/window/Input.h"
 
 #include <string>
 #include <vector>
@@ -216,10 +218,39 @@ bool runMdiTabsScene(std::vector<std::string>* facts, PixelBuffer* pixels)
     const RECT margin = tabs.GetPaintManager()->m_rcButtonMargin;
     facts->push_back("theme6-margin " + std::to_string(margin.left) + "," + std::to_string(margin.top) + "," +
                      std::to_string(margin.right) + "," + std::to_string(margin.bottom));
-    // The picture: Doc5 chosen by its tab, maximised under the strip.
-    if (CSTKTabManagerItem* fifth = tabs.FindItem(children[4]->GetSafeHwnd()))
-        static_cast<CSTKTabClientWnd::CWorkspace*>(fifth->GetTabManager())->OnItemClick(fifth);
-    frame->MDIMaximize(children[4]);
+    // Tab groups: the client attached again with groups, Doc5 then Doc6
+    // chosen by their tabs, and Doc6 moved into a new group at the right.
+    frame->MDIRestore(children[1]);
+    tabs.Detach();
+    tabs.Attach(frame, TRUE);
+    mdiTabsSceneIdle(tabs);
+    for (MdiTabsSceneChild* chosen : {children[4], children[5]})
+        if (CSTKTabManagerItem* item = tabs.FindItem(chosen->GetSafeHwnd()))
+            static_cast<CSTKTabClientWnd::CWorkspace*>(item->GetTabManager())->OnItemClick(item);
+    mdiTabsSceneIdle(tabs);
+    SendMessage(frame->m_hWnd, WM_COMMAND, STK_ID_TABGROUP_NEWVERTICAL, 0);
+    mdiTabsSceneIdle(tabs);
+    std::string groupsFact = "groups " + std::to_string(tabs.GetWorkspaceCount());
+    if (tabs.GetWorkspaceCount() == 2) {
+        const RECT& left = tabs.GetWorkspace(0)->GetControlRect();
+        const RECT& right = tabs.GetWorkspace(1)->GetControlRect();
+        const int difference = (left.right - left.left) - (right.right - right.left);
+        groupsFact += difference >= -1 && difference <= 1 ? " equal" : " unequal";
+    }
+    facts->push_back(groupsFact);
+
+    // Ctrl+Tab through the keyboard hook: the popup picks the document
+    // active before, and releasing Ctrl activates it.
+    CSTKDockingPaneKeyboardHook& hook = CSTKDockingPaneKeyboardHook::ThreadHook();
+    hook.Install(&frame->manager, STK_DOCKINGPANE_KEY_CTRLTAB, TRUE);
+    screen.script().keyDown(VK_CONTROL).key(VK_TAB).keyUp(VK_CONTROL);
+    screen.run();
+    hook.Install(&frame->manager, 0, FALSE);
+    CWnd* chosen = tabs.MDIGetActive();
+    char title[64] = {};
+    if (chosen)
+        GetWindowText(chosen->GetSafeHwnd(), title, sizeof title);
+    facts->push_back(std::string("ctrl-tab selected=") + (title[0] ? title : "none"));
     frame->RecalcLayout();
     mdiTabsSceneIdle(tabs);
 

@@ -18,8 +18,13 @@ namespace VNT::Probe {
 //   close Doc3 WM_CLOSE tab-removed          (its close button; the child
 //                                             only hides itself)
 //   theme6-margin 3,2,3,1                    (the command bars' theme 6)
-// The pixels are the frame's, frame included, with Doc5 chosen by its tab
-// and maximised.
+//   groups 2 equal                           (attached again with tab groups:
+//                                             Doc6, active, moved into a new
+//                                             group at the right by 9158)
+//   ctrl-tab selected=Doc5                   (Ctrl+Tab and release: the
+//                                             document active before)
+// The pixels are the frame's, frame included, with the two groups side by
+// side and Doc5 active.
 // False (with the reason as the last fact) when the scene cannot be made.
 bool runMdiTabsScene(std::vector<std::string>* facts, win::PixelBuffer* pixels);
 

@@ -2,6 +2,7 @@
 
 #include "platform/mfc/window/CControlBar.h"
 #include "platform/mfc/window/CFrameWnd.h"
+#include "platform/mfc/window/CMDIFrameWnd.h"
 #include "platform/mfc/window/CWnd.h"
 #include "platform/window/Input.h"
 #include "platform/window/Menus.h"
@@ -10,6 +11,7 @@
 #include "toolkit/commandbars/bars/BarKinds.h"
 #include "toolkit/commandbars/controls/Control.h"
 #include "toolkit/commandbars/controls/ControlAction.h"
+#include "toolkit/commandbars/frame/MdiTabClientLink.h"
 #include "toolkit/commandbars/hooks/MouseManager.h"
 #include "toolkit/commandbars/keys/ShortcutManager.h"
 #include "toolkit/commandbars/paint/PaintManager.h"
@@ -256,6 +258,10 @@ void CSTKCommandBars::RedrawCommandBars()
         }
     }
     m_bRecalcLock = locked;
+    // The document tabs follow the bars' look.
+    if (auto* mdiFrame = dynamic_cast<win::CMDIFrameWnd*>(m_pSite); mdiFrame && mdiFrame->m_hWndMDIClient)
+        if (auto* tabs = dynamic_cast<CSTKMdiTabClientLink*>(win::CWnd::FromHandlePermanent(mdiFrame->m_hWndMDIClient)))
+            tabs->Refresh(win::TRUE);
     if (m_pSite && m_pSite->GetSafeHwnd())
         if (win::HWND status = win::GetDlgItem(m_pSite->GetSafeHwnd(), 0xE801))
             win::InvalidateRect(status, nullptr, win::TRUE);

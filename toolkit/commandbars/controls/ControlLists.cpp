@@ -1,5 +1,6 @@
 #include "toolkit/commandbars/controls/ControlLists.h"
 
+#include "platform/mfc/base/CCmdUI.h"
 #include "platform/mfc/window/CDC.h"
 #include "platform/mfc/window/CGdiObject.h"
 #include "platform/mfc/window/CMDIChildWnd.h"
@@ -206,9 +207,44 @@ void CSTKControlWorkspaceActions::OnCalcDynamicSize(win::DWORD)
     removeFollowing(this, [](const CSTKControl* control) {
         return control->GetID() >= kIdTabGroupFirst && control->GetID() <= kIdTabGroupLast;
     });
-    // The tab-group commands come from a tab client of the MDI frame; a
-    // site without one leaves the placeholder showing.
-    showPlaceholder(this);
+    // The tab-group commands come from a tab client of the MDI frame: the
+    // window object of its MDI client answers their state. A site without
+    // one leaves the placeholder showing.
+    struct StateProbe : win::CCmdUI {
+        void Enable(BOOL on) override
+        {
+            win::CCmdUI::Enable(on);
+            enabled = on;
+        }
+        BOOL enabled = FALSE;
+    };
+    auto* frame = dynamic_cast<win::CMDIFrameWnd*>(GetParent()->GetSite());
+    win::CWnd* client =
+        frame && frame->m_hWndMDIClient ? win::CWnd::FromHandlePermanent(frame->m_hWndMDIClient) : nullptr;
+    bool answered = false;
+    int position = 1;
+    for (const int id : {kIdTabGroupFirst + 2, kIdTabGroupFirst + 3, kIdTabGroupFirst, kIdTabGroupFirst + 1}) {
+        StateProbe probe;
+        probe.m_nID = static_cast<win::UINT>(id);
+        if (!client || client == frame ||
+            !client->OnCmdMsg(probe.m_nID, win::CN_UPDATE_COMMAND_UI, &probe, nullptr))
+            continue;
+        if (!answered)
+            SetHideFlag(stkHideGeneric, TRUE);
+        answered = true;
+        if (!probe.enabled)
+            continue;
+        // The menu text follows the line feed of the command's string.
+        const std::string text = CSTKResourceManager::Instance().LoadString(probe.m_nID).GetString();
+        const size_t feed = text.find('\n');
+        CSTKControl* item = insertItem(this, new CSTKControlButton, id, position);
+        item->SetCaption(CString((feed == std::string::npos ? text : text.substr(feed + 1)).c_str()));
+        item->SetFlags(firstItemFlags(this, position == 1));
+        item->SetBeginGroup(position == 1 && GetBeginGroup());
+        ++position;
+    }
+    if (!answered)
+        showPlaceholder(this);
 }
 
 win::CRecentFileList* CSTKControlRecentFileList::GetRecentFileList() const

@@ -10,19 +10,27 @@
 #include "platform/mfc/window/CMDIChildWnd.h"
 #include "platform/mfc/window/CMDIFrameWnd.h"
 #include "platform/window/Input.h"
+#include "platform/window/Menus.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/Painting.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
 #include "toolkit/commandbars/bars/CommandBars.h"
+#include "toolkit/commandbars/bars/PopupBar.h"
+#include "toolkit/commandbars/controls/ControlLists.h"
+#include "toolkit/commandbars/controls/Controls.h"
 #include "toolkit/commandbars/frame/MDIFrameWnd.h"
 #include "toolkit/commandbars/paint/PaintManager.h"
 #include "toolkit/common/drawing/DeviceContextScopes.h"
 #include "toolkit/common/drawing/WindowClass.h"
+#include "toolkit/common/images/ImageManager.h"
 #include "toolkit/common/resources/ResourceManager.h"
+#include "toolkit/common/tips/ToolTipContext.h"
+#include "platform/gdi/images/ImageLists.h"
 #include "toolkit/dockingpane/tabs/TabPaintManager.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace VNT {
 
@@ -273,6 +281,8 @@ LRESULT CSTKTabClientWnd::CSingleWorkspace::WindowProc(UINT message, WPARAM wPar
         DispatchScope(const DispatchScope&) = delete;
         DispatchScope& operator=(const DispatchScope&) = delete;
     } scope(m_nDispatch);
+    if (m_pTabClientWnd && m_pTabClientWnd->m_pToolTipContext)
+        m_pTabClientWnd->m_pToolTipContext->FilterToolTipMessage(this, message, wParam, lParam);
     switch (message) {
     case WM_PAINT: {
         PAINTSTRUCT ps;
@@ -339,6 +349,41 @@ void CSTKTabClientWnd::CNavigateButtonActiveFiles::DrawEntry(CDC* dc, RECT rc)
         Rectangle(dc->m_hDC, cx - 4, cy - 4, cx + 4, cy - 2);
 }
 
+void CSTKTabClientWnd::CNavigateButtonActiveFiles::PerformClick(HWND hwnd, POINT)
+{
+    CSTKCommandBars* bars = m_pClient ? m_pClient->GetCommandBars() : nullptr;
+    if (!bars || bars->IsCustomizeMode())
+        return;
+    CSTKTabManager* strip = m_pManager;
+    m_bPressed = TRUE;
+    strip->RedrawControl(nullptr, FALSE);
+    CSTKPopupBar* popup = CSTKPopupBar::CreatePopupBar(bars);
+    if (popup) {
+        for (int i = 0; i < strip->GetItemCount(); ++i)
+            if (CSTKControl* control = popup->GetControls()->Add(stkControlButton, i + 1)) {
+                control->SetCaption(STKDoubleAmpersands(strip->GetItem(i)->GetCaption()));
+                control->SetDescription(CString());
+            }
+        POINT corner{m_rcButton.left, m_rcButton.bottom};
+        RECT exclude = m_rcButton;
+        m_pClient->ClientToScreen(&corner);
+        m_pClient->ClientToScreen(reinterpret_cast<POINT*>(&exclude.left));
+        m_pClient->ClientToScreen(reinterpret_cast<POINT*>(&exclude.right));
+        const int chosen = CSTKCommandBars::TrackPopupMenu(popup, TPM_RIGHTBUTTON | TPM_NONOTIFY | TPM_RETURNCMD,
+                                                           corner.x, corner.y, m_pClient, &exclude);
+        popup->InternalRelease();
+        m_bPressed = FALSE;
+        strip->PerformMouseMove(hwnd, POINT{-1, -1});
+        strip->RedrawControl(nullptr, FALSE);
+        // The list may have changed while the popup was open.
+        if (CSTKTabManagerItem* item = chosen > 0 ? strip->GetItem(chosen - 1) : nullptr)
+            if (!item->IsSelected() && item->m_hWnd)
+                m_pClient->ActivateChild(CWnd::FromHandle(item->m_hWnd));
+        return;
+    }
+    m_bPressed = FALSE;
+}
+
 // ---------------------------------------------------------------------------
 // The drop target.
 
@@ -372,6 +417,23 @@ CSTKTabClientWnd::CSTKTabClientWnd() : m_pPaintManager(new CSTKTabPaintManager()
     m_pPaintManager->m_bBoldSelected = TRUE;
     m_pPaintManager->AddAtom(this);
     m_pDropTarget = new CTabClientDropTarget(this);
+    m_pToolTipContext = new CSTKToolTipContext;
+    CSTKResourceManager& resources = CSTKResourceManager::Instance();
+    m_hCursorVSplit = resources.LoadCursor(9970);
+    m_hCursorHSplit = resources.LoadCursor(9971);
+    m_hCursorDrop = resources.LoadCursor(9108);
+    m_hCursorNoDrop = resources.LoadCursor(9109);
+    // The new-group commands' icons: two 16-pixel images, green masked.
+    CBitmap bitmap;
+    if (resources.LoadBitmap(&bitmap, 9104)) {
+        if (HIMAGELIST list = ImageList_Create(16, 16, ILC_COLOR24 | ILC_MASK, 0, 1)) {
+            ImageList_AddMasked(list, static_cast<HBITMAP>(bitmap.GetSafeHandle()), RGB(0, 255, 0));
+            const UINT ids[] = {STK_ID_TABGROUP_NEWHORIZONTAL, STK_ID_TABGROUP_NEWVERTICAL};
+            if (ImageList_GetImageCount(list) >= 2)
+                CSTKImageManager::Instance().SetIcons(list, ids, 2, SIZE{16, 16}, stkImageNormal);
+            ImageList_Destroy(list);
+        }
+    }
 }
 
 CSTKTabClientWnd::~CSTKTabClientWnd()
@@ -379,12 +441,15 @@ CSTKTabClientWnd::~CSTKTabClientWnd()
     if (m_pFrame)
         Detach();
     deleteWorkspaces();
+    releaseControlWorkspace();
     m_pPaintManager->RemoveAtom(this);
     m_pPaintManager->InternalRelease();
     m_pPaintManager = nullptr;
     m_pDropTarget->Revoke();
     delete m_pDropTarget;
     m_pDropTarget = nullptr;
+    m_pToolTipContext->InternalRelease();
+    m_pToolTipContext = nullptr;
 }
 
 void CSTKTabClientWnd::reapRetired(bool all)
@@ -400,13 +465,29 @@ void CSTKTabClientWnd::reapRetired(bool all)
     }
 }
 
+void CSTKTabClientWnd::releaseControlWorkspace()
+{
+    // The control keeps its group but forgets this client.
+    if (CWorkspace* control = m_pControlWorkspace) {
+        m_pControlWorkspace = nullptr;
+        control->m_pTabClientWnd = nullptr;
+        control->OnClientReleased();
+    }
+}
+
 void CSTKTabClientWnd::deleteWorkspaces()
 {
     reapRetired(true);
     std::vector<CWorkspace*> groups;
     groups.swap(m_arrWorkspace);
     m_pFocusedWorkspace = nullptr;
+    m_pDropWorkspace = nullptr;
     for (CWorkspace* group : groups) {
+        if (group == m_pControlWorkspace) {
+            // The control owns its group: only its tabs go.
+            group->DeleteAllItems();
+            continue;
+        }
         group->m_pTabClientWnd = nullptr;
         delete group;
     }
@@ -423,6 +504,9 @@ BOOL CSTKTabClientWnd::Attach(CMDIFrameWnd* frame, BOOL enableGroups)
     if (!SubclassWindow(frame->m_hWndMDIClient))
         return FALSE;
     m_pFrame = frame;
+    if (m_bGroupsEnabled)
+        SetClassLongPtr(m_hWnd, GCL_STYLE,
+                        static_cast<LONG_PTR>(GetClassLongPtr(m_hWnd, GCL_STYLE) | CS_DBLCLKS));
     UpdateTheme();
     m_pPaintManager->RefreshMetrics();
     SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_NOZORDER);
@@ -437,6 +521,7 @@ BOOL CSTKTabClientWnd::Detach()
         return FALSE;
     m_pDropTarget->Revoke();
     deleteWorkspaces();
+    releaseControlWorkspace();
     UnsubclassWindow();
     CMDIFrameWnd* frame = m_pFrame;
     m_pFrame = nullptr;
@@ -448,10 +533,31 @@ BOOL CSTKTabClientWnd::Detach()
 void CSTKTabClientWnd::Reposition()
 {
     m_bRepositionPending = FALSE;
+    if (m_pControlWorkspace) {
+        m_pControlWorkspace->RepositionHost();
+        return;
+    }
     if (m_bLayoutDisabled || !m_pFrame || !m_pFrame->GetSafeHwnd())
         return;
     ++m_nLayouts;
     m_pFrame->RecalcLayout();
+}
+
+void CSTKTabClientWnd::SetControlWorkspace(CWorkspace* workspace)
+{
+    if (workspace == m_pControlWorkspace)
+        return;
+    // The groups go now; the next synchronisation makes them again in the
+    // control or in the client.
+    m_pDropTarget->Revoke();
+    deleteWorkspaces();
+    if (m_pControlWorkspace)
+        m_pControlWorkspace->m_pTabClientWnd = nullptr;
+    m_pControlWorkspace = workspace;
+    if (workspace)
+        workspace->m_pTabClientWnd = this;
+    if (m_pFrame && m_pFrame->GetSafeHwnd() && !workspace)
+        m_pFrame->RecalcLayout();
 }
 
 CSTKCommandBars* CSTKTabClientWnd::GetCommandBars() const
@@ -631,10 +737,14 @@ void CSTKTabClientWnd::UpdateFlags(CWorkspace* workspace)
 
 CSTKTabClientWnd::CWorkspace* CSTKTabClientWnd::CreateWorkspace()
 {
+    if (m_pControlWorkspace)
+        return m_pControlWorkspace;
     if (m_bLayoutDisabled)
         return nullptr;
-    // Tab groups are laid out by the client itself; until then every
-    // strip has a window of its own.
+    // Tab groups are drawn by the client window itself; a lone strip has
+    // a window of its own.
+    if (m_bGroupsEnabled)
+        return new CWorkspace();
     return new CSingleWorkspace();
 }
 
@@ -644,6 +754,22 @@ CSTKTabClientWnd::CWorkspace* CSTKTabClientWnd::AddWorkspace(int index)
     CWorkspace* group = CreateWorkspace();
     if (!group)
         return nullptr;
+    if (group == m_pControlWorkspace) {
+        // The control's group is the only one; it keeps its tab buttons.
+        if (FindWorkspaceIndex(group) >= 0)
+            return group;
+        m_arrWorkspace.insert(m_arrWorkspace.begin(), group);
+        group->m_pTabClientWnd = this;
+        group->SetActive(FALSE);
+        group->SetItemMetrics(SIZE{70, 18}, SIZE{0, 0}, SIZE{220, 0});
+        if (!group->FindNavigateButton(kMdiTabActiveFilesId))
+            group->InsertNavigateButton(2, new CNavigateButtonActiveFiles(group, this));
+        UpdateFlags(group);
+        m_bRepositionPending = TRUE;
+        return group;
+    }
+    if (m_bGroupsEnabled && m_hWnd)
+        m_pDropTarget->Register(this);
     if (auto* single = dynamic_cast<CSingleWorkspace*>(group)) {
         STKRegisterWindowClass(nullptr, kMdiTabStripClass, CS_DBLCLKS);
         HWND parent = m_pFrame ? m_pFrame->GetSafeHwnd() : nullptr;
@@ -689,6 +815,12 @@ void CSTKTabClientWnd::removeWorkspace(int index)
     else if (GetWorkspaceCount() > 1)
         m_arrWorkspace[1]->m_dWeight += group->m_dWeight + m_nSplitterWidth;
     m_arrWorkspace.erase(m_arrWorkspace.begin() + index);
+    if (group == m_pDropWorkspace)
+        m_pDropWorkspace = nullptr;
+    if (group == m_pControlWorkspace) {
+        m_bRepositionPending = TRUE;
+        return;
+    }
     group->m_pTabClientWnd = nullptr;
     auto* single = dynamic_cast<CSingleWorkspace*>(group);
     if (single && single->m_nDispatch > 0) {
@@ -840,7 +972,11 @@ void CSTKTabClientWnd::UpdateContents()
 
 void CSTKTabClientWnd::CalcWindowRect(RECT* rect, UINT adjustType)
 {
-    if (!m_arrWorkspace.empty() && m_bWorkspaceShown && !m_bLayoutDisabled && !m_bGroupsEnabled) {
+    if (m_bGroupsEnabled && !m_arrWorkspace.empty() && m_bWorkspaceShown && !m_bLayoutDisabled &&
+        !m_pControlWorkspace)
+        layoutGroups(rect);
+    if (!m_arrWorkspace.empty() && m_bWorkspaceShown && !m_bLayoutDisabled && !m_bGroupsEnabled &&
+        !m_pControlWorkspace) {
         CWorkspace* group = m_arrWorkspace[0];
         CWnd* strip = group->GetWindow();
         if (strip && strip != this && strip->GetSafeHwnd() && ::win::IsWindowVisible(strip->GetSafeHwnd())) {
@@ -879,7 +1015,10 @@ void CSTKTabClientWnd::FillBackground(CDC* dc, RECT rc)
 
 void CSTKTabClientWnd::DrawClientArea(CDC* dc, RECT rc)
 {
-    FillBackground(dc, rc);
+    if (m_bGroupsEnabled && !m_arrWorkspace.empty() && !m_pControlWorkspace)
+        drawGroups(dc, rc);
+    else
+        FillBackground(dc, rc);
 }
 
 void CSTKTabClientWnd::paintClient(HDC target, const RECT& rc)
@@ -892,7 +1031,7 @@ void CSTKTabClientWnd::ShowWorkspace(BOOL show)
 {
     if ((show != 0) == (m_bWorkspaceShown != 0) || m_bGroupsEnabled || m_bLayoutDisabled)
         return;
-    if (GetWorkspaceCount() == 1)
+    if (GetWorkspaceCount() == 1 && !m_pControlWorkspace)
         if (CWnd* strip = m_arrWorkspace[0]->GetWindow(); strip && strip != this && strip->GetSafeHwnd())
             ::win::ShowWindow(strip->GetSafeHwnd(), show ? SW_SHOW : SW_HIDE);
     m_bWorkspaceShown = show ? TRUE : FALSE;
@@ -906,7 +1045,12 @@ void CSTKTabClientWnd::Refresh(BOOL recalcLayout)
         return;
     m_bRefreshing = TRUE;
     UpdateContents();
-    if (!m_arrWorkspace.empty() && !m_bLayoutDisabled && !m_bGroupsEnabled) {
+    if (!m_arrWorkspace.empty() && m_bGroupsEnabled && m_hWnd) {
+        POINT pt{};
+        GetCursorPos(&pt);
+        ScreenToClient(&pt);
+        groupMouseMove(pt);
+    } else if (!m_arrWorkspace.empty() && !m_bLayoutDisabled && !m_bGroupsEnabled && !m_pControlWorkspace) {
         CWnd* strip = m_arrWorkspace[0]->GetWindow();
         if (strip && strip->GetSafeHwnd()) {
             POINT pt{};
@@ -917,6 +1061,8 @@ void CSTKTabClientWnd::Refresh(BOOL recalcLayout)
     }
     if (m_hWnd)
         InvalidateRect(m_hWnd, nullptr, FALSE);
+    if (recalcLayout && m_bGroupsEnabled && m_hWnd)
+        SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_FRAMECHANGED);
     if (recalcLayout)
         if (CSTKCommandBars* bars = GetCommandBars())
             bars->RecalcFrameLayout(FALSE);
@@ -956,8 +1102,29 @@ BOOL CSTKTabClientWnd::PreTranslateMessage(MSG* msg)
 
 LRESULT CSTKTabClientWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (m_bGroupsEnabled && m_pFrame) {
+        m_pToolTipContext->FilterToolTipMessage(this, message, wParam, lParam);
+        const LRESULT handled = groupMouseMessage(message, wParam, lParam);
+        if (handled != -1)
+            return handled;
+    }
     switch (message) {
-    case WM_MDICREATE:
+    case WM_MDICREATE: {
+        const LRESULT result = DefWindowProc(message, wParam, lParam);
+        const auto child = reinterpret_cast<HWND>(result);
+        if (m_bGroupsEnabled && child && IsWindow(child)) {
+            // A child in a group has no frame of its own: the layout puts
+            // it in its group's client area.
+            SetWindowLongPtr(child, GWL_STYLE,
+                             GetWindowLongPtr(child, GWL_STYLE) &
+                                 ~static_cast<LONG_PTR>(WS_CAPTION | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+            SetWindowLongPtr(child, GWL_EXSTYLE,
+                             GetWindowLongPtr(child, GWL_EXSTYLE) & ~static_cast<LONG_PTR>(WS_EX_CLIENTEDGE));
+            ::win::MoveWindow(child, 0, 0, 0, 0, TRUE);
+        }
+        UpdateContents();
+        return result;
+    }
     case WM_MDINEXT: {
         const LRESULT result = DefWindowProc(message, wParam, lParam);
         UpdateContents();
@@ -981,6 +1148,31 @@ LRESULT CSTKTabClientWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             activateNeighbour(FindItem(reinterpret_cast<HWND>(wParam)));
         const LRESULT result = DefWindowProc(message, wParam, lParam);
         UpdateContents();
+        return result;
+    }
+    case WM_MDITILE:
+    case WM_MDICASCADE:
+    case WM_MDIICONARRANGE: {
+        // The ribbon-era themes draw children without captions; arranging
+        // them needs the caption back for the time of the arrangement.
+        CSTKCommandBars* bars = GetCommandBars();
+        const int theme = bars && bars->GetPaintManager() ? bars->GetPaintManager()->GetCurrentTheme() : 0;
+        if (m_bGroupsEnabled || (theme != 5 && theme != 6))
+            break;
+        std::vector<std::pair<HWND, LONG_PTR>> bare;
+        for (HWND child = ::win::GetWindow(m_hWnd, GW_CHILD); child; child = ::win::GetWindow(child, GW_HWNDNEXT)) {
+            const LONG_PTR style = GetWindowLongPtr(child, GWL_STYLE);
+            if (mdiTabIsMdiChild(child) && (style & WS_CAPTION) != WS_CAPTION) {
+                bare.emplace_back(child, style & WS_CAPTION);
+                SetWindowLongPtr(child, GWL_STYLE, style | WS_CAPTION);
+            }
+        }
+        const LRESULT result = DefWindowProc(message, wParam, lParam);
+        // Each child gets back the caption bits it had.
+        for (const auto& [child, had] : bare)
+            if (IsWindow(child))
+                SetWindowLongPtr(child, GWL_STYLE,
+                                 (GetWindowLongPtr(child, GWL_STYLE) & ~static_cast<LONG_PTR>(WS_CAPTION)) | had);
         return result;
     }
     case WM_IDLEUPDATECMDUI:

@@ -259,8 +259,8 @@ TEST(MdiTabClient, ThemeSwitchesSetAndResetTheButtonMargin)
     EXPECT_TRUE(painter->m_bItemColors);
     EXPECT_EQ(painter->GetAppearance(), 3);
 
+    // The bars' redraw refreshes the tabs: no Refresh of their own here.
     host.frame->useTheme(6);
-    host.client.Refresh(TRUE);
     EXPECT_FALSE(painter->m_bItemColors);
     EXPECT_EQ(painter->GetAppearance(), 10);
     const RECT margin = painter->m_rcButtonMargin;
@@ -268,7 +268,6 @@ TEST(MdiTabClient, ThemeSwitchesSetAndResetTheButtonMargin)
               std::vector<int>({3, 2, 3, 1}));
 
     host.frame->useTheme(2);
-    host.client.Refresh(TRUE);
     const RECT reset = painter->m_rcButtonMargin;
     EXPECT_EQ(std::vector<int>({reset.left, reset.top, reset.right, reset.bottom}), std::vector<int>({0, 0, 0, 0}));
     EXPECT_TRUE(painter->m_bItemColors);
@@ -396,6 +395,25 @@ TEST(MdiTabClient, ClosingTheLastTabByMouseKeepsTheStripUntilTheClickReturns)
     EXPECT_EQ(host.client.GetWorkspaceCount(), 0);
     EXPECT_EQ(host.tabs(), "");
     EXPECT_FALSE(IsWindow(strip));
+}
+
+}  // namespace
+
+namespace {
+
+// Under the ribbon-era themes children are arranged with their caption
+// and keep the caption bits they had afterwards.
+TEST(MdiTabClient, ArrangingChildrenKeepsTheirCaptionBits)
+{
+    for (int theme : {2, 6}) {
+        SCOPED_TRACE(theme);
+        MdiTabHost host({"Doc1", "Doc2"}, theme);
+        const HWND child = host.children[0]->GetSafeHwnd();
+        const LONG_PTR bare = GetWindowLongPtr(child, GWL_STYLE) & ~static_cast<LONG_PTR>(WS_CAPTION);
+        SetWindowLongPtr(child, GWL_STYLE, bare | WS_BORDER);
+        SendMessage(host.client.GetSafeHwnd(), 0x0227 /* cascade */, 0, 0);
+        EXPECT_EQ(GetWindowLongPtr(child, GWL_STYLE) & WS_CAPTION, static_cast<LONG_PTR>(WS_BORDER));
+    }
 }
 
 }  // namespace
