@@ -803,11 +803,15 @@ win::LRESULT CSTKDockingPaneTabbedContainer::WindowProc(win::UINT message, win::
 
 void CSTKDockingPaneTabbedContainer::CreateContainer()
 {
-    if (m_hWnd || containersInFloatingFrame(this) || IsAutoHidden())
+    if (m_hWnd || containersInFloatingFrame(this))
+        return;
+    CSTKDockingPaneManager* manager = GetDockingPaneManager();
+    // An auto-hidden group has a window only while it slides out (its site
+    // is then the sliding window).
+    if (IsAutoHidden() && (!manager || m_pDockingSite == manager->GetSite()))
         return;
     if (m_pParentContainer)
         m_pParentContainer->CreateContainer();
-    CSTKDockingPaneManager* manager = GetDockingPaneManager();
     if (!manager || manager->GetCurrentLayout() != m_pLayout || !m_pDockingSite || !m_pDockingSite->m_hWnd)
         return;
     if (!CreateEx(0, "STKDockingPaneTabbedContainer", "",
@@ -1284,37 +1288,6 @@ CSTKDockingPaneBase* CSTKDockingPaneMiniWnd::Clone(CSTKDockingPaneLayout* layout
             top->OnParentContainerChanged(copy);
         }
     return copy;
-}
-
-// The auto-hide panel's node.
-
-CSTKDockingPaneBase* CSTKDockingPaneAutoHidePanel::Clone(CSTKDockingPaneLayout* layout, CSTKDockingPaneMap* map,
-                                                         win::DWORD)
-{
-    CSTKDockingPaneManager* manager = layout ? layout->GetManager() : nullptr;
-    auto* copy = manager ? static_cast<CSTKDockingPaneAutoHidePanel*>(
-                               manager->OnCreatePane(stkDockingPaneTypeAutoHidePanel, layout))
-                         : nullptr;
-    if (!copy)
-        return nullptr;
-    if (map)
-        map->emplace_back(this, copy);
-    copy->m_nSide = m_nSide;
-    for (CSTKDockingPaneBase* child : m_children)
-        if (CSTKDockingPaneBase* clone = child->Clone(layout, map, 0)) {
-            copy->m_children.push_back(clone);
-            clone->SetParentContainer(copy);
-        }
-    return copy;
-}
-
-void CSTKDockingPaneAutoHidePanel::RemovePane(CSTKDockingPaneBase* node)
-{
-    const int at = IndexOf(node);
-    if (at < 0)
-        return;
-    m_children.erase(m_children.begin() + at);
-    node->SetParentContainer(nullptr);
 }
 
 }  // namespace VNT

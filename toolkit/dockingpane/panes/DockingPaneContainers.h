@@ -1,9 +1,10 @@
 // The node kinds around the panes that the splitter layout needs: the tab
 // group, the client stand-in, the floating frame and the auto-hide panel,
 // plus the caption buttons. The tab group, the client stand-in and the
-// buttons are complete; the floating frame and the auto-hide panel are the
-// least a docked layout needs and are filled in by later pieces (each
-// marked CYCLE-SKELETON with what it still lacks).
+// buttons are complete; the floating frame is the least a docked layout
+// needs and is filled in by a later piece (marked CYCLE-SKELETON with what
+// it still lacks). The auto-hide panel has its own header,
+// DockingPaneAutoHidePanel.h.
 #pragma once
 
 #include "platform/mfc/base/CCmdTarget.h"
@@ -217,22 +218,6 @@ public:
     void DeletePane() override { InternalRelease(); }
 
     CSTKDockingPaneSplitterContainer* m_pTopContainer = nullptr;
-};
-
-// The strip of auto-hidden groups along one side. CYCLE-SKELETON: only the
-// side and the list of groups; the strip's window, its tabs and the
-// sliding window are the auto-hide piece's.
-class CSTKDockingPaneAutoHidePanel : public win::CCmdTarget, public CSTKDockingPaneBaseContainer {
-public:
-    explicit CSTKDockingPaneAutoHidePanel(CSTKDockingPaneLayout* layout)
-        : CSTKDockingPaneBaseContainer(stkDockingPaneTypeAutoHidePanel, layout) {}
-    int GetSide() const { return m_nSide; }
-    void SetSide(int side) { m_nSide = side; }
-    CSTKDockingPaneBase* Clone(CSTKDockingPaneLayout* layout, CSTKDockingPaneMap* map, win::DWORD flags) override;
-    void RemovePane(CSTKDockingPaneBase* node) override;
-    void DeletePane() override { InternalRelease(); }
-
-    int m_nSide = 0;
 };
 
 }  // namespace VNT
