@@ -392,7 +392,8 @@ void CSTKDockingPaneAutoHidePanel::CloseActiveWindow(win::BOOL delayed)
             if (const win::HWND groupWindow = group->GetPaneHwnd())
                 win::ShowWindow(groupWindow, win::SW_HIDE);
             group->SetDockingSite(manager ? manager->GetSite() : nullptr);
-            wnd->m_pGroup = nullptr;
+            wnd->ReleaseGroup();
+            wnd->m_pPanel = nullptr;
             win::SetTimer(wnd->m_hWnd, kAutoHideTimerClose, 50, nullptr);
         } else {
             wnd->Close();
@@ -586,6 +587,9 @@ CSTKDockingPaneAutoHideWnd::CSTKDockingPaneAutoHideWnd(CSTKDockingPaneAutoHidePa
                                                        CSTKDockingPaneTabbedContainer* group)
     : m_pGroup(group), m_pPanel(panel)
 {
+    // The group may leave its layout while shown (the layout freed by a
+    // site's handler): the window keeps the object until it lets go.
+    group->InternalAddRef();
     m_nSide = panel->GetSide();
     m_bVertical = m_nSide == stkDockTop || m_nSide == stkDockBottom;
 }
@@ -597,7 +601,7 @@ CSTKDockingPaneAutoHideWnd* CSTKDockingPaneAutoHideWnd::Open(CSTKDockingPaneAuto
         return nullptr;
     auto* wnd = new CSTKDockingPaneAutoHideWnd(panel, group);
     if (!wnd->create()) {
-        wnd->m_pGroup = nullptr;
+        wnd->ReleaseGroup();
         wnd->m_pPanel = nullptr;
         wnd->release();
         return nullptr;
@@ -676,6 +680,14 @@ win::BOOL CSTKDockingPaneAutoHideWnd::create()
     return win::TRUE;
 }
 
+void CSTKDockingPaneAutoHideWnd::ReleaseGroup()
+{
+    if (CSTKDockingPaneTabbedContainer* group = m_pGroup) {
+        m_pGroup = nullptr;
+        group->InternalRelease();
+    }
+}
+
 void CSTKDockingPaneAutoHideWnd::release()
 {
     if (--m_nRefs == 0)
@@ -695,14 +707,14 @@ void CSTKDockingPaneAutoHideWnd::Close()
     if (!m_hWnd)
         return;
     win::ShowWindow(m_hWnd, win::SW_HIDE);
-    if (m_pGroup) {
+    if (m_pGroup && m_pGroup->m_pLayout) {
         const win::HWND groupWindow = m_pGroup->GetPaneHwnd();
         if (groupWindow && win::GetParent(groupWindow) == m_hWnd) {
             win::ShowWindow(groupWindow, win::SW_HIDE);
             m_pGroup->SetDockingSite(site());
         }
     }
-    m_pGroup = nullptr;
+    ReleaseGroup();
     if (m_pPanel && m_pPanel->m_pActiveWnd == this)
         m_pPanel->m_pActiveWnd = nullptr;
     m_pPanel = nullptr;

@@ -117,6 +117,8 @@ public:
 
     // Hides, hands the group back to the site and goes away.
     void Close();
+    // Lets go of the group (the window holds a reference while showing it).
+    void ReleaseGroup();
     void SetStepPosition();
     // The track sizes of the selected pane and the group's caption; with
     // withEdge the edge's 4 pixels along the resize axis.
