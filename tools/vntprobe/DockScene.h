@@ -26,7 +26,14 @@ namespace VNT::Probe {
 //   autohide-button floating=0 docked=1   (the pin's state by place)
 //   close-refused -1 kept              (the frame answers -1 to closing Output)
 //   preview hidden restored            (print preview through the frame)
-// The pixels are the frame's, frame included, after preview ended.
+//   autohide left=Explorer,Toolbox slid=Toolbox   (Explorer's group auto-
+//                                       hidden at the left, Toolbox slid out)
+//   autohide-collapse 600 actions=10,11   (virtual ms from the slide out, the
+//                                       pointer away, to collapsing; the
+//                                       actions the frame saw)
+//   layout-roundtrip Panes 14 TopContainer 12 Client 5 same   (the layout
+//                                       saved as XML and loaded back)
+// The pixels are the frame's, frame included, with Toolbox slid out.
 // False (with the reason as the last fact) when the scene cannot be made.
 bool runDockScene(int theme, std::vector<std::string>* facts, win::PixelBuffer* pixels);
 
