@@ -66,3 +66,6 @@ if(TARGET automation-variant_fuzz)
   target_link_libraries(automation-variant_fuzz PRIVATE PkgConfig::VANTOR_FUZZ_GIO)
 endif()
 vantor_fuzz_target(imageset-picture toolkit_common)
+# The docking layout reader needs a site window for the manager it loads into.
+vantor_fuzz_target(docklayout toolkit_dockingpane)
+vantor_link(docklayout_fuzz toolkit_dockingpane platform_uitest)
