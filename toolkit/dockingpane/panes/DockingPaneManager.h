@@ -108,9 +108,9 @@ public:
     void DetachAllPanes();
     win::BOOL ActivateNextPane(CSTKDockingPane* pane, win::BOOL forward);
     CSTKDockingPane* GetActivePane() const { return m_pActivePane; }
-    // Shows a pane (without focus) and its group. CYCLE-SKELETON: sliding
-    // an auto-hidden group out and raising a floating frame come with
-    // those pieces.
+    // Shows a pane (without focus) and its group, sliding an auto-hidden
+    // group out. CYCLE-SKELETON: raising a floating frame comes with that
+    // piece.
     void EnsureVisible(CSTKDockingPaneBase* node);
     win::RECT CalcDockingRect(CSTKDockingPaneBase* node, int direction, CSTKDockingPaneBase* neighbour);
     // Code 4; answers whether the site cancelled it.
