@@ -107,7 +107,7 @@ public:
     explicit CPanelDropTarget(CSTKDockingPaneAutoHidePanel* owner) : m_pOwner(owner) {}
     win::DROPEFFECT OnDragOver(win::CWnd*, win::COleDataObject*, win::DWORD, win::CPoint point) override
     {
-        return m_pOwner->onDragOver(win::POINT{point.x, point.y});
+        return m_pOwner->OnDragOver(win::POINT{point.x, point.y});
     }
 
 private:
@@ -462,7 +462,7 @@ void CSTKDockingPaneAutoHidePanel::OnDraw(win::CDC* dc)
     }
 }
 
-win::DWORD CSTKDockingPaneAutoHidePanel::onDragOver(win::POINT pt)
+win::DWORD CSTKDockingPaneAutoHidePanel::OnDragOver(win::POINT pt)
 {
     CSTKTabPaintManager* painter = autoHideTabPainter(this);
     if (painter && painter->m_bSelectOnDragOver)

@@ -81,6 +81,10 @@ public:
     CSTKDockingPaneAutoHideWnd* GetActiveWindow() const { return m_pActiveWnd; }
     const std::vector<std::unique_ptr<CAutoHidePanelTabManager>>& GetTabManagers() const { return m_tabManagers; }
     void OnDraw(win::CDC* dc);
+    // The drop target's answer while something is dragged over the panel
+    // (pt in client coordinates): the group of the tab under pt slides out
+    // when the tab painter selects on drag-over. Always DROPEFFECT_NONE.
+    win::DWORD OnDragOver(win::POINT pt);
 
     win::HWND GetPaneHwnd() const override { return m_hWnd; }
     void OnChildContainerChanged(CSTKDockingPaneBase* child) override;
@@ -100,8 +104,6 @@ public:
     win::BOOL m_bTracking = win::FALSE;
 
 private:
-    // The drag-over answer: slides out the group of the tab under pt.
-    win::DWORD onDragOver(win::POINT pt);
     void onMouseMove(win::POINT pt);
     void onMouseHover(win::POINT pt);
     void onLButtonDown(win::POINT pt);

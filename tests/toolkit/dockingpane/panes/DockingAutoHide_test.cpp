@@ -239,4 +239,46 @@ TEST(DockingAutoHide, SiteDestroyingEverythingFromAnActionIsSafe) {
     }
 }
 
+TEST(DockingAutoHide, DragOverAndClicksOnTabs) {
+    HiddenGroup h;
+    // A drag resting over a tab slides its group out, without focus.
+    EXPECT_EQ(h.panel->OnDragOver(h.tabCenter(h.properties)), static_cast<DWORD>(DROPEFFECT_NONE));
+    ASSERT_NE(h.slid(), nullptr);
+    EXPECT_EQ(h.slid()->GetGroup()->GetSelected(), h.properties);
+    CSTKDockingPaneAutoHideWnd* first = h.slid();
+    h.panel->OnDragOver(h.tabCenter(h.explorer));
+    EXPECT_EQ(h.slid(), first);
+
+    // A right click on a tab names its pane to the site (code 2).
+    CSTKDockingPaneBase* clicked = nullptr;
+    auto recorder = h.host.site.notify;
+    h.host.site.notify = [&](WPARAM code, LPARAM value) -> LRESULT {
+        if (code == STK_DPN_RCLICK)
+            clicked = reinterpret_cast<CSTKDockingPaneBase*>(value);
+        return recorder(code, value);
+    };
+    const POINT at = h.tabCenter(h.explorer);
+    SendMessage(h.panel->m_hWnd, WM_RBUTTONDOWN, 0, static_cast<LPARAM>((at.y << 16) | (at.x & 0xFFFF)));
+    EXPECT_EQ(clicked, h.explorer);
+}
+
+TEST(DockingAutoHide, DraggingTheEdgeResizesTheGroup) {
+    HiddenGroup h;
+    h.hover(h.explorer);
+    h.advance(8 * 16);
+    ASSERT_NE(h.slid(), nullptr);
+    const LONG before = h.explorer->m_szDocking.cx;
+    RECT rc{};
+    GetWindowRect(h.slid()->m_hWnd, &rc);
+    const int width = rc.right - rc.left;
+    h.host.screen.script().move(h.slid()->m_hWnd, POINT{width - 2, 100}).down().move(h.slid()->m_hWnd,
+                                                                                       POINT{width + 48, 100}).up();
+    h.host.screen.run();
+    // The edge goes to the pointer (pressed 2 pixels inside the window).
+    ASSERT_NE(h.slid(), nullptr);
+    EXPECT_EQ(h.explorer->m_szDocking.cx, before + 48);
+    GetWindowRect(h.slid()->m_hWnd, &rc);
+    EXPECT_EQ(rc.right - rc.left, width + 48);
+}
+
 }  // namespace
