@@ -5,6 +5,7 @@
 #include "toolkit/common/persist/PropExchange.h"
 #include "toolkit/common/persist/PropExchangeArchive.h"
 #include "toolkit/dockingpane/panes/DockingPane.h"
+#include "toolkit/dockingpane/panes/DockingPaneAutoHidePanel.h"
 #include "toolkit/dockingpane/panes/DockingPaneContainers.h"
 #include "toolkit/dockingpane/panes/DockingPaneLayout.h"
 #include "toolkit/dockingpane/panes/DockingPaneManager.h"
