@@ -281,4 +281,18 @@ TEST(DockingAutoHide, DraggingTheEdgeResizesTheGroup) {
     EXPECT_EQ(rc.right - rc.left, width + 48);
 }
 
+TEST(DockingAutoHide, DockingBackCollapsesAndEmptiesThePanel) {
+    HiddenGroup h;
+    h.hover(h.explorer);
+    ASSERT_NE(h.slid(), nullptr);
+    h.host.manager.ToggleDocking(h.explorer->GetContainer());
+    h.host.layout();
+    EXPECT_EQ(h.slid(), nullptr);
+    EXPECT_FALSE(h.explorer->IsAutoHidden());
+    EXPECT_EQ(h.host.manager.GetPaneDirection(h.explorer), stkDockLeft);
+    EXPECT_EQ(describe(h.host.manager.GetTopPane()), "H([Explorer,Properties],client)");
+    EXPECT_EQ(h.panel->m_hWnd, nullptr);
+    EXPECT_EQ(h.host.manager.GetClientPane()->GetPaneWindowRect().left, 200 + 4);
+}
+
 }  // namespace
