@@ -262,11 +262,11 @@ bool persistValidate(const std::vector<PersistNode>& nodes, int topNumber, int c
     if (typeOf(clientNumber) != stkDockingPaneTypeClientContainer || clients != 1)
         return false;
     // With one parent each, a walk up that takes more steps than there are
-    // nodes has gone round a cycle.
+    // nodes has gone round a cycle; the depth is bounded well below that.
     for (int n = 1; n <= count; ++n) {
         int at = n;
         for (int steps = 0; parent[static_cast<size_t>(at)] != 0; ++steps) {
-            if (steps > count)
+            if (steps > count || steps >= kSTKDockingLayoutMaxDepth)
                 return false;
             at = parent[static_cast<size_t>(at)];
         }

@@ -7,8 +7,8 @@
 //
 // Loading reads and checks the whole file before it builds a single node:
 // node types, links of the wrong kind, a node with two parents, cycles,
-// pane ids that are 0 or repeated and counts beyond kSTKDockingLayoutMaxNodes
-// fail the load. The layout functions themselves are members of
+// pane ids that are 0 or repeated, counts beyond kSTKDockingLayoutMaxNodes
+// and nesting beyond kSTKDockingLayoutMaxDepth fail the load. The layout functions themselves are members of
 // CSTKDockingPaneLayout (DoPropExchange, Load, Save, Serialize) and of the
 // manager (DoPropExchange, which loads into a separate layout so that a
 // failed load leaves the live one as it was).
@@ -16,8 +16,10 @@
 
 namespace VNT {
 
-// The most nodes a loaded layout may have.
+// The most nodes a loaded layout may have, and the deepest nesting of
+// containers (the layout walks its tree recursively).
 constexpr int kSTKDockingLayoutMaxNodes = 4096;
+constexpr int kSTKDockingLayoutMaxDepth = 256;
 // The schema from which panes also keep their tab colour, help id and tag.
 constexpr int kSTKDockingLayoutTabColorSchema = 10;
 

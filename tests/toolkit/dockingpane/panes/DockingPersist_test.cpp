@@ -254,4 +254,30 @@ TEST(DockingLayoutPersist, BadFilesFailAndKeepTheLiveLayout) {
     EXPECT_TRUE(loadXml(source.host.manager, good));
 }
 
+// A file of `depth` splitters each holding the next, the last holding the
+// client.
+std::string nestedFile(int depth)
+{
+    std::string text = "<DockingPane CompactMode=\"1\"><Summary Panes=\"" + std::to_string(depth + 1) +
+                       "\" TopContainer=\"2\" Client=\"1\"/><Pane-1 Type=\"4\"/>";
+    for (int n = 2; n <= depth + 1; ++n)
+        text += "<Pane-" + std::to_string(n) + " Type=\"2\" Panes=\"1\" Pane-1=\"" +
+                std::to_string(n == depth + 1 ? 1 : n + 1) + "\"/>";
+    return text + "</DockingPane>";
+}
+
+TEST(DockingLayoutPersist, NestingIsBounded) {
+    struct Case {
+        int depth;
+        BOOL loads;
+    };
+    const Case cases[] = {{1, TRUE}, {100, TRUE}, {kSTKDockingLayoutMaxDepth + 1, FALSE}};
+    for (const Case& c : cases) {
+        DockHost host;
+        EXPECT_EQ(loadXml(host.manager, nestedFile(c.depth)), c.loads) << c.depth;
+        if (c.loads)
+            EXPECT_NE(host.manager.GetClientPane(), nullptr);
+    }
+}
+
 }  // namespace
