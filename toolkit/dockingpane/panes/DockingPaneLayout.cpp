@@ -218,11 +218,22 @@ void CSTKDockingPaneLayout::Normalize()
 
 void CSTKDockingPaneLayout::OnSizeParent(win::CWnd* site, win::RECT rect, win::AFX_SIZEPARENTPARAMS* params)
 {
-    // The auto-hide panels take their strips first.
-    if (m_pManager && m_pManager->GetCurrentLayout() == this)
-        for (CSTKDockingPaneAutoHidePanel* panel : m_wndPanels)
+    // The auto-hide panels take their strips first. A panel may collapse
+    // its sliding window and the site, told so, may replace this layout:
+    // the layout stays alive until the pass is over, and a replaced one
+    // lays out nothing more.
+    if (m_pManager && m_pManager->GetCurrentLayout() == this) {
+        InternalAddRef();
+        for (CSTKDockingPaneAutoHidePanel* panel : m_wndPanels) {
             if (panel)
                 panel->OnLayout(site, &rect, params);
+            if (m_pManager->GetCurrentLayout() != this) {
+                InternalRelease();
+                return;
+            }
+        }
+        InternalRelease();
+    }
     const int m = m_pManager ? m_pManager->m_nMarginSize : 0;
     if (m <= 0) {
         DestroyMargins();

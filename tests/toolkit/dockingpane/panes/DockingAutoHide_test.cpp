@@ -237,6 +237,14 @@ TEST(DockingAutoHide, SiteDestroyingEverythingFromAnActionIsSafe) {
         EXPECT_EQ(h.destroyOn, -1) << action;
         EXPECT_EQ(h.host.manager.FindPane(1), nullptr) << action;
     }
+    // The same while a frame resize collapses the window.
+    HiddenGroup h;
+    h.hover(h.explorer);
+    h.destroyOn = stkPaneActionCollapsed;
+    SetWindowPos(h.host.site.m_hWnd, nullptr, 0, 0, 700, 450, SWP_NOZORDER | SWP_NOACTIVATE);
+    h.host.layout();
+    EXPECT_EQ(h.destroyOn, -1);
+    EXPECT_EQ(h.host.manager.FindPane(1), nullptr);
 }
 
 TEST(DockingAutoHide, DragOverAndClicksOnTabs) {
