@@ -408,13 +408,14 @@ void CSTKDockingPaneAutoHidePanel::CloseAllActiveWindows()
 {
     if (!m_pLayout)
         return;
+    // The site may free the layout while it hears of a collapse: this
+    // panel stays to see that its layout is gone.
     CSTKDockingPaneLayout* layout = m_pLayout;
-    for (int side = 0; side < 4; ++side)
-        if (CSTKDockingPaneAutoHidePanel* panel = layout->m_wndPanels[side]) {
+    InternalAddRef();
+    for (int side = 0; side < 4 && m_pLayout == layout; ++side)
+        if (CSTKDockingPaneAutoHidePanel* panel = layout->m_wndPanels[side])
             panel->CloseActiveWindow(win::FALSE);
-            if (m_pLayout != layout)
-                return;
-        }
+    InternalRelease();
 }
 
 CSTKDockingPane* CSTKDockingPaneAutoHidePanel::HitTest(win::POINT pt) const

@@ -112,6 +112,16 @@ TEST(DockingAutoHide, HiddenGroupTakesAStripAtItsSide) {
 
 TEST(DockingAutoHide, HoverSlidesOutTheTabsPaneButNotTheShownOne) {
     HiddenGroup h;
+    // The pointer resting on a tab asks for the hover.
+    h.host.screen.script().move(h.panel->m_hWnd, h.tabCenter(h.explorer));
+    h.advance(1000);
+    ASSERT_NE(h.slid(), nullptr);
+    EXPECT_EQ(h.slid()->GetGroup()->GetSelected(), h.explorer);
+    h.host.screen.script().moveTo(POINT{1200, 1000});
+    h.advance(2000);
+    ASSERT_EQ(h.slid(), nullptr);
+    h.actions.clear();
+
     h.hover(h.explorer);
     ASSERT_NE(h.slid(), nullptr);
     EXPECT_EQ(h.slid()->GetGroup()->GetSelected(), h.explorer);
