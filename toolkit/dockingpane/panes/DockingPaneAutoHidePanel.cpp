@@ -900,7 +900,13 @@ void CSTKDockingPaneAutoHideWnd::CheckCollapse()
     win::RECT strip{};
     if (m_pPanel->m_hWnd)
         win::GetWindowRect(m_pPanel->m_hWnd, &strip);
-    const bool inside = m_pGroup->IsActive() || autoHideContains(window, cursor) || autoHideContains(strip, cursor);
+    // The group holds the focus whether or not the frame's idle pass has
+    // told it so yet.
+    const win::HWND focus = win::GetFocus();
+    const win::HWND groupWindow = m_pGroup->GetPaneHwnd();
+    const bool focused = m_pGroup->IsActive() ||
+                         (focus && groupWindow && (focus == groupWindow || win::IsChild(groupWindow, focus)));
+    const bool inside = focused || autoHideContains(window, cursor) || autoHideContains(strip, cursor);
     if (inside) {
         m_nOutsideCountdown = kSTKAutoHideOutsideChecks;
         if (m_bCollapsing) {

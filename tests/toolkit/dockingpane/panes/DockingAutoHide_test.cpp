@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using namespace win;
@@ -311,6 +312,24 @@ TEST(DockingAutoHide, DockingBackCollapsesAndEmptiesThePanel) {
     EXPECT_EQ(describe(h.host.manager.GetTopPane()), "H([Explorer,Properties],client)");
     EXPECT_EQ(h.panel->m_hWnd, nullptr);
     EXPECT_EQ(h.host.manager.GetClientPane()->GetPaneWindowRect().left, 200 + 4);
+}
+
+TEST(DockingAutoHide, ClickedTabKeepsItsWindowWhileTheGroupHasTheFocus) {
+    HiddenGroup h;
+    const POINT at = h.tabCenter(h.properties);
+    SendMessage(h.panel->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, static_cast<LPARAM>((at.y << 16) | (at.x & 0xFFFF)));
+    h.host.screen.run();
+    ASSERT_NE(h.slid(), nullptr);
+    EXPECT_EQ(h.slid()->GetGroup()->GetSelected(), h.properties);
+    const HWND focus = GetFocus();
+    EXPECT_TRUE(focus && IsChild(h.slid()->GetGroup()->m_hWnd, focus));
+    h.advance(2000);
+    ASSERT_NE(h.slid(), nullptr);
+    EXPECT_EQ(std::count(h.actions.begin(), h.actions.end(), stkPaneActionCollapsing), 0);
+    // Focus elsewhere: six checks later it goes.
+    SetFocus(h.host.site.m_hWnd);
+    h.advance(600 + 8 * 16 + 50);
+    EXPECT_EQ(h.slid(), nullptr);
 }
 
 }  // namespace
