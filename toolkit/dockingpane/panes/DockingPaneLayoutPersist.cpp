@@ -11,6 +11,8 @@
 #include "toolkit/dockingpane/panes/DockingPaneManager.h"
 #include "toolkit/dockingpane/panes/DockingPaneSplitterContainer.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -403,10 +405,12 @@ void CSTKDockingPaneLayout::Save(CSTKPropExchange* section)
     // Panes first (pane-list order), then every other node (node-list order).
     CSTKDockingPaneList order;
     for (const STK_DOCKINGPANE_INFO& info : m_lstPanes)
-        if (info.pane && HasNode(info.pane))
+        if (info.pane && HasNode(info.pane) && std::find(order.begin(), order.end(), info.pane) == order.end())
             order.push_back(info.pane);
+    const size_t recorded = order.size();
     for (CSTKDockingPaneBase* node : m_lstStack)
-        if (node->GetType() != stkDockingPaneTypePane)
+        if (std::find(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(recorded), node) ==
+            order.begin() + static_cast<std::ptrdiff_t>(recorded))
             order.push_back(node);
     for (CSTKDockingPaneBase* node : m_lstStack)
         node->m_nNumber = 0;
