@@ -522,7 +522,8 @@ void CSTKDockingPaneAutoHidePanel::onRButtonDown(win::POINT pt)
 {
     if (CSTKDockingPane* pane = HitTest(pt))
         if (CSTKDockingPaneManager* manager = GetDockingPaneManager())
-            manager->NotifyOwner(STK_DPN_RCLICK, reinterpret_cast<win::LPARAM>(static_cast<CSTKDockingPaneBase*>(pane)));
+            manager->NotifyOwner(STK_DPN_RCLICK,
+                                 reinterpret_cast<win::LPARAM>(static_cast<CSTKDockingPaneBase*>(pane)));
 }
 
 win::LRESULT CSTKDockingPaneAutoHidePanel::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
@@ -624,8 +625,8 @@ win::CWnd* CSTKDockingPaneAutoHideWnd::site() const
 win::RECT CSTKDockingPaneAutoHideWnd::topScreenRect() const
 {
     CSTKDockingPaneManager* owner = manager();
-    CSTKDockingPaneSplitterContainer* top = owner && owner->GetCurrentLayout() ? owner->GetCurrentLayout()->GetTopContainer()
-                                                                               : nullptr;
+    CSTKDockingPaneLayout* layout = owner ? owner->GetCurrentLayout() : nullptr;
+    CSTKDockingPaneSplitterContainer* top = layout ? layout->GetTopContainer() : nullptr;
     return top ? top->CSTKDockingPaneBase::GetWindowRect() : win::RECT{0, 0, 0, 0};
 }
 
@@ -665,7 +666,8 @@ win::BOOL CSTKDockingPaneAutoHideWnd::create()
     const bool fixed = !GetResizeLimits(&limits, nullptr) || owner->m_bLockSplitters;
     m_hCursor = win::LoadCursor(nullptr, fixed ? win::IDC_ARROW : (m_bVertical ? win::IDC_SIZENS : win::IDC_SIZEWE));
     STKRegisterWindowClass(nullptr, "STKDockingPaneAutoHideWnd", 0);
-    const win::DWORD exStyle = static_cast<win::DWORD>(win::GetWindowLongPtr(parent->m_hWnd, win::GWL_EXSTYLE)) & STKWsExLayoutRtl;
+    const win::DWORD exStyle =
+        static_cast<win::DWORD>(win::GetWindowLongPtr(parent->m_hWnd, win::GWL_EXSTYLE)) & STKWsExLayoutRtl;
     if (!CreateEx(exStyle, "STKDockingPaneAutoHideWnd", "", win::WS_CHILD | win::WS_CLIPSIBLINGS | win::WS_CLIPCHILDREN,
                   rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, parent->m_hWnd, nullptr))
         return win::FALSE;
@@ -1036,8 +1038,8 @@ void CSTKDockingPaneAutoHideWnd::onLButtonDown(win::POINT pt)
         }
         win::POINT at{};
         win::GetCursorPos(&at);
-        at.x = std::max(static_cast<int>(limits.left), std::min(static_cast<int>(limits.right), static_cast<int>(at.x)));
-        at.y = std::max(static_cast<int>(limits.top), std::min(static_cast<int>(limits.bottom), static_cast<int>(at.y)));
+        at.x = std::clamp(static_cast<int>(at.x), static_cast<int>(limits.left), static_cast<int>(limits.right));
+        at.y = std::clamp(static_cast<int>(at.y), static_cast<int>(limits.top), static_cast<int>(limits.bottom));
         switch (owner->GetRTLDirection(m_nSide)) {
         case stkDockRight:
             dragged.left = at.x;

@@ -293,7 +293,9 @@ bool persistBuild(CSTKDockingPaneLayout* layout, const std::vector<PersistNode>&
         made[n]->m_szDocking = nodes[n].docking;
         made[n]->m_pDockingSite = site;
     }
-    auto at = [&](int number) { return number >= 1 && number < static_cast<int>(made.size()) ? made[number] : nullptr; };
+    auto at = [&](int number) {
+        return number >= 1 && number < static_cast<int>(made.size()) ? made[static_cast<size_t>(number)] : nullptr;
+    };
     for (size_t n = 1; n < nodes.size(); ++n) {
         const PersistNode& v = nodes[n];
         switch (v.type) {
