@@ -4,6 +4,7 @@
 #include "platform/mfc/base/CException.h"
 #include "toolkit/common/persist/PropExchange.h"
 #include "toolkit/common/persist/PropExchangeArchive.h"
+#include "toolkit/common/persist/PropExchangeXMLNode.h"
 #include "toolkit/dockingpane/panes/DockingPane.h"
 #include "toolkit/dockingpane/panes/DockingPaneAutoHidePanel.h"
 #include "toolkit/dockingpane/panes/DockingPaneContainers.h"
@@ -508,6 +509,26 @@ win::BOOL CSTKDockingPaneManager::DoPropExchange(CSTKPropExchange* section)
     }
     spare->InternalRelease();
     return ok;
+}
+
+win::BOOL STKSaveDockingLayoutFile(CSTKDockingPaneManager* manager, const char* path)
+{
+    if (!manager || !path || !*path)
+        return win::FALSE;
+    CSTKPropExchangeXMLNode px(win::FALSE, nullptr, "DockingPane");
+    if (!manager->DoPropExchange(&px))
+        return win::FALSE;
+    return px.SaveToFile(path, win::TRUE) >= 0 ? win::TRUE : win::FALSE;
+}
+
+win::BOOL STKLoadDockingLayoutFile(CSTKDockingPaneManager* manager, const char* path)
+{
+    if (!manager || !path || !*path)
+        return win::FALSE;
+    CSTKPropExchangeXMLNode px(win::TRUE, nullptr, "DockingPane");
+    if (!px.LoadFromFile(path))
+        return win::FALSE;
+    return manager->DoPropExchange(&px);
 }
 
 }  // namespace VNT

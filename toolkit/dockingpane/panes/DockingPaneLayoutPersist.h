@@ -14,7 +14,11 @@
 // failed load leaves the live one as it was).
 #pragma once
 
+#include "platform/window/WinTypes.h"
+
 namespace VNT {
+
+class CSTKDockingPaneManager;
 
 // The most nodes a loaded layout may have, and the deepest nesting of
 // containers (the layout walks its tree recursively).
@@ -22,5 +26,13 @@ constexpr int kSTKDockingLayoutMaxNodes = 4096;
 constexpr int kSTKDockingLayoutMaxDepth = 256;
 // The schema from which panes also keep their tab colour, help id and tag.
 constexpr int kSTKDockingLayoutTabColorSchema = 10;
+
+// The manager's layout as an XML file of its own (root element
+// "DockingPane"), replacing the file atomically; FALSE when it could not be
+// written (the old file stays).
+win::BOOL STKSaveDockingLayoutFile(CSTKDockingPaneManager* manager, const char* path);
+// Loads such a file; FALSE, with the live layout untouched, when the file
+// cannot be read or does not check out.
+win::BOOL STKLoadDockingLayoutFile(CSTKDockingPaneManager* manager, const char* path);
 
 }  // namespace VNT

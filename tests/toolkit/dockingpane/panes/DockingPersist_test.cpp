@@ -10,6 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -278,6 +284,40 @@ TEST(DockingLayoutPersist, NestingIsBounded) {
         if (c.loads)
             EXPECT_NE(host.manager.GetClientPane(), nullptr);
     }
+}
+
+TEST(DockingLayoutPersist, LayoutFilesReplaceWholeAndBadOnesLeaveTheLayout) {
+    Arranged arranged;
+    arranged.build();
+    CSTKDockingPaneManager& manager = arranged.host.manager;
+    manager.GetCurrentLayout()->Normalize();
+    const std::string expected = describeLayout(manager);
+    const std::string folder = testing::TempDir() + "docklayout-" + std::to_string(::getpid());
+    ::mkdir(folder.c_str(), 0700);
+    const std::string path = folder + "/layout.xml";
+    std::ofstream(path) << "STALE: a longer file that the save must replace whole, not overwrite in part";
+    ASSERT_TRUE(STKSaveDockingLayoutFile(&manager, path.c_str()));
+    std::ifstream in(path);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.rfind("<?xml", 0), 0u) << text.substr(0, 40);
+    EXPECT_EQ(text.find("STALE"), std::string::npos);
+
+    manager.DestroyAll();
+    ASSERT_TRUE(STKLoadDockingLayoutFile(&manager, path.c_str()));
+    arranged.host.layout();
+    EXPECT_EQ(describeLayout(manager), expected);
+
+    // A damaged file, a missing one and a folder fail and change nothing.
+    const std::string damaged = folder + "/damaged.xml";
+    std::ofstream(damaged) << text.substr(0, text.size() / 2);
+    for (const std::string& bad : {damaged, folder + "/missing.xml", folder}) {
+        EXPECT_FALSE(STKLoadDockingLayoutFile(&manager, bad.c_str())) << bad;
+        EXPECT_EQ(describeLayout(manager), expected) << bad;
+    }
+    EXPECT_FALSE(STKSaveDockingLayoutFile(&manager, (folder + "/no/such/folder.xml").c_str()));
+    std::remove(damaged.c_str());
+    std::remove(path.c_str());
+    ::rmdir(folder.c_str());
 }
 
 }  // namespace
