@@ -70,3 +70,6 @@ vantor_fuzz_target(imageset-picture toolkit_common)
 # Saved MDI tab groups are read into a tab client over real windows.
 vantor_fuzz_target(tabgroups toolkit_dockingpane)
 vantor_link(tabgroups_fuzz toolkit_dockingpane platform_uitest)
+# The docking layout reader needs a site window for the manager it loads into.
+vantor_fuzz_target(docklayout toolkit_dockingpane)
+vantor_link(docklayout_fuzz toolkit_dockingpane platform_uitest)

@@ -64,5 +64,6 @@ void runCombo(const Options& options);
 void runBars(const Options& options);
 void runMdiTabs(const Options& options);
 void runDockDrag(const Options& options);
+void runDockLayout(const Options& options);
 
 }  // namespace uibench

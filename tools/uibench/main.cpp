@@ -30,6 +30,7 @@ const uibench::Case kCases[] = {
      uibench::runMdiTabs},
     {"dockdrag", "one step of a docking drag over 20 groups, with the inverted frame and with the guides",
      uibench::runDockDrag},
+    {"docklayout", "save a 50-pane docking layout as XML and load it back through the manager", uibench::runDockLayout},
 };
 
 std::string usage() {

@@ -16,8 +16,10 @@
 #include "toolkit/common/drawing/WindowClass.h"
 #include "toolkit/common/registerToolkitCommon.h"
 #include "toolkit/common/resources/ResourceManager.h"
+#include "toolkit/common/persist/PropExchangeXMLNode.h"
 #include "toolkit/dockingpane/panes/DockingPane.h"
 #include "toolkit/common/color/ColorManager.h"
+#include "toolkit/dockingpane/panes/DockingPaneAutoHidePanel.h"
 #include "toolkit/dockingpane/panes/DockingPaneContainers.h"
 #include "toolkit/dockingpane/panes/DockingPaneContext.h"
 #include "toolkit/dockingpane/panes/DockingPaneManager.h"
@@ -26,6 +28,7 @@
 #include "toolkit/dockingpane/panes/DockingPanePaintManager.h"
 #include "toolkit/dockingpane/panes/DockingPaneSplitterContainer.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <string>
@@ -80,6 +83,7 @@ public:
     CSTKDockingPaneManager manager;
     BOOL refuseClose = FALSE;
     LRESULT lastCloseAnswer = 0;
+    std::vector<int> actions;
 
     void OnSetPreviewMode(BOOL preview, CPrintPreviewState* state) override
     {
@@ -97,6 +101,10 @@ public:
                     pane->Attach(CreateWindowEx(0, "DockSceneView", pane->GetTitle(), WS_CHILD | WS_VISIBLE, 0, 0,
                                                 10, 10, m_hWnd, nullptr, nullptr, nullptr));
                 return 1;
+            }
+            if (wParam == STK_DPN_ACTION) {
+                actions.push_back(reinterpret_cast<STK_DOCKINGPANE_ACTION*>(lParam)->action);
+                return 0;
             }
             if (wParam == STK_DPN_CLOSEPANE) {
                 lastCloseAnswer = refuseClose ? STK_DPN_KEEP : 0;
@@ -289,6 +297,95 @@ std::string dockSceneRollUp(uitest::Screen& screen, CSTKDockingPaneManager& mana
     return line;
 }
 
+// Advances the virtual clock in small steps until the frame has seen the
+// action (at most `limit` ms); the milliseconds it took, -1 when it never
+// came.
+int dockSceneWaitFor(uitest::Screen& screen, DockSceneFrame* frame, int action, int limit)
+{
+    for (int ms = 0; ms <= limit; ms += 4) {
+        if (std::find(frame->actions.begin(), frame->actions.end(), action) != frame->actions.end())
+            return ms;
+        screen.script().advance(4);
+        screen.run();
+    }
+    return -1;
+}
+
+// Explorer's group (with Toolbox) auto-hidden at the left, Toolbox slid out
+// and fully shown: "autohide left=Explorer,Toolbox slid=Toolbox".
+std::string dockSceneHide(uitest::Screen& screen, DockSceneFrame* frame, int* slidMs)
+{
+    CSTKDockingPaneManager& manager = frame->manager;
+    CSTKDockingPane* toolbox = manager.FindPane(kToolbox);
+    if (!toolbox)
+        return "error no Toolbox";
+    manager.HidePane(toolbox);
+    frame->RecalcLayout();
+    dockScenePump();
+    CSTKDockingPaneAutoHidePanel* panel = manager.GetCurrentLayout()->m_wndPanels[stkDockLeft];
+    if (!panel || panel->GetTabManagers().empty())
+        return "error no auto-hide strip at the left";
+    std::string line = "autohide left=";
+    const auto& strip = panel->GetTabManagers().front();
+    for (int i = 0; i < strip->GetItemCount(); ++i)
+        line += (i ? "," : "") + std::string(strip->GetItemPane(i)->GetTitle().GetString());
+    // The pointer rests away from the frame, which counts as having left.
+    screen.script().moveTo(POINT{790, 590});
+    screen.run();
+    frame->actions.clear();
+    manager.ShowPane(toolbox, FALSE);
+    *slidMs = dockSceneWaitFor(screen, frame, stkPaneActionExpanded, 1000);
+    if (*slidMs < 0 || !panel->GetActiveWindow())
+        return line + " slid=none";
+    return line + " slid=" + panel->GetActiveWindow()->GetGroup()->GetSelected()->GetTitle().GetString();
+}
+
+// The slid-out window goes in 600 ms after the pointer left (counted from
+// the slide out): "autohide-collapse 600 actions=10,11".
+std::string dockSceneCollapse(uitest::Screen& screen, DockSceneFrame* frame, int alreadyMs)
+{
+    const int waited = dockSceneWaitFor(screen, frame, stkPaneActionCollapsing, 2000);
+    if (waited < 0)
+        return "autohide-collapse never";
+    dockSceneWaitFor(screen, frame, stkPaneActionCollapsed, 1000);
+    std::string line = "autohide-collapse " + std::to_string(alreadyMs + waited) + " actions=";
+    bool first = true;
+    for (int action : frame->actions)
+        if (action == stkPaneActionCollapsing || action == stkPaneActionCollapsed) {
+            line += (first ? "" : ",") + std::to_string(action);
+            first = false;
+        }
+    return line;
+}
+
+// Saves the layout as XML, loads it back through the manager and compares:
+// "layout-roundtrip Panes 9 TopContainer 7 Client 6 same".
+std::string dockSceneRoundTrip(DockSceneFrame* frame)
+{
+    CSTKDockingPaneManager& manager = frame->manager;
+    const std::string before = dockSceneLayout(manager);
+    CSTKPropExchangeXMLNode out(FALSE, nullptr, "DockingPane");
+    if (!manager.DoPropExchange(&out))
+        return "error the layout was not saved";
+    auto document = out.GetDocument();
+    CSTKPropExchangeXMLNode in(TRUE, &document->document.root(), "DockingPane", document);
+    int summary[3] = {0, 0, 0};
+    {
+        CSTKPropExchangeXMLNode peek(TRUE, &document->document.root(), "DockingPane", document);
+        peek.PrepareExchange();
+        CSTKPropExchangeSection section(peek.GetSection("Summary"));
+        PX_Int(section.get(), "Panes", summary[0], 0);
+        PX_Int(section.get(), "TopContainer", summary[1], 0);
+        PX_Int(section.get(), "Client", summary[2], 0);
+    }
+    const BOOL loaded = manager.DoPropExchange(&in);
+    frame->RecalcLayout();
+    dockScenePump();
+    return "layout-roundtrip Panes " + std::to_string(summary[0]) + " TopContainer " + std::to_string(summary[1]) +
+           " Client " + std::to_string(summary[2]) +
+           (!loaded ? " failed" : dockSceneLayout(manager) == before ? " same" : " changed");
+}
+
 }  // namespace
 
 bool runDockScene(int theme, std::vector<std::string>* facts, PixelBuffer* pixels)
@@ -391,11 +488,16 @@ bool runDockScene(int theme, std::vector<std::string>* facts, PixelBuffer* pixel
         if (auto* shown = static_cast<CSTKDockingPaneTabbedContainer*>(shownPane->GetContainer()))
             shown->Activate();
     dockScenePump();
+    int slidMs = 0;
+    facts->push_back(dockSceneHide(screen, frame, &slidMs));
+
     RedrawWindow(frame->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
     UpdateWindow(frame->m_hWnd);
     dockScenePump();
     const PixelBuffer* buffer = topLevelSurface(frame->m_hWnd);
     *pixels = buffer ? *buffer : PixelBuffer();
+    facts->push_back(dockSceneCollapse(screen, frame, slidMs));
+    facts->push_back(dockSceneRoundTrip(frame));
     // A floated group has no Auto Hide button (state 0); a docked one has.
     DWORD floating = 99;
     CSTKDockingPane* floatedPane = manager.FindPane(kOutput);

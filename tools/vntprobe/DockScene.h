@@ -26,15 +26,22 @@ namespace VNT::Probe {
 //   autohide-button floating=0 docked=1   (the pin's state by place)
 //   close-refused -1 kept              (the frame answers -1 to closing Output)
 //   preview hidden restored            (print preview through the frame)
+//   autohide left=Explorer,Toolbox slid=Toolbox   (Explorer's group auto-
+//                                       hidden at the left, Toolbox slid out)
+//   autohide-collapse 600 actions=10,11   (virtual ms from the slide out, the
+//                                       pointer away, to collapsing; the
+//                                       actions the frame saw)
+//   layout-roundtrip Panes 14 TopContainer 12 Client 5 same   (the layout
+//                                       saved as XML and loaded back)
 //   float Output caption=Output        (Output floated: its frame's caption)
 //   edge-dock 19=right 20=none         (a drag 19 and 20 pixels beyond the
 //                                       docking area's right edge)
 //   guides 43x43 120x109               (the docking guide bitmaps' sizes)
 //   rollup 175 150 125 100 75 50 26 26 (a themed floating frame of 200
 //                                       pixels rolling up, step by step)
-// The pixels are the screen's after preview ended, with Output floating
-// and Properties dragged over Explorer's group, the docking guides up and
-// the pointer on the cross's left arm.
+// The pixels are the screen's with Output floating and Properties dragged
+// over Explorer's group, the docking guides up and the pointer on the
+// cross's left arm.
 // False (with the reason as the last fact) when the scene cannot be made.
 bool runDockScene(int theme, std::vector<std::string>* facts, win::PixelBuffer* pixels);
 

@@ -804,11 +804,15 @@ win::LRESULT CSTKDockingPaneTabbedContainer::WindowProc(win::UINT message, win::
 
 void CSTKDockingPaneTabbedContainer::CreateContainer()
 {
-    if (m_hWnd || IsAutoHidden())
+    if (m_hWnd)
+        return;
+    CSTKDockingPaneManager* manager = GetDockingPaneManager();
+    // An auto-hidden group has a window only while it slides out (its site
+    // is then the sliding window).
+    if (IsAutoHidden() && (!manager || m_pDockingSite == manager->GetSite()))
         return;
     if (m_pParentContainer)
         m_pParentContainer->CreateContainer();
-    CSTKDockingPaneManager* manager = GetDockingPaneManager();
     if (!manager || manager->GetCurrentLayout() != m_pLayout || !m_pDockingSite || !m_pDockingSite->m_hWnd)
         return;
     if (!CreateEx(0, "STKDockingPaneTabbedContainer", "",
@@ -1234,37 +1238,6 @@ win::BOOL CSTKDockingPaneTabbedContainer::OnWndMsg(win::UINT message, win::WPARA
         break;
     }
     return CWnd::OnWndMsg(message, wParam, lParam, result);
-}
-
-// The auto-hide panel's node.
-
-CSTKDockingPaneBase* CSTKDockingPaneAutoHidePanel::Clone(CSTKDockingPaneLayout* layout, CSTKDockingPaneMap* map,
-                                                         win::DWORD)
-{
-    CSTKDockingPaneManager* manager = layout ? layout->GetManager() : nullptr;
-    auto* copy = manager ? static_cast<CSTKDockingPaneAutoHidePanel*>(
-                               manager->OnCreatePane(stkDockingPaneTypeAutoHidePanel, layout))
-                         : nullptr;
-    if (!copy)
-        return nullptr;
-    if (map)
-        map->emplace_back(this, copy);
-    copy->m_nSide = m_nSide;
-    for (CSTKDockingPaneBase* child : m_children)
-        if (CSTKDockingPaneBase* clone = child->Clone(layout, map, 0)) {
-            copy->m_children.push_back(clone);
-            clone->SetParentContainer(copy);
-        }
-    return copy;
-}
-
-void CSTKDockingPaneAutoHidePanel::RemovePane(CSTKDockingPaneBase* node)
-{
-    const int at = IndexOf(node);
-    if (at < 0)
-        return;
-    m_children.erase(m_children.begin() + at);
-    node->SetParentContainer(nullptr);
 }
 
 }  // namespace VNT

@@ -1,9 +1,7 @@
 // The node kinds around the panes that the splitter layout needs: the tab
-// group, the client stand-in and the auto-hide panel, plus the caption
-// buttons (the floating frame has its own header, DockingPaneMiniWnd.h).
-// The tab group, the client stand-in and the buttons are complete; the
-// auto-hide panel is the least a docked layout needs and is filled in by a
-// later piece (marked CYCLE-SKELETON with what it still lacks).
+// group and the client stand-in, plus the caption buttons (the floating
+// frame has its own header, DockingPaneMiniWnd.h, and so has the auto-hide
+// panel, DockingPaneAutoHidePanel.h).
 #pragma once
 
 #include "platform/mfc/base/CCmdTarget.h"
@@ -222,20 +220,6 @@ private:
     bool m_bInInvalidate = false;
 };
 
-// The strip of auto-hidden groups along one side. CYCLE-SKELETON: only the
-// side and the list of groups; the strip's window, its tabs and the
-// sliding window are the auto-hide piece's.
-class CSTKDockingPaneAutoHidePanel : public win::CCmdTarget, public CSTKDockingPaneBaseContainer {
-public:
-    explicit CSTKDockingPaneAutoHidePanel(CSTKDockingPaneLayout* layout)
-        : CSTKDockingPaneBaseContainer(stkDockingPaneTypeAutoHidePanel, layout) {}
-    int GetSide() const { return m_nSide; }
-    void SetSide(int side) { m_nSide = side; }
-    CSTKDockingPaneBase* Clone(CSTKDockingPaneLayout* layout, CSTKDockingPaneMap* map, win::DWORD flags) override;
-    void RemovePane(CSTKDockingPaneBase* node) override;
-    void DeletePane() override { InternalRelease(); }
-
-    int m_nSide = 0;
 };
 
 }  // namespace VNT

@@ -1,6 +1,7 @@
 #include "toolkit/dockingpane/panes/DockingPaneLayout.h"
 
 #include "toolkit/dockingpane/panes/DockingPane.h"
+#include "toolkit/dockingpane/panes/DockingPaneAutoHidePanel.h"
 #include "toolkit/dockingpane/panes/DockingPaneContainers.h"
 #include "toolkit/dockingpane/panes/DockingPaneManager.h"
 #include "toolkit/dockingpane/panes/DockingPaneMiniWnd.h"
@@ -128,6 +129,16 @@ void CSTKDockingPaneLayout::Copy(const CSTKDockingPaneLayout* source)
     for (CSTKDockingPaneBase* node : roots)
         if (!node->GetContainer() && !STKDockingMapLookup(&map, node))
             node->Clone(this, &map, 0);
+    // The copy lists its nodes in the source's order, so that whatever
+    // numbers nodes by that order (saving) sees the same arrangement.
+    CSTKDockingPaneList ordered;
+    for (CSTKDockingPaneBase* node : source->m_lstStack)
+        if (CSTKDockingPaneBase* copy = STKDockingMapLookup(&map, node))
+            ordered.push_back(copy);
+    for (CSTKDockingPaneBase* node : m_lstStack)
+        if (std::find(ordered.begin(), ordered.end(), node) == ordered.end())
+            ordered.push_back(node);
+    m_lstStack = ordered;
     m_pClient = STKDockingMapLookup(&map, source->m_pClient);
     m_pTopContainer = static_cast<CSTKDockingPaneSplitterContainer*>(STKDockingMapLookup(&map, source->m_pTopContainer));
     for (int side = 0; side < 4; ++side)
@@ -208,7 +219,22 @@ void CSTKDockingPaneLayout::Normalize()
 
 void CSTKDockingPaneLayout::OnSizeParent(win::CWnd* site, win::RECT rect, win::AFX_SIZEPARENTPARAMS* params)
 {
-    // The auto-hide panels take their strips first once that piece lands.
+    // The auto-hide panels take their strips first. A panel may collapse
+    // its sliding window and the site, told so, may replace this layout:
+    // the layout stays alive until the pass is over, and a replaced one
+    // lays out nothing more.
+    if (m_pManager && m_pManager->GetCurrentLayout() == this) {
+        InternalAddRef();
+        for (CSTKDockingPaneAutoHidePanel* panel : m_wndPanels) {
+            if (panel)
+                panel->OnLayout(site, &rect, params);
+            if (m_pManager->GetCurrentLayout() != this) {
+                InternalRelease();
+                return;
+            }
+        }
+        InternalRelease();
+    }
     const int m = m_pManager ? m_pManager->m_nMarginSize : 0;
     if (m <= 0) {
         DestroyMargins();

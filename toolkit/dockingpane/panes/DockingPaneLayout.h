@@ -13,6 +13,7 @@ namespace VNT {
 
 class CSTKDockingPane;
 class CSTKDockingPaneAutoHidePanel;
+class CSTKPropExchange;
 class CSTKDockingPaneSplitterContainer;
 class CSTKDockingPaneSplitterWnd;
 class CSTKDockingPaneTabbedContainer;
@@ -44,6 +45,17 @@ public:
     void Normalize();
     // Lays the arrangement out in rect of the site.
     void OnSizeParent(win::CWnd* site, win::RECT rect, win::AFX_SIZEPARENTPARAMS* params);
+    // Moves a pane or tab group into the auto-hide panel of its side (made
+    // on first use), joining a group there that came from the same docking
+    // holder (DockingPaneAutoHidePanel.cpp).
+    void HidePane(CSTKDockingPaneBase* node);
+    // Saving and loading (DockingPaneLayoutPersist.h): DoPropExchange loads
+    // when the section loads, else saves and answers TRUE. A failed load
+    // leaves this layout partly built: load into a spare layout.
+    win::BOOL DoPropExchange(CSTKPropExchange* section);
+    win::BOOL Load(CSTKPropExchange* section);
+    void Save(CSTKPropExchange* section);
+    void Serialize(win::CArchive& ar) override;
 
     // Node bookkeeping (the nodes' constructors and the layout's users).
     void AddNode(CSTKDockingPaneBase* node) { m_lstStack.push_back(node); }

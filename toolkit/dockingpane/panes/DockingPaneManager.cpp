@@ -11,6 +11,7 @@
 #include "toolkit/common/drawing/WindowClass.h"
 #include "toolkit/common/images/ImageManager.h"
 #include "toolkit/dockingpane/panes/DockingPane.h"
+#include "toolkit/dockingpane/panes/DockingPaneAutoHidePanel.h"
 #include "toolkit/dockingpane/panes/DockingPaneContainers.h"
 #include "toolkit/dockingpane/panes/DockingPaneContext.h"
 #include "toolkit/dockingpane/panes/DockingPaneMiniWnd.h"
@@ -313,6 +314,12 @@ void CSTKDockingPaneManager::ShowPane(CSTKDockingPane* pane, win::BOOL setFocus)
     ManagerPaneHold hold(pane);
     CSTKDockingPaneBase* parent = pane->GetContainer();
     if (parent && parent->GetType() == stkDockingPaneTypeTabbedContainer) {
+        CSTKDockingPaneBase* panel = parent->GetContainer();
+        if (panel && panel->GetType() == stkDockingPaneTypeAutoHidePanel) {
+            // An auto-hidden pane is shown by sliding its group out.
+            static_cast<CSTKDockingPaneAutoHidePanel*>(panel)->ShowPane(pane, setFocus);
+            return;
+        }
         static_cast<CSTKDockingPaneTabbedContainer*>(parent)->SelectPane(pane, win::FALSE);
     } else if (!parent) {
         for (const STK_DOCKINGPANE_INFO& info : m_pLayout->GetPaneList())
@@ -350,10 +357,20 @@ void CSTKDockingPaneManager::ClosePane(CSTKDockingPane* pane)
     detachFromParent(pane);
 }
 
-void CSTKDockingPaneManager::HidePane(CSTKDockingPaneBase*)
+void CSTKDockingPaneManager::HidePane(CSTKDockingPaneBase* node)
 {
-    // CYCLE-SKELETON: the auto-hide piece moves the node into the panel of
-    // its side; until then the node stays docked.
+    if (node && m_bHideGroupOnButtonClick && node->GetType() == stkDockingPaneTypePane)
+        node = node->GetContainer();
+    if (!node || !node->GetContainer() || !m_pLayout || !m_pLayout->HasNode(node))
+        return;
+    if (node->IsAutoHidden()) {
+        for (CSTKDockingPaneBase* up = node; up; up = up->GetContainer())
+            if (up->GetType() == stkDockingPaneTypeAutoHidePanel)
+                static_cast<CSTKDockingPaneAutoHidePanel*>(up)->CloseActiveWindow(win::FALSE);
+        return;
+    }
+    m_pLayout->HidePane(node);
+    RecalcFrameLayout(nullptr, win::TRUE);
 }
 
 CSTKDockingPaneBase* CSTKDockingPaneManager::takeNode(CSTKDockingPaneBase* node)

@@ -22,6 +22,7 @@ class CSTKDockingPaneTabbedContainer;
 class CSTKDockingPaneSplitterWnd;
 class CSTKImageManager;
 class CSTKImageManagerIcon;
+class CSTKPropExchange;
 
 // Sent to the owner (else the site): wParam a code below, lParam a value.
 constexpr win::UINT STK_WM_DOCKINGPANE_NOTIFY = 10925;
@@ -96,8 +97,8 @@ public:
     void ShowPane(int id, win::BOOL setFocus = win::TRUE) { ShowPane(FindPane(id), setFocus); }
     void ClosePane(CSTKDockingPane* pane);
     void ClosePane(int id) { ClosePane(FindPane(id)); }
-    // CYCLE-SKELETON: auto-hiding needs the auto-hide panel's windows; until
-    // that piece lands the node stays where it is.
+    // Auto-hides a pane (its group while hideGroup is set) or a group; one
+    // already auto-hidden only has its sliding window collapse.
     void HidePane(CSTKDockingPaneBase* node);
     void DockPane(CSTKDockingPaneBase* node, int direction, CSTKDockingPaneBase* neighbour = nullptr);
     CSTKDockingPaneMiniWnd* FloatPane(CSTKDockingPaneBase* node, win::RECT screenRect);
@@ -112,8 +113,7 @@ public:
     win::BOOL ActivateNextPane(CSTKDockingPane* pane, win::BOOL forward);
     CSTKDockingPane* GetActivePane() const { return m_pActivePane; }
     // Shows a pane (without focus) and its group, raising (and unrolling)
-    // its floating frame. CYCLE-SKELETON: sliding an auto-hidden group out
-    // comes with that piece.
+    // its floating frame and sliding an auto-hidden group out.
     void EnsureVisible(CSTKDockingPaneBase* node);
     win::RECT CalcDockingRect(CSTKDockingPaneBase* node, int direction, CSTKDockingPaneBase* neighbour);
     // Code 4; answers whether the site cancelled it.
@@ -128,6 +128,10 @@ public:
     void GetLayout(CSTKDockingPaneLayout* layout) const;
     void SetLayout(const CSTKDockingPaneLayout* layout);
     void DestroyAll();
+    // Loading reads a spare layout from section and applies it (FALSE, live
+    // layout untouched, when the load fails); saving writes a copy of the
+    // live layout.
+    win::BOOL DoPropExchange(CSTKPropExchange* section);
     // Print preview: entering closes every pane (keeping the arrangement),
     // leaving brings the same panes back to the same places.
     void OnSetPreviewMode(win::BOOL preview);
