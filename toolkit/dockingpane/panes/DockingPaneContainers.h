@@ -220,6 +220,4 @@ private:
     bool m_bInInvalidate = false;
 };
 
-};
-
 }  // namespace VNT
