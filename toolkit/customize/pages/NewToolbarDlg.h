@@ -11,36 +11,34 @@ class CSTKCommandBar;
 class CSTKCommandBars;
 
 // Ids of bars made by the user.
-constexpr int kCustomBarFirstId = 0xE800; // 59392
+constexpr int kCustomBarFirstId = 0xE800;  // 59392
 constexpr int kCustomBarLastId = 59646;
 // The longest name a bar may get.
 constexpr int kToolbarNameMax = 255;
 
 class CSTKNewToolbarDlg : public win::CDialog {
-  DECLARE_DYNAMIC(CSTKNewToolbarDlg)
+    DECLARE_DYNAMIC(CSTKNewToolbarDlg)
 public:
-  // For a new bar (renamed null) or to rename the bar.
-  CSTKNewToolbarDlg(win::CWnd *parent, CSTKCommandBars *commandBars,
-                    CSTKCommandBar *renamed = nullptr);
+    // For a new bar (renamed null) or to rename the bar.
+    CSTKNewToolbarDlg(win::CWnd* parent, CSTKCommandBars* commandBars, CSTKCommandBar* renamed = nullptr);
 
-  // "Custom N" with the smallest N from 1 that no bar has as its title.
-  static win::CString ProposeName(const CSTKCommandBars *commandBars);
-  // Checks the name: 0 when it may be used (the new bar's id in *id when
-  // creating), else the string id of the refusal: 9164 empty or longer
-  // than kToolbarNameMax, 9165 no id left, 9166 another bar has it.
-  static win::UINT CheckName(const CSTKCommandBars *commandBars,
-                             const win::CString &name,
-                             const CSTKCommandBar *renamed, int *id);
+    // "Custom N" with the smallest N from 1 that no bar has as its title.
+    static win::CString ProposeName(const CSTKCommandBars* commandBars);
+    // Checks the name: 0 when it may be used (the new bar's id in *id when
+    // creating), else the string id of the refusal: 9164 empty or longer
+    // than kToolbarNameMax, 9165 no id left, 9166 another bar has it.
+    static win::UINT CheckName(
+        const CSTKCommandBars* commandBars, const win::CString& name, const CSTKCommandBar* renamed, int* id);
 
-  win::BOOL OnInitDialog() override;
-  void OnOK() override;
+    win::BOOL OnInitDialog() override;
+    void OnOK() override;
 
-  win::CString m_strToolbar;
-  int m_nNewID = 0;
+    win::CString m_strToolbar;
+    int m_nNewID = 0;
 
 private:
-  CSTKCommandBars *m_pCommandBars;
-  CSTKCommandBar *m_pRenamed;
+    CSTKCommandBars* m_pCommandBars;
+    CSTKCommandBar* m_pRenamed;
 };
 
-} // namespace VNT
+}  // namespace VNT

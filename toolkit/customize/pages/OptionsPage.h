@@ -13,33 +13,32 @@ class CSTKCustomizeSheet;
 // A static that draws its text followed by a horizontal line.
 class CSTKGroupLine : public win::CStatic {
 public:
-  win::LRESULT WindowProc(win::UINT message, win::WPARAM wParam,
-                          win::LPARAM lParam) override;
+    win::LRESULT WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) override;
 };
 
 class CSTKCustomizeOptionsPage : public win::CPropertyPage {
-  DECLARE_DYNAMIC(CSTKCustomizeOptionsPage)
+    DECLARE_DYNAMIC(CSTKCustomizeOptionsPage)
 public:
-  explicit CSTKCustomizeOptionsPage(CSTKCustomizeSheet *sheet);
+    explicit CSTKCustomizeOptionsPage(CSTKCustomizeSheet* sheet);
 
-  win::BOOL OnInitDialog() override;
-  win::BOOL OnCommand(win::WPARAM wParam, win::LPARAM lParam) override;
+    win::BOOL OnInitDialog() override;
+    win::BOOL OnCommand(win::WPARAM wParam, win::LPARAM lParam) override;
 
-  // Asks before the used commands are forgotten (Yes forgets them).
-  void OnResetUsageData();
+    // Asks before the used commands are forgotten (Yes forgets them).
+    void OnResetUsageData();
 
 private:
-  void readBack();
-  void enableDependents();
+    void readBack();
+    void enableDependents();
 
-  CSTKCustomizeSheet *m_pSheet;
-  CSTKGroupLine m_lines[2];
-  win::BOOL m_bAlwaysShowFullMenus;
-  win::BOOL m_bShowFullAfterDelay;
-  win::BOOL m_bToolBarScreenTips;
-  win::BOOL m_bToolBarAccelTips;
-  win::BOOL m_bLargeIcons;
-  int m_nAnimation;
+    CSTKCustomizeSheet* m_pSheet;
+    CSTKGroupLine m_lines[2];
+    win::BOOL m_bAlwaysShowFullMenus;
+    win::BOOL m_bShowFullAfterDelay;
+    win::BOOL m_bToolBarScreenTips;
+    win::BOOL m_bToolBarAccelTips;
+    win::BOOL m_bLargeIcons;
+    int m_nAnimation;
 };
 
-} // namespace VNT
+}  // namespace VNT
