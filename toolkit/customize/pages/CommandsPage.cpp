@@ -224,7 +224,8 @@ void CSTKCustomizeCommandsListBox::DrawItem(win::DRAWITEMSTRUCT* item)
 
 win::LRESULT CSTKCustomizeCommandsListBox::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
 {
-    if (message == win::WM_LBUTTONDOWN) {
+    // A press soon after the last one (a double click) starts a drag too.
+    if (message == win::WM_LBUTTONDOWN || message == win::WM_LBUTTONDBLCLK) {
         if (m_pCommandBars)
             m_pCommandBars->SetDragControl(nullptr);
         const win::LRESULT hit = CListBox::WindowProc(win::LB_ITEMFROMPOINT, 0, lParam);
