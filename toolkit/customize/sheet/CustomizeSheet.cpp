@@ -4,6 +4,7 @@
 #include "platform/comctl/tab/TabMessages.h"
 #include "platform/gdi/images/Dib.h"
 #include "platform/mfc/window/CWinApp.h"
+#include "platform/window/Clipboard.h"
 #include "platform/window/Input.h"
 #include "platform/window/Keyboard.h"
 #include "platform/window/Menus.h"
@@ -43,6 +44,7 @@ constexpr win::UINT kSheetMenu = 9121;
 constexpr win::UINT kSheetAllCommands = 9169;
 constexpr win::UINT kSheetBuiltInMenus = 9174;
 constexpr win::UINT kSheetNewMenu = 9162;
+constexpr int kSheetLastCustomImageId = 0x7FFFFFFF;
 
 // The sheet that runs now; a second one is refused while it is set.
 CSTKCustomizeSheet* g_runningSheet = nullptr;
@@ -246,8 +248,11 @@ win::BOOL CSTKCustomizeSheet::IsControlCommandEnabled(int id, win::BOOL* checked
     case kCustomizeEditImage:
         return imaged;
     case kCustomizeCopyImage:
-    case kCustomizeChangeImage:
+        return imaged && CSTKImageManager::Instance().GetIconSet(static_cast<win::UINT>(sheetImageId(control)));
     case kCustomizePasteImage:
+        return sheetImageKind(control) && STKIconClipboardFormat
+            && win::IsClipboardFormatAvailable(STKIconClipboardFormat);
+    case kCustomizeChangeImage:
         // Image transfer is not offered by this sheet yet.
         return win::FALSE;
     default:
@@ -293,6 +298,17 @@ win::BOOL CSTKCustomizeSheet::RunControlCommand(int id)
     case kCustomizeEditImage:
         relayout = EditControlImage() != 0;
         break;
+    case kCustomizeCopyImage:
+        relayout = false;
+        if (win::OpenClipboard(GetSafeHwnd())) {
+            win::EmptyClipboard();
+            CSTKImageManager::Instance().CopyIconsToClipboard(static_cast<win::UINT>(sheetImageId(control)));
+            win::CloseClipboard();
+        }
+        break;
+    case kCustomizePasteImage:
+        relayout = PasteControlImage() != 0;
+        break;
     default:
         relayout = false;
         break;
@@ -315,6 +331,26 @@ void CSTKCustomizeSheet::SetControlCaption(const win::CString& caption)
         bar->OnRecalcLayout();
         bar->Redraw();
     }
+}
+
+win::BOOL CSTKCustomizeSheet::PasteControlImage()
+{
+    CSTKControl* control = m_pCommandBars ? m_pCommandBars->GetDragControl() : nullptr;
+    if (!control)
+        return win::FALSE;
+    // Custom image ids are ints on the controls: none is given past them.
+    if (CSTKImageManager::Instance().GetNextCustomID() >= static_cast<win::UINT>(kSheetLastCustomImageId)) {
+        ShowError("No image id is left for another button image.");
+        return win::FALSE;
+    }
+    if (!win::OpenClipboard(GetSafeHwnd()))
+        return win::FALSE;
+    const win::UINT id = CSTKImageManager::Instance().PasteIconsFromClipboard();
+    win::CloseClipboard();
+    if (id == 0)
+        return win::FALSE;
+    control->SetCustomIcon(static_cast<int>(id));
+    return win::TRUE;
 }
 
 win::BOOL CSTKCustomizeSheet::EditControlImage()

@@ -95,6 +95,10 @@ public:
     // image id, so controls that shared an image stop sharing it). FALSE
     // when nothing changed.
     win::BOOL EditControlImage();
+    // Pastes button images copied from a control onto the selected one as
+    // a new custom image of its own. FALSE when nothing was pasted (no
+    // images on the clipboard, unreadable ones, or no image id left).
+    win::BOOL PasteControlImage();
     // The image editor while one runs for this sheet (else null).
     class CSTKImageEditorDlg* GetImageEditor() const { return m_pImageEditor; }
 

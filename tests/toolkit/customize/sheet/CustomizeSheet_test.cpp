@@ -4,11 +4,16 @@
 #include "platform/comctl/tab/TabMessages.h"
 #include "platform/mfc/window/CWinApp.h"
 #include "platform/uitest/Screen.h"
+#include "platform/window/Clipboard.h"
 #include "support/CommandBarFixture.h"
 #include "toolkit/commandbars/bars/CommandBars.h"
+#include "toolkit/commandbars/bars/PopupBar.h"
 #include "toolkit/commandbars/bars/ToolBar.h"
 #include "toolkit/commandbars/controls/Controls.h"
 #include "toolkit/commandbars/hooks/MouseManager.h"
+#include "toolkit/common/images/ImageManager.h"
+#include "toolkit/common/registerToolkitCommon.h"
+#include "toolkit/customize/editor/ImageEditorDlg.h"
 #include "toolkit/customize/pages/ToolbarsPage.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +42,7 @@ struct Customizing {
 
     Customizing()
     {
+        registerToolkitCommon();
         site.make(RECT {0, 0, 800, 600});
         bars.SetSite(&site);
         bars.SetCustomizable(TRUE);
@@ -218,4 +224,82 @@ TEST(CustomizeSheet, ContextMenuCommandsOnTheSelectedControl)
     // Nothing selected: the commands do nothing.
     EXPECT_FALSE(sheet.RunControlCommand(kCustomizeDelete));
     f.bars.SetCustomizeMode(FALSE);
+}
+
+TEST(CustomizeSheet, AnEditedImageCopiedToAnotherControlGetsItsOwnId)
+{
+    Customizing f;
+    CSTKCustomizeSheet sheet(&f.bars);
+    CSTKControl* a = f.standard->GetControl(0);
+    CSTKControl* b = f.standard->GetControl(1);
+    int aId = 0, bId = 0, aAfter = 0;
+    BOOL pasteBeforeCopy = TRUE;
+    // Draws one pixel in the editor the command opens and accepts it.
+    const auto drawAndAccept = [&](int x) {
+        f.then([&sheet, x] {
+            CSTKImageEditorDlg* editor = sheet.GetImageEditor();
+            ASSERT_NE(editor, nullptr);
+            editor->GetPicture().ToolDown(POINT {x, 0});
+            editor->GetPicture().ToolUp();
+            editor->EndDialog(IDOK);
+        });
+    };
+    f.then([&] { sheet.DoModal(); });
+    f.then([&] {
+        f.bars.SetDragControl(a);
+        drawAndAccept(1);
+        f.then([&] {
+            aId = a->GetCustomIcon();
+            if (OpenClipboard(sheet.GetSafeHwnd())) {
+                EmptyClipboard();
+                CloseClipboard();
+            }
+            f.bars.SetDragControl(b);
+            pasteBeforeCopy = sheet.IsControlCommandEnabled(kCustomizePasteImage);
+            f.bars.SetDragControl(a);
+            sheet.RunControlCommand(kCustomizeCopyImage);
+            f.bars.SetDragControl(b);
+            sheet.RunControlCommand(kCustomizePasteImage);
+            bId = b->GetCustomIcon();
+            // Changing the first afterwards leaves the second alone.
+            f.bars.SetDragControl(a);
+            drawAndAccept(2);
+            f.then([&] {
+                aAfter = a->GetCustomIcon();
+                sheet.PressButton(PSBTN_CANCEL);
+            });
+            sheet.RunControlCommand(kCustomizeEditImage);
+        });
+        sheet.RunControlCommand(kCustomizeEditImage);
+    });
+    f.screen.run();
+    EXPECT_NE(aId, 0);
+    EXPECT_FALSE(pasteBeforeCopy);
+    EXPECT_NE(bId, 0);
+    EXPECT_NE(bId, aId);
+    EXPECT_NE(aAfter, aId);
+    EXPECT_EQ(b->GetCustomIcon(), bId);
+    EXPECT_NE(CSTKImageManager::Instance().GetIconSet(static_cast<UINT>(bId)), nullptr);
+}
+
+TEST(CustomizeSheet, ARightClickOnAControlSelectsItAndOpensItsMenu)
+{
+    Customizing f;
+    CSTKCustomizeSheet sheet(&f.bars);
+    CSTKControl* button = f.standard->GetControl(2);
+    BOOL menuShown = FALSE;
+    CSTKControl* selected = nullptr;
+    f.then([&] { sheet.DoModal(); });
+    const RECT r = button->GetRect();
+    f.script().move(f.standard->GetSafeHwnd(), POINT {(r.left + r.right) / 2, (r.top + r.bottom) / 2}).down(1).up(1);
+    f.then([&] {
+        menuShown = sheet.GetContextMenu() && sheet.GetContextMenu()->IsVisible();
+        selected = f.bars.GetDragControl();
+    });
+    f.then([&] { CSTKMouseManager::Instance().SendTrackLostAll(); });
+    f.then([&] { sheet.PressButton(PSBTN_CANCEL); });
+    f.screen.run();
+    EXPECT_TRUE(menuShown);
+    EXPECT_EQ(selected, button);
+    EXPECT_TRUE(f.site.commands.empty());
 }
