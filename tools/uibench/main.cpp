@@ -28,6 +28,8 @@ const uibench::Case kCases[] = {
     {"bars", "paint a docked tool bar of 30 buttons in command-bar themes 0, 1, 2 and 4", uibench::runBars},
     {"mditabs", "activate one of 100 MDI children shown as tabs; frame layouts of an idle pass with no change",
      uibench::runMdiTabs},
+    {"customize", "open the customise sheet over 1,000 commands in 30 categories; one drag step over a tool bar",
+     uibench::runCustomize},
 };
 
 std::string usage() {
