@@ -2,7 +2,10 @@
 
 #include "platform/comctl/dialog/Dialogs.h"
 #include "platform/comctl/tab/TabMessages.h"
+#include "platform/gdi/drawing/DeviceContexts.h"
+#include "platform/gdi/drawing/Drawing.h"
 #include "platform/gdi/images/Dib.h"
+#include "platform/gdi/objects/Objects.h"
 #include "platform/mfc/window/CWinApp.h"
 #include "platform/window/Clipboard.h"
 #include "platform/window/Input.h"
@@ -19,6 +22,7 @@
 #include "toolkit/commandbars/controls/Controls.h"
 #include "toolkit/commandbars/hooks/MouseManager.h"
 #include "toolkit/common/images/ImageManager.h"
+#include "toolkit/common/images/ImageManagerIcon.h"
 #include "toolkit/common/images/ImageManagerIconImage.h"
 #include "toolkit/common/resources/ResourceManager.h"
 #include "toolkit/customize/editor/ImageEditorDlg.h"
@@ -110,6 +114,39 @@ win::HBITMAP sheetBitmapOf(const CSTKImageEditorPicture::CAlphaBitmap& image)
             out[3] = static_cast<std::uint8_t>(alpha);
         }
     return bitmap;
+}
+
+// The icon drawn over the transparent key colour, as an ordinary image
+// state: what it leaves of the key colour stays transparent.
+CSTKImageEditorPicture::State sheetStateOf(const CSTKImageManagerIcon& icon, int width, int height)
+{
+    win::BITMAPINFO info {};
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = win::BI_RGB;
+    void* bits = nullptr;
+    win::HBITMAP bitmap = win::CreateDIBSection(nullptr, &info, win::DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap || !bits)
+        return nullptr;
+    win::HDC dc = win::CreateCompatibleDC(nullptr);
+    win::HGDIOBJ old = win::SelectObject(dc, bitmap);
+    const win::RECT all {0, 0, width, height};
+    win::HBRUSH key = win::CreateSolidBrush(kEditorKeyColor);
+    win::FillRect(dc, &all, key);
+    win::DeleteObject(key);
+    icon.Draw(dc, win::POINT {0, 0}, win::SIZE {width, height});
+    auto state = std::make_shared<CSTKImageEditorPicture::CAlphaBitmap>(width, height, win::FALSE);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const win::COLORREF c = win::GetPixel(dc, x, y) & 0x00FFFFFF;
+            state->SetPixel(x, y, c, c == kEditorKeyColor ? 0 : 255);
+        }
+    win::SelectObject(dc, old);
+    win::DeleteDC(dc);
+    win::DeleteObject(bitmap);
+    return state;
 }
 
 }  // namespace
@@ -362,6 +399,9 @@ win::BOOL CSTKCustomizeSheet::EditControlImage()
     CSTKImageEditorDlg editor(this);
     if (!editor.SetImageSize(size.cx, size.cy))
         editor.SetImageSize(16, 16);
+    // The editor starts from the image the control shows now, if any.
+    if (CSTKImageManagerIcon* current = control->GetImage(size.cx))
+        editor.LoadImage(sheetStateOf(*current, editor.GetPicture().ImageWidth(), editor.GetPicture().ImageHeight()));
     control->InternalAddRef();
     m_pImageEditor = &editor;
     const win::INT_PTR answer = editor.DoModal();

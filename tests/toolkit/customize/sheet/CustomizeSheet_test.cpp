@@ -233,6 +233,7 @@ TEST(CustomizeSheet, AnEditedImageCopiedToAnotherControlGetsItsOwnId)
     CSTKControl* a = f.standard->GetControl(0);
     CSTKControl* b = f.standard->GetControl(1);
     int aId = 0, bId = 0, aAfter = 0;
+    COLORREF reopened = 0, reopenedBeside = 0;
     BOOL pasteBeforeCopy = TRUE;
     // Draws one pixel in the editor the command opens and accepts it.
     const auto drawAndAccept = [&](int x) {
@@ -263,7 +264,16 @@ TEST(CustomizeSheet, AnEditedImageCopiedToAnotherControlGetsItsOwnId)
             bId = b->GetCustomIcon();
             // Changing the first afterwards leaves the second alone.
             f.bars.SetDragControl(a);
-            drawAndAccept(2);
+            // The editor opens on the image drawn before.
+            f.then([&] {
+                CSTKImageEditorDlg* editor = sheet.GetImageEditor();
+                ASSERT_NE(editor, nullptr);
+                reopened = editor->GetPicture().CellColor(1, 0);
+                reopenedBeside = editor->GetPicture().CellColor(2, 0);
+                editor->GetPicture().ToolDown(POINT {2, 0});
+                editor->GetPicture().ToolUp();
+                editor->EndDialog(IDOK);
+            });
             f.then([&] {
                 aAfter = a->GetCustomIcon();
                 sheet.PressButton(PSBTN_CANCEL);
@@ -278,6 +288,8 @@ TEST(CustomizeSheet, AnEditedImageCopiedToAnotherControlGetsItsOwnId)
     EXPECT_NE(bId, 0);
     EXPECT_NE(bId, aId);
     EXPECT_NE(aAfter, aId);
+    EXPECT_EQ(reopened, 0x000000u);
+    EXPECT_EQ(reopenedBeside, kEditorKeyColor);
     EXPECT_EQ(b->GetCustomIcon(), bId);
     EXPECT_NE(CSTKImageManager::Instance().GetIconSet(static_cast<UINT>(bId)), nullptr);
 }
