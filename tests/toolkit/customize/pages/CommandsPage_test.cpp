@@ -209,3 +209,46 @@ TEST(CommandsPage, DragResultsByModifierAndTarget)
         EXPECT_EQ(idsOf(f.second->GetControls()), c.second) << c.name;
     }
 }
+
+TEST(CommandsPage, TheNewMenuEntryDropsAFreshMenuEachTime)
+{
+    Commands f;
+    CSTKCustomizeSheet sheet(&f.bars);
+    CSTKCustomizeCommandsPage& page = *sheet.GetCommandsPage();
+    page.InsertEmptyMenuCategory(9162);
+    auto& s = f.screen.script();
+    s.call([&] { sheet.DoModal(); });
+    s.call([&] {
+        sheet.SetActivePage(1);
+        const HWND list = page.GetCommandsList().GetSafeHwnd();
+        RECT item {};
+        page.GetCommandsList().GetItemRect(0, &item);
+        const RECT& last = f.bar->GetControl(0)->GetRect();
+        const POINT onBarEnd {last.right + 20, (last.top + last.bottom) / 2};
+        auto& q = f.screen.script();
+        for (int i = 0; i < 2; ++i)
+            q.move(list, POINT {item.left + 5, (item.top + item.bottom) / 2})
+                .down()
+                .move(f.bar->GetSafeHwnd(), POINT {onBarEnd.x - 1, onBarEnd.y})
+                .move(f.bar->GetSafeHwnd(), onBarEnd)
+                .up()
+                .advance(1000);
+        q.call([&] { sheet.PressButton(PSBTN_CANCEL); });
+    });
+    f.screen.run();
+    std::vector<CSTKControl*> placed;
+    for (int i = 0; i < f.bar->GetControlCount(); ++i)
+        if (!f.bar->GetControl(i)->IsTemporary())
+            placed.push_back(f.bar->GetControl(i));
+    ASSERT_EQ(placed.size(), 3u);
+    CSTKControl* first = placed[1];
+    CSTKControl* second = placed[2];
+    for (CSTKControl* menu : {first, second}) {
+        EXPECT_EQ(menu->GetType(), stkControlPopup);
+        EXPECT_EQ(std::string(menu->GetCaption().GetString()), "New Menu");
+    }
+    EXPECT_NE(first, second);
+    // The list's entry stays as it was, an empty menu of its own.
+    const CSTKControl* entry = page.GetCategory(0)->controls->GetAt(0);
+    EXPECT_EQ(entry->GetParent(), nullptr);
+}
