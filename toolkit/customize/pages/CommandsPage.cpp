@@ -177,7 +177,7 @@ int CSTKCustomizeDragSource::RunDrag(CSTKControl* control, win::BOOL copyOnly)
     }
     if (drop && m_pTarget) {
         CSTKCommandBar* bar = m_pTarget;
-        if (!bar->GetSafeHwnd() || !bar->GetCommandBars()) {
+        if (!bar->GetSafeHwnd() || !bar->GetCommandBars() || m_pCommandBars->FindIndex(bar) < 0) {
             // The bar went away under the drag.
             result = 5;
         } else {

@@ -252,3 +252,39 @@ TEST(CommandsPage, TheNewMenuEntryDropsAFreshMenuEachTime)
     const CSTKControl* entry = page.GetCategory(0)->controls->GetAt(0);
     EXPECT_EQ(entry->GetParent(), nullptr);
 }
+
+TEST(CommandsPage, ABarRemovedUnderTheDragEndsItAsCancelled)
+{
+    Commands f;
+    CSTKCustomizeSheet sheet(&f.bars);
+    CSTKCustomizeCommandsPage& page = *sheet.GetCommandsPage();
+    HMENU menu = commandsTestMenu();
+    page.AddMenuCategories(menu);
+    DestroyMenu(menu);
+    int result = -1;
+    auto& s = f.screen.script();
+    s.call([&] { sheet.DoModal(); });
+    s.call([&] {
+        sheet.SetActivePage(1);
+        const HWND list = page.GetCommandsList().GetSafeHwnd();
+        RECT item {};
+        page.GetCommandsList().GetItemRect(0, &item);
+        const RECT& end = f.second->GetControl(1)->GetRect();
+        const POINT onSecondEnd {end.right - 2, (end.top + end.bottom) / 2};
+        auto& q = f.screen.script();
+        q.move(list, POINT {item.left + 5, (item.top + item.bottom) / 2})
+            .down()
+            .move(f.second->GetSafeHwnd(), POINT {onSecondEnd.x - 3, onSecondEnd.y})
+            .move(f.second->GetSafeHwnd(), onSecondEnd);
+        q.call([&] { f.bars.RemoveToolBar(f.second); });
+        q.up();
+        q.call([&] {
+            result = page.GetCommandsList().GetLastDragResult();
+            sheet.PressButton(PSBTN_CANCEL);
+        });
+    });
+    f.screen.run();
+    EXPECT_EQ(result, 5);
+    EXPECT_EQ(f.bars.GetCount(), 1);
+    EXPECT_EQ(idsOf(f.bar->GetControls()), (std::vector<int> {300}));
+}
