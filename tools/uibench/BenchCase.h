@@ -65,5 +65,6 @@ void runBars(const Options& options);
 void runMdiTabs(const Options& options);
 void runDockDrag(const Options& options);
 void runDockLayout(const Options& options);
+void runCustomize(const Options& options);
 
 }  // namespace uibench

@@ -31,6 +31,8 @@ const uibench::Case kCases[] = {
     {"dockdrag", "one step of a docking drag over 20 groups, with the inverted frame and with the guides",
      uibench::runDockDrag},
     {"docklayout", "save a 50-pane docking layout as XML and load it back through the manager", uibench::runDockLayout},
+    {"customize", "open the customise sheet over 1,000 commands in 30 categories; one drag step over a tool bar",
+     uibench::runCustomize},
 };
 
 std::string usage() {

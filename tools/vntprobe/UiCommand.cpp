@@ -44,6 +44,7 @@
 #include "SheetScene.h"
 #include "ToolBarsScene.h"
 #include "BarLookScene.h"
+#include "CustomizeScene.h"
 #include "BarControlsScene.h"
 
 #include "platform/diagnostics/DiagnosticsChannel.h"
@@ -162,7 +163,7 @@ void showFor(win::HWND frame, double seconds)
 // Every scene, in the order the usage names them.
 const char* const kScenes[] = {"hello", "resources", "mfc-frame", "edit-list", "colors", "mdi", "icons", "paint",
                               "controls", "popup", "toolbars", "frame", "dialog", "report-data", "classic", "tree", "report", "tabs", "sheet", "print", "colour-tree", "tab-shapes",
-                              "commdlg", "report-edit", "bar-controls", "grid", "dock", "bar-look", "mdi-tabs", "report-print"};
+                              "commdlg", "report-edit", "bar-controls", "grid", "dock", "bar-look", "mdi-tabs", "report-print", "customize"};
 
 std::string sceneList()
 {
@@ -209,6 +210,7 @@ const HeadlessScene kHeadlessScenes[] = {
      }},
     {"mdi-tabs", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runMdiTabsScene(f, p); }},
     {"report-print", [](const std::string& pdf, Facts* f, win::PixelBuffer* p) { return runReportPrintScene(pdf, f, p); }},
+    {"customize", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runCustomizeScene(f, p); }},
 };
 
 // The headless scenes whose picture --x11 shows in a window of its own.
@@ -217,7 +219,8 @@ bool shownOnX11(const std::string& scene)
     return scene == "paint" || scene == "controls" || scene == "popup" || scene == "toolbars" || scene == "classic" ||
            scene == "tree" || scene == "report" || scene == "tabs" ||
            scene == "colour-tree" || scene == "tab-shapes" || scene == "report-edit" ||
-           scene == "bar-controls" || scene == "grid" || scene == "dock" || scene == "bar-look" || scene == "mdi-tabs";
+           scene == "bar-controls" || scene == "grid" || scene == "dock" || scene == "bar-look" || scene == "mdi-tabs" ||
+           scene == "customize";
 }
 
 // Offers the diagnostics channel; without one the X screen goes and false
@@ -305,7 +308,7 @@ int runScene(const std::vector<std::string>& args);
 
 const char kUiUsage[] =
     "ui (hello | resources | mfc-frame | edit-list | colors | mdi | icons | paint | controls | popup | toolbars | "
-    "frame | dialog | report-data | classic | tree | report | tabs | sheet | print | colour-tree | tab-shapes | commdlg | report-edit | bar-controls | grid | dock | bar-look | mdi-tabs | report-print) [--x11 [--seconds S] [--diagnostics]] [--png FILE] [--probe X,Y]... [--save FILE] [--pdf FILE] [--image-set DIR] [--height H] [--theme N]";
+    "frame | dialog | report-data | classic | tree | report | tabs | sheet | print | colour-tree | tab-shapes | commdlg | report-edit | bar-controls | grid | dock | bar-look | mdi-tabs | report-print | customize) [--x11 [--seconds S] [--diagnostics]] [--png FILE] [--probe X,Y]... [--save FILE] [--pdf FILE] [--image-set DIR] [--height H] [--theme N]";
 
 // A bad command line (status 2) also shows the usage.
 int runUi(const std::vector<std::string>& args)

@@ -281,6 +281,12 @@ int CSTKCommandBar::HelpHitTest(win::POINT point) const
 
 win::SIZE CSTKCommandBar::GetIconSize() const
 {
+    // The large-icons option enlarges the icons of every bar but menus.
+    if (const CSTKCommandBars* bars = GetCommandBars();
+        bars && bars->GetOptions().bLargeIcons && m_barType != stkBarTypePopup) {
+        const win::SIZE large = bars->GetOptions().szLargeIcons;
+        return large.cx > 0 && large.cy > 0 ? large : GetLargeIconSize();
+    }
     if (m_szIcons.cx > 0 && m_szIcons.cy > 0)
         return m_szIcons;
     return GetPaintManager()->GetAutoIconSize(win::FALSE);

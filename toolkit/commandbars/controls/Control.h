@@ -132,6 +132,7 @@ public:
     // The custom icon, else the own icon id, else the action's, else the id.
     int GetIconId() const;
     void SetCustomIcon(int id) { m_nCustomIconId = id; }
+    int GetCustomIcon() const { return m_nCustomIconId; }
     int GetHelpId() const;
     void SetHelpId(int id) { m_nHelpId = id; }
     // The icon of the control at a width (0: the bar's).
@@ -143,6 +144,8 @@ public:
     // The custom style, else the own style, else the fallback style.
     int GetStyle() const;
     void SetCustomStyle(int style) { m_buttonCustomStyle = style; }
+    // -1 when the user gave no style.
+    int GetCustomStyle() const { return m_buttonCustomStyle; }
 
     win::DWORD GetFlags() const { return m_dwFlags; }
     void SetFlags(win::DWORD flags) { m_dwFlags = flags; }

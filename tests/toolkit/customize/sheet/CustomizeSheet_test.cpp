@@ -1,0 +1,317 @@
+#include "toolkit/customize/sheet/CustomizeSheet.h"
+
+#include "platform/comctl/propsheet/PropertySheets.h"
+#include "platform/comctl/tab/TabMessages.h"
+#include "platform/mfc/window/CWinApp.h"
+#include "platform/uitest/Screen.h"
+#include "platform/window/Clipboard.h"
+#include "support/CommandBarFixture.h"
+#include "toolkit/commandbars/bars/CommandBars.h"
+#include "toolkit/commandbars/bars/PopupBar.h"
+#include "toolkit/commandbars/bars/ToolBar.h"
+#include "toolkit/commandbars/controls/Controls.h"
+#include "toolkit/commandbars/hooks/MouseManager.h"
+#include "toolkit/common/images/ImageManager.h"
+#include "toolkit/common/registerToolkitCommon.h"
+#include "toolkit/customize/editor/ImageEditorDlg.h"
+#include "toolkit/customize/pages/ToolbarsPage.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace win;
+using namespace VNT;
+
+namespace {
+
+class SheetTestApp : public CWinApp {
+public:
+    SheetTestApp() : CWinApp("SheetTests") { }
+};
+
+// A frame with command bars in docks and one tool bar "Standard" of three
+// buttons (101-103).
+struct Customizing {
+    uitest::Screen screen;
+    SheetTestApp app;
+    bartest::Site site;
+    CSTKCommandBars bars;
+    CSTKToolBar* standard = nullptr;
+
+    Customizing()
+    {
+        registerToolkitCommon();
+        site.make(RECT {0, 0, 800, 600});
+        bars.SetSite(&site);
+        bars.SetCustomizable(TRUE);
+        bars.EnableDocking();
+        // Placed by hand across the frame's top (a plain window lays out no
+        // dock bars), so that the pointer reaches it at once.
+        standard = static_cast<CSTKToolBar*>(bars.AddToolBar());
+        standard->SetTitle("Standard");
+        standard->SetBarID(59419);
+        standard->SetPosition(stkBarTop);
+        standard->CreateBar(&site, RECT {0, 0, 800, 30});
+        for (int id : {101, 102, 103})
+            standard->GetControls()->Add(stkControlButton, id)->SetCaption(("B" + std::to_string(id)).c_str());
+        standard->CalcDockingLayout(800, LM_HORZ | LM_HORZDOCK | LM_COMMIT);
+        uitest::Screen::pump();
+    }
+    ~Customizing() { CSTKMouseManager::Instance().SendTrackLostAll(); }
+    // The script runs while the sheet's loop waits for input.
+    uitest::Script& script() { return screen.script(); }
+    void then(std::function<void()> step) { screen.script().call(std::move(step)); }
+};
+
+std::vector<std::string> tabTexts(CSTKCustomizeSheet& sheet)
+{
+    std::vector<std::string> texts;
+    CTabCtrl* tabs = sheet.GetTabControl();
+    for (int i = 0; tabs && i < tabs->GetItemCount(); ++i) {
+        char text[64] = {};
+        TCITEM item;
+        item.mask = TCIF_TEXT;
+        item.pszText = text;
+        item.cchTextMax = sizeof text;
+        tabs->GetItem(i, &item);
+        texts.emplace_back(text);
+    }
+    return texts;
+}
+
+std::string sheetWindowText(HWND hwnd)
+{
+    char text[128] = {};
+    GetWindowText(hwnd, text, sizeof text);
+    return text;
+}
+
+}  // namespace
+
+TEST(CustomizeSheet, RunsOnceAtATimeInCustomiseModeAndClosesBackToNormal)
+{
+    Customizing f;
+    std::vector<std::string> tabs;
+    std::string caption, closeText;
+    INT_PTR second = -1;
+    BOOL modeWhileOpen = FALSE, okVisible = TRUE;
+    int windowsBefore = 0, windowsAfter = 0;
+    const auto topLevels = [] {
+        int n = 0;
+        for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT))
+            n += IsWindowVisible(h) ? 1 : 0;
+        return n;
+    };
+    CSTKCustomizeSheet* running = nullptr;
+    INT_PTR result = -1;
+    f.then([&] { result = STKRunCustomizeSheet(&f.bars, &f.site); });
+    f.then([&] {
+        running = dynamic_cast<CSTKCustomizeSheet*>(f.bars.GetCustomizeDialog());
+        ASSERT_NE(running, nullptr);
+        tabs = tabTexts(*running);
+        caption = sheetWindowText(running->GetSafeHwnd());
+        closeText = sheetWindowText(GetDlgItem(running->GetSafeHwnd(), IDCANCEL));
+        okVisible = IsWindowVisible(GetDlgItem(running->GetSafeHwnd(), IDOK));
+        modeWhileOpen = f.bars.IsCustomizeMode();
+        windowsBefore = topLevels();
+        second = STKRunCustomizeSheet(&f.bars, &f.site);
+        windowsAfter = topLevels();
+        running->PressButton(PSBTN_CANCEL);
+    });
+    f.screen.run();
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(tabs, (std::vector<std::string> {"Tool&bars", "&Commands", "&Options"}));
+    EXPECT_EQ(caption, "Customize");
+    EXPECT_EQ(closeText, "Close");
+    EXPECT_FALSE(okVisible);
+    EXPECT_TRUE(modeWhileOpen);
+    EXPECT_EQ(second, IDCANCEL);
+    EXPECT_EQ(windowsAfter, windowsBefore);
+    EXPECT_FALSE(f.bars.IsCustomizeMode());
+    EXPECT_EQ(f.bars.GetCustomizeDialog(), nullptr);
+    EXPECT_FALSE(CSTKCustomizeSheet::IsRunning());
+}
+
+TEST(CustomizeSheet, AClickOnAButtonSelectsItAndAltWithAMnemonicSwitchesPages)
+{
+    Customizing f;
+    CSTKCustomizeSheet sheet(&f.bars);
+    CSTKControl* button = f.standard->GetControl(1);
+    int activeAfterAltC = -1, activeAfterAltB = -1;
+    CSTKControl* selected = nullptr;
+    f.then([&] { sheet.DoModal(); });
+    const RECT r = button->GetRect();
+    f.script().click(f.standard->GetSafeHwnd(), POINT {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    f.then([&] {
+        selected = f.bars.GetDragControl();
+        SetFocus(sheet.GetSafeHwnd());
+    });
+    f.script().keyDown(VK_MENU).key('C').keyUp(VK_MENU);
+    f.then([&] { activeAfterAltC = sheet.GetActiveIndex(); });
+    f.script().keyDown(VK_MENU).key('B').keyUp(VK_MENU);
+    f.then([&] {
+        activeAfterAltB = sheet.GetActiveIndex();
+        sheet.PressButton(PSBTN_CANCEL);
+    });
+    f.screen.run();
+    EXPECT_EQ(selected, button);
+    EXPECT_TRUE(f.site.commands.empty());
+    EXPECT_EQ(activeAfterAltC, 1);
+    EXPECT_EQ(activeAfterAltB, 0);
+}
+
+TEST(CustomizeSheet, ContextMenuCommandsOnTheSelectedControl)
+{
+    Customizing f;
+    CSTKCustomizeSheet sheet(&f.bars);
+    CSTKControls* controls = f.standard->GetControls();
+    CSTKControl* first = controls->GetAt(0);
+    CSTKControl* second = controls->GetAt(1);
+    f.bars.SetCustomizeMode(TRUE);
+
+    // Reset of a control never customised is not offered and changes nothing.
+    f.bars.SetDragControl(second);
+    EXPECT_FALSE(sheet.IsControlCommandEnabled(kCustomizeReset));
+    EXPECT_FALSE(sheet.RunControlCommand(kCustomizeReset));
+
+    struct Step {
+        int command;
+        int style;        // custom style after it
+        BOOL beginGroup;  // of the second control after it
+        BOOL defaultChecked, textChecked, bothChecked;
+    };
+    const Step steps[] = {
+        {kCustomizeTextOnly, stkButtonCaption, FALSE, FALSE, TRUE, FALSE},
+        {kCustomizeImageAndText, stkButtonIconAndCaption, FALSE, FALSE, FALSE, TRUE},
+        {kCustomizeDefaultStyle, stkButtonAutomatic, FALSE, TRUE, FALSE, FALSE},
+        {kCustomizeBeginGroup, stkButtonAutomatic, TRUE, TRUE, FALSE, FALSE},
+        {kCustomizeBeginGroup, stkButtonAutomatic, FALSE, TRUE, FALSE, FALSE},
+    };
+    for (const Step& s : steps) {
+        EXPECT_TRUE(sheet.RunControlCommand(s.command)) << s.command;
+        EXPECT_EQ(second->GetCustomStyle(), s.style) << s.command;
+        EXPECT_EQ(second->GetBeginGroup(), s.beginGroup) << s.command;
+        BOOL checked = FALSE;
+        sheet.IsControlCommandEnabled(kCustomizeDefaultStyle, &checked);
+        EXPECT_EQ(checked, s.defaultChecked) << s.command;
+        sheet.IsControlCommandEnabled(kCustomizeTextOnly, &checked);
+        EXPECT_EQ(checked, s.textChecked) << s.command;
+        sheet.IsControlCommandEnabled(kCustomizeImageAndText, &checked);
+        EXPECT_EQ(checked, s.bothChecked) << s.command;
+    }
+    // A name makes the control customised; Reset takes everything back.
+    sheet.SetControlCaption("Renamed");
+    EXPECT_EQ(std::string(second->GetCaption().GetString()), "Renamed");
+    EXPECT_TRUE(sheet.IsControlCommandEnabled(kCustomizeReset));
+    EXPECT_TRUE(sheet.RunControlCommand(kCustomizeReset));
+    EXPECT_EQ(std::string(second->GetCaption().GetString()), "B102");
+    EXPECT_EQ(second->GetCustomStyle(), -1);
+
+    // The first control cannot begin a group.
+    f.bars.SetDragControl(first);
+    EXPECT_FALSE(sheet.IsControlCommandEnabled(kCustomizeBeginGroup));
+
+    // Deleting every control leaves the bar, empty.
+    while (controls->GetCount() > 0) {
+        f.bars.SetDragControl(controls->GetAt(0));
+        EXPECT_TRUE(sheet.RunControlCommand(kCustomizeDelete));
+        EXPECT_EQ(f.bars.GetDragControl(), nullptr);
+    }
+    EXPECT_EQ(f.bars.FindIndex(f.standard), 0);
+    EXPECT_EQ(f.standard->GetControlCount(), 0);
+    // Nothing selected: the commands do nothing.
+    EXPECT_FALSE(sheet.RunControlCommand(kCustomizeDelete));
+    f.bars.SetCustomizeMode(FALSE);
+}
+
+TEST(CustomizeSheet, AnEditedImageCopiedToAnotherControlGetsItsOwnId)
+{
+    Customizing f;
+    CSTKCustomizeSheet sheet(&f.bars);
+    CSTKControl* a = f.standard->GetControl(0);
+    CSTKControl* b = f.standard->GetControl(1);
+    int aId = 0, bId = 0, aAfter = 0;
+    COLORREF reopened = 0, reopenedBeside = 0;
+    BOOL pasteBeforeCopy = TRUE;
+    // Draws one pixel in the editor the command opens and accepts it.
+    const auto drawAndAccept = [&](int x) {
+        f.then([&sheet, x] {
+            CSTKImageEditorDlg* editor = sheet.GetImageEditor();
+            ASSERT_NE(editor, nullptr);
+            editor->GetPicture().ToolDown(POINT {x, 0});
+            editor->GetPicture().ToolUp();
+            editor->EndDialog(IDOK);
+        });
+    };
+    f.then([&] { sheet.DoModal(); });
+    f.then([&] {
+        f.bars.SetDragControl(a);
+        drawAndAccept(1);
+        f.then([&] {
+            aId = a->GetCustomIcon();
+            if (OpenClipboard(sheet.GetSafeHwnd())) {
+                EmptyClipboard();
+                CloseClipboard();
+            }
+            f.bars.SetDragControl(b);
+            pasteBeforeCopy = sheet.IsControlCommandEnabled(kCustomizePasteImage);
+            f.bars.SetDragControl(a);
+            sheet.RunControlCommand(kCustomizeCopyImage);
+            f.bars.SetDragControl(b);
+            sheet.RunControlCommand(kCustomizePasteImage);
+            bId = b->GetCustomIcon();
+            // Changing the first afterwards leaves the second alone.
+            f.bars.SetDragControl(a);
+            // The editor opens on the image drawn before.
+            f.then([&] {
+                CSTKImageEditorDlg* editor = sheet.GetImageEditor();
+                ASSERT_NE(editor, nullptr);
+                reopened = editor->GetPicture().CellColor(1, 0);
+                reopenedBeside = editor->GetPicture().CellColor(2, 0);
+                editor->GetPicture().ToolDown(POINT {2, 0});
+                editor->GetPicture().ToolUp();
+                editor->EndDialog(IDOK);
+            });
+            f.then([&] {
+                aAfter = a->GetCustomIcon();
+                sheet.PressButton(PSBTN_CANCEL);
+            });
+            sheet.RunControlCommand(kCustomizeEditImage);
+        });
+        sheet.RunControlCommand(kCustomizeEditImage);
+    });
+    f.screen.run();
+    EXPECT_NE(aId, 0);
+    EXPECT_FALSE(pasteBeforeCopy);
+    EXPECT_NE(bId, 0);
+    EXPECT_NE(bId, aId);
+    EXPECT_NE(aAfter, aId);
+    EXPECT_EQ(reopened, 0x000000u);
+    EXPECT_EQ(reopenedBeside, kEditorKeyColor);
+    EXPECT_EQ(b->GetCustomIcon(), bId);
+    EXPECT_NE(CSTKImageManager::Instance().GetIconSet(static_cast<UINT>(bId)), nullptr);
+}
+
+TEST(CustomizeSheet, ARightClickOnAControlSelectsItAndOpensItsMenu)
+{
+    Customizing f;
+    CSTKCustomizeSheet sheet(&f.bars);
+    CSTKControl* button = f.standard->GetControl(2);
+    BOOL menuShown = FALSE;
+    CSTKControl* selected = nullptr;
+    f.then([&] { sheet.DoModal(); });
+    const RECT r = button->GetRect();
+    f.script().move(f.standard->GetSafeHwnd(), POINT {(r.left + r.right) / 2, (r.top + r.bottom) / 2}).down(1).up(1);
+    f.then([&] {
+        menuShown = sheet.GetContextMenu() && sheet.GetContextMenu()->IsVisible();
+        selected = f.bars.GetDragControl();
+    });
+    f.then([&] { CSTKMouseManager::Instance().SendTrackLostAll(); });
+    f.then([&] { sheet.PressButton(PSBTN_CANCEL); });
+    f.screen.run();
+    EXPECT_TRUE(menuShown);
+    EXPECT_EQ(selected, button);
+    EXPECT_TRUE(f.site.commands.empty());
+}

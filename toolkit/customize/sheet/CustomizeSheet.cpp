@@ -1,0 +1,651 @@
+#include "toolkit/customize/sheet/CustomizeSheet.h"
+
+#include "platform/comctl/dialog/Dialogs.h"
+#include "platform/comctl/tab/TabMessages.h"
+#include "platform/gdi/drawing/DeviceContexts.h"
+#include "platform/gdi/drawing/Drawing.h"
+#include "platform/gdi/images/Dib.h"
+#include "platform/gdi/objects/Objects.h"
+#include "platform/mfc/window/CWinApp.h"
+#include "platform/window/Clipboard.h"
+#include "platform/window/Input.h"
+#include "platform/window/Keyboard.h"
+#include "platform/window/Menus.h"
+#include "platform/window/Messaging.h"
+#include "platform/window/WindowConstants.h"
+#include "platform/window/Windows.h"
+#include "toolkit/commandbars/bars/CommandBar.h"
+#include "toolkit/commandbars/bars/CommandBars.h"
+#include "toolkit/commandbars/bars/PopupBar.h"
+#include "toolkit/commandbars/controls/Control.h"
+#include "toolkit/commandbars/controls/ControlAction.h"
+#include "toolkit/commandbars/controls/Controls.h"
+#include "toolkit/commandbars/hooks/MouseManager.h"
+#include "toolkit/common/images/ImageManager.h"
+#include "toolkit/common/images/ImageManagerIcon.h"
+#include "toolkit/common/images/ImageManagerIconImage.h"
+#include "toolkit/common/resources/ResourceManager.h"
+#include "toolkit/customize/editor/ImageEditorDlg.h"
+#include "toolkit/customize/pages/CommandsPage.h"
+#include "toolkit/customize/pages/OptionsPage.h"
+#include "toolkit/customize/pages/ToolbarsPage.h"
+
+#include <cctype>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace VNT {
+
+using win::CPropertySheet;
+IMPLEMENT_DYNAMIC(CSTKCustomizeSheet, CPropertySheet)
+
+namespace {
+
+constexpr win::UINT kSheetCaption = 9161;
+constexpr win::UINT kSheetClose = 9160;
+constexpr win::UINT kSheetMenu = 9121;
+constexpr win::UINT kSheetAllCommands = 9169;
+constexpr win::UINT kSheetBuiltInMenus = 9174;
+constexpr win::UINT kSheetNewMenu = 9162;
+constexpr int kSheetLastCustomImageId = 0x7FFFFFFF;
+
+// The sheet that runs now; a second one is refused while it is set.
+CSTKCustomizeSheet* g_runningSheet = nullptr;
+
+win::CWnd* sheetSiteOf(CSTKCommandBars* bars) { return bars ? bars->GetSite() : nullptr; }
+
+bool sheetInside(win::HWND parent, win::HWND hwnd)
+{
+    return parent && hwnd && (parent == hwnd || win::IsChild(parent, hwnd));
+}
+
+CSTKCommandBar* sheetBarOf(win::HWND hwnd)
+{
+    for (int depth = 0; hwnd && depth < 2; ++depth, hwnd = win::GetParent(hwnd))
+        if (auto* bar = dynamic_cast<CSTKCommandBar*>(win::CWnd::FromHandlePermanent(hwnd)))
+            return bar;
+    return nullptr;
+}
+
+bool sheetIsMouseButton(win::UINT message)
+{
+    return (message >= win::WM_LBUTTONDOWN && message <= win::WM_MBUTTONDBLCLK)
+        || (message >= win::WM_NCLBUTTONDOWN && message <= win::WM_NCMBUTTONDBLCLK);
+}
+
+// The image id a control shows: its custom one, its own, its action's, its id.
+int sheetImageId(const CSTKControl* control) { return control ? control->GetIconId() : 0; }
+
+bool sheetImageKind(const CSTKControl* control)
+{
+    return control && control->GetType() >= stkControlButton && control->GetType() <= stkControlSplitButtonPopup;
+}
+
+int sheetEffectiveStyle(const CSTKControl* control) { return control->GetStyle(); }
+
+bool sheetCustomized(const CSTKControl* control)
+{
+    return control->GetCustomIcon() != 0 || !control->GetCustomCaption().IsEmpty() || control->GetCustomStyle() != -1;
+}
+
+// A 32-bit bitmap with straight alpha of the edited image: an ordinary
+// image's key-colour pixels are transparent, its others opaque.
+win::HBITMAP sheetBitmapOf(const CSTKImageEditorPicture::CAlphaBitmap& image)
+{
+    win::BITMAPINFO info {};
+    info.bmiHeader.biWidth = image.Width();
+    info.bmiHeader.biHeight = -image.Height();
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = win::BI_RGB;
+    void* bits = nullptr;
+    win::HBITMAP bitmap = win::CreateDIBSection(nullptr, &info, win::DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap || !bits)
+        return nullptr;
+    auto* out = static_cast<std::uint8_t*>(bits);
+    for (int y = 0; y < image.Height(); ++y)
+        for (int x = 0; x < image.Width(); ++x, out += 4) {
+            const win::COLORREF c = image.GetColor(x, y);
+            const int alpha = image.IsAlpha() ? image.GetAlpha(x, y) : (c == kEditorKeyColor ? 0 : 255);
+            out[0] = static_cast<std::uint8_t>((c >> 16) & 0xFF);
+            out[1] = static_cast<std::uint8_t>((c >> 8) & 0xFF);
+            out[2] = static_cast<std::uint8_t>(c & 0xFF);
+            out[3] = static_cast<std::uint8_t>(alpha);
+        }
+    return bitmap;
+}
+
+// The icon drawn over the transparent key colour, as an ordinary image
+// state: what it leaves of the key colour stays transparent.
+CSTKImageEditorPicture::State sheetStateOf(const CSTKImageManagerIcon& icon, int width, int height)
+{
+    win::BITMAPINFO info {};
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = win::BI_RGB;
+    void* bits = nullptr;
+    win::HBITMAP bitmap = win::CreateDIBSection(nullptr, &info, win::DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap || !bits)
+        return nullptr;
+    win::HDC dc = win::CreateCompatibleDC(nullptr);
+    win::HGDIOBJ old = win::SelectObject(dc, bitmap);
+    const win::RECT all {0, 0, width, height};
+    win::HBRUSH key = win::CreateSolidBrush(kEditorKeyColor);
+    win::FillRect(dc, &all, key);
+    win::DeleteObject(key);
+    icon.Draw(dc, win::POINT {0, 0}, win::SIZE {width, height});
+    auto state = std::make_shared<CSTKImageEditorPicture::CAlphaBitmap>(width, height, win::FALSE);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const win::COLORREF c = win::GetPixel(dc, x, y) & 0x00FFFFFF;
+            state->SetPixel(x, y, c, c == kEditorKeyColor ? 0 : 255);
+        }
+    win::SelectObject(dc, old);
+    win::DeleteDC(dc);
+    win::DeleteObject(bitmap);
+    return state;
+}
+
+}  // namespace
+
+void CSTKCustomizeSheet::CCustomizeButton::OnExecute()
+{
+    // Runs as a menu command whatever the bars' mode: the menu is tracked
+    // for the id it returns.
+    CSTKControl::OnExecute();
+}
+
+CSTKCustomizeSheet::CCustomizeEdit::CCustomizeEdit() = default;
+
+void CSTKCustomizeSheet::CCustomizeEdit::OnExecute()
+{
+    CSTKCommandBars* bars = GetCommandBars();
+    if (auto* sheet = bars ? dynamic_cast<CSTKCustomizeSheet*>(bars->GetCustomizeDialog()) : nullptr)
+        sheet->SetControlCaption(GetEditText());
+    CSTKMouseManager::Instance().SendTrackLostAll();
+}
+
+CSTKCustomizeSheet::CSTKCustomizeSheet(CSTKCommandBars* commandBars, int selectPage)
+    : CPropertySheet(CSTKResourceManager::Instance().LoadString(kSheetCaption).GetString(), sheetSiteOf(commandBars),
+        static_cast<win::UINT>(selectPage)),
+      m_pCommandBars(commandBars), m_pSite(sheetSiteOf(commandBars)),
+      m_pToolbarsPage(new CSTKCustomizeToolbarsPage(this)), m_pCommandsPage(new CSTKCustomizeCommandsPage(this))
+{
+    m_psh.dwFlags |= win::PSH_NOAPPLYNOW;
+    AddPage(m_pToolbarsPage);
+    AddPage(m_pCommandsPage);
+    buildContextMenu();
+}
+
+CSTKCustomizeSheet::~CSTKCustomizeSheet()
+{
+    if (g_runningSheet == this)
+        g_runningSheet = nullptr;
+    delete m_pToolbarsPage;
+    delete m_pCommandsPage;
+    if (m_pContextMenu)
+        m_pContextMenu->InternalRelease();
+}
+
+win::BOOL CSTKCustomizeSheet::IsRunning() { return g_runningSheet != nullptr; }
+
+void CSTKCustomizeSheet::buildContextMenu()
+{
+    if (!m_pCommandBars)
+        return;
+    win::HMENU menu = nullptr;
+    if (!CSTKResourceManager::Instance().LoadMenu(&menu, kSheetMenu) || !menu)
+        return;
+    win::HMENU sub = win::GetSubMenu(menu, 0);
+    m_pContextMenu = CSTKPopupBar::CreatePopupBar(m_pCommandBars);
+    m_pContextMenu->SetCustomizable(win::FALSE);
+    CSTKControls* controls = m_pContextMenu->GetControls();
+    bool group = false;
+    const int count = sub ? win::GetMenuItemCount(sub) : 0;
+    for (int i = 0; i < count; ++i) {
+        const win::UINT id = win::GetMenuItemID(sub, i);
+        if (id == 0) {
+            // A separator starts a group at the next entry.
+            group = true;
+            continue;
+        }
+        char text[128] = {};
+        win::GetMenuString(sub, static_cast<win::UINT>(i), text, static_cast<int>(sizeof text), win::MF_BYPOSITION);
+        CSTKControl* control = nullptr;
+        if (static_cast<int>(id) == kCustomizeName)
+            control = new CCustomizeEdit();
+        else
+            control = new CCustomizeButton();
+        controls->Add(control);
+        control->SetID(static_cast<int>(id));
+        control->SetCaption(text);
+        control->SetBeginGroup(group);
+        control->SetFlags(control->GetFlags() | stkFlagNoMovable);
+        group = false;
+    }
+    win::DestroyMenu(menu);
+}
+
+int CSTKCustomizeSheet::AskUser(const win::CString& text, win::UINT type)
+{
+    const win::HWND self = GetSafeHwnd();
+    const win::HWND site = m_pSite ? m_pSite->GetSafeHwnd() : nullptr;
+    const bool siteEnabled = site && win::IsWindowEnabled(site);
+    if (self)
+        win::EnableWindow(self, win::FALSE);
+    if (siteEnabled)
+        win::EnableWindow(site, win::FALSE);
+    const char* caption = win::AfxGetApp() ? win::AfxGetApp()->m_pszAppName : nullptr;
+    const int answer = win::MessageBox(self, text.GetString(), caption, type);
+    if (siteEnabled)
+        win::EnableWindow(site, win::TRUE);
+    if (self)
+        win::EnableWindow(self, win::TRUE);
+    return answer;
+}
+
+void CSTKCustomizeSheet::ShowError(const win::CString& text) { AskUser(text, win::MB_OK | win::MB_ICONERROR); }
+
+win::BOOL CSTKCustomizeSheet::IsControlCommandEnabled(int id, win::BOOL* checked) const
+{
+    if (checked)
+        *checked = win::FALSE;
+    CSTKControl* control = m_pCommandBars ? m_pCommandBars->GetDragControl() : nullptr;
+    if (!control)
+        return win::FALSE;
+    const bool imaged = sheetImageKind(control) && sheetImageId(control) > 0;
+    const int style = sheetEffectiveStyle(control);
+    switch (id) {
+    case kCustomizeReset:
+        return sheetCustomized(control);
+    case kCustomizeDelete:
+    case kCustomizeName:
+        return win::TRUE;
+    case kCustomizeResetImage:
+        return control->GetCustomIcon() != 0;
+    case kCustomizeDefaultStyle:
+        if (checked)
+            *checked = !imaged || style == stkButtonAutomatic || style == stkButtonIcon;
+        return imaged;
+    case kCustomizeTextOnly:
+        if (checked)
+            *checked = imaged && style == stkButtonCaption;
+        return imaged;
+    case kCustomizeImageAndText:
+        if (checked)
+            *checked = imaged && style == stkButtonIconAndCaption;
+        return imaged;
+    case kCustomizeBeginGroup:
+        if (checked)
+            *checked = control->GetBeginGroup();
+        return control->GetIndex() > 0;
+    case kCustomizeEditImage:
+        return imaged;
+    case kCustomizeCopyImage:
+        return imaged && CSTKImageManager::Instance().GetIconSet(static_cast<win::UINT>(sheetImageId(control)));
+    case kCustomizePasteImage:
+        return sheetImageKind(control) && STKIconClipboardFormat
+            && win::IsClipboardFormatAvailable(STKIconClipboardFormat);
+    case kCustomizeChangeImage:
+        // Image transfer is not offered by this sheet yet.
+        return win::FALSE;
+    default:
+        return win::FALSE;
+    }
+}
+
+win::BOOL CSTKCustomizeSheet::RunControlCommand(int id)
+{
+    CSTKControl* control = m_pCommandBars ? m_pCommandBars->GetDragControl() : nullptr;
+    if (!control || id < kCustomizeReset || id > kCustomizeBeginGroup || !IsControlCommandEnabled(id))
+        return win::FALSE;
+    CSTKCommandBar* bar = control->GetParent();
+    // The control may leave its bar below: it is held until the end.
+    control->InternalAddRef();
+    bool relayout = true;
+    switch (id) {
+    case kCustomizeReset:
+        control->SetCustomIcon(0);
+        control->SetCustomCaption(win::CString());
+        control->SetCustomStyle(-1);
+        break;
+    case kCustomizeDelete:
+        m_pCommandBars->SetDragControl(nullptr);
+        if (CSTKControls* controls = control->GetControls())
+            controls->Remove(control);
+        break;
+    case kCustomizeResetImage:
+        control->SetCustomIcon(0);
+        break;
+    case kCustomizeDefaultStyle:
+        control->SetCustomStyle(stkButtonAutomatic);
+        break;
+    case kCustomizeTextOnly:
+        control->SetCustomStyle(stkButtonCaption);
+        break;
+    case kCustomizeImageAndText:
+        control->SetCustomStyle(stkButtonIconAndCaption);
+        break;
+    case kCustomizeBeginGroup:
+        control->SetBeginGroup(!control->GetBeginGroup());
+        break;
+    case kCustomizeEditImage:
+        relayout = EditControlImage() != 0;
+        break;
+    case kCustomizeCopyImage:
+        relayout = false;
+        if (win::OpenClipboard(GetSafeHwnd())) {
+            win::EmptyClipboard();
+            CSTKImageManager::Instance().CopyIconsToClipboard(static_cast<win::UINT>(sheetImageId(control)));
+            win::CloseClipboard();
+        }
+        break;
+    case kCustomizePasteImage:
+        relayout = PasteControlImage() != 0;
+        break;
+    default:
+        relayout = false;
+        break;
+    }
+    if (relayout && bar) {
+        bar->OnRecalcLayout();
+        bar->Redraw();
+    }
+    control->InternalRelease();
+    return win::TRUE;
+}
+
+void CSTKCustomizeSheet::SetControlCaption(const win::CString& caption)
+{
+    CSTKControl* control = m_pCommandBars ? m_pCommandBars->GetDragControl() : nullptr;
+    if (!control || caption.GetLength() > 255)
+        return;
+    control->SetCustomCaption(caption);
+    if (CSTKCommandBar* bar = control->GetParent()) {
+        bar->OnRecalcLayout();
+        bar->Redraw();
+    }
+}
+
+win::BOOL CSTKCustomizeSheet::PasteControlImage()
+{
+    CSTKControl* control = m_pCommandBars ? m_pCommandBars->GetDragControl() : nullptr;
+    if (!control)
+        return win::FALSE;
+    // Custom image ids are ints on the controls: none is given past them.
+    if (CSTKImageManager::Instance().GetNextCustomID() >= static_cast<win::UINT>(kSheetLastCustomImageId)) {
+        ShowError("No image id is left for another button image.");
+        return win::FALSE;
+    }
+    if (!win::OpenClipboard(GetSafeHwnd()))
+        return win::FALSE;
+    const win::UINT id = CSTKImageManager::Instance().PasteIconsFromClipboard();
+    win::CloseClipboard();
+    if (id == 0)
+        return win::FALSE;
+    control->SetCustomIcon(static_cast<int>(id));
+    return win::TRUE;
+}
+
+win::BOOL CSTKCustomizeSheet::EditControlImage()
+{
+    CSTKControl* control = m_pCommandBars ? m_pCommandBars->GetDragControl() : nullptr;
+    if (!control || m_pImageEditor)
+        return win::FALSE;
+    const win::SIZE size = control->GetIconSizeOrBar();
+    CSTKImageEditorDlg editor(this);
+    if (!editor.SetImageSize(size.cx, size.cy))
+        editor.SetImageSize(16, 16);
+    // The editor starts from the image the control shows now, if any.
+    if (CSTKImageManagerIcon* current = control->GetImage(size.cx))
+        editor.LoadImage(sheetStateOf(*current, editor.GetPicture().ImageWidth(), editor.GetPicture().ImageHeight()));
+    control->InternalAddRef();
+    m_pImageEditor = &editor;
+    const win::INT_PTR answer = editor.DoModal();
+    m_pImageEditor = nullptr;
+    win::BOOL changed = win::FALSE;
+    const CSTKImageEditorPicture::State image = editor.GetImage();
+    if (answer == win::IDOK && image) {
+        if (win::HBITMAP bitmap = sheetBitmapOf(*image)) {
+            CSTKImageManagerIconImage icon;
+            icon.SetBitmap(bitmap);
+            control->SetCustomIcon(static_cast<int>(CSTKImageManager::Instance().AddCustomIcon(icon)));
+            changed = win::TRUE;
+        }
+    }
+    control->InternalRelease();
+    return changed;
+}
+
+void CSTKCustomizeSheet::ShowControlMenu(win::POINT screen)
+{
+    CSTKControl* selected = m_pCommandBars ? m_pCommandBars->GetDragControl() : nullptr;
+    if (!m_pContextMenu || !selected)
+        return;
+    CSTKControls* controls = m_pContextMenu->GetControls();
+    for (int i = 0; i < controls->GetCount(); ++i) {
+        CSTKControl* entry = controls->GetAt(i);
+        win::BOOL checked = win::FALSE;
+        const win::BOOL enabled = IsControlCommandEnabled(entry->GetID(), &checked);
+        entry->SetEnabled(enabled ? 1 : 0);
+        entry->SetChecked(checked ? 1 : 0);
+        if (auto* edit = dynamic_cast<CCustomizeEdit*>(entry))
+            edit->SetEditText(selected->GetCaption());
+    }
+    win::UINT flags = win::TPM_RETURNCMD | win::TPM_RIGHTBUTTON | win::TPM_NONOTIFY;
+    if (m_pCommandBars->IsLayoutRTL())
+        flags |= win::TPM_RIGHTALIGN;
+    const int chosen = CSTKCommandBars::TrackPopupMenu(m_pContextMenu, flags, screen.x, screen.y, this);
+    if (chosen > 0)
+        RunControlCommand(chosen);
+}
+
+int CSTKCustomizeSheet::FindMnemonicPage(win::UINT key) const
+{
+    win::CTabCtrl* tabs = GetTabControl();
+    if (!tabs)
+        return -1;
+    // A number-pad digit types its digit.
+    constexpr win::UINT numPad0 = 0x60;
+    if (key >= numPad0 && key <= numPad0 + 9)
+        key = '0' + (key - numPad0);
+    for (int i = 0; i < tabs->GetItemCount(); ++i) {
+        char text[128] = {};
+        win::TCITEM item;
+        item.mask = win::TCIF_TEXT;
+        item.pszText = text;
+        item.cchTextMax = static_cast<int>(sizeof text);
+        if (!tabs->GetItem(i, &item))
+            continue;
+        const std::string s = text;
+        const auto amp = s.rfind('&');
+        if (amp == std::string::npos || amp + 1 >= s.size())
+            continue;
+        if (std::toupper(static_cast<unsigned char>(s[amp + 1])) == std::toupper(static_cast<int>(key & 0xFF)))
+            return i;
+    }
+    return -1;
+}
+
+win::BOOL CSTKCustomizeSheet::PreTranslateMessage(win::MSG* msg)
+{
+    if (msg->message == win::WM_SYSKEYDOWN) {
+        const int page = FindMnemonicPage(static_cast<win::UINT>(msg->wParam));
+        if (page >= 0) {
+            SetActivePage(page);
+            return win::TRUE;
+        }
+    }
+    if (msg->message >= win::WM_KEYFIRST && msg->message <= win::WM_KEYLAST && GetSafeHwnd()
+        && sheetInside(GetSafeHwnd(), msg->hwnd))
+        return win::IsDialogMessage(GetSafeHwnd(), msg);
+    return CPropertySheet::PreTranslateMessage(msg);
+}
+
+win::BOOL CSTKCustomizeSheet::FilterMessage(const win::MSG& msg)
+{
+    const win::HWND self = GetSafeHwnd();
+    const win::HWND site = m_pSite ? m_pSite->GetSafeHwnd() : nullptr;
+    if (sheetIsMouseButton(msg.message)) {
+        if (sheetInside(self, msg.hwnd) || !site || !sheetInside(site, msg.hwnd))
+            return win::FALSE;
+        // Inside the frame only the bars hear the mouse.
+        return sheetBarOf(msg.hwnd) ? win::FALSE : win::TRUE;
+    }
+    if (msg.message >= win::WM_KEYFIRST && msg.message <= win::WM_KEYLAST) {
+        if (!site || !sheetInside(site, msg.hwnd) || sheetInside(self, msg.hwnd) || win::GetCapture())
+            return win::FALSE;
+        // An edit box inside a bar keeps its keys.
+        return sheetBarOf(win::GetParent(msg.hwnd)) ? win::FALSE : win::TRUE;
+    }
+    return win::FALSE;
+}
+
+win::LRESULT CSTKCustomizeSheet::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
+{
+    switch (message) {
+    case kCustomizeTakeFocus:
+        win::SetFocus(GetSafeHwnd());
+        return 0;
+    case win::WM_DESTROY:
+        // The loop waiting for a message sees the sheet gone.
+        if (m_pSite && m_pSite->GetSafeHwnd())
+            win::PostMessage(m_pSite->GetSafeHwnd(), win::WM_NULL, 0, 0);
+        break;
+    case win::WM_COMMAND: {
+        const int id = static_cast<int>(wParam & 0xFFFF);
+        if (id >= kCustomizeReset && id <= kCustomizeBeginGroup && lParam == 0) {
+            RunControlCommand(id);
+            return 0;
+        }
+        break;
+    }
+    case STKWM_CONTROLNOTIFY: {
+        // Commands of controls outside the menu go to the site.
+        if (m_pSite && m_pSite->GetSafeHwnd())
+            return m_pSite->SendMessage(message, wParam, lParam);
+        return 0;
+    }
+    default:
+        break;
+    }
+    return CPropertySheet::WindowProc(message, wParam, lParam);
+}
+
+void CSTKCustomizeSheet::initWindow()
+{
+    const win::HWND self = GetSafeHwnd();
+    if (win::HWND ok = win::GetDlgItem(self, win::IDOK))
+        win::ShowWindow(ok, win::SW_HIDE);
+    if (win::HWND cancel = win::GetDlgItem(self, win::IDCANCEL))
+        win::SetWindowText(cancel, CSTKResourceManager::Instance().LoadString(kSheetClose).GetString());
+}
+
+win::INT_PTR CSTKCustomizeSheet::DoModal()
+{
+    if (g_runningSheet || !m_pCommandBars)
+        return win::IDCANCEL;
+    g_runningSheet = this;
+    const win::HWND site = m_pSite ? m_pSite->GetSafeHwnd() : nullptr;
+    const bool siteActive = site && win::GetActiveWindow() == site;
+    // Whatever ends the run, the bars leave customise mode and the
+    // process may run another sheet.
+    struct Restore {
+        CSTKCustomizeSheet* sheet;
+        ~Restore()
+        {
+            CSTKCommandBars* bars = sheet->m_pCommandBars;
+            bars->SetDragControl(nullptr);
+            bars->SetCustomizeDialog(nullptr);
+            bars->SetCustomizeMode(win::FALSE);
+            CSTKMouseManager::Instance().SendTrackLostAll();
+            if (g_runningSheet == sheet)
+                g_runningSheet = nullptr;
+        }
+    } restore {this};
+    m_pCommandBars->SetCustomizeMode(win::TRUE);
+    m_pCommandBars->SetCustomizeDialog(this);
+    if (win::HWND captured = win::GetCapture())
+        win::SendMessage(captured, win::WM_CANCELMODE, 0, 0);
+    if (!Create(m_pSite))
+        return -1;
+    const win::HWND self = GetSafeHwnd();
+    m_pCommandBars->SetCustomizeDialog(this);
+    initWindow();
+    bool idle = true;
+    while (win::IsWindow(self)) {
+        win::MSG msg;
+        if (idle && site && !win::PeekMessage(&msg, nullptr, 0, 0, win::PM_NOREMOVE)) {
+            // The frame hears the loop go idle, as under a dialog.
+            win::SendMessage(site, win::WM_ENTERIDLE, win::MSGF_DIALOGBOX, reinterpret_cast<win::LPARAM>(self));
+            idle = false;
+        }
+        if (!win::GetMessage(&msg, nullptr, 0, 0)) {
+            win::PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        idle = true;
+        if (FilterMessage(msg))
+            continue;
+        const bool barRightUp = msg.message == win::WM_RBUTTONUP && sheetBarOf(msg.hwnd) != nullptr;
+        if (!PreTranslateMessage(&msg)) {
+            win::TranslateMessage(&msg);
+            win::DispatchMessage(&msg);
+        }
+        if (barRightUp && win::IsWindow(self) && m_pCommandBars->GetDragControl()) {
+            win::POINT cursor {0, 0};
+            win::GetCursorPos(&cursor);
+            ShowControlMenu(cursor);
+        }
+    }
+    if (win::IsWindow(self)) {
+        win::ShowWindow(self, win::SW_HIDE);
+        DestroyWindow();
+    }
+    if (siteActive && win::IsWindow(site))
+        win::SetActiveWindow(site);
+    return win::IDCANCEL;
+}
+
+namespace {
+
+win::INT_PTR sheetRun(CSTKCommandBars* commandBars, win::CWnd* frame, win::UINT menuId, win::HMENU menu)
+{
+    if (!commandBars || CSTKCustomizeSheet::IsRunning())
+        return win::IDCANCEL;
+    if (frame && !commandBars->GetSite())
+        commandBars->SetSite(frame);
+    CSTKCustomizeSheet sheet(commandBars);
+    CSTKCustomizeOptionsPage options(&sheet);
+    sheet.AddPage(&options);
+    if (CSTKCustomizeCommandsPage* commands = sheet.GetCommandsPage()) {
+        if (menuId != 0) {
+            commands->AddMenuCategories(menuId, win::FALSE);
+            commands->InsertCombinedCategory(kSheetAllCommands);
+            commands->InsertMenuBarCategory(menuId, kSheetBuiltInMenus);
+        } else if (menu) {
+            commands->AddMenuCategories(menu, win::FALSE);
+            commands->InsertCombinedCategory(kSheetAllCommands);
+            commands->InsertMenuBarCategory(menu, kSheetBuiltInMenus);
+        }
+        commands->InsertEmptyMenuCategory(kSheetNewMenu);
+    }
+    return sheet.DoModal();
+}
+
+}  // namespace
+
+win::INT_PTR STKRunCustomizeSheet(CSTKCommandBars* commandBars, win::CWnd* frame, win::UINT menuId)
+{
+    return sheetRun(commandBars, frame, menuId, nullptr);
+}
+
+win::INT_PTR STKRunCustomizeSheetForMenu(CSTKCommandBars* commandBars, win::CWnd* frame, win::HMENU menu)
+{
+    return sheetRun(commandBars, frame, 0, menu);
+}
+
+}  // namespace VNT
