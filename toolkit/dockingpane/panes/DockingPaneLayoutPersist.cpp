@@ -168,6 +168,8 @@ win::BOOL persistNodeKeys(CSTKDockingPaneLayout* layout, CSTKDockingPaneBase* no
         if (!loading) {
             v.frame = frame->GetPaneWindowRect();
             v.top = persistNumber(layout, frame->GetTopContainer());
+            v.collapsed = frame->IsCollapsed();
+            v.expandedHeight = frame->GetExpandedHeight();
         }
         int top = static_cast<int>(v.frame.top), bottom = static_cast<int>(v.frame.bottom);
         int left = static_cast<int>(v.frame.left), right = static_cast<int>(v.frame.right);
@@ -340,6 +342,11 @@ bool persistBuild(CSTKDockingPaneLayout* layout, const std::vector<PersistNode>&
         case stkDockingPaneTypeMiniWnd: {
             auto* frame = static_cast<CSTKDockingPaneMiniWnd*>(made[n]);
             frame->m_rcWindow = v.frame;
+            // The roll-up mode; a height outside the frame's range means
+            // none was kept.
+            frame->SetCollapsed(v.collapsed);
+            if (v.expandedHeight > 0 && v.expandedHeight <= 32000)
+                frame->SetExpandedHeight(v.expandedHeight);
             auto* top = static_cast<CSTKDockingPaneSplitterContainer*>(at(v.top));
             frame->m_pTopContainer = top;
             top->SetParentContainer(frame);

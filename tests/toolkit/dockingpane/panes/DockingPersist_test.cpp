@@ -7,6 +7,7 @@
 #include "toolkit/dockingpane/panes/DockingPaneAutoHidePanel.h"
 #include "toolkit/dockingpane/panes/DockingPaneLayout.h"
 #include "toolkit/dockingpane/panes/DockingPaneLayoutPersist.h"
+#include "toolkit/dockingpane/panes/DockingPaneMiniWnd.h"
 
 #include <gtest/gtest.h>
 
@@ -195,6 +196,32 @@ TEST(DockingLayoutPersist, XmlAndArchiveRoundTripsRebuildTheLayout) {
         EXPECT_EQ(manager.FindPane(1)->GetTabColor(), 0x00336699u);
         EXPECT_EQ(manager.FindPane(1)->GetHelpID(), 77);
     }
+}
+
+// The floating frame that holds the pane, or null.
+CSTKDockingPaneMiniWnd* persistFrameOf(CSTKDockingPaneBase* node)
+{
+    for (; node; node = node->GetContainer())
+        if (node->GetType() == stkDockingPaneTypeMiniWnd)
+            return static_cast<CSTKDockingPaneMiniWnd*>(node);
+    return nullptr;
+}
+
+TEST(DockingLayoutPersist, AFloatingFramesRollUpComesBack) {
+    Arranged arranged;
+    arranged.build();
+    CSTKDockingPaneManager& manager = arranged.host.manager;
+    CSTKDockingPaneMiniWnd* frame = persistFrameOf(manager.FindPane(5));
+    ASSERT_NE(frame, nullptr);
+    frame->SetCollapsed(TRUE);
+    frame->SetExpandedHeight(240);
+    const std::string xml = saveXml(manager);
+    ASSERT_TRUE(loadXml(manager, xml));
+    arranged.host.layout();
+    CSTKDockingPaneMiniWnd* loaded = persistFrameOf(manager.FindPane(5));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_TRUE(loaded->IsCollapsed());
+    EXPECT_EQ(loaded->GetExpandedHeight(), 240);
 }
 
 TEST(DockingLayoutPersist, OldSchemaLeavesOutColourHelpAndTag) {
