@@ -10,6 +10,7 @@
 #include "toolkit/dockingpane/panes/DockingPane.h"
 #include "toolkit/dockingpane/panes/DockingPaneContainers.h"
 #include "toolkit/dockingpane/panes/DockingPaneManager.h"
+#include "toolkit/dockingpane/panes/DockingPaneMiniWnd.h"
 #include "toolkit/dockingpane/tabs/TabManager.h"
 
 #include <cstring>
@@ -266,6 +267,31 @@ void CSTKDockingPaneVisioTheme::DrawCaption(win::CDC* dc, CSTKDockingPaneTabbedC
         for (const int d : {-3, -1, 1, 3})
             officeFill(dc, s, c + d, band.right - s, 1, lines);
     }
+}
+
+namespace {
+
+// The floating frame's title: its window text.
+win::CString officeFrameTitle(CSTKDockingPaneMiniWnd* frame)
+{
+    char text[256] = {};
+    if (frame->m_hWnd)
+        win::GetWindowText(frame->m_hWnd, text, sizeof(text));
+    return win::CString(text);
+}
+
+}  // namespace
+
+void CSTKDockingPaneVisioTheme::DrawFloatingFrame(win::CDC* dc, CSTKDockingPaneMiniWnd* frame, win::RECT rc)
+{
+    if (dc && frame)
+        DrawFloatingFrameLook(dc, frame, rc, officeFrameTitle(frame), frame->IsActive());
+}
+
+void CSTKDockingPaneOffice2003Theme::DrawFloatingFrame(win::CDC* dc, CSTKDockingPaneMiniWnd* frame, win::RECT rc)
+{
+    if (dc && frame)
+        DrawFloatingFrameLook(dc, frame, rc, officeFrameTitle(frame), frame->IsActive());
 }
 
 void CSTKDockingPaneVisioTheme::DrawFloatingFrameLook(win::CDC* dc, CSTKDockingPaneBase* frame, win::RECT rc,

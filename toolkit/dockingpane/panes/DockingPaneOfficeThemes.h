@@ -43,6 +43,7 @@ public:
     // buttons, its title and four gripper lines.
     void DrawFloatingFrameLook(win::CDC* dc, CSTKDockingPaneBase* frame, win::RECT rc, const win::CString& title,
                                win::BOOL active);
+    void DrawFloatingFrame(win::CDC* dc, CSTKDockingPaneMiniWnd* frame, win::RECT rc) override;
 };
 
 // Theme 3: captions in the visual style's small-caption look. This system
@@ -70,6 +71,7 @@ public:
     // strip in the caption gradient holding the frame's caption band.
     void DrawFloatingFrameLook(win::CDC* dc, CSTKDockingPaneBase* frame, win::RECT rc, const win::CString& title,
                                win::BOOL active);
+    void DrawFloatingFrame(win::CDC* dc, CSTKDockingPaneMiniWnd* frame, win::RECT rc) override;
 
     win::BOOL m_bCaptionGripper = win::TRUE;
     win::BOOL m_bRoundedCaption = win::TRUE;

@@ -391,3 +391,31 @@ TEST(DockingMiniWnd, EnsureVisibleUnrollsAndRaisesTheFrame) {
 }
 
 }  // namespace
+
+TEST(DockingMiniWnd, ThemedFramesDrawInTheirThemesLook) {
+    // The second ring of the border: the default look's highlight ring, the
+    // Office 2003 family's ring in entry 43.
+    struct Case {
+        int theme;
+        int entry;
+    };
+    for (const Case& c : {Case{0, 20}, Case{2, 43}, Case{7, 43}}) {
+        DockHost host;
+        host.manager.SetTheme(c.theme);
+        host.manager.m_bThemedFloatingFrames = TRUE;
+        CSTKDockingPane* a = host.pane(1, "A", stkDockLeft);
+        host.layout();
+        CSTKDockingPaneMiniWnd* frame = host.manager.FloatPane(a, RECT{100, 100, 400, 300});
+        host.layout();
+        ASSERT_TRUE(IsWindow(frame->m_hWnd)) << c.theme;
+        RedrawWindow(frame->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        uitest::Screen::pump();
+        const PixelBuffer picture = host.screen.screen();
+        RECT window{};
+        GetWindowRect(frame->m_hWnd, &window);
+        const COLORREF want = host.manager.GetPaintManager()->GetColor(c.entry);
+        const std::uint32_t pixel = picture.pixel(window.left + 1, window.top + 150) & 0xFFFFFF;
+        const std::uint32_t expected = (GetRValue(want) << 16) | (GetGValue(want) << 8) | GetBValue(want);
+        EXPECT_EQ(pixel, expected) << "theme " << c.theme;
+    }
+}
