@@ -17,6 +17,7 @@
 #include "toolkit/reportcontrol/records/ReportRecordItemKinds.h"
 #include "toolkit/reportcontrol/records/ReportRecords.h"
 #include "toolkit/reportcontrol/rows/ReportRow.h"
+#include "toolkit/reportcontrol/rows/ReportRowBatch.h"
 #include "toolkit/reportcontrol/rows/ReportSelectedRows.h"
 #include "platform/window/SystemTables.h"
 
@@ -90,9 +91,9 @@ CSTKReportControl::~CSTKReportControl() {
     m_pPaintManager->InternalRelease();
 }
 
-CSTKReportRow* CSTKReportControl::CreateRow() { return new CSTKReportRow; }
-CSTKReportRow* CSTKReportControl::CreateGroupRow() { return new CSTKReportGroupRow; }
-CSTKReportRow* CSTKReportControl::CreateHeaderFooterRow() { return new CSTKReportRow; }
+CSTKReportRow* CSTKReportControl::CreateRow() { return new CSTKReportRow_Batch; }
+CSTKReportRow* CSTKReportControl::CreateGroupRow() { return new CSTKReportGroupRow_Batch; }
+CSTKReportRow* CSTKReportControl::CreateHeaderFooterRow() { return new CSTKReportHeaderFooterRow; }
 
 CSTKReportRecord* CSTKReportControl::AppendRecord(CSTKReportRecord* record) { return m_pRecords->Add(record); }
 

@@ -30,7 +30,7 @@ class CSTKReportTip;
 class STK_REPORTRECORDITEM_METRICS;
 struct STK_REPORTRECORDITEM_DRAWARGS;
 
-class CSTKReportRow : public CSTKHeapObjectT<win::CCmdTarget> {
+class CSTKReportRow : public CSTKHeapObjectT<win::CCmdTarget, CSTKReportRowAllocator> {
 public:
     CSTKReportRow() = default;
     ~CSTKReportRow() override;

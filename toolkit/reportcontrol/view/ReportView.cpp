@@ -10,6 +10,7 @@
 #include "platform/mfc/window/AfxMessages.h"
 #include "platform/mfc/window/CDC.h"
 #include "platform/mfc/window/CFrameWnd.h"
+#include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/SystemTables.h"
 #include "platform/window/WindowConstants.h"
@@ -39,6 +40,14 @@ using win::CPrintInfo;
 using win::FALSE;
 using win::RECT;
 using win::TRUE;
+// The message-map entries name these unqualified.
+using win::CCmdUI;
+using win::CWnd;
+using win::LPARAM;
+using win::LPCREATESTRUCT;
+using win::LRESULT;
+using win::UINT;
+using win::WPARAM;
 
 IMPLEMENT_DYNCREATE(CSTKReportView, CView)
 
