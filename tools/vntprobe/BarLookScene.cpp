@@ -1,5 +1,7 @@
 #include "BarLookScene.h"
 
+#include "platform/comctl/ControlClasses.h"
+#include "platform/comctl/listbox/ListBoxMessages.h"
 #include "platform/mfc/window/CControlBar.h"
 #include "platform/mfc/window/CWnd.h"
 #include "platform/uitest/Screen.h"
@@ -9,6 +11,8 @@
 #include "platform/window/Windows.h"
 #include "toolkit/commandbars/bars/BarKinds.h"
 #include "toolkit/commandbars/bars/CommandBars.h"
+#include "toolkit/commandbars/bars/DialogBar.h"
+#include "toolkit/commandbars/bars/DockContext.h"
 #include "toolkit/commandbars/bars/MenuBar.h"
 #include "toolkit/commandbars/bars/PopupBar.h"
 #include "toolkit/commandbars/bars/ToolBar.h"
@@ -18,6 +22,7 @@
 #include "toolkit/commandbars/paint/OfficeTheme.h"
 #include "toolkit/commandbars/paint/PaintManager.h"
 #include "toolkit/commandbars/registerToolkitCommandBars.h"
+#include "toolkit/common/system/MultiMonitor.h"
 #include "toolkit/common/registerToolkitCommon.h"
 
 #include <cstdint>
@@ -107,6 +112,7 @@ bool runBarLookScene(int theme, std::vector<std::string>* facts, win::PixelBuffe
 {
     registerToolkitCommon();
     registerToolkitCommandBars();
+    RegisterControlClasses();
     uitest::Screen screen(SIZE{kLookW, kLookH});
     screen.backend().setWorkArea(RECT{0, 0, kLookW, kLookH});
     CSTKPaintManager::SetTheme(theme);
@@ -133,6 +139,11 @@ bool runBarLookScene(int theme, std::vector<std::string>* facts, win::PixelBuffe
         CSTKToolBar* standard = bars.AddToolBar("Standard", 7101);
         CSTKToolBar* build = bars.AddToolBar("Build", 7102);
         CSTKToolBar* floating = bars.AddToolBar("Floating", 7103);
+        auto* explorer = static_cast<CSTKDialogBar*>(bars.AttachToolBar(new CSTKDialogBar, "Explorer", 7104));
+        if (!explorer || !bars.DockCommandBar(explorer, stkBarLeft)) {
+            facts->push_back("the dialog bar cannot be made");
+            made = false;
+        }
         if (!menuBar || !bars.DockCommandBar(menuBar, 0) || !menuBar->LoadMenu(menu) || !standard || !build ||
             !floating) {
             facts->push_back("the bars cannot be made");
@@ -143,6 +154,13 @@ bool runBarLookScene(int theme, std::vector<std::string>* facts, win::PixelBuffe
             addButtons(standard, 300, 5, "S");
             addButtons(build, 320, 4, "B");
             addButtons(floating, 340, 3, "T");
+            // The dialog bar hosts a list.
+            explorer->SetDockedClientSize(SIZE{140, 200});
+            HWND list = CreateWindowEx(0, "LISTBOX", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 0, 0, 10, 10,
+                                       explorer->GetSafeHwnd(), nullptr, nullptr, nullptr);
+            for (const char* item : {"scene.vnt", "level.vnt", "props", "sounds"})
+                SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+            explorer->SetChild(list);
             site.RepositionBars(0, 0xFFFF, 0);
             // The build bar joins the standard bar's row, to its right.
             RECT row;
@@ -158,6 +176,33 @@ bool runBarLookScene(int theme, std::vector<std::string>* facts, win::PixelBuffe
             CSTKPaintManager* pm = CSTKPaintManager::Instance();
             facts->push_back("theme " + std::to_string(pm->GetCurrentTheme()));
             facts->push_back(std::string("look ") + lookName(pm));
+
+            // Dragging the dialog bar's right edge towards its left edge
+            // stops at the smallest width it allows.
+            {
+                RECT r;
+                GetWindowRect(explorer->GetSafeHwnd(), &r);
+                const SIZE before = explorer->GetDockedClientSize();
+                const int y = (r.top + r.bottom) / 2;
+                CSTKDockContext* context = explorer->GetDockContext();
+                context->BeginResize(HTRIGHT, r.right - 1, y);
+                for (int x = r.right - 2; x > r.left + 10; --x)
+                    context->StretchDialogBar(x, y);
+                screen.run();
+                RECT narrow;
+                GetWindowRect(explorer->GetSafeHwnd(), &narrow);
+                facts->push_back("dialogbar-min " + std::to_string(narrow.right - narrow.left));
+                explorer->SetDockedClientSize(before);
+                bars.RecalcFrameLayout(FALSE);
+            }
+            // A floating bar pushed far off the work area keeps a strip on it.
+            {
+                const RECT work = CSTKMultiMonitor::Instance().GetWorkAreaAtCursor();
+                const RECT off{work.right + 500, 100, work.right + 600, 140};
+                const RECT kept = CSTKDockContext::ClampToWorkArea(off);
+                facts->push_back("float-clamp " + std::to_string(work.right - kept.left));
+            }
+            screen.run();
 
             CSTKControl* file = menuBar->GetControlCount() > 0 ? menuBar->GetControl(0) : nullptr;
             CSTKCommandBar* fileMenu = file ? file->GetCommandBar() : nullptr;

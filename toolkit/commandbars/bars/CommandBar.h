@@ -127,6 +127,8 @@ public:
     // The last bar of the parent chain.
     CSTKCommandBar* GetRootParent() const;
     virtual win::BOOL IsPopupBar() const { return win::FALSE; }
+    // A bar that hosts a window below a caption instead of a row of controls.
+    virtual win::BOOL IsDialogBar() const { return win::FALSE; }
     // The bar's paint manager: its command bars', else the global one.
     CSTKPaintManager* GetPaintManager() const;
 

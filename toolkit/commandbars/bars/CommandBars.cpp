@@ -432,6 +432,13 @@ CSTKToolBar* CSTKCommandBars::AddToolBar(const win::CString& title, int id, win:
         delete object;
         return nullptr;
     }
+    return AttachToolBar(bar, title, id, tearOff);
+}
+
+CSTKToolBar* CSTKCommandBars::AttachToolBar(CSTKToolBar* bar, const win::CString& title, int id, win::BOOL tearOff)
+{
+    if (!bar)
+        return nullptr;
     bar->SetCommandBars(this);
     if (m_pSite && m_pSite->GetSafeHwnd()) {
         CreateBarRecord record{bar, win::FALSE, win::FALSE, win::TRUE, tearOff, title, id};
