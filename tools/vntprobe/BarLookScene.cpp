@@ -15,6 +15,7 @@
 #include "toolkit/commandbars/bars/DockContext.h"
 #include "toolkit/commandbars/bars/MenuBar.h"
 #include "toolkit/commandbars/bars/PopupBar.h"
+#include "toolkit/commandbars/bars/ShadowsManager.h"
 #include "toolkit/commandbars/bars/ToolBar.h"
 #include "toolkit/commandbars/controls/Controls.h"
 #include "toolkit/commandbars/hooks/MouseManager.h"
@@ -207,6 +208,7 @@ bool runBarLookScene(int theme, std::vector<std::string>* facts, win::PixelBuffe
             CSTKControl* file = menuBar->GetControlCount() > 0 ? menuBar->GetControl(0) : nullptr;
             CSTKCommandBar* fileMenu = file ? file->GetCommandBar() : nullptr;
             bool submenu = false;
+            std::string shadow = "none";
             std::uint32_t edge = 0, frame = 0, faceTop = 0;
             auto& s = screen.script();
             if (file)
@@ -228,6 +230,15 @@ bool runBarLookScene(int theme, std::vector<std::string>* facts, win::PixelBuffe
                     fileMenu ? fileMenu->GetControls()->FindControl(stkControlPopup, 0, FALSE, FALSE) : nullptr;
                 CSTKCommandBar* sub = recent ? recent->GetCommandBar() : nullptr;
                 submenu = sub && sub->GetSafeHwnd() && sub->IsVisible();
+                // The open menu's shadow below it: its depth and kind.
+                CSTKShadowsManager& shadows = CSTKShadowsManager::Instance();
+                for (auto* s : shadows.GetShadows())
+                    if (s->GetOwner() == fileMenu && s->IsHorizontal() && !s->IsControlShadow()) {
+                        RECT r;
+                        GetWindowRect(s->GetSafeHwnd(), &r);
+                        shadow = std::to_string(r.bottom - r.top) +
+                                 (shadows.IsAlphaShadowsSupported() ? " layered" : " solid");
+                    }
                 *pixels = screen.screen();
                 // The menu's top row under the File button, one pixel in
                 // from the button's left edge, and the menu's frame beside
@@ -247,6 +258,7 @@ bool runBarLookScene(int theme, std::vector<std::string>* facts, win::PixelBuffe
             s.key(VK_ESCAPE).key(VK_ESCAPE).key(VK_ESCAPE);
             screen.run();
             facts->push_back(std::string("submenu ") + (submenu ? "open" : "closed"));
+            facts->push_back("shadow-depth " + shadow);
             // The flat looks join a menu to the button that opened it: no
             // frame line where they meet.
             facts->push_back(std::string("menu-edge ") + (edge != frame ? "joined" : "framed"));

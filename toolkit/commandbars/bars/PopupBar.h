@@ -123,6 +123,9 @@ protected:
     win::BOOL createPopupWindow();
     void destroyPopupWindow();
     void placeWindow(const win::RECT& rect);
+    // New shadows for the window where it now stands (none when the bar's
+    // shadow is off).
+    void placeShadows();
     void animatePopup();
     // Shows the popup at its new rectangle by unfolding its rarely used
     // commands over the screen it covers (an expanded menu).
