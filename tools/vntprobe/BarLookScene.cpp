@@ -18,6 +18,7 @@
 #include "toolkit/commandbars/bars/ShadowsManager.h"
 #include "toolkit/commandbars/bars/ToolBar.h"
 #include "toolkit/commandbars/controls/Controls.h"
+#include "toolkit/commandbars/hooks/MenuSoundPlayer.h"
 #include "toolkit/commandbars/hooks/MouseManager.h"
 #include "toolkit/commandbars/paint/Office2003Theme.h"
 #include "toolkit/commandbars/paint/OfficeTheme.h"
@@ -259,6 +260,9 @@ bool runBarLookScene(int theme, std::vector<std::string>* facts, win::PixelBuffe
             screen.run();
             facts->push_back(std::string("submenu ") + (submenu ? "open" : "closed"));
             facts->push_back("shadow-depth " + shadow);
+            // The menu's sound comes from the user's sound scheme.
+            facts->push_back(std::string("sound ") +
+                             (CSTKMenuSoundPlayer::SchemeSoundFile("MenuPopup").empty() ? "none" : "scheme"));
             // The flat looks join a menu to the button that opened it: no
             // frame line where they meet.
             facts->push_back(std::string("menu-edge ") + (edge != frame ? "joined" : "framed"));

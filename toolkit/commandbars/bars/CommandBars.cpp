@@ -10,6 +10,7 @@
 #include "toolkit/commandbars/bars/BarKinds.h"
 #include "toolkit/commandbars/controls/Control.h"
 #include "toolkit/commandbars/controls/ControlAction.h"
+#include "toolkit/commandbars/hooks/MenuSoundPlayer.h"
 #include "toolkit/commandbars/hooks/MouseManager.h"
 #include "toolkit/commandbars/keys/ShortcutManager.h"
 #include "toolkit/commandbars/paint/PaintManager.h"
@@ -61,6 +62,7 @@ CSTKCommandBars::CSTKCommandBars()
 
 CSTKCommandBars::~CSTKCommandBars()
 {
+    CSTKMenuSoundPlayer::StopInstance();
     HideKeyboardTips();
     if (m_pDragControl)
         m_pDragControl->InternalRelease();

@@ -17,6 +17,7 @@
 #include "toolkit/commandbars/bars/ShadowsManager.h"
 #include "toolkit/commandbars/controls/ControlKinds.h"
 #include "toolkit/commandbars/controls/Controls.h"
+#include "toolkit/commandbars/hooks/MenuSoundPlayer.h"
 #include "toolkit/commandbars/hooks/MouseManager.h"
 #include "toolkit/commandbars/paint/PaintManager.h"
 
@@ -53,6 +54,8 @@ void playMenuSound()
 {
     if (g_menuSound)
         g_menuSound();
+    else
+        CSTKMenuSoundPlayer::Instance().PlaySystemSound(CSTKMenuSoundPlayer::kMenuPopup);
 }
 
 // The button at the bottom of a personalised menu: executing it shows the

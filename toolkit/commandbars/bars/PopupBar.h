@@ -36,8 +36,8 @@ constexpr int kWorkAreaBottomMargin = 5;
 // A tear-off happens this far outside the gripper.
 constexpr int kTearOffDistance = 10;
 
-// What plays the popup sound (none by default; the program's sound player
-// registers here).
+// What plays the popup sound instead of the menu sound player (tests
+// register here to hear it).
 using STKMenuSoundHandler = void (*)();
 void STKSetMenuSoundHandler(STKMenuSoundHandler handler);
 
