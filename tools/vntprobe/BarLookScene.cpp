@@ -10,6 +10,7 @@
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
 #include "toolkit/commandbars/bars/BarKinds.h"
+#include "toolkit/commandbars/bars/CommandBarAnimation.h"
 #include "toolkit/commandbars/bars/CommandBars.h"
 #include "toolkit/commandbars/bars/DialogBar.h"
 #include "toolkit/commandbars/bars/DockContext.h"
@@ -196,6 +197,30 @@ bool runBarLookScene(int theme, std::vector<std::string>* facts, win::PixelBuffe
                 facts->push_back("dialogbar-min " + std::to_string(narrow.right - narrow.left));
                 explorer->SetDockedClientSize(before);
                 bars.RecalcFrameLayout(FALSE);
+            }
+            // A button of the standard bar checked with animation on fades
+            // in: the alphas of the steps it shows before its final picture.
+            {
+                standard->EnableAnimation(TRUE);
+                screen.run();
+                CSTKControl* button = standard->GetControl(0);
+                CSTKCommandBarAnimation* animation = standard->GetAnimation();
+                standard->LockRedraw();
+                button->SetChecked(TRUE);
+                standard->UnlockRedraw(FALSE);
+                standard->Redraw(&button->GetRect(), TRUE);
+                std::string fade = "fade";
+                for (int tick = 0; tick < 10 && !animation->GetAnimations().empty(); ++tick) {
+                    const int drawn = animation->GetAnimations()[0]->step - 1;
+                    if (drawn >= 1 && drawn <= 5)
+                        fade += " " + std::to_string(CSTKCommandBarAnimation::StepAlpha(drawn));
+                    screen.script().advance(kAnimationPeriod + 5);
+                    screen.run();
+                }
+                facts->push_back(animation->GetAnimations().empty() ? fade : "fade unfinished");
+                button->SetChecked(FALSE);
+                standard->EnableAnimation(FALSE);
+                screen.run();
             }
             // A floating bar pushed far off the work area keeps a strip on it.
             {
