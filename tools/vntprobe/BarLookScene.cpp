@@ -229,6 +229,21 @@ bool runBarLookScene(int theme, std::vector<std::string>* facts, win::PixelBuffe
                 const RECT kept = CSTKDockContext::ClampToWorkArea(off);
                 facts->push_back("float-clamp " + std::to_string(work.right - kept.left));
             }
+            // The build bar dragged by its gripper into the frame floats; its
+            // dock context's toggle docks it back at its place.
+            {
+                RECT r;
+                GetWindowRect(build->GetSafeHwnd(), &r);
+                const POINT grip{r.left + 3, (r.top + r.bottom) / 2};
+                screen.script().moveTo(grip).down().moveTo(POINT{400, 300}).moveTo(POINT{410, 320}).up();
+                screen.run();
+                const bool floated = build->GetPosition() == stkBarFloating;
+                build->GetDockContext()->ToggleDocking();
+                site.RepositionBars(0, 0xFFFF, 0);
+                screen.run();
+                facts->push_back(std::string("drag ") + (floated ? "floating" : "docked") +
+                                 (build->GetPosition() == stkBarTop ? " back" : " lost"));
+            }
             screen.run();
 
             CSTKControl* file = menuBar->GetControlCount() > 0 ? menuBar->GetControl(0) : nullptr;

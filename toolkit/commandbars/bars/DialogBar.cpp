@@ -302,6 +302,24 @@ void CSTKDialogBar::OnIdleUpdateCmdUI()
     CSTKToolBar::OnIdleUpdateCmdUI();
 }
 
+void CSTKDialogBar::DrawCommandBar(win::CDC* dc, const win::RECT&)
+{
+    CSTKPaintManager* pm = GetPaintManager();
+    pm->FillCommandBar(dc, this);
+    // Themes fill the caption strip: the title and the hide button go on
+    // top of it.
+    if (m_bShowCaption)
+        pm->DrawCommandBarGripper(dc, this, win::TRUE);
+    win::CFont* old = dc->SelectObject(pm->GetControlFont(m_barPosition, win::FALSE));
+    const int oldMode = dc->SetBkMode(win::TRANSPARENT);
+    for (int i = 0; i < m_pControls->GetCount(); ++i)
+        if (CSTKControl* control = m_pControls->GetAt(i); control->IsVisible())
+            control->Draw(dc);
+    dc->SetBkMode(oldMode);
+    if (old)
+        dc->SelectObject(old);
+}
+
 win::LRESULT CSTKDialogBar::HitTestEdges(win::POINT p)
 {
     win::RECT r;

@@ -97,6 +97,8 @@ public:
     // as the bar for tracked popups.
     int IsPointInBar(win::POINT screen) const override;
     void OnIdleUpdateCmdUI() override;
+    // The face, the caption strip, then the caption's controls over it.
+    void DrawCommandBar(win::CDC* dc, const win::RECT& clip) override;
     // The sizing edge under the screen point for the bar's position.
     win::LRESULT HitTestEdges(win::POINT screen);
 

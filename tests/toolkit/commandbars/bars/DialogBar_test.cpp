@@ -11,9 +11,12 @@
 #include "toolkit/commandbars/bars/DockBar.h"
 #include "toolkit/commandbars/bars/DockContext.h"
 #include "toolkit/commandbars/controls/Controls.h"
+#include "toolkit/commandbars/paint/PaintManager.h"
 #include "toolkit/commandbars/persist/DockStateExchange.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
 
 using namespace win;
 using namespace VNT;
@@ -261,4 +264,29 @@ TEST(DialogBar, ItsSizesTravelWithTheDockState)
     EXPECT_EQ(f.bar->GetDockedClientSize().cy, 222);
     EXPECT_EQ(f.bar->GetFloatingClientSize().cx, 133);
     EXPECT_EQ(f.bar->GetFloatingClientSize().cy, 144);
+}
+
+TEST(DialogBar, TheCaptionShowsItsTitleAndHideButtonInEveryLook)
+{
+    for (int theme : {0, 1, 2, 4}) {
+        CSTKPaintManager::SetTheme(theme);
+        DialogFrame f(stkBarLeft);
+        const PixelBuffer shot = uitest::Screen::snapshot(f.bar->GetSafeHwnd());
+        // Dark text or glyph pixels inside each control: the caption strip
+        // is drawn below them, not over them.
+        for (int id : {kIdDialogBarCaption, kIdDialogBarHide}) {
+            CSTKControl* control = f.bar->GetControls()->FindControl(id);
+            ASSERT_NE(control, nullptr) << theme;
+            const RECT r = control->GetRect();
+            int dark = 0;
+            for (LONG y = r.top; y < r.bottom; ++y)
+                for (LONG x = r.left; x < r.right; ++x) {
+                    const std::uint32_t p = shot.pixel(x, y);
+                    if (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 200)
+                        ++dark;
+                }
+            EXPECT_GT(dark, 0) << "theme " << theme << " control " << id;
+        }
+    }
+    CSTKPaintManager::SetTheme(0);
 }
