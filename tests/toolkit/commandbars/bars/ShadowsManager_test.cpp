@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using namespace win;
@@ -102,6 +103,10 @@ TEST(ShadowsManager, WithoutLayeredWindowsOnlyThemesWithOptionBitZeroCastSolidTw
             continue;
         }
         ASSERT_GE(shadows.size(), 2u) << c.name;
+        // These looks shade the tool-bar button the menu dropped from too.
+        const auto controlShadows = std::count_if(shadows.begin(), shadows.end(),
+                                                  [](auto* shadow) { return shadow->IsControlShadow() != 0; });
+        EXPECT_EQ(controlShadows, 2) << c.name;
         const RECT m = bartest::windowRect(s.menu);
         const PixelBuffer screen = s.screen.screen();
         const COLORREF shade = GetSysColor(COLOR_BTNSHADOW);
