@@ -3,6 +3,7 @@
 #include "platform/mfc/base/RuntimeClassModule.h"
 #include "platform/window/Clipboard.h"
 #include "toolkit/commandbars/bars/BarKinds.h"
+#include "toolkit/commandbars/bars/DialogBar.h"
 #include "toolkit/commandbars/controls/ComboBoxList.h"
 #include "toolkit/commandbars/controls/ControlColor.h"
 #include "toolkit/commandbars/controls/ControlKinds.h"
@@ -40,6 +41,7 @@ void registerToolkitCommandBars()
              RUNTIME_CLASS(CSTKControlSelector), RUNTIME_CLASS(CSTKControlColorSelector),
              RUNTIME_CLASS(CSTKControlButtonColor), RUNTIME_CLASS(CSTKControlPopupColor),
              RUNTIME_CLASS(CSTKControlComboBoxPopupBar), RUNTIME_CLASS(CSTKControlComboBoxList),
+             RUNTIME_CLASS(CSTKDialogBar),
          })
         module.add(cls);
     // The global paint manager goes at exit.

@@ -1,8 +1,10 @@
 // The bars case: a tool bar of 30 buttons docked at the top of a window on
 // the headless screen, drawn whole in each command-bar look (themes 0, 1, 2
-// and 4). Times one paint of the bar into a memory DC.
+// and 4). Times one paint of the bar into a memory DC, and in theme 4 one
+// repaint of its window from the bar's cached picture.
 //
 //   bars theme=N buttons=30 paint_ms=MS
+//   bars theme=4 buttons=30 cached_paint_ms=MS
 #include "BenchCase.h"
 
 #include "platform/mfc/window/CDC.h"
@@ -52,6 +54,14 @@ void runBars(const Options& options) {
         const double paintMs = medianMs(options.runs, [] {}, [&] { bar.DrawCommandBar(&dc, all); });
         std::printf("bars theme=%d buttons=30 paint_ms=%.3f\n", theme, paintMs);
         dc.SelectObject(old);
+        if (theme == 4) {
+            bar.EnableCachedPaint(TRUE);
+            UpdateWindow(bar.GetSafeHwnd());
+            const double cachedMs = medianMs(
+                options.runs, [&] { InvalidateRect(bar.GetSafeHwnd(), nullptr, FALSE); },
+                [&] { UpdateWindow(bar.GetSafeHwnd()); });
+            std::printf("bars theme=4 buttons=30 cached_paint_ms=%.3f\n", cachedMs);
+        }
         bar.DestroyWindow();
     }
     VNT::CSTKPaintManager::Done();

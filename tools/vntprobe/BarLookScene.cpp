@@ -1,5 +1,7 @@
 #include "BarLookScene.h"
 
+#include "platform/comctl/ControlClasses.h"
+#include "platform/comctl/listbox/ListBoxMessages.h"
 #include "platform/mfc/window/CControlBar.h"
 #include "platform/mfc/window/CWnd.h"
 #include "platform/uitest/Screen.h"
@@ -8,16 +10,22 @@
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
 #include "toolkit/commandbars/bars/BarKinds.h"
+#include "toolkit/commandbars/bars/CommandBarAnimation.h"
 #include "toolkit/commandbars/bars/CommandBars.h"
+#include "toolkit/commandbars/bars/DialogBar.h"
+#include "toolkit/commandbars/bars/DockContext.h"
 #include "toolkit/commandbars/bars/MenuBar.h"
 #include "toolkit/commandbars/bars/PopupBar.h"
+#include "toolkit/commandbars/bars/ShadowsManager.h"
 #include "toolkit/commandbars/bars/ToolBar.h"
 #include "toolkit/commandbars/controls/Controls.h"
+#include "toolkit/commandbars/hooks/MenuSoundPlayer.h"
 #include "toolkit/commandbars/hooks/MouseManager.h"
 #include "toolkit/commandbars/paint/Office2003Theme.h"
 #include "toolkit/commandbars/paint/OfficeTheme.h"
 #include "toolkit/commandbars/paint/PaintManager.h"
 #include "toolkit/commandbars/registerToolkitCommandBars.h"
+#include "toolkit/common/system/MultiMonitor.h"
 #include "toolkit/common/registerToolkitCommon.h"
 
 #include <cstdint>
@@ -107,6 +115,7 @@ bool runBarLookScene(int theme, std::vector<std::string>* facts, win::PixelBuffe
 {
     registerToolkitCommon();
     registerToolkitCommandBars();
+    RegisterControlClasses();
     uitest::Screen screen(SIZE{kLookW, kLookH});
     screen.backend().setWorkArea(RECT{0, 0, kLookW, kLookH});
     CSTKPaintManager::SetTheme(theme);
@@ -133,6 +142,11 @@ bool runBarLookScene(int theme, std::vector<std::string>* facts, win::PixelBuffe
         CSTKToolBar* standard = bars.AddToolBar("Standard", 7101);
         CSTKToolBar* build = bars.AddToolBar("Build", 7102);
         CSTKToolBar* floating = bars.AddToolBar("Floating", 7103);
+        auto* explorer = static_cast<CSTKDialogBar*>(bars.AttachToolBar(new CSTKDialogBar, "Explorer", 7104));
+        if (!explorer || !bars.DockCommandBar(explorer, stkBarLeft)) {
+            facts->push_back("the dialog bar cannot be made");
+            made = false;
+        }
         if (!menuBar || !bars.DockCommandBar(menuBar, 0) || !menuBar->LoadMenu(menu) || !standard || !build ||
             !floating) {
             facts->push_back("the bars cannot be made");
@@ -143,6 +157,13 @@ bool runBarLookScene(int theme, std::vector<std::string>* facts, win::PixelBuffe
             addButtons(standard, 300, 5, "S");
             addButtons(build, 320, 4, "B");
             addButtons(floating, 340, 3, "T");
+            // The dialog bar hosts a list.
+            explorer->SetDockedClientSize(SIZE{140, 200});
+            HWND list = CreateWindowEx(0, "LISTBOX", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 0, 0, 10, 10,
+                                       explorer->GetSafeHwnd(), nullptr, nullptr, nullptr);
+            for (const char* item : {"scene.vnt", "level.vnt", "props", "sounds"})
+                SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+            explorer->SetChild(list);
             site.RepositionBars(0, 0xFFFF, 0);
             // The build bar joins the standard bar's row, to its right.
             RECT row;
@@ -159,9 +180,76 @@ bool runBarLookScene(int theme, std::vector<std::string>* facts, win::PixelBuffe
             facts->push_back("theme " + std::to_string(pm->GetCurrentTheme()));
             facts->push_back(std::string("look ") + lookName(pm));
 
+            // Dragging the dialog bar's right edge towards its left edge
+            // stops at the smallest width it allows.
+            {
+                RECT r;
+                GetWindowRect(explorer->GetSafeHwnd(), &r);
+                const SIZE before = explorer->GetDockedClientSize();
+                const int y = (r.top + r.bottom) / 2;
+                CSTKDockContext* context = explorer->GetDockContext();
+                context->BeginResize(HTRIGHT, r.right - 1, y);
+                for (int x = r.right - 2; x > r.left + 10; --x)
+                    context->StretchDialogBar(x, y);
+                screen.run();
+                RECT narrow;
+                GetWindowRect(explorer->GetSafeHwnd(), &narrow);
+                facts->push_back("dialogbar-min " + std::to_string(narrow.right - narrow.left));
+                explorer->SetDockedClientSize(before);
+                bars.RecalcFrameLayout(FALSE);
+            }
+            // A button of the standard bar checked with animation on fades
+            // in: the alphas of the steps it shows before its final picture.
+            {
+                standard->EnableAnimation(TRUE);
+                screen.run();
+                CSTKControl* button = standard->GetControl(0);
+                CSTKCommandBarAnimation* animation = standard->GetAnimation();
+                standard->LockRedraw();
+                button->SetChecked(TRUE);
+                standard->UnlockRedraw(FALSE);
+                standard->Redraw(&button->GetRect(), TRUE);
+                std::string fade = "fade";
+                for (int tick = 0; tick < 10 && !animation->GetAnimations().empty(); ++tick) {
+                    const int drawn = animation->GetAnimations()[0]->step - 1;
+                    if (drawn >= 1 && drawn <= 5)
+                        fade += " " + std::to_string(CSTKCommandBarAnimation::StepAlpha(drawn));
+                    screen.script().advance(kAnimationPeriod + 5);
+                    screen.run();
+                }
+                facts->push_back(animation->GetAnimations().empty() ? fade : "fade unfinished");
+                button->SetChecked(FALSE);
+                standard->EnableAnimation(FALSE);
+                screen.run();
+            }
+            // A floating bar pushed far off the work area keeps a strip on it.
+            {
+                const RECT work = CSTKMultiMonitor::Instance().GetWorkAreaAtCursor();
+                const RECT off{work.right + 500, 100, work.right + 600, 140};
+                const RECT kept = CSTKDockContext::ClampToWorkArea(off);
+                facts->push_back("float-clamp " + std::to_string(work.right - kept.left));
+            }
+            // The build bar dragged by its gripper into the frame floats; its
+            // dock context's toggle docks it back at its place.
+            {
+                RECT r;
+                GetWindowRect(build->GetSafeHwnd(), &r);
+                const POINT grip{r.left + 3, (r.top + r.bottom) / 2};
+                screen.script().moveTo(grip).down().moveTo(POINT{400, 300}).moveTo(POINT{410, 320}).up();
+                screen.run();
+                const bool floated = build->GetPosition() == stkBarFloating;
+                build->GetDockContext()->ToggleDocking();
+                site.RepositionBars(0, 0xFFFF, 0);
+                screen.run();
+                facts->push_back(std::string("drag ") + (floated ? "floating" : "docked") +
+                                 (build->GetPosition() == stkBarTop ? " back" : " lost"));
+            }
+            screen.run();
+
             CSTKControl* file = menuBar->GetControlCount() > 0 ? menuBar->GetControl(0) : nullptr;
             CSTKCommandBar* fileMenu = file ? file->GetCommandBar() : nullptr;
             bool submenu = false;
+            std::string shadow = "none";
             std::uint32_t edge = 0, frame = 0, faceTop = 0;
             auto& s = screen.script();
             if (file)
@@ -183,6 +271,15 @@ bool runBarLookScene(int theme, std::vector<std::string>* facts, win::PixelBuffe
                     fileMenu ? fileMenu->GetControls()->FindControl(stkControlPopup, 0, FALSE, FALSE) : nullptr;
                 CSTKCommandBar* sub = recent ? recent->GetCommandBar() : nullptr;
                 submenu = sub && sub->GetSafeHwnd() && sub->IsVisible();
+                // The open menu's shadow below it: its depth and kind.
+                CSTKShadowsManager& shadows = CSTKShadowsManager::Instance();
+                for (auto* s : shadows.GetShadows())
+                    if (s->GetOwner() == fileMenu && s->IsHorizontal() && !s->IsControlShadow()) {
+                        RECT r;
+                        GetWindowRect(s->GetSafeHwnd(), &r);
+                        shadow = std::to_string(r.bottom - r.top) +
+                                 (shadows.IsAlphaShadowsSupported() ? " layered" : " solid");
+                    }
                 *pixels = screen.screen();
                 // The menu's top row under the File button, one pixel in
                 // from the button's left edge, and the menu's frame beside
@@ -202,6 +299,10 @@ bool runBarLookScene(int theme, std::vector<std::string>* facts, win::PixelBuffe
             s.key(VK_ESCAPE).key(VK_ESCAPE).key(VK_ESCAPE);
             screen.run();
             facts->push_back(std::string("submenu ") + (submenu ? "open" : "closed"));
+            facts->push_back("shadow-depth " + shadow);
+            // The menu's sound comes from the user's sound scheme.
+            facts->push_back(std::string("sound ") +
+                             (CSTKMenuSoundPlayer::SchemeSoundFile("MenuPopup").empty() ? "none" : "scheme"));
             // The flat looks join a menu to the button that opened it: no
             // frame line where they meet.
             facts->push_back(std::string("menu-edge ") + (edge != frame ? "joined" : "framed"));

@@ -14,6 +14,7 @@
 #include "platform/window/Painting.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
+#include "toolkit/commandbars/bars/CommandBarAnimation.h"
 #include "toolkit/commandbars/bars/CommandBars.h"
 #include "toolkit/commandbars/controls/Control.h"
 #include "toolkit/commandbars/controls/ControlAction.h"
@@ -121,7 +122,8 @@ void STKMessageBeep(win::UINT type)
         g_beep(type);
 }
 
-CSTKCommandBar::CSTKCommandBar() : m_pControls(new CSTKControls)
+CSTKCommandBar::CSTKCommandBar()
+    : m_pControls(new CSTKControls), m_pAnimation(std::make_unique<CSTKCommandBarAnimation>(this))
 {
     m_pControls->SetParent(this);
 }
@@ -784,7 +786,7 @@ void CSTKCommandBar::RedrawControl(CSTKControl* control)
         Redraw(&control->GetRect(), win::FALSE);
 }
 
-void CSTKCommandBar::Redraw(const win::RECT* rect, win::BOOL)
+void CSTKCommandBar::Redraw(const win::RECT* rect, win::BOOL animate)
 {
     if (m_nLockRedraw > 0) {
         m_dwState |= kBarRedrawPending;
@@ -793,7 +795,19 @@ void CSTKCommandBar::Redraw(const win::RECT* rect, win::BOOL)
     if (!rect)
         m_dwState &= ~kBarRedrawPending;
     if (m_hWnd && win::IsWindowVisible(m_hWnd))
-        win::InvalidateRect(m_hWnd, rect, win::TRUE);
+        m_pAnimation->RedrawRect(rect, animate);
+}
+
+void CSTKCommandBar::EnableAnimation(win::BOOL enable)
+{
+    m_pAnimation->SetAnimate(enable);
+    Redraw();
+}
+
+void CSTKCommandBar::EnableCachedPaint(win::BOOL enable)
+{
+    m_pAnimation->SetCachedPaint(enable);
+    Redraw();
 }
 
 void CSTKCommandBar::RedrawAll()
@@ -1253,6 +1267,10 @@ void CSTKCommandBar::OnMouseLeave()
 
 void CSTKCommandBar::OnTimer(win::UINT_PTR id)
 {
+    if (id == kAnimationTimer) {
+        m_pAnimation->OnAnimate();
+        return;
+    }
     if (id == kHoverTimer) {
         if (m_nLockTracking != 0)
             return;
@@ -1343,9 +1361,7 @@ win::BOOL CSTKCommandBar::OnRButtonDown(win::POINT point)
 void CSTKCommandBar::OnPaintBar()
 {
     win::CPaintDC dc(this);
-    win::RECT client;
-    GetClientRect(&client);
-    DrawCommandBar(&dc, client);
+    m_pAnimation->OnPaint(&dc);
 }
 
 // A release or a double click on a control goes to the control; a double
@@ -1439,7 +1455,11 @@ win::LRESULT CSTKCommandBar::WindowProc(win::UINT message, win::WPARAM wParam, w
     case kHelpHitTestMessage: return HelpHitTest(pointOf(lParam));
     case win::WM_IDLEUPDATECMDUI: OnIdleUpdateCmdUI(); return 0;
     case win::WM_INITIALUPDATE: OnIdleUpdateCmdUI(); return 0;
-    case win::WM_DESTROY: if (m_nTrackingMode != 0) SetTrackingMode(0, win::TRUE, win::FALSE); break;
+    case win::WM_DESTROY:
+        if (m_nTrackingMode != 0)
+            SetTrackingMode(0, win::TRUE, win::FALSE);
+        m_pAnimation->OnDestroy();
+        break;
     default: break;
     }
     return CWnd::WindowProc(message, wParam, lParam);

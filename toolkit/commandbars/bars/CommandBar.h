@@ -15,6 +15,8 @@
 #include "toolkit/commandbars/hooks/HookManager.h"
 #include "toolkit/common/system/Accessible.h"
 
+#include <memory>
+
 namespace win {
 class CDC;
 class CFrameWnd;
@@ -22,6 +24,7 @@ class CFrameWnd;
 
 namespace VNT {
 
+class CSTKCommandBarAnimation;
 class CSTKCommandBars;
 class CSTKControl;
 class CSTKControls;
@@ -127,6 +130,8 @@ public:
     // The last bar of the parent chain.
     CSTKCommandBar* GetRootParent() const;
     virtual win::BOOL IsPopupBar() const { return win::FALSE; }
+    // A bar that hosts a window below a caption instead of a row of controls.
+    virtual win::BOOL IsDialogBar() const { return win::FALSE; }
     // The bar's paint manager: its command bars', else the global one.
     CSTKPaintManager* GetPaintManager() const;
 
@@ -232,6 +237,12 @@ public:
     // Redraws the rectangle (null: the bar); under the redraw lock only
     // the redraw-pending bit is set.
     virtual void Redraw(const win::RECT* rect = nullptr, win::BOOL animate = win::TRUE);
+    // Cross-fades of the bar's changed parts (on while this or the paint
+    // manager's switch for every bar is set); redraws the bar.
+    void EnableAnimation(win::BOOL enable);
+    // Paints through the cached picture even with animation off.
+    void EnableCachedPaint(win::BOOL enable);
+    CSTKCommandBarAnimation* GetAnimation() const { return m_pAnimation.get(); }
     void RedrawAll();
     virtual void DelayLayout() { m_dwState |= kBarRedrawPending; }
     win::DWORD GetState() const { return m_dwState; }
@@ -370,6 +381,7 @@ protected:
     win::RECT m_rcMarker{0, 0, 0, 0};
     win::BOOL m_bVerticalMarker = win::FALSE;
     CSTKControl* m_pControlPopup = nullptr;
+    std::unique_ptr<CSTKCommandBarAnimation> m_pAnimation;
 };
 
 }  // namespace VNT

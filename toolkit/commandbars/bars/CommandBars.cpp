@@ -12,6 +12,7 @@
 #include "toolkit/commandbars/controls/Control.h"
 #include "toolkit/commandbars/controls/ControlAction.h"
 #include "toolkit/commandbars/frame/MdiTabClientLink.h"
+#include "toolkit/commandbars/hooks/MenuSoundPlayer.h"
 #include "toolkit/commandbars/hooks/MouseManager.h"
 #include "toolkit/commandbars/keys/ShortcutManager.h"
 #include "toolkit/commandbars/paint/PaintManager.h"
@@ -63,6 +64,7 @@ CSTKCommandBars::CSTKCommandBars()
 
 CSTKCommandBars::~CSTKCommandBars()
 {
+    CSTKMenuSoundPlayer::StopInstance();
     HideKeyboardTips();
     if (m_pDragControl)
         m_pDragControl->InternalRelease();
@@ -438,6 +440,13 @@ CSTKToolBar* CSTKCommandBars::AddToolBar(const win::CString& title, int id, win:
         delete object;
         return nullptr;
     }
+    return AttachToolBar(bar, title, id, tearOff);
+}
+
+CSTKToolBar* CSTKCommandBars::AttachToolBar(CSTKToolBar* bar, const win::CString& title, int id, win::BOOL tearOff)
+{
+    if (!bar)
+        return nullptr;
     bar->SetCommandBars(this);
     if (m_pSite && m_pSite->GetSafeHwnd()) {
         CreateBarRecord record{bar, win::FALSE, win::FALSE, win::TRUE, tearOff, title, id};

@@ -243,6 +243,10 @@ public:
     // A tool bar titled title with the bar id, docked at the top (floating
     // when tearOff); null when its window cannot be made.
     virtual CSTKToolBar* AddToolBar(const win::CString& title, int id, win::BOOL tearOff = win::FALSE);
+    // The same for a bar made by the caller (a tool bar of a derived class),
+    // whose reference is taken over; null (the bar released) when its window
+    // cannot be made.
+    CSTKToolBar* AttachToolBar(CSTKToolBar* bar, const win::CString& title, int id, win::BOOL tearOff = win::FALSE);
     // The first bar with the id; id 0 gives null.
     CSTKCommandBar* GetToolBar(int id) const;
     // The next visible bar from index in the direction (+1 or -1), wrapping

@@ -9,6 +9,7 @@
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
 #include "toolkit/commandbars/bars/CommandBars.h"
+#include "toolkit/commandbars/bars/DialogBar.h"
 #include "toolkit/commandbars/bars/DockBar.h"
 #include "toolkit/commandbars/bars/ToolBar.h"
 #include "toolkit/commandbars/hooks/MouseManager.h"
@@ -190,6 +191,8 @@ void CSTKDockContext::Track()
             if (msg.pt.x != m_ptLast.x || msg.pt.y != m_ptLast.y) {
                 if (m_nMode == 1)
                     MoveTo(msg.pt.x, msg.pt.y);
+                else if (m_pBar->IsDialogBar())
+                    StretchDialogBar(msg.pt.x, msg.pt.y);
                 else
                     ResizeToolBar(msg.pt.x, msg.pt.y);
             } else {
@@ -320,6 +323,30 @@ void CSTKDockContext::ResizeToolBar(int x, int y)
                 r = offset(r, 0, work.bottom - r.bottom);
         }
         m_pBar->MoveWindow(r, win::TRUE);
+        m_pBar->Redraw(nullptr, win::TRUE);
+    }
+    m_ptLast = win::POINT{x, y};
+}
+
+void CSTKDockContext::StretchDialogBar(int x, int y)
+{
+    const int dx = x - m_ptLast.x;
+    const int dy = y - m_ptLast.y;
+    const int mode = m_nMode;
+    if (mode == win::HTLEFT || mode == win::HTTOPLEFT || mode == win::HTBOTTOMLEFT)
+        m_rcFloat.left += dx;
+    if (mode == win::HTRIGHT || mode == win::HTTOPRIGHT || mode == win::HTBOTTOMRIGHT)
+        m_rcFloat.right += dx;
+    if (mode == win::HTTOP || mode == win::HTTOPLEFT || mode == win::HTTOPRIGHT)
+        m_rcFloat.top += dy;
+    if (mode == win::HTBOTTOM || mode == win::HTBOTTOMLEFT || mode == win::HTBOTTOMRIGHT)
+        m_rcFloat.bottom += dy;
+    const win::RECT current = windowRect(m_pBar);
+    const bool resized = m_rcFloat.right - m_rcFloat.left != current.right - current.left ||
+                         m_rcFloat.bottom - m_rcFloat.top != current.bottom - current.top;
+    auto* dialogBar = dynamic_cast<CSTKDialogBar*>(m_pBar);
+    if (dialogBar && resized && touches(m_rcFloat, CSTKMultiMonitor::Instance().GetWorkArea(m_pBar->GetSafeHwnd()))) {
+        dialogBar->MoveWithinLimits(m_rcFloat.left, m_rcFloat.top, m_rcFloat.right, m_rcFloat.bottom, mode);
         m_pBar->Redraw(nullptr, win::TRUE);
     }
     m_ptLast = win::POINT{x, y};

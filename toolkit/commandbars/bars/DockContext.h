@@ -39,6 +39,9 @@ public:
     void MoveTo(int x, int y);
     // One step of a resize to the screen point.
     void ResizeToolBar(int x, int y);
+    // One step of a dialog bar's resize: the grabbed edges follow the
+    // point and the bar takes the size within its limits.
+    void StretchDialogBar(int x, int y);
     // The rectangle moved so that at least 10 pixels of it stay inside the
     // work area under the cursor on each axis.
     static win::RECT ClampToWorkArea(const win::RECT& rect);

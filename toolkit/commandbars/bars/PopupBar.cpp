@@ -14,8 +14,10 @@
 #include "platform/window/Windows.h"
 #include "toolkit/commandbars/bars/BarKinds.h"
 #include "toolkit/commandbars/bars/CommandBars.h"
+#include "toolkit/commandbars/bars/ShadowsManager.h"
 #include "toolkit/commandbars/controls/ControlKinds.h"
 #include "toolkit/commandbars/controls/Controls.h"
+#include "toolkit/commandbars/hooks/MenuSoundPlayer.h"
 #include "toolkit/commandbars/hooks/MouseManager.h"
 #include "toolkit/commandbars/paint/PaintManager.h"
 
@@ -52,6 +54,8 @@ void playMenuSound()
 {
     if (g_menuSound)
         g_menuSound();
+    else
+        CSTKMenuSoundPlayer::Instance().PlaySystemSound(CSTKMenuSoundPlayer::kMenuPopup);
 }
 
 // The button at the bottom of a personalised menu: executing it shows the
@@ -138,6 +142,7 @@ win::BOOL CSTKPopupBar::createPopupWindow()
 
 void CSTKPopupBar::destroyPopupWindow()
 {
+    CSTKShadowsManager::Instance().RemoveShadows(this);
     // Child windows a control placed in the popup go back to the site.
     win::CWnd* site = GetSite();
     for (win::HWND child = win::GetWindow(m_hWnd, win::GW_CHILD); child;) {
@@ -192,6 +197,7 @@ win::BOOL CSTKPopupBar::Popup(CSTKControl* opener, win::BOOL selectFirst)
     m_dwState &= ~kBarLayoutPending;
     UpdateCommandUI();
     animatePopup();
+    placeShadows();
     playMenuSound();
     m_dwState |= kBarLayoutPending;
     UnlockRedraw(win::TRUE);
@@ -725,6 +731,7 @@ void CSTKPopupBar::OnRecalcLayout()
     else
         placeWindow(rect);
     m_rcLast = rect;
+    placeShadows();
     if (m_bFirstShow)
         playMenuSound();
     m_bFirstShow = win::FALSE;
@@ -784,6 +791,18 @@ void CSTKPopupBar::reshowAnimated(const win::RECT& rect)
     win::DeleteObject(savedBitmap);
     win::DeleteDC(saved);
     InternalRelease();
+}
+
+void CSTKPopupBar::placeShadows()
+{
+    CSTKShadowsManager& shadows = CSTKShadowsManager::Instance();
+    shadows.RemoveShadows(this);
+    if (!m_bShowShadow || !m_hWnd || !win::IsWindowVisible(m_hWnd))
+        return;
+    shadows.SetShadow(this, m_rcExclude);
+    // A menu dropped from a tool bar or menu bar shades its opener too.
+    if (m_pOpener && m_pOpener->GetParent() && !m_pOpener->GetParent()->IsPopupBar())
+        shadows.SetControlShadow(m_pOpener);
 }
 
 void CSTKPopupBar::OnOpenerRemoved(CSTKControl* opener)

@@ -36,8 +36,8 @@ constexpr int kWorkAreaBottomMargin = 5;
 // A tear-off happens this far outside the gripper.
 constexpr int kTearOffDistance = 10;
 
-// What plays the popup sound (none by default; the program's sound player
-// registers here).
+// What plays the popup sound instead of the menu sound player (tests
+// register here to hear it).
 using STKMenuSoundHandler = void (*)();
 void STKSetMenuSoundHandler(STKMenuSoundHandler handler);
 
@@ -123,6 +123,9 @@ protected:
     win::BOOL createPopupWindow();
     void destroyPopupWindow();
     void placeWindow(const win::RECT& rect);
+    // New shadows for the window where it now stands (none when the bar's
+    // shadow is off).
+    void placeShadows();
     void animatePopup();
     // Shows the popup at its new rectangle by unfolding its rarely used
     // commands over the screen it covers (an expanded menu).

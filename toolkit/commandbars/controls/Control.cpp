@@ -10,6 +10,7 @@
 #include "toolkit/commandbars/bars/CustomizeDrag.h"
 #include "toolkit/commandbars/controls/ControlAction.h"
 #include "toolkit/commandbars/controls/Controls.h"
+#include "toolkit/commandbars/hooks/MenuSoundPlayer.h"
 #include "toolkit/commandbars/hooks/MouseManager.h"
 #include "toolkit/commandbars/paint/PaintManager.h"
 #include "toolkit/common/images/ImageManager.h"
@@ -416,6 +417,7 @@ void CSTKControl::SendCommandTo(win::CWnd* site, win::BOOL byNotify)
 
 void CSTKControl::OnExecute()
 {
+    CSTKMenuSoundPlayer::Instance().PlaySystemSound(CSTKMenuSoundPlayer::kMenuCommand);
     m_bPressed = m_pParent && m_pParent->GetPosition() != stkBarPopup ? 2 : 0;
     CSTKCommandBars* bars = GetCommandBars();
     if (bars) {

@@ -213,7 +213,8 @@ void CSTKMouseManager::preview(win::UINT message, win::POINT screen)
         if (!hwnd)
             continue;
         const int inBar = bar->IsPointInBar(screen);
-        if (inBar == 1 || (under && (under == hwnd || win::IsChild(hwnd, under)))) {
+        // -2: only the bar's own part counts, not the windows it hosts.
+        if (inBar == 1 || (inBar != -2 && under && (under == hwnd || win::IsChild(hwnd, under)))) {
             if (bar->GetTrackingLock() > 0 && !isMove(message) && !m_bIgnoreNextRelease) {
                 SendTrackLostUnlocked();
                 g_lastMouse = win::POINT{0, 0};

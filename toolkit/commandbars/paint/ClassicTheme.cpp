@@ -175,6 +175,8 @@ void CSTKDefaultTheme::FillCommandBar(win::CDC* dc, CSTKCommandBar* bar)
 
 win::CSize CSTKDefaultTheme::DrawCommandBarGripper(win::CDC* dc, CSTKCommandBar* bar, win::BOOL draw)
 {
+    if (bar->IsDialogBar())
+        return DrawDialogBarGripper(dc, bar, draw);
     win::RECT client{0, 0, 0, 0};
     if (bar->GetSafeHwnd())
         bar->GetClientRect(&client);

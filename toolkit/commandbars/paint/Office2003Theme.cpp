@@ -10,6 +10,7 @@
 #include "platform/window/SystemTables.h"
 #include "platform/window/Windows.h"
 #include "toolkit/commandbars/bars/CommandBar.h"
+#include "toolkit/commandbars/bars/DialogBar.h"
 #include "toolkit/commandbars/bars/DockBar.h"
 #include "toolkit/commandbars/controls/Control.h"
 #include "toolkit/commandbars/paint/ThemeDrawing.h"
@@ -147,9 +148,12 @@ void excludeCorners(win::HDC hdc, const win::RECT& r)
         win::ExcludeClipRect(hdc, p.x, p.y, p.x + 1, p.y + 1);
 }
 
-// A dialog bar is active while the focus is in it.
+// A dialog bar is active while the focus is in it (as its last idle update
+// saw it).
 bool barHasFocus(CSTKCommandBar* bar)
 {
+    if (const auto* dialogBar = dynamic_cast<const CSTKDialogBar*>(bar))
+        return dialogBar->IsActive() != 0;
     const win::HWND focus = win::GetFocus();
     const win::HWND own = bar->GetSafeHwnd();
     return own && focus && (focus == own || win::IsChild(own, focus));
@@ -431,6 +435,8 @@ win::RECT CSTKOffice2003Theme::GetCommandBarBorders(CSTKCommandBar* bar)
 
 win::CSize CSTKOffice2003Theme::DrawCommandBarGripper(win::CDC* dc, CSTKCommandBar* bar, win::BOOL draw)
 {
+    if (bar->IsDialogBar())
+        return DrawDialogBarGripper(dc, bar, draw);
     const int position = bar->GetPosition();
     if (position != stkBarTop && position != stkBarBottom && position != stkBarLeft && position != stkBarRight)
         return CSTKOfficeTheme::DrawCommandBarGripper(dc, bar, draw);

@@ -205,6 +205,8 @@ void CSTKOfficeTheme::FillCommandBar(win::CDC* dc, CSTKCommandBar* bar)
 
 win::CSize CSTKOfficeTheme::DrawCommandBarGripper(win::CDC* dc, CSTKCommandBar* bar, win::BOOL draw)
 {
+    if (bar->IsDialogBar())
+        return DrawDialogBarGripper(dc, bar, draw);
     win::RECT client{0, 0, 0, 0};
     if (bar->GetSafeHwnd())
         bar->GetClientRect(&client);

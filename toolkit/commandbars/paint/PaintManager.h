@@ -203,6 +203,11 @@ public:
     win::CFont* GetControlFont(int barPosition, win::BOOL bold);
     win::CFont& GetRegularFont() { return m_fontRegular; }
     win::CFont& GetVerticalFont() { return m_fontVert; }
+    // The small caption font (the regular font when it was not made).
+    win::CFont* GetSmCaptionFont()
+    {
+        return m_fontSmCaption.GetSafeHandle() ? static_cast<win::CFont*>(&m_fontSmCaption) : &m_fontRegular;
+    }
 
     // Shared drawing and layout (no look redefines these).
     // The caption cut at the space nearest its middle (the one before the

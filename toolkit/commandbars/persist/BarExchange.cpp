@@ -1,3 +1,4 @@
+#include "toolkit/commandbars/bars/CommandBarAnimation.h"
 #include "toolkit/commandbars/persist/BarExchange.h"
 
 #include "toolkit/commandbars/bars/BarKinds.h"
@@ -186,7 +187,7 @@ BOOL STKExchangeBar(CSTKPropExchange* px, CSTKCommandBar* bar, const STK_COMMAND
     win::SIZE iconSize = bar->*BarFields::iconSize();
     win::SIZE buttonSize = bar->*BarFields::buttonSize();
     BOOL textBelowIcons = 2;
-    BOOL animation = FALSE;
+    BOOL animation = bar->GetAnimation()->GetAnimate();
     int defaultButtonStyle = 0;
 
     PX_Int(px, "Type", type, 1);
@@ -226,6 +227,7 @@ BOOL STKExchangeBar(CSTKPropExchange* px, CSTKCommandBar* bar, const STK_COMMAND
         bar->SetMRUWidth(mruWidth);
         bar->SetIconSize(iconSize);
         bar->SetButtonSize(buttonSize);
+        bar->GetAnimation()->SetAnimate(animation);
     }
 
     {

@@ -5,6 +5,7 @@
 #include "platform/window/Windows.h"
 #include "toolkit/commandbars/bars/BarKinds.h"
 #include "toolkit/commandbars/bars/CommandBars.h"
+#include "toolkit/commandbars/bars/DialogBar.h"
 #include "toolkit/commandbars/persist/LayoutLoadState.h"
 #include "toolkit/common/persist/PropExchange.h"
 
@@ -227,6 +228,11 @@ void STKGetDockState(CSTKCommandBars* commandBars, STKDockState& state)
         info.mruDockPosition = bar->GetMRUDockPosition();
         info.mruDockRect = bar->GetMRUDockRect();
         info.mruFloatPos = bar->GetMRUFloatPosition();
+        if (const auto* dialogBar = dynamic_cast<const CSTKDialogBar*>(bar)) {
+            info.dialogBar = TRUE;
+            info.dockingClientSize = dialogBar->GetDockedClientSize();
+            info.floatingClientSize = dialogBar->GetFloatingClientSize();
+        }
         state.bars.push_back(info);
     }
 }
@@ -298,6 +304,10 @@ void STKApplyDockState(CSTKCommandBars* commandBars, STKDockState& state)
         bar->SetMRUDockPosition(info.mruDockPosition);
         bar->SetMRUDockRect(info.mruDockRect);
         bar->SetMRUFloatPosition(info.mruFloatPos);
+        if (auto* dialogBar = dynamic_cast<CSTKDialogBar*>(bar); dialogBar && info.dialogBar) {
+            dialogBar->SetDockedClientSize(info.dockingClientSize);
+            dialogBar->SetFloatingClientSize(info.floatingClientSize);
+        }
         if (bar->GetSafeHwnd()) {
             // The following layout sizes a docked bar; a floating one keeps
             // its size.

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace win;
 using namespace VNT;
@@ -152,6 +153,30 @@ TEST(DockContext, ABarDocksOnlyAtTheSidesItsFlagsAllow)
     }
 }
 
+TEST(DockContext, AFloatOnlyBarNeverDocksOnItsWay)
+{
+    Frame f;
+    f.bar->SetFlags(kBarFlagFloat);
+    // Through the bottom, left and right dock bars' edges and back to the
+    // top one; after every step the bar is in no dock bar.
+    const POINT path[] = {{300, 300}, {300, 495}, {104, 300}, {695, 300}, {300, 104}, {310, 250}};
+    std::vector<POINT> docked;
+    f.screen.script().moveTo(f.gripper()).down();
+    for (POINT p : path) {
+        f.screen.script().moveTo(p).call([&f, &docked, p] {
+            if (f.bar->GetDockBar() || f.bar->GetPosition() != stkBarFloating)
+                docked.push_back(p);
+        });
+    }
+    f.screen.script().up();
+    f.screen.run();
+    for (POINT p : docked)
+        ADD_FAILURE() << "docked at " << p.x << "," << p.y;
+    EXPECT_EQ(f.bar->GetPosition(), stkBarFloating);
+    for (int side = 0; side < 4; ++side)
+        EXPECT_EQ(f.dock(side)->FindBar(f.bar), -1) << side;
+}
+
 TEST(DockContext, EscapeEndsTheDragWhereTheLastStepLeftTheBar)
 {
     Frame f;
@@ -166,37 +191,48 @@ TEST(DockContext, EscapeEndsTheDragWhereTheLastStepLeftTheBar)
     EXPECT_EQ(f.barRect(), after);
 }
 
-TEST(DockContext, ResizingAFloatingBarWrapsItsRowsAndKeepsTheWidth)
+TEST(DockContext, ResizingAFloatingBarWrapsItsRowsAndKeepsTheOppositeEdge)
 {
-    Frame f;
-    ASSERT_TRUE(f.bars.FloatCommandBar(f.bar));
-    const SIZE wide = f.bar->CalcDynamicLayout(-1, LM_HORZ | LM_MRUWIDTH | LM_COMMIT);
-    f.bar->MoveWindow(RECT{200, 200, 200 + wide.cx, 200 + wide.cy});
-    f.screen.run();
-    const RECT r = f.barRect();
-    // The right border answers HTRIGHT; a drag on it to half the width.
-    const LPARAM edge = MAKELPARAM(r.right - 1, (r.top + r.bottom) / 2);
-    ASSERT_EQ(f.bar->SendMessage(WM_NCHITTEST, 0, edge), HTRIGHT);
-    const int narrower = r.right - (r.right - r.left) / 2;
-    f.drag(POINT{r.right - 1, (r.top + r.bottom) / 2}, {POINT{narrower, (r.top + r.bottom) / 2}});
-    const RECT resized = f.barRect();
-    EXPECT_LT(resized.right - resized.left, r.right - r.left);
-    EXPECT_GT(resized.bottom - resized.top, r.bottom - r.top);
-    EXPECT_EQ(resized.left, r.left);
-    EXPECT_EQ(resized.top, r.top);
-    EXPECT_EQ(f.bar->GetMRUWidth(), resized.right - resized.left);
-    // The controls wrapped into a second row inside the window.
-    int rows = 0, lastTop = -1;
-    for (int i = 0; i < f.bar->GetControlCount(); ++i) {
-        CSTKControl* c = f.bar->GetControl(i);
-        if (c->IsTemporary() || !c->IsVisible())
-            continue;
-        if (c->GetRect().top != lastTop)
-            ++rows;
-        lastTop = c->GetRect().top;
-        EXPECT_LE(c->GetRect().right, resized.right - resized.left) << c->GetID();
+    struct Case {
+        const char* name;
+        bool leftEdge;
+    };
+    const Case cases[] = {{"right edge keeps the left", false}, {"left edge keeps the right", true}};
+    for (const Case& c : cases) {
+        Frame f;
+        ASSERT_TRUE(f.bars.FloatCommandBar(f.bar));
+        const SIZE wide = f.bar->CalcDynamicLayout(-1, LM_HORZ | LM_MRUWIDTH | LM_COMMIT);
+        f.bar->MoveWindow(RECT{200, 200, 200 + wide.cx, 200 + wide.cy});
+        f.screen.run();
+        const RECT r = f.barRect();
+        // The border answers its hit-test code; a drag on it to half the
+        // width.
+        const int middle = (r.top + r.bottom) / 2;
+        const POINT grab{c.leftEdge ? r.left : r.right - 1, middle};
+        ASSERT_EQ(f.bar->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(grab.x, grab.y)), c.leftEdge ? HTLEFT : HTRIGHT)
+            << c.name;
+        const int half = (r.right - r.left) / 2;
+        f.drag(grab, {POINT{c.leftEdge ? grab.x + half : grab.x - half, middle}});
+        const RECT resized = f.barRect();
+        EXPECT_LT(resized.right - resized.left, r.right - r.left) << c.name;
+        EXPECT_GT(resized.bottom - resized.top, r.bottom - r.top) << c.name;
+        EXPECT_EQ(c.leftEdge ? resized.right : resized.left, c.leftEdge ? r.right : r.left) << c.name;
+        EXPECT_EQ(resized.top, r.top) << c.name;
+        EXPECT_EQ(f.bar->GetMRUWidth(), resized.right - resized.left) << c.name;
+        EXPECT_EQ(f.bar->GetMRUFloatPosition().x, resized.left) << c.name;
+        // The controls wrapped into a second row inside the window.
+        int rows = 0, lastTop = -1;
+        for (int i = 0; i < f.bar->GetControlCount(); ++i) {
+            CSTKControl* control = f.bar->GetControl(i);
+            if (control->IsTemporary() || !control->IsVisible())
+                continue;
+            if (control->GetRect().top != lastTop)
+                ++rows;
+            lastTop = control->GetRect().top;
+            EXPECT_LE(control->GetRect().right, resized.right - resized.left) << c.name << " " << control->GetID();
+        }
+        EXPECT_GE(rows, 2) << c.name;
     }
-    EXPECT_GE(rows, 2);
 }
 
 TEST(DockContext, TheFloatingFrameAnswersItsSizingBorders)

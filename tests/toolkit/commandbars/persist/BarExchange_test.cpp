@@ -2,6 +2,7 @@
 
 #include "platform/uitest/Screen.h"
 #include "toolkit/commandbars/bars/BarKinds.h"
+#include "toolkit/commandbars/bars/CommandBarAnimation.h"
 #include "toolkit/commandbars/controls/Controls.h"
 #include "toolkit/commandbars/paint/PaintManager.h"
 #include "toolkit/commandbars/registerToolkitCommandBars.h"
@@ -144,4 +145,19 @@ TEST(BarExchange, APopupKeepsItsTearOffSettingsBordersAndGripper)
     }
     for (CSTKPopupBar* bar : {saved, fresh})
         bar->InternalRelease();
+}
+
+TEST(BarExchange, ABarKeepsItsAnimationSwitch)
+{
+    uitest::Screen screen;
+    for (BOOL animate : {TRUE, FALSE}) {
+        auto* saved = new CSTKPopupBar;
+        saved->GetAnimation()->SetAnimate(animate);
+        auto* fresh = new CSTKPopupBar;
+        fresh->GetAnimation()->SetAnimate(!animate);
+        ASSERT_TRUE(roundTrip(saved, fresh));
+        EXPECT_EQ(fresh->GetAnimation()->GetAnimate(), animate);
+        saved->InternalRelease();
+        fresh->InternalRelease();
+    }
 }
