@@ -24,6 +24,7 @@
 #include "toolkit/dockingpane/panes/DockingPaneContext.h"
 #include "toolkit/dockingpane/panes/DockingPaneManager.h"
 #include "toolkit/dockingpane/panes/DockingPaneOfficeThemes.h"
+#include "toolkit/dockingpane/panes/DockingPaneLayoutPersist.h"
 #include "toolkit/dockingpane/panes/DockingPaneMiniWnd.h"
 #include "toolkit/dockingpane/panes/DockingPanePaintManager.h"
 #include "toolkit/dockingpane/panes/DockingPaneSplitterContainer.h"
@@ -388,7 +389,7 @@ std::string dockSceneRoundTrip(DockSceneFrame* frame)
 
 }  // namespace
 
-bool runDockScene(int theme, std::vector<std::string>* facts, PixelBuffer* pixels)
+bool runDockScene(int theme, std::vector<std::string>* facts, PixelBuffer* pixels, const std::string& saveFile)
 {
     registerToolkitCommon();
     registerToolkitCommandBars();
@@ -555,10 +556,38 @@ bool runDockScene(int theme, std::vector<std::string>* facts, PixelBuffer* pixel
     }
     if (theme >= 0)
         dockSceneCaptionColors(manager.GetPaintManager(), facts);
+    if (!saveFile.empty()) {
+        if (!STKSaveDockingLayoutFile(&manager, saveFile.c_str())) {
+            facts->push_back("error the layout was not saved to " + saveFile);
+        } else {
+            // The summary as the file holds it.
+            CSTKPropExchangeXMLNode root(TRUE, nullptr, "DockingPane");
+            int summary[3] = {0, 0, 0};
+            if (root.LoadFromFile(saveFile.c_str()) && root.PrepareExchange()) {
+                CSTKPropExchangeSection section(root.GetSection("Summary"));
+                PX_Int(section.get(), "Panes", summary[0], 0);
+                PX_Int(section.get(), "TopContainer", summary[1], 0);
+                PX_Int(section.get(), "Client", summary[2], 0);
+            }
+            facts->push_back("saved " + saveFile + " Panes " + std::to_string(summary[0]) + " TopContainer " +
+                             std::to_string(summary[1]) + " Client " + std::to_string(summary[2]));
+        }
+    }
     manager.DestroyAll();
     if (IsWindow(frame->m_hWnd))
         frame->DestroyWindow();
     return true;
+}
+
+bool runDockFloatScene(const std::string& saveFile, std::vector<std::string>* facts, PixelBuffer* pixels)
+{
+    std::vector<std::string> all;
+    const bool made = runDockScene(-1, &all, pixels, saveFile);
+    for (const char* wanted : {"float ", "rollup ", "autohide-collapse ", "guides ", "edge-dock ", "saved ", "error "})
+        for (const std::string& line : all)
+            if (line.rfind(wanted, 0) == 0)
+                facts->push_back(line);
+    return made;
 }
 
 }  // namespace VNT::Probe

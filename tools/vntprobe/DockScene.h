@@ -43,6 +43,14 @@ namespace VNT::Probe {
 // over Explorer's group, the docking guides up and the pointer on the
 // cross's left arm.
 // False (with the reason as the last fact) when the scene cannot be made.
-bool runDockScene(int theme, std::vector<std::string>* facts, win::PixelBuffer* pixels);
+// With `saveFile`, the final layout is also saved there as a layout file:
+//   saved FILE Panes N TopContainer T Client C
+bool runDockScene(int theme, std::vector<std::string>* facts, win::PixelBuffer* pixels,
+                  const std::string& saveFile = std::string());
+
+// The "dock-float" scene: the same frame, reporting only its floating,
+// auto-hide and drag facts (float, rollup, autohide-collapse, guides,
+// edge-dock) and, with `saveFile`, the saved layout's summary.
+bool runDockFloatScene(const std::string& saveFile, std::vector<std::string>* facts, win::PixelBuffer* pixels);
 
 }  // namespace VNT::Probe

@@ -163,7 +163,7 @@ void showFor(win::HWND frame, double seconds)
 // Every scene, in the order the usage names them.
 const char* const kScenes[] = {"hello", "resources", "mfc-frame", "edit-list", "colors", "mdi", "icons", "paint",
                               "controls", "popup", "toolbars", "frame", "dialog", "report-data", "classic", "tree", "report", "tabs", "sheet", "print", "colour-tree", "tab-shapes",
-                              "commdlg", "report-edit", "bar-controls", "grid", "dock", "bar-look", "mdi-tabs", "report-print", "customize"};
+                              "commdlg", "report-edit", "bar-controls", "grid", "dock", "bar-look", "mdi-tabs", "report-print", "customize", "dock-float"};
 
 std::string sceneList()
 {
@@ -211,6 +211,7 @@ const HeadlessScene kHeadlessScenes[] = {
     {"mdi-tabs", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runMdiTabsScene(f, p); }},
     {"report-print", [](const std::string& pdf, Facts* f, win::PixelBuffer* p) { return runReportPrintScene(pdf, f, p); }},
     {"customize", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runCustomizeScene(f, p); }},
+    {"dock-float", [](const std::string& save, Facts* f, win::PixelBuffer* p) { return runDockFloatScene(save, f, p); }},
 };
 
 // The headless scenes whose picture --x11 shows in a window of its own.
@@ -219,7 +220,7 @@ bool shownOnX11(const std::string& scene)
     return scene == "paint" || scene == "controls" || scene == "popup" || scene == "toolbars" || scene == "classic" ||
            scene == "tree" || scene == "report" || scene == "tabs" ||
            scene == "colour-tree" || scene == "tab-shapes" || scene == "report-edit" ||
-           scene == "bar-controls" || scene == "grid" || scene == "dock" || scene == "bar-look" || scene == "mdi-tabs" ||
+           scene == "bar-controls" || scene == "grid" || scene == "dock" || scene == "dock-float" || scene == "bar-look" || scene == "mdi-tabs" ||
            scene == "customize";
 }
 
@@ -308,7 +309,7 @@ int runScene(const std::vector<std::string>& args);
 
 const char kUiUsage[] =
     "ui (hello | resources | mfc-frame | edit-list | colors | mdi | icons | paint | controls | popup | toolbars | "
-    "frame | dialog | report-data | classic | tree | report | tabs | sheet | print | colour-tree | tab-shapes | commdlg | report-edit | bar-controls | grid | dock | bar-look | mdi-tabs | report-print | customize) [--x11 [--seconds S] [--diagnostics]] [--png FILE] [--probe X,Y]... [--save FILE] [--pdf FILE] [--image-set DIR] [--height H] [--theme N]";
+    "frame | dialog | report-data | classic | tree | report | tabs | sheet | print | colour-tree | tab-shapes | commdlg | report-edit | bar-controls | grid | dock | bar-look | mdi-tabs | report-print | customize | dock-float) [--x11 [--seconds S] [--diagnostics]] [--png FILE] [--probe X,Y]... [--save FILE] [--pdf FILE] [--image-set DIR] [--height H] [--theme N]";
 
 // A bad command line (status 2) also shows the usage.
 int runUi(const std::vector<std::string>& args)
@@ -334,7 +335,8 @@ int runScene(const std::vector<std::string>& args)
     std::optional<double> seconds;
     std::string save;
     for (std::size_t i = 1; i < args.size(); ++i) {
-        if (args[i] == "--save" && i + 1 < args.size() && (args[0] == "icons" || args[0] == "frame")) {
+        if (args[i] == "--save" && i + 1 < args.size() &&
+            (args[0] == "icons" || args[0] == "frame" || args[0] == "dock-float")) {
             save = args[++i];
         } else if (args[i] == "--pdf" && i + 1 < args.size() && (args[0] == "print" || args[0] == "report-print")) {
             save = args[++i];  // the print scene's output file
