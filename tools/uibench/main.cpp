@@ -43,7 +43,8 @@ std::string usage() {
         "too; --navigate: the report's Down key and a sorting header click; --all-shapes: the tabs\n"
         "case per tab shape and an image-set lookup too, with --image-set the folder's theme image\n"
         "set bound and its picture loads timed; --multi: the tree case times a multiple\n"
-        "selection instead). Cases (all by default):\n";
+        "selection instead; --print: the report's copying as text and printing too).\n"
+        "Cases (all by default):\n";
     for (const uibench::Case& c : kCases)
         text += std::string("  ") + c.name + "  " + c.what + "\n";
     return text;

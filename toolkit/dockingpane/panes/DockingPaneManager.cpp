@@ -1,4 +1,5 @@
 #include "toolkit/dockingpane/panes/DockingPaneManager.h"
+#include "toolkit/dockingpane/windowselect/DockingPaneWindowSelect.h"
 
 #include "platform/mfc/window/AfxMessages.h"
 #include "platform/mfc/window/CFrameWnd.h"
@@ -891,6 +892,16 @@ void CSTKDockingPaneManager::UpdatePaneHolders()
     }
 }
 
+void CSTKDockingPaneManager::SetKeyboardNavigation(win::DWORD flags)
+{
+    CSTKDockingPaneKeyboardHook& hook = CSTKDockingPaneKeyboardHook::ThreadHook();
+    if (m_dwKeyboardFlags)
+        hook.Install(this, m_dwKeyboardFlags, win::FALSE);
+    m_dwKeyboardFlags = flags;
+    if (flags)
+        hook.Install(this, flags, win::TRUE);
+}
+
 win::BOOL CSTKDockingPaneManager::OnWndMsg(win::UINT message, win::WPARAM wParam, win::LPARAM lParam,
                                            win::LRESULT* result)
 {
@@ -921,6 +932,11 @@ win::BOOL CSTKDockingPaneManager::OnWndMsg(win::UINT message, win::WPARAM wParam
         m_bInitialUpdateCalled = win::TRUE;
         *result = 0;
         return win::TRUE;
+    case win::WM_DESTROY:
+        // The site leaves the keyboard hook with the manager.
+        if (m_dwKeyboardFlags)
+            SetKeyboardNavigation(0);
+        break;
     case win::WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == kManagerNextWindow || (wParam & 0xFFF0) == kManagerPrevWindow) {
             *result = ActivateNextPane(m_pActivePane, (wParam & 0xFFF0) == kManagerNextWindow);

@@ -179,6 +179,16 @@ public:
 
     win::BOOL m_bLayoutCreated = win::FALSE;    // the first WM_SIZEPARENT ran
     win::BOOL m_bInitialUpdateCalled = win::FALSE;
+    // Keyboard navigation through the thread's keyboard hook: bits 1
+    // Alt+minus, 2 Alt+F6, 4 Alt+F7, 8 Ctrl+Tab (0: the site is not
+    // registered). Registering needs the site's window; the manager's
+    // window going removes the site.
+    void SetKeyboardNavigation(win::DWORD flags);
+    win::DWORD GetKeyboardNavigation() const { return m_dwKeyboardFlags; }
+    win::DWORD m_dwKeyboardFlags = 0;
+    // Makes the Ctrl+Tab window list (a subclass may be substituted; null:
+    // the standard one).
+    class CSTKDockingPaneWindowSelect* (*m_pfnCreateWindowSelect)() = nullptr;
     win::BOOL m_bAttachingPane = win::FALSE;
     win::HWND m_hwndLastFocus = nullptr;
 

@@ -596,7 +596,9 @@ CSTKDockingPaneManager* CSTKDockingPaneKeyboardHook::FindManager() const
 
 BOOL CSTKDockingPaneKeyboardHook::runPopup(CSTKDockingPaneManager* manager, BOOL panesMode)
 {
-    CSTKDockingPaneWindowSelect* popup = m_pfnCreatePopup ? m_pfnCreatePopup() : new CSTKDockingPaneWindowSelect;
+    CSTKDockingPaneWindowSelect* popup = manager && manager->m_pfnCreateWindowSelect ? manager->m_pfnCreateWindowSelect()
+                                         : m_pfnCreatePopup                         ? m_pfnCreatePopup()
+                                                                                    : new CSTKDockingPaneWindowSelect;
     if (!popup)
         return FALSE;
     popup->m_pManager = manager;

@@ -222,3 +222,25 @@ TEST(WindowSelect, AltMinusOnAClosedPaneIsSwallowedWithoutEffect)
 }
 
 }  // namespace
+
+// The manager's own option registers its site; its window going removes
+// the site and, with it, the thread's hook.
+TEST(WindowSelect, TheManagersOptionFollowsItsWindow)
+{
+    CSTKDockingPaneKeyboardHook& hook = CSTKDockingPaneKeyboardHook::ThreadHook();
+    {
+        WindowSelectHost host(3, 0);
+        ASSERT_FALSE(hook.IsInstalled());
+        host.frame->manager.SetKeyboardNavigation(STK_DOCKINGPANE_KEY_CTRLTAB);
+        EXPECT_TRUE(hook.IsInstalled());
+        host.screen.script().keyDown(VK_CONTROL).key(VK_TAB).keyUp(VK_CONTROL);
+        host.screen.run();
+        EXPECT_EQ(host.active(), host.children[1]->GetSafeHwnd()) << "Ctrl+Tab went to the next document";
+        // The manager's window goes (as it does with its frame).
+        ASSERT_TRUE(IsWindow(host.frame->manager.GetSafeHwnd()));
+        DestroyWindow(host.frame->manager.GetSafeHwnd());
+        EXPECT_FALSE(hook.IsInstalled());
+        EXPECT_EQ(host.frame->manager.GetKeyboardNavigation(), 0u);
+    }
+    EXPECT_FALSE(hook.IsInstalled());
+}
