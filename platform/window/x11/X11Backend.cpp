@@ -1,4 +1,5 @@
 #include "platform/window/x11/X11Backend.h"
+#include "platform/window/x11/X11DisplayModes.h"
 
 #include "platform/gdi/drawing/DeviceContexts.h"
 #include "platform/gdi/images/Dib.h"
@@ -1535,5 +1536,7 @@ void x11RequestIslandVisual(HWND island, unsigned long visualId)
 bool x11ReadBack(HWND topLevel, PixelBuffer* out) { return current && out && current->readBack(topLevel, out); }
 
 unsigned long x11DesktopOverlay() { return current ? current->overlay() : 0; }
+
+bool x11BackendInstalled() { return current != nullptr; }
 
 }  // namespace win
