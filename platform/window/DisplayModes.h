@@ -24,6 +24,7 @@
 // of the process restores every changed device itself.
 #pragma once
 
+#include "platform/gdi/printing/Printing.h"
 #include "platform/window/WinTypes.h"
 
 #include <cstddef>
@@ -33,22 +34,7 @@
 
 namespace win {
 
-constexpr DWORD DM_BITSPERPEL = 0x00040000;
-constexpr DWORD DM_PELSWIDTH = 0x00080000;
-constexpr DWORD DM_PELSHEIGHT = 0x00100000;
-constexpr DWORD DM_DISPLAYFREQUENCY = 0x00400000;
-
-struct DEVMODE {
-    char dmDeviceName[32] = {};
-    WORD dmSize = 156;
-    WORD dmDriverExtra = 0;
-    DWORD dmFields = 0;
-    DWORD dmBitsPerPel = 0;
-    DWORD dmPelsWidth = 0;
-    DWORD dmPelsHeight = 0;
-    DWORD dmDisplayFlags = 0;
-    DWORD dmDisplayFrequency = 0;
-};
+// DEVMODE and its DM_ field bits are the printers' (Printing.h).
 
 constexpr DWORD ENUM_CURRENT_SETTINGS = static_cast<DWORD>(-1);
 constexpr DWORD ENUM_REGISTRY_SETTINGS = static_cast<DWORD>(-2);
