@@ -25,6 +25,7 @@
 #pragma once
 
 #include "platform/gdi/printing/Printing.h"
+#include "platform/window/DisplayModeSource.h"
 #include "platform/window/WinTypes.h"
 
 #include <cstddef>
@@ -42,12 +43,6 @@ constexpr DWORD ENUM_REGISTRY_SETTINGS = static_cast<DWORD>(-2);
 constexpr DWORD CDS_TEST = 0x00000002;
 constexpr DWORD CDS_FULLSCREEN = 0x00000004;
 
-constexpr LONG DISP_CHANGE_SUCCESSFUL = 0;
-constexpr LONG DISP_CHANGE_FAILED = -1;
-constexpr LONG DISP_CHANGE_BADMODE = -2;
-constexpr LONG DISP_CHANGE_BADFLAGS = -4;
-constexpr LONG DISP_CHANGE_BADPARAM = -5;
-
 // Mode number modeNum (0, 1, ...) of the device, or its current mode
 // (ENUM_CURRENT_SETTINGS) or its desktop mode (ENUM_REGISTRY_SETTINGS), with
 // width, height, depth and refresh rate in dmFields. FALSE past the last
@@ -61,19 +56,6 @@ BOOL EnumDisplaySettingsEx(const char* device, DWORD modeNum, DEVMODE* mode, DWO
 // CDS_FULLSCREEN answer DISP_CHANGE_BADFLAGS.
 LONG ChangeDisplaySettingsEx(const char* device, DEVMODE* mode, HWND window, DWORD flags, void* parameter);
 
-// One display mode; the depth is bits per pixel, the rate is in hertz
-// (0: whatever the device uses).
-struct DisplayMode {
-    DWORD width = 0;
-    DWORD height = 0;
-    DWORD bitsPerPixel = 32;
-    DWORD frequency = 0;
-    bool operator==(const DisplayMode& o) const {
-        return width == o.width && height == o.height && bitsPerPixel == o.bitsPerPixel && frequency == o.frequency;
-    }
-    bool operator!=(const DisplayMode& o) const { return !(*this == o); }
-};
-
 // Reads a list of modes: items "WIDTHxHEIGHT" or "WIDTHxHEIGHT@HZ",
 // separated by commas, blanks around them allowed; a "*" before one item
 // marks the desktop mode (else the last item is). Sizes are 1 to 16384,
@@ -83,21 +65,6 @@ bool parseDisplayModes(const std::string& text, std::vector<DisplayMode>* modes,
                        std::string* error);
 // "WIDTHxHEIGHT" or "WIDTHxHEIGHT@HZ", as parseDisplayModes reads it.
 std::string formatDisplayMode(const DisplayMode& mode);
-
-// Where a device's modes come from. Monitors are numbered as the monitor
-// list numbers them (0 the primary one).
-class DisplayModeSource {
-public:
-    virtual ~DisplayModeSource() = default;
-    // The monitor's modes; false for a monitor the source does not know.
-    virtual bool modes(int monitor, std::vector<DisplayMode>* out) = 0;
-    virtual bool current(int monitor, DisplayMode* out) = 0;
-    // Switches the monitor to one of its modes.
-    virtual LONG apply(int monitor, const DisplayMode& mode) = 0;
-    // The size the monitor list reports for the monitor instead of the
-    // screen's, when the source's modes are not the screen's own.
-    virtual bool shownSize(int /*monitor*/, SIZE* /*size*/) { return false; }
-};
 
 // Fake modes for every monitor, starting in modes[desktop].
 std::unique_ptr<DisplayModeSource> makeFakeDisplayModes(const std::vector<DisplayMode>& modes, std::size_t desktop);

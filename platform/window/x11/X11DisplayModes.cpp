@@ -1,5 +1,7 @@
 #include "platform/window/x11/X11DisplayModes.h"
 
+#include "platform/window/DisplayModeSource.h"
+
 // clang-format off
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>

@@ -5,11 +5,11 @@
 // own.
 #pragma once
 
-#include "platform/window/DisplayModes.h"
-
 #include <memory>
 
 namespace win {
+
+class DisplayModeSource;
 
 // Whether the installed back end is the X11 one.
 bool x11BackendInstalled();
