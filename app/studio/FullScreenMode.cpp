@@ -24,10 +24,10 @@ constexpr win::DWORD kFullScreenFrameStyles = win::WS_CAPTION | win::WS_THICKFRA
 
 // Sets switchingDisplay for the length of a mode change and puts the
 // earlier value back on every way out.
-class SwitchingDisplay {
+class FullScreenSwitchGuard {
 public:
-    explicit SwitchingDisplay(bool& flag) : flag(flag), before(flag) { flag = true; }
-    ~SwitchingDisplay() { flag = before; }
+    explicit FullScreenSwitchGuard(bool& flag) : flag(flag), before(flag) { flag = true; }
+    ~FullScreenSwitchGuard() { flag = before; }
 
 private:
     bool& flag;
@@ -38,9 +38,9 @@ void printFullScreenError(const char* format, int value) {
     StandardOut::singleton()->print(MessageType::Error, format, value);
 }
 
-bool hasArea(const win::RECT& r) { return r.right > r.left && r.bottom > r.top; }
+bool fullScreenHasArea(const win::RECT& r) { return r.right > r.left && r.bottom > r.top; }
 
-void changeFrameStyle(win::HWND hwnd, win::DWORD remove, win::DWORD add) {
+void changeFullScreenFrameStyle(win::HWND hwnd, win::DWORD remove, win::DWORD add) {
     const auto style = static_cast<win::DWORD>(win::GetWindowLongPtr(hwnd, win::GWL_STYLE));
     win::SetWindowLongPtr(hwnd, win::GWL_STYLE, static_cast<win::LONG_PTR>((style & ~remove) | add));
 }
@@ -108,7 +108,7 @@ void FullScreenMode::set(bool on) {
         changeResolution();
     } else {
         restoreResolution();
-        if (hasArea(windowed))
+        if (fullScreenHasArea(windowed))
             win::SetWindowPos(frame.m_hWnd, nullptr, windowed.left, windowed.top, windowed.right - windowed.left,
                               windowed.bottom - windowed.top,
                               win::SWP_NOOWNERZORDER | win::SWP_FRAMECHANGED | win::SWP_SHOWWINDOW);
@@ -121,7 +121,7 @@ void FullScreenMode::changeResolution() {
         StandardOut::singleton()->print(MessageType::Error, "CMainFrame::ChangeResolution hm is NULL");
         return;
     }
-    SwitchingDisplay guard(switchingDisplay);
+    FullScreenSwitchGuard guard(switchingDisplay);
     win::MONITORINFOEX info;
     if (!win::GetMonitorInfo(monitor, &info)) {
         StandardOut::singleton()->print(MessageType::Error, "GetMonitorInfo failed");
@@ -134,7 +134,7 @@ void FullScreenMode::changeResolution() {
         printFullScreenError("ChangeDisplaySettings == %d", result);
         return;
     }
-    changeFrameStyle(frame.m_hWnd, kFullScreenFrameStyles, 0);
+    changeFullScreenFrameStyle(frame.m_hWnd, kFullScreenFrameStyles, 0);
     const win::RECT area = CSTKMultiMonitor::Instance().GetScreenArea(frame.m_hWnd);
     const int bx = win::GetSystemMetrics(win::SM_CXBORDER), by = win::GetSystemMetrics(win::SM_CYBORDER);
     win::SetWindowPos(frame.m_hWnd, nullptr, area.left - bx, area.top - by, area.right - area.left + 2 * bx,
@@ -146,7 +146,7 @@ void FullScreenMode::restoreResolution() {
         StandardOut::singleton()->print(MessageType::Error, "CMainFrame::RestoreResolution hm is NULL");
         return;
     }
-    SwitchingDisplay guard(switchingDisplay);
+    FullScreenSwitchGuard guard(switchingDisplay);
     win::MONITORINFOEX info;
     if (win::GetMonitorInfo(monitor, &info)) {
         win::ShowWindow(frame.m_hWnd, win::SW_HIDE);
@@ -154,7 +154,7 @@ void FullScreenMode::restoreResolution() {
         if (result != win::DISP_CHANGE_SUCCESSFUL)
             printFullScreenError("CMainFrame::RestoreResolution ChangeDisplaySettings == %d", result);
     }
-    changeFrameStyle(frame.m_hWnd, 0, kFullScreenFrameStyles);
+    changeFullScreenFrameStyle(frame.m_hWnd, 0, kFullScreenFrameStyles);
 }
 
 void FullScreenMode::onActivate(win::UINT state) {
@@ -199,7 +199,7 @@ void FullScreenMode::detach() {
     // The frame saves its placement next: the windowed rectangle, not the
     // monitor it covers.
     win::WINDOWPLACEMENT placement;
-    if (hasArea(windowed) && win::GetWindowPlacement(frame.m_hWnd, &placement)) {
+    if (fullScreenHasArea(windowed) && win::GetWindowPlacement(frame.m_hWnd, &placement)) {
         placement.rcNormalPosition = windowed;
         switchingDisplay = true;
         win::SetWindowPlacement(frame.m_hWnd, &placement);

@@ -177,7 +177,7 @@ void fillDevMode(const DisplayMode& mode, int monitor, DEVMODE* out) {
     out->dmDisplayFrequency = mode.frequency;
 }
 
-std::string markerPathOf(DisplayModeState& s) {
+std::string displayMarkerPathOf(DisplayModeState& s) {
     if (s.markerPathSet)
         return s.markerPath;
     const std::string folder = productConfigFolder();
@@ -186,7 +186,7 @@ std::string markerPathOf(DisplayModeState& s) {
 
 // The marker: a line per changed monitor, "DEVICE MODE".
 void writeDisplayMarker(DisplayModeState& s) {
-    const std::string path = markerPathOf(s);
+    const std::string path = displayMarkerPathOf(s);
     if (path.empty())
         return;
     if (s.desktop.empty()) {
@@ -202,7 +202,7 @@ void writeDisplayMarker(DisplayModeState& s) {
         std::fprintf(stderr, "vantor: cannot keep the display-mode marker %s: %s\n", path.c_str(), error.c_str());
 }
 
-LONG restoreMonitor(DisplayModeState& s, int monitor) {
+LONG restoreMonitorDisplayMode(DisplayModeState& s, int monitor) {
     const auto it = s.desktop.find(monitor);
     if (it == s.desktop.end())
         return DISP_CHANGE_SUCCESSFUL;
@@ -214,9 +214,9 @@ LONG restoreMonitor(DisplayModeState& s, int monitor) {
     return result;
 }
 
-void restoreAtExit() { restoreChangedDisplayModes(); }
+void restoreDisplayModesAtExit() { restoreChangedDisplayModes(); }
 
-bool parseNumber(const std::string& text, std::size_t& at, DWORD most, DWORD* out) {
+bool parseDisplayModeNumber(const std::string& text, std::size_t& at, DWORD most, DWORD* out) {
     const std::size_t start = at;
     unsigned long value = 0;
     while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
@@ -231,7 +231,7 @@ bool parseNumber(const std::string& text, std::size_t& at, DWORD most, DWORD* ou
 
 bool parseOneDisplayMode(const std::string& item, DisplayMode* mode, std::string* why) {
     std::size_t at = 0;
-    if (!parseNumber(item, at, kDisplayModeSizeMost, &mode->width)) {
+    if (!parseDisplayModeNumber(item, at, kDisplayModeSizeMost, &mode->width)) {
         *why = "the width is not a number from 1 to 16384";
         return false;
     }
@@ -240,7 +240,7 @@ bool parseOneDisplayMode(const std::string& item, DisplayMode* mode, std::string
         return false;
     }
     ++at;
-    if (!parseNumber(item, at, kDisplayModeSizeMost, &mode->height)) {
+    if (!parseDisplayModeNumber(item, at, kDisplayModeSizeMost, &mode->height)) {
         *why = "the height is not a number from 1 to 16384";
         return false;
     }
@@ -248,7 +248,7 @@ bool parseOneDisplayMode(const std::string& item, DisplayMode* mode, std::string
     mode->frequency = 0;
     if (at < item.size() && item[at] == '@') {
         ++at;
-        if (!parseNumber(item, at, kDisplayModeRateMost, &mode->frequency)) {
+        if (!parseDisplayModeNumber(item, at, kDisplayModeRateMost, &mode->frequency)) {
             *why = "the rate after '@' is not a number from 1 to 1000";
             return false;
         }
@@ -260,7 +260,7 @@ bool parseOneDisplayMode(const std::string& item, DisplayMode* mode, std::string
     return true;
 }
 
-std::string trimBlanks(const std::string& text) {
+std::string trimDisplayModeBlanks(const std::string& text) {
     const std::size_t first = text.find_first_not_of(" \t");
     if (first == std::string::npos)
         return std::string();
@@ -277,7 +277,7 @@ bool parseDisplayModes(const std::string& text, std::vector<DisplayMode>* modes,
     std::size_t start = 0;
     for (std::size_t number = 1;; ++number) {
         const std::size_t comma = text.find(',', start);
-        std::string item = trimBlanks(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        std::string item = trimDisplayModeBlanks(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
         const std::string shown = "display mode " + std::to_string(number) + " (\"" + item.substr(0, 40) + "\"): ";
         if (out.size() == kDisplayModesMost) {
             *error = "more than 64 display modes";
@@ -286,7 +286,7 @@ bool parseDisplayModes(const std::string& text, std::vector<DisplayMode>* modes,
         bool star = false;
         if (!item.empty() && item[0] == '*') {
             star = true;
-            item = trimBlanks(item.substr(1));
+            item = trimDisplayModeBlanks(item.substr(1));
         }
         if (item.empty()) {
             *error = shown + "empty";
@@ -339,7 +339,7 @@ void setDisplayModeSource(std::unique_ptr<DisplayModeSource> source) {
 std::string displayModeMarkerPath() {
     DisplayModeState& s = displayState();
     std::lock_guard<std::recursive_mutex> lock(s.mutex);
-    return markerPathOf(s);
+    return displayMarkerPathOf(s);
 }
 
 void setDisplayModeMarkerPath(const std::string& path) {
@@ -392,7 +392,7 @@ LONG ChangeDisplaySettingsEx(const char* device, DEVMODE* mode, HWND window, DWO
     if (flags & ~(CDS_TEST | CDS_FULLSCREEN))
         return DISP_CHANGE_BADFLAGS;
     if (!mode)
-        return (flags & CDS_TEST) ? DISP_CHANGE_SUCCESSFUL : restoreMonitor(s, monitor);
+        return (flags & CDS_TEST) ? DISP_CHANGE_SUCCESSFUL : restoreMonitorDisplayMode(s, monitor);
 
     DisplayModeSource& source = displaySource(s);
     DisplayMode now;
@@ -437,7 +437,7 @@ LONG ChangeDisplaySettingsEx(const char* device, DEVMODE* mode, HWND window, DWO
         writeDisplayMarker(s);
         if (!s.exitHookSet) {
             s.exitHookSet = true;
-            std::atexit(restoreAtExit);
+            std::atexit(restoreDisplayModesAtExit);
         }
     }
     const LONG result = source.apply(monitor, target);
@@ -455,7 +455,7 @@ void restoreChangedDisplayModes() {
     for (const auto& entry : s.desktop)
         changed.push_back(entry.first);
     for (int monitor : changed) {
-        const LONG result = restoreMonitor(s, monitor);
+        const LONG result = restoreMonitorDisplayMode(s, monitor);
         if (result != DISP_CHANGE_SUCCESSFUL)
             std::fprintf(stderr, "vantor: the desktop mode of %s did not come back (%d)\n",
                          deviceOfMonitor(monitor).c_str(), static_cast<int>(result));
@@ -465,7 +465,7 @@ void restoreChangedDisplayModes() {
 bool restoreDisplayModesLeftChanged() {
     DisplayModeState& s = displayState();
     std::lock_guard<std::recursive_mutex> lock(s.mutex);
-    const std::string path = markerPathOf(s);
+    const std::string path = displayMarkerPathOf(s);
     if (path.empty())
         return false;
     std::ifstream in(path, std::ios::binary);
