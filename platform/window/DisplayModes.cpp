@@ -15,6 +15,9 @@
 #include <mutex>
 #include <sstream>
 
+#include <signal.h>
+#include <unistd.h>
+
 namespace win {
 
 namespace {
@@ -193,7 +196,7 @@ void writeDisplayMarker(DisplayModeState& s) {
         std::remove(path.c_str());
         return;
     }
-    std::string text;
+    std::string text = "process " + std::to_string(getpid()) + "\n";
     for (const auto& entry : s.desktop)
         text += deviceOfMonitor(entry.first) + " " + formatDisplayMode(entry.second) + "\n";
     CreateDirectory(path.substr(0, path.rfind('/')));
@@ -478,6 +481,7 @@ bool restoreDisplayModesLeftChanged() {
     // Modes recorded by this process stay recorded; the marker is rewritten
     // from them below.
     std::map<int, DisplayMode> left;
+    pid_t owner = 0;
     std::string problem;
     if (text.size() > kDisplayMarkerBytesMost)
         problem = "longer than 4096 bytes";
@@ -486,6 +490,15 @@ bool restoreDisplayModesLeftChanged() {
     while (problem.empty() && std::getline(lines, line)) {
         if (line.empty())
             continue;
+        if (line.rfind("process ", 0) == 0) {
+            const std::string digits = line.substr(8);
+            if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) {
+                problem = "the process line holds no process number";
+                continue;
+            }
+            owner = std::atoi(digits.c_str());
+            continue;
+        }
         const std::size_t blank = line.find(' ');
         const int monitor = blank == std::string::npos ? -1 : monitorOfDevice(line.substr(0, blank).c_str());
         std::vector<DisplayMode> modes;
@@ -502,6 +515,10 @@ bool restoreDisplayModesLeftChanged() {
         std::fprintf(stderr, "vantor: the display-mode marker %s is damaged (%s); it is removed\n", path.c_str(),
                      problem.c_str());
         left.clear();
+    } else if (owner > 0 && owner != getpid() && (kill(owner, 0) == 0 || errno == EPERM)) {
+        // The run that changed the modes is still going (a second program
+        // started beside it): its modes are its own to restore.
+        return false;
     }
     DisplayModeSource& source = displaySource(s);
     for (const auto& entry : left) {

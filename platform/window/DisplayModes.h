@@ -18,7 +18,8 @@
 //
 // The desktop mode of a device is recorded when its mode first changes;
 // ChangeDisplaySettingsEx with no mode returns to it. While any device is
-// changed a marker file (displayModeMarkerPath) holds the desktop modes, so
+// changed a marker file (displayModeMarkerPath) holds the desktop modes and
+// the process that changed them, so
 // that a program that ended without restoring them (a crash) has them put
 // back by restoreDisplayModesLeftChanged at its next start; an ordinary exit
 // of the process restores every changed device itself.
@@ -78,8 +79,9 @@ std::string displayModeMarkerPath();
 void setDisplayModeMarkerPath(const std::string& path);
 
 // Returns the devices a marker names to the desktop modes it records, then
-// removes it; a marker that cannot be read is removed with a message. True
-// when a marker was found.
+// removes it; a marker that cannot be read is removed with a message. A
+// marker of a process still running (another program beside this one) is
+// left alone. True when a marker was used.
 bool restoreDisplayModesLeftChanged();
 
 // Returns every changed device to its desktop mode (an ordinary exit does

@@ -21,6 +21,10 @@ using namespace win;
 
 namespace {
 
+std::string ownMarker(const std::string& lines) {
+    return "process " + std::to_string(getpid()) + "\n" + lines;
+}
+
 std::string readAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -150,14 +154,14 @@ TEST_F(FakeDisplay, AChangeLeavesAMarkerAndTheReturnToTheDesktopModeRemovesIt) {
     const RECT area = primaryArea();
     EXPECT_EQ(area.right - area.left, 1024);
     EXPECT_EQ(area.bottom - area.top, 768);
-    EXPECT_EQ(readAll(marker), "\\\\.\\DISPLAY1 1280x1024\n");
+    EXPECT_EQ(readAll(marker), ownMarker("\\\\.\\DISPLAY1 1280x1024\n"));
     DEVMODE desktop;
     ASSERT_TRUE(EnumDisplaySettingsEx(device().c_str(), ENUM_REGISTRY_SETTINGS, &desktop, 0));
     EXPECT_EQ(desktop.dmPelsWidth, 1280u);
 
     // A second change keeps the first desktop mode.
     ASSERT_EQ(change(800, 600), DISP_CHANGE_SUCCESSFUL);
-    EXPECT_EQ(readAll(marker), "\\\\.\\DISPLAY1 1280x1024\n");
+    EXPECT_EQ(readAll(marker), ownMarker("\\\\.\\DISPLAY1 1280x1024\n"));
 
     EXPECT_EQ(ChangeDisplaySettingsEx(device().c_str(), nullptr, nullptr, 0, nullptr), DISP_CHANGE_SUCCESSFUL);
     EXPECT_EQ(current().dmPelsWidth, 1280u);
@@ -195,13 +199,20 @@ TEST_F(FakeDisplay, TheNextStartRestoresTheDesktopModeAMarkerRecords) {
     // A run that changed the mode to 1024x768 and crashed: the screen is
     // still in that mode and the marker says the desktop was 1280x1024.
     install("800x600,*1024x768,1280x1024");
-    std::ofstream(marker) << "\\\\.\\DISPLAY1 1280x1024\n";
+    std::ofstream(marker) << "process 999999999\n\\\\.\\DISPLAY1 1280x1024\n";
     EXPECT_TRUE(restoreDisplayModesLeftChanged());
     EXPECT_EQ(current().dmPelsWidth, 1280u);
     EXPECT_FALSE(std::filesystem::exists(marker));
     EXPECT_FALSE(restoreDisplayModesLeftChanged());
 
-    const char* damaged[] = {"garbage\n", "\\\\.\\DISPLAY1 1280x\n", "\\\\.\\DISPLAY1 800x600,1024x768\n",
+    // A run still going keeps its marker and its mode.
+    install("800x600,*1024x768,1280x1024");
+    std::ofstream(marker) << "process " << getppid() << "\n\\\\.\\DISPLAY1 1280x1024\n";
+    EXPECT_FALSE(restoreDisplayModesLeftChanged());
+    EXPECT_EQ(current().dmPelsWidth, 1024u);
+    EXPECT_TRUE(std::filesystem::exists(marker));
+
+    const char* damaged[] = {"process x\n", "garbage\n", "\\\\.\\DISPLAY1 1280x\n", "\\\\.\\DISPLAY1 800x600,1024x768\n",
                              "\\\\.\\DISPLAYX 800x600\n"};
     for (const char* text : damaged) {
         install("800x600,*1024x768,1280x1024");
