@@ -12,6 +12,7 @@
 
 #include "X11Screen.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -62,6 +63,53 @@ TEST_F(X11Screen, TheScreensModesComeFromXRandrAndOnlyListedOnesAreTaken) {
     EXPECT_EQ(modeText(after), modeText(current));
     win::setDisplayModeMarkerPath(std::string());
     std::filesystem::remove_all(folder);
+}
+
+}  // namespace xt
+
+namespace xt {
+
+// The keyboard focus taken by another client's window deactivates the
+// application (what full screen leaves its mode on); focus moving between
+// our own top-levels does not.
+TEST_F(X11Screen, FocusTakenByAnotherClientDeactivatesTheApplication)
+{
+    registerClass("FocusFrame", win::COLOR_WINDOW);
+    const win::HWND frame =
+        make(0, "FocusFrame", "Focus", win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE, 50, 50, 300, 200);
+    const win::HWND second =
+        make(0, "FocusFrame", "Second", win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE, 400, 50, 300, 200);
+    ASSERT_TRUE(settleUntil(
+        [&] { return viewable(win::x11SurfaceWindow(frame)) && viewable(win::x11SurfaceWindow(second)); }));
+    win::SetActiveWindow(frame);
+    ASSERT_TRUE(settleUntil([&] { return hasXFocus(win::x11SurfaceWindow(frame)); }));
+
+    // Our own second top-level takes the focus: still our application.
+    log.clear();
+    win::SetActiveWindow(second);
+    ASSERT_TRUE(settleUntil([&] { return hasXFocus(win::x11SurfaceWindow(second)); }));
+    EXPECT_EQ(win::GetActiveWindow(), second);
+    EXPECT_EQ(log.count(win::WM_ACTIVATEAPP), 0) << log.text();
+
+    const Window foreign = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 300, 200, 100, 0, 0, 0);
+    XMapWindow(other, foreign);
+    XSync(other, False);
+    const bool mapped = settleUntil([&] {
+        XWindowAttributes a;
+        return XGetWindowAttributes(other, foreign, &a) && a.map_state == IsViewable;
+    });
+    ASSERT_TRUE(mapped);
+    log.clear();
+    XSetInputFocus(other, foreign, RevertToParent, CurrentTime);
+    XSync(other, False);
+    EXPECT_TRUE(settleUntil([&] { return win::GetActiveWindow() == nullptr; })) << log.text();
+    const auto entries = log.entries();
+    const bool told = std::any_of(entries.begin(), entries.end(), [&](const uitest::LoggedMessage& m) {
+        return m.hwnd == second && m.message == win::WM_ACTIVATEAPP && m.wParam == 0;
+    });
+    EXPECT_TRUE(told) << log.text();
+    XDestroyWindow(other, foreign);
+    XSync(other, False);
 }
 
 }  // namespace xt
