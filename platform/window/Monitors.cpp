@@ -1,10 +1,13 @@
 #include "platform/window/Monitors.h"
 
 #include "platform/window/BandRegion.h"
+#include "platform/window/DisplayModes.h"
 #include "platform/window/Windows.h"
 #include "platform/window/WindowSystem.h"
 
 #include <cstdint>
+#include <cstring>
+#include <string>
 #include <limits>
 #include <vector>
 
@@ -26,6 +29,17 @@ std::vector<Monitor> monitors()
             out.push_back(m);
     } else {
         out.push_back(Monitor{RECT{0, 0, 1280, 1024}, RECT{0, 0, 1280, 1024}});
+    }
+    // A changed fake display mode sizes its monitor as a real one would.
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        SIZE size;
+        if (!displayModeShownSize(static_cast<int>(i), &size))
+            continue;
+        out[i].area.right = out[i].area.left + size.cx;
+        out[i].area.bottom = out[i].area.top + size.cy;
+        out[i].work = intersectRects(out[i].work, out[i].area);
+        if (isRectEmpty(out[i].work))
+            out[i].work = out[i].area;
     }
     return out;
 }
@@ -109,6 +123,12 @@ BOOL GetMonitorInfo(HMONITOR monitor, MONITORINFO* info)
     info->rcMonitor = all[index - 1].area;
     info->rcWork = all[index - 1].work;
     info->dwFlags = index == 1 ? MONITORINFOF_PRIMARY : 0;
+    if (info->cbSize >= sizeof(MONITORINFOEX)) {
+        const std::string device = "\\\\.\\DISPLAY" + std::to_string(index);
+        auto* ex = static_cast<MONITORINFOEX*>(info);
+        std::memset(ex->szDevice, 0, sizeof ex->szDevice);
+        std::memcpy(ex->szDevice, device.data(), device.size());
+    }
     return TRUE;
 }
 

@@ -73,3 +73,4 @@ vantor_link(tabgroups_fuzz toolkit_dockingpane platform_uitest)
 # The docking layout reader needs a site window for the manager it loads into.
 vantor_fuzz_target(docklayout toolkit_dockingpane)
 vantor_link(docklayout_fuzz toolkit_dockingpane platform_uitest)
+vantor_fuzz_target(displaymodes platform_window)

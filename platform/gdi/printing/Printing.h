@@ -36,6 +36,11 @@ constexpr DWORD DM_COPIES = 0x00000100;
 constexpr DWORD DM_PRINTQUALITY = 0x00000400;
 constexpr DWORD DM_COLOR = 0x00000800;
 constexpr DWORD DM_COLLATE = 0x00008000;
+// The display fields (platform/window/DisplayModes.h).
+constexpr DWORD DM_BITSPERPEL = 0x00040000;
+constexpr DWORD DM_PELSWIDTH = 0x00080000;
+constexpr DWORD DM_PELSHEIGHT = 0x00100000;
+constexpr DWORD DM_DISPLAYFREQUENCY = 0x00400000;
 
 constexpr short DMORIENT_PORTRAIT = 1;
 constexpr short DMORIENT_LANDSCAPE = 2;
@@ -47,8 +52,9 @@ constexpr short DMCOLOR_COLOR = 2;
 constexpr short DMCOLLATE_FALSE = 0;
 constexpr short DMCOLLATE_TRUE = 1;
 
-// A printer's settings. dmSize must be sizeof(DEVMODE) and dmDriverExtra 0:
-// anything else is refused.
+// A printer's settings, or a display's mode (the fields after dmFormName).
+// dmSize must be sizeof(DEVMODE) and dmDriverExtra 0: anything else is
+// refused.
 struct DEVMODE {
     char dmDeviceName[CCHDEVICENAME] = {};
     WORD dmSpecVersion = 0x0401;
@@ -70,6 +76,12 @@ struct DEVMODE {
     short dmTTOption = 0;
     short dmCollate = DMCOLLATE_TRUE;
     char dmFormName[CCHFORMNAME] = {};
+    WORD dmLogPixels = 0;
+    DWORD dmBitsPerPel = 0;
+    DWORD dmPelsWidth = 0;
+    DWORD dmPelsHeight = 0;
+    DWORD dmDisplayFlags = 0;
+    DWORD dmDisplayFrequency = 0;
 };
 
 // Driver, device and output names packed after the header, each at the

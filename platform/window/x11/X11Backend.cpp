@@ -1,4 +1,5 @@
 #include "platform/window/x11/X11Backend.h"
+#include "platform/window/x11/X11DisplayModes.h"
 
 #include "platform/gdi/drawing/DeviceContexts.h"
 #include "platform/gdi/images/Dib.h"
@@ -173,6 +174,8 @@ private:
     void onMotion(XEvent& event);
     void onButton(const XButtonEvent& event);
     void onMap(const XMapEvent& event);
+    void onFocusOut(const XFocusChangeEvent& event);
+    bool ownsWindow(::Window xid);
     void onClientMessage(const XClientMessageEvent& event);
     void onCreate(const XCreateWindowEvent& event);
     void onReparent(const XReparentEvent& event);
@@ -1256,6 +1259,54 @@ void X11Backend::onMap(const XMapEvent& event)
         XSetInputFocus(display_, it->second.focus, RevertToParent, CurrentTime);
 }
 
+// The keyboard focus went from one of our top-levels to a window of another
+// client: the application is no longer the active one, as when another
+// program is activated (WM_ACTIVATE and WM_ACTIVATEAPP with FALSE). Focus
+// that moves among our own windows, into a plug or to nobody (a window that
+// went) leaves activation alone.
+void X11Backend::onFocusOut(const XFocusChangeEvent& event)
+{
+    if (event.mode != NotifyNormal || event.detail == NotifyInferior || event.detail == NotifyPointer)
+        return;
+    bool fromOurs = false;
+    for (const auto& entry : surfaces_)
+        fromOurs = fromOurs || entry.second.focus == event.window || entry.second.xid == event.window;
+    if (!fromOurs)
+        return;
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display_, &focus, &revert);
+    if (focus == None || focus == PointerRoot || focus == root_ || ownsWindow(focus))
+        return;
+    if (GetActiveWindow())
+        SetActiveWindow(nullptr);
+}
+
+// Whether the window or one of its ancestors is a surface, an island, a
+// plug or the desktop overlay of ours.
+bool X11Backend::ownsWindow(::Window xid)
+{
+    for (int depth = 0; xid && xid != root_ && depth < 64; ++depth) {
+        if (xid == overlay_)
+            return true;
+        for (const auto& entry : surfaces_)
+            if (entry.second.xid == xid || entry.second.focus == xid)
+                return true;
+        for (const auto& entry : islands_)
+            if (entry.second.xid == xid || (entry.second.plug && entry.second.plug == xid))
+                return true;
+        ::Window rootWindow = 0, parent = 0;
+        ::Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display_, xid, &rootWindow, &parent, &children, &count))
+            return false;
+        if (children)
+            XFree(children);
+        xid = parent;
+    }
+    return false;
+}
+
 void X11Backend::onClientMessage(const XClientMessageEvent& event)
 {
     if (event.message_type == wmProtocols_ && static_cast<Atom>(event.data.l[0]) == wmDelete_) {
@@ -1380,6 +1431,7 @@ void X11Backend::handle(XEvent& event)
     case PropertyNotify: onPropertyNotify(event.xproperty); break;
     case ConfigureNotify: onConfigure(event.xconfigure); break;
     case DestroyNotify: forgetPlug(event.xdestroywindow.window); break;
+    case FocusOut: onFocusOut(event.xfocus); break;
     default: break;
     }
 }
@@ -1535,5 +1587,7 @@ void x11RequestIslandVisual(HWND island, unsigned long visualId)
 bool x11ReadBack(HWND topLevel, PixelBuffer* out) { return current && out && current->readBack(topLevel, out); }
 
 unsigned long x11DesktopOverlay() { return current ? current->overlay() : 0; }
+
+bool x11BackendInstalled() { return current != nullptr; }
 
 }  // namespace win
