@@ -30,6 +30,8 @@
 #include "world/model/DataModel.h"
 #include "world/model/RunService.h"
 #include "world/model/Workspace.h"
+#include "platform/comctl/edit/EditMessages.h"
+#include "toolkit/commandbars/controls/ControlComboBox.h"
 
 #include <cstdio>
 #include <fstream>
@@ -55,6 +57,7 @@ constexpr UINT kCommandPause = 32967;
 constexpr UINT kCommandReset = 32968;
 constexpr UINT kPaneGameTime = 187;
 constexpr UINT kPaneFrameRate = 190;
+constexpr UINT kPaneRunLoad = 209;
 constexpr UINT kScriptThreads = 33014;
 constexpr UINT kScriptHeap = 32987;
 constexpr UINT kCommandGarbageCollect = 32986;
@@ -148,6 +151,7 @@ BEGIN_MESSAGE_MAP(CVantorDoc, CDocument)
     ON_UPDATE_COMMAND_UI(kCommandReset, OnUpdateReset)
     ON_UPDATE_COMMAND_UI(kPaneGameTime, OnUpdateGameTime)
     ON_UPDATE_COMMAND_UI(kPaneFrameRate, OnUpdateFrameRate)
+    ON_UPDATE_COMMAND_UI(kPaneRunLoad, OnUpdateRunLoad)
     ON_UPDATE_COMMAND_UI(kScriptThreads, OnUpdateThreadCount)
     ON_UPDATE_COMMAND_UI(kScriptHeap, OnUpdateHeapSize)
     ON_COMMAND(kCommandGarbageCollect, OnGarbageCollect)
@@ -403,6 +407,18 @@ void CVantorDoc::OnUpdateFrameRate(win::CCmdUI* ui) {
     ui->SetText(text);
 }
 
+void CVantorDoc::OnUpdateRunLoad(win::CCmdUI* ui) {
+    const std::shared_ptr<DataModel> dataModel = GetDataModel();
+    if (!dataModel)
+        return;
+    char text[64];
+    {
+        DataModel::Lock lock(dataModel);
+        std::snprintf(text, sizeof text, "%.3g%%", 100.0 * dataModel->getLoad());
+    }
+    ui->SetText(text);
+}
+
 void CVantorDoc::OnUpdateThreadCount(win::CCmdUI* ui) {
     std::string text;
     if (const std::shared_ptr<DataModel> dataModel = GetDataModel()) {
@@ -613,6 +629,28 @@ win::BOOL CVantorDoc::RunScript(std::string text) {
 
 win::BOOL CVantorDoc::RunScriptFile(std::string pathOrUrl) {
     return runDocumentScriptFile(GetDataModel(), pathOrUrl) ? win::TRUE : win::FALSE;
+}
+
+void CVantorDoc::OnCommandBoxExecute(CSTKControlComboBox* box) {
+    const win::CString text = box->GetEditText();
+    bool listed = false;
+    for (int i = 0; i < box->GetCount() && !listed; ++i)
+        listed = box->GetItemText(i) == text;
+    if (!listed) {
+        box->InsertString(0, text);
+        if (box->GetCount() > static_cast<int>(CommandHistory::kLimit))
+            box->DeleteItem(box->GetCount() - 1);
+    }
+    box->SetEnabled(win::FALSE);
+    ExecuteCommand(text.GetString());
+    box->SetEnabled(win::TRUE);
+    // The next line can be typed at once, or the last repeated with Enter.
+    if (CSTKControlComboBoxEditCtrl* edit = box->GetEditCtrl())
+        if (edit->GetSafeHwnd()) {
+            win::SendMessage(edit->GetSafeHwnd(), win::EM_SETSEL, 0, -1);
+            win::SendMessage(edit->GetSafeHwnd(), win::EM_SCROLLCARET, 0, 0);
+            win::SetFocus(edit->GetSafeHwnd());
+        }
 }
 
 void CVantorDoc::ExecuteCommand(const std::string& text) {

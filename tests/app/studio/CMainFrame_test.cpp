@@ -178,6 +178,7 @@ TEST_F(CMainFrameTest, TheBarsComeFromTheStudiosMenuAndToolBarsWithTheirIcons) {
 }
 
 TEST_F(CMainFrameTest, AClickOnFileOpensItsMenuAndRunRunsTheGame) {
+    ASSERT_TRUE(app.CreateMainFrame(win::FALSE));
     CVntPlayDocTemplate* studio = app.studioTemplate();
     auto* doc = dynamic_cast<CVantorDoc*>(studio->OpenDocumentFile(nullptr));
     ASSERT_NE(doc, nullptr);
