@@ -11,6 +11,7 @@
 #include "GLV3D/Texture.h"
 #include "GLV3D/VARArea.h"
 #include "platform/mfc/base/CCmdUI.h"
+#include "platform/mfc/base/CException.h"
 #include "platform/mfc/window/CMDIChildWnd.h"
 #include "platform/mfc/window/CWinApp.h"
 #include "platform/win/Registry.h"
@@ -27,6 +28,7 @@
 #include "toolkit/commandbars/controls/ControlColor.h"
 #include "toolkit/commandbars/controls/ControlKinds.h"
 #include "toolkit/commandbars/controls/Controls.h"
+#include "toolkit/commandbars/keys/ShortcutManager.h"
 #include "toolkit/commandbars/paint/PaintManager.h"
 #include "toolkit/commandbars/persist/FramePlacement.h"
 #include "toolkit/commandbars/persist/LayoutFile.h"
@@ -41,6 +43,7 @@
 #include "world/model/Verb.h"
 #include "world/model/VerbContainer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 
@@ -278,6 +281,24 @@ int CMainFrame::OnCreate(win::LPCREATESTRUCT cs) {
     return !playMode || playModeLocked ? 0 : -1;
 }
 
+win::BOOL CMainFrame::LoadFrame(UINT resource, win::DWORD style, win::CWnd* parent, win::CCreateContext* context) {
+    if (!CSTKMDIFrameWnd::LoadFrame(resource, style, parent, context))
+        return win::FALSE;
+    // The accelerator table becomes the command bars' shortcuts (which the
+    // layout file keeps), unless the file gave them already.
+    CSTKShortcutManager* shortcuts = m_pCommandBars ? m_pCommandBars->GetShortcutManager() : nullptr;
+    if (shortcuts && m_hAccelTable && !shortcuts->GetAcceleratorTable()) {
+        std::vector<win::ACCEL> records(static_cast<std::size_t>(win::CopyAcceleratorTable(m_hAccelTable, nullptr, 0)));
+        if (!records.empty() &&
+            win::CopyAcceleratorTable(m_hAccelTable, records.data(), static_cast<int>(records.size())) > 0 &&
+            shortcuts->SetAccelerators(records.data(), static_cast<int>(records.size()))) {
+            shortcuts->KeepOriginalAccelerators();
+            STKDropFrameAccelerators(this, m_pCommandBars);
+        }
+    }
+    return win::TRUE;
+}
+
 bool CMainFrame::createToolBars(bool loadIcons) {
     auto* menu = dynamic_cast<CSTKMenuBar*>(STKMenuBarClass->CreateObject());
     if (!menu)
@@ -361,7 +382,7 @@ win::LRESULT CMainFrame::OnCreateControl(win::WPARAM, win::LPARAM lParam) {
     case kFillButton: {
         auto* fill = new CSTKControlPopupColor;
         fill->SetID(kFillButton);
-        CSTKPopupBar* popup = CSTKPopupBar::CreatePopupBar(m_pCommandBars);
+        CSTKPopupToolBar* popup = CSTKPopupToolBar::CreatePopupToolBar(m_pCommandBars);
         auto* grid = new CVantorControlColorSelector;
         popup->GetControls()->Add(grid);
         grid->SetID(kPaletteControl);
@@ -536,15 +557,48 @@ CMainFrame::LayoutRead CMainFrame::loadLayout() {
     // A damaged bar, shortcut or option section changes nothing.
     if (!STKExchangeLayout(m_pCommandBars, &root))
         return LayoutRead::Nothing;
-    CSTKPropExchangeSection section(root.GetSection("DockingPane"));
-    return exchangeDockingLayout(section.get()) ? LayoutRead::BarsAndPanes : LayoutRead::Bars;
+    try {
+        CSTKPropExchangeSection section(root.GetSection("DockingPane"));
+        return exchangeDockingLayout(section.get()) ? LayoutRead::BarsAndPanes : LayoutRead::Bars;
+    } catch (win::CException* e) {
+        e->Delete();
+        return LayoutRead::Bars;
+    }
 }
 
 bool CMainFrame::exchangeDockingLayout(CSTKPropExchange* section) {
-    // The docking layout's own exchange is not part of the pane manager yet:
-    // the section is written empty and a load shows the default panes.
-    static_cast<void>(section);
-    return false;
+    // Which studio panes are open, in the order they were opened (the pane
+    // manager does not exchange its arrangement itself yet, so each pane
+    // comes back at its default place). A load checks every value before
+    // any pane shows; a bad one gives the default panes.
+    constexpr int kMostPanes = static_cast<int>(sizeof kPanes / sizeof kPanes[0]);
+    if (!section)
+        return false;
+    if (!section->IsLoading()) {
+        std::vector<int> open;
+        for (const STK_DOCKINGPANE_INFO& info : panes.GetPaneList())
+            if (info.pane && !info.pane->IsClosed() && paneEntry(info.pane->GetID()))
+                open.push_back(info.pane->GetID());
+        int count = static_cast<int>(open.size());
+        PX_IntNoDefault(section, "Count", count);
+        for (int i = 0; i < count; ++i)
+            PX_IntNoDefault(section, ("Pane" + std::to_string(i)).c_str(), open[static_cast<std::size_t>(i)]);
+        return true;
+    }
+    int count = -1;
+    if (!PX_IntNoDefault(section, "Count", count) || count < 0 || count > kMostPanes)
+        return false;
+    std::vector<int> open;
+    for (int i = 0; i < count; ++i) {
+        int id = 0;
+        if (!PX_IntNoDefault(section, ("Pane" + std::to_string(i)).c_str(), id) || !paneEntry(id) ||
+            std::find(open.begin(), open.end(), id) != open.end())
+            return false;
+        open.push_back(id);
+    }
+    for (const int id : open)
+        ShowPane(id);
+    return true;
 }
 
 void CMainFrame::EnterPlayMode() {

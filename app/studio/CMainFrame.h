@@ -92,6 +92,11 @@ public:
     // Empty when the per-user folder is unknown.
     const std::string& layoutPath() const { return layoutFile; }
 
+    // The frame with its accelerator table handed to the command bars'
+    // shortcuts.
+    win::BOOL LoadFrame(win::UINT resource, win::DWORD style = win::WS_OVERLAPPEDWINDOW | win::FWS_ADDTOTITLE,
+                        win::CWnd* parent = nullptr, win::CCreateContext* context = nullptr) override;
+
     // Restores the saved placement when there is one; otherwise the frame
     // covers the work area. Then shows the frame as the placement says.
     void ShowFrame();
