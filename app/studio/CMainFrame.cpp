@@ -12,11 +12,13 @@
 #include "GLV3D/VARArea.h"
 #include "platform/mfc/base/CCmdUI.h"
 #include "platform/mfc/base/CException.h"
+#include "platform/mfc/window/CDocument.h"
 #include "platform/mfc/window/CMDIChildWnd.h"
 #include "platform/mfc/window/CWinApp.h"
 #include "platform/win/Registry.h"
 #include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
+#include "platform/window/Painting.h"
 #include "platform/window/SystemTables.h"
 #include "platform/window/Windows.h"
 #include "toolkit/commandbars/bars/BarKinds.h"
@@ -461,6 +463,22 @@ void CMainFrame::ShowFrame() {
     }
     // The bars and panes take their room once the frame shows.
     RecalcLayout();
+}
+
+void CMainFrame::OnUpdateFrameTitle(win::BOOL addToTitle) {
+    // The program's name first, then the active document's.
+    win::CString text = m_strTitle;
+    win::CDocument* document = GetActiveDocument();
+    if (addToTitle && document && !document->GetTitle().IsEmpty()) {
+        text += " - ";
+        text += document->GetTitle();
+    }
+    char current[512] = {};
+    win::GetWindowText(m_hWnd, current, sizeof current);
+    if (text == current)
+        return;
+    SetWindowText(text);
+    win::RedrawWindow(m_hWnd, nullptr, nullptr, win::RDW_FRAME | win::RDW_INVALIDATE);
 }
 
 // Panes.

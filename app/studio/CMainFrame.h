@@ -101,6 +101,9 @@ public:
     // covers the work area. Then shows the frame as the placement says.
     void ShowFrame();
 
+    // The title: "Vantor", then " - " and the active document's title.
+    void OnUpdateFrameTitle(win::BOOL addToTitle) override;
+
     // Shows the pane (made at its first show, docked as the pane table
     // says) and gives it the focus.
     void ShowPane(int id);
