@@ -2,6 +2,7 @@
 
 #include "app/studio/AuxiliaryWindows.h"
 #include "app/studio/ColorPalette.h"
+#include "app/studio/PngIcons.h"
 #include "app/studio/CVantorDoc.h"
 #include "app/studio/ViewVerbs.h"
 #include "core/FileSystem.h"
@@ -35,6 +36,7 @@
 #include "toolkit/commandbars/persist/FramePlacement.h"
 #include "toolkit/commandbars/persist/LayoutFile.h"
 #include "toolkit/commandbars/registerToolkitCommandBars.h"
+#include "toolkit/common/images/ImageManager.h"
 #include "toolkit/common/persist/PropExchange.h"
 #include "toolkit/common/persist/PropExchangeXMLNode.h"
 #include "toolkit/common/registerToolkitCommon.h"
@@ -277,10 +279,14 @@ int CMainFrame::OnCreate(win::LPCREATESTRUCT cs) {
     if (startInPlayMode) {
         status.ShowWindow(win::SW_HIDE);
         tabs.ShowWorkspace(win::FALSE);
-        return 0;
+    } else {
+        EnterStudioMode(true);
+        if (playMode)
+            return -1;
     }
-    EnterStudioMode(true);
-    return !playMode || playModeLocked ? 0 : -1;
+    // The studio's own icons replace the tool-bar bitmaps' where it has them.
+    LoadToolbarIcons(CSTKImageManager::Instance());
+    return 0;
 }
 
 win::BOOL CMainFrame::LoadFrame(UINT resource, win::DWORD style, win::CWnd* parent, win::CCreateContext* context) {

@@ -2,6 +2,9 @@
 
 #include "app/studio/AuxiliaryWindows.h"
 #include "app/studio/ColorPalette.h"
+#include "app/studio/PngIcons.h"
+#include "platform/gdi/objects/Objects.h"
+#include "toolkit/common/images/ImageManager.h"
 #include "app/studio/ViewVerbs.h"
 #include "core/FileSystem.h"
 #include "core/StandardOut.h"
@@ -658,6 +661,59 @@ TEST_F(MainFrameLayout, ADocumentWindowOpensMaximisedInTheGameFrameWithoutMoveOr
     for (const win::UINT command : {win::SC_RESTORE, win::SC_MINIMIZE, win::SC_MAXIMIZE, win::SC_MOVE, win::SC_SIZE})
         EXPECT_EQ(win::GetMenuState(system, command, win::MF_BYCOMMAND), static_cast<win::UINT>(-1)) << command;
     EXPECT_NE(win::GetMenuState(system, win::SC_CLOSE, win::MF_BYCOMMAND), static_cast<win::UINT>(-1));
+}
+
+}  // namespace
+}  // namespace VNT
+namespace VNT {
+namespace {
+
+TEST_F(CMainFrameTest, ToolBarIconsComeFromThePngResourcesWhereTheyExist) {
+    CSTKImageManager images;
+    struct Case {
+        const char* resource;
+        int state;
+        bool loads;
+    };
+    for (const Case c : {Case{"\"SAVE_16\"", 0, true}, Case{"\"SAVE_32_H\"", 2, true}, Case{"SAVE_16", 0, false},
+                         Case{"\"NO_SUCH_16\"", 0, false}, Case{"\"LOCK_32\"", 0, false}}) {
+        SCOPED_TRACE(c.resource);
+        EXPECT_EQ(LoadPngIcon(c.resource, images, 1, c.state), c.loads);
+    }
+    LoadToolbarIcons(images);
+    // "lock" serves two commands, in one size only.
+    for (const win::UINT command : {32883u, 32784u}) {
+        EXPECT_TRUE(images.HasIcon(command, 16)) << command;
+        EXPECT_FALSE(images.HasIcon(command, 32)) << command;
+    }
+    EXPECT_TRUE(images.HasIcon(57603, 32));
+    EXPECT_TRUE(images.HasIcon(32955, 16));
+    EXPECT_FALSE(images.HasIcon(32966, 16));
+}
+
+TEST(VNTImage, RowZeroIsTheTopRowWhateverTheOrientation) {
+    struct Case {
+        int height;
+        int orientation;
+    };
+    for (const Case c : {Case{4, 2}, Case{-4, 1}}) {
+        SCOPED_TRACE(c.height);
+        VNTImage image;
+        ASSERT_TRUE(image.Create(3, c.height, 32, 1));
+        EXPECT_TRUE(image.HasAlpha());
+        EXPECT_EQ(image.GetWidth(), 3);
+        EXPECT_EQ(image.GetHeight(), 4);
+        EXPECT_EQ(image.GetPitch(), c.orientation == 2 ? -12 : 12);
+        EXPECT_EQ(image.GetPixelAddress(1, 1) - image.GetPixelAddress(0, 0), c.orientation == 2 ? -8 : 16);
+        // The top row of a bottom-up bitmap is the last in memory.
+        win::DIBSECTION section{};
+        ASSERT_EQ(win::GetObject(image.GetBitmap(), sizeof section, &section), static_cast<int>(sizeof section));
+        const auto* first = static_cast<win::BYTE*>(section.dsBm.bmBits);
+        EXPECT_EQ(image.GetPixelAddress(0, 0), c.orientation == 2 ? first + 36 : first);
+        image.Destroy();
+        EXPECT_EQ(image.GetBitmap(), nullptr);
+        EXPECT_EQ(image.GetPixelAddress(0, 0), nullptr);
+    }
 }
 
 }  // namespace
