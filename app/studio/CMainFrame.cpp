@@ -16,6 +16,8 @@
 #include "platform/mfc/window/CDocument.h"
 #include "platform/mfc/window/CMDIChildWnd.h"
 #include "platform/mfc/window/CWinApp.h"
+#include "platform/res/ImageResources.h"
+#include "platform/res/Resources.h"
 #include "platform/win/Registry.h"
 #include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
@@ -287,6 +289,16 @@ int CMainFrame::OnCreate(win::LPCREATESTRUCT cs) {
     // The studio's own icons replace the tool-bar bitmaps' where it has them.
     LoadToolbarIcons(CSTKImageManager::Instance());
     return 0;
+}
+
+win::BOOL CMainFrame::PreCreateWindow(win::CREATESTRUCT& cs) {
+    if (!CSTKMDIFrameWnd::PreCreateWindow(cs))
+        return win::FALSE;
+    // The frame's class carries the program's icon (128).
+    const win::HINSTANCE module = win::resourceModuleFor(applicationModule(), win::MAKEINTRESOURCE(128), win::RT_GROUP_ICON);
+    cs.lpszClass = win::AfxRegisterWndClass(0, nullptr, nullptr,
+                                            module ? win::LoadIcon(module, win::MAKEINTRESOURCE(128)) : nullptr);
+    return win::TRUE;
 }
 
 win::BOOL CMainFrame::LoadFrame(UINT resource, win::DWORD style, win::CWnd* parent, win::CCreateContext* context) {

@@ -92,6 +92,8 @@ public:
     // Empty when the per-user folder is unknown.
     const std::string& layoutPath() const { return layoutFile; }
 
+    // The frame's window class has the program's icon.
+    win::BOOL PreCreateWindow(win::CREATESTRUCT& cs) override;
     // The frame with its accelerator table handed to the command bars'
     // shortcuts.
     win::BOOL LoadFrame(win::UINT resource, win::DWORD style = win::WS_OVERLAPPEDWINDOW | win::FWS_ADDTOTITLE,
