@@ -39,6 +39,7 @@
 #include "toolkit/commandbars/persist/LayoutFile.h"
 #include "toolkit/commandbars/registerToolkitCommandBars.h"
 #include "toolkit/common/images/ImageManager.h"
+#include "toolkit/controls/color/ColorDialog.h"
 #include "toolkit/common/persist/PropExchange.h"
 #include "toolkit/common/persist/PropExchangeXMLNode.h"
 #include "toolkit/common/registerToolkitCommon.h"
@@ -811,8 +812,17 @@ void CMainFrame::onFillColorSelected(win::COLORREF rgb) {
 }
 
 void CMainFrame::onMoreColors() {
-    // The colour dialog is not part of this frame yet; the current colour
-    // stays.
+    // The colour dialog opens on the fill colour; its choice becomes the
+    // nearest brick colour.
+    constexpr win::DWORD kFramedSwatch = 0x40;
+    const win::COLORREF current = brickColorRef(fillColor().number());
+    CSTColorDialog dialog(current, current, kFramedSwatch, this);
+    if (dialog.DoModal() != win::IDOK)
+        return;
+    const win::COLORREF rgb = dialog.GetNewColor();
+    setFillColor(BrickColor::closest(V3D::Color3uint8(static_cast<std::uint8_t>(rgb & 0xFF),
+                                                      static_cast<std::uint8_t>((rgb >> 8) & 0xFF),
+                                                      static_cast<std::uint8_t>((rgb >> 16) & 0xFF))));
 }
 
 // Descriptions for the diagnostics channel.

@@ -1782,6 +1782,43 @@ TEST_F(VantorFrame, GameLayoutTakesTheBarsAndPanesAwayAndBringsThemBack) {
     EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
 }
 
+TEST_F(VantorFrame, APickInTheFillPaletteSetsTheFillColourAndPicksTheFillTool) {
+    auto vantor = startBricks();
+    ASSERT_FALSE(seen.empty()) << err();
+    const std::map<std::string, Furniture> controls = bars(true);
+    ASSERT_EQ(controls.count("control 32832"), 1u);
+    const Furniture& fill = controls.at("control 32832");
+    EXPECT_EQ(vntui({"command-ui", "32832"}), "enabled 1 checked 0 text \"\"\n");
+    // The drop-down opens from the button's arrow, below the button.
+    vntui({"click", std::to_string(fill.rect[2] - 4) + "," + std::to_string((fill.rect[1] + fill.rect[3]) / 2)});
+    settle();
+    const Window* popup = nullptr;
+    const std::vector<Window> open = windows();
+    for (const Window& w : open)
+        if (w.parent != "0x0" && w.rect[1] >= fill.rect[3] - 2 && w.rect[0] == fill.rect[0] && w.text.empty() &&
+            w.rect[2] - w.rect[0] >= 260)
+            popup = &w;
+    ASSERT_NE(popup, nullptr) << vntui({"windows"});
+    // Bright red (21) is the sixth palette colour: first row, sixth cell
+    // of 32 pixels inside the grid's 2-pixel border.
+    vntui({"click", std::to_string(popup->rect[0] + 4 + 5 * 32 + 16) + "," + std::to_string(popup->rect[1] + 4 + 16)});
+    settle();
+    EXPECT_EQ(vntui({"command-ui", "32832"}), "enabled 1 checked 1 text \"\"\n");
+    // The button's colour strip (under its icon) shows the new colour.
+    const std::string shot = home.path + "/fill.png";
+    vntui({"snapshot", "--title", "Vantor - bricks.vntl", shot});
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgb;
+    ASSERT_TRUE(decodePng(readBytes(shot), &width, &height, &rgb));
+    const int commandWidth = fill.rect[2] - fill.rect[0] - 11;
+    const int x = fill.rect[0] + commandWidth / 2, y = (fill.rect[1] + fill.rect[3]) / 2 + 8 - 1;
+    ASSERT_TRUE(x < width && y < height);
+    const std::uint8_t* pixel = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+    EXPECT_EQ(std::vector<int>({pixel[0], pixel[1], pixel[2]}), std::vector<int>({196, 40, 27}));
+    closeMainFrame(seen);
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+}
+
 TEST_F(VantorFrame, TheStatusBarShowsMemoryAndTheDocumentsFiguresOnlyWithADocument) {
     auto vantor = startBricks();
     ASSERT_FALSE(seen.empty()) << err();
