@@ -383,40 +383,34 @@ void CVantorDoc::OnUpdateReset(win::CCmdUI* ui) {
     ui->Enable(dataModel && DocumentRunControl::canReset(*dataModel) ? TRUE : FALSE);
 }
 
-void CVantorDoc::OnUpdateGameTime(win::CCmdUI* ui) {
-    const std::shared_ptr<DataModel> dataModel = GetDataModel();
+namespace {
+
+// A status figure of the game, read under its lock, scaled and formatted
+// into the item; nothing without a game.
+void showGameFigure(const std::shared_ptr<DataModel>& dataModel, win::CCmdUI* ui, const char* format,
+                    double (DataModel::*read)() const, double scale = 1.0) {
     if (!dataModel)
         return;
     char text[64];
     {
         DataModel::Lock lock(dataModel);
-        std::snprintf(text, sizeof text, "t %.4g", dataModel->getGameTime());
+        std::snprintf(text, sizeof text, format, scale * ((*dataModel).*read)());
     }
     ui->SetText(text);
+}
+
+}  // namespace
+
+void CVantorDoc::OnUpdateGameTime(win::CCmdUI* ui) {
+    showGameFigure(GetDataModel(), ui, "t %.4g", &DataModel::getGameTime);
 }
 
 void CVantorDoc::OnUpdateFrameRate(win::CCmdUI* ui) {
-    const std::shared_ptr<DataModel> dataModel = GetDataModel();
-    if (!dataModel)
-        return;
-    char text[64];
-    {
-        DataModel::Lock lock(dataModel);
-        std::snprintf(text, sizeof text, "%.3gfps", dataModel->getFrameRate());
-    }
-    ui->SetText(text);
+    showGameFigure(GetDataModel(), ui, "%.3gfps", &DataModel::getFrameRate);
 }
 
 void CVantorDoc::OnUpdateRunLoad(win::CCmdUI* ui) {
-    const std::shared_ptr<DataModel> dataModel = GetDataModel();
-    if (!dataModel)
-        return;
-    char text[64];
-    {
-        DataModel::Lock lock(dataModel);
-        std::snprintf(text, sizeof text, "%.3g%%", 100.0 * dataModel->getLoad());
-    }
-    ui->SetText(text);
+    showGameFigure(GetDataModel(), ui, "%.3g%%", &DataModel::getLoad, 100.0);
 }
 
 void CVantorDoc::OnUpdateThreadCount(win::CCmdUI* ui) {
