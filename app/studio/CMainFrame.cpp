@@ -306,17 +306,21 @@ win::BOOL CMainFrame::LoadFrame(UINT resource, win::DWORD style, win::CWnd* pare
     if (!CSTKMDIFrameWnd::LoadFrame(resource, style, parent, context))
         return win::FALSE;
     // The accelerator table becomes the command bars' shortcuts (which the
-    // layout file keeps), unless the file gave them already.
+    // layout file keeps), unless the file gave them already. The frame
+    // keeps a table too, the same as the shortcuts: the game's keyboard
+    // reads the nearest frame's table for the keys it hands on.
     CSTKShortcutManager* shortcuts = m_pCommandBars ? m_pCommandBars->GetShortcutManager() : nullptr;
-    if (shortcuts && m_hAccelTable && !shortcuts->GetAcceleratorTable()) {
+    if (!shortcuts)
+        return win::TRUE;
+    if (m_hAccelTable && !shortcuts->GetAcceleratorTable()) {
         std::vector<win::ACCEL> records(static_cast<std::size_t>(win::CopyAcceleratorTable(m_hAccelTable, nullptr, 0)));
         if (!records.empty() &&
             win::CopyAcceleratorTable(m_hAccelTable, records.data(), static_cast<int>(records.size())) > 0 &&
-            shortcuts->SetAccelerators(records.data(), static_cast<int>(records.size()))) {
+            shortcuts->SetAccelerators(records.data(), static_cast<int>(records.size())))
             shortcuts->KeepOriginalAccelerators();
-            STKDropFrameAccelerators(this, m_pCommandBars);
-        }
     }
+    if (!m_hAccelTable && shortcuts->GetAcceleratorTable())
+        m_hAccelTable = CSTKShortcutManager::CopyAccelerators(shortcuts->GetAcceleratorTable());
     return win::TRUE;
 }
 
@@ -502,7 +506,7 @@ void CMainFrame::OnUpdateFrameTitle(win::BOOL addToTitle) {
 
 // Panes.
 
-void CMainFrame::ShowPane(int id) {
+void CMainFrame::ShowPane(int id, bool focus) {
     const PaneEntry* entry = paneEntry(id);
     CSTKDockingPane* pane = panes.FindPane(id);
     if (!pane && entry) {
@@ -521,9 +525,9 @@ void CMainFrame::ShowPane(int id) {
     if (!pane)
         return;
     panes.ShowPane(pane, win::FALSE);
-    const win::HWND focus = win::GetFocus();
+    const win::HWND current = win::GetFocus();
     const win::HWND own = pane->GetHwnd();
-    if (own && focus != own && !win::IsChild(own, focus))
+    if (focus && own && current != own && !win::IsChild(own, current))
         win::SetFocus(own);
 }
 
@@ -634,7 +638,7 @@ bool CMainFrame::exchangeDockingLayout(CSTKPropExchange* section) {
         open.push_back(id);
     }
     for (const int id : open)
-        ShowPane(id);
+        ShowPane(id, false);
     return true;
 }
 
@@ -664,9 +668,11 @@ void CMainFrame::EnterStudioMode(bool loadIcons) {
     const LayoutRead read = loadLayout();
     if (read != LayoutRead::Nothing)
         arrangePending = false;
+    // Panes shown with the layout leave the keyboard where it was (the
+    // game view keeps its keys).
     if (read != LayoutRead::BarsAndPanes) {
-        ShowPane(kExplorerPane);
-        ShowPane(kPropertiesPane);
+        ShowPane(kExplorerPane, false);
+        ShowPane(kPropertiesPane, false);
     }
     playMode = false;
     RecalcLayout();

@@ -107,8 +107,8 @@ public:
     void OnUpdateFrameTitle(win::BOOL addToTitle) override;
 
     // Shows the pane (made at its first show, docked as the pane table
-    // says) and gives it the focus.
-    void ShowPane(int id);
+    // says) and, when asked, gives it the focus.
+    void ShowPane(int id, bool focus = true);
 
     // Play mode: the layout is saved, then bars, panes, tabs and status
     // bar go. Studio mode: they come back and the layout file is read.

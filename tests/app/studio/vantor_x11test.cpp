@@ -608,6 +608,10 @@ TEST_F(VantorBricks, DragAtTheDefaultZoomLaysTheBrickOnItsNeighbour) {
     // The place's own camera: the grey brick, taken by its top, dragged onto
     // the far end of the red one's top (nearer than that, the grey brick
     // would come within six studs of the camera and stays where it was).
+    // Game Layout gives the game the whole frame, so that the far end
+    // shows beside the panes' room.
+    vntui({"command", "33013"});
+    settle();
     const std::vector<Window> laidOut = windows();
     const auto game = std::find_if(laidOut.begin(), laidOut.end(),
                                    [](const Window& w) { return w.text == "Vantor" && w.id == 1; });
