@@ -35,6 +35,7 @@
 // message and the usage to standard error and ends with status 2, before
 // anything opens.
 
+#include "app/studio/CMainFrame.h"
 #include "app/studio/CVantorApp.h"
 #include "app/studio/CommandItemUpdate.h"
 #include "app/studio/ProgramSwitches.h"
@@ -153,6 +154,20 @@ int main(int argc, char** argv) {
                 state->text = item.text;
                 return true;
             });
+        // vntui bars and panes: the main frame's command bars and panes.
+        if (channel)
+            diag::setDescribeProvider([&app](const std::string& topic, std::vector<std::string>* lines,
+                                             std::string* error) {
+                auto* frame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
+                if (topic != "bars" && topic != "controls" && topic != "panes")
+                    return false;
+                if (!frame) {
+                    *error = "the program has no main frame";
+                    return false;
+                }
+                *lines = topic == "panes" ? frame->describePanes() : frame->describeBars(topic == "controls");
+                return true;
+            });
         if (app.InitInstance()) {
             status = app.Run();
         } else {
@@ -170,6 +185,7 @@ int main(int argc, char** argv) {
         if (app.atomWindow())
             win::DestroyWindow(app.atomWindow());
         diag::setCommandUiProvider(nullptr);
+        diag::setDescribeProvider(nullptr);
     }
     StandardOut::singleton()->removeListener(&messages);
     channel.reset();

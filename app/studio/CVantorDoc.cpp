@@ -30,6 +30,8 @@
 #include "world/model/DataModel.h"
 #include "world/model/RunService.h"
 #include "world/model/Workspace.h"
+#include "platform/comctl/edit/EditMessages.h"
+#include "toolkit/commandbars/controls/ControlComboBox.h"
 
 #include <cstdio>
 #include <fstream>
@@ -55,6 +57,7 @@ constexpr UINT kCommandPause = 32967;
 constexpr UINT kCommandReset = 32968;
 constexpr UINT kPaneGameTime = 187;
 constexpr UINT kPaneFrameRate = 190;
+constexpr UINT kPaneRunLoad = 209;
 constexpr UINT kScriptThreads = 33014;
 constexpr UINT kScriptHeap = 32987;
 constexpr UINT kCommandGarbageCollect = 32986;
@@ -148,6 +151,7 @@ BEGIN_MESSAGE_MAP(CVantorDoc, CDocument)
     ON_UPDATE_COMMAND_UI(kCommandReset, OnUpdateReset)
     ON_UPDATE_COMMAND_UI(kPaneGameTime, OnUpdateGameTime)
     ON_UPDATE_COMMAND_UI(kPaneFrameRate, OnUpdateFrameRate)
+    ON_UPDATE_COMMAND_UI(kPaneRunLoad, OnUpdateRunLoad)
     ON_UPDATE_COMMAND_UI(kScriptThreads, OnUpdateThreadCount)
     ON_UPDATE_COMMAND_UI(kScriptHeap, OnUpdateHeapSize)
     ON_COMMAND(kCommandGarbageCollect, OnGarbageCollect)
@@ -379,28 +383,34 @@ void CVantorDoc::OnUpdateReset(win::CCmdUI* ui) {
     ui->Enable(dataModel && DocumentRunControl::canReset(*dataModel) ? TRUE : FALSE);
 }
 
-void CVantorDoc::OnUpdateGameTime(win::CCmdUI* ui) {
-    const std::shared_ptr<DataModel> dataModel = GetDataModel();
+namespace {
+
+// A status figure of the game, read under its lock, scaled and formatted
+// into the item; nothing without a game.
+void showGameFigure(const std::shared_ptr<DataModel>& dataModel, win::CCmdUI* ui, const char* format,
+                    double (DataModel::*read)() const, double scale = 1.0) {
     if (!dataModel)
         return;
     char text[64];
     {
         DataModel::Lock lock(dataModel);
-        std::snprintf(text, sizeof text, "t %.4g", dataModel->getGameTime());
+        std::snprintf(text, sizeof text, format, scale * ((*dataModel).*read)());
     }
     ui->SetText(text);
 }
 
+}  // namespace
+
+void CVantorDoc::OnUpdateGameTime(win::CCmdUI* ui) {
+    showGameFigure(GetDataModel(), ui, "t %.4g", &DataModel::getGameTime);
+}
+
 void CVantorDoc::OnUpdateFrameRate(win::CCmdUI* ui) {
-    const std::shared_ptr<DataModel> dataModel = GetDataModel();
-    if (!dataModel)
-        return;
-    char text[64];
-    {
-        DataModel::Lock lock(dataModel);
-        std::snprintf(text, sizeof text, "%.3gfps", dataModel->getFrameRate());
-    }
-    ui->SetText(text);
+    showGameFigure(GetDataModel(), ui, "%.3gfps", &DataModel::getFrameRate);
+}
+
+void CVantorDoc::OnUpdateRunLoad(win::CCmdUI* ui) {
+    showGameFigure(GetDataModel(), ui, "%.3g%%", &DataModel::getLoad, 100.0);
 }
 
 void CVantorDoc::OnUpdateThreadCount(win::CCmdUI* ui) {
@@ -613,6 +623,28 @@ win::BOOL CVantorDoc::RunScript(std::string text) {
 
 win::BOOL CVantorDoc::RunScriptFile(std::string pathOrUrl) {
     return runDocumentScriptFile(GetDataModel(), pathOrUrl) ? win::TRUE : win::FALSE;
+}
+
+void CVantorDoc::OnCommandBoxExecute(CSTKControlComboBox* box) {
+    const win::CString text = box->GetEditText();
+    bool listed = false;
+    for (int i = 0; i < box->GetCount() && !listed; ++i)
+        listed = box->GetItemText(i) == text;
+    if (!listed) {
+        box->InsertString(0, text);
+        if (box->GetCount() > static_cast<int>(CommandHistory::kLimit))
+            box->DeleteItem(box->GetCount() - 1);
+    }
+    box->SetEnabled(win::FALSE);
+    ExecuteCommand(text.GetString());
+    box->SetEnabled(win::TRUE);
+    // The next line can be typed at once, or the last repeated with Enter.
+    if (CSTKControlComboBoxEditCtrl* edit = box->GetEditCtrl())
+        if (edit->GetSafeHwnd()) {
+            win::SendMessage(edit->GetSafeHwnd(), win::EM_SETSEL, 0, -1);
+            win::SendMessage(edit->GetSafeHwnd(), win::EM_SCROLLCARET, 0, 0);
+            win::SetFocus(edit->GetSafeHwnd());
+        }
 }
 
 void CVantorDoc::ExecuteCommand(const std::string& text) {

@@ -29,6 +29,7 @@ class StudioCameraVerbs;
 class StudioVerbs;
 class Verb;
 class VerbContainer;
+class CSTKControlComboBox;
 
 class CVantorDoc : public win::CDocument, public IWorkspaceDocument {
     DECLARE_DYNCREATE(CVantorDoc)
@@ -66,6 +67,9 @@ public:
     // The command box's line: kept in the history, echoed and run.
     void ExecuteCommand(const std::string& text);
     const CommandHistory& commandHistory() const { return history; }
+    // Enter in the "Command >" box: the line joins the box's list (most
+    // recent first, ten distinct lines at most) and runs.
+    void OnCommandBoxExecute(CSTKControlComboBox* box);
 
     // Inserts the model file into the one selected instance, or into the
     // world when the selection does not hold exactly one instance. FALSE
@@ -115,6 +119,8 @@ public:
     void OnUpdateFrameRate(win::CCmdUI* ui);
     void OnUpdateThreadCount(win::CCmdUI* ui);
     void OnUpdateHeapSize(win::CCmdUI* ui);
+    void OnUpdateRunLoad(win::CCmdUI* ui);
+
     void OnGarbageCollect();
     void OnUpdateGarbageCollect(win::CCmdUI* ui);
     // Report Abuse is enabled when an abuse-report address was set or a

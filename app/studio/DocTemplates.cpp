@@ -11,6 +11,7 @@
 #include "platform/window/Messaging.h"
 #include "web/ActiveDocView.h"
 #include "platform/window/Input.h"
+#include "platform/window/Menus.h"
 #include "platform/window/Windows.h"
 
 #include <stdexcept>
@@ -28,6 +29,41 @@ using win::CView;
 
 IMPLEMENT_DYNCREATE(CNo3DView, CView)
 IMPLEMENT_DYNCREATE(CChildFrame, CMDIChildWnd)
+IMPLEMENT_DYNCREATE(CVntChildFrame, CChildFrame)
+
+BEGIN_MESSAGE_MAP(CChildFrame, CMDIChildWnd)
+    ON_WM_CREATE()
+END_MESSAGE_MAP()
+
+win::BOOL CChildFrame::PreCreateWindow(win::CREATESTRUCT& cs) {
+    // The window opens at the MDI client's origin. Its size stays the MDI
+    // client's default: a window as large as the coordinates allow would
+    // give the game's drawing surface that size before it is maximised.
+    cs.x = 0;
+    cs.y = 0;
+    if (!CMDIChildWnd::PreCreateWindow(cs))
+        return FALSE;
+    cs.style |= win::WS_CLIPCHILDREN;
+    return TRUE;
+}
+
+int CChildFrame::OnCreate(win::LPCREATESTRUCT cs) {
+    if (CMDIChildWnd::OnCreate(cs) == -1)
+        return -1;
+    m_hMenuShared = nullptr;
+    if (const win::HMENU system = win::GetSystemMenu(m_hWnd, FALSE))
+        for (const UINT command : {win::SC_RESTORE, win::SC_MINIMIZE, win::SC_MAXIMIZE, win::SC_MOVE, win::SC_SIZE})
+            win::DeleteMenu(system, command, win::MF_BYCOMMAND);
+    if (const win::HWND view = win::GetDlgItem(m_hWnd, win::AFX_IDW_PANE_FIRST)) {
+        const auto style = win::GetWindowLongPtr(view, win::GWL_STYLE);
+        const auto exStyle = win::GetWindowLongPtr(view, win::GWL_EXSTYLE);
+        win::SetWindowLongPtr(view, win::GWL_STYLE, style & ~static_cast<win::LONG_PTR>(win::WS_BORDER));
+        win::SetWindowLongPtr(view, win::GWL_EXSTYLE, exStyle & ~static_cast<win::LONG_PTR>(win::WS_EX_CLIENTEDGE));
+        win::SetWindowPos(view, nullptr, 0, 0, 0, 0,
+                          win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_FRAMECHANGED);
+    }
+    return 0;
+}
 
 void CChildFrame::ActivateFrame(int cmdShow) {
     const win::HWND client = win::GetParent(m_hWnd);
@@ -50,7 +86,7 @@ win::CFrameWnd* CVntDocTemplate::CreateNewFrame(win::CDocument* document, win::C
 }
 
 CVntPlayDocTemplate::CVntPlayDocTemplate(bool no3D)
-    : CVntDocTemplate(kPlaceTemplateResource, RUNTIME_CLASS(CVantorDoc), RUNTIME_CLASS(CChildFrame),
+    : CVntDocTemplate(kPlaceTemplateResource, RUNTIME_CLASS(CVantorDoc), RUNTIME_CLASS(CVntChildFrame),
                       no3D ? RUNTIME_CLASS(CNo3DView) : RUNTIME_CLASS(CVantorView)) {
     m_strDocStrings = "VANTOR\nPlace\nPlace\nPlaces (*.vntl)\n.vntl\nVantor.Level\nVantor.Level";
 }

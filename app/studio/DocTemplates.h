@@ -19,12 +19,24 @@ namespace VNT {
 // The resource of the place template's document strings and frame.
 constexpr unsigned kPlaceTemplateResource = 129;
 
-// The studio document's frame: the first document window of the MDI client
-// opens maximised, the others as they are asked to.
+// A document window of the studio: the first document window of the MDI
+// client opens maximised, the others as they are asked to. It has no menu
+// of its own, its system menu cannot restore, minimise, maximise, move or
+// size it, and its view has no border.
 class CChildFrame : public win::CMDIChildWnd {
     DECLARE_DYNCREATE(CChildFrame)
 public:
+    win::BOOL PreCreateWindow(win::CREATESTRUCT& cs) override;
     void ActivateFrame(int cmdShow = -1) override;
+
+protected:
+    int OnCreate(win::LPCREATESTRUCT cs);
+    DECLARE_MESSAGE_MAP()
+};
+
+// The frame of a studio document's game window.
+class CVntChildFrame : public CChildFrame {
+    DECLARE_DYNCREATE(CVntChildFrame)
 };
 
 // The view of No3D documents until the statistics report view exists.

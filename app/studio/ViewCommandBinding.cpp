@@ -9,13 +9,13 @@ namespace VNT {
 
 namespace {
 
-struct Binding {
+struct ViewBinding {
     unsigned id;
     const char* verb;
     bool camera;
 };
 
-const Binding kBindings[] = {
+const ViewBinding kViewBindings[] = {
     {32807, "CameraPanLeft", true},     {32808, "CameraPanRight", true},  {32809, "CameraTiltUp", true},
     {32810, "CameraTiltDown", true},    {32811, "CameraZoomIn", true},    {32812, "CameraZoomOut", true},
     {32934, "CameraCenter", true},      {32813, "CameraZoomExtents", true}, {32983, "CameraModelView", true},
@@ -28,7 +28,7 @@ const Binding kBindings[] = {
 
 CommandBindings bindViewCommands(const VerbContainer* workspaceVerbs) {
     CommandBindings bindings;
-    for (const Binding& b : kBindings) {
+    for (const ViewBinding& b : kViewBindings) {
         const Name& name = Name::lookup(b.verb);
         if (b.camera)
             bindings[b.id] = (!name.isNull() && workspaceVerbs && workspaceVerbs->getVerb(name)) ? &name

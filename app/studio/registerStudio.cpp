@@ -2,8 +2,11 @@
 
 #include "app/registerApp.h"
 #include "app/studio/AuthoringSettings.h"
+#include "app/studio/AuxiliaryWindows.h"
+#include "app/studio/ColorPalette.h"
 #include "editing/registerEditing.h"
 #include "gui/registerGui.h"
+#include "platform/mfc/base/RuntimeClassModule.h"
 #include "script/ScriptRegistration.h"
 
 #include <mutex>
@@ -18,7 +21,13 @@ void registerStudio() {
     registerGui();
     registerApp();
     static std::once_flag once;
-    std::call_once(once, [] { AuthoringSettings::registerClass(); });
+    std::call_once(once, [] {
+        AuthoringSettings::registerClass();
+        // The frame's own bar controls, which the layout file names.
+        static win::RuntimeClassModule module("app_studio");
+        module.add(RUNTIME_CLASS(CPatchedControlComboBox));
+        module.add(RUNTIME_CLASS(CVantorControlColorSelector));
+    });
 }
 
 }  // namespace VNT

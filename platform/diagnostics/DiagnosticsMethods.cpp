@@ -37,6 +37,8 @@ const char* const kIntrospection =
     "   <arg type='as' direction='out'/></method>"
     "  <method name='CommandUI'><arg type='u' name='id' direction='in'/>"
     "   <arg type='b' direction='out'/><arg type='b' direction='out'/><arg type='s' direction='out'/></method>"
+    "  <method name='Describe'><arg type='s' name='topic' direction='in'/>"
+    "   <arg type='as' direction='out'/></method>"
     " </interface>"
     "</node>";
 
@@ -46,6 +48,11 @@ constexpr int kMostWindows = 10000;
 
 CommandUiProvider& commandUiProvider() {
     static CommandUiProvider provider;
+    return provider;
+}
+
+DescribeProvider& describeProvider() {
+    static DescribeProvider provider;
     return provider;
 }
 
@@ -179,6 +186,11 @@ void setCommandUiProvider(CommandUiProvider provider)
     commandUiProvider() = std::move(provider);
 }
 
+void setDescribeProvider(DescribeProvider provider)
+{
+    describeProvider() = std::move(provider);
+}
+
 namespace {
 
 MethodResult snapshotMethod(GVariant* p)
@@ -255,6 +267,30 @@ MethodResult messageLogMethod(GVariant* p)
     return reply(g_variant_new("(as)", &b));
 }
 
+MethodResult describeMethod(GVariant* p)
+{
+    gsize length = 0;
+    GVariant* child = g_variant_get_child_value(p, 0);
+    const std::string topic(g_variant_get_string(child, &length), length);
+    g_variant_unref(child);
+    if (topic.size() > kLongestText)
+        return fail("Describe takes a topic of at most " + std::to_string(kLongestText) + " bytes");
+    if (!describeProvider())
+        return fail("the program describes nothing");
+    std::vector<std::string> lines;
+    std::string error;
+    if (!describeProvider()(topic, &lines, &error))
+        return fail(error.empty() ? "no topic '" + topic.substr(0, 64) + "'" : error);
+    GVariantBuilder b;
+    g_variant_builder_init(&b, G_VARIANT_TYPE("as"));
+    for (const std::string& line : lines) {
+        gchar* text = g_utf8_make_valid(line.c_str(), static_cast<gssize>(line.size()));
+        g_variant_builder_add(&b, "s", text);
+        g_free(text);
+    }
+    return reply(g_variant_new("(as)", &b));
+}
+
 }  // namespace
 
 // One entry a method: its name, the signature its parameters must have and
@@ -275,6 +311,7 @@ MethodResult callMethod(const std::string& method, GVariant* parameters)
         {"WaitIdle", "(i)", waitIdleMethod},
         {"CommandUI", "(u)", commandUiMethod},
         {"MessageLog", "(b)", messageLogMethod},
+        {"Describe", "(s)", describeMethod},
     };
     for (const Entry& e : kMethods) {
         if (method != e.name)

@@ -57,4 +57,12 @@ struct CommandUiState {
 using CommandUiProvider = std::function<bool(unsigned id, CommandUiState* state)>;
 void setCommandUiProvider(CommandUiProvider provider);
 
+// The program's description of a topic (its command bars, its panes, ...)
+// as lines of text, run on the UI thread; false with a message for a topic
+// it does not know or cannot describe now. Without a provider Describe is
+// an error.
+using DescribeProvider =
+    std::function<bool(const std::string& topic, std::vector<std::string>* lines, std::string* error)>;
+void setDescribeProvider(DescribeProvider provider);
+
 }  // namespace diag

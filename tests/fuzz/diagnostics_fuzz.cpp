@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <iterator>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -26,7 +28,7 @@ struct Method {
 
 const Method kMethods[] = {{"ListWindows", "()"},     {"Snapshot", "(t)"}, {"Input", "(s)"},
                            {"Post", "(tutx)"},        {"Send", "(tutx)"},  {"WaitIdle", "(i)"},
-                           {"MessageLog", "(b)"},     {"Nothing", "(s)"}};
+                           {"MessageLog", "(b)"},     {"Nothing", "(s)"},  {"Describe", "(s)"}};
 
 win::HWND frame = nullptr;
 
@@ -43,6 +45,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
                                 nullptr, nullptr, nullptr, nullptr);
     win::CreateWindowEx(0, "FuzzFrame", "Child", win::WS_CHILD | win::WS_VISIBLE, 5, 5, 50, 20, frame, nullptr,
                         nullptr, nullptr);
+    // Describe answers one topic with its text as the line.
+    diag::setDescribeProvider([](const std::string& topic, std::vector<std::string>* lines, std::string*) {
+        if (topic != "bars")
+            return false;
+        lines->push_back(topic + " \xff");
+        return true;
+    });
     return 0;
 }
 

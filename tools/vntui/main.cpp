@@ -13,6 +13,9 @@
 //     vntui wait-idle [MS]
 //     vntui log [--clear]
 //     vntui command ID | command-ui ID
+//     vntui bars [--controls]      (the main frame's command bars and their
+//                                   controls, rectangles on the screen)
+//     vntui panes                  (the main frame's docking panes)
 //     vntui --help | --version
 
 #include "platform/diagnostics/RgbPng.h"
@@ -39,7 +42,7 @@ void usage(std::ostream& out)
     out << "usage:\n  vntui windows\n  vntui snapshot [--title T | --id N] FILE\n  vntui key KEYS\n"
            "  vntui click X,Y | rclick X,Y | move X,Y | drag X,Y X,Y\n  vntui post|send HWND MSG WPARAM LPARAM\n"
            "  vntui wait-idle [MS]\n  vntui log [--clear]\n  vntui command ID | command-ui ID\n"
-           "  vntui --help | --version\n"
+           "  vntui bars [--controls] | panes\n  vntui --help | --version\n"
            "Drives a program started with --diagnostics through its channel on the session bus.\n";
 }
 
@@ -275,8 +278,13 @@ int run(GDBusConnection* bus, const std::vector<std::string>& a)
             std::cerr << "vntui: still busy\n";
         return idle ? 0 : 1;
     }
-    if (verb == "log" && (a.size() == 1 || (a.size() == 2 && a[1] == "--clear"))) {
-        GVariant* r = call(bus, "MessageLog", g_variant_new("(b)", a.size() == 2), "(as)");
+    const bool bars = verb == "bars" && (a.size() == 1 || (a.size() == 2 && a[1] == "--controls"));
+    const bool log = verb == "log" && (a.size() == 1 || (a.size() == 2 && a[1] == "--clear"));
+    if (log || bars || (verb == "panes" && a.size() == 1)) {
+        // The log and the program's descriptions come as lines.
+        GVariant* r = log ? call(bus, "MessageLog", g_variant_new("(b)", a.size() == 2), "(as)")
+                          : call(bus, "Describe", g_variant_new("(s)", bars && a.size() == 2 ? "controls" : verb.c_str()),
+                                 "(as)");
         if (!r)
             return 1;
         GVariantIter* it = nullptr;

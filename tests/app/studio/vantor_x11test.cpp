@@ -608,6 +608,10 @@ TEST_F(VantorBricks, DragAtTheDefaultZoomLaysTheBrickOnItsNeighbour) {
     // The place's own camera: the grey brick, taken by its top, dragged onto
     // the far end of the red one's top (nearer than that, the grey brick
     // would come within six studs of the camera and stays where it was).
+    // Game Layout gives the game the whole frame, so that the far end
+    // shows beside the panes' room.
+    vntui({"command", "33013"});
+    settle();
     const std::vector<Window> laidOut = windows();
     const auto game = std::find_if(laidOut.begin(), laidOut.end(),
                                    [](const Window& w) { return w.text == "Vantor" && w.id == 1; });
@@ -1590,6 +1594,256 @@ TEST_F(VantorProgram, PlaySoloStartsAGameOfTheOpenPlace) {
         for (int i = 0; i < 600 && kill(pid, 0) == 0; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
     closeMainFrame(seen);
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+}
+
+}  // namespace
+
+namespace {
+
+// One line of `vntui bars` or `vntui panes`: what it names, whether it
+// shows, where it docks and its rectangle on the screen.
+struct Furniture {
+    std::string name;
+    bool visible = false;
+    std::string dock;
+    int rect[4] = {0, 0, 0, 0};
+};
+
+std::map<std::string, Furniture> parseFurniture(const std::string& listing) {
+    std::map<std::string, Furniture> found;
+    const std::regex bar(R"re(bar "([^"]*)" visible=([01]) dock=(\w+) rect=(-?\d+),(-?\d+),(-?\d+),(-?\d+))re");
+    const std::regex pane(R"re(pane (\d+) "([^"]*)" visible=([01]) rect=(-?\d+),(-?\d+),(-?\d+),(-?\d+))re");
+    const std::regex control(R"re(control (\d+) type=(\w+) rect=(-?\d+),(-?\d+),(-?\d+),(-?\d+))re");
+    std::istringstream lines(listing);
+    for (std::string text; std::getline(lines, text);) {
+        std::smatch m;
+        Furniture f;
+        int first = 0;
+        if (std::regex_match(text, m, bar)) {
+            f = Furniture{m[1], m[2] == "1", m[3]};
+            first = 4;
+        } else if (std::regex_match(text, m, pane)) {
+            f = Furniture{m[1].str() + " " + m[2].str(), m[3] == "1", ""};
+            first = 4;
+        } else if (std::regex_match(text, m, control)) {
+            f = Furniture{"control " + m[1].str(), true, m[2]};
+            first = 3;
+        } else {
+            continue;
+        }
+        for (int i = 0; i < 4; ++i)
+            f.rect[i] = std::stoi(m[first + i]);
+        found[f.name] = f;
+    }
+    return found;
+}
+
+std::string centreOf(const Furniture& f) {
+    return std::to_string((f.rect[0] + f.rect[2]) / 2) + "," + std::to_string((f.rect[1] + f.rect[3]) / 2);
+}
+
+// The names of the top-level X windows on the display.
+std::vector<std::string> topLevelTitles() {
+    std::vector<std::string> titles;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return titles;
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count; ++i) {
+            char* name = nullptr;
+            if (XFetchName(display, children[i], &name) && name) {
+                titles.push_back(name);
+                XFree(name);
+            }
+        }
+        XFree(children);
+    }
+    XCloseDisplay(display);
+    return titles;
+}
+
+class VantorFrame : public VantorProgram {
+protected:
+    // Starts the bricks place with a script of the game's own; the windows
+    // once the frame and its bars are up.
+    std::unique_ptr<Process> startBricks(const std::string& script = "") {
+        const std::string place = home.path + "/bricks.vntl";
+        std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+        std::vector<std::string> arguments{place, "--diagnostics"};
+        if (!script.empty()) {
+            arguments.push_back("-Script");
+            arguments.push_back(script);
+        }
+        auto vantor = start(arguments);
+        seen = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
+        settle();
+        return vantor;
+    }
+    std::map<std::string, Furniture> bars(bool controls = false) {
+        return parseFurniture(vntui(controls ? std::vector<std::string>{"bars", "--controls"}
+                                             : std::vector<std::string>{"bars"}));
+    }
+    std::map<std::string, Furniture> panes() { return parseFurniture(vntui({"panes"})); }
+    std::string layoutFile() const { return home.path + "/data/Vantor/IDESettings.xml"; }
+    const Window* mdiClient() {
+        static std::vector<Window> last;
+        last = windows();
+        for (const Window& w : last)
+            if (w.cls == "MDICLIENT")
+                return &w;
+        return nullptr;
+    }
+    std::vector<Window> seen;
+};
+
+TEST_F(VantorFrame, AFreshStartShowsTheFiveBarsAndExplorerAndPropertiesOnTheRight) {
+    auto vantor = startBricks();
+    ASSERT_FALSE(seen.empty()) << err();
+    const std::map<std::string, Furniture> shown = bars();
+    for (const char* title : {"Menu Bar", "Standard", "Test", "Mouse", "Camera"}) {
+        SCOPED_TRACE(title);
+        ASSERT_EQ(shown.count(title), 1u);
+        EXPECT_TRUE(shown.at(title).visible);
+        EXPECT_EQ(shown.at(title).dock, "top");
+    }
+    ASSERT_EQ(shown.count("Command"), 1u);
+    EXPECT_FALSE(shown.at("Command").visible);
+    EXPECT_EQ(shown.at("Command").dock, "bottom");
+    const Furniture &standard = shown.at("Standard"), &test = shown.at("Test"), &mouse = shown.at("Mouse");
+    EXPECT_EQ(test.rect[1], standard.rect[1]);
+    EXPECT_EQ(mouse.rect[1], test.rect[1]);
+    EXPECT_GE(test.rect[0], standard.rect[2]);
+    EXPECT_GE(mouse.rect[0], test.rect[2]);
+
+    const std::map<std::string, Furniture> docked = panes();
+    ASSERT_EQ(docked.size(), 2u) << vntui({"panes"});
+    const Furniture &explorer = docked.at("194 Explorer"), &properties = docked.at("193 Properties");
+    EXPECT_TRUE(explorer.visible);
+    EXPECT_TRUE(properties.visible);
+    EXPECT_GT(explorer.rect[0], 640);
+    EXPECT_EQ(properties.rect[0], explorer.rect[0]);
+    EXPECT_GE(properties.rect[1], explorer.rect[3]);
+    // The X window's title names the program, then the place.
+    const std::vector<std::string> titles = topLevelTitles();
+    EXPECT_NE(std::find(titles.begin(), titles.end(), "Vantor - bricks.vntl"), titles.end());
+    closeMainFrame(seen);
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+}
+
+TEST_F(VantorFrame, TheTestBarsButtonsRunPauseAndResetTheGame) {
+    auto vantor = startBricks("game:GetService('RunService').Stepped:connect(function() "
+                              "if not said then said = true print('running') end end)");
+    ASSERT_FALSE(seen.empty()) << err();
+    const std::map<std::string, Furniture> controls = bars(true);
+    for (const char* id : {"control 32966", "control 32967", "control 32968"})
+        ASSERT_EQ(controls.count(id), 1u) << id;
+    vntui({"click", centreOf(controls.at("control 32966"))});
+    waitUntil([&] { return out().find("running") != std::string::npos; });
+    EXPECT_NE(out().find("running"), std::string::npos) << err();
+    EXPECT_EQ(vntui({"command-ui", "32966"}), "enabled 0 checked 0 text \"\"\n");
+    vntui({"click", centreOf(controls.at("control 32967"))});
+    settle();
+    EXPECT_EQ(vntui({"command-ui", "32966"}), "enabled 1 checked 0 text \"\"\n");
+    EXPECT_EQ(vntui({"command-ui", "32968"}), "enabled 1 checked 0 text \"\"\n");
+    vntui({"click", centreOf(controls.at("control 32968"))});
+    settle();
+    EXPECT_EQ(vntui({"command-ui", "32968"}), "enabled 0 checked 0 text \"\"\n");
+    closeMainFrame(seen);
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+}
+
+TEST_F(VantorFrame, GameLayoutTakesTheBarsAndPanesAwayAndBringsThemBack) {
+    auto vantor = startBricks();
+    ASSERT_FALSE(seen.empty()) << err();
+    const std::string barsBefore = vntui({"bars"}), panesBefore = vntui({"panes"});
+    const Window* client = mdiClient();
+    ASSERT_NE(client, nullptr);
+    const int studioWidth = client->rect[2] - client->rect[0], studioHeight = client->rect[3] - client->rect[1];
+    EXPECT_FALSE(std::filesystem::exists(layoutFile()));
+
+    vntui({"command", "33013"});
+    settle();
+    EXPECT_EQ(vntui({"bars"}), "");
+    EXPECT_EQ(vntui({"panes"}), "");
+    client = mdiClient();
+    ASSERT_NE(client, nullptr);
+    // The game takes the room of the bars, the panes and the status bar.
+    EXPECT_GT(client->rect[2] - client->rect[0], studioWidth + 200);
+    EXPECT_GT(client->rect[3] - client->rect[1], studioHeight + 60);
+    // Leaving studio mode wrote the layout, root "IDE" with its sections.
+    const std::string saved = readBytes(layoutFile());
+    std::size_t at = 0;
+    for (const char* section : {"<IDE", "\n\t<CommandBars>", "\n\t<Shortcuts", "\n\t<Options", "\n\t<DockingPane"}) {
+        at = saved.find(section, at);
+        EXPECT_NE(at, std::string::npos) << section << " in " << saved.substr(0, 200);
+    }
+
+    vntui({"command", "33013"});
+    settle();
+    EXPECT_EQ(vntui({"bars"}), barsBefore);
+    EXPECT_EQ(vntui({"panes"}), panesBefore);
+    closeMainFrame(seen);
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+}
+
+TEST_F(VantorFrame, APickInTheFillPaletteSetsTheFillColourAndPicksTheFillTool) {
+    auto vantor = startBricks();
+    ASSERT_FALSE(seen.empty()) << err();
+    const std::map<std::string, Furniture> controls = bars(true);
+    ASSERT_EQ(controls.count("control 32832"), 1u);
+    const Furniture& fill = controls.at("control 32832");
+    EXPECT_EQ(vntui({"command-ui", "32832"}), "enabled 1 checked 0 text \"\"\n");
+    // The drop-down opens from the button's arrow, below the button.
+    vntui({"click", std::to_string(fill.rect[2] - 4) + "," + std::to_string((fill.rect[1] + fill.rect[3]) / 2)});
+    settle();
+    const Window* popup = nullptr;
+    const std::vector<Window> open = windows();
+    for (const Window& w : open)
+        if (w.parent != "0x0" && w.rect[1] >= fill.rect[3] - 2 && w.rect[0] == fill.rect[0] && w.text.empty() &&
+            w.rect[2] - w.rect[0] >= 260)
+            popup = &w;
+    ASSERT_NE(popup, nullptr) << vntui({"windows"});
+    // Bright red (21) is the sixth palette colour: first row, sixth cell
+    // of 32 pixels inside the grid's 2-pixel border.
+    vntui({"click", std::to_string(popup->rect[0] + 4 + 5 * 32 + 16) + "," + std::to_string(popup->rect[1] + 4 + 16)});
+    settle();
+    EXPECT_EQ(vntui({"command-ui", "32832"}), "enabled 1 checked 1 text \"\"\n");
+    // The button's colour strip (under its icon) shows the new colour.
+    const std::string shot = home.path + "/fill.png";
+    vntui({"snapshot", "--title", "Vantor - bricks.vntl", shot});
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgb;
+    ASSERT_TRUE(decodePng(readBytes(shot), &width, &height, &rgb));
+    const int commandWidth = fill.rect[2] - fill.rect[0] - 11;
+    const int x = fill.rect[0] + commandWidth / 2, y = (fill.rect[1] + fill.rect[3]) / 2 + 8 - 1;
+    ASSERT_TRUE(x < width && y < height);
+    const std::uint8_t* pixel = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+    EXPECT_EQ(std::vector<int>({pixel[0], pixel[1], pixel[2]}), std::vector<int>({196, 40, 27}));
+    closeMainFrame(seen);
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+}
+
+TEST_F(VantorFrame, TheStatusBarShowsMemoryAndTheDocumentsFiguresOnlyWithADocument) {
+    auto vantor = startBricks();
+    ASSERT_FALSE(seen.empty()) << err();
+    const std::regex tex(R"re(enabled \d checked \d text "TEX \d+(\.\d+)? ?[KMG]?B"\n)re");
+    const std::regex var(R"re(enabled \d checked \d text "VAR \d+(\.\d+)? ?[KMG]?B"\n)re");
+    EXPECT_TRUE(std::regex_match(vntui({"command-ui", "188"}), tex)) << vntui({"command-ui", "188"});
+    EXPECT_TRUE(std::regex_match(vntui({"command-ui", "189"}), var)) << vntui({"command-ui", "189"});
+    EXPECT_NE(vntui({"command-ui", "187"}).find("text \"t "), std::string::npos) << vntui({"command-ui", "187"});
+    EXPECT_NE(vntui({"command-ui", "190"}).find("fps\""), std::string::npos) << vntui({"command-ui", "190"});
+    EXPECT_NE(vntui({"command-ui", "209"}).find("%\""), std::string::npos) << vntui({"command-ui", "209"});
+    // File Close: no document is left.
+    vntui({"command", "57602"});
+    answerMessageBox("n", 3);
+    settle();
+    for (const char* id : {"187", "190", "209"})
+        EXPECT_NE(vntui({"command-ui", id}).find("text \"\""), std::string::npos) << id;
+    EXPECT_TRUE(std::regex_match(vntui({"command-ui", "188"}), tex)) << vntui({"command-ui", "188"});
+    closeMainFrame(windows());
     EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
 }
 

@@ -195,6 +195,51 @@ TEST(CommandUI, AnswersWhatTheProgramsUpdateSet)
     diag::setCommandUiProvider(nullptr);
 }
 
+TEST(Describe, AnswersTheProgramsLinesOrItsError)
+{
+    {
+        Call none("Describe", g_variant_new("(s)", "bars"));
+        EXPECT_EQ(none.result.error, "the program describes nothing");
+    }
+    diag::setDescribeProvider([](const std::string& topic, std::vector<std::string>* lines, std::string* error) {
+        if (topic == "busy") {
+            *error = "the program has no main frame";
+            return false;
+        }
+        if (topic != "bars")
+            return false;
+        *lines = {"bar \"Menu Bar\" visible=1", "bar \"\xff\" visible=0"};
+        return true;
+    });
+    struct Case {
+        std::string topic;
+        std::vector<std::string> lines;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"bars", {"bar \"Menu Bar\" visible=1", "bar \"\xef\xbf\xbd\" visible=0"}, ""},
+        {"busy", {}, "the program has no main frame"},
+        {"windows", {}, "no topic 'windows'"},
+        {std::string(diag::kLongestText + 1, 'x'), {}, "Describe takes a topic of at most 1024 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.topic.substr(0, 16));
+        Call call("Describe", g_variant_new("(s)", c.topic.c_str()));
+        EXPECT_EQ(call.result.error, c.error);
+        std::vector<std::string> lines;
+        if (call.result.value) {
+            GVariantIter* it = nullptr;
+            g_variant_get(call.result.value, "(as)", &it);
+            const gchar* line = nullptr;
+            while (g_variant_iter_next(it, "&s", &line))
+                lines.push_back(line);
+            g_variant_iter_free(it);
+        }
+        EXPECT_EQ(lines, c.lines);
+    }
+    diag::setDescribeProvider(nullptr);
+}
+
 TEST(MessageRecorder, KeepsOnlyTheNewestLines)
 {
     diag::MessageRecorder r;
