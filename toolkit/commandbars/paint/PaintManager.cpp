@@ -64,6 +64,10 @@ void CSTKControlGalleryPaintManager::loadScrollMetrics()
 void CSTKControlGalleryPaintManager::RefreshMetrics()
 {
     loadScrollMetrics();
+    m_nScrollUpHeight = 19;
+    m_nScrollDownHeight = 19;
+    m_nScrollButtonWidth = 16;
+    m_themeScrollBar.OpenThemeData(nullptr, "SCROLLBAR");
     m_clrBack = m_pPaintManager->GetColor(5);
     m_clrBorder = m_pPaintManager->GetColor(16);
 }
