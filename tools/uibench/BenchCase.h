@@ -58,5 +58,6 @@ void runDock(const Options& options);
 void runCombo(const Options& options);
 void runBars(const Options& options);
 void runMdiTabs(const Options& options);
+void runGallery(const Options& options);
 
 }  // namespace uibench

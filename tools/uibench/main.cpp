@@ -28,6 +28,7 @@ const uibench::Case kCases[] = {
     {"bars", "paint a docked tool bar of 30 buttons in command-bar themes 0, 1, 2 and 4", uibench::runBars},
     {"mditabs", "activate one of 100 MDI children shown as tabs; frame layouts of an idle pass with no change",
      uibench::runMdiTabs},
+    {"gallery", "lay out a 5,000-item gallery; one wheel step with its repaint", uibench::runGallery},
 };
 
 std::string usage() {

@@ -43,6 +43,7 @@
 #include "SheetScene.h"
 #include "ToolBarsScene.h"
 #include "BarLookScene.h"
+#include "GalleryScene.h"
 #include "BarControlsScene.h"
 
 #include "platform/diagnostics/DiagnosticsChannel.h"
@@ -161,7 +162,7 @@ void showFor(win::HWND frame, double seconds)
 // Every scene, in the order the usage names them.
 const char* const kScenes[] = {"hello", "resources", "mfc-frame", "edit-list", "colors", "mdi", "icons", "paint",
                               "controls", "popup", "toolbars", "frame", "dialog", "report-data", "classic", "tree", "report", "tabs", "sheet", "print", "colour-tree", "tab-shapes",
-                              "commdlg", "report-edit", "bar-controls", "grid", "dock", "bar-look", "mdi-tabs"};
+                              "commdlg", "report-edit", "bar-controls", "grid", "dock", "bar-look", "mdi-tabs", "gallery"};
 
 std::string sceneList()
 {
@@ -207,6 +208,9 @@ const HeadlessScene kHeadlessScenes[] = {
          return runBarLookScene(theme.empty() ? 0 : std::stoi(theme), f, p);
      }},
     {"mdi-tabs", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runMdiTabsScene(f, p); }},
+    {"gallery", [](const std::string& theme, Facts* f, win::PixelBuffer* p) {
+         return runGalleryScene(theme.empty() ? 0 : std::stoi(theme), f, p);
+     }},
 };
 
 // The headless scenes whose picture --x11 shows in a window of its own.
@@ -215,7 +219,8 @@ bool shownOnX11(const std::string& scene)
     return scene == "paint" || scene == "controls" || scene == "popup" || scene == "toolbars" || scene == "classic" ||
            scene == "tree" || scene == "report" || scene == "tabs" ||
            scene == "colour-tree" || scene == "tab-shapes" || scene == "report-edit" ||
-           scene == "bar-controls" || scene == "grid" || scene == "dock" || scene == "bar-look" || scene == "mdi-tabs";
+           scene == "bar-controls" || scene == "grid" || scene == "dock" || scene == "bar-look" || scene == "mdi-tabs" ||
+           scene == "gallery";
 }
 
 // Offers the diagnostics channel; without one the X screen goes and false
@@ -303,7 +308,7 @@ int runScene(const std::vector<std::string>& args);
 
 const char kUiUsage[] =
     "ui (hello | resources | mfc-frame | edit-list | colors | mdi | icons | paint | controls | popup | toolbars | "
-    "frame | dialog | report-data | classic | tree | report | tabs | sheet | print | colour-tree | tab-shapes | commdlg | report-edit | bar-controls | grid | dock | bar-look | mdi-tabs) [--x11 [--seconds S] [--diagnostics]] [--png FILE] [--probe X,Y]... [--save FILE] [--pdf FILE] [--image-set DIR] [--height H] [--theme N]";
+    "frame | dialog | report-data | classic | tree | report | tabs | sheet | print | colour-tree | tab-shapes | commdlg | report-edit | bar-controls | grid | dock | bar-look | mdi-tabs | gallery) [--x11 [--seconds S] [--diagnostics]] [--png FILE] [--probe X,Y]... [--save FILE] [--pdf FILE] [--image-set DIR] [--height H] [--theme N]";
 
 // A bad command line (status 2) also shows the usage.
 int runUi(const std::vector<std::string>& args)
@@ -351,7 +356,7 @@ int runScene(const std::vector<std::string>& args)
                 std::cerr << "vntprobe ui: --height takes 120 to 2000, not '" << save << "'\n";
                 return 2;
             }
-        } else if (args[i] == "--theme" && i + 1 < args.size() && args[0] == "bar-look") {
+        } else if (args[i] == "--theme" && i + 1 < args.size() && (args[0] == "bar-look" || args[0] == "gallery")) {
             // The command bars' theme number, 0 to 7.
             const std::string& theme = args[++i];
             if (theme.size() != 1 || theme[0] < '0' || theme[0] > '7') {

@@ -202,7 +202,7 @@ void CSTKControlGalleryPaintManager::DrawScrollBar(win::CDC* dc, CSTKControlGall
     if (g.downArrowStart <= g.upArrowEnd)
         return;
     const win::RECT track = along(g.upArrowEnd, g.downArrowStart);
-    dc->FillSolidRect(&track, gallerySysColor(win::COLOR_SCROLLBAR));
+    dc->FillSolidRect(&track, win::GetSysColor(win::COLOR_SCROLLBAR));
     if (!active)
         return;
     if (pressed == STK_HT_PAGEUP)

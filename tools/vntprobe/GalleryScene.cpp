@@ -1,0 +1,183 @@
+#include "GalleryScene.h"
+
+#include "platform/mfc/window/CWnd.h"
+#include "platform/uitest/Screen.h"
+#include "platform/window/WindowConstants.h"
+#include "platform/window/Windows.h"
+#include "toolkit/commandbars/bars/CommandBars.h"
+#include "toolkit/commandbars/bars/PopupBar.h"
+#include "toolkit/commandbars/bars/ToolBar.h"
+#include "toolkit/commandbars/controls/ControlAction.h"
+#include "toolkit/commandbars/controls/ControlGallery.h"
+#include "toolkit/commandbars/controls/Controls.h"
+#include "toolkit/commandbars/paint/PaintManager.h"
+#include "toolkit/commandbars/registerToolkitCommandBars.h"
+#include "toolkit/common/registerToolkitCommon.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace VNT::Probe {
+
+namespace {
+
+using namespace win;
+
+class GallerySceneSite : public CWnd {
+public:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == STKWM_CONTROLNOTIFY) {
+            codes.push_back(reinterpret_cast<const STKNMHDR_CONTROL*>(lParam)->code);
+            return 0;
+        }
+        if (message == WM_SIZE) {
+            RepositionBars(0, 0xFFFF, 0);
+            return 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override
+    {
+        return code == CN_COMMAND || code == CN_UPDATE_COMMAND_UI ? TRUE : CWnd::OnCmdMsg(id, code, extra, info);
+    }
+    int count(UINT code) const { return static_cast<int>(std::count(codes.begin(), codes.end(), code)); }
+    std::vector<UINT> codes;
+};
+
+// Shapes, colours and two labels: 40 x 30 items.
+CSTKGalleryItemCollection* makeGalleryItems()
+{
+    auto* items = new CSTKGalleryItemCollection;
+    items->SetItemSize(SIZE{40, 30});
+    static const COLORREF colours[] = {RGB(192, 80, 77),  RGB(155, 187, 89), RGB(79, 129, 189), RGB(247, 150, 70),
+                                       RGB(128, 100, 162), RGB(75, 172, 198), RGB(238, 236, 225), RGB(31, 73, 125)};
+    items->AddLabel("Theme Colours");
+    int id = 1;
+    for (const COLORREF colour : colours) {
+        CSTKGalleryItem* item = items->AddItem(id, ("Colour " + std::to_string(id)).c_str());
+        item->SetColor(colour);
+        ++id;
+    }
+    items->AddLabel("Styles with a long label that does not fit");
+    for (int i = 0; i < 8; ++i, ++id)
+        items->AddItem(id, ("S" + std::to_string(i + 1)).c_str());
+    return items;
+}
+
+// The row facts of a 100-pixel gallery: items a row, the label row.
+std::string layoutFact(CSTKControlGallery* gallery)
+{
+    const RECT keep = gallery->GetRect();
+    gallery->ShowScrollBar(FALSE);
+    gallery->SetRect(RECT{0, 0, 100, 200});
+    const auto& at = gallery->GetPositions();
+    int perRow = 0;
+    for (std::size_t i = 1; i < at.size() && !at[i].pItem->IsLabel(); ++i)
+        if (at[i].rcItem.top == at[1].rcItem.top)
+            ++perRow;
+    const int labelRow = at.empty() ? 0 : at[0].rcItem.bottom - at[0].rcItem.top;
+    const int gap = at.size() > 1 ? at[1].rcItem.top - at[0].rcItem.bottom : 0;
+    gallery->ShowScrollBar(TRUE);
+    gallery->SetRect(keep);
+    return "per-row " + std::to_string(perRow) + " label-row " + std::to_string(labelRow) + "+" + std::to_string(gap);
+}
+
+// A press on the first item moved 4, then (afresh) 5 pixels.
+std::string dragFact(CSTKControlGallery* gallery, GallerySceneSite& site)
+{
+    std::string fact = "drag";
+    const RECT first = gallery->GetItemDrawRect(1);
+    const POINT press{first.left + 10, first.top + 10};
+    for (const int distance : {4, 5}) {
+        site.codes.clear();
+        gallery->OnMouseMove(press);
+        gallery->OnClick(FALSE, press);
+        gallery->OnMouseMove(POINT{press.x + distance, press.y});
+        gallery->OnLButtonUp(POINT{press.x + distance, press.y});
+        const int drags = site.count(STKN_GALLERY_BEGINDRAG);
+        fact += " " + std::to_string(distance) + "=" + (drags == 0 ? "none" : drags == 1 ? "4116" : "many");
+    }
+    gallery->OnMouseMove(POINT{-1, -1});
+    return fact;
+}
+
+std::string wheelFact(CSTKControlGallery* gallery)
+{
+    gallery->ScrollTo(0);
+    gallery->OnHookMouseWheel(-120);
+    const int moved = gallery->GetScrollPos();
+    gallery->ScrollTo(0);
+    const int height = gallery->GetItems() ? gallery->GetItems()->GetItemSize().cy : 0;
+    return height > 0 && moved % height == 0 ? "wheel " + std::to_string(moved / height) + "-items"
+                                             : "wheel " + std::to_string(moved) + "px";
+}
+
+}  // namespace
+
+bool runGalleryScene(int theme, std::vector<std::string>* facts, win::PixelBuffer* pixels)
+{
+    registerToolkitCommon();
+    registerToolkitCommandBars();
+    uitest::Screen screen(SIZE{800, 600});
+    CSTKPaintManager::SetTheme(theme);
+    GallerySceneSite site;
+    const char* cls = AfxRegisterWndClass(0, LoadCursor(nullptr, IDC_ARROW), GetSysColorBrush(COLOR_APPWORKSPACE));
+    if (!site.CreateEx(0, cls, "gallery", WS_POPUP | WS_VISIBLE, 40, 40, 640, 400, nullptr, nullptr)) {
+        facts->push_back("the window cannot be made");
+        CSTKPaintManager::Done();
+        return false;
+    }
+    bool made = true;
+    {
+        CSTKControlAction action;
+        action.SetID(700);
+        CSTKGalleryItemCollection* items = makeGalleryItems();
+        action.SetGalleryItems(items);
+        items->InternalRelease();
+        CSTKCommandBars bars;
+        bars.SetSite(&site);
+        bars.EnableDocking();
+        CSTKToolBar* bar = bars.AddToolBar("Gallery", 7201);
+        if (!bar) {
+            facts->push_back("the bar cannot be made");
+            made = false;
+        } else {
+            bar->GetControls()->Add(stkControlButton, 701)->SetCaption("Apply");
+            auto* gallery = static_cast<CSTKControlGallery*>(bar->GetControls()->Add(stkControlGallery, 700));
+            gallery->SetGalleryAction(&action);
+            gallery->SetWidth(140);
+            gallery->SetHeight(64);
+            CSTKPopupBar* popup = CSTKPopupBar::CreatePopupBar(&bars);
+            auto* full = static_cast<CSTKControlGallery*>(popup->GetControls()->Add(stkControlGallery, 700));
+            full->SetGalleryAction(&action);
+            full->SetWidth(8 * 40 / 2 + 1 + GetSystemMetrics(SM_CXVSCROLL));
+            full->SetHeight(150);
+            full->ShowBorders(FALSE);
+            gallery->SetCommandBar(popup);
+            site.RepositionBars(0, 0xFFFF, 0);
+            screen.run();
+            facts->push_back(layoutFact(gallery));
+            facts->push_back(dragFact(gallery, site));
+            facts->push_back(wheelFact(gallery));
+            gallery->SetCheckedItem(3);
+            full->SetCheckedItem(3);
+            screen.run();
+            // The picture shows the popup open over the gallery, an item
+            // highlighted.
+            bar->SetPopuped(gallery->GetIndex());
+            screen.run();
+            full->SetSelectedItem(6);
+            screen.run();
+            *pixels = screen.screen();
+            bar->SetPopuped(-1);
+            screen.run();
+        }
+    }
+    site.DestroyWindow();
+    CSTKPaintManager::Done();
+    return made;
+}
+
+}  // namespace VNT::Probe

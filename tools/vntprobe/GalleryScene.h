@@ -1,0 +1,22 @@
+// The "gallery" scene of vntprobe's ui family: a frame with a tool bar
+// holding a gallery of 40 x 30 items under labels, with the gallery's
+// drop-down popup open.
+#pragma once
+
+#include "platform/window/PixelBuffer.h"
+
+#include <string>
+#include <vector>
+
+namespace VNT::Probe {
+
+// Facts:
+//   per-row 2 label-row 19+1   (items a row in a 100-pixel gallery; the
+//                               height of a label row and its gap)
+//   drag 4=none 5=4116         (what a press moved 4 and 5 pixels sends)
+//   wheel 3-items              (one notch scrolls three item heights)
+// `theme` is the command bars' theme number (0 to 7).
+// False (with the reason as the last fact) when the scene cannot be made.
+bool runGalleryScene(int theme, std::vector<std::string>* facts, win::PixelBuffer* pixels);
+
+}  // namespace VNT::Probe
