@@ -114,9 +114,7 @@ std::string wheelFact(CSTKControlGallery* gallery)
                                              : "wheel " + std::to_string(moved) + "px";
 }
 
-}  // namespace
-
-bool runGalleryScene(int theme, std::vector<std::string>* facts, win::PixelBuffer* pixels)
+bool drawGalleryScene(int theme, bool openPopup, std::vector<std::string>* facts, win::PixelBuffer* pixels)
 {
     registerToolkitCommon();
     registerToolkitCommandBars();
@@ -166,10 +164,12 @@ bool runGalleryScene(int theme, std::vector<std::string>* facts, win::PixelBuffe
             screen.run();
             // The picture shows the popup open over the gallery, an item
             // highlighted.
-            bar->SetPopuped(gallery->GetIndex());
-            screen.run();
-            full->SetSelectedItem(6);
-            screen.run();
+            if (openPopup) {
+                bar->SetPopuped(gallery->GetIndex());
+                screen.run();
+                full->SetSelectedItem(6);
+                screen.run();
+            }
             *pixels = screen.screen();
             bar->SetPopuped(-1);
             screen.run();
@@ -178,6 +178,30 @@ bool runGalleryScene(int theme, std::vector<std::string>* facts, win::PixelBuffe
     site.DestroyWindow();
     CSTKPaintManager::Done();
     return made;
+}
+
+}  // namespace
+
+bool runGalleryScene(int theme, std::vector<std::string>* facts, win::PixelBuffer* pixels)
+{
+    if (!drawGalleryScene(theme, true, facts, pixels))
+        return false;
+    // The styled look without a visual style against the classic look, the
+    // popup closed: the popup gallery's scroll bar takes each theme's own
+    // scroll-bar style (flat in the classic look).
+    std::vector<std::string> ignored;
+    PixelBuffer classic;
+    PixelBuffer styled;
+    if (!drawGalleryScene(0, false, &ignored, &classic) || !drawGalleryScene(3, false, &ignored, &styled)) {
+        facts->push_back("the comparison scenes cannot be made");
+        return false;
+    }
+    bool same = classic.width() == styled.width() && classic.height() == styled.height();
+    for (int y = 0; same && y < classic.height(); ++y)
+        for (int x = 0; same && x < classic.width(); ++x)
+            same = classic.pixel(x, y) == styled.pixel(x, y);
+    facts->push_back(std::string("theme3-equals-classic ") + (same ? "yes" : "no"));
+    return true;
 }
 
 }  // namespace VNT::Probe

@@ -15,6 +15,9 @@ namespace VNT::Probe {
 //                               height of a label row and its gap)
 //   drag 4=none 5=4116         (what a press moved 4 and 5 pixels sends)
 //   wheel 3-items              (one notch scrolls three item heights)
+//   theme3-equals-classic yes  (the styled look without a visual style
+//                               draws the bar and its gallery as the
+//                               classic look)
 // `theme` is the command bars' theme number (0 to 7).
 // False (with the reason as the last fact) when the scene cannot be made.
 bool runGalleryScene(int theme, std::vector<std::string>* facts, win::PixelBuffer* pixels);

@@ -1,6 +1,7 @@
 #include "toolkit/commandbars/paint/PaintManager.h"
 
 #include "toolkit/commandbars/paint/ClassicTheme.h"
+#include "toolkit/commandbars/paint/NativeXPTheme.h"
 #include "toolkit/commandbars/paint/Office2003Theme.h"
 #include "toolkit/commandbars/paint/OfficeTheme.h"
 #include "toolkit/common/system/SystemLibraries.h"
@@ -93,6 +94,9 @@ CSTKPaintManager* CSTKPaintManager::CreateTheme(int theme)
         break;
     case 2:
         paintManager = new STKPaintThemes::CSTKOffice2003Theme;
+        break;
+    case 3:
+        paintManager = new STKPaintThemes::CSTKNativeXPTheme;
         break;
     case 4:
         paintManager = new STKPaintThemes::CSTKWhidbeyTheme;
