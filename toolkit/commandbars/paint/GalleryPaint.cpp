@@ -38,14 +38,6 @@ void galleryTriangle(win::CDC* dc, win::COLORREF color, win::POINT a, win::POINT
     dc->SelectObject(oldBrush);
 }
 
-void galleryFrame3d(win::CDC* dc, const win::RECT& r, win::COLORREF light, win::COLORREF dark)
-{
-    CSTKPaintManager::HorizontalLine(dc, r.left, r.top, r.right - 1, light);
-    CSTKPaintManager::VerticalLine(dc, r.left, r.top, r.bottom - 1, light);
-    CSTKPaintManager::HorizontalLine(dc, r.left, r.bottom - 1, r.right, dark);
-    CSTKPaintManager::VerticalLine(dc, r.right - 1, r.top, r.bottom, dark);
-}
-
 }  // namespace
 
 void CSTKControlGalleryPaintManager::DrawLabel(win::CDC* dc, CSTKGalleryItem* item, const win::RECT& rect)
@@ -184,7 +176,7 @@ void CSTKControlGalleryPaintManager::DrawScrollBar(win::CDC* dc, CSTKControlGall
         if (style == 2) {
             dc->FillSolidRect(&r, gallerySysColor(win::COLOR_3DFACE));
             const bool down = pressed == part;
-            galleryFrame3d(dc, r, down ? shadow : light, down ? light : shadow);
+            CSTKPaintManager::Draw3dRectColors(dc, r, down ? shadow : light, down ? light : shadow);
             DrawArrowGlyph(dc, r, !vertical, toStart, active);
         } else {
             win::RECT face = r;
@@ -213,7 +205,7 @@ void CSTKControlGalleryPaintManager::DrawScrollBar(win::CDC* dc, CSTKControlGall
         return;
     dc->FillSolidRect(&thumb, gallerySysColor(win::COLOR_3DFACE));
     if (style == 2) {
-        galleryFrame3d(dc, thumb, light, shadow);
+        CSTKPaintManager::Draw3dRectColors(dc, thumb, light, shadow);
     } else {
         win::RECT edge = thumb;
         win::DrawEdge(hdc, &edge, win::EDGE_RAISED, win::BF_RECT | win::BF_ADJUST);

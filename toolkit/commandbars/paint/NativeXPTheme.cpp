@@ -34,15 +34,6 @@ int nxpPosition(const CSTKControl* control)
     return control && control->GetParent() ? control->GetParent()->GetPosition() : stkBarTop;
 }
 
-void nxpFrame3d(CSTKPaintManager* pm, win::CDC* dc, const win::RECT& r, win::COLORREF light, win::COLORREF dark)
-{
-    static_cast<void>(pm);
-    CSTKPaintManager::HorizontalLine(dc, r.left, r.top, r.right - 1, light);
-    CSTKPaintManager::VerticalLine(dc, r.left, r.top, r.bottom - 1, light);
-    CSTKPaintManager::HorizontalLine(dc, r.left, r.bottom - 1, r.right, dark);
-    CSTKPaintManager::VerticalLine(dc, r.right - 1, r.top, r.bottom, dark);
-}
-
 }  // namespace
 
 CSTKNativeXPTheme::CSTKNativeXPTheme()
@@ -172,7 +163,7 @@ void CSTKNativeXPTheme::FillCommandBar(win::CDC* dc, CSTKCommandBar* bar)
             dc->FillSolidRect(&client, GetColor(15));
         m_themeRebar.DrawThemeBackground(dc->GetSafeHdc(), kNxpRebarBand, 0, &client, nullptr);
         if (!m_bFlatToolBar)
-            nxpFrame3d(this, dc, client, m_clrEdgeHighlightColor, m_clrEdgeShadowColor);
+            CSTKPaintManager::Draw3dRectColors(dc, client, m_clrEdgeHighlightColor, m_clrEdgeShadowColor);
     } else if (position == stkBarFloating) {
         if (bar->GetType() == stkBarTypePopup) {
             dc->FillSolidRect(&client, GetColor(4));
@@ -301,7 +292,7 @@ void CSTKNativeXPTheme::DrawControlEditFrame(win::CDC* dc, const win::RECT& rect
     win::COLORREF color = 0;
     if (m_themeComboBox.GetThemeColor(1, enabled ? 1 : 4, kNxpPropBorderColor, &color) != 0)
         color = GetColor(16);
-    nxpFrame3d(this, dc, rect, color, color);
+    CSTKPaintManager::Draw3dRectColors(dc, rect, color, color);
 }
 
 void CSTKNativeXPTheme::DrawControlComboBoxButton(win::CDC* dc, win::RECT rect, win::BOOL enabled,

@@ -266,6 +266,7 @@ public:
     // a fill (index -1: none) framed in a second entry when it differs
     // and is not -1; one-pixel strips.
     void Draw3dRectIndexed(win::CDC* dc, const win::RECT& rect, int topLeft, int bottomRight);
+    static void Draw3dRectColors(win::CDC* dc, const win::RECT& rect, win::COLORREF topLeft, win::COLORREF bottomRight);
     void FillAndFrameRect(win::CDC* dc, const win::RECT& rect, int fill, int frame);
     static void HorizontalLine(win::CDC* dc, int x0, int y, int x1, win::COLORREF color);
     static void VerticalLine(win::CDC* dc, int x, int y0, int y1, win::COLORREF color);
