@@ -2,6 +2,7 @@
 
 #include "toolkit/commandbars/paint/ClassicTheme.h"
 #include "toolkit/commandbars/paint/NativeXPTheme.h"
+#include "toolkit/commandbars/paint/Office2007Theme.h"
 #include "toolkit/commandbars/paint/Office2003Theme.h"
 #include "toolkit/commandbars/paint/OfficeTheme.h"
 #include "toolkit/common/system/SystemLibraries.h"
@@ -100,6 +101,9 @@ CSTKPaintManager* CSTKPaintManager::CreateTheme(int theme)
         break;
     case 4:
         paintManager = new STKPaintThemes::CSTKWhidbeyTheme;
+        break;
+    case 5:
+        paintManager = new STKPaintThemes::CSTKOffice2007Theme;
         break;
     default:
         paintManager = new STKPaintThemes::CSTKDefaultTheme;
