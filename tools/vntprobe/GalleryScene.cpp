@@ -10,7 +10,10 @@
 #include "toolkit/commandbars/controls/ControlAction.h"
 #include "toolkit/commandbars/controls/ControlGallery.h"
 #include "toolkit/commandbars/controls/Controls.h"
+#include "toolkit/commandbars/paint/Office2007Theme.h"
 #include "toolkit/commandbars/paint/PaintManager.h"
+#include "toolkit/common/theme/Office2007Images.h"
+#include "platform/window/SystemTables.h"
 #include "toolkit/commandbars/registerToolkitCommandBars.h"
 #include "toolkit/common/registerToolkitCommon.h"
 
@@ -23,6 +26,34 @@ namespace VNT::Probe {
 namespace {
 
 using namespace win;
+
+std::string& gallerySceneImageSet()
+{
+    static std::string folder;
+    return folder;
+}
+
+// The 2007 look's caption heights for a system caption of 18 pixels.
+std::string captionFact()
+{
+    NONCLIENTMETRICS saved;
+    saved.cbSize = sizeof saved;
+    if (!SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof saved, &saved, 0))
+        return "caption unknown";
+    NONCLIENTMETRICS metrics = saved;
+    metrics.iCaptionHeight = 17;
+    SystemParametersInfo(SPI_SETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    const int caption = GetSystemMetrics(SM_CYCAPTION);
+    std::string fact;
+    {
+        STKPaintThemes::CSTKOffice2007Theme theme;
+        theme.RefreshMetrics();
+        fact = "caption " + std::to_string(caption) + "=" + std::to_string(theme.GetFrameCaptionHeight()) + "," +
+               std::to_string(theme.GetRibbonCaptionHeight());
+    }
+    SystemParametersInfo(SPI_SETNONCLIENTMETRICS, sizeof saved, &saved, 0);
+    return fact;
+}
 
 class GallerySceneSite : public CWnd {
 public:
@@ -182,9 +213,22 @@ bool drawGalleryScene(int theme, bool openPopup, std::vector<std::string>* facts
 
 }  // namespace
 
+void setGallerySceneImageSet(const std::string& folder) { gallerySceneImageSet() = folder; }
+
 bool runGalleryScene(int theme, std::vector<std::string>* facts, win::PixelBuffer* pixels)
 {
-    if (!drawGalleryScene(theme, true, facts, pixels))
+    const std::string& folder = gallerySceneImageSet();
+    if (!folder.empty()) {
+        std::string error;
+        if (!CSTKOffice2007Images::Instance().SetFolder(folder.c_str(), &error)) {
+            facts->push_back("the image set cannot be read: " + error);
+            return false;
+        }
+    }
+    const bool drawn = drawGalleryScene(theme, true, facts, pixels);
+    if (!folder.empty())
+        CSTKOffice2007Images::Instance().SetHandle(nullptr);
+    if (!drawn)
         return false;
     // The styled look without a visual style against the classic look, the
     // popup closed: the popup gallery's scroll bar takes each theme's own
@@ -201,6 +245,7 @@ bool runGalleryScene(int theme, std::vector<std::string>* facts, win::PixelBuffe
         for (int x = 0; same && x < classic.width(); ++x)
             same = classic.pixel(x, y) == styled.pixel(x, y);
     facts->push_back(std::string("theme3-equals-classic ") + (same ? "yes" : "no"));
+    facts->push_back(captionFact());
     return true;
 }
 

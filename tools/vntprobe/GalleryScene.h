@@ -18,8 +18,14 @@ namespace VNT::Probe {
 //   theme3-equals-classic yes  (the styled look without a visual style
 //                               draws the bar and its gallery as the
 //                               classic look)
+//   caption 18=18,19           (the 2007 look's frame and ribbon caption
+//                               heights for a system caption of 18)
 // `theme` is the command bars' theme number (0 to 7).
 // False (with the reason as the last fact) when the scene cannot be made.
 bool runGalleryScene(int theme, std::vector<std::string>* facts, win::PixelBuffer* pixels);
+
+// The theme image set's folder the scene binds first (empty: none, the
+// shipped state).
+void setGallerySceneImageSet(const std::string& folder);
 
 }  // namespace VNT::Probe

@@ -338,6 +338,8 @@ int runScene(const std::vector<std::string>& args)
             save = args[++i];
         } else if (args[i] == "--pdf" && i + 1 < args.size() && args[0] == "print") {
             save = args[++i];  // the print scene's output file
+        } else if (args[i] == "--image-set" && i + 1 < args.size() && args[0] == "gallery") {
+            setGallerySceneImageSet(args[++i]);  // the theme image set's folder
         } else if (args[i] == "--image-set" && i + 1 < args.size() && args[0] == "tab-shapes") {
             save = args[++i];  // the theme image set's folder
         } else if (args[i] == "--theme" && i + 1 < args.size() && args[0] == "dock") {
