@@ -134,3 +134,104 @@ TEST_F(Office2007ThemeTest, TheGalleryButtonsOfTheLookAre21And19High)
         gallery->SetGalleryAction(nullptr);
     }
 }
+
+TEST_F(Office2007ThemeTest, TheFrameShapeCutsTheTopCornersAndTheBottomOnesOverAStatusBar)
+{
+    STKPaintThemes::CSTKOffice2007Theme theme;
+    struct Case {
+        int border;
+        int statusBar;
+        bool bottomCut;
+    };
+    for (const Case c : {Case{4, 0, false}, Case{4, 22, true}, Case{3, 22, false}}) {
+        STKPaintThemes::STKFrameSkinInfo frame;
+        frame.borderWidth = c.border;
+        frame.statusBarHeight = c.statusBar;
+        const HRGN region = theme.CalcFrameRegion(frame, 100, 80);
+        ASSERT_NE(region, nullptr);
+        struct Point {
+            int x, y;
+            bool inside;
+        };
+        for (const Point p : {Point{0, 0, false}, Point{3, 0, false}, Point{4, 0, true}, Point{95, 0, true},
+                              Point{96, 0, false}, Point{1, 1, false}, Point{2, 1, true}, Point{0, 3, false},
+                              Point{1, 3, true}, Point{0, 4, true}, Point{50, 40, true}})
+            EXPECT_EQ(PtInRegion(region, p.x, p.y) != FALSE, p.inside) << p.x << "," << p.y;
+        EXPECT_EQ(PtInRegion(region, 0, 79) == FALSE, c.bottomCut) << c.border << " " << c.statusBar;
+        EXPECT_EQ(PtInRegion(region, 3, 79) == FALSE, c.bottomCut);
+        EXPECT_TRUE(PtInRegion(region, 4, 79));
+        DeleteObject(region);
+    }
+    bartest::Site site;
+    ASSERT_TRUE(site.make(RECT{0, 0, 100, 80}));
+    SetWindowLongPtr(site.GetSafeHwnd(), GWL_STYLE,
+                     static_cast<LONG_PTR>(GetWindowLongPtr(site.GetSafeHwnd(), GWL_STYLE) | WS_MAXIMIZE));
+    STKPaintThemes::STKFrameSkinInfo maximized;
+    maximized.hwnd = site.GetSafeHwnd();
+    EXPECT_EQ(theme.CalcFrameRegion(maximized, 100, 80), nullptr);
+    site.DestroyWindow();
+}
+
+TEST_F(Office2007ThemeTest, CaptionButtonGlyphsComeInThreeSizes)
+{
+    struct Case {
+        int id;
+        int width;
+        const char* name;
+    };
+    for (const Case c : {Case{0xF060, 14, "FRAMECAPTIONCLOSE13"}, Case{0xF060, 16, "FRAMECAPTIONCLOSE17"},
+                         Case{0xF020, 26, "FRAMECAPTIONMINIMIZE17"}, Case{0xF030, 27, "FRAMECAPTIONMAXIMIZE23"},
+                         Case{0xF120, 27, "FRAMECAPTIONRESTORE23"}})
+        EXPECT_EQ(STKPaintThemes::CSTKOffice2007Theme::FrameCaptionGlyphName(c.id, c.width), c.name) << c.width;
+}
+
+TEST_F(Office2007ThemeTest, TheApplicationTitleTakesItsOwnColourOnlyAfterADocumentName)
+{
+    struct Case {
+        const char* text;
+        const char* title;
+        BOOL prefix;
+        BOOL rtl;
+        int split;
+    };
+    for (const Case c : {Case{"doc - app", "app", TRUE, FALSE, 6}, Case{"doc - app", "app", TRUE, TRUE, -1},
+                         Case{"doc - app", "app", FALSE, FALSE, -1}, Case{"app - doc", "app", TRUE, FALSE, -1},
+                         Case{"app", "app", TRUE, FALSE, -1}, Case{"doc", "", TRUE, FALSE, -1}})
+        EXPECT_EQ(STKPaintThemes::CSTKOffice2007Theme::FrameCaptionTitleSplit(c.text, c.title, c.prefix, c.rtl),
+                  c.split)
+            << c.text << " " << c.prefix << c.rtl;
+}
+
+TEST_F(Office2007ThemeTest, WithoutTheFramePicturesTheFrameStaysTheSystems)
+{
+    STKPaintThemes::CSTKOffice2007Theme theme;
+    EXPECT_FALSE(theme.IsFrameSkinAvailable());
+    ASSERT_TRUE(CSTKOffice2007Images::Instance().SetHandle(imagesetart::registerModule("theme2007-imageset")));
+    EXPECT_FALSE(theme.IsFrameSkinAvailable()) << "the test set draws no frame";
+}
+
+TEST_F(Office2007ThemeTest, FrameBordersAreDrawnEvenWithoutPictures)
+{
+    STKPaintThemes::CSTKOffice2007Theme theme;
+    theme.RefreshMetrics();
+    bartest::Site site;
+    ASSERT_TRUE(site.make(RECT{0, 0, 100, 80}));
+    STKPaintThemes::STKFrameSkinInfo frame;
+    frame.hwnd = site.GetSafeHwnd();
+    frame.borderWidth = 4;
+    frame.captionHeight = 22;
+    CClientDC dc(&site);
+    const RECT all{0, 0, 100, 80};
+    dc.FillSolidRect(&all, RGB(1, 2, 3));
+    theme.DrawFrame(&dc, frame);
+    // Outermost column, inner columns, the bottom band; the caption area is
+    // left to the pictures.
+    EXPECT_EQ(dc.GetPixel(0, 40), theme.GetColor(16));
+    EXPECT_EQ(dc.GetPixel(99, 40), theme.GetColor(16));
+    EXPECT_EQ(dc.GetPixel(3, 40), theme.GetColor(15));
+    EXPECT_EQ(dc.GetPixel(50, 79), theme.GetColor(16));
+    EXPECT_EQ(dc.GetPixel(50, 77), theme.GetColor(15));
+    EXPECT_EQ(dc.GetPixel(50, 40), RGB(1, 2, 3));
+    EXPECT_EQ(dc.GetPixel(0, 10), RGB(1, 2, 3));
+    site.DestroyWindow();
+}
