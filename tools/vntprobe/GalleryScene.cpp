@@ -1,5 +1,7 @@
 #include "GalleryScene.h"
 
+#include "platform/gdi/drawing/Regions.h"
+#include "platform/gdi/objects/Objects.h"
 #include "platform/mfc/window/CWnd.h"
 #include "platform/uitest/Screen.h"
 #include "platform/window/WindowConstants.h"
@@ -53,6 +55,21 @@ std::string captionFact()
     }
     SystemParametersInfo(SPI_SETNONCLIENTMETRICS, sizeof saved, &saved, 0);
     return fact;
+}
+
+// The 2007 look's frame shape for a restored 100 x 80 frame without a
+// status bar: the top corners cut back, the bottom ones square.
+std::string frameRegionFact()
+{
+    STKPaintThemes::CSTKOffice2007Theme theme;
+    STKPaintThemes::STKFrameSkinInfo frame;
+    const HRGN region = theme.CalcFrameRegion(frame, 100, 80);
+    if (!region)
+        return "frame region restored=none";
+    const bool cutTop = !PtInRegion(region, 0, 0) && !PtInRegion(region, 99, 0) && PtInRegion(region, 4, 0);
+    const bool squareBottom = PtInRegion(region, 0, 79) && PtInRegion(region, 99, 79);
+    DeleteObject(region);
+    return std::string("frame region restored=") + (cutTop && squareBottom ? "cut-top" : "other");
 }
 
 class GallerySceneSite : public CWnd {
@@ -246,6 +263,7 @@ bool runGalleryScene(int theme, std::vector<std::string>* facts, win::PixelBuffe
             same = classic.pixel(x, y) == styled.pixel(x, y);
     facts->push_back(std::string("theme3-equals-classic ") + (same ? "yes" : "no"));
     facts->push_back(captionFact());
+    facts->push_back(frameRegionFact());
     return true;
 }
 

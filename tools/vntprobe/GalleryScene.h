@@ -20,6 +20,7 @@ namespace VNT::Probe {
 //                               classic look)
 //   caption 18=18,19           (the 2007 look's frame and ribbon caption
 //                               heights for a system caption of 18)
+//   frame region restored=cut-top  (its frame shape of a restored frame)
 // `theme` is the command bars' theme number (0 to 7).
 // False (with the reason as the last fact) when the scene cannot be made.
 bool runGalleryScene(int theme, std::vector<std::string>* facts, win::PixelBuffer* pixels);
