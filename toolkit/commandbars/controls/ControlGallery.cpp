@@ -64,6 +64,8 @@ win::BOOL CSTKGalleryItem::SetSize(win::SIZE size)
     if ((size.cx != 0 || size.cy != 0) && !CSTKGalleryItemCollection::IsValidItemSize(size))
         return win::FALSE;
     m_szItem = size;
+    if (m_pItems)
+        m_pItems->NotifyChanged();
     return win::TRUE;
 }
 
@@ -115,6 +117,7 @@ CSTKGalleryItem* CSTKGalleryItemCollection::add(int id, const win::CString& capt
     item->m_nIndex = GetItemCount();
     item->m_pItems = this;
     m_items.push_back(item);
+    ++m_nChanges;
     return item;
 }
 
@@ -129,6 +132,7 @@ void CSTKGalleryItemCollection::RemoveAll()
 {
     std::vector<CSTKGalleryItem*> items;
     items.swap(m_items);
+    ++m_nChanges;
     for (CSTKGalleryItem* item : items) {
         item->m_pItems = nullptr;
         item->InternalRelease();
@@ -152,6 +156,7 @@ win::BOOL CSTKGalleryItemCollection::SetItemSize(win::SIZE size)
     if (!IsValidItemSize(size))
         return win::FALSE;
     m_szItem = size;
+    ++m_nChanges;
     return win::TRUE;
 }
 
@@ -255,10 +260,28 @@ int CSTKControlGallery::clampScroll(int pos) const
     return std::max(0, std::min(pos, m_nTotalHeight - visibleHeight()));
 }
 
+void CSTKControlGallery::syncLayout() const
+{
+    const CSTKGalleryItemCollection* items = GetItems();
+    if (items == m_pLaidOutItems && (!items || items->GetChangeCount() == m_nLaidOutChanges))
+        return;
+    auto* self = const_cast<CSTKControlGallery*>(this);
+    self->RepositionItems();
+    if (items != m_pLaidOutItems || (items && items->GetChangeCount() != m_nLaidOutChanges)) {
+        self->m_arrRects.clear();
+        self->m_pLaidOutItems = items;
+        self->m_nLaidOutChanges = items ? items->GetChangeCount() : 0;
+    }
+    if (m_nSelected >= GetItemCount())
+        self->m_nSelected = -1;
+}
+
 void CSTKControlGallery::RepositionItems()
 {
     if (!m_pParent || IsShowAsButton())
         return;
+    m_pLaidOutItems = GetItems();
+    m_nLaidOutChanges = m_pLaidOutItems ? m_pLaidOutItems->GetChangeCount() : 0;
     const win::RECT r = GetItemsRect();
     const int count = GetItemCount();
     m_arrRects.assign(static_cast<std::size_t>(count), GALLERYITEM_POSITION{});
@@ -376,6 +399,7 @@ void CSTKControlGallery::Draw(win::CDC* dc)
 
 void CSTKControlGallery::drawItems(win::CDC* dc)
 {
+    syncLayout();
     CSTKGalleryItemCollection* items = GetItems();
     if (!items)
         return;
@@ -404,6 +428,7 @@ void CSTKControlGallery::drawItems(win::CDC* dc)
 
 int CSTKControlGallery::HitTestItem(win::POINT point, win::RECT* rect) const
 {
+    syncLayout();
     if (!GetEnabled() || IsShowAsButton())
         return -1;
     const win::RECT r = GetItemsRect();
@@ -426,6 +451,7 @@ int CSTKControlGallery::HitTestItem(win::POINT point, win::RECT* rect) const
 
 win::RECT CSTKControlGallery::GetItemDrawRect(int index) const
 {
+    syncLayout();
     if (index < 0 || index >= static_cast<int>(m_arrRects.size()))
         return win::RECT{0, 0, 0, 0};
     win::RECT at = galleryOffset(m_arrRects[static_cast<std::size_t>(index)].rcItem, m_nScrollPos);
@@ -702,6 +728,7 @@ win::BOOL CSTKControlGallery::OnHookMouseWheel(int delta)
 
 int CSTKControlGallery::FindNextSelectable(int index, int step) const
 {
+    syncLayout();
     const int count = GetItemCount();
     if (count == 0 || step == 0)
         return -1;
@@ -728,6 +755,7 @@ int CSTKControlGallery::FindNextSelectable(int index, int step) const
 
 int CSTKControlGallery::GetNextInRow(int index, int step) const
 {
+    syncLayout();
     CSTKGalleryItemCollection* items = GetItems();
     const int count = static_cast<int>(m_arrRects.size());
     if (!items || index < 0 || index >= count)
@@ -763,6 +791,7 @@ int CSTKControlGallery::GetNextInRow(int index, int step) const
 
 int CSTKControlGallery::GetNextInColumn(int index, int step) const
 {
+    syncLayout();
     const int count = static_cast<int>(m_arrRects.size());
     if (index < 0 || index >= count)
         return FindNextSelectable(-1, step);
@@ -777,6 +806,7 @@ int CSTKControlGallery::GetNextInColumn(int index, int step) const
 
 int CSTKControlGallery::GetNextPage(int index, int step) const
 {
+    syncLayout();
     const int count = static_cast<int>(m_arrRects.size());
     if (index < 0 || index >= count)
         index = FindNextSelectable(-1, step);
@@ -906,6 +936,7 @@ void CSTKControlGallery::OnScrollTimer()
 
 void CSTKControlGallery::EnsureVisible(int index)
 {
+    syncLayout();
     if (!m_pParent || index < 0 || index >= static_cast<int>(m_arrRects.size()))
         return;
     const win::RECT r = GetItemsRect();
@@ -933,6 +964,7 @@ void CSTKControlGallery::EnsureVisible(int index)
 
 int CSTKControlGallery::ScrollToItem(int index)
 {
+    syncLayout();
     if (index < 0 || index >= static_cast<int>(m_arrRects.size()))
         return -1;
     ScrollTo(m_arrRects[static_cast<std::size_t>(index)].rcItem.top - GetItemsRect().top);

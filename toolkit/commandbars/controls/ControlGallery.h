@@ -101,6 +101,10 @@ public:
     // (FALSE, the size unchanged). A width of 0 fills the row.
     win::BOOL SetItemSize(win::SIZE size);
     static win::BOOL IsValidItemSize(win::SIZE size);
+    // Counts changes of the items and their sizes: a gallery lays itself
+    // out again before it uses items the collection has changed.
+    unsigned GetChangeCount() const { return m_nChanges; }
+    void NotifyChanged() { ++m_nChanges; }
     // Changes of the highlight redraw only the two items affected.
     win::BOOL m_bClipItems = win::TRUE;
     // The target handed to extended tooltips.
@@ -110,6 +114,7 @@ private:
     CSTKGalleryItem* add(int id, const win::CString& caption, win::BOOL label);
     std::vector<CSTKGalleryItem*> m_items;
     win::SIZE m_szItem{20, 20};
+    unsigned m_nChanges = 0;
 };
 
 class CSTKControlGallery : public CSTKControlPopup, public CSTKScrollBase {
@@ -166,7 +171,11 @@ public:
     virtual win::RECT GetBorders() const;
     virtual void OnSelectedItemChanged();
     virtual void UpdateScrollBar();
-    const std::vector<GALLERYITEM_POSITION>& GetPositions() const { return m_arrRects; }
+    const std::vector<GALLERYITEM_POSITION>& GetPositions() const
+    {
+        syncLayout();
+        return m_arrRects;
+    }
 
     win::BOOL IsShowAsButton() const;
     win::BOOL IsSeparatorBelow() const;
@@ -248,6 +257,9 @@ private:
     int scrollWidth() const;
     int visibleHeight() const;
     int clampScroll(int pos) const;
+    // Lays out again when the collection changed since the last layout
+    // (no layout without a parent: the positions are dropped).
+    void syncLayout() const;
 
     int m_nChecked = -1;
     int m_nSelected = -1;
@@ -266,6 +278,8 @@ private:
     win::BOOL m_bPreview = win::FALSE;
     int m_nResizable = 0;
     std::vector<GALLERYITEM_POSITION> m_arrRects;
+    const CSTKGalleryItemCollection* m_pLaidOutItems = nullptr;
+    unsigned m_nLaidOutChanges = 0;
     int m_nResizeMode = 0;
     int m_nMinWidth = 0;
     int m_nMinHeight = 0;

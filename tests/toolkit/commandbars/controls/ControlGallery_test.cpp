@@ -313,3 +313,22 @@ TEST(ControlGallery, ArrowGlyphsNeedSixBySixPixels)
                          Case{{0, 0, 16, 16}, TRUE}})
         EXPECT_EQ(painter->DrawArrowGlyph(&dc, c.rect, FALSE, TRUE, TRUE), c.drawn) << text(c.rect);
 }
+
+TEST(ControlGallery, ItemsChangedUnderTheGalleryAreLaidOutBeforeUse)
+{
+    uitest::Screen screen;
+    GalleryOnBar g("iiiii");
+    g.focus(4);
+    ASSERT_EQ(g.gallery->GetSelectedItem(), 4);
+    // The collection drops its items (freeing them) and gets two new ones.
+    g.items->RemoveAll();
+    g.items->AddItem(10, "Ten");
+    g.items->AddItem(11, "Eleven")->SetSize(SIZE{0, 30});
+    EXPECT_EQ(g.gallery->HitTestItem(POINT{10, 70}), -1);
+    EXPECT_EQ(g.gallery->HitTestItem(POINT{10, 40}), 1);
+    EXPECT_EQ(g.gallery->GetSelectedItem(), -1);
+    EXPECT_EQ(g.gallery->FindNextSelectable(-1, -1), 1);
+    EXPECT_TRUE(sameRect(g.at(1), RECT{0, 30, 100, 60}));
+    CClientDC dc(g.bar);
+    g.gallery->Draw(&dc);
+}
