@@ -11,6 +11,8 @@
 #include "toolkit/commandbars/controls/ControlAction.h"
 #include "toolkit/commandbars/controls/Controls.h"
 #include "toolkit/commandbars/paint/PaintManager.h"
+#include "toolkit/common/tips/ToolInfo.h"
+#include "toolkit/common/tips/ToolTipContext.h"
 
 #include <algorithm>
 #include <cctype>
@@ -636,6 +638,24 @@ win::BOOL CSTKControlGallery::IsFocused() const
                    !m_bHideSelection
                ? win::TRUE
                : win::FALSE;
+}
+
+win::INT_PTR CSTKControlGallery::OnToolHitTest(win::POINT point, void* toolInfo) const
+{
+    CSTKGalleryItemCollection* items = GetItems();
+    if (IsShowAsButton() || !items)
+        return -1;
+    win::RECT rect{0, 0, 0, 0};
+    const int index = HitTestItem(point, &rect);
+    CSTKGalleryItem* item = GetItem(index);
+    auto* info = static_cast<STKToolInfo*>(toolInfo);
+    if (!item || !info)
+        return 0;
+    const auto id = static_cast<win::UINT_PTR>(item->GetTooltipId());
+    CSTKToolTipContext::FillInToolInfoEx(info, m_pParent ? m_pParent->GetSafeHwnd() : nullptr, rect, id,
+                                         item->GetTooltip(), item->GetTooltip(), item->GetDescription(),
+                                         items->m_pToolTipContext);
+    return static_cast<win::INT_PTR>(id);
 }
 
 // ---------------------------------------------------------------------------

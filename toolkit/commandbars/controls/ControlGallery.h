@@ -224,6 +224,9 @@ public:
     void OnMouseMove(win::POINT point) override;
     void OnMouseHover() override;
     win::BOOL OnSetSelected(int selected) override;
+    // The item under the point as a tool (its tooltip id, text and
+    // description); 0 over no item, -1 without items or shown as a button.
+    win::INT_PTR OnToolHitTest(win::POINT point, void* toolInfo) const override;
     int GetCustomizeMinWidth() const override;
     int GetCustomizeMinHeight() const;
     win::BOOL IsCustomizeResizeAllowed() const;

@@ -7,10 +7,12 @@
 #include "support/CommandBarFixture.h"
 #include "toolkit/commandbars/controls/ControlAction.h"
 #include "toolkit/commandbars/hooks/MouseManager.h"
+#include "toolkit/common/tips/ToolInfo.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -331,4 +333,31 @@ TEST(ControlGallery, ItemsChangedUnderTheGalleryAreLaidOutBeforeUse)
     EXPECT_TRUE(sameRect(g.at(1), RECT{0, 30, 100, 60}));
     CClientDC dc(g.bar);
     g.gallery->Draw(&dc);
+}
+
+TEST(ControlGallery, AnItemUnderThePointerIsATool)
+{
+    uitest::Screen screen;
+    GalleryOnBar g("iLi");
+    g.items->GetAt(0)->SetTooltip("First");
+    g.items->GetAt(0)->SetDescription("The first item");
+    g.items->GetAt(2)->SetTooltipId(77);
+    struct Case {
+        POINT at;
+        INT_PTR tool;
+        const char* text;
+    };
+    for (const Case c : {Case{{10, 10}, 1, "First"}, Case{{10, 60}, 77, ""}, Case{{50, 35}, 0, nullptr},
+                         Case{{90, 150}, 0, nullptr}}) {
+        STKToolInfoExtra extra;
+        STKToolInfo info;
+        info.cbSize = STK_TOOLINFO_EX_SIZE;
+        info.extra = &extra;
+        EXPECT_EQ(g.gallery->OnToolHitTest(c.at, &info), c.tool) << c.at.y;
+        if (c.text) {
+            EXPECT_STREQ(info.lpszText ? info.lpszText : "", c.text);
+            EXPECT_EQ(info.hwnd, g.bar->GetSafeHwnd());
+        }
+        std::free(info.lpszText);
+    }
 }
