@@ -39,11 +39,12 @@
 #include "toolkit/commandbars/persist/LayoutFile.h"
 #include "toolkit/commandbars/registerToolkitCommandBars.h"
 #include "toolkit/common/images/ImageManager.h"
-#include "toolkit/controls/color/ColorDialog.h"
 #include "toolkit/common/persist/PropExchange.h"
 #include "toolkit/common/persist/PropExchangeXMLNode.h"
 #include "toolkit/common/registerToolkitCommon.h"
 #include "toolkit/common/resources/ResourceManager.h"
+#include "toolkit/controls/color/ColorDialog.h"
+#include "toolkit/customize/sheet/CustomizeSheet.h"
 #include "toolkit/dockingpane/panes/DockingPane.h"
 #include "toolkit/dockingpane/tabs/TabPaintManager.h"
 #include "world/model/DataModel.h"
@@ -243,7 +244,11 @@ void CMainFrame::registerPaneWindow(int id, PaneWindowFactory factory) {
 }
 
 std::function<void(CMainFrame& frame)>& CMainFrame::customizeHook() {
-    static std::function<void(CMainFrame&)> hook;
+    // The customise sheet over the frame's bars, its Commands page filled
+    // from the studio's menu.
+    static std::function<void(CMainFrame&)> hook = [](CMainFrame& frame) {
+        STKRunCustomizeSheet(frame.GetCommandBars(), &frame, kMainMenu);
+    };
     return hook;
 }
 

@@ -66,5 +66,6 @@ void runMdiTabs(const Options& options);
 void runDockDrag(const Options& options);
 void runDockLayout(const Options& options);
 void runCustomize(const Options& options);
+void runGallery(const Options& options);
 
 }  // namespace uibench

@@ -33,6 +33,7 @@ const uibench::Case kCases[] = {
     {"docklayout", "save a 50-pane docking layout as XML and load it back through the manager", uibench::runDockLayout},
     {"customize", "open the customise sheet over 1,000 commands in 30 categories; one drag step over a tool bar",
      uibench::runCustomize},
+    {"gallery", "lay out a 5,000-item gallery; one wheel step with its repaint", uibench::runGallery},
 };
 
 std::string usage() {

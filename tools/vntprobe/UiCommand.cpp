@@ -45,6 +45,7 @@
 #include "ToolBarsScene.h"
 #include "BarLookScene.h"
 #include "CustomizeScene.h"
+#include "GalleryScene.h"
 #include "BarControlsScene.h"
 
 #include "platform/diagnostics/DiagnosticsChannel.h"
@@ -163,7 +164,7 @@ void showFor(win::HWND frame, double seconds)
 // Every scene, in the order the usage names them.
 const char* const kScenes[] = {"hello", "resources", "mfc-frame", "edit-list", "colors", "mdi", "icons", "paint",
                               "controls", "popup", "toolbars", "frame", "dialog", "report-data", "classic", "tree", "report", "tabs", "sheet", "print", "colour-tree", "tab-shapes",
-                              "commdlg", "report-edit", "bar-controls", "grid", "dock", "bar-look", "mdi-tabs", "report-print", "customize", "dock-float"};
+                              "commdlg", "report-edit", "bar-controls", "grid", "dock", "bar-look", "mdi-tabs", "report-print", "customize", "dock-float", "gallery"};
 
 std::string sceneList()
 {
@@ -212,6 +213,9 @@ const HeadlessScene kHeadlessScenes[] = {
     {"report-print", [](const std::string& pdf, Facts* f, win::PixelBuffer* p) { return runReportPrintScene(pdf, f, p); }},
     {"customize", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runCustomizeScene(f, p); }},
     {"dock-float", [](const std::string& save, Facts* f, win::PixelBuffer* p) { return runDockFloatScene(save, f, p); }},
+    {"gallery", [](const std::string& theme, Facts* f, win::PixelBuffer* p) {
+         return runGalleryScene(theme.empty() ? 0 : std::stoi(theme), f, p);
+     }},
 };
 
 // The headless scenes whose picture --x11 shows in a window of its own.
@@ -221,7 +225,7 @@ bool shownOnX11(const std::string& scene)
            scene == "tree" || scene == "report" || scene == "tabs" ||
            scene == "colour-tree" || scene == "tab-shapes" || scene == "report-edit" ||
            scene == "bar-controls" || scene == "grid" || scene == "dock" || scene == "dock-float" || scene == "bar-look" || scene == "mdi-tabs" ||
-           scene == "customize";
+           scene == "customize" || scene == "gallery";
 }
 
 // Offers the diagnostics channel; without one the X screen goes and false
@@ -309,7 +313,7 @@ int runScene(const std::vector<std::string>& args);
 
 const char kUiUsage[] =
     "ui (hello | resources | mfc-frame | edit-list | colors | mdi | icons | paint | controls | popup | toolbars | "
-    "frame | dialog | report-data | classic | tree | report | tabs | sheet | print | colour-tree | tab-shapes | commdlg | report-edit | bar-controls | grid | dock | bar-look | mdi-tabs | report-print | customize | dock-float) [--x11 [--seconds S] [--diagnostics]] [--png FILE] [--probe X,Y]... [--save FILE] [--pdf FILE] [--image-set DIR] [--height H] [--theme N]";
+    "frame | dialog | report-data | classic | tree | report | tabs | sheet | print | colour-tree | tab-shapes | commdlg | report-edit | bar-controls | grid | dock | bar-look | mdi-tabs | report-print | customize | dock-float | gallery) [--x11 [--seconds S] [--diagnostics]] [--png FILE] [--probe X,Y]... [--save FILE] [--pdf FILE] [--image-set DIR] [--height H] [--theme N]";
 
 // A bad command line (status 2) also shows the usage.
 int runUi(const std::vector<std::string>& args)
@@ -340,6 +344,8 @@ int runScene(const std::vector<std::string>& args)
             save = args[++i];
         } else if (args[i] == "--pdf" && i + 1 < args.size() && (args[0] == "print" || args[0] == "report-print")) {
             save = args[++i];  // the print scene's output file
+        } else if (args[i] == "--image-set" && i + 1 < args.size() && args[0] == "gallery") {
+            setGallerySceneImageSet(args[++i]);  // the theme image set's folder
         } else if (args[i] == "--image-set" && i + 1 < args.size() && args[0] == "tab-shapes") {
             save = args[++i];  // the theme image set's folder
         } else if (args[i] == "--theme" && i + 1 < args.size() && args[0] == "dock") {
@@ -358,7 +364,7 @@ int runScene(const std::vector<std::string>& args)
                 std::cerr << "vntprobe ui: --height takes 120 to 2000, not '" << save << "'\n";
                 return 2;
             }
-        } else if (args[i] == "--theme" && i + 1 < args.size() && args[0] == "bar-look") {
+        } else if (args[i] == "--theme" && i + 1 < args.size() && (args[0] == "bar-look" || args[0] == "gallery")) {
             // The command bars' theme number, 0 to 7.
             const std::string& theme = args[++i];
             if (theme.size() != 1 || theme[0] < '0' || theme[0] > '7') {

@@ -2,6 +2,7 @@
 
 #include "toolkit/commandbars/bars/CommandBars.h"
 #include "toolkit/commandbars/controls/Control.h"
+#include "toolkit/commandbars/controls/ControlGallery.h"
 #include "toolkit/common/resources/ResourceManager.h"
 
 #include <algorithm>
@@ -16,7 +17,20 @@ constexpr int kMaxActionId = 0xFFFFFFE;
 
 CSTKControlAction::CSTKControlAction(CSTKControlActions* owner) : m_pOwner(owner) {}
 
-CSTKControlAction::~CSTKControlAction() { RemoveAllControls(); }
+CSTKControlAction::~CSTKControlAction()
+{
+    RemoveAllControls();
+    SetGalleryItems(nullptr);
+}
+
+void CSTKControlAction::SetGalleryItems(CSTKGalleryItemCollection* items)
+{
+    if (items)
+        items->InternalAddRef();
+    if (m_pGalleryItems)
+        m_pGalleryItems->InternalRelease();
+    m_pGalleryItems = items;
+}
 
 CSTKCommandBars* CSTKControlAction::GetCommandBars() const
 {

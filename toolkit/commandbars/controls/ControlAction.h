@@ -78,6 +78,11 @@ public:
 
     CSTKCommandBars* GetCommandBars() const;
 
+    // The gallery items of the command, shared by its galleries (the
+    // action holds a reference; null: none).
+    class CSTKGalleryItemCollection* GetGalleryItems() const { return m_pGalleryItems; }
+    void SetGalleryItems(class CSTKGalleryItemCollection* items);
+
 private:
     CSTKControlActions* m_pOwner;
     int m_nId = 0;
@@ -93,6 +98,7 @@ private:
     win::CString m_strShortcutText;
     win::CString m_strKeyboardTip;
     std::vector<CSTKControl*> m_arrControls;
+    class CSTKGalleryItemCollection* m_pGalleryItems = nullptr;
 };
 
 class CSTKControlActions : public win::CCmdTarget {

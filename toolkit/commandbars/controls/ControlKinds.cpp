@@ -9,6 +9,5 @@ IMPLEMENT_DYNCREATE(CSTKControlLabel, CSTKControl)
 IMPLEMENT_DYNCREATE(CSTKControlCheckBox, CSTKControlButton)
 IMPLEMENT_DYNCREATE(CSTKControlRadioButton, CSTKControlButton)
 IMPLEMENT_DYNCREATE(CSTKControlEdit, CSTKControl)
-IMPLEMENT_DYNCREATE(CSTKControlGallery, CSTKControl)
 
 }  // namespace VNT

@@ -11,6 +11,7 @@
 #include "toolkit/commandbars/controls/ControlCustom.h"
 #include "toolkit/commandbars/controls/ControlPopup.h"
 #include "toolkit/commandbars/controls/ControlComboBox.h"
+#include "toolkit/commandbars/controls/ControlGallery.h"
 
 namespace VNT {
 
@@ -157,29 +158,6 @@ protected:
     win::BOOL m_bSpinButtons = win::FALSE;
     win::HWND m_hwndFocusBack = nullptr;
     int m_nPlacements = 0;
-};
-
-class CSTKControlGallery : public CSTKControl {
-    DECLARE_DYNCREATE(CSTKControlGallery)
-public:
-    CSTKControlGallery() { m_controlType = stkControlGallery; }
-
-    // How a popup holding the gallery may be resized: 0 not, bit 0x1 the
-    // width, bit 0x2 the height; never below the minimum size.
-    int GetResizeMode() const { return m_nResizeMode; }
-    void SetResizeMode(int mode) { m_nResizeMode = mode; }
-    int GetMinWidth() const { return m_nMinWidth; }
-    int GetMinHeight() const { return m_nMinHeight; }
-    void SetMinSize(int width, int height)
-    {
-        m_nMinWidth = width;
-        m_nMinHeight = height;
-    }
-
-private:
-    int m_nResizeMode = 0;
-    int m_nMinWidth = 0;
-    int m_nMinHeight = 0;
 };
 
 }  // namespace VNT

@@ -160,7 +160,9 @@ CSTKControl* CSTKControls::Add(int type, int id, const win::CString& parameter, 
         // A combo box brings its own list.
         if (CSTKCommandBar* list = combo->GetCommandBar())
             list->SetCommandBars(GetCommandBars());
-    } else if (auto* popup = dynamic_cast<CSTKControlPopup*>(control)) {
+    } else if (auto* popup = dynamic_cast<CSTKControlPopup*>(control);
+               popup && !dynamic_cast<CSTKControlGallery*>(control)) {
+        // A gallery gets a popup of its own only when one is given it.
         CSTKCommandBar* bar = nullptr;
         if (id <= 0) {
             bar = newPopupBar();

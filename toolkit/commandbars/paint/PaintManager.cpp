@@ -1,6 +1,8 @@
 #include "toolkit/commandbars/paint/PaintManager.h"
 
 #include "toolkit/commandbars/paint/ClassicTheme.h"
+#include "toolkit/commandbars/paint/NativeXPTheme.h"
+#include "toolkit/commandbars/paint/Office2007Theme.h"
 #include "toolkit/commandbars/paint/Office2003Theme.h"
 #include "toolkit/commandbars/paint/OfficeTheme.h"
 #include "toolkit/common/system/SystemLibraries.h"
@@ -64,6 +66,10 @@ void CSTKControlGalleryPaintManager::loadScrollMetrics()
 void CSTKControlGalleryPaintManager::RefreshMetrics()
 {
     loadScrollMetrics();
+    m_nScrollUpHeight = 19;
+    m_nScrollDownHeight = 19;
+    m_nScrollButtonWidth = 16;
+    m_themeScrollBar.OpenThemeData(nullptr, "SCROLLBAR");
     m_clrBack = m_pPaintManager->GetColor(5);
     m_clrBorder = m_pPaintManager->GetColor(16);
 }
@@ -90,8 +96,14 @@ CSTKPaintManager* CSTKPaintManager::CreateTheme(int theme)
     case 2:
         paintManager = new STKPaintThemes::CSTKOffice2003Theme;
         break;
+    case 3:
+        paintManager = new STKPaintThemes::CSTKNativeXPTheme;
+        break;
     case 4:
         paintManager = new STKPaintThemes::CSTKWhidbeyTheme;
+        break;
+    case 5:
+        paintManager = new STKPaintThemes::CSTKOffice2007Theme;
         break;
     default:
         paintManager = new STKPaintThemes::CSTKDefaultTheme;

@@ -49,6 +49,28 @@ public:
     int m_cyVScroll = 0;
     int m_cxVScroll = 0;
 
+    // The parts of a gallery that are not items: a label row, the
+    // background with border and separator, the standard scroll bar of a
+    // gallery in a popup and the three buttons of one in a bar.
+    virtual void DrawLabel(win::CDC* dc, class CSTKGalleryItem* item, const win::RECT& rect);
+    virtual void FillControl(win::CDC* dc, class CSTKControlGallery* gallery, const win::RECT& rect);
+    virtual void DrawScrollBar(win::CDC* dc, class CSTKControlGallery* gallery);
+    virtual void DrawPopupScrollBar(win::CDC* dc, class CSTKControlGallery* gallery);
+    // A symbol-font arrow centred in the rectangle; nothing below 6 x 6.
+    // TRUE when a glyph was drawn.
+    win::BOOL DrawArrowGlyph(win::CDC* dc, const win::RECT& rect, win::BOOL horizontal, win::BOOL toStart,
+                             win::BOOL enabled);
+    // The heights of a bar gallery's up and down buttons and the width of
+    // their strip.
+    int m_nScrollUpHeight = 19;
+    int m_nScrollDownHeight = 19;
+    int m_nScrollButtonWidth = 16;
+    CSTKWinThemeWrapper m_themeScrollBar;
+
+protected:
+    // The line under a label row.
+    virtual win::COLORREF GetLabelLineColor() const;
+
 private:
     void loadScrollMetrics();
 };
@@ -202,6 +224,7 @@ public:
     // Bars docked left or right (positions 2 and 3) use the vertical fonts.
     win::CFont* GetControlFont(int barPosition, win::BOOL bold);
     win::CFont& GetRegularFont() { return m_fontRegular; }
+    win::CFont& GetRegularBoldFont() { return m_fontRegularBold; }
     win::CFont& GetVerticalFont() { return m_fontVert; }
     // The small caption font (the regular font when it was not made).
     win::CFont* GetSmCaptionFont()
@@ -248,6 +271,7 @@ public:
     // a fill (index -1: none) framed in a second entry when it differs
     // and is not -1; one-pixel strips.
     void Draw3dRectIndexed(win::CDC* dc, const win::RECT& rect, int topLeft, int bottomRight);
+    static void Draw3dRectColors(win::CDC* dc, const win::RECT& rect, win::COLORREF topLeft, win::COLORREF bottomRight);
     void FillAndFrameRect(win::CDC* dc, const win::RECT& rect, int fill, int frame);
     static void HorizontalLine(win::CDC* dc, int x0, int y, int x1, win::COLORREF color);
     static void VerticalLine(win::CDC* dc, int x, int y0, int y1, win::COLORREF color);

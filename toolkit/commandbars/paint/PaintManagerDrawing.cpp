@@ -271,7 +271,11 @@ void CSTKPaintManager::VerticalLine(win::CDC* dc, int x, int y0, int y1, win::CO
 
 void CSTKPaintManager::Draw3dRectIndexed(win::CDC* dc, const win::RECT& r, int topLeft, int bottomRight)
 {
-    const win::COLORREF light = GetColor(topLeft), dark = GetColor(bottomRight);
+    Draw3dRectColors(dc, r, GetColor(topLeft), GetColor(bottomRight));
+}
+
+void CSTKPaintManager::Draw3dRectColors(win::CDC* dc, const win::RECT& r, win::COLORREF light, win::COLORREF dark)
+{
     HorizontalLine(dc, r.left, r.top, r.right - 1, light);
     VerticalLine(dc, r.left, r.top, r.bottom - 1, light);
     HorizontalLine(dc, r.left, r.bottom - 1, r.right, dark);

@@ -54,7 +54,8 @@ constexpr std::size_t kMaxTemplateIds = 1024;
 // The type the control's class stands for; popups take their three kinds.
 bool typeFitsClass(const CSTKControl* control, int type)
 {
-    if (dynamic_cast<const CSTKControlPopup*>(control) && !dynamic_cast<const CSTKControlComboBox*>(control))
+    if (dynamic_cast<const CSTKControlPopup*>(control) && !dynamic_cast<const CSTKControlComboBox*>(control) &&
+        !dynamic_cast<const CSTKControlGallery*>(control))
         return STKInRange(type, stkControlPopup, stkControlSplitButtonPopup);
     win::CObject* fresh = control->GetRuntimeClass()->CreateObject();
     const auto* blank = dynamic_cast<const CSTKControl*>(fresh);
@@ -187,6 +188,32 @@ BOOL exchangeComboBox(CSTKPropExchange* px, CSTKControlComboBox* combo, int sche
     return TRUE;
 }
 
+// The gallery's settings after its popup keys.
+BOOL exchangeGallery(CSTKPropExchange* px, CSTKControlGallery* gallery, int schema)
+{
+    BOOL labels = gallery->GetShowLabels();
+    BOOL borders = gallery->GetShowBorders();
+    BOOL scrollBar = gallery->GetShowScrollBar();
+    win::RECT margin = gallery->GetMargin();
+    PX_Bool(px, "ShowLabels", labels, TRUE);
+    PX_Bool(px, "ShowBorders", borders, TRUE);
+    PX_Bool(px, "ShowScrollBar", scrollBar, TRUE);
+    PX_Rect(px, "GalleryMargin", margin, win::RECT{0, 0, 0, 0});
+    int resizable = gallery->GetResizable();
+    if (schema > 23)
+        PX_Int(px, "Resizable", resizable, 0);
+    // A margin wider than a control can be is not taken.
+    if (!STKInRange(margin.left, 0, kMaxControlExtent) || !STKInRange(margin.top, 0, kMaxControlExtent) ||
+        !STKInRange(margin.right, 0, kMaxControlExtent) || !STKInRange(margin.bottom, 0, kMaxControlExtent))
+        return FALSE;
+    gallery->ShowLabels(labels);
+    gallery->ShowBorders(borders);
+    gallery->ShowScrollBar(scrollBar);
+    gallery->SetMargin(margin);
+    gallery->SetResizable(resizable);
+    return TRUE;
+}
+
 BOOL exchangeClassKeys(CSTKPropExchange* px, CSTKControl* control, int schema, STKLayoutLoadState* state)
 {
     const BOOL loading = px->IsLoading();
@@ -211,6 +238,8 @@ BOOL exchangeClassKeys(CSTKPropExchange* px, CSTKControl* control, int schema, S
             if (loading)
                 control->SetStyle(style);
         }
+        if (auto* gallery = dynamic_cast<CSTKControlGallery*>(control))
+            return exchangeGallery(px, gallery, schema);
         return TRUE;
     }
     if (auto* edit = dynamic_cast<CSTKControlEdit*>(control)) {
@@ -276,23 +305,6 @@ BOOL exchangeClassKeys(CSTKPropExchange* px, CSTKControl* control, int schema, S
                 return FALSE;
             if (schema < 18)
                 control->SetStyle(style);
-        }
-        return TRUE;
-    }
-    if (dynamic_cast<CSTKControlGallery*>(control)) {
-        int barId = 0;
-        PX_Int(px, "CommandBarId", barId, 0);
-        BOOL labels = TRUE;
-        BOOL borders = TRUE;
-        BOOL scrollBar = TRUE;
-        win::RECT margin{0, 0, 0, 0};
-        PX_Bool(px, "ShowLabels", labels, TRUE);
-        PX_Bool(px, "ShowBorders", borders, TRUE);
-        PX_Bool(px, "ShowScrollBar", scrollBar, TRUE);
-        PX_Rect(px, "GalleryMargin", margin, win::RECT{0, 0, 0, 0});
-        if (schema > 23) {
-            int resizable = 0;
-            PX_Int(px, "Resizable", resizable, 0);
         }
         return TRUE;
     }

@@ -225,3 +225,29 @@ TEST(ControlExchange, ColourControlsComeBackWithTheirClassAndColour)
     EXPECT_EQ(loaded->GetColor(), RGB(1, 2, 3));
     EXPECT_NE(dynamic_cast<CSTKControlColorSelector*>(back.GetAt(1)), nullptr);
 }
+
+TEST(ControlExchange, GallerySettingsComeBackAndAMissingBordersKeyMeansBorders)
+{
+    registerToolkitCommandBars();
+    CSTKControls list;
+    auto* gallery = static_cast<CSTKControlGallery*>(list.Add(stkControlGallery, 410));
+    gallery->ShowLabels(FALSE);
+    gallery->ShowScrollBar(FALSE);
+    gallery->ShowBorders(TRUE);
+    gallery->SetMargin(RECT{1, 2, 3, 4});
+    gallery->SetResizable(1);
+    list.Add(stkControlGallery, 411);
+    CSTKControls back;
+    ASSERT_TRUE(read(written(&list), &back));
+    ASSERT_EQ(back.GetCount(), 2);
+    auto* loaded = dynamic_cast<CSTKControlGallery*>(back.GetAt(0));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_FALSE(loaded->GetShowLabels());
+    EXPECT_FALSE(loaded->GetShowScrollBar());
+    EXPECT_TRUE(loaded->GetShowBorders());
+    EXPECT_EQ(loaded->GetMargin().left, 1);
+    EXPECT_EQ(loaded->GetMargin().bottom, 4);
+    EXPECT_EQ(loaded->GetResizable(), 1);
+    // Saved without borders, the key is written; a new gallery has none.
+    EXPECT_FALSE(static_cast<CSTKControlGallery*>(back.GetAt(1))->GetShowBorders());
+}

@@ -1,0 +1,125 @@
+// The styled look: without a visual style (always on this system) it
+// draws tool bars, their controls and an open menu pixel for pixel as the
+// classic look; with a stand-in style and menus not flat, the popup
+// selection is filled in the highlight colour and framed in it.
+#include "toolkit/commandbars/paint/NativeXPTheme.h"
+
+#include "platform/gdi/objects/SysColors.h"
+#include "platform/mfc/window/CDC.h"
+#include "platform/window/SystemTables.h"
+#include "support/CommandBarFixture.h"
+#include "toolkit/commandbars/bars/PopupBar.h"
+#include "toolkit/commandbars/hooks/MouseManager.h"
+#include "toolkit/common/FakeLibraries.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+using namespace win;
+using namespace VNT;
+using namespace bartest;
+
+namespace {
+
+// A tool bar of every kind of control the look draws, with a menu open
+// and its second item hot; the screen's pixels under the theme.
+PixelBuffer drawnUnderTheme(int theme)
+{
+    uitest::Screen screen(SIZE{640, 400});
+    CSTKPaintManager::SetTheme(theme);
+    PixelBuffer pixels;
+    {
+        BarOnSite frame(stkControlButton, 300, "Go");
+        CSTKControls* controls = frame.bar->GetControls();
+        controls->Add(stkControlButton, 301)->SetCaption("Checked");
+        controls->GetAt(1)->SetChecked(TRUE);
+        CSTKControl* disabled = controls->Add(stkControlButton, 302);
+        disabled->SetCaption("Off");
+        disabled->SetEnabled(FALSE);
+        disabled->SetBeginGroup(TRUE);
+        addPopup(frame.bar, "Split", makeMenu(&frame.bars, 2, 1100), stkControlSplitButtonPopup);
+        auto* edit = static_cast<CSTKControlEdit*>(controls->Add(stkControlEdit, 303));
+        edit->SetWidth(90);
+        edit->ShowSpinButtons(TRUE);
+        controls->Add(stkControlComboBox, 304)->SetWidth(90);
+        CSTKControlPopup* menu = addPopup(frame.bar, "Menu", makeMenu(&frame.bars, 4, 1200));
+        frame.layout();
+        screen.run();
+        frame.bar->SetTrackingMode(1, FALSE, TRUE);
+        menu->OnSetPopup(TRUE);
+        screen.run();
+        menu->GetCommandBar()->SetSelected(1, 1);
+        screen.run();
+        pixels = screen.screen();
+        CSTKMouseManager::Instance().SendTrackLostAll();
+    }
+    CSTKPaintManager::Done();
+    return pixels;
+}
+
+int drawnBackgrounds = 0;
+HTHEME nxpOpen(HWND, const char*) { return reinterpret_cast<HTHEME>(static_cast<std::uintptr_t>(1)); }
+BOOL nxpThemed() { return TRUE; }
+HRESULT nxpDraw(HTHEME, HDC, int, int, const RECT*, const RECT*)
+{
+    ++drawnBackgrounds;
+    return 0;
+}
+
+}  // namespace
+
+TEST(NativeXPTheme, WithoutAVisualStyleEveryPixelIsTheClassicLooks)
+{
+    const PixelBuffer classic = drawnUnderTheme(0);
+    const PixelBuffer styled = drawnUnderTheme(3);
+    ASSERT_EQ(classic.width(), styled.width());
+    ASSERT_EQ(classic.height(), styled.height());
+    int differing = 0;
+    int firstX = -1, firstY = -1;
+    for (int y = 0; y < classic.height(); ++y)
+        for (int x = 0; x < classic.width(); ++x)
+            if (classic.pixel(x, y) != styled.pixel(x, y) && differing++ == 0) {
+                firstX = x;
+                firstY = y;
+            }
+    EXPECT_EQ(differing, 0) << "first at " << firstX << "," << firstY;
+}
+
+TEST(NativeXPTheme, WithAStyleAndMenusNotFlatThePopupSelectionIsTheHighlight)
+{
+    uitest::Screen screen(SIZE{320, 200});
+    BOOL flatBefore = FALSE;
+    SystemParametersInfo(SPI_GETFLATMENU, 0, &flatBefore, 0);
+    SystemParametersInfo(SPI_SETFLATMENU, 0, nullptr, 0);
+    tk::FakeLibraries fake;
+    fake.add("uxtheme.dll", "OpenThemeData", &nxpOpen);
+    fake.add("uxtheme.dll", "IsAppThemed", &nxpThemed);
+    fake.add("uxtheme.dll", "DrawThemeBackground", &nxpDraw);
+    fake.add("uxtheme.dll");
+    {
+        STKPaintThemes::CSTKNativeXPTheme theme;
+        theme.RefreshMetrics();
+        ASSERT_TRUE(theme.IsThemed());
+        EXPECT_FALSE(theme.IsFlatMenus());
+        EXPECT_EQ(theme.GetColor(29), GetSysColor(COLOR_HIGHLIGHT));
+
+        BarOnSite frame;
+        CClientDC dc(frame.bar);
+        const RECT item{10, 10, 60, 30};
+        dc.FillSolidRect(&item, RGB(1, 2, 3));
+        theme.DrawRectangle(&dc, item, TRUE, FALSE, TRUE, FALSE, FALSE, stkBarTypePopup, stkBarPopup);
+        EXPECT_EQ(dc.GetPixel(30, 20), GetSysColor(COLOR_HIGHLIGHT));
+        EXPECT_EQ(dc.GetPixel(10, 10), GetSysColor(COLOR_HIGHLIGHT));
+        // An unselected popup item draws nothing; a tool-bar button is the
+        // style's part.
+        dc.FillSolidRect(&item, RGB(1, 2, 3));
+        theme.DrawRectangle(&dc, item, FALSE, FALSE, TRUE, FALSE, FALSE, stkBarTypePopup, stkBarPopup);
+        EXPECT_EQ(dc.GetPixel(30, 20), RGB(1, 2, 3));
+        drawnBackgrounds = 0;
+        theme.DrawRectangle(&dc, item, TRUE, FALSE, TRUE, FALSE, FALSE, stkBarTypeNormal, stkBarTop);
+        EXPECT_EQ(drawnBackgrounds, 1);
+        EXPECT_EQ(dc.GetPixel(30, 20), RGB(1, 2, 3));
+    }
+    SystemParametersInfo(SPI_SETFLATMENU, 0, flatBefore ? &flatBefore : nullptr, 0);
+}

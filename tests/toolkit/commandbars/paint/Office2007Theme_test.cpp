@@ -1,0 +1,237 @@
+// The 2007 look: caption heights and font from the system metrics, the
+// 2003 colours kept while no image set is bound, the set's colours taken
+// when one is, the menu bar's plain text colour, and the gallery painter's
+// taller up button.
+#include "toolkit/commandbars/paint/Office2007Theme.h"
+
+#include "platform/gdi/objects/Objects.h"
+#include "platform/window/SystemTables.h"
+#include "support/CommandBarFixture.h"
+#include "toolkit/commandbars/controls/ControlAction.h"
+#include "toolkit/commandbars/controls/ControlGallery.h"
+#include "toolkit/common/ImageSetArt.h"
+#include "toolkit/common/theme/Office2007Images.h"
+
+#include <gtest/gtest.h>
+
+using namespace win;
+using namespace VNT;
+
+namespace {
+
+class Office2007ThemeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved.cbSize = sizeof saved;
+        SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof saved, &saved, 0);
+    }
+    void TearDown() override
+    {
+        SystemParametersInfo(SPI_SETNONCLIENTMETRICS, sizeof saved, &saved, 0);
+        CSTKOffice2007Images::Instance().SetHandle(nullptr);
+        CSTKPaintManager::Done();
+    }
+    uitest::Screen screen;
+    NONCLIENTMETRICS saved;
+};
+
+}  // namespace
+
+TEST_F(Office2007ThemeTest, CaptionHeightsAndFontFollowTheSystemCaption)
+{
+    struct Case {
+        int captionMetric;  // SM_CYCAPTION
+        LONG fontHeight;
+        int frame;
+        int ribbon;
+        LONG expectedFont;
+    };
+    for (const Case c : {Case{18, -9, 18, 19, -11}, Case{15, -12, 17, 18, -12}, Case{24, -1, 24, 25, -11},
+                         Case{20, 13, 20, 21, 13}}) {
+        NONCLIENTMETRICS metrics = saved;
+        metrics.iCaptionHeight = c.captionMetric - 1;
+        metrics.lfCaptionFont.lfHeight = c.fontHeight;
+        ASSERT_TRUE(SystemParametersInfo(SPI_SETNONCLIENTMETRICS, sizeof metrics, &metrics, 0));
+        ASSERT_EQ(GetSystemMetrics(SM_CYCAPTION), c.captionMetric);
+        STKPaintThemes::CSTKOffice2007Theme theme;
+        theme.RefreshMetrics();
+        EXPECT_EQ(theme.GetFrameCaptionHeight(), c.frame) << c.captionMetric;
+        EXPECT_EQ(theme.GetRibbonCaptionHeight(), c.ribbon) << c.captionMetric;
+        LOGFONT font;
+        ASSERT_GT(GetObject(static_cast<HFONT>(theme.GetCaptionFont()), sizeof font, &font), 0);
+        EXPECT_EQ(font.lfHeight, c.expectedFont) << c.fontHeight;
+        EXPECT_EQ(font.lfWeight, 400);
+    }
+}
+
+TEST_F(Office2007ThemeTest, WithoutAnImageSetTheColoursAreThe2003Looks)
+{
+    CSTKOffice2007Images::Instance().SetHandle(nullptr);
+    STKPaintThemes::CSTKOffice2003Theme older;
+    older.RefreshMetrics();
+    STKPaintThemes::CSTKOffice2007Theme theme;
+    theme.RefreshMetrics();
+    EXPECT_FALSE(theme.HasImageColors());
+    for (int i = 0; i < 63; ++i)
+        EXPECT_EQ(theme.GetColor(i), older.GetColor(i)) << "colour " << i;
+    // The menu bar's plain text and a hot item's text are the 2003 look's.
+    EXPECT_EQ(theme.GetRectangleTextColor(FALSE, FALSE, TRUE, FALSE, FALSE, stkBarTypeMenuBar, stkBarTop),
+              older.GetRectangleTextColor(FALSE, FALSE, TRUE, FALSE, FALSE, stkBarTypeMenuBar, stkBarTop));
+    EXPECT_EQ(theme.GetRectangleTextColor(TRUE, FALSE, TRUE, FALSE, FALSE, stkBarTypeMenuBar, stkBarTop),
+              older.GetRectangleTextColor(TRUE, FALSE, TRUE, FALSE, FALSE, stkBarTypeMenuBar, stkBarTop));
+}
+
+TEST_F(Office2007ThemeTest, TheTestSetsColoursReplaceThe2003Values)
+{
+    ASSERT_TRUE(CSTKOffice2007Images::Instance().SetHandle(imagesetart::registerModule("theme2007-imageset")));
+    STKPaintThemes::CSTKOffice2007Theme theme;
+    theme.RefreshMetrics();
+    EXPECT_TRUE(theme.HasImageColors());
+    struct Case {
+        int index;
+        COLORREF expected;
+    };
+    for (const Case c : {Case{51, RGB(200, 220, 240)}, Case{36, RGB(255, 200, 120)}, Case{31, RGB(255, 230, 160)},
+                         Case{54, RGB(101, 147, 207)}, Case{41, RGB(246, 246, 246)}, Case{44, RGB(0, 0, 0)},
+                         Case{35, RGB(141, 141, 141)}})
+        EXPECT_EQ(theme.GetColor(c.index), c.expected) << "colour " << c.index;
+}
+
+TEST_F(Office2007ThemeTest, TheGalleryButtonsOfTheLookAre21And19High)
+{
+    struct Case {
+        int theme;
+        std::vector<int> heights;
+    };
+    for (const Case& c : {Case{0, {19, 19, 22}}, Case{5, {21, 19, 20}}}) {
+        CSTKPaintManager::SetTheme(c.theme);
+        bartest::BarOnSite frame;
+        CSTKControlAction action;
+        action.SetID(600);
+        auto* gallery =
+            static_cast<CSTKControlGallery*>(frame.bar->GetControls()->Add(stkControlGallery, 600));
+        gallery->SetGalleryAction(&action);
+        auto* items = new CSTKGalleryItemCollection;
+        for (int i = 0; i < 8; ++i)
+            items->AddItem(i + 1, "x");
+        gallery->SetItems(items);
+        items->InternalRelease();
+        gallery->SetCommandBar(bartest::makeMenu(&frame.bars, 1));
+        gallery->SetRect(RECT{0, 0, 100, 60});
+        RECT strip{};
+        gallery->GetScrollBarRect(&strip);
+        std::vector<int> heights;
+        int last = -1;
+        for (int y = strip.top; y < strip.bottom; ++y) {
+            const int part = gallery->HitTest(strip.left + 2, y);
+            if (part != last)
+                heights.push_back(0);
+            ++heights.back();
+            last = part;
+        }
+        EXPECT_EQ(heights, c.heights) << "theme " << c.theme;
+        gallery->SetGalleryAction(nullptr);
+    }
+}
+
+TEST_F(Office2007ThemeTest, TheFrameShapeCutsTheTopCornersAndTheBottomOnesOverAStatusBar)
+{
+    STKPaintThemes::CSTKOffice2007Theme theme;
+    struct Case {
+        int border;
+        int statusBar;
+        bool bottomCut;
+    };
+    for (const Case c : {Case{4, 0, false}, Case{4, 22, true}, Case{3, 22, false}}) {
+        STKPaintThemes::STKFrameSkinInfo frame;
+        frame.borderWidth = c.border;
+        frame.statusBarHeight = c.statusBar;
+        const HRGN region = theme.CalcFrameRegion(frame, 100, 80);
+        ASSERT_NE(region, nullptr);
+        struct Point {
+            int x, y;
+            bool inside;
+        };
+        for (const Point p : {Point{0, 0, false}, Point{3, 0, false}, Point{4, 0, true}, Point{95, 0, true},
+                              Point{96, 0, false}, Point{1, 1, false}, Point{2, 1, true}, Point{0, 3, false},
+                              Point{1, 3, true}, Point{0, 4, true}, Point{50, 40, true}})
+            EXPECT_EQ(PtInRegion(region, p.x, p.y) != FALSE, p.inside) << p.x << "," << p.y;
+        EXPECT_EQ(PtInRegion(region, 0, 79) == FALSE, c.bottomCut) << c.border << " " << c.statusBar;
+        EXPECT_EQ(PtInRegion(region, 3, 79) == FALSE, c.bottomCut);
+        EXPECT_TRUE(PtInRegion(region, 4, 79));
+        DeleteObject(region);
+    }
+    bartest::Site site;
+    ASSERT_TRUE(site.make(RECT{0, 0, 100, 80}));
+    SetWindowLongPtr(site.GetSafeHwnd(), GWL_STYLE,
+                     static_cast<LONG_PTR>(GetWindowLongPtr(site.GetSafeHwnd(), GWL_STYLE) | WS_MAXIMIZE));
+    STKPaintThemes::STKFrameSkinInfo maximized;
+    maximized.hwnd = site.GetSafeHwnd();
+    EXPECT_EQ(theme.CalcFrameRegion(maximized, 100, 80), nullptr);
+    site.DestroyWindow();
+}
+
+TEST_F(Office2007ThemeTest, CaptionButtonGlyphsComeInThreeSizes)
+{
+    struct Case {
+        int id;
+        int width;
+        const char* name;
+    };
+    for (const Case c : {Case{0xF060, 14, "FRAMECAPTIONCLOSE13"}, Case{0xF060, 16, "FRAMECAPTIONCLOSE17"},
+                         Case{0xF020, 26, "FRAMECAPTIONMINIMIZE17"}, Case{0xF030, 27, "FRAMECAPTIONMAXIMIZE23"},
+                         Case{0xF120, 27, "FRAMECAPTIONRESTORE23"}})
+        EXPECT_EQ(STKPaintThemes::CSTKOffice2007Theme::FrameCaptionGlyphName(c.id, c.width), c.name) << c.width;
+}
+
+TEST_F(Office2007ThemeTest, TheApplicationTitleTakesItsOwnColourOnlyAfterADocumentName)
+{
+    struct Case {
+        const char* text;
+        const char* title;
+        BOOL prefix;
+        BOOL rtl;
+        int split;
+    };
+    for (const Case c : {Case{"doc - app", "app", TRUE, FALSE, 6}, Case{"doc - app", "app", TRUE, TRUE, -1},
+                         Case{"doc - app", "app", FALSE, FALSE, -1}, Case{"app - doc", "app", TRUE, FALSE, -1},
+                         Case{"app", "app", TRUE, FALSE, -1}, Case{"doc", "", TRUE, FALSE, -1}})
+        EXPECT_EQ(STKPaintThemes::CSTKOffice2007Theme::FrameCaptionTitleSplit(c.text, c.title, c.prefix, c.rtl),
+                  c.split)
+            << c.text << " " << c.prefix << c.rtl;
+}
+
+TEST_F(Office2007ThemeTest, WithoutTheFramePicturesTheFrameStaysTheSystems)
+{
+    STKPaintThemes::CSTKOffice2007Theme theme;
+    EXPECT_FALSE(theme.IsFrameSkinAvailable());
+    ASSERT_TRUE(CSTKOffice2007Images::Instance().SetHandle(imagesetart::registerModule("theme2007-imageset")));
+    EXPECT_FALSE(theme.IsFrameSkinAvailable()) << "the test set draws no frame";
+}
+
+TEST_F(Office2007ThemeTest, FrameBordersAreDrawnEvenWithoutPictures)
+{
+    STKPaintThemes::CSTKOffice2007Theme theme;
+    theme.RefreshMetrics();
+    bartest::Site site;
+    ASSERT_TRUE(site.make(RECT{0, 0, 100, 80}));
+    STKPaintThemes::STKFrameSkinInfo frame;
+    frame.hwnd = site.GetSafeHwnd();
+    frame.borderWidth = 4;
+    frame.captionHeight = 22;
+    CClientDC dc(&site);
+    const RECT all{0, 0, 100, 80};
+    dc.FillSolidRect(&all, RGB(1, 2, 3));
+    theme.DrawFrame(&dc, frame);
+    // Outermost column, inner columns, the bottom band; the caption area is
+    // left to the pictures.
+    EXPECT_EQ(dc.GetPixel(0, 40), theme.GetColor(16));
+    EXPECT_EQ(dc.GetPixel(99, 40), theme.GetColor(16));
+    EXPECT_EQ(dc.GetPixel(3, 40), theme.GetColor(15));
+    EXPECT_EQ(dc.GetPixel(50, 79), theme.GetColor(16));
+    EXPECT_EQ(dc.GetPixel(50, 77), theme.GetColor(15));
+    EXPECT_EQ(dc.GetPixel(50, 40), RGB(1, 2, 3));
+    EXPECT_EQ(dc.GetPixel(0, 10), RGB(1, 2, 3));
+    site.DestroyWindow();
+}
