@@ -1,6 +1,7 @@
 #include "app/studio/CMainFrame.h"
 
 #include "app/studio/AuxiliaryWindows.h"
+#include "app/studio/BaseUrl.h"
 #include "app/studio/ColorPalette.h"
 #include "app/studio/PngIcons.h"
 #include "app/studio/CVantorDoc.h"
@@ -214,6 +215,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CSTKMDIFrameWnd)
     ON_UPDATE_COMMAND_UI(kFramePaneLoad, OnUpdateEmptyPane)
     ON_UPDATE_COMMAND_UI(kFramePaneTextureMemory, OnUpdateTextureMemory)
     ON_UPDATE_COMMAND_UI(kFramePaneVertexMemory, OnUpdateVertexMemory)
+    ON_COMMAND(kCommandFullScreen, OnToggleFullScreen)
+    ON_UPDATE_COMMAND_UI(kCommandFullScreen, OnUpdateFullScreen)
     ON_COMMAND(kCommandCustomize, OnCustomize)
     ON_UPDATE_COMMAND_UI(kCommandCustomize, OnUpdateCustomize)
     ON_MESSAGE(STKWM_CONTROLCREATE, OnCreateControl)
@@ -294,7 +297,27 @@ int CMainFrame::OnCreate(win::LPCREATESTRUCT cs) {
     }
     // The studio's own icons replace the tool-bar bitmaps' where it has them.
     LoadToolbarIcons(CSTKImageManager::Instance());
+    // Keeping the web login alive needs a web service to keep it with.
+    if (!baseUrl().empty())
+        renewer = std::make_unique<LoginRenewer>();
     return 0;
+}
+
+win::LRESULT CMainFrame::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
+    const win::LRESULT result = CSTKMDIFrameWnd::WindowProc(message, wParam, lParam);
+    // (Only these messages: the frame may be gone after others.)
+    switch (message) {
+    case win::WM_ACTIVATE: fullScreen.onActivate(win::LOWORD(wParam)); break;
+    case win::WM_ACTIVATEAPP: fullScreen.onActivateApp(wParam ? win::TRUE : win::FALSE); break;
+    case win::WM_WINDOWPOSCHANGING: fullScreen.onWindowPosChanging(reinterpret_cast<win::WINDOWPOS*>(lParam)); break;
+    case win::WM_GETMINMAXINFO: fullScreen.onGetMinMaxInfo(reinterpret_cast<win::MINMAXINFO*>(lParam)); break;
+    default: break;
+    }
+    return result;
+}
+
+void CMainFrame::OnUpdateFullScreen(win::CCmdUI* ui) {
+    ui->SetCheck(fullScreen.isOn() ? 1 : 0);
 }
 
 win::BOOL CMainFrame::PreCreateWindow(win::CREATESTRUCT& cs) {
@@ -491,6 +514,10 @@ void CMainFrame::ShowFrame() {
     }
     // The bars and panes take their room once the frame shows.
     RecalcLayout();
+    // Full screen as the last run left it (and the desktop mode back after a
+    // run that crashed while it had changed it); after the placement, so
+    // that leaving full screen gives the saved windowed place back.
+    fullScreen.attach();
 }
 
 void CMainFrame::OnUpdateFrameTitle(win::BOOL addToTitle) {
@@ -710,6 +737,10 @@ void CMainFrame::OnClose() {
 }
 
 void CMainFrame::OnDestroy() {
+    // The close goes ahead: the keep-alive ends, and full screen is stored
+    // with the windowed placement before the placement is saved.
+    renewer.reset();
+    fullScreen.detach();
     FillToolColor::instance().removeListener(this);
     win::WINDOWPLACEMENT placement{};
     placement.length = sizeof placement;

@@ -15,7 +15,10 @@
 // window it ends the message loop when it goes.
 #pragma once
 
+#include "app/studio/FullScreenMode.h"
+#include "app/studio/LoginRenewer.h"
 #include "app/studio/PlayModeFrame.h"
+#include "app/window/FullScreenFrame.h"
 #include "platform/window/WinTypes.h"
 #include "toolkit/commandbars/frame/MDIFrameWnd.h"
 #include "toolkit/commandbars/status/StatusBar.h"
@@ -25,6 +28,7 @@
 #include "editing/tools/FillToolColor.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,7 +43,10 @@ class CSTKMenuBar;
 class CSTKPropExchange;
 class CSTKToolBar;
 
-class CMainFrame : public CSTKMDIFrameWnd, public PlayModeFrame, public Listener<FillToolColor, FillColorChanged> {
+class CMainFrame : public CSTKMDIFrameWnd,
+                   public PlayModeFrame,
+                   public FullScreenFrame,
+                   public Listener<FillToolColor, FillColorChanged> {
 public:
     // A frame made in play mode (a game window) never shows the studio's
     // bars and panes and leaves the layout file alone.
@@ -48,6 +55,12 @@ public:
 
     bool isPlayMode() const override { return playMode; }
     bool isPlayModeLocked() const override { return playModeLocked; }
+    // Full screen (33012): the monitor in the display mode nearest the
+    // settings' full-screen size, the frame without caption over it.
+    bool isFullScreen() const override { return fullScreen.isOn(); }
+    FullScreenMode& fullScreenMode() { return fullScreen; }
+    // The web login's keep-alive while a base URL is set (null without).
+    const LoginRenewer* loginRenewer() const { return renewer.get(); }
 
     // The tool bars the frame makes: title, tool-bar resource, the dock
     // bar it starts in and whether it shows at first.
@@ -146,6 +159,11 @@ public:
 
 protected:
     int OnCreate(win::LPCREATESTRUCT cs);
+    // Activation, moving and sizing reach full screen after the frame's
+    // own handling.
+    win::LRESULT WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) override;
+    void OnToggleFullScreen() { fullScreen.toggle(); }
+    void OnUpdateFullScreen(win::CCmdUI* ui);
     void OnClose();
     void OnDestroy();
     void PostNcDestroy() override;
@@ -192,6 +210,8 @@ private:
     bool startInPlayMode;
     bool playMode = false;
     bool playModeLocked = false;
+    FullScreenMode fullScreen{*this};
+    std::unique_ptr<LoginRenewer> renewer;
     bool arrangePending = false;
     std::string layoutFile;
     CSTKStatusBar status;

@@ -1,5 +1,7 @@
 #include "app/studio/CVantorView.h"
 
+#include "app/window/FullScreenFrame.h"
+
 #include "core/KeepDirtyFlag.h"
 
 #include "app/studio/PlayModeFrame.h"
@@ -180,6 +182,11 @@ void CVantorView::postToView(unsigned command) {
 bool CVantorView::gameLayout() const {
     const PlayModeFrame* frame = mainPlayModeFrame();
     return frame && frame->isPlayMode();
+}
+
+bool CVantorView::fullScreen() const {
+    const auto* frame = dynamic_cast<const FullScreenFrame*>(applicationMainFrame());
+    return frame && frame->isFullScreen();
 }
 
 bool CVantorView::playModeLocked() const {

@@ -37,9 +37,9 @@ public:
     void OnActivateView(win::BOOL activate, win::CView* activateView, win::CView* deactiveView) override;
 
     // ViewVerbHost. The play-mode states are the main frame's; without the
-    // real main frame the view is never full screen.
+    // full-screen main frame the view is never full screen.
     bool toolboxShown() const override { return toolbox != nullptr; }
-    bool fullScreen() const override { return false; }
+    bool fullScreen() const override;
     bool gameLayout() const override;
     bool playModeLocked() const override;
     void postToView(unsigned command) override;

@@ -1826,6 +1826,49 @@ TEST_F(VantorFrame, APickInTheFillPaletteSetsTheFillColourAndPicksTheFillTool) {
     EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
 }
 
+TEST_F(VantorFrame, FullScreenTakesTheNearestModeAndComesBackAtTheNextStart) {
+    // Three modes; the settings ask for 1024x768 (the default full-screen
+    // size), the desktop is 1280x1024.
+    environment["VANTOR_DISPLAY_MODES"] = "800x600,1024x768,*1280x1024";
+    auto vantor = startBricks();
+    ASSERT_FALSE(seen.empty()) << err();
+    const auto frameWindow = [&]() -> Window {
+        for (const Window& w : windows())
+            if (w.parent == "0x0" && w.text.find("Vantor - ") == 0)
+                return w;
+        return Window{};
+    };
+    vntui({"command", "33012"});
+    ASSERT_TRUE(waitUntil([&] { return vntui({"command-ui", "33012"}).find("checked 1") != std::string::npos; }))
+        << err();
+    settle();
+    // The frame covers the 1024x768 monitor with its border outside it.
+    Window frame = frameWindow();
+    EXPECT_LE(frame.rect[0], 0);
+    EXPECT_LE(frame.rect[1], 0);
+    EXPECT_GE(frame.rect[2], 1024);
+    EXPECT_GE(frame.rect[3], 768);
+    EXPECT_LT(frame.rect[2], 1100) << "the mode's width, not the desktop's";
+    // Closing while full screen keeps it for the next start.
+    closeMainFrame(windows());
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+    const std::string registry = readBytes(home.path + "/config/Vantor/registry.reg");
+    EXPECT_NE(registry.find("\"fullscreen\"=dword:00000001"), std::string::npos) << registry;
+    seen.clear();
+    std::filesystem::remove(home.path + "/bricks.vntl");
+    auto again = startBricks();
+    ASSERT_FALSE(seen.empty()) << err();
+    EXPECT_TRUE(waitUntil([&] { return vntui({"command-ui", "33012"}).find("checked 1") != std::string::npos; }));
+    // Leaving full screen gives the desktop's size back.
+    vntui({"command", "33012"});
+    EXPECT_TRUE(waitUntil([&] { return vntui({"command-ui", "33012"}).find("checked 0") != std::string::npos; }));
+    settle();
+    frame = frameWindow();
+    EXPECT_GT(frame.rect[2] - frame.rect[0], 1100) << "the desktop mode is back";
+    closeMainFrame(windows());
+    EXPECT_EQ(again->wait(std::chrono::seconds(60)), 0) << err();
+}
+
 TEST_F(VantorFrame, TheStatusBarShowsMemoryAndTheDocumentsFiguresOnlyWithADocument) {
     auto vantor = startBricks();
     ASSERT_FALSE(seen.empty()) << err();
