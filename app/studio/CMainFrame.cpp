@@ -640,37 +640,22 @@ CMainFrame::LayoutRead CMainFrame::loadLayout() {
 }
 
 bool CMainFrame::exchangeDockingLayout(CSTKPropExchange* section) {
-    // Which studio panes are open, in the order they were opened (the pane
-    // manager does not exchange its arrangement itself yet, so each pane
-    // comes back at its default place). A load checks every value before
-    // any pane shows; a bad one gives the default panes.
-    constexpr int kMostPanes = static_cast<int>(sizeof kPanes / sizeof kPanes[0]);
+    // The docking manager's whole arrangement: where each pane is docked,
+    // floating or auto-hidden, and which are open. A load checks the whole
+    // section before it changes anything; a bad one gives the default panes.
     if (!section)
         return false;
-    if (!section->IsLoading()) {
-        std::vector<int> open;
-        for (const STK_DOCKINGPANE_INFO& info : panes.GetPaneList())
-            if (info.pane && !info.pane->IsClosed() && paneEntry(info.pane->GetID()))
-                open.push_back(info.pane->GetID());
-        int count = static_cast<int>(open.size());
-        PX_IntNoDefault(section, "Count", count);
-        for (int i = 0; i < count; ++i)
-            PX_IntNoDefault(section, ("Pane" + std::to_string(i)).c_str(), open[static_cast<std::size_t>(i)]);
-        return true;
-    }
-    int count = -1;
-    if (!PX_IntNoDefault(section, "Count", count) || count < 0 || count > kMostPanes)
+    if (!section->IsLoading())
+        return panes.DoPropExchange(section) != win::FALSE;
+    if (panes.DoPropExchange(section) == win::FALSE)
         return false;
-    std::vector<int> open;
-    for (int i = 0; i < count; ++i) {
-        int id = 0;
-        if (!PX_IntNoDefault(section, ("Pane" + std::to_string(i)).c_str(), id) || !paneEntry(id) ||
-            std::find(open.begin(), open.end(), id) != open.end())
+    // Only the studio's own panes may come from the file.
+    for (const STK_DOCKINGPANE_INFO& info : panes.GetPaneList())
+        if (info.pane && !paneEntry(info.pane->GetID())) {
+            removePaneWindows();
             return false;
-        open.push_back(id);
-    }
-    for (const int id : open)
-        ShowPane(id, false);
+        }
+    RecalcLayout();
     return true;
 }
 

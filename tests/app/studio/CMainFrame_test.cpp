@@ -464,7 +464,8 @@ TEST_F(MainFrameLayout, TheNextStartShowsTheBarsAndPanesTheLayoutFileKept) {
     ASSERT_TRUE(app.CreateMainFrame(win::FALSE));
     ASSERT_NE(frame()->toolBar(150), nullptr);
     EXPECT_TRUE(frame()->toolBar(150)->IsVisible());
-    EXPECT_EQ(shownPanes(), (std::vector<std::pair<int, bool>>{{194, true}, {192, true}}));
+    // The closed Properties pane keeps its place in the arrangement.
+    EXPECT_EQ(shownPanes(), (std::vector<std::pair<int, bool>>{{194, true}, {193, false}, {192, true}}));
 }
 
 TEST_F(MainFrameLayout, ADamagedOrForeignLayoutFileGivesTheDefaultAndIsReplaced) {
