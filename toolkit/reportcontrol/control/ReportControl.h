@@ -597,6 +597,8 @@ private:
     class CReportDropTarget;
     CReportDropTarget* m_pDropTarget = nullptr;
     void releaseDropTarget();
+    // After a drop: repopulates, selects the records and sends -75.
+    win::BOOL showDropped(CSTKReportRecords* records, STK_NM_REPORTDRAG* drag);
     // The records format of the selection in a new global block; null when
     // nothing was written.
     void* writeSelectedRecords();

@@ -232,6 +232,15 @@ void CSTKReportControl::StopAutoScroll() {
 
 // Dropping.
 
+BOOL CSTKReportControl::showDropped(CSTKReportRecords* records, STK_NM_REPORTDRAG* drag) {
+    // The dropped records in their new rows, selected; the owner hears.
+    Populate();
+    SelectRecords(records);
+    RequestRedraw();
+    NotifyOwner(kSTKReportNotifyDrop, &drag->hdr);
+    return TRUE;
+}
+
 BOOL CSTKReportControl::OnDrop(win::COleDataObject* data, DWORD dropEffect, win::POINT point) {
     StopAutoScroll();
     BeginUpdate();
@@ -267,11 +276,7 @@ BOOL CSTKReportControl::OnDrop(win::COleDataObject* data, DWORD dropEffect, win:
                 for (int i = 0; i < moved->GetCount(); ++i)
                     list.push_back(moved->GetAt(i));
                 m_pRecords->Move(position, list);
-                Populate();
-                SelectRecords(moved);
-                RequestRedraw();
-                NotifyOwner(kSTKReportNotifyDrop, &drag.hdr);
-                done = TRUE;
+                done = showDropped(moved, &drag);
             }
             moved->InternalRelease();
         }
@@ -288,11 +293,7 @@ BOOL CSTKReportControl::OnDrop(win::COleDataObject* data, DWORD dropEffect, win:
                 record->InternalAddRef();
                 m_pRecords->InsertAt(position + i, record);
             }
-            Populate();
-            SelectRecords(loaded);
-            RequestRedraw();
-            NotifyOwner(kSTKReportNotifyDrop, &drag.hdr);
-            done = TRUE;
+            done = showDropped(loaded, &drag);
         }
         loaded->InternalRelease();
     }

@@ -379,11 +379,11 @@ int CSTKReportView::PrintReport(CDC* dc, CPrintInfo*, RECT rect, int firstRow) {
     return next;
 }
 
-void CSTKReportView::PrintHeader(CDC* dc, RECT rect) {
-    CSTKReportControl& report = GetReportCtrl();
-    CSTKReportPaintManager* paint = report.GetPaintManager();
-    paint->FillHeaderBackground(dc, rect);
-    CSTKReportColumns* columns = report.GetColumns();
+namespace {
+
+// Each visible column in array order with its cell at its print width.
+template <class Draw>
+void viewEachPrintedColumn(CSTKReportColumns* columns, const RECT& rect, Draw draw) {
     const int width = rect.right - rect.left;
     int x = rect.left;
     for (int i = 0; i < columns->GetCount(); ++i) {
@@ -391,26 +391,25 @@ void CSTKReportView::PrintHeader(CDC* dc, RECT rect) {
         if (!column->IsVisible())
             continue;
         const int w = column->GetPrintWidth(width);
-        paint->DrawColumn(dc, column, RECT{x, rect.top, x + w, rect.bottom});
+        draw(column, RECT{x, rect.top, x + w, rect.bottom});
         x += w;
     }
 }
 
+}  // namespace
+
+void CSTKReportView::PrintHeader(CDC* dc, RECT rect) {
+    CSTKReportPaintManager* paint = GetReportCtrl().GetPaintManager();
+    paint->FillHeaderBackground(dc, rect);
+    viewEachPrintedColumn(GetReportCtrl().GetColumns(), rect,
+                          [&](CSTKReportColumn* column, const RECT& cell) { paint->DrawColumn(dc, column, cell); });
+}
+
 void CSTKReportView::PrintFooter(CDC* dc, RECT rect) {
-    CSTKReportControl& report = GetReportCtrl();
-    CSTKReportPaintManager* paint = report.GetPaintManager();
+    CSTKReportPaintManager* paint = GetReportCtrl().GetPaintManager();
     paint->FillFooterBackground(dc, rect);
-    CSTKReportColumns* columns = report.GetColumns();
-    const int width = rect.right - rect.left;
-    int x = rect.left;
-    for (int i = 0; i < columns->GetCount(); ++i) {
-        CSTKReportColumn* column = columns->GetAt(i);
-        if (!column->IsVisible())
-            continue;
-        const int w = column->GetPrintWidth(width);
-        paint->DrawFooterCell(dc, column, RECT{x, rect.top, x + w, rect.bottom});
-        x += w;
-    }
+    viewEachPrintedColumn(GetReportCtrl().GetColumns(), rect,
+                          [&](CSTKReportColumn* column, const RECT& cell) { paint->DrawFooterCell(dc, column, cell); });
 }
 
 int CSTKReportView::printedRowHeight(CDC* dc, CSTKReportRow* row, int width, int* previewHeight) {
