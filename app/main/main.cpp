@@ -54,6 +54,7 @@
 #include "platform/win/Threads.h"
 #include "platform/window/Windows.h"
 #include "resources/studio_resources.h"
+#include "studio/registerStudioPanes.h"
 
 #include "GLV3D/Win32Window.h"
 
@@ -110,6 +111,7 @@ int main(int argc, char** argv) {
         }
     });
     registerStudio();
+    registerStudioPanes();
     // The studio's command line: a game's place and the studio's switches.
     std::vector<std::string> studioLine{argv[0]};
     studioLine.insert(studioLine.end(), switches.studioArguments.begin(), switches.studioArguments.end());
