@@ -38,6 +38,7 @@ PROGRAMS = [
     ("transportbench", ["transportbench"], []),
     ("gdibench", ["gdibench"], []),
     ("uibench", ["uibench"], []),
+    ("studiobench", ["studiobench"], []),
     ("scriptbench", ["scriptbench"], []),
     ("automationbench", ["automationbench"], []),
     ("placebench", ["placebench"], []),

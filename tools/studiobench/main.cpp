@@ -1,0 +1,78 @@
+// Times the studio panes on large places, so that they can be held to
+// their budgets. Prints one line per case, "NAME key=value ...".
+//
+//   studiobench [--runs N] [CASE...]
+//   studiobench --help | --version
+#include "StudioBenchCase.h"
+
+#include "app/studio/registerStudio.h"
+#include "platform/win/HelpAndVersion.h"
+#include "studio/registerStudioPanes.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Every case, in the order they run.
+const std::vector<studiobench::Case>& cases() {
+    static const std::vector<studiobench::Case> all = {
+    };
+    return all;
+}
+
+std::string usage() {
+    std::string text =
+        "usage: studiobench [--runs N] [CASE...]\n"
+        "       studiobench --help | --version\n"
+        "Times the studio panes on large places; prints one line per case.\n"
+        "Cases (all by default):\n";
+    for (const studiobench::Case& c : cases())
+        text += std::string("  ") + c.name + "  " + c.what + "\n";
+    return text;
+}
+
+const studiobench::Case* findCase(const char* name) {
+    for (const studiobench::Case& c : cases())
+        if (std::strcmp(c.name, name) == 0)
+            return &c;
+    return nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string text = usage();
+    const int answered = win::answerHelpOrVersion(argc, argv, "studiobench", text.c_str(), VANTOR_VERSION);
+    if (answered >= 0)
+        return answered;
+    studiobench::Options options;
+    std::vector<const studiobench::Case*> chosen;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
+            char* end = nullptr;
+            const long n = std::strtol(argv[++i], &end, 10);
+            if (end == argv[i] || *end || n < 1 || n > 1000) {
+                std::fputs(text.c_str(), stderr);
+                return 2;
+            }
+            options.runs = static_cast<int>(n);
+        } else if (const studiobench::Case* c = findCase(argv[i])) {
+            chosen.push_back(c);
+        } else {
+            std::fputs(text.c_str(), stderr);
+            return 2;
+        }
+    }
+    if (chosen.empty())
+        for (const studiobench::Case& c : cases())
+            chosen.push_back(&c);
+    VNT::registerStudio();
+    VNT::registerStudioPanes();
+    for (const studiobench::Case* c : chosen)
+        c->run(options);
+    return 0;
+}
