@@ -1395,6 +1395,8 @@ TEST_F(VantorProgram, AServerWithoutADisplayServesAPlayerWhoSeesItsBricksAndItsE
     std::vector<std::uint8_t> rgb;
     ASSERT_TRUE(decodePng(readBytes(shot), &width, &height, &rgb)) << err();
     EXPECT_GT(brickRedPixels(rgb), 50);
+    // A player's window is in play mode: no command bars.
+    EXPECT_EQ(vntui({"bars"}), "");
 
     // The server ends in order and the player hears of it.
     server.signal(SIGTERM);
