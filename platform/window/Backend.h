@@ -7,6 +7,7 @@
 #include "platform/window/BandRegion.h"
 #include "platform/window/WinTypes.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,14 @@ public:
     // A shown top-level's title changed (SetWindowText after its surface
     // was made).
     virtual void setSurfaceTitle(HWND /*window*/, const std::string& /*text*/) {}
+    // The window's icons for the desktop (its task list and switcher), each
+    // as words 0xAARRGGBB top row first; an empty list takes them away.
+    struct IconImage {
+        int width = 0;
+        int height = 0;
+        std::vector<std::uint32_t> argb;
+    };
+    virtual void setSurfaceIcons(HWND /*window*/, const std::vector<IconImage>& /*icons*/) {}
 
     virtual void setCursor(HCURSOR cursor) = 0;
     virtual void warpPointer(POINT screen) = 0;

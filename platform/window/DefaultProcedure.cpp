@@ -236,6 +236,8 @@ LRESULT onSetIcon(Window* w, WPARAM wParam, LPARAM lParam)
     HICON& slot = wParam == ICON_SMALL ? w->smallIcon : w->bigIcon;
     const HICON previous = slot;
     slot = reinterpret_cast<HICON>(lParam);
+    if (isTopLevel(w))
+        publishSurfaceIcons(w);
     return reinterpret_cast<LRESULT>(previous);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/window/PaintContext.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
+#include "platform/gdi/images/Icons.h"
 #include "platform/window/WindowSystem.h"
 
 #include <algorithm>
@@ -200,9 +201,27 @@ bool ensureSurface(Window* w)
     if (!w->surfaceMade && s.backend && (w->style & WS_VISIBLE)) {
         w->surfaceMade = true;
         s.backend.load()->createSurface(w->handle, w->rect);
+        publishSurfaceIcons(w);
         return true;
     }
     return false;
+}
+
+void publishSurfaceIcons(const Window* w)
+{
+    Backend* b = sys().backend;
+    if (!b || !w->surfaceMade)
+        return;
+    const HICON big = w->bigIcon ? w->bigIcon : (w->cls ? w->cls->icon : nullptr);
+    const HICON small = w->smallIcon ? w->smallIcon : (w->cls ? w->cls->smallIcon : nullptr);
+    std::vector<Backend::IconImage> images;
+    for (HICON icon : {big, small}) {
+        Backend::IconImage image;
+        if (icon && (images.empty() || icon != big) &&
+            iconPixels(icon, &image.width, &image.height, &image.argb))
+            images.push_back(std::move(image));
+    }
+    b->setSurfaceIcons(w->handle, images);
 }
 
 void refreshIslands()

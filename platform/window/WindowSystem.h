@@ -316,6 +316,9 @@ void applyRemoteInvalidations(ThreadQueue& q);
 // Gives a top-level its buffer, and its back-end surface once it shows;
 // true when the surface was made now.
 bool ensureSurface(Window* w);
+// Gives the desktop the icons of a top-level window that has a surface:
+// WM_SETICON's, else its class's (big, then small).
+void publishSurfaceIcons(const Window* w);
 void restackSurfaces();
 
 // Input side.

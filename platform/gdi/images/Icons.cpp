@@ -198,6 +198,36 @@ BOOL DestroyIcon(HICON h) {
 
 BOOL DestroyCursor(HICON h) { return DestroyIcon(h); }
 
+bool iconPixels(HICON h, int* width, int* height, std::vector<std::uint32_t>* argb) {
+    const Icon* icon = iconOf(h);
+    if (!icon || !icon->mask || !width || !height || !argb) return false;
+    const int w = icon->width(), ht = icon->height();
+    const Surface mask = icon->mask->surface();
+    const Surface color = icon->color ? icon->color->surface() : Surface{};
+    bool ownAlpha = false;
+    if (icon->color)
+        for (int y = 0; y < ht && !ownAlpha; ++y)
+            for (int x = 0; x < w && !ownAlpha; ++x)
+                ownAlpha = (color.at(x, y) >> 24) != 0;
+    argb->assign(std::size_t(w) * std::size_t(ht), 0);
+    for (int y = 0; y < ht; ++y)
+        for (int x = 0; x < w; ++x) {
+            // A clear mask bit (0) is where the image shows.
+            const bool shows = (mask.at(x, y) & 0x00FFFFFFu) == 0;
+            std::uint32_t pixel;
+            if (ownAlpha)
+                pixel = color.at(x, y);
+            else if (icon->color)
+                pixel = shows ? (color.at(x, y) | 0xFF000000u) : 0u;
+            else
+                pixel = shows ? ((mask.at(x, y + ht) & 0x00FFFFFFu) | 0xFF000000u) : 0u;
+            (*argb)[std::size_t(y) * std::size_t(w) + std::size_t(x)] = pixel;
+        }
+    *width = w;
+    *height = ht;
+    return true;
+}
+
 BOOL GetIconSize(HICON h, SIZE* size) {
     Icon* icon = iconOf(h);
     if (!icon || !size) return FALSE;

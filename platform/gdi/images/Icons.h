@@ -5,6 +5,9 @@
 
 #include "platform/gdi/GdiTypes.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace win {
 
 constexpr UINT DI_MASK = 0x0001;
@@ -39,6 +42,12 @@ BOOL DestroyIcon(HICON icon);
 BOOL DestroyCursor(HICON cursor);
 // The icon's width and height; false for a handle that is not an icon.
 BOOL GetIconSize(HICON icon, SIZE* size);
+// The icon's pixels as words 0xAARRGGBB with straight alpha, top row
+// first, for a desktop that shows window icons: a colour icon's own alpha
+// when any of its pixels has some, else opaque where the mask is clear (a
+// monochrome icon: its XOR half, black or white). False for a handle that
+// is not an icon.
+bool iconPixels(HICON icon, int* width, int* height, std::vector<std::uint32_t>* argb);
 // `width` and `height` 0 draw at the icon's size; the frame step and the
 // flicker-free brush are not used (the caller's DC is already a buffer).
 BOOL DrawIconEx(HDC hdc, int x, int y, HICON icon, int width, int height, UINT step, HBRUSH flickerFree, UINT flags);

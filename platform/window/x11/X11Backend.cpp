@@ -139,6 +139,7 @@ public:
     void endDesktopDrawing(const BandRegion& dirty) override;
     void setCursor(HCURSOR cursor) override;
     void setSurfaceTitle(HWND window, const std::string& text) override;
+    void setSurfaceIcons(HWND window, const std::vector<IconImage>& icons) override;
     void warpPointer(POINT screen) override;
     void grabPointer(bool grab) override;
     int messageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) override;
@@ -234,6 +235,7 @@ private:
     HWND lastFocusTop_ = nullptr;
     std::unique_ptr<X11Selections> selections_;
 
+    Atom netWmIcon_ = 0;
     Atom wmProtocols_, wmDelete_, wmState_, motifHints_, netWmName_, utf8String_, netWorkArea_, netWmOpacity_,
         xembed_, xembedInfo_, netWmWindowType_, typeDialog_, typeNormal_;
 };
@@ -301,6 +303,7 @@ X11Backend::X11Backend(Display* display)
     motifHints_ = atom("_MOTIF_WM_HINTS");
     netWmName_ = atom("_NET_WM_NAME");
     utf8String_ = atom("UTF8_STRING");
+    netWmIcon_ = atom("_NET_WM_ICON");
     netWorkArea_ = atom("_NET_WORKAREA");
     netWmOpacity_ = atom("_NET_WM_WINDOW_OPACITY");
     xembed_ = atom("_XEMBED");
@@ -1074,6 +1077,31 @@ void X11Backend::setSurfaceTitle(HWND window, const std::string& text)
     if (it == surfaces_.end())
         return;
     storeTitle(it->second.xid, text);
+    XFlush(display_);
+}
+
+void X11Backend::setSurfaceIcons(HWND window, const std::vector<IconImage>& icons)
+{
+    auto it = surfaces_.find(window);
+    if (it == surfaces_.end())
+        return;
+    // _NET_WM_ICON: width, height and the ARGB rows of each icon in turn,
+    // as a format-32 property (which Xlib hands over as longs).
+    std::vector<long> data;
+    for (const IconImage& icon : icons) {
+        if (icon.width <= 0 || icon.height <= 0 ||
+            icon.argb.size() != std::size_t(icon.width) * std::size_t(icon.height))
+            continue;
+        data.push_back(icon.width);
+        data.push_back(icon.height);
+        for (std::uint32_t pixel : icon.argb)
+            data.push_back(static_cast<long>(pixel));
+    }
+    if (data.empty())
+        XDeleteProperty(display_, it->second.xid, netWmIcon_);
+    else
+        XChangeProperty(display_, it->second.xid, netWmIcon_, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
     XFlush(display_);
 }
 

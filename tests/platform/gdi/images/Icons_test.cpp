@@ -210,3 +210,36 @@ TEST(ImageLists, BlendDrawsHalfwayToTheBlendColour) {
     ImageList_Destroy(list);
     DeleteObject(b);
 }
+
+// The pixels a desktop gets for a window icon: the mask decides where an
+// icon without alpha shows, an icon's own alpha wins when it has any, and
+// a monochrome icon shows its XOR half.
+TEST(Icons, IconPixelsFollowTheMaskUnlessTheIconHasItsOwnAlpha) {
+    const std::uint8_t monoBits[8] = {0x80, 0, 0, 0, 0x40, 0, 0, 0};  // AND half, then XOR half
+    HBITMAP monoMask = CreateBitmap(2, 4, 1, 1, monoBits);
+    ICONINFO monoInfo{TRUE, 0, 0, monoMask, nullptr};
+    HICON mono = CreateIconIndirect(&monoInfo);
+    DeleteObject(monoMask);
+    struct Case {
+        const char* what;
+        HICON icon;
+        std::vector<std::uint32_t> pixels;
+    } cases[] = {
+        {"masked", makeIcon(), {0, 0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u}},
+        {"own alpha", makeIcon(128), {0, 0x80FF0000u, 0x80FF0000u, 0x80FF0000u}},
+        {"monochrome", mono, {0, 0xFFFFFFFFu, 0xFF000000u, 0xFF000000u}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(c.icon, nullptr) << c.what;
+        int width = 0, height = 0;
+        std::vector<std::uint32_t> argb;
+        ASSERT_TRUE(iconPixels(c.icon, &width, &height, &argb)) << c.what;
+        EXPECT_EQ(width, 2) << c.what;
+        EXPECT_EQ(height, 2) << c.what;
+        EXPECT_EQ(argb, c.pixels) << c.what;
+        DestroyIcon(c.icon);
+    }
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> argb;
+    EXPECT_FALSE(iconPixels(nullptr, &width, &height, &argb));
+}

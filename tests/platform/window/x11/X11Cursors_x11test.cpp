@@ -1,7 +1,8 @@
 // Cursors and titles on a real display (Xvfb, label ui-x11): a window whose
 // class cursor comes from a resource shows that cursor, with the resource's
 // hot spot, under the pointer; system cursors become the server's own; a
-// title set after the window shows reaches the X window.
+// title set after the window shows reaches the X window, and so do the
+// window's icons.
 #include "X11Screen.h"
 
 #include "platform/gdi/GdiTypes.h"
@@ -16,6 +17,7 @@
 #include <X11/extensions/Xfixes.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -119,6 +121,58 @@ TEST_F(X11Cursors, ATitleSetAfterTheWindowShowsReachesTheXWindow)
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(data), count), "second title");
     XFree(data);
+}
+
+// The X window's _NET_WM_ICON words: width, height, pixels, for each icon.
+std::vector<unsigned long> netWmIcon(Display* other, unsigned long xid)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> words;
+    if (XGetWindowProperty(other, xid, XInternAtom(other, "_NET_WM_ICON", False), 0, 4096, False, XA_CARDINAL,
+                           &type, &format, &count, &after, &data) == Success && data && format == 32) {
+        // Xlib hands format-32 items over as longs, sign-extended.
+        const auto* longs = reinterpret_cast<const unsigned long*>(data);
+        for (unsigned long i = 0; i < count; ++i)
+            words.push_back(longs[i] & 0xFFFFFFFFul);
+    }
+    if (data)
+        XFree(data);
+    return words;
+}
+
+// A 2 x 1 icon: the left pixel transparent, the right one `rgb`.
+win::HICON twoPixelIcon(std::uint32_t rgb)
+{
+    const std::uint8_t andBits[2] = {0x80, 0};
+    const std::uint32_t colour[2] = {0, rgb};
+    return win::CreateIcon(nullptr, 2, 1, 1, 32, andBits, reinterpret_cast<const std::uint8_t*>(colour));
+}
+
+TEST_F(X11Cursors, TheClassIconAndASetIconReachTheXWindow)
+{
+    win::WNDCLASSEX wc;
+    wc.lpfnWndProc = win::DefWindowProc;
+    wc.hIcon = twoPixelIcon(0x00FF0000u);
+    wc.hbrBackground = reinterpret_cast<win::HBRUSH>(static_cast<std::uintptr_t>(win::COLOR_WINDOW + 1));
+    wc.lpszClassName = "Iconic";
+    win::RegisterClassEx(&wc);
+    const win::HWND frame = make(0, "Iconic", "iconic", win::WS_POPUP | win::WS_CAPTION | win::WS_VISIBLE, 100, 100, 200, 100);
+    ASSERT_TRUE(settleUntil([&] { return win::x11SurfaceWindow(frame) != 0; }));
+    const unsigned long xid = win::x11SurfaceWindow(frame);
+    std::vector<unsigned long> words;
+    settleUntil([&] { return (words = netWmIcon(other, xid)).size() >= 4; });
+    EXPECT_EQ(words, (std::vector<unsigned long>{2, 1, 0, 0xFFFF0000ul}));
+
+    const win::HICON green = twoPixelIcon(0x0000FF00u);
+    win::SendMessage(frame, win::WM_SETICON, win::ICON_BIG, reinterpret_cast<win::LPARAM>(green));
+    settleUntil([&] { words = netWmIcon(other, xid); return words.size() >= 4 && words[3] == 0xFF00FF00ul; });
+    EXPECT_EQ(words, (std::vector<unsigned long>{2, 1, 0, 0xFF00FF00ul})) << "the set icon replaces the class's";
+    win::DestroyWindow(frame);
+    win::DestroyIcon(green);
+    win::DestroyIcon(wc.hIcon);
 }
 
 }  // namespace
