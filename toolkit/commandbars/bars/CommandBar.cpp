@@ -172,7 +172,7 @@ CSTKCommandBars* CSTKCommandBar::GetCommandBars() const
 win::BOOL CSTKCommandBar::IsCustomizeMode() const
 {
     CSTKCommandBars* bars = GetCommandBars();
-    return bars && bars->IsCustomizeMode();
+    return !m_bServesCustomization && bars && bars->IsCustomizeMode();
 }
 
 CSTKCommandBar* CSTKCommandBar::GetRootParent() const

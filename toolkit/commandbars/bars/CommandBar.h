@@ -110,6 +110,10 @@ public:
     CSTKCommandBars* GetCommandBars() const;
     void SetCommandBars(CSTKCommandBars* commandBars) { m_pCommandBars = commandBars; }
     win::BOOL IsCustomizeMode() const;
+    // A bar that serves the customising itself (the customise sheet's
+    // context menu and its palette) works as an ordinary menu while the
+    // other bars are in customise mode: IsCustomizeMode answers FALSE.
+    void SetServesCustomization(win::BOOL serves) { m_bServesCustomization = serves; }
     // The command bars' site, else the root's explicit site, else the root
     // window's owner or parent.
     win::CWnd* GetSite() const;
@@ -355,6 +359,7 @@ protected:
     win::DWORD m_dwState = 0;
     int m_nBarID = 0;
     int m_nMRUWidth = 32767;
+    win::BOOL m_bServesCustomization = win::FALSE;
     win::BOOL m_bMultiColumn = win::FALSE;
     win::BOOL m_bDoubleGripper = win::FALSE;
     win::BOOL m_bKeyboardCues = win::FALSE;

@@ -90,7 +90,8 @@ void CSTKControlPopup::OnClick(win::BOOL keyboard, win::POINT point)
     if (!GetEnabled() || !m_pParent)
         return;
     CSTKCommandBars* bars = GetCommandBars();
-    const bool customize = bars && bars->IsCustomizeMode();
+    // The bar's own mode: a bar serving the customising works as a menu.
+    const bool customize = bars && m_pParent->IsCustomizeMode();
     if (customize)
         bars->SetDragControl(this);
     // Opening and the customisation drag run message loops: the control

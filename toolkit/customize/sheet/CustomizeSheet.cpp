@@ -24,13 +24,17 @@
 #include "toolkit/common/images/ImageManager.h"
 #include "toolkit/common/images/ImageManagerIcon.h"
 #include "toolkit/common/images/ImageManagerIconImage.h"
+#include "toolkit/common/images/ImageManagerIconSet.h"
 #include "toolkit/common/resources/ResourceManager.h"
 #include "toolkit/customize/editor/ImageEditorDlg.h"
 #include "toolkit/customize/pages/CommandsPage.h"
 #include "toolkit/customize/pages/OptionsPage.h"
 #include "toolkit/customize/pages/ToolbarsPage.h"
+#include "toolkit/customize/sheet/ButtonImageTransfer.h"
+#include "toolkit/commandbars/controls/ControlPopup.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -48,6 +52,8 @@ constexpr win::UINT kSheetMenu = 9121;
 constexpr win::UINT kSheetAllCommands = 9169;
 constexpr win::UINT kSheetBuiltInMenus = 9174;
 constexpr win::UINT kSheetNewMenu = 9162;
+constexpr win::UINT kSheetPaletteBitmap = 9103;
+constexpr int kSheetPaletteCell = 16;
 constexpr int kSheetLastCustomImageId = 0x7FFFFFFF;
 
 // The sheet that runs now; a second one is refused while it is set.
@@ -153,9 +159,27 @@ CSTKImageEditorPicture::State sheetStateOf(const CSTKImageManagerIcon& icon, int
 
 void CSTKCustomizeSheet::CCustomizeButton::OnExecute()
 {
+    // A palette button names its image to the sheet before the menu
+    // returns the shared command id.
+    if (m_pPalette && GetID() == kCustomizeChangeImage) {
+        CSTKCommandBars* bars = GetCommandBars();
+        if (auto* sheet = bars ? dynamic_cast<CSTKCustomizeSheet*>(bars->GetCustomizeDialog()) : nullptr)
+            sheet->ChoosePaletteImage(GetIconId());
+    }
     // Runs as a menu command whatever the bars' mode: the menu is tracked
-    // for the id it returns.
+    // for the id it returns. A palette button sits on a tool bar, which
+    // sends its command to the sheet instead: the menus then close.
     CSTKControl::OnExecute();
+    if (m_pPalette)
+        CSTKMouseManager::Instance().SendTrackLostAll();
+}
+
+CSTKImageManagerIcon* CSTKCustomizeSheet::CCustomizeButton::GetImage(int width) const
+{
+    if (!m_pPalette)
+        return CSTKControlButton::GetImage(width);
+    const int id = GetIconId();
+    return id > 0 ? m_pPalette->GetImage(static_cast<win::UINT>(id), width ? width : kSheetPaletteCell) : nullptr;
 }
 
 CSTKCustomizeSheet::CCustomizeEdit::CCustomizeEdit() = default;
@@ -177,7 +201,57 @@ CSTKCustomizeSheet::CSTKCustomizeSheet(CSTKCommandBars* commandBars, int selectP
     m_psh.dwFlags |= win::PSH_NOAPPLYNOW;
     AddPage(m_pToolbarsPage);
     AddPage(m_pCommandsPage);
+    loadPalette();
     buildContextMenu();
+}
+
+void CSTKCustomizeSheet::loadPalette()
+{
+    win::CBitmap bitmap;
+    if (!CSTKResourceManager::Instance().LoadBitmap(&bitmap, kSheetPaletteBitmap))
+        return;
+    win::BITMAP info {};
+    if (!win::GetObject(bitmap.GetSafeHandle(), sizeof info, &info) || info.bmHeight < kSheetPaletteCell)
+        return;
+    const int count = info.bmWidth / kSheetPaletteCell;
+    std::vector<win::UINT> ids;
+    for (int i = 1; i <= count; ++i)
+        ids.push_back(static_cast<win::UINT>(i));
+    if (count > 0
+        && m_paletteImages.SetIcons(static_cast<win::HBITMAP>(bitmap.GetSafeHandle()), ids.data(), count,
+                                    win::SIZE {kSheetPaletteCell, kSheetPaletteCell}, stkImageNormal, win::FALSE))
+        m_nPaletteImages = count;
+}
+
+void CSTKCustomizeSheet::FillPalette()
+{
+    CSTKControls* menu = m_pContextMenu ? m_pContextMenu->GetControls() : nullptr;
+    CSTKControl* entry = menu ? menu->FindControl(kCustomizeChangeImage) : nullptr;
+    CSTKCommandBar* bar = entry ? entry->GetCommandBar() : nullptr;
+    if (!bar || bar->GetControls()->GetCount() > 0 || m_nPaletteImages == 0)
+        return;
+    for (int id = 1; id <= m_nPaletteImages; ++id) {
+        auto* button = new CCustomizeButton();
+        bar->GetControls()->Add(button);
+        button->SetID(kCustomizeChangeImage);
+        button->SetIconId(id);
+        button->SetPalette(&m_paletteImages);
+        // The command-update pass leaves the palette alone.
+        button->SetFlags(button->GetFlags() | stkFlagManualUpdate | stkFlagNoMovable);
+    }
+    // A square grid: the whole part of the root of n buttons to a row.
+    bar->SetMRUWidth(static_cast<int>(std::sqrt(static_cast<double>(m_nPaletteImages))) * 23 + 6);
+}
+
+win::BOOL CSTKCustomizeSheet::ApplyPaletteImage(int imageId)
+{
+    CSTKControl* control = m_pCommandBars ? m_pCommandBars->GetDragControl() : nullptr;
+    CSTKImageManagerIconSet* set = imageId > 0 ? m_paletteImages.GetIconSet(static_cast<win::UINT>(imageId)) : nullptr;
+    if (!control || !set || set->GetIcons().size() != 1)
+        return win::FALSE;
+    CSTKImageManagerIcon* icon = set->GetIcons().begin()->second;
+    control->SetCustomIcon(static_cast<int>(CSTKImageManager::Instance().AddCustomIcon(icon->GetIcon())));
+    return win::TRUE;
 }
 
 CSTKCustomizeSheet::~CSTKCustomizeSheet()
@@ -202,6 +276,7 @@ void CSTKCustomizeSheet::buildContextMenu()
     win::HMENU sub = win::GetSubMenu(menu, 0);
     m_pContextMenu = CSTKPopupBar::CreatePopupBar(m_pCommandBars);
     m_pContextMenu->SetCustomizable(win::FALSE);
+    m_pContextMenu->SetServesCustomization(win::TRUE);
     CSTKControls* controls = m_pContextMenu->GetControls();
     bool group = false;
     const int count = sub ? win::GetMenuItemCount(sub) : 0;
@@ -215,10 +290,20 @@ void CSTKCustomizeSheet::buildContextMenu()
         char text[128] = {};
         win::GetMenuString(sub, static_cast<win::UINT>(i), text, static_cast<int>(sizeof text), win::MF_BYPOSITION);
         CSTKControl* control = nullptr;
-        if (static_cast<int>(id) == kCustomizeName)
+        if (static_cast<int>(id) == kCustomizeName) {
             control = new CCustomizeEdit();
-        else
+        } else if (static_cast<int>(id) == kCustomizeChangeImage) {
+            // The palette: a popup tool bar filled when it first shows.
+            auto* popup = new CSTKControlPopup();
+            CSTKPopupToolBar* palette = CSTKPopupToolBar::CreatePopupToolBar(m_pCommandBars);
+            palette->SetBarID(kCustomizeChangeImage);
+            palette->SetCustomizable(win::FALSE);
+            palette->SetServesCustomization(win::TRUE);
+            popup->SetCommandBar(palette);
+            control = popup;
+        } else {
             control = new CCustomizeButton();
+        }
         controls->Add(control);
         control->SetID(static_cast<int>(id));
         control->SetCaption(text);
@@ -287,11 +372,11 @@ win::BOOL CSTKCustomizeSheet::IsControlCommandEnabled(int id, win::BOOL* checked
     case kCustomizeCopyImage:
         return imaged && CSTKImageManager::Instance().GetIconSet(static_cast<win::UINT>(sheetImageId(control)));
     case kCustomizePasteImage:
-        return sheetImageKind(control) && STKIconClipboardFormat
-            && win::IsClipboardFormatAvailable(STKIconClipboardFormat);
+        return sheetImageKind(control)
+            && ((STKIconClipboardFormat && win::IsClipboardFormatAvailable(STKIconClipboardFormat))
+                || STKClipboardHasButtonPicture());
     case kCustomizeChangeImage:
-        // Image transfer is not offered by this sheet yet.
-        return win::FALSE;
+        return imaged && m_nPaletteImages > 0;
     default:
         return win::FALSE;
     }
@@ -339,12 +424,21 @@ win::BOOL CSTKCustomizeSheet::RunControlCommand(int id)
         relayout = false;
         if (win::OpenClipboard(GetSafeHwnd())) {
             win::EmptyClipboard();
-            CSTKImageManager::Instance().CopyIconsToClipboard(static_cast<win::UINT>(sheetImageId(control)));
+            // A plain picture of the image at width 16 for any program, and
+            // the image's whole set for another control.
+            const auto imageId = static_cast<win::UINT>(sheetImageId(control));
+            if (CSTKImageManagerIcon* image = CSTKImageManager::Instance().GetImage(imageId, 16))
+                STKCopyButtonImageToClipboard(*image);
+            CSTKImageManager::Instance().CopyIconsToClipboard(imageId);
             win::CloseClipboard();
         }
         break;
     case kCustomizePasteImage:
         relayout = PasteControlImage() != 0;
+        break;
+    case kCustomizeChangeImage:
+        relayout = ApplyPaletteImage(m_nChosenPaletteImage) != 0;
+        m_nChosenPaletteImage = 0;
         break;
     default:
         relayout = false;
@@ -382,7 +476,15 @@ win::BOOL CSTKCustomizeSheet::PasteControlImage()
     }
     if (!win::OpenClipboard(GetSafeHwnd()))
         return win::FALSE;
-    const win::UINT id = CSTKImageManager::Instance().PasteIconsFromClipboard();
+    // The image manager's own sets first, else a plain picture.
+    win::UINT id = CSTKImageManager::Instance().PasteIconsFromClipboard();
+    if (id == 0) {
+        if (win::HBITMAP bitmap = STKPasteButtonImageFromClipboard()) {
+            CSTKImageManagerIconImage image;
+            image.SetBitmap(bitmap);
+            id = CSTKImageManager::Instance().AddCustomIcon(image);
+        }
+    }
     win::CloseClipboard();
     if (id == 0)
         return win::FALSE;
@@ -435,6 +537,8 @@ void CSTKCustomizeSheet::ShowControlMenu(win::POINT screen)
         if (auto* edit = dynamic_cast<CCustomizeEdit*>(entry))
             edit->SetEditText(selected->GetCaption());
     }
+    FillPalette();
+    m_nChosenPaletteImage = 0;
     win::UINT flags = win::TPM_RETURNCMD | win::TPM_RIGHTBUTTON | win::TPM_NONOTIFY;
     if (m_pCommandBars->IsLayoutRTL())
         flags |= win::TPM_RIGHTALIGN;

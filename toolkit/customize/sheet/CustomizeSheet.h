@@ -8,6 +8,7 @@
 
 #include "platform/mfc/dialogs/CPropertySheet.h"
 #include "platform/mfc/strings/CString.h"
+#include "toolkit/common/images/ImageManager.h"
 #include "toolkit/commandbars/controls/ControlButton.h"
 #include "toolkit/commandbars/controls/ControlKinds.h"
 
@@ -18,6 +19,7 @@ namespace VNT {
 
 class CSTKCommandBars;
 class CSTKControl;
+class CSTKImageManagerIcon;
 class CSTKCustomizeCommandsPage;
 class CSTKCustomizeToolbarsPage;
 class CSTKPopupBar;
@@ -46,9 +48,16 @@ class CSTKCustomizeSheet : public win::CPropertySheet {
     DECLARE_DYNAMIC(CSTKCustomizeSheet)
 public:
     // A button of the context menu: its command goes to the sheet.
+    // A button of the palette (Change Button Image) shows an image of the
+    // sheet's palette and tells the sheet which one was chosen.
     class CCustomizeButton : public CSTKControlButton {
     public:
         void OnExecute() override;
+        CSTKImageManagerIcon* GetImage(int width = 0) const override;
+        void SetPalette(CSTKImageManager* palette) { m_pPalette = palette; }
+
+    private:
+        CSTKImageManager* m_pPalette = nullptr;
     };
     // The name box of the context menu: Enter, or leaving it while it has
     // the focus, renames the selected control.
@@ -99,6 +108,18 @@ public:
     // a new custom image of its own. FALSE when nothing was pasted (no
     // images on the clipboard, unreadable ones, or no image id left).
     win::BOOL PasteControlImage();
+    // The palette of Change Button Image: the 16 x 16 images of bitmap
+    // 9103, ids 1 to n.
+    CSTKImageManager& GetPaletteImages() { return m_paletteImages; }
+    int GetPaletteImageCount() const { return m_nPaletteImages; }
+    // Fills the palette's popup tool bar with one button per image the
+    // first time it is about to show; later calls change nothing.
+    void FillPalette();
+    // A palette button was chosen: the image its command applies.
+    void ChoosePaletteImage(int imageId) { m_nChosenPaletteImage = imageId; }
+    // Gives the selected control the palette image as a new custom image of
+    // its own; FALSE when the image is not one icon of the palette.
+    win::BOOL ApplyPaletteImage(int imageId);
     // The image editor while one runs for this sheet (else null).
     class CSTKImageEditorDlg* GetImageEditor() const { return m_pImageEditor; }
 
@@ -114,6 +135,7 @@ public:
 
 private:
     void buildContextMenu();
+    void loadPalette();
     void initWindow();
 
     CSTKCommandBars* m_pCommandBars;
@@ -122,6 +144,9 @@ private:
     CSTKCustomizeCommandsPage* m_pCommandsPage;
     CSTKPopupBar* m_pContextMenu = nullptr;
     class CSTKImageEditorDlg* m_pImageEditor = nullptr;
+    CSTKImageManager m_paletteImages;
+    int m_nPaletteImages = 0;
+    int m_nChosenPaletteImage = 0;
 };
 
 // Opens the customise sheet of the frame's command bars with the Options

@@ -12,13 +12,22 @@
 #include "toolkit/commandbars/controls/Controls.h"
 #include "toolkit/commandbars/hooks/MouseManager.h"
 #include "toolkit/common/images/ImageManager.h"
+#include "toolkit/common/images/ImageManagerIcon.h"
+#include "toolkit/common/images/ImageManagerIconImage.h"
+#include "platform/gdi/images/Dib.h"
+#include "platform/gdi/objects/Objects.h"
+#include "platform/gdi/drawing/DeviceContexts.h"
+#include "platform/gdi/objects/SysColors.h"
+#include "platform/win/GlobalMemory.h"
 #include "toolkit/common/registerToolkitCommon.h"
 #include "toolkit/customize/editor/ImageEditorDlg.h"
 #include "toolkit/customize/pages/ToolbarsPage.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace win;
@@ -314,4 +323,271 @@ TEST(CustomizeSheet, ARightClickOnAControlSelectsItAndOpensItsMenu)
     EXPECT_TRUE(menuShown);
     EXPECT_EQ(selected, button);
     EXPECT_TRUE(f.site.commands.empty());
+}
+
+namespace {
+
+// A packed DIB of `width` x 1 pixels (words 0x00RRGGBB or with alpha), 24 or
+// 32 bits per pixel, bottom-up.
+std::vector<std::uint8_t> sheetTestDib(int width, int bits, const std::vector<std::uint32_t>& pixels)
+{
+    const std::size_t row = ((std::size_t(width) * std::size_t(bits) / 8) + 3) & ~std::size_t(3);
+    std::vector<std::uint8_t> dib(40 + row, 0);
+    const auto put = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            dib[at + std::size_t(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+    };
+    put(0, 40);
+    put(4, static_cast<std::uint32_t>(width));
+    put(8, 1);
+    dib[12] = 1;
+    dib[14] = static_cast<std::uint8_t>(bits);
+    for (std::size_t x = 0; x < pixels.size() && x < std::size_t(width); ++x)
+        for (int b = 0; b < bits / 8; ++b)
+            dib[40 + x * std::size_t(bits / 8) + std::size_t(b)] = static_cast<std::uint8_t>(pixels[x] >> (8 * b));
+    return dib;
+}
+
+void sheetTestOwnClipboard(const std::vector<std::pair<UINT, std::vector<std::uint8_t>>>& blocks)
+{
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    for (const auto& entry : blocks) {
+        HANDLE block = GlobalAlloc(GMEM_MOVEABLE, entry.second.size());
+        std::memcpy(GlobalLock(block), entry.second.data(), entry.second.size());
+        GlobalUnlock(block);
+        SetClipboardData(entry.first, block);
+    }
+    CloseClipboard();
+}
+
+// The pixels (0x00RRGGBB, top row first) of an image drawn over magenta:
+// what a bar shows of it.
+std::vector<std::uint32_t> sheetTestDrawn(CSTKImageManagerIcon* image)
+{
+    std::vector<std::uint32_t> pixels;
+    if (!image)
+        return pixels;
+    const int width = image->GetWidth(), height = image->GetHeight();
+    BITMAPINFO info {};
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP section = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, section);
+    const RECT all {0, 0, width, height};
+    HBRUSH magenta = CreateSolidBrush(RGB(255, 0, 255));
+    FillRect(dc, &all, magenta);
+    DeleteObject(magenta);
+    image->Draw(dc, POINT {0, 0}, SIZE {width, height});
+    for (int i = 0; i < width * height; ++i)
+        pixels.push_back(static_cast<const std::uint32_t*>(bits)[i] & 0x00FFFFFFu);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(section);
+    return pixels;
+}
+
+// The same drawing of an image made straight from straight-alpha pixels.
+std::vector<std::uint32_t> sheetTestReference(const std::vector<std::uint32_t>& argb)
+{
+    BITMAPINFO info {};
+    info.bmiHeader.biWidth = static_cast<int>(argb.size());
+    info.bmiHeader.biHeight = -1;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    std::memcpy(bits, argb.data(), argb.size() * 4);
+    CSTKImageManagerIconImage image;
+    image.SetBitmap(bitmap);
+    const UINT id = CSTKImageManager::Instance().AddCustomIcon(image);
+    return sheetTestDrawn(CSTKImageManager::Instance().GetImage(id, 0));
+}
+
+}  // namespace
+
+// A picture from another program pastes as the control's own image: the
+// button-face colour becomes transparent unless the picture carries the
+// alpha marker; pictures too large or unreadable paste nothing.
+TEST(CustomizeSheet, PastingAPlainPictureMakesTheButtonFaceTransparent)
+{
+    Customizing f;
+    CSTKCustomizeSheet sheet(&f.bars);
+    const COLORREF faceRef = GetSysColor(COLOR_BTNFACE);
+    const std::uint32_t face = ((faceRef & 0xFF) << 16) | (faceRef & 0xFF00) | ((faceRef >> 16) & 0xFF);
+    const UINT alphaMarker = RegisterClipboardFormat("Alpha Bitmap Image");
+    struct Case {
+        const char* what;
+        std::vector<std::pair<UINT, std::vector<std::uint8_t>>> clipboard;
+        std::vector<std::uint32_t> expected;  // empty: nothing pasted
+    } cases[] = {
+        {"24-bit", {{CF_DIB, sheetTestDib(2, 24, {face, 0xFF0000u})}}, {0x00000000u | face, 0xFFFF0000u}},
+        {"32-bit marked", {{CF_DIB, sheetTestDib(2, 32, {0x80112233u, 0x00445566u})}, {alphaMarker, {0}}},
+         {0x80112233u, 0x00445566u}},
+        {"32-bit unmarked", {{CF_DIB, sheetTestDib(2, 32, {0x80000000u | face, 0x80112233u})}},
+         {0x00000000u | face, 0xFF112233u}},
+        {"too wide", {{CF_DIB, sheetTestDib(300, 24, {})}}, {}},
+        {"garbage", {{CF_DIB, {1, 2, 3}}}, {}},
+    };
+    for (const Case& c : cases) {
+        CSTKControl* control = f.standard->GetControl(0);
+        control->SetCustomIcon(0);
+        f.bars.SetDragControl(control);
+        sheetTestOwnClipboard(c.clipboard);
+        EXPECT_TRUE(sheet.IsControlCommandEnabled(kCustomizePasteImage)) << c.what;
+        sheet.RunControlCommand(kCustomizePasteImage);
+        const int id = control->GetCustomIcon();
+        if (c.expected.empty()) {
+            EXPECT_EQ(id, 0) << c.what;
+            continue;
+        }
+        ASSERT_NE(id, 0) << c.what;
+        const std::vector<std::uint32_t> drawn = sheetTestDrawn(CSTKImageManager::Instance().GetImage(static_cast<UINT>(id), 0));
+        EXPECT_EQ(drawn, sheetTestReference(c.expected)) << c.what;
+        if (!drawn.empty() && (c.expected[0] >> 24) == 0)
+            EXPECT_EQ(drawn[0], 0xFF00FFu) << c.what << ": the transparent pixel shows the background";
+    }
+}
+
+// Copy leaves a plain picture beside the image manager's set: pasting the
+// picture alone onto another control gives it the same pixels.
+TEST(CustomizeSheet, ACopiedImageLeavesAPictureOtherProgramsCanPaste)
+{
+    Customizing f;
+    CSTKCustomizeSheet sheet(&f.bars);
+    CSTKControl* a = f.standard->GetControl(0);
+    CSTKControl* b = f.standard->GetControl(1);
+    sheetTestOwnClipboard({{CF_DIB, sheetTestDib(2, 32, {0xFF00FF00u, 0x40FF0000u})},
+                           {RegisterClipboardFormat("Alpha Bitmap Image"), {0}}});
+    f.bars.SetDragControl(a);
+    sheet.RunControlCommand(kCustomizePasteImage);
+    ASSERT_NE(a->GetCustomIcon(), 0);
+    sheet.RunControlCommand(kCustomizeCopyImage);
+    // Only the picture is kept: what another program would paste.
+    std::vector<std::uint8_t> picture;
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EXPECT_TRUE(IsClipboardFormatAvailable(RegisterClipboardFormat("Alpha Bitmap Image")));
+    if (HANDLE block = GetClipboardData(CF_DIB)) {
+        const auto* bytes = static_cast<const std::uint8_t*>(GlobalLock(block));
+        picture.assign(bytes, bytes + GlobalSize(block));
+        GlobalUnlock(block);
+    }
+    CloseClipboard();
+    ASSERT_FALSE(picture.empty());
+    sheetTestOwnClipboard({{CF_DIB, picture}, {RegisterClipboardFormat("Alpha Bitmap Image"), {0}}});
+    f.bars.SetDragControl(b);
+    sheet.RunControlCommand(kCustomizePasteImage);
+    ASSERT_NE(b->GetCustomIcon(), 0);
+    EXPECT_NE(b->GetCustomIcon(), a->GetCustomIcon());
+    EXPECT_EQ(sheetTestDrawn(CSTKImageManager::Instance().GetImage(static_cast<UINT>(b->GetCustomIcon()), 0)),
+              sheetTestReference({0xFF00FF00u, 0x40FF0000u}));
+}
+
+// The palette of Change Button Image: filled once with one button per
+// 16-pixel cell of its bitmap in a square grid; choosing one gives the
+// control a copy of that image as its own.
+TEST(CustomizeSheet, ThePaletteFillsOnceAndGivesTheControlItsImage)
+{
+    Customizing f;
+    CSTKCustomizeSheet sheet(&f.bars);
+    const int n = sheet.GetPaletteImageCount();
+    ASSERT_GT(n, 0);
+    CSTKControl* entry = sheet.GetContextMenu()->GetControls()->FindControl(kCustomizeChangeImage);
+    ASSERT_NE(entry, nullptr);
+    CSTKCommandBar* palette = entry->GetCommandBar();
+    ASSERT_NE(palette, nullptr);
+    EXPECT_EQ(palette->GetBarID(), kCustomizeChangeImage);
+    sheet.FillPalette();
+    sheet.FillPalette();
+    ASSERT_EQ(palette->GetControls()->GetCount(), n);
+    int root = 1;
+    while ((root + 1) * (root + 1) <= n)
+        ++root;
+    EXPECT_EQ(palette->GetMRUWidth(), root * 23 + 6);
+    CSTKControl* third = palette->GetControl(2);
+    EXPECT_EQ(third->GetID(), kCustomizeChangeImage);
+    EXPECT_EQ(third->GetIconId(), 3);
+    EXPECT_EQ(third->GetImage(16), sheet.GetPaletteImages().GetImage(3, 16)) << "drawn from the palette";
+
+    CSTKControl* control = f.standard->GetControl(2);
+    f.bars.SetDragControl(control);
+    EXPECT_TRUE(sheet.IsControlCommandEnabled(kCustomizeChangeImage));
+    sheet.ChoosePaletteImage(3);
+    EXPECT_TRUE(sheet.RunControlCommand(kCustomizeChangeImage));
+    const int id = control->GetCustomIcon();
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(sheetTestDrawn(CSTKImageManager::Instance().GetImage(static_cast<UINT>(id), 16)),
+              sheetTestDrawn(sheet.GetPaletteImages().GetImage(3, 16)));
+    EXPECT_NE(sheetTestDrawn(sheet.GetPaletteImages().GetImage(3, 16)),
+              sheetTestDrawn(sheet.GetPaletteImages().GetImage(4, 16))) << "each cell is its own image";
+    EXPECT_FALSE(sheet.ApplyPaletteImage(n + 1));
+}
+
+// The whole path of a user: right click on a control, open Change Button
+// Image, click the third picture: the control shows it as its own image.
+TEST(CustomizeSheet, ClickingAPictureInThePaletteGivesTheControlThatPicture)
+{
+    Customizing f;
+    CSTKCustomizeSheet sheet(&f.bars);
+    // The third button: the sheet does not cover it.
+    CSTKControl* button = f.standard->GetControl(2);
+    CSTKControl* entry = sheet.GetContextMenu()->GetControls()->FindControl(kCustomizeChangeImage);
+    ASSERT_NE(entry, nullptr);
+    CSTKCommandBar* palette = entry->GetCommandBar();
+    f.then([&] { sheet.DoModal(); });
+    const RECT r = button->GetRect();
+    f.script().move(f.standard->GetSafeHwnd(), POINT {(r.left + r.right) / 2, (r.top + r.bottom) / 2}).down(1).up(1);
+    f.then([&] {
+        ASSERT_TRUE(sheet.GetContextMenu()->IsVisible());
+        const RECT e = entry->GetRect();
+        // A click on the entry opens its picture palette.
+        f.script().move(sheet.GetContextMenu()->GetSafeHwnd(), POINT {(e.left + e.right) / 2, (e.top + e.bottom) / 2})
+            .down(0).up(0).advance(500);
+        f.then([&] {
+            ASSERT_TRUE(palette->IsVisible());
+            const RECT p = palette->GetControl(2)->GetRect();
+            f.script().click(palette->GetSafeHwnd(), POINT {(p.left + p.right) / 2, (p.top + p.bottom) / 2});
+            f.then([&] { sheet.PressButton(PSBTN_CANCEL); });
+        });
+    });
+    f.screen.run();
+    ASSERT_GT(button->GetCustomIcon(), 0);
+    EXPECT_EQ(sheetTestDrawn(CSTKImageManager::Instance().GetImage(static_cast<UINT>(button->GetCustomIcon()), 16)),
+              sheetTestDrawn(sheet.GetPaletteImages().GetImage(3, 16)));
+}
+
+// The menu's entries work by mouse although the bars are in customise
+// mode: a click on Delete removes the selected control.
+TEST(CustomizeSheet, AClickOnAnEntryOfTheMenuRunsIt)
+{
+    Customizing f;
+    CSTKCustomizeSheet sheet(&f.bars);
+    CSTKControl* button = f.standard->GetControl(2);
+    CSTKControl* entry = sheet.GetContextMenu()->GetControls()->FindControl(kCustomizeDelete);
+    ASSERT_NE(entry, nullptr);
+    const int before = f.standard->GetControls()->GetCount();
+    bool stillThere = true;
+    f.then([&] { sheet.DoModal(); });
+    const RECT r = button->GetRect();
+    f.script().move(f.standard->GetSafeHwnd(), POINT {(r.left + r.right) / 2, (r.top + r.bottom) / 2}).down(1).up(1);
+    f.then([&] {
+        const RECT e = entry->GetRect();
+        f.script().move(sheet.GetContextMenu()->GetSafeHwnd(), POINT {(e.left + e.right) / 2, (e.top + e.bottom) / 2})
+            .down(0).up(0);
+        f.then([&] {
+            stillThere = false;
+            for (int i = 0; i < f.standard->GetControls()->GetCount(); ++i)
+                stillThere = stillThere || f.standard->GetControls()->GetAt(i) == button;
+            sheet.PressButton(PSBTN_CANCEL);
+        });
+    });
+    f.screen.run();
+    EXPECT_FALSE(stillThere);
+    EXPECT_EQ(f.standard->GetControls()->GetCount(), before - 1);
 }
