@@ -8,11 +8,13 @@
 #include "platform/res/layouts/DibResource.h"
 #include "platform/win/GlobalMemory.h"
 #include "platform/window/Clipboard.h"
+#include "toolkit/common/images/ImageHelpers.h"
 #include "toolkit/common/images/ImageManagerIcon.h"
 #include "toolkit/common/images/ImageManagerIconImage.h"
 #include "toolkit/customize/editor/ImageEditorPicture.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -24,33 +26,14 @@ constexpr std::size_t kTransferDibHeader = 40;
 
 win::UINT transferAlphaFormat() { return win::RegisterClipboardFormat(kSTKAlphaBitmapClipboardFormatName); }
 
-// A 32-bit top-down DIB section and its pixels (bytes blue, green, red, alpha).
-win::HBITMAP transferSection(int width, int height, std::uint8_t** pixels)
-{
-    win::BITMAPINFO info {};
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = win::BI_RGB;
-    void* bits = nullptr;
-    win::HBITMAP bitmap = win::CreateDIBSection(nullptr, &info, win::DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (bitmap && !bits) {
-        win::DeleteObject(bitmap);
-        return nullptr;
-    }
-    *pixels = static_cast<std::uint8_t*>(bits);
-    return bitmap;
-}
-
 void transferPut32(std::uint8_t* at, std::uint32_t value)
 {
     for (int i = 0; i < 4; ++i)
         at[i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
-// The image's pixels top-down as bytes blue, green, red, alpha: an alpha
-// bitmap's own, else the image drawn over the button face (alpha 0).
+// The image's pixels bottom row first as bytes blue, green, red, alpha: an
+// alpha bitmap's own, else the image drawn over the button face (alpha 0).
 bool transferPixels(const CSTKImageManagerIcon& icon, int width, int height, bool* alpha, std::vector<std::uint8_t>* out)
 {
     // An image kept in the manager's shared strip is first copied out with
@@ -58,44 +41,33 @@ bool transferPixels(const CSTKImageManagerIcon& icon, int width, int height, boo
     CSTKImageManagerIcon& source = const_cast<CSTKImageManagerIcon&>(icon);
     CSTKImageManagerIconImage normal;
     normal.CopyFrom(source.GetIcon());
-    // The strip keeps alpha images premultiplied, the clipboard straight.
-    const bool premultiplied = source.GetIcon().GetCell() != nullptr;
-    std::uint8_t* bits = nullptr;
-    win::HBITMAP section = transferSection(width, height, &bits);
-    if (!section)
+    win::BITMAPINFOHEADER header {};
+    *alpha = normal.IsAlpha() && normal.GetBitmap() && STKGetDIBits32(normal.GetBitmap(), header, *out)
+        && header.biWidth == width && std::abs(header.biHeight) == height;
+    if (*alpha) {
+        // The strip keeps alpha images premultiplied, the clipboard straight.
+        if (source.GetIcon().GetCell())
+            STKUnpremultiplyAlpha(out->data(), static_cast<unsigned>(width * height));
+        return true;
+    }
+    win::BYTE* bits = nullptr;
+    win::HBITMAP section = STKCreateDIBSection32(nullptr, width, height, &bits);
+    if (!section || !bits)
         return false;
     win::HDC dc = win::CreateCompatibleDC(nullptr);
     win::HGDIOBJ old = win::SelectObject(dc, section);
-    *alpha = normal.IsAlpha() && normal.GetBitmap();
-    bool done = false;
-    if (*alpha) {
-        win::BITMAPINFO info {};
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = win::BI_RGB;
-        done = win::GetDIBits(dc, normal.GetBitmap(), 0, static_cast<win::UINT>(height), bits, &info,
-                              win::DIB_RGB_COLORS) == height;
-        if (done && premultiplied)
-            STKUnpremultiplyAlpha(bits, static_cast<unsigned>(width * height));
-    }
-    if (!done) {
-        *alpha = false;
-        const win::RECT all {0, 0, width, height};
-        win::HBRUSH face = win::CreateSolidBrush(win::GetSysColor(win::COLOR_BTNFACE));
-        win::FillRect(dc, &all, face);
-        win::DeleteObject(face);
-        icon.Draw(dc, win::POINT {0, 0}, win::SIZE {width, height});
-        for (int i = 0; i < width * height; ++i)
-            bits[i * 4 + 3] = 0;
-        done = true;
-    }
+    const win::RECT all {0, 0, width, height};
+    win::HBRUSH face = win::CreateSolidBrush(win::GetSysColor(win::COLOR_BTNFACE));
+    win::FillRect(dc, &all, face);
+    win::DeleteObject(face);
+    icon.Draw(dc, win::POINT {0, 0}, win::SIZE {width, height});
     out->assign(bits, bits + std::size_t(width) * std::size_t(height) * 4);
+    for (std::size_t i = 3; i < out->size(); i += 4)
+        (*out)[i] = 0;
     win::SelectObject(dc, old);
     win::DeleteDC(dc);
     win::DeleteObject(section);
-    return done;
+    return true;
 }
 
 // Hands a copy of the bytes to the clipboard under the format.
@@ -134,9 +106,7 @@ win::BOOL STKCopyButtonImageToClipboard(const CSTKImageManagerIcon& icon)
     dib[12] = 1;
     dib[14] = 32;
     transferPut32(&dib[20], static_cast<std::uint32_t>(rowBytes * std::size_t(height)));
-    for (int y = 0; y < height; ++y)
-        std::memcpy(&dib[kTransferDibHeader + rowBytes * std::size_t(height - 1 - y)], &pixels[rowBytes * std::size_t(y)],
-                    rowBytes);
+    std::memcpy(&dib[kTransferDibHeader], pixels.data(), pixels.size());
     if (!transferPutBlock(win::CF_DIB, dib.data(), dib.size()))
         return win::FALSE;
     if (alpha) {
@@ -165,17 +135,20 @@ win::HBITMAP STKPasteButtonImageFromClipboard()
     const bool alpha = dib.bitCount == 32 && win::IsClipboardFormatAvailable(transferAlphaFormat());
     const win::COLORREF face = win::GetSysColor(win::COLOR_BTNFACE);
     const std::uint32_t faceRgb = ((face & 0xFF) << 16) | (face & 0xFF00) | ((face >> 16) & 0xFF);
-    std::uint8_t* bits = nullptr;
-    win::HBITMAP bitmap = transferSection(dib.width, dib.height, &bits);
-    if (!bitmap)
-        return nullptr;
-    for (std::size_t i = 0; i < dib.pixels.size(); ++i) {
-        const std::uint32_t p = dib.pixels[i];
-        std::uint32_t a = p >> 24;
-        if (!alpha)
-            a = (p & 0x00FFFFFFu) == faceRgb ? 0 : 255;
-        transferPut32(bits + i * 4, (p & 0x00FFFFFFu) | (a << 24));
-    }
+    win::BYTE* bits = nullptr;
+    win::HBITMAP bitmap = STKCreateDIBSection32(nullptr, dib.width, dib.height, &bits);
+    if (!bitmap || !bits)
+        return bitmap;
+    // The picture's rows come top first, the bitmap's bottom first.
+    for (int y = 0; y < dib.height; ++y)
+        for (int x = 0; x < dib.width; ++x) {
+            const std::uint32_t p = dib.pixels[std::size_t(y) * std::size_t(dib.width) + std::size_t(x)];
+            std::uint32_t a = p >> 24;
+            if (!alpha)
+                a = (p & 0x00FFFFFFu) == faceRgb ? 0 : 255;
+            transferPut32(bits + (std::size_t(dib.height - 1 - y) * std::size_t(dib.width) + std::size_t(x)) * 4,
+                          (p & 0x00FFFFFFu) | (a << 24));
+        }
     return bitmap;
 }
 
