@@ -12,12 +12,25 @@
 #include "toolkit/commandbars/controls/Control.h"
 #include "toolkit/commandbars/controls/ControlCustom.h"
 #include "toolkit/commandbars/controls/ControlLists.h"
+#include "toolkit/common/resources/ResourceManager.h"
 
 #include <cstdlib>
 
 namespace VNT {
 
 namespace {
+
+// The cursor of the drag's current answer: the toolkit's copy, move and
+// no-drop cursors (the system's arrow and no-entry sign when they are
+// missing).
+void showDragCursor(int agreed)
+{
+    const win::UINT id = agreed == kDropNone ? kDragCursorNoDrop : agreed == kDropCopy ? kDragCursorCopy : kDragCursorMove;
+    win::HCURSOR cursor = CSTKResourceManager::Instance().LoadCursor(id);
+    if (!cursor)
+        cursor = win::LoadCursor(nullptr, agreed == kDropNone ? win::IDC_NO : win::IDC_ARROW);
+    win::SetCursor(cursor);
+}
 
 // The bar whose window (or a window inside it) lies under the screen point.
 CSTKCommandBar* barAt(win::POINT screen)
@@ -132,7 +145,7 @@ int STKCustomizeDragDrop(CSTKControl* control, win::POINT start)
             if (!started)
                 continue;
             agreed = target.follow(control, cursor, proposed);
-            win::SetCursor(win::LoadCursor(nullptr, agreed == kDropNone ? win::IDC_NO : win::IDC_ARROW));
+            showDragCursor(agreed);
             continue;
         }
         if (msg.message == win::WM_LBUTTONUP) {

@@ -16,6 +16,10 @@ constexpr int kDropNone = 0;
 constexpr int kDropCopy = 1;
 constexpr int kDropMove = 2;
 constexpr int kDropKept = 5;
+// The toolkit's drag cursors: copy, move and no drop.
+constexpr win::UINT kDragCursorCopy = 9105;
+constexpr win::UINT kDragCursorMove = 9106;
+constexpr win::UINT kDragCursorNoDrop = 9107;
 
 // Runs the drag of the control from the screen point with the mouse
 // captured by its bar's site until the left button comes up (drop), or

@@ -10,6 +10,7 @@
 #include "platform/window/Windows.h"
 #include "toolkit/commandbars/bars/CommandBar.h"
 #include "toolkit/commandbars/bars/CommandBars.h"
+#include "toolkit/commandbars/bars/CustomizeDrag.h"
 #include "toolkit/commandbars/controls/Control.h"
 #include "toolkit/commandbars/controls/Controls.h"
 #include "toolkit/commandbars/paint/PaintManager.h"
@@ -28,9 +29,6 @@ namespace {
 constexpr win::UINT kCommandsPageTemplate = 9119;
 constexpr int kCommandsCategories = 100;
 constexpr int kCommandsList = 101;
-constexpr win::UINT kDragCursorCopy = 9105;
-constexpr win::UINT kDragCursorMove = 9106;
-constexpr win::UINT kDragCursorNoDrop = 9107;
 
 // A menu entry's text as a category name: no mnemonic ampersands ("&&"
 // stays one), nothing from the first tab on.

@@ -7,6 +7,7 @@
 #include "toolkit/commandbars/controls/ControlLists.h"
 #include "toolkit/commandbars/controls/Controls.h"
 #include "toolkit/commandbars/hooks/MouseManager.h"
+#include "toolkit/common/resources/ResourceManager.h"
 
 #include <gtest/gtest.h>
 
@@ -63,4 +64,40 @@ TEST(CustomizeDrag, ListsThatExpandInMenusAndHostedWindowsNeverLandOnAToolBar)
         EXPECT_EQ(GetCapture(), nullptr) << c.name;
         CSTKMouseManager::Instance().SendTrackLostAll();
     }
+}
+
+// While a control is dragged the pointer shows the toolkit's cursors: move
+// over a bar, copy with Ctrl held, no drop away from every bar.
+TEST(CustomizeDrag, ThePointerShowsMoveCopyAndNoDrop)
+{
+    uitest::Screen screen;
+    bartest::Site site;
+    site.make(RECT{0, 0, 600, 400});
+    CSTKCommandBars bars;
+    bars.SetSite(&site);
+    bars.SetCustomizable(TRUE);
+    bars.SetCustomizeMode(TRUE);
+    auto* bar = static_cast<CSTKToolBar*>(bars.AddToolBar());
+    bar->SetPosition(stkBarTop);
+    bar->CreateBar(&site, RECT{0, 0, 600, 30});
+    for (int id : {101, 102, 103})
+        bar->GetControls()->Add(stkControlButton, id)->SetCaption("B");
+    bar->CalcDockingLayout(600, LM_HORZ | LM_HORZDOCK | LM_COMMIT);
+    const HWND hwnd = bar->GetSafeHwnd();
+    const POINT from = bartest::centreOf(bar->GetControl(0));
+    const POINT over = bartest::centreOf(bar->GetControl(2));
+    HCURSOR moving = nullptr, copying = nullptr, away = nullptr;
+    auto& s = screen.script();
+    s.move(hwnd, from).down().move(hwnd, over).call([&] { moving = GetCursor(); });
+    s.keyDown(VK_CONTROL).move(hwnd, POINT{over.x + 1, over.y}).call([&] { copying = GetCursor(); });
+    s.keyUp(VK_CONTROL).move(site.GetSafeHwnd(), POINT{300, 300}).call([&] { away = GetCursor(); });
+    s.key(VK_ESCAPE).up();
+    screen.run();
+    CSTKResourceManager& resources = CSTKResourceManager::Instance();
+    EXPECT_EQ(moving, resources.LoadCursor(kDragCursorMove));
+    EXPECT_EQ(copying, resources.LoadCursor(kDragCursorCopy));
+    EXPECT_EQ(away, resources.LoadCursor(kDragCursorNoDrop));
+    EXPECT_NE(moving, nullptr);
+    EXPECT_NE(moving, copying);
+    CSTKMouseManager::Instance().SendTrackLostAll();
 }
