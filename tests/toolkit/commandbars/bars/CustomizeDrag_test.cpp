@@ -16,6 +16,31 @@
 using namespace win;
 using namespace VNT;
 
+namespace {
+
+// Command bars in customise mode with one tool bar across the top of a
+// 600 x 400 site.
+struct CustomizingBar {
+    uitest::Screen screen;
+    bartest::Site site;
+    CSTKCommandBars bars;
+    CSTKToolBar* bar = nullptr;
+
+    CustomizingBar()
+    {
+        site.make(RECT{0, 0, 600, 400});
+        bars.SetSite(&site);
+        bars.SetCustomizable(TRUE);
+        bars.SetCustomizeMode(TRUE);
+        bar = static_cast<CSTKToolBar*>(bars.AddToolBar());
+        bar->SetPosition(stkBarTop);
+        bar->CreateBar(&site, RECT{0, 0, 600, 30});
+    }
+    void layOut() { bar->CalcDockingLayout(600, LM_HORZ | LM_HORZDOCK | LM_COMMIT); }
+};
+
+}  // namespace
+
 TEST(CustomizeDrag, ListsThatExpandInMenusAndHostedWindowsNeverLandOnAToolBar)
 {
     struct Case {
@@ -32,23 +57,16 @@ TEST(CustomizeDrag, ListsThatExpandInMenusAndHostedWindowsNeverLandOnAToolBar)
         {"hosted window", stkControlCustom, 500, {500, 101, 102}},
     };
     for (const Case& c : cases) {
-        uitest::Screen screen;
-        bartest::Site site;
-        site.make(RECT{0, 0, 600, 400});
-        CSTKCommandBars bars;
-        bars.SetSite(&site);
-        bars.SetCustomizable(TRUE);
-        bars.SetCustomizeMode(TRUE);
-        auto* bar = static_cast<CSTKToolBar*>(bars.AddToolBar());
-        bar->SetPosition(stkBarTop);
-        bar->CreateBar(&site, RECT{0, 0, 600, 30});
+        CustomizingBar f;
+        uitest::Screen& screen = f.screen;
+        CSTKToolBar* bar = f.bar;
         CSTKControl* dragged = bar->GetControls()->Add(c.type, c.id);
         dragged->SetCaption("Dragged");
         // Movable in customisation, whatever its kind says.
         dragged->SetFlags(dragged->GetFlags() & ~stkFlagNoMovable);
         bar->GetControls()->Add(stkControlButton, 101)->SetCaption("B101");
         bar->GetControls()->Add(stkControlButton, 102)->SetCaption("B102");
-        bar->CalcDockingLayout(600, LM_HORZ | LM_HORZDOCK | LM_COMMIT);
+        f.layOut();
         const HWND hwnd = bar->GetSafeHwnd();
         const POINT from = bartest::centreOf(dragged);
         const RECT last = bar->GetControl(2)->GetRect();
@@ -70,29 +88,21 @@ TEST(CustomizeDrag, ListsThatExpandInMenusAndHostedWindowsNeverLandOnAToolBar)
 // over a bar, copy with Ctrl held, no drop away from every bar.
 TEST(CustomizeDrag, ThePointerShowsMoveCopyAndNoDrop)
 {
-    uitest::Screen screen;
-    bartest::Site site;
-    site.make(RECT{0, 0, 600, 400});
-    CSTKCommandBars bars;
-    bars.SetSite(&site);
-    bars.SetCustomizable(TRUE);
-    bars.SetCustomizeMode(TRUE);
-    auto* bar = static_cast<CSTKToolBar*>(bars.AddToolBar());
-    bar->SetPosition(stkBarTop);
-    bar->CreateBar(&site, RECT{0, 0, 600, 30});
+    CustomizingBar f;
+    CSTKToolBar* bar = f.bar;
     for (int id : {101, 102, 103})
         bar->GetControls()->Add(stkControlButton, id)->SetCaption("B");
-    bar->CalcDockingLayout(600, LM_HORZ | LM_HORZDOCK | LM_COMMIT);
+    f.layOut();
     const HWND hwnd = bar->GetSafeHwnd();
     const POINT from = bartest::centreOf(bar->GetControl(0));
     const POINT over = bartest::centreOf(bar->GetControl(2));
     HCURSOR moving = nullptr, copying = nullptr, away = nullptr;
-    auto& s = screen.script();
+    auto& s = f.screen.script();
     s.move(hwnd, from).down().move(hwnd, over).call([&] { moving = GetCursor(); });
     s.keyDown(VK_CONTROL).move(hwnd, POINT{over.x + 1, over.y}).call([&] { copying = GetCursor(); });
-    s.keyUp(VK_CONTROL).move(site.GetSafeHwnd(), POINT{300, 300}).call([&] { away = GetCursor(); });
+    s.keyUp(VK_CONTROL).move(f.site.GetSafeHwnd(), POINT{300, 300}).call([&] { away = GetCursor(); });
     s.key(VK_ESCAPE).up();
-    screen.run();
+    f.screen.run();
     CSTKResourceManager& resources = CSTKResourceManager::Instance();
     EXPECT_EQ(moving, resources.LoadCursor(kDragCursorMove));
     EXPECT_EQ(copying, resources.LoadCursor(kDragCursorCopy));
