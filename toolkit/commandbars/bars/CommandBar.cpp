@@ -16,6 +16,7 @@
 #include "platform/window/Windows.h"
 #include "toolkit/commandbars/bars/CommandBarAnimation.h"
 #include "toolkit/commandbars/bars/CommandBars.h"
+#include "toolkit/commandbars/bars/CustomizeDrag.h"
 #include "toolkit/commandbars/controls/Control.h"
 #include "toolkit/commandbars/controls/ControlAction.h"
 #include "toolkit/commandbars/controls/ControlPopup.h"
@@ -27,6 +28,7 @@
 #include "toolkit/commandbars/paint/PaintManager.h"
 #include "toolkit/common/color/ColorManager.h"
 #include "toolkit/common/drawing/DrawHelpers.h"
+#include "toolkit/common/resources/ResourceManager.h"
 #include "toolkit/common/tips/ToolInfo.h"
 #include "toolkit/common/tips/ToolTipContext.h"
 
@@ -1240,8 +1242,15 @@ void CSTKCommandBar::OnMouseMove(win::POINT point)
         return;
     if (mouse.m_nLock > 0 && !m_bIgnoreLockTracking)
         return;
-    if (IsCustomizeMode())
+    if (IsCustomizeMode()) {
+        // Only the resizable selection's edges answer, with the resize cursor.
+        CSTKControl* selection = GetCommandBars()->GetDragControl();
+        if (selection && selection->GetParent() == this && selection->IsCustomizeResizeAllow() &&
+            selection->IsCustomizeResizeEdge(point))
+            if (win::HCURSOR cursor = CSTKResourceManager::Instance().LoadCursor(kCustomizeResizeCursor))
+                win::SetCursor(cursor);
         return;
+    }
     if (m_nPopuped != -1 && !m_bHoverSelection)
         return;
     CSTKControl* hit = m_pControls->HitTest(point);

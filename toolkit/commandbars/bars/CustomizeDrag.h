@@ -20,6 +20,8 @@ constexpr int kDropKept = 5;
 constexpr win::UINT kDragCursorCopy = 9105;
 constexpr win::UINT kDragCursorMove = 9106;
 constexpr win::UINT kDragCursorNoDrop = 9107;
+// The cursor of a control resized by its edge in customisation.
+constexpr win::UINT kCustomizeResizeCursor = 9972;
 
 // Runs the drag of the control from the screen point with the mouse
 // captured by its bar's site until the left button comes up (drop), or

@@ -5,6 +5,9 @@
 #include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/WindowConstants.h"
+#include "platform/window/Painting.h"
+#include "platform/gdi/drawing/Drawing.h"
+#include "platform/gdi/drawing/DeviceContexts.h"
 #include "toolkit/commandbars/bars/CommandBar.h"
 #include "toolkit/commandbars/bars/CommandBars.h"
 #include "toolkit/commandbars/bars/CustomizeDrag.h"
@@ -17,6 +20,7 @@
 #include "toolkit/common/images/ImageManagerIcon.h"
 #include "toolkit/common/resources/ResourceManager.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace VNT {
@@ -574,12 +578,118 @@ void CSTKControl::DelayLayoutParent()
         m_pParent->DelayLayout();
 }
 
+win::BOOL CSTKControl::IsCustomizeResizeEdge(win::POINT point) const
+{
+    const win::RECT& r = m_rcControl;
+    if (point.x < r.left || point.x >= r.right || point.y < r.top || point.y >= r.bottom)
+        return win::FALSE;
+    return point.x < r.left + 3 || point.x >= r.right - 2 ? win::TRUE : win::FALSE;
+}
+
+namespace {
+
+// The 2-pixel inverted frame of a customise resize on the desktop.
+void customizeResizeFrame(win::HDC dc, const win::RECT& r)
+{
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    win::PatBlt(dc, r.left, r.top, w, 2, win::DSTINVERT);
+    win::PatBlt(dc, r.left, r.bottom - 2, w, 2, win::DSTINVERT);
+    win::PatBlt(dc, r.left, r.top + 2, 2, h - 4, win::DSTINVERT);
+    win::PatBlt(dc, r.right - 2, r.top + 2, 2, h - 4, win::DSTINVERT);
+}
+
+}  // namespace
+
+win::BOOL CSTKControl::OnCustomizeResize(win::POINT point)
+{
+    CSTKCommandBars* bars = GetCommandBars();
+    CSTKCommandBar* bar = m_pParent;
+    if (!bar || !bars || !bar->GetSafeHwnd() || !IsCustomizeResizeEdge(point))
+        return win::FALSE;
+    const win::HWND hwnd = bar->GetSafeHwnd();
+    // The bar, the control and the selection are held across the loop.
+    InternalAddRef();
+    bar->InternalAddRef();
+    CSTKControl* selection = bars->GetDragControl();
+    bars->SetDragControl(nullptr);
+    bar->Redraw();
+    win::UpdateWindow(hwnd);
+    win::SetCapture(hwnd);
+    if (win::HCURSOR cursor = CSTKResourceManager::Instance().LoadCursor(kCustomizeResizeCursor))
+        win::SetCursor(cursor);
+    const win::HWND desktop = win::GetDesktopWindow();
+    win::LockWindowUpdate(desktop);
+    win::HDC dc = win::GetDCEx(desktop, nullptr, win::DCX_WINDOW | win::DCX_CACHE | win::DCX_LOCKWINDOWUPDATE);
+    win::RECT frame = m_rcControl;
+    win::MapWindowPoints(hwnd, nullptr, reinterpret_cast<win::POINT*>(&frame), 2);
+    const win::RECT original = frame;
+    // The right edge moves unless the press was on the left one.
+    const bool rightEdge = point.x >= m_rcControl.left + 3;
+    win::POINT start = point;
+    win::ClientToScreen(hwnd, &start);
+    const int minWidth = std::max(1, GetCustomizeMinWidth());
+    customizeResizeFrame(dc, frame);
+    bool accepted = false;
+    while (win::IsWindow(hwnd) && win::GetCapture() == hwnd) {
+        win::MSG msg;
+        if (!win::GetMessage(&msg, nullptr, 0, 0)) {
+            win::PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        if (msg.message == win::WM_LBUTTONUP) {
+            accepted = true;
+            break;
+        }
+        if (msg.message == win::WM_KEYDOWN && msg.wParam == static_cast<win::WPARAM>(win::VK_ESCAPE))
+            break;
+        if (msg.message == win::WM_MOUSEMOVE) {
+            win::POINT cursor{0, 0};
+            win::GetCursorPos(&cursor);
+            win::RECT next = original;
+            if (rightEdge)
+                next.right = std::max(original.left + minWidth, original.right + cursor.x - start.x);
+            else
+                next.left = std::min(original.right - minWidth, original.left + cursor.x - start.x);
+            if (next.left != frame.left || next.right != frame.right) {
+                customizeResizeFrame(dc, frame);
+                frame = next;
+                customizeResizeFrame(dc, frame);
+            }
+            continue;
+        }
+        win::DispatchMessage(&msg);
+    }
+    customizeResizeFrame(dc, frame);
+    win::ReleaseDC(desktop, dc);
+    win::LockWindowUpdate(nullptr);
+    if (win::GetCapture() == hwnd)
+        win::ReleaseCapture();
+    const int width = frame.right - frame.left;
+    const bool changed = accepted && width != original.right - original.left;
+    if (m_pParent == bar)
+        bars->SetDragControl(selection);
+    if (changed && m_pParent == bar) {
+        SetWidth(width);
+        bar->OnRecalcLayout();
+    }
+    if (win::IsWindow(hwnd))
+        bar->Redraw();
+    bar->InternalRelease();
+    InternalRelease();
+    return changed ? win::TRUE : win::FALSE;
+}
+
 void CSTKControl::OnCustomizeMouseDown(win::POINT point)
 {
     CSTKCommandBars* bars = GetCommandBars();
     CSTKCommandBar* bar = m_pParent;
     if (!bar || !bars || !bar->GetSafeHwnd())
         return;
+    // The selection's edge resizes it instead of moving it.
+    if (bars->GetDragControl() == this && IsCustomizeResizeAllow() && IsCustomizeResizeEdge(point)) {
+        OnCustomizeResize(point);
+        return;
+    }
     // The drag runs a message loop: the control and its bar are held.
     InternalAddRef();
     bar->InternalAddRef();

@@ -229,6 +229,8 @@ public:
     virtual void Copy(const CSTKControl* source, win::BOOL recursive = win::FALSE);
     // The narrowest width the user may give the control (0: not resizable).
     virtual int GetCustomizeMinWidth() const { return 0; }
+    // Whether customisation may resize the control by dragging its edges.
+    virtual win::BOOL IsCustomizeResizeAllow() const { return win::FALSE; }
     virtual void OnThemeChanged() {}
     virtual void OnRemoved();
     virtual void OnCalcDynamicSize(win::DWORD mode) { static_cast<void>(mode); }
@@ -305,6 +307,13 @@ public:
     // dragged from the point; moved away or dropped off every bar, it
     // leaves this bar (its group start passing to the next control).
     virtual void OnCustomizeMouseDown(win::POINT point);
+    // The point (in the bar) lies on an edge a customise resize takes:
+    // inside the control, within 3 pixels of its left edge or 2 of its
+    // right one.
+    win::BOOL IsCustomizeResizeEdge(win::POINT point) const;
+    // Resizes the control by dragging the edge under the point, showing a
+    // frame on the desktop; Escape cancels. TRUE when the width changed.
+    win::BOOL OnCustomizeResize(win::POINT point);
     // A control is dragged over this one in customise mode.
     virtual void OnCustomizeDragOver(CSTKControl* dragged, win::POINT point)
     {

@@ -142,6 +142,7 @@ public:
     void OnMouseMove(win::POINT) override {}
     void OnUnderlineActivate() override;
     int GetCustomizeMinWidth() const override { return m_nLabelWidth + m_nThumbWidth + 5; }
+    win::BOOL IsCustomizeResizeAllow() const override { return win::TRUE; }
 
     // A wheel turn over the box (delta as WM_MOUSEWHEEL gives it): a
     // focused box with its list closed moves the selection by one item per

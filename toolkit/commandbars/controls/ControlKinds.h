@@ -56,6 +56,7 @@ public:
 
     // The label width plus 10.
     int GetCustomizeMinWidth() const override { return m_nLabelWidth + 10; }
+    win::BOOL IsCustomizeResizeAllow() const override { return win::TRUE; }
     // The edit window is placed again on the next SetRect even when the
     // rectangle did not change.
     void OnThemeChanged() override { m_bReposition = win::TRUE; }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 using namespace win;
@@ -110,4 +111,50 @@ TEST(CustomizeDrag, ThePointerShowsMoveCopyAndNoDrop)
     EXPECT_NE(moving, nullptr);
     EXPECT_NE(moving, copying);
     CSTKMouseManager::Instance().SendTrackLostAll();
+}
+
+// An edit box that is the customise selection is resized by its edges:
+// the right edge follows the pointer, the width stays at least the box's
+// minimum, Escape keeps the old width, and the edge shows the resize
+// cursor; a press inside the box still moves it.
+TEST(CustomizeDrag, TheSelectedEditBoxIsResizedByItsEdge)
+{
+    struct Case {
+        const char* name;
+        int dx;
+        bool escape;
+        int expectedGrowth;  // INT_MIN: the minimum width
+    } cases[] = {
+        {"wider", 40, false, 40},
+        {"narrower than its minimum", -500, false, INT_MIN},
+        {"escape", 40, true, 0},
+    };
+    for (const Case& c : cases) {
+        CustomizingBar f;
+        CSTKToolBar* bar = f.bar;
+        CSTKControl* edit = bar->GetControls()->Add(stkControlEdit, 301);
+        edit->SetWidth(120);
+        bar->GetControls()->Add(stkControlButton, 101)->SetCaption("B");
+        f.layOut();
+        f.bars.SetDragControl(edit);
+        const RECT r = edit->GetRect();
+        const int before = r.right - r.left;
+        const HWND hwnd = bar->GetSafeHwnd();
+        const POINT edge{r.right - 1, (r.top + r.bottom) / 2};
+        HCURSOR hovering = nullptr;
+        auto& s = f.screen.script();
+        s.move(hwnd, edge).call([&] { hovering = GetCursor(); });
+        s.down().move(hwnd, POINT{edge.x + c.dx, edge.y});
+        if (c.escape)
+            s.key(VK_ESCAPE);
+        s.up();
+        f.screen.run();
+        const int expected = c.expectedGrowth == INT_MIN ? edit->GetCustomizeMinWidth() : before + c.expectedGrowth;
+        EXPECT_EQ(hovering, CSTKResourceManager::Instance().LoadCursor(kCustomizeResizeCursor)) << c.name;
+        EXPECT_EQ(edit->GetWidth(), expected) << c.name;
+        EXPECT_EQ(f.bars.GetDragControl(), edit) << c.name << ": still the selection";
+        EXPECT_EQ(bar->GetControl(0), edit) << c.name << ": not moved";
+        EXPECT_EQ(GetCapture(), nullptr) << c.name;
+        CSTKMouseManager::Instance().SendTrackLostAll();
+    }
 }
