@@ -241,10 +241,13 @@ int CSTKRibbonBar::CalcHeight(int width, bool place)
     }
     int height = 0;
     if (visible) {
+        // The quick-access row's height first: the caption row depends on
+        // it, and the first layout would otherwise size the caption for an
+        // empty toolbar.
+        quickAccessHeight = computeQuickAccessHeight();
         const int c = GetCaptionHeight();
         const int t = GetTabsHeight();
         const int g = GetVisibleGroupsHeight();
-        quickAccessHeight = computeQuickAccessHeight();
         const int e = m_quickAccessBelow ? quickAccessHeight + 1 : (g > 0 ? 0 : 2);
         height = t + c + g + e;
         if (place)
@@ -262,6 +265,7 @@ int CSTKRibbonBar::CalcHeight(int width, bool place)
 void CSTKRibbonBar::placeControls(int width, int height)
 {
     (void)height;
+    updateGroupHideBits();
     const int t = GetTabsHeight();
     const int g = GetVisibleGroupsHeight();
     groupsRect = win::RECT{0, t, width, t + g};

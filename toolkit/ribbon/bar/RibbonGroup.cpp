@@ -91,6 +91,7 @@ void CSTKRibbonGroup::BeginLayout(const STKRibbonMetrics& metrics, int groupsHei
     m_groupsHeight = groupsHeight;
     m_layout = std::make_unique<Record>();
     m_layout->captionWidth = GetCaptionWidth(metrics);
+    m_layout->fullCaptionWidth = m_layout->captionWidth;
     m_layout->collapsedAtStart = collapsed;
     for (const auto& control : m_controls) {
         if (!control->IsVisibleIgnoringWrap())
@@ -294,7 +295,9 @@ bool CSTKRibbonGroup::Reduce(int level, int excess)
     if (!m_layout || collapsed)
         return false;
     Record& record = *m_layout;
-    if (record.contentWidth < record.captionWidth) {
+    // A group whose controls are narrower than its caption only ever
+    // shrinks the caption.
+    if (record.contentWidth < record.fullCaptionWidth) {
         if (level == 2 && record.contentWidth > 16) {
             const int shrunk = std::max(record.contentWidth, record.captionWidth - excess);
             if (shrunk != record.captionWidth) {

@@ -74,6 +74,8 @@ private:
     struct Record {
         std::vector<Entry> entries;
         int captionWidth = 0;
+        // The caption's width before any shrinking.
+        int fullCaptionWidth = 0;
         int contentWidth = 0;
         bool collapsedAtStart = false;
     };

@@ -229,13 +229,13 @@ std::vector<STKRibbonKeyboardTip> CSTKRibbonBar::CreateGroupKeyboardTips(CSTKRib
             if (!control->keyboardTip.empty()) {
                 tip.text = control->keyboardTip;
             } else {
+                // The caption's mnemonic (else its first letter) after the
+                // prefix; the command bars make equal texts unique.
                 const char m = mnemonicOf(control->caption);
-                tip.text = m ? std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(m))))
-                             : (prefix.empty() ? std::string(1, static_cast<char>(std::toupper(
-                                                                    static_cast<unsigned char>(control->caption[0]))))
-                                               : prefix);
-                if (!prefix.empty() && m)
-                    tip.text = prefix + tip.text;
+                const char base = m ? m : (control->caption.empty() ? 0 : control->caption[0]);
+                tip.text = prefix;
+                if (base)
+                    tip.text += static_cast<char>(std::toupper(static_cast<unsigned char>(base)));
             }
             tip.enabled = control->enabled;
             tip.visible = group->visible && control->IsVisible() && r.left >= groupsRect.left &&

@@ -354,6 +354,7 @@ bool STKExchangeRibbon(CSTKPropExchange* px, CSTKRibbonBar* bar, std::string* er
 bool STKSaveRibbonFile(CSTKRibbonBar* bar, const char* path)
 {
     CSTKPropExchangeXMLNode px(FALSE, nullptr, "Ribbon");
+    px.ExchangeSchema();
     if (!STKExchangeRibbon(&px, bar))
         return false;
     return px.SaveToFile(path, TRUE) == 0;
@@ -364,6 +365,7 @@ bool STKLoadRibbonFile(CSTKRibbonBar* bar, const char* path, std::string* error)
     CSTKPropExchangeXMLNode px(TRUE, nullptr, "Ribbon");
     if (!px.LoadFromFile(path))
         return ribbonFail(error, "not a ribbon file");
+    px.ExchangeSchema();
     return STKExchangeRibbon(&px, bar, error);
 }
 
