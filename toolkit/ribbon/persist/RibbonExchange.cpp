@@ -2,6 +2,7 @@
 
 #include "toolkit/common/persist/PropExchangeXMLNode.h"
 
+#include <fstream>
 #include <memory>
 #include <set>
 #include <vector>
@@ -362,8 +363,26 @@ bool STKSaveRibbonFile(CSTKRibbonBar* bar, const char* path)
 
 bool STKLoadRibbonFile(CSTKRibbonBar* bar, const char* path, std::string* error)
 {
-    CSTKPropExchangeXMLNode px(TRUE, nullptr, "Ribbon");
-    if (!px.LoadFromFile(path))
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return ribbonFail(error, "cannot be read");
+    std::string text;
+    char chunk[65536];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        text.append(chunk, static_cast<std::size_t>(in.gcount()));
+        if (text.size() > kRibbonMaxFileBytes)
+            return ribbonFail(error, "too large for a ribbon file");
+    }
+    return STKLoadRibbonText(bar, text, error);
+}
+
+bool STKLoadRibbonText(CSTKRibbonBar* bar, const std::string& text, std::string* error)
+{
+    auto document = std::make_shared<STKXmlDocumentData>();
+    if (!document->document.loadText(text))
+        return ribbonFail(error, "not a ribbon file");
+    CSTKPropExchangeXMLNode px(TRUE, &document->document.root(), "Ribbon", document);
+    if (!px.PrepareExchange())
         return ribbonFail(error, "not a ribbon file");
     px.ExchangeSchema();
     return STKExchangeRibbon(&px, bar, error);

@@ -30,5 +30,10 @@ bool STKExchangeRibbon(CSTKPropExchange* px, CSTKRibbonBar* bar, std::string* er
 // The same through an XML file; saving replaces the file atomically.
 bool STKSaveRibbonFile(CSTKRibbonBar* bar, const char* path);
 bool STKLoadRibbonFile(CSTKRibbonBar* bar, const char* path, std::string* error);
+// Loads the text of a saved ribbon file.
+bool STKLoadRibbonText(CSTKRibbonBar* bar, const std::string& text, std::string* error);
+
+// The largest ribbon file read.
+constexpr std::size_t kRibbonMaxFileBytes = 16u << 20;
 
 }  // namespace VNT
