@@ -596,6 +596,45 @@ void CSTKRibbonTheme::DrawGroupPopup(win::CDC* dc, CSTKRibbonGroupPopup& popup)
     drawGroup(dc, popup.Group(), false);
 }
 
+void CSTKRibbonTheme::DrawTabPopup(win::CDC* dc, CSTKRibbonTab& tab, win::SIZE size)
+{
+    const RECT all{0, 0, size.cx, size.cy};
+    fillRect(dc, all, ribbonColor("RibbonFace", kRibbonPlainFace));
+    const bool context = tab.IsContextTab();
+    if (!drawRibbonImage(dc, "RIBBONGROUPS", all, 0, 1, RECT{8, 8, 8, 8}))
+        frameRect(dc, all, kRibbonPlainEdge);
+    for (const auto& group : tab.Groups().Items())
+        if (group->visible)
+            drawGroup(dc, *group, context);
+}
+
+void CSTKRibbonTheme::DrawMenu(win::CDC* dc, const std::vector<STKRibbonMenuItem>& items, win::SIZE size,
+                               int rowHeight)
+{
+    const RECT all{0, 0, size.cx, size.cy};
+    if (!drawRibbonImage(dc, "POPUPBARFRAME", all, 0, 1, RECT{4, 4, 4, 4})) {
+        fillRect(dc, all, win::RGB(250, 250, 250));
+        frameRect(dc, all, win::RGB(134, 134, 134));
+    }
+    int y = 2;
+    for (const STKRibbonMenuItem& item : items) {
+        if (!item.visible)
+            continue;
+        const RECT row{2, y, size.cx - 2, y + rowHeight};
+        if (item.beginGroup && y > 2)
+            fillRect(dc, RECT{28, y, size.cx - 4, y + 1}, win::RGB(197, 197, 197));
+        if (item.bold)
+            fillRect(dc, row, win::RGB(221, 231, 238));
+        if (item.checked)
+            plainIcon(dc, 2, row.left + 4, row.top + 3, 16);
+        drawText(dc, item.caption, RECT{row.left + 28, row.top, row.right - 4, row.bottom},
+                 item.enabled ? win::RGB(0, 0, 0) : win::RGB(141, 141, 141),
+                 win::DT_SINGLELINE | win::DT_VCENTER | win::DT_END_ELLIPSIS,
+                 item.bold ? &GetRegularBoldFont() : nullptr);
+        y += rowHeight;
+    }
+}
+
 bool CSTKRibbonTheme::DrawSystemPopupBackground(win::CDC* dc, const RECT& client)
 {
     return drawRibbonImage(dc, "RIBBONSYSTEMMENU", client, 0, 1,

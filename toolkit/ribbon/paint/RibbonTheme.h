@@ -48,6 +48,11 @@ public:
     // Drawing.
     void DrawRibbon(win::CDC* dc, CSTKRibbonBar& bar);
     void DrawGroupPopup(win::CDC* dc, CSTKRibbonGroupPopup& popup);
+    // A minimised ribbon's tab popup: the tab's groups laid out in `size`.
+    void DrawTabPopup(win::CDC* dc, CSTKRibbonTab& tab, win::SIZE size);
+    // A menu of the ribbon (quick-access menus, the overflow popup): the
+    // visible items in rows of `rowHeight` below a 2-pixel border.
+    void DrawMenu(win::CDC* dc, const std::vector<STKRibbonMenuItem>& items, win::SIZE size, int rowHeight);
     // False (nothing drawn) when the set has no "RIBBONSYSTEMMENU".
     bool DrawSystemPopupBackground(win::CDC* dc, const win::RECT& client);
     void DrawSystemPopup(win::CDC* dc, CSTKRibbonSystemPopup& popup, const win::RECT& client);

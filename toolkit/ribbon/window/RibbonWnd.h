@@ -7,6 +7,10 @@
 
 #include "platform/mfc/window/CWnd.h"
 #include "toolkit/ribbon/paint/RibbonTheme.h"
+#include "toolkit/ribbon/window/RibbonPopupWnd.h"
+
+#include <memory>
+#include <vector>
 
 namespace VNT {
 
@@ -36,11 +40,27 @@ public:
     // over its top; answers the ribbon's height (0 in a small frame).
     int RecalcLayout(int frameWidth, int frameHeight);
 
+    // The system button's popup (none: the button opens nothing).
+    void SetSystemPopup(CSTKRibbonSystemPopup* popup) { m_systemPopup = popup; }
+    // The open popup (a collapsed group, a minimised ribbon's tab, the
+    // system popup, the quick-access overflow or a menu), none when closed.
+    CSTKRibbonPopupWnd* GetPopup() const { return m_popup && !m_popup->closeRequested ? m_popup.get() : nullptr; }
+    void ClosePopup();
+
 protected:
     win::LRESULT WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) override;
 
 private:
     void redraw();
+    void openPopup(const win::RECT& below, win::SIZE size, CSTKRibbonPopupWnd::DrawHandler draw,
+                   CSTKRibbonPopupWnd::ClickHandler click, std::shared_ptr<void> keep);
+    void openGroupPopup(const CSTKRibbonControl& button);
+    void openTabPopup();
+    void openSystemPopup(const CSTKRibbonControl& button);
+    void openMenu(const win::RECT& below, std::vector<STKRibbonMenuItem> items);
+    bool openFor(CSTKRibbonControl* control);
+    std::unique_ptr<CSTKRibbonPopupWnd> m_popup;
+    CSTKRibbonSystemPopup* m_systemPopup = nullptr;
     CSTKRibbonBar& m_bar;
     STKPaintThemes::CSTKRibbonTheme& m_theme;
     int m_scrolling = 0;  // 1 toward the start, 2 toward the end
