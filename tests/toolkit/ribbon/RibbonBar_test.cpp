@@ -279,6 +279,31 @@ TEST(RibbonKeyboard, AltAndMnemonics)
     EXPECT_EQ(bar.GetSelectedTab(), nullptr);
 }
 
+TEST(RibbonKeyboard, TypedTipsRunTheirControls)
+{
+    CSTKRibbonBar bar;
+    CSTKRibbonGroup* group = bar.AddTab(1, "&Home")->AddGroup(1, "Edit");
+    CSTKRibbonControl* paste = group->Add(10, "&Paste");
+    CSTKRibbonControl* cut = group->Add(11, "Cu&t");
+    for (int i = 0; i < 12; ++i)
+        bar.AddToQuickAccess(CSTKRibbonControl(500 + i, "Q"));
+    bar.CalcHeight(900);
+    // Level 1: "02" is the eleventh quick-access control.
+    ASSERT_TRUE(bar.OnAltKey(0x12));
+    EXPECT_TRUE(bar.OnAltKey('0'));
+    EXPECT_TRUE(bar.OnAltKey('2'));
+    EXPECT_EQ(bar.GetQuickAccessControls()[10]->executed, 1);
+    EXPECT_EQ(bar.GetQuickAccessControls()[1]->executed, 0);
+    // Level 2 after the tab's letter: the controls' mnemonics.
+    bar.EndTracking();
+    ASSERT_TRUE(bar.OnAltKey(0x12));
+    ASSERT_TRUE(bar.OnAltKey('H'));
+    EXPECT_EQ(bar.GetTipLevel(), 2);
+    EXPECT_TRUE(bar.OnAltKey('t'));
+    EXPECT_EQ(cut->executed, 1);
+    EXPECT_EQ(paste->executed, 0);
+}
+
 TEST(RibbonKeyboard, GroupTipsAndCollapsedControls)
 {
     CSTKRibbonBar bar;

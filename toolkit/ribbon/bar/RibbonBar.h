@@ -209,6 +209,10 @@ public:
     void CreateKeyboardTips(int level);
     std::vector<STKRibbonKeyboardTip> CreateGroupKeyboardTips(CSTKRibbonTab* tab) const;
     void OnKeyboardTip(const STKRibbonKeyboardTip& tip);
+    // A key typed while tips show: collects the typed text and runs the
+    // tip it names; true when the key was taken (also while a longer tip
+    // may still follow).
+    bool OnTipKey(int key);
     const std::vector<STKRibbonKeyboardTip>& GetKeyboardTips() const { return m_tips; }
     int GetTipLevel() const { return m_tipLevel; }
     void HideKeyboardTips();
@@ -255,6 +259,7 @@ private:
 
     std::vector<STKRibbonKeyboardTip> m_tips;
     int m_tipLevel = 0;
+    std::string m_typed;
     bool m_tracking = false;
     bool m_tabRowFocused = false;
     CSTKRibbonControl* m_selectedControl = nullptr;

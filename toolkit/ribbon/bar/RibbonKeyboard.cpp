@@ -62,6 +62,7 @@ void CSTKRibbonBar::activate(CSTKRibbonControl* control)
 
 void CSTKRibbonBar::HideKeyboardTips()
 {
+    m_typed.clear();
     m_tips.clear();
     m_tipLevel = 0;
 }
@@ -102,6 +103,9 @@ bool CSTKRibbonBar::OnAltKey(int key, bool ctrl)
         CreateKeyboardTips(1);
         return true;
     }
+    // A tip of two characters being typed takes the second one.
+    if (!m_typed.empty() && OnTipKey(key))
+        return true;
     if (key >= '1' && key <= '9') {
         const std::vector<CSTKRibbonControl*> order = tipQuickAccessOrder(true);
         const std::size_t index = static_cast<std::size_t>(key - '1');
@@ -114,6 +118,10 @@ bool CSTKRibbonBar::OnAltKey(int key, bool ctrl)
         activate(order[index]);
         return true;
     }
+    if (m_tipLevel >= 2 && OnTipKey(key))
+        return true;
+    if (key == '0' && m_tipLevel == 1 && OnTipKey(key))
+        return true;
     for (const auto& tab : m_tabs) {
         if (tab->caption.empty() || !tab->IsSelectable() || !keyMatches(mnemonicOf(tab->caption), key))
             continue;
@@ -245,6 +253,40 @@ std::vector<STKRibbonKeyboardTip> CSTKRibbonBar::CreateGroupKeyboardTips(CSTKRib
         }
     }
     return tips;
+}
+
+bool CSTKRibbonBar::OnTipKey(int key)
+{
+    if (m_tips.empty() || key <= 0 || key > 0x7F) {
+        m_typed.clear();
+        return false;
+    }
+    const std::string typed = m_typed + static_cast<char>(std::toupper(key));
+    const STKRibbonKeyboardTip* exact = nullptr;
+    bool longer = false;
+    for (const STKRibbonKeyboardTip& tip : m_tips) {
+        if (!tip.visible || !tip.enabled)
+            continue;
+        std::string text;
+        for (char c : tip.text)
+            text += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (text == typed && !exact)
+            exact = &tip;
+        else if (text.size() > typed.size() && text.compare(0, typed.size(), typed) == 0)
+            longer = true;
+    }
+    if (exact && !longer) {
+        const STKRibbonKeyboardTip chosen = *exact;
+        m_typed.clear();
+        OnKeyboardTip(chosen);
+        return true;
+    }
+    if (longer) {
+        m_typed = typed;
+        return true;
+    }
+    m_typed.clear();
+    return false;
 }
 
 void CSTKRibbonBar::OnKeyboardTip(const STKRibbonKeyboardTip& tip)
