@@ -266,6 +266,28 @@ TEST(RibbonScroll, RepeatTimingAndTabPopupPlacement)
     EXPECT_EQ(low.bottom, 660);
 }
 
+TEST(RibbonScroll, HighlightFollowsTheMouseOnlyWhenFree)
+{
+    CSTKRibbonBar bar;
+    CSTKRibbonTab* tab = bar.AddTab(1, "Home");
+    addGroup(tab, 1, 1);
+    addGroup(tab, 2, 1);
+    bar.CalcHeight(600);
+    const win::RECT second = tab->Groups().Items()[1]->rect;
+    EXPECT_TRUE(bar.OnMouseMove(second.left + 2, second.top + 2, true));
+    EXPECT_EQ(bar.GetHighlightedGroup(), tab->Groups().Items()[1].get());
+    // An inactive window, tracking and leaving the groups clear it.
+    EXPECT_TRUE(bar.OnMouseMove(second.left + 2, second.top + 2, false));
+    EXPECT_EQ(bar.GetHighlightedGroup(), nullptr);
+    bar.OnMouseMove(second.left + 2, second.top + 2, true);
+    bar.OnAltKey(0x12);
+    EXPECT_EQ(bar.GetHighlightedGroup(), nullptr);
+    bar.EndTracking();
+    bar.OnMouseMove(second.left + 2, second.top + 2, true);
+    EXPECT_TRUE(bar.OnMouseMove(second.left + 2, 1, true));
+    EXPECT_EQ(bar.GetHighlightedGroup(), nullptr);
+}
+
 TEST(RibbonScroll, WheelSwitchesTabs)
 {
     CSTKRibbonBar bar;

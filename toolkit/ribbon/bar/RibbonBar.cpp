@@ -50,6 +50,7 @@ CSTKRibbonTab* CSTKRibbonBar::AddTab(int id, const std::string& caption)
 
 void CSTKRibbonBar::RemoveAllTabs()
 {
+    m_highlighted = nullptr;
     m_tabPopup = nullptr;
     m_tips.clear();
     m_headers.clear();
@@ -98,6 +99,7 @@ bool CSTKRibbonBar::SetSelectedTab(int index)
         return false;
     m_selected = index;
     m_requestedOffset = 0;
+    m_highlighted = nullptr;
     updateGroupHideBits();
     Invalidate();
     if (m_width > 0)
@@ -159,6 +161,7 @@ void CSTKRibbonBar::SetMinimized(bool minimized)
     if (m_minimized == minimized)
         return;
     m_minimized = minimized;
+    m_highlighted = nullptr;
     if (minimized) {
         m_selected = -1;
     } else if (m_selected < 0) {
@@ -509,6 +512,22 @@ CSTKRibbonGroup* CSTKRibbonBar::HitTestGroup(int x, int y) const
     if ((m_scrollLeft && RectContains(scrollLeftRect, x, y)) || (m_scrollRight && RectContains(scrollRightRect, x, y)))
         return nullptr;
     return GetSelectedTab()->Groups().HitTest(x, y);
+}
+
+bool CSTKRibbonBar::SetHighlightedGroup(CSTKRibbonGroup* group)
+{
+    if (group == m_highlighted)
+        return false;
+    m_highlighted = group;
+    return true;
+}
+
+bool CSTKRibbonBar::OnMouseMove(int x, int y, bool windowActive, bool hotGroups)
+{
+    CSTKRibbonGroup* group = nullptr;
+    if (!m_tabPopup && !m_tracking && windowActive && hotGroups && !m_selectedControl)
+        group = HitTestGroup(x, y);
+    return SetHighlightedGroup(group);
 }
 
 bool CSTKRibbonBar::OnMouseWheel(int delta)

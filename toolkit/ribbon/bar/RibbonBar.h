@@ -186,6 +186,14 @@ public:
     win::RECT scrollRightRect{0, 0, 0, 0};
     void EnsureVisible(CSTKRibbonControl* control);
     CSTKRibbonGroup* HitTestGroup(int x, int y) const;
+    // The group under the mouse drawn highlighted (none: no highlight);
+    // true when it changed. Entering or leaving tracking clears it.
+    bool SetHighlightedGroup(CSTKRibbonGroup* group);
+    CSTKRibbonGroup* GetHighlightedGroup() const { return m_highlighted; }
+    // Moves the highlight to the group under (x, y) when nothing else holds
+    // the mouse (no popup, no tracking, the window active, the theme's
+    // option on); true when it changed.
+    bool OnMouseMove(int x, int y, bool windowActive, bool hotGroups = true);
 
     // The wheel over the tab row switches tabs (right for delta <= 0).
     bool OnMouseWheel(int delta);
@@ -273,6 +281,7 @@ private:
     int m_layoutCount = 0;
     bool m_commandUpdatePending = false;
     bool m_clickedSelectedTab = false;
+    CSTKRibbonGroup* m_highlighted = nullptr;
 };
 
 }  // namespace VNT

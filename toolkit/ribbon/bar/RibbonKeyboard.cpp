@@ -69,6 +69,7 @@ void CSTKRibbonBar::HideKeyboardTips()
 
 void CSTKRibbonBar::EndTracking()
 {
+    m_highlighted = nullptr;
     CloseTabPopup();
     HideKeyboardTips();
     m_tracking = false;
@@ -86,6 +87,7 @@ bool CSTKRibbonBar::OnAltKey(int key, bool ctrl)
         CloseTabPopup();
         keyboardCues = true;
         m_tracking = true;
+        m_highlighted = nullptr;
         if (m_minimized) {
             m_tabRowFocused = false;
             m_selectedControl = nullptr;

@@ -251,7 +251,7 @@ void CSTKRibbonTheme::DrawRibbon(win::CDC* dc, CSTKRibbonBar& bar)
         }
         for (const auto& group : tab->Groups().Items())
             if (group->visible)
-                drawGroup(dc, *group, index >= 0);
+                drawGroup(dc, *group, index >= 0, group.get() == bar.GetHighlightedGroup());
         if (bar.IsScrollLeftShown())
             drawScrollButton(dc, bar.scrollLeftRect, true);
         if (bar.IsScrollRightShown())
@@ -376,7 +376,7 @@ void CSTKRibbonTheme::drawTabs(win::CDC* dc, CSTKRibbonBar& bar)
     }
 }
 
-void CSTKRibbonTheme::drawGroup(win::CDC* dc, CSTKRibbonGroup& group, bool context)
+void CSTKRibbonTheme::drawGroup(win::CDC* dc, CSTKRibbonGroup& group, bool context, bool highlighted)
 {
     const RECT& r = group.rect;
     const int captionHeight = m_metrics.groupCaptionHeight;
@@ -394,11 +394,14 @@ void CSTKRibbonTheme::drawGroup(win::CDC* dc, CSTKRibbonGroup& group, bool conte
     }
     const RECT body{r.left, r.top, r.right, r.bottom - captionHeight};
     const RECT band{r.left, r.bottom - captionHeight, r.right, r.bottom};
-    const bool drawnBody = drawRibbonImage(dc, context ? "CONTEXTTABGROUPCLIENT" : "RIBBONGROUPCLIENT", body, 0, 2,
+    const int state = highlighted ? 1 : 0;
+    const bool drawnBody = drawRibbonImage(dc, context ? "CONTEXTTABGROUPCLIENT" : "RIBBONGROUPCLIENT", body, state, 2,
                                            RECT{5, 5, 5, 5});
     const bool drawnBand =
-        drawRibbonImage(dc, context ? "CONTEXTTABGROUPCAPTION" : "RIBBONGROUPCAPTION", band, 0, 2, RECT{5, 5, 5, 5});
+        drawRibbonImage(dc, context ? "CONTEXTTABGROUPCAPTION" : "RIBBONGROUPCAPTION", band, state, 2, RECT{5, 5, 5, 5});
     if (!drawnBody && !drawnBand && !images) {
+        if (highlighted)
+            fillRect(dc, body, win::RGB(241, 247, 254));
         fillRect(dc, band, kRibbonPlainGroupCaption);
         frameRect(dc, r, kRibbonPlainGroupEdge);
     }

@@ -60,7 +60,7 @@ public:
 private:
     void drawCaption(win::CDC* dc, CSTKRibbonBar& bar);
     void drawTabs(win::CDC* dc, CSTKRibbonBar& bar);
-    void drawGroup(win::CDC* dc, CSTKRibbonGroup& group, bool context);
+    void drawGroup(win::CDC* dc, CSTKRibbonGroup& group, bool context, bool highlighted = false);
     void drawControl(win::CDC* dc, const CSTKRibbonControl& control, bool inGroup);
     void drawSystemButton(win::CDC* dc, const CSTKRibbonControl& button);
     void drawQuickAccessButton(win::CDC* dc, const CSTKRibbonControl& button, bool more);

@@ -370,6 +370,22 @@ win::LRESULT CSTKRibbonWnd::WindowProc(win::UINT message, win::WPARAM wParam, wi
         if (win::HWND parent = win::GetParent(m_hWnd))
             win::PostMessage(parent, CSTKRibbonFrameIntegration::kRecalcMessage, 0, 0);
         return 0;
+    case win::WM_MOUSEMOVE: {
+        const bool active = win::GetActiveWindow() == win::GetAncestor(m_hWnd, win::GA_ROOT);
+        if (m_bar.OnMouseMove(x, y, active && !m_popup)) {
+            win::TRACKMOUSEEVENT track;
+            track.cbSize = sizeof track;
+            track.dwFlags = win::TME_LEAVE;
+            track.hwndTrack = m_hWnd;
+            win::TrackMouseEvent(&track);
+            redraw();
+        }
+        return 0;
+    }
+    case win::WM_MOUSELEAVE:
+        if (m_bar.SetHighlightedGroup(nullptr))
+            redraw();
+        return 0;
     case win::WM_MOUSEWHEEL:
         if (m_bar.OnMouseWheel(static_cast<short>(win::HIWORD(wParam))))
             redraw();
