@@ -252,6 +252,26 @@ TEST(RibbonScroll, OffsetClampsAndScrollsBackToZero)
     EXPECT_FALSE(bar.IsScrollRightShown());
 }
 
+TEST(RibbonScroll, EnsureVisibleScrollsToAControl)
+{
+    CSTKRibbonBar bar;
+    CSTKRibbonTab* tab = bar.AddTab(1, "Home");
+    for (int g = 1; g <= 6; ++g)
+        addGroup(tab, g, 1);
+    CSTKRibbonTab* other = bar.AddTab(2, "View");
+    addGroup(other, 7, 1);
+    bar.SetSelectedTab(1);
+    bar.CalcHeight(301);
+    // A control of another tab selects that tab first.
+    CSTKRibbonControl* last = tab->Groups().Items()[5]->GetControls()[0].get();
+    bar.EnsureVisible(last);
+    EXPECT_EQ(bar.GetSelectedTab(), tab);
+    EXPECT_EQ(bar.GetGroupsOffset(), 20);
+    EXPECT_LE(last->rect.right, bar.groupsRect.right);
+    bar.EnsureVisible(tab->Groups().Items()[0]->GetControls()[0].get());
+    EXPECT_EQ(bar.GetGroupsOffset(), 0);
+}
+
 TEST(RibbonScroll, RepeatTimingAndTabPopupPlacement)
 {
     EXPECT_EQ(STKRibbonScrollRepeat::FirstDelay(500), 400);
