@@ -62,6 +62,16 @@ def disc(size, fills):
     return p
 
 
+def band(width, height, fills):
+    """A caption band per state: a fill with a darker bottom line."""
+    p = art.Canvas(width, height * len(fills), opaque(fills[0]))
+    for i, fill in enumerate(fills):
+        t = i * height
+        p.rect(0, t, width, t + height, opaque(fill))
+        p.rect(0, t + height - 1, width, t + height, opaque(BORDER))
+    return p
+
+
 def arrow(width, height, states, left):
     """A scroll glyph: a small triangle per state on magenta."""
     p = art.Canvas(width, height * states, KEY)
@@ -95,7 +105,7 @@ def pictures():
         ("RIBBONGROUPSSCROLLLEFTGLYPH", "ScrollLeftGlyph.png", arrow(9, 9, 3, True), False),
         ("RIBBONGROUPSSCROLLRIGHTGLYPH", "ScrollRightGlyph.png", arrow(9, 9, 3, False), False),
         ("RIBBONOPTIONBUTTON", "OptionButton.png", stacked(15, 14, STATES[:4]), False),
-        ("FRAMETOPCENTER", "FrameTopCenter.png", stacked(16, 30, [(191, 214, 243), (220, 228, 238)], keyed=False), False),
+        ("FRAMETOPCENTER", "FrameTopCenter.png", band(16, 30, [(191, 214, 243), (220, 228, 238)]), False),
         ("RIBBONSYSTEMMENU", "SystemMenu.png", stacked(48, 64, [(233, 238, 246)], keyed=False), False),
         ("RIBBONSYSTEMMENUBUTTON", "SystemMenuButton.png", stacked(24, 22, STATES[:2]), False),
     ]

@@ -538,7 +538,9 @@ void CSTKRibbonTheme::drawScrollButton(win::CDC* dc, const RECT& rect, bool towa
 void CSTKRibbonTheme::drawCaptionButton(win::CDC* dc, const CSTKRibbonControl& button, bool active)
 {
     const RECT& r = button.rect;
-    if (IsFrameSkinAvailable()) {
+    // The 2007 look's caption buttons when the set has their glyphs, else
+    // plain glyphs.
+    if (ribbonImage(FrameCaptionGlyphName(button.id, RectWidth(r)))) {
         DrawFrameCaptionButton(dc, r, button.id, win::FALSE, win::FALSE, button.enabled && active ? win::TRUE : win::FALSE);
         return;
     }
