@@ -19,6 +19,8 @@ constexpr int kRibbonWndKeyMenu = 0x12;
 constexpr int kRibbonWndKeyF10 = 0x79;
 constexpr int kRibbonWndKeyEscape = 0x1B;
 constexpr int kRibbonWndMenuRow = 22;
+// Asks the frame for its system menu at a screen position.
+constexpr win::UINT kRibbonWndSystemMenu = 0x313;
 constexpr int kRibbonWndMenuWidth = 260;
 // A menu row of the overflow popup: runs the quick-access control of its id.
 constexpr unsigned kRibbonWndRunQuickAccess = 0x8000;
@@ -354,6 +356,15 @@ win::LRESULT CSTKRibbonWnd::WindowProc(win::UINT message, win::WPARAM wParam, wi
         // the group whose caption band was clicked.
         if (m_popup)
             ClosePopup();
+        if (m_bar.CaptionHitTest(x, y) == 2) {
+            // The caption opens the frame's system menu.
+            m_bar.EndTracking();
+            win::ClientToScreen(m_hWnd, &screen);
+            if (win::HWND parent = win::GetParent(m_hWnd))
+                win::PostMessage(parent, kRibbonWndSystemMenu, 0,
+                                 static_cast<win::LPARAM>((screen.y & 0xFFFF) << 16 | (screen.x & 0xFFFF)));
+            return 0;
+        }
         CSTKRibbonControl* hit = m_bar.HitTestControl(x, y);
         if (!hit)
             if (CSTKRibbonGroup* group = m_bar.HitTestGroup(x, y))
