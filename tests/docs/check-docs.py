@@ -66,6 +66,7 @@ PROGRAMS = [
     ("make-tool-cursors", ["tools/content/make-tool-cursors.py"], []),
     ("make-brick-on-plate", ["tools/fixtures/make-brick-on-plate.py"], []),
     ("make-image-set", ["tools/content/make-image-set.py"], []),
+    ("make-ribbon-images", ["tools/content/make-ribbon-images.py"], []),
 ]
 
 # Programs that pass unknown options on instead of refusing them: tools/run

@@ -67,5 +67,6 @@ void runDockDrag(const Options& options);
 void runDockLayout(const Options& options);
 void runCustomize(const Options& options);
 void runGallery(const Options& options);
+void runRibbon(const Options& options);
 
 }  // namespace uibench

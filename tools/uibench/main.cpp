@@ -34,6 +34,7 @@ const uibench::Case kCases[] = {
     {"customize", "open the customise sheet over 1,000 commands in 30 categories; one drag step over a tool bar",
      uibench::runCustomize},
     {"gallery", "lay out a 5,000-item gallery; one wheel step with its repaint", uibench::runGallery},
+    {"ribbon", "re-lay out an 8-group, 40-control ribbon per 1-pixel frame resize; a cached width", uibench::runRibbon},
 };
 
 std::string usage() {

@@ -45,6 +45,7 @@
 #include "ToolBarsScene.h"
 #include "BarLookScene.h"
 #include "CustomizeScene.h"
+#include "RibbonScene.h"
 #include "GalleryScene.h"
 #include "BarControlsScene.h"
 
@@ -164,7 +165,7 @@ void showFor(win::HWND frame, double seconds)
 // Every scene, in the order the usage names them.
 const char* const kScenes[] = {"hello", "resources", "mfc-frame", "edit-list", "colors", "mdi", "icons", "paint",
                               "controls", "popup", "toolbars", "frame", "dialog", "report-data", "classic", "tree", "report", "tabs", "sheet", "print", "colour-tree", "tab-shapes",
-                              "commdlg", "report-edit", "bar-controls", "grid", "dock", "bar-look", "mdi-tabs", "report-print", "customize", "dock-float", "gallery"};
+                              "commdlg", "report-edit", "bar-controls", "grid", "dock", "bar-look", "mdi-tabs", "report-print", "customize", "dock-float", "gallery", "ribbon"};
 
 std::string sceneList()
 {
@@ -216,6 +217,9 @@ const HeadlessScene kHeadlessScenes[] = {
     {"gallery", [](const std::string& theme, Facts* f, win::PixelBuffer* p) {
          return runGalleryScene(theme.empty() ? 0 : std::stoi(theme), f, p);
      }},
+    {"ribbon", [](const std::string& width, Facts* f, win::PixelBuffer* p) {
+         return runRibbonScene(width.empty() ? 0 : std::stoi(width), f, p);
+     }},
 };
 
 // The headless scenes whose picture --x11 shows in a window of its own.
@@ -225,7 +229,7 @@ bool shownOnX11(const std::string& scene)
            scene == "tree" || scene == "report" || scene == "tabs" ||
            scene == "colour-tree" || scene == "tab-shapes" || scene == "report-edit" ||
            scene == "bar-controls" || scene == "grid" || scene == "dock" || scene == "dock-float" || scene == "bar-look" || scene == "mdi-tabs" ||
-           scene == "customize" || scene == "gallery";
+           scene == "customize" || scene == "gallery" || scene == "ribbon";
 }
 
 // Offers the diagnostics channel; without one the X screen goes and false
@@ -313,7 +317,7 @@ int runScene(const std::vector<std::string>& args);
 
 const char kUiUsage[] =
     "ui (hello | resources | mfc-frame | edit-list | colors | mdi | icons | paint | controls | popup | toolbars | "
-    "frame | dialog | report-data | classic | tree | report | tabs | sheet | print | colour-tree | tab-shapes | commdlg | report-edit | bar-controls | grid | dock | bar-look | mdi-tabs | report-print | customize | dock-float | gallery) [--x11 [--seconds S] [--diagnostics]] [--png FILE] [--probe X,Y]... [--save FILE] [--pdf FILE] [--image-set DIR] [--height H] [--theme N]";
+    "frame | dialog | report-data | classic | tree | report | tabs | sheet | print | colour-tree | tab-shapes | commdlg | report-edit | bar-controls | grid | dock | bar-look | mdi-tabs | report-print | customize | dock-float | gallery | ribbon) [--x11 [--seconds S] [--diagnostics]] [--png FILE] [--probe X,Y]... [--save FILE] [--pdf FILE] [--image-set DIR] [--height H] [--theme N] [--width W]";
 
 // A bad command line (status 2) also shows the usage.
 int runUi(const std::vector<std::string>& args)
@@ -346,6 +350,16 @@ int runScene(const std::vector<std::string>& args)
             save = args[++i];  // the print scene's output file
         } else if (args[i] == "--image-set" && i + 1 < args.size() && args[0] == "gallery") {
             setGallerySceneImageSet(args[++i]);  // the theme image set's folder
+        } else if (args[i] == "--image-set" && i + 1 < args.size() && args[0] == "ribbon") {
+            setRibbonSceneImageSet(args[++i]);  // the theme image set's folder
+        } else if (args[i] == "--width" && i + 1 < args.size() && args[0] == "ribbon") {
+            save = args[++i];  // the ribbon scene's frame width
+            const bool digits = !save.empty() && save.size() <= 4 &&
+                                std::all_of(save.begin(), save.end(), [](char c) { return c >= '0' && c <= '9'; });
+            if (!digits || std::stoi(save) < 100 || std::stoi(save) > 4000) {
+                std::cerr << "vntprobe ui: --width takes 100 to 4000, not '" << save << "'\n";
+                return 2;
+            }
         } else if (args[i] == "--image-set" && i + 1 < args.size() && args[0] == "tab-shapes") {
             save = args[++i];  // the theme image set's folder
         } else if (args[i] == "--theme" && i + 1 < args.size() && args[0] == "dock") {

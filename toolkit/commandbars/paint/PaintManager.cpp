@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 #include <strings.h>
 
 namespace VNT {
@@ -84,11 +85,43 @@ CSTKPaintManager::~CSTKPaintManager()
     delete m_pGalleryPaintManager;
 }
 
+namespace {
+
+// Looks registered from libraries above the command bars, by theme number.
+struct PaintThemeFactory {
+    int theme;
+    CSTKPaintManager* (*make)();
+};
+std::vector<PaintThemeFactory>& paintThemeFactories()
+{
+    static std::vector<PaintThemeFactory> factories;
+    return factories;
+}
+
+}  // namespace
+
+void CSTKPaintManager::RegisterThemeFactory(int theme, CSTKPaintManager* (*make)())
+{
+    auto& factories = paintThemeFactories();
+    factories.erase(std::remove_if(factories.begin(), factories.end(),
+                                   [theme](const PaintThemeFactory& f) { return f.theme == theme; }),
+                    factories.end());
+    if (make)
+        factories.push_back(PaintThemeFactory{theme, make});
+}
+
 CSTKPaintManager* CSTKPaintManager::CreateTheme(int theme)
 {
     // A number without a look of its own makes the classic look (and keeps
     // the number).
     CSTKPaintManager* paintManager = nullptr;
+    for (const PaintThemeFactory& factory : paintThemeFactories())
+        if (factory.theme == theme && !paintManager)
+            paintManager = factory.make();
+    if (paintManager) {
+        paintManager->m_nTheme = theme;
+        return paintManager;
+    }
     switch (theme) {
     case 1:
         paintManager = new STKPaintThemes::CSTKOfficeTheme;

@@ -97,6 +97,10 @@ public:
 
     // A new paint manager whose theme number is the number asked for.
     static CSTKPaintManager* CreateTheme(int theme);
+    // Lets a library above the command bars supply the look of a theme
+    // number the command bars have none of (the ribbon's, 6); null removes
+    // it again.
+    static void RegisterThemeFactory(int theme, CSTKPaintManager* (*make)());
     // Makes the given paint manager global (releasing the previous one),
     // theme number 7, metrics refreshed.
     static void SetCustomTheme(CSTKPaintManager* paintManager);

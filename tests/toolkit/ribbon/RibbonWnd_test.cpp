@@ -1,0 +1,129 @@
+#include "RibbonFixture.h"
+#include "platform/mfc/window/CWnd.h"
+#include "platform/uitest/Screen.h"
+#include "platform/window/Messaging.h"
+#include "platform/window/WindowConstants.h"
+#include "platform/window/Windows.h"
+#include "toolkit/common/theme/Office2007Images.h"
+#include "toolkit/ribbon/window/RibbonWnd.h"
+
+#include <gtest/gtest.h>
+
+using namespace VNT;
+using namespace ribbontest;
+using STKPaintThemes::CSTKRibbonTheme;
+
+namespace {
+
+// A frame with a ribbon window: three groups of three large controls, so
+// that at 300 px the last two collapse.
+struct RibbonWindowScene {
+    RibbonWindowScene()
+    {
+        CSTKOffice2007Images::Instance().SetHandle(nullptr);
+        theme.RefreshMetrics();
+        tab = bar.AddTab(1, "&Home");
+        for (int g = 1; g <= 3; ++g)
+            for (const auto& control : addGroup(tab, g, 3)->GetControls())
+                control->customStyle = kRibbonSizeLarge;
+        addGroup(bar.AddTab(2, "&View"), 4, 1);
+        bar.AddSystemButton("File");
+        bar.AddToQuickAccess(CSTKRibbonControl(50, "Save"));
+        const char* cls = win::AfxRegisterWndClass(0);
+        EXPECT_TRUE(frame.CreateEx(0, cls, "frame", win::WS_POPUP | win::WS_VISIBLE, 0, 0, 300, 400, nullptr, nullptr));
+        EXPECT_TRUE(ribbon.CreateRibbon(frame.GetSafeHwnd()));
+        ribbon.SetSystemPopup(&systemPopup);
+        ribbon.RecalcLayout(300, 400);
+        screen.run();
+    }
+    ~RibbonWindowScene()
+    {
+        ribbon.ClosePopup();
+        ribbon.DestroyWindow();
+        frame.DestroyWindow();
+    }
+    void click(const win::RECT& r, win::UINT message = win::WM_LBUTTONDOWN)
+    {
+        win::SendMessage(ribbon.GetSafeHwnd(), message, 0,
+                         win::MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        screen.run();
+    }
+    void clickPopup(const win::RECT& r)
+    {
+        ASSERT_NE(ribbon.GetPopup(), nullptr);
+        win::SendMessage(ribbon.GetPopup()->GetSafeHwnd(), win::WM_LBUTTONDOWN, 0,
+                         win::MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        screen.run();
+    }
+    win::SIZE popupSize() const
+    {
+        win::RECT r{};
+        win::GetWindowRect(ribbon.GetPopup()->GetSafeHwnd(), &r);
+        return win::SIZE{r.right - r.left, r.bottom - r.top};
+    }
+
+    uitest::Screen screen;
+    CSTKRibbonTheme theme;
+    CSTKRibbonBar bar;
+    CSTKRibbonTab* tab = nullptr;
+    CSTKRibbonSystemPopup systemPopup;
+    win::CWnd frame;
+    CSTKRibbonWnd ribbon{bar, theme};
+};
+
+TEST(RibbonWindow, CollapsedGroupOpensItsControlsAtFullSize)
+{
+    RibbonWindowScene s;
+    CSTKRibbonGroup& last = *s.tab->Groups().Items()[2];
+    ASSERT_TRUE(last.collapsed);
+    s.click(last.popupButton->rect);
+    ASSERT_NE(s.ribbon.GetPopup(), nullptr);
+    EXPECT_TRUE(win::IsWindowVisible(s.ribbon.GetPopup()->GetSafeHwnd()));
+    EXPECT_EQ(s.popupSize().cx, 2 + 3 + 130);
+    // A click on the popup's second control runs the ribbon's control and
+    // closes the popup.
+    const win::RECT second{2 + 4 + 42 + 4, 10, 2 + 4 + 42 + 30, 40};
+    s.clickPopup(second);
+    EXPECT_EQ(s.ribbon.GetPopup(), nullptr);
+    EXPECT_EQ(last.GetControls()[1]->executed, 1);
+    EXPECT_EQ(last.GetControls()[0]->executed, 0);
+}
+
+TEST(RibbonWindow, MinimisedTabOpensItsGroupsAndEscapeCloses)
+{
+    RibbonWindowScene s;
+    s.bar.SetMinimized(true);
+    s.ribbon.RecalcLayout(300, 400);
+    s.click(s.bar.GetTab(1)->rect);
+    ASSERT_NE(s.ribbon.GetPopup(), nullptr);
+    EXPECT_EQ(s.bar.GetTabPopup(), s.bar.GetTab(1));
+    EXPECT_EQ(s.popupSize().cy, 93);
+    win::SendMessage(s.ribbon.GetSafeHwnd(), win::WM_KEYDOWN, 0x1B, 0);
+    s.screen.run();
+    EXPECT_EQ(s.ribbon.GetPopup(), nullptr);
+    EXPECT_EQ(s.bar.GetSelectedTab(), nullptr);
+}
+
+TEST(RibbonWindow, SystemButtonAndRightClickMenus)
+{
+    RibbonWindowScene s;
+    s.systemPopup.RefreshRecentFiles({"/a/one.vnt", "/a/two.vnt"}, 9);
+    s.click(s.bar.GetSystemButton()->rect);
+    ASSERT_NE(s.ribbon.GetPopup(), nullptr);
+    EXPECT_EQ(s.popupSize().cx, 460);
+    // A second click on the button closes it.
+    s.click(s.bar.GetSystemButton()->rect);
+    EXPECT_EQ(s.ribbon.GetPopup(), nullptr);
+    // A right click on a group's control offers it to the quick-access
+    // toolbar; choosing the item adds it.
+    CSTKRibbonControl& first = *s.tab->Groups().Items()[0]->GetControls()[0];
+    s.click(first.rect, win::WM_RBUTTONUP);
+    ASSERT_NE(s.ribbon.GetPopup(), nullptr);
+    // The visible rows: Add, Customize, Show Below, Minimize; Add is the first.
+    s.clickPopup(win::RECT{10, 2, 100, 24});
+    EXPECT_EQ(s.ribbon.GetPopup(), nullptr);
+    ASSERT_EQ(s.bar.GetQuickAccessControls().size(), 2u);
+    EXPECT_EQ(s.bar.GetQuickAccessControls()[1]->id, first.id);
+}
+
+}  // namespace

@@ -1,0 +1,287 @@
+// The ribbon bar: from top to bottom an optional caption row (system
+// button, quick-access toolbar, context headers, title, caption buttons),
+// the tab row, and the groups of the selected tab; the quick-access
+// toolbar may take a row of its own under the groups. The bar computes its
+// height for an offered width (0 while the frame is smaller than 250 px),
+// places every control, selects tabs (a handler may veto), scrolls the
+// groups row, keeps the quick-access toolbar, lays out and hit-tests the
+// frame caption and answers the keyboard (Alt, F10, tips). Layouts are
+// cached per width until something changes.
+#pragma once
+
+#include "toolkit/ribbon/bar/RibbonTab.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace VNT {
+
+// The frame side of caption integration: the frame's styles and border,
+// and the requests the ribbon makes of it. Desktop composition is absent
+// on this platform, so the composited paths are never taken.
+class CSTKFrameIntegration {
+public:
+    virtual ~CSTKFrameIntegration() = default;
+
+    bool maximised = false;
+    bool minimised = false;
+    bool childWindow = false;
+    bool systemMenu = true;
+    bool toolWindow = false;
+    bool minimizeBox = true;
+    bool maximizeBox = true;
+    bool sizingBorder = true;
+    // The system menu's close, size and maximise items are enabled.
+    bool closeEnabled = true;
+    bool sizeEnabled = true;
+    bool maximizeEnabled = true;
+    bool active = true;
+    int borderWidth = 4;
+    std::string title;
+    bool recalcPending = false;
+
+    // Posts the recalculation request to the frame (it then calls the
+    // ribbon's layout again).
+    virtual void RequestRecalc() { recalcPending = true; }
+    virtual void PostSysCommand(int command, win::POINT screen) { (void)command, (void)screen; }
+};
+
+// One keyboard tip: its text, anchor, alignment code and target.
+struct STKRibbonKeyboardTip {
+    std::string text;
+    win::POINT point{0, 0};
+    int align = 1;
+    bool enabled = true;
+    bool visible = true;
+    CSTKRibbonControl* control = nullptr;
+    CSTKRibbonTab* tab = nullptr;
+};
+
+// One item of the quick-access menu.
+struct STKRibbonMenuItem {
+    int id = 0;
+    std::string caption;
+    bool visible = true;
+    bool enabled = true;
+    bool checked = false;
+    bool beginGroup = false;
+    bool bold = false;
+    unsigned flags = 0;
+    CSTKRibbonControl* tag = nullptr;
+};
+
+class CSTKRibbonBar {
+public:
+    CSTKRibbonBar();
+    ~CSTKRibbonBar();
+    CSTKRibbonBar(const CSTKRibbonBar&) = delete;
+    CSTKRibbonBar& operator=(const CSTKRibbonBar&) = delete;
+
+    STKRibbonMetrics metrics;
+
+    // Options.
+    bool groupsVisible = true;
+    bool tabsVisible = true;
+    bool quickAccessVisible = true;
+    bool allowQuickAccessDuplicates = false;
+    bool allowQuickAccessCustomization = true;
+    bool allowMinimize = true;
+    bool customizable = false;
+    bool ownCaption = true;
+    int minimumFrameSize = 250;
+    int groupsHeightOverride = 0;
+    // The frame window's height, read by the height computation.
+    int frameHeight = 600;
+
+    // Tabs.
+    CSTKRibbonTab* AddTab(int id, const std::string& caption);
+    void RemoveAllTabs();
+    int GetTabCount() const { return static_cast<int>(m_tabs.size()); }
+    CSTKRibbonTab* GetTab(int index) const;
+    CSTKRibbonTab* GetSelectedTab() const;
+    int GetSelectedIndex() const { return m_selected; }
+    // Selects through the veto; false when vetoed or out of range.
+    bool SetSelectedTab(int index);
+    bool SelectTab(CSTKRibbonTab* tab);
+    void SetTabVisible(CSTKRibbonTab* tab, bool visible);
+    CSTKRibbonGroup* FindGroup(int id) const;
+    // Asked before a change; true vetoes it.
+    std::function<bool(CSTKRibbonTab*)> onTabChanging;
+    std::function<void(CSTKRibbonTab*)> onTabChanged;
+
+    // Minimised: only the tab row; a tab opens its groups in a popup.
+    void SetMinimized(bool minimized);
+    bool IsMinimized() const { return m_minimized; }
+    // The tab whose popup is open while minimised (none when closed).
+    CSTKRibbonTab* GetTabPopup() const { return m_tabPopup; }
+    void CloseTabPopup();
+
+    // Heights.
+    int GetTabsHeight() const;
+    int GetGroupsHeight() const;
+    int GetVisibleGroupsHeight() const;
+    bool IsGroupsVisible() const;
+    int GetCaptionHeight() const;
+    bool IsCaptionShown() const { return frame != nullptr || ownCaption; }
+    bool IsRibbonVisible() const { return m_ribbonVisible; }
+    bool IsQuickAccessBelow() const { return m_quickAccessBelow; }
+    void SetQuickAccessBelow(bool below);
+
+    // The docking height for width `width` (placing the controls too when
+    // `place` is set); cached until the width, the frame height or the
+    // bar's state changes.
+    int CalcHeight(int width, bool place = true);
+    // Marks the cached layout stale.
+    void Invalidate() { ++m_generation; }
+    int GetWidth() const { return m_width; }
+    int GetHeight() const { return m_height; }
+    // Number of layouts actually computed (cache misses).
+    int LayoutCount() const { return m_layoutCount; }
+
+    // Rectangles of the last layout.
+    win::RECT tabRowRect{0, 0, 0, 0};
+    win::RECT groupsRect{0, 0, 0, 0};
+    win::RECT captionRect{0, 0, 0, 0};
+    win::RECT titleRect{0, 0, 0, 0};
+    win::RECT captionFreeRect{0, 0, 0, 0};
+    win::RECT quickAccessRect{0, 0, 0, 0};
+    win::RECT tabControlRect{0, 0, 0, 0};
+    int quickAccessHeight = 0;
+
+    // The system button (none until added) and the tab-row controls.
+    CSTKRibbonControl* AddSystemButton(const std::string& caption);
+    CSTKRibbonControl* GetSystemButton() const { return m_systemButton.get(); }
+    CSTKRibbonControl* AddTabRowControl(int id, const std::string& caption, bool rightAligned);
+
+    // Quick access.
+    bool CanAddToQuickAccess(const CSTKRibbonControl* control) const;
+    // A copy of `control` appended; none when refused.
+    CSTKRibbonControl* AddToQuickAccess(const CSTKRibbonControl& control);
+    bool RemoveFromQuickAccess(const CSTKRibbonControl* control);
+    CSTKRibbonControl* FindQuickAccessControl(const CSTKRibbonControl& control) const;
+    const std::vector<STKRibbonControlPtr>& GetQuickAccessControls() const { return m_quickAccess; }
+    // The host's default set, offered as candidates in the customise menu.
+    std::vector<STKRibbonControlPtr> defaultQuickAccessControls;
+    CSTKRibbonControl* GetQuickAccessCustomizeButton() const { return m_customizeButton.get(); }
+    CSTKRibbonControl* GetQuickAccessMoreButton() const { return m_moreButton.get(); }
+    // What the overflow popup shows: the controls that did not fit, in
+    // order, then the customise button.
+    std::vector<STKRibbonControlPtr> CreateQuickAccessMorePopup() const;
+    // The quick-access menu for a control (the customise button gives the
+    // customise menu); empty while the toolbar is hidden.
+    std::vector<STKRibbonMenuItem> CreateQuickAccessMenu(const CSTKRibbonControl* control) const;
+    // Runs a menu command (9605 remove, 9606 add, 9608/9610 below/above,
+    // 9612 minimise) with the control the item remembers.
+    void OnQuickAccessCommand(int id, const CSTKRibbonControl* control);
+
+    // Group scrolling.
+    void ScrollGroups(bool towardStart);
+    int GetRequestedOffset() const { return m_requestedOffset; }
+    int GetGroupsOffset() const;
+    bool IsScrollLeftShown() const { return m_scrollLeft; }
+    bool IsScrollRightShown() const { return m_scrollRight; }
+    win::RECT scrollLeftRect{0, 0, 0, 0};
+    win::RECT scrollRightRect{0, 0, 0, 0};
+    void EnsureVisible(CSTKRibbonControl* control);
+    CSTKRibbonGroup* HitTestGroup(int x, int y) const;
+    // The group under the mouse drawn highlighted (none: no highlight);
+    // true when it changed. Entering or leaving tracking clears it.
+    bool SetHighlightedGroup(CSTKRibbonGroup* group);
+    CSTKRibbonGroup* GetHighlightedGroup() const { return m_highlighted; }
+    // Moves the highlight to the group under (x, y) when nothing else holds
+    // the mouse (no popup, no tracking, the window active, the theme's
+    // option on); true when it changed.
+    bool OnMouseMove(int x, int y, bool windowActive, bool hotGroups = true);
+
+    // The wheel over the tab row switches tabs (right for delta <= 0).
+    bool OnMouseWheel(int delta);
+
+    // Context headers of the last caption layout.
+    const std::vector<CSTKRibbonTabContextHeader>& GetContextHeaders() const { return m_headers; }
+
+    // Frame integration (none: the ribbon draws an own caption, without
+    // caption buttons or caption hit testing).
+    void SetFrameIntegration(CSTKFrameIntegration* integration);
+    CSTKFrameIntegration* frame = nullptr;
+    const std::vector<STKRibbonControlPtr>& GetCaptionButtons() const { return m_captionButtons; }
+    // 0 nothing, 2 caption, 12 top sizing edge.
+    int CaptionHitTest(int x, int y) const;
+    void OnLButtonDown(int x, int y, win::POINT screen);
+    void OnLButtonDblClk(int x, int y, win::POINT screen);
+    void OnCaptionButton(const CSTKRibbonControl& button, win::POINT screen);
+
+    // Keyboard.
+    bool OnAltKey(int key, bool ctrl = false);
+    void CreateKeyboardTips(int level);
+    std::vector<STKRibbonKeyboardTip> CreateGroupKeyboardTips(CSTKRibbonTab* tab) const;
+    void OnKeyboardTip(const STKRibbonKeyboardTip& tip);
+    // A key typed while tips show: collects the typed text and runs the
+    // tip it names; true when the key was taken (also while a longer tip
+    // may still follow).
+    bool OnTipKey(int key);
+    const std::vector<STKRibbonKeyboardTip>& GetKeyboardTips() const { return m_tips; }
+    int GetTipLevel() const { return m_tipLevel; }
+    void HideKeyboardTips();
+    bool IsTracking() const { return m_tracking; }
+    bool IsTabRowFocused() const { return m_tabRowFocused; }
+    bool keyboardCues = false;
+    CSTKRibbonControl* GetSelectedControl() const { return m_selectedControl; }
+    void EndTracking();
+    // The tab row's arrow keys while it has the focus; true when used.
+    bool OnTabRowKey(int key);
+
+    // Every control of the bar for drawing and hit testing.
+    std::vector<CSTKRibbonControl*> AllControls() const;
+    CSTKRibbonControl* HitTestControl(int x, int y) const;
+
+private:
+    void placeControls(int width, int height);
+    void layoutCaption(int width);
+    void layoutContextHeaders();
+    void updateGroupHideBits();
+    int computeQuickAccessHeight() const;
+    int firstSelectableTab() const;
+    std::vector<CSTKRibbonControl*> tipQuickAccessOrder(bool ignoreWrap) const;
+    void activate(CSTKRibbonControl* control);
+
+    std::vector<std::unique_ptr<CSTKRibbonTab>> m_tabs;
+    int m_selected = -1;
+    bool m_minimized = false;
+    bool m_ribbonVisible = true;
+    bool m_quickAccessBelow = false;
+    CSTKRibbonTab* m_tabPopup = nullptr;
+
+    STKRibbonControlPtr m_systemButton;
+    std::vector<STKRibbonControlPtr> m_tabRowControls;
+    std::vector<STKRibbonControlPtr> m_quickAccess;
+    STKRibbonControlPtr m_customizeButton;
+    STKRibbonControlPtr m_moreButton;
+    std::vector<STKRibbonControlPtr> m_captionButtons;
+    std::vector<CSTKRibbonTabContextHeader> m_headers;
+
+    int m_requestedOffset = 0;
+    bool m_scrollLeft = false;
+    bool m_scrollRight = false;
+
+    std::vector<STKRibbonKeyboardTip> m_tips;
+    int m_tipLevel = 0;
+    std::string m_typed;
+    bool m_tracking = false;
+    bool m_tabRowFocused = false;
+    CSTKRibbonControl* m_selectedControl = nullptr;
+
+    // Layout cache.
+    int m_width = -1;
+    int m_height = 0;
+    int m_cachedFrameHeight = -1;
+    unsigned m_generation = 1;
+    unsigned m_cachedGeneration = 0;
+    int m_layoutCount = 0;
+    bool m_commandUpdatePending = false;
+    bool m_clickedSelectedTab = false;
+    CSTKRibbonGroup* m_highlighted = nullptr;
+};
+
+}  // namespace VNT

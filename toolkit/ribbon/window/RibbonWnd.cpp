@@ -1,0 +1,429 @@
+#include "toolkit/ribbon/window/RibbonWnd.h"
+
+#include "platform/mfc/window/CDC.h"
+#include "platform/window/Input.h"
+#include "platform/window/Messaging.h"
+#include "platform/window/Painting.h"
+#include "platform/window/WindowConstants.h"
+#include "platform/window/SystemTables.h"
+#include "platform/window/Windows.h"
+
+#include <algorithm>
+
+namespace VNT {
+
+namespace {
+
+constexpr win::UINT kRibbonScSysCommand = 0x0112;
+constexpr int kRibbonWndKeyMenu = 0x12;
+constexpr int kRibbonWndKeyF10 = 0x79;
+constexpr int kRibbonWndKeyEscape = 0x1B;
+constexpr int kRibbonWndMenuRow = 22;
+// Asks the frame for its system menu at a screen position.
+constexpr win::UINT kRibbonWndSystemMenu = 0x313;
+constexpr int kRibbonWndMenuWidth = 260;
+// A menu row of the overflow popup: runs the quick-access control of its id.
+constexpr unsigned kRibbonWndRunQuickAccess = 0x8000;
+
+// The visible rows of a menu, top to bottom.
+std::vector<const STKRibbonMenuItem*> ribbonMenuRows(const std::vector<STKRibbonMenuItem>& items)
+{
+    std::vector<const STKRibbonMenuItem*> rows;
+    for (const STKRibbonMenuItem& item : items)
+        if (item.visible)
+            rows.push_back(&item);
+    return rows;
+}
+
+}  // namespace
+
+void CSTKRibbonFrameIntegration::RequestRecalc()
+{
+    CSTKFrameIntegration::RequestRecalc();
+    if (m_frame)
+        win::PostMessage(m_frame, kRecalcMessage, 0, 0);
+}
+
+void CSTKRibbonFrameIntegration::PostSysCommand(int command, win::POINT screen)
+{
+    if (m_frame)
+        win::PostMessage(m_frame, kRibbonScSysCommand, static_cast<win::WPARAM>(command),
+                         static_cast<win::LPARAM>((screen.y & 0xFFFF) << 16 | (screen.x & 0xFFFF)));
+}
+
+CSTKRibbonWnd::CSTKRibbonWnd(CSTKRibbonBar& bar, STKPaintThemes::CSTKRibbonTheme& theme) : m_bar(bar), m_theme(theme) {}
+
+win::BOOL CSTKRibbonWnd::CreateRibbon(win::HWND frame)
+{
+    const char* cls = win::AfxRegisterWndClass(win::CS_DBLCLKS);
+    return CreateEx(0, cls, "Ribbon", win::WS_CHILD | win::WS_VISIBLE, 0, 0, 0, 0, frame, nullptr);
+}
+
+int CSTKRibbonWnd::RecalcLayout(int frameWidth, int frameHeight)
+{
+    m_bar.frameHeight = frameHeight;
+    const int height = m_bar.CalcHeight(frameWidth);
+    if (m_hWnd)
+        MoveWindow(0, 0, frameWidth, height, win::TRUE);
+    redraw();
+    return height;
+}
+
+void CSTKRibbonWnd::redraw()
+{
+    if (m_hWnd)
+        win::InvalidateRect(m_hWnd, nullptr, win::FALSE);
+}
+
+void CSTKRibbonWnd::ClosePopup()
+{
+    // Taken out first: destroying the window dispatches messages that may
+    // reach this window again.
+    std::unique_ptr<CSTKRibbonPopupWnd> popup = std::move(m_popup);
+    popup.reset();
+    if (m_bar.GetTabPopup()) {
+        m_bar.CloseTabPopup();
+        RecalcLayout(m_bar.GetWidth(), m_bar.frameHeight);
+    }
+    redraw();
+}
+
+void CSTKRibbonWnd::openPopup(const win::RECT& below, win::SIZE size, CSTKRibbonPopupWnd::DrawHandler draw,
+                              CSTKRibbonPopupWnd::ClickHandler click, std::shared_ptr<void> keep)
+{
+    m_popup.reset();
+    win::POINT at{below.left, below.bottom};
+    win::ClientToScreen(m_hWnd, &at);
+    // Kept 4 pixels inside the screen.
+    const int screenWidth = win::GetSystemMetrics(win::SM_CXSCREEN);
+    if (at.x + size.cx > screenWidth - 4)
+        at.x = std::max(0, screenWidth - 4 - static_cast<int>(size.cx));
+    auto popup = std::make_unique<CSTKRibbonPopupWnd>(std::move(draw), std::move(click));
+    popup->keep = std::move(keep);
+    if (popup->Open(m_hWnd, at, size))
+        m_popup = std::move(popup);
+}
+
+void CSTKRibbonWnd::openGroupPopup(const CSTKRibbonControl& button)
+{
+    STKRibbonGroupPtr group;
+    if (CSTKRibbonTab* tab = m_bar.GetSelectedTab())
+        for (const auto& candidate : tab->Groups().Items())
+            if (candidate->popupButton.get() == &button)
+                group = candidate;
+    if (!group)
+        return;
+    auto popup = std::make_shared<CSTKRibbonGroupPopup>(group, m_bar.metrics, m_bar.GetGroupsHeight());
+    STKPaintThemes::CSTKRibbonTheme* theme = &m_theme;
+    openPopup(
+        button.rect, popup->GetSize(),
+        [popup, theme](win::CDC* dc, win::SIZE) { theme->DrawGroupPopup(dc, *popup); },
+        [popup](int x, int y) {
+            for (const auto& control : popup->Group().GetControls())
+                if (control->IsVisible() && RectContains(control->rect, x, y)) {
+                    ++control->executed;
+                    // The command runs on the ribbon's own control too.
+                    for (const auto& source : popup->Source()->GetControls())
+                        if (source->id == control->id)
+                            ++source->executed;
+                    return true;
+                }
+            return false;
+        },
+        popup);
+}
+
+void CSTKRibbonWnd::openTabPopup()
+{
+    CSTKRibbonTab* tab = m_bar.GetTabPopup();
+    if (!tab)
+        return;
+    const int groupsHeight = m_bar.GetGroupsHeight();
+    const win::SIZE size{m_bar.GetWidth(), groupsHeight};
+    CSTKRibbonBar* bar = &m_bar;
+    STKPaintThemes::CSTKRibbonTheme* theme = &m_theme;
+    openPopup(
+        win::RECT{0, 0, 0, m_bar.tabRowRect.bottom}, size,
+        [bar, theme, tab, groupsHeight](win::CDC* dc, win::SIZE s) {
+            if (bar->GetTabPopup() != tab)
+                return;
+            // The tab's controls show in the popup while the ribbon keeps
+            // them hidden; its next layout hides them again.
+            for (const auto& group : tab->Groups().Items())
+                for (const auto& control : group->GetControls())
+                    control->hide &= ~kRibbonHideOtherTab;
+            tab->Groups().Reposition(win::RECT{0, 0, s.cx, groupsHeight}, 0, bar->metrics, groupsHeight);
+            theme->DrawTabPopup(dc, *tab, s);
+        },
+        [bar, tab](int x, int y) {
+            if (bar->GetTabPopup() != tab)
+                return true;
+            for (const auto& group : tab->Groups().Items())
+                for (const auto& control : group->GetControls())
+                    if (control->IsVisible() && RectContains(control->rect, x, y)) {
+                        ++control->executed;
+                        return true;
+                    }
+            return false;
+        },
+        nullptr);
+}
+
+void CSTKRibbonWnd::openSystemPopup(const CSTKRibbonControl& button)
+{
+    if (!m_systemPopup)
+        return;
+    CSTKRibbonSystemPopup* popup = m_systemPopup;
+    const int rows = static_cast<int>(popup->recentItems.size());
+    const win::SIZE size{460, kRibbonSystemPopupBorderTop + 27 + std::max(rows, 6) * 21 +
+                                  kRibbonSystemPopupBorderBottom + 8};
+    // Opened 18 px higher so that its top band covers the button's lower
+    // part when the ribbon shows a caption and tabs.
+    win::RECT below = button.rect;
+    if (m_bar.IsCaptionShown() && m_bar.tabsVisible)
+        below.bottom -= 18;
+    STKPaintThemes::CSTKRibbonTheme* theme = &m_theme;
+    openPopup(
+        below, size,
+        [popup, theme](win::CDC* dc, win::SIZE s) {
+            popup->Layout(s.cx, s.cy);
+            theme->DrawSystemPopup(dc, *popup, win::RECT{0, 0, s.cx, s.cy});
+        },
+        [popup](int x, int y) {
+            for (const auto& item : popup->recentItems)
+                if (RectContains(item->rect, x, y)) {
+                    ++item->executed;
+                    return true;
+                }
+            for (const auto& item : popup->bottomButtons)
+                if (RectContains(item->rect, x, y)) {
+                    ++item->executed;
+                    return true;
+                }
+            return false;
+        },
+        nullptr);
+}
+
+void CSTKRibbonWnd::openMenu(const win::RECT& below, std::vector<STKRibbonMenuItem> items)
+{
+    auto menu = std::make_shared<std::vector<STKRibbonMenuItem>>(std::move(items));
+    const int rows = static_cast<int>(ribbonMenuRows(*menu).size());
+    if (rows == 0)
+        return;
+    CSTKRibbonBar* bar = &m_bar;
+    STKPaintThemes::CSTKRibbonTheme* theme = &m_theme;
+    openPopup(
+        below, win::SIZE{kRibbonWndMenuWidth, rows * kRibbonWndMenuRow + 4},
+        [menu, theme](win::CDC* dc, win::SIZE s) { theme->DrawMenu(dc, *menu, s, kRibbonWndMenuRow); },
+        [menu, bar, this](int, int y) {
+            const std::vector<const STKRibbonMenuItem*> visible = ribbonMenuRows(*menu);
+            const int row = (y - 2) / kRibbonWndMenuRow;
+            if (y < 2 || row >= static_cast<int>(visible.size()))
+                return false;
+            const STKRibbonMenuItem& item = *visible[row];
+            if (!item.enabled || item.bold)
+                return false;
+            if (item.flags & kRibbonWndRunQuickAccess) {
+                // A control of the overflow popup runs.
+                for (const auto& control : bar->GetQuickAccessControls())
+                    if (control->id == item.id)
+                        ++control->executed;
+            } else {
+                bar->OnQuickAccessCommand(item.id, item.tag);
+            }
+            RecalcLayout(bar->GetWidth(), bar->frameHeight);
+            return true;
+        },
+        menu);
+}
+
+bool CSTKRibbonWnd::openFor(CSTKRibbonControl* control)
+{
+    if (!control)
+        return false;
+    if (control == m_bar.GetSystemButton()) {
+        openSystemPopup(*control);
+        return true;
+    }
+    if (control->group && control == control->group->popupButton.get()) {
+        openGroupPopup(*control);
+        return true;
+    }
+    if (control == m_bar.GetQuickAccessMoreButton()) {
+        std::vector<STKRibbonMenuItem> items;
+        for (const auto& shown : m_bar.CreateQuickAccessMorePopup()) {
+            STKRibbonMenuItem item;
+            item.id = shown->id;
+            item.caption = shown->caption;
+            if (shown->id != kRibbonIdQuickAccessCustomize)
+                item.flags |= kRibbonWndRunQuickAccess;
+            item.enabled = shown->enabled;
+            items.push_back(item);
+        }
+        // The customise button at the end opens its menu in place.
+        items.back().id = kRibbonIdQuickAccessCustomize;
+        openMenu(control->rect, std::move(items));
+        return true;
+    }
+    if (control == m_bar.GetQuickAccessCustomizeButton()) {
+        openMenu(control->rect, m_bar.CreateQuickAccessMenu(control));
+        return true;
+    }
+    return false;
+}
+
+win::LRESULT CSTKRibbonWnd::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
+{
+    const int x = win::GET_X_LPARAM(lParam);
+    const int y = win::GET_Y_LPARAM(lParam);
+    win::POINT screen{x, y};
+    switch (message) {
+    case win::WM_ERASEBKGND:
+        return 1;
+    case win::WM_PAINT: {
+        win::PAINTSTRUCT ps;
+        const win::HDC hdc = win::BeginPaint(m_hWnd, &ps);
+        win::CDC dc;
+        dc.Attach(hdc);
+        m_theme.DrawRibbon(&dc, m_bar);
+        dc.Detach();
+        win::EndPaint(m_hWnd, &ps);
+        return 0;
+    }
+    case win::WM_LBUTTONDOWN:
+        if (m_popup) {
+            // A click on the ribbon closes the open popup; a click on the
+            // button that opened it does nothing more.
+            const bool wasOpen = !m_popup->closeRequested;
+            ClosePopup();
+            CSTKRibbonControl* hit = m_bar.HitTestControl(x, y);
+            if (wasOpen && hit && (hit == m_bar.GetSystemButton() || (hit->group && hit == hit->group->popupButton.get())))
+                return 0;
+        }
+        if (openFor(m_bar.HitTestControl(x, y)))
+            return 0;
+        win::ClientToScreen(m_hWnd, &screen);
+        if (m_bar.IsScrollLeftShown() && RectContains(m_bar.scrollLeftRect, x, y))
+            m_scrolling = 1;
+        else if (m_bar.IsScrollRightShown() && RectContains(m_bar.scrollRightRect, x, y))
+            m_scrolling = 2;
+        m_bar.OnLButtonDown(x, y, screen);
+        if (m_bar.GetTabPopup()) {
+            RecalcLayout(m_bar.GetWidth(), m_bar.frameHeight);
+            openTabPopup();
+        }
+        if (m_scrolling) {
+            m_repeating = false;
+            win::SetTimer(m_hWnd, kScrollTimer, STKRibbonScrollRepeat::FirstDelay(static_cast<int>(win::GetDoubleClickTime())),
+                          nullptr);
+            win::SetCapture(m_hWnd);
+        }
+        redraw();
+        return 0;
+    case win::WM_TIMER:
+        if (wParam == kScrollTimer) {
+            // Each tick scrolls once more; after the first the ticks come
+            // ten times a double-click time.
+            const bool shown = m_scrolling == 1 ? m_bar.IsScrollLeftShown() : m_bar.IsScrollRightShown();
+            if (!m_scrolling || !shown) {
+                win::KillTimer(m_hWnd, kScrollTimer);
+                m_scrolling = 0;
+                win::ReleaseCapture();
+                return 0;
+            }
+            m_bar.ScrollGroups(m_scrolling == 1);
+            if (!m_repeating) {
+                m_repeating = true;
+                win::SetTimer(m_hWnd, kScrollTimer,
+                              STKRibbonScrollRepeat::NextDelay(static_cast<int>(win::GetDoubleClickTime())), nullptr);
+            }
+            redraw();
+            return 0;
+        }
+        break;
+    case win::WM_LBUTTONUP:
+    case win::WM_CAPTURECHANGED:
+        if (m_scrolling) {
+            win::KillTimer(m_hWnd, kScrollTimer);
+            m_scrolling = 0;
+            if (message == win::WM_LBUTTONUP)
+                win::ReleaseCapture();
+        }
+        return 0;
+    case win::WM_RBUTTONUP: {
+        // The quick-access menu for the control under the cursor, or for
+        // the group whose caption band was clicked.
+        if (m_popup)
+            ClosePopup();
+        if (m_bar.CaptionHitTest(x, y) == 2) {
+            // The caption opens the frame's system menu.
+            m_bar.EndTracking();
+            win::ClientToScreen(m_hWnd, &screen);
+            if (win::HWND parent = win::GetParent(m_hWnd))
+                win::PostMessage(parent, kRibbonWndSystemMenu, 0,
+                                 static_cast<win::LPARAM>((screen.y & 0xFFFF) << 16 | (screen.x & 0xFFFF)));
+            return 0;
+        }
+        CSTKRibbonControl* hit = m_bar.HitTestControl(x, y);
+        if (!hit)
+            if (CSTKRibbonGroup* group = m_bar.HitTestGroup(x, y))
+                if (y >= group->rect.bottom - m_bar.metrics.groupCaptionHeight)
+                    hit = group->popupButton.get();
+        if (hit)
+            openMenu(win::RECT{x, y, x, y}, m_bar.CreateQuickAccessMenu(hit));
+        return 0;
+    }
+    case win::WM_LBUTTONDBLCLK:
+        win::ClientToScreen(m_hWnd, &screen);
+        m_bar.OnLButtonDblClk(x, y, screen);
+        RecalcLayout(m_bar.GetWidth(), m_bar.frameHeight);
+        if (win::HWND parent = win::GetParent(m_hWnd))
+            win::PostMessage(parent, CSTKRibbonFrameIntegration::kRecalcMessage, 0, 0);
+        return 0;
+    case win::WM_MOUSEMOVE: {
+        const bool active = win::GetActiveWindow() == win::GetAncestor(m_hWnd, win::GA_ROOT);
+        if (m_bar.OnMouseMove(x, y, active && !m_popup)) {
+            win::TRACKMOUSEEVENT track;
+            track.cbSize = sizeof track;
+            track.dwFlags = win::TME_LEAVE;
+            track.hwndTrack = m_hWnd;
+            win::TrackMouseEvent(&track);
+            redraw();
+        }
+        return 0;
+    }
+    case win::WM_MOUSELEAVE:
+        if (m_bar.SetHighlightedGroup(nullptr))
+            redraw();
+        return 0;
+    case win::WM_MOUSEWHEEL:
+        if (m_bar.OnMouseWheel(static_cast<short>(win::HIWORD(wParam))))
+            redraw();
+        return 0;
+    case win::WM_SYSKEYDOWN:
+    case win::WM_KEYDOWN: {
+        const int key = static_cast<int>(wParam);
+        bool used = false;
+        if (key == kRibbonWndKeyEscape) {
+            if (m_popup)
+                ClosePopup();
+            m_bar.EndTracking();
+            used = true;
+        } else if (key == kRibbonWndKeyMenu || key == kRibbonWndKeyF10 || m_bar.IsTracking() ||
+                   message == win::WM_SYSKEYDOWN) {
+            used = m_bar.OnTabRowKey(key) || m_bar.OnAltKey(key);
+        }
+        if (used) {
+            redraw();
+            return 0;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
+}  // namespace VNT

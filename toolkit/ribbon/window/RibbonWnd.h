@@ -1,0 +1,70 @@
+// The ribbon's window: a child along the top of its frame that lays the
+// ribbon out for the frame's size, draws it through the ribbon theme and
+// turns mouse, wheel and keys into the ribbon's operations. A held
+// group-scroll button repeats on a timer; caption clicks reach the frame
+// as system commands.
+#pragma once
+
+#include "platform/mfc/window/CWnd.h"
+#include "toolkit/ribbon/paint/RibbonTheme.h"
+#include "toolkit/ribbon/window/RibbonPopupWnd.h"
+
+#include <memory>
+#include <vector>
+
+namespace VNT {
+
+// The frame side for a real frame window: recalculation requests and
+// system commands are posted to it.
+class CSTKRibbonFrameIntegration : public CSTKFrameIntegration {
+public:
+    explicit CSTKRibbonFrameIntegration(win::HWND frameWindow) : m_frame(frameWindow) {}
+    // Message posted to the frame to recalculate its layout.
+    static constexpr win::UINT kRecalcMessage = 0x363;
+    void RequestRecalc() override;
+    void PostSysCommand(int command, win::POINT screen) override;
+
+private:
+    win::HWND m_frame;
+};
+
+class CSTKRibbonWnd : public win::CWnd {
+public:
+    // The timer of a held group-scroll button.
+    static constexpr win::UINT_PTR kScrollTimer = 17821;
+
+    CSTKRibbonWnd(CSTKRibbonBar& bar, STKPaintThemes::CSTKRibbonTheme& theme);
+
+    win::BOOL CreateRibbon(win::HWND frame);
+    // Lays the ribbon out for the frame's client size and moves the window
+    // over its top; answers the ribbon's height (0 in a small frame).
+    int RecalcLayout(int frameWidth, int frameHeight);
+
+    // The system button's popup (none: the button opens nothing).
+    void SetSystemPopup(CSTKRibbonSystemPopup* popup) { m_systemPopup = popup; }
+    // The open popup (a collapsed group, a minimised ribbon's tab, the
+    // system popup, the quick-access overflow or a menu), none when closed.
+    CSTKRibbonPopupWnd* GetPopup() const { return m_popup && !m_popup->closeRequested ? m_popup.get() : nullptr; }
+    void ClosePopup();
+
+protected:
+    win::LRESULT WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) override;
+
+private:
+    void redraw();
+    void openPopup(const win::RECT& below, win::SIZE size, CSTKRibbonPopupWnd::DrawHandler draw,
+                   CSTKRibbonPopupWnd::ClickHandler click, std::shared_ptr<void> keep);
+    void openGroupPopup(const CSTKRibbonControl& button);
+    void openTabPopup();
+    void openSystemPopup(const CSTKRibbonControl& button);
+    void openMenu(const win::RECT& below, std::vector<STKRibbonMenuItem> items);
+    bool openFor(CSTKRibbonControl* control);
+    std::unique_ptr<CSTKRibbonPopupWnd> m_popup;
+    CSTKRibbonSystemPopup* m_systemPopup = nullptr;
+    CSTKRibbonBar& m_bar;
+    STKPaintThemes::CSTKRibbonTheme& m_theme;
+    int m_scrolling = 0;  // 1 toward the start, 2 toward the end
+    bool m_repeating = false;
+};
+
+}  // namespace VNT
