@@ -11,6 +11,7 @@
 #include "platform/window/Windows.h"
 #include "toolkit/common/resources/ResourceManager.h"
 #include "toolkit/controls/color/ColorDialog.h"
+#include "platform/mfc/dialogs/CFileDialog.h"
 
 #include <algorithm>
 #include <string>
@@ -27,6 +28,7 @@ constexpr int kEditorPictureId = 100;
 constexpr int kEditorPreviewId = 101;
 constexpr int kEditorColorsId = 102;
 constexpr int kEditorToolsId = 103;
+constexpr win::UINT kEditorImportFilter = 9178;
 constexpr int kEditorMoveId = 104;
 constexpr int kEditorTransparentId = 105;
 constexpr int kEditorFreeId = 106;
@@ -84,6 +86,7 @@ constexpr EditorButton kEditorToolButtons[] = {
     {9139, "R"},
     {9140, "O"},
     {9143, "X"},
+    {9146, "I"},
 };
 constexpr EditorButton kEditorMoveButtons[] = {
     {107, "\xE2\x86\x90"}, {108, "\xE2\x86\x93"}, {109, "\xE2\x86\x91"}, {110, "\xE2\x86\x92"}};
@@ -212,6 +215,19 @@ win::BOOL CSTKImageEditorDlg::RunCommand(int id)
     case kEditorMoveRight:
         m_picture.MoveImage(1, 0);
         break;
+    case kEditorCopy:
+        CopyImage();
+        break;
+    case kEditorPaste:
+        PasteImage();
+        break;
+    case kEditorImport: {
+        win::CFileDialog dialog(win::TRUE, nullptr, nullptr, win::OFN_FILEMUSTEXIST | win::OFN_HIDEREADONLY,
+                                CSTKResourceManager::Instance().LoadString(kEditorImportFilter).GetString(), this);
+        if (dialog.DoModal() == win::IDOK)
+            ImportFile(dialog.GetPathName().GetString());
+        break;
+    }
     default:
         return win::FALSE;
     }

@@ -18,6 +18,7 @@ constexpr int kEditorPaste = 9142;
 constexpr int kEditorClear = 9143;
 constexpr int kEditorUndo = 9144;
 constexpr int kEditorRedo = 9145;
+constexpr int kEditorImport = 9146;
 constexpr int kEditorMoveLeft = 107;
 constexpr int kEditorMoveDown = 108;
 constexpr int kEditorMoveUp = 109;
@@ -54,9 +55,23 @@ public:
     int GetSelectedPicker() const { return m_nSelectedPicker; }
     win::COLORREF GetDrawingColor() const { return GetPickerColor(m_nSelectedPicker); }
 
-    // Runs an editor command (tool, undo, redo, clear, move); FALSE for
-    // ids it does not know.
+    // Runs an editor command (tool, undo, redo, clear, move, copy, paste,
+    // import); FALSE for ids it does not know.
     win::BOOL RunCommand(int id);
+
+    // Copy: the image on the clipboard as a picture, transparent pixels in
+    // the button-face colour, an alpha image with its alpha. FALSE when
+    // the image is empty or the clipboard cannot be opened.
+    win::BOOL CopyImage();
+    // Paste: the clipboard's picture drawn into a new state of the
+    // editor's size (its button-face pixels transparent unless it carries
+    // alpha). FALSE when there is none.
+    win::BOOL PasteImage();
+    // Import: an icon file (.ico, .cur) as an icon of the editor's size, a
+    // bitmap or PNG file (.bmp, .dib, .png) as a bitmap, drawn into a new
+    // state. Other kinds are refused; a file that does not load changes
+    // nothing. FALSE when nothing was loaded.
+    win::BOOL ImportFile(const char* path);
 
     win::BOOL OnInitDialog() override;
     win::LRESULT WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) override;

@@ -88,25 +88,20 @@ bool transferPutBlock(win::UINT format, const std::uint8_t* bytes, std::size_t s
 
 }  // namespace
 
-win::BOOL STKCopyButtonImageToClipboard(const CSTKImageManagerIcon& icon)
+win::BOOL STKPutClipboardPicture(const std::uint8_t* bottomUpBgra, int width, int height, bool alpha)
 {
-    const int width = icon.GetWidth(), height = icon.GetHeight();
-    if (width <= 0 || height <= 0 || width > kSTKPastedButtonImageMaxSide || height > kSTKPastedButtonImageMaxSide)
-        return win::FALSE;
-    bool alpha = false;
-    std::vector<std::uint8_t> pixels;
-    if (!transferPixels(icon, width, height, &alpha, &pixels))
+    if (!bottomUpBgra || width <= 0 || height <= 0)
         return win::FALSE;
     // A bottom-up 32-bit DIB, as most readers expect.
-    const std::size_t rowBytes = std::size_t(width) * 4;
-    std::vector<std::uint8_t> dib(kTransferDibHeader + rowBytes * std::size_t(height), 0);
+    const std::size_t bytes = std::size_t(width) * std::size_t(height) * 4;
+    std::vector<std::uint8_t> dib(kTransferDibHeader + bytes, 0);
     transferPut32(&dib[0], kTransferDibHeader);
     transferPut32(&dib[4], static_cast<std::uint32_t>(width));
     transferPut32(&dib[8], static_cast<std::uint32_t>(height));
     dib[12] = 1;
     dib[14] = 32;
-    transferPut32(&dib[20], static_cast<std::uint32_t>(rowBytes * std::size_t(height)));
-    std::memcpy(&dib[kTransferDibHeader], pixels.data(), pixels.size());
+    transferPut32(&dib[20], static_cast<std::uint32_t>(bytes));
+    std::memcpy(&dib[kTransferDibHeader], bottomUpBgra, bytes);
     if (!transferPutBlock(win::CF_DIB, dib.data(), dib.size()))
         return win::FALSE;
     if (alpha) {
@@ -116,39 +111,70 @@ win::BOOL STKCopyButtonImageToClipboard(const CSTKImageManagerIcon& icon)
     return win::TRUE;
 }
 
+win::BOOL STKCopyButtonImageToClipboard(const CSTKImageManagerIcon& icon)
+{
+    const int width = icon.GetWidth(), height = icon.GetHeight();
+    if (width <= 0 || height <= 0 || width > kSTKPastedButtonImageMaxSide || height > kSTKPastedButtonImageMaxSide)
+        return win::FALSE;
+    bool alpha = false;
+    std::vector<std::uint8_t> pixels;
+    if (!transferPixels(icon, width, height, &alpha, &pixels))
+        return win::FALSE;
+    return STKPutClipboardPicture(pixels.data(), width, height, alpha);
+}
+
 win::BOOL STKClipboardHasButtonPicture() { return win::IsClipboardFormatAvailable(win::CF_DIB); }
 
-win::HBITMAP STKPasteButtonImageFromClipboard()
+bool STKReadClipboardPicture(STKClipboardPicture* out, bool dib32Names)
 {
     win::HANDLE block = win::GetClipboardData(win::CF_DIB);
-    if (!block)
-        return nullptr;
+    if (!out || !block)
+        return false;
     const auto* data = static_cast<const win::BYTE*>(win::GlobalLock(block));
     if (!data)
-        return nullptr;
+        return false;
     win::DibResource dib;
     const bool read = win::readDibResource(data, static_cast<win::DWORD>(win::GlobalSize(block)), &dib);
     win::GlobalUnlock(block);
     if (!read || dib.width <= 0 || dib.height <= 0 || dib.width > kSTKPastedButtonImageMaxSide
         || dib.height > kSTKPastedButtonImageMaxSide)
-        return nullptr;
-    const bool alpha = dib.bitCount == 32 && win::IsClipboardFormatAvailable(transferAlphaFormat());
+        return false;
+    bool marked = win::IsClipboardFormatAvailable(transferAlphaFormat()) != 0;
+    // Some programs name their 32-bit format with "DIB32".
+    for (win::UINT format = win::EnumClipboardFormats(0); dib32Names && !marked && format;
+         format = win::EnumClipboardFormats(format)) {
+        char name[256] = {};
+        if (win::GetClipboardFormatName(format, name, static_cast<int>(sizeof name)) > 1)
+            marked = std::strstr(name + 1, "DIB32") != nullptr;
+    }
+    out->alpha = dib.bitCount == 32 && marked;
+    out->width = dib.width;
+    out->height = dib.height;
     const win::COLORREF face = win::GetSysColor(win::COLOR_BTNFACE);
     const std::uint32_t faceRgb = ((face & 0xFF) << 16) | (face & 0xFF00) | ((face >> 16) & 0xFF);
+    out->argb.resize(dib.pixels.size());
+    for (std::size_t i = 0; i < dib.pixels.size(); ++i) {
+        const std::uint32_t p = dib.pixels[i];
+        const std::uint32_t a = out->alpha ? p >> 24 : ((p & 0x00FFFFFFu) == faceRgb ? 0u : 255u);
+        out->argb[i] = (p & 0x00FFFFFFu) | (a << 24);
+    }
+    return true;
+}
+
+win::HBITMAP STKPasteButtonImageFromClipboard()
+{
+    STKClipboardPicture picture;
+    if (!STKReadClipboardPicture(&picture, false))
+        return nullptr;
     win::BYTE* bits = nullptr;
-    win::HBITMAP bitmap = STKCreateDIBSection32(nullptr, dib.width, dib.height, &bits);
+    win::HBITMAP bitmap = STKCreateDIBSection32(nullptr, picture.width, picture.height, &bits);
     if (!bitmap || !bits)
         return bitmap;
     // The picture's rows come top first, the bitmap's bottom first.
-    for (int y = 0; y < dib.height; ++y)
-        for (int x = 0; x < dib.width; ++x) {
-            const std::uint32_t p = dib.pixels[std::size_t(y) * std::size_t(dib.width) + std::size_t(x)];
-            std::uint32_t a = p >> 24;
-            if (!alpha)
-                a = (p & 0x00FFFFFFu) == faceRgb ? 0 : 255;
-            transferPut32(bits + (std::size_t(dib.height - 1 - y) * std::size_t(dib.width) + std::size_t(x)) * 4,
-                          (p & 0x00FFFFFFu) | (a << 24));
-        }
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            transferPut32(bits + (std::size_t(picture.height - 1 - y) * std::size_t(picture.width) + std::size_t(x)) * 4,
+                          picture.argb[std::size_t(y) * std::size_t(picture.width) + std::size_t(x)]);
     return bitmap;
 }
 

@@ -8,6 +8,9 @@
 
 #include "platform/window/WinTypes.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace VNT {
 
 class CSTKImageManagerIcon;
@@ -25,6 +28,23 @@ win::BOOL STKCopyButtonImageToClipboard(const CSTKImageManagerIcon& icon);
 // alpha (the caller owns it); null when there is none, it cannot be read,
 // or a side is larger than kSTKPastedButtonImageMaxSide.
 win::HBITMAP STKPasteButtonImageFromClipboard();
+// A picture read from the clipboard: top row first, words 0xAARRGGBB with
+// straight alpha (without alpha the button-face pixels are transparent,
+// the others opaque).
+struct STKClipboardPicture {
+    int width = 0;
+    int height = 0;
+    bool alpha = false;
+    std::vector<std::uint32_t> argb;
+};
+// Reads the (open) clipboard's picture; false when there is none, it
+// cannot be read or a side is larger than kSTKPastedButtonImageMaxSide.
+// With dib32Names a registered format whose name holds "DIB32" after its
+// first character also marks alpha.
+bool STKReadClipboardPicture(STKClipboardPicture* out, bool dib32Names);
+// Puts 32-bit pixels (bottom row first, bytes blue, green, red, alpha) on
+// the (open, emptied) clipboard as a DIB, with the alpha marker when asked.
+win::BOOL STKPutClipboardPicture(const std::uint8_t* bottomUpBgra, int width, int height, bool alpha);
 // Whether the clipboard holds a picture Paste could take.
 win::BOOL STKClipboardHasButtonPicture();
 

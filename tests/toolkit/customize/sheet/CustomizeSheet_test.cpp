@@ -5,6 +5,7 @@
 #include "platform/mfc/window/CWinApp.h"
 #include "platform/uitest/Screen.h"
 #include "platform/window/Clipboard.h"
+#include "support/ClipboardPictures.h"
 #include "support/CommandBarFixture.h"
 #include "toolkit/commandbars/bars/CommandBars.h"
 #include "toolkit/commandbars/bars/PopupBar.h"
@@ -327,38 +328,14 @@ TEST(CustomizeSheet, ARightClickOnAControlSelectsItAndOpensItsMenu)
 
 namespace {
 
-// A packed DIB of `width` x 1 pixels (words 0x00RRGGBB or with alpha), 24 or
-// 32 bits per pixel, bottom-up.
 std::vector<std::uint8_t> sheetTestDib(int width, int bits, const std::vector<std::uint32_t>& pixels)
 {
-    const std::size_t row = ((std::size_t(width) * std::size_t(bits) / 8) + 3) & ~std::size_t(3);
-    std::vector<std::uint8_t> dib(40 + row, 0);
-    const auto put = [&](std::size_t at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            dib[at + std::size_t(i)] = static_cast<std::uint8_t>(v >> (8 * i));
-    };
-    put(0, 40);
-    put(4, static_cast<std::uint32_t>(width));
-    put(8, 1);
-    dib[12] = 1;
-    dib[14] = static_cast<std::uint8_t>(bits);
-    for (std::size_t x = 0; x < pixels.size() && x < std::size_t(width); ++x)
-        for (int b = 0; b < bits / 8; ++b)
-            dib[40 + x * std::size_t(bits / 8) + std::size_t(b)] = static_cast<std::uint8_t>(pixels[x] >> (8 * b));
-    return dib;
+    return testing_support::oneRowDib(width, bits, pixels);
 }
 
 void sheetTestOwnClipboard(const std::vector<std::pair<UINT, std::vector<std::uint8_t>>>& blocks)
 {
-    ASSERT_TRUE(OpenClipboard(nullptr));
-    EmptyClipboard();
-    for (const auto& entry : blocks) {
-        HANDLE block = GlobalAlloc(GMEM_MOVEABLE, entry.second.size());
-        std::memcpy(GlobalLock(block), entry.second.data(), entry.second.size());
-        GlobalUnlock(block);
-        SetClipboardData(entry.first, block);
-    }
-    CloseClipboard();
+    ASSERT_TRUE(testing_support::ownClipboard(blocks));
 }
 
 // The pixels (0x00RRGGBB, top row first) of an image drawn over magenta:
