@@ -181,7 +181,11 @@ int CSTKControlComboBoxList::ProcessHookKeyDown(CSTKControlComboBox* combo, win:
     } else {
         if (((key == win::VK_UP || key == win::VK_DOWN) && alt) || (key == win::VK_F4 && !alt))
             return 0;
+        // As a dialog message: the key, and the character it types, so
+        // that a letter or digit jumps to the next item starting with it.
         win::CWnd::WindowProc(win::WM_KEYDOWN, key, keyData);
+        if (!alt && ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')))
+            win::CWnd::WindowProc(win::WM_CHAR, key >= 'A' && key <= 'Z' ? key - 'A' + 'a' : key, keyData);
     }
     if (GetCurSel() != before) {
         combo->UpdateFromList();

@@ -331,3 +331,24 @@ TEST(ControlComboBox, ADropDownListHasNoEditAndShowsTheSelectedItem)
 }
 
 }  // namespace
+
+// Without an edit field a letter jumps to the next item starting with it,
+// and again to the one after.
+TEST(ControlComboBox, ALetterJumpsThroughADropDownList)
+{
+    uitest::Screen screen;
+    ComboOnBar frame;
+    frame.combo->SetDropDown(FALSE);
+    frame.bar->CalcDockingLayout(600, LM_HORZ | LM_HORZDOCK | LM_COMMIT);
+    frame.combo->SetCurSel(2);
+    frame.combo->SetFocused(TRUE);
+    EXPECT_EQ(frame.combo->OnHookKeyDown('A', 0), 1);
+    EXPECT_EQ(frame.combo->GetCurSel(), 0);
+    EXPECT_STREQ(frame.combo->GetEditText(), "Apple");
+    frame.combo->OnHookKeyDown('A', 0);
+    EXPECT_EQ(frame.combo->GetCurSel(), 1);
+    frame.combo->OnHookKeyDown('B', 0);
+    EXPECT_STREQ(frame.combo->GetEditText(), "Banana");
+    frame.combo->OnHookKeyDown('Z', 0);
+    EXPECT_EQ(frame.combo->GetCurSel(), 2) << "no item starts with Z";
+}
