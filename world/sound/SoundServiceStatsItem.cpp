@@ -31,7 +31,8 @@ void SoundServiceStatsItem::update() {
         formatValue(0, "-disabled-");
         return;
     }
-    formatValue(service->getVersion(), "fmod %08x", service->getVersion());
+    // The sound layer's version; the text names no other product.
+    formatValue(service->getVersion(), "sound %08x", service->getVersion());
     int current = 0, peak = 0;
     if (FMOD_Memory_GetStats(&current, &peak) == FMOD_OK) {
         currentMemory = static_cast<std::uint32_t>(current);

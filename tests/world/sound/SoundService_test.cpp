@@ -58,7 +58,7 @@ TEST_F(TracedSound, TheServiceStartsTheSystemInOrderAndLoadsTheStockSounds) {
     EXPECT_TRUE(messages.of(MessageType::Warning).empty());
 
     sound->getStatsItem()->update();
-    EXPECT_EQ("fmod 00041406", sound->getStatsItem()->getValueString());
+    EXPECT_EQ("sound 00041406", sound->getStatsItem()->getValueString());
     EXPECT_EQ("Sound", sound->getStatsItem()->getName());
     EXPECT_EQ(4u, sound->getStatsItem()->numChildren());
 }
