@@ -1,6 +1,7 @@
 #include "studio/registerStudioPanes.h"
 
 #include "studio/InsertObjectDialog.h"
+#include "studio/SettingsDialog.h"
 #include "studio/StatsReportView.h"
 #include "studio/StudioHooks.h"
 
@@ -11,6 +12,7 @@ void registerStudioPanes() {
     // lists its panes.
     registerStatsViews();
     registerInsertPrompts();
+    registerSettingsDialog();
 }
 
 } // namespace VNT

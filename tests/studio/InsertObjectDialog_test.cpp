@@ -4,15 +4,14 @@
 // chosen prototype, and no choice keeping the preset.
 #include "studio/InsertObjectDialog.h"
 
+#include "ViewFrame.h"
+
 #include "core/Creatable.h"
 #include "core/Name.h"
 #include "core/Service.h"
 #include "core/reflection/ClassDescriptor.h"
 #include "platform/comctl/listview/ListViewMessages.h"
-#include "platform/mfc/window/CFrameWnd.h"
-#include "platform/mfc/window/CWinApp.h"
 #include "platform/uitest/Screen.h"
-#include "resources/studio_resources.h"
 #include "world/model/DataModel.h"
 #include "world/model/Workspace.h"
 
@@ -131,20 +130,7 @@ TEST(InsertObjectDialog, AClassIconIsItsOwnOrOneForABaseWithAnIcon) {
     }
 }
 
-struct DialogScene {
-    DialogScene() {
-        app.m_hInstance = registerStudioResources();
-        frame->Create(nullptr, "Studio", win::WS_POPUP | win::WS_VISIBLE, win::RECT{0, 0, 600, 400});
-        app.m_pMainWnd = frame;
-    }
-    ~DialogScene() {
-        if (win::IsWindow(frame->GetSafeHwnd()))
-            frame->DestroyWindow();
-    }
-    uitest::Screen screen{win::SIZE{800, 600}};
-    win::CWinApp app{"InsertObjectDialogTests"};
-    win::CFrameWnd* frame = new win::CFrameWnd;
-};
+using DialogScene = studiotest::StudioFrame;
 
 TEST(InsertObjectDialog, TheListIsSortedWithThePresetSelectedAndOkTakesTheChoice) {
     DialogScene scene;
