@@ -1968,4 +1968,61 @@ TEST_F(VantorProgram, InsertObjectAndInsertServiceTakeTheClassChosenLastTime) {
     EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
 }
 
+// Tools > Settings: the warning, then the dialog. Esc saves nothing;
+// Close saves the settings file after the restart note; Reset All
+// Settings asks, then deletes it.
+TEST_F(VantorProgram, TheSettingsDialogSavesOnCloseAndResetDeletesTheFile) {
+    auto vantor = start({"--diagnostics"});
+    const std::vector<Window> seen = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
+    ASSERT_FALSE(seen.empty()) << err();
+    settle();
+    std::string frame;
+    for (const Window& w : seen)
+        if (w.cls == "MDICLIENT")
+            frame = w.parent;
+    const std::string file = home.path + "/data/Vantor/GlobalSettings7.xml";
+    std::filesystem::remove(file);
+    const auto isSettings = [](const Window& w) { return w.cls == "#32770" && w.text == "Settings"; };
+    // The program's message boxes (not the dialog, which is one too).
+    const auto answerBox = [&] {
+        const auto isBox = [](const Window& w) { return w.cls == "#32770" && w.text == "Vantor"; };
+        const std::vector<Window> now = waitForWindow(isBox);
+        if (!std::any_of(now.begin(), now.end(), isBox))
+            return false;
+        vntui({"key", "return"});
+        settle();
+        return true;
+    };
+    // The dialog is modal: the command is posted, as a menu click would.
+    const auto open = [&] {
+        vntui({"post", frame, "0x111", "32989", "0"});
+        if (!answerBox())
+            return std::vector<Window>{};
+        return waitForWindow(isSettings);
+    };
+    std::vector<Window> shown = open();
+    ASSERT_TRUE(std::any_of(shown.begin(), shown.end(), isSettings)) << err();
+    vntui({"key", "escape"});
+    settle();
+    EXPECT_FALSE(std::filesystem::exists(file)) << "Esc saves nothing";
+
+    shown = open();
+    ASSERT_TRUE(std::any_of(shown.begin(), shown.end(), isSettings)) << err();
+    vntui({"key", "return"});
+    EXPECT_TRUE(answerBox()) << "the restart note";
+    EXPECT_TRUE(waitUntil([&] { return std::filesystem::exists(file); }));
+
+    shown = open();
+    std::string reset;
+    for (const Window& w : shown)
+        if (w.cls == "BUTTON" && w.text == "Reset All Settings")
+            reset = std::to_string((w.rect[0] + w.rect[2]) / 2) + "," + std::to_string((w.rect[1] + w.rect[3]) / 2);
+    ASSERT_FALSE(reset.empty());
+    vntui({"click", reset});
+    EXPECT_TRUE(answerBox()) << "reset asks once";
+    EXPECT_TRUE(waitUntil([&] { return !std::filesystem::exists(file); }));
+    closeMainFrame(windows());
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+}
+
 }  // namespace
