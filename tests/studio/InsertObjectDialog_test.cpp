@@ -10,7 +10,10 @@
 #include "core/Name.h"
 #include "core/Service.h"
 #include "core/reflection/ClassDescriptor.h"
+#include "platform/comctl/ControlMessages.h"
 #include "platform/comctl/listview/ListViewMessages.h"
+#include "platform/window/Messaging.h"
+#include "platform/window/Windows.h"
 #include "platform/uitest/Screen.h"
 #include "world/model/DataModel.h"
 #include "world/model/Workspace.h"
@@ -172,6 +175,24 @@ TEST(InsertObjectDialog, OkWithoutAChoiceKeepsThePresetAndChoosesNothing) {
     ASSERT_TRUE(dialog.UpdateData(win::TRUE));
     EXPECT_EQ(dialog.chosenClassName.str(), "NoSuchClass");
     EXPECT_EQ(dialog.chosenInstance, nullptr);
+    dialog.DestroyWindow();
+}
+
+TEST(InsertObjectDialog, ADoubleClickInTheListActsAsOk) {
+    DialogScene scene;
+    CInsertObjectDialog dialog(kInsertServiceDialog, nullptr, scene.frame);
+    dialog.chosenClassName = "Teams";
+    ASSERT_TRUE(dialog.Create(kInsertServiceDialog, scene.frame));
+    win::ShowWindow(dialog.GetSafeHwnd(), win::SW_SHOW);
+    ASSERT_TRUE(win::IsWindowVisible(dialog.GetSafeHwnd()));
+    win::NMHDR click{};
+    click.hwndFrom = dialog.classList().GetSafeHwnd();
+    click.idFrom = 1000;
+    click.code = win::NM_DBLCLK;
+    win::SendMessage(dialog.GetSafeHwnd(), win::WM_NOTIFY, 1000, reinterpret_cast<win::LPARAM>(&click));
+    EXPECT_FALSE(win::IsWindowVisible(dialog.GetSafeHwnd())) << "the dialog ended";
+    ASSERT_NE(dialog.chosenInstance, nullptr);
+    EXPECT_EQ(dialog.chosenInstance->getClassName().toString(), "Teams");
     dialog.DestroyWindow();
 }
 
