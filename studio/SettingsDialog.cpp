@@ -146,7 +146,18 @@ void CSettingsDialog::run(win::CWnd* parent) {
     if (dialog.DoModal() != win::IDOK)
         return;
     win::AfxMessageBox(formatStringResource(142, kRestartNote, "").c_str(), win::MB_OK | win::MB_ICONINFORMATION);
-    GlobalSettings::singleton()->saveState();
+    std::string error;
+    if (!save(&error))
+        win::AfxMessageBox(error.c_str(), win::MB_OK | win::MB_ICONERROR);
+}
+
+bool CSettingsDialog::save(std::string* error) {
+    if (GlobalSettings::singleton()->saveState())
+        return true;
+    const std::string path = GlobalSettings::settingsFilePath();
+    *error = path.empty() ? "The settings could not be saved: there is no per-user folder."
+                          : "The settings could not be saved to " + path + ".";
+    return false;
 }
 
 void registerSettingsDialog() {

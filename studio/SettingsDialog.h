@@ -72,6 +72,9 @@ public:
 
     // The warning, the dialog, and on "Close" the restart note and the save.
     static void run(win::CWnd* parent);
+    // Writes the settings file; false with the message to show when it
+    // could not be written (the items keep their values).
+    static bool save(std::string* error);
 
     win::BOOL OnInitDialog() override;
     // Esc and the close box: the values of the opening come back.

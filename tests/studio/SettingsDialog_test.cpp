@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -102,6 +103,28 @@ TEST(SettingsDialog, TheTreeListsSettingsItemsAndCancelRestoresThem) {
     dialog.OnCancel();
     EXPECT_EQ(deprecated.toString(authoring), before);
     dialog.DestroyWindow();
+}
+
+TEST(SettingsDialog, ASaveThatFailsIsReportedAndTheValuesStay) {
+    AuthoringSettings* authoring = AuthoringSettings::singleton();
+    const auto& deprecated = property(*authoring, "ShowDepricatedObjects");
+    const std::string before = deprecated.toString(authoring);
+    const std::string changed = before == "true" ? "false" : "true";
+    deprecated.fromString(authoring, changed);
+    const std::string path = GlobalSettings::settingsFilePath();
+    ASSERT_FALSE(path.empty());
+    std::filesystem::remove_all(path);
+    // A folder where the file goes: the file cannot replace it.
+    std::filesystem::create_directories(path);
+    std::string error;
+    EXPECT_FALSE(CSettingsDialog::save(&error));
+    EXPECT_EQ(error, "The settings could not be saved to " + path + ".");
+    EXPECT_EQ(deprecated.toString(authoring), changed);
+    std::filesystem::remove_all(path);
+    EXPECT_TRUE(CSettingsDialog::save(&error));
+    EXPECT_TRUE(std::filesystem::is_regular_file(path));
+    deprecated.fromString(authoring, before);
+    std::filesystem::remove(path);
 }
 
 }  // namespace
