@@ -1,5 +1,8 @@
 #include "studio/registerStudioPanes.h"
 
+#include "studio/InsertObjectDialog.h"
+#include "studio/SettingsDialog.h"
+#include "studio/StatsReportView.h"
 #include "studio/StudioHooks.h"
 
 namespace VNT {
@@ -7,6 +10,9 @@ namespace VNT {
 void registerStudioPanes() {
     // Each pane adds its registration here, in the order the main frame
     // lists its panes.
+    registerStatsViews();
+    registerInsertPrompts();
+    registerSettingsDialog();
 }
 
 } // namespace VNT

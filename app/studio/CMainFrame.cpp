@@ -86,6 +86,7 @@ constexpr UINT kFramePaneLoad = 209;
 constexpr UINT kFramePaneTextureMemory = 188;
 constexpr UINT kFramePaneVertexMemory = 189;
 constexpr UINT kCommandCustomize = 35001;
+constexpr UINT kCommandSettings = 32989;
 // The commands personalised menus show only once used.
 constexpr int kRarelyUsed[] = {57600, 57602, 32805, 32951, 57635, 57632, 32773, 32784, 32785,
                                32861, 32862, 59392, 35001, 59393, 32834, 32792, 32783, 32927,
@@ -219,6 +220,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CSTKMDIFrameWnd)
     ON_UPDATE_COMMAND_UI(kCommandFullScreen, OnUpdateFullScreen)
     ON_COMMAND(kCommandCustomize, OnCustomize)
     ON_UPDATE_COMMAND_UI(kCommandCustomize, OnUpdateCustomize)
+    ON_COMMAND(kCommandSettings, OnSettings)
+    ON_UPDATE_COMMAND_UI(kCommandSettings, OnUpdateSettings)
     ON_MESSAGE(STKWM_CONTROLCREATE, OnCreateControl)
     ON_MESSAGE(STKWM_POPUPBARCREATE, OnCreatePopupBar)
     ON_MESSAGE(STK_WM_DOCKINGPANE_NOTIFY, OnDockingPaneNotify)
@@ -783,6 +786,20 @@ void CMainFrame::OnCustomize() {
 
 void CMainFrame::OnUpdateCustomize(win::CCmdUI* ui) {
     ui->Enable(m_pCommandBars && customizeHook() ? win::TRUE : win::FALSE);
+}
+
+std::function<void(CMainFrame& frame)>& CMainFrame::settingsHook() {
+    static std::function<void(CMainFrame&)> hook;
+    return hook;
+}
+
+void CMainFrame::OnSettings() {
+    if (settingsHook())
+        settingsHook()(*this);
+}
+
+void CMainFrame::OnUpdateSettings(win::CCmdUI* ui) {
+    ui->Enable(settingsHook() ? win::TRUE : win::FALSE);
 }
 
 // The fill colour.

@@ -156,6 +156,10 @@ public:
     // sheet lives in its own folder; until it is linked in, this hook is
     // empty and the item stays disabled.
     static std::function<void(CMainFrame& frame)>& customizeHook();
+    // Settings (32989): the settings dialog, which lives with the studio's
+    // panes; until they are linked in, this hook is empty and the item
+    // stays disabled.
+    static std::function<void(CMainFrame& frame)>& settingsHook();
 
 protected:
     int OnCreate(win::LPCREATESTRUCT cs);
@@ -164,6 +168,8 @@ protected:
     win::LRESULT WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) override;
     void OnToggleFullScreen() { fullScreen.toggle(); }
     void OnUpdateFullScreen(win::CCmdUI* ui);
+    void OnSettings();
+    void OnUpdateSettings(win::CCmdUI* ui);
     void OnClose();
     void OnDestroy();
     void PostNcDestroy() override;

@@ -73,6 +73,11 @@ void CChildFrame::ActivateFrame(int cmdShow) {
         MDIMaximize();
 }
 
+win::CRuntimeClass*& no3DViewClass() {
+    static win::CRuntimeClass* viewClass = RUNTIME_CLASS(CNo3DView);
+    return viewClass;
+}
+
 namespace {
 
 const char kFailedToCreate[] = "Failed to create empty document.";
@@ -87,7 +92,7 @@ win::CFrameWnd* CVntDocTemplate::CreateNewFrame(win::CDocument* document, win::C
 
 CVntPlayDocTemplate::CVntPlayDocTemplate(bool no3D)
     : CVntDocTemplate(kPlaceTemplateResource, RUNTIME_CLASS(CVantorDoc), RUNTIME_CLASS(CVntChildFrame),
-                      no3D ? RUNTIME_CLASS(CNo3DView) : RUNTIME_CLASS(CVantorView)) {
+                      no3D ? no3DViewClass() : RUNTIME_CLASS(CVantorView)) {
     m_strDocStrings = "VANTOR\nPlace\nPlace\nPlaces (*.vntl)\n.vntl\nVantor.Level\nVantor.Level";
 }
 

@@ -1,7 +1,7 @@
 // The studio's document templates and document manager. The place
 // template makes studio documents in child frames, each showing a
-// studio view (or, with No3D, a blank view until the statistics report view
-// exists); making a frame first makes sure the main frame exists. Every
+// studio view (or, with No3D, the view of no3DViewClass); making a frame
+// first makes sure the main frame exists. Every
 // failed creation step leaves its text as the template's last failure, and
 // a view that fails while it is being made passes its text up through the
 // pending document error.
@@ -39,10 +39,15 @@ class CVntChildFrame : public CChildFrame {
     DECLARE_DYNCREATE(CVntChildFrame)
 };
 
-// The view of No3D documents until the statistics report view exists.
+// The view of No3D documents while the studio's panes have given none.
 class CNo3DView : public win::CView {
     DECLARE_DYNCREATE(CNo3DView)
 };
+
+// The view class of studio documents opened without 3D output: the
+// statistics report view once the studio's panes are registered, else
+// CNo3DView. Read when the document manager is made.
+win::CRuntimeClass*& no3DViewClass();
 
 class CVntDocTemplate : public win::CMultiDocTemplate {
 public:

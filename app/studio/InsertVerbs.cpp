@@ -15,6 +15,8 @@
 #include "world/parts/PartMesh.h"
 #include "world/parts/Texture.h"
 
+#include "V3D/GImage.h"
+
 #include <algorithm>
 #include <cctype>
 #include <fstream>
@@ -119,6 +121,13 @@ void InsertDecal::doIt(IDataState*) {
     std::ifstream file(path, std::ios::binary);
     if (!file)
         throw std::runtime_error("Unable to open " + path);
+    // Only a file the image decoder reads is stored: anything else would
+    // become content that no part can show.
+    try {
+        V3D::GImage image(path);
+    } catch (const std::exception& e) {
+        throw std::runtime_error(path + " is not an image: " + e.what());
+    }
     const ContentId texture = ContentProvider::storeHashedContent(file, Name::declare(imageMimeType(path).c_str()));
     std::shared_ptr<Instance> made = createObject();
     auto* image = dynamic_cast<Decal*>(made.get());

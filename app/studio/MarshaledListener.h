@@ -20,12 +20,7 @@ class MarshaledListener : public Listener<Source, Event> {
 public:
     MarshaledListener() : window(CMarshalWindow::forCurrentThread()) {}
     virtual ~MarshaledListener() {
-        {
-            std::lock_guard<std::recursive_mutex> lock(window->lock());
-            for (EventData* event : pending)
-                event->listener = nullptr;
-            pending.clear();
-        }
+        discardPending();
         CMarshalWindow::release(window);
     }
     MarshaledListener(const MarshaledListener&) = delete;
@@ -38,6 +33,15 @@ public:
         pending.push_back(copy);
         if (!window->post(copy))
             pending.pop_back();
+    }
+
+    // Events posted to this listener and not yet delivered are delivered to
+    // nobody (a view that changes what it shows drops the old one's).
+    void discardPending() {
+        std::lock_guard<std::recursive_mutex> lock(window->lock());
+        for (EventData* event : pending)
+            event->listener = nullptr;
+        pending.clear();
     }
 
 protected:

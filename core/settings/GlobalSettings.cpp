@@ -88,10 +88,10 @@ void GlobalSettings::loadState() {
     }
 }
 
-void GlobalSettings::saveState() {
+bool GlobalSettings::saveState() {
     const std::string path = settingsFilePath();
     if (path.empty())
-        return;
+        return false;
     // One save at a time: the items are read and the file replaced as one
     // step, so two threads saving at once both succeed, the later last.
     std::lock_guard<std::recursive_mutex> lock(mutex());
@@ -100,8 +100,11 @@ void GlobalSettings::saveState() {
     std::ostringstream text;
     TextXmlWriter writer(text);
     writer.serialize(*root);
-    if (!text || !win::WriteFileAtomically(path, text.str()))
+    if (!text || !win::WriteFileAtomically(path, text.str())) {
         StandardOut::singleton()->print(MessageType::Error, "Unable to save the settings to %s", path.c_str());
+        return false;
+    }
+    return true;
 }
 
 void GlobalSettings::removeSettingsFile() {

@@ -59,8 +59,9 @@ public:
     // (a temporary file beside it, then renamed over it), so a failed save
     // leaves the previous file whole; the failure is printed as an error.
     // Saves are serialised under the settings mutex, so threads saving at
-    // once each succeed.
-    void saveState();
+    // once each succeed. False when nothing was written (also without a
+    // per-user folder).
+    bool saveState();
 
     // Deletes the settings file; the items keep their values and the next
     // start runs on defaults.

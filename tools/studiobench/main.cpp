@@ -20,6 +20,8 @@ namespace {
 // Every case, in the order they run.
 const std::vector<studiobench::Case>& cases() {
     static const std::vector<studiobench::Case> all = {
+        {"stats-pane", "the statistics report on a running place of 10,000 parts: UI time per refresh",
+         studiobench::runStatsCase},
     };
     return all;
 }

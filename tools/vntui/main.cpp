@@ -16,6 +16,8 @@
 //     vntui bars [--controls]      (the main frame's command bars and their
 //                                   controls, rectangles on the screen)
 //     vntui panes                  (the main frame's docking panes)
+//     vntui report [--pane ID]     (the rows of the active document's report,
+//                                   or of the one in pane ID)
 //     vntui --help | --version
 
 #include "platform/diagnostics/RgbPng.h"
@@ -42,7 +44,7 @@ void usage(std::ostream& out)
     out << "usage:\n  vntui windows\n  vntui snapshot [--title T | --id N] FILE\n  vntui key KEYS\n"
            "  vntui click X,Y | rclick X,Y | move X,Y | drag X,Y X,Y\n  vntui post|send HWND MSG WPARAM LPARAM\n"
            "  vntui wait-idle [MS]\n  vntui log [--clear]\n  vntui command ID | command-ui ID\n"
-           "  vntui bars [--controls] | panes\n  vntui --help | --version\n"
+           "  vntui bars [--controls] | panes\n  vntui report [--pane ID]\n  vntui --help | --version\n"
            "Drives a program started with --diagnostics through its channel on the session bus.\n";
 }
 
@@ -60,6 +62,21 @@ GVariant* call(GDBusConnection* bus, const char* method, GVariant* args, const c
         g_error_free(e);
     }
     return r;
+}
+
+// Prints a reply of lines ("(as)"); 1 when there was none.
+int printLines(GVariant* r)
+{
+    if (!r)
+        return 1;
+    GVariantIter* it = nullptr;
+    g_variant_get(r, "(as)", &it);
+    const gchar* line = nullptr;
+    while (g_variant_iter_next(it, "&s", &line))
+        std::cout << line << "\n";
+    g_variant_iter_free(it);
+    g_variant_unref(r);
+    return 0;
 }
 
 bool number(const std::string& text, long long* out)
@@ -278,6 +295,12 @@ int run(GDBusConnection* bus, const std::vector<std::string>& a)
             std::cerr << "vntui: still busy\n";
         return idle ? 0 : 1;
     }
+    if (verb == "report" && (a.size() == 1 || (a.size() == 3 && a[1] == "--pane"))) {
+        // A report control: the active document's, or the one in a pane.
+        const std::string topic = a.size() == 3 ? "report pane:" + a[2] : "report";
+        GVariant* r = call(bus, "Describe", g_variant_new("(s)", topic.c_str()), "(as)");
+        return printLines(r);
+    }
     const bool bars = verb == "bars" && (a.size() == 1 || (a.size() == 2 && a[1] == "--controls"));
     const bool log = verb == "log" && (a.size() == 1 || (a.size() == 2 && a[1] == "--clear"));
     if (log || bars || (verb == "panes" && a.size() == 1)) {
@@ -285,16 +308,7 @@ int run(GDBusConnection* bus, const std::vector<std::string>& a)
         GVariant* r = log ? call(bus, "MessageLog", g_variant_new("(b)", a.size() == 2), "(as)")
                           : call(bus, "Describe", g_variant_new("(s)", bars && a.size() == 2 ? "controls" : verb.c_str()),
                                  "(as)");
-        if (!r)
-            return 1;
-        GVariantIter* it = nullptr;
-        g_variant_get(r, "(as)", &it);
-        const gchar* line = nullptr;
-        while (g_variant_iter_next(it, "&s", &line))
-            std::cout << line << "\n";
-        g_variant_iter_free(it);
-        g_variant_unref(r);
-        return 0;
+        return printLines(r);
     }
     usage(std::cerr);
     return 2;

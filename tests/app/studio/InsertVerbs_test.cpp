@@ -9,6 +9,8 @@
 #include "world/parts/Decal.h"
 #include "world/parts/Texture.h"
 
+#include "V3D/GImage.h"
+
 #include <fstream>
 #include <vector>
 
@@ -198,7 +200,7 @@ TEST_F(InsertVerbsTest, InsertServiceFindsOrCreatesTheChosenService) {
 TEST_F(InsertVerbsTest, ADecalOrTextureGoesOnTheOneSelectedPart) {
     testing_support::TempFolder folder;
     const std::string image = folder.path + "/smile.png";
-    std::ofstream(image, std::ios::binary) << "\x89PNG not really an image";
+    V3D::GImage(2, 2, 3).save(image);
     prompts.filePath = image;
     prompts.fileTitle = "smile";
     std::shared_ptr<Instance> brick;
@@ -249,6 +251,14 @@ TEST_F(InsertVerbsTest, ADecalOrTextureGoesOnTheOneSelectedPart) {
     prompts.filePath = folder.path + "/gone.png";
     command(*doc, kDecal);
     EXPECT_EQ(app.prompts, (std::vector<std::string>{"Unable to open " + folder.path + "/gone.png"}));
+    // A file that is not an image is refused before anything is stored.
+    const std::size_t children = brick->getChildren()->size();
+    prompts.filePath = folder.path + "/notes.png";
+    std::ofstream(prompts.filePath) << "a text renamed";
+    command(*doc, kDecal);
+    ASSERT_EQ(app.prompts.size(), 2u);
+    EXPECT_EQ(app.prompts[1].rfind(prompts.filePath + " is not an image: ", 0), 0u) << app.prompts[1];
+    EXPECT_EQ(brick->getChildren()->size(), children);
 }
 
 TEST(InsertVerbs, ImageKindsGiveTheirMimeTypes) {

@@ -1892,4 +1892,139 @@ TEST_F(VantorFrame, TheStatusBarShowsMemoryAndTheDocumentsFiguresOnlyWithADocume
     EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
 }
 
+// The statistics report: the view of a No3D document and the Report pane,
+// which follows the active document and empties when it closes.
+TEST_F(VantorProgram, TheStatisticsReportShowsTheLiveTreeInTheDocumentAndThePane) {
+    const std::string place = home.path + "/bricks.vntl";
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+    auto vantor = start({"-No3D", place, "--diagnostics"});
+    const std::vector<Window> seen = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
+    ASSERT_FALSE(seen.empty()) << err();
+    settle();
+    const std::string columns = "columns \"Name\" \"Value\"\n";
+    const std::string first = vntui({"report"});
+    EXPECT_EQ(first.rfind(columns, 0), 0u) << first;
+    EXPECT_NE(first.find("\nrow 0 expanded=1 \"Workspace\" \"\"\n"), std::string::npos) << first;
+    EXPECT_TRUE(std::regex_search(first, std::regex("\nrow 1 expanded=0 \"FPS\" \"[0-9.]+\"\n"))) << first;
+    // The game runs: the values move between reads.
+    EXPECT_TRUE(waitUntil([&] { return vntui({"report"}) != first; })) << first;
+    // The Report pane shows the active document's statistics.
+    vntui({"command", "33011"});
+    settle();
+    EXPECT_TRUE(waitUntil([&] {
+        return vntui({"report", "--pane", "140"}).find("\nrow 0 expanded=1 \"Workspace\" \"\"\n") != std::string::npos;
+    })) << vntui({"report", "--pane", "140"});
+    // Closing the document empties the pane.
+    vntui({"command", "57602"});
+    answerMessageBox("n", 3);
+    settle();
+    EXPECT_EQ(vntui({"report", "--pane", "140"}), columns);
+    closeMainFrame(windows());
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+}
+
+// Insert Object and Insert Service open their class lists with the class
+// chosen last time selected (kept in the profile): Return takes it.
+TEST_F(VantorProgram, InsertObjectAndInsertServiceTakeTheClassChosenLastTime) {
+    const std::string place = home.path + "/bricks.vntl";
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+    std::ofstream(home.path + "/config/Vantor/registry.reg", std::ios::app)
+        << "\n[HKEY_CURRENT_USER\\Software\\VANTOR Corporation\\Vantor\\InsertObject]\n\"ClassName\"=\"Part\"\n"
+           "\n[HKEY_CURRENT_USER\\Software\\VANTOR Corporation\\Vantor\\InsertService]\n\"ClassName\"=\"Teams\"\n";
+    auto vantor = start({place, "--diagnostics"});
+    const std::vector<Window> seen = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
+    ASSERT_FALSE(seen.empty()) << err();
+    settle();
+    std::string frame;
+    for (const Window& w : seen)
+        if (w.cls == "MDICLIENT")
+            frame = w.parent;
+    // The dialogs are modal: the command is posted, as a menu click would.
+    const auto insert = [&](const char* command, const char* title) {
+        vntui({"post", frame, "0x111", command, "0"});
+        const std::vector<Window> shown =
+            waitForWindow([&](const Window& w) { return w.cls == "#32770" && w.text == title; });
+        const bool open = std::any_of(shown.begin(), shown.end(),
+                                      [&](const Window& w) { return w.cls == "#32770" && w.text == title; });
+        if (open)
+            vntui({"key", "return"});
+        settle();
+        return open;
+    };
+    ASSERT_TRUE(insert("32895", "Insert Object")) << err();
+    EXPECT_EQ(vntui({"command-ui", "57643"}), "enabled 1 checked 0 text \"&Undo Insert Object\\tCtrl+Z\"\n");
+    ASSERT_TRUE(insert("33031", "Insert Service")) << err();
+    ASSERT_TRUE(insert("33031", "Insert Service")) << err();
+    vntui({"key", "ctrl+s"});
+    settle();
+    const std::string saved = readBytes(place);
+    const auto count = [&](const std::string& text) {
+        std::size_t n = 0;
+        for (std::size_t at = saved.find(text); at != std::string::npos; at = saved.find(text, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("class=\"Part\""), 4u) << "one Part more than the place had";
+    EXPECT_EQ(count("class=\"Teams\""), 1u) << "the second choice of Teams returns the first";
+    closeMainFrame(windows());
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+}
+
+// Tools > Settings: the warning, then the dialog. Esc saves nothing;
+// Close saves the settings file after the restart note; Reset All
+// Settings asks, then deletes it.
+TEST_F(VantorProgram, TheSettingsDialogSavesOnCloseAndResetDeletesTheFile) {
+    auto vantor = start({"--diagnostics"});
+    const std::vector<Window> seen = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
+    ASSERT_FALSE(seen.empty()) << err();
+    settle();
+    std::string frame;
+    for (const Window& w : seen)
+        if (w.cls == "MDICLIENT")
+            frame = w.parent;
+    const std::string file = home.path + "/data/Vantor/GlobalSettings7.xml";
+    std::filesystem::remove(file);
+    const auto isSettings = [](const Window& w) { return w.cls == "#32770" && w.text == "Settings"; };
+    // The program's message boxes (not the dialog, which is one too).
+    const auto answerBox = [&] {
+        const auto isBox = [](const Window& w) { return w.cls == "#32770" && w.text == "Vantor"; };
+        const std::vector<Window> now = waitForWindow(isBox);
+        if (!std::any_of(now.begin(), now.end(), isBox))
+            return false;
+        vntui({"key", "return"});
+        settle();
+        return true;
+    };
+    // The dialog is modal: the command is posted, as a menu click would.
+    const auto open = [&] {
+        vntui({"post", frame, "0x111", "32989", "0"});
+        if (!answerBox())
+            return std::vector<Window>{};
+        return waitForWindow(isSettings);
+    };
+    std::vector<Window> shown = open();
+    ASSERT_TRUE(std::any_of(shown.begin(), shown.end(), isSettings)) << err();
+    vntui({"key", "escape"});
+    settle();
+    EXPECT_FALSE(std::filesystem::exists(file)) << "Esc saves nothing";
+
+    shown = open();
+    ASSERT_TRUE(std::any_of(shown.begin(), shown.end(), isSettings)) << err();
+    vntui({"key", "return"});
+    EXPECT_TRUE(answerBox()) << "the restart note";
+    EXPECT_TRUE(waitUntil([&] { return std::filesystem::exists(file); }));
+
+    shown = open();
+    std::string reset;
+    for (const Window& w : shown)
+        if (w.cls == "BUTTON" && w.text == "Reset All Settings")
+            reset = std::to_string((w.rect[0] + w.rect[2]) / 2) + "," + std::to_string((w.rect[1] + w.rect[3]) / 2);
+    ASSERT_FALSE(reset.empty());
+    vntui({"click", reset});
+    EXPECT_TRUE(answerBox()) << "reset asks once";
+    EXPECT_TRUE(waitUntil([&] { return !std::filesystem::exists(file); }));
+    closeMainFrame(windows());
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+}
+
 }  // namespace
