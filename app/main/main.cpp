@@ -54,6 +54,7 @@
 #include "platform/win/Threads.h"
 #include "platform/window/Windows.h"
 #include "resources/studio_resources.h"
+#include "studio/PropGridPane.h"
 #include "studio/registerStudioPanes.h"
 
 #include "GLV3D/Win32Window.h"
@@ -160,6 +161,8 @@ int main(int argc, char** argv) {
         if (channel)
             diag::setDescribeProvider([&app](const std::string& topic, std::vector<std::string>* lines,
                                              std::string* error) {
+                if (topic == "grid")
+                    return describePropertiesPane(lines, error);
                 auto* frame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
                 if (topic != "bars" && topic != "controls" && topic != "panes")
                     return false;
