@@ -273,7 +273,7 @@ std::vector<std::string> CPropGrid::describeRows() {
                       static_cast<long>(corners[0].x), static_cast<long>(corners[0].y),
                       static_cast<long>(corners[1].x), static_cast<long>(corners[1].y));
         lines.push_back("row " + propGridQuoted(row->GetCaption().str()) + " = " +
-                        propGridQuoted(row->GetViewValue().str()) + tail);
+                        propGridQuoted(row->GetValue().str()) + tail);
     }
     return lines;
 }

@@ -230,6 +230,11 @@ void XItem<T, Base, Descriptor>::ApplyToInstances(const T& value) {
     std::vector<std::shared_ptr<Instance>> targets;
     std::vector<T> before;
     std::size_t written = 0;
+    bool wasDirty = false;
+    if (model) {
+        DataModel::Lock lock(model);
+        wasDirty = model->isDirty();
+    }
     try {
         // One hold of the lock over the whole edit: the run thread sees all
         // of it or none.
@@ -254,6 +259,9 @@ void XItem<T, Base, Descriptor>::ApplyToInstances(const T& value) {
                 } catch (const std::exception&) {
                 }
             }
+            // The writes taken back leave the document as it was.
+            if (model)
+                model->setDirty(wasDirty);
         }
         owner->reportError(e.what());
     }
