@@ -335,6 +335,8 @@ void Vector3Item::OnAddChildItem() {
         components[k] = new Vector3ComponentItem(descriptor(), grid(), k);
         AddChildItem(components[k]);
     }
+    // The components show without a click: a vector is edited by them.
+    Expand();
 }
 
 void Vector3Item::Refresh(const CPropGrid::InstancesByClass& instances) {

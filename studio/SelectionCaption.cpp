@@ -71,8 +71,13 @@ void CSelectionCaption::onEvent(ISelection*, const SelectionChanged&) {
 
 win::LRESULT CSelectionCaption::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     if (message == kUpdateMessage) {
+        // Changes are raised under the data-model lock: once it is held, the
+        // burst that posted this message is over, and a change after it
+        // posts again.
+        std::shared_ptr<DataModel> current = model.lock();
+        DataModel::Lock lock(current);
         {
-            std::lock_guard<std::mutex> lock(postMutex);
+            std::lock_guard<std::mutex> guard(postMutex);
             posted = false;
         }
         UpdateText();

@@ -36,4 +36,8 @@ inline double medianMs(int runs, const std::function<void()>& prepare, const std
     return times[times.size() / 2];
 }
 
+// The cases' run functions, one per source file.
+void runPropGridSelect(const Options& options);
+void runPropGridScript(const Options& options);
+
 }  // namespace studiobench

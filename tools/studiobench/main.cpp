@@ -20,6 +20,8 @@ namespace {
 // Every case, in the order they run.
 const std::vector<studiobench::Case>& cases() {
     static const std::vector<studiobench::Case> all = {
+        {"propgrid-select", "2,000 selected parts until the Properties grid shows them", studiobench::runPropGridSelect},
+        {"propgrid-script", "UI time per second of a script changing 500 shown parts each step", studiobench::runPropGridScript},
     };
     return all;
 }
