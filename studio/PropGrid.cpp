@@ -7,6 +7,7 @@
 #include "platform/mfc/window/CWinApp.h"
 #include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
+#include "platform/window/Painting.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
 #include "toolkit/propertygrid/inplace/PropertyGridInplace.h"
@@ -153,12 +154,21 @@ void CPropGrid::OnUpdate() {
         updatePosted = false;
     }
     ++updates;
+    // Rows are laid out again only when one came or went; a changed value
+    // is a repaint.
+    bool relayout = false;
     {
         DataModel::Lock lock(model);
+        auto refresh = [&](Item* item) {
+            auto* row = dynamic_cast<CSTKPropertyGridItem*>(item);
+            const bool wasHidden = row && row->IsHidden();
+            item->Refresh(shown);
+            relayout = relayout || (row && row->IsHidden() != wasHidden);
+        };
         for (Item* item : all)
-            item->Refresh(shown);
+            refresh(item);
         for (Item* item : dirty)
-            item->Refresh(shown);
+            refresh(item);
     }
     CSTKPropertyGridItems* categories = GetCategories();
     for (int i = 0; i < categories->GetCount(); ++i) {
@@ -169,7 +179,10 @@ void CPropGrid::OnUpdate() {
             anyShown = !children->GetAt(k)->IsHidden();
         category->SetHidden(anyShown ? win::FALSE : win::TRUE);
     }
-    GetGridView().OnItemsChanged();
+    if (relayout)
+        GetGridView().OnItemsChanged();
+    else if (GetGridView().GetSafeHwnd())
+        win::InvalidateRect(GetGridView().GetSafeHwnd(), nullptr, win::FALSE);
 }
 
 void CPropGrid::postUpdateLocked() {
