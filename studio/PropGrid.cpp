@@ -39,7 +39,9 @@ void propGridAddPreOrder(const Reflection::ClassDescriptor& c, std::vector<const
         propGridAddPreOrder(**it, out);
 }
 
-std::string propGridQuoted(const std::string& text) {
+}  // namespace
+
+std::string quotedForDescription(const std::string& text) {
     std::string out = "\"";
     for (char c : text) {
         if (c == '"' || c == '\\')
@@ -48,8 +50,6 @@ std::string propGridQuoted(const std::string& text) {
     }
     return out + "\"";
 }
-
-}  // namespace
 
 // The row's side.
 
@@ -274,7 +274,7 @@ std::vector<std::string> CPropGrid::describeRows() {
         if (!row || row->IsHidden())
             continue;
         if (row->IsCategory()) {
-            lines.push_back("category " + propGridQuoted(row->GetCaption().str()));
+            lines.push_back("category " + quotedForDescription(row->GetCaption().str()));
             continue;
         }
         win::RECT r = row->GetValueRect();
@@ -285,8 +285,8 @@ std::vector<std::string> CPropGrid::describeRows() {
         std::snprintf(tail, sizeof tail, " readonly=%d rect=%ld,%ld,%ld,%ld", row->GetReadOnly() ? 1 : 0,
                       static_cast<long>(corners[0].x), static_cast<long>(corners[0].y),
                       static_cast<long>(corners[1].x), static_cast<long>(corners[1].y));
-        lines.push_back("row " + propGridQuoted(row->GetCaption().str()) + " = " +
-                        propGridQuoted(row->GetValue().str()) + tail);
+        lines.push_back("row " + quotedForDescription(row->GetCaption().str()) + " = " +
+                        quotedForDescription(row->GetValue().str()) + tail);
     }
     return lines;
 }

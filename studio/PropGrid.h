@@ -181,6 +181,10 @@ public:
                     const Reflection::PropertyDescriptor& descriptor) override;
 };
 
+// The text in double quotes with '"' and '\\' escaped, as the descriptions
+// of the pane quote captions and values.
+std::string quotedForDescription(const std::string& text);
+
 // The row of one property for a grid, or null when the property's type has
 // no row.
 CPropGrid::Item* makePropGridItem(const Reflection::PropertyDescriptor& descriptor, CPropGrid* grid,

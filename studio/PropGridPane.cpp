@@ -16,16 +16,6 @@ std::vector<CPropertiesPaneWnd*>& livePropertiesPanes() {
     return panes;
 }
 
-std::string propPaneQuoted(const std::string& text) {
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\')
-            out += '\\';
-        out += c;
-    }
-    return out + "\"";
-}
-
 }  // namespace
 
 CPropertiesPaneWnd::CPropertiesPaneWnd()
@@ -70,7 +60,7 @@ void CPropertiesPaneWnd::PostNcDestroy() {
 }
 
 std::vector<std::string> CPropertiesPaneWnd::describe() {
-    std::vector<std::string> lines{"caption " + propPaneQuoted(captionBar->text())};
+    std::vector<std::string> lines{"caption " + quotedForDescription(captionBar->text())};
     for (std::string& line : propertyGrid->describeRows())
         lines.push_back(std::move(line));
     return lines;

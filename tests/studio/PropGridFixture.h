@@ -72,6 +72,12 @@ struct Pane {
         grid.onActiveDocChanged(game.model, nullptr);
         pump();
     }
+    // The game's document active with these instances selected.
+    void showSelected(Game& game, const std::vector<std::shared_ptr<Instance>>& instances) {
+        show(game);
+        game.select(instances);
+        pump();
+    }
     void pump() { screen.run(); }
     // The first shown row of that caption (a component row by its parent).
     CSTKPropertyGridItem* row(const char* caption, const char* parent = nullptr) {

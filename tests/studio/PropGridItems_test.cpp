@@ -41,9 +41,7 @@ TEST(PropGridItems, TheScriptRowOpensOneEditorPerShownScript) {
         for (const char* cls : c.classes)
             instances.push_back(game.add(cls, "S"));
         Pane<> pane;
-        pane.show(game);
-        game.select(instances);
-        pane.pump();
+        pane.showSelected(game, instances);
         std::vector<std::shared_ptr<Script>> opened;
         openScriptEditorHook() = [&](const std::shared_ptr<Script>& s) { opened.push_back(s); };
         auto* row = dynamic_cast<ScriptItem*>(pane.row("Source"));
@@ -64,9 +62,7 @@ TEST(PropGridItems, ContentRowsClearAndTakeTypedAddresses) {
     auto a = game.add("Sound", "A");
     auto b = game.add("Sound", "B");
     Pane<> pane;
-    pane.show(game);
-    game.select({a, b});
-    pane.pump();
+    pane.showSelected(game, {a, b});
     pane.commit("SoundId", "http://example.test/boom.wav");
     for (auto& s : {a, b}) {
         const ContentId id = contentOf(game, *s, "SoundId");
@@ -114,9 +110,7 @@ TEST(PropGridItems, ChosenFilesAreStoredAsContentWithTheRowsMimeType) {
         Game game;
         auto instance = game.add(c.className, "Thing");
         Pane<> pane;
-        pane.show(game);
-        game.select({instance});
-        pane.pump();
+        pane.showSelected(game, {instance});
         auto* row = dynamic_cast<ContentItem<TextureId>*>(pane.row(c.property));
         auto* soundRow = dynamic_cast<ContentItem<Soundscape::SoundId>*>(pane.row(c.property));
         ASSERT_TRUE(row || soundRow) << c.property;
@@ -152,9 +146,7 @@ TEST(PropGridItems, AFileLargerThanTheContentLimitIsRefused) {
     Game game;
     auto sound = game.add("Sound", "S");
     Pane<> pane;
-    pane.show(game);
-    game.select({sound});
-    pane.pump();
+    pane.showSelected(game, {sound});
     pane.screen.backend().answerNextMessageBox(win::IDOK);
     auto* row = dynamic_cast<SoundItem*>(pane.row("SoundId"));
     ASSERT_NE(row, nullptr);

@@ -123,9 +123,7 @@ TEST(PropGrid, CategoriesAndRowsFollowTheClassWalkAndTheCaptions) {
         child->setParent(game.model->getWorkspace());
     }
     Pane<> pane;
-    pane.show(game);
-    game.select({child});
-    pane.pump();
+    pane.showSelected(game, {child});
     const std::vector<std::string> shown = pane.categories();
     auto at = [&](const char* name) { return std::find(shown.begin(), shown.end(), name) - shown.begin(); };
     // The derived class's category is met before its base's.
@@ -146,9 +144,7 @@ TEST(PropGrid, APartShowsExactlyItsEditableProperties) {
     Game game;
     auto part = game.add("Part", "Brick");
     Pane<> pane;
-    pane.show(game);
-    game.select({part});
-    pane.pump();
+    pane.showSelected(game, {part});
     std::set<std::string> shown;
     for (CPropGrid::Item* item : pane.grid.items()) {
         auto* row = dynamic_cast<CSTKPropertyGridItem*>(item);
@@ -209,9 +205,7 @@ TEST(PropGrid, ValueTextsPerType) {
         if (c.value)
             setText(game, *instance, c.property, c.value);
         Pane<> pane;
-        pane.show(game);
-        game.select({instance});
-        pane.pump();
+        pane.showSelected(game, {instance});
         EXPECT_EQ(pane.text(c.property), c.shown) << c.className << "." << c.property;
     }
 }
@@ -243,9 +237,7 @@ TEST(PropGrid, SeveralInstancesShowTheCommonValueOrNothing) {
             for (std::size_t i = 0; i < texts.size(); ++i)
                 setText(game, *instances[i], property, texts[i]);
         Pane<> pane;
-        pane.show(game);
-        game.select(instances);
-        pane.pump();
+        pane.showSelected(game, instances);
         for (const auto& [path, expected] : c.rows) {
             const std::size_t slash = path.find('/');
             const std::string text = slash == std::string::npos
@@ -269,9 +261,7 @@ TEST(PropGrid, AReferenceRowComparesTheReferencedInstancesNotTheirNames) {
         static_cast<const Reflection::RefPropertyDescriptor&>(prop(*second, "Value")).setRefValue(second.get(), b.get());
     }
     Pane<> pane;
-    pane.show(game);
-    game.select({first});
-    pane.pump();
+    pane.showSelected(game, {first});
     EXPECT_EQ(pane.text("Value"), "Same");
     EXPECT_TRUE(pane.row("Value")->GetReadOnly());
     game.select({first, second});
@@ -325,9 +315,7 @@ TEST(PropGrid, EditsReachEveryShownInstanceWithOneWaypoint) {
         }
         const std::vector<std::string> waypoints = game.waypoints();
         Pane<> pane;
-        pane.show(game);
-        game.select(parts);
-        pane.pump();
+        pane.showSelected(game, parts);
         pane.commit(c.property, c.typed, c.parent);
         for (std::size_t i = 0; i < parts.size(); ++i) {
             std::string text = getText(game, *parts[i], property);
@@ -346,9 +334,7 @@ TEST(PropGrid, InfinityIsTypedAndTheRowShowsWhatTheInstancesHold) {
     Game game;
     auto part = game.add("Part", "P");
     Pane<> pane;
-    pane.show(game);
-    game.select({part});
-    pane.pump();
+    pane.showSelected(game, {part});
     pane.commit("Reflectance", "INF");
     EXPECT_TRUE(std::isinf(getValue<float>(game, *part, "Reflectance")));
     pane.commit("Transparency", "1.23456");
@@ -362,9 +348,7 @@ TEST(PropGrid, OneClickOnAMixedCheckBoxSetsTrueOnAll) {
     setText(game, *a, "Anchored", "true");
     setText(game, *b, "Anchored", "false");
     Pane<> pane;
-    pane.show(game);
-    game.select({a, b});
-    pane.pump();
+    pane.showSelected(game, {a, b});
     CSTKPropertyGridItem* row = pane.row("Anchored");
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->GetValue().str(), "");
@@ -393,9 +377,7 @@ TEST(PropGrid, AnEditIsWrittenToAllOrNone) {
         game.model->setDirty(false);
     }
     Pane<> pane;
-    pane.show(game);
-    game.select(probes);
-    pane.pump();
+    pane.showSelected(game, probes);
     pane.screen.backend().answerNextMessageBox(win::IDOK);
     pane.commit("Count", "7");
     for (const auto& probe : probes)
@@ -417,9 +399,7 @@ TEST(PropGrid, ACommitAfterTheShownInstancesChangedIsDropped) {
         auto b = second.add("Part", "B");
         second.select({b});
         Pane<> pane;
-        pane.show(first);
-        first.select({a});
-        pane.pump();
+        pane.showSelected(first, {a});
         CSTKPropertyGridItem* row = pane.row("Transparency");
         ASSERT_NE(row, nullptr);
         row->Select();
@@ -446,9 +426,7 @@ TEST(PropGrid, ChangesBetweenTwoPassesCostOneUpdate) {
     Game game;
     auto part = game.add("Part", "P");
     Pane<> pane;
-    pane.show(game);
-    game.select({part});
-    pane.pump();
+    pane.showSelected(game, {part});
     const int before = pane.grid.updateCount();
     std::thread runner([&] {
         for (int i = 1; i <= 100; ++i) {
