@@ -5,6 +5,7 @@
 #include "core/ServiceProvider.h"
 #include "editing/Selection.h"
 #include "platform/mfc/window/CWinApp.h"
+#include "platform/win/Threads.h"
 #include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/Painting.h"
@@ -78,6 +79,10 @@ CPropGrid::~CPropGrid() = default;
 win::LRESULT CPropGrid::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     if (message == kUpdateMessage) {
         OnUpdate();
+        return 0;
+    }
+    if (message == kAbandonEditMessage) {
+        abandonEdit();
         return 0;
     }
     if (message == win::WM_CREATE) {
@@ -253,6 +258,11 @@ void CPropGrid::clearInstances() {
 void CPropGrid::abandonEdit() {
     if (!GetSafeHwnd())
         return;
+    // The edit's windows belong to the grid's thread.
+    if (win::GetWindowThreadProcessId(GetSafeHwnd(), nullptr) != win::GetCurrentThreadId()) {
+        win::PostMessage(GetSafeHwnd(), kAbandonEditMessage, 0, 0);
+        return;
+    }
     CSTKPropertyGridInplaceEdit& edit = GetInplaceEdit();
     CSTKPropertyGridItem* editing = edit.GetItem();
     if (!editing || editing->GetGridView() != &GetGridView())
@@ -328,16 +338,22 @@ void CSelectionPropGrid::onEvent(ISelection*, const SelectionChanged& event) {
 // Following the active document.
 
 CDataModelPropGrid::~CDataModelPropGrid() {
-    DataModel::Lock lock(model);
+    releaseModel();
+}
+
+void CDataModelPropGrid::releaseModel() {
+    std::shared_ptr<DataModel> old = shownModel.lock();
+    if (!old)
+        model = nullptr;
+    DataModel::Lock lock(old);
     SetSelection(nullptr);
+    model = nullptr;
 }
 
 void CDataModelPropGrid::onActiveDocChanged(const std::shared_ptr<DataModel>& current,
                                             const std::shared_ptr<DataModel>&) {
-    if (model) {
-        DataModel::Lock lock(model);
-        SetSelection(nullptr);
-    }
+    releaseModel();
+    shownModel = current;
     model = current.get();
     if (model) {
         DataModel::Lock lock(model);

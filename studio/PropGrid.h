@@ -46,6 +46,8 @@ class CPropGrid : public CSTKPropertyGrid, public Listener<Instance, PropertyCha
 public:
     // The update message (WM_USER + 101).
     static constexpr win::UINT kUpdateMessage = 1125;
+    // Ends an in-place edit from the window's own thread.
+    static constexpr win::UINT kAbandonEditMessage = 1127;
 
     // The shown instances grouped by their exact class.
     using InstancesByClass =
@@ -172,6 +174,13 @@ public:
     // Shows the Selection of the new active document's data model.
     void onActiveDocChanged(const std::shared_ptr<DataModel>& current,
                             const std::shared_ptr<DataModel>& previous) override;
+
+private:
+    // Lets go of the shown data model: a game already gone is left without
+    // taking its lock.
+    void releaseModel();
+
+    std::weak_ptr<DataModel> shownModel;
 };
 
 class CSettingsPropGrid : public CSelectionPropGrid {

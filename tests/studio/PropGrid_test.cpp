@@ -392,8 +392,8 @@ TEST(PropGrid, AnEditIsWrittenToAllOrNone) {
 
 // The edit box's text typed, then the instances change before it commits.
 TEST(PropGrid, ACommitAfterTheShownInstancesChangedIsDropped) {
-    enum class Change { Document, Deselected };
-    for (Change change : {Change::Document, Change::Deselected}) {
+    enum class Change { Document, Deselected, DeselectedByAnotherThread };
+    for (Change change : {Change::Document, Change::Deselected, Change::DeselectedByAnotherThread}) {
         Game first, second;
         auto a = first.add("Part", "A");
         auto b = second.add("Part", "B");
@@ -411,10 +411,15 @@ TEST(PropGrid, ACommitAfterTheShownInstancesChangedIsDropped) {
         ASSERT_EQ(pane.grid.GetInplaceEdit().GetEditText().str(), "0.5");
         // The change and the edit's end in one turn, as a click into
         // another document brings them.
-        if (change == Change::Document)
+        if (change == Change::Document) {
             pane.grid.onActiveDocChanged(second.model, first.model);
-        else
+        } else if (change == Change::Deselected) {
             first.select({});
+        } else {
+            std::thread([&] { first.select({}); }).join();
+            pane.pump();
+            EXPECT_EQ(pane.grid.GetInplaceEdit().GetItem(), nullptr) << "the edit ends on the grid's thread";
+        }
         row->OnValidateEdit();
         pane.pump();
         EXPECT_EQ(getValue<float>(first, *a, "Transparency"), 0.0f);
