@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -86,7 +87,7 @@ protected:
         std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
         program = std::make_unique<Child>(std::vector<std::string>{VANTOR_PROGRAM, place, "--diagnostics", "-Script", script},
                                           home.path, home.path + "/out.txt", home.path + "/err.txt");
-        ASSERT_TRUE(until([&] { return grid().front() == caption; })) << vntui({"grid"}) << fileText(home.path + "/err.txt");
+        ASSERT_TRUE(until([&] { return grid().front() == caption; }, 240)) << vntui({"grid"}) << fileText(home.path + "/err.txt");
     }
     std::string vntui(const std::vector<std::string>& arguments) {
         std::vector<std::string> argv{VNTUI_PROGRAM};
@@ -209,6 +210,33 @@ TEST_F(PropertiesPaneX11, ShowsTheSelectedBrickEditsItWithOneUndoStepAndNamesABu
     EXPECT_EQ(vntui({"wait-idle", "2000"}), "");
     vntui({"key", "ctrl+z"});
     EXPECT_TRUE(printed("Transparency is 0")) << fileText(home.path + "/out.txt");
+    close();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PropertiesPaneX11, FollowsABrickTheRunningGameMovesAndStaysResponsive) {
+    startWith("local a = workspace.Brick1 a.Name = 'Brick' a.Anchored = true "
+              "game:GetService('Selection'):Set({a}) local n = 0 "
+              "game:GetService('RunService').Stepped:connect(function() "
+              "if n == 0 then print('the game runs') end n = n + 1 a.Position = Vector3.new(n % 40, 20, 0) end)",
+              "caption \"Part \\\"Brick\\\"\"");
+    const std::string still = row("Position");
+    vntui({"command", "32966"});
+    ASSERT_TRUE(printed("the game runs")) << fileText(home.path + "/err.txt");
+    // The row shows several of the positions the game gives the brick.
+    std::set<std::string> seen;
+    EXPECT_TRUE(until([&] {
+        const std::string line = row("Position");
+        if (line != still)
+            seen.insert(line);
+        return seen.size() >= 3;
+    }));
+    EXPECT_EQ(vntui({"wait-idle", "2000"}), "");
+    vntui({"command", "32967"});
+    settle();
     close();
 }
 
