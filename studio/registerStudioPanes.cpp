@@ -3,6 +3,7 @@
 #include "studio/InsertObjectDialog.h"
 #include "studio/SettingsDialog.h"
 #include "studio/StatsReportView.h"
+#include "studio/PropGridPane.h"
 #include "studio/StudioHooks.h"
 
 namespace VNT {
@@ -13,6 +14,7 @@ void registerStudioPanes() {
     registerStatsViews();
     registerInsertPrompts();
     registerSettingsDialog();
+    registerPropertiesPane();
 }
 
 } // namespace VNT

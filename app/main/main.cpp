@@ -55,6 +55,7 @@
 #include "platform/window/Windows.h"
 #include "resources/studio_resources.h"
 #include "studio/ReportDescribe.h"
+#include "studio/PropGridPane.h"
 #include "studio/registerStudioPanes.h"
 
 #include "GLV3D/Win32Window.h"
@@ -161,6 +162,8 @@ int main(int argc, char** argv) {
         if (channel)
             diag::setDescribeProvider([&app](const std::string& topic, std::vector<std::string>* lines,
                                              std::string* error) {
+                if (topic == "grid")
+                    return describePropertiesPane(lines, error);
                 auto* frame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
                 if (isReportTopic(topic))
                     return describeReportTopic(topic, frame, lines, error);

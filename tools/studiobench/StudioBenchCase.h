@@ -38,5 +38,8 @@ inline double medianMs(int runs, const std::function<void()>& prepare, const std
 
 // The cases' run functions.
 void runStatsCase(const Options& options);
+// The cases' run functions, one per source file.
+void runPropGridSelect(const Options& options);
+void runPropGridScript(const Options& options);
 
 }  // namespace studiobench

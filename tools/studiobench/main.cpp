@@ -22,6 +22,8 @@ const std::vector<studiobench::Case>& cases() {
     static const std::vector<studiobench::Case> all = {
         {"stats-pane", "the statistics report on a running place of 10,000 parts: UI time per refresh",
          studiobench::runStatsCase},
+        {"propgrid-select", "2,000 selected parts until the Properties grid shows them", studiobench::runPropGridSelect},
+        {"propgrid-script", "UI time per second of a script changing 500 shown parts each step", studiobench::runPropGridScript},
     };
     return all;
 }

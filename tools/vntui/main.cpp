@@ -18,6 +18,8 @@
 //     vntui panes                  (the main frame's docking panes)
 //     vntui report [--pane ID]     (the rows of the active document's report,
 //                                   or of the one in pane ID)
+//     vntui grid                   (the Properties pane: its caption, then
+//                                   its shown categories and rows)
 //     vntui --help | --version
 
 #include "platform/diagnostics/RgbPng.h"
@@ -44,7 +46,7 @@ void usage(std::ostream& out)
     out << "usage:\n  vntui windows\n  vntui snapshot [--title T | --id N] FILE\n  vntui key KEYS\n"
            "  vntui click X,Y | rclick X,Y | move X,Y | drag X,Y X,Y\n  vntui post|send HWND MSG WPARAM LPARAM\n"
            "  vntui wait-idle [MS]\n  vntui log [--clear]\n  vntui command ID | command-ui ID\n"
-           "  vntui bars [--controls] | panes\n  vntui report [--pane ID]\n  vntui --help | --version\n"
+           "  vntui bars [--controls] | panes\n  vntui report [--pane ID]\n  vntui grid\n  vntui --help | --version\n"
            "Drives a program started with --diagnostics through its channel on the session bus.\n";
 }
 
@@ -303,7 +305,7 @@ int run(GDBusConnection* bus, const std::vector<std::string>& a)
     }
     const bool bars = verb == "bars" && (a.size() == 1 || (a.size() == 2 && a[1] == "--controls"));
     const bool log = verb == "log" && (a.size() == 1 || (a.size() == 2 && a[1] == "--clear"));
-    if (log || bars || (verb == "panes" && a.size() == 1)) {
+    if (log || bars || ((verb == "panes" || verb == "grid") && a.size() == 1)) {
         // The log and the program's descriptions come as lines.
         GVariant* r = log ? call(bus, "MessageLog", g_variant_new("(b)", a.size() == 2), "(as)")
                           : call(bus, "Describe", g_variant_new("(s)", bars && a.size() == 2 ? "controls" : verb.c_str()),
