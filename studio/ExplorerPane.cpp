@@ -1,0 +1,11 @@
+#include "studio/ExplorerPane.h"
+
+#include "studio/ReflectionMetadata.h"
+
+namespace VNT {
+
+void registerExplorerPane() {
+    Reflection::Metadata::registerClasses();
+}
+
+}  // namespace VNT
