@@ -1,5 +1,6 @@
 #include "studio/ClassImages.h"
 
+#include "platform/res/Resources.h"
 #include "toolkit/common/images/ImageHelpers.h"
 #include "toolkit/common/resources/ResourceManager.h"
 
@@ -12,14 +13,15 @@ namespace {
 constexpr win::COLORREF kClassImagesTransparent = win::RGB(255, 0, 255);
 
 win::HBITMAP loadClassImagesBitmap(win::BOOL* alpha) {
-    CSTKResourceManager& resources = CSTKResourceManager::Instance();
+    // The program's module first: the picture is the application's own.
+    const char* name = win::MAKEINTRESOURCE(CClassImages::kResourceId);
     win::HBITMAP bitmap = nullptr;
-    if (resources.GetResourceModule())
+    if (const win::HINSTANCE module = win::applicationResourceModule())
+        bitmap = STKLoadBitmapResource(module, name, alpha);
+    CSTKResourceManager& resources = CSTKResourceManager::Instance();
+    if (!bitmap && resources.GetResourceModule())
         bitmap = STKLoadBitmapResource(resources.GetResourceModule(),
                                        win::MAKEINTRESOURCE(CClassImages::kResourceId), alpha);
-    if (!bitmap)
-        bitmap = STKLoadBitmapResource(resources.GetSearchModule(), win::MAKEINTRESOURCE(CClassImages::kResourceId),
-                                       alpha);
     return bitmap;
 }
 

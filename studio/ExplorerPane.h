@@ -4,8 +4,14 @@
 
 namespace VNT {
 
+class CSelectionTreeCtrl;
+
 // Declares the metadata classes and installs the pane's window factory.
 // Called once by registerStudioPanes.
 void registerExplorerPane();
+
+// The explorer of the main frame's pane, or null while the pane has no
+// window.
+CSelectionTreeCtrl* explorerTree();
 
 }  // namespace VNT
