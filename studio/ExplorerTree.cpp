@@ -117,7 +117,8 @@ win::HTREEITEM CVantorTreeCtrlNode::InsertItem() {
     win::HTREEITEM after = win::TVI_FIRST;
     std::string ownName;
     bool haveOwnName = false;
-    for (win::HTREEITEM sibling = tree->GetChildItem(parentItem); sibling;
+    const win::HTREEITEM first = parentItem == win::TVI_ROOT ? tree->GetRootItem() : tree->GetChildItem(parentItem);
+    for (win::HTREEITEM sibling = first; sibling;
          sibling = tree->GetNextSiblingItem(sibling)) {
         const CVantorTreeCtrlNode* other = tree->nodeOfItem(sibling);
         if (!other)
