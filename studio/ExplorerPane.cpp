@@ -9,8 +9,11 @@
 #include "studio/ExplorerSelectionTree.h"
 #include "studio/ReflectionMetadata.h"
 
+#include <cstdio>
 #include <exception>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace VNT {
 
@@ -70,6 +73,32 @@ CExplorerPaneWindow* livePane = nullptr;
 
 CSelectionTreeCtrl* explorerTree() {
     return livePane && win::IsWindow(livePane->GetSafeHwnd()) ? livePane->getTree() : nullptr;
+}
+
+bool describeExplorerTree(std::vector<std::string>* lines, std::string* error) {
+    CSelectionTreeCtrl* tree = explorerTree();
+    if (!tree || !tree->GetSafeHwnd()) {
+        *error = "the explorer is not shown";
+        return false;
+    }
+    lines->clear();
+    for (win::HTREEITEM item = tree->GetRootItem(); item; item = tree->GetNextVisibleItem(item)) {
+        int depth = 0;
+        for (win::HTREEITEM up = tree->GetParentItem(item); up; up = tree->GetParentItem(up))
+            ++depth;
+        win::RECT r{};
+        tree->GetItemRect(item, &r, win::TRUE);
+        win::POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
+        win::ClientToScreen(tree->GetSafeHwnd(), &corners[0]);
+        win::ClientToScreen(tree->GetSafeHwnd(), &corners[1]);
+        const bool expanded = (tree->GetItemState(item, win::TVIS_EXPANDED) & win::TVIS_EXPANDED) != 0;
+        char tail[160];
+        std::snprintf(tail, sizeof tail, "\" depth=%d selected=%d expanded=%d rect=%ld,%ld,%ld,%ld", depth,
+                      tree->IsSelected(item) ? 1 : 0, expanded ? 1 : 0, static_cast<long>(corners[0].x),
+                      static_cast<long>(corners[0].y), static_cast<long>(corners[1].x), static_cast<long>(corners[1].y));
+        lines->push_back("item \"" + std::string(tree->GetItemText(item)) + tail);
+    }
+    return true;
 }
 
 void registerExplorerPane() {

@@ -2,6 +2,9 @@
 // reflection metadata classes it reads.
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace VNT {
 
 class CSelectionTreeCtrl;
@@ -13,5 +16,11 @@ void registerExplorerPane();
 // The explorer of the main frame's pane, or null while the pane has no
 // window.
 CSelectionTreeCtrl* explorerTree();
+
+// The explorer's visible items, one line each, top to bottom:
+//     item "NAME" depth=D selected=0|1 expanded=0|1 rect=L,T,R,B
+// (the label's rectangle on the screen). False with a reason while the
+// pane has no explorer.
+bool describeExplorerTree(std::vector<std::string>* lines, std::string* error);
 
 }  // namespace VNT
