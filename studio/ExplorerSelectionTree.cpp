@@ -448,6 +448,16 @@ win::LRESULT CSelectionTreeCtrl::WindowProc(win::UINT message, win::WPARAM wPara
         ShowContextMenu(at.x, at.y);
         return done;
     }
+    case win::WM_KEYDOWN:
+        // The context-menu key (and Shift+F10) asks for the menu centred on
+        // the tree, as a keyboard user expects.
+        if (wParam == static_cast<win::WPARAM>(win::VK_APPS) ||
+            (wParam == static_cast<win::WPARAM>(win::VK_F10) && (win::GetKeyState(win::VK_SHIFT) & 0x8000))) {
+            win::SendMessage(GetSafeHwnd(), win::WM_CONTEXTMENU, reinterpret_cast<win::WPARAM>(GetSafeHwnd()),
+                             static_cast<win::LPARAM>(0xFFFFFFFF));
+            return 0;
+        }
+        break;
     case win::WM_MOUSEMOVE:
         if (dragImage)
             moveDrag(explorerPointOf(lParam));
