@@ -115,29 +115,25 @@ void CVantorTreeCtrlNode::onEvent(Instance*, const ChildRemoved& event) {
 win::HTREEITEM CVantorTreeCtrlNode::InsertItem() {
     const win::HTREEITEM parentItem = parentNode ? parentNode->item : win::TVI_ROOT;
     win::HTREEITEM after = win::TVI_FIRST;
-    std::string ownName;
-    bool haveOwnName = false;
-    const win::HTREEITEM first = parentItem == win::TVI_ROOT ? tree->GetRootItem() : tree->GetChildItem(parentItem);
-    for (win::HTREEITEM sibling = first; sibling;
-         sibling = tree->GetNextSiblingItem(sibling)) {
-        const CVantorTreeCtrlNode* other = tree->nodeOfItem(sibling);
-        if (!other)
-            continue;
-        if (other->displayOrder < displayOrder) {
+    {
+        // One hold of the data-model lock for the whole walk: the Names of
+        // equal-order siblings are compared under it.
+        DataModel::Lock lock(tree->GetDataModel());
+        const std::string ownName = instance->getName();
+        const win::HTREEITEM first =
+            parentItem == win::TVI_ROOT ? tree->GetRootItem() : tree->GetChildItem(parentItem);
+        for (win::HTREEITEM sibling = first; sibling; sibling = tree->GetNextSiblingItem(sibling)) {
+            const CVantorTreeCtrlNode* other = tree->nodeOfItem(sibling);
+            if (!other)
+                continue;
+            if (other->displayOrder < displayOrder) {
+                after = sibling;
+                continue;
+            }
+            if (other->displayOrder > displayOrder || ownName < other->instance->getName())
+                break;
             after = sibling;
-            continue;
         }
-        if (other->displayOrder > displayOrder)
-            break;
-        if (!haveOwnName) {
-            ownName = explorerNameOf(tree, *instance);
-            haveOwnName = true;
-        }
-        if (ownName >= explorerNameOf(tree, *other->instance)) {
-            after = sibling;
-            continue;
-        }
-        break;
     }
     win::TVINSERTSTRUCT insert{};
     insert.hParent = parentItem;

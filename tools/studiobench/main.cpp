@@ -20,6 +20,7 @@ namespace {
 // Every case, in the order they run.
 const std::vector<studiobench::Case>& cases() {
     static const std::vector<studiobench::Case> all = {
+        {"explorer", "the explorer tree: first show, timer steps while parts arrive, heap per node", studiobench::runExplorerCase},
     };
     return all;
 }
