@@ -305,6 +305,7 @@ bool CSelectionTreeCtrl::DropSelectionOn(win::HTREEITEM item) {
         const auto items = selection ? selection->getItems() : nullptr;
         if (!items || items->empty())
             return false;
+        const bool wasDirty = dataModel->isDirty();
         // Each moved instance and where it was, to put back a refused drop.
         std::vector<std::pair<std::shared_ptr<Instance>, std::shared_ptr<Instance>>> moved;
         for (const auto& each : *items) {
@@ -329,6 +330,7 @@ bool CSelectionTreeCtrl::DropSelectionOn(win::HTREEITEM item) {
                     // failed move left it.
                 }
             }
+            dataModel->setDirty(wasDirty);
         }
     }
     if (!refusal.empty()) {

@@ -388,6 +388,40 @@ TEST(ExplorerTree, ADropIsOneUndoStepAndMarksTheDocument) {
     EXPECT_NE(f.itemOf(f.door), nullptr);
 }
 
+TEST(ExplorerTree, ARefusedDropIsShownAndChangesNothing) {
+    ExplorerFixture f;
+    f.expand(f.house);
+    // A target and a model deep enough that the second move would nest the
+    // tree past its depth limit: the data model refuses it by throwing.
+    std::shared_ptr<Instance> target, tower;
+    {
+        DataModel::Lock lock(f.model);
+        Instance* at = f.workspace;
+        for (int i = 0; i < MAX_TREE_DEPTH / 2; ++i)
+            at = treeMake("Model", "Level", at).get();
+        target = shared_from(at);
+        tower = treeMake("Model", "Tower", f.workspace);
+        at = tower.get();
+        for (int i = 0; i < MAX_TREE_DEPTH / 2; ++i)
+            at = treeMake("Model", "Floor", at).get();
+        f.history->setWaypoint("Before");
+        f.model->setDirty(false);
+    }
+    f.select({f.door, tower});
+    f.settle();
+    const win::HTREEITEM item = f.tree.FindOrCreateNode(target)->getItem();
+    ASSERT_TRUE(f.tree.CanDropOn(item));
+    f.screen.answerNextMessageBox(win::IDOK);
+    EXPECT_FALSE(f.tree.DropSelectionOn(item));
+    DataModel::Lock lock(f.model);
+    EXPECT_EQ(f.door->getParent(), f.house.get());  // the first move was put back
+    EXPECT_EQ(tower->getParent(), f.workspace);
+    EXPECT_FALSE(f.model->isDirty());
+    std::string name;
+    EXPECT_TRUE(f.history->canUndo(name, 0));
+    EXPECT_EQ(name, "Before");
+}
+
 TEST(ExplorerTree, SwitchingDataModelsRebuildsAndReleasesTheOldOne) {
     ExplorerFixture f;
     f.expand(f.house);
