@@ -4,6 +4,7 @@
 #include "studio/SettingsDialog.h"
 #include "studio/StatsReportView.h"
 #include "studio/PropGridPane.h"
+#include "studio/ExplorerPane.h"
 #include "studio/StudioHooks.h"
 
 namespace VNT {
@@ -15,6 +16,7 @@ void registerStudioPanes() {
     registerInsertPrompts();
     registerSettingsDialog();
     registerPropertiesPane();
+    registerExplorerPane();
 }
 
 } // namespace VNT

@@ -56,6 +56,7 @@
 #include "resources/studio_resources.h"
 #include "studio/ReportDescribe.h"
 #include "studio/PropGridPane.h"
+#include "studio/ExplorerPane.h"
 #include "studio/registerStudioPanes.h"
 
 #include "GLV3D/Win32Window.h"
@@ -167,6 +168,8 @@ int main(int argc, char** argv) {
                 auto* frame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
                 if (isReportTopic(topic))
                     return describeReportTopic(topic, frame, lines, error);
+                if (topic == "tree")
+                    return describeExplorerTree(lines, error);
                 if (topic != "bars" && topic != "controls" && topic != "panes")
                     return false;
                 if (!frame) {

@@ -127,6 +127,20 @@ bool parseInput(const std::string& text, std::vector<win::RawInput>* out, std::s
         out->push_back(in);
         return true;
     }
+    if (verb == "dclick" && !first.empty() && second.empty()) {
+        // Two left clicks at one point, well inside any double-click time.
+        if (!parsePoint(first, &in.point, error))
+            return false;
+        in.kind = win::RawInput::Kind::MouseMove;
+        out->push_back(in);
+        for (int i = 0; i < 2; ++i) {
+            in.kind = win::RawInput::Kind::ButtonDown;
+            out->push_back(in);
+            in.kind = win::RawInput::Kind::ButtonUp;
+            out->push_back(in);
+        }
+        return true;
+    }
     if (verb == "move" && !first.empty() && second.empty()) {
         if (!parsePoint(first, &in.point, error))
             return false;
@@ -153,7 +167,7 @@ bool parseInput(const std::string& text, std::vector<win::RawInput>* out, std::s
         out->push_back(in);
         return true;
     }
-    *error = "input is 'key KEYS', 'click X,Y', 'rclick X,Y' or 'drag X,Y X,Y', not '" + text + "'";
+    *error = "input is 'key KEYS', 'click X,Y', 'rclick X,Y', 'dclick X,Y' or 'drag X,Y X,Y', not '" + text + "'";
     return false;
 }
 

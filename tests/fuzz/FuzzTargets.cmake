@@ -54,6 +54,7 @@ vantor_fuzz_target(desktopdirs app_window)
 vantor_fuzz_target(paste app_studio)
 vantor_fuzz_target(versionblock app_version)
 vantor_fuzz_target(appsettings app_studio)
+vantor_fuzz_target(metadata studio)
 vantor_fuzz_target(safechat gui)
 vantor_fuzz_target(wordlist gui)
 # The layout reader needs windows for the bars it restores.

@@ -41,5 +41,7 @@ void runStatsCase(const Options& options);
 // The cases' run functions, one per source file.
 void runPropGridSelect(const Options& options);
 void runPropGridScript(const Options& options);
+// The cases' run functions, one source file each.
+void runExplorerCase(const Options& options);
 
 }  // namespace studiobench

@@ -24,6 +24,7 @@ const std::vector<studiobench::Case>& cases() {
          studiobench::runStatsCase},
         {"propgrid-select", "2,000 selected parts until the Properties grid shows them", studiobench::runPropGridSelect},
         {"propgrid-script", "UI time per second of a script changing 500 shown parts each step", studiobench::runPropGridScript},
+        {"explorer", "the explorer tree: first show, timer steps while parts arrive, heap per node", studiobench::runExplorerCase},
     };
     return all;
 }

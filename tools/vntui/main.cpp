@@ -20,6 +20,9 @@
 //                                   or of the one in pane ID)
 //     vntui grid                   (the Properties pane: its caption, then
 //                                   its shown categories and rows)
+//     vntui tree                   (the explorer's visible items, rectangles
+//                                   on the screen)
+//     vntui dclick X,Y             (a double click, as click)
 //     vntui --help | --version
 
 #include "platform/diagnostics/RgbPng.h"
@@ -46,7 +49,7 @@ void usage(std::ostream& out)
     out << "usage:\n  vntui windows\n  vntui snapshot [--title T | --id N] FILE\n  vntui key KEYS\n"
            "  vntui click X,Y | rclick X,Y | move X,Y | drag X,Y X,Y\n  vntui post|send HWND MSG WPARAM LPARAM\n"
            "  vntui wait-idle [MS]\n  vntui log [--clear]\n  vntui command ID | command-ui ID\n"
-           "  vntui bars [--controls] | panes\n  vntui report [--pane ID]\n  vntui grid\n  vntui --help | --version\n"
+           "  vntui bars [--controls] | panes\n  vntui report [--pane ID]\n  vntui grid\n  vntui tree\n  vntui dclick X,Y\n  vntui --help | --version\n"
            "Drives a program started with --diagnostics through its channel on the session bus.\n";
 }
 
@@ -198,7 +201,7 @@ int run(GDBusConnection* bus, const std::vector<std::string>& a)
     }
     if (verb == "snapshot")
         return snapshot(bus, std::vector<std::string>(a.begin() + 1, a.end()));
-    if ((verb == "key" || verb == "click" || verb == "rclick" || verb == "move") && a.size() == 2) {
+    if ((verb == "key" || verb == "click" || verb == "rclick" || verb == "dclick" || verb == "move") && a.size() == 2) {
         GVariant* r = call(bus, "Input", g_variant_new("(s)", (verb + " " + a[1]).c_str()), "()");
         return r ? (g_variant_unref(r), 0) : 1;
     }
@@ -305,7 +308,7 @@ int run(GDBusConnection* bus, const std::vector<std::string>& a)
     }
     const bool bars = verb == "bars" && (a.size() == 1 || (a.size() == 2 && a[1] == "--controls"));
     const bool log = verb == "log" && (a.size() == 1 || (a.size() == 2 && a[1] == "--clear"));
-    if (log || bars || ((verb == "panes" || verb == "grid") && a.size() == 1)) {
+    if (log || bars || ((verb == "panes" || verb == "grid" || verb == "tree") && a.size() == 1)) {
         // The log and the program's descriptions come as lines.
         GVariant* r = log ? call(bus, "MessageLog", g_variant_new("(b)", a.size() == 2), "(as)")
                           : call(bus, "Describe", g_variant_new("(s)", bars && a.size() == 2 ? "controls" : verb.c_str()),

@@ -51,11 +51,26 @@ TEST(InputText, MoveIsOneMoveWithoutButtons)
     EXPECT_EQ(in[0].point.y, 250);
 }
 
+TEST(InputText, DoubleClickIsTwoPressesAtOnePoint)
+{
+    std::vector<win::RawInput> in;
+    std::string error;
+    ASSERT_TRUE(diag::parseInput("dclick 12,34", &in, &error)) << error;
+    const std::vector<Kind> kinds{Kind::MouseMove, Kind::ButtonDown, Kind::ButtonUp, Kind::ButtonDown, Kind::ButtonUp};
+    ASSERT_EQ(in.size(), kinds.size());
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        EXPECT_EQ(in[i].kind, kinds[i]) << i;
+        EXPECT_EQ(in[i].button, 0) << i;
+        EXPECT_EQ(in[i].point.x, 12) << i;
+        EXPECT_EQ(in[i].point.y, 34) << i;
+    }
+}
+
 TEST(InputText, BadTextIsRefusedWithAReason)
 {
     const char* bad[] = {"", "key", "key ctrl+", "key ctrl+a+b", "key hyper+a", "click -1,5", "click 5",
                          "click 5,", "click 1,2 3,4", "drag 1,2", "click 99999,1", "click 1x,2", "wave 1,2",
-                         "move", "move 1,2 3,4", "move -4,2"};
+                         "move", "move 1,2 3,4", "move -4,2", "dclick", "dclick 1,2 3,4"};
     for (const char* text : bad) {
         std::vector<win::RawInput> in;
         std::string error;

@@ -346,7 +346,7 @@ win::BOOL CSTTreeBase::SetItemStateEx(win::HTREEITEM item, win::UINT state, win:
         }
     }
     if (mask & win::TVIS_SELECTED) {
-        win::NMTREEVIEW nm;
+        win::NMTREEVIEW nm{};  // the item not named stays empty
         nm.hdr.code = win::TVN_SELCHANGING;
         win::TVITEM& it = (state & win::TVIS_SELECTED) ? nm.itemNew : nm.itemOld;
         it.mask = win::TVIF_HANDLE | win::TVIF_PARAM;
@@ -621,7 +621,7 @@ win::LRESULT CSTTreeBase::TrackClick(win::HTREEITEM item, win::BOOL left, win::U
     } else if (drag) {
         SelectItemEx(item);
         if (!(style() & kTreeDisableDragDrop)) {
-            win::NMTREEVIEW nm;
+            win::NMTREEVIEW nm{};
             nm.hdr.code = left ? kTreeBeginDrag : kTreeBeginRDrag;
             nm.itemNew.mask = win::TVIF_HANDLE | win::TVIF_PARAM | win::TVIF_STATE;
             nm.itemNew.hItem = item;
