@@ -7,6 +7,8 @@
 #include "core/reflection/PropertyDescriptor.h"
 #include "support/TempFolder.h"
 
+#include "ProgramClasses.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -173,10 +175,10 @@ TEST(ExplorerMetadata, TheShippedFileCoversEveryClassWithIconsOfTheStrip) {
     const auto root = ReflectionMetadata::loadFile(VANTOR_FIXTURES "/../../content/ReflectionMetadata.xml");
     ASSERT_NE(root->getClasses(), nullptr);
     const int iconCount = 45;
-    for (auto it = Reflection::ClassDescriptor::allClassesBegin(); it != Reflection::ClassDescriptor::allClassesEnd();
-         ++it) {
-        const std::string name = (*it)->getName().toString();
-        const meta::Class* own = root->findClass(**it, false);
+    // The program's classes, not the probes other tests register.
+    ASSERT_FALSE(programClassNames().empty());
+    for (const std::string& name : programClassNames()) {
+        const meta::Class* own = root->findClass(metaDescriptor(name.c_str()), false);
         ASSERT_NE(own, nullptr) << name << " has no entry: run make-reflection-metadata";
         EXPECT_GE(own->explorerImageIndex, 0) << name;
         EXPECT_LT(own->explorerImageIndex, iconCount) << name;

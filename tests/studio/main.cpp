@@ -4,8 +4,20 @@
 #include "app/studio/registerStudio.h"
 #include "studio/registerStudioPanes.h"
 #include "support/TempFolder.h"
+#include "ProgramClasses.h"
+#include "core/reflection/ClassDescriptor.h"
 
 #include <gtest/gtest.h>
+
+namespace VNT {
+
+std::vector<std::string>& programClassNames()
+{
+    static std::vector<std::string> names;
+    return names;
+}
+
+}  // namespace VNT
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
@@ -15,5 +27,8 @@ int main(int argc, char** argv) {
     testing_support::ScopedEnv sound("ALSOFT_DRIVERS", "null");
     VNT::registerStudio();
     VNT::registerStudioPanes();
+    for (auto it = VNT::Reflection::ClassDescriptor::allClassesBegin();
+         it != VNT::Reflection::ClassDescriptor::allClassesEnd(); ++it)
+        VNT::programClassNames().push_back((*it)->getName().toString());
     return RUN_ALL_TESTS();
 }
