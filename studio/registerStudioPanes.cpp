@@ -6,6 +6,7 @@
 #include "studio/PropGridPane.h"
 #include "studio/ExplorerPane.h"
 #include "studio/StudioHooks.h"
+#include "studio/PaneConnections.h"
 
 namespace VNT {
 
@@ -16,6 +17,7 @@ void registerStudioPanes() {
     registerInsertPrompts();
     registerSettingsDialog();
     registerPropertiesPane();
+    connectStudioPanes();
     registerExplorerPane();
 }
 
