@@ -54,6 +54,7 @@
 #include "platform/win/Threads.h"
 #include "platform/window/Windows.h"
 #include "resources/studio_resources.h"
+#include "studio/ScriptEditorDescribe.h"
 #include "studio/registerStudioPanes.h"
 
 #include "GLV3D/Win32Window.h"
@@ -161,6 +162,8 @@ int main(int argc, char** argv) {
             diag::setDescribeProvider([&app](const std::string& topic, std::vector<std::string>* lines,
                                              std::string* error) {
                 auto* frame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
+                if (topic.rfind("editor", 0) == 0)
+                    return describeEditorTopic(app.m_pMainWnd, topic, lines, error);
                 if (topic != "bars" && topic != "controls" && topic != "panes")
                     return false;
                 if (!frame) {

@@ -36,4 +36,7 @@ inline double medianMs(int runs, const std::function<void()>& prepare, const std
     return times[times.size() / 2];
 }
 
+// The cases' run functions, one source file each.
+void runScriptEditorCase(const Options& options);
+
 }  // namespace studiobench

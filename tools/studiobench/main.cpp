@@ -20,6 +20,8 @@ namespace {
 // Every case, in the order they run.
 const std::vector<studiobench::Case>& cases() {
     static const std::vector<studiobench::Case> all = {
+        {"script-editor", "a 20,000-line script opened and committed; a 5 MB LDraw file converted",
+         studiobench::runScriptEditorCase},
     };
     return all;
 }

@@ -1890,4 +1890,79 @@ TEST_F(VantorFrame, TheStatusBarShowsMemoryAndTheDocumentsFiguresOnlyWithADocume
     EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
 }
 
+// The script editor end to end. The Explorer's double-click on a script
+// comes with the Explorer pane; here the channel opens the editor through
+// the same hook ("vntui editor --open").
+TEST_F(VantorProgram, AScriptEditorEditsCommitsAndTurnsReadOnlyWhileTheGameRuns) {
+    const std::string place = home.path + "/scripts.vntl";
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+    auto vantor = start({place, "--diagnostics", "-Script",
+                         "local s = Instance.new('Script') s.Name = 'Hello' s.Source = 'print(\"hi\")' "
+                         "s.Parent = workspace"});
+    const std::vector<Window> seen = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
+    ASSERT_FALSE(seen.empty()) << err();
+    settle();
+    EXPECT_EQ(vntui({"editor", "--open", "Hello"}), "opened Hello\n") << readBytes(home.path + "/vntui-err.txt");
+    settle();
+    std::string shown = vntui({"editor"});
+    EXPECT_NE(shown.find("caption Hello\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("read-only 0\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("margin 0 lines 32\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("text\nprint(\"hi\")\n"), std::string::npos) << shown;
+
+    // The string is coloured (purple), not black.
+    const std::string shot = home.path + "/editor.png";
+    vntui({"snapshot", "--title", "Hello", shot});
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgb;
+    ASSERT_TRUE(decodePng(readBytes(shot), &width, &height, &rgb)) << readBytes(home.path + "/vntui-err.txt");
+    int purple = 0;
+    for (std::size_t i = 0; i + 2 < rgb.size(); i += 3)
+        purple += rgb[i] > 90 && rgb[i + 2] > 90 && rgb[i + 1] < 40;
+    EXPECT_GT(purple, 0);
+
+    // Typed at the end, then the focus goes to the place's window
+    // (Ctrl+F6, the next document window): the source follows once, and
+    // Ctrl+S saves it.
+    for (const char* key : {"ctrl+end", "space", "minus", "minus", "space", "e", "d", "i", "t", "e", "d"})
+        vntui({"key", key});
+    settle();
+    vntui({"key", "ctrl+f6"});
+    settle();
+    vntui({"key", "ctrl+s"});
+    settle();
+    const std::string saved = readBytes(place);
+    const std::size_t at = saved.find("-- edited");
+    EXPECT_NE(at, std::string::npos) << saved.substr(0, 2000);
+    EXPECT_EQ(saved.find("-- edited", at + 1), std::string::npos);
+
+    // While the game runs the editor is read-only; Reset restores editing.
+    // (Run and Reset are the place's commands: its window is active.)
+    vntui({"command", "32966"});
+    settle();
+    EXPECT_EQ(vntui({"command-ui", "32968"}), "enabled 1 checked 0 text \"\"\n");
+    vntui({"key", "ctrl+f6"});
+    settle();
+    shown = vntui({"editor"});
+    EXPECT_NE(shown.find("read-only 1\n"), std::string::npos) << shown;
+    vntui({"key", "x"});
+    settle();
+    EXPECT_NE(vntui({"editor"}).find("text\nprint(\"hi\") -- edited\n"), std::string::npos);
+    // Reset puts back the place as it was before Run: the script the
+    // editor showed leaves the tree, so its window closes; the restored
+    // script opens writable with the committed text.
+    vntui({"key", "ctrl+f6"});
+    settle();
+    vntui({"command", "32968"});
+    settle();
+    EXPECT_EQ(vntui({"editor"}), "");
+    EXPECT_EQ(vntui({"editor", "--open", "Hello"}), "opened Hello\n");
+    settle();
+    shown = vntui({"editor"});
+    EXPECT_NE(shown.find("read-only 0\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("text\nprint(\"hi\") -- edited\n"), std::string::npos) << shown;
+    closeMainFrame(seen);
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+}
+
 }  // namespace
