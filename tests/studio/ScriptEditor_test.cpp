@@ -351,5 +351,22 @@ TEST_F(ScriptEditorTest, APrintedShortScriptIsOnePageWithHeaderAndFooter) {
     EXPECT_NE(text.find("print(\"hi\")"), std::string::npos) << text;
 }
 
+TEST_F(ScriptEditorTest, ASourceThatIsNotUtf8IsKeptUnlessEdited) {
+    const std::string bad = "print(\"\xff\xfe\")";
+    {
+        DataModel::Lock lock(game);
+        hello->setSource(bad);
+    }
+    const int before = changes.count;
+    CScriptEditor* editor = open(hello);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->GetCtrl().GetWholeText(), bad);
+    win::SetFocus(editor->GetCtrl().m_hWnd);
+    win::SetFocus(frameWnd);
+    uitest::Screen::pump();
+    EXPECT_EQ(source(), bad);
+    EXPECT_EQ(changes.count, before);
+}
+
 }  // namespace
 }  // namespace VNT
