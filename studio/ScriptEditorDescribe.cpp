@@ -29,6 +29,8 @@ bool describeScriptEditor(win::CWnd* mainWindow, std::vector<std::string>* lines
         win::GetWindowText(editor->GetParentFrame()->GetSafeHwnd(), caption, sizeof caption);
     lines->push_back(std::string("caption ") + caption);
     lines->push_back(std::string("read-only ") + (control.GetReadOnly() ? "1" : "0"));
+    lines->push_back("selection " + std::to_string(control.GetSelectionStart()) + " " +
+                     std::to_string(control.GetSelectionEnd()));
     for (int margin = 0; margin < 3; ++margin) {
         const bool numbers = control.Call(win::CE_GETMARGINTYPEN, static_cast<win::WPARAM>(margin)) == win::CE_MARGIN_NUMBER;
         lines->push_back("margin " + std::to_string(margin) + (numbers ? " lines " : " symbols ") +

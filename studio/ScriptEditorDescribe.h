@@ -11,7 +11,8 @@ class CWnd;
 
 namespace VNT {
 
-// Lines "caption NAME", "read-only 0|1", "margin N lines|symbols WIDTH" for
+// Lines "caption NAME", "read-only 0|1", "selection START END" (byte
+// positions), "margin N lines|symbols WIDTH" for
 // margins 0 to 2, "text", then the text's lines. False with a message when
 // the main window has no active script editor.
 bool describeScriptEditor(win::CWnd* mainWindow, std::vector<std::string>* lines, std::string* error);
