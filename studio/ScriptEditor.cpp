@@ -1,6 +1,9 @@
 #include "studio/ScriptEditor.h"
 
+#include "app/studio/CVantorDoc.h"
 #include "app/studio/DocTemplates.h"
+#include "platform/mfc/window/CDocManager.h"
+#include "platform/mfc/window/CDocTemplate.h"
 #include "core/ServiceProvider.h"
 #include "core/reflection/PropertyDescriptor.h"
 #include "core/StandardOut.h"
@@ -15,7 +18,9 @@
 #include "studio/StudioHooks.h"
 #include "world/model/DataModel.h"
 
+#include <algorithm>
 #include <exception>
+#include <iterator>
 #include <string>
 
 namespace VNT {
@@ -77,6 +82,32 @@ CScriptDoc::~CScriptDoc() {
 
 void CScriptDoc::OnUpdateDisable(win::CCmdUI* ui) {
     ui->Enable(FALSE);
+}
+
+win::BOOL CScriptDoc::OnCmdMsg(UINT id, int code, void* extra, win::AFX_CMDHANDLERINFO* handlerInfo) {
+    if (CDocument::OnCmdMsg(id, code, extra, handlerInfo))
+        return TRUE;
+    static const UINT placeCommands[] = {32966, 32967, 32968, 33009, 33016};
+    if (std::find(std::begin(placeCommands), std::end(placeCommands), id) == std::end(placeCommands) || !script)
+        return FALSE;
+    CVantorDoc* place = placeDocumentOf(scriptEditorModelOf(script.get()));
+    return place ? place->OnCmdMsg(id, code, extra, handlerInfo) : FALSE;
+}
+
+CVantorDoc* placeDocumentOf(const std::shared_ptr<DataModel>& dataModel) {
+    win::CWinApp* app = win::AfxGetApp();
+    if (!dataModel || !app || !app->m_pDocManager)
+        return nullptr;
+    win::POSITION t = app->m_pDocManager->GetFirstDocTemplatePosition();
+    while (t) {
+        win::CDocTemplate* docTemplate = app->m_pDocManager->GetNextDocTemplate(t);
+        win::POSITION d = docTemplate->GetFirstDocPosition();
+        while (d)
+            if (auto* place = dynamic_cast<CVantorDoc*>(docTemplate->GetNextDoc(d)))
+                if (place->GetDataModel() == dataModel)
+                    return place;
+    }
+    return nullptr;
 }
 
 IMPLEMENT_DYNCREATE(CScriptEditor, CCodeEditView)

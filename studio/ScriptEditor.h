@@ -39,6 +39,10 @@ public:
     ~CScriptDoc() override;
     win::BOOL IsModified() const override { return win::FALSE; }
     win::BOOL SaveModified() override { return win::TRUE; }
+    // The place's game commands (Run, Pause, Reset, Execute Script, LDraw
+    // file) go on to the place document of the script's game, so that they
+    // work while an editor is the active window.
+    win::BOOL OnCmdMsg(win::UINT id, int code, void* extra, win::AFX_CMDHANDLERINFO* handlerInfo) override;
 
     std::shared_ptr<Script> script;
 
@@ -116,6 +120,10 @@ private:
 // The template script documents are made with (created and added to the
 // application's document manager on first use).
 win::CMultiDocTemplate* scriptDocTemplate();
+
+// The open place document whose game is the data model, or null.
+class CVantorDoc;
+CVantorDoc* placeDocumentOf(const std::shared_ptr<DataModel>& dataModel);
 
 // Opens a new editor window on the script; null when it could not be made.
 CScriptEditor* openScriptEditorWindow(const std::shared_ptr<Script>& script);

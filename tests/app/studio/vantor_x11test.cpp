@@ -1937,21 +1937,19 @@ TEST_F(VantorProgram, AScriptEditorEditsCommitsAndTurnsReadOnlyWhileTheGameRuns)
     EXPECT_EQ(saved.find("-- edited", at + 1), std::string::npos);
 
     // While the game runs the editor is read-only; Reset restores editing.
-    // (Run and Reset are the place's commands: its window is active.)
-    vntui({"command", "32966"});
-    vntui({"wait-idle", "2000"});  // never idle while the game runs
-    EXPECT_EQ(vntui({"command-ui", "32968"}), "enabled 1 checked 0 text \"\"\n");
+    // Run and Reset reach the place from the active editor too.
     vntui({"key", "ctrl+f6"});
+    settle();
+    vntui({"command", "32966"});
     waitUntil([&] { return (shown = vntui({"editor"})).find("read-only 1\n") != std::string::npos; });
     EXPECT_NE(shown.find("read-only 1\n"), std::string::npos) << shown;
+    EXPECT_EQ(vntui({"command-ui", "32968"}), "enabled 1 checked 0 text \"\"\n");
     vntui({"key", "x"});
     vntui({"wait-idle", "2000"});  // never idle while the game runs
     EXPECT_NE(vntui({"editor"}).find("text\nprint(\"hi\") -- edited\n"), std::string::npos);
     // Reset puts back the place as it was before Run: the script the
     // editor showed leaves the tree, so its window closes; the restored
     // script opens writable with the committed text.
-    vntui({"key", "ctrl+f6"});
-    vntui({"wait-idle", "2000"});  // never idle while the game runs
     vntui({"command", "32968"});
     settle();
     EXPECT_EQ(vntui({"editor"}), "");
