@@ -1,6 +1,10 @@
 #include "studio/SearchState.h"
 
+#include "platform/comctl/button/ButtonMessages.h"
+#include "platform/comctl/dialog/Dialogs.h"
 #include "platform/editor/CodeEditWindow.h"
+#include "platform/mfc/window/CWinApp.h"
+#include "platform/res/Resources.h"
 #include "platform/window/Clipboard.h"
 #include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
@@ -19,6 +23,9 @@ using win::TRUE;
 namespace {
 
 constexpr win::UINT kBeepHand = 0x10;  // MB_ICONHAND
+constexpr unsigned kFindTemplate = 101;
+constexpr unsigned kReplaceTemplate = 102;
+constexpr int kRegularExpressionBox = 1042;
 
 int searchFlags(BOOL matchCase, BOOL wholeWord, BOOL regExp) {
     return (matchCase ? win::CEFIND_MATCHCASE : 0) | (wholeWord ? win::CEFIND_WHOLEWORD : 0) |
@@ -87,12 +94,23 @@ void CCodeEditView::ShowFindReplace(BOOL findOnly) {
     dialog->regularExpression = state.regularExpression;
     const win::DWORD flags = (state.searchDown ? win::FR_DOWN : 0) | (state.matchCase ? win::FR_MATCHCASE : 0) |
                              (state.wholeWord ? win::FR_WHOLEWORD : 0);
+    // The studio's own boxes (101 find, 102 replace) add the
+    // regular-expression check box.
+    if (win::CWinApp* app = win::AfxGetApp()) {
+        if (app->m_hInstance) {
+            dialog->m_fr.Flags |= win::FR_ENABLETEMPLATE;
+            dialog->m_fr.hInstance = app->m_hInstance;
+            dialog->m_fr.lpTemplateName = win::MAKEINTRESOURCE(findOnly ? kFindTemplate : kReplaceTemplate);
+        }
+    }
     state.dialog = dialog;
     if (!dialog->Create(findOnly, initial.c_str(), findOnly ? nullptr : state.replaceText.c_str(), flags, this)) {
         delete dialog;
         state.dialog = nullptr;
         return;
     }
+    win::CheckDlgButton(dialog->GetSafeHwnd(), kRegularExpressionBox,
+                        static_cast<win::UINT>(dialog->regularExpression ? win::BST_CHECKED : win::BST_UNCHECKED));
     state.dialogFindOnly = findOnly != FALSE;
     win::SetActiveWindow(dialog->GetSafeHwnd());
     win::ShowWindow(dialog->GetSafeHwnd(), win::SW_SHOW);
@@ -112,7 +130,15 @@ LRESULT CCodeEditView::OnFindReplaceMessage(WPARAM, LPARAM lParam) {
             state.dialog = nullptr;
         return 0;
     }
-    const bool regExp = state.dialog == dialog ? state.dialog->regularExpression : state.regularExpression;
+    // The box's state when the dialog has it, else the remembered flag.
+    bool regExp = state.regularExpression;
+    if (state.dialog == dialog) {
+        if (win::GetDlgItem(dialog->GetSafeHwnd(), kRegularExpressionBox))
+            state.dialog->regularExpression =
+                win::IsDlgButtonChecked(dialog->GetSafeHwnd(), kRegularExpressionBox) ==
+                static_cast<win::UINT>(win::BST_CHECKED);
+        regExp = state.dialog->regularExpression;
+    }
     const std::string text = dialog->GetFindString().GetString();
     const std::string replacement = dialog->GetReplaceString().GetString();
     if (dialog->FindNext()) {

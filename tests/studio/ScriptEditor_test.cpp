@@ -4,6 +4,8 @@
 
 #include "core/Creatable.h"
 #include "core/reflection/PropertyDescriptor.h"
+#include "platform/comctl/button/ButtonMessages.h"
+#include "platform/comctl/dialog/Dialogs.h"
 #include "platform/editor/CodeEditWindow.h"
 #include "platform/mfc/base/CCmdUI.h"
 #include "platform/mfc/printing/CPrintInfo.h"
@@ -366,6 +368,37 @@ TEST_F(ScriptEditorTest, ASourceThatIsNotUtf8IsKeptUnlessEdited) {
     uitest::Screen::pump();
     EXPECT_EQ(source(), bad);
     EXPECT_EQ(changes.count, before);
+}
+
+TEST_F(ScriptEditorTest, OneFindDialogAtATimeWithItsRegularExpressionBox) {
+    CScriptEditor* editor = open(hello);
+    ASSERT_NE(editor, nullptr);
+    auto& c = editor->GetCtrl();
+    c.SetText("a1 b22 c333");
+    c.SetSel(0, 0);
+    CodeEdit::FindState& state = CodeEdit::findState();
+    state.searchDown = true;
+    state.regularExpression = false;
+    editor->ShowFindReplace(win::TRUE);
+    ASSERT_NE(state.dialog, nullptr);
+    const win::HWND find = state.dialog->GetSafeHwnd();
+    ASSERT_NE(win::GetDlgItem(find, 1042), nullptr);
+    win::SetDlgItemText(find, 1152, "[0-9]+");
+    win::CheckDlgButton(find, 1042, static_cast<win::UINT>(win::BST_CHECKED));
+    win::SendMessage(find, win::WM_COMMAND, win::IDOK, 0);  // Find Next
+    EXPECT_EQ(c.GetSelectionStart(), 1);
+    EXPECT_EQ(c.GetSelectionEnd(), 2);
+    EXPECT_TRUE(state.regularExpression);
+    // Replace closes Find and opens with the same flags.
+    editor->ShowFindReplace(win::FALSE);
+    uitest::Screen::pump();
+    EXPECT_FALSE(win::IsWindow(find));
+    ASSERT_NE(state.dialog, nullptr);
+    EXPECT_FALSE(state.dialogFindOnly);
+    EXPECT_EQ(win::IsDlgButtonChecked(state.dialog->GetSafeHwnd(), 1042), static_cast<win::UINT>(win::BST_CHECKED));
+    win::SendMessage(state.dialog->GetSafeHwnd(), win::WM_CLOSE, 0, 0);
+    uitest::Screen::pump();
+    EXPECT_EQ(state.dialog, nullptr);
 }
 
 }  // namespace
