@@ -27,6 +27,7 @@ constexpr Named kNames[] = {
     {"down", win::VK_DOWN},     {"apps", win::VK_APPS},    {"print", 0x2C},  // PrintScreen
     {"slash", 0xBF},  // the "/" key of the main block
     {"minus", 0xBD},  // the "-" key of the main block
+    {"period", 0xBE},  // the "." key of the main block
 };
 
 int keyOfName(const std::string& name)

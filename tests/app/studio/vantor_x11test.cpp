@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <cmath>
 #include <filesystem>
+#include <cctype>
 #include <functional>
 #include <fstream>
 #include <map>
@@ -1978,6 +1979,74 @@ TEST_F(VantorProgram, AScriptEditorEditsCommitsAndTurnsReadOnlyWhileTheGameRuns)
     settle();
     shown = vntui({"editor"});
     EXPECT_NE(shown.find("selection 7 9\n"), std::string::npos) << shown;
+    closeMainFrame(seen);
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+}
+
+// Types a path as keys, one vntui call a key.
+void typePath(const std::function<std::string(const std::vector<std::string>&)>& vntui, const std::string& path) {
+    for (const char c : path) {
+        std::string key;
+        if (c == '/')
+            key = "slash";
+        else if (c == '.')
+            key = "period";
+        else if (c == '-')
+            key = "minus";
+        else if (c == '_')
+            key = "shift+minus";
+        else if (std::isupper(static_cast<unsigned char>(c)))
+            key = std::string("shift+") + static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        else
+            key = std::string(1, c);
+        vntui({"key", key});
+    }
+}
+
+// "LDraw file..." imports a brick as a model; "Execute Script..." runs a
+// file once, and a file that does not compile is reported while the
+// studio goes on.
+TEST_F(VantorProgram, LDrawImportAndExecuteScriptRunThroughTheirFileDialogs) {
+    const std::string place = home.path + "/bricks.vntl";
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/ldraw/brick.ldr", home.path + "/brick.ldr");
+    std::ofstream(home.path + "/exec.lua") << "print('exec' .. 'uted')\n";
+    std::ofstream(home.path + "/bad.lua") << "print(\n";
+    auto vantor = start({place, "--diagnostics"});
+    const std::vector<Window> seen = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
+    ASSERT_FALSE(seen.empty()) << err();
+    settle();
+    const auto run = [&](const std::vector<std::string>& a) { return vntui(a); };
+    const auto dialogShown = [](const Window& w) { return w.cls == "#32770"; };
+
+    vntui({"command", "33016"});
+    waitForWindow(dialogShown);
+    typePath(run, home.path + "/brick.ldr");
+    vntui({"key", "enter"});
+    settle();
+    vntui({"key", "ctrl+s"});
+    settle();
+    const std::string saved = readBytes(place);
+    const std::size_t model = saved.find("<string name=\"Name\">LDrawModel</string>");
+    EXPECT_NE(model, std::string::npos) << saved.substr(0, 1000);
+    EXPECT_NE(saved.find("<string name=\"Name\">3001</string>", model), std::string::npos);
+
+    vntui({"command", "33009"});
+    waitForWindow(dialogShown);
+    typePath(run, home.path + "/exec.lua");
+    vntui({"key", "enter"});
+    waitUntil([&] { return out().find("executed") != std::string::npos; });
+    const std::size_t once = out().find("executed");
+    EXPECT_NE(once, std::string::npos) << out();
+    EXPECT_EQ(out().find("executed", once + 1), std::string::npos);
+
+    vntui({"command", "33009"});
+    waitForWindow(dialogShown);
+    typePath(run, home.path + "/bad.lua");
+    vntui({"key", "enter"});
+    settle();
+    EXPECT_NE((out() + err()).find("<eof>"), std::string::npos) << out() << err();
+    EXPECT_FALSE(windows().empty());  // the studio still answers
     closeMainFrame(seen);
     EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
 }
