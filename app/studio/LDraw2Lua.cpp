@@ -199,14 +199,14 @@ std::unique_ptr<LDraw2VantorMapRoot> LDraw2VantorMapRoot::read(std::istream& in,
                 !ldrawChildText(*part, tags.mappingFidelity, fidelity))
                 continue;
             entry->mappingFidelity = ldrawKeyword(fidelity, "exact") ? 0 : ldrawKeyword(fidelity, "close") ? 1 : 2;
-            const XmlElement* spec = part->findFirstChildByTag(tags.vantorPart);
-            if (!spec)
+            const XmlElement* entryPart = part->findFirstChildByTag(tags.vantorPart);
+            if (!entryPart)
                 continue;
-            for (; spec; spec = part->nextSiblingWithSameTag(spec)) {
+            for (; entryPart; entryPart = part->nextSiblingWithSameTag(entryPart)) {
                 std::string shape, formFactor;
                 VantorPart p;
-                if (!ldrawChildText(*spec, tags.shape, shape) || !ldrawChildText(*spec, tags.formFactor, formFactor) ||
-                    !ldrawChildText(*spec, tags.sizeVect3, p.size) || !ldrawChildText(*spec, tags.yOffset, p.yOffset))
+                if (!ldrawChildText(*entryPart, tags.shape, shape) || !ldrawChildText(*entryPart, tags.formFactor, formFactor) ||
+                    !ldrawChildText(*entryPart, tags.sizeVect3, p.size) || !ldrawChildText(*entryPart, tags.yOffset, p.yOffset))
                     continue;
                 if (!ldrawSizeText(p.size))
                     continue;

@@ -95,8 +95,8 @@ TEST(LDraw2Lua, MapEntriesFollowTheirRules) {
     EXPECT_EQ(map->partFor("odd.dat")->mappingFidelity, 2);
     EXPECT_EQ(map->partFor("odd.dat")->parts.at(0).shape, 999);
     EXPECT_EQ(map->partFor("odd.dat")->parts.at(0).formFactor, 2);
-    // Registered without a complete specification; a size that is not three
-    // numbers is not a specification either.
+    // Registered without a complete part; a size that is not three
+    // numbers does not make a part either.
     ASSERT_NE(map->partFor("half.dat"), nullptr);
     EXPECT_TRUE(map->partFor("half.dat")->parts.empty());
     ASSERT_NE(map->partFor("evil.dat"), nullptr);
