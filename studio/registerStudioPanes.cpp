@@ -5,6 +5,7 @@
 #include "studio/StatsReportView.h"
 #include "studio/PropGridPane.h"
 #include "studio/ExplorerPane.h"
+#include "studio/ScriptEditor.h"
 #include "studio/StudioHooks.h"
 #include "studio/PaneConnections.h"
 
@@ -19,6 +20,7 @@ void registerStudioPanes() {
     registerPropertiesPane();
     connectStudioPanes();
     registerExplorerPane();
+    registerScriptEditor();
 }
 
 } // namespace VNT

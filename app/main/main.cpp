@@ -57,6 +57,7 @@
 #include "studio/ReportDescribe.h"
 #include "studio/PropGridPane.h"
 #include "studio/ExplorerPane.h"
+#include "studio/ScriptEditorDescribe.h"
 #include "studio/registerStudioPanes.h"
 
 #include "GLV3D/Win32Window.h"
@@ -170,6 +171,8 @@ int main(int argc, char** argv) {
                     return describeReportTopic(topic, frame, lines, error);
                 if (topic == "tree")
                     return describeExplorerTree(lines, error);
+                if (topic.rfind("editor", 0) == 0)
+                    return describeEditorTopic(app.m_pMainWnd, topic, lines, error);
                 if (topic != "bars" && topic != "controls" && topic != "panes")
                     return false;
                 if (!frame) {

@@ -7,6 +7,7 @@
 #include "app/studio/TestLaunch.h"
 #include "app/studio/DocumentScripts.h"
 #include "app/studio/InsertVerbs.h"
+#include "app/studio/LDrawImport.h"
 #include "app/studio/PlayModeFrame.h"
 #include "app/studio/StringResources.h"
 #include "core/FileSystem.h"
@@ -20,6 +21,7 @@
 #include "network/players/Players.h"
 #include "platform/mfc/window/CWinApp.h"
 #include "platform/mfc/base/CCmdUI.h"
+#include "platform/mfc/dialogs/CFileDialog.h"
 #include "platform/mfc/strings/CString.h"
 #include "platform/mfc/window/CView.h"
 #include "platform/mfc/window/CWnd.h"
@@ -67,6 +69,8 @@ constexpr UINT kPlaySolo = 33028;
 constexpr UINT kStartServer = 33032;
 constexpr UINT kStartPlayer = 33033;
 constexpr UINT kReportAbuse = 33024;
+constexpr UINT kExecuteScript = 33009;
+constexpr UINT kImportLDraw = 33016;
 
 // "Exit": in play mode the whole application closes; in the studio only
 // this document, through its first view's window.
@@ -157,6 +161,8 @@ BEGIN_MESSAGE_MAP(CVantorDoc, CDocument)
     ON_COMMAND(kCommandGarbageCollect, OnGarbageCollect)
     ON_UPDATE_COMMAND_UI(kCommandGarbageCollect, OnUpdateGarbageCollect)
     ON_UPDATE_COMMAND_UI(kReportAbuse, OnUpdateReportAbuse)
+    ON_COMMAND(kExecuteScript, OnExecuteScript)
+    ON_COMMAND(kImportLDraw, OnImportLDraw)
 END_MESSAGE_MAP()
 
 namespace {
@@ -666,6 +672,28 @@ win::BOOL CVantorDoc::InsertIntoFromFile(const std::string& path) {
         return win::FALSE;
     }
     return win::TRUE;
+}
+
+
+void CVantorDoc::OnExecuteScript() {
+    win::CFileDialog dialog(win::TRUE, "lua", nullptr, win::OFN_HIDEREADONLY | win::OFN_FILEMUSTEXIST,
+                            "Lua scripts (*.lua)|*.lua|All Files (*.*)|*.*||");
+    if (dialog.DoModal() != win::IDOK)
+        return;
+    RunScriptFile(dialog.GetPathName().GetString());
+}
+
+void CVantorDoc::OnImportLDraw() {
+    win::CString filter;
+    if (!filter.LoadString(141))
+        filter = kLDrawFileFilter;
+    win::CFileDialog dialog(win::TRUE, "ldr", nullptr, win::OFN_HIDEREADONLY | win::OFN_OVERWRITEPROMPT,
+                            filter.GetString());
+    if (dialog.DoModal() != win::IDOK)
+        return;
+    std::string error;
+    if (!importLDrawFile(GetDataModel(), dialog.GetPathName().GetString(), &error))
+        win::AfxMessageBox(error.c_str(), win::MB_ICONERROR);
 }
 
 }  // namespace VNT

@@ -75,6 +75,12 @@ public:
     // world when the selection does not hold exactly one instance. FALSE
     // (reported) when the file cannot be read or parsed.
     win::BOOL InsertIntoFromFile(const std::string& path);
+    // "Execute Script...": a file chosen in a file dialog, run as
+    // RunScriptFile runs it.
+    void OnExecuteScript();
+    // "LDraw file...": a file chosen in a file dialog, converted and run;
+    // a failure is shown in one message box with the error icon.
+    void OnImportLDraw();
 
     // Whether the place was opened from a file that holds no camera of its
     // own: its view then frames the whole place once, as Zoom Extents does.

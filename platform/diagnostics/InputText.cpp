@@ -26,6 +26,8 @@ constexpr Named kNames[] = {
     {"pagedown", win::VK_NEXT}, {"left", win::VK_LEFT},    {"right", win::VK_RIGHT},    {"up", win::VK_UP},
     {"down", win::VK_DOWN},     {"apps", win::VK_APPS},    {"print", 0x2C},  // PrintScreen
     {"slash", 0xBF},  // the "/" key of the main block
+    {"minus", 0xBD},  // the "-" key of the main block
+    {"period", 0xBE},  // the "." key of the main block
 };
 
 int keyOfName(const std::string& name)

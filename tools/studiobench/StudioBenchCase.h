@@ -43,5 +43,7 @@ void runPropGridSelect(const Options& options);
 void runPropGridScript(const Options& options);
 // The cases' run functions, one source file each.
 void runExplorerCase(const Options& options);
+// The cases' run functions, one source file each.
+void runScriptEditorCase(const Options& options);
 
 }  // namespace studiobench

@@ -25,6 +25,8 @@ const std::vector<studiobench::Case>& cases() {
         {"propgrid-select", "2,000 selected parts until the Properties grid shows them", studiobench::runPropGridSelect},
         {"propgrid-script", "UI time per second of a script changing 500 shown parts each step", studiobench::runPropGridScript},
         {"explorer", "the explorer tree: first show, timer steps while parts arrive, heap per node", studiobench::runExplorerCase},
+        {"script-editor", "a 20,000-line script opened and committed; a 5 MB LDraw file converted",
+         studiobench::runScriptEditorCase},
     };
     return all;
 }

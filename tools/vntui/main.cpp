@@ -23,6 +23,9 @@
 //     vntui tree                   (the explorer's visible items, rectangles
 //                                   on the screen)
 //     vntui dclick X,Y             (a double click, as click)
+//     vntui editor [--open NAME]   (the active script editor: caption,
+//                                   read-only flag, margins, text; or opens
+//                                   an editor on the script NAME)
 //     vntui --help | --version
 
 #include "platform/diagnostics/RgbPng.h"
@@ -49,7 +52,7 @@ void usage(std::ostream& out)
     out << "usage:\n  vntui windows\n  vntui snapshot [--title T | --id N] FILE\n  vntui key KEYS\n"
            "  vntui click X,Y | rclick X,Y | move X,Y | drag X,Y X,Y\n  vntui post|send HWND MSG WPARAM LPARAM\n"
            "  vntui wait-idle [MS]\n  vntui log [--clear]\n  vntui command ID | command-ui ID\n"
-           "  vntui bars [--controls] | panes\n  vntui report [--pane ID]\n  vntui grid\n  vntui tree\n  vntui dclick X,Y\n  vntui --help | --version\n"
+           "  vntui bars [--controls] | panes\n  vntui report [--pane ID]\n  vntui grid\n  vntui tree\n  vntui dclick X,Y\n  vntui editor [--open NAME]\n  vntui --help | --version\n"
            "Drives a program started with --diagnostics through its channel on the session bus.\n";
 }
 
@@ -308,10 +311,14 @@ int run(GDBusConnection* bus, const std::vector<std::string>& a)
     }
     const bool bars = verb == "bars" && (a.size() == 1 || (a.size() == 2 && a[1] == "--controls"));
     const bool log = verb == "log" && (a.size() == 1 || (a.size() == 2 && a[1] == "--clear"));
-    if (log || bars || ((verb == "panes" || verb == "grid" || verb == "tree") && a.size() == 1)) {
+    const bool editor = verb == "editor" && (a.size() == 1 || (a.size() == 3 && a[1] == "--open"));
+    if (log || bars || ((verb == "panes" || verb == "grid" || verb == "tree") && a.size() == 1) || editor) {
         // The log and the program's descriptions come as lines.
         GVariant* r = log ? call(bus, "MessageLog", g_variant_new("(b)", a.size() == 2), "(as)")
-                          : call(bus, "Describe", g_variant_new("(s)", bars && a.size() == 2 ? "controls" : verb.c_str()),
+                          : call(bus, "Describe",
+                                 g_variant_new("(s)", bars && a.size() == 2 ? "controls"
+                                                      : editor && a.size() == 3 ? ("editor open " + a[2]).c_str()
+                                                                                : verb.c_str()),
                                  "(as)");
         return printLines(r);
     }

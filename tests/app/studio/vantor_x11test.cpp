@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <cmath>
 #include <filesystem>
+#include <cctype>
 #include <functional>
 #include <fstream>
 #include <map>
@@ -674,12 +675,12 @@ TEST_F(VantorProgram, RunPauseRunResetBringsThePlaceBack) {
     settle();
     EXPECT_NE(cframes(place)["Faller"], before.at("Faller"));
     vntui({"command", "32966"});
-    settle();
+    vntui({"wait-idle", "2000"});  // never idle while the game runs
     EXPECT_EQ(vntui({"command-ui", "32968"}), "enabled 1 checked 0 text \"\"\n");
     vntui({"command", "32968"});
-    settle();
+    vntui({"wait-idle", "2000"});  // never idle while the game runs
     vntui({"key", "ctrl+s"});
-    settle();
+    vntui({"wait-idle", "2000"});  // never idle while the game runs
     EXPECT_EQ(cframes(place), before);
     EXPECT_EQ(vntui({"command-ui", "32968"}), "enabled 0 checked 0 text \"\"\n");
     closeMainFrame(seen);
@@ -690,13 +691,13 @@ TEST_F(VantorProgram, TheGamesExitClosesTheProgramInPlayMode) {
     std::vector<Window> seen;
     auto vantor = startAPlaceThatAsksToExit(seen);
     ASSERT_FALSE(seen.empty()) << err();
-    settle();
+    vntui({"wait-idle", "2000"});  // never idle while the game runs
     // A place of one's own has nobody to report.
     EXPECT_EQ(vntui({"command-ui", "33024"}), "enabled 0 checked 0 text \"\"\n");
     // Game Layout: play mode, ticked.
     EXPECT_EQ(vntui({"command-ui", "33013"}), "enabled 1 checked 0 text \"\"\n");
     vntui({"command", "33013"});
-    settle();
+    vntui({"wait-idle", "2000"});  // never idle while the game runs
     EXPECT_EQ(vntui({"command-ui", "33013"}), "enabled 1 checked 1 text \"\"\n");
     vntui({"command", "32966"});
     // Running the game changed nothing the user made: closing asks nothing.
@@ -709,7 +710,7 @@ TEST_F(VantorProgram, TheGamesExitClosesOnlyThePlaceInTheStudio) {
     std::vector<Window> seen;
     auto vantor = startAPlaceThatAsksToExit(seen);
     ASSERT_FALSE(seen.empty()) << err();
-    settle();
+    vntui({"wait-idle", "2000"});  // never idle while the game runs
     const auto hasGameWindow = [](const std::vector<Window>& list) {
         return std::any_of(list.begin(), list.end(), [](const Window& w) { return w.text == "Vantor" && w.id == 1; });
     };
@@ -718,7 +719,7 @@ TEST_F(VantorProgram, TheGamesExitClosesOnlyThePlaceInTheStudio) {
     waitUntil([&] { return out().find("exit asked") != std::string::npos; });
     // Running the game changed nothing the user made: the place closes
     // without a question.
-    settle();
+    vntui({"wait-idle", "2000"});  // never idle while the game runs
     EXPECT_EQ(err().find("message box"), std::string::npos) << err();
     // The place's window went; the program and its frame stay.
     const std::vector<Window> after = windows();
@@ -740,7 +741,7 @@ TEST_F(VantorProgram, ACrashLeavesADumpThatTheNextStartSends) {
     auto vantor = start({"-No3D", "--diagnostics", "-BaseUrl", server.url("")});
     const std::vector<Window> seen = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
     ASSERT_FALSE(seen.empty()) << err();
-    settle();
+    vntui({"wait-idle", "2000"});  // never idle while the game runs
     vantor->signal(SIGSEGV);
     EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 128 + SIGSEGV);
     // No message box at the crash.
@@ -774,7 +775,7 @@ TEST_F(VantorProgram, ACrashLeavesADumpThatTheNextStartSends) {
         if (asks)
             EXPECT_TRUE(answerMessageBox("return")) << err();
         const std::vector<Window> shown = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
-        settle();
+        vntui({"wait-idle", "2000"});  // never idle while the game runs
         waitUntil(handled);
         closeMainFrame(shown);
         EXPECT_EQ(again->wait(std::chrono::seconds(60)), 0) << err();
@@ -846,7 +847,7 @@ TEST_F(VantorProgram, AClickOnFileOpensItsMenuAndTheRunButtonRunsTheGame) {
                          "if not said then said = true print('the game runs') end end)"});
     const std::vector<Window> seen = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
     ASSERT_FALSE(seen.empty()) << err();
-    settle();
+    vntui({"wait-idle", "2000"});  // never idle while the game runs
     const std::vector<Window> shown = windows();
     // The menu bar and the three tool bars, in the frame.
     const Window* menu = named(shown, "Menu Bar");
@@ -858,14 +859,14 @@ TEST_F(VantorProgram, AClickOnFileOpensItsMenuAndTheRunButtonRunsTheGame) {
     EXPECT_EQ(named(shown, "File"), nullptr);
     // "File" is the menu bar's first item.
     vntui({"click", centreLeft(*menu, 24)});
-    settle();
+    vntui({"wait-idle", "2000"});  // never idle while the game runs
     const std::vector<Window> opened = windows();
     const Window* popup = named(opened, "File");
     ASSERT_NE(popup, nullptr) << "no File menu";
     EXPECT_GT(popup->rect[3] - popup->rect[1], 100);
     vntui({"key", "esc"});
     vntui({"key", "esc"});
-    settle();
+    vntui({"wait-idle", "2000"});  // never idle while the game runs
     EXPECT_EQ(named(windows(), "File"), nullptr);
     // Run is the first button of the Test bar (after its gripper).
     EXPECT_EQ(out().find("the game runs"), std::string::npos);
@@ -899,11 +900,11 @@ TEST_F(VantorProgram, APlaceWithoutACameraOpensWithAllItsPartsInView) {
     auto vantor = start({place, "--diagnostics"});
     const std::vector<Window> seen = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
     ASSERT_FALSE(seen.empty()) << err();
-    settle();
+    vntui({"wait-idle", "2000"});  // never idle while the game runs
     // The camera the place opened with, saved: every corner of every part
     // lies in front of it and inside the game window.
     vntui({"key", "ctrl+s"});
-    settle();
+    vntui({"wait-idle", "2000"});  // never idle while the game runs
     const std::string camera = savedCamera(place);
     ASSERT_FALSE(camera.empty()) << readBytes(place);
     const std::vector<Window> laidOut = windows();
@@ -951,7 +952,7 @@ TEST_F(VantorProgram, ARunawayScriptIsStoppedAndTheStudioKeepsAnswering) {
         const std::vector<Window> seen = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
         ASSERT_FALSE(seen.empty()) << err();
         if (arguments.size() == 2) {
-            settle();
+            vntui({"wait-idle", "2000"});  // never idle while the game runs
             vntui({"command", "32966"});
         }
         waitUntil([&] { return out().find("Runaway starts") != std::string::npos; });
@@ -971,16 +972,16 @@ TEST_F(VantorBricks, ShiftF1AndEngineStatsShowTheStatistics) {
     const Window* game = gameWindow(laidOut);
     ASSERT_NE(game, nullptr);
     vntui({"click", std::to_string((game->rect[0] + game->rect[2]) / 2) + "," + std::to_string(game->rect[1] + 120)});
-    settle();
+    vntui({"wait-idle", "2000"});  // never idle while the game runs
     EXPECT_EQ(vntui({"command-ui", "32981"}), "enabled 1 checked 0 text \"\"\n");
     vntui({"key", "shift+f1"});
-    settle();
+    vntui({"wait-idle", "2000"});  // never idle while the game runs
     EXPECT_EQ(vntui({"command-ui", "32981"}), "enabled 1 checked 1 text \"\"\n");
     vntui({"command", "32981"});
-    settle();
+    vntui({"wait-idle", "2000"});  // never idle while the game runs
     EXPECT_EQ(vntui({"command-ui", "32981"}), "enabled 1 checked 0 text \"\"\n");
     vntui({"command", "32981"});
-    settle();
+    vntui({"wait-idle", "2000"});  // never idle while the game runs
     EXPECT_EQ(vntui({"command-ui", "32981"}), "enabled 1 checked 1 text \"\"\n");
     closeMainFrame(seen);
     EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
@@ -992,7 +993,7 @@ TEST_F(VantorProgram, TheFrameOpensOverTheWorkAreaThenWhereItWasLeft) {
     auto vantor = start({place, "--diagnostics"});
     std::vector<Window> seen = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
     ASSERT_FALSE(seen.empty()) << err();
-    settle();
+    vntui({"wait-idle", "2000"});  // never idle while the game runs
     seen = windows();
     const Window* client = nullptr;
     for (const Window& w : seen)
@@ -1144,9 +1145,9 @@ TEST_F(VantorBricks, AltPrintScreenCopiesTheGameWindowsPictureToTheClipboard) {
     ASSERT_NE(game, nullptr);
     // The keys go to the game once the view has been clicked (on the sky).
     vntui({"click", std::to_string((game->rect[0] + game->rect[2]) / 2) + "," + std::to_string(game->rect[1] + 120)});
-    settle();
+    vntui({"wait-idle", "2000"});  // never idle while the game runs
     vntui({"key", "alt+print"});
-    settle();
+    vntui({"wait-idle", "2000"});  // never idle while the game runs
     int width = 0, height = 0;
     std::vector<std::uint8_t> copied;
     ASSERT_TRUE(clipboardPicture(&width, &height, &copied)) << err();
@@ -1178,11 +1179,11 @@ TEST_F(VantorProgram, AltPrintScreenCopiesTheGameHostsPictureToo) {
         if (w.text == "Game")
             game = &w;
     ASSERT_NE(game, nullptr) << err();
-    settle();
+    vntui({"wait-idle", "2000"});  // never idle while the game runs
     vntui({"click", std::to_string((game->rect[0] + game->rect[2]) / 2) + "," + std::to_string(game->rect[1] + 40)});
-    settle();
+    vntui({"wait-idle", "2000"});  // never idle while the game runs
     vntui({"key", "alt+print"});
-    settle();
+    vntui({"wait-idle", "2000"});  // never idle while the game runs
     int width = 0, height = 0;
     std::vector<std::uint8_t> copied;
     ASSERT_TRUE(clipboardPicture(&width, &height, &copied)) << err();
@@ -1388,7 +1389,7 @@ TEST_F(VantorProgram, AServerWithoutADisplayServesAPlayerWhoSeesItsBricksAndItsE
 
     // The game window shows the server's red brick (bright red, 196 40 28).
     ASSERT_NE(gameWindow(waitForWindow([](const Window& w) { return w.text == "Vantor" && w.id == 1; })), nullptr);
-    settle();
+    vntui({"wait-idle", "2000"});  // never idle while the game runs
     const std::string shot = home.path + "/game.png";
     vntui({"snapshot", "--id", "1", shot});
     int width = 0, height = 0;
@@ -1424,7 +1425,7 @@ TEST_F(VantorProgram, ATerminatedStudioKeepsItsModifiedPlaceAsARecoveryCopy) {
     std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
     auto vantor = start({place, "--diagnostics", "-Script", "workspace.Brick1.Name = 'Renamed'"});
     ASSERT_FALSE(waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; }).empty()) << err();
-    settle();
+    vntui({"wait-idle", "2000"});  // never idle while the game runs
     vantor->signal(SIGTERM);
     EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
     const std::string copy = home.path + "/data/Vantor/Test/Recovery-bricks.vntl";
@@ -1467,7 +1468,7 @@ TEST_F(VantorProgram, StartServerThenStartPlayerConnectWithoutAWebService) {
     auto vantor = start({place, "--diagnostics"});
     const std::vector<Window> seen = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
     ASSERT_FALSE(seen.empty()) << err();
-    settle();
+    vntui({"wait-idle", "2000"});  // never idle while the game runs
     // The started programs write to the studio's own output.
     vntui({"command", "33032"});
     EXPECT_FALSE(waitForText(home.path + "/out.txt", "serving 53640\n").empty()) << out() << err();
@@ -1572,7 +1573,7 @@ TEST_F(VantorProgram, PlaySoloStartsAGameOfTheOpenPlace) {
                          "print('solo game as ' .. p.LocalPlayer.Name)\" s.Parent = workspace"});
     const std::vector<Window> seen = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
     ASSERT_FALSE(seen.empty()) << err();
-    settle();
+    vntui({"wait-idle", "2000"});  // never idle while the game runs
     // The studio's own place does not run.
     EXPECT_EQ(out().find("solo game as"), std::string::npos);
     // The started program writes to the studio's own output.
@@ -1681,7 +1682,7 @@ protected:
         }
         auto vantor = start(arguments);
         seen = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
-        settle();
+        vntui({"wait-idle", "2000"});  // never idle while the game runs
         return vantor;
     }
     std::map<std::string, Furniture> bars(bool controls = false) {
@@ -1747,11 +1748,11 @@ TEST_F(VantorFrame, TheTestBarsButtonsRunPauseAndResetTheGame) {
     EXPECT_NE(out().find("running"), std::string::npos) << err();
     EXPECT_EQ(vntui({"command-ui", "32966"}), "enabled 0 checked 0 text \"\"\n");
     vntui({"click", centreOf(controls.at("control 32967"))});
-    settle();
+    vntui({"wait-idle", "2000"});  // never idle while the game runs
     EXPECT_EQ(vntui({"command-ui", "32966"}), "enabled 1 checked 0 text \"\"\n");
     EXPECT_EQ(vntui({"command-ui", "32968"}), "enabled 1 checked 0 text \"\"\n");
     vntui({"click", centreOf(controls.at("control 32968"))});
-    settle();
+    vntui({"wait-idle", "2000"});  // never idle while the game runs
     EXPECT_EQ(vntui({"command-ui", "32968"}), "enabled 0 checked 0 text \"\"\n");
     closeMainFrame(seen);
     EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
@@ -1767,7 +1768,7 @@ TEST_F(VantorFrame, GameLayoutTakesTheBarsAndPanesAwayAndBringsThemBack) {
     EXPECT_FALSE(std::filesystem::exists(layoutFile()));
 
     vntui({"command", "33013"});
-    settle();
+    vntui({"wait-idle", "2000"});  // never idle while the game runs
     EXPECT_EQ(vntui({"bars"}), "");
     EXPECT_EQ(vntui({"panes"}), "");
     client = mdiClient();
@@ -1784,7 +1785,7 @@ TEST_F(VantorFrame, GameLayoutTakesTheBarsAndPanesAwayAndBringsThemBack) {
     }
 
     vntui({"command", "33013"});
-    settle();
+    vntui({"wait-idle", "2000"});  // never idle while the game runs
     EXPECT_EQ(vntui({"bars"}), barsBefore);
     EXPECT_EQ(vntui({"panes"}), panesBefore);
     closeMainFrame(seen);
@@ -1800,7 +1801,7 @@ TEST_F(VantorFrame, APickInTheFillPaletteSetsTheFillColourAndPicksTheFillTool) {
     EXPECT_EQ(vntui({"command-ui", "32832"}), "enabled 1 checked 0 text \"\"\n");
     // The drop-down opens from the button's arrow, below the button.
     vntui({"click", std::to_string(fill.rect[2] - 4) + "," + std::to_string((fill.rect[1] + fill.rect[3]) / 2)});
-    settle();
+    vntui({"wait-idle", "2000"});  // never idle while the game runs
     const Window* popup = nullptr;
     const std::vector<Window> open = windows();
     for (const Window& w : open)
@@ -1811,7 +1812,7 @@ TEST_F(VantorFrame, APickInTheFillPaletteSetsTheFillColourAndPicksTheFillTool) {
     // Bright red (21) is the sixth palette colour: first row, sixth cell
     // of 32 pixels inside the grid's 2-pixel border.
     vntui({"click", std::to_string(popup->rect[0] + 4 + 5 * 32 + 16) + "," + std::to_string(popup->rect[1] + 4 + 16)});
-    settle();
+    vntui({"wait-idle", "2000"});  // never idle while the game runs
     EXPECT_EQ(vntui({"command-ui", "32832"}), "enabled 1 checked 1 text \"\"\n");
     // The button's colour strip (under its icon) shows the new colour.
     const std::string shot = home.path + "/fill.png";
@@ -1843,7 +1844,7 @@ TEST_F(VantorFrame, FullScreenTakesTheNearestModeAndComesBackAtTheNextStart) {
     vntui({"command", "33012"});
     ASSERT_TRUE(waitUntil([&] { return vntui({"command-ui", "33012"}).find("checked 1") != std::string::npos; }))
         << err();
-    settle();
+    vntui({"wait-idle", "2000"});  // never idle while the game runs
     // The frame covers the 1024x768 monitor with its border outside it.
     Window frame = frameWindow();
     EXPECT_LE(frame.rect[0], 0);
@@ -1864,7 +1865,7 @@ TEST_F(VantorFrame, FullScreenTakesTheNearestModeAndComesBackAtTheNextStart) {
     // Leaving full screen gives the desktop's size back.
     vntui({"command", "33012"});
     EXPECT_TRUE(waitUntil([&] { return vntui({"command-ui", "33012"}).find("checked 0") != std::string::npos; }));
-    settle();
+    vntui({"wait-idle", "2000"});  // never idle while the game runs
     frame = frameWindow();
     EXPECT_GT(frame.rect[2] - frame.rect[0], 1100) << "the desktop mode is back";
     closeMainFrame(windows());
@@ -1884,7 +1885,7 @@ TEST_F(VantorFrame, TheStatusBarShowsMemoryAndTheDocumentsFiguresOnlyWithADocume
     // File Close: no document is left.
     vntui({"command", "57602"});
     answerMessageBox("n", 3);
-    settle();
+    vntui({"wait-idle", "2000"});  // never idle while the game runs
     for (const char* id : {"187", "190", "209"})
         EXPECT_NE(vntui({"command-ui", id}).find("text \"\""), std::string::npos) << id;
     EXPECT_TRUE(std::regex_match(vntui({"command-ui", "188"}), tex)) << vntui({"command-ui", "188"});
@@ -1931,6 +1932,127 @@ TEST_F(VantorProgram, InsertObjectAndInsertServiceTakeTheClassChosenLastTime) {
     std::ofstream(home.path + "/config/Vantor/registry.reg", std::ios::app)
         << "\n[HKEY_CURRENT_USER\\Software\\VANTOR Corporation\\Vantor\\InsertObject]\n\"ClassName\"=\"Part\"\n"
            "\n[HKEY_CURRENT_USER\\Software\\VANTOR Corporation\\Vantor\\InsertService]\n\"ClassName\"=\"Teams\"\n";
+// The script editor end to end. The Explorer's double-click on a script
+// comes with the Explorer pane; here the channel opens the editor through
+// the same hook ("vntui editor --open").
+TEST_F(VantorProgram, AScriptEditorEditsCommitsAndTurnsReadOnlyWhileTheGameRuns) {
+    const std::string place = home.path + "/scripts.vntl";
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+    auto vantor = start({place, "--diagnostics", "-Script",
+                         "local s = Instance.new('Script') s.Name = 'Hello' s.Source = 'print(\"hi\")' "
+                         "s.Parent = workspace"});
+    const std::vector<Window> seen = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
+    ASSERT_FALSE(seen.empty()) << err();
+    vntui({"wait-idle", "2000"});  // never idle while the game runs
+    EXPECT_EQ(vntui({"editor", "--open", "Hello"}), "opened Hello\n") << readBytes(home.path + "/vntui-err.txt");
+    vntui({"wait-idle", "2000"});  // never idle while the game runs
+    std::string shown = vntui({"editor"});
+    EXPECT_NE(shown.find("caption Hello\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("read-only 0\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("margin 0 lines 32\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("text\nprint(\"hi\")\n"), std::string::npos) << shown;
+
+    // The string is coloured (purple), not black.
+    const std::string shot = home.path + "/editor.png";
+    vntui({"snapshot", "--title", "Hello", shot});
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgb;
+    ASSERT_TRUE(decodePng(readBytes(shot), &width, &height, &rgb)) << readBytes(home.path + "/vntui-err.txt");
+    int purple = 0;
+    for (std::size_t i = 0; i + 2 < rgb.size(); i += 3)
+        purple += rgb[i] > 90 && rgb[i + 2] > 90 && rgb[i + 1] < 40;
+    EXPECT_GT(purple, 0);
+
+    // Typed at the end, then the focus goes to the place's window
+    // (Ctrl+F6, the next document window): the source follows once, and
+    // Ctrl+S saves it.
+    for (const char* key : {"ctrl+end", "space", "minus", "minus", "space", "e", "d", "i", "t", "e", "d"})
+        vntui({"key", key});
+    vntui({"wait-idle", "2000"});  // never idle while the game runs
+    vntui({"key", "ctrl+f6"});
+    vntui({"wait-idle", "2000"});  // never idle while the game runs
+    vntui({"key", "ctrl+s"});
+    vntui({"wait-idle", "2000"});  // never idle while the game runs
+    const std::string saved = readBytes(place);
+    const std::size_t at = saved.find("-- edited");
+    EXPECT_NE(at, std::string::npos) << saved.substr(0, 2000);
+    EXPECT_EQ(saved.find("-- edited", at + 1), std::string::npos);
+
+    // While the game runs the editor is read-only; Reset restores editing.
+    // Run and Reset reach the place from the active editor too.
+    vntui({"key", "ctrl+f6"});
+    settle();
+    vntui({"command", "32966"});
+    waitUntil([&] { return (shown = vntui({"editor"})).find("read-only 1\n") != std::string::npos; });
+    EXPECT_NE(shown.find("read-only 1\n"), std::string::npos) << shown;
+    EXPECT_EQ(vntui({"command-ui", "32968"}), "enabled 1 checked 0 text \"\"\n");
+    vntui({"key", "x"});
+    vntui({"wait-idle", "2000"});  // never idle while the game runs
+    EXPECT_NE(vntui({"editor"}).find("text\nprint(\"hi\") -- edited\n"), std::string::npos);
+    // Reset puts back the place as it was before Run: the script the
+    // editor showed leaves the tree, so its window closes; the restored
+    // script opens writable with the committed text.
+    vntui({"command", "32968"});
+    settle();
+    EXPECT_EQ(vntui({"editor"}), "");
+    EXPECT_EQ(vntui({"editor", "--open", "Hello"}), "opened Hello\n");
+    settle();
+    shown = vntui({"editor"});
+    EXPECT_NE(shown.find("read-only 0\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("text\nprint(\"hi\") -- edited\n"), std::string::npos) << shown;
+
+    // Ctrl+F, "hi", Enter selects the match; F3 in a second editor repeats
+    // the search there.
+    vntui({"key", "ctrl+home"});
+    vntui({"key", "ctrl+f"});
+    waitForWindow([](const Window& w) { return w.cls == "#32770"; });
+    for (const char* key : {"h", "i", "enter"})
+        vntui({"key", key});
+    settle();
+    shown = vntui({"editor"});
+    EXPECT_NE(shown.find("selection 7 9\n"), std::string::npos) << shown;
+    vntui({"key", "escape"});
+    settle();
+    EXPECT_EQ(vntui({"editor", "--open", "Hello"}), "opened Hello\n");
+    settle();
+    EXPECT_NE(vntui({"editor"}).find("selection 0 0\n"), std::string::npos);
+    vntui({"key", "f3"});
+    settle();
+    shown = vntui({"editor"});
+    EXPECT_NE(shown.find("selection 7 9\n"), std::string::npos) << shown;
+    closeMainFrame(seen);
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+}
+
+// Types a path as keys, one vntui call a key.
+void typePath(const std::function<std::string(const std::vector<std::string>&)>& vntui, const std::string& path) {
+    for (const char c : path) {
+        std::string key;
+        if (c == '/')
+            key = "slash";
+        else if (c == '.')
+            key = "period";
+        else if (c == '-')
+            key = "minus";
+        else if (c == '_')
+            key = "shift+minus";
+        else if (std::isupper(static_cast<unsigned char>(c)))
+            key = std::string("shift+") + static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        else
+            key = std::string(1, c);
+        vntui({"key", key});
+    }
+}
+
+// "LDraw file..." imports a brick as a model; "Execute Script..." runs a
+// file once, and a file that does not compile is reported while the
+// studio goes on.
+TEST_F(VantorProgram, LDrawImportAndExecuteScriptRunThroughTheirFileDialogs) {
+    const std::string place = home.path + "/bricks.vntl";
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/ldraw/brick.ldr", home.path + "/brick.ldr");
+    std::ofstream(home.path + "/exec.lua") << "print('exec' .. 'uted')\n";
+    std::ofstream(home.path + "/bad.lua") << "print(\n";
     auto vantor = start({place, "--diagnostics"});
     const std::vector<Window> seen = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
     ASSERT_FALSE(seen.empty()) << err();
@@ -2024,6 +2146,38 @@ TEST_F(VantorProgram, TheSettingsDialogSavesOnCloseAndResetDeletesTheFile) {
     EXPECT_TRUE(answerBox()) << "reset asks once";
     EXPECT_TRUE(waitUntil([&] { return !std::filesystem::exists(file); }));
     closeMainFrame(windows());
+    const auto run = [&](const std::vector<std::string>& a) { return vntui(a); };
+    const auto dialogShown = [](const Window& w) { return w.cls == "#32770"; };
+
+    vntui({"command", "33016"});
+    waitForWindow(dialogShown);
+    typePath(run, home.path + "/brick.ldr");
+    vntui({"key", "enter"});
+    settle();
+    vntui({"key", "ctrl+s"});
+    settle();
+    const std::string saved = readBytes(place);
+    const std::size_t model = saved.find("<string name=\"Name\">LDrawModel</string>");
+    EXPECT_NE(model, std::string::npos) << saved.substr(0, 1000);
+    EXPECT_NE(saved.find("<string name=\"Name\">3001</string>", model), std::string::npos);
+
+    vntui({"command", "33009"});
+    waitForWindow(dialogShown);
+    typePath(run, home.path + "/exec.lua");
+    vntui({"key", "enter"});
+    waitUntil([&] { return out().find("executed") != std::string::npos; });
+    const std::size_t once = out().find("executed");
+    EXPECT_NE(once, std::string::npos) << out();
+    EXPECT_EQ(out().find("executed", once + 1), std::string::npos);
+
+    vntui({"command", "33009"});
+    waitForWindow(dialogShown);
+    typePath(run, home.path + "/bad.lua");
+    vntui({"key", "enter"});
+    settle();
+    EXPECT_NE((out() + err()).find("<eof>"), std::string::npos) << out() << err();
+    EXPECT_FALSE(windows().empty());  // the studio still answers
+    closeMainFrame(seen);
     EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
 }
 

@@ -1,0 +1,1063 @@
+#include "platform/editor/CodeEditWindow.h"
+
+#include "platform/comctl/ControlWindow.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/win/GlobalMemory.h"
+#include "platform/window/Clipboard.h"
+#include "platform/window/Input.h"
+#include "platform/window/Messaging.h"
+#include "platform/window/Painting.h"
+#include "platform/window/ScrollBars.h"
+#include "platform/window/WindowConstants.h"
+#include "platform/window/Windows.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace win {
+
+namespace {
+
+using editor::CodeDocument;
+using editor::Position;
+
+std::atomic<unsigned> g_codeEditBeeps{0};
+
+// The record behind one editor window.
+struct CodeEditState {
+    HWND hwnd = nullptr;
+    CodeDocument doc;
+    int busy = 0;
+    bool dead = false;
+    int firstLine = 0;  // the first line shown (counting hidden lines)
+    bool focused = false;
+    bool selectionHidden = false;
+    bool wasModified = false;
+    int searchFlags = 0;
+    Position targetStart = 0;
+    Position targetEnd = 0;
+    std::map<int, HFONT> fonts;  // by style number, made when first drawn
+    int lineHeight = 0;
+    bool dragging = false;
+};
+
+LRESULT codeEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+LRESULT codeEditDirect(void* instance, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* st = static_cast<CodeEditState*>(instance);
+    if (!st || st->dead)
+        return 0;
+    return codeEditProc(st->hwnd, message, wParam, lParam);
+}
+
+// One UTF-8 sequence at `at`: its byte length, or 0 when the byte does not
+// start a valid sequence.
+int utf8Length(const std::string& t, std::size_t at) {
+    const auto b = static_cast<unsigned char>(t[at]);
+    int n = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
+    if (n == 0 || at + static_cast<std::size_t>(n) > t.size())
+        return 0;
+    for (int k = 1; k < n; ++k)
+        if ((static_cast<unsigned char>(t[at + static_cast<std::size_t>(k)]) & 0xC0) != 0x80)
+            return 0;
+    return n;
+}
+
+std::string utf8Of(unsigned code) {
+    std::string out;
+    if (code < 0x80) {
+        out.push_back(static_cast<char>(code));
+    } else if (code < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xE0 | ((code >> 12) & 0x0F)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    }
+    return out;
+}
+
+HFONT fontFor(CodeEditState& st, int style) {
+    auto it = st.fonts.find(style);
+    if (it != st.fonts.end())
+        return it->second;
+    const editor::StyleDefinition& s = st.doc.style(style);
+    LOGFONT lf{};
+    lf.lfHeight = -(s.size * 96 + 36) / 72;
+    lf.lfWeight = s.bold ? 700 : 400;
+    std::strncpy(lf.lfFaceName, s.font.c_str(), sizeof lf.lfFaceName - 1);
+    HFONT font = CreateFontIndirect(&lf);
+    st.fonts[style] = font;
+    return font;
+}
+
+void dropFonts(CodeEditState& st) {
+    for (auto& f : st.fonts)
+        DeleteObject(f.second);
+    st.fonts.clear();
+    st.lineHeight = 0;
+}
+
+int lineHeightOf(CodeEditState& st, HDC dc) {
+    if (st.lineHeight)
+        return st.lineHeight;
+    HGDIOBJ old = SelectObject(dc, fontFor(st, CE_STYLE_DEFAULT));
+    TEXTMETRIC tm{};
+    GetTextMetrics(dc, &tm);
+    SelectObject(dc, old);
+    st.lineHeight = std::max<int>(1, static_cast<int>(tm.tmHeight));
+    return st.lineHeight;
+}
+
+int lineHeightOf(CodeEditState& st) {
+    if (st.lineHeight)
+        return st.lineHeight;
+    HDC dc = GetDC(st.hwnd);
+    const int h = lineHeightOf(st, dc);
+    ReleaseDC(st.hwnd, dc);
+    return h;
+}
+
+int marginsWidth(CodeEditState& st) {
+    int w = 0;
+    for (int m = 0; m < 5; ++m)
+        w += std::max(0, st.doc.margin(m).width);
+    return w;
+}
+
+// The pieces of one line as drawn: each with its byte range, style and the
+// text shown (tabs as spaces, bad bytes as U+FFFD).
+struct DrawnPiece {
+    Position from, to;
+    int style;
+    std::string shown;
+};
+
+std::vector<DrawnPiece> piecesOf(CodeEditState& st, int line) {
+    std::vector<DrawnPiece> pieces;
+    const std::string& t = st.doc.text();
+    const Position start = st.doc.lineStart(line), end = st.doc.lineEnd(line);
+    Position p = start;
+    int column = 0;
+    while (p < end) {
+        const int style = st.doc.styleAt(p);
+        int n = utf8Length(t, static_cast<std::size_t>(p));
+        std::string shown;
+        if (t[static_cast<std::size_t>(p)] == '\t') {
+            const int next = (column / 4 + 1) * 4;
+            shown.assign(static_cast<std::size_t>(next - column), ' ');
+            column = next;
+            n = 1;
+        } else if (n == 0) {
+            shown = "\xEF\xBF\xBD";
+            n = 1;
+            ++column;
+        } else {
+            shown = t.substr(static_cast<std::size_t>(p), static_cast<std::size_t>(n));
+            ++column;
+        }
+        pieces.push_back(DrawnPiece{p, p + n, style, shown});
+        p += n;
+    }
+    return pieces;
+}
+
+// The x of every piece's start and of the line's end, from the text's left.
+std::vector<int> piecePositions(CodeEditState& st, HDC dc, const std::vector<DrawnPiece>& pieces) {
+    std::vector<int> xs{0};
+    int x = 0;
+    HGDIOBJ old = nullptr;
+    for (const DrawnPiece& piece : pieces) {
+        HGDIOBJ prev = SelectObject(dc, fontFor(st, piece.style));
+        if (!old)
+            old = prev;
+        SIZE size{};
+        GetTextExtentPoint32(dc, piece.shown.c_str(), static_cast<int>(piece.shown.size()), &size);
+        x += size.cx;
+        xs.push_back(x);
+    }
+    if (old)
+        SelectObject(dc, old);
+    return xs;
+}
+
+// The lines shown, in order, from the first line on.
+std::vector<int> shownLines(CodeEditState& st, int rows) {
+    std::vector<int> out;
+    for (int l = st.firstLine; l < st.doc.lineCount() && static_cast<int>(out.size()) < rows; ++l)
+        if (!st.doc.lineHidden(l))
+            out.push_back(l);
+    return out;
+}
+
+int clientRows(CodeEditState& st) {
+    RECT rc{};
+    GetClientRect(st.hwnd, &rc);
+    return std::max(1, static_cast<int>(rc.bottom - rc.top) / lineHeightOf(st));
+}
+
+void updateScrollBar(CodeEditState& st) {
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    si.nMin = 0;
+    si.nMax = std::max(0, st.doc.lineCount() - 1);
+    si.nPage = static_cast<UINT>(clientRows(st));
+    si.nPos = st.firstLine;
+    SetScrollInfo(st.hwnd, SB_VERT, &si, TRUE);
+}
+
+void scrollTo(CodeEditState& st, int line) {
+    line = std::max(0, std::min(line, st.doc.lineCount() - 1));
+    if (line != st.firstLine) {
+        st.firstLine = line;
+        InvalidateRect(st.hwnd, nullptr, TRUE);
+    }
+    updateScrollBar(st);
+}
+
+void ensureCaretVisible(CodeEditState& st) {
+    int line = st.doc.lineFromPosition(st.doc.caret());
+    // A caret inside a contracted fold opens the folds above it.
+    while (st.doc.lineHidden(line)) {
+        int header = line - 1;
+        while (header >= 0 && st.doc.foldExpanded(header))
+            --header;
+        if (header < 0)
+            break;
+        st.doc.toggleFold(header);
+    }
+    const int rows = clientRows(st);
+    if (line < st.firstLine)
+        scrollTo(st, line);
+    else if (line >= st.firstLine + rows)
+        scrollTo(st, line - rows + 1);
+}
+
+void notifyParent(CodeEditState& st, CodeEditNotification& n, UINT code) {
+    HWND parent = GetParent(st.hwnd);
+    if (!parent)
+        return;
+    n.nmhdr.hwndFrom = st.hwnd;
+    n.nmhdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(st.hwnd));
+    n.nmhdr.code = code;
+    SendMessage(parent, WM_NOTIFY, static_cast<WPARAM>(n.nmhdr.idFrom), reinterpret_cast<LPARAM>(&n));
+}
+
+void notifyCode(CodeEditState& st, UINT code) {
+    CodeEditNotification n;
+    notifyParent(st, n, code);
+}
+
+void commandParent(CodeEditState& st, WORD code) {
+    HWND parent = GetParent(st.hwnd);
+    if (parent)
+        SendMessage(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(st.hwnd), code), reinterpret_cast<LPARAM>(st.hwnd));
+}
+
+// After anything that may have changed the text: the modified
+// notifications, the change command, the save-point notifications.
+void afterChange(CodeEditState& st) {
+    const std::vector<editor::TextChange> changes = st.doc.takeChanges();
+    for (const editor::TextChange& c : changes) {
+        CodeEditNotification n;
+        n.position = c.position;
+        n.modificationType = c.insert ? CE_MOD_INSERTTEXT : CE_MOD_DELETETEXT;
+        n.text = c.text.c_str();
+        n.length = static_cast<Position>(c.text.size());
+        const auto breaks = static_cast<Position>(std::count(c.text.begin(), c.text.end(), '\n'));
+        n.linesAdded = c.insert ? breaks : -breaks;
+        n.line = st.doc.lineFromPosition(c.position);
+        notifyParent(st, n, CEN_MODIFIED);
+    }
+    if (!changes.empty())
+        commandParent(st, CEEN_CHANGE);
+    const bool modified = st.doc.modified();
+    if (modified != st.wasModified) {
+        st.wasModified = modified;
+        notifyCode(st, modified ? CEN_SAVEPOINTLEFT : CEN_SAVEPOINTREACHED);
+    }
+    if (!changes.empty()) {
+        st.firstLine = std::min(st.firstLine, std::max(0, st.doc.lineCount() - 1));
+        updateScrollBar(st);
+    }
+    InvalidateRect(st.hwnd, nullptr, TRUE);
+    notifyCode(st, CEN_UPDATEUI);
+}
+
+// An edit refused while read-only is reported.
+bool editAllowed(CodeEditState& st) {
+    if (!st.doc.readOnly())
+        return true;
+    notifyCode(st, CEN_MODIFYATTEMPTRO);
+    return false;
+}
+
+void copySelection(CodeEditState& st) {
+    const std::string text = st.doc.selectedText();
+    if (text.empty() || !OpenClipboard(st.hwnd))
+        return;
+    EmptyClipboard();
+    if (HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1)) {
+        if (void* p = GlobalLock(block)) {
+            std::memcpy(p, text.c_str(), text.size() + 1);
+            GlobalUnlock(block);
+            SetClipboardData(CF_TEXT, block);
+        }
+    }
+    CloseClipboard();
+}
+
+std::string clipboardText(HWND hwnd) {
+    std::string text;
+    if (!OpenClipboard(hwnd))
+        return text;
+    if (HANDLE block = GetClipboardData(CF_TEXT)) {
+        const std::size_t size = GlobalSize(block);
+        if (const char* p = static_cast<const char*>(GlobalLock(block))) {
+            text.assign(p, strnlen(p, size));
+            GlobalUnlock(block);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
+// The text position under a client point; `inMargin` tells a click on
+// the margins.
+Position positionAt(CodeEditState& st, POINT pt, int* marginHit) {
+    HDC dc = GetDC(st.hwnd);
+    const int h = lineHeightOf(st, dc);
+    const std::vector<int> lines = shownLines(st, clientRows(st) + 1);
+    const int row = std::max(0, static_cast<int>(pt.y) / h);
+    const int line = lines.empty() ? 0 : lines[static_cast<std::size_t>(std::min<int>(row, static_cast<int>(lines.size()) - 1))];
+    const int left = marginsWidth(st);
+    if (marginHit) {
+        *marginHit = -1;
+        int x = 0;
+        for (int m = 0; m < 5 && pt.x < left; ++m) {
+            const int w = st.doc.margin(m).width;
+            if (pt.x >= x && pt.x < x + w)
+                *marginHit = m;
+            x += std::max(0, w);
+        }
+    }
+    const std::vector<DrawnPiece> pieces = piecesOf(st, line);
+    const std::vector<int> xs = piecePositions(st, dc, pieces);
+    ReleaseDC(st.hwnd, dc);
+    if (row >= static_cast<int>(lines.size()) && !lines.empty())
+        return st.doc.lineEnd(line);
+    const int x = static_cast<int>(pt.x) - left;
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+        if (x < (xs[i] + xs[i + 1]) / 2)
+            return pieces[i].from;
+    return st.doc.lineEnd(line);
+}
+
+// x and y of a position in client coordinates (the line's top).
+POINT pointOf(CodeEditState& st, Position position) {
+    const int line = st.doc.lineFromPosition(position);
+    const std::vector<int> lines = shownLines(st, st.doc.lineCount());
+    int row = 0;
+    if (line < st.firstLine) {
+        row = -(st.firstLine - line);
+    } else {
+        const auto it = std::lower_bound(lines.begin(), lines.end(), line);
+        row = static_cast<int>(it - lines.begin());
+    }
+    HDC dc = GetDC(st.hwnd);
+    const int h = lineHeightOf(st, dc);
+    const std::vector<DrawnPiece> pieces = piecesOf(st, line);
+    const std::vector<int> xs = piecePositions(st, dc, pieces);
+    ReleaseDC(st.hwnd, dc);
+    std::size_t i = 0;
+    while (i < pieces.size() && pieces[i].from < position)
+        ++i;
+    return POINT{marginsWidth(st) + xs[i], row * h};
+}
+
+void drawMarginSymbol(HDC dc, const RECT& r, const editor::MarkerDefinition& m) {
+    const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+    const int s = std::max(3, std::min<int>(r.right - r.left, r.bottom - r.top) / 2 - 1);
+    const RECT box{cx - s, cy - s, cx + s + 1, cy + s + 1};
+    if (m.symbol == CE_MARK_EMPTY)
+        return;
+    HBRUSH back = CreateSolidBrush(m.back);
+    FillRect(dc, &box, back);
+    DeleteObject(back);
+    HPEN pen = CreatePen(0, 1, m.fore);
+    HGDIOBJ old = SelectObject(dc, pen);
+    if (m.symbol == CE_MARK_MINUS || m.symbol == CE_MARK_PLUS) {
+        MoveToEx(dc, cx - s + 2, cy, nullptr);
+        LineTo(dc, cx + s - 1, cy);
+        if (m.symbol == CE_MARK_PLUS) {
+            MoveToEx(dc, cx, cy - s + 2, nullptr);
+            LineTo(dc, cx, cy + s - 1);
+        }
+    }
+    SelectObject(dc, old);
+    DeleteObject(pen);
+}
+
+void paint(CodeEditState& st) {
+    PAINTSTRUCT ps{};
+    HDC dc = BeginPaint(st.hwnd, &ps);
+    RECT client{};
+    GetClientRect(st.hwnd, &client);
+    const int h = lineHeightOf(st, dc);
+    const editor::StyleDefinition& base = st.doc.style(CE_STYLE_DEFAULT);
+    HBRUSH background = CreateSolidBrush(base.back);
+    FillRect(dc, &client, background);
+    DeleteObject(background);
+    SetBkMode(dc, TRANSPARENT);
+    const int left = marginsWidth(st);
+    const std::vector<int> lines = shownLines(st, clientRows(st) + 1);
+    const Position selStart = st.doc.selectionStart(), selEnd = st.doc.selectionEnd();
+    HBRUSH marginBrush = CreateSolidBrush(RGB(240, 240, 240));
+    HBRUSH selectionBrush = CreateSolidBrush(RGB(192, 192, 192));
+    for (std::size_t row = 0; row < lines.size(); ++row) {
+        const int line = lines[row];
+        const int y = static_cast<int>(row) * h;
+        // Margins.
+        int x = 0;
+        for (int m = 0; m < 5; ++m) {
+            const editor::MarginDefinition& margin = st.doc.margin(m);
+            if (margin.width <= 0)
+                continue;
+            const RECT r{x, y, x + margin.width, y + h};
+            FillRect(dc, &r, marginBrush);
+            if (margin.type == CE_MARGIN_NUMBER) {
+                const std::string number = std::to_string(line + 1);
+                HGDIOBJ old = SelectObject(dc, fontFor(st, CE_STYLE_DEFAULT));
+                SetTextColor(dc, RGB(96, 96, 96));
+                TextOut(dc, x + 2, y, number.c_str(), static_cast<int>(number.size()));
+                SelectObject(dc, old);
+            } else {
+                std::uint32_t shown = st.doc.markers(line);
+                const int level = st.doc.foldLevel(line);
+                if (level & CE_FOLDLEVELHEADERFLAG)
+                    shown |= 1u << (st.doc.foldExpanded(line) ? CE_MARKNUM_FOLDEROPEN : CE_MARKNUM_FOLDER);
+                shown &= margin.mask;
+                for (int k = 31; k >= 0; --k)
+                    if (shown & (1u << k)) {
+                        drawMarginSymbol(dc, r, st.doc.marker(k));
+                        break;
+                    }
+            }
+            x += margin.width;
+        }
+        // Text, piece by piece in its style's colours.
+        const std::vector<DrawnPiece> pieces = piecesOf(st, line);
+        const std::vector<int> xs = piecePositions(st, dc, pieces);
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            const DrawnPiece& piece = pieces[i];
+            const editor::StyleDefinition& s = st.doc.style(piece.style);
+            const RECT cell{left + xs[i], y, left + xs[i + 1], y + h};
+            const bool selected = !st.selectionHidden && piece.from >= selStart && piece.to <= selEnd && selStart < selEnd;
+            if (selected) {
+                FillRect(dc, &cell, selectionBrush);
+            } else if (s.back != base.back) {
+                HBRUSH b = CreateSolidBrush(s.back);
+                FillRect(dc, &cell, b);
+                DeleteObject(b);
+            }
+            HGDIOBJ old = SelectObject(dc, fontFor(st, piece.style));
+            SetTextColor(dc, s.fore);
+            TextOut(dc, left + xs[i], y, piece.shown.c_str(), static_cast<int>(piece.shown.size()));
+            SelectObject(dc, old);
+        }
+        // The caret.
+        if (st.focused && st.doc.lineFromPosition(st.doc.caret()) == line) {
+            std::size_t i = 0;
+            while (i < pieces.size() && pieces[i].from < st.doc.caret())
+                ++i;
+            const RECT caret{left + xs[i], y, left + xs[i] + 1, y + h};
+            HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
+            FillRect(dc, &caret, black);
+            DeleteObject(black);
+        }
+    }
+    DeleteObject(marginBrush);
+    DeleteObject(selectionBrush);
+    EndPaint(st.hwnd, &ps);
+}
+
+// Moves the caret, extending the selection with Shift.
+void moveCaret(CodeEditState& st, Position to, bool extend) {
+    st.doc.setSelection(extend ? st.doc.anchor() : to, to);
+    ensureCaretVisible(st);
+    InvalidateRect(st.hwnd, nullptr, TRUE);
+    notifyCode(st, CEN_UPDATEUI);
+}
+
+void typeText(CodeEditState& st, const std::string& text) {
+    if (!editAllowed(st))
+        return;
+    st.doc.beginTyping();
+    st.doc.replaceSelection(text);
+    st.doc.beginTyping();
+    ensureCaretVisible(st);
+    afterChange(st);
+    CodeEditNotification n;
+    n.ch = static_cast<unsigned char>(text[0]);
+    notifyParent(st, n, CEN_CHARADDED);
+}
+
+Position lineMove(CodeEditState& st, int lines) {
+    const Position caret = st.doc.caret();
+    const int line = st.doc.lineFromPosition(caret);
+    const Position column = caret - st.doc.lineStart(line);
+    int target = line;
+    for (int step = lines > 0 ? 1 : -1, left = std::abs(lines); left > 0;) {
+        const int next = target + step;
+        if (next < 0 || next >= st.doc.lineCount())
+            break;
+        target = next;
+        if (!st.doc.lineHidden(target))
+            --left;
+    }
+    return std::min(st.doc.lineStart(target) + column, st.doc.lineEnd(target));
+}
+
+bool keyDown(CodeEditState& st, WPARAM key) {
+    const bool shift = GetKeyState(VK_SHIFT) < 0;
+    const bool control = GetKeyState(VK_CONTROL) < 0;
+    const Position caret = st.doc.caret();
+    const int line = st.doc.lineFromPosition(caret);
+    switch (static_cast<int>(key)) {
+    case VK_LEFT:
+        moveCaret(st, !shift && st.doc.selectionStart() < st.doc.selectionEnd() ? st.doc.selectionStart()
+                                                                                 : std::max<Position>(0, caret - 1),
+                  shift);
+        return true;
+    case VK_RIGHT:
+        moveCaret(st, !shift && st.doc.selectionStart() < st.doc.selectionEnd()
+                          ? st.doc.selectionEnd()
+                          : std::min(st.doc.length(), caret + 1),
+                  shift);
+        return true;
+    case VK_UP:
+        moveCaret(st, lineMove(st, -1), shift);
+        return true;
+    case VK_DOWN:
+        moveCaret(st, lineMove(st, 1), shift);
+        return true;
+    case VK_PRIOR:
+        moveCaret(st, lineMove(st, -clientRows(st)), shift);
+        return true;
+    case VK_NEXT:
+        moveCaret(st, lineMove(st, clientRows(st)), shift);
+        return true;
+    case VK_HOME:
+        moveCaret(st, control ? 0 : st.doc.lineStart(line), shift);
+        return true;
+    case VK_END:
+        moveCaret(st, control ? st.doc.length() : st.doc.lineEnd(line), shift);
+        return true;
+    case VK_DELETE:
+        if (!editAllowed(st))
+            return true;
+        if (st.doc.selectionStart() < st.doc.selectionEnd())
+            st.doc.replaceSelection(std::string());
+        else if (caret < st.doc.length())
+            st.doc.deleteRange(caret, caret + std::max(1, utf8Length(st.doc.text(), static_cast<std::size_t>(caret))));
+        afterChange(st);
+        return true;
+    case VK_BACK:
+        if (!editAllowed(st))
+            return true;
+        if (st.doc.selectionStart() < st.doc.selectionEnd()) {
+            st.doc.replaceSelection(std::string());
+        } else if (caret > 0) {
+            Position from = caret - 1;
+            while (from > 0 && (static_cast<unsigned char>(st.doc.text()[static_cast<std::size_t>(from)]) & 0xC0) == 0x80)
+                --from;
+            st.doc.deleteRange(from, caret);
+        }
+        ensureCaretVisible(st);
+        afterChange(st);
+        return true;
+    default:
+        return false;
+    }
+}
+
+LRESULT handleMessage(CodeEditState& st, UINT message, WPARAM wParam, LPARAM lParam) {
+    CodeDocument& doc = st.doc;
+    const auto text = [&] { return reinterpret_cast<const char*>(lParam); };
+    const auto edited = [&](bool changed) {
+        afterChange(st);
+        return static_cast<LRESULT>(changed);
+    };
+    switch (message) {
+    case CE_ADDTEXT:
+        if (!editAllowed(st) || !lParam)
+            return 0;
+        doc.insertText(doc.caret(), std::string(text(), static_cast<std::size_t>(wParam)));
+        doc.setSelection(doc.caret(), doc.caret());
+        return edited(true);
+    case CE_CLEARALL:
+        if (!editAllowed(st))
+            return 0;
+        doc.setText(std::string());
+        return edited(true);
+    case CE_GETLENGTH:
+    case CE_GETTEXTLENGTH:
+        return doc.length();
+    case CE_GETCURRENTPOS:
+        return doc.caret();
+    case CE_GETSTYLEAT:
+        return doc.styleAt(static_cast<Position>(wParam));
+    case CE_REDO:
+        if (editAllowed(st) && doc.redo())
+            edited(true);
+        return 0;
+    case CE_UNDO:
+        if (editAllowed(st) && doc.undo())
+            edited(true);
+        return 0;
+    case CE_CANREDO:
+        return doc.canRedo() && !doc.readOnly();
+    case CE_CANUNDO:
+        return doc.canUndo() && !doc.readOnly();
+    case CE_SETUNDOCOLLECTION:
+        doc.setUndoCollection(wParam != 0);
+        return 0;
+    case CE_EMPTYUNDOBUFFER:
+        doc.emptyUndo();
+        return edited(false);
+    case CE_SELECTALL:
+        moveCaret(st, doc.length(), false);
+        doc.setSelection(0, doc.length());
+        return 0;
+    case CE_SETSAVEPOINT:
+        doc.setSavePoint();
+        return edited(false);
+    case CE_GETMODIFY:
+        return doc.modified();
+    case CE_GOTOLINE:
+        moveCaret(st, doc.lineStart(static_cast<int>(wParam)), false);
+        return 0;
+    case CE_GOTOPOS:
+        moveCaret(st, static_cast<Position>(wParam), false);
+        return 0;
+    case CE_MARKERDEFINE:
+        doc.marker(static_cast<int>(wParam)).symbol = static_cast<int>(lParam);
+        InvalidateRect(st.hwnd, nullptr, TRUE);
+        return 0;
+    case CE_MARKERSETFORE:
+        doc.marker(static_cast<int>(wParam)).fore = static_cast<std::uint32_t>(lParam);
+        return 0;
+    case CE_MARKERSETBACK:
+        doc.marker(static_cast<int>(wParam)).back = static_cast<std::uint32_t>(lParam);
+        return 0;
+    case CE_MARKERADD:
+        if (!doc.addMarker(static_cast<int>(wParam), static_cast<int>(lParam)))
+            return -1;
+        InvalidateRect(st.hwnd, nullptr, TRUE);
+        return static_cast<LRESULT>(wParam) + 1;  // a handle: the line's number plus one
+    case CE_MARKERDELETE:
+        doc.deleteMarker(static_cast<int>(wParam), static_cast<int>(lParam));
+        InvalidateRect(st.hwnd, nullptr, TRUE);
+        return 0;
+    case CE_MARKERGET:
+        return static_cast<LRESULT>(doc.markers(static_cast<int>(wParam)));
+    case CE_MARKERNEXT:
+        return doc.nextMarker(static_cast<int>(wParam), static_cast<std::uint32_t>(lParam));
+    case CE_MARKERPREVIOUS:
+        return doc.previousMarker(static_cast<int>(wParam), static_cast<std::uint32_t>(lParam));
+    case CE_STYLECLEARALL:
+        doc.clearAllStyles();
+        dropFonts(st);
+        InvalidateRect(st.hwnd, nullptr, TRUE);
+        return 0;
+    case CE_STYLESETFORE:
+        doc.style(static_cast<int>(wParam)).fore = static_cast<std::uint32_t>(lParam);
+        InvalidateRect(st.hwnd, nullptr, TRUE);
+        return 0;
+    case CE_STYLESETBACK:
+        doc.style(static_cast<int>(wParam)).back = static_cast<std::uint32_t>(lParam);
+        InvalidateRect(st.hwnd, nullptr, TRUE);
+        return 0;
+    case CE_STYLESETBOLD:
+        doc.style(static_cast<int>(wParam)).bold = lParam != 0;
+        dropFonts(st);
+        return 0;
+    case CE_STYLESETSIZE:
+        doc.style(static_cast<int>(wParam)).size = std::max(1, std::min(static_cast<int>(lParam), 200));
+        dropFonts(st);
+        return 0;
+    case CE_STYLESETFONT:
+        if (lParam)
+            doc.style(static_cast<int>(wParam)).font = text();
+        dropFonts(st);
+        return 0;
+    case CE_GETCOLUMN:
+        return doc.column(static_cast<Position>(wParam));
+    case CE_GETSELECTIONSTART:
+        return doc.selectionStart();
+    case CE_GETSELECTIONEND:
+        return doc.selectionEnd();
+    case CE_FINDTEXT: {
+        auto* ft = reinterpret_cast<CodeEditFindText*>(lParam);
+        if (!ft || !ft->lpstrText)
+            return -1;
+        Position end = -1;
+        const Position found = doc.find(ft->lpstrText, static_cast<int>(wParam), ft->chrg.cpMin, ft->chrg.cpMax, &end);
+        if (found >= 0)
+            ft->chrgText = CodeEditCharRange{found, end};
+        return found;
+    }
+    case CE_SETSEL:
+        moveCaret(st, static_cast<Position>(lParam), false);
+        doc.setSelection(static_cast<Position>(wParam), static_cast<Position>(lParam));
+        InvalidateRect(st.hwnd, nullptr, TRUE);
+        return 0;
+    case CE_GETSELTEXT: {
+        const std::string selected = doc.selectedText();
+        if (lParam)
+            std::memcpy(reinterpret_cast<char*>(lParam), selected.c_str(), selected.size() + 1);
+        return static_cast<LRESULT>(selected.size()) + 1;
+    }
+    case CE_GETTEXTRANGE: {
+        auto* tr = reinterpret_cast<CodeEditTextRange*>(lParam);
+        if (!tr || !tr->lpstrText)
+            return 0;
+        const std::string part = doc.range(tr->chrg.cpMin, tr->chrg.cpMax < 0 ? doc.length() : tr->chrg.cpMax);
+        std::memcpy(tr->lpstrText, part.c_str(), part.size() + 1);
+        return static_cast<LRESULT>(part.size());
+    }
+    case CE_HIDESELECTION:
+        st.selectionHidden = wParam != 0;
+        InvalidateRect(st.hwnd, nullptr, TRUE);
+        return 0;
+    case CE_POINTXFROMPOSITION:
+        return pointOf(st, static_cast<Position>(lParam)).x;
+    case CE_POINTYFROMPOSITION:
+        return pointOf(st, static_cast<Position>(lParam)).y;
+    case CE_LINEFROMPOSITION:
+        return doc.lineFromPosition(static_cast<Position>(wParam));
+    case CE_REPLACESEL:
+        if (!editAllowed(st) || !lParam)
+            return 0;
+        doc.endTyping();
+        doc.replaceSelection(text());
+        doc.endTyping();
+        ensureCaretVisible(st);
+        return edited(true);
+    case CE_SETREADONLY:
+        doc.setReadOnly(wParam != 0);
+        return 0;
+    case CE_GETREADONLY:
+        return doc.readOnly();
+    case CE_CANPASTE:
+        return !doc.readOnly() && IsClipboardFormatAvailable(CF_TEXT);
+    case CE_CUT:
+        if (!editAllowed(st))
+            return 0;
+        copySelection(st);
+        doc.replaceSelection(std::string());
+        return edited(true);
+    case CE_COPY:
+        copySelection(st);
+        return 0;
+    case CE_PASTE: {
+        if (!editAllowed(st))
+            return 0;
+        const std::string pasted = clipboardText(st.hwnd);
+        doc.endTyping();
+        doc.replaceSelection(pasted);
+        ensureCaretVisible(st);
+        return edited(true);
+    }
+    case CE_CLEAR:
+        if (!editAllowed(st))
+            return 0;
+        if (doc.selectionStart() < doc.selectionEnd())
+            doc.replaceSelection(std::string());
+        else
+            doc.deleteRange(doc.caret(), doc.caret() + 1);
+        return edited(true);
+    case CE_SETTEXT:
+        if (!editAllowed(st))
+            return 0;
+        doc.setText(lParam ? text() : "");
+        st.firstLine = 0;
+        return edited(true);
+    case CE_GETTEXT: {
+        if (!lParam || wParam == 0)
+            return doc.length();
+        const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(wParam) - 1, doc.text().size());
+        std::memcpy(reinterpret_cast<char*>(lParam), doc.text().data(), n);
+        reinterpret_cast<char*>(lParam)[n] = 0;
+        return static_cast<LRESULT>(n);
+    }
+    case CE_GETDIRECTFUNCTION:
+        return reinterpret_cast<LRESULT>(&codeEditDirect);
+    case CE_GETDIRECTPOINTER:
+        return reinterpret_cast<LRESULT>(&st);
+    case CE_GETOVERTYPE:
+        return 0;
+    case CE_GETTARGETSTART:
+        return st.targetStart;
+    case CE_GETTARGETEND:
+        return st.targetEnd;
+    case CE_TARGETFROMSELECTION:
+        st.targetStart = doc.selectionStart();
+        st.targetEnd = doc.selectionEnd();
+        return 0;
+    case CE_SETSEARCHFLAGS:
+        st.searchFlags = static_cast<int>(wParam);
+        return 0;
+    case CE_SEARCHINTARGET: {
+        if (!lParam)
+            return -1;
+        Position end = -1;
+        const std::string what(text(), static_cast<std::size_t>(wParam));
+        const Position found = doc.find(what, st.searchFlags, st.targetStart, st.targetEnd, &end);
+        if (found >= 0) {
+            st.targetStart = found;
+            st.targetEnd = end;
+        }
+        return found;
+    }
+    case CE_CALLTIPSHOW:
+    case CE_CALLTIPCANCEL:
+    case CE_AUTOCSHOW:
+    case CE_AUTOCSETSEPARATOR:
+    case CE_SETMOUSEDWELLTIME:
+    case CE_CANCEL:
+        return 0;
+    case CE_CALLTIPACTIVE:
+        return 0;
+    case CE_GETFOLDLEVEL:
+        return doc.foldLevel(static_cast<int>(wParam));
+    case CE_GETFOLDEXPANDED:
+        return doc.foldExpanded(static_cast<int>(wParam));
+    case CE_TOGGLEFOLD:
+        doc.toggleFold(static_cast<int>(wParam));
+        InvalidateRect(st.hwnd, nullptr, TRUE);
+        return 0;
+    case CE_SETMARGINTYPEN:
+        doc.margin(static_cast<int>(wParam)).type = static_cast<int>(lParam);
+        InvalidateRect(st.hwnd, nullptr, TRUE);
+        return 0;
+    case CE_GETMARGINTYPEN:
+        return doc.margin(static_cast<int>(wParam)).type;
+    case CE_SETMARGINWIDTHN:
+        doc.margin(static_cast<int>(wParam)).width = std::max(0, std::min(static_cast<int>(lParam), 4096));
+        InvalidateRect(st.hwnd, nullptr, TRUE);
+        return 0;
+    case CE_GETMARGINWIDTHN:
+        return doc.margin(static_cast<int>(wParam)).width;
+    case CE_SETMARGINMASKN:
+        doc.margin(static_cast<int>(wParam)).mask = static_cast<std::uint32_t>(lParam);
+        InvalidateRect(st.hwnd, nullptr, TRUE);
+        return 0;
+    case CE_GETMARGINMASKN:
+        return static_cast<LRESULT>(doc.margin(static_cast<int>(wParam)).mask);
+    case CE_SETMARGINSENSITIVEN:
+        doc.margin(static_cast<int>(wParam)).sensitive = lParam != 0;
+        return 0;
+    case CE_GETMARGINSENSITIVEN:
+        return doc.margin(static_cast<int>(wParam)).sensitive;
+    case CE_SETLEXER:
+        doc.setLexer(static_cast<int>(wParam));
+        InvalidateRect(st.hwnd, nullptr, TRUE);
+        return 0;
+    case CE_SETPROPERTY:
+        if (wParam && lParam)
+            doc.setProperty(reinterpret_cast<const char*>(wParam), text());
+        return 0;
+    case CE_SETKEYWORDS:
+        if (lParam)
+            doc.setKeywords(static_cast<int>(wParam), text());
+        InvalidateRect(st.hwnd, nullptr, TRUE);
+        return 0;
+    case CE_FORMATRANGE: {
+        auto* fr = reinterpret_cast<CodeEditRangeToFormat*>(lParam);
+        if (!fr || !fr->hdc)
+            return 0;
+        const Position end = std::min(fr->chrg.cpMax < 0 ? doc.length() : fr->chrg.cpMax, doc.length());
+        Position p = std::max<Position>(0, fr->chrg.cpMin);
+        const int h = lineHeightOf(st, fr->hdcTarget ? fr->hdcTarget : fr->hdc);
+        int y = fr->rc.top;
+        while (p < end && y + h <= fr->rc.bottom) {
+            const int line = doc.lineFromPosition(p);
+            const Position lineEnd = std::min(doc.lineEnd(line), end);
+            if (wParam) {
+                const std::vector<DrawnPiece> pieces = piecesOf(st, line);
+                const std::vector<int> xs = piecePositions(st, fr->hdc, pieces);
+                for (std::size_t i = 0; i < pieces.size(); ++i) {
+                    if (pieces[i].from < p || pieces[i].from >= lineEnd)
+                        continue;
+                    const editor::StyleDefinition& s = doc.style(pieces[i].style);
+                    HGDIOBJ old = SelectObject(fr->hdc, fontFor(st, pieces[i].style));
+                    SetTextColor(fr->hdc, s.fore);
+                    SetBkMode(fr->hdc, TRANSPARENT);
+                    TextOut(fr->hdc, fr->rc.left + xs[i], y, pieces[i].shown.c_str(),
+                            static_cast<int>(pieces[i].shown.size()));
+                    SelectObject(fr->hdc, old);
+                }
+            }
+            y += h;
+            p = line + 1 < doc.lineCount() ? doc.lineStart(line + 1) : doc.length();
+        }
+        return std::min(p, end);
+    }
+    default:
+        break;
+    }
+
+    switch (message) {
+    case WM_PAINT:
+        paint(st);
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_SIZE:
+        updateScrollBar(st);
+        return 0;
+    case WM_GETDLGCODE:
+        return DLGC_WANTALLKEYS | DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_WANTTAB;
+    case WM_SETFOCUS:
+        st.focused = true;
+        InvalidateRect(st.hwnd, nullptr, TRUE);
+        commandParent(st, CEEN_SETFOCUS);
+        return 0;
+    case WM_KILLFOCUS:
+        st.focused = false;
+        st.doc.endTyping();
+        InvalidateRect(st.hwnd, nullptr, TRUE);
+        commandParent(st, CEEN_KILLFOCUS);
+        return 0;
+    case WM_KEYDOWN:
+        if (keyDown(st, wParam))
+            return 0;
+        break;
+    case WM_CHAR: {
+        const auto c = static_cast<unsigned>(wParam);
+        if (GetKeyState(VK_CONTROL) < 0 && c < 0x20)
+            return 0;  // control characters of shortcuts
+        if (c == '\r' || c == '\n')
+            typeText(st, "\n");
+        else if (c == '\t' || c >= 0x20)
+            typeText(st, c == 0x7f ? std::string() : utf8Of(c));
+        return 0;
+    }
+    case WM_LBUTTONDOWN: {
+        SetFocus(st.hwnd);
+        const POINT pt{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        int margin = -1;
+        const Position p = positionAt(st, pt, &margin);
+        if (margin >= 0) {
+            if (st.doc.margin(margin).sensitive) {
+                CodeEditNotification n;
+                n.position = st.doc.lineStart(st.doc.lineFromPosition(p));
+                n.margin = margin;
+                n.modifiers = (wParam & MK_SHIFT) ? 1 : 0;
+                notifyParent(st, n, CEN_MARGINCLICK);
+            }
+            return 0;
+        }
+        moveCaret(st, p, (wParam & MK_SHIFT) != 0);
+        st.dragging = true;
+        SetCapture(st.hwnd);
+        return 0;
+    }
+    case WM_MOUSEMOVE:
+        if (st.dragging) {
+            const POINT pt{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+            moveCaret(st, positionAt(st, pt, nullptr), true);
+        }
+        return 0;
+    case WM_LBUTTONUP:
+        if (st.dragging) {
+            st.dragging = false;
+            ReleaseCapture();
+        }
+        return 0;
+    case WM_LBUTTONDBLCLK: {
+        CodeEditNotification n;
+        n.position = st.doc.caret();
+        n.line = st.doc.lineFromPosition(n.position);
+        notifyParent(st, n, CEN_DOUBLECLICK);
+        return 0;
+    }
+    case WM_MOUSEWHEEL: {
+        const int delta = static_cast<short>(HIWORD(wParam));
+        scrollTo(st, st.firstLine - delta / 40);
+        return 0;
+    }
+    case WM_VSCROLL: {
+        const int rows = clientRows(st);
+        switch (LOWORD(wParam)) {
+        case SB_LINEUP: scrollTo(st, st.firstLine - 1); break;
+        case SB_LINEDOWN: scrollTo(st, st.firstLine + 1); break;
+        case SB_PAGEUP: scrollTo(st, st.firstLine - rows); break;
+        case SB_PAGEDOWN: scrollTo(st, st.firstLine + rows); break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: scrollTo(st, static_cast<short>(HIWORD(wParam))); break;
+        case SB_TOP: scrollTo(st, 0); break;
+        case SB_BOTTOM: scrollTo(st, st.doc.lineCount() - 1); break;
+        default: break;
+        }
+        return 0;
+    }
+    default:
+        break;
+    }
+    return DefWindowProc(st.hwnd, message, wParam, lParam);
+}
+
+LRESULT codeEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* st = new CodeEditState;
+        st->hwnd = hwnd;
+        attachRecord(hwnd, st);
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+    auto* st = controlRecord<CodeEditState>(hwnd);
+    if (!st)
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        dropFonts(*st);
+        releaseRecord(hwnd, st);
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+    ++st->busy;
+    const LRESULT result = handleMessage(*st, message, wParam, lParam);
+    if (--st->busy == 0 && st->dead)
+        delete st;
+    return result;
+}
+
+}  // namespace
+
+void RegisterCodeEditClass() {
+    registerControlClass(kCodeEditClass, codeEditProc, IDC_IBEAM);
+}
+
+editor::CodeDocument* codeEditDocument(HWND hwnd) {
+    char name[64] = {};
+    if (!hwnd || !GetClassName(hwnd, name, sizeof name) || std::strcmp(name, kCodeEditClass) != 0)
+        return nullptr;
+    auto* st = controlRecord<CodeEditState>(hwnd);
+    return st && !st->dead ? &st->doc : nullptr;
+}
+
+void CodeEditBeep(UINT) {
+    ++g_codeEditBeeps;
+}
+
+unsigned codeEditBeepCount() {
+    return g_codeEditBeeps.load();
+}
+
+}  // namespace win
