@@ -9,7 +9,7 @@ namespace web {
 BridgeValue BridgeValue::of(bool b)
 {
     BridgeValue v;
-    v.type = Type::Bool;
+    v.type = Type::Boolean;
     v.boolean = b;
     return v;
 }
@@ -44,7 +44,7 @@ bool BridgeValue::operator==(const BridgeValue& o) const
         return false;
     switch (type) {
     case Type::Null: return true;
-    case Type::Bool: return boolean == o.boolean;
+    case Type::Boolean: return boolean == o.boolean;
     case Type::Number: return number == o.number;
     case Type::String: return text == o.text;
     case Type::Handle: return handle == o.handle;
@@ -365,7 +365,7 @@ std::string bridgeValueJson(const BridgeValue& v)
 {
     switch (v.type) {
     case BridgeValue::Type::Null: return "null";
-    case BridgeValue::Type::Bool: return v.boolean ? "true" : "false";
+    case BridgeValue::Type::Boolean: return v.boolean ? "true" : "false";
     case BridgeValue::Type::Number: {
         if (!std::isfinite(v.number))
             return "null";

@@ -18,7 +18,7 @@
 namespace web {
 
 struct BridgeValue {
-    enum class Type { Null, Bool, Number, String, Handle };
+    enum class Type { Null, Boolean, Number, String, Handle };
     Type type = Type::Null;
     bool boolean = false;
     double number = 0;

@@ -9,6 +9,7 @@
 
 #include <gtk/gtk.h>
 #include <gtk/gtkx.h>
+#include <gdk/gdkx.h>
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
@@ -108,6 +109,13 @@ bool startWebKit()
     started = gtk_init_check(nullptr, nullptr) ? 1 : 0;
     if (started != 1)
         return false;
+    // The plugs live in windows of the program's own X connection, which
+    // may go first (a pane closed with its parent): errors about such
+    // windows on GTK's connection are expected and must not end the
+    // program, as GTK's default handler would.
+    if (GdkDisplay* display = gdk_display_get_default())
+        if (GDK_IS_X11_DISPLAY(display))
+            gdk_x11_display_error_trap_push(display);
     sharedContext = webkit_web_context_new();
     webkit_web_context_set_cache_model(sharedContext, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     webkit_web_context_register_uri_scheme(sharedContext, "res", serveResourceScheme, nullptr, nullptr);
@@ -144,13 +152,16 @@ public:
 
     ~WebKitView() override
     {
-        scripts_.abandon("the page went away");
+        // Waiting scripts go unanswered: their callbacks may belong to
+        // whoever is destroying the view.
         g_signal_handlers_disconnect_by_data(view_, this);
         g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(view_), this);
         g_signal_handlers_disconnect_by_data(content_, this);
         webkit_user_content_manager_unregister_script_message_handler(content_, "vntExternal");
         gtk_widget_destroy(plug_);
         g_object_unref(plug_);
+        // The plug's requests reach the server while its socket still exists.
+        gdk_display_sync(gdk_display_get_default());
         g_object_unref(view_);
         g_object_unref(content_);
         ++generation_;

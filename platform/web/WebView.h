@@ -86,7 +86,8 @@ public:
     virtual std::string state() const = 0;
 
     // Evaluates the script in the page after every script asked for before
-    // it; done gets its value as JSON text, or the error.
+    // it; done gets its value as JSON text, or the error. A view destroyed
+    // first drops its waiting scripts without calling their done.
     virtual void evaluate(std::string script, ScriptDone done) = 0;
 
     // Whether window.external exists in this view's pages.
