@@ -89,3 +89,67 @@ TEST(BrowserNavigation, DialogResultIsOkOnlyForTheNumberOne)
 }
 
 }  // namespace
+
+#include "web/AutomationObjects.h"
+#include "web/BrowserExternal.h"
+
+namespace {
+
+web::BridgeCall browserCall(std::uint32_t handle, const char* member, web::BridgeCall::Kind kind,
+                            std::vector<web::BridgeValue> args = {})
+{
+    web::BridgeCall c;
+    c.call = 1;
+    c.handle = handle;
+    c.member = member;
+    c.kind = kind;
+    c.args = std::move(args);
+    return c;
+}
+
+// Calls are checked against the calling page's address and the objects it
+// holds, and every GetApp hands out a new App object.
+TEST(BrowserExternal, CallsAreTypedAndTrustCheckedPerPage)
+{
+    win::IDispatch* external = nullptr;
+    ASSERT_EQ(VNT::CreateBrowserViewExternalObject(true, false, &external), win::S_OK);
+    VNT::CBrowserExternalBridge bridge;
+    bridge.setExternal(external);
+    external->Release();
+    const std::string trusted = "http://www.vantor.com/IDE/Start.aspx";
+    using Kind = web::BridgeCall::Kind;
+    web::BridgeValue result;
+    std::string error;
+    ASSERT_TRUE(bridge.call(browserCall(0, "IsVantorIDE", Kind::Get), trusted, &result, &error)) << error;
+    EXPECT_EQ(result, web::BridgeValue::of(true));
+    ASSERT_TRUE(bridge.call(browserCall(0, "GetApp", Kind::Call), trusted, &result, &error)) << error;
+    EXPECT_EQ(result, web::BridgeValue::objectHandle(1));
+    ASSERT_TRUE(bridge.call(browserCall(0, "GetApp", Kind::Call), trusted, &result, &error)) << error;
+    EXPECT_EQ(result, web::BridgeValue::objectHandle(2));
+
+    struct Refused {
+        web::BridgeCall call;
+        std::string page;
+        std::string error;
+    };
+    const Refused refused[] = {
+        {browserCall(0, "IsVantorIDE", Kind::Get), "http://elsewhere.example/", "Untrusted Site: http://elsewhere.example/"},
+        {browserCall(0, "IsVantorIDE", Kind::Get), "http://evilvantor.com/", "Untrusted Site: http://evilvantor.com/"},
+        {browserCall(7, "CreateGame", Kind::Call), trusted, "no such object"},
+        {browserCall(0, "NoSuchMember", Kind::Call), trusted, "no member NoSuchMember"},
+        {browserCall(0, "IsVantorIDE", Kind::Put, {web::BridgeValue::of(false)}), trusted,
+         "properties cannot be set from a page"},
+        {browserCall(1, "CreateGame", Kind::Call, {web::BridgeValue::objectHandle(99)}), trusted,
+         "an argument is no object of this page"},
+    };
+    for (const Refused& r : refused) {
+        error.clear();
+        EXPECT_FALSE(bridge.call(r.call, r.page, &result, &error)) << r.call.member;
+        EXPECT_EQ(error, r.error);
+    }
+    // A new page holds none of the old page's objects.
+    bridge.newPage();
+    EXPECT_FALSE(bridge.call(browserCall(1, "GetApp", Kind::Call), trusted, &result, &error));
+}
+
+}  // namespace
