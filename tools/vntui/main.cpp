@@ -16,6 +16,7 @@
 //     vntui bars [--controls]      (the main frame's command bars and their
 //                                   controls, rectangles on the screen)
 //     vntui panes                  (the main frame's docking panes)
+//     vntui web | web-eval ID SCRIPT  (the web views; a script's value in one)
 //     vntui --help | --version
 
 #include "platform/diagnostics/RgbPng.h"
@@ -42,7 +43,7 @@ void usage(std::ostream& out)
     out << "usage:\n  vntui windows\n  vntui snapshot [--title T | --id N] FILE\n  vntui key KEYS\n"
            "  vntui click X,Y | rclick X,Y | move X,Y | drag X,Y X,Y\n  vntui post|send HWND MSG WPARAM LPARAM\n"
            "  vntui wait-idle [MS]\n  vntui log [--clear]\n  vntui command ID | command-ui ID\n"
-           "  vntui bars [--controls] | panes\n  vntui --help | --version\n"
+           "  vntui bars [--controls] | panes | web | web-eval ID SCRIPT\n  vntui --help | --version\n"
            "Drives a program started with --diagnostics through its channel on the session bus.\n";
 }
 
@@ -280,9 +281,15 @@ int run(GDBusConnection* bus, const std::vector<std::string>& a)
     }
     const bool bars = verb == "bars" && (a.size() == 1 || (a.size() == 2 && a[1] == "--controls"));
     const bool log = verb == "log" && (a.size() == 1 || (a.size() == 2 && a[1] == "--clear"));
-    if (log || bars || (verb == "panes" && a.size() == 1)) {
+    // The web views: "web" lists them, "web-eval ID SCRIPT" runs a script in one.
+    const bool webList = verb == "web" && a.size() == 1;
+    const bool webEval = verb == "web-eval" && a.size() == 3;
+    const std::string webTopic = webEval ? "web-eval\n" + a[1] + "\n" + a[2] : std::string("web");
+    if (log || bars || (verb == "panes" && a.size() == 1) || webList || webEval) {
         // The log and the program's descriptions come as lines.
         GVariant* r = log ? call(bus, "MessageLog", g_variant_new("(b)", a.size() == 2), "(as)")
+                      : (webList || webEval)
+                          ? call(bus, "Describe", g_variant_new("(s)", webTopic.c_str()), "(as)")
                           : call(bus, "Describe", g_variant_new("(s)", bars && a.size() == 2 ? "controls" : verb.c_str()),
                                  "(as)");
         if (!r)
