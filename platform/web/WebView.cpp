@@ -119,6 +119,15 @@ bool networkAvailable()
 
 void overrideNetworkAvailable(int state) { networkOverride = state; }
 
+bool openWithDesktop(const std::string& url)
+{
+    GError* error = nullptr;
+    const bool opened = g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error);
+    if (error)
+        g_error_free(error);
+    return opened;
+}
+
 std::string resourcePageUrl(int id) { return "res://vantor/" + std::to_string(id); }
 
 bool resourcePage(const std::string& uri, std::string* html)

@@ -119,6 +119,10 @@ WebView* findWebView(int id);
 bool networkAvailable();
 void overrideNetworkAvailable(int state);  // -1 real, 0 down, 1 up
 
+// Hands the address to the desktop's handler for its scheme (the user's
+// browser for web pages); false when none takes it.
+bool openWithDesktop(const std::string& url);
+
 // The pages of the "res" scheme: res://HOST/ID serves the program's HTML
 // resource ID (the host names the module and is not otherwise used).
 std::string resourcePageUrl(int id);
