@@ -1,6 +1,7 @@
 #include "web/BrowserExternal.h"
 
 #include "platform/com/Bstr.h"
+#include "platform/com/SafeArray.h"
 #include "platform/com/Variant.h"
 #include "web/BrowserNavigation.h"
 #include "web/TrustPolicy.h"
@@ -84,6 +85,68 @@ void CBrowserExternalBridge::newPage()
     handles_.clear();
 }
 
+bool CBrowserExternalBridge::answerValue(const win::VARIANT& answer, const std::string& member, int depth,
+                                         web::BridgeValue* result, std::string* error)
+{
+    switch (answer.vt) {
+    case win::VT_EMPTY:
+    case win::VT_NULL: *result = web::BridgeValue::null(); return true;
+    case win::VT_BOOL: *result = web::BridgeValue::of(answer.boolVal != win::VARIANT_FALSE); return true;
+    case win::VT_I2: *result = web::BridgeValue::of(static_cast<double>(answer.iVal)); return true;
+    case win::VT_I4:
+    case win::VT_INT: *result = web::BridgeValue::of(static_cast<double>(answer.lVal)); return true;
+    case win::VT_UI4:
+    case win::VT_UINT: *result = web::BridgeValue::of(static_cast<double>(answer.ulVal)); return true;
+    case win::VT_R4: *result = web::BridgeValue::of(static_cast<double>(answer.fltVal)); return true;
+    case win::VT_R8: *result = web::BridgeValue::of(answer.dblVal); return true;
+    case win::VT_BSTR: *result = web::BridgeValue::of(win::Utf8FromBstr(answer.bstrVal)); return true;
+    case win::VT_DISPATCH: {
+        auto* object = static_cast<win::IDispatch*>(answer.punkVal);
+        if (!object) {
+            *result = web::BridgeValue::null();
+            return true;
+        }
+        if (handles_.size() >= kBrowserExternalHandlesMax) {
+            *error = "this page holds too many objects";
+            return false;
+        }
+        object->AddRef();
+        handles_.push_back(object);
+        *result = web::BridgeValue::objectHandle(static_cast<std::uint32_t>(handles_.size()));
+        return true;
+    }
+    case win::VT_ARRAY | win::VT_VARIANT: {
+        // A list (a script's results): a JavaScript array of its elements.
+        win::LONG low = 0, high = -1;
+        if (depth >= web::kBridgeListDepthMax || !answer.parray ||
+            win::FAILED(win::SafeArrayGetLBound(answer.parray, 1, &low)) ||
+            win::FAILED(win::SafeArrayGetUBound(answer.parray, 1, &high)) ||
+            (high >= low && static_cast<std::size_t>(high - low) >= web::kBridgeListMax)) {
+            *error = member + " answered a list a page cannot take";
+            return false;
+        }
+        std::vector<web::BridgeValue> items;
+        for (win::LONG i = low; i <= high; ++i) {
+            win::VARIANT element;
+            win::VariantInit(&element);
+            web::BridgeValue item;
+            const bool got = win::SUCCEEDED(win::SafeArrayGetElement(answer.parray, &i, &element)) &&
+                             answerValue(element, member, depth + 1, &item, error);
+            win::VariantClear(&element);
+            if (!got) {
+                if (error->empty())
+                    *error = member + " answered a list a page cannot take";
+                return false;
+            }
+            items.push_back(std::move(item));
+        }
+        *result = web::BridgeValue::list(std::move(items));
+        return true;
+    }
+    default: *error = member + " answered a value a page cannot take"; return false;
+    }
+}
+
 bool CBrowserExternalBridge::call(const web::BridgeCall& call, const std::string& pageUri, web::BridgeValue* result,
                                   std::string* error)
 {
@@ -143,37 +206,7 @@ bool CBrowserExternalBridge::call(const web::BridgeCall& call, const std::string
             *error = call.member + " failed: " + browserHresultText(hr);
         return false;
     }
-    bool ok = true;
-    switch (answer.vt) {
-    case win::VT_EMPTY:
-    case win::VT_NULL: *result = web::BridgeValue::null(); break;
-    case win::VT_BOOL: *result = web::BridgeValue::of(answer.boolVal != win::VARIANT_FALSE); break;
-    case win::VT_I2: *result = web::BridgeValue::of(static_cast<double>(answer.iVal)); break;
-    case win::VT_I4:
-    case win::VT_INT: *result = web::BridgeValue::of(static_cast<double>(answer.lVal)); break;
-    case win::VT_UI4:
-    case win::VT_UINT: *result = web::BridgeValue::of(static_cast<double>(answer.ulVal)); break;
-    case win::VT_R4: *result = web::BridgeValue::of(static_cast<double>(answer.fltVal)); break;
-    case win::VT_R8: *result = web::BridgeValue::of(answer.dblVal); break;
-    case win::VT_BSTR: *result = web::BridgeValue::of(win::Utf8FromBstr(answer.bstrVal)); break;
-    case win::VT_DISPATCH: {
-        auto* object = static_cast<win::IDispatch*>(answer.punkVal);
-        if (!object) {
-            *result = web::BridgeValue::null();
-        } else if (handles_.size() >= kBrowserExternalHandlesMax) {
-            *error = "this page holds too many objects";
-            ok = false;
-        } else {
-            object->AddRef();
-            handles_.push_back(object);
-            *result = web::BridgeValue::objectHandle(static_cast<std::uint32_t>(handles_.size()));
-        }
-        break;
-    }
-    default:
-        *error = call.member + " answered a value a page cannot take";
-        ok = false;
-    }
+    const bool ok = answerValue(answer, call.member, 0, result, error);
     win::VariantClear(&answer);
     return ok;
 }

@@ -36,6 +36,9 @@ public:
     bool call(const web::BridgeCall& call, const std::string& pageUri, web::BridgeValue* result, std::string* error);
 
 private:
+    bool answerValue(const win::VARIANT& answer, const std::string& member, int depth, web::BridgeValue* result,
+                     std::string* error);
+
     std::vector<win::IDispatch*> handles_;  // handle N is handles_[N - 1]
     win::IDispatch* root_ = nullptr;
 };

@@ -38,6 +38,14 @@ BridgeValue BridgeValue::objectHandle(std::uint32_t h)
     return v;
 }
 
+BridgeValue BridgeValue::list(std::vector<BridgeValue> values)
+{
+    BridgeValue v;
+    v.type = Type::Array;
+    v.items = std::move(values);
+    return v;
+}
+
 bool BridgeValue::operator==(const BridgeValue& o) const
 {
     if (type != o.type)
@@ -48,6 +56,7 @@ bool BridgeValue::operator==(const BridgeValue& o) const
     case Type::Number: return number == o.number;
     case Type::String: return text == o.text;
     case Type::Handle: return handle == o.handle;
+    case Type::Array: return items == o.items;
     }
     return false;
 }
@@ -375,6 +384,12 @@ std::string bridgeValueJson(const BridgeValue& v)
     }
     case BridgeValue::Type::String: return jsonString(v.text);
     case BridgeValue::Type::Handle: return "{\"handle\":" + std::to_string(v.handle) + "}";
+    case BridgeValue::Type::Array: {
+        std::string out = "[";
+        for (std::size_t i = 0; i < v.items.size(); ++i)
+            out += (i ? "," : "") + bridgeValueJson(v.items[i]);
+        return out + "]";
+    }
     }
     return "null";
 }

@@ -18,18 +18,20 @@
 namespace web {
 
 struct BridgeValue {
-    enum class Type { Null, Boolean, Number, String, Handle };
+    enum class Type { Null, Boolean, Number, String, Handle, Array };
     Type type = Type::Null;
     bool boolean = false;
     double number = 0;
     std::string text;
     std::uint32_t handle = 0;
+    std::vector<BridgeValue> items;  // an answer's list (never an argument)
 
     static BridgeValue null() { return {}; }
     static BridgeValue of(bool b);
     static BridgeValue of(double n);
     static BridgeValue of(std::string s);
     static BridgeValue objectHandle(std::uint32_t h);
+    static BridgeValue list(std::vector<BridgeValue> values);
     bool operator==(const BridgeValue& other) const;
 };
 
@@ -42,10 +44,12 @@ struct BridgeCall {
     std::vector<BridgeValue> args;
 };
 
-// Bounds on what one message may hold.
+// Bounds on what one message may hold, and on the lists of an answer.
 constexpr std::size_t kBridgeMessageMax = 64 * 1024;
 constexpr std::size_t kBridgeArgsMax = 32;
 constexpr std::size_t kBridgeMemberMax = 128;
+constexpr std::size_t kBridgeListMax = 10000;
+constexpr int kBridgeListDepthMax = 8;
 
 // The call in `text`, or nullopt with the reason in *error.
 std::optional<BridgeCall> parseBridgeCall(const std::string& text, std::string* error);

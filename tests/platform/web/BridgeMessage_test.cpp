@@ -86,6 +86,8 @@ TEST(BridgeMessage, AnswersCannotBreakOutOfTheirScript)
         {BridgeValue::of(false), "false"},
         {BridgeValue::null(), "null"},
         {BridgeValue::objectHandle(5), R"({"handle":5})"},
+        {BridgeValue::list({BridgeValue::of(42.0), BridgeValue::list({BridgeValue::of(std::string("<"))})}),
+         R"([42,["\u003c"]])"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(web::bridgeValueJson(c.value), c.json);
