@@ -56,6 +56,13 @@ bool describeWebTopic(const std::string& topic, std::vector<std::string>* lines,
         *error = "no web view " + id;
         return false;
     }
+    // One evaluation at a time: the wait below runs the UI thread's loop,
+    // which may deliver another request.
+    static bool evaluating = false;
+    if (evaluating) {
+        *error = "another web-eval is running";
+        return false;
+    }
     struct Answer {
         bool done = false;
         bool ok = false;
@@ -68,10 +75,12 @@ bool describeWebTopic(const std::string& topic, std::vector<std::string>* lines,
         answer->text = text;
     });
     // The page answers through the UI thread's main context.
+    evaluating = true;
     const gint64 until = g_get_monotonic_time() + 10 * G_USEC_PER_SEC;
     while (!answer->done && g_get_monotonic_time() < until)
         if (!g_main_context_iteration(nullptr, FALSE))
             g_usleep(1000);
+    evaluating = false;
     if (!answer->done) {
         *error = "the page did not answer";
         return false;

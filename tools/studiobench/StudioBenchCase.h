@@ -36,4 +36,6 @@ inline double medianMs(int runs, const std::function<void()>& prepare, const std
     return times[times.size() / 2];
 }
 
+void runOutputCase(const Options& options);
+
 }  // namespace studiobench

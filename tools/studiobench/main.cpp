@@ -20,6 +20,7 @@ namespace {
 // Every case, in the order they run.
 const std::vector<studiobench::Case>& cases() {
     static const std::vector<studiobench::Case> all = {
+        {"output", "10,000 prints in a second into the output pane", studiobench::runOutputCase},
     };
     return all;
 }
