@@ -144,10 +144,35 @@ public:
         g_signal_connect(view_, "notify::title", G_CALLBACK(onTitle), this);
         g_signal_connect(view_, "close", G_CALLBACK(onClose), this);
         g_signal_connect(webkit_web_view_get_back_forward_list(view_), "changed", G_CALLBACK(onHistory), this);
+        // A window not shown yet has no X window: the page loads meanwhile
+        // and shows once the island has one.
+        if (socket)
+            embed(socket);
+        else
+            waitForSocket_ = g_timeout_add(50, waitForSocket, this);
+    }
+
+    void embed(unsigned long socket)
+    {
         plug_ = gtk_plug_new(static_cast<Window>(socket));
         g_object_ref_sink(plug_);
         gtk_container_add(GTK_CONTAINER(plug_), GTK_WIDGET(view_));
         gtk_widget_show_all(plug_);
+    }
+
+    static gboolean waitForSocket(gpointer data)
+    {
+        auto* self = static_cast<WebKitView*>(data);
+        if (!win::IsWindow(self->island_)) {
+            self->waitForSocket_ = 0;
+            return G_SOURCE_REMOVE;
+        }
+        const unsigned long socket = win::x11IslandWindow(self->island_);
+        if (!socket)
+            return G_SOURCE_CONTINUE;
+        self->waitForSocket_ = 0;
+        self->embed(socket);
+        return G_SOURCE_REMOVE;
     }
 
     ~WebKitView() override
@@ -158,13 +183,18 @@ public:
         g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(view_), this);
         g_signal_handlers_disconnect_by_data(content_, this);
         webkit_user_content_manager_unregister_script_message_handler(content_, "vntExternal");
-        gtk_widget_destroy(plug_);
-        g_object_unref(plug_);
+        if (waitForSocket_)
+            g_source_remove(waitForSocket_);
+        if (plug_) {
+            gtk_widget_destroy(plug_);
+            g_object_unref(plug_);
+        } else {
+            gtk_widget_destroy(GTK_WIDGET(view_));
+        }
         // The plug's requests reach the server while its socket still exists.
         gdk_display_sync(gdk_display_get_default());
         g_object_unref(view_);
         g_object_unref(content_);
-        ++generation_;
     }
 
     bool available() const override { return true; }
@@ -216,12 +246,12 @@ public:
 private:
     struct Pending {
         WebKitView* view;
-        unsigned generation;
+        int id;  // ids are never reused, addresses may be
     };
 
     void runScript(const std::string& script)
     {
-        auto* pending = new Pending{this, generation_};
+        auto* pending = new Pending{this, id()};
         webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, onScriptDone,
                                             pending);
     }
@@ -248,18 +278,12 @@ private:
         if (error)
             g_error_free(error);
         // The view may have gone while the script ran; its queue went with it.
-        if (liveGeneration(pending->view, pending->generation))
+        if (stillLive(pending->view, pending->id))
             pending->view->scripts_.finished(ok, text);
         delete pending;
     }
 
-    static bool liveGeneration(WebKitView* view, unsigned generation)
-    {
-        for (WebView* v : liveWebViews())
-            if (v == view)
-                return view->generation_ == generation;
-        return false;
-    }
+    static bool stillLive(WebKitView* view, int id) { return findWebView(id) == view; }
 
     static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                    gpointer data)
@@ -399,10 +423,10 @@ private:
             }
             bridgeBusy_ = true;
             const std::uint32_t id = call.call;
-            const unsigned generation = generation_;
-            events_.bridgeCall(call, uri(), [this, id, generation](bool ok, const BridgeValue& value,
-                                                                   const std::string& error) {
-                if (!liveGeneration(this, generation))
+            const int self = this->id();
+            events_.bridgeCall(call, uri(), [this, id, self](bool ok, const BridgeValue& value,
+                                                             const std::string& error) {
+                if (!stillLive(this, self))
                     return;
                 evaluate(ok ? bridgeResolveScript(id, value) : bridgeRejectScript(id, error), nullptr);
                 bridgeBusy_ = false;
@@ -418,24 +442,24 @@ private:
     bool bridgeBusy_ = false;
     int ownLoads_ = 0;  // program loads whose policy check is still to come
     bool external_ = false;
-    unsigned generation_ = 1;
     WebKitUserContentManager* content_ = nullptr;
     WebKitWebView* view_ = nullptr;
     GtkWidget* plug_ = nullptr;
+    guint waitForSocket_ = 0;
 };
 
 }  // namespace
 
 std::unique_ptr<WebView> createScreenWebView(win::HWND island, const WebViewEvents& events)
 {
-    if (!island)
+    if (!island || !win::x11Installed())
         return nullptr;
     unsigned long socket = win::x11IslandWindow(island);
     if (!socket) {
         win::makeIsland(island);
         socket = win::x11IslandWindow(island);
     }
-    if (!socket || !startWebKit())
+    if (!startWebKit())
         return nullptr;
     return std::make_unique<WebKitView>(island, socket, events);
 }
