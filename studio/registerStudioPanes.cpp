@@ -9,6 +9,9 @@
 #include "studio/StudioHooks.h"
 #include "studio/PaneConnections.h"
 
+#include "app/studio/CMainFrame.h"
+#include "studio/OutputView.h"
+
 namespace VNT {
 
 void registerStudioPanes() {
@@ -21,6 +24,7 @@ void registerStudioPanes() {
     connectStudioPanes();
     registerExplorerPane();
     registerScriptEditor();
+    CMainFrame::registerPaneWindow(192, createOutputPane);
 }
 
 } // namespace VNT

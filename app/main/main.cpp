@@ -47,6 +47,7 @@
 #include "platform/diagnostics/DiagnosticsChannel.h"
 #include "platform/diagnostics/DiagnosticsMethods.h"
 #include "platform/mfc/window/CWnd.h"
+#include "platform/web/WebDiagnostics.h"
 #include "platform/win/CommandLine.h"
 #include "platform/window/BackendBootstrap.h"
 #include "platform/window/headless/HeadlessBackend.h"
@@ -166,6 +167,11 @@ int main(int argc, char** argv) {
                                              std::string* error) {
                 if (topic == "grid")
                     return describePropertiesPane(lines, error);
+                // vntui web and web-eval: the web views.
+                bool webTopic = false;
+                const bool described = web::describeWebTopic(topic, lines, error, &webTopic);
+                if (webTopic)
+                    return described;
                 auto* frame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
                 if (isReportTopic(topic))
                     return describeReportTopic(topic, frame, lines, error);

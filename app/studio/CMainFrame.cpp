@@ -1,5 +1,7 @@
 #include "app/studio/CMainFrame.h"
 
+#include "app/studio/BrowserWindows.h"
+
 #include "app/studio/AuxiliaryWindows.h"
 #include "app/studio/BaseUrl.h"
 #include "app/studio/ColorPalette.h"
@@ -204,6 +206,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CSTKMDIFrameWnd)
     ON_COMMAND(32927, OnShowOutput)
     ON_COMMAND(32834, OnShowToolbox)
     ON_COMMAND(33011, OnShowReport)
+    ON_COMMAND(32959, OnStartPage)
+    ON_COMMAND(57670, OnOnlineHelp)
     ON_UPDATE_COMMAND_UI(32792, OnUpdateEnabled)
     ON_UPDATE_COMMAND_UI(32783, OnUpdateEnabled)
     ON_UPDATE_COMMAND_UI(32927, OnUpdateEnabled)
@@ -227,6 +231,10 @@ BEGIN_MESSAGE_MAP(CMainFrame, CSTKMDIFrameWnd)
     ON_MESSAGE(STK_WM_DOCKINGPANE_NOTIFY, OnDockingPaneNotify)
     ON_MESSAGE(STKWM_CONTROLNOTIFY, OnControlNotify)
 END_MESSAGE_MAP()
+
+void CMainFrame::OnStartPage() { openStartPage(); }
+
+void CMainFrame::OnOnlineHelp() { openHelpPopup(this); }
 
 PlayModeFrame* mainPlayModeFrame() {
     win::CWinApp* app = win::AfxGetApp();

@@ -201,6 +201,9 @@ private:
     void OnShowOutput() { ShowPane(192); }
     void OnShowToolbox() { ShowPane(191); }
     void OnShowReport() { ShowPane(140); }
+    // The start page in a document window; the help pages in a popup.
+    void OnStartPage();
+    void OnOnlineHelp();
     void OnUpdateEnabled(win::CCmdUI* ui);
     void OnUpdateEmptyPane(win::CCmdUI* ui);
     void OnUpdateTextureMemory(win::CCmdUI* ui);

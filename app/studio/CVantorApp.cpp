@@ -1,5 +1,7 @@
 #include "app/studio/CVantorApp.h"
 
+#include "app/studio/BrowserWindows.h"
+
 #include "app/studio/CrashReporter.h"
 #include "app/studio/DocumentErrors.h"
 #include "app/studio/ErrorFiles.h"
@@ -195,10 +197,15 @@ win::BOOL CVantorApp::runStartup() {
         }
         return win::TRUE;
     }
+    installBrowserHooks();
     if (info.browser()) {
-        StandardOut::singleton()->print(MessageType::Error, "The browser window is not available in this build");
-        failed = true;
-        return win::FALSE;
+        // The player's start page in a frame of its own, without a menu.
+        m_pMainWnd = openBrowserFrame();
+        if (!m_pMainWnd) {
+            failed = true;
+            return win::FALSE;
+        }
+        return win::TRUE;
     }
 
     m_pDocManager = std::make_unique<CIDEDocManager>(info.no3D());
@@ -223,6 +230,9 @@ win::BOOL CVantorApp::runStartup() {
         if (info.scripts().empty()) {
             if (!info.no3D() || playing)
                 OpenEmptyDocument();
+            // The studio opens its start page when it knows its server.
+            if (!playing && !info.no3D() && !baseUrl().empty())
+                openStartPage();
             result = win::TRUE;
         } else {
             ProcessShellCommand(info);

@@ -25,7 +25,8 @@ const char kProgramUsage[] =
     "/Automation (or /Embedding) serves the automation objects on the session bus\n"
     "(org.vantor.Automation) without a window until the last client lets go;\n"
     "/Regserver and /Unregserver register and unregister that server (and its D-Bus\n"
-    "service file) and end. -Browser is refused.\n";
+    "service file) and end. -Browser shows the player's start page of -BaseUrl in a\n"
+    "window of its own.\n";
 
 // The port a server listens on when --port is not given: the test launches'.
 constexpr int kDefaultServerPort = 53640;

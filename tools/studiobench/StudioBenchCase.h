@@ -45,5 +45,6 @@ void runPropGridScript(const Options& options);
 void runExplorerCase(const Options& options);
 // The cases' run functions, one source file each.
 void runScriptEditorCase(const Options& options);
+void runOutputCase(const Options& options);
 
 }  // namespace studiobench

@@ -27,6 +27,7 @@ const std::vector<studiobench::Case>& cases() {
         {"explorer", "the explorer tree: first show, timer steps while parts arrive, heap per node", studiobench::runExplorerCase},
         {"script-editor", "a 20,000-line script opened and committed; a 5 MB LDraw file converted",
          studiobench::runScriptEditorCase},
+        {"output", "10,000 prints in a second into the output pane", studiobench::runOutputCase},
     };
     return all;
 }

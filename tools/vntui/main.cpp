@@ -26,6 +26,7 @@
 //     vntui editor [--open NAME]   (the active script editor: caption,
 //                                   read-only flag, margins, text; or opens
 //                                   an editor on the script NAME)
+//     vntui web | web-eval ID SCRIPT  (the web views; a script's value in one)
 //     vntui --help | --version
 
 #include "platform/diagnostics/RgbPng.h"
@@ -52,7 +53,7 @@ void usage(std::ostream& out)
     out << "usage:\n  vntui windows\n  vntui snapshot [--title T | --id N] FILE\n  vntui key KEYS\n"
            "  vntui click X,Y | rclick X,Y | move X,Y | drag X,Y X,Y\n  vntui post|send HWND MSG WPARAM LPARAM\n"
            "  vntui wait-idle [MS]\n  vntui log [--clear]\n  vntui command ID | command-ui ID\n"
-           "  vntui bars [--controls] | panes\n  vntui report [--pane ID]\n  vntui grid\n  vntui tree\n  vntui dclick X,Y\n  vntui editor [--open NAME]\n  vntui --help | --version\n"
+           "  vntui bars [--controls] | panes | web | web-eval ID SCRIPT\n  vntui report [--pane ID]\n  vntui grid\n  vntui tree\n  vntui dclick X,Y\n  vntui editor [--open NAME]\n  vntui --help | --version\n"
            "Drives a program started with --diagnostics through its channel on the session bus.\n";
 }
 
@@ -312,13 +313,18 @@ int run(GDBusConnection* bus, const std::vector<std::string>& a)
     const bool bars = verb == "bars" && (a.size() == 1 || (a.size() == 2 && a[1] == "--controls"));
     const bool log = verb == "log" && (a.size() == 1 || (a.size() == 2 && a[1] == "--clear"));
     const bool editor = verb == "editor" && (a.size() == 1 || (a.size() == 3 && a[1] == "--open"));
-    if (log || bars || ((verb == "panes" || verb == "grid" || verb == "tree") && a.size() == 1) || editor) {
+    // The web views: "web" lists them, "web-eval ID SCRIPT" runs a script in one.
+    const bool webList = verb == "web" && a.size() == 1;
+    const bool webEval = verb == "web-eval" && a.size() == 3;
+    const bool described = ((verb == "panes" || verb == "grid" || verb == "tree") && a.size() == 1) || editor || webList || webEval;
+    if (log || bars || described) {
         // The log and the program's descriptions come as lines.
+        const std::string topic = webEval                      ? "web-eval\n" + a[1] + "\n" + a[2]
+                                  : bars && a.size() == 2      ? std::string("controls")
+                                  : editor && a.size() == 3    ? "editor open " + a[2]
+                                                               : verb;
         GVariant* r = log ? call(bus, "MessageLog", g_variant_new("(b)", a.size() == 2), "(as)")
-                          : call(bus, "Describe",
-                                 g_variant_new("(s)", bars && a.size() == 2 ? "controls"
-                                                      : editor && a.size() == 3 ? ("editor open " + a[2]).c_str()
-                                                                                : verb.c_str()),
+                          : call(bus, "Describe", g_variant_new("(s)", topic.c_str()),
                                  "(as)");
         return printLines(r);
     }

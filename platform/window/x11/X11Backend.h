@@ -23,6 +23,8 @@ std::unique_ptr<Backend> makeX11Backend(const BackendOptions& options, std::stri
 // The installed X11 back end's facts for islands and tests; 0 while no X11
 // back end is installed or the window has no X window.
 unsigned long x11SurfaceWindow(HWND topLevel);
+// Whether the installed back end is the X11 screen.
+bool x11Installed();
 unsigned long x11IslandWindow(HWND island);
 // An island made after this call gets an X window of this visual (a GLX
 // FBConfig's visual, chosen before any GL device exists); 0 asks for the

@@ -2088,6 +2088,80 @@ TEST_F(VantorProgram, LDrawImportAndExecuteScriptRunThroughTheirFileDialogs) {
     };
     EXPECT_EQ(count("class=\"Part\""), 4u) << "one Part more than the place had";
     EXPECT_EQ(count("class=\"Teams\""), 1u) << "the second choice of Teams returns the first";
+
+// The web pages of the studio: a loopback server serves the start pages,
+// each page reports what its window.external answered by posting it back.
+class VantorWebPages : public VantorProgram {
+protected:
+    VantorWebPages()
+        : pages([](const HttpRequest& r, int) {
+              HttpResponse response;
+              response.headers.push_back({"Content-Type", "text/html"});
+              const std::string probe =
+                  "<script>(async function () {"
+                  "  let ide = 'none', six = 'none';"
+                  "  try { ide = await external.IsVantorIDE; } catch (e) { ide = 'error ' + e.message; }"
+                  "  try { six = await (await (await external.GetApp()).CreateGame(0)).ExecScript('return 6*7'); }"
+                  "  catch (e) { six = 'error ' + e.message; }"
+                  "  const r = new XMLHttpRequest(); r.open('POST', '/result');"
+                  "  r.send(JSON.stringify({ide: ide, six: six}));"
+                  "})();</script>";
+              if (r.target == "/IDE/Start.aspx")
+                  response.body = "<html><head><title>Studio Start</title></head><body>" + probe + "</body></html>";
+              else if (r.target == "/Start.aspx")
+                  response.body = "<html><head><title>Player Start</title></head><body>" + probe + "</body></html>";
+              else
+                  response.body = "OK";
+              return response;
+          }) {
+        environment["WEBKIT_DISABLE_COMPOSITING_MODE"] = "1";
+    }
+
+    std::string posted() {
+        for (const HttpRequest& r : pages.requests())
+            if (r.method == "POST" && r.target == "/result")
+                return r.body;
+        return std::string();
+    }
+
+    // The id of the web view whose line holds the text; "" while none does.
+    std::string webViewWith(const std::string& text) {
+        std::istringstream lines(vntui({"web"}));
+        for (std::string line; std::getline(lines, line);)
+            if (line.find(text) != std::string::npos && line.find("busy=0") != std::string::npos)
+                return line.substr(4, line.find(' ', 4) - 4);
+        return std::string();
+    }
+
+    LoopbackHttpServer pages;
+};
+
+TEST_F(VantorWebPages, TheStartPageDrivesTheGameAndTheOutputPaneShowsItsPrints) {
+    auto vantor = start({"--diagnostics", "-BaseUrl", pages.url("")});
+    ASSERT_TRUE(waitUntil([&] { return !posted().empty(); }, 120)) << err();
+    EXPECT_EQ(posted(), R"({"ide":true,"six":[42]})");
+    const std::string start = webViewWith("uri=\"" + pages.url("/IDE/Start.aspx") + "\" title=\"Studio Start\"");
+    ASSERT_FALSE(start.empty()) << vntui({"web"});
+
+    // The output pane's page, then a script's prints of each kind.
+    vntui({"command", "32927"});
+    std::string output;
+    ASSERT_TRUE(waitUntil([&] { return !(output = webViewWith("uri=\"res://vantor/134\"")).empty(); })) << vntui({"web"});
+    vntui({"web-eval", start,
+           "(async function () { const g = await (await external.GetApp()).CreateGame(0);"
+           " await g.ExecScript(\"print('a<b') for i = 1, 300 do print('line ' .. i) end error('bad')\"); })(); 1"});
+    const std::string count = "document.getElementById('output').childNodes.length";
+    ASSERT_TRUE(waitUntil([&] { return vntui({"web-eval", output, count}) == "250\n"; })) << vntui({"web-eval", output, count});
+    const std::string last = vntui({"web-eval", output, "document.getElementById('output').lastChild.innerHTML"});
+    EXPECT_NE(last.find("<font color=\\\"red\\\">"), std::string::npos) << last;
+    EXPECT_NE(last.find("bad"), std::string::npos) << last;
+    // Text that looks like markup stays text.
+    vntui({"web-eval", start,
+           "(async function () { const g = await (await external.GetApp()).CreateGame(0);"
+           " await g.ExecScript(\"print('a<b')\"); })(); 1"});
+    ASSERT_TRUE(waitUntil([&] {
+        return vntui({"web-eval", output, "document.getElementById('output').lastChild.textContent"}) == "\"a<b\"\n";
+    })) << vntui({"web-eval", output, "document.getElementById('output').lastChild.innerHTML"});
     closeMainFrame(windows());
     EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
 }
@@ -2179,6 +2253,13 @@ TEST_F(VantorProgram, TheSettingsDialogSavesOnCloseAndResetDeletesTheFile) {
     EXPECT_FALSE(windows().empty());  // the studio still answers
     closeMainFrame(seen);
     EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+TEST_F(VantorWebPages, BrowserModeShowsThePlayersStartPageWithoutTheStudioFlag) {
+    auto vantor = start({"-Browser", "--diagnostics", "-BaseUrl", pages.url("")});
+    ASSERT_TRUE(waitUntil([&] { return !posted().empty(); }, 120)) << err();
+    EXPECT_EQ(posted().substr(0, 13), R"({"ide":false,)") << posted();
+    EXPECT_FALSE(webViewWith("uri=\"" + pages.url("/Start.aspx") + "\" title=\"Player Start\"").empty())
+        << vntui({"web"});
+    EXPECT_EQ(vntui({"panes"}), "") << "no studio frame in browser mode";
 }
 
 }  // namespace

@@ -1,0 +1,467 @@
+// The web view on the X11 screen: a WebKit page in a GTK plug that the
+// window layer's XEmbed embedder holds inside the view's island. GTK runs
+// on the UI thread's main context (the process's default one), so its
+// signals arrive inside our message loops.
+#include "platform/web/WebViewBackends.h"
+
+#include "platform/window/Windows.h"
+#include "platform/window/x11/X11Backend.h"
+
+#include <gtk/gtk.h>
+#include <gtk/gtkx.h>
+#include <gdk/gdkx.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdio>
+
+namespace web {
+
+namespace {
+
+// The script that gives every top-level page its window.external: each
+// member access is a message to the program and its answer a Promise.
+// `await external.IsVantorIDE` reads a property, `await external.GetApp()`
+// calls a method; objects the program hands back are proxies of the same
+// kind.
+constexpr const char* kExternalScript = R"JS(
+(function () {
+  if (!window.webkit || !window.webkit.messageHandlers || !window.webkit.messageHandlers.vntExternal) return;
+  var port = window.webkit.messageHandlers.vntExternal;
+  var pending = new Map();
+  var next = 1;
+  function wrap(v) {
+    if (v === undefined || v === null) return null;
+    if (typeof v === 'function' || typeof v === 'object') {
+      var h = v.__vntHandle;
+      if (typeof h === 'number') return { handle: h };
+      throw new TypeError('only numbers, texts, booleans and the program\'s objects can be passed');
+    }
+    return v;
+  }
+  function send(handle, member, kind, args) {
+    return new Promise(function (resolve, reject) {
+      var id = next++;
+      var message;
+      try {
+        message = JSON.stringify({ call: id, handle: handle, member: member, kind: kind, args: args.map(wrap) });
+      } catch (e) { reject(e); return; }
+      pending.set(id, { resolve: resolve, reject: reject });
+      port.postMessage(message);
+    });
+  }
+  function unwrap(v) {
+    if (v && typeof v === 'object' && typeof v.handle === 'number') return proxy(v.handle);
+    return v;
+  }
+  function proxy(handle) {
+    return new Proxy(function () {}, {
+      get: function (target, name) {
+        if (name === '__vntHandle') return handle;
+        if (typeof name !== 'string' || name === 'then') return undefined;
+        var member = function () { return send(handle, name, 'call', Array.prototype.slice.call(arguments)); };
+        member.then = function (ok, bad) { return send(handle, name, 'get', []).then(ok, bad); };
+        return member;
+      },
+      set: function (target, name, value) {
+        if (typeof name === 'string') send(handle, name, 'put', [value]);
+        return true;
+      }
+    });
+  }
+  Object.defineProperty(window, '__vntExternal', { value: Object.freeze({
+    settle: function (id, ok, value) {
+      var p = pending.get(id);
+      if (!p) return;
+      pending.delete(id);
+      if (ok) p.resolve(unwrap(value)); else p.reject(new Error(value));
+    }
+  }) });
+  Object.defineProperty(window, 'external', { value: proxy(0), configurable: false });
+})();
+)JS";
+
+WebKitWebContext* sharedContext = nullptr;
+
+void serveResourceScheme(WebKitURISchemeRequest* request, gpointer)
+{
+    std::string html;
+    if (!resourcePage(webkit_uri_scheme_request_get_uri(request), &html)) {
+        GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "no such page in the program");
+        webkit_uri_scheme_request_finish_error(request, error);
+        g_error_free(error);
+        return;
+    }
+    GBytes* bytes = g_bytes_new(html.data(), html.size());
+    GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+    webkit_uri_scheme_request_finish(request, stream, static_cast<gint64>(html.size()), "text/html");
+    g_object_unref(stream);
+    g_bytes_unref(bytes);
+}
+
+// GTK on its own X connection, and the one web context (one web process
+// for every view); false when GTK cannot start.
+bool startWebKit()
+{
+    static int started = -1;
+    if (started >= 0)
+        return started == 1;
+    gdk_set_allowed_backends("x11");
+    started = gtk_init_check(nullptr, nullptr) ? 1 : 0;
+    if (started != 1)
+        return false;
+    // The plugs live in windows of the program's own X connection, which
+    // may go first (a pane closed with its parent): errors about such
+    // windows on GTK's connection are expected and must not end the
+    // program, as GTK's default handler would.
+    if (GdkDisplay* display = gdk_display_get_default())
+        if (GDK_IS_X11_DISPLAY(display))
+            gdk_x11_display_error_trap_push(display);
+    sharedContext = webkit_web_context_new();
+    webkit_web_context_set_cache_model(sharedContext, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+    webkit_web_context_register_uri_scheme(sharedContext, "res", serveResourceScheme, nullptr, nullptr);
+    // Pages of the program are trusted as local ones and reach no other scheme.
+    webkit_security_manager_register_uri_scheme_as_local(webkit_web_context_get_security_manager(sharedContext), "res");
+    return true;
+}
+
+class WebKitView final : public WebView {
+public:
+    WebKitView(win::HWND island, unsigned long socket, const WebViewEvents& events)
+        : island_(island), events_(events), scripts_([this](const std::string& s) { runScript(s); })
+    {
+        content_ = webkit_user_content_manager_new();
+        g_signal_connect(content_, "script-message-received::vntExternal", G_CALLBACK(onBridgeMessage), this);
+        webkit_user_content_manager_register_script_message_handler(content_, "vntExternal");
+        view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", sharedContext,
+                                              "user-content-manager", content_, nullptr));
+        g_object_ref_sink(view_);
+        WebKitSettings* settings = webkit_web_view_get_settings(view_);
+        webkit_settings_set_enable_developer_extras(settings, FALSE);
+        webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+        g_signal_connect(view_, "decide-policy", G_CALLBACK(onDecidePolicy), this);
+        g_signal_connect(view_, "load-changed", G_CALLBACK(onLoadChanged), this);
+        g_signal_connect(view_, "load-failed", G_CALLBACK(onLoadFailed), this);
+        g_signal_connect(view_, "notify::title", G_CALLBACK(onTitle), this);
+        g_signal_connect(view_, "close", G_CALLBACK(onClose), this);
+        g_signal_connect(webkit_web_view_get_back_forward_list(view_), "changed", G_CALLBACK(onHistory), this);
+        // A window not shown yet has no X window: the page loads meanwhile
+        // and shows once the island has one.
+        if (socket)
+            embed(socket);
+        else
+            waitForSocket_ = g_timeout_add(50, waitForSocket, this);
+    }
+
+    void embed(unsigned long socket)
+    {
+        plug_ = gtk_plug_new(static_cast<Window>(socket));
+        g_object_ref_sink(plug_);
+        gtk_container_add(GTK_CONTAINER(plug_), GTK_WIDGET(view_));
+        gtk_widget_show_all(plug_);
+    }
+
+    static gboolean waitForSocket(gpointer data)
+    {
+        auto* self = static_cast<WebKitView*>(data);
+        if (!win::IsWindow(self->island_)) {
+            self->waitForSocket_ = 0;
+            return G_SOURCE_REMOVE;
+        }
+        const unsigned long socket = win::x11IslandWindow(self->island_);
+        if (!socket)
+            return G_SOURCE_CONTINUE;
+        self->waitForSocket_ = 0;
+        self->embed(socket);
+        return G_SOURCE_REMOVE;
+    }
+
+    ~WebKitView() override
+    {
+        // Waiting scripts go unanswered: their callbacks may belong to
+        // whoever is destroying the view.
+        g_signal_handlers_disconnect_by_data(view_, this);
+        g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(view_), this);
+        g_signal_handlers_disconnect_by_data(content_, this);
+        webkit_user_content_manager_unregister_script_message_handler(content_, "vntExternal");
+        if (waitForSocket_)
+            g_source_remove(waitForSocket_);
+        if (plug_) {
+            gtk_widget_destroy(plug_);
+            g_object_unref(plug_);
+        } else {
+            gtk_widget_destroy(GTK_WIDGET(view_));
+        }
+        // The plug's requests reach the server while its socket still exists.
+        gdk_display_sync(gdk_display_get_default());
+        g_object_unref(view_);
+        g_object_unref(content_);
+    }
+
+    bool available() const override { return true; }
+    win::HWND window() const override { return island_; }
+    void navigate(const std::string& url) override
+    {
+        ++ownLoads_;
+        webkit_web_view_load_uri(view_, url.c_str());
+    }
+    void loadHtml(const std::string& html, const std::string& baseUri) override
+    {
+        webkit_web_view_load_html(view_, html.c_str(), baseUri.empty() ? nullptr : baseUri.c_str());
+    }
+    void goBack() override { webkit_web_view_go_back(view_); }
+    void goForward() override { webkit_web_view_go_forward(view_); }
+    void stop() override { webkit_web_view_stop_loading(view_); }
+    void refresh() override { webkit_web_view_reload(view_); }
+    std::string uri() const override
+    {
+        const char* u = webkit_web_view_get_uri(view_);
+        return u ? u : "";
+    }
+    std::string title() const override
+    {
+        const char* t = webkit_web_view_get_title(view_);
+        return t ? t : "";
+    }
+    bool busy() const override { return webkit_web_view_is_loading(view_); }
+    bool canGoBack() const override { return webkit_web_view_can_go_back(view_); }
+    bool canGoForward() const override { return webkit_web_view_can_go_forward(view_); }
+    std::string state() const override { return busy() ? "loading" : "ready"; }
+    void evaluate(std::string script, ScriptDone done) override { scripts_.submit(std::move(script), std::move(done)); }
+    void enableExternal(bool on) override
+    {
+        if (on == external_)
+            return;
+        external_ = on;
+        webkit_user_content_manager_remove_all_scripts(content_);
+        if (on) {
+            WebKitUserScript* script = webkit_user_script_new(kExternalScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr,
+                                                              nullptr);
+            webkit_user_content_manager_add_script(content_, script);
+            webkit_user_script_unref(script);
+        }
+    }
+    void focus() override { gtk_widget_grab_focus(GTK_WIDGET(view_)); }
+
+private:
+    struct Pending {
+        WebKitView* view;
+        int id;  // ids are never reused, addresses may be
+    };
+
+    void runScript(const std::string& script)
+    {
+        auto* pending = new Pending{this, id()};
+        webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, onScriptDone,
+                                            pending);
+    }
+
+    static void onScriptDone(GObject* source, GAsyncResult* result, gpointer data)
+    {
+        auto* pending = static_cast<Pending*>(data);
+        GError* error = nullptr;
+        JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+        bool ok = value != nullptr;
+        std::string text;
+        if (value) {
+            if (jsc_value_is_undefined(value)) {
+                text = "null";
+            } else {
+                char* json = jsc_value_to_json(value, 0);
+                text = json ? json : "null";
+                g_free(json);
+            }
+            g_object_unref(value);
+        } else {
+            text = error ? error->message : "the script failed";
+        }
+        if (error)
+            g_error_free(error);
+        // The view may have gone while the script ran; its queue went with it.
+        if (stillLive(pending->view, pending->id))
+            pending->view->scripts_.finished(ok, text);
+        delete pending;
+    }
+
+    static bool stillLive(WebKitView* view, int id) { return findWebView(id) == view; }
+
+    static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                   gpointer data)
+    {
+        auto* self = static_cast<WebKitView*>(data);
+        if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE)
+            return FALSE;
+        WebKitNavigationAction* action =
+            webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+        WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+        const char* uri = webkit_uri_request_get_uri(request);
+        const bool newWindow = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
+        NavigationRequest r;
+        r.url = uri ? uri : "";
+        r.targetFrame = newWindow ? "_blank" : "";
+        // The program's own loads count as the user's.
+        const WebKitNavigationType kind = webkit_navigation_action_get_navigation_type(action);
+        r.userGesture = webkit_navigation_action_is_user_gesture(action) || kind == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED;
+        if (self->ownLoads_ > 0 && !newWindow && kind != WEBKIT_NAVIGATION_TYPE_LINK_CLICKED) {
+            --self->ownLoads_;
+            r.userGesture = true;
+        }
+        bool cancel = false;
+        if (self->events_.beforeNavigate)
+            self->events_.beforeNavigate(r, &cancel);
+        // A new window never opens inside the program: whoever handles the
+        // event opens it elsewhere.
+        if (cancel || newWindow)
+            webkit_policy_decision_ignore(decision);
+        else
+            webkit_policy_decision_use(decision);
+        return TRUE;
+    }
+
+    static void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data)
+    {
+        auto* self = static_cast<WebKitView*>(data);
+        const char* u = webkit_web_view_get_uri(view);
+        std::string uri = u ? u : "";
+        switch (event) {
+        case WEBKIT_LOAD_STARTED:
+            if (self->events_.busyChange)
+                self->events_.busyChange(true);
+            break;
+        case WEBKIT_LOAD_COMMITTED:
+            if (self->events_.navigateComplete)
+                self->events_.navigateComplete(uri);
+            break;
+        case WEBKIT_LOAD_FINISHED:
+            if (self->events_.busyChange)
+                self->events_.busyChange(false);
+            if (self->events_.documentComplete)
+                self->events_.documentComplete(uri);
+            break;
+        default: break;
+        }
+    }
+
+    static gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer data)
+    {
+        auto* self = static_cast<WebKitView*>(data);
+        if (self->events_.busyChange)
+            self->events_.busyChange(false);
+        // A cancelled load (our own policy, a new navigation) is not a failure.
+        if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
+            g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE))
+            return FALSE;
+        if (self->events_.loadFailed)
+            self->events_.loadFailed(uri ? uri : "");
+        return FALSE;
+    }
+
+    static void onTitle(WebKitWebView* view, GParamSpec*, gpointer data)
+    {
+        auto* self = static_cast<WebKitView*>(data);
+        const char* t = webkit_web_view_get_title(view);
+        if (self->events_.titleChange)
+            self->events_.titleChange(t ? t : "");
+    }
+
+    static void onClose(WebKitWebView*, gpointer data)
+    {
+        auto* self = static_cast<WebKitView*>(data);
+        if (self->events_.closeRequested)
+            self->events_.closeRequested();
+    }
+
+    static void onHistory(WebKitBackForwardList*, WebKitBackForwardListItem*, gpointer, gpointer data)
+    {
+        auto* self = static_cast<WebKitView*>(data);
+        if (!self->events_.commandStateChange)
+            return;
+        self->events_.commandStateChange(kCommandBack, self->canGoBack());
+        self->events_.commandStateChange(kCommandForward, self->canGoForward());
+        self->events_.commandStateChange(kCommandUpdate, true);
+    }
+
+    static void onBridgeMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data)
+    {
+        auto* self = static_cast<WebKitView*>(data);
+        JSCValue* value = webkit_javascript_result_get_js_value(result);
+        if (!jsc_value_is_string(value))
+            return;
+        char* text = jsc_value_to_string(value);
+        std::string message = text ? text : "";
+        g_free(text);
+        self->receive(message);
+    }
+
+    // One call from the page: parsed, queued (or refused when the queue is
+    // full) and handed over in order.
+    void receive(const std::string& message)
+    {
+        std::string error;
+        std::optional<BridgeCall> call = parseBridgeCall(message, &error);
+        if (!call) {
+            std::fprintf(stderr, "web view %d: a page sent a bad external call (%s)\n", id(), error.c_str());
+            return;
+        }
+        const std::uint32_t id = call->call;
+        if (!bridge_.push(std::move(*call))) {
+            evaluate(bridgeRejectScript(id, "too many external calls are waiting"), nullptr);
+            return;
+        }
+        pumpBridge();
+    }
+
+    void pumpBridge()
+    {
+        while (!bridgeBusy_) {
+            BridgeCall call;
+            if (!bridge_.pop(&call))
+                return;
+            if (!events_.bridgeCall) {
+                evaluate(bridgeRejectScript(call.call, "this page has no external object"), nullptr);
+                continue;
+            }
+            bridgeBusy_ = true;
+            const std::uint32_t id = call.call;
+            const int self = this->id();
+            events_.bridgeCall(call, uri(), [this, id, self](bool ok, const BridgeValue& value,
+                                                             const std::string& error) {
+                if (!stillLive(this, self))
+                    return;
+                evaluate(ok ? bridgeResolveScript(id, value) : bridgeRejectScript(id, error), nullptr);
+                bridgeBusy_ = false;
+                pumpBridge();
+            });
+        }
+    }
+
+    win::HWND island_;
+    WebViewEvents events_;
+    ScriptQueue scripts_;
+    BridgeQueue bridge_;
+    bool bridgeBusy_ = false;
+    int ownLoads_ = 0;  // program loads whose policy check is still to come
+    bool external_ = false;
+    WebKitUserContentManager* content_ = nullptr;
+    WebKitWebView* view_ = nullptr;
+    GtkWidget* plug_ = nullptr;
+    guint waitForSocket_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<WebView> createScreenWebView(win::HWND island, const WebViewEvents& events)
+{
+    if (!island || !win::x11Installed())
+        return nullptr;
+    unsigned long socket = win::x11IslandWindow(island);
+    if (!socket) {
+        win::makeIsland(island);
+        socket = win::x11IslandWindow(island);
+    }
+    if (!startWebKit())
+        return nullptr;
+    return std::make_unique<WebKitView>(island, socket, events);
+}
+
+}  // namespace web

@@ -1,0 +1,175 @@
+// Web views on the X11 screen: a page from the loopback server shows in
+// the island, its navigation events arrive in order, scripts answer in the
+// order asked, window.external calls reach the program with the page's
+// address and their answers settle the page's Promises.
+#include "X11Screen.h"
+
+#include "platform/window/WindowConstants.h"
+
+#include "platform/web/WebView.h"
+#include "support/LoopbackHttpServer.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using testing_support::HttpRequest;
+using testing_support::HttpResponse;
+using testing_support::LoopbackHttpServer;
+
+const char* kPage = R"(<html><head><title>Start page</title></head><body><input id="speed" value="0">
+<a id="away" href="/refused.html">away</a>
+<script>
+async function run() {
+  const ide = await external.IsVantorIDE;
+  const sum = await external.Add(40, 2);
+  let refused = '';
+  try { await external.Missing(); } catch (e) { refused = e.message; }
+  const app = await external.GetApp();
+  const twice = await app.Twice(21);
+  const r = new XMLHttpRequest();
+  r.open('POST', '/result');
+  r.send(JSON.stringify({ide: ide, sum: sum, refused: refused, twice: twice}));
+}
+run();
+</script></body></html>)";
+
+class WebViewX11 : public xt::X11Screen {
+protected:
+    void SetUp() override
+    {
+        X11Screen::SetUp();
+        xt::registerClass("WebViewFrame", 5);
+        top = make(0, "WebViewFrame", "Web", win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE, 50, 50, 640, 480);
+        island = make(0, "WebViewFrame", "", win::WS_CHILD | win::WS_VISIBLE, 0, 0, 600, 400, top);
+    }
+
+    std::string resultBody()
+    {
+        for (const HttpRequest& r : server.requests())
+            if (r.target == "/result")
+                return r.body;
+        return std::string();
+    }
+
+    LoopbackHttpServer server{[](const HttpRequest& r, int) {
+        HttpResponse response;
+        response.headers.push_back({"Content-Type", "text/html"});
+        if (r.target == "/Start.aspx")
+            response.body = kPage;
+        else
+            response.body = "<html><head><title>Other</title></head><body></body></html>";
+        return response;
+    }};
+    win::HWND top = nullptr;
+    win::HWND island = nullptr;
+};
+
+TEST_F(WebViewX11, PageEventsScriptsAndTheExternalObject)
+{
+    std::vector<std::string> events;
+    std::vector<std::string> callUris;
+    web::WebViewEvents handlers;
+    handlers.beforeNavigate = [&](const web::NavigationRequest& r, bool* cancel) {
+        events.push_back("before " + r.url);
+        *cancel = r.url.find("refused") != std::string::npos;
+    };
+    handlers.navigateComplete = [&](const std::string& url) { events.push_back("complete " + url); };
+    handlers.documentComplete = [&](const std::string& url) { events.push_back("document " + url); };
+    handlers.titleChange = [&](const std::string& title) { events.push_back("title " + title); };
+    handlers.bridgeCall = [&](const web::BridgeCall& call, const std::string& uri, web::BridgeReply reply) {
+        callUris.push_back(uri);
+        if (call.member == "IsVantorIDE" && call.kind == web::BridgeCall::Kind::Get)
+            reply(true, web::BridgeValue::of(true), "");
+        else if (call.member == "Add" && call.args.size() == 2)
+            reply(true, web::BridgeValue::of(call.args[0].number + call.args[1].number), "");
+        else if (call.member == "GetApp")
+            reply(true, web::BridgeValue::objectHandle(9), "");
+        else if (call.member == "Twice" && call.handle == 9)
+            reply(true, web::BridgeValue::of(call.args[0].number * 2), "");
+        else
+            reply(false, web::BridgeValue::null(), "no member " + call.member);
+    };
+    auto view = web::createWebView(island, handlers);
+    ASSERT_TRUE(view->available());
+    view->enableExternal(true);
+    const std::string start = server.url("/Start.aspx");
+    view->navigate(start);
+    ASSERT_TRUE(settleUntil([&] { return !resultBody().empty(); }, 90000)) << testing::PrintToString(events);
+    EXPECT_EQ(resultBody(), R"({"ide":true,"sum":42,"refused":"no member Missing","twice":42})");
+    for (const std::string& uri : callUris)
+        EXPECT_EQ(uri, start);
+    ASSERT_TRUE(settleUntil([&] { return std::find(events.begin(), events.end(), "document " + start) != events.end(); }));
+    EXPECT_EQ(events.front(), "before " + start);
+    EXPECT_NE(std::find(events.begin(), events.end(), "title Start page"), events.end());
+    EXPECT_EQ(view->title(), "Start page");
+
+    // Scripts answer in the order asked, each seeing the effect of the one before.
+    std::vector<std::string> answers;
+    view->evaluate("document.getElementById('speed').value = '0.5'; 1", [&](bool ok, const std::string& r) {
+        answers.push_back((ok ? "+" : "-") + r);
+    });
+    view->evaluate("document.getElementById('speed').value", [&](bool ok, const std::string& r) {
+        answers.push_back((ok ? "+" : "-") + r);
+    });
+    view->evaluate("nosuchname.x", [&](bool ok, const std::string&) { answers.push_back(ok ? "+?" : "-error"); });
+    ASSERT_TRUE(settleUntil([&] { return answers.size() == 3; }));
+    EXPECT_EQ(answers, (std::vector<std::string>{"+1", "+\"0.5\"", "-error"}));
+
+    // A refused navigation leaves the page where it was.
+    view->evaluate("document.getElementById('away').click(); 0", nullptr);
+    ASSERT_TRUE(settleUntil([&] { return std::find(events.begin(), events.end(), "before " + server.url("/refused.html")) != events.end(); }));
+    bool settled = false;
+    view->evaluate("location.href", [&](bool, const std::string& r) {
+        settled = true;
+        EXPECT_EQ(r, "\"" + start + "\"");
+    });
+    ASSERT_TRUE(settleUntil([&] { return settled; }));
+}
+
+// A page that floods the bridge gets errors once the queue is full and the
+// program's memory stays bounded; every call is still answered.
+TEST_F(WebViewX11, AFloodOfCallsIsAnsweredInOrderWithinTheLimit)
+{
+    std::vector<web::BridgeReply> held;
+    web::WebViewEvents handlers;
+    handlers.bridgeCall = [&](const web::BridgeCall&, const std::string&, web::BridgeReply reply) {
+        held.push_back(std::move(reply));
+    };
+    auto view = web::createWebView(island, handlers);
+    view->enableExternal(true);
+    view->navigate(server.url("/other"));
+    bool loaded = false;
+    ASSERT_TRUE(settleUntil([&] { return !view->busy() && view->uri() == server.url("/other"); }));
+    view->evaluate("window.results = []; for (let i = 0; i < 200; ++i) external.Call(i).then(() => results.push('ok'), "
+                   "e => results.push('busy')); 0",
+                   [&](bool, const std::string&) { loaded = true; });
+    ASSERT_TRUE(settleUntil([&] { return loaded && held.size() == 1; }));
+    // One call is with the program, 64 wait, the rest were refused.
+    bool counted = false;
+    view->evaluate("results.length", [&](bool, const std::string& r) {
+        counted = true;
+        EXPECT_EQ(r, std::to_string(200 - 1 - web::kBridgeQueueLimit));
+    });
+    ASSERT_TRUE(settleUntil([&] { return counted; }));
+    // Answering lets the waiting ones through one at a time.
+    for (std::size_t i = 0; i <= web::kBridgeQueueLimit; ++i) {
+        ASSERT_TRUE(settleUntil([&] { return held.size() == i + 1; }));
+        held[i](true, web::BridgeValue::null(), "");
+    }
+    std::string oks;
+    bool asking = false;
+    ASSERT_TRUE(settleUntil([&] {
+        if (!asking) {
+            asking = true;
+            view->evaluate("results.filter(x => x == 'ok').length", [&](bool, const std::string& r) {
+                oks = r;
+                asking = false;
+            });
+        }
+        return oks == std::to_string(web::kBridgeQueueLimit + 1);
+    }));
+}
+
+}  // namespace
