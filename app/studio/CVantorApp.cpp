@@ -12,7 +12,9 @@
 #include "app/studio/CVantorDoc.h"
 #include "app/studio/BaseUrl.h"
 #include "app/studio/DocTemplates.h"
+#include "app/studio/DataFolder.h"
 #include "app/studio/DocumentScripts.h"
+#include "app/studio/FileCommands.h"
 #include "app/studio/SettingsLoad.h"
 #include "app/version/FileVersionReader.h"
 #include "app/window/BackendChoice.h"
@@ -94,7 +96,9 @@ BEGIN_MESSAGE_MAP(CVantorApp, CWinApp)
 END_MESSAGE_MAP()
 
 CVantorApp::CVantorApp()
-    : CWinApp("Vantor"), logManager(std::make_unique<MainLogManager>("Vantor")), settingsFolder(executableFolder()) {}
+    : CWinApp("Vantor"),
+      logManager(std::make_unique<MainLogManager>("Vantor")),
+      settingsFolder(dataFolderOf(executableFolder(), "AppSettings.xml")) {}
 
 CVantorApp::~CVantorApp() = default;
 
@@ -366,7 +370,19 @@ win::BOOL CVantorApp::CreateMainFrame(win::BOOL playMode) {
 }
 
 void CVantorApp::OnFileOpen() {
-    win::AfxMessageBox(kNoFileDialog, win::MB_OK);
+    // The dialog starts in the folder of the active place, else in the
+    // working folder.
+    std::string folder = workingFolder();
+    if (auto* frame = dynamic_cast<win::CFrameWnd*>(m_pMainWnd))
+        if (win::CFrameWnd* active = frame->GetActiveFrame())
+            if (win::CDocument* document = active->GetActiveDocument())
+                folder = folderOfPath(std::string(document->GetPathName()), folder);
+    FileChoice choice;
+    choice.open = true;
+    choice.start = folder;
+    const std::string path = chooseStudioFile(choice);
+    if (!path.empty())
+        OpenDocumentFile(path.c_str());
 }
 
 void CVantorApp::OpenEmptyDocument() {

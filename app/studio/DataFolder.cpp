@@ -1,0 +1,41 @@
+#include "app/studio/DataFolder.h"
+
+#include "app/studio/SettingsLoad.h"
+
+#include <sys/stat.h>
+
+namespace VNT {
+
+namespace {
+
+bool dataFileExists(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string joinedPath(const std::string& folder, const std::string& name) {
+    if (folder.empty())
+        return name;
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+}  // namespace
+
+std::string installedDataFolder(const std::string& executableFolder) {
+    return joinedPath(executableFolder, "../share/vantor");
+}
+
+std::string dataFolderOf(const std::string& executableFolder, const std::string& name) {
+    if (dataFileExists(joinedPath(executableFolder, name)))
+        return executableFolder;
+    const std::string installed = installedDataFolder(executableFolder);
+    if (dataFileExists(joinedPath(installed, name)))
+        return installed;
+    return executableFolder;
+}
+
+std::string dataFilePath(const std::string& name) {
+    return joinedPath(dataFolderOf(executableFolder(), name), name);
+}
+
+}  // namespace VNT

@@ -1,0 +1,187 @@
+#include "app/studio/FileCommands.h"
+
+#include "app/studio/CVantorDoc.h"
+#include "core/StandardOut.h"
+#include "editing/Selection.h"
+#include "platform/mfc/dialogs/CFileDialog.h"
+#include "platform/mfc/window/CWinApp.h"
+#include "web/CWorkspace.h"
+#include "world/model/DataModel.h"
+#include "world/model/RootInstance.h"
+
+#include <cctype>
+#include <fstream>
+#include <stdexcept>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace VNT {
+
+const char* const kPlaceFileFilter = "Places (*.vntl)|*.vntl|All Files (*.*)|*.*||";
+const char* const kModelFileFilter = "Models (*.vntm)|*.vntm|All Files (*.*)|*.*||";
+
+namespace {
+
+FileChooser& replacedChooser() {
+    static FileChooser chooser;
+    return chooser;
+}
+
+std::string lowerCase(std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool endsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+std::string dialogChoice(const FileChoice& choice) {
+    const bool model = choice.kind == StudioFileKind::Model;
+    win::CFileDialog dialog(choice.open ? win::TRUE : win::FALSE, model ? "vntm" : "vntl", nullptr,
+                            win::OFN_HIDEREADONLY | win::OFN_OVERWRITEPROMPT |
+                                (choice.open ? win::OFN_FILEMUSTEXIST : 0),
+                            model ? kModelFileFilter : kPlaceFileFilter);
+    // A start ending in '/' is a folder; otherwise its name is offered in
+    // its folder.
+    std::string folder = choice.start;
+    std::string name;
+    if (!folder.empty() && folder.back() != '/') {
+        const std::size_t slash = folder.rfind('/');
+        name = slash == std::string::npos ? folder : folder.substr(slash + 1);
+        folder = slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
+    }
+    std::vector<char> buffer(win::kMaxDialogPath + 1, '\0');
+    if (name.size() < buffer.size())
+        std::copy(name.begin(), name.end(), buffer.begin());
+    dialog.m_ofn.lpstrFile = buffer.data();
+    dialog.m_ofn.nMaxFile = static_cast<win::DWORD>(buffer.size());
+    if (!folder.empty())
+        dialog.m_ofn.lpstrInitialDir = folder.c_str();
+    if (dialog.DoModal() != win::IDOK)
+        return std::string();
+    return std::string(dialog.GetPathName());
+}
+
+// Shows a failure of a file command and logs it.
+void reportFileFailure(const std::string& text) {
+    StandardOut::singleton()->print(MessageType::Error, "%s", text.c_str());
+    win::AfxMessageBox(text.c_str(), win::MB_OK | win::MB_ICONEXCLAMATION);
+}
+
+}  // namespace
+
+namespace {
+
+// A model file to open or save, the dialog starting in the place's folder.
+std::string askForModel(const CVantorDoc& document, bool open) {
+    FileChoice choice;
+    choice.open = open;
+    choice.kind = StudioFileKind::Model;
+    choice.start = folderOfPath(std::string(document.GetPathName()), workingFolder());
+    return chooseStudioFile(choice);
+}
+
+}  // namespace
+
+StudioFileKind studioFileKind(const std::string& path) {
+    const std::string name = lowerCase(path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1));
+    if (endsWith(name, ".vntl") && name.size() > 5)
+        return StudioFileKind::Place;
+    if (endsWith(name, ".vntm") && name.size() > 5)
+        return StudioFileKind::Model;
+    return StudioFileKind::Other;
+}
+
+std::string chooseStudioFile(const FileChoice& choice) {
+    if (replacedChooser())
+        return replacedChooser()(choice);
+    return dialogChoice(choice);
+}
+
+void setStudioFileChooser(FileChooser chooser) {
+    replacedChooser() = std::move(chooser);
+}
+
+std::string saveAsStart(const std::string& pathName, const std::string& title, const std::string& folder) {
+    if (!pathName.empty())
+        return pathName;
+    std::string name = title.empty() ? std::string("Place") : title;
+    // A title is a name, never a path.
+    for (char& c : name)
+        if (c == '/')
+            c = '_';
+    if (studioFileKind(name) != StudioFileKind::Place)
+        name += ".vntl";
+    std::string start = folder.empty() ? std::string("/") : folder;
+    if (start.back() != '/')
+        start += '/';
+    return start + name;
+}
+
+std::string folderOfPath(const std::string& path, const std::string& fallback) {
+    const std::size_t slash = path.rfind('/');
+    if (slash != std::string::npos)
+        return path.substr(0, slash + 1);
+    if (fallback.empty() || fallback.back() == '/')
+        return fallback;
+    return fallback + "/";
+}
+
+std::string workingFolder() {
+    std::vector<char> buffer(4096, '\0');
+    if (!::getcwd(buffer.data(), buffer.size() - 1))
+        return "/";
+    std::string folder(buffer.data());
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
+bool documentHasSelection(const CVantorDoc& document) {
+    const std::shared_ptr<DataModel> dataModel = document.GetDataModel();
+    if (!dataModel)
+        return false;
+    DataModel::Lock lock(dataModel);
+    auto* selection = dynamic_cast<Selection*>(ISelection::find(dataModel.get()));
+    const auto items = selection ? selection->getItems() : nullptr;
+    return items && !items->empty();
+}
+
+void saveSelectionAsModel(CVantorDoc& document) {
+    CWorkspace* workspace = document.getWorkspaceObject();
+    const std::string path = workspace ? askForModel(document, false) : std::string();
+    if (path.empty())
+        return;
+    if (workspace->SaveSelectionToFile(path) != CWorkspace::S_OK)
+        reportFileFailure(workspace->lastError());
+}
+
+void insertModelFile(CVantorDoc& document, ModelInsert how) {
+    CWorkspace* workspace = document.getWorkspaceObject();
+    const std::string path = workspace ? askForModel(document, true) : std::string();
+    if (path.empty())
+        return;
+    try {
+        std::ifstream in(path, std::ios::binary);
+        if (!in)
+            throw std::runtime_error("Unable to load " + path);
+        switch (how) {
+        case ModelInsert::Interactive:
+            workspace->insertPlaced(in, RootInstance::INSERT_INTERACTIVE);
+            break;
+        case ModelInsert::InPlace:
+            workspace->insertPlaced(in, RootInstance::INSERT_IN_PLACE);
+            break;
+        case ModelInsert::IntoSelection:
+            workspace->insertFromStream(in, true);
+            break;
+        }
+    } catch (const std::exception& e) {
+        reportFileFailure(std::string("Unable to insert ") + path + ": " + e.what());
+    }
+}
+
+}  // namespace VNT
