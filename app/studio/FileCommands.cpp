@@ -40,26 +40,16 @@ bool endsWith(const std::string& text, const std::string& end) {
 
 std::string dialogChoice(const FileChoice& choice) {
     const bool model = choice.kind == StudioFileKind::Model;
-    win::CFileDialog dialog(choice.open ? win::TRUE : win::FALSE, model ? "vntm" : "vntl", nullptr,
+    // A start ending in '/' is a folder; otherwise its name is offered in
+    // its folder.
+    const bool folderOnly = choice.start.empty() || choice.start.back() == '/';
+    win::CFileDialog dialog(choice.open ? win::TRUE : win::FALSE, model ? "vntm" : "vntl",
+                            folderOnly ? nullptr : choice.start.c_str(),
                             win::OFN_HIDEREADONLY | win::OFN_OVERWRITEPROMPT |
                                 (choice.open ? win::OFN_FILEMUSTEXIST : 0),
                             model ? kModelFileFilter : kPlaceFileFilter);
-    // A start ending in '/' is a folder; otherwise its name is offered in
-    // its folder.
-    std::string folder = choice.start;
-    std::string name;
-    if (!folder.empty() && folder.back() != '/') {
-        const std::size_t slash = folder.rfind('/');
-        name = slash == std::string::npos ? folder : folder.substr(slash + 1);
-        folder = slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
-    }
-    std::vector<char> buffer(win::kMaxDialogPath + 1, '\0');
-    if (name.size() < buffer.size())
-        std::copy(name.begin(), name.end(), buffer.begin());
-    dialog.m_ofn.lpstrFile = buffer.data();
-    dialog.m_ofn.nMaxFile = static_cast<win::DWORD>(buffer.size());
-    if (!folder.empty())
-        dialog.m_ofn.lpstrInitialDir = folder.c_str();
+    if (folderOnly && !choice.start.empty())
+        dialog.m_ofn.lpstrInitialDir = choice.start.c_str();
     if (dialog.DoModal() != win::IDOK)
         return std::string();
     return std::string(dialog.GetPathName());
