@@ -1956,6 +1956,40 @@ protected:
     std::vector<Window> seen;
 };
 
+// The program installed into a fresh prefix finds its data there: no
+// AppSettings.xml beside it, the installed data folder's instead.
+TEST_F(VantorFileDialog, TheInstalledProgramOpensThePlaceFromTheInstalledContent) {
+    const std::string prefix = home.path + "/prefix";
+    Process install({CMAKE_PROGRAM, "--install", VANTOR_BUILD_DIR, "--prefix", prefix}, {},
+                    home.path + "/install.txt", home.path + "/install-err.txt");
+    ASSERT_EQ(install.wait(std::chrono::seconds(300)), 0) << readBytes(home.path + "/install-err.txt");
+    ASSERT_FALSE(std::filesystem::exists(prefix + "/bin/AppSettings.xml"));
+    const std::string place = prefix + "/share/vantor/content/places/Sample.vntl";
+    // A model of the installed content, reached by its asset address.
+    auto vantor = start({place, "--diagnostics", "-Script",
+                         "print('asset ' .. game:GetObjects('vntasset://fonts/Rocket.vntm')[1].Name)"},
+                        prefix + "/bin/vantor");
+    seen = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
+    ASSERT_FALSE(seen.empty()) << err();
+    settle();
+    EXPECT_TRUE(waitForTitle("Sample.vntl")) << err();
+    EXPECT_NE(out().find("asset "), std::string::npos) << out() << err();
+    // The place shows: the game window's picture is no single colour.
+    const std::string shot = home.path + "/sample.png";
+    vntui({"snapshot", "--title", "Vantor", shot});
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgb;
+    ASSERT_TRUE(decodePng(readBytes(shot), &width, &height, &rgb));
+    std::size_t differing = 0;
+    for (std::size_t i = 3; i + 2 < rgb.size(); i += 3)
+        differing += (rgb[i] != rgb[0] || rgb[i + 1] != rgb[1] || rgb[i + 2] != rgb[2]) ? 1 : 0;
+    EXPECT_GT(differing, rgb.size() / 30);
+    closeMainFrame(seen);
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+    // The log lies under the user's data folder.
+    EXPECT_NE(mainLog().find("Sample"), std::string::npos);
+}
+
 TEST_F(VantorFileDialog, OpenBringsASecondPlaceAndSaveAsMovesTheTitleAndTheRecentFiles) {
     auto vantor = startWith(copyBricks(home.path + "/bricks.vntl"));
     ASSERT_FALSE(seen.empty()) << err();
