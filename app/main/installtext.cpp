@@ -35,11 +35,19 @@ bool writeWhole(const std::string& path, const std::string& text) {
     return true;
 }
 
+const char kUsage[] =
+    "usage: vantor_installtext man VERSION FILE | service PROGRAM FILE\n"
+    "Writes the manual page vantor(1), or the automation server's D-Bus service file for PROGRAM, to FILE.\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "--help") {
+        std::cout << kUsage;
+        return 0;
+    }
     if (argc != 4) {
-        std::cerr << "usage: vantor_installtext man VERSION FILE | service PROGRAM FILE\n";
+        std::cerr << kUsage;
         return 2;
     }
     const std::string kind = argv[1];

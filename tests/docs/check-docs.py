@@ -66,6 +66,8 @@ PROGRAMS = [
     ("make-tool-cursors", ["tools/content/make-tool-cursors.py"], []),
     ("make-brick-on-plate", ["tools/fixtures/make-brick-on-plate.py"], []),
     ("make-image-set", ["tools/content/make-image-set.py"], []),
+    ("vantor_installtext", ["vantor_installtext"], []),
+    ("make-desktop-icons", ["tools/content/make-desktop-icons.py"], []),
 ]
 
 # Programs that pass unknown options on instead of refusing them: tools/run
