@@ -265,6 +265,13 @@ TEST_F(CMainFrameTest, FileNewOpenAndExitAreEnabledAndDoWhatTheySay) {
     EXPECT_EQ(asked[0].kind, StudioFileKind::Place);
     EXPECT_TRUE(app.prompts.empty());
     EXPECT_EQ(app.m_pDocManager->GetDocumentCount(), before + 1);
+    // A chosen model is no place: the failed-to-open prompt, no document.
+    setStudioFileChooser([](const FileChoice&) { return std::string(VANTOR_FIXTURES) + "/model_with_part.vntm"; });
+    main->SendMessage(win::WM_COMMAND, win::ID_FILE_OPEN, 0);
+    setStudioFileChooser(nullptr);
+    EXPECT_EQ(app.prompts.size(), 1u);
+    EXPECT_EQ(app.m_pDocManager->GetDocumentCount(), before + 1);
+    app.prompts.clear();
 
     // Exit closes the documents and the frame, which ends the loop.
     main->SendMessage(win::WM_COMMAND, win::ID_APP_EXIT, 0);

@@ -208,6 +208,30 @@ TEST_F(FileCommandsDocTest, AFailedSaveAsIsShownKeepsTheOldFileAndLeavesThePlace
     ::chmod(readOnly.c_str(), 0755);
 }
 
+TEST_F(FileCommandsDocTest, SavingThroughASymbolicLinkWritesItsTargetAndKeepsTheLink) {
+    const std::string target = folder.path + "/real é.vntl";
+    writeText(target, "old");
+    const std::string link = folder.path + "/link.vntl";
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+    auto doc = makeDocument("Place1");
+    ASSERT_TRUE(doc);
+    {
+        DataModel::Lock lock(doc->GetDataModel());
+        addPart(*doc, "Linked");
+    }
+    answers = {link};
+    command(*doc, 57604);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_NE(readBytes(target).find("Linked"), std::string::npos);
+    EXPECT_EQ(std::string(doc->GetPathName()), link);
+    // No temporary is left beside the target.
+    std::size_t entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path))
+        entries += entry.path().filename().string()[0] == '.' ? 100 : 1;
+    EXPECT_EQ(entries, 2u);
+    doc->DeleteContents();
+}
+
 TEST_F(FileCommandsDocTest, OpenRefusesWhatIsNoPlace) {
     const std::string truncated = folder.path + "/cut.vntl";
     const std::string whole = readBytes(fixture("app/bricks.vntl"));
