@@ -2074,21 +2074,35 @@ TEST_F(VantorFileDialog, APlaceInAFolderWithASpaceAndAnAccentSavesBackToItsPath)
     EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
 }
 
-TEST_F(VantorFileDialog, SaveAsIntoAReadOnlyFolderReportsTheErrorAndKeepsThePlaceModified) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes into a read-only folder";
-    const std::string folder = home.path + "/readonly";
-    std::filesystem::create_directories(folder);
+TEST_F(VantorFileDialog, SaveAsIntoAFolderThatCannotBeWrittenReportsTheErrorAndKeepsThePlaceModified) {
+    // A read-only folder; root writes there anyway, so for root a "folder"
+    // that is a plain file stands in, which nobody can write into.
+    const bool root = ::geteuid() == 0;
+    const std::string folder = home.path + "/blocked";
+    if (root)
+        std::ofstream(folder) << "a file";
+    else
+        std::filesystem::create_directories(folder);
     auto vantor = startWith(copyBricks(home.path + "/bricks.vntl"), "workspace.Brick1.Name = 'Renamed'");
     ASSERT_FALSE(seen.empty()) << err();
-    ::chmod(folder.c_str(), 0555);
-    answerFileDialog("57604", "readonly/copy");
-    EXPECT_NE(waitForDialog("Permission denied").find("Permission denied"), std::string::npos) << err();
+    if (!root)
+        ::chmod(folder.c_str(), 0555);
+    vntui({"command", "57604"});
+    ASSERT_NE(waitForDialog("control 1152 EDIT").find("control 1 BUTTON"), std::string::npos) << err();
+    type("blocked");
+    vntui({"key", "slash"});
+    type("copy");
+    vntui({"dialog-press", "1"});
+    settle();
+    const std::string why = root ? "Not a directory" : "Permission denied";
+    EXPECT_NE(waitForDialog(why).find(why), std::string::npos) << err();
     vntui({"key", "enter"});
     settle();
+    if (!root)
+        ::chmod(folder.c_str(), 0755);
     EXPECT_FALSE(std::filesystem::exists(folder + "/copy.vntl"));
-    ::chmod(folder.c_str(), 0755);
-    // Still modified: closing the place asks to save it.
+    // The title stays; the place is still modified: closing it asks to save.
+    EXPECT_TRUE(waitForTitle("bricks.vntl"));
     vntui({"command", "57602"});
     EXPECT_TRUE(answerMessageBox("n")) << err();
     closeMainFrame(seen);
