@@ -395,8 +395,17 @@ win::BOOL CVantorApp::ProcessShellCommand(const CVantorCommandLineInfo& info) {
     case win::CCommandLineInfo::FileNew:
         OnFileNew();
         return win::TRUE;
-    case win::CCommandLineInfo::FileOpen:
+    case win::CCommandLineInfo::FileOpen: {
+        // A model (the desktop opens models with the studio too) goes into
+        // a new place, as Insert Model puts it there.
+        const std::string path(info.m_strFileName);
+        CVntPlayDocTemplate* studio = studioTemplate();
+        if (game == GameMode::Studio && studioFileKind(path) == StudioFileKind::Model && studio) {
+            auto* document = dynamic_cast<CVantorDoc*>(studio->OpenDocumentFile(nullptr));
+            return document && insertModelPath(*document, path, ModelInsert::Interactive) ? win::TRUE : win::FALSE;
+        }
         return OpenDocumentFile(info.m_strFileName) ? win::TRUE : win::FALSE;
+    }
     case win::CCommandLineInfo::FileNothing:
         return win::TRUE;
     default:

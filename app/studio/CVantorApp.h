@@ -50,8 +50,8 @@ public:
     // Runs each text in every studio document; the first failure stops
     // everything and answers FALSE.
     win::BOOL RunCommandLineScripts(const std::vector<std::string>& scripts);
-    // The framework's shell command: a new document, a file to open, or
-    // nothing.
+    // The framework's shell command: a new document, a file to open (a
+    // model file goes into a new place in the studio), or nothing.
     win::BOOL ProcessShellCommand(const CVantorCommandLineInfo& info);
     static void ReportException(const std::exception& e);
 

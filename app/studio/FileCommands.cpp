@@ -150,10 +150,15 @@ void saveSelectionAsModel(CVantorDoc& document) {
 }
 
 void insertModelFile(CVantorDoc& document, ModelInsert how) {
+    const std::string path = document.getWorkspaceObject() ? askForModel(document, true) : std::string();
+    if (!path.empty())
+        insertModelPath(document, path, how);
+}
+
+bool insertModelPath(CVantorDoc& document, const std::string& path, ModelInsert how) {
     CWorkspace* workspace = document.getWorkspaceObject();
-    const std::string path = workspace ? askForModel(document, true) : std::string();
-    if (path.empty())
-        return;
+    if (!workspace)
+        return false;
     try {
         std::ifstream in(path, std::ios::binary);
         if (!in)
@@ -171,7 +176,9 @@ void insertModelFile(CVantorDoc& document, ModelInsert how) {
         }
     } catch (const std::exception& e) {
         reportFileFailure(std::string("Unable to insert ") + path + ": " + e.what());
+        return false;
     }
+    return true;
 }
 
 }  // namespace VNT

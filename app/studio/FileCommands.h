@@ -59,5 +59,8 @@ enum class ModelInsert {
 };
 // Asks for a model file and inserts it. Failures are shown.
 void insertModelFile(CVantorDoc& document, ModelInsert how);
+// Inserts the model file at `path`; false (shown) when it cannot be read
+// or parsed.
+bool insertModelPath(CVantorDoc& document, const std::string& path, ModelInsert how);
 
 }  // namespace VNT

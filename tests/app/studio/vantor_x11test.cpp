@@ -2057,6 +2057,18 @@ TEST_F(VantorFileDialog, TheSelectionSavedAsAModelHoldsOnlyItAndInsertsAsOneMode
     EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
 }
 
+// The desktop opens models with the studio too: a model on the command
+// line goes into a new place.
+TEST_F(VantorFileDialog, AModelOnTheCommandLineOpensInANewPlace) {
+    const std::string model = home.path + "/gun.vntm";
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/model_with_part.vntm", model);
+    auto vantor = startWith(model, "print(workspace:FindFirstChild('Model') and 'model inserted' or 'no model')");
+    ASSERT_FALSE(seen.empty()) << err();
+    EXPECT_TRUE(waitUntil([&] { return out().find("model inserted") != std::string::npos; })) << out() << err();
+    closeMainFrame(seen);
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+}
+
 TEST_F(VantorFileDialog, APlaceInAFolderWithASpaceAndAnAccentSavesBackToItsPath) {
     const std::string folder = home.path + "/my é";
     std::filesystem::create_directories(folder);
