@@ -8,7 +8,7 @@ namespace {
 
 // The Exec line of the service file: the path quoted when it holds
 // anything but plain path characters.
-std::string execLine(const std::string& path) {
+std::string serviceExecLine(const std::string& path) {
     bool plain = !path.empty();
     for (char c : path)
         plain = plain && (std::isalnum(static_cast<unsigned char>(c)) || c == '/' || c == '.' || c == '_' ||
@@ -24,7 +24,7 @@ std::string execLine(const std::string& path) {
 }  // namespace
 
 std::string automationServiceText(const std::string& programPath) {
-    return std::string("[D-BUS Service]\nName=") + kAutomationServiceName + "\nExec=" + execLine(programPath) + "\n";
+    return std::string("[D-BUS Service]\nName=") + kAutomationServiceName + "\nExec=" + serviceExecLine(programPath) + "\n";
 }
 
 }  // namespace VNT

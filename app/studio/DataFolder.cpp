@@ -13,7 +13,7 @@ bool dataFileExists(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-std::string joinedPath(const std::string& folder, const std::string& name) {
+std::string dataFolderJoined(const std::string& folder, const std::string& name) {
     if (folder.empty())
         return name;
     return folder.back() == '/' ? folder + name : folder + "/" + name;
@@ -22,20 +22,20 @@ std::string joinedPath(const std::string& folder, const std::string& name) {
 }  // namespace
 
 std::string installedDataFolder(const std::string& executableFolder) {
-    return joinedPath(executableFolder, "../share/vantor");
+    return dataFolderJoined(executableFolder, "../share/vantor");
 }
 
 std::string dataFolderOf(const std::string& executableFolder, const std::string& name) {
-    if (dataFileExists(joinedPath(executableFolder, name)))
+    if (dataFileExists(dataFolderJoined(executableFolder, name)))
         return executableFolder;
     const std::string installed = installedDataFolder(executableFolder);
-    if (dataFileExists(joinedPath(installed, name)))
+    if (dataFileExists(dataFolderJoined(installed, name)))
         return installed;
     return executableFolder;
 }
 
 std::string dataFilePath(const std::string& name) {
-    return joinedPath(dataFolderOf(executableFolder(), name), name);
+    return dataFolderJoined(dataFolderOf(executableFolder(), name), name);
 }
 
 }  // namespace VNT

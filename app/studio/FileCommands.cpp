@@ -23,22 +23,22 @@ const char* const kModelFileFilter = "Models (*.vntm)|*.vntm|All Files (*.*)|*.*
 
 namespace {
 
-FileChooser& replacedChooser() {
+FileChooser& fileCommandChooser() {
     static FileChooser chooser;
     return chooser;
 }
 
-std::string lowerCase(std::string text) {
+std::string fileCommandLowerCase(std::string text) {
     for (char& c : text)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
 }
 
-bool endsWith(const std::string& text, const std::string& end) {
+bool fileCommandEndsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-std::string dialogChoice(const FileChoice& choice) {
+std::string fileCommandDialogChoice(const FileChoice& choice) {
     const bool model = choice.kind == StudioFileKind::Model;
     // A start ending in '/' is a folder; otherwise its name is offered in
     // its folder.
@@ -56,7 +56,7 @@ std::string dialogChoice(const FileChoice& choice) {
 }
 
 // Shows a failure of a file command and logs it.
-void reportFileFailure(const std::string& text) {
+void fileCommandFailure(const std::string& text) {
     StandardOut::singleton()->print(MessageType::Error, "%s", text.c_str());
     win::AfxMessageBox(text.c_str(), win::MB_OK | win::MB_ICONEXCLAMATION);
 }
@@ -77,22 +77,22 @@ std::string askForModel(const CVantorDoc& document, bool open) {
 }  // namespace
 
 StudioFileKind studioFileKind(const std::string& path) {
-    const std::string name = lowerCase(path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1));
-    if (endsWith(name, ".vntl") && name.size() > 5)
+    const std::string name = fileCommandLowerCase(path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1));
+    if (fileCommandEndsWith(name, ".vntl") && name.size() > 5)
         return StudioFileKind::Place;
-    if (endsWith(name, ".vntm") && name.size() > 5)
+    if (fileCommandEndsWith(name, ".vntm") && name.size() > 5)
         return StudioFileKind::Model;
     return StudioFileKind::Other;
 }
 
 std::string chooseStudioFile(const FileChoice& choice) {
-    if (replacedChooser())
-        return replacedChooser()(choice);
-    return dialogChoice(choice);
+    if (fileCommandChooser())
+        return fileCommandChooser()(choice);
+    return fileCommandDialogChoice(choice);
 }
 
 void setStudioFileChooser(FileChooser chooser) {
-    replacedChooser() = std::move(chooser);
+    fileCommandChooser() = std::move(chooser);
 }
 
 std::string saveAsStart(const std::string& pathName, const std::string& title, const std::string& folder) {
@@ -146,7 +146,7 @@ void saveSelectionAsModel(CVantorDoc& document) {
     if (path.empty())
         return;
     if (workspace->SaveSelectionToFile(path) != CWorkspace::S_OK)
-        reportFileFailure(workspace->lastError());
+        fileCommandFailure(workspace->lastError());
 }
 
 void insertModelFile(CVantorDoc& document, ModelInsert how) {
@@ -175,7 +175,7 @@ bool insertModelPath(CVantorDoc& document, const std::string& path, ModelInsert 
             break;
         }
     } catch (const std::exception& e) {
-        reportFileFailure(std::string("Unable to insert ") + path + ": " + e.what());
+        fileCommandFailure(std::string("Unable to insert ") + path + ": " + e.what());
         return false;
     }
     return true;
