@@ -24,7 +24,8 @@ std::string serviceExecLine(const std::string& path) {
 }  // namespace
 
 std::string automationServiceText(const std::string& programPath) {
-    return std::string("[D-BUS Service]\nName=") + kAutomationServiceName + "\nExec=" + serviceExecLine(programPath) + "\n";
+    return std::string("[D-BUS Service]\nName=") + kAutomationServiceName + "\nExec=" + serviceExecLine(programPath) +
+           "\n";
 }
 
 }  // namespace VNT

@@ -77,7 +77,8 @@ std::string askForModel(const CVantorDoc& document, bool open) {
 }  // namespace
 
 StudioFileKind studioFileKind(const std::string& path) {
-    const std::string name = fileCommandLowerCase(path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1));
+    const std::size_t slash = path.rfind('/');
+    const std::string name = fileCommandLowerCase(slash == std::string::npos ? path : path.substr(slash + 1));
     if (fileCommandEndsWith(name, ".vntl") && name.size() > 5)
         return StudioFileKind::Place;
     if (fileCommandEndsWith(name, ".vntm") && name.size() > 5)

@@ -107,8 +107,8 @@ def page(size, emblem):
     fold = 0.24
     edge = max(1.0 / size, 0.02)
     outline = [(0.14, 0.03), (0.86 - fold, 0.03), (0.86, 0.03 + fold), (0.86, 0.97), (0.14, 0.97)]
-    inner = [(0.14 + edge, 0.03 + edge), (0.86 - fold - edge * 0.4, 0.03 + edge), (0.86 - edge, 0.03 + fold + edge * 0.4),
-             (0.86 - edge, 0.97 - edge), (0.14 + edge, 0.97 - edge)]
+    inner = [(0.14 + edge, 0.03 + edge), (0.86 - fold - edge * 0.4, 0.03 + edge),
+             (0.86 - edge, 0.03 + fold + edge * 0.4), (0.86 - edge, 0.97 - edge), (0.14 + edge, 0.97 - edge)]
     image.paint(polygon(outline), EDGE)
     image.paint(polygon(inner), PAGE)
     image.paint(polygon([(0.86 - fold, 0.03), (0.86 - fold, 0.03 + fold), (0.86, 0.03 + fold)]), FOLD)

@@ -22,7 +22,8 @@ TEST(InstallTextTest, TheServiceFileNamesTheBusAndStartsTheProgramAsAServer) {
         {"/opt/it's/vantor", "Exec='/opt/it'\\''s/vantor' /Automation\n"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(automationServiceText(c.program), std::string("[D-BUS Service]\nName=org.vantor.Automation\n") + c.exec);
+        EXPECT_EQ(automationServiceText(c.program),
+                  std::string("[D-BUS Service]\nName=org.vantor.Automation\n") + c.exec);
 }
 
 TEST(InstallTextTest, TheManualPageCarriesTheUsageEscapedForTheFormatter) {
