@@ -370,9 +370,9 @@ win::BOOL CVantorApp::CreateMainFrame(win::BOOL playMode) {
 }
 
 void CVantorApp::OnFileOpen() {
-    // The dialog starts in the folder of the active place, else in the
-    // working folder.
-    std::string folder = workingFolder();
+    // The dialog starts in the folder of the active place, else where it
+    // starts by itself.
+    std::string folder;
     if (auto* frame = dynamic_cast<win::CFrameWnd*>(m_pMainWnd))
         if (win::CFrameWnd* active = frame->GetActiveFrame())
             if (win::CDocument* document = active->GetActiveDocument())

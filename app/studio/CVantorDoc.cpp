@@ -624,7 +624,7 @@ win::BOOL CVantorDoc::DoSave(const char* path, win::BOOL replace) {
         FileChoice choice;
         choice.open = false;
         choice.start = saveAsStart(std::string(GetPathName()), std::string(GetTitle()),
-                                   folderOfPath(std::string(GetPathName()), workingFolder()));
+                                   folderOfPath(std::string(GetPathName()), std::string()));
         target = chooseStudioFile(choice);
         if (target.empty())
             return win::FALSE;

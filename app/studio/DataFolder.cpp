@@ -2,15 +2,15 @@
 
 #include "app/studio/SettingsLoad.h"
 
-#include <sys/stat.h>
+#include "platform/win/FileInfo.h"
 
 namespace VNT {
 
 namespace {
 
 bool dataFileExists(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    const std::uint32_t attributes = win::GetFileAttributes(path);
+    return attributes != win::INVALID_FILE_ATTRIBUTES && !(attributes & win::FILE_ATTRIBUTE_DIRECTORY);
 }
 
 std::string dataFolderJoined(const std::string& folder, const std::string& name) {

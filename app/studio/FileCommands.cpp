@@ -12,7 +12,6 @@
 #include <cctype>
 #include <fstream>
 #include <stdexcept>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -70,7 +69,7 @@ std::string askForModel(const CVantorDoc& document, bool open) {
     FileChoice choice;
     choice.open = open;
     choice.kind = StudioFileKind::Model;
-    choice.start = folderOfPath(std::string(document.GetPathName()), workingFolder());
+    choice.start = folderOfPath(std::string(document.GetPathName()), std::string());
     return chooseStudioFile(choice);
 }
 
@@ -106,10 +105,9 @@ std::string saveAsStart(const std::string& pathName, const std::string& title, c
             c = '_';
     if (studioFileKind(name) != StudioFileKind::Place)
         name += ".vntl";
-    std::string start = folder.empty() ? std::string("/") : folder;
-    if (start.back() != '/')
-        start += '/';
-    return start + name;
+    if (folder.empty())
+        return name;
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
 std::string folderOfPath(const std::string& path, const std::string& fallback) {
@@ -119,16 +117,6 @@ std::string folderOfPath(const std::string& path, const std::string& fallback) {
     if (fallback.empty() || fallback.back() == '/')
         return fallback;
     return fallback + "/";
-}
-
-std::string workingFolder() {
-    std::vector<char> buffer(4096, '\0');
-    if (!::getcwd(buffer.data(), buffer.size() - 1))
-        return "/";
-    std::string folder(buffer.data());
-    if (folder.empty() || folder.back() != '/')
-        folder += '/';
-    return folder;
 }
 
 bool documentHasSelection(const CVantorDoc& document) {

@@ -19,9 +19,10 @@ StudioFileKind studioFileKind(const std::string& path);
 extern const char* const kPlaceFileFilter;
 extern const char* const kModelFileFilter;
 
-// One question for a file: open or save, places or models, the path the
-// dialog starts at (a folder ending in '/', or a full path whose name is
-// offered).
+// One question for a file: open or save, places or models, where the
+// dialog starts (a folder ending in '/', a path whose name is offered in
+// its folder, a bare name offered in the dialog's own start folder, or
+// nothing).
 struct FileChoice {
     bool open = true;
     StudioFileKind kind = StudioFileKind::Place;
@@ -36,14 +37,12 @@ using FileChooser = std::function<std::string(const FileChoice& choice)>;
 void setStudioFileChooser(FileChooser chooser);
 
 // Where Save As starts: the document's own path when it has one, else its
-// title with the place extension in `folder` (a title that already ends in
-// the extension keeps it).
+// title with the place extension in `folder` (a bare name when `folder` is
+// empty; a title that already ends in the extension keeps it).
 std::string saveAsStart(const std::string& pathName, const std::string& title, const std::string& folder);
-// The folder of a path with its final slash; `fallback` (with one added)
-// for a path without a folder.
+// The folder of a path with its final slash; `fallback` (with one added
+// unless empty) for a path without a folder.
 std::string folderOfPath(const std::string& path, const std::string& fallback);
-// The process's working folder with its final slash ("/" when unknown).
-std::string workingFolder();
 
 // Save Selection as Model: asks for a model file and writes the selected
 // instances there. Failures are shown.

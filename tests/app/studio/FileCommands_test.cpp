@@ -65,7 +65,7 @@ TEST(FileCommandsTest, SaveAsStartsAtTheOwnPathElseTheTitleAsAPlace) {
         {"", "Place1", "/work", "/work/Place1.vntl"},
         {"", "Level.VNTL", "/w/", "/w/Level.VNTL"},  // the extension is kept, not doubled
         {"", "a/b", "/w/", "/w/a_b.vntl"},           // a title never names another folder
-        {"", "", "", "/Place.vntl"},
+        {"", "", "", "Place.vntl"},  // the dialog's own start folder
     };
     for (const auto& c : cases)
         EXPECT_EQ(saveAsStart(c.pathName, c.title, c.folder), c.start) << c.title;
@@ -151,7 +151,7 @@ TEST_F(FileCommandsDocTest, SavingAnUntitledPlaceAsksForTheFileAndFollowsTheNewP
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_FALSE(asked[0].open);
     EXPECT_EQ(asked[0].kind, StudioFileKind::Place);
-    EXPECT_EQ(asked[0].start.substr(asked[0].start.size() - 12), "/Place1.vntl");
+    EXPECT_EQ(asked[0].start, "Place1.vntl");
     EXPECT_FALSE(doc->IsModified());
     EXPECT_EQ(std::string(doc->GetPathName()), target);
     EXPECT_EQ(std::string(doc->GetTitle()), "a b é.vntl");

@@ -2020,9 +2020,11 @@ TEST_F(VantorFileDialog, YesToSavingANewPlaceOffersSaveAsAndTheFileReopensWithTh
     settle();
     // Save As: Home is this test's home folder.
     ASSERT_NE(waitForDialog("control 1152 EDIT").find("Save"), std::string::npos) << err();
+    EXPECT_NE(vntui({"dialog"}).find("control 1152 EDIT \"Place1.vntl\""), std::string::npos);
     vntui({"dialog-press", "1160"});
     settle();
     type("saved");
+    EXPECT_NE(vntui({"dialog"}).find("control 1152 EDIT \"saved\""), std::string::npos);
     vntui({"dialog-press", "1"});
     settle();
     const std::string saved = home.path + "/saved.vntl";
