@@ -105,6 +105,17 @@ void CWorkspace::loadFromStream(std::istream& stream) {
 }
 
 void CWorkspace::insertFromStream(std::istream& stream, bool intoSelection) {
+    insertStream(stream, intoSelection,
+                 intoSelection ? RootInstance::INSERT_LIFTED : RootInstance::INSERT_INTERACTIVE);
+}
+
+void CWorkspace::insertPlaced(std::istream& stream, int placement) {
+    if (placement < RootInstance::INSERT_IN_PLACE || placement > RootInstance::INSERT_INTERACTIVE)
+        throw std::runtime_error("No such placement");
+    insertStream(stream, false, placement);
+}
+
+void CWorkspace::insertStream(std::istream& stream, bool intoSelection, int placement) {
     if (!dataModel)
         throw std::runtime_error("The game is closed");
     if (isNetworkClient(*dataModel))
@@ -128,8 +139,7 @@ void CWorkspace::insertFromStream(std::istream& stream, bool intoSelection) {
         root.reset();
         RootInstance* rootInstance = dataModel->getWorkspace();
         if (rootInstance)
-            rootInstance->insertInstances(loaded, target,
-                                          intoSelection ? RootInstance::INSERT_LIFTED : RootInstance::INSERT_INTERACTIVE,
+            rootInstance->insertInstances(loaded, target, static_cast<RootInstance::InsertKind>(placement),
                                           intoSelection);
         if (runService && runService->getRunState() == RS_STOPPED && chosen)
             chosen->setSelection(loaded);

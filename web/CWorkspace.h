@@ -56,6 +56,9 @@ public:
     // game is stopped the inserted instances become the selection. A
     // failure takes out every instance loaded so far and throws.
     void insertFromStream(std::istream& stream, bool intoSelection);
+    // The same into the world with the given placement (RootInstance's
+    // InsertKind: 0 where the file has it, 2 dropped as a user's insert).
+    void insertPlaced(std::istream& stream, int placement);
     // The same for content fetched through the data model's content
     // provider; throws "Unable to load %s" when it cannot be fetched.
     void insertContent(const ContentId& id, bool intoSelection);
@@ -101,6 +104,7 @@ private:
     HRESULT fail(HRESULT code, const std::string& text);
     void writeTree(std::ostream& out, bool selectionOnly);
     HRESULT saveTo(const std::string& path, bool selectionOnly);
+    void insertStream(std::istream& stream, bool intoSelection, int placement);
     HRESULT writeText(std::string* result, bool selectionOnly);
     HRESULT doExecScript(const std::string& script, const ArgumentMaker& arguments,
                          std::vector<Reflection::Value>* results);

@@ -14,7 +14,9 @@
 #include "app/studio/CVantorDoc.h"
 #include "app/studio/BaseUrl.h"
 #include "app/studio/DocTemplates.h"
+#include "app/studio/DataFolder.h"
 #include "app/studio/DocumentScripts.h"
+#include "app/studio/FileCommands.h"
 #include "app/studio/SettingsLoad.h"
 #include "app/version/FileVersionReader.h"
 #include "app/window/BackendChoice.h"
@@ -96,7 +98,9 @@ BEGIN_MESSAGE_MAP(CVantorApp, CWinApp)
 END_MESSAGE_MAP()
 
 CVantorApp::CVantorApp()
-    : CWinApp("Vantor"), logManager(std::make_unique<MainLogManager>("Vantor")), settingsFolder(executableFolder()) {}
+    : CWinApp("Vantor"),
+      logManager(std::make_unique<MainLogManager>("Vantor")),
+      settingsFolder(dataFolderOf(executableFolder(), "AppSettings.xml")) {}
 
 CVantorApp::~CVantorApp() = default;
 
@@ -376,7 +380,19 @@ win::BOOL CVantorApp::CreateMainFrame(win::BOOL playMode) {
 }
 
 void CVantorApp::OnFileOpen() {
-    win::AfxMessageBox(kNoFileDialog, win::MB_OK);
+    // The dialog starts in the folder of the active place, else where it
+    // starts by itself.
+    std::string folder;
+    if (auto* frame = dynamic_cast<win::CFrameWnd*>(m_pMainWnd))
+        if (win::CFrameWnd* active = frame->GetActiveFrame())
+            if (win::CDocument* document = active->GetActiveDocument())
+                folder = folderOfPath(std::string(document->GetPathName()), folder);
+    FileChoice choice;
+    choice.open = true;
+    choice.start = folder;
+    const std::string path = chooseStudioFile(choice);
+    if (!path.empty())
+        OpenDocumentFile(path.c_str());
 }
 
 void CVantorApp::OpenEmptyDocument() {
@@ -389,8 +405,17 @@ win::BOOL CVantorApp::ProcessShellCommand(const CVantorCommandLineInfo& info) {
     case win::CCommandLineInfo::FileNew:
         OnFileNew();
         return win::TRUE;
-    case win::CCommandLineInfo::FileOpen:
+    case win::CCommandLineInfo::FileOpen: {
+        // A model (the desktop opens models with the studio too) goes into
+        // a new place, as Insert Model puts it there.
+        const std::string path(info.m_strFileName);
+        CVntPlayDocTemplate* studio = studioTemplate();
+        if (game == GameMode::Studio && studioFileKind(path) == StudioFileKind::Model && studio) {
+            auto* document = dynamic_cast<CVantorDoc*>(studio->OpenDocumentFile(nullptr));
+            return document && insertModelPath(*document, path, ModelInsert::Interactive) ? win::TRUE : win::FALSE;
+        }
         return OpenDocumentFile(info.m_strFileName) ? win::TRUE : win::FALSE;
+    }
     case win::CCommandLineInfo::FileNothing:
         return win::TRUE;
     default:

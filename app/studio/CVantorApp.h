@@ -50,13 +50,14 @@ public:
     // Runs each text in every studio document; the first failure stops
     // everything and answers FALSE.
     win::BOOL RunCommandLineScripts(const std::vector<std::string>& scripts);
-    // The framework's shell command: a new document, a file to open, or
-    // nothing.
+    // The framework's shell command: a new document, a file to open (a
+    // model file goes into a new place in the studio), or nothing.
     win::BOOL ProcessShellCommand(const CVantorCommandLineInfo& info);
     static void ReportException(const std::exception& e);
 
     CVntPlayDocTemplate* studioTemplate() const;
-    // The folder "AppSettings.xml" is read from: the executable's folder.
+    // The folder "AppSettings.xml" is read from: the executable's folder,
+    // else the installed data folder (DataFolder.h).
     std::string settingsFolder;
     // How the last start-up ended: false when it failed (registration modes
     // end the process without failing).
@@ -73,12 +74,9 @@ public:
     // (DontReport). The main frame posts it once it is made.
     void OnReportCrashes();
     static constexpr win::UINT kCommandReportCrashes = 33025;
-    // Open (57601): this build has no file dialog to choose a file with, so
-    // the command says so and where a place can be opened from instead.
+    // Open (57601): the file dialog for a place (FileCommands.h); the
+    // chosen file opens as a document, or comes forward when open already.
     void OnFileOpen();
-    static constexpr const char* kNoFileDialog =
-        "This build has no file dialog to choose a file with. Open a place by giving its path on the command "
-        "line.";
     // The program's file version, read at start-up.
     const std::string& fileVersion() const { return version; }
 

@@ -6,6 +6,7 @@
 #include "app/studio/DocumentErrors.h"
 #include "app/studio/TestLaunch.h"
 #include "app/studio/DocumentScripts.h"
+#include "app/studio/FileCommands.h"
 #include "app/studio/InsertVerbs.h"
 #include "app/studio/LDrawImport.h"
 #include "app/studio/PlayModeFrame.h"
@@ -65,6 +66,11 @@ constexpr UINT kScriptHeap = 32987;
 constexpr UINT kCommandGarbageCollect = 32986;
 constexpr UINT kFileClose = 57602;
 constexpr UINT kFileSave = 57603;
+constexpr UINT kFileSaveAs = 57604;
+constexpr UINT kSaveSelectionAsModel = 32805;
+constexpr UINT kInsertModel = 32800;
+constexpr UINT kInsertIntoFromFile = 32801;
+constexpr UINT kInsertModelRaw = 32982;
 constexpr UINT kPlaySolo = 33028;
 constexpr UINT kStartServer = 33032;
 constexpr UINT kStartPlayer = 33033;
@@ -140,6 +146,12 @@ ScriptContext* openScriptContext(DataModel& dataModel) {
 BEGIN_MESSAGE_MAP(CVantorDoc, CDocument)
     ON_COMMAND(kFileSave, OnFileSave)
     ON_COMMAND(kFileClose, OnFileClose)
+    ON_COMMAND(kFileSaveAs, OnFileSaveAs)
+    ON_COMMAND(kSaveSelectionAsModel, OnSaveSelectionAsModel)
+    ON_UPDATE_COMMAND_UI(kSaveSelectionAsModel, OnUpdateSaveSelectionAsModel)
+    ON_COMMAND(kInsertModel, OnInsertModel)
+    ON_COMMAND(kInsertModelRaw, OnInsertModelRaw)
+    ON_COMMAND(kInsertIntoFromFile, OnInsertIntoFromFile)
     ON_COMMAND(kPlaySolo, OnPlaySolo)
     ON_COMMAND(kStartServer, OnStartServer)
     ON_COMMAND(kStartPlayer, OnStartPlayer)
@@ -261,6 +273,30 @@ win::BOOL CVantorDoc::OnCmdMsg(UINT id, int code, void* extra, win::AFX_CMDHANDL
 
 void CVantorDoc::OnFileSave() {
     DoFileSave();
+}
+
+void CVantorDoc::OnFileSaveAs() {
+    DoSave(nullptr);
+}
+
+void CVantorDoc::OnSaveSelectionAsModel() {
+    saveSelectionAsModel(*this);
+}
+
+void CVantorDoc::OnUpdateSaveSelectionAsModel(win::CCmdUI* ui) {
+    ui->Enable(documentHasSelection(*this) ? TRUE : FALSE);
+}
+
+void CVantorDoc::OnInsertModel() {
+    insertModelFile(*this, ModelInsert::Interactive);
+}
+
+void CVantorDoc::OnInsertModelRaw() {
+    insertModelFile(*this, ModelInsert::InPlace);
+}
+
+void CVantorDoc::OnInsertIntoFromFile() {
+    insertModelFile(*this, ModelInsert::IntoSelection);
 }
 
 void CVantorDoc::OnFileClose() {
@@ -538,6 +574,12 @@ win::BOOL CVantorDoc::OnOpenDocument(const char* path) {
         return win::FALSE;
     DeleteContents();
     framedOnOpen = false;
+    // A model is no place: it is refused as any file the loader rejects.
+    if (studioFileKind(file) == StudioFileKind::Model) {
+        StandardOut::singleton()->print(MessageType::Error, "%s is a model, not a place", file.c_str());
+        ReportSaveLoadException(file.c_str(), nullptr, win::FALSE);
+        return win::FALSE;
+    }
     // A game that cannot be made is reported as a new document's is.
     if (!initializeOrReport())
         return win::FALSE;
@@ -581,14 +623,33 @@ bool CVantorDoc::isNetworkClientOnly() const {
 win::BOOL CVantorDoc::DoSave(const char* path, win::BOOL replace) {
     if (isNetworkClientOnly())
         return win::FALSE;
-    return CDocument::DoSave(path, replace);
+    std::string target = path ? path : "";
+    if (target.empty()) {
+        // Save As, or Save of a document without a file yet: the user
+        // names the file.
+        FileChoice choice;
+        choice.open = false;
+        choice.start = saveAsStart(std::string(GetPathName()), std::string(GetTitle()),
+                                   folderOfPath(std::string(GetPathName()), std::string()));
+        target = chooseStudioFile(choice);
+        if (target.empty())
+            return win::FALSE;
+    }
+    saveError.clear();
+    if (CDocument::DoSave(target.c_str(), replace))
+        return win::TRUE;
+    // The place stays modified; the user learns why it was not saved.
+    if (!saveError.empty())
+        win::AfxMessageBox(saveError.c_str(), win::MB_OK | win::MB_ICONEXCLAMATION);
+    return win::FALSE;
 }
 
 win::BOOL CVantorDoc::OnSaveDocument(const char* path) {
     if (isNetworkClientOnly() || !workspace)
         return win::FALSE;
     if (workspace->SaveToFile(path ? path : "") != CWorkspace::S_OK) {
-        StandardOut::singleton()->print(MessageType::Error, "%s", workspace->lastError().c_str());
+        saveError = workspace->lastError();
+        StandardOut::singleton()->print(MessageType::Error, "%s", saveError.c_str());
         return win::FALSE;
     }
     SetModifiedFlag(win::FALSE);

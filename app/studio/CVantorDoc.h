@@ -56,6 +56,9 @@ public:
     win::BOOL OnOpenDocument(const char* path) override;
     win::BOOL OnSaveDocument(const char* path) override;
     win::BOOL SaveModified() override;
+    // Without a path (Save As, or Save of an untitled place) the file
+    // dialog asks for one; a failed write is shown and leaves the place
+    // modified, the old file as it was.
     win::BOOL DoSave(const char* path, win::BOOL replace = win::TRUE) override;
 
     // Scripts in this document's game (identity 1, "Doc script"): FALSE
@@ -103,6 +106,15 @@ public:
 
     // Command handlers of the message map.
     void OnFileSave();
+    // Save As: the user names the file (also Save of an untitled place).
+    void OnFileSaveAs();
+    // The model commands (FileCommands.h): Save Selection as Model, Insert
+    // Model, Insert Model Raw and Insert Into from File.
+    void OnSaveSelectionAsModel();
+    void OnUpdateSaveSelectionAsModel(win::CCmdUI* ui);
+    void OnInsertModel();
+    void OnInsertModelRaw();
+    void OnInsertIntoFromFile();
     // Closes this document after asking to save it.
     void OnFileClose();
     // Test launches: a failure is shown in a message box.
@@ -159,6 +171,8 @@ private:
     DocumentRunControl running;
     CommandHistory history;
     bool framedOnOpen = false;
+    // Why the last OnSaveDocument failed (the system's text), for DoSave.
+    std::string saveError;
 
     DECLARE_MESSAGE_MAP()
 };

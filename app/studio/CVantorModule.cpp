@@ -1,5 +1,7 @@
 #include "app/studio/CVantorModule.h"
 
+#include "app/studio/AutomationServiceFile.h"
+
 #include "app/LogManager.h"
 #include "app/studio/BaseUrl.h"
 #include "app/studio/CVantorApp.h"
@@ -67,21 +69,6 @@ win::RegistrarReplacements replacements(const std::string& module, const std::st
     return {{"MODULE", module}, {"APPID", appId}};
 }
 
-// The Exec line of the service file: the path quoted when it holds
-// anything but plain path characters.
-std::string execLine(const std::string& path) {
-    bool plain = !path.empty();
-    for (char c : path)
-        plain = plain && (std::isalnum(static_cast<unsigned char>(c)) || c == '/' || c == '.' || c == '_' ||
-                          c == '-' || c == '+');
-    if (plain)
-        return path + " /Automation";
-    std::string quoted = "'";
-    for (char c : path)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "' /Automation";
-}
-
 }  // namespace
 
 CVantorModule::CVantorModule(CVantorApp& app) : app(app) {}
@@ -116,8 +103,7 @@ win::HRESULT CVantorModule::RegisterServer(const std::string& modulePath) {
     win::SHGetKnownFolderPath(win::KnownFolder::LocalAppData, true, data);
     win::CreateDirectory(data + "/dbus-1");
     win::CreateDirectory(data + "/dbus-1/services");
-    const std::string text = std::string("[D-BUS Service]\nName=") + win::AutomationBus::kBusName +
-                             "\nExec=" + execLine(modulePath) + "\n";
+    const std::string text = automationServiceText(modulePath);
     std::string why;
     if (!win::WriteFileAtomically(service, text, &why)) {
         StandardOut::singleton()->print(MessageType::Error, "Unable to write %s: %s", service.c_str(), why.c_str());

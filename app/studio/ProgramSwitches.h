@@ -6,6 +6,7 @@
 // program with a one-line message instead of being ignored.
 #pragma once
 
+#include "app/studio/ProgramUsage.h"
 #include "core/reflection/Value.h"
 
 #include <string>
@@ -38,9 +39,6 @@ enum class SwitchCheck { Run, Help, Version, Bad };
 // message in `error` ("vantor: ..."); Help wins over Version, both over Run.
 SwitchCheck readProgramSwitches(const std::vector<std::string>& arguments, ProgramSwitches& switches,
                                 std::string& error);
-
-// The usage text of --help.
-const char* programUsage();
 
 // What a game mode runs in its document once the place is open: a chunk
 // that loads one of the shipped scripts, the values it is called with and

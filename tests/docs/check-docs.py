@@ -67,6 +67,8 @@ PROGRAMS = [
     ("make-brick-on-plate", ["tools/fixtures/make-brick-on-plate.py"], []),
     ("make-image-set", ["tools/content/make-image-set.py"], []),
     ("make-ribbon-images", ["tools/content/make-ribbon-images.py"], []),
+    ("vantor_installtext", ["vantor_installtext"], []),
+    ("make-desktop-icons", ["tools/content/make-desktop-icons.py"], []),
 ]
 
 # Programs that pass unknown options on instead of refusing them: tools/run

@@ -27,6 +27,8 @@
 //                                   read-only flag, margins, text; or opens
 //                                   an editor on the script NAME)
 //     vntui web | web-eval ID SCRIPT  (the web views; a script's value in one)
+//     vntui dialog                 (the open dialog's controls)
+//     vntui dialog-press ID        (presses one of its buttons)
 //     vntui --help | --version
 
 #include "platform/diagnostics/RgbPng.h"
@@ -53,7 +55,7 @@ void usage(std::ostream& out)
     out << "usage:\n  vntui windows\n  vntui snapshot [--title T | --id N] FILE\n  vntui key KEYS\n"
            "  vntui click X,Y | rclick X,Y | move X,Y | drag X,Y X,Y\n  vntui post|send HWND MSG WPARAM LPARAM\n"
            "  vntui wait-idle [MS]\n  vntui log [--clear]\n  vntui command ID | command-ui ID\n"
-           "  vntui bars [--controls] | panes | web | web-eval ID SCRIPT\n  vntui report [--pane ID]\n  vntui grid\n  vntui tree\n  vntui dclick X,Y\n  vntui editor [--open NAME]\n  vntui --help | --version\n"
+           "  vntui bars [--controls] | panes | web | web-eval ID SCRIPT\n  vntui report [--pane ID]\n  vntui grid\n  vntui tree\n  vntui dclick X,Y\n  vntui editor [--open NAME]\n  vntui dialog | dialog-press ID\n  vntui --help | --version\n"
            "Drives a program started with --diagnostics through its channel on the session bus.\n";
 }
 
@@ -187,6 +189,89 @@ int snapshot(GDBusConnection* bus, const std::vector<std::string>& args)
     return 0;
 }
 
+// The dialog the user would answer now: the last visible and enabled
+// top-level dialog (a message box over a file dialog comes after it).
+const Listed* openDialog(const std::vector<Listed>& all)
+{
+    constexpr guint32 kVisible = 0x10000000, kDisabled = 0x08000000, kChild = 0x40000000;
+    const Listed* found = nullptr;
+    for (const Listed& w : all)
+        if (w.cls == "#32770" && (w.style & kVisible) && !(w.style & kDisabled) && !(w.style & kChild))
+            found = &w;
+    return found;
+}
+
+std::string quoted(const std::string& text)
+{
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        if (c == '\t')
+            out += "\\t";
+        else
+            out += c;
+    }
+    return out + "\"";
+}
+
+// vntui dialog: the dialog and each control in it (children of children
+// too), in the program's order; dialog-press ID: the button's click as
+// the dialog hears it (WM_COMMAND with BN_CLICKED from that control).
+int dialog(GDBusConnection* bus, const std::vector<std::string>& a)
+{
+    long long press = -1;
+    if (a[0] == "dialog-press" && (!number(a[1], &press) || press < 0 || press > 0xFFFF)) {
+        std::cerr << "vntui: dialog-press takes a control id below 65536\n";
+        return 2;
+    }
+    bool ok = false;
+    const std::vector<Listed> all = windows(bus, &ok);
+    if (!ok)
+        return 1;
+    const Listed* box = openDialog(all);
+    if (!box) {
+        std::cerr << "vntui: no dialog is open\n";
+        return 1;
+    }
+    std::vector<const Listed*> controls;
+    std::vector<guint64> parents{box->hwnd};
+    for (const Listed& w : all)
+        for (std::size_t i = 0; i < parents.size(); ++i)
+            if (w.parent == parents[i] && w.hwnd != box->hwnd) {
+                controls.push_back(&w);
+                parents.push_back(w.hwnd);
+                break;
+            }
+    if (press < 0) {
+        char line[128];
+        std::snprintf(line, sizeof line, " rect=%d,%d,%d,%d", box->rect[0], box->rect[1], box->rect[2], box->rect[3]);
+        std::cout << "dialog " << quoted(box->text) << line << "\n";
+        for (const Listed* c : controls) {
+            std::snprintf(line, sizeof line, " rect=%d,%d,%d,%d", c->rect[0], c->rect[1], c->rect[2], c->rect[3]);
+            std::cout << "control " << c->id << " " << c->cls << " " << quoted(c->text) << line << "\n";
+        }
+        return 0;
+    }
+    for (const Listed* c : controls)
+        if (c->id == static_cast<guint64>(press) && c->parent == box->hwnd) {
+            GVariant* r = call(bus, "Post",
+                               g_variant_new("(tutx)", box->hwnd, 0x0111u, static_cast<guint64>(press),
+                                             static_cast<gint64>(c->hwnd)),
+                               "(b)");
+            if (!r)
+                return 1;
+            gboolean posted = FALSE;
+            g_variant_get(r, "(b)", &posted);
+            g_variant_unref(r);
+            if (!posted)
+                std::cerr << "vntui: the press was not posted\n";
+            return posted ? 0 : 1;
+        }
+    std::cerr << "vntui: the dialog has no control " << press << "\n";
+    return 1;
+}
+
 int run(GDBusConnection* bus, const std::vector<std::string>& a)
 {
     const std::string& verb = a[0];
@@ -203,6 +288,8 @@ int run(GDBusConnection* bus, const std::vector<std::string>& a)
         }
         return ok ? 0 : 1;
     }
+    if ((verb == "dialog" && a.size() == 1) || (verb == "dialog-press" && a.size() == 2))
+        return dialog(bus, a);
     if (verb == "snapshot")
         return snapshot(bus, std::vector<std::string>(a.begin() + 1, a.end()));
     if ((verb == "key" || verb == "click" || verb == "rclick" || verb == "dclick" || verb == "move") && a.size() == 2) {

@@ -48,6 +48,7 @@ struct FdwState {
     HIMAGELIST icons = nullptr;       // folder and file, the dialog's own
     bool columnsMade = false;         // the details view's columns
     HWND dialog = nullptr;
+    std::string offered;              // the caller's name, in the edit at the start
 };
 
 FdwState* fdwStateOf(HWND dialog)
@@ -360,6 +361,15 @@ INT_PTR fdwProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
         CheckDlgButton(dialog, kFileDialogReadOnly, st.readOnly ? BST_CHECKED : BST_UNCHECKED);
         st.icons = fdwMakeIcons();
         SendDlgItemMessage(dialog, kFileDialogList, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(st.icons));
+        if (!st.offered.empty()) {
+            // The caller's name starts in the edit, selected, so typing
+            // replaces it.
+            st.completing = true;
+            SetDlgItemText(dialog, kFileDialogName, st.offered.c_str());
+            st.completing = false;
+            st.typedLength = st.offered.size();
+            SendDlgItemMessage(dialog, kFileDialogName, EM_SETSEL, 0, -1);
+        }
         SetFocus(GetDlgItem(dialog, kFileDialogName));
         return FALSE;
     }
@@ -517,6 +527,11 @@ BOOL fdwRun(OPENFILENAMEA* ofn, bool saving)
         return FALSE;
     }
     st.places = {fdwPlace(""), fdwPlace("Desktop"), fdwPlace("Documents")};
+    std::size_t givenLength = 0;
+    while (givenLength < ofn->nMaxFile && ofn->lpstrFile[givenLength] != '\0')
+        ++givenLength;
+    if (givenLength < ofn->nMaxFile)
+        st.offered = FileNameOf(std::string(ofn->lpstrFile, givenLength));
 
     const bool multi = (ofn->Flags & OFN_ALLOWMULTISELECT) && !saving;
     const char* title = ofn->lpstrTitle ? ofn->lpstrTitle : (saving ? "Save As" : "Open");

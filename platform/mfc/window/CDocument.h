@@ -68,7 +68,8 @@ public:
     virtual void PreCloseFrame(CFrameWnd*) {}
     virtual void OnChangedViewList();
     // Saves to the document's path; an untitled document cannot be saved
-    // here (there is no file dialog) and answers FALSE after saying so.
+    // here (a document that can ask for a file overrides DoSave) and
+    // answers FALSE after saying so.
     virtual BOOL DoFileSave();
     virtual BOOL DoSave(const char* path, BOOL replace = TRUE);
     virtual void ReportSaveLoadException(const char* path, CException* e, BOOL saving);

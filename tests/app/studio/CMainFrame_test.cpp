@@ -19,6 +19,7 @@
 #include "app/studio/CVantorApp.h"
 #include "app/studio/CVantorDoc.h"
 #include "app/studio/DocTemplates.h"
+#include "app/studio/FileCommands.h"
 #include "platform/mfc/base/CCmdUI.h"
 #include "platform/mfc/window/AfxMessages.h"
 #include "platform/mfc/window/CMDIChildWnd.h"
@@ -251,10 +252,26 @@ TEST_F(CMainFrameTest, FileNewOpenAndExitAreEnabledAndDoWhatTheySay) {
     main->SendMessage(win::WM_COMMAND, win::ID_FILE_NEW, 0);
     EXPECT_EQ(app.m_pDocManager->GetDocumentCount(), before + 1);
 
-    // Without a file dialog Open says what is missing and opens nothing.
+    // Open asks for a place; a cancelled question opens nothing.
+    std::vector<FileChoice> asked;
+    setStudioFileChooser([&asked](const FileChoice& choice) {
+        asked.push_back(choice);
+        return std::string();
+    });
     main->SendMessage(win::WM_COMMAND, win::ID_FILE_OPEN, 0);
-    EXPECT_EQ(app.prompts, std::vector<std::string>{CVantorApp::kNoFileDialog});
+    setStudioFileChooser(nullptr);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(asked[0].open);
+    EXPECT_EQ(asked[0].kind, StudioFileKind::Place);
+    EXPECT_TRUE(app.prompts.empty());
     EXPECT_EQ(app.m_pDocManager->GetDocumentCount(), before + 1);
+    // A chosen model is no place: the failed-to-open prompt, no document.
+    setStudioFileChooser([](const FileChoice&) { return std::string(VANTOR_FIXTURES) + "/model_with_part.vntm"; });
+    main->SendMessage(win::WM_COMMAND, win::ID_FILE_OPEN, 0);
+    setStudioFileChooser(nullptr);
+    EXPECT_EQ(app.prompts.size(), 1u);
+    EXPECT_EQ(app.m_pDocManager->GetDocumentCount(), before + 1);
+    app.prompts.clear();
 
     // Exit closes the documents and the frame, which ends the loop.
     main->SendMessage(win::WM_COMMAND, win::ID_APP_EXIT, 0);

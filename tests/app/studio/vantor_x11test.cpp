@@ -2263,3 +2263,236 @@ TEST_F(VantorWebPages, BrowserModeShowsThePlayersStartPageWithoutTheStudioFlag) 
 }
 
 }  // namespace
+
+namespace {
+
+// The file commands through the file dialog, driven as a user drives them:
+// the command, then the dialog's name edit typed into and its buttons
+// pressed through vntui.
+class VantorFileDialog : public VantorProgram {
+protected:
+    // Waits for the open dialog to hold a control whose line contains
+    // `part`; the dialog's lines.
+    std::string waitForDialog(const std::string& part) {
+        std::string lines;
+        waitUntil([&] {
+            lines = vntui({"dialog"});
+            return lines.find(part) != std::string::npos;
+        });
+        return lines;
+    }
+    // Types a name of lowercase letters, digits and spaces into the focus.
+    void type(const std::string& name) {
+        for (char c : name)
+            vntui({"key", c == ' ' ? std::string("space") : std::string(1, c)});
+    }
+    // Runs the command and answers its dialog with `name` (typed over what
+    // the dialog offers), pressing OK.
+    void answerFileDialog(const char* command, const std::string& name, const std::string& place = "") {
+        vntui({"command", command});
+        ASSERT_NE(waitForDialog("control 1152 EDIT").find("control 1 BUTTON"), std::string::npos) << err();
+        if (!place.empty()) {
+            vntui({"dialog-press", place});
+            settle();
+        }
+        type(name);
+        EXPECT_NE(vntui({"dialog"}).find("control 1152 EDIT \"" + name + "\""), std::string::npos);
+        vntui({"dialog-press", "1"});
+        settle();
+    }
+    bool waitForTitle(const std::string& title) {
+        return !waitForWindow([&](const Window& w) { return w.text == title; }).empty();
+    }
+    std::unique_ptr<Process> startWith(const std::string& place, const std::string& script = "") {
+        std::vector<std::string> arguments;
+        if (!place.empty())
+            arguments.push_back(place);
+        arguments.push_back("--diagnostics");
+        if (!script.empty())
+            arguments.insert(arguments.end(), {"-Script", script});
+        auto vantor = start(arguments);
+        seen = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
+        settle();
+        return vantor;
+    }
+    std::string copyBricks(const std::string& path) {
+        std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", path);
+        return path;
+    }
+    static std::size_t count(const std::string& text, const std::string& part) {
+        std::size_t n = 0;
+        for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+            ++n;
+        return n;
+    }
+    std::vector<Window> seen;
+};
+
+// The program installed into a fresh prefix finds its data there: no
+// AppSettings.xml beside it, the installed data folder's instead.
+TEST_F(VantorFileDialog, TheInstalledProgramOpensThePlaceFromTheInstalledContent) {
+    const std::string prefix = home.path + "/prefix";
+    Process install({CMAKE_PROGRAM, "--install", VANTOR_BUILD_DIR, "--prefix", prefix}, {},
+                    home.path + "/install.txt", home.path + "/install-err.txt");
+    ASSERT_EQ(install.wait(std::chrono::seconds(300)), 0) << readBytes(home.path + "/install-err.txt");
+    ASSERT_FALSE(std::filesystem::exists(prefix + "/bin/AppSettings.xml"));
+    const std::string place = prefix + "/share/vantor/content/places/Sample.vntl";
+    // A model of the installed content, reached by its asset address.
+    auto vantor = start({place, "--diagnostics", "-Script",
+                         "print('asset ' .. game:GetObjects('vntasset://fonts/Rocket.vntm')[1].Name)"},
+                        prefix + "/bin/vantor");
+    seen = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
+    ASSERT_FALSE(seen.empty()) << err();
+    settle();
+    EXPECT_TRUE(waitForTitle("Sample.vntl")) << err();
+    EXPECT_NE(out().find("asset "), std::string::npos) << out() << err();
+    // The place shows: the game window's picture is no single colour.
+    const std::string shot = home.path + "/sample.png";
+    vntui({"snapshot", "--title", "Vantor", shot});
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgb;
+    ASSERT_TRUE(decodePng(readBytes(shot), &width, &height, &rgb));
+    std::size_t differing = 0;
+    for (std::size_t i = 3; i + 2 < rgb.size(); i += 3)
+        differing += (rgb[i] != rgb[0] || rgb[i + 1] != rgb[1] || rgb[i + 2] != rgb[2]) ? 1 : 0;
+    EXPECT_GT(differing, rgb.size() / 30);
+    closeMainFrame(seen);
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+    // The log lies under the user's data folder.
+    EXPECT_NE(mainLog().find("Sample"), std::string::npos);
+}
+
+TEST_F(VantorFileDialog, OpenBringsASecondPlaceAndSaveAsMovesTheTitleAndTheRecentFiles) {
+    auto vantor = startWith(copyBricks(home.path + "/bricks.vntl"));
+    ASSERT_FALSE(seen.empty()) << err();
+    copyBricks(home.path + "/second.vntl");
+    // The Open dialog starts in the place's folder and offers places.
+    answerFileDialog("57601", "second");
+    EXPECT_TRUE(waitForTitle("second.vntl")) << err();
+    // Save As offers the place's own name; "copy" gets the extension.
+    vntui({"command", "57604"});
+    EXPECT_NE(waitForDialog("control 1152 EDIT \"second.vntl\"").find("Places (*.vntl)"), std::string::npos);
+    type("copy");
+    vntui({"dialog-press", "1"});
+    settle();
+    EXPECT_TRUE(waitForTitle("copy.vntl")) << err();
+    EXPECT_EQ(count(readBytes(home.path + "/copy.vntl"), "class=\"Part\""), 3u);
+    closeMainFrame(seen);
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+    // The recent-file list, kept in the user's registry, names the copy first.
+    const std::string registry = readBytes(home.path + "/config/Vantor/registry.reg");
+    EXPECT_NE(registry.find("\"File1\"=\"" + home.path + "/copy.vntl\""), std::string::npos) << registry;
+}
+
+TEST_F(VantorFileDialog, YesToSavingANewPlaceOffersSaveAsAndTheFileReopensWithThePart) {
+    auto vantor = startWith("", "Instance.new('Part', workspace).Name = 'Only'");
+    ASSERT_FALSE(seen.empty()) << err();
+    vntui({"command", "57602"});
+    ASSERT_TRUE(answerMessageBox("y")) << err();
+    settle();
+    // Save As: Home is this test's home folder.
+    ASSERT_NE(waitForDialog("control 1152 EDIT").find("Save"), std::string::npos) << err();
+    EXPECT_NE(vntui({"dialog"}).find("control 1152 EDIT \"Place1.vntl\""), std::string::npos);
+    vntui({"dialog-press", "1160"});
+    settle();
+    type("saved");
+    EXPECT_NE(vntui({"dialog"}).find("control 1152 EDIT \"saved\""), std::string::npos);
+    vntui({"dialog-press", "1"});
+    settle();
+    const std::string saved = home.path + "/saved.vntl";
+    EXPECT_TRUE(waitUntil([&] { return std::filesystem::exists(saved); })) << err();
+    closeMainFrame(seen);
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+
+    auto again = startWith(saved, "print(workspace:FindFirstChild('Only') ~= nil and 'part found' or 'part missing')");
+    ASSERT_FALSE(seen.empty()) << err();
+    EXPECT_TRUE(waitUntil([&] { return out().find("part found") != std::string::npos; })) << out();
+    closeMainFrame(seen);
+    EXPECT_EQ(again->wait(std::chrono::seconds(60)), 0) << err();
+}
+
+TEST_F(VantorFileDialog, TheSelectionSavedAsAModelHoldsOnlyItAndInsertsAsOneModel) {
+    const std::string place = copyBricks(home.path + "/bricks.vntl");
+    auto vantor = startWith(place, "game:GetService('Selection'):Set({workspace.Brick1})");
+    ASSERT_FALSE(seen.empty()) << err();
+    EXPECT_EQ(vntui({"command-ui", "32805"}).rfind("enabled 1", 0), 0u);
+    answerFileDialog("32805", "kept");
+    const std::string model = home.path + "/kept.vntm";
+    ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(model); })) << err();
+    const std::string kept = readBytes(model);
+    EXPECT_EQ(count(kept, "class=\"Part\""), 1u) << kept;
+    EXPECT_NE(kept.find(">Brick1<"), std::string::npos) << kept;
+    // Insert Model of it adds its one part; the place, saved, has four.
+    answerFileDialog("32800", "kept");
+    vntui({"key", "ctrl+s"});
+    settle();
+    EXPECT_EQ(count(readBytes(place), "class=\"Part\""), 4u);
+    closeMainFrame(seen);
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+}
+
+// The desktop opens models with the studio too: a model on the command
+// line goes into a new place.
+TEST_F(VantorFileDialog, AModelOnTheCommandLineOpensInANewPlace) {
+    const std::string model = home.path + "/gun.vntm";
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/model_with_part.vntm", model);
+    auto vantor = startWith(model, "print(workspace:FindFirstChild('Model') and 'model inserted' or 'no model')");
+    ASSERT_FALSE(seen.empty()) << err();
+    EXPECT_TRUE(waitUntil([&] { return out().find("model inserted") != std::string::npos; })) << out() << err();
+    closeMainFrame(seen);
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+}
+
+TEST_F(VantorFileDialog, APlaceInAFolderWithASpaceAndAnAccentSavesBackToItsPath) {
+    const std::string folder = home.path + "/my é";
+    std::filesystem::create_directories(folder);
+    const std::string place = copyBricks(folder + "/brické.vntl");
+    auto vantor = startWith(place, "workspace.Brick1.Name = 'Renamed'");
+    ASSERT_FALSE(seen.empty()) << err();
+    vntui({"key", "ctrl+s"});
+    settle();
+    EXPECT_NE(readBytes(place).find(">Renamed<"), std::string::npos) << err();
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        files += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 1u);  // no temporary left beside it
+    closeMainFrame(seen);
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+}
+
+TEST_F(VantorFileDialog, SaveAsIntoAFolderThatCannotBeWrittenReportsTheErrorAndKeepsThePlaceModified) {
+    // A read-only folder; root writes there anyway, so for root a "folder"
+    // that is a plain file stands in, which nobody can write into.
+    const bool root = ::geteuid() == 0;
+    const std::string folder = home.path + "/blocked";
+    if (root)
+        std::ofstream(folder) << "a file";
+    else
+        std::filesystem::create_directories(folder);
+    auto vantor = startWith(copyBricks(home.path + "/bricks.vntl"), "workspace.Brick1.Name = 'Renamed'");
+    ASSERT_FALSE(seen.empty()) << err();
+    if (!root)
+        ::chmod(folder.c_str(), 0555);
+    vntui({"command", "57604"});
+    ASSERT_NE(waitForDialog("control 1152 EDIT").find("control 1 BUTTON"), std::string::npos) << err();
+    type("blocked");
+    vntui({"key", "slash"});
+    type("copy");
+    vntui({"dialog-press", "1"});
+    settle();
+    const std::string why = root ? "Not a directory" : "Permission denied";
+    EXPECT_NE(waitForDialog(why).find(why), std::string::npos) << err();
+    vntui({"key", "enter"});
+    settle();
+    if (!root)
+        ::chmod(folder.c_str(), 0755);
+    EXPECT_FALSE(std::filesystem::exists(folder + "/copy.vntl"));
+    // The title stays; the place is still modified: closing it asks to save.
+    EXPECT_TRUE(waitForTitle("bricks.vntl"));
+    vntui({"command", "57602"});
+    EXPECT_TRUE(answerMessageBox("n")) << err();
+    closeMainFrame(seen);
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+}
+
+}  // namespace

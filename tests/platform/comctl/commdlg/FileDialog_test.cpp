@@ -364,6 +364,36 @@ TEST_F(FileDialogBoxes, SaveOverAnExistingFileAsksAndNoKeepsTheDialogOpen)
     EXPECT_EQ(read("place.vntl"), "kept");
 }
 
+TEST_F(FileDialogBoxes, TheCallersNameStartsInTheEditSelected)
+{
+    // Enter takes the offered name; a typed one replaces it whole.
+    const struct {
+        const char* given;
+        const char* typed;
+        std::string answer;
+    } cases[] = {
+        {"/elsewhere/offered.vntl", "", "/offered.vntl"},
+        {"offered.vntl", "mine", "/mine.vntl"},
+    };
+    for (const auto& c : cases) {
+        std::string shown;
+        scr.script()
+            .call([&] {
+                char text[300] = {};
+                GetDlgItemText(GetActiveWindow(), kFileDialogName, text, sizeof text);
+                shown = text;
+            })
+            .chars(c.typed)
+            .key(VK_RETURN);
+        OPENFILENAMEA ofn = record(OFN_OVERWRITEPROMPT, "vntl");
+        std::strcpy(file, c.given);
+        ASSERT_TRUE(GetSaveFileName(&ofn)) << c.given;
+        EXPECT_EQ(shown, "offered.vntl");
+        EXPECT_EQ(std::string(file), root + c.answer);
+        scr.backend().clearSteps();
+    }
+}
+
 TEST_F(FileDialogBoxes, ASmallBufferFailsWithTheNeededSize)
 {
     scr.script().chars("alpha.vntm").key(VK_RETURN);
