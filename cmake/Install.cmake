@@ -34,7 +34,7 @@ install(TARGETS vantor RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${VANTOR_ROOT}/packaging/AppSettings.xml DESTINATION ${VANTOR_INSTALL_DATA})
 install(DIRECTORY ${VANTOR_ROOT}/content/ DESTINATION ${VANTOR_INSTALL_DATA}/content)
 # The studio's class and member descriptions, once the source tree has them.
-install(FILES ${VANTOR_ROOT}/res/ReflectionMetadata.xml DESTINATION ${VANTOR_INSTALL_DATA} OPTIONAL)
+install(FILES ${VANTOR_ROOT}/content/ReflectionMetadata.xml DESTINATION ${VANTOR_INSTALL_DATA})
 install(FILES ${VANTOR_ROOT}/packaging/org.vantor.Studio.desktop ${VANTOR_ROOT}/packaging/org.vantor.Player.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${VANTOR_ROOT}/packaging/org.vantor.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)

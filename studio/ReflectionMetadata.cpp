@@ -1,5 +1,7 @@
 #include "studio/ReflectionMetadata.h"
 
+#include "app/studio/DataFolder.h"
+
 #include "app/studio/SettingsLoad.h"
 #include "core/reflection/ClassDescriptor.h"
 #include "core/reflection/FunctionDescriptor.h"
@@ -221,7 +223,8 @@ std::shared_ptr<Reflection::Metadata::Reflection> loadFile(const std::string& pa
 std::shared_ptr<Reflection::Metadata::Reflection> singleton() {
     static std::shared_ptr<Reflection::Metadata::Reflection> root;
     if (!root)
-        root = loadFile(executableFolder() + "/" + kFileName);
+        // Beside the executable, else in the installed data folder.
+        root = loadFile(dataFilePath(kFileName));
     return root;
 }
 
