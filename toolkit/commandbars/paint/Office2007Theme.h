@@ -20,6 +20,13 @@ public:
     void RefreshMetrics() override;
     void FillControl(win::CDC* dc, CSTKControlGallery* gallery, const win::RECT& rect) override;
     void DrawPopupScrollBar(win::CDC* dc, CSTKControlGallery* gallery) override;
+    // Scroll-bar styles 5 (light) and 6 (dark) from the image set's
+    // pictures; other styles, and a set without the glyphs or the bar's
+    // background, the base way.
+    void DrawScrollBar(win::CDC* dc, CSTKControlGallery* gallery) override;
+    // The source rectangle of a 9 x 9 arrow glyph, cells numbered from 1
+    // down the glyph strip.
+    static win::RECT GetGlyphRect(int cell);
 
     // -1 while the image set gives none.
     win::COLORREF m_clrSelected = static_cast<win::COLORREF>(-1);
