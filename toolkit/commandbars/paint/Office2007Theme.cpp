@@ -1,11 +1,13 @@
 #include "toolkit/commandbars/paint/Office2007Theme.h"
 
+#include "platform/gdi/drawing/Regions.h"
 #include "platform/gdi/objects/Objects.h"
 #include "platform/mfc/window/CDC.h"
 #include "platform/window/SystemTables.h"
 #include "platform/window/Windows.h"
 #include "toolkit/commandbars/bars/CommandBar.h"
 #include "toolkit/commandbars/controls/ControlGallery.h"
+#include "toolkit/common/drawing/DrawHelpers.h"
 #include "toolkit/common/theme/Office2007Images.h"
 
 #include <algorithm>
@@ -287,6 +289,9 @@ void CSTKOffice2007Theme::refreshImageColors()
     m_clrCaptionTextActiveTitle = o7Color("Window", "CaptionTextActiveTitle");
     m_clrCaptionTextInactive = o7Color("Window", "CaptionTextInActive");
     m_clrCaptionTextActive = o7Color("Window", "CaptionTextActive");
+    m_clrWorkspaceClientTop = o7Color("Workspace", "WorkspaceClientTop");
+    m_clrWorkspaceClientMiddle = o7Color("Workspace", "WorkspaceClientMiddle");
+    m_clrWorkspaceClientBottom = o7Color("Workspace", "WorkspaceClientBottom");
     entry(56, "Toolbar", "ControlLabel");
     entry(53, "Toolbar", "ControlEditBorder");
     if (m_bImageColors) {
@@ -320,6 +325,36 @@ win::COLORREF CSTKOffice2007Theme::GetRectangleTextColor(win::BOOL selected, win
         return m_clrMenuBarText;
     return CSTKOfficeTheme::GetRectangleTextColor(selected, pressed, enabled, checked, popuped, barType,
                                                   barPosition);
+}
+
+void CSTKOffice2007Theme::FillWorkspace(win::CDC* dc, const win::RECT& rect)
+{
+    CSTKOffice2007Image* topLeft = CSTKOffice2007Images::Instance().LoadImage("WORKSPACETOPLEFT");
+    // Without the picture (as shipped) the workspace keeps its plain fill
+    // rather than being left unpainted.
+    if (!topLeft) {
+        CSTKOffice2003Theme::FillWorkspace(dc, rect);
+        return;
+    }
+    const int saved = dc->SaveDC();
+    win::IntersectClipRect(dc->GetSafeHdc(), rect.left, rect.top, rect.right, rect.bottom);
+    const win::SIZE extent = topLeft->GetExtent();
+    const int width = std::max<int>(extent.cx, rect.right - rect.left);
+    const win::RECT top{rect.left, rect.top, rect.left + width, rect.top + extent.cy};
+    topLeft->DrawImage(dc, top, topLeft->GetSource(0, 1), win::RECT{std::max<int>(extent.cx - 1, 0), 0, 0, 0});
+    const int below = rect.bottom - top.bottom;
+    if (below > 0) {
+        const win::COLORREF plain = GetColor(12);
+        auto or12 = [plain](win::COLORREF c) { return c == kO7None ? plain : c; };
+        const int split = top.bottom + below * 2 / 3;
+        const win::RECT upper{rect.left, top.bottom, rect.right, split};
+        const win::RECT lower{rect.left, split, rect.right, rect.bottom};
+        CSTKDrawHelpers& helpers = CSTKDrawHelpers::Instance();
+        helpers.GradientFill(dc, &upper, or12(m_clrWorkspaceClientTop), or12(m_clrWorkspaceClientMiddle), win::FALSE);
+        helpers.GradientFill(dc, &lower, or12(m_clrWorkspaceClientMiddle), or12(m_clrWorkspaceClientBottom),
+                             win::FALSE);
+    }
+    dc->RestoreDC(saved);
 }
 
 void CSTKOffice2007Theme::FillStatusBar(win::CDC* dc, win::CWnd* window)

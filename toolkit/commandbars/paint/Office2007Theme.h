@@ -74,6 +74,11 @@ public:
     void DrawStatusBarPaneBorder(win::CDC* dc, const win::RECT& rect, CSTKStatusBarPane* pane,
                                  win::BOOL gripperPane) override;
     void DrawStatusBarGripper(win::CDC* dc, const win::RECT& rect) override;
+    // The MDI workspace: the set's top-left picture stretched by its last
+    // column across the top, then two gradients (top to middle over two
+    // thirds of the rest, middle to bottom below); without the picture the
+    // base fill.
+    void FillWorkspace(win::CDC* dc, const win::RECT& rect) override;
 
     // Window-frame drawing for a frame hook. The frame keeps the system's
     // frame while the image set lacks the frame pictures.
@@ -113,6 +118,10 @@ public:
     win::COLORREF m_clrCaptionTextActive = static_cast<win::COLORREF>(-1);
     win::COLORREF m_clrCaptionTextInactive = static_cast<win::COLORREF>(-1);
     win::COLORREF m_clrCaptionTextActiveTitle = static_cast<win::COLORREF>(-1);
+    // The workspace gradient's colours (-1: the workspace colour 12).
+    win::COLORREF m_clrWorkspaceClientTop = static_cast<win::COLORREF>(-1);
+    win::COLORREF m_clrWorkspaceClientMiddle = static_cast<win::COLORREF>(-1);
+    win::COLORREF m_clrWorkspaceClientBottom = static_cast<win::COLORREF>(-1);
 
 private:
     void refreshCaptionFont();

@@ -1008,7 +1008,7 @@ void CSTKTabClientWnd::FillBackground(CDC* dc, RECT rc)
     if (!bars || !bars->GetPaintManager())
         dc->FillSolidRect(&rc, GetSysColor(COLOR_APPWORKSPACE));
     else if (m_bThemedBackground)
-        dc->FillSolidRect(&rc, bars->GetPaintManager()->GetColor(COLOR_APPWORKSPACE));
+        bars->GetPaintManager()->FillWorkspace(dc, rc);
     else
         DefWindowProc(WM_PAINT, reinterpret_cast<WPARAM>(dc->m_hDC), 0);
 }

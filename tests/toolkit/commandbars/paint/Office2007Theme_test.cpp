@@ -246,7 +246,8 @@ namespace {
 
 // Scroll-bar pictures in flat colours: the bar's two backgrounds per tone,
 // the glyph strip (cell n in grey n * 12), the arrow faces, the thumb and
-// its gripper, each part a colour of its own.
+// its gripper, each part a colour of its own; the workspace's top-left
+// picture (20 x 10, its last column another colour) and gradient colours.
 constexpr imagesetart::Pixel kO7tLight[2] = {0xFFE0F0FF, 0xFFC0E0FF};
 constexpr imagesetart::Pixel kO7tDark[2] = {0xFF405060, 0xFF304050};
 constexpr imagesetart::Pixel kO7tFace[4] = {0xFF101010, 0xFF20A020, 0xFF2020A0, 0xFFA02020};
@@ -265,14 +266,18 @@ imagesetart::Picture o7tStack(int w, int h, const imagesetart::Pixel* fills, int
 
 HINSTANCE registerScrollBarSet()
 {
-    static const std::string ini = "[Images]\r\n";
+    static const std::string ini = "[Images]\r\n[Workspace]\r\nWorkspaceClientTop = 200 0 0\r\n"
+                                   "WorkspaceClientMiddle = 0 200 0\r\nWorkspaceClientBottom = 0 0 200\r\n";
     static std::vector<std::vector<std::uint8_t>> bytes;
     static std::vector<ResourceEntry> table;
     if (table.empty()) {
         imagesetart::Picture glyphs(9, 16 * 9, 0, false);
         for (int cell = 1; cell <= 16; ++cell)
             glyphs.rect(0, (cell - 1) * 9, 9, cell * 9, o7tGlyph(cell));
+        imagesetart::Picture workspace(20, 10, kO7tThumb[0], false);
+        workspace.rect(19, 0, 20, 10, kO7tThumb[2]);
         const std::pair<const char*, imagesetart::Picture> pictures[] = {
+            {"WORKSPACETOPLEFT", workspace},
             {"CONTROLGALLERYSCROLLVERTICALLIGHT", o7tStack(17, 20, kO7tLight, 2)},
             {"CONTROLGALLERYSCROLLVERTICALDARK", o7tStack(17, 20, kO7tDark, 2)},
             {"CONTROLGALLERYSCROLLARROWGLYPHS", glyphs},
@@ -392,4 +397,34 @@ TEST_F(Office2007ThemeTest, WithoutTheScrollBarPicturesTheGalleryBarIsTheBaseLoo
     EXPECT_EQ(canvas.at(cx, g.downArrowStart - 2), GetSysColor(COLOR_SCROLLBAR));
     EXPECT_EQ(canvas.at(cx, (g.thumbStart + g.thumbEnd) / 2), GetSysColor(COLOR_3DFACE));
     gallery->SetGalleryAction(nullptr);
+}
+
+TEST_F(Office2007ThemeTest, TheWorkspaceIsThePictureThenTwoGradients)
+{
+    // A 100 x 70 workspace: the picture's 10 rows, then 40 rows from the
+    // top colour to the middle one and 20 from the middle to the bottom.
+    ASSERT_TRUE(CSTKOffice2007Images::Instance().SetHandle(registerScrollBarSet()));
+    STKPaintThemes::CSTKOffice2007Theme theme;
+    theme.RefreshMetrics();
+    paint_test::Canvas canvas(100, 70, RGB(1, 2, 3));
+    theme.FillWorkspace(&canvas.dc, RECT{0, 0, 100, 70});
+    struct Case {
+        POINT at;
+        COLORREF expected;
+    };
+    for (const Case c : {Case{{5, 5}, imagesetart::colorOf(kO7tThumb[0])}, Case{{18, 9}, imagesetart::colorOf(kO7tThumb[0])},
+                         Case{{19, 0}, imagesetart::colorOf(kO7tThumb[2])}, Case{{99, 9}, imagesetart::colorOf(kO7tThumb[2])},
+                         Case{{50, 10}, RGB(200, 0, 0)}, Case{{50, 50}, RGB(0, 200, 0)}})
+        EXPECT_EQ(canvas.at(c.at.x, c.at.y), c.expected) << c.at.x << "," << c.at.y;
+    // The last row is close to the bottom colour.
+    const COLORREF last = canvas.at(50, 69);
+    EXPECT_LT(GetRValue(last) + GetGValue(last), 20);
+    EXPECT_GT(GetBValue(last), 180);
+
+    // Without the picture the workspace is its plain colour.
+    CSTKOffice2007Images::Instance().SetHandle(nullptr);
+    theme.RefreshMetrics();
+    canvas.clear(RGB(1, 2, 3));
+    theme.FillWorkspace(&canvas.dc, RECT{0, 0, 100, 70});
+    EXPECT_EQ(canvas.count(RECT{0, 0, 100, 70}, theme.GetColor(12)), 100 * 70);
 }
