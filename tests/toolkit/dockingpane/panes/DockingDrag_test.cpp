@@ -1,6 +1,7 @@
 #include "DockFixture.h"
 
 #include "platform/window/Input.h"
+#include "platform/window/Messaging.h"
 #include "toolkit/dockingpane/panes/DockingPaneContext.h"
 #include "toolkit/dockingpane/panes/DockingPaneLayout.h"
 #include "toolkit/dockingpane/panes/DockingPaneMiniWnd.h"
@@ -420,6 +421,60 @@ TEST(DockingDragContext, ContentsFollowThePointerWhenAsked) {
     context.EndLoop();
     context.EndDrag();
     EXPECT_EQ(dragFrameOf(host.b), frame);
+}
+
+}  // namespace
+
+namespace {
+
+// A window that keeps the messages it is sent.
+class DragRecorder : public CWnd {
+public:
+    DragRecorder() { CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr); }
+    ~DragRecorder() override { DestroyWindow(); }
+    DragRecorder(const DragRecorder&) = delete;
+    DragRecorder& operator=(const DragRecorder&) = delete;
+    std::vector<UINT> seen;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_APP + 7 || message == WM_LBUTTONUP)
+            seen.push_back(message);
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+TEST(DockingDragContext, FloatingMidDragHandlesOneWaitingMessageButNotTheDragsInput) {
+    // A waiting message of the program is handled right after the group
+    // floats; a release of the button is left for the drag loop.
+    struct Case {
+        UINT posted;
+        bool handled;
+    };
+    for (const Case c : {Case{WM_APP + 7, true}, Case{WM_LBUTTONUP, false}}) {
+        DragHost host;
+        host.manager.m_bShowContentsWhileDragging = TRUE;
+        DragRecorder recorder;
+        MSG drain{};
+        while (PeekMessage(&drain, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&drain);
+            DispatchMessage(&drain);
+        }
+        CSTKDockingPaneContext& context = *host.manager.GetDockingContext();
+        CSTKDockingPaneTabbedContainer* group = dragGroupOf(host.b);
+        context.BeginDrag(group, dragMiddleOf(dragRectOf(group)));
+        context.InitLoop();
+        PostMessage(recorder.m_hWnd, c.posted, 0, 0);
+        context.Move(POINT{900, 700});
+        ASSERT_NE(dragFrameOf(host.b), nullptr) << c.posted;
+        EXPECT_EQ(recorder.seen.size(), c.handled ? 1u : 0u) << c.posted;
+        MSG left{};
+        EXPECT_EQ(PeekMessage(&left, recorder.m_hWnd, c.posted, c.posted, PM_REMOVE) != FALSE, !c.handled)
+            << c.posted;
+        context.EndLoop();
+        context.EndDrag();
+    }
 }
 
 }  // namespace
