@@ -645,7 +645,7 @@ BOOL CSTKDockingPaneKeyboardHook::OnKeyDown(UINT key)
         // An auto-hidden or closed pane has no move menu: the key is
         // swallowed all the same.
         if (!pane->IsClosed() && !pane->IsHidden())
-            PostMessage(manager->GetSite()->GetSafeHwnd(), WM_SYSCOMMAND, SC_KEYMENU, '-');
+            PostMessage(manager->GetSafeHwnd(), WM_SYSCOMMAND, SC_KEYMENU, '-');
         return TRUE;
     }
     return FALSE;

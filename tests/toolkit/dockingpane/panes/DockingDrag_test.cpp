@@ -1,6 +1,7 @@
 #include "DockFixture.h"
 
 #include "platform/window/Input.h"
+#include "platform/window/Menus.h"
 #include "platform/window/Messaging.h"
 #include "toolkit/dockingpane/panes/DockingPaneContext.h"
 #include "toolkit/dockingpane/panes/DockingPaneLayout.h"
@@ -474,6 +475,55 @@ TEST(DockingDragContext, FloatingMidDragHandlesOneWaitingMessageButNotTheDragsIn
             << c.posted;
         context.EndLoop();
         context.EndDrag();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DockingDragContext, TheMoveMenuMovesAFloatingFrameOrAGroupByTheKeyboard) {
+    // Keys after the menu opens: choose Move (or not), then the keyboard
+    // move's own keys.
+    struct Case {
+        const char* name;
+        bool floating;
+        std::vector<UINT> keys;
+        int dx;  // how far the floating frame moved
+        bool sameLayout;
+    };
+    const Case cases[] = {
+        {"float, two steps right", true, {VK_DOWN, VK_RETURN, VK_RIGHT, VK_RIGHT, VK_RETURN}, 20, true},
+        {"float, Escape in the menu", true, {VK_ESCAPE}, 0, true},
+        {"float, Escape in the move", true, {VK_DOWN, VK_RETURN, VK_RIGHT, VK_ESCAPE}, 0, true},
+        {"docked, Escape in the move", false, {VK_DOWN, VK_RETURN, VK_LEFT, VK_ESCAPE}, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DragHost host;
+        CSTKDockingPaneMiniWnd* frame = nullptr;
+        if (c.floating) {
+            frame = host.manager.FloatPane(dragGroupOf(host.b), RECT{700, 500, 900, 650});
+            ASSERT_NE(frame, nullptr);
+            host.layout();
+        }
+        const std::string before = describe(host.manager.GetTopPane());
+        const RECT frameBefore = frame ? frame->GetWindowRect() : RECT{};
+        bool menuShown = false;
+        auto& script = host.screen.script();
+        script.call([&] { host.manager.ShowMoveMenu(host.b); });
+        script.call([&] { menuShown = popupMenuActive(); });
+        for (const UINT key : c.keys)
+            script.key(static_cast<int>(key));
+        host.screen.run();
+        EXPECT_TRUE(menuShown);
+        if (frame) {
+            ASSERT_EQ(dragFrameOf(host.b), frame);
+            const RECT after = frame->GetWindowRect();
+            EXPECT_EQ(after.left - frameBefore.left, c.dx);
+            EXPECT_EQ(after.top, frameBefore.top);
+        }
+        EXPECT_EQ(describe(host.manager.GetTopPane()) == before, c.sameLayout);
     }
 }
 

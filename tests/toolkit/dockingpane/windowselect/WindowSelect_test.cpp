@@ -6,6 +6,7 @@
 #include "platform/mfc/window/CMDIChildWnd.h"
 #include "platform/uitest/Screen.h"
 #include "platform/window/Input.h"
+#include "platform/window/Menus.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
@@ -212,11 +213,19 @@ TEST(WindowSelect, AltMinusOnAClosedPaneIsSwallowedWithoutEffect)
         hook.Install(&manager, c.options, TRUE);
         uitest::Screen::pump();
         BOOL swallowed = FALSE;
-        host.screen.script().keyDown(VK_MENU).call([&] { swallowed = hook.OnKeyDown(0xBD); }).keyUp(VK_MENU);
+        bool menuShown = false;
+        host.screen.script()
+            .keyDown(VK_MENU)
+            .call([&] { swallowed = hook.OnKeyDown(0xBD); })
+            .keyUp(VK_MENU)
+            .call([&] { menuShown = popupMenuActive(); })
+            .key(VK_ESCAPE);
         host.screen.run();
         EXPECT_EQ(swallowed, c.swallowed);
-        // The run dispatched what the hook posted to the site.
-        EXPECT_EQ(host.frame->keyMenus > 0, c.menu);
+        // The run dispatched what the hook posted to the manager: the
+        // pane's move menu, which Escape closed.
+        EXPECT_EQ(menuShown, c.menu);
+        EXPECT_EQ(host.frame->keyMenus, 0);
         manager.SetActivePane(TRUE, nullptr);
     }
 }
