@@ -253,3 +253,45 @@ TEST(WindowSelect, TheManagersOptionFollowsItsWindow)
     }
     EXPECT_FALSE(hook.IsInstalled());
 }
+
+namespace {
+
+TEST(DockingPaneKeyboardHook, AFocusInsideAFloatingPaneFindsItsSitesManager)
+{
+    // The focus in a floating pane's window: its frame is a top-level tool
+    // window, which leads to the manager of a registered, enabled site.
+    struct Case {
+        const char* name;
+        bool registered;
+        bool siteEnabled;
+        bool found;
+    };
+    const Case cases[] = {
+        {"registered", true, true, true},
+        {"not registered", false, true, false},
+        {"site disabled", true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowSelectHost host(0, 1);
+        CSTKDockingPaneManager& manager = host.frame->manager;
+        CSTKDockingPane* pane = manager.FindPane(101);
+        ASSERT_NE(pane, nullptr);
+        if (!pane->IsValid())
+            pane->Attach(CreateWindowEx(0, AfxRegisterWndClass(0), "Pane1", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10,
+                                        host.frame->GetSafeHwnd(), nullptr, nullptr, nullptr));
+        ASSERT_NE(manager.FloatPane(pane->GetContainer(), RECT{500, 300, 700, 450}), nullptr);
+        uitest::Screen::pump();
+        ASSERT_TRUE(pane->IsFloating());
+        ASSERT_TRUE(IsWindow(pane->GetHwnd()));
+        CSTKDockingPaneKeyboardHook& hook = CSTKDockingPaneKeyboardHook::ThreadHook();
+        hook.Install(&manager, c.registered ? STK_DOCKINGPANE_KEY_CTRLTAB : 0, c.registered ? TRUE : FALSE);
+        SetFocus(pane->GetHwnd());
+        ASSERT_EQ(GetFocus(), pane->GetHwnd());
+        EnableWindow(host.frame->GetSafeHwnd(), c.siteEnabled ? TRUE : FALSE);
+        EXPECT_EQ(hook.FindManager(), c.found ? &manager : nullptr);
+        EnableWindow(host.frame->GetSafeHwnd(), TRUE);
+    }
+}
+
+}  // namespace
