@@ -27,6 +27,7 @@
 #include "toolkit/commandbars/paint/PaintManager.h"
 #include "toolkit/common/color/ColorManager.h"
 #include "toolkit/common/drawing/DrawHelpers.h"
+#include "toolkit/common/images/ImageManager.h"
 #include "toolkit/common/tips/ToolInfo.h"
 #include "toolkit/common/tips/ToolTipContext.h"
 
@@ -142,6 +143,8 @@ CSTKCommandBar::~CSTKCommandBar()
     m_pControls->RemoveAll();
     m_pControls->SetParent(nullptr);
     m_pControls->InternalRelease();
+    if (m_pImageManager)
+        m_pImageManager->InternalRelease();
 }
 
 win::BOOL CSTKCommandBar::CreateBar(win::CWnd* parent, const win::RECT& rect)
@@ -225,6 +228,20 @@ CSTKPaintManager* CSTKCommandBar::GetPaintManager() const
 {
     CSTKCommandBars* bars = GetCommandBars();
     return bars ? bars->GetPaintManager() : CSTKPaintManager::Instance();
+}
+
+void CSTKCommandBar::SetImageManager(CSTKImageManager* images)
+{
+    if (images)
+        images->InternalAddRef();
+    if (m_pImageManager)
+        m_pImageManager->InternalRelease();
+    m_pImageManager = images;
+}
+
+CSTKImageManager* CSTKCommandBar::GetImageManager() const
+{
+    return m_pImageManager ? m_pImageManager : &CSTKImageManager::Instance();
 }
 
 void CSTKCommandBar::ChangeTitle(const win::CString& title)
