@@ -9,7 +9,9 @@
 #include "toolkit/commandbars/bars/CommandBars.h"
 #include "toolkit/commandbars/bars/PopupBar.h"
 #include "toolkit/commandbars/bars/ToolBar.h"
+#include "toolkit/commandbars/controls/ComboBoxGalleryPopupBar.h"
 #include "toolkit/commandbars/controls/ControlAction.h"
+#include "toolkit/commandbars/controls/ControlComboBox.h"
 #include "toolkit/commandbars/controls/ControlGallery.h"
 #include "toolkit/commandbars/controls/Controls.h"
 #include "toolkit/commandbars/paint/Office2007Theme.h"
@@ -162,6 +164,37 @@ std::string wheelFact(CSTKControlGallery* gallery)
                                              : "wheel " + std::to_string(moved) + "px";
 }
 
+// Where the open popup of the gallery stands against the gallery's own
+// top-left corner (it opens over the gallery).
+std::string popupOverFact(CSTKControlGallery* gallery)
+{
+    CSTKCommandBar* popup = gallery->GetCommandBar();
+    CSTKCommandBar* bar = gallery->GetParent();
+    if (!popup || !popup->GetSafeHwnd() || !bar)
+        return "popup-over-gallery none";
+    RECT window{};
+    GetWindowRect(popup->GetSafeHwnd(), &window);
+    POINT corner{gallery->GetRect().left, gallery->GetRect().top};
+    ClientToScreen(bar->GetSafeHwnd(), &corner);
+    return "popup-over-gallery " + std::to_string(window.left - corner.x) + "," + std::to_string(window.top - corner.y);
+}
+
+// A combo box whose drop-down is a gallery: opened on the text's item,
+// Down moves to the item below and Enter takes it.
+std::string comboGalleryFact(CSTKCommandBar* bar, CSTKControlComboBox* combo,
+                             CSTKControlComboBoxGalleryPopupBar* popup)
+{
+    combo->SetEditText("Colour 2");
+    const CString before = combo->GetEditText();
+    if (!bar->SetPopuped(combo->GetIndex()))
+        return "combo-gallery none";
+    popup->OnHookKeyDown(VK_DOWN, 0);
+    popup->OnHookKeyDown(VK_RETURN, 0);
+    const CString after = combo->GetEditText();
+    bar->SetPopuped(-1);
+    return std::string("combo-gallery ") + before.GetString() + ">" + after.GetString();
+}
+
 bool drawGalleryScene(int theme, bool openPopup, std::vector<std::string>* facts, win::PixelBuffer* pixels)
 {
     registerToolkitCommon();
@@ -202,6 +235,16 @@ bool drawGalleryScene(int theme, bool openPopup, std::vector<std::string>* facts
             full->SetHeight(150);
             full->ShowBorders(FALSE);
             gallery->SetCommandBar(popup);
+            auto* combo = static_cast<CSTKControlComboBox*>(bar->GetControls()->Add(stkControlComboBox, 702));
+            combo->SetWidth(110);
+            combo->SetDropDown(TRUE);
+            auto* comboPopup = new CSTKControlComboBoxGalleryPopupBar;
+            comboPopup->SetCommandBars(&bars);
+            auto* list = static_cast<CSTKControlGallery*>(comboPopup->GetControls()->Add(stkControlGallery, 700));
+            list->SetGalleryAction(&action);
+            list->SetWidth(8 * 40 / 2 + 1 + GetSystemMetrics(SM_CXVSCROLL));
+            list->SetHeight(150);
+            combo->SetCommandBar(comboPopup);
             site.RepositionBars(0, 0xFFFF, 0);
             screen.run();
             facts->push_back(layoutFact(gallery));
@@ -217,10 +260,15 @@ bool drawGalleryScene(int theme, bool openPopup, std::vector<std::string>* facts
                 screen.run();
                 full->SetSelectedItem(6);
                 screen.run();
+                facts->push_back(popupOverFact(gallery));
             }
             *pixels = screen.screen();
             bar->SetPopuped(-1);
             screen.run();
+            if (openPopup) {
+                facts->push_back(comboGalleryFact(bar, combo, comboPopup));
+                screen.run();
+            }
         }
     }
     site.DestroyWindow();

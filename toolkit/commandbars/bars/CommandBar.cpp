@@ -29,6 +29,7 @@
 #include "toolkit/common/color/ColorManager.h"
 #include "toolkit/common/drawing/DrawHelpers.h"
 #include "toolkit/common/resources/ResourceManager.h"
+#include "toolkit/common/images/ImageManager.h"
 #include "toolkit/common/tips/ToolInfo.h"
 #include "toolkit/common/tips/ToolTipContext.h"
 
@@ -144,6 +145,8 @@ CSTKCommandBar::~CSTKCommandBar()
     m_pControls->RemoveAll();
     m_pControls->SetParent(nullptr);
     m_pControls->InternalRelease();
+    if (m_pImageManager)
+        m_pImageManager->InternalRelease();
 }
 
 win::BOOL CSTKCommandBar::CreateBar(win::CWnd* parent, const win::RECT& rect)
@@ -227,6 +230,20 @@ CSTKPaintManager* CSTKCommandBar::GetPaintManager() const
 {
     CSTKCommandBars* bars = GetCommandBars();
     return bars ? bars->GetPaintManager() : CSTKPaintManager::Instance();
+}
+
+void CSTKCommandBar::SetImageManager(CSTKImageManager* images)
+{
+    if (images)
+        images->InternalAddRef();
+    if (m_pImageManager)
+        m_pImageManager->InternalRelease();
+    m_pImageManager = images;
+}
+
+CSTKImageManager* CSTKCommandBar::GetImageManager() const
+{
+    return m_pImageManager ? m_pImageManager : &CSTKImageManager::Instance();
 }
 
 void CSTKCommandBar::ChangeTitle(const win::CString& title)

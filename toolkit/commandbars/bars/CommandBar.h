@@ -26,6 +26,7 @@ namespace VNT {
 
 class CSTKCommandBarAnimation;
 class CSTKCommandBars;
+class CSTKImageManager;
 class CSTKControl;
 class CSTKControls;
 class CSTKPaintManager;
@@ -138,6 +139,10 @@ public:
     virtual win::BOOL IsDialogBar() const { return win::FALSE; }
     // The bar's paint manager: its command bars', else the global one.
     CSTKPaintManager* GetPaintManager() const;
+    // The images the bar's controls show: the bar's own when it was given
+    // one (the bar holds a reference; null goes back to the shared one).
+    void SetImageManager(CSTKImageManager* images);
+    CSTKImageManager* GetImageManager() const;
 
     const win::CString& GetTitle() const { return m_strTitle; }
     void SetTitle(const win::CString& title) { m_strTitle = title; }
@@ -387,6 +392,7 @@ protected:
     win::BOOL m_bVerticalMarker = win::FALSE;
     CSTKControl* m_pControlPopup = nullptr;
     std::unique_ptr<CSTKCommandBarAnimation> m_pAnimation;
+    CSTKImageManager* m_pImageManager = nullptr;
 };
 
 }  // namespace VNT

@@ -16,6 +16,7 @@
 #include "toolkit/commandbars/bars/CommandBars.h"
 #include "toolkit/commandbars/bars/ShadowsManager.h"
 #include "toolkit/commandbars/controls/ControlKinds.h"
+#include "toolkit/commandbars/controls/ControlPopup.h"
 #include "toolkit/commandbars/controls/Controls.h"
 #include "toolkit/commandbars/hooks/MenuSoundPlayer.h"
 #include "toolkit/commandbars/hooks/MouseManager.h"
@@ -90,6 +91,16 @@ Bar* createThrough(win::CRuntimeClass* cls, CSTKCommandBars* commandBars)
     }
     bar->SetCommandBars(commandBars);
     return bar;
+}
+
+// The rectangle the bar leaves free around its opener: a popup control
+// decides (a gallery opens over itself), other openers take the theme's.
+void popupAdjustOpenerExclude(CSTKControl* opener, CSTKCommandBar* parent, win::RECT& rect, win::BOOL vertical)
+{
+    if (auto* popup = dynamic_cast<CSTKControlPopup*>(opener))
+        popup->AdjustExcludeRect(rect, vertical);
+    else if (parent->GetPaintManager())
+        parent->GetPaintManager()->AdjustExcludeRect(rect, opener, vertical);
 }
 
 }  // namespace
@@ -240,7 +251,7 @@ void CSTKPopupBar::UpdateFlags()
     } else {
         const bool vertical = position == stkBarLeft || position == stkBarRight || position == stkBarPopup ||
                               floatingPopup;
-        parent->GetPaintManager()->AdjustExcludeRect(exclude, m_pOpener, vertical);
+        popupAdjustOpenerExclude(m_pOpener, parent, exclude, vertical);
     }
     win::POINT topLeft{exclude.left, exclude.top};
     win::POINT bottomRight{exclude.right, exclude.bottom};
@@ -293,7 +304,7 @@ win::RECT CSTKPopupBar::CalculatePopupRect(win::SIZE size)
                     CSTKCommandBar* parent = GetParentCommandBar();
                     if (m_pOpener && parent && (!comboOpener || parent->GetType() == stkBarTypePopup)) {
                         win::RECT exclude = m_pOpener->GetRect();
-                        parent->GetPaintManager()->AdjustExcludeRect(exclude, m_pOpener, win::TRUE);
+                        popupAdjustOpenerExclude(m_pOpener, parent, exclude, win::TRUE);
                         win::POINT a{exclude.left, exclude.top}, b{exclude.right, exclude.bottom};
                         win::ClientToScreen(parent->GetSafeHwnd(), &a);
                         win::ClientToScreen(parent->GetSafeHwnd(), &b);

@@ -17,6 +17,9 @@ class CSTKControlComboBoxPopupBar : public CSTKPopupBar {
 public:
     CSTKControlComboBoxPopupBar();
 
+    // Whether the bar keeps the box's items and selection (a plain
+    // drop-down does not).
+    virtual win::BOOL HasListItems() const { return win::FALSE; }
     // List operations: a plain drop-down has no list and answers -1.
     virtual int GetCurSel() const { return -1; }
     virtual int FindString(int start, const win::CString& text) const
@@ -53,6 +56,7 @@ public:
     CSTKControlComboBoxList();
     ~CSTKControlComboBoxList() override;
 
+    win::BOOL HasListItems() const override { return win::TRUE; }
     int GetCurSel() const override;
     int FindString(int start, const win::CString& text) const override;
     int FindStringExact(int start, const win::CString& text) const override;

@@ -159,7 +159,8 @@ CSTKImageManagerIcon* CSTKControl::GetImage(int width) const
         return nullptr;
     if (width == 0)
         width = GetIconSizeOrBar().cx;
-    return CSTKImageManager::Instance().GetImage(static_cast<win::UINT>(id), width);
+    const CSTKImageManager* images = m_pParent ? m_pParent->GetImageManager() : &CSTKImageManager::Instance();
+    return images->GetImage(static_cast<win::UINT>(id), width);
 }
 
 int CSTKControl::GetStyle() const

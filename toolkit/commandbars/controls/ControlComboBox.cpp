@@ -217,7 +217,8 @@ void CSTKControlComboBox::OnEditWindowDestroyed(const win::CString& text)
 
 int CSTKControlComboBox::GetCurSel() const
 {
-    if (CSTKControlComboBoxList* list = GetList())
+    CSTKControlComboBoxPopupBar* list = GetComboBoxPopupBar();
+    if (list && list->HasListItems())
         return list->GetCurSel();
     return m_nCurSel;
 }

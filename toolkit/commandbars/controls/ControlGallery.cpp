@@ -1136,9 +1136,13 @@ int CSTKControlGallery::GetCustomizeMinHeight() const
     return std::max(32, static_cast<int>(items->GetItemSize().cy) + b.top + b.bottom);
 }
 
-win::RECT CSTKControlGallery::AdjustExcludeRect(const win::RECT&) const
+void CSTKControlGallery::AdjustExcludeRect(win::RECT& rect, win::BOOL vertical)
 {
-    return win::RECT{m_rcControl.left - 1, m_rcControl.top, m_rcControl.left - 1, m_rcControl.top};
+    if (IsShowAsButton()) {
+        CSTKControlPopup::AdjustExcludeRect(rect, vertical);
+        return;
+    }
+    rect = win::RECT{m_rcControl.left - 1, m_rcControl.top, m_rcControl.left - 1, m_rcControl.top};
 }
 
 void CSTKControlGallery::Copy(const CSTKControl* source, win::BOOL recursive)

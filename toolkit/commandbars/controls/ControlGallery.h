@@ -230,10 +230,27 @@ public:
     int GetCustomizeMinWidth() const override;
     int GetCustomizeMinHeight() const;
     win::BOOL IsCustomizeResizeAllowed() const;
-    // The gallery's popup opens over the gallery.
-    win::RECT AdjustExcludeRect(const win::RECT& rect) const;
+    // The gallery's popup opens over the gallery: an empty rectangle at
+    // its top left corner, one pixel to the left.
+    void AdjustExcludeRect(win::RECT& rect, win::BOOL vertical) override;
     // Binds through the control base and lays out.
     void SetGalleryAction(CSTKControlAction* action);
+
+    // Accessibility: the gallery is a list whose children (ids index + 1)
+    // are its items; requests for the gallery itself go to the control.
+    win::HRESULT get_accChildCount(long* count) override;
+    win::HRESULT get_accChild(win::VARIANT child, win::IUnknown** object) override;
+    // The caption without ampersands, else the tooltip text.
+    win::HRESULT get_accName(win::VARIANT child, win::BSTR* name) override;
+    win::HRESULT get_accRole(win::VARIANT child, win::VARIANT* role) override;
+    win::HRESULT get_accState(win::VARIANT child, win::VARIANT* state) override;
+    win::HRESULT get_accDefaultAction(win::VARIANT child, win::BSTR* action) override;
+    // Selecting an item or running its action highlights it.
+    win::HRESULT accSelect(long flags, win::VARIANT child) override;
+    win::HRESULT accLocation(long* left, long* top, long* width, long* height, win::VARIANT child) override;
+    // A point over an item answers the item, else the control's answer.
+    win::HRESULT accHitTest(long x, long y, win::VARIANT* child) override;
+    win::HRESULT accDoDefaultAction(win::VARIANT child) override;
 
     // Scroll base overrides.
     bool IsScrollBarEnabled() const override;

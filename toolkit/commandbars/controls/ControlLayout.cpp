@@ -505,8 +505,8 @@ win::SIZE CSTKControls::CalcLayout(win::CDC* dc, int length, win::DWORD* modeInO
             item.hidden = false;
             const int largeWidth = m_parent->GetLargeIconSize().cx;
             const int icon = item.control->GetIconId();
-            item.control->SetStyle(icon > 0 && CSTKImageManager::Instance().HasIcon(static_cast<win::UINT>(icon),
-                                                                                    largeWidth)
+            item.control->SetStyle(icon > 0 && m_parent->GetImageManager()->HasIcon(static_cast<win::UINT>(icon),
+                                                                                   largeWidth)
                                        ? stkButtonIconAndCaptionBelow
                                        : stkButtonIconAndCaption);
         }

@@ -32,6 +32,12 @@ void CSTKControlPopup::SetCommandBar(CSTKCommandBar* bar)
         bar->SetControlPopup(this);
 }
 
+void CSTKControlPopup::AdjustExcludeRect(win::RECT& rect, win::BOOL vertical)
+{
+    if (m_pParent && m_pParent->GetPaintManager())
+        m_pParent->GetPaintManager()->AdjustExcludeRect(rect, this, vertical);
+}
+
 void CSTKControlPopup::Copy(const CSTKControl* source, win::BOOL recursive)
 {
     CSTKControl::Copy(source, recursive);

@@ -40,6 +40,9 @@ public:
     void OnCustomizeDragOver(CSTKControl* dragged, win::POINT point) override;
     // Expands the open bar to show every command.
     void ExpandCommandBar();
+    // The rectangle (the bar's client coordinates) the opened bar leaves
+    // free: the paint manager's adjustment of the control's own.
+    virtual void AdjustExcludeRect(win::RECT& rect, win::BOOL vertical);
     win::BOOL GetShadow() const { return m_bShadow; }
     void SetShadow(win::BOOL shadow) { m_bShadow = shadow; }
 

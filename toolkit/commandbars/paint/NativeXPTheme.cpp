@@ -3,6 +3,7 @@
 #include "platform/mfc/window/CControlBar.h"
 #include "platform/mfc/window/CDC.h"
 #include "platform/mfc/window/CWinApp.h"
+#include "platform/gdi/text/Text.h"
 #include "platform/window/SystemTables.h"
 #include "platform/window/Windows.h"
 #include "toolkit/commandbars/bars/CommandBar.h"
@@ -15,6 +16,7 @@ namespace VNT::STKPaintThemes {
 namespace {
 
 // Visual-style parts and properties the look uses.
+constexpr int kNxpWindowSmallCaption = 2;
 constexpr int kNxpRebarGripper = 1;
 constexpr int kNxpRebarGripperVert = 2;
 constexpr int kNxpRebarBand = 3;
@@ -194,6 +196,8 @@ void CSTKNativeXPTheme::FillDockBar(win::CDC* dc, win::CWnd* window)
 win::CSize CSTKNativeXPTheme::DrawCommandBarGripper(win::CDC* dc, CSTKCommandBar* bar, win::BOOL draw)
 {
     const int position = bar->GetPosition();
+    if (IsThemed() && position == stkBarFloating)
+        return drawFloatingCaption(dc, bar, draw);
     if (!IsThemed() || position > stkBarRight)
         return CSTKDefaultTheme::DrawCommandBarGripper(dc, bar, draw);
     win::RECT client{0, 0, 0, 0};
@@ -210,6 +214,33 @@ win::CSize CSTKNativeXPTheme::DrawCommandBarGripper(win::CDC* dc, CSTKCommandBar
         m_themeRebar.DrawThemeBackground(dc->GetSafeHdc(), kNxpRebarGripperVert, 1, &grip, nullptr);
     }
     return win::CSize(0, 8);
+}
+
+win::CSize CSTKNativeXPTheme::drawFloatingCaption(win::CDC* dc, CSTKCommandBar* bar, win::BOOL draw)
+{
+    if (!dc)
+        return win::CSize(0, 0);
+    win::RECT client{0, 0, 0, 0};
+    if (bar->GetSafeHwnd())
+        bar->GetClientRect(&client);
+    win::CFont* old = dc->SelectObject(GetSmCaptionFont());
+    win::SIZE blank{0, 0};
+    win::GetTextExtentPoint32(dc->GetSafeHdc(), " ", 1, &blank);
+    const int textHeight = static_cast<int>(blank.cy);
+    const win::RECT caption{0, 0, client.right, textHeight < 15 ? 18 : textHeight + 3};
+    if (draw) {
+        m_themeWindow.DrawThemeBackground(dc->GetSafeHdc(), kNxpWindowSmallCaption, 1, &caption, nullptr);
+        const int height = caption.bottom - caption.top;
+        win::RECT text{5, 3, caption.right - 2 * height + 3, caption.bottom};
+        const win::COLORREF oldColor = dc->SetTextColor(GetColor(m_clrFloatingCaptionText));
+        const int oldMode = dc->SetBkMode(win::TRANSPARENT);
+        dc->DrawText(bar->GetTitle(), bar->GetTitle().GetLength(), &text,
+                     win::DT_SINGLELINE | win::DT_VCENTER | win::DT_NOPREFIX);
+        dc->SetBkMode(oldMode);
+        dc->SetTextColor(oldColor);
+    }
+    dc->SelectObject(old);
+    return win::CSize(client.right, std::max(textHeight, 15));
 }
 
 win::CSize CSTKNativeXPTheme::DrawDialogBarGripper(win::CDC* dc, CSTKCommandBar* bar, win::BOOL draw)

@@ -47,6 +47,10 @@ public:
     win::COLORREF m_clrEdgeHighlightColor = 0;
 
 private:
+    // A floating bar's caption as the style's small caption with the
+    // bar's title; (0, 0) without a device context.
+    win::CSize drawFloatingCaption(win::CDC* dc, CSTKCommandBar* bar, win::BOOL draw);
+
     win::BOOL m_bFlatMenus = win::TRUE;
 };
 

@@ -1,14 +1,17 @@
 #include "toolkit/commandbars/paint/Office2007Theme.h"
 
+#include "platform/gdi/drawing/Regions.h"
 #include "platform/gdi/objects/Objects.h"
 #include "platform/mfc/window/CDC.h"
 #include "platform/window/SystemTables.h"
 #include "platform/window/Windows.h"
 #include "toolkit/commandbars/bars/CommandBar.h"
 #include "toolkit/commandbars/controls/ControlGallery.h"
+#include "toolkit/common/drawing/DrawHelpers.h"
 #include "toolkit/common/theme/Office2007Images.h"
 
 #include <algorithm>
+#include <string>
 
 namespace VNT {
 
@@ -95,6 +98,94 @@ void CSTKControlGalleryOffice2007Theme::DrawPopupScrollBar(win::CDC* dc, CSTKCon
                                                                    : 0;
         image->DrawImageState(dc, buttons[i], image->GetSource(state, 5), margins, kO7Magenta);
     }
+}
+
+win::RECT CSTKControlGalleryOffice2007Theme::GetGlyphRect(int cell)
+{
+    return win::RECT{0, (cell - 1) * 9, 9, cell * 9};
+}
+
+void CSTKControlGalleryOffice2007Theme::DrawScrollBar(win::CDC* dc, CSTKControlGallery* gallery)
+{
+    const int style = gallery->GetScrollBarStyle();
+    const CSTKScrollBase::Geometry& g = gallery->m_geometry;
+    const bool vertical = g.vertical;
+    const std::string tone = style == 5 ? "LIGHT" : "DARK";
+    const std::string axis = vertical ? "VERTICAL" : "HORIZONTAL";
+    CSTKOffice2007Images& images = CSTKOffice2007Images::Instance();
+    CSTKOffice2007Image* glyphs = nullptr;
+    CSTKOffice2007Image* background = nullptr;
+    if (style == 5 || style == 6) {
+        glyphs = images.LoadImage("CONTROLGALLERYSCROLLARROWGLYPHS");
+        background = images.LoadImage(("CONTROLGALLERYSCROLL" + axis + tone).c_str());
+    }
+    // Without the pictures (as shipped) the bar keeps the base look rather
+    // than vanishing.
+    if (!glyphs || !background) {
+        CSTKControlGalleryPaintManager::DrawScrollBar(dc, gallery);
+        return;
+    }
+    const win::RECT& bounds = g.bounds;
+    if (bounds.right <= bounds.left || bounds.bottom <= bounds.top)
+        return;
+    const bool active = g.maxPos - g.minPos + 1 > g.pageSize && gallery->IsScrollBarEnabled();
+    const int pressed = gallery->m_pTrack ? g.hitCode : 0;
+    const int hot = gallery->m_pTrack ? 0 : g.hitCode;
+    auto along = [&](int a0, int a1, int inset) {
+        return vertical ? win::RECT{g.crossStart + inset, a0, g.crossEnd - inset, a1}
+                        : win::RECT{a0, g.crossStart + inset, a1, g.crossEnd - inset};
+    };
+    const win::RECT barMargins = vertical ? win::RECT{1, 0, 1, 0} : win::RECT{0, 1, 0, 1};
+    background->DrawImage(dc, bounds, background->GetSource(0, 2), barMargins);
+
+    // The arrows: a face while any part is hot or pressed, then the glyph.
+    const int firstCell = vertical ? 1 : 9;
+    const struct {
+        win::RECT rect;
+        int part;
+        int cell;
+    } arrows[2] = {{along(g.axisStart, g.upArrowEnd, 1), STK_HT_LINEUP, firstCell},
+                   {along(g.downArrowStart, g.axisEnd, 1), STK_HT_LINEDOWN, firstCell + 4}};
+    const bool anyLit = active && (pressed != 0 || hot != 0);
+    const win::RECT none{0, 0, 0, 0};
+    for (const auto& arrow : arrows) {
+        if (anyLit) {
+            CSTKOffice2007Image* face = images.LoadImage(("CONTROLGALLERYSCROLLARROWS" + axis + tone).c_str());
+            if (!face)
+                return;
+            const int part = pressed == arrow.part ? 3 : hot == arrow.part ? 2 : 1;
+            face->DrawImage(dc, arrow.rect, face->GetSource(part, 4), win::RECT{3, 3, 3, 3});
+        }
+        const int cell = !active ? arrow.cell + 3 : anyLit ? arrow.cell + 1 : arrow.cell;
+        const win::RECT& r = arrow.rect;
+        const int x = (r.left + r.right - 9) / 2;
+        const int y = (r.top + r.bottom - 9) / 2;
+        glyphs->DrawImageState(dc, win::RECT{x, y, x + 9, y + 9}, GetGlyphRect(cell), none, kO7Magenta);
+    }
+    if (g.downArrowStart <= g.upArrowEnd || !active)
+        return;
+    // A pressed page area shows the background's second part.
+    if (pressed == STK_HT_PAGEUP || pressed == STK_HT_PAGEDOWN) {
+        const win::RECT page = pressed == STK_HT_PAGEUP ? along(g.upArrowEnd, g.thumbStart, -1)
+                                                        : along(g.thumbEnd, g.downArrowStart, -1);
+        background->DrawImage(dc, page, background->GetSource(1, 2), barMargins);
+    }
+    if (g.thumbEnd <= g.thumbStart)
+        return;
+    CSTKOffice2007Image* thumbImage = images.LoadImage(("CONTROLGALLERYSCROLLTHUMB" + axis).c_str());
+    if (!thumbImage)
+        return;
+    const int part = pressed == STK_HT_THUMB ? 2 : hot == STK_HT_THUMB ? 1 : 0;
+    const win::RECT thumb = along(g.thumbStart, g.thumbEnd, 0);
+    thumbImage->DrawImage(dc, thumb, thumbImage->GetSource(part, 3), win::RECT{5, 5, 5, 5});
+    if (g.thumbEnd - g.thumbStart <= 10)
+        return;
+    CSTKOffice2007Image* gripper = images.LoadImage(("CONTROLGALLERYSCROLLTHUMBGRIPPER" + axis).c_str());
+    if (!gripper)
+        return;
+    const int cx = (thumb.left + thumb.right) / 2;
+    const int cy = (thumb.top + thumb.bottom) / 2;
+    gripper->DrawImage(dc, win::RECT{cx - 3, cy - 4, cx + 5, cy + 4}, gripper->GetSource(part, 3), none);
 }
 
 }  // namespace VNT
@@ -198,6 +289,9 @@ void CSTKOffice2007Theme::refreshImageColors()
     m_clrCaptionTextActiveTitle = o7Color("Window", "CaptionTextActiveTitle");
     m_clrCaptionTextInactive = o7Color("Window", "CaptionTextInActive");
     m_clrCaptionTextActive = o7Color("Window", "CaptionTextActive");
+    m_clrWorkspaceClientTop = o7Color("Workspace", "WorkspaceClientTop");
+    m_clrWorkspaceClientMiddle = o7Color("Workspace", "WorkspaceClientMiddle");
+    m_clrWorkspaceClientBottom = o7Color("Workspace", "WorkspaceClientBottom");
     entry(56, "Toolbar", "ControlLabel");
     entry(53, "Toolbar", "ControlEditBorder");
     if (m_bImageColors) {
@@ -231,6 +325,36 @@ win::COLORREF CSTKOffice2007Theme::GetRectangleTextColor(win::BOOL selected, win
         return m_clrMenuBarText;
     return CSTKOfficeTheme::GetRectangleTextColor(selected, pressed, enabled, checked, popuped, barType,
                                                   barPosition);
+}
+
+void CSTKOffice2007Theme::FillWorkspace(win::CDC* dc, const win::RECT& rect)
+{
+    CSTKOffice2007Image* topLeft = CSTKOffice2007Images::Instance().LoadImage("WORKSPACETOPLEFT");
+    // Without the picture (as shipped) the workspace keeps its plain fill
+    // rather than being left unpainted.
+    if (!topLeft) {
+        CSTKOffice2003Theme::FillWorkspace(dc, rect);
+        return;
+    }
+    const int saved = dc->SaveDC();
+    win::IntersectClipRect(dc->GetSafeHdc(), rect.left, rect.top, rect.right, rect.bottom);
+    const win::SIZE extent = topLeft->GetExtent();
+    const int width = std::max<int>(extent.cx, rect.right - rect.left);
+    const win::RECT top{rect.left, rect.top, rect.left + width, rect.top + extent.cy};
+    topLeft->DrawImage(dc, top, topLeft->GetSource(0, 1), win::RECT{std::max<int>(extent.cx - 1, 0), 0, 0, 0});
+    const int below = rect.bottom - top.bottom;
+    if (below > 0) {
+        const win::COLORREF plain = GetColor(12);
+        auto or12 = [plain](win::COLORREF c) { return c == kO7None ? plain : c; };
+        const int split = top.bottom + below * 2 / 3;
+        const win::RECT upper{rect.left, top.bottom, rect.right, split};
+        const win::RECT lower{rect.left, split, rect.right, rect.bottom};
+        CSTKDrawHelpers& helpers = CSTKDrawHelpers::Instance();
+        helpers.GradientFill(dc, &upper, or12(m_clrWorkspaceClientTop), or12(m_clrWorkspaceClientMiddle), win::FALSE);
+        helpers.GradientFill(dc, &lower, or12(m_clrWorkspaceClientMiddle), or12(m_clrWorkspaceClientBottom),
+                             win::FALSE);
+    }
+    dc->RestoreDC(saved);
 }
 
 void CSTKOffice2007Theme::FillStatusBar(win::CDC* dc, win::CWnd* window)

@@ -20,6 +20,13 @@ public:
     void RefreshMetrics() override;
     void FillControl(win::CDC* dc, CSTKControlGallery* gallery, const win::RECT& rect) override;
     void DrawPopupScrollBar(win::CDC* dc, CSTKControlGallery* gallery) override;
+    // Scroll-bar styles 5 (light) and 6 (dark) from the image set's
+    // pictures; other styles, and a set without the glyphs or the bar's
+    // background, the base way.
+    void DrawScrollBar(win::CDC* dc, CSTKControlGallery* gallery) override;
+    // The source rectangle of a 9 x 9 arrow glyph, cells numbered from 1
+    // down the glyph strip.
+    static win::RECT GetGlyphRect(int cell);
 
     // -1 while the image set gives none.
     win::COLORREF m_clrSelected = static_cast<win::COLORREF>(-1);
@@ -67,6 +74,11 @@ public:
     void DrawStatusBarPaneBorder(win::CDC* dc, const win::RECT& rect, CSTKStatusBarPane* pane,
                                  win::BOOL gripperPane) override;
     void DrawStatusBarGripper(win::CDC* dc, const win::RECT& rect) override;
+    // The MDI workspace: the set's top-left picture stretched by its last
+    // column across the top, then two gradients (top to middle over two
+    // thirds of the rest, middle to bottom below); without the picture the
+    // base fill.
+    void FillWorkspace(win::CDC* dc, const win::RECT& rect) override;
 
     // Window-frame drawing for a frame hook. The frame keeps the system's
     // frame while the image set lacks the frame pictures.
@@ -106,6 +118,10 @@ public:
     win::COLORREF m_clrCaptionTextActive = static_cast<win::COLORREF>(-1);
     win::COLORREF m_clrCaptionTextInactive = static_cast<win::COLORREF>(-1);
     win::COLORREF m_clrCaptionTextActiveTitle = static_cast<win::COLORREF>(-1);
+    // The workspace gradient's colours (-1: the workspace colour 12).
+    win::COLORREF m_clrWorkspaceClientTop = static_cast<win::COLORREF>(-1);
+    win::COLORREF m_clrWorkspaceClientMiddle = static_cast<win::COLORREF>(-1);
+    win::COLORREF m_clrWorkspaceClientBottom = static_cast<win::COLORREF>(-1);
 
 private:
     void refreshCaptionFont();

@@ -359,10 +359,26 @@ void CSTKTabClientWnd::CNavigateButtonActiveFiles::PerformClick(HWND hwnd, POINT
     strip->RedrawControl(nullptr, FALSE);
     CSTKPopupBar* popup = CSTKPopupBar::CreatePopupBar(bars);
     if (popup) {
+        // The tabs' icons go into an image manager of the popup's own,
+        // numbered from 1; a tab with the previous tab's icon shares it.
+        auto* images = new CSTKImageManager;
+        popup->SetImageManager(images);
+        images->InternalRelease();
+        HICON previous = nullptr;
+        int image = 0;
         for (int i = 0; i < strip->GetItemCount(); ++i)
             if (CSTKControl* control = popup->GetControls()->Add(stkControlButton, i + 1)) {
-                control->SetCaption(STKDoubleAmpersands(strip->GetItem(i)->GetCaption()));
+                CSTKTabManagerItem* item = strip->GetItem(i);
+                control->SetCaption(STKDoubleAmpersands(item->GetCaption()));
                 control->SetDescription(CString());
+                const HICON icon = m_pClient->GetItemIcon(item);
+                if (icon && icon != previous && images->SetIcon(icon, static_cast<UINT>(image + 1))) {
+                    previous = icon;
+                    ++image;
+                }
+                // A tab without an icon takes a number no image has: its
+                // command id would show another tab's icon.
+                control->SetIconId(icon && icon == previous ? image : strip->GetItemCount() + 1);
             }
         POINT corner{m_rcButton.left, m_rcButton.bottom};
         RECT exclude = m_rcButton;
@@ -1008,7 +1024,7 @@ void CSTKTabClientWnd::FillBackground(CDC* dc, RECT rc)
     if (!bars || !bars->GetPaintManager())
         dc->FillSolidRect(&rc, GetSysColor(COLOR_APPWORKSPACE));
     else if (m_bThemedBackground)
-        dc->FillSolidRect(&rc, bars->GetPaintManager()->GetColor(COLOR_APPWORKSPACE));
+        bars->GetPaintManager()->FillWorkspace(dc, rc);
     else
         DefWindowProc(WM_PAINT, reinterpret_cast<WPARAM>(dc->m_hDC), 0);
 }

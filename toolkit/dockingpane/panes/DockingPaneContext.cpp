@@ -6,6 +6,7 @@
 #include "platform/gdi/objects/SysColors.h"
 #include "platform/mfc/window/CDC.h"
 #include "platform/mfc/window/CGdiObject.h"
+#include "platform/mfc/window/CWinThread.h"
 #include "platform/window/Input.h"
 #include "platform/window/Layered.h"
 #include "platform/window/Messaging.h"
@@ -165,6 +166,24 @@ win::CCmdTarget* contextHold(CSTKDockingPaneBase* node)
     if (target)
         target->InternalAddRef();
     return target;
+}
+
+
+// The new frame and the site settle before the next move: one waiting
+// message is handled and the thread's idle pass runs once. The drag's own
+// input (keys, the mouse and a quit) stays queued for the drag loop.
+void contextPumpAfterFloat()
+{
+    win::MSG msg{};
+    if (win::PeekMessage(&msg, nullptr, 0, 0, win::PM_NOREMOVE)) {
+        const bool input = (msg.message >= win::WM_KEYFIRST && msg.message <= win::WM_KEYLAST) ||
+                           (msg.message >= win::WM_MOUSEFIRST && msg.message <= win::WM_MOUSELAST) ||
+                           msg.message == win::WM_QUIT;
+        if (!input)
+            win::AfxPumpMessage();
+    }
+    if (win::CWinThread* thread = win::AfxGetThread())
+        thread->OnIdle(0);
 }
 
 }  // namespace
@@ -1059,6 +1078,7 @@ void CSTKDockingPaneContext::DrawFocusRect(win::BOOL remove)
                     m_pManager->NotifyAction(stkPaneActionFloated, pane);
                 pane->InternalRelease();
             }
+            contextPumpAfterFloat();
         } else if (!STKRectEqual(m_rcFloat, m_rcLast) && parent->GetPaneHwnd()) {
             win::MoveWindow(parent->GetPaneHwnd(), m_rcFloat.left, m_rcFloat.top, m_rcFloat.right - m_rcFloat.left,
                             m_rcFloat.bottom - m_rcFloat.top, win::TRUE);

@@ -28,6 +28,7 @@ namespace {
 
 constexpr win::UINT kManagerSysMove = 0xF010;  // SC_MOVE
 constexpr win::WPARAM kManagerNextWindow = 0xF040;
+constexpr win::WPARAM kManagerKeyMenu = 0xF100;  // SC_KEYMENU
 constexpr win::WPARAM kManagerPrevWindow = 0xF050;
 
 // Keeps a pane alive across a call that lets the site run.
@@ -902,6 +903,44 @@ void CSTKDockingPaneManager::SetKeyboardNavigation(win::DWORD flags)
         hook.Install(this, flags, win::TRUE);
 }
 
+void CSTKDockingPaneManager::ShowMoveMenu(CSTKDockingPane* pane)
+{
+    if (!pane || pane->IsClosed() || !m_pSite || !m_pSite->m_hWnd || !m_pDockingContext)
+        return;
+    CSTKDockingPaneBase* node = nullptr;
+    win::POINT at{0, 0};
+    if (pane->IsFloating()) {
+        CSTKDockingPaneBase* frame = pane->GetContainer();
+        while (frame && frame->GetType() != stkDockingPaneTypeMiniWnd)
+            frame = frame->GetContainer();
+        auto* mini = dynamic_cast<CSTKDockingPaneMiniWnd*>(frame);
+        if (!mini || !mini->m_hWnd)
+            return;
+        node = mini->GetTopContainer();
+        win::ClientToScreen(mini->m_hWnd, &at);
+    } else {
+        node = pane->GetContainer();
+        if (!node)
+            return;
+        const win::RECT caption = node->GetWindowRect();
+        at = win::POINT{caption.left, caption.top};
+    }
+    auto* hold = dynamic_cast<win::CCmdTarget*>(node);
+    if (!hold)
+        return;
+    // The menu's loop lets the site run: the node is held across it and
+    // must still be in the layout to be moved.
+    hold->InternalAddRef();
+    win::HMENU menu = win::CreatePopupMenu();
+    win::AppendMenu(menu, win::MF_STRING, kManagerSysMove, m_strMove.GetString());
+    const win::UINT chosen = static_cast<win::UINT>(
+        win::TrackPopupMenu(menu, win::TPM_RETURNCMD, at.x, at.y, 0, m_pSite->m_hWnd, nullptr));
+    win::DestroyMenu(menu);
+    if (chosen == kManagerSysMove && m_pDockingContext && m_pLayout && m_pLayout->HasNode(node))
+        m_pDockingContext->Drag(node, win::POINT{-1, -1});
+    hold->InternalRelease();
+}
+
 win::BOOL CSTKDockingPaneManager::OnWndMsg(win::UINT message, win::WPARAM wParam, win::LPARAM lParam,
                                            win::LRESULT* result)
 {
@@ -940,6 +979,12 @@ win::BOOL CSTKDockingPaneManager::OnWndMsg(win::UINT message, win::WPARAM wParam
     case win::WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == kManagerNextWindow || (wParam & 0xFFF0) == kManagerPrevWindow) {
             *result = ActivateNextPane(m_pActivePane, (wParam & 0xFFF0) == kManagerNextWindow);
+            return win::TRUE;
+        }
+        if ((wParam & 0xFFF0) == kManagerKeyMenu && lParam == '-' && m_pActivePane && !m_pActivePane->IsClosed() &&
+            !m_pActivePane->IsHidden()) {
+            ShowMoveMenu(m_pActivePane);
+            *result = 0;
             return win::TRUE;
         }
         break;

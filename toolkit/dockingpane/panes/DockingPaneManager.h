@@ -111,6 +111,10 @@ public:
     void CloseAllPanes();
     void DetachAllPanes();
     win::BOOL ActivateNextPane(CSTKDockingPane* pane, win::BOOL forward);
+    // The Alt+minus menu of a pane: one Move item at the pane's floating
+    // frame or group caption; choosing it moves that frame or group by the
+    // keyboard.
+    void ShowMoveMenu(CSTKDockingPane* pane);
     CSTKDockingPane* GetActivePane() const { return m_pActivePane; }
     // Shows a pane (without focus) and its group, raising (and unrolling)
     // its floating frame and sliding an auto-hidden group out.

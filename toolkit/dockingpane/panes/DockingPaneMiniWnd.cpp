@@ -11,6 +11,9 @@
 #include "platform/window/Painting.h"
 #include "platform/window/WindowConstants.h"
 #include "toolkit/common/drawing/DrawHelpers.h"
+#include "toolkit/common/resources/ResourceManager.h"
+#include "toolkit/common/tips/ToolInfo.h"
+#include "toolkit/common/tips/ToolTipContext.h"
 #include "toolkit/dockingpane/panes/DockingPane.h"
 #include "toolkit/dockingpane/panes/DockingPaneContainers.h"
 #include "toolkit/dockingpane/panes/DockingPaneContext.h"
@@ -759,10 +762,41 @@ win::BOOL CSTKDockingPaneMiniWnd::OnCaptionButtonDown(CSTKDockingPaneCaptionButt
     return win::TRUE;
 }
 
+win::INT_PTR CSTKDockingPaneMiniWnd::OnToolHitTest(win::CPoint point, void* toolInfo) const
+{
+    auto* info = static_cast<STKToolInfo*>(toolInfo);
+    if (!IsThemed() || !info || !m_hWnd)
+        return -1;
+    // Buttons are placed in window coordinates: moved to the screen, then
+    // into the client area (a mirrored window swaps the sides).
+    const win::RECT frame = GetWindowRect();
+    for (CSTKDockingPaneCaptionButton* button : m_captionButtons) {
+        if (!button->IsVisible())
+            continue;
+        win::RECT rc = button->GetRect();
+        win::POINT corners[2] = {{frame.left + rc.left, frame.top + rc.top},
+                                 {frame.left + rc.right, frame.top + rc.bottom}};
+        win::ScreenToClient(m_hWnd, &corners[0]);
+        win::ScreenToClient(m_hWnd, &corners[1]);
+        rc = win::RECT{std::min(corners[0].x, corners[1].x), corners[0].y, std::max(corners[0].x, corners[1].x),
+                       corners[1].y};
+        if (point.x < rc.left || point.x >= rc.right || point.y < rc.top || point.y >= rc.bottom)
+            continue;
+        const win::CString text = CSTKResourceManager::Instance().LoadString(button->GetID());
+        if (text.IsEmpty())
+            return -1;
+        CSTKToolTipContext::FillInToolInfo(info, m_hWnd, rc, button->GetID(), text.GetString());
+        return static_cast<win::INT_PTR>(button->GetID());
+    }
+    return -1;
+}
+
 win::BOOL CSTKDockingPaneMiniWnd::OnWndMsg(win::UINT message, win::WPARAM wParam, win::LPARAM lParam,
                                            win::LRESULT* result)
 {
     CSTKDockingPaneManager* manager = GetDockingPaneManager();
+    if (manager && manager->GetToolTipContext())
+        manager->GetToolTipContext()->FilterToolTipMessage(this, message, wParam, lParam);
     const bool themed = IsThemed() != 0;
     switch (message) {
     case win::WM_CLOSE:

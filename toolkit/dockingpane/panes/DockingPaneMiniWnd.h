@@ -101,6 +101,11 @@ public:
 
     CSTKDockingPaneSplitterContainer* m_pTopContainer = nullptr;
 
+    // A themed frame's caption button under the point (client
+    // coordinates) as a tool: its id and the id's string; -1 elsewhere, for
+    // a button without text and for a frame drawn by the system.
+    win::INT_PTR OnToolHitTest(win::CPoint point, void* toolInfo) const override;
+
 protected:
     win::BOOL OnWndMsg(win::UINT message, win::WPARAM wParam, win::LPARAM lParam, win::LRESULT* result) override;
     void OnIdleUpdateCmdUI() override;

@@ -19,6 +19,7 @@
 #include "toolkit/common/color/ColorManager.h"
 #include "toolkit/common/drawing/DeviceContextScopes.h"
 #include "toolkit/common/drawing/WindowClass.h"
+#include "toolkit/dockingpane/panes/DockingPaneMiniWnd.h"
 #include "toolkit/common/resources/ResourceManager.h"
 #include "toolkit/dockingpane/panes/DockingPane.h"
 #include "toolkit/dockingpane/panes/DockingPaneLayout.h"
@@ -587,8 +588,18 @@ CSTKDockingPaneManager* CSTKDockingPaneKeyboardHook::FindManager() const
         const auto found = m_mapSites.find(hwnd);
         if (found != m_mapSites.end() && IsWindow(hwnd))
             return IsWindowEnabled(hwnd) ? found->second.manager : nullptr;
-        if (!(GetWindowLongPtr(hwnd, GWL_STYLE) & WS_CHILD))
-            return nullptr;  // a top-level window that is no registered site
+        if (!(GetWindowLongPtr(hwnd, GWL_STYLE) & WS_CHILD)) {
+            // A floating frame is a top-level tool window of its own: it
+            // gives its manager, when that manager's site is registered here.
+            if (!(GetWindowLongPtr(hwnd, GWL_EXSTYLE) & WS_EX_TOOLWINDOW))
+                return nullptr;
+            auto* frame = dynamic_cast<CSTKDockingPaneMiniWnd*>(CWnd::FromHandlePermanent(hwnd));
+            CSTKDockingPaneManager* manager = frame ? frame->GetDockingPaneManager() : nullptr;
+            for (const auto& site : m_mapSites)
+                if (manager && site.second.manager == manager && IsWindow(site.first))
+                    return IsWindowEnabled(site.first) ? manager : nullptr;
+            return nullptr;
+        }
         hwnd = GetParent(hwnd);
     }
     return nullptr;
@@ -645,7 +656,7 @@ BOOL CSTKDockingPaneKeyboardHook::OnKeyDown(UINT key)
         // An auto-hidden or closed pane has no move menu: the key is
         // swallowed all the same.
         if (!pane->IsClosed() && !pane->IsHidden())
-            PostMessage(manager->GetSite()->GetSafeHwnd(), WM_SYSCOMMAND, SC_KEYMENU, '-');
+            PostMessage(manager->GetSafeHwnd(), WM_SYSCOMMAND, SC_KEYMENU, '-');
         return TRUE;
     }
     return FALSE;

@@ -4,6 +4,7 @@
 #include "toolkit/commandbars/controls/ControlGallery.h"
 
 #include "platform/mfc/window/CDC.h"
+#include "support/AccessibleProbe.h"
 #include "support/CommandBarFixture.h"
 #include "toolkit/commandbars/controls/ControlAction.h"
 #include "toolkit/commandbars/hooks/MouseManager.h"
@@ -19,6 +20,7 @@
 using namespace win;
 using namespace VNT;
 using namespace bartest;
+using acctest::child;
 
 namespace {
 
@@ -57,9 +59,11 @@ struct GalleryOnBar {
         for (char c : spec) {
             if (c == 'L')
                 items->AddLabel("Label");
-            else
-                items->AddItem(++n, ("Item " + std::to_string(n)).c_str())->SetSize(c == 'w' ? SIZE{0, 30}
-                                                                                             : SIZE{0, 0});
+            else {
+                ++n;
+                items->AddItem(n, ("Item " + std::to_string(n)).c_str())->SetSize(c == 'w' ? SIZE{0, 30}
+                                                                                          : SIZE{0, 0});
+            }
         }
         gallery->SetItems(items);
         items->InternalRelease();
@@ -359,5 +363,95 @@ TEST(ControlGallery, AnItemUnderThePointerIsATool)
             EXPECT_EQ(info.hwnd, g.bar->GetSafeHwnd());
         }
         std::free(info.lpszText);
+    }
+}
+
+TEST(ControlGallery, ItsPopupOpensOverTheGalleryUnlessShownAsAButton)
+{
+    // The bar's client origin is the screen's; the gallery is at
+    // (20, 10)-(120, 70). A gallery's popup starts one pixel left of its
+    // top-left corner; shown as a button it drops below like any button
+    // (the classic look widens the button by a pixel at each side).
+    struct Case {
+        int style;
+        POINT topLeft;
+    };
+    for (const Case c : {Case{stkButtonAutomatic, {19, 10}}, Case{stkButtonIcon, {19, 70}}}) {
+        uitest::Screen screen;
+        GalleryOnBar g("iiii", SIZE{40, 30}, RECT{20, 10, 120, 70});
+        g.gallery->SetStyle(c.style);
+        g.gallery->SetRect(RECT{20, 10, 120, 70});
+        g.gallery->SetCommandBar(makeMenu(&g.bars, 2));
+        g.bar->SetTrackingMode(1, FALSE, FALSE);
+        ASSERT_TRUE(g.gallery->OnSetPopup(TRUE)) << c.style;
+        RECT window{};
+        GetWindowRect(g.gallery->GetCommandBar()->GetSafeHwnd(), &window);
+        POINT origin{0, 0};
+        ClientToScreen(g.bar->GetSafeHwnd(), &origin);
+        EXPECT_EQ(window.left - origin.x, c.topLeft.x) << c.style;
+        EXPECT_EQ(window.top - origin.y, c.topLeft.y) << c.style;
+        g.bar->SetTrackingMode(0);
+    }
+}
+
+TEST(ControlGallery, AccessibilityClientsSeeAListOfItems)
+{
+    // Items: 1 "&Red" (checked), a label, 3 with no caption but a tooltip.
+    uitest::Screen screen;
+    GalleryOnBar g("iLi", SIZE{40, 30}, RECT{0, 0, 100, 200});
+    g.items->GetAt(0)->SetCaption("&Red");
+    g.items->GetAt(2)->SetCaption("");
+    g.items->GetAt(2)->SetTooltip("Blue tip");
+    g.gallery->SetCheckedItem(1);
+    g.focus(2);
+    long count = 0;
+    ASSERT_EQ(g.gallery->get_accChildCount(&count), S_OK);
+    EXPECT_EQ(count, 3);
+    struct Case {
+        long id;
+        const char* name;
+        long role;
+        long state;
+    };
+    const long focusable = STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_SELECTABLE;
+    for (const Case& c : {Case{1, "Red", 34, focusable | STATE_SYSTEM_SELECTED},
+                          Case{2, "Label", 34, focusable}, Case{3, "Blue tip", 34, focusable | STATE_SYSTEM_FOCUSED},
+                          Case{4, "<error>", -1, -1}, Case{-2, "<error>", -1, -1}}) {
+        EXPECT_EQ(acctest::name(*g.gallery, c.id), c.name) << c.id;
+        EXPECT_EQ(acctest::role(*g.gallery, c.id), c.role) << c.id;
+        EXPECT_EQ(acctest::state(*g.gallery, c.id), c.state) << c.id;
+    }
+    EXPECT_EQ(acctest::role(*g.gallery, 0), 33);
+
+    // Selecting an item highlights it and tells the clients; a label or a
+    // missing item is refused.
+    acctest::EventLog log;
+    EXPECT_EQ(g.gallery->accSelect(0, child(1)), S_OK);
+    EXPECT_EQ(g.gallery->GetSelectedItem(), 0);
+    ASSERT_FALSE(log.events().empty());
+    EXPECT_EQ(log.events().back(), (acctest::Event{EVENT_OBJECT_FOCUS, g.bar->GetSafeHwnd(), OBJID_MENU, 1}));
+    EXPECT_EQ(g.gallery->accSelect(0, child(2)), E_INVALIDARG);
+    EXPECT_EQ(g.gallery->accDoDefaultAction(child(9)), E_INVALIDARG);
+    EXPECT_EQ(g.gallery->accDoDefaultAction(child(3)), S_OK);
+    EXPECT_EQ(g.gallery->GetSelectedItem(), 2);
+
+    // Places and hit tests in screen coordinates.
+    POINT origin{0, 0};
+    ClientToScreen(g.bar->GetSafeHwnd(), &origin);
+    long left = -1, top = -1, width = -1, height = -1;
+    ASSERT_EQ(g.gallery->accLocation(&left, &top, &width, &height, child(3)), S_OK);
+    EXPECT_EQ(left - origin.x, 0);
+    EXPECT_EQ(top - origin.y, 50);
+    EXPECT_EQ(width, 40);
+    EXPECT_EQ(height, 30);
+    struct Hit {
+        POINT at;
+        long id;
+    };
+    for (const Hit h : {Hit{{10, 10}, 1}, Hit{{10, 60}, 3}, Hit{{50, 35}, 0}, Hit{{90, 150}, 0}}) {
+        VARIANT answer{};
+        EXPECT_EQ(g.gallery->accHitTest(origin.x + h.at.x, origin.y + h.at.y, &answer), S_OK) << h.at.y;
+        EXPECT_EQ(answer.vt, VT_I4) << h.at.y;
+        EXPECT_EQ(answer.lVal, h.id) << h.at.y;
     }
 }

@@ -5,6 +5,7 @@
 #include "toolkit/commandbars/paint/NativeXPTheme.h"
 
 #include "platform/gdi/objects/SysColors.h"
+#include "platform/gdi/text/Text.h"
 #include "platform/mfc/window/CDC.h"
 #include "platform/window/SystemTables.h"
 #include "support/CommandBarFixture.h"
@@ -14,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 using namespace win;
 using namespace VNT;
@@ -58,12 +61,21 @@ PixelBuffer drawnUnderTheme(int theme)
     return pixels;
 }
 
+// What the stand-in style was asked to draw. The style's entry points are
+// looked up once a run, so every test here hands the same ones.
+struct NxpPart {
+    int part;
+    int state;
+    RECT rect;
+};
+std::vector<NxpPart> nxpParts;
 int drawnBackgrounds = 0;
 HTHEME nxpOpen(HWND, const char*) { return reinterpret_cast<HTHEME>(static_cast<std::uintptr_t>(1)); }
 BOOL nxpThemed() { return TRUE; }
-HRESULT nxpDraw(HTHEME, HDC, int, int, const RECT*, const RECT*)
+HRESULT nxpDraw(HTHEME, HDC, int part, int state, const RECT* rect, const RECT*)
 {
     ++drawnBackgrounds;
+    nxpParts.push_back(NxpPart{part, state, rect ? *rect : RECT{}});
     return 0;
 }
 
@@ -122,4 +134,47 @@ TEST(NativeXPTheme, WithAStyleAndMenusNotFlatThePopupSelectionIsTheHighlight)
         EXPECT_EQ(dc.GetPixel(30, 20), RGB(1, 2, 3));
     }
     SystemParametersInfo(SPI_SETFLATMENU, 0, flatBefore ? &flatBefore : nullptr, 0);
+}
+
+TEST(NativeXPTheme, AFloatingBarsCaptionIsTheStylesSmallCaption)
+{
+    uitest::Screen screen(SIZE{320, 200});
+    tk::FakeLibraries fake;
+    fake.add("uxtheme.dll", "OpenThemeData", &nxpOpen);
+    fake.add("uxtheme.dll", "IsAppThemed", &nxpThemed);
+    fake.add("uxtheme.dll", "DrawThemeBackground", &nxpDraw);
+    fake.add("uxtheme.dll");
+    STKPaintThemes::CSTKNativeXPTheme theme;
+    theme.RefreshMetrics();
+    ASSERT_TRUE(theme.IsThemed());
+    BarOnSite frame;
+    frame.bar->SetPosition(stkBarFloating);
+    RECT client{};
+    frame.bar->GetClientRect(&client);
+    CClientDC dc(frame.bar);
+    CFont* old = dc.SelectObject(theme.GetSmCaptionFont());
+    SIZE blank{};
+    GetTextExtentPoint32(dc.GetSafeHdc(), " ", 1, &blank);
+    dc.SelectObject(old);
+    const LONG captionBottom = blank.cy < 15 ? 18 : blank.cy + 3;
+
+    nxpParts.clear();
+    const CSize measured = theme.DrawCommandBarGripper(&dc, frame.bar, FALSE);
+    EXPECT_TRUE(nxpParts.empty());
+    EXPECT_EQ(measured.cx, client.right);
+    EXPECT_EQ(measured.cy, std::max<LONG>(blank.cy, 15));
+    const CSize drawn = theme.DrawCommandBarGripper(&dc, frame.bar, TRUE);
+    EXPECT_EQ(drawn.cx, measured.cx);
+    EXPECT_EQ(drawn.cy, measured.cy);
+    ASSERT_EQ(nxpParts.size(), 1u);
+    EXPECT_EQ(nxpParts[0].part, 2);
+    EXPECT_EQ(nxpParts[0].state, 1);
+    EXPECT_EQ(nxpParts[0].rect.left, 0);
+    EXPECT_EQ(nxpParts[0].rect.top, 0);
+    EXPECT_EQ(nxpParts[0].rect.right, client.right);
+    EXPECT_EQ(nxpParts[0].rect.bottom, captionBottom);
+    // Nothing to measure with: no caption.
+    const CSize none = theme.DrawCommandBarGripper(nullptr, frame.bar, FALSE);
+    EXPECT_EQ(none.cx, 0);
+    EXPECT_EQ(none.cy, 0);
 }

@@ -2,6 +2,7 @@
 // or without command bars) whose client the tab client subclasses, and MDI
 // children that can answer the caption message or only hide when closed.
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/images/Icons.h"
 #include "platform/gdi/drawing/Drawing.h"
 #include "platform/gdi/objects/Objects.h"
 #include "platform/gdi/objects/SysColors.h"
@@ -13,8 +14,11 @@
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
 #include "toolkit/commandbars/bars/CommandBars.h"
+#include "toolkit/commandbars/controls/Control.h"
 #include "toolkit/commandbars/frame/MDIFrameWnd.h"
+#include "toolkit/commandbars/hooks/MouseManager.h"
 #include "toolkit/commandbars/paint/PaintManager.h"
+#include "toolkit/common/images/ImageManager.h"
 #include "toolkit/dockingpane/mditabs/TabClientWnd.h"
 #include "toolkit/dockingpane/tabs/TabPaintManager.h"
 
@@ -414,6 +418,66 @@ TEST(MdiTabClient, ArrangingChildrenKeepsTheirCaptionBits)
         SendMessage(host.client.GetSafeHwnd(), 0x0227 /* cascade */, 0, 0);
         EXPECT_EQ(GetWindowLongPtr(child, GWL_STYLE) & WS_CAPTION, static_cast<LONG_PTR>(WS_BORDER));
     }
+}
+
+}  // namespace
+
+namespace {
+
+HICON mdiTabTestIcon(BYTE pattern)
+{
+    const BYTE andBits[16 * 16 / 8] = {};
+    BYTE xorBits[16 * 16 / 8];
+    for (BYTE& b : xorBits)
+        b = pattern;
+    return CreateIcon(nullptr, 16, 16, 1, 1, andBits, xorBits);
+}
+
+TEST(MdiTabClient, ActiveFilesListsEveryTabWithItsIcon)
+{
+    // Doc1 has no icon, Doc2 and Doc3 share one, Doc4 has its own: no
+    // image (not the image its command id would name), 1, 1 and 2, in a
+    // manager of the popup's own.
+    MdiTabHost host({}, 0);
+    const HICON shared = mdiTabTestIcon(0xFF);
+    const HICON own = mdiTabTestIcon(0x0F);
+    const HICON icons[] = {nullptr, shared, shared, own};
+    for (int i = 0; i < 4; ++i) {
+        MdiTabTestChild* child = host.add(("Doc" + std::to_string(i + 1)).c_str());
+        SendMessage(child->GetSafeHwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icons[i]));
+        SetClassLongPtr(child->GetSafeHwnd(), GCLP_HICONSM, 0);
+        SetClassLongPtr(child->GetSafeHwnd(), GCLP_HICON, 0);
+    }
+    host.idle();
+    CSTKTabClientWnd::CWorkspace* group = host.client.GetWorkspace(0);
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->GetItemCount(), 4);
+    std::vector<std::string> captions;
+    std::vector<int> iconIds;
+    std::vector<bool> images;
+    bool sharedManager = true;
+    auto& script = host.screen.script();
+    script.call([&] { group->FindNavigateButton(4)->PerformClick(host.client.GetSafeHwnd(), POINT{0, 0}); });
+    script.call([&] {
+        CSTKMouseManager& mouse = CSTKMouseManager::Instance();
+        ASSERT_GT(mouse.GetTrackedCount(), 0);
+        CSTKCommandBar* popup = mouse.GetTrackedAt(mouse.GetTrackedCount() - 1);
+        sharedManager = popup->GetImageManager() == &CSTKImageManager::Instance();
+        for (int i = 0; i < popup->GetControlCount(); ++i) {
+            CSTKControl* control = popup->GetControl(i);
+            captions.push_back(control->GetCaption().GetString());
+            iconIds.push_back(control->GetIconId());
+            images.push_back(control->GetImage(16) != nullptr);
+        }
+    });
+    script.key(VK_ESCAPE);
+    host.screen.run();
+    EXPECT_FALSE(sharedManager);
+    EXPECT_EQ(captions, (std::vector<std::string>{"Doc1", "Doc2", "Doc3", "Doc4"}));
+    EXPECT_EQ(iconIds, (std::vector<int>{5, 1, 1, 2}));
+    EXPECT_EQ(images, (std::vector<bool>{false, true, true, true}));
+    DestroyIcon(shared);
+    DestroyIcon(own);
 }
 
 }  // namespace

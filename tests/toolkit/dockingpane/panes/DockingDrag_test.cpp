@@ -1,6 +1,8 @@
 #include "DockFixture.h"
 
 #include "platform/window/Input.h"
+#include "platform/window/Menus.h"
+#include "platform/window/Messaging.h"
 #include "toolkit/dockingpane/panes/DockingPaneContext.h"
 #include "toolkit/dockingpane/panes/DockingPaneLayout.h"
 #include "toolkit/dockingpane/panes/DockingPaneMiniWnd.h"
@@ -420,6 +422,109 @@ TEST(DockingDragContext, ContentsFollowThePointerWhenAsked) {
     context.EndLoop();
     context.EndDrag();
     EXPECT_EQ(dragFrameOf(host.b), frame);
+}
+
+}  // namespace
+
+namespace {
+
+// A window that keeps the messages it is sent.
+class DragRecorder : public CWnd {
+public:
+    DragRecorder() { CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr); }
+    ~DragRecorder() override { DestroyWindow(); }
+    DragRecorder(const DragRecorder&) = delete;
+    DragRecorder& operator=(const DragRecorder&) = delete;
+    std::vector<UINT> seen;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_APP + 7 || message == WM_LBUTTONUP)
+            seen.push_back(message);
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+TEST(DockingDragContext, FloatingMidDragHandlesOneWaitingMessageButNotTheDragsInput) {
+    // A waiting message of the program is handled right after the group
+    // floats; a release of the button is left for the drag loop.
+    struct Case {
+        UINT posted;
+        bool handled;
+    };
+    for (const Case c : {Case{WM_APP + 7, true}, Case{WM_LBUTTONUP, false}}) {
+        DragHost host;
+        host.manager.m_bShowContentsWhileDragging = TRUE;
+        DragRecorder recorder;
+        MSG drain{};
+        while (PeekMessage(&drain, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&drain);
+            DispatchMessage(&drain);
+        }
+        CSTKDockingPaneContext& context = *host.manager.GetDockingContext();
+        CSTKDockingPaneTabbedContainer* group = dragGroupOf(host.b);
+        context.BeginDrag(group, dragMiddleOf(dragRectOf(group)));
+        context.InitLoop();
+        PostMessage(recorder.m_hWnd, c.posted, 0, 0);
+        context.Move(POINT{900, 700});
+        ASSERT_NE(dragFrameOf(host.b), nullptr) << c.posted;
+        EXPECT_EQ(recorder.seen.size(), c.handled ? 1u : 0u) << c.posted;
+        MSG left{};
+        EXPECT_EQ(PeekMessage(&left, recorder.m_hWnd, c.posted, c.posted, PM_REMOVE) != FALSE, !c.handled)
+            << c.posted;
+        context.EndLoop();
+        context.EndDrag();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DockingDragContext, TheMoveMenuMovesAFloatingFrameOrAGroupByTheKeyboard) {
+    // Keys after the menu opens: choose Move (or not), then the keyboard
+    // move's own keys.
+    struct Case {
+        const char* name;
+        bool floating;
+        std::vector<UINT> keys;
+        int dx;  // how far the floating frame moved
+        bool sameLayout;
+    };
+    const Case cases[] = {
+        {"float, two steps right", true, {VK_DOWN, VK_RETURN, VK_RIGHT, VK_RIGHT, VK_RETURN}, 20, true},
+        {"float, Escape in the menu", true, {VK_ESCAPE}, 0, true},
+        {"float, Escape in the move", true, {VK_DOWN, VK_RETURN, VK_RIGHT, VK_ESCAPE}, 0, true},
+        {"docked, Escape in the move", false, {VK_DOWN, VK_RETURN, VK_LEFT, VK_ESCAPE}, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DragHost host;
+        CSTKDockingPaneMiniWnd* frame = nullptr;
+        if (c.floating) {
+            frame = host.manager.FloatPane(dragGroupOf(host.b), RECT{700, 500, 900, 650});
+            ASSERT_NE(frame, nullptr);
+            host.layout();
+        }
+        const std::string before = describe(host.manager.GetTopPane());
+        const RECT frameBefore = frame ? frame->GetWindowRect() : RECT{};
+        bool menuShown = false;
+        auto& script = host.screen.script();
+        script.call([&] { host.manager.ShowMoveMenu(host.b); });
+        script.call([&] { menuShown = popupMenuActive(); });
+        for (const UINT key : c.keys)
+            script.key(static_cast<int>(key));
+        host.screen.run();
+        EXPECT_TRUE(menuShown);
+        if (frame) {
+            ASSERT_EQ(dragFrameOf(host.b), frame);
+            const RECT after = frame->GetWindowRect();
+            EXPECT_EQ(after.left - frameBefore.left, c.dx);
+            EXPECT_EQ(after.top, frameBefore.top);
+        }
+        EXPECT_EQ(describe(host.manager.GetTopPane()) == before, c.sameLayout);
+    }
 }
 
 }  // namespace

@@ -3,12 +3,14 @@
 #include "platform/window/Input.h"
 #include "platform/window/Layered.h"
 #include "platform/window/Menus.h"
+#include "toolkit/common/tips/ToolInfo.h"
 #include "toolkit/dockingpane/panes/DockingPaneLayout.h"
 #include "toolkit/dockingpane/panes/DockingPaneMiniWnd.h"
 #include "toolkit/dockingpane/panes/DockingPanePaintManager.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -419,3 +421,49 @@ TEST(DockingMiniWnd, ThemedFramesDrawInTheirThemesLook) {
         EXPECT_EQ(pixel, expected) << "theme " << c.theme;
     }
 }
+
+namespace {
+
+TEST(DockingFloatingFrame, ThemedCaptionButtonsAreToolsWithTheirNames) {
+    struct Case {
+        BOOL themed;
+        UINT button;
+        INT_PTR tool;
+        const char* text;
+    };
+    for (const Case c : {Case{TRUE, STK_IDS_DOCKINGPANE_CLOSE, STK_IDS_DOCKINGPANE_CLOSE, "Close"},
+                         Case{TRUE, STK_IDS_DOCKINGPANE_AUTOHIDE, STK_IDS_DOCKINGPANE_AUTOHIDE, "Auto Hide"},
+                         Case{FALSE, 0, -1, nullptr}}) {
+        DockHost host;
+        host.manager.m_bThemedFloatingFrames = c.themed;
+        CSTKDockingPane* a = host.pane(1, "A", stkDockLeft);
+        host.layout();
+        CSTKDockingPaneMiniWnd* frame = host.manager.FloatPane(a, RECT{100, 100, 400, 300});
+        host.layout();
+        RedrawWindow(frame->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
+        host.layout();
+        const RECT window = frame->GetWindowRect();
+        POINT at{window.left + 20, window.top + 10};
+        for (CSTKDockingPaneCaptionButton* b : frame->m_captionButtons)
+            if (b->GetID() == c.button) {
+                const RECT rc = b->GetRect();
+                at = POINT{window.left + (rc.left + rc.right) / 2, window.top + (rc.top + rc.bottom) / 2};
+            }
+        ScreenToClient(frame->m_hWnd, &at);
+        STKToolInfo info;
+        info.cbSize = STK_TOOLINFO_SIZE;
+        EXPECT_EQ(frame->OnToolHitTest(CPoint(at.x, at.y), &info), c.tool) << c.button;
+        if (c.text) {
+            EXPECT_STREQ(info.lpszText ? info.lpszText : "", c.text);
+            EXPECT_EQ(info.hwnd, frame->m_hWnd);
+        }
+        std::free(info.lpszText);
+        // The client area is no tool.
+        STKToolInfo inside;
+        inside.cbSize = STK_TOOLINFO_SIZE;
+        EXPECT_EQ(frame->OnToolHitTest(CPoint(50, 100), &inside), -1);
+        std::free(inside.lpszText);
+    }
+}
+
+}  // namespace

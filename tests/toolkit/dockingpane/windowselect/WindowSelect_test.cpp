@@ -6,6 +6,7 @@
 #include "platform/mfc/window/CMDIChildWnd.h"
 #include "platform/uitest/Screen.h"
 #include "platform/window/Input.h"
+#include "platform/window/Menus.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
@@ -212,11 +213,19 @@ TEST(WindowSelect, AltMinusOnAClosedPaneIsSwallowedWithoutEffect)
         hook.Install(&manager, c.options, TRUE);
         uitest::Screen::pump();
         BOOL swallowed = FALSE;
-        host.screen.script().keyDown(VK_MENU).call([&] { swallowed = hook.OnKeyDown(0xBD); }).keyUp(VK_MENU);
+        bool menuShown = false;
+        host.screen.script()
+            .keyDown(VK_MENU)
+            .call([&] { swallowed = hook.OnKeyDown(0xBD); })
+            .keyUp(VK_MENU)
+            .call([&] { menuShown = popupMenuActive(); })
+            .key(VK_ESCAPE);
         host.screen.run();
         EXPECT_EQ(swallowed, c.swallowed);
-        // The run dispatched what the hook posted to the site.
-        EXPECT_EQ(host.frame->keyMenus > 0, c.menu);
+        // The run dispatched what the hook posted to the manager: the
+        // pane's move menu, which Escape closed.
+        EXPECT_EQ(menuShown, c.menu);
+        EXPECT_EQ(host.frame->keyMenus, 0);
         manager.SetActivePane(TRUE, nullptr);
     }
 }
@@ -244,3 +253,45 @@ TEST(WindowSelect, TheManagersOptionFollowsItsWindow)
     }
     EXPECT_FALSE(hook.IsInstalled());
 }
+
+namespace {
+
+TEST(DockingPaneKeyboardHook, AFocusInsideAFloatingPaneFindsItsSitesManager)
+{
+    // The focus in a floating pane's window: its frame is a top-level tool
+    // window, which leads to the manager of a registered, enabled site.
+    struct Case {
+        const char* name;
+        bool registered;
+        bool siteEnabled;
+        bool found;
+    };
+    const Case cases[] = {
+        {"registered", true, true, true},
+        {"not registered", false, true, false},
+        {"site disabled", true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowSelectHost host(0, 1);
+        CSTKDockingPaneManager& manager = host.frame->manager;
+        CSTKDockingPane* pane = manager.FindPane(101);
+        ASSERT_NE(pane, nullptr);
+        if (!pane->IsValid())
+            pane->Attach(CreateWindowEx(0, AfxRegisterWndClass(0), "Pane1", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10,
+                                        host.frame->GetSafeHwnd(), nullptr, nullptr, nullptr));
+        ASSERT_NE(manager.FloatPane(pane->GetContainer(), RECT{500, 300, 700, 450}), nullptr);
+        uitest::Screen::pump();
+        ASSERT_TRUE(pane->IsFloating());
+        ASSERT_TRUE(IsWindow(pane->GetHwnd()));
+        CSTKDockingPaneKeyboardHook& hook = CSTKDockingPaneKeyboardHook::ThreadHook();
+        hook.Install(&manager, c.registered ? STK_DOCKINGPANE_KEY_CTRLTAB : 0, c.registered ? TRUE : FALSE);
+        SetFocus(pane->GetHwnd());
+        ASSERT_EQ(GetFocus(), pane->GetHwnd());
+        EnableWindow(host.frame->GetSafeHwnd(), c.siteEnabled ? TRUE : FALSE);
+        EXPECT_EQ(hook.FindManager(), c.found ? &manager : nullptr);
+        EnableWindow(host.frame->GetSafeHwnd(), TRUE);
+    }
+}
+
+}  // namespace
