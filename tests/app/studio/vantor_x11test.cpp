@@ -1932,6 +1932,102 @@ TEST_F(VantorProgram, InsertObjectAndInsertServiceTakeTheClassChosenLastTime) {
     std::ofstream(home.path + "/config/Vantor/registry.reg", std::ios::app)
         << "\n[HKEY_CURRENT_USER\\Software\\VANTOR Corporation\\Vantor\\InsertObject]\n\"ClassName\"=\"Part\"\n"
            "\n[HKEY_CURRENT_USER\\Software\\VANTOR Corporation\\Vantor\\InsertService]\n\"ClassName\"=\"Teams\"\n";
+    auto vantor = start({place, "--diagnostics"});
+    const std::vector<Window> seen = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
+    ASSERT_FALSE(seen.empty()) << err();
+    settle();
+    std::string frame;
+    for (const Window& w : seen)
+        if (w.cls == "MDICLIENT")
+            frame = w.parent;
+    // The dialogs are modal: the command is posted, as a menu click would.
+    const auto insert = [&](const char* command, const char* title) {
+        vntui({"post", frame, "0x111", command, "0"});
+        const std::vector<Window> shown =
+            waitForWindow([&](const Window& w) { return w.cls == "#32770" && w.text == title; });
+        const bool open = std::any_of(shown.begin(), shown.end(),
+                                      [&](const Window& w) { return w.cls == "#32770" && w.text == title; });
+        if (open)
+            vntui({"key", "return"});
+        settle();
+        return open;
+    };
+    ASSERT_TRUE(insert("32895", "Insert Object")) << err();
+    EXPECT_EQ(vntui({"command-ui", "57643"}), "enabled 1 checked 0 text \"&Undo Insert Object\\tCtrl+Z\"\n");
+    ASSERT_TRUE(insert("33031", "Insert Service")) << err();
+    ASSERT_TRUE(insert("33031", "Insert Service")) << err();
+    vntui({"key", "ctrl+s"});
+    settle();
+    const std::string saved = readBytes(place);
+    const auto count = [&](const std::string& text) {
+        std::size_t n = 0;
+        for (std::size_t at = saved.find(text); at != std::string::npos; at = saved.find(text, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("class=\"Part\""), 4u) << "one Part more than the place had";
+    EXPECT_EQ(count("class=\"Teams\""), 1u) << "the second choice of Teams returns the first";
+    closeMainFrame(windows());
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+}
+
+// Tools > Settings: the warning, then the dialog. Esc saves nothing;
+// Close saves the settings file after the restart note; Reset All
+// Settings asks, then deletes it.
+TEST_F(VantorProgram, TheSettingsDialogSavesOnCloseAndResetDeletesTheFile) {
+    auto vantor = start({"--diagnostics"});
+    const std::vector<Window> seen = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
+    ASSERT_FALSE(seen.empty()) << err();
+    settle();
+    std::string frame;
+    for (const Window& w : seen)
+        if (w.cls == "MDICLIENT")
+            frame = w.parent;
+    const std::string file = home.path + "/data/Vantor/GlobalSettings7.xml";
+    std::filesystem::remove(file);
+    const auto isSettings = [](const Window& w) { return w.cls == "#32770" && w.text == "Settings"; };
+    // The program's message boxes (not the dialog, which is one too).
+    const auto answerBox = [&] {
+        const auto isBox = [](const Window& w) { return w.cls == "#32770" && w.text == "Vantor"; };
+        const std::vector<Window> now = waitForWindow(isBox);
+        if (!std::any_of(now.begin(), now.end(), isBox))
+            return false;
+        vntui({"key", "return"});
+        settle();
+        return true;
+    };
+    // The dialog is modal: the command is posted, as a menu click would.
+    const auto open = [&] {
+        vntui({"post", frame, "0x111", "32989", "0"});
+        if (!answerBox())
+            return std::vector<Window>{};
+        return waitForWindow(isSettings);
+    };
+    std::vector<Window> shown = open();
+    ASSERT_TRUE(std::any_of(shown.begin(), shown.end(), isSettings)) << err();
+    vntui({"key", "escape"});
+    settle();
+    EXPECT_FALSE(std::filesystem::exists(file)) << "Esc saves nothing";
+
+    shown = open();
+    ASSERT_TRUE(std::any_of(shown.begin(), shown.end(), isSettings)) << err();
+    vntui({"key", "return"});
+    EXPECT_TRUE(answerBox()) << "the restart note";
+    EXPECT_TRUE(waitUntil([&] { return std::filesystem::exists(file); }));
+
+    shown = open();
+    std::string reset;
+    for (const Window& w : shown)
+        if (w.cls == "BUTTON" && w.text == "Reset All Settings")
+            reset = std::to_string((w.rect[0] + w.rect[2]) / 2) + "," + std::to_string((w.rect[1] + w.rect[3]) / 2);
+    ASSERT_FALSE(reset.empty());
+    vntui({"click", reset});
+    EXPECT_TRUE(answerBox()) << "reset asks once";
+    EXPECT_TRUE(waitUntil([&] { return !std::filesystem::exists(file); }));
+    closeMainFrame(windows());
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+}
+
 // The script editor end to end. The Explorer's double-click on a script
 // comes with the Explorer pane; here the channel opens the editor through
 // the same hook ("vntui editor --open").
@@ -2057,37 +2153,41 @@ TEST_F(VantorProgram, LDrawImportAndExecuteScriptRunThroughTheirFileDialogs) {
     const std::vector<Window> seen = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
     ASSERT_FALSE(seen.empty()) << err();
     settle();
-    std::string frame;
-    for (const Window& w : seen)
-        if (w.cls == "MDICLIENT")
-            frame = w.parent;
-    // The dialogs are modal: the command is posted, as a menu click would.
-    const auto insert = [&](const char* command, const char* title) {
-        vntui({"post", frame, "0x111", command, "0"});
-        const std::vector<Window> shown =
-            waitForWindow([&](const Window& w) { return w.cls == "#32770" && w.text == title; });
-        const bool open = std::any_of(shown.begin(), shown.end(),
-                                      [&](const Window& w) { return w.cls == "#32770" && w.text == title; });
-        if (open)
-            vntui({"key", "return"});
-        settle();
-        return open;
-    };
-    ASSERT_TRUE(insert("32895", "Insert Object")) << err();
-    EXPECT_EQ(vntui({"command-ui", "57643"}), "enabled 1 checked 0 text \"&Undo Insert Object\\tCtrl+Z\"\n");
-    ASSERT_TRUE(insert("33031", "Insert Service")) << err();
-    ASSERT_TRUE(insert("33031", "Insert Service")) << err();
+    const auto run = [&](const std::vector<std::string>& a) { return vntui(a); };
+    const auto dialogShown = [](const Window& w) { return w.cls == "#32770"; };
+
+    vntui({"command", "33016"});
+    waitForWindow(dialogShown);
+    typePath(run, home.path + "/brick.ldr");
+    vntui({"key", "enter"});
+    settle();
     vntui({"key", "ctrl+s"});
     settle();
     const std::string saved = readBytes(place);
-    const auto count = [&](const std::string& text) {
-        std::size_t n = 0;
-        for (std::size_t at = saved.find(text); at != std::string::npos; at = saved.find(text, at + 1))
-            ++n;
-        return n;
-    };
-    EXPECT_EQ(count("class=\"Part\""), 4u) << "one Part more than the place had";
-    EXPECT_EQ(count("class=\"Teams\""), 1u) << "the second choice of Teams returns the first";
+    const std::size_t model = saved.find("<string name=\"Name\">LDrawModel</string>");
+    EXPECT_NE(model, std::string::npos) << saved.substr(0, 1000);
+    EXPECT_NE(saved.find("<string name=\"Name\">3001</string>", model), std::string::npos);
+
+    vntui({"command", "33009"});
+    waitForWindow(dialogShown);
+    typePath(run, home.path + "/exec.lua");
+    vntui({"key", "enter"});
+    waitUntil([&] { return out().find("executed") != std::string::npos; });
+    const std::size_t once = out().find("executed");
+    EXPECT_NE(once, std::string::npos) << out();
+    EXPECT_EQ(out().find("executed", once + 1), std::string::npos);
+
+    vntui({"command", "33009"});
+    waitForWindow(dialogShown);
+    typePath(run, home.path + "/bad.lua");
+    vntui({"key", "enter"});
+    settle();
+    EXPECT_NE((out() + err()).find("<eof>"), std::string::npos) << out() << err();
+    EXPECT_FALSE(windows().empty());  // the studio still answers
+    closeMainFrame(seen);
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+}
+
 
 // The web pages of the studio: a loopback server serves the start pages,
 // each page reports what its window.external answered by posting it back.
@@ -2166,93 +2266,6 @@ TEST_F(VantorWebPages, TheStartPageDrivesTheGameAndTheOutputPaneShowsItsPrints) 
     EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
 }
 
-// Tools > Settings: the warning, then the dialog. Esc saves nothing;
-// Close saves the settings file after the restart note; Reset All
-// Settings asks, then deletes it.
-TEST_F(VantorProgram, TheSettingsDialogSavesOnCloseAndResetDeletesTheFile) {
-    auto vantor = start({"--diagnostics"});
-    const std::vector<Window> seen = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
-    ASSERT_FALSE(seen.empty()) << err();
-    settle();
-    std::string frame;
-    for (const Window& w : seen)
-        if (w.cls == "MDICLIENT")
-            frame = w.parent;
-    const std::string file = home.path + "/data/Vantor/GlobalSettings7.xml";
-    std::filesystem::remove(file);
-    const auto isSettings = [](const Window& w) { return w.cls == "#32770" && w.text == "Settings"; };
-    // The program's message boxes (not the dialog, which is one too).
-    const auto answerBox = [&] {
-        const auto isBox = [](const Window& w) { return w.cls == "#32770" && w.text == "Vantor"; };
-        const std::vector<Window> now = waitForWindow(isBox);
-        if (!std::any_of(now.begin(), now.end(), isBox))
-            return false;
-        vntui({"key", "return"});
-        settle();
-        return true;
-    };
-    // The dialog is modal: the command is posted, as a menu click would.
-    const auto open = [&] {
-        vntui({"post", frame, "0x111", "32989", "0"});
-        if (!answerBox())
-            return std::vector<Window>{};
-        return waitForWindow(isSettings);
-    };
-    std::vector<Window> shown = open();
-    ASSERT_TRUE(std::any_of(shown.begin(), shown.end(), isSettings)) << err();
-    vntui({"key", "escape"});
-    settle();
-    EXPECT_FALSE(std::filesystem::exists(file)) << "Esc saves nothing";
-
-    shown = open();
-    ASSERT_TRUE(std::any_of(shown.begin(), shown.end(), isSettings)) << err();
-    vntui({"key", "return"});
-    EXPECT_TRUE(answerBox()) << "the restart note";
-    EXPECT_TRUE(waitUntil([&] { return std::filesystem::exists(file); }));
-
-    shown = open();
-    std::string reset;
-    for (const Window& w : shown)
-        if (w.cls == "BUTTON" && w.text == "Reset All Settings")
-            reset = std::to_string((w.rect[0] + w.rect[2]) / 2) + "," + std::to_string((w.rect[1] + w.rect[3]) / 2);
-    ASSERT_FALSE(reset.empty());
-    vntui({"click", reset});
-    EXPECT_TRUE(answerBox()) << "reset asks once";
-    EXPECT_TRUE(waitUntil([&] { return !std::filesystem::exists(file); }));
-    closeMainFrame(windows());
-    const auto run = [&](const std::vector<std::string>& a) { return vntui(a); };
-    const auto dialogShown = [](const Window& w) { return w.cls == "#32770"; };
-
-    vntui({"command", "33016"});
-    waitForWindow(dialogShown);
-    typePath(run, home.path + "/brick.ldr");
-    vntui({"key", "enter"});
-    settle();
-    vntui({"key", "ctrl+s"});
-    settle();
-    const std::string saved = readBytes(place);
-    const std::size_t model = saved.find("<string name=\"Name\">LDrawModel</string>");
-    EXPECT_NE(model, std::string::npos) << saved.substr(0, 1000);
-    EXPECT_NE(saved.find("<string name=\"Name\">3001</string>", model), std::string::npos);
-
-    vntui({"command", "33009"});
-    waitForWindow(dialogShown);
-    typePath(run, home.path + "/exec.lua");
-    vntui({"key", "enter"});
-    waitUntil([&] { return out().find("executed") != std::string::npos; });
-    const std::size_t once = out().find("executed");
-    EXPECT_NE(once, std::string::npos) << out();
-    EXPECT_EQ(out().find("executed", once + 1), std::string::npos);
-
-    vntui({"command", "33009"});
-    waitForWindow(dialogShown);
-    typePath(run, home.path + "/bad.lua");
-    vntui({"key", "enter"});
-    settle();
-    EXPECT_NE((out() + err()).find("<eof>"), std::string::npos) << out() << err();
-    EXPECT_FALSE(windows().empty());  // the studio still answers
-    closeMainFrame(seen);
-    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
 TEST_F(VantorWebPages, BrowserModeShowsThePlayersStartPageWithoutTheStudioFlag) {
     auto vantor = start({"-Browser", "--diagnostics", "-BaseUrl", pages.url("")});
     ASSERT_TRUE(waitUntil([&] { return !posted().empty(); }, 120)) << err();
