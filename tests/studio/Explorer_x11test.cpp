@@ -2,6 +2,7 @@
 // as a user would through the diagnostics channel (tools/vntui): the tree
 // of a place, selecting, renaming, dragging, switching and closing
 // documents.
+#include "support/ChildProcess.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -29,57 +30,7 @@ namespace {
 using testing_support::readBytes;
 using testing_support::TempFolder;
 
-// One child process with its own environment and output files.
-class ExplorerProcess {
-public:
-    ExplorerProcess(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& environment,
-                    const std::string& out, const std::string& err) {
-        pid = fork();
-        if (pid == 0) {
-            for (const auto& e : environment)
-                setenv(e.first.c_str(), e.second.c_str(), 1);
-            const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int r = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(o, 1);
-            dup2(r, 2);
-            std::vector<char*> argv;
-            for (const std::string& a : arguments)
-                argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-    }
-    ~ExplorerProcess() {
-        if (pid > 0 && !finished) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-    // The exit status, or -1 when the process is still running after the
-    // bound (only a hang reaches it).
-    int wait(std::chrono::seconds bound) {
-        const auto end = std::chrono::steady_clock::now() + bound;
-        while (std::chrono::steady_clock::now() < end) {
-            int status = 0;
-            if (waitpid(pid, &status, WNOHANG) == pid) {
-                finished = true;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return -1;
-    }
-    void terminate() {
-        if (pid > 0 && !finished)
-            kill(pid, SIGTERM);
-        wait(std::chrono::seconds(60));
-    }
-
-private:
-    pid_t pid = -1;
-    bool finished = false;
-};
+using ExplorerProcess = testing_support::ChildProcess;
 
 struct TreeLine {
     std::string name;

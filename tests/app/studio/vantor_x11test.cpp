@@ -4,6 +4,7 @@
 // (tools/vntui) to look at its windows and to close it.
 #include "support/Gunzip.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/ChildProcess.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -47,59 +48,7 @@ using testing_support::LoopbackHttpServer;
 using testing_support::readBytes;
 using testing_support::TempFolder;
 
-// One child process with its own environment and output files.
-class Process {
-public:
-    Process(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& environment,
-            const std::string& out, const std::string& err) {
-        pid = fork();
-        if (pid == 0) {
-            // An empty value takes the variable away (a program without a display).
-            for (const auto& e : environment)
-                if (e.second.empty())
-                    unsetenv(e.first.c_str());
-                else
-                    setenv(e.first.c_str(), e.second.c_str(), 1);
-            const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int r = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(o, 1);
-            dup2(r, 2);
-            std::vector<char*> argv;
-            for (const std::string& a : arguments)
-                argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-    }
-    void signal(int number) {
-        if (pid > 0 && !finished)
-            kill(pid, number);
-    }
-    ~Process() {
-        if (pid > 0 && !finished) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-    // The exit status, or -1 when the process is still running at the end.
-    int wait(std::chrono::seconds limit) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < end) {
-            int status = 0;
-            if (waitpid(pid, &status, WNOHANG) == pid) {
-                finished = true;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return -1;
-    }
-
-private:
-    pid_t pid = -1;
-    bool finished = false;
-};
+using Process = testing_support::ChildProcess;
 
 struct Window {
     std::string hwnd, cls, text, parent;
