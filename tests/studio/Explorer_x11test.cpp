@@ -46,17 +46,7 @@ struct TreeLine {
 class ExplorerProgram : public testing::Test {
 protected:
     void SetUp() override {
-        environment = {{"HOME", home.path},
-                       {"XDG_CONFIG_HOME", home.path + "/config"},
-                       {"XDG_DATA_HOME", home.path + "/data"},
-                       {"XDG_CACHE_HOME", home.path + "/cache"},
-                       {"NO_AT_BRIDGE", "1"},
-                       {"ALSOFT_DRIVERS", "null"},
-                       {"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0:allocator_may_return_null=1"}};
-        std::filesystem::create_directories(home.path + "/config/Vantor");
-        std::ofstream(home.path + "/config/Vantor/registry.reg")
-            << "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\VANTOR Corporation\\Vantor]\n"
-               "\"SkipTrustCheck\"=dword:00000001\n";
+        environment = testing_support::studioProgramEnvironment(home.path);
         std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/studio/tree_place.vntl", place);
         // The script prints the Selection whenever it changed.
         vantor = std::make_unique<ExplorerProcess>(

@@ -2,6 +2,7 @@
 // outside through the diagnostics channel (vntui): the caption and rows of
 // a selected brick, an edit typed into a row with its undo step, and the
 // caption after a burst of selection changes.
+#include "support/ChildProcess.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -33,50 +34,7 @@ std::string fileText(const std::string& path) {
     return text.str();
 }
 
-// A child process writing to two files; killed if still running at the end.
-struct Child {
-    pid_t pid = -1;
-    Child(const std::vector<std::string>& argv, const std::string& home, const std::string& out, const std::string& err) {
-        pid = fork();
-        if (pid != 0)
-            return;
-        if (!home.empty()) {
-            setenv("HOME", home.c_str(), 1);
-            setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
-            setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
-            setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
-            setenv("NO_AT_BRIDGE", "1", 1);
-            setenv("ALSOFT_DRIVERS", "null", 1);
-            setenv("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0:allocator_may_return_null=1", 1);
-        }
-        dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
-        dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
-        std::vector<char*> args;
-        for (const std::string& a : argv)
-            args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        _exit(127);
-    }
-    // The exit status, or -1 when it did not end within the bound.
-    int wait(int seconds) {
-        for (int i = 0; i < seconds * 10; ++i) {
-            int status = 0;
-            if (waitpid(pid, &status, WNOHANG) == pid) {
-                pid = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return -1;
-    }
-    ~Child() {
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-};
+using Child = testing_support::ChildProcess;
 
 class PropertiesPaneX11 : public testing::Test {
 protected:
@@ -86,14 +44,15 @@ protected:
         const std::string place = home.path + "/bricks.vntl";
         std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
         program = std::make_unique<Child>(std::vector<std::string>{VANTOR_PROGRAM, place, "--diagnostics", "-Script", script},
-                                          home.path, home.path + "/out.txt", home.path + "/err.txt");
+                                          testing_support::studioProgramEnvironment(home.path), home.path + "/out.txt",
+                                          home.path + "/err.txt");
         ASSERT_TRUE(until([&] { return grid().front() == caption; }, 240)) << vntui({"grid"}) << fileText(home.path + "/err.txt");
     }
     std::string vntui(const std::vector<std::string>& arguments) {
         std::vector<std::string> argv{VNTUI_PROGRAM};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
-        Child run(argv, "", home.path + "/vntui.txt", home.path + "/vntui-err.txt");
-        run.wait(60);
+        Child run(argv, {}, home.path + "/vntui.txt", home.path + "/vntui-err.txt");
+        run.wait(std::chrono::seconds(60));
         return fileText(home.path + "/vntui.txt");
     }
     std::vector<std::string> grid() {
@@ -133,10 +92,10 @@ protected:
                 vntui({"post", m[1], "0x10", "0", "0"});
         }
         // The edited place asks to be saved: No.
-        for (int i = 0; i < 20 && program->wait(1) < 0; ++i)
+        for (int i = 0; i < 20 && program->wait(std::chrono::seconds(1)) < 0; ++i)
             if (vntui({"windows"}).find("#32770") != std::string::npos)
                 vntui({"key", "n"});
-        EXPECT_EQ(program->wait(60), 0) << fileText(home.path + "/err.txt");
+        EXPECT_EQ(program->wait(std::chrono::seconds(60)), 0) << fileText(home.path + "/err.txt");
     }
 
     TempFolder home;

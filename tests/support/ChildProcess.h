@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -59,14 +61,18 @@ public:
     }
     // The exit status (128 + the signal for a killed program), or -1 when
     // it still runs after the bound (only a hang reaches it).
+    // Once it has ended, every later wait answers the same status.
     int wait(std::chrono::seconds bound)
     {
+        if (finished)
+            return status;
         const auto end = std::chrono::steady_clock::now() + bound;
         while (std::chrono::steady_clock::now() < end) {
-            int status = 0;
-            if (waitpid(pid, &status, WNOHANG) == pid) {
+            int raw = 0;
+            if (waitpid(pid, &raw, WNOHANG) == pid) {
                 finished = true;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+                return status;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
@@ -82,6 +88,28 @@ public:
 private:
     pid_t pid = -1;
     bool finished = false;
+    int status = -1;
 };
+
+// The environment of the studio program in a test: its home, configuration
+// (where the registry lives), data and cache folders under `home`, no
+// accessibility bridge, silent sound, and the leak checker off (its tracer
+// sometimes crashes at the exit of this many-threaded program on a busy X
+// display; the headless tests still check for leaks). The registry lets
+// the program trust the loopback address the tests serve pages from.
+inline std::map<std::string, std::string> studioProgramEnvironment(const std::string& home)
+{
+    std::filesystem::create_directories(home + "/config/Vantor");
+    std::ofstream(home + "/config/Vantor/registry.reg")
+        << "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\VANTOR Corporation\\Vantor]\n"
+           "\"SkipTrustCheck\"=dword:00000001\n";
+    return {{"HOME", home},
+            {"XDG_CONFIG_HOME", home + "/config"},
+            {"XDG_DATA_HOME", home + "/data"},
+            {"XDG_CACHE_HOME", home + "/cache"},
+            {"NO_AT_BRIDGE", "1"},
+            {"ALSOFT_DRIVERS", "null"},
+            {"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0:allocator_may_return_null=1"}};
+}
 
 }  // namespace testing_support

@@ -96,23 +96,9 @@ protected:
               response.body = "OK";
               return response;
           }) {
-        environment = {{"HOME", home.path},
-                       {"XDG_CONFIG_HOME", home.path + "/config"},
-                       {"XDG_DATA_HOME", home.path + "/data"},
-                       {"XDG_CACHE_HOME", home.path + "/cache"},
-                       {"NO_AT_BRIDGE", "1"},
-                       {"ALSOFT_DRIVERS", "null"},
-                       // The leak checker's tracer sometimes crashes at the
-                       // exit of this many-threaded program on a busy X
-                       // display, failing a run that did nothing wrong; the
-                       // headless tests still check for leaks.
-                       {"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0:allocator_may_return_null=1"}};
         // The capture server is on the loopback address, which the program
-        // trusts only when told to.
-        std::filesystem::create_directories(home.path + "/config/Vantor");
-        std::ofstream(home.path + "/config/Vantor/registry.reg")
-            << "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\VANTOR Corporation\\Vantor]\n"
-               "\"SkipTrustCheck\"=dword:00000001\n";
+        // trusts only when told to (the environment's registry does).
+        environment = testing_support::studioProgramEnvironment(home.path);
     }
 
     std::string out() const { return readBytes(home.path + "/out.txt"); }
