@@ -13,14 +13,31 @@
 
 namespace win {
 
+// Pixels a surface gets only when first used (the screen's, read from the
+// display only when a drawing touches them): asked for before any row is
+// handed out.
+class SurfaceSource {
+public:
+    virtual void producePixels() = 0;
+
+protected:
+    ~SurfaceSource() = default;
+};
+
 struct Surface {
     std::uint8_t* top = nullptr;
     int width = 0;
     int height = 0;
     std::ptrdiff_t stride = 0;
     bool monochrome = false;
+    SurfaceSource* source = nullptr;  // set while the pixels are still to come
 
-    std::uint32_t* row(int y) const { return reinterpret_cast<std::uint32_t*>(top + y * stride); }
+    std::uint32_t* row(int y) const
+    {
+        if (source)
+            source->producePixels();
+        return reinterpret_cast<std::uint32_t*>(top + y * stride);
+    }
     std::uint32_t& at(int x, int y) const { return row(y)[x]; }
     bool valid() const { return top != nullptr && width > 0 && height > 0; }
 };

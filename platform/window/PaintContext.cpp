@@ -30,7 +30,9 @@ Surface surfaceOf(PixelBuffer* buffer)
     Surface s;
     if (!buffer || buffer->width() <= 0 || buffer->height() <= 0)
         return s;
-    s.top = reinterpret_cast<std::uint8_t*>(buffer->row(0));
+    s.top = reinterpret_cast<std::uint8_t*>(buffer->storage());
+    if (buffer->deferred())
+        s.source = buffer;
     s.width = buffer->width();
     s.height = buffer->height();
     s.stride = static_cast<std::ptrdiff_t>(buffer->width()) * 4;

@@ -3,40 +3,75 @@
 // leaves the top byte 0.
 #pragma once
 
+#include "platform/gdi/Surface.h"
 #include "platform/window/WinTypes.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace win {
 
-class PixelBuffer {
+class PixelBuffer final : public SurfaceSource {
 public:
     PixelBuffer() = default;
     PixelBuffer(int width, int height);
+    PixelBuffer(const PixelBuffer&) = default;
+    PixelBuffer(PixelBuffer&&) = default;
+    PixelBuffer& operator=(const PixelBuffer&) = default;
+    PixelBuffer& operator=(PixelBuffer&&) = default;
+    ~PixelBuffer() = default;
 
     int width() const { return width_; }
     int height() const { return height_; }
     // Resizes to width x height (negative sizes count as 0); the content
     // is cleared to black.
     void resize(int width, int height);
+    // Takes the size now and the pixels from `produce` when they are first
+    // read or written. The screen's pixels cost a copy of the whole screen,
+    // which a caller that only measures with a screen DC never needs.
+    void resizeDeferred(int width, int height, std::function<void(PixelBuffer&)> produce);
+    // Whether the pixels have not been produced yet.
+    bool deferred() const { return static_cast<bool>(produce_); }
+    void producePixels() override { produce(); }
+    // The first row's storage without producing deferred pixels: for a
+    // surface that produces them through this buffer as its source. The
+    // storage stays where it is when they are produced.
+    std::uint32_t* storage() { return pixels_.data(); }
 
     std::uint32_t pixel(int x, int y) const;  // 0 outside the buffer
     void setPixel(int x, int y, std::uint32_t value);
     // Row y (0 <= y < height).
-    std::uint32_t* row(int y) { return pixels_.data() + offset(y); }
-    const std::uint32_t* row(int y) const { return pixels_.data() + offset(y); }
+    std::uint32_t* row(int y)
+    {
+        produce();
+        return pixels_.data() + offset(y);
+    }
+    const std::uint32_t* row(int y) const
+    {
+        produce();
+        return pixels_.data() + offset(y);
+    }
     // Fills the part of the rectangle inside the buffer.
     void fill(const RECT& rect, std::uint32_t value);
 
     RECT bounds() const { return RECT{0, 0, width_, height_}; }
 
 private:
+    void produce() const
+    {
+        if (produce_)
+            produceNow();
+    }
+    void produceNow() const;
     std::size_t offset(int y) const { return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_); }
 
     int width_ = 0;
     int height_ = 0;
-    std::vector<std::uint32_t> pixels_;
+    // Producing the deferred pixels changes no pixel a reader can see, so
+    // const readers may do it.
+    mutable std::vector<std::uint32_t> pixels_;
+    mutable std::function<void(PixelBuffer&)> produce_;
 };
 
 // 0x00RRGGBB word of a COLORREF (0x00BBGGRR).

@@ -171,8 +171,10 @@ PixelBuffer HeadlessBackend::screen() const
 
 PixelBuffer* HeadlessBackend::beginDesktopDrawing()
 {
+    // Composed when the drawing first touches a pixel: most screen DCs only
+    // measure text.
     if (desktopDrawers_++ == 0)
-        compose(desktop_);
+        desktop_.resizeDeferred(screen_.cx, screen_.cy, [this](PixelBuffer& screen) { compose(screen); });
     return &desktop_;
 }
 

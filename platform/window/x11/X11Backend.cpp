@@ -137,6 +137,8 @@ public:
     void setIslandShape(HWND island, const BandRegion& shape) override;
     PixelBuffer* beginDesktopDrawing() override;
     void endDesktopDrawing(const BandRegion& dirty) override;
+    // The root window's pixels into `screen` (already sized).
+    void readScreen(PixelBuffer& screen);
     void setCursor(HCURSOR cursor) override;
     void setSurfaceTitle(HWND window, const std::string& text) override;
     void setSurfaceIcons(HWND window, const std::vector<IconImage>& icons) override;
@@ -867,18 +869,13 @@ PixelBuffer* X11Backend::beginDesktopDrawing()
     if (overlayMapped_ || desktopDrawers_ > 1)
         return &desktop_;
     const SIZE size = screenSize();
-    desktop_.resize(size.cx, size.cy);
-    // What the screen shows now; the overlay is not mapped, so it is the
-    // windows' own pixels.
-    XImage* shot = XGetImage(display_, root_, 0, 0, static_cast<unsigned>(size.cx), static_cast<unsigned>(size.cy),
-                             AllPlanes, ZPixmap);
-    if (shot) {
-        for (int y = 0; y < size.cy; ++y)
-            for (int x = 0; x < size.cx; ++x)
-                desktop_.row(y)[x] = static_cast<std::uint32_t>(XGetPixel(shot, x, y)) & 0xFFFFFF;
-        XDestroyImage(shot);
-    }
-    captured_ = desktop_;
+    // What the screen shows, read from the server only when the drawing
+    // first touches a pixel (most screen DCs only measure text); the
+    // overlay is not mapped, so it is the windows' own pixels.
+    desktop_.resizeDeferred(size.cx, size.cy, [this](PixelBuffer& screen) {
+        readScreen(screen);
+        captured_ = screen;
+    });
     drawnArea_.clear();
     if (!overlay_) {
         XSetWindowAttributes a{};
@@ -896,11 +893,44 @@ PixelBuffer* X11Backend::beginDesktopDrawing()
     return &desktop_;
 }
 
+void X11Backend::readScreen(PixelBuffer& screen)
+{
+    XImage* shot = XGetImage(display_, root_, 0, 0, static_cast<unsigned>(screen.width()),
+                             static_cast<unsigned>(screen.height()), AllPlanes, ZPixmap);
+    if (!shot)
+        return;
+    // 32-bit pixels in the machine's order with red, green and blue where
+    // the buffer keeps them copy row by row; anything else goes pixel by
+    // pixel.
+    const std::uint32_t probe = 1;
+    unsigned char first = 0;
+    std::memcpy(&first, &probe, 1);
+    const bool direct = shot->bits_per_pixel == 32 && shot->red_mask == 0xFF0000 && shot->green_mask == 0xFF00 &&
+                        shot->blue_mask == 0xFF && shot->byte_order == (first ? LSBFirst : MSBFirst);
+    for (int y = 0; y < screen.height() && y < shot->height; ++y) {
+        std::uint32_t* to = screen.row(y);
+        const int width = std::min(screen.width(), shot->width);
+        if (direct) {
+            const auto* from = reinterpret_cast<const std::uint32_t*>(shot->data + static_cast<std::size_t>(y) *
+                                                                                     static_cast<std::size_t>(shot->bytes_per_line));
+            for (int x = 0; x < width; ++x)
+                to[x] = from[x] & 0xFFFFFF;
+        } else {
+            for (int x = 0; x < width; ++x)
+                to[x] = static_cast<std::uint32_t>(XGetPixel(shot, x, y)) & 0xFFFFFF;
+        }
+    }
+    XDestroyImage(shot);
+}
+
 void X11Backend::endDesktopDrawing(const BandRegion& dirty)
 {
     if (desktopDrawers_ <= 0)
         return;
     --desktopDrawers_;
+    // No pixel was read or written: nothing drawn, nothing to show.
+    if (desktop_.deferred())
+        return;
     drawnArea_.unite(dirty);
     drawnArea_.intersect(desktop_.bounds());
     // The overlay shows exactly the pixels the drawing changed; drawing
