@@ -3,6 +3,7 @@
 // front of the camera, clear of what is there).
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
