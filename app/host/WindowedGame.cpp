@@ -1,7 +1,10 @@
 #include "app/host/WindowedGame.h"
 
+#include "app/host/GameInsert.h"
+#include "app/host/GameMenuWindows.h"
 #include "app/window/CVantorWnd.h"
 #include "app/window/RenderSettingsBinding.h"
+#include "app/window/ViewVerbs.h"
 #include "characters/humanoid/Humanoid.h"
 #include "core/Security.h"
 #include "core/ServiceProvider.h"
@@ -30,6 +33,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -42,6 +46,9 @@ namespace {
 // The chat prompt's strip below the game view.
 constexpr int promptHeight = 24;
 constexpr win::UINT promptId = win::AFX_IDW_PANE_FIRST + 1;
+// The lists of the tools window and of the toolbox.
+constexpr win::UINT toolsListId = 1041;
+constexpr win::UINT toolboxListId = 1043;
 
 // Makes the solo game's local player of the given name; a character model of
 // that name in the workspace becomes its character.
@@ -59,13 +66,14 @@ void makeLocalPlayer(DataModel& model, const std::string& name) {
 
 // The commands of the game menu's verbs, posted to the frame: a verb runs
 // where the game handles its input, and the frame acts on the window's
-// thread.
-constexpr win::UINT commandHelp = 0x8001;
-constexpr win::UINT commandFullScreen = 0x8002;
+// thread. The view's verbs post the studio view's commands (Help, Insert's
+// toolbox, Fullscreen, Tools' layout, the play-mode lock); Exit is the
+// game's own. Alt+PrintScreen posts the copy of the game window's picture,
+// as in the studio's view.
 constexpr win::UINT commandExit = 0x8003;
-// Alt+PrintScreen: the game window's picture onto the clipboard, as the
-// studio's view does.
-constexpr win::UINT commandCopyWindowImage = 33020;
+constexpr win::UINT frameCommands[] = {kCommandHelp,       kCommandToggleToolbox, kCommandFullScreen,
+                                       kCommandGameLayout, kCommandLockPlayMode,  kCommandCopyWindowImage,
+                                       commandExit};
 
 const char helpText[] =
     "Walk: Up and Down or W and S; A and D step sideways; Left and Right turn the view.\r\n"
@@ -107,22 +115,17 @@ private:
     win::HWND back = nullptr;
 };
 
-// A verb of the game menu that posts its command to the frame.
-class FrameVerb : public Verb {
+// The game menu's Exit: posts its command to the frame.
+class ExitVerb : public Verb {
 public:
-    FrameVerb(DataModel& model, const char* name, win::UINT command, std::function<win::HWND()> frame,
-              std::function<bool()> checked = nullptr)
-        : Verb(&model, name), command(command), frame(std::move(frame)), checked(std::move(checked)) {}
-    bool isChecked() const override { return checked && checked(); }
+    ExitVerb(DataModel& model, std::function<win::HWND()> frame) : Verb(&model, "Exit"), frame(std::move(frame)) {}
     void doIt(IDataState*) override {
         if (const win::HWND target = frame())
-            win::PostMessage(target, win::WM_COMMAND, command, 0);
+            win::PostMessage(target, win::WM_COMMAND, commandExit, 0);
     }
 
 private:
-    win::UINT command;
     std::function<win::HWND()> frame;
-    std::function<bool()> checked;
 };
 
 // The top-level frame: carries out the game menu's commands.
@@ -133,11 +136,11 @@ public:
 protected:
     win::BOOL OnCommand(win::WPARAM wParam, win::LPARAM lParam) override {
         const win::UINT command = win::UINT(wParam & 0xFFFF);
-        if (onMenuCommand && (command == commandHelp || command == commandFullScreen || command == commandExit ||
-                              command == commandCopyWindowImage)) {
-            onMenuCommand(command);
-            return win::TRUE;
-        }
+        for (const win::UINT known : frameCommands)
+            if (onMenuCommand && command == known) {
+                onMenuCommand(command);
+                return win::TRUE;
+            }
         return win::CFrameWnd::OnCommand(wParam, lParam);
     }
 };
@@ -172,7 +175,7 @@ bool joinAsPlayer(DataModel& model, const std::string& name) {
 
 }  // namespace
 
-struct WindowedGame::State {
+struct WindowedGame::State final : ViewVerbHost {
     int width;
     int height;
     bool printInput = false;
@@ -183,8 +186,16 @@ struct WindowedGame::State {
     std::unique_ptr<diag::DiagnosticsChannel> channel;
     GameFrame* frame = nullptr;  // deleted with its window
     std::vector<std::unique_ptr<Verb>> verbs;  // the game menu's, in the data model
-    bool fullScreen = false;
+    std::string place;  // the place file played; its folder holds the toolbox's models
+    // Read by the verbs wherever the game handles its input.
+    std::atomic<bool> fullScreenShown{false};
+    std::atomic<bool> toolsOpen{false};
+    std::atomic<bool> toolboxOpen{false};
+    std::atomic<bool> playLocked{false};
     win::HWND help = nullptr;  // the help window while it is open
+    win::HWND tools = nullptr;  // the tools window while it is open
+    win::HWND toolbox = nullptr;  // the toolbox while it is open
+    std::vector<std::unique_ptr<Verb>> toolVerbs;  // the tools window's entries
     std::atomic<bool> exitChosen{false};
     std::unique_ptr<CVantorWnd> game;
     std::shared_ptr<DataModel> model;
@@ -204,7 +215,7 @@ struct WindowedGame::State {
         // The frame's one accelerator: the game's keyboard posts the copy
         // of the window's picture (PrintScreen) to the nearest frame that
         // has accelerators.
-        const win::ACCEL copyImage{win::BYTE(win::FVIRTKEY | win::FALT), 0x2C, win::WORD(commandCopyWindowImage)};
+        const win::ACCEL copyImage{win::BYTE(win::FVIRTKEY | win::FALT), 0x2C, win::WORD(kCommandCopyWindowImage)};
         frame->m_hAccelTable = win::CreateAcceleratorTable(&copyImage, 1);
         game = std::make_unique<CVantorWnd>(false);
         if (!game->Create(nullptr, "Game", win::WS_CHILD | win::WS_VISIBLE, win::RECT{0, 0, width, height}, frame,
@@ -231,13 +242,14 @@ struct WindowedGame::State {
             ServiceProvider::create<Visit>(model.get());
             if (!playerName.empty() && !joining)
                 makeLocalPlayer(*model, playerName);
-            // The game menu's Fullscreen, Help... and Exit; the studio's
-            // Tools and Insert have nothing to open here.
-            auto frameWindow = [this]() -> win::HWND { return frame ? frame->m_hWnd : nullptr; };
-            verbs.push_back(std::make_unique<FrameVerb>(*model, "ToggleFullScreen", commandFullScreen, frameWindow,
-                                                        [this] { return fullScreen; }));
-            verbs.push_back(std::make_unique<FrameVerb>(*model, "Help", commandHelp, frameWindow));
-            verbs.push_back(std::make_unique<FrameVerb>(*model, "Exit", commandExit, frameWindow));
+            // The game menu's verbs: the view's five (Tools opens the tools
+            // window, Insert the toolbox; a client's game stays in play
+            // mode, its world being the server's) and Exit.
+            playLocked = joining;
+            verbs = makeViewVerbs(model.get(), *this);
+            verbs.push_back(
+                std::make_unique<ExitVerb>(*model, [this]() -> win::HWND { return frame ? frame->m_hWnd : nullptr; }));
+            toolVerbs = makeGameToolVerbs(model.get());
             model->buildGameGui(game->adorn());
         }
         prompt = new CChatPrompt;
@@ -265,6 +277,7 @@ struct WindowedGame::State {
             DataModel::Lock lock(model);
             requests.reset();
             verbs.clear();
+            toolVerbs.clear();
         }
         model.reset();
         if (game) {
@@ -273,9 +286,11 @@ struct WindowedGame::State {
                 game->DestroyWindow();
             game.reset();
         }
-        if (help && win::IsWindow(help))
-            win::DestroyWindow(help);
-        help = nullptr;
+        for (win::HWND* window : {&help, &tools, &toolbox}) {
+            if (*window && win::IsWindow(*window))
+                win::DestroyWindow(*window);
+            *window = nullptr;
+        }
         if (frame && frame->m_hWnd)
             frame->DestroyWindow();  // deletes the frame
         frame = nullptr;
@@ -292,21 +307,112 @@ struct WindowedGame::State {
     void menuCommand(win::UINT command) {
         if (command == commandExit) {
             exitChosen = true;
-        } else if (command == commandFullScreen) {
-            fullScreen = !fullScreen;
-            if (fullScreen)
+        } else if (command == kCommandFullScreen) {
+            fullScreenShown = !fullScreenShown;
+            if (fullScreenShown)
                 layOut(win::GetSystemMetrics(win::SM_CXSCREEN), win::GetSystemMetrics(win::SM_CYSCREEN));
             else
                 layOut(width, height + promptHeight);
-        } else if (command == commandCopyWindowImage) {
+        } else if (command == kCommandCopyWindowImage) {
             if (game)
                 game->copyImageToClipboard();
-        } else if (command == commandHelp) {
+        } else if (command == kCommandHelp) {
             if (help && win::IsWindow(help))
                 win::SetFocus(help);
             else
                 help = HelpFrame::open(game->m_hWnd);
+        } else if (command == kCommandGameLayout) {
+            if (!closeWindow(tools) && !playLocked)
+                openTools();
+        } else if (command == kCommandLockPlayMode) {
+            playLocked = true;
+            closeWindow(tools);
+        } else if (command == kCommandToggleToolbox) {
+            if (!closeWindow(toolbox))
+                openToolbox();
         }
+    }
+
+    // Closes the window when it is open; false when it was not.
+    static bool closeWindow(win::HWND window) {
+        if (!window || !win::IsWindow(window))
+            return false;
+        win::DestroyWindow(window);
+        return true;
+    }
+
+    // The tools beside the game: a click on one makes it the game's mouse
+    // command (a click on the current one leaves the game with none).
+    void openTools() {
+        ListWindowSpec spec;
+        spec.title = "Vantor Tools";
+        spec.listId = toolsListId;
+        spec.pickOnClick = true;
+        {
+            DataModel::Lock lock(model);
+            for (std::size_t i = 0; i < toolVerbs.size(); ++i) {
+                const std::string name = toolVerbs[i]->getName().toString();
+                spec.entries.push_back(name.substr(0, name.size() - 4));  // without "Tool"
+                if (toolVerbs[i]->isChecked())
+                    spec.selected = int(i);
+            }
+        }
+        spec.pick = [this](int index) {
+            DataModel::Lock lock(model);
+            if (model && std::size_t(index) < toolVerbs.size())
+                toolVerbs[std::size_t(index)]->doIt(nullptr);
+        };
+        spec.closed = [this] {
+            tools = nullptr;
+            toolsOpen = false;
+        };
+        tools = openListWindow(std::move(spec), win::RECT{810, 0, 1010, 460}, game->m_hWnd);
+        toolsOpen = tools != nullptr;
+    }
+
+    // The toolbox beside the game: the models beside the place; a double
+    // click inserts one into the game.
+    void openToolbox() {
+        const std::vector<std::string> models = toolboxModels(place);
+        ListWindowSpec spec;
+        spec.title = "Vantor Toolbox";
+        spec.listId = toolboxListId;
+        for (const std::string& path : models)
+            spec.entries.push_back(std::filesystem::path(path).stem().string());
+        spec.pick = [this, models](int index) {
+            if (std::size_t(index) >= models.size())
+                return;
+            std::string failure;
+            try {
+                DataModel::Lock lock(model);
+                if (model)
+                    insertToolboxModel(*model, models[std::size_t(index)]);
+            } catch (const std::exception& e) {
+                failure = e.what();
+            }
+            if (!failure.empty()) {
+                std::fprintf(stderr, "Insert: %s\n", failure.c_str());
+                win::MessageBox(toolbox, failure.c_str(), "Vantor", 0);
+            }
+        };
+        spec.closed = [this] {
+            toolbox = nullptr;
+            toolboxOpen = false;
+        };
+        toolbox = openListWindow(std::move(spec), win::RECT{1020, 0, 1270, 460}, game->m_hWnd);
+        toolboxOpen = toolbox != nullptr;
+    }
+
+    // What the view's verbs read and where they post.
+    bool toolboxShown() const override { return toolboxOpen; }
+    bool fullScreen() const override { return fullScreenShown; }
+    bool gameLayout() const override { return !toolsOpen; }
+    bool playModeLocked() const override { return playLocked; }
+    void postToView(unsigned command) override { postToFrame(command); }
+    void postToMainFrame(unsigned command) override { postToFrame(command); }
+    void postToFrame(unsigned command) {
+        if (frame && frame->m_hWnd)
+            win::PostMessage(frame->m_hWnd, win::WM_COMMAND, command, 0);
     }
 
     // Dispatches messages for about 20 ms: among them the paints that the
@@ -364,6 +470,7 @@ void WindowedGame::setLocalPlayer(const std::string& name) {
 void WindowedGame::install(Host::Options& options) {
     State* s = state.get();
     s->joining = !options.clientHost.empty();
+    s->place = options.place;
     options.onRunning = [s](const std::shared_ptr<DataModel>& model) { s->open(model); };
     options.onStopping = [s] { s->close(); };
     options.idle = [s] { s->idle(); };

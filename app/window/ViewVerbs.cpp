@@ -1,4 +1,4 @@
-#include "app/studio/ViewVerbs.h"
+#include "app/window/ViewVerbs.h"
 
 #include "network/players/Players.h"
 #include "world/model/DataModel.h"

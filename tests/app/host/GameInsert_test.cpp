@@ -1,0 +1,68 @@
+#include "app/host/GameInsert.h"
+
+#include "editing/registerEditing.h"
+#include "world/model/DataModel.h"
+#include "world/model/Workspace.h"
+
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+using namespace VNT;
+using testing_support::TempFolder;
+
+namespace {
+
+void writeFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+std::string modelFixture() {
+    std::ifstream in(std::string(VANTOR_FIXTURES) + "/model_with_part.vntm", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::size_t worldChildren(DataModel& game) {
+    auto children = game.getWorkspace()->getChildren();
+    return children ? children->size() : 0;
+}
+
+TEST(GameToolbox, ListsTheModelsBesideThePlaceInNameOrder) {
+    TempFolder folder;
+    for (const char* name : {"place.vntl", "b.vntm", "a.vntm", "notes.txt", "c.vntm.bak"})
+        writeFile(folder.path + "/" + name, "x");
+    std::filesystem::create_directory(folder.path + "/d.vntm");  // a folder, not a model
+    const std::vector<std::string> expected{folder.path + "/a.vntm", folder.path + "/b.vntm"};
+    EXPECT_EQ(toolboxModels(folder.path + "/place.vntl"), expected);
+    EXPECT_TRUE(toolboxModels("").empty());
+    EXPECT_TRUE(toolboxModels(folder.path + "/gone/place.vntl").empty());
+}
+
+TEST(GameToolbox, InsertsAModelAndLeavesTheWorldAsItWasWhenOneDoesNotLoad) {
+    registerEditing();
+    TempFolder folder;
+    writeFile(folder.path + "/model.vntm", modelFixture());
+    writeFile(folder.path + "/garbage.vntm", "<vantor version=\"4\"><Item class=\"Part\">");
+    writeFile(folder.path + "/empty.vntm", "<vantor version=\"4\"></vantor>");
+    writeFile(folder.path + "/text.vntm", "not a model at all");
+    std::shared_ptr<DataModel> game = DataModel::create(false);
+    {
+        DataModel::Lock lock(game);
+        const std::size_t before = worldChildren(*game);
+        EXPECT_TRUE(insertToolboxModel(*game, folder.path + "/model.vntm"));
+        ASSERT_EQ(worldChildren(*game), before + 1);
+        EXPECT_EQ(game->getWorkspace()->findFirstChildByName("Model") != nullptr, true);
+        for (const char* bad : {"garbage.vntm", "empty.vntm", "text.vntm", "missing.vntm"}) {
+            EXPECT_THROW(insertToolboxModel(*game, folder.path + "/" + bad), std::runtime_error) << bad;
+            EXPECT_EQ(worldChildren(*game), before + 1) << bad;
+        }
+    }
+    DataModel::close(game, true);
+}
+
+}  // namespace
