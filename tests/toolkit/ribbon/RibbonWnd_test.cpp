@@ -5,7 +5,9 @@
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
 #include "toolkit/common/theme/Office2007Images.h"
+#include "toolkit/ribbon/bar/RibbonNavigation.h"
 #include "toolkit/ribbon/window/RibbonWnd.h"
+#include "platform/window/Input.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +89,76 @@ TEST(RibbonWindow, CollapsedGroupOpensItsControlsAtFullSize)
     EXPECT_EQ(s.ribbon.GetPopup(), nullptr);
     EXPECT_EQ(last.GetControls()[1]->executed, 1);
     EXPECT_EQ(last.GetControls()[0]->executed, 0);
+}
+
+TEST(RibbonWindow, KeyboardOpensAndWalksAGroupPopup)
+{
+    RibbonWindowScene s;
+    const auto key = [&s](int vk, win::UINT message = win::WM_KEYDOWN) {
+        win::SendMessage(s.ribbon.GetSafeHwnd(), message, static_cast<win::WPARAM>(vk), 0);
+        s.screen.run();
+    };
+    CSTKRibbonGroup& second = *s.tab->Groups().Items()[1];
+    ASSERT_TRUE(second.collapsed);
+    key(kRibbonKeyAlt, win::WM_SYSKEYDOWN);
+    EXPECT_TRUE(s.bar.IsTabRowFocused());
+    key(kRibbonKeyDown);
+    for (int i = 0; i < 3; ++i)
+        key(kRibbonKeyRight);
+    ASSERT_EQ(s.bar.GetSelectedControl(), second.popupButton.get());
+    // Enter opens the group's popup window with its first control selected.
+    key(kRibbonKeyReturn);
+    ASSERT_NE(s.ribbon.GetPopup(), nullptr);
+    ASSERT_NE(s.bar.GetGroupPopup(), nullptr);
+    EXPECT_EQ(s.bar.GetGroupPopup()->selected->id, 200);
+    // Escape goes back to the button; Enter opens it again.
+    key(kRibbonKeyEscape);
+    EXPECT_EQ(s.ribbon.GetPopup(), nullptr);
+    EXPECT_EQ(s.bar.GetSelectedControl(), second.popupButton.get());
+    key(kRibbonKeyReturn);
+    ASSERT_NE(s.ribbon.GetPopup(), nullptr);
+    key(kRibbonKeyRight);
+    key(kRibbonKeyReturn);
+    EXPECT_EQ(s.ribbon.GetPopup(), nullptr);
+    EXPECT_FALSE(s.bar.IsTracking());
+    EXPECT_EQ(second.GetControls()[1]->executed, 1);
+    EXPECT_EQ(second.GetControls()[0]->executed, 0);
+}
+
+// The cursor over the caption: the sizing edge along its top shows the
+// frame's sizing cursor unless the frame is maximised or has no sizing
+// border; the rest of the caption leaves the cursor alone.
+TEST(RibbonWindow, CaptionSizingEdgeCursor)
+{
+    struct Case {
+        int dy;
+        bool maximised;
+        bool sizingBorder;
+        win::HCURSOR cursor;
+    };
+    const Case cases[] = {
+        {1, false, true, win::IDC_SIZENS},
+        {4, false, true, win::IDC_SIZENS},
+        {8, false, true, win::IDC_ARROW},
+        {1, true, true, win::IDC_ARROW},
+        {1, false, false, win::IDC_ARROW},
+    };
+    for (const Case& c : cases) {
+        RibbonWindowScene s;
+        CSTKRibbonFrameIntegration integration(s.frame.GetSafeHwnd());
+        integration.maximised = c.maximised;
+        integration.sizingBorder = c.sizingBorder;
+        s.bar.SetFrameIntegration(&integration);
+        s.ribbon.RecalcLayout(300, 400);
+        win::POINT at{(s.bar.titleRect.left + s.bar.titleRect.right) / 2, s.bar.captionRect.top + c.dy};
+        win::ClientToScreen(s.ribbon.GetSafeHwnd(), &at);
+        win::SetCursorPos(at.x, at.y);
+        win::SetCursor(win::IDC_ARROW);
+        win::SendMessage(s.ribbon.GetSafeHwnd(), win::WM_SETCURSOR, reinterpret_cast<win::WPARAM>(s.ribbon.GetSafeHwnd()),
+                         win::MAKELPARAM(1, win::WM_MOUSEMOVE));
+        EXPECT_EQ(win::GetCursor(), c.cursor) << c.dy << " " << c.maximised << " " << c.sizingBorder;
+        s.bar.SetFrameIntegration(nullptr);
+    }
 }
 
 TEST(RibbonWindow, MinimisedTabOpensItsGroupsAndEscapeCloses)

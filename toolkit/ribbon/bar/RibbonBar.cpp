@@ -1,4 +1,5 @@
 #include "toolkit/ribbon/bar/RibbonBar.h"
+#include "toolkit/ribbon/bar/RibbonPopups.h"
 
 #include <algorithm>
 
@@ -28,6 +29,7 @@ CSTKRibbonBar::CSTKRibbonBar()
 
 CSTKRibbonBar::~CSTKRibbonBar()
 {
+    m_groupPopup.reset();
     m_tabPopup = nullptr;
     m_selectedControl = nullptr;
     m_tips.clear();
@@ -52,6 +54,7 @@ void CSTKRibbonBar::RemoveAllTabs()
 {
     m_highlighted = nullptr;
     m_tabPopup = nullptr;
+    m_selectedControl = nullptr;
     m_tips.clear();
     m_headers.clear();
     m_tabs.clear();

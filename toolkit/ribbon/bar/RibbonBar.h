@@ -18,6 +18,8 @@
 
 namespace VNT {
 
+class CSTKRibbonGroupPopup;
+
 // The frame side of caption integration: the frame's styles and border,
 // and the requests the ribbon makes of it. Desktop composition is absent
 // on this platform, so the composited paths are never taken.
@@ -216,6 +218,9 @@ public:
     bool OnAltKey(int key, bool ctrl = false);
     void CreateKeyboardTips(int level);
     std::vector<STKRibbonKeyboardTip> CreateGroupKeyboardTips(CSTKRibbonTab* tab) const;
+    // The tips of one group's controls, visible when inside `groupsRect`.
+    static void AppendGroupKeyboardTips(const CSTKRibbonGroup& group, const win::RECT& groupsRect, int captionHeight,
+                                        std::vector<STKRibbonKeyboardTip>& tips);
     void OnKeyboardTip(const STKRibbonKeyboardTip& tip);
     // A key typed while tips show: collects the typed text and runs the
     // tip it names; true when the key was taken (also while a longer tip
@@ -231,6 +236,23 @@ public:
     void EndTracking();
     // The tab row's arrow keys while it has the focus; true when used.
     bool OnTabRowKey(int key);
+    // A key while tracking: arrows and Tab (`shift` going back) move the
+    // selection through the tab row, the selected tab's groups or an open
+    // group popup; Enter and Space run the selected control (a collapsed
+    // group's button opens its popup); Escape closes the popup back to its
+    // button, then goes back to the tab row, then ends tracking. True when
+    // the key was used.
+    bool OnTrackingKey(int key, bool shift = false);
+    // The selectable controls of the selected tab's groups in keyboard
+    // order (a collapsed group gives its popup button).
+    std::vector<CSTKRibbonControl*> GroupControlsInOrder() const;
+
+    // The open group popup (none when closed). Opening one from the
+    // keyboard selects its first control.
+    CSTKRibbonGroupPopup* GetGroupPopup() const { return m_groupPopup.get(); }
+    std::shared_ptr<CSTKRibbonGroupPopup> GetGroupPopupRef() const { return m_groupPopup; }
+    std::shared_ptr<CSTKRibbonGroupPopup> OpenGroupPopup(CSTKRibbonGroup* group, bool keyboard);
+    void CloseGroupPopup();
 
     // Every control of the bar for drawing and hit testing.
     std::vector<CSTKRibbonControl*> AllControls() const;
@@ -271,6 +293,7 @@ private:
     bool m_tracking = false;
     bool m_tabRowFocused = false;
     CSTKRibbonControl* m_selectedControl = nullptr;
+    std::shared_ptr<CSTKRibbonGroupPopup> m_groupPopup;
 
     // Layout cache.
     int m_width = -1;

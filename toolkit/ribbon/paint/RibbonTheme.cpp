@@ -278,7 +278,9 @@ void CSTKRibbonTheme::DrawRibbon(win::CDC* dc, CSTKRibbonBar& bar)
         drawQuickAccessButton(dc, *bar.GetQuickAccessMoreButton(), true);
     for (const auto& button : bar.GetCaptionButtons())
         drawCaptionButton(dc, *button, bar.frame ? bar.frame->active : true);
-    drawKeyboardTips(dc, bar);
+    if (!bar.GetGroupPopup())
+        drawKeyboardSelection(dc, bar.GetSelectedControl());
+    drawKeyboardTips(dc, bar.GetKeyboardTips());
 }
 
 void CSTKRibbonTheme::drawCaption(win::CDC* dc, CSTKRibbonBar& bar)
@@ -566,9 +568,19 @@ void CSTKRibbonTheme::drawCaptionButton(win::CDC* dc, const CSTKRibbonControl& b
     }
 }
 
-void CSTKRibbonTheme::drawKeyboardTips(win::CDC* dc, CSTKRibbonBar& bar)
+void CSTKRibbonTheme::drawKeyboardSelection(win::CDC* dc, const CSTKRibbonControl* control)
 {
-    for (const STKRibbonKeyboardTip& tip : bar.GetKeyboardTips()) {
+    if (!control || !control->IsVisible() || RectEmpty(control->rect))
+        return;
+    const COLORREF edge = ribbonColor("ControlHighlightBorder", win::RGB(255, 189, 105));
+    frameRect(dc, control->rect, edge);
+    const RECT& r = control->rect;
+    frameRect(dc, RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, edge);
+}
+
+void CSTKRibbonTheme::drawKeyboardTips(win::CDC* dc, const std::vector<STKRibbonKeyboardTip>& tips)
+{
+    for (const STKRibbonKeyboardTip& tip : tips) {
         if (!tip.visible)
             continue;
         win::CString plain(tip.text.c_str());
@@ -591,7 +603,8 @@ void CSTKRibbonTheme::drawKeyboardTips(win::CDC* dc, CSTKRibbonBar& bar)
     }
 }
 
-void CSTKRibbonTheme::DrawGroupPopup(win::CDC* dc, CSTKRibbonGroupPopup& popup)
+void CSTKRibbonTheme::DrawGroupPopup(win::CDC* dc, CSTKRibbonGroupPopup& popup,
+                                     const std::vector<STKRibbonKeyboardTip>& tips)
 {
     const win::SIZE size = popup.GetSize();
     const RECT all{0, 0, size.cx, size.cy};
@@ -599,6 +612,13 @@ void CSTKRibbonTheme::DrawGroupPopup(win::CDC* dc, CSTKRibbonGroupPopup& popup)
     if (!drawRibbonImage(dc, "RIBBONGROUPS", RECT{-3, -3, size.cx + 3, size.cy + 3}, 0, 1, RECT{8, 8, 8, 8}))
         frameRect(dc, all, kRibbonPlainEdge);
     drawGroup(dc, popup.Group(), false);
+    drawKeyboardSelection(dc, popup.selected);
+    // Only the tips of the popup's own controls show over it.
+    std::vector<STKRibbonKeyboardTip> own;
+    for (const STKRibbonKeyboardTip& tip : tips)
+        if (tip.control && tip.control->group == &popup.Group())
+            own.push_back(tip);
+    drawKeyboardTips(dc, own);
 }
 
 void CSTKRibbonTheme::DrawTabPopup(win::CDC* dc, CSTKRibbonTab& tab, win::SIZE size)

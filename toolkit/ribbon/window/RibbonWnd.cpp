@@ -7,6 +7,7 @@
 #include "platform/window/WindowConstants.h"
 #include "platform/window/SystemTables.h"
 #include "platform/window/Windows.h"
+#include "toolkit/ribbon/bar/RibbonNavigation.h"
 
 #include <algorithm>
 
@@ -15,9 +16,10 @@ namespace VNT {
 namespace {
 
 constexpr win::UINT kRibbonScSysCommand = 0x0112;
-constexpr int kRibbonWndKeyMenu = 0x12;
-constexpr int kRibbonWndKeyF10 = 0x79;
-constexpr int kRibbonWndKeyEscape = 0x1B;
+constexpr int kRibbonWndKeyShift = 0x10;
+// The caption hit codes of the sizing edges.
+constexpr int kRibbonHitSizeFirst = 10;
+constexpr int kRibbonHitSizeLast = 17;
 constexpr int kRibbonWndMenuRow = 22;
 // Asks the frame for its system menu at a screen position.
 constexpr win::UINT kRibbonWndSystemMenu = 0x313;
@@ -81,6 +83,10 @@ void CSTKRibbonWnd::ClosePopup()
     // reach this window again.
     std::unique_ptr<CSTKRibbonPopupWnd> popup = std::move(m_popup);
     popup.reset();
+    if (m_groupPopupShown) {
+        m_groupPopupShown = nullptr;
+        m_bar.CloseGroupPopup();
+    }
     if (m_bar.GetTabPopup()) {
         m_bar.CloseTabPopup();
         RecalcLayout(m_bar.GetWidth(), m_bar.frameHeight);
@@ -92,6 +98,7 @@ void CSTKRibbonWnd::openPopup(const win::RECT& below, win::SIZE size, CSTKRibbon
                               CSTKRibbonPopupWnd::ClickHandler click, std::shared_ptr<void> keep)
 {
     m_popup.reset();
+    m_groupPopupShown = nullptr;
     win::POINT at{below.left, below.bottom};
     win::ClientToScreen(m_hWnd, &at);
     // Kept 4 pixels inside the screen.
@@ -106,31 +113,41 @@ void CSTKRibbonWnd::openPopup(const win::RECT& below, win::SIZE size, CSTKRibbon
 
 void CSTKRibbonWnd::openGroupPopup(const CSTKRibbonControl& button)
 {
-    STKRibbonGroupPtr group;
-    if (CSTKRibbonTab* tab = m_bar.GetSelectedTab())
-        for (const auto& candidate : tab->Groups().Items())
-            if (candidate->popupButton.get() == &button)
-                group = candidate;
-    if (!group)
+    if (button.group && m_bar.OpenGroupPopup(button.group, false))
+        syncGroupPopup();
+}
+
+void CSTKRibbonWnd::syncGroupPopup()
+{
+    const std::shared_ptr<CSTKRibbonGroupPopup> popup = m_bar.GetGroupPopupRef();
+    if (!popup) {
+        if (m_popup && m_groupPopupShown) {
+            m_groupPopupShown = nullptr;
+            std::unique_ptr<CSTKRibbonPopupWnd> closing = std::move(m_popup);
+            closing.reset();
+        }
         return;
-    auto popup = std::make_shared<CSTKRibbonGroupPopup>(group, m_bar.metrics, m_bar.GetGroupsHeight());
+    }
+    if (m_popup && m_groupPopupShown == popup.get() && !m_popup->closeRequested) {
+        win::InvalidateRect(m_popup->GetSafeHwnd(), nullptr, win::FALSE);
+        return;
+    }
+    const CSTKRibbonControl* button = popup->Source()->popupButton.get();
+    CSTKRibbonBar* bar = &m_bar;
     STKPaintThemes::CSTKRibbonTheme* theme = &m_theme;
     openPopup(
-        button.rect, popup->GetSize(),
-        [popup, theme](win::CDC* dc, win::SIZE) { theme->DrawGroupPopup(dc, *popup); },
+        button->rect, popup->GetSize(),
+        [popup, theme, bar](win::CDC* dc, win::SIZE) { theme->DrawGroupPopup(dc, *popup, bar->GetKeyboardTips()); },
         [popup](int x, int y) {
             for (const auto& control : popup->Group().GetControls())
                 if (control->IsVisible() && RectContains(control->rect, x, y)) {
-                    ++control->executed;
-                    // The command runs on the ribbon's own control too.
-                    for (const auto& source : popup->Source()->GetControls())
-                        if (source->id == control->id)
-                            ++source->executed;
+                    popup->Run(control.get());
                     return true;
                 }
             return false;
         },
         popup);
+    m_groupPopupShown = m_popup ? popup.get() : nullptr;
 }
 
 void CSTKRibbonWnd::openTabPopup()
@@ -236,6 +253,33 @@ void CSTKRibbonWnd::openMenu(const win::RECT& below, std::vector<STKRibbonMenuIt
             return true;
         },
         menu);
+}
+
+bool CSTKRibbonWnd::onKey(int key, bool systemKey)
+{
+    const bool shift = win::GetKeyState(kRibbonWndKeyShift) < 0;
+    CSTKRibbonControl* selected = m_bar.GetSelectedControl();
+    if (m_popup && !m_groupPopupShown) {
+        // The system popup, the overflow and the menus close on Escape back
+        // to the control that opened them.
+        if (key == kRibbonKeyEscape) {
+            ClosePopup();
+            return true;
+        }
+    } else if ((key == kRibbonKeyReturn || key == kRibbonKeySpace) && m_bar.IsTracking() && selected &&
+               !m_bar.GetGroupPopup() && !m_bar.IsTabRowFocused() && !selected->group && openFor(selected)) {
+        return true;
+    }
+    if ((m_bar.IsTracking() || m_bar.GetGroupPopup()) && m_bar.OnTrackingKey(key, shift))
+        return true;
+    if (key == kRibbonKeyEscape) {
+        ClosePopup();
+        m_bar.EndTracking();
+        return true;
+    }
+    if (key == kRibbonKeyAlt || key == kRibbonKeyF10 || m_bar.IsTracking() || systemKey)
+        return m_bar.OnAltKey(key);
+    return false;
 }
 
 bool CSTKRibbonWnd::openFor(CSTKRibbonControl* control)
@@ -402,21 +446,24 @@ win::LRESULT CSTKRibbonWnd::WindowProc(win::UINT message, win::WPARAM wParam, wi
             redraw();
         return 0;
     case win::WM_SYSKEYDOWN:
-    case win::WM_KEYDOWN: {
-        const int key = static_cast<int>(wParam);
-        bool used = false;
-        if (key == kRibbonWndKeyEscape) {
-            if (m_popup)
-                ClosePopup();
-            m_bar.EndTracking();
-            used = true;
-        } else if (key == kRibbonWndKeyMenu || key == kRibbonWndKeyF10 || m_bar.IsTracking() ||
-                   message == win::WM_SYSKEYDOWN) {
-            used = m_bar.OnTabRowKey(key) || m_bar.OnAltKey(key);
-        }
-        if (used) {
+    case win::WM_KEYDOWN:
+        if (onKey(static_cast<int>(wParam), message == win::WM_SYSKEYDOWN)) {
+            syncGroupPopup();
             redraw();
             return 0;
+        }
+        break;
+    case win::WM_SETCURSOR: {
+        // Over the caption's sizing edge the frame shows its sizing cursor.
+        win::POINT at{0, 0};
+        win::GetCursorPos(&at);
+        win::ScreenToClient(m_hWnd, &at);
+        const int code = m_bar.CaptionHitTest(at.x, at.y);
+        win::HWND parent = win::GetParent(m_hWnd);
+        if (parent && code >= kRibbonHitSizeFirst && code <= kRibbonHitSizeLast) {
+            win::SendMessage(parent, win::WM_SETCURSOR, reinterpret_cast<win::WPARAM>(parent),
+                             win::MAKELPARAM(code, win::HIWORD(static_cast<win::DWORD>(lParam))));
+            return win::TRUE;
         }
         break;
     }

@@ -55,11 +55,18 @@ private:
     void openPopup(const win::RECT& below, win::SIZE size, CSTKRibbonPopupWnd::DrawHandler draw,
                    CSTKRibbonPopupWnd::ClickHandler click, std::shared_ptr<void> keep);
     void openGroupPopup(const CSTKRibbonControl& button);
+    // Shows, refreshes or closes the group popup's window to match the
+    // ribbon's open group popup.
+    void syncGroupPopup();
+    // A key for the ribbon; true when used.
+    bool onKey(int key, bool systemKey);
     void openTabPopup();
     void openSystemPopup(const CSTKRibbonControl& button);
     void openMenu(const win::RECT& below, std::vector<STKRibbonMenuItem> items);
     bool openFor(CSTKRibbonControl* control);
     std::unique_ptr<CSTKRibbonPopupWnd> m_popup;
+    // The group popup the open popup window shows (none: another kind).
+    const CSTKRibbonGroupPopup* m_groupPopupShown = nullptr;
     CSTKRibbonSystemPopup* m_systemPopup = nullptr;
     CSTKRibbonBar& m_bar;
     STKPaintThemes::CSTKRibbonTheme& m_theme;
