@@ -120,6 +120,31 @@ TEST(RibbonKeyboard, WalkingTheGroupsAndPopups)
     }
 }
 
+TEST(RibbonKeyboard, MinimisedTabPopupWalk)
+{
+    NavigationScene s;
+    s.bar.SetMinimized(true);
+    s.bar.CalcHeight(kWidth);
+    s.press(kAlt);
+    EXPECT_FALSE(s.bar.IsTabRowFocused());
+    // The tab's mnemonic opens its popup; Down enters it.
+    ASSERT_TRUE(s.bar.OnAltKey('H'));
+    ASSERT_EQ(s.bar.GetTabPopup(), s.tab);
+    s.press(kDown);
+    EXPECT_EQ(s.where(), "ctrl100");
+    s.press(kRight);
+    EXPECT_EQ(s.where(), "ctrl200");
+    s.press(kEsc);
+    EXPECT_EQ(s.where(), "tab1");
+    EXPECT_EQ(s.bar.GetTabPopup(), s.tab);
+    s.press(kDown);
+    s.press(kDown);
+    s.press(kEnter);
+    EXPECT_EQ(s.where(), "off");
+    EXPECT_EQ(s.bar.GetTabPopup(), nullptr);
+    EXPECT_EQ(s.tab->Groups().Items()[0]->GetControls()[1]->executed, 1);
+}
+
 TEST(RibbonKeyboard, DisabledAndHiddenControlsAreSkipped)
 {
     NavigationScene s;

@@ -176,6 +176,24 @@ TEST(RibbonWindow, MinimisedTabOpensItsGroupsAndEscapeCloses)
     EXPECT_EQ(s.bar.GetSelectedTab(), nullptr);
 }
 
+TEST(RibbonWindow, MinimisedTabMnemonicOpensItsPopup)
+{
+    RibbonWindowScene s;
+    s.bar.SetMinimized(true);
+    s.ribbon.RecalcLayout(300, 400);
+    win::SendMessage(s.ribbon.GetSafeHwnd(), win::WM_SYSKEYDOWN, kRibbonKeyAlt, 0);
+    win::SendMessage(s.ribbon.GetSafeHwnd(), win::WM_SYSKEYDOWN, 'V', 0);
+    s.screen.run();
+    ASSERT_NE(s.ribbon.GetPopup(), nullptr);
+    EXPECT_EQ(s.bar.GetTabPopup(), s.bar.GetTab(1));
+    // Down enters the popup, Enter runs the control and closes it.
+    win::SendMessage(s.ribbon.GetSafeHwnd(), win::WM_KEYDOWN, kRibbonKeyDown, 0);
+    win::SendMessage(s.ribbon.GetSafeHwnd(), win::WM_KEYDOWN, kRibbonKeyReturn, 0);
+    s.screen.run();
+    EXPECT_EQ(s.ribbon.GetPopup(), nullptr);
+    EXPECT_EQ(s.bar.GetTab(1)->Groups().Items()[0]->GetControls()[0]->executed, 1);
+}
+
 TEST(RibbonWindow, SystemButtonAndRightClickMenus)
 {
     RibbonWindowScene s;

@@ -186,6 +186,20 @@ void CSTKRibbonBar::CloseTabPopup()
         m_selected = -1;
 }
 
+void CSTKRibbonBar::LayoutTabPopup()
+{
+    if (!m_tabPopup)
+        return;
+    for (const auto& group : m_tabPopup->Groups().Items()) {
+        for (const auto& control : group->GetControls())
+            control->hide &= ~kRibbonHideOtherTab;
+        group->popupButton->hide &= ~kRibbonHideOtherTab;
+        group->optionButton->hide &= ~kRibbonHideOtherTab;
+    }
+    const int groupsHeight = GetGroupsHeight();
+    m_tabPopup->Groups().Reposition(win::RECT{0, 0, std::max(0, m_width), groupsHeight}, 0, metrics, groupsHeight);
+}
+
 // Heights ---------------------------------------------------------------
 
 int CSTKRibbonBar::GetTabsHeight() const { return tabsVisible ? metrics.tabHeight : 2; }

@@ -119,6 +119,10 @@ public:
     // The tab whose popup is open while minimised (none when closed).
     CSTKRibbonTab* GetTabPopup() const { return m_tabPopup; }
     void CloseTabPopup();
+    // Lays the open tab popup's groups out in its own client area (the
+    // tab's width by the groups height) and shows their controls, which
+    // the bar's own layout keeps hidden while minimised.
+    void LayoutTabPopup();
 
     // Heights.
     int GetTabsHeight() const;
@@ -243,8 +247,9 @@ public:
     // button, then goes back to the tab row, then ends tracking. True when
     // the key was used.
     bool OnTrackingKey(int key, bool shift = false);
-    // The selectable controls of the selected tab's groups in keyboard
-    // order (a collapsed group gives its popup button).
+    // The selectable controls of the selected tab's groups (of the open
+    // tab popup while minimised) in keyboard order (a collapsed group gives
+    // its popup button).
     std::vector<CSTKRibbonControl*> GroupControlsInOrder() const;
 
     // The open group popup (none when closed). Opening one from the

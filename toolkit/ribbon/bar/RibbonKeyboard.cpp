@@ -376,8 +376,8 @@ void CSTKRibbonBar::CloseGroupPopup()
 std::vector<CSTKRibbonControl*> CSTKRibbonBar::GroupControlsInOrder() const
 {
     std::vector<CSTKRibbonControl*> order;
-    const CSTKRibbonTab* tab = GetSelectedTab();
-    if (!tab || !IsGroupsVisible())
+    const CSTKRibbonTab* tab = m_tabPopup ? m_tabPopup : IsGroupsVisible() ? GetSelectedTab() : nullptr;
+    if (!tab)
         return order;
     for (const auto& group : tab->Groups().Items()) {
         if (!group->visible)
@@ -399,8 +399,10 @@ std::vector<CSTKRibbonControl*> CSTKRibbonBar::GroupControlsInOrder() const
 
 bool CSTKRibbonBar::OnTrackingKey(int key, bool shift)
 {
-    if (!m_tracking)
+    if (!m_tracking && !m_groupPopup)
         return false;
+    // A minimised ribbon's tab popup shows its tab's controls.
+    LayoutTabPopup();
     const bool run = key == kRibbonKeyReturn || key == kRibbonKeySpace;
     if (m_groupPopup) {
         CSTKRibbonGroupPopup& popup = *m_groupPopup;
@@ -434,7 +436,7 @@ bool CSTKRibbonBar::OnTrackingKey(int key, bool shift)
         }
         if (key == kRibbonKeyTab || run)
             key = kRibbonKeyDown;
-        if (key == kRibbonKeyDown && !m_minimized) {
+        if (key == kRibbonKeyDown && (!m_minimized || m_tabPopup)) {
             HideKeyboardTips();
             const std::vector<CSTKRibbonControl*> order = GroupControlsInOrder();
             if (order.empty())
@@ -448,12 +450,15 @@ bool CSTKRibbonBar::OnTrackingKey(int key, bool shift)
     if (!m_selectedControl)
         return false;
     if (key == kRibbonKeyEscape) {
+        // Back to the tab row (a minimised ribbon keeps its tab's popup
+        // open); a control outside the groups ends tracking.
         HideKeyboardTips();
+        const bool inGroups = m_selectedControl->group != nullptr;
         m_selectedControl = nullptr;
-        if (m_minimized)
-            EndTracking();
-        else
+        if (inGroups && (!m_minimized || m_tabPopup))
             m_tabRowFocused = true;
+        else
+            EndTracking();
         return true;
     }
     if (run) {
@@ -481,7 +486,8 @@ bool CSTKRibbonBar::OnTrackingKey(int key, bool shift)
     if (next) {
         HideKeyboardTips();
         m_selectedControl = next;
-        EnsureVisible(next);
+        if (!m_tabPopup)
+            EnsureVisible(next);
     }
     return next != nullptr || (key >= kRibbonKeyLeft && key <= kRibbonKeyDown);
 }

@@ -51,7 +51,7 @@ public:
     void DrawGroupPopup(win::CDC* dc, CSTKRibbonGroupPopup& popup,
                         const std::vector<STKRibbonKeyboardTip>& tips = {});
     // A minimised ribbon's tab popup: the tab's groups laid out in `size`.
-    void DrawTabPopup(win::CDC* dc, CSTKRibbonTab& tab, win::SIZE size);
+    void DrawTabPopup(win::CDC* dc, CSTKRibbonTab& tab, win::SIZE size, const CSTKRibbonControl* selected = nullptr);
     // A menu of the ribbon (quick-access menus, the overflow popup): the
     // visible items in rows of `rowHeight` below a 2-pixel border.
     void DrawMenu(win::CDC* dc, const std::vector<STKRibbonMenuItem>& items, win::SIZE size, int rowHeight);

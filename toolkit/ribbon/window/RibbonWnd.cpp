@@ -83,6 +83,7 @@ void CSTKRibbonWnd::ClosePopup()
     // reach this window again.
     std::unique_ptr<CSTKRibbonPopupWnd> popup = std::move(m_popup);
     popup.reset();
+    m_tabPopupShown = nullptr;
     if (m_groupPopupShown) {
         m_groupPopupShown = nullptr;
         m_bar.CloseGroupPopup();
@@ -99,6 +100,7 @@ void CSTKRibbonWnd::openPopup(const win::RECT& below, win::SIZE size, CSTKRibbon
 {
     m_popup.reset();
     m_groupPopupShown = nullptr;
+    m_tabPopupShown = nullptr;
     win::POINT at{below.left, below.bottom};
     win::ClientToScreen(m_hWnd, &at);
     // Kept 4 pixels inside the screen.
@@ -119,6 +121,25 @@ void CSTKRibbonWnd::openGroupPopup(const CSTKRibbonControl& button)
 
 void CSTKRibbonWnd::syncGroupPopup()
 {
+    CSTKRibbonTab* tabPopup = m_bar.GetTabPopup();
+    if (!m_bar.GetGroupPopup()) {
+        if (tabPopup && (!m_popup || m_tabPopupShown != tabPopup)) {
+            RecalcLayout(m_bar.GetWidth(), m_bar.frameHeight);
+            openTabPopup();
+            return;
+        }
+        if (tabPopup && m_popup) {
+            win::InvalidateRect(m_popup->GetSafeHwnd(), nullptr, win::FALSE);
+            return;
+        }
+        if (!tabPopup && m_popup && m_tabPopupShown) {
+            m_tabPopupShown = nullptr;
+            std::unique_ptr<CSTKRibbonPopupWnd> closing = std::move(m_popup);
+            closing.reset();
+            RecalcLayout(m_bar.GetWidth(), m_bar.frameHeight);
+            return;
+        }
+    }
     const std::shared_ptr<CSTKRibbonGroupPopup> popup = m_bar.GetGroupPopupRef();
     if (!popup) {
         if (m_popup && m_groupPopupShown) {
@@ -170,7 +191,7 @@ void CSTKRibbonWnd::openTabPopup()
                 for (const auto& control : group->GetControls())
                     control->hide &= ~kRibbonHideOtherTab;
             tab->Groups().Reposition(win::RECT{0, 0, s.cx, groupsHeight}, 0, bar->metrics, groupsHeight);
-            theme->DrawTabPopup(dc, *tab, s);
+            theme->DrawTabPopup(dc, *tab, s, bar->GetSelectedControl());
         },
         [bar, tab](int x, int y) {
             if (bar->GetTabPopup() != tab)
@@ -184,6 +205,7 @@ void CSTKRibbonWnd::openTabPopup()
             return false;
         },
         nullptr);
+    m_tabPopupShown = m_popup ? tab : nullptr;
 }
 
 void CSTKRibbonWnd::openSystemPopup(const CSTKRibbonControl& button)

@@ -55,8 +55,8 @@ private:
     void openPopup(const win::RECT& below, win::SIZE size, CSTKRibbonPopupWnd::DrawHandler draw,
                    CSTKRibbonPopupWnd::ClickHandler click, std::shared_ptr<void> keep);
     void openGroupPopup(const CSTKRibbonControl& button);
-    // Shows, refreshes or closes the group popup's window to match the
-    // ribbon's open group popup.
+    // Shows, refreshes or closes the popup window to match the ribbon's
+    // open group popup or minimised ribbon's tab popup.
     void syncGroupPopup();
     // A key for the ribbon; true when used.
     bool onKey(int key, bool systemKey);
@@ -67,6 +67,8 @@ private:
     std::unique_ptr<CSTKRibbonPopupWnd> m_popup;
     // The group popup the open popup window shows (none: another kind).
     const CSTKRibbonGroupPopup* m_groupPopupShown = nullptr;
+    // The tab the open popup window shows (none: another kind).
+    const CSTKRibbonTab* m_tabPopupShown = nullptr;
     CSTKRibbonSystemPopup* m_systemPopup = nullptr;
     CSTKRibbonBar& m_bar;
     STKPaintThemes::CSTKRibbonTheme& m_theme;
