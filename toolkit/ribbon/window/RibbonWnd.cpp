@@ -10,6 +10,7 @@
 #include "toolkit/ribbon/bar/RibbonNavigation.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace VNT {
 
@@ -340,6 +341,24 @@ bool CSTKRibbonWnd::openFor(CSTKRibbonControl* control)
 }
 
 win::LRESULT CSTKRibbonWnd::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
+{
+    if (message == win::WM_GETOBJECT && static_cast<long>(static_cast<std::int32_t>(lParam)) == kRibbonIdTabControl)
+        return m_tabAccessible.LresultFromObject(IID_IAccessible, wParam, m_tabAccessible.GetAccessibleFace());
+    if (message == win::WM_CREATE)
+        m_tabAccessible.window = m_hWnd;
+    if (message == win::WM_NCDESTROY)
+        m_tabAccessible.window = nullptr;
+    // A tab selected, or the tab row taking the keyboard, is announced.
+    const int selected = m_bar.GetSelectedIndex();
+    const bool focused = m_bar.IsTabRowFocused();
+    const win::LRESULT result = handleMessage(message, wParam, lParam);
+    if (m_tabAccessible.window &&
+        (m_bar.GetSelectedIndex() != selected || (m_bar.IsTabRowFocused() && !focused)))
+        m_tabAccessible.NotifyFocus();
+    return result;
+}
+
+win::LRESULT CSTKRibbonWnd::handleMessage(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
 {
     const int x = win::GET_X_LPARAM(lParam);
     const int y = win::GET_Y_LPARAM(lParam);

@@ -8,6 +8,7 @@
 #include "platform/mfc/window/CWnd.h"
 #include "toolkit/ribbon/paint/RibbonTheme.h"
 #include "toolkit/ribbon/window/RibbonPopupWnd.h"
+#include "toolkit/ribbon/window/RibbonTabAccessible.h"
 
 #include <memory>
 #include <vector>
@@ -46,11 +47,14 @@ public:
     // system popup, the quick-access overflow or a menu), none when closed.
     CSTKRibbonPopupWnd* GetPopup() const { return m_popup && !m_popup->closeRequested ? m_popup.get() : nullptr; }
     void ClosePopup();
+    // The tab row's accessible object (answered for the tab control's id).
+    CSTKRibbonTabAccessible& TabAccessible() { return m_tabAccessible; }
 
 protected:
     win::LRESULT WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) override;
 
 private:
+    win::LRESULT handleMessage(win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
     void redraw();
     void openPopup(const win::RECT& below, win::SIZE size, CSTKRibbonPopupWnd::DrawHandler draw,
                    CSTKRibbonPopupWnd::ClickHandler click, std::shared_ptr<void> keep);
@@ -72,6 +76,7 @@ private:
     CSTKRibbonSystemPopup* m_systemPopup = nullptr;
     CSTKRibbonBar& m_bar;
     STKPaintThemes::CSTKRibbonTheme& m_theme;
+    CSTKRibbonTabAccessible m_tabAccessible{m_bar};
     int m_scrolling = 0;  // 1 toward the start, 2 toward the end
     bool m_repeating = false;
 };
