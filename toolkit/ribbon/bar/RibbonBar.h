@@ -91,6 +91,9 @@ public:
     bool allowQuickAccessCustomization = true;
     bool allowMinimize = true;
     bool customizable = false;
+    // The command bars are in customise mode: the caption hit test answers
+    // nothing and the command update enables every control.
+    bool customizeMode = false;
     bool ownCaption = true;
     int minimumFrameSize = 250;
     int groupsHeightOverride = 0;
@@ -212,7 +215,7 @@ public:
     void SetFrameIntegration(CSTKFrameIntegration* integration);
     CSTKFrameIntegration* frame = nullptr;
     const std::vector<STKRibbonControlPtr>& GetCaptionButtons() const { return m_captionButtons; }
-    // 0 nothing, 2 caption, 12 top sizing edge.
+    // 0 nothing (also in customise mode), 2 caption, 12 top sizing edge.
     int CaptionHitTest(int x, int y) const;
     void OnLButtonDown(int x, int y, win::POINT screen);
     void OnLButtonDblClk(int x, int y, win::POINT screen);

@@ -436,7 +436,12 @@ void CSTKRibbonTheme::drawGroup(win::CDC* dc, CSTKRibbonGroup& group, bool conte
 void CSTKRibbonTheme::drawControl(win::CDC* dc, const CSTKRibbonControl& control, bool inGroup)
 {
     const RECT& r = control.rect;
-    const COLORREF text = ribbonColor(inGroup ? "GroupClientText" : "RibbonText", kRibbonPlainText);
+    const COLORREF text = control.enabled ? ribbonColor(inGroup ? "GroupClientText" : "RibbonText", kRibbonPlainText)
+                                          : win::RGB(141, 141, 141);
+    if (control.checked && !control.IsGallery() && control.type != stkRibbonComboBox && control.type != stkRibbonEdit) {
+        fillRect(dc, r, ribbonColor("ControlCheckedFace", win::RGB(255, 213, 140)));
+        frameRect(dc, r, ribbonColor("ControlCheckedBorder", win::RGB(194, 138, 48)));
+    }
     const unsigned format = win::DT_SINGLELINE | win::DT_VCENTER | win::DT_END_ELLIPSIS;
     if (control.IsGallery() && control.EffectiveStyle() == 0) {
         fillRect(dc, r, win::RGB(255, 255, 255));

@@ -8,6 +8,7 @@
 #include "platform/window/SystemTables.h"
 #include "platform/window/Windows.h"
 #include "toolkit/ribbon/bar/RibbonNavigation.h"
+#include "toolkit/ribbon/window/RibbonCommandUpdate.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -278,6 +279,21 @@ void CSTKRibbonWnd::openMenu(const win::RECT& below, std::vector<STKRibbonMenuIt
         menu);
 }
 
+void CSTKRibbonWnd::UpdateCommandUI()
+{
+    const STKRibbonCommandUpdate options = RibbonCommandUpdateOptions(m_commandBars);
+    bool relayout = options.customize != m_bar.customizeMode;
+    m_bar.customizeMode = options.customize;
+    win::CWnd* target = m_hWnd ? win::CWnd::FromHandlePermanent(win::GetParent(m_hWnd)) : nullptr;
+    bool texts = false;
+    const bool changed = RibbonUpdateCommandUI(m_bar, target, options, &texts);
+    relayout |= texts;
+    if (relayout && m_bar.GetWidth() >= 0)
+        RecalcLayout(m_bar.GetWidth(), m_bar.frameHeight);
+    else if (changed)
+        redraw();
+}
+
 bool CSTKRibbonWnd::onKey(int key, bool systemKey)
 {
     const bool shift = win::GetKeyState(kRibbonWndKeyShift) < 0;
@@ -494,6 +510,9 @@ win::LRESULT CSTKRibbonWnd::handleMessage(win::UINT message, win::WPARAM wParam,
             return 0;
         }
         break;
+    case win::WM_IDLEUPDATECMDUI:
+        UpdateCommandUI();
+        return 0;
     case win::WM_SETCURSOR: {
         // Over the caption's sizing edge the frame shows its sizing cursor.
         win::POINT at{0, 0};

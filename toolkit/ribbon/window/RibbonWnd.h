@@ -15,6 +15,8 @@
 
 namespace VNT {
 
+class CSTKCommandBars;
+
 // The frame side for a real frame window: recalculation requests and
 // system commands are posted to it.
 class CSTKRibbonFrameIntegration : public CSTKFrameIntegration {
@@ -47,6 +49,11 @@ public:
     // system popup, the quick-access overflow or a menu), none when closed.
     CSTKRibbonPopupWnd* GetPopup() const { return m_popup && !m_popup->closeRequested ? m_popup.get() : nullptr; }
     void ClosePopup();
+    // The command bars whose options and customise mode the idle command
+    // update follows (none: the defaults).
+    void SetCommandBars(const CSTKCommandBars* commandBars) { m_commandBars = commandBars; }
+    // The idle command update against the frame's command route.
+    void UpdateCommandUI();
     // The tab row's accessible object (answered for the tab control's id).
     CSTKRibbonTabAccessible& TabAccessible() { return m_tabAccessible; }
 
@@ -74,6 +81,7 @@ private:
     // The tab the open popup window shows (none: another kind).
     const CSTKRibbonTab* m_tabPopupShown = nullptr;
     CSTKRibbonSystemPopup* m_systemPopup = nullptr;
+    const CSTKCommandBars* m_commandBars = nullptr;
     CSTKRibbonBar& m_bar;
     STKPaintThemes::CSTKRibbonTheme& m_theme;
     CSTKRibbonTabAccessible m_tabAccessible{m_bar};
