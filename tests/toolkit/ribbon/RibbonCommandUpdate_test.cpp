@@ -93,4 +93,39 @@ TEST(RibbonCommandUpdate, CustomiseModeAnswersNoCaptionHit)
     EXPECT_EQ(bar.CaptionHitTest(x, y), 0);
 }
 
+TEST(RibbonToolTips, TabsFirstThenControls)
+{
+    CSTKRibbonBar bar;
+    bar.minimumFrameSize = 0;
+    CSTKRibbonTab* home = bar.AddTab(1, "&Home");
+    bar.AddTab(2, "View")->tooltip = "Views of the place";
+    CSTKRibbonGroup* group = addGroup(home, 1, 2);
+    group->GetControls()[0]->caption = "&Save && Close";
+    group->GetControls()[1]->tooltip = "Paste from the clipboard";
+    bar.CalcHeight(400);
+    const auto centre = [](const win::RECT& r) { return win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; };
+    struct Case {
+        win::POINT at;
+        const char* text;
+        int id;
+    };
+    const Case cases[] = {
+        {centre(home->rect), "Home", kRibbonIdTabControl + 1},
+        {centre(bar.GetTab(1)->rect), "Views of the place", kRibbonIdTabControl + 2},
+        {centre(group->GetControls()[0]->rect), "Save & Close", 100},
+        {centre(group->GetControls()[1]->rect), "Paste from the clipboard", 101},
+    };
+    for (const Case& c : cases) {
+        win::RECT rect{};
+        std::string text;
+        int id = 0;
+        ASSERT_TRUE(bar.ToolHitTest(c.at.x, c.at.y, &rect, &text, &id)) << c.text;
+        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(id, c.id);
+        EXPECT_TRUE(RectContains(rect, c.at.x, c.at.y));
+    }
+    // Over the groups' empty room there is no tip.
+    EXPECT_FALSE(bar.ToolHitTest(bar.groupsRect.right - 20, centre(bar.groupsRect).y, nullptr, nullptr, nullptr));
+}
+
 }  // namespace

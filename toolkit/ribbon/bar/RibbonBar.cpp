@@ -581,6 +581,49 @@ std::vector<CSTKRibbonControl*> CSTKRibbonBar::AllControls() const
     return all;
 }
 
+bool CSTKRibbonBar::ToolHitTest(int x, int y, win::RECT* rect, std::string* text, int* id) const
+{
+    const auto plain = [](const std::string& caption) {
+        std::string out;
+        for (std::size_t i = 0; i < caption.size(); ++i) {
+            if (caption[i] == '&' && i + 1 < caption.size())
+                ++i;
+            else if (caption[i] == '&')
+                continue;
+            out += caption[i];
+        }
+        return out;
+    };
+    std::string tip;
+    win::RECT place{0, 0, 0, 0};
+    int tool = 0;
+    if (tabsVisible && RectContains(tabRowRect, x, y))
+        for (int i = 0; i < GetTabCount(); ++i) {
+            const CSTKRibbonTab& tab = *m_tabs[static_cast<std::size_t>(i)];
+            if (tab.visible && RectContains(tab.rect, x, y)) {
+                tip = tab.tooltip.empty() ? plain(tab.caption) : tab.tooltip;
+                place = tab.rect;
+                tool = kRibbonIdTabControl + 1 + i;
+                break;
+            }
+        }
+    if (tool == 0)
+        if (const CSTKRibbonControl* control = HitTestControl(x, y)) {
+            tip = control->tooltip.empty() ? plain(control->caption) : control->tooltip;
+            place = control->rect;
+            tool = control->id;
+        }
+    if (tool == 0 || tip.empty())
+        return false;
+    if (rect)
+        *rect = place;
+    if (text)
+        *text = tip;
+    if (id)
+        *id = tool;
+    return true;
+}
+
 CSTKRibbonControl* CSTKRibbonBar::HitTestControl(int x, int y) const
 {
     for (CSTKRibbonControl* control : AllControls())

@@ -262,6 +262,12 @@ public:
     std::shared_ptr<CSTKRibbonGroupPopup> OpenGroupPopup(CSTKRibbonGroup* group, bool keyboard);
     void CloseGroupPopup();
 
+    // The tool tip under (x, y): a tab first (its tooltip, else its caption),
+    // else a visible control (its tooltip, else its caption), mnemonics
+    // taken out; false over nothing that has a text. `id` tells tools
+    // apart (a tab's is the tab control's id plus its index).
+    bool ToolHitTest(int x, int y, win::RECT* rect, std::string* text, int* id) const;
+
     // Every control of the bar for drawing and hit testing.
     std::vector<CSTKRibbonControl*> AllControls() const;
     CSTKRibbonControl* HitTestControl(int x, int y) const;

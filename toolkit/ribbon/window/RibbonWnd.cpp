@@ -7,6 +7,7 @@
 #include "platform/window/WindowConstants.h"
 #include "platform/window/SystemTables.h"
 #include "platform/window/Windows.h"
+#include "toolkit/common/tips/ToolInfo.h"
 #include "toolkit/ribbon/bar/RibbonNavigation.h"
 #include "toolkit/ribbon/window/RibbonCommandUpdate.h"
 
@@ -279,6 +280,18 @@ void CSTKRibbonWnd::openMenu(const win::RECT& below, std::vector<STKRibbonMenuIt
         menu);
 }
 
+win::INT_PTR CSTKRibbonWnd::OnToolHitTest(win::CPoint point, void* toolInfo) const
+{
+    win::RECT rect{0, 0, 0, 0};
+    std::string text;
+    int id = 0;
+    auto* info = static_cast<STKToolInfo*>(toolInfo);
+    if (!info || !m_bar.ToolHitTest(point.x, point.y, &rect, &text, &id))
+        return -1;
+    CSTKToolTipContext::FillInToolInfo(info, m_hWnd, rect, static_cast<win::UINT_PTR>(id), text.c_str());
+    return static_cast<win::INT_PTR>(id);
+}
+
 void CSTKRibbonWnd::UpdateCommandUI()
 {
     const STKRibbonCommandUpdate options = RibbonCommandUpdateOptions(m_commandBars);
@@ -364,6 +377,8 @@ win::LRESULT CSTKRibbonWnd::WindowProc(win::UINT message, win::WPARAM wParam, wi
         m_tabAccessible.window = m_hWnd;
     if (message == win::WM_NCDESTROY)
         m_tabAccessible.window = nullptr;
+    if (message != win::WM_DESTROY && message != win::WM_NCDESTROY && !m_bar.IsTracking() && !m_popup)
+        m_toolTips.FilterToolTipMessage(this, message, wParam, lParam);
     // A tab selected, or the tab row taking the keyboard, is announced.
     const int selected = m_bar.GetSelectedIndex();
     const bool focused = m_bar.IsTabRowFocused();

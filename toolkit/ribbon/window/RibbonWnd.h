@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/mfc/window/CWnd.h"
+#include "toolkit/common/tips/ToolTipContext.h"
 #include "toolkit/ribbon/paint/RibbonTheme.h"
 #include "toolkit/ribbon/window/RibbonPopupWnd.h"
 #include "toolkit/ribbon/window/RibbonTabAccessible.h"
@@ -57,6 +58,11 @@ public:
     // The tab row's accessible object (answered for the tab control's id).
     CSTKRibbonTabAccessible& TabAccessible() { return m_tabAccessible; }
 
+    // The tool tips of tabs and controls, shown through the toolkit's
+    // shared tip window.
+    CSTKToolTipContext& ToolTips() { return m_toolTips; }
+    win::INT_PTR OnToolHitTest(win::CPoint point, void* toolInfo) const override;
+
 protected:
     win::LRESULT WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) override;
 
@@ -85,6 +91,7 @@ private:
     CSTKRibbonBar& m_bar;
     STKPaintThemes::CSTKRibbonTheme& m_theme;
     CSTKRibbonTabAccessible m_tabAccessible{m_bar};
+    CSTKToolTipContext m_toolTips;
     int m_scrolling = 0;  // 1 toward the start, 2 toward the end
     bool m_repeating = false;
 };
