@@ -89,6 +89,12 @@ TEST(RibbonWindow, CollapsedGroupOpensItsControlsAtFullSize)
     EXPECT_EQ(s.ribbon.GetPopup(), nullptr);
     EXPECT_EQ(last.GetControls()[1]->executed, 1);
     EXPECT_EQ(last.GetControls()[0]->executed, 0);
+    // Keys after the click neither reopen the popup nor run anything more.
+    win::SendMessage(s.ribbon.GetSafeHwnd(), win::WM_KEYDOWN, kRibbonKeyReturn, 0);
+    s.screen.run();
+    EXPECT_EQ(s.ribbon.GetPopup(), nullptr);
+    EXPECT_EQ(s.bar.GetGroupPopup(), nullptr);
+    EXPECT_EQ(last.GetControls()[1]->executed, 1);
 }
 
 TEST(RibbonWindow, KeyboardOpensAndWalksAGroupPopup)

@@ -309,6 +309,10 @@ void CSTKRibbonWnd::UpdateCommandUI()
 
 bool CSTKRibbonWnd::onKey(int key, bool systemKey)
 {
+    // A popup that a click has already closed goes first, so that no key
+    // acts on it or opens it again.
+    if (m_popup && m_popup->closeRequested)
+        ClosePopup();
     const bool shift = win::GetKeyState(kRibbonWndKeyShift) < 0;
     CSTKRibbonControl* selected = m_bar.GetSelectedControl();
     if (m_popup && !m_groupPopupShown) {
