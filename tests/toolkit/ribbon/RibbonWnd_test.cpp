@@ -200,6 +200,43 @@ TEST(RibbonWindow, MinimisedTabMnemonicOpensItsPopup)
     EXPECT_EQ(s.bar.GetTab(1)->Groups().Items()[0]->GetControls()[0]->executed, 1);
 }
 
+TEST(RibbonWindow, SystemPopupAndMenusTakeArrowsAndEnter)
+{
+    RibbonWindowScene s;
+    const auto key = [&s](int vk) {
+        win::SendMessage(s.ribbon.GetSafeHwnd(), win::WM_KEYDOWN, static_cast<win::WPARAM>(vk), 0);
+        s.screen.run();
+    };
+    s.systemPopup.RefreshRecentFiles({"/a/one.vnt", "/a/two.vnt", "/a/three.vnt"}, 9);
+    s.click(s.bar.GetSystemButton()->rect);
+    ASSERT_NE(s.ribbon.GetPopup(), nullptr);
+    key(kRibbonKeyDown);
+    key(kRibbonKeyDown);
+    key(kRibbonKeyUp);
+    key(kRibbonKeyDown);
+    key(kRibbonKeyReturn);
+    EXPECT_EQ(s.ribbon.GetPopup(), nullptr);
+    EXPECT_EQ(s.systemPopup.recentItems[0]->executed, 0);
+    EXPECT_EQ(s.systemPopup.recentItems[1]->executed, 1);
+    // The quick-access menu of a control: Down selects its first row (Add),
+    // Up from there wraps to the last, Escape closes without running.
+    CSTKRibbonControl& first = *s.tab->Groups().Items()[0]->GetControls()[0];
+    s.click(first.rect, win::WM_RBUTTONUP);
+    ASSERT_NE(s.ribbon.GetPopup(), nullptr);
+    key(kRibbonKeyDown);
+    key(kRibbonKeyUp);
+    key(kRibbonKeyEscape);
+    EXPECT_EQ(s.ribbon.GetPopup(), nullptr);
+    EXPECT_EQ(s.bar.GetQuickAccessControls().size(), 1u);
+    EXPECT_FALSE(s.bar.IsMinimized());
+    s.click(first.rect, win::WM_RBUTTONUP);
+    key(kRibbonKeyDown);
+    key(kRibbonKeyReturn);
+    EXPECT_EQ(s.ribbon.GetPopup(), nullptr);
+    ASSERT_EQ(s.bar.GetQuickAccessControls().size(), 2u);
+    EXPECT_EQ(s.bar.GetQuickAccessControls()[1]->id, first.id);
+}
+
 TEST(RibbonWindow, SystemButtonAndRightClickMenus)
 {
     RibbonWindowScene s;

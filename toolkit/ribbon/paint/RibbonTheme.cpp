@@ -641,7 +641,7 @@ void CSTKRibbonTheme::DrawTabPopup(win::CDC* dc, CSTKRibbonTab& tab, win::SIZE s
 }
 
 void CSTKRibbonTheme::DrawMenu(win::CDC* dc, const std::vector<STKRibbonMenuItem>& items, win::SIZE size,
-                               int rowHeight)
+                               int rowHeight, int selectedRow)
 {
     const RECT all{0, 0, size.cx, size.cy};
     if (!drawRibbonImage(dc, "POPUPBARFRAME", all, 0, 1, RECT{4, 4, 4, 4})) {
@@ -657,6 +657,10 @@ void CSTKRibbonTheme::DrawMenu(win::CDC* dc, const std::vector<STKRibbonMenuItem
             fillRect(dc, RECT{28, y, size.cx - 4, y + 1}, win::RGB(197, 197, 197));
         if (item.bold)
             fillRect(dc, row, win::RGB(221, 231, 238));
+        if ((y - 2) / rowHeight == selectedRow) {
+            fillRect(dc, row, ribbonColor("ControlHighlightFace", win::RGB(255, 231, 162)));
+            frameRect(dc, row, ribbonColor("ControlHighlightBorder", win::RGB(255, 189, 105)));
+        }
         if (item.checked)
             plainIcon(dc, 2, row.left + 4, row.top + 3, 16);
         drawText(dc, item.caption, RECT{row.left + 28, row.top, row.right - 4, row.bottom},

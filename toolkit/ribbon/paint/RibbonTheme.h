@@ -54,7 +54,11 @@ public:
     void DrawTabPopup(win::CDC* dc, CSTKRibbonTab& tab, win::SIZE size, const CSTKRibbonControl* selected = nullptr);
     // A menu of the ribbon (quick-access menus, the overflow popup): the
     // visible items in rows of `rowHeight` below a 2-pixel border.
-    void DrawMenu(win::CDC* dc, const std::vector<STKRibbonMenuItem>& items, win::SIZE size, int rowHeight);
+    // `selectedRow` (of the visible rows; -1 none) is highlighted.
+    void DrawMenu(win::CDC* dc, const std::vector<STKRibbonMenuItem>& items, win::SIZE size, int rowHeight,
+                  int selectedRow = -1);
+    // The frame around the control the keyboard selected.
+    void DrawKeyboardSelection(win::CDC* dc, const CSTKRibbonControl* control) { drawKeyboardSelection(dc, control); }
     // False (nothing drawn) when the set has no "RIBBONSYSTEMMENU".
     bool DrawSystemPopupBackground(win::CDC* dc, const win::RECT& client);
     void DrawSystemPopup(win::CDC* dc, CSTKRibbonSystemPopup& popup, const win::RECT& client);

@@ -40,6 +40,30 @@ std::vector<const STKRibbonMenuItem*> ribbonMenuRows(const std::vector<STKRibbon
     return rows;
 }
 
+// The row a key moves a menu's selection to among the visible rows that can
+// run (Up and Shift+Tab back, Down and Tab on, wrapping); -1 for other keys
+// or when no row can run.
+int ribbonMenuStep(const std::vector<const STKRibbonMenuItem*>& rows, int selected, int key, bool shift)
+{
+    const bool back = key == kRibbonKeyUp || (key == kRibbonKeyTab && shift);
+    if (!back && key != kRibbonKeyDown && key != kRibbonKeyTab)
+        return -1;
+    const int count = static_cast<int>(rows.size());
+    int row = selected < 0 ? (back ? count : -1) : selected;
+    for (int step = 0; step < count; ++step) {
+        row = (row + (back ? count - 1 : 1)) % count;
+        if (rows[static_cast<std::size_t>(row)]->enabled && !rows[static_cast<std::size_t>(row)]->bold)
+            return row;
+    }
+    return -1;
+}
+
+// A menu of the ribbon and its keyboard selection (a visible row, -1 none).
+struct RibbonWndMenu {
+    std::vector<STKRibbonMenuItem> items;
+    int selected = -1;
+};
+
 }  // namespace
 
 void CSTKRibbonFrameIntegration::RequestRecalc()
@@ -225,11 +249,14 @@ void CSTKRibbonWnd::openSystemPopup(const CSTKRibbonControl& button)
     if (m_bar.IsCaptionShown() && m_bar.tabsVisible)
         below.bottom -= 18;
     STKPaintThemes::CSTKRibbonTheme* theme = &m_theme;
+    // The keyboard selection among the recent files and bottom buttons.
+    auto selection = std::make_shared<CSTKRibbonControl*>(nullptr);
     openPopup(
         below, size,
-        [popup, theme](win::CDC* dc, win::SIZE s) {
+        [popup, theme, selection](win::CDC* dc, win::SIZE s) {
             popup->Layout(s.cx, s.cy);
             theme->DrawSystemPopup(dc, *popup, win::RECT{0, 0, s.cx, s.cy});
+            theme->DrawKeyboardSelection(dc, *selection);
         },
         [popup](int x, int y) {
             for (const auto& item : popup->recentItems)
@@ -244,40 +271,73 @@ void CSTKRibbonWnd::openSystemPopup(const CSTKRibbonControl& button)
                 }
             return false;
         },
-        nullptr);
+        selection);
+    if (m_popup)
+        m_popup->keys = [popup, selection](int key, bool shift) {
+            std::vector<CSTKRibbonControl*> order;
+            for (const auto& item : popup->recentItems)
+                order.push_back(item.get());
+            for (const auto& item : popup->bottomButtons)
+                order.push_back(item.get());
+            CSTKRibbonControl*& selected = *selection;
+            if (std::find(order.begin(), order.end(), selected) == order.end())
+                selected = nullptr;
+            if (key == kRibbonKeyReturn || key == kRibbonKeySpace) {
+                if (!selected || !selected->enabled)
+                    return 1;
+                ++selected->executed;
+                return 2;
+            }
+            if (CSTKRibbonControl* next = RibbonNavigate(order, selected, key, shift))
+                selected = next;
+            return key == kRibbonKeyEscape ? 0 : 1;
+        };
 }
 
 void CSTKRibbonWnd::openMenu(const win::RECT& below, std::vector<STKRibbonMenuItem> items)
 {
-    auto menu = std::make_shared<std::vector<STKRibbonMenuItem>>(std::move(items));
-    const int rows = static_cast<int>(ribbonMenuRows(*menu).size());
+    auto menu = std::make_shared<RibbonWndMenu>();
+    menu->items = std::move(items);
+    const int rows = static_cast<int>(ribbonMenuRows(menu->items).size());
     if (rows == 0)
         return;
     CSTKRibbonBar* bar = &m_bar;
     STKPaintThemes::CSTKRibbonTheme* theme = &m_theme;
+    // Runs a visible row; false when it cannot run.
+    auto run = [menu, bar, this](int row) {
+        const std::vector<const STKRibbonMenuItem*> visible = ribbonMenuRows(menu->items);
+        if (row < 0 || row >= static_cast<int>(visible.size()))
+            return false;
+        const STKRibbonMenuItem& item = *visible[static_cast<std::size_t>(row)];
+        if (!item.enabled || item.bold)
+            return false;
+        if (item.flags & kRibbonWndRunQuickAccess) {
+            // A control of the overflow popup runs.
+            for (const auto& control : bar->GetQuickAccessControls())
+                if (control->id == item.id)
+                    ++control->executed;
+        } else {
+            bar->OnQuickAccessCommand(item.id, item.tag);
+        }
+        RecalcLayout(bar->GetWidth(), bar->frameHeight);
+        return true;
+    };
     openPopup(
         below, win::SIZE{kRibbonWndMenuWidth, rows * kRibbonWndMenuRow + 4},
-        [menu, theme](win::CDC* dc, win::SIZE s) { theme->DrawMenu(dc, *menu, s, kRibbonWndMenuRow); },
-        [menu, bar, this](int, int y) {
-            const std::vector<const STKRibbonMenuItem*> visible = ribbonMenuRows(*menu);
-            const int row = (y - 2) / kRibbonWndMenuRow;
-            if (y < 2 || row >= static_cast<int>(visible.size()))
-                return false;
-            const STKRibbonMenuItem& item = *visible[row];
-            if (!item.enabled || item.bold)
-                return false;
-            if (item.flags & kRibbonWndRunQuickAccess) {
-                // A control of the overflow popup runs.
-                for (const auto& control : bar->GetQuickAccessControls())
-                    if (control->id == item.id)
-                        ++control->executed;
-            } else {
-                bar->OnQuickAccessCommand(item.id, item.tag);
-            }
-            RecalcLayout(bar->GetWidth(), bar->frameHeight);
-            return true;
+        [menu, theme](win::CDC* dc, win::SIZE s) {
+            theme->DrawMenu(dc, menu->items, s, kRibbonWndMenuRow, menu->selected);
         },
+        [run](int, int y) { return y >= 2 && run((y - 2) / kRibbonWndMenuRow); },
         menu);
+    if (m_popup)
+        m_popup->keys = [menu, run](int key, bool shift) {
+            if (key == kRibbonKeyReturn || key == kRibbonKeySpace)
+                return menu->selected >= 0 && run(menu->selected) ? 2 : 1;
+            const int row = ribbonMenuStep(ribbonMenuRows(menu->items), menu->selected, key, shift);
+            if (row >= 0)
+                menu->selected = row;
+            return key == kRibbonKeyEscape ? 0 : 1;
+        };
 }
 
 win::INT_PTR CSTKRibbonWnd::OnToolHitTest(win::CPoint point, void* toolInfo) const
@@ -316,6 +376,17 @@ bool CSTKRibbonWnd::onKey(int key, bool systemKey)
     const bool shift = win::GetKeyState(kRibbonWndKeyShift) < 0;
     CSTKRibbonControl* selected = m_bar.GetSelectedControl();
     if (m_popup && !m_groupPopupShown) {
+        if (m_popup->keys && !m_tabPopupShown) {
+            const int answer = m_popup->keys(key, shift);
+            if (answer == 2) {
+                ClosePopup();
+                m_bar.EndTracking();
+            } else if (answer == 1) {
+                win::InvalidateRect(m_popup->GetSafeHwnd(), nullptr, win::FALSE);
+            }
+            if (answer)
+                return true;
+        }
         // The system popup, the overflow and the menus close on Escape back
         // to the control that opened them.
         if (key == kRibbonKeyEscape) {
