@@ -5,6 +5,7 @@
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
 #include "toolkit/common/theme/Office2007Images.h"
+#include "toolkit/commandbars/bars/CommandBars.h"
 #include "toolkit/ribbon/bar/RibbonNavigation.h"
 #include "toolkit/ribbon/window/RibbonWnd.h"
 #include "platform/window/Input.h"
@@ -235,6 +236,44 @@ TEST(RibbonWindow, SystemPopupAndMenusTakeArrowsAndEnter)
     EXPECT_EQ(s.ribbon.GetPopup(), nullptr);
     ASSERT_EQ(s.bar.GetQuickAccessControls().size(), 2u);
     EXPECT_EQ(s.bar.GetQuickAccessControls()[1]->id, first.id);
+}
+
+// With the command bars' keyboard-tip option on, the tips show in the
+// command bars' tip windows (and follow the tip level); with it off the
+// ribbon draws them itself.
+TEST(RibbonWindow, KeyboardTipsInTheCommandBarsTipWindows)
+{
+    RibbonWindowScene s;
+    CSTKCommandBars commandBars;
+    s.ribbon.SetCommandBars(&commandBars);
+    const auto key = [&s](int vk, win::UINT message = win::WM_KEYDOWN) {
+        win::SendMessage(s.ribbon.GetSafeHwnd(), message, static_cast<win::WPARAM>(vk), 0);
+        s.screen.run();
+    };
+    commandBars.GetOptions().bShowKeyboardTips = win::FALSE;
+    key(kRibbonKeyAlt, win::WM_SYSKEYDOWN);
+    EXPECT_EQ(s.ribbon.GetTipWindowCount(), 0);
+    EXPECT_FALSE(s.bar.keyboardTipWindows);
+    key(kRibbonKeyEscape);
+    commandBars.GetOptions().bShowKeyboardTips = win::TRUE;
+    key(kRibbonKeyAlt, win::WM_SYSKEYDOWN);
+    EXPECT_TRUE(s.bar.keyboardTipWindows);
+    // The quick-access control, the two tabs and the system button.
+    ASSERT_EQ(s.ribbon.GetTipWindowCount(), 4);
+    EXPECT_EQ(std::string(s.ribbon.GetTipWindow(0)->GetTipText().GetString()), "1");
+    for (int i = 0; i < s.ribbon.GetTipWindowCount(); ++i)
+        EXPECT_TRUE(win::IsWindowVisible(s.ribbon.GetTipWindow(i)->GetSafeHwnd()));
+    // The tab's letter moves to its groups' tips.
+    key('H', win::WM_SYSKEYDOWN);
+    EXPECT_EQ(s.bar.GetTipLevel(), 2);
+    int shown = 0;
+    for (const STKRibbonKeyboardTip& tip : s.bar.GetKeyboardTips())
+        shown += tip.visible ? 1 : 0;
+    EXPECT_EQ(s.ribbon.GetTipWindowCount(), shown);
+    key(kRibbonKeyEscape);
+    key(kRibbonKeyEscape);
+    EXPECT_EQ(s.ribbon.GetTipWindowCount(), 0);
+    s.ribbon.SetCommandBars(nullptr);
 }
 
 TEST(RibbonWindow, SystemButtonAndRightClickMenus)

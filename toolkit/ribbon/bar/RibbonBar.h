@@ -239,6 +239,9 @@ public:
     bool IsTracking() const { return m_tracking; }
     bool IsTabRowFocused() const { return m_tabRowFocused; }
     bool keyboardCues = false;
+    // The command bars show the tips in tip windows of their own; the
+    // ribbon then draws none itself.
+    bool keyboardTipWindows = false;
     CSTKRibbonControl* GetSelectedControl() const { return m_selectedControl; }
     void EndTracking();
     // The tab row's arrow keys while it has the focus; true when used.

@@ -280,7 +280,14 @@ void CSTKRibbonTheme::DrawRibbon(win::CDC* dc, CSTKRibbonBar& bar)
         drawCaptionButton(dc, *button, bar.frame ? bar.frame->active : true);
     if (!bar.GetGroupPopup())
         drawKeyboardSelection(dc, bar.GetSelectedControl());
-    drawKeyboardTips(dc, bar.GetKeyboardTips());
+    if (!bar.keyboardTipWindows) {
+        // The tips of an open group popup show over the popup.
+        std::vector<STKRibbonKeyboardTip> own;
+        for (const STKRibbonKeyboardTip& tip : bar.GetKeyboardTips())
+            if (!bar.GetGroupPopup() || !tip.control || tip.control->group != &bar.GetGroupPopup()->Group())
+                own.push_back(tip);
+        drawKeyboardTips(dc, own);
+    }
 }
 
 void CSTKRibbonTheme::drawCaption(win::CDC* dc, CSTKRibbonBar& bar)

@@ -7,6 +7,8 @@
 #include "platform/window/WindowConstants.h"
 #include "platform/window/SystemTables.h"
 #include "platform/window/Windows.h"
+#include "toolkit/commandbars/bars/CommandBars.h"
+#include "toolkit/commandbars/paint/PaintManager.h"
 #include "toolkit/common/tips/ToolInfo.h"
 #include "toolkit/ribbon/bar/RibbonNavigation.h"
 #include "toolkit/ribbon/window/RibbonCommandUpdate.h"
@@ -185,7 +187,10 @@ void CSTKRibbonWnd::syncGroupPopup()
     STKPaintThemes::CSTKRibbonTheme* theme = &m_theme;
     openPopup(
         button->rect, popup->GetSize(),
-        [popup, theme, bar](win::CDC* dc, win::SIZE) { theme->DrawGroupPopup(dc, *popup, bar->GetKeyboardTips()); },
+        [popup, theme, bar](win::CDC* dc, win::SIZE) {
+            theme->DrawGroupPopup(dc, *popup,
+                                  bar->keyboardTipWindows ? std::vector<STKRibbonKeyboardTip>{} : bar->GetKeyboardTips());
+        },
         [popup](int x, int y) {
             for (const auto& control : popup->Group().GetControls())
                 if (control->IsVisible() && RectContains(control->rect, x, y)) {
@@ -340,6 +345,60 @@ void CSTKRibbonWnd::openMenu(const win::RECT& below, std::vector<STKRibbonMenuIt
         };
 }
 
+void CSTKRibbonWnd::syncTipWindows()
+{
+    const bool use = m_commandBars && m_commandBars->GetOptions().bShowKeyboardTips && m_hWnd;
+    m_bar.keyboardTipWindows = use;
+    const std::vector<STKRibbonKeyboardTip>& tips = m_bar.GetKeyboardTips();
+    const auto same = [](const STKRibbonKeyboardTip& a, const STKRibbonKeyboardTip& b) {
+        return a.text == b.text && a.point.x == b.point.x && a.point.y == b.point.y && a.visible == b.visible &&
+               a.enabled == b.enabled && a.control == b.control && a.tab == b.tab;
+    };
+    if (use && tips.size() == m_tipWindowsShown.size() &&
+        std::equal(tips.begin(), tips.end(), m_tipWindowsShown.begin(), same))
+        return;
+    m_tipWindows.clear();
+    m_tipWindowsShown.clear();
+    if (!use)
+        return;
+    m_tipWindowsShown = tips;
+    CSTKPaintManager* paintManager = m_commandBars->GetPaintManager();
+    win::CClientDC dc(this);
+    CSTKRibbonGroupPopup* groupPopup = m_bar.GetGroupPopup();
+    for (const STKRibbonKeyboardTip& tip : tips) {
+        if (!tip.visible)
+            continue;
+        const win::CString text(tip.text.c_str());
+        // Anchored in the popup that shows the control, else in the ribbon.
+        win::POINT at = tip.point;
+        const bool inPopup = groupPopup && tip.control && tip.control->group == &groupPopup->Group();
+        if (inPopup && m_popup && m_groupPopupShown == groupPopup)
+            win::ClientToScreen(m_popup->GetSafeHwnd(), &at);
+        else if (!inPopup)
+            win::ClientToScreen(m_hWnd, &at);
+        else
+            continue;
+        auto window = std::make_unique<CSTKCommandBarKeyboardTip>(m_commandBars, nullptr, nullptr, text, at, tip.align,
+                                                                  tip.enabled ? win::TRUE : win::FALSE);
+        window->SetTipText(text);
+        window->SetExplicit(win::TRUE);
+        const win::CSize size = paintManager->GetKeyboardTipSize(&dc, text);
+        if (tip.align & kTipAlignCenterHorz)
+            at.x -= size.cx / 2;
+        if (tip.align & kTipAlignCenterVert)
+            at.y -= size.cy / 2;
+        const win::BOOL enabled = tip.enabled ? win::TRUE : win::FALSE;
+        if (!window->CreateTip(this, win::RECT{at.x, at.y, at.x + size.cx, at.y + size.cy},
+                               paintManager->GetKeyboardTipExStyle(enabled)))
+            continue;
+        paintManager->PrepareKeyboardTip(window.get(), enabled);
+        win::SetWindowPos(window->GetSafeHwnd(), win::HWND_TOPMOST, 0, 0, 0, 0,
+                          win::SWP_NOACTIVATE | win::SWP_NOSIZE | win::SWP_NOMOVE | win::SWP_SHOWWINDOW);
+        m_tipWindows.push_back(std::move(window));
+    }
+    redraw();
+}
+
 win::INT_PTR CSTKRibbonWnd::OnToolHitTest(win::CPoint point, void* toolInfo) const
 {
     win::RECT rect{0, 0, 0, 0};
@@ -458,6 +517,22 @@ win::LRESULT CSTKRibbonWnd::WindowProc(win::UINT message, win::WPARAM wParam, wi
     const int selected = m_bar.GetSelectedIndex();
     const bool focused = m_bar.IsTabRowFocused();
     const win::LRESULT result = handleMessage(message, wParam, lParam);
+    switch (message) {
+    case win::WM_KEYDOWN:
+    case win::WM_SYSKEYDOWN:
+    case win::WM_LBUTTONDOWN:
+    case win::WM_RBUTTONUP:
+    case win::WM_MOUSEWHEEL:
+    case win::WM_SIZE:
+        syncTipWindows();
+        break;
+    case win::WM_DESTROY:
+        m_tipWindows.clear();
+        m_tipWindowsShown.clear();
+        break;
+    default:
+        break;
+    }
     if (m_tabAccessible.window &&
         (m_bar.GetSelectedIndex() != selected || (m_bar.IsTabRowFocused() && !focused)))
         m_tabAccessible.NotifyFocus();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/mfc/window/CWnd.h"
+#include "toolkit/commandbars/keys/KeyboardTip.h"
 #include "toolkit/common/tips/ToolTipContext.h"
 #include "toolkit/ribbon/paint/RibbonTheme.h"
 #include "toolkit/ribbon/window/RibbonPopupWnd.h"
@@ -52,7 +53,11 @@ public:
     void ClosePopup();
     // The command bars whose options and customise mode the idle command
     // update follows (none: the defaults).
-    void SetCommandBars(const CSTKCommandBars* commandBars) { m_commandBars = commandBars; }
+    // With their keyboard-tip option on, the command bars' tip windows show
+    // the ribbon's keyboard tips.
+    void SetCommandBars(CSTKCommandBars* commandBars) { m_commandBars = commandBars; }
+    int GetTipWindowCount() const { return static_cast<int>(m_tipWindows.size()); }
+    CSTKCommandBarKeyboardTip* GetTipWindow(int index) const { return m_tipWindows.at(static_cast<std::size_t>(index)).get(); }
     // The idle command update against the frame's command route.
     void UpdateCommandUI();
     // The tab row's accessible object (answered for the tab control's id).
@@ -75,6 +80,9 @@ private:
     // Shows, refreshes or closes the popup window to match the ribbon's
     // open group popup or minimised ribbon's tab popup.
     void syncGroupPopup();
+    // Shows the ribbon's keyboard tips in the command bars' tip windows
+    // (when they are asked for), or takes the windows down.
+    void syncTipWindows();
     // A key for the ribbon; true when used.
     bool onKey(int key, bool systemKey);
     void openTabPopup();
@@ -87,7 +95,9 @@ private:
     // The tab the open popup window shows (none: another kind).
     const CSTKRibbonTab* m_tabPopupShown = nullptr;
     CSTKRibbonSystemPopup* m_systemPopup = nullptr;
-    const CSTKCommandBars* m_commandBars = nullptr;
+    CSTKCommandBars* m_commandBars = nullptr;
+    std::vector<std::unique_ptr<CSTKCommandBarKeyboardTip>> m_tipWindows;
+    std::vector<STKRibbonKeyboardTip> m_tipWindowsShown;
     CSTKRibbonBar& m_bar;
     STKPaintThemes::CSTKRibbonTheme& m_theme;
     CSTKRibbonTabAccessible m_tabAccessible{m_bar};
