@@ -12,6 +12,7 @@
 #include "toolkit/common/theme/Office2007Images.h"
 #include "toolkit/ribbon/paint/RibbonTheme.h"
 #include "toolkit/ribbon/system/RibbonSystemPopup.h"
+#include "toolkit/ribbon/window/RibbonFrameHook.h"
 #include "toolkit/ribbon/window/RibbonWnd.h"
 
 #include <memory>
@@ -187,6 +188,10 @@ bool drawRibbonScene(int width, std::vector<std::string>* facts, PixelBuffer* pi
             CSTKRibbonFrameIntegration integration(frame.GetSafeHwnd());
             integration.title = "Vantor ribbon";
             bar.SetFrameIntegration(&integration);
+            // The frame's own drawing goes through the ribbon theme (with
+            // a picture set that has the frame pictures).
+            CSTKRibbonFrameHook frameHook(bar, *theme);
+            frameHook.Attach(frame.GetSafeHwnd());
             if (!frame.ribbon.CreateRibbon(frame.GetSafeHwnd())) {
                 facts->push_back("the ribbon window cannot be made");
                 made = false;
@@ -215,6 +220,7 @@ bool drawRibbonScene(int width, std::vector<std::string>* facts, PixelBuffer* pi
                 screen.run();
                 *pixels = screen.screen();
             }
+            frameHook.Detach();
             bar.SetFrameIntegration(nullptr);
             frame.ribbon.DestroyWindow();
             frame.DestroyWindow();

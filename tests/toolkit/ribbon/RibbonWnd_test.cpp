@@ -5,7 +5,10 @@
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
 #include "toolkit/common/theme/Office2007Images.h"
+#include "toolkit/commandbars/bars/CommandBars.h"
+#include "toolkit/ribbon/bar/RibbonNavigation.h"
 #include "toolkit/ribbon/window/RibbonWnd.h"
+#include "platform/window/Input.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +90,82 @@ TEST(RibbonWindow, CollapsedGroupOpensItsControlsAtFullSize)
     EXPECT_EQ(s.ribbon.GetPopup(), nullptr);
     EXPECT_EQ(last.GetControls()[1]->executed, 1);
     EXPECT_EQ(last.GetControls()[0]->executed, 0);
+    // Keys after the click neither reopen the popup nor run anything more.
+    win::SendMessage(s.ribbon.GetSafeHwnd(), win::WM_KEYDOWN, kRibbonKeyReturn, 0);
+    s.screen.run();
+    EXPECT_EQ(s.ribbon.GetPopup(), nullptr);
+    EXPECT_EQ(s.bar.GetGroupPopup(), nullptr);
+    EXPECT_EQ(last.GetControls()[1]->executed, 1);
+}
+
+TEST(RibbonWindow, KeyboardOpensAndWalksAGroupPopup)
+{
+    RibbonWindowScene s;
+    const auto key = [&s](int vk, win::UINT message = win::WM_KEYDOWN) {
+        win::SendMessage(s.ribbon.GetSafeHwnd(), message, static_cast<win::WPARAM>(vk), 0);
+        s.screen.run();
+    };
+    CSTKRibbonGroup& second = *s.tab->Groups().Items()[1];
+    ASSERT_TRUE(second.collapsed);
+    key(kRibbonKeyAlt, win::WM_SYSKEYDOWN);
+    EXPECT_TRUE(s.bar.IsTabRowFocused());
+    key(kRibbonKeyDown);
+    for (int i = 0; i < 3; ++i)
+        key(kRibbonKeyRight);
+    ASSERT_EQ(s.bar.GetSelectedControl(), second.popupButton.get());
+    // Enter opens the group's popup window with its first control selected.
+    key(kRibbonKeyReturn);
+    ASSERT_NE(s.ribbon.GetPopup(), nullptr);
+    ASSERT_NE(s.bar.GetGroupPopup(), nullptr);
+    EXPECT_EQ(s.bar.GetGroupPopup()->selected->id, 200);
+    // Escape goes back to the button; Enter opens it again.
+    key(kRibbonKeyEscape);
+    EXPECT_EQ(s.ribbon.GetPopup(), nullptr);
+    EXPECT_EQ(s.bar.GetSelectedControl(), second.popupButton.get());
+    key(kRibbonKeyReturn);
+    ASSERT_NE(s.ribbon.GetPopup(), nullptr);
+    key(kRibbonKeyRight);
+    key(kRibbonKeyReturn);
+    EXPECT_EQ(s.ribbon.GetPopup(), nullptr);
+    EXPECT_FALSE(s.bar.IsTracking());
+    EXPECT_EQ(second.GetControls()[1]->executed, 1);
+    EXPECT_EQ(second.GetControls()[0]->executed, 0);
+}
+
+// The cursor over the caption: the sizing edge along its top shows the
+// frame's sizing cursor unless the frame is maximised or has no sizing
+// border; the rest of the caption leaves the cursor alone.
+TEST(RibbonWindow, CaptionSizingEdgeCursor)
+{
+    struct Case {
+        int dy;
+        bool maximised;
+        bool sizingBorder;
+        win::HCURSOR cursor;
+    };
+    const Case cases[] = {
+        {1, false, true, win::IDC_SIZENS},
+        {4, false, true, win::IDC_SIZENS},
+        {8, false, true, win::IDC_ARROW},
+        {1, true, true, win::IDC_ARROW},
+        {1, false, false, win::IDC_ARROW},
+    };
+    for (const Case& c : cases) {
+        RibbonWindowScene s;
+        CSTKRibbonFrameIntegration integration(s.frame.GetSafeHwnd());
+        integration.maximised = c.maximised;
+        integration.sizingBorder = c.sizingBorder;
+        s.bar.SetFrameIntegration(&integration);
+        s.ribbon.RecalcLayout(300, 400);
+        win::POINT at{(s.bar.titleRect.left + s.bar.titleRect.right) / 2, s.bar.captionRect.top + c.dy};
+        win::ClientToScreen(s.ribbon.GetSafeHwnd(), &at);
+        win::SetCursorPos(at.x, at.y);
+        win::SetCursor(win::IDC_ARROW);
+        win::SendMessage(s.ribbon.GetSafeHwnd(), win::WM_SETCURSOR, reinterpret_cast<win::WPARAM>(s.ribbon.GetSafeHwnd()),
+                         win::MAKELPARAM(1, win::WM_MOUSEMOVE));
+        EXPECT_EQ(win::GetCursor(), c.cursor) << c.dy << " " << c.maximised << " " << c.sizingBorder;
+        s.bar.SetFrameIntegration(nullptr);
+    }
 }
 
 TEST(RibbonWindow, MinimisedTabOpensItsGroupsAndEscapeCloses)
@@ -102,6 +181,99 @@ TEST(RibbonWindow, MinimisedTabOpensItsGroupsAndEscapeCloses)
     s.screen.run();
     EXPECT_EQ(s.ribbon.GetPopup(), nullptr);
     EXPECT_EQ(s.bar.GetSelectedTab(), nullptr);
+}
+
+TEST(RibbonWindow, MinimisedTabMnemonicOpensItsPopup)
+{
+    RibbonWindowScene s;
+    s.bar.SetMinimized(true);
+    s.ribbon.RecalcLayout(300, 400);
+    win::SendMessage(s.ribbon.GetSafeHwnd(), win::WM_SYSKEYDOWN, kRibbonKeyAlt, 0);
+    win::SendMessage(s.ribbon.GetSafeHwnd(), win::WM_SYSKEYDOWN, 'V', 0);
+    s.screen.run();
+    ASSERT_NE(s.ribbon.GetPopup(), nullptr);
+    EXPECT_EQ(s.bar.GetTabPopup(), s.bar.GetTab(1));
+    // Down enters the popup, Enter runs the control and closes it.
+    win::SendMessage(s.ribbon.GetSafeHwnd(), win::WM_KEYDOWN, kRibbonKeyDown, 0);
+    win::SendMessage(s.ribbon.GetSafeHwnd(), win::WM_KEYDOWN, kRibbonKeyReturn, 0);
+    s.screen.run();
+    EXPECT_EQ(s.ribbon.GetPopup(), nullptr);
+    EXPECT_EQ(s.bar.GetTab(1)->Groups().Items()[0]->GetControls()[0]->executed, 1);
+}
+
+TEST(RibbonWindow, SystemPopupAndMenusTakeArrowsAndEnter)
+{
+    RibbonWindowScene s;
+    const auto key = [&s](int vk) {
+        win::SendMessage(s.ribbon.GetSafeHwnd(), win::WM_KEYDOWN, static_cast<win::WPARAM>(vk), 0);
+        s.screen.run();
+    };
+    s.systemPopup.RefreshRecentFiles({"/a/one.vnt", "/a/two.vnt", "/a/three.vnt"}, 9);
+    s.click(s.bar.GetSystemButton()->rect);
+    ASSERT_NE(s.ribbon.GetPopup(), nullptr);
+    key(kRibbonKeyDown);
+    key(kRibbonKeyDown);
+    key(kRibbonKeyUp);
+    key(kRibbonKeyDown);
+    key(kRibbonKeyReturn);
+    EXPECT_EQ(s.ribbon.GetPopup(), nullptr);
+    EXPECT_EQ(s.systemPopup.recentItems[0]->executed, 0);
+    EXPECT_EQ(s.systemPopup.recentItems[1]->executed, 1);
+    // The quick-access menu of a control: Down selects its first row (Add),
+    // Up from there wraps to the last, Escape closes without running.
+    CSTKRibbonControl& first = *s.tab->Groups().Items()[0]->GetControls()[0];
+    s.click(first.rect, win::WM_RBUTTONUP);
+    ASSERT_NE(s.ribbon.GetPopup(), nullptr);
+    key(kRibbonKeyDown);
+    key(kRibbonKeyUp);
+    key(kRibbonKeyEscape);
+    EXPECT_EQ(s.ribbon.GetPopup(), nullptr);
+    EXPECT_EQ(s.bar.GetQuickAccessControls().size(), 1u);
+    EXPECT_FALSE(s.bar.IsMinimized());
+    s.click(first.rect, win::WM_RBUTTONUP);
+    key(kRibbonKeyDown);
+    key(kRibbonKeyReturn);
+    EXPECT_EQ(s.ribbon.GetPopup(), nullptr);
+    ASSERT_EQ(s.bar.GetQuickAccessControls().size(), 2u);
+    EXPECT_EQ(s.bar.GetQuickAccessControls()[1]->id, first.id);
+}
+
+// With the command bars' keyboard-tip option on, the tips show in the
+// command bars' tip windows (and follow the tip level); with it off the
+// ribbon draws them itself.
+TEST(RibbonWindow, KeyboardTipsInTheCommandBarsTipWindows)
+{
+    RibbonWindowScene s;
+    CSTKCommandBars commandBars;
+    s.ribbon.SetCommandBars(&commandBars);
+    const auto key = [&s](int vk, win::UINT message = win::WM_KEYDOWN) {
+        win::SendMessage(s.ribbon.GetSafeHwnd(), message, static_cast<win::WPARAM>(vk), 0);
+        s.screen.run();
+    };
+    commandBars.GetOptions().bShowKeyboardTips = win::FALSE;
+    key(kRibbonKeyAlt, win::WM_SYSKEYDOWN);
+    EXPECT_EQ(s.ribbon.GetTipWindowCount(), 0);
+    EXPECT_FALSE(s.bar.keyboardTipWindows);
+    key(kRibbonKeyEscape);
+    commandBars.GetOptions().bShowKeyboardTips = win::TRUE;
+    key(kRibbonKeyAlt, win::WM_SYSKEYDOWN);
+    EXPECT_TRUE(s.bar.keyboardTipWindows);
+    // The quick-access control, the two tabs and the system button.
+    ASSERT_EQ(s.ribbon.GetTipWindowCount(), 4);
+    EXPECT_EQ(std::string(s.ribbon.GetTipWindow(0)->GetTipText().GetString()), "1");
+    for (int i = 0; i < s.ribbon.GetTipWindowCount(); ++i)
+        EXPECT_TRUE(win::IsWindowVisible(s.ribbon.GetTipWindow(i)->GetSafeHwnd()));
+    // The tab's letter moves to its groups' tips.
+    key('H', win::WM_SYSKEYDOWN);
+    EXPECT_EQ(s.bar.GetTipLevel(), 2);
+    int shown = 0;
+    for (const STKRibbonKeyboardTip& tip : s.bar.GetKeyboardTips())
+        shown += tip.visible ? 1 : 0;
+    EXPECT_EQ(s.ribbon.GetTipWindowCount(), shown);
+    key(kRibbonKeyEscape);
+    key(kRibbonKeyEscape);
+    EXPECT_EQ(s.ribbon.GetTipWindowCount(), 0);
+    s.ribbon.SetCommandBars(nullptr);
 }
 
 TEST(RibbonWindow, SystemButtonAndRightClickMenus)

@@ -1,4 +1,5 @@
 #include "toolkit/ribbon/bar/RibbonBar.h"
+#include "toolkit/ribbon/bar/RibbonPopups.h"
 
 #include <algorithm>
 
@@ -28,6 +29,7 @@ CSTKRibbonBar::CSTKRibbonBar()
 
 CSTKRibbonBar::~CSTKRibbonBar()
 {
+    m_groupPopup.reset();
     m_tabPopup = nullptr;
     m_selectedControl = nullptr;
     m_tips.clear();
@@ -52,6 +54,7 @@ void CSTKRibbonBar::RemoveAllTabs()
 {
     m_highlighted = nullptr;
     m_tabPopup = nullptr;
+    m_selectedControl = nullptr;
     m_tips.clear();
     m_headers.clear();
     m_tabs.clear();
@@ -181,6 +184,20 @@ void CSTKRibbonBar::CloseTabPopup()
     m_tabPopup = nullptr;
     if (m_minimized)
         m_selected = -1;
+}
+
+void CSTKRibbonBar::LayoutTabPopup()
+{
+    if (!m_tabPopup)
+        return;
+    for (const auto& group : m_tabPopup->Groups().Items()) {
+        for (const auto& control : group->GetControls())
+            control->hide &= ~kRibbonHideOtherTab;
+        group->popupButton->hide &= ~kRibbonHideOtherTab;
+        group->optionButton->hide &= ~kRibbonHideOtherTab;
+    }
+    const int groupsHeight = GetGroupsHeight();
+    m_tabPopup->Groups().Reposition(win::RECT{0, 0, std::max(0, m_width), groupsHeight}, 0, metrics, groupsHeight);
 }
 
 // Heights ---------------------------------------------------------------
@@ -562,6 +579,49 @@ std::vector<CSTKRibbonControl*> CSTKRibbonBar::AllControls() const
             all.push_back(group->optionButton.get());
         }
     return all;
+}
+
+bool CSTKRibbonBar::ToolHitTest(int x, int y, win::RECT* rect, std::string* text, int* id) const
+{
+    const auto plain = [](const std::string& caption) {
+        std::string out;
+        for (std::size_t i = 0; i < caption.size(); ++i) {
+            if (caption[i] == '&' && i + 1 < caption.size())
+                ++i;
+            else if (caption[i] == '&')
+                continue;
+            out += caption[i];
+        }
+        return out;
+    };
+    std::string tip;
+    win::RECT place{0, 0, 0, 0};
+    int tool = 0;
+    if (tabsVisible && RectContains(tabRowRect, x, y))
+        for (int i = 0; i < GetTabCount(); ++i) {
+            const CSTKRibbonTab& tab = *m_tabs[static_cast<std::size_t>(i)];
+            if (tab.visible && RectContains(tab.rect, x, y)) {
+                tip = tab.tooltip.empty() ? plain(tab.caption) : tab.tooltip;
+                place = tab.rect;
+                tool = kRibbonIdTabControl + 1 + i;
+                break;
+            }
+        }
+    if (tool == 0)
+        if (const CSTKRibbonControl* control = HitTestControl(x, y)) {
+            tip = control->tooltip.empty() ? plain(control->caption) : control->tooltip;
+            place = control->rect;
+            tool = control->id;
+        }
+    if (tool == 0 || tip.empty())
+        return false;
+    if (rect)
+        *rect = place;
+    if (text)
+        *text = tip;
+    if (id)
+        *id = tool;
+    return true;
 }
 
 CSTKRibbonControl* CSTKRibbonBar::HitTestControl(int x, int y) const

@@ -18,6 +18,8 @@
 
 namespace VNT {
 
+class CSTKRibbonGroupPopup;
+
 // The frame side of caption integration: the frame's styles and border,
 // and the requests the ribbon makes of it. Desktop composition is absent
 // on this platform, so the composited paths are never taken.
@@ -89,6 +91,9 @@ public:
     bool allowQuickAccessCustomization = true;
     bool allowMinimize = true;
     bool customizable = false;
+    // The command bars are in customise mode: the caption hit test answers
+    // nothing and the command update enables every control.
+    bool customizeMode = false;
     bool ownCaption = true;
     int minimumFrameSize = 250;
     int groupsHeightOverride = 0;
@@ -117,6 +122,10 @@ public:
     // The tab whose popup is open while minimised (none when closed).
     CSTKRibbonTab* GetTabPopup() const { return m_tabPopup; }
     void CloseTabPopup();
+    // Lays the open tab popup's groups out in its own client area (the
+    // tab's width by the groups height) and shows their controls, which
+    // the bar's own layout keeps hidden while minimised.
+    void LayoutTabPopup();
 
     // Heights.
     int GetTabsHeight() const;
@@ -206,7 +215,7 @@ public:
     void SetFrameIntegration(CSTKFrameIntegration* integration);
     CSTKFrameIntegration* frame = nullptr;
     const std::vector<STKRibbonControlPtr>& GetCaptionButtons() const { return m_captionButtons; }
-    // 0 nothing, 2 caption, 12 top sizing edge.
+    // 0 nothing (also in customise mode), 2 caption, 12 top sizing edge.
     int CaptionHitTest(int x, int y) const;
     void OnLButtonDown(int x, int y, win::POINT screen);
     void OnLButtonDblClk(int x, int y, win::POINT screen);
@@ -216,6 +225,9 @@ public:
     bool OnAltKey(int key, bool ctrl = false);
     void CreateKeyboardTips(int level);
     std::vector<STKRibbonKeyboardTip> CreateGroupKeyboardTips(CSTKRibbonTab* tab) const;
+    // The tips of one group's controls, visible when inside `groupsRect`.
+    static void AppendGroupKeyboardTips(const CSTKRibbonGroup& group, const win::RECT& groupsRect, int captionHeight,
+                                        std::vector<STKRibbonKeyboardTip>& tips);
     void OnKeyboardTip(const STKRibbonKeyboardTip& tip);
     // A key typed while tips show: collects the typed text and runs the
     // tip it names; true when the key was taken (also while a longer tip
@@ -227,10 +239,37 @@ public:
     bool IsTracking() const { return m_tracking; }
     bool IsTabRowFocused() const { return m_tabRowFocused; }
     bool keyboardCues = false;
+    // The command bars show the tips in tip windows of their own; the
+    // ribbon then draws none itself.
+    bool keyboardTipWindows = false;
     CSTKRibbonControl* GetSelectedControl() const { return m_selectedControl; }
     void EndTracking();
     // The tab row's arrow keys while it has the focus; true when used.
     bool OnTabRowKey(int key);
+    // A key while tracking: arrows and Tab (`shift` going back) move the
+    // selection through the tab row, the selected tab's groups or an open
+    // group popup; Enter and Space run the selected control (a collapsed
+    // group's button opens its popup); Escape closes the popup back to its
+    // button, then goes back to the tab row, then ends tracking. True when
+    // the key was used.
+    bool OnTrackingKey(int key, bool shift = false);
+    // The selectable controls of the selected tab's groups (of the open
+    // tab popup while minimised) in keyboard order (a collapsed group gives
+    // its popup button).
+    std::vector<CSTKRibbonControl*> GroupControlsInOrder() const;
+
+    // The open group popup (none when closed). Opening one from the
+    // keyboard selects its first control.
+    CSTKRibbonGroupPopup* GetGroupPopup() const { return m_groupPopup.get(); }
+    std::shared_ptr<CSTKRibbonGroupPopup> GetGroupPopupRef() const { return m_groupPopup; }
+    std::shared_ptr<CSTKRibbonGroupPopup> OpenGroupPopup(CSTKRibbonGroup* group, bool keyboard);
+    void CloseGroupPopup();
+
+    // The tool tip under (x, y): a tab first (its tooltip, else its caption),
+    // else a visible control (its tooltip, else its caption), mnemonics
+    // taken out; false over nothing that has a text. `id` tells tools
+    // apart (a tab's is the tab control's id plus its index).
+    bool ToolHitTest(int x, int y, win::RECT* rect, std::string* text, int* id) const;
 
     // Every control of the bar for drawing and hit testing.
     std::vector<CSTKRibbonControl*> AllControls() const;
@@ -271,6 +310,7 @@ private:
     bool m_tracking = false;
     bool m_tabRowFocused = false;
     CSTKRibbonControl* m_selectedControl = nullptr;
+    std::shared_ptr<CSTKRibbonGroupPopup> m_groupPopup;
 
     // Layout cache.
     int m_width = -1;

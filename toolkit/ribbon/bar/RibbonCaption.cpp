@@ -184,7 +184,7 @@ void CSTKRibbonBar::layoutContextHeaders()
 
 int CSTKRibbonBar::CaptionHitTest(int x, int y) const
 {
-    if (!frame || !RectContains(captionRect, x, y))
+    if (customizeMode || !frame || !RectContains(captionRect, x, y))
         return 0;
     for (const auto& button : m_captionButtons)
         if (RectContains(button->rect, x, y))

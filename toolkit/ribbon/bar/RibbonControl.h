@@ -92,6 +92,9 @@ public:
     unsigned hide = 0;
     bool beginGroup = false;
     bool enabled = true;
+    // Checked state (0 unchecked, 1 checked, 2 indeterminate), set by the
+    // command update.
+    int checked = 0;
     bool temporary = false;
     // Explicit styles: "CustomStyle" (-1 none) and "Style" (0 none).
     int customStyle = -1;

@@ -1,5 +1,8 @@
 #include "toolkit/ribbon/bar/RibbonBar.h"
+#include "toolkit/ribbon/bar/RibbonNavigation.h"
+#include "toolkit/ribbon/bar/RibbonPopups.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 
@@ -7,12 +10,6 @@ namespace VNT {
 
 namespace {
 
-constexpr int kRibbonKeyAlt = 0x12;
-constexpr int kRibbonKeyF10 = 0x79;
-constexpr int kRibbonKeyLeft = 0x25;
-constexpr int kRibbonKeyUp = 0x26;
-constexpr int kRibbonKeyRight = 0x27;
-constexpr int kRibbonKeyDown = 0x28;
 // Quick-access tips run "1".."9", then "01".."09"; none past the 18th.
 constexpr int kRibbonMaxQuickAccessTips = 18;
 
@@ -70,6 +67,7 @@ void CSTKRibbonBar::HideKeyboardTips()
 void CSTKRibbonBar::EndTracking()
 {
     m_highlighted = nullptr;
+    m_groupPopup.reset();
     CloseTabPopup();
     HideKeyboardTips();
     m_tracking = false;
@@ -191,70 +189,75 @@ std::vector<STKRibbonKeyboardTip> CSTKRibbonBar::CreateGroupKeyboardTips(CSTKRib
     std::vector<STKRibbonKeyboardTip> tips;
     if (!tab)
         return tips;
-    const int captionHeight = metrics.groupCaptionHeight;
-    for (const auto& group : tab->Groups().Items()) {
-        const win::RECT& g = group->rect;
-        const int contentBottom = g.bottom - captionHeight;
-        const int contentHeight = contentBottom - g.top + 2;
-        std::vector<std::pair<CSTKRibbonControl*, std::string>> targets;
-        for (const auto& control : group->GetControls())
-            targets.emplace_back(control.get(), "");
-        if (!(group->optionButton->hide & kRibbonHideGeneric))
-            targets.emplace_back(group->optionButton.get(), "");
-        targets.emplace_back(group->popupButton.get(), "Z");
-        for (const auto& [control, prefix] : targets) {
-            if ((control->flags & kRibbonFlagNoTip) || (control->caption.empty() && control->keyboardTip.empty()) ||
-                !control->group)
-                continue;
-            STKRibbonKeyboardTip tip;
-            const win::RECT& r = control->rect;
-            const int centreX = (r.left + r.right) / 2;
-            const int centreY = (r.top + r.bottom) / 2;
-            if (r.top >= g.bottom - captionHeight + 2) {
-                tip.point = win::POINT{centreX, groupsRect.bottom - 6};
-                tip.align = 1;
-            } else if (control->EffectiveStyle() == kRibbonSizeLarge && RectHeight(r) > contentHeight / 2) {
-                tip.point = win::POINT{centreX, contentBottom};
-                tip.align = 5;
-            } else if (control->IsGallery()) {
-                tip.point = win::POINT{r.right, contentBottom};
-                tip.align = 5;
-            } else {
-                int y = contentBottom;
-                if (centreY < g.top + contentHeight / 3)
-                    y = g.top + 2;
-                else if (centreY < g.top + 2 * contentHeight / 3)
-                    y = (g.top + contentBottom + 2) / 2 - 1;
-                int x = r.left + 11;
-                tip.align = 4;
-                if (control->type == stkRibbonCheckBox || control->type == stkRibbonRadioButton)
-                    x = r.left + 6;
-                if ((control->type == stkRibbonComboBox || control->type == stkRibbonEdit) &&
-                    control->EffectiveStyle() == 0) {
-                    x = centreX;
-                    tip.align |= 1;
-                }
-                tip.point = win::POINT{x, y};
-            }
-            if (!control->keyboardTip.empty()) {
-                tip.text = control->keyboardTip;
-            } else {
-                // The caption's mnemonic (else its first letter) after the
-                // prefix; the command bars make equal texts unique.
-                const char m = mnemonicOf(control->caption);
-                const char base = m ? m : (control->caption.empty() ? 0 : control->caption[0]);
-                tip.text = prefix;
-                if (base)
-                    tip.text += static_cast<char>(std::toupper(static_cast<unsigned char>(base)));
-            }
-            tip.enabled = control->enabled;
-            tip.visible = group->visible && control->IsVisible() && r.left >= groupsRect.left &&
-                          r.right <= groupsRect.right && r.top >= groupsRect.top && r.bottom <= groupsRect.bottom;
-            tip.control = control;
-            tips.push_back(tip);
-        }
-    }
+    for (const auto& group : tab->Groups().Items())
+        AppendGroupKeyboardTips(*group, groupsRect, metrics.groupCaptionHeight, tips);
     return tips;
+}
+
+void CSTKRibbonBar::AppendGroupKeyboardTips(const CSTKRibbonGroup& groupRef, const win::RECT& groupsRect,
+                                            int captionHeight, std::vector<STKRibbonKeyboardTip>& tips)
+{
+    const CSTKRibbonGroup* group = &groupRef;
+    const win::RECT& g = group->rect;
+    const int contentBottom = g.bottom - captionHeight;
+    const int contentHeight = contentBottom - g.top + 2;
+    std::vector<std::pair<CSTKRibbonControl*, std::string>> targets;
+    for (const auto& control : group->GetControls())
+        targets.emplace_back(control.get(), "");
+    if (!(group->optionButton->hide & kRibbonHideGeneric))
+        targets.emplace_back(group->optionButton.get(), "");
+    targets.emplace_back(group->popupButton.get(), "Z");
+    for (const auto& [control, prefix] : targets) {
+        if ((control->flags & kRibbonFlagNoTip) || (control->caption.empty() && control->keyboardTip.empty()) ||
+            !control->group)
+            continue;
+        STKRibbonKeyboardTip tip;
+        const win::RECT& r = control->rect;
+        const int centreX = (r.left + r.right) / 2;
+        const int centreY = (r.top + r.bottom) / 2;
+        if (r.top >= g.bottom - captionHeight + 2) {
+            tip.point = win::POINT{centreX, groupsRect.bottom - 6};
+            tip.align = 1;
+        } else if (control->EffectiveStyle() == kRibbonSizeLarge && RectHeight(r) > contentHeight / 2) {
+            tip.point = win::POINT{centreX, contentBottom};
+            tip.align = 5;
+        } else if (control->IsGallery()) {
+            tip.point = win::POINT{r.right, contentBottom};
+            tip.align = 5;
+        } else {
+            int y = contentBottom;
+            if (centreY < g.top + contentHeight / 3)
+                y = g.top + 2;
+            else if (centreY < g.top + 2 * contentHeight / 3)
+                y = (g.top + contentBottom + 2) / 2 - 1;
+            int x = r.left + 11;
+            tip.align = 4;
+            if (control->type == stkRibbonCheckBox || control->type == stkRibbonRadioButton)
+                x = r.left + 6;
+            if ((control->type == stkRibbonComboBox || control->type == stkRibbonEdit) &&
+                control->EffectiveStyle() == 0) {
+                x = centreX;
+                tip.align |= 1;
+            }
+            tip.point = win::POINT{x, y};
+        }
+        if (!control->keyboardTip.empty()) {
+            tip.text = control->keyboardTip;
+        } else {
+            // The caption's mnemonic (else its first letter) after the
+            // prefix; the command bars make equal texts unique.
+            const char m = mnemonicOf(control->caption);
+            const char base = m ? m : (control->caption.empty() ? 0 : control->caption[0]);
+            tip.text = prefix;
+            if (base)
+                tip.text += static_cast<char>(std::toupper(static_cast<unsigned char>(base)));
+        }
+        tip.enabled = control->enabled;
+        tip.visible = group->visible && control->IsVisible() && r.left >= groupsRect.left &&
+                      r.right <= groupsRect.right && r.top >= groupsRect.top && r.bottom <= groupsRect.bottom;
+        tip.control = control;
+        tips.push_back(tip);
+    }
 }
 
 bool CSTKRibbonBar::OnTipKey(int key)
@@ -291,8 +294,10 @@ bool CSTKRibbonBar::OnTipKey(int key)
     return false;
 }
 
-void CSTKRibbonBar::OnKeyboardTip(const STKRibbonKeyboardTip& tip)
+void CSTKRibbonBar::OnKeyboardTip(const STKRibbonKeyboardTip& chosen)
 {
+    // The tip may be one of the bar's own, and the list is replaced below.
+    const STKRibbonKeyboardTip tip = chosen;
     if (tip.tab) {
         SelectTab(tip.tab);
         m_tracking = true;
@@ -304,15 +309,187 @@ void CSTKRibbonBar::OnKeyboardTip(const STKRibbonKeyboardTip& tip)
     CSTKRibbonControl* control = tip.control;
     if (!control)
         return;
+    if (m_groupPopup && control->group == &m_groupPopup->Group()) {
+        // A tip inside the open group popup.
+        m_groupPopup->selected = control;
+        m_groupPopup->Run(control);
+        return;
+    }
     if (control->hide == kRibbonHideWrap && !tip.visible && control->group) {
-        // Hidden only because its group collapsed: open the group's popup
-        // and run the same control there.
-        EnsureVisible(control->group->popupButton.get());
-        activate(control);
+        // Hidden only because its group collapsed: bring the group's
+        // button into view, open its popup from the keyboard with the
+        // popup's tips, and run the same control there.
+        CSTKRibbonGroup* group = control->group;
+        EnsureVisible(group->popupButton.get());
+        m_selectedControl = group->popupButton.get();
+        if (!OpenGroupPopup(group, true))
+            return;
+        m_tips = m_groupPopup->CreateKeyboardTips(metrics.groupCaptionHeight);
+        m_tipLevel = 1;
+        if (CSTKRibbonControl* copy = m_groupPopup->CopyOf(control)) {
+            m_groupPopup->selected = copy;
+            m_groupPopup->Run(copy);
+        }
+        return;
+    }
+    if (control->group && control == control->group->popupButton.get() && control->IsVisible()) {
+        // A collapsed group's button opens its popup with the popup's tips.
+        m_selectedControl = control;
+        if (OpenGroupPopup(control->group, true)) {
+            m_tips = m_groupPopup->CreateKeyboardTips(metrics.groupCaptionHeight);
+            m_tipLevel = 1;
+        }
         return;
     }
     if (control->IsVisible())
         activate(control);
+}
+
+std::shared_ptr<CSTKRibbonGroupPopup> CSTKRibbonBar::OpenGroupPopup(CSTKRibbonGroup* group, bool keyboard)
+{
+    m_groupPopup.reset();
+    STKRibbonGroupPtr shared;
+    for (const auto& tab : m_tabs)
+        for (const auto& candidate : tab->Groups().Items())
+            if (candidate.get() == group)
+                shared = candidate;
+    if (!shared)
+        return nullptr;
+    m_groupPopup = std::make_shared<CSTKRibbonGroupPopup>(shared, metrics, GetGroupsHeight());
+    m_groupPopup->keyboard = keyboard;
+    if (keyboard) {
+        m_tracking = true;
+        m_tabRowFocused = false;
+        m_groupPopup->selected = RibbonNavigate(m_groupPopup->Controls(), nullptr, kRibbonKeyTab, false);
+    }
+    return m_groupPopup;
+}
+
+void CSTKRibbonBar::CloseGroupPopup()
+{
+    if (m_groupPopup && m_tips.size() && m_tipLevel == 1 && !m_tips.front().tab && m_tips.front().control &&
+        m_tips.front().control->group == &m_groupPopup->Group())
+        HideKeyboardTips();
+    m_groupPopup.reset();
+}
+
+std::vector<CSTKRibbonControl*> CSTKRibbonBar::GroupControlsInOrder() const
+{
+    std::vector<CSTKRibbonControl*> order;
+    const CSTKRibbonTab* tab = m_tabPopup ? m_tabPopup : IsGroupsVisible() ? GetSelectedTab() : nullptr;
+    if (!tab)
+        return order;
+    for (const auto& group : tab->Groups().Items()) {
+        if (!group->visible)
+            continue;
+        if (group->collapsed) {
+            order.push_back(group->popupButton.get());
+            continue;
+        }
+        for (const auto& control : group->GetControls())
+            order.push_back(control.get());
+        order.push_back(group->optionButton.get());
+    }
+    std::vector<CSTKRibbonControl*> selectable;
+    for (CSTKRibbonControl* control : order)
+        if (RibbonSelectable(control))
+            selectable.push_back(control);
+    return selectable;
+}
+
+bool CSTKRibbonBar::OnTrackingKey(int key, bool shift)
+{
+    if (!m_tracking && !m_groupPopup)
+        return false;
+    // A minimised ribbon's tab popup shows its tab's controls.
+    LayoutTabPopup();
+    const bool run = key == kRibbonKeyReturn || key == kRibbonKeySpace;
+    if (m_groupPopup) {
+        CSTKRibbonGroupPopup& popup = *m_groupPopup;
+        if (key == kRibbonKeyEscape) {
+            // Back to the button that opened it.
+            CloseGroupPopup();
+            HideKeyboardTips();
+            return true;
+        }
+        if (run) {
+            if (!popup.selected)
+                return true;
+            // The popup is held while its command runs.
+            const std::shared_ptr<CSTKRibbonGroupPopup> keep = m_groupPopup;
+            keep->Run(keep->selected);
+            EndTracking();
+            return true;
+        }
+        if (CSTKRibbonControl* next = RibbonNavigate(popup.Controls(), popup.selected, key, shift)) {
+            HideKeyboardTips();
+            popup.selected = next;
+            return true;
+        }
+        // An arrow with nothing further that way keeps the selection.
+        return key >= kRibbonKeyLeft && key <= kRibbonKeyDown;
+    }
+    if (m_tabRowFocused) {
+        if (key == kRibbonKeyEscape) {
+            EndTracking();
+            return true;
+        }
+        if (key == kRibbonKeyTab || run)
+            key = kRibbonKeyDown;
+        if (key == kRibbonKeyDown && (!m_minimized || m_tabPopup)) {
+            HideKeyboardTips();
+            const std::vector<CSTKRibbonControl*> order = GroupControlsInOrder();
+            if (order.empty())
+                return true;
+            m_tabRowFocused = false;
+            m_selectedControl = order.front();
+            return true;
+        }
+        return OnTabRowKey(key);
+    }
+    if (!m_selectedControl)
+        return false;
+    if (key == kRibbonKeyEscape) {
+        // Back to the tab row (a minimised ribbon keeps its tab's popup
+        // open); a control outside the groups ends tracking.
+        HideKeyboardTips();
+        const bool inGroups = m_selectedControl->group != nullptr;
+        m_selectedControl = nullptr;
+        if (inGroups && (!m_minimized || m_tabPopup))
+            m_tabRowFocused = true;
+        else
+            EndTracking();
+        return true;
+    }
+    if (run) {
+        CSTKRibbonControl* control = m_selectedControl;
+        if (control->group && control == control->group->popupButton.get()) {
+            OpenGroupPopup(control->group, true);
+            return true;
+        }
+        if (!control->group)
+            return false;
+        activate(control);
+        EndTracking();
+        return true;
+    }
+    const std::vector<CSTKRibbonControl*> order = GroupControlsInOrder();
+    if (std::find(order.begin(), order.end(), m_selectedControl) == order.end())
+        return false;
+    CSTKRibbonControl* next = RibbonNavigate(order, m_selectedControl, key, shift);
+    if (!next && key == kRibbonKeyUp) {
+        // Above the groups' top row lies the tab row.
+        m_selectedControl = nullptr;
+        m_tabRowFocused = true;
+        return true;
+    }
+    if (next) {
+        HideKeyboardTips();
+        m_selectedControl = next;
+        if (!m_tabPopup)
+            EnsureVisible(next);
+    }
+    return next != nullptr || (key >= kRibbonKeyLeft && key <= kRibbonKeyDown);
 }
 
 bool CSTKRibbonBar::OnTabRowKey(int key)

@@ -23,6 +23,22 @@ public:
     win::SIZE GetSize() const { return m_size; }
     win::RECT GetBorders() const { return m_borders; }
 
+    // The copy's controls in keyboard order.
+    std::vector<CSTKRibbonControl*> Controls() const;
+    // The copy's control standing where `source` stands in the source
+    // group (none when the group no longer holds it).
+    CSTKRibbonControl* CopyOf(const CSTKRibbonControl* source) const;
+    // Runs a control of the copy: the command runs on the ribbon's own
+    // control too (found by its place in the group).
+    void Run(CSTKRibbonControl* control);
+    // The keyboard tips of the copied group (the popup's first level).
+    std::vector<STKRibbonKeyboardTip> CreateKeyboardTips(int groupCaptionHeight) const;
+
+    // The keyboard selection inside the popup (none at first).
+    CSTKRibbonControl* selected = nullptr;
+    // Opened from the keyboard (the first control is then selected).
+    bool keyboard = false;
+
 private:
     STKRibbonGroupPtr m_source;
     std::unique_ptr<CSTKRibbonGroup> m_copy;

@@ -278,7 +278,16 @@ void CSTKRibbonTheme::DrawRibbon(win::CDC* dc, CSTKRibbonBar& bar)
         drawQuickAccessButton(dc, *bar.GetQuickAccessMoreButton(), true);
     for (const auto& button : bar.GetCaptionButtons())
         drawCaptionButton(dc, *button, bar.frame ? bar.frame->active : true);
-    drawKeyboardTips(dc, bar);
+    if (!bar.GetGroupPopup())
+        drawKeyboardSelection(dc, bar.GetSelectedControl());
+    if (!bar.keyboardTipWindows) {
+        // The tips of an open group popup show over the popup.
+        std::vector<STKRibbonKeyboardTip> own;
+        for (const STKRibbonKeyboardTip& tip : bar.GetKeyboardTips())
+            if (!bar.GetGroupPopup() || !tip.control || tip.control->group != &bar.GetGroupPopup()->Group())
+                own.push_back(tip);
+        drawKeyboardTips(dc, own);
+    }
 }
 
 void CSTKRibbonTheme::drawCaption(win::CDC* dc, CSTKRibbonBar& bar)
@@ -434,7 +443,12 @@ void CSTKRibbonTheme::drawGroup(win::CDC* dc, CSTKRibbonGroup& group, bool conte
 void CSTKRibbonTheme::drawControl(win::CDC* dc, const CSTKRibbonControl& control, bool inGroup)
 {
     const RECT& r = control.rect;
-    const COLORREF text = ribbonColor(inGroup ? "GroupClientText" : "RibbonText", kRibbonPlainText);
+    const COLORREF text = control.enabled ? ribbonColor(inGroup ? "GroupClientText" : "RibbonText", kRibbonPlainText)
+                                          : win::RGB(141, 141, 141);
+    if (control.checked && !control.IsGallery() && control.type != stkRibbonComboBox && control.type != stkRibbonEdit) {
+        fillRect(dc, r, ribbonColor("ControlCheckedFace", win::RGB(255, 213, 140)));
+        frameRect(dc, r, ribbonColor("ControlCheckedBorder", win::RGB(194, 138, 48)));
+    }
     const unsigned format = win::DT_SINGLELINE | win::DT_VCENTER | win::DT_END_ELLIPSIS;
     if (control.IsGallery() && control.EffectiveStyle() == 0) {
         fillRect(dc, r, win::RGB(255, 255, 255));
@@ -566,9 +580,19 @@ void CSTKRibbonTheme::drawCaptionButton(win::CDC* dc, const CSTKRibbonControl& b
     }
 }
 
-void CSTKRibbonTheme::drawKeyboardTips(win::CDC* dc, CSTKRibbonBar& bar)
+void CSTKRibbonTheme::drawKeyboardSelection(win::CDC* dc, const CSTKRibbonControl* control)
 {
-    for (const STKRibbonKeyboardTip& tip : bar.GetKeyboardTips()) {
+    if (!control || !control->IsVisible() || RectEmpty(control->rect))
+        return;
+    const COLORREF edge = ribbonColor("ControlHighlightBorder", win::RGB(255, 189, 105));
+    frameRect(dc, control->rect, edge);
+    const RECT& r = control->rect;
+    frameRect(dc, RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, edge);
+}
+
+void CSTKRibbonTheme::drawKeyboardTips(win::CDC* dc, const std::vector<STKRibbonKeyboardTip>& tips)
+{
+    for (const STKRibbonKeyboardTip& tip : tips) {
         if (!tip.visible)
             continue;
         win::CString plain(tip.text.c_str());
@@ -591,7 +615,8 @@ void CSTKRibbonTheme::drawKeyboardTips(win::CDC* dc, CSTKRibbonBar& bar)
     }
 }
 
-void CSTKRibbonTheme::DrawGroupPopup(win::CDC* dc, CSTKRibbonGroupPopup& popup)
+void CSTKRibbonTheme::DrawGroupPopup(win::CDC* dc, CSTKRibbonGroupPopup& popup,
+                                     const std::vector<STKRibbonKeyboardTip>& tips)
 {
     const win::SIZE size = popup.GetSize();
     const RECT all{0, 0, size.cx, size.cy};
@@ -599,9 +624,16 @@ void CSTKRibbonTheme::DrawGroupPopup(win::CDC* dc, CSTKRibbonGroupPopup& popup)
     if (!drawRibbonImage(dc, "RIBBONGROUPS", RECT{-3, -3, size.cx + 3, size.cy + 3}, 0, 1, RECT{8, 8, 8, 8}))
         frameRect(dc, all, kRibbonPlainEdge);
     drawGroup(dc, popup.Group(), false);
+    drawKeyboardSelection(dc, popup.selected);
+    // Only the tips of the popup's own controls show over it.
+    std::vector<STKRibbonKeyboardTip> own;
+    for (const STKRibbonKeyboardTip& tip : tips)
+        if (tip.control && tip.control->group == &popup.Group())
+            own.push_back(tip);
+    drawKeyboardTips(dc, own);
 }
 
-void CSTKRibbonTheme::DrawTabPopup(win::CDC* dc, CSTKRibbonTab& tab, win::SIZE size)
+void CSTKRibbonTheme::DrawTabPopup(win::CDC* dc, CSTKRibbonTab& tab, win::SIZE size, const CSTKRibbonControl* selected)
 {
     const RECT all{0, 0, size.cx, size.cy};
     fillRect(dc, all, ribbonColor("RibbonFace", kRibbonPlainFace));
@@ -611,10 +643,12 @@ void CSTKRibbonTheme::DrawTabPopup(win::CDC* dc, CSTKRibbonTab& tab, win::SIZE s
     for (const auto& group : tab.Groups().Items())
         if (group->visible)
             drawGroup(dc, *group, context);
+    if (selected && selected->group && selected->group->tab == &tab)
+        drawKeyboardSelection(dc, selected);
 }
 
 void CSTKRibbonTheme::DrawMenu(win::CDC* dc, const std::vector<STKRibbonMenuItem>& items, win::SIZE size,
-                               int rowHeight)
+                               int rowHeight, int selectedRow)
 {
     const RECT all{0, 0, size.cx, size.cy};
     if (!drawRibbonImage(dc, "POPUPBARFRAME", all, 0, 1, RECT{4, 4, 4, 4})) {
@@ -630,6 +664,10 @@ void CSTKRibbonTheme::DrawMenu(win::CDC* dc, const std::vector<STKRibbonMenuItem
             fillRect(dc, RECT{28, y, size.cx - 4, y + 1}, win::RGB(197, 197, 197));
         if (item.bold)
             fillRect(dc, row, win::RGB(221, 231, 238));
+        if ((y - 2) / rowHeight == selectedRow) {
+            fillRect(dc, row, ribbonColor("ControlHighlightFace", win::RGB(255, 231, 162)));
+            frameRect(dc, row, ribbonColor("ControlHighlightBorder", win::RGB(255, 189, 105)));
+        }
         if (item.checked)
             plainIcon(dc, 2, row.left + 4, row.top + 3, 16);
         drawText(dc, item.caption, RECT{row.left + 28, row.top, row.right - 4, row.bottom},

@@ -47,12 +47,18 @@ public:
 
     // Drawing.
     void DrawRibbon(win::CDC* dc, CSTKRibbonBar& bar);
-    void DrawGroupPopup(win::CDC* dc, CSTKRibbonGroupPopup& popup);
+    // A group popup with its keyboard selection and the tips shown over it.
+    void DrawGroupPopup(win::CDC* dc, CSTKRibbonGroupPopup& popup,
+                        const std::vector<STKRibbonKeyboardTip>& tips = {});
     // A minimised ribbon's tab popup: the tab's groups laid out in `size`.
-    void DrawTabPopup(win::CDC* dc, CSTKRibbonTab& tab, win::SIZE size);
+    void DrawTabPopup(win::CDC* dc, CSTKRibbonTab& tab, win::SIZE size, const CSTKRibbonControl* selected = nullptr);
     // A menu of the ribbon (quick-access menus, the overflow popup): the
     // visible items in rows of `rowHeight` below a 2-pixel border.
-    void DrawMenu(win::CDC* dc, const std::vector<STKRibbonMenuItem>& items, win::SIZE size, int rowHeight);
+    // `selectedRow` (of the visible rows; -1 none) is highlighted.
+    void DrawMenu(win::CDC* dc, const std::vector<STKRibbonMenuItem>& items, win::SIZE size, int rowHeight,
+                  int selectedRow = -1);
+    // The frame around the control the keyboard selected.
+    void DrawKeyboardSelection(win::CDC* dc, const CSTKRibbonControl* control) { drawKeyboardSelection(dc, control); }
     // False (nothing drawn) when the set has no "RIBBONSYSTEMMENU".
     bool DrawSystemPopupBackground(win::CDC* dc, const win::RECT& client);
     void DrawSystemPopup(win::CDC* dc, CSTKRibbonSystemPopup& popup, const win::RECT& client);
@@ -66,7 +72,9 @@ private:
     void drawQuickAccessButton(win::CDC* dc, const CSTKRibbonControl& button, bool more);
     void drawScrollButton(win::CDC* dc, const win::RECT& rect, bool towardStart);
     void drawCaptionButton(win::CDC* dc, const CSTKRibbonControl& button, bool active);
-    void drawKeyboardTips(win::CDC* dc, CSTKRibbonBar& bar);
+    void drawKeyboardTips(win::CDC* dc, const std::vector<STKRibbonKeyboardTip>& tips);
+    // The frame around the control the keyboard selected.
+    void drawKeyboardSelection(win::CDC* dc, const CSTKRibbonControl* control);
     void drawText(win::CDC* dc, const std::string& text, win::RECT rect, win::COLORREF color, unsigned format,
                   win::CFont* font = nullptr);
 

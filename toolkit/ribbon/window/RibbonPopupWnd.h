@@ -20,6 +20,10 @@ public:
     // A click at client (x, y); true closes the popup.
     using ClickHandler = std::function<bool(int x, int y)>;
 
+    // A key while the popup is open: 0 not used, 1 used, 2 used and the
+    // popup closes.
+    using KeyHandler = std::function<int(int key, bool shift)>;
+
     CSTKRibbonPopupWnd(DrawHandler draw, ClickHandler click);
     ~CSTKRibbonPopupWnd() override;
 
@@ -27,6 +31,8 @@ public:
     win::BOOL Open(win::HWND owner, win::POINT screen, win::SIZE size);
     // Keeps alive whatever the popup shows.
     std::shared_ptr<void> keep;
+    // The popup's own keys (none: the opener's handling only).
+    KeyHandler keys;
     // Set once a click asked it to close; the owner then destroys it.
     bool closeRequested = false;
 

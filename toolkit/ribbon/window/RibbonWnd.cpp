@@ -7,17 +7,24 @@
 #include "platform/window/WindowConstants.h"
 #include "platform/window/SystemTables.h"
 #include "platform/window/Windows.h"
+#include "toolkit/commandbars/bars/CommandBars.h"
+#include "toolkit/commandbars/paint/PaintManager.h"
+#include "toolkit/common/tips/ToolInfo.h"
+#include "toolkit/ribbon/bar/RibbonNavigation.h"
+#include "toolkit/ribbon/window/RibbonCommandUpdate.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace VNT {
 
 namespace {
 
 constexpr win::UINT kRibbonScSysCommand = 0x0112;
-constexpr int kRibbonWndKeyMenu = 0x12;
-constexpr int kRibbonWndKeyF10 = 0x79;
-constexpr int kRibbonWndKeyEscape = 0x1B;
+constexpr int kRibbonWndKeyShift = 0x10;
+// The caption hit codes of the sizing edges.
+constexpr int kRibbonHitSizeFirst = 10;
+constexpr int kRibbonHitSizeLast = 17;
 constexpr int kRibbonWndMenuRow = 22;
 // Asks the frame for its system menu at a screen position.
 constexpr win::UINT kRibbonWndSystemMenu = 0x313;
@@ -34,6 +41,30 @@ std::vector<const STKRibbonMenuItem*> ribbonMenuRows(const std::vector<STKRibbon
             rows.push_back(&item);
     return rows;
 }
+
+// The row a key moves a menu's selection to among the visible rows that can
+// run (Up and Shift+Tab back, Down and Tab on, wrapping); -1 for other keys
+// or when no row can run.
+int ribbonMenuStep(const std::vector<const STKRibbonMenuItem*>& rows, int selected, int key, bool shift)
+{
+    const bool back = key == kRibbonKeyUp || (key == kRibbonKeyTab && shift);
+    if (!back && key != kRibbonKeyDown && key != kRibbonKeyTab)
+        return -1;
+    const int count = static_cast<int>(rows.size());
+    int row = selected < 0 ? (back ? count : -1) : selected;
+    for (int step = 0; step < count; ++step) {
+        row = (row + (back ? count - 1 : 1)) % count;
+        if (rows[static_cast<std::size_t>(row)]->enabled && !rows[static_cast<std::size_t>(row)]->bold)
+            return row;
+    }
+    return -1;
+}
+
+// A menu of the ribbon and its keyboard selection (a visible row, -1 none).
+struct RibbonWndMenu {
+    std::vector<STKRibbonMenuItem> items;
+    int selected = -1;
+};
 
 }  // namespace
 
@@ -81,6 +112,11 @@ void CSTKRibbonWnd::ClosePopup()
     // reach this window again.
     std::unique_ptr<CSTKRibbonPopupWnd> popup = std::move(m_popup);
     popup.reset();
+    m_tabPopupShown = nullptr;
+    if (m_groupPopupShown) {
+        m_groupPopupShown = nullptr;
+        m_bar.CloseGroupPopup();
+    }
     if (m_bar.GetTabPopup()) {
         m_bar.CloseTabPopup();
         RecalcLayout(m_bar.GetWidth(), m_bar.frameHeight);
@@ -92,6 +128,8 @@ void CSTKRibbonWnd::openPopup(const win::RECT& below, win::SIZE size, CSTKRibbon
                               CSTKRibbonPopupWnd::ClickHandler click, std::shared_ptr<void> keep)
 {
     m_popup.reset();
+    m_groupPopupShown = nullptr;
+    m_tabPopupShown = nullptr;
     win::POINT at{below.left, below.bottom};
     win::ClientToScreen(m_hWnd, &at);
     // Kept 4 pixels inside the screen.
@@ -106,31 +144,63 @@ void CSTKRibbonWnd::openPopup(const win::RECT& below, win::SIZE size, CSTKRibbon
 
 void CSTKRibbonWnd::openGroupPopup(const CSTKRibbonControl& button)
 {
-    STKRibbonGroupPtr group;
-    if (CSTKRibbonTab* tab = m_bar.GetSelectedTab())
-        for (const auto& candidate : tab->Groups().Items())
-            if (candidate->popupButton.get() == &button)
-                group = candidate;
-    if (!group)
+    if (button.group && m_bar.OpenGroupPopup(button.group, false))
+        syncGroupPopup();
+}
+
+void CSTKRibbonWnd::syncGroupPopup()
+{
+    CSTKRibbonTab* tabPopup = m_bar.GetTabPopup();
+    if (!m_bar.GetGroupPopup()) {
+        if (tabPopup && (!m_popup || m_tabPopupShown != tabPopup)) {
+            RecalcLayout(m_bar.GetWidth(), m_bar.frameHeight);
+            openTabPopup();
+            return;
+        }
+        if (tabPopup && m_popup) {
+            win::InvalidateRect(m_popup->GetSafeHwnd(), nullptr, win::FALSE);
+            return;
+        }
+        if (!tabPopup && m_popup && m_tabPopupShown) {
+            m_tabPopupShown = nullptr;
+            std::unique_ptr<CSTKRibbonPopupWnd> closing = std::move(m_popup);
+            closing.reset();
+            RecalcLayout(m_bar.GetWidth(), m_bar.frameHeight);
+            return;
+        }
+    }
+    const std::shared_ptr<CSTKRibbonGroupPopup> popup = m_bar.GetGroupPopupRef();
+    if (!popup) {
+        if (m_popup && m_groupPopupShown) {
+            m_groupPopupShown = nullptr;
+            std::unique_ptr<CSTKRibbonPopupWnd> closing = std::move(m_popup);
+            closing.reset();
+        }
         return;
-    auto popup = std::make_shared<CSTKRibbonGroupPopup>(group, m_bar.metrics, m_bar.GetGroupsHeight());
+    }
+    if (m_popup && m_groupPopupShown == popup.get() && !m_popup->closeRequested) {
+        win::InvalidateRect(m_popup->GetSafeHwnd(), nullptr, win::FALSE);
+        return;
+    }
+    const CSTKRibbonControl* button = popup->Source()->popupButton.get();
+    CSTKRibbonBar* bar = &m_bar;
     STKPaintThemes::CSTKRibbonTheme* theme = &m_theme;
     openPopup(
-        button.rect, popup->GetSize(),
-        [popup, theme](win::CDC* dc, win::SIZE) { theme->DrawGroupPopup(dc, *popup); },
+        button->rect, popup->GetSize(),
+        [popup, theme, bar](win::CDC* dc, win::SIZE) {
+            theme->DrawGroupPopup(dc, *popup,
+                                  bar->keyboardTipWindows ? std::vector<STKRibbonKeyboardTip>{} : bar->GetKeyboardTips());
+        },
         [popup](int x, int y) {
             for (const auto& control : popup->Group().GetControls())
                 if (control->IsVisible() && RectContains(control->rect, x, y)) {
-                    ++control->executed;
-                    // The command runs on the ribbon's own control too.
-                    for (const auto& source : popup->Source()->GetControls())
-                        if (source->id == control->id)
-                            ++source->executed;
+                    popup->Run(control.get());
                     return true;
                 }
             return false;
         },
         popup);
+    m_groupPopupShown = m_popup ? popup.get() : nullptr;
 }
 
 void CSTKRibbonWnd::openTabPopup()
@@ -153,7 +223,7 @@ void CSTKRibbonWnd::openTabPopup()
                 for (const auto& control : group->GetControls())
                     control->hide &= ~kRibbonHideOtherTab;
             tab->Groups().Reposition(win::RECT{0, 0, s.cx, groupsHeight}, 0, bar->metrics, groupsHeight);
-            theme->DrawTabPopup(dc, *tab, s);
+            theme->DrawTabPopup(dc, *tab, s, bar->GetSelectedControl());
         },
         [bar, tab](int x, int y) {
             if (bar->GetTabPopup() != tab)
@@ -167,6 +237,7 @@ void CSTKRibbonWnd::openTabPopup()
             return false;
         },
         nullptr);
+    m_tabPopupShown = m_popup ? tab : nullptr;
 }
 
 void CSTKRibbonWnd::openSystemPopup(const CSTKRibbonControl& button)
@@ -183,11 +254,14 @@ void CSTKRibbonWnd::openSystemPopup(const CSTKRibbonControl& button)
     if (m_bar.IsCaptionShown() && m_bar.tabsVisible)
         below.bottom -= 18;
     STKPaintThemes::CSTKRibbonTheme* theme = &m_theme;
+    // The keyboard selection among the recent files and bottom buttons.
+    auto selection = std::make_shared<CSTKRibbonControl*>(nullptr);
     openPopup(
         below, size,
-        [popup, theme](win::CDC* dc, win::SIZE s) {
+        [popup, theme, selection](win::CDC* dc, win::SIZE s) {
             popup->Layout(s.cx, s.cy);
             theme->DrawSystemPopup(dc, *popup, win::RECT{0, 0, s.cx, s.cy});
+            theme->DrawKeyboardSelection(dc, *selection);
         },
         [popup](int x, int y) {
             for (const auto& item : popup->recentItems)
@@ -202,40 +276,196 @@ void CSTKRibbonWnd::openSystemPopup(const CSTKRibbonControl& button)
                 }
             return false;
         },
-        nullptr);
+        selection);
+    if (m_popup)
+        m_popup->keys = [popup, selection](int key, bool shift) {
+            std::vector<CSTKRibbonControl*> order;
+            for (const auto& item : popup->recentItems)
+                order.push_back(item.get());
+            for (const auto& item : popup->bottomButtons)
+                order.push_back(item.get());
+            CSTKRibbonControl*& selected = *selection;
+            if (std::find(order.begin(), order.end(), selected) == order.end())
+                selected = nullptr;
+            if (key == kRibbonKeyReturn || key == kRibbonKeySpace) {
+                if (!selected || !selected->enabled)
+                    return 1;
+                ++selected->executed;
+                return 2;
+            }
+            if (CSTKRibbonControl* next = RibbonNavigate(order, selected, key, shift))
+                selected = next;
+            return key == kRibbonKeyEscape ? 0 : 1;
+        };
 }
 
 void CSTKRibbonWnd::openMenu(const win::RECT& below, std::vector<STKRibbonMenuItem> items)
 {
-    auto menu = std::make_shared<std::vector<STKRibbonMenuItem>>(std::move(items));
-    const int rows = static_cast<int>(ribbonMenuRows(*menu).size());
+    auto menu = std::make_shared<RibbonWndMenu>();
+    menu->items = std::move(items);
+    const int rows = static_cast<int>(ribbonMenuRows(menu->items).size());
     if (rows == 0)
         return;
     CSTKRibbonBar* bar = &m_bar;
     STKPaintThemes::CSTKRibbonTheme* theme = &m_theme;
+    // Runs a visible row; false when it cannot run.
+    auto run = [menu, bar, this](int row) {
+        const std::vector<const STKRibbonMenuItem*> visible = ribbonMenuRows(menu->items);
+        if (row < 0 || row >= static_cast<int>(visible.size()))
+            return false;
+        const STKRibbonMenuItem& item = *visible[static_cast<std::size_t>(row)];
+        if (!item.enabled || item.bold)
+            return false;
+        if (item.flags & kRibbonWndRunQuickAccess) {
+            // A control of the overflow popup runs.
+            for (const auto& control : bar->GetQuickAccessControls())
+                if (control->id == item.id)
+                    ++control->executed;
+        } else {
+            bar->OnQuickAccessCommand(item.id, item.tag);
+        }
+        RecalcLayout(bar->GetWidth(), bar->frameHeight);
+        return true;
+    };
     openPopup(
         below, win::SIZE{kRibbonWndMenuWidth, rows * kRibbonWndMenuRow + 4},
-        [menu, theme](win::CDC* dc, win::SIZE s) { theme->DrawMenu(dc, *menu, s, kRibbonWndMenuRow); },
-        [menu, bar, this](int, int y) {
-            const std::vector<const STKRibbonMenuItem*> visible = ribbonMenuRows(*menu);
-            const int row = (y - 2) / kRibbonWndMenuRow;
-            if (y < 2 || row >= static_cast<int>(visible.size()))
-                return false;
-            const STKRibbonMenuItem& item = *visible[row];
-            if (!item.enabled || item.bold)
-                return false;
-            if (item.flags & kRibbonWndRunQuickAccess) {
-                // A control of the overflow popup runs.
-                for (const auto& control : bar->GetQuickAccessControls())
-                    if (control->id == item.id)
-                        ++control->executed;
-            } else {
-                bar->OnQuickAccessCommand(item.id, item.tag);
-            }
-            RecalcLayout(bar->GetWidth(), bar->frameHeight);
-            return true;
+        [menu, theme](win::CDC* dc, win::SIZE s) {
+            theme->DrawMenu(dc, menu->items, s, kRibbonWndMenuRow, menu->selected);
         },
+        [run](int, int y) { return y >= 2 && run((y - 2) / kRibbonWndMenuRow); },
         menu);
+    if (m_popup)
+        m_popup->keys = [menu, run](int key, bool shift) {
+            if (key == kRibbonKeyReturn || key == kRibbonKeySpace)
+                return menu->selected >= 0 && run(menu->selected) ? 2 : 1;
+            const int row = ribbonMenuStep(ribbonMenuRows(menu->items), menu->selected, key, shift);
+            if (row >= 0)
+                menu->selected = row;
+            return key == kRibbonKeyEscape ? 0 : 1;
+        };
+}
+
+void CSTKRibbonWnd::syncTipWindows()
+{
+    const bool use = m_commandBars && m_commandBars->GetOptions().bShowKeyboardTips && m_hWnd;
+    m_bar.keyboardTipWindows = use;
+    const std::vector<STKRibbonKeyboardTip>& tips = m_bar.GetKeyboardTips();
+    const auto same = [](const STKRibbonKeyboardTip& a, const STKRibbonKeyboardTip& b) {
+        return a.text == b.text && a.point.x == b.point.x && a.point.y == b.point.y && a.visible == b.visible &&
+               a.enabled == b.enabled && a.control == b.control && a.tab == b.tab;
+    };
+    if (use && tips.size() == m_tipWindowsShown.size() &&
+        std::equal(tips.begin(), tips.end(), m_tipWindowsShown.begin(), same))
+        return;
+    m_tipWindows.clear();
+    m_tipWindowsShown.clear();
+    if (!use)
+        return;
+    m_tipWindowsShown = tips;
+    CSTKPaintManager* paintManager = m_commandBars->GetPaintManager();
+    win::CClientDC dc(this);
+    CSTKRibbonGroupPopup* groupPopup = m_bar.GetGroupPopup();
+    for (const STKRibbonKeyboardTip& tip : tips) {
+        if (!tip.visible)
+            continue;
+        const win::CString text(tip.text.c_str());
+        // Anchored in the popup that shows the control, else in the ribbon.
+        win::POINT at = tip.point;
+        const bool inPopup = groupPopup && tip.control && tip.control->group == &groupPopup->Group();
+        if (inPopup && m_popup && m_groupPopupShown == groupPopup)
+            win::ClientToScreen(m_popup->GetSafeHwnd(), &at);
+        else if (!inPopup)
+            win::ClientToScreen(m_hWnd, &at);
+        else
+            continue;
+        auto window = std::make_unique<CSTKCommandBarKeyboardTip>(m_commandBars, nullptr, nullptr, text, at, tip.align,
+                                                                  tip.enabled ? win::TRUE : win::FALSE);
+        window->SetTipText(text);
+        window->SetExplicit(win::TRUE);
+        const win::CSize size = paintManager->GetKeyboardTipSize(&dc, text);
+        if (tip.align & kTipAlignCenterHorz)
+            at.x -= size.cx / 2;
+        if (tip.align & kTipAlignCenterVert)
+            at.y -= size.cy / 2;
+        const win::BOOL enabled = tip.enabled ? win::TRUE : win::FALSE;
+        if (!window->CreateTip(this, win::RECT{at.x, at.y, at.x + size.cx, at.y + size.cy},
+                               paintManager->GetKeyboardTipExStyle(enabled)))
+            continue;
+        paintManager->PrepareKeyboardTip(window.get(), enabled);
+        win::SetWindowPos(window->GetSafeHwnd(), win::HWND_TOPMOST, 0, 0, 0, 0,
+                          win::SWP_NOACTIVATE | win::SWP_NOSIZE | win::SWP_NOMOVE | win::SWP_SHOWWINDOW);
+        m_tipWindows.push_back(std::move(window));
+    }
+    redraw();
+}
+
+win::INT_PTR CSTKRibbonWnd::OnToolHitTest(win::CPoint point, void* toolInfo) const
+{
+    win::RECT rect{0, 0, 0, 0};
+    std::string text;
+    int id = 0;
+    auto* info = static_cast<STKToolInfo*>(toolInfo);
+    if (!info || !m_bar.ToolHitTest(point.x, point.y, &rect, &text, &id))
+        return -1;
+    CSTKToolTipContext::FillInToolInfo(info, m_hWnd, rect, static_cast<win::UINT_PTR>(id), text.c_str());
+    return static_cast<win::INT_PTR>(id);
+}
+
+void CSTKRibbonWnd::UpdateCommandUI()
+{
+    const STKRibbonCommandUpdate options = RibbonCommandUpdateOptions(m_commandBars);
+    bool relayout = options.customize != m_bar.customizeMode;
+    m_bar.customizeMode = options.customize;
+    win::CWnd* target = m_hWnd ? win::CWnd::FromHandlePermanent(win::GetParent(m_hWnd)) : nullptr;
+    bool texts = false;
+    const bool changed = RibbonUpdateCommandUI(m_bar, target, options, &texts);
+    relayout |= texts;
+    if (relayout && m_bar.GetWidth() >= 0)
+        RecalcLayout(m_bar.GetWidth(), m_bar.frameHeight);
+    else if (changed)
+        redraw();
+}
+
+bool CSTKRibbonWnd::onKey(int key, bool systemKey)
+{
+    // A popup that a click has already closed goes first, so that no key
+    // acts on it or opens it again.
+    if (m_popup && m_popup->closeRequested)
+        ClosePopup();
+    const bool shift = win::GetKeyState(kRibbonWndKeyShift) < 0;
+    CSTKRibbonControl* selected = m_bar.GetSelectedControl();
+    if (m_popup && !m_groupPopupShown) {
+        if (m_popup->keys && !m_tabPopupShown) {
+            const int answer = m_popup->keys(key, shift);
+            if (answer == 2) {
+                ClosePopup();
+                m_bar.EndTracking();
+            } else if (answer == 1) {
+                win::InvalidateRect(m_popup->GetSafeHwnd(), nullptr, win::FALSE);
+            }
+            if (answer)
+                return true;
+        }
+        // The system popup, the overflow and the menus close on Escape back
+        // to the control that opened them.
+        if (key == kRibbonKeyEscape) {
+            ClosePopup();
+            return true;
+        }
+    } else if ((key == kRibbonKeyReturn || key == kRibbonKeySpace) && m_bar.IsTracking() && selected &&
+               !m_bar.GetGroupPopup() && !m_bar.IsTabRowFocused() && !selected->group && openFor(selected)) {
+        return true;
+    }
+    if ((m_bar.IsTracking() || m_bar.GetGroupPopup()) && m_bar.OnTrackingKey(key, shift))
+        return true;
+    if (key == kRibbonKeyEscape) {
+        ClosePopup();
+        m_bar.EndTracking();
+        return true;
+    }
+    if (key == kRibbonKeyAlt || key == kRibbonKeyF10 || m_bar.IsTracking() || systemKey)
+        return m_bar.OnAltKey(key);
+    return false;
 }
 
 bool CSTKRibbonWnd::openFor(CSTKRibbonControl* control)
@@ -274,6 +504,42 @@ bool CSTKRibbonWnd::openFor(CSTKRibbonControl* control)
 }
 
 win::LRESULT CSTKRibbonWnd::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
+{
+    if (message == win::WM_GETOBJECT && static_cast<long>(static_cast<std::int32_t>(lParam)) == kRibbonIdTabControl)
+        return m_tabAccessible.LresultFromObject(IID_IAccessible, wParam, m_tabAccessible.GetAccessibleFace());
+    if (message == win::WM_CREATE)
+        m_tabAccessible.window = m_hWnd;
+    if (message == win::WM_NCDESTROY)
+        m_tabAccessible.window = nullptr;
+    if (message != win::WM_DESTROY && message != win::WM_NCDESTROY && !m_bar.IsTracking() && !m_popup)
+        m_toolTips.FilterToolTipMessage(this, message, wParam, lParam);
+    // A tab selected, or the tab row taking the keyboard, is announced.
+    const int selected = m_bar.GetSelectedIndex();
+    const bool focused = m_bar.IsTabRowFocused();
+    const win::LRESULT result = handleMessage(message, wParam, lParam);
+    switch (message) {
+    case win::WM_KEYDOWN:
+    case win::WM_SYSKEYDOWN:
+    case win::WM_LBUTTONDOWN:
+    case win::WM_RBUTTONUP:
+    case win::WM_MOUSEWHEEL:
+    case win::WM_SIZE:
+        syncTipWindows();
+        break;
+    case win::WM_DESTROY:
+        m_tipWindows.clear();
+        m_tipWindowsShown.clear();
+        break;
+    default:
+        break;
+    }
+    if (m_tabAccessible.window &&
+        (m_bar.GetSelectedIndex() != selected || (m_bar.IsTabRowFocused() && !focused)))
+        m_tabAccessible.NotifyFocus();
+    return result;
+}
+
+win::LRESULT CSTKRibbonWnd::handleMessage(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
 {
     const int x = win::GET_X_LPARAM(lParam);
     const int y = win::GET_Y_LPARAM(lParam);
@@ -402,21 +668,27 @@ win::LRESULT CSTKRibbonWnd::WindowProc(win::UINT message, win::WPARAM wParam, wi
             redraw();
         return 0;
     case win::WM_SYSKEYDOWN:
-    case win::WM_KEYDOWN: {
-        const int key = static_cast<int>(wParam);
-        bool used = false;
-        if (key == kRibbonWndKeyEscape) {
-            if (m_popup)
-                ClosePopup();
-            m_bar.EndTracking();
-            used = true;
-        } else if (key == kRibbonWndKeyMenu || key == kRibbonWndKeyF10 || m_bar.IsTracking() ||
-                   message == win::WM_SYSKEYDOWN) {
-            used = m_bar.OnTabRowKey(key) || m_bar.OnAltKey(key);
-        }
-        if (used) {
+    case win::WM_KEYDOWN:
+        if (onKey(static_cast<int>(wParam), message == win::WM_SYSKEYDOWN)) {
+            syncGroupPopup();
             redraw();
             return 0;
+        }
+        break;
+    case win::WM_IDLEUPDATECMDUI:
+        UpdateCommandUI();
+        return 0;
+    case win::WM_SETCURSOR: {
+        // Over the caption's sizing edge the frame shows its sizing cursor.
+        win::POINT at{0, 0};
+        win::GetCursorPos(&at);
+        win::ScreenToClient(m_hWnd, &at);
+        const int code = m_bar.CaptionHitTest(at.x, at.y);
+        win::HWND parent = win::GetParent(m_hWnd);
+        if (parent && code >= kRibbonHitSizeFirst && code <= kRibbonHitSizeLast) {
+            win::SendMessage(parent, win::WM_SETCURSOR, reinterpret_cast<win::WPARAM>(parent),
+                             win::MAKELPARAM(code, win::HIWORD(static_cast<win::DWORD>(lParam))));
+            return win::TRUE;
         }
         break;
     }

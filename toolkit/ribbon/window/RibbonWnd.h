@@ -6,13 +6,18 @@
 #pragma once
 
 #include "platform/mfc/window/CWnd.h"
+#include "toolkit/commandbars/keys/KeyboardTip.h"
+#include "toolkit/common/tips/ToolTipContext.h"
 #include "toolkit/ribbon/paint/RibbonTheme.h"
 #include "toolkit/ribbon/window/RibbonPopupWnd.h"
+#include "toolkit/ribbon/window/RibbonTabAccessible.h"
 
 #include <memory>
 #include <vector>
 
 namespace VNT {
+
+class CSTKCommandBars;
 
 // The frame side for a real frame window: recalculation requests and
 // system commands are posted to it.
@@ -46,23 +51,57 @@ public:
     // system popup, the quick-access overflow or a menu), none when closed.
     CSTKRibbonPopupWnd* GetPopup() const { return m_popup && !m_popup->closeRequested ? m_popup.get() : nullptr; }
     void ClosePopup();
+    // The command bars whose options and customise mode the idle command
+    // update follows (none: the defaults).
+    // With their keyboard-tip option on, the command bars' tip windows show
+    // the ribbon's keyboard tips.
+    void SetCommandBars(CSTKCommandBars* commandBars) { m_commandBars = commandBars; }
+    int GetTipWindowCount() const { return static_cast<int>(m_tipWindows.size()); }
+    CSTKCommandBarKeyboardTip* GetTipWindow(int index) const { return m_tipWindows.at(static_cast<std::size_t>(index)).get(); }
+    // The idle command update against the frame's command route.
+    void UpdateCommandUI();
+    // The tab row's accessible object (answered for the tab control's id).
+    CSTKRibbonTabAccessible& TabAccessible() { return m_tabAccessible; }
+
+    // The tool tips of tabs and controls, shown through the toolkit's
+    // shared tip window.
+    CSTKToolTipContext& ToolTips() { return m_toolTips; }
+    win::INT_PTR OnToolHitTest(win::CPoint point, void* toolInfo) const override;
 
 protected:
     win::LRESULT WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) override;
 
 private:
+    win::LRESULT handleMessage(win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
     void redraw();
     void openPopup(const win::RECT& below, win::SIZE size, CSTKRibbonPopupWnd::DrawHandler draw,
                    CSTKRibbonPopupWnd::ClickHandler click, std::shared_ptr<void> keep);
     void openGroupPopup(const CSTKRibbonControl& button);
+    // Shows, refreshes or closes the popup window to match the ribbon's
+    // open group popup or minimised ribbon's tab popup.
+    void syncGroupPopup();
+    // Shows the ribbon's keyboard tips in the command bars' tip windows
+    // (when they are asked for), or takes the windows down.
+    void syncTipWindows();
+    // A key for the ribbon; true when used.
+    bool onKey(int key, bool systemKey);
     void openTabPopup();
     void openSystemPopup(const CSTKRibbonControl& button);
     void openMenu(const win::RECT& below, std::vector<STKRibbonMenuItem> items);
     bool openFor(CSTKRibbonControl* control);
     std::unique_ptr<CSTKRibbonPopupWnd> m_popup;
+    // The group popup the open popup window shows (none: another kind).
+    const CSTKRibbonGroupPopup* m_groupPopupShown = nullptr;
+    // The tab the open popup window shows (none: another kind).
+    const CSTKRibbonTab* m_tabPopupShown = nullptr;
     CSTKRibbonSystemPopup* m_systemPopup = nullptr;
+    CSTKCommandBars* m_commandBars = nullptr;
+    std::vector<std::unique_ptr<CSTKCommandBarKeyboardTip>> m_tipWindows;
+    std::vector<STKRibbonKeyboardTip> m_tipWindowsShown;
     CSTKRibbonBar& m_bar;
     STKPaintThemes::CSTKRibbonTheme& m_theme;
+    CSTKRibbonTabAccessible m_tabAccessible{m_bar};
+    CSTKToolTipContext m_toolTips;
     int m_scrolling = 0;  // 1 toward the start, 2 toward the end
     bool m_repeating = false;
 };
