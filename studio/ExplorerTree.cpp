@@ -3,6 +3,7 @@
 #include "core/reflection/PropertyDescriptor.h"
 #include "platform/comctl/edit/EditMessages.h"
 #include "platform/comctl/tooltip/ToolTipMessages.h"
+#include "platform/gdi/objects/SysColors.h"
 #include "platform/window/Painting.h"
 #include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
@@ -11,9 +12,11 @@
 #include "script/Script.h"
 #include "studio/ReflectionMetadata.h"
 #include "studio/StudioHooks.h"
+#include "toolkit/common/color/ColorManager.h"
 #include "world/model/DataModel.h"
 
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace VNT {
@@ -27,6 +30,30 @@ std::string explorerNameOf(CVantorTreeCtrl* tree, const Instance& instance) {
     DataModel::Lock lock(tree->GetDataModel());
     return instance.getName();
 }
+
+// While it lives, the toolkit's face colour is the per-channel average of
+// the face and the highlight colours, so a selected item of the unfocused
+// tree is painted half-way between the two; the old setting comes back
+// afterwards, whatever the painting did.
+class ExplorerUnfocusedSelectionColour {
+public:
+    ExplorerUnfocusedSelectionColour() : colours(CSTKColorManager::Instance()) {
+        saved = colours.m_arrCustomColor[win::COLOR_BTNFACE];
+        const win::COLORREF face = colours.GetColor(win::COLOR_BTNFACE);
+        const win::COLORREF highlight = colours.GetColor(win::COLOR_HIGHLIGHT);
+        colours.SetColor(win::COLOR_BTNFACE,
+                         win::RGB((win::GetRValue(face) + win::GetRValue(highlight)) / 2,
+                                  (win::GetGValue(face) + win::GetGValue(highlight)) / 2,
+                                  (win::GetBValue(face) + win::GetBValue(highlight)) / 2));
+    }
+    ~ExplorerUnfocusedSelectionColour() { colours.SetColor(win::COLOR_BTNFACE, saved); }
+    ExplorerUnfocusedSelectionColour(const ExplorerUnfocusedSelectionColour&) = delete;
+    ExplorerUnfocusedSelectionColour& operator=(const ExplorerUnfocusedSelectionColour&) = delete;
+
+private:
+    CSTKColorManager& colours;
+    win::COLORREF saved;
+};
 
 }  // namespace
 
@@ -55,6 +82,8 @@ CVantorTreeCtrlNode::~CVantorTreeCtrlNode() {
             if (it != parentNode->children.end() && it->second == this)
                 parentNode->children.erase(it);
             parentNode->pendingRemovals.erase(this);
+            if (placed)
+                parentNode->placedChildren.erase(placement);
         }
         // Children outlive their parent only while a clear deletes the
         // items; they must not reach back to it.
@@ -114,26 +143,19 @@ void CVantorTreeCtrlNode::onEvent(Instance*, const ChildRemoved& event) {
 
 win::HTREEITEM CVantorTreeCtrlNode::InsertItem() {
     const win::HTREEITEM parentItem = parentNode ? parentNode->item : win::TVI_ROOT;
-    win::HTREEITEM after = win::TVI_FIRST;
+    std::pair<int, std::string> key{displayOrder, std::string()};
     {
-        // One hold of the data-model lock for the whole walk: the Names of
-        // equal-order siblings are compared under it.
         DataModel::Lock lock(tree->GetDataModel());
-        const std::string ownName = instance->getName();
-        const win::HTREEITEM first =
-            parentItem == win::TVI_ROOT ? tree->GetRootItem() : tree->GetChildItem(parentItem);
-        for (win::HTREEITEM sibling = first; sibling; sibling = tree->GetNextSiblingItem(sibling)) {
-            const CVantorTreeCtrlNode* other = tree->nodeOfItem(sibling);
-            if (!other)
-                continue;
-            if (other->displayOrder < displayOrder) {
-                after = sibling;
-                continue;
-            }
-            if (other->displayOrder > displayOrder || ownName < other->instance->getName())
-                break;
-            after = sibling;
-        }
+        key.second = instance->getName();
+    }
+    // After the last sibling whose order is lower, or equal with a Name not
+    // greater than this one's: the first place when there is none.
+    win::HTREEITEM after = parentNode ? win::TVI_FIRST : win::TVI_LAST;
+    Placement::iterator before;
+    if (parentNode) {
+        before = parentNode->placedChildren.upper_bound(key);
+        if (before != parentNode->placedChildren.begin())
+            after = std::prev(before)->second->item;
     }
     win::TVINSERTSTRUCT insert{};
     insert.hParent = parentItem;
@@ -143,7 +165,12 @@ win::HTREEITEM CVantorTreeCtrlNode::InsertItem() {
     insert.item.iImage = insert.item.iSelectedImage = tree->imageIndex(*instance);
     insert.item.cChildren = win::I_CHILDRENCALLBACK;
     insert.item.lParam = reinterpret_cast<win::LPARAM>(this);
-    return tree->InsertItem(&insert);
+    const win::HTREEITEM made = tree->InsertItem(&insert);
+    if (made && parentNode && !placed) {
+        placement = parentNode->placedChildren.emplace_hint(before, std::move(key), this);
+        placed = true;
+    }
+    return made;
 }
 
 void CVantorTreeCtrlNode::Attach() {
@@ -487,6 +514,10 @@ win::LRESULT CVantorTreeCtrl::WindowProc(win::UINT message, win::WPARAM wParam, 
         onDoubleClick(static_cast<win::UINT>(wParam),
                       win::POINT{static_cast<short>(lParam & 0xFFFF), static_cast<short>((lParam >> 16) & 0xFFFF)});
         return done;
+    }
+    case win::WM_PAINT: {
+        ExplorerUnfocusedSelectionColour colour;
+        return CSTTreeCtrl::WindowProc(message, wParam, lParam);
     }
     case win::WM_KEYDOWN:
         if (wParam == kExplorerKeyF2) {

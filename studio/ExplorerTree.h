@@ -21,6 +21,8 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <string>
+#include <utility>
 
 namespace VNT {
 
@@ -110,6 +112,16 @@ protected:
     win::HTREEITEM item = nullptr;
     int displayOrder;
     bool childListeners = false;
+
+private:
+    // The child items in the order they stand in the tree, keyed by the
+    // display order and the Name each had when it was placed (a rename does
+    // not move an item), so a new child finds its place without walking its
+    // siblings. Used on the user-interface thread only.
+    using Placement = std::multimap<std::pair<int, std::string>, CVantorTreeCtrlNode*>;
+    Placement placedChildren;
+    Placement::iterator placement;  // this node's entry in the parent's placement
+    bool placed = false;
 };
 
 // The node of the data model itself: its item is the tree's root, so the

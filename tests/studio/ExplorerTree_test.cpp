@@ -9,11 +9,14 @@
 #include "editing/Selection.h"
 #include "platform/comctl/treeview/TreeView.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/objects/SysColors.h"
 #include "platform/mfc/window/CWnd.h"
 #include "platform/uitest/Screen.h"
 #include "platform/window/Input.h"
 #include "platform/window/Keyboard.h"
 #include "platform/window/Messaging.h"
+#include "platform/window/PixelBuffer.h"
+#include "platform/window/Painting.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
 #include "resources/studio_resources.h"
@@ -22,13 +25,17 @@
 #include "studio/ReflectionMetadata.h"
 #include "studio/StudioHooks.h"
 #include "support/TempFolder.h"
+#include "toolkit/common/color/ColorManager.h"
 #include "world/model/DataModel.h"
 #include "world/model/Workspace.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace VNT {
@@ -246,6 +253,89 @@ TEST(ExplorerTree, RenamesRepaintRemovalsDeleteAndNoNodeOutlivesItsItem) {
     f.settle();
     EXPECT_EQ(f.itemOf(f.lowerWall), nullptr);
     EXPECT_EQ(f.tree.findNode(f.house.get()), nullptr);
+}
+
+TEST(ExplorerTree, LongSiblingListsStayInOrderThroughAdditionsAndRemovals) {
+    ExplorerFixture f;
+    f.expand(f.house);
+    // Siblings arrive in a scrambled order, models and parts (order 1)
+    // mixed with scripts (order 2); some leave between the batches, so a
+    // place left behind by a removed item would show up as a wrong order
+    // (or a use after free).
+    std::vector<std::shared_ptr<Instance>> added;
+    auto addBatch = [&](int from, int count) {
+        DataModel::Lock lock(f.model);
+        for (int i = from; i < from + count; ++i) {
+            const int scrambled = (i * 37) % 211;
+            const char* className = scrambled % 5 == 0 ? "Script" : scrambled % 3 == 0 ? "Model" : "Part";
+            char name[16];
+            std::snprintf(name, sizeof name, "N%03d", scrambled);
+            added.push_back(treeMake(className, name, f.house.get()));
+        }
+    };
+    auto expected = [&] {
+        std::vector<std::pair<int, std::string>> keys;
+        DataModel::Lock lock(f.model);
+        for (const auto& child : *f.house->getChildren())
+            if (f.tree.isShown(*child))
+                keys.emplace_back(dynamic_cast<Script*>(child.get()) ? 2 : 1, child->getName());
+        std::sort(keys.begin(), keys.end());
+        std::vector<std::string> labels;
+        for (const auto& key : keys)
+            labels.push_back(key.second);
+        return labels;
+    };
+    addBatch(0, 120);
+    f.settle();
+    EXPECT_EQ(f.childLabels(f.itemOf(f.house)), expected());
+    {
+        DataModel::Lock lock(f.model);
+        for (std::size_t i = 0; i < added.size(); i += 3)
+            added[i]->setParent(nullptr);
+    }
+    f.settle();
+    addBatch(120, 91);
+    f.settle();
+    const std::vector<std::string> labels = f.childLabels(f.itemOf(f.house));
+    EXPECT_EQ(labels, expected());
+    EXPECT_EQ(labels.size(), 4u + 211u - 40u);
+}
+
+TEST(ExplorerTree, TheUnfocusedSelectionIsPaintedHalfWayToTheHighlight) {
+    ExplorerFixture f;
+    f.expand(f.house);
+    f.click(f.door);
+    CSTKColorManager& colours = CSTKColorManager::Instance();
+    const win::COLORREF savedFace = colours.m_arrCustomColor[win::COLOR_BTNFACE];
+    const win::COLORREF face = colours.GetColor(win::COLOR_BTNFACE);
+    const win::COLORREF highlight = colours.GetColor(win::COLOR_HIGHLIGHT);
+    const win::COLORREF halfway = win::RGB((win::GetRValue(face) + win::GetRValue(highlight)) / 2,
+                                           (win::GetGValue(face) + win::GetGValue(highlight)) / 2,
+                                           (win::GetBValue(face) + win::GetBValue(highlight)) / 2);
+    ASSERT_NE(halfway, face);
+    const struct {
+        const char* what;
+        bool focused;
+        win::COLORREF fill;
+    } cases[] = {
+        {"focused", true, highlight},
+        {"unfocused", false, halfway},
+    };
+    for (const auto& c : cases) {
+        win::SetFocus(c.focused ? f.tree.GetSafeHwnd() : f.owner.GetSafeHwnd());
+        win::InvalidateRect(f.tree.GetSafeHwnd(), nullptr, win::TRUE);
+        win::UpdateWindow(f.tree.GetSafeHwnd());
+        win::RECT label{};
+        ASSERT_TRUE(f.tree.GetItemRect(f.itemOf(f.door), &label, win::TRUE));
+        const win::PixelBuffer pixels = uitest::Screen::snapshot(f.tree.GetSafeHwnd());
+        int filled = 0;
+        for (int y = label.top; y < label.bottom; ++y)
+            for (int x = label.left; x < label.right; ++x)
+                filled += win::colorFromPixel(pixels.pixel(x, y)) == c.fill;
+        EXPECT_GT(filled, (label.right - label.left) * (label.bottom - label.top) / 3) << c.what;
+        // The painting lends the face colour only while it runs.
+        EXPECT_EQ(colours.m_arrCustomColor[win::COLOR_BTNFACE], savedFace) << c.what;
+    }
 }
 
 TEST(ExplorerTree, FollowsTheSelectionBothWays) {
