@@ -6,6 +6,7 @@
 #include "platform/window/Messaging.h"
 #include "platform/window/Windows.h"
 #include "toolkit/commandbars/controls/ControlComboBox.h"
+#include "toolkit/commandbars/hooks/MouseManager.h"
 #include "toolkit/commandbars/paint/PaintManager.h"
 
 #include <string>
@@ -26,7 +27,8 @@ bool comboListScrollKey(win::UINT key)
 
 }  // namespace
 
-CSTKControlComboBoxPopupBar::CSTKControlComboBoxPopupBar() = default;
+// The list answers the mouse while the lock it raises holds other bars.
+CSTKControlComboBoxPopupBar::CSTKControlComboBoxPopupBar() { m_bIgnoreLockTracking = win::TRUE; }
 
 int CSTKControlComboBoxPopupBar::ProcessHookKeyDown(CSTKControlComboBox* combo, win::UINT key, win::LPARAM keyData)
 {
@@ -65,6 +67,8 @@ CSTKControlComboBoxList::~CSTKControlComboBoxList()
 {
     if (m_hWnd)
         DestroyWindow();
+    if (m_bHoldsMouseLock)
+        --CSTKMouseManager::Instance().m_nLock;
 }
 
 win::BOOL CSTKControlComboBoxList::CreateListBox()
@@ -248,6 +252,12 @@ win::BOOL CSTKControlComboBoxList::SetTrackingMode(int mode, win::BOOL selectFir
     InternalAddRef();
     const win::BOOL changed = CSTKCommandBar::SetTrackingMode(mode, win::FALSE, keyboard);
     CSTKControlComboBox* combo = m_pComboBox;
+    if (changed && mode != 0 && !m_bHoldsMouseLock) {
+        // While the list is open a release outside it (the end of the
+        // click that opened it) and Alt leave it open.
+        ++CSTKMouseManager::Instance().m_nLock;
+        m_bHoldsMouseLock = win::TRUE;
+    }
     if (changed && mode != 0 && combo) {
         if (combo->GetEditCtrl())
             SetCurSel(FindStringExact(-1, combo->GetEditTextRaw()));
@@ -266,6 +276,10 @@ win::BOOL CSTKControlComboBoxList::SetTrackingMode(int mode, win::BOOL selectFir
             combo->NotifySite(STK_CBN_CLOSEUP);
             combo->RedrawParent(win::FALSE);
             combo->InternalRelease();
+        }
+        if (m_bHoldsMouseLock) {
+            --CSTKMouseManager::Instance().m_nLock;
+            m_bHoldsMouseLock = win::FALSE;
         }
         m_pComboBox = nullptr;
         m_pOpener = nullptr;

@@ -78,6 +78,12 @@ public:
     void SetListIconId(int id) { m_nListIconId = id; }
     // The box the open list belongs to (null while closed).
     CSTKControlComboBox* GetComboBox() const { return m_pComboBox; }
+    // The box goes away: the list no longer calls it when it closes.
+    void ForgetComboBox()
+    {
+        m_pComboBox = nullptr;
+        m_pOpener = nullptr;
+    }
 
     win::BOOL Popup(CSTKControl* opener, win::BOOL selectFirst) override;
     win::BOOL SetTrackingMode(int mode, win::BOOL selectFirst = win::TRUE, win::BOOL keyboard = win::FALSE) override;
@@ -90,6 +96,8 @@ protected:
 
 private:
     int m_nListIconId = -1;
+    // The open list holds one count of the mouse manager's lock.
+    win::BOOL m_bHoldsMouseLock = win::FALSE;
 };
 
 }  // namespace VNT

@@ -13,6 +13,7 @@
 #include "toolkit/commandbars/bars/CommandBars.h"
 #include "toolkit/commandbars/controls/ComboBoxList.h"
 #include "toolkit/commandbars/controls/Controls.h"
+#include "toolkit/commandbars/hooks/MouseManager.h"
 #include "toolkit/commandbars/paint/PaintManager.h"
 
 #include <cstdio>
@@ -50,11 +51,14 @@ CSTKControlComboBox::CSTKControlComboBox()
 
 CSTKControlComboBox::~CSTKControlComboBox()
 {
-    if (m_bFocused) {
-        m_bFocused = win::FALSE;
-        if (CSTKControlComboBoxList* list = GetList(); list && list->GetComboBox() == this)
-            list->SetTrackingMode(0, win::FALSE, win::FALSE);
+    // A list still open for this box closes without calling back into it:
+    // the box is half gone.
+    m_bFocused = win::FALSE;
+    if (CSTKControlComboBoxList* list = GetList(); list && list->GetComboBox() == this) {
+        list->ForgetComboBox();
+        list->SetTrackingMode(0, win::FALSE, win::FALSE);
     }
+    holdMouseLock(false);
     if (m_pEdit) {
         m_pEdit->SetComboBox(nullptr);
         if (m_pEdit->GetSafeHwnd())
@@ -504,6 +508,7 @@ void CSTKControlComboBox::SetFocused(win::BOOL focused)
             m_pParent->SetTrackingMode(win::TRUE, win::FALSE, win::FALSE);
             m_pParent->SetSelected(GetIndex());
         }
+        holdMouseLock(true);
         NotifySite(STK_CBN_SETFOCUS);
     } else {
         if (!m_bExecuted && !m_pEdit && !GetPopuped()) {
@@ -514,9 +519,18 @@ void CSTKControlComboBox::SetFocused(win::BOOL focused)
             win::SetFocus(CSTKEdit::FocusBackWindow(m_hwndFocusBack, m_pParent));
         }
         m_hwndFocusBack = nullptr;
+        holdMouseLock(false);
         NotifySite(STK_CBN_KILLFOCUS);
     }
     RedrawParent(win::TRUE);
+}
+
+void CSTKControlComboBox::holdMouseLock(bool hold)
+{
+    if (hold == (m_bHoldsMouseLock != win::FALSE))
+        return;
+    m_bHoldsMouseLock = hold ? win::TRUE : win::FALSE;
+    CSTKMouseManager::Instance().m_nLock += hold ? 1 : -1;
 }
 
 void CSTKControlComboBox::OnEditSetFocus(win::CWnd* oldWnd)

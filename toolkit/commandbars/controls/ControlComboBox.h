@@ -174,6 +174,8 @@ public:
 protected:
     virtual CSTKControlComboBoxEditCtrl* CreateEditControl() { return new CSTKControlComboBoxEditCtrl; }
     win::BOOL hasEditWindow() const { return m_pEdit && m_pEdit->GetSafeHwnd(); }
+    // Raises or lowers the mouse manager's lock count once for the focus.
+    void holdMouseLock(bool hold);
     void updateEditVisibility();
     void destroyEditWindow();
     win::CString textWithoutHint() const;
@@ -192,6 +194,8 @@ protected:
     win::BOOL m_bLastKeyDeleted = win::FALSE;
     win::DWORD m_dwShellAutoCompleteFlags = 0;
     win::BOOL m_bFocused = win::FALSE;
+    // The focused box holds one count of the mouse manager's lock.
+    win::BOOL m_bHoldsMouseLock = win::FALSE;
     int m_nEditIconId = 0;
     win::BOOL m_bExecuted = win::FALSE;
     int m_nDropDownItemCount = 12;

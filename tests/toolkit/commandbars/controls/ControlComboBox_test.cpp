@@ -352,3 +352,38 @@ TEST(ControlComboBox, ALetterJumpsThroughADropDownList)
     frame.combo->OnHookKeyDown('Z', 0);
     EXPECT_EQ(frame.combo->GetCurSel(), 2) << "no item starts with Z";
 }
+
+// The focused box and its open list each hold one count of the mouse
+// manager's lock, given back when they close, lose the focus or go away;
+// while the list is open a release outside it (the end of the press that
+// opened it) leaves it open.
+TEST(ControlComboBox, TheFocusAndTheOpenListHoldTheMouseLockOnce)
+{
+    uitest::Screen screen;
+    CSTKMouseManager& mouse = CSTKMouseManager::Instance();
+    const int base = mouse.m_nLock;
+    {
+        ComboOnBar frame;
+        frame.combo->SetFocused(TRUE);
+        frame.combo->SetFocused(TRUE);
+        EXPECT_EQ(mouse.m_nLock, base + 1) << "focused twice";
+        ASSERT_TRUE(frame.combo->OnSetPopup(TRUE));
+        EXPECT_EQ(mouse.m_nLock, base + 2) << "focused with the list open";
+        POINT outside{300, 200};
+        ClientToScreen(frame.site.GetSafeHwnd(), &outside);
+        screen.script().moveTo(outside).up();
+        screen.run();
+        EXPECT_TRUE(frame.combo->GetList()->IsVisible()) << "a release outside closed the list";
+        frame.combo->OnSetPopup(FALSE);
+        EXPECT_EQ(mouse.m_nLock, base + 1) << "list closed";
+        frame.combo->SetFocused(FALSE);
+        EXPECT_EQ(mouse.m_nLock, base) << "focus lost";
+    }
+    {
+        ComboOnBar frame;
+        frame.combo->SetFocused(TRUE);
+        ASSERT_TRUE(frame.combo->OnSetPopup(TRUE));
+        frame.bar->GetControls()->Remove(frame.combo);
+    }
+    EXPECT_EQ(mouse.m_nLock, base) << "a box removed while focused with its list open";
+}
