@@ -2,8 +2,12 @@
 
 #include "platform/comctl/ControlClasses.h"
 #include "platform/comctl/listbox/ListBoxMessages.h"
+#include "platform/gdi/drawing/Drawing.h"
+#include "platform/gdi/objects/Objects.h"
+#include "platform/gdi/objects/SysColors.h"
 #include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
+#include "platform/window/Painting.h"
 #include "platform/window/Windows.h"
 #include "toolkit/commandbars/controls/ControlComboBox.h"
 #include "toolkit/commandbars/hooks/MouseManager.h"
@@ -17,6 +21,9 @@ IMPLEMENT_DYNCREATE(CSTKControlComboBoxPopupBar, CSTKPopupBar)
 IMPLEMENT_DYNCREATE(CSTKControlComboBoxList, CSTKControlComboBoxPopupBar)
 
 namespace {
+
+// The paint manager's colour of the list's outer frame.
+constexpr int kComboListBorderColor = 43;
 
 bool comboListAltDown() { return (win::GetKeyState(win::VK_MENU) & 0x8000) != 0; }
 
@@ -302,6 +309,34 @@ win::LRESULT CSTKControlComboBoxList::WindowProc(win::UINT message, win::WPARAM 
 {
     switch (message) {
     case win::WM_MOUSEACTIVATE: return win::MA_NOACTIVATE;
+    case win::WM_NCPAINT: {
+        // Two frames: the theme's list border outside, the window colour
+        // inside.
+        const win::LRESULT result = win::CWnd::WindowProc(message, wParam, lParam);
+        win::RECT r{};
+        win::GetWindowRect(m_hWnd, &r);
+        win::RECT frame{0, 0, r.right - r.left, r.bottom - r.top};
+        CSTKPaintManager* pm = GetPaintManager();
+        const win::HDC dc = win::GetWindowDC(m_hWnd);
+        if (dc) {
+            const win::COLORREF colors[2] = {pm ? pm->GetColor(kComboListBorderColor) : win::GetSysColor(win::COLOR_WINDOWFRAME),
+                                              win::GetSysColor(win::COLOR_WINDOW)};
+            for (const win::COLORREF color : colors) {
+                const win::HBRUSH brush = win::CreateSolidBrush(color);
+                win::FrameRect(dc, &frame, brush);
+                win::DeleteObject(brush);
+                frame = win::RECT{frame.left + 1, frame.top + 1, frame.right - 1, frame.bottom - 1};
+            }
+            win::ReleaseDC(m_hWnd, dc);
+        }
+        return result;
+    }
+    case win::WM_ERASEBKGND: {
+        win::RECT client{};
+        win::GetClientRect(m_hWnd, &client);
+        win::FillRect(reinterpret_cast<win::HDC>(wParam), &client, win::GetSysColorBrush(win::COLOR_WINDOW));
+        return win::TRUE;
+    }
     case win::WM_LBUTTONDOWN:
     case win::WM_LBUTTONDBLCLK: return 0;
     case win::WM_MOUSEMOVE: {

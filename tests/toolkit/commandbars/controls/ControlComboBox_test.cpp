@@ -2,6 +2,8 @@
 
 #include "platform/comctl/edit/EditMessages.h"
 #include "platform/comctl/listbox/ListBoxMessages.h"
+#include "platform/window/Painting.h"
+#include "platform/window/PixelBuffer.h"
 #include "support/CommandBarFixture.h"
 #include "toolkit/commandbars/controls/ComboBoxList.h"
 #include "toolkit/commandbars/hooks/MouseManager.h"
@@ -386,4 +388,28 @@ TEST(ControlComboBox, TheFocusAndTheOpenListHoldTheMouseLockOnce)
         frame.bar->GetControls()->Remove(frame.combo);
     }
     EXPECT_EQ(mouse.m_nLock, base) << "a box removed while focused with its list open";
+}
+
+// The open list's border: the theme's list colour outside, the window
+// colour inside.
+TEST(ControlComboBox, TheOpenListIsFramedInTheThemesColourAndTheWindowColour)
+{
+    uitest::Screen screen;
+    ComboOnBar frame;
+    ASSERT_TRUE(frame.combo->OnSetPopup(TRUE));
+    CSTKControlComboBoxList* list = frame.combo->GetList();
+    RedrawWindow(list->GetSafeHwnd(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    const PixelBuffer* surface = topLevelSurface(list->GetSafeHwnd());
+    ASSERT_NE(surface, nullptr);
+    const PixelBuffer& pixels = *surface;
+    RECT r{};
+    GetWindowRect(list->GetSafeHwnd(), &r);
+    const std::uint32_t border = pixelFromColor(list->GetPaintManager()->GetColor(43));
+    const std::uint32_t window = pixelFromColor(GetSysColor(COLOR_WINDOW));
+    ASSERT_NE(border, window);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    EXPECT_EQ(pixels.pixel(0, 0), border);
+    EXPECT_EQ(pixels.pixel(w - 1, h / 2), border);
+    EXPECT_EQ(pixels.pixel(1, 1), window);
+    EXPECT_EQ(pixels.pixel(w / 2, h - 2), window);
 }
