@@ -12,6 +12,8 @@
 #include "toolkit/commandbars/controls/ControlComboBox.h"
 #include "toolkit/commandbars/hooks/MouseManager.h"
 #include "toolkit/commandbars/paint/PaintManager.h"
+#include "toolkit/common/images/ImageManager.h"
+#include "toolkit/common/images/ImageManagerIcon.h"
 
 #include <string>
 
@@ -22,6 +24,8 @@ IMPLEMENT_DYNCREATE(CSTKControlComboBoxList, CSTKControlComboBoxPopupBar)
 
 namespace {
 
+// The list box styles that make the box draw its items.
+constexpr win::DWORD kComboListOwnerDrawBits = win::LBS_OWNERDRAWFIXED | win::LBS_OWNERDRAWVARIABLE;
 // The paint manager's colour of the list's outer frame.
 constexpr int kComboListBorderColor = 43;
 
@@ -84,10 +88,44 @@ win::BOOL CSTKControlComboBoxList::CreateListBox()
         return win::TRUE;
     win::RegisterControlClasses();
     win::CWnd* site = GetSite();
-    return CreateEx(win::WS_EX_CLIENTEDGE | win::WS_EX_TOOLWINDOW, "LISTBOX", "",
-                    win::WS_POPUP | win::WS_CLIPCHILDREN | win::WS_VSCROLL | win::LBS_NOTIFY |
-                        win::LBS_NOINTEGRALHEIGHT,
-                    0, 0, 0, 0, site ? site->GetSafeHwnd() : nullptr, nullptr);
+    // An owner-drawn list keeps its strings and sends its drawing to the
+    // site, which hands it back here; without a site it draws plainly.
+    win::DWORD style = win::WS_POPUP | win::WS_CLIPCHILDREN | win::WS_VSCROLL | win::LBS_NOTIFY |
+                       win::LBS_NOINTEGRALHEIGHT;
+    if (IsOwnerDrawn())
+        style |= (m_dwListStyle & kComboListOwnerDrawBits) | win::LBS_HASSTRINGS;
+    if (!CreateEx(win::WS_EX_CLIENTEDGE | win::WS_EX_TOOLWINDOW, "LISTBOX", "", style, 0, 0, 0, 0,
+                  site ? site->GetSafeHwnd() : nullptr, nullptr))
+        return win::FALSE;
+    applyIconItemHeight();
+    return win::TRUE;
+}
+
+win::BOOL CSTKControlComboBoxList::IsOwnerDrawn() const
+{
+    return (m_dwListStyle & kComboListOwnerDrawBits) && GetSite() ? win::TRUE : win::FALSE;
+}
+
+void CSTKControlComboBoxList::applyIconItemHeight()
+{
+    if (!m_hWnd || m_nListIconId < 0 || !GetCommandBars())
+        return;
+    const CSTKImageManager* images = GetImageManager();
+    const CSTKImageManagerIcon* icon = images ? images->GetImage(static_cast<win::UINT>(m_nListIconId)) : nullptr;
+    if (icon && icon->GetHeight() > 0)
+        win::SendMessage(m_hWnd, win::LB_SETITEMHEIGHT, 0, static_cast<win::LPARAM>(icon->GetHeight() + 4));
+}
+
+win::BOOL CSTKControlComboBoxList::OnChildNotify(win::UINT message, win::WPARAM wParam, win::LPARAM lParam,
+                                                 win::LRESULT* result)
+{
+    if (message == win::WM_DRAWITEM && lParam && m_pComboBox) {
+        m_pComboBox->DrawItem(reinterpret_cast<win::DRAWITEMSTRUCT*>(lParam));
+        if (result)
+            *result = win::TRUE;
+        return win::TRUE;
+    }
+    return CSTKControlComboBoxPopupBar::OnChildNotify(message, wParam, lParam, result);
 }
 
 int CSTKControlComboBoxList::GetCount() const
@@ -242,6 +280,7 @@ win::BOOL CSTKControlComboBoxList::Popup(CSTKControl* opener, win::BOOL selectFi
         return win::FALSE;
     }
     UpdateFlags();
+    applyIconItemHeight();
     const win::RECT& box = combo->GetRect();
     const int width = m_nMRUWidth > 0 ? m_nMRUWidth : static_cast<int>(box.right - box.left);
     const int height = GetItemHeight() * combo->GetListRowCount() + 4;

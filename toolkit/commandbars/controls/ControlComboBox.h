@@ -6,6 +6,7 @@
 // combo-box notification codes.
 #pragma once
 
+#include "platform/comctl/ControlMessages.h"
 #include "toolkit/commandbars/controls/ControlPopup.h"
 #include "toolkit/commandbars/controls/Edit.h"
 
@@ -170,6 +171,9 @@ public:
     win::BOOL HasExecuted() const { return m_bExecuted; }
     int GetSelectionAtFocus() const { return m_nSelAtFocus; }
     void OnListClosed(win::BOOL executed);
+    // One item of an owner-drawn list: the theme's colours, the item's
+    // icon (the list icon id + the index) and its text.
+    virtual void DrawItem(win::DRAWITEMSTRUCT* item);
 
 protected:
     virtual CSTKControlComboBoxEditCtrl* CreateEditControl() { return new CSTKControlComboBoxEditCtrl; }

@@ -7,6 +7,9 @@
 #include "support/CommandBarFixture.h"
 #include "toolkit/commandbars/controls/ComboBoxList.h"
 #include "toolkit/commandbars/hooks/MouseManager.h"
+#include "toolkit/common/images/ImageHelpers.h"
+#include "toolkit/common/images/ImageManager.h"
+#include "toolkit/common/images/ImageManagerIconImage.h"
 
 #include <gtest/gtest.h>
 
@@ -412,4 +415,56 @@ TEST(ControlComboBox, TheOpenListIsFramedInTheThemesColourAndTheWindowColour)
     EXPECT_EQ(pixels.pixel(w - 1, h / 2), border);
     EXPECT_EQ(pixels.pixel(1, 1), window);
     EXPECT_EQ(pixels.pixel(w / 2, h - 2), window);
+}
+
+namespace {
+
+// A solid opaque 16 x 18 picture registered under the id.
+void comboListIcon(UINT id, DWORD argb)
+{
+    BYTE* bits = nullptr;
+    HDC screen = GetDC(nullptr);
+    HBITMAP bitmap = STKCreateDIBSection32(screen, 16, 18, &bits);
+    ReleaseDC(nullptr, screen);
+    std::fill_n(reinterpret_cast<DWORD*>(bits), 16 * 18, argb);
+    CSTKImageManagerIconImage image;
+    image.SetBitmap(bitmap);
+    CSTKImageManager::Instance().SetIcon(image, id, SIZE{16, 18});
+}
+
+}  // namespace
+
+// An owner-drawn list with a list icon id: rows as high as the icon + 4,
+// each item's icon (the id + its index) 2 pixels in, the selected row in
+// the theme's selection and the others on the window colour.
+TEST(ControlComboBox, AnOwnerDrawnListDrawsEachItemsIconAndTheSelection)
+{
+    constexpr UINT kFirstIcon = 61700;
+    comboListIcon(kFirstIcon, 0xFFFF0000u);
+    comboListIcon(kFirstIcon + 1, 0xFF0000FFu);
+    uitest::Screen screen;
+    {
+        ComboOnBar frame(0);
+        CSTKControlComboBoxList* list = frame.combo->GetList();
+        list->SetListStyle(LBS_OWNERDRAWFIXED);
+        list->SetListIconId(static_cast<int>(kFirstIcon));
+        for (const char* name : {"Red", "Blue", "None"})
+            frame.combo->AddString(name);
+        frame.combo->SetCurSel(2);
+        ASSERT_TRUE(frame.combo->OnSetPopup(TRUE));
+        ASSERT_TRUE(list->IsOwnerDrawn());
+        EXPECT_EQ(list->GetItemHeight(), 22);
+        RedrawWindow(list->GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        const PixelBuffer pixels = uitest::Screen::snapshot(list->GetSafeHwnd());
+        const std::uint32_t window = pixelFromColor(GetSysColor(COLOR_WINDOW));
+        // Row 0 red icon, row 1 blue icon, row 2 (no icon 61702) selected.
+        const auto rgb = [&](int x, int y) { return pixels.pixel(x, y) & 0xFFFFFFu; };
+        EXPECT_EQ(rgb(2 + 8, 11), pixelFromColor(RGB(255, 0, 0)));
+        EXPECT_EQ(rgb(2 + 8, 22 + 11), pixelFromColor(RGB(0, 0, 255)));
+        EXPECT_EQ(pixels.pixel(1, 22 + 11), window);
+        EXPECT_EQ(pixels.pixel(2 + 16 + 2 + 3 + 30, 22 + 1), window);
+        EXPECT_NE(pixels.pixel(2 + 8, 44 + 11), window) << "the selected row is drawn as a selection";
+    }
+    CSTKImageManager::Instance().RemoveIcon(kFirstIcon);
+    CSTKImageManager::Instance().RemoveIcon(kFirstIcon + 1);
 }
