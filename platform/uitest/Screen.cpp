@@ -115,6 +115,12 @@ win::PixelBuffer Screen::snapshot(win::HWND hwnd)
 
 win::PixelBuffer Screen::screen() const { return backend_.screen(); }
 
+bool Screen::islandInput(win::HWND island) const
+{
+    auto it = backend_.islands().find(island);
+    return it == backend_.islands().end() || it->second.input;
+}
+
 std::vector<win::RECT> Screen::islandShape(win::HWND island) const
 {
     auto it = backend_.islands().find(island);

@@ -40,6 +40,8 @@ public:
     // The island's shape as the back end last received it (island window
     // coordinates).
     std::vector<win::RECT> islandShape(win::HWND island) const;
+    // Whether the island takes the mouse (false while it is disabled).
+    bool islandInput(win::HWND island) const;
     void answerNextMessageBox(int answer) { backend_.answerNextMessageBox(answer); }
 
 private:

@@ -64,6 +64,9 @@ public:
     virtual void setIslandGeometry(HWND island, const RECT& rectInTop, bool visible) = 0;
     // The part of the island that shows, in the island's window coordinates.
     virtual void setIslandShape(HWND island, const BandRegion& shape) = 0;
+    // Whether the island takes the mouse: not while it or a window it lies
+    // in is disabled, since its renderer sees its input directly.
+    virtual void setIslandInput(HWND island, bool accepts) = 0;
 
     // Desktop drawing (trackers, inverted frames, drag images): the surface
     // holds what the screen shows now, in screen coordinates; drawing ends

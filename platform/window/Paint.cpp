@@ -249,6 +249,14 @@ void refreshIslands()
             if (s.backend)
                 s.backend.load()->setIslandShape(h, shape);
         }
+        bool input = true;
+        for (const Window* a = w; a && !a->isDesktop && input; a = (a->style & WS_CHILD) ? a->parent : nullptr)
+            input = (a->style & WS_DISABLED) == 0;
+        if (input != w->islandInput) {
+            w->islandInput = input;
+            if (s.backend)
+                s.backend.load()->setIslandInput(h, input);
+        }
     }
 }
 

@@ -1185,6 +1185,8 @@ BOOL EnableWindow(HWND hwnd, BOOL enable)
             return FALSE;
         sendTo(hwnd, WM_ENABLE, FALSE, 0);
     }
+    if (wasDisabled != !enable)
+        refreshIslands();
     return wasDisabled ? TRUE : FALSE;
 }
 
@@ -1511,6 +1513,12 @@ BOOL makeIsland(HWND hwnd)
         s.backend.load()->createIsland(hwnd, topLevelOf(w)->handle);
     refreshIslands();
     return TRUE;
+}
+
+BOOL isIsland(HWND hwnd)
+{
+    const Window* w = lookup(hwnd);
+    return w && w->island ? TRUE : FALSE;
 }
 
 LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)

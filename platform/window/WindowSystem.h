@@ -82,6 +82,7 @@ struct Window {
     BandRegion islandShape;
     RECT islandRect;
     bool islandVisible = false;
+    bool islandInput = true;
 
     LayerState layer;
     HMENU menu = nullptr;        // top-levels: the menu bar's menu (SetMenu)

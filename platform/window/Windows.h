@@ -245,5 +245,7 @@ HWND ChildWindowFromPoint(HWND parent, POINT client);
 // back end gives it a native child of its top-level, and the core keeps
 // the island's shape equal to its visible part.
 BOOL makeIsland(HWND hwnd);
+// TRUE for a window made a native island.
+BOOL isIsland(HWND hwnd);
 
 }  // namespace win

@@ -19,6 +19,7 @@
 #include "toolkit/common/registerToolkitCommon.h"
 #include "toolkit/common/resources/ResourceManager.h"
 #include "toolkit/common/tips/ToolInfo.h"
+#include "toolkit/controls/color/ColorDialog.h"
 #include "resources/vntprobe_resources.h"
 
 #include <cstdlib>
@@ -42,14 +43,48 @@ public:
     }
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
     {
-        commands.push_back(static_cast<int>(wParam & 0xFFFF));
+        const int id = static_cast<int>(wParam & 0xFFFF);
+        commands.push_back(id);
+        if (fill && grid) {
+            // The Fill popup's choices: a grid cell, "Automatic", or the
+            // colour dialog opened on the current colour, whose OK applies.
+            if (id == kFillGrid)
+                applyFill(grid->GetColor());
+            else if (id == kFillAutomatic && automatic)
+                applyFill(automatic->GetColor());
+            else if (id == kFillMoreColors)
+                runMoreColors();
+        }
         return CWnd::OnCommand(wParam, lParam);
     }
     BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override
     {
         return code == CN_COMMAND || code == CN_UPDATE_COMMAND_UI ? TRUE : CWnd::OnCmdMsg(id, code, extra, info);
     }
+    void applyFill(COLORREF color)
+    {
+        fill->SetColor(color);
+        grid->SetColor(color);
+    }
+    void runMoreColors()
+    {
+        CSTColorDialog dialog(fill->GetColor(), fill->GetColor(), 0, this);
+        colorDialog = &dialog;
+        const INT_PTR result = dialog.DoModal();
+        colorDialog = nullptr;
+        if (result == IDOK)
+            applyFill(dialog.GetNewColor());
+    }
+
+    static constexpr int kFillGrid = 603;
+    static constexpr int kFillAutomatic = 604;
+    static constexpr int kFillMoreColors = 605;
     std::vector<int> commands;
+    CSTKControlPopupColor* fill = nullptr;
+    CSTKControlColorSelector* grid = nullptr;
+    CSTKControlButtonColor* automatic = nullptr;
+    // The colour dialog while "More Colors..." runs it.
+    CSTColorDialog* colorDialog = nullptr;
 };
 
 // The resource manager reads the probe's indicator strings while the
@@ -64,8 +99,9 @@ struct IndicatorStrings {
 
 // The Fill split button's colour popup: the grid, "Automatic" above it and
 // "More Colors..." below.
-CSTKControlPopupColor* addFillButton(CSTKToolBar* bar, CSTKCommandBars* bars, CSTKControlColorSelector** grid)
+CSTKControlPopupColor* addFillButton(CSTKToolBar* bar, CSTKCommandBars* bars, BarControlsSite* site)
 {
+    CSTKControlColorSelector** grid = &site->grid;
     auto* fill = new CSTKControlPopupColor;
     bar->GetControls()->Add(fill);
     fill->SetID(603);
@@ -85,6 +121,8 @@ CSTKControlPopupColor* addFillButton(CSTKToolBar* bar, CSTKCommandBars* bars, CS
     more->SetBeginGroup(TRUE);
     fill->SetCommandBar(menu);
     fill->SetColor(RGB(255, 204, 0));
+    site->fill = fill;
+    site->automatic = automatic;
     return fill;
 }
 
@@ -112,6 +150,42 @@ void colorFacts(CSTKControlPopupColor* fill, CSTKControlColorSelector* grid, uit
     grid->SetColor(RGB(255, 204, 0));
     fill->OnSetPopup(FALSE);
     screen.run();
+}
+
+// "More Colors..." clicked in the open Fill popup: the dialog opens on the
+// popup's colour; OK with a new colour applies it to the button and checks
+// it in the grid, Escape keeps the colour.
+std::string moreColorsFact(BarControlsSite& site, CSTKControl* more, uitest::Screen& screen)
+{
+    auto rgbText = [](COLORREF c) {
+        return std::to_string(GetRValue(c)) + "," + std::to_string(GetGValue(c)) + "," + std::to_string(GetBValue(c));
+    };
+    auto choose = [&](bool ok) {
+        site.fill->OnSetPopup(TRUE);
+        screen.run();
+        CSTKCommandBar* menu = more->GetParent();
+        const RECT r = more->GetRect();
+        std::string opened = "none";
+        screen.script().click(menu->GetSafeHwnd(), POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+        screen.script().call([&] {
+            if (!site.colorDialog)
+                return;
+            opened = rgbText(site.colorDialog->GetCurrentColor());
+            if (ok)
+                site.colorDialog->SetNewColor(RGB(51, 102, 255), TRUE);
+        });
+        screen.script().key(ok ? VK_RETURN : VK_ESCAPE);
+        screen.run();
+        return opened;
+    };
+    const COLORREF before = site.fill->GetColor();
+    std::string fact = "morecolors opened=" + choose(true);
+    fact += " ok=" + rgbText(site.fill->GetColor()) + " grid=" + rgbText(site.grid->GetColor());
+    site.fill->SetColor(before);
+    site.grid->SetColor(before);
+    const std::string opened = choose(false);
+    fact += " escape=" + std::string(site.fill->GetColor() == before && opened != "none" ? "kept" : "changed");
+    return fact;
 }
 
 // The status bar's message pane, and a click on its button pane (NUM):
@@ -221,8 +295,8 @@ bool runBarControlsScene(std::vector<std::string>* facts, win::PixelBuffer* pixe
             auto* fruit = static_cast<CSTKControlComboBox*>(bar->GetControls()->Add(stkControlComboBox, 602));
             fruit->SetCaption("Fruit");
             fruit->SetWidth(150);
-            CSTKControlColorSelector* grid = nullptr;
-            CSTKControlPopupColor* fill = addFillButton(bar, &bars, &grid);
+            CSTKControlPopupColor* fill = addFillButton(bar, &bars, &site);
+            CSTKControlColorSelector* grid = site.grid;
             CSTKStatusBar status;
             status.SetCommandBars(&bars);
             static const UINT indicators[] = {0, ID_INDICATOR_CAPS, ID_INDICATOR_NUM};
@@ -257,6 +331,7 @@ bool runBarControlsScene(std::vector<std::string>* facts, win::PixelBuffer* pixe
             facts->push_back(std::string("hint ") + find->GetEditTextRaw().GetString() + " \"" +
                              find->GetEditText().GetString() + "\"");
             colorFacts(fill, grid, screen, facts);
+            facts->push_back(moreColorsFact(site, fill->GetCommandBar()->GetControls()->GetAt(2), screen));
             statusFacts(status, site, screen, facts);
             screen.run();
             // The picture shows the colour popup open.

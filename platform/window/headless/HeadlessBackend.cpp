@@ -128,6 +128,8 @@ void HeadlessBackend::setIslandGeometry(HWND island, const RECT& rectInTop, bool
 
 void HeadlessBackend::setIslandShape(HWND island, const BandRegion& shape) { islands_[island].shape = shape; }
 
+void HeadlessBackend::setIslandInput(HWND island, bool accepts) { islands_[island].input = accepts; }
+
 void HeadlessBackend::compose(PixelBuffer& out) const
 {
     out.resize(screen_.cx, screen_.cy);

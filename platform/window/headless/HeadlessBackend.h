@@ -48,6 +48,7 @@ public:
         RECT rect;
         bool visible = false;
         BandRegion shape;
+        bool input = true;
     };
 
     explicit HeadlessBackend(SIZE screen = SIZE{1280, 1024});
@@ -107,6 +108,7 @@ public:
     void destroyIsland(HWND island) override;
     void setIslandGeometry(HWND island, const RECT& rectInTop, bool visible) override;
     void setIslandShape(HWND island, const BandRegion& shape) override;
+    void setIslandInput(HWND island, bool accepts) override;
     PixelBuffer* beginDesktopDrawing() override;
     void endDesktopDrawing(const BandRegion& dirty) override;
     void setCursor(HCURSOR cursor) override { cursor_ = cursor; }

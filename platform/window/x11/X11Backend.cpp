@@ -91,6 +91,7 @@ struct Island {
     bool visible = false;
     BandRegion shape;
     bool shapeKnown = false;
+    bool input = true;  // false: an empty input shape
     bool orphan = false;  // destroyed by the core; goes unless made again at once
     ::Window plug = 0;
     bool plugFocused = false;
@@ -135,6 +136,7 @@ public:
     void destroyIsland(HWND island) override;
     void setIslandGeometry(HWND island, const RECT& rectInTop, bool visible) override;
     void setIslandShape(HWND island, const BandRegion& shape) override;
+    void setIslandInput(HWND island, bool accepts) override;
     PixelBuffer* beginDesktopDrawing() override;
     void endDesktopDrawing(const BandRegion& dirty) override;
     // The root window's pixels into `screen` (already sized).
@@ -777,6 +779,8 @@ void X11Backend::makeIslandWindow(HWND hwnd, Island& island)
                                static_cast<unsigned>(h), 0, depth, InputOutput, visual, mask, &a);
     if (island.shapeKnown)
         setIslandShape(hwnd, island.shape);
+    if (!island.input)
+        setIslandInput(hwnd, false);
     if (island.visible)
         XMapWindow(display_, island.xid);
     // A renderer on a connection of its own (the scene graph's GL render
@@ -858,6 +862,22 @@ void X11Backend::setIslandShape(HWND island, const BandRegion& shape)
     std::vector<XRectangle> rects = xRects(shape);
     XShapeCombineRectangles(display_, it->second.xid, ShapeBounding, 0, 0, rects.data(),
                             static_cast<int>(rects.size()), ShapeSet, YXBanded);
+    XFlush(display_);
+}
+
+void X11Backend::setIslandInput(HWND island, bool accepts)
+{
+    auto it = islands_.find(island);
+    if (it == islands_.end())
+        return;
+    it->second.input = accepts;
+    if (!it->second.xid || !shape_)
+        return;
+    // The input shape of the island clips the renderer's windows inside it.
+    if (accepts)
+        XShapeCombineMask(display_, it->second.xid, ShapeInput, 0, 0, 0, ShapeSet);
+    else
+        XShapeCombineRectangles(display_, it->second.xid, ShapeInput, 0, 0, nullptr, 0, ShapeSet, YXBanded);
     XFlush(display_);
 }
 

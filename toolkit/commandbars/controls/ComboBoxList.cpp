@@ -2,11 +2,18 @@
 
 #include "platform/comctl/ControlClasses.h"
 #include "platform/comctl/listbox/ListBoxMessages.h"
+#include "platform/gdi/drawing/Drawing.h"
+#include "platform/gdi/objects/Objects.h"
+#include "platform/gdi/objects/SysColors.h"
 #include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
+#include "platform/window/Painting.h"
 #include "platform/window/Windows.h"
 #include "toolkit/commandbars/controls/ControlComboBox.h"
+#include "toolkit/commandbars/hooks/MouseManager.h"
 #include "toolkit/commandbars/paint/PaintManager.h"
+#include "toolkit/common/images/ImageManager.h"
+#include "toolkit/common/images/ImageManagerIcon.h"
 
 #include <string>
 
@@ -17,6 +24,11 @@ IMPLEMENT_DYNCREATE(CSTKControlComboBoxList, CSTKControlComboBoxPopupBar)
 
 namespace {
 
+// The list box styles that make the box draw its items.
+constexpr win::DWORD kComboListOwnerDrawBits = win::LBS_OWNERDRAWFIXED | win::LBS_OWNERDRAWVARIABLE;
+// The paint manager's colour of the list's outer frame.
+constexpr int kComboListBorderColor = 43;
+
 bool comboListAltDown() { return (win::GetKeyState(win::VK_MENU) & 0x8000) != 0; }
 
 bool comboListScrollKey(win::UINT key)
@@ -26,7 +38,8 @@ bool comboListScrollKey(win::UINT key)
 
 }  // namespace
 
-CSTKControlComboBoxPopupBar::CSTKControlComboBoxPopupBar() = default;
+// The list answers the mouse while the lock it raises holds other bars.
+CSTKControlComboBoxPopupBar::CSTKControlComboBoxPopupBar() { m_bIgnoreLockTracking = win::TRUE; }
 
 int CSTKControlComboBoxPopupBar::ProcessHookKeyDown(CSTKControlComboBox* combo, win::UINT key, win::LPARAM keyData)
 {
@@ -65,6 +78,8 @@ CSTKControlComboBoxList::~CSTKControlComboBoxList()
 {
     if (m_hWnd)
         DestroyWindow();
+    if (m_bHoldsMouseLock)
+        --CSTKMouseManager::Instance().m_nLock;
 }
 
 win::BOOL CSTKControlComboBoxList::CreateListBox()
@@ -73,10 +88,44 @@ win::BOOL CSTKControlComboBoxList::CreateListBox()
         return win::TRUE;
     win::RegisterControlClasses();
     win::CWnd* site = GetSite();
-    return CreateEx(win::WS_EX_CLIENTEDGE | win::WS_EX_TOOLWINDOW, "LISTBOX", "",
-                    win::WS_POPUP | win::WS_CLIPCHILDREN | win::WS_VSCROLL | win::LBS_NOTIFY |
-                        win::LBS_NOINTEGRALHEIGHT,
-                    0, 0, 0, 0, site ? site->GetSafeHwnd() : nullptr, nullptr);
+    // An owner-drawn list keeps its strings and sends its drawing to the
+    // site, which hands it back here; without a site it draws plainly.
+    win::DWORD style = win::WS_POPUP | win::WS_CLIPCHILDREN | win::WS_VSCROLL | win::LBS_NOTIFY |
+                       win::LBS_NOINTEGRALHEIGHT;
+    if (IsOwnerDrawn())
+        style |= (m_dwListStyle & kComboListOwnerDrawBits) | win::LBS_HASSTRINGS;
+    if (!CreateEx(win::WS_EX_CLIENTEDGE | win::WS_EX_TOOLWINDOW, "LISTBOX", "", style, 0, 0, 0, 0,
+                  site ? site->GetSafeHwnd() : nullptr, nullptr))
+        return win::FALSE;
+    applyIconItemHeight();
+    return win::TRUE;
+}
+
+win::BOOL CSTKControlComboBoxList::IsOwnerDrawn() const
+{
+    return (m_dwListStyle & kComboListOwnerDrawBits) && GetSite() ? win::TRUE : win::FALSE;
+}
+
+void CSTKControlComboBoxList::applyIconItemHeight()
+{
+    if (!m_hWnd || m_nListIconId < 0 || !GetCommandBars())
+        return;
+    const CSTKImageManager* images = GetImageManager();
+    const CSTKImageManagerIcon* icon = images ? images->GetImage(static_cast<win::UINT>(m_nListIconId)) : nullptr;
+    if (icon && icon->GetHeight() > 0)
+        win::SendMessage(m_hWnd, win::LB_SETITEMHEIGHT, 0, static_cast<win::LPARAM>(icon->GetHeight() + 4));
+}
+
+win::BOOL CSTKControlComboBoxList::OnChildNotify(win::UINT message, win::WPARAM wParam, win::LPARAM lParam,
+                                                 win::LRESULT* result)
+{
+    if (message == win::WM_DRAWITEM && lParam && m_pComboBox) {
+        m_pComboBox->DrawItem(reinterpret_cast<win::DRAWITEMSTRUCT*>(lParam));
+        if (result)
+            *result = win::TRUE;
+        return win::TRUE;
+    }
+    return CSTKControlComboBoxPopupBar::OnChildNotify(message, wParam, lParam, result);
 }
 
 int CSTKControlComboBoxList::GetCount() const
@@ -231,6 +280,7 @@ win::BOOL CSTKControlComboBoxList::Popup(CSTKControl* opener, win::BOOL selectFi
         return win::FALSE;
     }
     UpdateFlags();
+    applyIconItemHeight();
     const win::RECT& box = combo->GetRect();
     const int width = m_nMRUWidth > 0 ? m_nMRUWidth : static_cast<int>(box.right - box.left);
     const int height = GetItemHeight() * combo->GetListRowCount() + 4;
@@ -248,6 +298,12 @@ win::BOOL CSTKControlComboBoxList::SetTrackingMode(int mode, win::BOOL selectFir
     InternalAddRef();
     const win::BOOL changed = CSTKCommandBar::SetTrackingMode(mode, win::FALSE, keyboard);
     CSTKControlComboBox* combo = m_pComboBox;
+    if (changed && mode != 0 && !m_bHoldsMouseLock) {
+        // While the list is open a release outside it (the end of the
+        // click that opened it) and Alt leave it open.
+        ++CSTKMouseManager::Instance().m_nLock;
+        m_bHoldsMouseLock = win::TRUE;
+    }
     if (changed && mode != 0 && combo) {
         if (combo->GetEditCtrl())
             SetCurSel(FindStringExact(-1, combo->GetEditTextRaw()));
@@ -266,6 +322,10 @@ win::BOOL CSTKControlComboBoxList::SetTrackingMode(int mode, win::BOOL selectFir
             combo->NotifySite(STK_CBN_CLOSEUP);
             combo->RedrawParent(win::FALSE);
             combo->InternalRelease();
+        }
+        if (m_bHoldsMouseLock) {
+            --CSTKMouseManager::Instance().m_nLock;
+            m_bHoldsMouseLock = win::FALSE;
         }
         m_pComboBox = nullptr;
         m_pOpener = nullptr;
@@ -288,6 +348,34 @@ win::LRESULT CSTKControlComboBoxList::WindowProc(win::UINT message, win::WPARAM 
 {
     switch (message) {
     case win::WM_MOUSEACTIVATE: return win::MA_NOACTIVATE;
+    case win::WM_NCPAINT: {
+        // Two frames: the theme's list border outside, the window colour
+        // inside.
+        const win::LRESULT result = win::CWnd::WindowProc(message, wParam, lParam);
+        win::RECT r{};
+        win::GetWindowRect(m_hWnd, &r);
+        win::RECT frame{0, 0, r.right - r.left, r.bottom - r.top};
+        CSTKPaintManager* pm = GetPaintManager();
+        const win::HDC dc = win::GetWindowDC(m_hWnd);
+        if (dc) {
+            const win::COLORREF colors[2] = {pm ? pm->GetColor(kComboListBorderColor) : win::GetSysColor(win::COLOR_WINDOWFRAME),
+                                              win::GetSysColor(win::COLOR_WINDOW)};
+            for (const win::COLORREF color : colors) {
+                const win::HBRUSH brush = win::CreateSolidBrush(color);
+                win::FrameRect(dc, &frame, brush);
+                win::DeleteObject(brush);
+                frame = win::RECT{frame.left + 1, frame.top + 1, frame.right - 1, frame.bottom - 1};
+            }
+            win::ReleaseDC(m_hWnd, dc);
+        }
+        return result;
+    }
+    case win::WM_ERASEBKGND: {
+        win::RECT client{};
+        win::GetClientRect(m_hWnd, &client);
+        win::FillRect(reinterpret_cast<win::HDC>(wParam), &client, win::GetSysColorBrush(win::COLOR_WINDOW));
+        return win::TRUE;
+    }
     case win::WM_LBUTTONDOWN:
     case win::WM_LBUTTONDBLCLK: return 0;
     case win::WM_MOUSEMOVE: {

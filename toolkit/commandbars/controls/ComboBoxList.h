@@ -76,8 +76,19 @@ public:
     int GetItemHeight() const;
     int GetListIconId() const { return m_nListIconId; }
     void SetListIconId(int id) { m_nListIconId = id; }
+    // The list box's own style bits (LBS_OWNERDRAWFIXED makes the box
+    // draw the items); taken when the window is made.
+    win::DWORD GetListStyle() const { return m_dwListStyle; }
+    void SetListStyle(win::DWORD style) { m_dwListStyle = style; }
+    win::BOOL IsOwnerDrawn() const;
     // The box the open list belongs to (null while closed).
     CSTKControlComboBox* GetComboBox() const { return m_pComboBox; }
+    // The box goes away: the list no longer calls it when it closes.
+    void ForgetComboBox()
+    {
+        m_pComboBox = nullptr;
+        m_pOpener = nullptr;
+    }
 
     win::BOOL Popup(CSTKControl* opener, win::BOOL selectFirst) override;
     win::BOOL SetTrackingMode(int mode, win::BOOL selectFirst = win::TRUE, win::BOOL keyboard = win::FALSE) override;
@@ -87,9 +98,18 @@ public:
 
 protected:
     win::LRESULT WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) override;
+    // The site hands the list's drawing requests back to it.
+    win::BOOL OnChildNotify(win::UINT message, win::WPARAM wParam, win::LPARAM lParam, win::LRESULT* result) override;
 
 private:
+    // With command bars and a list icon id, the rows are the icon's
+    // height + 4.
+    void applyIconItemHeight();
+
     int m_nListIconId = -1;
+    win::DWORD m_dwListStyle = 0;
+    // The open list holds one count of the mouse manager's lock.
+    win::BOOL m_bHoldsMouseLock = win::FALSE;
 };
 
 }  // namespace VNT

@@ -1,9 +1,11 @@
 // The command-bar combo box: its edit field, the hint, completion from the
 // list, focus on the box's behalf and the keys and wheel while focused.
-#include "toolkit/commandbars/controls/ControlComboBox.h"
 
 #include "platform/comctl/edit/EditMessages.h"
+#include "platform/gdi/drawing/DeviceContexts.h"
+#include "platform/gdi/objects/Objects.h"
 #include "platform/gdi/objects/SysColors.h"
+#include "platform/gdi/text/Text.h"
 #include "platform/mfc/window/CDC.h"
 #include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
@@ -12,8 +14,12 @@
 #include "toolkit/commandbars/bars/CommandBar.h"
 #include "toolkit/commandbars/bars/CommandBars.h"
 #include "toolkit/commandbars/controls/ComboBoxList.h"
+#include "toolkit/commandbars/controls/ControlComboBox.h"
 #include "toolkit/commandbars/controls/Controls.h"
+#include "toolkit/commandbars/hooks/MouseManager.h"
 #include "toolkit/commandbars/paint/PaintManager.h"
+#include "toolkit/common/images/ImageManager.h"
+#include "toolkit/common/images/ImageManagerIcon.h"
 
 #include <cstdio>
 
@@ -50,11 +56,14 @@ CSTKControlComboBox::CSTKControlComboBox()
 
 CSTKControlComboBox::~CSTKControlComboBox()
 {
-    if (m_bFocused) {
-        m_bFocused = win::FALSE;
-        if (CSTKControlComboBoxList* list = GetList(); list && list->GetComboBox() == this)
-            list->SetTrackingMode(0, win::FALSE, win::FALSE);
+    // A list still open for this box closes without calling back into it:
+    // the box is half gone.
+    m_bFocused = win::FALSE;
+    if (CSTKControlComboBoxList* list = GetList(); list && list->GetComboBox() == this) {
+        list->ForgetComboBox();
+        list->SetTrackingMode(0, win::FALSE, win::FALSE);
     }
+    holdMouseLock(false);
     if (m_pEdit) {
         m_pEdit->SetComboBox(nullptr);
         if (m_pEdit->GetSafeHwnd())
@@ -428,6 +437,48 @@ win::BOOL CSTKControlComboBox::OnSetPopup(win::BOOL popup)
     return done;
 }
 
+void CSTKControlComboBox::DrawItem(win::DRAWITEMSTRUCT* item)
+{
+    CSTKControlComboBoxList* list = GetList();
+    CSTKCommandBar* parent = GetParent();
+    CSTKPaintManager* pm = parent ? parent->GetPaintManager() : nullptr;
+    if (!item || !item->hDC || !list || !pm || static_cast<int>(item->itemID) < 0)
+        return;
+    win::CDC* dc = win::CDC::FromHandle(item->hDC);
+    const win::BOOL selected = (item->itemState & win::ODS_SELECTED) ? win::TRUE : win::FALSE;
+    win::RECT r = item->rcItem;
+    // A selected item looks like a selected menu entry.
+    if (selected)
+        pm->DrawRectangle(dc, r, win::TRUE, win::FALSE, win::TRUE, win::FALSE, win::FALSE, stkBarTypePopup, stkBarPopup);
+    else
+        dc->FillSolidRect(&r, win::GetSysColor(win::COLOR_WINDOW));
+    const int index = static_cast<int>(item->itemID);
+    if (const int iconId = list->GetListIconId(); iconId >= 0 && iconId + index > 0) {
+        const CSTKImageManager* images = parent->GetImageManager();
+        CSTKImageManagerIcon* icon = images ? images->GetImage(static_cast<win::UINT>(iconId + index)) : nullptr;
+        if (icon) {
+            const win::POINT at{r.left + 2, (r.top + r.bottom - icon->GetHeight()) / 2};
+            icon->DrawImage(item->hDC, at, selected ? icon->GetHotIcon() : icon->GetIcon(), win::SIZE{});
+            r.left += icon->GetWidth() + 2;
+        }
+    }
+    const win::COLORREF ink =
+        pm->GetRectangleTextColor(selected, win::FALSE, win::TRUE, win::FALSE, win::FALSE, stkBarTypePopup, stkBarPopup);
+    win::CFont* font = pm->GetControlFont(parent->GetPosition(), win::FALSE);
+    const win::HGDIOBJ oldFont =
+        font && font->GetSafeHandle() ? win::SelectObject(item->hDC, font->GetSafeHandle()) : nullptr;
+    const win::COLORREF oldInk = win::SetTextColor(item->hDC, ink);
+    const int oldMode = win::SetBkMode(item->hDC, win::TRANSPARENT);
+    const win::CString text = list->GetText(index);
+    r.left += 3;
+    win::DrawText(item->hDC, text.GetString(), text.GetLength(), &r,
+                  win::DT_SINGLELINE | win::DT_VCENTER | win::DT_NOPREFIX);
+    win::SetBkMode(item->hDC, oldMode);
+    win::SetTextColor(item->hDC, oldInk);
+    if (oldFont)
+        win::SelectObject(item->hDC, oldFont);
+}
+
 void CSTKControlComboBox::OnListClosed(win::BOOL executed)
 {
     if (executed)
@@ -504,6 +555,7 @@ void CSTKControlComboBox::SetFocused(win::BOOL focused)
             m_pParent->SetTrackingMode(win::TRUE, win::FALSE, win::FALSE);
             m_pParent->SetSelected(GetIndex());
         }
+        holdMouseLock(true);
         NotifySite(STK_CBN_SETFOCUS);
     } else {
         if (!m_bExecuted && !m_pEdit && !GetPopuped()) {
@@ -514,9 +566,18 @@ void CSTKControlComboBox::SetFocused(win::BOOL focused)
             win::SetFocus(CSTKEdit::FocusBackWindow(m_hwndFocusBack, m_pParent));
         }
         m_hwndFocusBack = nullptr;
+        holdMouseLock(false);
         NotifySite(STK_CBN_KILLFOCUS);
     }
     RedrawParent(win::TRUE);
+}
+
+void CSTKControlComboBox::holdMouseLock(bool hold)
+{
+    if (hold == (m_bHoldsMouseLock != win::FALSE))
+        return;
+    m_bHoldsMouseLock = hold ? win::TRUE : win::FALSE;
+    CSTKMouseManager::Instance().m_nLock += hold ? 1 : -1;
 }
 
 void CSTKControlComboBox::OnEditSetFocus(win::CWnd* oldWnd)

@@ -6,6 +6,7 @@
 // combo-box notification codes.
 #pragma once
 
+#include "platform/comctl/ControlMessages.h"
 #include "toolkit/commandbars/controls/ControlPopup.h"
 #include "toolkit/commandbars/controls/Edit.h"
 
@@ -170,10 +171,15 @@ public:
     win::BOOL HasExecuted() const { return m_bExecuted; }
     int GetSelectionAtFocus() const { return m_nSelAtFocus; }
     void OnListClosed(win::BOOL executed);
+    // One item of an owner-drawn list: the theme's colours, the item's
+    // icon (the list icon id + the index) and its text.
+    virtual void DrawItem(win::DRAWITEMSTRUCT* item);
 
 protected:
     virtual CSTKControlComboBoxEditCtrl* CreateEditControl() { return new CSTKControlComboBoxEditCtrl; }
     win::BOOL hasEditWindow() const { return m_pEdit && m_pEdit->GetSafeHwnd(); }
+    // Raises or lowers the mouse manager's lock count once for the focus.
+    void holdMouseLock(bool hold);
     void updateEditVisibility();
     void destroyEditWindow();
     win::CString textWithoutHint() const;
@@ -192,6 +198,8 @@ protected:
     win::BOOL m_bLastKeyDeleted = win::FALSE;
     win::DWORD m_dwShellAutoCompleteFlags = 0;
     win::BOOL m_bFocused = win::FALSE;
+    // The focused box holds one count of the mouse manager's lock.
+    win::BOOL m_bHoldsMouseLock = win::FALSE;
     int m_nEditIconId = 0;
     win::BOOL m_bExecuted = win::FALSE;
     int m_nDropDownItemCount = 12;

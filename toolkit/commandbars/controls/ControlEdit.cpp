@@ -10,6 +10,7 @@
 #include "toolkit/commandbars/controls/ControlKinds.h"
 #include "toolkit/commandbars/controls/Controls.h"
 #include "toolkit/commandbars/controls/Edit.h"
+#include "toolkit/commandbars/hooks/MouseManager.h"
 #include "toolkit/commandbars/paint/PaintManager.h"
 
 #include <cstdio>
@@ -65,8 +66,10 @@ CSTKControlEdit::CSTKControlEdit()
 
 CSTKControlEdit::~CSTKControlEdit()
 {
-    if (m_bFocused)
+    if (m_bFocused) {
         --editFocusCount();
+        --CSTKMouseManager::Instance().m_nLock;
+    }
     if (m_pEditCtrl) {
         m_pEditCtrl->SetControl(nullptr);
         if (m_pEditCtrl->GetSafeHwnd())
@@ -256,7 +259,10 @@ void CSTKControlEdit::SetFocused(win::BOOL focused)
             m_pParent->SetTrackingMode(win::TRUE, win::FALSE, win::FALSE);
             m_pParent->SetSelected(GetIndex());
         }
+        // While the box holds the keyboard other bars do not follow the
+        // mouse and a release outside leaves open popups open.
         ++editFocusCount();
+        ++CSTKMouseManager::Instance().m_nLock;
         NotifySite(win::EN_SETFOCUS);
     } else {
         if (hwnd && win::GetFocus() == hwnd) {
@@ -264,6 +270,7 @@ void CSTKControlEdit::SetFocused(win::BOOL focused)
         }
         m_hwndFocusBack = nullptr;
         --editFocusCount();
+        --CSTKMouseManager::Instance().m_nLock;
         NotifySite(win::EN_KILLFOCUS);
     }
     RedrawParent(win::TRUE);

@@ -41,6 +41,12 @@ constexpr win::DWORD kStatusNoDivider = 0x0040;
 constexpr win::LRESULT kHitBottomRight = 17;
 constexpr win::LRESULT kHitClient = 1;
 constexpr win::UINT kPrintClient = 0x0318;
+constexpr win::DWORD kStatusAlignBorderBits = 0xFF00;
+constexpr win::DWORD kStatusBorderAnd3DBits = 0x0F80;
+// A paint manager of this theme draws the frame around the bar too: the
+// frame's non-client area is refreshed when the bar is shown or hidden.
+constexpr int kStatusFramedTheme = 6;
+constexpr win::UINT kStatusShowHideFlags = win::SWP_SHOWWINDOW | win::SWP_HIDEWINDOW;
 
 bool paneContains(const win::RECT& r, win::POINT p)
 {
@@ -105,6 +111,10 @@ win::BOOL CSTKStatusBar::CreateEx(win::CWnd* parent, win::DWORD controlStyle, wi
         return win::FALSE;
     win::RegisterControlClasses();
     m_dwStyle = style & kStatusBarStyleBits;
+    // A bottom bar with only the top border, the usual status bar, has no
+    // border at all.
+    if ((m_dwStyle & kStatusAlignBorderBits) == (win::CBRS_ALIGN_BOTTOM | win::CBRS_BORDER_TOP))
+        m_dwStyle &= ~kStatusBorderAnd3DBits;
     // The frame places the bar: the control keeps where it is put.
     win::DWORD windowStyle = (style & ~kStatusBarStyleBits & ~kStatusDropStyle) | controlStyle | win::CCS_NOMOVEY |
                              win::CCS_NORESIZE | win::CCS_NOPARENTALIGN | kStatusNoDivider;
@@ -120,6 +130,64 @@ win::BOOL CSTKStatusBar::CreateEx(win::CWnd* parent, win::DWORD controlStyle, wi
         SendMessage(win::WM_SETFONT, reinterpret_cast<win::WPARAM>(m_fontStatus.GetSafeHandle()), 0);
     SendMessage(win::SB_SETMINHEIGHT, 20, 0);
     return win::TRUE;
+}
+
+void CSTKStatusBar::SetBarStyle(win::DWORD style)
+{
+    const win::DWORD before = m_dwStyle;
+    win::CControlBar::SetBarStyle(style);
+    if (((before ^ style) & win::CBRS_BORDER_ANY) && m_hWnd)
+        win::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
+                          win::SWP_NOSIZE | win::SWP_NOMOVE | win::SWP_NOZORDER | win::SWP_NOACTIVATE |
+                              win::SWP_FRAMECHANGED);
+}
+
+win::RECT CSTKStatusBar::borderInsets() const
+{
+    const int edge = 2 * win::GetSystemMetrics(win::SM_CYBORDER);
+    return win::RECT{(m_dwStyle & win::CBRS_BORDER_LEFT) ? edge : 0, (m_dwStyle & win::CBRS_BORDER_TOP) ? edge : 0,
+                     (m_dwStyle & win::CBRS_BORDER_RIGHT) ? edge : 0,
+                     (m_dwStyle & win::CBRS_BORDER_BOTTOM) ? edge : 0};
+}
+
+void CSTKStatusBar::paintNonClient()
+{
+    // The border strips: an etched line, the button shadow outside and
+    // the highlight inside, on the button face.
+    const win::RECT inset = borderInsets();
+    if (inset.left == 0 && inset.top == 0 && inset.right == 0 && inset.bottom == 0)
+        return;
+    win::RECT r{};
+    win::GetWindowRect(m_hWnd, &r);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    const win::HDC dc = win::GetWindowDC(m_hWnd);
+    if (!dc)
+        return;
+    const win::RECT strips[4] = {{0, 0, inset.left, h}, {0, 0, w, inset.top}, {w - inset.right, 0, w, h},
+                                 {0, h - inset.bottom, w, h}};
+    for (const win::RECT& strip : strips)
+        if (strip.right > strip.left && strip.bottom > strip.top)
+            win::FillRect(dc, &strip, win::GetSysColorBrush(win::COLOR_BTNFACE));
+    const win::HBRUSH shadow = win::GetSysColorBrush(win::COLOR_BTNSHADOW);
+    const win::HBRUSH light = win::GetSysColorBrush(win::COLOR_BTNHIGHLIGHT);
+    auto line = [&](win::RECT lineRect, win::HBRUSH brush) { win::FillRect(dc, &lineRect, brush); };
+    if (inset.top) {
+        line(win::RECT{0, 0, w, 1}, shadow);
+        line(win::RECT{0, 1, w, 2}, light);
+    }
+    if (inset.bottom) {
+        line(win::RECT{0, h - 2, w, h - 1}, shadow);
+        line(win::RECT{0, h - 1, w, h}, light);
+    }
+    if (inset.left) {
+        line(win::RECT{0, 0, 1, h}, shadow);
+        line(win::RECT{1, 0, 2, h}, light);
+    }
+    if (inset.right) {
+        line(win::RECT{w - 2, 0, w - 1, h}, shadow);
+        line(win::RECT{w - 1, 0, w, h}, light);
+    }
+    win::ReleaseDC(m_hWnd, dc);
 }
 
 CSTKPaintManager* CSTKStatusBar::GetPaintManager() const
@@ -649,6 +717,33 @@ win::BOOL CSTKStatusBar::OnWndMsg(win::UINT message, win::WPARAM wParam, win::LP
     case win::WM_NCHITTEST:
         *result = DefWindowProc(message, wParam, lParam) == kHitBottomRight ? kHitBottomRight : kHitClient;
         return win::TRUE;
+    case win::WM_NCCALCSIZE: {
+        // The border bits of the bar style take 2 pixels on their side.
+        auto* rect = reinterpret_cast<win::RECT*>(lParam);
+        const win::RECT inset = borderInsets();
+        rect->left += inset.left;
+        rect->top += inset.top;
+        rect->right = std::max(rect->left, rect->right - inset.right);
+        rect->bottom = std::max(rect->top, rect->bottom - inset.bottom);
+        *result = 0;
+        return win::TRUE;
+    }
+    case win::WM_NCPAINT:
+        paintNonClient();
+        *result = 0;
+        return win::TRUE;
+    case win::WM_WINDOWPOSCHANGED: {
+        if (!win::CControlBar::OnWndMsg(message, wParam, lParam, result))
+            *result = DefWindowProc(message, wParam, lParam);
+        const auto* pos = reinterpret_cast<const win::WINDOWPOS*>(lParam);
+        CSTKPaintManager* pm = GetPaintManager();
+        win::CWnd* parent = GetParent();
+        if (pos && pm && pm->GetCurrentTheme() == kStatusFramedTheme && (pos->flags & kStatusShowHideFlags) && parent &&
+            parent->GetSafeHwnd())
+            win::SetWindowPos(parent->GetSafeHwnd(), nullptr, 0, 0, 0, 0,
+                              win::SWP_NOSIZE | win::SWP_NOMOVE | win::SWP_NOZORDER | win::SWP_FRAMECHANGED);
+        return win::TRUE;
+    }
     default:
         break;
     }

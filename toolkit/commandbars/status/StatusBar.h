@@ -76,6 +76,8 @@ public:
     // Null while drawing through the paint manager is off; else the
     // command bars' paint manager or the global one.
     CSTKPaintManager* GetPaintManager() const;
+    // A change of the border bits lays the bar's non-client area out again.
+    void SetBarStyle(win::DWORD style);
     void EnablePaintManagerDrawing(win::BOOL on);
     win::BOOL IsPaintManagerDrawing() const { return m_bDrawWithPaintManager; }
     void SetShowGripper(win::BOOL show) { m_bShowGripper = show; }
@@ -89,6 +91,9 @@ public:
 
     // The inside rectangle: the client area less room for the size grip.
     void CalcInsideRect(win::RECT& rect) const;
+    // The non-client strips the bar style's border bits ask for.
+    win::RECT borderInsets() const;
+    void paintNonClient();
     // Draws the bar into the device context through the paint manager.
     void DrawBar(win::CDC* dc);
     // A button pane was pressed: tracks the mouse until release and sends

@@ -69,8 +69,9 @@ public:
     win::BOOL PasteImage();
     // Import: an icon file (.ico, .cur) as an icon of the editor's size, a
     // bitmap or PNG file (.bmp, .dib, .png) as a bitmap, drawn into a new
-    // state. Other kinds are refused; a file that does not load changes
-    // nothing. FALSE when nothing was loaded.
+    // state; a GIF or JPEG picture scaled to the editor's size. Other kinds
+    // are refused; a file that does not load changes nothing. FALSE when
+    // nothing was loaded.
     win::BOOL ImportFile(const char* path);
 
     win::BOOL OnInitDialog() override;
@@ -82,6 +83,7 @@ public:
 private:
     void buildControls();
     void updateButtons();
+    win::BOOL importPicture(const char* path, bool gif);
     void paintPickers(win::HDC dc);
     void paintPreview(win::HDC dc);
     int pickerAt(win::POINT client) const;

@@ -8,12 +8,14 @@
 #include "platform/gdi/objects/SysColors.h"
 #include "platform/window/Clipboard.h"
 #include "toolkit/common/images/ImageHelpers.h"
+#include "toolkit/customize/editor/ImageEditorPictureFiles.h"
 #include "toolkit/customize/sheet/ButtonImageTransfer.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -58,7 +60,51 @@ std::string transferExtension(const char* path)
     return ext;
 }
 
+// The bytes of a file of at most limit bytes; false when it cannot be
+// read or is larger.
+bool transferReadFile(const char* path, std::size_t limit, std::vector<std::uint8_t>* bytes)
+{
+    std::FILE* file = path ? std::fopen(path, "rb") : nullptr;
+    if (!file)
+        return false;
+    bytes->clear();
+    std::uint8_t chunk[65536];
+    bool fits = true;
+    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;) {
+        if (bytes->size() + got > limit) {
+            fits = false;
+            break;
+        }
+        bytes->insert(bytes->end(), chunk, chunk + got);
+    }
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    return fits && !failed;
+}
+
+// Picture files read whole are refused above this size.
+constexpr std::size_t kTransferPictureFileLimit = 64u * 1024u * 1024u;
+
 }  // namespace
+
+win::BOOL CSTKImageEditorDlg::importPicture(const char* path, bool gif)
+{
+    // The picture is scaled to the editor's size; what it leaves
+    // transparent (a GIF's transparent colour) stays so.
+    std::vector<std::uint8_t> bytes;
+    STKFilePicture picture;
+    if (!transferReadFile(path, kTransferPictureFileLimit, &bytes) ||
+        !(gif ? STKReadGifPicture(bytes.data(), bytes.size(), &picture)
+              : STKReadJpegPicture(bytes.data(), bytes.size(), &picture)))
+        return win::FALSE;
+    const int width = m_picture.ImageWidth(), height = m_picture.ImageHeight();
+    const STKFilePicture scaled = STKScalePicture(picture, width, height);
+    if (scaled.argb.empty())
+        return win::FALSE;
+    m_picture.SetNewState(transferStateOf(scaled.argb, width, height, false, width, height));
+    updateButtons();
+    return win::TRUE;
+}
 
 win::BOOL CSTKImageEditorDlg::CopyImage()
 {
@@ -118,8 +164,10 @@ win::BOOL CSTKImageEditorDlg::ImportFile(const char* path)
         alpha = win::TRUE;
     } else if (ext == "bmp" || ext == "dib" || ext == "png") {
         bitmap = STKLoadBitmapFile(path, &alpha);
+    } else if (ext == "gif" || ext == "jpg" || ext == "jpeg" || ext == "jpe" || ext == "jfif") {
+        return importPicture(path, ext == "gif");
     }
-    // Metafiles, GIF and JPEG pictures have no reader here.
+    // Metafiles have no reader here.
     if (!bitmap)
         return win::FALSE;
     win::BITMAPINFOHEADER header {};

@@ -38,6 +38,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace VNT {
 
@@ -153,6 +154,21 @@ CSTKImageEditorPicture::State sheetStateOf(const CSTKImageManagerIcon& icon, int
     win::DeleteDC(dc);
     win::DeleteObject(bitmap);
     return state;
+}
+
+// Islands (windows another renderer draws, such as an embedded editor)
+// see their input directly, not through the sheet's loop: each enabled
+// one inside the window is disabled while the sheet runs, which takes its
+// input away; the list gives them back.
+void sheetDisableIslands(win::HWND hwnd, std::vector<win::HWND>* disabled)
+{
+    for (win::HWND child = win::GetWindow(hwnd, win::GW_CHILD); child; child = win::GetWindow(child, win::GW_HWNDNEXT)) {
+        if (win::isIsland(child) && win::IsWindowEnabled(child)) {
+            win::EnableWindow(child, win::FALSE);
+            disabled->push_back(child);
+        }
+        sheetDisableIslands(child, disabled);
+    }
 }
 
 }  // namespace
@@ -659,8 +675,12 @@ win::INT_PTR CSTKCustomizeSheet::DoModal()
     // process may run another sheet.
     struct Restore {
         CSTKCustomizeSheet* sheet;
+        std::vector<win::HWND> islands;
         ~Restore()
         {
+            for (win::HWND island : islands)
+                if (win::IsWindow(island))
+                    win::EnableWindow(island, win::TRUE);
             CSTKCommandBars* bars = sheet->m_pCommandBars;
             bars->SetDragControl(nullptr);
             bars->SetCustomizeDialog(nullptr);
@@ -669,7 +689,9 @@ win::INT_PTR CSTKCustomizeSheet::DoModal()
             if (g_runningSheet == sheet)
                 g_runningSheet = nullptr;
         }
-    } restore {this};
+    } restore {this, {}};
+    if (site)
+        sheetDisableIslands(win::GetAncestor(site, win::GA_ROOT), &restore.islands);
     m_pCommandBars->SetCustomizeMode(win::TRUE);
     m_pCommandBars->SetCustomizeDialog(this);
     if (win::HWND captured = win::GetCapture())

@@ -181,3 +181,28 @@ TEST_F(X11Plug, ClickFocusesThePlugUnusedKeysComeBackAndWindowsAboveCutIt)
 }
 
 }  // namespace
+
+// A disabled island (or one inside a disabled window) takes no mouse: a
+// click over its plug never reaches the plug until it is enabled again.
+TEST_F(X11Plug, ADisabledIslandsPlugIgnoresTheMouse)
+{
+    xt::registerClass("X11PlugFrame", win::COLOR_WINDOW);
+    const win::HWND top =
+        make(0, "X11PlugFrame", "Plugs", win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE, 100, 100, 500, 400);
+    const win::HWND island = make(0, "X11PlugFrame", "", win::WS_CHILD | win::WS_VISIBLE | win::WS_CLIPSIBLINGS, 0,
+                                  50, 400, 250, top);
+    ASSERT_TRUE(win::makeIsland(island));
+    win::SetActiveWindow(top);
+    ASSERT_TRUE(settleUntil([&] { return viewable(win::x11IslandWindow(island)); }));
+    start(win::x11IslandWindow(island));
+    ASSERT_TRUE(reported("embedded")) << "the plug never embedded";
+    ASSERT_TRUE(reported("shown")) << "the plug never showed";
+    win::RECT at;
+    win::GetWindowRect(island, &at);
+    win::EnableWindow(top, win::FALSE);
+    click(at.left + 200, at.top + 150);
+    EXPECT_FALSE(reported("xembed-focus-in", 500)) << reportText();
+    win::EnableWindow(top, win::TRUE);
+    click(at.left + 200, at.top + 150);
+    EXPECT_TRUE(reported("xembed-focus-in")) << reportText();
+}

@@ -2,9 +2,14 @@
 
 #include "platform/comctl/edit/EditMessages.h"
 #include "platform/comctl/listbox/ListBoxMessages.h"
+#include "platform/window/Painting.h"
+#include "platform/window/PixelBuffer.h"
 #include "support/CommandBarFixture.h"
 #include "toolkit/commandbars/controls/ComboBoxList.h"
 #include "toolkit/commandbars/hooks/MouseManager.h"
+#include "toolkit/common/images/ImageHelpers.h"
+#include "toolkit/common/images/ImageManager.h"
+#include "toolkit/common/images/ImageManagerIconImage.h"
 
 #include <gtest/gtest.h>
 
@@ -351,4 +356,115 @@ TEST(ControlComboBox, ALetterJumpsThroughADropDownList)
     EXPECT_STREQ(frame.combo->GetEditText(), "Banana");
     frame.combo->OnHookKeyDown('Z', 0);
     EXPECT_EQ(frame.combo->GetCurSel(), 2) << "no item starts with Z";
+}
+
+// The focused box and its open list each hold one count of the mouse
+// manager's lock, given back when they close, lose the focus or go away;
+// while the list is open a release outside it (the end of the press that
+// opened it) leaves it open.
+TEST(ControlComboBox, TheFocusAndTheOpenListHoldTheMouseLockOnce)
+{
+    uitest::Screen screen;
+    CSTKMouseManager& mouse = CSTKMouseManager::Instance();
+    const int base = mouse.m_nLock;
+    {
+        ComboOnBar frame;
+        frame.combo->SetFocused(TRUE);
+        frame.combo->SetFocused(TRUE);
+        EXPECT_EQ(mouse.m_nLock, base + 1) << "focused twice";
+        ASSERT_TRUE(frame.combo->OnSetPopup(TRUE));
+        EXPECT_EQ(mouse.m_nLock, base + 2) << "focused with the list open";
+        POINT outside{300, 200};
+        ClientToScreen(frame.site.GetSafeHwnd(), &outside);
+        screen.script().moveTo(outside).up();
+        screen.run();
+        EXPECT_TRUE(frame.combo->GetList()->IsVisible()) << "a release outside closed the list";
+        frame.combo->OnSetPopup(FALSE);
+        EXPECT_EQ(mouse.m_nLock, base + 1) << "list closed";
+        frame.combo->SetFocused(FALSE);
+        EXPECT_EQ(mouse.m_nLock, base) << "focus lost";
+    }
+    {
+        ComboOnBar frame;
+        frame.combo->SetFocused(TRUE);
+        ASSERT_TRUE(frame.combo->OnSetPopup(TRUE));
+        frame.bar->GetControls()->Remove(frame.combo);
+    }
+    EXPECT_EQ(mouse.m_nLock, base) << "a box removed while focused with its list open";
+}
+
+// The open list's border: the theme's list colour outside, the window
+// colour inside.
+TEST(ControlComboBox, TheOpenListIsFramedInTheThemesColourAndTheWindowColour)
+{
+    uitest::Screen screen;
+    ComboOnBar frame;
+    ASSERT_TRUE(frame.combo->OnSetPopup(TRUE));
+    CSTKControlComboBoxList* list = frame.combo->GetList();
+    RedrawWindow(list->GetSafeHwnd(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    const PixelBuffer* surface = topLevelSurface(list->GetSafeHwnd());
+    ASSERT_NE(surface, nullptr);
+    const PixelBuffer& pixels = *surface;
+    RECT r{};
+    GetWindowRect(list->GetSafeHwnd(), &r);
+    const std::uint32_t border = pixelFromColor(list->GetPaintManager()->GetColor(43));
+    const std::uint32_t window = pixelFromColor(GetSysColor(COLOR_WINDOW));
+    ASSERT_NE(border, window);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    EXPECT_EQ(pixels.pixel(0, 0), border);
+    EXPECT_EQ(pixels.pixel(w - 1, h / 2), border);
+    EXPECT_EQ(pixels.pixel(1, 1), window);
+    EXPECT_EQ(pixels.pixel(w / 2, h - 2), window);
+}
+
+namespace {
+
+// A solid opaque 16 x 18 picture registered under the id.
+void comboListIcon(UINT id, DWORD argb)
+{
+    BYTE* bits = nullptr;
+    HDC screen = GetDC(nullptr);
+    HBITMAP bitmap = STKCreateDIBSection32(screen, 16, 18, &bits);
+    ReleaseDC(nullptr, screen);
+    std::fill_n(reinterpret_cast<DWORD*>(bits), 16 * 18, argb);
+    CSTKImageManagerIconImage image;
+    image.SetBitmap(bitmap);
+    CSTKImageManager::Instance().SetIcon(image, id, SIZE{16, 18});
+}
+
+}  // namespace
+
+// An owner-drawn list with a list icon id: rows as high as the icon + 4,
+// each item's icon (the id + its index) 2 pixels in, the selected row in
+// the theme's selection and the others on the window colour.
+TEST(ControlComboBox, AnOwnerDrawnListDrawsEachItemsIconAndTheSelection)
+{
+    constexpr UINT kFirstIcon = 61700;
+    comboListIcon(kFirstIcon, 0xFFFF0000u);
+    comboListIcon(kFirstIcon + 1, 0xFF0000FFu);
+    uitest::Screen screen;
+    {
+        ComboOnBar frame(0);
+        CSTKControlComboBoxList* list = frame.combo->GetList();
+        list->SetListStyle(LBS_OWNERDRAWFIXED);
+        list->SetListIconId(static_cast<int>(kFirstIcon));
+        for (const char* name : {"Red", "Blue", "None"})
+            frame.combo->AddString(name);
+        frame.combo->SetCurSel(2);
+        ASSERT_TRUE(frame.combo->OnSetPopup(TRUE));
+        ASSERT_TRUE(list->IsOwnerDrawn());
+        EXPECT_EQ(list->GetItemHeight(), 22);
+        RedrawWindow(list->GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        const PixelBuffer pixels = uitest::Screen::snapshot(list->GetSafeHwnd());
+        const std::uint32_t window = pixelFromColor(GetSysColor(COLOR_WINDOW));
+        // Row 0 red icon, row 1 blue icon, row 2 (no icon 61702) selected.
+        const auto rgb = [&](int x, int y) { return pixels.pixel(x, y) & 0xFFFFFFu; };
+        EXPECT_EQ(rgb(2 + 8, 11), pixelFromColor(RGB(255, 0, 0)));
+        EXPECT_EQ(rgb(2 + 8, 22 + 11), pixelFromColor(RGB(0, 0, 255)));
+        EXPECT_EQ(pixels.pixel(1, 22 + 11), window);
+        EXPECT_EQ(pixels.pixel(2 + 16 + 2 + 3 + 30, 22 + 1), window);
+        EXPECT_NE(pixels.pixel(2 + 8, 44 + 11), window) << "the selected row is drawn as a selection";
+    }
+    CSTKImageManager::Instance().RemoveIcon(kFirstIcon);
+    CSTKImageManager::Instance().RemoveIcon(kFirstIcon + 1);
 }

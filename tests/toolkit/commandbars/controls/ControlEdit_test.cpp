@@ -353,3 +353,23 @@ TEST(ControlEdit, CopyAndPasteFromTheRightClickMenuRunOnTheEdit)
     EXPECT_STREQ(frame.edit->GetEditText(), "hello");
     EXPECT_TRUE(frame.site.commands.empty());
 }
+
+// The focused box holds one count of the mouse manager's lock: other bars
+// stop following the mouse until it loses the focus or goes away.
+TEST(ControlEdit, TheFocusedBoxHoldsTheMouseLockOnce)
+{
+    uitest::Screen screen;
+    CSTKMouseManager& mouse = CSTKMouseManager::Instance();
+    const int base = mouse.m_nLock;
+    {
+        EditOnBar frame;
+        frame.edit->SetFocused(TRUE);
+        frame.edit->SetFocused(TRUE);
+        EXPECT_EQ(mouse.m_nLock, base + 1) << "focused twice";
+        frame.edit->SetFocused(FALSE);
+        EXPECT_EQ(mouse.m_nLock, base) << "focus lost";
+        frame.edit->SetFocused(TRUE);
+        frame.bar->GetControls()->Remove(frame.edit);
+    }
+    EXPECT_EQ(mouse.m_nLock, base) << "a box removed while focused";
+}

@@ -332,3 +332,90 @@ TEST(CSTKStatusBar, PaneTextsLongerThanTheLimitAreCut)
 }
 
 }  // namespace
+
+// The bar style's border bits take 2 pixels on their side of the window;
+// the usual bottom bar with only its top border takes none.
+TEST(CSTKStatusBar, TheBorderBitsOfTheBarStyleTakeTheirSideOfTheWindow)
+{
+    struct Case {
+        DWORD style;
+        RECT inset;  // left, top, right, bottom
+    };
+    const Case cases[] = {
+        {CBRS_BOTTOM, {0, 0, 0, 0}},
+        {CBRS_ALIGN_BOTTOM | CBRS_BORDER_TOP | CBRS_BORDER_BOTTOM, {0, 2, 0, 2}},
+        {CBRS_ALIGN_TOP | CBRS_BORDER_LEFT | CBRS_BORDER_RIGHT, {2, 0, 2, 0}},
+    };
+    for (const Case& c : cases) {
+        uitest::Screen screen;
+        registerToolkitCommon();
+        auto* frame = new StatusFrame;
+        std::vector<int> commands;
+        frame->commands = &commands;
+        frame->Create(nullptr, "Status", WS_POPUP, RECT{0, 0, 900, 300});
+        CSTKStatusBar status;
+        ASSERT_TRUE(status.Create(frame, WS_CHILD | WS_VISIBLE | c.style));
+        frame->ShowWindow(SW_SHOW);
+        frame->RecalcLayout();
+        uitest::Screen::pump();
+        RECT window{}, client{};
+        status.GetWindowRect(&window);
+        status.GetClientRect(&client);
+        POINT origin{0, 0};
+        ClientToScreen(status.GetSafeHwnd(), &origin);
+        EXPECT_EQ(origin.x - window.left, c.inset.left) << c.style;
+        EXPECT_EQ(origin.y - window.top, c.inset.top) << c.style;
+        EXPECT_EQ(window.right - origin.x - client.right, c.inset.right) << c.style;
+        EXPECT_EQ(window.bottom - origin.y - client.bottom, c.inset.bottom) << c.style;
+        frame->DestroyWindow();
+    }
+}
+
+// Changing the border bits lays the non-client area out at once.
+TEST(CSTKStatusBar, ChangingTheBorderBitsResizesTheClientArea)
+{
+    uitest::Screen screen;
+    StatusOnFrame on;
+    RECT before{};
+    on.status.GetClientRect(&before);
+    on.status.SetBarStyle(on.status.GetBarStyle() | CBRS_BORDER_TOP);
+    RECT after{};
+    on.status.GetClientRect(&after);
+    EXPECT_EQ(after.bottom, before.bottom - 2);
+}
+
+// With the framed theme, showing or hiding the bar makes the frame lay
+// out its non-client area again; other themes leave the frame alone.
+TEST(CSTKStatusBar, ShowingTheBarRefreshesTheFramesBorderOnlyInTheFramedTheme)
+{
+    class CountingFrame : public StatusFrame {
+    public:
+        LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+        {
+            if (message == WM_NCCALCSIZE)
+                ++frameChanges;
+            return StatusFrame::WindowProc(message, wParam, lParam);
+        }
+        int frameChanges = 0;
+    };
+    for (const int theme : {0, 6}) {
+        uitest::Screen screen;
+        registerToolkitCommon();
+        CSTKPaintManager::SetTheme(theme);
+        auto* frame = new CountingFrame;
+        std::vector<int> commands;
+        frame->commands = &commands;
+        frame->Create(nullptr, "Status", WS_POPUP | WS_VISIBLE, RECT{0, 0, 900, 300});
+        CSTKStatusBar status;
+        ASSERT_TRUE(status.Create(frame, WS_CHILD | CBRS_BOTTOM));
+        uitest::Screen::pump();
+        frame->frameChanges = 0;
+        SetWindowPos(status.GetSafeHwnd(), nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_SHOWWINDOW);
+        EXPECT_EQ(frame->frameChanges > 0, theme == 6) << theme;
+        frame->frameChanges = 0;
+        SetWindowPos(status.GetSafeHwnd(), nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        EXPECT_EQ(frame->frameChanges, 0) << "a change that neither shows nor hides, theme " << theme;
+        frame->DestroyWindow();
+    }
+    CSTKPaintManager::SetTheme(0);
+}

@@ -149,3 +149,26 @@ TEST(ImageEditorTransfer, ImportLoadsKnownKindsAndRefusesTheRest)
     EXPECT_EQ(e.picture.CellColor(1, 0), 0x0000FFu);
     EXPECT_EQ(e.picture.GetUndoCount(), 2);
 }
+
+// A GIF picture is scaled to the editor's size, its transparent colour
+// left transparent; one undoable edit.
+TEST(ImageEditorTransfer, ImportScalesAGifPictureToTheEditor)
+{
+    testing_support::TempFolder folder;
+    // 2 x 1: red, then the transparent index 1 (codes clear, 0, 1, end).
+    const std::vector<std::uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a', 2, 0, 1, 0, 0x81, 0, 0,
+                                           255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255,
+                                           0x21, 0xF9, 4, 1, 0, 0, 1, 0,
+                                           0x2C, 0, 0, 0, 0, 2, 0, 1, 0, 0, 2, 2, 0x44, 0x0A, 0, 0x3B};
+    const std::string path = folder.path + "/two.GIF";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(gif.data()),
+                                                static_cast<std::streamsize>(gif.size()));
+    TransferEditor e;
+    ASSERT_TRUE(e.dialog.ImportFile(path.c_str()));
+    const int w = e.picture.ImageWidth(), h = e.picture.ImageHeight();
+    EXPECT_EQ(e.picture.CellColor(0, 0), 0x0000FFu);
+    EXPECT_EQ(e.picture.CellColor(w / 2 - 1, h - 1), 0x0000FFu);
+    EXPECT_EQ(e.picture.CellColor(w / 2, 0), kEditorKeyColor);
+    EXPECT_EQ(e.picture.CellColor(w - 1, h - 1), kEditorKeyColor);
+    EXPECT_EQ(e.picture.GetUndoCount(), 1);
+}

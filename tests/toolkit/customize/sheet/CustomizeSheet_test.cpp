@@ -568,3 +568,38 @@ TEST(CustomizeSheet, AClickOnAnEntryOfTheMenuRunsIt)
     EXPECT_FALSE(stillThere);
     EXPECT_EQ(f.standard->GetControls()->GetCount(), before - 1);
 }
+
+// Islands of the frame (an embedded editor) see their input directly, so
+// the sheet disables them while it runs and gives back only those it
+// took: one disabled before stays disabled.
+TEST(CustomizeSheet, TheFramesIslandsTakeNoInputWhileTheSheetRuns)
+{
+    Customizing f;
+    const char* cls = AfxRegisterWndClass(0);
+    CWnd pane, editor, idle;
+    ASSERT_TRUE(pane.CreateEx(0, cls, "pane", WS_CHILD | WS_VISIBLE, 0, 40, 300, 300, f.site.GetSafeHwnd(), nullptr));
+    ASSERT_TRUE(editor.CreateEx(0, cls, "editor", WS_CHILD | WS_VISIBLE, 0, 0, 200, 200, pane.GetSafeHwnd(), nullptr));
+    ASSERT_TRUE(idle.CreateEx(0, cls, "idle", WS_CHILD | WS_VISIBLE, 0, 210, 50, 50, pane.GetSafeHwnd(), nullptr));
+    ASSERT_TRUE(makeIsland(editor.GetSafeHwnd()));
+    ASSERT_TRUE(makeIsland(idle.GetSafeHwnd()));
+    EnableWindow(idle.GetSafeHwnd(), FALSE);
+    EXPECT_TRUE(f.screen.islandInput(editor.GetSafeHwnd()));
+    EXPECT_FALSE(f.screen.islandInput(idle.GetSafeHwnd()));
+    bool editorInputWhileOpen = true;
+    f.then([&] { STKRunCustomizeSheet(&f.bars, &f.site); });
+    f.then([&] {
+        editorInputWhileOpen = f.screen.islandInput(editor.GetSafeHwnd());
+        if (auto* sheet = dynamic_cast<CSTKCustomizeSheet*>(f.bars.GetCustomizeDialog()))
+            sheet->PressButton(PSBTN_CANCEL);
+    });
+    f.screen.run();
+    EXPECT_FALSE(editorInputWhileOpen);
+    EXPECT_TRUE(f.screen.islandInput(editor.GetSafeHwnd()));
+    EXPECT_TRUE(IsWindowEnabled(editor.GetSafeHwnd()));
+    EXPECT_FALSE(IsWindowEnabled(idle.GetSafeHwnd())) << "disabled before the sheet";
+    // A disabled window takes the input of the islands inside it too.
+    EnableWindow(pane.GetSafeHwnd(), FALSE);
+    EXPECT_FALSE(f.screen.islandInput(editor.GetSafeHwnd()));
+    EnableWindow(pane.GetSafeHwnd(), TRUE);
+    EXPECT_TRUE(f.screen.islandInput(editor.GetSafeHwnd()));
+}
