@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cmath>
@@ -2440,6 +2441,79 @@ TEST_F(VantorFileDialog, SaveAsIntoAFolderThatCannotBeWrittenReportsTheErrorAndK
     vntui({"command", "57602"});
     EXPECT_TRUE(answerMessageBox("n")) << err();
     closeMainFrame(seen);
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+}
+
+// The waits that the studio's login renewer announced in its output, in
+// order, after a request answered or failed.
+std::vector<int> renewerWaits(const std::string& output) {
+    std::vector<int> waits;
+    const std::regex line(R"re(renewLogin(: | \S+ failed: .*; )next request in (\d+) minutes)re");
+    for (auto it = std::sregex_iterator(output.begin(), output.end(), line); it != std::sregex_iterator(); ++it)
+        waits.push_back(std::stoi((*it)[2]));
+    return waits;
+}
+
+TEST_F(VantorFrame, TheLoginRenewerWaitsAsTheKeepAlivePageSaysAndACancelledCloseKeepsIt) {
+    const std::vector<std::string> bodies = {"10", "45", "0", "-3", "", "x"};
+    std::atomic<int> pinged{0};
+    LoopbackHttpServer web([&](const HttpRequest& r, int) {
+        HttpResponse response;
+        response.body = "OK";
+        if (r.target == "/Game/KeepAlivePinger.ashx") {
+            const int n = pinged++;
+            response.body = n < static_cast<int>(bodies.size()) ? bodies[static_cast<std::size_t>(n)] : "30";
+        }
+        return response;
+    });
+    // One of the renewer's minutes lasts 20 ms of real time.
+    environment["VANTOR_RENEWER_MINUTE_MS"] = "20";
+    const std::string place = home.path + "/bricks.vntl";
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+    // The script changes the place, so closing asks whether to save it.
+    auto vantor = start({place, "-BaseUrl", web.url(""), "--diagnostics", "-Script",
+                         "Instance.new('Part', workspace).Name = 'Changed'"});
+    seen = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
+    ASSERT_FALSE(seen.empty()) << err();
+    EXPECT_TRUE(waitUntil([&] { return renewerWaits(err()).size() >= bodies.size(); })) << out() << err();
+    std::vector<int> waits = renewerWaits(err());
+    waits.resize(bodies.size());
+    EXPECT_EQ(waits, std::vector<int>({10, 30, 1, 1, 1, 1})) << err();
+
+    // A close that the builder cancels keeps the frame and its renewer.
+    for (const Window& w : seen)
+        if (w.cls == "MDICLIENT")
+            vntui({"post", w.parent, "0x10", "0", "0"});
+    ASSERT_TRUE(answerMessageBox("escape")) << err();
+    settle();
+    const int before = pinged;
+    EXPECT_TRUE(waitUntil([&] { return pinged >= before + 2; })) << out() << err();
+    closeMainFrame(windows());
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+}
+
+TEST_F(VantorFrame, TheLoginRenewerWarnsAndWaitsFiveMinutesWithoutAServer) {
+    std::string closed;
+    {
+        LoopbackHttpServer gone([](const HttpRequest&, int) { return HttpResponse(); });
+        closed = gone.url("");
+    }
+    environment["VANTOR_RENEWER_MINUTE_MS"] = "20";
+    const std::string place = home.path + "/bricks.vntl";
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+    auto vantor = start({place, "-BaseUrl", closed, "--diagnostics"});
+    seen = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
+    ASSERT_FALSE(seen.empty()) << err();
+    EXPECT_TRUE(waitUntil([&] { return renewerWaits(err()).size() >= 2; })) << out() << err();
+    // The program writes its messages to its standard error.
+    const std::string output = err();
+    EXPECT_NE(output.find("renewLogin " + closed + "/Game/KeepAlivePinger.ashx failed: "), std::string::npos)
+        << output;
+    const std::vector<int> waits = renewerWaits(output);
+    ASSERT_GE(waits.size(), 2u);
+    EXPECT_EQ(waits[0], 5);
+    EXPECT_EQ(waits[1], 5);
+    closeMainFrame(windows());
     EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
 }
 
