@@ -2517,4 +2517,46 @@ TEST_F(VantorFrame, TheLoginRenewerWarnsAndWaitsFiveMinutesWithoutAServer) {
     EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
 }
 
+TEST_F(VantorFrame, TheChatBarSitsUnderTheGameWindowWhenTheGameCanChat) {
+    // A network client and a players service (without them the game window
+    // fills its view, as the first test shows).
+    auto vantor = startBricks("game:GetService('NetworkClient') game:GetService('Players') print('online')");
+    ASSERT_FALSE(seen.empty()) << err();
+    const auto find = [](const std::vector<Window>& all, const std::function<bool(const Window&)>& wanted) {
+        for (const Window& w : all)
+            if (wanted(w))
+                return w;
+        return Window{};
+    };
+    std::vector<Window> now;
+    Window game, bar;
+    EXPECT_TRUE(waitUntil([&] {
+        now = windows();
+        game = find(now, [](const Window& w) { return w.text == "Vantor" && w.id == 1; });
+        bar = find(now, [&](const Window& w) { return w.id == 1002 && w.parent == game.parent; });
+        return !game.hwnd.empty() && !bar.hwnd.empty();
+    })) << out() << err() << vntui({"windows"});
+    ASSERT_FALSE(bar.hwnd.empty());
+    const Window view = find(now, [&](const Window& w) { return w.hwnd == game.parent; });
+    // The prompt's hint holds quotes, which the window list's pattern
+    // does not take: its line is read here.
+    const std::string listing = vntui({"windows"});
+    std::smatch m;
+    const std::regex promptLine("EDIT \".*\" id=1003 rect=(-?\\d+),(-?\\d+),(-?\\d+),(-?\\d+) .* parent=" +
+                                bar.hwnd + "\n");
+    ASSERT_TRUE(std::regex_search(listing, m, promptLine)) << listing;
+    Window prompt;
+    for (int i = 0; i < 4; ++i)
+        prompt.rect[i] = std::stoi(m[i + 1]);
+    // The bar: the view's width, 20 pixels high, right under the game
+    // window, which keeps the rest; the prompt fills the bar.
+    EXPECT_EQ(std::vector<int>(bar.rect, bar.rect + 4),
+              std::vector<int>({view.rect[0], view.rect[3] - 20, view.rect[2], view.rect[3]}));
+    EXPECT_EQ(std::vector<int>(game.rect, game.rect + 4),
+              std::vector<int>({view.rect[0], view.rect[1], view.rect[2], view.rect[3] - 20}));
+    EXPECT_EQ(std::vector<int>(prompt.rect, prompt.rect + 4), std::vector<int>(bar.rect, bar.rect + 4));
+    closeMainFrame(windows());
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+}
+
 }  // namespace
