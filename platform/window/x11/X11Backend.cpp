@@ -138,6 +138,11 @@ public:
     PixelBuffer* beginDesktopDrawing() override;
     void endDesktopDrawing(const BandRegion& dirty) override;
     void setCursor(HCURSOR cursor) override;
+    void ringBell() override
+    {
+        XBell(display_, 0);
+        XFlush(display_);
+    }
     void setSurfaceTitle(HWND window, const std::string& text) override;
     void setSurfaceIcons(HWND window, const std::vector<IconImage>& icons) override;
     void warpPointer(POINT screen) override;

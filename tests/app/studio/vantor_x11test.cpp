@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -2555,6 +2556,99 @@ TEST_F(VantorFrame, TheChatBarSitsUnderTheGameWindowWhenTheGameCanChat) {
     EXPECT_EQ(std::vector<int>(game.rect, game.rect + 4),
               std::vector<int>({view.rect[0], view.rect[1], view.rect[2], view.rect[3] - 20}));
     EXPECT_EQ(std::vector<int>(prompt.rect, prompt.rect + 4), std::vector<int>(bar.rect, bar.rect + 4));
+    closeMainFrame(windows());
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+}
+
+// Another X client on the display that counts the bells rung on it.
+class BellListener {
+public:
+    BellListener() : display(XOpenDisplay(nullptr)) {
+        int opcode = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+        if (display && XkbQueryExtension(display, &opcode, &eventBase, &error, &major, &minor)) {
+            XkbSelectEvents(display, XkbUseCoreKbd, XkbBellNotifyMask, XkbBellNotifyMask);
+            XSync(display, False);
+            ready = true;
+        }
+    }
+    ~BellListener() {
+        if (display)
+            XCloseDisplay(display);
+    }
+    // The bells heard so far.
+    int heard() {
+        while (ready && XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == eventBase && reinterpret_cast<XkbEvent*>(&event)->any.xkb_type == XkbBellNotify)
+                ++bells;
+        }
+        return bells;
+    }
+    bool ready = false;
+
+private:
+    Display* display;
+    int eventBase = 0;
+    int bells = 0;
+};
+
+// The editor's "nothing found" rings the display's bell; printing a
+// selection offers the print dialog's Selection range, chosen.
+TEST_F(VantorProgram, AReplaceAllWithoutAMatchRingsTheBellAndPrintingOffersTheSelection) {
+    BellListener bells;
+    ASSERT_TRUE(bells.ready);
+    const std::string place = home.path + "/scripts.vntl";
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+    auto vantor = start({place, "--diagnostics", "-Script",
+                         "local s = Instance.new('Script') s.Name = 'Hello' s.Source = 'print(\"hi\")' "
+                         "s.Parent = workspace"});
+    const std::vector<Window> seen = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
+    ASSERT_FALSE(seen.empty()) << err();
+    settle();
+    EXPECT_EQ(vntui({"editor", "--open", "Hello"}), "opened Hello\n") << readBytes(home.path + "/vntui-err.txt");
+    settle();
+    EXPECT_NE(vntui({"editor"}).find("beeps 0\n"), std::string::npos);
+    const int before = bells.heard();
+
+    // Ctrl+H, "zz" (in no line), Replace All.
+    vntui({"key", "ctrl+h"});
+    waitForWindow([](const Window& w) { return w.cls == "#32770"; });
+    for (const char* key : {"z", "z"})
+        vntui({"key", key});
+    settle();
+    const std::string dialog = vntui({"dialog"});
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(dialog, m, std::regex("control (\\d+) Button \"Replace &All\"", std::regex::icase)))
+        << dialog;
+    vntui({"dialog-press", m[1]});
+    settle();
+    std::string shown = vntui({"editor"});
+    EXPECT_NE(shown.find("beeps 1\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("text\nprint(\"hi\")\n"), std::string::npos) << shown;
+    EXPECT_TRUE(waitUntil([&] { return bells.heard() == before + 1; }, 30)) << bells.heard() - before;
+    vntui({"key", "escape"});
+    settle();
+
+    // Select All, then Print: the dialog comes up with Selection chosen.
+    EXPECT_EQ(vntui({"editor", "--open", "Hello"}), "opened Hello\n");
+    settle();
+    vntui({"key", "ctrl+a"});
+    settle();
+    shown = vntui({"editor"});
+    EXPECT_NE(shown.find("selection 0 11\n"), std::string::npos) << shown;
+    vntui({"key", "ctrl+p"});
+    const std::vector<Window> open =
+        waitForWindow([](const Window& w) { return w.cls == "#32770" && w.text == "Print"; });
+    const Window* selection = nullptr;
+    for (const Window& w : open)
+        if (w.id == 1057)
+            selection = &w;
+    ASSERT_NE(selection, nullptr) << vntui({"windows"});
+    EXPECT_EQ(vntui({"send", selection->hwnd, "0xF0", "0", "0"}), "1\n")  // BM_GETCHECK
+        << readBytes(home.path + "/vntui-err.txt");
+    vntui({"dialog-press", "2"});
+    settle();
     closeMainFrame(windows());
     EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
 }
