@@ -864,6 +864,33 @@ void X11Backend::setIslandShape(HWND island, const BandRegion& shape)
     XFlush(display_);
 }
 
+namespace {
+
+// The image's pixels as 0x00RRGGBB words. The common 32-bit layout with
+// the red, green and blue masks of a true-colour visual is read a row at a
+// time (a screen's worth of XGetPixel calls is slow enough to be felt
+// wherever the screen is captured); any other layout pixel by pixel.
+void x11CopyImageRows(XImage* image, PixelBuffer* out, int width, int height)
+{
+    const bool direct = image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 &&
+                        image->green_mask == 0xFF00 && image->blue_mask == 0xFF &&
+                        image->byte_order == LSBFirst && image->width >= width && image->height >= height;
+    for (int y = 0; y < height; ++y) {
+        std::uint32_t* row = out->row(y);
+        if (direct) {
+            const auto* source = reinterpret_cast<const unsigned char*>(image->data) +
+                                 static_cast<std::size_t>(y) * static_cast<std::size_t>(image->bytes_per_line);
+            for (int x = 0; x < width; ++x, source += 4)
+                row[x] = std::uint32_t(source[0]) | std::uint32_t(source[1]) << 8 | std::uint32_t(source[2]) << 16;
+        } else {
+            for (int x = 0; x < width; ++x)
+                row[x] = static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF;
+        }
+    }
+}
+
+}  // namespace
+
 PixelBuffer* X11Backend::beginDesktopDrawing()
 {
     ++desktopDrawers_;
@@ -878,9 +905,7 @@ PixelBuffer* X11Backend::beginDesktopDrawing()
     XImage* shot = XGetImage(display_, root_, 0, 0, static_cast<unsigned>(size.cx), static_cast<unsigned>(size.cy),
                              AllPlanes, ZPixmap);
     if (shot) {
-        for (int y = 0; y < size.cy; ++y)
-            for (int x = 0; x < size.cx; ++x)
-                desktop_.row(y)[x] = static_cast<std::uint32_t>(XGetPixel(shot, x, y)) & 0xFFFFFF;
+        x11CopyImageRows(shot, &desktop_, size.cx, size.cy);
         XDestroyImage(shot);
     }
     captured_ = desktop_;
@@ -1168,9 +1193,7 @@ bool X11Backend::readBack(HWND hwnd, PixelBuffer* out)
     if (!image)
         return false;
     out->resize(it->second.width, it->second.height);
-    for (int y = 0; y < it->second.height; ++y)
-        for (int x = 0; x < it->second.width; ++x)
-            out->row(y)[x] = static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF;
+    x11CopyImageRows(image, out, it->second.width, it->second.height);
     XDestroyImage(image);
     return true;
 }
