@@ -1,5 +1,6 @@
 #include "studio/ScriptEditorDescribe.h"
 
+#include "platform/editor/CodeEditWindow.h"
 #include "platform/mfc/window/CFrameWnd.h"
 #include "platform/window/Windows.h"
 #include "app/studio/CVantorDoc.h"
@@ -31,6 +32,7 @@ bool describeScriptEditor(win::CWnd* mainWindow, std::vector<std::string>* lines
     lines->push_back(std::string("read-only ") + (control.GetReadOnly() ? "1" : "0"));
     lines->push_back("selection " + std::to_string(control.GetSelectionStart()) + " " +
                      std::to_string(control.GetSelectionEnd()));
+    lines->push_back("beeps " + std::to_string(win::codeEditBeepCount()));
     for (int margin = 0; margin < 3; ++margin) {
         const bool numbers = control.Call(win::CE_GETMARGINTYPEN, static_cast<win::WPARAM>(margin)) == win::CE_MARGIN_NUMBER;
         lines->push_back("margin " + std::to_string(margin) + (numbers ? " lines " : " symbols ") +

@@ -56,6 +56,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 
 namespace VNT {
@@ -309,8 +310,13 @@ int CMainFrame::OnCreate(win::LPCREATESTRUCT cs) {
     // The studio's own icons replace the tool-bar bitmaps' where it has them.
     LoadToolbarIcons(CSTKImageManager::Instance());
     // Keeping the web login alive needs a web service to keep it with.
-    if (!baseUrl().empty())
-        renewer = std::make_unique<LoginRenewer>();
+    if (!baseUrl().empty()) {
+        std::string refused;
+        std::shared_ptr<RenewerClock> clock = renewerClockFromSetting(std::getenv("VANTOR_RENEWER_MINUTE_MS"), &refused);
+        if (!refused.empty())
+            std::fprintf(stderr, "vantor: %s; the renewer keeps real minutes\n", refused.c_str());
+        renewer = std::make_unique<LoginRenewer>(clock);
+    }
     return 0;
 }
 

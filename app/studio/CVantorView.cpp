@@ -42,6 +42,7 @@ BEGIN_MESSAGE_MAP(CVantorView, CView)
     ON_MESSAGE(win::WM_ERASEBKGND, OnEraseBkgnd)
     ON_COMMAND(kCommandHelp, OnHelpPage)
     ON_COMMAND(kCommandCopyWindowImage, OnCopyWindowImage)
+    ON_MESSAGE(kUpdateChatBarMessage, OnUpdateChatBar)
 END_MESSAGE_MAP()
 
 CVantorView::CVantorView() : game(false) {}
@@ -101,6 +102,11 @@ void CVantorView::OnSetFocus(win::CWnd*) {
 }
 
 void CVantorView::OnDestroy() {
+    {
+        DataModel::Lock lock(model);
+        chatWatch.detach();
+    }
+    chatBar.reset();
     releaseVerbs();
     game.setDataModel(nullptr);
     model.reset();
@@ -114,6 +120,10 @@ void CVantorView::releaseVerbs() {
 
 void CVantorView::OnInitialUpdate() {
     try {
+        {
+            DataModel::Lock lock(model);
+            chatWatch.detach();
+        }
         releaseVerbs();
         game.setDataModel(nullptr);
         model.reset();
@@ -130,6 +140,8 @@ void CVantorView::OnInitialUpdate() {
         setParentContainer(world ? static_cast<VerbContainer*>(world) : static_cast<VerbContainer*>(model.get()));
         verbs = makeViewVerbs(model.get(), *this);
         commandBindings = bindViewCommands(getParentContainer());
+        // The chat bar follows the game's network services from now on.
+        chatWatch.attach(model.get(), m_hWnd, kUpdateChatBarMessage);
         // The game's own GUI over the view: the menu, the huds and the
         // statistics panels that Shift+F1 and Engine Stats show.
         // Built once for a game.
@@ -172,6 +184,28 @@ win::BOOL CVantorView::OnCmdMsg(win::UINT id, int code, void* extra, win::AFX_CM
 
 void CVantorView::OnCopyWindowImage() {
     game.copyImageToClipboard();
+}
+
+win::LRESULT CVantorView::OnUpdateChatBar(win::WPARAM, win::LPARAM) {
+    if (!m_hWnd)
+        return 0;
+    bool wanted = false;
+    {
+        DataModel::Lock lock(model);
+        wanted = model && chatBarWanted(*model);
+    }
+    if (wanted == (chatBar != nullptr))
+        return 0;
+    if (wanted) {
+        auto pane = std::make_unique<CMultiPlayerPane>();
+        if (!pane->Create(this, model, game.m_hWnd))
+            return 0;
+        chatBar = std::move(pane);
+    } else {
+        chatBar.reset();
+    }
+    layout();
+    return 0;
 }
 
 void CVantorView::postToView(unsigned command) {

@@ -5,6 +5,7 @@
 // reach by name. Activating the view makes its document the active one.
 #pragma once
 
+#include "app/studio/MultiPlayerPane.h"
 #include "app/studio/ViewCommandBinding.h"
 #include "app/studio/ViewVerbs.h"
 #include "app/window/CVantorWnd.h"
@@ -25,6 +26,8 @@ public:
     ~CVantorView() override;
 
     static constexpr win::UINT kGameWindowId = 1;
+    // Posted when the game may have gained or lost the means to chat.
+    static constexpr win::UINT kUpdateChatBarMessage = 1131;
 
     CVantorWnd& gameWindow() { return game; }
     const CommandBindings& bindings() const { return commandBindings; }
@@ -55,6 +58,9 @@ protected:
     // Command 33020, which the game's keyboard posts for PrintScreen: the
     // game window's next frame onto the clipboard.
     void OnCopyWindowImage();
+    // Message 1131: makes the chat bar when the game can chat and has none,
+    // takes it away when it cannot and has one, then lays out.
+    win::LRESULT OnUpdateChatBar(win::WPARAM, win::LPARAM);
 
     DECLARE_MESSAGE_MAP()
 
@@ -63,9 +69,10 @@ private:
 
     CVantorWnd game;
     std::shared_ptr<DataModel> model;
-    // The side windows; none exists yet, so the game window fills the view.
+    // The side windows; without them the game window fills the view.
     win::CWnd* toolbox = nullptr;
-    win::CWnd* chatBar = nullptr;
+    std::unique_ptr<CMultiPlayerPane> chatBar;
+    ChatBarWatch chatWatch;
     std::vector<std::unique_ptr<Verb>> verbs;
     CommandBindings commandBindings;
 };

@@ -15,12 +15,23 @@ namespace VNT {
 
 namespace {
 
+// The renewer's time runs `scale` times as fast as the steady clock, from
+// the moment the clock is made.
 class SteadyRenewerClock : public RenewerClock {
 public:
-    time_point now() override { return std::chrono::steady_clock::now(); }
+    explicit SteadyRenewerClock(double scale = 1.0) : scale_(scale), start_(std::chrono::steady_clock::now()) {}
+    time_point now() override {
+        const auto real = std::chrono::steady_clock::now();
+        if (scale_ == 1.0)
+            return real;
+        return start_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>((real - start_) * scale_);
+    }
     void sleepUntil(time_point when) override {
+        const time_point real =
+            scale_ == 1.0 ? when
+                          : start_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>((when - start_) / scale_);
         std::unique_lock<std::mutex> lock(mutex_);
-        condition_.wait_until(lock, when, [this] { return woken_; });
+        condition_.wait_until(lock, real, [this] { return woken_; });
     }
     void wake() override {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -29,6 +40,8 @@ public:
     }
 
 private:
+    const double scale_;
+    const time_point start_;
     std::mutex mutex_;
     std::condition_variable condition_;
     bool woken_ = false;
@@ -38,6 +51,26 @@ private:
 
 std::shared_ptr<RenewerClock> makeSteadyRenewerClock() {
     return std::make_shared<SteadyRenewerClock>();
+}
+
+std::shared_ptr<RenewerClock> makeSteadyRenewerClock(std::chrono::milliseconds minute) {
+    return std::make_shared<SteadyRenewerClock>(60000.0 / static_cast<double>(minute.count()));
+}
+
+std::shared_ptr<RenewerClock> renewerClockFromSetting(const char* text, std::string* error) {
+    if (!text)
+        return nullptr;
+    long value = 0;
+    const char* at = text;
+    // At most five digits: nothing longer is in range, and nothing overflows.
+    for (; *at >= '0' && *at <= '9' && at - text < 6; ++at)
+        value = value * 10 + (*at - '0');
+    if (at == text || *at != '\0' || value < 1 || value > 60000) {
+        *error = "VANTOR_RENEWER_MINUTE_MS must be a whole number of milliseconds from 1 to 60000, not \"" +
+                 std::string(text).substr(0, 40) + "\"";
+        return nullptr;
+    }
+    return makeSteadyRenewerClock(std::chrono::milliseconds(value));
 }
 
 struct LoginRenewer::State {
@@ -56,8 +89,10 @@ struct LoginRenewer::State {
             std::string body;
             http.get(body);
             minutes = waitMinutes(body);
+            StandardOut::singleton()->print(MessageType::Info, "renewLogin: next request in %d minutes", minutes);
         } catch (const std::exception& e) {
-            StandardOut::singleton()->print(MessageType::Warning, "renewLogin %s failed: %s", url.c_str(), e.what());
+            StandardOut::singleton()->print(MessageType::Warning, "renewLogin %s failed: %s; next request in %d minutes",
+                                            url.c_str(), e.what(), minutes);
         }
         if (stopping)
             return worker_thread::done;

@@ -28,6 +28,15 @@ public:
 
 // The steady clock and a condition variable.
 std::shared_ptr<RenewerClock> makeSteadyRenewerClock();
+// The same with a minute that lasts `minute` of real time.
+std::shared_ptr<RenewerClock> makeSteadyRenewerClock(std::chrono::milliseconds minute);
+
+// The clock of the debug setting VANTOR_RENEWER_MINUTE_MS, the real length
+// of one of the renewer's minutes in milliseconds (a whole number from 1 to
+// 60000), so that the program's renewals can be watched without waiting:
+// null (the ordinary clock) when the text is null, else the scaled clock, or
+// null with the reason in *error when the text is not such a number.
+std::shared_ptr<RenewerClock> renewerClockFromSetting(const char* text, std::string* error);
 
 class LoginRenewer {
 public:
@@ -37,7 +46,8 @@ public:
     // The longest keep-alive answer read; a longer one fails the request.
     static constexpr std::size_t kBodyMost = 4096;
 
-    // Requests at once, then after each wait. The base URL is read here, on
+    // Requests at once, then after each wait, which it announces as the
+    // information "renewLogin: next request in N minutes". The base URL is read here, on
     // the calling thread; a null clock is the steady clock.
     explicit LoginRenewer(std::shared_ptr<RenewerClock> clock = nullptr);
     // The same for a URL of the caller's.

@@ -93,6 +93,7 @@ bool postable(win::UINT m, win::LPARAM l)
     case win::WM_CLOSE:
     case win::WM_COMMAND:
     case win::WM_SYSCOMMAND:
+    case 0x00F0:  // BM_GETCHECK: a button's check state, read only
         return true;
     case win::WM_TIMER:
         return l == 0;  // lParam would be a procedure

@@ -1052,8 +1052,9 @@ editor::CodeDocument* codeEditDocument(HWND hwnd) {
     return st && !st->dead ? &st->doc : nullptr;
 }
 
-void CodeEditBeep(UINT) {
+void CodeEditBeep(UINT type) {
     ++g_codeEditBeeps;
+    MessageBeep(type);
 }
 
 unsigned codeEditBeepCount() {

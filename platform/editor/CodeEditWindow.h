@@ -20,8 +20,9 @@ void RegisterCodeEditClass();
 // The document behind an editor window, or null for any other window.
 editor::CodeDocument* codeEditDocument(HWND hwnd);
 
-// Beeps (MB_ICONHAND and the like): the editor's callers' "nothing found".
-// Counted, so that tests and diagnostics can see them.
+// Beeps (MB_ICONHAND and the like): the editor's callers' "nothing found",
+// through the desktop's bell. Counted, so that tests and diagnostics can
+// see them.
 void CodeEditBeep(UINT type);
 unsigned codeEditBeepCount();
 

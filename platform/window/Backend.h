@@ -87,6 +87,8 @@ public:
     virtual void setSurfaceIcons(HWND /*window*/, const std::vector<IconImage>& /*icons*/) {}
 
     virtual void setCursor(HCURSOR cursor) = 0;
+    // The desktop's bell (a beep for "nothing found" and the like).
+    virtual void ringBell() {}
     virtual void warpPointer(POINT screen) = 0;
     // While a window holds the capture the pointer's events must reach us
     // even outside our windows.

@@ -615,6 +615,13 @@ BOOL FlashWindow(HWND hwnd, BOOL invert)
     return looked ? TRUE : FALSE;
 }
 
+BOOL MessageBeep(UINT)
+{
+    if (Backend* b = sys().backend)
+        b->ringBell();
+    return TRUE;
+}
+
 UINT GetDoubleClickTime() { return sys().doubleClickTime; }
 
 BOOL SetDoubleClickTime(UINT milliseconds)

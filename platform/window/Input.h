@@ -42,6 +42,9 @@ BOOL GetClipCursor(RECT* rect);
 // Inverts (or, with FALSE, restores) the caption's active look through
 // WM_NCACTIVATE; answers whether the caption looked active before.
 BOOL FlashWindow(HWND hwnd, BOOL invert);
+// Rings the desktop's bell; the type (MB_ICONHAND and the like) picks no
+// other sound here.
+BOOL MessageBeep(UINT type);
 UINT GetDoubleClickTime();
 BOOL SetDoubleClickTime(UINT milliseconds);
 

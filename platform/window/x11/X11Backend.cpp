@@ -142,6 +142,11 @@ public:
     // The root window's pixels into `screen` (already sized).
     void readScreen(PixelBuffer& screen);
     void setCursor(HCURSOR cursor) override;
+    void ringBell() override
+    {
+        XBell(display_, 0);
+        XFlush(display_);
+    }
     void setSurfaceTitle(HWND window, const std::string& text) override;
     void setSurfaceIcons(HWND window, const std::vector<IconImage>& icons) override;
     void warpPointer(POINT screen) override;
@@ -881,6 +886,33 @@ void X11Backend::setIslandInput(HWND island, bool accepts)
     XFlush(display_);
 }
 
+namespace {
+
+// The image's pixels as 0x00RRGGBB words. The common 32-bit layout with
+// the red, green and blue masks of a true-colour visual is read a row at a
+// time (a screen's worth of XGetPixel calls is slow enough to be felt
+// wherever the screen is captured); any other layout pixel by pixel.
+void x11CopyImageRows(XImage* image, PixelBuffer* out, int width, int height)
+{
+    const bool direct = image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 &&
+                        image->green_mask == 0xFF00 && image->blue_mask == 0xFF &&
+                        image->byte_order == LSBFirst && image->width >= width && image->height >= height;
+    for (int y = 0; y < height; ++y) {
+        std::uint32_t* row = out->row(y);
+        if (direct) {
+            const auto* source = reinterpret_cast<const unsigned char*>(image->data) +
+                                 static_cast<std::size_t>(y) * static_cast<std::size_t>(image->bytes_per_line);
+            for (int x = 0; x < width; ++x, source += 4)
+                row[x] = std::uint32_t(source[0]) | std::uint32_t(source[1]) << 8 | std::uint32_t(source[2]) << 16;
+        } else {
+            for (int x = 0; x < width; ++x)
+                row[x] = static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF;
+        }
+    }
+}
+
+}  // namespace
+
 PixelBuffer* X11Backend::beginDesktopDrawing()
 {
     ++desktopDrawers_;
@@ -919,27 +951,7 @@ void X11Backend::readScreen(PixelBuffer& screen)
                              static_cast<unsigned>(screen.height()), AllPlanes, ZPixmap);
     if (!shot)
         return;
-    // 32-bit pixels in the machine's order with red, green and blue where
-    // the buffer keeps them copy row by row; anything else goes pixel by
-    // pixel.
-    const std::uint32_t probe = 1;
-    unsigned char first = 0;
-    std::memcpy(&first, &probe, 1);
-    const bool direct = shot->bits_per_pixel == 32 && shot->red_mask == 0xFF0000 && shot->green_mask == 0xFF00 &&
-                        shot->blue_mask == 0xFF && shot->byte_order == (first ? LSBFirst : MSBFirst);
-    for (int y = 0; y < screen.height() && y < shot->height; ++y) {
-        std::uint32_t* to = screen.row(y);
-        const int width = std::min(screen.width(), shot->width);
-        if (direct) {
-            const auto* from = reinterpret_cast<const std::uint32_t*>(shot->data + static_cast<std::size_t>(y) *
-                                                                                     static_cast<std::size_t>(shot->bytes_per_line));
-            for (int x = 0; x < width; ++x)
-                to[x] = from[x] & 0xFFFFFF;
-        } else {
-            for (int x = 0; x < width; ++x)
-                to[x] = static_cast<std::uint32_t>(XGetPixel(shot, x, y)) & 0xFFFFFF;
-        }
-    }
+    x11CopyImageRows(shot, &screen, std::min(screen.width(), shot->width), std::min(screen.height(), shot->height));
     XDestroyImage(shot);
 }
 
@@ -1213,9 +1225,7 @@ bool X11Backend::readBack(HWND hwnd, PixelBuffer* out)
     if (!image)
         return false;
     out->resize(it->second.width, it->second.height);
-    for (int y = 0; y < it->second.height; ++y)
-        for (int x = 0; x < it->second.width; ++x)
-            out->row(y)[x] = static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF;
+    x11CopyImageRows(image, out, it->second.width, it->second.height);
     XDestroyImage(image);
     return true;
 }

@@ -181,5 +181,39 @@ TEST(LoginRenewer, AnEmptyBaseUrlKeepsTryingEveryFiveMinutes) {
     EXPECT_EQ(warnings.taken().size(), 2u);
 }
 
+
+TEST(LoginRenewer, TheMinuteSettingTakesOnlyAWholeNumberOfMillisecondsInRange) {
+    const struct {
+        const char* text;
+        bool clock;
+        bool refused;
+    } cases[] = {
+        {nullptr, false, false}, {"1", true, false},    {"60000", true, false}, {"250", true, false},
+        {"0", false, true},      {"60001", false, true}, {"", false, true},     {"-5", false, true},
+        {"12ms", false, true},   {"99999999999999999999", false, true},        {" 5", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text ? c.text : "(none)");
+        std::string error;
+        const std::shared_ptr<RenewerClock> clock = renewerClockFromSetting(c.text, &error);
+        EXPECT_EQ(clock != nullptr, c.clock);
+        EXPECT_EQ(!error.empty(), c.refused) << error;
+        if (c.refused)
+            EXPECT_NE(error.find("VANTOR_RENEWER_MINUTE_MS"), std::string::npos);
+    }
+}
+
+TEST(LoginRenewer, AShortMinuteClockSleepsItsMinutesInItsOwnTime) {
+    // One minute of 1 ms: a sleep of ten of its minutes ends, and its time
+    // has passed them by then (bounded by the test's time-out, not timed).
+    const std::shared_ptr<RenewerClock> clock = makeSteadyRenewerClock(std::chrono::milliseconds(1));
+    const RenewerClock::time_point start = clock->now();
+    clock->sleepUntil(start + std::chrono::minutes(10));
+    EXPECT_GE(clock->now() - start, std::chrono::minutes(10));
+    // Woken, it sleeps no more.
+    clock->wake();
+    clock->sleepUntil(clock->now() + std::chrono::hours(24 * 365));
+}
+
 }  // namespace
 }  // namespace VNT

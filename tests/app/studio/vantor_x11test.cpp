@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cmath>
@@ -2440,6 +2442,214 @@ TEST_F(VantorFileDialog, SaveAsIntoAFolderThatCannotBeWrittenReportsTheErrorAndK
     vntui({"command", "57602"});
     EXPECT_TRUE(answerMessageBox("n")) << err();
     closeMainFrame(seen);
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+}
+
+// The waits that the studio's login renewer announced in its output, in
+// order, after a request answered or failed.
+std::vector<int> renewerWaits(const std::string& output) {
+    std::vector<int> waits;
+    const std::regex line(R"re(renewLogin(: | \S+ failed: .*; )next request in (\d+) minutes)re");
+    for (auto it = std::sregex_iterator(output.begin(), output.end(), line); it != std::sregex_iterator(); ++it)
+        waits.push_back(std::stoi((*it)[2]));
+    return waits;
+}
+
+TEST_F(VantorFrame, TheLoginRenewerWaitsAsTheKeepAlivePageSaysAndACancelledCloseKeepsIt) {
+    const std::vector<std::string> bodies = {"10", "45", "0", "-3", "", "x"};
+    std::atomic<int> pinged{0};
+    LoopbackHttpServer web([&](const HttpRequest& r, int) {
+        HttpResponse response;
+        response.body = "OK";
+        if (r.target == "/Game/KeepAlivePinger.ashx") {
+            const int n = pinged++;
+            response.body = n < static_cast<int>(bodies.size()) ? bodies[static_cast<std::size_t>(n)] : "30";
+        }
+        return response;
+    });
+    // One of the renewer's minutes lasts 20 ms of real time.
+    environment["VANTOR_RENEWER_MINUTE_MS"] = "20";
+    const std::string place = home.path + "/bricks.vntl";
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+    // The script changes the place, so closing asks whether to save it.
+    auto vantor = start({place, "-BaseUrl", web.url(""), "--diagnostics", "-Script",
+                         "Instance.new('Part', workspace).Name = 'Changed'"});
+    seen = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
+    ASSERT_FALSE(seen.empty()) << err();
+    EXPECT_TRUE(waitUntil([&] { return renewerWaits(err()).size() >= bodies.size(); })) << out() << err();
+    std::vector<int> waits = renewerWaits(err());
+    waits.resize(bodies.size());
+    EXPECT_EQ(waits, std::vector<int>({10, 30, 1, 1, 1, 1})) << err();
+
+    // A close that the builder cancels keeps the frame and its renewer.
+    for (const Window& w : seen)
+        if (w.cls == "MDICLIENT")
+            vntui({"post", w.parent, "0x10", "0", "0"});
+    ASSERT_TRUE(answerMessageBox("escape")) << err();
+    settle();
+    const int before = pinged;
+    EXPECT_TRUE(waitUntil([&] { return pinged >= before + 2; })) << out() << err();
+    closeMainFrame(windows());
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+}
+
+TEST_F(VantorFrame, TheLoginRenewerWarnsAndWaitsFiveMinutesWithoutAServer) {
+    std::string closed;
+    {
+        LoopbackHttpServer gone([](const HttpRequest&, int) { return HttpResponse(); });
+        closed = gone.url("");
+    }
+    environment["VANTOR_RENEWER_MINUTE_MS"] = "20";
+    const std::string place = home.path + "/bricks.vntl";
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+    auto vantor = start({place, "-BaseUrl", closed, "--diagnostics"});
+    seen = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
+    ASSERT_FALSE(seen.empty()) << err();
+    EXPECT_TRUE(waitUntil([&] { return renewerWaits(err()).size() >= 2; })) << out() << err();
+    // The program writes its messages to its standard error.
+    const std::string output = err();
+    EXPECT_NE(output.find("renewLogin " + closed + "/Game/KeepAlivePinger.ashx failed: "), std::string::npos)
+        << output;
+    const std::vector<int> waits = renewerWaits(output);
+    ASSERT_GE(waits.size(), 2u);
+    EXPECT_EQ(waits[0], 5);
+    EXPECT_EQ(waits[1], 5);
+    closeMainFrame(windows());
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+}
+
+TEST_F(VantorFrame, TheChatBarSitsUnderTheGameWindowWhenTheGameCanChat) {
+    // A network client and a players service (without them the game window
+    // fills its view, as the first test shows).
+    auto vantor = startBricks("game:GetService('NetworkClient') game:GetService('Players') print('online')");
+    ASSERT_FALSE(seen.empty()) << err();
+    const auto find = [](const std::vector<Window>& all, const std::function<bool(const Window&)>& wanted) {
+        for (const Window& w : all)
+            if (wanted(w))
+                return w;
+        return Window{};
+    };
+    std::vector<Window> now;
+    Window game, bar;
+    EXPECT_TRUE(waitUntil([&] {
+        now = windows();
+        game = find(now, [](const Window& w) { return w.text == "Vantor" && w.id == 1; });
+        bar = find(now, [&](const Window& w) { return w.id == 1002 && w.parent == game.parent; });
+        return !game.hwnd.empty() && !bar.hwnd.empty();
+    })) << out() << err() << vntui({"windows"});
+    ASSERT_FALSE(bar.hwnd.empty());
+    const Window view = find(now, [&](const Window& w) { return w.hwnd == game.parent; });
+    // The prompt's hint holds quotes, which the window list's pattern
+    // does not take: its line is read here.
+    const std::string listing = vntui({"windows"});
+    std::smatch m;
+    const std::regex promptLine("EDIT \".*\" id=1003 rect=(-?\\d+),(-?\\d+),(-?\\d+),(-?\\d+) .* parent=" +
+                                bar.hwnd + "\n");
+    ASSERT_TRUE(std::regex_search(listing, m, promptLine)) << listing;
+    Window prompt;
+    for (int i = 0; i < 4; ++i)
+        prompt.rect[i] = std::stoi(m[i + 1]);
+    // The bar: the view's width, 20 pixels high, right under the game
+    // window, which keeps the rest; the prompt fills the bar.
+    EXPECT_EQ(std::vector<int>(bar.rect, bar.rect + 4),
+              std::vector<int>({view.rect[0], view.rect[3] - 20, view.rect[2], view.rect[3]}));
+    EXPECT_EQ(std::vector<int>(game.rect, game.rect + 4),
+              std::vector<int>({view.rect[0], view.rect[1], view.rect[2], view.rect[3] - 20}));
+    EXPECT_EQ(std::vector<int>(prompt.rect, prompt.rect + 4), std::vector<int>(bar.rect, bar.rect + 4));
+    closeMainFrame(windows());
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+}
+
+// Another X client on the display that counts the bells rung on it.
+class BellListener {
+public:
+    BellListener() : display(XOpenDisplay(nullptr)) {
+        int opcode = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+        if (display && XkbQueryExtension(display, &opcode, &eventBase, &error, &major, &minor)) {
+            XkbSelectEvents(display, XkbUseCoreKbd, XkbBellNotifyMask, XkbBellNotifyMask);
+            XSync(display, False);
+            ready = true;
+        }
+    }
+    ~BellListener() {
+        if (display)
+            XCloseDisplay(display);
+    }
+    // The bells heard so far.
+    int heard() {
+        while (ready && XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == eventBase && reinterpret_cast<XkbEvent*>(&event)->any.xkb_type == XkbBellNotify)
+                ++bells;
+        }
+        return bells;
+    }
+    bool ready = false;
+
+private:
+    Display* display;
+    int eventBase = 0;
+    int bells = 0;
+};
+
+// The editor's "nothing found" rings the display's bell; printing a
+// selection offers the print dialog's Selection range, chosen.
+TEST_F(VantorProgram, AReplaceAllWithoutAMatchRingsTheBellAndPrintingOffersTheSelection) {
+    BellListener bells;
+    ASSERT_TRUE(bells.ready);
+    const std::string place = home.path + "/scripts.vntl";
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+    auto vantor = start({place, "--diagnostics", "-Script",
+                         "local s = Instance.new('Script') s.Name = 'Hello' s.Source = 'print(\"hi\")' "
+                         "s.Parent = workspace"});
+    const std::vector<Window> seen = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
+    ASSERT_FALSE(seen.empty()) << err();
+    settle();
+    EXPECT_EQ(vntui({"editor", "--open", "Hello"}), "opened Hello\n") << readBytes(home.path + "/vntui-err.txt");
+    settle();
+    EXPECT_NE(vntui({"editor"}).find("beeps 0\n"), std::string::npos);
+    const int before = bells.heard();
+
+    // Ctrl+H, "zz" (in no line), Replace All.
+    vntui({"key", "ctrl+h"});
+    waitForWindow([](const Window& w) { return w.cls == "#32770"; });
+    for (const char* key : {"z", "z"})
+        vntui({"key", key});
+    settle();
+    const std::string dialog = vntui({"dialog"});
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(dialog, m, std::regex("control (\\d+) Button \"Replace &All\"", std::regex::icase)))
+        << dialog;
+    vntui({"dialog-press", m[1]});
+    settle();
+    std::string shown = vntui({"editor"});
+    EXPECT_NE(shown.find("beeps 1\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("text\nprint(\"hi\")\n"), std::string::npos) << shown;
+    EXPECT_TRUE(waitUntil([&] { return bells.heard() == before + 1; }, 30)) << bells.heard() - before;
+    vntui({"key", "escape"});
+    settle();
+
+    // Select All, then Print: the dialog comes up with Selection chosen.
+    EXPECT_EQ(vntui({"editor", "--open", "Hello"}), "opened Hello\n");
+    settle();
+    vntui({"key", "ctrl+a"});
+    settle();
+    shown = vntui({"editor"});
+    EXPECT_NE(shown.find("selection 0 11\n"), std::string::npos) << shown;
+    vntui({"key", "ctrl+p"});
+    const std::vector<Window> open =
+        waitForWindow([](const Window& w) { return w.cls == "#32770" && w.text == "Print"; });
+    const Window* selection = nullptr;
+    for (const Window& w : open)
+        if (w.id == 1057)
+            selection = &w;
+    ASSERT_NE(selection, nullptr) << vntui({"windows"});
+    EXPECT_EQ(vntui({"send", selection->hwnd, "0xF0", "0", "0"}), "1\n")  // BM_GETCHECK
+        << readBytes(home.path + "/vntui-err.txt");
+    vntui({"dialog-press", "2"});
+    settle();
+    closeMainFrame(windows());
     EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
 }
 
