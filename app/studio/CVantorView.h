@@ -16,6 +16,7 @@
 
 namespace VNT {
 
+class CWebToolbox;
 class DataModel;
 
 class CVantorView : public win::CView, public VerbContainer, public ViewVerbHost {
@@ -25,12 +26,16 @@ public:
     ~CVantorView() override;
 
     static constexpr win::UINT kGameWindowId = 1;
+    static constexpr win::UINT kToolboxWindowId = 1043;
 
     CVantorWnd& gameWindow() { return game; }
     const CommandBindings& bindings() const { return commandBindings; }
     const std::shared_ptr<DataModel>& dataModel() const { return model; }
     // Lays the game window and the side windows out over the client area.
     void layout();
+    // Makes or destroys the web toolbox beside the game window.
+    void showToolbox(bool show);
+    CWebToolbox* webToolbox() const { return toolbox; }
 
     win::BOOL OnCmdMsg(win::UINT id, int code, void* extra, win::AFX_CMDHANDLERINFO* handlerInfo) override;
     void OnInitialUpdate() override;
@@ -52,6 +57,10 @@ protected:
     void OnDestroy();
     win::LRESULT OnEraseBkgnd(win::WPARAM, win::LPARAM);
     void OnHelpPage();
+    // Command 33022 toggles the toolbox; 32780 shows it on category 9.
+    void OnToggleToolbox();
+    void OnUpdateToggleToolbox(win::CCmdUI* ui);
+    void OnInsertTool();
     // Command 33020, which the game's keyboard posts for PrintScreen: the
     // game window's next frame onto the clipboard.
     void OnCopyWindowImage();
@@ -64,7 +73,7 @@ private:
     CVantorWnd game;
     std::shared_ptr<DataModel> model;
     // The side windows; none exists yet, so the game window fills the view.
-    win::CWnd* toolbox = nullptr;
+    CWebToolbox* toolbox = nullptr;
     win::CWnd* chatBar = nullptr;
     std::vector<std::unique_ptr<Verb>> verbs;
     CommandBindings commandBindings;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -35,7 +36,9 @@ protected:
               HttpResponse response;
               response.headers.push_back({"Content-Type", "text/html"});
               // The whole page is one text box, so any click lands in it.
-              if (r.target.rfind("/IDE/ClientToolbox.aspx", 0) == 0)
+              if (r.target == "/Other.aspx")
+                  response.body = "<html><head><title>Other</title></head><body></body></html>";
+              else if (r.target.rfind("/IDE/ClientToolbox.aspx", 0) == 0)
                   response.body = "<html><head><title>Toolbox</title></head><body style='margin:0'>"
                                   "<input id='q' style='width:100%;height:100vh;box-sizing:border-box'"
                                   " onmousedown='window.clicked=true'></body></html>";
@@ -48,9 +51,31 @@ protected:
         environment = testing_support::studioProgramEnvironment(home.path);
         environment["WEBKIT_DISABLE_COMPOSITING_MODE"] = "1";
         std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/studio/tree_place.vntl", place);
-        vantor = std::make_unique<ToolboxProcess>(
-            std::vector<std::string>{VANTOR_PROGRAM, place, "--diagnostics", "-BaseUrl", pages.url("")}, environment,
-            home.path + "/out.txt", home.path + "/err.txt");
+    }
+    // The studio on the place, or on its start page alone.
+    void start(bool withPlace) {
+        std::vector<std::string> arguments{VANTOR_PROGRAM, "--diagnostics", "-BaseUrl", pages.url("")};
+        if (withPlace)
+            arguments.insert(arguments.begin() + 1, place);
+        vantor = std::make_unique<ToolboxProcess>(arguments, environment, home.path + "/out.txt",
+                                                  home.path + "/err.txt");
+    }
+    // Types the text as keys, one character at a time.
+    void type(const std::string& text) {
+        for (const char c : text) {
+            std::string key;
+            if (c == '/')
+                key = "slash";
+            else if (c == '.')
+                key = "period";
+            else if (c == ':')
+                key = "shift+semicolon";
+            else if (std::isupper(static_cast<unsigned char>(c)))
+                key = std::string("shift+") + static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            else
+                key = std::string(1, c);
+            vntui({"key", key});
+        }
     }
     void TearDown() override {
         if (vantor)
@@ -118,6 +143,7 @@ protected:
 };
 
 TEST_F(WebToolboxProgram, TheToolboxTalksToTheDocumentsGameAndLeavesTheFocusInTheGameWindow) {
+    start(true);
     // The studio's frame with its panes first, then the Toolbox command.
     ASSERT_TRUE(waitUntil([&] { return !vntui({"panes"}).empty(); }, 120)) << readBytes(home.path + "/err.txt");
     vntui({"command", "32834"});
@@ -148,6 +174,53 @@ TEST_F(WebToolboxProgram, TheToolboxTalksToTheDocumentsGameAndLeavesTheFocusInTh
     vntui({"key", "y"});
     settle();
     EXPECT_EQ(vntui({"web-eval", toolbox, "document.getElementById('q').value"}), "\"\"\n");
+}
+
+// The studio view's own toolbox (View > Toolbox) sits right of the game
+// window at the toolbox's width; Insert > Tool shows it on category 9.
+TEST_F(WebToolboxProgram, TheViewsToolboxSitsBesideTheGameWindow) {
+    start(true);
+    ASSERT_TRUE(waitUntil([&] { return !vntui({"panes"}).empty(); }, 120)) << readBytes(home.path + "/err.txt");
+    int game[4] = {};
+    ASSERT_TRUE(windowRect("\"Vantor\" id=1 ", game)) << vntui({"windows"});
+    vntui({"command", "33022"});
+    int toolbox[4] = {}, shrunk[4] = {};
+    ASSERT_TRUE(waitUntil([&] { return windowRect("\"Toolbox\" id=1043 ", toolbox); })) << vntui({"windows"});
+    ASSERT_TRUE(windowRect("\"Vantor\" id=1 ", shrunk));
+    EXPECT_EQ(toolbox[2] - toolbox[0], 225);
+    EXPECT_EQ(shrunk[2], toolbox[0]);
+    EXPECT_EQ(shrunk[2] - shrunk[0], game[2] - game[0] - 225);
+    EXPECT_EQ(toolbox[3] - toolbox[1], game[3] - game[1]);
+
+    vntui({"command", "32780"});
+    EXPECT_TRUE(waitUntil([&] {
+        return !webViewWith("uri=\"" + pages.url("/IDE/ClientToolbox.aspx?Category=9") + "\"").empty();
+    }, 120)) << vntui({"web"});
+
+    vntui({"command", "33022"});
+    ASSERT_TRUE(waitUntil([&] { return !windowRect("\"Toolbox\" id=1043 ", toolbox); })) << vntui({"windows"});
+    ASSERT_TRUE(windowRect("\"Vantor\" id=1 ", shrunk));
+    EXPECT_EQ(shrunk[2] - shrunk[0], game[2] - game[0]);
+}
+
+// The start page's address box: an address typed and entered is loaded.
+TEST_F(WebToolboxProgram, AnAddressEnteredInTheStartPagesBoxIsLoaded) {
+    start(false);
+    const std::string home_ = "uri=\"" + pages.url("/IDE/Start.aspx") + "\"";
+    std::string view;
+    ASSERT_TRUE(waitUntil([&] { return !(view = webViewWith(home_)).empty(); }, 120))
+        << vntui({"web"}) << served();
+    int bar[4] = {};
+    ASSERT_TRUE(windowRect("id=59392 ", bar)) << vntui({"windows"});
+    // The stretched box fills the bar between the five buttons and Go.
+    vntui({"click", std::to_string(bar[0] + (bar[2] - bar[0]) * 3 / 5) + "," + std::to_string((bar[1] + bar[3]) / 2)});
+    settle();
+    vntui({"key", "ctrl+a"});
+    type(pages.url("/Other.aspx"));
+    vntui({"key", "enter"});
+    EXPECT_TRUE(waitUntil([&] {
+        return !webViewWith("uri=\"" + pages.url("/Other.aspx") + "\" title=\"Other\"").empty();
+    }, 60)) << vntui({"web"}) << served();
 }
 
 }  // namespace
