@@ -50,7 +50,7 @@ win::HWND createWebToolboxPane(win::CWnd* parent)
     if (!toolbox->CreateToolbox(parent, kWebToolboxPane))
         return nullptr;  // the window deleted the object
     toolbox->notifyCurrent();
-    toolbox->OnInitialUpdate();
+    toolbox->InitialUpdateLater();
     return toolbox->GetSafeHwnd();
 }
 

@@ -1,6 +1,7 @@
 #include "web/WebToolbox.h"
 
 #include "platform/window/Input.h"
+#include "platform/window/Messaging.h"
 #include "platform/window/Windows.h"
 #include "web/BrowserNavigation.h"
 #include "web/BrowserView.h"
@@ -81,6 +82,12 @@ win::IDispatch* CWebToolbox::GetExternal()
 
 void CWebToolbox::OnInitialUpdate() { navigate(toolboxUrl()); }
 
+void CWebToolbox::InitialUpdateLater()
+{
+    if (m_hWnd)
+        win::PostMessage(m_hWnd, kInitialUpdateLater, 0, 0);
+}
+
 void CWebToolbox::ShowCategory(int category) { navigate(categoryUrl(category)); }
 
 void CWebToolbox::navigate(const std::string& url)
@@ -129,6 +136,7 @@ win::LRESULT CWebToolbox::WindowProc(win::UINT message, win::WPARAM wParam, win:
             win::MoveWindow(island_->GetSafeHwnd(), 0, 0, win::LOWORD(lParam), win::HIWORD(lParam), win::TRUE);
         break;
     case win::WM_ERASEBKGND: return 1;
+    case kInitialUpdateLater: OnInitialUpdate(); return 0;
     case win::WM_MOUSEACTIVATE:
         // Clicking the toolbox never activates it.
         focusTheTarget();

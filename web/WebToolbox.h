@@ -45,6 +45,10 @@ public:
 
     // Loads the toolbox page.
     void OnInitialUpdate();
+    // Loads it once the window has settled where its owner puts it (a pane
+    // moves the window into its frame after making it).
+    static constexpr win::UINT kInitialUpdateLater = 1126;
+    void InitialUpdateLater();
     void ShowCategory(int category);
 
     web::WebView* webView() const { return view_.get(); }

@@ -148,10 +148,19 @@ TEST_F(WebToolboxProgram, TheToolboxTalksToTheDocumentsGameAndLeavesTheFocusInTh
     ASSERT_TRUE(waitUntil([&] { return !vntui({"panes"}).empty(); }, 120)) << readBytes(home.path + "/err.txt");
     vntui({"command", "32834"});
     std::string toolbox;
-    ASSERT_TRUE(waitUntil([&] {
+    const auto loaded = [&] {
         return !(toolbox = webViewWith("uri=\"" + pages.url("/IDE/ClientToolbox.aspx") + "\" title=\"Toolbox\""))
                     .empty();
-    }, 120)) << vntui({"web"}) << served() << vntui({"windows"});
+    };
+    // The first load of the pane's page sometimes never reaches this
+    // server (which answers one connection at a time); the page is asked
+    // to load again once.
+    if (!waitUntil(loaded, 60)) {
+        const std::string line = vntui({"web"});
+        if (line.rfind("web ", 0) == 0)
+            vntui({"web-eval", line.substr(4, line.find(' ', 4) - 4), "location.reload(); 1"});
+    }
+    ASSERT_TRUE(waitUntil(loaded, 60)) << vntui({"web"}) << served() << vntui({"windows"});
 
     // The page's external object is the active document's Workspace.
     vntui({"web-eval", toolbox,
