@@ -11,6 +11,7 @@
 
 #include "app/studio/CMainFrame.h"
 #include "studio/OutputView.h"
+#include "studio/WebToolboxPane.h"
 
 namespace VNT {
 
@@ -25,6 +26,7 @@ void registerStudioPanes() {
     registerExplorerPane();
     registerScriptEditor();
     CMainFrame::registerPaneWindow(192, createOutputPane);
+    registerWebToolboxPane();
 }
 
 } // namespace VNT

@@ -4,7 +4,12 @@
 #include "platform/mfc/window/CFrameWnd.h"
 #include "platform/window/Input.h"
 #include "platform/window/Windows.h"
+#include "platform/mfc/base/CCmdUI.h"
+#include "toolkit/commandbars/controls/ControlComboBox.h"
+#include "toolkit/commandbars/controls/Controls.h"
 #include "web/AutomationObjects.h"
+
+#include <algorithm>
 
 namespace VNT {
 
@@ -52,6 +57,8 @@ void CBrowserView::makeWebView()
             canGoBack_ = enabled;
         else if (command == web::kCommandForward)
             canGoForward_ = enabled;
+        else if (command == web::kCommandUpdate)
+            toolbar_.invalidate();
     };
     events.loadFailed = [this](const std::string& url) {
         // A server that cannot be reached shows the offline page too.
@@ -92,12 +99,36 @@ win::LRESULT CBrowserView::WindowProc(win::UINT message, win::WPARAM wParam, win
         if (r == -1)
             return -1;
         makeWebView();
+        toolbar_.create(this);
         return r;
     }
-    case win::WM_SIZE:
+    case win::WM_SIZE: {
+        // The toolbar across the top, the page below it.
+        const int width = win::LOWORD(lParam);
+        const int height = win::HIWORD(lParam);
+        const int top = std::min(toolbar_.layout(width), height);
         if (island_)
-            win::MoveWindow(island_, 0, 0, win::LOWORD(lParam), win::HIWORD(lParam), win::TRUE);
+            win::SetWindowPos(island_, nullptr, 0, top, width, height - top,
+                              win::SWP_NOZORDER | win::SWP_NOREDRAW | win::SWP_NOACTIVATE);
         break;
+    }
+    case STKWM_CONTROLCREATE: {
+        auto* record = reinterpret_cast<STKCONTROLCREATE*>(lParam);
+        if (record && record->nId == static_cast<int>(kBrowserAddress)) {
+            record->pControl = toolbar_.makeControl(record->nId);
+            return 1;
+        }
+        return 0;
+    }
+    case STKWM_CONTROLNOTIFY: {
+        auto* record = reinterpret_cast<STKNMHDR_CONTROL*>(lParam);
+        if (wParam == kBrowserAddress && record && record->code == static_cast<win::UINT>(STKN_EXECUTE) &&
+            dynamic_cast<CSTKControlComboBox*>(record->pControl)) {
+            OnGo(toolbar_.addressText());
+            return 1;
+        }
+        return 0;
+    }
     case win::WM_ERASEBKGND:
         return 1;
     case win::WM_DESTROY:
@@ -156,8 +187,51 @@ void CBrowserView::GoHome()
 void CBrowserView::OnGo(const std::string& text)
 {
     typed_.typed(text);
+    toolbar_.remember(text);
     address_ = text;
     Navigate(text);
+    toolbar_.selectAddress();
+}
+
+bool CBrowserView::commandEnabled(win::UINT id) const
+{
+    switch (id) {
+    case kBrowserBack: return canGoBack_;
+    case kBrowserForward: return canGoForward_;
+    case kBrowserStop: return view_ && view_->busy();
+    case kBrowserRefresh: return true;
+    case kBrowserHome: return !home_.empty();
+    case kBrowserAddress: return true;
+    case kBrowserGo: return toolbar_.addressBox() != nullptr;
+    default: return false;
+    }
+}
+
+win::BOOL CBrowserView::OnCmdMsg(win::UINT id, int code, void* extra, win::AFX_CMDHANDLERINFO* handlerInfo)
+{
+    const bool mine = id == kBrowserBack || id == kBrowserForward || id == kBrowserStop || id == kBrowserRefresh ||
+                      id == kBrowserHome || id == kBrowserGo;
+    if (mine && !handlerInfo) {
+        if (code == win::CN_UPDATE_COMMAND_UI && extra) {
+            static_cast<win::CCmdUI*>(extra)->Enable(commandEnabled(id) ? win::TRUE : win::FALSE);
+            return win::TRUE;
+        }
+        if (code == win::CN_COMMAND) {
+            if (!commandEnabled(id))
+                return win::TRUE;
+            switch (id) {
+            case kBrowserBack: GoBack(); break;
+            case kBrowserForward: GoForward(); break;
+            case kBrowserStop: Stop(); break;
+            case kBrowserRefresh: Refresh(); break;
+            case kBrowserHome: GoHome(); break;
+            case kBrowserGo: OnGo(toolbar_.addressText()); break;
+            default: break;
+            }
+            return win::TRUE;
+        }
+    }
+    return CView::OnCmdMsg(id, code, extra, handlerInfo);
 }
 
 void CBrowserView::OnBeforeNavigate(const web::NavigationRequest& r, bool* cancel)
@@ -191,8 +265,10 @@ void CBrowserView::OnNavigateComplete(const std::string& url)
 {
     // A new page holds none of the old page's objects.
     bridge_.newPage();
-    if (!visited_.contains(url))
+    if (!visited_.contains(url)) {
         address_ = url;
+        toolbar_.setAddressText(url);
+    }
 }
 
 void CBrowserView::OnTitleChange(const std::string& title)

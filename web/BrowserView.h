@@ -15,6 +15,7 @@
 #include "platform/web/WebView.h"
 #include "web/BrowserExternal.h"
 #include "web/BrowserNavigation.h"
+#include "web/BrowserToolbar.h"
 
 #include <functional>
 #include <memory>
@@ -68,12 +69,17 @@ public:
     win::IDispatch* GetExternal();
     web::WebView* webView() const { return view_.get(); }
     const std::string& addressText() const { return address_; }
+    const CBrowserToolbar& toolbar() const { return toolbar_; }
     const TypedAddresses& typedAddresses() const { return typed_; }
     const VisitedUrls& visitedUrls() const { return visited_; }
     bool canGoBack() const { return canGoBack_; }
     bool canGoForward() const { return canGoForward_; }
 
     void OnInitialUpdate() override;
+    // The toolbar's commands and their states.
+    win::BOOL OnCmdMsg(win::UINT id, int code, void* extra, win::AFX_CMDHANDLERINFO* handlerInfo) override;
+    // Whether the toolbar's command is enabled now.
+    bool commandEnabled(win::UINT id) const;
 
 protected:
     win::LRESULT WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) override;
@@ -89,6 +95,7 @@ private:
 
     std::unique_ptr<web::WebView> view_;
     win::HWND island_ = nullptr;
+    CBrowserToolbar toolbar_;
     CBrowserExternalBridge bridge_;
     VisitedUrls visited_;
     TypedAddresses typed_;

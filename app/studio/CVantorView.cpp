@@ -12,12 +12,15 @@
 #include "app/studio/ViewLayout.h"
 #include "core/StandardOut.h"
 #include "editing/ChangeHistoryService.h"
+#include "platform/mfc/base/CCmdUI.h"
 #include "platform/mfc/window/CWinApp.h"
 #include "platform/window/Input.h"
 #include "platform/window/Painting.h"
 #include "platform/window/Windows.h"
 #include "web/ActiveDocView.h"
+#include "web/AutomationObjects.h"
 #include "web/CWorkspace.h"
+#include "web/WebToolbox.h"
 #include "world/model/DataModel.h"
 #include "world/model/Workspace.h"
 
@@ -43,6 +46,9 @@ BEGIN_MESSAGE_MAP(CVantorView, CView)
     ON_COMMAND(kCommandHelp, OnHelpPage)
     ON_COMMAND(kCommandCopyWindowImage, OnCopyWindowImage)
     ON_MESSAGE(kUpdateChatBarMessage, OnUpdateChatBar)
+    ON_COMMAND(kCommandToggleToolbox, OnToggleToolbox)
+    ON_UPDATE_COMMAND_UI(kCommandToggleToolbox, OnUpdateToggleToolbox)
+    ON_COMMAND(kCommandInsertTool, OnInsertTool)
 END_MESSAGE_MAP()
 
 CVantorView::CVantorView() : game(false) {}
@@ -102,6 +108,8 @@ void CVantorView::OnSetFocus(win::CWnd*) {
 }
 
 void CVantorView::OnDestroy() {
+    // The toolbox window goes with the view's children and deletes itself.
+    toolbox = nullptr;
     {
         DataModel::Lock lock(model);
         chatWatch.detach();
@@ -180,6 +188,48 @@ win::BOOL CVantorView::OnCmdMsg(win::UINT id, int code, void* extra, win::AFX_CM
             return win::TRUE;
     }
     return CView::OnCmdMsg(id, code, extra, handlerInfo);
+}
+
+void CVantorView::showToolbox(bool show) {
+    if (show == (toolbox != nullptr))
+        return;
+    if (show) {
+        auto* made = new CWebToolbox;
+        // The page talks to this document's game; its clicks leave the
+        // keyboard in the game window.
+        auto* document = dynamic_cast<CVantorDoc*>(GetDocument());
+        win::IDispatch* workspace = nullptr;
+        if (document && document->sharedWorkspaceObject() &&
+            win::SUCCEEDED(CreateWorkspaceObject(document->sharedWorkspaceObject(), &workspace)) && workspace) {
+            made->SetExternal(workspace);
+            workspace->Release();
+        }
+        made->SetFocusTarget(game.m_hWnd);
+        if (!made->CreateToolbox(this, kToolboxWindowId))
+            return;  // the failed window deleted the object
+        toolbox = made;
+        toolbox->OnInitialUpdate();
+    } else {
+        CWebToolbox* gone = toolbox;
+        toolbox = nullptr;
+        gone->DestroyWindow();
+    }
+    layout();
+}
+
+void CVantorView::OnToggleToolbox() {
+    showToolbox(toolbox == nullptr);
+}
+
+void CVantorView::OnUpdateToggleToolbox(win::CCmdUI* ui) {
+    ui->Enable(win::TRUE);
+    ui->SetCheck(toolbox != nullptr ? 1 : 0);
+}
+
+void CVantorView::OnInsertTool() {
+    showToolbox(true);
+    if (toolbox)
+        toolbox->ShowCategory(9);
 }
 
 void CVantorView::OnCopyWindowImage() {

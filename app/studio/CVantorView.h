@@ -17,6 +17,7 @@
 
 namespace VNT {
 
+class CWebToolbox;
 class DataModel;
 
 class CVantorView : public win::CView, public VerbContainer, public ViewVerbHost {
@@ -28,12 +29,16 @@ public:
     static constexpr win::UINT kGameWindowId = 1;
     // Posted when the game may have gained or lost the means to chat.
     static constexpr win::UINT kUpdateChatBarMessage = 1131;
+    static constexpr win::UINT kToolboxWindowId = 1043;
 
     CVantorWnd& gameWindow() { return game; }
     const CommandBindings& bindings() const { return commandBindings; }
     const std::shared_ptr<DataModel>& dataModel() const { return model; }
     // Lays the game window and the side windows out over the client area.
     void layout();
+    // Makes or destroys the web toolbox beside the game window.
+    void showToolbox(bool show);
+    CWebToolbox* webToolbox() const { return toolbox; }
 
     win::BOOL OnCmdMsg(win::UINT id, int code, void* extra, win::AFX_CMDHANDLERINFO* handlerInfo) override;
     void OnInitialUpdate() override;
@@ -55,6 +60,10 @@ protected:
     void OnDestroy();
     win::LRESULT OnEraseBkgnd(win::WPARAM, win::LPARAM);
     void OnHelpPage();
+    // Command 33022 toggles the toolbox; 32780 shows it on category 9.
+    void OnToggleToolbox();
+    void OnUpdateToggleToolbox(win::CCmdUI* ui);
+    void OnInsertTool();
     // Command 33020, which the game's keyboard posts for PrintScreen: the
     // game window's next frame onto the clipboard.
     void OnCopyWindowImage();
@@ -70,7 +79,7 @@ private:
     CVantorWnd game;
     std::shared_ptr<DataModel> model;
     // The side windows; without them the game window fills the view.
-    win::CWnd* toolbox = nullptr;
+    CWebToolbox* toolbox = nullptr;
     std::unique_ptr<CMultiPlayerPane> chatBar;
     ChatBarWatch chatWatch;
     std::vector<std::unique_ptr<Verb>> verbs;

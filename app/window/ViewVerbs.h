@@ -33,6 +33,8 @@ protected:
 
 // The commands the verbs post.
 constexpr unsigned kCommandToggleToolbox = 33022;
+// Insert > Tool: the toolbox shown on its category 9.
+constexpr unsigned kCommandInsertTool = 32780;
 constexpr unsigned kCommandHelp = 33021;
 // Copy the game window's picture to the clipboard (the game's keyboard
 // posts it for PrintScreen).

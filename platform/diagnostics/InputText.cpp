@@ -28,6 +28,7 @@ constexpr Named kNames[] = {
     {"slash", 0xBF},  // the "/" key of the main block
     {"minus", 0xBD},  // the "-" key of the main block
     {"period", 0xBE},  // the "." key of the main block
+    {"semicolon", 0xBA},  // the ";" key of the main block (":" with shift)
 };
 
 int keyOfName(const std::string& name)
