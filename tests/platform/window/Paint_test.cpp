@@ -356,3 +356,37 @@ TEST_F(Paint, ADcHeldPastItsWindowDrawsNothing)
     EXPECT_EQ(paintContext(dc)->pixel(5, 5), PaintContext::kNoColor);
     EXPECT_EQ(ReleaseDC(frame, dc), 1);
 }
+
+// The screen's pixels come from the display only when a drawing first
+// touches them, into storage a surface already points at; a DC taken only
+// to measure text never pays for them.
+TEST(PixelBufferDeferred, PixelsAreProducedOnceOnFirstUseWhereTheStorageAlreadyIs)
+{
+    PixelBuffer buffer;
+    int produced = 0;
+    buffer.resizeDeferred(4, 3, [&](PixelBuffer& b) {
+        ++produced;
+        b.row(1)[2] = 0x123456;
+    });
+    EXPECT_TRUE(buffer.deferred());
+    EXPECT_EQ(buffer.width(), 4);
+    EXPECT_EQ(buffer.height(), 3);
+    EXPECT_EQ(produced, 0);
+    Surface surface;
+    surface.top = reinterpret_cast<std::uint8_t*>(buffer.storage());
+    surface.width = 4;
+    surface.height = 3;
+    surface.stride = 16;
+    surface.source = &buffer;
+    EXPECT_EQ(surface.row(1)[2], 0x123456u) << "a surface's first row produces the pixels";
+    EXPECT_EQ(produced, 1);
+    EXPECT_FALSE(buffer.deferred());
+    EXPECT_EQ(buffer.pixel(2, 1), 0x123456u);
+    EXPECT_EQ(produced, 1) << "produced once";
+    // A plain resize drops a producer that never ran.
+    buffer.resizeDeferred(2, 2, [&](PixelBuffer&) { ++produced; });
+    buffer.resize(2, 2);
+    EXPECT_FALSE(buffer.deferred());
+    EXPECT_EQ(buffer.pixel(1, 1), 0u);
+    EXPECT_EQ(produced, 1);
+}
