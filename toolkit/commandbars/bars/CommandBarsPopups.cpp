@@ -70,7 +70,9 @@ int CSTKCommandBars::TrackPopupMenu(CSTKPopupBar* popup, win::UINT flags, int x,
     popup->SetReturnCommandSlot(returnCmd ? &chosen : nullptr);
     if (owner)
         popup->SetOwnerSite(owner);
-    popup->SetPopupFlags(rightAlign ? (kPopupLeft | kPopupDown) : kPopupDown);
+    popup->SetPopupFlags((rightAlign ? (kPopupLeft | kPopupDown) : kPopupDown) |
+                         ((flags & win::TPM_CENTERALIGN) ? kPopupCentre : 0u) |
+                         ((flags & win::TPM_VCENTERALIGN) ? kPopupVCentre : 0u));
     if (recurse) {
         mouse.SendTrackLostUnlocked();
         mouse.LockTrackedBars(win::TRUE);

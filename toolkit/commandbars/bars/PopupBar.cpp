@@ -267,6 +267,16 @@ void CSTKPopupBar::UpdateFlags()
 win::RECT CSTKPopupBar::CalculatePopupRect(win::SIZE size)
 {
     int cx = size.cx, cy = size.cy;
+    if (m_popupFlags & (kPopupCentre | kPopupVCentre)) {
+        // The anchor moves to the corner that centres the popup on the
+        // point; the usual placement then keeps it on the screen.
+        if (m_popupFlags & kPopupCentre)
+            m_ptAnchor.x -= cx / 2;
+        if (m_popupFlags & kPopupVCentre)
+            m_ptAnchor.y -= cy / 2;
+        m_rcExclude = win::RECT{m_ptAnchor.x, m_ptAnchor.y, m_ptAnchor.x, m_ptAnchor.y};
+        m_popupFlags &= ~(kPopupCentre | kPopupVCentre | kPopupLeft);
+    }
     const bool noExclusion = isEmpty(m_rcExclude) && (m_rcExclude.right - m_rcExclude.left) <= 0;
     win::HMONITOR monitor = noExclusion ? win::MonitorFromPoint(m_ptAnchor, win::MONITOR_DEFAULTTONEAREST)
                                         : win::MonitorFromRect(&m_rcExclude, win::MONITOR_DEFAULTTONEAREST);

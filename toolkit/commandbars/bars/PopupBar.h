@@ -16,6 +16,10 @@ class CSTKToolBar;
 // from it instead of opening beside it.
 constexpr win::DWORD kPopupLeft = 0x1;
 constexpr win::DWORD kPopupDown = 0x2;
+// Centred across or down on its anchor point (a context menu asked for
+// from the keyboard); taken once, when the popup is first placed.
+constexpr win::DWORD kPopupCentre = 0x4;
+constexpr win::DWORD kPopupVCentre = 0x8;
 // Messages to the site: a popup is about to show, closed, was torn off.
 constexpr win::UINT STKWM_POPUPSHOWING = 10331;
 constexpr win::UINT STKWM_POPUPCLOSED = 10333;

@@ -648,6 +648,33 @@ TEST(CommandBarsTracking, AContextMenuAskedForByKeyboardShowsTheCues)
     SystemParametersInfo(SPI_SETKEYBOARDCUES, 0, &on, 0);
 }
 
+// The centring flags put the popup's centre on the point, across, down or
+// both; without them the point is its top-left corner.
+TEST(CommandBarsTracking, CentringFlagsCentreThePopupOnThePoint)
+{
+    struct Case {
+        UINT flags;
+        bool across;
+        bool down;
+    };
+    for (const Case c : {Case{0, false, false}, Case{TPM_CENTERALIGN, true, false}, Case{TPM_VCENTERALIGN, false, true},
+                         Case{TPM_CENTERALIGN | TPM_VCENTERALIGN, true, true}}) {
+        Frame f;
+        CSTKPopupBar* menu = bartest::makeMenu(&f.bars, 3);
+        RECT shown{};
+        auto& s = f.screen.script();
+        s.call([&] { CSTKCommandBars::TrackPopupMenu(menu, c.flags | TPM_RETURNCMD, 400, 300, &f.site); });
+        s.call([&] { GetWindowRect(menu->GetSafeHwnd(), &shown); });
+        s.key(VK_ESCAPE);
+        f.screen.run();
+        const int width = shown.right - shown.left, height = shown.bottom - shown.top;
+        ASSERT_GT(width, 0) << c.flags;
+        EXPECT_EQ(shown.left, c.across ? 400 - width / 2 : 400) << c.flags;
+        EXPECT_EQ(shown.top, c.down ? 300 - height / 2 : 300) << c.flags;
+        menu->InternalRelease();
+    }
+}
+
 TEST(CommandBarsFrame, ContextKeysGoToTrackedPopupsAndIdleUpdatesReachFloatingBars)
 {
     Frame f;
