@@ -2145,6 +2145,9 @@ protected:
                   response.body = "<html><head><title>Studio Start</title></head><body>" + probe + "</body></html>";
               else if (r.target == "/Start.aspx")
                   response.body = "<html><head><title>Player Start</title></head><body>" + probe + "</body></html>";
+              else if (r.target == "/IDE/Upload.aspx")
+                  response.body = "<html><head><title>Upload Page</title></head><body>"
+                                  "<input id=\"DialogResult\" value=\"0\"></body></html>";
               else
                   response.body = "OK";
               return response;
@@ -2197,6 +2200,39 @@ TEST_F(VantorWebPages, TheStartPageDrivesTheGameAndTheOutputPaneShowsItsPrints) 
     ASSERT_TRUE(waitUntil([&] {
         return vntui({"web-eval", output, "document.getElementById('output').lastChild.textContent"}) == "\"a<b\"\n";
     })) << vntui({"web-eval", output, "document.getElementById('output').lastChild.innerHTML"});
+    closeMainFrame(windows());
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+}
+
+// Publishing opens the server's upload page in a web dialog whose page
+// holds the game; the page's answer ends it. The about box shows the GL
+// driver's texts.
+TEST_F(VantorWebPages, PublishAndTheAboutBoxAreWebDialogs) {
+    const std::string place = home.path + "/bricks.vntl";
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+    auto vantor = start({place, "--diagnostics", "-BaseUrl", pages.url("")});
+    waitForWindow([](const Window& w) { return w.text == "Vantor" && w.id == 1; });
+    vntui({"command", "32950"});
+    std::string upload;
+    ASSERT_TRUE(waitUntil([&] {
+        return !(upload = webViewWith("uri=\"" + pages.url("/IDE/Upload.aspx") + "\" title=\"Upload Page\"")).empty();
+    })) << vntui({"web"});
+    EXPECT_EQ(vntui({"web-eval", upload, "typeof window.external"}), "\"function\"\n");
+    vntui({"web-eval", upload, "document.getElementById('DialogResult').value = '01'; window.close(); 1"});
+    ASSERT_TRUE(waitUntil([&] { return vntui({"web"}).find("/IDE/Upload.aspx") == std::string::npos; }))
+        << vntui({"web"});
+
+    vntui({"command", "57664"});
+    std::string about;
+    ASSERT_TRUE(waitUntil([&] { return !(about = webViewWith("uri=\"res://vantor/118\"")).empty(); })) << vntui({"web"});
+    const std::string renderer = "document.getElementById('renderer').textContent";
+    ASSERT_TRUE(waitUntil([&] { return vntui({"web-eval", about, renderer}).size() > 3; }))
+        << vntui({"web-eval", about, renderer});
+    EXPECT_EQ(vntui({"web-eval", about, "getComputedStyle(document.getElementById('glInfo')).display"}), "\"block\"\n");
+    EXPECT_NE(vntui({"web-eval", about, "document.getElementById('Version').textContent"}), "\"\"\n");
+    vntui({"web-eval", about, "document.getElementById('ButtonOK').click(); 1"});
+    ASSERT_TRUE(waitUntil([&] { return vntui({"web"}).find("res://vantor/118") == std::string::npos; }))
+        << vntui({"web"});
     closeMainFrame(windows());
     EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
 }
