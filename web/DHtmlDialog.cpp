@@ -1,5 +1,6 @@
 #include "web/DHtmlDialog.h"
 
+#include "platform/window/Messaging.h"
 #include "platform/window/Windows.h"
 #include "web/BrowserNavigation.h"
 #include "web/TrustPolicy.h"
@@ -7,6 +8,13 @@
 #include <cctype>
 
 namespace VNT {
+
+namespace {
+
+// Posted to a web dialog to end it with the result in wParam.
+constexpr win::UINT kEndWebDialogMessage = win::WM_APP + 0x2D1;
+
+}  // namespace
 
 const char* dialogResultScript()
 {
@@ -114,14 +122,21 @@ void CVantorDHtmlDialog::OnWindowClosing()
     if (closing_ || !view_)
         return;
     closing_ = true;
-    view_->evaluate(dialogResultScript(), [this](bool ok, const std::string& answer) {
-        EndDialog(ok && dialogResultIsOk(dialogResultText(answer)) ? win::IDOK : win::IDCANCEL);
+    // The dialog ends from its own message: ending it here would destroy
+    // the view inside its own callback.
+    const win::HWND self = m_hWnd;
+    view_->evaluate(dialogResultScript(), [self](bool ok, const std::string& answer) {
+        const int result = ok && dialogResultIsOk(dialogResultText(answer)) ? win::IDOK : win::IDCANCEL;
+        win::PostMessage(self, kEndWebDialogMessage, static_cast<win::WPARAM>(result), 0);
     });
 }
 
 win::LRESULT CVantorDHtmlDialog::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
 {
     switch (message) {
+    case kEndWebDialogMessage:
+        EndDialog(static_cast<int>(wParam));
+        return 0;
     case win::WM_SIZE:
         if (island_)
             win::MoveWindow(island_, 0, 0, win::LOWORD(lParam), win::HIWORD(lParam), win::TRUE);

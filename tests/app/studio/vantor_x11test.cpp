@@ -2225,14 +2225,54 @@ TEST_F(VantorWebPages, PublishAndTheAboutBoxAreWebDialogs) {
     vntui({"command", "57664"});
     std::string about;
     ASSERT_TRUE(waitUntil([&] { return !(about = webViewWith("uri=\"res://vantor/118\"")).empty(); })) << vntui({"web"});
-    const std::string renderer = "document.getElementById('renderer').textContent";
-    ASSERT_TRUE(waitUntil([&] { return vntui({"web-eval", about, renderer}).size() > 3; }))
-        << vntui({"web-eval", about, renderer});
-    EXPECT_EQ(vntui({"web-eval", about, "getComputedStyle(document.getElementById('glInfo')).display"}), "\"block\"\n");
-    EXPECT_NE(vntui({"web-eval", about, "document.getElementById('Version').textContent"}), "\"\"\n");
+    // Filled once loaded: the version, and the GL lines exactly when the
+    // drawing layer knows its driver's texts (hidden otherwise).
+    const std::string version = "document.getElementById('Version').textContent";
+    ASSERT_TRUE(waitUntil([&] { return vntui({"web-eval", about, version}).size() > 3; }))
+        << vntui({"web-eval", about, version});
+    const std::string renderer = vntui({"web-eval", about, "document.getElementById('renderer').textContent"});
+    EXPECT_EQ(vntui({"web-eval", about, "getComputedStyle(document.getElementById('glInfo')).display"}),
+              renderer == "\"\"\n" ? "\"none\"\n" : "\"block\"\n");
     vntui({"web-eval", about, "document.getElementById('ButtonOK').click(); 1"});
     ASSERT_TRUE(waitUntil([&] { return vntui({"web"}).find("res://vantor/118") == std::string::npos; }))
         << vntui({"web"});
+    closeMainFrame(windows());
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+}
+
+// A page of a server that cannot be reached gives the offline page.
+TEST_F(VantorWebPages, AnUnreachableServerShowsTheOfflinePage) {
+    auto vantor = start({"--diagnostics", "-BaseUrl", pages.url("")});
+    ASSERT_TRUE(waitUntil([&] { return !posted().empty(); }, 120)) << err();
+    const std::string view = webViewWith("uri=\"" + pages.url("/IDE/Start.aspx") + "\"");
+    ASSERT_FALSE(view.empty()) << vntui({"web"});
+    // Nothing listens on port 1.
+    vntui({"web-eval", view, "location.href = 'http://127.0.0.1:1/IDE/Start.aspx'; 1"});
+    EXPECT_TRUE(waitUntil([&] { return webViewWith("uri=\"res://vantor/215\"") == view; })) << vntui({"web"});
+    closeMainFrame(windows());
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+}
+
+// With the trust check on, the loopback server is an untrusted site: its
+// start page is never loaded inside the view and goes to the desktop's
+// handler instead (here one that writes the address to a file).
+TEST_F(VantorWebPages, AnUntrustedPageOpensOutsideAndNeverInside) {
+    const std::string opened = home.path + "/opened.txt";
+    std::filesystem::create_directories(home.path + "/data/applications");
+    std::ofstream(home.path + "/data/applications/vantor-test-open.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Record\nExec=sh -c 'echo \"$1\" >> " << opened
+        << "' sh %u\nMimeType=x-scheme-handler/http;\n";
+    std::ofstream(home.path + "/config/mimeapps.list")
+        << "[Default Applications]\nx-scheme-handler/http=vantor-test-open.desktop\n";
+    std::ofstream(home.path + "/config/Vantor/registry.reg") << "REGEDIT4\n";
+
+    auto vantor = start({"--diagnostics", "-BaseUrl", pages.url("")});
+    ASSERT_TRUE(waitUntil([&] { return readBytes(opened).find(pages.url("/IDE/Start.aspx")) != std::string::npos; }))
+        << readBytes(opened) << err();
+    settle();
+    EXPECT_EQ(vntui({"web"}).find(pages.url("/IDE/Start.aspx")), std::string::npos) << vntui({"web"});
+    for (const HttpRequest& r : pages.requests())
+        EXPECT_NE(r.target, "/IDE/Start.aspx");
     closeMainFrame(windows());
     EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
 }
