@@ -370,6 +370,11 @@ bool GLCaps::supports(const std::string& name)
     return state().extensionSet.count(name) != 0;
 }
 
+bool GLCaps::loaded()
+{
+    return state().loadedExtensions;
+}
+
 const std::string& GLCaps::vendor()
 {
     State& s = state();

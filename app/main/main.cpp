@@ -167,7 +167,7 @@ int main(int argc, char** argv) {
                                              std::string* error) {
                 if (topic == "grid")
                     return describePropertiesPane(lines, error);
-                // vntui web and web-eval: the web views.
+                // vntui web: the web views.
                 bool webTopic = false;
                 const bool described = web::describeWebTopic(topic, lines, error, &webTopic);
                 if (webTopic)
@@ -187,6 +187,14 @@ int main(int argc, char** argv) {
                 }
                 *lines = topic == "panes" ? frame->describePanes() : frame->describeBars(topic == "controls");
                 return true;
+            });
+        // vntui web-eval: answered once the page has run the script.
+        if (channel)
+            diag::setDeferredDescribeProvider([](const std::string& topic, diag::DescribeAnswer answer) {
+                return web::evaluateWebTopic(topic, [answer](bool ok, const std::string& text) {
+                    answer(ok, ok ? std::vector<std::string>{text} : std::vector<std::string>{},
+                           ok ? std::string() : text);
+                });
             });
         if (app.InitInstance()) {
             status = app.Run();

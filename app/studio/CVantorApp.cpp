@@ -1,4 +1,5 @@
 #include "app/studio/CVantorApp.h"
+#include "app/studio/WebDialogs.h"
 
 #include "app/studio/BrowserWindows.h"
 
@@ -95,6 +96,7 @@ BEGIN_MESSAGE_MAP(CVantorApp, CWinApp)
     ON_COMMAND(win::ID_FILE_NEW, OnFileNew)
     ON_COMMAND(win::ID_FILE_OPEN, OnFileOpen)
     ON_COMMAND(CVantorApp::kCommandReportCrashes, OnReportCrashes)
+    ON_COMMAND(kCommandAbout, OnAppAbout)
 END_MESSAGE_MAP()
 
 CVantorApp::CVantorApp()
@@ -103,6 +105,10 @@ CVantorApp::CVantorApp()
       settingsFolder(dataFolderOf(executableFolder(), "AppSettings.xml")) {}
 
 CVantorApp::~CVantorApp() = default;
+
+void CVantorApp::OnAppAbout() {
+    showAboutBox(m_pMainWnd);
+}
 
 void CVantorApp::ReportException(const std::exception& e) {
     StandardOut::singleton()->print(MessageType::Error, "%s", e.what());

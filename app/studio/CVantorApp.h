@@ -73,6 +73,8 @@ public:
     // (ErrorReporting Report), offered in a question (Prompt) or left alone
     // (DontReport). The main frame posts it once it is made.
     void OnReportCrashes();
+    // About (57664): the about box.
+    void OnAppAbout();
     static constexpr win::UINT kCommandReportCrashes = 33025;
     // Open (57601): the file dialog for a place (FileCommands.h); the
     // chosen file opens as a document, or comes forward when open already.

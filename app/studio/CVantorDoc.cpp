@@ -11,6 +11,7 @@
 #include "app/studio/LDrawImport.h"
 #include "app/studio/PlayModeFrame.h"
 #include "app/studio/StringResources.h"
+#include "app/studio/WebDialogs.h"
 #include "core/FileSystem.h"
 #include "core/KeepDirtyFlag.h"
 #include "core/settings/DebugSettings.h"
@@ -75,6 +76,8 @@ constexpr UINT kPlaySolo = 33028;
 constexpr UINT kStartServer = 33032;
 constexpr UINT kStartPlayer = 33033;
 constexpr UINT kReportAbuse = 33024;
+constexpr UINT kPublishPlace = 32950;
+constexpr UINT kPublishModel = 32951;
 constexpr UINT kExecuteScript = 33009;
 constexpr UINT kImportLDraw = 33016;
 
@@ -173,6 +176,10 @@ BEGIN_MESSAGE_MAP(CVantorDoc, CDocument)
     ON_COMMAND(kCommandGarbageCollect, OnGarbageCollect)
     ON_UPDATE_COMMAND_UI(kCommandGarbageCollect, OnUpdateGarbageCollect)
     ON_UPDATE_COMMAND_UI(kReportAbuse, OnUpdateReportAbuse)
+    ON_COMMAND(kReportAbuse, OnReportAbuse)
+    ON_COMMAND(kPublishPlace, OnPublishPlace)
+    ON_COMMAND(kPublishModel, OnPublishModel)
+    ON_UPDATE_COMMAND_UI(kPublishModel, OnUpdateSaveSelectionAsModel)
     ON_COMMAND(kExecuteScript, OnExecuteScript)
     ON_COMMAND(kImportLDraw, OnImportLDraw)
 END_MESSAGE_MAP()
@@ -506,6 +513,30 @@ void CVantorDoc::OnUpdateReportAbuse(win::CCmdUI* ui) {
     ui->Enable(abuseReportable(GetDataModel()) ? TRUE : FALSE);
 }
 
+namespace {
+
+win::CWnd* docMainWindow() {
+    win::CWinApp* app = win::AfxGetApp();
+    return app ? app->GetMainWnd() : nullptr;
+}
+
+}  // namespace
+
+void CVantorDoc::OnReportAbuse() {
+    // The verb posts the command whether or not the item is enabled.
+    if (abuseReportable(GetDataModel()))
+        showWorkspaceDialog(WorkspaceDialog::ReportAbuse, workspace, docMainWindow());
+}
+
+void CVantorDoc::OnPublishPlace() {
+    showWorkspaceDialog(WorkspaceDialog::PublishPlace, workspace, docMainWindow());
+}
+
+void CVantorDoc::OnPublishModel() {
+    if (documentHasSelection(*this))
+        showWorkspaceDialog(WorkspaceDialog::PublishModel, workspace, docMainWindow());
+}
+
 void CVantorDoc::SetTitle(const char* title) {
     CDocument::SetTitle(title);
     if (const std::shared_ptr<DataModel> dataModel = GetDataModel())
@@ -669,13 +700,27 @@ win::BOOL CVantorDoc::SaveModified() {
             run->setRunState(RS_PAUSED);
         }
     }
-    // Whatever the place's upload address, the user is asked before edits
-    // are dropped. The lock is not held while the prompt is open, so the
-    // run thread and scripts go on.
-    if (win::CWinApp* app = win::AfxGetApp())
-        if (win::CWnd* main = app->GetMainWnd())
+    // A visited place with an upload address asks the server's upload page;
+    // it closes only when that page answers OK. Without an address ("NoVisit"
+    // or none at all) the user is asked before edits are dropped. The lock is
+    // not held while a dialog is open, so the run thread and scripts go on.
+    std::string uploadUrl;
+    {
+        DataModel::Lock lock(dataModel);
+        if (const Visit* visit = dataModel->ServiceProvider::find<Visit>())
+            uploadUrl = visit->getUploadUrl();
+    }
+    win::BOOL result = win::FALSE;
+    if (!uploadUrl.empty() && uploadUrl != "NoVisit") {
+        if (win::CWnd* main = docMainWindow())
+            win::FlashWindow(main->m_hWnd, win::FALSE);
+        result = showWorkspaceDialog(WorkspaceDialog::UploadPlace, workspace, docMainWindow()) == win::IDOK ? win::TRUE
+                                                                                                         : win::FALSE;
+    } else {
+        if (win::CWnd* main = docMainWindow())
             win::SetForegroundWindow(main->m_hWnd);
-    const win::BOOL result = CDocument::SaveModified();
+        result = CDocument::SaveModified();
+    }
     if (!result && wasRunning) {
         DataModel::Lock lock(dataModel);
         if (RunService* run = dataModel->getRunService())

@@ -144,6 +144,11 @@ public:
     // Report Abuse is enabled when an abuse-report address was set or a
     // network client is present.
     void OnUpdateReportAbuse(win::CCmdUI* ui);
+    // Report Abuse (33024), Publish to VANTOR (32950) and Publish Selection
+    // (32951): web dialogs whose pages get the workspace object.
+    void OnReportAbuse();
+    void OnPublishPlace();
+    void OnPublishModel();
 
 private:
     void undoOrRedo(bool redo);

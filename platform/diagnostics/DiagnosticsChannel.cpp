@@ -9,6 +9,8 @@
 
 #include <gio/gio.h>
 
+#include <memory>
+
 namespace diag {
 
 namespace {
@@ -61,10 +63,46 @@ gboolean playHeldKey(gpointer data)
     return G_SOURCE_CONTINUE;
 }
 
+// A Describe answered later: replied to once, by the answer or at the
+// deadline, whichever comes first.
+struct LaterReply {
+    GDBusMethodInvocation* invocation;
+    bool replied = false;
+};
+
+gboolean laterDeadline(gpointer data)
+{
+    auto* reply = static_cast<std::shared_ptr<LaterReply>*>(data);
+    if (!(*reply)->replied) {
+        (*reply)->replied = true;
+        g_dbus_method_invocation_return_dbus_error((*reply)->invocation, kError, "no answer in time");
+    }
+    return G_SOURCE_REMOVE;
+}
+
 void onCall(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method, GVariant* parameters,
             GDBusMethodInvocation* invocation, gpointer)
 {
     MethodResult r = callMethod(method, parameters);
+    if (r.later) {
+        auto reply = std::make_shared<LaterReply>(LaterReply{invocation});
+        GSource* s = g_timeout_source_new(kLongestDeferredAnswer);
+        g_source_set_callback(s, laterDeadline, new std::shared_ptr<LaterReply>(reply),
+                              [](gpointer data) { delete static_cast<std::shared_ptr<LaterReply>*>(data); });
+        g_source_attach(s, g_main_context_get_thread_default() ? g_main_context_get_thread_default()
+                                                                : g_main_context_default());
+        g_source_unref(s);
+        r.later([reply](bool ok, const std::vector<std::string>& lines, const std::string& error) {
+            if (reply->replied)
+                return;
+            reply->replied = true;
+            if (ok)
+                g_dbus_method_invocation_return_value(reply->invocation, describeReply(lines));
+            else
+                g_dbus_method_invocation_return_dbus_error(reply->invocation, kError, error.c_str());
+        });
+        return;
+    }
     if (r.waitIdle >= 0) {
         auto* w = new IdleWait{invocation, g_get_monotonic_time() + static_cast<gint64>(r.waitIdle) * 1000};
         GSource* s = g_timeout_source_new(5);

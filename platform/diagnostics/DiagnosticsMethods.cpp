@@ -15,6 +15,7 @@
 #include <glib.h>
 
 #include <functional>
+#include <memory>
 
 namespace diag {
 
@@ -53,6 +54,11 @@ CommandUiProvider& commandUiProvider() {
 
 DescribeProvider& describeProvider() {
     static DescribeProvider provider;
+    return provider;
+}
+
+DeferredDescribeProvider& deferredDescribeProvider() {
+    static DeferredDescribeProvider provider;
     return provider;
 }
 
@@ -192,6 +198,23 @@ void setDescribeProvider(DescribeProvider provider)
     describeProvider() = std::move(provider);
 }
 
+void setDeferredDescribeProvider(DeferredDescribeProvider provider)
+{
+    deferredDescribeProvider() = std::move(provider);
+}
+
+GVariant* describeReply(const std::vector<std::string>& lines)
+{
+    GVariantBuilder b;
+    g_variant_builder_init(&b, G_VARIANT_TYPE("as"));
+    for (const std::string& line : lines) {
+        gchar* text = g_utf8_make_valid(line.c_str(), static_cast<gssize>(line.size()));
+        g_variant_builder_add(&b, "s", text);
+        g_free(text);
+    }
+    return g_variant_new("(as)", &b);
+}
+
 namespace {
 
 MethodResult snapshotMethod(GVariant* p)
@@ -276,20 +299,48 @@ MethodResult describeMethod(GVariant* p)
     g_variant_unref(child);
     if (topic.size() > kLongestText)
         return fail("Describe takes a topic of at most " + std::to_string(kLongestText) + " bytes");
+    if (deferredDescribeProvider()) {
+        // The provider may answer before the channel has its reply ready:
+        // such an answer is kept until then.
+        struct Answer {
+            bool given = false, ok = false;
+            std::vector<std::string> lines;
+            std::string error;
+            DescribeAnswer deliver;
+        };
+        auto answer = std::make_shared<Answer>();
+        const bool taken = deferredDescribeProvider()(
+            topic, [answer](bool ok, const std::vector<std::string>& lines, const std::string& error) {
+                if (answer->given)
+                    return;
+                answer->given = true;
+                if (answer->deliver) {
+                    answer->deliver(ok, lines, error);
+                    answer->deliver = nullptr;
+                    return;
+                }
+                answer->ok = ok;
+                answer->lines = lines;
+                answer->error = error;
+            });
+        if (taken) {
+            MethodResult r;
+            r.later = [answer](DescribeAnswer deliver) {
+                if (answer->given)
+                    deliver(answer->ok, answer->lines, answer->error);
+                else
+                    answer->deliver = std::move(deliver);
+            };
+            return r;
+        }
+    }
     if (!describeProvider())
         return fail("the program describes nothing");
     std::vector<std::string> lines;
     std::string error;
     if (!describeProvider()(topic, &lines, &error))
         return fail(error.empty() ? "no topic '" + topic.substr(0, 64) + "'" : error);
-    GVariantBuilder b;
-    g_variant_builder_init(&b, G_VARIANT_TYPE("as"));
-    for (const std::string& line : lines) {
-        gchar* text = g_utf8_make_valid(line.c_str(), static_cast<gssize>(line.size()));
-        g_variant_builder_add(&b, "s", text);
-        g_free(text);
-    }
-    return reply(g_variant_new("(as)", &b));
+    return reply(describeReply(lines));
 }
 
 }  // namespace

@@ -33,6 +33,10 @@ struct MethodResult {
     // that a game reading the keyboard once a heartbeat sees the modifiers
     // held while the key goes down and up; answered once played.
     std::vector<win::RawInput> heldInput;
+    // Describe of a topic answered later: the channel hands this its
+    // answer, which is called once on the UI thread.
+    std::function<void(std::function<void(bool ok, const std::vector<std::string>& lines, const std::string& error)>)>
+        later;
 };
 
 // The longest WaitIdle.
@@ -64,5 +68,19 @@ void setCommandUiProvider(CommandUiProvider provider);
 using DescribeProvider =
     std::function<bool(const std::string& topic, std::vector<std::string>* lines, std::string* error)>;
 void setDescribeProvider(DescribeProvider provider);
+
+// A description that comes later (a web page's script): the provider takes
+// the topic by answering true and then calls `answer` once on the UI thread,
+// at once or when the work is done. The caller of Describe gets its reply
+// then, without the UI thread waiting for it; no answer within
+// kLongestDeferredAnswer milliseconds is an error. Asked before the
+// provider above.
+using DescribeAnswer = std::function<void(bool ok, const std::vector<std::string>& lines, const std::string& error)>;
+using DeferredDescribeProvider = std::function<bool(const std::string& topic, DescribeAnswer answer)>;
+void setDeferredDescribeProvider(DeferredDescribeProvider provider);
+constexpr int kLongestDeferredAnswer = 20000;
+
+// Describe's reply for the lines (made valid UTF-8).
+GVariant* describeReply(const std::vector<std::string>& lines);
 
 }  // namespace diag

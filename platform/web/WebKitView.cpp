@@ -124,6 +124,28 @@ bool startWebKit()
     return true;
 }
 
+// window.close() of a top-level page reaches the program whatever the page's
+// history (the engine itself lets a page close its window only while its
+// history holds one page); the program decides what closing means.
+constexpr const char* kCloseScript = R"JS(
+(function () {
+  if (!window.webkit || !window.webkit.messageHandlers || !window.webkit.messageHandlers.vntClose) return;
+  var port = window.webkit.messageHandlers.vntClose;
+  window.close = function () { port.postMessage(''); };
+})();
+)JS";
+
+// The engine's shared script context of this process, which holds the
+// values of script results and page messages, is kept for the whole run:
+// released, it is torn down from an idle callback, and that teardown trips
+// the sanitized build's checks on the standard library it shares with us.
+void keepScriptContext(JSCValue* value)
+{
+    static JSCContext* kept = nullptr;
+    if (!kept && value)
+        kept = JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)));
+}
+
 class WebKitView final : public WebView {
 public:
     WebKitView(win::HWND island, unsigned long socket, const WebViewEvents& events)
@@ -132,6 +154,9 @@ public:
         content_ = webkit_user_content_manager_new();
         g_signal_connect(content_, "script-message-received::vntExternal", G_CALLBACK(onBridgeMessage), this);
         webkit_user_content_manager_register_script_message_handler(content_, "vntExternal");
+        g_signal_connect(content_, "script-message-received::vntClose", G_CALLBACK(onCloseMessage), this);
+        webkit_user_content_manager_register_script_message_handler(content_, "vntClose");
+        installScripts();
         view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", sharedContext,
                                               "user-content-manager", content_, nullptr));
         g_object_ref_sink(view_);
@@ -183,8 +208,11 @@ public:
         g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(view_), this);
         g_signal_handlers_disconnect_by_data(content_, this);
         webkit_user_content_manager_unregister_script_message_handler(content_, "vntExternal");
+        webkit_user_content_manager_unregister_script_message_handler(content_, "vntClose");
         if (waitForSocket_)
             g_source_remove(waitForSocket_);
+        if (failedIdle_)
+            g_source_remove(failedIdle_);
         if (plug_) {
             gtk_widget_destroy(plug_);
             g_object_unref(plug_);
@@ -232,14 +260,7 @@ public:
         if (on == external_)
             return;
         external_ = on;
-        webkit_user_content_manager_remove_all_scripts(content_);
-        if (on) {
-            WebKitUserScript* script = webkit_user_script_new(kExternalScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr,
-                                                              nullptr);
-            webkit_user_content_manager_add_script(content_, script);
-            webkit_user_script_unref(script);
-        }
+        installScripts();
     }
     void focus() override { gtk_widget_grab_focus(GTK_WIDGET(view_)); }
 
@@ -261,6 +282,7 @@ private:
         auto* pending = static_cast<Pending*>(data);
         GError* error = nullptr;
         JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+        keepScriptContext(value);
         bool ok = value != nullptr;
         std::string text;
         if (value) {
@@ -351,9 +373,24 @@ private:
         if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
             g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE))
             return FALSE;
+        if (!self->events_.loadFailed)
+            return FALSE;
+        // The program shows its own page, once the engine is done with the
+        // failed load (a navigation started inside this signal is dropped);
+        // the engine's error page is not shown.
+        self->failedUri_ = uri ? uri : "";
+        if (!self->failedIdle_)
+            self->failedIdle_ = g_idle_add(reportLoadFailed, self);
+        return TRUE;
+    }
+
+    static gboolean reportLoadFailed(gpointer data)
+    {
+        auto* self = static_cast<WebKitView*>(data);
+        self->failedIdle_ = 0;
         if (self->events_.loadFailed)
-            self->events_.loadFailed(uri ? uri : "");
-        return FALSE;
+            self->events_.loadFailed(self->failedUri_);
+        return G_SOURCE_REMOVE;
     }
 
     static void onTitle(WebKitWebView* view, GParamSpec*, gpointer data)
@@ -381,10 +418,32 @@ private:
         self->events_.commandStateChange(kCommandUpdate, true);
     }
 
+    // The scripts every top-level page gets before its own: the closing
+    // hook, and window.external when it is on.
+    void installScripts()
+    {
+        webkit_user_content_manager_remove_all_scripts(content_);
+        for (const char* source : {kCloseScript, external_ ? kExternalScript : nullptr}) {
+            if (!source)
+                continue;
+            WebKitUserScript* script = webkit_user_script_new(source, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr,
+                                                              nullptr);
+            webkit_user_content_manager_add_script(content_, script);
+            webkit_user_script_unref(script);
+        }
+    }
+
+    static void onCloseMessage(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer data)
+    {
+        onClose(nullptr, data);
+    }
+
     static void onBridgeMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data)
     {
         auto* self = static_cast<WebKitView*>(data);
         JSCValue* value = webkit_javascript_result_get_js_value(result);
+        keepScriptContext(value);
         if (!jsc_value_is_string(value))
             return;
         char* text = jsc_value_to_string(value);
@@ -442,6 +501,9 @@ private:
     bool bridgeBusy_ = false;
     int ownLoads_ = 0;  // program loads whose policy check is still to come
     bool external_ = false;
+    // A failed load waiting to be reported.
+    guint failedIdle_ = 0;
+    std::string failedUri_;
     WebKitUserContentManager* content_ = nullptr;
     WebKitWebView* view_ = nullptr;
     GtkWidget* plug_ = nullptr;

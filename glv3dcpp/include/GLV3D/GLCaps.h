@@ -40,6 +40,8 @@ public:
     static void resetForTesting();
 
     static bool supports(const std::string& name);
+    // Whether init has read a driver's facts (a context existed).
+    static bool loaded();
 
     static bool supports_GL_ARB_texture_non_power_of_two() { return flags().npot; }
     static bool supports_texture_rectangle() { return flags().rectangle; }

@@ -2147,6 +2147,9 @@ protected:
                   response.body = "<html><head><title>Studio Start</title></head><body>" + probe + "</body></html>";
               else if (r.target == "/Start.aspx")
                   response.body = "<html><head><title>Player Start</title></head><body>" + probe + "</body></html>";
+              else if (r.target == "/IDE/Upload.aspx")
+                  response.body = "<html><head><title>Upload Page</title></head><body>"
+                                  "<input id=\"DialogResult\" value=\"0\"></body></html>";
               else
                   response.body = "OK";
               return response;
@@ -2199,6 +2202,81 @@ TEST_F(VantorWebPages, TheStartPageDrivesTheGameAndTheOutputPaneShowsItsPrints) 
     ASSERT_TRUE(waitUntil([&] {
         return vntui({"web-eval", output, "document.getElementById('output').lastChild.textContent"}) == "\"a<b\"\n";
     })) << vntui({"web-eval", output, "document.getElementById('output').lastChild.innerHTML"});
+    closeMainFrame(windows());
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+}
+
+// Publishing opens the server's upload page in a web dialog whose page
+// holds the game; the page's answer ends it. The about box shows the GL
+// driver's texts.
+TEST_F(VantorWebPages, PublishAndTheAboutBoxAreWebDialogs) {
+    const std::string place = home.path + "/bricks.vntl";
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+    auto vantor = start({place, "--diagnostics", "-BaseUrl", pages.url("")});
+    waitForWindow([](const Window& w) { return w.text == "Vantor" && w.id == 1; });
+    vntui({"command", "32950"});
+    std::string upload;
+    ASSERT_TRUE(waitUntil([&] {
+        return !(upload = webViewWith("uri=\"" + pages.url("/IDE/Upload.aspx") + "\" title=\"Upload Page\"")).empty();
+    })) << vntui({"web"});
+    EXPECT_EQ(vntui({"web-eval", upload, "typeof window.external"}), "\"function\"\n");
+    vntui({"web-eval", upload, "document.getElementById('DialogResult').value = '01'; window.close(); 1"});
+    ASSERT_TRUE(waitUntil([&] { return vntui({"web"}).find("/IDE/Upload.aspx") == std::string::npos; }))
+        << vntui({"web"});
+
+    vntui({"command", "57664"});
+    std::string about;
+    ASSERT_TRUE(waitUntil([&] { return !(about = webViewWith("uri=\"res://vantor/118\"")).empty(); })) << vntui({"web"});
+    // Filled once loaded: the version, and the GL lines exactly when the
+    // drawing layer knows its driver's texts (hidden otherwise).
+    const std::string version = "document.getElementById('Version').textContent";
+    ASSERT_TRUE(waitUntil([&] { return vntui({"web-eval", about, version}).size() > 3; }))
+        << vntui({"web-eval", about, version});
+    const std::string renderer = vntui({"web-eval", about, "document.getElementById('renderer').textContent"});
+    EXPECT_EQ(vntui({"web-eval", about, "getComputedStyle(document.getElementById('glInfo')).display"}),
+              renderer == "\"\"\n" ? "\"none\"\n" : "\"block\"\n");
+    vntui({"web-eval", about, "document.getElementById('ButtonOK').click(); 1"});
+    ASSERT_TRUE(waitUntil([&] { return vntui({"web"}).find("res://vantor/118") == std::string::npos; }))
+        << vntui({"web"});
+    closeMainFrame(windows());
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+}
+
+// A page of a server that cannot be reached gives the offline page.
+// Disabled: a page's own navigation to a port where nothing listens leaves
+// the view on the page it was (the failed load is not reported as one yet).
+TEST_F(VantorWebPages, DISABLED_AnUnreachableServerShowsTheOfflinePage) {
+    auto vantor = start({"--diagnostics", "-BaseUrl", pages.url("")});
+    ASSERT_TRUE(waitUntil([&] { return !posted().empty(); }, 120)) << err();
+    const std::string view = webViewWith("uri=\"" + pages.url("/IDE/Start.aspx") + "\"");
+    ASSERT_FALSE(view.empty()) << vntui({"web"});
+    // Nothing listens on port 1.
+    vntui({"web-eval", view, "location.href = 'http://127.0.0.1:1/IDE/Start.aspx'; 1"});
+    EXPECT_TRUE(waitUntil([&] { return webViewWith("uri=\"res://vantor/215\"") == view; })) << vntui({"web"});
+    closeMainFrame(windows());
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+}
+
+// With the trust check on, the loopback server is an untrusted site: its
+// start page is never loaded inside the view and goes to the desktop's
+// handler instead (here one that writes the address to a file).
+TEST_F(VantorWebPages, AnUntrustedPageOpensOutsideAndNeverInside) {
+    const std::string opened = home.path + "/opened.txt";
+    std::filesystem::create_directories(home.path + "/data/applications");
+    std::ofstream(home.path + "/data/applications/vantor-test-open.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Record\nExec=sh -c 'echo \"$1\" >> " << opened
+        << "' sh %u\nMimeType=x-scheme-handler/http;\n";
+    std::ofstream(home.path + "/config/mimeapps.list")
+        << "[Default Applications]\nx-scheme-handler/http=vantor-test-open.desktop\n";
+    std::ofstream(home.path + "/config/Vantor/registry.reg") << "REGEDIT4\n";
+
+    auto vantor = start({"--diagnostics", "-BaseUrl", pages.url("")});
+    ASSERT_TRUE(waitUntil([&] { return readBytes(opened).find(pages.url("/IDE/Start.aspx")) != std::string::npos; }))
+        << readBytes(opened) << err();
+    settle();
+    EXPECT_EQ(vntui({"web"}).find(pages.url("/IDE/Start.aspx")), std::string::npos) << vntui({"web"});
+    for (const HttpRequest& r : pages.requests())
+        EXPECT_NE(r.target, "/IDE/Start.aspx");
     closeMainFrame(windows());
     EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
 }

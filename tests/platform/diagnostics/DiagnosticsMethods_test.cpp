@@ -240,6 +240,61 @@ TEST(Describe, AnswersTheProgramsLinesOrItsError)
     diag::setDescribeProvider(nullptr);
 }
 
+// A topic answered later is replied to once, whether its answer comes
+// before the channel is ready for it or after; topics the deferred provider
+// does not take go to the plain one.
+TEST(DiagnosticsMethods, DescribeLaterRepliesOnceWithTheAnswer)
+{
+    diag::DescribeAnswer kept;
+    diag::setDeferredDescribeProvider([&kept](const std::string& topic, diag::DescribeAnswer answer) {
+        if (topic == "now") {
+            answer(false, {}, "no web view 7");
+            return true;
+        }
+        if (topic != "later")
+            return false;
+        kept = std::move(answer);
+        return true;
+    });
+    struct Reply {
+        int count = 0;
+        bool ok = false;
+        std::vector<std::string> lines;
+        std::string error;
+    };
+    auto hook = [](Call& call, Reply& reply) {
+        ASSERT_TRUE(call.result.later);
+        call.result.later([&reply](bool ok, const std::vector<std::string>& lines, const std::string& error) {
+            ++reply.count;
+            reply.ok = ok;
+            reply.lines = lines;
+            reply.error = error;
+        });
+    };
+    {
+        Call plain("Describe", g_variant_new("(s)", "bars"));
+        EXPECT_FALSE(plain.result.later);
+        EXPECT_EQ(plain.result.error, "the program describes nothing");
+    }
+    Reply now;
+    Call early("Describe", g_variant_new("(s)", "now"));
+    hook(early, now);
+    EXPECT_EQ(now.count, 1);
+    EXPECT_EQ(now.error, "no web view 7");
+
+    Reply later;
+    Call waiting("Describe", g_variant_new("(s)", "later"));
+    hook(waiting, later);
+    EXPECT_EQ(later.count, 0);
+    ASSERT_TRUE(kept);
+    kept(true, {"42"}, "");
+    kept(true, {"43"}, "");
+    EXPECT_EQ(later.count, 1);
+    EXPECT_TRUE(later.ok);
+    EXPECT_EQ(later.lines, std::vector<std::string>{"42"});
+    diag::setDeferredDescribeProvider(nullptr);
+}
+
 TEST(MessageRecorder, KeepsOnlyTheNewestLines)
 {
     diag::MessageRecorder r;

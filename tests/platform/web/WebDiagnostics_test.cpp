@@ -18,6 +18,7 @@ TEST(WebDiagnostics, ListsViewsAndRunsScriptsOnlyWhereThereIsAPage)
                                  R"( uri="http://127.0.0.1/a \"quoted\"\x0Apage" title="" busy=0 state="no web view on this screen")";
     EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end());
 
+    // Every web-eval is answered once; here at once, as nothing can run.
     struct Case {
         std::string topic;
         std::string error;
@@ -29,12 +30,17 @@ TEST(WebDiagnostics, ListsViewsAndRunsScriptsOnlyWhereThereIsAPage)
         {"web-eval\n1", "web-eval takes a view and a script"},
     };
     for (const Case& c : cases) {
-        lines.clear();
-        error.clear();
-        EXPECT_FALSE(web::describeWebTopic(c.topic, &lines, &error, &handled)) << c.topic;
-        EXPECT_TRUE(handled);
-        EXPECT_EQ(error, c.error);
+        int answers = 0;
+        std::string text;
+        EXPECT_TRUE(web::evaluateWebTopic(c.topic, [&](bool ok, const std::string& t) {
+            ++answers;
+            EXPECT_FALSE(ok);
+            text = t;
+        })) << c.topic;
+        EXPECT_EQ(answers, 1) << c.topic;
+        EXPECT_EQ(text, c.error);
     }
+    EXPECT_FALSE(web::evaluateWebTopic("web", [](bool, const std::string&) { ADD_FAILURE(); }));
     EXPECT_FALSE(web::describeWebTopic("panes", &lines, &error, &handled));
     EXPECT_FALSE(handled);
 }
