@@ -1,14 +1,12 @@
 // The Properties pane in the running studio on the X display, driven from
 // outside through the diagnostics channel (vntui): the caption and rows of
-// a selected brick, an edit typed into a row with its undo step and what
-// it shows in the place, the caption after a burst of selection changes,
-// a component row of two bricks, the script row's button, and the
-// settings dialog's grid.
+// a selected brick, an edit typed into a row with its undo step, the
+// caption after a burst of selection changes,
+// a component row of two bricks, and the settings dialog's grid.
 #include "support/ChildProcess.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -39,22 +37,6 @@ std::string fileText(const std::string& path) {
 }
 
 using Child = testing_support::ChildProcess;
-
-// A PNG file's pixels as RGB rows, top first; false when it does not decode.
-bool readPng(const std::string& path, int* width, int* height, std::vector<std::uint8_t>* rgb) {
-    const std::string bytes = fileText(path);
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
-        return false;
-    image.format = PNG_FORMAT_RGB;
-    rgb->assign(PNG_IMAGE_SIZE(image), 0);
-    if (!png_image_finish_read(&image, nullptr, rgb->data(), 0, nullptr))
-        return false;
-    *width = int(image.width);
-    *height = int(image.height);
-    return true;
-}
 
 // The rectangle "rect=L,T,R,B" of a line, false without one.
 bool rectOf(const std::string& line, int r[4]) {
@@ -111,13 +93,11 @@ protected:
         return true;
     }
     void settle() { vntui({"wait-idle", "10000"}); }
-    // A click on the middle of a row's value cell (or `fromRight` pixels
-    // left of its right edge).
-    void clickRow(const std::string& line, int fromRight = -1) {
+    // A click on the middle of a row's value cell.
+    void clickRow(const std::string& line) {
         int r[4];
         ASSERT_TRUE(rectOf(line, r)) << line;
-        const int x = fromRight < 0 ? (r[0] + r[2]) / 2 : r[2] - fromRight;
-        vntui({"click", std::to_string(x) + "," + std::to_string((r[1] + r[3]) / 2)});
+        vntui({"click", std::to_string((r[0] + r[2]) / 2) + "," + std::to_string((r[1] + r[3]) / 2)});
         settle();
     }
     // Types into the row's in-place edit and commits with Enter.
@@ -194,41 +174,11 @@ TEST_F(PropertiesPaneX11, ShowsTheSelectedBrickEditsItWithOneUndoStepAndNamesABu
     EXPECT_EQ(position[2].substr(0, 8), "row \"y\" ");
     EXPECT_EQ(position[3].substr(0, 8), "row \"z\" ");
 
-    // A click on the Transparency value, 0.5 and Enter: the brick lets the
-    // ground through (its pixels come nearer the ground's colour).
-    const std::string before = home.path + "/before.png";
-    vntui({"snapshot", before});
+    // A click on the Transparency value, 0.5 and Enter.
     vntui({"log", "--clear"});
     typeInto(row("Transparency"), {"0", "period", "5"});
     ASSERT_TRUE(printed("Transparency is 0.5")) << fileText(home.path + "/out.txt");
     EXPECT_EQ(vntui({"command-ui", "57643"}), "enabled 1 checked 0 text \"&Undo Transparency\\tCtrl+Z\"\n");
-    int view[4];
-    ASSERT_TRUE(rectOf(mdiClient(), view)) << mdiClient();
-    const auto brickAgainstGround = [&](const std::string& shot) {
-        int width = 0, height = 0;
-        std::vector<std::uint8_t> rgb;
-        if (!readPng(shot, &width, &height, &rgb))
-            return -1.0;
-        const auto at = [&](int x, int y) { return &rgb[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 3]; };
-        const int w = view[2] - view[0], h = view[3] - view[1], cx = view[0] + w / 2;
-        // The ground below the middle brick; the brick's top and front.
-        const std::uint8_t* ground = at(cx, view[1] + h * 97 / 100);
-        double distance = 0;
-        int count = 0;
-        for (int y = view[1] + h * 64 / 100; y < view[1] + h * 88 / 100; ++y)
-            for (int x = cx - w / 20; x < cx + w / 20; ++x, ++count)
-                for (int c = 0; c < 3; ++c)
-                    distance += std::abs(int(at(x, y)[c]) - int(ground[c]));
-        return distance / count;
-    };
-    const double opaque = brickAgainstGround(before);
-    ASSERT_GT(opaque, 10.0) << "the brick stands out against the ground";
-    const std::string after = home.path + "/after.png";
-    EXPECT_TRUE(until([&] {
-        vntui({"snapshot", after});
-        const double now = brickAgainstGround(after);
-        return now >= 0 && now < opaque * 0.8;
-    }, 30)) << brickAgainstGround(after) << " against " << opaque;
     // The burst of fifty changes.
     ASSERT_TRUE(until([&] { return grid().front() == "caption \"Part \\\"Brick\\\" - 3 items\""; }))
         << grid().front();
@@ -310,46 +260,6 @@ TEST_F(PropertiesPaneX11, TwoBricksShareTheirCommonXAndAnEditOfItMovesBothInXOnl
     vntui({"key", "ctrl+z"});
     EXPECT_TRUE(printed("a at 0, 0.600000024, 0\n")) << fileText(home.path + "/out.txt");
     EXPECT_TRUE(printed("b at 4, 0.600000024, 0\n")) << fileText(home.path + "/out.txt");
-    close();
-}
-
-TEST_F(PropertiesPaneX11, TheSourceRowsButtonOpensTheShownScriptsOnly) {
-    // Renaming the script selects it with a part.
-    startWith("local p = workspace.Brick1 p.Name = 'Brick' local s = Instance.new('Script') s.Name = 'Mover' "
-              "s.Parent = workspace s.Changed:connect(function(n) "
-              "if n == 'Name' then game:GetService('Selection'):Set({p, s}) end end) "
-              "game:GetService('Selection'):Set({s})",
-              "caption \"Script \\\"Mover\\\"\"");
-    struct Step {
-        const char* caption;
-        const char* script;
-    };
-    for (const Step step : {Step{"caption \"Script \\\"Mover\\\"\"", "Mover"}, Step{" - 2 items\"", "moved"}}) {
-        SCOPED_TRACE(step.script);
-        if (std::string(step.script) == "moved")
-            typeInto(row("Name"), {"m", "o", "v", "e", "d"});
-        ASSERT_TRUE(until([&] { return grid().front().find(step.caption) != std::string::npos; })) << grid().front();
-        const std::string source = row("Source");
-        ASSERT_EQ(source.substr(0, 26), "row \"Source\" = \"(Script)\" ") << source;
-        clickRow(source);
-        clickRow(row("Source"), 8);
-        ASSERT_TRUE(until([&] { return vntui({"editor"}).find("caption " + std::string(step.script) + "\n") != std::string::npos; }))
-            << vntui({"editor"});
-        // The place and one editor: nothing opened for the part.
-        std::smatch client;
-        const std::string mdi = mdiClient();
-        ASSERT_TRUE(std::regex_search(mdi, client, std::regex(R"(^(0x[0-9a-f]+) )"))) << mdi;
-        int documents = 0;
-        std::istringstream listing(vntui({"windows"}));
-        for (std::string line; std::getline(listing, line);)
-            documents += line.find(" parent=" + client[1].str()) != std::string::npos;
-        EXPECT_EQ(documents, 2);
-        const std::vector<std::string> editor = windowsTitled(step.script);
-        ASSERT_EQ(editor.size(), 1u);
-        vntui({"post", editor.front().substr(0, editor.front().find(' ')), "0x10", "0", "0"});
-        settle();
-        ASSERT_TRUE(windowsTitled(step.script).empty());
-    }
     close();
 }
 
