@@ -1,6 +1,7 @@
 #include "studio/InstanceExplorer.h"
 
 #include "core/ServiceProvider.h"
+#include "platform/comctl/ControlMessages.h"
 #include "editing/Selection.h"
 #include "toolkit/reportcontrol/columns/ReportColumn.h"
 #include "toolkit/reportcontrol/columns/ReportColumns.h"
@@ -106,6 +107,11 @@ win::BOOL CInstanceExplorer::OnNotify(win::WPARAM wParam, win::LPARAM lParam, wi
         selectionChanged();
         return win::TRUE;
     }
+    // The row the report selects by itself when it fills (the first) comes
+    // with no selection notification: a click on it would change nothing
+    // the Selection sees. A click puts the report's selection there too.
+    if (header && header->idFrom == kReportId && header->code == win::NM_CLICK)
+        selectionChanged();
     return CSTKReportView::OnNotify(wParam, lParam, result);
 }
 

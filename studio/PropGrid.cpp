@@ -363,6 +363,31 @@ void CDataModelPropGrid::onActiveDocChanged(const std::shared_ptr<DataModel>& cu
 
 // The settings dialog's grid.
 
+namespace {
+
+std::vector<CSettingsPropGrid*>& liveSettingsGrids() {
+    static std::vector<CSettingsPropGrid*> grids;
+    return grids;
+}
+
+}  // namespace
+
+CSettingsPropGrid::CSettingsPropGrid() {
+    liveSettingsGrids().push_back(this);
+}
+
+CSettingsPropGrid::~CSettingsPropGrid() {
+    auto& grids = liveSettingsGrids();
+    grids.erase(std::remove(grids.begin(), grids.end(), this), grids.end());
+}
+
+CSettingsPropGrid* CSettingsPropGrid::shown() {
+    for (CSettingsPropGrid* grid : liveSettingsGrids())
+        if (grid->GetSafeHwnd() && win::IsWindowVisible(grid->GetSafeHwnd()))
+            return grid;
+    return nullptr;
+}
+
 void CSettingsPropGrid::CreateItem(const Reflection::ClassDescriptor& classDescriptor,
                                    const Reflection::PropertyDescriptor& descriptor) {
     if (descriptor.getOwner().getName().toString() == "Instance")

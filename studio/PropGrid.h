@@ -185,6 +185,11 @@ private:
 
 class CSettingsPropGrid : public CSelectionPropGrid {
 public:
+    CSettingsPropGrid();
+    ~CSettingsPropGrid() override;
+    // The settings grid whose window is visible, null when none.
+    static CSettingsPropGrid* shown();
+
     // As CPropGrid's, without the properties declared by Instance.
     void CreateItem(const Reflection::ClassDescriptor& classDescriptor,
                     const Reflection::PropertyDescriptor& descriptor) override;

@@ -18,6 +18,7 @@
 #include "toolkit/commandbars/bars/PopupBar.h"
 #include "toolkit/commandbars/controls/ControlColor.h"
 #include "toolkit/commandbars/controls/Controls.h"
+#include "toolkit/commandbars/hooks/MouseManager.h"
 #include "toolkit/propertygrid/paint/PropertyGridPaintManager.h"
 #include "toolkit/propertygrid/view/PropertyGridView.h"
 #include "world/model/DataModel.h"
@@ -388,6 +389,20 @@ void Vector3ComponentItem::SetPropertyValue(Instance* instance, const V3D::Vecto
 
 // Brick colour.
 
+namespace {
+
+// The palette of a brick colour row's drop-down: a picked cell ends the
+// drop-down at once (a control of a popup tool bar leaves menus open).
+class CPropGridBrickPalette : public CVantorControlColorSelector {
+public:
+    void OnExecute() override {
+        CVantorControlColorSelector::OnExecute();
+        CSTKMouseManager::Instance().SendTrackLostAll();
+    }
+};
+
+}  // namespace
+
 CPropertyGridItemBrickColor::CPropertyGridItemBrickColor(const char* caption) : CSTKPropertyGridItemColor(caption, 0) {
     SetFlags(STK_GRID_FLAG_COMBO);
     m_strValue = BrickColor::closest(propGridColor3(0)).name().c_str();
@@ -430,7 +445,7 @@ void CPropertyGridItemBrickColor::OnInplaceButtonDown(CSTKPropertyGridInplaceBut
     CSTKPopupToolBar* popup = CSTKPopupToolBar::CreatePopupToolBar(frame ? frame->GetCommandBars() : nullptr);
     if (!popup)
         return;
-    auto* palette = new CVantorControlColorSelector;
+    auto* palette = new CPropGridBrickPalette;
     popup->GetControls()->Add(palette);
     if (GetValue().GetLength() > 0)
         palette->SetColor(GetColor());

@@ -74,6 +74,14 @@ void registerPropertiesPane() {
 }
 
 bool describePropertiesPane(std::vector<std::string>* lines, std::string* error) {
+    // The settings dialog is modal: while it shows, its grid is the one
+    // the user edits.
+    if (CSettingsPropGrid* settings = CSettingsPropGrid::shown()) {
+        *lines = {"settings"};
+        for (std::string& line : settings->describeRows())
+            lines->push_back(std::move(line));
+        return true;
+    }
     CPropertiesPaneWnd* pane = CPropertiesPaneWnd::current();
     if (!pane || !pane->GetSafeHwnd()) {
         *error = "the program shows no Properties pane";

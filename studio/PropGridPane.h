@@ -42,7 +42,8 @@ private:
 // Registers the Properties pane's window with the main frame.
 void registerPropertiesPane();
 
-// The lines of `vntui grid`; false with a message without a pane.
+// The lines of `vntui grid`; false with a message without a pane. While
+// the settings dialog shows, "settings" and the rows of its grid instead.
 bool describePropertiesPane(std::vector<std::string>* lines, std::string* error);
 
 }  // namespace VNT

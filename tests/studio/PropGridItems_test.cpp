@@ -1,13 +1,22 @@
 // The rows that do more than show a text: the script row's button, the
-// content rows' Clear, typed address and chosen files, and the sound
-// classes' creators that the program registers at start-up.
+// content rows' Clear, typed address and chosen files, the colour rows'
+// brick-colour palette and colour dialog, and the sound classes' creators
+// that the program registers at start-up.
 #include "PropGridFixture.h"
 
+#include "app/studio/ColorPalette.h"
 #include "core/content/ContentProvider.h"
 #include "core/reflection/PropertyDescriptor.h"
+#include "platform/window/Input.h"
+#include "platform/window/Keyboard.h"
+#include "platform/window/Messaging.h"
+#include "platform/window/RawInput.h"
 #include "script/Script.h"
 #include "studio/StudioHooks.h"
 #include "support/TempFolder.h"
+#include "toolkit/commandbars/bars/CommandBar.h"
+#include "toolkit/commandbars/controls/ControlColor.h"
+#include "toolkit/controls/color/ColorDialog.h"
 
 #include <fstream>
 #include <unistd.h>
@@ -154,6 +163,143 @@ TEST(PropGridItems, AFileLargerThanTheContentLimitIsRefused) {
     EXPECT_TRUE(contentOf(game, *sound, "SoundId").isNull());
     ASSERT_FALSE(pane.screen.backend().messageBoxesShown().empty());
     EXPECT_NE(pane.screen.backend().messageBoxesShown().back().find("content limit"), std::string::npos);
+}
+
+template <class T>
+T colourOf(Game& game, Instance& instance, const char* name) {
+    DataModel::Lock lock(game.model);
+    return (*instance.getDescriptor().properties.findDescriptor(name))->typed<T>().getValue(&instance);
+}
+
+template <class T>
+void setColour(Game& game, Instance& instance, const char* name, const T& value) {
+    DataModel::Lock lock(game.model);
+    (*instance.getDescriptor().properties.findDescriptor(name))->typed<T>().setValue(&instance, value);
+}
+
+// Mouse input as the user makes it, at a point of a window's client area
+// (a script step each, so that every one is handled before the next).
+void inputAt(win::RawInput::Kind kind, win::HWND hwnd, win::POINT client) {
+    win::RawInput in;
+    in.kind = kind;
+    in.point = client;
+    win::ClientToScreen(hwnd, &in.point);
+    win::injectInput(in);
+}
+
+TEST(PropGridItems, TheBrickColourPaletteWritesThePickedColourToEveryShownPart) {
+    const std::vector<CVantorControlColorSelector::Entry>& palette = CVantorControlColorSelector::palette();
+    ASSERT_GT(palette.size(), 5u);
+    struct Case {
+        const char* name;
+        bool pick;  // a click on the sixth cell, else Escape
+    };
+    for (const Case c : {Case{"a picked cell", true}, Case{"Escape", false}}) {
+        SCOPED_TRACE(c.name);
+        Game game;
+        auto a = game.add("Part", "A");
+        auto b = game.add("Part", "B");
+        setColour(game, *a, "BrickColor", BrickColor(21));
+        setColour(game, *b, "BrickColor", BrickColor(23));
+        Pane<> pane;
+        pane.showSelected(game, {a, b});
+        auto* row = dynamic_cast<XBrickColorItem*>(pane.row("BrickColor"));
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->GetValue().str(), "") << "mixed";
+        const std::size_t waypoints = game.waypoints().size();
+        bool shown = false;
+        win::HWND barWindow = nullptr;
+        win::POINT at{};
+        pane.screen.script().call([&] {
+            for (CVantorControlColorSelector* cells : CVantorControlColorSelector::instances()) {
+                CSTKCommandBar* bar = cells->GetParent();
+                if (!bar || !bar->GetSafeHwnd() || !win::IsWindowVisible(bar->GetSafeHwnd()))
+                    continue;
+                shown = true;
+                // Nothing preselected while the parts disagree.
+                EXPECT_EQ(cells->GetColor(), kSTKNoColor);
+                const win::RECT cell = cells->GetItemRect(palette[5].position);
+                barWindow = bar->GetSafeHwnd();
+                at = win::POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
+            }
+        });
+        if (c.pick)
+            for (const win::RawInput::Kind kind :
+                 {win::RawInput::Kind::MouseMove, win::RawInput::Kind::ButtonDown, win::RawInput::Kind::ButtonUp})
+                pane.screen.script().call([&, kind] { inputAt(kind, barWindow, at); });
+        else
+            pane.screen.script().key(win::VK_ESCAPE);
+        row->OnInplaceButtonDown(nullptr);
+        pane.pump();
+        EXPECT_TRUE(shown) << "the palette popped up";
+        const BrickColor picked = BrickColor::parse(palette[5].name);
+        if (c.pick) {
+            EXPECT_EQ(colourOf<BrickColor>(game, *a, "BrickColor"), picked);
+            EXPECT_EQ(colourOf<BrickColor>(game, *b, "BrickColor"), picked);
+            EXPECT_EQ(row->GetValue().str(), picked.name());
+            ASSERT_EQ(game.waypoints().size(), waypoints + 1);
+            EXPECT_EQ(game.waypoints().back(), "BrickColor");
+        } else {
+            EXPECT_EQ(colourOf<BrickColor>(game, *a, "BrickColor"), BrickColor(21));
+            EXPECT_EQ(colourOf<BrickColor>(game, *b, "BrickColor"), BrickColor(23));
+            EXPECT_EQ(game.waypoints().size(), waypoints);
+        }
+    }
+}
+
+TEST(PropGridItems, TheColourDialogOfAColor3RowWritesItsColourOnOKOnly) {
+    struct Case {
+        const char* name;
+        bool ok;  // a double click on the red cell, else Escape
+    };
+    for (const Case c : {Case{"OK with red", true}, Case{"Escape", false}}) {
+        SCOPED_TRACE(c.name);
+        Game game;
+        auto a = game.add("Color3Value", "A");
+        auto b = game.add("Color3Value", "B");
+        const V3D::Color3 first(0.2f, 0.4f, 0.6f);
+        setColour(game, *a, "Value", first);
+        setColour(game, *b, "Value", first);
+        Pane<> pane;
+        pane.showSelected(game, {a, b});
+        CSTKPropertyGridItem* row = pane.row("Value");
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->GetValue().str(), "51; 102; 153");
+        const std::size_t waypoints = game.waypoints().size();
+        win::COLORREF opened = 0;
+        pane.screen.script().call([&] {
+            auto* dialog = dynamic_cast<CSTColorDialog*>(win::CWnd::FromHandlePermanent(win::GetActiveWindow()));
+            ASSERT_NE(dialog, nullptr) << "the colour dialog is open";
+            opened = dialog->GetCurrentColor();
+            if (!c.ok)
+                return;
+            CSTColorHex& hex = dialog->GetStandardPage()->m_hex;
+            for (const CSTColorHex::HEXCOLOR_CELL& cell : hex.GetCells())
+                if (cell.color == win::RGB(255, 0, 0)) {
+                    const win::POINT p = cell.pixels[cell.pixels.size() / 2];
+                    win::PostMessage(hex.GetSafeHwnd(), win::WM_LBUTTONDBLCLK, win::MK_LBUTTON,
+                                     win::MAKELPARAM(p.x, p.y));
+                    return;
+                }
+            ADD_FAILURE() << "no red cell";
+        });
+        if (!c.ok)
+            pane.screen.script().key(win::VK_ESCAPE);
+        row->OnInplaceButtonDown(nullptr);
+        pane.pump();
+        EXPECT_EQ(opened, win::RGB(51, 102, 153));
+        const V3D::Color3 expected = c.ok ? V3D::Color3(1, 0, 0) : first;
+        for (auto& value : {a, b}) {
+            const V3D::Color3 now = colourOf<V3D::Color3>(game, *value, "Value");
+            EXPECT_FLOAT_EQ(now.r, expected.r);
+            EXPECT_FLOAT_EQ(now.g, expected.g);
+            EXPECT_FLOAT_EQ(now.b, expected.b);
+        }
+        EXPECT_EQ(row->GetValue().str(), c.ok ? "255; 0; 0" : "51; 102; 153");
+        EXPECT_EQ(game.waypoints().size(), waypoints + (c.ok ? 1 : 0));
+        if (c.ok)
+            EXPECT_EQ(game.waypoints().back(), "Value");
+    }
 }
 
 TEST(PropGridItems, TheSoundClassesCreatorsAreRegisteredAtStartUp) {

@@ -1,7 +1,8 @@
 // The Properties pane in the running studio on the X display, driven from
 // outside through the diagnostics channel (vntui): the caption and rows of
-// a selected brick, an edit typed into a row with its undo step, and the
-// caption after a burst of selection changes.
+// a selected brick, an edit typed into a row with its undo step, the
+// caption after a burst of selection changes,
+// a component row of two bricks, and the settings dialog's grid.
 #include "support/ChildProcess.h"
 #include "support/TempFolder.h"
 
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -35,6 +37,16 @@ std::string fileText(const std::string& path) {
 }
 
 using Child = testing_support::ChildProcess;
+
+// The rectangle "rect=L,T,R,B" of a line, false without one.
+bool rectOf(const std::string& line, int r[4]) {
+    std::smatch m;
+    if (!std::regex_search(line, m, std::regex(R"(rect=(-?\d+),(-?\d+),(-?\d+),(-?\d+))")))
+        return false;
+    for (int i = 0; i < 4; ++i)
+        r[i] = std::stoi(m[i + 1]);
+    return true;
+}
 
 class PropertiesPaneX11 : public testing::Test {
 protected:
@@ -81,6 +93,37 @@ protected:
         return true;
     }
     void settle() { vntui({"wait-idle", "10000"}); }
+    // A click on the middle of a row's value cell.
+    void clickRow(const std::string& line) {
+        int r[4];
+        ASSERT_TRUE(rectOf(line, r)) << line;
+        vntui({"click", std::to_string((r[0] + r[2]) / 2) + "," + std::to_string((r[1] + r[3]) / 2)});
+        settle();
+    }
+    // Types into the row's in-place edit and commits with Enter.
+    void typeInto(const std::string& line, const std::vector<std::string>& keys) {
+        clickRow(line);
+        vntui({"key", "ctrl+a"});
+        for (const std::string& key : keys)
+            vntui({"key", key});
+        vntui({"key", "return"});
+        settle();
+    }
+    // The window lines whose text is `title`.
+    std::vector<std::string> windowsTitled(const std::string& title) {
+        std::vector<std::string> found;
+        std::istringstream listing(vntui({"windows"}));
+        for (std::string line; std::getline(listing, line);)
+            if (line.find(" \"" + title + "\" ") != std::string::npos)
+                found.push_back(line);
+        return found;
+    }
+    std::string mdiClient() {
+        for (const std::string& line : windowsTitled(""))
+            if (line.find(" MDICLIENT ") != std::string::npos)
+                return line;
+        return "";
+    }
     bool printed(const std::string& text) {
         return until([&] { return fileText(home.path + "/out.txt").find(text) != std::string::npos; });
     }
@@ -131,20 +174,10 @@ TEST_F(PropertiesPaneX11, ShowsTheSelectedBrickEditsItWithOneUndoStepAndNamesABu
     EXPECT_EQ(position[2].substr(0, 8), "row \"y\" ");
     EXPECT_EQ(position[3].substr(0, 8), "row \"z\" ");
 
-    // A click on the Transparency value, 1 and Enter.
-    std::smatch rect;
-    const std::string transparency = row("Transparency");
-    ASSERT_TRUE(std::regex_search(transparency, rect, std::regex(R"(rect=(-?\d+),(-?\d+),(-?\d+),(-?\d+))")))
-        << transparency;
-    const int x = (std::stoi(rect[1]) + std::stoi(rect[3])) / 2, y = (std::stoi(rect[2]) + std::stoi(rect[4])) / 2;
+    // A click on the Transparency value, 0.5 and Enter.
     vntui({"log", "--clear"});
-    vntui({"click", std::to_string(x) + "," + std::to_string(y)});
-    settle();
-    vntui({"key", "ctrl+a"});
-    vntui({"key", "1"});
-    vntui({"key", "return"});
-    settle();
-    ASSERT_TRUE(printed("Transparency is 1")) << fileText(home.path + "/out.txt");
+    typeInto(row("Transparency"), {"0", "period", "5"});
+    ASSERT_TRUE(printed("Transparency is 0.5")) << fileText(home.path + "/out.txt");
     EXPECT_EQ(vntui({"command-ui", "57643"}), "enabled 1 checked 0 text \"&Undo Transparency\\tCtrl+Z\"\n");
     // The burst of fifty changes.
     ASSERT_TRUE(until([&] { return grid().front() == "caption \"Part \\\"Brick\\\" - 3 items\""; }))
@@ -168,7 +201,7 @@ TEST_F(PropertiesPaneX11, ShowsTheSelectedBrickEditsItWithOneUndoStepAndNamesABu
     // The UI still answers, and Ctrl+Z takes the edit back.
     EXPECT_EQ(vntui({"wait-idle", "2000"}), "");
     vntui({"key", "ctrl+z"});
-    EXPECT_TRUE(printed("Transparency is 0")) << fileText(home.path + "/out.txt");
+    EXPECT_TRUE(printed("Transparency is 0\n")) << fileText(home.path + "/out.txt");
     close();
 }
 
@@ -197,6 +230,87 @@ TEST_F(PropertiesPaneX11, FollowsABrickTheRunningGameMovesAndStaysResponsive) {
     vntui({"command", "32967"});
     settle();
     close();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PropertiesPaneX11, TwoBricksShareTheirCommonXAndAnEditOfItMovesBothInXOnly) {
+    startWith("local a, b = workspace.Brick1, workspace.Brick2 a.Anchored = true b.Anchored = true "
+              "a.Position = Vector3.new(2, 3, 0) b.Position = Vector3.new(2, 7, 4) a.Name = 'Brick' b.Name = 'Brick' "
+              "for _, p in ipairs({a, b}) do p.Changed:connect(function(n) "
+              "if n == 'Position' then print(p == a and 'a' or 'b', 'at', tostring(p.Position)) end end) end "
+              "game:GetService('Selection'):Set({a, b})",
+              "caption \"Part \\\"Brick\\\" - 2 items\"");
+    const std::vector<std::string> lines = grid();
+    const auto position = std::find_if(lines.begin(), lines.end(),
+                                       [](const std::string& l) { return l.rfind("row \"Position\"", 0) == 0; });
+    ASSERT_LT(position + 3, lines.end());
+    EXPECT_EQ(position->substr(0, 20), "row \"Position\" = \"\" ") << "the bricks differ";
+    EXPECT_EQ(position[1].substr(0, 14), "row \"x\" = \"2\" ");
+    EXPECT_EQ(position[2].substr(0, 13), "row \"y\" = \"\" ");
+    EXPECT_EQ(position[3].substr(0, 13), "row \"z\" = \"\" ");
+    typeInto(position[1], {"1", "period", "5"});
+    EXPECT_TRUE(printed("a at 1.5, 3, 0\n")) << fileText(home.path + "/out.txt");
+    EXPECT_TRUE(printed("b at 1.5, 7, 4\n")) << fileText(home.path + "/out.txt");
+    EXPECT_EQ(vntui({"command-ui", "57643"}), "enabled 1 checked 0 text \"&Undo Position\\tCtrl+Z\"\n");
+    // One step takes both back to the last waypoint, the place as loaded
+    // (the start-up script made none).
+    vntui({"key", "ctrl+z"});
+    EXPECT_TRUE(printed("a at 0, 0.600000024, 0\n")) << fileText(home.path + "/out.txt");
+    EXPECT_TRUE(printed("b at 4, 0.600000024, 0\n")) << fileText(home.path + "/out.txt");
+    close();
+}
+
+TEST_F(PropertiesPaneX11, TheSettingsGridWritesTheLiveItemWithoutAnUndoStepOrAChangedPlace) {
+    startWith("game:GetService('Selection'):Set({workspace.Brick1})", "caption \"Part \\\"Brick1\\\"\"");
+    const std::string undo = vntui({"command-ui", "57643"});
+    std::smatch frame;
+    const std::string mdi = mdiClient();
+    ASSERT_TRUE(std::regex_search(mdi, frame, std::regex(R"(parent=(0x[0-9a-f]+))"))) << mdi;
+    // The command is posted as the menu does (the dialog is modal); the
+    // warning comes first.
+    vntui({"post", frame[1], "0x111", "32989", "0"});
+    ASSERT_TRUE(until([&] { return !windowsTitled("Vantor").empty(); })) << vntui({"windows"});
+    vntui({"key", "return"});
+    ASSERT_TRUE(until([&] { return !windowsTitled("Settings").empty(); })) << vntui({"windows"});
+    settle();
+    // The first settings item of the tree (below its header).
+    std::string tree;
+    std::istringstream listing(vntui({"windows"}));
+    for (std::string line; std::getline(listing, line);)
+        if (line.find(" STKReport ") != std::string::npos)
+            tree = line;
+    int r[4];
+    ASSERT_TRUE(rectOf(tree, r)) << tree;
+    vntui({"click", std::to_string(r[0] + 40) + "," + std::to_string(r[1] + 30)});
+    settle();
+    std::string number;
+    ASSERT_TRUE(until([&] {
+        const std::vector<std::string> lines = grid();
+        for (const std::string& line : lines)
+            if (std::regex_search(line, std::regex(R"(^row "[^"]+" = "\d+" readonly=0 )")))
+                number = line;
+        return lines.front() == "settings" && !number.empty();
+    })) << vntui({"grid"});
+    const std::string caption = number.substr(0, number.find(" = ") + 3);
+    const int value = std::stoi(number.substr(caption.size() + 1));
+    std::vector<std::string> keys;
+    for (char c : std::to_string(value + 1))
+        keys.push_back(std::string(1, c));
+    typeInto(number, keys);
+    EXPECT_TRUE(until([&] { return row(caption.substr(5, caption.size() - 9)).rfind(caption + "\"" + std::to_string(value + 1) + "\"", 0) == 0; }))
+        << vntui({"grid"});
+    EXPECT_EQ(vntui({"command-ui", "57643"}), undo) << "no undo step";
+    vntui({"key", "escape"});
+    ASSERT_TRUE(until([&] { return windowsTitled("Settings").empty(); }));
+    // The place is unchanged: it closes without asking to be saved.
+    const std::string place = mdiClient();
+    std::smatch parent;
+    ASSERT_TRUE(std::regex_search(place, parent, std::regex(R"(parent=(0x[0-9a-f]+))")));
+    vntui({"post", parent[1], "0x10", "0", "0"});
+    EXPECT_EQ(program->wait(std::chrono::seconds(60)), 0) << vntui({"windows"}) << fileText(home.path + "/err.txt");
 }
 
 }  // namespace

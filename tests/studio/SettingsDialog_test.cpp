@@ -12,6 +12,9 @@
 #include "core/settings/GlobalSettings.h"
 #include "editing/Selection.h"
 #include "platform/uitest/Screen.h"
+#include "studio/PropGrid.h"
+#include "toolkit/propertygrid/item/PropertyGridItem.h"
+#include "toolkit/reportcontrol/control/ReportControl.h"
 #include "toolkit/reportcontrol/records/ReportRecord.h"
 #include "toolkit/reportcontrol/records/ReportRecordItem.h"
 #include "toolkit/reportcontrol/rows/ReportRow.h"
@@ -125,6 +128,42 @@ TEST(SettingsDialog, ASaveThatFailsIsReportedAndTheValuesStay) {
     EXPECT_TRUE(std::filesystem::is_regular_file(path));
     deprecated.fromString(authoring, before);
     std::filesystem::remove(path);
+}
+
+TEST(SettingsDialog, AClickedSettingsItemShowsItsOwnValuesInTheGrid) {
+    SettingsScene scene;
+    CSettingsDialog dialog(scene.frame);
+    ASSERT_TRUE(dialog.Create(CSettingsDialog::kTemplate, scene.frame));
+    dialog.ShowWindow(win::SW_SHOW);
+    uitest::Screen::pump();
+    CSettingsPropGrid* grid = CSettingsPropGrid::shown();
+    ASSERT_NE(grid, nullptr);
+    Selection* selection = GlobalSettings::singleton()->ServiceProvider::find<Selection>();
+    ASSERT_NE(selection, nullptr);
+    CSTKReportControl& report = dialog.explorer()->GetReportCtrl();
+    CSTKReportRows* shown = report.GetRows();
+    ASSERT_GT(shown->GetCount(), 1);
+    // The first row is the one the report selects by itself when it fills.
+    for (const int index : {0, shown->GetCount() - 1}) {
+        SCOPED_TRACE(index);
+        CSTKReportRow* row = shown->GetAt(index);
+        const std::string name = row->GetRecord()->GetItem(0)->GetCaption(nullptr).str();
+        const win::RECT rect = row->GetRect();
+        scene.screen.script().click(report.GetSafeHwnd(),
+                                    win::POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+        scene.screen.run();
+        ASSERT_EQ(selection->getItems()->size(), 1u);
+        EXPECT_EQ(selection->front()->getName(), name);
+        std::vector<std::string> captions;
+        for (CPropGrid::Item* item : grid->items()) {
+            auto* r = dynamic_cast<CSTKPropertyGridItem*>(item);
+            if (r && !r->IsHidden())
+                captions.push_back(r->GetCaption().str());
+        }
+        EXPECT_FALSE(captions.empty());
+        EXPECT_EQ(std::find(captions.begin(), captions.end(), "Name"), captions.end()) << "no Instance property";
+    }
+    dialog.DestroyWindow();
 }
 
 }  // namespace

@@ -269,6 +269,45 @@ TEST(PropertyGridTheme, DialogBackgroundShowsInTheSplitterStrip) {
     }
 }
 
+TEST(PropertyGridTheme, TheSortToolBarShowsTheDialogBackgroundBesideItsButtons) {
+    // The toolbar draws its buttons transparently: the band around them
+    // is the owner's brush or the button face, also with no rows at all.
+    for (bool coloured : {false, true}) {
+        for (bool rows : {false, true}) {
+            SCOPED_TRACE(std::string(coloured ? "owner brush" : "button face") + (rows ? ", rows" : ", empty"));
+            Scene s;
+            win::HBRUSH green = win::CreateSolidBrush(win::RGB(0, 128, 0));
+            if (coloured)
+                s.owner.backBrush = green;
+            s.grid.SetTheme(6);
+            s.grid.ShowToolBar(win::TRUE);
+            if (rows)
+                gridtest::fillDemo(s.grid);
+            s.grid.RedrawControl();
+            s.pump();
+            const win::HWND bar = s.grid.GetToolBar().GetSafeHwnd();
+            win::RECT client{};
+            win::GetClientRect(bar, &client);
+            ASSERT_GT(client.right, 100);
+            const win::PixelBuffer pixels = uitest::Screen::snapshot(bar);
+            const std::uint32_t expected =
+                coloured ? 0x008000u : win::pixelFromColor(win::GetSysColor(win::COLOR_BTNFACE));
+            // Right of the two buttons, along the top and bottom lines.
+            for (const win::POINT p : {win::POINT{client.right - 5, client.bottom / 2}, win::POINT{80, 0},
+                                       win::POINT{client.right / 2, client.bottom - 1}})
+                EXPECT_EQ(pixels.pixel(p.x, p.y), expected) << p.x << "," << p.y;
+            // The buttons' images are still drawn over it.
+            int drawn = 0;
+            for (int y = 0; y < client.bottom; ++y)
+                for (int x = 0; x < 46; ++x)
+                    drawn += pixels.pixel(x, y) != expected;
+            EXPECT_GT(drawn, 20);
+            s.grid.DestroyWindow();
+            win::DeleteObject(green);
+        }
+    }
+}
+
 TEST(PropertyGridUpdate, RefillKeepsExpansionTopAndSelection) {
     Scene s(win::RECT{0, 0, 300, 140});
     s.grid.ShowHelp(win::FALSE);

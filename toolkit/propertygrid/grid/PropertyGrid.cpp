@@ -9,6 +9,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/mfc/base/CException.h"
 #include "platform/mfc/window/CDC.h"
+#include "platform/window/BandRegion.h"
 #include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/Painting.h"
@@ -113,7 +114,34 @@ LRESULT CSTKPropertyGridToolBar::WindowProc(win::UINT message, win::WPARAM wPara
         return 0;
     if (m_pGrid)
         m_pGrid->GetToolTipContext()->FilterToolTipMessage(this, message, wParam, lParam);
+    if (message == win::WM_PAINT)
+        return paintOverBackground(wParam, lParam);
     return CToolBar::WindowProc(message, wParam, lParam);
+}
+
+// The transparent toolbar control draws only its buttons: the area to be
+// painted is first filled with the brush the grid's parent gives its
+// static children (the button face without one), through a DC held until
+// the control has drawn, so the screen never shows the band without them.
+LRESULT CSTKPropertyGridToolBar::paintOverBackground(win::WPARAM wParam, win::LPARAM lParam) {
+    const win::HWND bar = GetSafeHwnd();
+    win::BandRegion update;
+    if (!win::getUpdateRegion(bar, &update) || update.empty())
+        return CToolBar::WindowProc(win::WM_PAINT, wParam, lParam);
+    const win::HDC dc = win::GetDCEx(bar, &update, win::DCX_CACHE | win::DCX_INTERSECTRGN);
+    if (!dc)
+        return CToolBar::WindowProc(win::WM_PAINT, wParam, lParam);
+    win::HBRUSH brush = nullptr;
+    win::CWnd* parent = m_pGrid ? m_pGrid->GetParent() : nullptr;
+    if (parent && parent->GetSafeHwnd())
+        brush = reinterpret_cast<win::HBRUSH>(parent->SendMessage(
+            win::WM_CTLCOLORSTATIC, reinterpret_cast<win::WPARAM>(dc), reinterpret_cast<win::LPARAM>(bar)));
+    win::RECT client{};
+    win::GetClientRect(bar, &client);
+    win::FillRect(dc, &client, brush ? brush : win::GetSysColorBrush(win::COLOR_BTNFACE));
+    const LRESULT result = CToolBar::WindowProc(win::WM_PAINT, wParam, lParam);
+    win::ReleaseDC(bar, dc);
+    return result;
 }
 
 // Verbs.

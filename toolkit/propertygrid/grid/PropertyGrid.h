@@ -42,6 +42,9 @@ public:
     win::LRESULT WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) override;
     // The grid sets the buttons' states itself.
     void OnUpdateCmdUI(win::CFrameWnd*, win::BOOL) override {}
+
+private:
+    win::LRESULT paintOverBackground(win::WPARAM wParam, win::LPARAM lParam);
 };
 
 class CSTKPropertyGridVerb : public win::CCmdTarget {
