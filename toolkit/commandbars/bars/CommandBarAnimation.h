@@ -7,7 +7,9 @@
 // the older; a part redrawn without animation is kept out of running fades.
 #pragma once
 
+#include "platform/gdi/GdiTypes.h"
 #include "platform/win/WinBase.h"
+#include "platform/window/WinTypes.h"
 
 #include <memory>
 #include <vector>

@@ -6,6 +6,7 @@
 // its pixels have the button-face colour, which become transparent.
 #pragma once
 
+#include "platform/gdi/GdiTypes.h"
 #include "platform/window/WinTypes.h"
 
 #include <cstdint>
