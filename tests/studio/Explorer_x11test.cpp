@@ -32,6 +32,7 @@
 namespace {
 
 using testing_support::readBytes;
+using testing_support::waitUntil;
 using testing_support::TempFolder;
 
 using ExplorerProcess = testing_support::ChildProcess;
@@ -205,16 +206,6 @@ protected:
         return readBytes(home.path + "/out.txt").find(text) != std::string::npos;
     }
 
-    // Polls every 100 ms until done holds; false after the bound (a hang).
-    static bool waitUntil(const std::function<bool()>& done, int seconds = 60) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() >= end)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return true;
-    }
 
     TempFolder home;
     const std::string place = home.path + "/tree_place.vntl";

@@ -25,6 +25,7 @@ using testing_support::HttpRequest;
 using testing_support::HttpResponse;
 using testing_support::LoopbackHttpServer;
 using testing_support::readBytes;
+using testing_support::waitUntil;
 using testing_support::TempFolder;
 
 using ToolboxProcess = testing_support::ChildProcess;
@@ -124,16 +125,6 @@ protected:
         return false;
     }
 
-    // Polls every 100 ms until done holds; false after the bound (a hang).
-    static bool waitUntil(const std::function<bool()>& done, int seconds = 60) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() >= end)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return true;
-    }
 
     LoopbackHttpServer pages;
     TempFolder home;

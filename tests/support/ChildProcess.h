@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -110,6 +111,19 @@ inline std::map<std::string, std::string> studioProgramEnvironment(const std::st
             {"NO_AT_BRIDGE", "1"},
             {"ALSOFT_DRIVERS", "null"},
             {"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0:allocator_may_return_null=1"}};
+}
+
+// Polls `done` every 100 ms until it holds or `seconds` pass (a bound only
+// a hang reaches); answers whether it holds.
+inline bool waitUntil(const std::function<bool()>& done, int seconds = 60)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return true;
 }
 
 }  // namespace testing_support

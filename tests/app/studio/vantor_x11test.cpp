@@ -129,16 +129,9 @@ protected:
         return found;
     }
 
-    // Polls `done` every 100 ms until it holds or `seconds` pass (a bound
-    // only a hang reaches); answers whether it holds.
+
     static bool waitUntil(const std::function<bool()>& done, int seconds = 60) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() >= end)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return true;
+        return testing_support::waitUntil(done, seconds);
     }
 
     // Waits until a window passes the test; the windows seen last.
