@@ -59,8 +59,11 @@ TEST_F(X11Screen, ClickOnTheCloseButtonClosesTheFrameAndItsXWindow)
     });
     EXPECT_NE(close, entries.end()) << log.text();
     EXPECT_FALSE(win::IsWindow(frame));
-    XWindowAttributes attributes;
-    EXPECT_EQ(XGetWindowAttributes(other, xid, &attributes), 0) << "the X window outlived its frame";
+    // The destruction reaches the server with the program's next flush.
+    EXPECT_TRUE(settleUntil([&] {
+        XWindowAttributes attributes;
+        return XGetWindowAttributes(other, xid, &attributes) == 0;
+    })) << "the X window outlived its frame";
 }
 
 TEST_F(X11Screen, AltFFromTheServerGivesSysKeyDownWithBit29AndSysChar)
