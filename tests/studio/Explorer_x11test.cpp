@@ -97,11 +97,7 @@ protected:
     }
 
     std::string vntui(const std::vector<std::string>& arguments) {
-        std::vector<std::string> all{VNTUI_PROGRAM};
-        all.insert(all.end(), arguments.begin(), arguments.end());
-        ExplorerProcess run(all, {}, home.path + "/vntui-out.txt", home.path + "/vntui-err.txt");
-        run.wait(std::chrono::seconds(60));
-        return readBytes(home.path + "/vntui-out.txt");
+        return testing_support::runVntui(VNTUI_PROGRAM, arguments, home.path);
     }
     void settle() { vntui({"wait-idle", "10000"}); }
     void click(int x, int y, const char* verb = "click") {

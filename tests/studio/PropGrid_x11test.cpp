@@ -61,11 +61,7 @@ protected:
         ASSERT_TRUE(until([&] { return grid().front() == caption; }, 240)) << vntui({"grid"}) << fileText(home.path + "/err.txt");
     }
     std::string vntui(const std::vector<std::string>& arguments) {
-        std::vector<std::string> argv{VNTUI_PROGRAM};
-        argv.insert(argv.end(), arguments.begin(), arguments.end());
-        Child run(argv, {}, home.path + "/vntui.txt", home.path + "/vntui-err.txt");
-        run.wait(std::chrono::seconds(60));
-        return fileText(home.path + "/vntui.txt");
+        return testing_support::runVntui(VNTUI_PROGRAM, arguments, home.path);
     }
     std::vector<std::string> grid() {
         std::vector<std::string> lines;

@@ -63,20 +63,8 @@ protected:
     }
     // Types the text as keys, one character at a time.
     void type(const std::string& text) {
-        for (const char c : text) {
-            std::string key;
-            if (c == '/')
-                key = "slash";
-            else if (c == '.')
-                key = "period";
-            else if (c == ':')
-                key = "shift+semicolon";
-            else if (std::isupper(static_cast<unsigned char>(c)))
-                key = std::string("shift+") + static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            else
-                key = std::string(1, c);
-            vntui({"key", key});
-        }
+        for (const char c : text)
+            vntui({"key", testing_support::vntuiKeyName(c)});
     }
     void TearDown() override {
         if (vantor)
@@ -84,11 +72,7 @@ protected:
     }
 
     std::string vntui(const std::vector<std::string>& arguments) {
-        std::vector<std::string> all{VNTUI_PROGRAM};
-        all.insert(all.end(), arguments.begin(), arguments.end());
-        ToolboxProcess run(all, {}, home.path + "/vntui-out.txt", home.path + "/vntui-err.txt");
-        run.wait(std::chrono::seconds(60));
-        return readBytes(home.path + "/vntui-out.txt");
+        return testing_support::runVntui(VNTUI_PROGRAM, arguments, home.path);
     }
     void settle() { vntui({"wait-idle", "10000"}); }
 

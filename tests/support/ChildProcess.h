@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <cctype>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -124,6 +125,35 @@ inline bool waitUntil(const std::function<bool()>& done, int seconds = 60)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return true;
+}
+
+// Runs vntui (`program`) with the arguments, its output kept in `folder`;
+// answers what it printed.
+inline std::string runVntui(const std::string& program, const std::vector<std::string>& arguments,
+                            const std::string& folder)
+{
+    std::vector<std::string> all{program};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    ChildProcess run(all, {}, folder + "/vntui-out.txt", folder + "/vntui-err.txt");
+    run.wait(std::chrono::seconds(60));
+    std::ifstream in(folder + "/vntui-out.txt", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The name `vntui key` takes for the key that types the character.
+inline std::string vntuiKeyName(char c)
+{
+    switch (c) {
+    case '/': return "slash";
+    case '.': return "period";
+    case ':': return "shift+semicolon";
+    case '-': return "minus";
+    case '_': return "shift+minus";
+    default: break;
+    }
+    if (std::isupper(static_cast<unsigned char>(c)))
+        return std::string("shift+") + static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return std::string(1, c);
 }
 
 }  // namespace testing_support

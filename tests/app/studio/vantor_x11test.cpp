@@ -204,11 +204,7 @@ protected:
 
     // Runs vntui with the arguments; its standard output.
     std::string vntui(const std::vector<std::string>& arguments) {
-        std::vector<std::string> all{VNTUI_PROGRAM};
-        all.insert(all.end(), arguments.begin(), arguments.end());
-        Process run(all, {}, home.path + "/vntui-out.txt", home.path + "/vntui-err.txt");
-        run.wait(std::chrono::seconds(60));
-        return readBytes(home.path + "/vntui-out.txt");
+        return testing_support::runVntui(VNTUI_PROGRAM, arguments, home.path);
     }
     // Waits until the program has handled what was sent so far.
     void settle() { vntui({"wait-idle", "10000"}); }
@@ -2052,22 +2048,8 @@ TEST_F(VantorProgram, AScriptEditorEditsCommitsAndTurnsReadOnlyWhileTheGameRuns)
 
 // Types a path as keys, one vntui call a key.
 void typePath(const std::function<std::string(const std::vector<std::string>&)>& vntui, const std::string& path) {
-    for (const char c : path) {
-        std::string key;
-        if (c == '/')
-            key = "slash";
-        else if (c == '.')
-            key = "period";
-        else if (c == '-')
-            key = "minus";
-        else if (c == '_')
-            key = "shift+minus";
-        else if (std::isupper(static_cast<unsigned char>(c)))
-            key = std::string("shift+") + static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        else
-            key = std::string(1, c);
-        vntui({"key", key});
-    }
+    for (const char c : path)
+        vntui({"key", testing_support::vntuiKeyName(c)});
 }
 
 // "LDraw file..." imports a brick as a model; "Execute Script..." runs a
