@@ -7,7 +7,7 @@
 #include "app/studio/ColorPalette.h"
 #include "app/studio/PngIcons.h"
 #include "app/studio/CVantorDoc.h"
-#include "app/studio/ViewVerbs.h"
+#include "app/window/ViewVerbs.h"
 #include "core/FileSystem.h"
 #include "core/StandardOut.h"
 #include "core/TextFormat.h"

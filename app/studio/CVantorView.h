@@ -7,7 +7,7 @@
 
 #include "app/studio/MultiPlayerPane.h"
 #include "app/studio/ViewCommandBinding.h"
-#include "app/studio/ViewVerbs.h"
+#include "app/window/ViewVerbs.h"
 #include "app/window/CVantorWnd.h"
 #include "platform/mfc/window/CView.h"
 #include "world/model/VerbContainer.h"

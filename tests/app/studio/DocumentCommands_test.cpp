@@ -2,7 +2,7 @@
 
 #include "app/studio/BaseUrl.h"
 #include "app/studio/CMainFrame.h"
-#include "app/studio/ViewVerbs.h"
+#include "app/window/ViewVerbs.h"
 #include "core/FileSystem.h"
 #include "core/IDataState.h"
 #include "core/ServiceProvider.h"

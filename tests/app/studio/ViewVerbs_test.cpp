@@ -1,4 +1,4 @@
-#include "app/studio/ViewVerbs.h"
+#include "app/window/ViewVerbs.h"
 
 #include "app/studio/ViewCommandBinding.h"
 #include "core/Name.h"
