@@ -883,7 +883,10 @@ void X11Backend::setIslandInput(HWND island, bool accepts)
         XShapeCombineMask(display_, it->second.xid, ShapeInput, 0, 0, 0, ShapeSet);
     else
         XShapeCombineRectangles(display_, it->second.xid, ShapeInput, 0, 0, nullptr, 0, ShapeSet, YXBanded);
-    XFlush(display_);
+    // A round trip, not a flush: the server orders requests per client, so
+    // a click another client (the plug, a test's XTest) sends next could
+    // otherwise still be routed by the old input shape.
+    XSync(display_, False);
 }
 
 namespace {

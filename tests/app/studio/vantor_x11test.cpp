@@ -2189,6 +2189,10 @@ TEST_F(VantorWebPages, PublishAndTheAboutBoxAreWebDialogs) {
     std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
     auto vantor = start({place, "--diagnostics", "-BaseUrl", pages.url("")});
     waitForWindow([](const Window& w) { return w.text == "Vantor" && w.id == 1; });
+    // Publishing is the place document's command: sent before that document
+    // is the active one it would go nowhere.
+    ASSERT_TRUE(waitUntil([&] { return vntui({"command-ui", "32950"}).rfind("enabled 1", 0) == 0; }))
+        << vntui({"command-ui", "32950"}) << vntui({"windows"});
     vntui({"command", "32950"});
     std::string upload;
     ASSERT_TRUE(waitUntil([&] {
