@@ -8,6 +8,9 @@
 #include "platform/window/SystemTables.h"
 #include "platform/window/Windows.h"
 #include "toolkit/commandbars/bars/CommandBars.h"
+#include "toolkit/commandbars/bars/CustomizeDrag.h"
+#include "toolkit/commandbars/bars/DockBar.h"
+#include "toolkit/commandbars/controls/Control.h"
 #include "toolkit/commandbars/paint/PaintManager.h"
 #include "toolkit/common/tips/ToolInfo.h"
 #include "toolkit/ribbon/bar/RibbonNavigation.h"
@@ -66,6 +69,21 @@ struct RibbonWndMenu {
     int selected = -1;
 };
 
+// The ribbon's form of a command-bar control dragged onto it; none for a
+// control that hosts a window of its own, which has no ribbon form.
+std::unique_ptr<CSTKRibbonControl> ribbonControlOf(const CSTKControl* control)
+{
+    if (!control || control->GetType() == stkControlCustom || control->GetType() == stkControlError)
+        return nullptr;
+    int type = control->GetType();
+    if (type == stkControlPopup || type == stkControlButtonPopup || type == stkControlSplitButtonPopup)
+        type = stkRibbonPopup;
+    auto copy = std::make_unique<CSTKRibbonControl>(control->GetID(), std::string(control->GetCaption().GetString()),
+                                                    type);
+    copy->tooltip = control->GetTooltip().GetString();
+    return copy;
+}
+
 }  // namespace
 
 void CSTKRibbonFrameIntegration::RequestRecalc()
@@ -82,7 +100,20 @@ void CSTKRibbonFrameIntegration::PostSysCommand(int command, win::POINT screen)
                          static_cast<win::LPARAM>((screen.y & 0xFFFF) << 16 | (screen.x & 0xFFFF)));
 }
 
-CSTKRibbonWnd::CSTKRibbonWnd(CSTKRibbonBar& bar, STKPaintThemes::CSTKRibbonTheme& theme) : m_bar(bar), m_theme(theme) {}
+CSTKRibbonWnd::CSTKRibbonWnd(CSTKRibbonBar& bar, STKPaintThemes::CSTKRibbonTheme& theme) : m_bar(bar), m_theme(theme)
+{
+    // A bar of the ribbon type: no gripper, no expand button, not
+    // customisable as a tool bar, and neither dragged nor floated away
+    // from the top.
+    SetType(stkBarTypeRibbon);
+    SetFlags(kRibbonBarFlags);
+    SetCustomizable(win::FALSE);
+    SetBarStyle(0);
+    SetShowExpandButton(win::FALSE);
+    // Unlike a menu bar it may be hidden from the tool-bars list.
+    SetCloseable(win::TRUE);
+    SetTitle("Ribbon");
+}
 
 win::BOOL CSTKRibbonWnd::CreateRibbon(win::HWND frame)
 {
@@ -90,14 +121,118 @@ win::BOOL CSTKRibbonWnd::CreateRibbon(win::HWND frame)
     return CreateEx(0, cls, "Ribbon", win::WS_CHILD | win::WS_VISIBLE, 0, 0, 0, 0, frame, nullptr);
 }
 
+win::BOOL CSTKRibbonWnd::DockInCommandBars(CSTKCommandBars* commandBars, const win::CString& title, int id)
+{
+    if (!commandBars) {
+        InternalRelease();
+        return win::FALSE;
+    }
+    SetCommandBars(commandBars);
+    return commandBars->AttachToolBar(this, title, id) ? win::TRUE : win::FALSE;
+}
+
 int CSTKRibbonWnd::RecalcLayout(int frameWidth, int frameHeight)
 {
     m_bar.frameHeight = frameHeight;
+    if (GetDockBar()) {
+        // The dock row measures the ribbon again and moves its window.
+        m_bar.Invalidate();
+        CSTKToolBar::OnRecalcLayout();
+        redraw();
+        return m_bar.GetHeight();
+    }
     const int height = m_bar.CalcHeight(frameWidth);
     if (m_hWnd)
         MoveWindow(0, 0, frameWidth, height, win::TRUE);
     redraw();
     return height;
+}
+
+int CSTKRibbonWnd::siteClientHeight() const
+{
+    win::HWND frame = nullptr;
+    if (win::CWnd* site = GetSite())
+        frame = site->GetSafeHwnd();
+    if (!frame && m_hWnd)
+        frame = win::GetParent(m_hWnd);
+    if (!frame)
+        return m_bar.frameHeight;
+    win::RECT client{0, 0, 0, 0};
+    win::GetClientRect(frame, &client);
+    return client.bottom - client.top;
+}
+
+win::SIZE CSTKRibbonWnd::CalcDockingLayout(int length, win::DWORD mode, int width)
+{
+    (void)mode, (void)width;
+    m_bar.frameHeight = siteClientHeight();
+    // Placed at every length asked: the row measures at the length it then
+    // commits, and the layout is cached per width.
+    const int height = m_bar.CalcHeight(length, true);
+    return win::SIZE{length, height};
+}
+
+void CSTKRibbonWnd::SetVisible(win::BOOL visible)
+{
+    const win::BOOL was = IsVisible();
+    CSTKMenuBar::SetVisible(visible);
+    // With the frame's caption drawn by the ribbon the frame's non-client
+    // area changes with it.
+    if (was != IsVisible() && m_bar.frame)
+        m_bar.frame->RequestRecalc();
+}
+
+void CSTKRibbonWnd::DrawCommandBar(win::CDC* dc, const win::RECT& clip)
+{
+    (void)clip;
+    m_theme.DrawRibbon(dc, m_bar);
+    if (!RectEmpty(m_rcMarker))
+        DrawDropIndicator(dc);
+}
+
+int CSTKRibbonWnd::OnCustomizeDragEnter(CSTKControl* dragged, win::POINT point, int effect)
+{
+    return OnCustomizeDragOver(dragged, point, effect);
+}
+
+void CSTKRibbonWnd::OnCustomizeDragLeave()
+{
+    if (RectEmpty(m_rcMarker))
+        return;
+    m_rcMarker = win::RECT{0, 0, 0, 0};
+    redraw();
+}
+
+int CSTKRibbonWnd::OnCustomizeDragOver(CSTKControl* dragged, win::POINT point, int effect)
+{
+    const std::unique_ptr<CSTKRibbonControl> control = ribbonControlOf(dragged);
+    STKRibbonDropPlace place;
+    const bool found = control && m_bar.FindCustomizeDropPlace(point.x, point.y, &place) &&
+                       (!place.quickAccess || m_bar.CanAddToQuickAccess(control.get()));
+    const win::RECT marker = found ? place.indicator : win::RECT{0, 0, 0, 0};
+    if (marker.left != m_rcMarker.left || marker.top != m_rcMarker.top || marker.right != m_rcMarker.right ||
+        marker.bottom != m_rcMarker.bottom) {
+        m_rcMarker = marker;
+        redraw();
+    }
+    return found ? effect : kDropNone;
+}
+
+int CSTKRibbonWnd::OnCustomizeDrop(CSTKControl* dragged, int effect, win::POINT point, win::POINT start)
+{
+    (void)start;
+    OnCustomizeDragLeave();
+    const std::unique_ptr<CSTKRibbonControl> control = ribbonControlOf(dragged);
+    STKRibbonDropPlace place;
+    if (!control || !m_bar.FindCustomizeDropPlace(point.x, point.y, &place) || !m_bar.CustomizeDrop(*control, place))
+        return kDropNone;
+    m_bar.EndTracking();
+    // The ribbon's copy is no command-bar control: nothing stays selected
+    // for customisation, and a moved control leaves its old bar.
+    if (CSTKCommandBars* bars = GetCommandBars())
+        bars->SetDragControl(nullptr);
+    RecalcLayout(m_bar.GetWidth(), m_bar.frameHeight);
+    return effect;
 }
 
 void CSTKRibbonWnd::redraw()
@@ -223,7 +358,8 @@ void CSTKRibbonWnd::openTabPopup()
                 for (const auto& control : group->GetControls())
                     control->hide &= ~kRibbonHideOtherTab;
             tab->Groups().Reposition(win::RECT{0, 0, s.cx, groupsHeight}, 0, bar->metrics, groupsHeight);
-            theme->DrawTabPopup(dc, *tab, s, bar->GetSelectedControl());
+            theme->DrawTabPopup(dc, *tab, s, bar->GetSelectedControl(),
+                                bar->keyboardTipWindows ? std::vector<STKRibbonKeyboardTip>{} : bar->GetKeyboardTips());
         },
         [bar, tab](int x, int y) {
             if (bar->GetTabPopup() != tab)
@@ -372,7 +508,12 @@ void CSTKRibbonWnd::syncTipWindows()
         // Anchored in the popup that shows the control, else in the ribbon.
         win::POINT at = tip.point;
         const bool inPopup = groupPopup && tip.control && tip.control->group == &groupPopup->Group();
-        if (inPopup && m_popup && m_groupPopupShown == groupPopup)
+        // The minimised ribbon's tab popup anchors its tab's tips.
+        const bool inTabPopup = m_tabPopupShown && tip.control && tip.control->group &&
+                                tip.control->group->tab == m_tabPopupShown && m_popup;
+        if (inTabPopup)
+            win::ClientToScreen(m_popup->GetSafeHwnd(), &at);
+        else if (inPopup && m_popup && m_groupPopupShown == groupPopup)
             win::ClientToScreen(m_popup->GetSafeHwnd(), &at);
         else if (!inPopup)
             win::ClientToScreen(m_hWnd, &at);
@@ -405,7 +546,7 @@ win::INT_PTR CSTKRibbonWnd::OnToolHitTest(win::CPoint point, void* toolInfo) con
     std::string text;
     int id = 0;
     auto* info = static_cast<STKToolInfo*>(toolInfo);
-    if (!info || !m_bar.ToolHitTest(point.x, point.y, &rect, &text, &id))
+    if (!info || !m_bar.ToolHitTest(point.x, point.y, &rect, &text, &id, m_toolTips.m_bShowTipsUnderRibbon != 0))
         return -1;
     CSTKToolTipContext::FillInToolInfo(info, m_hWnd, rect, static_cast<win::UINT_PTR>(id), text.c_str());
     return static_cast<win::INT_PTR>(id);
@@ -552,7 +693,7 @@ win::LRESULT CSTKRibbonWnd::handleMessage(win::UINT message, win::WPARAM wParam,
         const win::HDC hdc = win::BeginPaint(m_hWnd, &ps);
         win::CDC dc;
         dc.Attach(hdc);
-        m_theme.DrawRibbon(&dc, m_bar);
+        DrawCommandBar(&dc, ps.rcPaint);
         dc.Detach();
         win::EndPaint(m_hWnd, &ps);
         return 0;
@@ -692,10 +833,28 @@ win::LRESULT CSTKRibbonWnd::handleMessage(win::UINT message, win::WPARAM wParam,
         }
         break;
     }
+    case win::WM_RBUTTONDOWN:
+        // The quick-access menu opens on the release; the tool bars' menu
+        // never opens over the ribbon.
+        m_bar.EndTracking();
+        return 0;
     default:
         break;
     }
-    return CWnd::WindowProc(message, wParam, lParam);
+    return defaultMessage(message, wParam, lParam);
+}
+
+win::LRESULT CSTKRibbonWnd::defaultMessage(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
+{
+    switch (message) {
+    case win::WM_GETOBJECT:
+    case win::WM_MOUSEACTIVATE:
+    case win::WM_NCACTIVATE:
+    case win::WM_DESTROY:
+        return CSTKMenuBar::WindowProc(message, wParam, lParam);
+    default:
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
 }
 
 }  // namespace VNT

@@ -1,11 +1,15 @@
-// The ribbon's window: a child along the top of its frame that lays the
-// ribbon out for the frame's size, draws it through the ribbon theme and
-// turns mouse, wheel and keys into the ribbon's operations. A held
-// group-scroll button repeats on a timer; caption clicks reach the frame
-// as system commands.
+// The ribbon's window: a command bar of the ribbon type (a menu bar of the
+// command bars) that the command bars dock along the top of the frame like
+// any other bar, so it is listed with the tool bars and takes controls
+// dropped on it while the command bars are customised. It can also stand
+// alone as a child along the top of a plain frame. It lays the ribbon out
+// for the width its dock row offers (or the frame's size), draws it through
+// the ribbon theme and turns mouse, wheel and keys into the ribbon's
+// operations. A held group-scroll button repeats on a timer; caption clicks
+// reach the frame as system commands.
 #pragma once
 
-#include "platform/mfc/window/CWnd.h"
+#include "toolkit/commandbars/bars/MenuBar.h"
 #include "toolkit/commandbars/keys/KeyboardTip.h"
 #include "toolkit/common/tips/ToolTipContext.h"
 #include "toolkit/ribbon/paint/RibbonTheme.h"
@@ -33,17 +37,39 @@ private:
     win::HWND m_frame;
 };
 
-class CSTKRibbonWnd : public win::CWnd {
+class CSTKRibbonWnd : public CSTKMenuBar {
 public:
     // The timer of a held group-scroll button.
     static constexpr win::UINT_PTR kScrollTimer = 17821;
+    // The command-bar flags of the ribbon: it keeps its controls when the
+    // frame's menu changes and stretches over its own row.
+    static constexpr win::DWORD kRibbonBarFlags = 0x440;
 
     CSTKRibbonWnd(CSTKRibbonBar& bar, STKPaintThemes::CSTKRibbonTheme& theme);
 
+    // A stand-alone child along the top of `frame` (no command bars dock it).
     win::BOOL CreateRibbon(win::HWND frame);
+    // Docks the ribbon at the top through the command bars, which take over
+    // the caller's reference (the ribbon must be made with new) and list it
+    // with the tool bars under `title`; FALSE (the ribbon released) when its
+    // window cannot be made.
+    win::BOOL DockInCommandBars(CSTKCommandBars* commandBars, const win::CString& title, int id);
     // Lays the ribbon out for the frame's client size and moves the window
-    // over its top; answers the ribbon's height (0 in a small frame).
+    // over its top; answers the ribbon's height (0 in a small frame). A
+    // docked ribbon asks its command bars to lay the frame out instead.
     int RecalcLayout(int frameWidth, int frameHeight);
+    // The dock row's measure: the whole offered length by the ribbon's
+    // height for it (0 while the frame is under the ribbon's minimum size).
+    win::SIZE CalcDockingLayout(int length, win::DWORD mode, int width = 0) override;
+    void SetVisible(win::BOOL visible) override;
+    void DrawCommandBar(win::CDC* dc, const win::RECT& clip) override;
+    // Customise mode: a control dragged over the ribbon lands in a group of
+    // the selected tab or in the quick-access toolbar (a copy of it); the
+    // drop place shows as an I-beam.
+    int OnCustomizeDragEnter(CSTKControl* dragged, win::POINT point, int effect) override;
+    void OnCustomizeDragLeave() override;
+    int OnCustomizeDragOver(CSTKControl* dragged, win::POINT point, int effect) override;
+    int OnCustomizeDrop(CSTKControl* dragged, int effect, win::POINT point, win::POINT start) override;
 
     // The system button's popup (none: the button opens nothing).
     void SetSystemPopup(CSTKRibbonSystemPopup* popup) { m_systemPopup = popup; }
@@ -55,7 +81,11 @@ public:
     // update follows (none: the defaults).
     // With their keyboard-tip option on, the command bars' tip windows show
     // the ribbon's keyboard tips.
-    void SetCommandBars(CSTKCommandBars* commandBars) { m_commandBars = commandBars; }
+    void SetCommandBars(CSTKCommandBars* commandBars)
+    {
+        m_commandBars = commandBars;
+        CSTKCommandBar::SetCommandBars(commandBars);
+    }
     int GetTipWindowCount() const { return static_cast<int>(m_tipWindows.size()); }
     CSTKCommandBarKeyboardTip* GetTipWindow(int index) const { return m_tipWindows.at(static_cast<std::size_t>(index)).get(); }
     // The idle command update against the frame's command route.
@@ -73,6 +103,11 @@ protected:
 
 private:
     win::LRESULT handleMessage(win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
+    // The messages the ribbon leaves to the command bar (accessibility,
+    // activation, destruction), the rest to the window.
+    win::LRESULT defaultMessage(win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
+    // The frame's client height (the site's, else the parent's).
+    int siteClientHeight() const;
     void redraw();
     void openPopup(const win::RECT& below, win::SIZE size, CSTKRibbonPopupWnd::DrawHandler draw,
                    CSTKRibbonPopupWnd::ClickHandler click, std::shared_ptr<void> keep);
