@@ -245,7 +245,7 @@ void CSTKRibbonWnd::ClosePopup()
 {
     // Taken out first: destroying the window dispatches messages that may
     // reach this window again.
-    std::unique_ptr<CSTKRibbonPopupWnd> popup = std::move(m_popup);
+    STKRibbonPopupPtr popup = std::move(m_popup);
     popup.reset();
     m_tabPopupShown = nullptr;
     if (m_groupPopupShown) {
@@ -271,9 +271,9 @@ void CSTKRibbonWnd::openPopup(const win::RECT& below, win::SIZE size, CSTKRibbon
     const int screenWidth = win::GetSystemMetrics(win::SM_CXSCREEN);
     if (at.x + size.cx > screenWidth - 4)
         at.x = std::max(0, screenWidth - 4 - static_cast<int>(size.cx));
-    auto popup = std::make_unique<CSTKRibbonPopupWnd>(std::move(draw), std::move(click));
+    STKRibbonPopupPtr popup(new CSTKRibbonPopupWnd(std::move(draw), std::move(click)));
     popup->keep = std::move(keep);
-    if (popup->Open(m_hWnd, at, size))
+    if (popup->Open(this, at, size))
         m_popup = std::move(popup);
 }
 
@@ -298,7 +298,7 @@ void CSTKRibbonWnd::syncGroupPopup()
         }
         if (!tabPopup && m_popup && m_tabPopupShown) {
             m_tabPopupShown = nullptr;
-            std::unique_ptr<CSTKRibbonPopupWnd> closing = std::move(m_popup);
+            STKRibbonPopupPtr closing = std::move(m_popup);
             closing.reset();
             RecalcLayout(m_bar.GetWidth(), m_bar.frameHeight);
             return;
@@ -308,7 +308,7 @@ void CSTKRibbonWnd::syncGroupPopup()
     if (!popup) {
         if (m_popup && m_groupPopupShown) {
             m_groupPopupShown = nullptr;
-            std::unique_ptr<CSTKRibbonPopupWnd> closing = std::move(m_popup);
+            STKRibbonPopupPtr closing = std::move(m_popup);
             closing.reset();
         }
         return;
@@ -833,6 +833,14 @@ win::LRESULT CSTKRibbonWnd::handleMessage(win::UINT message, win::WPARAM wParam,
         }
         break;
     }
+    case STKWM_POPUPCLOSED:
+        // The popup bar's tracking ended by itself (a press outside it and
+        // the ribbon): the ribbon's side closes too.
+        if (m_popup && reinterpret_cast<CSTKRibbonPopupWnd*>(lParam) == m_popup.get()) {
+            ClosePopup();
+            return 0;
+        }
+        break;
     case win::WM_RBUTTONDOWN:
         // The quick-access menu opens on the release; the tool bars' menu
         // never opens over the ribbon.

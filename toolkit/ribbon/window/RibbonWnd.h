@@ -75,7 +75,10 @@ public:
     void SetSystemPopup(CSTKRibbonSystemPopup* popup) { m_systemPopup = popup; }
     // The open popup (a collapsed group, a minimised ribbon's tab, the
     // system popup, the quick-access overflow or a menu), none when closed.
-    CSTKRibbonPopupWnd* GetPopup() const { return m_popup && !m_popup->closeRequested ? m_popup.get() : nullptr; }
+    CSTKRibbonPopupWnd* GetPopup() const
+    {
+        return m_popup && !m_popup->closeRequested && m_popup->GetSafeHwnd() ? m_popup.get() : nullptr;
+    }
     void ClosePopup();
     // The command bars whose options and customise mode the idle command
     // update follows (none: the defaults).
@@ -124,7 +127,7 @@ private:
     void openSystemPopup(const CSTKRibbonControl& button);
     void openMenu(const win::RECT& below, std::vector<STKRibbonMenuItem> items);
     bool openFor(CSTKRibbonControl* control);
-    std::unique_ptr<CSTKRibbonPopupWnd> m_popup;
+    STKRibbonPopupPtr m_popup;
     // The group popup the open popup window shows (none: another kind).
     const CSTKRibbonGroupPopup* m_groupPopupShown = nullptr;
     // The tab the open popup window shows (none: another kind).
