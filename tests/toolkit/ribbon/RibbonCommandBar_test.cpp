@@ -117,6 +117,7 @@ TEST(RibbonCommandBar, TheCommandBarsDockItAcrossTheTopOfTheFrame)
     EXPECT_EQ(d.ribbon->GetType(), stkBarTypeRibbon);
     EXPECT_EQ(d.ribbon->GetFlags(), CSTKRibbonWnd::kRibbonBarFlags);
     EXPECT_FALSE(d.ribbon->IsCustomizable());
+    EXPECT_TRUE(d.ribbon->IsLeftOutOfSaving());
     EXPECT_GE(d.frame.Bars()->FindIndex(d.ribbon), 0);
     EXPECT_EQ(d.ribbon->GetDockBar(), d.frame.Bars()->GetDockBar(stkBarTop));
     // The ribbon's row spans the client width at the ribbon's height.

@@ -112,6 +112,10 @@ CSTKRibbonWnd::CSTKRibbonWnd(CSTKRibbonBar& bar, STKPaintThemes::CSTKRibbonTheme
     SetShowExpandButton(win::FALSE);
     // Unlike a menu bar it may be hidden from the tool-bars list.
     SetCloseable(win::TRUE);
+    // The ribbon keeps its tabs, groups and quick access in a file of its
+    // own; the command bars' saved layout, which would bring it back as a
+    // plain menu bar, leaves it out.
+    SetLeftOutOfSaving(win::TRUE);
     SetTitle("Ribbon");
 }
 
