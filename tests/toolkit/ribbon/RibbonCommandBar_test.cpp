@@ -2,6 +2,8 @@
 // bars, listed with the tool bars, and taking controls dropped on it in
 // customise mode.
 #include "RibbonFixture.h"
+#include "platform/mfc/base/CCmdUI.h"
+#include "platform/window/Messaging.h"
 #include "platform/uitest/Screen.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
@@ -34,6 +36,19 @@ public:
         m_pCommandBars = new CSTKCommandBars;
         m_pCommandBars->SetSite(this);
         m_pCommandBars->EnableDocking();
+    }
+
+    // The frame's command route: 100 has a handler that disables it, 101 a
+    // command handler only.
+    win::BOOL OnCmdMsg(win::UINT id, int code, void* extra, win::AFX_CMDHANDLERINFO* info) override
+    {
+        if (code == win::CN_COMMAND && (id == 100 || id == 101))
+            return win::TRUE;
+        if (code == win::CN_UPDATE_COMMAND_UI && id == 100) {
+            static_cast<win::CCmdUI*>(extra)->Enable(win::FALSE);
+            return win::TRUE;
+        }
+        return CSTKFrameWnd::OnCmdMsg(id, code, extra, info);
     }
 
 protected:
@@ -126,6 +141,21 @@ TEST(RibbonCommandBar, TheCommandBarsDockItAcrossTheTopOfTheFrame)
     EXPECT_EQ(r.bottom - r.top, d.bar.GetHeight());
     EXPECT_EQ(d.bar.GetHeight(), d.bar.GetCaptionHeight() + 23 + 93);
     EXPECT_EQ(d.bar.GetWidth(), d.clientWidth());
+    // Minimised, the dock row shrinks to the caption and the tab row.
+    d.bar.SetMinimized(true);
+    d.ribbon->RecalcLayout(0, 0);
+    d.screen.run();
+    EXPECT_EQ(d.ribbonRect().bottom - d.ribbonRect().top, d.bar.GetCaptionHeight() + 23 + 2);
+}
+
+TEST(RibbonCommandBar, TheIdleUpdateAsksTheFrameNotTheDockBar)
+{
+    DockedRibbon d;
+    const auto& controls = d.tab->Groups().Items()[0]->GetControls();
+    win::SendMessage(d.ribbon->GetSafeHwnd(), win::WM_IDLEUPDATECMDUI, win::TRUE, 0);
+    EXPECT_FALSE(controls[0]->enabled);  // 100: the frame's handler disables it
+    EXPECT_TRUE(controls[1]->enabled);   // 101: the frame handles the command
+    EXPECT_FALSE(controls[2]->enabled);  // 102: nobody handles it
 }
 
 TEST(RibbonCommandBar, HeightFollowsTheFrameSizeThroughTheDockRow)

@@ -152,13 +152,21 @@ int CSTKRibbonWnd::RecalcLayout(int frameWidth, int frameHeight)
     return height;
 }
 
+win::HWND CSTKRibbonWnd::frameWindow() const
+{
+    if (!m_hWnd)
+        return nullptr;
+    // Docked, the ribbon's parent is the dock bar; the frame is the site.
+    if (GetDockBar())
+        if (win::CWnd* site = GetSite())
+            if (site->GetSafeHwnd())
+                return site->GetSafeHwnd();
+    return win::GetParent(m_hWnd);
+}
+
 int CSTKRibbonWnd::siteClientHeight() const
 {
-    win::HWND frame = nullptr;
-    if (win::CWnd* site = GetSite())
-        frame = site->GetSafeHwnd();
-    if (!frame && m_hWnd)
-        frame = win::GetParent(m_hWnd);
+    const win::HWND frame = frameWindow();
     if (!frame)
         return m_bar.frameHeight;
     win::RECT client{0, 0, 0, 0};
@@ -561,7 +569,7 @@ void CSTKRibbonWnd::UpdateCommandUI()
     const STKRibbonCommandUpdate options = RibbonCommandUpdateOptions(m_commandBars);
     bool relayout = options.customize != m_bar.customizeMode;
     m_bar.customizeMode = options.customize;
-    win::CWnd* target = m_hWnd ? win::CWnd::FromHandlePermanent(win::GetParent(m_hWnd)) : nullptr;
+    win::CWnd* target = m_hWnd ? win::CWnd::FromHandlePermanent(frameWindow()) : nullptr;
     bool texts = false;
     const bool changed = RibbonUpdateCommandUI(m_bar, target, options, &texts);
     relayout |= texts;
@@ -771,7 +779,7 @@ win::LRESULT CSTKRibbonWnd::handleMessage(win::UINT message, win::WPARAM wParam,
             // The caption opens the frame's system menu.
             m_bar.EndTracking();
             win::ClientToScreen(m_hWnd, &screen);
-            if (win::HWND parent = win::GetParent(m_hWnd))
+            if (win::HWND parent = frameWindow())
                 win::PostMessage(parent, kRibbonWndSystemMenu, 0,
                                  static_cast<win::LPARAM>((screen.y & 0xFFFF) << 16 | (screen.x & 0xFFFF)));
             return 0;
@@ -789,7 +797,7 @@ win::LRESULT CSTKRibbonWnd::handleMessage(win::UINT message, win::WPARAM wParam,
         win::ClientToScreen(m_hWnd, &screen);
         m_bar.OnLButtonDblClk(x, y, screen);
         RecalcLayout(m_bar.GetWidth(), m_bar.frameHeight);
-        if (win::HWND parent = win::GetParent(m_hWnd))
+        if (win::HWND parent = frameWindow())
             win::PostMessage(parent, CSTKRibbonFrameIntegration::kRecalcMessage, 0, 0);
         return 0;
     case win::WM_MOUSEMOVE: {
@@ -829,7 +837,7 @@ win::LRESULT CSTKRibbonWnd::handleMessage(win::UINT message, win::WPARAM wParam,
         win::GetCursorPos(&at);
         win::ScreenToClient(m_hWnd, &at);
         const int code = m_bar.CaptionHitTest(at.x, at.y);
-        win::HWND parent = win::GetParent(m_hWnd);
+        win::HWND parent = frameWindow();
         if (parent && code >= kRibbonHitSizeFirst && code <= kRibbonHitSizeLast) {
             win::SendMessage(parent, win::WM_SETCURSOR, reinterpret_cast<win::WPARAM>(parent),
                              win::MAKELPARAM(code, win::HIWORD(static_cast<win::DWORD>(lParam))));

@@ -109,7 +109,9 @@ private:
     // The messages the ribbon leaves to the command bar (accessibility,
     // activation, destruction), the rest to the window.
     win::LRESULT defaultMessage(win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
-    // The frame's client height (the site's, else the parent's).
+    // The frame: the command bars' site while docked, else the parent.
+    win::HWND frameWindow() const;
+    // The frame's client height.
     int siteClientHeight() const;
     void redraw();
     void openPopup(const win::RECT& below, win::SIZE size, CSTKRibbonPopupWnd::DrawHandler draw,
