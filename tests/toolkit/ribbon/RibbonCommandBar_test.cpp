@@ -188,6 +188,11 @@ TEST(RibbonCommandBar, ListedWithTheToolBarsAndHiddenFromTheList)
     popup->InternalRelease();
     EXPECT_EQ(names, (std::vector<std::string>{"Standard", "Ribbon"}));
     EXPECT_TRUE(d.ribbon->IsCustomizeDialogPresent());
+    // Built in: the customise sheet offers no rename or delete, and its
+    // reset leaves the ribbon's tabs alone.
+    EXPECT_TRUE(d.ribbon->IsBuiltIn());
+    EXPECT_FALSE(d.ribbon->ResetToolBar(win::FALSE));
+    EXPECT_EQ(d.bar.GetTabCount(), 1);
     // Toggled off from the list the ribbon's row goes and the tool bar moves
     // up; toggled on it comes back above nothing lost.
     const int index = d.frame.Bars()->FindIndex(d.ribbon);

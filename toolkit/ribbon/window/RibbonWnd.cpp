@@ -132,7 +132,17 @@ win::BOOL CSTKRibbonWnd::DockInCommandBars(CSTKCommandBars* commandBars, const w
         return win::FALSE;
     }
     SetCommandBars(commandBars);
-    return commandBars->AttachToolBar(this, title, id) ? win::TRUE : win::FALSE;
+    if (!commandBars->AttachToolBar(this, title, id))
+        return win::FALSE;
+    // Part of the program: the customise sheet neither renames nor deletes it.
+    SetBuiltIn(win::TRUE);
+    return win::TRUE;
+}
+
+win::BOOL CSTKRibbonWnd::ResetToolBar(win::BOOL ask)
+{
+    (void)ask;
+    return win::FALSE;
 }
 
 int CSTKRibbonWnd::RecalcLayout(int frameWidth, int frameHeight)

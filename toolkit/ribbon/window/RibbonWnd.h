@@ -51,8 +51,8 @@ public:
     win::BOOL CreateRibbon(win::HWND frame);
     // Docks the ribbon at the top through the command bars, which take over
     // the caller's reference (the ribbon must be made with new) and list it
-    // with the tool bars under `title`; FALSE (the ribbon released) when its
-    // window cannot be made.
+    // with the tool bars under `title` as a built-in bar; FALSE (the ribbon
+    // released) when its window cannot be made.
     win::BOOL DockInCommandBars(CSTKCommandBars* commandBars, const win::CString& title, int id);
     // Lays the ribbon out for the frame's client size and moves the window
     // over its top; answers the ribbon's height (0 in a small frame). A
@@ -62,6 +62,9 @@ public:
     // height for it (0 while the frame is under the ribbon's minimum size).
     win::SIZE CalcDockingLayout(int length, win::DWORD mode, int width = 0) override;
     void SetVisible(win::BOOL visible) override;
+    // The ribbon's tabs and groups are the host's, not a tool bar's
+    // controls: a reset from the customise sheet changes nothing.
+    win::BOOL ResetToolBar(win::BOOL ask = win::TRUE) override;
     void DrawCommandBar(win::CDC* dc, const win::RECT& clip) override;
     // Customise mode: a control dragged over the ribbon lands in a group of
     // the selected tab or in the quick-access toolbar (a copy of it); the
