@@ -36,8 +36,10 @@ std::string& ribbonSceneImageSet()
     return folder;
 }
 
-// The frame: its command bars dock the ribbon along its top; the open
-// system popup is drawn under it.
+// The frame: a captioned frame whose command bars dock the ribbon along its
+// top, the ribbon drawing the frame's caption (the frame hook gives the
+// caption's room to the client area); the open system popup is drawn under
+// it.
 class RibbonSceneFrame : public CSTKFrameWnd {
 public:
     RibbonSceneFrame(CSTKRibbonTheme& theme, CSTKRibbonSystemPopup& popup) : m_theme(theme), m_popup(popup) {}
@@ -187,7 +189,8 @@ bool drawRibbonScene(int width, std::vector<std::string>* facts, PixelBuffer* pi
         popup.bottomButtons.push_back(std::make_shared<CSTKRibbonControl>(2, "Exit"));
 
         RibbonSceneFrame frame(*theme, popup);
-        if (!frame.Create(nullptr, "Vantor ribbon", WS_POPUP | WS_VISIBLE, RECT{0, 0, width, kRibbonSceneHeight})) {
+        if (!frame.Create(nullptr, "Vantor ribbon", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                          RECT{0, 0, width, kRibbonSceneHeight})) {
             facts->push_back("the window cannot be made");
             made = false;
         } else {
