@@ -13,6 +13,7 @@
 #include "toolkit/commandbars/bars/PopupBar.h"
 #include "toolkit/commandbars/controls/ControlButton.h"
 #include "toolkit/commandbars/controls/ControlLists.h"
+#include "toolkit/commandbars/controls/Controls.h"
 #include "toolkit/commandbars/frame/FrameWnd.h"
 #include "toolkit/common/theme/Office2007Images.h"
 #include "toolkit/ribbon/window/RibbonWnd.h"
@@ -258,6 +259,36 @@ TEST(RibbonCommandBar, CustomiseDropLandsInGroupsAndQuickAccess)
         }
         d.frame.Bars()->SetCustomizeMode(win::FALSE);
     }
+}
+
+// The whole drag as the user makes it: in customise mode a button pressed
+// on a tool bar and released over a group's control moves into the group.
+TEST(RibbonCommandBar, AButtonDraggedFromAToolBarMovesIntoAGroup)
+{
+    DockedRibbon d;
+    CSTKControl* button = d.toolBar->GetControls()->Add(stkControlButton, 777);
+    button->SetCaption("Spell");
+    d.frame.RecalcLayout();
+    d.screen.run();
+    d.frame.Bars()->SetCustomizeMode(win::TRUE);
+    d.screen.run();
+    const CSTKRibbonGroup& first = *d.tab->Groups().Items()[0];
+    const win::POINT to = centreOf(first.GetControls()[1]->rect, -2);
+    d.screen.script()
+        .move(d.toolBar->GetSafeHwnd(), centreOf(button->GetRect()))
+        .down()
+        .move(d.ribbon->GetSafeHwnd(), win::POINT{to.x, to.y + 8})
+        .move(d.ribbon->GetSafeHwnd(), to)
+        .up();
+    d.screen.run();
+    ASSERT_EQ(first.GetControls().size(), 4u);
+    EXPECT_EQ(first.GetControls()[1]->id, 777);
+    EXPECT_EQ(first.GetControls()[1]->caption, "Spell");
+    // Moved, not copied: the tool bar lost it.
+    for (int i = 0; i < d.toolBar->GetControlCount(); ++i)
+        EXPECT_NE(d.toolBar->GetControl(i)->GetID(), 777);
+    EXPECT_TRUE(RectEmpty(d.ribbon->GetDropIndicator()));
+    d.frame.Bars()->SetCustomizeMode(win::FALSE);
 }
 
 TEST(RibbonCommandBar, ADropInFrontOfAGroupStartTakesItOver)
