@@ -5,6 +5,7 @@
 #include "platform/mfc/base/CCmdUI.h"
 #include "platform/window/Messaging.h"
 #include "platform/uitest/Screen.h"
+#include "platform/window/Input.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
 #include "toolkit/commandbars/bars/CommandBars.h"
@@ -16,6 +17,7 @@
 #include "toolkit/commandbars/controls/Controls.h"
 #include "toolkit/commandbars/frame/FrameWnd.h"
 #include "toolkit/common/theme/Office2007Images.h"
+#include "toolkit/ribbon/bar/RibbonNavigation.h"
 #include "toolkit/ribbon/window/RibbonWnd.h"
 
 #include <gtest/gtest.h>
@@ -288,6 +290,39 @@ TEST(RibbonCommandBar, AButtonDraggedFromAToolBarMovesIntoAGroup)
     for (int i = 0; i < d.toolBar->GetControlCount(); ++i)
         EXPECT_NE(d.toolBar->GetControl(i)->GetID(), 777);
     EXPECT_TRUE(RectEmpty(d.ribbon->GetDropIndicator()));
+    d.frame.Bars()->SetCustomizeMode(win::FALSE);
+}
+
+// The frame's menu mode reaches the docked ribbon as it reaches a menu bar:
+// Alt (a key-menu command without a character) starts the keyboard tips
+// with the focus on the ribbon, Escape gives the focus back, Alt with a
+// letter selects the tab of that mnemonic; customise mode keeps it out.
+TEST(RibbonCommandBar, TheFramesMenuModeReachesTheRibbon)
+{
+    DockedRibbon d;
+    d.bar.AddTab(2, "&View");
+    const win::HWND frame = d.frame.GetSafeHwnd();
+    const win::HWND ribbon = d.ribbon->GetSafeHwnd();
+    win::SetFocus(frame);
+    win::SendMessage(frame, win::WM_SYSCOMMAND, win::SC_KEYMENU, 0);
+    d.screen.run();
+    EXPECT_TRUE(d.bar.IsTracking());
+    EXPECT_TRUE(d.bar.IsTabRowFocused());
+    EXPECT_EQ(d.bar.GetTipLevel(), 1);
+    EXPECT_EQ(win::GetFocus(), ribbon);
+    win::SendMessage(ribbon, win::WM_KEYDOWN, kRibbonKeyEscape, 0);
+    d.screen.run();
+    EXPECT_FALSE(d.bar.IsTracking());
+    EXPECT_EQ(win::GetFocus(), frame);
+    win::SendMessage(frame, win::WM_SYSCOMMAND, win::SC_KEYMENU, 'v');
+    d.screen.run();
+    EXPECT_EQ(d.bar.GetSelectedIndex(), 1);
+    win::SendMessage(ribbon, win::WM_KEYDOWN, kRibbonKeyEscape, 0);
+    d.screen.run();
+    d.frame.Bars()->SetCustomizeMode(win::TRUE);
+    win::SendMessage(frame, win::WM_SYSCOMMAND, win::SC_KEYMENU, 0);
+    d.screen.run();
+    EXPECT_FALSE(d.bar.IsTracking());
     d.frame.Bars()->SetCustomizeMode(win::FALSE);
 }
 

@@ -17,6 +17,7 @@
 #include "toolkit/ribbon/window/RibbonCommandUpdate.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 
 namespace VNT {
@@ -136,7 +137,51 @@ win::BOOL CSTKRibbonWnd::DockInCommandBars(CSTKCommandBars* commandBars, const w
         return win::FALSE;
     // Part of the program: the customise sheet neither renames nor deletes it.
     SetBuiltIn(win::TRUE);
+    // The frame's menu mode (Alt, F10, Alt with a letter) comes to the
+    // ribbon as it comes to a menu bar.
+    HookFrame();
     return win::TRUE;
+}
+
+int CSTKRibbonWnd::OnHookMessage(win::HWND hwnd, win::UINT message, win::WPARAM& wParam, win::LPARAM& lParam,
+                                 win::LRESULT& result)
+{
+    if (message == win::WM_SYSCOMMAND && hwnd == frameWindow() && (wParam & 0xFFF0) == win::SC_KEYMENU &&
+        m_hWnd && IsVisible() && !IsCustomizeMode() && !m_popup) {
+        const int key = lParam == 0 ? kRibbonKeyAlt
+                                    : std::toupper(static_cast<unsigned char>(static_cast<char>(lParam & 0xFF)));
+        InternalAddRef();
+        const bool used = onKey(key, true);
+        if (used) {
+            syncGroupPopup();
+            syncTipWindows();
+            redraw();
+            // The keys that follow go to the ribbon while it tracks; the
+            // focus goes back when the tracking ends.
+            if (m_bar.IsTracking() && win::GetFocus() != m_hWnd) {
+                m_focusBefore = win::GetFocus();
+                win::SetFocus(m_hWnd);
+            }
+            restoreFocus();
+        }
+        InternalRelease();
+        if (used) {
+            result = 0;
+            return 1;
+        }
+        return 0;
+    }
+    return CSTKMenuBar::OnHookMessage(hwnd, message, wParam, lParam, result);
+}
+
+void CSTKRibbonWnd::restoreFocus()
+{
+    if (!m_focusBefore || m_bar.IsTracking() || GetPopup())
+        return;
+    const win::HWND back = m_focusBefore;
+    m_focusBefore = nullptr;
+    if (win::IsWindow(back) && win::GetFocus() == m_hWnd)
+        win::SetFocus(back);
 }
 
 win::BOOL CSTKRibbonWnd::ResetToolBar(win::BOOL ask)
@@ -699,6 +744,8 @@ win::LRESULT CSTKRibbonWnd::WindowProc(win::UINT message, win::WPARAM wParam, wi
     if (m_tabAccessible.window &&
         (m_bar.GetSelectedIndex() != selected || (m_bar.IsTabRowFocused() && !focused)))
         m_tabAccessible.NotifyFocus();
+    if (message == win::WM_KEYDOWN || message == win::WM_SYSKEYDOWN || message == win::WM_LBUTTONDOWN)
+        restoreFocus();
     return result;
 }
 

@@ -73,6 +73,11 @@ public:
     void OnCustomizeDragLeave() override;
     int OnCustomizeDragOver(CSTKControl* dragged, win::POINT point, int effect) override;
     int OnCustomizeDrop(CSTKControl* dragged, int effect, win::POINT point, win::POINT start) override;
+    // The hooked frame's menu mode: Alt or F10 (a key-menu command without
+    // a character) and Alt with a letter reach the ribbon's keyboard; the
+    // ribbon takes the focus while it tracks.
+    int OnHookMessage(win::HWND hwnd, win::UINT message, win::WPARAM& wParam, win::LPARAM& lParam,
+                      win::LRESULT& result) override;
 
     // The system button's popup (none: the button opens nothing).
     void SetSystemPopup(CSTKRibbonSystemPopup* popup) { m_systemPopup = popup; }
@@ -116,6 +121,9 @@ private:
     win::HWND frameWindow() const;
     // The frame's client height.
     int siteClientHeight() const;
+    // Gives the focus back to the window that had it before the frame's
+    // menu mode, once the ribbon no longer tracks.
+    void restoreFocus();
     void redraw();
     void openPopup(const win::RECT& below, win::SIZE size, CSTKRibbonPopupWnd::DrawHandler draw,
                    CSTKRibbonPopupWnd::ClickHandler click, std::shared_ptr<void> keep);
@@ -145,6 +153,7 @@ private:
     STKPaintThemes::CSTKRibbonTheme& m_theme;
     CSTKRibbonTabAccessible m_tabAccessible{m_bar};
     CSTKToolTipContext m_toolTips;
+    win::HWND m_focusBefore = nullptr;
     int m_scrolling = 0;  // 1 toward the start, 2 toward the end
     bool m_repeating = false;
 };
