@@ -51,8 +51,9 @@ public:
     win::BOOL CreateRibbon(win::HWND frame);
     // Docks the ribbon at the top through the command bars, which take over
     // the caller's reference (the ribbon must be made with new) and list it
-    // with the tool bars under `title` as a built-in bar; FALSE (the ribbon
-    // released) when its window cannot be made.
+    // with the tool bars under `title` as a built-in bar, and hooks the
+    // frame for its menu mode; FALSE (the ribbon released) when its window
+    // cannot be made. The bar and the theme must outlive the command bars.
     win::BOOL DockInCommandBars(CSTKCommandBars* commandBars, const win::CString& title, int id);
     // Lays the ribbon out for the frame's client size and moves the window
     // over its top; answers the ribbon's height (0 in a small frame). A
