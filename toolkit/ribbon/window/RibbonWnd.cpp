@@ -911,9 +911,11 @@ win::LRESULT CSTKRibbonWnd::handleMessage(win::UINT message, win::WPARAM wParam,
         }
         break;
     case win::WM_RBUTTONDOWN:
-        // The quick-access menu opens on the release; the tool bars' menu
+        // Outside customise mode the press ends the keyboard tracking; the
+        // quick-access menu opens on the release, and the tool bars' menu
         // never opens over the ribbon.
-        m_bar.EndTracking();
+        if (!IsCustomizeMode())
+            m_bar.EndTracking();
         return 0;
     default:
         break;
