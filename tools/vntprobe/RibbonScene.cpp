@@ -6,6 +6,8 @@
 #include "platform/window/Painting.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
+#include "toolkit/commandbars/bars/CommandBars.h"
+#include "toolkit/commandbars/frame/FrameWnd.h"
 #include "toolkit/commandbars/paint/PaintManager.h"
 #include "toolkit/commandbars/registerToolkitCommandBars.h"
 #include "toolkit/common/registerToolkitCommon.h"
@@ -34,22 +36,30 @@ std::string& ribbonSceneImageSet()
     return folder;
 }
 
-// The frame: the ribbon along its top, the open system popup under it.
-class RibbonSceneFrame : public CWnd {
+// The frame: a captioned frame whose command bars dock the ribbon along its
+// top, the ribbon drawing the frame's caption (the frame hook gives the
+// caption's room to the client area); the open system popup is drawn under
+// it.
+class RibbonSceneFrame : public CSTKFrameWnd {
 public:
-    RibbonSceneFrame(CSTKRibbonBar& bar, CSTKRibbonTheme& theme, CSTKRibbonSystemPopup& popup)
-        : ribbon(bar, theme), m_theme(theme), m_popup(popup)
+    RibbonSceneFrame(CSTKRibbonTheme& theme, CSTKRibbonSystemPopup& popup) : m_theme(theme), m_popup(popup) {}
+    // Docks a ribbon window for the bar (owned by the command bars).
+    CSTKRibbonWnd* DockRibbon(CSTKRibbonBar& bar)
     {
+        m_pCommandBars = new CSTKCommandBars;
+        m_pCommandBars->SetSite(this);
+        m_pCommandBars->EnableDocking();
+        auto* ribbon = new CSTKRibbonWnd(bar, m_theme);
+        return ribbon->DockInCommandBars(m_pCommandBars, "Ribbon", 1) ? ribbon : nullptr;
     }
-    CSTKRibbonWnd ribbon;
 
 protected:
+    // The scene keeps the frame on its stack.
+    void PostNcDestroy() override {}
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message == WM_SIZE || message == CSTKRibbonFrameIntegration::kRecalcMessage) {
-            RECT rc{};
-            ::win::GetClientRect(m_hWnd, &rc);
-            ribbon.RecalcLayout(rc.right, rc.bottom);
+        if (message == CSTKRibbonFrameIntegration::kRecalcMessage) {
+            RecalcLayout();
             ::win::InvalidateRect(m_hWnd, nullptr, TRUE);
             return 0;
         }
@@ -75,7 +85,7 @@ protected:
             EndPaint(m_hWnd, &ps);
             return 0;
         }
-        return CWnd::WindowProc(message, wParam, lParam);
+        return CSTKFrameWnd::WindowProc(message, wParam, lParam);
     }
 
 private:
@@ -178,10 +188,9 @@ bool drawRibbonScene(int width, std::vector<std::string>* facts, PixelBuffer* pi
         popup.bottomButtons.push_back(std::make_shared<CSTKRibbonControl>(1, "Options"));
         popup.bottomButtons.push_back(std::make_shared<CSTKRibbonControl>(2, "Exit"));
 
-        RibbonSceneFrame frame(bar, *theme, popup);
-        const char* cls = AfxRegisterWndClass(0);
-        if (!frame.CreateEx(0, cls, "Vantor ribbon", WS_POPUP | WS_VISIBLE, 0, 0, width, kRibbonSceneHeight, nullptr,
-                            nullptr)) {
+        RibbonSceneFrame frame(*theme, popup);
+        if (!frame.Create(nullptr, "Vantor ribbon", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                          RECT{0, 0, width, kRibbonSceneHeight})) {
             facts->push_back("the window cannot be made");
             made = false;
         } else {
@@ -192,11 +201,12 @@ bool drawRibbonScene(int width, std::vector<std::string>* facts, PixelBuffer* pi
             // a picture set that has the frame pictures).
             CSTKRibbonFrameHook frameHook(bar, *theme);
             frameHook.Attach(frame.GetSafeHwnd());
-            if (!frame.ribbon.CreateRibbon(frame.GetSafeHwnd())) {
+            CSTKRibbonWnd* ribbon = frame.DockRibbon(bar);
+            if (!ribbon) {
                 facts->push_back("the ribbon window cannot be made");
                 made = false;
             } else {
-                frame.ribbon.RecalcLayout(width, kRibbonSceneHeight);
+                frame.RecalcLayout();
                 screen.run();
                 facts->push_back("tab-row " + std::to_string(RectHeight(bar.tabRowRect)) + " groups " +
                                  std::to_string(RectHeight(bar.groupsRect)));
@@ -215,14 +225,13 @@ bool drawRibbonScene(int width, std::vector<std::string>* facts, PixelBuffer* pi
                                                           numberOf(items[9]->caption) + " " +
                                                           numberOf(items[10]->caption)
                                                     : "recent " + std::to_string(items.size()));
-                frame.ribbon.RecalcLayout(width, kRibbonSceneHeight);
+                ribbon->RecalcLayout(width, kRibbonSceneHeight);
                 ::win::InvalidateRect(frame.GetSafeHwnd(), nullptr, TRUE);
                 screen.run();
                 *pixels = screen.screen();
             }
             frameHook.Detach();
             bar.SetFrameIntegration(nullptr);
-            frame.ribbon.DestroyWindow();
             frame.DestroyWindow();
         }
     }

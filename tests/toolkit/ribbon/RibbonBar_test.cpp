@@ -304,6 +304,52 @@ TEST(RibbonKeyboard, TypedTipsRunTheirControls)
     EXPECT_EQ(paste->executed, 0);
 }
 
+TEST(RibbonKeyboard, MinimisedTabPopupShowsItsSecondLevelTips)
+{
+    // The tab reached by its level-1 tip and by its letter alike.
+    for (const bool byTip : {true, false}) {
+        CSTKRibbonBar bar;
+        CSTKRibbonTab* home = bar.AddTab(1, "&Home");
+        CSTKRibbonGroup* group = home->AddGroup(1, "Edit");
+        CSTKRibbonControl* paste = group->Add(10, "&Paste");
+        CSTKRibbonControl* cut = group->Add(11, "Cu&t");
+        bar.AddTab(2, "&View");
+        bar.SetMinimized(true);
+        bar.CalcHeight(600);
+        ASSERT_TRUE(bar.OnAltKey(0x12));
+        EXPECT_EQ(bar.GetTipLevel(), 1);
+        if (byTip) {
+            const std::vector<STKRibbonKeyboardTip> level1 = bar.GetKeyboardTips();
+            for (const STKRibbonKeyboardTip& tip : level1)
+                if (tip.tab == home)
+                    bar.OnKeyboardTip(tip);
+        } else {
+            ASSERT_TRUE(bar.OnAltKey('H'));
+        }
+        ASSERT_EQ(bar.GetTabPopup(), home) << byTip;
+        // The popup's tips: its controls, placed in the popup's own
+        // coordinates (the groups laid out from its top-left corner).
+        EXPECT_EQ(bar.GetTipLevel(), 2) << byTip;
+        std::vector<CSTKRibbonControl*> targets;
+        for (const STKRibbonKeyboardTip& tip : bar.GetKeyboardTips()) {
+            // The group's popup button has its tip, hidden while the group
+            // shows its controls.
+            if (!tip.visible)
+                continue;
+            targets.push_back(tip.control);
+            EXPECT_LT(tip.point.y, bar.GetGroupsHeight()) << tip.text;
+        }
+        EXPECT_EQ(targets, (std::vector<CSTKRibbonControl*>{paste, cut})) << byTip;
+        // Its letter runs the control and the popup closes.
+        EXPECT_TRUE(bar.OnAltKey('T'));
+        EXPECT_EQ(cut->executed, 1) << byTip;
+        EXPECT_EQ(paste->executed, 0) << byTip;
+        EXPECT_EQ(bar.GetTabPopup(), nullptr) << byTip;
+        EXPECT_FALSE(bar.IsTracking()) << byTip;
+        EXPECT_TRUE(bar.GetKeyboardTips().empty()) << byTip;
+    }
+}
+
 TEST(RibbonKeyboard, GroupTipsAndCollapsedControls)
 {
     CSTKRibbonBar bar;

@@ -128,4 +128,35 @@ TEST(RibbonToolTips, TabsFirstThenControls)
     EXPECT_FALSE(bar.ToolHitTest(bar.groupsRect.right - 20, centre(bar.groupsRect).y, nullptr, nullptr, nullptr));
 }
 
+TEST(RibbonToolTips, TipsUnderTheRibbonTakeTheGroupsRowForGroupControls)
+{
+    CSTKRibbonBar bar;
+    CSTKRibbonTab* home = bar.AddTab(1, "&Home");
+    CSTKRibbonGroup* group = addGroup(home, 1, 2);
+    CSTKRibbonControl* save = bar.AddToQuickAccess(CSTKRibbonControl(50, "Save"));
+    bar.CalcHeight(400);
+    const auto centre = [](const win::RECT& r) { return win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; };
+    struct Case {
+        const char* what;
+        win::POINT at;
+        bool under;
+        win::RECT expected;
+    };
+    const win::RECT control = group->GetControls()[1]->rect;
+    const Case cases[] = {
+        {"group control", centre(control), false, control},
+        {"group control under", centre(control), true, bar.groupsRect},
+        {"tab under", centre(home->rect), true, home->rect},
+        {"quick access under", centre(save->rect), true, save->rect},
+    };
+    for (const Case& c : cases) {
+        win::RECT rect{};
+        ASSERT_TRUE(bar.ToolHitTest(c.at.x, c.at.y, &rect, nullptr, nullptr, c.under)) << c.what;
+        EXPECT_EQ(rect.left, c.expected.left) << c.what;
+        EXPECT_EQ(rect.top, c.expected.top) << c.what;
+        EXPECT_EQ(rect.right, c.expected.right) << c.what;
+        EXPECT_EQ(rect.bottom, c.expected.bottom) << c.what;
+    }
+}
+
 }  // namespace

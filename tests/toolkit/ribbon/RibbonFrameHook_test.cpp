@@ -9,6 +9,7 @@
 #include "platform/window/Windows.h"
 #include "toolkit/common/theme/Office2007Images.h"
 #include "toolkit/ribbon/window/RibbonFrameHook.h"
+#include "toolkit/ribbon/window/RibbonWnd.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,99 @@ TEST(RibbonFrameHook, WithoutFramePicturesTheSystemFrameStays)
     // Activation reaches the frame integration.
     win::SendMessage(s.frame.GetSafeHwnd(), win::WM_NCACTIVATE, win::FALSE, 0);
     EXPECT_FALSE(integration.active);
+    s.bar.SetFrameIntegration(nullptr);
+}
+
+// Where the frame's client area lies against its window: the offsets of
+// its left, top, right and bottom edges from the window's.
+struct ClientInset {
+    int left, top, right, bottom;
+};
+
+ClientInset clientInset(win::HWND frame)
+{
+    win::RECT window{};
+    win::GetWindowRect(frame, &window);
+    win::RECT client{};
+    win::GetClientRect(frame, &client);
+    win::POINT origin{0, 0};
+    win::ClientToScreen(frame, &origin);
+    return ClientInset{origin.x - window.left, origin.y - window.top, window.right - (origin.x + client.right),
+                       window.bottom - (origin.y + client.bottom)};
+}
+
+TEST(RibbonFrameHook, TheClientAreaGrowsIntoTheCaptionWhileTheRibbonDrawsIt)
+{
+    CSTKOffice2007Images::Instance().SetHandle(nullptr);
+    enum Ribbon { kNoIntegration, kShown, kHidden };
+    struct Case {
+        const char* what;
+        win::DWORD style;
+        Ribbon ribbon;
+        bool taken;
+        bool topBorder;  // the top keeps a border's width
+    };
+    const Case cases[] = {
+        {"no frame integration", 0, kNoIntegration, false, false},
+        {"ribbon shown", 0, kShown, true, false},
+        {"ribbon hidden in a small frame", 0, kHidden, false, false},
+        {"maximised", win::WS_MAXIMIZE, kShown, true, true},
+    };
+    for (const Case& c : cases) {
+        HookedFrame s(c.style);
+        const ClientInset system = clientInset(s.frame.GetSafeHwnd());
+        const int border = s.hook.FrameInfo().borderWidth;
+        ASSERT_GT(border, 0) << c.what;
+        ASSERT_GT(system.top, border) << c.what;
+        FakeFrame integration;
+        if (c.ribbon != kNoIntegration)
+            s.bar.SetFrameIntegration(&integration);
+        s.bar.minimumFrameSize = 250;
+        s.bar.frameHeight = c.ribbon == kHidden ? 100 : 600;
+        s.bar.CalcHeight(600);
+        s.hook.RecalcFrame();
+        s.screen.run();
+        EXPECT_EQ(s.hook.RibbonDrawsCaption(), c.taken) << c.what;
+        const ClientInset inset = clientInset(s.frame.GetSafeHwnd());
+        if (!c.taken) {
+            EXPECT_EQ(inset.top, system.top) << c.what;
+        } else {
+            EXPECT_EQ(inset.top, c.topBorder ? border : 0) << c.what;
+            EXPECT_EQ(inset.left, border) << c.what;
+            EXPECT_EQ(inset.right, border) << c.what;
+            EXPECT_EQ(inset.bottom, border) << c.what;
+        }
+        s.bar.SetFrameIntegration(nullptr);
+    }
+}
+
+TEST(RibbonFrameHook, TheCaptionReturnsWhenTheRibbonGoesAndWhenTheHookLeaves)
+{
+    CSTKOffice2007Images::Instance().SetHandle(nullptr);
+    HookedFrame s;
+    const int systemTop = clientInset(s.frame.GetSafeHwnd()).top;
+    CSTKRibbonFrameIntegration integration(s.frame.GetSafeHwnd());
+    s.bar.SetFrameIntegration(&integration);
+    s.bar.minimumFrameSize = 250;
+    s.bar.frameHeight = 600;
+    s.bar.CalcHeight(600);
+    s.hook.RecalcFrame();
+    s.screen.run();
+    EXPECT_EQ(clientInset(s.frame.GetSafeHwnd()).top, 0);
+    // The frame shrinks under the ribbon's minimum: the ribbon's request
+    // reaches the frame and the system caption comes back; growing brings
+    // the ribbon's caption back.
+    s.bar.frameHeight = 200;
+    s.bar.CalcHeight(600);
+    s.screen.run();
+    EXPECT_EQ(clientInset(s.frame.GetSafeHwnd()).top, systemTop);
+    s.bar.frameHeight = 600;
+    s.bar.CalcHeight(600);
+    s.screen.run();
+    EXPECT_EQ(clientInset(s.frame.GetSafeHwnd()).top, 0);
+    s.hook.Detach();
+    s.screen.run();
+    EXPECT_EQ(clientInset(s.frame.GetSafeHwnd()).top, systemTop);
     s.bar.SetFrameIntegration(nullptr);
 }
 

@@ -132,6 +132,33 @@ TEST(RibbonWindow, KeyboardOpensAndWalksAGroupPopup)
     EXPECT_EQ(second.GetControls()[0]->executed, 0);
 }
 
+// The ribbon's popups are popup bars of the command bars: they track the
+// mouse like the command bars' menus, so a press outside the ribbon closes
+// the popup and the ribbon's open group popup with it; a press on the
+// ribbon is the ribbon's own (the button that opened the popup closes it).
+TEST(RibbonWindow, PopupsArePopupBarsThatAPressElsewhereCloses)
+{
+    RibbonWindowScene s;
+    CSTKRibbonGroup& last = *s.tab->Groups().Items()[2];
+    s.click(last.popupButton->rect);
+    CSTKRibbonPopupWnd* popup = s.ribbon.GetPopup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->IsPopupBar());
+    EXPECT_NE(popup->GetTrackingMode(), 0);
+    ASSERT_NE(s.bar.GetGroupPopup(), nullptr);
+    // A press on the frame below the ribbon.
+    s.screen.script().click(s.frame.GetSafeHwnd(), win::POINT{150, 350}, 0);
+    s.screen.run();
+    EXPECT_EQ(s.ribbon.GetPopup(), nullptr);
+    EXPECT_EQ(s.bar.GetGroupPopup(), nullptr);
+    // Opened again, the press on its own button closes it for good.
+    s.click(last.popupButton->rect);
+    ASSERT_NE(s.ribbon.GetPopup(), nullptr);
+    s.click(last.popupButton->rect);
+    EXPECT_EQ(s.ribbon.GetPopup(), nullptr);
+    EXPECT_EQ(s.bar.GetGroupPopup(), nullptr);
+}
+
 // The cursor over the caption: the sizing edge along its top shows the
 // frame's sizing cursor unless the frame is maximised or has no sizing
 // border; the rest of the caption leaves the cursor alone.
@@ -273,6 +300,43 @@ TEST(RibbonWindow, KeyboardTipsInTheCommandBarsTipWindows)
     key(kRibbonKeyEscape);
     key(kRibbonKeyEscape);
     EXPECT_EQ(s.ribbon.GetTipWindowCount(), 0);
+    s.ribbon.SetCommandBars(nullptr);
+}
+
+// A minimised ribbon's tab popup opened from the keyboard shows the tips of
+// its tab's controls over the popup.
+TEST(RibbonWindow, MinimisedTabPopupShowsItsTipsOverThePopup)
+{
+    RibbonWindowScene s;
+    CSTKCommandBars commandBars;
+    commandBars.GetOptions().bShowKeyboardTips = win::TRUE;
+    s.ribbon.SetCommandBars(&commandBars);
+    s.bar.SetMinimized(true);
+    s.ribbon.RecalcLayout(300, 400);
+    const auto key = [&s](int vk, win::UINT message = win::WM_KEYDOWN) {
+        win::SendMessage(s.ribbon.GetSafeHwnd(), message, static_cast<win::WPARAM>(vk), 0);
+        s.screen.run();
+    };
+    key(kRibbonKeyAlt, win::WM_SYSKEYDOWN);
+    key('H', win::WM_SYSKEYDOWN);
+    ASSERT_NE(s.ribbon.GetPopup(), nullptr);
+    EXPECT_EQ(s.bar.GetTabPopup(), s.tab);
+    EXPECT_EQ(s.bar.GetTipLevel(), 2);
+    int shown = 0;
+    for (const STKRibbonKeyboardTip& tip : s.bar.GetKeyboardTips())
+        shown += tip.visible ? 1 : 0;
+    EXPECT_GT(shown, 0);
+    ASSERT_EQ(s.ribbon.GetTipWindowCount(), shown);
+    win::RECT popup{};
+    win::GetWindowRect(s.ribbon.GetPopup()->GetSafeHwnd(), &popup);
+    for (int i = 0; i < s.ribbon.GetTipWindowCount(); ++i) {
+        win::RECT tip{};
+        win::GetWindowRect(s.ribbon.GetTipWindow(i)->GetSafeHwnd(), &tip);
+        EXPECT_TRUE(RectsMeet(tip, popup)) << i;
+        EXPECT_GE((tip.top + tip.bottom) / 2, popup.top) << i;
+    }
+    key(kRibbonKeyEscape);
+    key(kRibbonKeyEscape);
     s.ribbon.SetCommandBars(nullptr);
 }
 

@@ -80,6 +80,9 @@ public:
     // The common controls' version, major in the high word.
     win::DWORD m_dwComCtlVersion = 0;
     int m_nIconTitle = 1;
+    // Screen tips of a ribbon's group controls open under the whole groups
+    // row instead of under the control.
+    win::BOOL m_bShowTipsUnderRibbon = win::FALSE;
 
 protected:
     void DestroyToolTip();

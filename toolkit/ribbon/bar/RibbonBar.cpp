@@ -581,7 +581,7 @@ std::vector<CSTKRibbonControl*> CSTKRibbonBar::AllControls() const
     return all;
 }
 
-bool CSTKRibbonBar::ToolHitTest(int x, int y, win::RECT* rect, std::string* text, int* id) const
+bool CSTKRibbonBar::ToolHitTest(int x, int y, win::RECT* rect, std::string* text, int* id, bool underRibbon) const
 {
     const auto plain = [](const std::string& caption) {
         std::string out;
@@ -610,7 +610,9 @@ bool CSTKRibbonBar::ToolHitTest(int x, int y, win::RECT* rect, std::string* text
     if (tool == 0)
         if (const CSTKRibbonControl* control = HitTestControl(x, y)) {
             tip = control->tooltip.empty() ? plain(control->caption) : control->tooltip;
-            place = control->rect;
+            // Tips shown under the ribbon take the whole groups row for a
+            // group's control, so that they open below it.
+            place = underRibbon && control->group ? groupsRect : control->rect;
             tool = control->id;
         }
     if (tool == 0 || tip.empty())

@@ -61,6 +61,17 @@ struct STKRibbonKeyboardTip {
     CSTKRibbonTab* tab = nullptr;
 };
 
+// Where a control dragged in customise mode lands: in a group of the
+// selected tab (in front of or behind the control under the point, else at
+// the group's end) or in the quick-access toolbar, at `index`; the
+// indicator is the I-beam the bar draws there.
+struct STKRibbonDropPlace {
+    CSTKRibbonGroup* group = nullptr;
+    bool quickAccess = false;
+    int index = -1;
+    win::RECT indicator{0, 0, 0, 0};
+};
+
 // One item of the quick-access menu.
 struct STKRibbonMenuItem {
     int id = 0;
@@ -166,8 +177,9 @@ public:
 
     // Quick access.
     bool CanAddToQuickAccess(const CSTKRibbonControl* control) const;
-    // A copy of `control` appended; none when refused.
-    CSTKRibbonControl* AddToQuickAccess(const CSTKRibbonControl& control);
+    // A copy of `control` inserted at `index` (appended when out of
+    // range); none when refused.
+    CSTKRibbonControl* AddToQuickAccess(const CSTKRibbonControl& control, int index = -1);
     bool RemoveFromQuickAccess(const CSTKRibbonControl* control);
     CSTKRibbonControl* FindQuickAccessControl(const CSTKRibbonControl& control) const;
     const std::vector<STKRibbonControlPtr>& GetQuickAccessControls() const { return m_quickAccess; }
@@ -225,6 +237,10 @@ public:
     bool OnAltKey(int key, bool ctrl = false);
     void CreateKeyboardTips(int level);
     std::vector<STKRibbonKeyboardTip> CreateGroupKeyboardTips(CSTKRibbonTab* tab) const;
+    // The second-level tips of the minimised ribbon's open tab popup, in
+    // the popup's own coordinates (its groups laid out over the ribbon's
+    // width and the groups height); empty while no tab popup is open.
+    std::vector<STKRibbonKeyboardTip> CreateTabPopupKeyboardTips() const;
     // The tips of one group's controls, visible when inside `groupsRect`.
     static void AppendGroupKeyboardTips(const CSTKRibbonGroup& group, const win::RECT& groupsRect, int captionHeight,
                                         std::vector<STKRibbonKeyboardTip>& tips);
@@ -268,8 +284,18 @@ public:
     // The tool tip under (x, y): a tab first (its tooltip, else its caption),
     // else a visible control (its tooltip, else its caption), mnemonics
     // taken out; false over nothing that has a text. `id` tells tools
-    // apart (a tab's is the tab control's id plus its index).
-    bool ToolHitTest(int x, int y, win::RECT* rect, std::string* text, int* id) const;
+    // apart (a tab's is the tab control's id plus its index). With
+    // `underRibbon` a group's control answers the groups row as its
+    // rectangle, so that its tip shows under the ribbon.
+    bool ToolHitTest(int x, int y, win::RECT* rect, std::string* text, int* id, bool underRibbon = false) const;
+
+    // Customise drag and drop: the place a control dragged to (x, y) would
+    // take (false: nowhere on the ribbon takes it), and the drop itself,
+    // which inserts a copy there and answers it (none when the quick-access
+    // toolbar refuses it). A control dropped in front of one that begins a
+    // group takes the group start over.
+    bool FindCustomizeDropPlace(int x, int y, STKRibbonDropPlace* place) const;
+    CSTKRibbonControl* CustomizeDrop(const CSTKRibbonControl& dragged, const STKRibbonDropPlace& place);
 
     // Every control of the bar for drawing and hit testing.
     std::vector<CSTKRibbonControl*> AllControls() const;
@@ -284,6 +310,8 @@ private:
     int firstSelectableTab() const;
     std::vector<CSTKRibbonControl*> tipQuickAccessOrder(bool ignoreWrap) const;
     void activate(CSTKRibbonControl* control);
+    // Lays the open tab popup out and shows its second-level tips.
+    void showTabPopupTips();
 
     std::vector<std::unique_ptr<CSTKRibbonTab>> m_tabs;
     int m_selected = -1;

@@ -45,6 +45,13 @@ void CSTKRibbonGroup::Add(const STKRibbonControlPtr& control)
     m_controls.push_back(control);
 }
 
+void CSTKRibbonGroup::Insert(int index, const STKRibbonControlPtr& control)
+{
+    control->group = this;
+    const int at = std::clamp(index, 0, static_cast<int>(m_controls.size()));
+    m_controls.insert(m_controls.begin() + at, control);
+}
+
 void CSTKRibbonGroup::RemoveAll()
 {
     for (auto& control : m_controls)

@@ -39,6 +39,8 @@ public:
     const std::vector<STKRibbonControlPtr>& GetControls() const { return m_controls; }
     CSTKRibbonControl* Add(int id, const std::string& caption, int type = stkRibbonButton);
     void Add(const STKRibbonControlPtr& control);
+    // Inserts at `index` (clamped to the end).
+    void Insert(int index, const STKRibbonControlPtr& control);
     void RemoveAll();
 
     // A deep copy (controls cloned and tied to the copy), for group popups.

@@ -133,6 +133,8 @@ bool CSTKRibbonBar::OnAltKey(int key, bool ctrl)
         m_tabRowFocused = true;
         if (!m_minimized)
             CreateKeyboardTips(2);
+        else if (m_tabPopup)
+            showTabPopupTips();
         return true;
     }
     return false;
@@ -182,6 +184,25 @@ void CSTKRibbonBar::CreateKeyboardTips(int level)
     } else if (CSTKRibbonTab* tab = GetSelectedTab()) {
         m_tips = CreateGroupKeyboardTips(tab);
     }
+}
+
+std::vector<STKRibbonKeyboardTip> CSTKRibbonBar::CreateTabPopupKeyboardTips() const
+{
+    std::vector<STKRibbonKeyboardTip> tips;
+    if (!m_tabPopup)
+        return tips;
+    const win::RECT popup{0, 0, std::max(0, m_width), GetGroupsHeight()};
+    for (const auto& group : m_tabPopup->Groups().Items())
+        AppendGroupKeyboardTips(*group, popup, metrics.groupCaptionHeight, tips);
+    return tips;
+}
+
+void CSTKRibbonBar::showTabPopupTips()
+{
+    LayoutTabPopup();
+    m_typed.clear();
+    m_tips = CreateTabPopupKeyboardTips();
+    m_tipLevel = 2;
 }
 
 std::vector<STKRibbonKeyboardTip> CSTKRibbonBar::CreateGroupKeyboardTips(CSTKRibbonTab* tab) const
@@ -304,11 +325,21 @@ void CSTKRibbonBar::OnKeyboardTip(const STKRibbonKeyboardTip& chosen)
         m_tabRowFocused = true;
         if (!m_minimized)
             CreateKeyboardTips(2);
+        else if (m_tabPopup)
+            showTabPopupTips();
         return;
     }
     CSTKRibbonControl* control = tip.control;
     if (!control)
         return;
+    if (m_tabPopup && control->group && control->group->tab == m_tabPopup &&
+        control != control->group->popupButton.get() && (control->hide & ~kRibbonHideOtherTab) == 0) {
+        // A control of the minimised ribbon's tab popup runs, and the
+        // popup closes as after a click.
+        activate(control);
+        EndTracking();
+        return;
+    }
     if (m_groupPopup && control->group == &m_groupPopup->Group()) {
         // A tip inside the open group popup.
         m_groupPopup->selected = control;

@@ -47,7 +47,7 @@ CSTKRibbonControl* CSTKRibbonBar::FindQuickAccessControl(const CSTKRibbonControl
     return nullptr;
 }
 
-CSTKRibbonControl* CSTKRibbonBar::AddToQuickAccess(const CSTKRibbonControl& control)
+CSTKRibbonControl* CSTKRibbonBar::AddToQuickAccess(const CSTKRibbonControl& control, int index)
 {
     if (!CanAddToQuickAccess(&control))
         return nullptr;
@@ -56,7 +56,10 @@ CSTKRibbonControl* CSTKRibbonBar::AddToQuickAccess(const CSTKRibbonControl& cont
     copy->hide = 0;
     copy->style = (copy->type == stkRibbonGallery || copy->type == stkRibbonButton) ? kRibbonSizeSmall : 0;
     copy->sizeState = 0;
-    m_quickAccess.push_back(copy);
+    if (index >= 0 && index < static_cast<int>(m_quickAccess.size()))
+        m_quickAccess.insert(m_quickAccess.begin() + index, copy);
+    else
+        m_quickAccess.push_back(copy);
     Invalidate();
     return copy.get();
 }

@@ -633,7 +633,8 @@ void CSTKRibbonTheme::DrawGroupPopup(win::CDC* dc, CSTKRibbonGroupPopup& popup,
     drawKeyboardTips(dc, own);
 }
 
-void CSTKRibbonTheme::DrawTabPopup(win::CDC* dc, CSTKRibbonTab& tab, win::SIZE size, const CSTKRibbonControl* selected)
+void CSTKRibbonTheme::DrawTabPopup(win::CDC* dc, CSTKRibbonTab& tab, win::SIZE size, const CSTKRibbonControl* selected,
+                                   const std::vector<STKRibbonKeyboardTip>& tips)
 {
     const RECT all{0, 0, size.cx, size.cy};
     fillRect(dc, all, ribbonColor("RibbonFace", kRibbonPlainFace));
@@ -645,6 +646,11 @@ void CSTKRibbonTheme::DrawTabPopup(win::CDC* dc, CSTKRibbonTab& tab, win::SIZE s
             drawGroup(dc, *group, context);
     if (selected && selected->group && selected->group->tab == &tab)
         drawKeyboardSelection(dc, selected);
+    std::vector<STKRibbonKeyboardTip> own;
+    for (const STKRibbonKeyboardTip& tip : tips)
+        if (tip.control && tip.control->group && tip.control->group->tab == &tab)
+            own.push_back(tip);
+    drawKeyboardTips(dc, own);
 }
 
 void CSTKRibbonTheme::DrawMenu(win::CDC* dc, const std::vector<STKRibbonMenuItem>& items, win::SIZE size,

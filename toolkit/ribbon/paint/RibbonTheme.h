@@ -50,8 +50,10 @@ public:
     // A group popup with its keyboard selection and the tips shown over it.
     void DrawGroupPopup(win::CDC* dc, CSTKRibbonGroupPopup& popup,
                         const std::vector<STKRibbonKeyboardTip>& tips = {});
-    // A minimised ribbon's tab popup: the tab's groups laid out in `size`.
-    void DrawTabPopup(win::CDC* dc, CSTKRibbonTab& tab, win::SIZE size, const CSTKRibbonControl* selected = nullptr);
+    // A minimised ribbon's tab popup: the tab's groups laid out in `size`,
+    // with the keyboard selection and the tips of the tab's controls.
+    void DrawTabPopup(win::CDC* dc, CSTKRibbonTab& tab, win::SIZE size, const CSTKRibbonControl* selected = nullptr,
+                      const std::vector<STKRibbonKeyboardTip>& tips = {});
     // A menu of the ribbon (quick-access menus, the overflow popup): the
     // visible items in rows of `rowHeight` below a 2-pixel border.
     // `selectedRow` (of the visible rows; -1 none) is highlighted.

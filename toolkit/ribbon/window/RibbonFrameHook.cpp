@@ -7,8 +7,16 @@
 #include "platform/window/Painting.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
+#include "toolkit/ribbon/window/RibbonWnd.h"
 
 namespace VNT {
+
+namespace {
+
+// The extended style of an MDI child window.
+constexpr win::DWORD kFrameHookMdiChild = 0x00000040;
+
+}  // namespace
 
 CSTKRibbonFrameHook::CSTKRibbonFrameHook(CSTKRibbonBar& bar, STKPaintThemes::CSTKRibbonTheme& theme)
     : m_bar(bar), m_theme(theme)
@@ -25,7 +33,7 @@ void CSTKRibbonFrameHook::Attach(win::HWND frame)
     m_frame = frame;
     m_active = true;
     CSTKHookManager::Instance().SetHook(frame, this);
-    UpdateRegion(true);
+    RecalcFrame();
 }
 
 void CSTKRibbonFrameHook::Detach()
@@ -35,12 +43,54 @@ void CSTKRibbonFrameHook::Detach()
     const win::HWND frame = m_frame;
     m_frame = nullptr;
     CSTKHookManager::Instance().RemoveHook(frame, this);
-    if (win::IsWindow(frame))
+    if (win::IsWindow(frame)) {
         win::SetWindowRgn(frame, nullptr, win::TRUE);
+        // The system's caption comes back.
+        if (m_captionTaken)
+            win::SetWindowPos(frame, nullptr, 0, 0, 0, 0,
+                              win::SWP_FRAMECHANGED | win::SWP_NOSIZE | win::SWP_NOMOVE | win::SWP_NOZORDER |
+                                  win::SWP_NOACTIVATE);
+    }
+    m_captionTaken = false;
     m_regionSize = win::SIZE{-1, -1};
 }
 
 bool CSTKRibbonFrameHook::IsSkinned() const { return m_frame && m_theme.IsFrameSkinAvailable(); }
+
+bool CSTKRibbonFrameHook::RibbonDrawsCaption() const
+{
+    if (!m_frame || !m_bar.frame || !m_bar.IsRibbonVisible() || !m_bar.IsCaptionShown())
+        return false;
+    const auto style = static_cast<win::DWORD>(win::GetWindowLongPtr(m_frame, win::GWL_STYLE));
+    const auto exStyle = static_cast<win::DWORD>(win::GetWindowLongPtr(m_frame, win::GWL_EXSTYLE));
+    return !((style & win::WS_MAXIMIZE) && (exStyle & kFrameHookMdiChild));
+}
+
+win::RECT CSTKRibbonFrameHook::CaptionlessClientRect(const win::RECT& window) const
+{
+    const int border = FrameInfo().borderWidth;
+    const auto style = static_cast<win::DWORD>(win::GetWindowLongPtr(m_frame, win::GWL_STYLE));
+    const int top = (style & win::WS_MAXIMIZE) ? border : 0;
+    win::RECT client{window.left + border, window.top + top, window.right - border, window.bottom - border};
+    if (client.right < client.left)
+        client.right = client.left;
+    if (client.bottom < client.top)
+        client.bottom = client.top;
+    return client;
+}
+
+void CSTKRibbonFrameHook::RecalcFrame()
+{
+    if (!m_frame)
+        return;
+    m_regionSize = win::SIZE{-1, -1};
+    if (m_bar.frame)
+        m_bar.frame->recalcPending = false;
+    win::SetWindowPos(m_frame, nullptr, 0, 0, 0, 0,
+                      win::SWP_FRAMECHANGED | win::SWP_NOSIZE | win::SWP_NOMOVE | win::SWP_NOZORDER |
+                          win::SWP_NOACTIVATE);
+    UpdateRegion(true);
+}
 
 STKPaintThemes::STKFrameSkinInfo CSTKRibbonFrameHook::FrameInfo() const
 {
@@ -96,12 +146,29 @@ void CSTKRibbonFrameHook::paintFrame()
     win::ReleaseDC(m_frame, hdc);
 }
 
-int CSTKRibbonFrameHook::OnHookMessage(win::HWND hwnd, win::UINT message, win::WPARAM& wParam, win::LPARAM&,
+int CSTKRibbonFrameHook::OnHookMessage(win::HWND hwnd, win::UINT message, win::WPARAM& wParam, win::LPARAM& lParam,
                                        win::LRESULT& result)
 {
     if (hwnd != m_frame)
         return 0;
     switch (message) {
+    case win::WM_NCCALCSIZE: {
+        // The first rectangle leads both forms of the parameters.
+        auto* rect = reinterpret_cast<win::RECT*>(lParam);
+        m_captionTaken = RibbonDrawsCaption();
+        if (!m_captionTaken || !rect)
+            return 0;
+        *rect = CaptionlessClientRect(*rect);
+        result = 0;
+        return 1;
+    }
+    case CSTKRibbonFrameIntegration::kRecalcMessage:
+        // The ribbon came or went: the caption changes hands when its
+        // state differs from the last computation; the frame then lays
+        // itself out as usual.
+        if (RibbonDrawsCaption() != m_captionTaken)
+            RecalcFrame();
+        return 0;
     case win::WM_NCPAINT:
         if (!IsSkinned())
             return 0;

@@ -5,46 +5,76 @@
 #include "platform/window/Painting.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
+#include "toolkit/commandbars/hooks/MouseManager.h"
 
 namespace VNT {
 
 CSTKRibbonPopupWnd::CSTKRibbonPopupWnd(DrawHandler draw, ClickHandler click)
     : m_draw(std::move(draw)), m_click(std::move(click))
 {
+    SetShadowEnabled(win::FALSE);
 }
 
 CSTKRibbonPopupWnd::~CSTKRibbonPopupWnd()
 {
-    if (m_hWnd)
-        DestroyWindow();
+    // The popup bar takes its window down; only the trust is given back.
+    if (m_owner)
+        CSTKMouseManager::Instance().DisallowWindow(m_owner);
 }
 
-win::BOOL CSTKRibbonPopupWnd::Open(win::HWND owner, win::POINT screen, win::SIZE size)
+win::BOOL CSTKRibbonPopupWnd::Open(win::CWnd* owner, win::POINT screen, win::SIZE size)
 {
     m_size = size;
-    const char* cls = win::AfxRegisterWndClass(0);
-    return CreateEx(win::WS_EX_TOOLWINDOW | win::WS_EX_TOPMOST, cls, "", win::WS_POPUP | win::WS_VISIBLE, screen.x,
-                    screen.y, size.cx, size.cy, owner, nullptr);
+    m_owner = owner ? owner->GetSafeHwnd() : nullptr;
+    SetOwnerSite(owner);
+    // Clicks on the ribbon are the ribbon's to judge (a click on the
+    // button that opened the popup only closes it).
+    if (m_owner)
+        CSTKMouseManager::Instance().AllowWindow(m_owner);
+    const win::BOOL opened = PopupAt(screen.x, screen.y);
+    if (!opened && m_owner)
+        CSTKMouseManager::Instance().DisallowWindow(m_owner);
+    return opened;
+}
+
+void CSTKRibbonPopupWnd::Close()
+{
+    if (m_owner) {
+        CSTKMouseManager::Instance().DisallowWindow(m_owner);
+        m_owner = nullptr;
+    }
+    InternalAddRef();
+    if (GetTrackingMode() != 0)
+        SetTrackingMode(0);
+    if (m_hWnd)
+        destroyPopupWindow();
+    InternalRelease();
+}
+
+win::SIZE CSTKRibbonPopupWnd::CalcDynamicLayout(int, win::DWORD) { return m_size; }
+
+void CSTKRibbonPopupWnd::DrawCommandBar(win::CDC* dc, const win::RECT&)
+{
+    const win::RECT all{0, 0, m_size.cx, m_size.cy};
+    dc->FillSolidRect(&all, win::RGB(255, 255, 255));
+    if (m_draw)
+        m_draw(dc, m_size);
+}
+
+int CSTKRibbonPopupWnd::OnHookKeyDown(win::UINT key, win::LPARAM keyData)
+{
+    if (!m_owner || !win::IsWindow(m_owner))
+        return CSTKPopupBar::OnHookKeyDown(key, keyData);
+    // The ribbon may close (and release) this popup while it handles the key.
+    InternalAddRef();
+    win::SendMessage(m_owner, win::WM_KEYDOWN, static_cast<win::WPARAM>(key), keyData);
+    InternalRelease();
+    return 1;
 }
 
 win::LRESULT CSTKRibbonPopupWnd::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
 {
     switch (message) {
-    case win::WM_ERASEBKGND:
-        return 1;
-    case win::WM_PAINT: {
-        win::PAINTSTRUCT ps;
-        const win::HDC hdc = win::BeginPaint(m_hWnd, &ps);
-        win::CDC dc;
-        dc.Attach(hdc);
-        const win::RECT all{0, 0, m_size.cx, m_size.cy};
-        dc.FillSolidRect(&all, win::RGB(255, 255, 255));
-        if (m_draw)
-            m_draw(&dc, m_size);
-        dc.Detach();
-        win::EndPaint(m_hWnd, &ps);
-        return 0;
-    }
     case win::WM_LBUTTONDOWN:
         if (m_click && m_click(win::GET_X_LPARAM(lParam), win::GET_Y_LPARAM(lParam))) {
             closeRequested = true;
@@ -53,10 +83,24 @@ win::LRESULT CSTKRibbonPopupWnd::WindowProc(win::UINT message, win::WPARAM wPara
             win::InvalidateRect(m_hWnd, nullptr, win::FALSE);
         }
         return 0;
+    case win::WM_LBUTTONUP:
+    case win::WM_LBUTTONDBLCLK:
+    case win::WM_RBUTTONDOWN:
+    case win::WM_RBUTTONUP:
+        // No command-bar controls live here.
+        return 0;
     default:
         break;
     }
-    return CWnd::WindowProc(message, wParam, lParam);
+    return CSTKPopupBar::WindowProc(message, wParam, lParam);
+}
+
+void STKRibbonPopupRelease::operator()(CSTKRibbonPopupWnd* popup) const
+{
+    if (!popup)
+        return;
+    popup->Close();
+    popup->InternalRelease();
 }
 
 }  // namespace VNT

@@ -1,12 +1,15 @@
-// A popup window of the ribbon (a collapsed group at full size, a
-// minimised ribbon's tab, the system popup, the quick-access overflow and
-// menus): it draws through a callback and hands clicks to another; the
-// ribbon window closes it on the next click elsewhere or on Escape. The
-// popup holds what it shows by shared reference, so whatever the opener
-// does while messages are dispatched leaves it sound.
+// A popup of the ribbon (a collapsed group at full size, a minimised
+// ribbon's tab, the system popup, the quick-access overflow and menus): a
+// popup bar of the command bars, so it opens, tracks the mouse and closes
+// like their menus. It draws through a callback and hands clicks to
+// another; keys it hears while it tracks go on to the ribbon. The ribbon's
+// own window stays trusted by the mouse tracking while a popup is open, so
+// its clicks reach the ribbon, which closes the popup itself. The popup
+// holds what it shows by shared reference, so whatever the opener does
+// while messages are dispatched leaves it sound.
 #pragma once
 
-#include "platform/mfc/window/CWnd.h"
+#include "toolkit/commandbars/bars/PopupBar.h"
 #include "toolkit/ribbon/bar/RibbonBar.h"
 
 #include <functional>
@@ -14,7 +17,7 @@
 
 namespace VNT {
 
-class CSTKRibbonPopupWnd : public win::CWnd {
+class CSTKRibbonPopupWnd : public CSTKPopupBar {
 public:
     using DrawHandler = std::function<void(win::CDC* dc, win::SIZE size)>;
     // A click at client (x, y); true closes the popup.
@@ -27,14 +30,22 @@ public:
     CSTKRibbonPopupWnd(DrawHandler draw, ClickHandler click);
     ~CSTKRibbonPopupWnd() override;
 
-    // Opens at `screen` (top-left) with `size`, owned by `owner`.
-    win::BOOL Open(win::HWND owner, win::POINT screen, win::SIZE size);
+    // Opens at `screen` (top-left) with `size` for the ribbon window
+    // `owner` (its site), through the popup bar's placement and tracking.
+    win::BOOL Open(win::CWnd* owner, win::POINT screen, win::SIZE size);
+    // Leaves the tracking and takes the window down (nothing when closed).
+    void Close();
     // Keeps alive whatever the popup shows.
     std::shared_ptr<void> keep;
     // The popup's own keys (none: the opener's handling only).
     KeyHandler keys;
-    // Set once a click asked it to close; the owner then destroys it.
+    // Set once a click asked it to close; the owner then releases it.
     bool closeRequested = false;
+
+    win::SIZE CalcDynamicLayout(int length, win::DWORD mode) override;
+    void DrawCommandBar(win::CDC* dc, const win::RECT& clip) override;
+    // Keys of the tracking go to the ribbon window.
+    int OnHookKeyDown(win::UINT key, win::LPARAM keyData) override;
 
 protected:
     win::LRESULT WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) override;
@@ -43,6 +54,14 @@ private:
     DrawHandler m_draw;
     ClickHandler m_click;
     win::SIZE m_size{0, 0};
+    win::HWND m_owner = nullptr;
 };
+
+// Closes a popup and lets go of the ribbon's reference (the mouse tracking
+// may still hold one while it unwinds).
+struct STKRibbonPopupRelease {
+    void operator()(CSTKRibbonPopupWnd* popup) const;
+};
+using STKRibbonPopupPtr = std::unique_ptr<CSTKRibbonPopupWnd, STKRibbonPopupRelease>;
 
 }  // namespace VNT

@@ -8,12 +8,16 @@
 #include "platform/window/SystemTables.h"
 #include "platform/window/Windows.h"
 #include "toolkit/commandbars/bars/CommandBars.h"
+#include "toolkit/commandbars/bars/CustomizeDrag.h"
+#include "toolkit/commandbars/bars/DockBar.h"
+#include "toolkit/commandbars/controls/Control.h"
 #include "toolkit/commandbars/paint/PaintManager.h"
 #include "toolkit/common/tips/ToolInfo.h"
 #include "toolkit/ribbon/bar/RibbonNavigation.h"
 #include "toolkit/ribbon/window/RibbonCommandUpdate.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 
 namespace VNT {
@@ -66,6 +70,21 @@ struct RibbonWndMenu {
     int selected = -1;
 };
 
+// The ribbon's form of a command-bar control dragged onto it; none for a
+// control that hosts a window of its own, which has no ribbon form.
+std::unique_ptr<CSTKRibbonControl> ribbonControlOf(const CSTKControl* control)
+{
+    if (!control || control->GetType() == stkControlCustom || control->GetType() == stkControlError)
+        return nullptr;
+    int type = control->GetType();
+    if (type == stkControlPopup || type == stkControlButtonPopup || type == stkControlSplitButtonPopup)
+        type = stkRibbonPopup;
+    auto copy = std::make_unique<CSTKRibbonControl>(control->GetID(), std::string(control->GetCaption().GetString()),
+                                                    type);
+    copy->tooltip = control->GetTooltip().GetString();
+    return copy;
+}
+
 }  // namespace
 
 void CSTKRibbonFrameIntegration::RequestRecalc()
@@ -82,7 +101,24 @@ void CSTKRibbonFrameIntegration::PostSysCommand(int command, win::POINT screen)
                          static_cast<win::LPARAM>((screen.y & 0xFFFF) << 16 | (screen.x & 0xFFFF)));
 }
 
-CSTKRibbonWnd::CSTKRibbonWnd(CSTKRibbonBar& bar, STKPaintThemes::CSTKRibbonTheme& theme) : m_bar(bar), m_theme(theme) {}
+CSTKRibbonWnd::CSTKRibbonWnd(CSTKRibbonBar& bar, STKPaintThemes::CSTKRibbonTheme& theme) : m_bar(bar), m_theme(theme)
+{
+    // A bar of the ribbon type: no gripper, no expand button, not
+    // customisable as a tool bar, and neither dragged nor floated away
+    // from the top.
+    SetType(stkBarTypeRibbon);
+    SetFlags(kRibbonBarFlags);
+    SetCustomizable(win::FALSE);
+    SetBarStyle(0);
+    SetShowExpandButton(win::FALSE);
+    // Unlike a menu bar it may be hidden from the tool-bars list.
+    SetCloseable(win::TRUE);
+    // The ribbon keeps its tabs, groups and quick access in a file of its
+    // own; the command bars' saved layout, which would bring it back as a
+    // plain menu bar, leaves it out.
+    SetLeftOutOfSaving(win::TRUE);
+    SetTitle("Ribbon");
+}
 
 win::BOOL CSTKRibbonWnd::CreateRibbon(win::HWND frame)
 {
@@ -90,14 +126,180 @@ win::BOOL CSTKRibbonWnd::CreateRibbon(win::HWND frame)
     return CreateEx(0, cls, "Ribbon", win::WS_CHILD | win::WS_VISIBLE, 0, 0, 0, 0, frame, nullptr);
 }
 
+win::BOOL CSTKRibbonWnd::DockInCommandBars(CSTKCommandBars* commandBars, const win::CString& title, int id)
+{
+    if (!commandBars) {
+        InternalRelease();
+        return win::FALSE;
+    }
+    SetCommandBars(commandBars);
+    if (!commandBars->AttachToolBar(this, title, id))
+        return win::FALSE;
+    // Part of the program: the customise sheet neither renames nor deletes it.
+    SetBuiltIn(win::TRUE);
+    // The frame's menu mode (Alt, F10, Alt with a letter) comes to the
+    // ribbon as it comes to a menu bar.
+    HookFrame();
+    return win::TRUE;
+}
+
+int CSTKRibbonWnd::OnHookMessage(win::HWND hwnd, win::UINT message, win::WPARAM& wParam, win::LPARAM& lParam,
+                                 win::LRESULT& result)
+{
+    if (message == win::WM_SYSCOMMAND && hwnd == frameWindow() && (wParam & 0xFFF0) == win::SC_KEYMENU &&
+        m_hWnd && IsVisible() && !IsCustomizeMode() && !m_popup) {
+        const int key = lParam == 0 ? kRibbonKeyAlt
+                                    : std::toupper(static_cast<unsigned char>(static_cast<char>(lParam & 0xFF)));
+        InternalAddRef();
+        const bool used = onKey(key, true);
+        if (used) {
+            syncGroupPopup();
+            syncTipWindows();
+            redraw();
+            // The keys that follow go to the ribbon while it tracks; the
+            // focus goes back when the tracking ends.
+            if (m_bar.IsTracking() && win::GetFocus() != m_hWnd) {
+                m_focusBefore = win::GetFocus();
+                win::SetFocus(m_hWnd);
+            }
+            restoreFocus();
+        }
+        InternalRelease();
+        if (used) {
+            result = 0;
+            return 1;
+        }
+        return 0;
+    }
+    return CSTKMenuBar::OnHookMessage(hwnd, message, wParam, lParam, result);
+}
+
+void CSTKRibbonWnd::restoreFocus()
+{
+    if (!m_focusBefore || m_bar.IsTracking() || GetPopup())
+        return;
+    const win::HWND back = m_focusBefore;
+    m_focusBefore = nullptr;
+    if (win::IsWindow(back) && win::GetFocus() == m_hWnd)
+        win::SetFocus(back);
+}
+
+win::BOOL CSTKRibbonWnd::ResetToolBar(win::BOOL ask)
+{
+    (void)ask;
+    return win::FALSE;
+}
+
 int CSTKRibbonWnd::RecalcLayout(int frameWidth, int frameHeight)
 {
     m_bar.frameHeight = frameHeight;
+    if (GetDockBar()) {
+        // The dock row measures the ribbon again and moves its window.
+        m_bar.Invalidate();
+        CSTKToolBar::OnRecalcLayout();
+        redraw();
+        return m_bar.GetHeight();
+    }
     const int height = m_bar.CalcHeight(frameWidth);
     if (m_hWnd)
         MoveWindow(0, 0, frameWidth, height, win::TRUE);
     redraw();
     return height;
+}
+
+win::HWND CSTKRibbonWnd::frameWindow() const
+{
+    if (!m_hWnd)
+        return nullptr;
+    // Docked, the ribbon's parent is the dock bar; the frame is the site.
+    if (GetDockBar())
+        if (win::CWnd* site = GetSite())
+            if (site->GetSafeHwnd())
+                return site->GetSafeHwnd();
+    return win::GetParent(m_hWnd);
+}
+
+int CSTKRibbonWnd::siteClientHeight() const
+{
+    const win::HWND frame = frameWindow();
+    if (!frame)
+        return m_bar.frameHeight;
+    win::RECT client{0, 0, 0, 0};
+    win::GetClientRect(frame, &client);
+    return client.bottom - client.top;
+}
+
+win::SIZE CSTKRibbonWnd::CalcDockingLayout(int length, win::DWORD mode, int width)
+{
+    (void)mode, (void)width;
+    m_bar.frameHeight = siteClientHeight();
+    // Placed at every length asked: the row measures at the length it then
+    // commits, and the layout is cached per width.
+    const int height = m_bar.CalcHeight(length, true);
+    return win::SIZE{length, height};
+}
+
+void CSTKRibbonWnd::SetVisible(win::BOOL visible)
+{
+    const win::BOOL was = IsVisible();
+    CSTKMenuBar::SetVisible(visible);
+    // With the frame's caption drawn by the ribbon the frame's non-client
+    // area changes with it.
+    if (was != IsVisible() && m_bar.frame)
+        m_bar.frame->RequestRecalc();
+}
+
+void CSTKRibbonWnd::DrawCommandBar(win::CDC* dc, const win::RECT& clip)
+{
+    (void)clip;
+    m_theme.DrawRibbon(dc, m_bar);
+    if (!RectEmpty(m_rcMarker))
+        DrawDropIndicator(dc);
+}
+
+int CSTKRibbonWnd::OnCustomizeDragEnter(CSTKControl* dragged, win::POINT point, int effect)
+{
+    return OnCustomizeDragOver(dragged, point, effect);
+}
+
+void CSTKRibbonWnd::OnCustomizeDragLeave()
+{
+    if (RectEmpty(m_rcMarker))
+        return;
+    m_rcMarker = win::RECT{0, 0, 0, 0};
+    redraw();
+}
+
+int CSTKRibbonWnd::OnCustomizeDragOver(CSTKControl* dragged, win::POINT point, int effect)
+{
+    const std::unique_ptr<CSTKRibbonControl> control = ribbonControlOf(dragged);
+    STKRibbonDropPlace place;
+    const bool found = control && m_bar.FindCustomizeDropPlace(point.x, point.y, &place) &&
+                       (!place.quickAccess || m_bar.CanAddToQuickAccess(control.get()));
+    const win::RECT marker = found ? place.indicator : win::RECT{0, 0, 0, 0};
+    if (marker.left != m_rcMarker.left || marker.top != m_rcMarker.top || marker.right != m_rcMarker.right ||
+        marker.bottom != m_rcMarker.bottom) {
+        m_rcMarker = marker;
+        redraw();
+    }
+    return found ? effect : kDropNone;
+}
+
+int CSTKRibbonWnd::OnCustomizeDrop(CSTKControl* dragged, int effect, win::POINT point, win::POINT start)
+{
+    (void)start;
+    OnCustomizeDragLeave();
+    const std::unique_ptr<CSTKRibbonControl> control = ribbonControlOf(dragged);
+    STKRibbonDropPlace place;
+    if (!control || !m_bar.FindCustomizeDropPlace(point.x, point.y, &place) || !m_bar.CustomizeDrop(*control, place))
+        return kDropNone;
+    m_bar.EndTracking();
+    // The ribbon's copy is no command-bar control: nothing stays selected
+    // for customisation, and a moved control leaves its old bar.
+    if (CSTKCommandBars* bars = GetCommandBars())
+        bars->SetDragControl(nullptr);
+    RecalcLayout(m_bar.GetWidth(), m_bar.frameHeight);
+    return effect;
 }
 
 void CSTKRibbonWnd::redraw()
@@ -110,7 +312,7 @@ void CSTKRibbonWnd::ClosePopup()
 {
     // Taken out first: destroying the window dispatches messages that may
     // reach this window again.
-    std::unique_ptr<CSTKRibbonPopupWnd> popup = std::move(m_popup);
+    STKRibbonPopupPtr popup = std::move(m_popup);
     popup.reset();
     m_tabPopupShown = nullptr;
     if (m_groupPopupShown) {
@@ -136,9 +338,9 @@ void CSTKRibbonWnd::openPopup(const win::RECT& below, win::SIZE size, CSTKRibbon
     const int screenWidth = win::GetSystemMetrics(win::SM_CXSCREEN);
     if (at.x + size.cx > screenWidth - 4)
         at.x = std::max(0, screenWidth - 4 - static_cast<int>(size.cx));
-    auto popup = std::make_unique<CSTKRibbonPopupWnd>(std::move(draw), std::move(click));
+    STKRibbonPopupPtr popup(new CSTKRibbonPopupWnd(std::move(draw), std::move(click)));
     popup->keep = std::move(keep);
-    if (popup->Open(m_hWnd, at, size))
+    if (popup->Open(this, at, size))
         m_popup = std::move(popup);
 }
 
@@ -163,7 +365,7 @@ void CSTKRibbonWnd::syncGroupPopup()
         }
         if (!tabPopup && m_popup && m_tabPopupShown) {
             m_tabPopupShown = nullptr;
-            std::unique_ptr<CSTKRibbonPopupWnd> closing = std::move(m_popup);
+            STKRibbonPopupPtr closing = std::move(m_popup);
             closing.reset();
             RecalcLayout(m_bar.GetWidth(), m_bar.frameHeight);
             return;
@@ -173,7 +375,7 @@ void CSTKRibbonWnd::syncGroupPopup()
     if (!popup) {
         if (m_popup && m_groupPopupShown) {
             m_groupPopupShown = nullptr;
-            std::unique_ptr<CSTKRibbonPopupWnd> closing = std::move(m_popup);
+            STKRibbonPopupPtr closing = std::move(m_popup);
             closing.reset();
         }
         return;
@@ -223,7 +425,8 @@ void CSTKRibbonWnd::openTabPopup()
                 for (const auto& control : group->GetControls())
                     control->hide &= ~kRibbonHideOtherTab;
             tab->Groups().Reposition(win::RECT{0, 0, s.cx, groupsHeight}, 0, bar->metrics, groupsHeight);
-            theme->DrawTabPopup(dc, *tab, s, bar->GetSelectedControl());
+            theme->DrawTabPopup(dc, *tab, s, bar->GetSelectedControl(),
+                                bar->keyboardTipWindows ? std::vector<STKRibbonKeyboardTip>{} : bar->GetKeyboardTips());
         },
         [bar, tab](int x, int y) {
             if (bar->GetTabPopup() != tab)
@@ -372,7 +575,12 @@ void CSTKRibbonWnd::syncTipWindows()
         // Anchored in the popup that shows the control, else in the ribbon.
         win::POINT at = tip.point;
         const bool inPopup = groupPopup && tip.control && tip.control->group == &groupPopup->Group();
-        if (inPopup && m_popup && m_groupPopupShown == groupPopup)
+        // The minimised ribbon's tab popup anchors its tab's tips.
+        const bool inTabPopup = m_tabPopupShown && tip.control && tip.control->group &&
+                                tip.control->group->tab == m_tabPopupShown && m_popup;
+        if (inTabPopup)
+            win::ClientToScreen(m_popup->GetSafeHwnd(), &at);
+        else if (inPopup && m_popup && m_groupPopupShown == groupPopup)
             win::ClientToScreen(m_popup->GetSafeHwnd(), &at);
         else if (!inPopup)
             win::ClientToScreen(m_hWnd, &at);
@@ -405,7 +613,7 @@ win::INT_PTR CSTKRibbonWnd::OnToolHitTest(win::CPoint point, void* toolInfo) con
     std::string text;
     int id = 0;
     auto* info = static_cast<STKToolInfo*>(toolInfo);
-    if (!info || !m_bar.ToolHitTest(point.x, point.y, &rect, &text, &id))
+    if (!info || !m_bar.ToolHitTest(point.x, point.y, &rect, &text, &id, m_toolTips.m_bShowTipsUnderRibbon != 0))
         return -1;
     CSTKToolTipContext::FillInToolInfo(info, m_hWnd, rect, static_cast<win::UINT_PTR>(id), text.c_str());
     return static_cast<win::INT_PTR>(id);
@@ -416,7 +624,7 @@ void CSTKRibbonWnd::UpdateCommandUI()
     const STKRibbonCommandUpdate options = RibbonCommandUpdateOptions(m_commandBars);
     bool relayout = options.customize != m_bar.customizeMode;
     m_bar.customizeMode = options.customize;
-    win::CWnd* target = m_hWnd ? win::CWnd::FromHandlePermanent(win::GetParent(m_hWnd)) : nullptr;
+    win::CWnd* target = m_hWnd ? win::CWnd::FromHandlePermanent(frameWindow()) : nullptr;
     bool texts = false;
     const bool changed = RibbonUpdateCommandUI(m_bar, target, options, &texts);
     relayout |= texts;
@@ -536,6 +744,8 @@ win::LRESULT CSTKRibbonWnd::WindowProc(win::UINT message, win::WPARAM wParam, wi
     if (m_tabAccessible.window &&
         (m_bar.GetSelectedIndex() != selected || (m_bar.IsTabRowFocused() && !focused)))
         m_tabAccessible.NotifyFocus();
+    if (message == win::WM_KEYDOWN || message == win::WM_SYSKEYDOWN || message == win::WM_LBUTTONDOWN)
+        restoreFocus();
     return result;
 }
 
@@ -552,7 +762,7 @@ win::LRESULT CSTKRibbonWnd::handleMessage(win::UINT message, win::WPARAM wParam,
         const win::HDC hdc = win::BeginPaint(m_hWnd, &ps);
         win::CDC dc;
         dc.Attach(hdc);
-        m_theme.DrawRibbon(&dc, m_bar);
+        DrawCommandBar(&dc, ps.rcPaint);
         dc.Detach();
         win::EndPaint(m_hWnd, &ps);
         return 0;
@@ -626,7 +836,7 @@ win::LRESULT CSTKRibbonWnd::handleMessage(win::UINT message, win::WPARAM wParam,
             // The caption opens the frame's system menu.
             m_bar.EndTracking();
             win::ClientToScreen(m_hWnd, &screen);
-            if (win::HWND parent = win::GetParent(m_hWnd))
+            if (win::HWND parent = frameWindow())
                 win::PostMessage(parent, kRibbonWndSystemMenu, 0,
                                  static_cast<win::LPARAM>((screen.y & 0xFFFF) << 16 | (screen.x & 0xFFFF)));
             return 0;
@@ -644,7 +854,7 @@ win::LRESULT CSTKRibbonWnd::handleMessage(win::UINT message, win::WPARAM wParam,
         win::ClientToScreen(m_hWnd, &screen);
         m_bar.OnLButtonDblClk(x, y, screen);
         RecalcLayout(m_bar.GetWidth(), m_bar.frameHeight);
-        if (win::HWND parent = win::GetParent(m_hWnd))
+        if (win::HWND parent = frameWindow())
             win::PostMessage(parent, CSTKRibbonFrameIntegration::kRecalcMessage, 0, 0);
         return 0;
     case win::WM_MOUSEMOVE: {
@@ -684,7 +894,7 @@ win::LRESULT CSTKRibbonWnd::handleMessage(win::UINT message, win::WPARAM wParam,
         win::GetCursorPos(&at);
         win::ScreenToClient(m_hWnd, &at);
         const int code = m_bar.CaptionHitTest(at.x, at.y);
-        win::HWND parent = win::GetParent(m_hWnd);
+        win::HWND parent = frameWindow();
         if (parent && code >= kRibbonHitSizeFirst && code <= kRibbonHitSizeLast) {
             win::SendMessage(parent, win::WM_SETCURSOR, reinterpret_cast<win::WPARAM>(parent),
                              win::MAKELPARAM(code, win::HIWORD(static_cast<win::DWORD>(lParam))));
@@ -692,10 +902,38 @@ win::LRESULT CSTKRibbonWnd::handleMessage(win::UINT message, win::WPARAM wParam,
         }
         break;
     }
+    case STKWM_POPUPCLOSED:
+        // The popup bar's tracking ended by itself (a press outside it and
+        // the ribbon): the ribbon's side closes too.
+        if (m_popup && reinterpret_cast<CSTKRibbonPopupWnd*>(lParam) == m_popup.get()) {
+            ClosePopup();
+            return 0;
+        }
+        break;
+    case win::WM_RBUTTONDOWN:
+        // Outside customise mode the press ends the keyboard tracking; the
+        // quick-access menu opens on the release, and the tool bars' menu
+        // never opens over the ribbon.
+        if (!IsCustomizeMode())
+            m_bar.EndTracking();
+        return 0;
     default:
         break;
     }
-    return CWnd::WindowProc(message, wParam, lParam);
+    return defaultMessage(message, wParam, lParam);
+}
+
+win::LRESULT CSTKRibbonWnd::defaultMessage(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
+{
+    switch (message) {
+    case win::WM_GETOBJECT:
+    case win::WM_MOUSEACTIVATE:
+    case win::WM_NCACTIVATE:
+    case win::WM_DESTROY:
+        return CSTKMenuBar::WindowProc(message, wParam, lParam);
+    default:
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
 }
 
 }  // namespace VNT

@@ -1,11 +1,15 @@
-// The ribbon's window: a child along the top of its frame that lays the
-// ribbon out for the frame's size, draws it through the ribbon theme and
-// turns mouse, wheel and keys into the ribbon's operations. A held
-// group-scroll button repeats on a timer; caption clicks reach the frame
-// as system commands.
+// The ribbon's window: a command bar of the ribbon type (a menu bar of the
+// command bars) that the command bars dock along the top of the frame like
+// any other bar, so it is listed with the tool bars and takes controls
+// dropped on it while the command bars are customised. It can also stand
+// alone as a child along the top of a plain frame. It lays the ribbon out
+// for the width its dock row offers (or the frame's size), draws it through
+// the ribbon theme and turns mouse, wheel and keys into the ribbon's
+// operations. A held group-scroll button repeats on a timer; caption clicks
+// reach the frame as system commands.
 #pragma once
 
-#include "platform/mfc/window/CWnd.h"
+#include "toolkit/commandbars/bars/MenuBar.h"
 #include "toolkit/commandbars/keys/KeyboardTip.h"
 #include "toolkit/common/tips/ToolTipContext.h"
 #include "toolkit/ribbon/paint/RibbonTheme.h"
@@ -33,29 +37,67 @@ private:
     win::HWND m_frame;
 };
 
-class CSTKRibbonWnd : public win::CWnd {
+class CSTKRibbonWnd : public CSTKMenuBar {
 public:
     // The timer of a held group-scroll button.
     static constexpr win::UINT_PTR kScrollTimer = 17821;
+    // The command-bar flags of the ribbon: it keeps its controls when the
+    // frame's menu changes and stretches over its own row.
+    static constexpr win::DWORD kRibbonBarFlags = 0x440;
 
     CSTKRibbonWnd(CSTKRibbonBar& bar, STKPaintThemes::CSTKRibbonTheme& theme);
 
+    // A stand-alone child along the top of `frame` (no command bars dock it).
     win::BOOL CreateRibbon(win::HWND frame);
+    // Docks the ribbon at the top through the command bars, which take over
+    // the caller's reference (the ribbon must be made with new) and list it
+    // with the tool bars under `title` as a built-in bar, and hooks the
+    // frame for its menu mode; FALSE (the ribbon released) when its window
+    // cannot be made. The bar and the theme must outlive the command bars.
+    win::BOOL DockInCommandBars(CSTKCommandBars* commandBars, const win::CString& title, int id);
     // Lays the ribbon out for the frame's client size and moves the window
-    // over its top; answers the ribbon's height (0 in a small frame).
+    // over its top; answers the ribbon's height (0 in a small frame). A
+    // docked ribbon asks its command bars to lay the frame out instead.
     int RecalcLayout(int frameWidth, int frameHeight);
+    // The dock row's measure: the whole offered length by the ribbon's
+    // height for it (0 while the frame is under the ribbon's minimum size).
+    win::SIZE CalcDockingLayout(int length, win::DWORD mode, int width = 0) override;
+    void SetVisible(win::BOOL visible) override;
+    // The ribbon's tabs and groups are the host's, not a tool bar's
+    // controls: a reset from the customise sheet changes nothing.
+    win::BOOL ResetToolBar(win::BOOL ask = win::TRUE) override;
+    void DrawCommandBar(win::CDC* dc, const win::RECT& clip) override;
+    // Customise mode: a control dragged over the ribbon lands in a group of
+    // the selected tab or in the quick-access toolbar (a copy of it); the
+    // drop place shows as an I-beam.
+    int OnCustomizeDragEnter(CSTKControl* dragged, win::POINT point, int effect) override;
+    void OnCustomizeDragLeave() override;
+    int OnCustomizeDragOver(CSTKControl* dragged, win::POINT point, int effect) override;
+    int OnCustomizeDrop(CSTKControl* dragged, int effect, win::POINT point, win::POINT start) override;
+    // The hooked frame's menu mode: Alt or F10 (a key-menu command without
+    // a character) and Alt with a letter reach the ribbon's keyboard; the
+    // ribbon takes the focus while it tracks.
+    int OnHookMessage(win::HWND hwnd, win::UINT message, win::WPARAM& wParam, win::LPARAM& lParam,
+                      win::LRESULT& result) override;
 
     // The system button's popup (none: the button opens nothing).
     void SetSystemPopup(CSTKRibbonSystemPopup* popup) { m_systemPopup = popup; }
     // The open popup (a collapsed group, a minimised ribbon's tab, the
     // system popup, the quick-access overflow or a menu), none when closed.
-    CSTKRibbonPopupWnd* GetPopup() const { return m_popup && !m_popup->closeRequested ? m_popup.get() : nullptr; }
+    CSTKRibbonPopupWnd* GetPopup() const
+    {
+        return m_popup && !m_popup->closeRequested && m_popup->GetSafeHwnd() ? m_popup.get() : nullptr;
+    }
     void ClosePopup();
     // The command bars whose options and customise mode the idle command
     // update follows (none: the defaults).
     // With their keyboard-tip option on, the command bars' tip windows show
     // the ribbon's keyboard tips.
-    void SetCommandBars(CSTKCommandBars* commandBars) { m_commandBars = commandBars; }
+    void SetCommandBars(CSTKCommandBars* commandBars)
+    {
+        m_commandBars = commandBars;
+        CSTKCommandBar::SetCommandBars(commandBars);
+    }
     int GetTipWindowCount() const { return static_cast<int>(m_tipWindows.size()); }
     CSTKCommandBarKeyboardTip* GetTipWindow(int index) const { return m_tipWindows.at(static_cast<std::size_t>(index)).get(); }
     // The idle command update against the frame's command route.
@@ -73,6 +115,16 @@ protected:
 
 private:
     win::LRESULT handleMessage(win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
+    // The messages the ribbon leaves to the command bar (accessibility,
+    // activation, destruction), the rest to the window.
+    win::LRESULT defaultMessage(win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
+    // The frame: the command bars' site while docked, else the parent.
+    win::HWND frameWindow() const;
+    // The frame's client height.
+    int siteClientHeight() const;
+    // Gives the focus back to the window that had it before the frame's
+    // menu mode, once the ribbon no longer tracks.
+    void restoreFocus();
     void redraw();
     void openPopup(const win::RECT& below, win::SIZE size, CSTKRibbonPopupWnd::DrawHandler draw,
                    CSTKRibbonPopupWnd::ClickHandler click, std::shared_ptr<void> keep);
@@ -89,7 +141,7 @@ private:
     void openSystemPopup(const CSTKRibbonControl& button);
     void openMenu(const win::RECT& below, std::vector<STKRibbonMenuItem> items);
     bool openFor(CSTKRibbonControl* control);
-    std::unique_ptr<CSTKRibbonPopupWnd> m_popup;
+    STKRibbonPopupPtr m_popup;
     // The group popup the open popup window shows (none: another kind).
     const CSTKRibbonGroupPopup* m_groupPopupShown = nullptr;
     // The tab the open popup window shows (none: another kind).
@@ -102,6 +154,7 @@ private:
     STKPaintThemes::CSTKRibbonTheme& m_theme;
     CSTKRibbonTabAccessible m_tabAccessible{m_bar};
     CSTKToolTipContext m_toolTips;
+    win::HWND m_focusBefore = nullptr;
     int m_scrolling = 0;  // 1 toward the start, 2 toward the end
     bool m_repeating = false;
 };
