@@ -109,12 +109,20 @@ bool runScripts(DataModel* game, const std::vector<std::pair<std::string, int>>&
 // steps would.
 struct RunStarter final : Listener<RunService, Heartbeat> {
     void onEvent(RunService* service, const Heartbeat&) override {
-        if (started)
+        if (!started) {
+            service->setRunState(RS_RUNNING);
+            started = true;
             return;
-        service->setRunState(RS_RUNNING);
-        started = true;
+        }
+        // The run pauses at the step that reaches the time asked for, however
+        // many steps the run thread takes to catch up between two looks of
+        // the waiting thread, so the game time reached never depends on load.
+        if (stopAt >= 0.0 && service->getRunState() == RS_RUNNING && service->getGameTime() >= stopAt)
+            service->setRunState(RS_PAUSED);
     }
     std::atomic<bool> started{false};
+    // Game time at which the run pauses; negative: never (a client's game).
+    double stopAt = -1.0;
 };
 
 // Starters left registered with a game whose step still ran when the bound
@@ -253,6 +261,8 @@ Host::Result Host::play(const std::shared_ptr<DataModel>& game,
     const auto started = std::chrono::steady_clock::now();
     // Left to the game when the bound passes while a step still runs.
     auto* starter = new RunStarter;
+    if (!joining)
+        starter->stopAt = options.seconds;
     struct Release {
         std::shared_ptr<DataModel> game;
         RunStarter* starter;

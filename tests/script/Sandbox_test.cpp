@@ -471,6 +471,10 @@ TEST_F(SandboxTest, LargeCopiesStopAtTheTimeout) {
           "local s = ('x'):rep(2^20) shared.awaitTimeout() print(workspace:FindFirstChild(s))",
           "local s = ('x'):rep(2^20) shared.awaitTimeout() print(s)"}) {
         capture.clear();
+        // The step's deadline counts from its heartbeat: set afresh here so
+        // that a slow machine between the step and the script cannot spend
+        // it before the script starts.
+        scripts->setTimeout(1.0);
         place(source);
         EXPECT_TRUE(out().empty()) << source << ": " << out()[0];
         EXPECT_TRUE(errorContains("Game script timout")) << source << ": " << (errors().empty() ? "" : errors()[0]);
