@@ -17,8 +17,9 @@ namespace win {
 class CodeEditSurfaceHost {
 public:
     virtual ~CodeEditSurfaceHost() = default;
-    // The user changed the document's text (already applied to it).
-    virtual void userEdited() = 0;
+    // The user changed the document's text (already applied to it);
+    // `typed` is the first byte of a character typed alone, 0 otherwise.
+    virtual void userEdited(int typed) = 0;
     // The user moved the caret or the selection (already applied).
     virtual void selectionMoved() = 0;
     virtual void marginClicked(int margin, int line, bool shift) = 0;

@@ -606,9 +606,14 @@ bool keyDown(CodeEditState& st, WPARAM key) {
 class SurfaceHost final : public CodeEditSurfaceHost {
 public:
     explicit SurfaceHost(CodeEditState& st) : st_(st) {}
-    void userEdited() override {
+    void userEdited(int typed) override {
         ++st_.busy;
         afterChange(st_);
+        if (typed && !st_.dead) {
+            CodeEditNotification n;
+            n.ch = typed;
+            notifyParent(st_, n, CEN_CHARADDED);
+        }
         if (--st_.busy == 0 && st_.dead)
             delete &st_;  // the parent closed the window meanwhile
     }
@@ -987,20 +992,15 @@ LRESULT handleMessage(CodeEditState& st, UINT message, WPARAM wParam, LPARAM lPa
         commandParent(st, CEEN_KILLFOCUS);
         return 0;
     case WM_KEYDOWN:
-        // With a source view, only keys it did not take arrive here: the
-        // program's shortcuts, and typing refused while read-only.
+        // With a source view, only keys it did not take arrive here (the
+        // program's shortcuts): the view edits and moves the caret itself.
         if (!st.surface && keyDown(st, wParam))
             return 0;
-        if (st.surface && (wParam == VK_BACK || wParam == VK_DELETE) && st.doc.readOnly())
-            st.host->readOnlyAttempt();
         break;
     case WM_CHAR: {
         const auto c = static_cast<unsigned>(wParam);
-        if (st.surface) {
-            if (c >= 0x20 && c != 0x7f && GetKeyState(VK_CONTROL) >= 0 && st.doc.readOnly())
-                st.host->readOnlyAttempt();
+        if (st.surface)
             return 0;
-        }
         if (GetKeyState(VK_CONTROL) < 0 && c < 0x20)
             return 0;  // control characters of shortcuts
         if (c == '\r' || c == '\n')
@@ -1116,6 +1116,17 @@ editor::CodeDocument* codeEditDocument(HWND hwnd) {
         return nullptr;
     auto* st = controlRecord<CodeEditState>(hwnd);
     return st && !st->dead ? &st->doc : nullptr;
+}
+
+bool codeEditShownText(HWND hwnd, std::string* out) {
+    if (!codeEditDocument(hwnd))
+        return false;
+    auto* st = controlRecord<CodeEditState>(hwnd);
+    if (!st->surface)
+        return false;
+    if (out)
+        *out = st->surface->shownText();
+    return true;
 }
 
 void CodeEditBeep(UINT type) {

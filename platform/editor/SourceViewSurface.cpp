@@ -18,10 +18,8 @@
 
 #include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
-#include "platform/window/RawInput.h"
 #include "platform/window/Windows.h"
 #include "platform/window/x11/X11Backend.h"
-#include "platform/window/x11/X11Keys.h"
 
 #include <gtk/gtk.h>
 #include <gtk/gtkx.h>
@@ -150,6 +148,7 @@ public:
         g_signal_connect(b, "end-user-action", G_CALLBACK(onEndAction), this);
         g_signal_connect_after(b, "mark-set", G_CALLBACK(onMarkSet), this);
 
+        g_signal_connect(view_, "key-press-event", G_CALLBACK(onKeyPress), this);
         scroller_ = gtk_scrolled_window_new(nullptr, nullptr);
         g_object_ref_sink(scroller_);
         gtk_container_add(GTK_CONTAINER(scroller_), GTK_WIDGET(view_));
@@ -187,13 +186,16 @@ public:
             g_object_unref(r);
         for (auto& entry : pixbufs_)
             g_object_unref(entry.second);
+        if (blank_)
+            g_object_unref(blank_);
         g_object_unref(css_);
         g_object_unref(buffer_);
         g_object_unref(undo_);
     }
 
     void refresh(bool foldsChanged) override {
-        const bool textChanged = doc_.text() != syncedBytes_;
+        const bool textChanged = forceText_ || doc_.text() != syncedBytes_;
+        forceText_ = false;
         if (textChanged)
             pushText();
         pushSelection(textChanged);
@@ -435,7 +437,16 @@ private:
                 if (markers & (1u << k))
                     shown = self->symbolPixbuf(self->doc_.marker(k), self->doc_.margin(m).width);
         }
-        gtk_source_gutter_renderer_pixbuf_set_pixbuf(GTK_SOURCE_GUTTER_RENDERER_PIXBUF(renderer), shown);
+        gtk_source_gutter_renderer_pixbuf_set_pixbuf(GTK_SOURCE_GUTTER_RENDERER_PIXBUF(renderer),
+                                                     shown ? shown : self->blankPixbuf());
+    }
+
+    GdkPixbuf* blankPixbuf() {
+        if (!blank_) {
+            blank_ = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, 1, 1);
+            gdk_pixbuf_fill(blank_, 0);
+        }
+        return blank_;
     }
 
     GdkPixbuf* symbolPixbuf(const editor::MarkerDefinition& marker, int width) {
@@ -510,8 +521,10 @@ private:
             doc.endTyping();
         if (!doc.insertText(position, inserted))
             self->resyncLater();
-        if (typed)
+        if (typed) {
             doc.beginTyping();
+            self->typed_ = static_cast<unsigned char>(inserted[0]);
+        }
     }
 
     static void onDeleteBefore(GtkTextBuffer*, GtkTextIter* from, GtkTextIter* to, gpointer data) {
@@ -572,18 +585,29 @@ private:
     // unless a deletion joined bytes into a new sequence; the buffer is
     // then brought back to the model once GTK is done with the change.
     void userEdited() {
+        const int typed = typed_;
+        typed_ = 0;
         shown_ = bufferText();
         syncedBytes_ = doc_.text();
         if (editor::shownText(syncedBytes_) != shown_)
             resyncLater();
+        // The caret and selection as the buffer left them.
+        GtkTextIter caret, anchor;
+        gtk_text_buffer_get_iter_at_mark(textBuffer(), &caret, gtk_text_buffer_get_insert(textBuffer()));
+        gtk_text_buffer_get_iter_at_mark(textBuffer(), &anchor, gtk_text_buffer_get_selection_bound(textBuffer()));
+        doc_.setSelection(positionOf(&anchor), positionOf(&caret));
         syncedAnchor_ = doc_.anchor();
         syncedCaret_ = doc_.caret();
-        host_.userEdited();
+        host_.userEdited(typed);
+    }
+
+    Position positionOf(const GtkTextIter* iter) const {
+        return static_cast<Position>(
+            editor::byteOfCharacter(doc_.text(), static_cast<std::size_t>(gtk_text_iter_get_offset(iter))));
     }
 
     void resyncLater() {
-        syncedBytes_.clear();
-        syncedBytes_.push_back('\0');  // differs from any text the model holds
+        forceText_ = true;
         if (!resyncIdle_)
             resyncIdle_ = g_idle_add(
                 [](gpointer data) -> gboolean {
@@ -604,11 +628,7 @@ private:
         GtkTextIter caret, anchor;
         gtk_text_buffer_get_iter_at_mark(buffer, &caret, gtk_text_buffer_get_insert(buffer));
         gtk_text_buffer_get_iter_at_mark(buffer, &anchor, gtk_text_buffer_get_selection_bound(buffer));
-        const std::string& text = self->doc_.text();
-        const auto c = static_cast<Position>(
-            editor::byteOfCharacter(text, static_cast<std::size_t>(gtk_text_iter_get_offset(&caret))));
-        const auto a = static_cast<Position>(
-            editor::byteOfCharacter(text, static_cast<std::size_t>(gtk_text_iter_get_offset(&anchor))));
+        const Position c = self->positionOf(&caret), a = self->positionOf(&anchor);
         if (a == self->doc_.anchor() && c == self->doc_.caret())
             return;
         self->doc_.setSelection(a, c);
@@ -617,32 +637,43 @@ private:
         self->host_.selectionMoved();
     }
 
-    // A key the view did not take goes to our queue as the X11 screen
-    // would have reported it: Ctrl+S, F3 and the like reach the program.
-    static gboolean onKeyNotTaken(GtkWidget*, GdkEventKey* event, gpointer data) {
+    // A key that would edit a read-only document is reported; the view
+    // itself changes nothing.
+    static gboolean onKeyPress(GtkWidget* widget, GdkEventKey* key, gpointer data) {
         auto* self = static_cast<SourceViewSurface*>(data);
-        guint base = 0;
-        if (!gdk_keymap_translate_keyboard_state(gdk_keymap_get_for_display(gdk_display_get_default()),
-                                                 event->hardware_keycode, static_cast<GdkModifierType>(0),
-                                                 event->group, &base, nullptr, nullptr, nullptr))
-            base = event->keyval;
-        const X11Key key = keyOfKeysym(base);
-        RawInput in;
-        if (key.vk) {
-            in.kind = event->type == GDK_KEY_PRESS ? RawInput::Kind::KeyDown : RawInput::Kind::KeyUp;
-            in.vk = key.vk;
-            in.scanCode = key.scanCode;
-            in.extended = key.extended;
-            injectInput(in);
-            return TRUE;
-        }
-        const gunichar c = gdk_keyval_to_unicode(event->keyval);
-        if (event->type == GDK_KEY_PRESS && c) {
-            in.kind = RawInput::Kind::Char;
-            in.character = c;
-            injectInput(in);
-        }
-        (void)self;
+        if (gtk_text_view_get_editable(GTK_TEXT_VIEW(widget)))
+            return FALSE;
+        const bool command = (key->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) != 0;
+        const gunichar c = gdk_keyval_to_unicode(key->keyval);
+        const bool edits = key->keyval == GDK_KEY_BackSpace || key->keyval == GDK_KEY_Delete ||
+                           key->keyval == GDK_KEY_Return || key->keyval == GDK_KEY_Tab ||
+                           (!command && c >= 0x20 && c != 0x7f);
+        if (edits)
+            self->host_.readOnlyAttempt();
+        return FALSE;
+    }
+
+    // A key the view did not take goes to the island's X window, where
+    // the X11 screen reads it as its own: Ctrl+S, F3 and the like reach the
+    // program while the view has the focus.
+    static gboolean onKeyNotTaken(GtkWidget* widget, GdkEventKey* key, gpointer data) {
+        auto* self = static_cast<SourceViewSurface*>(data);
+        const unsigned long socket = x11IslandWindow(self->hwnd_);
+        GdkWindow* window = gtk_widget_get_window(widget);
+        if (!socket || !window)
+            return FALSE;
+        Display* display = GDK_WINDOW_XDISPLAY(window);
+        XEvent e{};
+        e.xkey.type = key->type == GDK_KEY_PRESS ? KeyPress : KeyRelease;
+        e.xkey.display = display;
+        e.xkey.window = socket;
+        e.xkey.root = DefaultRootWindow(display);
+        e.xkey.time = key->time;
+        e.xkey.state = key->state;
+        e.xkey.keycode = key->hardware_keycode;
+        e.xkey.same_screen = True;
+        XSendEvent(display, socket, False, NoEventMask, &e);
+        XFlush(display);
         return TRUE;
     }
 
@@ -658,6 +689,7 @@ private:
     VntCodeEditUndo* undo_ = nullptr;
     GtkSourceGutterRenderer* symbols_[kMargins] = {};
     std::map<std::tuple<int, std::uint32_t, std::uint32_t, int>, GdkPixbuf*> pixbufs_;
+    GdkPixbuf* blank_ = nullptr;
     guint waitForSocket_ = 0;
     guint schemeIdle_ = 0;
     guint resyncIdle_ = 0;
@@ -666,6 +698,8 @@ private:
     std::size_t groupStart_ = 0;
     bool deletedInAction_ = false;
     bool editedInAction_ = false;
+    int typed_ = 0;
+    bool forceText_ = false;  // the character typed alone by the edit under way
     // What the buffer was last brought up to.
     std::string shown_;
     std::string syncedBytes_;
