@@ -992,15 +992,14 @@ LRESULT handleMessage(CodeEditState& st, UINT message, WPARAM wParam, LPARAM lPa
         commandParent(st, CEEN_KILLFOCUS);
         return 0;
     case WM_KEYDOWN:
-        // With a source view, only keys it did not take arrive here (the
-        // program's shortcuts): the view edits and moves the caret itself.
-        if (!st.surface && keyDown(st, wParam))
+        // With a source view, the keys that reach the window are the ones
+        // the view did not take and input the program injected: both go
+        // through the document, and the view follows it.
+        if (keyDown(st, wParam))
             return 0;
         break;
     case WM_CHAR: {
         const auto c = static_cast<unsigned>(wParam);
-        if (st.surface)
-            return 0;
         if (GetKeyState(VK_CONTROL) < 0 && c < 0x20)
             return 0;  // control characters of shortcuts
         if (c == '\r' || c == '\n')

@@ -8,6 +8,7 @@
 #include "platform/comctl/ControlClasses.h"
 #include "platform/editor/CodeEditWindow.h"
 #include "platform/window/Input.h"
+#include "platform/window/RawInput.h"
 #include "platform/window/WindowConstants.h"
 
 #include <X11/keysym.h>
@@ -224,7 +225,8 @@ TEST_F(CodeEditSourceView, ReadOnlyRefusesTypingAndMessages) {
     EXPECT_TRUE(settleUntil([&] { return text() == "kprint(\"hi\")\nlocal x = 1\n"; }, 10000)) << text();
 }
 
-// Keys the view does not take reach the program's queue.
+// Keys the view does not take reach the program's queue; keys from the
+// queue reach the document.
 TEST_F(CodeEditSourceView, KeysTheViewDoesNotTakeComeBackToTheQueue) {
     log.clear();
     key(XK_F3);
@@ -235,6 +237,16 @@ TEST_F(CodeEditSourceView, KeysTheViewDoesNotTakeComeBackToTheQueue) {
         return false;
     }, 10000));
     EXPECT_EQ(text(), "print(\"hi\")\nlocal x = 1\n");
+
+    // Input the program injects into its own queue edits the document,
+    // and the view follows.
+    send(CE_GOTOPOS, 0);
+    RawInput typed;
+    typed.kind = RawInput::Kind::Char;
+    typed.character = 'w';
+    injectInput(typed);
+    EXPECT_TRUE(settleUntil([&] { return text() == "wprint(\"hi\")\nlocal x = 1\n"; }, 10000)) << text();
+    EXPECT_TRUE(viewFollows());
 }
 
 // The styles set by messages colour the view through its scheme, the
