@@ -228,14 +228,25 @@ TEST_F(CodeEditSourceView, ReadOnlyRefusesTypingAndMessages) {
 // Keys the view does not take reach the program's queue; keys from the
 // queue reach the document.
 TEST_F(CodeEditSourceView, KeysTheViewDoesNotTakeComeBackToTheQueue) {
-    log.clear();
-    key(XK_F3);
-    EXPECT_TRUE(settleUntil([&] {
-        for (const uitest::LoggedMessage& m : log.of(edit).only({WM_KEYDOWN}).entries())
-            if (m.wParam == static_cast<WPARAM>(VK_F1 + 2))
-                return true;
-        return false;
-    }, 10000));
+    // The program's shortcuts: F3, Ctrl+F, Ctrl+H, Ctrl+S.
+    struct Shortcut {
+        KeySym sym;
+        bool control;
+        WPARAM vk;
+    };
+    for (const Shortcut& k : {Shortcut{XK_F3, false, static_cast<WPARAM>(VK_F1 + 2)}, Shortcut{XK_f, true, 'F'},
+                              Shortcut{XK_h, true, 'H'}, Shortcut{XK_s, true, 'S'}}) {
+        log.clear();
+        key(k.sym, k.control);
+        EXPECT_TRUE(settleUntil([&] {
+            bool down = false, control = false;
+            for (const uitest::LoggedMessage& m : log.of(edit).only({WM_KEYDOWN}).entries()) {
+                control = control || m.wParam == static_cast<WPARAM>(VK_CONTROL);
+                down = down || m.wParam == k.vk;
+            }
+            return down && control == k.control;
+        }, 10000)) << "key " << k.vk << "\n" << log.text();
+    }
     EXPECT_EQ(text(), "print(\"hi\")\nlocal x = 1\n");
 
     // Input the program injects into its own queue edits the document,
