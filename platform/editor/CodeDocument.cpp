@@ -386,6 +386,11 @@ void CodeDocument::setKeywords(int set, const std::string& words) {
     stylesValid = false;
 }
 
+const std::string& CodeDocument::keywordSet(int set) const {
+    static const std::string none;
+    return set < 0 || set > 8 ? none : keywords[set];
+}
+
 void CodeDocument::setProperty(const std::string& key, const std::string& value) {
     properties[key] = value;
     stylesValid = false;

@@ -120,6 +120,10 @@ public:
     // Ends the current typing step, so the next insertion starts a new one.
     void endTyping() { typing = false; }
     void beginTyping() { typing = true; }
+    // Changes recorded from groupStart() until mergeFrom(that start) undo
+    // as one step (a typed character replacing a selection, say).
+    std::size_t groupStart() const { return static_cast<std::size_t>(undoAt); }
+    void mergeFrom(std::size_t first) { mergeSteps(first); }
 
     // Save point: the text is modified while the history is not where the
     // save point was set.
@@ -142,6 +146,7 @@ public:
     int lexer() const { return lexer_; }
     void setLexer(int lexer);
     void setKeywords(int set, const std::string& words);
+    const std::string& keywordSet(int set) const;
     void setProperty(const std::string& key, const std::string& value);
     std::string property(const std::string& key) const;
     unsigned char styleAt(Position position);

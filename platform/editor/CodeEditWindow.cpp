@@ -1,5 +1,7 @@
 #include "platform/editor/CodeEditWindow.h"
 
+#include "platform/editor/CodeEditSurface.h"
+
 #include "platform/comctl/ControlWindow.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/win/GlobalMemory.h"
@@ -44,6 +46,11 @@ struct CodeEditState {
     std::map<int, HFONT> fonts;  // by style number, made when first drawn
     int lineHeight = 0;
     bool dragging = false;
+    // Where a source view shows the document (the X11 screen), the view
+    // and the window's side of it; null where the window paints itself.
+    std::unique_ptr<CodeEditSurfaceHost> host;
+    std::unique_ptr<CodeEditSurface> surface;
+    bool foldsChanged = false;
 };
 
 LRESULT codeEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -203,6 +210,8 @@ int clientRows(CodeEditState& st) {
 }
 
 void updateScrollBar(CodeEditState& st) {
+    if (st.surface)
+        return;  // the source view scrolls itself
     SCROLLINFO si{};
     si.cbSize = sizeof si;
     si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
@@ -408,6 +417,10 @@ void drawMarginSymbol(HDC dc, const RECT& r, const editor::MarkerDefinition& m) 
 void paint(CodeEditState& st) {
     PAINTSTRUCT ps{};
     HDC dc = BeginPaint(st.hwnd, &ps);
+    if (st.surface) {
+        EndPaint(st.hwnd, &ps);  // the source view shows the document
+        return;
+    }
     RECT client{};
     GetClientRect(st.hwnd, &client);
     const int h = lineHeightOf(st, dc);
@@ -587,6 +600,38 @@ bool keyDown(CodeEditState& st, WPARAM key) {
         return false;
     }
 }
+
+// The window's side of its source view: what the user did there is told
+// to the parent as the window's own keys and clicks would be.
+class SurfaceHost final : public CodeEditSurfaceHost {
+public:
+    explicit SurfaceHost(CodeEditState& st) : st_(st) {}
+    void userEdited(int typed) override {
+        ++st_.busy;
+        afterChange(st_);
+        if (typed && !st_.dead) {
+            CodeEditNotification n;
+            n.ch = typed;
+            notifyParent(st_, n, CEN_CHARADDED);
+        }
+        if (--st_.busy == 0 && st_.dead)
+            delete &st_;  // the parent closed the window meanwhile
+    }
+    void selectionMoved() override { notifyCode(st_, CEN_UPDATEUI); }
+    void marginClicked(int margin, int line, bool shift) override {
+        if (margin < 0 || margin >= 5 || !st_.doc.margin(margin).sensitive)
+            return;
+        CodeEditNotification n;
+        n.position = st_.doc.lineStart(line);
+        n.margin = margin;
+        n.modifiers = shift ? 1 : 0;
+        notifyParent(st_, n, CEN_MARGINCLICK);
+    }
+    void readOnlyAttempt() override { editAllowed(st_); }
+
+private:
+    CodeEditState& st_;
+};
 
 LRESULT handleMessage(CodeEditState& st, UINT message, WPARAM wParam, LPARAM lParam) {
     CodeDocument& doc = st.doc;
@@ -916,6 +961,13 @@ LRESULT handleMessage(CodeEditState& st, UINT message, WPARAM wParam, LPARAM lPa
     }
 
     switch (message) {
+    case WM_CREATE:
+        st.host = std::make_unique<SurfaceHost>(st);
+        st.surface = createCodeEditSurface(st.hwnd, st.doc, *st.host);
+        return 0;
+    case WM_DESTROY:
+        st.surface.reset();
+        return 0;
     case WM_PAINT:
         paint(st);
         return 0;
@@ -927,6 +979,8 @@ LRESULT handleMessage(CodeEditState& st, UINT message, WPARAM wParam, LPARAM lPa
     case WM_GETDLGCODE:
         return DLGC_WANTALLKEYS | DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_WANTTAB;
     case WM_SETFOCUS:
+        if (st.surface)
+            st.surface->focus();
         st.focused = true;
         InvalidateRect(st.hwnd, nullptr, TRUE);
         commandParent(st, CEEN_SETFOCUS);
@@ -938,6 +992,9 @@ LRESULT handleMessage(CodeEditState& st, UINT message, WPARAM wParam, LPARAM lPa
         commandParent(st, CEEN_KILLFOCUS);
         return 0;
     case WM_KEYDOWN:
+        // With a source view, the keys that reach the window are the ones
+        // the view did not take and input the program injected: both go
+        // through the document, and the view follows it.
         if (keyDown(st, wParam))
             return 0;
         break;
@@ -1033,6 +1090,14 @@ LRESULT codeEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     ++st->busy;
     const LRESULT result = handleMessage(*st, message, wParam, lParam);
+    if (message == CE_TOGGLEFOLD || message == CE_SETPROPERTY || message == CE_SETLEXER || message == CE_SETKEYWORDS)
+        st->foldsChanged = true;
+    // The source view follows the document once the outermost message
+    // is done with it.
+    if (st->busy == 1 && st->surface && !st->dead && message >= 2000 && message < 5000) {
+        st->surface->refresh(st->foldsChanged);
+        st->foldsChanged = false;
+    }
     if (--st->busy == 0 && st->dead)
         delete st;
     return result;
@@ -1050,6 +1115,17 @@ editor::CodeDocument* codeEditDocument(HWND hwnd) {
         return nullptr;
     auto* st = controlRecord<CodeEditState>(hwnd);
     return st && !st->dead ? &st->doc : nullptr;
+}
+
+bool codeEditShownText(HWND hwnd, std::string* out) {
+    if (!codeEditDocument(hwnd))
+        return false;
+    auto* st = controlRecord<CodeEditState>(hwnd);
+    if (!st->surface)
+        return false;
+    if (out)
+        *out = st->surface->shownText();
+    return true;
 }
 
 void CodeEditBeep(UINT type) {

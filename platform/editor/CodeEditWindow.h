@@ -12,6 +12,8 @@
 #include "platform/editor/CodeDocument.h"
 #include "platform/editor/EditorMessages.h"
 
+#include <string>
+
 namespace win {
 
 // Registers the class unless it exists; idempotent, UI thread.
@@ -19,6 +21,10 @@ void RegisterCodeEditClass();
 
 // The document behind an editor window, or null for any other window.
 editor::CodeDocument* codeEditDocument(HWND hwnd);
+
+// The text the editor's source view holds (the X11 screen); false when the
+// window paints the document itself.
+bool codeEditShownText(HWND hwnd, std::string* out);
 
 // Beeps (MB_ICONHAND and the like): the editor's callers' "nothing found",
 // through the desktop's bell. Counted, so that tests and diagnostics can

@@ -1554,7 +1554,9 @@ void X11Backend::embedPlug(HWND hwnd, Island& island, ::Window plug)
     sendXEmbed(plug, XEMBED_EMBEDDED_NOTIFY, 0, static_cast<long>(island.xid), 0);
     sendXEmbed(plug, XEMBED_WINDOW_ACTIVATE, 0, 0, 0);
     followPlugInfo(plug);
-    (void)hwnd;
+    // An island that has the focus already hands it to its new plug.
+    if (hwnd == lastFocus_)
+        lastFocus_ = nullptr;
 }
 
 void X11Backend::followPlugInfo(::Window plug)
@@ -1576,6 +1578,11 @@ void X11Backend::followPlugInfo(::Window plug)
         XMapWindow(display_, plug);
     else
         XUnmapWindow(display_, plug);
+    // The server refuses the focus to a plug not shown yet: it is given
+    // again once the plug shows.
+    for (const auto& entry : islands_)
+        if (mapped && entry.second.plug == plug && entry.second.plugFocused)
+            XSetInputFocus(display_, plug, RevertToParent, CurrentTime);
     XFlush(display_);
 }
 
