@@ -56,6 +56,9 @@ struct WebViewEvents {
     // A window.external call, with the URI of the page that made it at the
     // time it made it. Calls are handed over one at a time in order.
     std::function<void(const BridgeCall& call, const std::string& pageUri, BridgeReply reply)> bridgeCall;
+    // An input element hooked through ElementHooks changed: its hook
+    // number and its new value.
+    std::function<void(int hook, const std::string& value)> elementChange;
 };
 
 class WebView {
