@@ -20,7 +20,8 @@ std::string hookInputScript(const std::string& id, int fresh)
                        "  var hooks = ") +
            kHooks +
            ";"
-           "  var item = document.all ? document.all.namedItem(id) : null;"
+           // document.all reads as false in a condition, yet it is there.
+           "  var item = document.all.namedItem(id);"
            "  if (!item) return 'missing';"
            "  if (!(item instanceof HTMLInputElement)) return 'notinput';"
            "  if (typeof item.__vntHook === 'number' && hooks.has(item.__vntHook)) return item.__vntHook;"
