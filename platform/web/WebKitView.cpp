@@ -538,6 +538,8 @@ private:
 
 }  // namespace
 
+bool screenShowsPages() { return win::x11Installed() && startWebKit(); }
+
 std::unique_ptr<WebView> createScreenWebView(win::HWND island, const WebViewEvents& events)
 {
     if (!island || !win::x11Installed())

@@ -113,6 +113,9 @@ private:
 // elsewhere the view without a screen.
 std::unique_ptr<WebView> createWebView(win::HWND island, WebViewEvents events);
 
+// Whether views made now show pages (false on a screen without web views).
+bool webViewsShowPages();
+
 // The process's live views, oldest first (for the diagnostics).
 std::vector<WebView*> liveWebViews();
 WebView* findWebView(int id);

@@ -6,6 +6,7 @@
 #include "support/LoopbackHttpServer.h"
 #include "support/ChildProcess.h"
 #include "support/TempFolder.h"
+#include "support/UnusedPort.h"
 
 #include <gtest/gtest.h>
 
@@ -695,11 +696,32 @@ TEST_F(VantorProgram, ACrashLeavesADumpThatTheNextStartSends) {
     };
     // One run of the studio, closed once `handled` holds (what the start
     // does with the dump runs beside the frame; a minute bounds a hang).
+    // The server's report page about the last run's crash, answered by
+    // discarding the reports through its App object.
+    environment["WEBKIT_DISABLE_COMPOSITING_MODE"] = "1";
+    bool hadFiles = false;
+    auto discardOnTheReportPage = [&] {
+        const std::string uri = "uri=\"" + server.url("/Error/ReportDialog.aspx") + "\"";
+        std::string page;
+        const bool shown = waitUntil([&] {
+            std::istringstream lines(vntui({"web"}));
+            for (std::string line; std::getline(lines, line);)
+                if (line.find(uri) != std::string::npos && line.find("busy=0") != std::string::npos)
+                    page = line.substr(4, line.find(' ', 4) - 4);
+            return !page.empty();
+        });
+        ASSERT_TRUE(shown) << vntui({"web"}) << err();
+        vntui({"web-eval", page,
+               "(async function () { window.had = await external.HasErrorFiles;"
+               " await external.DeleteErrorFiles(); window.done = true; })(); 1"});
+        EXPECT_TRUE(waitUntil([&] { return vntui({"web-eval", page, "window.done === true"}) == "true\n"; }));
+        hadFiles = vntui({"web-eval", page, "window.had"}) == "true\n";
+        vntui({"web-eval", page, "window.close(); 1"});
+    };
     auto runOnce = [&](bool asks, const std::function<bool()>& handled) {
         auto again = start({"-No3D", "--diagnostics", "-BaseUrl", server.url("")});
-        // The question about the last run's crash (Enter: its default).
         if (asks)
-            EXPECT_TRUE(answerMessageBox("return")) << err();
+            discardOnTheReportPage();
         const std::vector<Window> shown = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
         vntui({"wait-idle", "2000"});  // never idle while the game runs
         waitUntil(handled);
@@ -723,13 +745,11 @@ TEST_F(VantorProgram, ACrashLeavesADumpThatTheNextStartSends) {
     EXPECT_TRUE(holds(""));
     EXPECT_TRUE(dumpPosts().empty());
 
-    // Without settings the studio asks; the question's default answer is
-    // No (Enter takes it): the dump goes to the archive unsent.
+    // Without settings the studio asks through the report page, which
+    // here discards: the dump goes to the archive unsent.
     std::filesystem::remove(settings);
     runOnce(true, [&] { return holds("archive"); });
-    const std::size_t asked = err().find("VANTOR quit unexpectedly when it last ran. Send the error report?");
-    ASSERT_NE(asked, std::string::npos) << err();
-    EXPECT_NE(err().find("answered 7", asked), std::string::npos) << err();
+    EXPECT_TRUE(hadFiles);
     EXPECT_TRUE(dumpPosts().empty());
     EXPECT_FALSE(holds(""));
     ASSERT_TRUE(holds("archive"));
@@ -2221,15 +2241,15 @@ TEST_F(VantorWebPages, PublishAndTheAboutBoxAreWebDialogs) {
 }
 
 // A page of a server that cannot be reached gives the offline page.
-// Disabled: a page's own navigation to a port where nothing listens leaves
-// the view on the page it was (the failed load is not reported as one yet).
-TEST_F(VantorWebPages, DISABLED_AnUnreachableServerShowsTheOfflinePage) {
+TEST_F(VantorWebPages, AnUnreachableServerShowsTheOfflinePage) {
     auto vantor = start({"--diagnostics", "-BaseUrl", pages.url("")});
     ASSERT_TRUE(waitUntil([&] { return !posted().empty(); }, 120)) << err();
     const std::string view = webViewWith("uri=\"" + pages.url("/IDE/Start.aspx") + "\"");
     ASSERT_FALSE(view.empty()) << vntui({"web"});
-    // Nothing listens on port 1.
-    vntui({"web-eval", view, "location.href = 'http://127.0.0.1:1/IDE/Start.aspx'; 1"});
+    // Nothing listens there.
+    const std::string nowhere =
+        "http://127.0.0.1:" + std::to_string(testing_support::unusedLoopbackPort()) + "/IDE/Start.aspx";
+    vntui({"web-eval", view, "location.href = '" + nowhere + "'; 1"});
     EXPECT_TRUE(waitUntil([&] { return webViewWith("uri=\"res://vantor/215\"") == view; })) << vntui({"web"});
     closeMainFrame(windows());
     EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
