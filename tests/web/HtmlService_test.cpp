@@ -105,6 +105,17 @@ TEST_F(HtmlWindows, AScriptMakesAWindowWhoseViewFollowsOnTheInterfaceThread) {
     EXPECT_EQ(viewOf(w), nullptr);
 }
 
+TEST_F(HtmlWindows, ClosingTheGameClosesItsWindows) {
+    std::shared_ptr<DHTMLWindow> w = made();
+    runPostedWork();
+    ASSERT_NE(viewOf(w), nullptr);
+    const win::HWND frame = viewOf(w)->frame()->GetSafeHwnd();
+    game.closeGame();
+    runPostedWork();
+    EXPECT_FALSE(win::IsWindow(frame));
+    EXPECT_EQ(viewOf(w), nullptr);
+}
+
 TEST_F(HtmlWindows, OnlyIdentitiesOfLevelOneMakeWindows) {
     struct NoArguments : Reflection::FunctionDescriptor::Arguments {
         bool getArgument(int, Reflection::Value&) override { return false; }
