@@ -2313,13 +2313,18 @@ TEST_F(VantorWebPages, AScriptsHtmlWindowBindsAnInputToAPartsProperty) {
     ASSERT_TRUE(waitUntil([&] { return vntui({"web-eval", start, "window.answer || ''"}) == "\"ready\"\n"; }));
     EXPECT_EQ(exec("local p = Instance.new('Part') p.Name = 'Part' p.Parent = workspace "
                    "local w = game:GetService('HtmlService'):CreateWindow() "
-                   "w:Navigate('" + pages.url("/Bind.html") + "') "
-                   "w:Bind(workspace.Part, 'Transparency', 'speed') "
                    "w:SetCallback(function(n) return n * 2 end) return w.Parent.Name"),
               "\"[\\\"WindowService\\\"]\"\n");
-
+    const std::string load = "local w = game:GetService('HtmlService'):GetChildren()[1] w:Navigate('" +
+                             pages.url("/Bind.html") + "') w:Bind(workspace.Part, 'Transparency', 'speed') return 1";
+    exec(load);
     std::string page;
-    ASSERT_TRUE(waitUntil([&] { return !(page = webViewWith("title=\"Bind Page\"")).empty(); })) << vntui({"web"});
+    const auto loaded = [&] { return !(page = webViewWith("title=\"Bind Page\"")).empty(); };
+    // The server answers one connection at a time: a load that could not
+    // reach it (the window then shows the offline page) is asked again once.
+    if (!waitUntil(loaded, 60))
+        exec(load);
+    ASSERT_TRUE(waitUntil(loaded)) << vntui({"web"});
     const std::string speed = "document.getElementById('speed').value";
     ASSERT_TRUE(waitUntil([&] { return vntui({"web-eval", page, speed}) == "\"0\"\n"; }))
         << vntui({"web-eval", page, speed}) << err() << mainLog();
