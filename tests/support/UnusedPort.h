@@ -1,5 +1,5 @@
-// A loopback port where nothing listens: one the system just handed out
-// and took back. (The low ports such as 1 do not serve here: web engines
+// A loopback port (TCP, or UDP with SOCK_DGRAM) where nothing listens: one
+// the system just handed out and took back. (The low ports such as 1 do not serve here: web engines
 // refuse them before any connection is tried.)
 #pragma once
 
@@ -10,8 +10,8 @@
 
 namespace testing_support {
 
-inline int unusedLoopbackPort() {
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
+inline int unusedLoopbackPort(int type = SOCK_STREAM) {
+    const int s = socket(AF_INET, type, 0);
     if (s < 0)
         return 0;
     sockaddr_in address{};

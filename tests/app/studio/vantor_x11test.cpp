@@ -1283,19 +1283,7 @@ std::string waitForText(const std::string& file, const std::string& pattern, int
 }
 
 // A UDP port of the loopback address that nothing listens on now.
-int freeUdpPort() {
-    const int s = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    int port = 0;
-    if (bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        getsockname(s, reinterpret_cast<sockaddr*>(&address), &size) == 0)
-        port = ntohs(address.sin_port);
-    close(s);
-    return port;
-}
+int freeUdpPort() { return testing_support::unusedLoopbackPort(SOCK_DGRAM); }
 
 // The pixels of RGB rows near the bricks place's red brick (bright red,
 // 196 40 28) as the game draws it, lit or in shade.
