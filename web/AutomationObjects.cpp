@@ -275,6 +275,8 @@ public:
             this->function = *function;
     }
 
+    void setFunction(const Lua::FunctionRef& function) { this->function = function; }
+
 protected:
     HRESULT InvokeMember(const MemberInfo& member, VARIANT* args, VARIANT* result) override {
         if (member.dispid == 2) {
@@ -380,6 +382,14 @@ HRESULT CreateContentObject(const std::string& text, win::IDispatch** object) {
 HRESULT CreateLuaFunctionObject(std::shared_ptr<DataModel> game, const Lua::FunctionRef* function, int identity,
                                 win::IDispatch** object) {
     return make<CLuaFunction>(object, std::move(game), function, identity);
+}
+
+bool SetLuaFunctionTarget(win::IDispatch* object, const Lua::FunctionRef& function) {
+    auto* target = dynamic_cast<CLuaFunction*>(object);
+    if (!target)
+        return false;
+    target->setFunction(function);
+    return true;
 }
 
 HRESULT CreateBrowserViewExternalObject(bool isVantorIDE, bool moduleLock, win::IDispatch** object) {

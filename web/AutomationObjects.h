@@ -49,6 +49,9 @@ win::HRESULT CreateContentObject(const std::string& text, win::IDispatch** objec
 // function makes the empty object the class object makes.
 win::HRESULT CreateLuaFunctionObject(std::shared_ptr<DataModel> game, const Lua::FunctionRef* function, int identity,
                                      win::IDispatch** object);
+// Points a LuaFunction object at another function; its game and identity
+// stay. False for an object of another class.
+bool SetLuaFunctionTarget(win::IDispatch* object, const Lua::FunctionRef& function);
 // isVantorIDE: whether the object belongs to a studio page; views make
 // theirs without a module lock.
 win::HRESULT CreateBrowserViewExternalObject(bool isVantorIDE, bool moduleLock, win::IDispatch** object);

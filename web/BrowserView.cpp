@@ -51,6 +51,8 @@ void CBrowserView::makeWebView()
     web::WebViewEvents events;
     events.beforeNavigate = [this](const web::NavigationRequest& r, bool* cancel) { OnBeforeNavigate(r, cancel); };
     events.navigateComplete = [this](const std::string& url) { OnNavigateComplete(url); };
+    events.documentComplete = [this](const std::string& url) { OnDocumentComplete(url); };
+    events.elementChange = [this](int hook, const std::string& value) { OnElementChange(hook, value); };
     events.titleChange = [this](const std::string& title) { OnTitleChange(title); };
     events.commandStateChange = [this](int command, bool enabled) {
         if (command == web::kCommandBack)
@@ -99,14 +101,15 @@ win::LRESULT CBrowserView::WindowProc(win::UINT message, win::WPARAM wParam, win
         if (r == -1)
             return -1;
         makeWebView();
-        toolbar_.create(this);
+        if (hasToolbar())
+            toolbar_.create(this);
         return r;
     }
     case win::WM_SIZE: {
         // The toolbar across the top, the page below it.
         const int width = win::LOWORD(lParam);
         const int height = win::HIWORD(lParam);
-        const int top = std::min(toolbar_.layout(width), height);
+        const int top = hasToolbar() ? std::min(toolbar_.layout(width), height) : 0;
         if (island_)
             win::SetWindowPos(island_, nullptr, 0, top, width, height - top,
                               win::SWP_NOZORDER | win::SWP_NOREDRAW | win::SWP_NOACTIVATE);

@@ -84,9 +84,14 @@ public:
 protected:
     win::LRESULT WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) override;
     virtual bool isStudioPage() const { return false; }
+    // Whether the view shows toolbar 147 above its page.
+    virtual bool hasToolbar() const { return true; }
     virtual void OnBeforeNavigate(const web::NavigationRequest& request, bool* cancel);
     virtual void OnNavigateComplete(const std::string& url);
+    virtual void OnDocumentComplete(const std::string& url) {}
     virtual void OnTitleChange(const std::string& title);
+    // An input element the view hooked changed (see platform/web/ElementHooks).
+    virtual void OnElementChange(int hook, const std::string& value) {}
 
     std::string home_;
 

@@ -50,6 +50,7 @@
 #include "toolkit/customize/sheet/CustomizeSheet.h"
 #include "toolkit/dockingpane/panes/DockingPane.h"
 #include "toolkit/dockingpane/tabs/TabPaintManager.h"
+#include "web/HtmlService.h"
 #include "world/model/DataModel.h"
 #include "world/model/Verb.h"
 #include "world/model/VerbContainer.h"
@@ -244,6 +245,8 @@ PlayModeFrame* mainPlayModeFrame() {
 
 CMainFrame::CMainFrame(bool playMode) : startInPlayMode(playMode) {
     lockOverrideFlag() = readLockOverride();
+    // The HTML windows' "Show" reads its own copy of the switch.
+    DHTMLWindowService::setLayoutOverride(lockOverrideFlag());
     const std::string folder = FileSystem::getUserDirectory(true);
     if (!folder.empty())
         layoutFile = folder + kLayoutFileName;

@@ -35,12 +35,14 @@
 #include "platform/mfc/window/AfxMessages.h"
 #include "platform/mfc/window/CFrameWnd.h"
 #include "platform/mfc/window/CMDIFrameWnd.h"
+#include "platform/web/WebView.h"
 #include "platform/win/Module.h"
 #include "platform/win/Registry.h"
 #include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/Painting.h"
 #include "platform/window/Windows.h"
+#include "web/ErrorReportDialog.h"
 #include "web/Marshaller.h"
 
 #include <algorithm>
@@ -296,7 +298,14 @@ void CVantorApp::OnReportCrashes() {
         uploader->uploadErrorFiles(folder, url);
         break;
     case DebugSettings::Prompt:
-        // The question the crash itself could not ask. "No" is the default
+        // The server's report page asks, and sends or discards through its
+        // App object.
+        if (web::webViewsShowPages()) {
+            CErrorReportDialog dialog(GetMainWnd());
+            dialog.DoModal();
+            break;
+        }
+        // Without web pages, a question box. "No" is the default
         // button: where no display can ask, the box answers with it, and
         // nothing leaves the machine unasked.
         if (win::AfxMessageBox("VANTOR quit unexpectedly when it last ran. Send the error report?",

@@ -8,6 +8,7 @@
 #include "gui/registerGui.h"
 #include "platform/mfc/base/RuntimeClassModule.h"
 #include "script/ScriptRegistration.h"
+#include "web/registerWeb.h"
 
 #include <mutex>
 
@@ -20,6 +21,8 @@ void registerStudio() {
     // the backpack bar).
     registerGui();
     registerApp();
+    // The scriptable HTML windows.
+    registerWeb();
     static std::once_flag once;
     std::call_once(once, [] {
         AuthoringSettings::registerClass();

@@ -5,4 +5,6 @@ namespace web {
 
 std::unique_ptr<WebView> createScreenWebView(win::HWND, const WebViewEvents&) { return nullptr; }
 
+bool screenShowsPages() { return false; }
+
 }  // namespace web

@@ -4,6 +4,8 @@
 // signals arrive inside our message loops.
 #include "platform/web/WebViewBackends.h"
 
+#include "platform/web/ElementHooks.h"
+
 #include "platform/window/Windows.h"
 #include "platform/window/x11/X11Backend.h"
 
@@ -156,6 +158,8 @@ public:
         webkit_user_content_manager_register_script_message_handler(content_, "vntExternal");
         g_signal_connect(content_, "script-message-received::vntClose", G_CALLBACK(onCloseMessage), this);
         webkit_user_content_manager_register_script_message_handler(content_, "vntClose");
+        g_signal_connect(content_, "script-message-received::vntElement", G_CALLBACK(onElementMessage), this);
+        webkit_user_content_manager_register_script_message_handler(content_, "vntElement");
         installScripts();
         view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", sharedContext,
                                               "user-content-manager", content_, nullptr));
@@ -209,6 +213,7 @@ public:
         g_signal_handlers_disconnect_by_data(content_, this);
         webkit_user_content_manager_unregister_script_message_handler(content_, "vntExternal");
         webkit_user_content_manager_unregister_script_message_handler(content_, "vntClose");
+        webkit_user_content_manager_unregister_script_message_handler(content_, "vntElement");
         if (waitForSocket_)
             g_source_remove(waitForSocket_);
         if (failedIdle_)
@@ -452,6 +457,27 @@ private:
         self->receive(message);
     }
 
+    // A hooked input element changed ("HOOK:VALUE"); anything else, or a
+    // value past the bridge's message bound, is dropped.
+    static void onElementMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data)
+    {
+        auto* self = static_cast<WebKitView*>(data);
+        JSCValue* value = webkit_javascript_result_get_js_value(result);
+        keepScriptContext(value);
+        if (!jsc_value_is_string(value) || !self->events_.elementChange)
+            return;
+        char* text = jsc_value_to_string(value);
+        const std::string message = text ? text : "";
+        g_free(text);
+        int hook = 0;
+        std::string changed;
+        if (message.size() > kBridgeMessageMax || !parseElementChange(message, &hook, &changed)) {
+            std::fprintf(stderr, "web view %d: a page sent a bad element change\n", self->id());
+            return;
+        }
+        self->events_.elementChange(hook, changed);
+    }
+
     // One call from the page: parsed, queued (or refused when the queue is
     // full) and handed over in order.
     void receive(const std::string& message)
@@ -511,6 +537,8 @@ private:
 };
 
 }  // namespace
+
+bool screenShowsPages() { return win::x11Installed() && startWebKit(); }
 
 std::unique_ptr<WebView> createScreenWebView(win::HWND island, const WebViewEvents& events)
 {

@@ -93,6 +93,8 @@ std::unique_ptr<WebView> createWebView(win::HWND island, WebViewEvents events)
     return std::make_unique<ScreenlessWebView>(island, std::move(events));
 }
 
+bool webViewsShowPages() { return screenShowsPages(); }
+
 std::vector<WebView*> liveWebViews()
 {
     std::lock_guard<std::mutex> lock(viewsLock());

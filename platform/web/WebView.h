@@ -56,6 +56,9 @@ struct WebViewEvents {
     // A window.external call, with the URI of the page that made it at the
     // time it made it. Calls are handed over one at a time in order.
     std::function<void(const BridgeCall& call, const std::string& pageUri, BridgeReply reply)> bridgeCall;
+    // An input element hooked through ElementHooks changed: its hook
+    // number and its new value.
+    std::function<void(int hook, const std::string& value)> elementChange;
 };
 
 class WebView {
@@ -109,6 +112,9 @@ private:
 // one here when it is not yet). On the X11 screen it is a web page;
 // elsewhere the view without a screen.
 std::unique_ptr<WebView> createWebView(win::HWND island, WebViewEvents events);
+
+// Whether views made now show pages (false on a screen without web views).
+bool webViewsShowPages();
 
 // The process's live views, oldest first (for the diagnostics).
 std::vector<WebView*> liveWebViews();

@@ -8,5 +8,7 @@
 namespace web {
 
 std::unique_ptr<WebView> createScreenWebView(win::HWND island, const WebViewEvents& events);
+// Whether this screen's views show pages (the X11 screen with GTK started).
+bool screenShowsPages();
 
 }  // namespace web

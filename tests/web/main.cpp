@@ -2,6 +2,7 @@
 // registered, as the program's start-up does.
 #include "editing/registerEditing.h"
 #include "script/ScriptRegistration.h"
+#include "web/registerWeb.h"
 
 #include <gtest/gtest.h>
 
@@ -13,5 +14,6 @@ int main(int argc, char** argv) {
     setenv("ALSOFT_DRIVERS", "null", 1);
     VNT::registerScript();
     VNT::registerEditing();
+    VNT::registerWeb();
     return RUN_ALL_TESTS();
 }

@@ -6,6 +6,7 @@
 #include "support/LoopbackHttpServer.h"
 #include "support/ChildProcess.h"
 #include "support/TempFolder.h"
+#include "support/UnusedPort.h"
 
 #include <gtest/gtest.h>
 
@@ -695,11 +696,32 @@ TEST_F(VantorProgram, ACrashLeavesADumpThatTheNextStartSends) {
     };
     // One run of the studio, closed once `handled` holds (what the start
     // does with the dump runs beside the frame; a minute bounds a hang).
+    // The server's report page about the last run's crash, answered by
+    // discarding the reports through its App object.
+    environment["WEBKIT_DISABLE_COMPOSITING_MODE"] = "1";
+    bool hadFiles = false;
+    auto discardOnTheReportPage = [&] {
+        const std::string uri = "uri=\"" + server.url("/Error/ReportDialog.aspx") + "\"";
+        std::string page;
+        const bool shown = waitUntil([&] {
+            std::istringstream lines(vntui({"web"}));
+            for (std::string line; std::getline(lines, line);)
+                if (line.find(uri) != std::string::npos && line.find("busy=0") != std::string::npos)
+                    page = line.substr(4, line.find(' ', 4) - 4);
+            return !page.empty();
+        });
+        ASSERT_TRUE(shown) << vntui({"web"}) << err();
+        vntui({"web-eval", page,
+               "(async function () { window.had = await external.HasErrorFiles;"
+               " await external.DeleteErrorFiles(); window.done = true; })(); 1"});
+        EXPECT_TRUE(waitUntil([&] { return vntui({"web-eval", page, "window.done === true"}) == "true\n"; }));
+        hadFiles = vntui({"web-eval", page, "window.had"}) == "true\n";
+        vntui({"web-eval", page, "window.close(); 1"});
+    };
     auto runOnce = [&](bool asks, const std::function<bool()>& handled) {
         auto again = start({"-No3D", "--diagnostics", "-BaseUrl", server.url("")});
-        // The question about the last run's crash (Enter: its default).
         if (asks)
-            EXPECT_TRUE(answerMessageBox("return")) << err();
+            discardOnTheReportPage();
         const std::vector<Window> shown = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
         vntui({"wait-idle", "2000"});  // never idle while the game runs
         waitUntil(handled);
@@ -723,13 +745,11 @@ TEST_F(VantorProgram, ACrashLeavesADumpThatTheNextStartSends) {
     EXPECT_TRUE(holds(""));
     EXPECT_TRUE(dumpPosts().empty());
 
-    // Without settings the studio asks; the question's default answer is
-    // No (Enter takes it): the dump goes to the archive unsent.
+    // Without settings the studio asks through the report page, which
+    // here discards: the dump goes to the archive unsent.
     std::filesystem::remove(settings);
     runOnce(true, [&] { return holds("archive"); });
-    const std::size_t asked = err().find("VANTOR quit unexpectedly when it last ran. Send the error report?");
-    ASSERT_NE(asked, std::string::npos) << err();
-    EXPECT_NE(err().find("answered 7", asked), std::string::npos) << err();
+    EXPECT_TRUE(hadFiles);
     EXPECT_TRUE(dumpPosts().empty());
     EXPECT_FALSE(holds(""));
     ASSERT_TRUE(holds("archive"));
@@ -1263,19 +1283,7 @@ std::string waitForText(const std::string& file, const std::string& pattern, int
 }
 
 // A UDP port of the loopback address that nothing listens on now.
-int freeUdpPort() {
-    const int s = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    int port = 0;
-    if (bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        getsockname(s, reinterpret_cast<sockaddr*>(&address), &size) == 0)
-        port = ntohs(address.sin_port);
-    close(s);
-    return port;
-}
+int freeUdpPort() { return testing_support::unusedLoopbackPort(SOCK_DGRAM); }
 
 // The pixels of RGB rows near the bricks place's red brick (bright red,
 // 196 40 28) as the game draws it, lit or in shade.
@@ -2122,6 +2130,9 @@ protected:
                   response.body = "<html><head><title>Studio Start</title></head><body>" + probe + "</body></html>";
               else if (r.target == "/Start.aspx")
                   response.body = "<html><head><title>Player Start</title></head><body>" + probe + "</body></html>";
+              else if (r.target == "/Bind.html")
+                  response.body = "<html><head><title>Bind Page</title></head><body>"
+                                  "<input id=\"speed\"><input id=\"other\"></body></html>";
               else if (r.target == "/IDE/Upload.aspx")
                   response.body = "<html><head><title>Upload Page</title></head><body>"
                                   "<input id=\"DialogResult\" value=\"0\"></body></html>";
@@ -2222,15 +2233,15 @@ TEST_F(VantorWebPages, PublishAndTheAboutBoxAreWebDialogs) {
 }
 
 // A page of a server that cannot be reached gives the offline page.
-// Disabled: a page's own navigation to a port where nothing listens leaves
-// the view on the page it was (the failed load is not reported as one yet).
-TEST_F(VantorWebPages, DISABLED_AnUnreachableServerShowsTheOfflinePage) {
+TEST_F(VantorWebPages, AnUnreachableServerShowsTheOfflinePage) {
     auto vantor = start({"--diagnostics", "-BaseUrl", pages.url("")});
     ASSERT_TRUE(waitUntil([&] { return !posted().empty(); }, 120)) << err();
     const std::string view = webViewWith("uri=\"" + pages.url("/IDE/Start.aspx") + "\"");
     ASSERT_FALSE(view.empty()) << vntui({"web"});
-    // Nothing listens on port 1.
-    vntui({"web-eval", view, "location.href = 'http://127.0.0.1:1/IDE/Start.aspx'; 1"});
+    // Nothing listens there.
+    const std::string nowhere =
+        "http://127.0.0.1:" + std::to_string(testing_support::unusedLoopbackPort()) + "/IDE/Start.aspx";
+    vntui({"web-eval", view, "location.href = '" + nowhere + "'; 1"});
     EXPECT_TRUE(waitUntil([&] { return webViewWith("uri=\"res://vantor/215\"") == view; })) << vntui({"web"});
     closeMainFrame(windows());
     EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
@@ -2267,6 +2278,108 @@ TEST_F(VantorWebPages, BrowserModeShowsThePlayersStartPageWithoutTheStudioFlag) 
     EXPECT_FALSE(webViewWith("uri=\"" + pages.url("/Start.aspx") + "\" title=\"Player Start\"").empty())
         << vntui({"web"});
     EXPECT_EQ(vntui({"panes"}), "") << "no studio frame in browser mode";
+}
+
+// A script makes an HTML window, loads a page into it and binds the page's
+// input to a part's Transparency: the input shows the value, a change typed
+// into it reaches the part, the page calls the script's function back, and
+// Unbind stops both directions.
+TEST_F(VantorWebPages, AScriptsHtmlWindowBindsAnInputToAPartsProperty) {
+    auto vantor = start({"--diagnostics", "-BaseUrl", pages.url("")});
+    ASSERT_TRUE(waitUntil([&] { return !posted().empty(); }, 120)) << err();
+    const std::string start = webViewWith("uri=\"" + pages.url("/IDE/Start.aspx") + "\"");
+    ASSERT_FALSE(start.empty()) << vntui({"web"});
+    // The game's scripts run through the start page's Workspace; each
+    // answer lands in window.answer as JSON.
+    const auto exec = [&](const std::string& lua) {
+        vntui({"web-eval", start,
+               "window.answer = undefined; window.game.ExecScript(" + std::string("\"") + lua +
+                   "\").then(r => window.answer = JSON.stringify(r), e => window.answer = 'error ' + e.message); 1"});
+        std::string answer;
+        waitUntil([&] { return (answer = vntui({"web-eval", start, "window.answer || ''"})) != "\"\"\n"; });
+        return answer;
+    };
+    vntui({"web-eval", start,
+           "(async function () { window.game = await (await external.GetApp()).CreateGame(0); "
+           "window.answer = 'ready'; })(); 1"});
+    ASSERT_TRUE(waitUntil([&] { return vntui({"web-eval", start, "window.answer || ''"}) == "\"ready\"\n"; }));
+    EXPECT_EQ(exec("local p = Instance.new('Part') p.Name = 'Part' p.Parent = workspace "
+                   "local w = game:GetService('HtmlService'):CreateWindow() "
+                   "w:SetCallback(function(n) return n * 2 end) return w.Parent.Name"),
+              "\"[\\\"WindowService\\\"]\"\n");
+    const std::string load = "local w = game:GetService('HtmlService'):GetChildren()[1] w:Navigate('" +
+                             pages.url("/Bind.html") + "') w:Bind(workspace.Part, 'Transparency', 'speed') return 1";
+    exec(load);
+    std::string page;
+    const auto loaded = [&] { return !(page = webViewWith("title=\"Bind Page\"")).empty(); };
+    // The server answers one connection at a time: a load that could not
+    // reach it (the window then shows the offline page) is asked again once.
+    if (!waitUntil(loaded, 60))
+        exec(load);
+    ASSERT_TRUE(waitUntil(loaded)) << vntui({"web"});
+    const std::string speed = "document.getElementById('speed').value";
+    ASSERT_TRUE(waitUntil([&] { return vntui({"web-eval", page, speed}) == "\"0\"\n"; }))
+        << vntui({"web-eval", page, speed}) << err() << mainLog();
+
+    // Typing 0.5 and leaving the input.
+    vntui({"web-eval", page,
+           "const e = document.getElementById('speed'); e.value = '0.5'; e.dispatchEvent(new Event('change')); 1"});
+    EXPECT_TRUE(waitUntil([&] { return exec("return workspace.Part.Transparency") == "\"[0.5]\"\n"; }));
+    // The page reaches the script's function through window.external.
+    vntui({"web-eval", page, "external.Call(21).then(r => window.called = r); 1"});
+    EXPECT_TRUE(waitUntil([&] { return vntui({"web-eval", page, "window.called || 0"}) == "42\n"; }))
+        << vntui({"web-eval", page, "window.called || 0"});
+
+    // After Unbind neither side follows the other.
+    exec("local w = game:GetService('HtmlService'):GetChildren()[1] w:Unbind() workspace.Part.Transparency = 1 return 1");
+    vntui({"web-eval", page,
+           "const f = document.getElementById('speed'); f.value = '0.25'; f.dispatchEvent(new Event('change')); 1"});
+    settle();
+    EXPECT_EQ(exec("return workspace.Part.Transparency"), "\"[1]\"\n");
+    EXPECT_EQ(vntui({"web-eval", page, speed}), "\"0.25\"\n");
+    closeMainFrame(windows());
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+}
+
+// Report Abuse is enabled once the place's game has an abuse-report
+// address; the toolbox page, which holds the active document's Workspace,
+// sets one through the Players service (its scripts run at identity 4).
+// The report then opens as a web dialog on the server's chat report page.
+TEST_F(VantorWebPages, ReportAbuseOpensTheChatReportPageOnceTheGameHasAnAbuseAddress) {
+    const std::string place = home.path + "/bricks.vntl";
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+    auto vantor = start({place, "--diagnostics", "-BaseUrl", pages.url("")});
+    waitForWindow([](const Window& w) { return w.text == "Vantor" && w.id == 1; });
+    const std::string report = "uri=\"" + pages.url("/AbuseReport/InGameChat.aspx") + "\"";
+    vntui({"command", "33024"});
+    settle();
+    EXPECT_EQ(vntui({"web"}).find(report), std::string::npos) << "no address yet: the command is disabled";
+
+    vntui({"command", "32834"});
+    std::string toolbox;
+    const auto loaded = [&] { return !(toolbox = webViewWith(pages.url("/IDE/ClientToolbox.aspx"))).empty(); };
+    // The server answers one connection at a time: a first load that never
+    // reached it is asked again once.
+    if (!waitUntil(loaded, 60)) {
+        const std::string line = vntui({"web"});
+        if (line.rfind("web ", 0) == 0)
+            vntui({"web-eval", line.substr(4, line.find(' ', 4) - 4), "location.reload(); 1"});
+    }
+    ASSERT_TRUE(waitUntil(loaded, 60)) << vntui({"web"});
+    vntui({"web-eval", toolbox,
+           "external.ExecScript(\"game:GetService('Players'):SetAbuseReportUrl('" +
+               pages.url("/AbuseReport/InGameChat.aspx") +
+               "') return 1\").then(r => window.set = JSON.stringify(r), e => window.set = e.message); 1"});
+    ASSERT_TRUE(waitUntil([&] { return vntui({"web-eval", toolbox, "window.set || ''"}) != "\"\"\n"; }));
+    EXPECT_EQ(vntui({"web-eval", toolbox, "window.set"}), "\"[1]\"\n");
+
+    vntui({"command", "33024"});
+    std::string dialog;
+    ASSERT_TRUE(waitUntil([&] { return !(dialog = webViewWith(report)).empty(); })) << vntui({"web"});
+    vntui({"web-eval", dialog, "window.close(); 1"});
+    ASSERT_TRUE(waitUntil([&] { return vntui({"web"}).find(report) == std::string::npos; })) << vntui({"web"});
+    closeMainFrame(windows());
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
 }
 
 }  // namespace

@@ -6,8 +6,10 @@
 
 #include "platform/window/WindowConstants.h"
 
+#include "platform/web/ElementHooks.h"
 #include "platform/web/WebView.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/UnusedPort.h"
 
 #include <string>
 #include <vector>
@@ -173,3 +175,60 @@ TEST_F(WebViewX11, AFloodOfCallsIsAnsweredInOrderWithinTheLimit)
 }
 
 }  // namespace
+
+// A page's own navigation to a server that is not there is reported as a
+// failed load, so the views above can show their offline page.
+TEST_F(WebViewX11, APagesOwnNavigationToNoServerIsAFailedLoad)
+{
+    std::vector<std::string> failed;
+    web::WebViewEvents handlers;
+    handlers.loadFailed = [&](const std::string& url) { failed.push_back(url); };
+    auto view = web::createWebView(island, handlers);
+    ASSERT_TRUE(view->available());
+    view->navigate(server.url("/Other.aspx"));
+    ASSERT_TRUE(settleUntil([&] { return view->title() == "Other" && !view->busy(); }, 90000));
+    const std::string nowhere = "http://127.0.0.1:" + std::to_string(testing_support::unusedLoopbackPort()) + "/Start.aspx";
+    view->evaluate("location.href = '" + nowhere + "'; 1", nullptr);
+    ASSERT_TRUE(settleUntil([&] { return !failed.empty(); }, 60000)) << view->uri();
+    EXPECT_EQ(failed.front(), nowhere);
+}
+
+// An input hooked through the element scripts: its value set by the
+// program, its change reported with the hook's number; several elements of
+// one name and non-inputs are refused.
+TEST_F(WebViewX11, HookedInputsReportTheirChanges)
+{
+    std::vector<std::string> changes;
+    web::WebViewEvents handlers;
+    handlers.elementChange = [&](int hook, const std::string& value) {
+        changes.push_back(std::to_string(hook) + "=" + value);
+    };
+    auto view = web::createWebView(island, handlers);
+    view->loadHtml("<html><body><input id='speed'><p id='text'>x</p><input name='two'><input name='two'></body></html>",
+                   server.url("/"));
+    ASSERT_TRUE(settleUntil([&] { return !view->busy() && view->uri() != ""; }, 90000));
+    std::vector<std::string> answers;
+    const auto answer = [&](bool ok, const std::string& r) { answers.push_back((ok ? "" : "error ") + r); };
+    view->evaluate(web::hookInputScript("speed", 5), answer);
+    view->evaluate(web::hookInputScript("speed", 6), answer);  // already hooked: keeps 5
+    view->evaluate(web::hookInputScript("text", 7), answer);
+    view->evaluate(web::hookInputScript("two", 8), answer);
+    view->evaluate(web::hookInputScript("none", 9), answer);
+    view->evaluate(web::setInputValueScript(5, "0.25"), nullptr);
+    view->evaluate("document.getElementById('speed').value", answer);
+    ASSERT_TRUE(settleUntil([&] { return answers.size() == 6; }));
+    EXPECT_EQ(answers, (std::vector<std::string>{"5", "5", "\"notinput\"", "\"notinput\"", "\"missing\"", "\"0.25\""}));
+
+    view->evaluate("const e = document.getElementById('speed'); e.value = 'a:b'; e.dispatchEvent(new Event('change')); 1",
+                   nullptr);
+    ASSERT_TRUE(settleUntil([&] { return !changes.empty(); }));
+    EXPECT_EQ(changes, (std::vector<std::string>{"5=a:b"}));
+    // Unhooked, the element reports nothing more.
+    bool done = false;
+    view->evaluate(web::unhookInputScript(5), nullptr);
+    view->evaluate("document.getElementById('speed').dispatchEvent(new Event('change')); 1",
+                   [&](bool, const std::string&) { done = true; });
+    ASSERT_TRUE(settleUntil([&] { return done; }));
+    settleUntil([] { return false; }, 300);
+    EXPECT_EQ(changes.size(), 1u);
+}
