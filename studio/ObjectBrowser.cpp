@@ -21,6 +21,7 @@
 #include "studio/ReflectionMetadata.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <mutex>
 
@@ -222,16 +223,22 @@ std::vector<std::string> CReflectionTreeView::describe()
     const win::HTREEITEM selected = tree.GetSelectedItem();
     for (win::HTREEITEM item = tree.GetRootItem(); item; item = tree.GetNextSiblingItem(item)) {
         const ObjectBrowserEntry* entry = entryOf(item);
-        win::RECT r{};
-        const bool shown = tree.GetItemRect(item, &r, win::TRUE) != win::FALSE;
+        win::RECT r{}, client{};
+        win::GetClientRect(m_hWnd, &client);
+        // Shown: inside the tree's client area, not scrolled away.
+        const bool shown =
+            tree.GetItemRect(item, &r, win::TRUE) != win::FALSE && r.top >= 0 && r.bottom <= client.bottom;
         win::POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
         win::ClientToScreen(m_hWnd, &corners[0]);
         win::ClientToScreen(m_hWnd, &corners[1]);
-        char tail[200];
-        std::snprintf(tail, sizeof tail, "\" image=%d struck=%d italic=%d selected=%d visible=%d rect=%ld,%ld,%ld,%ld",
+        char tail[260];
+        std::snprintf(tail, sizeof tail,
+                      "\" image=%d struck=%d italic=%d selected=%d visible=%d rect=%ld,%ld,%ld,%ld item=%#llx window=%#llx",
                       entry ? entry->icon : -1, entry && entry->struckOut ? 1 : 0, entry && entry->italic ? 1 : 0,
                       item == selected ? 1 : 0, shown ? 1 : 0, static_cast<long>(corners[0].x),
-                      static_cast<long>(corners[0].y), static_cast<long>(corners[1].x), static_cast<long>(corners[1].y));
+                      static_cast<long>(corners[0].y), static_cast<long>(corners[1].x), static_cast<long>(corners[1].y),
+                      static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(item)),
+                      static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(m_hWnd)));
         lines.push_back("item \"" + std::string(tree.GetItemText(item)) + tail);
     }
     return lines;

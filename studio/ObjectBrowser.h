@@ -73,8 +73,8 @@ public:
     void showEntries(std::vector<ObjectBrowserEntry> entries);
     const std::vector<ObjectBrowserEntry>& entries() const { return entries_; }
     const ObjectBrowserEntry* entryOf(win::HTREEITEM item);
-    // One line per item: its text, icon, font, selection and rectangle on
-    // the screen (for the diagnostics).
+    // One line per item: its text, icon, font, selection, rectangle on the
+    // screen and handle, and the tree's window (for the diagnostics).
     std::vector<std::string> describe();
 
     win::BOOL OnChildNotify(win::UINT message, win::WPARAM wParam, win::LPARAM lParam, win::LRESULT* result) override;
