@@ -2861,4 +2861,84 @@ TEST_F(VantorObjectBrowser, ListsClassesMembersAndDeclarationsAndTheDeprecatedOn
     EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
 }
 
+// Insert > Decal (32866) through the real file dialog: with one part
+// selected, a PNG becomes a Decal named after the file's title under the
+// part, the only selected instance; a text file named ".png" is refused
+// with a message and nothing is inserted.
+class VantorInsertDecal : public VantorFileDialog {
+protected:
+    // Types any path of letters, digits and "/._-" into the focus.
+    void typePath(const std::string& path) {
+        for (const char c : path) {
+            const auto lower = std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+            vntui({"key", c == '/'                                         ? std::string("slash")
+                          : c == '.'                                       ? std::string("period")
+                          : c == '-'                                       ? std::string("minus")
+                          : c == '_'                                       ? std::string("shift+minus")
+                          : std::isupper(static_cast<unsigned char>(c)) != 0 ? "shift+" + lower
+                                                                           : lower});
+        }
+    }
+    void insertDecalFrom(const std::string& path) {
+        vntui({"command", "32866"});
+        ASSERT_NE(waitForDialog("control 1152 EDIT").find("control 1 BUTTON"), std::string::npos) << err();
+        typePath(path);
+        ASSERT_NE(vntui({"dialog"}).find("control 1152 EDIT \"" + path + "\""), std::string::npos) << vntui({"dialog"});
+        vntui({"dialog-press", "1"});
+        settle();
+    }
+    std::vector<std::string> selectedInExplorer() {
+        std::vector<std::string> out;
+        std::istringstream lines(vntui({"tree"}));
+        for (std::string line; std::getline(lines, line);)
+            if (line.find(" selected=1 ") != std::string::npos)
+                out.push_back(line.substr(6, line.find('"', 6) - 6));
+        return out;
+    }
+};
+
+TEST_F(VantorInsertDecal, APictureBecomesADecalOnTheSelectedPartAndATextFileIsRefused) {
+    const std::string place = copyBricks(home.path + "/bricks.vntl");
+    static const unsigned char kPng[] = {
+        0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x00,
+        0x02, 0x00, 0x00, 0x00, 0x02, 0x08, 0x02, 0x00, 0x00, 0x00, 0xfd, 0xd4, 0x9a, 0x73, 0x00, 0x00, 0x00, 0x10, 0x49,
+        0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xf8, 0xcf, 0xc0, 0x00, 0x44, 0x0c, 0x10, 0x0a, 0x00, 0x1f, 0xee, 0x03, 0xfd,
+        0x8b, 0x5f, 0x14, 0xd4, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+    const std::string picture = home.path + "/sticker.png";
+    std::ofstream(picture, std::ios::binary).write(reinterpret_cast<const char*>(kPng), sizeof kPng);
+    const std::string text = home.path + "/notes.png";
+    std::ofstream(text, std::ios::binary) << "not a picture\n";
+
+    auto vantor = startWith(place, "game:GetService('Selection'):Set({workspace.Brick2})");
+    ASSERT_FALSE(seen.empty()) << err();
+    ASSERT_TRUE(waitUntil([&] { return vntui({"command-ui", "32866"}).rfind("enabled 1", 0) == 0; }))
+        << vntui({"command-ui", "32866"});
+    insertDecalFrom(picture);
+    EXPECT_TRUE(waitUntil([&] { return selectedInExplorer() == std::vector<std::string>{"sticker"}; }))
+        << vntui({"tree"});
+
+    // The refused file, with the part selected again in the Explorer: a
+    // message, and nothing more inserted.
+    std::smatch m;
+    const std::string tree = vntui({"tree"});
+    ASSERT_TRUE(std::regex_search(tree, m, std::regex(R"re(item "Brick2" .* rect=(\d+),(\d+),(\d+),(\d+))re"))) << tree;
+    vntui({"click", std::to_string((std::stoi(m[1]) + std::stoi(m[3])) / 2) + "," +
+                        std::to_string((std::stoi(m[2]) + std::stoi(m[4])) / 2)});
+    ASSERT_TRUE(waitUntil([&] { return selectedInExplorer() == std::vector<std::string>{"Brick2"}; })) << vntui({"tree"});
+    insertDecalFrom(text);
+    EXPECT_TRUE(answerMessageBox("return")) << "the refusal is told";
+    settle();
+    vntui({"key", "ctrl+s"});
+    settle();
+    ASSERT_TRUE(waitUntil([&] { return count(readBytes(place), "class=\"Decal\"") > 0; }));
+    const std::string saved = readBytes(place);
+    EXPECT_EQ(count(saved, "class=\"Decal\""), 1u);
+    // Under Brick2: the decal's item comes inside the part's, before the next part.
+    const std::size_t brick2 = saved.find(">Brick2<"), brick3 = saved.find(">Brick3<"), decal = saved.find(">sticker<");
+    ASSERT_NE(decal, std::string::npos) << saved;
+    EXPECT_TRUE(brick2 < decal && decal < brick3) << saved;
+    closeMainFrame(windows());
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+}
+
 }  // namespace
