@@ -50,7 +50,7 @@ win::HRESULT CreateContentObject(const std::string& text, win::IDispatch** objec
 win::HRESULT CreateLuaFunctionObject(std::shared_ptr<DataModel> game, const Lua::FunctionRef* function, int identity,
                                      win::IDispatch** object);
 // isVantorIDE: whether the object belongs to a studio page; views make
-// theirs without a module lock.
+// theirs without a module lock (web/BrowserViewExternal.h).
 win::HRESULT CreateBrowserViewExternalObject(bool isVantorIDE, bool moduleLock, win::IDispatch** object);
 
 // One class object per class-table entry, in table order, for the bus.

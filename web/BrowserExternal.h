@@ -4,7 +4,9 @@
 // until it navigates away. Before anything runs, the page's current
 // address must pass the trust policy (the objects handed to pages have no
 // hosting site here, so the page's address is checked on every call: a page
-// that navigated to another site has lost its access).
+// that navigated to another site has lost its access). Objects that take a
+// site get the page as theirs and are asked to be safe for untrusted
+// callers before the page receives them, so their own checks see the page.
 #pragma once
 
 #include "platform/com/Dispatch.h"
@@ -39,8 +41,15 @@ private:
     bool answerValue(const win::VARIANT& answer, const std::string& member, int depth, web::BridgeValue* result,
                      std::string* error);
 
+    // Makes the page the object's site (objects that take one) and asks it
+    // to be safe for untrusted callers; false when it refuses.
+    bool hostOnPage(win::IDispatch* object);
+
     std::vector<win::IDispatch*> handles_;  // handle N is handles_[N - 1]
     win::IDispatch* root_ = nullptr;
+    // The page the current call comes from; null for the program's own
+    // pages, which script objects as the program itself does.
+    class PageSite* site_ = nullptr;
 };
 
 }  // namespace VNT
