@@ -240,16 +240,21 @@ TEST(LuaFunctionObject, AnEmptyObjectFailsWithTheNilFunctionError) {
     EXPECT_EQ(result->error.bstrSource, "");  // LuaFunction has no ProgID of its own
 }
 
-TEST(TrustPolicy, RestrictedSitesFailWhateverTheUrlAndOtherPagesPassTheUrlTest) {
-    testing_support::TempUserFolders folders;
+// The Restricted Sites list of the user's registry.
+bool restrictSites(const std::string& patterns) {
     win::HKEY key = nullptr;
-    ASSERT_EQ(win::RegCreateKeyEx(win::HKEY_CURRENT_USER, "Software\\VANTOR Corporation\\Vantor", 0, nullptr, 0,
-                                  win::KEY_ALL_ACCESS, nullptr, &key, nullptr),
-              win::ERROR_SUCCESS);
-    const std::string patterns = "http://bad.vantor.com/* ;*://*.blocked.example/*";
+    if (win::RegCreateKeyEx(win::HKEY_CURRENT_USER, "Software\\VANTOR Corporation\\Vantor", 0, nullptr, 0,
+                            win::KEY_ALL_ACCESS, nullptr, &key, nullptr) != win::ERROR_SUCCESS)
+        return false;
     win::RegSetValueEx(key, "RestrictedSites", 0, win::REG_SZ, reinterpret_cast<const win::BYTE*>(patterns.c_str()),
                        static_cast<win::DWORD>(patterns.size() + 1));
     win::RegCloseKey(key);
+    return true;
+}
+
+TEST(TrustPolicy, RestrictedSitesFailWhateverTheUrlAndOtherPagesPassTheUrlTest) {
+    testing_support::TempUserFolders folders;
+    ASSERT_TRUE(restrictSites("http://bad.vantor.com/* ;*://*.blocked.example/*"));
     struct Case {
         const char* url;
         int zone;
@@ -319,14 +324,7 @@ Interface* ask(win::IUnknown* object, const win::IID& iid) {
 // Workspace through QueryInterface; the site it sets decides every check.
 TEST(TrustPolicy, AppAndWorkspaceTakeTheirSiteThroughQueryInterface) {
     testing_support::TempUserFolders folders;
-    win::HKEY key = nullptr;
-    ASSERT_EQ(win::RegCreateKeyEx(win::HKEY_CURRENT_USER, "Software\\VANTOR Corporation\\Vantor", 0, nullptr, 0,
-                                  win::KEY_ALL_ACCESS, nullptr, &key, nullptr),
-              win::ERROR_SUCCESS);
-    const std::string patterns = "http://bad.vantor.com/*";
-    win::RegSetValueEx(key, "RestrictedSites", 0, win::REG_SZ, reinterpret_cast<const win::BYTE*>(patterns.c_str()),
-                       static_cast<win::DWORD>(patterns.size() + 1));
-    win::RegCloseKey(key);
+    ASSERT_TRUE(restrictSites("http://bad.vantor.com/*"));
     auto game = std::make_shared<CWorkspace>(false);
     win::IDispatch* app = nullptr;
     win::IDispatch* workspace = nullptr;
