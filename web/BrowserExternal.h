@@ -12,6 +12,7 @@
 #include "platform/com/Dispatch.h"
 #include "platform/web/BridgeMessage.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,12 @@ public:
     // The external object (one reference taken); null: the page has none.
     void setExternal(win::IDispatch* external);
     win::IDispatch* external() const { return root_; }
+    // The object of a handle this page holds (0: the external object);
+    // null for any other.
+    win::IDispatch* object(std::uint32_t handle) const
+    {
+        return handle == 0 ? root_ : handle <= handles_.size() ? handles_[handle - 1] : nullptr;
+    }
     // Forgets every object handed out (a new page starts).
     void newPage();
 
