@@ -249,4 +249,11 @@ std::string objectBrowserFillScript(const ObjectBrowserDeclaration& d)
     return script;
 }
 
+int objectBrowserMemberRowHeight(int current, int oldHeight, int newHeight)
+{
+    int height = current + (newHeight - oldHeight);
+    height = std::min(height, newHeight - 150);
+    return std::max(height, 50);
+}
+
 }  // namespace VNT

@@ -71,4 +71,10 @@ ObjectBrowserDeclaration objectBrowserDeclaration(const ObjectBrowserEntry* entr
 // "PreliminaryElement"); a missing element is left out.
 std::string objectBrowserFillScript(const ObjectBrowserDeclaration& declaration);
 
+// The resize rule: the member list's new height when the browser's client
+// height goes from oldHeight to newHeight, the member list being `current`
+// high. It takes up the change but leaves at least 150 pixels below it for
+// the declaration page, and keeps at least 50.
+int objectBrowserMemberRowHeight(int current, int oldHeight, int newHeight);
+
 }  // namespace VNT

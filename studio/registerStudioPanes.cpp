@@ -1,6 +1,7 @@
 #include "studio/registerStudioPanes.h"
 
 #include "studio/InsertObjectDialog.h"
+#include "studio/ObjectBrowser.h"
 #include "studio/SettingsDialog.h"
 #include "studio/StatsReportView.h"
 #include "studio/PropGridPane.h"
@@ -27,6 +28,7 @@ void registerStudioPanes() {
     registerScriptEditor();
     CMainFrame::registerPaneWindow(192, createOutputPane);
     registerWebToolboxPane();
+    registerObjectBrowser();
 }
 
 } // namespace VNT

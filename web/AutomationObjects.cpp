@@ -79,10 +79,67 @@ std::string baseHost(const std::string& base) {
     return parts.hostName;
 }
 
-class CApp final : public win::DispatchObject {
+// A dispatch object whose container gives it a site and asks whether it is
+// safe for untrusted callers (App and Workspace): IObjectWithSite and
+// IObjectSafety over its ObjectSafety, reports made for its class.
+class SitedDispatchObject : public win::DispatchObject, public win::IObjectWithSite, public win::IObjectSafety {
 public:
-    CApp() : DispatchObject(automation::IApp(), true) {}
+    HRESULT QueryInterface(win::REFIID iid, void** object) override {
+        if (!object)
+            return win::E_POINTER;
+        if (iid == win::IID_IObjectWithSite) {
+            *object = static_cast<win::IObjectWithSite*>(this);
+            AddRef();
+            return win::S_OK;
+        }
+        if (iid == win::IID_IObjectSafety) {
+            *object = static_cast<win::IObjectSafety*>(this);
+            AddRef();
+            return win::S_OK;
+        }
+        return DispatchObject::QueryInterface(iid, object);
+    }
+    win::ULONG AddRef() override { return DispatchObject::AddRef(); }
+    win::ULONG Release() override { return DispatchObject::Release(); }
+
+    HRESULT SetSite(win::IUnknown* site) override {
+        safety.SetSite(site);
+        return win::S_OK;
+    }
+    HRESULT GetSite(win::REFIID iid, void** site) override {
+        if (!site)
+            return win::E_POINTER;
+        *site = nullptr;
+        return safety.Site() ? safety.Site()->QueryInterface(iid, site) : win::E_FAIL;
+    }
+    HRESULT GetInterfaceSafetyOptions(win::REFIID iid, win::DWORD* supported, win::DWORD* enabled) override {
+        return safety.GetInterfaceSafetyOptions(implements(iid), supported, enabled, clsid);
+    }
+    HRESULT SetInterfaceSafetyOptions(win::REFIID iid, win::DWORD mask, win::DWORD enabled) override {
+        return safety.SetInterfaceSafetyOptions(implements(iid), mask, enabled, clsid);
+    }
+
+protected:
+    SitedDispatchObject(const win::InterfaceInfo& table, const win::CLSID& clsid)
+        : DispatchObject(table, true), clsid(clsid) {}
+
     ObjectSafety safety;
+
+private:
+    bool implements(win::REFIID iid) {
+        void* answered = nullptr;
+        if (win::FAILED(QueryInterface(iid, &answered)) || !answered)
+            return false;
+        Release();
+        return true;
+    }
+
+    const win::CLSID& clsid;
+};
+
+class CApp final : public SitedDispatchObject {
+public:
+    CApp() : SitedDispatchObject(automation::IApp(), automation::CLSID_App) {}
 
 protected:
     HRESULT InvokeMember(const MemberInfo& member, VARIANT* args, VARIANT* result) override {
@@ -172,11 +229,10 @@ private:
     }
 };
 
-class CWorkspaceObject final : public win::DispatchObject {
+class CWorkspaceObject final : public SitedDispatchObject {
 public:
     explicit CWorkspaceObject(std::shared_ptr<CWorkspace> game)
-        : DispatchObject(automation::IWorkspace(), true), game(std::move(game)) {}
-    ObjectSafety safety;
+        : SitedDispatchObject(automation::IWorkspace(), automation::CLSID_Workspace), game(std::move(game)) {}
 
 protected:
     HRESULT InvokeMember(const MemberInfo& member, VARIANT* args, VARIANT* result) override {
@@ -320,30 +376,6 @@ private:
     int identity;
 };
 
-class CBrowserViewExternal final : public win::DispatchObject {
-public:
-    CBrowserViewExternal(bool isVantorIDE, bool moduleLock)
-        : DispatchObject(automation::IBrowserViewExternal(), moduleLock), ide(isVantorIDE) {}
-
-protected:
-    HRESULT InvokeMember(const MemberInfo& member, VARIANT*, VARIANT* result) override {
-        switch (member.dispid) {
-        case 1: setBool(result, ide); return win::S_OK;
-        case 2: {
-            win::IDispatch* app = nullptr;
-            const HRESULT hr = CreateAppObject(&app);
-            if (win::SUCCEEDED(hr))
-                setObject(result, app);
-            return hr;
-        }
-        default: return win::DISP_E_MEMBERNOTFOUND;
-        }
-    }
-
-private:
-    bool ide;
-};
-
 template <class T, class... A>
 HRESULT make(win::IDispatch** object, A&&... args) {
     if (!object)
@@ -390,10 +422,6 @@ bool SetLuaFunctionTarget(win::IDispatch* object, const Lua::FunctionRef& functi
         return false;
     target->setFunction(function);
     return true;
-}
-
-HRESULT CreateBrowserViewExternalObject(bool isVantorIDE, bool moduleLock, win::IDispatch** object) {
-    return make<CBrowserViewExternal>(object, isVantorIDE, moduleLock);
 }
 
 std::vector<win::AutomationBus::ClassObject> automationClassObjects() {

@@ -53,7 +53,7 @@ win::HRESULT CreateLuaFunctionObject(std::shared_ptr<DataModel> game, const Lua:
 // stay. False for an object of another class.
 bool SetLuaFunctionTarget(win::IDispatch* object, const Lua::FunctionRef& function);
 // isVantorIDE: whether the object belongs to a studio page; views make
-// theirs without a module lock.
+// theirs without a module lock (web/BrowserViewExternal.h).
 win::HRESULT CreateBrowserViewExternalObject(bool isVantorIDE, bool moduleLock, win::IDispatch** object);
 
 // One class object per class-table entry, in table order, for the bus.

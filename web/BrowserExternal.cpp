@@ -83,6 +83,11 @@ void CBrowserExternalBridge::newPage()
     for (win::IDispatch* d : handles_)
         d->Release();
     handles_.clear();
+    // A new page gets a site of its own; objects still held elsewhere keep
+    // the old page's address.
+    if (site_)
+        site_->Release();
+    site_ = nullptr;
 }
 
 bool CBrowserExternalBridge::answerValue(const win::VARIANT& answer, const std::string& member, int depth,
@@ -108,6 +113,10 @@ bool CBrowserExternalBridge::answerValue(const win::VARIANT& answer, const std::
         }
         if (handles_.size() >= kBrowserExternalHandlesMax) {
             *error = "this page holds too many objects";
+            return false;
+        }
+        if (!hostOnPage(object)) {
+            *error = member + " answered an object this page may not script";
             return false;
         }
         object->AddRef();
@@ -147,6 +156,26 @@ bool CBrowserExternalBridge::answerValue(const win::VARIANT& answer, const std::
     }
 }
 
+bool CBrowserExternalBridge::hostOnPage(win::IDispatch* object)
+{
+    if (!site_)
+        return true;
+    void* answered = nullptr;
+    if (win::SUCCEEDED(object->QueryInterface(win::IID_IObjectWithSite, &answered)) && answered) {
+        auto* sited = static_cast<win::IObjectWithSite*>(answered);
+        sited->SetSite(site_);
+        sited->Release();
+    }
+    answered = nullptr;
+    if (win::FAILED(object->QueryInterface(win::IID_IObjectSafety, &answered)) || !answered)
+        return true;
+    auto* safety = static_cast<win::IObjectSafety*>(answered);
+    const win::HRESULT safe = safety->SetInterfaceSafetyOptions(win::IID_IDispatch, win::INTERFACESAFE_FOR_UNTRUSTED_CALLER,
+                                                                win::INTERFACESAFE_FOR_UNTRUSTED_CALLER);
+    safety->Release();
+    return win::SUCCEEDED(safe);
+}
+
 bool CBrowserExternalBridge::call(const web::BridgeCall& call, const std::string& pageUri, web::BridgeValue* result,
                                   std::string* error)
 {
@@ -155,9 +184,20 @@ bool CBrowserExternalBridge::call(const web::BridgeCall& call, const std::string
         return false;
     }
     // The page's own address decides, at the time of every call.
-    if (!isProgramResourceUrl(pageUri) && win::FAILED(CheckSiteTrust(pageUri, UrlZone(pageUri)))) {
+    const bool ownPage = isProgramResourceUrl(pageUri);
+    if (!ownPage && win::FAILED(CheckSiteTrust(pageUri, UrlZone(pageUri)))) {
         *error = "Untrusted Site: " + pageUri;
         return false;
+    }
+    // The site of the objects this page is given follows the page.
+    if (ownPage) {
+        if (site_)
+            site_->Release();
+        site_ = nullptr;
+    } else if (site_) {
+        site_->setUrl(pageUri);
+    } else {
+        site_ = PageSite::create(pageUri);
     }
     win::IDispatch* target = call.handle == 0 ? root_
                              : call.handle <= handles_.size() ? handles_[call.handle - 1]

@@ -77,12 +77,64 @@ win::HRESULT CheckSiteTrust(const std::string& url, int zone) {
     return CheckUrlTrust(url);
 }
 
+win::HRESULT PageSite::QueryInterface(win::REFIID iid, void** object) {
+    if (!object)
+        return win::E_POINTER;
+    *object = nullptr;
+    if (iid == win::IID_IUnknown || iid == win::IID_IPageSite) {
+        *object = static_cast<win::IPageSite*>(this);
+        AddRef();
+        return win::S_OK;
+    }
+    return win::E_NOINTERFACE;
+}
+
+win::ULONG PageSite::Release() {
+    const win::ULONG left = --references;
+    if (left == 0)
+        delete this;
+    return left;
+}
+
+win::HRESULT PageSite::GetLocationUrl(std::string* url) {
+    if (!url)
+        return win::E_POINTER;
+    *url = address;
+    return win::S_OK;
+}
+
+ObjectSafety::~ObjectSafety() {
+    if (site)
+        site->Release();
+}
+
+void ObjectSafety::SetSite(win::IUnknown* newSite) {
+    if (newSite)
+        newSite->AddRef();
+    if (site)
+        site->Release();
+    site = newSite;
+}
+
 win::HRESULT ObjectSafety::CheckSiteTrust(const win::CLSID& clsid) const {
     if (!site)
         return win::S_OK;
-    const win::HRESULT hr = VNT::CheckSiteTrust(*site, UrlZone(*site));
+    // The page's address through the site's page service.
+    void* service = nullptr;
+    win::HRESULT hr = site->QueryInterface(win::IID_IPageSite, &service);
+    std::string url;
+    if (win::SUCCEEDED(hr) && service) {
+        auto* page = static_cast<win::IPageSite*>(service);
+        hr = page->GetLocationUrl(&url);
+        page->Release();
+    } else if (win::SUCCEEDED(hr)) {
+        hr = win::E_NOINTERFACE;
+    }
     if (win::FAILED(hr))
-        return ReportAutomationError(clsid, "Untrusted Site: " + *site, hr);
+        return ReportAutomationError(clsid, "Failed to get SiteUrl", hr);
+    hr = VNT::CheckSiteTrust(url, UrlZone(url));
+    if (win::FAILED(hr))
+        return ReportAutomationError(clsid, "Untrusted Site: " + url, hr);
     return win::S_OK;
 }
 

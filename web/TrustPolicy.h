@@ -9,8 +9,8 @@
 #pragma once
 
 #include "platform/com/ComTypes.h"
+#include "platform/com/ObjectSite.h"
 
-#include <optional>
 #include <string>
 
 namespace VNT {
@@ -26,20 +26,45 @@ win::HRESULT CheckUrlTrust(const std::string& url);
 // trust test.
 win::HRESULT CheckSiteTrust(const std::string& url, int zone);
 
-// The object-safety part of App and Workspace: the hosting page (none when
-// the object is used from another program: then every check passes) and
-// the safety options.
+// The page side of a site: a site whose page is at `url`, which the
+// container updates as the page navigates. Made with one reference.
+class PageSite final : public win::IPageSite {
+public:
+    static PageSite* create(std::string url) { return new PageSite(std::move(url)); }
+    void setUrl(std::string url) { address = std::move(url); }
+
+    win::HRESULT QueryInterface(win::REFIID iid, void** object) override;
+    win::ULONG AddRef() override { return ++references; }
+    win::ULONG Release() override;
+    win::HRESULT GetLocationUrl(std::string* url) override;
+
+private:
+    explicit PageSite(std::string url) : address(std::move(url)) {}
+    ~PageSite() = default;
+    std::string address;
+    win::ULONG references = 1;
+};
+
+// The object-safety part of App and Workspace: the site their container
+// gave them (none when the object is used from another program: then every
+// check passes) and the safety options.
 class ObjectSafety {
 public:
-    static constexpr win::DWORD INTERFACESAFE_FOR_UNTRUSTED_CALLER = 1;
+    static constexpr win::DWORD INTERFACESAFE_FOR_UNTRUSTED_CALLER = win::INTERFACESAFE_FOR_UNTRUSTED_CALLER;
 
-    // The page that hosts the object, as its container sets it; nullopt for
-    // no site.
-    void SetSite(std::optional<std::string> pageUrl) { site = std::move(pageUrl); }
+    ObjectSafety() = default;
+    ~ObjectSafety();
+    ObjectSafety(const ObjectSafety&) = delete;
+    ObjectSafety& operator=(const ObjectSafety&) = delete;
 
-    // S_OK without a site; otherwise the page's URL and zone must pass
-    // CheckSiteTrust, else "Untrusted Site: %s" is reported for the class
-    // and E_FAIL returned.
+    // The container's site (a reference is taken; null: none).
+    void SetSite(win::IUnknown* site);
+    win::IUnknown* Site() const { return site; }
+
+    // S_OK without a site. Otherwise the site's page address (a site that
+    // cannot tell it reports "Failed to get SiteUrl" and fails with that
+    // step's result) and its zone must pass CheckSiteTrust, else "Untrusted
+    // Site: %s" is reported for the class and E_FAIL returned.
     win::HRESULT CheckSiteTrust(const win::CLSID& clsid) const;
     // `implements`: whether the object answers the interface asked about.
     win::HRESULT GetInterfaceSafetyOptions(bool implements, win::DWORD* supported, win::DWORD* enabled,
@@ -48,7 +73,7 @@ public:
                                            const win::CLSID& clsid);
 
 private:
-    std::optional<std::string> site;
+    win::IUnknown* site = nullptr;
     win::DWORD options = 0;
 };
 

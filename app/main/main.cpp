@@ -58,6 +58,7 @@
 #include "studio/ReportDescribe.h"
 #include "studio/PropGridPane.h"
 #include "studio/ExplorerPane.h"
+#include "studio/ObjectBrowser.h"
 #include "studio/ScriptEditorDescribe.h"
 #include "studio/registerStudioPanes.h"
 
@@ -177,6 +178,8 @@ int main(int argc, char** argv) {
                     return describeReportTopic(topic, frame, lines, error);
                 if (topic == "tree")
                     return describeExplorerTree(lines, error);
+                if (topic.rfind("tree ", 0) == 0)
+                    return describeObjectBrowserList(topic.substr(5), lines, error);
                 if (topic.rfind("editor", 0) == 0)
                     return describeEditorTopic(app.m_pMainWnd, topic, lines, error);
                 if (topic != "bars" && topic != "controls" && topic != "panes")

@@ -91,6 +91,7 @@ constexpr UINT kFramePaneTextureMemory = 188;
 constexpr UINT kFramePaneVertexMemory = 189;
 constexpr UINT kCommandCustomize = 35001;
 constexpr UINT kCommandSettings = 32989;
+constexpr UINT kCommandObjectBrowser = 32990;
 // The commands personalised menus show only once used.
 constexpr int kRarelyUsed[] = {57600, 57602, 32805, 32951, 57635, 57632, 32773, 32784, 32785,
                                32861, 32862, 59392, 35001, 59393, 32834, 32792, 32783, 32927,
@@ -228,6 +229,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CSTKMDIFrameWnd)
     ON_UPDATE_COMMAND_UI(kCommandCustomize, OnUpdateCustomize)
     ON_COMMAND(kCommandSettings, OnSettings)
     ON_UPDATE_COMMAND_UI(kCommandSettings, OnUpdateSettings)
+    ON_COMMAND(kCommandObjectBrowser, OnObjectBrowser)
+    ON_UPDATE_COMMAND_UI(kCommandObjectBrowser, OnUpdateObjectBrowser)
     ON_MESSAGE(STKWM_CONTROLCREATE, OnCreateControl)
     ON_MESSAGE(STKWM_POPUPBARCREATE, OnCreatePopupBar)
     ON_MESSAGE(STK_WM_DOCKINGPANE_NOTIFY, OnDockingPaneNotify)
@@ -817,6 +820,20 @@ void CMainFrame::OnSettings() {
 
 void CMainFrame::OnUpdateSettings(win::CCmdUI* ui) {
     ui->Enable(settingsHook() ? win::TRUE : win::FALSE);
+}
+
+std::function<void(CMainFrame& frame)>& CMainFrame::objectBrowserHook() {
+    static std::function<void(CMainFrame&)> hook;
+    return hook;
+}
+
+void CMainFrame::OnObjectBrowser() {
+    if (objectBrowserHook())
+        objectBrowserHook()(*this);
+}
+
+void CMainFrame::OnUpdateObjectBrowser(win::CCmdUI* ui) {
+    ui->Enable(objectBrowserHook() ? win::TRUE : win::FALSE);
 }
 
 // The fill colour.

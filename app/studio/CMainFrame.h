@@ -160,6 +160,9 @@ public:
     // panes; until they are linked in, this hook is empty and the item
     // stays disabled.
     static std::function<void(CMainFrame& frame)>& settingsHook();
+    // Object Browser (32990): a new object browser window, which lives with
+    // the studio's panes; disabled until they set this hook.
+    static std::function<void(CMainFrame& frame)>& objectBrowserHook();
 
 protected:
     int OnCreate(win::LPCREATESTRUCT cs);
@@ -170,6 +173,8 @@ protected:
     void OnUpdateFullScreen(win::CCmdUI* ui);
     void OnSettings();
     void OnUpdateSettings(win::CCmdUI* ui);
+    void OnObjectBrowser();
+    void OnUpdateObjectBrowser(win::CCmdUI* ui);
     void OnClose();
     void OnDestroy();
     void PostNcDestroy() override;

@@ -3,6 +3,8 @@
 #include "script/FunctionRef.h"
 #include "web/CWorkspace.h"
 #include "web/TrustPolicy.h"
+#include "web/BrowserViewExternal.h"
+#include "platform/com/ObjectSite.h"
 #include "world/model/DataModel.h"
 
 #include "support/PrintedErrors.h"
@@ -238,16 +240,21 @@ TEST(LuaFunctionObject, AnEmptyObjectFailsWithTheNilFunctionError) {
     EXPECT_EQ(result->error.bstrSource, "");  // LuaFunction has no ProgID of its own
 }
 
-TEST(TrustPolicy, RestrictedSitesFailWhateverTheUrlAndOtherPagesPassTheUrlTest) {
-    testing_support::TempUserFolders folders;
+// The Restricted Sites list of the user's registry.
+bool restrictSites(const std::string& patterns) {
     win::HKEY key = nullptr;
-    ASSERT_EQ(win::RegCreateKeyEx(win::HKEY_CURRENT_USER, "Software\\VANTOR Corporation\\Vantor", 0, nullptr, 0,
-                                  win::KEY_ALL_ACCESS, nullptr, &key, nullptr),
-              win::ERROR_SUCCESS);
-    const std::string patterns = "http://bad.vantor.com/* ;*://*.blocked.example/*";
+    if (win::RegCreateKeyEx(win::HKEY_CURRENT_USER, "Software\\VANTOR Corporation\\Vantor", 0, nullptr, 0,
+                            win::KEY_ALL_ACCESS, nullptr, &key, nullptr) != win::ERROR_SUCCESS)
+        return false;
     win::RegSetValueEx(key, "RestrictedSites", 0, win::REG_SZ, reinterpret_cast<const win::BYTE*>(patterns.c_str()),
                        static_cast<win::DWORD>(patterns.size() + 1));
     win::RegCloseKey(key);
+    return true;
+}
+
+TEST(TrustPolicy, RestrictedSitesFailWhateverTheUrlAndOtherPagesPassTheUrlTest) {
+    testing_support::TempUserFolders folders;
+    ASSERT_TRUE(restrictSites("http://bad.vantor.com/* ;*://*.blocked.example/*"));
     struct Case {
         const char* url;
         int zone;
@@ -272,7 +279,9 @@ TEST(TrustPolicy, RestrictedSitesFailWhateverTheUrlAndOtherPagesPassTheUrlTest) 
     ObjectSafety fromProgram;
     EXPECT_EQ(fromProgram.CheckSiteTrust(automation::CLSID_App), win::S_OK);
     ObjectSafety onPage;
-    onPage.SetSite(std::string("http://www.vantor.com/games"));
+    PageSite* games = PageSite::create("http://www.vantor.com/games");
+    onPage.SetSite(games);
+    games->Release();
     win::DWORD supported = 0, enabled = 0;
     EXPECT_EQ(onPage.SetInterfaceSafetyOptions(true, 3, 3, automation::CLSID_App), win::E_FAIL);
     EXPECT_EQ(onPage.SetInterfaceSafetyOptions(true, 1, 1, automation::CLSID_App), win::S_OK);
@@ -280,11 +289,177 @@ TEST(TrustPolicy, RestrictedSitesFailWhateverTheUrlAndOtherPagesPassTheUrlTest) 
     EXPECT_EQ(supported, 1u);
     EXPECT_EQ(enabled, 1u);
     ObjectSafety restricted;
-    restricted.SetSite(std::string("http://bad.vantor.com/page"));
+    PageSite* bad = PageSite::create("http://bad.vantor.com/page");
+    restricted.SetSite(bad);
+    bad->Release();
     testing_support::PrintedErrors printed;
     EXPECT_EQ(restricted.SetInterfaceSafetyOptions(true, 1, 1, automation::CLSID_Workspace), win::E_FAIL);
     ASSERT_EQ(printed.lines.size(), 1u);
     EXPECT_EQ(printed.lines[0], "Untrusted Site: http://bad.vantor.com/page");
+}
+
+// A site that gives no page service, as a container that is no browser.
+class SiteWithoutPage final : public win::IUnknown {
+public:
+    win::HRESULT QueryInterface(win::REFIID iid, void** object) override {
+        *object = nullptr;
+        if (iid != win::IID_IUnknown)
+            return win::E_NOINTERFACE;
+        *object = this;
+        AddRef();
+        return win::S_OK;
+    }
+    win::ULONG AddRef() override { return ++references; }
+    win::ULONG Release() override { return --references; }
+    win::ULONG references = 1;
+};
+
+template <class Interface>
+Interface* ask(win::IUnknown* object, const win::IID& iid) {
+    void* answered = nullptr;
+    return win::SUCCEEDED(object->QueryInterface(iid, &answered)) ? static_cast<Interface*>(answered) : nullptr;
+}
+
+// A page's container reaches IObjectWithSite and IObjectSafety of App and
+// Workspace through QueryInterface; the site it sets decides every check.
+TEST(TrustPolicy, AppAndWorkspaceTakeTheirSiteThroughQueryInterface) {
+    testing_support::TempUserFolders folders;
+    ASSERT_TRUE(restrictSites("http://bad.vantor.com/*"));
+    auto game = std::make_shared<CWorkspace>(false);
+    win::IDispatch* app = nullptr;
+    win::IDispatch* workspace = nullptr;
+    ASSERT_EQ(CreateAppObject(&app), win::S_OK);
+    ASSERT_EQ(CreateWorkspaceObject(game, &workspace), win::S_OK);
+    SiteWithoutPage noPage;
+    struct Case {
+        const char* page;  // null: the site without a page service
+        win::HRESULT safety;
+        const char* printed;
+    };
+    const Case cases[] = {
+        {"http://www.vantor.com/games", win::S_OK, ""},
+        {"http://bad.vantor.com/games", win::E_FAIL, "Untrusted Site: http://bad.vantor.com/games"},
+        {"http://elsewhere.example/", win::E_FAIL, "Untrusted Site: http://elsewhere.example/"},
+        {nullptr, win::E_NOINTERFACE, "Failed to get SiteUrl"},
+    };
+    for (win::IDispatch* object : {app, workspace}) {
+        auto* sited = ask<win::IObjectWithSite>(object, win::IID_IObjectWithSite);
+        auto* safety = ask<win::IObjectSafety>(object, win::IID_IObjectSafety);
+        ASSERT_NE(sited, nullptr);
+        ASSERT_NE(safety, nullptr);
+        void* none = nullptr;
+        EXPECT_EQ(sited->GetSite(win::IID_IUnknown, &none), win::E_FAIL) << "no site yet";
+        EXPECT_EQ(safety->SetInterfaceSafetyOptions(win::IID_IDispatch, 3, 3), win::E_FAIL) << "mask 3";
+        EXPECT_EQ(safety->SetInterfaceSafetyOptions(win::IID_IObjectWithSite, 1, 1), win::S_OK) << "no site: trusted";
+        for (const Case& c : cases) {
+            PageSite* page = c.page ? PageSite::create(c.page) : nullptr;
+            sited->SetSite(page ? static_cast<win::IUnknown*>(page) : &noPage);
+            if (page)
+                page->Release();
+            testing_support::PrintedErrors printed;
+            EXPECT_EQ(safety->SetInterfaceSafetyOptions(win::IID_IDispatch, 1, 1), c.safety) << (c.page ? c.page : "");
+            EXPECT_EQ(printed.lines.empty() ? std::string() : printed.lines.front(), c.printed);
+            win::DWORD supported = 0, enabled = 7;
+            EXPECT_EQ(safety->GetInterfaceSafetyOptions(win::IID_IDispatch, &supported, &enabled), win::S_OK);
+            EXPECT_EQ(supported, 1u);
+            EXPECT_EQ(enabled, win::SUCCEEDED(c.safety) ? 1u : 0u) << (c.page ? c.page : "");
+        }
+        // An interface the object does not have.
+        win::DWORD supported = 9, enabled = 9;
+        EXPECT_EQ(safety->GetInterfaceSafetyOptions(win::IID_IClassFactory, &supported, &enabled), win::E_NOINTERFACE);
+        EXPECT_EQ(supported + enabled, 0u);
+        // The site is the one set, and taking it away trusts again.
+        void* back = nullptr;
+        ASSERT_EQ(sited->GetSite(win::IID_IUnknown, &back), win::S_OK);
+        EXPECT_EQ(back, &noPage);
+        noPage.Release();
+        sited->SetSite(nullptr);
+        EXPECT_EQ(safety->SetInterfaceSafetyOptions(win::IID_IDispatch, 1, 1), win::S_OK);
+        sited->Release();
+        safety->Release();
+    }
+    EXPECT_EQ(noPage.references, 1u) << "every object let go of the site";
+
+    // A page that is not trusted cannot make a game through its App.
+    auto* sited = ask<win::IObjectWithSite>(app, win::IID_IObjectWithSite);
+    PageSite* elsewhere = PageSite::create("http://elsewhere.example/");
+    sited->SetSite(elsewhere);
+    elsewhere->Release();
+    sited->Release();
+    win::DISPID createGame = 0;
+    ASSERT_EQ(app->GetIDsOfNames("CreateGame", &createGame), win::S_OK);
+    win::VARIANT args[1];
+    win::VariantInit(&args[0]);
+    args[0].vt = win::VT_I4;
+    args[0].lVal = 0;
+    win::DISPPARAMS params{args, 1};
+    win::VARIANT answer;
+    win::VariantInit(&answer);
+    win::EXCEPINFO exception;
+    win::UINT argError = 0;
+    testing_support::PrintedErrors printed;
+    EXPECT_EQ(app->Invoke(createGame, win::DISPATCH_METHOD, &params, &answer, &exception, &argError), win::E_FAIL);
+    EXPECT_EQ(answer.vt, win::VT_EMPTY);
+    app->Release();
+    workspace->Release();
+}
+
+// BrowserViewExternal's one connection point: pages connect and disconnect
+// sinks of its outgoing interface (or plain dispatch sinks); nothing else.
+TEST(BrowserViewExternalObject, HasOneConnectionPointForItsEvents) {
+    win::IDispatch* external = nullptr;
+    ASSERT_EQ(CreateBrowserViewExternalObject(false, false, &external), win::S_OK);
+    auto* container = ask<win::IConnectionPointContainer>(external, win::IID_IConnectionPointContainer);
+    ASSERT_NE(container, nullptr);
+    win::IConnectionPoint* point = nullptr;
+    EXPECT_EQ(container->FindConnectionPoint(automation::DIID__IBrowserViewExternalEvents, &point), win::S_OK);
+    ASSERT_NE(point, nullptr);
+    win::IConnectionPoint* other = nullptr;
+    EXPECT_EQ(container->FindConnectionPoint(win::IID_IDispatch, &other), win::CONNECT_E_NOCONNECTION);
+    EXPECT_EQ(other, nullptr);
+    std::vector<win::IConnectionPoint*> points;
+    ASSERT_EQ(container->EnumConnectionPoints(&points), win::S_OK);
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_EQ(points[0], point);
+    points[0]->Release();
+    win::IID events{};
+    ASSERT_EQ(point->GetConnectionInterface(&events), win::S_OK);
+    EXPECT_EQ(events, automation::DIID__IBrowserViewExternalEvents);
+    win::IConnectionPointContainer* back = nullptr;
+    ASSERT_EQ(point->GetConnectionPointContainer(&back), win::S_OK);
+    EXPECT_EQ(back, container);
+    back->Release();
+
+    // Two dispatch sinks get cookies 1 and 2; a sink that is no dispatch
+    // object is refused; unadvising a cookie twice fails the second time.
+    win::IDispatch* sinkA = nullptr;
+    win::IDispatch* sinkB = nullptr;
+    ASSERT_EQ(CreateContentObject("a", &sinkA), win::S_OK);
+    ASSERT_EQ(CreateContentObject("b", &sinkB), win::S_OK);
+    win::DWORD cookieA = 0, cookieB = 0, refused = 5;
+    EXPECT_EQ(point->Advise(sinkA, &cookieA), win::S_OK);
+    EXPECT_EQ(point->Advise(sinkB, &cookieB), win::S_OK);
+    EXPECT_EQ(cookieA, 1u);
+    EXPECT_EQ(cookieB, 2u);
+    SiteWithoutPage notASink;
+    EXPECT_EQ(point->Advise(&notASink, &refused), win::CONNECT_E_CANNOTCONNECT);
+    EXPECT_EQ(refused, 0u);
+    std::vector<win::CONNECTDATA> connections;
+    ASSERT_EQ(point->EnumConnections(&connections), win::S_OK);
+    ASSERT_EQ(connections.size(), 2u);
+    EXPECT_EQ(connections[0].cookie, 1u);
+    EXPECT_EQ(connections[1].cookie, 2u);
+    for (win::CONNECTDATA& c : connections)
+        c.sink->Release();
+    EXPECT_EQ(point->Unadvise(cookieA), win::S_OK);
+    EXPECT_EQ(point->Unadvise(cookieA), win::CONNECT_E_NOCONNECTION);
+    // Each sink is let go: by Unadvise, or when the object goes with the last
+    // reference (sinkB still connected).
+    sinkA->Release();
+    point->Release();
+    container->Release();
+    external->Release();
+    sinkB->Release();
 }
 
 TEST(MachineIdentifier, IsTheSameOnEveryCall) {

@@ -46,5 +46,6 @@ void runExplorerCase(const Options& options);
 // The cases' run functions, one source file each.
 void runScriptEditorCase(const Options& options);
 void runOutputCase(const Options& options);
+void runObjectBrowserCase(const Options& options);
 
 }  // namespace studiobench

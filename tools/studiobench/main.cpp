@@ -28,6 +28,8 @@ const std::vector<studiobench::Case>& cases() {
         {"script-editor", "a 20,000-line script opened and committed; a 5 MB LDraw file converted",
          studiobench::runScriptEditorCase},
         {"output", "10,000 prints in a second into the output pane", studiobench::runOutputCase},
+        {"object-browser", "opening the object browser with every class and enum: time to the first complete paint",
+         studiobench::runObjectBrowserCase},
     };
     return all;
 }

@@ -22,6 +22,8 @@
 //                                   its shown categories and rows)
 //     vntui tree                   (the explorer's visible items, rectangles
 //                                   on the screen)
+//     vntui tree classes|members   (the object browser's lists: each item's
+//                                   icon, font, selection and rectangle)
 //     vntui dclick X,Y             (a double click, as click)
 //     vntui editor [--open NAME]   (the active script editor: caption,
 //                                   read-only flag, margins, text; or opens
@@ -55,7 +57,7 @@ void usage(std::ostream& out)
     out << "usage:\n  vntui windows\n  vntui snapshot [--title T | --id N] FILE\n  vntui key KEYS\n"
            "  vntui click X,Y | rclick X,Y | move X,Y | drag X,Y X,Y\n  vntui post|send HWND MSG WPARAM LPARAM\n"
            "  vntui wait-idle [MS]\n  vntui log [--clear]\n  vntui command ID | command-ui ID\n"
-           "  vntui bars [--controls] | panes | web | web-eval ID SCRIPT\n  vntui report [--pane ID]\n  vntui grid\n  vntui tree\n  vntui dclick X,Y\n  vntui editor [--open NAME]\n  vntui dialog | dialog-press ID\n  vntui --help | --version\n"
+           "  vntui bars [--controls] | panes | web | web-eval ID SCRIPT\n  vntui report [--pane ID]\n  vntui grid\n  vntui tree [classes | members]\n  vntui dclick X,Y\n  vntui editor [--open NAME]\n  vntui dialog | dialog-press ID\n  vntui --help | --version\n"
            "Drives a program started with --diagnostics through its channel on the session bus.\n";
 }
 
@@ -403,12 +405,16 @@ int run(GDBusConnection* bus, const std::vector<std::string>& a)
     // The web views: "web" lists them, "web-eval ID SCRIPT" runs a script in one.
     const bool webList = verb == "web" && a.size() == 1;
     const bool webEval = verb == "web-eval" && a.size() == 3;
-    const bool described = ((verb == "panes" || verb == "grid" || verb == "tree") && a.size() == 1) || editor || webList || webEval;
+    // "tree classes|members": the object browser's lists.
+    const bool browserList = verb == "tree" && a.size() == 2;
+    const bool described = ((verb == "panes" || verb == "grid" || verb == "tree") && a.size() == 1) || editor || webList ||
+                           webEval || browserList;
     if (log || bars || described) {
         // The log and the program's descriptions come as lines.
         const std::string topic = webEval                      ? "web-eval\n" + a[1] + "\n" + a[2]
                                   : bars && a.size() == 2      ? std::string("controls")
                                   : editor && a.size() == 3    ? "editor open " + a[2]
+                                  : browserList                ? "tree " + a[1]
                                                                : verb;
         GVariant* r = log ? call(bus, "MessageLog", g_variant_new("(b)", a.size() == 2), "(as)")
                           : call(bus, "Describe", g_variant_new("(s)", topic.c_str()),

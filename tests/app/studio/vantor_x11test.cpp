@@ -2823,4 +2823,239 @@ TEST_F(VantorProgram, AReplaceAllWithoutAMatchRingsTheBellAndPrintingOffersTheSe
     EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
 }
 
+// The object browser (View > Object Browser, 32990) in the running program,
+// read through `vntui tree classes|members` and the declaration page's
+// elements. The program runs from a folder of its own beside a metadata file
+// that marks Accoutrement deprecated and Authoring preliminary (the shipped
+// metadata flags no class).
+class VantorObjectBrowser : public VantorProgram {
+protected:
+    std::string flaggedProgram() {
+        const std::filesystem::path built(VANTOR_PROGRAM);
+        const std::filesystem::path folder = home.path + "/bin";
+        std::filesystem::create_directories(folder);
+        for (const char* name : {"vantor", "vantor.version", "AppSettings.xml"}) {
+            std::error_code linked;
+            std::filesystem::create_hard_link(built.parent_path() / name, folder / name, linked);
+            if (linked)
+                std::filesystem::copy_file(built.parent_path() / name, folder / name);
+        }
+        std::string metadata = readBytes((built.parent_path() / "ReflectionMetadata.xml").string());
+        const auto flag = [&](const std::string& className, const std::string& name) {
+            // The flag inside the class's own properties.
+            const std::size_t at = metadata.find("<string name=\"Name\">" + className + "</string>");
+            const std::size_t begin = at == std::string::npos ? at : metadata.rfind("<Properties>", at);
+            const std::size_t end = at == std::string::npos ? at : metadata.find("</Properties>", at);
+            const std::string off = "<bool name=\"" + name + "\">false</bool>";
+            const std::size_t bool_ = begin == std::string::npos ? begin : metadata.find(off, begin);
+            if (bool_ == std::string::npos || bool_ > end)
+                return false;
+            metadata.replace(bool_, off.size(), "<bool name=\"" + name + "\">true</bool>");
+            return true;
+        };
+        EXPECT_TRUE(flag("Accoutrement", "Deprecated"));
+        EXPECT_TRUE(flag("Authoring", "Preliminary"));
+        std::ofstream(folder / "ReflectionMetadata.xml", std::ios::binary) << metadata;
+        return (folder / "vantor").string();
+    }
+
+    // The list's items by label: each item's line.
+    std::map<std::string, std::string> items(const std::string& list) {
+        std::map<std::string, std::string> out;
+        std::istringstream lines(vntui({"tree", list}));
+        const std::regex item(R"re(item "([^"]*)" (.*))re");
+        for (std::string line; std::getline(lines, line);) {
+            std::smatch m;
+            if (std::regex_match(line, m, item))
+                out[m[1]] = m[2];
+        }
+        return out;
+    }
+    std::vector<std::string> labels(const std::string& list) {
+        std::vector<std::string> out;
+        std::istringstream lines(vntui({"tree", list}));
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("item \"", 0) == 0)
+                out.push_back(line.substr(6, line.find('"', 6) - 6));
+        return out;
+    }
+    static std::string field(const std::string& line, const std::string& name) {
+        std::smatch m;
+        return std::regex_search(line, m, std::regex("(^| )" + name + "=(\\S+)")) ? m[2].str() : std::string();
+    }
+
+    // Chooses an item as a user would: a click on a shown item of the list,
+    // then its first letter typed until it is selected (each letter more
+    // than a second after the last starts a new search from the selection).
+    bool choose(const std::string& list, const std::string& label) {
+        std::string shown;
+        for (const auto& [name, line] : items(list))
+            if (field(line, "visible") == "1")
+                shown = line;
+        std::smatch m;
+        if (!std::regex_search(shown, m, std::regex(R"(rect=(-?\d+),(-?\d+),(-?\d+),(-?\d+))")))
+            return false;
+        vntui({"click", std::to_string((std::stoi(m[1]) + std::stoi(m[3])) / 2) + "," +
+                            std::to_string((std::stoi(m[2]) + std::stoi(m[4])) / 2)});
+        const std::string letter(1, static_cast<char>(std::tolower(static_cast<unsigned char>(label[0]))));
+        for (int press = 0; press < 40; ++press) {
+            settle();
+            if (field(items(list)[label], "selected") == "1")
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+            vntui({"key", letter});
+        }
+        return false;
+    }
+
+    std::string declarationPage(const std::string& script) {
+        std::smatch m;
+        const std::string views = vntui({"web"});
+        if (!std::regex_search(views, m, std::regex(R"re(web (\d+) uri="res://vantor/210")re")))
+            return "no declaration page in: " + views;
+        return vntui({"web-eval", m[1], script});
+    }
+
+    std::string startAndOpenBrowser(const std::string& program, std::unique_ptr<Process>& vantor) {
+        vantor = start({"--diagnostics"}, program);
+        const std::vector<Window> seen = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
+        if (seen.empty())
+            return "";
+        settle();
+        vntui({"command", "32990"});
+        waitUntil([&] { return !labels("classes").empty(); });
+        settle();
+        for (const Window& w : windows())
+            if (w.text == "Object Browser")
+                return w.hwnd;
+        return "";
+    }
+};
+
+TEST_F(VantorObjectBrowser, ListsClassesMembersAndDeclarationsAndTheDeprecatedOnlyWithTheSwitch) {
+    const std::string program = flaggedProgram();
+    std::unique_ptr<Process> vantor;
+    ASSERT_FALSE(startAndOpenBrowser(program, vantor).empty()) << err() << vntui({"windows"});
+    auto classes = items("classes");
+    EXPECT_EQ(classes.count("Accoutrement"), 0u) << "deprecated, hidden by default";
+    ASSERT_EQ(classes.count("Authoring"), 1u);
+    EXPECT_EQ(field(classes["Authoring"], "italic"), "1") << "preliminary, in italics";
+    EXPECT_EQ(field(classes["Part"], "italic"), "0");
+
+    // Part: functions (icons 4 and 5), then properties (6), then events (8).
+    ASSERT_TRUE(choose("classes", "Part")) << vntui({"tree", "classes"});
+    std::vector<int> kinds;
+    std::istringstream members(vntui({"tree", "members"}));
+    for (std::string line; std::getline(members, line);) {
+        const std::string icon = field(line, "image");
+        kinds.push_back(icon == "4" || icon == "5" ? 1 : icon == "6" ? 2 : icon == "8" ? 3 : 100);
+    }
+    ASSERT_FALSE(kinds.empty());
+    EXPECT_TRUE(std::is_sorted(kinds.begin(), kinds.end())) << vntui({"tree", "members"});
+    EXPECT_EQ(kinds.front(), 1);
+    EXPECT_EQ(kinds.back(), 3);
+    EXPECT_EQ(declarationPage("document.getElementById('Declaration').innerHTML"), "\"Part\"\n");
+
+    // A function with a Vector3 argument: its declaration, owner shown.
+    ASSERT_TRUE(choose("classes", "Model"));
+    ASSERT_TRUE(choose("members", "MoveTo(location)")) << vntui({"tree", "members"});
+    EXPECT_EQ(declarationPage("document.getElementById('Declaration').innerHTML + '|' + "
+                              "document.getElementById('Owner').innerHTML + '|' + "
+                              "document.getElementById('OwnerDiv').style.display"),
+              "\"void MoveTo(Vector3 location)|Model|block\"\n");
+    closeMainFrame(windows());
+    ASSERT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+
+    // With "ShowDepricatedObjects" on, the reopened browser lists it struck out.
+    std::ofstream(home.path + "/data/Vantor/GlobalSettings7.xml", std::ios::binary)
+        << "<vantor version=\"4\"><Item class=\"Authoring\" referent=\"VNT0\"><Properties>"
+           "<bool name=\"ShowDepricatedObjects\">true</bool></Properties></Item></vantor>";
+    ASSERT_FALSE(startAndOpenBrowser(program, vantor).empty()) << err();
+    classes = items("classes");
+    ASSERT_EQ(classes.count("Accoutrement"), 1u) << vntui({"tree", "classes"});
+    EXPECT_EQ(field(classes["Accoutrement"], "struck"), "1");
+    closeMainFrame(windows());
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+}
+
+// Insert > Decal (32866) through the real file dialog: with one part
+// selected, a PNG becomes a Decal named after the file's title under the
+// part, the only selected instance; a text file named ".png" is refused
+// with a message and nothing is inserted.
+class VantorInsertDecal : public VantorFileDialog {
+protected:
+    // Types any path of letters, digits and "/._-" into the focus.
+    void typePath(const std::string& path) {
+        for (const char c : path) {
+            const auto lower = std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+            vntui({"key", c == '/'                                         ? std::string("slash")
+                          : c == '.'                                       ? std::string("period")
+                          : c == '-'                                       ? std::string("minus")
+                          : c == '_'                                       ? std::string("shift+minus")
+                          : std::isupper(static_cast<unsigned char>(c)) != 0 ? "shift+" + lower
+                                                                           : lower});
+        }
+    }
+    void insertDecalFrom(const std::string& path) {
+        vntui({"command", "32866"});
+        ASSERT_NE(waitForDialog("control 1152 EDIT").find("control 1 BUTTON"), std::string::npos) << err();
+        typePath(path);
+        ASSERT_NE(vntui({"dialog"}).find("control 1152 EDIT \"" + path + "\""), std::string::npos) << vntui({"dialog"});
+        vntui({"dialog-press", "1"});
+        settle();
+    }
+    std::vector<std::string> selectedInExplorer() {
+        std::vector<std::string> out;
+        std::istringstream lines(vntui({"tree"}));
+        for (std::string line; std::getline(lines, line);)
+            if (line.find(" selected=1 ") != std::string::npos)
+                out.push_back(line.substr(6, line.find('"', 6) - 6));
+        return out;
+    }
+};
+
+TEST_F(VantorInsertDecal, APictureBecomesADecalOnTheSelectedPartAndATextFileIsRefused) {
+    const std::string place = copyBricks(home.path + "/bricks.vntl");
+    static const unsigned char kPng[] = {
+        0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x00,
+        0x02, 0x00, 0x00, 0x00, 0x02, 0x08, 0x02, 0x00, 0x00, 0x00, 0xfd, 0xd4, 0x9a, 0x73, 0x00, 0x00, 0x00, 0x10, 0x49,
+        0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xf8, 0xcf, 0xc0, 0x00, 0x44, 0x0c, 0x10, 0x0a, 0x00, 0x1f, 0xee, 0x03, 0xfd,
+        0x8b, 0x5f, 0x14, 0xd4, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+    const std::string picture = home.path + "/sticker.png";
+    std::ofstream(picture, std::ios::binary).write(reinterpret_cast<const char*>(kPng), sizeof kPng);
+    const std::string text = home.path + "/notes.png";
+    std::ofstream(text, std::ios::binary) << "not a picture\n";
+
+    auto vantor = startWith(place, "game:GetService('Selection'):Set({workspace.Brick2})");
+    ASSERT_FALSE(seen.empty()) << err();
+    ASSERT_TRUE(waitUntil([&] { return vntui({"command-ui", "32866"}).rfind("enabled 1", 0) == 0; }))
+        << vntui({"command-ui", "32866"});
+    insertDecalFrom(picture);
+    EXPECT_TRUE(waitUntil([&] { return selectedInExplorer() == std::vector<std::string>{"sticker"}; }))
+        << vntui({"tree"});
+
+    // The refused file, with the part selected again in the Explorer: a
+    // message, and nothing more inserted.
+    std::smatch m;
+    const std::string tree = vntui({"tree"});
+    ASSERT_TRUE(std::regex_search(tree, m, std::regex(R"re(item "Brick2" .* rect=(\d+),(\d+),(\d+),(\d+))re"))) << tree;
+    vntui({"click", std::to_string((std::stoi(m[1]) + std::stoi(m[3])) / 2) + "," +
+                        std::to_string((std::stoi(m[2]) + std::stoi(m[4])) / 2)});
+    ASSERT_TRUE(waitUntil([&] { return selectedInExplorer() == std::vector<std::string>{"Brick2"}; })) << vntui({"tree"});
+    insertDecalFrom(text);
+    EXPECT_TRUE(answerMessageBox("return")) << "the refusal is told";
+    settle();
+    vntui({"key", "ctrl+s"});
+    settle();
+    ASSERT_TRUE(waitUntil([&] { return count(readBytes(place), "class=\"Decal\"") > 0; }));
+    const std::string saved = readBytes(place);
+    EXPECT_EQ(count(saved, "class=\"Decal\""), 1u);
+    // Under Brick2: the decal's item comes inside the part's, before the next part.
+    const std::size_t brick2 = saved.find(">Brick2<"), brick3 = saved.find(">Brick3<"), decal = saved.find(">sticker<");
+    ASSERT_NE(decal, std::string::npos) << saved;
+    EXPECT_TRUE(brick2 < decal && decal < brick3) << saved;
+    closeMainFrame(windows());
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+}
+
 }  // namespace
