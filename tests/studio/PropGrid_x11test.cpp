@@ -228,7 +228,28 @@ TEST_F(PropertiesPaneX11, ShowsTheSelectedBrickEditsItWithOneUndoStepAndNamesABu
     vntui({"log", "--clear"});
     typeInto(row("Transparency"), {"0", "period", "5"});
     ASSERT_TRUE(printed("Transparency is 0.5")) << fileText(home.path + "/out.txt");
-    // The brick lets the ground behind it through: at the middle of its
+    EXPECT_EQ(vntui({"command-ui", "57643"}), "enabled 1 checked 0 text \"&Undo Transparency\\tCtrl+Z\"\n");
+    // The burst of fifty changes.
+    ASSERT_TRUE(until([&] { return grid().front() == "caption \"Part \\\"Brick\\\" - 3 items\""; }))
+        << grid().front();
+    int captionUpdates = 0;
+    std::istringstream log(vntui({"log"}));
+    std::vector<std::string> recent;
+    std::string seenLines;
+    for (std::string line; std::getline(log, line);) {
+        recent.push_back(line);
+        if (std::regex_search(line, std::regex(R"(^\s*0x0466 static )", std::regex::icase))) {
+            ++captionUpdates;
+            for (std::size_t i = recent.size() > 6 ? recent.size() - 6 : 0; i < recent.size(); ++i)
+                seenLines += recent[i] + "\n";
+        }
+    }
+    // The script's burst runs beside the message loop: the caption is
+    // recomputed once per pass that saw changes, never once per change.
+    EXPECT_GE(captionUpdates, 1);
+    EXPECT_LE(captionUpdates, 2) << seenLines;
+    // (Read after the log, which keeps only the latest messages.) The
+    // brick lets the ground behind it through: at the middle of its
     // front face and of its top face each channel comes halfway between
     // the opaque brick's and the ground's (within a quarter of their
     // difference and 4 levels), so the front face, darker than the ground,
@@ -265,26 +286,6 @@ TEST_F(PropertiesPaneX11, ShowsTheSelectedBrickEditsItWithOneUndoStepAndNamesABu
         }
         return halfway;
     }, 30)) << seen;
-    EXPECT_EQ(vntui({"command-ui", "57643"}), "enabled 1 checked 0 text \"&Undo Transparency\\tCtrl+Z\"\n");
-    // The burst of fifty changes.
-    ASSERT_TRUE(until([&] { return grid().front() == "caption \"Part \\\"Brick\\\" - 3 items\""; }))
-        << grid().front();
-    int captionUpdates = 0;
-    std::istringstream log(vntui({"log"}));
-    std::vector<std::string> recent;
-    std::string seenLines;
-    for (std::string line; std::getline(log, line);) {
-        recent.push_back(line);
-        if (std::regex_search(line, std::regex(R"(^\s*0x0466 static )", std::regex::icase))) {
-            ++captionUpdates;
-            for (std::size_t i = recent.size() > 6 ? recent.size() - 6 : 0; i < recent.size(); ++i)
-                seenLines += recent[i] + "\n";
-        }
-    }
-    // The script's burst runs beside the message loop: the caption is
-    // recomputed once per pass that saw changes, never once per change.
-    EXPECT_GE(captionUpdates, 1);
-    EXPECT_LE(captionUpdates, 2) << seenLines;
     // The UI still answers, and Ctrl+Z takes the edit back.
     EXPECT_EQ(vntui({"wait-idle", "2000"}), "");
     vntui({"key", "ctrl+z"});
