@@ -1,7 +1,8 @@
 #include "studio/ExplorerPane.h"
 
 #include "app/studio/CMainFrame.h"
-#include "platform/mfc/window/CWnd.h"
+#include "app/studio/WrapperView.h"
+#include "platform/mfc/window/AfxMessages.h"
 #include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/WindowConstants.h"
@@ -19,60 +20,58 @@ namespace VNT {
 
 namespace {
 
-// The pane's window: a plain host that the tree fills and that hears the
-// tree's notifications (reflected back to it). It deletes itself with its
-// window.
-class CExplorerPaneWindow : public win::CWnd {
+// The pane's window: a view that the selection tree fills (the view gives
+// the tree its size and the commands the view leaves unhandled, and
+// reflects the tree's notifications back to it). The focus given to the
+// view, as showing the pane does, goes on to the tree, which takes the
+// keys. The view releases itself with its window.
+class CExplorerView : public CWrapperViewOf<CSelectionTreeCtrl> {
 public:
-    bool create(win::CWnd* parent) {
-        if (!CreateEx(0, win::AfxRegisterWndClass(0), "Explorer", win::WS_CHILD | win::WS_VISIBLE | win::WS_CLIPCHILDREN,
-                      0, 0, 200, 300, parent ? parent->GetSafeHwnd() : nullptr, nullptr))
-            return false;
-        try {
-            tree = std::make_unique<CSelectionTreeCtrl>();
-        } catch (const std::exception&) {
-            return false;  // no class images: the pane stays empty
-        }
-        win::RECT client{};
-        GetClientRect(&client);
-        return tree->Create(win::WS_CHILD | win::WS_VISIBLE | win::WS_TABSTOP, client, this, kTreeId) != win::FALSE;
-    }
+    CExplorerView() = default;
+    static CExplorerView* live;
 
-    CSelectionTreeCtrl* getTree() const { return tree.get(); }
-
-    win::LRESULT WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) override {
-        switch (message) {
-        case win::WM_SIZE:
-            if (tree && tree->GetSafeHwnd())
-                tree->MoveWindow(0, 0, static_cast<int>(lParam & 0xFFFF), static_cast<int>((lParam >> 16) & 0xFFFF),
-                                 win::TRUE);
-            break;
-        case win::WM_SETFOCUS:
-            if (tree && tree->GetSafeHwnd())
-                win::SetFocus(tree->GetSafeHwnd());
-            return 0;
-        case win::WM_DESTROY:
-            tree.reset();
-            break;
-        default: break;
+    win::BOOL OnWndMsg(win::UINT message, win::WPARAM wParam, win::LPARAM lParam, win::LRESULT* result) override {
+        if (message == win::WM_SETFOCUS && win::IsWindow(get().GetSafeHwnd())) {
+            win::SetFocus(get().GetSafeHwnd());
+            if (result)
+                *result = 0;
+            return win::TRUE;
         }
-        return CWnd::WindowProc(message, wParam, lParam);
+        return CWrapperViewOf::OnWndMsg(message, wParam, lParam, result);
     }
 
 protected:
-    void PostNcDestroy() override { delete this; }
-
-private:
-    static constexpr win::UINT kTreeId = 0xE900;
-    std::unique_ptr<CSelectionTreeCtrl> tree;
+    void PostNcDestroy() override {
+        if (live == this)
+            live = nullptr;
+        CWrapperViewOf::PostNcDestroy();
+    }
 };
 
-CExplorerPaneWindow* livePane = nullptr;
+CExplorerView* CExplorerView::live = nullptr;
 
 }  // namespace
 
+win::HWND createExplorerPane(win::CWnd* parent) {
+    CExplorerView* view = nullptr;
+    try {
+        view = new CExplorerView;
+    } catch (const std::exception&) {
+        return nullptr;  // no class images: the pane stays empty
+    }
+    // From a made window on, the view is released with it.
+    if (!view->Create(nullptr, "Explorer", win::WS_CHILD | win::WS_VISIBLE, win::RECT{0, 0, 0, 0}, parent,
+                      CMainFrame::kExplorerPane))
+        return nullptr;
+    const win::HWND hwnd = view->GetSafeHwnd();
+    CExplorerView::live = view;
+    view->SendMessage(win::WM_INITIALUPDATE, 0, 0);
+    return win::IsWindow(hwnd) ? hwnd : nullptr;
+}
+
 CSelectionTreeCtrl* explorerTree() {
-    return livePane && win::IsWindow(livePane->GetSafeHwnd()) ? livePane->getTree() : nullptr;
+    CExplorerView* view = CExplorerView::live;
+    return view && win::IsWindow(view->GetSafeHwnd()) ? &view->get() : nullptr;
 }
 
 bool describeExplorerTree(std::vector<std::string>* lines, std::string* error) {
@@ -103,18 +102,7 @@ bool describeExplorerTree(std::vector<std::string>* lines, std::string* error) {
 
 void registerExplorerPane() {
     Reflection::Metadata::registerClasses();
-    CMainFrame::registerPaneWindow(CMainFrame::kExplorerPane, [](win::CWnd* parent) -> win::HWND {
-        auto* pane = new CExplorerPaneWindow;
-        if (!pane->create(parent)) {
-            if (pane->GetSafeHwnd())
-                pane->DestroyWindow();  // deletes it
-            else
-                delete pane;
-            return nullptr;
-        }
-        livePane = pane;
-        return pane->GetSafeHwnd();
-    });
+    CMainFrame::registerPaneWindow(CMainFrame::kExplorerPane, createExplorerPane);
 }
 
 }  // namespace VNT

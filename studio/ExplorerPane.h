@@ -2,8 +2,14 @@
 // reflection metadata classes it reads.
 #pragma once
 
+#include "platform/window/WinTypes.h"
+
 #include <string>
 #include <vector>
+
+namespace win {
+class CWnd;
+}
 
 namespace VNT {
 
@@ -12,6 +18,11 @@ class CSelectionTreeCtrl;
 // Declares the metadata classes and installs the pane's window factory.
 // Called once by registerStudioPanes.
 void registerExplorerPane();
+
+// Makes the pane's window inside the parent: a view that the selection
+// tree fills (it releases itself with its window). Null when the tree or a
+// window cannot be made.
+win::HWND createExplorerPane(win::CWnd* parent);
 
 // The explorer of the main frame's pane, or null while the pane has no
 // window.

@@ -4,6 +4,8 @@
 // and the class images.
 #include "studio/ExplorerSelectionTree.h"
 
+#include "app/studio/WrapperView.h"
+
 #include "core/Security.h"
 #include "editing/ChangeHistoryService.h"
 #include "editing/Selection.h"
@@ -22,6 +24,7 @@
 #include "resources/studio_resources.h"
 #include "script/Script.h"
 #include "studio/ClassImages.h"
+#include "studio/ExplorerPane.h"
 #include "studio/ReflectionMetadata.h"
 #include "studio/StudioHooks.h"
 #include "support/TempFolder.h"
@@ -548,6 +551,40 @@ TEST(ExplorerTree, ClassImagesHoldTheStripAndIgnoreIndicesPastIt) {
     EXPECT_FALSE(win::ImageList_Draw(images.GetSafeHandle(), 45, dc, 0, 0, 0));
     EXPECT_TRUE(win::ImageList_Draw(images.GetSafeHandle(), 44, dc, 0, 0, 0));
     win::DeleteDC(dc);
+}
+
+TEST(ExplorerTree, ThePanesViewHoldsTheTreeAndHandsItTheFocus) {
+    uitest::Screen screen;
+    TreeResources resources;
+    TreeOwner owner;
+    owner.CreateEx(0, win::AfxRegisterWndClass(0), "owner", win::WS_POPUP | win::WS_VISIBLE, 0, 0, 300, 500, nullptr,
+                   nullptr);
+    const win::HWND pane = createExplorerPane(&owner);
+    ASSERT_NE(pane, nullptr);
+    auto* view = dynamic_cast<CWrapperView*>(win::CWnd::FromHandlePermanent(pane));
+    ASSERT_NE(view, nullptr) << "the pane's window is the wrapper view";
+    CSelectionTreeCtrl* tree = explorerTree();
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(&view->wrapped(), static_cast<win::CWnd*>(tree));
+    EXPECT_EQ(win::GetParent(tree->GetSafeHwnd()), pane);
+    // The tree fills the view as the pane sizes it.
+    win::MoveWindow(pane, 0, 0, 250, 300, win::TRUE);
+    win::RECT client{}, treeRect{};
+    win::GetClientRect(pane, &client);
+    win::GetWindowRect(tree->GetSafeHwnd(), &treeRect);
+    EXPECT_EQ(treeRect.right - treeRect.left, client.right);
+    EXPECT_EQ(treeRect.bottom - treeRect.top, client.bottom);
+    // Showing the pane focuses its window; the keys go to the tree.
+    win::SetFocus(pane);
+    EXPECT_EQ(win::GetFocus(), tree->GetSafeHwnd());
+    std::vector<std::string> lines;
+    std::string error;
+    EXPECT_TRUE(describeExplorerTree(&lines, &error)) << error;
+    // Gone with its window.
+    win::DestroyWindow(pane);
+    EXPECT_EQ(explorerTree(), nullptr);
+    EXPECT_FALSE(describeExplorerTree(&lines, &error));
+    owner.DestroyWindow();
 }
 
 }  // namespace VNT

@@ -3,11 +3,10 @@
 // of a place, selecting, renaming, dragging, switching and closing
 // documents.
 #include "support/ChildProcess.h"
+#include "support/PngPixels.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
-
-#include <png.h>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -56,21 +55,6 @@ struct ExplorerWindow {
     unsigned long style;
     bool contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
 };
-
-// A PNG's pixels as RGB rows, top first; false when it does not decode.
-bool explorerDecodePng(const std::string& bytes, int* width, int* height, std::vector<std::uint8_t>* rgb) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
-        return false;
-    image.format = PNG_FORMAT_RGB;
-    rgb->resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb->data(), 0, nullptr))
-        return false;
-    *width = static_cast<int>(image.width);
-    *height = static_cast<int>(image.height);
-    return true;
-}
 
 class ExplorerProgram : public testing::Test {
 protected:
@@ -169,10 +153,10 @@ protected:
         const std::string shot = home.path + "/view.png";
         std::filesystem::remove(shot);
         vntui({"snapshot", "--title", title, shot});
-        int width = 0, height = 0;
-        std::vector<std::uint8_t> rgb;
-        if (!explorerDecodePng(readBytes(shot), &width, &height, &rgb))
+        testing_support::PngPixels picture;
+        if (!picture.read(shot))
             return -1;
+        const int width = picture.width, height = picture.height;
         ExplorerWindow view{};
         for (const ExplorerWindow& w : windows())
             if (w.cls == "MDICLIENT")
@@ -180,7 +164,7 @@ protected:
         int count = 0;
         for (int y = std::max(0, view.top); y < std::min(height, view.bottom); ++y)
             for (int x = std::max(0, view.left); x < std::min(width, view.right); ++x) {
-                const std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+                const std::uint8_t* p = picture.at(x, y);
                 count += std::abs(p[0] - 26) <= 12 && std::abs(p[1] - 153) <= 12 && p[2] >= 240;
             }
         return count;

@@ -1,9 +1,11 @@
 // The Properties pane in the running studio on the X display, driven from
 // outside through the diagnostics channel (vntui): the caption and rows of
-// a selected brick, an edit typed into a row with its undo step, the
-// caption after a burst of selection changes,
-// a component row of two bricks, and the settings dialog's grid.
+// a selected brick, an edit typed into a row with its undo step and what
+// it shows in the place, the caption after a burst of selection changes,
+// a component row of two bricks, the script row's button, and the
+// settings dialog's grid.
 #include "support/ChildProcess.h"
+#include "support/PngPixels.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +15,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -96,10 +101,12 @@ protected:
         vntui({"click", std::to_string((r[0] + r[2]) / 2) + "," + std::to_string((r[1] + r[3]) / 2)});
         settle();
     }
-    // Types into the row's in-place edit and commits with Enter.
+    // Types into the row's in-place edit over its text and commits with
+    // Enter. (Ctrl+A is the frame's Select All, which selects every part.)
     void typeInto(const std::string& line, const std::vector<std::string>& keys) {
         clickRow(line);
-        vntui({"key", "ctrl+a"});
+        vntui({"key", "home"});
+        vntui({"key", "shift+end"});
         for (const std::string& key : keys)
             vntui({"key", key});
         vntui({"key", "return"});
@@ -114,11 +121,42 @@ protected:
                 found.push_back(line);
         return found;
     }
+    // The first line of `vntui windows` holding `part` (or starting with
+    // it), empty without one.
+    std::string windowLine(const std::string& part, bool starting = false) {
+        std::istringstream listing(vntui({"windows"}));
+        for (std::string line; std::getline(listing, line);)
+            if (starting ? line.rfind(part, 0) == 0 : line.find(part) != std::string::npos)
+                return line;
+        return "";
+    }
+    // The line of the window's parent.
+    std::string parentOf(const std::string& line) {
+        std::smatch m;
+        if (!std::regex_search(line, m, std::regex(R"(parent=(0x[0-9a-f]+))")))
+            return "";
+        return windowLine(m[1].str() + " ", true);
+    }
     std::string mdiClient() {
         for (const std::string& line : windowsTitled(""))
             if (line.find(" MDICLIENT ") != std::string::npos)
                 return line;
         return "";
+    }
+    // The rectangle of the first window of the class, false without one.
+    bool windowRect(const std::string& cls, int r[4]) {
+        for (const std::string& line : windowsTitled(""))
+            if (line.find(" " + cls + " ") != std::string::npos)
+                return rectOf(line, r);
+        return false;
+    }
+    testing_support::PngPixels snapshot(const std::string& name) {
+        const std::string path = home.path + "/" + name + ".png";
+        std::filesystem::remove(path);
+        vntui({"snapshot", path});
+        testing_support::PngPixels picture;
+        picture.read(path);
+        return picture;
     }
     bool printed(const std::string& text) {
         return until([&] { return fileText(home.path + "/out.txt").find(text) != std::string::npos; });
@@ -170,6 +208,22 @@ TEST_F(PropertiesPaneX11, ShowsTheSelectedBrickEditsItWithOneUndoStepAndNamesABu
     EXPECT_EQ(position[2].substr(0, 8), "row \"y\" ");
     EXPECT_EQ(position[3].substr(0, 8), "row \"z\" ");
 
+    // The band between the caption and the grid is painted from edge to
+    // edge: no black (never painted) pixel at either end of its bar.
+    const testing_support::PngPixels opaque = snapshot("opaque");
+    const std::string captionLine = windowLine(" STATIC ");
+    const std::string splitterLine = parentOf(captionLine);
+    int caption[4], splitter[4], propertyGrid[4];
+    ASSERT_TRUE(rectOf(captionLine, caption) && rectOf(splitterLine, splitter) &&
+                rectOf(windowLine(" STKPropertyGrid "), propertyGrid))
+        << captionLine << "\n" << splitterLine;
+    ASSERT_LT(caption[3], propertyGrid[1]);
+    for (int y = caption[3]; y < propertyGrid[1]; ++y)
+        for (int x = splitter[0]; x < splitter[2]; ++x) {
+            const std::uint8_t* p = opaque.at(x, y);
+            EXPECT_NE(p[0] + p[1] + p[2], 0) << "a black pixel of the splitter at " << x << "," << y;
+        }
+
     // A click on the Transparency value, 0.5 and Enter.
     vntui({"log", "--clear"});
     typeInto(row("Transparency"), {"0", "period", "5"});
@@ -194,6 +248,44 @@ TEST_F(PropertiesPaneX11, ShowsTheSelectedBrickEditsItWithOneUndoStepAndNamesABu
     // recomputed once per pass that saw changes, never once per change.
     EXPECT_GE(captionUpdates, 1);
     EXPECT_LE(captionUpdates, 2) << seenLines;
+    // (Read after the log, which keeps only the latest messages.) The
+    // brick lets the ground behind it through: at the middle of its
+    // front face and of its top face each channel comes halfway between
+    // the opaque brick's and the ground's (within a quarter of their
+    // difference and 4 levels), so the front face, darker than the ground,
+    // turns lighter and the top face, lighter than it, darker.
+    int view[4];
+    ASSERT_TRUE(rectOf(mdiClient(), view)) << mdiClient();
+    const auto patch = [&](const testing_support::PngPixels& picture, double fy) {
+        return picture.mean(view[0] + static_cast<int>(0.49 * (view[2] - view[0])),
+                            view[1] + static_cast<int>(fy * (view[3] - view[1])), 3);
+    };
+    const auto sum = [](const std::array<double, 3>& c) { return c[0] + c[1] + c[2]; };
+    const std::array<double, 3> ground = patch(opaque, 0.96);
+    struct Face {
+        const char* name;
+        double fy;
+        bool lighter;
+    };
+    const Face faces[] = {{"front", 0.83, true}, {"top", 0.65, false}};
+    for (const Face& face : faces)
+        ASSERT_GE(std::abs(sum(patch(opaque, face.fy)) - sum(ground)), 12.0) << face.name << " stands out";
+    std::string seen;
+    EXPECT_TRUE(until([&] {
+        const testing_support::PngPixels half = snapshot("half");
+        seen.clear();
+        bool halfway = half.width > 0;
+        for (const Face& face : faces) {
+            const std::array<double, 3> before = patch(opaque, face.fy), after = patch(half, face.fy);
+            for (int c = 0; c < 3; ++c)
+                halfway = halfway && std::abs(after[c] - (before[c] + ground[c]) / 2) <=
+                                         std::abs(before[c] - ground[c]) / 4 + 4;
+            halfway = halfway && (face.lighter ? sum(after) > sum(before) : sum(after) < sum(before));
+            seen += std::string(face.name) + " " + std::to_string(sum(before)) + " -> " + std::to_string(sum(after)) +
+                    " (ground " + std::to_string(sum(ground)) + ") ";
+        }
+        return halfway;
+    }, 30)) << seen;
     // The UI still answers, and Ctrl+Z takes the edit back.
     EXPECT_EQ(vntui({"wait-idle", "2000"}), "");
     vntui({"key", "ctrl+z"});
@@ -256,6 +348,65 @@ TEST_F(PropertiesPaneX11, TwoBricksShareTheirCommonXAndAnEditOfItMovesBothInXOnl
     vntui({"key", "ctrl+z"});
     EXPECT_TRUE(printed("a at 0, 0.600000024, 0\n")) << fileText(home.path + "/out.txt");
     EXPECT_TRUE(printed("b at 4, 0.600000024, 0\n")) << fileText(home.path + "/out.txt");
+    close();
+}
+
+TEST_F(PropertiesPaneX11, TheSourceRowsButtonOpensTheShownScriptsOnly) {
+    // Renaming the script selects it with a part.
+    startWith("local p = workspace.Brick1 p.Name = 'Brick' local s = Instance.new('Script') s.Name = 'Mover' "
+              "s.Parent = workspace s.Changed:connect(function(n) "
+              "if n == 'Name' then game:GetService('Selection'):Set({p, s}) end end) "
+              "game:GetService('Selection'):Set({s})",
+              "caption \"Script \\\"Mover\\\"\"");
+    std::smatch client;
+    const std::string mdi = mdiClient();
+    ASSERT_TRUE(std::regex_search(mdi, client, std::regex(R"(^(0x[0-9a-f]+) )"))) << mdi;
+    // The editor of `script` opens, alone beside the place; then it closes.
+    const auto editorOpens = [&](const std::string& script) {
+        EXPECT_TRUE(until([&] { return vntui({"editor"}).find("caption " + script + "\n") == 0; }))
+            << vntui({"editor"});
+        int documents = 0;
+        std::istringstream listing(vntui({"windows"}));
+        for (std::string line; std::getline(listing, line);)
+            documents += line.find(" parent=" + client[1].str()) != std::string::npos;
+        EXPECT_EQ(documents, 2) << "the place and one editor";
+        const std::vector<std::string> editor = windowsTitled(script);
+        ASSERT_EQ(editor.size(), 1u) << vntui({"windows"});
+        vntui({"post", editor.front().substr(0, editor.front().find(' ')), "0x10", "0", "0"});
+        ASSERT_TRUE(until([&] { return windowsTitled(script).empty(); }));
+    };
+    // The "..." button shows right of the value once the row is selected
+    // (a click on its caption): it takes the room the value cell gives up.
+    const auto pressButton = [&] {
+        int value[4], selected[4];
+        ASSERT_TRUE(rectOf(row("Source"), value));
+        vntui({"click", std::to_string(value[0] - 20) + "," + std::to_string((value[1] + value[3]) / 2)});
+        settle();
+        ASSERT_TRUE(rectOf(row("Source"), selected));
+        int unselected[4];
+        ASSERT_TRUE(rectOf(row("Name"), unselected));
+        ASSERT_LT(selected[2], unselected[2]) << "the button shows";
+        vntui({"click", std::to_string((selected[2] + unselected[2]) / 2) + "," + std::to_string((value[1] + value[3]) / 2)});
+        settle();
+    };
+    ASSERT_EQ(row("Source").substr(0, 26), "row \"Source\" = \"(Script)\" ") << row("Source");
+    pressButton();
+    editorOpens("Mover");
+    // From the keyboard: Tab from the selected row focuses its button and
+    // F4 presses it.
+    int value[4];
+    ASSERT_TRUE(rectOf(row("Source"), value));
+    vntui({"click", std::to_string(value[0] - 20) + "," + std::to_string((value[1] + value[3]) / 2)});
+    settle();
+    vntui({"key", "tab"});
+    vntui({"key", "f4"});
+    editorOpens("Mover");
+    // A part and the script: the row stays and opens the script only.
+    typeInto(row("Name"), {"m", "o", "v", "e", "d"});
+    ASSERT_TRUE(until([&] { return grid().front() == "caption \"2 items\""; })) << grid().front();
+    ASSERT_EQ(row("Source").substr(0, 26), "row \"Source\" = \"(Script)\" ") << row("Source");
+    pressButton();
+    editorOpens("moved");
     close();
 }
 

@@ -361,10 +361,22 @@ void CSplitterWnd::OnDrawSplitter(HDC dc, ESplitType kind, const RECT& rect)
 
 void CSplitterWnd::DrawSplitters(HDC dc)
 {
-    for (int r = 0; r + 1 < m_nRows; ++r)
-        OnDrawSplitter(dc, splitBar, GetHitRect(vSplitterBar1 + r));
-    for (int c = 0; c + 1 < m_nCols; ++c)
-        OnDrawSplitter(dc, splitBar, GetHitRect(hSplitterBar1 + c));
+    // A bar runs on to the window's edges: the border bands end at their
+    // panes, so the ends of a bar would otherwise stay unpainted.
+    RECT client{};
+    ::win::GetClientRect(m_hWnd, &client);
+    for (int r = 0; r + 1 < m_nRows; ++r) {
+        RECT bar = GetHitRect(vSplitterBar1 + r);
+        bar.left = client.left;
+        bar.right = client.right;
+        OnDrawSplitter(dc, splitBar, bar);
+    }
+    for (int c = 0; c + 1 < m_nCols; ++c) {
+        RECT bar = GetHitRect(hSplitterBar1 + c);
+        bar.top = client.top;
+        bar.bottom = client.bottom;
+        OnDrawSplitter(dc, splitBar, bar);
+    }
     for (int box : {vSplitterBox, hSplitterBox})
         if (RECT b = GetHitRect(box); b.right > b.left && b.bottom > b.top)
             OnDrawSplitter(dc, splitBox, b);

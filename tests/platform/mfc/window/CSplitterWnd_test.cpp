@@ -184,6 +184,13 @@ TEST(CSplitterWnd, PaintingDrawsABorderAroundEveryPaneInItsBand)
     const win::PixelBuffer pixels = uitest::Screen::snapshot(set.frame->m_hWnd);
     EXPECT_EQ(colorFromPixel(pixels.pixel(0, 50)), GetSysColor(COLOR_BTNSHADOW));
     EXPECT_EQ(colorFromPixel(pixels.pixel(399, 50)), GetSysColor(COLOR_BTNHIGHLIGHT));
+    // The bars run on to the window's edges, past the bands (which end
+    // at their panes), so no pixel at either end of a bar stays unpainted.
+    std::vector<RECT> bars;
+    for (const DrawnSplitter::Drawn& d : splitter->drawn)
+        if (d.kind == CSplitterWnd::splitBar)
+            bars.push_back(d.rect);
+    EXPECT_EQ(bars, (std::vector<RECT>{RECT{0, 102, 400, 109}, RECT{152, 0, 159, 300}}));
 }
 
 TEST(CSplitterWnd, ActivePaneFollowsTheFramesActiveView)
