@@ -43,13 +43,6 @@ constexpr std::uint8_t kFourMember = 2;
 constexpr std::uint32_t kGatherSingle = 0x80000000u;
 constexpr std::uint32_t kGatherIndex = 0x7fffffffu;
 
-// Adds a record of four floats to a sum of three and the spare float after
-// them (the record's fourth float is -0, which leaves the spare as it is).
-inline void addRecord(V3D::Vector3& sum, const float* record) {
-    float* p = &sum.x;
-    _mm_storeu_ps(p, _mm_add_ps(_mm_loadu_ps(p), _mm_loadu_ps(record)));
-}
-
 }  // namespace
 
 Kernel::Kernel(IStage* upstream)
@@ -169,6 +162,11 @@ bool Kernel::planGather(const V3D::Array<Connector*>& list) {
         ++gatherStart[static_cast<std::size_t>(t.first) + 1];
     for (std::size_t p = 0; p < places; ++p)
         gatherStart[p + 1] += gatherStart[p];
+    gatherSims.resize(places);
+    for (std::size_t p = 0; p < places; ++p)
+        gatherSims[p] = (p < static_cast<std::size_t>(bodyCount) ? bodies[static_cast<int>(p)]
+                                                                  : gatherOutside[p - static_cast<std::size_t>(bodyCount)])
+                            ->getSimBody();
     gatherEntries.resize(taken.size());
     std::vector<std::uint32_t> fill(gatherStart.begin(), gatherStart.end() - 1);
     for (const auto& t : taken)
@@ -178,22 +176,62 @@ bool Kernel::planGather(const V3D::Array<Connector*>& list) {
 
 void Kernel::gatherForces(int begin, int end) {
     const ContactConnector::Slot* single = slots.data();
-    const int bodyCount = bodies.size();
-    Body* const* items = bodies.getCArray();
     const std::uint32_t* entries = gatherEntries.data();
+    SimBody* const* sims = gatherSims.data();
+    // The forces of a body lie in blocks anywhere in the batch: those of the
+    // body a few places on are fetched ahead, with its sums.
+    constexpr int kAhead = 8;
+    auto fetch = [this, entries, sims, end](int b) {
+        if (b >= end)
+            return;
+        for (std::uint32_t e = gatherStart[static_cast<std::size_t>(b)];
+             e < gatherStart[static_cast<std::size_t>(b) + 1]; ++e) {
+            const std::uint32_t entry = entries[e];
+            if (entry & kGatherSingle)
+                continue;
+            const std::uint32_t item = entry >> 3;
+            const CornerFaceBatch::Forces& f = batch.forcesOf(static_cast<int>(item));
+            _mm_prefetch(reinterpret_cast<const char*>(f.touching), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(f.records[4 * (item % 2) + (entry >> 1 & 3u)]), _MM_HINT_T0);
+        }
+        if (gatherStart[static_cast<std::size_t>(b)] != gatherStart[static_cast<std::size_t>(b) + 1]) {
+            _mm_prefetch(reinterpret_cast<const char*>(&sims[b]->dirty), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(&sims[b]->force), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(&sims[b]->torque + 1), _MM_HINT_T0);
+        }
+    };
+    for (int b = begin; b < begin + kAhead; ++b)
+        fetch(b);
     for (int b = begin; b < end; ++b) {
+        fetch(b + kAhead);
         const std::uint32_t first = gatherStart[static_cast<std::size_t>(b)];
         const std::uint32_t last = gatherStart[static_cast<std::size_t>(b) + 1];
         if (first == last)
             continue;
-        SimBody* sim = (b < bodyCount ? items[b] : gatherOutside[static_cast<std::size_t>(b - bodyCount)])->getSimBody();
+        SimBody* sim = sims[b];
+        // The sums stay in registers across the body's records (the same
+        // additions in the same order), and go back before a force that
+        // takes the slow way. A record is four floats added to a sum of
+        // three and the spare float after them: its fourth float is -0,
+        // which leaves the spare as it is.
+        __m128 force = _mm_setzero_ps(), torque = _mm_setzero_ps();
+        bool held = false;
+        auto putBack = [&held, &force, &torque, sim] {
+            if (held) {
+                _mm_storeu_ps(&sim->force.x, force);
+                _mm_storeu_ps(&sim->torque.x, torque);
+                held = false;
+            }
+        };
         for (std::uint32_t e = first; e < last; ++e) {
             const std::uint32_t entry = entries[e];
             const int side = static_cast<int>(entry & 1u);
             if (entry & kGatherSingle) {
                 const ContactConnector::Slot& s = single[(entry & kGatherIndex) >> 1];
-                if (s.state == ContactConnector::Slot::Touching)
+                if (s.state == ContactConnector::Slot::Touching) {
+                    putBack();
                     sim->accumulateForceAtPoint(side == 0 ? -s.force : s.force, s.point);
+                }
                 continue;
             }
             const std::uint32_t item = entry >> 3;
@@ -202,18 +240,26 @@ void Kernel::gatherForces(int begin, int end) {
             if (!(f.touching[item % 2] & (1 << k)))
                 continue;
             const int l = 4 * static_cast<int>(item % 2) + k;
-            if (sim->dirty) {
+            // Only the first force can find the body dirty (held sums are
+            // never dirty).
+            if (!held && sim->dirty) {
                 // Its first force refreshes the body's integration state,
                 // which moves the arm of this force and the later ones.
-                const V3D::Vector3 force(f.force[0][l], f.force[1][l], f.force[2][l]);
+                const V3D::Vector3 f3(f.force[0][l], f.force[1][l], f.force[2][l]);
                 const V3D::Vector3 point(f.point[0][l], f.point[1][l], f.point[2][l]);
-                sim->accumulateForceAtPoint(side == 0 ? -force : force, point);
+                sim->accumulateForceAtPoint(side == 0 ? -f3 : f3, point);
                 continue;
             }
+            if (!held) {
+                force = _mm_loadu_ps(&sim->force.x);
+                torque = _mm_loadu_ps(&sim->torque.x);
+                held = true;
+            }
             const float(*record)[4] = f.records[l] + 2 * side;
-            addRecord(sim->force, record[0]);
-            addRecord(sim->torque, record[1]);
+            force = _mm_add_ps(force, _mm_loadu_ps(record[0]));
+            torque = _mm_add_ps(torque, _mm_loadu_ps(record[1]));
         }
+        putBack();
     }
 }
 

@@ -149,6 +149,8 @@ private:
     // could be laid out so.
     std::vector<std::uint32_t> gatherStart;
     std::vector<std::uint32_t> gatherEntries;
+    // The integration state of each place (as the plan found them).
+    std::vector<SimBody*> gatherSims;
     std::vector<Body*> gatherOutside;
     std::unordered_map<Body*, std::int32_t> gatherOutsidePlace;
     bool gatherable = false;
