@@ -193,7 +193,7 @@ float World::step(float dt, bool funnyPhysics, const StepRegions& regions) {
         {
             Profiling::CodeProfilerScope scope(*profilingBroadphase);
             if (!funnyPhysics)
-                contactManager->onPrimitivesMoved(movingPrimitives);
+                contactManager->onPrimitivesMoved(movingPrimitives, getKernel()->workersFor(movingPrimitives.size()));
         }
 
         if (!funnyPhysics)

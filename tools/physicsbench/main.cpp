@@ -163,7 +163,7 @@ const char kUsage[] =
     "       physicsbench --settled [--n=10000] [--frames=100]\n"
     "       physicsbench --coincident [--n=1000,5000] [--frames=100]\n"
     "       physicsbench --help | --version\n"
-    "       --threads=T: the kernel's threads (0: its default)\n";
+    "       --threads=T: the kernel's threads (0: its own choice, by timing its steps)\n";
 
 struct Pos {
     double x, y, z;
