@@ -101,12 +101,13 @@ void KernelWorkers::drain(int self, std::uint32_t run) {
     for (int k = 0; k < parts; ++k) {
         const int s = (self + k) % parts;
         while (take(s, run, chunk)) {
-            // The run cannot end before this chunk is done: what run wrote
-            // for it stays as it is until then.
-            const int begin = static_cast<int>(static_cast<std::int64_t>(count) * chunk / chunks);
-            const int end = static_cast<int>(static_cast<std::int64_t>(count) * (chunk + 1) / chunks);
+            // The run cannot end before this chunk is counted done: what run
+            // wrote for it stays as it is until then, and no longer.
+            const int all = chunks;
+            const int begin = static_cast<int>(static_cast<std::int64_t>(count) * chunk / all);
+            const int end = static_cast<int>(static_cast<std::int64_t>(count) * (chunk + 1) / all);
             (*task)(begin, end);
-            if (chunksDone.fetch_add(1, std::memory_order_acq_rel) + 1 == chunks && self != 0) {
+            if (chunksDone.fetch_add(1, std::memory_order_acq_rel) + 1 == all && self != 0) {
                 std::lock_guard<std::mutex> lock(mutex);
                 if (callerSleeping)
                     done.notify_all();
