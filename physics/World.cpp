@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -172,6 +173,7 @@ float World::step(float dt, bool funnyPhysics, const StepRegions& regions) {
     bool throttling = false;
     int unthrottled = 0;
     for (int i = 0; i < numSteps; ++i) {
+        const std::chrono::steady_clock::time_point stepStart = std::chrono::steady_clock::now();
         {
             Profiling::CodeProfilerScope scope(*profilingPreStep8Inner);
             collectAwakePrimitives(movingPrimitives);
@@ -191,7 +193,7 @@ float World::step(float dt, bool funnyPhysics, const StepRegions& regions) {
         {
             Profiling::CodeProfilerScope scope(*profilingBroadphase);
             if (!funnyPhysics)
-                contactManager->onPrimitivesMoved(movingPrimitives);
+                contactManager->onPrimitivesMoved(movingPrimitives, getKernel()->workersFor(movingPrimitives.size()));
         }
 
         if (!funnyPhysics)
@@ -199,6 +201,10 @@ float World::step(float dt, bool funnyPhysics, const StepRegions& regions) {
         head->step(stepCounter, envStepId, throttling, funnyPhysics);
         if (!funnyPhysics)
             tunnelGuard.finish(movingPrimitives, *getKernel(), *contactManager);
+        // The kernel picks its threads from the time of the whole step.
+        getKernel()->stepTaken(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - stepStart).count(),
+            throttling || funnyPhysics);
         if (!throttling)
             ++unthrottled;
         switch (mode) {

@@ -7,6 +7,7 @@
 #include "physics/collision/SpatialHash.h"
 #include "physics/geometry/Extents.h"
 #include "physics/geometry/Geometry.h"
+#include "physics/kernel/KernelWorkers.h"
 #include "physics/Primitive.h"
 #include "physics/stages/ClumpStage.h"
 #include "physics/stages/SleepStage.h"
@@ -66,9 +67,25 @@ void ContactManager::removePrimitive(Primitive* p) { spatialHash->removePrimitiv
 
 void ContactManager::onPrimitiveMoved(Primitive* p) { spatialHash->updatePrimitive(p, p->getFastFuzzyExtents()); }
 
-void ContactManager::onPrimitivesMoved(const V3D::Array<Primitive*>& moving) {
-    for (int i = 0; i < moving.size(); ++i)
-        spatialHash->updatePrimitive(moving[i], moving[i]->getStoredFuzzyExtents());
+void ContactManager::onPrimitivesMoved(const V3D::Array<Primitive*>& moving, KernelWorkers* pool) {
+    const int n = moving.size();
+    if (!pool) {
+        for (int i = 0; i < n; ++i)
+            spatialHash->updatePrimitive(moving[i], moving[i]->getStoredFuzzyExtents());
+        return;
+    }
+    // Moving one primitive changes no other's level or cells, so the
+    // answers found ahead hold through the moves.
+    cellsChanged.resize(static_cast<std::size_t>(n));
+    std::uint8_t* changed = cellsChanged.data();
+    Primitive* const* items = moving.getCArray();
+    pool->run(n, [items, changed](int begin, int end) {
+        for (int i = begin; i < end; ++i)
+            changed[i] = SpatialHash::cellsChange(items[i], items[i]->getStoredFuzzyExtents()) ? 1 : 0;
+    });
+    for (int i = 0; i < n; ++i)
+        if (changed[i])
+            spatialHash->updatePrimitive(items[i], items[i]->getStoredFuzzyExtents());
 }
 
 std::unique_ptr<Contact> ContactManager::createContact(Primitive* a, Primitive* b) {

@@ -17,6 +17,7 @@ namespace VNT {
 
 class Extents;
 class HitTestFilter;
+class KernelWorkers;
 class Primitive;
 class SpatialHash;
 class World;
@@ -43,8 +44,10 @@ public:
     void removePrimitive(Primitive* p);
     // After a move or resize: the primitive's fresh extents.
     void onPrimitiveMoved(Primitive* p);
-    // Once per kernel step: the extents the world has already brought up to date.
-    void onPrimitivesMoved(const V3D::Array<Primitive*>& moving);
+    // Once per kernel step: the extents the world has already brought up to
+    // date. With helper threads, they first find the primitives whose cells
+    // change; those then move in list order, as on one thread.
+    void onPrimitivesMoved(const V3D::Array<Primitive*>& moving, KernelWorkers* pool = nullptr);
     // Replaces every contact of the primitive by one of the kind its new shape needs.
     void onGeometryChanged(Primitive* p);
 
@@ -94,6 +97,8 @@ private:
     std::unique_ptr<SpatialHash> spatialHash;
     World* world;
     V3D::Array<Primitive*> scratch;
+    // Per moving primitive, whether its cells change (see onPrimitivesMoved).
+    std::vector<std::uint8_t> cellsChanged;
     // The overlap query keeps each primitive once: seenStamp[i] == queryStamp
     // when the primitive of world index i was met in the current query.
     std::vector<std::uint32_t> seenStamp;

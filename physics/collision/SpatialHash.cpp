@@ -133,6 +133,11 @@ void SpatialHash::removeAllEntries(Primitive* p) {
         removeEntry(p->cellEntries);
 }
 
+bool SpatialHash::cellsChange(const Primitive* p, const Extents& extents) {
+    const int level = levelOf(p);
+    return level >= 0 && !(cellRange(extents, level) == p->cellBox);
+}
+
 void SpatialHash::updatePrimitive(Primitive* p, const Extents& extents) {
     const int level = levelOf(p);
     if (level < 0)

@@ -60,6 +60,9 @@ public:
     void removePrimitive(Primitive* p);
     // Moves the primitive to the cells of the given extents at its level.
     void updatePrimitive(Primitive* p, const Extents& extents);
+    // Whether updatePrimitive would move the primitive to other cells: it
+    // only reads the primitive, so many may ask at once.
+    static bool cellsChange(const Primitive* p, const Extents& extents);
 
     // Whether both primitives are in the hash and their cell ranges meet
     // (the finer range shifted to the coarser level).

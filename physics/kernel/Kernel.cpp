@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <utility>
 
 #include <xmmintrin.h>
 
@@ -37,40 +38,45 @@ std::int32_t& kernelIndexOf(KernelIndex* k) { return k->kernelIndex; }
 constexpr std::uint8_t kFour = 1;
 constexpr std::uint8_t kFourMember = 2;
 
-// An item of the gather list: a group's index or, with kGatherSingle, a
-// single contact connector's position in the list.
+// A gather entry with kGatherSingle names a single contact connector's
+// position in the list (shifted left by one, the side below it).
 constexpr std::uint32_t kGatherSingle = 0x80000000u;
 constexpr std::uint32_t kGatherIndex = 0x7fffffffu;
-
-// Adds a record of four floats to a sum of three and the spare float after
-// them (the record's fourth float is -0, which leaves the spare as it is).
-inline void addRecord(V3D::Vector3& sum, const float* record) {
-    float* p = &sum.x;
-    _mm_storeu_ps(p, _mm_add_ps(_mm_loadu_ps(p), _mm_loadu_ps(record)));
-}
 
 }  // namespace
 
 Kernel::Kernel(IStage* upstream)
     : IStage(upstream),
       profiler(std::make_unique<Profiling::CodeProfiler>("Kernel")),
-      threadCount(defaultThreadCount()) {}
+      threadCount(defaultThreadCount()),
+      chooser(threadCount) {}
 
 int Kernel::defaultThreadCount() { return std::min(kDefaultMaxThreads, KernelWorkers::availableCores()); }
 
 void Kernel::setThreads(int count, int threshold) {
-    threadCount = std::max(1, std::min(64, count));
+    choosing = count <= 0;
+    threadCount = choosing ? defaultThreadCount() : std::max(1, std::min(64, count));
+    chooser = ThreadChooser(choosing ? threadCount : 1);
+    activeThreads = choosing ? chooser.next() : threadCount;
     parallelThreshold = std::max(1, threshold);
     workers.reset();
     // Whether the plan gathers forces per body depends on the count.
     unplan();
 }
 
+void Kernel::stepTaken(double seconds, bool throttled) {
+    if (!choosing || throttled)
+        return;
+    chooser.record(seconds);
+    activeThreads = chooser.next();
+}
+
 KernelWorkers* Kernel::workersFor(int work) {
-    if (threadCount <= 1 || work < parallelThreshold)
+    if (activeThreads <= 1 || work < parallelThreshold)
         return nullptr;
     if (!workers)
         workers = std::make_unique<KernelWorkers>(threadCount);
+    workers->setActive(activeThreads);
     return workers.get();
 }
 
@@ -99,15 +105,17 @@ void Kernel::plan(const V3D::Array<Connector*>& list) {
     gatherable = threadCount > 1 && n >= parallelThreshold && planGather(list);
 }
 
-// The list's contact connectors in list order (a group of four as one
-// item), with the places of the roots that take the forces of each of their
-// lanes. A root outside the kernel (an anchored one) that takes forces gets
-// a place after the kernel's bodies.
+// Per place of a root that takes forces, the forces of the list's contact
+// connectors it takes, in list order (for a group of four, lane by lane, A
+// before B): the order one thread adds them in. A root outside the kernel
+// (an anchored one) that takes forces gets a place after the kernel's
+// bodies. An entry is kGatherSingle | position << 1 | side for a single
+// connector, or group << 3 | lane << 1 | side.
 bool Kernel::planGather(const V3D::Array<Connector*>& list) {
     const int n = list.size();
     const int bodyCount = bodies.size();
     Connector* const* items = list.getCArray();
-    if (n >= static_cast<int>(kGatherIndex))
+    if (n >= (1 << 27))
         return false;
     gatherOutside.clear();
     gatherOutsidePlace.clear();
@@ -125,74 +133,133 @@ bool Kernel::planGather(const V3D::Array<Connector*>& list) {
             gatherOutside.push_back(root);
         return found.first->second;
     };
-    gatherItems.clear();
-    gatherOwners.clear();
+    // (place, entry) in list order, then sorted by place keeping that order.
+    std::vector<std::pair<std::int32_t, std::uint32_t>> taken;
+    taken.reserve(2 * static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
         if (items[i]->getKind() != Connector::Contact)
             return false;
         const std::int32_t g = groupAt[static_cast<std::size_t>(i)];
         if (g == kInGroup)
             continue;
-        gatherItems.push_back(g >= 0 ? static_cast<std::uint32_t>(g) : (kGatherSingle | static_cast<std::uint32_t>(i)));
         const int lanes = g >= 0 ? 4 : 1;
         for (int k = 0; k < lanes; ++k) {
             const GeoPair& pair = static_cast<ContactConnector*>(items[i + k])->geoPair;
-            gatherOwners.push_back(ownerOf(pair.bodyA));
-            gatherOwners.push_back(ownerOf(pair.bodyB));
+            const std::int32_t owners[2] = {ownerOf(pair.bodyA), ownerOf(pair.bodyB)};
+            for (std::uint32_t side = 0; side < 2; ++side) {
+                if (owners[side] < 0)
+                    continue;
+                const std::uint32_t entry =
+                    g >= 0 ? static_cast<std::uint32_t>(g) << 3 | static_cast<std::uint32_t>(k) << 1 | side
+                           : kGatherSingle | static_cast<std::uint32_t>(i) << 1 | side;
+                taken.emplace_back(owners[side], entry);
+            }
         }
     }
+    const std::size_t places = static_cast<std::size_t>(bodyCount) + gatherOutside.size();
+    gatherStart.assign(places + 1, 0u);
+    for (const auto& t : taken)
+        ++gatherStart[static_cast<std::size_t>(t.first) + 1];
+    for (std::size_t p = 0; p < places; ++p)
+        gatherStart[p + 1] += gatherStart[p];
+    gatherSims.resize(places);
+    for (std::size_t p = 0; p < places; ++p)
+        gatherSims[p] = (p < static_cast<std::size_t>(bodyCount) ? bodies[static_cast<int>(p)]
+                                                                  : gatherOutside[p - static_cast<std::size_t>(bodyCount)])
+                            ->getSimBody();
+    gatherEntries.resize(taken.size());
+    std::vector<std::uint32_t> fill(gatherStart.begin(), gatherStart.end() - 1);
+    for (const auto& t : taken)
+        gatherEntries[fill[static_cast<std::size_t>(t.first)]++] = t.second;
     return true;
 }
 
 void Kernel::gatherForces(int begin, int end) {
     const ContactConnector::Slot* single = slots.data();
-    const std::int32_t* owner = gatherOwners.data();
-    const int bodyCount = bodies.size();
-    Body* const* items = bodies.getCArray();
-    auto simOf = [this, items, bodyCount](std::int32_t b) {
-        return (b < bodyCount ? items[b] : gatherOutside[static_cast<std::size_t>(b - bodyCount)])->getSimBody();
+    const std::uint32_t* entries = gatherEntries.data();
+    SimBody* const* sims = gatherSims.data();
+    // The forces of a body lie in blocks anywhere in the batch: those of the
+    // body a few places on are fetched ahead, with its sums.
+    constexpr int kAhead = 8;
+    auto fetch = [this, entries, sims, end](int b) {
+        if (b >= end)
+            return;
+        for (std::uint32_t e = gatherStart[static_cast<std::size_t>(b)];
+             e < gatherStart[static_cast<std::size_t>(b) + 1]; ++e) {
+            const std::uint32_t entry = entries[e];
+            if (entry & kGatherSingle)
+                continue;
+            const std::uint32_t item = entry >> 3;
+            const CornerFaceBatch::Forces& f = batch.forcesOf(static_cast<int>(item));
+            _mm_prefetch(reinterpret_cast<const char*>(f.touching), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(f.records[4 * (item % 2) + (entry >> 1 & 3u)]), _MM_HINT_T0);
+        }
+        if (gatherStart[static_cast<std::size_t>(b)] != gatherStart[static_cast<std::size_t>(b) + 1]) {
+            _mm_prefetch(reinterpret_cast<const char*>(&sims[b]->dirty), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(&sims[b]->force), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(&sims[b]->torque + 1), _MM_HINT_T0);
+        }
     };
-    auto mine = [begin, end](std::int32_t b) { return b >= begin && b < end; };
-    for (const std::uint32_t item : gatherItems) {
-        if (item & kGatherSingle) {
-            const std::int32_t a = owner[0], b = owner[1];
-            owner += 2;
-            const ContactConnector::Slot& s = single[item & kGatherIndex];
-            if (s.state != ContactConnector::Slot::Touching)
-                continue;
-            if (mine(a))
-                simOf(a)->accumulateForceAtPoint(-s.force, s.point);
-            if (mine(b))
-                simOf(b)->accumulateForceAtPoint(s.force, s.point);
+    for (int b = begin; b < begin + kAhead; ++b)
+        fetch(b);
+    for (int b = begin; b < end; ++b) {
+        fetch(b + kAhead);
+        const std::uint32_t first = gatherStart[static_cast<std::size_t>(b)];
+        const std::uint32_t last = gatherStart[static_cast<std::size_t>(b) + 1];
+        if (first == last)
             continue;
-        }
-        const std::int32_t* lanes = owner;
-        owner += 8;
-        const CornerFaceBatch::Forces& f = batch.forcesOf(static_cast<int>(item));
-        const int lane0 = 4 * static_cast<int>(item % 2);
-        const int touching = f.touching[item % 2];
-        for (int k = 0; k < 4; ++k) {
-            if (!(touching & (1 << k)))
-                continue;
-            const int l = lane0 + k;
-            for (int side = 0; side < 2; ++side) {
-                const std::int32_t b = lanes[2 * k + side];
-                if (!mine(b))
-                    continue;
-                SimBody* sim = simOf(b);
-                if (sim->dirty) {
-                    // Its first force refreshes the body's integration state,
-                    // which moves the arm of this force and the later ones.
-                    const V3D::Vector3 force(f.force[0][l], f.force[1][l], f.force[2][l]);
-                    const V3D::Vector3 point(f.point[0][l], f.point[1][l], f.point[2][l]);
-                    sim->accumulateForceAtPoint(side == 0 ? -force : force, point);
-                    continue;
-                }
-                const float(*record)[4] = f.records[l] + 2 * side;
-                addRecord(sim->force, record[0]);
-                addRecord(sim->torque, record[1]);
+        SimBody* sim = sims[b];
+        // The sums stay in registers across the body's records (the same
+        // additions in the same order), and go back before a force that
+        // takes the slow way. A record is four floats added to a sum of
+        // three and the spare float after them: its fourth float is -0,
+        // which leaves the spare as it is.
+        __m128 force = _mm_setzero_ps(), torque = _mm_setzero_ps();
+        bool held = false;
+        auto putBack = [&held, &force, &torque, sim] {
+            if (held) {
+                _mm_storeu_ps(&sim->force.x, force);
+                _mm_storeu_ps(&sim->torque.x, torque);
+                held = false;
             }
+        };
+        for (std::uint32_t e = first; e < last; ++e) {
+            const std::uint32_t entry = entries[e];
+            const int side = static_cast<int>(entry & 1u);
+            if (entry & kGatherSingle) {
+                const ContactConnector::Slot& s = single[(entry & kGatherIndex) >> 1];
+                if (s.state == ContactConnector::Slot::Touching) {
+                    putBack();
+                    sim->accumulateForceAtPoint(side == 0 ? -s.force : s.force, s.point);
+                }
+                continue;
+            }
+            const std::uint32_t item = entry >> 3;
+            const int k = static_cast<int>(entry >> 1 & 3u);
+            const CornerFaceBatch::Forces& f = batch.forcesOf(static_cast<int>(item));
+            if (!(f.touching[item % 2] & (1 << k)))
+                continue;
+            const int l = 4 * static_cast<int>(item % 2) + k;
+            // Only the first force can find the body dirty (held sums are
+            // never dirty).
+            if (!held && sim->dirty) {
+                // Its first force refreshes the body's integration state,
+                // which moves the arm of this force and the later ones.
+                const V3D::Vector3 f3(f.force[0][l], f.force[1][l], f.force[2][l]);
+                const V3D::Vector3 point(f.point[0][l], f.point[1][l], f.point[2][l]);
+                sim->accumulateForceAtPoint(side == 0 ? -f3 : f3, point);
+                continue;
+            }
+            if (!held) {
+                force = _mm_loadu_ps(&sim->force.x);
+                torque = _mm_loadu_ps(&sim->torque.x);
+                held = true;
+            }
+            const float(*record)[4] = f.records[l] + 2 * side;
+            force = _mm_add_ps(force, _mm_loadu_ps(record[0]));
+            torque = _mm_add_ps(torque, _mm_loadu_ps(record[1]));
         }
+        putBack();
     }
 }
 

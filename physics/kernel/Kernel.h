@@ -5,6 +5,7 @@
 #include "core/profiling/Profiler.h"
 #include "physics/collision/ContactConnector.h"
 #include "physics/collision/CornerFaceBatch.h"
+#include "physics/kernel/ThreadChooser.h"
 #include "physics/stages/IStage.h"
 #include "V3D/Array.h"
 #include "V3D/Vector3.h"
@@ -56,12 +57,20 @@ public:
     // Helper threads: `count` threads in all (1: none), used for the contact
     // connectors, the forces, the integration and the collision stage's
     // shape tests once a pass has at least `threshold` items. The results are
-    // the same for every count. The default is one thread per core this
-    // process may run on, up to kDefaultMaxThreads; small worlds start none.
+    // the same for every count. A count of 0 (the default) lets the kernel
+    // choose by measuring its steps (see ThreadChooser), between one thread
+    // and one per core this process may run on, up to kDefaultMaxThreads.
     void setThreads(int count, int threshold);
     static constexpr int kDefaultMaxThreads = 8;
     static int defaultThreadCount();
-    int getThreadCount() const { return threadCount; }
+    // The threads the coming steps use; the most it may use.
+    int getThreadCount() const { return activeThreads; }
+    int getMostThreads() const { return threadCount; }
+    bool choosesThreads() const { return choosing; }
+    // The wall time of a whole step of the world's chain (the stages above
+    // the kernel use its threads too), for the kernel's choice of threads;
+    // throttled steps are not compared.
+    void stepTaken(double seconds, bool throttled);
     // The helper threads for a pass over `work` items, or null when the pass
     // is to run on the caller's thread alone (one thread, or too little work).
     // The stages above the kernel share them for their own passes.
@@ -113,7 +122,11 @@ private:
     V3D::Array<Connector*> realTimeConnectors;
     V3D::Array<Connector*> throttledConnectors;
     std::unique_ptr<Profiling::CodeProfiler> profiler;
+    // The most threads, the threads in use and whether the kernel chooses.
     int threadCount;
+    int activeThreads = 1;
+    bool choosing = true;
+    ThreadChooser chooser;
     int parallelThreshold = 1024;
     // Made on first use, so small worlds start no thread.
     std::unique_ptr<KernelWorkers> workers;
@@ -128,13 +141,16 @@ private:
     std::vector<std::int32_t> groupAt;
     // The positions of the planned list's contact connectors outside groups.
     std::vector<std::int32_t> singleContacts;
-    // For gatherForces: the planned list's contact connectors in list order
-    // (a group's index, or kGatherSingle with the connector's position), and
-    // per lane the places of the bodies A and B take their forces (see
-    // Kernel.cpp); gatherable tells whether the planned list could be laid
-    // out so.
-    std::vector<std::uint32_t> gatherItems;
-    std::vector<std::int32_t> gatherOwners;
+    // For gatherForces: per place (the kernel's bodies, then the roots
+    // outside it that take forces), the forces it takes, in list order, at
+    // gatherEntries[gatherStart[place] .. gatherStart[place + 1]); an entry
+    // names a single contact connector's slot or a group's lane, and the
+    // side (see Kernel.cpp). gatherable tells whether the planned list
+    // could be laid out so.
+    std::vector<std::uint32_t> gatherStart;
+    std::vector<std::uint32_t> gatherEntries;
+    // The integration state of each place (as the plan found them).
+    std::vector<SimBody*> gatherSims;
     std::vector<Body*> gatherOutside;
     std::unordered_map<Body*, std::int32_t> gatherOutsidePlace;
     bool gatherable = false;

@@ -2,6 +2,7 @@
 
 #include "platform/crash/ThreadSignalStack.h"
 
+#include <algorithm>
 #include <chrono>
 
 #if defined(__linux__)
@@ -59,7 +60,8 @@ int KernelWorkers::availableCores() {
     return count > 0 ? static_cast<int>(count) : 1;
 }
 
-KernelWorkers::KernelWorkers(int threads) {
+KernelWorkers::KernelWorkers(int threads) : shares(new Share[static_cast<std::size_t>(std::max(1, threads))]) {
+    active = std::max(1, threads);
     for (int i = 1; i < threads; ++i)
         workers.emplace_back([this, i] { work(i); });
 }
@@ -75,35 +77,78 @@ KernelWorkers::~KernelWorkers() {
         t.join();
 }
 
-void KernelWorkers::part(int n, int parts, int index, int& begin, int& end) {
-    begin = static_cast<int>(static_cast<std::int64_t>(n) * index / parts);
-    end = static_cast<int>(static_cast<std::int64_t>(n) * (index + 1) / parts);
+void KernelWorkers::setActive(int threads) { active = std::max(1, std::min(getThreadCount(), threads)); }
+
+bool KernelWorkers::take(int s, std::uint32_t run, int& chunk) {
+    std::atomic<std::uint64_t>& word = shares[s].word;
+    std::uint64_t w = word.load(std::memory_order_acquire);
+    for (;;) {
+        const std::uint32_t next = static_cast<std::uint32_t>(w >> 16) & 0xffffu;
+        const std::uint32_t end = static_cast<std::uint32_t>(w) & 0xffffu;
+        if (static_cast<std::uint32_t>(w >> 32) != run || next >= end)
+            return false;
+        if (word.compare_exchange_weak(w, pack(run, next + 1, end), std::memory_order_acq_rel,
+                                       std::memory_order_acquire)) {
+            chunk = static_cast<int>(next);
+            return true;
+        }
+    }
+}
+
+void KernelWorkers::drain(int self, std::uint32_t run) {
+    const int parts = participants.load(std::memory_order_relaxed);
+    int chunk = 0;
+    for (int k = 0; k < parts; ++k) {
+        const int s = (self + k) % parts;
+        while (take(s, run, chunk)) {
+            // The run cannot end before this chunk is counted done: what run
+            // wrote for it stays as it is until then, and no longer.
+            const int all = chunks;
+            const int begin = static_cast<int>(static_cast<std::int64_t>(count) * chunk / all);
+            const int end = static_cast<int>(static_cast<std::int64_t>(count) * (chunk + 1) / all);
+            (*task)(begin, end);
+            if (chunksDone.fetch_add(1, std::memory_order_acq_rel) + 1 == all && self != 0) {
+                std::lock_guard<std::mutex> lock(mutex);
+                if (callerSleeping)
+                    done.notify_all();
+            }
+        }
+    }
 }
 
 void KernelWorkers::run(int n, const Task& t) {
-    const int parts = getThreadCount();
+    const int parts = active;
     if (parts == 1 || n < parts) {
         t(0, n);
         return;
     }
     task = &t;
     count = n;
-    pending.store(parts - 1);
-    // A sleeping helper is woken under the mutex: it counted itself as a
+    chunks = std::min(n, parts * kChunksPerThread);
+    chunksDone.store(0, std::memory_order_relaxed);
+    participants.store(parts, std::memory_order_relaxed);
+    const std::uint32_t run = generation.load(std::memory_order_relaxed) + 1;
+    for (int s = 0; s < parts; ++s)
+        shares[s].word.store(pack(run, static_cast<std::uint32_t>(chunks * s / parts),
+                                  static_cast<std::uint32_t>(chunks * (s + 1) / parts)),
+                             std::memory_order_release);
+    // A sleeping helper is woken under the mutex: it marked itself as a
     // sleeper and tested the generation under it, so either it sees the new
-    // generation or it is waiting when the notification comes.
-    generation.fetch_add(1);
-    if (sleepers.load() > 0) {
+    // generation or it is waiting when the notification comes. Helpers that
+    // take no part go on sleeping.
+    generation.store(run);
+    const std::uint64_t taking = ((std::uint64_t(1) << (parts - 1)) - 1) << 1;
+    if (sleepers.load() & taking) {
         std::lock_guard<std::mutex> lock(mutex);
         wake.notify_all();
     }
-    int begin, end;
-    part(n, parts, 0, begin, end);
-    t(begin, end);
-    if (!pollUntil([this] { return pending.load() == 0; })) {
+    drain(0, run);
+    const int all = chunks;
+    auto finished = [this, all] { return chunksDone.load(std::memory_order_acquire) == all; };
+    if (!pollUntil(finished)) {
         std::unique_lock<std::mutex> lock(mutex);
         callerSleeping = true;
-        done.wait(lock, [this] { return pending.load() == 0; });
+        done.wait(lock, finished);
         callerSleeping = false;
     }
 }
@@ -111,25 +156,24 @@ void KernelWorkers::run(int n, const Task& t) {
 void KernelWorkers::work(int index) {
     // A stack overflow in a part still leaves a crash dump.
     const crash::ThreadSignalStack signalStack;
+    const std::uint64_t bit = std::uint64_t(1) << index;
     std::uint32_t seen = 0;
+    bool idle = false;
     for (;;) {
-        if (!pollUntil([this, seen] { return generation.load() != seen; })) {
+        // A helper that took no part in the last run sleeps at once: it
+        // would only take a core from those that do.
+        if (idle || !pollUntil([this, seen] { return generation.load() != seen; })) {
             std::unique_lock<std::mutex> lock(mutex);
-            sleepers.fetch_add(1);
+            sleepers.fetch_or(bit);
             wake.wait(lock, [this, seen] { return generation.load() != seen; });
-            sleepers.fetch_sub(1);
+            sleepers.fetch_and(~bit);
         }
         seen = generation.load();
         if (stopping.load())
             return;
-        int begin, end;
-        part(count, getThreadCount(), index, begin, end);
-        (*task)(begin, end);
-        if (pending.fetch_sub(1) == 1) {
-            std::lock_guard<std::mutex> lock(mutex);
-            if (callerSleeping)
-                done.notify_all();
-        }
+        idle = index >= participants.load(std::memory_order_relaxed);
+        if (!idle)
+            drain(index, seen);
     }
 }
 

@@ -1,8 +1,11 @@
 // Helper threads of the kernel for large worlds. A run splits the index
-// range [0, n) into one contiguous part per thread (the caller's thread
-// takes the first) and returns when every part is done. Each part writes
-// only to the slots of its own indices, so what a run computes does not
-// depend on the number of threads.
+// range [0, n) into chunks and gives each taking part (the caller's thread
+// is the first) a contiguous share of them; whoever is done with its share
+// takes the chunks others have not begun, so a helper the system holds back
+// delays a run by at most the chunk it is in. The run returns when every
+// chunk is done. Each chunk writes only to the slots of its own indices, so
+// what a run computes depends neither on the number of threads nor on which
+// thread took which chunk.
 #pragma once
 
 #include <atomic>
@@ -27,24 +30,50 @@ public:
     KernelWorkers& operator=(const KernelWorkers&) = delete;
 
     int getThreadCount() const { return static_cast<int>(workers.size()) + 1; }
+    // How many threads take part in the next runs (1 to getThreadCount());
+    // the others stay idle.
+    void setActive(int threads);
+    int getActive() const { return active; }
     // The cores this process may run on (at least 1).
     static int availableCores();
     void run(int n, const Task& task);
 
+    // Chunks per taking thread: enough that the shares of a held-back
+    // thread can be spread over the others in small pieces.
+    static constexpr int kChunksPerThread = 8;
+
 private:
+    // A share of chunks: the generation of the run it belongs to, the next
+    // chunk not yet taken and the end of the share, in one word so that a
+    // thread late for a run can never take a chunk of the next one.
+    struct alignas(64) Share {
+        std::atomic<std::uint64_t> word{0};
+    };
+    static std::uint64_t pack(std::uint32_t generation, std::uint32_t next, std::uint32_t end) {
+        return static_cast<std::uint64_t>(generation) << 32 | static_cast<std::uint64_t>(next) << 16 | end;
+    }
+    // Takes the next chunk of share `s` for run `generation`.
+    bool take(int s, std::uint32_t generation, int& chunk);
+    // Takes chunks of its own share first and then of the others, and runs
+    // them.
+    void drain(int self, std::uint32_t generation);
     void work(int index);
-    static void part(int n, int parts, int index, int& begin, int& end);
 
     std::vector<std::thread> workers;
-    // Written by run before it moves the generation on, read by the helpers
-    // after they see the new generation.
+    std::unique_ptr<Share[]> shares;
+    int active = 1;
+    // Written by run before it publishes the shares, read by the threads
+    // after they took a chunk of this run (which keeps the run from ending).
     const Task* task = nullptr;
     int count = 0;
+    int chunks = 0;
+    std::atomic<int> participants{1};
     std::atomic<std::uint32_t> generation{0};
-    std::atomic<int> pending{0};
+    std::atomic<int> chunksDone{0};
     std::atomic<bool> stopping{false};
-    // Helpers waiting on `wake`; whether run waits on `done` (under the mutex).
-    std::atomic<int> sleepers{0};
+    // The helpers waiting on `wake`, one bit each (bit i for helper i);
+    // whether run waits on `done` (under the mutex).
+    std::atomic<std::uint64_t> sleepers{0};
     bool callerSleeping = false;
     std::mutex mutex;
     std::condition_variable wake;

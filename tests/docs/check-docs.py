@@ -52,6 +52,7 @@ PROGRAMS = [
     ("check-layers", ["tools/check-layers"], []),
     ("install-deps", ["tools/install-deps"], []),
     ("bench-compare", ["tools/bench-compare"], []),
+    ("bench-threads", ["tools/bench-threads"], []),
     ("bench-place", ["tools/bench-place"], []),
     ("joinbench", ["tools/joinbench/joinbench"], []),
     ("relay", ["tools/joinbench/relay.py"], []),

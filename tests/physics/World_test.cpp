@@ -819,6 +819,48 @@ TEST(World, APileComesOutTheSameOnEveryThreadCount) {
     }
 }
 
+// The kernel may change its thread count between any two steps (its own
+// choice measures the steps): a pile stepped on a count that changes at
+// every kernel step, and one on the kernel's own choice, come out bit for
+// bit as on one thread.
+TEST(World, APileComesOutTheSameWhenTheThreadCountChanges) {
+    const struct {
+        const char* name;
+        std::function<void(Kernel&, int)> before;
+    } runs[] = {
+        {"one thread", [](Kernel& k, int step) {
+             if (step == 0)
+                 k.setThreads(1, 1);
+         }},
+        {"a new count each step", [](Kernel& k, int step) { k.setThreads(1 + (step * 7 + step / 3) % 4, 1); }},
+        {"the kernel's choice", [](Kernel& k, int step) {
+             if (step == 0)
+                 k.setThreads(0, 1);
+         }},
+    };
+    std::uint64_t oneThread = 0;
+    for (const auto& run : runs) {
+        test::Scene s;
+        ThrottleMode mode(World::Disabled);
+        pileOnThreads(s, 1, 24, false);
+        ResultHash hash;
+        for (int step = 0; step < 240; ++step) {
+            if (step == 100) {
+                Primitive* kicked = s.parts[7].get();
+                kicked->setVelocity(V3D::Vector3(-20, 12, 3), V3D::Vector3(0, 1, 2));
+                s.world.wakeAssembly(kicked, true);
+            }
+            run.before(*s.world.getKernel(), step);
+            s.kernelStep();
+            hash.mixWorld(s);
+        }
+        if (oneThread == 0)
+            oneThread = hash.h;
+        else
+            EXPECT_EQ(oneThread, hash.h) << run.name;
+    }
+}
+
 // The kernel keeps its groups of corner-on-face springs from one kernel step
 // to the next while nothing they copied can change. A world whose kernel is
 // made to group its springs anew at every kernel step must come out bit for

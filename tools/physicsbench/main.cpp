@@ -28,7 +28,9 @@
 // 1/30 s (one frame of the host). --coincident enters every brick at one
 // place (each pair of bricks shares the broadphase cells), reports the time
 // that takes and then times world steps of 1/30 s. --threads sets the kernel's threads
-// (default: the kernel's own choice, printed); the results do not depend on it.
+// (default 0: the kernel chooses by measuring, threads_chosen=1; threads= is
+// the count in use at the end, threads_most= the most it may use); the
+// results do not depend on it.
 #include "physics/geometry/Geometry.h"
 #include "physics/kernel/Body.h"
 #include "physics/kernel/Kernel.h"
@@ -161,7 +163,7 @@ const char kUsage[] =
     "       physicsbench --settled [--n=10000] [--frames=100]\n"
     "       physicsbench --coincident [--n=1000,5000] [--frames=100]\n"
     "       physicsbench --help | --version\n"
-    "       --threads=T: the kernel's threads (0: its default)\n";
+    "       --threads=T: the kernel's threads (0: its own choice, by timing its steps)\n";
 
 struct Pos {
     double x, y, z;
@@ -292,12 +294,14 @@ void run(int n, double dt, double seconds, int perColumn, bool sleep, int thread
     }
     std::printf("physicsbench n=%d dt=%s steps=%ld sim_s=%g wall_s=%.4f wall_per_sim_s=%.5f step_ms_avg=%.4f "
                 "step_ms_max=%.3f asleep=%d/%d t_all_asleep=%.2f min_y=%.3f max_y=%.3f max_drift=%.3f sleep=%d "
-                "kernel_steps=%d contacts=%d touching=%d connectors=%d threads=%d bytes_per_brick_setup=%.0f "
+                "kernel_steps=%d contacts=%d touching=%d connectors=%d threads=%d threads_most=%d threads_chosen=%d "
+                "bytes_per_brick_setup=%.0f "
                 "bytes_per_brick_peak=%.0f heap_per_brick_setup=%.0f heap_per_brick_end=%.0f setup_s=%.3f hash=%016llx\n",
                 n, dtLabel(dt).c_str(), steps, simulated, wall, wall / simulated, 1e3 * wall / steps, 1e3 * stepMax,
                 pile.asleep(), n, tAllAsleep, minY, maxY, maxDrift, sleep ? 1 : 0, pile.world.getStepCounter(),
                 pile.world.getNumContacts(), pile.world.getMetric(2), pile.world.getKernel()->getNumConnectors(),
-                pile.world.getKernel()->getThreadCount(), double(heapSetup) / n, double(heapPeak) / n,
+                pile.world.getKernel()->getThreadCount(), pile.world.getKernel()->getMostThreads(),
+                pile.world.getKernel()->choosesThreads() ? 1 : 0, double(heapSetup) / n, double(heapPeak) / n,
                 double(allocatorSetup) / n, double(allocatorEnd) / n,
                 setup, static_cast<unsigned long long>(hashBricks(pile)));
     std::fflush(stdout);

@@ -104,6 +104,27 @@ TEST(ContactManager, PrimitivesTakeTheCellsOfTheirLevel) {
     EXPECT_EQ(brick->cellEntries, nullptr);
 }
 
+// The helper threads ask ahead which moved primitives change cells (level 0
+// cells are 8 studs; the brick at the origin covers cells -1 to 0 in x); only
+// those are moved. A primitive outside the hash never changes cells.
+TEST(ContactManager, CellChangesFoundAheadAreThoseOfTheMove) {
+    Scene s;
+    Primitive* brick = s.add(V3D::Vector3(4, 1.2f, 2), V3D::Vector3());
+    const struct {
+        const char* name;
+        float x;
+        bool changes;
+    } cases[] = {{"in place", 0.0f, false}, {"within its cells", 1.0f, false}, {"into the next cell", 7.0f, true},
+                 {"far away", 100.0f, true}};
+    for (const auto& c : cases) {
+        const Extents moved(V3D::Vector3(c.x - 2.0f, -0.6f, -1.0f), V3D::Vector3(c.x + 2.0f, 0.6f, 1.0f));
+        EXPECT_EQ(c.changes, SpatialHash::cellsChange(brick, moved)) << c.name;
+    }
+    EXPECT_FALSE(SpatialHash::cellsChange(brick, brick->getStoredFuzzyExtents()));
+    Primitive loose(Geometry::BLOCK);
+    EXPECT_FALSE(SpatialHash::cellsChange(&loose, Extents(V3D::Vector3(50, 0, 0), V3D::Vector3(60, 1, 1))));
+}
+
 TEST(ContactManager, SharingACellMakesAContactAndLeavingEndsIt) {
     Scene s;
     Primitive* a = s.add(V3D::Vector3(4, 1.2f, 2), V3D::Vector3());

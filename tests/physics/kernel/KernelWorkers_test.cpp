@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -80,17 +82,89 @@ TEST(KernelWorkers, CountsOnlyTheCoresItMayRunOn) {
 namespace {
 
 // A stack overflow in a part on a helper still leaves a crash dump: each
-// helper runs on an alternate signal stack of its own.
+// helper runs on an alternate signal stack of its own. The caller's thread
+// (set up by the program's start, not here) may take any chunk, so only the
+// chunks the helpers took are looked at.
 TEST(KernelWorkers, HelpersRunOnTheirOwnSignalStack) {
     KernelWorkers workers(4);
-    std::vector<int> covered(4, -1);
-    workers.run(4, [&covered](int begin, int end) {
-        for (int i = begin; i < end; ++i)
-            covered[static_cast<std::size_t>(i)] = crash::ThreadSignalStack::coversCallingThread() ? 1 : 0;
-    });
-    // Part 0 is the caller's own thread, which the program's start set up.
-    for (int i = 1; i < 4; ++i)
-        EXPECT_EQ(covered[static_cast<std::size_t>(i)], 1) << "helper " << i;
+    const std::thread::id caller = std::this_thread::get_id();
+    int onHelpers = 0;
+    for (int run = 0; run < 50 && onHelpers == 0; ++run) {
+        std::vector<int> covered(64, -1);
+        workers.run(64, [&covered, caller](int begin, int end) {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            if (std::this_thread::get_id() == caller)
+                return;
+            for (int i = begin; i < end; ++i)
+                covered[static_cast<std::size_t>(i)] = crash::ThreadSignalStack::coversCallingThread() ? 1 : 0;
+        });
+        for (int c : covered) {
+            EXPECT_NE(c, 0);
+            onHelpers += c == 1 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(onHelpers, 0) << "no helper took a chunk in 50 runs";
+}
+
+// A helper the system holds back in the middle of a chunk keeps the run
+// waiting for that chunk only: the caller takes every chunk not yet begun,
+// its own and the helper's.
+TEST(KernelWorkers, AHeldBackHelperHoldsOnlyTheChunkItIsIn) {
+    KernelWorkers workers(2);
+    const std::thread::id caller = std::this_thread::get_id();
+    const int n = 2 * KernelWorkers::kChunksPerThread * 10;
+    int held = 0;
+    for (int run = 0; run < 3; ++run) {
+        std::vector<std::atomic<int>> visits(static_cast<std::size_t>(n));
+        std::atomic<int> onHelper{0};
+        std::atomic<bool> heldOnce{false};
+        workers.run(n, [&](int begin, int end) {
+            if (std::this_thread::get_id() != caller) {
+                onHelper += end - begin;
+                if (!heldOnce.exchange(true))
+                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            for (int i = begin; i < end; ++i)
+                ++visits[static_cast<std::size_t>(i)];
+        });
+        for (int i = 0; i < n; ++i)
+            ASSERT_EQ(1, visits[static_cast<std::size_t>(i)].load()) << "run " << run << ", index " << i;
+        EXPECT_LE(onHelper.load(), n / (2 * KernelWorkers::kChunksPerThread)) << "run " << run;
+        held += heldOnce.load() ? 1 : 0;
+    }
+    EXPECT_GT(held, 0) << "the helper never took a chunk";
+}
+
+// Only as many threads as are active take part, the caller's among them;
+// the count is held between 1 and the pool's threads.
+TEST(KernelWorkers, OnlyTheActiveThreadsTakePart) {
+    KernelWorkers workers(4);
+    const struct {
+        int active, expected;
+    } cases[] = {{1, 1}, {2, 2}, {4, 4}, {9, 4}, {0, 1}};
+    for (const auto& c : cases) {
+        workers.setActive(c.active);
+        EXPECT_EQ(c.expected, workers.getActive());
+        std::mutex mutex;
+        std::set<std::thread::id> seen;
+        for (int run = 0; run < 30; ++run) {
+            std::vector<int> visits(100, 0);
+            workers.run(100, [&](int begin, int end) {
+                {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    seen.insert(std::this_thread::get_id());
+                }
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
+                for (int i = begin; i < end; ++i)
+                    ++visits[static_cast<std::size_t>(i)];
+            });
+            for (int i = 0; i < 100; ++i)
+                ASSERT_EQ(1, visits[static_cast<std::size_t>(i)]) << c.active << " active, index " << i;
+        }
+        EXPECT_LE(static_cast<int>(seen.size()), c.expected) << c.active << " active";
+        EXPECT_EQ(1u, seen.count(std::this_thread::get_id())) << "the caller takes part";
+    }
 }
 
 }  // namespace
