@@ -86,15 +86,16 @@ void RenderStatsFeed::collect(VNT::ViewBase& view) {
     // the scene's list, where each aggregate stands in for its members.
     record.totalTriangles = view.lastFrameTriangles();
     record.proxyCount = static_cast<int>(timers.chunks.size());
+    const VNT::ViewBase::PassTriangles passes = view.lastFramePassTriangles();
+    record.ambientUnshadowed = passes.basePass;
+    record.markShadows = passes.shadowVolumes;
+    record.shadowedLight = passes.lightPasses;
     if (auto* openGL = dynamic_cast<VNT::ViewNew::ViewV3D*>(&view)) {
         const VNT::Render::RenderScene::FrameStats& frame = openGL->scene().stats();
         record.majorFirst = frame.majorStateChanges;
         record.majorSecond = frame.majorGLStateChanges;
         record.minorFirst = frame.minorStateChanges;
         record.minorSecond = frame.minorGLStateChanges;
-        record.ambientUnshadowed = frame.basePassTriangles;
-        record.markShadows = frame.shadowVolumeTriangles;
-        record.shadowedLight = frame.lightPassTriangles;
     }
     const std::uint64_t textureBytes = nonNegative(V3D::Texture::totalTextureBytes());
     const std::uint64_t vertexArrayBytes = nonNegative(V3D::VARArea::totalAllocatedBytes());

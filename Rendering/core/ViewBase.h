@@ -36,6 +36,13 @@ public:
     // The triangles the back end drew in its last frame, as it counts them
     // (0 before the first frame).
     virtual int lastFrameTriangles() const = 0;
+    // The same frame's triangles of the world's base pass (ambient and
+    // unshadowed light), of the shadow volumes and of the shadowed light
+    // passes; the sky and the 2D overlay count in the total only.
+    struct PassTriangles {
+        int basePass = 0, shadowVolumes = 0, lightPasses = 0;
+    };
+    virtual PassTriangles lastFramePassTriangles() const = 0;
 
 protected:
     ViewBase() = default;

@@ -90,6 +90,7 @@ RenderScene::~RenderScene()
 
 void RenderScene::shutDown()
 {
+    passCounter_.reset();
     subEntities_.clear();
     if (sceneManager_ && worldNode_) {
         if (worldEntity_)
@@ -391,13 +392,27 @@ void RenderScene::setWorldEntityFrame(Ogre::VisualEngine& engine)
     worldEntity_->minimumDrawn = quality_.useShadows ? 600 : 650;
 }
 
+Ogre::PassTriangleCounter::Split RenderScene::lastFramePasses() const
+{
+    return passCounter_ ? passCounter_->lastFrame() : Ogre::PassTriangleCounter::Split{};
+}
+
 void RenderScene::updateWindow(Ogre::VisualEngine& engine)
 {
     Ogre::Root& root = Ogre::Root::getSingleton();
+    // The scene keeps one engine from its first frame to its shut-down.
+    if (!passCounter_ && root.getRenderSystem())
+        passCounter_ = std::make_unique<Ogre::PassTriangleCounter>(*engine.sceneManager, *root.getRenderSystem());
+    if (passCounter_)
+        passCounter_->beginFrame();
+    bool drawn = false;
     if (root._fireFrameStarted()) {
         engine.renderWindow->update();
         root._fireFrameEnded();
+        drawn = true;
     }
+    if (passCounter_)
+        passCounter_->endFrame(drawn);
 }
 
 void RenderScene::updateLights(Ogre::VisualEngine& engine)

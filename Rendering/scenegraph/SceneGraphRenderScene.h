@@ -10,6 +10,7 @@
 #include "Rendering/chunks/Chunk.h"
 #include "Rendering/core/RenderSceneBase.h"
 #include "Rendering/mesh/Mesh.h"
+#include "Rendering/scenegraph/PassTriangleCounter.h"
 #include "Rendering/scenegraph/VntEntity.h"
 
 #include "GLV3D/Lighting.h"
@@ -66,6 +67,8 @@ public:
     LightingInputs lightingInputs;
     bool shadowsOn() const { return quality_.useShadows; }
     Ogre::VntEntity* worldEntity() const { return worldEntity_; }
+    // The triangles of the last drawn frame by pass (all 0 before one).
+    Ogre::PassTriangleCounter::Split lastFramePasses() const;
     Ogre::VntSceneNode* worldNode() const { return worldNode_; }
 
 private:
@@ -89,7 +92,8 @@ private:
     void drawChunk(Ogre::VisualEngine& engine, const RenderBase::ChunkRef& chunk, const V3D::Vector3& eye,
                    const V3D::Vector3& look);
     void setWorldEntityFrame(Ogre::VisualEngine& engine);
-    static void updateWindow(Ogre::VisualEngine& engine);
+    // Updates the render window, its triangles counted by pass.
+    void updateWindow(Ogre::VisualEngine& engine);
 
     // The steps of drawChunk.
     static void liftDecal(const RenderBase::Mesh& mesh);
@@ -112,6 +116,7 @@ private:
     Ogre::MaterialPtr defaultMaterial_;
     Ogre::MeshPtr dummyMesh_;
     std::map<const RenderBase::Chunk*, ChunkEntry> subEntities_;
+    std::unique_ptr<Ogre::PassTriangleCounter> passCounter_;
 };
 
 }  // namespace VNT::RenderNew

@@ -121,4 +121,14 @@ void ViewVntGfx::render(Ogre::VisualEngine& engine)
     }
 }
 
+ViewBase::PassTriangles ViewVntGfx::lastFramePassTriangles() const
+{
+    const Ogre::PassTriangleCounter::Split split = scene_.lastFramePasses();
+    const auto clamp = [](std::size_t n) {
+        return int(std::min<std::size_t>(n, std::size_t(std::numeric_limits<int>::max())));
+    };
+    return {clamp(split[Ogre::PassTriangleCounter::World]), clamp(split[Ogre::PassTriangleCounter::ShadowVolumes]),
+            clamp(split[Ogre::PassTriangleCounter::ShadowedLight])};
+}
+
 }  // namespace VNT::ViewNew

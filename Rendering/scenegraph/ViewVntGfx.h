@@ -33,6 +33,10 @@ public:
     // the world, the sky and whatever else that frame drew (shadow volumes,
     // adornments, 2D).
     int lastFrameTriangles() const override { return lastFrameTriangles_; }
+    // The world's pass holds its opaque and transparent parts and its
+    // adornments; the shadowed light is the darkening drawn through the
+    // stencil for each shadowed light.
+    PassTriangles lastFramePassTriangles() const override;
     // Drops the library objects of the view (before its engine shuts down).
     void shutDown();
 

@@ -44,6 +44,11 @@ public:
     Render::RenderScene& scene() { return scene_; }
     // Every pass's triangles, as the device counted them.
     int lastFrameTriangles() const override { return scene_.stats().triangles; }
+    PassTriangles lastFramePassTriangles() const override
+    {
+        const auto& s = scene_.stats();
+        return {s.basePassTriangles, s.shadowVolumeTriangles, s.lightPassTriangles};
+    }
     RenderBase::AggregatingSceneManager& sceneManager() { return manager_; }
     const V3D::SkyRef& sky() const { return sky_; }
     // How sky objects are made; tests record the boxes asked for.

@@ -65,6 +65,7 @@ constexpr UINT kPaneRunLoad = 209;
 constexpr UINT kScriptThreads = 33014;
 constexpr UINT kScriptHeap = 32987;
 constexpr UINT kCommandGarbageCollect = 32986;
+constexpr UINT kCommandBox = 32963;
 constexpr UINT kFileClose = 57602;
 constexpr UINT kFileSave = 57603;
 constexpr UINT kFileSaveAs = 57604;
@@ -173,6 +174,7 @@ BEGIN_MESSAGE_MAP(CVantorDoc, CDocument)
     ON_UPDATE_COMMAND_UI(kPaneRunLoad, OnUpdateRunLoad)
     ON_UPDATE_COMMAND_UI(kScriptThreads, OnUpdateThreadCount)
     ON_UPDATE_COMMAND_UI(kScriptHeap, OnUpdateHeapSize)
+    ON_UPDATE_COMMAND_UI(kCommandBox, OnUpdateCommandBox)
     ON_COMMAND(kCommandGarbageCollect, OnGarbageCollect)
     ON_UPDATE_COMMAND_UI(kCommandGarbageCollect, OnUpdateGarbageCollect)
     ON_UPDATE_COMMAND_UI(kReportAbuse, OnUpdateReportAbuse)
@@ -507,6 +509,12 @@ void CVantorDoc::OnUpdateGarbageCollect(win::CCmdUI* ui) {
         open = openScriptContext(*dataModel) != nullptr;
     }
     ui->Enable(open ? TRUE : FALSE);
+}
+
+void CVantorDoc::OnUpdateCommandBox(win::CCmdUI* ui) {
+    // Always open for a line while a studio document is active; without a
+    // handler the bars' idle update would disable the box.
+    ui->Enable(TRUE);
 }
 
 void CVantorDoc::OnUpdateReportAbuse(win::CCmdUI* ui) {

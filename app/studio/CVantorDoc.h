@@ -141,6 +141,7 @@ public:
 
     void OnGarbageCollect();
     void OnUpdateGarbageCollect(win::CCmdUI* ui);
+    void OnUpdateCommandBox(win::CCmdUI* ui);
     // Report Abuse is enabled when an abuse-report address was set or a
     // network client is present.
     void OnUpdateReportAbuse(win::CCmdUI* ui);

@@ -1,4 +1,4 @@
-// renderbench [--bricks N] [--frames N] [--aggregate N] [--shadows]
+// renderbench [--bricks N] [--frames N] [--aggregate N] [--shadows] [--backend gl|scenegraph|both]
 //
 // Generates a place of N static bricks (100 a row, four colours), draws it
 // through the OpenGL view in a 640x480 GL window until aggregation has
@@ -8,15 +8,25 @@
 // counts the shadow volumes' triangles of the last frame)
 // and, in the same window, the floor: the same boxes as one instanced draw,
 //     renderbench floor ms_per_frame=... draw_calls=1 triangles=...
+// With the scene-graph back end the same place is drawn by the scene-graph
+// view in a 640x480 game window, the engine's triangles split by pass,
+//     renderbench scenegraph ms_per_frame=... triangles=... base_triangles=...
+//         shadow_triangles=... light_triangles=... sub_entities=...
+// and, with both back ends (the default), the ratios of the times
+//     renderbench ratios scenegraph_to_view=... scenegraph_to_floor=... view_to_floor=...
 // Run it under Xvfb (llvmpipe) or on a display; it is not a timed test.
 
 #include "platform/win/HelpAndVersion.h"
 #include "Rendering/builders/MeshSwitches.h"
+#include "Rendering/scenegraph/SceneGraphWindow.h"
+#include "Rendering/scenegraph/VisualEngine.h"
+#include "Rendering/scenegraph/VntSceneManager.h"
 #include "Rendering/view/ViewV3D.h"
 
 #include "characters/registerCharacters.h"
 #include "core/Creatable.h"
 #include "core/content/ContentProvider.h"
+#include "platform/uitest/GameWindow.h"
 #include "platform/uitest/Screen.h"
 #include "platform/window/BackendBootstrap.h"
 #include "world/camera/Camera.h"
@@ -54,6 +64,7 @@ const float kStepX = 5.0f, kStepZ = 3.0f;
 struct Options {
     int bricks = 10000, frames = 50, aggregate = 64;
     bool shadows = false;
+    bool openGL = true, sceneGraph = true;
 };
 
 bool parse(int argc, char** argv, Options& o) {
@@ -65,6 +76,14 @@ bool parse(int argc, char** argv, Options& o) {
         }
         if (i + 1 >= argc)
             return false;
+        if (a == "--backend") {
+            const std::string backend = argv[++i];
+            if (backend != "gl" && backend != "scenegraph" && backend != "both")
+                return false;
+            o.openGL = backend != "scenegraph";
+            o.sceneGraph = backend != "gl";
+            continue;
+        }
         const int value = std::atoi(argv[++i]);
         if (a == "--bricks" && value >= 1 && value <= 100000)
             o.bricks = value;
@@ -233,14 +252,113 @@ void viewProjection(const V3D::CoordinateFrame& eye, float out[16]) {
         }
 }
 
+// The frame times of the back ends that ran (negative for none).
+struct Times {
+    double view = -1, floor = -1, sceneGraph = -1;
+};
+
+// The OpenGL view in a GL window until aggregation has settled, timed;
+// then, in the same window, the floor.
+void drawOpenGL(const std::shared_ptr<VNT::DataModel>& game, const Options& o, Times& times) {
+    V3D::GWindow::Settings settings;
+    settings.width = kWidth;
+    settings.height = kHeight;
+    settings.multisamples = 1;
+    auto window = std::make_unique<V3D::Win32Window>(settings);
+    uitest::Screen::pump();
+    window->makeCurrent();
+    glViewport(0, 0, kWidth, kHeight);
+    V3D::Log log("/dev/null");
+    V3D::RenderDevice device;
+    device.init(window.get(), &log);
+    {
+        // As the game window does: meshes are built for the OpenGL
+        // view, with shadow geometry when shadows are drawn.
+        VNT::ViewNew::setOpenGLPathActive(true);
+        VNT::ViewNew::setStencilShadowsEnabled(o.shadows);
+        VNT::ViewNew::ViewV3D view(game, o.aggregate);
+        view.setQuality(100, 100, o.shadows, 0);
+        // Frames until aggregation has nothing left to merge.
+        std::size_t drawn = 0;
+        for (int warm = 0; warm < 200; ++warm) {
+            device.beginFrame();
+            view.render(device);
+            device.endFrame();
+            if (warm > 2 && view.scene().chunks.size() == drawn)
+                break;
+            drawn = view.scene().chunks.size();
+        }
+        const double start = now();
+        for (int frame = 0; frame < o.frames; ++frame) {
+            device.beginFrame();
+            view.render(device);
+            device.endFrame();
+        }
+        V3D::GLFunctions::current().glFinish();
+        times.view = (now() - start) * 1000.0 / o.frames;
+        std::printf("renderbench view ms_per_frame=%.2f draw_calls=%d triangles=%d shadow_triangles=%d\n",
+                    times.view, view.scene().stats().opaqueItems, view.scene().stats().triangles,
+                    view.scene().stats().shadowVolumeTriangles);
+    }
+    V3D::VARArea::cleanupAllVARAreas();
+    device.setSwapBuffersAutomatically(false);
+    device.cleanup();
+    window->renderDevice = nullptr;
+    window->makeCurrent();
+
+    Floor floor;
+    if (!floor.build()) {
+        std::printf("renderbench floor unavailable (no instanced drawing)\n");
+        return;
+    }
+    float matrix[16];
+    viewProjection(overview(o.bricks), matrix);
+    const double start = now();
+    for (int frame = 0; frame < o.frames; ++frame) {
+        floor.draw(o.bricks, matrix);
+        window->swapGLBuffers();
+    }
+    glFinish();
+    times.floor = (now() - start) * 1000.0 / o.frames;
+    std::printf("renderbench floor ms_per_frame=%.2f draw_calls=1 triangles=%d\n", times.floor,
+                o.bricks * floor.trianglesPerBox);
+}
+
+// The scene-graph view in a game window, as the game draws it: the engine
+// started in the window's native island, meshes built for the scene graph.
+// The first frames build every chunk's sub-mesh and material; the timed
+// frames end with the engine's window update (its buffer swap).
+void drawSceneGraph(const std::shared_ptr<VNT::DataModel>& game, const Options& o, Times& times) {
+    uitest::GameWindow window(kWidth, kHeight);
+    VNT::SceneGraphWindow sceneGraph(window.island, kWidth, kHeight, "/dev/null");
+    VNT::ViewNew::setOpenGLPathActive(false);
+    VNT::ViewNew::setStencilShadowsEnabled(o.shadows);
+    std::unique_ptr<VNT::ViewBase> view = sceneGraph.makeView(game);
+    view->setQuality(100, 100, o.shadows, 0);
+    for (int warm = 0; warm < 3; ++warm) {
+        sceneGraph.render(*view);
+        uitest::Screen::pump();
+    }
+    const double start = now();
+    for (int frame = 0; frame < o.frames; ++frame)
+        sceneGraph.render(*view);
+    times.sceneGraph = (now() - start) * 1000.0 / o.frames;
+    const VNT::ViewBase::PassTriangles passes = view->lastFramePassTriangles();
+    std::printf("renderbench scenegraph ms_per_frame=%.2f triangles=%d base_triangles=%d shadow_triangles=%d "
+                "light_triangles=%d sub_entities=%zu\n",
+                times.sceneGraph, view->lastFrameTriangles(), passes.basePass, passes.shadowVolumes,
+                passes.lightPasses, sceneGraph.engine().sceneManager->sceneSubEntityCount());
+}
+
 }  // namespace
 
 const char kUsage[] =
-    "usage: renderbench [--bricks N] [--frames N] [--aggregate N] [--shadows]\n"
+    "usage: renderbench [--bricks N] [--frames N] [--aggregate N] [--shadows] [--backend gl|scenegraph|both]\n"
     "       renderbench --help | --version\n"
     "Draws a generated place of N bricks through the OpenGL view on the X display and\n"
-    "prints its time per frame beside one instanced draw of the same boxes; with\n"
-    "--shadows the sun's stencil shadows are drawn too.\n";
+    "prints its time per frame beside one instanced draw of the same boxes, and through\n"
+    "the scene-graph view with its triangles by pass (both back ends unless --backend\n"
+    "names one); with --shadows the sun's stencil shadows are drawn too.\n";
 
 int main(int argc, char** argv) {
     const int answered = win::answerHelpOrVersion(argc, argv, "renderbench", kUsage, VANTOR_VERSION);
@@ -268,69 +386,14 @@ int main(int argc, char** argv) {
         } closer{game};
         VNT::DataModel::Lock lock(game);
         generate(*game, o.bricks);
-
-        V3D::GWindow::Settings settings;
-        settings.width = kWidth;
-        settings.height = kHeight;
-        settings.multisamples = 1;
-        auto window = std::make_unique<V3D::Win32Window>(settings);
-        uitest::Screen::pump();
-        window->makeCurrent();
-        glViewport(0, 0, kWidth, kHeight);
-        V3D::Log log("/dev/null");
-        V3D::RenderDevice device;
-        device.init(window.get(), &log);
-        {
-            // As the game window does: meshes are built for the OpenGL
-            // view, with shadow geometry when shadows are drawn.
-            VNT::ViewNew::setOpenGLPathActive(true);
-            VNT::ViewNew::setStencilShadowsEnabled(o.shadows);
-            VNT::ViewNew::ViewV3D view(game, o.aggregate);
-            view.setQuality(100, 100, o.shadows, 0);
-            // Frames until aggregation has nothing left to merge.
-            std::size_t drawn = 0;
-            for (int warm = 0; warm < 200; ++warm) {
-                device.beginFrame();
-                view.render(device);
-                device.endFrame();
-                if (warm > 2 && view.scene().chunks.size() == drawn)
-                    break;
-                drawn = view.scene().chunks.size();
-            }
-            const double start = now();
-            for (int frame = 0; frame < o.frames; ++frame) {
-                device.beginFrame();
-                view.render(device);
-                device.endFrame();
-            }
-            V3D::GLFunctions::current().glFinish();
-            const double ms = (now() - start) * 1000.0 / o.frames;
-            std::printf("renderbench view ms_per_frame=%.2f draw_calls=%d triangles=%d shadow_triangles=%d\n", ms,
-                        view.scene().stats().opaqueItems, view.scene().stats().triangles,
-                        view.scene().stats().shadowVolumeTriangles);
-        }
-        V3D::VARArea::cleanupAllVARAreas();
-        device.setSwapBuffersAutomatically(false);
-        device.cleanup();
-        window->renderDevice = nullptr;
-        window->makeCurrent();
-
-        Floor floor;
-        if (!floor.build()) {
-            std::printf("renderbench floor unavailable (no instanced drawing)\n");
-        } else {
-            float matrix[16];
-            viewProjection(overview(o.bricks), matrix);
-            const double start = now();
-            for (int frame = 0; frame < o.frames; ++frame) {
-                floor.draw(o.bricks, matrix);
-                window->swapGLBuffers();
-            }
-            glFinish();
-            const double ms = (now() - start) * 1000.0 / o.frames;
-            std::printf("renderbench floor ms_per_frame=%.2f draw_calls=1 triangles=%d\n", ms,
-                        o.bricks * floor.trianglesPerBox);
-        }
+        Times times;
+        if (o.openGL)
+            drawOpenGL(game, o, times);
+        if (o.sceneGraph)
+            drawSceneGraph(game, o, times);
+        if (times.sceneGraph > 0 && times.view > 0 && times.floor > 0)
+            std::printf("renderbench ratios scenegraph_to_view=%.2f scenegraph_to_floor=%.2f view_to_floor=%.2f\n",
+                        times.sceneGraph / times.view, times.sceneGraph / times.floor, times.view / times.floor);
     } catch (const std::exception& e) {
         std::cerr << "renderbench: " << e.what() << "\n";
         status = 1;

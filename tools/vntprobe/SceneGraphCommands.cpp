@@ -10,7 +10,7 @@
 #include "SceneGraphCommands.h"
 #include "ProbeContent.h"
 
-#include "GameWindow.h"
+#include "platform/uitest/GameWindow.h"
 #include "GlWindow.h"
 #include "Rendering/scenegraph/EngineDriver.h"
 #include "Rendering/scenegraph/VisualEngine.h"
@@ -96,7 +96,7 @@ int runSceneGraph(const std::vector<std::string>& args)
         return 1;
     }
     try {
-        GameWindow game(width, height);
+        uitest::GameWindow game(width, height);
         const unsigned long gameX = win::x11IslandWindow(game.island);
         std::vector<std::uint8_t> rgb;
         int w = 0, h = 0;

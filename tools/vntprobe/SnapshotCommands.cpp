@@ -13,7 +13,7 @@
 // scenegraph the scene-graph view draws into a game window instead, its
 // library log going to the --log file (default: the picture's name +
 // ".ogre.log"), and --stats prints the engine's count of the last frame's
-// triangles.
+// triangles and its shadow-volume, shadowed-light and world-pass shares.
 
 #include "SnapshotCommands.h"
 #include "ProbeArgs.h"
@@ -224,11 +224,15 @@ int snapshot(const Options& o) {
     if (o.backend == "scenegraph") {
         NoMetrics metrics;
         int triangles = 0;
+        ViewBase::PassTriangles passes;
         const std::vector<unsigned char> rgb = drawSceneGraph(game, o.width, o.height, o.frames, o.shadows,
                                                               o.ogreLog.empty() ? o.out + ".ogre.log" : o.ogreLog,
-                                                              &metrics, &triangles);
+                                                              &metrics, &triangles, &passes);
         if (o.stats)
-            std::cout << "Triangles=" << triangles << "\n";
+            std::cout << "Triangles=" << triangles << "\n"
+                      << "Shadow Volume Triangles=" << passes.shadowVolumes << "\n"
+                      << "Light Pass Triangles=" << passes.lightPasses << "\n"
+                      << "Base Pass Triangles=" << passes.basePass << "\n";
         return finish(o, rgb);
     }
     V3D::Log log("/dev/null");

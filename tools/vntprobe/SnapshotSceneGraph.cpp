@@ -1,6 +1,6 @@
 #include "SnapshotSceneGraph.h"
 
-#include "GameWindow.h"
+#include "platform/uitest/GameWindow.h"
 
 #include "Rendering/builders/MeshSwitches.h"
 #include "Rendering/scenegraph/EngineDriver.h"
@@ -16,9 +16,9 @@ namespace VNT::Probe {
 
 std::vector<unsigned char> drawSceneGraph(const std::shared_ptr<DataModel>& game, int width, int height, int frames,
                                           bool shadows, const std::string& logFile, Evaluator* metrics,
-                                          int* triangles)
+                                          int* triangles, ViewBase::PassTriangles* passes)
 {
-    GameWindow window(width, height);
+    uitest::GameWindow window(width, height);
     // As the game window draws: the engine in the window, meshes built for
     // the scene graph (with shadow boxes when shadows are drawn), and each
     // frame the 2D pass and the 3D adornments through the window's adorn.
@@ -38,6 +38,8 @@ std::vector<unsigned char> drawSceneGraph(const std::shared_ptr<DataModel>& game
             throw std::runtime_error("the engine's window has another size");
         if (triangles)
             *triangles = view.lastFrameTriangles();
+        if (passes)
+            *passes = view.lastFramePassTriangles();
         view.shutDown();
     }
     return rgb;

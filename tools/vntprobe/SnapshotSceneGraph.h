@@ -2,6 +2,8 @@
 // drawn by the scene-graph view into a game window.
 #pragma once
 
+#include "Rendering/core/ViewBase.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,9 +19,10 @@ namespace VNT::Probe {
 // statistics texts from `metrics`) and 3D adornments, and answers the last
 // one as 8-bit RGB, rows from the top. The library's log goes to logFile.
 // Throws std::runtime_error when the engine cannot start. With `triangles`
-// given, it receives the engine's count of the last frame's triangles.
+// given, it receives the engine's count of the last frame's triangles, and
+// with `passes` the same frame's triangles by pass.
 std::vector<unsigned char> drawSceneGraph(const std::shared_ptr<DataModel>& game, int width, int height, int frames,
                                           bool shadows, const std::string& logFile, Evaluator* metrics,
-                                          int* triangles = nullptr);
+                                          int* triangles = nullptr, ViewBase::PassTriangles* passes = nullptr);
 
 }  // namespace VNT::Probe

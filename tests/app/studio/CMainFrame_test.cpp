@@ -635,8 +635,16 @@ TEST_F(MainFrameLayout, TheCommandBoxRunsItsLineAndKeepsTenDistinctLines) {
     ASSERT_TRUE(app.CreateMainFrame(win::FALSE));
     auto* doc = dynamic_cast<CVantorDoc*>(app.studioTemplate()->OpenDocumentFile(nullptr));
     ASSERT_NE(doc, nullptr);
-    auto* box = dynamic_cast<CPatchedControlComboBox*>(frame()->toolBar(150)->GetControl(0));
+    CSTKToolBar* commandBar = frame()->toolBar(150);
+    auto* box = dynamic_cast<CPatchedControlComboBox*>(commandBar->GetControl(0));
     ASSERT_NE(box, nullptr);
+    // Shown by the user, the bar's idle update leaves the box open for a
+    // line (the document enables it).
+    commandBar->SetVisible(win::TRUE);
+    frame()->RecalcLayout();
+    box->SetEnabled(win::FALSE);
+    frame()->SendMessageToDescendants(win::WM_IDLEUPDATECMDUI, win::TRUE, 0, win::TRUE, win::TRUE);
+    EXPECT_TRUE(box->GetEnabled());
     struct Lines : Listener<StandardOut, StandardOutMessage> {
         std::vector<std::string> seen;
         void onEvent(StandardOut*, const StandardOutMessage& m) override { seen.push_back(m.message); }

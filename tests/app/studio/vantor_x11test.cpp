@@ -209,6 +209,14 @@ protected:
     }
     // Waits until the program has handled what was sent so far.
     void settle() { vntui({"wait-idle", "10000"}); }
+    // The id of the web view whose line holds the text; "" while none does.
+    std::string webViewWith(const std::string& text) {
+        std::istringstream lines(vntui({"web"}));
+        for (std::string line; std::getline(lines, line);)
+            if (line.find(text) != std::string::npos && line.find("busy=0") != std::string::npos)
+                return line.substr(4, line.find(' ', 4) - 4);
+        return std::string();
+    }
 
     // The files of the logs folder (not its subfolders).
     std::vector<std::string> logFiles(const std::string& subfolder = "") {
@@ -1692,6 +1700,47 @@ TEST_F(VantorFrame, TheTestBarsButtonsRunPauseAndResetTheGame) {
     EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
 }
 
+// As a user: View, Toolbars, Command shows the "Command" bar; a line of
+// Lua typed in its box runs in the place on Enter, and the Output pane
+// shows the echoed line and what it printed.
+TEST_F(VantorFrame, ALineTypedInTheCommandBoxRunsAndTheOutputPaneShowsIt) {
+    environment["WEBKIT_DISABLE_COMPOSITING_MODE"] = "1";
+    auto vantor = startBricks();
+    ASSERT_FALSE(seen.empty()) << err();
+    vntui({"command", "32927"});
+    std::string output;
+    ASSERT_TRUE(waitUntil([&] { return !(output = webViewWith("uri=\"res://vantor/134\"")).empty(); }))
+        << vntui({"web"});
+    // The Toolbars list ends with the hidden "Command" bar.
+    for (const char* key : {"alt+v", "t", "up", "return"}) {
+        vntui({"key", key});
+        vntui({"wait-idle", "1000"});  // never idle while a menu is open
+    }
+    settle();
+    ASSERT_TRUE(bars().at("Command").visible) << vntui({"bars"});
+    const std::map<std::string, Furniture> controls = bars(true);
+    ASSERT_EQ(controls.count("control 32963"), 1u) << vntui({"bars", "--controls"});
+    const Furniture& box = controls.at("control 32963");
+    // The edit field is at the box's right end, after its caption.
+    vntui({"click", std::to_string(box.rect[2] - 8) + "," + std::to_string((box.rect[1] + box.rect[3]) / 2)});
+    settle();
+    for (const char* key : {"p", "r", "i", "n", "t", "shift+9", "6", "shift+8", "7", "shift+0", "return"})
+        vntui({"key", key});
+    settle();
+    EXPECT_TRUE(waitUntil([&] {
+        const std::string printed = out();
+        const std::size_t echo = printed.find("> print(6*7)");
+        return echo != std::string::npos && printed.find("42", echo) != std::string::npos;
+    })) << out() << err();
+    const std::string text = "document.getElementById('output').textContent";
+    EXPECT_TRUE(waitUntil([&] {
+        const std::string shown = vntui({"web-eval", output, text});
+        return shown.find("> print(6*7)") != std::string::npos && shown.find("42") != std::string::npos;
+    })) << vntui({"web-eval", output, text});
+    closeMainFrame(seen);
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+}
+
 TEST_F(VantorFrame, GameLayoutTakesTheBarsAndPanesAwayAndBringsThemBack) {
     auto vantor = startBricks();
     ASSERT_FALSE(seen.empty()) << err();
@@ -2147,15 +2196,6 @@ protected:
         for (const HttpRequest& r : pages.requests())
             if (r.method == "POST" && r.target == "/result")
                 return r.body;
-        return std::string();
-    }
-
-    // The id of the web view whose line holds the text; "" while none does.
-    std::string webViewWith(const std::string& text) {
-        std::istringstream lines(vntui({"web"}));
-        for (std::string line; std::getline(lines, line);)
-            if (line.find(text) != std::string::npos && line.find("busy=0") != std::string::npos)
-                return line.substr(4, line.find(' ', 4) - 4);
         return std::string();
     }
 

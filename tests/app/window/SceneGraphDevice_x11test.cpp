@@ -324,6 +324,18 @@ TEST_F(SceneGraphGameWindow, TheWindowAnswersTheSceneGraphsTextsAndTimesItsTwoDW
     proxies->update();
     EXPECT_GE(triangles->getValue(), 3 * 12.0) << triangles->getValueString();
     EXPECT_EQ("2", proxies->getValueString());
+    // The split by pass: the plate and the brick in the world's pass, the
+    // sun's darkening through the stencil, and the sky outside all three.
+    double passes = 0;
+    for (const char* name : {"Ambient + Unshadowed", "Mark Shadows", "Shadowed Light"}) {
+        auto* pass = dynamic_cast<Stats::Item*>(triangles->findFirstChildByName(name));
+        ASSERT_NE(nullptr, pass) << name;
+        pass->update();
+        passes += pass->getValue();
+        if (std::string(name) != "Mark Shadows")
+            EXPECT_GE(pass->getValue(), std::string(name) == "Shadowed Light" ? 2.0 : 2 * 12.0) << name;
+    }
+    EXPECT_LT(passes, triangles->getValue());
 }
 
 // With shadows on over a lit place the texts carry the frame's figures: the

@@ -8,6 +8,7 @@
 #include "Rendering/scenegraph/SceneGraphRenderScene.h"
 #include "Rendering/scenegraph/SceneMaterial.h"
 #include "Rendering/scenegraph/ThrottleRules.h"
+#include "Rendering/scenegraph/TwoDManager.h"
 #include "Rendering/scenegraph/VisualEngine.h"
 #include "Rendering/scenegraph/VntEntity.h"
 #include "Rendering/scenegraph/VntSceneManager.h"
@@ -18,11 +19,13 @@
 #include <OgreLight.h>
 #include <OgreMaterialManager.h>
 #include <OgreMeshManager.h>
+#include <OgreRenderWindow.h>
 #include <OgreSceneNode.h>
 #include <OgreShadowCaster.h>
 #include <OgreTechnique.h>
 
 #include <memory>
+#include <numeric>
 #include <string>
 
 namespace {
@@ -252,6 +255,42 @@ TEST_F(SceneWorldTest, TwoShadowedLightsDrawACompleteFrame)
     EXPECT_EQ(sm.casterSearches(), 2);
     // Logged once per render that repeats the search.
     EXPECT_EQ(countOf(readLog(), "VNT findShadowCastersForLight call repeated"), repeated + 2);
+}
+
+// Every triangle of a frame lands in one pass, so the split adds up to the
+// window's count: the world's two quads in the world's pass, a 2D rectangle
+// in the overlay; shadow volumes and the stencil darkening (a screen quad
+// per shadowed light) only with shadows on.
+TEST_F(SceneWorldTest, TheFramesTrianglesSplitByPassAndAddUpToTheWindowsCount)
+{
+    using Counter = Ogre::PassTriangleCounter;
+    for (const bool shadows : {false, true}) {
+        SCOPED_TRACE(shadows ? "shadows" : "no shadows");
+        Ogre::VisualEngine& engine = startScene(shadows, 0);
+        EXPECT_EQ(scene->lastFramePasses(), Counter::Split{});
+        addChunk(V3D::Vector3(0, 0, 0));
+        addChunk(V3D::Vector3(3, 0, -2));
+        for (int frame = 0; frame < 2; ++frame) {
+            const Ogre::ColourValue white(1, 1, 1, 1);
+            engine.twoDManager->addRect(4, 10, 10, 50, 40, &white);
+            scene->render(engine, camera());
+        }
+        const Counter::Split split = scene->lastFramePasses();
+        EXPECT_EQ(std::accumulate(split.begin(), split.end(), std::size_t(0)),
+                  engine.renderWindow->getStatistics().triangleCount);
+        EXPECT_EQ(split[Counter::World], 4u);
+        EXPECT_EQ(split[Counter::Overlay], 2u);
+        if (shadows) {
+            EXPECT_GT(split[Counter::ShadowVolumes], 0u);
+            EXPECT_EQ(split[Counter::ShadowedLight], 2u);
+        } else {
+            EXPECT_EQ(split[Counter::ShadowVolumes], 0u);
+            EXPECT_EQ(split[Counter::ShadowedLight], 0u);
+        }
+        scene.reset();
+        VNT::RenderNew::releaseSharedMesh();
+        engines.clear();
+    }
 }
 
 TEST_F(SceneWorldTest, CasterSearchHonoursTheCasterLevel)

@@ -23,11 +23,26 @@ fail() {
 }
 [ -s "$out/sg.png" ] || fail "no scene-graph picture written"
 # Both back ends count the triangles they drew: the plate, the brick and
-# the sky box are a box each at least.
+# the sky box are a box each at least; of them the plate and the brick are
+# the world's base pass, and without shadows nothing is in the others.
+count() { printf '%s\n' "$1" | sed -n "s/^$2=//p"; }
 for stats in "$sg" "$gl"; do
-  tris=$(printf '%s\n' "$stats" | sed -n 's/^Triangles=//p')
+  tris=$(count "$stats" Triangles)
   [ -n "$tris" ] && [ "$tris" -ge 36 ] || fail "triangle count '$tris' is below three boxes"
+  base=$(count "$stats" "Base Pass Triangles")
+  [ -n "$base" ] && [ "$base" -ge 24 ] && [ "$base" -lt "$tris" ] || fail "base pass '$base' of $tris"
+  [ "$(count "$stats" "Shadow Volume Triangles")" = 0 ] || fail "shadow volumes drawn without shadows"
+  [ "$(count "$stats" "Light Pass Triangles")" = 0 ] || fail "light passes drawn without shadows"
 done
+# With shadows the scene graph draws the shadowed light's pass as well (the
+# shared vertex buffer's sub-entities cast no volumes yet; the engine test
+# counts volumes with separate sub-meshes), inside the frame's total.
+shadowed=$("$probe" snapshot --backend scenegraph --shadows --log "$out/sg-shadows.log" --place "$place" \
+  --size 320x240 --frames 2 --stats --out "$out/sg-shadows.png")
+printf 'shadows:\n%s\n' "$shadowed"
+[ "$(count "$shadowed" "Light Pass Triangles")" -gt 0 ] || fail "no shadowed light pass counted"
+[ $(($(count "$shadowed" "Base Pass Triangles") + $(count "$shadowed" "Shadow Volume Triangles") + \
+  $(count "$shadowed" "Light Pass Triangles"))) -lt "$(count "$shadowed" Triangles)" ] || fail "passes exceed the total"
 grep -q "create mesh=vntvb" "$out/sg.log" || fail "the log has no create mesh=vntvb line"
 rgb() { printf '%s\n' "$1" | sed -n "s/^probe $2 = //p"; }
 for at in 160,120 160,2 10,230; do

@@ -1,15 +1,14 @@
-// The game window of the scene-graph commands: a top-level whose client
-// area is a native island the engine draws in.
+// A bare game window for the scene-graph engine outside the game: a
+// top-level whose client area is a native island the engine draws in.
 #pragma once
 
 #include "platform/uitest/Screen.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
-#include "platform/window/x11/X11Backend.h"
 
 #include <stdexcept>
 
-namespace VNT::Probe {
+namespace uitest {
 
 inline win::LRESULT gameWindowProcedure(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
 {
@@ -25,14 +24,14 @@ struct GameWindow {
         static const bool registered = [] {
             win::WNDCLASS wc;
             wc.lpfnWndProc = &gameWindowProcedure;
-            wc.lpszClassName = "VntProbeGameWindow";
+            wc.lpszClassName = "VntGameIslandWindow";
             return win::RegisterClass(&wc) != 0;
         }();
         if (!registered)
             throw std::runtime_error("cannot register the game window class");
-        top = win::CreateWindowEx(0, "VntProbeGameWindow", "", win::WS_POPUP, 0, 0, width, height, nullptr,
+        top = win::CreateWindowEx(0, "VntGameIslandWindow", "", win::WS_POPUP, 0, 0, width, height, nullptr,
                                   nullptr, nullptr, nullptr);
-        island = win::CreateWindowEx(0, "VntProbeGameWindow", "", win::WS_CHILD | win::WS_VISIBLE, 0, 0, width,
+        island = win::CreateWindowEx(0, "VntGameIslandWindow", "", win::WS_CHILD | win::WS_VISIBLE, 0, 0, width,
                                      height, top, nullptr, nullptr, nullptr);
         if (!top || !island)
             throw std::runtime_error("cannot create the game window");
@@ -47,4 +46,4 @@ struct GameWindow {
     }
 };
 
-}  // namespace VNT::Probe
+}  // namespace uitest
