@@ -18,13 +18,31 @@ constexpr win::UINT kIdEditCut = 57635;
 constexpr win::UINT kIdEditCopy = 57634;
 constexpr win::UINT kIdEditPaste = 57637;
 
+// The rich-edit library the edit fields use, found once per process:
+// RICHED20 (class "RichEdit20A", version 2), else RICHED32 ("RICHEDIT"),
+// else none (className null: plain edit controls).
+struct STKRichEditLibrary {
+    const char* className = nullptr;
+    win::BOOL version2 = win::FALSE;
+    static const STKRichEditLibrary& Get();
+};
+
 class CSTKEdit : public win::CEdit {
     DECLARE_DYNAMIC(CSTKEdit)
 public:
     CSTKEdit() = default;
 
-    // Makes the window: a plain single-line edit child of the parent.
+    // Makes the window: a rich-edit child of the parent when the library is
+    // there (plain text, single-level undo, change notifications asked
+    // for), else a plain single-line edit.
     virtual win::BOOL CreateEdit(win::DWORD style, const win::RECT& rect, win::CWnd* parent, win::UINT id);
+    // Whether the window is a rich-edit control.
+    win::BOOL IsRichEdit() const { return m_bRich; }
+    // A rich edit takes its colours from its character format: grey while
+    // the hint shows or the box is disabled, else the window text, on the
+    // window colour; sent only when they change. A plain edit asks its
+    // parent as it paints.
+    void RefreshCharFormat();
     // The window's text (empty without a window).
     win::CString ReadText() const;
     // Replaces the text without the change counting as typing.
@@ -81,6 +99,12 @@ protected:
     win::BOOL m_bComposing = win::FALSE;
     win::BOOL m_bGlass = win::FALSE;
     win::BOOL m_bSuppressNotify = win::FALSE;
+
+private:
+    win::BOOL m_bRich = win::FALSE;
+    // The colours last given to a rich edit (CLR_INVALID: none yet).
+    win::COLORREF m_crSentText = 0xFFFFFFFF;
+    win::COLORREF m_crSentBack = 0xFFFFFFFF;
 };
 
 // The edit window of a command-bar edit control, a child of the bar.

@@ -214,6 +214,42 @@ TEST(ControlEdit, TheHintShowsOnlyWhileTheBoxIsEmptyAndUnfocused)
     EXPECT_STREQ(frame.edit->GetEditText(), "");
 }
 
+// The edit window is the rich-edit control: plain text, change
+// notifications on, and its character format grey exactly while the hint
+// shows or the box is disabled (the user's own text equal to the hint is
+// not grey).
+TEST(ControlEdit, TheWindowIsARichEditColouredByItsCharacterFormat)
+{
+    uitest::Screen screen;
+    EditOnBar frame;
+    frame.edit->SetEditHint("Search");
+    ASSERT_NE(frame.window(), nullptr);
+    char name[64] = {};
+    GetClassName(frame.window(), name, sizeof name);
+    EXPECT_STREQ(name, "RichEdit20A");
+    EXPECT_EQ(SendMessage(frame.window(), EM_GETEVENTMASK, 0, 0), LRESULT(ENM_CHANGE));
+    EXPECT_EQ(SendMessage(frame.window(), EM_GETTEXTMODE, 0, 0) & LRESULT(TM_PLAINTEXT), LRESULT(TM_PLAINTEXT));
+    auto textColour = [&] {
+        UpdateWindow(frame.window());
+        CHARFORMAT2 format;
+        SendMessage(frame.window(), EM_GETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&format));
+        return format.crTextColor;
+    };
+    const COLORREF grey = GetSysColor(COLOR_GRAYTEXT), text = GetSysColor(COLOR_WINDOWTEXT);
+    ASSERT_NE(grey, text);
+    InvalidateRect(frame.window(), nullptr, FALSE);
+    EXPECT_EQ(textColour(), grey) << "the hint";
+    frame.edit->SetFocused(TRUE);
+    screen.script().chars("Search");
+    screen.run();
+    frame.edit->SetFocused(FALSE);
+    InvalidateRect(frame.window(), nullptr, FALSE);
+    EXPECT_EQ(textColour(), text) << "the user's text equal to the hint";
+    frame.edit->SetEnabled(FALSE);
+    InvalidateRect(frame.window(), nullptr, FALSE);
+    EXPECT_EQ(textColour(), grey) << "disabled";
+}
+
 TEST(ControlEdit, AHintSetBeforeTheWindowExistsShowsInIt)
 {
     uitest::Screen screen;
