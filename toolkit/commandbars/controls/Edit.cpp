@@ -1,5 +1,6 @@
 #include "toolkit/commandbars/controls/Edit.h"
 
+#include "toolkit/commandbars/controls/AutoCompleteWnd.h"
 #include "toolkit/commandbars/bars/CommandBar.h"
 #include "toolkit/commandbars/bars/CommandBars.h"
 #include "toolkit/commandbars/bars/PopupBar.h"
@@ -211,6 +212,10 @@ win::LRESULT CSTKEdit::WindowProc(win::UINT message, win::WPARAM wParam, win::LP
         if (owner)
             OnOwnerWindowDestroyed(ReadText());
         break;
+    case kSTKAutoCompleteShown:
+        if (owner)
+            OnOwnerAutoCompleteShown();
+        return 0;
     case win::WM_ENABLE:
     case win::WM_PAINT:
         // The hint or the enabled state may have changed without a text

@@ -89,6 +89,8 @@ protected:
     // The text changed; typed is FALSE when the program replaced it.
     virtual void OnOwnerTextChanged(win::BOOL typed) { static_cast<void>(typed); }
     virtual win::BOOL IsOwnerShowingHint() const { return win::FALSE; }
+    // The shell's completion drop-down showed for this edit.
+    virtual void OnOwnerAutoCompleteShown() {}
     // A wheel turn the box takes (TRUE) or leaves to the window.
     virtual win::BOOL OnOwnerMouseWheel(int delta)
     {

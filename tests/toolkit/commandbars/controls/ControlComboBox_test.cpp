@@ -2,9 +2,12 @@
 
 #include "platform/comctl/edit/EditMessages.h"
 #include "platform/comctl/listbox/ListBoxMessages.h"
+#include "platform/shell/AutoCompleteSource.h"
 #include "platform/window/Painting.h"
 #include "platform/window/PixelBuffer.h"
 #include "support/CommandBarFixture.h"
+#include "support/TempFolder.h"
+#include "toolkit/commandbars/controls/AutoCompleteWnd.h"
 #include "toolkit/commandbars/controls/ComboBoxList.h"
 #include "toolkit/commandbars/hooks/MouseManager.h"
 #include "toolkit/common/images/ImageHelpers.h"
@@ -15,6 +18,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -467,4 +471,42 @@ TEST(ControlComboBox, AnOwnerDrawnListDrawsEachItemsIconAndTheSelection)
     }
     CSTKImageManager::Instance().RemoveIcon(kFirstIcon);
     CSTKImageManager::Instance().RemoveIcon(kFirstIcon + 1);
+}
+
+// Shell completion on an editable box: typing a path shows the shell's
+// drop-down, which closes the box's own list; Down goes to the drop-down
+// and puts its first path in the edit; losing the keyboard closes it.
+TEST(ControlComboBox, ShellCompletionShowsItsDropdownInsteadOfTheList)
+{
+    uitest::Screen screen;
+    testing_support::TempFolder folder;
+    std::ofstream(folder.path + "/notes.txt") << "n";
+    std::ofstream(folder.path + "/novel.md") << "n";
+    ComboOnBar frame;
+    frame.combo->SetAutoComplete(SHACF_FILESYSTEM);
+    ASSERT_NE(frame.combo->GetShellAutoComplete(), nullptr);
+    frame.combo->SetFocused(TRUE);
+    screen.run();
+    ASSERT_EQ(frame.combo->OnHookKeyDown(VK_F4, 0), 1);
+    ASSERT_TRUE(frame.combo->GetDroppedState());
+
+    screen.script().chars(folder.path + "/no");
+    screen.run();
+    const HWND dropdown = frame.combo->GetShellAutoComplete()->GetDropdown();
+    ASSERT_NE(dropdown, nullptr);
+    EXPECT_TRUE(IsWindowVisible(dropdown));
+    EXPECT_FALSE(frame.combo->GetDroppedState()) << "the box's own list closed";
+
+    screen.script().key(VK_DOWN);
+    screen.run();
+    EXPECT_EQ(frame.shown(), folder.path + "/notes.txt");
+    EXPECT_FALSE(frame.combo->GetDroppedState()) << "Down went to the shell's drop-down";
+
+    frame.combo->SetFocused(FALSE);
+    screen.run();
+    EXPECT_FALSE(IsWindowVisible(dropdown));
+    EXPECT_EQ(frame.combo->GetShellAutoComplete()->GetDropdown(), nullptr);
+
+    frame.combo->SetAutoComplete(0);
+    EXPECT_EQ(frame.combo->GetShellAutoComplete(), nullptr);
 }
