@@ -510,3 +510,31 @@ TEST(ControlComboBox, ShellCompletionShowsItsDropdownInsteadOfTheList)
     frame.combo->SetAutoComplete(0);
     EXPECT_EQ(frame.combo->GetShellAutoComplete(), nullptr);
 }
+
+// In a right-to-left frame the open list reads from the right with its
+// scroll bar at the left, and is not mirrored itself; back in a
+// left-to-right frame it loses those styles.
+TEST(ControlComboBox, ARightToLeftFramesListReadsFromTheRight)
+{
+    uitest::Screen screen;
+    ComboOnBar frame(30);
+    const DWORD reading = WS_EX_RIGHT | WS_EX_RTLREADING | WS_EX_LEFTSCROLLBAR;
+    for (const bool rtl : {true, false}) {
+        SCOPED_TRACE(rtl);
+        SetWindowLongPtr(frame.site.GetSafeHwnd(), GWL_EXSTYLE, rtl ? LONG_PTR(WS_EX_LAYOUTRTL) : 0);
+        frame.combo->SetFocused(TRUE);
+        ASSERT_EQ(frame.combo->OnHookKeyDown(VK_F4, 0), 1);
+        const HWND list = frame.combo->GetList()->GetSafeHwnd();
+        const auto ex = static_cast<DWORD>(GetWindowLongPtr(list, GWL_EXSTYLE));
+        EXPECT_EQ(ex & reading, rtl ? reading : 0u);
+        EXPECT_EQ(ex & WS_EX_LAYOUTRTL, 0u);
+        RECT window{};
+        GetWindowRect(list, &window);
+        POINT origin{0, 0};
+        ClientToScreen(list, &origin);
+        const int edge = GetSystemMetrics(SM_CXEDGE);
+        EXPECT_EQ(origin.x - window.left, edge + (rtl ? GetSystemMetrics(SM_CXVSCROLL) : 0));
+        frame.combo->OnHookKeyDown(VK_F4, 0);
+        frame.combo->SetFocused(FALSE);
+    }
+}
