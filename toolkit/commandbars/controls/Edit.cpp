@@ -10,6 +10,7 @@
 #include "platform/comctl/ControlClasses.h"
 #include "platform/comctl/ControlMessages.h"
 #include "platform/window/Clipboard.h"
+#include "platform/window/Ime.h"
 #include "platform/window/Input.h"
 #include "platform/window/Menus.h"
 #include "platform/window/Messaging.h"
@@ -59,6 +60,19 @@ win::BOOL CSTKEdit::CreateEdit(win::DWORD style, const win::RECT& rect, win::CWn
     SendMessage(win::EM_SETEVENTMASK, 0, static_cast<win::LPARAM>(win::ENM_CHANGE));
     SendMessage(win::EM_SETTEXTMODE, win::TM_PLAINTEXT | win::TM_SINGLELEVELUNDO, 0);
     return win::TRUE;
+}
+
+void CSTKEdit::PlaceCompositionWindow()
+{
+    win::POINT caret{0, 0};
+    if (!m_hWnd || win::GetFocus() != m_hWnd || !win::GetCaretPos(&caret))
+        return;
+    win::COMPOSITIONFORM form;
+    form.dwStyle = win::CFS_POINT;
+    form.ptCurrentPos = caret;
+    win::HIMC context = win::ImmGetContext(m_hWnd);
+    win::ImmSetCompositionWindow(context, &form);
+    win::ImmReleaseContext(m_hWnd, context);
 }
 
 void CSTKEdit::RefreshCharFormat()
@@ -202,7 +216,20 @@ win::LRESULT CSTKEdit::WindowProc(win::UINT message, win::WPARAM wParam, win::LP
         PostMessage(win::EM_SETSEL, 0, static_cast<win::LPARAM>(-1));
         return answer;
     }
+    case win::WM_IME_STARTCOMPOSITION:
+    case win::WM_IME_COMPOSITION: {
+        // The composition window follows the caret while the composition
+        // runs.
+        m_bComposing = win::TRUE;
+        const win::LRESULT answer = win::CEdit::WindowProc(message, wParam, lParam);
+        PlaceCompositionWindow();
+        return answer;
+    }
+    case win::WM_IME_ENDCOMPOSITION:
+        m_bComposing = win::FALSE;
+        break;
     case win::WM_KILLFOCUS: {
+        m_bComposing = win::FALSE;
         const win::LRESULT answer = win::CEdit::WindowProc(message, wParam, lParam);
         if (owner)
             OnOwnerKillFocus();

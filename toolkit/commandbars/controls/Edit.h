@@ -47,8 +47,12 @@ public:
     win::CString ReadText() const;
     // Replaces the text without the change counting as typing.
     void SetTextQuietly(const win::CString& text);
+    // An input-method composition runs: from WM_IME_STARTCOMPOSITION to
+    // WM_IME_ENDCOMPOSITION or the loss of the focus.
     win::BOOL IsComposing() const { return m_bComposing; }
     void SetComposing(win::BOOL composing) { m_bComposing = composing; }
+    // The composition window at the caret (while the edit has the focus).
+    void PlaceCompositionWindow();
     win::BOOL IsGlass() const { return m_bGlass; }
     void SetGlass(win::BOOL glass) { m_bGlass = glass; }
     win::BOOL IsNotifySuppressed() const { return m_bSuppressNotify; }

@@ -3,6 +3,8 @@
 #include "platform/comctl/edit/EditMessages.h"
 #include "platform/comctl/listbox/ListBoxMessages.h"
 #include "platform/shell/AutoCompleteSource.h"
+#include "platform/window/Ime.h"
+#include "platform/window/Input.h"
 #include "platform/window/Painting.h"
 #include "platform/window/PixelBuffer.h"
 #include "support/CommandBarFixture.h"
@@ -537,4 +539,49 @@ TEST(ControlComboBox, ARightToLeftFramesListReadsFromTheRight)
         frame.combo->OnHookKeyDown(VK_F4, 0);
         frame.combo->SetFocused(FALSE);
     }
+}
+
+// An input-method composition: the edit knows it runs from its start to
+// its end or the loss of the focus, the composition window follows the
+// caret, and meanwhile the box passes keys on and ignores clicks.
+TEST(ControlComboBox, AnInputMethodCompositionIsTrackedAndFollowsTheCaret)
+{
+    uitest::Screen screen;
+    ComboOnBar frame;
+    frame.combo->SetFocused(TRUE);
+    screen.script().chars("Banan");
+    screen.run();
+    const HWND edit = frame.edit();
+    auto spot = [&] {
+        COMPOSITIONFORM form;
+        HIMC context = ImmGetContext(edit);
+        ImmGetCompositionWindow(context, &form);
+        ImmReleaseContext(edit, context);
+        return form;
+    };
+    SendMessage(edit, WM_IME_STARTCOMPOSITION, 0, 0);
+    ASSERT_TRUE(frame.combo->GetEditCtrl()->IsComposing());
+    POINT caret{};
+    ASSERT_TRUE(GetCaretPos(&caret));
+    EXPECT_GT(caret.x, 0);
+    EXPECT_EQ(spot().dwStyle, CFS_POINT);
+    EXPECT_EQ(spot().ptCurrentPos.x, caret.x);
+    EXPECT_EQ(spot().ptCurrentPos.y, caret.y);
+
+    SendMessage(edit, EM_SETSEL, 0, 0);
+    SendMessage(edit, WM_IME_COMPOSITION, 0, 0);
+    GetCaretPos(&caret);
+    EXPECT_EQ(spot().ptCurrentPos.x, caret.x) << "the window follows the caret";
+    EXPECT_LT(caret.x, 5);
+
+    EXPECT_EQ(frame.combo->OnHookKeyDown(VK_DOWN, 0), 2) << "keys go on to the input method";
+    frame.combo->OnClick(FALSE, POINT{0, 0});
+    EXPECT_FALSE(frame.combo->GetDroppedState()) << "a click does nothing meanwhile";
+
+    SendMessage(edit, WM_IME_ENDCOMPOSITION, 0, 0);
+    EXPECT_FALSE(frame.combo->GetEditCtrl()->IsComposing());
+    SendMessage(edit, WM_IME_STARTCOMPOSITION, 0, 0);
+    frame.combo->SetFocused(FALSE);
+    screen.run();
+    EXPECT_FALSE(frame.combo->GetEditCtrl()->IsComposing()) << "losing the focus ends it";
 }
