@@ -2,6 +2,7 @@
 
 #include "toolkit/commandbars/hooks/KeyboardManager.h"
 #include "toolkit/commandbars/hooks/MouseManager.h"
+#include "platform/shell/AutoCompleteSource.h"
 #include "platform/shell/AutoSuggest.h"
 #include "platform/window/Keyboard.h"
 #include "platform/window/Messaging.h"
@@ -45,10 +46,19 @@ bool CSTKControlComboBoxAutoCompleteWnd::Attach(win::DWORD flags)
 void CSTKControlComboBoxAutoCompleteWnd::Reattach(CSTKControlComboBoxAutoCompleteWnd*& slot, win::HWND edit,
                                                   win::DWORD flags)
 {
+    const bool wasAttached = slot != nullptr;
     delete slot;
     slot = nullptr;
-    if (!edit || !win::IsWindow(edit) || flags == 0)
+    if (!edit || !win::IsWindow(edit))
         return;
+    if (flags == 0) {
+        // The shell reads 0 as its defaults: switched off, both parts are
+        // forced off instead.
+        if (wasAttached)
+            CSTKControlComboBoxAutoCompleteWnd(edit).Attach(win::SHACF_AUTOSUGGEST_FORCE_OFF |
+                                                            win::SHACF_AUTOAPPEND_FORCE_OFF);
+        return;
+    }
     slot = new CSTKControlComboBoxAutoCompleteWnd(edit);
     if (!slot->Attach(flags)) {
         delete slot;

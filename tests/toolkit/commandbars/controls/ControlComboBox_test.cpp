@@ -511,6 +511,10 @@ TEST(ControlComboBox, ShellCompletionShowsItsDropdownInsteadOfTheList)
 
     frame.combo->SetAutoComplete(0);
     EXPECT_EQ(frame.combo->GetShellAutoComplete(), nullptr);
+    frame.combo->SetFocused(TRUE);
+    screen.script().chars(folder.path + "/no");
+    screen.run();
+    EXPECT_FALSE(IsWindowVisible(dropdown)) << "switched off, the shell shows nothing";
 }
 
 // In a right-to-left frame the open list reads from the right with its
