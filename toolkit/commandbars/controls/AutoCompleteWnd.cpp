@@ -44,7 +44,7 @@ bool CSTKControlComboBoxAutoCompleteWnd::Attach(win::DWORD flags)
 }
 
 void CSTKControlComboBoxAutoCompleteWnd::Reattach(CSTKControlComboBoxAutoCompleteWnd*& slot, win::HWND edit,
-                                                  win::DWORD flags)
+                                                  win::DWORD flags, bool focused)
 {
     const bool wasAttached = slot != nullptr;
     delete slot;
@@ -63,6 +63,8 @@ void CSTKControlComboBoxAutoCompleteWnd::Reattach(CSTKControlComboBoxAutoComplet
     if (!slot->Attach(flags)) {
         delete slot;
         slot = nullptr;
+    } else if (focused) {
+        slot->SetupHooks(true);
     }
 }
 

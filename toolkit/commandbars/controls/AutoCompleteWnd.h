@@ -41,8 +41,10 @@ public:
                       win::LRESULT& result) override;
 
     // Replaces the completer in `slot`: deleted, then, for an edit window
-    // and flags not 0, a new one attached (deleted again when that fails).
-    static void Reattach(CSTKControlComboBoxAutoCompleteWnd*& slot, win::HWND edit, win::DWORD flags);
+    // and flags not 0, a new one attached (deleted again when that fails),
+    // its hooks on at once when the edit has the keyboard (`focused`).
+    static void Reattach(CSTKControlComboBoxAutoCompleteWnd*& slot, win::HWND edit, win::DWORD flags,
+                         bool focused = false);
 
 private:
     static win::LRESULT CallWndProc(int code, win::WPARAM wParam, win::LPARAM lParam);

@@ -722,9 +722,7 @@ void CSTKControlComboBox::SetAutoComplete(win::DWORD flags)
 {
     m_dwShellAutoCompleteFlags = flags;
     CSTKControlComboBoxAutoCompleteWnd::Reattach(m_pAutoComplete, hasEditWindow() ? m_pEdit->GetSafeHwnd() : nullptr,
-                                                 flags);
-    if (m_pAutoComplete && m_bFocused)
-        m_pAutoComplete->SetupHooks(true);
+                                                 flags, m_bFocused != win::FALSE);
 }
 
 void CSTKControlComboBox::OnShellDropdownShown()

@@ -508,9 +508,7 @@ void CSTKControlEdit::EnableShellAutoComplete(win::DWORD flags)
 {
     m_dwShellAutoCompleteFlags = flags;
     CSTKControlComboBoxAutoCompleteWnd::Reattach(m_pAutoComplete, hasWindow() ? m_pEditCtrl->GetSafeHwnd() : nullptr,
-                                                 flags);
-    if (m_pAutoComplete && m_bFocused)
-        m_pAutoComplete->SetupHooks(true);
+                                                 flags, m_bFocused != win::FALSE);
 }
 
 }  // namespace VNT
