@@ -79,7 +79,10 @@ FrameLayout layoutOf(const Window* w)
         top += h;
     }
     RECT c{inner, top + (inner - l.frame), width - inner, height - inner};
-    if (w->style & WS_VSCROLL) {
+    if ((w->style & WS_VSCROLL) && (w->exStyle & (WS_EX_LEFTSCROLLBAR | WS_EX_LAYOUTRTL))) {
+        c.left += GetSystemMetrics(SM_CXVSCROLL);
+        l.vscroll = RECT{c.left - GetSystemMetrics(SM_CXVSCROLL), c.top, c.left, c.bottom};
+    } else if (w->style & WS_VSCROLL) {
         c.right -= GetSystemMetrics(SM_CXVSCROLL);
         l.vscroll = RECT{c.right, c.top, c.right + GetSystemMetrics(SM_CXVSCROLL), c.bottom};
     }
@@ -174,7 +177,9 @@ void drawFrame(HDC dc, const Window* w, const FrameLayout& l, bool active)
     if (w->exStyle & WS_EX_CLIENTEDGE) {
         const int e = GetSystemMetrics(SM_CXEDGE);
         RECT edge{l.client.left - e, l.client.top - e, l.client.right + e, l.client.bottom + e};
-        if (!isRectEmpty(l.vscroll))
+        if (!isRectEmpty(l.vscroll) && l.vscroll.left < l.client.left)
+            edge.left = l.vscroll.left - e;
+        else if (!isRectEmpty(l.vscroll))
             edge.right = l.vscroll.right + e;
         if (!isRectEmpty(l.hscroll))
             edge.bottom = l.hscroll.bottom + e;

@@ -136,6 +136,15 @@ constexpr DWORD WS_EX_TOPMOST = 0x00000008;
 constexpr DWORD WS_EX_TRANSPARENT = 0x00000020;
 constexpr DWORD WS_EX_TOOLWINDOW = 0x00000080;
 constexpr DWORD WS_EX_CLIENTEDGE = 0x00000200;
+// Right-to-left reading: right-aligned text (WS_EX_RIGHT), text read from
+// the right (WS_EX_RTLREADING), the vertical scroll bar at the left
+// (WS_EX_LEFTSCROLLBAR); a right-to-left layout (WS_EX_LAYOUTRTL, not
+// handed to children with WS_EX_NOINHERITLAYOUT) also puts it there.
+constexpr DWORD WS_EX_RIGHT = 0x00001000;
+constexpr DWORD WS_EX_RTLREADING = 0x00002000;
+constexpr DWORD WS_EX_LEFTSCROLLBAR = 0x00004000;
+constexpr DWORD WS_EX_NOINHERITLAYOUT = 0x00100000;
+constexpr DWORD WS_EX_LAYOUTRTL = 0x00400000;
 constexpr DWORD WS_EX_LAYERED = 0x00080000;
 constexpr DWORD WS_EX_NOACTIVATE = 0x08000000;
 

@@ -160,7 +160,7 @@ void drawOwnerItem(ListBoxState& st, HDC dc, long index, const RECT& r)
     SendMessage(parent, WM_DRAWITEM, static_cast<WPARAM>(d.CtlID), reinterpret_cast<LPARAM>(&d));
 }
 
-void drawTextItem(HDC dc, const ListItem& item, const RECT& r, bool enabled)
+void drawTextItem(HDC dc, const ListItem& item, const RECT& r, bool enabled, DWORD exStyle)
 {
     COLORREF ink = GetTextColor(dc);
     if (item.selected) {
@@ -168,10 +168,16 @@ void drawTextItem(HDC dc, const ListItem& item, const RECT& r, bool enabled)
         ink = GetSysColor(COLOR_HIGHLIGHTTEXT);
     }
     const COLORREF old = SetTextColor(dc, enabled ? ink : GetSysColor(COLOR_GRAYTEXT));
+    // Right-aligned and read from the right with the extended styles.
     RECT text = r;
-    text.left += 2;
+    const bool right = (exStyle & WS_EX_RIGHT) != 0;
+    if (right)
+        text.right -= 2;
+    else
+        text.left += 2;
     DrawText(dc, item.text.c_str(), static_cast<int>(item.text.size()), &text,
-             DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_LEFT);
+             DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | (right ? DT_RIGHT : DT_LEFT) |
+                 ((exStyle & WS_EX_RTLREADING) ? DT_RTLREADING : 0));
     SetTextColor(dc, old);
 }
 
@@ -217,7 +223,7 @@ void paintListBox(ListBoxState& st)
             drawOwnerItem(st, dc, static_cast<long>(i), r);
             continue;
         }
-        drawTextItem(dc, st.items[i], r, enabled);
+        drawTextItem(dc, st.items[i], r, enabled, static_cast<DWORD>(GetWindowLongPtr(st.hwnd, GWL_EXSTYLE)));
         if (st.focused && static_cast<long>(i) == st.caret)
             DrawFocusRect(dc, &r);
     }

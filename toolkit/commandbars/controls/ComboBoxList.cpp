@@ -274,6 +274,13 @@ win::BOOL CSTKControlComboBoxList::Popup(CSTKControl* opener, win::BOOL selectFi
         win::SendMessage(m_hWnd, win::WM_SETFONT, reinterpret_cast<win::WPARAM>(font->GetSafeHandle()), 0);
     if (win::CWnd* site = GetSite(); site && site->GetSafeHwnd())
         win::SendMessage(site->GetSafeHwnd(), STKWM_COMBOLISTSHOWING, 0, reinterpret_cast<win::LPARAM>(this));
+    // Right to left: the items right-aligned and read from the right, the
+    // scroll bar at the left, the list itself not mirrored.
+    const win::DWORD readingBits = win::WS_EX_RIGHT | win::WS_EX_RTLREADING | win::WS_EX_LEFTSCROLLBAR;
+    const CSTKCommandBars* bars = parent->GetCommandBars();
+    auto ex = static_cast<win::DWORD>(win::GetWindowLongPtr(m_hWnd, win::GWL_EXSTYLE));
+    ex = bars && bars->IsLayoutRTL() ? (ex | readingBits) & ~win::WS_EX_LAYOUTRTL : ex & ~readingBits;
+    win::SetWindowLongPtr(m_hWnd, win::GWL_EXSTYLE, static_cast<win::LONG_PTR>(ex));
     SetTrackingMode(win::TRUE, win::FALSE, win::FALSE);
     if (m_pComboBox != combo) {
         InternalRelease();
@@ -286,7 +293,7 @@ win::BOOL CSTKControlComboBoxList::Popup(CSTKControl* opener, win::BOOL selectFi
     const int height = GetItemHeight() * combo->GetListRowCount() + 4;
     const win::RECT rect = CalculatePopupRect(win::SIZE{width, height});
     win::SetWindowPos(m_hWnd, win::HWND_TOPMOST, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
-                      win::SWP_SHOWWINDOW | win::SWP_NOACTIVATE);
+                      win::SWP_SHOWWINDOW | win::SWP_NOACTIVATE | win::SWP_FRAMECHANGED);
     win::EnableWindow(m_hWnd, win::TRUE);
     InternalRelease();
     return win::TRUE;

@@ -15,6 +15,7 @@
 #include "toolkit/commandbars/bars/CommandBars.h"
 #include "toolkit/commandbars/controls/ComboBoxList.h"
 #include "toolkit/commandbars/controls/ControlComboBox.h"
+#include "toolkit/commandbars/controls/AutoCompleteWnd.h"
 #include "toolkit/commandbars/controls/Controls.h"
 #include "toolkit/commandbars/hooks/MouseManager.h"
 #include "toolkit/commandbars/paint/PaintManager.h"
@@ -64,6 +65,8 @@ CSTKControlComboBox::~CSTKControlComboBox()
         list->SetTrackingMode(0, win::FALSE, win::FALSE);
     }
     holdMouseLock(false);
+    delete m_pAutoComplete;
+    m_pAutoComplete = nullptr;
     if (m_pEdit) {
         m_pEdit->SetComboBox(nullptr);
         if (m_pEdit->GetSafeHwnd())
@@ -345,6 +348,8 @@ void CSTKControlComboBox::SetRect(const win::RECT& rect)
             return;
         if (!GetEnabled())
             win::EnableWindow(m_pEdit->GetSafeHwnd(), win::FALSE);
+        CSTKControlComboBoxAutoCompleteWnd::Reattach(m_pAutoComplete, m_pEdit->GetSafeHwnd(),
+                                                     m_dwShellAutoCompleteFlags);
         m_strEditText = text;
         m_bShowingHint = win::FALSE;
         m_bTextStale = win::FALSE;
@@ -430,6 +435,11 @@ win::BOOL CSTKControlComboBox::OnSetPopup(win::BOOL popup)
     if (popup) {
         m_bExecuted = win::FALSE;
         m_nSelAtFocus = GetCurSel();
+        // The box's list and the shell's drop-down never show together.
+        if (m_pAutoComplete && m_pAutoComplete->GetDropdown())
+            win::SetWindowPos(m_pAutoComplete->GetDropdown(), nullptr, 0, 0, 0, 0,
+                              win::SWP_HIDEWINDOW | win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOZORDER |
+                                  win::SWP_NOACTIVATE);
     }
     const win::BOOL done = CSTKControlPopup::OnSetPopup(popup);
     if (popup && done && hasEditWindow() && win::GetFocus() != m_pEdit->GetSafeHwnd() && !IsInCustomizeMode())
@@ -596,6 +606,8 @@ void CSTKControlComboBox::OnEditSetFocus(win::CWnd* oldWnd)
     if (m_pParent && m_pParent->GetPopuped() != -1 && m_pParent->GetPopuped() != m_nIndex)
         m_pParent->SetPopuped(-1);
     SetFocused(win::TRUE);
+    if (m_pAutoComplete)
+        m_pAutoComplete->SetupHooks(true);
     // The list follows the text of focus time.
     if (CSTKControlComboBoxPopupBar* list = GetComboBoxPopupBar()) {
         const win::CString text = GetEditTextRaw();
@@ -606,6 +618,8 @@ void CSTKControlComboBox::OnEditSetFocus(win::CWnd* oldWnd)
 
 void CSTKControlComboBox::OnEditKillFocus()
 {
+    if (m_pAutoComplete)
+        m_pAutoComplete->SetupHooks(false);
     SetFocused(win::FALSE);
     if (!m_strEditHint.IsEmpty() && GetEditTextRaw().IsEmpty())
         SetEditText(win::CString());
@@ -649,6 +663,9 @@ int CSTKControlComboBox::OnHookKeyDown(win::UINT key, win::LPARAM keyData)
         OnClick(win::FALSE, win::POINT{0, 0});
         return 1;
     }
+    // While the shell's drop-down shows, the moving keys are its.
+    if (m_pAutoComplete && m_pAutoComplete->ForwardKey(key, keyData, alt))
+        return 1;
     CSTKControlComboBoxPopupBar* list = GetComboBoxPopupBar();
     const bool listKey = key == win::VK_PRIOR || key == win::VK_NEXT || key == win::VK_UP || key == win::VK_DOWN;
     if (!m_pEdit || (listKey && !alt)) {
@@ -698,5 +715,20 @@ void CSTKControlComboBoxEditCtrl::OnOwnerTextChanged(win::BOOL typed)
 win::BOOL CSTKControlComboBoxEditCtrl::IsOwnerShowingHint() const { return m_pComboBox->IsShowingHint(); }
 
 win::BOOL CSTKControlComboBoxEditCtrl::OnOwnerMouseWheel(int delta) { return m_pComboBox->OnHookMouseWheel(delta); }
+
+void CSTKControlComboBoxEditCtrl::OnOwnerAutoCompleteShown() { m_pComboBox->OnShellDropdownShown(); }
+
+void CSTKControlComboBox::SetAutoComplete(win::DWORD flags)
+{
+    m_dwShellAutoCompleteFlags = flags;
+    CSTKControlComboBoxAutoCompleteWnd::Reattach(m_pAutoComplete, hasEditWindow() ? m_pEdit->GetSafeHwnd() : nullptr,
+                                                 flags, m_bFocused != win::FALSE);
+}
+
+void CSTKControlComboBox::OnShellDropdownShown()
+{
+    if (GetPopuped() && m_pParent)
+        m_pParent->SetPopuped(-1);
+}
 
 }  // namespace VNT

@@ -13,6 +13,7 @@
 namespace VNT {
 
 class CSTKControlComboBox;
+class CSTKControlComboBoxAutoCompleteWnd;
 class CSTKControlComboBoxList;
 class CSTKControlComboBoxPopupBar;
 
@@ -50,6 +51,7 @@ protected:
     void OnOwnerTextChanged(win::BOOL typed) override;
     win::BOOL IsOwnerShowingHint() const override;
     win::BOOL OnOwnerMouseWheel(int delta) override;
+    void OnOwnerAutoCompleteShown() override;
 
 private:
     CSTKControlComboBox* m_pComboBox = nullptr;
@@ -98,8 +100,13 @@ public:
     void SetAutoCompleteOn(win::BOOL on) { m_bAutoComplete = on; }
     // The shell completion flags are kept and stored; no shell completion
     // is offered, so they change nothing else.
-    void SetAutoComplete(win::DWORD flags) { m_dwShellAutoCompleteFlags = flags; }
+    // The shell's completion of typed paths and addresses (SHAutoComplete
+    // flags; 0 switches it off). Applied again to every new edit window.
+    void SetAutoComplete(win::DWORD flags);
     win::DWORD GetShellAutoCompleteFlags() const { return m_dwShellAutoCompleteFlags; }
+    CSTKControlComboBoxAutoCompleteWnd* GetShellAutoComplete() const { return m_pAutoComplete; }
+    // The shell's drop-down showed: the box's own list closes.
+    void OnShellDropdownShown();
     int GetDropDownItemCount() const { return m_nDropDownItemCount; }
     void SetDropDownItemCount(int count) { m_nDropDownItemCount = count > 0 ? count : 1; }
     int GetEditIconId() const { return m_nEditIconId; }
@@ -197,6 +204,7 @@ protected:
     win::BOOL m_bAutoComplete = win::FALSE;
     win::BOOL m_bLastKeyDeleted = win::FALSE;
     win::DWORD m_dwShellAutoCompleteFlags = 0;
+    CSTKControlComboBoxAutoCompleteWnd* m_pAutoComplete = nullptr;
     win::BOOL m_bFocused = win::FALSE;
     // The focused box holds one count of the mouse manager's lock.
     win::BOOL m_bHoldsMouseLock = win::FALSE;

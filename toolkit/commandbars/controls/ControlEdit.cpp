@@ -8,6 +8,7 @@
 #include "toolkit/commandbars/bars/CommandBar.h"
 #include "toolkit/commandbars/bars/CommandBars.h"
 #include "toolkit/commandbars/controls/ControlKinds.h"
+#include "toolkit/commandbars/controls/AutoCompleteWnd.h"
 #include "toolkit/commandbars/controls/Controls.h"
 #include "toolkit/commandbars/controls/Edit.h"
 #include "toolkit/commandbars/hooks/MouseManager.h"
@@ -66,6 +67,7 @@ CSTKControlEdit::CSTKControlEdit()
 
 CSTKControlEdit::~CSTKControlEdit()
 {
+    delete m_pAutoComplete;
     if (m_bFocused) {
         --editFocusCount();
         --CSTKMouseManager::Instance().m_nLock;
@@ -184,6 +186,8 @@ void CSTKControlEdit::SetRect(const win::RECT& rect)
             win::EnableWindow(m_pEditCtrl->GetSafeHwnd(), win::FALSE);
         // The cache held the old window's text; the new one starts empty.
         m_bTextStale = win::TRUE;
+        CSTKControlComboBoxAutoCompleteWnd::Reattach(m_pAutoComplete, m_pEditCtrl->GetSafeHwnd(),
+                                                     m_dwShellAutoCompleteFlags);
     }
     m_pEditCtrl->ApplyBarFont(m_pParent);
     if (win::GetFocus() != m_pEditCtrl->GetSafeHwnd())
@@ -291,10 +295,14 @@ void CSTKControlEdit::OnSetFocus(win::CWnd* oldWnd)
     if (m_pParent && m_pParent->GetPopuped() != -1)
         m_pParent->SetPopuped(-1);
     SetFocused(win::TRUE);
+    if (m_pAutoComplete)
+        m_pAutoComplete->SetupHooks(true);
 }
 
 void CSTKControlEdit::OnKillFocus()
 {
+    if (m_pAutoComplete)
+        m_pAutoComplete->SetupHooks(false);
     SetFocused(win::FALSE);
     if (!m_strEditHint.IsEmpty() && GetEditTextRaw().IsEmpty())
         SetEditText(win::CString());
@@ -342,11 +350,13 @@ void CSTKControlEdit::IncrementValue(int count, int direction)
 
 int CSTKControlEdit::OnHookKeyDown(win::UINT key, win::LPARAM keyData)
 {
-    static_cast<void>(keyData);
     if (!m_bFocused || !hasWindow())
         return 0;
     if (m_pEditCtrl->IsComposing())
         return 2;
+    // While the shell's drop-down shows, the moving keys are its.
+    if (m_pAutoComplete && m_pAutoComplete->ForwardKey(key, keyData, win::GetKeyState(win::VK_MENU) < 0))
+        return 1;
     if (key == win::VK_TAB || key == win::VK_RETURN)
         return 0;
     if (key == win::VK_ESCAPE) {
@@ -490,7 +500,15 @@ void CSTKControlEdit::Copy(const CSTKControl* source, win::BOOL recursive)
     m_strEditHint = edit->m_strEditHint;
     SetEditText(edit->GetEditText());
     SetReadOnly(edit->m_bReadOnly);
+    EnableShellAutoComplete(edit->m_dwShellAutoCompleteFlags);
     m_bSpinButtons = edit->m_bSpinButtons;
+}
+
+void CSTKControlEdit::EnableShellAutoComplete(win::DWORD flags)
+{
+    m_dwShellAutoCompleteFlags = flags;
+    CSTKControlComboBoxAutoCompleteWnd::Reattach(m_pAutoComplete, hasWindow() ? m_pEditCtrl->GetSafeHwnd() : nullptr,
+                                                 flags, m_bFocused != win::FALSE);
 }
 
 }  // namespace VNT

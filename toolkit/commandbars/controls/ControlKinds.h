@@ -47,6 +47,7 @@ constexpr win::UINT STKN_SPINDOWN = 0x1011;
 constexpr win::UINT STKN_SPINCHANGED = 100;
 
 class CSTKControlEditCtrl;
+class CSTKControlComboBoxAutoCompleteWnd;
 
 class CSTKControlEdit : public CSTKControl {
     DECLARE_DYNCREATE(CSTKControlEdit)
@@ -97,6 +98,11 @@ public:
     void SetEditHint(const win::CString& hint);
     win::BOOL GetReadOnly() const { return m_bReadOnly; }
     void SetReadOnly(win::BOOL readOnly);
+    // The shell's completion of typed paths and addresses (SHAutoComplete
+    // flags; 0 switches it off). Applied again to every new edit window.
+    void EnableShellAutoComplete(win::DWORD flags);
+    win::DWORD GetShellAutoCompleteFlags() const { return m_dwShellAutoCompleteFlags; }
+    CSTKControlComboBoxAutoCompleteWnd* GetAutoComplete() const { return m_pAutoComplete; }
 
     win::BOOL HasSpinButtons() const { return m_bSpinButtons; }
     // A change narrows or widens the edit window at the next layout.
@@ -159,6 +165,8 @@ protected:
     win::BOOL m_bSpinButtons = win::FALSE;
     win::HWND m_hwndFocusBack = nullptr;
     int m_nPlacements = 0;
+    win::DWORD m_dwShellAutoCompleteFlags = 0;
+    CSTKControlComboBoxAutoCompleteWnd* m_pAutoComplete = nullptr;
 };
 
 }  // namespace VNT

@@ -1,16 +1,20 @@
 #include "toolkit/commandbars/controls/Edit.h"
 
+#include "toolkit/commandbars/controls/AutoCompleteWnd.h"
 #include "toolkit/commandbars/bars/CommandBar.h"
 #include "toolkit/commandbars/bars/CommandBars.h"
 #include "toolkit/commandbars/bars/PopupBar.h"
 #include "toolkit/commandbars/controls/ControlKinds.h"
 #include "toolkit/commandbars/controls/Controls.h"
 #include "toolkit/commandbars/paint/PaintManager.h"
+#include "platform/comctl/ControlClasses.h"
 #include "platform/comctl/ControlMessages.h"
 #include "platform/window/Clipboard.h"
+#include "platform/window/Ime.h"
 #include "platform/window/Input.h"
 #include "platform/window/Menus.h"
 #include "platform/window/Messaging.h"
+#include "platform/window/Modules.h"
 #include "platform/window/Windows.h"
 #include "platform/comctl/edit/EditMessages.h"
 #include "platform/gdi/objects/SysColors.h"
@@ -24,9 +28,74 @@ using win::CEdit;
 IMPLEMENT_DYNAMIC(CSTKEdit, CEdit)
 IMPLEMENT_DYNAMIC(CSTKControlEditCtrl, CSTKEdit)
 
+const STKRichEditLibrary& STKRichEditLibrary::Get()
+{
+    static const STKRichEditLibrary library = [] {
+        STKRichEditLibrary found;
+        // The controls' registration puts the rich-edit libraries in the
+        // system table.
+        win::RegisterControlClasses();
+        if (win::LoadLibrary("RICHED20.DLL")) {
+            found.className = "RichEdit20A";
+            found.version2 = win::TRUE;
+        } else if (win::LoadLibrary("RICHED32.DLL")) {
+            found.className = "RICHEDIT";
+        }
+        return found;
+    }();
+    return library;
+}
+
 win::BOOL CSTKEdit::CreateEdit(win::DWORD style, const win::RECT& rect, win::CWnd* parent, win::UINT id)
 {
-    return Create(style, rect, parent, id);
+    m_crSentText = m_crSentBack = 0xFFFFFFFF;
+    const STKRichEditLibrary& rich = STKRichEditLibrary::Get();
+    if (!rich.className) {
+        m_bRich = win::FALSE;
+        return Create(style, rect, parent, id);
+    }
+    if (!win::CWnd::Create(rich.className, "", style, rect, parent, id))
+        return win::FALSE;
+    m_bRich = win::TRUE;
+    SendMessage(win::EM_SETEVENTMASK, 0, static_cast<win::LPARAM>(win::ENM_CHANGE));
+    SendMessage(win::EM_SETTEXTMODE, win::TM_PLAINTEXT | win::TM_SINGLELEVELUNDO, 0);
+    return win::TRUE;
+}
+
+void CSTKEdit::PlaceCompositionWindow()
+{
+    win::POINT caret{0, 0};
+    if (!m_hWnd || win::GetFocus() != m_hWnd || !win::GetCaretPos(&caret))
+        return;
+    win::COMPOSITIONFORM form;
+    form.dwStyle = win::CFS_POINT;
+    form.ptCurrentPos = caret;
+    win::HIMC context = win::ImmGetContext(m_hWnd);
+    win::ImmSetCompositionWindow(context, &form);
+    win::ImmReleaseContext(m_hWnd, context);
+}
+
+void CSTKEdit::RefreshCharFormat()
+{
+    if (!m_bRich || !m_hWnd)
+        return;
+    CSTKControl* owner = GetOwnerControl();
+    const bool grey = owner && (IsOwnerShowingHint() || !owner->GetEnabled());
+    const win::COLORREF text = win::GetSysColor(grey ? win::COLOR_GRAYTEXT : win::COLOR_WINDOWTEXT);
+    const win::COLORREF back = win::GetSysColor(win::COLOR_WINDOW);
+    if (text == m_crSentText && back == m_crSentBack)
+        return;
+    m_crSentText = text;
+    m_crSentBack = back;
+    // The version-2 record carries the back colour too; the first version's
+    // is the 60-byte head of the same layout.
+    win::CHARFORMAT2 format;
+    format.cbSize = STKRichEditLibrary::Get().version2 ? sizeof(win::CHARFORMAT2) : sizeof(win::CHARFORMAT);
+    format.dwMask = win::CFM_COLOR | win::CFM_BACKCOLOR;
+    format.crTextColor = text;
+    format.crBackColor = back;
+    SendMessage(win::EM_SETCHARFORMAT, win::SCF_DEFAULT, reinterpret_cast<win::LPARAM>(&format));
+    SendMessage(win::EM_SETBKGNDCOLOR, 0, static_cast<win::LPARAM>(back));
 }
 
 win::CString CSTKEdit::ReadText() const
@@ -147,7 +216,20 @@ win::LRESULT CSTKEdit::WindowProc(win::UINT message, win::WPARAM wParam, win::LP
         PostMessage(win::EM_SETSEL, 0, static_cast<win::LPARAM>(-1));
         return answer;
     }
+    case win::WM_IME_STARTCOMPOSITION:
+    case win::WM_IME_COMPOSITION: {
+        // The composition window follows the caret while the composition
+        // runs.
+        m_bComposing = win::TRUE;
+        const win::LRESULT answer = win::CEdit::WindowProc(message, wParam, lParam);
+        PlaceCompositionWindow();
+        return answer;
+    }
+    case win::WM_IME_ENDCOMPOSITION:
+        m_bComposing = win::FALSE;
+        break;
     case win::WM_KILLFOCUS: {
+        m_bComposing = win::FALSE;
         const win::LRESULT answer = win::CEdit::WindowProc(message, wParam, lParam);
         if (owner)
             OnOwnerKillFocus();
@@ -156,6 +238,16 @@ win::LRESULT CSTKEdit::WindowProc(win::UINT message, win::WPARAM wParam, win::LP
     case win::WM_DESTROY:
         if (owner)
             OnOwnerWindowDestroyed(ReadText());
+        break;
+    case kSTKAutoCompleteShown:
+        if (owner)
+            OnOwnerAutoCompleteShown();
+        return 0;
+    case win::WM_ENABLE:
+    case win::WM_PAINT:
+        // The hint or the enabled state may have changed without a text
+        // change: the colours are checked before every paint.
+        RefreshCharFormat();
         break;
     case win::WM_MOUSEWHEEL:
         if (owner && OnOwnerMouseWheel(static_cast<short>(win::HIWORD(wParam))))
@@ -192,6 +284,7 @@ win::BOOL CSTKEdit::OnChildNotify(win::UINT message, win::WPARAM wParam, win::LP
         if (owner) {
             OnOwnerTextChanged(!m_bSuppressNotify && win::GetFocus() == m_hWnd ? win::TRUE : win::FALSE);
             SetMargins(0, 0);
+            RefreshCharFormat();
         }
         if (result)
             *result = 0;

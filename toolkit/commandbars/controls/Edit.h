@@ -18,19 +18,41 @@ constexpr win::UINT kIdEditCut = 57635;
 constexpr win::UINT kIdEditCopy = 57634;
 constexpr win::UINT kIdEditPaste = 57637;
 
+// The rich-edit library the edit fields use, found once per process:
+// RICHED20 (class "RichEdit20A", version 2), else RICHED32 ("RICHEDIT"),
+// else none (className null: plain edit controls).
+struct STKRichEditLibrary {
+    const char* className = nullptr;
+    win::BOOL version2 = win::FALSE;
+    static const STKRichEditLibrary& Get();
+};
+
 class CSTKEdit : public win::CEdit {
     DECLARE_DYNAMIC(CSTKEdit)
 public:
     CSTKEdit() = default;
 
-    // Makes the window: a plain single-line edit child of the parent.
+    // Makes the window: a rich-edit child of the parent when the library is
+    // there (plain text, single-level undo, change notifications asked
+    // for), else a plain single-line edit.
     virtual win::BOOL CreateEdit(win::DWORD style, const win::RECT& rect, win::CWnd* parent, win::UINT id);
+    // Whether the window is a rich-edit control.
+    win::BOOL IsRichEdit() const { return m_bRich; }
+    // A rich edit takes its colours from its character format: grey while
+    // the hint shows or the box is disabled, else the window text, on the
+    // window colour; sent only when they change. A plain edit asks its
+    // parent as it paints.
+    void RefreshCharFormat();
     // The window's text (empty without a window).
     win::CString ReadText() const;
     // Replaces the text without the change counting as typing.
     void SetTextQuietly(const win::CString& text);
+    // An input-method composition runs: from WM_IME_STARTCOMPOSITION to
+    // WM_IME_ENDCOMPOSITION or the loss of the focus.
     win::BOOL IsComposing() const { return m_bComposing; }
     void SetComposing(win::BOOL composing) { m_bComposing = composing; }
+    // The composition window at the caret (while the edit has the focus).
+    void PlaceCompositionWindow();
     win::BOOL IsGlass() const { return m_bGlass; }
     void SetGlass(win::BOOL glass) { m_bGlass = glass; }
     win::BOOL IsNotifySuppressed() const { return m_bSuppressNotify; }
@@ -71,6 +93,8 @@ protected:
     // The text changed; typed is FALSE when the program replaced it.
     virtual void OnOwnerTextChanged(win::BOOL typed) { static_cast<void>(typed); }
     virtual win::BOOL IsOwnerShowingHint() const { return win::FALSE; }
+    // The shell's completion drop-down showed for this edit.
+    virtual void OnOwnerAutoCompleteShown() {}
     // A wheel turn the box takes (TRUE) or leaves to the window.
     virtual win::BOOL OnOwnerMouseWheel(int delta)
     {
@@ -81,6 +105,12 @@ protected:
     win::BOOL m_bComposing = win::FALSE;
     win::BOOL m_bGlass = win::FALSE;
     win::BOOL m_bSuppressNotify = win::FALSE;
+
+private:
+    win::BOOL m_bRich = win::FALSE;
+    // The colours last given to a rich edit (CLR_INVALID: none yet).
+    win::COLORREF m_crSentText = 0xFFFFFFFF;
+    win::COLORREF m_crSentBack = 0xFFFFFFFF;
 };
 
 // The edit window of a command-bar edit control, a child of the bar.

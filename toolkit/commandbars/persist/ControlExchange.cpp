@@ -253,8 +253,8 @@ BOOL exchangeClassKeys(CSTKPropExchange* px, CSTKControl* control, int schema, S
         if (schema > 7)
             PX_Bool(px, "ReadOnly", readOnly, FALSE);
         CString hint = edit->GetEditHint();
+        int autoComplete = static_cast<int>(edit->GetShellAutoCompleteFlags());
         if (schema > 8) {
-            int autoComplete = 0;
             PX_String(px, "EditHint", hint, "");
             PX_Int(px, "ShellAutoCompleteFlags", autoComplete, 0);
         }
@@ -272,6 +272,7 @@ BOOL exchangeClassKeys(CSTKPropExchange* px, CSTKControl* control, int schema, S
             edit->ShowSpinButtons(spin);
             edit->SetReadOnly(readOnly);
             edit->SetEditHint(hint);
+            edit->EnableShellAutoComplete(static_cast<win::DWORD>(autoComplete));
         }
         return TRUE;
     }

@@ -84,6 +84,8 @@ private:
     void buildControls();
     void updateButtons();
     win::BOOL importPicture(const char* path, bool gif);
+    // A Windows or enhanced metafile played at the editor's size.
+    win::BOOL importMetafile(const char* path);
     void paintPickers(win::HDC dc);
     void paintPreview(win::HDC dc);
     int pickerAt(win::POINT client) const;

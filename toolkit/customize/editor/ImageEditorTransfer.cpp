@@ -9,6 +9,7 @@
 #include "platform/window/Clipboard.h"
 #include "toolkit/common/images/ImageHelpers.h"
 #include "toolkit/customize/editor/ImageEditorPictureFiles.h"
+#include "toolkit/customize/editor/ImageEditorMetafile.h"
 #include "toolkit/customize/sheet/ButtonImageTransfer.h"
 
 #include <algorithm>
@@ -106,6 +107,21 @@ win::BOOL CSTKImageEditorDlg::importPicture(const char* path, bool gif)
     return win::TRUE;
 }
 
+win::BOOL CSTKImageEditorDlg::importMetafile(const char* path)
+{
+    // Played straight at the editor's size; what no record drew stays
+    // transparent.
+    std::vector<std::uint8_t> bytes;
+    STKFilePicture picture;
+    const int width = m_picture.ImageWidth(), height = m_picture.ImageHeight();
+    if (!transferReadFile(path, kTransferPictureFileLimit, &bytes) ||
+        !STKReadMetafilePicture(bytes.data(), bytes.size(), width, height, &picture))
+        return win::FALSE;
+    m_picture.SetNewState(transferStateOf(picture.argb, width, height, false, width, height));
+    updateButtons();
+    return win::TRUE;
+}
+
 win::BOOL CSTKImageEditorDlg::CopyImage()
 {
     const CSTKImageEditorPicture::State& state = m_picture.GetCurrent();
@@ -166,8 +182,9 @@ win::BOOL CSTKImageEditorDlg::ImportFile(const char* path)
         bitmap = STKLoadBitmapFile(path, &alpha);
     } else if (ext == "gif" || ext == "jpg" || ext == "jpeg" || ext == "jpe" || ext == "jfif") {
         return importPicture(path, ext == "gif");
+    } else if (ext == "wmf" || ext == "emf") {
+        return importMetafile(path);
     }
-    // Metafiles have no reader here.
     if (!bitmap)
         return win::FALSE;
     win::BITMAPINFOHEADER header {};

@@ -431,6 +431,13 @@ win::BOOL CSTKCustomizeCommandsPage::OnInitDialog()
         win::SendMessage(categories, win::LB_SETCURSEL, 0, 0);
     }
     SelectCategory(0);
+    // Right to left: the commands list laid out so, the categories read
+    // from the right with their scroll bar at the left.
+    if (m_pSheet && m_pSheet->GetCommandBars() && m_pSheet->GetCommandBars()->IsLayoutRTL()) {
+        STKAddExStyle(win::GetDlgItem(self, kCommandsList), win::WS_EX_LAYOUTRTL);
+        STKAddExStyle(win::GetDlgItem(self, kCommandsCategories),
+                      win::WS_EX_RIGHT | win::WS_EX_RTLREADING | win::WS_EX_LEFTSCROLLBAR);
+    }
     return win::FALSE;
 }
 

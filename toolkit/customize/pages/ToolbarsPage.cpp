@@ -50,8 +50,11 @@ CSTKCustomizeToolbarsPage::CSTKCustomizeToolbarsPage(CSTKCustomizeSheet* sheet) 
 win::BOOL CSTKCustomizeToolbarsPage::OnInitDialog()
 {
     CPropertyPage::OnInitDialog();
-    if (win::HWND list = win::GetDlgItem(GetSafeHwnd(), kToolbarsList))
+    if (win::HWND list = win::GetDlgItem(GetSafeHwnd(), kToolbarsList)) {
         m_list.SubclassWindow(list);
+        if (m_pSheet->GetCommandBars() && m_pSheet->GetCommandBars()->IsLayoutRTL())
+            STKAddExStyle(list, win::WS_EX_LAYOUTRTL);
+    }
     RefreshList();
     return win::FALSE;
 }

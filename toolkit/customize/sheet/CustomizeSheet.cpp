@@ -12,6 +12,7 @@
 #include "platform/window/Keyboard.h"
 #include "platform/window/Menus.h"
 #include "platform/window/Messaging.h"
+#include "platform/window/Painting.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
 #include "toolkit/commandbars/bars/CommandBar.h"
@@ -662,6 +663,42 @@ void CSTKCustomizeSheet::initWindow()
         win::ShowWindow(ok, win::SW_HIDE);
     if (win::HWND cancel = win::GetDlgItem(self, win::IDCANCEL))
         win::SetWindowText(cancel, CSTKResourceManager::Instance().LoadString(kSheetClose).GetString());
+    if (m_pCommandBars && m_pCommandBars->IsLayoutRTL())
+        mirrorWindow();
+}
+
+void STKAddExStyle(win::HWND hwnd, win::DWORD bits)
+{
+    if (!hwnd)
+        return;
+    const auto ex = static_cast<win::DWORD>(win::GetWindowLongPtr(hwnd, win::GWL_EXSTYLE));
+    win::SetWindowLongPtr(hwnd, win::GWL_EXSTYLE, static_cast<win::LONG_PTR>(ex | bits));
+    win::SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                      win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NOACTIVATE | win::SWP_FRAMECHANGED);
+    win::InvalidateRect(hwnd, nullptr, win::TRUE);
+}
+
+void CSTKCustomizeSheet::mirrorWindow()
+{
+    // The sheet lays out right to left without handing that to its pages;
+    // its tab row reads from the right. The layer does not mirror a
+    // window's own drawing, so the sheet's children (tabs, pages, buttons)
+    // are moved to their mirrored places across the client area.
+    const win::HWND self = GetSafeHwnd();
+    STKAddExStyle(self, win::WS_EX_LAYOUTRTL | win::WS_EX_NOINHERITLAYOUT);
+    if (win::CTabCtrl* tabs = GetTabControl(); tabs && tabs->GetSafeHwnd())
+        STKAddExStyle(tabs->GetSafeHwnd(), win::WS_EX_LAYOUTRTL);
+    win::RECT client {0, 0, 0, 0};
+    win::GetClientRect(self, &client);
+    for (win::HWND child = win::GetWindow(self, win::GW_CHILD); child; child = win::GetWindow(child, win::GW_HWNDNEXT)) {
+        win::RECT r {0, 0, 0, 0};
+        win::GetWindowRect(child, &r);
+        win::ScreenToClient(self, reinterpret_cast<win::POINT*>(&r.left));
+        win::ScreenToClient(self, reinterpret_cast<win::POINT*>(&r.right));
+        win::SetWindowPos(child, nullptr, client.right - r.right, r.top, 0, 0,
+                          win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NOACTIVATE | win::SWP_FRAMECHANGED);
+    }
+    win::RedrawWindow(self, nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_FRAME);
 }
 
 win::INT_PTR CSTKCustomizeSheet::DoModal()

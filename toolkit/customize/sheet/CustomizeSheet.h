@@ -17,6 +17,10 @@
 
 namespace VNT {
 
+// Adds extended-style bits to a window (null: nothing) and lets its frame
+// be laid out again (a scroll bar may move to the other side).
+void STKAddExStyle(win::HWND hwnd, win::DWORD bits);
+
 class CSTKCommandBars;
 class CSTKControl;
 class CSTKImageManagerIcon;
@@ -137,6 +141,8 @@ private:
     void buildContextMenu();
     void loadPalette();
     void initWindow();
+    // Right to left: the sheet's styles and its children in mirrored places.
+    void mirrorWindow();
 
     CSTKCommandBars* m_pCommandBars;
     win::CWnd* m_pSite;

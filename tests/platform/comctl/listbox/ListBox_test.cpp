@@ -326,3 +326,61 @@ TEST_F(ListBox, ItsScrollBarShowsWhenRowsOverflowAndItsThumbScrollsTheList)
 }
 
 }  // namespace
+
+// Right-to-left reading: WS_EX_RIGHT draws the items at the right edge,
+// WS_EX_LEFTSCROLLBAR (and a right-to-left layout) puts the scroll bar at
+// the left, where a click on it still scrolls.
+TEST_F(ListBox, RightToLeftStylesAlignTheItemsAndMoveTheScrollBar)
+{
+    const struct {
+        DWORD exStyle;
+        bool textRight;
+        bool barLeft;
+    } cases[] = {
+        {0, false, false},
+        {WS_EX_RIGHT | WS_EX_RTLREADING, true, false},
+        {WS_EX_RIGHT | WS_EX_RTLREADING | WS_EX_LEFTSCROLLBAR, true, true},
+        {WS_EX_LAYOUTRTL, false, true},
+    };
+    const int bar = GetSystemMetrics(SM_CXVSCROLL);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.exStyle);
+        HWND h = CreateWindowEx(c.exStyle, "LISTBOX", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOINTEGRALHEIGHT, 10,
+                                10, 150, 50, frame, nullptr, nullptr, nullptr);
+        add(h, {"WWW", "b", "c", "d", "e", "f", "g", "h"});
+        scr.run();
+        RECT window{}, client{};
+        GetWindowRect(h, &window);
+        GetClientRect(h, &client);
+        POINT origin{0, 0};
+        ClientToScreen(h, &origin);
+        EXPECT_EQ(origin.x - window.left, c.barLeft ? bar : 0);
+        EXPECT_EQ(client.right, 150 - bar);
+
+        // The first row's ink (the snapshot is the client area): near the
+        // left edge or near the right one.
+        const PixelBuffer pixels = uitest::Screen::snapshot(h);
+        const int row = static_cast<int>(SendMessage(h, LB_GETITEMHEIGHT, 0, 0)) / 2;
+        int first = -1, last = -1;
+        for (int x = 0; x < client.right; ++x) {
+            const std::uint32_t p = pixels.pixel(x, row) & 0xFFFFFF;
+            if (p != (GetSysColor(COLOR_WINDOW) & 0xFFFFFF) && p != 0xFFFFFFu) {
+                if (first < 0)
+                    first = x;
+                last = x;
+            }
+        }
+        ASSERT_GE(first, 0) << "the item was drawn";
+        if (c.textRight)
+            EXPECT_GT(first, client.right / 2);
+        else
+            EXPECT_LT(last, client.right / 2);
+
+        // A click on the bar's lower arrow scrolls one row.
+        const int arrowX = c.barLeft ? 2 - bar : client.right + 2;
+        scr.script().click(h, POINT{arrowX, client.bottom - 3});
+        scr.run();
+        EXPECT_EQ(SendMessage(h, LB_GETTOPINDEX, 0, 0), 1);
+        DestroyWindow(h);
+    }
+}

@@ -2,9 +2,14 @@
 
 #include "platform/comctl/edit/EditMessages.h"
 #include "platform/comctl/listbox/ListBoxMessages.h"
+#include "platform/shell/AutoCompleteSource.h"
+#include "platform/window/Ime.h"
+#include "platform/window/Input.h"
 #include "platform/window/Painting.h"
 #include "platform/window/PixelBuffer.h"
 #include "support/CommandBarFixture.h"
+#include "support/TempFolder.h"
+#include "toolkit/commandbars/controls/AutoCompleteWnd.h"
 #include "toolkit/commandbars/controls/ComboBoxList.h"
 #include "toolkit/commandbars/hooks/MouseManager.h"
 #include "toolkit/common/images/ImageHelpers.h"
@@ -15,6 +20,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -467,4 +473,119 @@ TEST(ControlComboBox, AnOwnerDrawnListDrawsEachItemsIconAndTheSelection)
     }
     CSTKImageManager::Instance().RemoveIcon(kFirstIcon);
     CSTKImageManager::Instance().RemoveIcon(kFirstIcon + 1);
+}
+
+// Shell completion on an editable box: typing a path shows the shell's
+// drop-down, which closes the box's own list; Down goes to the drop-down
+// and puts its first path in the edit; losing the keyboard closes it.
+TEST(ControlComboBox, ShellCompletionShowsItsDropdownInsteadOfTheList)
+{
+    uitest::Screen screen;
+    testing_support::TempFolder folder;
+    std::ofstream(folder.path + "/notes.txt") << "n";
+    std::ofstream(folder.path + "/novel.md") << "n";
+    ComboOnBar frame;
+    frame.combo->SetAutoComplete(SHACF_FILESYSTEM);
+    ASSERT_NE(frame.combo->GetShellAutoComplete(), nullptr);
+    frame.combo->SetFocused(TRUE);
+    screen.run();
+    ASSERT_EQ(frame.combo->OnHookKeyDown(VK_F4, 0), 1);
+    ASSERT_TRUE(frame.combo->GetDroppedState());
+
+    screen.script().chars(folder.path + "/no");
+    screen.run();
+    const HWND dropdown = frame.combo->GetShellAutoComplete()->GetDropdown();
+    ASSERT_NE(dropdown, nullptr);
+    EXPECT_TRUE(IsWindowVisible(dropdown));
+    EXPECT_FALSE(frame.combo->GetDroppedState()) << "the box's own list closed";
+
+    screen.script().key(VK_DOWN);
+    screen.run();
+    EXPECT_EQ(frame.shown(), folder.path + "/notes.txt");
+    EXPECT_FALSE(frame.combo->GetDroppedState()) << "Down went to the shell's drop-down";
+
+    frame.combo->SetFocused(FALSE);
+    screen.run();
+    EXPECT_FALSE(IsWindowVisible(dropdown));
+    EXPECT_EQ(frame.combo->GetShellAutoComplete()->GetDropdown(), nullptr);
+
+    frame.combo->SetAutoComplete(0);
+    EXPECT_EQ(frame.combo->GetShellAutoComplete(), nullptr);
+    frame.combo->SetFocused(TRUE);
+    screen.script().chars(folder.path + "/no");
+    screen.run();
+    EXPECT_FALSE(IsWindowVisible(dropdown)) << "switched off, the shell shows nothing";
+}
+
+// In a right-to-left frame the open list reads from the right with its
+// scroll bar at the left, and is not mirrored itself; back in a
+// left-to-right frame it loses those styles.
+TEST(ControlComboBox, ARightToLeftFramesListReadsFromTheRight)
+{
+    uitest::Screen screen;
+    ComboOnBar frame(30);
+    const DWORD reading = WS_EX_RIGHT | WS_EX_RTLREADING | WS_EX_LEFTSCROLLBAR;
+    for (const bool rtl : {true, false}) {
+        SCOPED_TRACE(rtl);
+        SetWindowLongPtr(frame.site.GetSafeHwnd(), GWL_EXSTYLE, rtl ? LONG_PTR(WS_EX_LAYOUTRTL) : 0);
+        frame.combo->SetFocused(TRUE);
+        ASSERT_EQ(frame.combo->OnHookKeyDown(VK_F4, 0), 1);
+        const HWND list = frame.combo->GetList()->GetSafeHwnd();
+        const auto ex = static_cast<DWORD>(GetWindowLongPtr(list, GWL_EXSTYLE));
+        EXPECT_EQ(ex & reading, rtl ? reading : 0u);
+        EXPECT_EQ(ex & WS_EX_LAYOUTRTL, 0u);
+        RECT window{};
+        GetWindowRect(list, &window);
+        POINT origin{0, 0};
+        ClientToScreen(list, &origin);
+        const int edge = GetSystemMetrics(SM_CXEDGE);
+        EXPECT_EQ(origin.x - window.left, edge + (rtl ? GetSystemMetrics(SM_CXVSCROLL) : 0));
+        frame.combo->OnHookKeyDown(VK_F4, 0);
+        frame.combo->SetFocused(FALSE);
+    }
+}
+
+// An input-method composition: the edit knows it runs from its start to
+// its end or the loss of the focus, the composition window follows the
+// caret, and meanwhile the box passes keys on and ignores clicks.
+TEST(ControlComboBox, AnInputMethodCompositionIsTrackedAndFollowsTheCaret)
+{
+    uitest::Screen screen;
+    ComboOnBar frame;
+    frame.combo->SetFocused(TRUE);
+    screen.script().chars("Banan");
+    screen.run();
+    const HWND edit = frame.edit();
+    auto spot = [&] {
+        COMPOSITIONFORM form;
+        HIMC context = ImmGetContext(edit);
+        ImmGetCompositionWindow(context, &form);
+        ImmReleaseContext(edit, context);
+        return form;
+    };
+    SendMessage(edit, WM_IME_STARTCOMPOSITION, 0, 0);
+    ASSERT_TRUE(frame.combo->GetEditCtrl()->IsComposing());
+    POINT caret{};
+    ASSERT_TRUE(GetCaretPos(&caret));
+    EXPECT_GT(caret.x, 0);
+    EXPECT_EQ(spot().dwStyle, CFS_POINT);
+    EXPECT_EQ(spot().ptCurrentPos.x, caret.x);
+    EXPECT_EQ(spot().ptCurrentPos.y, caret.y);
+
+    SendMessage(edit, EM_SETSEL, 0, 0);
+    SendMessage(edit, WM_IME_COMPOSITION, 0, 0);
+    GetCaretPos(&caret);
+    EXPECT_EQ(spot().ptCurrentPos.x, caret.x) << "the window follows the caret";
+    EXPECT_LT(caret.x, 5);
+
+    EXPECT_EQ(frame.combo->OnHookKeyDown(VK_DOWN, 0), 2) << "keys go on to the input method";
+    frame.combo->OnClick(FALSE, POINT{0, 0});
+    EXPECT_FALSE(frame.combo->GetDroppedState()) << "a click does nothing meanwhile";
+
+    SendMessage(edit, WM_IME_ENDCOMPOSITION, 0, 0);
+    EXPECT_FALSE(frame.combo->GetEditCtrl()->IsComposing());
+    SendMessage(edit, WM_IME_STARTCOMPOSITION, 0, 0);
+    frame.combo->SetFocused(FALSE);
+    screen.run();
+    EXPECT_FALSE(frame.combo->GetEditCtrl()->IsComposing()) << "losing the focus ends it";
 }

@@ -2,11 +2,15 @@
 
 #include "platform/comctl/ControlMessages.h"
 #include "platform/comctl/edit/EditMessages.h"
+#include "platform/shell/AutoCompleteSource.h"
 #include "platform/window/Clipboard.h"
 #include "support/CommandBarFixture.h"
+#include "support/TempFolder.h"
+#include "toolkit/commandbars/controls/AutoCompleteWnd.h"
 #include "toolkit/commandbars/hooks/MouseManager.h"
 
 #include <algorithm>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -214,6 +218,42 @@ TEST(ControlEdit, TheHintShowsOnlyWhileTheBoxIsEmptyAndUnfocused)
     EXPECT_STREQ(frame.edit->GetEditText(), "");
 }
 
+// The edit window is the rich-edit control: plain text, change
+// notifications on, and its character format grey exactly while the hint
+// shows or the box is disabled (the user's own text equal to the hint is
+// not grey).
+TEST(ControlEdit, TheWindowIsARichEditColouredByItsCharacterFormat)
+{
+    uitest::Screen screen;
+    EditOnBar frame;
+    frame.edit->SetEditHint("Search");
+    ASSERT_NE(frame.window(), nullptr);
+    char name[64] = {};
+    GetClassName(frame.window(), name, sizeof name);
+    EXPECT_STREQ(name, "RichEdit20A");
+    EXPECT_EQ(SendMessage(frame.window(), EM_GETEVENTMASK, 0, 0), LRESULT(ENM_CHANGE));
+    EXPECT_EQ(SendMessage(frame.window(), EM_GETTEXTMODE, 0, 0) & LRESULT(TM_PLAINTEXT), LRESULT(TM_PLAINTEXT));
+    auto textColour = [&] {
+        UpdateWindow(frame.window());
+        CHARFORMAT2 format;
+        SendMessage(frame.window(), EM_GETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&format));
+        return format.crTextColor;
+    };
+    const COLORREF grey = GetSysColor(COLOR_GRAYTEXT), text = GetSysColor(COLOR_WINDOWTEXT);
+    ASSERT_NE(grey, text);
+    InvalidateRect(frame.window(), nullptr, FALSE);
+    EXPECT_EQ(textColour(), grey) << "the hint";
+    frame.edit->SetFocused(TRUE);
+    screen.script().chars("Search");
+    screen.run();
+    frame.edit->SetFocused(FALSE);
+    InvalidateRect(frame.window(), nullptr, FALSE);
+    EXPECT_EQ(textColour(), text) << "the user's text equal to the hint";
+    frame.edit->SetEnabled(FALSE);
+    InvalidateRect(frame.window(), nullptr, FALSE);
+    EXPECT_EQ(textColour(), grey) << "disabled";
+}
+
 TEST(ControlEdit, AHintSetBeforeTheWindowExistsShowsInIt)
 {
     uitest::Screen screen;
@@ -372,4 +412,34 @@ TEST(ControlEdit, TheFocusedBoxHoldsTheMouseLockOnce)
         frame.bar->GetControls()->Remove(frame.edit);
     }
     EXPECT_EQ(mouse.m_nLock, base) << "a box removed while focused";
+}
+
+// Shell completion on a bar's edit: the flags survive a new window and a
+// copy; typing a path shows the drop-down and Down takes its first path.
+TEST(ControlEdit, ShellCompletionFollowsTheWindowAndTheCopy)
+{
+    uitest::Screen screen;
+    testing_support::TempFolder folder;
+    std::ofstream(folder.path + "/report.txt") << "r";
+    EditOnBar frame;
+    frame.edit->EnableShellAutoComplete(SHACF_FILESYSTEM);
+    ASSERT_NE(frame.edit->GetAutoComplete(), nullptr);
+    frame.edit->OnThemeChanged();
+    frame.edit->GetEditCtrl()->DestroyWindow();
+    frame.bar->CalcDockingLayout(600, LM_HORZ | LM_HORZDOCK | LM_COMMIT);
+    ASSERT_NE(frame.window(), nullptr);
+    ASSERT_NE(frame.edit->GetAutoComplete(), nullptr) << "attached again to the new window";
+
+    frame.edit->SetFocused(TRUE);
+    screen.script().chars(folder.path + "/re");
+    screen.run();
+    ASSERT_NE(frame.edit->GetAutoComplete()->GetDropdown(), nullptr);
+    screen.script().key(VK_DOWN);
+    screen.run();
+    EXPECT_EQ(frame.shown(), folder.path + "/report.txt");
+    frame.edit->SetFocused(FALSE);
+
+    CSTKControlEdit copy;
+    copy.Copy(frame.edit);
+    EXPECT_EQ(copy.GetShellAutoCompleteFlags(), SHACF_FILESYSTEM);
 }

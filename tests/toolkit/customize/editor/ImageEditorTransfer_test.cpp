@@ -172,3 +172,32 @@ TEST(ImageEditorTransfer, ImportScalesAGifPictureToTheEditor)
     EXPECT_EQ(e.picture.CellColor(w - 1, h - 1), kEditorKeyColor);
     EXPECT_EQ(e.picture.GetUndoCount(), 1);
 }
+
+// A metafile is played at the editor's size: its red left half drawn, the
+// rest left transparent; one undoable edit. A broken one changes nothing.
+TEST(ImageEditorTransfer, ImportPlaysAMetafileAtTheEditorsSize)
+{
+    testing_support::TempFolder folder;
+    const std::vector<std::uint8_t> wmf = {
+        0xD7, 0xCD, 0xC6, 0x9A, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, 0xA0, 0x05, 0, 0, 0, 0, 0, 0,  // box 2 x 2
+        1, 0, 9, 0, 0, 3, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0,                                // header, 2 objects
+        7, 0, 0, 0, 0xFC, 0x02, 0, 0, 0xFF, 0, 0, 0, 0, 0,                                   // red brush
+        4, 0, 0, 0, 0x2D, 0x01, 0, 0,                                                        // select it
+        8, 0, 0, 0, 0xFA, 0x02, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0,                                // null pen
+        4, 0, 0, 0, 0x2D, 0x01, 1, 0,                                                        // select it
+        7, 0, 0, 0, 0x1B, 0x04, 2, 0, 1, 0, 0, 0, 0, 0,                                      // left half
+        3, 0, 0, 0, 0, 0};
+    const std::string path = folder.path + "/half.WMF";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(wmf.data()),
+                                                static_cast<std::streamsize>(wmf.size()));
+    const std::string broken = folder.path + "/broken.emf";
+    std::ofstream(broken) << "not a metafile";
+    TransferEditor e;
+    EXPECT_FALSE(e.dialog.ImportFile(broken.c_str()));
+    EXPECT_EQ(e.picture.GetUndoCount(), 0);
+    ASSERT_TRUE(e.dialog.ImportFile(path.c_str()));
+    const int w = e.picture.ImageWidth(), h = e.picture.ImageHeight();
+    EXPECT_EQ(e.picture.CellColor(1, h / 2), 0x0000FFu);
+    EXPECT_EQ(e.picture.CellColor(w - 2, h / 2), kEditorKeyColor);
+    EXPECT_EQ(e.picture.GetUndoCount(), 1);
+}

@@ -603,3 +603,48 @@ TEST(CustomizeSheet, TheFramesIslandsTakeNoInputWhileTheSheetRuns)
     EnableWindow(pane.GetSafeHwnd(), TRUE);
     EXPECT_TRUE(f.screen.islandInput(editor.GetSafeHwnd()));
 }
+
+// In a right-to-left frame the sheet lays out right to left without
+// handing that to its pages, its tab row reads from the right, its Close
+// button moves to the mirrored place, and the Commands page's categories
+// read from the right with their scroll bar at the left.
+TEST(CustomizeSheet, ARightToLeftFrameMirrorsTheSheet)
+{
+    const DWORD reading = WS_EX_RIGHT | WS_EX_RTLREADING | WS_EX_LEFTSCROLLBAR;
+    int closeLeft[2] = {0, 0}, closeRight[2] = {0, 0}, clientWidth = 0;
+    DWORD sheetEx = 0, tabsEx = 0, categoriesEx = 0, commandsEx = 0;
+    for (const bool rtl : {false, true}) {
+        Customizing f;
+        SetWindowLongPtr(f.site.GetSafeHwnd(), GWL_EXSTYLE, rtl ? LONG_PTR(WS_EX_LAYOUTRTL) : 0);
+        CSTKCustomizeSheet sheet(&f.bars);
+        f.then([&] { sheet.DoModal(); });
+        f.then([&] {
+            const HWND self = sheet.GetSafeHwnd();
+            RECT r {}, client {};
+            GetWindowRect(GetDlgItem(self, IDCANCEL), &r);
+            ScreenToClient(self, reinterpret_cast<POINT*>(&r.left));
+            ScreenToClient(self, reinterpret_cast<POINT*>(&r.right));
+            GetClientRect(self, &client);
+            closeLeft[rtl] = r.left;
+            closeRight[rtl] = r.right;
+            clientWidth = client.right;
+            if (rtl) {
+                sheetEx = static_cast<DWORD>(GetWindowLongPtr(self, GWL_EXSTYLE));
+                tabsEx = static_cast<DWORD>(GetWindowLongPtr(sheet.GetTabControl()->GetSafeHwnd(), GWL_EXSTYLE));
+                sheet.SetActivePage(1);
+                const HWND page = sheet.GetActivePage()->GetSafeHwnd();
+                categoriesEx = static_cast<DWORD>(GetWindowLongPtr(GetDlgItem(page, 100), GWL_EXSTYLE));
+                commandsEx = static_cast<DWORD>(GetWindowLongPtr(GetDlgItem(page, 101), GWL_EXSTYLE));
+            }
+            sheet.PressButton(PSBTN_CANCEL);
+        });
+        f.screen.run();
+    }
+    EXPECT_EQ(sheetEx & (WS_EX_LAYOUTRTL | WS_EX_NOINHERITLAYOUT), WS_EX_LAYOUTRTL | WS_EX_NOINHERITLAYOUT);
+    EXPECT_EQ(tabsEx & WS_EX_LAYOUTRTL, WS_EX_LAYOUTRTL);
+    EXPECT_EQ(categoriesEx & reading, reading);
+    EXPECT_EQ(commandsEx & WS_EX_LAYOUTRTL, WS_EX_LAYOUTRTL);
+    EXPECT_GT(closeLeft[0], clientWidth / 2) << "left to right: Close at the right";
+    EXPECT_EQ(closeLeft[1], clientWidth - closeRight[0]) << "right to left: at the mirrored place";
+    EXPECT_EQ(closeRight[1], clientWidth - closeLeft[0]);
+}
