@@ -5,6 +5,7 @@
 #include "editing/Selection.h"
 #include "platform/mfc/base/CCmdUI.h"
 #include "platform/mfc/window/CDocument.h"
+#include "platform/mfc/window/CFrameWnd.h"
 #include "platform/mfc/window/CWinApp.h"
 #include "platform/res/MenuResources.h"
 #include "platform/res/Resources.h"

@@ -1,6 +1,7 @@
 #include "studio/ExplorerTree.h"
 
 #include "core/reflection/PropertyDescriptor.h"
+#include "editing/Selection.h"
 #include "platform/comctl/edit/EditMessages.h"
 #include "platform/comctl/tooltip/ToolTipMessages.h"
 #include "platform/gdi/objects/SysColors.h"

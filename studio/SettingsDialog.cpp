@@ -8,6 +8,7 @@
 #include "core/settings/GlobalSettings.h"
 #include "editing/Selection.h"
 #include "platform/mfc/window/CWinApp.h"
+#include "platform/window/Input.h"
 #include "platform/window/Windows.h"
 
 #include <mutex>

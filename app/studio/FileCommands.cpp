@@ -5,6 +5,7 @@
 #include "editing/Selection.h"
 #include "platform/mfc/dialogs/CFileDialog.h"
 #include "platform/mfc/window/CWinApp.h"
+#include "platform/window/Input.h"
 #include "web/CWorkspace.h"
 #include "world/model/DataModel.h"
 #include "world/model/RootInstance.h"

@@ -11,9 +11,11 @@
 #include "platform/gdi/drawing/Drawing.h"
 #include "platform/gdi/images/Dib.h"
 #include "platform/gdi/objects/Objects.h"
+#include "platform/gdi/objects/SysColors.h"
 #include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/Painting.h"
+#include "platform/window/SystemTables.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
 

@@ -9,6 +9,7 @@
 #include "platform/comctl/edit/EditMessages.h"
 #include "platform/comctl/static/StaticMessages.h"
 #include "platform/window/Clipboard.h"
+#include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"

@@ -5,6 +5,7 @@
 #include "platform/gdi/images/ImageLists.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/Painting.h"
+#include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
 
 #include <algorithm>

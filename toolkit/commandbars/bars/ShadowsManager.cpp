@@ -4,6 +4,7 @@
 #include "platform/gdi/objects/Objects.h"
 #include "platform/mfc/window/CDC.h"
 #include "platform/window/BandRegion.h"
+#include "platform/window/Input.h"
 #include "platform/window/Layered.h"
 #include "platform/window/Painting.h"
 #include "platform/window/SystemTables.h"
@@ -146,7 +147,7 @@ void CSTKShadowsManager::CShadowWnd::paintSolid()
     win::CDC dc;
     dc.Attach(hdc);
     const win::COLORREF color =
-        m_bAlpha ? RGB(0, 0, 0) : CSTKColorManager::Instance().GetColor(static_cast<win::COLORREF>(win::COLOR_BTNSHADOW));
+        m_bAlpha ? win::RGB(0, 0, 0) : CSTKColorManager::Instance().GetColor(static_cast<win::COLORREF>(win::COLOR_BTNSHADOW));
     dc.FillSolidRect(&client, color);
     dc.Detach();
     win::EndPaint(m_hWnd, &ps);
@@ -167,7 +168,7 @@ void CSTKShadowsManager::CShadowWnd::buildPicture()
     win::HBITMAP dib = STKCreateDIBSection32(screen, w, h, &bits);
     if (dib && bits) {
         const win::COLORREF shadow = m_pOwner->GetPaintManager()->m_clrPopupShadow;
-        const int R = GetRValue(shadow), G = GetGValue(shadow), B = GetBValue(shadow);
+        const int R = win::GetRValue(shadow), G = win::GetGValue(shadow), B = win::GetBValue(shadow);
         const bool light = (m_dwOptions & 1) != 0;
         const int k = light ? 3 : 6, s = light ? 15 : 30;
         auto* pixels = reinterpret_cast<std::uint32_t*>(bits);

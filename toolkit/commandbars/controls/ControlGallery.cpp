@@ -3,6 +3,7 @@
 #include "platform/gdi/drawing/Regions.h"
 #include "platform/mfc/window/CDC.h"
 #include "platform/window/Input.h"
+#include "platform/window/Messaging.h"
 #include "platform/window/SystemTables.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"

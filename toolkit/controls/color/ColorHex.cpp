@@ -1,5 +1,6 @@
 #include "toolkit/controls/color/ColorDialog.h"
 
+#include "platform/window/Input.h"
 #include "toolkit/controls/color/ColorDrawing.h"
 #include "toolkit/common/drawing/DeviceContextScopes.h"
 
