@@ -198,6 +198,30 @@ win::RegistryScript registrationScript(int number) {
     return {};
 }
 
+win::RegistryScript typeLibraryScript() {
+    using Key = win::RegistryScriptKey;
+    // TypeLib\{library id}\1.3 names the library; under it the locale
+    // (409) holds the file per platform, then the flags and the help
+    // folder, as a type library's registration writes them.
+    Key win32 = key("win32", "%MODULE%");
+    Key locale;
+    locale.name = "409";
+    locale.children.push_back(win32);
+    Key version = key("1.3", "Vantor 1.3 Type Library");
+    version.children.push_back(locale);
+    version.children.push_back(key("FLAGS", "0"));
+    version.children.push_back(key("HELPDIR", "%MODULEDIR%"));
+    Key library;
+    library.name = win::StringFromGUID(LIBID_VantorLib);
+    library.removal = Key::ForceRemove;
+    library.children.push_back(version);
+    Key libraries;
+    libraries.name = "TypeLib";
+    libraries.removal = Key::NoRemove;
+    libraries.children.push_back(library);
+    return {libraries};
+}
+
 std::string progIdOf(const win::CLSID& clsid) {
     for (const ScriptText& s : kScripts)
         if (*s.clsid == clsid)

@@ -50,6 +50,10 @@ const std::vector<ClassEntry>& classTable();
 // The registration script of a class (106, 110, 116 or 119) and of the
 // application id (103), with %MODULE% and %APPID% left to replace.
 win::RegistryScript registrationScript(int number);
+// The type library's own keys (TypeLib\{library id}\1.3), written after
+// the classes on registration and removed whole on unregistration; the
+// replacements are %MODULE% and %MODULEDIR%.
+win::RegistryScript typeLibraryScript();
 
 // The ProgID a class's errors name as their source: the "ProgID" value its
 // script writes ("Vantor.App.2" for App); "" for a class with no script of

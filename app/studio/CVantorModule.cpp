@@ -96,6 +96,12 @@ win::HRESULT CVantorModule::RegisterServer(const std::string& modulePath) {
         if (win::FAILED(hr))
             return hr;
     }
+    const std::size_t slash = modulePath.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string() : modulePath.substr(0, slash + 1);
+    const win::HRESULT library = win::RegistrarRun(win::HKEY_CLASSES_ROOT, automation::typeLibraryScript(),
+                                                   {{"MODULE", modulePath}, {"MODULEDIR", folder}}, true);
+    if (win::FAILED(library))
+        return library;
     const std::string service = serviceFilePath();
     if (service.empty())
         return win::E_FAIL;
@@ -116,6 +122,8 @@ win::HRESULT CVantorModule::UnregisterServer() {
     for (const automation::ClassEntry& entry : automation::classTable())
         win::RegistrarRun(win::HKEY_CLASSES_ROOT, automation::registrationScript(entry.script), replacements("", ""),
                           false);
+    win::RegistrarRun(win::HKEY_CLASSES_ROOT, automation::typeLibraryScript(), {{"MODULE", ""}, {"MODULEDIR", ""}},
+                      false);
     const std::string service = serviceFilePath();
     if (!service.empty())
         std::remove(service.c_str());

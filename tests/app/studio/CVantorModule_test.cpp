@@ -43,6 +43,7 @@ TEST(CVantorModule, RegistersTheClassesWithTheirQuirksAndUnregistersThemWhole) {
     const std::string content = win::StringFromGUID(automation::CLSID_Content);
     const std::string lua = win::StringFromGUID(automation::CLSID_LuaFunction);
     const std::string appId = win::StringFromGUID(automation::APPID_Vantor);
+    const std::string library = win::StringFromGUID(automation::LIBID_VantorLib);
     ASSERT_EQ(CVantorModule::UpdateRegistryAppId(true), win::S_OK);
     ASSERT_EQ(CVantorModule::RegisterServer("/opt/vantor/vantor"), win::S_OK);
 
@@ -70,6 +71,11 @@ TEST(CVantorModule, RegistersTheClassesWithTheirQuirksAndUnregistersThemWhole) {
         {"CLSID\\{36C9FCD5-0C5D-46EE-8D3D-73D3F91CB295}", nullptr, std::nullopt},  // never applied
         {"AppID\\" + appId, nullptr, "Vantor"},
         {"AppID\\Vantor.EXE", "AppID", appId},
+        // The type library, after the classes.
+        {"TypeLib\\" + library + "\\1.3", nullptr, "Vantor 1.3 Type Library"},
+        {"TypeLib\\" + library + "\\1.3\\409\\win32", nullptr, "/opt/vantor/vantor"},
+        {"TypeLib\\" + library + "\\1.3\\FLAGS", nullptr, "0"},
+        {"TypeLib\\" + library + "\\1.3\\HELPDIR", nullptr, "/opt/vantor/"},
     };
     for (const Case& c : keys)
         EXPECT_EQ(registered(c.key, c.name), c.expected) << c.key;
@@ -88,6 +94,8 @@ TEST(CVantorModule, RegistersTheClassesWithTheirQuirksAndUnregistersThemWhole) {
     EXPECT_TRUE(keyExists("CLSID"));
     EXPECT_TRUE(keyExists("AppID"));
     EXPECT_FALSE(keyExists("AppID\\" + appId));
+    EXPECT_FALSE(keyExists("TypeLib\\" + library));
+    EXPECT_TRUE(keyExists("TypeLib"));
     EXPECT_FALSE(std::filesystem::exists(service));
 }
 
