@@ -74,6 +74,7 @@ constexpr int kStudioPaneTheme = 9;
 // The script command box and the two script statistics of the "Command"
 // bar: a combo box and two labels instead of buttons.
 constexpr int kFrameCommandBox = 32963;
+constexpr unsigned kCommandBarResource = 150;
 constexpr int kFrameScriptHeapLabel = 32987;
 constexpr int kFrameScriptThreadsLabel = 33014;
 // The fill button, its palette and the colour dialog's entry.
@@ -391,6 +392,12 @@ bool CMainFrame::createToolBars(bool loadIcons) {
             return false;
         if (resource.side != kTop && !m_pCommandBars->DockCommandBar(bar, resource.side))
             return false;
+        if (resource.id == kCommandBarResource) {
+            // Docks top or bottom, floats, and is stretched: alone in its
+            // row at the frame's full width, so the command box (a
+            // stretched control) takes the free length.
+            bar->SetFlags(0x73);
+        }
         if (!resource.shown)
             bar->SetVisible(win::FALSE);
     }

@@ -642,6 +642,12 @@ TEST_F(MainFrameLayout, TheCommandBoxRunsItsLineAndKeepsTenDistinctLines) {
     // line (the document enables it).
     commandBar->SetVisible(win::TRUE);
     frame()->RecalcLayout();
+    // The bar is stretched across the frame, and so is the box in it (its
+    // default width would leave a few pixels for the text after its caption).
+    EXPECT_EQ(commandBar->GetFlags(), 0x73u);
+    win::RECT client{}, boxRect = box->GetRect();
+    frame()->GetClientRect(&client);
+    EXPECT_GT(boxRect.right - boxRect.left, (client.right - client.left) / 2);
     box->SetEnabled(win::FALSE);
     frame()->SendMessageToDescendants(win::WM_IDLEUPDATECMDUI, win::TRUE, 0, win::TRUE, win::TRUE);
     EXPECT_TRUE(box->GetEnabled());
