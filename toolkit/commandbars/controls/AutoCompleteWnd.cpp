@@ -4,9 +4,11 @@
 #include "toolkit/commandbars/hooks/MouseManager.h"
 #include "platform/shell/AutoCompleteSource.h"
 #include "platform/shell/AutoSuggest.h"
+#include "platform/window/Input.h"
 #include "platform/window/Keyboard.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/Modules.h"
+#include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
 
 #include <algorithm>

@@ -9,6 +9,7 @@
 #include "platform/window/Messaging.h"
 #include "platform/window/Painting.h"
 #include "platform/window/Windows.h"
+#include "toolkit/commandbars/bars/CommandBars.h"
 #include "toolkit/commandbars/controls/ControlComboBox.h"
 #include "toolkit/commandbars/hooks/MouseManager.h"
 #include "toolkit/commandbars/paint/PaintManager.h"

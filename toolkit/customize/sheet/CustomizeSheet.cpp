@@ -6,6 +6,7 @@
 #include "platform/gdi/drawing/Drawing.h"
 #include "platform/gdi/images/Dib.h"
 #include "platform/gdi/objects/Objects.h"
+#include "platform/mfc/window/CGdiObject.h"
 #include "platform/mfc/window/CWinApp.h"
 #include "platform/window/Clipboard.h"
 #include "platform/window/Input.h"

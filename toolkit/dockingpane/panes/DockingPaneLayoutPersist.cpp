@@ -10,6 +10,7 @@
 #include "toolkit/dockingpane/panes/DockingPaneContainers.h"
 #include "toolkit/dockingpane/panes/DockingPaneLayout.h"
 #include "toolkit/dockingpane/panes/DockingPaneManager.h"
+#include "toolkit/dockingpane/panes/DockingPaneMiniWnd.h"
 #include "toolkit/dockingpane/panes/DockingPaneSplitterContainer.h"
 
 #include <algorithm>

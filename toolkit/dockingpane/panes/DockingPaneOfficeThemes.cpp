@@ -64,24 +64,24 @@ struct OfficeLuna {
     win::COLORREF e38, e39, e40, e41, e43, e31, e32, e33, e36, e30;
 };
 
-const OfficeLuna kOfficeBlue = {RGB(221, 236, 254), RGB(129, 169, 226), 0.75f,           RGB(216, 231, 252),
-                                RGB(39, 65, 118),   RGB(106, 140, 203), RGB(109, 150, 208), RGB(246, 246, 246),
-                                RGB(0, 45, 150),    RGB(255, 238, 194), RGB(0, 0, 128),    RGB(254, 128, 62),
-                                RGB(255, 192, 111), RGB(158, 190, 245)};
-const OfficeLuna kOfficeOlive = {RGB(244, 247, 222), RGB(183, 198, 145), 0.3f,             RGB(226, 231, 191),
-                                 RGB(81, 94, 51),    RGB(96, 128, 88),   RGB(159, 174, 122), RGB(244, 244, 238),
-                                 RGB(117, 141, 94),  RGB(255, 238, 194), RGB(63, 93, 56),    RGB(254, 128, 62),
-                                 RGB(255, 192, 111), RGB(217, 217, 167)};
-const OfficeLuna kOfficeSilver = {RGB(249, 249, 255), RGB(156, 155, 183), 0.75f,            RGB(223, 223, 234),
-                                  RGB(84, 84, 117),   RGB(110, 109, 143), RGB(168, 167, 190), RGB(253, 250, 255),
-                                  RGB(124, 124, 148), RGB(255, 238, 194), RGB(75, 75, 111),   RGB(254, 128, 62),
-                                  RGB(255, 192, 111), RGB(215, 215, 229)};
+const OfficeLuna kOfficeBlue = {win::RGB(221, 236, 254), win::RGB(129, 169, 226), 0.75f,           win::RGB(216, 231, 252),
+                                win::RGB(39, 65, 118),   win::RGB(106, 140, 203), win::RGB(109, 150, 208), win::RGB(246, 246, 246),
+                                win::RGB(0, 45, 150),    win::RGB(255, 238, 194), win::RGB(0, 0, 128),    win::RGB(254, 128, 62),
+                                win::RGB(255, 192, 111), win::RGB(158, 190, 245)};
+const OfficeLuna kOfficeOlive = {win::RGB(244, 247, 222), win::RGB(183, 198, 145), 0.3f,             win::RGB(226, 231, 191),
+                                 win::RGB(81, 94, 51),    win::RGB(96, 128, 88),   win::RGB(159, 174, 122), win::RGB(244, 244, 238),
+                                 win::RGB(117, 141, 94),  win::RGB(255, 238, 194), win::RGB(63, 93, 56),    win::RGB(254, 128, 62),
+                                 win::RGB(255, 192, 111), win::RGB(217, 217, 167)};
+const OfficeLuna kOfficeSilver = {win::RGB(249, 249, 255), win::RGB(156, 155, 183), 0.75f,            win::RGB(223, 223, 234),
+                                  win::RGB(84, 84, 117),   win::RGB(110, 109, 143), win::RGB(168, 167, 190), win::RGB(253, 250, 255),
+                                  win::RGB(124, 124, 148), win::RGB(255, 238, 194), win::RGB(75, 75, 111),   win::RGB(254, 128, 62),
+                                  win::RGB(255, 192, 111), win::RGB(215, 215, 229)};
 
 void officeApplyTable(CSTKDockingPanePaintManager* painter, const OfficeLuna& luna)
 {
     static const int kIndices[13] = {38, 39, 40, 41, 43, 31, 32, 37, 50, 33, 36, 30, 47};
     const win::COLORREF colors[13] = {luna.e38, luna.e39, luna.e40, luna.e41, luna.e43, luna.e31, luna.e32,
-                                      luna.e32, luna.e32, luna.e33, luna.e36, luna.e30, RGB(0, 0, 0)};
+                                      luna.e32, luna.e32, luna.e33, luna.e36, luna.e30, win::RGB(0, 0, 0)};
     painter->SetColors(13, kIndices, colors);
 }
 
@@ -246,7 +246,7 @@ void CSTKDockingPaneVisioTheme::DrawCaption(win::CDC* dc, CSTKDockingPaneTabbedC
     const int g = (vertical ? rc.right - rc.left : rc.bottom - rc.top) - m_nCaptionHeight - 3;
     win::RECT band = vertical ? win::RECT{rc.left + 2, rc.top, rc.right - g, rc.bottom - 1}
                               : win::RECT{rc.left, rc.top + 2, rc.right - 1, rc.bottom - g};
-    DrawCaptionButtons(dc, pane->m_captionButtons, band, RGB(0, 0, 0), 16, 0, vertical);
+    DrawCaptionButtons(dc, pane->m_captionButtons, band, win::RGB(0, 0, 0), 16, 0, vertical);
     STKIndentDockingCaption(band, 4, vertical);
     STKShortenDockingCaption(band, 2, vertical);
     // With an empty title the gripper starts at the fixed coordinate 4.
@@ -300,7 +300,7 @@ void CSTKDockingPaneVisioTheme::DrawFloatingFrameLook(win::CDC* dc, CSTKDockingP
     const win::BOOL lit = m_bHighlightActiveCaption && active;
     const win::COLORREF c = GetColor(lit ? 31 : 30);
     win::RECT r = rc;
-    CSTKTabPaintManager::Draw3dFrame(dc, r, c, RGB(0, 0, 0));
+    CSTKTabPaintManager::Draw3dFrame(dc, r, c, win::RGB(0, 0, 0));
     officeInflate(r, -1);
     CSTKTabPaintManager::Draw3dFrame(dc, r, GetColor(20), GetColor(16));
     officeInflate(r, -1);
@@ -384,7 +384,7 @@ void CSTKDockingPaneOffice2003Theme::RefreshMetrics()
         luna = win::TRUE;
     }
     if (luna) {
-        m_clrActiveCaption.SetStandardValue(RGB(255, 213, 140), RGB(255, 166, 76), 0.5f);
+        m_clrActiveCaption.SetStandardValue(win::RGB(255, 213, 140), win::RGB(255, 166, 76), 0.5f);
         m_clrSplitterGradient.CopyStandardValue(CSTKColorManager::Instance().m_grcGradients[1]);
     }
     m_bStyleGradients = luna;
@@ -507,7 +507,7 @@ void CSTKDockingPaneShortcutBar2003Theme::RefreshMetrics()
     }
     if (m_bStyleGradients) {
         m_clrNormalCaption.CopyStandardValue(CSTKColorManager::Instance().m_grcGradients[0]);
-        m_clrNormalCaptionText.SetStandardValue(RGB(255, 255, 255));
+        m_clrNormalCaptionText.SetStandardValue(win::RGB(255, 255, 255));
     } else {
         m_clrNormalCaption.SetStandardValue(CSTKColorManager::BlendColors(GetColor(16), GetColor(5), 205),
                                             GetColor(16), 0.5f);
@@ -534,16 +534,16 @@ void CSTKDockingPaneOffice2007Theme::RefreshMetrics()
     // for every colour the set's text lacks (read as -1), so a missing key
     // never paints as an undefined colour.
     static const int kEdges[3] = {54, 51, 20};
-    const win::COLORREF edges[3] = {RGB(101, 147, 207), RGB(191, 219, 255), RGB(255, 255, 255)};
+    const win::COLORREF edges[3] = {win::RGB(101, 147, 207), win::RGB(191, 219, 255), win::RGB(255, 255, 255)};
     SetColors(3, kEdges, edges);
-    m_clrNormalCaption.SetStandardValue(RGB(227, 239, 255), RGB(175, 210, 255), 0.25f);
-    m_clrSplitter.SetStandardValue(RGB(216, 231, 252));
+    m_clrNormalCaption.SetStandardValue(win::RGB(227, 239, 255), win::RGB(175, 210, 255), 0.25f);
+    m_clrSplitter.SetStandardValue(win::RGB(216, 231, 252));
     m_clrSplitterGripper.SetStandardValue(GetColor(38));
-    m_clrSplitterGradient.SetStandardValue(RGB(190, 218, 254), RGB(100, 143, 203), 0.5f);
+    m_clrSplitterGradient.SetStandardValue(win::RGB(190, 218, 254), win::RGB(100, 143, 203), 0.5f);
     officeApplyTable(this, kOfficeBlue);
-    m_clrActiveCaption.SetStandardValue(RGB(255, 231, 162), RGB(255, 166, 76), 0.5f);
-    m_clrNormalCaptionText.SetStandardValue(RGB(8, 55, 114));
-    m_clrActiveCaptionText.SetStandardValue(RGB(8, 55, 114));
+    m_clrActiveCaption.SetStandardValue(win::RGB(255, 231, 162), win::RGB(255, 166, 76), 0.5f);
+    m_clrNormalCaptionText.SetStandardValue(win::RGB(8, 55, 114));
+    m_clrActiveCaptionText.SetStandardValue(win::RGB(8, 55, 114));
     m_bStyleGradients = win::TRUE;
     const CSTKOffice2007Images& images = CSTKOffice2007Images::Instance();
     if (!images.IsValid())
@@ -625,15 +625,15 @@ void CSTKDockingPaneWhidbeyTheme::RefreshMetrics()
     switch (officeStyle()) {
     case stkSystemThemeBlue:
     case stkSystemThemeOlive:
-        m_clrSplitterGradient.SetStandardValue(RGB(229, 229, 215), RGB(244, 241, 231), 0.5f);
-        m_clrNormalCaption.SetStandardValue(RGB(216, 215, 198), RGB(238, 239, 229), 0.5f);
-        m_clrNormalCaptionText.SetStandardValue(RGB(0, 0, 0));
+        m_clrSplitterGradient.SetStandardValue(win::RGB(229, 229, 215), win::RGB(244, 241, 231), 0.5f);
+        m_clrNormalCaption.SetStandardValue(win::RGB(216, 215, 198), win::RGB(238, 239, 229), 0.5f);
+        m_clrNormalCaptionText.SetStandardValue(win::RGB(0, 0, 0));
         break;
     case stkSystemThemeSilver:
-        m_clrSplitterGradient.SetStandardValue(RGB(215, 215, 229), RGB(243, 243, 247), 0.5f);
-        m_clrNormalCaption.SetStandardValue(RGB(224, 224, 235), RGB(242, 242, 246), 0.5f);
-        m_clrActiveCaption.SetStandardValue(RGB(160, 158, 186), RGB(224, 225, 235), 0.5f);
-        m_clrNormalCaptionText.SetStandardValue(RGB(0, 0, 0));
+        m_clrSplitterGradient.SetStandardValue(win::RGB(215, 215, 229), win::RGB(243, 243, 247), 0.5f);
+        m_clrNormalCaption.SetStandardValue(win::RGB(224, 224, 235), win::RGB(242, 242, 246), 0.5f);
+        m_clrActiveCaption.SetStandardValue(win::RGB(160, 158, 186), win::RGB(224, 225, 235), 0.5f);
+        m_clrNormalCaptionText.SetStandardValue(win::RGB(0, 0, 0));
         break;
     default:
         break;
@@ -659,22 +659,22 @@ void CSTKDockingPaneVisualStudio2005SecondTheme::RefreshMetrics()
     const int style = officeStyle();
     switch (style) {
     case stkSystemThemeBlue:
-        m_clrNormalCaption.SetStandardColor(RGB(204, 199, 186));
-        m_clrActiveCaption.SetStandardValue(RGB(59, 128, 237), RGB(49, 106, 197), 0.5f);
+        m_clrNormalCaption.SetStandardColor(win::RGB(204, 199, 186));
+        m_clrActiveCaption.SetStandardValue(win::RGB(59, 128, 237), win::RGB(49, 106, 197), 0.5f);
         break;
     case stkSystemThemeOlive:
-        m_clrNormalCaption.SetStandardColor(RGB(204, 199, 186));
-        m_clrActiveCaption.SetStandardValue(RGB(182, 195, 146), RGB(145, 160, 117), 0.5f);
+        m_clrNormalCaption.SetStandardColor(win::RGB(204, 199, 186));
+        m_clrActiveCaption.SetStandardValue(win::RGB(182, 195, 146), win::RGB(145, 160, 117), 0.5f);
         break;
     case stkSystemThemeSilver:
-        m_clrNormalCaption.SetStandardColor(RGB(240, 240, 245));
-        m_clrActiveCaption.SetStandardValue(RGB(211, 212, 221), RGB(166, 165, 191), 0.5f);
-        m_clrCaptionBorder = RGB(145, 155, 156);
+        m_clrNormalCaption.SetStandardColor(win::RGB(240, 240, 245));
+        m_clrActiveCaption.SetStandardValue(win::RGB(211, 212, 221), win::RGB(166, 165, 191), 0.5f);
+        m_clrCaptionBorder = win::RGB(145, 155, 156);
         break;
     default:
         return;
     }
-    m_clrNormalCaptionText.SetStandardValue(RGB(0, 0, 0));
+    m_clrNormalCaptionText.SetStandardValue(win::RGB(0, 0, 0));
 }
 
 win::COLORREF CSTKDockingPaneVisualStudio2005SecondTheme::DrawCaptionBackground(win::CDC* dc, CSTKDockingPaneBase*,
@@ -799,18 +799,18 @@ void CSTKDockingPaneWhidbeyColors::RefreshMetrics()
     switch (officeStyle()) {
     case stkSystemThemeBlue:
     case stkSystemThemeOlive:
-        m_clrHeaderFace.SetStandardValue(RGB(229, 229, 215), RGB(244, 241, 231), 0.5f);
+        m_clrHeaderFace.SetStandardValue(win::RGB(229, 229, 215), win::RGB(244, 241, 231), 0.5f);
         m_bGradientButtons = win::TRUE;
-        m_clrSlantedInnerHighlight.SetStandardValue(RGB(255, 255, 255));
+        m_clrSlantedInnerHighlight.SetStandardValue(win::RGB(255, 255, 255));
         break;
     case stkSystemThemeSilver:
-        m_clrButtonNormal.SetStandardValue(RGB(242, 242, 247));
-        m_clrSlantedBorder.SetStandardValue(RGB(145, 155, 156));
-        m_clrSlantedSelectedBorder.SetStandardValue(RGB(145, 155, 156));
-        m_clrSlantedInnerShadow.SetStandardValue(RGB(190, 190, 216));
-        m_clrHeaderFace.SetStandardValue(RGB(215, 215, 229), RGB(243, 243, 247), 0.5f);
+        m_clrButtonNormal.SetStandardValue(win::RGB(242, 242, 247));
+        m_clrSlantedBorder.SetStandardValue(win::RGB(145, 155, 156));
+        m_clrSlantedSelectedBorder.SetStandardValue(win::RGB(145, 155, 156));
+        m_clrSlantedInnerShadow.SetStandardValue(win::RGB(190, 190, 216));
+        m_clrHeaderFace.SetStandardValue(win::RGB(215, 215, 229), win::RGB(243, 243, 247), 0.5f);
         m_bGradientButtons = win::TRUE;
-        m_clrSlantedInnerHighlight.SetStandardValue(RGB(255, 255, 255));
+        m_clrSlantedInnerHighlight.SetStandardValue(win::RGB(255, 255, 255));
         break;
     default:
         break;
@@ -848,9 +848,9 @@ void CSTKDockingPaneVisualStudio2005Colors::RefreshMetrics()
     m_bLunaColors = win::FALSE;
     const int style = officeStyle();
     if (style >= stkSystemThemeBlue && style <= stkSystemThemeSilver) {
-        m_clrButtonText.SetStandardValue(RGB(113, 111, 100));
+        m_clrButtonText.SetStandardValue(win::RGB(113, 111, 100));
         if (!m_bHighlightSelected)
-            m_clrSelectedText.SetStandardValue(RGB(113, 111, 100));
+            m_clrSelectedText.SetStandardValue(win::RGB(113, 111, 100));
     }
 }
 

@@ -289,12 +289,12 @@ void CSTKDockingPanePaintManager::DrawCaptionButton(win::CDC* dc, CSTKDockingPan
         if (m_bStyleGradients) {
             // A style's palette: warm gradients, a black glyph.
             if (hot || pressed) {
-                CSTKDrawHelpers::Instance().GradientFill(dc, &rc, pressed ? RGB(254, 142, 75) : RGB(255, 242, 200),
-                                                         pressed ? RGB(255, 207, 139) : RGB(255, 212, 151),
+                CSTKDrawHelpers::Instance().GradientFill(dc, &rc, pressed ? win::RGB(254, 142, 75) : win::RGB(255, 242, 200),
+                                                         pressed ? win::RGB(255, 207, 139) : win::RGB(255, 212, 151),
                                                          win::FALSE);
                 win::CBrush frame(GetColor(32));
                 dc->FrameRect(&rc, &frame);
-                color = RGB(0, 0, 0);
+                color = win::RGB(0, 0, 0);
             }
             break;
         }

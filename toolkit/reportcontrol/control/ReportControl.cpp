@@ -3,6 +3,7 @@
 #include "platform/com/CaseMapping.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/mfc/archive/CArchive.h"
+#include "platform/mfc/archive/CArchiveException.h"
 #include "platform/window/Painting.h"
 #include "toolkit/common/persist/PropExchange.h"
 #include "toolkit/common/persist/PropExchangeArchive.h"

@@ -15,6 +15,7 @@
 #include "toolkit/reportcontrol/columns/ReportColumn.h"
 #include "toolkit/reportcontrol/columns/ReportColumns.h"
 #include "toolkit/reportcontrol/control/ReportControl.h"
+#include "toolkit/reportcontrol/header/ReportHeader.h"
 #include "toolkit/reportcontrol/paint/ReportGeometry.h"
 #include "toolkit/reportcontrol/records/ReportRecord.h"
 #include "toolkit/reportcontrol/records/ReportRecordItem.h"
@@ -550,8 +551,8 @@ BOOL CSTKReportPaintManager::DrawSortArrow(CDC* dc, int x, int top, int bottom, 
         return FALSE;
     const int m = (top + bottom) / 2;
     if (m_nColumnStyle == stkColumnExplorer || m_nColumnStyle == stkColumnResource) {
-        const POINT down[3] = {{x + 6, m - 2}, {x + 10, m + 2}, {x + 14, m - 2}};
-        const POINT up[3] = {{x + 6, m + 2}, {x + 10, m - 2}, {x + 14, m + 2}};
+        const win::POINT down[3] = {{x + 6, m - 2}, {x + 10, m + 2}, {x + 14, m - 2}};
+        const win::POINT up[3] = {{x + 6, m + 2}, {x + 10, m - 2}, {x + 14, m + 2}};
         win::CBrush brush;
         brush.CreateSolidBrush(m_clrGradientColumnSeparator);
         win::CPen pen;
@@ -640,7 +641,7 @@ void CSTKReportPaintManager::DrawInplaceButton(CDC* dc, CSTKReportInplaceButton*
     const COLORREF ink = win::GetSysColor(win::COLOR_BTNTEXT);
     if (button->GetID() == kSTKInplaceButtonCombo) {
         const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
-        CSTKDrawHelpers::Triangle(dc, POINT{cx - 3, cy - 1}, POINT{cx + 3, cy - 1}, POINT{cx, cy + 2}, ink);
+        CSTKDrawHelpers::Triangle(dc, win::POINT{cx - 3, cy - 1}, win::POINT{cx + 3, cy - 1}, win::POINT{cx, cy + 2}, ink);
     } else {
         for (int dx : {3, 7, 11})
             drawLine(dc, r.left + dx, r.bottom - 5, 2, 2, ink);

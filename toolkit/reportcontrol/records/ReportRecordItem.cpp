@@ -4,6 +4,7 @@
 #include "toolkit/reportcontrol/columns/ReportColumn.h"
 #include "toolkit/reportcontrol/records/ReportHyperlink.h"
 #include "toolkit/reportcontrol/records/ReportRecord.h"
+#include "toolkit/reportcontrol/records/ReportRecordItemDetails.h"
 #include "toolkit/reportcontrol/records/ReportRecords.h"
 #include "toolkit/reportcontrol/rows/ReportRow.h"
 
@@ -88,30 +89,6 @@ void CSTKReportItemText::assign(const char* text) {
     freeText(m_pText);
     m_pText = made;
 }
-
-// The fields most items leave at their defaults.
-struct CSTKReportRecordItem::Details {
-    win::RECT rcGlyph{};
-    win::CFont* pFontCaption = nullptr;
-    win::COLORREF clrText = kNoColor;
-    win::COLORREF clrBackground = kNoColor;
-    int nIconIndex = -1;
-    int nSortPriority = -1;
-    int nGroupPriority = -1;
-    CString strGroupCaption;
-    CString strCaption;
-    std::uintptr_t dwData = 0;
-    CString strTooltip;
-    CSTKReportRecordItemEditOptions* pEditOptions = nullptr;
-    CSTKReportHyperlinks* pHyperlinks = nullptr;
-
-    ~Details() {
-        if (pEditOptions)
-            pEditOptions->InternalRelease();
-        if (pHyperlinks)
-            pHyperlinks->InternalRelease();
-    }
-};
 
 int STKPriorityDifference(int a, int b) {
     const long long d = static_cast<long long>(a) - b;

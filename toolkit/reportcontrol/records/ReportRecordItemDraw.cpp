@@ -13,6 +13,7 @@
 #include "toolkit/reportcontrol/paint/ReportPaintManager.h"
 #include "toolkit/reportcontrol/records/ReportHyperlink.h"
 #include "toolkit/reportcontrol/records/ReportRecord.h"
+#include "toolkit/reportcontrol/records/ReportRecordItemDetails.h"
 #include "toolkit/reportcontrol/records/ReportRecordItemKinds.h"
 #include "toolkit/reportcontrol/records/ReportRecords.h"
 #include "toolkit/reportcontrol/rows/ReportRow.h"
