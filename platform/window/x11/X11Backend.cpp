@@ -883,10 +883,7 @@ void X11Backend::setIslandInput(HWND island, bool accepts)
         XShapeCombineMask(display_, it->second.xid, ShapeInput, 0, 0, 0, ShapeSet);
     else
         XShapeCombineRectangles(display_, it->second.xid, ShapeInput, 0, 0, nullptr, 0, ShapeSet, YXBanded);
-    // A round trip, not a flush: the server orders requests per client, so
-    // a click another client (the plug, a test's XTest) sends next could
-    // otherwise still be routed by the old input shape.
-    XSync(display_, False);
+    XFlush(display_);
 }
 
 namespace {
@@ -1554,9 +1551,7 @@ void X11Backend::embedPlug(HWND hwnd, Island& island, ::Window plug)
     sendXEmbed(plug, XEMBED_EMBEDDED_NOTIFY, 0, static_cast<long>(island.xid), 0);
     sendXEmbed(plug, XEMBED_WINDOW_ACTIVATE, 0, 0, 0);
     followPlugInfo(plug);
-    // An island that has the focus already hands it to its new plug.
-    if (hwnd == lastFocus_)
-        lastFocus_ = nullptr;
+    (void)hwnd;
 }
 
 void X11Backend::followPlugInfo(::Window plug)

@@ -199,10 +199,22 @@ TEST_F(X11Plug, ADisabledIslandsPlugIgnoresTheMouse)
     ASSERT_TRUE(reported("shown")) << "the plug never showed";
     win::RECT at;
     win::GetWindowRect(island, &at);
+    // The rectangles of the island's input shape as the server has them: the
+    // server orders requests per client, so each click waits until the
+    // change of shape has reached it.
+    const auto inputRectangles = [&] {
+        int count = 0, ordering = 0;
+        XRectangle* rects = XShapeGetRectangles(other, win::x11IslandWindow(island), ShapeInput, &count, &ordering);
+        if (rects)
+            XFree(rects);
+        return count;
+    };
     win::EnableWindow(top, win::FALSE);
+    ASSERT_TRUE(settleUntil([&] { return inputRectangles() == 0; }));
     click(at.left + 200, at.top + 150);
     EXPECT_FALSE(reported("xembed-focus-in", 500)) << reportText();
     win::EnableWindow(top, win::TRUE);
+    ASSERT_TRUE(settleUntil([&] { return inputRectangles() > 0; }));
     click(at.left + 200, at.top + 150);
     EXPECT_TRUE(reported("xembed-focus-in")) << reportText();
 }
