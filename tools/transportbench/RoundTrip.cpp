@@ -125,13 +125,13 @@ RoundTripRun runRoundTrips(const RoundTripOptions& o) {
     warmUp(client, o.warmup);
     std::vector<std::uint8_t> ping(std::max<std::uint32_t>(o.size, 5));
     const Clock::time_point start = Clock::now();
-    // Round trip 0, the first after the warm-up, is not timed.
-    for (std::uint32_t i = 0; i <= o.count; ++i) {
+    // The first round trip after the warm-up counts too: it would show
+    // what the warm-up left queued.
+    for (std::uint32_t i = 0; i < o.count; ++i) {
         double ms = 0;
         if (!roundTrip(client, ping, i, start, o.timeout, run, &ms))
             break;
-        if (i > 0)
-            run.ms.push_back(ms);
+        run.ms.push_back(ms);
     }
     const VNT::PeerStatistics end = client.link.GetStatistics();
     run.resent = end.messagesResent;
