@@ -562,7 +562,8 @@ void DatagramLink::Update(win::SOCKET socket, PeerAddress address, int mtu, std:
     // them is on the path: the next one cannot join a queue there, so it
     // leaves at once whatever the send interval, and the pacing counts from
     // now. A request answered by a reply thus never waits out an interval
-    // that an earlier burst lengthened.
+    // that an earlier burst lengthened, and a link never sends slower than
+    // one datagram per round trip.
     if (sendPhase && time < nextSendTime && pathIsEmpty() && hasQueuedMessage())
         nextSendTime = time;
 
