@@ -18,12 +18,12 @@
 //   transportbench mode=threads msgs=... size=... total_s=... msgs_per_s=... mb_s=...
 //     received=... order_ok=1 server_s=... total_s_min=... total_s_max=... repeat=5
 //     loss=0 queue_bytes=... status=ok
-#include "platform/net/Winsock.h"
+// --mode=roundtrip times single messages there and back instead
+// (RoundTrip.h).
+#include "End.h"
+#include "RoundTrip.h"
 #include "platform/win/HelpAndVersion.h"
-#include "transport/net/DatagramHandler.h"
 #include "transport/net/TransportClock.h"
-#include "transport/net/UdpSockets.h"
-#include "transport/reliability/DatagramLink.h"
 
 #include <algorithm>
 #include <atomic>
@@ -40,7 +40,7 @@
 namespace {
 
 const char* usage =
-    "usage: transportbench [--mode=threads] [--configs=100000x64,2000x8000]\n"
+    "usage: transportbench [--mode=threads|roundtrip] [--configs=100000x64,2000x8000]\n"
     "                      [--queue-bytes=1048576] [--loss=0] [--timeout=120] [--repeat=5]\n"
     "                      [--warmup=0] [--peer=PATH]\n"
     "       transportbench --help | --version\n"
@@ -50,29 +50,32 @@ const char* usage =
     "  (medians; ratio = our time / the peer's time, below 1: we are faster)\n"
     "  --warmup=S: before timing, keep the link busy with filler messages for up to\n"
     "  S seconds, until its send rate has risen to 100,000 datagrams/s\n"
+    "  --mode=roundtrip: per configuration NxS, N round trips of one S-byte message\n"
+    "  to the server and back on one connection after the warm-up (default\n"
+    "  --configs=1000x64 --warmup=1), each timed; one line per run:\n"
+    "    transportbench mode=roundtrip side=ours size=... round_trips=... p50_ms=...\n"
+    "      p99_ms=... max_ms=... mean_ms=... over_2ms=... status=ok\n"
+    "  with --peer the harness's N connections of one S-byte message each follow\n"
+    "  every run (side=peer), then the medians of the runs and their ratios:\n"
+    "    transportbench mode=peer-roundtrip size=... ours_p99_ms=... peer_p99_ms=...\n"
+    "      ratio_p50=... ratio_p99=...\n"
     "  everything stays on 127.0.0.1\n";
 
-constexpr int mtu = 1492;
-const std::vector<VNT::PluginInterface*> noPlugins;
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
-
-void putU32(std::uint8_t* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        p[i] = std::uint8_t(v >> (8 * i));
-}
-std::uint32_t getU32(const std::uint8_t* p) {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
-}
+using bench::Clock;
+using bench::End;
+using bench::getU32;
+using bench::mtu;
+using bench::putU32;
+using bench::secondsSince;
 
 // ---- options
 
 struct Options {
     std::string mode = "threads";
-    std::string configs = "100000x64,2000x8000";
-    std::string peer;  // the reference harness run beside ours (empty: none)
-    double queueBytes = 1 << 20, loss = 0, timeout = 120, repeat = 5, warmup = 0;
+    std::string configs;  // empty: the mode's default
+    std::string peer;     // the reference harness run beside ours (empty: none)
+    double queueBytes = 1 << 20, loss = 0, timeout = 120, repeat = 5;
+    double warmup = -1;  // negative: the mode's default
 };
 
 bool parseOptions(int argc, char** argv, Options& o) {
@@ -110,7 +113,12 @@ bool parseOptions(int argc, char** argv, Options& o) {
         else
             return false;
     }
-    return o.mode == "threads";
+    const bool roundTrips = o.mode == "roundtrip";
+    if (o.configs.empty())
+        o.configs = roundTrips ? "1000x64" : "100000x64,2000x8000";
+    if (o.warmup < 0)
+        o.warmup = roundTrips ? 1 : 0;
+    return roundTrips || o.mode == "threads";
 }
 
 struct Config {
@@ -136,62 +144,6 @@ bool parseConfigs(const std::string& text, std::vector<Config>& out) {
     }
     return !out.empty();
 }
-
-// ---- one end: a socket, a link, and the simulated loss of what it receives
-
-class End : public VNT::DatagramHandler {
-public:
-    End(double loss, std::uint64_t seed) : loss(loss), rng(0x9E3779B97F4A7C15ull ^ (seed * 0x2545F4914F6CDD1Dull)) {
-        socket = VNT::UdpSockets::CreateBoundSocket(0, "127.0.0.1");
-    }
-    ~End() override {
-        if (socket != win::INVALID_SOCKET)
-            win::closesocket(socket);
-    }
-    bool ok() const { return socket != win::INVALID_SOCKET; }
-    std::uint16_t port() const { return VNT::UdpSockets::GetBoundPort(socket); }
-    void setPeer(VNT::PeerAddress a) {
-        peer = a;
-        knowPeer = true;
-    }
-
-    void HandleDatagram(std::uint8_t* data, std::uint32_t length, std::uint32_t address, std::uint16_t fromPort,
-                        std::uint32_t) override {
-        if (loss > 0 && dropThisOne())
-            return;
-        const VNT::PeerAddress from(address, fromPort);
-        if (!knowPeer)
-            setPeer(from);
-        if (from == peer)
-            link.HandleDatagram(data, length, from, noPlugins, VNT::ClockUs());
-    }
-
-    // Reads what arrived, lets datagrams out, then waits briefly for more.
-    void pump() {
-        int error = 0;
-        while (VNT::UdpSockets::ReceiveOne(socket, *this, &error, 0) == 1) {
-        }
-        if (knowPeer)
-            link.Update(socket, peer, mtu, VNT::ClockUs(), 0, noPlugins);
-        win::selectReadable(socket, 100);
-    }
-
-    VNT::DatagramLink link;
-
-private:
-    bool dropThisOne() {
-        rng ^= rng << 13;
-        rng ^= rng >> 7;
-        rng ^= rng << 17;
-        return double(rng >> 11) / 9007199254740992.0 < loss;
-    }
-
-    win::SOCKET socket = win::INVALID_SOCKET;
-    VNT::PeerAddress peer;
-    bool knowPeer = false;
-    double loss;
-    std::uint64_t rng;
-};
 
 // ---- one session
 
@@ -225,10 +177,8 @@ void serve(End& server, std::atomic<bool>& clientFinished, double timeout) {
             if (!haveHello) {
                 // Filler of the warm-up is answered, so that this side's
                 // send rate rises too.
-                if (bytes == 64 && data[0] == 'W') {
-                    const std::uint8_t answer = 'w';
-                    server.link.Send(&answer, 8, VNT::HighPriority, VNT::ReliableOrdered, 0, mtu, VNT::ClockUs());
-                }
+                if (bytes == 64 && data[0] == bench::fillerMark)
+                    server.send(&bench::fillerAnswer, 1);
                 if (bytes == 9 && data[0] == 'H') {
                     haveHello = true;
                     count = getU32(data.get() + 1);
@@ -262,37 +212,10 @@ void serve(End& server, std::atomic<bool>& clientFinished, double timeout) {
     }
 }
 
-// Keeps the link sending filler until its send interval has come down to
-// 10 µs per datagram (or the time is up), then until every filler message
-// is acknowledged.
-void warmUp(End& client, double seconds) {
-    if (seconds <= 0)
-        return;
-    std::uint8_t filler[64] = {'W'};
-    const Clock::time_point start = Clock::now();
-    Clock::time_point fast = Clock::now();
-    bool reached = false;
-    while (secondsSince(start) < seconds && (!reached || secondsSince(fast) < 0.5)) {
-        if (!reached && client.link.GetSendInterval() <= 10) {
-            reached = true;
-            fast = Clock::now();
-        }
-        const VNT::PeerStatistics s = client.link.GetStatistics();
-        for (std::uint32_t queued = s.messagesWaiting[1]; queued < 2000; ++queued)
-            client.link.Send(filler, sizeof filler * 8, VNT::HighPriority, VNT::ReliableOrdered, 0, mtu, VNT::ClockUs());
-        client.pump();
-        std::unique_ptr<std::uint8_t[]> data;
-        while (client.link.Receive(data)) {
-        }
-    }
-    while (secondsSince(start) < seconds + 10 && client.link.HasPendingOutput())
-        client.pump();
-}
-
 Result runClient(End& client, std::uint32_t count, std::uint32_t size, double queueBytes, double timeout,
                  double warmup) {
     Result res;
-    warmUp(client, warmup);
+    bench::warmUp(client, warmup);
     std::uint8_t hello[9] = {'H'};
     putU32(hello + 1, count);
     putU32(hello + 5, size);
@@ -427,9 +350,31 @@ double runPeer(const Options& o, const Config& c) {
     return status == 0 && ok ? seconds : -1;
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
+// The round-trip case, each run of ours followed by one of the harness's.
+int roundTrips(const Options& o, const std::vector<Config>& configs, int repeat) {
+    int status = 0;
+    for (const Config& c : configs) {
+        bench::RoundTripOptions r;
+        r.count = c.count;
+        r.size = c.size;
+        r.warmup = o.warmup;
+        r.timeout = o.timeout;
+        r.loss = o.loss;
+        std::vector<bench::RoundTripRun> ours, peer;
+        for (int i = 0; i < repeat; ++i) {
+            ours.push_back(bench::runRoundTrips(r));
+            bench::printRoundTrips("ours", r, ours.back());
+            if (std::strcmp(ours.back().status, "ok") != 0 || ours.back().ms.size() != r.count)
+                status = 1;
+            if (o.peer.empty())
+                continue;
+            peer.push_back(bench::runPeerRoundTrips(o.peer, r));
+            bench::printRoundTrips("peer", r, peer.back());
+        }
+        if (!o.peer.empty() && !bench::printRoundTripComparison(r, ours, peer))
+            status = 1;
+    }
+    return status;
 }
 
 int main(int argc, char** argv) {
@@ -448,6 +393,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const int repeat = std::max(1, int(o.repeat));
+    if (o.mode == "roundtrip")
+        return roundTrips(o, configs, repeat);
     int status = 0;
     for (const Config& c : configs) {
         std::vector<Result> runs;
@@ -470,7 +417,7 @@ int main(int argc, char** argv) {
             ours.push_back(r.totalSeconds);
             oursOk = oursOk && r.ok;
         }
-        const double a = median(ours), b = median(peerSeconds);
+        const double a = bench::median(ours), b = bench::median(peerSeconds);
         const bool ok = oursOk && peerOk && b > 0;
         std::printf("transportbench mode=peer msgs=%u size=%u ours_s=%.4f peer_s=%.4f ours_msgs_per_s=%.0f "
                     "peer_msgs_per_s=%.0f ratio=%.3f repeat=%d loss=%g status=%s\n",

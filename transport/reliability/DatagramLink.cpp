@@ -110,6 +110,7 @@ void DatagramLink::Reset(bool reinitialise) {
     windowStart = windowBits = 0;
     echoedTime = 0;
     continuousSending = false;
+    newestDatagramReliable = false;
     probing = true;
     probingStrike = false;
     dead = false;
@@ -183,10 +184,20 @@ std::uint64_t DatagramLink::GetSendInterval() const {
 
 bool DatagramLink::HasPendingOutput() const {
     std::lock_guard<std::recursive_mutex> hold(lock);
+    return hasQueuedMessage() || !acknowledgements.Empty() || !resendIndex.empty();
+}
+
+bool DatagramLink::hasQueuedMessage() const {
     for (auto& q : sendQueues)
         if (!q.empty())
             return true;
-    return !acknowledgements.Empty() || !resendIndex.empty();
+    return false;
+}
+
+bool DatagramLink::pathIsEmpty() const {
+    // Without a reliable message in the newest datagram nothing tells that
+    // it arrived.
+    return resendIndex.empty() && newestDatagramReliable;
 }
 
 bool DatagramLink::HasPendingAcks() const {
@@ -384,6 +395,7 @@ bool DatagramLink::buildDatagram(PeerAddress address, int mtu, std::uint64_t tim
         stream.WriteZeroBit();
     }
     bool firstInDatagram = true;
+    bool carriesReliable = false;
     bool full = false;
     std::uint64_t padding = resendPadding;
     if (roundTripCount != 0)
@@ -407,6 +419,7 @@ bool DatagramLink::buildDatagram(PeerAddress address, int mtu, std::uint64_t tim
         resendQueue.pop_front();
         const std::int32_t before = stream.GetWriteOffset();
         writeMessage(*r, false, firstInDatagram, address, time, plugins);
+        carriesReliable = true;
         r->firstSendTime = 0;
         ++statistics.messagesResent;
         ++statistics.messagesResentAgain;
@@ -443,6 +456,7 @@ bool DatagramLink::buildDatagram(PeerAddress address, int mtu, std::uint64_t tim
             statistics.dataBitsSent[p] += r->dataBits;
             statistics.totalBitsSentPerPriority[p] += std::uint32_t(stream.GetWriteOffset() - before);
             if (isReliable(r->reliability)) {
+                carriesReliable = true;
                 r->nextActionTime = resendAt;
                 r->firstSendTime = time;
                 if (deliveryStart == 0)
@@ -460,6 +474,8 @@ bool DatagramLink::buildDatagram(PeerAddress address, int mtu, std::uint64_t tim
 
     if (firstInDatagram)
         stream.WriteZeroBit();
+    else
+        newestDatagramReliable = carriesReliable;
     if (!wroteAcks && firstInDatagram)
         return false;
     ++sentDatagramCounter;
@@ -542,6 +558,15 @@ void DatagramLink::Update(win::SOCKET socket, PeerAddress address, int mtu, std:
         }
     }
 
+    // When the peer has acknowledged every datagram this link sent, none of
+    // them is on the path: the next one cannot join a queue there, so it
+    // leaves at once whatever the send interval, and the pacing counts from
+    // now. A request answered by a reply thus never waits out an interval
+    // that an earlier burst lengthened, and a link never sends slower than
+    // one datagram per round trip.
+    if (sendPhase && time < nextSendTime && pathIsEmpty() && hasQueuedMessage())
+        nextSendTime = time;
+
     if (sendPhase && time < nextSendTime) {
         if (!acknowledgements.Empty()) {
             stream.Reset();
@@ -559,8 +584,9 @@ void DatagramLink::Update(win::SOCKET socket, PeerAddress address, int mtu, std:
             allowance = burstDatagrams * sendInterval;
             nextSendTime = time - allowance;
         }
+        // A datagram is due from nextSendTime on, so at least one may go.
         std::uint64_t used = 0;
-        while (allowance > 0) {
+        for (;;) {
             if (!buildDatagram(address, mtu, time, plugins))
                 break;
             sendDatagram(socket, address, time, bandwidthLimitBps);

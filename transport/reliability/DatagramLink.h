@@ -169,6 +169,9 @@ private:
     bool holdMore(std::uint32_t bytes);
     void releaseHeld(std::uint32_t bytes);
     void refreshDerived();
+    bool hasQueuedMessage() const;
+    // Every datagram sent has been acknowledged.
+    bool pathIsEmpty() const;
 
     // Recursive, so that a plug-in hook called under it may query the link.
     mutable std::recursive_mutex lock;
@@ -217,6 +220,9 @@ private:
     std::uint32_t echoedTime = 0;
 
     bool continuousSending = false;
+    // The newest datagram with messages carried a reliable one, so its
+    // acknowledgement shows it arrived.
+    bool newestDatagramReliable = false;
     // Until the first sign of congestion the send rate doubles every round
     // trip; afterwards it moves in small steps.
     bool probing = true;

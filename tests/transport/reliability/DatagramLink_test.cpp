@@ -978,6 +978,58 @@ TEST(DatagramLink, NewReliableDataWaitsWhileAWindowIsUnacknowledged) {
     EXPECT_EQ(sent(), window + 100);
 }
 
+// Past its burst credit a link sends one datagram per send interval. Once
+// the peer has acknowledged every datagram it sent, a new message leaves at
+// once whatever is left of the interval, and the pacing counts from then;
+// an unacknowledged datagram, or a newest datagram with no reliable message
+// (nothing tells that it arrived), keeps the message waiting its turn.
+TEST(DatagramLink, AMessageAfterEverythingWasAcknowledgedLeavesAtOnce) {
+    struct Case {
+        const char* name;
+        SendReliability newest;  // the last message of the burst
+        bool acknowledged;       // the peer acknowledged it
+        bool atOnce;
+    };
+    for (const Case& c : {Case{"all acknowledged", Reliable, true, true},
+                          Case{"newest unacknowledged", Reliable, false, false},
+                          Case{"newest unreliable", Unreliable, false, false}}) {
+        DatagramLink link;
+        Capture capture;
+        link.SetDatagramSink(&capture);
+        const std::uint64_t t = 9000000;
+        const auto update = [&](std::uint64_t at) { link.Update(win::INVALID_SOCKET, addressB, mtu, at, 0, noPlugins); };
+        // A datagram per message: the burst credit takes the 100 unreliable
+        // ones; the newest goes 200 µs later and puts the next due time an
+        // interval on.
+        for (int i = 0; i < 100; ++i)
+            send(link, payload(1400, std::uint32_t(i)), Unreliable, 0, t);
+        send(link, payload(64, 100), c.newest, 0, t);
+        update(t);
+        ASSERT_EQ(capture.datagrams.size(), 100u) << c.name;
+        update(t + 200);
+        ASSERT_EQ(capture.datagrams.size(), 101u) << c.name;
+        if (c.acknowledged)
+            ASSERT_TRUE(deliver(link, acknowledgementEchoing(100, std::uint32_t(t / 1000)), t + 300));
+        send(link, payload(64, 500), Reliable, 0, t + 400);
+        update(t + 400);
+        EXPECT_EQ(capture.datagrams.size(), c.atOnce ? 102u : 101u) << c.name;
+        if (c.atOnce) {
+            // The message just sent is unacknowledged: the next one waits
+            // an interval from now.
+            const std::uint64_t interval = link.GetSendInterval();
+            ASSERT_GT(interval, 1u);
+            send(link, payload(64, 501), Reliable, 0, t + 401);
+            update(t + 400 + interval - 1);
+            EXPECT_EQ(capture.datagrams.size(), 102u) << c.name;
+            update(t + 400 + interval);
+            EXPECT_EQ(capture.datagrams.size(), 103u) << c.name;
+        } else {
+            update(t + 400 + 2 * DatagramLink::initialSendInterval);
+            EXPECT_EQ(capture.datagrams.size(), 102u) << c.name;
+        }
+    }
+}
+
 namespace {
 
 // One end of a link over a real UDP socket on 127.0.0.1.
