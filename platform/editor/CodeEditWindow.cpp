@@ -280,8 +280,7 @@ void afterChange(CodeEditState& st) {
         n.modificationType = c.insert ? CE_MOD_INSERTTEXT : CE_MOD_DELETETEXT;
         n.text = c.text.c_str();
         n.length = static_cast<Position>(c.text.size());
-        const auto breaks = static_cast<Position>(std::count(c.text.begin(), c.text.end(), '\n'));
-        n.linesAdded = c.insert ? breaks : -breaks;
+        n.linesAdded = c.linesAdded;
         n.line = st.doc.lineFromPosition(c.position);
         notifyParent(st, n, CEN_MODIFIED);
     }
