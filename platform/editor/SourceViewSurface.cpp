@@ -1,8 +1,6 @@
 // The editor's surface on the X11 screen: a source view (the Lua language
 // definition, a style scheme made from the editor's styles) in a GTK plug
-// that the window layer's XEmbed embedder holds inside the editor window's
-// island. GTK runs on the UI thread's main context, so its signals arrive
-// inside our message loops.
+// inside the editor window's island (platform/gtk).
 //
 // The document stays the model: the messages change it and refresh()
 // brings the buffer up to it (the differing middle of the text only); the
@@ -15,6 +13,7 @@
 #include "platform/editor/EditorMessages.h"
 #include "platform/editor/ShownText.h"
 #include "platform/editor/SourceViewScheme.h"
+#include "platform/gtk/GtkIsland.h"
 
 #include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
@@ -31,6 +30,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -78,23 +78,6 @@ namespace {
 using editor::CodeDocument;
 using editor::Position;
 
-// GTK on its own X connection; false when it cannot start.
-bool startGtk() {
-    static int started = -1;
-    if (started >= 0)
-        return started == 1;
-    gdk_set_allowed_backends("x11");
-    started = gtk_init_check(nullptr, nullptr) ? 1 : 0;
-    if (started != 1)
-        return false;
-    // The plug lives in a window of the program's own X connection, which
-    // may go first: errors about it on GTK's connection are expected.
-    if (GdkDisplay* display = gdk_display_get_default())
-        if (GDK_IS_X11_DISPLAY(display))
-            gdk_x11_display_error_trap_push(display);
-    return true;
-}
-
 // The styles whose settings the scheme is made from.
 constexpr int kSchemeStyleCount = 40;
 
@@ -108,7 +91,7 @@ bool sameMargin(const editor::MarginDefinition& a, const editor::MarginDefinitio
 
 class SourceViewSurface final : public CodeEditSurface {
 public:
-    SourceViewSurface(HWND hwnd, CodeDocument& doc, CodeEditSurfaceHost& host, unsigned long socket)
+    SourceViewSurface(HWND hwnd, CodeDocument& doc, CodeEditSurfaceHost& host)
         : hwnd_(hwnd), doc_(doc), host_(host) {
         buffer_ = gtk_source_buffer_new(nullptr);
         GtkSourceLanguageManager* languages = gtk_source_language_manager_get_default();
@@ -153,16 +136,17 @@ public:
         g_object_ref_sink(scroller_);
         gtk_container_add(GTK_CONTAINER(scroller_), GTK_WIDGET(view_));
         refresh(true);
-        // A window not shown yet has no X window: the view waits for it.
-        if (socket)
-            embed(socket);
-        else
-            waitForSocket_ = g_timeout_add(50, waitForSocket, this);
+        // Keys the view does not take go back to the island; a window that
+        // has the focus gives it to the view once it shows.
+        plug_ = std::make_unique<IslandPlug>(hwnd_, scroller_, [this](GtkWidget* plug) {
+            g_signal_connect_after(plug, "key-press-event", G_CALLBACK(onKeyNotTaken), this);
+            g_signal_connect_after(plug, "key-release-event", G_CALLBACK(onKeyNotTaken), this);
+            if (GetFocus() == hwnd_)
+                focus();
+        });
     }
 
     ~SourceViewSurface() override {
-        if (waitForSocket_)
-            g_source_remove(waitForSocket_);
         if (schemeIdle_)
             g_source_remove(schemeIdle_);
         if (resyncIdle_)
@@ -171,15 +155,9 @@ public:
         for (GtkSourceGutterRenderer* r : symbols_)
             g_signal_handlers_disconnect_by_data(r, this);
         undo_->editor = nullptr;
-        if (plug_) {
-            g_signal_handlers_disconnect_by_data(plug_, this);
-            gtk_widget_destroy(plug_);
-            g_object_unref(plug_);
-        } else {
-            gtk_widget_destroy(scroller_);
-        }
-        // The plug's requests reach the server while its socket still exists.
-        gdk_display_sync(gdk_display_get_default());
+        if (plug_->plug())
+            g_signal_handlers_disconnect_by_data(plug_->plug(), this);
+        plug_.reset();
         g_object_unref(scroller_);
         g_object_unref(view_);
         for (GtkSourceGutterRenderer* r : symbols_)
@@ -235,31 +213,6 @@ private:
         std::string out = t ? t : "";
         g_free(t);
         return out;
-    }
-
-    void embed(unsigned long socket) {
-        plug_ = gtk_plug_new(static_cast<Window>(socket));
-        g_object_ref_sink(plug_);
-        gtk_container_add(GTK_CONTAINER(plug_), scroller_);
-        g_signal_connect_after(plug_, "key-press-event", G_CALLBACK(onKeyNotTaken), this);
-        g_signal_connect_after(plug_, "key-release-event", G_CALLBACK(onKeyNotTaken), this);
-        gtk_widget_show_all(plug_);
-        if (GetFocus() == hwnd_)
-            focus();
-    }
-
-    static gboolean waitForSocket(gpointer data) {
-        auto* self = static_cast<SourceViewSurface*>(data);
-        if (!IsWindow(self->hwnd_)) {
-            self->waitForSocket_ = 0;
-            return G_SOURCE_REMOVE;
-        }
-        const unsigned long socket = x11IslandWindow(self->hwnd_);
-        if (!socket)
-            return G_SOURCE_CONTINUE;
-        self->waitForSocket_ = 0;
-        self->embed(socket);
-        return G_SOURCE_REMOVE;
     }
 
     // Model to buffer: only the middle that differs is replaced, so the
@@ -683,14 +636,13 @@ private:
     GtkSourceBuffer* buffer_ = nullptr;
     GtkSourceView* view_ = nullptr;
     GtkWidget* scroller_ = nullptr;
-    GtkWidget* plug_ = nullptr;
+    std::unique_ptr<IslandPlug> plug_;
     GtkTextTag* folded_ = nullptr;
     GtkCssProvider* css_ = nullptr;
     VntCodeEditUndo* undo_ = nullptr;
     GtkSourceGutterRenderer* symbols_[kMargins] = {};
     std::map<std::tuple<int, std::uint32_t, std::uint32_t, int>, GdkPixbuf*> pixbufs_;
     GdkPixbuf* blank_ = nullptr;
-    guint waitForSocket_ = 0;
     guint schemeIdle_ = 0;
     guint resyncIdle_ = 0;
     int applying_ = 0;  // the model's changes going into the buffer
@@ -720,12 +672,7 @@ std::unique_ptr<CodeEditSurface> createCodeEditSurface(HWND hwnd, editor::CodeDo
                                                        CodeEditSurfaceHost& host) {
     if (!hwnd || !x11Installed() || !startGtk())
         return nullptr;
-    unsigned long socket = x11IslandWindow(hwnd);
-    if (!socket) {
-        makeIsland(hwnd);
-        socket = x11IslandWindow(hwnd);
-    }
-    return std::make_unique<SourceViewSurface>(hwnd, doc, host, socket);
+    return std::make_unique<SourceViewSurface>(hwnd, doc, host);
 }
 
 }  // namespace win
