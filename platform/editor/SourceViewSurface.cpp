@@ -12,6 +12,7 @@
 #include "platform/editor/CodeEditSurface.h"
 #include "platform/editor/EditorMessages.h"
 #include "platform/editor/ShownText.h"
+#include "platform/editor/SourceViewLanguage.h"
 #include "platform/editor/SourceViewScheme.h"
 #include "platform/gtk/GtkIsland.h"
 
@@ -94,9 +95,6 @@ public:
     SourceViewSurface(HWND hwnd, CodeDocument& doc, CodeEditSurfaceHost& host)
         : hwnd_(hwnd), doc_(doc), host_(host) {
         buffer_ = gtk_source_buffer_new(nullptr);
-        GtkSourceLanguageManager* languages = gtk_source_language_manager_get_default();
-        if (GtkSourceLanguage* lua = gtk_source_language_manager_get_language(languages, "lua"))
-            gtk_source_buffer_set_language(buffer_, lua);
         gtk_source_buffer_set_highlight_syntax(buffer_, TRUE);
         gtk_source_buffer_set_highlight_matching_brackets(buffer_, FALSE);
         undo_ = static_cast<VntCodeEditUndo*>(g_object_new(vnt_code_edit_undo_get_type(), nullptr));
@@ -169,6 +167,7 @@ public:
         g_object_unref(css_);
         g_object_unref(buffer_);
         g_object_unref(undo_);
+        dropLanguage();
     }
 
     void refresh(bool foldsChanged) override {
@@ -203,6 +202,7 @@ public:
 
 private:
     static constexpr int kMargins = 5;
+    static constexpr int kKeywordSets = 8;
 
     GtkTextBuffer* textBuffer() const { return GTK_TEXT_BUFFER(buffer_); }
 
@@ -264,8 +264,9 @@ private:
     }
 
     void pushStyles() {
-        bool same = syncedStyles_.size() == kSchemeStyleCount && syncedKeywords_[0] == doc_.keywordSet(0) &&
-                    syncedKeywords_[1] == doc_.keywordSet(1);
+        bool same = syncedStyles_.size() == kSchemeStyleCount;
+        for (int k = 0; same && k < kKeywordSets; ++k)
+            same = syncedKeywords_[k] == doc_.keywordSet(k);
         for (int s = 0; same && s < kSchemeStyleCount; ++s)
             same = sameStyle(syncedStyles_[static_cast<std::size_t>(s)], doc_.style(s));
         if (same)
@@ -273,8 +274,8 @@ private:
         syncedStyles_.clear();
         for (int s = 0; s < kSchemeStyleCount; ++s)
             syncedStyles_.push_back(doc_.style(s));
-        syncedKeywords_[0] = doc_.keywordSet(0);
-        syncedKeywords_[1] = doc_.keywordSet(1);
+        for (int k = 0; k < kKeywordSets; ++k)
+            syncedKeywords_[k] = doc_.keywordSet(k);
         // A caller sets styles one message at a time: the scheme is made
         // once they are all in.
         if (!schemeIdle_)
@@ -284,8 +285,78 @@ private:
     static gboolean rebuildScheme(gpointer data) {
         auto* self = static_cast<SourceViewSurface*>(data);
         self->schemeIdle_ = 0;
+        self->applyLanguage();
         self->applyScheme();
         return G_SOURCE_REMOVE;
+    }
+
+    // The language definition made from the editor's rules and keyword
+    // sets, again whenever the sets change. Its file stays (in a directory
+    // of its own) while the buffer may read it, until the next definition
+    // or the surface goes.
+    void applyLanguage() {
+        std::string keywords;
+        for (int k = 0; k < kKeywordSets; ++k)
+            keywords += doc_.keywordSet(k) + "\n";
+        if (languageDir_.size() && keywords == languageKeywords_)
+            return;
+        std::string dir = std::string(g_get_tmp_dir()) + "/vantor-language-XXXXXX";
+        if (!g_mkdtemp(dir.data())) {
+            std::fprintf(stderr, "code editor: no directory for the language definition\n");
+            return;
+        }
+        const std::string file = dir + "/" + editor::kSourceViewLanguageId + ".lang";
+        const std::string xml = editor::sourceViewLanguageXml(doc_);
+        if (!writeFile(file, xml)) {
+            removeDirectory(dir, file);
+            return;
+        }
+        // The library's own folders stay on the path: the file format's
+        // schema is read from there.
+        GtkSourceLanguageManager* manager = gtk_source_language_manager_new();
+        std::vector<const gchar*> path{dir.c_str()};
+        for (const gchar* const* d = gtk_source_language_manager_get_search_path(manager); d && *d; ++d)
+            path.push_back(*d);
+        path.push_back(nullptr);
+        gchar** copied = g_strdupv(const_cast<gchar**>(path.data()));
+        gtk_source_language_manager_set_search_path(manager, copied);
+        g_strfreev(copied);
+        GtkSourceLanguage* language = gtk_source_language_manager_get_language(manager, editor::kSourceViewLanguageId);
+        if (!language) {
+            std::fprintf(stderr, "code editor: the language definition was not read\n");
+            g_object_unref(manager);
+            removeDirectory(dir, file);
+            return;
+        }
+        gtk_source_buffer_set_language(buffer_, language);
+        dropLanguage();
+        languages_ = manager;
+        languageDir_ = dir;
+        languageKeywords_ = keywords;
+    }
+
+    void dropLanguage() {
+        if (languages_)
+            g_object_unref(languages_);
+        languages_ = nullptr;
+        if (!languageDir_.empty())
+            removeDirectory(languageDir_, languageDir_ + "/" + editor::kSourceViewLanguageId + ".lang");
+        languageDir_.clear();
+    }
+
+    // A file written whole under a temporary name, then renamed.
+    static bool writeFile(const std::string& file, const std::string& text) {
+        const std::string part = file + ".part";
+        if (g_file_set_contents(part.c_str(), text.data(), static_cast<gssize>(text.size()), nullptr) &&
+            std::rename(part.c_str(), file.c_str()) == 0)
+            return true;
+        std::remove(part.c_str());
+        return false;
+    }
+
+    static void removeDirectory(const std::string& dir, const std::string& file) {
+        std::remove(file.c_str());
+        rmdir(dir.c_str());
     }
 
     // The scheme file goes into a directory of its own, is read once and
@@ -298,10 +369,8 @@ private:
             std::fprintf(stderr, "code editor: no directory for the style scheme\n");
             return;
         }
-        const std::string file = dir + "/" + id + ".xml", part = file + ".part";
-        const std::string xml = editor::sourceViewSchemeXml(doc_, id);
-        if (g_file_set_contents(part.c_str(), xml.data(), static_cast<gssize>(xml.size()), nullptr) &&
-            std::rename(part.c_str(), file.c_str()) == 0) {
+        const std::string file = dir + "/" + id + ".xml";
+        if (writeFile(file, editor::sourceViewSchemeXml(doc_, id))) {
             GtkSourceStyleSchemeManager* manager = gtk_source_style_scheme_manager_new();
             const gchar* path[] = {dir.c_str(), nullptr};
             gtk_source_style_scheme_manager_set_search_path(manager, const_cast<gchar**>(path));
@@ -309,9 +378,7 @@ private:
                 gtk_source_buffer_set_style_scheme(buffer_, scheme);
             g_object_unref(manager);
         }
-        std::remove(part.c_str());
-        std::remove(file.c_str());
-        rmdir(dir.c_str());
+        removeDirectory(dir, file);
         // The text's font: the default style's family and size.
         const editor::StyleDefinition& base = doc_.style(CE_STYLE_DEFAULT);
         std::string family;
@@ -658,7 +725,12 @@ private:
     Position syncedAnchor_ = -1;
     Position syncedCaret_ = -1;
     std::vector<editor::StyleDefinition> syncedStyles_;
-    std::string syncedKeywords_[2];
+    std::string syncedKeywords_[kKeywordSets];
+    // The language definition in use: its manager, its file's directory
+    // and the keyword sets it was made from.
+    GtkSourceLanguageManager* languages_ = nullptr;
+    std::string languageDir_;
+    std::string languageKeywords_;
     editor::MarginDefinition syncedMargins_[kMargins] = {{-1, -1, 0, false}, {-1, -1, 0, false},
                                                          {-1, -1, 0, false}, {-1, -1, 0, false},
                                                          {-1, -1, 0, false}};

@@ -270,6 +270,8 @@ TEST_F(CodeEditSourceView, StylesMarkersAndMargins) {
     send(CE_STYLECLEARALL);
     send(CE_STYLESETFORE, 6, 0xFF00FF);  // strings magenta
     send(CE_STYLESETFORE, 5, 0x00C000);  // keywords green (0x00BBGGRR)
+    send(CE_STYLESETFORE, 4, 0xC0C000);  // numbers #00c0c0
+    send(CE_STYLESETFORE, 10, 0x0080FF);  // operators #ff8000
     send(CE_SETMARGINWIDTHN, 0, 32);
     send(CE_MARKERDEFINE, 3, CE_MARK_CIRCLE);
     send(CE_MARKERSETBACK, 3, 0x0000FF);  // red
@@ -279,8 +281,12 @@ TEST_F(CodeEditSourceView, StylesMarkersAndMargins) {
     const auto magenta = [](std::uint32_t p) { return xt::near(p, 0xFF00FF, 40); };
     const auto green = [](std::uint32_t p) { return xt::near(p, 0x00C000, 40); };
     const auto red = [](std::uint32_t p) { return xt::near(p, 0xFF0000, 40); };
+    const auto teal = [](std::uint32_t p) { return xt::near(p, 0x00C0C0, 40); };
+    const auto orange = [](std::uint32_t p) { return xt::near(p, 0xFF8000, 40); };
     EXPECT_TRUE(settleUntil([&] { return pixelsWhere(magenta, 0, 480) > 5; }, 10000)) << "no string colour";
     EXPECT_TRUE(settleUntil([&] { return pixelsWhere(green, 0, 480) > 5; }, 10000)) << "no keyword colour";
+    EXPECT_TRUE(settleUntil([&] { return pixelsWhere(teal, 0, 480) > 3; }, 10000)) << "no number colour";
+    EXPECT_TRUE(settleUntil([&] { return pixelsWhere(orange, 0, 480) > 3; }, 10000)) << "no operator colour";
     EXPECT_TRUE(settleUntil([&] { return pixelsWhere(red, 0, 60) > 5; }, 10000)) << "no marker in the margin";
     send(CE_MARKERDELETE, 1, 3);
     EXPECT_TRUE(settleUntil([&] { return pixelsWhere(red, 0, 60) == 0; }, 10000)) << "the marker stays";
