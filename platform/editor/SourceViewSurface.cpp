@@ -11,6 +11,7 @@
 // queue, so the program's shortcuts work while the view has the focus.
 #include "platform/editor/CodeEditSurface.h"
 #include "platform/editor/EditorMessages.h"
+#include "platform/editor/FoldTree.h"
 #include "platform/editor/ShownText.h"
 #include "platform/editor/SourceViewLanguage.h"
 #include "platform/editor/SourceViewScheme.h"
@@ -114,10 +115,23 @@ public:
             g_object_ref_sink(symbols_[m]);
             g_object_set_data(G_OBJECT(symbols_[m]), "vantor-margin", GINT_TO_POINTER(m));
             gtk_source_gutter_renderer_set_visible(symbols_[m], FALSE);
+            gtk_source_gutter_renderer_set_padding(symbols_[m], 0, 0);
             g_signal_connect(symbols_[m], "query-data", G_CALLBACK(onQuerySymbol), this);
             g_signal_connect(symbols_[m], "query-activatable", G_CALLBACK(onQueryActivatable), this);
             g_signal_connect(symbols_[m], "activate", G_CALLBACK(onMarginActivate), this);
             gtk_source_gutter_insert(gutter, symbols_[m], m * 10);
+            // The model's line numbers: a lone carriage return counts as
+            // the model counts it, and a click is the margin's own.
+            numbers_[m] = gtk_source_gutter_renderer_text_new();
+            g_object_ref_sink(numbers_[m]);
+            g_object_set_data(G_OBJECT(numbers_[m]), "vantor-margin", GINT_TO_POINTER(m));
+            gtk_source_gutter_renderer_set_visible(numbers_[m], FALSE);
+            gtk_source_gutter_renderer_set_alignment(numbers_[m], 1.0f, 0.5f);
+            gtk_source_gutter_renderer_set_padding(numbers_[m], 3, 0);
+            g_signal_connect(numbers_[m], "query-data", G_CALLBACK(onQueryNumber), this);
+            g_signal_connect(numbers_[m], "query-activatable", G_CALLBACK(onQueryActivatable), this);
+            g_signal_connect(numbers_[m], "activate", G_CALLBACK(onMarginActivate), this);
+            gtk_source_gutter_insert(gutter, numbers_[m], m * 10 + 1);
         }
 
         GtkTextBuffer* b = textBuffer();
@@ -152,6 +166,8 @@ public:
         g_signal_handlers_disconnect_by_data(textBuffer(), this);
         for (GtkSourceGutterRenderer* r : symbols_)
             g_signal_handlers_disconnect_by_data(r, this);
+        for (GtkSourceGutterRenderer* r : numbers_)
+            g_signal_handlers_disconnect_by_data(r, this);
         undo_->editor = nullptr;
         if (plug_->plug())
             g_signal_handlers_disconnect_by_data(plug_->plug(), this);
@@ -159,6 +175,8 @@ public:
         g_object_unref(scroller_);
         g_object_unref(view_);
         for (GtkSourceGutterRenderer* r : symbols_)
+            g_object_unref(r);
+        for (GtkSourceGutterRenderer* r : numbers_)
             g_object_unref(r);
         for (auto& entry : pixbufs_)
             g_object_unref(entry.second);
@@ -199,6 +217,24 @@ public:
     void focus() override { gtk_widget_grab_focus(GTK_WIDGET(view_)); }
 
     std::string shownText() const override { return bufferText(); }
+
+    bool pointOf(Position position, POINT* out) override {
+        GtkWidget* plug = plug_->plug();
+        if (!plug || !gtk_widget_get_realized(GTK_WIDGET(view_)))
+            return false;
+        std::vector<std::size_t> at{static_cast<std::size_t>(std::max<Position>(0, position))};
+        editor::charactersOfBytes(doc_.text(), at);
+        GtkTextIter iter;
+        gtk_text_buffer_get_iter_at_offset(textBuffer(), &iter, static_cast<gint>(at[0]));
+        GdkRectangle place{};
+        gtk_text_view_get_iter_location(GTK_TEXT_VIEW(view_), &iter, &place);
+        gint x = 0, y = 0, px = 0, py = 0;
+        gtk_text_view_buffer_to_window_coords(GTK_TEXT_VIEW(view_), GTK_TEXT_WINDOW_WIDGET, place.x, place.y, &x, &y);
+        if (!gtk_widget_translate_coordinates(GTK_WIDGET(view_), plug, x, y, &px, &py))
+            return false;
+        *out = POINT{px, py};
+        return true;
+    }
 
 private:
     static constexpr int kMargins = 5;
@@ -396,17 +432,18 @@ private:
             same = same && sameMargin(syncedMargins_[m], doc_.margin(m));
         if (same)
             return;
-        bool numbers = false;
         for (int m = 0; m < kMargins; ++m) {
             const editor::MarginDefinition& d = doc_.margin(m);
             syncedMargins_[m] = d;
             const bool symbolic = d.type == CE_MARGIN_SYMBOL && d.width > 0;
-            numbers = numbers || (d.type == CE_MARGIN_NUMBER && d.width > 0);
+            const bool numbers = d.type == CE_MARGIN_NUMBER && d.width > 0;
             gtk_source_gutter_renderer_set_visible(symbols_[m], symbolic);
+            gtk_source_gutter_renderer_set_visible(numbers_[m], numbers);
             if (symbolic)
                 gtk_source_gutter_renderer_set_size(symbols_[m], d.width);
+            if (numbers)
+                gtk_source_gutter_renderer_set_size(numbers_[m], d.width);
         }
-        gtk_source_view_set_show_line_numbers(view_, numbers);
     }
 
     // Lines inside contracted folds are hidden by an invisible tag.
@@ -439,8 +476,15 @@ private:
         }
     }
 
-    // The symbol a margin shows on a line: the highest marker of the
-    // margin's mask, the fold header's own marker included.
+    static void onQueryNumber(GtkSourceGutterRenderer* renderer, GtkTextIter* start, GtkTextIter*,
+                              GtkSourceGutterRendererState, gpointer) {
+        const std::string number = std::to_string(gtk_text_iter_get_line(start) + 1);
+        gtk_source_gutter_renderer_text_set_text(GTK_SOURCE_GUTTER_RENDERER_TEXT(renderer), number.c_str(), -1);
+    }
+
+    // What a symbol margin shows on a line: the fold tree's lines and the
+    // highest marker of the margin's mask that is a symbol, in one picture
+    // of the line's height.
     static void onQuerySymbol(GtkSourceGutterRenderer* renderer, GtkTextIter* start, GtkTextIter*,
                               GtkSourceGutterRendererState, gpointer data) {
         auto* self = static_cast<SourceViewSurface*>(data);
@@ -448,14 +492,12 @@ private:
         const int line = gtk_text_iter_get_line(start);
         GdkPixbuf* shown = nullptr;
         if (line < self->doc_.lineCount()) {
-            std::uint32_t markers = self->doc_.markers(line);
-            const int level = self->doc_.foldLevel(line);
-            if (level & CE_FOLDLEVELHEADERFLAG)
-                markers |= 1u << (self->doc_.foldExpanded(line) ? CE_MARKNUM_FOLDEROPEN : CE_MARKNUM_FOLDER);
-            markers &= self->doc_.margin(m).mask;
-            for (int k = 31; k >= 0 && !shown; --k)
-                if (markers & (1u << k))
-                    shown = self->symbolPixbuf(self->doc_.marker(k), self->doc_.margin(m).width);
+            const std::uint32_t markers =
+                (self->doc_.markers(line) | editor::foldTreeMarkers(self->doc_, line)) & self->doc_.margin(m).mask;
+            gint y = 0, height = 0;
+            gtk_text_view_get_line_yrange(GTK_TEXT_VIEW(self->view_), start, &y, &height);
+            if (markers)
+                shown = self->cellPixbuf(markers, self->doc_.margin(m).width, std::max(1, height));
         }
         gtk_source_gutter_renderer_pixbuf_set_pixbuf(GTK_SOURCE_GUTTER_RENDERER_PIXBUF(renderer),
                                                      shown ? shown : self->blankPixbuf());
@@ -469,41 +511,70 @@ private:
         return blank_;
     }
 
-    GdkPixbuf* symbolPixbuf(const editor::MarkerDefinition& marker, int width) {
-        if (marker.symbol == CE_MARK_EMPTY)
+    GdkPixbuf* cellPixbuf(std::uint32_t markers, int width, int height) {
+        width = std::max(1, width);
+        int symbol = -1;
+        for (int k = 31; k >= 0 && symbol < 0; --k)
+            if ((markers & ~editor::kFoldLineMarkers) & (1u << k))
+                symbol = doc_.marker(k).symbol == CE_MARK_EMPTY ? -1 : k;
+        const int box = std::max(5, std::min(std::min(width, 16) - 4, height - 2));
+        const std::vector<editor::FoldStroke> strokes = editor::foldTreeStrokes(markers, width, height, box);
+        if (symbol < 0 && strokes.empty())
             return nullptr;
-        const int size = std::max(5, std::min(width, 16) - 4);
-        const auto key = std::make_tuple(marker.symbol, marker.fore, marker.back, size);
+        // Keyed by everything drawn: the cell's size, the symbol and the
+        // colours of every marker that draws.
+        std::string key = std::to_string(width) + "x" + std::to_string(height) + ":" + std::to_string(symbol);
+        const auto addMarker = [&](int k) {
+            const editor::MarkerDefinition& d = doc_.marker(k);
+            key += "," + std::to_string(k) + "/" + std::to_string(d.symbol) + "/" + std::to_string(d.fore) + "/" +
+                   std::to_string(d.back);
+        };
+        if (symbol >= 0)
+            addMarker(symbol);
+        for (const editor::FoldStroke& k : strokes)
+            addMarker(k.marker);
         auto it = pixbufs_.find(key);
         if (it != pixbufs_.end())
             return it->second;
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
         cairo_t* cr = cairo_create(surface);
         const auto colour = [&](std::uint32_t c) {
             cairo_set_source_rgb(cr, (c & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, ((c >> 16) & 0xFF) / 255.0);
         };
+        for (const editor::FoldStroke& k : strokes) {
+            colour(doc_.marker(k.marker).back);
+            cairo_rectangle(cr, k.x0, k.y0, k.x1 - k.x0 + 1, k.y1 - k.y0 + 1);
+            cairo_fill(cr);
+        }
+        if (symbol >= 0)
+            drawSymbol(cr, doc_.marker(symbol), width / 2 - box / 2, height / 2 - box / 2, box, colour);
+        cairo_destroy(cr);
+        GdkPixbuf* pixbuf = gdk_pixbuf_get_from_surface(surface, 0, 0, width, height);
+        cairo_surface_destroy(surface);
+        pixbufs_[key] = pixbuf;
+        return pixbuf;
+    }
+
+    template <class Colour>
+    static void drawSymbol(cairo_t* cr, const editor::MarkerDefinition& marker, int x, int y, int size,
+                           const Colour& colour) {
         colour(marker.back);
         if (marker.symbol == CE_MARK_CIRCLE)
-            cairo_arc(cr, size / 2.0, size / 2.0, size / 2.0 - 0.5, 0, 2 * G_PI);
+            cairo_arc(cr, x + size / 2.0, y + size / 2.0, size / 2.0 - 0.5, 0, 2 * G_PI);
         else
-            cairo_rectangle(cr, 0, 0, size, size);
+            cairo_rectangle(cr, x, y, size, size);
         cairo_fill(cr);
         colour(marker.fore);
         cairo_set_line_width(cr, 1);
         if (marker.symbol == CE_MARK_MINUS || marker.symbol == CE_MARK_PLUS) {
-            cairo_move_to(cr, 2, size / 2 + 0.5);
-            cairo_line_to(cr, size - 2, size / 2 + 0.5);
+            cairo_move_to(cr, x + 2, y + size / 2 + 0.5);
+            cairo_line_to(cr, x + size - 2, y + size / 2 + 0.5);
             if (marker.symbol == CE_MARK_PLUS) {
-                cairo_move_to(cr, size / 2 + 0.5, 2);
-                cairo_line_to(cr, size / 2 + 0.5, size - 2);
+                cairo_move_to(cr, x + size / 2 + 0.5, y + 2);
+                cairo_line_to(cr, x + size / 2 + 0.5, y + size - 2);
             }
             cairo_stroke(cr);
         }
-        cairo_destroy(cr);
-        GdkPixbuf* pixbuf = gdk_pixbuf_get_from_surface(surface, 0, 0, size, size);
-        cairo_surface_destroy(surface);
-        pixbufs_[key] = pixbuf;
-        return pixbuf;
     }
 
     static gboolean onQueryActivatable(GtkSourceGutterRenderer* renderer, GtkTextIter*, GdkRectangle*, GdkEvent*,
@@ -708,7 +779,8 @@ private:
     GtkCssProvider* css_ = nullptr;
     VntCodeEditUndo* undo_ = nullptr;
     GtkSourceGutterRenderer* symbols_[kMargins] = {};
-    std::map<std::tuple<int, std::uint32_t, std::uint32_t, int>, GdkPixbuf*> pixbufs_;
+    GtkSourceGutterRenderer* numbers_[kMargins] = {};
+    std::map<std::string, GdkPixbuf*> pixbufs_;
     GdkPixbuf* blank_ = nullptr;
     guint schemeIdle_ = 0;
     guint resyncIdle_ = 0;

@@ -25,6 +25,7 @@ struct Heard {
     std::vector<UINT> notifications;
     std::vector<int> modifications;  // CE_MOD_* of CEN_MODIFIED
     std::vector<int> charsAdded;
+    std::vector<std::pair<int, long>> marginClicks;  // margin, position
 };
 
 Heard*& heard() {
@@ -40,6 +41,8 @@ LRESULT parentProc(HWND h, UINT m, WPARAM w, LPARAM l) {
             r->modifications.push_back(n->modificationType);
         if (n->nmhdr.code == CEN_CHARADDED)
             r->charsAdded.push_back(n->ch);
+        if (n->nmhdr.code == CEN_MARGINCLICK)
+            r->marginClicks.emplace_back(n->margin, static_cast<long>(n->position));
         return 0;
     }
     return DefWindowProc(h, m, w, l);
@@ -291,6 +294,100 @@ TEST_F(CodeEditSourceView, StylesMarkersAndMargins) {
     send(CE_MARKERDELETE, 1, 3);
     EXPECT_TRUE(settleUntil([&] { return pixelsWhere(red, 0, 60) == 0; }, 10000)) << "the marker stays";
     EXPECT_EQ(send(CE_GETMARGINWIDTHN, 0), 32);
+}
+
+// The view's geometry answers the position queries: the string's pixels
+// lie where CE_POINTXFROMPOSITION and CE_POINTYFROMPOSITION put it, on the
+// line the model counts (a lone carriage return breaks a line in both),
+// and a click on that line's number is the margin click of margin 0 with
+// the model's line start.
+TEST_F(CodeEditSourceView, GeometryLineNumbersAndMarginClicksFollowTheModel) {
+    send(CE_SETLEXER, CE_LEXER_LUA);
+    send(CE_STYLESETFORE, CE_STYLE_DEFAULT, 0x000000);
+    send(CE_STYLECLEARALL);
+    send(CE_STYLESETFORE, 6, 0xFF00FF);  // strings magenta
+    send(CE_SETMARGINWIDTHN, 0, 32);
+    send(CE_SETMARGINSENSITIVEN, 0, 1);
+    sendText(CE_SETTEXT, 0, "a\rb\r\nc\nd = \"mmmm\"");
+    ASSERT_EQ(send(CE_LINEFROMPOSITION, 7), 3);
+    const auto magenta = [](std::uint32_t p) { return xt::near(p, 0xFF00FF, 60); };
+    ASSERT_TRUE(settleUntil([&] { return pixelsWhere(magenta, 0, 480) > 5; }, 10000)) << "no string colour";
+    drain();
+
+    // The string's box by the queries, in client coordinates.
+    const int left = static_cast<int>(send(CE_POINTXFROMPOSITION, 0, 11));
+    const int right = static_cast<int>(send(CE_POINTXFROMPOSITION, 0, 17));
+    const int top = static_cast<int>(send(CE_POINTYFROMPOSITION, 0, 11));
+    const int lineTop = static_cast<int>(send(CE_POINTYFROMPOSITION, 0, 7));
+    const int rowAbove = static_cast<int>(send(CE_POINTYFROMPOSITION, 0, 5));
+    EXPECT_EQ(top, lineTop);
+    ASSERT_GT(top, rowAbove) << "line 3 lies below line 2";
+    const int rowHeight = top - rowAbove;
+    EXPECT_GE(left, 32) << "the text starts after the line numbers";
+    EXPECT_GT(right, left);
+    // Every magenta pixel lies inside that box.
+    POINT origin{0, 0};
+    ClientToScreen(edit, &origin);
+    XImage* image = XGetImage(other, DefaultRootWindow(other), origin.x, origin.y, 480, 320, AllPlanes, ZPixmap);
+    ASSERT_NE(image, nullptr);
+    int inside = 0, outside = 0;
+    for (int y = 0; y < image->height; ++y)
+        for (int x = 0; x < image->width; ++x)
+            if (magenta(static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF))
+                (x >= left - 1 && x <= right + 1 && y >= top && y < top + rowHeight ? inside : outside)++;
+    XDestroyImage(image);
+    EXPECT_GT(inside, 5);
+    EXPECT_EQ(outside, 0) << "the string is drawn elsewhere than the queries say";
+
+    // A click on the fourth number.
+    record = Heard{};
+    click(origin.x + 10, origin.y + top + rowHeight / 2);
+    ASSERT_TRUE(settleUntil([&] { return !record.marginClicks.empty(); }, 10000)) << "no margin click";
+    EXPECT_EQ(record.marginClicks.front(), (std::pair<int, long>{0, 7}));
+}
+
+// The fold margin draws the tree: a line down through a fold's lines and a
+// corner at its end, in the fold markers' background colour.
+TEST_F(CodeEditSourceView, FoldMarginDrawsTheTreeLines) {
+    send(CE_SETLEXER, CE_LEXER_LUA);
+    sendText(CE_SETPROPERTY, reinterpret_cast<WPARAM>("fold"), "1");
+    send(CE_SETMARGINWIDTHN, 0, 0);
+    send(CE_SETMARGINWIDTHN, 1, 0);
+    send(CE_SETMARGINWIDTHN, 2, 16);
+    send(CE_SETMARGINTYPEN, 2, CE_MARGIN_SYMBOL);
+    send(CE_SETMARGINMASKN, 2, static_cast<LPARAM>(CE_MASK_FOLDERS));
+    for (int m : {CE_MARKNUM_FOLDERSUB, CE_MARKNUM_FOLDERTAIL, CE_MARKNUM_FOLDERMIDTAIL}) {
+        send(CE_MARKERDEFINE, static_cast<WPARAM>(m), CE_MARK_EMPTY);
+        send(CE_MARKERSETBACK, static_cast<WPARAM>(m), 0x0000FF);  // red
+    }
+    send(CE_MARKERDEFINE, CE_MARKNUM_FOLDEROPEN, CE_MARK_MINUS);
+    send(CE_MARKERSETBACK, CE_MARKNUM_FOLDEROPEN, 0xFF0000);  // blue
+    sendText(CE_SETTEXT, 0, "function f()\n  a()\n  b()\nend\nx = 1\n");
+    const auto red = [](std::uint32_t p) { return xt::near(p, 0xFF0000, 40); };
+    const auto blue = [](std::uint32_t p) { return xt::near(p, 0x0000FF, 40); };
+    ASSERT_TRUE(settleUntil([&] { return pixelsWhere(blue, 0, 40) > 10; }, 10000)) << "no folder box";
+    drain();
+    const int row1 = static_cast<int>(send(CE_POINTYFROMPOSITION, 0, 13));
+    const int row4 = static_cast<int>(send(CE_POINTYFROMPOSITION, 0, static_cast<LPARAM>(text().find("x = 1"))));
+    ASSERT_GT(row4, row1);
+    // Red runs down the margin from line 1 to the corner on line 3.
+    POINT origin{0, 0};
+    ClientToScreen(edit, &origin);
+    XImage* image = XGetImage(other, DefaultRootWindow(other), origin.x, origin.y, 40, 320, AllPlanes, ZPixmap);
+    ASSERT_NE(image, nullptr);
+    int redRows = 0, redAfter = 0;
+    for (int y = 0; y < image->height; ++y) {
+        bool any = false;
+        for (int x = 0; x < image->width; ++x)
+            any = any || red(static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF);
+        if (any && y >= row1 && y < row4)
+            ++redRows;
+        if (any && y >= row4)
+            ++redAfter;
+    }
+    XDestroyImage(image);
+    EXPECT_GE(redRows, (row4 - row1) * 3 / 4) << "the fold's line is not drawn down its lines";
+    EXPECT_EQ(redAfter, 0);
 }
 
 }  // namespace
