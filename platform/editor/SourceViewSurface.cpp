@@ -460,16 +460,19 @@ private:
             int last = l;
             while (last + 1 < lines && doc_.lineHidden(last + 1))
                 ++last;
-            // The break before the run goes too, so the header line's end
-            // meets the line after the fold.
+            // Whole lines with their breaks: a line with nothing visible
+            // takes no row. A run that reaches the end has no break of its
+            // own, so the break before it goes instead.
             GtkTextIter from, to;
             gtk_text_buffer_get_iter_at_line(textBuffer(), &from, l);
-            gtk_text_iter_backward_char(&from);
             if (last + 1 < gtk_text_buffer_get_line_count(textBuffer())) {
                 gtk_text_buffer_get_iter_at_line(textBuffer(), &to, last + 1);
-                gtk_text_iter_backward_char(&to);
             } else {
                 gtk_text_buffer_get_end_iter(textBuffer(), &to);
+                if (l > 0) {
+                    gtk_text_buffer_get_iter_at_line(textBuffer(), &from, l - 1);
+                    gtk_text_iter_forward_to_line_end(&from);
+                }
             }
             gtk_text_buffer_apply_tag(textBuffer(), folded_, &from, &to);
             l = last + 1;

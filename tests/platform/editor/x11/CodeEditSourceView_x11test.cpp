@@ -388,6 +388,15 @@ TEST_F(CodeEditSourceView, FoldMarginDrawsTheTreeLines) {
     XDestroyImage(image);
     EXPECT_GE(redRows, (row4 - row1) * 3 / 4) << "the fold's line is not drawn down its lines";
     EXPECT_EQ(redAfter, 0);
+
+    // Contracted, the fold's lines take no rows: the line after it comes
+    // right under the header.
+    send(CE_TOGGLEFOLD, 0);
+    const auto afterFold = [&] {
+        return send(CE_POINTYFROMPOSITION, 0, static_cast<LPARAM>(text().find("x = 1")));
+    };
+    EXPECT_TRUE(settleUntil([&] { return afterFold() == row1; }, 10000))
+        << "the line after the fold is at " << afterFold() << ", the header's next row at " << row1;
 }
 
 }  // namespace
