@@ -110,8 +110,9 @@ protected:
         return n;
     }
 
-    // Pixels of the editor's area on the screen that satisfy the test.
-    int pixelsWhere(const std::function<bool(std::uint32_t)>& test, int left, int right) {
+    // Each pixel of the editor's client area on the screen from `left` to
+    // `right`, as 0x00RRGGBB with its client coordinates.
+    void eachPixel(int left, int right, const std::function<void(int x, int y, std::uint32_t pixel)>& visit) {
         POINT origin{0, 0};
         ClientToScreen(edit, &origin);
         RECT rc{};
@@ -120,12 +121,16 @@ protected:
                                   static_cast<unsigned>(std::min<int>(right, rc.right) - left),
                                   static_cast<unsigned>(rc.bottom), AllPlanes, ZPixmap);
         if (!image)
-            return 0;
-        int n = 0;
+            return;
         for (int y = 0; y < image->height; ++y)
             for (int x = 0; x < image->width; ++x)
-                n += test(static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF);
+                visit(left + x, y, static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF);
         XDestroyImage(image);
+    }
+    // Pixels of the editor's area on the screen that satisfy the test.
+    int pixelsWhere(const std::function<bool(std::uint32_t)>& test, int left, int right) {
+        int n = 0;
+        eachPixel(left, right, [&](int, int, std::uint32_t p) { n += test(p); });
         return n;
     }
 
@@ -326,20 +331,17 @@ TEST_F(CodeEditSourceView, GeometryLineNumbersAndMarginClicksFollowTheModel) {
     EXPECT_GE(left, 32) << "the text starts after the line numbers";
     EXPECT_GT(right, left);
     // Every magenta pixel lies inside that box.
-    POINT origin{0, 0};
-    ClientToScreen(edit, &origin);
-    XImage* image = XGetImage(other, DefaultRootWindow(other), origin.x, origin.y, 480, 320, AllPlanes, ZPixmap);
-    ASSERT_NE(image, nullptr);
     int inside = 0, outside = 0;
-    for (int y = 0; y < image->height; ++y)
-        for (int x = 0; x < image->width; ++x)
-            if (magenta(static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF))
-                (x >= left - 1 && x <= right + 1 && y >= top && y < top + rowHeight ? inside : outside)++;
-    XDestroyImage(image);
+    eachPixel(0, 480, [&](int x, int y, std::uint32_t p) {
+        if (magenta(p))
+            (x >= left - 1 && x <= right + 1 && y >= top && y < top + rowHeight ? inside : outside)++;
+    });
     EXPECT_GT(inside, 5);
     EXPECT_EQ(outside, 0) << "the string is drawn elsewhere than the queries say";
 
     // A click on the fourth number.
+    POINT origin{0, 0};
+    ClientToScreen(edit, &origin);
     record = Heard{};
     click(origin.x + 10, origin.y + top + rowHeight / 2);
     ASSERT_TRUE(settleUntil([&] { return !record.marginClicks.empty(); }, 10000)) << "no margin click";
@@ -371,21 +373,16 @@ TEST_F(CodeEditSourceView, FoldMarginDrawsTheTreeLines) {
     const int row4 = static_cast<int>(send(CE_POINTYFROMPOSITION, 0, static_cast<LPARAM>(text().find("x = 1"))));
     ASSERT_GT(row4, row1);
     // Red runs down the margin from line 1 to the corner on line 3.
-    POINT origin{0, 0};
-    ClientToScreen(edit, &origin);
-    XImage* image = XGetImage(other, DefaultRootWindow(other), origin.x, origin.y, 40, 320, AllPlanes, ZPixmap);
-    ASSERT_NE(image, nullptr);
+    std::vector<bool> redRow(320, false);
+    eachPixel(0, 40, [&](int, int y, std::uint32_t p) {
+        if (red(p) && y < 320)
+            redRow[static_cast<std::size_t>(y)] = true;
+    });
     int redRows = 0, redAfter = 0;
-    for (int y = 0; y < image->height; ++y) {
-        bool any = false;
-        for (int x = 0; x < image->width; ++x)
-            any = any || red(static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF);
-        if (any && y >= row1 && y < row4)
-            ++redRows;
-        if (any && y >= row4)
-            ++redAfter;
+    for (int y = 0; y < 320; ++y) {
+        redRows += redRow[static_cast<std::size_t>(y)] && y >= row1 && y < row4;
+        redAfter += redRow[static_cast<std::size_t>(y)] && y >= row4;
     }
-    XDestroyImage(image);
     EXPECT_GE(redRows, (row4 - row1) * 3 / 4) << "the fold's line is not drawn down its lines";
     EXPECT_EQ(redAfter, 0);
 
