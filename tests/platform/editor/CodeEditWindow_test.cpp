@@ -8,6 +8,8 @@
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
 
+#include "support/FoldMarginSetup.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -163,14 +165,8 @@ TEST_F(CodeEditWindowTest, MarkersMarginsAndFolding) {
 TEST_F(CodeEditWindowTest, FoldMarginDrawsTheTreeLines) {
     send(CE_SETLEXER, CE_LEXER_LUA);
     sendText(CE_SETPROPERTY, reinterpret_cast<WPARAM>("fold"), "1");
-    send(CE_SETMARGINWIDTHN, 0, 0);
-    send(CE_SETMARGINWIDTHN, 1, 0);
-    send(CE_SETMARGINWIDTHN, 2, 16);
-    send(CE_SETMARGINMASKN, 2, static_cast<LPARAM>(CE_MASK_FOLDERS));
-    for (int m : {CE_MARKNUM_FOLDERSUB, CE_MARKNUM_FOLDERTAIL, CE_MARKNUM_FOLDERMIDTAIL}) {
-        send(CE_MARKERDEFINE, static_cast<WPARAM>(m), CE_MARK_EMPTY);
-        send(CE_MARKERSETBACK, static_cast<WPARAM>(m), static_cast<LPARAM>(RGB(255, 0, 0)));
-    }
+    testing_support::showOnlyTheFoldMargin([&](UINT m, WPARAM w, LPARAM l) { send(m, w, l); },
+                                           static_cast<LPARAM>(RGB(255, 0, 0)));
     sendText(CE_SETTEXT, 0, "function f()\n  a()\n  b()\nend\nx = 1\n");
     UpdateWindow(edit);
     const PixelBuffer pixels = uitest::Screen::snapshot(edit);

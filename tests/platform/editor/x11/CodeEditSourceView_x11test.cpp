@@ -4,6 +4,7 @@
 // view (XTest keys) reaches the document and the parent's notifications;
 // keys the view does not take come back to the program's queue.
 #include "X11Screen.h"
+#include "support/FoldMarginSetup.h"
 
 #include "platform/comctl/ControlClasses.h"
 #include "platform/editor/CodeEditWindow.h"
@@ -353,15 +354,7 @@ TEST_F(CodeEditSourceView, GeometryLineNumbersAndMarginClicksFollowTheModel) {
 TEST_F(CodeEditSourceView, FoldMarginDrawsTheTreeLines) {
     send(CE_SETLEXER, CE_LEXER_LUA);
     sendText(CE_SETPROPERTY, reinterpret_cast<WPARAM>("fold"), "1");
-    send(CE_SETMARGINWIDTHN, 0, 0);
-    send(CE_SETMARGINWIDTHN, 1, 0);
-    send(CE_SETMARGINWIDTHN, 2, 16);
-    send(CE_SETMARGINTYPEN, 2, CE_MARGIN_SYMBOL);
-    send(CE_SETMARGINMASKN, 2, static_cast<LPARAM>(CE_MASK_FOLDERS));
-    for (int m : {CE_MARKNUM_FOLDERSUB, CE_MARKNUM_FOLDERTAIL, CE_MARKNUM_FOLDERMIDTAIL}) {
-        send(CE_MARKERDEFINE, static_cast<WPARAM>(m), CE_MARK_EMPTY);
-        send(CE_MARKERSETBACK, static_cast<WPARAM>(m), 0x0000FF);  // red
-    }
+    testing_support::showOnlyTheFoldMargin([&](UINT m, WPARAM w, LPARAM l) { send(m, w, l); }, 0x0000FF);
     send(CE_MARKERDEFINE, CE_MARKNUM_FOLDEROPEN, CE_MARK_MINUS);
     send(CE_MARKERSETBACK, CE_MARKNUM_FOLDEROPEN, 0xFF0000);  // blue
     sendText(CE_SETTEXT, 0, "function f()\n  a()\n  b()\nend\nx = 1\n");
