@@ -72,38 +72,60 @@ Position CodeDocument::clamp(Position position) const {
     return std::max<Position>(0, std::min<Position>(position, length()));
 }
 
-void CodeDocument::relineFrom(Position) {
+// Lines break after "\n", after "\r\n" and after a "\r" alone, as Lua's
+// reader counts them (and as the source view numbers them).
+std::vector<Position> CodeDocument::lineStartsOf(const std::string& t) {
     std::vector<Position> starts{0};
-    for (std::size_t i = 0; i < text_.size(); ++i)
-        if (text_[i] == '\n')
+    for (std::size_t i = 0; i < t.size(); ++i)
+        if (t[i] == '\n' || (t[i] == '\r' && (i + 1 == t.size() || t[i + 1] != '\n')))
             starts.push_back(static_cast<Position>(i + 1));
+    return starts;
+}
+
+// After `removed` bytes at `at` were replaced by `inserted` ones: the new
+// line starts, and each old line's markers on the line its start moved to
+// (a line whose start went with the change joins the line that holds it).
+// A change at a line's start leaves the line's markers on the first line.
+void CodeDocument::reline(Position at, Position removed, Position inserted) {
+    std::vector<Position> starts = lineStartsOf(text_);
+    std::vector<LineData> moved(starts.size());
+    std::vector<bool> claimed(starts.size(), false);
+    const auto lineOf = [&](Position p) {
+        return static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), p) - starts.begin()) - 1;
+    };
+    for (std::size_t l = 0; l < lineStarts.size(); ++l) {
+        const Position s = lineStarts[l];
+        Position p = s <= at ? s : s >= at + removed ? s - removed + inserted : at;
+        // "\n" inserted after a lone "\r" makes one break of the two: the
+        // line's own text then starts after the insertion.
+        if (s == at && l > 0 && inserted > 0 && starts[lineOf(p)] != p)
+            p += inserted;
+        const std::size_t into = lineOf(p);
+        moved[into].markers |= lines[l].markers;
+        if (!claimed[into] && starts[into] == p) {
+            moved[into].contracted = lines[l].contracted;
+            claimed[into] = true;
+        }
+    }
     lineStarts.swap(starts);
-    lines.resize(lineStarts.size());
+    lines.swap(moved);
 }
 
 void CodeDocument::rawInsert(Position at, const std::string& text) {
-    const int line = lineFromPosition(at);
-    const auto breaks = std::count(text.begin(), text.end(), '\n');
+    const int before = lineCount();
     text_.insert(static_cast<std::size_t>(at), text);
-    // Lines made inside the first one start without markers.
-    lines.insert(lines.begin() + line + 1, static_cast<std::size_t>(breaks), LineData{});
-    relineFrom(at);
+    reline(at, 0, static_cast<Position>(text.size()));
     stylesValid = false;
-    pending.push_back(TextChange{true, at, text});
+    pending.push_back(TextChange{true, at, text, lineCount() - before});
 }
 
 void CodeDocument::rawDelete(Position from, Position to) {
-    const int first = lineFromPosition(from);
-    const int last = lineFromPosition(to);
-    // The joined lines' markers stay on the line that remains.
-    for (int l = first + 1; l <= last; ++l)
-        lines[static_cast<std::size_t>(first)].markers |= lines[static_cast<std::size_t>(l)].markers;
-    lines.erase(lines.begin() + first + 1, lines.begin() + last + 1);
+    const int before = lineCount();
     const std::string removed = text_.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
     text_.erase(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
-    relineFrom(from);
+    reline(from, to - from, 0);
     stylesValid = false;
-    pending.push_back(TextChange{false, from, removed});
+    pending.push_back(TextChange{false, from, removed, lineCount() - before});
 }
 
 // Steps undone are dropped when a new change comes.
@@ -429,7 +451,7 @@ void CodeDocument::restyle() {
                 --delta[static_cast<std::size_t>(lineFromPosition(static_cast<Position>(end)))];
                 i = end;
             } else {
-                std::size_t end = t.find('\n', i);
+                std::size_t end = t.find_first_of("\r\n", i);
                 end = end == std::string::npos ? t.size() : end;
                 fill(i, end, (i + 2 < t.size() && t[i + 2] == '-') ? kLuaCommentDoc : kLuaCommentLine);
                 i = end;
@@ -437,7 +459,7 @@ void CodeDocument::restyle() {
         } else if (c == '"' || c == '\'') {
             std::size_t j = i + 1;
             bool closed = false;
-            while (j < t.size() && t[j] != '\n') {
+            while (j < t.size() && t[j] != '\n' && t[j] != '\r') {
                 if (t[j] == '\\' && j + 1 < t.size()) {
                     j += 2;
                     continue;
@@ -480,7 +502,7 @@ void CodeDocument::restyle() {
                 --delta[static_cast<std::size_t>(line)];
             i = j;
         } else if (c == '#' && static_cast<Position>(i) == lineStart(line)) {
-            std::size_t end = t.find('\n', i);
+            std::size_t end = t.find_first_of("\r\n", i);
             end = end == std::string::npos ? t.size() : end;
             fill(i, end, kLuaPreprocessor);
             i = end;

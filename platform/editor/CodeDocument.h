@@ -26,6 +26,7 @@ struct TextChange {
     bool insert = true;
     Position position = 0;
     std::string text;
+    int linesAdded = 0;  // negative for lines removed
 };
 
 struct StyleDefinition {
@@ -178,7 +179,8 @@ private:
     void record(const TextChange& change);
     void mergeSteps(std::size_t first);
     void cutRedo();
-    void relineFrom(Position at);
+    static std::vector<Position> lineStartsOf(const std::string& text);
+    void reline(Position at, Position removed, Position inserted);
     void restyle();
     bool isWordChar(char c) const;
 

@@ -36,6 +36,10 @@ public:
     virtual void refresh(bool foldsChanged) = 0;
     // The view takes the keyboard focus inside its plug.
     virtual void focus() = 0;
+    // Where the view shows the position: the left of its character and the
+    // top of its line, from the window's top-left corner (the island's);
+    // false while the view is not on the screen.
+    virtual bool pointOf(editor::Position position, POINT* out) = 0;
     // The buffer's text as the view holds it (for tests and diagnostics).
     virtual std::string shownText() const = 0;
 };

@@ -1,6 +1,7 @@
 #include "platform/editor/CodeEditWindow.h"
 
 #include "platform/editor/CodeEditSurface.h"
+#include "platform/editor/FoldTree.h"
 
 #include "platform/comctl/ControlWindow.h"
 #include "platform/gdi/Gdi.h"
@@ -280,8 +281,7 @@ void afterChange(CodeEditState& st) {
         n.modificationType = c.insert ? CE_MOD_INSERTTEXT : CE_MOD_DELETETEXT;
         n.text = c.text.c_str();
         n.length = static_cast<Position>(c.text.size());
-        const auto breaks = static_cast<Position>(std::count(c.text.begin(), c.text.end(), '\n'));
-        n.linesAdded = c.insert ? breaks : -breaks;
+        n.linesAdded = c.linesAdded;
         n.line = st.doc.lineFromPosition(c.position);
         notifyParent(st, n, CEN_MODIFIED);
     }
@@ -391,6 +391,21 @@ POINT pointOf(CodeEditState& st, Position position) {
     return POINT{marginsWidth(st) + xs[i], row * h};
 }
 
+// The point of a position as the user sees it: the source view's own
+// geometry where it shows the document (from the island, which covers the
+// whole window, to the client area), the painted one otherwise.
+POINT shownPointOf(CodeEditState& st, Position position) {
+    POINT at{};
+    if (st.surface && st.surface->pointOf(position, &at)) {
+        POINT client{0, 0};
+        ClientToScreen(st.hwnd, &client);
+        RECT window{};
+        GetWindowRect(st.hwnd, &window);
+        return POINT{at.x - (client.x - window.left), at.y - (client.y - window.top)};
+    }
+    return pointOf(st, position);
+}
+
 void drawMarginSymbol(HDC dc, const RECT& r, const editor::MarkerDefinition& m) {
     const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
     const int s = std::max(3, std::min<int>(r.right - r.left, r.bottom - r.top) / 2 - 1);
@@ -412,6 +427,19 @@ void drawMarginSymbol(HDC dc, const RECT& r, const editor::MarkerDefinition& m) 
     }
     SelectObject(dc, old);
     DeleteObject(pen);
+}
+
+// The fold tree's lines in a margin cell, each in its marker's
+// background colour; the symbols go on top.
+void drawFoldTree(CodeEditState& st, HDC dc, const RECT& r, std::uint32_t shown) {
+    const int s = std::max(3, std::min<int>(r.right - r.left, r.bottom - r.top) / 2 - 1);
+    for (const editor::FoldStroke& k :
+         editor::foldTreeStrokes(shown, r.right - r.left, r.bottom - r.top, 2 * s + 1)) {
+        const RECT line{r.left + k.x0, r.top + k.y0, r.left + k.x1 + 1, r.top + k.y1 + 1};
+        HBRUSH brush = CreateSolidBrush(st.doc.marker(k.marker).back);
+        FillRect(dc, &line, brush);
+        DeleteObject(brush);
+    }
 }
 
 void paint(CodeEditState& st) {
@@ -452,13 +480,10 @@ void paint(CodeEditState& st) {
                 TextOut(dc, x + 2, y, number.c_str(), static_cast<int>(number.size()));
                 SelectObject(dc, old);
             } else {
-                std::uint32_t shown = st.doc.markers(line);
-                const int level = st.doc.foldLevel(line);
-                if (level & CE_FOLDLEVELHEADERFLAG)
-                    shown |= 1u << (st.doc.foldExpanded(line) ? CE_MARKNUM_FOLDEROPEN : CE_MARKNUM_FOLDER);
-                shown &= margin.mask;
+                const std::uint32_t shown = (st.doc.markers(line) | editor::foldTreeMarkers(st.doc, line)) & margin.mask;
+                drawFoldTree(st, dc, r, shown);
                 for (int k = 31; k >= 0; --k)
-                    if (shown & (1u << k)) {
+                    if ((shown & ~editor::kFoldLineMarkers) & (1u << k)) {
                         drawMarginSymbol(dc, r, st.doc.marker(k));
                         break;
                     }
@@ -783,9 +808,9 @@ LRESULT handleMessage(CodeEditState& st, UINT message, WPARAM wParam, LPARAM lPa
         InvalidateRect(st.hwnd, nullptr, TRUE);
         return 0;
     case CE_POINTXFROMPOSITION:
-        return pointOf(st, static_cast<Position>(lParam)).x;
+        return shownPointOf(st, static_cast<Position>(lParam)).x;
     case CE_POINTYFROMPOSITION:
-        return pointOf(st, static_cast<Position>(lParam)).y;
+        return shownPointOf(st, static_cast<Position>(lParam)).y;
     case CE_LINEFROMPOSITION:
         return doc.lineFromPosition(static_cast<Position>(wParam));
     case CE_REPLACESEL:

@@ -29,6 +29,11 @@ std::string shownText(const std::string& bytes) {
         if (n == 0) {
             out += "\xEF\xBF\xBD";
             ++at;
+        } else if (n == 3 && bytes.compare(at, 3, "\xE2\x80\xA9") == 0) {
+            // The paragraph separator would break the line in the view,
+            // where the model sees none.
+            out += "\xEF\xBF\xBD";
+            at += 3;
         } else {
             out.append(bytes, at, static_cast<std::size_t>(n));
             at += static_cast<std::size_t>(n);

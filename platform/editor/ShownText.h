@@ -1,6 +1,7 @@
 // The editor's text as a text widget holds it: valid UTF-8 without zero
 // bytes. Each byte that does not start a valid UTF-8 sequence (and each
-// zero byte) shows as U+FFFD, so one character of the shown text stands
+// zero byte) shows as U+FFFD, and so does U+2029 (a line break to the
+// view, none to the model), so one character of the shown text stands
 // for one sequence or one bad byte of the model's bytes; the positions of
 // the two are converted through that correspondence.
 #pragma once

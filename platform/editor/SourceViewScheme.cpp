@@ -1,51 +1,33 @@
 #include "platform/editor/SourceViewScheme.h"
 
+#include "platform/editor/SourceViewLanguage.h"
+
 #include <cstdio>
 #include <sstream>
+#include <vector>
 
 namespace win {
 namespace editor {
 
 namespace {
 
-// The scheme styles made from editor styles, in the order written.
-const char* const kSchemeStyles[] = {
-    "text",        "def:comment",  "lua:comment",  "def:string",  "lua:string", "lua:escape", "def:special-char",
-    "def:keyword", "lua:keyword",  "lua:label",    "lua:reserved", "lua:boolean", "lua:nil-value", "lua:function",
-    "def:number",  "def:operator", "def:preprocessor",
-};
-
-bool inKeywordSet(CodeDocument& doc, int set, const std::string& word) {
-    const std::string padded = " " + doc.keywordSet(set) + " ";
-    return padded.find(" " + word + " ") != std::string::npos;
-}
+constexpr int kTextStyle = 32;
 
 }  // namespace
 
-int editorStyleOfSchemeStyle(CodeDocument& doc, const std::string& s) {
+int editorStyleOfSchemeStyle(const std::string& s) {
     if (s == "text")
-        return 32;
-    if (s == "def:comment" || s == "lua:comment")
-        return kLuaCommentLine;
-    if (s == "def:string" || s == "lua:string" || s == "lua:escape" || s == "def:special-char")
-        return kLuaString;
-    if (s == "def:keyword" || s == "lua:keyword" || s == "lua:label" || s == "lua:reserved")
-        return kLuaWord;
-    if (s == "lua:boolean")
-        return inKeywordSet(doc, 0, "true") || inKeywordSet(doc, 0, "false") ? kLuaWord : kLuaIdentifier;
-    if (s == "lua:nil-value")
-        return inKeywordSet(doc, 0, "nil") ? kLuaWord : kLuaIdentifier;
-    // The language's library functions are the second keyword set's
-    // colour when the caller gave one; plain names otherwise.
-    if (s == "lua:function")
-        return doc.keywordSet(1).empty() ? kLuaIdentifier : 13;
-    if (s == "def:number")
-        return kLuaNumber;
-    if (s == "def:operator")
-        return kLuaOperator;
-    if (s == "def:preprocessor")
-        return kLuaPreprocessor;
-    return -1;
+        return kTextStyle;
+    const std::string prefix = std::string(kSourceViewLanguageId) + ":style-";
+    if (s.compare(0, prefix.size(), prefix) != 0 || s.size() == prefix.size() || s.size() > prefix.size() + 3)
+        return -1;
+    int number = 0;
+    for (std::size_t i = prefix.size(); i < s.size(); ++i) {
+        if (s[i] < '0' || s[i] > '9')
+            return -1;
+        number = number * 10 + (s[i] - '0');
+    }
+    return number < 256 ? number : -1;
 }
 
 std::string schemeColour(std::uint32_t colour) {
@@ -59,13 +41,16 @@ std::string sourceViewSchemeXml(CodeDocument& doc, const std::string& id) {
     std::ostringstream out;
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         << "<style-scheme id=\"" << id << "\" name=\"" << id << "\" version=\"1.0\">\n";
-    const StyleDefinition& base = doc.style(32);
-    for (const char* name : kSchemeStyles) {
-        const StyleDefinition& s = doc.style(editorStyleOfSchemeStyle(doc, name));
+    const StyleDefinition& base = doc.style(kTextStyle);
+    std::vector<std::string> names{"text"};
+    for (int number : sourceViewLanguageStyles())
+        names.push_back(std::string(kSourceViewLanguageId) + ":style-" + std::to_string(number));
+    for (const std::string& name : names) {
+        const StyleDefinition& s = doc.style(editorStyleOfSchemeStyle(name));
         out << "  <style name=\"" << name << "\" foreground=\"" << schemeColour(s.fore) << "\"";
         // A background equal to the text's stays unset, so the current
         // line and the selection show through.
-        if (std::string(name) == "text" || s.back != base.back)
+        if (name == "text" || s.back != base.back)
             out << " background=\"" << schemeColour(s.back) << "\"";
         out << " bold=\"" << (s.bold ? "true" : "false") << "\"/>\n";
     }

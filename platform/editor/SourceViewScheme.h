@@ -1,12 +1,13 @@
 // The style scheme of the editor's source view, made from the styles its
-// caller set: each style of the scheme (the Lua language definition's and
-// the view's own) takes the colours and weight of the editor style that
-// colours the same kind of text. The text's font family and size come from
-// the default style (32).
+// caller set: each style of the language definition (SourceViewLanguage.h,
+// named after an editor style number) takes that editor style's colours
+// and weight; the text itself takes the default style (32), whose font
+// family and size the view's text uses.
 #pragma once
 
 #include "platform/editor/CodeDocument.h"
 
+#include <cstdint>
 #include <string>
 
 namespace win {
@@ -16,9 +17,8 @@ namespace editor {
 std::string sourceViewSchemeXml(CodeDocument& doc, const std::string& id);
 
 // The editor style number that a scheme style takes, or -1 when the
-// scheme style is not made from one (keyword set 0 decides whether the
-// language's constants nil, true and false count as keywords).
-int editorStyleOfSchemeStyle(CodeDocument& doc, const std::string& schemeStyle);
+// scheme style is not made from one.
+int editorStyleOfSchemeStyle(const std::string& schemeStyle);
 
 // "#RRGGBB" of a 0x00BBGGRR colour.
 std::string schemeColour(std::uint32_t colour);

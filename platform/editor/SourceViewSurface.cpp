@@ -1,8 +1,6 @@
 // The editor's surface on the X11 screen: a source view (the Lua language
 // definition, a style scheme made from the editor's styles) in a GTK plug
-// that the window layer's XEmbed embedder holds inside the editor window's
-// island. GTK runs on the UI thread's main context, so its signals arrive
-// inside our message loops.
+// inside the editor window's island (platform/gtk).
 //
 // The document stays the model: the messages change it and refresh()
 // brings the buffer up to it (the differing middle of the text only); the
@@ -13,8 +11,11 @@
 // queue, so the program's shortcuts work while the view has the focus.
 #include "platform/editor/CodeEditSurface.h"
 #include "platform/editor/EditorMessages.h"
+#include "platform/editor/FoldTree.h"
 #include "platform/editor/ShownText.h"
+#include "platform/editor/SourceViewLanguage.h"
 #include "platform/editor/SourceViewScheme.h"
+#include "platform/gtk/GtkIsland.h"
 
 #include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
@@ -31,6 +32,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -78,23 +80,6 @@ namespace {
 using editor::CodeDocument;
 using editor::Position;
 
-// GTK on its own X connection; false when it cannot start.
-bool startGtk() {
-    static int started = -1;
-    if (started >= 0)
-        return started == 1;
-    gdk_set_allowed_backends("x11");
-    started = gtk_init_check(nullptr, nullptr) ? 1 : 0;
-    if (started != 1)
-        return false;
-    // The plug lives in a window of the program's own X connection, which
-    // may go first: errors about it on GTK's connection are expected.
-    if (GdkDisplay* display = gdk_display_get_default())
-        if (GDK_IS_X11_DISPLAY(display))
-            gdk_x11_display_error_trap_push(display);
-    return true;
-}
-
 // The styles whose settings the scheme is made from.
 constexpr int kSchemeStyleCount = 40;
 
@@ -108,12 +93,9 @@ bool sameMargin(const editor::MarginDefinition& a, const editor::MarginDefinitio
 
 class SourceViewSurface final : public CodeEditSurface {
 public:
-    SourceViewSurface(HWND hwnd, CodeDocument& doc, CodeEditSurfaceHost& host, unsigned long socket)
+    SourceViewSurface(HWND hwnd, CodeDocument& doc, CodeEditSurfaceHost& host)
         : hwnd_(hwnd), doc_(doc), host_(host) {
         buffer_ = gtk_source_buffer_new(nullptr);
-        GtkSourceLanguageManager* languages = gtk_source_language_manager_get_default();
-        if (GtkSourceLanguage* lua = gtk_source_language_manager_get_language(languages, "lua"))
-            gtk_source_buffer_set_language(buffer_, lua);
         gtk_source_buffer_set_highlight_syntax(buffer_, TRUE);
         gtk_source_buffer_set_highlight_matching_brackets(buffer_, FALSE);
         undo_ = static_cast<VntCodeEditUndo*>(g_object_new(vnt_code_edit_undo_get_type(), nullptr));
@@ -133,10 +115,23 @@ public:
             g_object_ref_sink(symbols_[m]);
             g_object_set_data(G_OBJECT(symbols_[m]), "vantor-margin", GINT_TO_POINTER(m));
             gtk_source_gutter_renderer_set_visible(symbols_[m], FALSE);
+            gtk_source_gutter_renderer_set_padding(symbols_[m], 0, 0);
             g_signal_connect(symbols_[m], "query-data", G_CALLBACK(onQuerySymbol), this);
             g_signal_connect(symbols_[m], "query-activatable", G_CALLBACK(onQueryActivatable), this);
             g_signal_connect(symbols_[m], "activate", G_CALLBACK(onMarginActivate), this);
             gtk_source_gutter_insert(gutter, symbols_[m], m * 10);
+            // The model's line numbers: a lone carriage return counts as
+            // the model counts it, and a click is the margin's own.
+            numbers_[m] = gtk_source_gutter_renderer_text_new();
+            g_object_ref_sink(numbers_[m]);
+            g_object_set_data(G_OBJECT(numbers_[m]), "vantor-margin", GINT_TO_POINTER(m));
+            gtk_source_gutter_renderer_set_visible(numbers_[m], FALSE);
+            gtk_source_gutter_renderer_set_alignment(numbers_[m], 1.0f, 0.5f);
+            gtk_source_gutter_renderer_set_padding(numbers_[m], 3, 0);
+            g_signal_connect(numbers_[m], "query-data", G_CALLBACK(onQueryNumber), this);
+            g_signal_connect(numbers_[m], "query-activatable", G_CALLBACK(onQueryActivatable), this);
+            g_signal_connect(numbers_[m], "activate", G_CALLBACK(onMarginActivate), this);
+            gtk_source_gutter_insert(gutter, numbers_[m], m * 10 + 1);
         }
 
         GtkTextBuffer* b = textBuffer();
@@ -153,16 +148,17 @@ public:
         g_object_ref_sink(scroller_);
         gtk_container_add(GTK_CONTAINER(scroller_), GTK_WIDGET(view_));
         refresh(true);
-        // A window not shown yet has no X window: the view waits for it.
-        if (socket)
-            embed(socket);
-        else
-            waitForSocket_ = g_timeout_add(50, waitForSocket, this);
+        // Keys the view does not take go back to the island; a window that
+        // has the focus gives it to the view once it shows.
+        plug_ = std::make_unique<IslandPlug>(hwnd_, scroller_, [this](GtkWidget* plug) {
+            g_signal_connect_after(plug, "key-press-event", G_CALLBACK(onKeyNotTaken), this);
+            g_signal_connect_after(plug, "key-release-event", G_CALLBACK(onKeyNotTaken), this);
+            if (GetFocus() == hwnd_)
+                focus();
+        });
     }
 
     ~SourceViewSurface() override {
-        if (waitForSocket_)
-            g_source_remove(waitForSocket_);
         if (schemeIdle_)
             g_source_remove(schemeIdle_);
         if (resyncIdle_)
@@ -170,19 +166,17 @@ public:
         g_signal_handlers_disconnect_by_data(textBuffer(), this);
         for (GtkSourceGutterRenderer* r : symbols_)
             g_signal_handlers_disconnect_by_data(r, this);
+        for (GtkSourceGutterRenderer* r : numbers_)
+            g_signal_handlers_disconnect_by_data(r, this);
         undo_->editor = nullptr;
-        if (plug_) {
-            g_signal_handlers_disconnect_by_data(plug_, this);
-            gtk_widget_destroy(plug_);
-            g_object_unref(plug_);
-        } else {
-            gtk_widget_destroy(scroller_);
-        }
-        // The plug's requests reach the server while its socket still exists.
-        gdk_display_sync(gdk_display_get_default());
+        if (plug_->plug())
+            g_signal_handlers_disconnect_by_data(plug_->plug(), this);
+        plug_.reset();
         g_object_unref(scroller_);
         g_object_unref(view_);
         for (GtkSourceGutterRenderer* r : symbols_)
+            g_object_unref(r);
+        for (GtkSourceGutterRenderer* r : numbers_)
             g_object_unref(r);
         for (auto& entry : pixbufs_)
             g_object_unref(entry.second);
@@ -191,6 +185,7 @@ public:
         g_object_unref(css_);
         g_object_unref(buffer_);
         g_object_unref(undo_);
+        dropLanguage();
     }
 
     void refresh(bool foldsChanged) override {
@@ -223,8 +218,27 @@ public:
 
     std::string shownText() const override { return bufferText(); }
 
+    bool pointOf(Position position, POINT* out) override {
+        GtkWidget* plug = plug_->plug();
+        if (!plug || !gtk_widget_get_realized(GTK_WIDGET(view_)))
+            return false;
+        std::vector<std::size_t> at{static_cast<std::size_t>(std::max<Position>(0, position))};
+        editor::charactersOfBytes(doc_.text(), at);
+        GtkTextIter iter;
+        gtk_text_buffer_get_iter_at_offset(textBuffer(), &iter, static_cast<gint>(at[0]));
+        GdkRectangle place{};
+        gtk_text_view_get_iter_location(GTK_TEXT_VIEW(view_), &iter, &place);
+        gint x = 0, y = 0, px = 0, py = 0;
+        gtk_text_view_buffer_to_window_coords(GTK_TEXT_VIEW(view_), GTK_TEXT_WINDOW_WIDGET, place.x, place.y, &x, &y);
+        if (!gtk_widget_translate_coordinates(GTK_WIDGET(view_), plug, x, y, &px, &py))
+            return false;
+        *out = POINT{px, py};
+        return true;
+    }
+
 private:
     static constexpr int kMargins = 5;
+    static constexpr int kKeywordSets = 8;
 
     GtkTextBuffer* textBuffer() const { return GTK_TEXT_BUFFER(buffer_); }
 
@@ -235,31 +249,6 @@ private:
         std::string out = t ? t : "";
         g_free(t);
         return out;
-    }
-
-    void embed(unsigned long socket) {
-        plug_ = gtk_plug_new(static_cast<Window>(socket));
-        g_object_ref_sink(plug_);
-        gtk_container_add(GTK_CONTAINER(plug_), scroller_);
-        g_signal_connect_after(plug_, "key-press-event", G_CALLBACK(onKeyNotTaken), this);
-        g_signal_connect_after(plug_, "key-release-event", G_CALLBACK(onKeyNotTaken), this);
-        gtk_widget_show_all(plug_);
-        if (GetFocus() == hwnd_)
-            focus();
-    }
-
-    static gboolean waitForSocket(gpointer data) {
-        auto* self = static_cast<SourceViewSurface*>(data);
-        if (!IsWindow(self->hwnd_)) {
-            self->waitForSocket_ = 0;
-            return G_SOURCE_REMOVE;
-        }
-        const unsigned long socket = x11IslandWindow(self->hwnd_);
-        if (!socket)
-            return G_SOURCE_CONTINUE;
-        self->waitForSocket_ = 0;
-        self->embed(socket);
-        return G_SOURCE_REMOVE;
     }
 
     // Model to buffer: only the middle that differs is replaced, so the
@@ -311,8 +300,9 @@ private:
     }
 
     void pushStyles() {
-        bool same = syncedStyles_.size() == kSchemeStyleCount && syncedKeywords_[0] == doc_.keywordSet(0) &&
-                    syncedKeywords_[1] == doc_.keywordSet(1);
+        bool same = syncedStyles_.size() == kSchemeStyleCount;
+        for (int k = 0; same && k < kKeywordSets; ++k)
+            same = syncedKeywords_[k] == doc_.keywordSet(k);
         for (int s = 0; same && s < kSchemeStyleCount; ++s)
             same = sameStyle(syncedStyles_[static_cast<std::size_t>(s)], doc_.style(s));
         if (same)
@@ -320,8 +310,8 @@ private:
         syncedStyles_.clear();
         for (int s = 0; s < kSchemeStyleCount; ++s)
             syncedStyles_.push_back(doc_.style(s));
-        syncedKeywords_[0] = doc_.keywordSet(0);
-        syncedKeywords_[1] = doc_.keywordSet(1);
+        for (int k = 0; k < kKeywordSets; ++k)
+            syncedKeywords_[k] = doc_.keywordSet(k);
         // A caller sets styles one message at a time: the scheme is made
         // once they are all in.
         if (!schemeIdle_)
@@ -331,8 +321,78 @@ private:
     static gboolean rebuildScheme(gpointer data) {
         auto* self = static_cast<SourceViewSurface*>(data);
         self->schemeIdle_ = 0;
+        self->applyLanguage();
         self->applyScheme();
         return G_SOURCE_REMOVE;
+    }
+
+    // The language definition made from the editor's rules and keyword
+    // sets, again whenever the sets change. Its file stays (in a directory
+    // of its own) while the buffer may read it, until the next definition
+    // or the surface goes.
+    void applyLanguage() {
+        std::string keywords;
+        for (int k = 0; k < kKeywordSets; ++k)
+            keywords += doc_.keywordSet(k) + "\n";
+        if (languageDir_.size() && keywords == languageKeywords_)
+            return;
+        std::string dir = std::string(g_get_tmp_dir()) + "/vantor-language-XXXXXX";
+        if (!g_mkdtemp(dir.data())) {
+            std::fprintf(stderr, "code editor: no directory for the language definition\n");
+            return;
+        }
+        const std::string file = dir + "/" + editor::kSourceViewLanguageId + ".lang";
+        const std::string xml = editor::sourceViewLanguageXml(doc_);
+        if (!writeFile(file, xml)) {
+            removeDirectory(dir, file);
+            return;
+        }
+        // The library's own folders stay on the path: the file format's
+        // schema is read from there.
+        GtkSourceLanguageManager* manager = gtk_source_language_manager_new();
+        std::vector<const gchar*> path{dir.c_str()};
+        for (const gchar* const* d = gtk_source_language_manager_get_search_path(manager); d && *d; ++d)
+            path.push_back(*d);
+        path.push_back(nullptr);
+        gchar** copied = g_strdupv(const_cast<gchar**>(path.data()));
+        gtk_source_language_manager_set_search_path(manager, copied);
+        g_strfreev(copied);
+        GtkSourceLanguage* language = gtk_source_language_manager_get_language(manager, editor::kSourceViewLanguageId);
+        if (!language) {
+            std::fprintf(stderr, "code editor: the language definition was not read\n");
+            g_object_unref(manager);
+            removeDirectory(dir, file);
+            return;
+        }
+        gtk_source_buffer_set_language(buffer_, language);
+        dropLanguage();
+        languages_ = manager;
+        languageDir_ = dir;
+        languageKeywords_ = keywords;
+    }
+
+    void dropLanguage() {
+        if (languages_)
+            g_object_unref(languages_);
+        languages_ = nullptr;
+        if (!languageDir_.empty())
+            removeDirectory(languageDir_, languageDir_ + "/" + editor::kSourceViewLanguageId + ".lang");
+        languageDir_.clear();
+    }
+
+    // A file written whole under a temporary name, then renamed.
+    static bool writeFile(const std::string& file, const std::string& text) {
+        const std::string part = file + ".part";
+        if (g_file_set_contents(part.c_str(), text.data(), static_cast<gssize>(text.size()), nullptr) &&
+            std::rename(part.c_str(), file.c_str()) == 0)
+            return true;
+        std::remove(part.c_str());
+        return false;
+    }
+
+    static void removeDirectory(const std::string& dir, const std::string& file) {
+        std::remove(file.c_str());
+        rmdir(dir.c_str());
     }
 
     // The scheme file goes into a directory of its own, is read once and
@@ -345,10 +405,8 @@ private:
             std::fprintf(stderr, "code editor: no directory for the style scheme\n");
             return;
         }
-        const std::string file = dir + "/" + id + ".xml", part = file + ".part";
-        const std::string xml = editor::sourceViewSchemeXml(doc_, id);
-        if (g_file_set_contents(part.c_str(), xml.data(), static_cast<gssize>(xml.size()), nullptr) &&
-            std::rename(part.c_str(), file.c_str()) == 0) {
+        const std::string file = dir + "/" + id + ".xml";
+        if (writeFile(file, editor::sourceViewSchemeXml(doc_, id))) {
             GtkSourceStyleSchemeManager* manager = gtk_source_style_scheme_manager_new();
             const gchar* path[] = {dir.c_str(), nullptr};
             gtk_source_style_scheme_manager_set_search_path(manager, const_cast<gchar**>(path));
@@ -356,9 +414,7 @@ private:
                 gtk_source_buffer_set_style_scheme(buffer_, scheme);
             g_object_unref(manager);
         }
-        std::remove(part.c_str());
-        std::remove(file.c_str());
-        rmdir(dir.c_str());
+        removeDirectory(dir, file);
         // The text's font: the default style's family and size.
         const editor::StyleDefinition& base = doc_.style(CE_STYLE_DEFAULT);
         std::string family;
@@ -376,17 +432,18 @@ private:
             same = same && sameMargin(syncedMargins_[m], doc_.margin(m));
         if (same)
             return;
-        bool numbers = false;
         for (int m = 0; m < kMargins; ++m) {
             const editor::MarginDefinition& d = doc_.margin(m);
             syncedMargins_[m] = d;
             const bool symbolic = d.type == CE_MARGIN_SYMBOL && d.width > 0;
-            numbers = numbers || (d.type == CE_MARGIN_NUMBER && d.width > 0);
+            const bool numbers = d.type == CE_MARGIN_NUMBER && d.width > 0;
             gtk_source_gutter_renderer_set_visible(symbols_[m], symbolic);
+            gtk_source_gutter_renderer_set_visible(numbers_[m], numbers);
             if (symbolic)
                 gtk_source_gutter_renderer_set_size(symbols_[m], d.width);
+            if (numbers)
+                gtk_source_gutter_renderer_set_size(numbers_[m], d.width);
         }
-        gtk_source_view_set_show_line_numbers(view_, numbers);
     }
 
     // Lines inside contracted folds are hidden by an invisible tag.
@@ -403,24 +460,34 @@ private:
             int last = l;
             while (last + 1 < lines && doc_.lineHidden(last + 1))
                 ++last;
-            // The break before the run goes too, so the header line's end
-            // meets the line after the fold.
+            // Whole lines with their breaks: a line with nothing visible
+            // takes no row. A run that reaches the end has no break of its
+            // own, so the break before it goes instead.
             GtkTextIter from, to;
             gtk_text_buffer_get_iter_at_line(textBuffer(), &from, l);
-            gtk_text_iter_backward_char(&from);
             if (last + 1 < gtk_text_buffer_get_line_count(textBuffer())) {
                 gtk_text_buffer_get_iter_at_line(textBuffer(), &to, last + 1);
-                gtk_text_iter_backward_char(&to);
             } else {
                 gtk_text_buffer_get_end_iter(textBuffer(), &to);
+                if (l > 0) {
+                    gtk_text_buffer_get_iter_at_line(textBuffer(), &from, l - 1);
+                    gtk_text_iter_forward_to_line_end(&from);
+                }
             }
             gtk_text_buffer_apply_tag(textBuffer(), folded_, &from, &to);
             l = last + 1;
         }
     }
 
-    // The symbol a margin shows on a line: the highest marker of the
-    // margin's mask, the fold header's own marker included.
+    static void onQueryNumber(GtkSourceGutterRenderer* renderer, GtkTextIter* start, GtkTextIter*,
+                              GtkSourceGutterRendererState, gpointer) {
+        const std::string number = std::to_string(gtk_text_iter_get_line(start) + 1);
+        gtk_source_gutter_renderer_text_set_text(GTK_SOURCE_GUTTER_RENDERER_TEXT(renderer), number.c_str(), -1);
+    }
+
+    // What a symbol margin shows on a line: the fold tree's lines and the
+    // highest marker of the margin's mask that is a symbol, in one picture
+    // of the line's height.
     static void onQuerySymbol(GtkSourceGutterRenderer* renderer, GtkTextIter* start, GtkTextIter*,
                               GtkSourceGutterRendererState, gpointer data) {
         auto* self = static_cast<SourceViewSurface*>(data);
@@ -428,14 +495,12 @@ private:
         const int line = gtk_text_iter_get_line(start);
         GdkPixbuf* shown = nullptr;
         if (line < self->doc_.lineCount()) {
-            std::uint32_t markers = self->doc_.markers(line);
-            const int level = self->doc_.foldLevel(line);
-            if (level & CE_FOLDLEVELHEADERFLAG)
-                markers |= 1u << (self->doc_.foldExpanded(line) ? CE_MARKNUM_FOLDEROPEN : CE_MARKNUM_FOLDER);
-            markers &= self->doc_.margin(m).mask;
-            for (int k = 31; k >= 0 && !shown; --k)
-                if (markers & (1u << k))
-                    shown = self->symbolPixbuf(self->doc_.marker(k), self->doc_.margin(m).width);
+            const std::uint32_t markers =
+                (self->doc_.markers(line) | editor::foldTreeMarkers(self->doc_, line)) & self->doc_.margin(m).mask;
+            gint y = 0, height = 0;
+            gtk_text_view_get_line_yrange(GTK_TEXT_VIEW(self->view_), start, &y, &height);
+            if (markers)
+                shown = self->cellPixbuf(markers, self->doc_.margin(m).width, std::max(1, height));
         }
         gtk_source_gutter_renderer_pixbuf_set_pixbuf(GTK_SOURCE_GUTTER_RENDERER_PIXBUF(renderer),
                                                      shown ? shown : self->blankPixbuf());
@@ -449,41 +514,70 @@ private:
         return blank_;
     }
 
-    GdkPixbuf* symbolPixbuf(const editor::MarkerDefinition& marker, int width) {
-        if (marker.symbol == CE_MARK_EMPTY)
+    GdkPixbuf* cellPixbuf(std::uint32_t markers, int width, int height) {
+        width = std::max(1, width);
+        int symbol = -1;
+        for (int k = 31; k >= 0 && symbol < 0; --k)
+            if ((markers & ~editor::kFoldLineMarkers) & (1u << k))
+                symbol = doc_.marker(k).symbol == CE_MARK_EMPTY ? -1 : k;
+        const int box = std::max(5, std::min(std::min(width, 16) - 4, height - 2));
+        const std::vector<editor::FoldStroke> strokes = editor::foldTreeStrokes(markers, width, height, box);
+        if (symbol < 0 && strokes.empty())
             return nullptr;
-        const int size = std::max(5, std::min(width, 16) - 4);
-        const auto key = std::make_tuple(marker.symbol, marker.fore, marker.back, size);
+        // Keyed by everything drawn: the cell's size, the symbol and the
+        // colours of every marker that draws.
+        std::string key = std::to_string(width) + "x" + std::to_string(height) + ":" + std::to_string(symbol);
+        const auto addMarker = [&](int k) {
+            const editor::MarkerDefinition& d = doc_.marker(k);
+            key += "," + std::to_string(k) + "/" + std::to_string(d.symbol) + "/" + std::to_string(d.fore) + "/" +
+                   std::to_string(d.back);
+        };
+        if (symbol >= 0)
+            addMarker(symbol);
+        for (const editor::FoldStroke& k : strokes)
+            addMarker(k.marker);
         auto it = pixbufs_.find(key);
         if (it != pixbufs_.end())
             return it->second;
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
         cairo_t* cr = cairo_create(surface);
         const auto colour = [&](std::uint32_t c) {
             cairo_set_source_rgb(cr, (c & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, ((c >> 16) & 0xFF) / 255.0);
         };
+        for (const editor::FoldStroke& k : strokes) {
+            colour(doc_.marker(k.marker).back);
+            cairo_rectangle(cr, k.x0, k.y0, k.x1 - k.x0 + 1, k.y1 - k.y0 + 1);
+            cairo_fill(cr);
+        }
+        if (symbol >= 0)
+            drawSymbol(cr, doc_.marker(symbol), width / 2 - box / 2, height / 2 - box / 2, box, colour);
+        cairo_destroy(cr);
+        GdkPixbuf* pixbuf = gdk_pixbuf_get_from_surface(surface, 0, 0, width, height);
+        cairo_surface_destroy(surface);
+        pixbufs_[key] = pixbuf;
+        return pixbuf;
+    }
+
+    template <class Colour>
+    static void drawSymbol(cairo_t* cr, const editor::MarkerDefinition& marker, int x, int y, int size,
+                           const Colour& colour) {
         colour(marker.back);
         if (marker.symbol == CE_MARK_CIRCLE)
-            cairo_arc(cr, size / 2.0, size / 2.0, size / 2.0 - 0.5, 0, 2 * G_PI);
+            cairo_arc(cr, x + size / 2.0, y + size / 2.0, size / 2.0 - 0.5, 0, 2 * G_PI);
         else
-            cairo_rectangle(cr, 0, 0, size, size);
+            cairo_rectangle(cr, x, y, size, size);
         cairo_fill(cr);
         colour(marker.fore);
         cairo_set_line_width(cr, 1);
         if (marker.symbol == CE_MARK_MINUS || marker.symbol == CE_MARK_PLUS) {
-            cairo_move_to(cr, 2, size / 2 + 0.5);
-            cairo_line_to(cr, size - 2, size / 2 + 0.5);
+            cairo_move_to(cr, x + 2, y + size / 2 + 0.5);
+            cairo_line_to(cr, x + size - 2, y + size / 2 + 0.5);
             if (marker.symbol == CE_MARK_PLUS) {
-                cairo_move_to(cr, size / 2 + 0.5, 2);
-                cairo_line_to(cr, size / 2 + 0.5, size - 2);
+                cairo_move_to(cr, x + size / 2 + 0.5, y + 2);
+                cairo_line_to(cr, x + size / 2 + 0.5, y + size - 2);
             }
             cairo_stroke(cr);
         }
-        cairo_destroy(cr);
-        GdkPixbuf* pixbuf = gdk_pixbuf_get_from_surface(surface, 0, 0, size, size);
-        cairo_surface_destroy(surface);
-        pixbufs_[key] = pixbuf;
-        return pixbuf;
     }
 
     static gboolean onQueryActivatable(GtkSourceGutterRenderer* renderer, GtkTextIter*, GdkRectangle*, GdkEvent*,
@@ -683,14 +777,14 @@ private:
     GtkSourceBuffer* buffer_ = nullptr;
     GtkSourceView* view_ = nullptr;
     GtkWidget* scroller_ = nullptr;
-    GtkWidget* plug_ = nullptr;
+    std::unique_ptr<IslandPlug> plug_;
     GtkTextTag* folded_ = nullptr;
     GtkCssProvider* css_ = nullptr;
     VntCodeEditUndo* undo_ = nullptr;
     GtkSourceGutterRenderer* symbols_[kMargins] = {};
-    std::map<std::tuple<int, std::uint32_t, std::uint32_t, int>, GdkPixbuf*> pixbufs_;
+    GtkSourceGutterRenderer* numbers_[kMargins] = {};
+    std::map<std::string, GdkPixbuf*> pixbufs_;
     GdkPixbuf* blank_ = nullptr;
-    guint waitForSocket_ = 0;
     guint schemeIdle_ = 0;
     guint resyncIdle_ = 0;
     int applying_ = 0;  // the model's changes going into the buffer
@@ -706,7 +800,12 @@ private:
     Position syncedAnchor_ = -1;
     Position syncedCaret_ = -1;
     std::vector<editor::StyleDefinition> syncedStyles_;
-    std::string syncedKeywords_[2];
+    std::string syncedKeywords_[kKeywordSets];
+    // The language definition in use: its manager, its file's directory
+    // and the keyword sets it was made from.
+    GtkSourceLanguageManager* languages_ = nullptr;
+    std::string languageDir_;
+    std::string languageKeywords_;
     editor::MarginDefinition syncedMargins_[kMargins] = {{-1, -1, 0, false}, {-1, -1, 0, false},
                                                          {-1, -1, 0, false}, {-1, -1, 0, false},
                                                          {-1, -1, 0, false}};
@@ -720,12 +819,7 @@ std::unique_ptr<CodeEditSurface> createCodeEditSurface(HWND hwnd, editor::CodeDo
                                                        CodeEditSurfaceHost& host) {
     if (!hwnd || !x11Installed() || !startGtk())
         return nullptr;
-    unsigned long socket = x11IslandWindow(hwnd);
-    if (!socket) {
-        makeIsland(hwnd);
-        socket = x11IslandWindow(hwnd);
-    }
-    return std::make_unique<SourceViewSurface>(hwnd, doc, host, socket);
+    return std::make_unique<SourceViewSurface>(hwnd, doc, host);
 }
 
 }  // namespace win

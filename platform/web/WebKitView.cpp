@@ -1,8 +1,8 @@
-// The web view on the X11 screen: a WebKit page in a GTK plug that the
-// window layer's XEmbed embedder holds inside the view's island. GTK runs
-// on the UI thread's main context (the process's default one), so its
-// signals arrive inside our message loops.
+// The web view on the X11 screen: a WebKit page in a GTK plug inside the
+// view's island (platform/gtk).
 #include "platform/web/WebViewBackends.h"
+
+#include "platform/gtk/GtkIsland.h"
 
 #include "platform/web/ElementHooks.h"
 
@@ -10,11 +10,10 @@
 #include "platform/window/x11/X11Backend.h"
 
 #include <gtk/gtk.h>
-#include <gtk/gtkx.h>
-#include <gdk/gdkx.h>
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
+#include <memory>
 
 namespace web {
 
@@ -100,24 +99,14 @@ void serveResourceScheme(WebKitURISchemeRequest* request, gpointer)
     g_bytes_unref(bytes);
 }
 
-// GTK on its own X connection, and the one web context (one web process
-// for every view); false when GTK cannot start.
+// GTK, and the one web context (one web process for every view); false
+// when GTK cannot start.
 bool startWebKit()
 {
-    static int started = -1;
-    if (started >= 0)
-        return started == 1;
-    gdk_set_allowed_backends("x11");
-    started = gtk_init_check(nullptr, nullptr) ? 1 : 0;
-    if (started != 1)
+    if (sharedContext)
+        return true;
+    if (!win::startGtk())
         return false;
-    // The plugs live in windows of the program's own X connection, which
-    // may go first (a pane closed with its parent): errors about such
-    // windows on GTK's connection are expected and must not end the
-    // program, as GTK's default handler would.
-    if (GdkDisplay* display = gdk_display_get_default())
-        if (GDK_IS_X11_DISPLAY(display))
-            gdk_x11_display_error_trap_push(display);
     sharedContext = webkit_web_context_new();
     webkit_web_context_set_cache_model(sharedContext, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     webkit_web_context_register_uri_scheme(sharedContext, "res", serveResourceScheme, nullptr, nullptr);
@@ -150,7 +139,7 @@ void keepScriptContext(JSCValue* value)
 
 class WebKitView final : public WebView {
 public:
-    WebKitView(win::HWND island, unsigned long socket, const WebViewEvents& events)
+    WebKitView(win::HWND island, const WebViewEvents& events)
         : island_(island), events_(events), scripts_([this](const std::string& s) { runScript(s); })
     {
         content_ = webkit_user_content_manager_new();
@@ -175,33 +164,7 @@ public:
         g_signal_connect(webkit_web_view_get_back_forward_list(view_), "changed", G_CALLBACK(onHistory), this);
         // A window not shown yet has no X window: the page loads meanwhile
         // and shows once the island has one.
-        if (socket)
-            embed(socket);
-        else
-            waitForSocket_ = g_timeout_add(50, waitForSocket, this);
-    }
-
-    void embed(unsigned long socket)
-    {
-        plug_ = gtk_plug_new(static_cast<Window>(socket));
-        g_object_ref_sink(plug_);
-        gtk_container_add(GTK_CONTAINER(plug_), GTK_WIDGET(view_));
-        gtk_widget_show_all(plug_);
-    }
-
-    static gboolean waitForSocket(gpointer data)
-    {
-        auto* self = static_cast<WebKitView*>(data);
-        if (!win::IsWindow(self->island_)) {
-            self->waitForSocket_ = 0;
-            return G_SOURCE_REMOVE;
-        }
-        const unsigned long socket = win::x11IslandWindow(self->island_);
-        if (!socket)
-            return G_SOURCE_CONTINUE;
-        self->waitForSocket_ = 0;
-        self->embed(socket);
-        return G_SOURCE_REMOVE;
+        plug_ = std::make_unique<win::IslandPlug>(island_, GTK_WIDGET(view_));
     }
 
     ~WebKitView() override
@@ -214,18 +177,9 @@ public:
         webkit_user_content_manager_unregister_script_message_handler(content_, "vntExternal");
         webkit_user_content_manager_unregister_script_message_handler(content_, "vntClose");
         webkit_user_content_manager_unregister_script_message_handler(content_, "vntElement");
-        if (waitForSocket_)
-            g_source_remove(waitForSocket_);
         if (failedIdle_)
             g_source_remove(failedIdle_);
-        if (plug_) {
-            gtk_widget_destroy(plug_);
-            g_object_unref(plug_);
-        } else {
-            gtk_widget_destroy(GTK_WIDGET(view_));
-        }
-        // The plug's requests reach the server while its socket still exists.
-        gdk_display_sync(gdk_display_get_default());
+        plug_.reset();
         g_object_unref(view_);
         g_object_unref(content_);
     }
@@ -532,8 +486,7 @@ private:
     std::string failedUri_;
     WebKitUserContentManager* content_ = nullptr;
     WebKitWebView* view_ = nullptr;
-    GtkWidget* plug_ = nullptr;
-    guint waitForSocket_ = 0;
+    std::unique_ptr<win::IslandPlug> plug_;
 };
 
 }  // namespace
@@ -542,16 +495,9 @@ bool screenShowsPages() { return win::x11Installed() && startWebKit(); }
 
 std::unique_ptr<WebView> createScreenWebView(win::HWND island, const WebViewEvents& events)
 {
-    if (!island || !win::x11Installed())
+    if (!island || !win::x11Installed() || !startWebKit())
         return nullptr;
-    unsigned long socket = win::x11IslandWindow(island);
-    if (!socket) {
-        win::makeIsland(island);
-        socket = win::x11IslandWindow(island);
-    }
-    if (!startWebKit())
-        return nullptr;
-    return std::make_unique<WebKitView>(island, socket, events);
+    return std::make_unique<WebKitView>(island, events);
 }
 
 }  // namespace web

@@ -2037,10 +2037,14 @@ TEST_F(VantorProgram, AScriptEditorEditsCommitsAndTurnsReadOnlyWhileTheGameRuns)
     int width = 0, height = 0;
     std::vector<std::uint8_t> rgb;
     ASSERT_TRUE(decodePng(readBytes(shot), &width, &height, &rgb)) << readBytes(home.path + "/vntui-err.txt");
-    int purple = 0;
-    for (std::size_t i = 0; i + 2 < rgb.size(); i += 3)
+    int purple = 0, olive = 0;
+    for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) {
         purple += rgb[i] > 90 && rgb[i + 2] > 90 && rgb[i + 1] < 40;
+        // The brackets are operators: olive (128, 128, 0).
+        olive += rgb[i] > 90 && rgb[i + 1] > 90 && rgb[i + 2] < 50 && std::abs(rgb[i] - rgb[i + 1]) < 30;
+    }
     EXPECT_GT(purple, 0);
+    EXPECT_GT(olive, 0) << "the operators are not coloured";
 
     // Typed at the end, then the focus goes to the place's window
     // (Ctrl+F6, the next document window): the source follows once, and

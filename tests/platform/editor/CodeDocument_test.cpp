@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace win {
 namespace editor {
@@ -70,6 +71,58 @@ TEST(CodeDocument, MarkersStayOnTheirLinesAcrossEdits) {
     EXPECT_EQ(doc.markers(2), 1u << 3);
     doc.deleteMarker(1, 0);
     EXPECT_EQ(doc.nextMarker(0, 1), -1);
+}
+
+// "\n", "\r\n" and a lone "\r" each end a line, as the source view and
+// Lua's reader count them; a comment ends at either break byte.
+TEST(CodeDocument, EveryKindOfLineBreakEndsALine) {
+    struct Case {
+        const char* text;
+        std::vector<Position> starts;
+        std::vector<Position> ends;
+    };
+    const Case cases[] = {
+        {"a\rb\r\nc\nd", {0, 2, 5, 7}, {1, 3, 6, 8}},
+        {"\r\r\n\n", {0, 1, 3, 4}, {0, 1, 3, 4}},
+        {"x\r", {0, 2}, {1, 2}},
+        {"plain", {0}, {5}},
+    };
+    for (const Case& c : cases) {
+        CodeDocument doc;
+        doc.setText(c.text);
+        ASSERT_EQ(doc.lineCount(), static_cast<int>(c.starts.size())) << c.text;
+        for (int l = 0; l < doc.lineCount(); ++l) {
+            EXPECT_EQ(doc.lineStart(l), c.starts[static_cast<std::size_t>(l)]) << c.text << " line " << l;
+            EXPECT_EQ(doc.lineEnd(l), c.ends[static_cast<std::size_t>(l)]) << c.text << " line " << l;
+            EXPECT_EQ(doc.lineFromPosition(c.starts[static_cast<std::size_t>(l)]), l) << c.text;
+        }
+    }
+    CodeDocument lua = luaDocument("-- note\rx = 1");
+    EXPECT_EQ(lua.styleAt(lua.length() - 1), kLuaNumber) << "the comment ran past the lone carriage return";
+}
+
+// A "\n" typed after a lone "\r" joins it into one break: the line count
+// stays, the next line keeps its marker; taking it out again splits them.
+TEST(CodeDocument, MarkersFollowLinesWhenCarriageReturnsJoinOrSplit) {
+    CodeDocument doc;
+    doc.setText("a\rb\nc");
+    doc.addMarker(1, 2);
+    doc.addMarker(2, 4);
+    doc.takeChanges();
+    ASSERT_TRUE(doc.insertText(2, "\n"));
+    EXPECT_EQ(doc.lineCount(), 3);
+    EXPECT_EQ(doc.markers(1), 1u << 2);
+    EXPECT_EQ(doc.markers(2), 1u << 4);
+    std::vector<TextChange> changes = doc.takeChanges();
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].linesAdded, 0);
+    ASSERT_TRUE(doc.insertText(2, "z"));  // "a\rz\nb...": the pair splits again
+    EXPECT_EQ(doc.lineCount(), 4);
+    EXPECT_EQ(doc.takeChanges()[0].linesAdded, 1);
+    ASSERT_TRUE(doc.deleteRange(2, 4));  // "a\rb\nc" once more
+    EXPECT_EQ(doc.lineCount(), 3);
+    EXPECT_EQ(doc.markers(0), 0u);
+    EXPECT_EQ(doc.markers(2), 1u << 4);
 }
 
 TEST(CodeDocument, LuaStylesAndFoldLevels) {

@@ -8,6 +8,8 @@
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
 
+#include "support/FoldMarginSetup.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -156,6 +158,32 @@ TEST_F(CodeEditWindowTest, MarkersMarginsAndFolding) {
     EXPECT_EQ(record.marginClicks, std::vector<int>{0});
     send(CE_TOGGLEFOLD, 0);
     EXPECT_EQ(send(CE_GETFOLDEXPANDED, 0), 0);
+}
+
+// The painted fold margin draws the tree's lines in the fold markers'
+// background colour: the vertical line runs down through a fold's lines.
+TEST_F(CodeEditWindowTest, FoldMarginDrawsTheTreeLines) {
+    send(CE_SETLEXER, CE_LEXER_LUA);
+    sendText(CE_SETPROPERTY, reinterpret_cast<WPARAM>("fold"), "1");
+    testing_support::showOnlyTheFoldMargin([&](UINT m, WPARAM w, LPARAM l) { send(m, w, l); },
+                                           static_cast<LPARAM>(RGB(255, 0, 0)));
+    sendText(CE_SETTEXT, 0, "function f()\n  a()\n  b()\nend\nx = 1\n");
+    UpdateWindow(edit);
+    const PixelBuffer pixels = uitest::Screen::snapshot(edit);
+    const int h = static_cast<int>(send(CE_POINTYFROMPOSITION, 0, static_cast<LPARAM>(sendText(CE_GETLENGTH, 0, nullptr))));
+    const int rowHeight = h / 5;
+    ASSERT_GT(rowHeight, 0);
+    const auto redInRow = [&](int row) {
+        int n = 0;
+        for (int y = row * rowHeight; y < (row + 1) * rowHeight; ++y)
+            for (int x = 0; x < 16; ++x)
+                n += pixels.pixel(x, y) == 0xFF0000;
+        return n;
+    };
+    EXPECT_GE(redInRow(1), rowHeight) << "the line through the fold";
+    EXPECT_GE(redInRow(2), rowHeight);
+    EXPECT_GE(redInRow(3), rowHeight / 2 + 4) << "the corner at its end";
+    EXPECT_EQ(redInRow(4), 0) << "nothing after the fold";
 }
 
 TEST_F(CodeEditWindowTest, StyledTextIsPaintedInItsColour) {

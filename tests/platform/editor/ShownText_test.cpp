@@ -30,6 +30,9 @@ TEST(ShownText, BadBytesShowAsReplacementsAndPositionsMapBothWays) {
         {"a zero byte", std::string("a\0b", 3), "a" + r + "b", {{2, 2}, {3, 3}}},
         {"a four-byte sequence and a lead past U+10FFFF", "\xF0\x9F\x98\x80\xF5", "\xF0\x9F\x98\x80" + r,
          {{4, 1}, {5, 2}}},
+        {"a paragraph separator, which would break the view's line", "a\xE2\x80\xA9" "b", "a" + r + "b",
+         {{1, 1}, {4, 2}, {5, 3}}},
+        {"carriage returns stay as they are", "a\rb\r\n", "a\rb\r\n", {{2, 2}, {5, 5}}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(shownText(c.bytes), c.shown) << c.what;

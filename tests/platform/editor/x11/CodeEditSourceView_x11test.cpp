@@ -4,6 +4,7 @@
 // view (XTest keys) reaches the document and the parent's notifications;
 // keys the view does not take come back to the program's queue.
 #include "X11Screen.h"
+#include "support/FoldMarginSetup.h"
 
 #include "platform/comctl/ControlClasses.h"
 #include "platform/editor/CodeEditWindow.h"
@@ -25,6 +26,7 @@ struct Heard {
     std::vector<UINT> notifications;
     std::vector<int> modifications;  // CE_MOD_* of CEN_MODIFIED
     std::vector<int> charsAdded;
+    std::vector<std::pair<int, long>> marginClicks;  // margin, position
 };
 
 Heard*& heard() {
@@ -40,6 +42,8 @@ LRESULT parentProc(HWND h, UINT m, WPARAM w, LPARAM l) {
             r->modifications.push_back(n->modificationType);
         if (n->nmhdr.code == CEN_CHARADDED)
             r->charsAdded.push_back(n->ch);
+        if (n->nmhdr.code == CEN_MARGINCLICK)
+            r->marginClicks.emplace_back(n->margin, static_cast<long>(n->position));
         return 0;
     }
     return DefWindowProc(h, m, w, l);
@@ -107,8 +111,9 @@ protected:
         return n;
     }
 
-    // Pixels of the editor's area on the screen that satisfy the test.
-    int pixelsWhere(const std::function<bool(std::uint32_t)>& test, int left, int right) {
+    // Each pixel of the editor's client area on the screen from `left` to
+    // `right`, as 0x00RRGGBB with its client coordinates.
+    void eachPixel(int left, int right, const std::function<void(int x, int y, std::uint32_t pixel)>& visit) {
         POINT origin{0, 0};
         ClientToScreen(edit, &origin);
         RECT rc{};
@@ -117,12 +122,16 @@ protected:
                                   static_cast<unsigned>(std::min<int>(right, rc.right) - left),
                                   static_cast<unsigned>(rc.bottom), AllPlanes, ZPixmap);
         if (!image)
-            return 0;
-        int n = 0;
+            return;
         for (int y = 0; y < image->height; ++y)
             for (int x = 0; x < image->width; ++x)
-                n += test(static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF);
+                visit(left + x, y, static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF);
         XDestroyImage(image);
+    }
+    // Pixels of the editor's area on the screen that satisfy the test.
+    int pixelsWhere(const std::function<bool(std::uint32_t)>& test, int left, int right) {
+        int n = 0;
+        eachPixel(left, right, [&](int, int, std::uint32_t p) { n += test(p); });
         return n;
     }
 
@@ -270,6 +279,8 @@ TEST_F(CodeEditSourceView, StylesMarkersAndMargins) {
     send(CE_STYLECLEARALL);
     send(CE_STYLESETFORE, 6, 0xFF00FF);  // strings magenta
     send(CE_STYLESETFORE, 5, 0x00C000);  // keywords green (0x00BBGGRR)
+    send(CE_STYLESETFORE, 4, 0xC0C000);  // numbers #00c0c0
+    send(CE_STYLESETFORE, 10, 0x0080FF);  // operators #ff8000
     send(CE_SETMARGINWIDTHN, 0, 32);
     send(CE_MARKERDEFINE, 3, CE_MARK_CIRCLE);
     send(CE_MARKERSETBACK, 3, 0x0000FF);  // red
@@ -279,12 +290,103 @@ TEST_F(CodeEditSourceView, StylesMarkersAndMargins) {
     const auto magenta = [](std::uint32_t p) { return xt::near(p, 0xFF00FF, 40); };
     const auto green = [](std::uint32_t p) { return xt::near(p, 0x00C000, 40); };
     const auto red = [](std::uint32_t p) { return xt::near(p, 0xFF0000, 40); };
+    const auto teal = [](std::uint32_t p) { return xt::near(p, 0x00C0C0, 40); };
+    const auto orange = [](std::uint32_t p) { return xt::near(p, 0xFF8000, 40); };
     EXPECT_TRUE(settleUntil([&] { return pixelsWhere(magenta, 0, 480) > 5; }, 10000)) << "no string colour";
     EXPECT_TRUE(settleUntil([&] { return pixelsWhere(green, 0, 480) > 5; }, 10000)) << "no keyword colour";
+    EXPECT_TRUE(settleUntil([&] { return pixelsWhere(teal, 0, 480) > 3; }, 10000)) << "no number colour";
+    EXPECT_TRUE(settleUntil([&] { return pixelsWhere(orange, 0, 480) > 3; }, 10000)) << "no operator colour";
     EXPECT_TRUE(settleUntil([&] { return pixelsWhere(red, 0, 60) > 5; }, 10000)) << "no marker in the margin";
     send(CE_MARKERDELETE, 1, 3);
     EXPECT_TRUE(settleUntil([&] { return pixelsWhere(red, 0, 60) == 0; }, 10000)) << "the marker stays";
     EXPECT_EQ(send(CE_GETMARGINWIDTHN, 0), 32);
+}
+
+// The view's geometry answers the position queries: the string's pixels
+// lie where CE_POINTXFROMPOSITION and CE_POINTYFROMPOSITION put it, on the
+// line the model counts (a lone carriage return breaks a line in both),
+// and a click on that line's number is the margin click of margin 0 with
+// the model's line start.
+TEST_F(CodeEditSourceView, GeometryLineNumbersAndMarginClicksFollowTheModel) {
+    send(CE_SETLEXER, CE_LEXER_LUA);
+    send(CE_STYLESETFORE, CE_STYLE_DEFAULT, 0x000000);
+    send(CE_STYLECLEARALL);
+    send(CE_STYLESETFORE, 6, 0xFF00FF);  // strings magenta
+    send(CE_SETMARGINWIDTHN, 0, 32);
+    send(CE_SETMARGINSENSITIVEN, 0, 1);
+    sendText(CE_SETTEXT, 0, "a\rb\r\nc\nd = \"mmmm\"");
+    ASSERT_EQ(send(CE_LINEFROMPOSITION, 7), 3);
+    const auto magenta = [](std::uint32_t p) { return xt::near(p, 0xFF00FF, 60); };
+    ASSERT_TRUE(settleUntil([&] { return pixelsWhere(magenta, 0, 480) > 5; }, 10000)) << "no string colour";
+    drain();
+
+    // The string's box by the queries, in client coordinates.
+    const int left = static_cast<int>(send(CE_POINTXFROMPOSITION, 0, 11));
+    const int right = static_cast<int>(send(CE_POINTXFROMPOSITION, 0, 17));
+    const int top = static_cast<int>(send(CE_POINTYFROMPOSITION, 0, 11));
+    const int lineTop = static_cast<int>(send(CE_POINTYFROMPOSITION, 0, 7));
+    const int rowAbove = static_cast<int>(send(CE_POINTYFROMPOSITION, 0, 5));
+    EXPECT_EQ(top, lineTop);
+    ASSERT_GT(top, rowAbove) << "line 3 lies below line 2";
+    const int rowHeight = top - rowAbove;
+    EXPECT_GE(left, 32) << "the text starts after the line numbers";
+    EXPECT_GT(right, left);
+    // Every magenta pixel lies inside that box.
+    int inside = 0, outside = 0;
+    eachPixel(0, 480, [&](int x, int y, std::uint32_t p) {
+        if (magenta(p))
+            (x >= left - 1 && x <= right + 1 && y >= top && y < top + rowHeight ? inside : outside)++;
+    });
+    EXPECT_GT(inside, 5);
+    EXPECT_EQ(outside, 0) << "the string is drawn elsewhere than the queries say";
+
+    // A click on the fourth number.
+    POINT origin{0, 0};
+    ClientToScreen(edit, &origin);
+    record = Heard{};
+    click(origin.x + 10, origin.y + top + rowHeight / 2);
+    ASSERT_TRUE(settleUntil([&] { return !record.marginClicks.empty(); }, 10000)) << "no margin click";
+    EXPECT_EQ(record.marginClicks.front(), (std::pair<int, long>{0, 7}));
+}
+
+// The fold margin draws the tree: a line down through a fold's lines and a
+// corner at its end, in the fold markers' background colour.
+TEST_F(CodeEditSourceView, FoldMarginDrawsTheTreeLines) {
+    send(CE_SETLEXER, CE_LEXER_LUA);
+    sendText(CE_SETPROPERTY, reinterpret_cast<WPARAM>("fold"), "1");
+    testing_support::showOnlyTheFoldMargin([&](UINT m, WPARAM w, LPARAM l) { send(m, w, l); }, 0x0000FF);
+    send(CE_MARKERDEFINE, CE_MARKNUM_FOLDEROPEN, CE_MARK_MINUS);
+    send(CE_MARKERSETBACK, CE_MARKNUM_FOLDEROPEN, 0xFF0000);  // blue
+    sendText(CE_SETTEXT, 0, "function f()\n  a()\n  b()\nend\nx = 1\n");
+    const auto red = [](std::uint32_t p) { return xt::near(p, 0xFF0000, 40); };
+    const auto blue = [](std::uint32_t p) { return xt::near(p, 0x0000FF, 40); };
+    ASSERT_TRUE(settleUntil([&] { return pixelsWhere(blue, 0, 40) > 10; }, 10000)) << "no folder box";
+    drain();
+    const int row1 = static_cast<int>(send(CE_POINTYFROMPOSITION, 0, 13));
+    const int row4 = static_cast<int>(send(CE_POINTYFROMPOSITION, 0, static_cast<LPARAM>(text().find("x = 1"))));
+    ASSERT_GT(row4, row1);
+    // Red runs down the margin from line 1 to the corner on line 3.
+    std::vector<bool> redRow(320, false);
+    eachPixel(0, 40, [&](int, int y, std::uint32_t p) {
+        if (red(p) && y < 320)
+            redRow[static_cast<std::size_t>(y)] = true;
+    });
+    int redRows = 0, redAfter = 0;
+    for (int y = 0; y < 320; ++y) {
+        redRows += redRow[static_cast<std::size_t>(y)] && y >= row1 && y < row4;
+        redAfter += redRow[static_cast<std::size_t>(y)] && y >= row4;
+    }
+    EXPECT_GE(redRows, (row4 - row1) * 3 / 4) << "the fold's line is not drawn down its lines";
+    EXPECT_EQ(redAfter, 0);
+
+    // Contracted, the fold's lines take no rows: the line after it comes
+    // right under the header.
+    send(CE_TOGGLEFOLD, 0);
+    const auto afterFold = [&] {
+        return send(CE_POINTYFROMPOSITION, 0, static_cast<LPARAM>(text().find("x = 1")));
+    };
+    EXPECT_TRUE(settleUntil([&] { return afterFold() == row1; }, 10000))
+        << "the line after the fold is at " << afterFold() << ", the header's next row at " << row1;
 }
 
 }  // namespace

@@ -1,0 +1,79 @@
+#include "platform/gtk/GtkIsland.h"
+
+#include "platform/window/Windows.h"
+#include "platform/window/x11/X11Backend.h"
+
+#include <gtk/gtk.h>
+#include <gtk/gtkx.h>
+#include <gdk/gdkx.h>
+
+namespace win {
+
+bool startGtk() {
+    static int started = -1;
+    if (started >= 0)
+        return started == 1;
+    gdk_set_allowed_backends("x11");
+    started = gtk_init_check(nullptr, nullptr) ? 1 : 0;
+    if (started != 1)
+        return false;
+    // The plugs live in windows of the program's own X connection, which
+    // may go first (a pane closed with its parent): errors about such
+    // windows on GTK's connection are expected and must not end the
+    // program, as GTK's default handler would.
+    if (GdkDisplay* display = gdk_display_get_default())
+        if (GDK_IS_X11_DISPLAY(display))
+            gdk_x11_display_error_trap_push(display);
+    return true;
+}
+
+IslandPlug::IslandPlug(HWND window, GtkWidget* child, std::function<void(GtkWidget*)> embedded)
+    : window_(window), child_(child), embedded_(std::move(embedded)) {
+    unsigned long socket = x11IslandWindow(window);
+    if (!socket) {
+        makeIsland(window);
+        socket = x11IslandWindow(window);
+    }
+    if (socket)
+        embed(socket);
+    else
+        waitForSocket_ = g_timeout_add(50, &IslandPlug::waitForSocket, this);
+}
+
+IslandPlug::~IslandPlug() {
+    if (waitForSocket_)
+        g_source_remove(waitForSocket_);
+    if (plug_) {
+        gtk_widget_destroy(plug_);
+        g_object_unref(plug_);
+    } else {
+        gtk_widget_destroy(child_);
+    }
+    // The plug's requests reach the server while its socket still exists.
+    gdk_display_sync(gdk_display_get_default());
+}
+
+void IslandPlug::embed(unsigned long socket) {
+    plug_ = gtk_plug_new(static_cast<Window>(socket));
+    g_object_ref_sink(plug_);
+    gtk_container_add(GTK_CONTAINER(plug_), child_);
+    gtk_widget_show_all(plug_);
+    if (embedded_)
+        embedded_(plug_);
+}
+
+int IslandPlug::waitForSocket(void* data) {
+    auto* self = static_cast<IslandPlug*>(data);
+    if (!IsWindow(self->window_)) {
+        self->waitForSocket_ = 0;
+        return G_SOURCE_REMOVE;
+    }
+    const unsigned long socket = x11IslandWindow(self->window_);
+    if (!socket)
+        return G_SOURCE_CONTINUE;
+    self->waitForSocket_ = 0;
+    self->embed(socket);
+    return G_SOURCE_REMOVE;
+}
+
+}  // namespace win

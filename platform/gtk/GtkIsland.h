@@ -1,0 +1,49 @@
+// GTK inside the program's windows on the X11 screen. GTK runs on its own
+// X connection and on the UI thread's main context (the process's default
+// one), so its signals arrive inside our message loops; a widget shows in
+// a window through a GtkPlug that the window layer's XEmbed embedder holds
+// inside the window's island.
+#pragma once
+
+#include "platform/window/WinTypes.h"
+
+#include <functional>
+
+typedef struct _GtkWidget GtkWidget;
+
+namespace win {
+
+// Starts GTK once, on the X11 back end; false when it cannot start (no
+// display). Later calls answer the first one's result.
+bool startGtk();
+
+// A plug holding one widget inside a window's island. The window becomes
+// an island when it is not one yet; a window not shown yet has no X
+// window, so the plug is made once it has one (the widget waits, unshown).
+class IslandPlug {
+public:
+    // `child` stays the caller's (it keeps its own reference); `embedded`
+    // runs right after the plug is shown, with the plug.
+    IslandPlug(HWND window, GtkWidget* child, std::function<void(GtkWidget* plug)> embedded = {});
+    // Destroys the plug with the child in it (or the child alone when the
+    // plug was never made) and waits until the X server has it all, while
+    // the island's X window still exists.
+    ~IslandPlug();
+    IslandPlug(const IslandPlug&) = delete;
+    IslandPlug& operator=(const IslandPlug&) = delete;
+
+    // Null until the island has an X window.
+    GtkWidget* plug() const { return plug_; }
+
+private:
+    void embed(unsigned long socket);
+    static int waitForSocket(void* self);
+
+    HWND window_;
+    GtkWidget* child_;
+    std::function<void(GtkWidget*)> embedded_;
+    GtkWidget* plug_ = nullptr;
+    unsigned waitForSocket_ = 0;
+};
+
+}  // namespace win
