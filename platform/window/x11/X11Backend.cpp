@@ -499,8 +499,10 @@ void X11Backend::createSurface(HWND window, const RECT& rect)
                         reinterpret_cast<const unsigned char*>(&type), 1);
     }
     auto& stored = surfaces_[window] = s;
-    XSelectInput(display_, s.focus,
-                 KeyPressMask | KeyReleaseMask | FocusChangeMask | inputMethod_->createContext(window, s.xid, s.focus));
+    // Popups placed by us alone (menus, tips) never take the keyboard, so
+    // they need no input context.
+    const long methodEvents = s.overrideRedirect ? 0 : inputMethod_->createContext(window, s.xid, s.focus);
+    XSelectInput(display_, s.focus, KeyPressMask | KeyReleaseMask | FocusChangeMask | methodEvents);
     applyShapes(window, stored);
     // Islands made before their top-level showed get their windows now.
     for (auto& entry : islands_)

@@ -92,6 +92,34 @@ TEST_F(X11Screen, ADeadAcuteThenEReachesTheFocusWindowAsOneComposedCharacter)
     EXPECT_STREQ(text, "\xC3\xA9");
 }
 
+// A key outside the layout that types a Latin-1 letter comes as the
+// letter's UTF-8 bytes, as a narrow window takes it (the letter's code alone
+// would read as the lead byte of a longer character and eat what follows).
+TEST_F(X11Screen, AKeyTypingALatinLetterOutsideTheLayoutComesAsItsUtf8Bytes)
+{
+    xt::registerClass("X11Latin", win::COLOR_WINDOW);
+    const win::HWND top = make(0, "X11Latin", "Latin", win::WS_POPUP | win::WS_VISIBLE, 100, 100, 300, 200);
+    win::SetFocus(top);
+    ASSERT_TRUE(settleUntil([&] { return hasXFocus(win::x11SurfaceWindow(top)); }));
+    SpareKey letter(other, XK_eacute);
+    ASSERT_NE(letter.code(), 0) << "no spare keycode";
+    const win::DWORD start = win::GetTickCount();
+    settleUntil([&] { return win::GetTickCount() - start > 300; });
+    log.clear();
+    XTestFakeKeyEvent(other, letter.code(), True, 0);
+    XTestFakeKeyEvent(other, letter.code(), False, 0);
+    XSync(other, False);
+    const auto chars = [&] {
+        std::vector<win::WPARAM> out;
+        for (const auto& m : log.of(top).only({win::WM_CHAR}).entries())
+            out.push_back(m.wParam);
+        return out;
+    };
+    EXPECT_TRUE(settleUntil([&] { return chars().size() >= 2; }, 10000)) << log.text();
+    EXPECT_EQ(chars(), (std::vector<win::WPARAM>{0xC3, 0xA9})) << log.text();
+    EXPECT_TRUE(log.of(top).only({win::WM_IME_COMPOSITION}).entries().empty());
+}
+
 TEST_F(X11Screen, TheCompositionSpotFollowsTheFormElseTheCaretOfTheFocusWindow)
 {
     ASSERT_TRUE(win::x11InputMethodOpened());
