@@ -499,9 +499,9 @@ void X11Backend::createSurface(HWND window, const RECT& rect)
                         reinterpret_cast<const unsigned char*>(&type), 1);
     }
     auto& stored = surfaces_[window] = s;
-    // Popups placed by us alone (menus, tips) never take the keyboard, so
-    // they need no input context.
-    const long methodEvents = s.overrideRedirect ? 0 : inputMethod_->createContext(window, s.xid, s.focus);
+    // Every top-level may take the keyboard (a popup without a caption
+    // too), so each gets its input context.
+    const long methodEvents = inputMethod_->createContext(window, s.xid, s.focus);
     XSelectInput(display_, s.focus, KeyPressMask | KeyReleaseMask | FocusChangeMask | methodEvents);
     applyShapes(window, stored);
     // Islands made before their top-level showed get their windows now.

@@ -1,9 +1,9 @@
 // The X input method of the X11 back end. It is opened once per display
 // after the locale's modifiers (XMODIFIERS names a method server; without
 // one, or when it does not answer, the local method composes dead keys and
-// Multi_key sequences from the locale's table). Each top-level surface that
-// can take the keyboard gets an input context: preedit at a spot with no
-// status area when the method offers that, else nothing/nothing. The spot follows the focus window's
+// Multi_key sequences from the locale's table). Each top-level surface gets
+// an input context: preedit at a spot with no status area when the method
+// offers that, else nothing/nothing. The spot follows the focus window's
 // composition form (ImmSetCompositionWindow), else its caret. Every event
 // passes the method's filter first; text the method commits arrives as a key
 // press with keycode 0 and is read with Xutf8LookupString. A method server
