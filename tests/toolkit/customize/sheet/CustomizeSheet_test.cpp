@@ -604,6 +604,22 @@ TEST(CustomizeSheet, TheFramesIslandsTakeNoInputWhileTheSheetRuns)
     EXPECT_TRUE(f.screen.islandInput(editor.GetSafeHwnd()));
 }
 
+// Opens the sheet over a frame laid out left to right or right to left,
+// runs `look` while it shows, then closes it.
+void whileSheetShows(bool rtl, const std::function<void(CSTKCustomizeSheet&)>& look)
+{
+    Customizing f;
+    SetWindowLongPtr(f.site.GetSafeHwnd(), GWL_EXSTYLE, rtl ? LONG_PTR(WS_EX_LAYOUTRTL) : 0);
+    CSTKCustomizeSheet sheet(&f.bars);
+    f.then([&] { sheet.DoModal(); });
+    f.then([&] {
+        uitest::Screen::pump();
+        look(sheet);
+        sheet.PressButton(PSBTN_CANCEL);
+    });
+    f.screen.run();
+}
+
 // The sheet's tab row draws mirrored in a right-to-left frame: the row's
 // ink spans the mirrored columns of the tab control, and the raised
 // (selected, first) tab, whose top rises above the others, is at the right.
@@ -616,12 +632,7 @@ TEST(CustomizeSheet, ARightToLeftSheetDrawsItsTabRowMirrored)
     };
     Row rows[2];
     for (const bool rtl : {false, true}) {
-        Customizing f;
-        SetWindowLongPtr(f.site.GetSafeHwnd(), GWL_EXSTYLE, rtl ? LONG_PTR(WS_EX_LAYOUTRTL) : 0);
-        CSTKCustomizeSheet sheet(&f.bars);
-        f.then([&] { sheet.DoModal(); });
-        f.then([&] {
-            uitest::Screen::pump();
+        whileSheetShows(rtl, [&](CSTKCustomizeSheet& sheet) {
             const HWND self = sheet.GetSafeHwnd();
             const HWND tabs = sheet.GetTabControl()->GetSafeHwnd();
             RECT client {}, tabRect {}, item {};
@@ -629,7 +640,7 @@ TEST(CustomizeSheet, ARightToLeftSheetDrawsItsTabRowMirrored)
             MapWindowPoints(self, nullptr, reinterpret_cast<POINT*>(&client), 2);
             GetWindowRect(tabs, &tabRect);
             SendMessage(tabs, TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item));
-            const win::PixelBuffer picture = f.screen.snapshot(self);
+            const win::PixelBuffer picture = uitest::Screen::snapshot(self);
             const int left = tabRect.left - client.left, top = tabRect.top - client.top;
             Row& row = rows[rtl];
             row.width = tabRect.right - tabRect.left;
@@ -652,9 +663,7 @@ TEST(CustomizeSheet, ARightToLeftSheetDrawsItsTabRowMirrored)
                 }
                 topFound = topFound || inked;
             }
-            sheet.PressButton(PSBTN_CANCEL);
         });
-        f.screen.run();
     }
     ASSERT_GT(rows[0].inkRight, rows[0].inkLeft) << "no tab row drawn";
     EXPECT_LT(rows[0].topRight, rows[0].width / 2) << "left to right: the raised tab at the left";
@@ -677,11 +686,7 @@ TEST(CustomizeSheet, ARightToLeftFrameMirrorsTheSheet)
     int clientWidth = 0;
     DWORD sheetEx = 0, tabsEx = 0, categoriesEx = 0, commandsEx = 0;
     for (const bool rtl : {false, true}) {
-        Customizing f;
-        SetWindowLongPtr(f.site.GetSafeHwnd(), GWL_EXSTYLE, rtl ? LONG_PTR(WS_EX_LAYOUTRTL) : 0);
-        CSTKCustomizeSheet sheet(&f.bars);
-        f.then([&] { sheet.DoModal(); });
-        f.then([&] {
+        whileSheetShows(rtl, [&](CSTKCustomizeSheet& sheet) {
             const HWND self = sheet.GetSafeHwnd();
             RECT r {}, client {};
             GetWindowRect(GetDlgItem(self, IDCANCEL), &r);
@@ -702,9 +707,7 @@ TEST(CustomizeSheet, ARightToLeftFrameMirrorsTheSheet)
                 categoriesEx = static_cast<DWORD>(GetWindowLongPtr(GetDlgItem(page, 100), GWL_EXSTYLE));
                 commandsEx = static_cast<DWORD>(GetWindowLongPtr(GetDlgItem(page, 101), GWL_EXSTYLE));
             }
-            sheet.PressButton(PSBTN_CANCEL);
         });
-        f.screen.run();
     }
     EXPECT_EQ(sheetEx & (WS_EX_LAYOUTRTL | WS_EX_NOINHERITLAYOUT), WS_EX_LAYOUTRTL | WS_EX_NOINHERITLAYOUT);
     EXPECT_EQ(tabsEx & WS_EX_LAYOUTRTL, WS_EX_LAYOUTRTL);
