@@ -1,6 +1,6 @@
 // Right-to-left windows (WS_EX_LAYOUTRTL): client coordinates count from
 // the client area's right edge for child places, mapping, mouse messages,
-// invalidation and drawing; children take the layout unless the parent
+// invalidation, scrolling and drawing; children take the layout unless the parent
 // keeps it; a width change keeps children at their places from the right.
 #include "TestWindows.h"
 
@@ -136,6 +136,33 @@ TEST_F(Layout, DrawingAndInvalidationInAMirroredWindowLandOnItsRightSide)
     EXPECT_EQ(at(190, 50), RGB(255, 0, 0));
     EXPECT_NE(at(189, 50), RGB(255, 0, 0));
     EXPECT_NE(at(0, 50), RGB(255, 0, 0));
+}
+
+TEST_F(Layout, ScrollingAMirroredWindowMovesItsPixelsTheMirroredWay)
+{
+    wt::handler() = [&](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (h != frame || m != WM_PAINT)
+            return std::nullopt;
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(h, &ps);
+        RECT all{0, 0, 200, 100}, strip{0, 0, 10, 100};
+        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+        FillRect(dc, &strip, red);
+        DeleteObject(red);
+        EndPaint(h, &ps);
+        return 0;
+    };
+    InvalidateRect(frame, nullptr, TRUE);
+    scr.run();
+    ASSERT_EQ(at(195, 50), RGB(255, 0, 0));
+    // Ten to the right in the window's terms: ten to the left on the screen.
+    RECT uncovered{};
+    ScrollWindowEx(frame, 10, 0, nullptr, nullptr, nullptr, &uncovered, 0);
+    EXPECT_EQ(at(185, 50), RGB(255, 0, 0));
+    EXPECT_EQ(at(175, 50), RGB(255, 255, 255));
+    EXPECT_EQ(uncovered.left, 0);
+    EXPECT_EQ(uncovered.right, 10);
 }
 
 }  // namespace
