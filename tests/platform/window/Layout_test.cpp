@@ -1,7 +1,8 @@
 // Right-to-left windows (WS_EX_LAYOUTRTL): client coordinates count from
 // the client area's right edge for child places, mapping, mouse messages,
-// invalidation, scrolling and drawing; children take the layout unless the parent
-// keeps it; a width change keeps children at their places from the right.
+// invalidation, scrolling and drawing; children take the layout unless the
+// parent keeps it; a width change keeps children at their places from the
+// right.
 #include "TestWindows.h"
 
 #include "platform/gdi/Gdi.h"
