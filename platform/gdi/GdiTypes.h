@@ -137,6 +137,8 @@ constexpr int RGN_COPY = 5;
 
 // Layout.
 constexpr DWORD LAYOUT_RTL = 0x00000001;
+// Bitmaps copied into a DC of the other direction keep their orientation.
+constexpr DWORD LAYOUT_BITMAPORIENTATIONPRESERVED = 0x00000008;
 
 // Text alignment (SetTextAlign).
 constexpr UINT TA_LEFT = 0;

@@ -101,8 +101,11 @@ win::PixelBuffer Screen::snapshot(win::HWND hwnd)
     const win::PixelBuffer* buffer = win::topLevelSurface(hwnd);
     if (!buffer || !win::GetClientRect(hwnd, &client))
         return out;
-    win::POINT origin{0, 0};
-    win::ClientToScreen(hwnd, &origin);
+    // The client area as a rectangle on the screen (a mirrored window's
+    // client origin is its right edge).
+    win::RECT onScreen = client;
+    win::MapWindowPoints(hwnd, nullptr, reinterpret_cast<win::POINT*>(&onScreen), 2);
+    const win::POINT origin{onScreen.left, onScreen.top};
     win::RECT top;
     win::GetWindowRect(win::GetAncestor(hwnd, win::GA_ROOT), &top);
     const int dx = origin.x - top.left, dy = origin.y - top.top;

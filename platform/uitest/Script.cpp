@@ -1,5 +1,6 @@
 #include "platform/uitest/Script.h"
 
+#include "platform/gdi/text/FontEngine.h"
 #include "platform/window/headless/HeadlessBackend.h"
 #include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
@@ -112,6 +113,19 @@ Script& Script::chars(const std::string& text)
         input(in, "character");
     }
     return *this;
+}
+
+Script& Script::composition(const std::string& text)
+{
+    win::RawInput in;
+    in.kind = win::RawInput::Kind::CompositionStart;
+    input(in, "composition start");
+    in.kind = win::RawInput::Kind::CompositionResult;
+    in.text = win::decodeUtf8(text);
+    input(in, "composition result");
+    in.kind = win::RawInput::Kind::CompositionEnd;
+    in.text.clear();
+    return input(in, "composition end");
 }
 
 Script& Script::advance(win::DWORD milliseconds)

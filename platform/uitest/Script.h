@@ -32,6 +32,8 @@ public:
     Script& keyUp(int vk);
     Script& key(int vk);
     Script& chars(const std::string& text);
+    // An input method finishing a composition of the UTF-8 text.
+    Script& composition(const std::string& text);
     // Advances the virtual clock, stopping at every timer due on the way so
     // that each can fire as on an idle thread.
     Script& advance(win::DWORD milliseconds);

@@ -3,6 +3,7 @@
 // commands, and the move and size loops of captions and sizing borders.
 #include "platform/window/Windows.h"
 
+#include "platform/window/Ime.h"
 #include "platform/window/Input.h"
 #include "platform/window/Keyboard.h"
 #include "platform/window/Messaging.h"
@@ -141,14 +142,14 @@ void sizeMoveLoop(HWND hwnd, WPARAM command)
                 r.bottom = std::clamp(r.bottom + dy, r.top + mmi.ptMinTrackSize.y, r.top + mmi.ptMaxTrackSize.y);
             sendTo(hwnd, WM_SIZING, edge, reinterpret_cast<LPARAM>(&r));
         }
-        SetWindowPos(hwnd, nullptr, r.left - parentOrigin.x, r.top - parentOrigin.y, r.right - r.left,
-                     r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE | (moving ? SWP_NOSIZE : 0u));
+        setWindowPosition(hwnd, nullptr, r.left - parentOrigin.x, r.top - parentOrigin.y, r.right - r.left,
+                          r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE | (moving ? SWP_NOSIZE : 0u));
     }
     if (GetCapture() == hwnd)
         ReleaseCapture();
     if (cancelled && lookup(hwnd))
-        SetWindowPos(hwnd, nullptr, original.left, original.top, original.right - original.left,
-                     original.bottom - original.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        setWindowPosition(hwnd, nullptr, original.left, original.top, original.right - original.left,
+                          original.bottom - original.top, SWP_NOZORDER | SWP_NOACTIVATE);
     if (lookup(hwnd))
         sendTo(hwnd, WM_EXITSIZEMOVE, 0, 0);
 }
@@ -247,8 +248,10 @@ void onWindowPosChanged(HWND hwnd, const Window* w, LPARAM lParam)
     auto* wp = reinterpret_cast<WINDOWPOS*>(lParam);
     if (!wp)
         return;
-    if (!(wp->flags & SWP_NOCLIENTMOVE))
-        sendTo(hwnd, WM_MOVE, 0, MAKELPARAM(w->client.left, w->client.top));
+    if (!(wp->flags & SWP_NOCLIENTMOVE)) {
+        const RECT client = mirrorInParent(w, w->client);
+        sendTo(hwnd, WM_MOVE, 0, MAKELPARAM(client.left, client.top));
+    }
     if ((w = lookup(hwnd)) && !(wp->flags & SWP_NOCLIENTSIZE)) {
         const WPARAM kind = (w->style & WS_MINIMIZE) ? SIZE_MINIMIZED
                             : (w->style & WS_MAXIMIZE) ? SIZE_MAXIMIZED
@@ -461,6 +464,24 @@ LRESULT onNcLButtonDblClk(HWND hwnd, const Window* w, WPARAM wParam, LPARAM lPar
     return 0;
 }
 
+// A finished composition types its characters one WM_IME_CHAR each; a
+// character comes as the WM_CHAR units a narrow window takes.
+void onImeComposition(HWND hwnd, LPARAM lParam)
+{
+    if (!(static_cast<DWORD>(lParam) & GCS_RESULTSTR))
+        return;
+    for (char32_t c : compositionResult(hwnd))
+        if (IsWindow(hwnd))
+            sendTo(hwnd, WM_IME_CHAR, static_cast<WPARAM>(c), 1);
+}
+
+void onImeChar(HWND hwnd, WPARAM wParam, LPARAM lParam)
+{
+    for (UINT unit : narrowCharacterUnits(static_cast<char32_t>(wParam)))
+        if (IsWindow(hwnd))
+            sendTo(hwnd, WM_CHAR, unit, lParam);
+}
+
 }  // namespace
 
 // One line a message; a message without a case answers 0.
@@ -502,6 +523,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CHANGEUISTATE: return onChangeUiState(hwnd, w, wParam, lParam);
     case WM_UPDATEUISTATE: onUpdateUiState(w, wParam, lParam); return 0;
     case WM_SYSCHAR: onSysChar(w, wParam); return 0;
+    case WM_IME_COMPOSITION: onImeComposition(hwnd, lParam); return 0;
+    case WM_IME_CHAR: onImeChar(hwnd, wParam, lParam); return 0;
     case WM_SYSCOMMAND: onSysCommand(hwnd, w, wParam, lParam); return 0;
     case WM_NCLBUTTONDOWN: onNcLButtonDown(hwnd, w, wParam, lParam); return 0;
     case WM_NCLBUTTONDBLCLK: return onNcLButtonDblClk(hwnd, w, wParam, lParam);

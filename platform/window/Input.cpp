@@ -2,6 +2,7 @@
 // the cursor, mouse tracking, the caret and accelerators.
 #include "platform/window/Input.h"
 
+#include "platform/window/Ime.h"
 #include "platform/window/KeyLayout.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/WindowConstants.h"
@@ -116,9 +117,10 @@ bool mouseMessage(ThreadQueue& q, const RawInput& in, DWORD time, MSG* out, LRES
         out->lParam = MAKELPARAM(in.point.x, in.point.y);
     } else {
         POINT o = clientOriginOnScreen(w);
+        const POINT client = mirrorPoint(w, POINT{in.point.x - o.x, in.point.y - o.y});
         out->message = message;
         out->wParam = mouseKeyFlags();
-        out->lParam = MAKELPARAM(in.point.x - o.x, in.point.y - o.y);
+        out->lParam = MAKELPARAM(client.x, client.y);
     }
     *hitOut = hit;
     return true;
@@ -160,6 +162,16 @@ bool keyMessage(ThreadQueue& q, const RawInput& in, DWORD time, MSG* out)
         out->lParam = 1;
         return true;
     }
+    switch (in.kind) {
+    case RawInput::Kind::CompositionStart: out->message = WM_IME_STARTCOMPOSITION; return true;
+    case RawInput::Kind::CompositionEnd: out->message = WM_IME_ENDCOMPOSITION; return true;
+    case RawInput::Kind::CompositionResult:
+        out->message = WM_IME_COMPOSITION;
+        out->wParam = in.text.empty() ? 0 : static_cast<WPARAM>(in.text[0]);
+        out->lParam = static_cast<LPARAM>(GCS_RESULTSTR);
+        return true;
+    default: break;
+    }
     const BYTE* k = sys().keyState;
     const bool down = in.kind == RawInput::Kind::KeyDown;
     const bool wasDown = (k[in.vk & 0xFF] & 0x80) != 0;
@@ -187,9 +199,12 @@ bool keyMessage(ThreadQueue& q, const RawInput& in, DWORD time, MSG* out)
     return true;
 }
 
+bool isKey(RawInput::Kind k) { return k == RawInput::Kind::KeyDown || k == RawInput::Kind::KeyUp; }
+
 bool isMouse(RawInput::Kind k)
 {
-    return k != RawInput::Kind::KeyDown && k != RawInput::Kind::KeyUp && k != RawInput::Kind::Char;
+    return k == RawInput::Kind::MouseMove || k == RawInput::Kind::ButtonDown || k == RawInput::Kind::ButtonUp ||
+           k == RawInput::Kind::Wheel;
 }
 
 void popFront(ThreadQueue& q)
@@ -248,7 +263,7 @@ bool retrieveInput(ThreadQueue& q, MSG* msg, Window* filter, UINT min, UINT max,
             // the keyboard.
             if (mouse && in.kind == RawInput::Kind::MouseMove)
                 postLeave(q);
-            if (!mouse && in.kind != RawInput::Kind::Char) {
+            if (isKey(in.kind)) {
                 std::lock_guard<std::mutex> guard(s.inputLock);
                 setKey(in.vk, in.kind == RawInput::Kind::KeyDown);
             } else if (mouse && in.kind != RawInput::Kind::MouseMove && in.kind != RawInput::Kind::Wheel) {
@@ -314,7 +329,9 @@ bool retrieveInput(ThreadQueue& q, MSG* msg, Window* filter, UINT min, UINT max,
             }
             if (!lookup(m.hwnd))
                 continue;
-        } else if (in.kind != RawInput::Kind::Char) {
+        } else if (in.kind == RawInput::Kind::CompositionResult) {
+            setCompositionResult(m.hwnd, in.text);
+        } else if (isKey(in.kind)) {
             {
                 std::lock_guard<std::mutex> guard(s.inputLock);
                 setKey(in.vk, in.kind == RawInput::Kind::KeyDown);
@@ -716,7 +733,8 @@ void mouseHoverCheck(ThreadQueue& q)
     POINT cursor;
     GetCursorPos(&cursor);
     POINT o = clientOriginOnScreen(w);
-    PostMessage(h, WM_MOUSEHOVER, mouseKeyFlags(), MAKELPARAM(cursor.x - o.x, cursor.y - o.y));
+    const POINT client = mirrorPoint(w, POINT{cursor.x - o.x, cursor.y - o.y});
+    PostMessage(h, WM_MOUSEHOVER, mouseKeyFlags(), MAKELPARAM(client.x, client.y));
 }
 
 // The caret: drawn by inverting its rectangle where the window shows.
@@ -730,8 +748,9 @@ void invertCaret(ThreadQueue& q)
     Window* top = topLevelOf(w);
     ensureSurface(top);
     const RECT c = clientRectInTop(w);
-    BandRegion area(RECT{c.left + q.caret.pos.x, c.top + q.caret.pos.y, c.left + q.caret.pos.x + q.caret.width,
-                     c.top + q.caret.pos.y + q.caret.height});
+    const RECT caret = mirrorRect(w, RECT{q.caret.pos.x, q.caret.pos.y, q.caret.pos.x + q.caret.width,
+                                          q.caret.pos.y + q.caret.height});
+    BandRegion area(offsetRect(caret, c.left, c.top));
     area.intersect(visibleRegion(w, true, false));
     for (const RECT& r : area.rects())
         for (int y = r.top; y < r.bottom; ++y)

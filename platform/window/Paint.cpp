@@ -5,6 +5,8 @@
 #include "platform/window/PaintContext.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
+#include "platform/gdi/drawing/DeviceContext.h"
+#include "platform/gdi/drawing/DeviceContexts.h"
 #include "platform/gdi/images/Icons.h"
 #include "platform/window/WindowSystem.h"
 
@@ -31,6 +33,18 @@ HDC keep(std::unique_ptr<PaintContext> dc)
     std::lock_guard<std::mutex> guard(o.lock);
     o.list.push_back(std::move(dc));
     return o.list.back()->dc();
+}
+
+// A DC of a mirrored window's client area draws right to left across the
+// client width.
+HDC clientLayout(HDC dc, const Window* w)
+{
+    if (isMirrored(w) && dc) {
+        SetLayout(dc, LAYOUT_RTL);
+        if (DeviceContext* d = dcOf(dc))
+            d->layoutWidth = w->client.right - w->client.left;
+    }
+    return dc;
 }
 
 std::unique_ptr<PaintContext> takeBack(HDC dc)
@@ -143,7 +157,8 @@ void eraseNow(HWND h, bool children)
         BandRegion update = w->update;
         update.offset(c.left, c.top);
         clip.intersect(update);
-        HDC dc = keep(std::make_unique<PaintContext>(top->surface.get(), POINT{c.left, c.top}, std::move(clip), h));
+        HDC dc = clientLayout(
+            keep(std::make_unique<PaintContext>(top->surface.get(), POINT{c.left, c.top}, std::move(clip), h)), w);
         sendTo(h, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
         ReleaseDC(h, dc);
         if (!(w = lookup(h)))
@@ -318,8 +333,11 @@ void applyRemoteInvalidations(ThreadQueue& q)
     }
     for (auto& r : pending) {
         Window* w = lookup(r.hwnd);
-        if (w && w->queue.get() == &q)
+        if (w && w->queue.get() == &q) {
+            if (r.region)
+                *r.region = mirrorRegion(w, *r.region);
             invalidateWindow(w, r.region.get(), r.flags);
+        }
     }
 }
 
@@ -364,11 +382,12 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps)
     clip.intersect(updateTop);
     if (lockedOut(w))
         clip.clear();
-    HDC dc = keep(std::make_unique<PaintContext>(top->surface.get(), POINT{clientTop.left, clientTop.top},
-                                                  std::move(clip), hwnd));
+    HDC dc = clientLayout(keep(std::make_unique<PaintContext>(top->surface.get(), POINT{clientTop.left, clientTop.top},
+                                                               std::move(clip), hwnd)),
+                          w);
     ps->hdc = dc;
-    ps->rcPaint = intersectRects(update.box(), RECT{0, 0, w->client.right - w->client.left,
-                                                    w->client.bottom - w->client.top});
+    ps->rcPaint = mirrorRect(w, intersectRects(update.box(), RECT{0, 0, w->client.right - w->client.left,
+                                                                  w->client.bottom - w->client.top}));
     ps->fErase = FALSE;
     if (erase)
         ps->fErase = sendTo(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) ? FALSE : TRUE;
@@ -417,6 +436,8 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, const BandRegion* region, UINT fl
         return TRUE;
     }
     Window* w = lookup(hwnd);
+    if (area)
+        *area = mirrorRegion(w, *area);
     invalidateWindow(w, area.get(), flags);
     const bool children = (flags & RDW_ALLCHILDREN) || !(flags & RDW_NOCHILDREN);
     if (flags & RDW_UPDATENOW)
@@ -455,7 +476,7 @@ BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL)
     if (!w)
         return FALSE;
     if (rect)
-        *rect = w->update.box();
+        *rect = mirrorRect(w, w->update.box());
     return w->update.empty() ? FALSE : TRUE;
 }
 
@@ -464,7 +485,7 @@ bool getUpdateRegion(HWND hwnd, BandRegion* out)
     Window* w = lookup(hwnd);
     if (!w || !out)
         return false;
-    *out = w->update;
+    *out = mirrorRegion(w, w->update);
     return true;
 }
 
@@ -500,7 +521,7 @@ HDC GetDCEx(HWND hwnd, const BandRegion* region, DWORD flags)
             if (c->style & WS_VISIBLE)
                 clip.subtract(windowRectInTop(c));
     if (region) {
-        BandRegion r = *region;
+        BandRegion r = whole ? *region : mirrorRegion(w, *region);
         r.offset(area.left, area.top);
         if (flags & DCX_INTERSECTRGN)
             clip.intersect(r);
@@ -509,8 +530,9 @@ HDC GetDCEx(HWND hwnd, const BandRegion* region, DWORD flags)
     }
     if (!(flags & DCX_LOCKWINDOWUPDATE) && lockedOut(w))
         clip.clear();
-    return keep(std::make_unique<PaintContext>(top->surface.get(), POINT{area.left, area.top}, std::move(clip),
-                                                w->handle));
+    HDC dc = keep(std::make_unique<PaintContext>(top->surface.get(), POINT{area.left, area.top}, std::move(clip),
+                                                  w->handle));
+    return whole ? dc : clientLayout(dc, w);
 }
 
 BOOL LockWindowUpdate(HWND hwnd)
@@ -560,9 +582,12 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cl
     // change nothing more.
     dx = std::clamp(dx, -65536, 65536);
     dy = std::clamp(dy, -65536, 65536);
+    // A mirrored window scrolls the other way in the core's coordinates.
+    if (isMirrored(w))
+        dx = -dx;
     const RECT client{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
-    const RECT area = scroll ? intersectRects(*scroll, client) : client;
-    const RECT limit = clip ? intersectRects(*clip, client) : client;
+    const RECT area = scroll ? intersectRects(mirrorRect(w, *scroll), client) : client;
+    const RECT limit = clip ? intersectRects(mirrorRect(w, *clip), client) : client;
     HideCaret(hwnd);
 
     // Pixels: what shows of the area moves to where it lands inside the
@@ -610,14 +635,14 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cl
             if (Window* kid = lookup(k))
                 // Children keep no pixels of their own: each repaints where
                 // it lands, and what it uncovers is repainted too.
-                SetWindowPos(k, nullptr, kid->rect.left + dx, kid->rect.top + dy, 0, 0,
-                             SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+                setWindowPosition(k, nullptr, kid->rect.left + dx, kid->rect.top + dy, 0, 0,
+                                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     ShowCaret(hwnd);
     if (update)
-        *update = uncovered;
+        *update = mirrorRegion(w, uncovered);
     if (updateRect)
-        *updateRect = uncovered.box();
+        *updateRect = mirrorRect(w, uncovered.box());
     const std::size_t bands = uncovered.rects().size();
     return bands == 0 ? NULLREGION : bands == 1 ? SIMPLEREGION : COMPLEXREGION;
 }

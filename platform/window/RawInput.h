@@ -4,10 +4,27 @@
 
 #include "platform/window/WinTypes.h"
 
+#include <string>
+
 namespace win {
 
 struct RawInput {
-    enum class Kind { MouseMove, ButtonDown, ButtonUp, Wheel, KeyDown, KeyUp, Char };
+    // The composition kinds come from an input method, in this order, and
+    // reach the focus window as WM_IME_STARTCOMPOSITION, WM_IME_COMPOSITION
+    // with GCS_RESULTSTR (the text becomes its context's result string) and
+    // WM_IME_ENDCOMPOSITION.
+    enum class Kind {
+        MouseMove,
+        ButtonDown,
+        ButtonUp,
+        Wheel,
+        KeyDown,
+        KeyUp,
+        Char,
+        CompositionStart,
+        CompositionResult,
+        CompositionEnd
+    };
     Kind kind = Kind::MouseMove;
     POINT point;        // screen coordinates (mouse kinds)
     int button = 0;     // 0 left, 1 right, 2 middle
@@ -16,6 +33,7 @@ struct RawInput {
     int scanCode = 0;   // set-1 scan code; 0 takes the key's usual one
     bool extended = false;
     UINT character = 0; // Char: the character, as WM_CHAR carries it
+    std::u32string text; // CompositionResult: the finished text
 };
 
 // Queues the input for the UI thread (the thread that installed the back

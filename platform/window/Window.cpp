@@ -499,6 +499,10 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
     x = std::clamp(x, -kLargestCoordinate, kLargestCoordinate);
     y = std::clamp(y, -kLargestCoordinate, kLargestCoordinate);
 
+    // A child takes its parent's right-to-left layout unless the parent
+    // keeps it to itself.
+    if (!top && (parent->exStyle & WS_EX_LAYOUTRTL) && !(parent->exStyle & WS_EX_NOINHERITLAYOUT))
+        exStyle |= WS_EX_LAYOUTRTL;
     auto object = std::make_unique<Window>();
     Window* w = object.get();
     w->cls = cls;
@@ -517,7 +521,7 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
     }
     w->parent = parent;
     w->owner = owner;
-    w->rect = RECT{x, y, x + width, y + height};
+    w->rect = mirrorInParent(w, RECT{x, y, x + width, y + height});
     w->client = w->rect;
     w->proc = cls->proc;
     w->extra.assign(static_cast<std::size_t>(cls->windowExtra), 0);
@@ -589,7 +593,8 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
            MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));
     if (!(w = lookup(h)))
         return nullptr;
-    sendTo(h, WM_MOVE, 0, MAKELPARAM(w->client.left, w->client.top));
+    const RECT clientInParent = mirrorInParent(w, w->client);
+    sendTo(h, WM_MOVE, 0, MAKELPARAM(clientInParent.left, clientInParent.top));
     if (!(w = lookup(h)))
         return nullptr;
     w->created = true;
@@ -806,6 +811,17 @@ DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId)
 
 BOOL SetWindowPos(HWND h, HWND insertAfter, int x, int y, int cx, int cy, UINT flags)
 {
+    // A child of a mirrored parent is placed from the parent's right edge.
+    const Window* w = lookup(h);
+    if (w && !w->isDesktop && !(flags & SWP_NOMOVE) && isMirrored(w->parent)) {
+        const int width = (flags & SWP_NOSIZE) ? w->rect.right - w->rect.left : std::max(cx, 0);
+        x = mirrorInParent(w, RECT{x, y, x + width, y}).left;
+    }
+    return setWindowPosition(h, insertAfter, x, y, cx, cy, flags);
+}
+
+BOOL setWindowPosition(HWND h, HWND insertAfter, int x, int y, int cx, int cy, UINT flags)
+{
     Window* w = lookup(h);
     if (!w || w->isDesktop)
         return FALSE;
@@ -850,6 +866,14 @@ BOOL SetWindowPos(HWND h, HWND insertAfter, int x, int y, int cx, int cy, UINT f
 
     w->rect = newRect;
     w->client = newClient;
+    // A mirrored window's children keep their places from its right edge:
+    // a change of its width moves them along in the core's coordinates.
+    const LONG widthChange = (newClient.right - newClient.left) - (oldClient.right - oldClient.left);
+    if (isMirrored(w) && widthChange != 0)
+        for (Window* c : w->children) {
+            c->rect = offsetRect(c->rect, widthChange, 0);
+            c->client = offsetRect(c->client, widthChange, 0);
+        }
     if (!(wp.flags & SWP_NOZORDER))
         insertInZOrder(w, wp.hwndInsertAfter);
     const bool zChanged = w->parent->children != oldOrder;
@@ -966,7 +990,7 @@ void changeState(HWND h, DWORD state, bool activate)
         }
     }
     w->style = (w->style & ~(WS_MINIMIZE | WS_MAXIMIZE)) | state;
-    SetWindowPos(h, nullptr, target.left, target.top, target.right - target.left, target.bottom - target.top,
+    setWindowPosition(h, nullptr, target.left, target.top, target.right - target.left, target.bottom - target.top,
                  SWP_NOZORDER | SWP_FRAMECHANGED | (activate ? 0u : SWP_NOACTIVATE));
 }
 
@@ -1069,8 +1093,8 @@ BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* p)
     if (w->style & (WS_MINIMIZE | WS_MAXIMIZE)) {
         w->normalRect = normal;
     } else {
-        SetWindowPos(hwnd, nullptr, normal.left, normal.top, normal.right - normal.left, normal.bottom - normal.top,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
+        setWindowPosition(hwnd, nullptr, normal.left, normal.top, normal.right - normal.left,
+                          normal.bottom - normal.top, SWP_NOZORDER | SWP_NOACTIVATE);
     }
     if (lookup(hwnd))
         ShowWindow(hwnd, static_cast<int>(p->showCmd));
@@ -1219,6 +1243,7 @@ BOOL ClientToScreen(HWND hwnd, POINT* point)
     Window* w = lookup(hwnd);
     if (!w || !point)
         return FALSE;
+    *point = mirrorPoint(w, *point);
     POINT o = clientOriginOnScreen(w);
     point->x += o.x;
     point->y += o.y;
@@ -1233,6 +1258,7 @@ BOOL ScreenToClient(HWND hwnd, POINT* point)
     POINT o = clientOriginOnScreen(w);
     point->x -= o.x;
     point->y -= o.y;
+    *point = mirrorPoint(w, *point);
     return TRUE;
 }
 
@@ -1244,6 +1270,26 @@ int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count)
         return 0;
     POINT oa = clientOriginOnScreen(a), ob = clientOriginOnScreen(b);
     const int dx = oa.x - ob.x, dy = oa.y - ob.y;
+    if (isMirrored(a) || isMirrored(b)) {
+        // Two points between windows of which one is mirrored are a
+        // rectangle: its edges are mirrored and its sides swap, so it stays
+        // left to right.
+        if (count == 2 && isMirrored(a) != isMirrored(b)) {
+            RECT r{points[0].x, points[0].y, points[1].x, points[1].y};
+            r = offsetRect(mirrorRect(a, r), dx, dy);
+            r = mirrorRect(b, r);
+            points[0] = POINT{r.left, r.top};
+            points[1] = POINT{r.right, r.bottom};
+            return static_cast<int>(MAKELPARAM(dx, dy));
+        }
+        for (UINT i = 0; i < count; ++i) {
+            POINT p = mirrorPoint(a, points[i]);
+            p.x += dx;
+            p.y += dy;
+            points[i] = mirrorPoint(b, p);
+        }
+        return static_cast<int>(MAKELPARAM(dx, dy));
+    }
     for (UINT i = 0; i < count; ++i) {
         points[i].x += dx;
         points[i].y += dy;
@@ -1493,7 +1539,8 @@ HWND ChildWindowFromPoint(HWND parent, POINT client)
     if (!p)
         return nullptr;
     POINT o = clientOriginOnScreen(p);
-    POINT screen{client.x + o.x, client.y + o.y};
+    const POINT core = mirrorPoint(p, client);
+    POINT screen{core.x + o.x, core.y + o.y};
     for (Window* c : p->children)
         if (contains(c, screen))
             return c->handle;

@@ -180,6 +180,42 @@ POINT clientOriginOnScreen(const Window* w)
     return p;
 }
 
+bool isMirrored(const Window* w) { return w && !w->isDesktop && (w->exStyle & WS_EX_LAYOUTRTL); }
+
+namespace {
+LONG clientWidth(const Window* w) { return w->client.right - w->client.left; }
+}  // namespace
+
+POINT mirrorPoint(const Window* w, POINT p)
+{
+    if (isMirrored(w))
+        p.x = clientWidth(w) - 1 - p.x;
+    return p;
+}
+
+RECT mirrorRect(const Window* w, const RECT& r)
+{
+    if (!isMirrored(w))
+        return r;
+    const LONG width = clientWidth(w);
+    return RECT{width - r.right, r.top, width - r.left, r.bottom};
+}
+
+BandRegion mirrorRegion(const Window* w, const BandRegion& r)
+{
+    if (!isMirrored(w))
+        return r;
+    BandRegion out;
+    for (const RECT& part : r.rects())
+        out.unite(mirrorRect(w, part));
+    return out;
+}
+
+RECT mirrorInParent(const Window* child, const RECT& r)
+{
+    return child && child->parent ? mirrorRect(child->parent, r) : r;
+}
+
 RECT windowRectOnScreen(const Window* w)
 {
     if (w->isDesktop)

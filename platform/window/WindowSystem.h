@@ -258,6 +258,24 @@ RECT clientRectOnScreen(const Window* w);
 RECT windowRectInTop(const Window* w);
 RECT clientRectInTop(const Window* w);
 
+// Right-to-left layout (WS_EX_LAYOUTRTL). The core keeps every rectangle
+// left to right (`rect`, `client`, update regions, the buffer); a mirrored
+// window's client coordinates, as its callers see them, count from its
+// client area's right edge. These turn such coordinates into the core's and
+// back (each is its own inverse): a point, being a pixel, x -> W - 1 - x; a
+// rectangle's edges and a region x -> W - x (W the client width). They
+// change nothing for a window that is not mirrored.
+bool isMirrored(const Window* w);
+POINT mirrorPoint(const Window* w, POINT p);
+RECT mirrorRect(const Window* w, const RECT& r);
+BandRegion mirrorRegion(const Window* w, const BandRegion& r);
+// A rectangle in the coordinates of a child's parent, from the parent's
+// callers' coordinates to the core's and back (the parent's mirroring).
+RECT mirrorInParent(const Window* child, const RECT& r);
+// SetWindowPos with the position in the core's coordinates of the parent
+// (the layer's own moves: scrolling, tracking, placement).
+BOOL setWindowPosition(HWND h, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
+
 // The queue of a window's thread, safe to call from any thread.
 std::shared_ptr<ThreadQueue> queueOf(HWND hwnd);
 // Blocks the calling thread on its main context until woken or until

@@ -359,6 +359,69 @@ BOOL blitToTarget(DeviceContext& dst, int x, int y, int width, int height, Devic
     return TRUE;
 }
 
+// A copy between DCs of which one is mirrored, as device points: both
+// rectangles are mirrored where their DC is, and the pixels turn over when
+// the two DCs differ in direction (unless the destination preserves
+// bitmap orientation). The destination comes positive-sized; the source's
+// signs carry the turn-overs.
+struct DeviceBlit {
+    int x, y, width, height, sx, sy, sw, sh;
+};
+
+DeviceBlit deviceBlit(const DeviceContext& dst, const DeviceContext& src, int x, int y, int width, int height, int sx,
+                      int sy, int sw, int sh) {
+    const auto box = [](const DeviceContext& dc, int left, int top, int w, int h) {
+        const std::int64_t l = w < 0 ? std::int64_t(left) + w : left, t = h < 0 ? std::int64_t(top) + h : top;
+        return dc.toDevice(RECT{DeviceContext::clampCoordinate(l), DeviceContext::clampCoordinate(t),
+                                DeviceContext::clampCoordinate(l + std::abs(w)),
+                                DeviceContext::clampCoordinate(t + std::abs(h))});
+    };
+    const RECT d = box(dst, x, y, width, height), s = box(src, sx, sy, sw, sh);
+    bool flipX = (width < 0) != (sw < 0);
+    if (dst.mirrored() != src.mirrored() && !(dst.state.layout & LAYOUT_BITMAPORIENTATIONPRESERVED)) flipX = !flipX;
+    const bool flipY = (height < 0) != (sh < 0);
+    return DeviceBlit{d.left, d.top, d.right - d.left, d.bottom - d.top,
+                      flipX ? s.right : s.left, flipY ? s.bottom : s.top,
+                      flipX ? -(s.right - s.left) : s.right - s.left, flipY ? -(s.bottom - s.top) : s.bottom - s.top};
+}
+
+// While alive, the DCs map logical points to device points one to one, so
+// a copy worked out in device points runs through the plain paths.
+class DeviceSpace {
+public:
+    DeviceSpace(DeviceContext& a, DeviceContext& b) : a_(a), b_(b), sa_(a.state), sb_(b.state) {
+        plain(a_);
+        plain(b_);
+    }
+    ~DeviceSpace() {
+        restore(b_, sb_);
+        restore(a_, sa_);
+    }
+    DeviceSpace(const DeviceSpace&) = delete;
+    DeviceSpace& operator=(const DeviceSpace&) = delete;
+
+private:
+    static void plain(DeviceContext& dc) {
+        dc.state.mapMode = 1;
+        dc.state.windowOrg = POINT{0, 0};
+        dc.state.viewportOrg = POINT{0, 0};
+        dc.state.layout = 0;
+    }
+    static void restore(DeviceContext& dc, const DeviceContext::State& s) {
+        dc.state.mapMode = s.mapMode;
+        dc.state.windowOrg = s.windowOrg;
+        dc.state.viewportOrg = s.viewportOrg;
+        dc.state.layout = s.layout;
+    }
+    DeviceContext& a_;
+    DeviceContext& b_;
+    DeviceContext::State sa_, sb_;
+};
+
+bool eitherMirrored(const DeviceContext* a, const DeviceContext* b) {
+    return (a && a->mirrored()) || (b && b->mirrored());
+}
+
 }  // namespace
 
 BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, int sx, int sy, DWORD rop) {
@@ -370,6 +433,11 @@ BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, in
     DeviceContext* src = dcOf(source);
     if (!src) return FALSE;
     if (dst->target) return blitToTarget(*dst, x, y, width, height, *src, sx, sy, width, height);
+    if (eitherMirrored(dst, src)) {
+        const DeviceBlit b = deviceBlit(*dst, *src, x, y, width, height, sx, sy, width, height);
+        DeviceSpace plain(*dst, *src);
+        return StretchBlt(destination, b.x, b.y, b.width, b.height, source, b.sx, b.sy, b.sw, b.sh, rop);
+    }
     if (width < 0 || height < 0) return StretchBlt(destination, x, y, width, height, source, sx, sy, width, height, rop);
     POINT d = dst->toDevice(x, y);
     POINT s = src->toDevice(sx, sy);
@@ -403,6 +471,11 @@ BOOL StretchBlt(HDC destination, int x, int y, int width, int height, HDC source
     if (!raster::usesSource(code)) return PatBlt(destination, x, y, width, height, DWORD(code) << 16);
     if (!src || width == 0 || height == 0 || sw == 0 || sh == 0) return FALSE;
     if (dst->target) return blitToTarget(*dst, x, y, width, height, *src, sx, sy, sw, sh);
+    if (eitherMirrored(dst, src)) {
+        const DeviceBlit b = deviceBlit(*dst, *src, x, y, width, height, sx, sy, sw, sh);
+        DeviceSpace plain(*dst, *src);
+        return StretchBlt(destination, b.x, b.y, b.width, b.height, source, b.sx, b.sy, b.sw, b.sh, rop);
+    }
     if (width == sw && height == sh && width > 0 && height > 0)
         return BitBlt(destination, x, y, width, height, source, sx, sy, rop);
     const POINT s = src->toDevice(sx, sy);
@@ -432,6 +505,13 @@ BOOL AlphaBlend(HDC destination, int x, int y, int width, int height, HDC source
     DeviceContext* src = dcOf(source);
     if (!dst || !src || blend.BlendOp != AC_SRC_OVER || width <= 0 || height <= 0 || sw <= 0 || sh <= 0) return FALSE;
     if (dst->surface.monochrome || src->surface.monochrome) return FALSE;
+    if (eitherMirrored(dst, src)) {
+        // The boxes are mirrored; blended pixels keep their orientation.
+        const DeviceBlit b = deviceBlit(*dst, *src, x, y, width, height, sx, sy, sw, sh);
+        DeviceSpace plain(*dst, *src);
+        return AlphaBlend(destination, b.x, b.y, b.width, b.height, source, b.sw < 0 ? b.sx + b.sw : b.sx,
+                          b.sh < 0 ? b.sy + b.sh : b.sy, std::abs(b.sw), std::abs(b.sh), blend);
+    }
     const POINT s = src->toDevice(sx, sy);
     POINT d = dst->toDevice(x, y);
     const RECT part = visiblePart(*dst, d.x, d.y, width, height);
@@ -476,6 +556,12 @@ BOOL TransparentBlt(HDC destination, int x, int y, int width, int height, HDC so
     if (!dst || !src || width <= 0 || height <= 0 || sw <= 0 || sh <= 0) return FALSE;
     // The key is compared with the source's own colours.
     const std::uint32_t key = src->surface.monochrome ? raster::monoOf(transparent) : raster::pixelOf(transparent);
+    if (eitherMirrored(dst, src)) {
+        const DeviceBlit b = deviceBlit(*dst, *src, x, y, width, height, sx, sy, sw, sh);
+        DeviceSpace plain(*dst, *src);
+        return TransparentBlt(destination, b.x, b.y, b.width, b.height, source, b.sw < 0 ? b.sx + b.sw : b.sx,
+                              b.sh < 0 ? b.sy + b.sh : b.sy, std::abs(b.sw), std::abs(b.sh), transparent);
+    }
     const POINT s = src->toDevice(sx, sy);
     POINT d = dst->toDevice(x, y);
     const RECT part = visiblePart(*dst, d.x, d.y, width, height);

@@ -363,7 +363,10 @@ BOOL DrawState(HDC hdc, HBRUSH brush, DRAWSTATEPROC output, LPARAM data, WPARAM 
                                                                          : v != raster::rgbMask;
             ink[std::size_t(yy) * std::size_t(cx) + std::size_t(xx)] = on ? 1 : 0;
         }
-    const POINT origin = dc->toDevice(x, y);
+    // The box is mirrored in a mirrored DC; what it shows reads as it is.
+    const RECT box = dc->toDevice(RECT{x, y, DeviceContext::clampCoordinate(std::int64_t(x) + cx),
+                                       DeviceContext::clampCoordinate(std::int64_t(y) + cy)});
+    const POINT origin{box.left, box.top};
     auto paintInk = [&](int dx, int dy, const Pattern& p, bool dither) {
         for (int yy = 0; yy < cy; ++yy)
             for (int xx = 0; xx < cx; ++xx) {

@@ -112,11 +112,20 @@ RECT dcOrdered(RECT r, bool order) {
 }  // namespace
 
 RECT DeviceContext::toDevice(const RECT& r) const {
-    const POINT a = toDevice(r.left, r.top), b = toDevice(r.right, r.bottom);
+    const POINT a = transformed(r.left, r.top), b = transformed(r.right, r.bottom);
+    if (mirrored()) {
+        const std::int64_t w = mirrorWidth();
+        return dcOrdered(RECT{clampCoordinate(w - b.x), a.y, clampCoordinate(w - a.x), b.y}, state.mapMode != 1);
+    }
     return dcOrdered(RECT{a.x, a.y, b.x, b.y}, state.mapMode != 1);
 }
 
 POINT DeviceContext::toLogical(int x, int y) const {
+    if (mirrored()) x = clampCoordinate(std::int64_t(mirrorWidth()) - 1 - x);
+    return untransformed(x, y);
+}
+
+POINT DeviceContext::untransformed(int x, int y) const {
     if (state.mapMode == 1)
         return POINT{clampCoordinate(std::int64_t(x) + state.windowOrg.x - state.viewportOrg.x),
                      clampCoordinate(std::int64_t(y) + state.windowOrg.y - state.viewportOrg.y)};
@@ -127,7 +136,13 @@ POINT DeviceContext::toLogical(int x, int y) const {
 }
 
 RECT DeviceContext::toLogical(const RECT& r) const {
-    const POINT a = toLogical(r.left, r.top), b = toLogical(r.right, r.bottom);
+    RECT d = r;
+    if (mirrored()) {
+        const std::int64_t w = mirrorWidth();
+        d.left = clampCoordinate(w - r.right);
+        d.right = clampCoordinate(w - r.left);
+    }
+    const POINT a = untransformed(d.left, d.top), b = untransformed(d.right, d.bottom);
     return dcOrdered(RECT{a.x, a.y, b.x, b.y}, state.mapMode != 1);
 }
 

@@ -3,7 +3,12 @@
 // drawing call ends in. Coordinates: logical points become device points by
 // the window and viewport origins and, outside MM_TEXT, the ratio of the
 // viewport extent to the window extent (rounded to the nearest point);
-// device point (0, 0) is the surface pixel `surfaceOrigin`. Clip regions are
+// device point (0, 0) is the surface pixel `surfaceOrigin`. Under
+// LAYOUT_RTL the result is then mirrored about the DC's layout width W: a
+// point (a pixel) goes to W - 1 - x and a rectangle's edges to W - right and
+// W - left, so a right-to-left DC draws the mirror image of what a
+// left-to-right one draws; text and images placed in it keep their reading
+// direction (their boxes are mirrored, not their pixels). Clip regions are
 // in device points. Lengths (pen widths, font sizes, text extents) are
 // logical too and scale by the magnitude of each axis's ratio. A DC with a
 // DeviceTarget (printers) sends its primitives there instead of into a
@@ -84,6 +89,9 @@ public:
     HBITMAP bitmap = nullptr;                // memory DCs: the selected bitmap
     std::unique_ptr<Region> systemRegion;    // window DCs: the visible region
     std::unique_ptr<DeviceTarget> target;    // printer DCs: where drawing goes
+    // The width LAYOUT_RTL mirrors about: window DCs get their area's width
+    // from the window layer; -1 takes the surface's (a memory DC's bitmap).
+    int layoutWidth = -1;
 
     // Selection helpers (they keep the objects' selection counts).
     HGDIOBJ select(HGDIOBJ object);
@@ -104,7 +112,15 @@ public:
         return RECT{clampCoordinate(r.left), clampCoordinate(r.top), clampCoordinate(r.right), clampCoordinate(r.bottom)};
     }
 
+    bool mirrored() const { return (state.layout & 1) != 0; }
+    int mirrorWidth() const { return layoutWidth >= 0 ? layoutWidth : surface.width; }
     POINT toDevice(int x, int y) const {
+        POINT p = transformed(x, y);
+        if (mirrored()) p.x = clampCoordinate(std::int64_t(mirrorWidth()) - 1 - p.x);
+        return p;
+    }
+    // The window and viewport mapping without the mirroring.
+    POINT transformed(int x, int y) const {
         if (state.mapMode == 1)
             return POINT{clampCoordinate(std::int64_t(x) - state.windowOrg.x + state.viewportOrg.x),
                          clampCoordinate(std::int64_t(y) - state.windowOrg.y + state.viewportOrg.y)};
@@ -114,6 +130,7 @@ public:
                                      state.viewportOrg.y)};
     }
     POINT toLogical(int x, int y) const;
+    POINT untransformed(int x, int y) const;
     // Rectangles come out with left <= right and top <= bottom when the
     // mapping turns an axis over.
     RECT toDevice(const RECT& r) const;

@@ -18,8 +18,12 @@ void give(POINT* out, POINT value) {
 }  // namespace
 
 HDC CreateCompatibleDC(HDC hdc) {
-    if (hdc && !dcOf(hdc)) return nullptr;
-    return static_cast<HDC>(HandleTable::instance().add(std::make_unique<DeviceContext>(true)));
+    const DeviceContext* like = hdc ? dcOf(hdc) : nullptr;
+    if (hdc && !like) return nullptr;
+    auto dc = std::make_unique<DeviceContext>(true);
+    // A memory DC made like a right-to-left DC is right-to-left too.
+    if (like) dc->state.layout = like->state.layout;
+    return static_cast<HDC>(HandleTable::instance().add(std::move(dc)));
 }
 
 BOOL DeleteDC(HDC hdc) {

@@ -192,8 +192,8 @@ BOOL Polygon(HDC hdc, const POINT* points, int count) {
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     DeviceContext* dc = dcOf(hdc);
     if (!dc) return FALSE;
-    const RECT r = penBox(*dc, ordered(dc->toDevice(left, top).x, dc->toDevice(left, top).y,
-                                       dc->toDevice(right, bottom).x, dc->toDevice(right, bottom).y));
+    const RECT d = dc->toDevice(RECT{left, top, right, bottom});
+    const RECT r = penBox(*dc, ordered(d.left, d.top, d.right, d.bottom));
     Pen* pen = dc->pen();
     const std::uint8_t rop = raster::rop3OfMix(dc->state.rop2);
     const Pattern fill = dc->brushPattern(dc->brush());
@@ -220,8 +220,8 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
 BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
     DeviceContext* dc = dcOf(hdc);
     if (!dc) return FALSE;
-    const POINT a = dc->toDevice(left, top), b = dc->toDevice(right, bottom);
-    const RECT r = penBox(*dc, ordered(a.x, a.y, b.x, b.y));
+    const RECT d = dc->toDevice(RECT{left, top, right, bottom});
+    const RECT r = penBox(*dc, ordered(d.left, d.top, d.right, d.bottom));
     if (r.right - r.left > 32767 || r.bottom - r.top > 32767) return FALSE;
     drawShape(*dc, r.left, r.top, ellipseRows(r.right - r.left, r.bottom - r.top));
     return TRUE;
@@ -230,8 +230,8 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
 BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height) {
     DeviceContext* dc = dcOf(hdc);
     if (!dc) return FALSE;
-    const POINT a = dc->toDevice(left, top), b = dc->toDevice(right, bottom);
-    const RECT r = penBox(*dc, ordered(a.x, a.y, b.x, b.y));
+    const RECT d = dc->toDevice(RECT{left, top, right, bottom});
+    const RECT r = penBox(*dc, ordered(d.left, d.top, d.right, d.bottom));
     const int w = r.right - r.left, h = r.bottom - r.top;
     if (w > 32767 || h > 32767) return FALSE;
     const int ew = std::min(std::abs(DeviceContext::clampCoordinate(width)), w);
@@ -311,7 +311,7 @@ BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
     if (!dc || raster::usesSource(code)) return FALSE;
     const POINT p = dc->toDevice(x, y);
     RECT r = ordered(p.x, p.y, p.x + DeviceContext::clampCoordinate(width), p.y + DeviceContext::clampCoordinate(height));
-    if (dc->state.mapMode != MM_TEXT)
+    if (dc->state.mapMode != MM_TEXT || dc->mirrored())
         r = dc->toDevice(RECT{x, y, DeviceContext::clampCoordinate(std::int64_t(x) + width),
                               DeviceContext::clampCoordinate(std::int64_t(y) + height)});
     Pattern pat = raster::usesPattern(code) ? dc->brushPattern(dc->brush()) : Pattern{};

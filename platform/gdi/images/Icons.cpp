@@ -6,6 +6,7 @@
 #include "platform/gdi/images/ImageDrawing.h"
 #include "platform/gdi/objects/HandleTable.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace win {
@@ -246,14 +247,21 @@ BOOL DrawIconEx(HDC hdc, int x, int y, HICON h, int width, int height, UINT step
     cell.width = icon->width();
     cell.height = icon->height();
     if (!icon->color) cell.xorY = cell.height;
-    const int w = width > 0 ? width : cell.width, hgt = height > 0 ? height : cell.height;
-    const POINT p = dc->toDevice(x, y);
+    // A negative width draws the icon turned over, ending at x; a mirrored
+    // DC turns it over too unless DI_NOMIRROR says otherwise.
+    const int w = width != 0 ? std::abs(width) : cell.width, hgt = height > 0 ? height : cell.height;
+    const int left = width < 0 ? DeviceContext::clampCoordinate(std::int64_t(x) - w) : x;
+    bool turned = width < 0;
+    if (dc->mirrored() && !(flags & DI_NOMIRROR)) turned = !turned;
+    const RECT box = dc->toDevice(RECT{left, y, DeviceContext::clampCoordinate(std::int64_t(left) + w),
+                                       DeviceContext::clampCoordinate(std::int64_t(y) + hgt)});
+    const POINT p{box.left, box.top};
     // The mask alone is copied and the image alone is copied; together the
     // mask is ANDed and the image XORed over it.
     const CellMode mode = (flags & DI_NORMAL) == DI_MASK ? CellMode::MaskCopy
                           : (flags & DI_NORMAL) == DI_IMAGE ? CellMode::ImageOnly
                                                             : CellMode::Normal;
-    drawCell(*dc, cell, p.x, p.y, w, hgt, mode, CLR_NONE, 0, 0);
+    drawCell(*dc, cell, p.x, p.y, w, hgt, mode, CLR_NONE, 0, 0, turned);
     return TRUE;
 }
 

@@ -15,7 +15,7 @@ bool cellHasAlpha(const ImageCell& cell) {
 }
 
 void drawCell(DeviceContext& dc, const ImageCell& cell, int x, int y, int width, int height, CellMode mode,
-              COLORREF background, COLORREF blendColor, int blendPercent) {
+              COLORREF background, COLORREF blendColor, int blendPercent, bool turned) {
     if (width <= 0 || height <= 0 || cell.width <= 0 || cell.height <= 0) return;
     const bool alpha = mode != CellMode::MaskOnly && mode != CellMode::MaskCopy && cellHasAlpha(cell);
     const Surface color = cell.color ? cell.color->surface() : Surface{};
@@ -36,7 +36,8 @@ void drawCell(DeviceContext& dc, const ImageCell& cell, int x, int y, int width,
         const int cy = int(std::int64_t(dy) * cell.height / height);
         dc.spans(y + dy, x, x + width, [&](std::uint32_t* row, int a, int b, int) {
             for (int px = a; px < b; ++px) {
-                const int cx = int(std::int64_t(px - x) * cell.width / width);
+                const int ox = int(std::int64_t(turned ? x + width - 1 - px : px - x) * cell.width / width);
+                const int cx = ox;
                 std::uint32_t& d = row[px];
                 const std::uint32_t m = cell.mask ? (mask.at(cell.x + cx, cell.maskY + cy) & raster::rgbMask) : 0;
                 std::uint32_t image = 0;

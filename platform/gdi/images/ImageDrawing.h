@@ -30,8 +30,9 @@ enum class CellMode {
 
 // True when some pixel of the cell has a non-zero alpha byte.
 bool cellHasAlpha(const ImageCell& cell);
-// Draws the cell into the device rectangle (x, y, width, height).
+// Draws the cell into the device rectangle (x, y, width, height), turned
+// over left to right when `turned`.
 void drawCell(DeviceContext& dc, const ImageCell& cell, int x, int y, int width, int height, CellMode mode,
-              COLORREF background, COLORREF blendColor, int blendPercent);
+              COLORREF background, COLORREF blendColor, int blendPercent, bool turned = false);
 
 }  // namespace win

@@ -200,8 +200,10 @@ BOOL ImageList_DrawEx(HIMAGELIST h, int index, HDC hdc, int x, int y, int dx, in
     if (style & ILD_MASK) mode = CellMode::MaskOnly;
     else if (style & ILD_IMAGE) mode = CellMode::ImageOnly;
     else if (l->masks && bk == CLR_NONE) mode = CellMode::Transparent;
-    const POINT p = dc->toDevice(x, y);
-    drawCell(*dc, cell, p.x, p.y, w, hgt, mode, bk, blend, percent);
+    // A mirrored DC mirrors the cell's place and turns its pixels over.
+    const RECT box = dc->toDevice(RECT{x, y, DeviceContext::clampCoordinate(std::int64_t(x) + w),
+                                       DeviceContext::clampCoordinate(std::int64_t(y) + hgt)});
+    drawCell(*dc, cell, box.left, box.top, w, hgt, mode, bk, blend, percent, dc->mirrored());
     return TRUE;
 }
 

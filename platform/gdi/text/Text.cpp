@@ -142,26 +142,34 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, const cha
         if (options & ETO_CLIPPED) clip = &clipRect;
     }
     const std::string s = textOf(text, int(count));
-    POINT p = dc->toDevice(x, y);
+    POINT p = dc->transformed(x, y);
     const UINT align = dc->state.textAlign;
-    // Only centred and right-aligned text needs its width first.
-    if ((align & TA_CENTER) == TA_CENTER) p.x -= FontEngine::instance().textWidth(*f, s) / 2;
-    else if (align & TA_RIGHT) p.x -= FontEngine::instance().textWidth(*f, s);
+    // Only centred and right-aligned text, and any text in a mirrored DC
+    // (whose box is mirrored), needs its width first.
+    const bool centred = (align & TA_CENTER) == TA_CENTER;
+    const int textWidth = centred || (align & TA_RIGHT) || dc->mirrored() ? FontEngine::instance().textWidth(*f, s) : 0;
+    if (centred) p.x -= textWidth / 2;
+    else if (align & TA_RIGHT) p.x -= textWidth;
+    const auto placed = [&](int left, int boxWidth) {
+        return dc->mirrored() ? DeviceContext::clampCoordinate(std::int64_t(dc->mirrorWidth()) - left - boxWidth) : left;
+    };
     if ((align & TA_BASELINE) == TA_BASELINE) p.y -= f->metrics.tmAscent;
     else if (align & TA_BOTTOM) p.y -= f->metrics.tmHeight;
     const bool opaque = dc->state.bkMode == OPAQUE;
     if (!dx) {
-        dc->drawTextLine(p.x, p.y, s, {}, clip, opaque);
+        dc->drawTextLine(placed(p.x, textWidth), p.y, s, {}, clip, opaque);
         return TRUE;
     }
     // The caller's advances are logical: each character goes where the
     // sum of the advances before it maps to, so rounding never adds up.
     const std::u32string chars = decodeUtf8(s);
-    const int start = dc->toDevice(x, y).x;
+    const int start = dc->transformed(x, y).x;
     std::int64_t advanced = 0;
     for (std::size_t i = 0; i < chars.size() && i < count; ++i) {
-        const int cx = p.x + dc->toDevice(DeviceContext::clampCoordinate(x + advanced), y).x - start;
-        dc->drawTextLine(cx, p.y, encodeUtf8(chars.substr(i, 1)), {}, clip, opaque);
+        const int cx = p.x + dc->transformed(DeviceContext::clampCoordinate(x + advanced), y).x - start;
+        const std::string one = encodeUtf8(chars.substr(i, 1));
+        const int oneWidth = dc->mirrored() ? FontEngine::instance().textWidth(*f, one) : 0;
+        dc->drawTextLine(placed(cx, oneWidth), p.y, one, {}, clip, opaque);
         advanced += dx[i];
     }
     return TRUE;
@@ -177,7 +185,7 @@ int DrawText(HDC hdc, const char* text, int count, RECT* rect, UINT format) {
     // device size; what goes back to the caller is logical. The rectangle's
     // first corner stays its first corner when the mapping turns an axis.
     const RECT given = DeviceContext::clamped(*rect);
-    const POINT anchor = dc->toDevice(given.left, given.top);
+    const POINT anchor = dc->transformed(given.left, given.top);
     const RECT bounds = dc->toDevice(given);
     const int width = bounds.right - bounds.left;
     std::vector<TextLine> lines = formatter.format(decodeUtf8(textOf(text, count)), format, width);
@@ -187,7 +195,7 @@ int DrawText(HDC hdc, const char* text, int count, RECT* rect, UINT format) {
     if (format & DT_CALCRECT) {
         int widest = 0;
         for (const TextLine& l : lines) widest = std::max(widest, l.width);
-        const POINT corner = dc->toLogical(DeviceContext::clampCoordinate(std::int64_t(anchor.x) + widest),
+        const POINT corner = dc->untransformed(DeviceContext::clampCoordinate(std::int64_t(anchor.x) + widest),
                                            DeviceContext::clampCoordinate(std::int64_t(anchor.y) + height));
         rect->right = corner.x;
         rect->bottom = corner.y;
@@ -222,7 +230,8 @@ int DrawText(HDC hdc, const char* text, int count, RECT* rect, UINT format) {
         if (y > DeviceContext::coordinateLimit) break;
         int x = bounds.left;
         if (format & DT_CENTER) x = bounds.left + (width - l.width) / 2;
-        else if (format & DT_RIGHT) x = bounds.right - l.width;
+        // A mirrored DC turns the sides over: its left is the device's right.
+        else if (((format & DT_RIGHT) != 0) != dc->mirrored()) x = bounds.right - l.width;
         drawLine(*dc, *f, l, x, y, clip);
         y += lineHeight;
     }

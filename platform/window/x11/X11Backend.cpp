@@ -1,10 +1,13 @@
 #include "platform/window/x11/X11Backend.h"
 #include "platform/window/x11/X11DisplayModes.h"
+#include "platform/window/x11/X11InputMethod.h"
 
 #include "platform/gdi/drawing/DeviceContexts.h"
 #include "platform/gdi/images/Dib.h"
+#include "platform/gdi/text/FontEngine.h"
 #include "platform/gdi/images/Icons.h"
 #include "platform/gdi/objects/Objects.h"
+#include "platform/window/Ime.h"
 #include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/Painting.h"
@@ -170,6 +173,7 @@ public:
     }
     ::Window overlay() const { return overlayMapped_ ? overlay_ : 0; }
     bool readBack(HWND hwnd, PixelBuffer* out);
+    X11InputMethod& inputMethod() { return *inputMethod_; }
     void requestVisual(HWND island, unsigned long visualId) { requestedVisuals_[island] = visualId; }
 
     // Runs before each wait and each iteration of the main context: the
@@ -179,7 +183,7 @@ public:
 
 private:
     void handle(XEvent& event);
-    void handleKey(XKeyEvent& event);
+    void handleKey(XEvent& keyEvent);
     void onExpose(const XExposeEvent& event);
     void onMotion(XEvent& event);
     void onButton(const XButtonEvent& event);
@@ -243,6 +247,7 @@ private:
     HWND lastFocus_ = nullptr;
     HWND lastFocusTop_ = nullptr;
     std::unique_ptr<X11Selections> selections_;
+    std::unique_ptr<X11InputMethod> inputMethod_;
 
     Atom netWmIcon_ = 0;
     Atom wmProtocols_, wmDelete_, wmState_, motifHints_, netWmName_, utf8String_, netWorkArea_, netWmOpacity_,
@@ -327,6 +332,7 @@ X11Backend::X11Backend(Display* display)
         argbColormap_ = XCreateColormap(display_, root_, argbVisual_.visual, AllocNone);
     }
     selections_ = std::make_unique<X11Selections>(display_, root_);
+    inputMethod_ = std::make_unique<X11InputMethod>(display_);
 
     auto* s = reinterpret_cast<XSource*>(g_source_new(&sourceFuncs, sizeof(XSource)));
     s->owner = this;
@@ -345,6 +351,7 @@ X11Backend::~X11Backend()
     g_source_destroy(source_);
     g_source_unref(source_);
     selections_.reset();
+    inputMethod_.reset();
     for (auto& entry : islands_)
         if (entry.second.xid)
             XDestroyWindow(display_, entry.second.xid);
@@ -468,7 +475,6 @@ void X11Backend::createSurface(HWND window, const RECT& rect)
     s.xid = XCreateWindow(display_, root_, rect.left, rect.top, static_cast<unsigned>(s.width),
                           static_cast<unsigned>(s.height), 0, s.depth, InputOutput, s.visual, mask, &a);
     s.focus = XCreateWindow(display_, s.xid, -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent, 0, nullptr);
-    XSelectInput(display_, s.focus, KeyPressMask | KeyReleaseMask | FocusChangeMask);
     XMapWindow(display_, s.focus);
     storeTitle(s.xid, windowText(window));
     if (!s.overrideRedirect) {
@@ -493,6 +499,10 @@ void X11Backend::createSurface(HWND window, const RECT& rect)
                         reinterpret_cast<const unsigned char*>(&type), 1);
     }
     auto& stored = surfaces_[window] = s;
+    // Every top-level may take the keyboard (a popup without a caption
+    // too), so each gets its input context.
+    const long methodEvents = inputMethod_->createContext(window, s.xid, s.focus);
+    XSelectInput(display_, s.focus, KeyPressMask | KeyReleaseMask | FocusChangeMask | methodEvents);
     applyShapes(window, stored);
     // Islands made before their top-level showed get their windows now.
     for (auto& entry : islands_)
@@ -511,6 +521,7 @@ void X11Backend::destroySurface(HWND window)
             XUnmapWindow(display_, entry.second.xid);
             XReparentWindow(display_, entry.second.xid, root_, 0, 0);
         }
+    inputMethod_->destroyContext(window);
     dropImage(it->second);
     XDestroyWindow(display_, it->second.xid);
     surfaces_.erase(it);
@@ -1259,15 +1270,37 @@ void X11Backend::processEvents()
     while (XPending(display_) > 0) {
         XEvent event;
         XNextEvent(display_, &event);
-        handle(event);
+        if (!inputMethod_->filter(event))
+            handle(event);
     }
 }
 
-void X11Backend::handleKey(XKeyEvent& event)
+void X11Backend::handleKey(XEvent& keyEvent)
 {
+    XKeyEvent& event = keyEvent.xkey;
+    HWND top = surfaceOf(event.window);
+    for (const auto& entry : surfaces_)
+        if (!top && entry.second.focus == event.window)
+            top = entry.first;
+    RawInput in;
+    if (event.type == KeyPress && event.keycode == 0) {
+        // Text the input method committed: a finished composition.
+        unsigned long keysym = 0;
+        const std::u32string text = decodeUtf8(inputMethod_->lookup(top, keyEvent, &keysym));
+        if (text.empty())
+            return;
+        in.kind = RawInput::Kind::CompositionStart;
+        injectInput(in);
+        in.kind = RawInput::Kind::CompositionResult;
+        in.text = text;
+        injectInput(in);
+        in.kind = RawInput::Kind::CompositionEnd;
+        in.text.clear();
+        injectInput(in);
+        return;
+    }
     const KeySym sym = XLookupKeysym(&event, 0);
     const X11Key key = keyOfKeysym(sym);
-    RawInput in;
     if (key.vk) {
         in.kind = event.type == KeyPress ? RawInput::Kind::KeyDown : RawInput::Kind::KeyUp;
         in.vk = key.vk;
@@ -1279,17 +1312,15 @@ void X11Backend::handleKey(XKeyEvent& event)
     if (event.type != KeyPress)
         return;
     // A key outside the layout that types a character comes as the
-    // character alone.
-    char text[16] = {};
-    KeySym typed = 0;
-    const int n = XLookupString(&event, text, sizeof text - 1, &typed, nullptr);
-    const unsigned long ucs = typed >= 0x01000100 && typed <= 0x0110FFFF ? typed - 0x01000000
-                              : (typed >= 0x20 && typed <= 0xFF) ? typed : 0;
-    if (ucs || n == 1) {
-        in.kind = RawInput::Kind::Char;
-        in.character = static_cast<UINT>(ucs ? ucs : static_cast<unsigned char>(text[0]));
-        injectInput(in);
-    }
+    // character alone, in the units a narrow window takes.
+    unsigned long typed = 0;
+    const std::u32string text = decodeUtf8(inputMethod_->lookup(top, keyEvent, &typed));
+    in.kind = RawInput::Kind::Char;
+    for (char32_t c : text)
+        for (UINT unit : narrowCharacterUnits(c)) {
+            in.character = unit;
+            injectInput(in);
+        }
 }
 
 void X11Backend::onExpose(const XExposeEvent& event)
@@ -1510,8 +1541,8 @@ void X11Backend::handle(XEvent& event)
     case MotionNotify: onMotion(event); break;
     case ButtonPress: onButton(event.xbutton); break;
     case ButtonRelease: onButton(event.xbutton); break;
-    case KeyPress: handleKey(event.xkey); break;
-    case KeyRelease: handleKey(event.xkey); break;
+    case KeyPress: handleKey(event); break;
+    case KeyRelease: handleKey(event); break;
     case MapNotify: onMap(event.xmap); break;
     case ClientMessage: onClientMessage(event.xclient); break;
     case CreateNotify: onCreate(event.xcreatewindow); break;
@@ -1520,6 +1551,7 @@ void X11Backend::handle(XEvent& event)
     case ConfigureNotify: onConfigure(event.xconfigure); break;
     case DestroyNotify: forgetPlug(event.xdestroywindow.window); break;
     case FocusOut: onFocusOut(event.xfocus); break;
+    case MappingNotify: XRefreshKeyboardMapping(&event.xmapping); break;
     default: break;
     }
 }
@@ -1594,6 +1626,7 @@ void X11Backend::followFocusTopLevel(HWND focus)
     auto it = top ? surfaces_.find(top) : surfaces_.end();
     if (it == surfaces_.end()) {
         lastFocusTop_ = top;
+        inputMethod_->focus(nullptr);
         return;
     }
     // Focus on a window that is not viewable is refused; asked again once
@@ -1602,6 +1635,7 @@ void X11Backend::followFocusTopLevel(HWND focus)
     if (!XGetWindowAttributes(display_, it->second.xid, &attributes) || attributes.map_state != IsViewable)
         return;
     lastFocusTop_ = top;
+    inputMethod_->focus(top);
     ::Window current = 0;
     int revert = 0;
     XGetInputFocus(display_, &current, &revert);
@@ -1679,6 +1713,13 @@ void x11RequestIslandVisual(HWND island, unsigned long visualId)
 }
 
 bool x11ReadBack(HWND topLevel, PixelBuffer* out) { return current && out && current->readBack(topLevel, out); }
+
+bool x11InputMethodOpened() { return current && current->inputMethod().opened(); }
+
+bool x11CompositionSpot(HWND topLevel, POINT* spot)
+{
+    return current && current->inputMethod().spotFor(topLevel, spot);
+}
 
 unsigned long x11DesktopOverlay() { return current ? current->overlay() : 0; }
 

@@ -33,6 +33,11 @@ void x11RequestIslandVisual(HWND island, unsigned long visualId);
 // The top-level's pixels as the X server holds them (its window, frame
 // included); false without a surface.
 bool x11ReadBack(HWND topLevel, PixelBuffer* out);
+// Whether the installed back end has an input method open, and where the
+// composition of the top-level's focus window goes now (in the coordinates
+// of the X window that takes the top-level's keys); false without one.
+bool x11InputMethodOpened();
+bool x11CompositionSpot(HWND topLevel, POINT* spot);
 // The X window the overlay for desktop drawing uses; 0 while none shows.
 unsigned long x11DesktopOverlay();
 

@@ -682,23 +682,23 @@ void STKAddExStyle(win::HWND hwnd, win::DWORD bits)
 void CSTKCustomizeSheet::mirrorWindow()
 {
     // The sheet lays out right to left without handing that to its pages;
-    // its tab row reads from the right. The layer does not mirror a
-    // window's own drawing, so the sheet's children (tabs, pages, buttons)
-    // are moved to their mirrored places across the client area.
+    // its tab row reads from the right. Its children were placed left to
+    // right: each keeps its place counted from the other edge, which puts
+    // it at the mirrored place once the sheet is mirrored.
     const win::HWND self = GetSafeHwnd();
-    STKAddExStyle(self, win::WS_EX_LAYOUTRTL | win::WS_EX_NOINHERITLAYOUT);
-    if (win::CTabCtrl* tabs = GetTabControl(); tabs && tabs->GetSafeHwnd())
-        STKAddExStyle(tabs->GetSafeHwnd(), win::WS_EX_LAYOUTRTL);
-    win::RECT client {0, 0, 0, 0};
-    win::GetClientRect(self, &client);
+    std::vector<std::pair<win::HWND, win::RECT>> places;
     for (win::HWND child = win::GetWindow(self, win::GW_CHILD); child; child = win::GetWindow(child, win::GW_HWNDNEXT)) {
         win::RECT r {0, 0, 0, 0};
         win::GetWindowRect(child, &r);
-        win::ScreenToClient(self, reinterpret_cast<win::POINT*>(&r.left));
-        win::ScreenToClient(self, reinterpret_cast<win::POINT*>(&r.right));
-        win::SetWindowPos(child, nullptr, client.right - r.right, r.top, 0, 0,
-                          win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NOACTIVATE | win::SWP_FRAMECHANGED);
+        win::MapWindowPoints(nullptr, self, reinterpret_cast<win::POINT*>(&r), 2);
+        places.emplace_back(child, r);
     }
+    STKAddExStyle(self, win::WS_EX_LAYOUTRTL | win::WS_EX_NOINHERITLAYOUT);
+    if (win::CTabCtrl* tabs = GetTabControl(); tabs && tabs->GetSafeHwnd())
+        STKAddExStyle(tabs->GetSafeHwnd(), win::WS_EX_LAYOUTRTL);
+    for (const auto& [child, r] : places)
+        win::SetWindowPos(child, nullptr, r.left, r.top, 0, 0,
+                          win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NOACTIVATE | win::SWP_FRAMECHANGED);
     win::RedrawWindow(self, nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_FRAME);
 }
 

@@ -37,6 +37,15 @@ protected:
     }
 };
 
+TEST_F(Edit, AFinishedCompositionInsertsEachComposedCharacterOnce)
+{
+    HWND h = edit();
+    scr.script().call([h] { SetFocus(h); }).chars("x").composition("\xC3\xA9\xE4\xB8\xAD");
+    scr.run();
+    EXPECT_EQ(text(h), "x\xC3\xA9\xE4\xB8\xAD");
+    EXPECT_EQ(parent.count(EN_CHANGE), 3);
+}
+
 TEST_F(Edit, TypedTextSelectedByHomeShiftEndIsCopiedAndEachCharacterSendsOneChange)
 {
     HWND h = edit();

@@ -329,7 +329,8 @@ TEST_F(ListBox, ItsScrollBarShowsWhenRowsOverflowAndItsThumbScrollsTheList)
 
 // Right-to-left reading: WS_EX_RIGHT draws the items at the right edge,
 // WS_EX_LEFTSCROLLBAR (and a right-to-left layout) puts the scroll bar at
-// the left, where a click on it still scrolls.
+// the left, where a click on it still scrolls; a right-to-left layout
+// mirrors the drawing, so its items show at the right too.
 TEST_F(ListBox, RightToLeftStylesAlignTheItemsAndMoveTheScrollBar)
 {
     const struct {
@@ -340,7 +341,7 @@ TEST_F(ListBox, RightToLeftStylesAlignTheItemsAndMoveTheScrollBar)
         {0, false, false},
         {WS_EX_RIGHT | WS_EX_RTLREADING, true, false},
         {WS_EX_RIGHT | WS_EX_RTLREADING | WS_EX_LEFTSCROLLBAR, true, true},
-        {WS_EX_LAYOUTRTL, false, true},
+        {WS_EX_LAYOUTRTL, true, true},
     };
     const int bar = GetSystemMetrics(SM_CXVSCROLL);
     for (const auto& c : cases) {
@@ -352,9 +353,9 @@ TEST_F(ListBox, RightToLeftStylesAlignTheItemsAndMoveTheScrollBar)
         RECT window{}, client{};
         GetWindowRect(h, &window);
         GetClientRect(h, &client);
-        POINT origin{0, 0};
-        ClientToScreen(h, &origin);
-        EXPECT_EQ(origin.x - window.left, c.barLeft ? bar : 0);
+        RECT onScreen = client;
+        MapWindowPoints(h, nullptr, reinterpret_cast<POINT*>(&onScreen), 2);
+        EXPECT_EQ(onScreen.left - window.left, c.barLeft ? bar : 0);
         EXPECT_EQ(client.right, 150 - bar);
 
         // The first row's ink (the snapshot is the client area): near the
@@ -377,8 +378,8 @@ TEST_F(ListBox, RightToLeftStylesAlignTheItemsAndMoveTheScrollBar)
             EXPECT_LT(last, client.right / 2);
 
         // A click on the bar's lower arrow scrolls one row.
-        const int arrowX = c.barLeft ? 2 - bar : client.right + 2;
-        scr.script().click(h, POINT{arrowX, client.bottom - 3});
+        const int arrowX = c.barLeft ? window.left + 2 : onScreen.right + 2;
+        scr.script().moveTo(POINT{arrowX, onScreen.bottom - 3}).down().up();
         scr.run();
         EXPECT_EQ(SendMessage(h, LB_GETTOPINDEX, 0, 0), 1);
         DestroyWindow(h);

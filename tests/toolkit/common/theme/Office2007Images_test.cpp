@@ -453,6 +453,9 @@ TEST(ThemeImageSet, AlphaPicturesFlaggedForRightToLeftAreMirrored) {
         SetLayout(s.hdc, c.layout);
         halves->DrawImage(s.dc(), RECT{0, 0, 8, 4}, halves->GetSource(), RECT{});
         EXPECT_EQ(halves->IsMirrored(), c.mirrored);
+        // The leftmost pixel as it shows (a mirrored DC's logical 0 is its
+        // rightmost pixel).
+        SetLayout(s.hdc, 0);
         EXPECT_EQ(s.at(0, 0), c.left);
     }
     images.SetHandle(nullptr);

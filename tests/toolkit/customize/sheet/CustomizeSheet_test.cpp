@@ -604,30 +604,101 @@ TEST(CustomizeSheet, TheFramesIslandsTakeNoInputWhileTheSheetRuns)
     EXPECT_TRUE(f.screen.islandInput(editor.GetSafeHwnd()));
 }
 
+// Opens the sheet over a frame laid out left to right or right to left,
+// runs `look` while it shows, then closes it.
+void whileSheetShows(bool rtl, const std::function<void(CSTKCustomizeSheet&)>& look)
+{
+    Customizing f;
+    SetWindowLongPtr(f.site.GetSafeHwnd(), GWL_EXSTYLE, rtl ? LONG_PTR(WS_EX_LAYOUTRTL) : 0);
+    CSTKCustomizeSheet sheet(&f.bars);
+    f.then([&] { sheet.DoModal(); });
+    f.then([&] {
+        uitest::Screen::pump();
+        look(sheet);
+        sheet.PressButton(PSBTN_CANCEL);
+    });
+    f.screen.run();
+}
+
+// The sheet's tab row draws mirrored in a right-to-left frame: the row's
+// ink spans the mirrored columns of the tab control, and the raised
+// (selected, first) tab, whose top rises above the others, is at the right.
+TEST(CustomizeSheet, ARightToLeftSheetDrawsItsTabRowMirrored)
+{
+    struct Row {
+        int width = 0;
+        int inkLeft = 0, inkRight = 0;  // the row's ink, from the tab control's left
+        int topLeft = 0, topRight = 0;  // the ink of its topmost inked line
+    };
+    Row rows[2];
+    for (const bool rtl : {false, true}) {
+        whileSheetShows(rtl, [&](CSTKCustomizeSheet& sheet) {
+            const HWND self = sheet.GetSafeHwnd();
+            const HWND tabs = sheet.GetTabControl()->GetSafeHwnd();
+            RECT client {}, tabRect {}, item {};
+            GetClientRect(self, &client);
+            MapWindowPoints(self, nullptr, reinterpret_cast<POINT*>(&client), 2);
+            GetWindowRect(tabs, &tabRect);
+            SendMessage(tabs, TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item));
+            const win::PixelBuffer picture = uitest::Screen::snapshot(self);
+            const int left = tabRect.left - client.left, top = tabRect.top - client.top;
+            Row& row = rows[rtl];
+            row.width = tabRect.right - tabRect.left;
+            row.inkLeft = row.width;
+            row.topLeft = row.width;
+            const std::uint32_t face = GetSysColor(COLOR_BTNFACE);
+            bool topFound = false;
+            for (int y = 0; y < item.bottom; ++y) {
+                bool inked = false;
+                for (int x = 0; x < row.width; ++x) {
+                    if (colorFromPixel(picture.pixel(left + x, top + y)) == face)
+                        continue;
+                    inked = true;
+                    row.inkLeft = std::min(row.inkLeft, x);
+                    row.inkRight = std::max(row.inkRight, x + 1);
+                    if (!topFound) {
+                        row.topLeft = std::min(row.topLeft, x);
+                        row.topRight = std::max(row.topRight, x + 1);
+                    }
+                }
+                topFound = topFound || inked;
+            }
+        });
+    }
+    ASSERT_GT(rows[0].inkRight, rows[0].inkLeft) << "no tab row drawn";
+    EXPECT_LT(rows[0].topRight, rows[0].width / 2) << "left to right: the raised tab at the left";
+    EXPECT_EQ(rows[1].width, rows[0].width);
+    EXPECT_EQ(rows[1].inkLeft, rows[0].width - rows[0].inkRight);
+    EXPECT_EQ(rows[1].inkRight, rows[0].width - rows[0].inkLeft);
+    EXPECT_EQ(rows[1].topLeft, rows[0].width - rows[0].topRight);
+    EXPECT_EQ(rows[1].topRight, rows[0].width - rows[0].topLeft);
+}
+
 // In a right-to-left frame the sheet lays out right to left without
 // handing that to its pages, its tab row reads from the right, its Close
-// button moves to the mirrored place, and the Commands page's categories
-// read from the right with their scroll bar at the left.
+// button shows at the mirrored place (its place counted from the right is
+// its left-to-right place), and the Commands page's categories read from
+// the right with their scroll bar at the left.
 TEST(CustomizeSheet, ARightToLeftFrameMirrorsTheSheet)
 {
     const DWORD reading = WS_EX_RIGHT | WS_EX_RTLREADING | WS_EX_LEFTSCROLLBAR;
-    int closeLeft[2] = {0, 0}, closeRight[2] = {0, 0}, clientWidth = 0;
+    RECT shown[2] {}, placed[2] {};
+    int clientWidth = 0;
     DWORD sheetEx = 0, tabsEx = 0, categoriesEx = 0, commandsEx = 0;
     for (const bool rtl : {false, true}) {
-        Customizing f;
-        SetWindowLongPtr(f.site.GetSafeHwnd(), GWL_EXSTYLE, rtl ? LONG_PTR(WS_EX_LAYOUTRTL) : 0);
-        CSTKCustomizeSheet sheet(&f.bars);
-        f.then([&] { sheet.DoModal(); });
-        f.then([&] {
+        whileSheetShows(rtl, [&](CSTKCustomizeSheet& sheet) {
             const HWND self = sheet.GetSafeHwnd();
             RECT r {}, client {};
             GetWindowRect(GetDlgItem(self, IDCANCEL), &r);
-            ScreenToClient(self, reinterpret_cast<POINT*>(&r.left));
-            ScreenToClient(self, reinterpret_cast<POINT*>(&r.right));
             GetClientRect(self, &client);
-            closeLeft[rtl] = r.left;
-            closeRight[rtl] = r.right;
             clientWidth = client.right;
+            // Where it shows, from the client area's left on the screen.
+            RECT clientOnScreen = client;
+            MapWindowPoints(self, nullptr, reinterpret_cast<POINT*>(&clientOnScreen), 2);
+            shown[rtl] = offsetRect(r, -clientOnScreen.left, -clientOnScreen.top);
+            // Where the sheet's own coordinates place it.
+            MapWindowPoints(nullptr, self, reinterpret_cast<POINT*>(&r), 2);
+            placed[rtl] = r;
             if (rtl) {
                 sheetEx = static_cast<DWORD>(GetWindowLongPtr(self, GWL_EXSTYLE));
                 tabsEx = static_cast<DWORD>(GetWindowLongPtr(sheet.GetTabControl()->GetSafeHwnd(), GWL_EXSTYLE));
@@ -636,15 +707,15 @@ TEST(CustomizeSheet, ARightToLeftFrameMirrorsTheSheet)
                 categoriesEx = static_cast<DWORD>(GetWindowLongPtr(GetDlgItem(page, 100), GWL_EXSTYLE));
                 commandsEx = static_cast<DWORD>(GetWindowLongPtr(GetDlgItem(page, 101), GWL_EXSTYLE));
             }
-            sheet.PressButton(PSBTN_CANCEL);
         });
-        f.screen.run();
     }
     EXPECT_EQ(sheetEx & (WS_EX_LAYOUTRTL | WS_EX_NOINHERITLAYOUT), WS_EX_LAYOUTRTL | WS_EX_NOINHERITLAYOUT);
     EXPECT_EQ(tabsEx & WS_EX_LAYOUTRTL, WS_EX_LAYOUTRTL);
     EXPECT_EQ(categoriesEx & reading, reading);
     EXPECT_EQ(commandsEx & WS_EX_LAYOUTRTL, WS_EX_LAYOUTRTL);
-    EXPECT_GT(closeLeft[0], clientWidth / 2) << "left to right: Close at the right";
-    EXPECT_EQ(closeLeft[1], clientWidth - closeRight[0]) << "right to left: at the mirrored place";
-    EXPECT_EQ(closeRight[1], clientWidth - closeLeft[0]);
+    EXPECT_GT(shown[0].left, clientWidth / 2) << "left to right: Close at the right";
+    EXPECT_EQ(shown[1].left, clientWidth - shown[0].right) << "right to left: shown at the mirrored place";
+    EXPECT_EQ(shown[1].right, clientWidth - shown[0].left);
+    EXPECT_EQ(placed[1].left, placed[0].left) << "counted from the right, the left-to-right place";
+    EXPECT_EQ(placed[1].right, placed[0].right);
 }
