@@ -179,16 +179,25 @@ float World::step(float dt, bool funnyPhysics, const StepRegions& regions) {
             collectAwakePrimitives(movingPrimitives);
             // The primitives whose frames are current only write their own
             // extents: those go on the kernel's helper threads first.
-            if (KernelWorkers* pool = getKernel()->workersFor(movingPrimitives.size())) {
-                Primitive* const* moving = movingPrimitives.getCArray();
-                pool->run(movingPrimitives.size(), [moving](int begin, int end) {
-                    for (int k = begin; k < end; ++k)
-                        if (moving[k]->getBody()->isFresh())
+            Primitive* const* moving = movingPrimitives.getCArray();
+            const int count = movingPrimitives.size();
+            if (KernelWorkers* pool = getKernel()->workersFor(count)) {
+                extentsDone.resize(static_cast<std::size_t>(count));
+                std::uint8_t* done = extentsDone.data();
+                pool->run(count, [moving, done](int begin, int end) {
+                    for (int k = begin; k < end; ++k) {
+                        done[k] = moving[k]->getBody()->isFresh() ? 1 : 0;
+                        if (done[k])
                             moving[k]->getFastFuzzyExtents();
+                    }
                 });
+                for (int k = 0; k < count; ++k)
+                    if (!done[k])
+                        moving[k]->getFastFuzzyExtents();  // the frame first, for every member
+            } else {
+                for (int k = 0; k < count; ++k)
+                    moving[k]->getFastFuzzyExtents();
             }
-            for (int k = 0; k < movingPrimitives.size(); ++k)
-                movingPrimitives[k]->getFastFuzzyExtents();  // the frame first, for every member
         }
         {
             Profiling::CodeProfilerScope scope(*profilingBroadphase);

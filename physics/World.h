@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <vector>
 
 namespace VNT {
 
@@ -163,6 +164,9 @@ private:
     std::int32_t stepCounter = 0;
     V3D::Array<Primitive*> primitives;
     V3D::Array<Primitive*> movingPrimitives;
+    // Per moving primitive: whether the helper threads brought its extents
+    // up to date (the rest are done on the step's thread, in list order).
+    std::vector<std::uint8_t> extentsDone;
     V3D::Array<Primitive*> awakePrimitives;
     std::set<Edge*, SerialOrder> breakableJoints;
     std::int32_t numJoints = 0;

@@ -191,11 +191,11 @@ void CornerFaceBatch::computeBlock(int k, float dt) {
         compute(first + 1, dt);
 }
 
-int CornerFaceBatch::countTouching() const {
-    int count = 0;
-    for (int index = 0; index < groups; ++index)
-        count += __builtin_popcount(static_cast<unsigned>(forces[static_cast<std::size_t>(index / 2)].touching[index % 2]));
-    return count;
+int CornerFaceBatch::touchingInBlock(int k) const {
+    const Forces& f = forces[static_cast<std::size_t>(k)];
+    const bool full = 2 * k + 1 < groups;
+    return __builtin_popcount(static_cast<unsigned>(f.touching[0])) +
+           (full ? __builtin_popcount(static_cast<unsigned>(f.touching[1])) : 0);
 }
 
 int CornerFaceBatch::applyTwo(int index) {

@@ -72,8 +72,8 @@ public:
     int blockCount() const { return (groups + 1) / 2; }
     int apply(int g);
     int applyTwo(int g);
-    // The touching lanes of the groups computed since startCompute.
-    int countTouching() const;
+    // The touching lanes of block k's groups, once computeBlock(k) has run.
+    int touchingInBlock(int k) const;
 
     // The packed form of two groups: group 2k in lanes 0 to 3 of block k,
     // group 2k + 1 in lanes 4 to 7 (lane 4h + l of every row belongs to

@@ -19,9 +19,15 @@ std::uint32_t treeGeneration = 0;
 std::uint32_t Body::getTreeGeneration() { return treeGeneration; }
 
 std::int32_t Body::newStamp() {
-    if (stampCounter >= 2147483646)
+    if (stampCounter >= kStampRange)
         stampCounter = 0;
     return ++stampCounter;
+}
+
+std::int32_t Body::reserveStamps(std::int32_t count) {
+    const std::int32_t first = newStamp();
+    stampCounter = stampAt(first, count - 1);
+    return first;
 }
 
 void Body::setStampCounter(std::int32_t value) { stampCounter = value; }

@@ -29,6 +29,15 @@ public:
     static std::int32_t newStamp();
     // Test hook: the value the next newStamp() increments from.
     static void setStampCounter(std::int32_t value);
+    // Takes count stamps at once (count >= 1) and answers the first: the
+    // stamps newStamp would have given count times in a row, so that the
+    // k-th of them (stampAt(first, k), k from 0) can be handed out on any
+    // thread.
+    static std::int32_t reserveStamps(std::int32_t count);
+    static std::int32_t stampAt(std::int32_t first, std::int32_t k) {
+        return static_cast<std::int32_t>((static_cast<std::int64_t>(first) - 1 + k) % kStampRange) + 1;
+    }
+    static constexpr std::int32_t kStampRange = 2147483646;
     // Counts the changes of any body's parent, for whoever relies on a body
     // staying a root (or not) for a while.
     static std::uint32_t getTreeGeneration();
@@ -105,6 +114,7 @@ public:
     MassProperties* getMassProperties() const { return massProperties.get(); }
     std::int32_t getStateStamp() const { return stateStamp; }
     void newStateStamp() { stateStamp = newStamp(); }
+    void setStateStamp(std::int32_t stamp) { stateStamp = stamp; }
 
     bool getCanThrottle() const { return canThrottle; }
     void setCanThrottle(bool value) { canThrottle = value; }

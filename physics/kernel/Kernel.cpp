@@ -296,23 +296,29 @@ bool Kernel::evaluateConnectors(const V3D::Array<Connector*>& list, float dt, bo
         const std::int32_t* single = singleContacts.data();
         const int work = blockCount + static_cast<int>(singleContacts.size());
         std::atomic<bool> deferred{false};
-        pool->run(work, [items, out, groups, blockCount, single, dt, &deferred](int begin, int end) {
-            for (int k = begin; k < end && k < blockCount; ++k)
+        // The touching connectors, counted by each chunk while its forces
+        // are at hand (a sum of whole numbers: the same in any order).
+        std::atomic<std::int64_t> touchingSum{0};
+        pool->run(work, [items, out, groups, blockCount, single, dt, &deferred, &touchingSum](int begin, int end) {
+            std::int64_t touched = 0;
+            for (int k = begin; k < end && k < blockCount; ++k) {
                 groups->computeBlock(k, dt);
+                touched += groups->touchingInBlock(k);
+            }
             bool anyDeferred = false;
             for (int k = std::max(begin, blockCount); k < end; ++k) {
                 const std::int32_t i = single[k - blockCount];
                 static_cast<ContactConnector*>(items[i])->prepare(dt, out[i]);
                 anyDeferred = anyDeferred || out[i].state == ContactConnector::Slot::Deferred;
+                touched += out[i].state == ContactConnector::Slot::Touching ? 1 : 0;
             }
             if (anyDeferred)
                 deferred.store(true, std::memory_order_relaxed);
+            touchingSum.fetch_add(touched, std::memory_order_relaxed);
         });
         if (gatherable && !deferred.load(std::memory_order_relaxed)) {
             // Each body takes its forces on the thread that integrates it.
-            touching = batch.countTouching();
-            for (std::int32_t i : singleContacts)
-                touching += out[i].state == ContactConnector::Slot::Touching ? 1 : 0;
+            touching = touchingSum.load(std::memory_order_relaxed);
             contacts = 4 * static_cast<std::int64_t>(batch.size()) + static_cast<std::int64_t>(singleContacts.size());
             ContactConnector::countEvaluations(touching, contacts - touching);
             return true;
@@ -488,22 +494,29 @@ void Kernel::integrateBodies(bool throttling, bool gather) {
     const std::uint8_t* plan = throttling ? nullptr : bodyGroupAt.data();
     SimBody* const* sims = bodySims.data();
     std::uint8_t* out = moved.data();
-    auto task = [this, items, plan, sims, out, throttling, gather, n](int begin, int end) {
+    if (n == 0)
+        return;
+    // Stamps come from one process-wide count: the step takes one for each
+    // place of the list, and the body at place i that moves gets the i-th,
+    // on whichever thread integrates it (the same stamps for every thread
+    // count; they are only ever compared for equality).
+    const std::int32_t firstStamp = Body::reserveStamps(n);
+    auto task = [this, items, plan, sims, out, throttling, gather, n, firstStamp](int begin, int end) {
+        const int from = ownedFrom(plan, begin, n), to = ownedFrom(plan, end, n);
         if (gather) {
-            gatherForces(ownedFrom(plan, begin, n), ownedFrom(plan, end, n));
+            gatherForces(from, to);
             if (end == n)
                 gatherForces(n, n + static_cast<int>(gatherOutside.size()));
         }
         integrateRange(items, plan, sims, begin, end, throttling, out);
+        for (int i = from; i < to; ++i)
+            if (out[i])
+                items[i]->setStateStamp(Body::stampAt(firstStamp, i));
     };
     if (KernelWorkers* pool = workersFor(n))
         pool->run(n, task);
     else
         task(0, n);
-    // Stamps come from one process-wide count: in body order.
-    for (int i = 0; i < n; ++i)
-        if (out[i])
-            items[i]->newStateStamp();
 }
 
 Kernel::~Kernel() = default;

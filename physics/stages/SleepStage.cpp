@@ -429,6 +429,16 @@ const Extents& SleepStage::extentsInPass(std::int32_t primitive) {
     return passExtents[i];
 }
 
+std::uint8_t SleepStage::skipOf(std::int32_t first, std::int32_t second) const {
+    const Primitive* a = world->getPrimitive(first);
+    const Primitive* b = world->getPrimitive(second);
+    if (!a->hasFreshExtents() || !b->hasFreshExtents())
+        return kGoOn;
+    if (a->getStoredFuzzyExtents().intersectsWithMargin(b->getStoredFuzzyExtents(), 0.0f))
+        return kGoOn;
+    return isAwake(assemblyOf(a)) || isAwake(assemblyOf(b)) ? kSkipAwake : kSkipAsleep;
+}
+
 void SleepStage::collisionPass(const V3D::Array<Contact*>& contacts, bool stepping) {
     for (auto& changes : contactChanges)
         changes.clear();
@@ -442,26 +452,50 @@ void SleepStage::collisionPass(const V3D::Array<Contact*>& contacts, bool steppi
     // The shape tests that only read the primitives run on the kernel's
     // helper threads first; the steps below then take their answers in list
     // order, so the results are those of one thread.
+    // For a stepping contact they also settle the skip below where they
+    // can (both primitives' extents current, so reading them changes
+    // nothing): the contact rests apart and the boxes are apart.
     const std::uint8_t* ahead = nullptr;
+    const std::uint8_t* skip = nullptr;
     if (KernelWorkers* pool = throttling ? nullptr : world->getKernel()->workersFor(contacts.size())) {
         testedAhead.resize(static_cast<std::size_t>(contacts.size()));
         std::uint8_t* out = testedAhead.data();
         Contact* const* items = contacts.getCArray();
-        pool->run(contacts.size(), [items, out](int begin, int end) {
-            for (int i = begin; i < end; ++i)
-                out[i] = items[i]->testAhead();
-        });
+        if (stepping) {
+            skipAhead.resize(static_cast<std::size_t>(contacts.size()));
+            std::uint8_t* skips = skipAhead.data();
+            const SteppingPair* pairs = steppingPairs.data();
+            const std::uint8_t* apart = restingApart.data();
+            pool->run(contacts.size(), [this, items, out, skips, pairs, apart](int begin, int end) {
+                for (int i = begin; i < end; ++i) {
+                    skips[i] = apart[i] ? skipOf(pairs[i].first, pairs[i].second) : kGoOn;
+                    out[i] = skips[i] == kGoOn ? items[i]->testAhead() : 0;
+                }
+            });
+            skip = skips;
+        } else {
+            pool->run(contacts.size(), [items, out](int begin, int end) {
+                for (int i = begin; i < end; ++i)
+                    out[i] = items[i]->testAhead();
+            });
+        }
         ahead = out;
     }
     // A pass over many contacts waits mostly for memory: each contact and its
     // primitives lie anywhere in the heap. The contact a few places on is
-    // fetched ahead, and the primitives of a nearer one.
+    // fetched ahead, and the primitives of a nearer one (unless it is one
+    // the helpers found to skip).
     Contact* const* list = contacts.getCArray();
     const int count = contacts.size();
     for (int i = 0; i < count; ++i) {
-        if (i + kFetchContact < count)
+        if (skip && skip[i] != kGoOn) {
+            if (skip[i] == kSkipAsleep)
+                contactChanges[CONTACT_IDLE].push_back(list[i]);
+            continue;
+        }
+        if (i + kFetchContact < count && !(skip && skip[i + kFetchContact] != kGoOn))
             __builtin_prefetch(list[i + kFetchContact]);
-        if (i + kFetchPrimitives < count) {
+        if (i + kFetchPrimitives < count && !(skip && skip[i + kFetchPrimitives] != kGoOn)) {
             const Contact* next = list[i + kFetchPrimitives];
             fetchPrimitive(next->primitive0);
             fetchPrimitive(next->primitive1);

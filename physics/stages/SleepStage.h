@@ -144,6 +144,14 @@ private:
     std::vector<PassRead> passReads;
     // Per contact of a collision pass: Contact::testAhead's answer.
     std::vector<std::uint8_t> testedAhead;
+    // Per stepping contact of a pass on helper threads: whether the pass
+    // goes on with it (kGoOn) or skips it (see collisionPass), with whether
+    // either primitive is awake.
+    enum : std::uint8_t { kGoOn = 0, kSkipAwake = 1, kSkipAsleep = 2 };
+    std::vector<std::uint8_t> skipAhead;
+    // The skip of a stepping contact resting apart between the primitives at
+    // these places of the world's list; only reads, so helpers may ask.
+    std::uint8_t skipOf(std::int32_t first, std::int32_t second) const;
     std::vector<Extents> passExtents;
     std::uint64_t collisionStamp = 0;
     V3D::Array<Contact*> touchingContacts;

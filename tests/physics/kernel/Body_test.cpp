@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 using namespace VNT;
 
@@ -75,6 +76,29 @@ TEST(Body, StampWrapsToOne) {
     Body::setStampCounter(2147483645);
     EXPECT_EQ(Body::newStamp(), 2147483646);
     EXPECT_EQ(Body::newStamp(), 1);
+}
+
+// A block of stamps taken at once holds the stamps newStamp would have
+// given one by one, across the wrap too, and the next stamp follows it.
+TEST(Body, ReservedStampsAreTheNextOnesInTurn) {
+    const struct {
+        std::int32_t counter;
+        std::int32_t count;
+    } cases[] = {{0, 1}, {41, 5}, {2147483640, 4}, {2147483640, 9}, {2147483645, 1}, {2147483646, 3}};
+    // No body holds a stamp this test hands out: the count goes on from here after it.
+    const std::int32_t before = Body::newStamp();
+    for (const auto& c : cases) {
+        Body::setStampCounter(c.counter);
+        std::vector<std::int32_t> oneByOne;
+        for (std::int32_t k = 0; k <= c.count; ++k)
+            oneByOne.push_back(Body::newStamp());
+        Body::setStampCounter(c.counter);
+        const std::int32_t first = Body::reserveStamps(c.count);
+        for (std::int32_t k = 0; k < c.count; ++k)
+            EXPECT_EQ(Body::stampAt(first, k), oneByOne[static_cast<std::size_t>(k)]) << c.counter << " + " << k;
+        EXPECT_EQ(Body::newStamp(), oneByOne.back()) << c.counter << ", " << c.count;
+    }
+    Body::setStampCounter(before);
 }
 
 TEST(Body, RevoluteLinkQuarterTurn) {
