@@ -295,7 +295,10 @@ MethodResult describeMethod(GVariant* p)
 {
     gsize length = 0;
     GVariant* child = g_variant_get_child_value(p, 0);
-    const std::string topic(g_variant_get_string(child, &length), length);
+    // The length is known only once the text has been read: two statements,
+    // as the order in which a call's arguments are worked out is not fixed.
+    const gchar* text = g_variant_get_string(child, &length);
+    const std::string topic(text, length);
     g_variant_unref(child);
     if (topic.size() > kLongestText)
         return fail("Describe takes a topic of at most " + std::to_string(kLongestText) + " bytes");
