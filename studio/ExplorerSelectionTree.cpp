@@ -188,7 +188,7 @@ void CSelectionTreeCtrl::ProcessStep() {
     const auto start = std::chrono::steady_clock::now();
     do
         processBatch();
-    while (hasScheduledWork() && std::chrono::steady_clock::now() - start < kStepBudget);
+    while (hasScheduledWork() && std::chrono::steady_clock::now() - start < stepBudget);
 }
 
 void CSelectionTreeCtrl::processBatch() {

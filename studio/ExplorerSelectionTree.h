@@ -59,6 +59,9 @@ public:
     // selection state, removed and at most ten added children, then at
     // most ten reveals) until kStepBudget has passed.
     void ProcessStep();
+    // The time a step may spend (kStepBudget unless set); a step does at
+    // least one batch whatever the budget.
+    void setStepBudget(std::chrono::milliseconds budget) { stepBudget = budget; }
     void RevealPendingSelections();
     // The instance's node, made (with its ancestors' nodes) when missing and
     // its class is shown; null otherwise.
@@ -93,6 +96,7 @@ private:
     void endDrag();
 
     win::HMENU contextMenu = nullptr;
+    std::chrono::milliseconds stepBudget = kStepBudget;
     bool refuseSelection = false;
     bool processing = false;
     bool echoGuard = false;
