@@ -18,6 +18,7 @@
 #include "world/model/DataModel.h"
 #include "world/model/Workspace.h"
 
+#include <chrono>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -180,6 +181,17 @@ void CSelectionTreeCtrl::SelectAllExcept(win::BOOL select, win::HTREEITEM skip) 
 }
 
 void CSelectionTreeCtrl::ProcessStep() {
+    // Batches of work until the step's time is spent: a large change (a
+    // place's thousands of parts shown, all of them selected) is done in a
+    // few steps rather than ten items each 200 ms, and no step holds the
+    // user-interface thread much longer than the budget.
+    const auto start = std::chrono::steady_clock::now();
+    do
+        processBatch();
+    while (hasScheduledWork() && std::chrono::steady_clock::now() - start < stepBudget);
+}
+
+void CSelectionTreeCtrl::processBatch() {
     CVantorTreeCtrlNode* node = nullptr;
     {
         std::lock_guard<std::recursive_mutex> guard(mutex);

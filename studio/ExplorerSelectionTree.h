@@ -10,6 +10,7 @@
 #include "web/ActiveDocView.h"
 #include "world/interfaces/ISelection.h"
 
+#include <chrono>
 #include <memory>
 #include <set>
 #include <string>
@@ -28,6 +29,7 @@ public:
     static constexpr win::UINT_PTR kTimerId = 0;
     static constexpr win::UINT kTimerPeriod = 200;
     static constexpr int kMaxRevealsPerStep = 10;
+    static constexpr std::chrono::milliseconds kStepBudget{8};
 
     explicit CSelectionTreeCtrl(std::shared_ptr<Metadata> metadata = nullptr);
     ~CSelectionTreeCtrl() override;
@@ -53,8 +55,13 @@ public:
     // the whole Selection.
     void SelectAllExcept(win::BOOL select, win::HTREEITEM skip) override;
 
-    // One timer step.
+    // One timer step: batches of the scheduled work (each node's label,
+    // selection state, removed and at most ten added children, then at
+    // most ten reveals) until kStepBudget has passed.
     void ProcessStep();
+    // The time a step may spend (kStepBudget unless set); a step does at
+    // least one batch whatever the budget.
+    void setStepBudget(std::chrono::milliseconds budget) { stepBudget = budget; }
     void RevealPendingSelections();
     // The instance's node, made (with its ancestors' nodes) when missing and
     // its class is shown; null otherwise.
@@ -82,11 +89,14 @@ protected:
     int onCreated() override;
 
 private:
+    // The first scheduled node's work, then the reveals.
+    void processBatch();
     void beginDrag(const win::NMTREEVIEW& nm);
     void moveDrag(win::POINT client);
     void endDrag();
 
     win::HMENU contextMenu = nullptr;
+    std::chrono::milliseconds stepBudget = kStepBudget;
     bool refuseSelection = false;
     bool processing = false;
     bool echoGuard = false;

@@ -186,18 +186,7 @@ void CVantorTreeCtrlNode::Attach() {
 void CVantorTreeCtrlNode::UpdateSelectionState() {
     if (!item)
         return;
-    Selection* selection = tree->GetSelection();
-    bool selected = false;
-    if (selection) {
-        DataModel::Lock lock(tree->GetDataModel());
-        if (auto items = selection->getItems())
-            for (const auto& each : *items)
-                if (each == instance) {
-                    selected = true;
-                    break;
-                }
-    }
-    if (!selected) {
+    if (!tree->selectionHolds(instance.get())) {
         if (tree->IsSelected(item))
             tree->SetItemStateEx(item, 0, win::TVIS_SELECTED);
         return;
@@ -212,8 +201,9 @@ void CVantorTreeCtrlNode::UpdateSelectionState() {
         tree->Expand((*it)->item, win::TVE_EXPAND | win::TVE_EXPANDPARTIAL);
         (*it)->expanding = false;
     }
+    // The item alone: a range of one would walk every shown item to find it.
     if (!tree->IsSelected(item))
-        tree->SelectRange(item, item, win::FALSE);
+        tree->SetItemStateEx(item, win::TVIS_SELECTED, win::TVIS_SELECTED);
     tree->EnsureVisible(item);
 }
 
@@ -358,6 +348,27 @@ int CVantorTreeCtrl::imageIndex(const Instance& instance) const {
     return entry && entry->getExplorerImageIndex() >= 0 ? entry->getExplorerImageIndex() : 0;
 }
 
+bool CVantorTreeCtrl::selectionHolds(const Instance* instance) {
+    Selection* selection = GetSelection();
+    if (!selection)
+        return false;
+    std::shared_ptr<const Instances> items;
+    {
+        DataModel::Lock lock(GetDataModel());
+        items = selection->getItems();
+    }
+    if (!items)
+        return false;
+    if (items != selectionSnapshot) {
+        selectedSet.clear();
+        selectedSet.reserve(items->size());
+        for (const auto& each : *items)
+            selectedSet.insert(each.get());
+        selectionSnapshot = std::move(items);
+    }
+    return selectedSet.count(instance) != 0;
+}
+
 CVantorTreeCtrlNode* CVantorTreeCtrl::findNode(Instance* instance) {
     std::lock_guard<std::recursive_mutex> guard(mutex);
     auto it = nodes.find(instance);
@@ -381,6 +392,8 @@ void CVantorTreeCtrl::clearTree() {
     if (GetSafeHwnd())
         DeleteAllItems();
     root.reset();
+    selectionSnapshot.reset();
+    selectedSet.clear();
     clearing = was;
 }
 

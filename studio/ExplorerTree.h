@@ -22,6 +22,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <utility>
 
 namespace VNT {
@@ -167,6 +168,10 @@ public:
     std::size_t nodeCount();
     RootNode* rootNode() const { return root.get(); }
     bool isClearing() const { return clearing; }
+    // Whether the Selection holds the instance: a set made once per
+    // Selection snapshot, so that marking the items of a large selection
+    // is not a pass over the whole selection for each item.
+    bool selectionHolds(const Instance* instance);
 
     CClassImages& classImages() { return images; }
 
@@ -191,6 +196,10 @@ protected:
     CClassImages images;
     std::recursive_mutex mutex;
     std::shared_ptr<Metadata> metadata;
+    // The Selection snapshot that selectedSet was made from (user-interface
+    // thread only; dropped when the tree is cleared).
+    std::shared_ptr<const Instances> selectionSnapshot;
+    std::unordered_set<const Instance*> selectedSet;
 
 private:
     void onDoubleClick(win::UINT keys, win::POINT point);

@@ -76,31 +76,17 @@ CDeclarationView::~CDeclarationView() = default;
 
 win::LRESULT CDeclarationView::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
 {
-    switch (message) {
-    case win::WM_CREATE: {
+    if (message == win::WM_CREATE) {
         if (CView::WindowProc(message, wParam, lParam) == -1)
-            return -1;
-        island_ = win::CreateWindowEx(0, win::AfxRegisterWndClass(0), "", win::WS_CHILD | win::WS_VISIBLE, 0, 0, 0, 0,
-                                      m_hWnd, nullptr, nullptr, nullptr);
-        if (!island_)
             return -1;
         web::WebViewEvents events;
         events.documentComplete = [this](const std::string& url) { onDocumentComplete(url); };
-        view_ = web::createWebView(island_, events);
-        return 0;
+        return island_.create(m_hWnd, std::move(events)) ? 0 : -1;
     }
-    case win::WM_SIZE:
-        if (island_)
-            win::MoveWindow(island_, 0, 0, win::LOWORD(lParam), win::HIWORD(lParam), win::TRUE);
-        break;
-    case win::WM_ERASEBKGND:
-        return 1;
-    case win::WM_DESTROY:
-        view_.reset();
+    if (message == win::WM_DESTROY)
         complete_ = false;
-        break;
-    default: break;
-    }
+    if (island_.handle(message, lParam))
+        return 1;
     return CView::WindowProc(message, wParam, lParam);
 }
 
@@ -108,8 +94,9 @@ void CDeclarationView::OnInitialUpdate()
 {
     CView::OnInitialUpdate();
     // The page is loaded once; later updates only change its elements.
-    if (view_ && !complete_ && view_->uri().empty())
-        view_->navigate(web::resourcePageUrl(kTemplate));
+    web::WebView* view = island_.view();
+    if (view && !complete_ && view->uri().empty())
+        view->navigate(web::resourcePageUrl(kTemplate));
 }
 
 void CDeclarationView::onDocumentComplete(const std::string& url)
@@ -122,9 +109,9 @@ void CDeclarationView::onDocumentComplete(const std::string& url)
 
 void CDeclarationView::ShowDescriptor(const ObjectBrowserEntry* entry)
 {
-    if (!complete_ || !view_)
+    if (!complete_ || !island_.view())
         return;
-    view_->evaluate(objectBrowserFillScript(objectBrowserDeclaration(entry, browserMetadata())), nullptr);
+    island_.view()->evaluate(objectBrowserFillScript(objectBrowserDeclaration(entry, browserMetadata())), nullptr);
 }
 
 // The lists.

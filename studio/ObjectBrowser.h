@@ -14,6 +14,7 @@
 #pragma once
 
 #include "studio/ObjectBrowserModel.h"
+#include "studio/WebIsland.h"
 
 #include "platform/mfc/window/CImageList.h"
 #include "platform/mfc/window/CView.h"
@@ -48,7 +49,7 @@ public:
     void ShowDescriptor(const ObjectBrowserEntry* entry);
 
     bool documentComplete() const { return complete_; }
-    web::WebView* webView() const { return view_.get(); }
+    web::WebView* webView() const { return island_.view(); }
 
 protected:
     win::LRESULT WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) override;
@@ -56,8 +57,7 @@ protected:
 private:
     void onDocumentComplete(const std::string& url);
 
-    std::unique_ptr<web::WebView> view_;
-    win::HWND island_ = nullptr;
+    WebIsland island_;
     bool complete_ = false;
 };
 

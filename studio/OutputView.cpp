@@ -40,30 +40,19 @@ bool COutputView::CreateView(win::CWnd* parent, win::UINT id)
 
 win::LRESULT COutputView::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
 {
-    switch (message) {
-    case win::WM_CREATE: {
+    if (message == win::WM_CREATE) {
         if (CWnd::WindowProc(message, wParam, lParam) == -1)
             return -1;
-        island_ = win::CreateWindowEx(0, win::AfxRegisterWndClass(0), "", win::WS_CHILD | win::WS_VISIBLE, 0, 0, 0, 0,
-                                      m_hWnd, nullptr, nullptr, nullptr);
         web::WebViewEvents events;
         events.documentComplete = [this](const std::string& url) { onDocumentComplete(url); };
-        view_ = web::createWebView(island_, events);
-        view_->navigate(web::resourcePageUrl(kOutputTemplate));
+        if (!island_.create(m_hWnd, std::move(events)))
+            return -1;
+        island_.view()->navigate(web::resourcePageUrl(kOutputTemplate));
         OnCreated();
         return 0;
     }
-    case win::WM_SIZE:
-        if (island_)
-            win::MoveWindow(island_, 0, 0, win::LOWORD(lParam), win::HIWORD(lParam), win::TRUE);
-        break;
-    case win::WM_ERASEBKGND:
+    if (island_.handle(message, lParam))
         return 1;
-    case win::WM_DESTROY:
-        view_.reset();
-        break;
-    default: break;
-    }
     return CWnd::WindowProc(message, wParam, lParam);
 }
 
@@ -90,8 +79,8 @@ void COutputView::AppendLine(const std::string& html)
 
 void COutputView::sendToPage(const std::string& html)
 {
-    if (view_)
-        view_->evaluate(outputAppendScript(html), nullptr);
+    if (web::WebView* view = island_.view())
+        view->evaluate(outputAppendScript(html), nullptr);
 }
 
 CStandardOutputView::CStandardOutputView() : sink_(StandardOut::singleton())

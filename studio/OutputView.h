@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/StandardOut.h"
+#include "studio/WebIsland.h"
 #include "platform/mfc/window/CWnd.h"
 #include "platform/web/WebView.h"
 
@@ -29,7 +30,7 @@ public:
     void AppendLine(const std::string& html);
     // The lines the page holds, oldest first.
     const std::deque<std::string>& lines() const { return lines_; }
-    web::WebView* webView() const { return view_.get(); }
+    web::WebView* webView() const { return island_.view(); }
     bool documentComplete() const { return documentReady_; }
 
 protected:
@@ -41,8 +42,7 @@ private:
     void onDocumentComplete(const std::string& url);
     void sendToPage(const std::string& html);
 
-    std::unique_ptr<web::WebView> view_;
-    win::HWND island_ = nullptr;
+    WebIsland island_;
     std::deque<std::string> lines_;
     bool documentReady_ = false;
 };

@@ -16,6 +16,7 @@
 #include "network/replication/Replicator.h"
 #include "platform/comctl/edit/EditMessages.h"
 #include "platform/diagnostics/DiagnosticsChannel.h"
+#include "platform/diagnostics/DiagnosticsMethods.h"
 #include "platform/mfc/controls/CEdit.h"
 #include "platform/mfc/window/CFrameWnd.h"
 #include "platform/window/BackendBootstrap.h"
@@ -448,11 +449,20 @@ WindowedGame::WindowedGame(int width, int height, bool diagnostics) : state(std:
             win::uninstallBackend();
             throw std::runtime_error("No diagnostics channel: " + error);
         }
+        // vntui frames: the game window's frames so far.
+        diag::setDescribeProvider([](const std::string& topic, std::vector<std::string>* lines, std::string*) {
+            if (topic != "frames")
+                return false;
+            lines->push_back(CVantorWnd::describeFrames());
+            return true;
+        });
     }
 }
 
 WindowedGame::~WindowedGame() {
     state->close();
+    if (state->channel)
+        diag::setDescribeProvider(nullptr);
     state->channel.reset();
     V3D::Win32Window::destroyShareWindow();
     unbindRenderSettings();

@@ -41,6 +41,7 @@
 #include "app/studio/ProgramSwitches.h"
 #include "app/studio/SignalWatch.h"
 #include "app/version/FileVersionReader.h"
+#include "app/window/CVantorWnd.h"
 #include "app/studio/registerStudio.h"
 #include "core/ConsoleEcho.h"
 #include "core/StandardOut.h"
@@ -178,6 +179,10 @@ int main(int argc, char** argv) {
                     return describeReportTopic(topic, frame, lines, error);
                 if (topic == "tree")
                     return describeExplorerTree(lines, error);
+                if (topic == "frames") {
+                    lines->push_back(CVantorWnd::describeFrames());
+                    return true;
+                }
                 if (topic.rfind("tree ", 0) == 0)
                     return describeObjectBrowserList(topic.substr(5), lines, error);
                 if (topic.rfind("editor", 0) == 0)

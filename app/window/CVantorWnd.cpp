@@ -44,6 +44,7 @@
 // clang-format on
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <stdexcept>
@@ -58,6 +59,8 @@ using win::TRUE;
 using win::UINT;
 
 namespace {
+
+std::atomic<long long> framesDrawnInProcess{0};
 
 // Timer 0 presents a waiting frame and adapts the quality; timer 1 polls
 // the pointer for the input layer.
@@ -324,6 +327,10 @@ void CVantorWnd::presentPendingFrame() {
     ++presented;
 }
 
+std::string CVantorWnd::describeFrames() {
+    return "frames drawn=" + std::to_string(framesDrawnInProcess.load());
+}
+
 void CVantorWnd::reportDrawn() {
     if (runService)
         runService->viewRendered(this);
@@ -341,7 +348,9 @@ void CVantorWnd::OnPaint() {
         paintFailureLogged = true;
         drawn = false;
     }
-    if (!drawn)
+    if (drawn)
+        ++framesDrawnInProcess;
+    else
         reportDrawn();
     // The frame set the current tool's cursor image.
     if (input_)

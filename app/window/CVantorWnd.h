@@ -105,6 +105,10 @@ public:
     bool framePending() const { return framePending_; }
     bool swapAtOnce() const { return swapAtOnce_; }
     int framesPresented() const { return presented; }
+    // The diagnostics line "frames drawn=N": the frames every game window
+    // of the process has drawn so far, in either back end (a benchmark
+    // reads it twice to learn the frame time while the camera moves).
+    static std::string describeFrames();
 
 protected:
     win::BOOL PreCreateWindow(win::CREATESTRUCT& cs) override;

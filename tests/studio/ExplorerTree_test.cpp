@@ -35,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -366,6 +367,35 @@ TEST(ExplorerTree, FollowsTheSelectionBothWays) {
     EXPECT_TRUE(f.tree.IsSelected(f.itemOf(f.hello)));
     EXPECT_FALSE(f.tree.IsSelected(f.itemOf(f.wall)));
     EXPECT_EQ(f.selectedNames(), std::vector<std::string>{"Hello"});
+}
+
+TEST(ExplorerTree, ALargeSelectionIsShownInStepsBoundedByTheirBudget) {
+    ExplorerFixture f;
+    constexpr int kParts = 300;
+    std::vector<std::shared_ptr<Instance>> parts;
+    {
+        DataModel::Lock lock(f.model);
+        for (int i = 0; i < kParts; ++i)
+            parts.push_back(treeMake("Part", "Brick" + std::to_string(i), f.workspace));
+    }
+    f.select(parts);
+    // No budget: a step is one batch (ten items at most), so work remains.
+    f.tree.setStepBudget(std::chrono::milliseconds(0));
+    f.tree.ProcessStep();
+    EXPECT_TRUE(f.tree.hasScheduledWork());
+    // A budget that outlasts the work: one step shows every part, selected.
+    f.tree.setStepBudget(std::chrono::minutes(10));
+    f.tree.ProcessStep();
+    EXPECT_FALSE(f.tree.hasScheduledWork());
+    int selected = 0;
+    for (const auto& part : parts)
+        selected += f.itemOf(part) && f.tree.IsSelected(f.itemOf(part));
+    EXPECT_EQ(selected, kParts);
+    // A smaller selection: the part left out loses its mark, the rest keep it.
+    f.select(std::vector<std::shared_ptr<Instance>>(parts.begin() + 1, parts.end()));
+    f.tree.ProcessStep();
+    EXPECT_FALSE(f.tree.IsSelected(f.itemOf(parts.front())));
+    EXPECT_TRUE(f.tree.IsSelected(f.itemOf(parts.back())));
 }
 
 TEST(ExplorerTree, LabelEditsGoThroughSetNameAndStopAt32Characters) {

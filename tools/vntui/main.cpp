@@ -24,6 +24,8 @@
 //                                   on the screen)
 //     vntui tree classes|members   (the object browser's lists: each item's
 //                                   icon, font, selection and rectangle)
+//     vntui frames                 (the frames the game windows have
+//                                   drawn so far)
 //     vntui dclick X,Y             (a double click, as click)
 //     vntui editor [--open NAME]   (the active script editor: caption,
 //                                   read-only flag, margins, text; or opens
@@ -57,7 +59,7 @@ void usage(std::ostream& out)
     out << "usage:\n  vntui windows\n  vntui snapshot [--title T | --id N] FILE\n  vntui key KEYS\n"
            "  vntui click X,Y | rclick X,Y | move X,Y | drag X,Y X,Y\n  vntui post|send HWND MSG WPARAM LPARAM\n"
            "  vntui wait-idle [MS]\n  vntui log [--clear]\n  vntui command ID | command-ui ID\n"
-           "  vntui bars [--controls] | panes | web | web-eval ID SCRIPT\n  vntui report [--pane ID]\n  vntui grid\n  vntui tree [classes | members]\n  vntui dclick X,Y\n  vntui editor [--open NAME]\n  vntui dialog | dialog-press ID\n  vntui --help | --version\n"
+           "  vntui bars [--controls] | panes | web | web-eval ID SCRIPT\n  vntui report [--pane ID]\n  vntui grid\n  vntui tree [classes | members]\n  vntui frames\n  vntui dclick X,Y\n  vntui editor [--open NAME]\n  vntui dialog | dialog-press ID\n  vntui --help | --version\n"
            "Drives a program started with --diagnostics through its channel on the session bus.\n";
 }
 
@@ -407,7 +409,7 @@ int run(GDBusConnection* bus, const std::vector<std::string>& a)
     const bool webEval = verb == "web-eval" && a.size() == 3;
     // "tree classes|members": the object browser's lists.
     const bool browserList = verb == "tree" && a.size() == 2;
-    const bool described = ((verb == "panes" || verb == "grid" || verb == "tree") && a.size() == 1) || editor || webList ||
+    const bool described = ((verb == "panes" || verb == "grid" || verb == "tree" || verb == "frames") && a.size() == 1) || editor || webList ||
                            webEval || browserList;
     if (log || bars || described) {
         // The log and the program's descriptions come as lines.

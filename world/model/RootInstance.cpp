@@ -59,10 +59,12 @@ bool readReflected(Instance* instance, const char* name, T& value) {
 }
 
 // The character model (a model with a humanoid) that holds the primitive's
-// part, or null.
+// part, or null. The walk ends at the world's root: the root is no
+// character, and looking through its children for a humanoid would cost a
+// pass over the whole place for every joint tried.
 const Instance* characterOf(const Primitive* primitive) {
     auto* part = dynamic_cast<PartInstance*>(primitive->getOwner());
-    for (Instance* at = part ? part->getParent() : nullptr; at; at = at->getParent())
+    for (Instance* at = part ? part->getParent() : nullptr; at && !dynamic_cast<RootInstance*>(at); at = at->getParent())
         if (dynamic_cast<ModelInstance*>(at) && CharacterLookup::humanoidOfCharacter(at))
             return at;
     return nullptr;
