@@ -23,7 +23,7 @@ std::shared_ptr<Base> Creatable<Base>::create(const Name* className) {
     auto it = map.find(className);
     if (it == map.end())
         return std::shared_ptr<Base>();
-    return std::dynamic_pointer_cast<Base>(it->second->create());
+    return it->second->create();
 }
 
 template <class Base>

@@ -40,7 +40,9 @@ public:
     // The static creator of one creatable class.
     class ICreator {
     public:
-        virtual std::shared_ptr<Product> create() const = 0;
+        // The product as the factory's base: the creator knows its class,
+        // so no run-time cast is needed.
+        virtual std::shared_ptr<Base> create() const = 0;
 
     protected:
         ~ICreator() = default;
@@ -105,7 +107,7 @@ public:
     public:
         Creator() { Creatable<Instance>::registerCreator(className(), this); }
         ~Creator() { Creatable<Instance>::unregisterCreator(className(), this); }
-        std::shared_ptr<Creatable<Instance>::Product> create() const override {
+        std::shared_ptr<Instance> create() const override {
             return Creatable<Instance>::createInstance<C>();
         }
     };

@@ -15,8 +15,13 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <sstream>
 #include <stdexcept>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace VNT {
 
@@ -38,6 +43,66 @@ struct TagClasses {
     }
 };
 const TagClasses tagClasses;
+
+// The input is followed by at least inputPadding readable bytes, the first
+// of which are zero: scans read whole 16-byte blocks without checking the
+// end within a block, and a zero byte stops every whitespace run.
+constexpr std::size_t inputPadding = 64;
+
+#if defined(__SSE2__)
+// The 16 bytes at p compared with c, one bit a byte.
+inline unsigned matches(const char* p, __m128i c) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, c)));
+}
+#endif
+
+// The first c in [p, end), or null.
+inline const char* scanFor(const char* p, const char* end, char c) {
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi8(c);
+    for (; p < end; p += 16) {
+        if (const unsigned m = matches(p, wanted)) {
+            const char* hit = p + __builtin_ctz(m);
+            return hit < end ? hit : nullptr;
+        }
+    }
+    return nullptr;
+#else
+    return static_cast<const char*>(std::memchr(p, c, static_cast<std::size_t>(end - p)));
+#endif
+}
+
+// The first "<" in [p, end), or end; entity tells whether an "&" stands
+// before it.
+inline const char* scanText(const char* p, const char* end, bool& entity) {
+#if defined(__SSE2__)
+    const __m128i lt = _mm_set1_epi8('<');
+    const __m128i amp = _mm_set1_epi8('&');
+    for (; p < end; p += 16) {
+        const unsigned l = matches(p, lt);
+        const unsigned a = matches(p, amp);
+        if (l) {
+            const unsigned at = static_cast<unsigned>(__builtin_ctz(l));
+            const char* hit = p + at;
+            if (hit >= end) {
+                entity = entity || (a & ((1u << (end - p)) - 1u)) != 0;
+                return end;
+            }
+            entity = entity || (a & ((1u << at) - 1u)) != 0;
+            return hit;
+        }
+        if (a)
+            entity = entity || p + __builtin_ctz(a) < end;
+    }
+    return end;
+#else
+    const char* lt = static_cast<const char*>(std::memchr(p, '<', static_cast<std::size_t>(end - p)));
+    const char* stop = lt ? lt : end;
+    entity = std::memchr(p, '&', static_cast<std::size_t>(stop - p)) != nullptr;
+    return stop;
+#endif
+}
 
 bool beginsWith(std::string_view text, const char* prefix) { return text.substr(0, std::strlen(prefix)) == prefix; }
 
@@ -220,34 +285,34 @@ void TextXmlParser::readInput() {
             break;
         inputSize += static_cast<std::size_t>(got);
     }
+    // The room left is at least a chunk: the padding fits.
+    std::memset(input.get() + inputSize, 0, inputPadding);
     at = input.get();
     end = at + inputSize;
 }
 
-void TextXmlParser::skipWhitespace() {
-    while (at != end && tagClasses.of[static_cast<unsigned char>(*at)] == 1)
+inline void TextXmlParser::skipWhitespace() {
+    // The zero byte after the input ends every run.
+    while (tagClasses.of[static_cast<unsigned char>(*at)] == 1)
         ++at;
 }
 
-std::size_t TextXmlParser::TagTextHash::operator()(std::string_view text) const noexcept {
-    constexpr std::uint64_t multiplier = 0xFF51AFD7ED558CCDull;
-    std::uint64_t hash = text.size() * 0x9E3779B97F4A7C15ull;
-    std::size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, text.data() + i, sizeof word);
-        hash = (hash ^ word) * multiplier;
-        hash ^= hash >> 29;
-    }
-    std::uint64_t last = 0;
-    for (std::size_t shift = 0; i < text.size(); ++i, shift += 8)
-        last |= static_cast<std::uint64_t>(static_cast<unsigned char>(text[i])) << shift;
-    hash = (hash ^ last) * multiplier;
-    return static_cast<std::size_t>(hash ^ (hash >> 32));
+TextXmlParser::StartTag& TextXmlParser::startTagSlot(std::string_view inner) {
+    // The first and the last eight bytes (fewer bytes masked), and the
+    // size; the padding after the input makes the loads safe.
+    const std::size_t size = inner.size();
+    std::uint64_t head, tail = 0;
+    std::memcpy(&head, inner.data(), sizeof head);
+    if (size < 8)
+        head &= (std::uint64_t(1) << (size * 8)) - 1;
+    else
+        std::memcpy(&tail, inner.data() + size - 8, sizeof tail);
+    const std::uint64_t mixed = (head * 0x9E3779B97F4A7C15ull) ^ (tail * 0xC2B2AE3D27D4EB4Full) ^ size;
+    return startTags[(mixed >> 40) % startTagSlots];
 }
 
-std::string_view TextXmlParser::readTagBody(const char* lt) {
-    const char* gt = static_cast<const char*>(std::memchr(at, '>', static_cast<std::size_t>(end - at)));
+inline std::string_view TextXmlParser::readTagBody(const char* lt) {
+    const char* gt = scanFor(at, end, '>');
     if (!gt) {
         at = end;
         fail("Expected '>' but got EOF in Xml stream");
@@ -281,8 +346,8 @@ std::string_view TextXmlParser::readTag() {
 
 std::string_view TextXmlParser::readText() {
     skipWhitespace();
-    const char* lt = static_cast<const char*>(std::memchr(at, '<', static_cast<std::size_t>(end - at)));
-    const char* stop = lt ? lt : end;
+    textHasEntity = false;
+    const char* stop = scanText(at, end, textHasEntity);
     std::string_view text(at, static_cast<std::size_t>(stop - at));
     at = stop;
     return text;
@@ -316,6 +381,8 @@ std::unique_ptr<XmlElement> TextXmlParser::parseDocument() {
     stack.clear();
     topElements.clear();
     arena = std::make_unique<XmlArena>();
+    if (!startTags)
+        startTags = std::make_unique<StartTag[]>(startTagSlots);
     readInput();
     if (at == end)
         fail("TextXmlParser::parse empty file");
@@ -327,7 +394,19 @@ std::unique_ptr<XmlElement> TextXmlParser::parseDocument() {
         if (auto root = handleTag(tag))
             return root;
     for (;;) {
-        tag = readTag();
+        skipWhitespace();
+        if (at == end || *at != '<')
+            fail("tag expected");
+        const char* lt = at++;
+        // The end tag of an element below a child of the root (most end
+        // tags) only closes it: the byte after "<" is the padding's zero
+        // at the end of the input.
+        if (*at == '/' && stack.size() > 2) {
+            readTagBody(lt);
+            stack.pop_back();
+            continue;
+        }
+        tag = readTagBody(lt);
         if (auto root = handleTag(tag))
             return root;
     }
@@ -410,41 +489,70 @@ const Name* TextXmlParser::nameValue(const XmlElement& element, const Name& attr
     return className.isNull() ? nullptr : &className;
 }
 
+std::string_view TextXmlParser::beginElement(bool content) {
+    std::string_view text;
+    if (!content) {
+        text = readText();
+        if (textHasEntity) {
+            decodeEntities(text, scratch);
+            text = scratch;
+        }
+    }
+    if (streamChildren && stack.size() == 1) {
+        childMark = arena->mark();
+        childSettingsItems = settingsItems;
+    }
+    return text;
+}
+
+void TextXmlParser::openKnownElement(const StartTag& known, bool empty) {
+    // The same element as the first time the tag was split: never the
+    // root, never content.
+    const std::string_view text = beginElement(false);
+    // A text without entities is a view of the input.
+    XmlElement* e = streamChildren && !textHasEntity
+                        ? XmlElement::createViewing(*arena, *known.name, text.data(), text.size())
+                        : XmlElement::create(*arena, *known.name, text.data(), text.size());
+    stack.back()->appendChild(e);
+    XmlAttribute** link = &e->firstAttribute;
+    for (const auto& [attributeName, value] : known.attributes) {
+        XmlAttribute* a = new (arena->allocate(sizeof(XmlAttribute), alignof(XmlAttribute))) XmlAttribute(*attributeName);
+        a->inArena = true;
+        a->value.setValue(*value);
+        *link = a;
+        link = &a->next;
+    }
+    stack.push_back(e);
+    if (empty)
+        closeElement();
+}
+
 void TextXmlParser::openElement(std::string_view tag) {
     std::string_view inner = innerOf(tag);
     const bool empty = tag.size() >= 3 && tag.substr(tag.size() - 2) == "/>";
     if (empty)
         inner.remove_suffix(1);
 
-    const StartTag* known = nullptr;
-    if (!stack.empty()) {
-        auto it = startTags.find(inner);
-        if (it != startTags.end())
-            known = &it->second;
+    StartTag* slot = nullptr;
+    if (!stack.empty() && inner.size() <= maxStartTagText) {
+        slot = &startTagSlot(inner);
+        if (slot->name && slot->text.size() == inner.size() &&
+            std::memcmp(slot->text.data(), inner.data(), inner.size()) == 0) {
+            openKnownElement(*slot, empty);
+            return;
+        }
     }
     std::size_t i = 0;
-    const Name* tagName;
-    if (known) {
-        tagName = known->name;
-    } else {
-        while (i < inner.size() && isWhitespace(inner[i]))
-            ++i;
-        const std::size_t nameStart = i;
-        while (i < inner.size() && tagClasses.of[static_cast<unsigned char>(inner[i])] != 1)
-            ++i;
-        tagName = &lookup(inner.substr(nameStart, i - nameStart));
-    }
-    const Name& name = *tagName;
+    while (i < inner.size() && isWhitespace(inner[i]))
+        ++i;
+    const std::size_t nameStart = i;
+    while (i < inner.size() && tagClasses.of[static_cast<unsigned char>(inner[i])] != 1)
+        ++i;
+    const Name& name = lookup(inner.substr(nameStart, i - nameStart));
     // The text after the tag is read first, so that it goes into the
     // element's own allocation; content is read once the attributes are in.
     const bool content = &name == contentTag;
-    std::string_view text;
-    if (!content)
-        text = decoded(readText());
-    if (streamChildren && stack.size() == 1) {
-        childMark = arena->mark();
-        childSettingsItems = settingsItems;
-    }
+    const std::string_view text = beginElement(content);
     XmlElement* e;
     if (stack.empty()) {
         topElements.push_back(std::make_unique<XmlElement>(name));
@@ -459,19 +567,9 @@ void TextXmlParser::openElement(std::string_view tag) {
         e = stack.back()->appendChild(XmlElement::create(*arena, name, text.data(), text.size()));
     }
 
-    if (known) {
-        for (const auto& [attributeName, value] : known->attributes)
-            e->addAttribute(*arena, *attributeName, *value);
-        stack.push_back(e);
-        if (empty)
-            closeElement();
-        return;
-    }
-
     // Attribute tokens are split at whitespace outside double quotes; a
     // quote runs to the next one (or to the end of the tag).
-    bool keep = !stack.empty() && !name.isNull() && !content && &name != &XmlNames::get().item &&
-                startTags.size() < maxStartTags;
+    bool keep = slot && !name.isNull() && !content && &name != &XmlNames::get().item;
     tagAttributes.clear();
     std::size_t tokenStart = i;
     for (; i < inner.size(); ++i) {
@@ -494,8 +592,9 @@ void TextXmlParser::openElement(std::string_view tag) {
     if (i > tokenStart)
         keep = addAttribute(*e, inner.substr(tokenStart, i - tokenStart)) && keep;
     if (keep) {
-        startTagTexts.emplace_back(inner);
-        startTags.emplace(startTagTexts.back(), StartTag{&name, tagAttributes});
+        slot->text.assign(inner.data(), inner.size());
+        slot->name = &name;
+        slot->attributes = tagAttributes;
     }
     if (childReader && stack.empty())
         childReader->rootOpened(*e);

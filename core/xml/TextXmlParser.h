@@ -15,7 +15,6 @@
 #include "core/xml/XmlParser.h"
 
 #include <cstddef>
-#include <deque>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -71,6 +70,8 @@ private:
     void readInput();
     std::string_view readFirstTag();
     std::string_view readTag();
+    // The text up to the next "<" (or the end) after leading whitespace;
+    // textHasEntity tells whether it holds an "&".
     std::string_view readText();
     void skipWhitespace();
     // The tag from its "<" (at lt) to its ">", both included.
@@ -78,6 +79,9 @@ private:
     // Handles one tag; returns the root once its end tag has been read.
     std::unique_ptr<XmlElement> handleTag(std::string_view tag);
     void openElement(std::string_view tag);
+    // The text after a start tag (none for content), its entities
+    // replaced; where a child of the root begins, the arena is marked.
+    std::string_view beginElement(bool content);
     // The innermost open element has been read whole.
     void closeElement();
     // True when the attribute's name is declared and its value became a
@@ -107,6 +111,7 @@ private:
     const char* at = nullptr;
     const char* end = nullptr;
     const Name* contentTag = nullptr;
+    bool textHasEntity = false;
 
     // Declared before the elements, so destroyed after them.
     std::unique_ptr<XmlArena> arena;
@@ -137,18 +142,22 @@ private:
     // and each attribute's name and value: property elements), by their
     // text between "<" and ">": the same text gives the same element
     // without being split again. Item tags are not kept (their classes are
-    // counted as they are read). At most maxStartTags are kept.
+    // counted as they are read). A table of startTagSlots places, each
+    // found by a hash of the text and taken over by the last tag that
+    // hashed to it; texts longer than maxStartTagText are not kept, so the
+    // table holds at most slots times that many bytes of text.
     struct StartTag {
+        std::string text;
         const Name* name = nullptr;
         std::vector<std::pair<const Name*, const Name*>> attributes;
     };
-    static constexpr std::size_t maxStartTags = 512;
-    // A hash of a tag text eight bytes at a time.
-    struct TagTextHash {
-        std::size_t operator()(std::string_view text) const noexcept;
-    };
-    std::unordered_map<std::string_view, StartTag, TagTextHash> startTags;
-    std::deque<std::string> startTagTexts;  // the keys' texts
+    static constexpr std::size_t startTagSlots = 256;
+    static constexpr std::size_t maxStartTagText = 256;
+    // The place of a tag text of the input.
+    StartTag& startTagSlot(std::string_view inner);
+    // Opens the element of a start tag met before.
+    void openKnownElement(const StartTag& known, bool empty);
+    std::unique_ptr<StartTag[]> startTags;
     std::vector<std::pair<const Name*, const Name*>> tagAttributes;
 
     // Items of settings classes read so far in this document.

@@ -10,8 +10,6 @@
 
 namespace VNT {
 
-XmlElement::XmlElement(const Name& tag) : value(tag) {}
-
 XmlElement::XmlElement(const Name& tag, const std::string& text) : value(tag) { value.setValue(text); }
 
 XmlElement::XmlElement(const Name& tag, const std::shared_ptr<Instance>& reference) : value(tag) {
@@ -34,23 +32,11 @@ void* nodeWithText(XmlArena& arena, const char* text, std::size_t length, char*&
 
 }  // namespace
 
-XmlElement* XmlElement::create(XmlArena& arena, const Name& tag) {
-    XmlElement* e = new (arena.allocate(sizeof(XmlElement), alignof(XmlElement))) XmlElement(tag);
-    e->inArena = true;
-    return e;
-}
-
 XmlElement* XmlElement::create(XmlArena& arena, const Name& tag, const char* text, std::size_t length) {
     char* chars;
     XmlElement* e = new (nodeWithText<XmlElement>(arena, text, length, chars)) XmlElement(tag);
     e->inArena = true;
     e->value.setArenaText(chars, length);
-    return e;
-}
-
-XmlElement* XmlElement::createViewing(XmlArena& arena, const Name& tag, const char* text, std::size_t length) {
-    XmlElement* e = create(arena, tag);
-    e->value.setArenaText(text, length);
     return e;
 }
 
@@ -170,17 +156,6 @@ XmlElement* XmlElement::releaseChildren() {
 XmlElement* XmlElement::addChild(const Name& tag) { return addChild(std::make_unique<XmlElement>(tag)); }
 
 XmlElement* XmlElement::addChild(std::unique_ptr<XmlElement> child) { return appendChild(child.release()); }
-
-XmlElement* XmlElement::appendChild(XmlElement* e) {
-    withoutSettingsItems = false;
-    e->nextSibling = nullptr;
-    if (lastChild)
-        lastChild->nextSibling = e;
-    else
-        firstChild = e;
-    lastChild = e;
-    return e;
-}
 
 XmlAttribute* XmlElement::appendAttribute(const Name& name) { return linkAttribute(new XmlAttribute(name)); }
 

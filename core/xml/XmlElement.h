@@ -10,14 +10,14 @@
 // destroyed or through removeChildrenIf.
 #pragma once
 
+#include "core/xml/XmlArena.h"
 #include "core/xml/XmlNameValuePair.h"
 
 #include <memory>
+#include <new>
 #include <string>
 
 namespace VNT {
-
-class XmlArena;
 
 class XmlAttribute {
 public:
@@ -37,7 +37,7 @@ public:
 
 class XmlElement {
 public:
-    explicit XmlElement(const Name& tag);
+    explicit XmlElement(const Name& tag) : value(tag) {}
     XmlElement(const Name& tag, const std::string& text);
     XmlElement(const Name& tag, const std::shared_ptr<Instance>& reference);
     ~XmlElement();
@@ -122,11 +122,19 @@ private:
 
     // Nodes of a parsed document, made in its arena; a text value is kept
     // in the node's own allocation.
-    static XmlElement* create(XmlArena& arena, const Name& tag);
+    static XmlElement* create(XmlArena& arena, const Name& tag) {
+        XmlElement* e = new (arena.allocate(sizeof(XmlElement), alignof(XmlElement))) XmlElement(tag);
+        e->inArena = true;
+        return e;
+    }
     static XmlElement* create(XmlArena& arena, const Name& tag, const char* text, std::size_t length);
     // The same with a text that outlives the node where it stands, viewed
     // instead of copied.
-    static XmlElement* createViewing(XmlArena& arena, const Name& tag, const char* text, std::size_t length);
+    static XmlElement* createViewing(XmlArena& arena, const Name& tag, const char* text, std::size_t length) {
+        XmlElement* e = create(arena, tag);
+        e->value.setArenaText(text, length);
+        return e;
+    }
     XmlAttribute* addAttributeViewing(XmlArena& arena, const Name& name, const char* text, std::size_t length);
     XmlAttribute* addAttribute(XmlArena& arena, const Name& name, const char* text, std::size_t length);
     XmlAttribute* addAttribute(XmlArena& arena, const Name& name, const Name& value);
@@ -138,7 +146,16 @@ private:
     static void destroy(XmlElement* element);
     static void destroy(XmlAttribute* attribute);
 
-    XmlElement* appendChild(XmlElement* child);
+    XmlElement* appendChild(XmlElement* e) {
+        withoutSettingsItems = false;
+        e->nextSibling = nullptr;
+        if (lastChild)
+            lastChild->nextSibling = e;
+        else
+            firstChild = e;
+        lastChild = e;
+        return e;
+    }
     XmlAttribute* linkAttribute(XmlAttribute* attribute);
     XmlAttribute* appendAttribute(const Name& name);
     // Takes the children out of the list, for a destruction that does not

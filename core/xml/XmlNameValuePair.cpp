@@ -8,14 +8,11 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
 namespace VNT {
-
-XmlNameValuePair::XmlNameValuePair(const Name& name) : name(&name) { payload.doubleReal = 0; }
-
-XmlNameValuePair::~XmlNameValuePair() { clearValue(); }
 
 namespace {
 
@@ -24,17 +21,94 @@ namespace {
 // text through the same from_chars call and gives the same value, so the
 // common texts skip its special spellings ("INF", "-INF", "NAN"). Any other
 // text answers false and is left to the converter.
+//
+// Most texts of a document are short decimals ("0.5", "1.29999995",
+// "-8.74227766e-08"): readShortDecimal reads those exactly without the
+// library call.
+bool readShortDecimal(const char* p, const char* last, float& value);
+
 bool readPlainNumber(std::string_view text, float& value) {
     const char* first = text.data();
     const char* last = first + text.size();
     const char* digit = first != last && *first == '-' ? first + 1 : first;
     if (digit == last || *digit < '0' || *digit > '9')
         return false;
+    if (readShortDecimal(first, last, value))
+        return true;
     float parsed;
     const std::from_chars_result r = std::from_chars(first, last, parsed);
     if (r.ec != std::errc() || r.ptr != last || !std::isfinite(parsed))
         return false;
     value = parsed;
+    return true;
+}
+
+// The text whole as "-"? digits ("." digits)? ([eE] [+-]? digits)? (a
+// subset of what from_chars reads whole) whose significant digits make an
+// integer m of at most 2^53 and whose power of ten k is within 22 either
+// way: then m and 10^|k| are exact doubles and m * 10^k, or m / 10^-k, is
+// the correctly rounded double of the decimal. Rounding that double to a
+// float gives the float nearest the decimal (as from_chars does) unless
+// the double lies exactly halfway between two floats, where the decimal
+// may not: those, and every other text, answer false.
+bool readShortDecimal(const char* p, const char* last, float& value) {
+    static const double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    std::uint64_t m = 0;
+    int digits = 0, exponent = 0;
+    // A digit of the mantissa: leading zeros count for nothing.
+    auto take = [&](char c) {
+        if (m == 0 && c == '0')
+            return true;
+        if (++digits > 19)
+            return false;
+        m = m * 10 + static_cast<std::uint64_t>(c - '0');
+        return true;
+    };
+    const char* start = p;
+    for (; p != last && *p >= '0' && *p <= '9'; ++p)
+        if (!take(*p))
+            return false;
+    if (p == start)
+        return false;
+    if (p != last && *p == '.') {
+        const char* fraction = ++p;
+        for (; p != last && *p >= '0' && *p <= '9'; ++p, --exponent)
+            if (!take(*p))
+                return false;
+        if (p == fraction)
+            return false;
+    }
+    if (p != last && (*p == 'e' || *p == 'E')) {
+        ++p;
+        const bool below = p != last && *p == '-';
+        if (p != last && (*p == '-' || *p == '+'))
+            ++p;
+        const char* powerDigits = p;
+        int power = 0;
+        for (; p != last && *p >= '0' && *p <= '9'; ++p) {
+            if (p - powerDigits == 4)
+                return false;
+            power = power * 10 + (*p - '0');
+        }
+        if (p == powerDigits)
+            return false;
+        exponent += below ? -power : power;
+    }
+    if (p != last || m > (std::uint64_t(1) << 53) || exponent < -22 || exponent > 22)
+        return false;
+    const double exact = exponent < 0 ? static_cast<double>(m) / powers[-exponent]
+                                      : static_cast<double>(m) * powers[exponent];
+    // The 29 bits a float does not keep: exactly half of its last place.
+    std::uint64_t bits;
+    std::memcpy(&bits, &exact, sizeof bits);
+    if ((bits & ((std::uint64_t(1) << 29) - 1)) == (std::uint64_t(1) << 28))
+        return false;
+    const float rounded = static_cast<float>(exact);
+    value = negative ? -rounded : rounded;
     return true;
 }
 
@@ -62,11 +136,6 @@ void XmlNameValuePair::clearValue() {
     payload.doubleReal = 0;
 }
 
-void XmlNameValuePair::setKind(Kind newKind) {
-    clearValue();
-    kind = newKind;
-}
-
 void XmlNameValuePair::setValue(const Name& value) {
     setKind(NAME);
     payload.name = &value;
@@ -77,13 +146,6 @@ void XmlNameValuePair::setValue(const std::string& text) {
     std::string* copy = new std::string(text);
     setKind(TEXT);
     payload.text = copy;
-}
-
-void XmlNameValuePair::setArenaText(const char* chars, std::size_t length) {
-    setKind(TEXT);
-    payload.chars = chars;
-    textLength = static_cast<std::uint32_t>(length);
-    arenaText = true;
 }
 
 void XmlNameValuePair::setValue(const char* text) { setValue(std::string(text ? text : "")); }

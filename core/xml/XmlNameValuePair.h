@@ -34,8 +34,11 @@ public:
         DOUBLE = 9,
     };
 
-    explicit XmlNameValuePair(const Name& name);
-    ~XmlNameValuePair();
+    explicit XmlNameValuePair(const Name& name) : name(&name) { payload.doubleReal = 0; }
+    ~XmlNameValuePair() {
+        if (kind != NONE)
+            clearValue();
+    }
     XmlNameValuePair(const XmlNameValuePair&) = delete;
     XmlNameValuePair& operator=(const XmlNameValuePair&) = delete;
 
@@ -60,7 +63,12 @@ public:
     // node holding the pair (in its document's arena, or in the parser's
     // input while a reader takes the document's items as they are read);
     // the pair never frees them.
-    void setArenaText(const char* chars, std::size_t length);
+    void setArenaText(const char* chars, std::size_t length) {
+        setKind(TEXT);
+        payload.chars = chars;
+        textLength = static_cast<std::uint32_t>(length);
+        arenaText = true;
+    }
 
     // The value holds memory of its own (a text not in an arena, a content
     // address or a reference) that only its destruction gives back.
@@ -101,7 +109,20 @@ public:
     std::string toString(TextXmlWriter& writer) const;
 
 private:
-    void setKind(Kind newKind);
+    // An empty value holds nothing to release (and its payload is zero):
+    // the parser's fresh nodes skip the call.
+    // A text of a document's arena goes with its arena: a typed read
+    // replaces it without the call.
+    void setKind(Kind newKind) {
+        if (kind == TEXT && arenaText) {
+            arenaText = false;
+            textLength = 0;
+            payload.doubleReal = 0;
+        } else if (kind != NONE) {
+            clearValue();
+        }
+        kind = newKind;
+    }
     // The text of a text value.
     std::string_view text() const {
         return arenaText ? std::string_view(payload.chars, textLength) : std::string_view(*payload.text);

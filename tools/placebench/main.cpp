@@ -17,6 +17,8 @@
 //           save_tree_ms is the time of the same text through element
 //           trees (the parts' trees, then the text), whose bytes must be
 //           the same
+//   peak    the highest resident bytes during the first load of the parts,
+//           over those before it (load_peak_kb; the text is held before)
 //   memory  resident bytes per part of the same parts loaded into a data
 //           model's workspace and joined, as the host loads a place, over
 //           those of the empty data model
@@ -24,7 +26,7 @@
 //   placebench items=10000 bytes=... load_ms=... load_mb_s=... parse_ms=...
 //     parse_mb_s=... build_ms=... load_tree_ms=... load_page_faults=... save_ms=... save_mb_s=...
 //     save_tree_ms=... save_page_faults=... save_bytes=... rss_per_part_bytes=...
-//     parts=... repeat=...
+//     load_peak_kb=... parts=... repeat=...
 // MB = 10^6 bytes; load MB/s counts the bytes read, save MB/s those written.
 // The page faults are those of the best run (fresh memory from the system
 // costs about 12 us a page on some machines).
@@ -252,6 +254,18 @@ long residentBytes() {
     return resident * sysconf(_SC_PAGESIZE);
 }
 
+// The peak of the resident bytes since the last reset (0 where the
+// system does not say), and its reset to the present figure.
+long peakResidentBytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.compare(0, 6, "VmHWM:") == 0)
+            return std::strtol(line.c_str() + 6, nullptr, 10) * 1024;
+    return 0;
+}
+void resetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
 // Resident bytes per part of a place loaded into a data model as the host
 // loads it, over those of the empty data model, after the loader's
 // temporary memory has gone back to the system.
@@ -275,6 +289,20 @@ double memoryPerPart(int items, long& parts) {
     return items > 0 ? static_cast<double>(after - before) / items : 0.0;
 }
 
+// The highest resident bytes while the parts of the document are loaded,
+// over those before the load (the document's text is the caller's, held
+// before and after), in a process that has not loaded before.
+long loadPeakBytes(const std::string& doc) {
+    std::istringstream input(doc);
+    Instances instances;
+    malloc_trim(0);
+    const long before = residentBytes();
+    resetPeakResident();
+    SerializerV2::loadInstances(input, instances);
+    const long peak = peakResidentBytes();
+    return peak > before ? peak - before : 0;
+}
+
 // What the timed runs do: all three measures, or for profiling one of
 // them alone (saving loads the parts once, in the warm-up run).
 enum class Phase { All, Load, Save };
@@ -285,8 +313,9 @@ void measure(int items, int repeat, bool memory, Phase phase) {
 
     // Warm regime: freed memory stays with the process, so repeated runs
     // measure the loader itself, not the first touch of fresh pages.
-    mallopt(M_TRIM_THRESHOLD, INT_MAX);
     const std::string doc = partsDocument(items);
+    const long loadPeak = loadPeakBytes(doc);
+    mallopt(M_TRIM_THRESHOLD, INT_MAX);
     const double mb = doc.size() / 1e6;
     double bestLoad = 1e30, bestParse = 1e30, bestSave = 1e30, bestTree = 1e30, bestTreeLoad = 1e30;
     std::size_t saveBytes = 0;
@@ -389,9 +418,9 @@ void measure(int items, int repeat, bool memory, Phase phase) {
     unmeasured(bestTreeLoad);
     auto rate = [](double mb, double seconds) { return seconds > 0 ? mb / seconds : 0.0; };
     std::printf("placebench items=%d bytes=%zu load_ms=%.3f load_mb_s=%.1f parse_ms=%.3f parse_mb_s=%.1f build_ms=%.3f load_tree_ms=%.3f load_page_faults=%ld "
-                "save_ms=%.3f save_mb_s=%.1f save_tree_ms=%.3f save_page_faults=%ld save_bytes=%zu rss_per_part_bytes=%.0f parts=%ld repeat=%d\n",
+                "save_ms=%.3f save_mb_s=%.1f save_tree_ms=%.3f save_page_faults=%ld save_bytes=%zu rss_per_part_bytes=%.0f load_peak_kb=%ld parts=%ld repeat=%d\n",
                 items, doc.size(), 1e3 * bestLoad, rate(mb, bestLoad), 1e3 * bestParse, rate(mb, bestParse),
-                1e3 * (bestLoad - bestParse), 1e3 * bestTreeLoad, loadPageFaults, 1e3 * bestSave, rate(saveBytes / 1e6, bestSave), 1e3 * bestTree, savePageFaults, saveBytes, perPart, parts,
+                1e3 * (bestLoad - bestParse), 1e3 * bestTreeLoad, loadPageFaults, 1e3 * bestSave, rate(saveBytes / 1e6, bestSave), 1e3 * bestTree, savePageFaults, saveBytes, perPart, loadPeak / 1024, parts,
                 repeat);
     std::fflush(stdout);
 }
