@@ -15,6 +15,7 @@
 
 #include <cstring>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -153,8 +154,8 @@ public:
         ScriptContext::MemoryLimitScope unlimited(*context, false);
         lua_State* thread = nullptr;
         lua_State* anchor = nullptr;
-        if (!nested && cached.getState()) {
-            thread = cached.getState();
+        if (!nested && cached && cached->getState()) {
+            thread = cached->getState();
         } else {
             // Made from the handler's thread, so that it shares its sandbox
             // and identity; anchored on the main state while it runs.
@@ -193,7 +194,7 @@ public:
         if (!handler.getState())
             connection.disconnect();
         else if (anchor && !nested && r == 0)
-            cached = ThreadRef(thread);
+            cached.emplace(thread);
     }
 
     Reflection::Connection connection;
@@ -201,7 +202,9 @@ public:
 private:
     ScriptContext* context;
     FunctionRef handler;
-    ThreadRef cached;
+    // Made by the first firing that completes (most connections are never
+    // fired, and an empty handle still costs its lock when it goes).
+    std::optional<ThreadRef> cached;
     int depth = 0;
 };
 
