@@ -15,6 +15,7 @@
 
 #include <cstring>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -28,14 +29,29 @@ namespace {
 const char* const SIGNAL_META = "VNTScriptSignal";
 const char* const CONNECTION_META = "VNTScriptConnection";
 
+// The blocks of the event and connection userdata end in a tag word: the
+// address of a variable of this file, which only the code that makes them
+// writes (scripts make no userdata of their own). A block of the exact size
+// that carries its tag is known after one size query, where the metatable
+// test takes three calls into Lua.
+const char EVENT_TAG = 0;
+const char CONNECTION_TAG = 0;
+
 struct EventPayload {
     // The signal object lives as long as its object; the event does not
     // keep the object alive.
     std::weak_ptr<Reflection::DescribedBase> object;
     const Reflection::SignalDescriptor* signal;
+    const void* tag;
 };
 
-typedef std::shared_ptr<Reflection::Connection> ConnectionHolder;
+// A connection handle; released by the finalizer (the handler stays
+// connected).
+struct ConnectionPayload {
+    Reflection::Connection connection;
+    bool released;
+    const void* tag;
+};
 
 // The object as a signal source, or null. An instance is known by its class
 // descriptor, which spares the run-time type search.
@@ -55,6 +71,17 @@ const int CONNECTION_META_UPVALUE = FIRST_METHOD_UPVALUE + 1;
 const int CONNECT_UPVALUE = FIRST_METHOD_UPVALUE + 2;
 const int WAIT_UPVALUE = FIRST_METHOD_UPVALUE + 3;
 const int DISCONNECT_UPVALUE = FIRST_METHOD_UPVALUE + 4;
+
+// The block of the userdata at the index when it is of the payload type by
+// its size and tag; else null.
+template <class Payload>
+Payload* tagged(lua_State* L, int index, const char* tag) {
+    void* block = lua_touserdata(L, index);
+    if (!block || lua_objlen(L, index) != sizeof(Payload))
+        return nullptr;
+    auto* payload = static_cast<Payload*>(block);
+    return payload->tag == tag ? payload : nullptr;
+}
 
 // The userdata at the index when its metatable is the one at the upvalue;
 // otherwise luaL_checkudata's test and error under the name.
@@ -79,12 +106,22 @@ void dropThread(lua_State* anchor, lua_State* thread) {
 
 // Runs a connected function in a Lua thread of its own per firing; a
 // thread that completed a firing is kept for the next one.
-class FunctionScriptSlot {
+class FunctionScriptSlot : public Reflection::GenericSlotWrapper {
 public:
     // The handler is the function at the index of the thread, referred to
     // in place (a handle copy takes registry references of its own).
-    FunctionScriptSlot(ScriptContext* context, lua_State* thread, int index)
-        : connection(std::make_shared<Reflection::Connection>()), context(context), handler(thread, index) {}
+    FunctionScriptSlot(ScriptContext* context, lua_State* thread, int index) : context(context), handler(thread, index) {}
+
+    // Prints what the firing throws, so that the signal's other handlers
+    // still run.
+    void execute(const std::vector<Value>& arguments) override {
+        try {
+            onSignal(arguments);
+        } catch (const std::exception& e) {
+            StandardOut::singleton()->print(MessageType::Error, "Exception caught in TGenericSlotWrapper. %s",
+                                            e.what());
+        }
+    }
 
     void onSignal(const std::vector<Value>& arguments) {
         const int saved = depth;
@@ -109,7 +146,7 @@ public:
         }
         lua_State* handlerState = handler.getState();
         if (!handlerState || !context->getState()) {
-            connection->disconnect();
+            connection.disconnect();
             return;
         }
         if (context->holdsBack(handlerState))
@@ -117,8 +154,8 @@ public:
         ScriptContext::MemoryLimitScope unlimited(*context, false);
         lua_State* thread = nullptr;
         lua_State* anchor = nullptr;
-        if (!nested && cached.getState()) {
-            thread = cached.getState();
+        if (!nested && cached && cached->getState()) {
+            thread = cached->getState();
         } else {
             // Made from the handler's thread, so that it shares its sandbox
             // and identity; anchored on the main state while it runs.
@@ -152,28 +189,29 @@ public:
         if (r == 2) {
             if (!nested)
                 cached.reset();
-            connection->disconnect();
+            connection.disconnect();
         }
         if (!handler.getState())
-            connection->disconnect();
+            connection.disconnect();
         else if (anchor && !nested && r == 0)
-            cached = ThreadRef(thread);
+            cached.emplace(thread);
     }
 
-    ConnectionHolder connection;
+    Reflection::Connection connection;
 
 private:
     ScriptContext* context;
     FunctionRef handler;
-    ThreadRef cached;
+    // Made by the first firing that completes (most connections are never
+    // fired, and an empty handle still costs its lock when it goes).
+    std::optional<ThreadRef> cached;
     int depth = 0;
 };
 
 // Resumes a thread parked in event:wait() at the next firing.
 class WaitScriptSlot {
 public:
-    WaitScriptSlot(ScriptContext* context, lua_State* thread)
-        : connection(std::make_shared<Reflection::Connection>()), context(context), waiting(thread) {}
+    WaitScriptSlot(ScriptContext* context, lua_State* thread) : context(context), waiting(thread) {}
 
     void onSignal(const std::vector<Value>& arguments) {
         // A resumption runs the thread deeper on the native stack, as a
@@ -194,7 +232,7 @@ public:
         // after the next heartbeat.
         if (thread && context->holdsBack(thread))
             return;
-        connection->disconnect();
+        connection.disconnect();
         if (!thread)
             return;
         ScriptContext::MemoryLimitScope unlimited(*context, false);
@@ -214,21 +252,27 @@ public:
         context->resume(thread, n);
     }
 
-    ConnectionHolder connection;
+    Reflection::Connection connection;
 
 private:
     ScriptContext* context;
     ThreadRef waiting;
 };
 
-// Calls the slot, printing what it throws, so that the signal's other
-// handlers still run.
-template <class Slot>
-void connectSlot(const EventPayload& event, const std::shared_ptr<Slot>& slot) {
-    std::shared_ptr<Reflection::DescribedBase> object = event.object.lock();
+// The object of the event as a signal source; an error when it is gone.
+Reflection::SignalSource* liveSource(const EventPayload& event, std::shared_ptr<Reflection::DescribedBase>& object) {
+    object = event.object.lock();
     Reflection::SignalSource* source = sourceOf(object.get());
     if (!source)
         throw std::runtime_error("The event has been deleted");
+    return source;
+}
+
+// Calls the slot, printing what it throws, so that the signal's other
+// handlers still run.
+void connectSlot(const EventPayload& event, const std::shared_ptr<WaitScriptSlot>& slot) {
+    std::shared_ptr<Reflection::DescribedBase> object;
+    Reflection::SignalSource* source = liveSource(event, object);
     auto handler = [slot](const std::vector<Value>& arguments) {
         try {
             slot->onSignal(arguments);
@@ -238,19 +282,24 @@ void connectSlot(const EventPayload& event, const std::shared_ptr<Slot>& slot) {
         }
     };
     typedef Reflection::TGenericSlotWrapper<decltype(handler)> Wrapper;
-    event.signal->connectGeneric(source, std::make_shared<Wrapper>(std::move(handler)), *slot->connection);
+    event.signal->connectGeneric(source, std::make_shared<Wrapper>(std::move(handler)), slot->connection);
 }
 
 EventPayload& checkEvent(lua_State* L) {
+    if (auto* event = tagged<EventPayload>(L, 1, &EVENT_TAG))
+        return *event;
     return *static_cast<EventPayload*>(checkByUpvalue(L, 1, SIGNAL_META_UPVALUE, SIGNAL_META));
 }
 
+// A connection's slot is its own handler (it prints what a firing throws):
+// one block per connection besides the signal's own.
 int eventConnect(lua_State* L) {
     EventPayload& event = checkEvent(L);
-    ScriptContext* context = ScriptContext::getContext(L);
-    auto slot = std::make_shared<FunctionScriptSlot>(context, L, 2);
-    connectSlot(event, slot);
-    new (lua_newuserdata(L, sizeof(ConnectionHolder))) ConnectionHolder(slot->connection);
+    std::shared_ptr<Reflection::DescribedBase> object;
+    Reflection::SignalSource* source = liveSource(event, object);
+    auto slot = std::make_shared<FunctionScriptSlot>(ScriptContext::getContext(L), L, 2);
+    event.signal->connectGeneric(source, slot, slot->connection);
+    new (lua_newuserdata(L, sizeof(ConnectionPayload))) ConnectionPayload{slot->connection, false, &CONNECTION_TAG};
     lua_pushvalue(L, lua_upvalueindex(CONNECTION_META_UPVALUE));
     lua_setmetatable(L, -2);
     return 1;
@@ -315,28 +364,30 @@ int eventToString(lua_State* L) {
     return 1;
 }
 
-ConnectionHolder& checkConnection(lua_State* L, int index) {
-    return *static_cast<ConnectionHolder*>(checkByUpvalue(L, index, CONNECTION_META_UPVALUE, CONNECTION_META));
+ConnectionPayload& checkConnection(lua_State* L, int index) {
+    if (auto* connection = tagged<ConnectionPayload>(L, index, &CONNECTION_TAG))
+        return *connection;
+    return *static_cast<ConnectionPayload*>(checkByUpvalue(L, index, CONNECTION_META_UPVALUE, CONNECTION_META));
 }
 
-ConnectionHolder& liveConnection(lua_State* L, int index) {
-    ConnectionHolder& connection = checkConnection(L, index);
-    if (!connection)
+const Reflection::Connection& liveConnection(lua_State* L, int index) {
+    ConnectionPayload& connection = checkConnection(L, index);
+    if (connection.released)
         throw std::runtime_error("The connection has been released");
-    return connection;
+    return connection.connection;
 }
 
 int connectionDisconnect(lua_State* L) {
-    liveConnection(L, 1)->disconnect();
+    liveConnection(L, 1).disconnect();
     return 0;
 }
 
 int connectionIndex(lua_State* L) {
-    ConnectionHolder& connection = liveConnection(L, 1);
+    const Reflection::Connection& connection = liveConnection(L, 1);
     if (keyIs(L, "disconnect"))
         lua_pushvalue(L, lua_upvalueindex(DISCONNECT_UPVALUE));
     else if (keyIs(L, "connected"))
-        lua_pushboolean(L, connection->connected());
+        lua_pushboolean(L, connection.connected());
     else
         throw std::runtime_error(keyText(L) + " is not a valid member");
     return 1;
@@ -348,14 +399,17 @@ int connectionNewIndex(lua_State* L) {
 }
 
 int connectionGc(lua_State* L) {
-    checkConnection(L, 1).reset();
+    ConnectionPayload& connection = checkConnection(L, 1);
+    connection.connection = Reflection::Connection();
+    connection.released = true;
     return 0;
 }
 
+// Two handles of one link are equal (a released handle equals none).
 int connectionEq(lua_State* L) {
-    auto* a = static_cast<ConnectionHolder*>(testUdata(L, 1, CONNECTION_META));
-    auto* b = static_cast<ConnectionHolder*>(testUdata(L, 2, CONNECTION_META));
-    lua_pushboolean(L, a && b && a->get() == b->get());
+    auto* a = static_cast<ConnectionPayload*>(testUdata(L, 1, CONNECTION_META));
+    auto* b = static_cast<ConnectionPayload*>(testUdata(L, 2, CONNECTION_META));
+    lua_pushboolean(L, a && b && !a->released && !b->released && a->connection.sameLink(b->connection));
     return 1;
 }
 
@@ -429,7 +483,7 @@ void EventBridge::pushSignal(lua_State* L, const Reflection::SignalDescriptor* s
     lua_rawget(L, cacheIndex);
     if (lua_isnil(L, -1)) {
         lua_pop(L, 1);
-        new (lua_newuserdata(L, sizeof(EventPayload))) EventPayload{object, signal};
+        new (lua_newuserdata(L, sizeof(EventPayload))) EventPayload{object, signal, &EVENT_TAG};
         luaL_getmetatable(L, SIGNAL_META);
         lua_setmetatable(L, -2);
         lua_pushlightuserdata(L, key);

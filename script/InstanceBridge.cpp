@@ -63,20 +63,29 @@ struct FunctionMember {
 int callMember(lua_State* L);
 
 // The closure of a function member: one per descriptor per state, kept in
-// the state's function table (at functionsIndex).
-void pushFunction(lua_State* L, const Reflection::FunctionDescriptor* function, int functionsIndex) {
-    lua_pushlightuserdata(L, const_cast<Reflection::FunctionDescriptor*>(function));
+// the state's function table (at functionsIndex) under a number of its own,
+// which the table keeps under the descriptor. Answers that number, by which
+// member access pushes the closure again with one lookup.
+int pushFunction(lua_State* L, const Reflection::FunctionDescriptor* function, int functionsIndex) {
+    void* key = const_cast<Reflection::FunctionDescriptor*>(function);
+    lua_pushlightuserdata(L, key);
     lua_rawget(L, functionsIndex);
-    if (lua_isnil(L, -1)) {
-        lua_pop(L, 1);
-        lua_pushlightuserdata(L, const_cast<Reflection::FunctionDescriptor*>(function));
-        auto* member = static_cast<FunctionMember*>(lua_newuserdata(L, sizeof(FunctionMember)));
-        *member = FunctionMember{function, nullptr, false, false};
-        lua_pushcclosure(L, guarded<callMember>, 1);
-        lua_pushlightuserdata(L, const_cast<Reflection::FunctionDescriptor*>(function));
-        lua_pushvalue(L, -2);
-        lua_rawset(L, functionsIndex);
+    int number = static_cast<int>(lua_tointeger(L, -1));
+    lua_pop(L, 1);
+    if (number > 0) {
+        lua_rawgeti(L, functionsIndex, number);
+        return number;
     }
+    number = static_cast<int>(lua_objlen(L, functionsIndex)) + 1;
+    auto* member = static_cast<FunctionMember*>(lua_newuserdata(L, sizeof(FunctionMember)));
+    *member = FunctionMember{function, nullptr, false, false};
+    lua_pushcclosure(L, guarded<callMember>, 1);
+    lua_pushvalue(L, -1);
+    lua_rawseti(L, functionsIndex, number);
+    lua_pushlightuserdata(L, key);
+    lua_pushinteger(L, number);
+    lua_rawset(L, functionsIndex);
+    return number;
 }
 
 // Enum property writes: an item of the same enum, a value of an item, or an
@@ -502,13 +511,13 @@ void InstanceBridge::checkModifyPermission(const Instance* x) { ScriptPermission
 
 namespace {
 
-bool pushMember(lua_State* L, const MemberCache& cache, const Member& m, DescribedBase* object) {
+bool pushMember(lua_State* L, const MemberCache& cache, Member& m, DescribedBase* object) {
     if (m.property) {
         pushProperty(*m.property, object, L, MemberRoute{cache});
         return true;
     }
     if (m.function) {
-        pushFunction(L, m.function, lua_upvalueindex(FUNCTIONS_UPVALUE));
+        m.closure = pushFunction(L, m.function, lua_upvalueindex(FUNCTIONS_UPVALUE));
         return true;
     }
     if (m.signal) {
@@ -519,7 +528,7 @@ bool pushMember(lua_State* L, const MemberCache& cache, const Member& m, Describ
     return false;
 }
 
-bool resolve(lua_State* L, const MemberCache& cache, const Member& m, DescribedBase* object, const char* key) {
+bool resolve(lua_State* L, const MemberCache& cache, Member& m, DescribedBase* object, const char* key) {
     if (!m.retried && pushMember(L, cache, m, object))
         return true;
     if (m.instance)
@@ -533,7 +542,7 @@ bool resolve(lua_State* L, const MemberCache& cache, const Member& m, DescribedB
 // Every read but that of a property named directly: functions, events,
 // children, the upper-case retry and the error. Out of line, so that the
 // property read stays short.
-[[gnu::noinline]] int indexOther(lua_State* L, const MemberCache& cache, Member m, DescribedBase* object,
+[[gnu::noinline]] int indexOther(lua_State* L, const MemberCache& cache, Member& m, DescribedBase* object,
                                  const char* key) {
     if (!resolve(L, cache, m, object, key))
         throw std::runtime_error(format("%s is not a valid member of %s", key, className(object)));
@@ -547,10 +556,17 @@ bool resolve(lua_State* L, const MemberCache& cache, const Member& m, DescribedB
     MemberCache& cache = cacheOf(L, held);
     DescribedBase* object = heldObject(held);
     const char* key = keyText(L);
-    const Member& m = cache.find(L, lua_upvalueindex(CACHE_UPVALUE), object->getDescriptor(), 2, key);
-    if (m.property && !m.retried) {
-        pushProperty(*m.property, object, L, MemberRoute{cache});
-        return 1;
+    Member& m = cache.find(L, lua_upvalueindex(CACHE_UPVALUE), object->getDescriptor(), 2, key);
+    if (!m.retried) {
+        if (m.property) {
+            pushProperty(*m.property, object, L, MemberRoute{cache});
+            return 1;
+        }
+        // A method whose closure this state has made: one lookup.
+        if (m.closure) {
+            lua_rawgeti(L, lua_upvalueindex(FUNCTIONS_UPVALUE), m.closure);
+            return 1;
+        }
     }
     return indexOther(L, cache, m, object, key);
 }
@@ -639,6 +655,8 @@ namespace {
                                         className(object)));
     LuaArguments arguments(L, function->name.c_str());
     function->execute(object, arguments);
+    if (arguments.taken)
+        return 1;
     // A copy holds the text of what it copies, for the script.
     static const Name& cloneName = Name::declare("Clone");
     if (&function->name == &cloneName)

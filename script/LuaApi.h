@@ -28,7 +28,7 @@ enum PrivateSlot {
     ENUMS_CACHE,      // enum collection, enum and enum item to their userdata
     ENUM_CACHE,
     ENUM_ITEM_CACHE,
-    FUNCTION_CACHE,   // function descriptor to the closure of its member
+    FUNCTION_CACHE,   // member closures by number; function descriptor to that number
     MEMBER_CACHE,     // the state's MemberCache userdata
     BODY_WRAPPER,     // makes the Lua function that runs a C function as a thread's body
     SHARED_TABLES,    // identity to the "shared" table of its sandboxes

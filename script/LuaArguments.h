@@ -5,6 +5,8 @@
 #include "core/reflection/FunctionDescriptor.h"
 #include "script/ValueConversion.h"
 
+#include <string>
+
 struct lua_State;
 
 namespace VNT {
@@ -21,6 +23,13 @@ public:
     // Argument index (from 1) read from stack index index + offset; false
     // for a missing or nil argument, so that its default stays.
     bool getArgument(int index, Reflection::Value& value) override;
+
+    // Numbers, truth values and text results go straight onto the stack,
+    // unboxed; taken says one did.
+    bool takeNumber(double number) override;
+    bool takeBool(bool truth) override;
+    bool takeText(const std::string& text) override;
+    bool taken = false;
 
 private:
     const int offset = 1;

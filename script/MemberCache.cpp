@@ -110,8 +110,8 @@ void MemberCache::clear(lua_State* L, int cacheIndex) {
     lua_setfenv(L, cacheIndex);
 }
 
-const Member& MemberCache::add(lua_State* L, int cacheIndex, const Reflection::ClassDescriptor& c, int keyIndex,
-                               const char* key) {
+Member& MemberCache::add(lua_State* L, int cacheIndex, const Reflection::ClassDescriptor& c, int keyIndex,
+                         const char* key) {
     const Member member = resolveMember(c, key);
     if (closed) {
         unremembered = member;

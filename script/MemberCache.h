@@ -34,6 +34,9 @@ struct Member {
     bool retried = false;
     // The class is Instance or derived from it.
     bool instance = false;
+    // For a function: where the state's table of member closures keeps its
+    // closure, once member access has made it (0: not yet).
+    int closure = 0;
 };
 
 class MemberCache {
@@ -55,12 +58,13 @@ public:
     // The member named by the string at keyIndex (key is its text) on the
     // class. cacheIndex is where the cache's userdata is (an upvalue index
     // will do). The answer stays valid until the next lookup, which may
-    // empty the cache: copy it to keep it longer.
-    const Member& find(lua_State* L, int cacheIndex, const Reflection::ClassDescriptor& c, int keyIndex,
+    // empty the cache: copy it to keep it longer. Member access may fill
+    // in the closure slot of the entry.
+    Member& find(lua_State* L, int cacheIndex, const Reflection::ClassDescriptor& c, int keyIndex,
                        const char* key) {
         if (!slots.empty())
             for (std::size_t i = position(&c, key);; i = (i + 1) & SLOT_MASK) {
-                const Slot& slot = slots[i];
+                Slot& slot = slots[i];
                 if (slot.owner == &c && slot.key == key)
                     return slot.member;
                 if (!slot.owner)
@@ -99,8 +103,8 @@ private:
         return static_cast<std::size_t>(h >> (64 - SLOT_BITS));
     }
     // Resolves and enters a key that is not in the cache.
-    const Member& add(lua_State* L, int cacheIndex, const Reflection::ClassDescriptor& c, int keyIndex,
-                      const char* key);
+    Member& add(lua_State* L, int cacheIndex, const Reflection::ClassDescriptor& c, int keyIndex,
+                const char* key);
     void clear(lua_State* L, int cacheIndex);
 
     static int collect(lua_State* L);

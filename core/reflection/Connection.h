@@ -21,6 +21,10 @@ public:
     // that is under way. Does nothing when already disconnected.
     void disconnect() const;
     bool connected() const;
+    // Both handles refer to the same link (two empty handles do too).
+    bool sameLink(const Connection& other) const {
+        return !body.owner_before(other.body) && !other.body.owner_before(body);
+    }
 
 private:
     std::weak_ptr<ConnectionBody> body;

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <memory>
 #include <initializer_list>
+#include <string>
 #include <type_traits>
 #include <utility>
 
@@ -26,6 +27,14 @@ public:
         // When the caller supplied argument index (from 1), replaces the
         // value by it and answers true; otherwise leaves it and answers false.
         virtual bool getArgument(int index, Value& value) = 0;
+
+        // A result that is a number (int, float, double), a truth value or
+        // text may be taken as it is, without boxing it in `result`: a
+        // caller that takes it answers true and `result` stays void. By
+        // default nothing is taken.
+        virtual bool takeNumber(double) { return false; }
+        virtual bool takeBool(bool) { return false; }
+        virtual bool takeText(const std::string&) { return false; }
 
         Value result;
     };
@@ -113,19 +122,46 @@ private:
         return (typed->*constMethod)(std::forward<V>(values)...);
     }
 
+    // Hands the result to the caller: taken as it is where the caller can,
+    // else boxed.
+    template <class T>
+    static void deliver(FunctionDescriptor::Arguments& arguments, const T& r) {
+        typedef std::decay_t<T> D;
+        if constexpr (std::is_same<D, float>::value || std::is_same<D, double>::value || std::is_same<D, int>::value) {
+            if (arguments.takeNumber(static_cast<double>(r)))
+                return;
+        } else if constexpr (std::is_same<D, bool>::value) {
+            if (arguments.takeBool(r))
+                return;
+        } else if constexpr (std::is_same<D, std::string>::value) {
+            if (arguments.takeText(r))
+                return;
+        }
+        arguments.result = Value(r);
+    }
+
     template <std::size_t... I>
     void executeWith(DescribedBase* object, FunctionDescriptor::Arguments& arguments,
                      std::index_sequence<I...>) const {
-        Value values[sizeof...(A) + 1];
-        for (std::size_t i = 0; i < sizeof...(A); ++i) {
-            values[i] = this->signature.arguments[i].defaultValue;
-            arguments.getArgument(static_cast<int>(i + 1), values[i]);
+        if constexpr (sizeof...(A) == 0) {
+            // Nothing to read: no argument values are made.
+            C* typed = FuncDesc<C>::cast(object);
+            if constexpr (std::is_void<R>::value)
+                invoke(typed);
+            else
+                deliver(arguments, invoke(typed));
+        } else {
+            Value values[sizeof...(A)];
+            for (std::size_t i = 0; i < sizeof...(A); ++i) {
+                values[i] = this->signature.arguments[i].defaultValue;
+                arguments.getArgument(static_cast<int>(i + 1), values[i]);
+            }
+            C* typed = FuncDesc<C>::cast(object);
+            if constexpr (std::is_void<R>::value)
+                invoke(typed, values[I].template read<std::decay_t<A>>()...);
+            else
+                deliver(arguments, invoke(typed, values[I].template read<std::decay_t<A>>()...));
         }
-        C* typed = FuncDesc<C>::cast(object);
-        if constexpr (std::is_void<R>::value)
-            invoke(typed, values[I].template read<std::decay_t<A>>()...);
-        else
-            arguments.result = Value(invoke(typed, values[I].template read<std::decay_t<A>>()...));
     }
 
     Function function = nullptr;

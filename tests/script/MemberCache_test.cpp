@@ -140,3 +140,25 @@ TEST_F(MemberCacheTest, ScriptsReadingManyKeys) {
                    "print(bad, model.Name, model.k4500.Name, model.k4500.Transparency)"),
               "0 M k4500 0");
 }
+
+// A method's closure is made once per state and found again by its number:
+// the same function whatever class or spelling reaches it, also after the
+// cache emptied itself; results of each kind reach the script as their own
+// Lua types.
+TEST_F(MemberCacheTest, MethodClosuresStayOnePerState) {
+    auto model = Creatable<Instance>::createInstance<ModelInstance>();
+    auto part = Creatable<Instance>::createInstance<PartInstance>();
+    part->setName("P");
+    part->setParent(model.get());
+    ScriptContext::pushInstance(L, model);
+    lua_setglobal(L, "model");
+    EXPECT_EQ(line("local part = model.P "
+                   "local f = part.FindFirstChild "
+                   "local same = rawequal(f, model.FindFirstChild) and rawequal(f, part.findFirstChild) "
+                   "for i = 1, 5000 do pcall(function() return part['k' .. i] end) end "
+                   "collectgarbage('collect') "
+                   "same = same and rawequal(f, part.FindFirstChild) and rawequal(part.GetMass, part.GetMass) "
+                   "print(same, f(model, 'P') == part, type(part:GetMass()), part:GetMass() > 0, "
+                   "      part:IsDescendantOf(model), part:IsAncestorOf(model), part:FindFirstChild('x'))"),
+              "true true number true true false nil");
+}

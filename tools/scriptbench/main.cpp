@@ -13,6 +13,7 @@
 //   scriptbench case=<name> ns=<median ns per operation> rounds=<R> vs_c_index=<ratio>
 //   scriptbench peer=<program> case=<name> ns=<median> rounds=<R>
 //   scriptbench compare=<ours>/<peer case> ours_ns=... peer_ns=... ratio=...
+//   scriptbench floor=<ours>/<floor case> ours_ns=... floor_ns=... ratio=...
 // Usage: scriptbench [--n=N] [--rounds=R] [--peer=PATH|none] [--only=CASE]
 // (--only times one case, with c_index beside it, for profiling.)
 // The peer defaults to $BENCH_BUILD/lua_table (BENCH_BUILD defaults to
@@ -58,10 +59,24 @@ public:
 const char* const BENCH = R"LUA(
 local n = N
 local only = ONLY
-local part = shared.part
-local floor = shared.floor
+local part = ...
+local floor = scriptbenchFloor
 local t = {Transparency = 0.5, Name = "P"}
 function t:Method() return 1 end
+-- An event made of Lua tables, as a script would write one: connect makes
+-- a connection table and files it in the handler set, disconnect takes it
+-- out; the floor for the engine's connect and disconnect.
+local Connection = {}
+Connection.__index = Connection
+function Connection:disconnect() self.signal.handlers[self] = nil end
+local Signal = {}
+Signal.__index = Signal
+function Signal:connect(f)
+    local c = setmetatable({signal = self, handler = f}, Connection)
+    self.handlers[c] = true
+    return c
+end
+t.Changed = setmetatable({handlers = {}}, Signal)
 local function time(f)
     local best = math.huge
     for pass = 1, 3 do
@@ -97,6 +112,9 @@ case("write_vector3", function() local p = part.Position for i = 1, n do part.Po
 case("method_call", function() local v for i = 1, n do v = part:GetMass() end end)
 case("method_call_arg", function() local v for i = 1, n do v = part:FindFirstChild("x") end end)
 local m = math.max(1, math.floor(n / 20))
+case("lua_signal_connect_disconnect", function()
+    for i = 1, m do t.Changed:connect(handler):disconnect() end
+end, m)
 case("connect_disconnect", function()
     for i = 1, m do part.Changed:connect(handler):disconnect() end
 end, m)
@@ -191,18 +209,15 @@ int main(int argc, char** argv) {
     int result = 0;
     try {
         context->openState();
-        // The userdata whose __index is rawequal.
+        // The userdata whose __index is rawequal, a global of the state,
+        // which every sandbox reads through.
         lua_State* L = context->getState();
-        lua_getglobal(L, "shared");
         lua_newuserdata(L, 1);
         lua_newtable(L);
         lua_getglobal(L, "rawequal");
         lua_setfield(L, -2, "__index");
         lua_setmetatable(L, -2);
-        lua_setfield(L, -2, "floor");
-        lua_pop(L, 1);
-        context->executeForResults(4, "shared.part = ...", "setup",
-                                   {Reflection::Value(std::shared_ptr<Instance>(part))});
+        lua_setglobal(L, "scriptbenchFloor");
         std::string source(BENCH);
         source.replace(source.find("local n = N"), 11, "local n = " + std::to_string(n));
         source.replace(source.find("local only = ONLY"), 17,
@@ -212,7 +227,7 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "scriptbench: the peer %s failed; going on without it\n", peer.c_str());
                 peer.clear();
             }
-            const std::vector<Reflection::Value> out = context->executeForResults(2, source, "scriptbench", {});
+            const std::vector<Reflection::Value> out = context->executeForResults(2, source, "scriptbench", {Reflection::Value(std::shared_ptr<Instance>(part))});
             const auto* items = out.empty() ? nullptr : out[0].tryGet<Reflection::ValueArray>();
             if (!items)
                 throw std::runtime_error("the benchmark chunk returned no figures");
@@ -253,6 +268,21 @@ int main(int argc, char** argv) {
         const double a = median(ours[p.ours]);
         const double b = median(it->second);
         std::printf("scriptbench compare=%s/%s ours_ns=%.2f peer_ns=%.2f ratio=%.3f\n", p.ours, p.peer, a, b, a / b);
+    }
+    // The bridge's costs beside their floors of the same run: a call or a
+    // read beside the bare C __index, an engine event beside a Lua one.
+    const struct {
+        const char* ours;
+        const char* floor;
+    } floors[] = {{"method_call", "c_index"},
+                  {"read_vector3", "c_index"},
+                  {"connect_disconnect", "lua_signal_connect_disconnect"}};
+    for (const auto& f : floors) {
+        if (ours.find(f.ours) == ours.end() || ours.find(f.floor) == ours.end())
+            continue;
+        const double a = median(ours[f.ours]);
+        const double b = median(ours[f.floor]);
+        std::printf("scriptbench floor=%s/%s ours_ns=%.2f floor_ns=%.2f ratio=%.3f\n", f.ours, f.floor, a, b, a / b);
     }
     return 0;
 }

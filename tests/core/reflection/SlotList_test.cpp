@@ -60,6 +60,55 @@ TEST(SlotList, ChangesDuringAFiring) {
     EXPECT_EQ("1n", heard);
 }
 
+// Handlers that go in numbers, during firings and between them, and
+// firings nested in a handler: every firing calls exactly the handlers
+// connected when it began and still connected, in order of connection.
+TEST(SlotList, ManyHandlersComingAndGoing) {
+    SlotList list;
+    std::string heard;
+    std::vector<Connection> handles;
+    for (int i = 0; i < 10; ++i)
+        handles.push_back(connect(list, [&heard, i] { heard += static_cast<char>('0' + i); }));
+    // Every other handler goes between firings, more during the next one.
+    for (int i = 1; i < 10; i += 2)
+        handles[i].disconnect();
+    list.fire(nullptr);
+    EXPECT_EQ("02468", heard);
+    heard.clear();
+    Connection cutter = connect(list, [&] {
+        heard += "x";
+        handles[0].disconnect();
+        handles[8].disconnect();
+    });
+    bool nested = false;
+    Connection refire = connect(list, [&] {
+        if (nested)
+            return;
+        nested = true;
+        heard += "(";
+        list.fire(nullptr);
+        heard += ")";
+    });
+    list.fire(nullptr);
+    // The nested firing sees the list as it is then: 0 and 8 gone, and
+    // itself (heard as nothing, since it returns at once).
+    EXPECT_EQ("02468x(246x)", heard);
+    EXPECT_FALSE(handles[8].connected());
+    EXPECT_TRUE(handles[6].connected());
+    heard.clear();
+    cutter.disconnect();
+    refire.disconnect();
+    list.fire(nullptr);
+    EXPECT_EQ("246", heard);
+    for (Connection& handle : handles)
+        handle.disconnect();
+    EXPECT_TRUE(list.empty());
+    // Handlers connected after the list closed up its places come last.
+    connect(list, [&] { heard += "z"; });
+    list.fire(nullptr);
+    EXPECT_EQ("246z", heard);
+}
+
 TEST(SlotList, HandlesOutliveNothing) {
     Connection kept;
     {
