@@ -385,7 +385,7 @@ void CSTKRibbonTheme::drawTabs(win::CDC* dc, CSTKRibbonBar& bar)
     }
 }
 
-void CSTKRibbonTheme::drawGroup(win::CDC* dc, CSTKRibbonGroup& group, bool context, bool highlighted)
+void CSTKRibbonTheme::drawGroup(win::CDC* dc, CSTKRibbonGroup& group, bool context, bool highlighted, bool controls)
 {
     const RECT& r = group.rect;
     const int captionHeight = m_metrics.groupCaptionHeight;
@@ -428,7 +428,8 @@ void CSTKRibbonTheme::drawGroup(win::CDC* dc, CSTKRibbonGroup& group, bool conte
             line(dc, x, r.top + 4, x, r.bottom - captionHeight - 4, win::RGB(197, 197, 197));
             line(dc, x + 1, r.top + 4, x + 1, r.bottom - captionHeight - 4, win::RGB(245, 245, 245));
         }
-        drawControl(dc, *control, true);
+        if (controls)
+            drawControl(dc, *control, true);
         first = false;
     }
     if (group.optionButton->IsVisible()) {
@@ -616,14 +617,16 @@ void CSTKRibbonTheme::drawKeyboardTips(win::CDC* dc, const std::vector<STKRibbon
 }
 
 void CSTKRibbonTheme::DrawGroupPopup(win::CDC* dc, CSTKRibbonGroupPopup& popup,
-                                     const std::vector<STKRibbonKeyboardTip>& tips)
+                                     const std::vector<STKRibbonKeyboardTip>& tips, const ControlPainter& controls)
 {
     const win::SIZE size = popup.GetSize();
     const RECT all{0, 0, size.cx, size.cy};
     fillRect(dc, all, win::RGB(191, 219, 255));
     if (!drawRibbonImage(dc, "RIBBONGROUPS", RECT{-3, -3, size.cx + 3, size.cy + 3}, 0, 1, RECT{8, 8, 8, 8}))
         frameRect(dc, all, kRibbonPlainEdge);
-    drawGroup(dc, popup.Group(), false);
+    drawGroup(dc, popup.Group(), false, false, !controls);
+    if (controls)
+        controls(dc);
     drawKeyboardSelection(dc, popup.selected);
     // Only the tips of the popup's own controls show over it.
     std::vector<STKRibbonKeyboardTip> own;
@@ -634,7 +637,7 @@ void CSTKRibbonTheme::DrawGroupPopup(win::CDC* dc, CSTKRibbonGroupPopup& popup,
 }
 
 void CSTKRibbonTheme::DrawTabPopup(win::CDC* dc, CSTKRibbonTab& tab, win::SIZE size, const CSTKRibbonControl* selected,
-                                   const std::vector<STKRibbonKeyboardTip>& tips)
+                                   const std::vector<STKRibbonKeyboardTip>& tips, const ControlPainter& controls)
 {
     const RECT all{0, 0, size.cx, size.cy};
     fillRect(dc, all, ribbonColor("RibbonFace", kRibbonPlainFace));
@@ -643,7 +646,9 @@ void CSTKRibbonTheme::DrawTabPopup(win::CDC* dc, CSTKRibbonTab& tab, win::SIZE s
         frameRect(dc, all, kRibbonPlainEdge);
     for (const auto& group : tab.Groups().Items())
         if (group->visible)
-            drawGroup(dc, *group, context);
+            drawGroup(dc, *group, context, false, !controls);
+    if (controls)
+        controls(dc);
     if (selected && selected->group && selected->group->tab == &tab)
         drawKeyboardSelection(dc, selected);
     std::vector<STKRibbonKeyboardTip> own;

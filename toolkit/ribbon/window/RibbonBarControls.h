@@ -1,0 +1,52 @@
+// The command-bar controls of a ribbon's groups. The ribbon's window keeps
+// one command-bar control for every control of every group of every tab,
+// in tab, group and control order, each knowing its group; a control of a
+// tab that is not selected carries the ribbon-tab hide bit. They follow the
+// ribbon's layout (place, size style, hide bits, state) after each layout,
+// so the command bars find, draw and drag them like the controls of any
+// bar: dragged off in customise mode, a control is copied to the bar it is
+// dropped on, and a move takes it out of its group too.
+#pragma once
+
+#include "toolkit/commandbars/controls/Controls.h"
+#include "toolkit/ribbon/bar/RibbonBar.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace VNT {
+
+// The command-bar control type that shows a ribbon control of `type`.
+int RibbonBarControlType(int type);
+
+// Gives a command-bar control the look of a ribbon control: caption, tips,
+// group start, size style, hide bits, state and place.
+void RibbonApplyToBarControl(const CSTKRibbonControl& control, CSTKControl& barControl);
+
+class CSTKRibbonBarControls : public CSTKControls {
+public:
+    // Brings the list in line with the ribbon's groups (made, moved, taken
+    // out) and their last layout.
+    void Sync(const CSTKRibbonBar& bar);
+    // The ribbon control a command-bar control of this list stands for
+    // (none for other controls or one whose ribbon control is gone).
+    STKRibbonControlPtr RibbonControlOf(const CSTKControl* control) const;
+    // A control taken out by the user (dragged away in customise mode)
+    // leaves its group too; `onRemoved` then runs.
+    void Remove(CSTKControl* control) override;
+    std::function<void()> onRemoved;
+
+private:
+    struct Record {
+        CSTKControl* control = nullptr;
+        std::weak_ptr<CSTKRibbonControl> ribbonControl;
+    };
+    const Record* find(const CSTKControl* control) const;
+    // Takes a control out of the list without touching its group.
+    void drop(CSTKControl* control);
+
+    std::vector<Record> m_records;
+};
+
+}  // namespace VNT
