@@ -46,7 +46,14 @@ public:
     // Applies the metrics to a bar.
     void ApplyTo(CSTKRibbonBar& bar) const;
 
-    // Drawing.
+    // The command bars' drawing of a control: a control of a ribbon group
+    // takes the ribbon's look from its own place, caption, style and state
+    // (a gallery's items from the group's entry for it); any other control
+    // draws as the 2007 theme draws it.
+    win::CSize DrawControlToolBarParent(win::CDC* dc, CSTKControl* control, win::BOOL draw) override;
+
+    // Drawing. The groups' controls that have command-bar controls are
+    // drawn through them.
     void DrawRibbon(win::CDC* dc, CSTKRibbonBar& bar);
     // Draws the controls of a popup over its groups (the popup's own
     // command-bar controls); none: the theme draws the ribbon controls.

@@ -9,19 +9,11 @@ namespace VNT {
 
 int RibbonBarControlType(int type)
 {
-    switch (type) {
-    case stkRibbonPopup:
-        return stkControlButtonPopup;
-    case stkRibbonComboBox:
-    case stkRibbonEdit:
-    case stkRibbonLabel:
-    case stkRibbonCheckBox:
-    case stkRibbonGallery:
-    case stkRibbonRadioButton:
-        return type;
-    default:
+    // The ribbon's control types carry the command bars' numbers (its popup
+    // is a button popup); anything else shows as a button.
+    if (type < stkControlButton || type > stkControlRadioButton || type == stkControlCustom)
         return stkControlButton;
-    }
+    return type;
 }
 
 void RibbonApplyToBarControl(const CSTKRibbonControl& control, CSTKControl& barControl)
@@ -62,21 +54,27 @@ STKRibbonControlPtr CSTKRibbonBarControls::RibbonControlOf(const CSTKControl* co
     return ribbonControl && ribbonControl->barControl == control ? ribbonControl : nullptr;
 }
 
-void CSTKRibbonBarControls::drop(CSTKControl* control)
+void CSTKRibbonBarControls::OnControlRemoved(CSTKControl* control)
 {
-    m_records.erase(std::remove_if(m_records.begin(), m_records.end(),
-                                   [control](const Record& r) { return r.control == control; }),
-                    m_records.end());
-    CSTKControls::Remove(control);
+    const auto it = std::find_if(m_records.begin(), m_records.end(),
+                                 [control](const Record& r) { return r.control == control; });
+    if (it != m_records.end()) {
+        if (const STKRibbonControlPtr ribbonControl = it->ribbonControl.lock())
+            if (ribbonControl->barControl == control)
+                ribbonControl->barControl = nullptr;
+        m_records.erase(it);
+    }
+    control->SetRibbonGroup(nullptr);
+    CSTKControls::OnControlRemoved(control);
 }
+
 
 void CSTKRibbonBarControls::Remove(CSTKControl* control)
 {
     STKRibbonControlPtr ribbonControl = RibbonControlOf(control);
-    drop(control);
-    if (!ribbonControl)
+    CSTKControls::Remove(control);
+    if (!ribbonControl || ribbonControl->barControl)
         return;
-    ribbonControl->barControl = nullptr;
     if (ribbonControl->group && ribbonControl->group->Remove(ribbonControl.get()) && onRemoved)
         onRemoved();
 }

@@ -36,6 +36,9 @@ public:
     // leaves its group too; `onRemoved` then runs.
     void Remove(CSTKControl* control) override;
     std::function<void()> onRemoved;
+    // Any way a control leaves the list (also when the bar goes), its
+    // ribbon control lets go of it.
+    void OnControlRemoved(CSTKControl* control) override;
 
 private:
     struct Record {
@@ -43,8 +46,6 @@ private:
         std::weak_ptr<CSTKRibbonControl> ribbonControl;
     };
     const Record* find(const CSTKControl* control) const;
-    // Takes a control out of the list without touching its group.
-    void drop(CSTKControl* control);
 
     std::vector<Record> m_records;
 };

@@ -8,6 +8,7 @@
 #include "toolkit/commandbars/controls/Control.h"
 #include "toolkit/commandbars/controls/Controls.h"
 #include "toolkit/commandbars/hooks/MouseManager.h"
+#include "toolkit/commandbars/paint/PaintManager.h"
 #include "toolkit/ribbon/window/RibbonBarControls.h"
 
 namespace VNT {
@@ -74,11 +75,16 @@ void CSTKRibbonPopupWnd::SyncCopies()
             RibbonApplyToBarControl(*ribbonControl, *copy);
 }
 
-void CSTKRibbonPopupWnd::DrawCopies(win::CDC* dc)
+void CSTKRibbonPopupWnd::DrawCopies(win::CDC* dc, CSTKPaintManager* paintManager)
 {
-    for (const auto& [copy, ribbonControl] : m_copies)
-        if (copy->GetControls() == GetControls() && copy->IsVisible())
+    for (const auto& [copy, ribbonControl] : m_copies) {
+        if (copy->GetControls() != GetControls() || !copy->IsVisible())
+            continue;
+        if (paintManager)
+            paintManager->DrawControl(dc, copy, win::TRUE);
+        else
             copy->Draw(dc);
+    }
 }
 
 STKRibbonControlPtr CSTKRibbonPopupWnd::RibbonControlOf(const CSTKControl* copy) const

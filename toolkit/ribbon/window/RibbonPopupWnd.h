@@ -46,14 +46,18 @@ public:
     // Set once a click asked it to close; the owner then releases it.
     bool closeRequested = false;
 
+    // Shows its controls as a tool bar does (the popups of groups and of a
+    // minimised ribbon's tab), not as menu items.
+    void SetToolBarLook() { m_barType = stkBarTypeNormal; }
     // A copy of the command-bar control `source` (a new control of the
     // ribbon control's type when there is none) among the popup's controls,
     // standing for `ribbonControl` there.
     CSTKControl* AddCopy(const CSTKControl* source, const STKRibbonControlPtr& ribbonControl);
     // The copies take their ribbon controls' places, styles and states.
     void SyncCopies();
-    // Draws the visible copies through the command bars' control drawing.
-    void DrawCopies(win::CDC* dc);
+    // Draws the visible copies through the command bars' control drawing,
+    // by `paintManager` (none: the popup's own).
+    void DrawCopies(win::CDC* dc, CSTKPaintManager* paintManager = nullptr);
     // The ribbon control whose copy lies under client (x, y), none there.
     STKRibbonControlPtr RibbonControlAt(int x, int y) const;
     // The ribbon control a copy stands for.

@@ -268,6 +268,9 @@ void CSTKRibbonWnd::SetVisible(win::BOOL visible)
 void CSTKRibbonWnd::DrawCommandBar(win::CDC* dc, const win::RECT& clip)
 {
     (void)clip;
+    // The command-bar controls take the state the command update gave the
+    // ribbon's controls since the last layout.
+    syncBarControls();
     m_theme.DrawRibbon(dc, m_bar);
     if (!RectEmpty(m_rcMarker))
         DrawDropIndicator(dc);
@@ -436,7 +439,7 @@ void CSTKRibbonWnd::syncGroupPopup()
             wnd.SyncCopies();
             theme->DrawGroupPopup(dc, *popup,
                                   bar->keyboardTipWindows ? std::vector<STKRibbonKeyboardTip>{} : bar->GetKeyboardTips(),
-                                  [&wnd](win::CDC* controlsDc) { wnd.DrawCopies(controlsDc); });
+                                  [&wnd, theme](win::CDC* controlsDc) { wnd.DrawCopies(controlsDc, theme); });
         },
         [popup](int x, int y, CSTKRibbonPopupWnd& wnd) {
             if (const STKRibbonControlPtr control = wnd.RibbonControlAt(x, y)) {
@@ -449,6 +452,7 @@ void CSTKRibbonWnd::syncGroupPopup()
     m_groupPopupShown = m_popup ? popup.get() : nullptr;
     if (!m_popup)
         return;
+    m_popup->SetToolBarLook();
     // The popup bar holds copies of the group's command-bar controls, laid
     // out at full size by the popup's copy of the group.
     const auto& sources = popup->Source()->GetControls();
@@ -480,7 +484,7 @@ void CSTKRibbonWnd::openTabPopup()
             wnd.SyncCopies();
             theme->DrawTabPopup(dc, *tab, s, bar->GetSelectedControl(),
                                 bar->keyboardTipWindows ? std::vector<STKRibbonKeyboardTip>{} : bar->GetKeyboardTips(),
-                                [&wnd](win::CDC* controlsDc) { wnd.DrawCopies(controlsDc); });
+                                [&wnd, theme](win::CDC* controlsDc) { wnd.DrawCopies(controlsDc, theme); });
         },
         [bar, tab](int x, int y, CSTKRibbonPopupWnd& wnd) {
             if (bar->GetTabPopup() != tab)
@@ -495,6 +499,7 @@ void CSTKRibbonWnd::openTabPopup()
     m_tabPopupShown = m_popup ? tab : nullptr;
     if (!m_popup)
         return;
+    m_popup->SetToolBarLook();
     // The popup bar holds copies of the tab's command-bar controls, placed
     // where the tab's groups lie in the popup.
     for (const auto& group : tab->Groups().Items())
