@@ -383,20 +383,23 @@ TEST(RibbonCommandBar, GroupControlsAreTheBarsCommandBarControls)
 // Customise mode: a group's control dragged off the ribbon onto a tool bar
 // lands there as a plain copy (of no group); a move takes it out of its
 // group and the ribbon's controls, Ctrl copies it and the group keeps it.
-// Dragged to another group it moves there.
+// Dragged to another group it moves there; dropped where no bar takes it,
+// it is deleted.
 TEST(RibbonCommandBar, AGroupsControlDraggedOffTheRibbon)
 {
+    enum Target { kToolBar, kOtherGroup, kNowhere };
     struct Case {
         const char* name;
-        bool toToolBar;
+        Target target;
         bool copy;
         std::size_t firstAfter;
         std::size_t secondAfter;
     };
     const Case cases[] = {
-        {"moved to a tool bar", true, false, 2, 3},
-        {"copied to a tool bar", true, true, 3, 3},
-        {"moved to another group", false, false, 2, 4},
+        {"moved to a tool bar", kToolBar, false, 2, 3},
+        {"copied to a tool bar", kToolBar, true, 3, 3},
+        {"moved to another group", kOtherGroup, false, 2, 4},
+        {"dropped on no bar", kNowhere, false, 2, 3},
     };
     for (const Case& c : cases) {
         DockedRibbon d;
@@ -410,9 +413,13 @@ TEST(RibbonCommandBar, AGroupsControlDraggedOffTheRibbon)
         CSTKRibbonGroup& second = *d.tab->Groups().Items()[1];
         const win::POINT from = centreOf(first.GetControls()[1]->rect);
         auto& script = d.screen.script().move(d.ribbon->GetSafeHwnd(), from).down();
-        if (c.toToolBar) {
+        if (c.target == kToolBar) {
             const win::POINT to = centreOf(anchor->GetRect(), 4);
             script.move(d.toolBar->GetSafeHwnd(), win::POINT{to.x, to.y + 3}).move(d.toolBar->GetSafeHwnd(), to);
+        } else if (c.target == kNowhere) {
+            // The frame's client area under the bars.
+            const win::POINT to{d.clientWidth() / 2, d.ribbonRect().bottom + 150};
+            script.move(d.frame.GetSafeHwnd(), win::POINT{to.x, to.y - 20}).move(d.frame.GetSafeHwnd(), to);
         } else {
             const win::POINT to = centreOf(second.GetControls()[0]->rect, -2);
             script.move(d.ribbon->GetSafeHwnd(), win::POINT{to.x, to.y + 8}).move(d.ribbon->GetSafeHwnd(), to);
@@ -436,19 +443,19 @@ TEST(RibbonCommandBar, AGroupsControlDraggedOffTheRibbon)
                 EXPECT_NE(d.ribbon->GetControl(i)->GetRibbonGroup(), nullptr);
             }
         EXPECT_EQ(d.ribbon->GetControlCount(), static_cast<int>(c.firstAfter + c.secondAfter)) << c.name;
-        EXPECT_EQ(ribbonCopies, c.toToolBar && !c.copy ? 0 : 1) << c.name;
+        EXPECT_EQ(ribbonCopies, c.firstAfter == 3 || c.target == kOtherGroup ? 1 : 0) << c.name;
         const CSTKControl* landed = nullptr;
         for (int i = 0; i < d.toolBar->GetControlCount(); ++i)
             if (d.toolBar->GetControl(i)->GetID() == 101)
                 landed = d.toolBar->GetControl(i);
-        EXPECT_EQ(landed != nullptr, c.toToolBar) << c.name;
+        EXPECT_EQ(landed != nullptr, c.target == kToolBar) << c.name;
         if (landed) {
             EXPECT_EQ(std::string(landed->GetCaption().GetString()), "Cmd1");
             EXPECT_EQ(landed->GetRibbonGroup(), nullptr);
             EXPECT_TRUE(landed->IsVisible());
             // The copy is the customise selection.
             EXPECT_EQ(d.frame.Bars()->GetDragControl(), landed);
-        } else {
+        } else if (c.target == kOtherGroup) {
             EXPECT_EQ(second.GetControls()[0]->id, 101) << c.name;
             EXPECT_EQ(d.frame.Bars()->GetDragControl(), second.GetControls()[0]->barControl) << c.name;
         }
