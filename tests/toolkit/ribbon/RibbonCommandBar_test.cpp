@@ -343,10 +343,10 @@ TEST(RibbonCommandBar, ADropInFrontOfAGroupStartTakesItOver)
     EXPECT_EQ(group->GetControls()[1].get(), added);
 }
 
-// The groups' controls are the ribbon bar's command-bar controls, in tab,
-// group and control order, each with its group as owner; those of a tab not
-// selected carry the ribbon-tab hide bit, and they follow the ribbon's
-// layout.
+// The quick-access controls and then the groups' controls are the ribbon
+// bar's command-bar controls, in tab, group and control order, each of a
+// group with its group as owner; those of a tab not selected carry the
+// ribbon-tab hide bit, and they follow the ribbon's layout.
 TEST(RibbonCommandBar, GroupControlsAreTheBarsCommandBarControls)
 {
     DockedRibbon d;
@@ -358,8 +358,12 @@ TEST(RibbonCommandBar, GroupControlsAreTheBarsCommandBarControls)
         d.bar.SetSelectedTab(selected);
         d.frame.RecalcLayout();
         d.screen.run();
-        ASSERT_EQ(d.ribbon->GetControlCount(), 8);
-        int index = 0;
+        ASSERT_EQ(d.ribbon->GetControlCount(), 9);
+        const CSTKControl* save = d.ribbon->GetControl(0);
+        EXPECT_EQ(save->GetID(), 50);
+        EXPECT_EQ(save->GetRibbonGroup(), nullptr);
+        EXPECT_EQ(d.bar.GetQuickAccessControls()[0]->barControl, save);
+        int index = 1;
         for (int t = 0; t < d.bar.GetTabCount(); ++t)
             for (const auto& group : d.bar.GetTab(t)->Groups().Items())
                 for (const auto& control : group->GetControls()) {
@@ -442,7 +446,7 @@ TEST(RibbonCommandBar, AGroupsControlDraggedOffTheRibbon)
                 ++ribbonCopies;
                 EXPECT_NE(d.ribbon->GetControl(i)->GetRibbonGroup(), nullptr);
             }
-        EXPECT_EQ(d.ribbon->GetControlCount(), static_cast<int>(c.firstAfter + c.secondAfter)) << c.name;
+        EXPECT_EQ(d.ribbon->GetControlCount(), static_cast<int>(1 + c.firstAfter + c.secondAfter)) << c.name;
         EXPECT_EQ(ribbonCopies, c.firstAfter == 3 || c.target == kOtherGroup ? 1 : 0) << c.name;
         const CSTKControl* landed = nullptr;
         for (int i = 0; i < d.toolBar->GetControlCount(); ++i)
@@ -486,7 +490,7 @@ TEST(RibbonCommandBar, AGroupsControlDroppedOnItselfStays)
         ASSERT_EQ(first.GetControls().size(), 3u);
         EXPECT_EQ(first.GetControls()[1].get(), control);
         EXPECT_EQ(control->beginGroup, behind);
-        EXPECT_EQ(d.ribbon->GetControlCount(), 6);
+        EXPECT_EQ(d.ribbon->GetControlCount(), 7);
     }
     d.frame.Bars()->SetCustomizeMode(win::FALSE);
 }

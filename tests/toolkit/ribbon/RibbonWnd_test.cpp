@@ -429,9 +429,15 @@ TEST(RibbonWindow, PopupsHoldCopiesOfCommandBarControls)
             const win::RECT& r = copy->GetRect();
             EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= size.cx && r.bottom <= size.cy && r.right > r.left)
                 << kind << " " << i;
-            // A copy, not the ribbon's own control.
-            for (int j = 0; j < s.ribbon.GetControlCount(); ++j)
+            // A copy, not the ribbon's own control; the ribbon holds a
+            // command-bar control of the same id (all but the customise
+            // button).
+            bool sourceFound = false;
+            for (int j = 0; j < s.ribbon.GetControlCount(); ++j) {
                 EXPECT_NE(s.ribbon.GetControl(j), copy);
+                sourceFound = sourceFound || s.ribbon.GetControl(j)->GetID() == copy->GetID();
+            }
+            EXPECT_EQ(sourceFound, copy->GetID() != kRibbonIdQuickAccessCustomize) << kind << " " << i;
             // The group's copies show at full size, as large buttons.
             if (kind == kGroup)
                 EXPECT_EQ(copy->GetStyle(), kRibbonSizeLarge);

@@ -81,7 +81,8 @@ void CSTKRibbonBarControls::Remove(CSTKControl* control)
 
 void CSTKRibbonBarControls::Sync(const CSTKRibbonBar& bar)
 {
-    std::vector<STKRibbonControlPtr> wanted;
+    // The quick-access controls first, then the groups' controls.
+    std::vector<STKRibbonControlPtr> wanted = bar.GetQuickAccessControls();
     for (int t = 0; t < bar.GetTabCount(); ++t)
         for (const auto& group : bar.GetTab(t)->Groups().Items())
             for (const auto& control : group->GetControls())

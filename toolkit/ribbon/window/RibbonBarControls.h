@@ -1,7 +1,9 @@
-// The command-bar controls of a ribbon's groups. The ribbon's window keeps
-// one command-bar control for every control of every group of every tab,
-// in tab, group and control order, each knowing its group; a control of a
-// tab that is not selected carries the ribbon-tab hide bit. They follow the
+// The command-bar controls of a ribbon. The ribbon's window keeps one
+// command-bar control for every quick-access control, then for every
+// control of every group of every tab, in tab, group and control order,
+// each of a group knowing its group; a control of a tab that is not
+// selected carries the ribbon-tab hide bit, a quick-access control that did
+// not fit the wrap bit. They follow the
 // ribbon's layout (place, size style, hide bits, state) after each layout,
 // so the command bars find, draw and drag them like the controls of any
 // bar: dragged off in customise mode, a control is copied to the bar it is
@@ -26,8 +28,8 @@ void RibbonApplyToBarControl(const CSTKRibbonControl& control, CSTKControl& barC
 
 class CSTKRibbonBarControls : public CSTKControls {
 public:
-    // Brings the list in line with the ribbon's groups (made, moved, taken
-    // out) and their last layout.
+    // Brings the list in line with the ribbon's quick-access toolbar and
+    // groups (made, moved, taken out) and their last layout.
     void Sync(const CSTKRibbonBar& bar);
     // The ribbon control a command-bar control of this list stands for
     // (none for other controls or one whose ribbon control is gone).

@@ -783,12 +783,20 @@ bool CSTKRibbonWnd::openFor(CSTKRibbonControl* control)
         // The popup bar holds a command-bar control for each row: the
         // controls that did not fit, in order, then the customise button.
         if (m_popup) {
+            // The sources: the quick-access controls that did not fit, as
+            // the overflow list holds them, then the customise button (which
+            // has no command-bar control in the ribbon).
+            std::vector<const CSTKControl*> sources;
+            for (const auto& control : m_bar.GetQuickAccessControls())
+                if (control->hide & kRibbonHideWrap)
+                    sources.push_back(ownBarControl(*control));
             int row = 0;
             for (const auto& shown : overflow) {
                 shown->rect = win::RECT{2, 2 + row * kRibbonWndMenuRow, kRibbonWndMenuWidth - 2,
                                         2 + (row + 1) * kRibbonWndMenuRow};
                 shown->hide = 0;
-                m_popup->AddCopy(nullptr, shown);
+                const std::size_t index = static_cast<std::size_t>(row);
+                m_popup->AddCopy(index < sources.size() ? sources[index] : nullptr, shown);
                 ++row;
             }
         }
@@ -859,9 +867,10 @@ win::LRESULT CSTKRibbonWnd::handleMessage(win::UINT message, win::WPARAM wParam,
     }
     case win::WM_LBUTTONDOWN:
         if (IsCustomizeMode() && !m_popup) {
-            // A group's control is dragged as the command-bar control it is.
+            // A group's control is dragged as the command-bar control it is
+            // (the quick-access controls are not customised by dragging).
             CSTKRibbonControl* hit = m_bar.HitTestControl(x, y);
-            CSTKControl* control = hit ? hit->barControl : nullptr;
+            CSTKControl* control = hit && hit->group ? hit->barControl : nullptr;
             if (control && m_barControls->RibbonControlOf(control).get() == hit) {
                 control->InternalAddRef();
                 control->OnCustomizeMouseDown(win::POINT{x, y});
