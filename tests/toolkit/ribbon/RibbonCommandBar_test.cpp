@@ -4,6 +4,7 @@
 #include "RibbonFixture.h"
 #include "platform/mfc/base/CCmdUI.h"
 #include "platform/window/Messaging.h"
+#include "platform/window/Painting.h"
 #include "platform/uitest/Screen.h"
 #include "platform/window/Input.h"
 #include "platform/window/WindowConstants.h"
@@ -492,5 +493,39 @@ TEST(RibbonCommandBar, AGroupsControlDroppedOnItselfStays)
         EXPECT_EQ(control->beginGroup, behind);
         EXPECT_EQ(d.ribbon->GetControlCount(), 7);
     }
+    d.frame.Bars()->SetCustomizeMode(win::FALSE);
+}
+
+// What the customisation changes on a group's command-bar control (the
+// customise sheet works on the selection: group start, style) reaches the
+// ribbon's layout; the selection is framed on the ribbon.
+TEST(RibbonCommandBar, CustomisingAGroupsControlChangesTheRibbon)
+{
+    DockedRibbon d;
+    d.frame.Bars()->SetCustomizeMode(win::TRUE);
+    d.screen.run();
+    CSTKRibbonGroup& first = *d.tab->Groups().Items()[0];
+    CSTKRibbonControl& control = *first.GetControls()[2];
+    CSTKControl* barControl = control.barControl;
+    ASSERT_NE(barControl, nullptr);
+    const int wideBefore = RectWidth(control.rect);
+    d.frame.Bars()->SetDragControl(barControl);
+    barControl->SetBeginGroup(win::TRUE);
+    barControl->SetCustomStyle(kRibbonSizeSmall);
+    win::InvalidateRect(d.ribbon->GetSafeHwnd(), nullptr, win::FALSE);
+    d.screen.run();
+    EXPECT_TRUE(control.beginGroup);
+    EXPECT_EQ(control.EffectiveStyle(), kRibbonSizeSmall);
+    EXPECT_LT(RectWidth(control.rect), wideBefore);
+    EXPECT_EQ(barControl->GetRect().left, control.rect.left);
+    // The double frame around the selection.
+    const win::PixelBuffer shot = uitest::Screen::snapshot(d.ribbon->GetSafeHwnd());
+    EXPECT_EQ(shot.pixel(control.rect.left, (control.rect.top + control.rect.bottom) / 2) & 0xFFFFFF, 0u);
+    EXPECT_EQ(shot.pixel(control.rect.left + 1, (control.rect.top + control.rect.bottom) / 2) & 0xFFFFFF, 0u);
+    // The reset gives the ribbon its sizes back.
+    barControl->SetCustomStyle(-1);
+    d.frame.RecalcLayout();
+    d.screen.run();
+    EXPECT_EQ(RectWidth(control.rect), wideBefore);
     d.frame.Bars()->SetCustomizeMode(win::FALSE);
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <unordered_set>
+#include <utility>
 
 namespace VNT {
 
@@ -45,6 +46,11 @@ const CSTKRibbonBarControls::Record* CSTKRibbonBarControls::find(const CSTKContr
     return it == m_records.end() ? nullptr : &*it;
 }
 
+CSTKRibbonBarControls::Record* CSTKRibbonBarControls::find(const CSTKControl* control)
+{
+    return const_cast<Record*>(std::as_const(*this).find(control));
+}
+
 STKRibbonControlPtr CSTKRibbonBarControls::RibbonControlOf(const CSTKControl* control) const
 {
     const Record* record = control ? find(control) : nullptr;
@@ -79,8 +85,9 @@ void CSTKRibbonBarControls::Remove(CSTKControl* control)
         onRemoved();
 }
 
-void CSTKRibbonBarControls::Sync(const CSTKRibbonBar& bar)
+bool CSTKRibbonBarControls::Sync(const CSTKRibbonBar& bar)
 {
+    bool changed = false;
     // The quick-access controls first, then the groups' controls.
     std::vector<STKRibbonControlPtr> wanted = bar.GetQuickAccessControls();
     for (int t = 0; t < bar.GetTabCount(); ++t)
@@ -118,7 +125,18 @@ void CSTKRibbonBarControls::Sync(const CSTKRibbonBar& bar)
                 continue;
             control.barControl = made;
             m_records.push_back(Record{made, wanted[i]});
-        } else if (GetAt(at) != control.barControl) {
+        } else if (Record* record = find(control.barControl)) {
+            // The customisation's changes since the last pass.
+            if ((control.barControl->GetBeginGroup() != 0) != record->beginGroup) {
+                control.beginGroup = control.barControl->GetBeginGroup() != 0;
+                changed = true;
+            }
+            if (control.barControl->GetCustomStyle() != record->customStyle) {
+                control.customStyle = control.barControl->GetCustomStyle();
+                changed = true;
+            }
+        }
+        if (GetAt(at) != control.barControl) {
             // Moved within the ribbon: the list follows the groups' order.
             const auto from = std::find(m_arrControls.begin(), m_arrControls.end(), control.barControl);
             if (from != m_arrControls.end()) {
@@ -129,7 +147,12 @@ void CSTKRibbonBarControls::Sync(const CSTKRibbonBar& bar)
             }
         }
         RibbonApplyToBarControl(control, *control.barControl);
+        if (Record* record = find(control.barControl)) {
+            record->beginGroup = control.beginGroup;
+            record->customStyle = control.barControl->GetCustomStyle();
+        }
     }
+    return changed;
 }
 
 }  // namespace VNT

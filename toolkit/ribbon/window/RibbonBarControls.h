@@ -29,8 +29,11 @@ void RibbonApplyToBarControl(const CSTKRibbonControl& control, CSTKControl& barC
 class CSTKRibbonBarControls : public CSTKControls {
 public:
     // Brings the list in line with the ribbon's quick-access toolbar and
-    // groups (made, moved, taken out) and their last layout.
-    void Sync(const CSTKRibbonBar& bar);
+    // groups (made, moved, taken out) and their last layout. What the user
+    // changed on a command-bar control through the customisation (its
+    // group start, its style) goes to its ribbon control first; true when
+    // that changed the ribbon (its layout is then stale).
+    bool Sync(const CSTKRibbonBar& bar);
     // The ribbon control a command-bar control of this list stands for
     // (none for other controls or one whose ribbon control is gone).
     STKRibbonControlPtr RibbonControlOf(const CSTKControl* control) const;
@@ -46,8 +49,12 @@ private:
     struct Record {
         CSTKControl* control = nullptr;
         std::weak_ptr<CSTKRibbonControl> ribbonControl;
+        // The values last given to the control, to tell the user's changes.
+        bool beginGroup = false;
+        int customStyle = -1;
     };
     const Record* find(const CSTKControl* control) const;
+    Record* find(const CSTKControl* control);
 
     std::vector<Record> m_records;
 };

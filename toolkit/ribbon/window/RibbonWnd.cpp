@@ -1,5 +1,7 @@
 #include "toolkit/ribbon/window/RibbonWnd.h"
 
+#include "platform/gdi/drawing/Drawing.h"
+#include "platform/gdi/objects/Objects.h"
 #include "platform/mfc/window/CDC.h"
 #include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
@@ -127,7 +129,17 @@ CSTKRibbonWnd::CSTKRibbonWnd(CSTKRibbonBar& bar, STKPaintThemes::CSTKRibbonTheme
     m_pControls = m_barControls;
 }
 
-void CSTKRibbonWnd::syncBarControls() { m_barControls->Sync(m_bar); }
+void CSTKRibbonWnd::syncBarControls()
+{
+    if (!m_barControls->Sync(m_bar))
+        return;
+    // The customisation changed a control's group start or style: the
+    // ribbon lays itself out again at the same width.
+    m_bar.Invalidate();
+    if (m_bar.GetWidth() >= 0)
+        m_bar.CalcHeight(m_bar.GetWidth(), true);
+    m_barControls->Sync(m_bar);
+}
 
 const CSTKControl* CSTKRibbonWnd::ownBarControl(const CSTKRibbonControl& control) const
 {
@@ -272,6 +284,18 @@ void CSTKRibbonWnd::DrawCommandBar(win::CDC* dc, const win::RECT& clip)
     // ribbon's controls since the last layout.
     syncBarControls();
     m_theme.DrawRibbon(dc, m_bar);
+    // The customise selection, when it is one of the ribbon's controls,
+    // takes a double frame.
+    CSTKCommandBars* bars = GetCommandBars();
+    if (bars && bars->IsCustomizeMode())
+        if (CSTKControl* selection = bars->GetDragControl();
+            selection && selection->GetParent() == this && selection->IsVisible()) {
+            win::RECT r = selection->GetRect();
+            for (int ring = 0; ring < 2; ++ring) {
+                win::FrameRect(dc->GetSafeHdc(), &r, static_cast<win::HBRUSH>(win::GetStockObject(win::BLACK_BRUSH)));
+                r = win::RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+            }
+        }
     if (!RectEmpty(m_rcMarker))
         DrawDropIndicator(dc);
 }
