@@ -438,6 +438,11 @@ TEST(RibbonWindow, PopupsHoldCopiesOfCommandBarControls)
                 sourceFound = sourceFound || s.ribbon.GetControl(j)->GetID() == copy->GetID();
             }
             EXPECT_EQ(sourceFound, copy->GetID() != kRibbonIdQuickAccessCustomize) << kind << " " << i;
+            if (i == 0) {
+                // The system button leads the ribbon's own controls.
+                ASSERT_GT(s.ribbon.GetControlCount(), 0);
+                EXPECT_EQ(s.bar.GetSystemButton()->barControl, s.ribbon.GetControl(0));
+            }
             // The group's copies show at full size, as large buttons.
             if (kind == kGroup)
                 EXPECT_EQ(copy->GetStyle(), kRibbonSizeLarge);

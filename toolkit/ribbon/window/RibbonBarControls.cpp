@@ -88,8 +88,12 @@ void CSTKRibbonBarControls::Remove(CSTKControl* control)
 bool CSTKRibbonBarControls::Sync(const CSTKRibbonBar& bar)
 {
     bool changed = false;
-    // The quick-access controls first, then the groups' controls.
-    std::vector<STKRibbonControlPtr> wanted = bar.GetQuickAccessControls();
+    // The system button first, the quick-access controls, then the groups'
+    // controls.
+    std::vector<STKRibbonControlPtr> wanted;
+    if (bar.GetSystemButtonRef())
+        wanted.push_back(bar.GetSystemButtonRef());
+    wanted.insert(wanted.end(), bar.GetQuickAccessControls().begin(), bar.GetQuickAccessControls().end());
     for (int t = 0; t < bar.GetTabCount(); ++t)
         for (const auto& group : bar.GetTab(t)->Groups().Items())
             for (const auto& control : group->GetControls())

@@ -1,13 +1,13 @@
 // The command-bar controls of a ribbon. The ribbon's window keeps one
-// command-bar control for every quick-access control, then for every
-// control of every group of every tab, in tab, group and control order,
-// each of a group knowing its group; a control of a tab that is not
-// selected carries the ribbon-tab hide bit, a quick-access control that did
-// not fit the wrap bit. They follow the
-// ribbon's layout (place, size style, hide bits, state) after each layout,
-// so the command bars find, draw and drag them like the controls of any
-// bar: dragged off in customise mode, a control is copied to the bar it is
-// dropped on, and a move takes it out of its group too.
+// command-bar control for the system button, for every quick-access control,
+// then for every control of every group of every tab, in tab, group and
+// control order, each of a group knowing its group; a control of a tab that
+// is not selected carries the ribbon-tab hide bit, a quick-access control
+// that did not fit the wrap bit. They follow the ribbon's layout (place,
+// size style, hide bits, state) after each layout, so the command bars
+// find, draw and drag them like the controls of any bar: a group's control
+// dragged off in customise mode is copied to the bar it is dropped on, and
+// a move takes it out of its group too.
 #pragma once
 
 #include "toolkit/commandbars/controls/Controls.h"
