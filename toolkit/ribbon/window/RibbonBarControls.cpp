@@ -1,5 +1,6 @@
 #include "toolkit/ribbon/window/RibbonBarControls.h"
 
+#include "toolkit/commandbars/bars/CommandBars.h"
 #include "toolkit/commandbars/controls/Control.h"
 
 #include <algorithm>
@@ -74,7 +75,6 @@ void CSTKRibbonBarControls::OnControlRemoved(CSTKControl* control)
     CSTKControls::OnControlRemoved(control);
 }
 
-
 void CSTKRibbonBarControls::Remove(CSTKControl* control)
 {
     STKRibbonControlPtr ribbonControl = RibbonControlOf(control);
@@ -98,6 +98,8 @@ bool CSTKRibbonBarControls::Sync(const CSTKRibbonBar& bar)
         for (const auto& group : bar.GetTab(t)->Groups().Items())
             for (const auto& control : group->GetControls())
                 wanted.push_back(control);
+    const CSTKCommandBars* bars = GetCommandBars();
+    const CSTKControl* selection = bars ? bars->GetDragControl() : nullptr;
     std::unordered_set<const CSTKRibbonControl*> wantedSet;
     for (const auto& control : wanted)
         wantedSet.insert(control.get());
@@ -129,8 +131,10 @@ bool CSTKRibbonBarControls::Sync(const CSTKRibbonBar& bar)
                 continue;
             control.barControl = made;
             m_records.push_back(Record{made, wanted[i]});
-        } else if (Record* record = find(control.barControl)) {
-            // The customisation's changes since the last pass.
+        } else if (Record* record = find(control.barControl); record && control.barControl == selection) {
+            // The customisation's changes to its selection since the last
+            // pass (a control's group start that the command bars hand on
+            // when another control leaves is the ribbon's to decide).
             if ((control.barControl->GetBeginGroup() != 0) != record->beginGroup) {
                 control.beginGroup = control.barControl->GetBeginGroup() != 0;
                 changed = true;
@@ -145,8 +149,8 @@ bool CSTKRibbonBarControls::Sync(const CSTKRibbonBar& bar)
             const auto from = std::find(m_arrControls.begin(), m_arrControls.end(), control.barControl);
             if (from != m_arrControls.end()) {
                 m_arrControls.erase(from);
-                m_arrControls.insert(m_arrControls.begin() + std::min<std::ptrdiff_t>(at, static_cast<std::ptrdiff_t>(m_arrControls.size())),
-                                     control.barControl);
+                const std::ptrdiff_t to = std::min<std::ptrdiff_t>(at, static_cast<std::ptrdiff_t>(m_arrControls.size()));
+                m_arrControls.insert(m_arrControls.begin() + to, control.barControl);
                 RefreshIndexes();
             }
         }

@@ -30,9 +30,9 @@ class CSTKRibbonBarControls : public CSTKControls {
 public:
     // Brings the list in line with the ribbon's quick-access toolbar and
     // groups (made, moved, taken out) and their last layout. What the user
-    // changed on a command-bar control through the customisation (its
-    // group start, its style) goes to its ribbon control first; true when
-    // that changed the ribbon (its layout is then stale).
+    // changed on the customise selection (its group start, its style) goes
+    // to its ribbon control first; true when that changed the ribbon (its
+    // layout is then stale).
     bool Sync(const CSTKRibbonBar& bar);
     // The ribbon control a command-bar control of this list stands for
     // (none for other controls or one whose ribbon control is gone).
