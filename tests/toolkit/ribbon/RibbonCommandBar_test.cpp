@@ -4,6 +4,7 @@
 #include "RibbonFixture.h"
 #include "platform/mfc/base/CCmdUI.h"
 #include "platform/window/Messaging.h"
+#include "platform/window/Painting.h"
 #include "platform/uitest/Screen.h"
 #include "platform/window/Input.h"
 #include "platform/window/WindowConstants.h"
@@ -341,4 +342,190 @@ TEST(RibbonCommandBar, ADropInFrontOfAGroupStartTakesItOver)
     EXPECT_TRUE(added->beginGroup);
     EXPECT_FALSE(group->GetControls()[2]->beginGroup);
     EXPECT_EQ(group->GetControls()[1].get(), added);
+}
+
+// The quick-access controls and then the groups' controls are the ribbon
+// bar's command-bar controls, in tab, group and control order, each of a
+// group with its group as owner; those of a tab not selected carry the
+// ribbon-tab hide bit, and they follow the ribbon's layout.
+TEST(RibbonCommandBar, GroupControlsAreTheBarsCommandBarControls)
+{
+    DockedRibbon d;
+    CSTKRibbonTab* view = d.bar.AddTab(2, "&View");
+    addGroup(view, 3, 2);
+    d.frame.RecalcLayout();
+    d.screen.run();
+    for (const int selected : {0, 1}) {
+        d.bar.SetSelectedTab(selected);
+        d.frame.RecalcLayout();
+        d.screen.run();
+        ASSERT_EQ(d.ribbon->GetControlCount(), 9);
+        const CSTKControl* save = d.ribbon->GetControl(0);
+        EXPECT_EQ(save->GetID(), 50);
+        EXPECT_EQ(save->GetRibbonGroup(), nullptr);
+        EXPECT_EQ(d.bar.GetQuickAccessControls()[0]->barControl, save);
+        int index = 1;
+        for (int t = 0; t < d.bar.GetTabCount(); ++t)
+            for (const auto& group : d.bar.GetTab(t)->Groups().Items())
+                for (const auto& control : group->GetControls()) {
+                    const CSTKControl* barControl = d.ribbon->GetControl(index++);
+                    EXPECT_EQ(control->barControl, barControl);
+                    EXPECT_EQ(barControl->GetID(), control->id);
+                    EXPECT_EQ(std::string(barControl->GetCaption().GetString()), control->caption);
+                    EXPECT_EQ(barControl->GetRibbonGroup(), group.get());
+                    EXPECT_EQ(barControl->GetParent(), d.ribbon);
+                    EXPECT_EQ((barControl->GetHideFlags() & stkHideRibbonTab) != 0, t != selected) << t << selected;
+                    if (t == selected) {
+                        EXPECT_TRUE(barControl->IsVisible());
+                        EXPECT_EQ(barControl->GetRect().left, control->rect.left);
+                        EXPECT_EQ(barControl->GetRect().top, control->rect.top);
+                        EXPECT_EQ(barControl->GetStyle(), control->EffectiveStyle());
+                    }
+                }
+    }
+}
+
+// Customise mode: a group's control dragged off the ribbon onto a tool bar
+// lands there as a plain copy (of no group); a move takes it out of its
+// group and the ribbon's controls, Ctrl copies it and the group keeps it.
+// Dragged to another group it moves there; dropped where no bar takes it,
+// it is deleted.
+TEST(RibbonCommandBar, AGroupsControlDraggedOffTheRibbon)
+{
+    enum Target { kToolBar, kOtherGroup, kNowhere };
+    struct Case {
+        const char* name;
+        Target target;
+        bool copy;
+        std::size_t firstAfter;
+        std::size_t secondAfter;
+    };
+    const Case cases[] = {
+        {"moved to a tool bar", kToolBar, false, 2, 3},
+        {"copied to a tool bar", kToolBar, true, 3, 3},
+        {"moved to another group", kOtherGroup, false, 2, 4},
+        {"dropped on no bar", kNowhere, false, 2, 3},
+    };
+    for (const Case& c : cases) {
+        DockedRibbon d;
+        CSTKControl* anchor = d.toolBar->GetControls()->Add(stkControlButton, 777);
+        anchor->SetCaption("Spell");
+        d.frame.RecalcLayout();
+        d.screen.run();
+        d.frame.Bars()->SetCustomizeMode(win::TRUE);
+        d.screen.run();
+        CSTKRibbonGroup& first = *d.tab->Groups().Items()[0];
+        CSTKRibbonGroup& second = *d.tab->Groups().Items()[1];
+        const win::POINT from = centreOf(first.GetControls()[1]->rect);
+        auto& script = d.screen.script().move(d.ribbon->GetSafeHwnd(), from).down();
+        if (c.target == kToolBar) {
+            const win::POINT to = centreOf(anchor->GetRect(), 4);
+            script.move(d.toolBar->GetSafeHwnd(), win::POINT{to.x, to.y + 3}).move(d.toolBar->GetSafeHwnd(), to);
+        } else if (c.target == kNowhere) {
+            // The frame's client area under the bars.
+            const win::POINT to{d.clientWidth() / 2, d.ribbonRect().bottom + 150};
+            script.move(d.frame.GetSafeHwnd(), win::POINT{to.x, to.y - 20}).move(d.frame.GetSafeHwnd(), to);
+        } else {
+            const win::POINT to = centreOf(second.GetControls()[0]->rect, -2);
+            script.move(d.ribbon->GetSafeHwnd(), win::POINT{to.x, to.y + 8}).move(d.ribbon->GetSafeHwnd(), to);
+        }
+        if (c.copy)
+            script.keyDown(win::VK_CONTROL);
+        script.up();
+        if (c.copy)
+            script.keyUp(win::VK_CONTROL);
+        d.screen.run();
+
+        EXPECT_EQ(first.GetControls().size(), c.firstAfter) << c.name;
+        EXPECT_EQ(second.GetControls().size(), c.secondAfter) << c.name;
+        const bool kept = c.firstAfter == 3;
+        EXPECT_EQ(kept, first.GetControls()[1]->id == 101) << c.name;
+        // The ribbon's command-bar controls follow its groups.
+        int ribbonCopies = 0;
+        for (int i = 0; i < d.ribbon->GetControlCount(); ++i)
+            if (d.ribbon->GetControl(i)->GetID() == 101) {
+                ++ribbonCopies;
+                EXPECT_NE(d.ribbon->GetControl(i)->GetRibbonGroup(), nullptr);
+            }
+        EXPECT_EQ(d.ribbon->GetControlCount(), static_cast<int>(1 + c.firstAfter + c.secondAfter)) << c.name;
+        EXPECT_EQ(ribbonCopies, c.firstAfter == 3 || c.target == kOtherGroup ? 1 : 0) << c.name;
+        const CSTKControl* landed = nullptr;
+        for (int i = 0; i < d.toolBar->GetControlCount(); ++i)
+            if (d.toolBar->GetControl(i)->GetID() == 101)
+                landed = d.toolBar->GetControl(i);
+        EXPECT_EQ(landed != nullptr, c.target == kToolBar) << c.name;
+        if (landed) {
+            EXPECT_EQ(std::string(landed->GetCaption().GetString()), "Cmd1");
+            EXPECT_EQ(landed->GetRibbonGroup(), nullptr);
+            EXPECT_TRUE(landed->IsVisible());
+            // The copy is the customise selection.
+            EXPECT_EQ(d.frame.Bars()->GetDragControl(), landed);
+        } else if (c.target == kOtherGroup) {
+            EXPECT_EQ(second.GetControls()[0]->id, 101) << c.name;
+            EXPECT_EQ(d.frame.Bars()->GetDragControl(), second.GetControls()[0]->barControl) << c.name;
+        }
+        d.frame.Bars()->SetCustomizeMode(win::FALSE);
+    }
+}
+
+// A group's control dragged a little and dropped behind itself stays and
+// begins a group; dropped in front of itself it ends it.
+TEST(RibbonCommandBar, AGroupsControlDroppedOnItselfStays)
+{
+    DockedRibbon d;
+    d.frame.Bars()->SetCustomizeMode(win::TRUE);
+    d.screen.run();
+    CSTKRibbonGroup& first = *d.tab->Groups().Items()[0];
+    for (const bool behind : {true, false}) {
+        const CSTKRibbonControl* control = first.GetControls()[1].get();
+        const win::RECT r = control->rect;
+        const win::POINT from{r.left + 4, (r.top + r.bottom) / 2};
+        const win::POINT to{behind ? r.right - 3 : r.left + 2, (r.top + r.bottom) / 2 + 8};
+        d.screen.script()
+            .move(d.ribbon->GetSafeHwnd(), from)
+            .down()
+            .move(d.ribbon->GetSafeHwnd(), win::POINT{to.x, to.y + 4})
+            .move(d.ribbon->GetSafeHwnd(), to)
+            .up();
+        d.screen.run();
+        ASSERT_EQ(first.GetControls().size(), 3u);
+        EXPECT_EQ(first.GetControls()[1].get(), control);
+        EXPECT_EQ(control->beginGroup, behind);
+        EXPECT_EQ(d.ribbon->GetControlCount(), 7);
+    }
+    d.frame.Bars()->SetCustomizeMode(win::FALSE);
+}
+
+// What the customisation changes on a group's command-bar control (the
+// customise sheet works on the selection: group start, style) reaches the
+// ribbon's layout; the selection is framed on the ribbon.
+TEST(RibbonCommandBar, CustomisingAGroupsControlChangesTheRibbon)
+{
+    DockedRibbon d;
+    d.frame.Bars()->SetCustomizeMode(win::TRUE);
+    d.screen.run();
+    CSTKRibbonGroup& first = *d.tab->Groups().Items()[0];
+    CSTKRibbonControl& control = *first.GetControls()[2];
+    CSTKControl* barControl = control.barControl;
+    ASSERT_NE(barControl, nullptr);
+    const int wideBefore = RectWidth(control.rect);
+    d.frame.Bars()->SetDragControl(barControl);
+    barControl->SetBeginGroup(win::TRUE);
+    barControl->SetCustomStyle(kRibbonSizeSmall);
+    win::InvalidateRect(d.ribbon->GetSafeHwnd(), nullptr, win::FALSE);
+    d.screen.run();
+    EXPECT_TRUE(control.beginGroup);
+    EXPECT_EQ(control.EffectiveStyle(), kRibbonSizeSmall);
+    EXPECT_LT(RectWidth(control.rect), wideBefore);
+    EXPECT_EQ(barControl->GetRect().left, control.rect.left);
+    // The double frame around the selection.
+    const win::PixelBuffer shot = uitest::Screen::snapshot(d.ribbon->GetSafeHwnd());
+    EXPECT_EQ(shot.pixel(control.rect.left, (control.rect.top + control.rect.bottom) / 2) & 0xFFFFFF, 0u);
+    EXPECT_EQ(shot.pixel(control.rect.left + 1, (control.rect.top + control.rect.bottom) / 2) & 0xFFFFFF, 0u);
+    // The reset gives the ribbon its sizes back.
+    barControl->SetCustomStyle(-1);
+    d.frame.RecalcLayout();
+    d.screen.run();
+    EXPECT_EQ(RectWidth(control.rect), wideBefore);
+    d.frame.Bars()->SetCustomizeMode(win::FALSE);
 }

@@ -6,11 +6,16 @@
 #include "platform/window/Windows.h"
 #include "toolkit/common/theme/Office2007Images.h"
 #include "toolkit/commandbars/bars/CommandBars.h"
+#include "toolkit/commandbars/controls/Control.h"
+#include "toolkit/commandbars/controls/Controls.h"
 #include "toolkit/ribbon/bar/RibbonNavigation.h"
 #include "toolkit/ribbon/window/RibbonWnd.h"
 #include "platform/window/Input.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 using namespace VNT;
 using namespace ribbontest;
@@ -363,3 +368,91 @@ TEST(RibbonWindow, SystemButtonAndRightClickMenus)
 }
 
 }  // namespace
+
+// Each popup is a popup bar holding command-bar controls of its own: copies
+// of the ribbon's controls (the collapsed group's, the minimised ribbon's
+// tab's), or of the quick-access controls that did not fit followed by the
+// customise button; each copy stands where its ribbon control lies in the
+// popup and knows the group it shows.
+TEST(RibbonWindow, PopupsHoldCopiesOfCommandBarControls)
+{
+    enum Kind { kGroup, kTab, kOverflow };
+    for (const Kind kind : {kGroup, kTab, kOverflow}) {
+        RibbonWindowScene s;
+        for (int i = 0; i < 20; ++i)
+            s.bar.AddToQuickAccess(CSTKRibbonControl(60 + i, "Qa" + std::to_string(i % 10)));
+        if (kind == kTab)
+            s.bar.SetMinimized(true);
+        s.ribbon.RecalcLayout(300, 400);
+        s.screen.run();
+        std::vector<int> ids;
+        std::vector<const CSTKRibbonGroup*> groups;
+        if (kind == kGroup) {
+            const CSTKRibbonGroup& last = *s.tab->Groups().Items()[2];
+            ASSERT_TRUE(last.collapsed);
+            s.click(last.popupButton->rect);
+            ASSERT_NE(s.bar.GetGroupPopup(), nullptr);
+            ids = {300, 301, 302};
+            groups.assign(3, &s.bar.GetGroupPopup()->Group());
+        } else if (kind == kTab) {
+            s.click(s.bar.GetTab(0)->rect);
+            for (const auto& group : s.tab->Groups().Items())
+                for (const auto& control : group->GetControls()) {
+                    ids.push_back(control->id);
+                    groups.push_back(group.get());
+                }
+        } else {
+            for (const auto& control : s.bar.GetQuickAccessControls())
+                if (control->hide & kRibbonHideWrap)
+                    ids.push_back(control->id);
+            ASSERT_FALSE(ids.empty());
+            ids.push_back(kRibbonIdQuickAccessCustomize);
+            groups.assign(ids.size(), nullptr);
+            s.click(s.bar.GetQuickAccessMoreButton()->rect);
+        }
+        CSTKRibbonPopupWnd* popup = s.ribbon.GetPopup();
+        ASSERT_NE(popup, nullptr) << kind;
+        CSTKControls* copies = popup->GetControls();
+        ASSERT_EQ(copies->GetCount(), static_cast<int>(ids.size())) << kind;
+        const win::SIZE size = s.popupSize();
+        for (int i = 0; i < copies->GetCount(); ++i) {
+            const CSTKControl* copy = copies->GetAt(i);
+            EXPECT_EQ(copy->GetID(), ids[static_cast<std::size_t>(i)]) << kind << " " << i;
+            EXPECT_EQ(copy->GetParent(), popup) << kind;
+            EXPECT_EQ(copy->GetRibbonGroup(), groups[static_cast<std::size_t>(i)]) << kind << " " << i;
+            // The tab popup has the ribbon's width: a group collapsed there
+            // keeps its copies hidden.
+            const bool shown = kind != kTab || !groups[static_cast<std::size_t>(i)]->collapsed;
+            EXPECT_EQ(copy->IsVisible() != 0, shown) << kind << " " << i;
+            if (!shown)
+                continue;
+            const win::RECT& r = copy->GetRect();
+            EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= size.cx && r.bottom <= size.cy && r.right > r.left)
+                << kind << " " << i;
+            // A copy, not the ribbon's own control; the ribbon holds a
+            // command-bar control of the same id (all but the customise
+            // button).
+            bool sourceFound = false;
+            for (int j = 0; j < s.ribbon.GetControlCount(); ++j) {
+                EXPECT_NE(s.ribbon.GetControl(j), copy);
+                sourceFound = sourceFound || s.ribbon.GetControl(j)->GetID() == copy->GetID();
+            }
+            EXPECT_EQ(sourceFound, copy->GetID() != kRibbonIdQuickAccessCustomize) << kind << " " << i;
+            if (i == 0) {
+                // The system button leads the ribbon's own controls.
+                ASSERT_GT(s.ribbon.GetControlCount(), 0);
+                EXPECT_EQ(s.bar.GetSystemButton()->barControl, s.ribbon.GetControl(0));
+            }
+            // The group's copies show at full size, as large buttons.
+            if (kind == kGroup)
+                EXPECT_EQ(copy->GetStyle(), kRibbonSizeLarge);
+        }
+        // A click on a copy runs the ribbon control it stands for.
+        if (kind != kOverflow) {
+            const CSTKControl* second = copies->GetAt(1);
+            s.clickPopup(second->GetRect());
+            const CSTKRibbonGroup& source = kind == kGroup ? *s.tab->Groups().Items()[2] : *s.tab->Groups().Items()[0];
+            EXPECT_EQ(source.GetControls()[1]->executed, 1) << kind;
+        }
+    }
+}

@@ -27,6 +27,7 @@ class CSTKCommandBars;
 class CSTKControlAction;
 class CSTKControls;
 class CSTKImageManagerIcon;
+class CSTKRibbonGroup;
 
 // Control types; the numbers are stored with layouts.
 enum STKControlType {
@@ -213,6 +214,11 @@ public:
     CSTKCommandBars* GetCommandBars() const;
     // The popup bar the control opens (none for plain controls).
     virtual CSTKCommandBar* GetCommandBar() const { return nullptr; }
+    // The ribbon group the control belongs to (none outside ribbon groups).
+    // A copy made for another bar belongs to no group until a ribbon
+    // places it in one.
+    CSTKRibbonGroup* GetRibbonGroup() const { return m_pRibbonGroup; }
+    void SetRibbonGroup(CSTKRibbonGroup* group) { m_pRibbonGroup = group; }
 
     CSTKControlAction* GetAction() const { return m_pAction; }
     // Binds (or with null unbinds); the position the control had in the
@@ -391,6 +397,7 @@ protected:
     int m_buttonFallbackStyle = 0;
     win::BOOL m_bCloseSubMenuOnClick = win::TRUE;
     CSTKControlAction* m_pAction = nullptr;
+    CSTKRibbonGroup* m_pRibbonGroup = nullptr;
     int m_nWidth = 0;
     int m_nHeight = 0;
     int m_nExecuteOnPressInterval = 0;

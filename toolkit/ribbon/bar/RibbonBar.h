@@ -173,6 +173,7 @@ public:
     // The system button (none until added) and the tab-row controls.
     CSTKRibbonControl* AddSystemButton(const std::string& caption);
     CSTKRibbonControl* GetSystemButton() const { return m_systemButton.get(); }
+    const STKRibbonControlPtr& GetSystemButtonRef() const { return m_systemButton; }
     CSTKRibbonControl* AddTabRowControl(int id, const std::string& caption, bool rightAligned);
 
     // Quick access.

@@ -29,6 +29,7 @@ std::shared_ptr<CSTKRibbonControl> CSTKRibbonControl::Clone() const
 {
     auto copy = std::make_shared<CSTKRibbonControl>(*this);
     copy->group = nullptr;
+    copy->barControl = nullptr;
     copy->rect = win::RECT{0, 0, 0, 0};
     copy->clientRect = win::RECT{0, 0, 0, 0};
     copy->executed = 0;

@@ -12,6 +12,7 @@
 
 namespace VNT {
 
+class CSTKControl;
 class CSTKRibbonGroup;
 
 // Ids of the bar's own controls and commands.
@@ -116,6 +117,10 @@ public:
     win::RECT clientRect{0, 0, 0, 0};
     bool rowStart = false;
     CSTKRibbonGroup* group = nullptr;
+    // The command-bar control that stands for this one in the bar showing
+    // it (the ribbon's window or a popup), none until that bar made it. The
+    // bar owns it; its layout follows this control's.
+    CSTKControl* barControl = nullptr;
     // Pressed by the user or run by a keyboard tip.
     int executed = 0;
 

@@ -52,6 +52,20 @@ void CSTKRibbonGroup::Insert(int index, const STKRibbonControlPtr& control)
     m_controls.insert(m_controls.begin() + at, control);
 }
 
+bool CSTKRibbonGroup::Remove(const CSTKRibbonControl* control)
+{
+    const auto it = std::find_if(m_controls.begin(), m_controls.end(),
+                                 [control](const STKRibbonControlPtr& c) { return c.get() == control; });
+    if (it == m_controls.end())
+        return false;
+    // A group start passes to the control that follows.
+    if ((*it)->beginGroup && it + 1 != m_controls.end())
+        (*(it + 1))->beginGroup = true;
+    (*it)->group = nullptr;
+    m_controls.erase(it);
+    return true;
+}
+
 void CSTKRibbonGroup::RemoveAll()
 {
     for (auto& control : m_controls)

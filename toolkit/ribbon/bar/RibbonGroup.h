@@ -41,6 +41,9 @@ public:
     void Add(const STKRibbonControlPtr& control);
     // Inserts at `index` (clamped to the end).
     void Insert(int index, const STKRibbonControlPtr& control);
+    // Takes the control out of the group (its group start passing to the
+    // next control); false when the group does not hold it.
+    bool Remove(const CSTKRibbonControl* control);
     void RemoveAll();
 
     // A deep copy (controls cloned and tied to the copy), for group popups.

@@ -6,6 +6,7 @@
 #include "platform/mfc/window/CDC.h"
 #include "platform/mfc/window/CGdiObject.h"
 #include "platform/window/SystemTables.h"
+#include "toolkit/commandbars/controls/Control.h"
 #include "toolkit/common/drawing/DrawHelpers.h"
 #include "toolkit/common/theme/Office2007Images.h"
 
@@ -385,7 +386,7 @@ void CSTKRibbonTheme::drawTabs(win::CDC* dc, CSTKRibbonBar& bar)
     }
 }
 
-void CSTKRibbonTheme::drawGroup(win::CDC* dc, CSTKRibbonGroup& group, bool context, bool highlighted)
+void CSTKRibbonTheme::drawGroup(win::CDC* dc, CSTKRibbonGroup& group, bool context, bool highlighted, bool controls)
 {
     const RECT& r = group.rect;
     const int captionHeight = m_metrics.groupCaptionHeight;
@@ -428,7 +429,12 @@ void CSTKRibbonTheme::drawGroup(win::CDC* dc, CSTKRibbonGroup& group, bool conte
             line(dc, x, r.top + 4, x, r.bottom - captionHeight - 4, win::RGB(197, 197, 197));
             line(dc, x + 1, r.top + 4, x + 1, r.bottom - captionHeight - 4, win::RGB(245, 245, 245));
         }
-        drawControl(dc, *control, true);
+        if (controls) {
+            if (control->barControl && control->barControl->GetRibbonGroup() == &group)
+                DrawControl(dc, control->barControl, win::TRUE);
+            else
+                drawControl(dc, *control, true);
+        }
         first = false;
     }
     if (group.optionButton->IsVisible()) {
@@ -438,6 +444,37 @@ void CSTKRibbonTheme::drawGroup(win::CDC* dc, CSTKRibbonGroup& group, bool conte
             line(dc, o.right - 4, o.bottom - 4, o.right - 8, o.bottom - 4, kRibbonPlainText);
         }
     }
+}
+
+win::CSize CSTKRibbonTheme::DrawControlToolBarParent(win::CDC* dc, CSTKControl* control, win::BOOL draw)
+{
+    const CSTKRibbonGroup* group = control->GetRibbonGroup();
+    if (!group)
+        return CSTKOffice2007Theme::DrawControlToolBarParent(dc, control, draw);
+    const RECT& r = control->GetRect();
+    if (draw) {
+        // The group's entry for the control: its own, else (for a popup's
+        // copy) the one of the same id in the same place.
+        const CSTKRibbonControl* entry = nullptr;
+        for (const auto& c : group->GetControls())
+            if (c->barControl == control)
+                entry = c.get();
+        for (const auto& c : group->GetControls())
+            if (!entry && c->id == control->GetID() && c->rect.left == r.left && c->rect.top == r.top)
+                entry = c.get();
+        CSTKRibbonControl look(control->GetID(), control->GetCaption().GetString(), control->GetType());
+        if (entry) {
+            look.itemWidth = entry->itemWidth;
+            look.itemCount = entry->itemCount;
+            look.galleryWidth = entry->galleryWidth;
+        }
+        look.customStyle = control->GetStyle();
+        look.enabled = control->GetEnabled() != 0;
+        look.checked = control->GetChecked();
+        look.rect = r;
+        drawControl(dc, look, true);
+    }
+    return win::CSize(RectWidth(r), RectHeight(r));
 }
 
 void CSTKRibbonTheme::drawControl(win::CDC* dc, const CSTKRibbonControl& control, bool inGroup)
@@ -616,14 +653,16 @@ void CSTKRibbonTheme::drawKeyboardTips(win::CDC* dc, const std::vector<STKRibbon
 }
 
 void CSTKRibbonTheme::DrawGroupPopup(win::CDC* dc, CSTKRibbonGroupPopup& popup,
-                                     const std::vector<STKRibbonKeyboardTip>& tips)
+                                     const std::vector<STKRibbonKeyboardTip>& tips, const ControlPainter& controls)
 {
     const win::SIZE size = popup.GetSize();
     const RECT all{0, 0, size.cx, size.cy};
     fillRect(dc, all, win::RGB(191, 219, 255));
     if (!drawRibbonImage(dc, "RIBBONGROUPS", RECT{-3, -3, size.cx + 3, size.cy + 3}, 0, 1, RECT{8, 8, 8, 8}))
         frameRect(dc, all, kRibbonPlainEdge);
-    drawGroup(dc, popup.Group(), false);
+    drawGroup(dc, popup.Group(), false, false, !controls);
+    if (controls)
+        controls(dc);
     drawKeyboardSelection(dc, popup.selected);
     // Only the tips of the popup's own controls show over it.
     std::vector<STKRibbonKeyboardTip> own;
@@ -634,7 +673,7 @@ void CSTKRibbonTheme::DrawGroupPopup(win::CDC* dc, CSTKRibbonGroupPopup& popup,
 }
 
 void CSTKRibbonTheme::DrawTabPopup(win::CDC* dc, CSTKRibbonTab& tab, win::SIZE size, const CSTKRibbonControl* selected,
-                                   const std::vector<STKRibbonKeyboardTip>& tips)
+                                   const std::vector<STKRibbonKeyboardTip>& tips, const ControlPainter& controls)
 {
     const RECT all{0, 0, size.cx, size.cy};
     fillRect(dc, all, ribbonColor("RibbonFace", kRibbonPlainFace));
@@ -643,7 +682,9 @@ void CSTKRibbonTheme::DrawTabPopup(win::CDC* dc, CSTKRibbonTab& tab, win::SIZE s
         frameRect(dc, all, kRibbonPlainEdge);
     for (const auto& group : tab.Groups().Items())
         if (group->visible)
-            drawGroup(dc, *group, context);
+            drawGroup(dc, *group, context, false, !controls);
+    if (controls)
+        controls(dc);
     if (selected && selected->group && selected->group->tab == &tab)
         drawKeyboardSelection(dc, selected);
     std::vector<STKRibbonKeyboardTip> own;

@@ -11,6 +11,7 @@
 #include "toolkit/ribbon/bar/RibbonPopups.h"
 #include "toolkit/ribbon/system/RibbonSystemPopup.h"
 
+#include <functional>
 #include <string>
 
 namespace VNT::STKPaintThemes {
@@ -45,15 +46,25 @@ public:
     // Applies the metrics to a bar.
     void ApplyTo(CSTKRibbonBar& bar) const;
 
-    // Drawing.
+    // The command bars' drawing of a control: a control of a ribbon group
+    // takes the ribbon's look from its own place, caption, style and state
+    // (a gallery's items from the group's entry for it); any other control
+    // draws as the 2007 theme draws it.
+    win::CSize DrawControlToolBarParent(win::CDC* dc, CSTKControl* control, win::BOOL draw) override;
+
+    // Drawing. The groups' controls that have command-bar controls are
+    // drawn through them.
     void DrawRibbon(win::CDC* dc, CSTKRibbonBar& bar);
+    // Draws the controls of a popup over its groups (the popup's own
+    // command-bar controls); none: the theme draws the ribbon controls.
+    using ControlPainter = std::function<void(win::CDC* dc)>;
     // A group popup with its keyboard selection and the tips shown over it.
     void DrawGroupPopup(win::CDC* dc, CSTKRibbonGroupPopup& popup,
-                        const std::vector<STKRibbonKeyboardTip>& tips = {});
+                        const std::vector<STKRibbonKeyboardTip>& tips = {}, const ControlPainter& controls = {});
     // A minimised ribbon's tab popup: the tab's groups laid out in `size`,
     // with the keyboard selection and the tips of the tab's controls.
     void DrawTabPopup(win::CDC* dc, CSTKRibbonTab& tab, win::SIZE size, const CSTKRibbonControl* selected = nullptr,
-                      const std::vector<STKRibbonKeyboardTip>& tips = {});
+                      const std::vector<STKRibbonKeyboardTip>& tips = {}, const ControlPainter& controls = {});
     // A menu of the ribbon (quick-access menus, the overflow popup): the
     // visible items in rows of `rowHeight` below a 2-pixel border.
     // `selectedRow` (of the visible rows; -1 none) is highlighted.
@@ -68,7 +79,7 @@ public:
 private:
     void drawCaption(win::CDC* dc, CSTKRibbonBar& bar);
     void drawTabs(win::CDC* dc, CSTKRibbonBar& bar);
-    void drawGroup(win::CDC* dc, CSTKRibbonGroup& group, bool context, bool highlighted = false);
+    void drawGroup(win::CDC* dc, CSTKRibbonGroup& group, bool context, bool highlighted = false, bool controls = true);
     void drawControl(win::CDC* dc, const CSTKRibbonControl& control, bool inGroup);
     void drawSystemButton(win::CDC* dc, const CSTKRibbonControl& button);
     void drawQuickAccessButton(win::CDC* dc, const CSTKRibbonControl& button, bool more);

@@ -5,7 +5,11 @@
 #include "platform/window/Painting.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
+#include "toolkit/commandbars/controls/Control.h"
+#include "toolkit/commandbars/controls/Controls.h"
 #include "toolkit/commandbars/hooks/MouseManager.h"
+#include "toolkit/commandbars/paint/PaintManager.h"
+#include "toolkit/ribbon/window/RibbonBarControls.h"
 
 namespace VNT {
 
@@ -51,6 +55,51 @@ void CSTKRibbonPopupWnd::Close()
     InternalRelease();
 }
 
+CSTKControl* CSTKRibbonPopupWnd::AddCopy(const CSTKControl* source, const STKRibbonControlPtr& ribbonControl)
+{
+    if (!ribbonControl)
+        return nullptr;
+    CSTKControl* copy = source ? GetControls()->AddClone(source)
+                               : GetControls()->Add(RibbonBarControlType(ribbonControl->type), ribbonControl->id);
+    if (!copy)
+        return nullptr;
+    m_copies.emplace_back(copy, ribbonControl);
+    RibbonApplyToBarControl(*ribbonControl, *copy);
+    return copy;
+}
+
+void CSTKRibbonPopupWnd::SyncCopies()
+{
+    for (const auto& [copy, ribbonControl] : m_copies)
+        if (copy->GetControls() == GetControls())
+            RibbonApplyToBarControl(*ribbonControl, *copy);
+}
+
+void CSTKRibbonPopupWnd::DrawCopies(win::CDC* dc, CSTKPaintManager* paintManager)
+{
+    for (const auto& [copy, ribbonControl] : m_copies) {
+        if (copy->GetControls() != GetControls() || !copy->IsVisible())
+            continue;
+        if (paintManager)
+            paintManager->DrawControl(dc, copy, win::TRUE);
+        else
+            copy->Draw(dc);
+    }
+}
+
+STKRibbonControlPtr CSTKRibbonPopupWnd::RibbonControlOf(const CSTKControl* copy) const
+{
+    for (const auto& [control, ribbonControl] : m_copies)
+        if (control == copy && control->GetControls() == GetControls())
+            return ribbonControl;
+    return nullptr;
+}
+
+STKRibbonControlPtr CSTKRibbonPopupWnd::RibbonControlAt(int x, int y) const
+{
+    return RibbonControlOf(GetControls()->HitTest(win::POINT{x, y}));
+}
+
 win::SIZE CSTKRibbonPopupWnd::CalcDynamicLayout(int, win::DWORD) { return m_size; }
 
 void CSTKRibbonPopupWnd::DrawCommandBar(win::CDC* dc, const win::RECT&)
@@ -58,7 +107,7 @@ void CSTKRibbonPopupWnd::DrawCommandBar(win::CDC* dc, const win::RECT&)
     const win::RECT all{0, 0, m_size.cx, m_size.cy};
     dc->FillSolidRect(&all, win::RGB(255, 255, 255));
     if (m_draw)
-        m_draw(dc, m_size);
+        m_draw(dc, m_size, *this);
 }
 
 int CSTKRibbonPopupWnd::OnHookKeyDown(win::UINT key, win::LPARAM keyData)
@@ -76,7 +125,7 @@ win::LRESULT CSTKRibbonPopupWnd::WindowProc(win::UINT message, win::WPARAM wPara
 {
     switch (message) {
     case win::WM_LBUTTONDOWN:
-        if (m_click && m_click(win::GET_X_LPARAM(lParam), win::GET_Y_LPARAM(lParam))) {
+        if (m_click && m_click(win::GET_X_LPARAM(lParam), win::GET_Y_LPARAM(lParam), *this)) {
             closeRequested = true;
             win::ShowWindow(m_hWnd, win::SW_HIDE);
         } else {
@@ -87,7 +136,7 @@ win::LRESULT CSTKRibbonPopupWnd::WindowProc(win::UINT message, win::WPARAM wPara
     case win::WM_LBUTTONDBLCLK:
     case win::WM_RBUTTONDOWN:
     case win::WM_RBUTTONUP:
-        // No command-bar controls live here.
+        // The popup's clicks are judged on the press.
         return 0;
     default:
         break;

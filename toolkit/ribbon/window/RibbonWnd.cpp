@@ -1,5 +1,7 @@
 #include "toolkit/ribbon/window/RibbonWnd.h"
 
+#include "platform/gdi/drawing/Drawing.h"
+#include "platform/gdi/objects/Objects.h"
 #include "platform/mfc/window/CDC.h"
 #include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
@@ -118,6 +120,30 @@ CSTKRibbonWnd::CSTKRibbonWnd(CSTKRibbonBar& bar, STKPaintThemes::CSTKRibbonTheme
     // plain menu bar, leaves it out.
     SetLeftOutOfSaving(win::TRUE);
     SetTitle("Ribbon");
+    // The groups' controls are the bar's command-bar controls.
+    m_pControls->SetParent(nullptr);
+    m_pControls->InternalRelease();
+    m_barControls = new CSTKRibbonBarControls;
+    m_barControls->SetParent(this);
+    m_barControls->onRemoved = [this] { m_bar.Invalidate(); };
+    m_pControls = m_barControls;
+}
+
+void CSTKRibbonWnd::syncBarControls()
+{
+    if (!m_barControls->Sync(m_bar))
+        return;
+    // The customisation changed a control's group start or style: the
+    // ribbon lays itself out again at the same width.
+    m_bar.Invalidate();
+    if (m_bar.GetWidth() >= 0)
+        m_bar.CalcHeight(m_bar.GetWidth(), true);
+    m_barControls->Sync(m_bar);
+}
+
+const CSTKControl* CSTKRibbonWnd::ownBarControl(const CSTKRibbonControl& control) const
+{
+    return m_barControls->RibbonControlOf(control.barControl).get() == &control ? control.barControl : nullptr;
 }
 
 win::BOOL CSTKRibbonWnd::CreateRibbon(win::HWND frame)
@@ -201,6 +227,7 @@ int CSTKRibbonWnd::RecalcLayout(int frameWidth, int frameHeight)
         return m_bar.GetHeight();
     }
     const int height = m_bar.CalcHeight(frameWidth);
+    syncBarControls();
     if (m_hWnd)
         MoveWindow(0, 0, frameWidth, height, win::TRUE);
     redraw();
@@ -236,6 +263,7 @@ win::SIZE CSTKRibbonWnd::CalcDockingLayout(int length, win::DWORD mode, int widt
     // Placed at every length asked: the row measures at the length it then
     // commits, and the layout is cached per width.
     const int height = m_bar.CalcHeight(length, true);
+    syncBarControls();
     return win::SIZE{length, height};
 }
 
@@ -252,7 +280,22 @@ void CSTKRibbonWnd::SetVisible(win::BOOL visible)
 void CSTKRibbonWnd::DrawCommandBar(win::CDC* dc, const win::RECT& clip)
 {
     (void)clip;
+    // The command-bar controls take the state the command update gave the
+    // ribbon's controls since the last layout.
+    syncBarControls();
     m_theme.DrawRibbon(dc, m_bar);
+    // The customise selection, when it is one of the ribbon's controls,
+    // takes a double frame.
+    CSTKCommandBars* bars = GetCommandBars();
+    if (bars && bars->IsCustomizeMode())
+        if (CSTKControl* selection = bars->GetDragControl();
+            selection && selection->GetParent() == this && selection->IsVisible()) {
+            win::RECT r = selection->GetRect();
+            for (int ring = 0; ring < 2; ++ring) {
+                win::FrameRect(dc->GetSafeHdc(), &r, static_cast<win::HBRUSH>(win::GetStockObject(win::BLACK_BRUSH)));
+                r = win::RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+            }
+        }
     if (!RectEmpty(m_rcMarker))
         DrawDropIndicator(dc);
 }
@@ -270,9 +313,17 @@ void CSTKRibbonWnd::OnCustomizeDragLeave()
     redraw();
 }
 
+std::shared_ptr<CSTKRibbonControl> CSTKRibbonWnd::droppedControl(const CSTKControl* dragged) const
+{
+    // One of the ribbon's own controls comes with its ribbon form.
+    if (const STKRibbonControlPtr own = m_barControls->RibbonControlOf(dragged))
+        return own->Clone();
+    return ribbonControlOf(dragged);
+}
+
 int CSTKRibbonWnd::OnCustomizeDragOver(CSTKControl* dragged, win::POINT point, int effect)
 {
-    const std::unique_ptr<CSTKRibbonControl> control = ribbonControlOf(dragged);
+    const std::shared_ptr<CSTKRibbonControl> control = droppedControl(dragged);
     STKRibbonDropPlace place;
     const bool found = control && m_bar.FindCustomizeDropPlace(point.x, point.y, &place) &&
                        (!place.quickAccess || m_bar.CanAddToQuickAccess(control.get()));
@@ -287,18 +338,37 @@ int CSTKRibbonWnd::OnCustomizeDragOver(CSTKControl* dragged, win::POINT point, i
 
 int CSTKRibbonWnd::OnCustomizeDrop(CSTKControl* dragged, int effect, win::POINT point, win::POINT start)
 {
-    (void)start;
     OnCustomizeDragLeave();
-    const std::unique_ptr<CSTKRibbonControl> control = ribbonControlOf(dragged);
+    const std::shared_ptr<CSTKRibbonControl> control = droppedControl(dragged);
     STKRibbonDropPlace place;
-    if (!control || !m_bar.FindCustomizeDropPlace(point.x, point.y, &place) || !m_bar.CustomizeDrop(*control, place))
+    if (!control || !m_bar.FindCustomizeDropPlace(point.x, point.y, &place))
+        return kDropNone;
+    // Dropped on its own place: it stays, and a drag of more than the
+    // threshold behind itself (not at the group's start) makes it begin a
+    // group, in front of itself ends that.
+    if (const STKRibbonControlPtr own = m_barControls->RibbonControlOf(dragged);
+        own && !place.quickAccess && place.group == own->group) {
+        const auto& controls = own->group->GetControls();
+        const int index = static_cast<int>(std::find(controls.begin(), controls.end(), own) - controls.begin());
+        if (place.index == index || place.index == index + 1) {
+            constexpr int kRibbonDragThreshold = 4;
+            if (std::abs(point.x - start.x) > kRibbonDragThreshold || std::abs(point.y - start.y) > kRibbonDragThreshold) {
+                own->beginGroup = place.index == index + 1 && index > 0;
+                m_bar.Invalidate();
+                RecalcLayout(m_bar.GetWidth(), m_bar.frameHeight);
+            }
+            return kDropKept;
+        }
+    }
+    CSTKRibbonControl* added = m_bar.CustomizeDrop(*control, place);
+    if (!added)
         return kDropNone;
     m_bar.EndTracking();
-    // The ribbon's copy is no command-bar control: nothing stays selected
-    // for customisation, and a moved control leaves its old bar.
-    if (CSTKCommandBars* bars = GetCommandBars())
-        bars->SetDragControl(nullptr);
     RecalcLayout(m_bar.GetWidth(), m_bar.frameHeight);
+    // The new control of a group becomes the customise selection; a copy
+    // in the quick-access toolbar has no command-bar control of the ribbon.
+    if (CSTKCommandBars* bars = GetCommandBars())
+        bars->SetDragControl(m_barControls->RibbonControlOf(added->barControl) ? added->barControl : nullptr);
     return effect;
 }
 
@@ -389,20 +459,30 @@ void CSTKRibbonWnd::syncGroupPopup()
     STKPaintThemes::CSTKRibbonTheme* theme = &m_theme;
     openPopup(
         button->rect, popup->GetSize(),
-        [popup, theme, bar](win::CDC* dc, win::SIZE) {
+        [popup, theme, bar](win::CDC* dc, win::SIZE, CSTKRibbonPopupWnd& wnd) {
+            wnd.SyncCopies();
             theme->DrawGroupPopup(dc, *popup,
-                                  bar->keyboardTipWindows ? std::vector<STKRibbonKeyboardTip>{} : bar->GetKeyboardTips());
+                                  bar->keyboardTipWindows ? std::vector<STKRibbonKeyboardTip>{} : bar->GetKeyboardTips(),
+                                  [&wnd, theme](win::CDC* controlsDc) { wnd.DrawCopies(controlsDc, theme); });
         },
-        [popup](int x, int y) {
-            for (const auto& control : popup->Group().GetControls())
-                if (control->IsVisible() && RectContains(control->rect, x, y)) {
-                    popup->Run(control.get());
-                    return true;
-                }
+        [popup](int x, int y, CSTKRibbonPopupWnd& wnd) {
+            if (const STKRibbonControlPtr control = wnd.RibbonControlAt(x, y)) {
+                popup->Run(control.get());
+                return true;
+            }
             return false;
         },
         popup);
     m_groupPopupShown = m_popup ? popup.get() : nullptr;
+    if (!m_popup)
+        return;
+    m_popup->SetToolBarLook();
+    // The popup bar holds copies of the group's command-bar controls, laid
+    // out at full size by the popup's copy of the group.
+    const auto& sources = popup->Source()->GetControls();
+    const auto& shown = popup->Group().GetControls();
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        m_popup->AddCopy(i < sources.size() ? ownBarControl(*sources[i]) : nullptr, shown[i]);
 }
 
 void CSTKRibbonWnd::openTabPopup()
@@ -416,7 +496,7 @@ void CSTKRibbonWnd::openTabPopup()
     STKPaintThemes::CSTKRibbonTheme* theme = &m_theme;
     openPopup(
         win::RECT{0, 0, 0, m_bar.tabRowRect.bottom}, size,
-        [bar, theme, tab, groupsHeight](win::CDC* dc, win::SIZE s) {
+        [bar, theme, tab, groupsHeight](win::CDC* dc, win::SIZE s, CSTKRibbonPopupWnd& wnd) {
             if (bar->GetTabPopup() != tab)
                 return;
             // The tab's controls show in the popup while the ribbon keeps
@@ -425,22 +505,34 @@ void CSTKRibbonWnd::openTabPopup()
                 for (const auto& control : group->GetControls())
                     control->hide &= ~kRibbonHideOtherTab;
             tab->Groups().Reposition(win::RECT{0, 0, s.cx, groupsHeight}, 0, bar->metrics, groupsHeight);
+            wnd.SyncCopies();
             theme->DrawTabPopup(dc, *tab, s, bar->GetSelectedControl(),
-                                bar->keyboardTipWindows ? std::vector<STKRibbonKeyboardTip>{} : bar->GetKeyboardTips());
+                                bar->keyboardTipWindows ? std::vector<STKRibbonKeyboardTip>{} : bar->GetKeyboardTips(),
+                                [&wnd, theme](win::CDC* controlsDc) { wnd.DrawCopies(controlsDc, theme); });
         },
-        [bar, tab](int x, int y) {
+        [bar, tab](int x, int y, CSTKRibbonPopupWnd& wnd) {
             if (bar->GetTabPopup() != tab)
                 return true;
-            for (const auto& group : tab->Groups().Items())
-                for (const auto& control : group->GetControls())
-                    if (control->IsVisible() && RectContains(control->rect, x, y)) {
-                        ++control->executed;
-                        return true;
-                    }
+            if (const STKRibbonControlPtr control = wnd.RibbonControlAt(x, y)) {
+                ++control->executed;
+                return true;
+            }
             return false;
         },
         nullptr);
     m_tabPopupShown = m_popup ? tab : nullptr;
+    if (!m_popup)
+        return;
+    m_popup->SetToolBarLook();
+    // The popup bar holds copies of the tab's command-bar controls, placed
+    // where the tab's groups lie in the popup.
+    for (const auto& group : tab->Groups().Items())
+        for (const auto& control : group->GetControls()) {
+            control->hide &= ~kRibbonHideOtherTab;
+            m_popup->AddCopy(ownBarControl(*control), control);
+        }
+    tab->Groups().Reposition(win::RECT{0, 0, size.cx, groupsHeight}, 0, m_bar.metrics, groupsHeight);
+    m_popup->SyncCopies();
 }
 
 void CSTKRibbonWnd::openSystemPopup(const CSTKRibbonControl& button)
@@ -461,12 +553,12 @@ void CSTKRibbonWnd::openSystemPopup(const CSTKRibbonControl& button)
     auto selection = std::make_shared<CSTKRibbonControl*>(nullptr);
     openPopup(
         below, size,
-        [popup, theme, selection](win::CDC* dc, win::SIZE s) {
+        [popup, theme, selection](win::CDC* dc, win::SIZE s, CSTKRibbonPopupWnd&) {
             popup->Layout(s.cx, s.cy);
             theme->DrawSystemPopup(dc, *popup, win::RECT{0, 0, s.cx, s.cy});
             theme->DrawKeyboardSelection(dc, *selection);
         },
-        [popup](int x, int y) {
+        [popup](int x, int y, CSTKRibbonPopupWnd&) {
             for (const auto& item : popup->recentItems)
                 if (RectContains(item->rect, x, y)) {
                     ++item->executed;
@@ -532,10 +624,19 @@ void CSTKRibbonWnd::openMenu(const win::RECT& below, std::vector<STKRibbonMenuIt
     };
     openPopup(
         below, win::SIZE{kRibbonWndMenuWidth, rows * kRibbonWndMenuRow + 4},
-        [menu, theme](win::CDC* dc, win::SIZE s) {
-            theme->DrawMenu(dc, menu->items, s, kRibbonWndMenuRow, menu->selected);
+        [menu, theme](win::CDC* dc, win::SIZE s, CSTKRibbonPopupWnd& wnd) {
+            if (wnd.GetControls()->GetCount() == 0) {
+                theme->DrawMenu(dc, menu->items, s, kRibbonWndMenuRow, menu->selected);
+                return;
+            }
+            // A popup of copied controls: the menu's frame, then its rows
+            // through the command bars' control drawing.
+            theme->DrawMenu(dc, {}, s, kRibbonWndMenuRow);
+            for (int i = 0; i < wnd.GetControls()->GetCount(); ++i)
+                wnd.GetControls()->GetAt(i)->SetSelectedState(i == menu->selected ? 1 : 0);
+            wnd.DrawCopies(dc);
         },
-        [run](int, int y) { return y >= 2 && run((y - 2) / kRibbonWndMenuRow); },
+        [run](int, int y, CSTKRibbonPopupWnd&) { return y >= 2 && run((y - 2) / kRibbonWndMenuRow); },
         menu);
     if (m_popup)
         m_popup->keys = [menu, run](int key, bool shift) {
@@ -690,7 +791,8 @@ bool CSTKRibbonWnd::openFor(CSTKRibbonControl* control)
     }
     if (control == m_bar.GetQuickAccessMoreButton()) {
         std::vector<STKRibbonMenuItem> items;
-        for (const auto& shown : m_bar.CreateQuickAccessMorePopup()) {
+        const std::vector<STKRibbonControlPtr> overflow = m_bar.CreateQuickAccessMorePopup();
+        for (const auto& shown : overflow) {
             STKRibbonMenuItem item;
             item.id = shown->id;
             item.caption = shown->caption;
@@ -702,6 +804,26 @@ bool CSTKRibbonWnd::openFor(CSTKRibbonControl* control)
         // The customise button at the end opens its menu in place.
         items.back().id = kRibbonIdQuickAccessCustomize;
         openMenu(control->rect, std::move(items));
+        // The popup bar holds a command-bar control for each row: the
+        // controls that did not fit, in order, then the customise button.
+        if (m_popup) {
+            // The sources: the quick-access controls that did not fit, as
+            // the overflow list holds them, then the customise button (which
+            // has no command-bar control in the ribbon).
+            std::vector<const CSTKControl*> sources;
+            for (const auto& control : m_bar.GetQuickAccessControls())
+                if (control->hide & kRibbonHideWrap)
+                    sources.push_back(ownBarControl(*control));
+            int row = 0;
+            for (const auto& shown : overflow) {
+                shown->rect = win::RECT{2, 2 + row * kRibbonWndMenuRow, kRibbonWndMenuWidth - 2,
+                                        2 + (row + 1) * kRibbonWndMenuRow};
+                shown->hide = 0;
+                const std::size_t index = static_cast<std::size_t>(row);
+                m_popup->AddCopy(index < sources.size() ? sources[index] : nullptr, shown);
+                ++row;
+            }
+        }
         return true;
     }
     if (control == m_bar.GetQuickAccessCustomizeButton()) {
@@ -768,6 +890,19 @@ win::LRESULT CSTKRibbonWnd::handleMessage(win::UINT message, win::WPARAM wParam,
         return 0;
     }
     case win::WM_LBUTTONDOWN:
+        if (IsCustomizeMode() && !m_popup) {
+            // A group's control is dragged as the command-bar control it is
+            // (the quick-access controls are not customised by dragging).
+            CSTKRibbonControl* hit = m_bar.HitTestControl(x, y);
+            CSTKControl* control = hit && hit->group ? hit->barControl : nullptr;
+            if (control && m_barControls->RibbonControlOf(control).get() == hit) {
+                control->InternalAddRef();
+                control->OnCustomizeMouseDown(win::POINT{x, y});
+                control->InternalRelease();
+                redraw();
+                return 0;
+            }
+        }
         if (m_popup) {
             // A click on the ribbon closes the open popup; a click on the
             // button that opened it does nothing more.

@@ -13,6 +13,7 @@
 #include "toolkit/commandbars/keys/KeyboardTip.h"
 #include "toolkit/common/tips/ToolTipContext.h"
 #include "toolkit/ribbon/paint/RibbonTheme.h"
+#include "toolkit/ribbon/window/RibbonBarControls.h"
 #include "toolkit/ribbon/window/RibbonPopupWnd.h"
 #include "toolkit/ribbon/window/RibbonTabAccessible.h"
 
@@ -47,6 +48,11 @@ public:
 
     CSTKRibbonWnd(CSTKRibbonBar& bar, STKPaintThemes::CSTKRibbonTheme& theme);
 
+    // The bar's controls: a command-bar control for every control of the
+    // ribbon's groups (see CSTKRibbonBarControls), brought in line with the
+    // ribbon at each layout.
+    CSTKRibbonBarControls* GetRibbonControls() const { return m_barControls; }
+
     // A stand-alone child along the top of `frame` (no command bars dock it).
     win::BOOL CreateRibbon(win::HWND frame);
     // Docks the ribbon at the top through the command bars, which take over
@@ -69,7 +75,9 @@ public:
     void DrawCommandBar(win::CDC* dc, const win::RECT& clip) override;
     // Customise mode: a control dragged over the ribbon lands in a group of
     // the selected tab or in the quick-access toolbar (a copy of it); the
-    // drop place shows as an I-beam.
+    // drop place shows as an I-beam. A group's own control dropped back on
+    // its place stays, taking or losing its group start; dropped elsewhere
+    // on the ribbon it moves (or, with Ctrl, is copied) there.
     int OnCustomizeDragEnter(CSTKControl* dragged, win::POINT point, int effect) override;
     void OnCustomizeDragLeave() override;
     int OnCustomizeDragOver(CSTKControl* dragged, win::POINT point, int effect) override;
@@ -141,7 +149,16 @@ private:
     void openSystemPopup(const CSTKRibbonControl& button);
     void openMenu(const win::RECT& below, std::vector<STKRibbonMenuItem> items);
     bool openFor(CSTKRibbonControl* control);
+    // Brings the command-bar controls in line with the ribbon's layout.
+    void syncBarControls();
+    // The ribbon's command-bar control for a control of its groups (none
+    // while it has not made one).
+    const CSTKControl* ownBarControl(const CSTKRibbonControl& control) const;
+    // The ribbon form of a control dragged onto the ribbon (none for a
+    // control that has none).
+    std::shared_ptr<CSTKRibbonControl> droppedControl(const CSTKControl* dragged) const;
     STKRibbonPopupPtr m_popup;
+    CSTKRibbonBarControls* m_barControls = nullptr;
     // The group popup the open popup window shows (none: another kind).
     const CSTKRibbonGroupPopup* m_groupPopupShown = nullptr;
     // The tab the open popup window shows (none: another kind).
