@@ -3,6 +3,7 @@
 #include "platform/gdi/text/FontEngine.h"
 #include "platform/window/Ime.h"
 #include "platform/window/Input.h"
+#include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
 #include "platform/window/WindowSystem.h"
 
