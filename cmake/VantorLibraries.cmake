@@ -82,7 +82,8 @@ function(vantor_view target own)
   target_include_directories(${target} PRIVATE ${view})
 endfunction()
 
-# vantor_library(name dir deps...): the static library of one source folder,
+# vantor_library(name dir deps...): the library of one source folder (static,
+# or shared in the sanitized build: VANTOR_LIBRARY_KIND),
 # built from every .cpp below it, standing on `deps`. Nothing relies on
 # static initialisers: each library that declares reflected classes has one
 # registration function that start-up and the test executables call.
@@ -98,7 +99,7 @@ function(vantor_library name dir)
   if(NOT srcs)
     message(FATAL_ERROR "${dir} has no sources")
   endif()
-  add_library(${name} STATIC ${srcs})
+  add_library(${name} ${VANTOR_LIBRARY_KIND} ${srcs})
   set_property(GLOBAL PROPERTY VANTOR_DIR_${name} ${dir})
   set_property(GLOBAL PROPERTY VANTOR_DEPS_${name} ${ARGN})
   target_link_libraries(${name} PUBLIC ${ARGN} Threads::Threads)

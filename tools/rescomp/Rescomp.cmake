@@ -1,7 +1,7 @@
 # vantor_resources(TARGET SOURCE.vres MODULE NAME FUNCTION FUNC [APPLICATION]
 #                  [AGAINST OTHER.vres...] [REQUIRE LIST] [ROOT DIR])
 #
-# A static library of one module's resources: tools/rescomp compiles the
+# A library of one module's resources: tools/rescomp compiles the
 # description (file names in it start from res/, or from ROOT) into
 # ${CMAKE_BINARY_DIR}/generated/resources/TARGET.cpp and TARGET.h, whose
 # FUNC registers the module. AGAINST names the descriptions of the modules
@@ -37,7 +37,7 @@ function(vantor_resources target source)
     DEPENDS ${deps} ${art}
     COMMENT "Compiling the resources of ${R_MODULE}"
     VERBATIM)
-  add_library(${target} STATIC ${out}/${target}.cpp)
+  add_library(${target} ${VANTOR_LIBRARY_KIND} ${out}/${target}.cpp)
   get_filename_component(dir ${source} DIRECTORY)
   set_property(GLOBAL PROPERTY VANTOR_DIR_${target} ${dir})
   set_property(GLOBAL PROPERTY VANTOR_DEPS_${target} platform_res)
