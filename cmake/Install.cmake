@@ -1,6 +1,7 @@
 # What `cmake --install` puts under the prefix (GNUInstallDirs):
 #
 #   bin/vantor
+#   lib/vantor/                        the libraries, in the sanitized build only
 #   share/vantor/                      AppSettings.xml naming content/ beside it,
 #                                      the content folder, ReflectionMetadata.xml
 #   share/applications/                org.vantor.Studio.desktop, org.vantor.Player.desktop
@@ -31,6 +32,25 @@ add_custom_target(vantor_install_files ALL
   DEPENDS ${vantor_desktop_icons}/256x256/apps/vantor.png ${vantor_manual_page})
 
 install(TARGETS vantor RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The sanitized build's libraries are shared objects: they go to
+# lib/vantor, which the program and each library find from their own folder.
+if(VANTOR_LIBRARY_KIND STREQUAL "SHARED")
+  get_target_property(vantor_direct vantor LINK_LIBRARIES)
+  vantor_closure(vantor_closure_all ${vantor_direct})
+  set(vantor_shared)
+  foreach(lib ${vantor_closure_all})
+    if(TARGET ${lib})
+      get_target_property(kind ${lib} TYPE)
+      get_target_property(imported ${lib} IMPORTED)
+      if(kind STREQUAL "SHARED_LIBRARY" AND NOT imported)
+        list(APPEND vantor_shared ${lib})
+      endif()
+    endif()
+  endforeach()
+  set_target_properties(vantor PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}/vantor")
+  set_target_properties(${vantor_shared} PROPERTIES INSTALL_RPATH "$ORIGIN")
+  install(TARGETS ${vantor_shared} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/vantor)
+endif()
 install(FILES ${VANTOR_ROOT}/packaging/AppSettings.xml DESTINATION ${VANTOR_INSTALL_DATA})
 install(DIRECTORY ${VANTOR_ROOT}/content/ DESTINATION ${VANTOR_INSTALL_DATA}/content)
 # The studio's class and member descriptions, once the source tree has them.
