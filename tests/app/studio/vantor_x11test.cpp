@@ -2464,8 +2464,12 @@ protected:
         vntui({"dialog-press", "1"});
         settle();
     }
+    // A document window or frame titled `title`: not an edit box that
+    // happens to hold the same text (the file dialog's name box does).
     bool waitForTitle(const std::string& title) {
-        return !waitForWindow([&](const Window& w) { return w.text == title; }).empty();
+        return !waitForWindow([&](const Window& w) {
+                    return w.text == title && w.cls != "Edit" && w.cls != "EDIT";
+                }).empty();
     }
     std::unique_ptr<Process> startWith(const std::string& place, const std::string& script = "") {
         std::vector<std::string> arguments;
@@ -2537,10 +2541,14 @@ TEST_F(VantorFileDialog, OpenBringsASecondPlaceAndSaveAsMovesTheTitleAndTheRecen
     vntui({"command", "57604"});
     EXPECT_NE(waitForDialog("control 1152 EDIT \"second.vntl\"").find("Places (*.vntl)"), std::string::npos);
     type("copy");
+    // OK only once the name box holds the typed name.
+    ASSERT_NE(waitForDialog("control 1152 EDIT \"copy\"").find("control 1152 EDIT \"copy\""), std::string::npos)
+        << err();
     vntui({"dialog-press", "1"});
     settle();
     EXPECT_TRUE(waitForTitle("copy.vntl")) << err();
-    EXPECT_EQ(count(readBytes(home.path + "/copy.vntl"), "class=\"Part\""), 3u);
+    EXPECT_TRUE(waitUntil([&] { return count(readBytes(home.path + "/copy.vntl"), "class=\"Part\"") == 3u; }))
+        << readBytes(home.path + "/copy.vntl") << err();
     closeMainFrame(seen);
     EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
     // The recent-file list, kept in the user's registry, names the copy first.
