@@ -1,6 +1,7 @@
 #include "physics/stages/SleepStage.h"
 
 #include "physics/assembly/Clump.h"
+#include "physics/collision/ConnectorPlans.h"
 #include "physics/collision/Contact.h"
 #include "physics/collision/ContactConnector.h"
 #include "physics/joints/Joint.h"
@@ -60,6 +61,7 @@ bool bothThrottle(const Edge* e) {
 
 SleepStage::SleepStage(IStage* upstream, World* world)
     : IWorldStage(upstream, world),
+      connectorPlans(std::make_unique<ConnectorPlans>()),
       profilerCollision(std::make_unique<Profiling::CodeProfiler>("Collision")),
       profilerWake(std::make_unique<Profiling::CodeProfiler>("Wake")),
       profilerSleep(std::make_unique<Profiling::CodeProfiler>("Sleep")) {
@@ -457,6 +459,7 @@ void SleepStage::collisionPass(const V3D::Array<Contact*>& contacts, bool steppi
     // nothing): the contact rests apart and the boxes are apart.
     const std::uint8_t* ahead = nullptr;
     const std::uint8_t* skip = nullptr;
+    connectorPlans->startPass();
     if (KernelWorkers* pool = throttling ? nullptr : world->getKernel()->workersFor(contacts.size())) {
         testedAhead.resize(static_cast<std::size_t>(contacts.size()));
         std::uint8_t* out = testedAhead.data();
@@ -467,18 +470,23 @@ void SleepStage::collisionPass(const V3D::Array<Contact*>& contacts, bool steppi
             const SteppingPair* pairs = steppingPairs.data();
             const std::uint8_t* apart = restingApart.data();
             pool->run(contacts.size(), [this, items, out, skips, pairs, apart](int begin, int end) {
+                ConnectorPlanChunk* plans = connectorPlans->openChunk(begin);
                 for (int i = begin; i < end; ++i) {
                     skips[i] = apart[i] ? skipOf(pairs[i].first, pairs[i].second) : kGoOn;
-                    out[i] = skips[i] == kGoOn ? items[i]->testAhead() : 0;
+                    out[i] = skips[i] == kGoOn ? items[i]->testAhead(plans, i) : 0;
                 }
+                connectorPlans->closeChunk(plans);
             });
             skip = skips;
         } else {
-            pool->run(contacts.size(), [items, out](int begin, int end) {
+            pool->run(contacts.size(), [this, items, out](int begin, int end) {
+                ConnectorPlanChunk* plans = connectorPlans->openChunk(begin);
                 for (int i = begin; i < end; ++i)
-                    out[i] = items[i]->testAhead();
+                    out[i] = items[i]->testAhead(plans, i);
+                connectorPlans->closeChunk(plans);
             });
         }
+        connectorPlans->finishFiling();
         ahead = out;
     }
     // A pass over many contacts waits mostly for memory: each contact and its
@@ -521,7 +529,9 @@ void SleepStage::collisionPass(const V3D::Array<Contact*>& contacts, bool steppi
             second = b->getWorldIndex();
         }
         const bool awake = awakeInPass(first) || awakeInPass(second);
-        const bool touching = c->step(envStepId, ahead ? ahead[i] : 0);
+        const ConnectorClaim* claims = nullptr;
+        const ConnectorPlan* plan = ahead ? connectorPlans->take(i, claims) : nullptr;
+        const bool touching = c->step(envStepId, ahead ? ahead[i] : 0, plan, claims);
         if (stepping)
             restingApart[static_cast<std::size_t>(i)] = !touching && c->restsApart();
         const bool free = !(a->getDragAnchor() || a->getPreventCollide() || b->getDragAnchor() || b->getPreventCollide());
