@@ -1,6 +1,7 @@
 #include "physics/stages/SleepStage.h"
 
 #include "physics/assembly/Clump.h"
+#include "physics/assembly/ExternalEdges.h"
 #include "physics/collision/ConnectorPlans.h"
 #include "physics/collision/Contact.h"
 #include "physics/collision/ContactConnector.h"
@@ -237,6 +238,10 @@ void SleepStage::appendContact(V3D::Array<Contact*>& list, Contact* c) {
     c->listIndex = list.size();
     list.append(c);
     if (&list == &steppingContacts) {
+        // Grown by a quarter: a pile's stepping list holds a dozen or more
+        // contacts per part, and doubling would leave up to half unused.
+        if (steppingPairs.size() == steppingPairs.capacity())
+            steppingPairs.reserve(steppingPairs.size() + steppingPairs.size() / 4 + 64);
         steppingPairs.push_back({c->primitive0->getWorldIndex(), c->primitive1->getWorldIndex()});
         restingApart.push_back(0);
     }
@@ -382,11 +387,9 @@ void SleepStage::visit(Clump* c, std::int32_t limit) {
         return;
     if (s != AWAKE)
         setState(c, AWAKE);
-    const V3D::Array<Edge*>& edges = c->getExternalEdges();
-    for (int i = 0; i < edges.size(); ++i) {
-        Edge* e = edges[i];
+    forEachExternalEdge(c, [&](Edge* e) {
         if (e->getStageType() < SLEEP_STAGE)
-            continue;
+            return true;
         if (e->isContact()) {
             Contact* contact = static_cast<Contact*>(e);
             if (contact->sleepState == CONTACT_TOUCHING_ASLEEP)
@@ -397,10 +400,10 @@ void SleepStage::visit(Clump* c, std::int32_t limit) {
             setJointState(e, JOINT_ACTIVE);
         }
         if (!leadsToOther(e))
-            continue;
+            return true;
         Clump* other = c->getOtherClump(e);
         if (!other)
-            continue;
+            return true;
         if (depth >= limit) {
             if (inOrBelow(other) && getState(other) == DEEP_SLEEP)
                 setState(other, LIGHT_SLEEP);
@@ -409,7 +412,8 @@ void SleepStage::visit(Clump* c, std::int32_t limit) {
             other->wakeDepth = depth + 1;
             queue.push_back(other);
         }
-    }
+        return true;
+    });
 }
 
 bool SleepStage::awakeInPass(std::int32_t primitive) {
@@ -574,17 +578,17 @@ bool SleepStage::isStill(Clump* c) {
         return false;
     if (!atRest(c, 0.02f, true))
         return false;
-    const V3D::Array<Edge*>& edges = c->getExternalEdges();
-    for (int i = 0; i < edges.size(); ++i) {
-        if (!leadsToOther(edges[i]))
-            continue;
-        if (edges[i]->isContact() && resolvingOverlap(static_cast<const Contact*>(edges[i])))
-            return false;
-        Clump* other = c->getOtherClump(edges[i]);
-        if (other && getState(other) == AWAKE && !atRest(other, 0.02f, false))
-            return false;
-    }
-    return true;
+    bool still = true;
+    forEachExternalEdge(c, [&](Edge* e) {
+        if (!leadsToOther(e))
+            return true;
+        if (e->isContact() && resolvingOverlap(static_cast<const Contact*>(e)))
+            still = false;
+        else if (Clump* other = c->getOtherClump(e))
+            still = !(getState(other) == AWAKE && !atRest(other, 0.02f, false));
+        return still;
+    });
+    return still;
 }
 
 void SleepStage::stillPass() {
@@ -612,24 +616,20 @@ void SleepStage::lightSleepPass() {
             toWake.push_back(c);
             continue;
         }
-        const V3D::Array<Edge*>& edges = c->getExternalEdges();
-        if (edges.size() == 0) {
-            toSleep.push_back(c);
-            continue;
-        }
         bool wake = false;
         bool awakeNeighbour = false;
-        for (int i = 0; i < edges.size() && !wake; ++i) {
-            if (!leadsToOther(edges[i]))
-                continue;
-            Clump* other = c->getOtherClump(edges[i]);
+        forEachExternalEdge(c, [&](Edge* e) {
+            if (!leadsToOther(e))
+                return true;
+            Clump* other = c->getOtherClump(e);
             if (!other || getState(other) != AWAKE)
-                continue;
+                return true;
             if (!atRest(other, 0.04f, false))
                 wake = true;
             else
                 awakeNeighbour = true;
-        }
+            return !wake;
+        });
         if (wake)
             toWake.push_back(c);
         else if (!awakeNeighbour)
