@@ -297,10 +297,8 @@ ConnectorClaim makeClaim(GeoPair::Kind kind, int firstBox, int cornerA, int corn
 
 }  // namespace
 
-int BlockBlockContact::match(const ConnectorClaim& claim, std::uint64_t taken, bool& reversed) const {
-    const ClaimEnds ends(primitive0, primitive1);
-    Body* a = ends.a(claim);
-    Body* b = ends.b(claim);
+int BlockBlockContact::match(const ConnectorClaim& claim, Body* a, Body* b, const V3D::Vector3* pointA,
+                             std::uint64_t taken, bool& reversed) const {
     const std::int32_t kind = claim.kind, paramA = claim.paramA, paramB = claim.paramB;
     reversed = false;
     const int count = numConnectors();
@@ -317,7 +315,7 @@ int BlockBlockContact::match(const ConnectorClaim& claim, std::uint64_t taken, b
             // names another corner, and a connector kept for the slot would
             // go on measuring the corner it was made for, at the pivot,
             // while the corners that sink into the face have none.
-            found = g.bodyA == a && g.bodyB == b && g.pointA == ends.pointA(claim) && g.paramB.index == paramB;
+            found = g.bodyA == a && g.bodyB == b && g.pointA == pointA && g.paramB.index == paramB;
         } else if (kind == GeoPair::EDGE_EDGE_PLANE) {
             found = g.bodyA == a && g.bodyB == b && g.paramA.index == paramA && g.paramB.index == paramB;
         } else {
@@ -334,6 +332,10 @@ int BlockBlockContact::match(const ConnectorClaim& claim, std::uint64_t taken, b
 }
 
 int BlockBlockContact::planConnectors(ConnectorClaim* claims, std::uint64_t& keep) const {
+    // The connectors lie anywhere in the heap: fetched while the features
+    // are clipped, they are there when the claims are matched to them.
+    for (int i = 0; i < numConnectors(); ++i)
+        __builtin_prefetch(&(*connectors)[i]->geoPair);
     int count;
     if (faceFeature) {
         count = faceClaims(claims);
@@ -354,7 +356,7 @@ int BlockBlockContact::planConnectors(ConnectorClaim* claims, std::uint64_t& kee
     for (int k = 0; k < count; ++k) {
         ConnectorClaim& c = claims[k];
         bool reversed = false;
-        const int i = match(c, taken, reversed);
+        const int i = existing ? match(c, ends.a(c), ends.b(c), ends.pointA(c), taken, reversed) : -1;
         c.match = static_cast<std::int8_t>(i);
         if (i >= 0) {
             taken |= std::uint64_t(1) << i;

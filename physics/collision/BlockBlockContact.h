@@ -87,8 +87,10 @@ private:
     void updateConnectors();
     // The claims of a face feature, in matching order; answers their count.
     int faceClaims(ConnectorClaim* claims) const;
-    // The existing connector the claim takes (not among `taken`), or -1.
-    int match(const ConnectorClaim& c, std::uint64_t taken, bool& reversed) const;
+    // The existing connector the claim (with its bodies and first point)
+    // takes, not among `taken`, or -1.
+    int match(const ConnectorClaim& c, Body* a, Body* b, const V3D::Vector3* pointA, std::uint64_t taken,
+              bool& reversed) const;
     // Whether every connector's bodies are fresh.
     bool connectorsFresh() const;
     void removeConnectorAt(int i);
