@@ -68,7 +68,7 @@ _children_cpu() {
 tsan_build=$root/build/tsan
 tsan_cases=(
   "tests/core_tests worker_thread*:*Thread*:StandardOut*:Security*:Name*"
-  "tests/physics_tests KernelWorkers*:World.APileComesOutTheSameWhenTheThreadCountChanges"
+  "tests/physics_tests KernelWorkers*:BodyPool*:World.APileComesOutTheSameWhenTheThreadCountChanges"
   "tests/world_tests RunService*:DataModel.*Lock*:DataModelContent.Http*"
   "tests/app_tests Feed.*"
   "tests/script_tests *"

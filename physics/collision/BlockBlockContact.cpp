@@ -1,5 +1,6 @@
 #include "physics/collision/BlockBlockContact.h"
 
+#include "physics/collision/ConnectorPlans.h"
 #include "physics/collision/ContactConnector.h"
 #include "physics/geometry/Block.h"
 #include "physics/kernel/Body.h"
@@ -118,21 +119,32 @@ bool BlockBlockContact::overlaps(float margin, Tally& tally) {
     return separatingAxisTest(margin, tally);
 }
 
-std::uint8_t BlockBlockContact::testAhead() {
+std::uint8_t BlockBlockContact::testAhead(ConnectorPlanChunk* plans, std::int32_t index) {
     if (!primitive0->hasFreshExtents() || !primitive1->hasFreshExtents())
         return 0;
     Tally tally;
     const bool overlap = overlaps(0.0f, tally);
+    // The step takes the plan only while the contact is in the kernel,
+    // which nothing changes before the steps of the pass.
+    if (overlap && plans && inKernel() && connectorsFresh()) {
+        ConnectorClaim claims[ConnectorPlan::kMaxClaims];
+        std::uint64_t keep = 0;
+        const int count = planConnectors(claims, keep);
+        plans->add(index, claims, count, keep);
+    }
     return static_cast<std::uint8_t>(kAheadRan | (overlap ? kAheadOverlap : 0) |
                                      (tally.faceAxisEndings ? kAheadFaceAxisEnding : 0) |
                                      (tally.fullFacePasses ? kAheadFullFacePass : 0));
 }
 
-bool BlockBlockContact::finishContact(std::uint8_t ahead) {
+bool BlockBlockContact::finishContact(std::uint8_t ahead, const ConnectorPlan* plan, const ConnectorClaim* claims) {
     shapeTests.faceAxisEndings += (ahead & kAheadFaceAxisEnding) ? 1 : 0;
     shapeTests.fullFacePasses += (ahead & kAheadFullFacePass) ? 1 : 0;
     apart = (ahead & kAheadOverlap) == 0;
-    updateConnectors();
+    if (plan && !apart)
+        applyConnectors(claims, plan->claimCount, plan->keep);
+    else
+        updateConnectors();
     return !apart;
 }
 
@@ -234,87 +246,183 @@ void BlockBlockContact::updateConnectors() {
     }
     if (!inKernel())
         return;
-    if (connectors)
-        for (std::unique_ptr<ContactConnector>& c : *connectors)
-            c->claimed = false;
-    if (faceFeature) {
-        buildFaceConnectors();
-    } else {
-        const Box box0(primitive0), box1(primitive1);
-        const std::int32_t e0 = feature[0] - 6, e1 = feature[1] - 6;
-        claim(box0.body, box1.body, GeoPair::EDGE_EDGE, &box0.vertices[edgeCorner(e0)], &box1.vertices[edgeCorner(e1)],
-              edgeDirection(e0), edgeDirection(e1), 0);
-    }
-    for (int i = numConnectors() - 1; i >= 0; --i) {
-        ContactConnector* c = (*connectors)[i].get();
-        bool keep = c->claimed;
-        if (keep && c->geoPair.kind == GeoPair::CORNER_FACE)
-            keep = c->geoPair.compute().overlap < 0.02f;
-        if (!keep)
-            removeConnectorAt(i);
-    }
+    ConnectorClaim claims[ConnectorPlan::kMaxClaims];
+    std::uint64_t keep = 0;
+    const int count = planConnectors(claims, keep);
+    applyConnectors(claims, count, keep);
 }
 
-void BlockBlockContact::claim(Body* a, Body* b, std::int32_t kind, const V3D::Vector3* pointA,
-                              const V3D::Vector3* pointB, std::int32_t paramA, std::int32_t paramB,
-                              std::int32_t paramC) {
-    ContactConnector* found = nullptr;
-    bool reversed = false;
+bool BlockBlockContact::connectorsFresh() const {
+    for (int i = 0; i < numConnectors(); ++i) {
+        const GeoPair& g = (*connectors)[i]->geoPair;
+        if (!g.bodyA->isFresh() || !g.bodyB->isFresh())
+            return false;
+    }
+    return true;
+}
+
+namespace {
+
+// The bodies and vertex tables of the two boxes, by box.
+struct ClaimEnds {
+    Body* body[2];
+    const V3D::Vector3* vertices[2];
+
+    ClaimEnds(Primitive* p0, Primitive* p1) {
+        body[0] = p0->getBody();
+        body[1] = p1->getBody();
+        vertices[0] = static_cast<const Block*>(p0->getGeometry())->getVertices();
+        vertices[1] = static_cast<const Block*>(p1->getGeometry())->getVertices();
+    }
+    int first(const ConnectorClaim& c) const { return (c.flags & ConnectorClaim::kSecondBoxFirst) ? 1 : 0; }
+    Body* a(const ConnectorClaim& c) const { return body[first(c)]; }
+    Body* b(const ConnectorClaim& c) const { return body[1 - first(c)]; }
+    const V3D::Vector3* pointA(const ConnectorClaim& c) const { return &vertices[first(c)][c.cornerA]; }
+    const V3D::Vector3* pointB(const ConnectorClaim& c) const { return &vertices[1 - first(c)][c.cornerB]; }
+};
+
+ConnectorClaim makeClaim(GeoPair::Kind kind, int firstBox, int cornerA, int cornerB, int paramA, int paramB,
+                         int paramC) {
+    ConnectorClaim c;
+    c.kind = static_cast<std::uint8_t>(kind);
+    c.flags = firstBox ? ConnectorClaim::kSecondBoxFirst : 0;
+    c.cornerA = static_cast<std::uint8_t>(cornerA);
+    c.cornerB = static_cast<std::uint8_t>(cornerB);
+    c.paramA = static_cast<std::int8_t>(paramA);
+    c.paramB = static_cast<std::int8_t>(paramB);
+    c.paramC = static_cast<std::int8_t>(paramC);
+    c.match = -1;
+    return c;
+}
+
+}  // namespace
+
+int BlockBlockContact::match(const ConnectorClaim& claim, Body* a, Body* b, const V3D::Vector3* pointA,
+                             std::uint64_t taken, bool& reversed) const {
+    const std::int32_t kind = claim.kind, paramA = claim.paramA, paramB = claim.paramB;
+    reversed = false;
     const int count = numConnectors();
-    for (int i = 0; i < count && !found; ++i) {
-        ContactConnector* c = (*connectors)[i].get();
-        if (c->claimed)
+    for (int i = 0; i < count; ++i) {
+        if (taken >> i & 1u)
             continue;
-        const GeoPair& g = c->geoPair;
+        const GeoPair& g = (*connectors)[i]->geoPair;
         if (g.kind != kind)
             continue;
-        bool match;
+        bool found;
         if (kind == GeoPair::CORNER_FACE) {
             // The corner itself, not its slot in the face loop: when the
             // incident face changes (a box tipping over an edge), slot s
             // names another corner, and a connector kept for the slot would
             // go on measuring the corner it was made for, at the pivot,
             // while the corners that sink into the face have none.
-            match = g.bodyA == a && g.bodyB == b && g.pointA == pointA && g.paramB.index == paramB;
+            found = g.bodyA == a && g.bodyB == b && g.pointA == pointA && g.paramB.index == paramB;
         } else if (kind == GeoPair::EDGE_EDGE_PLANE) {
-            match = g.bodyA == a && g.bodyB == b && g.paramA.index == paramA && g.paramB.index == paramB;
+            found = g.bodyA == a && g.bodyB == b && g.paramA.index == paramA && g.paramB.index == paramB;
         } else {
-            match = g.bodyA == a && g.bodyB == b && g.paramA.index == paramA && g.paramB.index == paramB;
-            if (!match) {
-                match = g.bodyA == b && g.bodyB == a && g.paramA.index == paramB && g.paramB.index == paramA;
-                reversed = match;
+            found = g.bodyA == a && g.bodyB == b && g.paramA.index == paramA && g.paramB.index == paramB;
+            if (!found) {
+                found = g.bodyA == b && g.bodyB == a && g.paramA.index == paramB && g.paramB.index == paramA;
+                reversed = found;
             }
         }
-        if (match) {
-            found = c;
-            found->claimed = true;
-        }
+        if (found)
+            return i;
     }
-    if (found) {
-        // A reused connector keeps the features it was made for: its spring
-        // state (penetration reference, friction displacement) belongs to
-        // them. Pointing it at the features found now would make the spring
-        // jump by the difference of the two depths within one substep.
-        ++connectorsReused;
-        found->geoPair.bodyA = reversed ? b : a;
-        found->geoPair.bodyB = reversed ? a : b;
-        if (kind == GeoPair::CORNER_FACE)
-            found->geoPair.paramC = paramC;
-        return;
-    }
-    if (!connectors)
-        connectors = std::make_unique<std::vector<std::unique_ptr<ContactConnector>>>();
-    connectors->push_back(createConnector(a, b));
-    found = connectors->back().get();
-    found->claimed = true;
-    ++connectorsCreated;
-    if (kind == GeoPair::CORNER_FACE)
-        found->geoPair.setCornerFace(a, b, pointA, pointB, paramB, paramC);
-    else
-        found->geoPair.setEdgeEdge(kind, a, b, pointA, pointB, paramA, paramB, paramC);
+    return -1;
 }
 
-void BlockBlockContact::buildFaceConnectors() {
+int BlockBlockContact::planConnectors(ConnectorClaim* claims, std::uint64_t& keep) const {
+    // The connectors lie anywhere in the heap: fetched while the features
+    // are clipped, they are there when the claims are matched to them.
+    for (int i = 0; i < numConnectors(); ++i)
+        __builtin_prefetch(&(*connectors)[i]->geoPair);
+    int count;
+    if (faceFeature) {
+        count = faceClaims(claims);
+    } else {
+        const std::int32_t e0 = feature[0] - 6, e1 = feature[1] - 6;
+        claims[0] = makeClaim(GeoPair::EDGE_EDGE, 0, edgeCorner(e0), edgeCorner(e1), edgeDirection(e0),
+                              edgeDirection(e1), 0);
+        count = 1;
+    }
+    // Each claim takes the first matching connector not taken before it. A
+    // contact keeps no more connectors than one matching claims, so the
+    // existing ones and the new ones fit the 64 bits.
+    const ClaimEnds ends(primitive0, primitive1);
+    const int existing = numConnectors();
+    std::uint64_t taken = 0;
+    int made = 0;
+    keep = 0;
+    for (int k = 0; k < count; ++k) {
+        ConnectorClaim& c = claims[k];
+        bool reversed = false;
+        const int i = existing ? match(c, ends.a(c), ends.b(c), ends.pointA(c), taken, reversed) : -1;
+        c.match = static_cast<std::int8_t>(i);
+        if (i >= 0) {
+            taken |= std::uint64_t(1) << i;
+            if (reversed)
+                c.flags |= ConnectorClaim::kReversed;
+            continue;
+        }
+        // A new corner stays only while its corner is not clear of the face.
+        bool stays = true;
+        if (c.kind == GeoPair::CORNER_FACE) {
+            GeoPair g;
+            g.setCornerFace(ends.a(c), ends.b(c), ends.pointA(c), ends.pointB(c), c.paramB, c.paramC);
+            stays = g.compute().overlap < 0.02f;
+        }
+        if (stays)
+            keep |= std::uint64_t(1) << (existing + made);
+        ++made;
+    }
+    for (int i = 0; i < existing; ++i) {
+        if (!(taken >> i & 1u))
+            continue;
+        const GeoPair& g = (*connectors)[i]->geoPair;
+        if (g.kind != GeoPair::CORNER_FACE || g.compute().overlap < 0.02f)
+            keep |= std::uint64_t(1) << i;
+    }
+    return count;
+}
+
+void BlockBlockContact::applyConnectors(const ConnectorClaim* claims, int count, std::uint64_t keep) {
+    const ClaimEnds ends(primitive0, primitive1);
+    for (int k = 0; k < count; ++k) {
+        const ConnectorClaim& c = claims[k];
+        Body* a = ends.a(c);
+        Body* b = ends.b(c);
+        if (c.match >= 0) {
+            // A reused connector keeps the features it was made for: its
+            // spring state (penetration reference, friction displacement)
+            // belongs to them. Pointing it at the features found now would
+            // make the spring jump by the difference of the two depths within
+            // one substep.
+            ++connectorsReused;
+            GeoPair& g = (*connectors)[c.match]->geoPair;
+            const bool reversed = (c.flags & ConnectorClaim::kReversed) != 0;
+            g.bodyA = reversed ? b : a;
+            g.bodyB = reversed ? a : b;
+            if (c.kind == GeoPair::CORNER_FACE)
+                g.paramC = c.paramC;
+            continue;
+        }
+        if (!connectors)
+            connectors = std::make_unique<std::vector<std::unique_ptr<ContactConnector>>>();
+        connectors->push_back(createConnector(a, b));
+        GeoPair& g = connectors->back()->geoPair;
+        ++connectorsCreated;
+        if (c.kind == GeoPair::CORNER_FACE)
+            g.setCornerFace(a, b, ends.pointA(c), ends.pointB(c), c.paramB, c.paramC);
+        else
+            g.setEdgeEdge(c.kind, a, b, ends.pointA(c), ends.pointB(c), c.paramA, c.paramB, c.paramC);
+    }
+    for (int i = numConnectors() - 1; i >= 0; --i)
+        if (!(keep >> i & 1u))
+            removeConnectorAt(i);
+}
+
+int BlockBlockContact::faceClaims(ConnectorClaim* claims) const {
+    int count = 0;
     const int referenceBox = feature[0] >= 0 && feature[0] < 6 ? 0 : 1;
     const int incidentBox = 1 - referenceBox;
     const int referenceFace = feature[referenceBox];
@@ -351,25 +459,25 @@ void BlockBlockContact::buildFaceConnectors() {
         quad[s] = Point2{p[u], p[w]};
     }
 
-    const V3D::Vector3* refFirstCorner = &ref.vertices[kFaceCorners[referenceFace][0]];
+    const int refFirstCorner = kFaceCorners[referenceFace][0];
     bool allIncidentInside = true;
     bool anyIncidentInside = false;
     for (int s = 3; s >= 0; --s) {
         if (quad[s].x >= -hu && quad[s].x <= hu && quad[s].y >= -hw && quad[s].y <= hw) {
             anyIncidentInside = true;
-            claim(inc.body, ref.body, GeoPair::CORNER_FACE, &inc.vertices[kFaceCorners[incidentFace][s]],
-                  refFirstCorner, 0, referenceFace, s);
+            claims[count++] = makeClaim(GeoPair::CORNER_FACE, incidentBox, kFaceCorners[incidentFace][s],
+                                        refFirstCorner, 0, referenceFace, s);
         } else {
             allIncidentInside = false;
         }
     }
     if (allIncidentInside)
-        return;
+        return count;
 
     // outside[c][e]: reference corner c lies outside incident edge e.
     bool outside[4][4];
     bool allReferenceInside = true;
-    const V3D::Vector3* incFirstCorner = &inc.vertices[kFaceCorners[incidentFace][0]];
+    const int incFirstCorner = kFaceCorners[incidentFace][0];
     for (int c = 0; c < 4; ++c) {
         bool inside = true;
         for (int cur = 3; cur >= 0; --cur) {
@@ -378,13 +486,13 @@ void BlockBlockContact::buildFaceConnectors() {
             inside = inside && !outside[c][prev];
         }
         if (inside)
-            claim(ref.body, inc.body, GeoPair::CORNER_FACE, &ref.vertices[kFaceCorners[referenceFace][c]],
-                  incFirstCorner, 0, incidentFace, c);
+            claims[count++] = makeClaim(GeoPair::CORNER_FACE, referenceBox, kFaceCorners[referenceFace][c],
+                                        incFirstCorner, 0, incidentFace, c);
         else
             allReferenceInside = false;
     }
     if (!anyIncidentInside && allReferenceInside)
-        return;
+        return count;
 
     static const int incidentOrder[4] = {2, 1, 0, 3};
     for (int j = 0; j < 4; ++j) {
@@ -399,10 +507,12 @@ void BlockBlockContact::buildFaceConnectors() {
             if (side0 == side1)
                 continue;
             const int incEdge = kFaceEdges[incidentFace][e];
-            claim(inc.body, ref.body, GeoPair::EDGE_EDGE_PLANE, &inc.vertices[edgeCorner(incEdge)],
-                  &ref.vertices[edgeCorner(refEdge)], edgeDirection(incEdge), edgeDirection(refEdge), referenceFace);
+            claims[count++] = makeClaim(GeoPair::EDGE_EDGE_PLANE, incidentBox, edgeCorner(incEdge),
+                                        edgeCorner(refEdge), edgeDirection(incEdge), edgeDirection(refEdge),
+                                        referenceFace);
         }
     }
+    return count;
 }
 
 }  // namespace VNT

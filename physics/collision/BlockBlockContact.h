@@ -28,8 +28,19 @@ public:
     // The fuzzy extents overlap and the separating-axis test with the margin
     // finds no separating axis.
     bool overlaps(float margin) override;
-    std::uint8_t testAhead() override;
-    bool finishContact(std::uint8_t ahead) override;
+    // Ahead, a touching pair in the kernel whose connectors' bodies are
+    // fresh also files its connector matching (planConnectors).
+    std::uint8_t testAhead(ConnectorPlanChunk* plans = nullptr, std::int32_t index = -1) override;
+    bool finishContact(std::uint8_t ahead, const ConnectorPlan* plan = nullptr,
+                       const ConnectorClaim* claims = nullptr) override;
+    // The matching of the features the last test chose to the connectors:
+    // the claims in order (at most ConnectorPlan::kMaxClaims), each naming
+    // the connector it takes or -1 for a new one, and which connectors stay
+    // afterwards. Changes nothing (reads the bodies' frames, which must be
+    // fresh when several threads plan at once).
+    int planConnectors(ConnectorClaim* claims, std::uint64_t& keep) const;
+    // Makes, updates and removes the connectors as the plan says, in its order.
+    void applyConnectors(const ConnectorClaim* claims, int count, std::uint64_t keep);
     std::int32_t numConnectors() const override {
         return connectors ? static_cast<std::int32_t>(connectors->size()) : 0;
     }
@@ -74,9 +85,14 @@ private:
     bool overlaps(float margin, Tally& tally);
     bool separatingAxisTest(float margin, Tally& tally);
     void updateConnectors();
-    void buildFaceConnectors();
-    void claim(Body* a, Body* b, std::int32_t kind, const V3D::Vector3* pointA, const V3D::Vector3* pointB,
-               std::int32_t paramA, std::int32_t paramB, std::int32_t paramC);
+    // The claims of a face feature, in matching order; answers their count.
+    int faceClaims(ConnectorClaim* claims) const;
+    // The existing connector the claim (with its bodies and first point)
+    // takes, not among `taken`, or -1.
+    int match(const ConnectorClaim& c, Body* a, Body* b, const V3D::Vector3* pointA, std::uint64_t taken,
+              bool& reversed) const;
+    // Whether every connector's bodies are fresh.
+    bool connectorsFresh() const;
     void removeConnectorAt(int i);
 
     // Every broadphase pair of blocks holds one of these, touching or not, so

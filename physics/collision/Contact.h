@@ -12,6 +12,9 @@ namespace VNT {
 
 class Body;
 class ContactConnector;
+struct ConnectorClaim;
+struct ConnectorPlan;
+struct ConnectorPlanChunk;
 
 class Contact : public Edge {
 public:
@@ -49,16 +52,28 @@ public:
     // threads at once: answers what the test found for finishContact, or 0
     // when it did nothing (a kind without such a part, or a primitive whose
     // frame or extents would have to be brought up to date first). Nothing
-    // may move a primitive before the step that takes the answer.
-    virtual std::uint8_t testAhead() { return 0; }
-    // The rest of a touch test that testAhead answered ahead (not 0).
-    virtual bool finishContact(std::uint8_t ahead) {
+    // may move a primitive before the step that takes the answer. With
+    // plans, a kind that matches connectors to its features may also file
+    // the matching there as the contact at `index` of the pass.
+    virtual std::uint8_t testAhead(ConnectorPlanChunk* plans = nullptr, std::int32_t index = -1) {
+        (void)plans;
+        (void)index;
+        return 0;
+    }
+    // The rest of a touch test that testAhead answered ahead (not 0), with
+    // the plan it filed, if any.
+    virtual bool finishContact(std::uint8_t ahead, const ConnectorPlan* plan = nullptr,
+                               const ConnectorClaim* claims = nullptr) {
         (void)ahead;
+        (void)plan;
+        (void)claims;
         return computeContact();
     }
     // The contact step of one world step: the touch test, reporting a touch
-    // when one starts. ahead is testAhead's answer, or 0 for the whole test.
-    bool step(std::int32_t stepId, std::uint8_t ahead = 0);
+    // when one starts. ahead is testAhead's answer, or 0 for the whole test;
+    // plan and claims what it filed.
+    bool step(std::int32_t stepId, std::uint8_t ahead = 0, const ConnectorPlan* plan = nullptr,
+              const ConnectorClaim* claims = nullptr);
     bool overlapsEitherWay(float margin) { return overlaps(margin) || overlaps(-margin); }
 
     float getStiffness() const { return stiffness; }

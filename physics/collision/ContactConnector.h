@@ -91,9 +91,6 @@ public:
     float penetrationLag = 0.0f;
     float normalForce = 0.0f;
     V3D::Vector3 tangentDisplacement;
-    // Set while the owning block contact matches this step's features to
-    // its connectors: this connector has been taken by one.
-    bool claimed = false;
 
 private:
     static V3D::Vector3 velocityAt(Body* body, const V3D::Vector3& point) {

@@ -3,12 +3,14 @@
 // a fixed or hinged transform, derived lazily when the root's stamp changes.
 #pragma once
 
+#include "physics/kernel/BodyPool.h"
 #include "physics/kernel/PV.h"
 #include "V3D/Array.h"
 #include "V3D/CoordinateFrame.h"
 #include "V3D/Matrix3.h"
 #include "V3D/Vector3.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -21,6 +23,10 @@ class SimBody;
 class Body {
 public:
     Body();
+
+    // Every body comes from BodyPool, side by side with the others.
+    static void* operator new(std::size_t size) { return BodyPool::allocate(size); }
+    static void operator delete(void* block, std::size_t size) { BodyPool::release(block, size); }
     ~Body();
     Body(const Body&) = delete;
     Body& operator=(const Body&) = delete;

@@ -1,6 +1,7 @@
 // Integration state of a root body, kept at the centre of mass of its tree.
 #pragma once
 
+#include "physics/kernel/BodyPool.h"
 #include "physics/kernel/LaneWidth.h"
 #include "physics/kernel/PV.h"
 #include "V3D/Quat.h"
@@ -13,6 +14,10 @@ class Body;
 class SimBody {
 public:
     explicit SimBody(Body* body) : body(body) {}
+
+    // Every body comes from BodyPool, side by side with the others.
+    static void* operator new(std::size_t size) { return BodyPool::allocate(size); }
+    static void operator delete(void* block, std::size_t size) { BodyPool::release(block, size); }
 
     void refresh();
     void resetForces();

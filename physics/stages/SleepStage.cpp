@@ -1,6 +1,8 @@
 #include "physics/stages/SleepStage.h"
 
 #include "physics/assembly/Clump.h"
+#include "physics/assembly/ExternalEdges.h"
+#include "physics/collision/ConnectorPlans.h"
 #include "physics/collision/Contact.h"
 #include "physics/collision/ContactConnector.h"
 #include "physics/joints/Joint.h"
@@ -60,6 +62,7 @@ bool bothThrottle(const Edge* e) {
 
 SleepStage::SleepStage(IStage* upstream, World* world)
     : IWorldStage(upstream, world),
+      connectorPlans(std::make_unique<ConnectorPlans>()),
       profilerCollision(std::make_unique<Profiling::CodeProfiler>("Collision")),
       profilerWake(std::make_unique<Profiling::CodeProfiler>("Wake")),
       profilerSleep(std::make_unique<Profiling::CodeProfiler>("Sleep")) {
@@ -235,6 +238,10 @@ void SleepStage::appendContact(V3D::Array<Contact*>& list, Contact* c) {
     c->listIndex = list.size();
     list.append(c);
     if (&list == &steppingContacts) {
+        // Grown by a quarter: a pile's stepping list holds a dozen or more
+        // contacts per part, and doubling would leave up to half unused.
+        if (steppingPairs.size() == steppingPairs.capacity())
+            steppingPairs.reserve(steppingPairs.size() + steppingPairs.size() / 4 + 64);
         steppingPairs.push_back({c->primitive0->getWorldIndex(), c->primitive1->getWorldIndex()});
         restingApart.push_back(0);
     }
@@ -380,11 +387,9 @@ void SleepStage::visit(Clump* c, std::int32_t limit) {
         return;
     if (s != AWAKE)
         setState(c, AWAKE);
-    const V3D::Array<Edge*>& edges = c->getExternalEdges();
-    for (int i = 0; i < edges.size(); ++i) {
-        Edge* e = edges[i];
+    forEachExternalEdge(c, [&](Edge* e) {
         if (e->getStageType() < SLEEP_STAGE)
-            continue;
+            return true;
         if (e->isContact()) {
             Contact* contact = static_cast<Contact*>(e);
             if (contact->sleepState == CONTACT_TOUCHING_ASLEEP)
@@ -395,10 +400,10 @@ void SleepStage::visit(Clump* c, std::int32_t limit) {
             setJointState(e, JOINT_ACTIVE);
         }
         if (!leadsToOther(e))
-            continue;
+            return true;
         Clump* other = c->getOtherClump(e);
         if (!other)
-            continue;
+            return true;
         if (depth >= limit) {
             if (inOrBelow(other) && getState(other) == DEEP_SLEEP)
                 setState(other, LIGHT_SLEEP);
@@ -407,7 +412,8 @@ void SleepStage::visit(Clump* c, std::int32_t limit) {
             other->wakeDepth = depth + 1;
             queue.push_back(other);
         }
-    }
+        return true;
+    });
 }
 
 bool SleepStage::awakeInPass(std::int32_t primitive) {
@@ -457,6 +463,7 @@ void SleepStage::collisionPass(const V3D::Array<Contact*>& contacts, bool steppi
     // nothing): the contact rests apart and the boxes are apart.
     const std::uint8_t* ahead = nullptr;
     const std::uint8_t* skip = nullptr;
+    connectorPlans->startPass();
     if (KernelWorkers* pool = throttling ? nullptr : world->getKernel()->workersFor(contacts.size())) {
         testedAhead.resize(static_cast<std::size_t>(contacts.size()));
         std::uint8_t* out = testedAhead.data();
@@ -467,18 +474,23 @@ void SleepStage::collisionPass(const V3D::Array<Contact*>& contacts, bool steppi
             const SteppingPair* pairs = steppingPairs.data();
             const std::uint8_t* apart = restingApart.data();
             pool->run(contacts.size(), [this, items, out, skips, pairs, apart](int begin, int end) {
+                ConnectorPlanChunk* plans = connectorPlans->openChunk(begin);
                 for (int i = begin; i < end; ++i) {
                     skips[i] = apart[i] ? skipOf(pairs[i].first, pairs[i].second) : kGoOn;
-                    out[i] = skips[i] == kGoOn ? items[i]->testAhead() : 0;
+                    out[i] = skips[i] == kGoOn ? items[i]->testAhead(plans, i) : 0;
                 }
+                connectorPlans->closeChunk(plans);
             });
             skip = skips;
         } else {
-            pool->run(contacts.size(), [items, out](int begin, int end) {
+            pool->run(contacts.size(), [this, items, out](int begin, int end) {
+                ConnectorPlanChunk* plans = connectorPlans->openChunk(begin);
                 for (int i = begin; i < end; ++i)
-                    out[i] = items[i]->testAhead();
+                    out[i] = items[i]->testAhead(plans, i);
+                connectorPlans->closeChunk(plans);
             });
         }
+        connectorPlans->finishFiling();
         ahead = out;
     }
     // A pass over many contacts waits mostly for memory: each contact and its
@@ -521,7 +533,9 @@ void SleepStage::collisionPass(const V3D::Array<Contact*>& contacts, bool steppi
             second = b->getWorldIndex();
         }
         const bool awake = awakeInPass(first) || awakeInPass(second);
-        const bool touching = c->step(envStepId, ahead ? ahead[i] : 0);
+        const ConnectorClaim* claims = nullptr;
+        const ConnectorPlan* plan = ahead ? connectorPlans->take(i, claims) : nullptr;
+        const bool touching = c->step(envStepId, ahead ? ahead[i] : 0, plan, claims);
         if (stepping)
             restingApart[static_cast<std::size_t>(i)] = !touching && c->restsApart();
         const bool free = !(a->getDragAnchor() || a->getPreventCollide() || b->getDragAnchor() || b->getPreventCollide());
@@ -564,17 +578,17 @@ bool SleepStage::isStill(Clump* c) {
         return false;
     if (!atRest(c, 0.02f, true))
         return false;
-    const V3D::Array<Edge*>& edges = c->getExternalEdges();
-    for (int i = 0; i < edges.size(); ++i) {
-        if (!leadsToOther(edges[i]))
-            continue;
-        if (edges[i]->isContact() && resolvingOverlap(static_cast<const Contact*>(edges[i])))
-            return false;
-        Clump* other = c->getOtherClump(edges[i]);
-        if (other && getState(other) == AWAKE && !atRest(other, 0.02f, false))
-            return false;
-    }
-    return true;
+    bool still = true;
+    forEachExternalEdge(c, [&](Edge* e) {
+        if (!leadsToOther(e))
+            return true;
+        if (e->isContact() && resolvingOverlap(static_cast<const Contact*>(e)))
+            still = false;
+        else if (Clump* other = c->getOtherClump(e))
+            still = !(getState(other) == AWAKE && !atRest(other, 0.02f, false));
+        return still;
+    });
+    return still;
 }
 
 void SleepStage::stillPass() {
@@ -602,24 +616,20 @@ void SleepStage::lightSleepPass() {
             toWake.push_back(c);
             continue;
         }
-        const V3D::Array<Edge*>& edges = c->getExternalEdges();
-        if (edges.size() == 0) {
-            toSleep.push_back(c);
-            continue;
-        }
         bool wake = false;
         bool awakeNeighbour = false;
-        for (int i = 0; i < edges.size() && !wake; ++i) {
-            if (!leadsToOther(edges[i]))
-                continue;
-            Clump* other = c->getOtherClump(edges[i]);
+        forEachExternalEdge(c, [&](Edge* e) {
+            if (!leadsToOther(e))
+                return true;
+            Clump* other = c->getOtherClump(e);
             if (!other || getState(other) != AWAKE)
-                continue;
+                return true;
             if (!atRest(other, 0.04f, false))
                 wake = true;
             else
                 awakeNeighbour = true;
-        }
+            return !wake;
+        });
         if (wake)
             toWake.push_back(c);
         else if (!awakeNeighbour)

@@ -22,6 +22,7 @@
 namespace VNT {
 
 class Clump;
+class ConnectorPlans;
 class Contact;
 class Primitive;
 class SimJobStage;
@@ -144,6 +145,8 @@ private:
     std::vector<PassRead> passReads;
     // Per contact of a collision pass: Contact::testAhead's answer.
     std::vector<std::uint8_t> testedAhead;
+    // The connector matching the helpers worked out ahead, taken in list order.
+    std::unique_ptr<ConnectorPlans> connectorPlans;
     // Per stepping contact of a pass on helper threads: whether the pass
     // goes on with it (kGoOn) or skips it (see collisionPass), with whether
     // either primitive is awake.

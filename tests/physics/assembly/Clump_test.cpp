@@ -2,6 +2,7 @@
 
 #include "core/Name.h"
 #include "physics/assembly/Clump.h"
+#include "physics/assembly/ExternalEdges.h"
 #include "physics/kernel/Body.h"
 #include "physics/kernel/Kernel.h"
 #include "physics/stages/AssemblyStage.h"
@@ -332,4 +333,44 @@ TEST(Clump, FallenAssembliesAreJudgedByTheirRoot) {
     s.world.collectFallenPrimitives(fallen);
     ASSERT_EQ(fallen.size(), 1);
     EXPECT_EQ(fallen[0], low);
+}
+
+// Visiting the external edges gives getExternalEdges' list in its order,
+// whether the clump is one primitive (read from its own lists) or several
+// (the kept list), and stops where the visit says so.
+TEST(Clump, VisitingTheExternalEdgesFollowsTheList) {
+    struct Case {
+        const char* name;
+        bool weld;    // a and b welded into one clump
+        bool rotate;  // a hinge from a to a far part
+    } cases[] = {
+        {"one primitive", false, false}, {"welded pair", true, false}, {"one primitive with a hinge", false, true}};
+    for (const Case& c : cases) {
+        Scene s;
+        Primitive* a = s.add(V3D::Vector3(4, 1.2f, 2), V3D::Vector3(0, 50, 0));
+        Primitive* b = s.add(V3D::Vector3(4, 1.2f, 2), V3D::Vector3(0, 51.2f, 0));
+        s.add(V3D::Vector3(2, 2, 2), V3D::Vector3(3, 50, 0));
+        s.add(V3D::Vector3(2, 2, 2), V3D::Vector3(-3, 50, 0));
+        if (c.weld)
+            s.join(Joint::WELD_JOINT, a, b);
+        if (c.rotate)
+            s.join(Joint::ROTATE_JOINT, a, s.add(V3D::Vector3(1, 1, 1), V3D::Vector3(0, 40, 0)));
+        Clump* clump = a->getClump();
+        const V3D::Array<Edge*>& list = clump->getExternalEdges();
+        std::vector<Edge*> expected(list.getCArray(), list.getCArray() + list.size());
+        ASSERT_GE(expected.size(), 2u) << c.name;
+        EXPECT_EQ(!expected[0]->isContact(), c.rotate) << c.name;  // the hinge leads to another clump
+        std::vector<Edge*> visited;
+        forEachExternalEdge(clump, [&](Edge* e) {
+            visited.push_back(e);
+            return true;
+        });
+        EXPECT_EQ(visited, expected) << c.name;
+        visited.clear();
+        forEachExternalEdge(clump, [&](Edge* e) {
+            visited.push_back(e);
+            return visited.size() < 2;
+        });
+        EXPECT_EQ(visited, std::vector<Edge*>(expected.begin(), expected.begin() + 2)) << c.name;
+    }
 }

@@ -1,5 +1,7 @@
 #include "physics/collision/BlockBlockContact.h"
+#include "physics/collision/ConnectorPlans.h"
 #include "physics/collision/ContactConnector.h"
+#include "physics/geometry/Block.h"
 #include "physics/geometry/Geometry.h"
 #include "physics/kernel/Body.h"
 #include "physics/kernel/Kernel.h"
@@ -259,4 +261,131 @@ TEST(BlockBlockContact, ABrickTippingOverAPlateEdgeIsNotThrown) {
         }
         EXPECT_LT(peak, 20.0f) << c.name;
     }
+}
+
+namespace {
+
+// Everything a connector's matching decides: its kind, ends and features.
+std::vector<std::vector<std::intptr_t>> connectorRecords(const BlockBlockContact& c, const Primitive& a,
+                                                         const Primitive& b) {
+    std::vector<std::vector<std::intptr_t>> out;
+    const Body* first = a.getBody();
+    auto vertices = [&](const Body* body) {
+        return static_cast<const Block*>((body == first ? a : b).getGeometry())->getVertices();
+    };
+    for (int i = 0; i < c.numConnectors(); ++i) {
+        const GeoPair& g = c.getConnector(i)->geoPair;
+        // Bodies as 0 or 1 and points as corners of their box's vertex
+        // table: the two pairs compared are different objects.
+        out.push_back({g.kind, g.bodyA == first ? 0 : 1, g.bodyB == first ? 0 : 1, g.paramA.index, g.paramB.index,
+                       g.paramC, g.pointA - vertices(g.bodyA), g.pointB - vertices(g.bodyB)});
+    }
+    return out;
+}
+
+}  // namespace
+
+// The matching worked out ahead (as a helper thread does, filed and taken
+// back in list order) makes, keeps and removes the same connectors as the
+// matching done in the step, pose after pose: new faces, reused corners,
+// lifted corners, edge crossings, an edge pair and a separation.
+TEST(BlockBlockContact, MatchingPlannedAheadEqualsTheStepsOwn) {
+    const V3D::Matrix3 turn = V3D::Matrix3::fromAxisAngle(V3D::Vector3(0, 1, 0), 0.78539816f);
+    const V3D::Matrix3 tilt = V3D::Matrix3::fromAxisAngle(V3D::Vector3(0, 0, 1), 0.05f);
+    const V3D::Matrix3 aboutZ = V3D::Matrix3::fromAxisAngle(V3D::Vector3(0, 0, 1), 0.78539816f);
+    const V3D::Matrix3 aboutX = V3D::Matrix3::fromAxisAngle(V3D::Vector3(1, 0, 0), 0.78539816f);
+    const float lowCorner = 0.5f * std::cos(0.05f) + 0.5f * std::sin(0.05f);
+    const float q = 0.70710678f;
+    // Poses of the two boxes (a 2-stud cube and the second box), the
+    // second one's lowest point below its centre by `low` when turned about x.
+    struct Pose {
+        V3D::CoordinateFrame a, b;
+    };
+    struct Size {
+        V3D::Vector3 size;
+        float low;
+    } sizes[] = {{V3D::Vector3(1, 1, 1), q}, {V3D::Vector3(6, 1, 0.5f), 0.75f * q}};
+    std::set<int> kinds;
+    for (const Size& size : sizes) {
+        const V3D::Vector3 sizeB = size.size;
+        const Pose poses[] = {
+            {frame(V3D::Vector3()), frame(V3D::Vector3(0, 1.49f, 0))},
+            {frame(V3D::Vector3()), frame(V3D::Vector3(0.1f, 1.485f, 0))},
+            {frame(V3D::Vector3()), frame(V3D::Vector3(0, 1.0f + lowCorner - 0.01f, 0), tilt)},
+            {frame(V3D::Vector3()), frame(V3D::Vector3(0, 1.49f, 0), turn)},
+            {frame(V3D::Vector3()), frame(V3D::Vector3(0.2f, 1.48f, 0.1f), turn)},
+            {frame(V3D::Vector3(), aboutZ), frame(V3D::Vector3(0, 2 * q + size.low - 0.01f, 0), aboutX)},
+            {frame(V3D::Vector3()), frame(V3D::Vector3(0, 1.49f, 0))},
+            {frame(V3D::Vector3()), frame(V3D::Vector3(0, 4, 0))},
+            {frame(V3D::Vector3()), frame(V3D::Vector3(0, 1.495f, 0.3f))},
+        };
+        Pair stepped(V3D::Vector3(2, 2, 2), poses[0].a, sizeB, poses[0].b);
+        Pair ahead(V3D::Vector3(2, 2, 2), poses[0].a, sizeB, poses[0].b);
+        stepped.toKernel();
+        ahead.toKernel();
+        ConnectorPlans plans;
+        int planned = 0;
+        for (int k = 0; k < static_cast<int>(sizeof poses / sizeof poses[0]); ++k) {
+            for (Pair* p : {&stepped, &ahead}) {
+                p->a.setCoordinateFrame(poses[k].a);
+                p->b.setCoordinateFrame(poses[k].b);
+                // Brings the extents up to date, as the world does before a pass.
+                p->a.getFastFuzzyExtents();
+                p->b.getFastFuzzyExtents();
+            }
+            const bool touching = stepped.contact.step(k);
+            // Contact 3 of a pass, filed by the chunk that began at 2 before
+            // the chunk from 0, whose plan of contact 1 the pass passes over.
+            plans.startPass();
+            ConnectorPlanChunk* late = plans.openChunk(2);
+            const std::uint8_t answer = ahead.contact.testAhead(late, 3);
+            ConnectorPlanChunk* early = plans.openChunk(0);
+            const ConnectorClaim none[1] = {};
+            early->add(1, none, 0, 0);
+            plans.closeChunk(late);
+            plans.closeChunk(early);
+            plans.finishFiling();
+            const ConnectorClaim* claims = nullptr;
+            EXPECT_EQ(plans.take(0, claims), nullptr);
+            const ConnectorPlan* plan = plans.take(3, claims);
+            EXPECT_EQ(plan != nullptr, touching) << "pose " << k;
+            planned += plan ? 1 : 0;
+            ASSERT_NE(answer, 0) << "pose " << k;
+            EXPECT_EQ(ahead.contact.step(k, answer, plan, claims), touching) << "pose " << k;
+            EXPECT_EQ(plans.take(4, claims), nullptr);
+            EXPECT_EQ(connectorRecords(ahead.contact, ahead.a, ahead.b),
+                      connectorRecords(stepped.contact, stepped.a, stepped.b))
+                << "pose " << k;
+            EXPECT_EQ(ahead.world.getKernel()->getNumConnectors(), stepped.world.getKernel()->getNumConnectors())
+                << "pose " << k;
+            for (int i = 0; i < ahead.contact.numConnectors(); ++i) {
+                const GeoPair& g = ahead.contact.getConnector(i)->geoPair;
+                const GeoPair& h = stepped.contact.getConnector(i)->geoPair;
+                EXPECT_EQ(g.compute().overlap, h.compute().overlap) << "pose " << k << " connector " << i;
+            }
+            for (int i = 0; i < ahead.contact.numConnectors(); ++i)
+                kinds.insert(ahead.contact.getConnector(i)->geoPair.kind);
+        }
+        EXPECT_EQ(planned, 8);
+    }
+    EXPECT_EQ(kinds, (std::set<int>{GeoPair::CORNER_FACE, GeoPair::EDGE_EDGE_PLANE, GeoPair::EDGE_EDGE}));
+}
+
+// A contact outside the kernel files no plan (its step keeps no
+// connectors), and one whose primitives' extents are stale tests nothing ahead.
+TEST(BlockBlockContact, NothingIsPlannedOutsideTheKernelOrForStaleExtents) {
+    Pair p(V3D::Vector3(2, 2, 2), frame(V3D::Vector3()), V3D::Vector3(1, 1, 1), frame(V3D::Vector3(0, 1.49f, 0)));
+    p.a.getFastFuzzyExtents();
+    p.b.getFastFuzzyExtents();
+    ConnectorPlanChunk chunk;
+    EXPECT_NE(p.contact.testAhead(&chunk, 0), 0);
+    EXPECT_TRUE(chunk.plans.empty());
+    p.toKernel();
+    p.b.setCoordinateFrame(frame(V3D::Vector3(0, 1.48f, 0)));
+    EXPECT_EQ(p.contact.testAhead(&chunk, 0), 0);
+    EXPECT_TRUE(chunk.plans.empty());
+    p.b.getFastFuzzyExtents();
+    EXPECT_NE(p.contact.testAhead(&chunk, 0), 0);
+    ASSERT_EQ(chunk.plans.size(), 1u);
+    EXPECT_EQ(chunk.plans[0].claimCount, 4);
 }
