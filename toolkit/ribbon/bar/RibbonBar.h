@@ -188,6 +188,8 @@ public:
     std::vector<STKRibbonControlPtr> defaultQuickAccessControls;
     CSTKRibbonControl* GetQuickAccessCustomizeButton() const { return m_customizeButton.get(); }
     CSTKRibbonControl* GetQuickAccessMoreButton() const { return m_moreButton.get(); }
+    const STKRibbonControlPtr& GetQuickAccessCustomizeButtonRef() const { return m_customizeButton; }
+    const STKRibbonControlPtr& GetQuickAccessMoreButtonRef() const { return m_moreButton; }
     // What the overflow popup shows: the controls that did not fit, in
     // order, then the customise button.
     std::vector<STKRibbonControlPtr> CreateQuickAccessMorePopup() const;
@@ -232,6 +234,10 @@ public:
     int CaptionHitTest(int x, int y) const;
     void OnLButtonDown(int x, int y, win::POINT screen);
     void OnLButtonDblClk(int x, int y, win::POINT screen);
+    // A press on tab `index` of the tab row (-1: on the row beside the
+    // tabs): closes a minimised ribbon's tab popup, then selects the tab;
+    // false when no tab was pressed.
+    bool ClickTab(int index);
     void OnCaptionButton(const CSTKRibbonControl& button, win::POINT screen);
 
     // Keyboard.
@@ -260,6 +266,8 @@ public:
     // ribbon then draws none itself.
     bool keyboardTipWindows = false;
     CSTKRibbonControl* GetSelectedControl() const { return m_selectedControl; }
+    // Runs a control pressed by the mouse (nothing when disabled).
+    void RunControl(CSTKRibbonControl* control) { activate(control); }
     void EndTracking();
     // The tab row's arrow keys while it has the focus; true when used.
     bool OnTabRowKey(int key);

@@ -228,7 +228,7 @@ void CSTKRibbonTheme::drawText(win::CDC* dc, const std::string& text, RECT rect,
     dc->SelectObject(old);
 }
 
-void CSTKRibbonTheme::DrawRibbon(win::CDC* dc, CSTKRibbonBar& bar)
+void CSTKRibbonTheme::DrawRibbon(win::CDC* dc, CSTKRibbonBar& bar, const ControlPainter& tabRow)
 {
     const int width = bar.GetWidth();
     const RECT all{0, 0, width, bar.GetHeight()};
@@ -266,7 +266,10 @@ void CSTKRibbonTheme::DrawRibbon(win::CDC* dc, CSTKRibbonBar& bar)
     if (bar.IsQuickAccessBelow() && bar.quickAccessVisible)
         if (!drawRibbonImage(dc, "RIBBONQUICKACCESSFRAME", bar.quickAccessRect, 0, 1, RECT{3, 3, 3, 3}))
             frameRect(dc, bar.quickAccessRect, kRibbonPlainEdge);
-    drawTabs(dc, bar);
+    if (tabRow)
+        tabRow(dc);
+    else
+        DrawTabRow(dc, bar);
     if (CSTKRibbonControl* button = bar.GetSystemButton())
         if (button->IsVisible())
             drawSystemButton(dc, *button);
@@ -350,7 +353,7 @@ void CSTKRibbonTheme::drawCaption(win::CDC* dc, CSTKRibbonBar& bar)
     }
 }
 
-void CSTKRibbonTheme::drawTabs(win::CDC* dc, CSTKRibbonBar& bar)
+void CSTKRibbonTheme::DrawTabRow(win::CDC* dc, CSTKRibbonBar& bar)
 {
     if (!bar.tabsVisible)
         return;

@@ -52,12 +52,15 @@ public:
     // draws as the 2007 theme draws it.
     win::CSize DrawControlToolBarParent(win::CDC* dc, CSTKControl* control, win::BOOL draw) override;
 
-    // Drawing. The groups' controls that have command-bar controls are
-    // drawn through them.
-    void DrawRibbon(win::CDC* dc, CSTKRibbonBar& bar);
     // Draws the controls of a popup over its groups (the popup's own
     // command-bar controls); none: the theme draws the ribbon controls.
     using ControlPainter = std::function<void(win::CDC* dc)>;
+    // Drawing. The groups' controls that have command-bar controls are
+    // drawn through them; the tab row through `tabRow` (its control) when
+    // given, else by the theme itself.
+    void DrawRibbon(win::CDC* dc, CSTKRibbonBar& bar, const ControlPainter& tabRow = {});
+    // The tabs of the tab row (nothing while tabs are hidden).
+    void DrawTabRow(win::CDC* dc, CSTKRibbonBar& bar);
     // A group popup with its keyboard selection and the tips shown over it.
     void DrawGroupPopup(win::CDC* dc, CSTKRibbonGroupPopup& popup,
                         const std::vector<STKRibbonKeyboardTip>& tips = {}, const ControlPainter& controls = {});
@@ -78,7 +81,6 @@ public:
 
 private:
     void drawCaption(win::CDC* dc, CSTKRibbonBar& bar);
-    void drawTabs(win::CDC* dc, CSTKRibbonBar& bar);
     void drawGroup(win::CDC* dc, CSTKRibbonGroup& group, bool context, bool highlighted = false, bool controls = true);
     void drawControl(win::CDC* dc, const CSTKRibbonControl& control, bool inGroup);
     void drawSystemButton(win::CDC* dc, const CSTKRibbonControl& button);
