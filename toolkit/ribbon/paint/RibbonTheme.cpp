@@ -728,6 +728,16 @@ void CSTKRibbonTheme::DrawMenu(win::CDC* dc, const std::vector<STKRibbonMenuItem
     }
 }
 
+void CSTKRibbonTheme::DrawMorePopupFrame(win::CDC* dc, win::SIZE size)
+{
+    const RECT all{0, 0, size.cx, size.cy};
+    if (drawRibbonImage(dc, "MOREPOPUPBARFRAME", all, 0, 1, RECT{4, 4, 4, 4}) ||
+        CSTKOffice2007Images::Instance().IsValid())
+        return;
+    fillRect(dc, all, ribbonColor("RibbonFace", kRibbonPlainFace));
+    frameRect(dc, all, kRibbonPlainEdge);
+}
+
 bool CSTKRibbonTheme::DrawSystemPopupBackground(win::CDC* dc, const RECT& client)
 {
     return drawRibbonImage(dc, "RIBBONSYSTEMMENU", client, 0, 1,

@@ -73,6 +73,10 @@ public:
     // `selectedRow` (of the visible rows; -1 none) is highlighted.
     void DrawMenu(win::CDC* dc, const std::vector<STKRibbonMenuItem>& items, win::SIZE size, int rowHeight,
                   int selectedRow = -1);
+    // The quick-access overflow popup's frame over `size`: the set's
+    // "MOREPOPUPBARFRAME" (skipped when a set lacks it), else the plain
+    // look in the ribbon's face colour.
+    void DrawMorePopupFrame(win::CDC* dc, win::SIZE size);
     // The frame around the control the keyboard selected.
     void DrawKeyboardSelection(win::CDC* dc, const CSTKRibbonControl* control) { drawKeyboardSelection(dc, control); }
     // False (nothing drawn) when the set has no "RIBBONSYSTEMMENU".

@@ -690,9 +690,9 @@ void CSTKRibbonWnd::openMenu(const win::RECT& below, std::vector<STKRibbonMenuIt
                 theme->DrawMenu(dc, menu->items, s, kRibbonWndMenuRow, menu->selected);
                 return;
             }
-            // A popup of copied controls: the menu's frame, then its rows
-            // through the command bars' control drawing.
-            theme->DrawMenu(dc, {}, s, kRibbonWndMenuRow);
+            // The overflow popup, of copied controls: its own frame, then
+            // its rows through the command bars' control drawing.
+            theme->DrawMorePopupFrame(dc, s);
             for (int i = 0; i < wnd.GetControls()->GetCount(); ++i)
                 wnd.GetControls()->GetAt(i)->SetSelectedState(i == menu->selected ? 1 : 0);
             wnd.DrawCopies(dc);
