@@ -235,6 +235,34 @@ TEST(RibbonControlTab, ArrowsMoveAlongSelectableTabs)
     EXPECT_NE(s.bar.GetSelectedControl()->group, nullptr);
 }
 
+// Alt's first-level tips for the tabs come from the tab control's items:
+// one per visible, enabled tab with a caption, centred over it.
+TEST(RibbonControlTab, TabTipsComeFromTheControlsItems)
+{
+    TabRowScene s;
+    s.key(kRibbonKeyAlt, win::WM_SYSKEYDOWN);
+    ASSERT_EQ(s.bar.GetTipLevel(), 1);
+    CSTKRibbonControlTab* tabs = s.ribbon.GetTabControl();
+    std::vector<const STKRibbonKeyboardTip*> tabTips;
+    for (const STKRibbonKeyboardTip& tip : s.bar.GetKeyboardTips())
+        if (tip.tab)
+            tabTips.push_back(&tip);
+    // Home and View: Insert is hidden, Data disabled.
+    ASSERT_EQ(tabTips.size(), 2u);
+    const int items[] = {0, 2};
+    for (std::size_t i = 0; i < tabTips.size(); ++i) {
+        const win::RECT& r = tabs->GetItem(items[i])->GetRect();
+        EXPECT_EQ(tabTips[i]->tab, tabs->TabOf(tabs->GetItem(items[i])));
+        EXPECT_EQ(tabTips[i]->text, s.bar.GetTab(items[i])->caption);
+        EXPECT_EQ(tabTips[i]->point.x, (r.left + r.right) / 2);
+        EXPECT_EQ(tabTips[i]->point.y, r.bottom - 9);
+    }
+    // Typing View's mnemonic selects it and leaves the row focused.
+    s.key('V', win::WM_SYSKEYDOWN);
+    EXPECT_EQ(s.bar.GetSelectedIndex(), 2);
+    EXPECT_TRUE(s.bar.IsTabRowFocused());
+}
+
 // Accessibility reaches the tabs through the control: the bar's child for
 // the tab control is its face, which has one child per tab.
 TEST(RibbonControlTab, EachTabIsAnAccessibleChildOfTheControl)

@@ -243,6 +243,9 @@ public:
     // Keyboard.
     bool OnAltKey(int key, bool ctrl = false);
     void CreateKeyboardTips(int level);
+    // Appends the tab row's first-level tips (the window's tab control
+    // gives them from its tabs); none: the bar makes them from its tabs.
+    std::function<void(std::vector<STKRibbonKeyboardTip>&)> tabRowTips;
     std::vector<STKRibbonKeyboardTip> CreateGroupKeyboardTips(CSTKRibbonTab* tab) const;
     // The second-level tips of the minimised ribbon's open tab popup, in
     // the popup's own coordinates (its groups laid out over the ribbon's

@@ -114,6 +114,22 @@ bool CSTKRibbonControlTab::OnKey(win::HWND hwnd, int key)
     return m_bar.OnTabRowKey(key);
 }
 
+void CSTKRibbonControlTab::AppendKeyboardTips(std::vector<STKRibbonKeyboardTip>& tips) const
+{
+    for (int i = 0; i < GetItemCount(); ++i) {
+        const CSTKTabManagerItem* item = GetItem(i);
+        CSTKRibbonTab* tab = TabOf(item);
+        if (!tab || item->m_strCaption.IsEmpty() || !item->IsVisible() || !item->IsEnabled())
+            continue;
+        const win::RECT& r = item->GetRect();
+        STKRibbonKeyboardTip tip;
+        tip.text = item->m_strCaption.GetString();
+        tip.point = win::POINT{(r.left + r.right) / 2, r.bottom - 9};
+        tip.tab = tab;
+        tips.push_back(tip);
+    }
+}
+
 void CSTKRibbonControlTab::SetFocused(bool focused)
 {
     m_focused = focused;

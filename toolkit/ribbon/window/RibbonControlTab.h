@@ -53,6 +53,11 @@ public:
     // controls; true when the key was used. Other keys are not the row's.
     bool OnKey(win::HWND hwnd, int key);
 
+    // The first-level keyboard tips of the tabs that have a caption and
+    // are visible and enabled: the caption (its mnemonic gives the tip)
+    // centred over the tab, 9 px above its bottom.
+    void AppendKeyboardTips(std::vector<STKRibbonKeyboardTip>& tips) const;
+
     void SetFocused(bool focused);
     win::BOOL IsFocused() const override { return m_focused ? win::TRUE : win::FALSE; }
 

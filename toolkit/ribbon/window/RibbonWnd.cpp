@@ -138,12 +138,23 @@ CSTKRibbonWnd::CSTKRibbonWnd(CSTKRibbonBar& bar, STKPaintThemes::CSTKRibbonTheme
     };
     m_tabControl->closePopup = [this] { ClosePopup(); };
     m_barControls->InsertAt(m_tabControl, -1);
+    // The tabs' keyboard tips come from the tab control.
+    m_bar.tabRowTips = [this](std::vector<STKRibbonKeyboardTip>& tips) {
+        m_tabControl->SyncTabs();
+        m_tabControl->AppendKeyboardTips(tips);
+    };
     m_scrollLeft = new CSTKRibbonControlGroupsScroll(true);
     m_scrollRight = new CSTKRibbonControlGroupsScroll(false);
     for (CSTKRibbonControlGroupsScroll* scroll : {m_scrollLeft, m_scrollRight}) {
         scroll->onPress = [this](bool towardStart) { pressScroll(towardStart); };
         m_barControls->InsertAt(scroll, -1);
     }
+}
+
+CSTKRibbonWnd::~CSTKRibbonWnd()
+{
+    // The bar outlives the window: it makes its tabs' tips itself again.
+    m_bar.tabRowTips = nullptr;
 }
 
 void CSTKRibbonWnd::bindGroupButton(CSTKControl* control)

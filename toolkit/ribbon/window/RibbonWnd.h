@@ -49,6 +49,7 @@ public:
     static constexpr win::DWORD kRibbonBarFlags = 0x440;
 
     CSTKRibbonWnd(CSTKRibbonBar& bar, STKPaintThemes::CSTKRibbonTheme& theme);
+    ~CSTKRibbonWnd() override;
 
     // The bar's controls: a command-bar control for every control of the
     // ribbon's groups (see CSTKRibbonBarControls), brought in line with the
