@@ -475,3 +475,30 @@ TEST(RibbonControlTab, OverflowPopupDrawsItsOwnFrame)
     win::DeleteObject(bitmap);
     win::DeleteDC(memory);
 }
+
+// Closing the frame while a ribbon popup is open: the popup's window goes
+// with its owner and the ribbon lets go of it; nothing is touched after it
+// is freed (the sanitizers watch).
+TEST(RibbonControlTab, FrameClosedWithAPopupOpen)
+{
+    struct Case {
+        const char* name;
+        bool overflow;
+    };
+    for (const Case& c : {Case{"group popup", false}, Case{"overflow popup", true}}) {
+        TabRowScene s;
+        if (c.overflow) {
+            for (int i = 0; i < 12; ++i)
+                s.bar.AddToQuickAccess(CSTKRibbonControl(60 + i, "Qa" + std::to_string(i)));
+            s.bar.Invalidate();
+            s.ribbon.RecalcLayout(300, 400);
+            s.press(s.bar.GetQuickAccessMoreButton()->rect);
+        } else {
+            s.press(s.home->Groups().Items()[2]->popupButton->rect);
+        }
+        ASSERT_NE(s.ribbon.GetPopup(), nullptr) << c.name;
+        s.frame.DestroyWindow();
+        s.screen.run();
+        EXPECT_EQ(s.ribbon.GetPopup(), nullptr) << c.name;
+    }
+}
