@@ -235,6 +235,41 @@ TEST(RibbonControlTab, ArrowsMoveAlongSelectableTabs)
     EXPECT_NE(s.bar.GetSelectedControl()->group, nullptr);
 }
 
+// The wheel over the ribbon switches tabs through the tab control, as the
+// arrow keys would (so turned round in a right-to-left window); not while
+// keyboard tips show.
+TEST(RibbonControlTab, WheelSwitchesTabsAsTheArrowsWould)
+{
+    struct Case {
+        const char* name;
+        int from;
+        short delta;
+        bool rtl;
+        bool tips;
+        int to;
+    };
+    const Case cases[] = {
+        {"down goes right", 0, -120, false, false, 2},
+        {"up goes left", 2, 120, false, false, 0},
+        {"down at the end", 2, -120, false, false, 2},
+        {"right-to-left turns it round", 2, -120, true, false, 0},
+        {"not while tips show", 0, -120, false, true, 0},
+    };
+    for (const Case& c : cases) {
+        TabRowScene s;
+        s.bar.SetSelectedTab(c.from);
+        if (c.rtl)
+            win::SetWindowLongPtr(s.ribbon.GetSafeHwnd(), win::GWL_EXSTYLE,
+                                  win::GetWindowLongPtr(s.ribbon.GetSafeHwnd(), win::GWL_EXSTYLE) | 0x00400000);
+        if (c.tips)
+            s.key(kRibbonKeyAlt, win::WM_SYSKEYDOWN);
+        win::SendMessage(s.ribbon.GetSafeHwnd(), win::WM_MOUSEWHEEL,
+                         win::MAKEWPARAM(0, static_cast<win::WORD>(c.delta)), 0);
+        s.screen.run();
+        EXPECT_EQ(s.bar.GetSelectedIndex(), c.to) << c.name;
+    }
+}
+
 // Alt's first-level tips for the tabs come from the tab control's items:
 // one per visible, enabled tab with a caption, centred over it.
 TEST(RibbonControlTab, TabTipsComeFromTheControlsItems)

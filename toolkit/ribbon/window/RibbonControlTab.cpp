@@ -102,16 +102,31 @@ bool CSTKRibbonControlTab::OnKey(win::HWND hwnd, int key)
         else if (key == kRibbonKeyRight)
             key = kRibbonKeyLeft;
     }
-    if (key == kRibbonKeyLeft || key == kRibbonKeyRight) {
-        // The strip's own search: the next visible and enabled tab that way.
-        CSTKTabManagerItem* next = FindNextFocusable(m_bar.GetSelectedIndex(), key == kRibbonKeyRight ? 1 : -1);
-        if (!next)
-            return false;
-        ClickItem(next);
-        return true;
-    }
+    if (key == kRibbonKeyLeft || key == kRibbonKeyRight)
+        return step(key == kRibbonKeyRight ? 1 : -1);
     // Up and Down leave the row for the ribbon's controls.
     return m_bar.OnTabRowKey(key);
+}
+
+bool CSTKRibbonControlTab::step(int direction)
+{
+    // The strip's own search: the next visible and enabled tab that way.
+    CSTKTabManagerItem* next = FindNextFocusable(m_bar.GetSelectedIndex(), direction);
+    if (!next)
+        return false;
+    const int before = m_bar.GetSelectedIndex();
+    ClickItem(next);
+    return m_bar.GetSelectedIndex() != before;
+}
+
+bool CSTKRibbonControlTab::OnWheel(win::HWND hwnd, int delta)
+{
+    if (m_bar.GetTabPopup() || !m_bar.GetKeyboardTips().empty() || GetItemCount() == 0)
+        return false;
+    int direction = delta <= 0 ? 1 : -1;
+    if (hwnd && (static_cast<win::DWORD>(win::GetWindowLongPtr(hwnd, win::GWL_EXSTYLE)) & kRibbonLayoutRtl))
+        direction = -direction;
+    return step(direction);
 }
 
 void CSTKRibbonControlTab::AppendKeyboardTips(std::vector<STKRibbonKeyboardTip>& tips) const

@@ -52,6 +52,10 @@ public:
     // selectable tab that way, Up and Down leave the row for the ribbon's
     // controls; true when the key was used. Other keys are not the row's.
     bool OnKey(win::HWND hwnd, int key);
+    // The wheel over the ribbon switches tabs as Right (delta 0 or below)
+    // or Left would in the tab row; not while a minimised ribbon's tab
+    // popup is open or keyboard tips show. True when the tab changed.
+    bool OnWheel(win::HWND hwnd, int delta);
 
     // The first-level keyboard tips of the tabs that have a caption and
     // are visible and enabled: the caption (its mnemonic gives the tip)
@@ -93,6 +97,10 @@ public:
     win::HRESULT accDoDefaultAction(win::VARIANT child) override;
 
 private:
+    // Selects the next selectable tab in `direction` (1 right, -1 left);
+    // true when the selection changed.
+    bool step(int direction);
+
     CSTKRibbonBar& m_bar;
     STKPaintThemes::CSTKRibbonTheme& m_theme;
     CSTKRibbonTabAccessible& m_accessible;

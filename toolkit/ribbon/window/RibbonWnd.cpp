@@ -1096,7 +1096,8 @@ win::LRESULT CSTKRibbonWnd::handleMessage(win::UINT message, win::WPARAM wParam,
             redraw();
         return 0;
     case win::WM_MOUSEWHEEL:
-        if (m_bar.OnMouseWheel(static_cast<short>(win::HIWORD(wParam))))
+        // The tab row's control switches tabs as its arrow keys would.
+        if (m_tabControl->OnWheel(m_hWnd, static_cast<short>(win::HIWORD(wParam))))
             redraw();
         return 0;
     case win::WM_SYSKEYDOWN:
