@@ -90,7 +90,7 @@ bool CSTKRibbonControlTab::OnPress(win::POINT point)
 
 bool CSTKRibbonControlTab::OnKey(win::HWND hwnd, int key)
 {
-    m_focused = m_bar.IsTabRowFocused();
+    SyncTabs();
     if (!m_focused)
         return false;
     if (key < kRibbonKeyLeft || key > kRibbonKeyDown)
@@ -121,6 +121,7 @@ bool CSTKRibbonControlTab::step(int direction)
 
 bool CSTKRibbonControlTab::OnWheel(win::HWND hwnd, int delta)
 {
+    SyncTabs();
     if (m_bar.GetTabPopup() || !m_bar.GetKeyboardTips().empty() || GetItemCount() == 0)
         return false;
     int direction = delta <= 0 ? 1 : -1;
