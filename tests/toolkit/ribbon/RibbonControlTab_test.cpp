@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -267,6 +268,36 @@ TEST(RibbonControlTab, WheelSwitchesTabsAsTheArrowsWould)
                          win::MAKEWPARAM(0, static_cast<win::WORD>(c.delta)), 0);
         s.screen.run();
         EXPECT_EQ(s.bar.GetSelectedIndex(), c.to) << c.name;
+    }
+}
+
+// A right click on the tab row (beside the tabs too) gives the tab
+// control's quick-access menu: the options only, neither add nor remove.
+TEST(RibbonControlTab, RightClickOnTheTabRowGivesTheOptionsMenu)
+{
+    TabRowScene s;
+    const win::RECT& row = s.ribbon.GetTabControl()->GetRect();
+    for (const win::RECT& at : {s.bar.GetTab(2)->rect, win::RECT{row.right - 6, row.top, row.right - 2, row.bottom}}) {
+        win::SendMessage(s.ribbon.GetSafeHwnd(), win::WM_RBUTTONUP, 0,
+                         win::MAKELPARAM((at.left + at.right) / 2, (at.top + at.bottom) / 2));
+        s.screen.run();
+        ASSERT_NE(s.ribbon.GetPopup(), nullptr);
+        const std::vector<STKRibbonMenuItem> menu = s.bar.CreateQuickAccessMenu(s.ribbon.GetTabControl()->MenuForm());
+        std::vector<int> shown;
+        for (const STKRibbonMenuItem& item : menu)
+            if (item.visible)
+                shown.push_back(item.id);
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), 9605), 0);
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), 9606), 0);
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), kRibbonIdMinimize), 1);
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), kRibbonIdShowBelow), 1);
+        // The popup shows those rows (22 px each below a 2 px border).
+        win::RECT window{0, 0, 0, 0};
+        win::GetWindowRect(s.ribbon.GetPopup()->GetSafeHwnd(), &window);
+        EXPECT_EQ(window.bottom - window.top, static_cast<int>(shown.size()) * 22 + 4);
+        s.ribbon.ClosePopup();
+        // The selection stays: a right click selects nothing.
+        EXPECT_EQ(s.bar.GetSelectedIndex(), 0);
     }
 }
 

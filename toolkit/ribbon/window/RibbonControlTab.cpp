@@ -24,8 +24,11 @@ bool sameRect(const win::RECT& a, const win::RECT& b)
 
 CSTKRibbonControlTab::CSTKRibbonControlTab(CSTKRibbonBar& bar, STKPaintThemes::CSTKRibbonTheme& theme,
                                            CSTKRibbonTabAccessible& accessible)
-    : m_bar(bar), m_theme(theme), m_accessible(accessible), m_painter(new CSTKTabPaintManager())
+    : m_bar(bar), m_theme(theme), m_accessible(accessible), m_painter(new CSTKTabPaintManager()),
+      m_menuForm(kRibbonIdTabControl, "Ribbon Tabs", stkRibbonPopup)
 {
+    m_menuForm.flags = kRibbonFlagLocked;
+    m_menuForm.temporary = true;
     m_controlType = stkControlButtonPopup;
     m_nId = kRibbonIdTabControl;
     SetFlags(kFlags);

@@ -62,6 +62,11 @@ public:
     // centred over the tab, 9 px above its bottom.
     void AppendKeyboardTips(std::vector<STKRibbonKeyboardTip>& tips) const;
 
+    // The control as the ribbon's quick-access menu sees it: locked and
+    // temporary, so the menu for it offers only the options (customise,
+    // below or above, minimise).
+    const CSTKRibbonControl* MenuForm() const { return &m_menuForm; }
+
     void SetFocused(bool focused);
     win::BOOL IsFocused() const override { return m_focused ? win::TRUE : win::FALSE; }
 
@@ -106,6 +111,7 @@ private:
     CSTKRibbonTabAccessible& m_accessible;
     CSTKTabPaintManager* m_painter = nullptr;
     std::vector<CSTKRibbonTab*> m_tabs;
+    CSTKRibbonControl m_menuForm;
     bool m_focused = false;
     bool m_syncing = false;
 };

@@ -1063,11 +1063,17 @@ win::LRESULT CSTKRibbonWnd::handleMessage(win::UINT message, win::WPARAM wParam,
                                  static_cast<win::LPARAM>((screen.y & 0xFFFF) << 16 | (screen.x & 0xFFFF)));
             return 0;
         }
-        CSTKRibbonControl* hit = m_bar.HitTestControl(x, y);
+        const CSTKRibbonControl* hit = m_bar.HitTestControl(x, y);
         if (!hit)
             if (CSTKRibbonGroup* group = m_bar.HitTestGroup(x, y))
                 if (y >= group->rect.bottom - m_bar.metrics.groupCaptionHeight)
                     hit = group->popupButton.get();
+        // The tab row, and the quick-access area beside its controls, give
+        // the tab control's menu: the options only.
+        syncBarControls();
+        if (!hit && (m_barControls->HitTest(win::POINT{x, y}) == m_tabControl ||
+                     (m_bar.quickAccessVisible && RectContains(m_bar.quickAccessRect, x, y))))
+            hit = m_tabControl->MenuForm();
         if (hit)
             openMenu(win::RECT{x, y, x, y}, m_bar.CreateQuickAccessMenu(hit));
         return 0;
