@@ -271,6 +271,54 @@ TEST(RibbonControlTab, WheelSwitchesTabsAsTheArrowsWould)
     }
 }
 
+// The tab under the mouse is the tab control's hot item and is drawn hot
+// (a plain tab shows only while selected or hot); leaving the window or
+// the keyboard's tracking takes that away.
+TEST(RibbonControlTab, TabUnderTheMouseIsDrawnHot)
+{
+    TabRowScene s;
+    win::SetForegroundWindow(s.frame.GetSafeHwnd());
+    CSTKRibbonControlTab* tabs = s.ribbon.GetTabControl();
+    const win::RECT view = s.bar.GetTab(2)->rect;
+    const win::POINT inside{view.left + 3, (view.top + view.bottom) / 2};
+    win::RECT client{0, 0, 0, 0};
+    win::GetClientRect(s.ribbon.GetSafeHwnd(), &client);
+    const auto pixel = [&] {
+        win::HDC screenDc = win::GetDC(nullptr);
+        win::HDC memory = win::CreateCompatibleDC(screenDc);
+        win::HBITMAP bitmap = win::CreateCompatibleBitmap(screenDc, client.right, client.bottom);
+        win::ReleaseDC(nullptr, screenDc);
+        win::HGDIOBJ old = win::SelectObject(memory, bitmap);
+        win::CDC dc;
+        dc.Attach(memory);
+        s.ribbon.DrawCommandBar(&dc, client);
+        dc.Detach();
+        const win::COLORREF at = win::GetPixel(memory, inside.x, inside.y);
+        win::SelectObject(memory, old);
+        win::DeleteObject(bitmap);
+        win::DeleteDC(memory);
+        return at;
+    };
+    const win::COLORREF cold = pixel();
+    // The pointer itself moves there (the window tracks its leaving).
+    s.screen.script().move(s.ribbon.GetSafeHwnd(), inside);
+    s.screen.run();
+    ASSERT_NE(tabs->GetHighlightedItem(), nullptr);
+    EXPECT_EQ(tabs->GetHighlightedItem()->GetIndex(), 2);
+    EXPECT_NE(pixel(), cold);
+    win::SendMessage(s.ribbon.GetSafeHwnd(), win::WM_MOUSELEAVE, 0, 0);
+    s.screen.run();
+    EXPECT_EQ(tabs->GetHighlightedItem(), nullptr);
+    EXPECT_EQ(pixel(), cold);
+    // Keyboard tracking clears it too.
+    s.screen.script().move(s.ribbon.GetSafeHwnd(), win::POINT{inside.x + 1, inside.y});
+    s.screen.run();
+    ASSERT_NE(tabs->GetHighlightedItem(), nullptr);
+    s.key(kRibbonKeyAlt, win::WM_SYSKEYDOWN);
+    s.ribbon.RecalcLayout(300, 400);
+    EXPECT_EQ(tabs->GetHighlightedItem(), nullptr);
+}
+
 // A right click on the tab row (beside the tabs too) gives the tab
 // control's quick-access menu: the options only, neither add nor remove.
 TEST(RibbonControlTab, RightClickOnTheTabRowGivesTheOptionsMenu)

@@ -353,7 +353,7 @@ void CSTKRibbonTheme::drawCaption(win::CDC* dc, CSTKRibbonBar& bar)
     }
 }
 
-void CSTKRibbonTheme::DrawTabRow(win::CDC* dc, CSTKRibbonBar& bar)
+void CSTKRibbonTheme::DrawTabRow(win::CDC* dc, CSTKRibbonBar& bar, int hot)
 {
     if (!bar.tabsVisible)
         return;
@@ -363,15 +363,22 @@ void CSTKRibbonTheme::DrawTabRow(win::CDC* dc, CSTKRibbonBar& bar)
         if (!tab.visible || RectEmpty(tab.rect))
             continue;
         const bool selected = &tab == bar.GetSelectedTab();
+        const bool isHot = i == hot;
         const int index = contextIndex(tab.IsContextTab() ? tab.contextColor : 0);
         if (index >= 0) {
             const std::string name = "CONTEXTTAB" + ContextColorName(tab.contextColor);
-            if (!drawRibbonImage(dc, name, tab.rect, selected ? 3 : 0, 5, RECT{5, 5, 5, 5}) && !images)
+            if (!drawRibbonImage(dc, name, tab.rect, selected ? 3 : (isHot ? 1 : 0), 5, RECT{5, 5, 5, 5}) && !images)
                 fillRect(dc, tab.rect, selected ? kRibbonPlainSelectedTab : kRibbonContextLight[index]);
+        } else if (isHot && !selected) {
+            // A plain tab shows only while selected or hot.
+            if (!drawRibbonImage(dc, "RIBBONTAB", tab.rect, 1, 6, RECT{5, 5, 5, 5}, kRibbonMagenta) && !images) {
+                fillRect(dc, tab.rect, kRibbonPlainCaption);
+                frameRect(dc, tab.rect, kRibbonPlainGroupEdge);
+            }
         }
         if (selected) {
-            if (!drawRibbonImage(dc, "RIBBONTAB", tab.rect, bar.IsTabRowFocused() ? 5 : 3, 6, RECT{5, 5, 5, 5},
-                                 kRibbonMagenta) &&
+            const int state = bar.IsTabRowFocused() ? 5 : (isHot ? 4 : 3);
+            if (!drawRibbonImage(dc, "RIBBONTAB", tab.rect, state, 6, RECT{5, 5, 5, 5}, kRibbonMagenta) &&
                 !images) {
                 const RECT face{tab.rect.left, tab.rect.top, tab.rect.right, tab.rect.bottom + 1};
                 fillRect(dc, face, index >= 0 ? kRibbonContextLight[index] : kRibbonPlainGroups);

@@ -59,8 +59,9 @@ public:
     // drawn through them; the tab row through `tabRow` (its control) when
     // given, else by the theme itself.
     void DrawRibbon(win::CDC* dc, CSTKRibbonBar& bar, const ControlPainter& tabRow = {});
-    // The tabs of the tab row (nothing while tabs are hidden).
-    void DrawTabRow(win::CDC* dc, CSTKRibbonBar& bar);
+    // The tabs of the tab row (nothing while tabs are hidden); tab `hot`
+    // (-1 none) is the one under the mouse.
+    void DrawTabRow(win::CDC* dc, CSTKRibbonBar& bar, int hot = -1);
     // A group popup with its keyboard selection and the tips shown over it.
     void DrawGroupPopup(win::CDC* dc, CSTKRibbonGroupPopup& popup,
                         const std::vector<STKRibbonKeyboardTip>& tips = {}, const ControlPainter& controls = {});

@@ -27,6 +27,8 @@ CSTKRibbonControlTab::CSTKRibbonControlTab(CSTKRibbonBar& bar, STKPaintThemes::C
     : m_bar(bar), m_theme(theme), m_accessible(accessible), m_painter(new CSTKTabPaintManager()),
       m_menuForm(kRibbonIdTabControl, "Ribbon Tabs", stkRibbonPopup)
 {
+    // The tab under the mouse is drawn hot.
+    m_painter->m_bHotTracking = win::TRUE;
     m_menuForm.flags = kRibbonFlagLocked;
     m_menuForm.temporary = true;
     m_controlType = stkControlButtonPopup;
@@ -73,7 +75,8 @@ void CSTKRibbonControlTab::SyncTabs()
         item->m_rcItem = tab.rect;
     }
     m_pSelected = GetItem(m_bar.GetSelectedIndex());
-    if (m_pHighlighted && (!m_bar.IsTracking() || !m_pHighlighted->IsVisible()))
+    // Keyboard tracking and hidden tabs take the hot look away.
+    if (m_pHighlighted && (m_bar.IsTracking() || !m_pHighlighted->IsVisible()))
         m_pHighlighted = nullptr;
     // The row between the left and the right tab-row controls.
     CSTKTabManager::m_rcControl = m_bar.tabControlRect;
@@ -178,7 +181,7 @@ win::BOOL CSTKRibbonControlTab::OnSetPopup(win::BOOL popup)
 void CSTKRibbonControlTab::Draw(win::CDC* dc)
 {
     if (IsVisible())
-        m_theme.DrawTabRow(dc, m_bar);
+        m_theme.DrawTabRow(dc, m_bar, m_pHighlighted ? m_pHighlighted->GetIndex() : -1);
 }
 
 void CSTKRibbonControlTab::SetSelectedItem(CSTKTabManagerItem* item)

@@ -1086,6 +1086,14 @@ win::LRESULT CSTKRibbonWnd::handleMessage(win::UINT message, win::WPARAM wParam,
             win::PostMessage(parent, CSTKRibbonFrameIntegration::kRecalcMessage, 0, 0);
         return 0;
     case win::WM_MOUSEMOVE: {
+        // The tab under the mouse turns hot (not while a popup is open or
+        // the keyboard tracks).
+        if (!m_popup && !m_bar.IsTracking()) {
+            const CSTKTabManagerItem* wasHot = m_tabControl->GetHighlightedItem();
+            m_tabControl->PerformMouseMove(m_hWnd, win::POINT{x, y});
+            if (m_tabControl->GetHighlightedItem() != wasHot)
+                redraw();
+        }
         const bool active = win::GetActiveWindow() == win::GetAncestor(m_hWnd, win::GA_ROOT);
         if (m_bar.OnMouseMove(x, y, active && !m_popup)) {
             win::TRACKMOUSEEVENT track;
@@ -1098,6 +1106,10 @@ win::LRESULT CSTKRibbonWnd::handleMessage(win::UINT message, win::WPARAM wParam,
         return 0;
     }
     case win::WM_MOUSELEAVE:
+        if (m_tabControl->GetHighlightedItem()) {
+            m_tabControl->PerformMouseMove(m_hWnd, win::POINT{-1, -1});
+            redraw();
+        }
         if (m_bar.SetHighlightedGroup(nullptr))
             redraw();
         return 0;
