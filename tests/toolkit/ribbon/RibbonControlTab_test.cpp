@@ -89,6 +89,15 @@ struct TabRowScene {
         win::SendMessage(ribbon.GetSafeHwnd(), message, static_cast<win::WPARAM>(vk), 0);
         screen.run();
     }
+    // Selects tab `from` and, when asked, lays the ribbon's window out
+    // right to left.
+    void start(int from, bool rightToLeft)
+    {
+        bar.SetSelectedTab(from);
+        if (rightToLeft)
+            win::SetWindowLongPtr(ribbon.GetSafeHwnd(), win::GWL_EXSTYLE,
+                                  win::GetWindowLongPtr(ribbon.GetSafeHwnd(), win::GWL_EXSTYLE) | 0x00400000);
+    }
     int indexOf(const CSTKControl* control) const
     {
         for (int i = 0; i < ribbon.GetControlCount(); ++i)
@@ -104,6 +113,25 @@ struct TabRowScene {
     CommandFrame frame;
     CSTKRibbonWnd ribbon{bar, theme};
 };
+
+// The colour a bar draws at `at` into a memory picture of `size`.
+win::COLORREF drawnPixel(CSTKCommandBar& bar, win::SIZE size, win::POINT at)
+{
+    win::HDC screenDc = win::GetDC(nullptr);
+    win::HDC memory = win::CreateCompatibleDC(screenDc);
+    win::HBITMAP bitmap = win::CreateCompatibleBitmap(screenDc, size.cx, size.cy);
+    win::ReleaseDC(nullptr, screenDc);
+    win::HGDIOBJ old = win::SelectObject(memory, bitmap);
+    win::CDC dc;
+    dc.Attach(memory);
+    bar.DrawCommandBar(&dc, win::RECT{0, 0, size.cx, size.cy});
+    dc.Detach();
+    const win::COLORREF colour = win::GetPixel(memory, at.x, at.y);
+    win::SelectObject(memory, old);
+    win::DeleteObject(bitmap);
+    win::DeleteDC(memory);
+    return colour;
+}
 
 bool sameRect(const win::RECT& a, const win::RECT& b)
 {
@@ -210,10 +238,7 @@ TEST(RibbonControlTab, ArrowsMoveAlongSelectableTabs)
     };
     for (const Case& c : cases) {
         TabRowScene s;
-        s.bar.SetSelectedTab(c.from);
-        if (c.rtl)
-            win::SetWindowLongPtr(s.ribbon.GetSafeHwnd(), win::GWL_EXSTYLE,
-                                  win::GetWindowLongPtr(s.ribbon.GetSafeHwnd(), win::GWL_EXSTYLE) | 0x00400000);
+        s.start(c.from, c.rtl);
         s.key(kRibbonKeyAlt, win::WM_SYSKEYDOWN);
         ASSERT_TRUE(s.bar.IsTabRowFocused()) << c.name;
         ASSERT_EQ(s.bar.GetSelectedIndex(), c.from) << c.name;
@@ -258,10 +283,7 @@ TEST(RibbonControlTab, WheelSwitchesTabsAsTheArrowsWould)
     };
     for (const Case& c : cases) {
         TabRowScene s;
-        s.bar.SetSelectedTab(c.from);
-        if (c.rtl)
-            win::SetWindowLongPtr(s.ribbon.GetSafeHwnd(), win::GWL_EXSTYLE,
-                                  win::GetWindowLongPtr(s.ribbon.GetSafeHwnd(), win::GWL_EXSTYLE) | 0x00400000);
+        s.start(c.from, c.rtl);
         if (c.tips)
             s.key(kRibbonKeyAlt, win::WM_SYSKEYDOWN);
         win::SendMessage(s.ribbon.GetSafeHwnd(), win::WM_MOUSEWHEEL,
@@ -283,22 +305,7 @@ TEST(RibbonControlTab, TabUnderTheMouseIsDrawnHot)
     const win::POINT inside{view.left + 3, (view.top + view.bottom) / 2};
     win::RECT client{0, 0, 0, 0};
     win::GetClientRect(s.ribbon.GetSafeHwnd(), &client);
-    const auto pixel = [&] {
-        win::HDC screenDc = win::GetDC(nullptr);
-        win::HDC memory = win::CreateCompatibleDC(screenDc);
-        win::HBITMAP bitmap = win::CreateCompatibleBitmap(screenDc, client.right, client.bottom);
-        win::ReleaseDC(nullptr, screenDc);
-        win::HGDIOBJ old = win::SelectObject(memory, bitmap);
-        win::CDC dc;
-        dc.Attach(memory);
-        s.ribbon.DrawCommandBar(&dc, client);
-        dc.Detach();
-        const win::COLORREF at = win::GetPixel(memory, inside.x, inside.y);
-        win::SelectObject(memory, old);
-        win::DeleteObject(bitmap);
-        win::DeleteDC(memory);
-        return at;
-    };
+    const auto pixel = [&] { return drawnPixel(s.ribbon, win::SIZE{client.right, client.bottom}, inside); };
     const win::COLORREF cold = pixel();
     // The pointer itself moves there (the window tracks its leaving).
     s.screen.script().move(s.ribbon.GetSafeHwnd(), inside);
@@ -573,21 +580,10 @@ TEST(RibbonControlTab, OverflowPopupDrawsItsOwnFrame)
     win::GetWindowRect(popup->GetSafeHwnd(), &window);
     const int width = window.right - window.left;
     const int height = window.bottom - window.top;
-    win::HDC screenDc = win::GetDC(nullptr);
-    win::HDC memory = win::CreateCompatibleDC(screenDc);
-    win::HBITMAP bitmap = win::CreateCompatibleBitmap(screenDc, width, height);
-    win::ReleaseDC(nullptr, screenDc);
-    win::HGDIOBJ old = win::SelectObject(memory, bitmap);
-    win::CDC dc;
-    dc.Attach(memory);
-    popup->DrawCommandBar(&dc, win::RECT{0, 0, width, height});
-    dc.Detach();
     // The edge, and the face below the last row.
-    EXPECT_EQ(win::GetPixel(memory, 0, 0), win::RGB(141, 178, 227));
-    EXPECT_EQ(win::GetPixel(memory, width / 2, height - 2), win::RGB(191, 219, 255));
-    win::SelectObject(memory, old);
-    win::DeleteObject(bitmap);
-    win::DeleteDC(memory);
+    EXPECT_EQ(drawnPixel(*popup, win::SIZE{width, height}, win::POINT{0, 0}), win::RGB(141, 178, 227));
+    EXPECT_EQ(drawnPixel(*popup, win::SIZE{width, height}, win::POINT{width / 2, height - 2}),
+              win::RGB(191, 219, 255));
 }
 
 // Closing the frame while a ribbon popup is open: the popup's window goes
