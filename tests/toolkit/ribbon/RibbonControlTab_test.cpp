@@ -612,3 +612,40 @@ TEST(RibbonControlTab, FrameClosedWithAPopupOpen)
         EXPECT_EQ(s.ribbon.GetPopup(), nullptr) << c.name;
     }
 }
+
+// An accessibility client may hold the tab control past its window: the
+// control then answers that it is cut off and changes nothing.
+TEST(RibbonControlTab, HeldPastItsWindowItAnswersNothing)
+{
+    uitest::Screen screen;
+    CSTKOffice2007Images::Instance().SetHandle(nullptr);
+    CSTKRibbonTheme theme;
+    theme.RefreshMetrics();
+    CSTKRibbonBar bar;
+    addGroup(bar.AddTab(1, "&Home"), 1, 2);
+    addGroup(bar.AddTab(2, "&View"), 2, 2);
+    win::CWnd frame;
+    ASSERT_TRUE(frame.CreateEx(0, win::AfxRegisterWndClass(0), "frame", win::WS_POPUP | win::WS_VISIBLE, 0, 0, 400,
+                               300, nullptr, nullptr));
+    auto* ribbon = new CSTKRibbonWnd(bar, theme);
+    ASSERT_TRUE(ribbon->CreateRibbon(frame.GetSafeHwnd()));
+    ribbon->RecalcLayout(400, 300);
+    screen.run();
+    CSTKRibbonControlTab* tabs = ribbon->GetTabControl();
+    tabs->InternalAddRef();
+    win::IUnknown* face = nullptr;
+    win::VARIANT child{};
+    child.vt = win::VT_I4;
+    child.lVal = 1;
+    ribbon->DestroyWindow();
+    ribbon->InternalRelease();
+    long count = -1;
+    EXPECT_EQ(tabs->get_accChildCount(&count), win::E_FAIL);
+    EXPECT_EQ(tabs->get_accChild(child, &face), win::E_FAIL);
+    child.lVal = 2;
+    EXPECT_EQ(tabs->accDoDefaultAction(child), win::E_FAIL);
+    EXPECT_EQ(bar.GetSelectedIndex(), 0);
+    EXPECT_EQ(tabs->OnSetPopup(win::TRUE), win::FALSE);
+    tabs->InternalRelease();
+    frame.DestroyWindow();
+}

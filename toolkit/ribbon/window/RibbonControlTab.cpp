@@ -24,7 +24,7 @@ bool sameRect(const win::RECT& a, const win::RECT& b)
 
 CSTKRibbonControlTab::CSTKRibbonControlTab(CSTKRibbonBar& bar, STKPaintThemes::CSTKRibbonTheme& theme,
                                            CSTKRibbonTabAccessible& accessible)
-    : m_bar(bar), m_theme(theme), m_accessible(accessible), m_painter(new CSTKTabPaintManager()),
+    : m_bar(bar), m_theme(theme), m_accessible(&accessible), m_painter(new CSTKTabPaintManager()),
       m_menuForm(kRibbonIdTabControl, "Ribbon Tabs", stkRibbonPopup)
 {
     // The tab under the mouse is drawn hot.
@@ -43,6 +43,13 @@ CSTKRibbonControlTab::~CSTKRibbonControlTab()
     m_syncing = true;
     DeleteAllItems();
     m_painter->InternalRelease();
+}
+
+void CSTKRibbonControlTab::Disconnect()
+{
+    m_accessible = nullptr;
+    openPopup = nullptr;
+    closePopup = nullptr;
 }
 
 CSTKRibbonTab* CSTKRibbonControlTab::TabOf(const CSTKTabManagerItem* item) const
@@ -230,49 +237,57 @@ win::BOOL CSTKRibbonControlTab::DrawIcon(win::CDC* dc, win::POINT pt, CSTKTabMan
 }
 
 // Accessibility: the answers of the tab row's accessible object, which
-// knows the window the tabs lie in.
+// knows the window the tabs lie in (none once the window went).
 
-win::HRESULT CSTKRibbonControlTab::get_accChildCount(long* count) { return m_accessible.get_accChildCount(count); }
+win::HRESULT CSTKRibbonControlTab::get_accChildCount(long* count)
+{
+    return m_accessible ? m_accessible->get_accChildCount(count) : win::E_FAIL;
+}
 
 win::HRESULT CSTKRibbonControlTab::get_accChild(win::VARIANT child, win::IUnknown** object)
 {
-    return m_accessible.get_accChild(child, object);
+    return m_accessible ? m_accessible->get_accChild(child, object) : win::E_FAIL;
 }
 
 win::HRESULT CSTKRibbonControlTab::get_accName(win::VARIANT child, win::BSTR* name)
 {
-    return m_accessible.get_accName(child, name);
+    return m_accessible ? m_accessible->get_accName(child, name) : win::E_FAIL;
 }
 
 win::HRESULT CSTKRibbonControlTab::get_accRole(win::VARIANT child, win::VARIANT* role)
 {
-    return m_accessible.get_accRole(child, role);
+    return m_accessible ? m_accessible->get_accRole(child, role) : win::E_FAIL;
 }
 
 win::HRESULT CSTKRibbonControlTab::get_accState(win::VARIANT child, win::VARIANT* state)
 {
-    return m_accessible.get_accState(child, state);
+    return m_accessible ? m_accessible->get_accState(child, state) : win::E_FAIL;
 }
 
-win::HRESULT CSTKRibbonControlTab::get_accFocus(win::VARIANT* child) { return m_accessible.get_accFocus(child); }
+win::HRESULT CSTKRibbonControlTab::get_accFocus(win::VARIANT* child)
+{
+    return m_accessible ? m_accessible->get_accFocus(child) : win::E_FAIL;
+}
 
 win::HRESULT CSTKRibbonControlTab::get_accDefaultAction(win::VARIANT child, win::BSTR* action)
 {
-    return m_accessible.get_accDefaultAction(child, action);
+    return m_accessible ? m_accessible->get_accDefaultAction(child, action) : win::E_FAIL;
 }
 
 win::HRESULT CSTKRibbonControlTab::accLocation(long* left, long* top, long* width, long* height, win::VARIANT child)
 {
-    return m_accessible.accLocation(left, top, width, height, child);
+    return m_accessible ? m_accessible->accLocation(left, top, width, height, child) : win::E_FAIL;
 }
 
 win::HRESULT CSTKRibbonControlTab::accHitTest(long x, long y, win::VARIANT* child)
 {
-    return m_accessible.accHitTest(x, y, child);
+    return m_accessible ? m_accessible->accHitTest(x, y, child) : win::E_FAIL;
 }
 
 win::HRESULT CSTKRibbonControlTab::accDoDefaultAction(win::VARIANT child)
 {
+    if (!m_accessible)
+        return win::E_FAIL;
     // Through the strip, so the ribbon's veto applies as for a click.
     const long index = GetChildIndex(&child);
     CSTKTabManagerItem* item = index >= 1 ? GetItem(static_cast<int>(index - 1)) : nullptr;

@@ -62,6 +62,11 @@ public:
     // centred over the tab, 9 px above its bottom.
     void AppendKeyboardTips(std::vector<STKRibbonKeyboardTip>& tips) const;
 
+    // The ribbon's window goes while something may still hold the control
+    // (an accessibility client): it no longer opens popups or answers for
+    // the tabs.
+    void Disconnect();
+
     // The control as the ribbon's quick-access menu sees it: locked and
     // temporary, so the menu for it offers only the options (customise,
     // below or above, minimise).
@@ -108,7 +113,7 @@ private:
 
     CSTKRibbonBar& m_bar;
     STKPaintThemes::CSTKRibbonTheme& m_theme;
-    CSTKRibbonTabAccessible& m_accessible;
+    CSTKRibbonTabAccessible* m_accessible;
     CSTKTabPaintManager* m_painter = nullptr;
     std::vector<CSTKRibbonTab*> m_tabs;
     CSTKRibbonControl m_menuForm;

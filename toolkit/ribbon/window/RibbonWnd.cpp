@@ -155,6 +155,18 @@ CSTKRibbonWnd::~CSTKRibbonWnd()
 {
     // The bar outlives the window: it makes its tabs' tips itself again.
     m_bar.tabRowTips = nullptr;
+    // Whoever still holds one of the window's own controls (an
+    // accessibility client) finds it cut off from the window.
+    m_tabControl->Disconnect();
+    for (int i = 0; i < m_barControls->GetCount(); ++i) {
+        CSTKControl* control = m_barControls->GetAt(i);
+        if (auto* option = dynamic_cast<CSTKRibbonGroupOption*>(control))
+            option->onRun = nullptr;
+        else if (auto* popup = dynamic_cast<CSTKRibbonGroupControlPopup*>(control))
+            popup->onOpen = nullptr, popup->onClose = nullptr;
+        else if (auto* scroll = dynamic_cast<CSTKRibbonControlGroupsScroll*>(control))
+            scroll->onPress = nullptr;
+    }
 }
 
 void CSTKRibbonWnd::bindGroupButton(CSTKControl* control)
