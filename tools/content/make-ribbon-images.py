@@ -108,6 +108,7 @@ def pictures():
         ("FRAMETOPCENTER", "FrameTopCenter.png", band(16, 30, [(191, 214, 243), (220, 228, 238)]), False),
         ("RIBBONSYSTEMMENU", "SystemMenu.png", stacked(48, 64, [(233, 238, 246)], keyed=False), False),
         ("RIBBONSYSTEMMENUBUTTON", "SystemMenuButton.png", stacked(24, 22, STATES[:2]), False),
+        ("MOREPOPUPBARFRAME", "MorePopupFrame.png", stacked(24, 24, [(238, 243, 250)], keyed=False), False),
     ]
 
 

@@ -125,6 +125,18 @@ struct DraggedButton {
     CSTKControlButton* control = new CSTKControlButton;
 };
 
+// The ribbon's command-bar controls that stand for the user's controls:
+// its own buttons (the tab row, the quick-access customise and overflow
+// buttons, the group-scroll buttons, the groups' option and popup buttons)
+// are temporary.
+int userControlCount(const CSTKCommandBar* bar)
+{
+    int count = 0;
+    for (int i = 0; i < bar->GetControlCount(); ++i)
+        count += bar->GetControl(i)->IsTemporary() ? 0 : 1;
+    return count;
+}
+
 win::POINT centreOf(const win::RECT& r, int dx = 0) { return win::POINT{(r.left + r.right) / 2 + dx, (r.top + r.bottom) / 2}; }
 
 }  // namespace
@@ -359,15 +371,20 @@ TEST(RibbonCommandBar, GroupControlsAreTheBarsCommandBarControls)
         d.bar.SetSelectedTab(selected);
         d.frame.RecalcLayout();
         d.screen.run();
-        ASSERT_EQ(d.ribbon->GetControlCount(), 9);
+        // The quick-access command, the tab row, the quick-access customise
+        // and overflow buttons, the two group-scroll buttons, then each
+        // group's three or two controls with its option and popup buttons.
+        ASSERT_EQ(d.ribbon->GetControlCount(), 20);
         const CSTKControl* save = d.ribbon->GetControl(0);
         EXPECT_EQ(save->GetID(), 50);
         EXPECT_EQ(save->GetRibbonGroup(), nullptr);
         EXPECT_EQ(d.bar.GetQuickAccessControls()[0]->barControl, save);
-        int index = 1;
+        EXPECT_EQ(d.ribbon->GetControl(1), d.ribbon->GetTabControl());
+        int index = 6;
         for (int t = 0; t < d.bar.GetTabCount(); ++t)
-            for (const auto& group : d.bar.GetTab(t)->Groups().Items())
-                for (const auto& control : group->GetControls()) {
+            for (const auto& group : d.bar.GetTab(t)->Groups().Items()) {
+                const auto& controls = group->GetControls();
+                for (const auto& control : controls) {
                     const CSTKControl* barControl = d.ribbon->GetControl(index++);
                     EXPECT_EQ(control->barControl, barControl);
                     EXPECT_EQ(barControl->GetID(), control->id);
@@ -382,6 +399,11 @@ TEST(RibbonCommandBar, GroupControlsAreTheBarsCommandBarControls)
                         EXPECT_EQ(barControl->GetStyle(), control->EffectiveStyle());
                     }
                 }
+                // The group's option and popup buttons follow its controls.
+                EXPECT_EQ(group->optionButton->barControl, d.ribbon->GetControl(index++));
+                EXPECT_EQ(group->popupButton->barControl, d.ribbon->GetControl(index++));
+            }
+        EXPECT_EQ(index, d.ribbon->GetControlCount());
     }
 }
 
@@ -447,7 +469,7 @@ TEST(RibbonCommandBar, AGroupsControlDraggedOffTheRibbon)
                 ++ribbonCopies;
                 EXPECT_NE(d.ribbon->GetControl(i)->GetRibbonGroup(), nullptr);
             }
-        EXPECT_EQ(d.ribbon->GetControlCount(), static_cast<int>(1 + c.firstAfter + c.secondAfter)) << c.name;
+        EXPECT_EQ(userControlCount(d.ribbon), static_cast<int>(1 + c.firstAfter + c.secondAfter)) << c.name;
         EXPECT_EQ(ribbonCopies, c.firstAfter == 3 || c.target == kOtherGroup ? 1 : 0) << c.name;
         const CSTKControl* landed = nullptr;
         for (int i = 0; i < d.toolBar->GetControlCount(); ++i)
@@ -491,7 +513,7 @@ TEST(RibbonCommandBar, AGroupsControlDroppedOnItselfStays)
         ASSERT_EQ(first.GetControls().size(), 3u);
         EXPECT_EQ(first.GetControls()[1].get(), control);
         EXPECT_EQ(control->beginGroup, behind);
-        EXPECT_EQ(d.ribbon->GetControlCount(), 7);
+        EXPECT_EQ(userControlCount(d.ribbon), 7);
     }
     d.frame.Bars()->SetCustomizeMode(win::FALSE);
 }

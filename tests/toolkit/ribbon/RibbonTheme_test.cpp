@@ -134,6 +134,12 @@ TEST(RibbonImageSet, PicturesFromTheGeneratedSet)
     EXPECT_TRUE(theme.DrawSystemPopupBackground(&canvas.dc, win::RECT{0, 0, 120, 80}));
     // The picture's fill (233, 238, 246) in the middle.
     EXPECT_EQ(canvas.at(60, 40), win::RGB(233, 238, 246));
+    // The overflow popup's frame picture: its edge and fill, not the
+    // menus' frame.
+    RibbonCanvas more(120, 80);
+    theme.DrawMorePopupFrame(&more.dc, win::SIZE{120, 80});
+    EXPECT_EQ(more.at(0, 40), win::RGB(60, 100, 160));
+    EXPECT_EQ(more.at(60, 40), win::RGB(238, 243, 250));
     CSTKOffice2007Images::Instance().SetHandle(nullptr);
 }
 

@@ -430,14 +430,14 @@ TEST(RibbonWindow, PopupsHoldCopiesOfCommandBarControls)
             EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= size.cx && r.bottom <= size.cy && r.right > r.left)
                 << kind << " " << i;
             // A copy, not the ribbon's own control; the ribbon holds a
-            // command-bar control of the same id (all but the customise
-            // button).
+            // command-bar control of the same id (the customise button's
+            // among its own buttons).
             bool sourceFound = false;
             for (int j = 0; j < s.ribbon.GetControlCount(); ++j) {
                 EXPECT_NE(s.ribbon.GetControl(j), copy);
                 sourceFound = sourceFound || s.ribbon.GetControl(j)->GetID() == copy->GetID();
             }
-            EXPECT_EQ(sourceFound, copy->GetID() != kRibbonIdQuickAccessCustomize) << kind << " " << i;
+            EXPECT_TRUE(sourceFound) << kind << " " << i;
             if (i == 0) {
                 // The system button leads the ribbon's own controls.
                 ASSERT_GT(s.ribbon.GetControlCount(), 0);

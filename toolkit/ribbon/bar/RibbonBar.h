@@ -188,6 +188,8 @@ public:
     std::vector<STKRibbonControlPtr> defaultQuickAccessControls;
     CSTKRibbonControl* GetQuickAccessCustomizeButton() const { return m_customizeButton.get(); }
     CSTKRibbonControl* GetQuickAccessMoreButton() const { return m_moreButton.get(); }
+    const STKRibbonControlPtr& GetQuickAccessCustomizeButtonRef() const { return m_customizeButton; }
+    const STKRibbonControlPtr& GetQuickAccessMoreButtonRef() const { return m_moreButton; }
     // What the overflow popup shows: the controls that did not fit, in
     // order, then the customise button.
     std::vector<STKRibbonControlPtr> CreateQuickAccessMorePopup() const;
@@ -232,11 +234,18 @@ public:
     int CaptionHitTest(int x, int y) const;
     void OnLButtonDown(int x, int y, win::POINT screen);
     void OnLButtonDblClk(int x, int y, win::POINT screen);
+    // A press on tab `index` of the tab row (-1: on the row beside the
+    // tabs): closes a minimised ribbon's tab popup, then selects the tab;
+    // false when no tab was pressed.
+    bool ClickTab(int index);
     void OnCaptionButton(const CSTKRibbonControl& button, win::POINT screen);
 
     // Keyboard.
     bool OnAltKey(int key, bool ctrl = false);
     void CreateKeyboardTips(int level);
+    // Appends the tab row's first-level tips (the window's tab control
+    // gives them from its tabs); none: the bar makes them from its tabs.
+    std::function<void(std::vector<STKRibbonKeyboardTip>&)> tabRowTips;
     std::vector<STKRibbonKeyboardTip> CreateGroupKeyboardTips(CSTKRibbonTab* tab) const;
     // The second-level tips of the minimised ribbon's open tab popup, in
     // the popup's own coordinates (its groups laid out over the ribbon's
@@ -260,6 +269,8 @@ public:
     // ribbon then draws none itself.
     bool keyboardTipWindows = false;
     CSTKRibbonControl* GetSelectedControl() const { return m_selectedControl; }
+    // Runs a control pressed by the mouse (nothing when disabled).
+    void RunControl(CSTKRibbonControl* control) { activate(control); }
     void EndTracking();
     // The tab row's arrow keys while it has the focus; true when used.
     bool OnTabRowKey(int key);

@@ -229,17 +229,12 @@ void CSTKRibbonBar::OnLButtonDown(int x, int y, win::POINT screen)
         return;
     }
     if (RectContains(tabRowRect, x, y)) {
-        CloseTabPopup();
-        for (int i = 0; i < GetTabCount(); ++i)
-            if (m_tabs[i]->visible && RectContains(m_tabs[i]->rect, x, y)) {
-                if (i == m_selected && !m_minimized) {
-                    m_clickedSelectedTab = true;
-                    return;
-                }
-                m_clickedSelectedTab = false;
-                SetSelectedTab(i);
-                return;
-            }
+        int index = -1;
+        for (int i = 0; i < GetTabCount() && index < 0; ++i)
+            if (m_tabs[i]->visible && RectContains(m_tabs[i]->rect, x, y))
+                index = i;
+        if (ClickTab(index))
+            return;
     }
     m_clickedSelectedTab = false;
     if (m_scrollLeft && RectContains(scrollLeftRect, x, y)) {
@@ -252,6 +247,22 @@ void CSTKRibbonBar::OnLButtonDown(int x, int y, win::POINT screen)
     }
     if (CSTKRibbonControl* control = HitTestControl(x, y))
         activate(control);
+}
+
+bool CSTKRibbonBar::ClickTab(int index)
+{
+    CloseTabPopup();
+    if (index < 0 || index >= GetTabCount())
+        return false;
+    // A press on the selected tab may be the first half of the double
+    // click that minimises the ribbon.
+    if (index == m_selected && !m_minimized) {
+        m_clickedSelectedTab = true;
+        return true;
+    }
+    m_clickedSelectedTab = false;
+    SetSelectedTab(index);
+    return true;
 }
 
 void CSTKRibbonBar::OnLButtonDblClk(int x, int y, win::POINT screen)

@@ -162,14 +162,18 @@ void CSTKRibbonBar::CreateKeyboardTips(int level)
             tip.control = control;
             m_tips.push_back(tip);
         }
-        for (const auto& tab : m_tabs) {
-            if (tab->caption.empty() || !tab->IsSelectable())
-                continue;
-            STKRibbonKeyboardTip tip;
-            tip.text = tab->caption;
-            tip.point = win::POINT{(tab->rect.left + tab->rect.right) / 2, tab->rect.bottom - 9};
-            tip.tab = tab.get();
-            m_tips.push_back(tip);
+        if (tabRowTips) {
+            tabRowTips(m_tips);
+        } else {
+            for (const auto& tab : m_tabs) {
+                if (tab->caption.empty() || !tab->IsSelectable())
+                    continue;
+                STKRibbonKeyboardTip tip;
+                tip.text = tab->caption;
+                tip.point = win::POINT{(tab->rect.left + tab->rect.right) / 2, tab->rect.bottom - 9};
+                tip.tab = tab.get();
+                m_tips.push_back(tip);
+            }
         }
         if (m_systemButton) {
             STKRibbonKeyboardTip tip;

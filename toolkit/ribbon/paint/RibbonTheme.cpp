@@ -228,7 +228,7 @@ void CSTKRibbonTheme::drawText(win::CDC* dc, const std::string& text, RECT rect,
     dc->SelectObject(old);
 }
 
-void CSTKRibbonTheme::DrawRibbon(win::CDC* dc, CSTKRibbonBar& bar)
+void CSTKRibbonTheme::DrawRibbon(win::CDC* dc, CSTKRibbonBar& bar, const ControlPainter& tabRow)
 {
     const int width = bar.GetWidth();
     const RECT all{0, 0, width, bar.GetHeight()};
@@ -266,7 +266,10 @@ void CSTKRibbonTheme::DrawRibbon(win::CDC* dc, CSTKRibbonBar& bar)
     if (bar.IsQuickAccessBelow() && bar.quickAccessVisible)
         if (!drawRibbonImage(dc, "RIBBONQUICKACCESSFRAME", bar.quickAccessRect, 0, 1, RECT{3, 3, 3, 3}))
             frameRect(dc, bar.quickAccessRect, kRibbonPlainEdge);
-    drawTabs(dc, bar);
+    if (tabRow)
+        tabRow(dc);
+    else
+        DrawTabRow(dc, bar);
     if (CSTKRibbonControl* button = bar.GetSystemButton())
         if (button->IsVisible())
             drawSystemButton(dc, *button);
@@ -350,7 +353,7 @@ void CSTKRibbonTheme::drawCaption(win::CDC* dc, CSTKRibbonBar& bar)
     }
 }
 
-void CSTKRibbonTheme::drawTabs(win::CDC* dc, CSTKRibbonBar& bar)
+void CSTKRibbonTheme::DrawTabRow(win::CDC* dc, CSTKRibbonBar& bar, int hot)
 {
     if (!bar.tabsVisible)
         return;
@@ -360,15 +363,22 @@ void CSTKRibbonTheme::drawTabs(win::CDC* dc, CSTKRibbonBar& bar)
         if (!tab.visible || RectEmpty(tab.rect))
             continue;
         const bool selected = &tab == bar.GetSelectedTab();
+        const bool isHot = i == hot;
         const int index = contextIndex(tab.IsContextTab() ? tab.contextColor : 0);
         if (index >= 0) {
             const std::string name = "CONTEXTTAB" + ContextColorName(tab.contextColor);
-            if (!drawRibbonImage(dc, name, tab.rect, selected ? 3 : 0, 5, RECT{5, 5, 5, 5}) && !images)
+            if (!drawRibbonImage(dc, name, tab.rect, selected ? 3 : (isHot ? 1 : 0), 5, RECT{5, 5, 5, 5}) && !images)
                 fillRect(dc, tab.rect, selected ? kRibbonPlainSelectedTab : kRibbonContextLight[index]);
+        } else if (isHot && !selected) {
+            // A plain tab shows only while selected or hot.
+            if (!drawRibbonImage(dc, "RIBBONTAB", tab.rect, 1, 6, RECT{5, 5, 5, 5}, kRibbonMagenta) && !images) {
+                fillRect(dc, tab.rect, kRibbonPlainCaption);
+                frameRect(dc, tab.rect, kRibbonPlainGroupEdge);
+            }
         }
         if (selected) {
-            if (!drawRibbonImage(dc, "RIBBONTAB", tab.rect, bar.IsTabRowFocused() ? 5 : 3, 6, RECT{5, 5, 5, 5},
-                                 kRibbonMagenta) &&
+            const int state = bar.IsTabRowFocused() ? 5 : (isHot ? 4 : 3);
+            if (!drawRibbonImage(dc, "RIBBONTAB", tab.rect, state, 6, RECT{5, 5, 5, 5}, kRibbonMagenta) &&
                 !images) {
                 const RECT face{tab.rect.left, tab.rect.top, tab.rect.right, tab.rect.bottom + 1};
                 fillRect(dc, face, index >= 0 ? kRibbonContextLight[index] : kRibbonPlainGroups);
@@ -723,6 +733,16 @@ void CSTKRibbonTheme::DrawMenu(win::CDC* dc, const std::vector<STKRibbonMenuItem
                  item.bold ? &GetRegularBoldFont() : nullptr);
         y += rowHeight;
     }
+}
+
+void CSTKRibbonTheme::DrawMorePopupFrame(win::CDC* dc, win::SIZE size)
+{
+    const RECT all{0, 0, size.cx, size.cy};
+    if (drawRibbonImage(dc, "MOREPOPUPBARFRAME", all, 0, 1, RECT{4, 4, 4, 4}) ||
+        CSTKOffice2007Images::Instance().IsValid())
+        return;
+    fillRect(dc, all, ribbonColor("RibbonFace", kRibbonPlainFace));
+    frameRect(dc, all, kRibbonPlainEdge);
 }
 
 bool CSTKRibbonTheme::DrawSystemPopupBackground(win::CDC* dc, const RECT& client)

@@ -52,12 +52,16 @@ public:
     // draws as the 2007 theme draws it.
     win::CSize DrawControlToolBarParent(win::CDC* dc, CSTKControl* control, win::BOOL draw) override;
 
-    // Drawing. The groups' controls that have command-bar controls are
-    // drawn through them.
-    void DrawRibbon(win::CDC* dc, CSTKRibbonBar& bar);
     // Draws the controls of a popup over its groups (the popup's own
     // command-bar controls); none: the theme draws the ribbon controls.
     using ControlPainter = std::function<void(win::CDC* dc)>;
+    // Drawing. The groups' controls that have command-bar controls are
+    // drawn through them; the tab row through `tabRow` (its control) when
+    // given, else by the theme itself.
+    void DrawRibbon(win::CDC* dc, CSTKRibbonBar& bar, const ControlPainter& tabRow = {});
+    // The tabs of the tab row (nothing while tabs are hidden); tab `hot`
+    // (-1 none) is the one under the mouse.
+    void DrawTabRow(win::CDC* dc, CSTKRibbonBar& bar, int hot = -1);
     // A group popup with its keyboard selection and the tips shown over it.
     void DrawGroupPopup(win::CDC* dc, CSTKRibbonGroupPopup& popup,
                         const std::vector<STKRibbonKeyboardTip>& tips = {}, const ControlPainter& controls = {});
@@ -70,6 +74,10 @@ public:
     // `selectedRow` (of the visible rows; -1 none) is highlighted.
     void DrawMenu(win::CDC* dc, const std::vector<STKRibbonMenuItem>& items, win::SIZE size, int rowHeight,
                   int selectedRow = -1);
+    // The quick-access overflow popup's frame over `size`: the set's
+    // "MOREPOPUPBARFRAME" (skipped when a set lacks it), else the plain
+    // look in the ribbon's face colour.
+    void DrawMorePopupFrame(win::CDC* dc, win::SIZE size);
     // The frame around the control the keyboard selected.
     void DrawKeyboardSelection(win::CDC* dc, const CSTKRibbonControl* control) { drawKeyboardSelection(dc, control); }
     // False (nothing drawn) when the set has no "RIBBONSYSTEMMENU".
@@ -78,7 +86,6 @@ public:
 
 private:
     void drawCaption(win::CDC* dc, CSTKRibbonBar& bar);
-    void drawTabs(win::CDC* dc, CSTKRibbonBar& bar);
     void drawGroup(win::CDC* dc, CSTKRibbonGroup& group, bool context, bool highlighted = false, bool controls = true);
     void drawControl(win::CDC* dc, const CSTKRibbonControl& control, bool inGroup);
     void drawSystemButton(win::CDC* dc, const CSTKRibbonControl& button);

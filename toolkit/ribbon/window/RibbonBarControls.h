@@ -26,14 +26,26 @@ int RibbonBarControlType(int type);
 // group start, size style, hide bits, state and place.
 void RibbonApplyToBarControl(const CSTKRibbonControl& control, CSTKControl& barControl);
 
+// The window's own controls in the list: the tab row and the two
+// group-scroll buttons (none: left out).
+struct STKRibbonBarFixedControls {
+    CSTKControl* tabControl = nullptr;
+    CSTKControl* scrollLeft = nullptr;
+    CSTKControl* scrollRight = nullptr;
+};
+
 class CSTKRibbonBarControls : public CSTKControls {
 public:
-    // Brings the list in line with the ribbon's quick-access toolbar and
-    // groups (made, moved, taken out) and their last layout. What the user
-    // changed on the customise selection (its group start, its style) goes
-    // to its ribbon control first; true when that changed the ribbon (its
-    // layout is then stale).
-    bool Sync(const CSTKRibbonBar& bar);
+    // Brings the list in line with the ribbon (made, moved, taken out) and
+    // its last layout, in this order: the system button, the quick-access
+    // controls, the tab row (9604), the quick-access customise (9603) and
+    // overflow (9611) buttons, the two group-scroll buttons, then for every
+    // group of every tab its controls, its option button and its popup
+    // button. The fixed controls must already be in the list. What the
+    // user changed on the customise selection (its group start, its style)
+    // goes to its ribbon control first; true when that changed the ribbon
+    // (its layout is then stale).
+    bool Sync(const CSTKRibbonBar& bar, const STKRibbonBarFixedControls& fixed = {});
     // The ribbon control a command-bar control of this list stands for
     // (none for other controls or one whose ribbon control is gone).
     STKRibbonControlPtr RibbonControlOf(const CSTKControl* control) const;
@@ -44,6 +56,9 @@ public:
     // Any way a control leaves the list (also when the bar goes), its
     // ribbon control lets go of it.
     void OnControlRemoved(CSTKControl* control) override;
+    // Told of every group option or popup button the list makes, so that
+    // its window gives it its handlers.
+    std::function<void(CSTKControl*)> onMade;
 
 private:
     struct Record {
@@ -53,6 +68,8 @@ private:
         bool beginGroup = false;
         int customStyle = -1;
     };
+    // The command-bar control that shows `control` at `at`.
+    CSTKControl* make(const CSTKRibbonControl& control, int at);
     const Record* find(const CSTKControl* control) const;
     Record* find(const CSTKControl* control);
 

@@ -123,6 +123,17 @@ int CSTKRibbonPopupWnd::OnHookKeyDown(win::UINT key, win::LPARAM keyData)
 
 win::LRESULT CSTKRibbonPopupWnd::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
 {
+    // Ending the tracking as the window goes (its owner frame closing with
+    // the popup open) tells the ribbon, which lets go of the popup: the
+    // popup holds itself until its handling of the message is over.
+    InternalAddRef();
+    const win::LRESULT result = handleMessage(message, wParam, lParam);
+    InternalRelease();
+    return result;
+}
+
+win::LRESULT CSTKRibbonPopupWnd::handleMessage(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
+{
     switch (message) {
     case win::WM_LBUTTONDOWN:
         if (m_click && m_click(win::GET_X_LPARAM(lParam), win::GET_Y_LPARAM(lParam), *this)) {

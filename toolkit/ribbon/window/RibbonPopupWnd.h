@@ -72,6 +72,8 @@ protected:
     win::LRESULT WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) override;
 
 private:
+    win::LRESULT handleMessage(win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
+
     DrawHandler m_draw;
     ClickHandler m_click;
     win::SIZE m_size{0, 0};

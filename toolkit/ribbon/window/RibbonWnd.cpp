@@ -126,19 +126,101 @@ CSTKRibbonWnd::CSTKRibbonWnd(CSTKRibbonBar& bar, STKPaintThemes::CSTKRibbonTheme
     m_barControls = new CSTKRibbonBarControls;
     m_barControls->SetParent(this);
     m_barControls->onRemoved = [this] { m_bar.Invalidate(); };
+    m_barControls->onMade = [this](CSTKControl* control) { bindGroupButton(control); };
     m_pControls = m_barControls;
+    // The tab row and the group-scroll buttons are the window's own
+    // controls in the list; the list holds them.
+    m_tabControl = new CSTKRibbonControlTab(m_bar, m_theme, m_tabAccessible);
+    m_tabControl->openPopup = [this] {
+        RecalcLayout(m_bar.GetWidth(), m_bar.frameHeight);
+        openTabPopup();
+        return GetPopup() != nullptr;
+    };
+    m_tabControl->closePopup = [this] { ClosePopup(); };
+    m_barControls->InsertAt(m_tabControl, -1);
+    // The tabs' keyboard tips come from the tab control.
+    m_bar.tabRowTips = [this](std::vector<STKRibbonKeyboardTip>& tips) {
+        m_tabControl->SyncTabs();
+        m_tabControl->AppendKeyboardTips(tips);
+    };
+    m_scrollLeft = new CSTKRibbonControlGroupsScroll(true);
+    m_scrollRight = new CSTKRibbonControlGroupsScroll(false);
+    for (CSTKRibbonControlGroupsScroll* scroll : {m_scrollLeft, m_scrollRight}) {
+        scroll->onPress = [this](bool towardStart) { pressScroll(towardStart); };
+        m_barControls->InsertAt(scroll, -1);
+    }
+}
+
+CSTKRibbonWnd::~CSTKRibbonWnd()
+{
+    // The bar outlives the window: it makes its tabs' tips itself again.
+    m_bar.tabRowTips = nullptr;
+    // Whoever still holds one of the window's own controls (an
+    // accessibility client) finds it cut off from the window.
+    m_tabControl->Disconnect();
+    for (int i = 0; i < m_barControls->GetCount(); ++i) {
+        CSTKControl* control = m_barControls->GetAt(i);
+        if (auto* option = dynamic_cast<CSTKRibbonGroupOption*>(control))
+            option->onRun = nullptr;
+        else if (auto* popup = dynamic_cast<CSTKRibbonGroupControlPopup*>(control))
+            popup->onOpen = nullptr, popup->onClose = nullptr;
+        else if (auto* scroll = dynamic_cast<CSTKRibbonControlGroupsScroll*>(control))
+            scroll->onPress = nullptr;
+    }
+}
+
+void CSTKRibbonWnd::bindGroupButton(CSTKControl* control)
+{
+    if (auto* option = dynamic_cast<CSTKRibbonGroupOption*>(control)) {
+        // The option button's ribbon control counts the run; the command
+        // bars then send the group's id to the frame.
+        option->onRun = [this, option] {
+            if (const STKRibbonControlPtr ribbonControl = m_barControls->RibbonControlOf(option))
+                m_bar.RunControl(ribbonControl.get());
+        };
+    } else if (auto* popup = dynamic_cast<CSTKRibbonGroupControlPopup*>(control)) {
+        popup->onOpen = [this, popup] {
+            const STKRibbonControlPtr ribbonControl = m_barControls->RibbonControlOf(popup);
+            if (!ribbonControl || !ribbonControl->group)
+                return false;
+            openGroupPopup(*ribbonControl);
+            return GetPopup() != nullptr;
+        };
+        popup->onClose = [this] { ClosePopup(); };
+    }
+}
+
+void CSTKRibbonWnd::pressScroll(bool towardStart)
+{
+    m_scrolling = towardStart ? 1 : 2;
+    m_bar.ScrollGroups(towardStart);
+    m_repeating = false;
+    if (!m_hWnd)
+        return;
+    win::SetTimer(m_hWnd, kScrollTimer, STKRibbonScrollRepeat::FirstDelay(static_cast<int>(win::GetDoubleClickTime())),
+                  nullptr);
+    win::SetCapture(m_hWnd);
 }
 
 void CSTKRibbonWnd::syncBarControls()
 {
-    if (!m_barControls->Sync(m_bar))
-        return;
-    // The customisation changed a control's group start or style: the
-    // ribbon lays itself out again at the same width.
-    m_bar.Invalidate();
-    if (m_bar.GetWidth() >= 0)
-        m_bar.CalcHeight(m_bar.GetWidth(), true);
-    m_barControls->Sync(m_bar);
+    const STKRibbonBarFixedControls fixed{m_tabControl, m_scrollLeft, m_scrollRight};
+    if (m_barControls->Sync(m_bar, fixed)) {
+        // The customisation changed a control's group start or style: the
+        // ribbon lays itself out again at the same width.
+        m_bar.Invalidate();
+        if (m_bar.GetWidth() >= 0)
+            m_bar.CalcHeight(m_bar.GetWidth(), true);
+        m_barControls->Sync(m_bar, fixed);
+    }
+    m_tabControl->SyncTabs();
+    const bool shown[] = {m_bar.IsScrollLeftShown(), m_bar.IsScrollRightShown()};
+    const win::RECT places[] = {m_bar.scrollLeftRect, m_bar.scrollRightRect};
+    CSTKRibbonControlGroupsScroll* buttons[] = {m_scrollLeft, m_scrollRight};
+    for (int i = 0; i < 2; ++i) {
+        buttons[i]->SetRect(places[i]);
+        buttons[i]->SetHideFlag(stkHideScroll, shown[i] ? win::FALSE : win::TRUE);
+    }
 }
 
 const CSTKControl* CSTKRibbonWnd::ownBarControl(const CSTKRibbonControl& control) const
@@ -283,7 +365,7 @@ void CSTKRibbonWnd::DrawCommandBar(win::CDC* dc, const win::RECT& clip)
     // The command-bar controls take the state the command update gave the
     // ribbon's controls since the last layout.
     syncBarControls();
-    m_theme.DrawRibbon(dc, m_bar);
+    m_theme.DrawRibbon(dc, m_bar, [this](win::CDC* rowDc) { m_tabControl->Draw(rowDc); });
     // The customise selection, when it is one of the ribbon's controls,
     // takes a double frame.
     CSTKCommandBars* bars = GetCommandBars();
@@ -389,6 +471,7 @@ void CSTKRibbonWnd::ClosePopup()
         m_groupPopupShown = nullptr;
         m_bar.CloseGroupPopup();
     }
+    m_tabControl->SetPopuped(win::FALSE);
     if (m_bar.GetTabPopup()) {
         m_bar.CloseTabPopup();
         RecalcLayout(m_bar.GetWidth(), m_bar.frameHeight);
@@ -425,8 +508,8 @@ void CSTKRibbonWnd::syncGroupPopup()
     CSTKRibbonTab* tabPopup = m_bar.GetTabPopup();
     if (!m_bar.GetGroupPopup()) {
         if (tabPopup && (!m_popup || m_tabPopupShown != tabPopup)) {
-            RecalcLayout(m_bar.GetWidth(), m_bar.frameHeight);
-            openTabPopup();
+            // The tab control opens its popup.
+            m_tabControl->OnSetPopup(win::TRUE);
             return;
         }
         if (tabPopup && m_popup) {
@@ -435,6 +518,7 @@ void CSTKRibbonWnd::syncGroupPopup()
         }
         if (!tabPopup && m_popup && m_tabPopupShown) {
             m_tabPopupShown = nullptr;
+            m_tabControl->SetPopuped(win::FALSE);
             STKRibbonPopupPtr closing = std::move(m_popup);
             closing.reset();
             RecalcLayout(m_bar.GetWidth(), m_bar.frameHeight);
@@ -629,9 +713,9 @@ void CSTKRibbonWnd::openMenu(const win::RECT& below, std::vector<STKRibbonMenuIt
                 theme->DrawMenu(dc, menu->items, s, kRibbonWndMenuRow, menu->selected);
                 return;
             }
-            // A popup of copied controls: the menu's frame, then its rows
-            // through the command bars' control drawing.
-            theme->DrawMenu(dc, {}, s, kRibbonWndMenuRow);
+            // The overflow popup, of copied controls: its own frame, then
+            // its rows through the command bars' control drawing.
+            theme->DrawMorePopupFrame(dc, s);
             for (int i = 0; i < wnd.GetControls()->GetCount(); ++i)
                 wnd.GetControls()->GetAt(i)->SetSelectedState(i == menu->selected ? 1 : 0);
             wnd.DrawCopies(dc);
@@ -765,6 +849,10 @@ bool CSTKRibbonWnd::onKey(int key, bool systemKey)
                !m_bar.GetGroupPopup() && !m_bar.IsTabRowFocused() && !selected->group && openFor(selected)) {
         return true;
     }
+    // Left and Right move along the tab row while it has the keyboard.
+    if ((key == kRibbonKeyLeft || key == kRibbonKeyRight) && m_bar.IsTracking() && m_bar.IsTabRowFocused() &&
+        !m_bar.GetGroupPopup() && m_tabControl->OnKey(m_hWnd, key))
+        return true;
     if ((m_bar.IsTracking() || m_bar.GetGroupPopup()) && m_bar.OnTrackingKey(key, shift))
         return true;
     if (key == kRibbonKeyEscape) {
@@ -808,12 +896,12 @@ bool CSTKRibbonWnd::openFor(CSTKRibbonControl* control)
         // controls that did not fit, in order, then the customise button.
         if (m_popup) {
             // The sources: the quick-access controls that did not fit, as
-            // the overflow list holds them, then the customise button (which
-            // has no command-bar control in the ribbon).
+            // the overflow list holds them, then the customise button.
             std::vector<const CSTKControl*> sources;
             for (const auto& control : m_bar.GetQuickAccessControls())
                 if (control->hide & kRibbonHideWrap)
                     sources.push_back(ownBarControl(*control));
+            sources.push_back(ownBarControl(*m_bar.GetQuickAccessCustomizeButton()));
             int row = 0;
             for (const auto& shown : overflow) {
                 shown->rect = win::RECT{2, 2 + row * kRibbonWndMenuRow, kRibbonWndMenuWidth - 2,
@@ -894,7 +982,9 @@ win::LRESULT CSTKRibbonWnd::handleMessage(win::UINT message, win::WPARAM wParam,
             // A group's control is dragged as the command-bar control it is
             // (the quick-access controls are not customised by dragging).
             CSTKRibbonControl* hit = m_bar.HitTestControl(x, y);
-            CSTKControl* control = hit && hit->group ? hit->barControl : nullptr;
+            const bool groupControl = hit && hit->group && hit != hit->group->popupButton.get() &&
+                                      hit != hit->group->optionButton.get();
+            CSTKControl* control = groupControl ? hit->barControl : nullptr;
             if (control && m_barControls->RibbonControlOf(control).get() == hit) {
                 control->InternalAddRef();
                 control->OnCustomizeMouseDown(win::POINT{x, y});
@@ -912,24 +1002,33 @@ win::LRESULT CSTKRibbonWnd::handleMessage(win::UINT message, win::WPARAM wParam,
             if (wasOpen && hit && (hit == m_bar.GetSystemButton() || (hit->group && hit == hit->group->popupButton.get())))
                 return 0;
         }
+        if (CSTKControl* own = m_barControls->HitTest(win::POINT{x, y}); own && !m_bar.CaptionHitTest(x, y)) {
+            // The tab row selects the tab pressed (a minimised ribbon opens
+            // its popup); the group-scroll, option and popup buttons do what
+            // they do.
+            if (own == m_tabControl) {
+                syncBarControls();
+                m_tabControl->OnPress(win::POINT{x, y});
+                if (m_bar.GetTabPopup())
+                    m_tabControl->OnSetPopup(win::TRUE);
+                redraw();
+                return 0;
+            }
+            if (dynamic_cast<CSTKRibbonControlGroupsScroll*>(own) || dynamic_cast<CSTKRibbonGroupOption*>(own) ||
+                dynamic_cast<CSTKRibbonGroupControlPopup*>(own)) {
+                own->InternalAddRef();
+                own->OnClick(win::FALSE, win::POINT{x, y});
+                own->InternalRelease();
+                redraw();
+                return 0;
+            }
+        }
         if (openFor(m_bar.HitTestControl(x, y)))
             return 0;
         win::ClientToScreen(m_hWnd, &screen);
-        if (m_bar.IsScrollLeftShown() && RectContains(m_bar.scrollLeftRect, x, y))
-            m_scrolling = 1;
-        else if (m_bar.IsScrollRightShown() && RectContains(m_bar.scrollRightRect, x, y))
-            m_scrolling = 2;
         m_bar.OnLButtonDown(x, y, screen);
-        if (m_bar.GetTabPopup()) {
-            RecalcLayout(m_bar.GetWidth(), m_bar.frameHeight);
-            openTabPopup();
-        }
-        if (m_scrolling) {
-            m_repeating = false;
-            win::SetTimer(m_hWnd, kScrollTimer, STKRibbonScrollRepeat::FirstDelay(static_cast<int>(win::GetDoubleClickTime())),
-                          nullptr);
-            win::SetCapture(m_hWnd);
-        }
+        if (m_bar.GetTabPopup())
+            m_tabControl->OnSetPopup(win::TRUE);
         redraw();
         return 0;
     case win::WM_TIMER:
@@ -976,11 +1075,17 @@ win::LRESULT CSTKRibbonWnd::handleMessage(win::UINT message, win::WPARAM wParam,
                                  static_cast<win::LPARAM>((screen.y & 0xFFFF) << 16 | (screen.x & 0xFFFF)));
             return 0;
         }
-        CSTKRibbonControl* hit = m_bar.HitTestControl(x, y);
+        const CSTKRibbonControl* hit = m_bar.HitTestControl(x, y);
         if (!hit)
             if (CSTKRibbonGroup* group = m_bar.HitTestGroup(x, y))
                 if (y >= group->rect.bottom - m_bar.metrics.groupCaptionHeight)
                     hit = group->popupButton.get();
+        // The tab row, and the quick-access area beside its controls, give
+        // the tab control's menu: the options only.
+        syncBarControls();
+        if (!hit && (m_barControls->HitTest(win::POINT{x, y}) == m_tabControl ||
+                     (m_bar.quickAccessVisible && RectContains(m_bar.quickAccessRect, x, y))))
+            hit = m_tabControl->MenuForm();
         if (hit)
             openMenu(win::RECT{x, y, x, y}, m_bar.CreateQuickAccessMenu(hit));
         return 0;
@@ -993,6 +1098,14 @@ win::LRESULT CSTKRibbonWnd::handleMessage(win::UINT message, win::WPARAM wParam,
             win::PostMessage(parent, CSTKRibbonFrameIntegration::kRecalcMessage, 0, 0);
         return 0;
     case win::WM_MOUSEMOVE: {
+        // The tab under the mouse turns hot (not while a popup is open or
+        // the keyboard tracks).
+        if (!m_popup && !m_bar.IsTracking()) {
+            const CSTKTabManagerItem* wasHot = m_tabControl->GetHighlightedItem();
+            m_tabControl->PerformMouseMove(m_hWnd, win::POINT{x, y});
+            if (m_tabControl->GetHighlightedItem() != wasHot)
+                redraw();
+        }
         const bool active = win::GetActiveWindow() == win::GetAncestor(m_hWnd, win::GA_ROOT);
         if (m_bar.OnMouseMove(x, y, active && !m_popup)) {
             win::TRACKMOUSEEVENT track;
@@ -1005,11 +1118,16 @@ win::LRESULT CSTKRibbonWnd::handleMessage(win::UINT message, win::WPARAM wParam,
         return 0;
     }
     case win::WM_MOUSELEAVE:
+        if (m_tabControl->GetHighlightedItem()) {
+            m_tabControl->PerformMouseMove(m_hWnd, win::POINT{-1, -1});
+            redraw();
+        }
         if (m_bar.SetHighlightedGroup(nullptr))
             redraw();
         return 0;
     case win::WM_MOUSEWHEEL:
-        if (m_bar.OnMouseWheel(static_cast<short>(win::HIWORD(wParam))))
+        // The tab row's control switches tabs as its arrow keys would.
+        if (m_tabControl->OnWheel(m_hWnd, static_cast<short>(win::HIWORD(wParam))))
             redraw();
         return 0;
     case win::WM_SYSKEYDOWN:

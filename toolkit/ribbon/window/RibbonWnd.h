@@ -14,6 +14,8 @@
 #include "toolkit/common/tips/ToolTipContext.h"
 #include "toolkit/ribbon/paint/RibbonTheme.h"
 #include "toolkit/ribbon/window/RibbonBarControls.h"
+#include "toolkit/ribbon/window/RibbonControlTab.h"
+#include "toolkit/ribbon/window/RibbonGroupButtons.h"
 #include "toolkit/ribbon/window/RibbonPopupWnd.h"
 #include "toolkit/ribbon/window/RibbonTabAccessible.h"
 
@@ -47,11 +49,18 @@ public:
     static constexpr win::DWORD kRibbonBarFlags = 0x440;
 
     CSTKRibbonWnd(CSTKRibbonBar& bar, STKPaintThemes::CSTKRibbonTheme& theme);
+    ~CSTKRibbonWnd() override;
 
     // The bar's controls: a command-bar control for every control of the
     // ribbon's groups (see CSTKRibbonBarControls), brought in line with the
     // ribbon at each layout.
     CSTKRibbonBarControls* GetRibbonControls() const { return m_barControls; }
+    // The tab row (id 9604) and the group-scroll buttons among them.
+    CSTKRibbonControlTab* GetTabControl() const { return m_tabControl; }
+    CSTKRibbonControlGroupsScroll* GetScrollButton(bool towardStart) const
+    {
+        return towardStart ? m_scrollLeft : m_scrollRight;
+    }
 
     // A stand-alone child along the top of `frame` (no command bars dock it).
     win::BOOL CreateRibbon(win::HWND frame);
@@ -146,6 +155,11 @@ private:
     // A key for the ribbon; true when used.
     bool onKey(int key, bool systemKey);
     void openTabPopup();
+    // A press on a group-scroll button: scrolls once and repeats on a
+    // timer while the button is held.
+    void pressScroll(bool towardStart);
+    // Gives a group's option or popup button made for the list its handlers.
+    void bindGroupButton(CSTKControl* control);
     void openSystemPopup(const CSTKRibbonControl& button);
     void openMenu(const win::RECT& below, std::vector<STKRibbonMenuItem> items);
     bool openFor(CSTKRibbonControl* control);
@@ -159,6 +173,9 @@ private:
     std::shared_ptr<CSTKRibbonControl> droppedControl(const CSTKControl* dragged) const;
     STKRibbonPopupPtr m_popup;
     CSTKRibbonBarControls* m_barControls = nullptr;
+    CSTKRibbonControlTab* m_tabControl = nullptr;
+    CSTKRibbonControlGroupsScroll* m_scrollLeft = nullptr;
+    CSTKRibbonControlGroupsScroll* m_scrollRight = nullptr;
     // The group popup the open popup window shows (none: another kind).
     const CSTKRibbonGroupPopup* m_groupPopupShown = nullptr;
     // The tab the open popup window shows (none: another kind).
