@@ -124,8 +124,10 @@ ThreadRef::ThreadRef(lua_State* thread) : lock(referenceLock()) {
     std::lock_guard<std::mutex> guard(*lock);
     if (into->released)
         return;
-    link(into);
+    // Linked last: a reference that fails (Lua's memory error) leaves the
+    // node without a pointer to this half-made handle.
     refer(thread);
+    link(into);
 }
 
 ThreadRef::ThreadRef(lua_State* thread, int valueIndex) : lock(referenceLock()) {
@@ -137,9 +139,15 @@ ThreadRef::ThreadRef(lua_State* thread, int valueIndex) : lock(referenceLock()) 
         lua_pop(thread, 1);
         return;
     }
+    const int value = luaL_ref(thread, LUA_REGISTRYINDEX);
+    try {
+        refer(thread);
+    } catch (...) {
+        luaL_unref(thread, LUA_REGISTRYINDEX, value);
+        throw;
+    }
+    valueReference = value;
     link(into);
-    valueReference = luaL_ref(thread, LUA_REGISTRYINDEX);
-    refer(thread);
 }
 
 ThreadRef::ThreadRef(const ThreadRef& other) : lock(referenceLock()) {
