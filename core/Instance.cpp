@@ -1,5 +1,6 @@
 #include "core/Instance.h"
 
+#include "core/AncestryChanges.h"
 #include "core/InstanceSignals.h"
 #include "core/reflection/FunctionDescriptor.h"
 #include "core/reflection/PropertyDescriptor.h"
@@ -12,6 +13,7 @@
 #include "core/xml/XmlNames.h"
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 
 namespace VNT {
@@ -103,6 +105,14 @@ std::shared_ptr<Instance> shared_from(Instance* instance) {
     return instance ? instance->weak_from_this().lock() : std::shared_ptr<Instance>();
 }
 
+namespace {
+
+std::atomic<unsigned long long> parentChanges{0};
+
+}  // namespace
+
+unsigned long long ancestryChanges() { return parentChanges.load(std::memory_order_acquire); }
+
 Instance::Instance() : name("Instance") {}
 
 Instance::Instance(const char* name) : name(name ? name : "") {}
@@ -141,6 +151,7 @@ void Instance::setParent(Instance* newParent) {
         oldParent->onChildRemoving(this);
         oldParent->eraseChild(this);
         parent = nullptr;
+        parentChanges.fetch_add(1, std::memory_order_acq_rel);
         eventChildRemoved->raise(oldParent, self);
         oldParent->Notifier<Instance, ChildRemoved>::notify(ChildRemoved{self});
         oldParent->onChildRemoved(this);
@@ -151,6 +162,7 @@ void Instance::setParent(Instance* newParent) {
     if (newParent)
         newParent->children.write().push_back(self);
     parent = newParent;
+    parentChanges.fetch_add(1, std::memory_order_acq_rel);
 
     if (newParent) {
         newParent->onChildAdded(this);
@@ -284,6 +296,7 @@ void Instance::detachChildrenForDelete() {
         raiseDescendantRemoving(child, this, nullptr);
         onChildRemoving(child.get());
         child->parent = nullptr;
+        parentChanges.fetch_add(1, std::memory_order_acq_rel);
         // The hooks may have changed the list.
         eraseChild(child.get());
         eventChildRemoved->raise(this, child);

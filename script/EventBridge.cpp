@@ -36,6 +36,9 @@ const char* const CONNECTION_META = "VNTScriptConnection";
 // test takes three calls into Lua.
 const char EVENT_TAG = 0;
 const char CONNECTION_TAG = 0;
+// A connection handle that its finalizer has released carries this tag
+// instead (it is then known by its metatable).
+const char RELEASED_CONNECTION_TAG = 0;
 
 struct EventPayload {
     // The signal object lives as long as its object; the event does not
@@ -46,11 +49,13 @@ struct EventPayload {
 };
 
 // A connection handle; released by the finalizer (the handler stays
-// connected).
+// connected). With the Lua header it fills one of the 64-byte chunks that
+// each state keeps for reuse.
 struct ConnectionPayload {
     Reflection::Connection connection;
-    bool released;
     const void* tag;
+
+    bool released() const { return tag == &RELEASED_CONNECTION_TAG; }
 };
 
 // The object as a signal source, or null. An instance is known by its class
@@ -299,7 +304,7 @@ int eventConnect(lua_State* L) {
     Reflection::SignalSource* source = liveSource(event, object);
     auto slot = std::make_shared<FunctionScriptSlot>(ScriptContext::getContext(L), L, 2);
     event.signal->connectGeneric(source, slot, slot->connection);
-    new (lua_newuserdata(L, sizeof(ConnectionPayload))) ConnectionPayload{slot->connection, false, &CONNECTION_TAG};
+    new (lua_newuserdata(L, sizeof(ConnectionPayload))) ConnectionPayload{slot->connection, &CONNECTION_TAG};
     lua_pushvalue(L, lua_upvalueindex(CONNECTION_META_UPVALUE));
     lua_setmetatable(L, -2);
     return 1;
@@ -372,7 +377,7 @@ ConnectionPayload& checkConnection(lua_State* L, int index) {
 
 const Reflection::Connection& liveConnection(lua_State* L, int index) {
     ConnectionPayload& connection = checkConnection(L, index);
-    if (connection.released)
+    if (connection.released())
         throw std::runtime_error("The connection has been released");
     return connection.connection;
 }
@@ -401,7 +406,7 @@ int connectionNewIndex(lua_State* L) {
 int connectionGc(lua_State* L) {
     ConnectionPayload& connection = checkConnection(L, 1);
     connection.connection = Reflection::Connection();
-    connection.released = true;
+    connection.tag = &RELEASED_CONNECTION_TAG;
     return 0;
 }
 
@@ -409,7 +414,7 @@ int connectionGc(lua_State* L) {
 int connectionEq(lua_State* L) {
     auto* a = static_cast<ConnectionPayload*>(testUdata(L, 1, CONNECTION_META));
     auto* b = static_cast<ConnectionPayload*>(testUdata(L, 2, CONNECTION_META));
-    lua_pushboolean(L, a && b && !a->released && !b->released && a->connection.sameLink(b->connection));
+    lua_pushboolean(L, a && b && !a->released() && !b->released() && a->connection.sameLink(b->connection));
     return 1;
 }
 

@@ -18,11 +18,7 @@ const Type& Type::singleton<Lua::FunctionRef>() {
 
 namespace Lua {
 
-FunctionRef::FunctionRef(lua_State* thread, int index) : ThreadRef(thread) {
-    lua_pushvalue(thread, index);
-    std::lock_guard<std::mutex> guard(*lock);
-    valueReference = luaL_ref(thread, LUA_REGISTRYINDEX);
-}
+FunctionRef::FunctionRef(lua_State* thread, int index) : ThreadRef(thread, index) {}
 
 FunctionRef::FunctionRef(const FunctionRef& other) : ThreadRef(other) {
     std::lock_guard<std::mutex> guard(*lock);
@@ -50,7 +46,7 @@ FunctionRef& FunctionRef::operator=(const FunctionRef& other) {
     return *this;
 }
 
-FunctionRef::~FunctionRef() { reset(); }
+FunctionRef::~FunctionRef() { resetBeforeDestruction(); }
 
 void FunctionRef::release() {
     if (getState() && valueReference)

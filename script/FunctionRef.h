@@ -35,9 +35,6 @@ public:
 
 protected:
     void release() override;
-
-private:
-    int valueReference = 0;
 };
 
 }  // namespace Lua

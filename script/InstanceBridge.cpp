@@ -1,5 +1,6 @@
 #include "script/InstanceBridge.h"
 
+#include "core/AncestryChanges.h"
 #include "core/Creatable.h"
 #include "core/Instance.h"
 #include "core/Name.h"
@@ -57,6 +58,10 @@ struct FunctionMember {
     const Reflection::ClassDescriptor* lastClass;
     bool lastIsInstance;
     bool lastIsMember;
+    // The function is Remove (whose instance must not be protected) or
+    // Clone (whose copy's text is charged to the script), known once.
+    bool removes;
+    bool clones;
 };
 
 // Defined with the member access functions below.
@@ -78,7 +83,10 @@ int pushFunction(lua_State* L, const Reflection::FunctionDescriptor* function, i
     }
     number = static_cast<int>(lua_objlen(L, functionsIndex)) + 1;
     auto* member = static_cast<FunctionMember*>(lua_newuserdata(L, sizeof(FunctionMember)));
-    *member = FunctionMember{function, nullptr, false, false};
+    static const Name& removeName = Name::declare("Remove");
+    static const Name& cloneName = Name::declare("Clone");
+    *member = FunctionMember{function, nullptr, false, false, &function->name == &removeName,
+                             &function->name == &cloneName};
     lua_pushcclosure(L, guarded<callMember>, 1);
     lua_pushvalue(L, -1);
     lua_rawseti(L, functionsIndex, number);
@@ -165,6 +173,20 @@ DescribedBase* heldObject(const ObjectUserdata& held) {
     if (!object)
         throw std::runtime_error("The object has been deleted");
     return object;
+}
+
+// The modify check of the instance held by the Object userdata. The block
+// remembers the count of ancestry changes at which every identity was found
+// free to modify it; while the count stays, the walk up the tree is spared.
+void checkModifyHeld(ObjectUserdata& held, const Instance* instance) {
+    const unsigned long long count = ancestryChanges();
+    if (held.unrestrictedAt == count)
+        return;
+    if (ScriptPermissions::anyIdentityMayModify(instance)) {
+        held.unrestrictedAt = count;
+        return;
+    }
+    ScriptPermissions::checkModify(instance);
 }
 
 // The member cache of the state, as the Object userdata at index 1 knows it.
@@ -392,6 +414,7 @@ int objectToString(lua_State* L) {
 
 
 // Defined with the member access functions below.
+template <bool fromMetatable>
 int readMember(lua_State* L);
 
 }  // namespace
@@ -417,7 +440,7 @@ void InstanceBridge::registerMembers(lua_State* L) {
     // guard themselves, without the registration list's indirection, and
     // hold the same upvalues at the same indices as the other methods (the
     // guard's slot is left empty).
-    for (lua_CFunction function : {guarded<readMember>, guarded<instanceNewIndex>}) {
+    for (lua_CFunction function : {guarded<readMember<true>>, guarded<instanceNewIndex>}) {
         lua_pushnil(L);
         for (int i = 0; i < upvalues; ++i)
             lua_pushvalue(L, first + i);
@@ -549,10 +572,19 @@ bool resolve(lua_State* L, const MemberCache& cache, Member& m, DescribedBase* o
     return 1;
 }
 
+// The Object userdata at index 1 of the Object metatable's __index. Lua
+// calls a metamethod only for a value whose metatable holds it, only Object
+// userdata get that metatable, and scripts can reach neither the metatable
+// (it is locked) nor its functions: the value is an Object userdata and
+// needs no test.
+ObjectUserdata& indexedUserdata(lua_State* L) { return *static_cast<ObjectUserdata*>(lua_touserdata(L, 1)); }
+
 // Member reads, the commonest call from scripts: made part of its guard's
-// body, with one frame for both.
+// body, with one frame for both. As the metamethod (fromMetatable) the
+// object needs no test; any other caller's gets luaL_checkudata's.
+template <bool fromMetatable>
 [[gnu::always_inline]] inline int readMember(lua_State* L) {
-    const ObjectUserdata& held = heldUserdata(L);
+    const ObjectUserdata& held = fromMetatable ? indexedUserdata(L) : heldUserdata(L);
     MemberCache& cache = cacheOf(L, held);
     DescribedBase* object = heldObject(held);
     const char* key = keyText(L);
@@ -573,17 +605,17 @@ bool resolve(lua_State* L, const MemberCache& cache, Member& m, DescribedBase* o
 
 }  // namespace
 
-int InstanceBridge::instanceIndex(lua_State* L) { return readMember(L); }
+int InstanceBridge::instanceIndex(lua_State* L) { return readMember<false>(L); }
 
 int InstanceBridge::instanceNewIndex(lua_State* L) {
-    const ObjectUserdata& held = heldUserdata(L);
+    ObjectUserdata& held = heldUserdata(L);
     MemberCache& cache = cacheOf(L, held);
     DescribedBase* object = heldObject(held);
     const char* key = keyText(L);
     const Member m = cache.find(L, lua_upvalueindex(CACHE_UPVALUE), object->getDescriptor(), 2, key);
     Instance* instance = m.instance ? static_cast<Instance*>(object) : nullptr;
     if (instance)
-        checkModifyPermission(instance);
+        checkModifyHeld(held, instance);
     if (!m.property || m.retried)
         throw std::runtime_error(format("%s is not a valid member of %s", key, className(object)));
     static const Name& parentName = Name::declare("Parent");
@@ -639,15 +671,16 @@ namespace {
             if (d == instanceClass)
                 isInstance = true;
         }
-        member = FunctionMember{function, objectClass, isInstance, isMember};
+        member.lastClass = objectClass;
+        member.lastIsInstance = isInstance;
+        member.lastIsMember = isMember;
     }
     const bool isInstance = member.lastIsInstance;
     const bool isMember = member.lastIsMember;
     if (isInstance) {
         auto* instance = static_cast<Instance*>(object);
-        InstanceBridge::checkModifyPermission(instance);
-        static const Name& removeName = Name::declare("Remove");
-        if (&function->name == &removeName)
+        checkModifyHeld(*held, instance);
+        if (member.removes)
             checkNotProtected(instance);
     }
     if (!isMember)
@@ -658,8 +691,7 @@ namespace {
     if (arguments.taken)
         return 1;
     // A copy holds the text of what it copies, for the script.
-    static const Name& cloneName = Name::declare("Clone");
-    if (&function->name == &cloneName)
+    if (member.clones)
         if (auto* copy = arguments.result.tryGet<std::shared_ptr<Instance>>())
             if (*copy)
                 TextCharges::chargeTree(L, copy->get());

@@ -22,13 +22,11 @@ namespace {
 // Upvalue 1: the method's entry in its (static) registration list.
 int guardedMethod(lua_State* L) {
     const auto* entry = static_cast<const luaL_Reg*>(lua_touserdata(L, lua_upvalueindex(1)));
-    std::string message;
     try {
         return entry->func(L);
     } catch (const std::exception& e) {
-        message = e.what();
+        raiseCaught(L, e);
     }
-    raiseText(L, message);
 }
 
 // One byte per slot: its address is the registry key.
@@ -102,6 +100,8 @@ void registerMetatable(lua_State* L, const char* name, const luaL_Reg* methods, 
     lua_setfield(L, table, "__metatable");
     lua_pop(L, upvalues + 1);
 }
+
+void raiseCaught(lua_State* L, const std::exception& e) { raiseText(L, e.what()); }
 
 void raiseText(lua_State* L, const std::string& text) {
     // Level 0 is the running function: a C function has no line, so its

@@ -64,20 +64,23 @@ void* testUdata(lua_State* L, int index, const char* name);
 // Lua prefixes the chunk and line when the running function is Lua code.
 [[noreturn]] void raiseText(lua_State* L, const std::string& text);
 
+// Raises the exception's text as raiseText does (from the handler that
+// caught it: Lua's error unwinds through the handler, ending the exception).
+[[noreturn]] void raiseCaught(lua_State* L, const std::exception& e);
+
 // The C function F as Lua calls it: a std::exception thrown by F becomes a
 // Lua error with exactly the exception's text. The packaged Lua core
 // catches every C++ exception in its protected calls but would take
 // whatever lies on top of the stack as the message, so every C function of
-// the program goes through this guard.
+// the program goes through this guard. Nothing is made on the way in, so a
+// call that throws nothing pays nothing for the guard.
 template <lua_CFunction F>
 int guarded(lua_State* L) {
-    std::string message;
     try {
         return F(L);
     } catch (const std::exception& e) {
-        message = e.what();
+        raiseCaught(L, e);
     }
-    raiseText(L, message);
 }
 
 // The text that getmetatable gives for every engine metatable, which

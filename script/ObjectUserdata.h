@@ -1,6 +1,9 @@
 // The block of an "Object" userdata: the shared pointer that keeps the
 // object alive, the member cache of its state (member access finds it here
-// rather than in an upvalue), then a tag word. Only the code that makes Object userdata
+// rather than in an upvalue), the count of ancestry changes at which every
+// identity was last found free to modify the object (script permissions
+// depend on ancestry only, so the answer holds until the count moves), then
+// a tag word. Only the code that makes Object userdata
 // writes the tag (the address of a variable of this library), so a block of
 // this exact size that carries it is an Object userdata: member access
 // knows its object after one size query and one comparison, where the
@@ -30,11 +33,15 @@ struct ObjectUserdata {
     // Null only for an object pushed before the state's member access was
     // set up.
     MemberCache* cache;
+    unsigned long long unrestrictedAt;
     const void* tag;
+
+    // Never a count read from the tree: nothing is known yet.
+    static constexpr unsigned long long UNKNOWN = ~0ull;
 
     // Pushes a new Object userdata holding the object, without a metatable.
     static ObjectUserdata* push(lua_State* L, std::shared_ptr<Reflection::DescribedBase> object, MemberCache* cache) {
-        return new (lua_newuserdata(L, sizeof(ObjectUserdata))) ObjectUserdata{std::move(object), cache, &TAG};
+        return new (lua_newuserdata(L, sizeof(ObjectUserdata))) ObjectUserdata{std::move(object), cache, UNKNOWN, &TAG};
     }
 
     // The block of the value at the index when it is an Object userdata;

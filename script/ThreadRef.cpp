@@ -97,32 +97,57 @@ void ThreadRef::Node::registerMetatable(lua_State* L) {
 
 ThreadRef::ThreadRef() : lock(referenceLock()) {}
 
-ThreadRef::ThreadRef(lua_State* thread) : lock(referenceLock()) {
-    // The node of the script that owns the thread.
-    NodePointer owner = std::static_pointer_cast<Node>(ThreadExtraSpace::owner(thread));
-    Node* into = owner.get();
-    if (!into) {
-        // A thread of no known script: the node of its globals, else the
-        // main state's.
-        pushPrivate(thread, NODE_TABLE);
-        lua_pushvalue(thread, LUA_GLOBALSINDEX);
-        lua_rawget(thread, -2);
-        lua_remove(thread, -2);
-        if (lua_isnil(thread, -1)) {
-            lua_pop(thread, 1);
-            pushPrivate(thread, MAIN_NODE_SLOT);
-        }
-        auto* found = static_cast<NodePointer*>(testUdata(thread, -1, NODE_META));
+ThreadRef::Node* ThreadRef::ownerNode(lua_State* thread, std::shared_ptr<Node>& keep) {
+    keep = std::static_pointer_cast<Node>(ThreadExtraSpace::owner(thread));
+    if (Node* into = keep.get())
+        return into;
+    // A thread of no known script: the node of its globals, else the main
+    // state's.
+    pushPrivate(thread, NODE_TABLE);
+    lua_pushvalue(thread, LUA_GLOBALSINDEX);
+    lua_rawget(thread, -2);
+    lua_remove(thread, -2);
+    if (lua_isnil(thread, -1)) {
         lua_pop(thread, 1);
-        if (!found || !*found)
-            throw std::runtime_error("shared_ptr<ThreadRef::Node> expected");
-        into = found->get();
+        pushPrivate(thread, MAIN_NODE_SLOT);
     }
+    auto* found = static_cast<NodePointer*>(testUdata(thread, -1, NODE_META));
+    lua_pop(thread, 1);
+    if (!found || !*found)
+        throw std::runtime_error("shared_ptr<ThreadRef::Node> expected");
+    return found->get();
+}
+
+ThreadRef::ThreadRef(lua_State* thread) : lock(referenceLock()) {
+    NodePointer owner;
+    Node* into = ownerNode(thread, owner);
     std::lock_guard<std::mutex> guard(*lock);
     if (into->released)
         return;
-    link(into);
+    // Linked last: a reference that fails (Lua's memory error) leaves the
+    // node without a pointer to this half-made handle.
     refer(thread);
+    link(into);
+}
+
+ThreadRef::ThreadRef(lua_State* thread, int valueIndex) : lock(referenceLock()) {
+    NodePointer owner;
+    Node* into = ownerNode(thread, owner);
+    lua_pushvalue(thread, valueIndex);
+    std::lock_guard<std::mutex> guard(*lock);
+    if (into->released) {
+        lua_pop(thread, 1);
+        return;
+    }
+    const int value = luaL_ref(thread, LUA_REGISTRYINDEX);
+    try {
+        refer(thread);
+    } catch (...) {
+        luaL_unref(thread, LUA_REGISTRYINDEX, value);
+        throw;
+    }
+    valueReference = value;
+    link(into);
 }
 
 ThreadRef::ThreadRef(const ThreadRef& other) : lock(referenceLock()) {
@@ -150,12 +175,22 @@ ThreadRef& ThreadRef::operator=(const ThreadRef& other) {
     return *this;
 }
 
-ThreadRef::~ThreadRef() { reset(); }
+ThreadRef::~ThreadRef() {
+    if (!finished)
+        reset();
+}
 
 void ThreadRef::reset() {
     std::lock_guard<std::mutex> guard(*lock);
     unlink();
     release();
+}
+
+void ThreadRef::resetBeforeDestruction() {
+    std::lock_guard<std::mutex> guard(*lock);
+    unlink();
+    release();
+    finished = true;
 }
 
 void ThreadRef::release() {

@@ -64,22 +64,40 @@ public:
     void reset();
 
 protected:
+    // As ThreadRef(thread), also taking a registry reference to the value at
+    // valueIndex of the thread into valueReference under the same lock
+    // (none when the script has been stopped).
+    ThreadRef(lua_State* thread, int valueIndex);
+
+    // reset() for a derived handle's destructor (where release() still
+    // reaches the derived class); the base destructor then has nothing left
+    // to do and skips its own reset.
+    void resetBeforeDestruction();
+
     // Drops the registry reference and clears the state; called under the
     // reference lock.
     virtual void release();
 
     std::shared_ptr<std::mutex> lock;
+    // The registry reference of a value the handle keeps besides its thread
+    // (a function handle's function); 0 for none.
+    int valueReference = 0;
 
 private:
     void link(Node* into);
     void unlink();
     void refer(lua_State* thread);
+    // The node of the script that owns the thread.
+    static Node* ownerNode(lua_State* thread, std::shared_ptr<Node>& keep);
 
     Node* node = nullptr;
     ThreadRef* previous = nullptr;
     ThreadRef* next = nullptr;
     lua_State* state = nullptr;
     int threadReference = 0;
+    // Set by resetBeforeDestruction: unlinked and released by this object's
+    // own thread, so no other thread reaches it any more.
+    bool finished = false;
 };
 
 }  // namespace Lua

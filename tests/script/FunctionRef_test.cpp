@@ -79,6 +79,33 @@ TEST_F(FunctionRefTest, ReleasingTheNodeEmptiesItsHandles) {
     EXPECT_EQ(callRef(again), 2.0);
 }
 
+// A handle taken for a thread of a stopped script stays empty and keeps
+// nothing: the function can be collected, and the stack is as it was.
+TEST_F(FunctionRefTest, AHandleOfAStoppedScriptKeepsNothing) {
+    lua_State* thread = lua_newthread(L);
+    ScriptContext::makeSandbox(thread);
+    std::shared_ptr<Lua::ThreadRef::Node> node = Lua::ThreadRef::Node::create(thread);
+    node->releaseAll();
+    ASSERT_EQ(luaL_dostring(L, "weak = setmetatable({}, {__mode = 'v'}) weak[1] = function() end"), 0);
+    lua_getglobal(L, "weak");
+    lua_rawgeti(L, -1, 1);
+    lua_xmove(L, thread, 1);
+    lua_pop(L, 1);
+    {
+        Lua::FunctionRef f(thread, -1);
+        EXPECT_EQ(f.getState(), nullptr);
+        EXPECT_EQ(lua_gettop(thread), 1);
+        f.push(thread);
+        EXPECT_TRUE(lua_isnil(thread, -1));
+        lua_settop(thread, 0);
+        lua_gc(L, LUA_GCCOLLECT, 0);
+        ASSERT_EQ(luaL_dostring(L, "return weak[1] == nil"), 0);
+        EXPECT_TRUE(lua_toboolean(L, -1));
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+}
+
 TEST_F(FunctionRefTest, ReflectedValueConversion) {
     EXPECT_TRUE(Lua::FunctionRef::fromValue(Reflection::Value()).empty());
     ASSERT_EQ(luaL_dostring(L, "return function() return 3 end"), 0);

@@ -270,34 +270,56 @@ TEST_F(InstanceBridgeTest, FunctionSecurity) {
     EXPECT_EQ(error("sc:SetTimeout(1)"), "The current security context cannot SetTimeout");
 }
 
+// A data model with a GUI root (and GUI hooks root) and an open script
+// state; errorOf runs a game script (identity 2) and answers its error.
+struct GameWithGuiRoot {
+    std::shared_ptr<DataModel> game;
+    ScriptContext* scripts = nullptr;
+
+    GameWithGuiRoot() {
+        DataModel::guiHooks().newGuiRoot = [] { return Creatable<Instance>::createInstance<ModelInstance>(); };
+        game = DataModel::create(false);
+        DataModel::guiHooks().newGuiRoot = nullptr;
+    }
+    ~GameWithGuiRoot() { DataModel::close(game, false); }
+
+    // Under the data model's lock.
+    void open() {
+        scripts = game->ServiceProvider::create<ScriptContext>();
+        scripts->openState();
+    }
+    void setGlobal(const char* name, Instance* instance) {
+        ScriptContext::pushInstance(scripts->getState(), shared_from(instance));
+        lua_setglobal(scripts->getState(), name);
+    }
+    std::string errorOf(const std::string& source) {
+        ScriptTest::Capture capture;
+        try {
+            scripts->execute(2, source, "t");
+        } catch (const std::runtime_error& e) {
+            return e.what();
+        }
+        return "(no error)";
+    }
+};
+
 // Game scripts may read the GUI root and the GUI hooks root but not change
 // them or anything below them, nor place new objects there.
 TEST(InstanceBridgeSecurity, GuiRootIsGuarded) {
-    DataModel::guiHooks().newGuiRoot = [] { return Creatable<Instance>::createInstance<ModelInstance>(); };
-    std::shared_ptr<DataModel> game = DataModel::create(false);
-    DataModel::guiHooks().newGuiRoot = nullptr;
+    GameWithGuiRoot fixture;
+    std::shared_ptr<DataModel>& game = fixture.game;
     {
         DataModel::Lock lock(game);
-        auto* scripts = game->ServiceProvider::create<ScriptContext>();
+        fixture.open();
+        ScriptContext* scripts = fixture.scripts;
         Instance* gui = game->getGuiRoot();
         ASSERT_NE(gui, nullptr);
         gui->setName("Gui");
         auto inside = Creatable<Instance>::createInstance<PartInstance>();
         inside->setName("Inside");
         inside->setParent(gui);
-        scripts->openState();
-        lua_State* L = scripts->getState();
-        ScriptContext::pushInstance(L, shared_from(gui));
-        lua_setglobal(L, "gui");
-        auto errorOf = [&](const std::string& source) -> std::string {
-            ScriptTest::Capture capture;
-            try {
-                scripts->execute(2, source, "t");
-            } catch (const std::runtime_error& e) {
-                return e.what();
-            }
-            return "(no error)";
-        };
+        fixture.setGlobal("gui", gui);
+        auto errorOf = [&](const std::string& source) { return fixture.errorOf(source); };
         EXPECT_EQ(errorOf("local n = gui.Inside.Name"), "(no error)");
         EXPECT_EQ(errorOf("gui.Inside.Name = 'x'"), "The current security context cannot GuiRoot");
         EXPECT_EQ(errorOf("gui.Inside:BreakJoints()"), "The current security context cannot GuiRoot");
@@ -317,8 +339,7 @@ TEST(InstanceBridgeSecurity, GuiRootIsGuarded) {
         auto hooked = Creatable<Instance>::createInstance<PartInstance>();
         hooked->setName("Hooked");
         hooked->setParent(hooks);
-        ScriptContext::pushInstance(L, shared_from(hooks));
-        lua_setglobal(L, "hooks");
+        fixture.setGlobal("hooks", hooks);
         EXPECT_EQ(errorOf("local n = hooks.Hooked.Name"), "(no error)");
         EXPECT_EQ(errorOf("hooks.Hooked.Name = 'x'"), "The current security context cannot GuiHooks");
         EXPECT_EQ(errorOf("hooks.Name = 'x'"), "The current security context cannot GuiHooks");
@@ -328,7 +349,55 @@ TEST(InstanceBridgeSecurity, GuiRootIsGuarded) {
         EXPECT_EQ(hooks->numChildren(), 1u);
         EXPECT_EQ(hooked->getName(), "Hooked");
     }
-    DataModel::close(game, false);
+}
+
+// What a game script may modify follows the object's ancestry at once: an
+// object it changed freely (so its answer is remembered) that the engine
+// then moves under the GUI root, itself or through an ancestor, is refused,
+// and is free again once moved back out.
+TEST(InstanceBridgeSecurity, ModifyChecksFollowAncestryChanges) {
+    GameWithGuiRoot fixture;
+    std::shared_ptr<DataModel>& game = fixture.game;
+    {
+        DataModel::Lock lock(game);
+        fixture.open();
+        Instance* gui = game->getGuiRoot();
+        ASSERT_NE(gui, nullptr);
+        auto model = Creatable<Instance>::createInstance<ModelInstance>();
+        model->setParent(game->getWorkspace());
+        auto part = Creatable<Instance>::createInstance<PartInstance>();
+        part->setParent(model.get());
+        fixture.setGlobal("part", part.get());
+        auto errorOf = [&](const std::string& source) { return fixture.errorOf(source); };
+        const char* const refused = "The current security context cannot GuiRoot";
+        const struct {
+            const char* moved;
+            Instance* mover;
+            const char* source;
+        } cases[] = {
+            {"the part", part.get(), "part.Name = 'x'"},
+            {"the part", part.get(), "part:BreakJoints()"},
+            {"its model", model.get(), "part.Name = 'x'"},
+            {"its model", model.get(), "part:BreakJoints()"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.moved) + ": " + c.source);
+            Instance* home = c.mover->getParent();
+            // Twice, so that the second runs on the remembered answer.
+            EXPECT_EQ(errorOf(c.source), "(no error)");
+            EXPECT_EQ(errorOf(c.source), "(no error)");
+            c.mover->setParent(gui);
+            EXPECT_EQ(errorOf(c.source), refused);
+            EXPECT_EQ(errorOf(c.source), refused);
+            c.mover->setParent(home);
+            EXPECT_EQ(errorOf(c.source), "(no error)");
+        }
+        // Trusted identities are let through under the root as before.
+        model->setParent(gui);
+        EXPECT_NO_THROW(fixture.scripts->execute(4, "part.Name = 'y'", "t"));
+        EXPECT_EQ(part->getName(), "y");
+        model->setParent(game->getWorkspace());
+    }
 }
 
 // A reflected call that takes an instance list reads a table whose every

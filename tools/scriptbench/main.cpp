@@ -14,6 +14,10 @@
 //   scriptbench peer=<program> case=<name> ns=<median> rounds=<R>
 //   scriptbench compare=<ours>/<peer case> ours_ns=... peer_ns=... ratio=...
 //   scriptbench floor=<ours>/<floor case> ours_ns=... floor_ns=... ratio=...
+//   scriptbench paired=<ours>/<floor case> ratio=<median> low=... high=... rounds=R
+// (floor= divides the medians of the cases timed one after the other;
+// paired= times each case and its floor in turn, pass by pass, and gives
+// the median of the rounds' ratios, which a loaded machine sways less.)
 // Usage: scriptbench [--n=N] [--rounds=R] [--peer=PATH|none] [--only=CASE]
 // (--only times one case, with c_index beside it, for profiling.)
 // The peer defaults to $BENCH_BUILD/lua_table (BENCH_BUILD defaults to
@@ -91,9 +95,30 @@ local empty = time(function() for i = 1, n do end end)
 local out = {}
 local function case(name, f, count)
     if only and name ~= only and name ~= "c_index" then return end
-    local s = time(f) - empty
+    count = count or n
+    local s = time(f) - empty * count / n
     out[#out + 1] = name
-    out[#out + 1] = s * 1e9 / (count or n)
+    out[#out + 1] = s * 1e9 / count
+end
+-- A case and its floor timed pass by pass in turn (best of three each), so
+-- that both see the same moment of a loaded machine; gives the ratio.
+local function pair(name, floorName, f, g, count)
+    if only and name ~= only then return end
+    count = count or n
+    local bestF, bestG = math.huge, math.huge
+    for pass = 1, 3 do
+        local start = tick()
+        g()
+        local a = tick() - start
+        start = tick()
+        f()
+        local b = tick() - start
+        if a < bestG then bestG = a end
+        if b < bestF then bestF = b end
+    end
+    local e = empty * count / n
+    out[#out + 1] = "pair:" .. name .. "/" .. floorName
+    out[#out + 1] = (bestF - e) / (bestG - e)
 end
 local function handler() end
 case("table_read", function() local v for i = 1, n do v = t.Transparency end end)
@@ -118,6 +143,12 @@ end, m)
 case("connect_disconnect", function()
     for i = 1, m do part.Changed:connect(handler):disconnect() end
 end, m)
+local function cIndex() local v for i = 1, n do v = floor.Transparency end end
+pair("method_call", "c_index", function() local v for i = 1, n do v = part:GetMass() end end, cIndex)
+pair("read_vector3", "c_index", function() local v for i = 1, n do v = part.Position end end, cIndex)
+pair("connect_disconnect", "lua_signal_connect_disconnect",
+     function() for i = 1, m do part.Changed:connect(handler):disconnect() end end,
+     function() for i = 1, m do t.Changed:connect(handler):disconnect() end end, m)
 return out
 )LUA";
 
@@ -206,6 +237,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> order;
     std::map<std::string, std::vector<double>> ours;
     std::map<std::string, std::vector<double>> peers;
+    // Ratios to the floor timed in turn with it, per round.
+    std::map<std::string, std::vector<double>> paired;
     int result = 0;
     try {
         context->openState();
@@ -233,6 +266,10 @@ int main(int argc, char** argv) {
                 throw std::runtime_error("the benchmark chunk returned no figures");
             for (std::size_t i = 0; i + 1 < items->size(); i += 2) {
                 const std::string name = (*items)[i].read<std::string>();
+                if (name.compare(0, 5, "pair:") == 0) {
+                    paired[name.substr(5)].push_back((*items)[i + 1].read<double>());
+                    continue;
+                }
                 if (round == 0)
                     order.push_back(name);
                 ours[name].push_back((*items)[i + 1].read<double>());
@@ -283,6 +320,12 @@ int main(int argc, char** argv) {
         const double a = median(ours[f.ours]);
         const double b = median(ours[f.floor]);
         std::printf("scriptbench floor=%s/%s ours_ns=%.2f floor_ns=%.2f ratio=%.3f\n", f.ours, f.floor, a, b, a / b);
+    }
+    for (const auto& entry : paired) {
+        std::vector<double> ratios = entry.second;
+        std::sort(ratios.begin(), ratios.end());
+        std::printf("scriptbench paired=%s ratio=%.3f low=%.3f high=%.3f rounds=%zu\n", entry.first.c_str(),
+                    median(ratios), ratios.front(), ratios.back(), ratios.size());
     }
     return 0;
 }

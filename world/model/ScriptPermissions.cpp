@@ -15,25 +15,35 @@ namespace {
 
 bool isAtOrBelow(const Instance* x, const Instance* root) { return root && (x == root || root->isAncestorOf(x)); }
 
+// The level-1 permission that modifying the instance asks of identities
+// that lack it, by its action text; null when it asks none.
+const char* restriction(const Instance* x) {
+    if (&x->getDescriptor() == &Stats::StatsService::classDescriptor())
+        return "modify a StatsService";
+    const Instance* root = x;
+    while (root->getParent())
+        root = root->getParent();
+    if (&root->getDescriptor() != &DataModel::classDescriptor())
+        return nullptr;
+    auto* dataModel = static_cast<const DataModel*>(root);
+    if (isAtOrBelow(x, dataModel->getGuiRoot()))
+        return "GuiRoot";
+    if (isAtOrBelow(x, dataModel->getGuiRootOverlay()))
+        return "GuiHooks";
+    return nullptr;
+}
+
 }  // namespace
 
 void checkModify(const Instance* x) {
     Security::Context* context = Security::Context::current();
     if (context && Security::identityAllows(context->getIdentity(), 1))
         return;
-    if (&x->getDescriptor() == &Stats::StatsService::classDescriptor())
-        Security::Context::requirePermission(1, "modify a StatsService");
-    const Instance* root = x;
-    while (root->getParent())
-        root = root->getParent();
-    if (&root->getDescriptor() != &DataModel::classDescriptor())
-        return;
-    auto* dataModel = static_cast<const DataModel*>(root);
-    if (isAtOrBelow(x, dataModel->getGuiRoot()))
-        Security::Context::requirePermission(1, "GuiRoot");
-    if (isAtOrBelow(x, dataModel->getGuiRootOverlay()))
-        Security::Context::requirePermission(1, "GuiHooks");
+    if (const char* action = restriction(x))
+        Security::Context::requirePermission(1, action);
 }
+
+bool anyIdentityMayModify(const Instance* x) { return !restriction(x); }
 
 void checkNotProtected(const Instance* x) {
     const Instance* parent = x->getParent();

@@ -15,6 +15,11 @@ namespace ScriptPermissions {
 // under the GUI root or the GUI hooks root of a data model.
 void checkModify(const Instance* instance);
 
+// checkModify lets every identity through: the answer depends only on the
+// instance's class and ancestry, so it holds while
+// ancestryChanges() stays as it was before asking.
+bool anyIdentityMayModify(const Instance* instance);
+
 // Throws std::runtime_error "The current security context cannot change
 // the parent of ..." for a data model and for a service of a data model,
 // which running scripts stand on, whatever the identity.
