@@ -1,13 +1,14 @@
-// The class factory. Every instance is made here: memory from malloc, the
-// constructor, the first shared pointer with the factory's deleter. Each
+// The class factory. Every instance is made here: memory from the product
+// pool (core/ProductPool.h), the constructor, the first shared pointer with the factory's deleter. Each
 // creatable class has one static creator, entered under its interned class
 // name, so that instances can be made by class name (from files, scripts,
 // the clipboard, service requests and network peers).
 #pragma once
 
 #include "core/Name.h"
+#include "core/ProductPool.h"
 
-#include <cstdlib>
+#include <cstddef>
 #include <memory>
 #include <new>
 #include <utility>
@@ -16,15 +17,18 @@ namespace VNT {
 
 class Instance;
 
-// Base of every factory product. Products are allocated with malloc and
-// their deleting destructor returns the memory with free.
+// Base of every factory product. Products are allocated from the product
+// pool and their deleting destructor gives the memory back to it, with the
+// size of the product's own class.
 template <class Base>
 class AbstractFactoryProduct {
 public:
     virtual ~AbstractFactoryProduct() = default;
     virtual const Name& getClassName() const = 0;
 
-    static void operator delete(void* memory) { std::free(memory); }
+    // The only deallocation function: a class-scope one without the size
+    // would be chosen over it.
+    static void operator delete(void* memory, std::size_t size) { ProductPool::releaseProduct(memory, size); }
     // Only the factory places products, into memory it allocated itself.
     static void* operator new(std::size_t, void* memory) noexcept { return memory; }
     static void operator delete(void*, void*) noexcept {}
@@ -66,14 +70,13 @@ public:
     // constructor that throws leaves nothing behind.
     template <class C, class... Args>
     static std::shared_ptr<C> createInstance(Args&&... args) {
-        void* memory = std::malloc(sizeof(C));
-        if (!memory)
-            throw std::bad_alloc();
+        static_assert(alignof(C) <= alignof(std::max_align_t), "products are aligned as malloc aligns");
+        void* memory = ProductPool::allocateProduct(sizeof(C));
         C* product;
         try {
             product = new (memory) C(std::forward<Args>(args)...);
         } catch (...) {
-            std::free(memory);
+            ProductPool::releaseProduct(memory, sizeof(C));
             throw;
         }
         // If the control block cannot be made, the deleter is applied.

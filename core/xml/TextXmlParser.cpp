@@ -48,6 +48,11 @@ const TagClasses tagClasses;
 // of which are zero: scans read whole 16-byte blocks without checking the
 // end within a block, and a zero byte stops every whitespace run.
 constexpr std::size_t inputPadding = 64;
+// The usual window: it stays in the processor's caches while it is filled
+// and scanned. A token longer than half a window gets a larger one.
+constexpr std::size_t windowBytes = 256 * 1024;
+// Windows of the usual size kept for reuse.
+constexpr std::size_t spareWindows = 2;
 
 #if defined(__SSE2__)
 // The 16 bytes at p compared with c, one bit a byte.
@@ -197,8 +202,8 @@ const ShortMasks shortMasks;
 
 const Name& TextXmlParser::lookup(std::string_view text) {
     const std::size_t size = text.size();
-    const char* const first = input.get();
-    if (size <= 16 && text.data() >= first && text.data() + 16 <= first + inputCapacity) {
+    const char* const first = window.bytes.get();
+    if (size <= 16 && text.data() >= first && text.data() + 16 <= first + window.capacity + inputPadding) {
         std::uint64_t words[2];
         std::memcpy(words, text.data(), sizeof words);
         words[0] &= shortMasks.of[size][0];
@@ -247,8 +252,8 @@ const Name& TextXmlParser::lookupText(std::string_view text) {
 }
 
 bool TextXmlParser::inInput(std::string_view text) const {
-    const char* const first = input.get();
-    return text.data() >= first && text.data() + text.size() <= first + inputSize;
+    const char* const first = window.bytes.get();
+    return text.data() >= first && text.data() + text.size() <= end;
 }
 
 std::string_view TextXmlParser::decoded(std::string_view text) {
@@ -259,42 +264,70 @@ std::string_view TextXmlParser::decoded(std::string_view text) {
 }
 
 void TextXmlParser::readInput() {
-    inputSize = 0;
-    // A stream that knows how much it holds (a string, a file) is read
-    // into one allocation of that size.
-    const std::streamsize known = buffer->in_avail();
-    constexpr std::size_t chunk = 1 << 16;
-    const std::size_t first = known > 0 ? static_cast<std::size_t>(known) + chunk : 4 * chunk;
-    if (inputCapacity < first) {
-        input.reset(new char[first]);
-        inputCapacity = first;
+    // Texts of an earlier document are no longer viewed.
+    if (window.bytes)
+        retired.push_back(std::move(window));
+    dropRetiredWindows();
+    window = Window();
+    inputEnded = false;
+    at = end = nullptr;
+    refill(at);
+}
+
+bool TextXmlParser::refill(const char*& keep) {
+    if (inputEnded)
+        return false;
+    const std::size_t kept = static_cast<std::size_t>(end - keep);
+    const std::size_t atOffset = static_cast<std::size_t>(at - keep);
+    // The kept bytes go to the front of another window: the old one may
+    // still be viewed, so it is retired, not overwritten.
+    Window next;
+    next.capacity = std::max(windowBytes, 2 * kept);
+    if (next.capacity == windowBytes && !spare.empty()) {
+        next = std::move(spare.back());
+        spare.pop_back();
+    } else {
+        next.bytes.reset(new char[next.capacity + inputPadding]);
     }
-    for (;;) {
-        if (inputCapacity - inputSize < chunk) {
-            const std::size_t grown = inputCapacity + inputCapacity / 2 + chunk;
-            std::unique_ptr<char[]> bigger(new char[grown]);
-            std::memcpy(bigger.get(), input.get(), inputSize);
-            input = std::move(bigger);
-            inputCapacity = grown;
-        }
-        const std::streamsize room = static_cast<std::streamsize>(inputCapacity - inputSize);
-        const std::streamsize got = buffer->sgetn(input.get() + inputSize, room);
-        // A stream may hand out less than asked before its end: only
-        // nothing at all ends the input.
-        if (got <= 0)
+    char* const start = next.bytes.get();
+    if (kept != 0)
+        std::memcpy(start, keep, kept);
+    if (window.bytes)
+        retired.push_back(std::move(window));
+    window = std::move(next);
+    std::size_t size = kept;
+    // A stream may hand out less than asked before its end: only nothing
+    // at all ends the input.
+    while (size < window.capacity) {
+        const std::streamsize got = buffer->sgetn(start + size, static_cast<std::streamsize>(window.capacity - size));
+        if (got <= 0) {
+            inputEnded = true;
             break;
-        inputSize += static_cast<std::size_t>(got);
+        }
+        size += static_cast<std::size_t>(got);
     }
-    // The room left is at least a chunk: the padding fits.
-    std::memset(input.get() + inputSize, 0, inputPadding);
-    at = input.get();
-    end = at + inputSize;
+    std::memset(start + size, 0, inputPadding);
+    keep = start;
+    at = start + atOffset;
+    end = start + size;
+    return size > kept;
+}
+
+void TextXmlParser::dropRetiredWindows() {
+    for (Window& w : retired)
+        if (w.capacity == windowBytes && spare.size() < spareWindows)
+            spare.push_back(std::move(w));
+    retired.clear();
 }
 
 inline void TextXmlParser::skipWhitespace() {
-    // The zero byte after the input ends every run.
-    while (tagClasses.of[static_cast<unsigned char>(*at)] == 1)
-        ++at;
+    // The zero byte after the window ends every run.
+    for (;;) {
+        while (tagClasses.of[static_cast<unsigned char>(*at)] == 1)
+            ++at;
+        if (at != end || !refill(at))
+            return;
+    }
 }
 
 TextXmlParser::StartTag& TextXmlParser::startTagSlot(std::string_view inner) {
@@ -313,9 +346,13 @@ TextXmlParser::StartTag& TextXmlParser::startTagSlot(std::string_view inner) {
 
 inline std::string_view TextXmlParser::readTagBody(const char* lt) {
     const char* gt = scanFor(at, end, '>');
-    if (!gt) {
-        at = end;
-        fail("Expected '>' but got EOF in Xml stream");
+    while (!gt) {
+        const std::size_t scanned = static_cast<std::size_t>(end - lt);
+        if (!refill(lt)) {
+            at = end;
+            fail("Expected '>' but got EOF in Xml stream");
+        }
+        gt = scanFor(lt + scanned, end, '>');
     }
     at = gt + 1;
     return std::string_view(lt, static_cast<std::size_t>(at - lt));
@@ -328,7 +365,7 @@ std::string_view TextXmlParser::readFirstTag() {
     for (int i = 0;; ++i) {
         if (i == 5)
             fail("tag expected after Byte-Order-Mark");
-        if (at == end)
+        if (at == end && !refill(at))
             fail("Expected '<' but got EOF in Xml stream");
         if (*at++ == '<')
             break;
@@ -347,8 +384,17 @@ std::string_view TextXmlParser::readTag() {
 std::string_view TextXmlParser::readText() {
     skipWhitespace();
     textHasEntity = false;
-    const char* stop = scanText(at, end, textHasEntity);
-    std::string_view text(at, static_cast<std::size_t>(stop - at));
+    const char* start = at;
+    const char* stop = scanText(start, end, textHasEntity);
+    while (stop == end) {
+        const std::size_t scanned = static_cast<std::size_t>(end - start);
+        if (!refill(start)) {
+            stop = end;
+            break;
+        }
+        stop = scanText(start + scanned, end, textHasEntity);
+    }
+    std::string_view text(start, static_cast<std::size_t>(stop - start));
     at = stop;
     return text;
 }
@@ -394,6 +440,10 @@ std::unique_ptr<XmlElement> TextXmlParser::parseDocument() {
         if (auto root = handleTag(tag))
             return root;
     for (;;) {
+        // A whole-tree parse copies every text: once a tag is done, only
+        // the current window is viewed.
+        if (!childReader && !retired.empty())
+            dropRetiredWindows();
         skipWhitespace();
         if (at == end || *at != '<')
             fail("tag expected");
@@ -643,6 +693,9 @@ void TextXmlParser::closeElement() {
             XmlElement::destroy(e);
     }
     arena->rewind(childMark);
+    // Nothing views the windows the child was read from now.
+    if (!retired.empty())
+        dropRetiredWindows();
 }
 
 void TextXmlParser::readContent(XmlElement& element) {

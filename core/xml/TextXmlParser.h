@@ -7,8 +7,10 @@
 // Names and never declared here: text that no Name has reads as the empty
 // Name.
 //
-// The stream is read whole into one buffer and parsed in one pass over it;
-// the document's nodes and texts go to an arena that the root owns.
+// The stream is read in windows of 256 KiB, straight into the buffer the
+// scanner reads, and parsed in one pass; a token that runs past a window's
+// end is carried into the next. The document's nodes and texts go to an
+// arena that the root owns.
 #pragma once
 
 #include "core/xml/XmlArena.h"
@@ -67,7 +69,21 @@ public:
     std::unique_ptr<XmlElement> parse(ChildReader& reader);
 
 private:
+    // The input read so far that texts may still view: the current window
+    // [bytes, end), and earlier ones kept while something views them.
+    struct Window {
+        std::unique_ptr<char[]> bytes;
+        // Without the padding after it.
+        std::size_t capacity = 0;
+    };
+    // Starts the input: the first window.
     void readInput();
+    // The scan reached the end of the window: the bytes from keep on go to
+    // the front of a new window, filled from the stream, and keep and at
+    // point into it. False at the end of the input (nothing moves then).
+    bool refill(const char*& keep);
+    // Earlier windows nothing views any more go (a few are kept for reuse).
+    void dropRetiredWindows();
     std::string_view readFirstTag();
     std::string_view readTag();
     // The text up to the next "<" (or the end) after leading whitespace;
@@ -104,10 +120,14 @@ private:
     // The text is a view of the input (not of the scratch buffer).
     bool inInput(std::string_view text) const;
 
-    // The whole input; grown without filling what the stream overwrites.
-    std::unique_ptr<char[]> input;
-    std::size_t inputSize = 0;
-    std::size_t inputCapacity = 0;
+    Window window;
+    // Earlier windows, kept while texts of the document may view them: in
+    // a whole-tree parse until the tag being read is done, while children
+    // go to a reader until the child is done, and for the children kept in
+    // the tree until the parser parses again or goes.
+    std::vector<Window> retired;
+    std::vector<Window> spare;
+    bool inputEnded = false;
     const char* at = nullptr;
     const char* end = nullptr;
     const Name* contentTag = nullptr;

@@ -10,6 +10,7 @@
 #include "core/ServiceProvider.h"
 #include "core/settings/DebugSettings.h"
 #include "core/StandardOut.h"
+#include "core/xml/Base64.h"
 #include "core/xml/SerializerV2.h"
 #include "core/xml/TextXmlParser.h"
 #include "core/xml/TextXmlWriter.h"
@@ -33,6 +34,7 @@
 #include <map>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 namespace VNT {
 namespace {
@@ -1065,7 +1067,31 @@ TEST(SerializerV2, ItemsReadWhileParsingGiveWhatTheParsedTreeGives) {
         nestedModels(600),
         nestedModels(512),
     };
-    for (const std::string& document : documents) {
+    // Documents many times the parser's window: items whose references
+    // and texts lie in other windows, and embedded content (itself longer
+    // than a window) after them, with items after it that use it.
+    auto manyParts = [](int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += "<Item class=\"Part\" referent=\"VNTx" + std::to_string(i) +
+                    "\"><Properties><string name=\"Name\">p" + std::to_string(i) + "&amp;</string><Ref name=\"Target\">VNTx" +
+                    std::to_string(i * 7 % count) + "</Ref></Properties></Item>\n\t";
+        return text;
+    };
+    std::istringstream bytes(std::string(700000, 'q'));
+    std::ostringstream encoded;
+    base64Encode(bytes, encoded);
+    const std::string blob = encoded.str();
+    const std::string largeDocuments[] = {
+        "<vantor version=\"4\">" + manyParts(3000) + "</vantor>",
+        "<vantor version=\"4\">" + manyParts(1500) +
+            "<Item class=\"Part\" referent=\"VNT7\"><Properties><Content name=\"Texture\"><binary>" + blob +
+            "</binary></Content><Ref name=\"Target\">VNTx5</Ref></Properties></Item>" + manyParts(1500) + "</vantor>",
+        "<vantor version=\"4\">" + manyParts(2500) + "<Item class=\"Part\"><Properties>",
+    };
+    std::vector<std::string> all(std::begin(documents), std::end(documents));
+    all.insert(all.end(), std::begin(largeDocuments), std::end(largeDocuments));
+    for (const std::string& document : all) {
         const LoadOutcome tree = loadOutcome([&](Instances& out) {
             std::unique_ptr<XmlElement> root = parse(document);
             SerializerV2::loadInstances(*root, out);

@@ -473,6 +473,57 @@ TEST(TextXmlParser, LargeDocumentsArriveWholeFromEveryKindOfStream) {
     check(TextXmlParser(&trickle).parse(), "trickle");
 }
 
+// Every element, attribute and text of a tree, one line each.
+void dump(const XmlElement& e, std::string& out, int depth = 0) {
+    out.append(static_cast<std::size_t>(depth), ' ');
+    out += e.getTag().toString();
+    for (const XmlAttribute* a = e.getFirstAttribute(); a; a = a->getNext())
+        out += " " + a->value.getName().toString() + "=" + textOf(const_cast<XmlAttribute*>(a)->value);
+    out += " [" + textOf(const_cast<XmlElement&>(e).value) + "]\n";
+    for (const XmlElement* c = e.getFirstChild(); c; c = c->getNextSibling())
+        dump(*c, out, depth + 1);
+}
+
+std::string dumpOf(const XmlElement& e) {
+    std::string out;
+    dump(e, out);
+    return out;
+}
+
+// The input is read in windows: whichever byte of a tag, a text, an
+// attribute or the whitespace between them falls on a window's end, the
+// tree is that of the same document read at once, from a string and from
+// a stream of short reads; tokens longer than a window grow it.
+TEST(TextXmlParser, TokensAcrossTheInputWindows) {
+    const std::string longText(300000, 't');
+    const std::string longValue(600000, 'v');
+    const std::string body = "<a b=\"one two\" c=\"x&amp;y\">text &lt; here</a>\n\t<b/><c a=\"1\"  b = \"2\">"
+                             "<one>1.5</one><one>-8.74227766e-08</one></c>\r\n<a>&#65;&amp;</a>";
+    const std::string tail = "<a b=\"" + longValue + "\">" + longText + "</a><b>" + longText + "&amp;</b>";
+    const std::string expected = dumpOf(*parse("<r>" + body + "</r>"));
+    // The first window holds 256 KiB: the body starts a little before its
+    // end and every one of its bytes comes to lie on it.
+    const std::size_t window = 256 * 1024;
+    for (std::size_t cut = 0; cut <= body.size(); ++cut) {
+        const std::string document = "<r>" + std::string(window - 3 - cut, ' ') + body + "</r>";
+        ASSERT_EQ(expected, dumpOf(*parse(document))) << "cut " << cut;
+        if (cut % 32 == 0) {
+            TrickleBuffer trickle(document);
+            ASSERT_EQ(expected, dumpOf(*TextXmlParser(&trickle).parse())) << "trickle, cut " << cut;
+        }
+    }
+    const std::string longDocument = "<r>" + body + tail + body + "</r>";
+    const std::string bodyDump = expected.substr(expected.find('\n') + 1);
+    EXPECT_EQ("r []\n" + bodyDump + " a b=" + longValue + " [" + longText + "]\n b [" + longText + "&]\n" + bodyDump,
+              dumpOf(*parse(longDocument)));
+    // Failures at the end of a later window read as at the end of a short
+    // document.
+    const std::string filler(window * 2, ' ');
+    EXPECT_EQ(parseError("<r>" + filler + "<a b=\"c\""), parseError("<r><a b=\"c\""));
+    EXPECT_EQ(parseError("<r>" + filler + "<a>" + filler), parseError("<r><a>"));
+    EXPECT_EQ(parseError("<r>" + filler + "x"), parseError("<r>x"));
+}
+
 TEST(TextXmlParser, DeepNestingParses) {
     std::string document;
     const int depth = 100000;
