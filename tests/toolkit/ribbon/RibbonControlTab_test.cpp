@@ -266,7 +266,8 @@ TEST(RibbonControlTab, ArrowsMoveAlongSelectableTabs)
 // The bar's selected control follows the keys: the tab control (chosen by
 // a key, so it has the keyboard) while keys move over the tabs, the
 // command-bar control of the selected group control after Down, the
-// control Up chose from the bar's start, none once tracking ends.
+// control Up chose from the bar's start, none once tracking ends. A tab
+// chosen by its mnemonic from the groups takes the selection whole.
 TEST(RibbonControlTab, BarSelectsTheTabControlWhileKeysMoveOverTabs)
 {
     enum class Selected { Tabs, GroupControl, BarStart, None };
@@ -284,6 +285,7 @@ TEST(RibbonControlTab, BarSelectsTheTabControlWhileKeysMoveOverTabs)
         {"escape from the groups", {kRibbonKeyDown, kRibbonKeyEscape}, Selected::Tabs},
         {"up to the bar's start", {kRibbonKeyUp}, Selected::BarStart},
         {"a tab's key tip", {'V'}, Selected::Tabs},
+        {"a tab's mnemonic from the groups", {kRibbonKeyDown, 'V'}, Selected::Tabs},
         {"escape from the row", {kRibbonKeyEscape}, Selected::None},
     };
     for (const Case& c : cases) {
@@ -301,6 +303,8 @@ TEST(RibbonControlTab, BarSelectsTheTabControlWhileKeysMoveOverTabs)
         switch (c.selected) {
         case Selected::Tabs:
             EXPECT_EQ(selected, tabs) << c.name;
+            // No control keeps a keyboard selection of its own beside it.
+            EXPECT_EQ(s.bar.GetSelectedControl(), nullptr) << c.name;
             EXPECT_TRUE(s.ribbon.IsKeyboardSelected()) << c.name;
             break;
         case Selected::GroupControl:
