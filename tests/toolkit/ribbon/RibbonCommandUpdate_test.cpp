@@ -93,7 +93,9 @@ TEST(RibbonCommandUpdate, CustomiseModeAnswersNoCaptionHit)
     EXPECT_EQ(bar.CaptionHitTest(x, y), 0);
 }
 
-TEST(RibbonToolTips, TabsFirstThenControls)
+// The ribbon's layout gives the tips of its controls (the tabs' are the
+// tab control's).
+TEST(RibbonToolTips, ControlsGiveTheirTips)
 {
     CSTKRibbonBar bar;
     bar.minimumFrameSize = 0;
@@ -110,8 +112,6 @@ TEST(RibbonToolTips, TabsFirstThenControls)
         int id;
     };
     const Case cases[] = {
-        {centre(home->rect), "Home", kRibbonIdTabControl + 1},
-        {centre(bar.GetTab(1)->rect), "Views of the place", kRibbonIdTabControl + 2},
         {centre(group->GetControls()[0]->rect), "Save & Close", 100},
         {centre(group->GetControls()[1]->rect), "Paste from the clipboard", 101},
     };
@@ -124,7 +124,8 @@ TEST(RibbonToolTips, TabsFirstThenControls)
         EXPECT_EQ(id, c.id);
         EXPECT_TRUE(RectContains(rect, c.at.x, c.at.y));
     }
-    // Over the groups' empty room there is no tip.
+    // Over a tab or the groups' empty room there is none.
+    EXPECT_FALSE(bar.ToolHitTest(centre(home->rect).x, centre(home->rect).y, nullptr, nullptr, nullptr));
     EXPECT_FALSE(bar.ToolHitTest(bar.groupsRect.right - 20, centre(bar.groupsRect).y, nullptr, nullptr, nullptr));
 }
 
@@ -146,7 +147,6 @@ TEST(RibbonToolTips, TipsUnderTheRibbonTakeTheGroupsRowForGroupControls)
     const Case cases[] = {
         {"group control", centre(control), false, control},
         {"group control under", centre(control), true, bar.groupsRect},
-        {"tab under", centre(home->rect), true, home->rect},
         {"quick access under", centre(save->rect), true, save->rect},
     };
     for (const Case& c : cases) {

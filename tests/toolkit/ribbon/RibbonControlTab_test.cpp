@@ -14,6 +14,7 @@
 #include "toolkit/commandbars/controls/Control.h"
 #include "toolkit/commandbars/controls/Controls.h"
 #include "toolkit/common/theme/Office2007Images.h"
+#include "toolkit/common/tips/ToolInfo.h"
 #include "toolkit/ribbon/bar/RibbonNavigation.h"
 #include "toolkit/ribbon/bar/RibbonPopups.h"
 #include "toolkit/ribbon/window/RibbonWnd.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -261,6 +263,111 @@ TEST(RibbonControlTab, ArrowsMoveAlongSelectableTabs)
     EXPECT_NE(s.bar.GetSelectedControl()->group, nullptr);
 }
 
+// The bar's selected control follows the keys: the tab control (chosen by
+// a key, so it has the keyboard) while keys move over the tabs, the
+// command-bar control of the selected group control after Down, the
+// control Up chose from the bar's start, none once tracking ends. A tab
+// chosen by its mnemonic from the groups takes the selection whole.
+TEST(RibbonControlTab, BarSelectsTheTabControlWhileKeysMoveOverTabs)
+{
+    enum class Selected { Tabs, GroupControl, BarStart, None };
+    struct Case {
+        const char* name;
+        std::vector<int> keys;  // after Alt
+        Selected selected;
+    };
+    const Case cases[] = {
+        {"alt", {}, Selected::Tabs},
+        {"right along the row", {kRibbonKeyRight}, Selected::Tabs},
+        {"down to the groups", {kRibbonKeyDown}, Selected::GroupControl},
+        {"down then right in the groups", {kRibbonKeyDown, kRibbonKeyRight}, Selected::GroupControl},
+        {"up from the top row", {kRibbonKeyDown, kRibbonKeyUp}, Selected::Tabs},
+        {"escape from the groups", {kRibbonKeyDown, kRibbonKeyEscape}, Selected::Tabs},
+        {"up to the bar's start", {kRibbonKeyUp}, Selected::BarStart},
+        {"a tab's key tip", {'V'}, Selected::Tabs},
+        {"a tab's mnemonic from the groups", {kRibbonKeyDown, 'V'}, Selected::Tabs},
+        {"escape from the row", {kRibbonKeyEscape}, Selected::None},
+    };
+    for (const Case& c : cases) {
+        TabRowScene s;
+        CSTKRibbonControlTab* tabs = s.ribbon.GetTabControl();
+        s.key(kRibbonKeyAlt, win::WM_SYSKEYDOWN);
+        for (int key : c.keys)
+            s.key(key);
+        const int index = s.ribbon.GetSelected();
+        CSTKControl* selected = index >= 0 ? s.ribbon.GetControl(index) : nullptr;
+        const bool onTabs = c.selected == Selected::Tabs;
+        EXPECT_EQ(s.bar.IsTabRowFocused(), onTabs) << c.name;
+        EXPECT_EQ(tabs->IsFocused() != 0, onTabs) << c.name;
+        EXPECT_EQ(tabs->GetSelected() >= 2, onTabs) << c.name;
+        switch (c.selected) {
+        case Selected::Tabs:
+            EXPECT_EQ(selected, tabs) << c.name;
+            // No control keeps a keyboard selection of its own beside it.
+            EXPECT_EQ(s.bar.GetSelectedControl(), nullptr) << c.name;
+            EXPECT_TRUE(s.ribbon.IsKeyboardSelected()) << c.name;
+            break;
+        case Selected::GroupControl:
+            ASSERT_NE(selected, nullptr) << c.name;
+            ASSERT_NE(s.bar.GetSelectedControl(), nullptr) << c.name;
+            EXPECT_EQ(selected, s.bar.GetSelectedControl()->barControl) << c.name;
+            EXPECT_NE(selected->GetRibbonGroup(), nullptr) << c.name;
+            EXPECT_EQ(selected->GetSelected(), 2) << c.name;
+            break;
+        case Selected::BarStart:
+            ASSERT_NE(selected, nullptr) << c.name;
+            EXPECT_EQ(selected, s.bar.GetSystemButton()->barControl) << c.name;
+            break;
+        case Selected::None:
+            EXPECT_EQ(selected, nullptr) << c.name;
+            EXPECT_FALSE(s.bar.IsTracking()) << c.name;
+            break;
+        }
+    }
+}
+
+// The tab control's selection state by kind: a keyboard kind (2, 3) gives
+// it the keyboard, the mouse's (1) leaves that alone, none (0) takes the
+// keyboard and the hot tab away. Another bar turning hot does not take the
+// keyboard's selection while the ribbon tracks.
+TEST(RibbonControlTab, SelectionKindsGiveAndTakeTheKeyboard)
+{
+    struct Case {
+        const char* name;
+        bool focusedBefore;
+        int kind;
+        bool focusedAfter;
+        bool hotAfter;
+    };
+    const Case cases[] = {
+        {"keyboard forward", false, 2, true, true},
+        {"keyboard back", false, 3, true, true},
+        {"mouse keeps the keyboard", true, 1, true, true},
+        {"mouse gives none", false, 1, false, true},
+        {"none takes both", true, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        TabRowScene s;
+        CSTKRibbonControlTab* tabs = s.ribbon.GetTabControl();
+        const win::RECT view = s.bar.GetTab(2)->rect;
+        tabs->PerformMouseMove(s.ribbon.GetSafeHwnd(), win::POINT{view.left + 3, (view.top + view.bottom) / 2});
+        ASSERT_NE(tabs->GetHighlightedItem(), nullptr) << c.name;
+        tabs->SetSelectedState(c.kind == 0 ? 2 : 0);
+        tabs->SetFocused(c.focusedBefore);
+        tabs->OnSetSelected(c.kind);
+        EXPECT_EQ(tabs->IsFocused() != 0, c.focusedAfter) << c.name;
+        EXPECT_EQ(tabs->GetHighlightedItem() != nullptr, c.hotAfter) << c.name;
+        EXPECT_EQ(tabs->GetSelected(), c.kind) << c.name;
+    }
+    TabRowScene s;
+    s.key(kRibbonKeyAlt, win::WM_SYSKEYDOWN);
+    s.ribbon.OnHotLost();
+    EXPECT_EQ(s.ribbon.GetSelected(), s.indexOf(s.ribbon.GetTabControl()));
+    EXPECT_TRUE(s.ribbon.GetTabControl()->IsFocused());
+    s.key(kRibbonKeyEscape);
+    EXPECT_EQ(s.ribbon.GetSelected(), -1);
+}
+
 // The wheel over the ribbon switches tabs through the tab control, as the
 // arrow keys would (so turned round in a right-to-left window); not while
 // keyboard tips show.
@@ -382,6 +489,76 @@ TEST(RibbonControlTab, TabTipsComeFromTheControlsItems)
     s.key('V', win::WM_SYSKEYDOWN);
     EXPECT_EQ(s.bar.GetSelectedIndex(), 2);
     EXPECT_TRUE(s.bar.IsTabRowFocused());
+}
+
+// The tab row's tool tips are the tab control's, found through the
+// command bars' tool hit test: the tab's tooltip as written, else its
+// caption without the mnemonic (a disabled tab too), over the tab's place
+// (also when tips show under the ribbon) with the control's id plus 1 and
+// the index. Beside the tabs there is no tip (not the control's own
+// caption); a group's control still gives its own.
+TEST(RibbonControlTab, TabToolTipsComeThroughTheControl)
+{
+    TabRowScene s;
+    s.bar.GetTab(2)->tooltip = "Views && places";
+    s.ribbon.RecalcLayout(300, 400);
+    CSTKRibbonControlTab* tabs = s.ribbon.GetTabControl();
+    const auto centre = [](const win::RECT& r) { return win::CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2); };
+    struct Case {
+        const char* name;
+        int tab;
+        bool underRibbon;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"caption without mnemonic", 0, false, "Home"},
+        {"tooltip as written", 2, false, "Views && places"},
+        {"disabled tab", 3, false, "Data"},
+        {"under the ribbon keeps the tab's place", 0, true, "Home"},
+    };
+    for (const Case& c : cases) {
+        s.ribbon.ToolTips().m_bShowTipsUnderRibbon = c.underRibbon ? win::TRUE : win::FALSE;
+        const win::RECT place = s.bar.GetTab(c.tab)->rect;
+        const win::CPoint at = centre(place);
+        ASSERT_EQ(s.ribbon.GetControls()->HitTest(win::POINT{at.x, at.y}), tabs) << c.name;
+        STKToolInfo info;
+        info.cbSize = STK_TOOLINFO_SIZE;
+        const win::INT_PTR tool = s.ribbon.OnToolHitTest(at, &info);
+        EXPECT_EQ(tool, kRibbonIdTabControl + 1 + c.tab) << c.name;
+        ASSERT_NE(info.lpszText, nullptr) << c.name;
+        EXPECT_STREQ(info.lpszText, c.text) << c.name;
+        std::free(info.lpszText);
+        EXPECT_EQ(info.hwnd, s.ribbon.GetSafeHwnd()) << c.name;
+        EXPECT_EQ(info.uId, static_cast<win::UINT_PTR>(tool)) << c.name;
+        EXPECT_EQ(info.rect.left, place.left) << c.name;
+        EXPECT_EQ(info.rect.top, place.top) << c.name;
+        EXPECT_EQ(info.rect.right, place.right) << c.name;
+        EXPECT_EQ(info.rect.bottom, place.bottom) << c.name;
+        // The control answers the same by itself.
+        STKToolInfo own;
+        own.cbSize = STK_TOOLINFO_SIZE;
+        EXPECT_EQ(tabs->OnToolHitTest(win::POINT{at.x, at.y}, &own), tool) << c.name;
+        std::free(own.lpszText);
+    }
+    s.ribbon.ToolTips().m_bShowTipsUnderRibbon = win::FALSE;
+    // Beside the last tab, still in the control: no tip.
+    const win::RECT row = s.bar.tabControlRect;
+    const win::RECT last = s.bar.GetTab(3)->rect;
+    ASSERT_LT(last.right + 4, row.right);
+    STKToolInfo beside;
+    beside.cbSize = STK_TOOLINFO_SIZE;
+    const win::CPoint empty(last.right + 3, (row.top + row.bottom) / 2);
+    ASSERT_EQ(s.ribbon.GetControls()->HitTest(win::POINT{empty.x, empty.y}), tabs);
+    EXPECT_EQ(s.ribbon.OnToolHitTest(empty, &beside), -1);
+    EXPECT_EQ(beside.lpszText, nullptr);
+    // A group's control.
+    const CSTKRibbonControl& command = *s.home->Groups().Items()[0]->GetControls()[0];
+    STKToolInfo group;
+    group.cbSize = STK_TOOLINFO_SIZE;
+    EXPECT_EQ(s.ribbon.OnToolHitTest(centre(command.rect), &group), command.id);
+    ASSERT_NE(group.lpszText, nullptr);
+    EXPECT_STREQ(group.lpszText, "Cmd0");
+    std::free(group.lpszText);
 }
 
 // Accessibility reaches the tabs through the control: the bar's child for

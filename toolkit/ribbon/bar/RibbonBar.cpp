@@ -22,6 +22,8 @@ STKRibbonControlPtr makeSpecial(int id, const std::string& caption, int type)
 
 CSTKRibbonBar::CSTKRibbonBar()
 {
+    m_tabRow = makeSpecial(kRibbonIdTabControl, "Ribbon Tabs", stkRibbonPopup);
+    m_tabRow->flags = kRibbonFlagLocked;
     m_customizeButton = makeSpecial(kRibbonIdQuickAccessCustomize, "Customize Quick Access Toolbar", stkRibbonPopup);
     m_moreButton = makeSpecial(kRibbonIdQuickAccessMore, "More controls", stkRibbonPopup);
     m_moreButton->hide = kRibbonHideGeneric;
@@ -54,7 +56,9 @@ void CSTKRibbonBar::RemoveAllTabs()
 {
     m_highlighted = nullptr;
     m_tabPopup = nullptr;
-    m_selectedControl = nullptr;
+    // The tab row keeps the keyboard; a control of the tabs goes.
+    if (!IsTabRowFocused())
+        m_selectedControl = nullptr;
     m_tips.clear();
     m_headers.clear();
     m_tabs.clear();
@@ -92,7 +96,7 @@ bool CSTKRibbonBar::SetSelectedTab(int index)
     CSTKRibbonTab* tab = GetTab(index);
     if (!tab || !tab->IsSelectable())
         return false;
-    if (!m_tabRowFocused && !m_minimized)
+    if (!IsTabRowFocused() && !m_minimized)
         CloseTabPopup();
     if (index == m_selected)
         return true;
@@ -542,7 +546,7 @@ bool CSTKRibbonBar::SetHighlightedGroup(CSTKRibbonGroup* group)
 bool CSTKRibbonBar::OnMouseMove(int x, int y, bool windowActive, bool hotGroups)
 {
     CSTKRibbonGroup* group = nullptr;
-    if (!m_tabPopup && !m_tracking && windowActive && hotGroups && !m_selectedControl)
+    if (!m_tabPopup && !m_tracking && windowActive && hotGroups && !GetSelectedControl())
         group = HitTestGroup(x, y);
     return SetHighlightedGroup(group);
 }
@@ -597,24 +601,13 @@ bool CSTKRibbonBar::ToolHitTest(int x, int y, win::RECT* rect, std::string* text
     std::string tip;
     win::RECT place{0, 0, 0, 0};
     int tool = 0;
-    if (tabsVisible && RectContains(tabRowRect, x, y))
-        for (int i = 0; i < GetTabCount(); ++i) {
-            const CSTKRibbonTab& tab = *m_tabs[static_cast<std::size_t>(i)];
-            if (tab.visible && RectContains(tab.rect, x, y)) {
-                tip = tab.tooltip.empty() ? plain(tab.caption) : tab.tooltip;
-                place = tab.rect;
-                tool = kRibbonIdTabControl + 1 + i;
-                break;
-            }
-        }
-    if (tool == 0)
-        if (const CSTKRibbonControl* control = HitTestControl(x, y)) {
-            tip = control->tooltip.empty() ? plain(control->caption) : control->tooltip;
-            // Tips shown under the ribbon take the whole groups row for a
-            // group's control, so that they open below it.
-            place = underRibbon && control->group ? groupsRect : control->rect;
-            tool = control->id;
-        }
+    if (const CSTKRibbonControl* control = HitTestControl(x, y)) {
+        tip = control->tooltip.empty() ? plain(control->caption) : control->tooltip;
+        // Tips shown under the ribbon take the whole groups row for a
+        // group's control, so that they open below it.
+        place = underRibbon && control->group ? groupsRect : control->rect;
+        tool = control->id;
+    }
     if (tool == 0 || tip.empty())
         return false;
     if (rect)

@@ -263,12 +263,20 @@ public:
     int GetTipLevel() const { return m_tipLevel; }
     void HideKeyboardTips();
     bool IsTracking() const { return m_tracking; }
-    bool IsTabRowFocused() const { return m_tabRowFocused; }
+    // The keyboard's selection is one place: the tab row (the tab
+    // control stands for it), a control, or nothing. The tab row has the
+    // keyboard while it is the selection.
+    bool IsTabRowFocused() const { return m_selectedControl && m_selectedControl == m_tabRow.get(); }
+    // The ribbon control the tab row's command-bar control stands for
+    // (id 9604, locked and temporary).
+    const CSTKRibbonControl* GetTabRowControl() const { return m_tabRow.get(); }
     bool keyboardCues = false;
     // The command bars show the tips in tip windows of their own; the
     // ribbon then draws none itself.
     bool keyboardTipWindows = false;
-    CSTKRibbonControl* GetSelectedControl() const { return m_selectedControl; }
+    // The selected control of the groups, the quick access or the
+    // caption (none while the tab row or nothing is selected).
+    CSTKRibbonControl* GetSelectedControl() const { return IsTabRowFocused() ? nullptr : m_selectedControl; }
     // Runs a control pressed by the mouse (nothing when disabled).
     void RunControl(CSTKRibbonControl* control) { activate(control); }
     void EndTracking();
@@ -293,10 +301,10 @@ public:
     std::shared_ptr<CSTKRibbonGroupPopup> OpenGroupPopup(CSTKRibbonGroup* group, bool keyboard);
     void CloseGroupPopup();
 
-    // The tool tip under (x, y): a tab first (its tooltip, else its caption),
-    // else a visible control (its tooltip, else its caption), mnemonics
-    // taken out; false over nothing that has a text. `id` tells tools
-    // apart (a tab's is the tab control's id plus its index). With
+    // The tool tip of the visible control under (x, y) (its tooltip, else
+    // its caption, mnemonics taken out); false over nothing that has a
+    // text (the tabs' tips are the tab control's). `id` is the control's,
+    // telling tools apart. With
     // `underRibbon` a group's control answers the groups row as its
     // rectangle, so that its tip shows under the ribbon.
     bool ToolHitTest(int x, int y, win::RECT* rect, std::string* text, int* id, bool underRibbon = false) const;
@@ -348,7 +356,8 @@ private:
     int m_tipLevel = 0;
     std::string m_typed;
     bool m_tracking = false;
-    bool m_tabRowFocused = false;
+    // The tab row's stand-in as a selection.
+    STKRibbonControlPtr m_tabRow;
     CSTKRibbonControl* m_selectedControl = nullptr;
     std::shared_ptr<CSTKRibbonGroupPopup> m_groupPopup;
 

@@ -71,7 +71,6 @@ void CSTKRibbonBar::EndTracking()
     CloseTabPopup();
     HideKeyboardTips();
     m_tracking = false;
-    m_tabRowFocused = false;
     m_selectedControl = nullptr;
 }
 
@@ -87,7 +86,6 @@ bool CSTKRibbonBar::OnAltKey(int key, bool ctrl)
         m_tracking = true;
         m_highlighted = nullptr;
         if (m_minimized) {
-            m_tabRowFocused = false;
             m_selectedControl = nullptr;
             for (CSTKRibbonControl* control : AllControls())
                 if (control->IsVisible()) {
@@ -95,8 +93,7 @@ bool CSTKRibbonBar::OnAltKey(int key, bool ctrl)
                     break;
                 }
         } else {
-            m_tabRowFocused = true;
-            m_selectedControl = nullptr;
+            m_selectedControl = m_tabRow.get();
             if (m_selected < 0)
                 m_selected = firstSelectableTab();
         }
@@ -130,7 +127,7 @@ bool CSTKRibbonBar::OnAltKey(int key, bool ctrl)
         keyboardCues = true;
         m_tracking = true;
         SelectTab(tab.get());
-        m_tabRowFocused = true;
+        m_selectedControl = m_tabRow.get();
         if (!m_minimized)
             CreateKeyboardTips(2);
         else if (m_tabPopup)
@@ -326,7 +323,7 @@ void CSTKRibbonBar::OnKeyboardTip(const STKRibbonKeyboardTip& chosen)
     if (tip.tab) {
         SelectTab(tip.tab);
         m_tracking = true;
-        m_tabRowFocused = true;
+        m_selectedControl = m_tabRow.get();
         if (!m_minimized)
             CreateKeyboardTips(2);
         else if (m_tabPopup)
@@ -394,7 +391,8 @@ std::shared_ptr<CSTKRibbonGroupPopup> CSTKRibbonBar::OpenGroupPopup(CSTKRibbonGr
     m_groupPopup->keyboard = keyboard;
     if (keyboard) {
         m_tracking = true;
-        m_tabRowFocused = false;
+        if (IsTabRowFocused())
+            m_selectedControl = nullptr;
         m_groupPopup->selected = RibbonNavigate(m_groupPopup->Controls(), nullptr, kRibbonKeyTab, false);
     }
     return m_groupPopup;
@@ -464,7 +462,7 @@ bool CSTKRibbonBar::OnTrackingKey(int key, bool shift)
         // An arrow with nothing further that way keeps the selection.
         return key >= kRibbonKeyLeft && key <= kRibbonKeyDown;
     }
-    if (m_tabRowFocused) {
+    if (IsTabRowFocused()) {
         if (key == kRibbonKeyEscape) {
             EndTracking();
             return true;
@@ -476,7 +474,6 @@ bool CSTKRibbonBar::OnTrackingKey(int key, bool shift)
             const std::vector<CSTKRibbonControl*> order = GroupControlsInOrder();
             if (order.empty())
                 return true;
-            m_tabRowFocused = false;
             m_selectedControl = order.front();
             return true;
         }
@@ -491,7 +488,7 @@ bool CSTKRibbonBar::OnTrackingKey(int key, bool shift)
         const bool inGroups = m_selectedControl->group != nullptr;
         m_selectedControl = nullptr;
         if (inGroups && (!m_minimized || m_tabPopup))
-            m_tabRowFocused = true;
+            m_selectedControl = m_tabRow.get();
         else
             EndTracking();
         return true;
@@ -514,8 +511,7 @@ bool CSTKRibbonBar::OnTrackingKey(int key, bool shift)
     CSTKRibbonControl* next = RibbonNavigate(order, m_selectedControl, key, shift);
     if (!next && key == kRibbonKeyUp) {
         // Above the groups' top row lies the tab row.
-        m_selectedControl = nullptr;
-        m_tabRowFocused = true;
+        m_selectedControl = m_tabRow.get();
         return true;
     }
     if (next) {
@@ -529,7 +525,7 @@ bool CSTKRibbonBar::OnTrackingKey(int key, bool shift)
 
 bool CSTKRibbonBar::OnTabRowKey(int key)
 {
-    if (!m_tabRowFocused)
+    if (!IsTabRowFocused())
         return false;
     HideKeyboardTips();
     if (key == kRibbonKeyLeft || key == kRibbonKeyRight) {
@@ -540,7 +536,7 @@ bool CSTKRibbonBar::OnTabRowKey(int key)
         return false;
     }
     if (key == kRibbonKeyUp || key == kRibbonKeyDown) {
-        m_tabRowFocused = false;
+        m_selectedControl = nullptr;
         for (CSTKRibbonControl* control : AllControls())
             if (control->IsVisible() && (key == kRibbonKeyUp || control->group)) {
                 m_selectedControl = control;

@@ -1,6 +1,8 @@
 #include "toolkit/ribbon/window/RibbonControlTab.h"
 
 #include "platform/window/Windows.h"
+#include "toolkit/common/drawing/DrawHelpers.h"
+#include "toolkit/common/tips/ToolTipContext.h"
 #include "toolkit/commandbars/bars/CommandBar.h"
 #include "toolkit/dockingpane/tabs/TabPaintManager.h"
 #include "toolkit/ribbon/bar/RibbonNavigation.h"
@@ -24,13 +26,10 @@ bool sameRect(const win::RECT& a, const win::RECT& b)
 
 CSTKRibbonControlTab::CSTKRibbonControlTab(CSTKRibbonBar& bar, STKPaintThemes::CSTKRibbonTheme& theme,
                                            CSTKRibbonTabAccessible& accessible)
-    : m_bar(bar), m_theme(theme), m_accessible(&accessible), m_painter(new CSTKTabPaintManager()),
-      m_menuForm(kRibbonIdTabControl, "Ribbon Tabs", stkRibbonPopup)
+    : m_bar(bar), m_theme(theme), m_accessible(&accessible), m_painter(new CSTKTabPaintManager())
 {
     // The tab under the mouse is drawn hot.
     m_painter->m_bHotTracking = win::TRUE;
-    m_menuForm.flags = kRibbonFlagLocked;
-    m_menuForm.temporary = true;
     m_controlType = stkControlButtonPopup;
     m_nId = kRibbonIdTabControl;
     SetFlags(kFlags);
@@ -91,7 +90,6 @@ void CSTKRibbonControlTab::SyncTabs()
     if (!sameRect(GetRect(), m_bar.tabControlRect))
         SetRect(m_bar.tabControlRect);
     SetHideFlag(stkHideGeneric, m_bar.tabsVisible ? win::FALSE : win::TRUE);
-    m_focused = m_bar.IsTabRowFocused();
     m_syncing = false;
 }
 
@@ -169,6 +167,47 @@ void CSTKRibbonControlTab::SetFocused(bool focused)
                 break;
             }
     RedrawControl(nullptr, win::FALSE);
+}
+
+win::BOOL CSTKRibbonControlTab::OnSetSelected(int selected)
+{
+    const win::BOOL changed = CSTKControl::OnSetSelected(selected);
+    if (selected >= 2) {
+        SetFocused(true);
+    } else if (selected == 0) {
+        m_focused = false;
+        m_pHighlighted = nullptr;
+        RedrawControl(nullptr, win::FALSE);
+    }
+    return changed;
+}
+
+win::INT_PTR CSTKRibbonControlTab::OnToolHitTest(win::POINT point, void* toolInfo) const
+{
+    auto* info = static_cast<STKToolInfo*>(toolInfo);
+    if (!info || !m_pParent || !IsVisible())
+        return -1;
+    // A disabled tab still tells what it is: the strip's own hit test
+    // passes over it, so the visible items are searched here.
+    const CSTKTabManagerItem* item = nullptr;
+    for (int i = 0; i < GetItemCount() && !item; ++i) {
+        const CSTKTabManagerItem* candidate = GetItem(i);
+        if (candidate->IsVisible() && RectContains(candidate->GetRect(), point.x, point.y))
+            item = candidate;
+    }
+    if (!item || !TabOf(item))
+        return -1;
+    // A tooltip is shown as written; a caption standing in for it loses
+    // its mnemonics.
+    win::CString text = GetItemTooltip(item);
+    if (item->m_strToolTip.IsEmpty())
+        CSTKDrawHelpers::StripMnemonics(text);
+    if (text.IsEmpty())
+        return -1;
+    const int tool = kRibbonIdTabControl + 1 + item->GetIndex();
+    CSTKToolTipContext::FillInToolInfo(info, m_pParent->GetSafeHwnd(), item->GetRect(),
+                                       static_cast<win::UINT_PTR>(tool), text);
+    return tool;
 }
 
 win::BOOL CSTKRibbonControlTab::OnSetPopup(win::BOOL popup)

@@ -4,8 +4,10 @@
 // tab strip whose items are the ribbon's tabs. It takes its place and its
 // items' places from the ribbon's layout, draws the tabs through the
 // ribbon theme, hit-tests and selects them (the ribbon's veto applies),
-// moves the selection with the arrow keys while it has the keyboard and
-// answers accessibility clients with one child per tab.
+// moves the selection with the arrow keys while it has the keyboard (the
+// ribbon window's selected command-bar control, chosen by a key), gives
+// its tabs' tool tips and answers accessibility clients with one child per
+// tab.
 #pragma once
 
 #include "toolkit/commandbars/controls/ControlPopup.h"
@@ -36,8 +38,7 @@ public:
 
     // Brings the items in line with the ribbon's tabs (caption, tooltip,
     // visibility, enabled state, place, selection) and the control with the
-    // ribbon's tab row: its place, hidden (bit 1) while tabs are hidden, and
-    // focused while the tab row has the keyboard.
+    // ribbon's tab row: its place and hidden (bit 1) while tabs are hidden.
     void SyncTabs();
     // The ribbon tab an item stands for (none for a bad item).
     CSTKRibbonTab* TabOf(const CSTKTabManagerItem* item) const;
@@ -70,10 +71,20 @@ public:
     // The control as the ribbon's quick-access menu sees it: locked and
     // temporary, so the menu for it offers only the options (customise,
     // below or above, minimise).
-    const CSTKRibbonControl* MenuForm() const { return &m_menuForm; }
+    const CSTKRibbonControl* MenuForm() const { return m_bar.GetTabRowControl(); }
 
     void SetFocused(bool focused);
     win::BOOL IsFocused() const override { return m_focused ? win::TRUE : win::FALSE; }
+    // Selected by its bar: a keyboard selection (2 or 3) gives the row the
+    // keyboard, a mouse one (1) leaves that as it is, none (0) takes the
+    // keyboard and the hot tab away. The popup control's opening on
+    // selection is not the row's (its popup opens through the ribbon).
+    win::BOOL OnSetSelected(int selected) override;
+    // The tool tip of the visible tab under `point` (its tooltip, else its
+    // caption without mnemonics) over the tab's place, with the tab control's id
+    // plus 1 and the tab's index as the tool; -1 elsewhere and over a tab
+    // without a text.
+    win::INT_PTR OnToolHitTest(win::POINT point, void* toolInfo) const override;
 
     // Opens (the ribbon minimised and a tab selected) or closes the tab's
     // popup through `openPopup`/`closePopup`.
@@ -116,7 +127,6 @@ private:
     CSTKRibbonTabAccessible* m_accessible;
     CSTKTabPaintManager* m_painter = nullptr;
     std::vector<CSTKRibbonTab*> m_tabs;
-    CSTKRibbonControl m_menuForm;
     bool m_focused = false;
     bool m_syncing = false;
 };

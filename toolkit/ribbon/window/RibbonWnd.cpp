@@ -794,6 +794,12 @@ void CSTKRibbonWnd::syncTipWindows()
 
 win::INT_PTR CSTKRibbonWnd::OnToolHitTest(win::CPoint point, void* toolInfo) const
 {
+    // The control under the point answers for its own tool, as the command
+    // bars ask; the tab control answers for its whole row, so beside the
+    // tabs there is no tip (not the control's own caption).
+    const win::POINT at{point.x, point.y};
+    if (m_pControls->HitTest(at) == m_tabControl)
+        return m_tabControl->OnToolHitTest(at, toolInfo);
     win::RECT rect{0, 0, 0, 0};
     std::string text;
     int id = 0;
@@ -802,6 +808,28 @@ win::INT_PTR CSTKRibbonWnd::OnToolHitTest(win::CPoint point, void* toolInfo) con
         return -1;
     CSTKToolTipContext::FillInToolInfo(info, m_hWnd, rect, static_cast<win::UINT_PTR>(id), text.c_str());
     return static_cast<win::INT_PTR>(id);
+}
+
+void CSTKRibbonWnd::OnHotLost()
+{
+    if (!m_bar.IsTracking())
+        CSTKMenuBar::OnHotLost();
+}
+
+void CSTKRibbonWnd::syncSelection()
+{
+    CSTKControl* wanted = nullptr;
+    if (m_bar.IsTabRowFocused())
+        wanted = m_tabControl;
+    else if (const CSTKRibbonControl* control = m_bar.GetSelectedControl())
+        wanted = const_cast<CSTKControl*>(ownBarControl(*control));
+    CSTKControl* recorded = m_pControls->GetAt(m_nSelected);
+    if (recorded == wanted && (!wanted || wanted->GetSelected() != 0))
+        return;
+    // A control made again in the same place is selected afresh.
+    if (wanted && recorded == wanted)
+        m_nSelected = -1;
+    SetSelected(wanted ? wanted->GetIndex() : -1, wanted ? 1 : 0);
 }
 
 void CSTKRibbonWnd::UpdateCommandUI()
@@ -826,6 +854,8 @@ bool CSTKRibbonWnd::onKey(int key, bool systemKey)
     if (m_popup && m_popup->closeRequested)
         ClosePopup();
     const bool shift = win::GetKeyState(kRibbonWndKeyShift) < 0;
+    // The tab control has the keyboard as the bar's selection says.
+    syncSelection();
     CSTKRibbonControl* selected = m_bar.GetSelectedControl();
     if (m_popup && !m_groupPopupShown) {
         if (m_popup->keys && !m_tabPopupShown) {
@@ -935,6 +965,8 @@ win::LRESULT CSTKRibbonWnd::WindowProc(win::UINT message, win::WPARAM wParam, wi
     const int selected = m_bar.GetSelectedIndex();
     const bool focused = m_bar.IsTabRowFocused();
     const win::LRESULT result = handleMessage(message, wParam, lParam);
+    if (m_hWnd && message != win::WM_DESTROY && message != win::WM_NCDESTROY)
+        syncSelection();
     switch (message) {
     case win::WM_KEYDOWN:
     case win::WM_SYSKEYDOWN:

@@ -125,7 +125,13 @@ public:
     // The tool tips of tabs and controls, shown through the toolkit's
     // shared tip window.
     CSTKToolTipContext& ToolTips() { return m_toolTips; }
+    // The tab row's tips are the tab control's (the control under the point
+    // answers, as in the command bars' tool hit test); the other controls'
+    // come from the ribbon's layout.
     win::INT_PTR OnToolHitTest(win::CPoint point, void* toolInfo) const override;
+    // Another bar turning hot takes the mouse's selection away, not the
+    // keyboard's while the ribbon tracks.
+    void OnHotLost() override;
 
 protected:
     win::LRESULT WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) override;
@@ -165,6 +171,11 @@ private:
     bool openFor(CSTKRibbonControl* control);
     // Brings the command-bar controls in line with the ribbon's layout.
     void syncBarControls();
+    // Records the ribbon's keyboard selection as the bar's selected control
+    // (chosen by a key): the tab control while the tab row has the
+    // keyboard, else the command-bar control of the selected control, else
+    // none.
+    void syncSelection();
     // The ribbon's command-bar control for a control of its groups (none
     // while it has not made one).
     const CSTKControl* ownBarControl(const CSTKRibbonControl& control) const;
