@@ -34,6 +34,12 @@ int clampNice(int nice) { return nice < -20 ? -20 : nice > 19 ? 19 : nice; }
 // what "normal" means for every thread of the process.
 const int normalNice = threadNice();
 
+// The level this thread last set and the nice value that gave it: in a
+// process started with a high nice value several levels clamp to the same
+// value (19), and only the record tells which of them the thread asked for.
+thread_local int setLevel = THREAD_PRIORITY_NORMAL;
+thread_local int setNice = 1000;
+
 }  // namespace
 
 std::uint32_t GetCurrentThreadId() {
@@ -42,6 +48,8 @@ std::uint32_t GetCurrentThreadId() {
 
 int GetCurrentThreadPriority() {
     int nice = threadNice();
+    if (nice == setNice)
+        return setLevel;
     int best = THREAD_PRIORITY_NORMAL;
     int bestDistance = 1000;
     for (const Level& l : levels) {
@@ -56,9 +64,14 @@ int GetCurrentThreadPriority() {
 
 bool SetCurrentThreadPriority(int level) {
     for (const Level& l : levels) {
-        if (l.level == level)
-            return setpriority(PRIO_PROCESS, static_cast<id_t>(GetCurrentThreadId()),
-                               clampNice(normalNice + l.niceOffset)) == 0;
+        if (l.level == level) {
+            const int nice = clampNice(normalNice + l.niceOffset);
+            if (setpriority(PRIO_PROCESS, static_cast<id_t>(GetCurrentThreadId()), nice) != 0)
+                return false;
+            setLevel = level;
+            setNice = nice;
+            return true;
+        }
     }
     return false;
 }
