@@ -126,18 +126,73 @@ endfunction()
 # not see still does not compile); its tests precompile the same and
 # GoogleTest. Headers are still checked to compile on their own
 # (tools/check-headers), which a precompiled header cannot hide.
+#
+# A precompiled header costs more to make than one compile that reads its
+# headers (GoogleTest and the standard set: about 7 CPU-s against 6 for a
+# test batch that reads them itself, and 1.4 for one that loads it), so it
+# pays only where several compiles load it: a library compiled in one unit
+# reads its headers itself, and the tests that would load a set of their
+# own in fewer than three units load the one set of GoogleTest and the
+# standard headers that every such test executable shares.
 set(VANTOR_PCH_STANDARD <algorithm> <cmath> <cstdint> <cstring> <functional> <map> <memory> <mutex>
     <stdexcept> <string> <unordered_map> <utility> <vector>)
+
+# The compiles of a target's sources: one per unity batch and one per
+# source that compiles alone (cmake/unity-excluded.txt), or one per source.
+function(_vantor_compile_units target out)
+  get_target_property(srcs ${target} SOURCES)
+  list(FILTER srcs INCLUDE REGEX "\\.(cpp|cxx|cc|c)$")
+  list(LENGTH srcs count)
+  get_target_property(unity ${target} UNITY_BUILD)
+  get_target_property(batch ${target} UNITY_BUILD_BATCH_SIZE)
+  if(unity AND batch GREATER 0)
+    set(alone 0)
+    if(EXISTS ${VANTOR_ROOT}/cmake/unity-excluded.txt)
+      file(STRINGS ${VANTOR_ROOT}/cmake/unity-excluded.txt excluded REGEX "^[^#]")
+      foreach(src ${srcs})
+        file(RELATIVE_PATH rel ${VANTOR_ROOT} ${src})
+        if(rel IN_LIST excluded)
+          math(EXPR alone "${alone} + 1")
+        endif()
+      endforeach()
+    endif()
+    math(EXPR count "(${count} - ${alone} + ${batch} - 1) / ${batch} + ${alone}")
+  endif()
+  set(${out} ${count} PARENT_SCOPE)
+endfunction()
 
 # vantor_precompile(lib headers...): the library's sources and its tests'
 # sources begin with the standard headers above and `headers`.
 function(vantor_precompile lib)
   set_property(GLOBAL PROPERTY VANTOR_PCH_${lib} ${ARGN})
-  target_precompile_headers(${lib} PRIVATE ${VANTOR_PCH_STANDARD} ${ARGN})
+  _vantor_compile_units(${lib} units)
+  if(units GREATER 1)
+    target_precompile_headers(${lib} PRIVATE ${VANTOR_PCH_STANDARD} ${ARGN})
+  endif()
 endfunction()
 
-# The precompiled headers of a test executable of `lib`.
+# The precompiled headers of a test executable of `lib`: its own set of
+# GoogleTest, the standard headers and the library's, or the shared one.
 function(vantor_precompile_tests target lib)
   get_property(own GLOBAL PROPERTY VANTOR_PCH_${lib})
-  target_precompile_headers(${target} PRIVATE <gtest/gtest.h> ${VANTOR_PCH_STANDARD} ${own})
+  _vantor_compile_units(${target} units)
+  if((own AND units GREATER 2) OR (target IN_LIST VANTOR_OPTIMISED AND units GREATER 1))
+    target_precompile_headers(${target} PRIVATE <gtest/gtest.h> ${VANTOR_PCH_STANDARD} ${own})
+    return()
+  elseif(target IN_LIST VANTOR_OPTIMISED)
+    return()
+  endif()
+  # The shared set is made by a program of its own that does nothing, with
+  # the flags of the test executables that load it: GoogleTest's, and
+  # -pthread for all (a set made without it is refused by a compile with
+  # it, which the tests standing on GLib's libraries get from them).
+  if(NOT TARGET vantor_test_pch)
+    file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/vantor_test_pch.cpp CONTENT "int main() { return 0; }\n")
+    add_executable(vantor_test_pch EXCLUDE_FROM_ALL ${CMAKE_BINARY_DIR}/vantor_test_pch.cpp)
+    target_link_libraries(vantor_test_pch PRIVATE GTest::gtest)
+    target_compile_options(vantor_test_pch PRIVATE -pthread)
+    target_precompile_headers(vantor_test_pch PRIVATE <gtest/gtest.h> ${VANTOR_PCH_STANDARD})
+  endif()
+  target_compile_options(${target} PRIVATE -pthread)
+  target_precompile_headers(${target} REUSE_FROM vantor_test_pch)
 endfunction()

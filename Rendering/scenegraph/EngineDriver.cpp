@@ -9,6 +9,7 @@
 #include "Rendering/scenegraph/VntSceneManager.h"
 
 #include <OgrePixelFormat.h>
+#include <OgreRenderSystem.h>
 #include <OgreRenderWindow.h>
 #include <OgreRoot.h>
 
@@ -81,6 +82,29 @@ float drawText(VisualEngine& engine, const VntFont& font, const std::string& tex
 void renderFrame()
 {
     rethrown([] { return Root::getSingleton().renderOneFrame(); });
+}
+
+void clearFrame(VisualEngine& engine)
+{
+    rethrown([&] {
+        RenderSystem* renderSystem = Root::getSingleton().getRenderSystem();
+        if (!renderSystem || !engine.viewport || !engine.renderWindow)
+            return;
+        // Selecting the viewport makes the render window's context current.
+        renderSystem->_setViewport(engine.viewport);
+        renderSystem->clearFrameBuffer(FBT_COLOUR | FBT_DEPTH, ColourValue(0, 0, 0, 1));
+        engine.renderWindow->swapBuffers();
+    });
+}
+
+std::size_t sceneSubEntityCount(const VisualEngine& engine)
+{
+    return engine.sceneManager->sceneSubEntityCount();
+}
+
+std::size_t shadowCasterCount(const VisualEngine& engine)
+{
+    return engine.sceneManager->shadowCasterCount();
 }
 
 std::vector<std::uint8_t> readPixels(VisualEngine& engine, int* width, int* height)

@@ -6,6 +6,7 @@
 #include "Rendering/scenegraph/SkyLighting.h"
 #include "V3D/Color4.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -39,6 +40,14 @@ float drawText(VisualEngine& engine, const VntFont& font, const std::string& tex
 
 // Renders one frame of every render target.
 void renderFrame();
+// Clears the render window's colour (to black) and depth and shows it;
+// nothing before the engine has its viewport and window. The library's
+// errors propagate as std::runtime_error.
+void clearFrame(VisualEngine& engine);
+// The scene manager's sub-entities under its root, and its shadow casters
+// of the last frame (the engine must have its scene manager).
+std::size_t sceneSubEntityCount(const VisualEngine& engine);
+std::size_t shadowCasterCount(const VisualEngine& engine);
 // The render window's pixels as 8-bit RGB, rows top to bottom.
 std::vector<std::uint8_t> readPixels(VisualEngine& engine, int* width, int* height);
 

@@ -1,10 +1,13 @@
 #include "Rendering/scenegraph/MeshGeometry.h"
 
 #include "Rendering/mesh/VertexPool.h"
+#include "Rendering/scenegraph/MeshServices.h"
 #include "Rendering/scenegraph/SubMeshRegistry.h"
 #include "Rendering/scenegraph/VntSceneNode.h"
 
+#include <OgreAxisAlignedBox.h>
 #include <OgreLogManager.h>
+#include <OgreMesh.h>
 #include <OgreMeshManager.h>
 
 #include <map>

@@ -8,13 +8,14 @@
 #pragma once
 
 #include "Rendering/mesh/Mesh.h"
-#include "Rendering/scenegraph/MeshServices.h"
-
-#include <OgreAxisAlignedBox.h>
-#include <OgreMesh.h>
+#include "Rendering/scenegraph/LibraryNames.h"
 
 #include <cstdint>
 #include <vector>
+
+namespace Ogre {
+class SeparateSubMesh;
+}  // namespace Ogre
 
 namespace VNT::RenderNew {
 

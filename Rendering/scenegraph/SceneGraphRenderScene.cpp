@@ -2,6 +2,7 @@
 
 #include "Rendering/mesh/VertexPool.h"
 #include "Rendering/scenegraph/MeshGeometry.h"
+#include "Rendering/scenegraph/MeshServices.h"
 #include "Rendering/scenegraph/SceneMaterial.h"
 #include "Rendering/scenegraph/VisualEngine.h"
 #include "Rendering/scenegraph/VntSceneManager.h"

@@ -115,6 +115,11 @@ bool SceneGraphWindow::softwareVertexProcessing() const
     return engine_->softwareVertexProcessing;
 }
 
+std::int32_t SceneGraphWindow::adornParticleCount() const
+{
+    return adorn_->particleCount();
+}
+
 int SceneGraphWindow::width() const
 {
     return int(engine_->renderWindow->getWidth());

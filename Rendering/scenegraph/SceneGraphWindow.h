@@ -7,6 +7,7 @@
 
 #include "platform/window/WinTypes.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -69,6 +70,8 @@ public:
     // What the window was started with.
     const SceneGraphOptions& options() const { return options_; }
     AdornVntGfx& adorn() { return *adorn_; }
+    // The particles the adorn's effects are showing.
+    std::int32_t adornParticleCount() const;
     // Whether the engine runs its vertex programs in software.
     bool softwareVertexProcessing() const;
     // Whether the library's render system runs vertex programs (which its

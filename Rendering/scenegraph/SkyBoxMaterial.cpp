@@ -2,6 +2,7 @@
 
 #include "Rendering/scenegraph/TextureFile.h"
 
+#include <OgreMaterial.h>
 #include <OgreMaterialManager.h>
 #include <OgrePass.h>
 #include <OgreTechnique.h>

@@ -3,7 +3,7 @@
 // unit whose frames 0..5 are the faces in the order the sky box draws them.
 #pragma once
 
-#include <OgreMaterial.h>
+#include "Rendering/scenegraph/LibraryNames.h"
 
 #include <string>
 #include <vector>

@@ -2,6 +2,7 @@
 
 #include <OgreDataStream.h>
 #include <OgreImage.h>
+#include <OgreTexture.h>
 #include <OgreTextureManager.h>
 
 #include <fstream>

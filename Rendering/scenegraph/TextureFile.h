@@ -2,7 +2,7 @@
 // locations), named by that path so that a second load finds the first.
 #pragma once
 
-#include <OgreTexture.h>
+#include "Rendering/scenegraph/LibraryNames.h"
 
 #include <string>
 

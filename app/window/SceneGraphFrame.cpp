@@ -5,12 +5,10 @@
 
 #include "Rendering/builders/MeshSwitches.h"
 #include "Rendering/brick/BrickMesh.h"
-#include "Rendering/scenegraph/AdornVntGfx.h"
 #include "Rendering/scenegraph/EngineDriver.h"
 #include "Rendering/scenegraph/SceneGraphWindow.h"
 #include "Rendering/scenegraph/ThrottleRules.h"
 #include "Rendering/scenegraph/VisualEngine.h"
-#include "Rendering/scenegraph/VntSceneManager.h"
 #include "world/camera/Camera.h"
 #include "core/StandardOut.h"
 #include "world/interfaces/IPlayers.h"
@@ -22,11 +20,6 @@
 
 #include "GLV3D/VideoMemory.h"
 #include "V3D/GImage.h"
-
-#include <OgreException.h>
-#include <OgreRenderSystem.h>
-#include <OgreRenderWindow.h>
-#include <OgreRoot.h>
 
 #include <algorithm>
 #include <cstring>
@@ -70,14 +63,14 @@ std::string SceneGraphMetrics::evaluate(const std::string& key) {
         state.newestR = newest[2];
     }
     if (engine.sceneManager) {
-        state.subEntities = static_cast<int>(engine.sceneManager->sceneSubEntityCount());
-        state.shadowCasters = engine.sceneManager->shadowCasterCount();
+        state.subEntities = static_cast<int>(Ogre::sceneSubEntityCount(engine));
+        state.shadowCasters = Ogre::shadowCasterCount(engine);
     }
     state.cpuTotalSeconds = cpuTotalSeconds;
     state.antialiasingState = engine.antiAliasing;
     state.videoMemory = queryVideoMemory();
     state.hasSceneGraphAdorn = true;
-    state.particles = window.adorn().particleCount();
+    state.particles = window.adornParticleCount();
     return renderMetricText(key, state);
 }
 
@@ -116,18 +109,7 @@ float cameraFocusDistance(Instance* currentCamera) {
 }
 
 void clearSceneGraphFrame(SceneGraphWindow& window) {
-    Ogre::VisualEngine& engine = window.engine();
-    try {
-        Ogre::RenderSystem* renderSystem = Ogre::Root::getSingleton().getRenderSystem();
-        if (!renderSystem || !engine.viewport || !engine.renderWindow)
-            return;
-        // Selecting the viewport makes the render window's context current.
-        renderSystem->_setViewport(engine.viewport);
-        renderSystem->clearFrameBuffer(Ogre::FBT_COLOUR | Ogre::FBT_DEPTH, Ogre::ColourValue(0, 0, 0, 1));
-        engine.renderWindow->swapBuffers();
-    } catch (const Ogre::Exception& e) {
-        throw std::runtime_error(e.getDescription());
-    }
+    Ogre::clearFrame(window.engine());
 }
 
 double drawSceneGraphFrame(SceneGraphWindow& window, DataModel& dataModel, ViewBase& view, Evaluator* metrics,

@@ -18,9 +18,9 @@
 
 #include "platform/win/HelpAndVersion.h"
 #include "Rendering/builders/MeshSwitches.h"
+#include "Rendering/scenegraph/EngineDriver.h"
 #include "Rendering/scenegraph/SceneGraphWindow.h"
 #include "Rendering/scenegraph/VisualEngine.h"
-#include "Rendering/scenegraph/VntSceneManager.h"
 #include "Rendering/view/ViewV3D.h"
 
 #include "characters/registerCharacters.h"
@@ -347,7 +347,7 @@ void drawSceneGraph(const std::shared_ptr<VNT::DataModel>& game, const Options& 
     std::printf("renderbench scenegraph ms_per_frame=%.2f triangles=%d base_triangles=%d shadow_triangles=%d "
                 "light_triangles=%d sub_entities=%zu\n",
                 times.sceneGraph, view->lastFrameTriangles(), passes.basePass, passes.shadowVolumes,
-                passes.lightPasses, sceneGraph.engine().sceneManager->sceneSubEntityCount());
+                passes.lightPasses, Ogre::sceneSubEntityCount(sceneGraph.engine()));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "Rendering/StaticChunk.h"
 #include "Rendering/mesh/Mesh.h"
 #include "Rendering/scenegraph/MeshGeometry.h"
+#include "Rendering/scenegraph/MeshServices.h"
 #include "Rendering/scenegraph/SceneGraphRenderScene.h"
 #include "Rendering/scenegraph/SceneMaterial.h"
 #include "Rendering/scenegraph/ThrottleRules.h"
