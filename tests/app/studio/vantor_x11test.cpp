@@ -1153,8 +1153,10 @@ class VantorAutomation : public VantorProgram {
 protected:
     // The output of one gdbus call (its error text when it fails).
     std::string gdbus(const std::string& path, const std::string& method, std::vector<std::string> args = {}) {
+        // The bus's own 25-second reply bound is for interactive calls: a
+        // call here waits as long as the process bound does.
         std::vector<std::string> line{"/usr/bin/gdbus", "call", "--session", "--dest", "org.vantor.Automation",
-                                      "--object-path", path, "--method", method};
+                                      "--object-path", path, "--method", method, "--timeout", "110"};
         line.insert(line.end(), args.begin(), args.end());
         const std::string out = home.path + "/gdbus-out.txt", err = home.path + "/gdbus-err.txt";
         Process call(line, {}, out, err);
@@ -1233,8 +1235,8 @@ TEST_F(VantorAutomation, APlayWindowIsOpenedOnceAndAnUntrustedUploadSendsNothing
     EXPECT_EQ(frames(), 1);
     const std::string content = pathIn(gdbus(first, "org.vantor.IWorkspace.Write"));
     const std::string url = server.url("/Data/Upload.ashx");
-    EXPECT_NE(gdbus(content, "org.vantor.IContent.Upload", {url}).find("0x80004005 Vantor.Content.1: Untrusted Url: " + url),
-              std::string::npos);
+    const std::string refused = gdbus(content, "org.vantor.IContent.Upload", {url});
+    EXPECT_NE(refused.find("0x80004005 Vantor.Content.1: Untrusted Url: " + url), std::string::npos) << refused;
     EXPECT_TRUE(server.requests().empty());
 }
 
