@@ -172,7 +172,11 @@ bool AdornV3D::fillBatch(const AdornBoxBatch& batch, BatchArrays& arrays) {
         V3D::Vector3 corners[8];
         for (int k = 0; k < 8; ++k)
             corners[k] = boxCorner(b.frame, b.box, k);
+        int drawn = 0;
         for (int f = 0; f < kBoxFaces; ++f) {
+            if (!((b.faces >> f) & 1))
+                continue;
+            ++drawn;
             const V3D::Vector3 normal = b.frame.vectorToWorldSpace(unitBoxFace(f).normal);
             const int* numbers = faceCornerNumbers(f);
             for (int i = 0; i < 4; ++i) {
@@ -182,18 +186,23 @@ bool AdornV3D::fillBatch(const AdornBoxBatch& batch, BatchArrays& arrays) {
         }
         if (arrays.runs.empty() || arrays.runs.back().first != b.color)
             arrays.runs.emplace_back(b.color, 0);
-        arrays.runs.back().second += kBoxFaces;
+        arrays.runs.back().second += drawn;
     }
     arrays.vertices = V3D::VAR();
     arrays.normals = V3D::VAR();
     arrays.area.reset();
+    ++batchUploads_;
+    // A batch that names no face draws nothing.
+    if (vertices.empty()) {
+        arrays.runs.clear();
+        return true;
+    }
     // Room for both arrays and the alignment of the second.
-    arrays.area = V3D::VARArea::create(int(list.size() * perBox + 16));
+    arrays.area = V3D::VARArea::create(int(vertices.size() * 2 * sizeof(V3D::Vector3) + 16));
     if (!arrays.area)
         return false;
     arrays.vertices = V3D::VAR(vertices, arrays.area);
     arrays.normals = V3D::VAR(normals, arrays.area);
-    ++batchUploads_;
     return arrays.vertices.valid() && arrays.normals.valid();
 }
 
@@ -208,16 +217,21 @@ void AdornV3D::boxBatch(const AdornBoxBatch& batch) {
         arrays = std::move(*it);
         batches_.erase(it);
     }
-    bool ready = arrays.id == batch.id() && arrays.revision == batch.revision() && arrays.vertices.valid();
-    if (!ready) {
+    if (!arrays.filled || arrays.id != batch.id() || arrays.revision != batch.revision()) {
         arrays.id = batch.id();
         arrays.revision = batch.revision();
-        ready = fillBatch(batch, arrays);
+        arrays.filled = fillBatch(batch, arrays);
+        if (!arrays.filled) {
+            // Too large for one area: box by box.
+            Adorn::boxBatch(batch);
+            return;
+        }
     }
-    if (!ready) {
-        Adorn::boxBatch(batch);
+    batches_.insert(batches_.begin(), arrays);
+    if (batches_.size() > kKeptBatches)
+        batches_.resize(kKeptBatches);
+    if (arrays.runs.empty())
         return;
-    }
     setObjectToWorldMatrix(V3D::CoordinateFrame());
     const V3D::GLFunctions& gl = V3D::GLFunctions::current();
     device_->beginIndexedPrimitives();
@@ -231,9 +245,6 @@ void AdornV3D::boxBatch(const AdornBoxBatch& batch) {
         first += run.second;
     }
     device_->endIndexedPrimitives();
-    batches_.insert(batches_.begin(), std::move(arrays));
-    if (batches_.size() > kKeptBatches)
-        batches_.resize(kKeptBatches);
 }
 
 void AdornV3D::sphere(const V3D::Sphere& sphere, const V3D::Color4& color, const V3D::Color4&) {

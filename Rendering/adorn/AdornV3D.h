@@ -79,6 +79,7 @@ private:
     struct BatchArrays {
         std::uint64_t id = 0;
         std::uint64_t revision = 0;
+        bool filled = false;
         V3D::VARAreaRef area;
         V3D::VAR vertices;
         V3D::VAR normals;

@@ -381,14 +381,16 @@ void AdornVntGfx::boxBatch(const AdornBoxBatch& batch)
         return;
     }
     BatchMesh& entry = batches_[batch.id()];
-    if (!entry.mesh || entry.revision != batch.revision()) {
+    if (!entry.made || entry.revision != batch.revision()) {
         if (entry.mesh)
             retired_.push_back(entry.mesh);
         entry.mesh = buildBatchMesh(batch);
         entry.revision = batch.revision();
+        entry.made = true;
     }
     entry.used = true;
-    addShape(entry.mesh, Ogre::Matrix4::IDENTITY, unlitMaterial_);
+    if (entry.mesh)
+        addShape(entry.mesh, Ogre::Matrix4::IDENTITY, unlitMaterial_);
 }
 
 Ogre::MeshPtr AdornVntGfx::buildBatchMesh(const AdornBoxBatch& batch)
@@ -400,7 +402,13 @@ Ogre::MeshPtr AdornVntGfx::buildBatchMesh(const AdornBoxBatch& batch)
     const std::size_t n = list.size();
     std::vector<float> positions(n * 8 * 3);
     std::vector<float> colours(n * 8 * 4);
-    std::vector<std::uint32_t> indices(n * kBoxFaces * 6);
+    std::size_t faces = 0;
+    for (const AdornBox& b : list)
+        for (int f = 0; f < kBoxFaces; ++f)
+            faces += (b.faces >> f) & 1;
+    if (faces == 0)
+        return Ogre::MeshPtr();
+    std::vector<std::uint32_t> indices(faces * 6);
     const int order[6] = {0, 1, 2, 0, 2, 3};
     float* p = positions.data();
     float* c = colours.data();
@@ -419,6 +427,8 @@ Ogre::MeshPtr AdornVntGfx::buildBatchMesh(const AdornBoxBatch& batch)
         }
         const std::uint32_t base = std::uint32_t(i * 8);
         for (int f = 0; f < kBoxFaces; ++f) {
+            if (!((b.faces >> f) & 1))
+                continue;
             const int* numbers = faceCornerNumbers(f);
             for (int v : order)
                 *index++ = base + std::uint32_t(numbers[v]);
@@ -430,7 +440,7 @@ Ogre::MeshPtr AdornVntGfx::buildBatchMesh(const AdornBoxBatch& batch)
     arrays.colours = colours.data();
     const std::string name = node_->getName() + "bb" + std::to_string(batchMeshesBuilt_++);
     Ogre::MeshPtr mesh = Ogre::MeshServices::createSharedMesh(name, "General", arrays, nullptr, nullptr);
-    Ogre::MeshServices::createSharedSubMesh(*mesh, nullptr, indices.data(), std::int32_t(n * kBoxFaces * 2));
+    Ogre::MeshServices::createSharedSubMesh(*mesh, nullptr, indices.data(), std::int32_t(faces * 2));
     registerSpheres(mesh);
     return mesh;
 }

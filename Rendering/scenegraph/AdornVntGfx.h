@@ -95,7 +95,8 @@ private:
     // the current frame.
     struct BatchMesh {
         std::uint64_t revision = 0;
-        Ogre::MeshPtr mesh;
+        bool made = false;
+        Ogre::MeshPtr mesh;  // null when the batch names no face
         bool used = false;
     };
     Ogre::MeshPtr buildBatchMesh(const AdornBoxBatch& batch);

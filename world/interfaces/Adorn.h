@@ -93,8 +93,9 @@ public:
     virtual void box(const V3D::AABox& box, const V3D::Color4& color, const V3D::Color4& second) = 0;
     // The batch's boxes, each as box() draws it through the box's frame;
     // leaves the object frame unspecified. This default draws them one by
-    // one; a back end that draws the batch at once may keep what it made of
-    // it until the batch's revision changes.
+    // one, every face; a back end that draws the batch at once draws only
+    // the faces each box names and may keep what it made of the batch
+    // until its revision changes.
     virtual void boxBatch(const AdornBoxBatch& batch);
     // Callers pass the centre (0, 0, 0): drawn at the object space's origin.
     virtual void sphere(const V3D::Sphere& sphere, const V3D::Color4& color, const V3D::Color4& second) = 0;

@@ -30,8 +30,9 @@ void AdornBoxBatch::clear() {
     ++revision_;
 }
 
-void AdornBoxBatch::add(const V3D::CoordinateFrame& frame, const V3D::AABox& box, const V3D::Color4& color) {
-    boxes_.push_back(AdornBox{frame, box, color});
+void AdornBoxBatch::add(const V3D::CoordinateFrame& frame, const V3D::AABox& box, const V3D::Color4& color,
+                        std::uint8_t faces) {
+    boxes_.push_back(AdornBox{frame, box, color, std::uint8_t(faces & kAllBoxFaces)});
     ++revision_;
 }
 

@@ -14,10 +14,17 @@
 
 namespace VNT {
 
+// Bit f stands for face f of a box: +X, +Y, +Z, -X, -Y, -Z.
+constexpr std::uint8_t kAllBoxFaces = 0x3f;
+
 struct AdornBox {
     V3D::CoordinateFrame frame;
     V3D::AABox box;
     V3D::Color4 color;
+    // The faces a back end must draw. A face may be left out only where
+    // faces of the same colour and direction in the same batch cover it, so
+    // that drawing every face gives the same pixels.
+    std::uint8_t faces = kAllBoxFaces;
 };
 
 class AdornBoxBatch {
@@ -37,7 +44,8 @@ public:
     bool empty() const { return boxes_.empty(); }
 
     void clear();
-    void add(const V3D::CoordinateFrame& frame, const V3D::AABox& box, const V3D::Color4& color);
+    void add(const V3D::CoordinateFrame& frame, const V3D::AABox& box, const V3D::Color4& color,
+             std::uint8_t faces = kAllBoxFaces);
 
 private:
     std::uint64_t id_;

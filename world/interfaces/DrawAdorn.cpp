@@ -117,8 +117,13 @@ void addSelectionBox(const V3D::CoordinateFrame& frame, const V3D::Vector3& size
                      const V3D::Color4& color) {
     V3D::AABox bars[kSelectionBars];
     selectionBars(size, bars);
-    for (const V3D::AABox& bar : bars)
-        batch.add(frame, bar, color);
+    for (int i = 0; i < kSelectionBars; ++i) {
+        // A bar's two ends lie in the outer faces of the two bars across
+        // it at each corner, which cover them: only its four sides are
+        // drawn.
+        const int along = i / 4;
+        batch.add(frame, bars[i], color, std::uint8_t(kAllBoxFaces & ~(1 << along) & ~(1 << (along + 3))));
+    }
 }
 
 void partSelection(const PartFrameRecord& part, Adorn* adorn, bool highlight) {

@@ -36,7 +36,8 @@ void selectionBars(const V3D::Vector3& size, V3D::AABox bars[kSelectionBars]);
 // The part's selection box: its bars drawn through the part's frame; sets
 // the part's frame.
 void selectionBox(const PartFrameRecord& part, Adorn* adorn, const V3D::Color4& color);
-// The same bars for a box of the size in the frame, added to the batch.
+// The same bars for a box of the size in the frame, added to the batch;
+// only their sides are to be drawn, their ends being covered.
 void addSelectionBox(const V3D::CoordinateFrame& frame, const V3D::Vector3& size, AdornBoxBatch& batch,
                      const V3D::Color4& color);
 // The selection box in orange when highlighted, else in the selection colour.

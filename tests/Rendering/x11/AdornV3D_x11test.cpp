@@ -3,9 +3,12 @@
 #include "Rendering/adorn/AdornV3D.h"
 
 #include "core/content/ContentProvider.h"
+#include "world/parts/PartFrameRecord.h"
 #include "world/interfaces/AdornBoxBatch.h"
+#include "world/interfaces/DrawAdorn.h"
 
 #include "GLV3D/RenderDevice.h"
+#include "V3D/GCamera.h"
 #include "V3D/GImage.h"
 #include "V3D/Matrix4.h"
 
@@ -381,6 +384,47 @@ TEST_F(AdornOnDisplay, ABoxBatchDrawsThePixelsOfItsBoxesDrawnOneByOne)
     EXPECT_FALSE(near(pixel(8, 40), {0, 0, 255}, 8)) << "the moved box is drawn";
     EXPECT_TRUE(near(pixel(52, 40), {0, 0, 255}, 8)) << "nothing is left where it was";
     EXPECT_EQ(adorn->cachedBatchCount(), 2u);
+    device.popState();
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(AdornOnDisplay, SelectionBoxesBatchedWithoutTheirBarsEndsDrawTheSamePixels)
+{
+    // Parts seen in perspective, lit: their selection boxes drawn bar by
+    // bar, every face, and as a batch that leaves out the bars' covered
+    // ends.
+    V3D::GCamera camera;
+    camera.setCoordinateFrame(V3D::CoordinateFrame(V3D::Vector3(0, 0, 10)));
+    device.pushState();
+    device.setProjectionAndCameraMatrix(camera);
+    device.enableLighting();
+    device.setLight(0, V3D::GLight::directional(V3D::Vector3(0.3f, 0.8f, 0.5f), V3D::Color3(1, 1, 1), false, true));
+    const struct {
+        V3D::CoordinateFrame frame;
+        V3D::Vector3 size;
+    } parts[] = {
+        {V3D::CoordinateFrame(V3D::Matrix3::fromAxisAngle(V3D::Vector3(1, 1, 0).direction(), 0.5f),
+                              V3D::Vector3(-1.5f, 0.5f, 0)),
+         V3D::Vector3(2, 1.2f, 1)},
+        {V3D::CoordinateFrame(V3D::Matrix3::fromAxisAngle(V3D::Vector3(0.3f, 1, 0.2f).direction(), 2.0f),
+                              V3D::Vector3(1.8f, -0.6f, 1)),
+         V3D::Vector3(1.5f, 1, 2)},
+    };
+    VNT::AdornBoxBatch batch;
+    device.clear(true, true, true);
+    for (const auto& p : parts) {
+        VNT::PartFrameRecord record;
+        record.frame = p.frame;
+        record.size = p.size;
+        VNT::DrawAdorn::partSelection(record, adorn.get(), false);
+        VNT::DrawAdorn::addSelectionBox(p.frame, p.size, batch, VNT::DrawAdorn::partSelectionColor(false));
+    }
+    const std::vector<GLubyte> barByBar = picture();
+    device.clear(true, true, true);
+    adorn->boxBatch(batch);
+    const std::vector<GLubyte> batched = picture();
+    EXPECT_GT(drawnPixels(barByBar), 150);
+    EXPECT_EQ(differentPixels(barByBar, batched), 0);
     device.popState();
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
