@@ -3,6 +3,7 @@
 #include "Rendering/materials/TextureProxy.h"
 
 #include "core/content/ContentProvider.h"
+#include "world/interfaces/AdornBoxBatch.h"
 
 #include "GLV3D/Draw.h"
 #include "GLV3D/GFont.h"
@@ -19,6 +20,7 @@
 // clang-format on
 
 #include <exception>
+#include <limits>
 #include <memory>
 #include <mutex>
 
@@ -152,6 +154,97 @@ void AdornV3D::box(const V3D::AABox& box, const V3D::Color4& color, const V3D::C
             device_->sendVertex(corner);
     }
     device_->endPrimitive();
+}
+
+bool AdornV3D::fillBatch(const AdornBoxBatch& batch, BatchArrays& arrays) {
+    const std::vector<AdornBox>& list = batch.boxes();
+    // Two arrays of 24 three-float vertices per box in one area whose size
+    // is an int.
+    const std::size_t perBox = 2 * 4 * kBoxFaces * sizeof(V3D::Vector3);
+    if (list.size() > (std::size_t(std::numeric_limits<int>::max()) - 64) / perBox)
+        return false;
+    std::vector<V3D::Vector3> vertices;
+    std::vector<V3D::Vector3> normals;
+    vertices.reserve(list.size() * 4 * kBoxFaces);
+    normals.reserve(list.size() * 4 * kBoxFaces);
+    arrays.runs.clear();
+    for (const AdornBox& b : list) {
+        V3D::Vector3 corners[8];
+        for (int k = 0; k < 8; ++k)
+            corners[k] = boxCorner(b.frame, b.box, k);
+        int drawn = 0;
+        for (int f = 0; f < kBoxFaces; ++f) {
+            if (!((b.faces >> f) & 1))
+                continue;
+            ++drawn;
+            const V3D::Vector3 normal = b.frame.vectorToWorldSpace(unitBoxFace(f).normal);
+            const int* numbers = faceCornerNumbers(f);
+            for (int i = 0; i < 4; ++i) {
+                vertices.push_back(corners[numbers[i]]);
+                normals.push_back(normal);
+            }
+        }
+        if (arrays.runs.empty() || arrays.runs.back().first != b.color)
+            arrays.runs.emplace_back(b.color, 0);
+        arrays.runs.back().second += drawn;
+    }
+    arrays.vertices = V3D::VAR();
+    arrays.normals = V3D::VAR();
+    arrays.area.reset();
+    ++batchUploads_;
+    // A batch that names no face draws nothing.
+    if (vertices.empty()) {
+        arrays.runs.clear();
+        return true;
+    }
+    // Room for both arrays and the alignment of the second.
+    arrays.area = V3D::VARArea::create(int(vertices.size() * 2 * sizeof(V3D::Vector3) + 16));
+    if (!arrays.area)
+        return false;
+    arrays.vertices = V3D::VAR(vertices, arrays.area);
+    arrays.normals = V3D::VAR(normals, arrays.area);
+    return arrays.vertices.valid() && arrays.normals.valid();
+}
+
+void AdornV3D::boxBatch(const AdornBoxBatch& batch) {
+    if (batch.empty())
+        return;
+    auto it = batches_.begin();
+    while (it != batches_.end() && it->id != batch.id())
+        ++it;
+    BatchArrays arrays;
+    if (it != batches_.end()) {
+        arrays = std::move(*it);
+        batches_.erase(it);
+    }
+    if (!arrays.filled || arrays.id != batch.id() || arrays.revision != batch.revision()) {
+        arrays.id = batch.id();
+        arrays.revision = batch.revision();
+        arrays.filled = fillBatch(batch, arrays);
+        if (!arrays.filled) {
+            // Too large for one area: box by box.
+            Adorn::boxBatch(batch);
+            return;
+        }
+    }
+    batches_.insert(batches_.begin(), arrays);
+    if (batches_.size() > kKeptBatches)
+        batches_.resize(kKeptBatches);
+    if (arrays.runs.empty())
+        return;
+    setObjectToWorldMatrix(V3D::CoordinateFrame());
+    const V3D::GLFunctions& gl = V3D::GLFunctions::current();
+    device_->beginIndexedPrimitives();
+    device_->setVertexArray(arrays.vertices);
+    device_->setNormalArray(arrays.normals);
+    int first = 0;
+    for (const auto& run : arrays.runs) {
+        setColor(run.first);
+        gl.glDrawArrays(GL_QUADS, first * 4, run.second * 4);
+        device_->countTriangles(V3D::RenderDevice::QUADS, run.second * 4);
+        first += run.second;
+    }
+    device_->endIndexedPrimitives();
 }
 
 void AdornV3D::sphere(const V3D::Sphere& sphere, const V3D::Color4& color, const V3D::Color4&) {

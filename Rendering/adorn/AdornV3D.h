@@ -1,12 +1,18 @@
 // The adornment surface of the OpenGL back end: every operation draws at
-// once, in immediate mode, through the window's render device. There is no
-// queue and no per-frame state; the world's renderables call it while the
-// device is between its frame begin and end.
+// once, in immediate mode, through the window's render device, except box
+// batches, drawn from vertex memory kept for the last few batches. There is
+// no queue and no per-frame state; the world's renderables call it while
+// the device is between its frame begin and end.
 #pragma once
 
 #include "Rendering/core/AdornCore.h"
 
 #include "GLV3D/TextureManager.h"
+#include "GLV3D/VAR.h"
+#include "V3D/Color4.h"
+
+#include <cstdint>
+#include <vector>
 
 namespace V3D {
 class RenderDevice;
@@ -43,6 +49,12 @@ public:
     void setObjectToWorldMatrix(const V3D::CoordinateFrame& frame) override;
     void setColor(const V3D::Color4& color) override;
     void box(const V3D::AABox& box, const V3D::Color4& color, const V3D::Color4& second) override;
+    // The batch's faces as quads from one vertex memory area, one draw call
+    // per run of boxes of one colour (one for a selection). The area is
+    // filled again only when the batch's revision changes; the last
+    // kKeptBatches batches drawn keep theirs. Leaves the object frame at
+    // the identity.
+    void boxBatch(const AdornBoxBatch& batch) override;
     void sphere(const V3D::Sphere& sphere, const V3D::Color4& color, const V3D::Color4& second) override;
     void explosion(const V3D::Sphere& sphere, const V3D::Color4& color, const V3D::Color4& second) override;
     void sparkles() override {}
@@ -55,9 +67,31 @@ public:
 
     V3D::TextureManager& textures() { return textures_; }
 
+    // Batches whose vertex memory is kept, and how many times vertex memory
+    // was filled for a batch.
+    static constexpr std::size_t kKeptBatches = 4;
+    std::size_t cachedBatchCount() const { return batches_.size(); }
+    int batchUploads() const { return batchUploads_; }
+
 private:
+    // A batch's world-space faces (four corners each, with their normal)
+    // and its runs of one colour, in faces.
+    struct BatchArrays {
+        std::uint64_t id = 0;
+        std::uint64_t revision = 0;
+        bool filled = false;
+        V3D::VARAreaRef area;
+        V3D::VAR vertices;
+        V3D::VAR normals;
+        std::vector<std::pair<V3D::Color4, int>> runs;
+    };
+    bool fillBatch(const AdornBoxBatch& batch, BatchArrays& arrays);
+
     V3D::RenderDevice* device_;
     V3D::TextureManager textures_;
+    // Most recently drawn first.
+    std::vector<BatchArrays> batches_;
+    int batchUploads_ = 0;
 };
 
 }  // namespace VNT

@@ -28,6 +28,12 @@ public:
     // The same face of the box: each corner takes the box's high or low
     // coordinate where the unit box has 1 or -1.
     static BoxFace boxFace(const V3D::AABox& box, int face);
+    // Corner k (below 8) of the box through the frame: the box's high x
+    // where bit 0 of k is set, else its low x; bit 1 picks y, bit 2 z.
+    static V3D::Vector3 boxCorner(const V3D::CoordinateFrame& frame, const V3D::AABox& box, int k);
+    // The numbers, as boxCorner counts them, of the unit box face's four
+    // corners in the face's order; face below 6.
+    static const int* faceCornerNumbers(int face);
 
     void preRender() override {}
     void postRender() override {}

@@ -1,6 +1,7 @@
 #include "Rendering/scenegraph/AdornVntGfx.h"
 
 #include "Rendering/scenegraph/AdornRules.h"
+#include "Rendering/scenegraph/MeshServices.h"
 #include "Rendering/scenegraph/SceneMaterial.h"
 #include "Rendering/scenegraph/ShapeBuilder.h"
 #include "Rendering/scenegraph/TwoDManager.h"
@@ -11,6 +12,7 @@
 #include "Rendering/scenegraph/VntSceneNode.h"
 
 #include "core/content/ContentProvider.h"
+#include "world/interfaces/AdornBoxBatch.h"
 
 #include "V3D/AABox.h"
 #include "V3D/Ray.h"
@@ -30,6 +32,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <stdexcept>
 
 namespace VNT {
@@ -122,6 +125,12 @@ AdornVntGfx::AdornVntGfx(Ogre::VisualEngine* engine) : engine_(engine)
 AdornVntGfx::~AdornVntGfx()
 {
     Ogre::SceneManager& sm = *engine_->sceneManager;
+    for (auto& entry : batches_)
+        destroyBatchMesh(entry.second.mesh);
+    batches_.clear();
+    for (const Ogre::MeshPtr& mesh : retired_)
+        destroyBatchMesh(mesh);
+    retired_.clear();
     meshCache_.clear();
     cylinderMeshes.erase(sm.getName());
     quadMeshes.erase(sm.getName());
@@ -175,6 +184,20 @@ void AdornVntGfx::postRender()
     entity_->releaseSubEntities();
     free_.insert(free_.end(), used_.begin(), used_.end());
     used_.clear();
+    // The meshes of batches not drawn this frame, and those replaced
+    // during it, go now that nothing draws them.
+    for (auto it = batches_.begin(); it != batches_.end();) {
+        if (it->second.used) {
+            it->second.used = false;
+            ++it;
+        } else {
+            retired_.push_back(it->second.mesh);
+            it = batches_.erase(it);
+        }
+    }
+    for (const Ogre::MeshPtr& mesh : retired_)
+        destroyBatchMesh(mesh);
+    retired_.clear();
 }
 
 V3D::Rect2D AdornVntGfx::getViewport() const
@@ -345,6 +368,90 @@ void AdornVntGfx::box(const V3D::AABox& b, const V3D::Color4& color, const V3D::
     const Ogre::Vector3 low = vec(b.low()), high = vec(b.high());
     addShape(it->second, frameMatrix() * translation((low + high) * 0.5f) * scaling((high - low) * 0.5f),
              unlitMaterial_);
+}
+
+void AdornVntGfx::boxBatch(const AdornBoxBatch& batch)
+{
+    const std::vector<AdornBox>& list = batch.boxes();
+    if (list.empty())
+        return;
+    // Thirty-six indices per box, counted in 32-bit signed numbers.
+    if (list.size() > std::size_t(std::numeric_limits<std::int32_t>::max() / 36)) {
+        Adorn::boxBatch(batch);
+        return;
+    }
+    BatchMesh& entry = batches_[batch.id()];
+    if (!entry.made || entry.revision != batch.revision()) {
+        if (entry.mesh)
+            retired_.push_back(entry.mesh);
+        entry.mesh = buildBatchMesh(batch);
+        entry.revision = batch.revision();
+        entry.made = true;
+    }
+    entry.used = true;
+    if (entry.mesh)
+        addShape(entry.mesh, Ogre::Matrix4::IDENTITY, unlitMaterial_);
+}
+
+Ogre::MeshPtr AdornVntGfx::buildBatchMesh(const AdornBoxBatch& batch)
+{
+    // Each box's eight corners carried into the world through its frame,
+    // and its faces split into triangles as the single box's mesh splits
+    // them, so that the batch covers the same pixels.
+    const std::vector<AdornBox>& list = batch.boxes();
+    const std::size_t n = list.size();
+    std::vector<float> positions(n * 8 * 3);
+    std::vector<float> colours(n * 8 * 4);
+    std::size_t faces = 0;
+    for (const AdornBox& b : list)
+        for (int f = 0; f < kBoxFaces; ++f)
+            faces += (b.faces >> f) & 1;
+    if (faces == 0)
+        return Ogre::MeshPtr();
+    std::vector<std::uint32_t> indices(faces * 6);
+    const int order[6] = {0, 1, 2, 0, 2, 3};
+    float* p = positions.data();
+    float* c = colours.data();
+    std::uint32_t* index = indices.data();
+    for (std::size_t i = 0; i < n; ++i) {
+        const AdornBox& b = list[i];
+        for (int k = 0; k < 8; ++k) {
+            const V3D::Vector3 corner = boxCorner(b.frame, b.box, k);
+            *p++ = corner.x;
+            *p++ = corner.y;
+            *p++ = corner.z;
+            *c++ = b.color.r;
+            *c++ = b.color.g;
+            *c++ = b.color.b;
+            *c++ = b.color.a;
+        }
+        const std::uint32_t base = std::uint32_t(i * 8);
+        for (int f = 0; f < kBoxFaces; ++f) {
+            if (!((b.faces >> f) & 1))
+                continue;
+            const int* numbers = faceCornerNumbers(f);
+            for (int v : order)
+                *index++ = base + std::uint32_t(numbers[v]);
+        }
+    }
+    Ogre::VertexArrays arrays;
+    arrays.positions = positions.data();
+    arrays.count = std::int32_t(n * 8);
+    arrays.colours = colours.data();
+    const std::string name = node_->getName() + "bb" + std::to_string(batchMeshesBuilt_++);
+    Ogre::MeshPtr mesh = Ogre::MeshServices::createSharedMesh(name, "General", arrays, nullptr, nullptr);
+    Ogre::MeshServices::createSharedSubMesh(*mesh, nullptr, indices.data(), std::int32_t(faces * 2));
+    registerSpheres(mesh);
+    return mesh;
+}
+
+void AdornVntGfx::destroyBatchMesh(const Ogre::MeshPtr& mesh)
+{
+    if (!mesh)
+        return;
+    for (unsigned i = 0; i < mesh->getNumSubMeshes(); ++i)
+        Ogre::eraseSubMeshSphere(mesh->getSubMesh(i));
+    Ogre::MeshManager::getSingleton().remove(mesh);
 }
 
 void AdornVntGfx::sphere(const V3D::Sphere& s, const V3D::Color4& color, const V3D::Color4&)

@@ -56,6 +56,11 @@ public:
     void rect2d(const V3D::Rect2D& rect, const V3D::Color4& color) override;
     // 3D figures, placed through the object frame.
     void box(const V3D::AABox& box, const V3D::Color4& color, const V3D::Color4& second) override;
+    // The whole batch as one mesh of world-space corners drawn by one
+    // sub-entity; the mesh is made again only when the batch's revision
+    // changes, and a batch not drawn in a frame gives its mesh up at
+    // postRender. A batch too large for one mesh is drawn box by box.
+    void boxBatch(const AdornBoxBatch& batch) override;
     void sphere(const V3D::Sphere& sphere, const V3D::Color4& color, const V3D::Color4& second) override;
     void explosion(const V3D::Sphere& sphere, const V3D::Color4& color, const V3D::Color4& second) override;
     void sparkles() override;
@@ -73,6 +78,9 @@ public:
     const std::map<std::string, Ogre::SceneNode*>& liveExplosions() const { return explosions_; }
     const std::map<std::string, Ogre::SceneNode*>& liveSparkles() const { return sparkles_; }
     std::int32_t particleCount() const { return particleCount_; }
+    // Batches whose meshes are kept, and how many batch meshes were made.
+    std::size_t cachedBatchCount() const { return batches_.size(); }
+    int batchMeshesBuilt() const { return batchMeshesBuilt_; }
     // The particle system a pool node carries.
     static Ogre::ParticleSystem* systemOf(Ogre::SceneNode* node);
 
@@ -83,6 +91,18 @@ private:
     void cacheMesh(const std::string& key, const Ogre::MeshPtr& mesh);
     void registerSpheres(const Ogre::MeshPtr& mesh);
     std::string nextName();
+    // A batch's mesh and the revision it was made from; used: drawn in
+    // the current frame.
+    struct BatchMesh {
+        std::uint64_t revision = 0;
+        bool made = false;
+        Ogre::MeshPtr mesh;  // null when the batch names no face
+        bool used = false;
+    };
+    Ogre::MeshPtr buildBatchMesh(const AdornBoxBatch& batch);
+    // Takes the mesh out of the engine's table and its sub-meshes out of
+    // the sphere table.
+    void destroyBatchMesh(const Ogre::MeshPtr& mesh);
     Ogre::Vector3 probePosition();
     Ogre::SceneNode* createEffect(bool isExplosion);
 
@@ -104,6 +124,10 @@ private:
     std::vector<Ogre::SceneNode*> sparkleNodes_;
     std::map<std::string, Ogre::SceneNode*> sparkles_;
     std::shared_ptr<Ogre::VntFont> font_;
+    std::map<std::uint64_t, BatchMesh> batches_;
+    // Meshes replaced during a frame, destroyed after it was drawn.
+    std::vector<Ogre::MeshPtr> retired_;
+    int batchMeshesBuilt_ = 0;
 };
 
 }  // namespace VNT

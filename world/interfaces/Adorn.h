@@ -25,6 +25,7 @@ namespace VNT {
 
 // A texture named now and made by the back end when it is first drawn.
 class TextureProxyBase;
+class AdornBoxBatch;
 using TextureProxyRef = std::shared_ptr<TextureProxyBase>;
 
 class Adorn {
@@ -90,6 +91,12 @@ public:
     // Solid figures. The second colour is part of each call; callers pass
     // V3D::Color4::clear() and no back end reads it.
     virtual void box(const V3D::AABox& box, const V3D::Color4& color, const V3D::Color4& second) = 0;
+    // The batch's boxes, each as box() draws it through the box's frame;
+    // leaves the object frame unspecified. This default draws them one by
+    // one, every face; a back end that draws the batch at once draws only
+    // the faces each box names and may keep what it made of the batch
+    // until its revision changes.
+    virtual void boxBatch(const AdornBoxBatch& batch);
     // Callers pass the centre (0, 0, 0): drawn at the object space's origin.
     virtual void sphere(const V3D::Sphere& sphere, const V3D::Color4& color, const V3D::Color4& second) = 0;
     // A blast at the origin whose size follows the sphere's radius.

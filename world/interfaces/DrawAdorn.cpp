@@ -6,6 +6,7 @@
 #include "V3D/Sphere.h"
 #include "core/content/ContentId.h"
 #include "core/content/ContentProvider.h"
+#include "world/interfaces/AdornBoxBatch.h"
 #include "world/parts/PartFrameRecord.h"
 
 #include <cmath>
@@ -81,10 +82,10 @@ const V3D::Color3& selectionColor() {
     return color;
 }
 
-void selectionBox(const PartFrameRecord& part, Adorn* adorn, const V3D::Color4& color) {
-    adorn->setObjectToWorldMatrix(part.frame);
-    const V3D::Vector3 h = part.size * 0.5f;
+void selectionBars(const V3D::Vector3& size, V3D::AABox bars[kSelectionBars]) {
+    const V3D::Vector3 h = size * 0.5f;
     const float m = kSelectionMargin;
+    int n = 0;
     for (int a = 0; a < 3; ++a) {
         const int b = (a + 1) % 3;
         const int c = (a + 2) % 3;
@@ -98,15 +99,38 @@ void selectionBox(const PartFrameRecord& part, Adorn* adorn, const V3D::Color4& 
                 high[b] = i * h[b] + m;
                 low[c] = j * h[c] - m;
                 high[c] = j * h[c] + m;
-                adorn->box(V3D::AABox(low, high), color, V3D::Color4::clear());
+                bars[n++] = V3D::AABox(low, high);
             }
         }
     }
 }
 
-void partSelection(const PartFrameRecord& part, Adorn* adorn, bool highlight) {
-    selectionBox(part, adorn, highlight ? kOrange : opaque(selectionColor()));
+void selectionBox(const PartFrameRecord& part, Adorn* adorn, const V3D::Color4& color) {
+    adorn->setObjectToWorldMatrix(part.frame);
+    V3D::AABox bars[kSelectionBars];
+    selectionBars(part.size, bars);
+    for (const V3D::AABox& bar : bars)
+        adorn->box(bar, color, V3D::Color4::clear());
 }
+
+void addSelectionBox(const V3D::CoordinateFrame& frame, const V3D::Vector3& size, AdornBoxBatch& batch,
+                     const V3D::Color4& color) {
+    V3D::AABox bars[kSelectionBars];
+    selectionBars(size, bars);
+    for (int i = 0; i < kSelectionBars; ++i) {
+        // A bar's two ends lie in the outer faces of the two bars across
+        // it at each corner, which cover them: only its four sides are
+        // drawn.
+        const int along = i / 4;
+        batch.add(frame, bars[i], color, std::uint8_t(kAllBoxFaces & ~(1 << along) & ~(1 << (along + 3))));
+    }
+}
+
+void partSelection(const PartFrameRecord& part, Adorn* adorn, bool highlight) {
+    selectionBox(part, adorn, partSelectionColor(highlight));
+}
+
+V3D::Color4 partSelectionColor(bool highlight) { return highlight ? kOrange : opaque(selectionColor()); }
 
 void surfaceFeature(const PartFrameRecord& part, Adorn* adorn, int face, const V3D::Color3& motorColor) {
     if (face < 0 || face > 5)

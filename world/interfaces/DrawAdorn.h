@@ -5,6 +5,7 @@
 // part record. None keeps state except the shared selection colour.
 #pragma once
 
+#include "V3D/AABox.h"
 #include "V3D/Color3.h"
 #include "V3D/Color4.h"
 #include "V3D/CoordinateFrame.h"
@@ -16,6 +17,7 @@
 
 namespace VNT {
 
+class AdornBoxBatch;
 class ContentId;
 class ContentProvider;
 struct PartFrameRecord;
@@ -25,11 +27,23 @@ namespace DrawAdorn {
 // The colour (0.1, 0.6, 1.0) of selection boxes and resize handles.
 const V3D::Color3& selectionColor();
 
-// The twelve edges of the part's box as bars 0.3 thick, centred on the
-// edges and reaching 0.15 beyond the faces; sets the part's frame.
+// The bars of a selection box.
+constexpr int kSelectionBars = 12;
+// The twelve edges of a box of the size centred on its frame's origin as
+// bars 0.3 thick, centred on the edges and reaching 0.15 beyond the faces,
+// in the box's own space: the four along x, then along y, then along z.
+void selectionBars(const V3D::Vector3& size, V3D::AABox bars[kSelectionBars]);
+// The part's selection box: its bars drawn through the part's frame; sets
+// the part's frame.
 void selectionBox(const PartFrameRecord& part, Adorn* adorn, const V3D::Color4& color);
+// The same bars for a box of the size in the frame, added to the batch;
+// only their sides are to be drawn, their ends being covered.
+void addSelectionBox(const V3D::CoordinateFrame& frame, const V3D::Vector3& size, AdornBoxBatch& batch,
+                     const V3D::Color4& color);
 // The selection box in orange when highlighted, else in the selection colour.
 void partSelection(const PartFrameRecord& part, Adorn* adorn, bool highlight);
+// The colour partSelection draws in.
+V3D::Color4 partSelectionColor(bool highlight);
 
 // The hinge or motor indicator of one face: a yellow axle 1 long of radius
 // 0.2 through the face's centre along its normal, and for motors a disc of

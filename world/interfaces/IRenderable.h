@@ -3,6 +3,11 @@
 // positions in its two lists.
 #pragma once
 
+namespace V3D {
+class CoordinateFrame;
+class Vector3;
+}  // namespace V3D
+
 namespace VNT {
 
 class Adorn;
@@ -20,6 +25,11 @@ public:
     virtual void render3dAdorn(Adorn* adorn) {}
     // Drawn while the object is selected.
     virtual void render3dSelect(Adorn* adorn, int style) {}
+    // For an object whose render3dSelect(adorn, 0) draws exactly the
+    // selection box of a box (DrawAdorn::partSelection, not highlighted):
+    // true, with that box's frame and size, so that the selection boxes of
+    // many objects can be drawn as one batch. False for every other object.
+    virtual bool selectionBox(V3D::CoordinateFrame& frame, V3D::Vector3& size) { return false; }
 
     IRenderableBucket* getBucket() const { return bucket; }
     // The positions in the bucket's 2D and 3D-adornment lists; -1 when

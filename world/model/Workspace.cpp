@@ -20,6 +20,7 @@
 #include "world/interfaces/IUserInput.h"
 #include "world/model/GameSettings.h"
 #include "world/model/MouseCommand.h"
+#include "world/model/SelectionBoxes.h"
 #include "world/model/WorkspaceStatsItem.h"
 #include "world/parts/PartInstance.h"
 
@@ -643,11 +644,18 @@ void Workspace::render2d(Adorn* adorn) {
 void Workspace::render3dAdorn(Adorn* adorn) {
     ensureCurrentCamera();
     lastViewport = adorn->getViewport();
-    if (ISelection* selection = ISelection::find(this))
+    if (ISelection* selection = ISelection::find(this)) {
+        // The selected objects' boxes go in one batch, rebuilt only when
+        // the selection or a selected object's place changes.
+        std::vector<IRenderable*> drawn;
         for (Instance* selected : selection->getSelected())
             if (auto* renderable = dynamic_cast<IRenderable*>(selected))
                 if (isSelfOrAncestorOf(selected))
-                    renderable->render3dSelect(adorn, 0);
+                    drawn.push_back(renderable);
+        if (!selectionBoxes)
+            selectionBoxes = std::make_unique<SelectionBoxes>();
+        selectionBoxes->draw(adorn, drawn);
+    }
     render3dAdornAll(adorn);
     if (DebugSettings::showWorldCoords()) {
         adorn->setObjectToWorldMatrix(V3D::CoordinateFrame());

@@ -33,6 +33,7 @@ class ContentId;
 class IDataState;
 class IScriptContext;
 class MouseCommand;
+class SelectionBoxes;
 class World;
 class WorkspaceStatsItem;
 class XmlElement;
@@ -233,6 +234,8 @@ private:
     std::unique_ptr<Profiling::CodeProfiler> steppedProfiler;
     std::unique_ptr<Profiling::CodeProfiler> heartbeatProfiler;
     V3D::Rect2D lastViewport;
+    // The selection boxes of the 3D adornment pass, kept between frames.
+    std::unique_ptr<SelectionBoxes> selectionBoxes;
     int modelViewActive = 0;
 };
 

@@ -296,14 +296,19 @@ void ModelInstance::render3dAdorn(Adorn* adorn) {
 }
 
 void ModelInstance::render3dSelect(Adorn* adorn, int style) {
-    const V3D::AABox local = getLocalExtents();
     PartFrameRecord record;
     record.shape = Part::BLOCK;
-    record.size = Bounds::size(local);
     record.color = V3D::Color3(1, 1, 1);
-    const V3D::CoordinateFrame frame = getLocation();
-    record.frame = V3D::CoordinateFrame(frame.rotation, frame.pointToWorldSpace(Bounds::center(local)));
+    selectionBox(record.frame, record.size);
     DrawAdorn::partSelection(record, adorn, false);
+}
+
+bool ModelInstance::selectionBox(V3D::CoordinateFrame& frame, V3D::Vector3& size) {
+    const V3D::AABox local = getLocalExtents();
+    size = Bounds::size(local);
+    const V3D::CoordinateFrame location = getLocation();
+    frame = V3D::CoordinateFrame(location.rotation, location.pointToWorldSpace(Bounds::center(local)));
+    return true;
 }
 
 }  // namespace VNT

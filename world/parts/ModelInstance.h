@@ -81,6 +81,7 @@ public:
     bool shouldRender3dAdorn() override;
     void render3dAdorn(Adorn* adorn) override;
     void render3dSelect(Adorn* adorn, int style) override;
+    bool selectionBox(V3D::CoordinateFrame& frame, V3D::Vector3& size) override;
 
 protected:
     void setModelCachesDirty();

@@ -792,6 +792,13 @@ void PartInstance::render3dSelect(Adorn* adorn, int style) {
     DrawAdorn::partSelection(getCachedFrameRecord(), adorn, false);
 }
 
+bool PartInstance::selectionBox(V3D::CoordinateFrame& frame, V3D::Vector3& size) {
+    const PartFrameRecord& record = getCachedFrameRecord();
+    frame = record.frame;
+    size = record.size;
+    return true;
+}
+
 void collectParts(Instance* instance, std::vector<std::shared_ptr<PartInstance>>& parts) {
     if (auto* part = dynamic_cast<PartInstance*>(instance))
         parts.push_back(std::static_pointer_cast<PartInstance>(shared_from(part)));

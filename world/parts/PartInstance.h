@@ -206,6 +206,7 @@ public:
     bool shouldRender3dAdorn() override;
     void render3dAdorn(Adorn* adorn) override;
     void render3dSelect(Adorn* adorn, int style) override;
+    bool selectionBox(V3D::CoordinateFrame& frame, V3D::Vector3& size) override;
 
 protected:
     void onControllerComputed() override;

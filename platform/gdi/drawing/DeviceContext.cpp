@@ -33,7 +33,7 @@ DeviceContext::~DeviceContext() {
     for (HGDIOBJ h : {HGDIOBJ(state.pen), HGDIOBJ(state.brush), HGDIOBJ(state.font), HGDIOBJ(bitmap)}) {
         if (GdiObject* o = table.get(h)) --o->selections;
     }
-    if (Bitmap* b = table.as<Bitmap>(bitmap, OBJ_BITMAP)) b->inDC = false;
+    if (Bitmap* b = table.as<Bitmap>(bitmap, OBJ_BITMAP); b && !b->stock) b->inDC = false;
 }
 
 HGDIOBJ DeviceContext::select(HGDIOBJ object) {
@@ -49,13 +49,16 @@ HGDIOBJ DeviceContext::select(HGDIOBJ object) {
         if (!memory) return nullptr;
         auto* b = static_cast<Bitmap*>(o);
         if (object == bitmap) return object;
-        if (b->inDC) return nullptr;  // a bitmap is in one DC at a time
+        // A bitmap is in one DC at a time, except the stock 1 x 1 bitmap
+        // every new memory DC starts with: a DC that could not take it
+        // back could never give up (and so never free) its own bitmap.
+        if (b->inDC && !b->stock) return nullptr;
         HGDIOBJ previous = bitmap;
         if (auto* old = table.as<Bitmap>(bitmap, OBJ_BITMAP)) {
-            old->inDC = false;
+            if (!old->stock) old->inDC = false;
             --old->selections;
         }
-        b->inDC = true;
+        if (!b->stock) b->inDC = true;
         ++b->selections;
         bitmap = static_cast<HBITMAP>(object);
         surface = b->surface();

@@ -3,8 +3,12 @@
 #include "Rendering/adorn/AdornV3D.h"
 
 #include "core/content/ContentProvider.h"
+#include "world/parts/PartFrameRecord.h"
+#include "world/interfaces/AdornBoxBatch.h"
+#include "world/interfaces/DrawAdorn.h"
 
 #include "GLV3D/RenderDevice.h"
+#include "V3D/GCamera.h"
 #include "V3D/GImage.h"
 #include "V3D/Matrix4.h"
 
@@ -67,8 +71,36 @@ protected:
         return true;
     }
 
+    // The whole picture, RGBA rows from the bottom.
+    std::vector<GLubyte> picture()
+    {
+        glFinish();
+        std::vector<GLubyte> rgba(std::size_t(kWidth) * kHeight * 4);
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        return rgba;
+    }
+
     std::unique_ptr<VNT::AdornV3D> adorn;
 };
+
+// Pixels whose colours differ, and pixels not of the clear blue.
+int differentPixels(const std::vector<GLubyte>& a, const std::vector<GLubyte>& b)
+{
+    int n = 0;
+    for (std::size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4)
+        n += a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2];
+    return n;
+}
+
+int drawnPixels(const std::vector<GLubyte>& rgba)
+{
+    int n = 0;
+    for (std::size_t i = 0; i + 3 < rgba.size(); i += 4)
+        n += !(rgba[i] == 0 && rgba[i + 1] == 0 && rgba[i + 2] == 255);
+    return n;
+}
 
 TEST_F(AdornOnDisplay, Rect2dBlendsAndLeavesBlendingOff)
 {
@@ -301,3 +333,98 @@ TEST_F(AdornOnDisplay, TextureSizeIsEmptyWithoutALoadableTexture)
 }
 
 }  // namespace
+
+TEST_F(AdornOnDisplay, ABoxBatchDrawsThePixelsOfItsBoxesDrawnOneByOne)
+{
+    push2DWithDepth();
+    // Boxes in frames of their own, two of them turned, in two colours: the
+    // batch's world-space corners and normals must give the pixels the
+    // device's object frames give, lit or not.
+    const V3D::Matrix3 turned = V3D::Matrix3::fromAxisAngle(V3D::Vector3(1, 1, 0).direction(), 0.6f);
+    const V3D::Matrix3 tilted = V3D::Matrix3::fromAxisAngle(V3D::Vector3(0.2f, 1, 0.5f).direction(), 1.1f);
+    const Color4 blue(0.1f, 0.6f, 1.0f, 1.0f), orange(1.0f, 0.5f, 0.0f, 1.0f);
+    VNT::AdornBoxBatch batch;
+    batch.add(V3D::CoordinateFrame(V3D::Vector3(12, 12, 0)), V3D::AABox(V3D::Vector3(-8, -2, -2), V3D::Vector3(8, 2, 2)),
+              blue);
+    batch.add(V3D::CoordinateFrame(turned, V3D::Vector3(44, 16, 0)),
+              V3D::AABox(V3D::Vector3(-3, -9, -3), V3D::Vector3(3, 9, 3)), blue);
+    batch.add(V3D::CoordinateFrame(tilted, V3D::Vector3(28, 34, 0)),
+              V3D::AABox(V3D::Vector3(-10, -3, -4), V3D::Vector3(10, 3, 4)), orange);
+    for (bool lit : {false, true}) {
+        if (lit) {
+            device.enableLighting();
+            device.setLight(0, V3D::GLight::directional(V3D::Vector3(0.3f, -0.5f, 1), V3D::Color3(1, 1, 1), false, true));
+        }
+        device.clear(true, true, true);
+        for (const VNT::AdornBox& b : batch.boxes()) {
+            adorn->setObjectToWorldMatrix(b.frame);
+            adorn->box(b.box, b.color, Color4::clear());
+        }
+        const std::vector<GLubyte> oneByOne = picture();
+        device.clear(true, true, true);
+        adorn->boxBatch(batch);
+        const std::vector<GLubyte> batched = picture();
+        EXPECT_GT(drawnPixels(oneByOne), 200) << lit;
+        EXPECT_EQ(differentPixels(oneByOne, batched), 0) << lit;
+    }
+    // Drawn twice, filled once; a changed batch is filled again and drawn
+    // where it now is.
+    EXPECT_EQ(adorn->batchUploads(), 1);
+    device.clear(true, true, true);
+    VNT::AdornBoxBatch moved;
+    moved.add(V3D::CoordinateFrame(V3D::Vector3(52, 40, 0)), V3D::AABox(V3D::Vector3(-4, -4, -4), V3D::Vector3(4, 4, 4)),
+              blue);
+    adorn->boxBatch(moved);
+    moved.clear();
+    moved.add(V3D::CoordinateFrame(V3D::Vector3(8, 40, 0)), V3D::AABox(V3D::Vector3(-4, -4, -4), V3D::Vector3(4, 4, 4)),
+              blue);
+    device.clear(true, true, true);
+    adorn->boxBatch(moved);
+    EXPECT_EQ(adorn->batchUploads(), 3);
+    EXPECT_FALSE(near(pixel(8, 40), {0, 0, 255}, 8)) << "the moved box is drawn";
+    EXPECT_TRUE(near(pixel(52, 40), {0, 0, 255}, 8)) << "nothing is left where it was";
+    EXPECT_EQ(adorn->cachedBatchCount(), 2u);
+    device.popState();
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(AdornOnDisplay, SelectionBoxesBatchedWithoutTheirBarsEndsDrawTheSamePixels)
+{
+    // Parts seen in perspective, lit: their selection boxes drawn bar by
+    // bar, every face, and as a batch that leaves out the bars' covered
+    // ends.
+    V3D::GCamera camera;
+    camera.setCoordinateFrame(V3D::CoordinateFrame(V3D::Vector3(0, 0, 10)));
+    device.pushState();
+    device.setProjectionAndCameraMatrix(camera);
+    device.enableLighting();
+    device.setLight(0, V3D::GLight::directional(V3D::Vector3(0.3f, 0.8f, 0.5f), V3D::Color3(1, 1, 1), false, true));
+    const struct {
+        V3D::CoordinateFrame frame;
+        V3D::Vector3 size;
+    } parts[] = {
+        {V3D::CoordinateFrame(V3D::Matrix3::fromAxisAngle(V3D::Vector3(1, 1, 0).direction(), 0.5f),
+                              V3D::Vector3(-1.5f, 0.5f, 0)),
+         V3D::Vector3(2, 1.2f, 1)},
+        {V3D::CoordinateFrame(V3D::Matrix3::fromAxisAngle(V3D::Vector3(0.3f, 1, 0.2f).direction(), 2.0f),
+                              V3D::Vector3(1.8f, -0.6f, 1)),
+         V3D::Vector3(1.5f, 1, 2)},
+    };
+    VNT::AdornBoxBatch batch;
+    device.clear(true, true, true);
+    for (const auto& p : parts) {
+        VNT::PartFrameRecord record;
+        record.frame = p.frame;
+        record.size = p.size;
+        VNT::DrawAdorn::partSelection(record, adorn.get(), false);
+        VNT::DrawAdorn::addSelectionBox(p.frame, p.size, batch, VNT::DrawAdorn::partSelectionColor(false));
+    }
+    const std::vector<GLubyte> barByBar = picture();
+    device.clear(true, true, true);
+    adorn->boxBatch(batch);
+    const std::vector<GLubyte> batched = picture();
+    EXPECT_GT(drawnPixels(barByBar), 150);
+    EXPECT_EQ(differentPixels(barByBar, batched), 0);
+    device.popState();
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}

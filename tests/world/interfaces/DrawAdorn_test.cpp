@@ -4,6 +4,7 @@
 #include "core/content/ContentId.h"
 #include "core/content/ContentProvider.h"
 #include "core/Creatable.h"
+#include "world/interfaces/AdornBoxBatch.h"
 #include "world/RecordingAdorn.h"
 #include "world/parts/PartFrameRecord.h"
 
@@ -56,6 +57,27 @@ TEST(DrawAdorn, AFaceCylinderLiesAlongTheFacesNormalOfTheFrame) {
         // Still a rotation: right-handed and orthonormal.
         expectNear(c.frame.rotation.getColumn(2),
                    c.frame.rotation.getColumn(0).cross(c.frame.rotation.getColumn(1)), name + " handedness");
+    }
+}
+
+// In a batch the same bars come with their two ends left out: the
+// faces across each bar's axis, which the bars across it cover.
+TEST(DrawAdorn, ABatchedSelectionBoxIsTheSameBarsWithoutTheirEnds) {
+    const V3D::CoordinateFrame frame = slantedFrame();
+    RecordingAdorn adorn;
+    DrawAdorn::selectionBox(brick(V3D::Vector3(4, 1, 2), frame), &adorn, V3D::Color4(0.3f, 0.2f, 0.1f, 1));
+    AdornBoxBatch batch;
+    DrawAdorn::addSelectionBox(frame, V3D::Vector3(4, 1, 2), batch, V3D::Color4(0.3f, 0.2f, 0.1f, 1));
+    ASSERT_EQ(batch.boxes().size(), adorn.boxes.size());
+    for (std::size_t i = 0; i < batch.boxes().size(); ++i) {
+        const AdornBox& b = batch.boxes()[i];
+        EXPECT_TRUE(b.frame == frame);
+        EXPECT_TRUE(b.box.low() == adorn.boxes[i].box.low() && b.box.high() == adorn.boxes[i].box.high()) << i;
+        EXPECT_EQ(b.color, V3D::Color4(0.3f, 0.2f, 0.1f, 1));
+        // The bar's axis is the one along which it is longest.
+        const V3D::Vector3 extent = b.box.high() - b.box.low();
+        const int along = extent.x > extent.y && extent.x > extent.z ? 0 : (extent.y > extent.z ? 1 : 2);
+        EXPECT_EQ(b.faces, kAllBoxFaces & ~(1 << along) & ~(1 << (along + 3))) << i;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "core/reflection/PropertyDescriptor.h"
 #include "core/StandardOut.h"
 #include "physics/World.h"
+#include "world/interfaces/AdornBoxBatch.h"
 #include "world/interfaces/UserInputEvent.h"
 #include "world/parts/PartSignals.h"
 
@@ -280,6 +281,51 @@ TEST(Workspace, TheAdornmentPassKeepsACameraInsideTheWorkspace) {
     // The part's selection box: twelve bars in the selection colour.
     ASSERT_EQ(12u, adorn.boxes.size());
     EXPECT_EQ(V3D::Color4(0.1f, 0.6f, 1.0f, 1.0f), adorn.boxes[0].color);
+}
+
+// The selected parts' boxes come as one batch, rebuilt when a selected
+// part moves and drawn at its new place.
+TEST(Workspace, SelectedPartsBoxesAreOneBatchThatFollowsTheParts) {
+    OpenDataModel game;
+    Workspace* ws = game.workspace();
+    auto selection = make<TestSelection>();
+    selection->setParent(game.get());
+    auto first = partAt(V3D::Vector3(0, 10, 0), ws);
+    auto second = partAt(V3D::Vector3(8, 10, 0), ws);
+    auto third = partAt(V3D::Vector3(-8, 10, 0), ws);
+    selection->setSelection(first.get());
+    selection->addToSelection(second.get());
+    selection->addToSelection(third.get());
+    struct BatchAdorn : RecordingAdorn {
+        std::vector<std::uint64_t> revisions;
+        void boxBatch(const AdornBoxBatch& batch) override {
+            revisions.push_back(batch.revision());
+            Adorn::boxBatch(batch);
+        }
+    };
+    // The frames the bars were drawn in, by part.
+    auto framesOf = [](const BatchAdorn& adorn) {
+        std::vector<V3D::Vector3> at;
+        for (std::size_t i = 0; i < adorn.boxes.size(); i += 12)
+            at.push_back(adorn.boxes[i].frame.translation);
+        return at;
+    };
+    BatchAdorn still;
+    ws->render3dAdorn(&still);
+    ws->render3dAdorn(&still);
+    ASSERT_EQ(still.revisions.size(), 2u);
+    EXPECT_EQ(still.revisions[0], still.revisions[1]) << "nothing changed between the frames";
+    ASSERT_EQ(still.boxes.size(), 72u);
+    EXPECT_EQ(framesOf(still)[1], V3D::Vector3(8, 10, 0));
+
+    second->setCoordinateFrame(V3D::CoordinateFrame(V3D::Vector3(8, 20, 3)));
+    BatchAdorn moved;
+    ws->render3dAdorn(&moved);
+    ASSERT_EQ(moved.revisions.size(), 1u);
+    EXPECT_NE(moved.revisions[0], still.revisions[0]);
+    ASSERT_EQ(moved.boxes.size(), 36u);
+    EXPECT_EQ(framesOf(moved), (std::vector<V3D::Vector3>{V3D::Vector3(0, 10, 0), V3D::Vector3(8, 20, 3),
+                                                          V3D::Vector3(-8, 10, 0)}));
 }
 
 TEST(Workspace, KeyboardNavigationCountsHeldHeartbeats) {

@@ -10,6 +10,8 @@
 #include "Rendering/scenegraph/VntSceneManager.h"
 
 #include "core/content/ContentProvider.h"
+#include "world/interfaces/AdornBoxBatch.h"
+#include "world/interfaces/DrawAdorn.h"
 
 #include "V3D/AABox.h"
 #include "V3D/LineSegment.h"
@@ -26,7 +28,9 @@
 #include <OgreSceneNode.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -236,3 +240,129 @@ TEST_F(AdornVntGfxTest, ReusedSparklesBurstWithTheTemplateQuota)
 }
 
 }  // namespace
+
+namespace {
+
+// One frame of the engine as RGB rows, the adorn's figures taken back after.
+std::vector<std::uint8_t> drawnFrame(Ogre::VisualEngine& engine, VNT::AdornVntGfx& a)
+{
+    Ogre::renderFrame();
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> rgb = Ogre::readPixels(engine, &w, &h);
+    a.postRender();
+    return rgb;
+}
+
+// Which pixels show the selection colour (0.1, 0.6, 1.0).
+std::vector<bool> selectionPixels(const std::vector<std::uint8_t>& rgb)
+{
+    std::vector<bool> mask(rgb.size() / 3);
+    for (std::size_t i = 0; i < mask.size(); ++i)
+        mask[i] = std::abs(rgb[3 * i] - 26) <= 10 && std::abs(rgb[3 * i + 1] - 153) <= 10 && rgb[3 * i + 2] >= 245;
+    return mask;
+}
+
+int count(const std::vector<bool>& mask)
+{
+    int n = 0;
+    for (bool b : mask)
+        n += b;
+    return n;
+}
+
+// Pixels of `part` that `whole` shows too.
+int shared(const std::vector<bool>& part, const std::vector<bool>& whole)
+{
+    int n = 0;
+    for (std::size_t i = 0; i < part.size() && i < whole.size(); ++i)
+        n += part[i] && whole[i];
+    return n;
+}
+
+}  // namespace
+
+TEST_F(AdornVntGfxTest, ABoxBatchDrawsEveryPartsSelectionBoxInOneSubEntity)
+{
+    VNT::AdornVntGfx& a = startAdorn();
+    Ogre::VisualEngine& engine = *engines.back();
+    const V3D::Color4 colour = VNT::DrawAdorn::partSelectionColor(false);
+    struct Part {
+        V3D::CoordinateFrame frame;
+        V3D::Vector3 size;
+    };
+    std::vector<Part> parts = {
+        {V3D::CoordinateFrame(V3D::Vector3(-2.5f, 1.2f, 0)), V3D::Vector3(2, 1, 1)},
+        {V3D::CoordinateFrame(V3D::Matrix3::fromAxisAngle(V3D::Vector3(1, 1, 0).direction(), 0.7f),
+                              V3D::Vector3(2.2f, 1.0f, 0)),
+         V3D::Vector3(1.5f, 2, 1)},
+        {V3D::CoordinateFrame(V3D::Vector3(0, -2.2f, -1)), V3D::Vector3(4, 1, 2)},
+    };
+    auto batchOf = [&](const std::vector<Part>& list) {
+        auto batch = std::make_unique<VNT::AdornBoxBatch>();
+        for (const Part& p : list)
+            VNT::DrawAdorn::addSelectionBox(p.frame, p.size, *batch, colour);
+        return batch;
+    };
+    const std::unique_ptr<VNT::AdornBoxBatch> all = batchOf(parts);
+
+    // The pixels of the boxes drawn one by one, as each part drew its own.
+    for (const VNT::AdornBox& b : all->boxes()) {
+        a.setObjectToWorldMatrix(b.frame);
+        a.box(b.box, b.color, clear);
+    }
+    ASSERT_EQ(a.entity().subEntityCount(), all->boxes().size());
+    const std::vector<std::uint8_t> oneByOne = drawnFrame(engine, a);
+
+    // The batch: one sub-entity, the same pixels.
+    a.boxBatch(*all);
+    EXPECT_EQ(a.entity().subEntityCount(), 1u);
+    const std::vector<std::uint8_t> batched = drawnFrame(engine, a);
+    ASSERT_EQ(batched.size(), oneByOne.size());
+    int different = 0;
+    for (std::size_t i = 0; i < batched.size(); i += 3)
+        different += batched[i] != oneByOne[i] || batched[i + 1] != oneByOne[i + 1] || batched[i + 2] != oneByOne[i + 2];
+    EXPECT_EQ(different, 0);
+
+    // Every part's box shows: each drawn alone covers pixels the whole
+    // batch shows too.
+    const std::vector<bool> whole = selectionPixels(batched);
+    std::vector<std::vector<bool>> alone;
+    for (const Part& p : parts) {
+        const std::unique_ptr<VNT::AdornBoxBatch> one = batchOf({p});
+        a.boxBatch(*one);
+        alone.push_back(selectionPixels(drawnFrame(engine, a)));
+        EXPECT_GT(count(alone.back()), 300);
+        EXPECT_GE(shared(alone.back(), whole), count(alone.back()) * 9 / 10);
+    }
+
+    // Drawn again unchanged, the batch keeps its mesh; moving a part makes
+    // one new mesh, and the box is drawn where the part now is and no
+    // longer where it was.
+    a.boxBatch(*all);
+    drawnFrame(engine, a);
+    const int built = a.batchMeshesBuilt();
+    parts[0].frame.translation = V3D::Vector3(-2.5f, -1.0f, 2);
+    *all = *batchOf(parts);
+    a.boxBatch(*all);
+    EXPECT_EQ(a.batchMeshesBuilt(), built + 1);
+    const std::vector<bool> movedWhole = selectionPixels(drawnFrame(engine, a));
+    const std::unique_ptr<VNT::AdornBoxBatch> movedAlone = batchOf({parts[0]});
+    a.boxBatch(*movedAlone);
+    const std::vector<bool> movedPart = selectionPixels(drawnFrame(engine, a));
+    EXPECT_GE(shared(movedPart, movedWhole), count(movedPart) * 9 / 10);
+    int left = 0;
+    for (std::size_t i = 0; i < alone[0].size(); ++i)
+        left += alone[0][i] && !alone[1][i] && !alone[2][i] && !movedPart[i] && movedWhole[i];
+    EXPECT_EQ(left, 0) << "the moved part's old box is gone";
+
+    // A batch keeps its mesh through the frames that draw it and gives it
+    // up after the first that does not.
+    EXPECT_EQ(a.cachedBatchCount(), 1u);
+    a.postRender();
+    EXPECT_EQ(a.cachedBatchCount(), 0u);
+    a.boxBatch(*all);
+    a.postRender();
+    EXPECT_EQ(a.cachedBatchCount(), 1u);
+    a.postRender();
+    EXPECT_EQ(a.cachedBatchCount(), 0u);
+}

@@ -1,6 +1,7 @@
 #include "platform/gdi/objects/Objects.h"
 
 #include "platform/gdi/GdiTestSupport.h"
+#include "platform/gdi/drawing/DeviceContexts.h"
 
 #include <gtest/gtest.h>
 
@@ -124,4 +125,29 @@ TEST(Objects, DeletingDrawingObjectsReleasesTheirHandles) {
         DeleteObject(b);
     }
     EXPECT_EQ(liveGdiHandles(), before);
+}
+
+// Every new memory DC starts with the stock 1 x 1 bitmap, whichever other
+// memory DCs hold it; giving it back to a DC releases the bitmap drawn
+// into, which can then be deleted. A buffered paint made while another
+// memory DC lives must leave no handle behind, however often it repeats.
+TEST(Objects, StockBitmapIsSharedByMemoryDcsAndBufferedPaintsLeaveNoBitmap) {
+    gditest::useFixtureFonts();
+    GetStockObject(WHITE_BRUSH);
+    Canvas target(16, 8);
+    HDC screen = target.dc;
+    HDC longLived = CreateCompatibleDC(screen);  // holds the stock bitmap all along
+    const unsigned long before = liveGdiHandles();
+    for (int paint = 0; paint < 3; ++paint) {
+        HDC buffer = CreateCompatibleDC(screen);
+        ASSERT_NE(GetCurrentObject(buffer, OBJ_BITMAP), nullptr);
+        HBITMAP bits = CreateCompatibleBitmap(screen, 16, 8);
+        HGDIOBJ old = SelectObject(buffer, bits);
+        ASSERT_NE(old, nullptr);
+        EXPECT_EQ(SelectObject(buffer, old), bits);
+        EXPECT_TRUE(DeleteObject(bits));
+        DeleteDC(buffer);
+        EXPECT_EQ(liveGdiHandles(), before) << "paint " << paint;
+    }
+    DeleteDC(longLived);
 }
