@@ -266,7 +266,8 @@ TEST(RibbonControlTab, ArrowsMoveAlongSelectableTabs)
 // The bar's selected control follows the keys: the tab control (chosen by
 // a key, so it has the keyboard) while keys move over the tabs, the
 // command-bar control of the selected group control after Down, the
-// control Up chose from the bar's start, none once tracking ends. A tab
+// control Up chose from the bar's start (recorded with kind 3, every
+// other keyboard move with 2), none once tracking ends. A tab
 // chosen by its mnemonic from the groups takes the selection whole.
 TEST(RibbonControlTab, BarSelectsTheTabControlWhileKeysMoveOverTabs)
 {
@@ -284,6 +285,7 @@ TEST(RibbonControlTab, BarSelectsTheTabControlWhileKeysMoveOverTabs)
         {"up from the top row", {kRibbonKeyDown, kRibbonKeyUp}, Selected::Tabs},
         {"escape from the groups", {kRibbonKeyDown, kRibbonKeyEscape}, Selected::Tabs},
         {"up to the bar's start", {kRibbonKeyUp}, Selected::BarStart},
+        {"down, up to the row, up again", {kRibbonKeyDown, kRibbonKeyUp, kRibbonKeyUp}, Selected::BarStart},
         {"a tab's key tip", {'V'}, Selected::Tabs},
         {"a tab's mnemonic from the groups", {kRibbonKeyDown, 'V'}, Selected::Tabs},
         {"escape from the row", {kRibbonKeyEscape}, Selected::None},
@@ -317,6 +319,8 @@ TEST(RibbonControlTab, BarSelectsTheTabControlWhileKeysMoveOverTabs)
         case Selected::BarStart:
             ASSERT_NE(selected, nullptr) << c.name;
             EXPECT_EQ(selected, s.bar.GetSystemButton()->barControl) << c.name;
+            // Up from the tab row selects with a kind of its own.
+            EXPECT_EQ(selected->GetSelected(), 3) << c.name;
             break;
         case Selected::None:
             EXPECT_EQ(selected, nullptr) << c.name;

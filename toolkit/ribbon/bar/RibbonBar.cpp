@@ -33,7 +33,7 @@ CSTKRibbonBar::~CSTKRibbonBar()
 {
     m_groupPopup.reset();
     m_tabPopup = nullptr;
-    m_selectedControl = nullptr;
+    selectControl(nullptr);
     m_tips.clear();
     m_quickAccess.clear();
     RemoveAllTabs();
@@ -58,7 +58,7 @@ void CSTKRibbonBar::RemoveAllTabs()
     m_tabPopup = nullptr;
     // The tab row keeps the keyboard; a control of the tabs goes.
     if (!IsTabRowFocused())
-        m_selectedControl = nullptr;
+        selectControl(nullptr);
     m_tips.clear();
     m_headers.clear();
     m_tabs.clear();

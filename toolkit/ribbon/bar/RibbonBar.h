@@ -277,6 +277,10 @@ public:
     // The selected control of the groups, the quick access or the
     // caption (none while the tab row or nothing is selected).
     CSTKRibbonControl* GetSelectedControl() const { return IsTabRowFocused() ? nullptr : m_selectedControl; }
+    // How the keyboard reached the selection, as the command bars record
+    // it: 3 for the control Up from the tab row chose at the bar's start,
+    // 2 for every other keyboard move, 0 with nothing selected.
+    int GetSelectionKind() const { return m_selectedControl ? m_selectionKind : 0; }
     // Runs a control pressed by the mouse (nothing when disabled).
     void RunControl(CSTKRibbonControl* control) { activate(control); }
     void EndTracking();
@@ -359,6 +363,12 @@ private:
     // The tab row's stand-in as a selection.
     STKRibbonControlPtr m_tabRow;
     CSTKRibbonControl* m_selectedControl = nullptr;
+    int m_selectionKind = 0;
+    void selectControl(CSTKRibbonControl* control, int kind = 2)
+    {
+        m_selectedControl = control;
+        m_selectionKind = control ? kind : 0;
+    }
     std::shared_ptr<CSTKRibbonGroupPopup> m_groupPopup;
 
     // Layout cache.

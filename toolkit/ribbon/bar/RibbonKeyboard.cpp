@@ -53,7 +53,7 @@ void CSTKRibbonBar::activate(CSTKRibbonControl* control)
 {
     if (!control || !control->enabled)
         return;
-    m_selectedControl = control;
+    selectControl(control);
     ++control->executed;
 }
 
@@ -71,7 +71,7 @@ void CSTKRibbonBar::EndTracking()
     CloseTabPopup();
     HideKeyboardTips();
     m_tracking = false;
-    m_selectedControl = nullptr;
+    selectControl(nullptr);
 }
 
 bool CSTKRibbonBar::OnAltKey(int key, bool ctrl)
@@ -86,14 +86,14 @@ bool CSTKRibbonBar::OnAltKey(int key, bool ctrl)
         m_tracking = true;
         m_highlighted = nullptr;
         if (m_minimized) {
-            m_selectedControl = nullptr;
+            selectControl(nullptr);
             for (CSTKRibbonControl* control : AllControls())
                 if (control->IsVisible()) {
-                    m_selectedControl = control;
+                    selectControl(control);
                     break;
                 }
         } else {
-            m_selectedControl = m_tabRow.get();
+            selectControl(m_tabRow.get());
             if (m_selected < 0)
                 m_selected = firstSelectableTab();
         }
@@ -127,7 +127,7 @@ bool CSTKRibbonBar::OnAltKey(int key, bool ctrl)
         keyboardCues = true;
         m_tracking = true;
         SelectTab(tab.get());
-        m_selectedControl = m_tabRow.get();
+        selectControl(m_tabRow.get());
         if (!m_minimized)
             CreateKeyboardTips(2);
         else if (m_tabPopup)
@@ -323,7 +323,7 @@ void CSTKRibbonBar::OnKeyboardTip(const STKRibbonKeyboardTip& chosen)
     if (tip.tab) {
         SelectTab(tip.tab);
         m_tracking = true;
-        m_selectedControl = m_tabRow.get();
+        selectControl(m_tabRow.get());
         if (!m_minimized)
             CreateKeyboardTips(2);
         else if (m_tabPopup)
@@ -353,7 +353,7 @@ void CSTKRibbonBar::OnKeyboardTip(const STKRibbonKeyboardTip& chosen)
         // popup's tips, and run the same control there.
         CSTKRibbonGroup* group = control->group;
         EnsureVisible(group->popupButton.get());
-        m_selectedControl = group->popupButton.get();
+        selectControl(group->popupButton.get());
         if (!OpenGroupPopup(group, true))
             return;
         m_tips = m_groupPopup->CreateKeyboardTips(metrics.groupCaptionHeight);
@@ -366,7 +366,7 @@ void CSTKRibbonBar::OnKeyboardTip(const STKRibbonKeyboardTip& chosen)
     }
     if (control->group && control == control->group->popupButton.get() && control->IsVisible()) {
         // A collapsed group's button opens its popup with the popup's tips.
-        m_selectedControl = control;
+        selectControl(control);
         if (OpenGroupPopup(control->group, true)) {
             m_tips = m_groupPopup->CreateKeyboardTips(metrics.groupCaptionHeight);
             m_tipLevel = 1;
@@ -392,7 +392,7 @@ std::shared_ptr<CSTKRibbonGroupPopup> CSTKRibbonBar::OpenGroupPopup(CSTKRibbonGr
     if (keyboard) {
         m_tracking = true;
         if (IsTabRowFocused())
-            m_selectedControl = nullptr;
+            selectControl(nullptr);
         m_groupPopup->selected = RibbonNavigate(m_groupPopup->Controls(), nullptr, kRibbonKeyTab, false);
     }
     return m_groupPopup;
@@ -474,7 +474,7 @@ bool CSTKRibbonBar::OnTrackingKey(int key, bool shift)
             const std::vector<CSTKRibbonControl*> order = GroupControlsInOrder();
             if (order.empty())
                 return true;
-            m_selectedControl = order.front();
+            selectControl(order.front());
             return true;
         }
         return OnTabRowKey(key);
@@ -486,9 +486,9 @@ bool CSTKRibbonBar::OnTrackingKey(int key, bool shift)
         // open); a control outside the groups ends tracking.
         HideKeyboardTips();
         const bool inGroups = m_selectedControl->group != nullptr;
-        m_selectedControl = nullptr;
+        selectControl(nullptr);
         if (inGroups && (!m_minimized || m_tabPopup))
-            m_selectedControl = m_tabRow.get();
+            selectControl(m_tabRow.get());
         else
             EndTracking();
         return true;
@@ -511,12 +511,12 @@ bool CSTKRibbonBar::OnTrackingKey(int key, bool shift)
     CSTKRibbonControl* next = RibbonNavigate(order, m_selectedControl, key, shift);
     if (!next && key == kRibbonKeyUp) {
         // Above the groups' top row lies the tab row.
-        m_selectedControl = m_tabRow.get();
+        selectControl(m_tabRow.get());
         return true;
     }
     if (next) {
         HideKeyboardTips();
-        m_selectedControl = next;
+        selectControl(next);
         if (!m_tabPopup)
             EnsureVisible(next);
     }
@@ -536,10 +536,10 @@ bool CSTKRibbonBar::OnTabRowKey(int key)
         return false;
     }
     if (key == kRibbonKeyUp || key == kRibbonKeyDown) {
-        m_selectedControl = nullptr;
+        selectControl(nullptr);
         for (CSTKRibbonControl* control : AllControls())
             if (control->IsVisible() && (key == kRibbonKeyUp || control->group)) {
-                m_selectedControl = control;
+                selectControl(control, key == kRibbonKeyUp ? 3 : 2);
                 break;
             }
         return true;

@@ -69,7 +69,7 @@ bool CSTKRibbonBar::RemoveFromQuickAccess(const CSTKRibbonControl* control)
     for (auto it = m_quickAccess.begin(); it != m_quickAccess.end(); ++it)
         if (it->get() == control) {
             if (m_selectedControl == control)
-                m_selectedControl = nullptr;
+                selectControl(nullptr);
             m_tips.clear();
             m_quickAccess.erase(it);
             Invalidate();

@@ -823,13 +823,17 @@ void CSTKRibbonWnd::syncSelection()
         wanted = m_tabControl;
     else if (const CSTKRibbonControl* control = m_bar.GetSelectedControl())
         wanted = const_cast<CSTKControl*>(ownBarControl(*control));
+    // The kind the command bars record: 3 for the control Up from the tab
+    // row chose, 2 for every other keyboard move.
+    const int kind = wanted ? m_bar.GetSelectionKind() : 0;
     CSTKControl* recorded = m_pControls->GetAt(m_nSelected);
-    if (recorded == wanted && (!wanted || wanted->GetSelected() != 0))
+    if (recorded == wanted && (!wanted || wanted->GetSelected() == kind))
         return;
-    // A control made again in the same place is selected afresh.
+    // A control made again in the same place, or reached again another
+    // way, is selected afresh.
     if (wanted && recorded == wanted)
         m_nSelected = -1;
-    SetSelected(wanted ? wanted->GetIndex() : -1, wanted ? 1 : 0);
+    SetSelected(wanted ? wanted->GetIndex() : -1, kind);
 }
 
 void CSTKRibbonWnd::UpdateCommandUI()
