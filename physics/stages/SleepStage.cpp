@@ -435,14 +435,30 @@ const Extents& SleepStage::extentsInPass(std::int32_t primitive) {
     return passExtents[i];
 }
 
+void SleepStage::readAhead(std::int32_t begin, std::int32_t end) {
+    for (std::int32_t i = begin; i < end; ++i) {
+        const Primitive* p = world->getPrimitive(i);
+        PassRead& r = passReads[static_cast<std::size_t>(i)];
+        r.awakePass = collisionStamp;
+        r.awake = isAwake(assemblyOf(p));
+        // Extents that are not current are brought up to date on the
+        // caller's thread when the pass first reads them.
+        if (p->hasFreshExtents()) {
+            r.extentsPass = collisionStamp;
+            passExtents[static_cast<std::size_t>(i)] = p->getStoredFuzzyExtents();
+        }
+    }
+}
+
 std::uint8_t SleepStage::skipOf(std::int32_t first, std::int32_t second) const {
-    const Primitive* a = world->getPrimitive(first);
-    const Primitive* b = world->getPrimitive(second);
-    if (!a->hasFreshExtents() || !b->hasFreshExtents())
+    const PassRead& a = passReads[static_cast<std::size_t>(first)];
+    const PassRead& b = passReads[static_cast<std::size_t>(second)];
+    if (a.extentsPass != collisionStamp || b.extentsPass != collisionStamp)
         return kGoOn;
-    if (a->getStoredFuzzyExtents().intersectsWithMargin(b->getStoredFuzzyExtents(), 0.0f))
+    if (passExtents[static_cast<std::size_t>(first)].intersectsWithMargin(
+            passExtents[static_cast<std::size_t>(second)], 0.0f))
         return kGoOn;
-    return isAwake(assemblyOf(a)) || isAwake(assemblyOf(b)) ? kSkipAwake : kSkipAsleep;
+    return a.awake || b.awake ? kSkipAwake : kSkipAsleep;
 }
 
 void SleepStage::collisionPass(const V3D::Array<Contact*>& contacts, bool stepping) {
@@ -469,6 +485,11 @@ void SleepStage::collisionPass(const V3D::Array<Contact*>& contacts, bool steppi
         std::uint8_t* out = testedAhead.data();
         Contact* const* items = contacts.getCArray();
         if (stepping) {
+            // Each primitive's extents and whether it is awake are read once,
+            // into arrays by place, so that the skips below read two small
+            // entries per contact instead of two primitives and their bodies.
+            const std::int32_t places = static_cast<std::int32_t>(primitives);
+            pool->run(places, [this](int begin, int end) { readAhead(begin, end); });
             skipAhead.resize(static_cast<std::size_t>(contacts.size()));
             std::uint8_t* skips = skipAhead.data();
             const SteppingPair* pairs = steppingPairs.data();
