@@ -17,6 +17,7 @@
 #include "V3D/Quat.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace VNT {
@@ -461,6 +462,8 @@ std::uint8_t SleepStage::skipOf(std::int32_t first, std::int32_t second) const {
     return a.awake || b.awake ? kSkipAwake : kSkipAsleep;
 }
 
+bool SleepStage::awakeRead(std::int32_t primitive) const { return passReads[static_cast<std::size_t>(primitive)].awake; }
+
 void SleepStage::collisionPass(const V3D::Array<Contact*>& contacts, bool stepping) {
     for (auto& changes : contactChanges)
         changes.clear();
@@ -494,14 +497,28 @@ void SleepStage::collisionPass(const V3D::Array<Contact*>& contacts, bool steppi
             std::uint8_t* skips = skipAhead.data();
             const SteppingPair* pairs = steppingPairs.data();
             const std::uint8_t* apart = restingApart.data();
-            pool->run(contacts.size(), [this, items, out, skips, pairs, apart](int begin, int end) {
+            // A contact resting apart whose test finds it apart again would
+            // change nothing in its step but the count of shape tests: it is
+            // skipped like the others, its test counted after the pass.
+            std::atomic<std::int64_t> faceAxisEndings{0}, fullFacePasses{0};
+            pool->run(contacts.size(), [this, items, out, skips, pairs, apart, &faceAxisEndings,
+                                        &fullFacePasses](int begin, int end) {
                 ConnectorPlanChunk* plans = connectorPlans->openChunk(begin);
+                Contact::SkippedSteps skipped;
                 for (int i = begin; i < end; ++i) {
                     skips[i] = apart[i] ? skipOf(pairs[i].first, pairs[i].second) : kGoOn;
                     out[i] = skips[i] == kGoOn ? items[i]->testAhead(plans, i) : 0;
+                    if (apart[i] && out[i] && items[i]->staysApartAhead(out[i], skipped))
+                        skips[i] = awakeRead(pairs[i].first) || awakeRead(pairs[i].second) ? kSkipAwake : kSkipAsleep;
                 }
                 connectorPlans->closeChunk(plans);
+                faceAxisEndings.fetch_add(skipped.faceAxisEndings, std::memory_order_relaxed);
+                fullFacePasses.fetch_add(skipped.fullFacePasses, std::memory_order_relaxed);
             });
+            Contact::SkippedSteps skipped;
+            skipped.faceAxisEndings = faceAxisEndings.load(std::memory_order_relaxed);
+            skipped.fullFacePasses = fullFacePasses.load(std::memory_order_relaxed);
+            Contact::countSkippedSteps(skipped);
             skip = skips;
         } else {
             pool->run(contacts.size(), [this, items, out](int begin, int end) {

@@ -160,6 +160,8 @@ private:
     // these places, from the pass's reads (kGoOn where either's extents were
     // not read); only reads, so helpers may ask.
     std::uint8_t skipOf(std::int32_t first, std::int32_t second) const;
+    // Whether the primitive at this place is awake, as readAhead read it.
+    bool awakeRead(std::int32_t primitive) const;
     std::vector<Extents> passExtents;
     std::uint64_t collisionStamp = 0;
     V3D::Array<Contact*> touchingContacts;
