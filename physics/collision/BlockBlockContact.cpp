@@ -137,6 +137,21 @@ std::uint8_t BlockBlockContact::testAhead(ConnectorPlanChunk* plans, std::int32_
                                      (tally.fullFacePasses ? kAheadFullFacePass : 0));
 }
 
+bool BlockBlockContact::staysApartAhead(std::uint8_t ahead, SkippedSteps& skipped) const {
+    // Apart with no features, connectors or touch, the step only counts the
+    // test and writes what is already there (see finishContact and step).
+    if (!(ahead & kAheadRan) || (ahead & kAheadOverlap) || !restsApart())
+        return false;
+    skipped.faceAxisEndings += (ahead & kAheadFaceAxisEnding) ? 1 : 0;
+    skipped.fullFacePasses += (ahead & kAheadFullFacePass) ? 1 : 0;
+    return true;
+}
+
+void Contact::countSkippedSteps(const SkippedSteps& skipped) {
+    shapeTests.faceAxisEndings += skipped.faceAxisEndings;
+    shapeTests.fullFacePasses += skipped.fullFacePasses;
+}
+
 bool BlockBlockContact::finishContact(std::uint8_t ahead, const ConnectorPlan* plan, const ConnectorClaim* claims) {
     shapeTests.faceAxisEndings += (ahead & kAheadFaceAxisEnding) ? 1 : 0;
     shapeTests.fullFacePasses += (ahead & kAheadFullFacePass) ? 1 : 0;

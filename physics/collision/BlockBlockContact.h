@@ -44,6 +44,7 @@ public:
     std::int32_t numConnectors() const override {
         return connectors ? static_cast<std::int32_t>(connectors->size()) : 0;
     }
+    bool staysApartAhead(std::uint8_t ahead, SkippedSteps& skipped) const override;
     bool restsApart() const override {
         return apart && feature[0] == -1 && feature[1] == -1 && !connectors && getLastTouchStep() == -1;
     }

@@ -69,6 +69,23 @@ public:
         (void)claims;
         return computeContact();
     }
+    // The shape tests of the steps a pass left out (see staysApartAhead).
+    struct SkippedSteps {
+        std::int64_t faceAxisEndings = 0;
+        std::int64_t fullFacePasses = 0;
+    };
+    // Whether the step with testAhead's answer `ahead` would find this
+    // contact apart and leave it resting apart exactly as it is, changing
+    // nothing but the process's count of shape tests: then a pass may leave
+    // the step out, adding the test to `skipped` (for countSkippedSteps).
+    // Only reads the contact, so helpers may ask.
+    virtual bool staysApartAhead(std::uint8_t ahead, SkippedSteps& skipped) const {
+        (void)ahead;
+        (void)skipped;
+        return false;
+    }
+    // Counts the shape tests of the steps a pass left out.
+    static void countSkippedSteps(const SkippedSteps& skipped);
     // The contact step of one world step: the touch test, reporting a touch
     // when one starts. ahead is testAhead's answer, or 0 for the whole test;
     // plan and claims what it filed.

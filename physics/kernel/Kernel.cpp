@@ -80,6 +80,10 @@ KernelWorkers* Kernel::workersFor(int work) {
     return workers.get();
 }
 
+KernelWorkers::Usage Kernel::getWorkerUsage() const {
+    return workers ? workers->getUsage() : KernelWorkers::Usage();
+}
+
 void Kernel::plan(const V3D::Array<Connector*>& list) {
     unplan();
     const int n = list.size();

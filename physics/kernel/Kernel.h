@@ -5,6 +5,7 @@
 #include "core/profiling/Profiler.h"
 #include "physics/collision/ContactConnector.h"
 #include "physics/collision/CornerFaceBatch.h"
+#include "physics/kernel/KernelWorkers.h"
 #include "physics/kernel/ThreadChooser.h"
 #include "physics/stages/IStage.h"
 #include "V3D/Array.h"
@@ -19,7 +20,6 @@ namespace VNT {
 
 class Body;
 class Connector;
-class KernelWorkers;
 class Point;
 class SimBody;
 
@@ -75,6 +75,8 @@ public:
     // is to run on the caller's thread alone (one thread, or too little work).
     // The stages above the kernel share them for their own passes.
     KernelWorkers* workersFor(int work);
+    // What the helper threads' runs cost so far (zeros before the first).
+    KernelWorkers::Usage getWorkerUsage() const;
     // Times the integrating part of each kernel step.
     Profiling::CodeProfiler& getProfiler() const { return *profiler; }
 

@@ -98,6 +98,7 @@ bool KernelWorkers::take(int s, std::uint32_t run, int& chunk) {
 void KernelWorkers::drain(int self, std::uint32_t run) {
     const int parts = participants.load(std::memory_order_relaxed);
     int chunk = 0;
+    std::int64_t took = 0;
     for (int k = 0; k < parts; ++k) {
         const int s = (self + k) % parts;
         while (take(s, run, chunk)) {
@@ -107,6 +108,7 @@ void KernelWorkers::drain(int self, std::uint32_t run) {
             const int begin = static_cast<int>(static_cast<std::int64_t>(count) * chunk / all);
             const int end = static_cast<int>(static_cast<std::int64_t>(count) * (chunk + 1) / all);
             (*task)(begin, end);
+            ++took;
             if (chunksDone.fetch_add(1, std::memory_order_acq_rel) + 1 == all && self != 0) {
                 std::lock_guard<std::mutex> lock(mutex);
                 if (callerSleeping)
@@ -114,6 +116,15 @@ void KernelWorkers::drain(int self, std::uint32_t run) {
             }
         }
     }
+    std::atomic<std::int64_t>& mine = shares[self].taken;
+    mine.store(mine.load(std::memory_order_relaxed) + took, std::memory_order_relaxed);
+}
+
+KernelWorkers::Usage KernelWorkers::getUsage() const {
+    Usage u = usage;
+    for (std::size_t s = 1; s < workers.size() + 1; ++s)
+        u.helperChunks += shares[s].taken.load(std::memory_order_relaxed);
+    return u;
 }
 
 void KernelWorkers::run(int n, const Task& t) {
@@ -122,6 +133,7 @@ void KernelWorkers::run(int n, const Task& t) {
         t(0, n);
         return;
     }
+    const auto started = std::chrono::steady_clock::now();
     task = &t;
     count = n;
     chunks = std::min(n, parts * kChunksPerThread);
@@ -145,12 +157,18 @@ void KernelWorkers::run(int n, const Task& t) {
     drain(0, run);
     const int all = chunks;
     auto finished = [this, all] { return chunksDone.load(std::memory_order_acquire) == all; };
+    const auto drained = std::chrono::steady_clock::now();
     if (!pollUntil(finished)) {
         std::unique_lock<std::mutex> lock(mutex);
         callerSleeping = true;
         done.wait(lock, finished);
         callerSleeping = false;
     }
+    const auto ended = std::chrono::steady_clock::now();
+    ++usage.runs;
+    usage.chunks += all;
+    usage.runSeconds += std::chrono::duration<double>(ended - started).count();
+    usage.waitSeconds += std::chrono::duration<double>(ended - drained).count();
 }
 
 void KernelWorkers::work(int index) {

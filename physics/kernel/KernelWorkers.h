@@ -38,6 +38,19 @@ public:
     static int availableCores();
     void run(int n, const Task& task);
 
+    // What the runs cost the caller's thread, summed since the workers were
+    // made: the runs handed out, the caller's wall time inside them and the
+    // part of it spent waiting for helpers after its own chunks were done,
+    // and the chunks taken by helpers out of all chunks handed out.
+    struct Usage {
+        std::int64_t runs = 0;
+        double runSeconds = 0.0;
+        double waitSeconds = 0.0;
+        std::int64_t chunks = 0;
+        std::int64_t helperChunks = 0;
+    };
+    Usage getUsage() const;
+
     // Chunks per taking thread: enough that the shares of a held-back
     // thread can be spread over the others in small pieces.
     static constexpr int kChunksPerThread = 8;
@@ -48,6 +61,8 @@ private:
     // thread late for a run can never take a chunk of the next one.
     struct alignas(64) Share {
         std::atomic<std::uint64_t> word{0};
+        // Chunks this thread took (written by its own thread only).
+        std::atomic<std::int64_t> taken{0};
     };
     static std::uint64_t pack(std::uint32_t generation, std::uint32_t next, std::uint32_t end) {
         return static_cast<std::uint64_t>(generation) << 32 | static_cast<std::uint64_t>(next) << 16 | end;
@@ -71,6 +86,8 @@ private:
     std::atomic<std::uint32_t> generation{0};
     std::atomic<int> chunksDone{0};
     std::atomic<bool> stopping{false};
+    // The caller's side of getUsage (written by run only).
+    Usage usage;
     // The helpers waiting on `wake`, one bit each (bit i for helper i);
     // whether run waits on `done` (under the mutex).
     std::atomic<std::uint64_t> sleepers{0};

@@ -17,6 +17,7 @@
 #include "V3D/Quat.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace VNT {
@@ -435,15 +436,33 @@ const Extents& SleepStage::extentsInPass(std::int32_t primitive) {
     return passExtents[i];
 }
 
-std::uint8_t SleepStage::skipOf(std::int32_t first, std::int32_t second) const {
-    const Primitive* a = world->getPrimitive(first);
-    const Primitive* b = world->getPrimitive(second);
-    if (!a->hasFreshExtents() || !b->hasFreshExtents())
-        return kGoOn;
-    if (a->getStoredFuzzyExtents().intersectsWithMargin(b->getStoredFuzzyExtents(), 0.0f))
-        return kGoOn;
-    return isAwake(assemblyOf(a)) || isAwake(assemblyOf(b)) ? kSkipAwake : kSkipAsleep;
+void SleepStage::readAhead(std::int32_t begin, std::int32_t end) {
+    for (std::int32_t i = begin; i < end; ++i) {
+        const Primitive* p = world->getPrimitive(i);
+        PassRead& r = passReads[static_cast<std::size_t>(i)];
+        r.awakePass = collisionStamp;
+        r.awake = isAwake(assemblyOf(p));
+        // Extents that are not current are brought up to date on the
+        // caller's thread when the pass first reads them.
+        if (p->hasFreshExtents()) {
+            r.extentsPass = collisionStamp;
+            passExtents[static_cast<std::size_t>(i)] = p->getStoredFuzzyExtents();
+        }
+    }
 }
+
+std::uint8_t SleepStage::skipOf(std::int32_t first, std::int32_t second) const {
+    const PassRead& a = passReads[static_cast<std::size_t>(first)];
+    const PassRead& b = passReads[static_cast<std::size_t>(second)];
+    if (a.extentsPass != collisionStamp || b.extentsPass != collisionStamp)
+        return kGoOn;
+    if (passExtents[static_cast<std::size_t>(first)].intersectsWithMargin(
+            passExtents[static_cast<std::size_t>(second)], 0.0f))
+        return kGoOn;
+    return a.awake || b.awake ? kSkipAwake : kSkipAsleep;
+}
+
+bool SleepStage::awakeRead(std::int32_t primitive) const { return passReads[static_cast<std::size_t>(primitive)].awake; }
 
 void SleepStage::collisionPass(const V3D::Array<Contact*>& contacts, bool stepping) {
     for (auto& changes : contactChanges)
@@ -469,18 +488,37 @@ void SleepStage::collisionPass(const V3D::Array<Contact*>& contacts, bool steppi
         std::uint8_t* out = testedAhead.data();
         Contact* const* items = contacts.getCArray();
         if (stepping) {
+            // Each primitive's extents and whether it is awake are read once,
+            // into arrays by place, so that the skips below read two small
+            // entries per contact instead of two primitives and their bodies.
+            const std::int32_t places = static_cast<std::int32_t>(primitives);
+            pool->run(places, [this](int begin, int end) { readAhead(begin, end); });
             skipAhead.resize(static_cast<std::size_t>(contacts.size()));
             std::uint8_t* skips = skipAhead.data();
             const SteppingPair* pairs = steppingPairs.data();
             const std::uint8_t* apart = restingApart.data();
-            pool->run(contacts.size(), [this, items, out, skips, pairs, apart](int begin, int end) {
+            // A contact resting apart whose test finds it apart again would
+            // change nothing in its step but the count of shape tests: it is
+            // skipped like the others, its test counted after the pass.
+            std::atomic<std::int64_t> faceAxisEndings{0}, fullFacePasses{0};
+            pool->run(contacts.size(), [this, items, out, skips, pairs, apart, &faceAxisEndings,
+                                        &fullFacePasses](int begin, int end) {
                 ConnectorPlanChunk* plans = connectorPlans->openChunk(begin);
+                Contact::SkippedSteps skipped;
                 for (int i = begin; i < end; ++i) {
                     skips[i] = apart[i] ? skipOf(pairs[i].first, pairs[i].second) : kGoOn;
                     out[i] = skips[i] == kGoOn ? items[i]->testAhead(plans, i) : 0;
+                    if (apart[i] && out[i] && items[i]->staysApartAhead(out[i], skipped))
+                        skips[i] = awakeRead(pairs[i].first) || awakeRead(pairs[i].second) ? kSkipAwake : kSkipAsleep;
                 }
                 connectorPlans->closeChunk(plans);
+                faceAxisEndings.fetch_add(skipped.faceAxisEndings, std::memory_order_relaxed);
+                fullFacePasses.fetch_add(skipped.fullFacePasses, std::memory_order_relaxed);
             });
+            Contact::SkippedSteps skipped;
+            skipped.faceAxisEndings = faceAxisEndings.load(std::memory_order_relaxed);
+            skipped.fullFacePasses = fullFacePasses.load(std::memory_order_relaxed);
+            Contact::countSkippedSteps(skipped);
             skip = skips;
         } else {
             pool->run(contacts.size(), [this, items, out](int begin, int end) {

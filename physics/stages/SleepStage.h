@@ -152,9 +152,16 @@ private:
     // either primitive is awake.
     enum : std::uint8_t { kGoOn = 0, kSkipAwake = 1, kSkipAsleep = 2 };
     std::vector<std::uint8_t> skipAhead;
+    // Fills the pass's reads of the primitives at places [begin, end) of
+    // the world's list: whether each is awake and, where they are current,
+    // its extents. Only reads the primitives, so helpers may run it.
+    void readAhead(std::int32_t begin, std::int32_t end);
     // The skip of a stepping contact resting apart between the primitives at
-    // these places of the world's list; only reads, so helpers may ask.
+    // these places, from the pass's reads (kGoOn where either's extents were
+    // not read); only reads, so helpers may ask.
     std::uint8_t skipOf(std::int32_t first, std::int32_t second) const;
+    // Whether the primitive at this place is awake, as readAhead read it.
+    bool awakeRead(std::int32_t primitive) const;
     std::vector<Extents> passExtents;
     std::uint64_t collisionStamp = 0;
     V3D::Array<Contact*> touchingContacts;

@@ -272,6 +272,7 @@ void run(int n, double dt, double seconds, int perColumn, bool sleep, int thread
     const long sampleEvery = std::max(1L, std::lround(0.05 / dt));
     double wall = 0.0, stepMax = 0.0, tAllAsleep = -1.0, simulated = 0.0;
     std::int64_t heapPeak = heapSetup;
+    const VNT::KernelWorkers::Usage usageBefore = pile.world.getKernel()->getWorkerUsage();
     for (long s = 0; s < steps; ++s) {
         const Clock::time_point t0 = Clock::now();
         simulated += pile.world.step(static_cast<float>(dt), false);
@@ -285,6 +286,9 @@ void run(int n, double dt, double seconds, int perColumn, bool sleep, int thread
         }
     }
     const std::int64_t allocatorEnd = allocatorBytes() - allocatorBefore;
+    const VNT::KernelWorkers::Usage usageEnd = pile.world.getKernel()->getWorkerUsage();
+    const double runSeconds = usageEnd.runSeconds - usageBefore.runSeconds;
+    const std::int64_t chunks = usageEnd.chunks - usageBefore.chunks;
     double minY = 1e30, maxY = -1e30, maxDrift = 0.0;
     for (int i = 0; i < n; ++i) {
         const V3D::Vector3 at = pile.parts[i + 1]->getCoordinateFrame().translation;
@@ -296,14 +300,19 @@ void run(int n, double dt, double seconds, int perColumn, bool sleep, int thread
                 "step_ms_max=%.3f asleep=%d/%d t_all_asleep=%.2f min_y=%.3f max_y=%.3f max_drift=%.3f sleep=%d "
                 "kernel_steps=%d contacts=%d touching=%d connectors=%d threads=%d threads_most=%d threads_chosen=%d "
                 "bytes_per_brick_setup=%.0f "
-                "bytes_per_brick_peak=%.0f heap_per_brick_setup=%.0f heap_per_brick_end=%.0f setup_s=%.3f hash=%016llx\n",
+                "bytes_per_brick_peak=%.0f heap_per_brick_setup=%.0f heap_per_brick_end=%.0f setup_s=%.3f runs_per_step=%.1f "
+                "serial_share=%.3f wait_share=%.3f helper_chunk_share=%.3f hash=%016llx\n",
                 n, dtLabel(dt).c_str(), steps, simulated, wall, wall / simulated, 1e3 * wall / steps, 1e3 * stepMax,
                 pile.asleep(), n, tAllAsleep, minY, maxY, maxDrift, sleep ? 1 : 0, pile.world.getStepCounter(),
                 pile.world.getNumContacts(), pile.world.getMetric(2), pile.world.getKernel()->getNumConnectors(),
                 pile.world.getKernel()->getThreadCount(), pile.world.getKernel()->getMostThreads(),
                 pile.world.getKernel()->choosesThreads() ? 1 : 0, double(heapSetup) / n, double(heapPeak) / n,
                 double(allocatorSetup) / n, double(allocatorEnd) / n,
-                setup, static_cast<unsigned long long>(hashBricks(pile)));
+                setup, double(usageEnd.runs - usageBefore.runs) / std::max(1L, steps),
+                wall > 0.0 ? 1.0 - runSeconds / wall : 0.0,
+                wall > 0.0 ? (usageEnd.waitSeconds - usageBefore.waitSeconds) / wall : 0.0,
+                chunks > 0 ? double(usageEnd.helperChunks - usageBefore.helperChunks) / double(chunks) : 0.0,
+                static_cast<unsigned long long>(hashBricks(pile)));
     std::fflush(stdout);
 }
 

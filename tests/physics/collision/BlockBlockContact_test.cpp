@@ -389,3 +389,57 @@ TEST(BlockBlockContact, NothingIsPlannedOutsideTheKernelOrForStaleExtents) {
     ASSERT_EQ(chunk.plans.size(), 1u);
     EXPECT_EQ(chunk.plans[0].claimCount, 4);
 }
+
+// A pass may leave out the step of a contact resting apart whose test ahead
+// finds it apart again, only when that step would change nothing but the
+// count of shape tests; the counts it hands back are the answer's.
+TEST(BlockBlockContact, AStepLeftOutIsOneThatWouldChangeNothing) {
+    const V3D::Vector3 big(2, 2, 2), unit(1, 1, 1);
+    const V3D::CoordinateFrame apart = frame(V3D::Vector3(0, 1.505f, 0));
+    const V3D::CoordinateFrame touching = frame(V3D::Vector3(0, 1.49f, 0));
+    struct Case {
+        const char* name;
+        // Poses stepped before the one asked about, then the one asked about.
+        std::vector<V3D::CoordinateFrame> before;
+        V3D::CoordinateFrame asked;
+        bool leftOut;
+    } cases[] = {
+        {"apart, never touched", {apart}, apart, true},
+        {"touching", {apart}, touching, false},
+        {"apart again after a touch", {touching}, apart, false},
+        {"apart for a second step after a touch", {touching, apart}, apart, true},
+    };
+    for (const Case& c : cases) {
+        Pair p(big, frame(V3D::Vector3()), unit, c.before.front());
+        p.toKernel();
+        int step = 0;
+        for (const V3D::CoordinateFrame& f : c.before) {
+            p.b.setCoordinateFrame(f);
+            p.a.getFastFuzzyExtents();
+            p.b.getFastFuzzyExtents();
+            p.contact.step(step++);
+        }
+        p.b.setCoordinateFrame(c.asked);
+        p.a.getFastFuzzyExtents();
+        p.b.getFastFuzzyExtents();
+        ASSERT_TRUE(p.a.getStoredFuzzyExtents().intersectsWithMargin(p.b.getStoredFuzzyExtents(), 0.0f)) << c.name;
+        const std::uint8_t answer = p.contact.testAhead();
+        ASSERT_NE(answer, 0) << c.name;
+        Contact::SkippedSteps skipped;
+        EXPECT_EQ(p.contact.staysApartAhead(answer, skipped), c.leftOut) << c.name;
+        const bool restedApart = p.contact.restsApart();
+        EXPECT_EQ(p.contact.step(step, answer), !c.leftOut && c.asked.translation.y < 1.5f) << c.name;
+        if (c.leftOut) {
+            // The step changed nothing a later pass reads.
+            EXPECT_TRUE(restedApart && p.contact.restsApart()) << c.name;
+            EXPECT_EQ(p.contact.numConnectors(), 0) << c.name;
+            EXPECT_EQ(skipped.faceAxisEndings + skipped.fullFacePasses, 1) << c.name;
+        } else {
+            EXPECT_EQ(skipped.faceAxisEndings + skipped.fullFacePasses, 0) << c.name;
+        }
+    }
+    // An answer that did not run the test leaves nothing out.
+    Pair p(big, frame(V3D::Vector3()), unit, apart);
+    Contact::SkippedSteps skipped;
+    EXPECT_FALSE(p.contact.staysApartAhead(0, skipped));
+}

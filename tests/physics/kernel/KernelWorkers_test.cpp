@@ -167,4 +167,48 @@ TEST(KernelWorkers, OnlyTheActiveThreadsTakePart) {
     }
 }
 
+// The usage figures count what the runs cost the caller: runs on one thread
+// (or with fewer items than threads) are not handed out and count nothing;
+// every handed-out run counts its chunks, the helpers' share of them, and
+// the caller's wait for a helper that holds a chunk after the caller's own
+// are done.
+TEST(KernelWorkers, UsageCountsRunsChunksAndTheCallersWait) {
+    KernelWorkers alone(1);
+    alone.run(100, [](int, int) {});
+    EXPECT_EQ(0, alone.getUsage().runs);
+    EXPECT_EQ(0, alone.getUsage().chunks);
+
+    KernelWorkers workers(2);
+    workers.run(1, [](int, int) {});
+    EXPECT_EQ(0, workers.getUsage().runs) << "a run too small to share";
+
+    const std::thread::id caller = std::this_thread::get_id();
+    const int n = 2 * KernelWorkers::kChunksPerThread;
+    const auto hold = std::chrono::milliseconds(60);
+    int runs = 0;
+    bool helperHeld = false;
+    for (; runs < 20 && !helperHeld; ++runs) {
+        std::atomic<bool> held{false};
+        workers.run(n, [&](int, int) {
+            // The helper's first chunk is slow, so the caller ends its own
+            // share and every chunk not yet begun, then waits for that one.
+            if (std::this_thread::get_id() != caller) {
+                if (!held.exchange(true))
+                    std::this_thread::sleep_for(hold);
+                return;
+            }
+            // Slow enough that the helper wakes and takes a chunk.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+        helperHeld = held.load();
+    }
+    ASSERT_TRUE(helperHeld) << "the helper never took a chunk";
+    const KernelWorkers::Usage u = workers.getUsage();
+    EXPECT_EQ(runs, u.runs);
+    EXPECT_EQ(static_cast<std::int64_t>(runs) * n, u.chunks);
+    EXPECT_GE(u.helperChunks, 1);
+    EXPECT_GE(u.waitSeconds, 0.5 * std::chrono::duration<double>(hold).count());
+    EXPECT_GE(u.runSeconds, u.waitSeconds);
+}
+
 }  // namespace
