@@ -12,10 +12,11 @@ namespace Lua {
 
 namespace {
 
-// One lock for every node list and registry reference of the process; each
-// handle and node holds it, so it outlives them through static destruction.
-const std::shared_ptr<std::mutex>& referenceLock() {
-    static const std::shared_ptr<std::mutex> lock = std::make_shared<std::mutex>();
+// One lock for every node list and registry reference of the process. It is
+// never destroyed, so that it outlives every handle and node through static
+// destruction (handles point to it without counting).
+std::mutex* referenceLock() {
+    static std::mutex* const lock = new std::mutex;
     return lock;
 }
 

@@ -41,7 +41,7 @@ public:
     private:
         friend class ThreadRef;
         ThreadRef* head = nullptr;
-        std::shared_ptr<std::mutex> lock;
+        std::mutex* lock;
         bool released = false;
         // One registry reference to a thread serves every handle of the
         // node that refers to that thread while any of them is left (most
@@ -86,7 +86,8 @@ protected:
     // reference lock.
     virtual void release();
 
-    std::shared_ptr<std::mutex> lock;
+    // The process's reference lock, which is never destroyed.
+    std::mutex* lock;
     // The registry reference of a value the handle keeps besides its thread
     // (a function handle's function); 0 for none.
     int valueReference = 0;
