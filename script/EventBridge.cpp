@@ -308,8 +308,13 @@ int eventConnect(lua_State* L) {
     std::shared_ptr<Reflection::DescribedBase> object;
     Reflection::SignalSource* source = liveSource(event, object);
     auto slot = std::make_shared<FunctionScriptSlot>(ScriptContext::getContext(L), L, 2);
-    event.signal->connectGeneric(source, slot, slot->connection);
-    new (lua_newuserdata(L, sizeof(ConnectionPayload))) ConnectionPayload{slot->connection, &CONNECTION_TAG};
+    // The signal's handler list takes the slot over (no count changes on
+    // the way); the source, held here, keeps the list and the slot. The
+    // handle's copy of the link is made before anything that may collect.
+    FunctionScriptSlot* made = slot.get();
+    event.signal->connectGeneric(source, std::move(slot), made->connection);
+    Reflection::Connection handle = made->connection;
+    new (lua_newuserdata(L, sizeof(ConnectionPayload))) ConnectionPayload{std::move(handle), &CONNECTION_TAG};
     lua_pushvalue(L, lua_upvalueindex(CONNECTION_META_UPVALUE));
     lua_setmetatable(L, -2);
     return 1;
