@@ -76,6 +76,11 @@ const int CONNECTION_META_UPVALUE = FIRST_METHOD_UPVALUE + 1;
 const int CONNECT_UPVALUE = FIRST_METHOD_UPVALUE + 2;
 const int WAIT_UPVALUE = FIRST_METHOD_UPVALUE + 3;
 const int DISCONNECT_UPVALUE = FIRST_METHOD_UPVALUE + 4;
+// The member names as Lua strings: the usual key is that very string, found
+// by one comparison.
+const int CONNECT_KEY_UPVALUE = FIRST_METHOD_UPVALUE + 5;
+const int WAIT_KEY_UPVALUE = FIRST_METHOD_UPVALUE + 6;
+const int DISCONNECT_KEY_UPVALUE = FIRST_METHOD_UPVALUE + 7;
 
 // The block of the userdata at the index when it is of the payload type by
 // its size and tag; else null.
@@ -303,8 +308,13 @@ int eventConnect(lua_State* L) {
     std::shared_ptr<Reflection::DescribedBase> object;
     Reflection::SignalSource* source = liveSource(event, object);
     auto slot = std::make_shared<FunctionScriptSlot>(ScriptContext::getContext(L), L, 2);
-    event.signal->connectGeneric(source, slot, slot->connection);
-    new (lua_newuserdata(L, sizeof(ConnectionPayload))) ConnectionPayload{slot->connection, &CONNECTION_TAG};
+    // The signal's handler list takes the slot over (no count changes on
+    // the way); the source, held here, keeps the list and the slot. The
+    // handle's copy of the link is made before anything that may collect.
+    FunctionScriptSlot* made = slot.get();
+    event.signal->connectGeneric(source, std::move(slot), made->connection);
+    Reflection::Connection handle = made->connection;
+    new (lua_newuserdata(L, sizeof(ConnectionPayload))) ConnectionPayload{std::move(handle), &CONNECTION_TAG};
     lua_pushvalue(L, lua_upvalueindex(CONNECTION_META_UPVALUE));
     lua_setmetatable(L, -2);
     return 1;
@@ -331,6 +341,11 @@ bool keyIs(lua_State* L, const char* word) {
     return lua_isstring(L, 2) && std::strcmp(lua_tostring(L, 2), word) == 0;
 }
 
+// keyIs, first comparing the key with the word's string at the upvalue.
+bool keyIs(lua_State* L, const char* word, int upvalue) {
+    return lua_rawequal(L, 2, lua_upvalueindex(upvalue)) || keyIs(L, word);
+}
+
 void requireLive(lua_State* L, const EventPayload& event) {
     if (event.object.expired())
         throw std::runtime_error("The " + keyText(L) + " event has been deleted");
@@ -339,11 +354,11 @@ void requireLive(lua_State* L, const EventPayload& event) {
 int eventIndex(lua_State* L) {
     EventPayload& event = checkEvent(L);
     requireLive(L, event);
-    if (keyIs(L, "connect"))
+    if (keyIs(L, "connect", CONNECT_KEY_UPVALUE))
         lua_pushvalue(L, lua_upvalueindex(CONNECT_UPVALUE));
-    else if (keyIs(L, "wait"))
+    else if (keyIs(L, "wait", WAIT_KEY_UPVALUE))
         lua_pushvalue(L, lua_upvalueindex(WAIT_UPVALUE));
-    else if (keyIs(L, "disconnect"))
+    else if (keyIs(L, "disconnect", DISCONNECT_KEY_UPVALUE))
         throw std::runtime_error("Event:disconnect() has been deprecated. Use connection object returned by connect()");
     else
         throw std::runtime_error(keyText(L) + " is not a valid member");
@@ -389,7 +404,7 @@ int connectionDisconnect(lua_State* L) {
 
 int connectionIndex(lua_State* L) {
     const Reflection::Connection& connection = liveConnection(L, 1);
-    if (keyIs(L, "disconnect"))
+    if (keyIs(L, "disconnect", DISCONNECT_KEY_UPVALUE))
         lua_pushvalue(L, lua_upvalueindex(DISCONNECT_UPVALUE));
     else if (keyIs(L, "connected"))
         lua_pushboolean(L, connection.connected());
@@ -451,7 +466,9 @@ void EventBridge::registerMetatables(lua_State* L) {
         lua_pushvalue(L, first + 1);
         lua_pushcclosure(L, function, 3);
     }
-    const int upvalues = 5;
+    for (const char* key : {"connect", "wait", "disconnect"})
+        lua_pushstring(L, key);
+    const int upvalues = 8;
     for (int i = 0; i < upvalues; ++i)
         lua_pushvalue(L, first + i);
     registerMetatable(L, SIGNAL_META, eventMethods, upvalues);

@@ -686,6 +686,20 @@ namespace {
     if (!isMember)
         throw std::runtime_error(format("The function %s is not a member of \"%s\"", function->name.toString(),
                                         className(object)));
+    // A number or truth value from a function without arguments goes
+    // straight onto the stack: no argument source, no result value. (The
+    // function reads no arguments, so any the script passed are ignored,
+    // as the general path does.)
+    switch (function->direct()) {
+    case Reflection::FunctionDescriptor::DirectResult::Number:
+        lua_pushnumber(L, function->callDirect(object));
+        return 1;
+    case Reflection::FunctionDescriptor::DirectResult::Truth:
+        lua_pushboolean(L, function->callDirect(object) != 0.0);
+        return 1;
+    case Reflection::FunctionDescriptor::DirectResult::None:
+        break;
+    }
     LuaArguments arguments(L, function->name.c_str());
     function->execute(object, arguments);
     if (arguments.taken)

@@ -37,6 +37,42 @@ struct FreeChunk {
     FreeChunk* next;
 };
 
+// Sanitized builds take each wide chunk from the heap, so that the address
+// checker sees every block's bounds.
+#if defined(__SANITIZE_ADDRESS__)
+#define VANTOR_WIDE_CHUNKS_FROM_MALLOC 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VANTOR_WIDE_CHUNKS_FROM_MALLOC 1
+#endif
+#endif
+
+typedef ScriptAllocator::Counters Counters;
+
+// A new wide chunk when none is spare: the first of a new slab, whose other
+// chunks but the last become spare (the last links the slabs); null when
+// the heap has no room.
+void* newWideChunk(Counters& counters) {
+#ifdef VANTOR_WIDE_CHUNKS_FROM_MALLOC
+    return std::malloc(Counters::WIDE_CHUNK);
+#else
+    auto* slab = static_cast<char*>(std::aligned_alloc(Counters::WIDE_CHUNK, Counters::WIDE_CHUNK * Counters::WIDE_SLAB));
+    if (!slab)
+        return nullptr;
+    char* link = slab + Counters::WIDE_CHUNK * (Counters::WIDE_SLAB - 1);
+    static_cast<FreeChunk*>(static_cast<void*>(link))->next = static_cast<FreeChunk*>(counters.wideSlabs);
+    counters.wideSlabs = link;
+    // Spare in address order, so that a run of new values fills the slab
+    // from its start.
+    for (std::size_t i = Counters::WIDE_SLAB - 2; i >= 1; --i) {
+        auto* chunk = static_cast<FreeChunk*>(static_cast<void*>(slab + i * Counters::WIDE_CHUNK));
+        chunk->next = static_cast<FreeChunk*>(counters.spareWide);
+        counters.spareWide = chunk;
+    }
+    return slab;
+#endif
+}
+
 void* take(ScriptAllocator::Counters& counters, SizeClass c, std::size_t size) {
     switch (c) {
     case SMALL:
@@ -48,7 +84,7 @@ void* take(ScriptAllocator::Counters& counters, SizeClass c, std::size_t size) {
             counters.spareWide = static_cast<FreeChunk*>(chunk)->next;
             return chunk;
         }
-        return std::malloc(ScriptAllocator::Counters::WIDE_CHUNK);
+        return newWideChunk(counters);
     case LARGE:
         return std::malloc(size);
     default:
@@ -147,10 +183,17 @@ inline bool pastLimit(const ScriptAllocator::Counters& counters, std::size_t old
 }  // namespace
 
 ScriptAllocator::Counters::~Counters() {
+#ifdef VANTOR_WIDE_CHUNKS_FROM_MALLOC
     while (spareWide) {
         void* chunk = spareWide;
         spareWide = static_cast<FreeChunk*>(chunk)->next;
         std::free(chunk);
+    }
+#endif
+    while (wideSlabs) {
+        char* link = static_cast<char*>(wideSlabs);
+        wideSlabs = static_cast<FreeChunk*>(wideSlabs)->next;
+        std::free(link - WIDE_CHUNK * (WIDE_SLAB - 1));
     }
 }
 

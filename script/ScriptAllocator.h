@@ -54,9 +54,16 @@ public:
 
         // The size of the chunks that the state keeps, and the list of those
         // freed (only the state's own thread of the moment allocates from
-        // it, so it needs no lock).
+        // it, so it needs no lock). Chunks come from slabs of WIDE_SLAB
+        // chunks aligned to their size, so that a value-type userdata (40
+        // bytes of Lua header and its payload) fills one cache line instead
+        // of straddling two; the slabs go with the counters.
         static constexpr std::size_t WIDE_CHUNK = 64;
+        static constexpr std::size_t WIDE_SLAB = 64;
         void* spareWide = nullptr;
+        // The slabs, linked through their last chunk, which is never handed
+        // out.
+        void* wideSlabs = nullptr;
 
         void clear() {
             bytes = blocks = peakBytes = peakBlocks = 0;

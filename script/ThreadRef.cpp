@@ -12,10 +12,11 @@ namespace Lua {
 
 namespace {
 
-// One lock for every node list and registry reference of the process; each
-// handle and node holds it, so it outlives them through static destruction.
-const std::shared_ptr<std::mutex>& referenceLock() {
-    static const std::shared_ptr<std::mutex> lock = std::make_shared<std::mutex>();
+// One lock for every node list and registry reference of the process. It is
+// never destroyed, so that it outlives every handle and node through static
+// destruction (handles point to it without counting).
+std::mutex* referenceLock() {
+    static std::mutex* const lock = new std::mutex;
     return lock;
 }
 
@@ -126,7 +127,7 @@ ThreadRef::ThreadRef(lua_State* thread) : lock(referenceLock()) {
         return;
     // Linked last: a reference that fails (Lua's memory error) leaves the
     // node without a pointer to this half-made handle.
-    refer(thread);
+    refer(thread, into);
     link(into);
 }
 
@@ -141,7 +142,7 @@ ThreadRef::ThreadRef(lua_State* thread, int valueIndex) : lock(referenceLock()) 
     }
     const int value = luaL_ref(thread, LUA_REGISTRYINDEX);
     try {
-        refer(thread);
+        refer(thread, into);
     } catch (...) {
         luaL_unref(thread, LUA_REGISTRYINDEX, value);
         throw;
@@ -155,22 +156,23 @@ ThreadRef::ThreadRef(const ThreadRef& other) : lock(referenceLock()) {
     if (other.node)
         link(other.node);
     if (other.state)
-        refer(other.state);
+        refer(other.state, other.node);
 }
 
 ThreadRef& ThreadRef::operator=(const ThreadRef& other) {
     if (this == &other)
         return *this;
     std::lock_guard<std::mutex> guard(*lock);
-    if (state != other.state) {
+    // The reference is released with the node it was taken under and taken
+    // again under the new one, so that a shared reference is counted where
+    // it is kept.
+    if (state != other.state || node != other.node) {
         release();
-        if (other.state)
-            refer(other.state);
-    }
-    if (node != other.node) {
         unlink();
         if (other.node)
             link(other.node);
+        if (other.state)
+            refer(other.state, other.node);
     }
     return *this;
 }
@@ -180,30 +182,53 @@ ThreadRef::~ThreadRef() {
         reset();
 }
 
+// Released while still linked: the node tells whether the thread's
+// reference is shared.
 void ThreadRef::reset() {
     std::lock_guard<std::mutex> guard(*lock);
-    unlink();
     release();
+    unlink();
 }
 
 void ThreadRef::resetBeforeDestruction() {
     std::lock_guard<std::mutex> guard(*lock);
-    unlink();
     release();
+    unlink();
     finished = true;
 }
 
 void ThreadRef::release() {
-    if (state && threadReference)
-        luaL_unref(state, LUA_REGISTRYINDEX, threadReference);
+    if (state && threadReference) {
+        if (node && node->sharedCount > 0 && node->sharedThread == state &&
+            node->sharedReference == threadReference) {
+            if (--node->sharedCount == 0) {
+                node->sharedThread = nullptr;
+                node->sharedReference = 0;
+                luaL_unref(state, LUA_REGISTRYINDEX, threadReference);
+            }
+        } else {
+            luaL_unref(state, LUA_REGISTRYINDEX, threadReference);
+        }
+    }
     threadReference = 0;
     state = nullptr;
 }
 
-void ThreadRef::refer(lua_State* thread) {
+void ThreadRef::refer(lua_State* thread, Node* into) {
+    if (into && into->sharedCount > 0 && into->sharedThread == thread) {
+        ++into->sharedCount;
+        threadReference = into->sharedReference;
+        state = thread;
+        return;
+    }
     lua_pushthread(thread);
     threadReference = luaL_ref(thread, LUA_REGISTRYINDEX);
     state = thread;
+    if (into && into->sharedCount == 0) {
+        into->sharedThread = thread;
+        into->sharedReference = threadReference;
+        into->sharedCount = 1;
+    }
 }
 
 void ThreadRef::link(Node* into) {

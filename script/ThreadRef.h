@@ -41,8 +41,16 @@ public:
     private:
         friend class ThreadRef;
         ThreadRef* head = nullptr;
-        std::shared_ptr<std::mutex> lock;
+        std::mutex* lock;
         bool released = false;
+        // One registry reference to a thread serves every handle of the
+        // node that refers to that thread while any of them is left (most
+        // handles of a script, such as its event connections, refer to the
+        // script's own thread): the thread, its reference and how many
+        // handles share it (0: none is shared).
+        lua_State* sharedThread = nullptr;
+        int sharedReference = 0;
+        int sharedCount = 0;
     };
 
     ThreadRef();
@@ -78,7 +86,8 @@ protected:
     // reference lock.
     virtual void release();
 
-    std::shared_ptr<std::mutex> lock;
+    // The process's reference lock, which is never destroyed.
+    std::mutex* lock;
     // The registry reference of a value the handle keeps besides its thread
     // (a function handle's function); 0 for none.
     int valueReference = 0;
@@ -86,7 +95,9 @@ protected:
 private:
     void link(Node* into);
     void unlink();
-    void refer(lua_State* thread);
+    // Refers to the thread, sharing the reference of the node's shared
+    // thread when it is the same one (into may be null: no sharing).
+    void refer(lua_State* thread, Node* into);
     // The node of the script that owns the thread.
     static Node* ownerNode(lua_State* thread, std::shared_ptr<Node>& keep);
 

@@ -16,5 +16,7 @@ void FunctionDescriptor::call(DescribedBase* object, Arguments& arguments) const
     execute(object, arguments);
 }
 
+double FunctionDescriptor::callDirect(DescribedBase*) const { return 0.0; }
+
 }  // namespace Reflection
 }  // namespace VNT

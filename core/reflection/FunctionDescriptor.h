@@ -47,8 +47,24 @@ public:
     void call(DescribedBase* object, Arguments& arguments) const;
     virtual void execute(DescribedBase* object, Arguments& arguments) const = 0;
 
+    // What a function that takes no arguments gives back when its result is
+    // a number (int, float, double) or a truth value; None for every other
+    // function. Such a function can be called by callDirect, which answers
+    // the result unboxed (a truth value as 1 or 0) with no argument source
+    // and no result value: the commonest calls from scripts.
+    enum class DirectResult : unsigned char { None, Number, Truth };
+    DirectResult direct() const { return directResult; }
+    // Calls a function whose direct() is not None on an object whose class
+    // descriptor is the owner's or derives from it; the caller has checked
+    // both, and the identity's permission, as call does. Any other function
+    // answers 0.
+    virtual double callDirect(DescribedBase* object) const;
+
     const int security;
     Signature signature;
+
+protected:
+    DirectResult directResult = DirectResult::None;
 };
 
 // One argument of a registration: its name and default ("void": none).
@@ -99,6 +115,15 @@ public:
         executeWith(object, arguments, std::index_sequence_for<A...>());
     }
 
+    double callDirect(DescribedBase* object) const override {
+        if constexpr (sizeof...(A) == 0 && isNumber<R>())
+            return static_cast<double>(invoke(castMemberOwner<C>(object)));
+        else if constexpr (sizeof...(A) == 0 && std::is_same<std::decay_t<R>, bool>::value)
+            return invoke(castMemberOwner<C>(object)) ? 1.0 : 0.0;
+        else
+            return FunctionDescriptor::callDirect(object);
+    }
+
 private:
     void describe(std::initializer_list<ArgumentSpec> arguments) {
         const Type* types[] = {&Type::singleton<std::decay_t<A>>()..., nullptr};
@@ -111,6 +136,17 @@ private:
         while (i < sizeof...(A))
             this->signature.addArgument(Name::declare(""), *types[i++]);
         this->signature.resultType = &Type::singleton<R>();
+        if constexpr (sizeof...(A) == 0 && isNumber<R>())
+            this->directResult = FunctionDescriptor::DirectResult::Number;
+        else if constexpr (sizeof...(A) == 0 && std::is_same<std::decay_t<R>, bool>::value)
+            this->directResult = FunctionDescriptor::DirectResult::Truth;
+    }
+
+    // The result types taken as numbers.
+    template <class T>
+    static constexpr bool isNumber() {
+        typedef std::decay_t<T> D;
+        return std::is_same<D, float>::value || std::is_same<D, double>::value || std::is_same<D, int>::value;
     }
 
     template <class... V>
@@ -127,7 +163,7 @@ private:
     template <class T>
     static void deliver(FunctionDescriptor::Arguments& arguments, const T& r) {
         typedef std::decay_t<T> D;
-        if constexpr (std::is_same<D, float>::value || std::is_same<D, double>::value || std::is_same<D, int>::value) {
+        if constexpr (isNumber<D>()) {
             if (arguments.takeNumber(static_cast<double>(r)))
                 return;
         } else if constexpr (std::is_same<D, bool>::value) {

@@ -93,7 +93,7 @@ public:
 
     void connectGeneric(SignalSource* source, std::shared_ptr<GenericSlotWrapper> handler,
                         Connection& connection) const override {
-        connection = connect(source, [handler](Args... args) {
+        connection = connect(source, [handler = std::move(handler)](Args... args) {
             const std::vector<Value> values{Value(args)...};
             handler->execute(values);
         });

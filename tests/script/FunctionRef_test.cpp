@@ -31,6 +31,34 @@ protected:
         return result;
     }
 
+    // The registry's references in use (a freed one holds the number of
+    // the next free one).
+    int referencesHeld() {
+        int count = 0;
+        lua_pushnil(L);
+        while (lua_next(L, LUA_REGISTRYINDEX)) {
+            if (lua_type(L, -2) == LUA_TNUMBER && lua_tonumber(L, -2) > 0 && lua_type(L, -1) != LUA_TNUMBER)
+                ++count;
+            lua_pop(L, 1);
+        }
+        return count;
+    }
+    // A new thread that only the weak table "weak" holds, at the index.
+    lua_State* weakThread(int index) {
+        lua_getglobal(L, "weak");
+        lua_State* thread = lua_newthread(L);
+        lua_rawseti(L, -2, index);
+        lua_pop(L, 1);
+        return thread;
+    }
+    bool weakHolds(int index) {
+        lua_getglobal(L, "weak");
+        lua_rawgeti(L, -1, index);
+        const bool held = !lua_isnil(L, -1);
+        lua_pop(L, 2);
+        return held;
+    }
+
     std::shared_ptr<ScriptContext> context;
     lua_State* L = nullptr;
 };
@@ -49,6 +77,43 @@ TEST_F(FunctionRefTest, CopySurvivesTheOriginal) {
     EXPECT_EQ(callRef(copy), 7.0);
     EXPECT_EQ(callRef(assigned), 7.0);
     EXPECT_EQ(copy.getState(), L);
+}
+
+// Handles of one thread share one registry reference to it: the thread
+// stays while any of them is left, whatever order they go in, and when the
+// last goes no reference is left behind; a second thread's handles, mixed
+// in, keep their own thread.
+TEST_F(FunctionRefTest, HandlesOfOneThreadKeepItUntilTheLastGoes) {
+    const int orders[][5] = {{0, 1, 2, 3, 4}, {4, 3, 2, 1, 0}, {1, 3, 0, 4, 2}, {2, 0, 4, 1, 3}};
+    for (const auto& order : orders) {
+        const int before = referencesHeld();
+        ASSERT_EQ(luaL_dostring(L, "weak = setmetatable({}, {__mode = 'v'})"), 0);
+        lua_State* a = weakThread(1);
+        lua_State* b = weakThread(2);
+        ASSERT_EQ(luaL_dostring(a, "return function() return 3 end"), 0);
+        std::unique_ptr<Lua::ThreadRef> handles[5];
+        auto function = std::make_unique<Lua::FunctionRef>(a, -1);
+        lua_settop(a, 0);
+        handles[1] = std::make_unique<Lua::ThreadRef>(b);
+        handles[2] = std::make_unique<Lua::ThreadRef>(a);
+        handles[3] = std::make_unique<Lua::FunctionRef>(*function);
+        auto assigned = std::make_unique<Lua::ThreadRef>(b);
+        *assigned = *handles[2];
+        handles[4] = std::move(assigned);
+        handles[0] = std::move(function);
+        lua_gc(L, LUA_GCCOLLECT, 0);
+        ASSERT_TRUE(weakHolds(1) && weakHolds(2));
+        for (int step = 0; step < 5; ++step) {
+            handles[order[step]].reset();
+            lua_gc(L, LUA_GCCOLLECT, 0);
+            const bool aHeld = handles[0] || handles[2] || handles[3] || handles[4];
+            EXPECT_EQ(weakHolds(1), aHeld) << "step " << step;
+            EXPECT_EQ(weakHolds(2), handles[1] != nullptr) << "step " << step;
+            if (handles[3])
+                EXPECT_EQ(callRef(static_cast<Lua::FunctionRef&>(*handles[3])), 3.0);
+        }
+        EXPECT_EQ(referencesHeld(), before);
+    }
 }
 
 // Releasing a script's node makes every handle of that script inert.

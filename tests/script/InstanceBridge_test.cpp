@@ -1,6 +1,7 @@
 #include "script/InstanceBridge.h"
 
 #include "core/Creatable.h"
+#include "core/reflection/FunctionDescriptor.h"
 #include "core/reflection/PropertyDescriptor.h"
 #include "physics/Primitive.h"
 #include "physics/World.h"
@@ -268,6 +269,68 @@ TEST_F(InstanceBridgeTest, FunctionSecurity) {
     ScriptContext::pushInstance(L, context);
     lua_setglobal(L, "sc");
     EXPECT_EQ(error("sc:SetTimeout(1)"), "The current security context cannot SetTimeout");
+}
+
+namespace {
+
+const char sCounter[] = "TestCounter";
+
+// An instance whose functions take no arguments and give numbers and truth
+// values: the calls that go straight onto the stack.
+class TestCounter : public DescribedCreatable<TestCounter, Instance, sCounter> {
+public:
+    static void registerMembers() {
+        static const TestCounter::Creator creator;
+        static auto& count = Reflection::function<TestCounter, int()>(
+            [](TestCounter* c) { return ++c->calls; }, "Count", {});
+        static auto& half = Reflection::function<TestCounter, double()>([](TestCounter*) { return 0.5; }, "Half", {});
+        static auto& tiny = Reflection::function<TestCounter, float()>([](TestCounter*) { return 0.1f; }, "Tiny", {});
+        static auto& ready = Reflection::function<TestCounter, bool()>([](TestCounter*) { return true; }, "Ready", {});
+        static auto& quiet = Reflection::function<TestCounter, bool()>([](TestCounter*) { return false; }, "Quiet", {});
+        static auto& secret = Reflection::function<TestCounter, int()>([](TestCounter*) { return 7; }, "Secret", {}, 5);
+        static auto& boom = Reflection::function<TestCounter, int()>(
+            [](TestCounter*) -> int { throw std::runtime_error("counter broke"); }, "Boom", {});
+        (void)count, (void)half, (void)tiny, (void)ready, (void)quiet, (void)secret, (void)boom;
+    }
+    int calls = 0;
+};
+
+}  // namespace
+
+// Functions without arguments that give a number or a truth value: the
+// values keep their Lua types and exact values (a float as the float it
+// is), arguments a script adds are ignored, and every check of the general
+// path still applies (object, class, identity, errors).
+TEST_F(InstanceBridgeTest, DirectResultsAndTheirChecks) {
+    TestCounter::registerMembers();
+    auto counter = Creatable<Instance>::createInstance<TestCounter>();
+    counter->setParent(model.get());
+    counter->setName("C");
+    EXPECT_EQ(line("local c = model.C "
+                   "print(type(c:Count()), c:Count(), c:Count(1, 'x'), c:Half(), c:Tiny() == 0.1, "
+                   "      c:Tiny() * 2^27 == 13421773, c:Ready(), c:Quiet(), type(c:Quiet()))"),
+              "number 2 3 0.5 false true true false boolean");
+    EXPECT_EQ(counter->calls, 3);
+    const struct {
+        const char* source;
+        const char* expected;
+    } cases[] = {
+        {"local x = model.C.Count()",
+         "Did you forget a semicolon?  The first argument of member function Count must be an Object"},
+        {"local x = model.C.Count(Vector3.new())",
+         "Did you forget a semicolon?  The first argument of member function Count must be an Object"},
+        // The closure remembers the last class it saw: a call on another
+        // class after a good one is still refused, and the good one still
+        // works after that.
+        {"local c = model.C c:Ready() local x = c.Ready(model)", "The function Ready is not a member of \"Model\""},
+        {"local c = model.C local x = c.Half(model) ", "The function Half is not a member of \"Model\""},
+        {"local x = model.C:Secret()", "The current security context cannot Secret"},
+        {"local x = model.C:Boom()", "counter broke"},
+        {"local c = model.C pcall(c.Ready, model) if c:Ready() ~= true then error('wrong') end error('ok')", "ok"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(error(c.source, 2), c.expected) << c.source;
+    EXPECT_EQ(line("print(model.C:Secret())", 5), "7");
 }
 
 // A data model with a GUI root (and GUI hooks root) and an open script

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 using VNT::ScriptAllocator;
 
@@ -15,6 +18,18 @@ extern "C" const char* __msan_default_options() { return "allocator_may_return_n
 extern "C" const char* __hwasan_default_options() { return "allocator_may_return_null=1"; }
 
 namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool ADDRESS_CHECKED = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool ADDRESS_CHECKED = true;
+#else
+constexpr bool ADDRESS_CHECKED = false;
+#endif
+#else
+constexpr bool ADDRESS_CHECKED = false;
+#endif
 
 void* call(ScriptAllocator::Counters& c, void* block, std::size_t o, std::size_t n) {
     return ScriptAllocator::allocate(&c, block, o, n);
@@ -127,6 +142,44 @@ TEST(ScriptAllocator, WideChunksAreReusedByTheirState) {
     EXPECT_NE(elsewhere, b);
     call(other, elsewhere, 40, 0);
     call(c, again, 40, 0);
+}
+
+// Many wide chunks at once (more than one slab's worth) are distinct and
+// each holds its full size; where chunks come from slabs (builds without the
+// address checker) each starts on a multiple of its size, one cache line.
+// Freed and asked for again, they are the same chunks.
+TEST(ScriptAllocator, WideChunksAreWholeAndAligned) {
+    ScriptAllocator::Counters c;
+    const std::size_t count = 3 * ScriptAllocator::Counters::WIDE_SLAB + 5;
+    std::vector<unsigned char*> chunks;
+    for (std::size_t i = 0; i < count; ++i) {
+        auto* chunk = static_cast<unsigned char*>(call(c, nullptr, 0, 52));
+        ASSERT_NE(chunk, nullptr);
+        std::memset(chunk, static_cast<int>(i & 0xff), 64);
+        chunks.push_back(chunk);
+    }
+    EXPECT_EQ(c.blocks, static_cast<std::int32_t>(count));
+    EXPECT_EQ(c.bytes, static_cast<std::int32_t>(52 * count));
+    std::vector<unsigned char*> sorted = chunks;
+    std::sort(sorted.begin(), sorted.end());
+    for (std::size_t i = 1; i < count; ++i)
+        EXPECT_GE(sorted[i] - sorted[i - 1], 64) << "chunks overlap";
+    for (std::size_t i = 0; i < count; ++i) {
+        EXPECT_EQ(chunks[i][0], static_cast<unsigned char>(i & 0xff));
+        EXPECT_EQ(chunks[i][63], static_cast<unsigned char>(i & 0xff));
+        if (!ADDRESS_CHECKED)
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(chunks[i]) % 64, 0u);
+    }
+    for (unsigned char* chunk : chunks)
+        call(c, chunk, 52, 0);
+    EXPECT_EQ(c.blocks, 0);
+    std::vector<unsigned char*> again;
+    for (std::size_t i = 0; i < count; ++i)
+        again.push_back(static_cast<unsigned char*>(call(c, nullptr, 0, 40)));
+    std::sort(again.begin(), again.end());
+    EXPECT_EQ(again, sorted);
+    for (unsigned char* chunk : again)
+        call(c, chunk, 40, 0);
 }
 
 // The limit of an armed state refuses a chunk from the kept ones as it does

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 using namespace VNT;
@@ -179,6 +180,44 @@ TEST(FunctionDescriptor, BadCastAndSecurity) {
     Security::Impersonator plugin(4);
     privileged.call(&object, arguments);
     EXPECT_EQ(2, arguments.result.read<int>());
+}
+
+// Functions without arguments whose result is a number or a truth value
+// can be called directly, with the same result the boxed call gives; any
+// other function (arguments, text, objects, nothing) cannot.
+BoundFuncDesc<PlainObject, int()> answerInt([](PlainObject*) { return -3; }, "Int", {});
+BoundFuncDesc<PlainObject, float()> answerFloat([](PlainObject*) { return 0.1f; }, "Float", {});
+BoundFuncDesc<PlainObject, double()> answerDouble([](PlainObject*) { return 1e300; }, "Double", {});
+BoundFuncDesc<PlainObject, bool()> answerTrue([](PlainObject*) { return true; }, "True", {});
+BoundFuncDesc<PlainObject, bool()> answerFalse([](PlainObject*) { return false; }, "False", {});
+BoundFuncDesc<PlainObject, std::string()> answerText([](PlainObject*) { return std::string("t"); }, "Text", {});
+BoundFuncDesc<PlainObject, void()> answerNothing([](PlainObject*) {}, "Nothing", {});
+
+TEST(FunctionDescriptor, DirectCallsGiveTheBoxedResult) {
+    typedef FunctionDescriptor::DirectResult Kind;
+    const struct {
+        const FunctionDescriptor* function;
+        Kind kind;
+    } rows[] = {
+        {&answerInt, Kind::Number},  {&answerFloat, Kind::Number}, {&answerDouble, Kind::Number},
+        {&answerTrue, Kind::Truth},  {&answerFalse, Kind::Truth},  {&answerText, Kind::None},
+        {&answerNothing, Kind::None}, {&privileged, Kind::None},
+    };
+    PlainObject object;
+    for (const auto& row : rows) {
+        const std::string name = row.function->name.toString();
+        EXPECT_EQ(row.function->direct(), row.kind) << name;
+        if (row.kind == Kind::None)
+            continue;
+        ListArguments boxed({});
+        row.function->call(&object, boxed);
+        const double direct = row.function->callDirect(&object);
+        if (row.kind == Kind::Truth)
+            EXPECT_EQ(direct != 0.0, boxed.result.read<bool>()) << name;
+        else
+            EXPECT_EQ(direct, boxed.result.read<double>()) << name;
+    }
+    EXPECT_EQ(answerFloat.callDirect(&object), static_cast<double>(0.1f));
 }
 
 int addTwo(PlainObject*, int a, int b) { return a + b; }
