@@ -1,0 +1,135 @@
+#!/usr/bin/env python3
+"""tools/check-headers on a small tree of two libraries (core, and world
+above it): a tree whose headers each compile alone passes, and the
+precompiled sets of project headers it loads are used; a table of broken
+headers each fails and is named: a missing include of a standard header, of
+a project header that a precompiled set holds, and an include that reaches
+upward. A second run with nothing changed compiles nothing; a header broken
+after a passing run fails again, and once mended passes from the cache."""
+
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))
+
+# A header many others include, big enough that a precompiled set of it
+# pays for itself.
+BASE = "#pragma once\n" + "".join("inline int base%d(int x) { return x + %d; }\n" % (i, i) for i in range(12000))
+
+GOOD = {
+    "core/Base.h": BASE,
+    "core/Right.h": '#pragma once\n#include <string>\ninline std::string right() { return std::to_string(1); }\n',
+    "core/Left.h": '#pragma once\n#include "core/Base.h"\ninline int left() { return base2(2); }\n',
+    "world/World.h": '#pragma once\n#include "core/Base.h"\n#include "core/Right.h"\ninline int world() { return base3(3); }\n',
+}
+# Headers that include Base.h and Right.h: the users of a set.
+for i in range(8):
+    GOOD["core/User%d.h" % i] = '#pragma once\n#include "core/Base.h"\n#include "core/Right.h"\n#include <vector>\n' \
+        'inline std::vector<std::string> user%d() { return {right()}; }\n' % i
+
+BROKEN = [
+    # name, text, what the message must say
+    ("core/NoString.h",
+     '#pragma once\n#include "core/Left.h"\n#include <vector>\ninline std::string noString() { return {}; }\n',
+     "string"),
+    ("core/NoRight.h",
+     '#pragma once\n#include "core/Left.h"\ninline int noRight() { return right().size() + left(); }\n',
+     "right"),
+    ("core/NoBase.h",
+     '#pragma once\ninline int noBase() { return base5(5); }\n',
+     "base5"),
+    ("core/Upward.h",
+     '#pragma once\n#include "world/World.h"\ninline int upward() { return world(); }\n',
+     "world/World.h"),
+]
+
+
+class CheckHeaders(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, self.dir)
+        self.cache = os.path.join(self.dir, "cache")
+        os.makedirs(os.path.join(self.dir, "tools"))
+        shutil.copy(os.path.join(ROOT, "tools", "check-headers"), os.path.join(self.dir, "tools"))
+        build = os.path.join(self.dir, "build")
+        commands = []
+        for lib, shows in (("core", ["core"]), ("world", ["core", "world"])):
+            view = os.path.join(build, "views", lib)
+            os.makedirs(view)
+            for shown in shows:
+                os.symlink(os.path.join(self.dir, shown), os.path.join(view, shown))
+            commands.append({"directory": build, "file": os.path.join(self.dir, lib, "a.cpp"),
+                             "command": "clang++ -D%s_EXPORTS -I%s -std=c++17 -o %s/CMakeFiles/%s.dir/a.cpp.o -c %s/%s/a.cpp"
+                                        % (lib, view, lib, lib, self.dir, lib)})
+        with open(os.path.join(build, "compile_commands.json"), "w") as f:
+            json.dump(commands, f)
+        subprocess.run(["git", "init", "-q", self.dir], check=True)
+        for name, text in GOOD.items():
+            self.write(name, text)
+
+    def write(self, name, text):
+        path = os.path.join(self.dir, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w") as f:
+            f.write(text)
+        subprocess.run(["git", "-C", self.dir, "add", "-A"], check=False, capture_output=True)
+
+    def run_check(self):
+        env = dict(os.environ, VANTOR_HEADER_CACHE=self.cache)
+        result = subprocess.run([os.path.join(self.dir, "tools", "check-headers"), os.path.join(self.dir, "build")],
+                                env=env, capture_output=True, text=True)
+        return result.returncode, result.stdout + result.stderr
+
+    def command_of(self, name):
+        with open(os.path.join(self.dir, "build", "header-check", name + ".cpp.cmd")) as f:
+            return f.read()
+
+    def test_good_tree_passes_with_a_project_set(self):
+        status, said = self.run_check()
+        self.assertEqual(status, 0, said)
+        self.assertIn("every header compiles on its own", said)
+        # The users load a set built for their library, and that set holds
+        # the header they share.
+        command = self.command_of("core/User0.h")
+        self.assertIn("/pch/core/", command)
+        pch = command.split("-include-pch ")[1].split()[0]
+        with open(pch[:-len(".pch")]) as f:
+            self.assertIn("core/Base.h", f.read())
+        self.assertNotIn("/pch/core/", self.command_of("core/Base.h"))
+
+    def test_each_broken_header_fails(self):
+        for name, text, word in BROKEN:
+            with self.subTest(name):
+                self.write(name, text)
+                status, said = self.run_check()
+                self.assertEqual(status, 1, said)
+                self.assertIn("%s does not compile on its own" % name, said)
+                self.assertIn(word, said)
+                # Only the broken header is named.
+                self.assertEqual(said.count("does not compile on its own"), 1, said)
+                os.remove(os.path.join(self.dir, name))
+                subprocess.run(["git", "-C", self.dir, "add", "-A"], check=True)
+
+    def test_a_header_in_a_set_that_breaks_fails_and_passes_once_mended(self):
+        self.assertEqual(self.run_check()[0], 0)
+        status, said = self.run_check()
+        self.assertEqual(status, 0, said)
+        self.assertIn("0 to check", said)
+        self.write("core/Right.h", GOOD["core/Right.h"].replace("<string>", "<cstdint>"))
+        status, said = self.run_check()
+        self.assertEqual(status, 1, said)
+        self.assertIn("core/Right.h does not compile on its own", said)
+        self.write("core/Right.h", GOOD["core/Right.h"])
+        shutil.rmtree(os.path.join(self.dir, "build", "header-check"))
+        status, said = self.run_check()
+        self.assertEqual(status, 0, said)
+        self.assertIn("0 to check, 0 unchanged, %d known from the cache" % len(GOOD), said)
+
+
+if __name__ == "__main__":
+    unittest.main()
