@@ -119,6 +119,11 @@ public:
     bool hasFreshExtents() const;
     // The cached extents as they are, without bringing them up to date.
     const Extents& getStoredFuzzyExtents() const { return fuzzyExtents; }
+    // Asks the processor to fetch what getFastFuzzyExtents reads first.
+    void prefetchForExtents() const {
+        __builtin_prefetch(&body);
+        __builtin_prefetch(&fuzzyExtents);
+    }
     bool hitTest(const V3D::Ray& worldRay, V3D::Vector3& hitPoint, bool& inside);
 
     float getContactStiffness();
