@@ -70,17 +70,14 @@ void ContactManager::onPrimitiveMoved(Primitive* p) { spatialHash->updatePrimiti
 void ContactManager::onPrimitivesMoved(const V3D::Array<Primitive*>& moving, KernelWorkers* pool) {
     const int n = moving.size();
     if (!pool) {
-        // Each update reads the primitive's cells, its extents and its first
-        // cell entry, scattered over the heap: they are fetched a few
-        // primitives ahead.
+        // Each update reads the primitive's cells and its extents, scattered
+        // over the heap: they are fetched a few primitives ahead.
         for (int i = 0; i < n; ++i) {
             if (i + 8 < n) {
                 const Primitive* ahead = moving[i + 8];
-                __builtin_prefetch(&ahead->cellEntries);
+                __builtin_prefetch(&ahead->cellBox);
                 __builtin_prefetch(&ahead->getStoredFuzzyExtents());
             }
-            if (i + 4 < n)
-                __builtin_prefetch(moving[i + 4]->cellEntries);
             spatialHash->updatePrimitive(moving[i], moving[i]->getStoredFuzzyExtents());
         }
         return;

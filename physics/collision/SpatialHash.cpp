@@ -12,7 +12,7 @@
 namespace VNT {
 
 // A pile holds a few entries per primitive.
-static_assert(sizeof(CellEntry) == 5 * sizeof(void*), "a cell entry is five words");
+static_assert(sizeof(CellEntry) == 4 * sizeof(void*), "a cell entry is four words");
 
 namespace {
 
@@ -84,7 +84,7 @@ int SpatialHash::chooseLevel(const Extents& box, bool anchored) {
     return level;
 }
 
-int SpatialHash::levelOf(const Primitive* p) { return p->cellEntries ? p->cellEntries->level : -1; }
+int SpatialHash::levelOf(const Primitive* p) { return p->cellLevel; }
 
 bool SpatialHash::cellsOverlap(const Primitive* a, const Primitive* b) const {
     const int la = levelOf(a), lb = levelOf(b);
@@ -104,6 +104,7 @@ void SpatialHash::insertPrimitive(Primitive* p) {
     const Extents& extents = p->getFastFuzzyExtents();
     const int level = chooseLevel(extents, p->isAnchored());
     p->cellBox = cellRange(extents, level);
+    p->cellLevel = level;
     startPairing(p);
     insertRange(p, p->cellBox, level);
 }
@@ -141,7 +142,9 @@ void SpatialHash::insertRange(Primitive* p, const CellBox& box, int level) {
 }
 
 void SpatialHash::removePrimitive(Primitive* p) {
-    removeAllEntries(p);
+    if (p->cellLevel >= 0)
+        removeAllEntries(p, p->cellBox, p->cellLevel);
+    p->cellLevel = -1;
     for (int a = 0; a < 3; ++a) {
         p->cellBox.low[a] = INT_MAX;
         p->cellBox.high[a] = -INT_MAX;
@@ -150,9 +153,11 @@ void SpatialHash::removePrimitive(Primitive* p) {
         listener->onPairRemoved(p, c->otherPrimitive(p));
 }
 
-void SpatialHash::removeAllEntries(Primitive* p) {
-    while (p->cellEntries)
-        removeEntry(p->cellEntries);
+void SpatialHash::removeAllEntries(Primitive* p, const CellBox& box, int level) {
+    for (std::int32_t x = box.low[0]; x <= box.high[0]; ++x)
+        for (std::int32_t y = box.low[1]; y <= box.high[1]; ++y)
+            for (std::int32_t z = box.low[2]; z <= box.high[2]; ++z)
+                removeEntry(findEntry(p, x, y, z, level));
 }
 
 bool SpatialHash::cellsChange(const Primitive* p, const Extents& extents) {
@@ -170,7 +175,7 @@ void SpatialHash::updatePrimitive(Primitive* p, const Extents& extents) {
         return;
     p->cellBox = next;
     if (!old.intersects(next)) {
-        removeAllEntries(p);
+        removeAllEntries(p, old, level);
         removeStaleContacts(p);
         startPairing(p);
         insertRange(p, next, level);
@@ -266,8 +271,6 @@ void SpatialHash::insertCell(Primitive* p, std::int32_t x, std::int32_t y, std::
         node = findOrCreateNode(level, x, y, z);
         ++node->count;
     }
-    e->nextOfPrimitive = p->cellEntries;
-    p->cellEntries = e;
     CellEntry*& head = entries[level].chain(bucket);
     e->nextInBucket = head;
     head = e;
@@ -309,13 +312,6 @@ CellEntry* SpatialHash::findEntry(const Primitive* p, std::int32_t x, std::int32
 void SpatialHash::removeEntry(CellEntry* e) {
     if (!e)
         return;
-    Primitive* p = e->primitive;
-    // A primitive has a few entries: its list is walked to unlink one.
-    CellEntry** ofPrimitive = &p->cellEntries;
-    while (*ofPrimitive != e)
-        ofPrimitive = &(*ofPrimitive)->nextOfPrimitive;
-    *ofPrimitive = e->nextOfPrimitive;
-
     const int level = e->level;
     const std::uint32_t bucket = bucketOf(e->x, e->y, e->z, level);
     CellEntry** link = &entries[level].chain(bucket);

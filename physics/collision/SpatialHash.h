@@ -27,11 +27,11 @@ class Extents;
 class Primitive;
 class World;
 
-// One primitive in one cell (its bucket follows from the cell).
+// One primitive in one cell (its bucket follows from the cell). A
+// primitive's entries are those of the cells of its cell range at its level.
 struct CellEntry {
     Primitive* primitive;
     CellEntry* nextInBucket;
-    CellEntry* nextOfPrimitive;
     std::int32_t x, y, z;
     std::int16_t level;
 };
@@ -120,7 +120,8 @@ private:
 
     void insertCell(Primitive* p, std::int32_t x, std::int32_t y, std::int32_t z, int level);
     void removeEntry(CellEntry* e);
-    void removeAllEntries(Primitive* p);
+    // Takes out the entries of every cell of the range at the level.
+    void removeAllEntries(Primitive* p, const CellBox& box, int level);
     CellEntry* findEntry(const Primitive* p, std::int32_t x, std::int32_t y, std::int32_t z, int level) const;
     CellNode* findNode(int level, std::int32_t x, std::int32_t y, std::int32_t z) const;
     CellNode* findOrCreateNode(int level, std::int32_t x, std::int32_t y, std::int32_t z);

@@ -101,7 +101,7 @@ TEST(ContactManager, PrimitivesTakeTheCellsOfTheirLevel) {
     s.world.removePrimitive(plate);
     EXPECT_EQ(s.world.getNumHashNodes(), 0);
     EXPECT_EQ(s.cm()->getSpatialHash()->countNodes(), 0);
-    EXPECT_EQ(brick->cellEntries, nullptr);
+    EXPECT_EQ(SpatialHash::levelOf(brick), -1);
 }
 
 // The tables start small and double as the world fills them, yet they
