@@ -23,7 +23,6 @@
 namespace VNT {
 
 class Body;
-struct CellEntry;
 class Controller;
 class Edge;
 class Geometry;
@@ -119,6 +118,11 @@ public:
     bool hasFreshExtents() const;
     // The cached extents as they are, without bringing them up to date.
     const Extents& getStoredFuzzyExtents() const { return fuzzyExtents; }
+    // Asks the processor to fetch what getFastFuzzyExtents reads first.
+    void prefetchForExtents() const {
+        __builtin_prefetch(&body);
+        __builtin_prefetch(&fuzzyExtents);
+    }
     bool hitTest(const V3D::Ray& worldRay, V3D::Vector3& hitPoint, bool& inside);
 
     float getContactStiffness();
@@ -157,9 +161,9 @@ public:
     // Kept by the clump stage: the ground joint (anchor or free) that ties
     // the primitive to the world while it is in one.
     std::unique_ptr<Joint> groundJoint;
-    // Kept by the broadphase: the head of the primitive's cell entries (null
-    // when it is not in the broadphase) and the cell range it occupies.
-    CellEntry* cellEntries = nullptr;
+    // Kept by the broadphase: the level of the primitive's cells (-1 when
+    // it is not in the broadphase) and the cell range it occupies there.
+    std::int32_t cellLevel = -1;
     CellBox cellBox;
     std::int32_t worldIndex = -1;
 

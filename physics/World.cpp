@@ -195,8 +195,15 @@ float World::step(float dt, bool funnyPhysics, const StepRegions& regions) {
                     if (!done[k])
                         moving[k]->getFastFuzzyExtents();  // the frame first, for every member
             } else {
-                for (int k = 0; k < count; ++k)
+                // The primitives and their bodies lie scattered over the
+                // heap: each is fetched a few primitives ahead.
+                for (int k = 0; k < count; ++k) {
+                    if (k + 8 < count)
+                        moving[k + 8]->prefetchForExtents();
+                    if (k + 4 < count)
+                        __builtin_prefetch(moving[k + 4]->getBody());
                     moving[k]->getFastFuzzyExtents();
+                }
             }
         }
         {

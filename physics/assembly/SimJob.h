@@ -31,6 +31,8 @@ public:
     // Position in the sim-job stage's list, valid while inList.
     std::list<SimJob*>::iterator listPosition;
     bool inList = false;
+    // Made (and deleted) by the sim-job stage for an awake assembly.
+    bool madeByStage = false;
 };
 
 class AssemblySimJob : public SimJob {

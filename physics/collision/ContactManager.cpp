@@ -70,8 +70,16 @@ void ContactManager::onPrimitiveMoved(Primitive* p) { spatialHash->updatePrimiti
 void ContactManager::onPrimitivesMoved(const V3D::Array<Primitive*>& moving, KernelWorkers* pool) {
     const int n = moving.size();
     if (!pool) {
-        for (int i = 0; i < n; ++i)
+        // Each update reads the primitive's cells and its extents, scattered
+        // over the heap: they are fetched a few primitives ahead.
+        for (int i = 0; i < n; ++i) {
+            if (i + 8 < n) {
+                const Primitive* ahead = moving[i + 8];
+                __builtin_prefetch(&ahead->cellBox);
+                __builtin_prefetch(&ahead->getStoredFuzzyExtents());
+            }
             spatialHash->updatePrimitive(moving[i], moving[i]->getStoredFuzzyExtents());
+        }
         return;
     }
     // Moving one primitive changes no other's level or cells, so the

@@ -12,7 +12,7 @@
 namespace VNT {
 
 // A pile holds a few entries per primitive.
-static_assert(sizeof(CellEntry) == 6 * sizeof(void*), "a cell entry is six words");
+static_assert(sizeof(CellEntry) == 4 * sizeof(void*), "a cell entry is four words");
 
 namespace {
 
@@ -24,10 +24,7 @@ int childIndex(std::int32_t x, std::int32_t y, std::int32_t z) { return (x & 1) 
 
 }  // namespace
 
-SpatialHash::SpatialHash(World* world, ContactManager* listener) : listener(listener) {
-    for (int l = 0; l < kNumLevels; ++l)
-        buckets[l].reset(new Bucket[std::size_t(65536) >> l]());
-}
+SpatialHash::SpatialHash(World* world, ContactManager* listener) : listener(listener) {}
 
 SpatialHash::~SpatialHash() = default;
 
@@ -51,7 +48,32 @@ CellBox SpatialHash::cellRange(const Extents& box, int level) {
 std::uint32_t SpatialHash::bucketOf(std::int32_t x, std::int32_t y, std::int32_t z, int level) {
     const std::uint32_t h = (static_cast<std::uint32_t>(x) * 73856093u) ^ (static_cast<std::uint32_t>(y) * 19349663u) ^
                             (static_cast<std::uint32_t>(z) * 83492791u);
-    return h & (0xFFFFu >> level);
+    return h & bucketMask(level);
+}
+
+template <class T>
+void SpatialHash::Chains<T>::add(int level) {
+    ++items;
+    const std::uint32_t full = bucketMask(level);
+    while (static_cast<std::size_t>(items) > heads.size() && mask < full) {
+        // Chain c splits into c and c + n by the next bit of each item's
+        // bucket; items go to the tails of the new chains in their order.
+        const std::size_t n = heads.size();
+        std::vector<T*> next(2 * n, nullptr);
+        for (std::size_t c = 0; c < n; ++c) {
+            T** tails[2] = {&next[c], &next[c + n]};
+            for (T* item = heads[c]; item;) {
+                T* following = item->nextInBucket;
+                T**& tail = tails[(bucketOf(item->x, item->y, item->z, level) & n) ? 1 : 0];
+                *tail = item;
+                item->nextInBucket = nullptr;
+                tail = &item->nextInBucket;
+                item = following;
+            }
+        }
+        heads.swap(next);
+        mask = static_cast<std::uint32_t>(2 * n - 1);
+    }
 }
 
 int SpatialHash::chooseLevel(const Extents& box, bool anchored) {
@@ -62,7 +84,7 @@ int SpatialHash::chooseLevel(const Extents& box, bool anchored) {
     return level;
 }
 
-int SpatialHash::levelOf(const Primitive* p) { return p->cellEntries ? p->cellEntries->level : -1; }
+int SpatialHash::levelOf(const Primitive* p) { return p->cellLevel; }
 
 bool SpatialHash::cellsOverlap(const Primitive* a, const Primitive* b) const {
     const int la = levelOf(a), lb = levelOf(b);
@@ -82,6 +104,7 @@ void SpatialHash::insertPrimitive(Primitive* p) {
     const Extents& extents = p->getFastFuzzyExtents();
     const int level = chooseLevel(extents, p->isAnchored());
     p->cellBox = cellRange(extents, level);
+    p->cellLevel = level;
     startPairing(p);
     insertRange(p, p->cellBox, level);
 }
@@ -119,7 +142,9 @@ void SpatialHash::insertRange(Primitive* p, const CellBox& box, int level) {
 }
 
 void SpatialHash::removePrimitive(Primitive* p) {
-    removeAllEntries(p);
+    if (p->cellLevel >= 0)
+        removeAllEntries(p, p->cellBox, p->cellLevel);
+    p->cellLevel = -1;
     for (int a = 0; a < 3; ++a) {
         p->cellBox.low[a] = INT_MAX;
         p->cellBox.high[a] = -INT_MAX;
@@ -128,9 +153,11 @@ void SpatialHash::removePrimitive(Primitive* p) {
         listener->onPairRemoved(p, c->otherPrimitive(p));
 }
 
-void SpatialHash::removeAllEntries(Primitive* p) {
-    while (p->cellEntries)
-        removeEntry(p->cellEntries);
+void SpatialHash::removeAllEntries(Primitive* p, const CellBox& box, int level) {
+    for (std::int32_t x = box.low[0]; x <= box.high[0]; ++x)
+        for (std::int32_t y = box.low[1]; y <= box.high[1]; ++y)
+            for (std::int32_t z = box.low[2]; z <= box.high[2]; ++z)
+                removeEntry(findEntry(p, x, y, z, level));
 }
 
 bool SpatialHash::cellsChange(const Primitive* p, const Extents& extents) {
@@ -148,7 +175,7 @@ void SpatialHash::updatePrimitive(Primitive* p, const Extents& extents) {
         return;
     p->cellBox = next;
     if (!old.intersects(next)) {
-        removeAllEntries(p);
+        removeAllEntries(p, old, level);
         removeStaleContacts(p);
         startPairing(p);
         insertRange(p, next, level);
@@ -187,8 +214,13 @@ void SpatialHash::removeStaleContacts(Primitive* p) {
 
 void SpatialHash::pairWithCell(Primitive* p, int level, std::int32_t x, std::int32_t y, std::int32_t z,
                                std::uint32_t bucket, int& visited) {
-    for (CellEntry* e = buckets[level][bucket].entries; e; e = e->nextInBucket) {
-        ++visited;
+    const Chains<CellEntry>& table = entries[level];
+    const bool wholeBucket = table.mask == bucketMask(level);
+    for (CellEntry* e = table.chain(bucket); e; e = e->nextInBucket) {
+        // A chain of a smaller table also holds other buckets' entries;
+        // those are not counted, as the full table would not hold them.
+        if (wholeBucket || (e->x == x && e->y == y && e->z == z) || bucketOf(e->x, e->y, e->z, level) == bucket)
+            ++visited;
         Primitive* q = e->primitive;
         if (q != p && e->x == x && e->y == y && e->z == z && !isPaired(q)) {
             markPaired(q);
@@ -227,21 +259,21 @@ void SpatialHash::insertCell(Primitive* p, std::int32_t x, std::int32_t y, std::
         }
         e = &entryStore.back()[kEntriesPerSlab - entriesLeftInSlab--];
     }
+    entries[level].add(level);
     const std::uint32_t bucket = bucketOf(x, y, z, level);
     e->primitive = p;
     e->x = x;
     e->y = y;
     e->z = z;
     e->level = static_cast<std::int16_t>(level);
-    e->node = nullptr;
+    CellNode* node = nullptr;
     if (level >= 1) {
-        e->node = findOrCreateNode(level, x, y, z);
-        ++e->node->count;
+        node = findOrCreateNode(level, x, y, z);
+        ++node->count;
     }
-    e->nextOfPrimitive = p->cellEntries;
-    p->cellEntries = e;
-    e->nextInBucket = buckets[level][bucket].entries;
-    buckets[level][bucket].entries = e;
+    CellEntry*& head = entries[level].chain(bucket);
+    e->nextInBucket = head;
+    head = e;
 
     int visited = 0;
     // Pairs with the entries of this cell and of the coarser cells above it.
@@ -265,13 +297,13 @@ void SpatialHash::insertCell(Primitive* p, std::int32_t x, std::int32_t y, std::
     }
     // Pairs with every finer entry below this cell.
     if (level >= 1)
-        pairDownwards(p, e->node, visited);
+        pairDownwards(p, node, visited);
     maxBucketSize = std::max(maxBucketSize, visited);
 }
 
 CellEntry* SpatialHash::findEntry(const Primitive* p, std::int32_t x, std::int32_t y, std::int32_t z,
                                   int level) const {
-    for (CellEntry* e = buckets[level][bucketOf(x, y, z, level)].entries; e; e = e->nextInBucket)
+    for (CellEntry* e = entries[level].chain(bucketOf(x, y, z, level)); e; e = e->nextInBucket)
         if (e->primitive == p && e->x == x && e->y == y && e->z == z)
             return e;
     return nullptr;
@@ -280,28 +312,22 @@ CellEntry* SpatialHash::findEntry(const Primitive* p, std::int32_t x, std::int32
 void SpatialHash::removeEntry(CellEntry* e) {
     if (!e)
         return;
-    Primitive* p = e->primitive;
-    // A primitive has a few entries: its list is walked to unlink one.
-    CellEntry** ofPrimitive = &p->cellEntries;
-    while (*ofPrimitive != e)
-        ofPrimitive = &(*ofPrimitive)->nextOfPrimitive;
-    *ofPrimitive = e->nextOfPrimitive;
-
     const int level = e->level;
     const std::uint32_t bucket = bucketOf(e->x, e->y, e->z, level);
-    CellEntry** link = &buckets[level][bucket].entries;
+    CellEntry** link = &entries[level].chain(bucket);
     while (*link != e)
         link = &(*link)->nextInBucket;
     *link = e->nextInBucket;
 
     if (level == 0) {
         bool cellStillUsed = false;
-        for (CellEntry* o = buckets[0][bucket].entries; o && !cellStillUsed; o = o->nextInBucket)
+        for (CellEntry* o = entries[0].chain(bucket); o && !cellStillUsed; o = o->nextInBucket)
             cellStillUsed = o->x == e->x && o->y == e->y && o->z == e->z;
         if (!cellStillUsed)
             clearChild(1, e->x >> 1, e->y >> 1, e->z >> 1, childIndex(e->x, e->y, e->z));
     } else {
-        CellNode* node = e->node;
+        // Entries above level 0 are few (large parts): the node is looked up.
+        CellNode* node = findNode(level, e->x, e->y, e->z);
         if (--node->count == 0 && node->childMask == 0)
             removeNode(node);
     }
@@ -309,11 +335,12 @@ void SpatialHash::removeEntry(CellEntry* e) {
     e->nextInBucket = freeList;
     e->primitive = nullptr;
     freeList = e;
+    entries[level].remove();
     --entryCount;
 }
 
 CellNode* SpatialHash::findNode(int level, std::int32_t x, std::int32_t y, std::int32_t z) const {
-    for (CellNode* n = buckets[level][bucketOf(x, y, z, level)].nodes; n; n = n->nextInBucket)
+    for (CellNode* n = nodes[level].chain(bucketOf(x, y, z, level)); n; n = n->nextInBucket)
         if (n->x == x && n->y == y && n->z == z)
             return n;
     return nullptr;
@@ -333,6 +360,7 @@ CellNode* SpatialHash::findOrCreateNode(int level, std::int32_t x, std::int32_t 
         n = &nodeStore.back()[kNodesPerSlab - nodesLeftInSlab--];
         ++nodesAllocated;
     }
+    nodes[level].add(level);
     const std::uint32_t bucket = bucketOf(x, y, z, level);
     for (std::uint16_t& b : n->childBucket)
         b = 0xFFFF;
@@ -343,8 +371,9 @@ CellNode* SpatialHash::findOrCreateNode(int level, std::int32_t x, std::int32_t 
     n->x = x;
     n->y = y;
     n->z = z;
-    n->nextInBucket = buckets[level][bucket].nodes;
-    buckets[level][bucket].nodes = n;
+    CellNode*& head = nodes[level].chain(bucket);
+    n->nextInBucket = head;
+    head = n;
     return n;
 }
 
@@ -361,7 +390,8 @@ void SpatialHash::clearChild(int level, std::int32_t x, std::int32_t y, std::int
 }
 
 void SpatialHash::removeNode(CellNode* node) {
-    CellNode** link = &buckets[node->level][node->bucket].nodes;
+    nodes[node->level].remove();
+    CellNode** link = &nodes[node->level].chain(node->bucket);
     while (*link != node)
         link = &(*link)->nextInBucket;
     *link = node->nextInBucket;
@@ -376,9 +406,8 @@ void SpatialHash::removeNode(CellNode* node) {
 std::int32_t SpatialHash::countNodes() const {
     std::int32_t n = 0;
     for (int l = 0; l < kNumLevels; ++l) {
-        const std::size_t count = std::size_t(65536) >> l;
-        for (std::size_t b = 0; b < count; ++b)
-            for (CellNode* node = buckets[l][b].nodes; node; node = node->nextInBucket)
+        for (CellNode* head : nodes[l].heads)
+            for (CellNode* node = head; node; node = node->nextInBucket)
                 ++n;
     }
     return n;

@@ -3,6 +3,14 @@
 // that come to share a cell become a pair for the contact manager; a tree of
 // nodes over the coarser levels lets an insertion reach every finer entry
 // below a coarse cell without scanning whole tables.
+//
+// A cell's bucket is its hash under a fixed mask per level (65,536 >> level
+// buckets). The tables hold only as many chains as the world needs: a
+// table's chain is the bucket's hash with the higher bits dropped, and it
+// doubles (up to the full bucket count) once it holds more items than
+// chains. Items of one cell keep their order in their chain through every
+// doubling, and the walks count only items of the walked bucket, so pairs,
+// queries and the "Max Bucket Size" statistic are those of the full tables.
 #pragma once
 
 #include "physics/collision/CellBox.h"
@@ -19,20 +27,19 @@ class Extents;
 class Primitive;
 class World;
 
-// One primitive in one cell (its bucket follows from the cell).
+// One primitive in one cell (its bucket follows from the cell). A
+// primitive's entries are those of the cells of its cell range at its level.
 struct CellEntry {
     Primitive* primitive;
     CellEntry* nextInBucket;
-    CellEntry* nextOfPrimitive;
     std::int32_t x, y, z;
     std::int16_t level;
-    struct CellNode* node;  // the node of the entry's cell, levels 1 to 3
 };
 
 // An occupied cell of levels 1 to 3: entries of its own, or finer entries
 // below it.
 struct CellNode {
-    std::uint16_t childBucket[8];
+    std::uint16_t childBucket[8];  // buckets (not chains) of the child cells
     std::int16_t level;
     std::uint8_t childMask;
     std::int32_t count;
@@ -72,14 +79,16 @@ public:
     static float cellSize(int level) { return static_cast<float>(8 << level); }
     static std::int32_t cellCoordinate(float v, int level);
     static CellBox cellRange(const Extents& box, int level);
+    // The bucket of a cell (the full table's index).
     static std::uint32_t bucketOf(std::int32_t x, std::int32_t y, std::int32_t z, int level);
+    static std::uint32_t bucketMask(int level) { return 0xFFFFu >> level; }
     // The level the primitive would be entered at with these extents.
     static int chooseLevel(const Extents& box, bool anchored);
 
     // Calls f (primitive) for every entry of the cell.
     template <class F>
     void visitCell(int level, std::int32_t x, std::int32_t y, std::int32_t z, F&& f) const {
-        for (CellEntry* e = buckets[level][bucketOf(x, y, z, level)].entries; e; e = e->nextInBucket)
+        for (CellEntry* e = entries[level].chain(bucketOf(x, y, z, level)); e; e = e->nextInBucket)
             if (e->x == x && e->y == y && e->z == z)
                 f(e->primitive);
     }
@@ -89,16 +98,30 @@ public:
     std::int32_t getNodesAllocated() const { return nodesAllocated; }
     // Nodes in use (test and statistics aid).
     std::int32_t countNodes() const;
+    // The chains of a level's entry and node tables (test and memory aid).
+    std::size_t entryChains(int level) const { return entries[level].heads.size(); }
+    std::size_t nodeChains(int level) const { return nodes[level].heads.size(); }
 
 private:
-    struct Bucket {
-        CellEntry* entries;
-        CellNode* nodes;
+    // The chains of one level's entries or nodes (T has nextInBucket).
+    template <class T>
+    struct Chains {
+        static const std::size_t kFirstChains = 64;
+        std::vector<T*> heads = std::vector<T*>(kFirstChains, nullptr);
+        std::uint32_t mask = kFirstChains - 1;
+        std::int32_t items = 0;
+        T*& chain(std::uint32_t bucket) { return heads[bucket & mask]; }
+        T* chain(std::uint32_t bucket) const { return heads[bucket & mask]; }
+        // Counts one item more, doubling the chains (each chain splits into
+        // two, keeping its order) while there are more items than chains.
+        void add(int level);
+        void remove() { --items; }
     };
 
     void insertCell(Primitive* p, std::int32_t x, std::int32_t y, std::int32_t z, int level);
     void removeEntry(CellEntry* e);
-    void removeAllEntries(Primitive* p);
+    // Takes out the entries of every cell of the range at the level.
+    void removeAllEntries(Primitive* p, const CellBox& box, int level);
     CellEntry* findEntry(const Primitive* p, std::int32_t x, std::int32_t y, std::int32_t z, int level) const;
     CellNode* findNode(int level, std::int32_t x, std::int32_t y, std::int32_t z) const;
     CellNode* findOrCreateNode(int level, std::int32_t x, std::int32_t y, std::int32_t z);
@@ -114,7 +137,8 @@ private:
 
     std::int32_t nodesAllocated = 0;
     ContactManager* listener;
-    std::unique_ptr<Bucket[]> buckets[kNumLevels];
+    Chains<CellEntry> entries[kNumLevels];
+    Chains<CellNode> nodes[kNumLevels];
     // Every entry and node ever made; the bucket chains and the free lists
     // link them without owning them.
     static constexpr std::size_t kEntriesPerSlab = 1024;

@@ -7,15 +7,21 @@
 
 namespace VNT {
 
+const V3D::CoordinateFrame Joint::kIdentity;
+
 Joint::Joint(Primitive* primitive0, Primitive* primitive1, const V3D::CoordinateFrame& frame0,
              const V3D::CoordinateFrame& frame1)
-    : Edge(primitive0, primitive1), c0(Math::snapToGrid(frame0, 0.1f)), c1(Math::snapToGrid(frame1, 0.1f)) {}
+    : Edge(primitive0, primitive1), frames(new V3D::CoordinateFrame[2]) {
+    frames[0] = Math::snapToGrid(frame0, 0.1f);
+    frames[1] = Math::snapToGrid(frame1, 0.1f);
+}
 
 void Joint::setCoordinateFrame(int i, const V3D::CoordinateFrame& frame) {
-    V3D::CoordinateFrame& stored = i == 0 ? c0 : c1;
-    if (!(stored != frame))
+    if (!(getCoordinateFrame(i) != frame))
         return;
-    stored = frame;
+    if (!frames)
+        frames.reset(new V3D::CoordinateFrame[2]);
+    frames[i == 0 ? 0 : 1] = frame;
     if (World* world = findWorld()) {
         world->removeJoint(this);
         world->insertJoint(this);
@@ -23,14 +29,14 @@ void Joint::setCoordinateFrame(int i, const V3D::CoordinateFrame& frame) {
 }
 
 V3D::CoordinateFrame Joint::childFrameInParent(const Primitive* parent, const Primitive* child) const {
-    const V3D::CoordinateFrame& cp = parent == primitive0 ? c0 : c1;
-    const V3D::CoordinateFrame& cc = child == primitive0 ? c0 : c1;
+    const V3D::CoordinateFrame& cp = getCoordinateFrame(parent == primitive0 ? 0 : 1);
+    const V3D::CoordinateFrame& cc = getCoordinateFrame(child == primitive0 ? 0 : 1);
     return cp * cc.inverse();
 }
 
 V3D::CoordinateFrame Joint::worldFrame(int i) const {
     Primitive* p = i == 0 ? primitive0 : primitive1;
-    return p->getCoordinateFrame() * (i == 0 ? c0 : c1);
+    return p->getCoordinateFrame() * getCoordinateFrame(i);
 }
 
 World* Joint::findWorld() const {

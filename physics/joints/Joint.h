@@ -5,6 +5,8 @@
 #include "physics/stages/Edge.h"
 #include "V3D/CoordinateFrame.h"
 
+#include <memory>
+
 namespace VNT {
 
 class IJointOwner;
@@ -56,7 +58,7 @@ public:
 
     // Joint frame i (0: in primitive0's coordinates, 1: primitive1's). The
     // joint is satisfied when frame(p0) x c0 = frame(p1) x c1.
-    const V3D::CoordinateFrame& getCoordinateFrame(int i) const { return i == 0 ? c0 : c1; }
+    const V3D::CoordinateFrame& getCoordinateFrame(int i) const { return frames ? frames[i == 0 ? 0 : 1] : kIdentity; }
     // Stores the frame unchanged; a joint in a world re-enters it so that
     // every stage rebuilds what depends on the frame.
     void setCoordinateFrame(int i, const V3D::CoordinateFrame& frame);
@@ -74,9 +76,12 @@ protected:
     V3D::CoordinateFrame worldFrame(int i) const;
 
 private:
+    static const V3D::CoordinateFrame kIdentity;
+
     IJointOwner* owner = nullptr;
-    V3D::CoordinateFrame c0;
-    V3D::CoordinateFrame c1;
+    // The two joint frames; none while both are the identity, as for the
+    // ground joint every primitive in a world has.
+    std::unique_ptr<V3D::CoordinateFrame[]> frames;
 };
 
 // The ground joint of an anchored primitive.

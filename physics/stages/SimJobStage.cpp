@@ -14,7 +14,11 @@ SimJobStage::SimJobStage(IStage* upstream, World* world) : IWorldStage(upstream,
     downstream = std::make_unique<Kernel>(this);
 }
 
-SimJobStage::~SimJobStage() = default;
+SimJobStage::~SimJobStage() {
+    for (SimJob* job : jobs)
+        if (job->madeByStage)
+            delete job;
+}
 
 Kernel* SimJobStage::getKernelStage() const { return static_cast<Kernel*>(downstream.get()); }
 
@@ -32,15 +36,16 @@ void SimJobStage::onAssemblyAdded(Clump* c) {
     c->putInStage(this);
     c->putInStage(downstream.get());
     getKernelStage()->insertBody(c->getBody());
-    std::unique_ptr<SimJob>& job = assemblyJobs[c->getSerial()];
-    job = std::make_unique<AssemblySimJob>(c);
-    insertSimJob(job.get());
+    SimJob* job = new AssemblySimJob(c);
+    job->madeByStage = true;
+    insertSimJob(job);
 }
 
 void SimJobStage::onAssemblyRemoving(Clump* c) {
     if (SimJob* job = c->simJob) {
         removeSimJob(job);
-        assemblyJobs.erase(c->getSerial());
+        if (job->madeByStage)
+            delete job;
     }
     getKernelStage()->removeBody(c->getBody());
     c->removeFromStage();

@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <list>
-#include <map>
 #include <memory>
 
 namespace VNT {
@@ -48,9 +47,9 @@ public:
     ~SimJobStage() override;
 
 private:
+    // Every job; those the stage made for awake assemblies (madeByStage)
+    // are its own and go with their assemblies or with the stage.
     std::list<SimJob*> jobs;
-    // The jobs this stage made for awake assemblies, by assembly serial.
-    std::map<std::uint64_t, std::unique_ptr<SimJob>> assemblyJobs;
 };
 
 }  // namespace VNT

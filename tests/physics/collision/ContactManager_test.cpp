@@ -101,7 +101,60 @@ TEST(ContactManager, PrimitivesTakeTheCellsOfTheirLevel) {
     s.world.removePrimitive(plate);
     EXPECT_EQ(s.world.getNumHashNodes(), 0);
     EXPECT_EQ(s.cm()->getSpatialHash()->countNodes(), 0);
-    EXPECT_EQ(brick->cellEntries, nullptr);
+    EXPECT_EQ(SpatialHash::levelOf(brick), -1);
+}
+
+// The tables start small and double as the world fills them, yet they
+// behave as the full tables: "Max Bucket Size" counts only entries of the
+// walked bucket (not others sharing a small table's chain), and a cell's
+// entries keep their order through every doubling.
+TEST(ContactManager, SmallTablesBehaveAsFullOnes) {
+    Scene s;
+    const V3D::Vector3 unit(1, 1, 1);
+    auto cellCentre = [](std::int32_t x) { return V3D::Vector3(static_cast<float>(x) * 8.0f + 4.0f, 4.0f, 4.0f); };
+    // Cell x = 65,536 has the bucket of cell 0; cell `near` only its chain
+    // while the level's table is small.
+    const std::uint32_t small = static_cast<std::uint32_t>(s.cm()->getSpatialHash()->entryChains(0) - 1);
+    std::int32_t near = 1;
+    while ((SpatialHash::bucketOf(near, 0, 0, 0) & small) != SpatialHash::bucketOf(0, 0, 0, 0) ||
+           SpatialHash::bucketOf(near, 0, 0, 0) == SpatialHash::bucketOf(0, 0, 0, 0))
+        ++near;
+    ASSERT_EQ(SpatialHash::bucketOf(65536, 0, 0, 0), SpatialHash::bucketOf(0, 0, 0, 0));
+
+    // An insertion visits its own new entry too.
+    Primitive* a = s.add(unit, cellCentre(0));
+    EXPECT_EQ(s.world.getMaxBucketSize(), 1);
+    s.add(unit, cellCentre(near));
+    EXPECT_EQ(s.world.getMaxBucketSize(), 1) << "an entry of another bucket in the same chain was counted";
+    s.add(unit, cellCentre(65536));
+    EXPECT_EQ(s.world.getMaxBucketSize(), 2);
+    Primitive* d = s.add(unit, cellCentre(0));
+    EXPECT_EQ(s.world.getMaxBucketSize(), 3);
+    EXPECT_NE(Primitive::getContact(a, d), nullptr);
+
+    // More bricks in cell 0, then enough elsewhere to double the tables
+    // several times: the cell's entries answer in the same order.
+    for (int i = 0; i < 3; ++i)
+        s.add(unit, cellCentre(0) + V3D::Vector3(0.5f * static_cast<float>(i) - 0.5f, 0, 0));
+    const Extents cell0(V3D::Vector3(0.5f, 0.5f, 0.5f), V3D::Vector3(7.5f, 7.5f, 7.5f));
+    V3D::Array<Primitive*> before, after;
+    s.cm()->getPrimitivesTouchingExtents(cell0, nullptr, before);
+    ASSERT_EQ(before.size(), 5);
+    const std::size_t chainsBefore = s.cm()->getSpatialHash()->entryChains(0);
+    for (int i = 0; i < 600; ++i)
+        s.add(unit, cellCentre(1000 + 2 * i));
+    EXPECT_GE(s.cm()->getSpatialHash()->entryChains(0), 4 * chainsBefore);
+    s.cm()->getPrimitivesTouchingExtents(cell0, nullptr, after);
+    ASSERT_EQ(after.size(), before.size());
+    for (int i = 0; i < before.size(); ++i)
+        EXPECT_EQ(after[i], before[i]) << i;
+    const int pairsInCell0 = 5 * 4 / 2;
+    EXPECT_EQ(s.world.getNumContacts(), pairsInCell0);
+    // A full table's bucket holds cells 0 and 65,536: five and one entries.
+    EXPECT_EQ(s.world.getMaxBucketSize(), 6);
+    V3D::Array<Primitive*> far;
+    s.cm()->getPrimitivesTouchingExtents(Extents(cellCentre(1598) - unit, cellCentre(1598) + unit), nullptr, far);
+    EXPECT_EQ(far.size(), 1);
 }
 
 // The helper threads ask ahead which moved primitives change cells (level 0
