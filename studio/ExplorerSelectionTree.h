@@ -28,6 +28,10 @@ public:
     static constexpr unsigned kContextMenu = 103;
     static constexpr win::UINT_PTR kTimerId = 0;
     static constexpr win::UINT kTimerPeriod = 200;
+    // The timer's period while a step leaves work: a large change is
+    // worked through in steps close after one another, not one step per
+    // kTimerPeriod, and messages still run between the steps.
+    static constexpr win::UINT kBusyTimerPeriod = 10;
     static constexpr int kMaxRevealsPerStep = 10;
     static constexpr std::chrono::milliseconds kStepBudget{8};
 
@@ -63,6 +67,9 @@ public:
     // least one batch whatever the budget.
     void setStepBudget(std::chrono::milliseconds budget) { stepBudget = budget; }
     void RevealPendingSelections();
+    // The timer's period now: kBusyTimerPeriod after a step that left
+    // work, else kTimerPeriod.
+    win::UINT timerPeriod() const { return timerPeriod_; }
     // The instance's node, made (with its ancestors' nodes) when missing and
     // its class is shown; null otherwise.
     CVantorTreeCtrlNode* FindOrCreateNode(const std::shared_ptr<Instance>& instance);
@@ -97,6 +104,7 @@ private:
 
     win::HMENU contextMenu = nullptr;
     std::chrono::milliseconds stepBudget = kStepBudget;
+    win::UINT timerPeriod_ = kTimerPeriod;
     bool refuseSelection = false;
     bool processing = false;
     bool echoGuard = false;

@@ -20,12 +20,10 @@
 #include "V3D/Sphere.h"
 
 #include <OgreCamera.h>
-#include <OgreHardwareIndexBuffer.h>
 #include <OgreManualObject.h>
 #include <OgreMaterialManager.h>
 #include <OgreMeshManager.h>
 #include <OgreParticleSystem.h>
-#include <OgrePass.h>
 #include <OgreSubMesh.h>
 #include <OgreTechnique.h>
 #include <OgreTextureManager.h>
@@ -122,13 +120,11 @@ AdornVntGfx::AdornVntGfx(Ogre::VisualEngine* engine) : engine_(engine)
     std::snprintf(unlit, sizeof unlit, "%d", n);
     unlitMaterial_ = Ogre::MaterialManager::getSingleton().create(std::string("loff") + unlit, "General");
     unlitMaterial_->setLightingEnabled(false);
-    engine_->camera->addListener(this);
 }
 
 AdornVntGfx::~AdornVntGfx()
 {
     Ogre::SceneManager& sm = *engine_->sceneManager;
-    engine_->camera->removeListener(this);
     for (auto& entry : batches_)
         destroyBatchMesh(entry.second.mesh);
     batches_.clear();
@@ -388,8 +384,7 @@ void AdornVntGfx::boxBatch(const AdornBoxBatch& batch)
     if (!entry.made || entry.revision != batch.revision()) {
         if (entry.mesh)
             retired_.push_back(entry.mesh);
-        entry.mesh.reset();
-        entry.mesh = buildBatchMesh(batch, entry);
+        entry.mesh = buildBatchMesh(batch);
         entry.revision = batch.revision();
         entry.made = true;
     }
@@ -398,23 +393,28 @@ void AdornVntGfx::boxBatch(const AdornBoxBatch& batch)
         addShape(entry.mesh, Ogre::Matrix4::IDENTITY, unlitMaterial_);
 }
 
-Ogre::MeshPtr AdornVntGfx::buildBatchMesh(const AdornBoxBatch& batch, BatchMesh& entry)
+Ogre::MeshPtr AdornVntGfx::buildBatchMesh(const AdornBoxBatch& batch)
 {
-    // Each box's eight corners carried into the world through its frame;
-    // its faces are split into triangles as the single box's mesh splits
+    // Each box's eight corners carried into the world through its frame,
+    // and its faces split into triangles as the single box's mesh splits
     // them, so that the batch covers the same pixels.
-    entry.layout = std::make_shared<AdornBoxBatchLayout>(batch);
-    entry.ranges.clear();
-    const std::size_t faces = entry.layout->faceCount();
-    if (faces == 0)
-        return Ogre::MeshPtr();
     const std::vector<AdornBox>& list = batch.boxes();
     const std::size_t n = list.size();
     std::vector<float> positions(n * 8 * 3);
     std::vector<float> colours(n * 8 * 4);
+    std::size_t faces = 0;
+    for (const AdornBox& b : list)
+        for (int f = 0; f < kBoxFaces; ++f)
+            faces += (b.faces >> f) & 1;
+    if (faces == 0)
+        return Ogre::MeshPtr();
+    std::vector<std::uint32_t> indices(faces * 6);
+    const int order[6] = {0, 1, 2, 0, 2, 3};
     float* p = positions.data();
     float* c = colours.data();
-    for (const AdornBox& b : list) {
+    std::uint32_t* index = indices.data();
+    for (std::size_t i = 0; i < n; ++i) {
+        const AdornBox& b = list[i];
         for (int k = 0; k < 8; ++k) {
             const V3D::Vector3 corner = boxCorner(b.frame, b.box, k);
             *p++ = corner.x;
@@ -425,6 +425,14 @@ Ogre::MeshPtr AdornVntGfx::buildBatchMesh(const AdornBoxBatch& batch, BatchMesh&
             *c++ = b.color.b;
             *c++ = b.color.a;
         }
+        const std::uint32_t base = std::uint32_t(i * 8);
+        for (int f = 0; f < kBoxFaces; ++f) {
+            if (!((b.faces >> f) & 1))
+                continue;
+            const int* numbers = faceCornerNumbers(f);
+            for (int v : order)
+                *index++ = base + std::uint32_t(numbers[v]);
+        }
     }
     Ogre::VertexArrays arrays;
     arrays.positions = positions.data();
@@ -432,74 +440,9 @@ Ogre::MeshPtr AdornVntGfx::buildBatchMesh(const AdornBoxBatch& batch, BatchMesh&
     arrays.colours = colours.data();
     const std::string name = node_->getName() + "bb" + std::to_string(batchMeshesBuilt_++);
     Ogre::MeshPtr mesh = Ogre::MeshServices::createSharedMesh(name, "General", arrays, nullptr, nullptr);
-    Ogre::MeshServices::createDynamicSubMesh(*mesh, faces * 6);
+    Ogre::MeshServices::createSharedSubMesh(*mesh, nullptr, indices.data(), std::int32_t(faces * 2));
     registerSpheres(mesh);
-    // Every face until a camera says what it sees.
-    entry.mesh = mesh;
-    writeBatchIndices(entry, {AdornBoxBatchLayout::Range{list.front().color, 0, faces}});
     return mesh;
-}
-
-void AdornVntGfx::writeBatchIndices(BatchMesh& entry, const std::vector<AdornBoxBatchLayout::Range>& ranges)
-{
-    Ogre::IndexData& data = *entry.mesh->getSubMesh(0)->indexData;
-    std::size_t count = 0;
-    for (const AdornBoxBatchLayout::Range& range : ranges)
-        count += range.count * 6;
-    auto* index = static_cast<std::uint32_t*>(data.indexBuffer->lock(Ogre::HardwareBuffer::HBL_DISCARD));
-    const std::vector<AdornBoxBatchFace>& faces = entry.layout->faces();
-    const int order[6] = {0, 1, 2, 0, 2, 3};
-    for (const AdornBoxBatchLayout::Range& range : ranges)
-        for (std::size_t i = range.first; i < range.first + range.count; ++i) {
-            const std::uint32_t base = faces[i].box * 8;
-            const int* numbers = faceCornerNumbers(faces[i].face);
-            for (int v : order)
-                *index++ = base + std::uint32_t(numbers[v]);
-        }
-    // Nothing to see: one triangle with no area, which covers no pixel.
-    if (count == 0) {
-        for (int v = 0; v < 3; ++v)
-            *index++ = 0;
-        count = 3;
-    }
-    data.indexBuffer->unlock();
-    data.indexStart = 0;
-    data.indexCount = count;
-    entry.ranges = ranges;
-}
-
-void AdornVntGfx::cameraPreRenderScene(Ogre::Camera* camera)
-{
-    lastBatchFacesDrawn_ = 0;
-    AdornBoxBatchLayout::View view;
-    view.mayShow = [camera](const V3D::Vector3& centre, float radius) {
-        return camera->isVisible(Ogre::Sphere(vec(centre), radius));
-    };
-    // The adorn's material culls clockwise triangles, the faces turned
-    // away from the eye, unless the camera mirrors the picture.
-    const Ogre::Pass* pass = unlitMaterial_->getTechnique(0)->getPass(0);
-    if (pass->getCullingMode() == Ogre::CULL_CLOCKWISE && !camera->isReflected()) {
-        view.cullsBackFaces = true;
-        if (camera->getProjectionType() == Ogre::PT_PERSPECTIVE) {
-            const Ogre::Vector3 eye = camera->getDerivedPosition();
-            view.eye = V3D::Vector3(eye.x, eye.y, eye.z);
-            view.eyeW = 1.0f;
-        } else {
-            const Ogre::Vector3 towards = -camera->getDerivedDirection();
-            view.eye = V3D::Vector3(towards.x, towards.y, towards.z);
-            view.eyeW = 0.0f;
-        }
-    }
-    for (auto& entry : batches_) {
-        BatchMesh& batch = entry.second;
-        if (!batch.used || !batch.mesh)
-            continue;
-        batch.layout->visibleRanges(view, scratchRanges_);
-        if (scratchRanges_ != batch.ranges)
-            writeBatchIndices(batch, scratchRanges_);
-        for (const AdornBoxBatchLayout::Range& range : batch.ranges)
-            lastBatchFacesDrawn_ += range.count;
-    }
 }
 
 void AdornVntGfx::destroyBatchMesh(const Ogre::MeshPtr& mesh)

@@ -7,9 +7,7 @@
 #pragma once
 
 #include "Rendering/core/AdornCore.h"
-#include "world/interfaces/AdornBoxBatchLayout.h"
 
-#include <OgreCamera.h>
 #include <OgreMaterial.h>
 #include <OgreMesh.h>
 #include <OgreMatrix4.h>
@@ -32,7 +30,7 @@ class VntSubEntity;
 
 namespace VNT {
 
-class AdornVntGfx : public AdornCore, private Ogre::Camera::Listener {
+class AdornVntGfx : public AdornCore {
 public:
     explicit AdornVntGfx(Ogre::VisualEngine* engine);
     ~AdornVntGfx() override;
@@ -62,9 +60,6 @@ public:
     // sub-entity; the mesh is made again only when the batch's revision
     // changes, and a batch not drawn in a frame gives its mesh up at
     // postRender. A batch too large for one mesh is drawn box by box.
-    // When the engine's camera renders, the sub-entity's indices are cut
-    // to the faces that camera may see (the batch layout's ranges); they
-    // are written again only when those ranges change.
     void boxBatch(const AdornBoxBatch& batch) override;
     void sphere(const V3D::Sphere& sphere, const V3D::Color4& color, const V3D::Color4& second) override;
     void explosion(const V3D::Sphere& sphere, const V3D::Color4& color, const V3D::Color4& second) override;
@@ -86,8 +81,6 @@ public:
     // Batches whose meshes are kept, and how many batch meshes were made.
     std::size_t cachedBatchCount() const { return batches_.size(); }
     int batchMeshesBuilt() const { return batchMeshesBuilt_; }
-    // The faces the batches drawn by the camera's last render sent.
-    std::size_t lastBatchFacesDrawn() const { return lastBatchFacesDrawn_; }
     // The particle system a pool node carries.
     static Ogre::ParticleSystem* systemOf(Ogre::SceneNode* node);
 
@@ -105,16 +98,8 @@ private:
         bool made = false;
         Ogre::MeshPtr mesh;  // null when the batch names no face
         bool used = false;
-        std::shared_ptr<AdornBoxBatchLayout> layout;
-        // The box numbers of the layout's faces, and the ranges the index
-        // buffer holds now.
-        std::vector<AdornBoxBatchLayout::Range> ranges;
     };
-    Ogre::MeshPtr buildBatchMesh(const AdornBoxBatch& batch, BatchMesh& entry);
-    // Writes the indices of the ranges' faces into the batch's sub-mesh.
-    void writeBatchIndices(BatchMesh& entry, const std::vector<AdornBoxBatchLayout::Range>& ranges);
-    // Cuts each batch drawn this frame to what the camera may see.
-    void cameraPreRenderScene(Ogre::Camera* camera) override;
+    Ogre::MeshPtr buildBatchMesh(const AdornBoxBatch& batch);
     // Takes the mesh out of the engine's table and its sub-meshes out of
     // the sphere table.
     void destroyBatchMesh(const Ogre::MeshPtr& mesh);
@@ -143,8 +128,6 @@ private:
     // Meshes replaced during a frame, destroyed after it was drawn.
     std::vector<Ogre::MeshPtr> retired_;
     int batchMeshesBuilt_ = 0;
-    std::size_t lastBatchFacesDrawn_ = 0;
-    std::vector<AdornBoxBatchLayout::Range> scratchRanges_;
 };
 
 }  // namespace VNT

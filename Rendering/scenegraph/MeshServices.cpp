@@ -158,21 +158,6 @@ SubMesh* createSharedSubMesh(Mesh& mesh, const std::uint16_t* indices16, const s
     return sub;
 }
 
-SubMesh* createDynamicSubMesh(Mesh& mesh, std::size_t indices)
-{
-    auto held = SubMeshRegistry::instance().lock();
-    auto data = std::make_unique<IndexData>();
-    data->indexBuffer = HardwareBufferManager::getSingleton().createIndexBuffer(
-        HardwareIndexBuffer::IT_32BIT, indices, HardwareBuffer::HBU_DYNAMIC_WRITE_ONLY_DISCARDABLE, false);
-    data->indexStart = 0;
-    data->indexCount = 0;
-    SubMesh* sub = mesh.createSubMesh();
-    sub->useSharedVertices = true;
-    delete sub->indexData;
-    sub->indexData = data.release();
-    return sub;
-}
-
 SeparateSubMesh* createSeparateSubMesh(const VertexArrays& arrays, const std::uint16_t* indices16,
                                        const std::uint32_t* indices32, std::int32_t triangles, Vector3& minOut,
                                        Vector3& maxOut)

@@ -11,7 +11,6 @@
 #include <OgreSubMesh.h>
 #include <OgreVertexIndexData.h>
 
-#include <cstddef>
 #include <cstdint>
 
 namespace Ogre {
@@ -59,11 +58,6 @@ MeshPtr createSharedMesh(const String& name, const String& group, const VertexAr
 // sub-mesh belongs to the mesh.
 SubMesh* createSharedSubMesh(Mesh& mesh, const std::uint16_t* indices16, const std::uint32_t* indices32,
                              std::int32_t triangles);
-// A sub-mesh of the mesh's shared vertices with room for the given number
-// of 32-bit indices in a buffer meant to be rewritten (each write discards
-// the old contents); it holds no index until the caller writes some and
-// sets the count.
-SubMesh* createDynamicSubMesh(Mesh& mesh, std::size_t indices);
 // Named "sms" and a counter, registered and logged as "VNT cr " + name.
 SeparateSubMesh* createSeparateSubMesh(const VertexArrays& arrays, const std::uint16_t* indices16,
                                        const std::uint32_t* indices32, std::int32_t triangles, Vector3& minOut,

@@ -323,28 +323,6 @@ TEST_F(AdornVntGfxTest, ABoxBatchDrawsEveryPartsSelectionBoxInOneSubEntity)
         different += batched[i] != oneByOne[i] || batched[i + 1] != oneByOne[i + 1] || batched[i + 2] != oneByOne[i + 2];
     EXPECT_EQ(different, 0);
 
-    // Two parts turned alike, seen from one side: the faces turned away
-    // from the camera are not sent, and the pixels stay those of the boxes
-    // drawn one by one.
-    {
-        const std::unique_ptr<VNT::AdornBoxBatch> alike = batchOf({parts[0], parts[2]});
-        for (const VNT::AdornBox& b : alike->boxes()) {
-            a.setObjectToWorldMatrix(b.frame);
-            a.box(b.box, b.color, clear);
-        }
-        const std::vector<std::uint8_t> each = drawnFrame(engine, a);
-        a.boxBatch(*alike);
-        const std::vector<std::uint8_t> culled = drawnFrame(engine, a);
-        const std::size_t named = alike->boxes().size() * 4;
-        EXPECT_GT(a.lastBatchFacesDrawn(), named / 4);
-        EXPECT_LT(a.lastBatchFacesDrawn(), named);
-        ASSERT_EQ(culled.size(), each.size());
-        int differ = 0;
-        for (std::size_t i = 0; i < culled.size(); i += 3)
-            differ += culled[i] != each[i] || culled[i + 1] != each[i + 1] || culled[i + 2] != each[i + 2];
-        EXPECT_EQ(differ, 0);
-    }
-
     // Every part's box shows: each drawn alone covers pixels the whole
     // batch shows too.
     const std::vector<bool> whole = selectionPixels(batched);
