@@ -1,7 +1,8 @@
 // The studio's explorer: the instance tree of the active document's data
 // model, kept in step with its Selection in both directions. The work that
-// the nodes schedule from any thread is done on a 200 ms timer, one node
-// and at most 10 additions and 10 reveals per step. It offers the
+// the nodes schedule from any thread is done on a timer (200 ms, 10 ms
+// while a step leaves work), in batches of one node and at most 10
+// additions and 10 reveals each. It offers the
 // selection's context menu (menu 103, enabled as the main window answers)
 // and moves the Selection by dragging it onto another item.
 #pragma once
