@@ -394,6 +394,7 @@ int CSelectionTreeCtrl::onCreated() {
     CVantorTreeCtrl::onCreated();
     notifyCurrent();
     win::SetTimer(GetSafeHwnd(), kTimerId, kTimerPeriod, nullptr);
+    timerPeriod_ = kTimerPeriod;
     return 0;
 }
 
@@ -484,8 +485,14 @@ win::LRESULT CSelectionTreeCtrl::WindowProc(win::UINT message, win::WPARAM wPara
         return done;
     }
     case win::WM_TIMER:
-        if (wParam == kTimerId)
+        if (wParam == kTimerId) {
             ProcessStep();
+            const win::UINT period = hasScheduledWork() ? kBusyTimerPeriod : kTimerPeriod;
+            if (period != timerPeriod_) {
+                win::SetTimer(GetSafeHwnd(), kTimerId, period, nullptr);
+                timerPeriod_ = period;
+            }
+        }
         break;
     case win::WM_DESTROY:
         win::KillTimer(GetSafeHwnd(), kTimerId);

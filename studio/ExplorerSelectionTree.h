@@ -1,7 +1,8 @@
 // The studio's explorer: the instance tree of the active document's data
 // model, kept in step with its Selection in both directions. The work that
-// the nodes schedule from any thread is done on a 200 ms timer, one node
-// and at most 10 additions and 10 reveals per step. It offers the
+// the nodes schedule from any thread is done on a timer (200 ms, 10 ms
+// while a step leaves work), in batches of one node and at most 10
+// additions and 10 reveals each. It offers the
 // selection's context menu (menu 103, enabled as the main window answers)
 // and moves the Selection by dragging it onto another item.
 #pragma once
@@ -28,6 +29,10 @@ public:
     static constexpr unsigned kContextMenu = 103;
     static constexpr win::UINT_PTR kTimerId = 0;
     static constexpr win::UINT kTimerPeriod = 200;
+    // The timer's period while a step leaves work: a large change is
+    // worked through in steps close after one another, not one step per
+    // kTimerPeriod, and messages still run between the steps.
+    static constexpr win::UINT kBusyTimerPeriod = 10;
     static constexpr int kMaxRevealsPerStep = 10;
     static constexpr std::chrono::milliseconds kStepBudget{8};
 
@@ -63,6 +68,9 @@ public:
     // least one batch whatever the budget.
     void setStepBudget(std::chrono::milliseconds budget) { stepBudget = budget; }
     void RevealPendingSelections();
+    // The timer's period now: kBusyTimerPeriod after a step that left
+    // work, else kTimerPeriod.
+    win::UINT timerPeriod() const { return timerPeriod_; }
     // The instance's node, made (with its ancestors' nodes) when missing and
     // its class is shown; null otherwise.
     CVantorTreeCtrlNode* FindOrCreateNode(const std::shared_ptr<Instance>& instance);
@@ -97,6 +105,7 @@ private:
 
     win::HMENU contextMenu = nullptr;
     std::chrono::milliseconds stepBudget = kStepBudget;
+    win::UINT timerPeriod_ = kTimerPeriod;
     bool refuseSelection = false;
     bool processing = false;
     bool echoGuard = false;

@@ -19,6 +19,7 @@
 #include <GL/glu.h>
 // clang-format on
 
+#include <array>
 #include <exception>
 #include <limits>
 #include <memory>
@@ -163,40 +164,29 @@ bool AdornV3D::fillBatch(const AdornBoxBatch& batch, BatchArrays& arrays) {
     const std::size_t perBox = 2 * 4 * kBoxFaces * sizeof(V3D::Vector3);
     if (list.size() > (std::size_t(std::numeric_limits<int>::max()) - 64) / perBox)
         return false;
+    arrays.layout = std::make_shared<AdornBoxBatchLayout>(batch);
+    const std::vector<AdornBoxBatchFace>& faces = arrays.layout->faces();
     std::vector<V3D::Vector3> vertices;
     std::vector<V3D::Vector3> normals;
-    vertices.reserve(list.size() * 4 * kBoxFaces);
-    normals.reserve(list.size() * 4 * kBoxFaces);
-    arrays.runs.clear();
-    for (const AdornBox& b : list) {
-        V3D::Vector3 corners[8];
-        for (int k = 0; k < 8; ++k)
-            corners[k] = boxCorner(b.frame, b.box, k);
-        int drawn = 0;
-        for (int f = 0; f < kBoxFaces; ++f) {
-            if (!((b.faces >> f) & 1))
-                continue;
-            ++drawn;
-            const V3D::Vector3 normal = b.frame.vectorToWorldSpace(unitBoxFace(f).normal);
-            const int* numbers = faceCornerNumbers(f);
-            for (int i = 0; i < 4; ++i) {
-                vertices.push_back(corners[numbers[i]]);
-                normals.push_back(normal);
-            }
+    vertices.reserve(faces.size() * 4);
+    normals.reserve(faces.size() * 4);
+    for (const AdornBoxBatchFace& face : faces) {
+        const AdornBox& b = list[face.box];
+        const V3D::Vector3 normal = b.frame.vectorToWorldSpace(unitBoxFace(face.face).normal);
+        const int* numbers = faceCornerNumbers(face.face);
+        for (int i = 0; i < 4; ++i) {
+            vertices.push_back(boxCorner(b.frame, b.box, numbers[i]));
+            normals.push_back(normal);
         }
-        if (arrays.runs.empty() || arrays.runs.back().first != b.color)
-            arrays.runs.emplace_back(b.color, 0);
-        arrays.runs.back().second += drawn;
     }
+    arrays.layout->dropFaces();
     arrays.vertices = V3D::VAR();
     arrays.normals = V3D::VAR();
     arrays.area.reset();
     ++batchUploads_;
     // A batch that names no face draws nothing.
-    if (vertices.empty()) {
-        arrays.runs.clear();
+    if (vertices.empty())
         return true;
-    }
     // Room for both arrays and the alignment of the second.
     arrays.area = V3D::VARArea::create(int(vertices.size() * 2 * sizeof(V3D::Vector3) + 16));
     if (!arrays.area)
@@ -206,7 +196,54 @@ bool AdornV3D::fillBatch(const AdornBoxBatch& batch, BatchArrays& arrays) {
     return arrays.vertices.valid() && arrays.normals.valid();
 }
 
+AdornBoxBatchLayout::View AdornV3D::deviceView() const {
+    AdornBoxBatchLayout::View view;
+    const V3D::Matrix4& p = device_->getProjectionMatrix();
+    const V3D::CoordinateFrame& toCamera = device_->state().cameraToWorldMatrixInverse;
+    // The rows of projection x world-to-camera: a world point's clip
+    // coordinates are these rows' products with (x, y, z, 1).
+    std::array<std::array<float, 4>, 4> m{};
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 3; ++c)
+            m[r][c] = p[r][0] * toCamera.rotation[0][c] + p[r][1] * toCamera.rotation[1][c] +
+                      p[r][2] * toCamera.rotation[2][c];
+        m[r][3] = p[r][0] * toCamera.translation.x + p[r][1] * toCamera.translation.y +
+                  p[r][2] * toCamera.translation.z + p[r][3];
+    }
+    view.mayShow = [m](const V3D::Vector3& centre, float radius) {
+        // Outside when wholly on the far side of one clip plane
+        // (w + x >= 0, w - x >= 0, and so on for y and z).
+        for (int axis = 0; axis < 3; ++axis)
+            for (float sign : {1.0f, -1.0f}) {
+                const V3D::Vector3 normal(m[3][0] + sign * m[axis][0], m[3][1] + sign * m[axis][1],
+                                          m[3][2] + sign * m[axis][2]);
+                const float length = normal.length();
+                const float distance = normal.dot(centre) + m[3][3] + sign * m[axis][3];
+                if (length > 0 && distance < -radius * length * 1.001f - 1e-4f * length)
+                    return false;
+            }
+        return true;
+    };
+    // Back faces are culled, and with the usual projections a face the eye
+    // sees from behind winds clockwise on the screen.
+    const bool upright = p[0][1] == 0 && p[1][0] == 0 && p[0][0] * p[1][1] > 0;
+    if (device_->state().cullFace == V3D::RenderDevice::CULL_BACK && upright) {
+        const V3D::CoordinateFrame& camera = device_->getCameraToWorldMatrix();
+        if (p[3][0] == 0 && p[3][1] == 0 && p[3][2] == -1 && p[3][3] == 0) {
+            view.cullsBackFaces = true;
+            view.eye = camera.translation;
+            view.eyeW = 1.0f;
+        } else if (p[3][0] == 0 && p[3][1] == 0 && p[3][2] == 0 && p[3][3] == 1) {
+            view.cullsBackFaces = true;
+            view.eye = camera.rotation.getColumn(2);
+            view.eyeW = 0.0f;
+        }
+    }
+    return view;
+}
+
 void AdornV3D::boxBatch(const AdornBoxBatch& batch) {
+    lastBatchFacesDrawn_ = 0;
     if (batch.empty())
         return;
     auto it = batches_.begin();
@@ -230,19 +267,21 @@ void AdornV3D::boxBatch(const AdornBoxBatch& batch) {
     batches_.insert(batches_.begin(), arrays);
     if (batches_.size() > kKeptBatches)
         batches_.resize(kKeptBatches);
-    if (arrays.runs.empty())
+    if (!arrays.vertices.valid())
+        return;
+    arrays.layout->visibleRanges(deviceView(), ranges_);
+    if (ranges_.empty())
         return;
     setObjectToWorldMatrix(V3D::CoordinateFrame());
     const V3D::GLFunctions& gl = V3D::GLFunctions::current();
     device_->beginIndexedPrimitives();
     device_->setVertexArray(arrays.vertices);
     device_->setNormalArray(arrays.normals);
-    int first = 0;
-    for (const auto& run : arrays.runs) {
-        setColor(run.first);
-        gl.glDrawArrays(GL_QUADS, first * 4, run.second * 4);
-        device_->countTriangles(V3D::RenderDevice::QUADS, run.second * 4);
-        first += run.second;
+    for (const AdornBoxBatchLayout::Range& range : ranges_) {
+        setColor(range.color);
+        gl.glDrawArrays(GL_QUADS, GLint(range.first * 4), GLsizei(range.count * 4));
+        device_->countTriangles(V3D::RenderDevice::QUADS, int(range.count * 4));
+        lastBatchFacesDrawn_ += range.count;
     }
     device_->endIndexedPrimitives();
 }

@@ -6,12 +6,14 @@
 #pragma once
 
 #include "Rendering/core/AdornCore.h"
+#include "world/interfaces/AdornBoxBatchLayout.h"
 
 #include "GLV3D/TextureManager.h"
 #include "GLV3D/VAR.h"
 #include "V3D/Color4.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace V3D {
@@ -49,11 +51,13 @@ public:
     void setObjectToWorldMatrix(const V3D::CoordinateFrame& frame) override;
     void setColor(const V3D::Color4& color) override;
     void box(const V3D::AABox& box, const V3D::Color4& color, const V3D::Color4& second) override;
-    // The batch's faces as quads from one vertex memory area, one draw call
-    // per run of boxes of one colour (one for a selection). The area is
-    // filled again only when the batch's revision changes; the last
-    // kKeptBatches batches drawn keep theirs. Leaves the object frame at
-    // the identity.
+    // The batch's faces as quads from one vertex memory area, in the
+    // layout's order: each frame draws only the ranges of faces the
+    // device's camera may see (chunks outside the view and, while back
+    // faces are culled, groups turned away from the eye are left out), one
+    // draw call per range. The area is filled again only when the batch's
+    // revision changes; the last kKeptBatches batches drawn keep theirs.
+    // Leaves the object frame at the identity.
     void boxBatch(const AdornBoxBatch& batch) override;
     void sphere(const V3D::Sphere& sphere, const V3D::Color4& color, const V3D::Color4& second) override;
     void explosion(const V3D::Sphere& sphere, const V3D::Color4& color, const V3D::Color4& second) override;
@@ -72,10 +76,12 @@ public:
     static constexpr std::size_t kKeptBatches = 4;
     std::size_t cachedBatchCount() const { return batches_.size(); }
     int batchUploads() const { return batchUploads_; }
+    // The faces the last batch drawn sent to the device.
+    std::size_t lastBatchFacesDrawn() const { return lastBatchFacesDrawn_; }
 
 private:
     // A batch's world-space faces (four corners each, with their normal)
-    // and its runs of one colour, in faces.
+    // in its layout's order.
     struct BatchArrays {
         std::uint64_t id = 0;
         std::uint64_t revision = 0;
@@ -83,15 +89,19 @@ private:
         V3D::VARAreaRef area;
         V3D::VAR vertices;
         V3D::VAR normals;
-        std::vector<std::pair<V3D::Color4, int>> runs;
+        std::shared_ptr<AdornBoxBatchLayout> layout;
     };
     bool fillBatch(const AdornBoxBatch& batch, BatchArrays& arrays);
+    // What the device's current camera sees of the world.
+    AdornBoxBatchLayout::View deviceView() const;
 
     V3D::RenderDevice* device_;
     V3D::TextureManager textures_;
     // Most recently drawn first.
     std::vector<BatchArrays> batches_;
     int batchUploads_ = 0;
+    std::size_t lastBatchFacesDrawn_ = 0;
+    std::vector<AdornBoxBatchLayout::Range> ranges_;
 };
 
 }  // namespace VNT

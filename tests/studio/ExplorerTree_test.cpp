@@ -383,10 +383,16 @@ TEST(ExplorerTree, ALargeSelectionIsShownInStepsBoundedByTheirBudget) {
     f.tree.setStepBudget(std::chrono::milliseconds(0));
     f.tree.ProcessStep();
     EXPECT_TRUE(f.tree.hasScheduledWork());
+    // The timer's step leaving work comes back soon; one that finishes
+    // goes back to the slow pace.
+    win::SendMessage(f.tree.GetSafeHwnd(), win::WM_TIMER, CSelectionTreeCtrl::kTimerId, 0);
+    EXPECT_TRUE(f.tree.hasScheduledWork());
+    EXPECT_EQ(f.tree.timerPeriod(), CSelectionTreeCtrl::kBusyTimerPeriod);
     // A budget that outlasts the work: one step shows every part, selected.
     f.tree.setStepBudget(std::chrono::minutes(10));
-    f.tree.ProcessStep();
+    win::SendMessage(f.tree.GetSafeHwnd(), win::WM_TIMER, CSelectionTreeCtrl::kTimerId, 0);
     EXPECT_FALSE(f.tree.hasScheduledWork());
+    EXPECT_EQ(f.tree.timerPeriod(), CSelectionTreeCtrl::kTimerPeriod);
     int selected = 0;
     for (const auto& part : parts)
         selected += f.itemOf(part) && f.tree.IsSelected(f.itemOf(part));
