@@ -24,8 +24,12 @@ TexturePtr loadTextureFile(const std::string& path)
     // The stream owns and closes the file.
     DataStreamPtr stream(new FileStreamDataStream(path, file, true));
     Image image;
+    // The extension is the file name's own: a dot in a folder's name is not
+    // one (a file without an extension is recognised by its contents).
+    const size_t slash = path.find_last_of('/');
     const size_t dot = path.find_last_of('.');
-    image.load(stream, dot == std::string::npos ? String() : path.substr(dot + 1));
+    const bool named = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    image.load(stream, named ? path.substr(dot + 1) : String());
     return textures.loadImage(path, group, image, TEX_TYPE_2D, MIP_DEFAULT, 1.0f, false, PF_UNKNOWN);
 }
 

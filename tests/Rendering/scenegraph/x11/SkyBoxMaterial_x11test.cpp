@@ -20,29 +20,33 @@ TEST_F(SkyBoxMaterialTest, FacesWithoutExtensionsLoadUnderTheirOwnNames)
 {
     start();
     namespace fs = std::filesystem;
-    const fs::path folder = fs::path(::testing::TempDir()) / "skycache";
-    fs::create_directories(folder);
-    std::vector<std::string> faces;
-    for (const char* face : {"ft", "bk", "lf", "rt", "up", "dn"}) {
-        const fs::path copy = folder / (std::string("3f2a9c") + face);
-        fs::copy_file(std::string(VANTOR_CONTENT_FOLDER) + "/sky/null_plainsky512_" + face + ".jpg", copy,
-                      fs::copy_options::overwrite_existing);
-        faces.push_back(copy.string());
+    // A dot in a folder's name is no file extension.
+    for (const char* cache : {"skycache", "sky.cache"}) {
+        const fs::path folder = fs::path(::testing::TempDir()) / cache;
+        fs::create_directories(folder);
+        std::vector<std::string> faces;
+        for (const char* face : {"ft", "bk", "lf", "rt", "up", "dn"}) {
+            const fs::path copy = folder / (std::string("3f2a9c") + face);
+            fs::copy_file(std::string(VANTOR_CONTENT_FOLDER) + "/sky/null_plainsky512_" + face + ".jpg", copy,
+                          fs::copy_options::overwrite_existing);
+            faces.push_back(copy.string());
+        }
+        Ogre::MaterialPtr material = Ogre::createSkyBoxMaterial(std::string("skycachetest-") + cache, faces);
+        ASSERT_TRUE(material) << cache;
+        const Ogre::TextureUnitState* unit = material->getTechnique(0)->getPass(0)->getTextureUnitState(0);
+        ASSERT_EQ(unit->getNumFrames(), 6u) << cache;
+        for (unsigned i = 0; i < 6; ++i) {
+            EXPECT_EQ(unit->getFrameTextureName(i), faces[i]);
+            Ogre::TexturePtr texture = Ogre::TextureManager::getSingleton().getByName(faces[i], "General");
+            ASSERT_TRUE(texture) << faces[i];
+            EXPECT_EQ(texture->getWidth(), 512u);
+            // The file is still where it was, under its name.
+            EXPECT_TRUE(fs::exists(faces[i]));
+        }
+        EXPECT_THROW(Ogre::createSkyBoxMaterial(std::string("skycachetest2-") + cache,
+                                                std::vector<std::string>(5, faces[0])),
+                     Ogre::Exception);
     }
-    Ogre::MaterialPtr material = Ogre::createSkyBoxMaterial("skycachetest", faces);
-    ASSERT_TRUE(material);
-    const Ogre::TextureUnitState* unit = material->getTechnique(0)->getPass(0)->getTextureUnitState(0);
-    ASSERT_EQ(unit->getNumFrames(), 6u);
-    for (unsigned i = 0; i < 6; ++i) {
-        EXPECT_EQ(unit->getFrameTextureName(i), faces[i]);
-        Ogre::TexturePtr texture = Ogre::TextureManager::getSingleton().getByName(faces[i], "General");
-        ASSERT_TRUE(texture) << faces[i];
-        EXPECT_EQ(texture->getWidth(), 512u);
-        // The file is still where it was, under its name.
-        EXPECT_TRUE(fs::exists(faces[i]));
-    }
-    EXPECT_THROW(Ogre::createSkyBoxMaterial("skycachetest2", std::vector<std::string>(5, faces[0])),
-                 Ogre::Exception);
 }
 
 }  // namespace
