@@ -22,6 +22,12 @@
 
 namespace testing_support {
 
+// Every bound below stands for a hang, never for a speed: the X11 cases run
+// side by side, on machines loaded by other work too, where a step takes
+// several times its time alone. Each bound a case gives is stretched by
+// this factor, so only a hang reaches it.
+constexpr int kHangBoundFactor = 4;
+
 class ChildProcess {
 public:
     ChildProcess(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& environment,
@@ -62,13 +68,13 @@ public:
             kill(pid, number);
     }
     // The exit status (128 + the signal for a killed program), or -1 when
-    // it still runs after the bound (only a hang reaches it).
+    // it still runs after the bound, stretched (only a hang reaches it).
     // Once it has ended, every later wait answers the same status.
     int wait(std::chrono::seconds bound)
     {
         if (finished)
             return status;
-        const auto end = std::chrono::steady_clock::now() + bound;
+        const auto end = std::chrono::steady_clock::now() + bound * kHangBoundFactor;
         while (std::chrono::steady_clock::now() < end) {
             int raw = 0;
             if (waitpid(pid, &raw, WNOHANG) == pid) {
@@ -118,7 +124,7 @@ inline std::map<std::string, std::string> studioProgramEnvironment(const std::st
 // a hang reaches); answers whether it holds.
 inline bool waitUntil(const std::function<bool()>& done, int seconds = 60)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds) * kHangBoundFactor;
     while (!done()) {
         if (std::chrono::steady_clock::now() >= end)
             return false;

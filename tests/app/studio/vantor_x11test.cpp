@@ -137,7 +137,7 @@ protected:
 
     // Waits until a window passes the test; the windows seen last.
     std::vector<Window> waitForWindow(const std::function<bool(const Window&)>& wanted) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90) * testing_support::kHangBoundFactor;
         std::vector<Window> seen;
         while (std::chrono::steady_clock::now() < end) {
             seen = windows();
