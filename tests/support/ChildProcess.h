@@ -133,6 +133,15 @@ inline bool waitUntil(const std::function<bool()>& done, int seconds = 60)
     return true;
 }
 
+// The environment of vntui as these cases run it: hundreds of times each,
+// mostly to poll. Its leak check at exit would cost a quarter of each run;
+// vntui's own cases (vntui.Hello and the windowed host runs) still check it
+// for leaks, and these cases check the studio, not their probe.
+inline std::map<std::string, std::string> vntuiProbeEnvironment()
+{
+    return {{"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0:allocator_may_return_null=1"}};
+}
+
 // Runs vntui (`program`) with the arguments, its output kept in `folder`;
 // answers what it printed.
 inline std::string runVntui(const std::string& program, const std::vector<std::string>& arguments,
@@ -140,7 +149,7 @@ inline std::string runVntui(const std::string& program, const std::vector<std::s
 {
     std::vector<std::string> all{program};
     all.insert(all.end(), arguments.begin(), arguments.end());
-    ChildProcess run(all, {}, folder + "/vntui-out.txt", folder + "/vntui-err.txt");
+    ChildProcess run(all, vntuiProbeEnvironment(), folder + "/vntui-out.txt", folder + "/vntui-err.txt");
     run.wait(std::chrono::seconds(60));
     std::ifstream in(folder + "/vntui-out.txt", std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
