@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -120,17 +121,30 @@ inline std::map<std::string, std::string> studioProgramEnvironment(const std::st
             {"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0:allocator_may_return_null=1"}};
 }
 
-// Polls `done` every 100 ms until it holds or `seconds` pass (a bound only
-// a hang reaches); answers whether it holds.
+// The pause after a poll that took `took`: a poll usually starts vntui, a
+// sanitized program whose start costs a good part of a second of CPU, so
+// the pause is twice the poll's own time (100 ms at least). Polling then
+// takes at most a third of a core from the program it waits for, however
+// slow the machine, instead of running vntui back to back.
+inline std::chrono::steady_clock::duration pollPause(std::chrono::steady_clock::duration took)
+{
+    return std::max<std::chrono::steady_clock::duration>(std::chrono::milliseconds(100), 2 * took);
+}
+
+// Polls `done` until it holds or `seconds` pass (a bound only a hang
+// reaches); answers whether it holds.
 inline bool waitUntil(const std::function<bool()>& done, int seconds = 60)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds) * kHangBoundFactor;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= end)
+    for (;;) {
+        const auto start = std::chrono::steady_clock::now();
+        if (done())
+            return true;
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= end)
             return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::this_thread::sleep_for(pollPause(now - start));
     }
-    return true;
 }
 
 // The environment of vntui as these cases run it: hundreds of times each,

@@ -142,11 +142,13 @@ protected:
             std::chrono::steady_clock::now() + std::chrono::seconds(90) * testing_support::kHangBoundFactor;
         std::vector<Window> seen;
         while (std::chrono::steady_clock::now() < end) {
+            const auto start = std::chrono::steady_clock::now();
             seen = windows();
             for (const Window& w : seen)
                 if (wanted(w))
                     return seen;
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            std::this_thread::sleep_for(std::max<std::chrono::steady_clock::duration>(
+                std::chrono::milliseconds(300), testing_support::pollPause(std::chrono::steady_clock::now() - start)));
         }
         return seen;
     }
