@@ -47,6 +47,7 @@ PROGRAMS = [
     ("run", ["tools/run"], []),
     ("check-headers", ["tools/check-headers"], []),
     ("test", ["tools/test"], []),
+    ("x11-session", ["tools/x11-session"], []),
     ("fuzz", ["tools/fuzz"], []),
     ("ci-cost", ["tools/ci-cost"], []),
     ("check-layers", ["tools/check-layers"], []),

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,12 @@
 #include <vector>
 
 namespace testing_support {
+
+// Every bound below stands for a hang, never for a speed: the X11 cases run
+// side by side, on machines loaded by other work too, where a step takes
+// several times its time alone. Each bound a case gives is stretched by
+// this factor, so only a hang reaches it.
+constexpr int kHangBoundFactor = 4;
 
 class ChildProcess {
 public:
@@ -62,13 +69,13 @@ public:
             kill(pid, number);
     }
     // The exit status (128 + the signal for a killed program), or -1 when
-    // it still runs after the bound (only a hang reaches it).
+    // it still runs after the bound, stretched (only a hang reaches it).
     // Once it has ended, every later wait answers the same status.
     int wait(std::chrono::seconds bound)
     {
         if (finished)
             return status;
-        const auto end = std::chrono::steady_clock::now() + bound;
+        const auto end = std::chrono::steady_clock::now() + bound * kHangBoundFactor;
         while (std::chrono::steady_clock::now() < end) {
             int raw = 0;
             if (waitpid(pid, &raw, WNOHANG) == pid) {
@@ -114,17 +121,39 @@ inline std::map<std::string, std::string> studioProgramEnvironment(const std::st
             {"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0:allocator_may_return_null=1"}};
 }
 
-// Polls `done` every 100 ms until it holds or `seconds` pass (a bound only
-// a hang reaches); answers whether it holds.
+// The pause after a poll that took `took`: a poll usually starts vntui, a
+// sanitized program whose start costs a good part of a second of CPU, so
+// the pause is twice the poll's own time (100 ms at least). Polling then
+// takes at most a third of a core from the program it waits for, however
+// slow the machine, instead of running vntui back to back.
+inline std::chrono::steady_clock::duration pollPause(std::chrono::steady_clock::duration took)
+{
+    return std::max<std::chrono::steady_clock::duration>(std::chrono::milliseconds(100), 2 * took);
+}
+
+// Polls `done` until it holds or `seconds` pass (a bound only a hang
+// reaches); answers whether it holds.
 inline bool waitUntil(const std::function<bool()>& done, int seconds = 60)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= end)
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds) * kHangBoundFactor;
+    for (;;) {
+        const auto start = std::chrono::steady_clock::now();
+        if (done())
+            return true;
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= end)
             return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::this_thread::sleep_for(pollPause(now - start));
     }
-    return true;
+}
+
+// The environment of vntui as these cases run it: hundreds of times each,
+// mostly to poll. Its leak check at exit would cost a quarter of each run;
+// vntui's own cases (vntui.Hello and the windowed host runs) still check it
+// for leaks, and these cases check the studio, not their probe.
+inline std::map<std::string, std::string> vntuiProbeEnvironment()
+{
+    return {{"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0:allocator_may_return_null=1"}};
 }
 
 // Runs vntui (`program`) with the arguments, its output kept in `folder`;
@@ -134,7 +163,7 @@ inline std::string runVntui(const std::string& program, const std::vector<std::s
 {
     std::vector<std::string> all{program};
     all.insert(all.end(), arguments.begin(), arguments.end());
-    ChildProcess run(all, {}, folder + "/vntui-out.txt", folder + "/vntui-err.txt");
+    ChildProcess run(all, vntuiProbeEnvironment(), folder + "/vntui-out.txt", folder + "/vntui-err.txt");
     run.wait(std::chrono::seconds(60));
     std::ifstream in(folder + "/vntui-out.txt", std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -5,6 +5,7 @@ set -eu
 probe=$1
 place=$2
 out=$3
+mkdir -p "$out"
 fail() {
   echo "snapshot: $1"
   exit 1

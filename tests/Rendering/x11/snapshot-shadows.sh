@@ -7,6 +7,7 @@ set -eu
 probe=$1
 place=$2
 out=$3
+mkdir -p "$out"
 probes="--probe 160,110 --probe 60,200 --probe 280,200 --probe 40,90 --probe 200,138"
 # shellcheck disable=SC2086 # the probes are separate arguments
 plain=$("$probe" snapshot --place "$place" --size 320x240 --frames 2 $probes --out "$out/plate_brick_plain.png")

@@ -5,14 +5,14 @@
 . "$(dirname "$0")/../await.sh"
 
 await_window() {
-  await_until 120 vantor_listed "$1" || { echo "the window never came up"; exit 1; }
+  await_until 480 vantor_listed "$1" || { echo "the window never came up"; exit 1; }
   "$vntui" wait-idle "${2:-60000}"
 }
 
 # Waits for a line matching the pattern ($1) in the file $2; shows the file
 # and the file $3 (the errors) when none comes.
 await_line() {
-  await_until 120 grep -q "$1" "$2" || { echo "no '$1' among:"; cat "$2" "$3"; exit 1; }
+  await_until 480 grep -q "$1" "$2" || { echo "no '$1' among:"; cat "$2" "$3"; exit 1; }
 }
 
 # Whether vntui lists the game's window (the listing goes to $1).

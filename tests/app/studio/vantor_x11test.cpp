@@ -115,7 +115,8 @@ protected:
     // The windows the running program lists through its channel.
     std::vector<Window> windows() {
         const std::string listing = home.path + "/windows.txt";
-        Process vntui({VNTUI_PROGRAM, "windows"}, {}, listing, home.path + "/vntui-err.txt");
+        Process vntui({VNTUI_PROGRAM, "windows"}, testing_support::vntuiProbeEnvironment(), listing,
+                      home.path + "/vntui-err.txt");
         if (vntui.wait(std::chrono::seconds(60)) != 0)
             return {};
         std::vector<Window> found;
@@ -137,14 +138,17 @@ protected:
 
     // Waits until a window passes the test; the windows seen last.
     std::vector<Window> waitForWindow(const std::function<bool(const Window&)>& wanted) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+        const auto end =
+            std::chrono::steady_clock::now() + std::chrono::seconds(90) * testing_support::kHangBoundFactor;
         std::vector<Window> seen;
         while (std::chrono::steady_clock::now() < end) {
+            const auto start = std::chrono::steady_clock::now();
             seen = windows();
             for (const Window& w : seen)
                 if (wanted(w))
                     return seen;
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            std::this_thread::sleep_for(std::max<std::chrono::steady_clock::duration>(
+                std::chrono::milliseconds(300), testing_support::pollPause(std::chrono::steady_clock::now() - start)));
         }
         return seen;
     }
@@ -180,7 +184,8 @@ protected:
     void closeMainFrame(const std::vector<Window>& seen) {
         for (const Window& w : seen)
             if (w.cls == "MDICLIENT") {
-                Process post({VNTUI_PROGRAM, "post", w.parent, "0x10", "0", "0"}, {}, home.path + "/post.txt",
+                Process post({VNTUI_PROGRAM, "post", w.parent, "0x10", "0", "0"},
+                             testing_support::vntuiProbeEnvironment(), home.path + "/post.txt",
                              home.path + "/post-err.txt");
                 post.wait(std::chrono::seconds(30));
                 // A place the game changed asks to be saved: N answers No.
@@ -912,7 +917,8 @@ TEST_F(VantorProgram, ARunawayScriptIsStoppedAndTheStudioKeepsAnswering) {
         waitUntil([&] { return out().find("Runaway starts") != std::string::npos; });
         ASSERT_NE(out().find("Runaway starts"), std::string::npos) << err();
         // Without a timeout the studio never answers again.
-        Process idle({VNTUI_PROGRAM, "wait-idle", "10000"}, {}, home.path + "/idle.txt", home.path + "/idle-err.txt");
+        Process idle({VNTUI_PROGRAM, "wait-idle", "10000"}, testing_support::vntuiProbeEnvironment(),
+                     home.path + "/idle.txt", home.path + "/idle-err.txt");
         EXPECT_EQ(idle.wait(std::chrono::seconds(60)), 0) << readBytes(home.path + "/idle-err.txt");
         EXPECT_NE((out() + err()).find("Game script timout"), std::string::npos) << out() << err();
         closeMainFrame(seen);

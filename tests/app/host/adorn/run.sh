@@ -50,7 +50,7 @@ for case in select none; do
   trap 'kill $pid 2>/dev/null || true' EXIT
   . "$(dirname "$0")/../await-window.sh"
   await_window "$out/$case-list.txt"
-  await_until 120 shows "$out/$case.png" "$case" || true
+  await_until 480 shows "$out/$case.png" "$case" || true
   kill -TERM $pid
   wait $pid
   trap - EXIT

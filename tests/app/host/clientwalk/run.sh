@@ -23,11 +23,11 @@ a=$!
 held=
 trap 'kill $a $server $held 2>/dev/null || true' EXIT
 # The character stands, then the key is held until the client sees it walk.
-await_until 300 grep -q '^ready \|^never: ' "$dir/a" || echo "the character never stood"
+await_until 480 grep -q '^ready \|^never: ' "$dir/a" || echo "the character never stood"
 if grep -q '^ready ' "$dir/a"; then
   "$keyhold" Up 60000 200,150 &
   held=$!
-  await_until 120 grep -q '^walked ' "$dir/a" || echo "the character did not walk"
+  await_until 480 grep -q '^walked ' "$dir/a" || echo "the character did not walk"
   kill -TERM $held; wait $held
 fi
 kill -TERM $a; wait $a

@@ -27,7 +27,7 @@ client_window() {
     grep -q "^connected " "$dir/client" && "$vntui" windows > "$dir/windows" 2>/dev/null &&
         grep -q '"Vantor"' "$dir/windows"
 }
-await_until 120 client_window || { echo "the client's window never came up"; show client server; exit 1; }
+await_until 480 client_window || { echo "the client's window never came up"; show client server; exit 1; }
 # Pixels of the torso (blue) and of the baseplate (grey) are both there:
 # the parts arrive with the first packets after the connection, so the
 # window is taken until it shows them.
@@ -46,7 +46,7 @@ for i in range(0, len(data), ch):
         grey += 1
 print(blue, grey, int(w) * int(h))') && set -- $counts && [ "$1" -gt $(($3 / 1000)) ] && [ "$2" -gt $(($3 / 10)) ]
 }
-await_until 120 world_drawn || { echo "the client's window does not show the character and the baseplate"; fail=1; }
+await_until 480 world_drawn || { echo "the client's window does not show the character and the baseplate"; fail=1; }
 echo "blue, grey, all: $counts"
 kill -TERM $client; wait $client
 ended client $? 0

@@ -28,7 +28,7 @@ trap 'kill $pid 2>/dev/null || true' EXIT
 prompt_listed() {
   "$vntui" windows >"$out/list.txt" 2>/dev/null && grep -q ' EDIT ' "$out/list.txt"
 }
-await_until 120 prompt_listed || { echo "the window never came up"; cat "$out/err.txt"; exit 1; }
+await_until 480 prompt_listed || { echo "the window never came up"; cat "$out/err.txt"; exit 1; }
 grep -q "^0x[0-9a-f]* EDIT $hint .*rect=0,768,1024,792 " "$out/list.txt" || {
   echo "no chat prompt below the view:"; cat "$out/list.txt"; exit 1; }
 
@@ -70,7 +70,7 @@ prompt_text() {
 }
 # Waits for the prompt to show the text $1 ($2 names the step).
 expect_text() {
-  await_until 120 prompt_shows "$1" || { echo "$2: the prompt shows $(prompt_text), not $1"; exit 1; }
+  await_until 480 prompt_shows "$1" || { echo "$2: the prompt shows $(prompt_text), not $1"; exit 1; }
 }
 prompt_shows() {
   [ "$(prompt_text)" = "$1" ]
@@ -131,24 +131,24 @@ strip_shows() {
 before_drawn() {
   strip_shows "$out/before.png" hint && health_bar
 }
-await_until 120 before_drawn || { echo "the hint and the health bar are not drawn:"; cat "$out/bar.txt"; exit 1; }
+await_until 480 before_drawn || { echo "the hint and the health bar are not drawn:"; cat "$out/bar.txt"; exit 1; }
 cat "$out/bar.txt"
 
 "$vntui" key slash
 expect_text '""' '"/" in the view'
-await_until 120 strip_shows "$out/open.png" empty || { echo "the opened prompt still shows text"; exit 1; }
+await_until 480 strip_shows "$out/open.png" empty || { echo "the opened prompt still shows text"; exit 1; }
 "$vntui" key h
 "$vntui" key i
 "$vntui" key slash
 expect_text '"hi/"' '"/" in the prompt'
-await_until 120 strip_shows "$out/typed.png" typed || { echo "the typed text is not drawn"; exit 1; }
+await_until 480 strip_shows "$out/typed.png" typed || { echo "the typed text is not drawn"; exit 1; }
 "$vntui" key enter
 expect_text "$hint" 'after Enter'
 # The hint comes back and the chat output shows the line.
 sent_drawn() {
   strip_shows "$out/sent.png" hint && [ "$(chat_changes "$out/open.png" "$out/sent.png")" -gt 50 ]
 }
-await_until 120 sent_drawn || { echo "the hint or the chat line is not drawn after Enter"; exit 1; }
+await_until 480 sent_drawn || { echo "the hint or the chat line is not drawn after Enter"; exit 1; }
 [ "$(chat_changes "$out/before.png" "$out/open.png")" -eq 0 ] || { echo "the chat output changed before Enter"; exit 1; }
 # The prompt's strip in each state: the hint (dark text over about 200
 # pixels), empty with the caret (at most a 2-pixel column), "hi/" (text

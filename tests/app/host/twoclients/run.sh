@@ -25,7 +25,7 @@ b=$!
 trap 'kill $a $b $server 2>/dev/null || true' EXIT
 # Each client reports once its camera is on its character (or gave up).
 for c in a b; do
-  await_until 300 grep -q '^subject \|^never: ' "$dir/$c" || echo "client $c is still waiting"
+  await_until 480 grep -q '^subject \|^never: ' "$dir/$c" || echo "client $c is still waiting"
 done
 kill -TERM $a; wait $a
 ended "client a" $? 0

@@ -29,7 +29,7 @@ print(len({px[i:i + n] for i in range(0, len(px), n)}))'
 drawn() {
   "$vntui" snapshot --title Vantor "$out/window-snap.png" && [ "$(colours)" -gt 16 ]
 }
-await_until 120 drawn || true
+await_until 480 drawn || true
 kill -TERM $pid
 wait $pid
 trap - EXIT

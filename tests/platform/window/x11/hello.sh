@@ -10,7 +10,7 @@ rm -f "$out/hello-x11.png"
 "$probe" ui hello --x11 --seconds 2 --png "$out/hello-x11.png" >/dev/null &
 pid=$!
 tries=0
-until [ -f "$out/hello-x11.png" ] || [ $tries -ge 1200 ]; do
+until [ -f "$out/hello-x11.png" ] || [ $tries -ge 6000 ]; do
   sleep 0.05
   tries=$((tries + 1))
 done

@@ -21,6 +21,14 @@ cat "$out/vntui-windows.txt"
 grep -q '^0x[0-9a-f]* HelloFrame "Hello" id=0 rect=40,40,440,340 ' "$out/vntui-windows.txt"
 grep -q '^0x[0-9a-f]* HelloLabel "&File" id=0 rect=[0-9,]* .*parent=0x' "$out/vntui-windows.txt"
 [ "$(wc -l <"$out/vntui-windows.txt")" -eq 2 ]
+# The probe writes its picture once the window is painted, which on a
+# loaded machine can come after the channel answers.
+tries=0
+until [ -s "$out/vntui-png.png" ]; do
+  tries=$((tries + 1))
+  [ $tries -lt 6000 ] || { echo "the probe never wrote its picture"; exit 1; }
+  sleep 0.05
+done
 "$vntui" snapshot --title Hello "$out/vntui-snap.png"
 cmp "$out/vntui-png.png" "$out/vntui-snap.png"
 "$vntui" wait-idle
