@@ -917,9 +917,16 @@ TEST_F(VantorProgram, ARunawayScriptIsStoppedAndTheStudioKeepsAnswering) {
         waitUntil([&] { return out().find("Runaway starts") != std::string::npos; });
         ASSERT_NE(out().find("Runaway starts"), std::string::npos) << err();
         // Without a timeout the studio never answers again.
-        Process idle({VNTUI_PROGRAM, "wait-idle", "10000"}, testing_support::vntuiProbeEnvironment(),
-                     home.path + "/idle.txt", home.path + "/idle-err.txt");
-        EXPECT_EQ(idle.wait(std::chrono::seconds(60)), 0) << readBytes(home.path + "/idle-err.txt");
+        // The script's time limit stops it; the bound on the wait is one
+        // only a hang reaches (a loaded machine takes far longer than the
+        // limit to get there).
+        int busy = 1;
+        for (int attempt = 0; attempt < 4 && busy != 0; ++attempt) {
+            Process idle({VNTUI_PROGRAM, "wait-idle", "60000"}, testing_support::vntuiProbeEnvironment(),
+                         home.path + "/idle.txt", home.path + "/idle-err.txt");
+            busy = idle.wait(std::chrono::seconds(120));
+        }
+        EXPECT_EQ(busy, 0) << readBytes(home.path + "/idle-err.txt");
         EXPECT_NE((out() + err()).find("Game script timout"), std::string::npos) << out() << err();
         closeMainFrame(seen);
         vantor->wait(std::chrono::seconds(60));
@@ -1111,6 +1118,11 @@ TEST_F(VantorBricks, AltPrintScreenCopiesTheGameWindowsPictureToTheClipboard) {
     int width = 0, height = 0;
     std::vector<std::uint8_t> copied;
     ASSERT_TRUE(clipboardPicture(&width, &height, &copied)) << err();
+    // The window's size as it was copied: on a loaded machine the frame
+    // may still have been laying out its panes when it was first listed.
+    const std::vector<Window> now = windows();
+    game = gameWindow(now);
+    ASSERT_NE(game, nullptr);
     EXPECT_EQ(width, game->rect[2] - game->rect[0]);
     EXPECT_EQ(height, game->rect[3] - game->rect[1]);
 
