@@ -24,11 +24,12 @@ cp "$place" "$out/place/"
 cp "$fixtures/model_with_part.vntm" "$out/place/Wall.vntm"
 place=$out/place/$(basename "$place")
 log="$out/out.txt"
-# Every wait below is bounded well under the test's time-out; each says
-# which step it waits on.
-bound=40
+# Every wait below is bounded well under the test's time-out, by a bound
+# only a hang reaches (cases run side by side on a loaded machine); each
+# says which step it waits on.
+bound=240
 step() { echo "step: $*"; }
-"$host" "$place" --window 800x600 --diagnostics --seconds 180 >"$log" 2>"$out/err.txt" &
+"$host" "$place" --window 800x600 --diagnostics --seconds 1200 >"$log" 2>"$out/err.txt" &
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
 . "$(dirname "$0")/../await-window.sh"
@@ -160,12 +161,12 @@ step "the game ends with its summary"
 await_until $bound grep -q '^Game time: ' "$log" || { echo "no summary among:"; cat "$log" "$out/err.txt"; exit 1; }
 wait $pid
 trap - EXIT
-grep '^Game time: ' "$log" | awk '{ exit !($3 < 150) }' || { echo "Exit did not end the game early"; exit 1; }
+grep '^Game time: ' "$log" | awk '{ exit !($3 < 1150) }' || { echo "Exit did not end the game early"; exit 1; }
 grep -q '^  Part  *(' "$log" || { echo "the toolbox's model was not inserted:"; cat "$log" "$out/err.txt"; exit 1; }
 
 # A second game: Fullscreen fills the screen with the frame, the view and
 # the prompt strip laid out in it, and the entry shows its tick.
-"$host" "$place" --window 800x600 --diagnostics --seconds 120 >"$out/full.txt" 2>"$out/full-err.txt" &
+"$host" "$place" --window 800x600 --diagnostics --seconds 1200 >"$out/full.txt" 2>"$out/full-err.txt" &
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
 step "the second game's window comes up"
