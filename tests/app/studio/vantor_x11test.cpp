@@ -916,15 +916,15 @@ TEST_F(VantorProgram, ARunawayScriptIsStoppedAndTheStudioKeepsAnswering) {
         }
         waitUntil([&] { return out().find("Runaway starts") != std::string::npos; });
         ASSERT_NE(out().find("Runaway starts"), std::string::npos) << err();
-        // Without a timeout the studio never answers again.
-        // The script's time limit stops it; the bound on the wait is one
-        // only a hang reaches (a loaded machine takes far longer than the
-        // limit to get there).
+        // Without a timeout the studio never answers again. The script's
+        // time limit stops it; the wait's bound, a few of vntui's minutes,
+        // is one only a hang reaches (a loaded machine takes far longer
+        // than the limit to get there).
         int busy = 1;
         for (int attempt = 0; attempt < 4 && busy != 0; ++attempt) {
             Process idle({VNTUI_PROGRAM, "wait-idle", "60000"}, testing_support::vntuiProbeEnvironment(),
                          home.path + "/idle.txt", home.path + "/idle-err.txt");
-            busy = idle.wait(std::chrono::seconds(120));
+            busy = idle.wait(std::chrono::seconds(70));  // just past vntui's own minute
         }
         EXPECT_EQ(busy, 0) << readBytes(home.path + "/idle-err.txt");
         EXPECT_NE((out() + err()).find("Game script timout"), std::string::npos) << out() << err();
