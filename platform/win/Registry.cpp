@@ -521,6 +521,12 @@ void parseStore(const std::string& text, Store& store, Layout& layout) {
                 *existing = entry.value;
             else
                 current->values.push_back(entry.value);
+        } else if (current && line.find("=hex") != std::string::npos && line.back() == '\\' &&
+                   i + 1 == lines.size()) {
+            // A list of bytes that the end of the file cut after its "\"
+            // (with its line break or without) would go on over whatever a
+            // rewrite puts after it: a fragment as well.
+            entry.cut = true;
         } else if (!lineEnded && current && line.find("=hex") != std::string::npos) {
             Value whole;
             entry.cut = parseValueLine(line, true, whole);

@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+namespace registry_test {
+
 using namespace win;
 using testing_support::readLines;
 using testing_support::ScopedEnv;
@@ -395,19 +397,25 @@ TEST_F(RegistryTest, AValueCutShortIsSkippedWithAWarning) {
 // cut is left out of the rewrite, not given a line break that would make it
 // read as a value the next time.
 TEST_F(RegistryTest, SettingAValueTwiceWritesOneFileWhereverTheFileWasCut) {
-    const std::string text =
+    const std::string texts[] = {
         "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\VANTOR Corporation\\Vantor]\n\"Blob\"=hex:2c,00,\\\n  01\n"
-        "@=hex(2):41,00\n\"Blob\"=hex:3c,00,\\\n  01\n@=hex(2):42,00\n";
+        "@=hex(2):41,00\n\"Blob\"=hex:3c,00,\\\n  01\n@=hex(2):42,00\n",
+        // A list of bytes starting below an unread line: cut after its "\",
+        // it would go on over whatever a rewrite puts after it.
+        "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\VANTOR Corporation\\Vantor]\n@=hex(2):41,00\n//unread\n"
+        "@=hex(2):41,00\\\n  42\n",
+    };
     const Bytes value = stringBytes("fuzz");
-    for (std::size_t cut = 0; cut <= text.size(); ++cut) {
-        writeFile(registryFilePath(), text.substr(0, cut));
-        testing::internal::CaptureStderr();
-        set(HKEY_CURRENT_USER, kProductKey, "Set", REG_SZ, value);
-        const std::vector<std::string> once = readLines(registryFilePath());
-        set(HKEY_CURRENT_USER, kProductKey, "Set", REG_SZ, value);
-        testing::internal::GetCapturedStderr();
-        EXPECT_EQ(readLines(registryFilePath()), once) << "cut at " << cut;
-    }
+    for (const std::string& text : texts)
+        for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+            writeFile(registryFilePath(), text.substr(0, cut));
+            testing::internal::CaptureStderr();
+            set(HKEY_CURRENT_USER, kProductKey, "Set", REG_SZ, value);
+            const std::vector<std::string> once = readLines(registryFilePath());
+            set(HKEY_CURRENT_USER, kProductKey, "Set", REG_SZ, value);
+            testing::internal::GetCapturedStderr();
+            EXPECT_EQ(readLines(registryFilePath()), once) << "cut at " << cut << " of " << text;
+        }
 }
 
 // A file that is no registry file, or has lines that say nothing readable,
@@ -765,3 +773,5 @@ TEST(RegistryMachine, ThisMachineHasAKeyPerProcessor) {
 }
 
 }  // namespace
+
+}  // namespace registry_test
