@@ -5,6 +5,7 @@
 #include "support/ChildProcess.h"
 #include "support/PngPixels.h"
 #include "support/TempFolder.h"
+#include "support/Vntui.h"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +82,7 @@ protected:
     }
 
     std::string vntui(const std::vector<std::string>& arguments) {
-        return testing_support::runVntui(VNTUI_PROGRAM, arguments, home.path);
+        return testing_support::runVntui(arguments, home.path);
     }
     void settle() { vntui({"wait-idle", "10000"}); }
     void click(int x, int y, const char* verb = "click") {

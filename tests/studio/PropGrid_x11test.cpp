@@ -7,6 +7,7 @@
 #include "support/ChildProcess.h"
 #include "support/PngPixels.h"
 #include "support/TempFolder.h"
+#include "support/Vntui.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +67,7 @@ protected:
         ASSERT_TRUE(until([&] { return grid().front() == caption; }, 240)) << vntui({"grid"}) << fileText(home.path + "/err.txt");
     }
     std::string vntui(const std::vector<std::string>& arguments) {
-        return testing_support::runVntui(VNTUI_PROGRAM, arguments, home.path);
+        return testing_support::runVntui(arguments, home.path);
     }
     std::vector<std::string> grid() {
         std::vector<std::string> lines;
@@ -86,12 +87,18 @@ protected:
     }
     static bool until(const std::function<bool()>& done, int seconds = 90) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end)
+        for (;;) {
+            const auto start = std::chrono::steady_clock::now();
+            if (done())
+                return true;
+            const auto now = std::chrono::steady_clock::now();
+            if (now > end)
                 return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            // The poll asks the program for its rows: the pause grows with
+            // the poll's time on a slow machine.
+            std::this_thread::sleep_for(std::max<std::chrono::steady_clock::duration>(
+                std::chrono::milliseconds(200), testing_support::pollPause(now - start)));
         }
-        return true;
     }
     void settle() { vntui({"wait-idle", "10000"}); }
     // A click on the middle of a row's value cell.

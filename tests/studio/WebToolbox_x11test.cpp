@@ -5,6 +5,7 @@
 #include "support/ChildProcess.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/TempFolder.h"
+#include "support/Vntui.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +73,7 @@ protected:
     }
 
     std::string vntui(const std::vector<std::string>& arguments) {
-        return testing_support::runVntui(VNTUI_PROGRAM, arguments, home.path);
+        return testing_support::runVntui(arguments, home.path);
     }
     void settle() { vntui({"wait-idle", "10000"}); }
 

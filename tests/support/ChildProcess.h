@@ -34,24 +34,42 @@ public:
     ChildProcess(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& environment,
                  const std::string& out, const std::string& err)
     {
-        pid = fork();
-        if (pid != 0)
-            return;
+        // Everything the child needs is made before the fork: the child of
+        // a process with other threads (the session bus connection's, a
+        // test's server) runs only async-signal-safe calls, since a lock
+        // another thread held at the fork stays held in the child forever.
+        std::vector<std::string> variables;
+        for (char** e = environ; *e; ++e) {
+            const std::string entry = *e;
+            if (!environment.count(entry.substr(0, entry.find('='))))
+                variables.push_back(entry);
+        }
         for (const auto& e : environment)
-            if (e.second.empty())
-                unsetenv(e.first.c_str());
-            else
-                setenv(e.first.c_str(), e.second.c_str(), 1);
-        const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int r = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(o, 1);
-        dup2(r, 2);
+            if (!e.second.empty())
+                variables.push_back(e.first + "=" + e.second);
+        std::vector<char*> envp;
+        for (std::string& v : variables)
+            envp.push_back(v.data());
+        envp.push_back(nullptr);
+        std::vector<std::string> words(arguments);
         std::vector<char*> argv;
-        for (const std::string& a : arguments)
-            argv.push_back(const_cast<char*>(a.c_str()));
+        for (std::string& a : words)
+            argv.push_back(a.data());
         argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
+        // Close-on-exec: the program gets them only as its output and error.
+        const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const int r = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        pid = fork();
+        if (pid == 0) {
+            dup2(o, 1);
+            dup2(r, 2);
+            execve(argv[0], argv.data(), envp.data());
+            _exit(127);
+        }
+        if (o >= 0)
+            close(o);
+        if (r >= 0)
+            close(r);
     }
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
@@ -104,8 +122,12 @@ private:
 // (where the registry lives), data and cache folders under `home`, no
 // accessibility bridge, silent sound, and the leak checker off (its tracer
 // sometimes crashes at the exit of this many-threaded program on a busy X
-// display; the headless tests still check for leaks). The registry lets
-// the program trust the loopback address the tests serve pages from.
+// display; the headless tests still check for leaks). Fresh blocks are not
+// filled with a pattern and freed ones wait in a 64 MB quarantine (not
+// 256): each start of the studio cost about a sixth less CPU and a third
+// less memory, while overflows and recent uses after free are still
+// caught. The registry lets the program trust the loopback address the
+// tests serve pages from.
 inline std::map<std::string, std::string> studioProgramEnvironment(const std::string& home)
 {
     std::filesystem::create_directories(home + "/config/Vantor");
@@ -118,14 +140,15 @@ inline std::map<std::string, std::string> studioProgramEnvironment(const std::st
             {"XDG_CACHE_HOME", home + "/cache"},
             {"NO_AT_BRIDGE", "1"},
             {"ALSOFT_DRIVERS", "null"},
-            {"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0:allocator_may_return_null=1"}};
+            {"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0:allocator_may_return_null=1:max_malloc_fill_size=0:"
+                             "quarantine_size_mb=64"}};
 }
 
-// The pause after a poll that took `took`: a poll usually starts vntui, a
-// sanitized program whose start costs a good part of a second of CPU, so
-// the pause is twice the poll's own time (100 ms at least). Polling then
-// takes at most a third of a core from the program it waits for, however
-// slow the machine, instead of running vntui back to back.
+// The pause after a poll that took `took`: a poll asks the program for a
+// description (its windows, a pane's rows) that costs it work to answer,
+// so the pause is twice the poll's own time (100 ms at least). Polling
+// then takes at most a third of a core from the program it waits for,
+// however slow the machine, instead of asking back to back.
 inline std::chrono::steady_clock::duration pollPause(std::chrono::steady_clock::duration took)
 {
     return std::max<std::chrono::steady_clock::duration>(std::chrono::milliseconds(100), 2 * took);
@@ -145,28 +168,6 @@ inline bool waitUntil(const std::function<bool()>& done, int seconds = 60)
             return false;
         std::this_thread::sleep_for(pollPause(now - start));
     }
-}
-
-// The environment of vntui as these cases run it: hundreds of times each,
-// mostly to poll. Its leak check at exit would cost a quarter of each run;
-// vntui's own cases (vntui.Hello and the windowed host runs) still check it
-// for leaks, and these cases check the studio, not their probe.
-inline std::map<std::string, std::string> vntuiProbeEnvironment()
-{
-    return {{"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0:allocator_may_return_null=1"}};
-}
-
-// Runs vntui (`program`) with the arguments, its output kept in `folder`;
-// answers what it printed.
-inline std::string runVntui(const std::string& program, const std::vector<std::string>& arguments,
-                            const std::string& folder)
-{
-    std::vector<std::string> all{program};
-    all.insert(all.end(), arguments.begin(), arguments.end());
-    ChildProcess run(all, vntuiProbeEnvironment(), folder + "/vntui-out.txt", folder + "/vntui-err.txt");
-    run.wait(std::chrono::seconds(60));
-    std::ifstream in(folder + "/vntui-out.txt", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // The name `vntui key` takes for the key that types the character.

@@ -7,6 +7,7 @@
 #include "support/ChildProcess.h"
 #include "support/TempFolder.h"
 #include "support/UnusedPort.h"
+#include "support/Vntui.h"
 
 #include <gtest/gtest.h>
 
@@ -114,13 +115,11 @@ protected:
 
     // The windows the running program lists through its channel.
     std::vector<Window> windows() {
-        const std::string listing = home.path + "/windows.txt";
-        Process vntui({VNTUI_PROGRAM, "windows"}, testing_support::vntuiProbeEnvironment(), listing,
-                      home.path + "/vntui-err.txt");
-        if (vntui.wait(std::chrono::seconds(60)) != 0)
+        const vntui::Outcome listing = testing_support::callVntui({"windows"}, home.path);
+        if (listing.status != 0)
             return {};
         std::vector<Window> found;
-        std::istringstream lines(readBytes(listing));
+        std::istringstream lines(listing.out);
         const std::regex line(R"re((0x[0-9a-f]+) (\S+) "([^"]*)" id=(\d+) rect=(-?\d+),(-?\d+),(-?\d+),(-?\d+) .* parent=(0x[0-9a-f]+))re");
         for (std::string text; std::getline(lines, text);) {
             std::smatch m;
@@ -158,12 +157,14 @@ protected:
     bool answerMessageBox(const std::string& key, int seconds = 90) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         while (std::chrono::steady_clock::now() < end) {
+            const auto start = std::chrono::steady_clock::now();
             for (const Window& w : windows())
                 if (w.cls == "#32770") {
                     vntui({"key", key});
                     return true;
                 }
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            std::this_thread::sleep_for(std::max<std::chrono::steady_clock::duration>(
+                std::chrono::milliseconds(300), testing_support::pollPause(std::chrono::steady_clock::now() - start)));
         }
         return false;
     }
@@ -184,10 +185,7 @@ protected:
     void closeMainFrame(const std::vector<Window>& seen) {
         for (const Window& w : seen)
             if (w.cls == "MDICLIENT") {
-                Process post({VNTUI_PROGRAM, "post", w.parent, "0x10", "0", "0"},
-                             testing_support::vntuiProbeEnvironment(), home.path + "/post.txt",
-                             home.path + "/post-err.txt");
-                post.wait(std::chrono::seconds(30));
+                vntui({"post", w.parent, "0x10", "0", "0"});
                 // A place the game changed asks to be saved: N answers No.
                 answerMessageBox("n", 3);
             }
@@ -210,7 +208,7 @@ protected:
 
     // Runs vntui with the arguments; its standard output.
     std::string vntui(const std::vector<std::string>& arguments) {
-        return testing_support::runVntui(VNTUI_PROGRAM, arguments, home.path);
+        return testing_support::runVntui(arguments, home.path);
     }
     // Waits until the program has handled what was sent so far.
     void settle() { vntui({"wait-idle", "10000"}); }
@@ -920,13 +918,11 @@ TEST_F(VantorProgram, ARunawayScriptIsStoppedAndTheStudioKeepsAnswering) {
         // time limit stops it; the wait's bound, a few of vntui's minutes,
         // is one only a hang reaches (a loaded machine takes far longer
         // than the limit to get there).
-        int busy = 1;
-        for (int attempt = 0; attempt < 4 && busy != 0; ++attempt) {
-            Process idle({VNTUI_PROGRAM, "wait-idle", "60000"}, testing_support::vntuiProbeEnvironment(),
-                         home.path + "/idle.txt", home.path + "/idle-err.txt");
-            busy = idle.wait(std::chrono::seconds(70));  // just past vntui's own minute
-        }
-        EXPECT_EQ(busy, 0) << readBytes(home.path + "/idle-err.txt");
+        vntui::Outcome idle;
+        idle.status = 1;
+        for (int attempt = 0; attempt < 4 && idle.status != 0; ++attempt)
+            idle = testing_support::callVntui({"wait-idle", "60000"}, home.path);
+        EXPECT_EQ(idle.status, 0) << idle.err;
         EXPECT_NE((out() + err()).find("Game script timout"), std::string::npos) << out() << err();
         closeMainFrame(seen);
         vantor->wait(std::chrono::seconds(60));
@@ -2456,13 +2452,16 @@ namespace {
 class VantorFileDialog : public VantorProgram {
 protected:
     // Waits for the open dialog to hold a control whose line contains
-    // `part`; the dialog's lines.
+    // `part`, then for the program to be idle; the dialog's lines.
     std::string waitForDialog(const std::string& part) {
         std::string lines;
         waitUntil([&] {
             lines = vntui({"dialog"});
             return lines.find(part) != std::string::npos;
         });
+        // The dialog is listed before it has set its focus: keys typed at
+        // once could reach the window under it.
+        settle();
         return lines;
     }
     // Types a name of lowercase letters, digits and spaces into the focus.

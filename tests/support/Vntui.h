@@ -1,0 +1,40 @@
+// vntui's commands run inside the test process, for the tests that drive
+// a program started with --diagnostics: the same calls on the session bus
+// as the program vntui makes (its library), without starting a sanitized
+// process for each of the hundreds of polls a case makes. The session bus
+// is the one the test's environment names (tools/x11-session's).
+#pragma once
+
+#include "VntuiCommands.h"
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// The connection every command of the process goes through, opened at the
+// first and closed at the process's exit.
+inline vntui::Session& vntuiSession()
+{
+    static vntui::Session session;
+    return session;
+}
+
+// Runs the vntui command (`windows`, `key ctrl+s`, ...): its exit status
+// and output. Its error output is also kept in `folder`/vntui-err.txt, for
+// a failed case to show.
+inline vntui::Outcome callVntui(const std::vector<std::string>& arguments, const std::string& folder)
+{
+    vntui::Outcome outcome = vntuiSession().run(arguments);
+    std::ofstream(folder + "/vntui-err.txt", std::ios::binary) << outcome.err;
+    return outcome;
+}
+
+// What the vntui command printed.
+inline std::string runVntui(const std::vector<std::string>& arguments, const std::string& folder)
+{
+    return callVntui(arguments, folder).out;
+}
+
+}  // namespace testing_support
