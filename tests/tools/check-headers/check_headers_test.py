@@ -9,6 +9,7 @@ after a passing run fails again, and once mended passes from the cache."""
 
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -79,8 +80,8 @@ class CheckHeaders(unittest.TestCase):
             f.write(text)
         subprocess.run(["git", "-C", self.dir, "add", "-A"], check=False, capture_output=True)
 
-    def run_check(self):
-        env = dict(os.environ, VANTOR_HEADER_CACHE=self.cache)
+    def run_check(self, **more):
+        env = dict(os.environ, VANTOR_HEADER_CACHE=self.cache, **more)
         result = subprocess.run([os.path.join(self.dir, "tools", "check-headers"), os.path.join(self.dir, "build")],
                                 env=env, capture_output=True, text=True)
         return result.returncode, result.stdout + result.stderr
@@ -101,6 +102,21 @@ class CheckHeaders(unittest.TestCase):
         with open(pch[:-len(".pch")]) as f:
             self.assertIn("core/Base.h", f.read())
         self.assertNotIn("/pch/core/", self.command_of("core/Base.h"))
+        # A header that includes <string> alone loads a standard set: what
+        # <string> brings with it counts as reached.
+        self.assertIn("/pch/std", self.command_of("core/Right.h"))
+
+    def test_profile_shows_where_the_seconds_went(self):
+        status, said = self.run_check(VANTOR_HEADER_PROFILE="1")
+        self.assertEqual(status, 0, said)
+        for phase in ("reading the tree", "building the sets", "checking the headers", "writing the result cache"):
+            self.assertRegex(said, r"profile: phase %s.* cpu +[0-9.]+ s" % phase)
+        # The set the users load is among those built, and each header
+        # checked is counted once.
+        self.assertRegex(said, r"profile:   set core/\S+ +[0-9.]+ s")
+        counted = sum(int(n) for n in re.findall(r"profile: headers by \w+ +with [\w ]+? +([0-9]+),", said))
+        self.assertEqual(counted, len(GOOD), said)
+        self.assertNotIn("profile:", self.run_check()[1])
 
     def test_each_broken_header_fails(self):
         for name, text, word in BROKEN:
