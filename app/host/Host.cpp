@@ -338,14 +338,12 @@ Host::Result Host::play(const std::shared_ptr<DataModel>& game,
     out << "Instances: " << total << "\n";
     for (const auto& entry : counts)
         out << format("  %-22s %d\n", entry.first.c_str(), entry.second);
-    const auto parts = partsOf(game->getWorkspace());
-    out << "Parts in the world: " << parts.size() << "\n";
-    for (const auto& part : parts) {
-        const V3D::Vector3 p = part->getPosition();
-        out << format("  %-22s (%.3f, %.3f, %.3f)%s\n", part->getName().c_str(), p.x, p.y, p.z,
-                      part->getAnchored() ? " anchored" : "");
+    const std::vector<std::string> lines = partLines(*game);
+    out << "Parts in the world: " << lines.size() << "\n";
+    for (const std::string& line : lines)
+        out << line << "\n";
+    for (const auto& part : partsOf(game->getWorkspace()))
         loadedNames.erase(part->getName());
-    }
     if (!loadedNames.empty()) {
         out << "Fell out of the world:";
         for (const auto& name : loadedNames)
@@ -357,6 +355,16 @@ Host::Result Host::play(const std::shared_ptr<DataModel>& game,
         out << "Saved: " << options.save << "\n";
     }
     return Finished;
+}
+
+std::vector<std::string> partLines(DataModel& game) {
+    std::vector<std::string> lines;
+    for (const auto& part : partsOf(game.getWorkspace())) {
+        const V3D::Vector3 p = part->getPosition();
+        lines.push_back(format("  %-22s (%.3f, %.3f, %.3f)%s", part->getName().c_str(), p.x, p.y, p.z,
+                               part->getAnchored() ? " anchored" : ""));
+    }
+    return lines;
 }
 
 }  // namespace VNT

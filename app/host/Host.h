@@ -99,4 +99,9 @@ private:
     std::shared_ptr<DataModel> running;
 };
 
+// The parts in the game's world, one line each as the summary lists them
+// after "Parts in the world": the name, the position and " anchored" for an
+// anchored part. Call under the data-model lock.
+std::vector<std::string> partLines(DataModel& game);
+
 }  // namespace VNT

@@ -417,7 +417,11 @@ struct WindowedGame::State final : ViewVerbHost {
     }
 
     // Dispatches messages for about 20 ms: among them the paints that the
-    // run loop's frame requests cause.
+    // run loop's frame requests cause. The queue hands out one window's
+    // paint at a time, the game view's first; when the view takes longer to
+    // draw than the game to ask for the next frame (a loaded machine), it
+    // is never done painting, so the chat strip and the menu's windows are
+    // painted here, each time, when they wait for it.
     void idle() {
         if (joining && !joined && model) {
             DataModel::Lock lock(model);
@@ -431,6 +435,9 @@ struct WindowedGame::State final : ViewVerbHost {
             win::TranslateMessage(&m);
             win::DispatchMessage(&m);
         }
+        for (win::HWND other : {prompt ? prompt->m_hWnd : nullptr, tools, toolbox, help})
+            if (other && win::IsWindow(other))
+                win::UpdateWindow(other);
     }
 };
 
@@ -449,11 +456,21 @@ WindowedGame::WindowedGame(int width, int height, bool diagnostics) : state(std:
             win::uninstallBackend();
             throw std::runtime_error("No diagnostics channel: " + error);
         }
-        // vntui frames: the game window's frames so far.
-        diag::setDescribeProvider([](const std::string& topic, std::vector<std::string>* lines, std::string*) {
-            if (topic != "frames")
+        // vntui frames: the game window's frames so far; vntui parts: the
+        // parts in the game's world, as the summary lists them (none before
+        // the game runs).
+        State* s = state.get();
+        diag::setDescribeProvider([s](const std::string& topic, std::vector<std::string>* lines, std::string*) {
+            if (topic == "frames") {
+                lines->push_back(CVantorWnd::describeFrames());
+                return true;
+            }
+            if (topic != "parts")
                 return false;
-            lines->push_back(CVantorWnd::describeFrames());
+            if (s->model) {
+                DataModel::Lock lock(s->model);
+                *lines = partLines(*s->model);
+            }
             return true;
         });
     }

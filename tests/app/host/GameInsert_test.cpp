@@ -1,4 +1,5 @@
 #include "app/host/GameInsert.h"
+#include "app/host/Host.h"
 
 #include "editing/registerEditing.h"
 #include "world/model/DataModel.h"
@@ -61,6 +62,26 @@ TEST(GameToolbox, InsertsAModelAndLeavesTheWorldAsItWasWhenOneDoesNotLoad) {
             EXPECT_THROW(insertToolboxModel(*game, folder.path + "/" + bad), std::runtime_error) << bad;
             EXPECT_EQ(worldChildren(*game), before + 1) << bad;
         }
+    }
+    DataModel::close(game, true);
+}
+
+// What `vntui parts` answers in a windowed game: the inserted model's part
+// appears among the world's parts, as the summary lists it.
+TEST(GameToolbox, AnInsertedModelsPartIsListedAmongTheWorldsParts) {
+    registerEditing();
+    TempFolder folder;
+    writeFile(folder.path + "/model.vntm", modelFixture());
+    std::shared_ptr<DataModel> game = DataModel::create(false);
+    {
+        DataModel::Lock lock(game);
+        EXPECT_TRUE(partLines(*game).empty());
+        ASSERT_TRUE(insertToolboxModel(*game, folder.path + "/model.vntm"));
+        const std::vector<std::string> lines = partLines(*game);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].rfind("  Part ", 0), 0u) << lines[0];
+        EXPECT_NE(lines[0].find(" ("), std::string::npos) << lines[0];
+        EXPECT_EQ(lines[0].substr(lines[0].size() - 9), " anchored") << lines[0];
     }
     DataModel::close(game, true);
 }

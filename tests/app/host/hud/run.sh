@@ -20,7 +20,8 @@ mkdir -p "$out"
 hint='"To chat click here or press the "/" key"'
 . "$(dirname "$0")/../await.sh"
 
-"$host" "$place" --window 1024x768 --diagnostics --player P --seconds 600 >"$out/out.txt" 2>"$out/err.txt" &
+# The game outlasts every wait below (the run ends it).
+"$host" "$place" --window 1024x768 --diagnostics --player P --seconds 1200 >"$out/out.txt" 2>"$out/err.txt" &
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
 # The game repaints while the character settles, so the screen is not
@@ -128,10 +129,21 @@ strip_shows() {
     hint) [ "$2" -gt 150 ] && [ "$3" -gt 150 ] ;;
   esac
 }
+# The hint and the health bar drawn over a settled view: the character
+# falls onto the plate at first and the camera follows it, so the chat
+# output's area is compared with the last picture's until nothing of chat
+# size changes there (the later checks compare it with this picture).
 before_drawn() {
-  strip_shows "$out/before.png" hint && health_bar
+  strip_shows "$out/before.png" hint && health_bar || return 1
+  settled=no
+  if [ -f "$out/last.png" ] && [ "$(chat_changes "$out/last.png" "$out/before.png")" -eq 0 ]; then
+    settled=yes
+  fi
+  cp "$out/before.png" "$out/last.png"
+  [ $settled = yes ]
 }
-await_until 480 before_drawn || { echo "the hint and the health bar are not drawn:"; cat "$out/bar.txt"; exit 1; }
+await_until 480 before_drawn ||
+  { echo "the hint and the health bar are not drawn over a settled view:"; cat "$out/bar.txt"; exit 1; }
 cat "$out/bar.txt"
 
 "$vntui" key slash

@@ -8,12 +8,15 @@ vntui=$2
 place=$3
 out=$4
 log="$out/input-out.txt"
-"$host" "$place" --window 320x240 --seconds 20 --diagnostics --print-input >"$log" 2>"$out/input-err.txt" &
+# The game outlasts every wait below (the run ends it): on a loaded
+# machine a short game could end before the key reaches it.
+"$host" "$place" --window 320x240 --seconds 1200 --diagnostics --print-input >"$log" 2>"$out/input-err.txt" &
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
 . "$(dirname "$0")/../await-window.sh"
 await_window "$out/input-list.txt"
-# Waits up to 10 s for a line matching the pattern in the printed events.
+# Waits for a line matching the pattern in the printed events (a bound
+# only a hang reaches).
 await() {
   await_line "$1" "$log" "$out/input-err.txt"
 }

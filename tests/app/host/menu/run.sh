@@ -38,12 +38,14 @@ await_until $bound vantor_listed "$out/list.txt" || { echo "the window never cam
 
 # The darkest pixels of each entry's 100 x 20 cell: an enabled entry's text
 # is dark grey (below 110 in each channel), a disabled one's is not. True
-# when every entry reads as enabled; the counts go to $out/dark.txt.
+# when every entry named (all five when none is) reads as enabled; the
+# counts go to $out/dark.txt.
 menu_enabled() {
   "$vntui" snapshot --title Vantor "$out/menu.png" >/dev/null 2>&1 || return 1
   python3 "$reader" png "$out/menu.png" | python3 -c '
 import sys
 w, h, ch, px = sys.stdin.read().split()
+wanted = sys.argv[1:]
 w, ch = int(w), int(ch)
 def rgb(x, y):
     i = 2 * ch * (y * w + x)
@@ -51,8 +53,8 @@ def rgb(x, y):
 names = ["Tools", "Insert", "Fullscreen", "Help...", "Exit"]
 dark = [sum(1 for y in range(20) for x in range(100 * i, 100 * i + 100) if max(rgb(x, y)) < 110) for i in range(5)]
 print("dark text pixels per entry:", dict(zip(names, dark)))
-sys.exit(0 if all(n > 20 for n in dark) else 1)
-' >"$out/dark.txt"
+sys.exit(0 if all(n > 20 for name, n in zip(names, dark) if name in wanted or not wanted) else 1)
+' "$@" >"$out/dark.txt"
 }
 step "all five menu entries read as enabled"
 await_until $bound menu_enabled || { cat "$out/dark.txt"; echo "the menu does not read as enabled"; exit 1; }
@@ -142,8 +144,38 @@ await_until $bound grab_selected || { echo "Grab is not the game's tool"; exit 1
 game_click $((ox + 150)),$((oy + 10))
 expect_window '"Vantor Toolbox"' yes
 toolbox=$(list_of "Vantor Toolbox")
-"$vntui" wait-idle 5000 || true
+# The game's world has no part named Part until the toolbox's model (whose
+# part it is) is inserted: vntui parts lists the world's parts as the
+# summary does.
+inserted() { "$vntui" parts | grep -q '^  Part  *('; }
+! inserted || { echo "the model's part is in the game before the double click"; exit 1; }
+# The list's messages since the last double click, gathered from the
+# message log (which keeps only its newest lines) into $out/messages.txt.
+list_messages() {
+  "$vntui" log --clear | grep ' LISTBOX ' >>"$out/messages.txt" || true
+}
+# The list takes the second press as a double click only within the
+# double-click time of the first; on a loaded machine vntui's two clicks
+# may come further apart than that and read as two single clicks, which
+# insert nothing. Such a pair (two presses, no double click in the log)
+# is double-clicked again; a double click the list took must insert the
+# model.
+double_click_done() {
+  list_messages
+  inserted && return 0
+  grep -q 'WM_LBUTTONDBLCLK LISTBOX' "$out/messages.txt" && return 1
+  [ "$(grep -c 'WM_LBUTTONDOWN LISTBOX' "$out/messages.txt")" -ge 2 ] || return 1
+  echo "the two clicks came too far apart to make a double click: double-clicking again"
+  : >"$out/messages.txt"
+  "$vntui" dclick "$(first_entry "$toolbox")"
+  return 1
+}
+step "a double click on the toolbox's model inserts it into the game"
+"$vntui" log --clear >/dev/null
+: >"$out/messages.txt"
 "$vntui" dclick "$(first_entry "$toolbox")"
+await_until $bound double_click_done || {
+  echo "the toolbox's model was not inserted; the list's messages:"; cat "$out/messages.txt"; exit 1; }
 "$vntui" snapshot --id 1043 "$out/toolbox.png"
 
 game_click $((ox + 350)),$((oy + 10))
@@ -171,6 +203,8 @@ pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
 step "the second game's window comes up"
 await_until $bound vantor_listed "$out/list.txt" || { echo "the window never came up"; exit 1; }
+# The entries take clicks once the game is idle (the first game checked
+# that they are drawn).
 "$vntui" wait-idle 5000 || true
 "$vntui" click $((ox + 250)),$((oy + 10))
 expect_rect "0,0,1280,1024" "Fullscreen"
@@ -178,7 +212,13 @@ strip_laid_out() { "$vntui" windows | grep -q ' EDIT ".*rect=0,1000,1280,1024 ';
 step "the prompt strip is laid out below the full-screen view"
 await_until $bound strip_laid_out ||
   { echo "the prompt strip is not laid out below the full-screen view"; "$vntui" windows; exit 1; }
-"$vntui" wait-idle || true
+# The picture (for a person to look at) once the view has drawn two
+# frames at its new size.
+frames_drawn() { "$vntui" frames | sed -n 's/^frames drawn=//p'; }
+laid_out_at=$(frames_drawn)
+frames_past() { [ "$(frames_drawn)" -ge $((laid_out_at + 2)) ]; }
+step "the full-screen view draws"
+await_until $bound frames_past || { echo "the full-screen view draws no frame"; exit 1; }
 "$vntui" snapshot --title Vantor "$out/fullscreen.png"
 # SIGTERM ends the game cleanly.
 kill -TERM $pid
