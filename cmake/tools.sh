@@ -79,9 +79,16 @@ tsan_cases=(
   "tests/platform/diagnostics/platform_diagnostics_tests *"
 )
 
+# The build gets each executable's filter ("name=filter", VANTOR_RACE_FILTERS)
+# and compiles only the test sources declaring a case it takes.
 configure_tsan_build() {
+  local entry path filters=()
+  for entry in "${tsan_cases[@]}"; do
+    path=${entry%% *}
+    filters+=("${path##*/}=${entry#* }")
+  done
   cmake -S "$root" -B "$tsan_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTOR_TSAN=ON -DVANTOR_UNITY=ON \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ "-DVANTOR_RACE_FILTERS=$(IFS=';'; echo "${filters[*]}")" >/dev/null
 }
 
 build_tsan_tests() {

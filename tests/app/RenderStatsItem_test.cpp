@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+namespace render_stats_item_test {
+
 namespace {
 
 using VNT::Stats::Item;
@@ -153,3 +155,5 @@ TEST(RenderStatsItem, UpdateRewritesAggregationMemoryAndStateChanges) {
 }
 
 }  // namespace
+
+}  // namespace render_stats_item_test

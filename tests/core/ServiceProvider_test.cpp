@@ -7,6 +7,8 @@
 
 #include <stdexcept>
 
+namespace service_provider_test {
+
 using VNT::Creatable;
 using VNT::Instance;
 using VNT::Name;
@@ -253,3 +255,5 @@ TEST(ServiceProvider, OnlyServicesAreWelcomeAndSlotsAreShared) {
     const int next = ServiceProvider::newServiceIndex();
     EXPECT_EQ(ServiceProvider::newServiceIndex(), next + 1);
 }
+
+}  // namespace service_provider_test

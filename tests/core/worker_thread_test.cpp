@@ -15,6 +15,8 @@
 #include <stdexcept>
 #include <thread>
 
+namespace worker_thread_test {
+
 using VNT::worker_thread;
 using namespace std::chrono_literals;
 
@@ -285,3 +287,5 @@ TEST(WorkerThreadSignalStack, WorkersAndWrappedThreadsRunOnTheirOwnSignalStack) 
 }
 
 }  // namespace
+
+}  // namespace worker_thread_test

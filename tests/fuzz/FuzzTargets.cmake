@@ -2,8 +2,22 @@
 # each with its seed corpus in tests/fuzz/corpus/<name>/. Part of the clang
 # sanitized build, built only on demand (tools/fuzz); included by the root
 # list once every library is defined.
+#
+# The libraries beneath the targets are the tests' (already built when the
+# fuzz stage runs); what the targets compile themselves is one source each,
+# most of whose time went on reading the standard headers again. They load
+# one precompiled set of them instead, made once by a program of its own
+# that does nothing (-pthread for all, as some get it from GLib's flags and
+# a set is refused by a compile whose flags differ).
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/vantor_fuzz_pch.cpp CONTENT "int main() { return 0; }\n")
+add_executable(vantor_fuzz_pch EXCLUDE_FROM_ALL ${CMAKE_BINARY_DIR}/vantor_fuzz_pch.cpp)
+target_compile_options(vantor_fuzz_pch PRIVATE -pthread)
+target_precompile_headers(vantor_fuzz_pch PRIVATE ${VANTOR_PCH_STANDARD})
+
 function(vantor_fuzz_target name lib)
   add_executable(${name}_fuzz EXCLUDE_FROM_ALL ${VANTOR_ROOT}/tests/fuzz/${name}_fuzz.cpp)
+  target_compile_options(${name}_fuzz PRIVATE -pthread)
+  target_precompile_headers(${name}_fuzz REUSE_FROM vantor_fuzz_pch)
   vantor_link(${name}_fuzz ${lib})
   target_include_directories(${name}_fuzz PRIVATE ${VANTOR_ROOT}/tests)
   target_link_options(${name}_fuzz PRIVATE -fsanitize=fuzzer)

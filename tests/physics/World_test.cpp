@@ -24,6 +24,8 @@
 #include <thread>
 #include <vector>
 
+namespace world_test {
+
 using namespace VNT;
 
 namespace {
@@ -986,3 +988,5 @@ TEST(World, AMostlySleepingWorldMovesEveryPartOfAnAwakeAssembly) {
         EXPECT_NEAR(top + 1.5f, upper->getCoordinateFrame().translation.y, 0.15f) << c.name;
     }
 }
+
+}  // namespace world_test

@@ -10,6 +10,8 @@
 #include <set>
 #include <string>
 
+namespace color3_test {
+
 namespace {
 
 using V3D::Color3;
@@ -128,3 +130,5 @@ TEST(Color3, RandomFromWheelOnlyReturnsWheelColours) {
 }
 
 }  // namespace
+
+}  // namespace color3_test

@@ -9,6 +9,8 @@
 #include <limits>
 #include <string>
 
+namespace g_camera_test {
+
 namespace {
 
 using V3D::CoordinateFrame;
@@ -274,3 +276,5 @@ TEST(GCamera, ZeroHeightViewportDoesNotFault) {
 }
 
 }  // namespace
+
+}  // namespace g_camera_test

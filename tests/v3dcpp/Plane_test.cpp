@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+namespace plane_test {
+
 namespace {
 
 using V3D::Plane;
@@ -85,3 +87,5 @@ TEST(Plane, HalfSpaceContainsClampsInfinitePoints) {
 }
 
 }  // namespace
+
+}  // namespace plane_test

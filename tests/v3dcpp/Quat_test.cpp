@@ -7,6 +7,8 @@
 #include <cmath>
 #include <string>
 
+namespace quat_test {
+
 namespace {
 
 using V3D::Matrix3;
@@ -134,3 +136,5 @@ TEST(Quat, SlerpMovesAtConstantAngularRate) {
 }
 
 }  // namespace
+
+}  // namespace quat_test

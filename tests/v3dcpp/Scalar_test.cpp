@@ -4,6 +4,8 @@
 
 #include <limits>
 
+namespace scalar_test {
+
 namespace {
 
 const double inf = std::numeric_limits<double>::infinity();
@@ -51,3 +53,5 @@ TEST(Scalar, IsFiniteRejectsInfinitiesAndNaN) {
 }
 
 }  // namespace
+
+}  // namespace scalar_test

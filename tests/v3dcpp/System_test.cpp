@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+namespace system_test {
+
 namespace {
 
 struct HookCall {
@@ -311,3 +313,5 @@ TEST(System, DescribesTheMachine) {
     EXPECT_EQ(described.substr(cpu), expectedDescription(""));
     EXPECT_EQ(described.rfind("OS { \r\n    Name = ", 0), 0u);
 }
+
+}  // namespace system_test

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+namespace vector2_test {
+
 namespace {
 
 using V3D::Vector2;
@@ -59,3 +61,5 @@ TEST(Vector2, Arithmetic) {
 }
 
 }  // namespace
+
+}  // namespace vector2_test

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 
+namespace vector3_test {
+
 namespace {
 
 using V3D::Vector3;
@@ -215,3 +217,5 @@ TEST(Vector3, RandomRejectsOutsideTheBallAndDrawsZFirst) {
 }
 
 }  // namespace
+
+}  // namespace vector3_test

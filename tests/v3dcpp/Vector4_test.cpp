@@ -4,6 +4,8 @@
 
 #include <limits>
 
+namespace vector4_test {
+
 namespace {
 
 using V3D::Vector4;
@@ -29,3 +31,5 @@ TEST(Vector4, EqualityIsExact) {
 }
 
 }  // namespace
+
+}  // namespace vector4_test

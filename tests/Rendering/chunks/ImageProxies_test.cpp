@@ -21,6 +21,8 @@
 #include <filesystem>
 #include <fstream>
 
+namespace image_proxies_test {
+
 namespace {
 
 using rendering_test::ChunkScene;
@@ -189,3 +191,5 @@ TEST_F(ImageScene, PantsDressTheLegsAndTorsoButNotTheArms)
 }
 
 }  // namespace
+
+}  // namespace image_proxies_test

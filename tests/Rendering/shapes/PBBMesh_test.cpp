@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <set>
 
+namespace pbb_mesh_test {
+
 namespace {
 
 using meshtest::near;
@@ -157,3 +159,5 @@ TEST(PBBMesh, ShadowHullOnlyWithStencilShadows) {
 }
 
 }  // namespace
+
+}  // namespace pbb_mesh_test

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace tool_mouse_command_test {
+
 using namespace VNT;
 using test::MouseScene;
 using Names = std::vector<std::string>;
@@ -116,3 +118,5 @@ TEST(ToolMouseCommand, AToolPutAwayDuringTheClickEndsTheCommandSafely) {
         EXPECT_EQ(held.tool->getParent(), scene.backpack.get()) << handler;
     }
 }
+
+}  // namespace tool_mouse_command_test

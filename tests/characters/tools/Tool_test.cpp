@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace tool_test {
+
 using namespace VNT;
 using test::make;
 using test::ToolScene;
@@ -581,3 +583,5 @@ TEST(Tool, ReflectedMembers) {
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(std::static_pointer_cast<Instance>(made)->getName(), "Tool");
 }
+
+}  // namespace tool_test

@@ -29,6 +29,8 @@
 #include <thread>
 #include <vector>
 
+namespace content_provider_test {
+
 using VNT::ContentProvider;
 using testing_support::ScopedEnv;
 using testing_support::TempFolder;
@@ -533,3 +535,5 @@ TEST(ContentProviderService, ClearFileCacheKeepsSubfolders) {
     EXPECT_FALSE(std::filesystem::exists(cache + "/900150983cd24fb0d6963f7d28e17f72"));
     EXPECT_TRUE(std::filesystem::exists(cache + "/sub/kept"));
 }
+
+}  // namespace content_provider_test

@@ -11,6 +11,7 @@
 #include <fstream>
 
 namespace VNT {
+namespace machine_profile_test {
 namespace {
 
 void writeFile(const std::string& path, const std::string& text) {
@@ -157,4 +158,5 @@ TEST(MachineProfile, OperatingSystem) {
 }
 
 }  // namespace
+}  // namespace machine_profile_test
 }  // namespace VNT

@@ -26,6 +26,8 @@
 #include <thread>
 #include <vector>
 
+namespace stats_item_test {
+
 using namespace VNT;
 using namespace VNT::Reflection;
 using namespace VNT::Stats;
@@ -487,3 +489,5 @@ TEST(StatsService, IsNeverWrittenWithItsProvider) {
 }
 
 }  // namespace
+
+}  // namespace stats_item_test

@@ -19,6 +19,8 @@
 #include <sstream>
 #include <stdexcept>
 
+namespace text_xml_writer_test {
+
 using namespace VNT;
 
 namespace {
@@ -263,3 +265,5 @@ TEST(TextXmlWriter, TypedValues) {
         EXPECT_EQ(std::string("<v>") + c.text + "</v>", write(e)) << c.text;
     }
 }
+
+}  // namespace text_xml_writer_test

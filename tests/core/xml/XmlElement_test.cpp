@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace xml_element_test {
+
 using namespace VNT;
 
 namespace {
@@ -445,3 +447,5 @@ TEST(XmlElement, DeepTreeIsFreedWithoutRecursion) {
 }
 
 }  // namespace
+
+}  // namespace xml_element_test

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace score_hud_test {
+
 using namespace VNT;
 using namespace VNT::test;
 
@@ -163,3 +165,5 @@ TEST(ScoreHud, TeamsWithoutStatisticsShowOnlyNames) {
     EXPECT_EQ(V3D::Vector2(240.0f, 14.0f * (1.0f + 3.0f + 2.0f)), score.board->getSize());
     EXPECT_EQ((std::vector<std::string>{"Red", "A"}), adorn.texts);
 }
+
+}  // namespace score_hud_test

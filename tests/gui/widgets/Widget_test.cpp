@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace widget_test {
+
 using namespace VNT;
 using namespace VNT::test;
 
@@ -141,3 +143,5 @@ TEST(VerbWidget, RunsAnEnabledVerbAndIgnoresInputWithout) {
     EXPECT_FALSE(none->isEnabled());
     EXPECT_EQ(none->handleInput(mouse(DOWN, 5, 5)).code, 0);
 }
+
+}  // namespace widget_test

@@ -20,6 +20,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace server_test {
+
 using namespace VNT;
 using VNT::Network::Player;
 using VNT::Network::Players;
@@ -164,3 +166,5 @@ TEST_F(ServerTest, IsNeverSavedAndHoldsOnlyProxies) {
     auto other = Instance::createInstance<Server>();
     EXPECT_FALSE(server->canAddChild(other.get()));
 }
+
+}  // namespace server_test

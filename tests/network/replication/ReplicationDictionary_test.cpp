@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace replication_dictionary_test {
+
 using VNT::BitStream;
 using VNT::Network::ReplicationDictionary;
 using VNT::Network::WireFormat;
@@ -108,3 +110,5 @@ TEST(ReplicationDictionary, HostileEntriesAreRefused) {
     BitStream none;
     EXPECT_EQ(errorOf([&] { in.readIndex(none); }), "Replication: dictionary index 0 out of range");
 }
+
+}  // namespace replication_dictionary_test

@@ -14,6 +14,8 @@
 #include <cmath>
 #include <vector>
 
+namespace clump_test {
+
 using namespace VNT;
 using namespace VNT::test;
 
@@ -374,3 +376,5 @@ TEST(Clump, VisitingTheExternalEdgesFollowsTheList) {
         EXPECT_EQ(visited, std::vector<Edge*>(expected.begin(), expected.begin() + 2)) << c.name;
     }
 }
+
+}  // namespace clump_test

@@ -16,6 +16,8 @@
 #include <memory>
 #include <vector>
 
+namespace contact_manager_test {
+
 using namespace VNT;
 
 namespace {
@@ -514,3 +516,5 @@ TEST(ContactManager, EndingContactsBeforeTheStagesTakeThemInKeepsTheRest) {
         s.world.step(1.0f / 240.0f, false);
     EXPECT_EQ(s.world.getNumContacts(), counted / 2);
 }
+
+}  // namespace contact_manager_test

@@ -16,6 +16,8 @@
 #include <memory>
 #include <vector>
 
+namespace corner_face_batch_test {
+
 using namespace VNT;
 
 namespace {
@@ -283,3 +285,5 @@ TEST(CornerFaceBatch, GroupsOnlyCornerFacesOfRootBodies) {
         EXPECT_EQ(c.groups, CornerFaceBatch::canGroup(four)) << c.name;
     }
 }
+
+}  // namespace corner_face_batch_test

@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace geo_pair_test {
+
 using namespace VNT;
 
 namespace {
@@ -106,3 +108,5 @@ TEST(GeoPair, EveryKindMeasuresNormalOverlapAndPoint) {
         expectNear(r.point, c.point, std::string(c.name) + ": point");
     }
 }
+
+}  // namespace geo_pair_test

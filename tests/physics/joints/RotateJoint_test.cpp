@@ -17,6 +17,7 @@
 #include <memory>
 
 namespace VNT {
+namespace rotate_joint_test {
 namespace {
 
 using test::Scene;
@@ -283,4 +284,5 @@ TEST(MotorJoint, StepsTowardTheDesiredAngleAtMaxVelocity) {
 }
 
 }  // namespace
+}  // namespace rotate_joint_test
 }  // namespace VNT

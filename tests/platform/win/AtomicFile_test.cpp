@@ -11,6 +11,8 @@
 
 #include <sys/stat.h>
 
+namespace atomic_file_test {
+
 using testing_support::FileSizeLimit;
 using testing_support::TempFolder;
 
@@ -83,3 +85,5 @@ TEST(AtomicFile, FailuresAreReportedNotHidden) {
     EXPECT_TRUE(std::filesystem::is_directory(temp.path + "/folder"));
     EXPECT_EQ(entries(temp.path), 1u);
 }
+
+}  // namespace atomic_file_test

@@ -2,14 +2,19 @@
 #include "world/TestServices.h"
 #include "world/WorldTestSupport.h"
 
+#include "core/xml/SerializerV2.h"
+#include "core/xml/XmlElement.h"
 #include "platform/win/Prompt.h"
 #include "world/lighting/Lighting.h"
 #include "world/lighting/Sky.h"
 #include "world/parts/ControllerType.h"
+#include "world/parts/Decal.h"
 #include "world/services/Team.h"
 #include "world/services/Teams.h"
 
 #include <gtest/gtest.h>
+
+namespace root_instance_test {
 
 using namespace VNT;
 using namespace VNT::test;
@@ -294,10 +299,6 @@ TEST(RootInstance, ControllerTypesInUseFollowControllableChildren) {
 
 }  // namespace
 
-#include "core/xml/SerializerV2.h"
-#include "core/xml/XmlElement.h"
-#include "world/parts/Decal.h"
-
 namespace {
 
 TEST(RootInstance, DecalsAreDroppedUnlessPlacedByHand) {
@@ -353,3 +354,5 @@ TEST(Workspace, ANewCameraIsACloneOfTheDefaultOne) {
 }
 
 }  // namespace
+
+}  // namespace root_instance_test

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace body_velocity_test {
+
 using namespace VNT;
 using namespace VNT::test;
 
@@ -77,3 +79,5 @@ TEST(BodyThrust, ForceTurnsWithThePartAndActsAtItsPoint) {
 }
 
 }  // namespace
+
+}  // namespace body_velocity_test

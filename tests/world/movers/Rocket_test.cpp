@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace rocket_test {
+
 using namespace VNT;
 using namespace VNT::test;
 
@@ -148,3 +150,5 @@ TEST(Rocket, ReachingTheTargetRaisesTheSignalOnce) {
 }
 
 }  // namespace
+
+}  // namespace rocket_test

@@ -31,6 +31,8 @@
 #include <string>
 #include <vector>
 
+namespace command_bars_test {
+
 using namespace win;
 using namespace VNT;
 
@@ -934,3 +936,5 @@ TEST(CommandBarsToolBarsMenu, TheAddOrRemoveListsShowTwoGripperColumnsAndFloatin
     ASSERT_TRUE(f.bars.FloatCommandBar(f.one));
     EXPECT_EQ(f.one->SendMessage(WM_NCACTIVATE, TRUE, 0), FALSE);
 }
+
+}  // namespace command_bars_test

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace dock_context_test {
+
 using namespace win;
 using namespace VNT;
 
@@ -367,3 +369,5 @@ TEST(DockContext, AFrameLaysItsDockBarsOutDuringTheDrag)
     }
     frame->DestroyWindow();
 }
+
+}  // namespace dock_context_test

@@ -34,6 +34,8 @@
 #include <string>
 #include <vector>
 
+namespace menu_bar_test {
+
 using namespace win;
 using namespace VNT;
 
@@ -653,3 +655,5 @@ TEST(MenuBar, TheChildsIconIsTakenInOrderAndMadeSixteenPixelsWide)
     for (HICON icon : {answer, small, big, classSmall, classBig})
         DestroyIcon(icon);
 }
+
+}  // namespace menu_bar_test

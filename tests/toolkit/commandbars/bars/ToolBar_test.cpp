@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace tool_bar_test {
+
 using namespace win;
 using namespace VNT;
 
@@ -685,3 +687,5 @@ TEST(ToolBarPosition, SidesDockTheBarFourFloatsItAndOtherPositionsChangeNothing)
     EXPECT_EQ(alone->GetPosition(), stkBarLeft);
     alone->InternalRelease();
 }
+
+}  // namespace tool_bar_test

@@ -1,5 +1,6 @@
 #include "toolkit/commandbars/controls/ControlColor.h"
 
+#include "platform/window/Painting.h"
 #include "platform/window/PixelBuffer.h"
 #include "support/CommandBarFixture.h"
 #include "toolkit/commandbars/bars/PopupBar.h"

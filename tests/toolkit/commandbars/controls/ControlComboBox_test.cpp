@@ -7,6 +7,7 @@
 #include "platform/window/Input.h"
 #include "platform/window/Painting.h"
 #include "platform/window/PixelBuffer.h"
+#include "platform/window/SystemTables.h"
 #include "support/CommandBarFixture.h"
 #include "support/TempFolder.h"
 #include "toolkit/commandbars/controls/AutoCompleteWnd.h"

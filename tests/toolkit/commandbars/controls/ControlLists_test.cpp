@@ -16,6 +16,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace control_lists_test {
+
 using namespace win;
 using namespace VNT;
 
@@ -313,3 +315,5 @@ TEST(ControlLists, TheSelectorGrowsItsSelectionWithThePointer)
     EXPECT_EQ(selector->GetSelection().cx, 0);
     EXPECT_EQ(selector->GetShownCount().cx, 5);
 }
+
+}  // namespace control_lists_test

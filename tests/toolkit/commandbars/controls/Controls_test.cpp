@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace controls_test {
+
 using namespace win;
 using namespace VNT;
 
@@ -228,3 +230,4 @@ TEST(Controls, ChangingTheTypeReplacesTheControlUnlessBothArePopupKinds)
     EXPECT_EQ(controls.GetCount(), 4);
 }
 
+}  // namespace controls_test

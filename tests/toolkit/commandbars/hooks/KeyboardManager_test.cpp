@@ -8,9 +8,13 @@
 
 #include <algorithm>
 
+namespace keyboard_manager_test {
+
 using namespace win;
 using namespace VNT;
 using namespace bartest;
+// The fixture's window, not a neighbour source's own Site.
+using bartest::Site;
 
 namespace {
 
@@ -121,3 +125,5 @@ TEST(KeyboardManager, DeactivatingTheApplicationClosesTheMenus)
 }
 
 }  // namespace
+
+}  // namespace keyboard_manager_test

@@ -6,9 +6,13 @@
 
 #include <gtest/gtest.h>
 
+namespace mouse_manager_test {
+
 using namespace win;
 using namespace VNT;
 using namespace bartest;
+// The fixture's window, not a neighbour source's own Site.
+using bartest::Site;
 
 namespace {
 
@@ -199,3 +203,5 @@ TEST(MouseManager, LeavingABarClearsItsHotControlWithinTheLeaveInterval)
 }
 
 }  // namespace
+
+}  // namespace mouse_manager_test

@@ -15,6 +15,8 @@
 
 #include <cstdlib>
 
+namespace paint_manager_keyboard_tip_test {
+
 using namespace win;
 using namespace VNT;
 using paint_test::Canvas;
@@ -178,3 +180,5 @@ TEST_F(KeyboardTipPainting, DisabledTipsAreTranslucentOnlyWhereLayeredWindowsWor
     EXPECT_FALSE(pm.PrepareKeyboardTip(&tip, FALSE));
     EXPECT_EQ(exStyle() & WS_EX_LAYERED, 0u);
 }
+
+}  // namespace paint_manager_keyboard_tip_test

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace paint_manager_status_bar_test {
+
 using namespace win;
 using namespace VNT;
 using paint_test::Canvas;
@@ -223,3 +225,5 @@ TEST_F(StatusBarPainting, TheBarIsFilledWithTheFaceColour)
     EXPECT_EQ(canvas.at(100, 21), kPaper);
     bar.DestroyWindow();
 }
+
+}  // namespace paint_manager_status_bar_test

@@ -10,9 +10,13 @@
 #include <string>
 #include <vector>
 
+namespace command_bars_exchange_test {
+
 using namespace win;
 using namespace VNT;
 using namespace layouttest;
+// The fixture's helper, not a neighbour source's own idsOf.
+using layouttest::idsOf;
 
 namespace {
 
@@ -394,3 +398,5 @@ TEST(CommandBarsExchange, SavingDuringAPrintPreviewEndsItAndKeepsTheBarsShown)
     EXPECT_TRUE(g.bar(12)->IsVisible());
     EXPECT_FALSE(g.bar(13)->IsVisible());
 }
+
+}  // namespace command_bars_exchange_test

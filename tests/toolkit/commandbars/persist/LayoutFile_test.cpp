@@ -10,9 +10,13 @@
 #include <string>
 #include <vector>
 
+namespace layout_file_test {
+
 using namespace win;
 using namespace VNT;
 using namespace layouttest;
+// The fixture's helper, not a neighbour source's own idsOf.
+using layouttest::idsOf;
 
 TEST(LayoutFile, TheFileHoldsCommandBarsShortcutsAndOptionsInThatOrder)
 {
@@ -256,3 +260,5 @@ TEST(LayoutFile, TheSameSectionsGoThroughAnArchive)
     g.layout();
     EXPECT_EQ(snapshot(g), expected);
 }
+
+}  // namespace layout_file_test

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+namespace draw_helpers_test {
+
 using namespace win;
 using namespace VNT;
 
@@ -280,3 +282,5 @@ TEST(DrawHelpers, WindowClassesRegisterOnceAndTheTopParentIsActiveWithItsPopups)
     DestroyWindow(stranger);
     DestroyWindow(frame);
 }
+
+}  // namespace draw_helpers_test
