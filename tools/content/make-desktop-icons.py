@@ -16,6 +16,7 @@ plate (a place) or a blue brick (a model).
 The output is the same on every run.
 """
 
+import math
 import os
 
 from contentfiles import ROOT, load, write, folder_argument
@@ -40,11 +41,16 @@ class Image:
 
     def paint(self, inside, colour, samples=3):
         """Covers each pixel by the share of its samples inside the shape
-        (a function of x, y in units of the image's width, 0 to 1)."""
+        (a function of x, y in units of the image's width, 0 to 1, with
+        `box`, the fractions its points lie within: no sample of a pixel
+        wholly outside them can hit, so only the pixels the box touches are
+        sampled)."""
         n = self.w
         step = 1.0 / samples
-        for y in range(n):
-            for x in range(n):
+        x0, y0, x1, y1 = inside.box
+        xs = range(max(0, int(math.floor(x0 * n)) - 1), min(n, int(math.ceil(x1 * n)) + 1))
+        for y in range(max(0, int(math.floor(y0 * n)) - 1), min(n, int(math.ceil(y1 * n)) + 1)):
+            for x in xs:
                 hits = 0
                 for sy in range(samples):
                     for sx in range(samples):
@@ -70,11 +76,16 @@ def polygon(points):
                 if x < x0 + (y - y0) * (x1 - x0) / (y1 - y0):
                     hit = not hit
         return hit
+    inside.box = (min(p[0] for p in points), min(p[1] for p in points),
+                  max(p[0] for p in points), max(p[1] for p in points))
     return inside
 
 
 def ellipse(cx, cy, rx, ry):
-    return lambda x, y: ((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2 <= 1.0
+    def inside(x, y):
+        return ((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2 <= 1.0
+    inside.box = (cx - rx, cy - ry, cx + rx, cy + ry)
+    return inside
 
 
 def brick(image, faces, left, top, width, height, stud=True):
