@@ -98,7 +98,7 @@ bool KernelWorkers::take(int s, std::uint32_t run, int& chunk) {
 void KernelWorkers::drain(int self, std::uint32_t run) {
     const int parts = participants.load(std::memory_order_relaxed);
     int chunk = 0;
-    std::int64_t took = 0;
+    std::atomic<std::int64_t>& mine = shares[self].taken;
     for (int k = 0; k < parts; ++k) {
         const int s = (self + k) % parts;
         while (take(s, run, chunk)) {
@@ -108,7 +108,9 @@ void KernelWorkers::drain(int self, std::uint32_t run) {
             const int begin = static_cast<int>(static_cast<std::int64_t>(count) * chunk / all);
             const int end = static_cast<int>(static_cast<std::int64_t>(count) * (chunk + 1) / all);
             (*task)(begin, end);
-            ++took;
+            // Counted before the chunk is counted done: the caller's figures
+            // read after run() returns include it.
+            mine.store(mine.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
             if (chunksDone.fetch_add(1, std::memory_order_acq_rel) + 1 == all && self != 0) {
                 std::lock_guard<std::mutex> lock(mutex);
                 if (callerSleeping)
@@ -116,8 +118,6 @@ void KernelWorkers::drain(int self, std::uint32_t run) {
             }
         }
     }
-    std::atomic<std::int64_t>& mine = shares[self].taken;
-    mine.store(mine.load(std::memory_order_relaxed) + took, std::memory_order_relaxed);
 }
 
 KernelWorkers::Usage KernelWorkers::getUsage() const {
