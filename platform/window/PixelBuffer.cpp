@@ -3,17 +3,60 @@
 #include "platform/window/BandRegion.h"
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 
 namespace win {
 
 PixelBuffer::PixelBuffer(int width, int height) { resize(width, height); }
+
+PixelBuffer::PixelBuffer(const PixelBuffer& other) { *this = other; }
+
+PixelBuffer::PixelBuffer(PixelBuffer&& other) noexcept { *this = std::move(other); }
+
+PixelBuffer& PixelBuffer::operator=(const PixelBuffer& other)
+{
+    if (this == &other)
+        return *this;
+    width_ = other.width_;
+    height_ = other.height_;
+    reserveStorage();
+    // Pixels still to be produced are the producer's to write.
+    if (count() > 0 && !other.deferred())
+        std::memcpy(pixels_.get(), other.pixels_.get(), count() * sizeof(std::uint32_t));
+    produce_ = other.produce_;
+    return *this;
+}
+
+PixelBuffer& PixelBuffer::operator=(PixelBuffer&& other) noexcept
+{
+    if (this == &other)
+        return *this;
+    width_ = std::exchange(other.width_, 0);
+    height_ = std::exchange(other.height_, 0);
+    pixels_ = std::move(other.pixels_);
+    capacity_ = std::exchange(other.capacity_, 0);
+    produce_ = std::move(other.produce_);
+    other.produce_ = nullptr;
+    return *this;
+}
+
+void PixelBuffer::reserveStorage()
+{
+    if (count() <= capacity_)
+        return;
+    pixels_.reset(new std::uint32_t[count()]);
+    capacity_ = count();
+}
 
 void PixelBuffer::resize(int width, int height)
 {
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);
     produce_ = nullptr;
-    pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0u);
+    reserveStorage();
+    if (count() > 0)
+        std::memset(pixels_.get(), 0, count() * sizeof(std::uint32_t));
 }
 
 void PixelBuffer::resizeDeferred(int width, int height, std::function<void(PixelBuffer&)> produce)
@@ -22,7 +65,7 @@ void PixelBuffer::resizeDeferred(int width, int height, std::function<void(Pixel
     height_ = std::max(height, 0);
     // Sized now, so that a surface can point at the storage before the
     // pixels come.
-    pixels_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
+    reserveStorage();
     produce_ = std::move(produce);
 }
 

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 #include <functional>
-#include <vector>
+#include <memory>
 
 namespace win {
 
@@ -16,10 +16,10 @@ class PixelBuffer final : public SurfaceSource {
 public:
     PixelBuffer() = default;
     PixelBuffer(int width, int height);
-    PixelBuffer(const PixelBuffer&) = default;
-    PixelBuffer(PixelBuffer&&) = default;
-    PixelBuffer& operator=(const PixelBuffer&) = default;
-    PixelBuffer& operator=(PixelBuffer&&) = default;
+    PixelBuffer(const PixelBuffer& other);
+    PixelBuffer(PixelBuffer&& other) noexcept;
+    PixelBuffer& operator=(const PixelBuffer& other);
+    PixelBuffer& operator=(PixelBuffer&& other) noexcept;
     ~PixelBuffer() = default;
 
     int width() const { return width_; }
@@ -29,7 +29,9 @@ public:
     void resize(int width, int height);
     // Takes the size now and the pixels from `produce` when they are first
     // read or written. The screen's pixels cost a copy of the whole screen,
-    // which a caller that only measures with a screen DC never needs.
+    // which a caller that only measures with a screen DC never needs; the
+    // storage is not cleared either (`produce` writes every pixel), so such
+    // a caller touches none of its pages.
     void resizeDeferred(int width, int height, std::function<void(PixelBuffer&)> produce);
     // Whether the pixels have not been produced yet.
     bool deferred() const { return static_cast<bool>(produce_); }
@@ -37,7 +39,7 @@ public:
     // The first row's storage without producing deferred pixels: for a
     // surface that produces them through this buffer as its source. The
     // storage stays where it is when they are produced.
-    std::uint32_t* storage() { return pixels_.data(); }
+    std::uint32_t* storage() { return pixels_.get(); }
 
     std::uint32_t pixel(int x, int y) const;  // 0 outside the buffer
     void setPixel(int x, int y, std::uint32_t value);
@@ -45,12 +47,12 @@ public:
     std::uint32_t* row(int y)
     {
         produce();
-        return pixels_.data() + offset(y);
+        return pixels_.get() + offset(y);
     }
     const std::uint32_t* row(int y) const
     {
         produce();
-        return pixels_.data() + offset(y);
+        return pixels_.get() + offset(y);
     }
     // Fills the part of the rectangle inside the buffer.
     void fill(const RECT& rect, std::uint32_t value);
@@ -65,12 +67,19 @@ private:
     }
     void produceNow() const;
     std::size_t offset(int y) const { return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_); }
+    std::size_t count() const { return offset(height_); }
+    // Room for count() pixels, keeping the storage when it is large enough
+    // (the pixels are then left as they were).
+    void reserveStorage();
 
     int width_ = 0;
     int height_ = 0;
     // Producing the deferred pixels changes no pixel a reader can see, so
     // const readers may do it.
-    mutable std::vector<std::uint32_t> pixels_;
+    // Plain storage rather than a vector: a vector clears every pixel it
+    // grows by, and the deferred screen would touch megabytes for nothing.
+    mutable std::unique_ptr<std::uint32_t[]> pixels_;
+    std::size_t capacity_ = 0;
     mutable std::function<void(PixelBuffer&)> produce_;
 };
 

@@ -960,6 +960,9 @@ void X11Backend::readScreen(PixelBuffer& screen)
 {
     XImage* shot = XGetImage(display_, root_, 0, 0, static_cast<unsigned>(screen.width()),
                              static_cast<unsigned>(screen.height()), AllPlanes, ZPixmap);
+    // Every pixel is written: the deferred buffer's storage holds no
+    // cleared pixels of its own. What the server cannot give shows black.
+    screen.fill(screen.bounds(), 0);
     if (!shot)
         return;
     x11CopyImageRows(shot, &screen, std::min(screen.width(), shot->width), std::min(screen.height(), shot->height));
