@@ -1109,16 +1109,25 @@ TEST_F(VantorBricks, AltPrintScreenCopiesTheGameWindowsPictureToTheClipboard) {
     // The keys go to the game once the view has been clicked (on the sky).
     vntui({"click", std::to_string((game->rect[0] + game->rect[2]) / 2) + "," + std::to_string(game->rect[1] + 120)});
     vntui({"wait-idle", "2000"});  // never idle while the game runs
-    vntui({"key", "alt+print"});
-    vntui({"wait-idle", "2000"});  // never idle while the game runs
+    // The picture has the window's size as it was copied: on a loaded
+    // machine the frame may still be laying out its panes, so the copy is
+    // taken again until the window keeps its size across one (a bound only
+    // a frame that never settles reaches).
     int width = 0, height = 0;
     std::vector<std::uint8_t> copied;
-    ASSERT_TRUE(clipboardPicture(&width, &height, &copied)) << err();
-    // The window's size as it was copied: on a loaded machine the frame
-    // may still have been laying out its panes when it was first listed.
-    const std::vector<Window> now = windows();
-    game = gameWindow(now);
-    ASSERT_NE(game, nullptr);
+    std::vector<Window> now;
+    for (int tries = 0; tries < 20; ++tries) {
+        const std::vector<Window> before = windows();
+        vntui({"key", "alt+print"});
+        vntui({"wait-idle", "2000"});  // never idle while the game runs
+        ASSERT_TRUE(clipboardPicture(&width, &height, &copied)) << err();
+        now = windows();
+        const Window* was = gameWindow(before);
+        game = gameWindow(now);
+        ASSERT_NE(game, nullptr);
+        if (was && std::equal(was->rect, was->rect + 4, game->rect))
+            break;
+    }
     EXPECT_EQ(width, game->rect[2] - game->rect[0]);
     EXPECT_EQ(height, game->rect[3] - game->rect[1]);
 
@@ -1346,13 +1355,19 @@ TEST_F(VantorProgram, AServerWithoutADisplayServesAPlayerWhoSeesItsBricksAndItsE
     EXPECT_FALSE(waitForText(home.path + "/out.txt", "the player sees the move\n").empty()) << out();
 
     // The game window shows the server's red brick (bright red, 196 40 28).
+    // The first frames may come after the window (a loaded machine): the
+    // window is looked at until it shows the brick, up to a bound only a
+    // view that never draws reaches.
     ASSERT_NE(gameWindow(waitForWindow([](const Window& w) { return w.text == "Vantor" && w.id == 1; })), nullptr);
-    vntui({"wait-idle", "2000"});  // never idle while the game runs
     const std::string shot = home.path + "/game.png";
-    vntui({"snapshot", "--id", "1", shot});
-    int width = 0, height = 0;
     std::vector<std::uint8_t> rgb;
-    ASSERT_TRUE(decodePng(readBytes(shot), &width, &height, &rgb)) << err();
+    const auto drawBound = std::chrono::steady_clock::now() + std::chrono::seconds(240);
+    do {
+        vntui({"wait-idle", "500"});  // never idle while the game runs
+        vntui({"snapshot", "--id", "1", shot});
+        int width = 0, height = 0;
+        ASSERT_TRUE(decodePng(readBytes(shot), &width, &height, &rgb)) << err();
+    } while (brickRedPixels(rgb) <= 50 && std::chrono::steady_clock::now() < drawBound);
     EXPECT_GT(brickRedPixels(rgb), 50);
     // A player's window is in play mode: no command bars.
     EXPECT_EQ(vntui({"bars"}), "");

@@ -129,19 +129,23 @@ strip_shows() {
     hint) [ "$2" -gt 150 ] && [ "$3" -gt 150 ] ;;
   esac
 }
-# The hint and the health bar drawn over a settled view: the character
-# falls onto the plate at first and the camera follows it, so the chat
-# output's area is compared with the last picture's until nothing of chat
-# size changes there (the later checks compare it with this picture).
+# The hint and the health bar drawn over a settled view: the view may
+# first show the camera where the place left it, and the character falls
+# onto the plate with the camera following it, so the chat output's area is
+# compared with an earlier picture until nothing of chat size has changed
+# there for five seconds (the later checks compare it with this picture).
 before_drawn() {
   strip_shows "$out/before.png" hint && health_bar || return 1
-  settled=no
+  now=$(date +%s)
   if [ -f "$out/last.png" ] && [ "$(chat_changes "$out/last.png" "$out/before.png")" -eq 0 ]; then
-    settled=yes
+    [ $((now - last_at)) -ge 5 ]
+    return
   fi
   cp "$out/before.png" "$out/last.png"
-  [ $settled = yes ]
+  last_at=$now
+  return 1
 }
+rm -f "$out/last.png"
 await_until 480 before_drawn ||
   { echo "the hint and the health bar are not drawn over a settled view:"; cat "$out/bar.txt"; exit 1; }
 cat "$out/bar.txt"
