@@ -39,6 +39,9 @@
 
 #include "VntuiCommands.h"
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -47,7 +50,14 @@ int main(int argc, char** argv)
 {
     vntui::Session session;
     const vntui::Outcome outcome = session.run(std::vector<std::string>(argv + 1, argv + argc));
-    std::cout << outcome.out;
-    std::cerr << outcome.err;
-    return outcome.status;
+    std::cout << outcome.out << std::flush;
+    std::cerr << outcome.err << std::flush;
+    std::fflush(nullptr);
+    // Ends without the exit handlers: nothing is left to write, the bus
+    // library's threads never end by themselves, and in the sanitized build
+    // the leak check at exit stops them through a tracer process, which a
+    // loaded machine once left unscheduled while vntui spun waiting for it
+    // (a case's script then waited for vntui for ever). The commands' own
+    // leaks are checked where the X11 cases run them in-process.
+    _exit(outcome.status);
 }

@@ -1,13 +1,13 @@
 # Sourced by the windowed vnthost tests: waits until vntui lists the game's
-# top-level "Vantor" (listing into $1), then until the screen is idle, asking
-# again while it stays busy (a loaded machine may take longer than one
-# wait's minute, or the milliseconds $2, to settle the place) up to a bound
-# only a hang reaches.
+# top-level "Vantor" (listing into $1), then gives the screen a minute (or
+# the milliseconds $2) to become idle. A game that keeps drawing (a loaded
+# machine's frames take longer than the game's steps) is not an error here:
+# every case goes on to wait for the state it checks.
 . "$(dirname "$0")/../await.sh"
 
 await_window() {
   await_until 480 vantor_listed "$1" || { echo "the window never came up"; exit 1; }
-  await_until 480 "$vntui" wait-idle "${2:-60000}" || { echo "the screen never became idle"; return 1; }
+  "$vntui" wait-idle "${2:-60000}" || true
 }
 
 # Waits for a line matching the pattern ($1) in the file $2; shows the file
