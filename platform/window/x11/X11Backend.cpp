@@ -962,7 +962,8 @@ void X11Backend::readScreen(PixelBuffer& screen)
                              static_cast<unsigned>(screen.height()), AllPlanes, ZPixmap);
     // Every pixel is written: the deferred buffer's storage holds no
     // cleared pixels of its own. What the server cannot give shows black.
-    screen.fill(screen.bounds(), 0);
+    if (!shot || shot->width < screen.width() || shot->height < screen.height())
+        screen.fill(screen.bounds(), 0);
     if (!shot)
         return;
     x11CopyImageRows(shot, &screen, std::min(screen.width(), shot->width), std::min(screen.height(), shot->height));
