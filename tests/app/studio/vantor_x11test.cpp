@@ -1110,9 +1110,12 @@ TEST_F(VantorBricks, AltPrintScreenCopiesTheGameWindowsPictureToTheClipboard) {
     vntui({"click", std::to_string((game->rect[0] + game->rect[2]) / 2) + "," + std::to_string(game->rect[1] + 120)});
     vntui({"wait-idle", "2000"});  // never idle while the game runs
     // The picture has the window's size as it was copied: on a loaded
-    // machine the frame may still be laying out its panes, so the copy is
-    // taken again until the window keeps its size across one (a bound only
-    // a frame that never settles reaches).
+    // machine the frame may still be laying out its panes, and the key may
+    // not have been handled yet when the clipboard is read (which then
+    // still holds the previous try's picture), so the copy is taken again
+    // until the window keeps its size across one and the picture has that
+    // size (a bound only a frame that never settles, or a copy that never
+    // has the window's size, reaches).
     int width = 0, height = 0;
     std::vector<std::uint8_t> copied;
     std::vector<Window> now;
@@ -1125,7 +1128,8 @@ TEST_F(VantorBricks, AltPrintScreenCopiesTheGameWindowsPictureToTheClipboard) {
         const Window* was = gameWindow(before);
         game = gameWindow(now);
         ASSERT_NE(game, nullptr);
-        if (was && std::equal(was->rect, was->rect + 4, game->rect))
+        if (was && std::equal(was->rect, was->rect + 4, game->rect) &&
+            width == game->rect[2] - game->rect[0] && height == game->rect[3] - game->rect[1])
             break;
     }
     EXPECT_EQ(width, game->rect[2] - game->rect[0]);
