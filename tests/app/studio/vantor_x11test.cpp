@@ -1102,6 +1102,17 @@ bool clipboardPicture(int* width, int* height, std::vector<std::uint8_t>* rgb) {
     return readClipboard("image/png", &png) && decodePng(png, width, height, rgb);
 }
 
+// The picture on the clipboard once there is one: a loaded machine may not
+// have handled the key that copies it yet (a bound only a lost key reaches).
+bool awaitClipboardPicture(int* width, int* height, std::vector<std::uint8_t>* rgb) {
+    for (int tries = 0; tries < 240; ++tries) {
+        if (clipboardPicture(width, height, rgb))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    return false;
+}
+
 TEST_F(VantorBricks, AltPrintScreenCopiesTheGameWindowsPictureToTheClipboard) {
     const std::vector<Window> laidOut = windows();
     const Window* game = gameWindow(laidOut);
@@ -1123,7 +1134,7 @@ TEST_F(VantorBricks, AltPrintScreenCopiesTheGameWindowsPictureToTheClipboard) {
         const std::vector<Window> before = windows();
         vntui({"key", "alt+print"});
         vntui({"wait-idle", "2000"});  // never idle while the game runs
-        ASSERT_TRUE(clipboardPicture(&width, &height, &copied)) << err();
+        ASSERT_TRUE(awaitClipboardPicture(&width, &height, &copied)) << err();
         now = windows();
         const Window* was = gameWindow(before);
         game = gameWindow(now);
@@ -1167,7 +1178,7 @@ TEST_F(VantorProgram, AltPrintScreenCopiesTheGameHostsPictureToo) {
     vntui({"wait-idle", "2000"});  // never idle while the game runs
     int width = 0, height = 0;
     std::vector<std::uint8_t> copied;
-    ASSERT_TRUE(clipboardPicture(&width, &height, &copied)) << err();
+    ASSERT_TRUE(awaitClipboardPicture(&width, &height, &copied)) << err();
     EXPECT_EQ(width, 320);
     EXPECT_EQ(height, 240);
     host->signal(SIGTERM);
