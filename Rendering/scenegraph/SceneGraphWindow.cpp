@@ -82,6 +82,12 @@ void SceneGraphWindow::render(ViewBase& view)
     auto* sceneGraph = dynamic_cast<ViewNew::ViewVntGfx*>(&view);
     if (!sceneGraph)
         throw std::logic_error("not a scene-graph view");
+    // The render window learns its size from the native window, which the
+    // window layer sizes on a connection of its own: when the engine looked
+    // before that window had the size it was last told, it looks again
+    // before each frame until the two agree.
+    if (askedWidth_ > 0 && (width() != askedWidth_ || height() != askedHeight_))
+        engine_->renderWindow->windowMovedOrResized();
     sceneGraph->render(*engine_);
 }
 
@@ -142,6 +148,8 @@ void SceneGraphWindow::resize(int width, int height)
 {
     if (width <= 0 || height <= 0)
         return;
+    askedWidth_ = width;
+    askedHeight_ = height;
     engine_->renderWindow->resize(unsigned(width), unsigned(height));
     engine_->renderWindow->windowMovedOrResized();
     engine_->camera->setAspectRatio(float(width) / float(height));

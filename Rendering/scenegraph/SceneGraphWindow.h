@@ -58,7 +58,8 @@ public:
     // Stores a frame's milliseconds as the drawing time of the engine's
     // newest frame statistics (nothing before the first).
     void recordFrameTime(double milliseconds);
-    // The render window follows the game window's client size.
+    // The render window follows the game window's client size (from the
+    // next frame on where the native window takes that size later).
     void resize(int width, int height);
 
     Ogre::VisualEngine& engine() { return *engine_; }
@@ -83,6 +84,9 @@ private:
     std::unique_ptr<AdornVntGfx> adorn_;
     SceneGraphOptions options_;
     int framesRendered_ = 0;
+    // The size resize last asked for; 0 before the first.
+    int askedWidth_ = 0;
+    int askedHeight_ = 0;
 };
 
 }  // namespace VNT

@@ -84,6 +84,43 @@ TEST_F(SceneGraphWindowTest, DrawsThePlaceAndFollowsTheWindowSize)
     VNT::DataModel::close(model, true);
 }
 
+// The engine may be told a size before the native window has it (the
+// window layer sizes that window on a connection of its own, so on a busy
+// machine the engine's look at it can come first): the first frame drawn
+// once the window has it is drawn at that size.
+TEST_F(SceneGraphWindowTest, AFrameTakesTheSizeTheWindowGotAfterTheEngineWasTold)
+{
+    win::HWND game = openGameWindow();
+    std::shared_ptr<VNT::DataModel> model = VNT::DataModel::create(false);
+    {
+        VNT::SceneGraphWindow window(game, 320, 240, sgt::logFile());
+        std::unique_ptr<VNT::ViewBase> view;
+        {
+            VNT::DataModel::Lock lock(model);
+            view = window.makeView(model);
+            window.render(*view);
+        }
+        window.resize(200, 150);
+        win::MoveWindow(game, 0, 0, 200, 150, win::TRUE);
+        uitest::Screen::pump();
+        {
+            VNT::DataModel::Lock lock(model);
+            window.render(*view);
+        }
+        EXPECT_EQ(window.width(), 200);
+        EXPECT_EQ(window.height(), 150);
+        int w = 0, h = 0;
+        Ogre::readPixels(window.engine(), &w, &h);
+        EXPECT_EQ(w, 200);
+        EXPECT_EQ(h, 150);
+        {
+            VNT::DataModel::Lock lock(model);
+            view.reset();
+        }
+    }
+    VNT::DataModel::close(model, true);
+}
+
 // Bricks added on the place's brick each add the same number of drawn
 // triangles (a brick's box at least); the plate, brick and sky together
 // draw more than a box. The count is the engine's, not the proxies'.
