@@ -1105,12 +1105,7 @@ bool clipboardPicture(int* width, int* height, std::vector<std::uint8_t>* rgb) {
 // The picture on the clipboard once there is one: a loaded machine may not
 // have handled the key that copies it yet (a bound only a lost key reaches).
 bool awaitClipboardPicture(int* width, int* height, std::vector<std::uint8_t>* rgb) {
-    for (int tries = 0; tries < 240; ++tries) {
-        if (clipboardPicture(width, height, rgb))
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    }
-    return false;
+    return testing_support::waitUntil([&] { return clipboardPicture(width, height, rgb); }, 120);
 }
 
 TEST_F(VantorBricks, AltPrintScreenCopiesTheGameWindowsPictureToTheClipboard) {
