@@ -1,5 +1,6 @@
 #include "core/ObjectValue.h"
 
+#include "core/ServiceProvider.h"
 #include "core/reflection/PropertyDescriptor.h"
 #include "core/reflection/RegisteredSignal.h"
 #include "core/reflection/SignalDescriptor.h"
@@ -14,6 +15,12 @@ using namespace Reflection;
 
 const PropertyDescriptor* propValue = nullptr;
 const SignalDesc<ObjectValue, void(std::shared_ptr<Instance>)>* eventChanged = nullptr;
+
+const Instance* rootOf(const Instance* instance) {
+    while (instance->getParent())
+        instance = instance->getParent();
+    return instance;
+}
 
 }  // namespace
 
@@ -64,11 +71,39 @@ void ObjectValue::onServiceProviderChanged(ServiceProvider* oldProvider, Service
         held.reset();  // may destroy the target (or this value) when nothing else holds it
 }
 
-void ObjectValue::holdStrongly(std::shared_ptr<Instance> target) {
+void ObjectValue::onAncestorChanged(const AncestorChanged& event) {
+    Instance::onAncestorChanged(event);
+    if (!holding)
+        return;
+    if (!held) {
+        // Moved out of its target's tree before being placed: nothing else
+        // may keep the target alive now.
+        holdStrongly(value.lock());
+    } else if (!mayHoldStrongly(held.get()) && held.use_count() > 1) {
+        // Moved into its target's tree, which keeps the target alive from
+        // now on. When this value is the target's only owner, the target
+        // is the root of the tree being changed, and letting go of it here
+        // would destroy that tree in the middle of the change.
+        held.reset();
+    }
+}
+
+bool ObjectValue::mayHoldStrongly(const Instance* target) const {
     // A value pointing at itself is alive exactly as long as someone else
     // holds it; holding itself would keep it, and the tree around it, alive
     // for ever (a loaded copy dropped before it reached a data model).
-    if (holding && target.get() != this)
+    if (!holding || !target || target == this)
+        return false;
+    // In a data model's tree every value lets go when it leaves the tree
+    // or the data model closes.
+    if (ServiceProvider::findServiceProvider(this))
+        return true;
+    // Not placed yet: its own tree already keeps a target that lies in it.
+    return rootOf(target) != rootOf(this);
+}
+
+void ObjectValue::holdStrongly(std::shared_ptr<Instance> target) {
+    if (mayHoldStrongly(target.get()))
         held = std::move(target);
 }
 

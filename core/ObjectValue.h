@@ -7,6 +7,11 @@
 // weakly: a value that points at itself, or two that point at each other,
 // then no longer keep each other alive. Placed in the tree again, it holds
 // its target (if still alive) strongly again.
+//
+// Before it is first placed, a target in the value's own tree is held
+// weakly too: that tree already keeps it alive, and holding it would keep
+// the tree alive through itself (a loaded model whose value names the
+// model, dropped without being placed, would never go).
 #pragma once
 
 #include "core/DescribedCreatable.h"
@@ -40,8 +45,10 @@ public:
     bool askSetParent(const Instance* parent) const override { return true; }
 
     void onServiceProviderChanged(ServiceProvider* oldProvider, ServiceProvider* newProvider) override;
+    void onAncestorChanged(const AncestorChanged& event) override;
 
 private:
+    bool mayHoldStrongly(const Instance* target) const;
     void holdStrongly(std::shared_ptr<Instance> target);
 
     std::weak_ptr<Instance> value;

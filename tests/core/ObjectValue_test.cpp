@@ -160,3 +160,82 @@ TEST(ObjectValue, PointingAtItselfOutsideATreeKeepsNothingAlive) {
     }
     EXPECT_TRUE(watch.expired());
 }
+
+// A tree made outside any data model (a loaded model, a clipboard payload)
+// whose values name instances of that same tree goes when it is dropped,
+// whether the value was named before or after it joined the tree (a loader
+// reads an item's references before it places the item).
+TEST(ObjectValue, CyclesInsideATreeNotYetPlacedKeepNothingAlive) {
+    enum Shape { NamesItsModel, NamesTheRoot, Siblings };
+    const struct {
+        const char* what;
+        Shape shape;
+        bool namedBeforeJoining;
+    } cases[] = {
+        {"naming its model, named first", NamesItsModel, true},
+        {"naming its model, named in the tree", NamesItsModel, false},
+        {"naming the root two levels up, named first", NamesTheRoot, true},
+        {"naming each other, named first", Siblings, true},
+        {"naming each other, named in the tree", Siblings, false},
+    };
+    for (const auto& c : cases) {
+        std::weak_ptr<Instance> watchRoot, watchA, watchB;
+        {
+            auto root = newInstance("Root");
+            auto model = newInstance("Model");
+            model->setParent(root.get());
+            auto first = newValue("A"), second = newValue("B");
+            auto name = [&] {
+                switch (c.shape) {
+                case NamesItsModel:
+                    first->setValue(model.get());
+                    second->setValue(model.get());
+                    break;
+                case NamesTheRoot:
+                    first->setValue(root.get());
+                    second->setValue(root.get());
+                    break;
+                case Siblings:
+                    first->setValue(second.get());
+                    second->setValue(first.get());
+                    break;
+                }
+            };
+            if (c.namedBeforeJoining)
+                name();
+            first->setParent(model.get());
+            second->setParent(model.get());
+            if (!c.namedBeforeJoining)
+                name();
+            EXPECT_NE(nullptr, first->getValue()) << c.what;
+            watchRoot = root;
+            watchA = first;
+            watchB = second;
+        }
+        EXPECT_TRUE(watchRoot.expired()) << c.what;
+        EXPECT_TRUE(watchA.expired()) << c.what;
+        EXPECT_TRUE(watchB.expired()) << c.what;
+    }
+}
+
+// Before it is placed, a value keeps alive a target outside its own tree,
+// also after it has passed through the target's tree.
+TEST(ObjectValue, NotYetPlacedItKeepsATargetOutsideItsTree) {
+    auto value = newValue("Pointer");
+    std::weak_ptr<Instance> watch;
+    {
+        auto model = newInstance("Model");
+        value->setValue(model.get());
+        value->setParent(model.get());
+        value->setParent(nullptr);
+        watch = model;
+    }
+    ASSERT_FALSE(watch.expired());
+    EXPECT_EQ(watch.lock().get(), value->getValue());
+
+    // Placed, then taken out: from then on it names the target weakly.
+    World world;
+    value->setParent(world.folder.get());
+    value->setParent(nullptr);
+    EXPECT_TRUE(watch.expired());
+}
