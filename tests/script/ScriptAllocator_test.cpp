@@ -17,19 +17,16 @@ extern "C" const char* __tsan_default_options() { return "allocator_may_return_n
 extern "C" const char* __msan_default_options() { return "allocator_may_return_null=1"; }
 extern "C" const char* __hwasan_default_options() { return "allocator_may_return_null=1"; }
 
+// Present only where the address sanitizer's runtime is linked in: a build
+// whose libraries it checks links it into every program, this one included,
+// whether or not this file itself is instrumented.
+extern "C" void __asan_init() __attribute__((weak));
+
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool ADDRESS_CHECKED = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool ADDRESS_CHECKED = true;
-#else
-constexpr bool ADDRESS_CHECKED = false;
-#endif
-#else
-constexpr bool ADDRESS_CHECKED = false;
-#endif
+// Whether the library under test is built with the address sanitizer (the
+// allocator then gives each block its own allocation).
+const bool ADDRESS_CHECKED = __asan_init != nullptr;
 
 void* call(ScriptAllocator::Counters& c, void* block, std::size_t o, std::size_t n) {
     return ScriptAllocator::allocate(&c, block, o, n);
