@@ -2504,7 +2504,14 @@ protected:
             settle();
         }
         type(name);
-        EXPECT_NE(vntui({"dialog"}).find("control 1152 EDIT \"" + name + "\""), std::string::npos);
+        // The keys reach the edit through the program's input queue, which
+        // the reply to each key does not wait for: a look at the dialog may
+        // come before the last keys are handled.
+        std::string lines;
+        EXPECT_TRUE(waitUntil([&] {
+            lines = vntui({"dialog"});
+            return lines.find("control 1152 EDIT \"" + name + "\"") != std::string::npos;
+        })) << lines;
         vntui({"dialog-press", "1"});
         settle();
     }
