@@ -12,6 +12,7 @@
 #include "platform/uitest/Screen.h"
 #include "platform/window/Menus.h"
 #include "platform/window/Windows.h"
+#include "platform/window/Painting.h"
 #include "toolkit/commandbars/bars/CommandBars.h"
 #include "toolkit/commandbars/bars/ToolBar.h"
 #include "toolkit/commandbars/controls/Controls.h"

@@ -60,13 +60,13 @@ void runReportPrint(const Options& options) {
     view->Create(nullptr, "view", win::WS_CHILD | win::WS_VISIBLE, win::RECT{0, 0, 640, 480}, frame,
                  win::AFX_IDW_PANE_FIRST);
     fillPrintReport(view->GetReportCtrl(), kPrintedRecords);
-    view->m_bPrintDirect = TRUE;
+    view->m_bPrintDirect = win::TRUE;
     view->GetPrintOptions()->GetPageFooter()->m_strFormatString = "Page &p of &P";
     const std::string file = (std::filesystem::temp_directory_path() / "uibench-report.pdf").string();
     unsigned pages = 0;
     const double printMs = medianMs(options.runs, [] {}, [&] {
         win::CPrintInfo info;
-        info.m_bDirect = TRUE;
+        info.m_bDirect = win::TRUE;
         info.m_strOutput = file.c_str();
         view->PrintWith(info);
         pages = info.m_nCurPage - 1;

@@ -2,8 +2,10 @@
 
 #include "platform/gdi/drawing/Regions.h"
 #include "platform/gdi/objects/Objects.h"
+#include "platform/gdi/objects/SysColors.h"
 #include "platform/mfc/window/CWnd.h"
 #include "platform/uitest/Screen.h"
+#include "platform/window/Input.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
 #include "toolkit/commandbars/bars/CommandBars.h"

@@ -1,5 +1,6 @@
 #include "GridScene.h"
 
+#include "platform/gdi/objects/SysColors.h"
 #include "platform/mfc/window/CWnd.h"
 #include "platform/uitest/Screen.h"
 #include "platform/window/Input.h"

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include <cstring>
 
 namespace VNT::Probe {
 

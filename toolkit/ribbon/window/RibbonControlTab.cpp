@@ -1,6 +1,7 @@
 #include "toolkit/ribbon/window/RibbonControlTab.h"
 
 #include "platform/window/Windows.h"
+#include "platform/window/Painting.h"
 #include "toolkit/common/drawing/DrawHelpers.h"
 #include "toolkit/common/tips/ToolTipContext.h"
 #include "toolkit/commandbars/bars/CommandBar.h"
