@@ -2,7 +2,8 @@
 """Checks that the pages under docs/ and the README stay true to the tree:
 
   - every top-level folder has its row in docs/layout.md;
-  - every program of tools/ and app/ has a page docs/tools/<program>.md;
+  - every program of tools/ and app/ has a page docs/tools/<program>.md,
+    and every page there a line in docs/tools/README.md;
   - for each program of the table below, the first code block under the
     page's "## Synopsis" is exactly what `PROGRAM --help` prints (standard
     output, status 0), each further help command's text (a vntprobe
@@ -52,9 +53,14 @@ PROGRAMS = [
     ("ci-cost", ["tools/ci-cost"], []),
     ("check-layers", ["tools/check-layers"], []),
     ("install-deps", ["tools/install-deps"], []),
-    ("bench-compare", ["tools/bench-compare"], []),
-    ("bench-threads", ["tools/bench-threads"], []),
-    ("bench-place", ["tools/bench-place"], []),
+    ("physicspeerbench", ["tools/physicspeerbench"], []),
+    ("physicsthreadbench", ["tools/physicsthreadbench"], []),
+    ("placepeerbench", ["tools/placepeerbench"], []),
+    ("studiostartbench", ["tools/studiostartbench"], []),
+    ("studioplacebench", ["tools/studioplacebench"], []),
+    ("webmemorybench", ["tools/webmemorybench"], []),
+    ("serverbench", ["tools/serverbench/serverbench"], []),
+    ("chatflood", ["tools/chatflood/run.sh"], []),
     ("joinbench", ["tools/joinbench/joinbench"], []),
     ("relay", ["tools/joinbench/relay.py"], []),
     ("rescomp", ["tools/rescomp/rescomp.py"], []),
@@ -136,6 +142,19 @@ def programs_of_tree(root, files):
         elif os.access(path, os.X_OK) and "." not in base:
             names.add(base)
     return names
+
+
+def check_index(root):
+    """Every page under docs/tools/ has its line in that folder's index."""
+    pages = os.path.join(root, "docs", "tools")
+    if not os.path.isfile(os.path.join(pages, "README.md")):
+        fault("docs/tools/README.md: missing")
+        return
+    index = read(os.path.join(pages, "README.md"))
+    linked = set(re.findall(r"\]\(([\w.-]+\.md)\)", index))
+    for page in sorted(os.listdir(pages)):
+        if page.endswith(".md") and page != "README.md" and page not in linked:
+            fault("docs/tools/README.md: no line for %s" % page)
 
 
 def synopsis(page_text):
@@ -264,6 +283,7 @@ def main():
     files = tracked(root)
     check_folders(root, files)
     check_programs(root, built, files)
+    check_index(root)
     check_links(root)
     for line in faults:
         print(line)

@@ -10,6 +10,13 @@
 #
 # SPAM=FILE runs another script as the second client (a benign one measures
 # a plain join and leave for comparison); KEEP=1 keeps the outputs.
+usage="usage: tools/chatflood/run.sh VNTHOST PLACE [SECONDS]
+Floods a served place's chat from one client and reports what an honest client and the server's memory saw."
+case "${1:-}" in
+    --help) echo "$usage"; exit 0 ;;
+    -*|"") echo "$usage" >&2; exit 2 ;;
+esac
+[ -n "${2:-}" ] || { echo "$usage" >&2; exit 2; }
 host="$1"
 place="$2"
 seconds="${3:-25}"
