@@ -7,6 +7,7 @@
 #include <OgreLight.h>
 #include <OgreMaterial.h>
 #include <OgrePass.h>
+#include <OgreRay.h>
 #include <OgreRenderQueue.h>
 #include <OgreTechnique.h>
 

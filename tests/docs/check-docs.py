@@ -47,6 +47,7 @@ PROGRAMS = [
     ("make-content", ["make-content"], []),
     ("run", ["tools/run"], []),
     ("check-headers", ["tools/check-headers"], []),
+    ("check-release", ["tools/check-release"], []),
     ("test", ["tools/test"], []),
     ("x11-session", ["tools/x11-session"], []),
     ("fuzz", ["tools/fuzz"], []),
