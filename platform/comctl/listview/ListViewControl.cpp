@@ -16,12 +16,14 @@
 #include "platform/window/Messaging.h"
 #include "platform/window/Painting.h"
 #include "platform/window/ScrollBars.h"
+#include "platform/window/ScrollTarget.h"
 #include "platform/window/SystemTables.h"
 #include "platform/window/Windows.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -1227,38 +1229,26 @@ void onButtonUp(ListState& st, POINT pt)
     st.editOnRelease = false;
 }
 
+// A report scrolls across by pixels, 16 a line; every other scroll is by
+// lines of items, along the one direction the view's lines run.
 void onScroll(ListState& st, UINT message, WORD code, int thumb)
 {
     const LvGrid g = gridOf(st);
-    const bool pixels = message == WM_HSCROLL && viewOf(st) == LVS_REPORT;
-    if (pixels) {
+    if (message == WM_HSCROLL && viewOf(st) == LVS_REPORT) {
         RECT client{};
         GetClientRect(st.hwnd, &client);
-        switch (code) {
-        case SB_LINEUP: scrollX(st, st.xScroll - 16); break;
-        case SB_LINEDOWN: scrollX(st, st.xScroll + 16); break;
-        case SB_PAGEUP: scrollX(st, st.xScroll - client.right); break;
-        case SB_PAGEDOWN: scrollX(st, st.xScroll + client.right); break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: scrollX(st, thumb); break;
-        default: break;
-        }
+        const int width = static_cast<int>(client.right);
+        if (const std::optional<int> to =
+                scrollTarget(code, thumb, ScrollSteps{st.xScroll, 16, width, 0, totalColumnWidth(st) - width}))
+            scrollX(st, *to);
         return;
     }
     if ((message == WM_HSCROLL) != g.columnMajor)
         return;
     const int page = visibleLines(st, g);
-    switch (code) {
-    case SB_LINEUP: scrollToLine(st, st.origin - 1); break;
-    case SB_LINEDOWN: scrollToLine(st, st.origin + 1); break;
-    case SB_PAGEUP: scrollToLine(st, st.origin - page); break;
-    case SB_PAGEDOWN: scrollToLine(st, st.origin + page); break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: scrollToLine(st, thumb); break;
-    case SB_TOP: scrollToLine(st, 0); break;
-    case SB_BOTTOM: scrollToLine(st, 1 << 30); break;
-    default: break;
-    }
+    if (const std::optional<int> to =
+            scrollTarget(code, thumb, ScrollSteps{st.origin, 1, page, 0, lineCount(st, g) - page}))
+        scrollToLine(st, *to);
 }
 
 // --- Messages ---

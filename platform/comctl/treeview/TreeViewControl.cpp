@@ -12,6 +12,7 @@
 #include "platform/window/Messaging.h"
 #include "platform/window/Painting.h"
 #include "platform/window/ScrollBars.h"
+#include "platform/window/ScrollTarget.h"
 #include "platform/window/SystemTables.h"
 #include "platform/window/Windows.h"
 
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <cctype>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -1332,20 +1334,22 @@ void onMouseMove(TreeState& st, POINT pt)
     updateTip(st, over, flags);
 }
 
-void onScroll(TreeState& st, WORD code, int thumb)
+// Down by rows; across by pixels, the indent a line.
+void onScroll(TreeState& st, bool vertical, WORD code, int thumb)
 {
-    const int page = visibleCount(st);
-    switch (code) {
-    case SB_LINEUP: scrollTo(st, st.top - 1); break;
-    case SB_LINEDOWN: scrollTo(st, st.top + 1); break;
-    case SB_PAGEUP: scrollTo(st, st.top - page); break;
-    case SB_PAGEDOWN: scrollTo(st, st.top + page); break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: scrollTo(st, thumb); break;
-    case SB_TOP: scrollTo(st, 0); break;
-    case SB_BOTTOM: scrollTo(st, 1 << 30); break;
-    default: break;
+    if (vertical) {
+        const int page = visibleCount(st);
+        if (const std::optional<int> to =
+                scrollTarget(code, thumb, ScrollSteps{st.top, 1, page, 0, st.totalRows - page}))
+            scrollTo(st, *to);
+        return;
     }
+    RECT client{};
+    GetClientRect(st.hwnd, &client);
+    const int width = static_cast<int>(client.right);
+    if (const std::optional<int> to = scrollTarget(
+            code, thumb, ScrollSteps{st.left, st.indent, std::max(1, width), 0, st.contentWidth - width}))
+        scrollLeftTo(st, *to);
 }
 
 // --- Item tips ---
@@ -1688,24 +1692,8 @@ LRESULT handle(TreeState& st, UINT message, WPARAM wParam, LPARAM lParam)
         }
         return DefWindowProc(st.hwnd, message, wParam, lParam);
     }
-    case WM_VSCROLL: onScroll(st, LOWORD(wParam), HIWORD(wParam)); return 0;
-    case WM_HSCROLL: {
-        RECT client{};
-        GetClientRect(st.hwnd, &client);
-        const int page = std::max(1, static_cast<int>(client.right));
-        switch (LOWORD(wParam)) {
-        case SB_LINELEFT: scrollLeftTo(st, st.left - st.indent); break;
-        case SB_LINERIGHT: scrollLeftTo(st, st.left + st.indent); break;
-        case SB_PAGELEFT: scrollLeftTo(st, st.left - page); break;
-        case SB_PAGERIGHT: scrollLeftTo(st, st.left + page); break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: scrollLeftTo(st, HIWORD(wParam)); break;
-        case SB_LEFT: scrollLeftTo(st, 0); break;
-        case SB_RIGHT: scrollLeftTo(st, 1 << 30); break;
-        default: break;
-        }
-        return 0;
-    }
+    case WM_VSCROLL: onScroll(st, true, LOWORD(wParam), HIWORD(wParam)); return 0;
+    case WM_HSCROLL: onScroll(st, false, LOWORD(wParam), HIWORD(wParam)); return 0;
     case WM_MOUSEWHEEL: {
         const int steps = -static_cast<std::int16_t>(HIWORD(wParam)) / 120;
         scrollTo(st, st.top + 3 * steps);
