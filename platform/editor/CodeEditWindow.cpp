@@ -11,6 +11,7 @@
 #include "platform/window/Messaging.h"
 #include "platform/window/Painting.h"
 #include "platform/window/ScrollBars.h"
+#include "platform/window/ScrollTarget.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
 
@@ -19,6 +20,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -658,6 +660,13 @@ private:
     CodeEditState& st_;
 };
 
+// By lines, until the last line is the first shown.
+void onVScroll(CodeEditState& st, WPARAM wParam) {
+    const ScrollSteps steps{st.firstLine, 1, clientRows(st), 0, st.doc.lineCount() - 1};
+    if (const std::optional<int> to = scrollTarget(LOWORD(wParam), HIWORD(wParam), steps))
+        scrollTo(st, *to);
+}
+
 LRESULT handleMessage(CodeEditState& st, UINT message, WPARAM wParam, LPARAM lParam) {
     CodeDocument& doc = st.doc;
     const auto text = [&] { return reinterpret_cast<const char*>(lParam); };
@@ -1077,21 +1086,9 @@ LRESULT handleMessage(CodeEditState& st, UINT message, WPARAM wParam, LPARAM lPa
         scrollTo(st, st.firstLine - delta / 40);
         return 0;
     }
-    case WM_VSCROLL: {
-        const int rows = clientRows(st);
-        switch (LOWORD(wParam)) {
-        case SB_LINEUP: scrollTo(st, st.firstLine - 1); break;
-        case SB_LINEDOWN: scrollTo(st, st.firstLine + 1); break;
-        case SB_PAGEUP: scrollTo(st, st.firstLine - rows); break;
-        case SB_PAGEDOWN: scrollTo(st, st.firstLine + rows); break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: scrollTo(st, static_cast<short>(HIWORD(wParam))); break;
-        case SB_TOP: scrollTo(st, 0); break;
-        case SB_BOTTOM: scrollTo(st, st.doc.lineCount() - 1); break;
-        default: break;
-        }
+    case WM_VSCROLL:
+        onVScroll(st, wParam);
         return 0;
-    }
     default:
         break;
     }
