@@ -1662,8 +1662,8 @@ void onFocus(TreeState& st, bool focused)
     InvalidateRect(st.hwnd, nullptr, TRUE);
 }
 
-// The tooltip hears the keys, the buttons and the moves before the tree
-// acts on them (after a move: the tree may be gone by then).
+// The tooltip hears the keys and the buttons before the tree acts on them,
+// and a move after it, unless the tree's handling destroyed the tree.
 void onKeyMessage(TreeState& st, WPARAM wParam, LPARAM lParam)
 {
     relayToTips(st, WM_KEYDOWN, wParam, lParam);
