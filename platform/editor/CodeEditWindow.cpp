@@ -11,6 +11,7 @@
 #include "platform/window/Messaging.h"
 #include "platform/window/Painting.h"
 #include "platform/window/ScrollBars.h"
+#include "platform/window/ScrollTarget.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
 
@@ -19,6 +20,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -658,442 +660,441 @@ private:
     CodeEditState& st_;
 };
 
-LRESULT handleMessage(CodeEditState& st, UINT message, WPARAM wParam, LPARAM lParam) {
-    CodeDocument& doc = st.doc;
-    const auto text = [&] { return reinterpret_cast<const char*>(lParam); };
-    const auto edited = [&](bool changed) {
-        afterChange(st);
-        return static_cast<LRESULT>(changed);
-    };
-    switch (message) {
-    case CE_ADDTEXT:
-        if (!editAllowed(st) || !lParam)
-            return 0;
-        doc.insertText(doc.caret(), std::string(text(), static_cast<std::size_t>(wParam)));
-        doc.setSelection(doc.caret(), doc.caret());
-        return edited(true);
-    case CE_CLEARALL:
-        if (!editAllowed(st))
-            return 0;
-        doc.setText(std::string());
-        return edited(true);
-    case CE_GETLENGTH:
-    case CE_GETTEXTLENGTH:
-        return doc.length();
-    case CE_GETCURRENTPOS:
-        return doc.caret();
-    case CE_GETSTYLEAT:
-        return doc.styleAt(static_cast<Position>(wParam));
-    case CE_REDO:
-        if (editAllowed(st) && doc.redo())
-            edited(true);
-        return 0;
-    case CE_UNDO:
-        if (editAllowed(st) && doc.undo())
-            edited(true);
-        return 0;
-    case CE_CANREDO:
-        return doc.canRedo() && !doc.readOnly();
-    case CE_CANUNDO:
-        return doc.canUndo() && !doc.readOnly();
-    case CE_SETUNDOCOLLECTION:
-        doc.setUndoCollection(wParam != 0);
-        return 0;
-    case CE_EMPTYUNDOBUFFER:
-        doc.emptyUndo();
-        return edited(false);
-    case CE_SELECTALL:
-        moveCaret(st, doc.length(), false);
-        doc.setSelection(0, doc.length());
-        return 0;
-    case CE_SETSAVEPOINT:
-        doc.setSavePoint();
-        return edited(false);
-    case CE_GETMODIFY:
-        return doc.modified();
-    case CE_GOTOLINE:
-        moveCaret(st, doc.lineStart(static_cast<int>(wParam)), false);
-        return 0;
-    case CE_GOTOPOS:
-        moveCaret(st, static_cast<Position>(wParam), false);
-        return 0;
-    case CE_MARKERDEFINE:
-        doc.marker(static_cast<int>(wParam)).symbol = static_cast<int>(lParam);
-        InvalidateRect(st.hwnd, nullptr, TRUE);
-        return 0;
-    case CE_MARKERSETFORE:
-        doc.marker(static_cast<int>(wParam)).fore = static_cast<std::uint32_t>(lParam);
-        return 0;
-    case CE_MARKERSETBACK:
-        doc.marker(static_cast<int>(wParam)).back = static_cast<std::uint32_t>(lParam);
-        return 0;
-    case CE_MARKERADD:
-        if (!doc.addMarker(static_cast<int>(wParam), static_cast<int>(lParam)))
-            return -1;
-        InvalidateRect(st.hwnd, nullptr, TRUE);
-        return static_cast<LRESULT>(wParam) + 1;  // a handle: the line's number plus one
-    case CE_MARKERDELETE:
-        doc.deleteMarker(static_cast<int>(wParam), static_cast<int>(lParam));
-        InvalidateRect(st.hwnd, nullptr, TRUE);
-        return 0;
-    case CE_MARKERGET:
-        return static_cast<LRESULT>(doc.markers(static_cast<int>(wParam)));
-    case CE_MARKERNEXT:
-        return doc.nextMarker(static_cast<int>(wParam), static_cast<std::uint32_t>(lParam));
-    case CE_MARKERPREVIOUS:
-        return doc.previousMarker(static_cast<int>(wParam), static_cast<std::uint32_t>(lParam));
-    case CE_STYLECLEARALL:
-        doc.clearAllStyles();
-        dropFonts(st);
-        InvalidateRect(st.hwnd, nullptr, TRUE);
-        return 0;
-    case CE_STYLESETFORE:
-        doc.style(static_cast<int>(wParam)).fore = static_cast<std::uint32_t>(lParam);
-        InvalidateRect(st.hwnd, nullptr, TRUE);
-        return 0;
-    case CE_STYLESETBACK:
-        doc.style(static_cast<int>(wParam)).back = static_cast<std::uint32_t>(lParam);
-        InvalidateRect(st.hwnd, nullptr, TRUE);
-        return 0;
-    case CE_STYLESETBOLD:
-        doc.style(static_cast<int>(wParam)).bold = lParam != 0;
-        dropFonts(st);
-        return 0;
-    case CE_STYLESETSIZE:
-        doc.style(static_cast<int>(wParam)).size = std::max(1, std::min(static_cast<int>(lParam), 200));
-        dropFonts(st);
-        return 0;
-    case CE_STYLESETFONT:
-        if (lParam)
-            doc.style(static_cast<int>(wParam)).font = text();
-        dropFonts(st);
-        return 0;
-    case CE_GETCOLUMN:
-        return doc.column(static_cast<Position>(wParam));
-    case CE_GETSELECTIONSTART:
-        return doc.selectionStart();
-    case CE_GETSELECTIONEND:
-        return doc.selectionEnd();
-    case CE_FINDTEXT: {
-        auto* ft = reinterpret_cast<CodeEditFindText*>(lParam);
-        if (!ft || !ft->lpstrText)
-            return -1;
-        Position end = -1;
-        const Position found = doc.find(ft->lpstrText, static_cast<int>(wParam), ft->chrg.cpMin, ft->chrg.cpMax, &end);
-        if (found >= 0)
-            ft->chrgText = CodeEditCharRange{found, end};
-        return found;
-    }
-    case CE_SETSEL:
-        moveCaret(st, static_cast<Position>(lParam), false);
-        doc.setSelection(static_cast<Position>(wParam), static_cast<Position>(lParam));
-        InvalidateRect(st.hwnd, nullptr, TRUE);
-        return 0;
-    case CE_GETSELTEXT: {
-        const std::string selected = doc.selectedText();
-        if (lParam)
-            std::memcpy(reinterpret_cast<char*>(lParam), selected.c_str(), selected.size() + 1);
-        return static_cast<LRESULT>(selected.size()) + 1;
-    }
-    case CE_GETTEXTRANGE: {
-        auto* tr = reinterpret_cast<CodeEditTextRange*>(lParam);
-        if (!tr || !tr->lpstrText)
-            return 0;
-        const std::string part = doc.range(tr->chrg.cpMin, tr->chrg.cpMax < 0 ? doc.length() : tr->chrg.cpMax);
-        std::memcpy(tr->lpstrText, part.c_str(), part.size() + 1);
-        return static_cast<LRESULT>(part.size());
-    }
-    case CE_HIDESELECTION:
-        st.selectionHidden = wParam != 0;
-        InvalidateRect(st.hwnd, nullptr, TRUE);
-        return 0;
-    case CE_POINTXFROMPOSITION:
-        return shownPointOf(st, static_cast<Position>(lParam)).x;
-    case CE_POINTYFROMPOSITION:
-        return shownPointOf(st, static_cast<Position>(lParam)).y;
-    case CE_LINEFROMPOSITION:
-        return doc.lineFromPosition(static_cast<Position>(wParam));
-    case CE_REPLACESEL:
-        if (!editAllowed(st) || !lParam)
-            return 0;
-        doc.endTyping();
-        doc.replaceSelection(text());
-        doc.endTyping();
-        ensureCaretVisible(st);
-        return edited(true);
-    case CE_SETREADONLY:
-        doc.setReadOnly(wParam != 0);
-        return 0;
-    case CE_GETREADONLY:
-        return doc.readOnly();
-    case CE_CANPASTE:
-        return !doc.readOnly() && IsClipboardFormatAvailable(CF_TEXT);
-    case CE_CUT:
-        if (!editAllowed(st))
-            return 0;
-        copySelection(st);
-        doc.replaceSelection(std::string());
-        return edited(true);
-    case CE_COPY:
-        copySelection(st);
-        return 0;
-    case CE_PASTE: {
-        if (!editAllowed(st))
-            return 0;
-        const std::string pasted = clipboardText(st.hwnd);
-        doc.endTyping();
-        doc.replaceSelection(pasted);
-        ensureCaretVisible(st);
-        return edited(true);
-    }
-    case CE_CLEAR:
-        if (!editAllowed(st))
-            return 0;
-        if (doc.selectionStart() < doc.selectionEnd())
-            doc.replaceSelection(std::string());
-        else
-            doc.deleteRange(doc.caret(), doc.caret() + 1);
-        return edited(true);
-    case CE_SETTEXT:
-        if (!editAllowed(st))
-            return 0;
-        doc.setText(lParam ? text() : "");
-        st.firstLine = 0;
-        return edited(true);
-    case CE_GETTEXT: {
-        if (!lParam || wParam == 0)
-            return doc.length();
-        const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(wParam) - 1, doc.text().size());
-        std::memcpy(reinterpret_cast<char*>(lParam), doc.text().data(), n);
-        reinterpret_cast<char*>(lParam)[n] = 0;
-        return static_cast<LRESULT>(n);
-    }
-    case CE_GETDIRECTFUNCTION:
-        return reinterpret_cast<LRESULT>(&codeEditDirect);
-    case CE_GETDIRECTPOINTER:
-        return reinterpret_cast<LRESULT>(&st);
-    case CE_GETOVERTYPE:
-        return 0;
-    case CE_GETTARGETSTART:
-        return st.targetStart;
-    case CE_GETTARGETEND:
-        return st.targetEnd;
-    case CE_TARGETFROMSELECTION:
-        st.targetStart = doc.selectionStart();
-        st.targetEnd = doc.selectionEnd();
-        return 0;
-    case CE_SETSEARCHFLAGS:
-        st.searchFlags = static_cast<int>(wParam);
-        return 0;
-    case CE_SEARCHINTARGET: {
-        if (!lParam)
-            return -1;
-        Position end = -1;
-        const std::string what(text(), static_cast<std::size_t>(wParam));
-        const Position found = doc.find(what, st.searchFlags, st.targetStart, st.targetEnd, &end);
-        if (found >= 0) {
-            st.targetStart = found;
-            st.targetEnd = end;
+// After an edit: the parent's notifications and the repaint. Answers
+// whether the text changed.
+LRESULT edited(CodeEditState& st, bool changed) {
+    afterChange(st);
+    return changed;
+}
+
+void redraw(CodeEditState& st) {
+    InvalidateRect(st.hwnd, nullptr, TRUE);
+}
+
+// --- Window messages ---
+
+void onCreate(CodeEditState& st) {
+    st.host = std::make_unique<SurfaceHost>(st);
+    st.surface = createCodeEditSurface(st.hwnd, st.doc, *st.host);
+}
+
+void onSetFocus(CodeEditState& st) {
+    if (st.surface)
+        st.surface->focus();
+    st.focused = true;
+    redraw(st);
+    commandParent(st, CEEN_SETFOCUS);
+}
+
+void onKillFocus(CodeEditState& st) {
+    st.focused = false;
+    st.doc.endTyping();
+    redraw(st);
+    commandParent(st, CEEN_KILLFOCUS);
+}
+
+void onChar(CodeEditState& st, WPARAM wParam) {
+    const auto c = static_cast<unsigned>(wParam);
+    if (GetKeyState(VK_CONTROL) < 0 && c < 0x20)
+        return;  // control characters of shortcuts
+    if (c == '\r' || c == '\n')
+        typeText(st, "\n");
+    else if (c == '\t' || c >= 0x20)
+        typeText(st, c == 0x7f ? std::string() : utf8Of(c));
+}
+
+// A press on a margin tells the parent when the margin is sensitive; on
+// the text it places the caret and starts selecting.
+void onButtonDown(CodeEditState& st, WPARAM wParam, LPARAM lParam) {
+    SetFocus(st.hwnd);
+    const POINT pt{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    int margin = -1;
+    const Position p = positionAt(st, pt, &margin);
+    if (margin >= 0) {
+        if (st.doc.margin(margin).sensitive) {
+            CodeEditNotification n;
+            n.position = st.doc.lineStart(st.doc.lineFromPosition(p));
+            n.margin = margin;
+            n.modifiers = (wParam & MK_SHIFT) ? 1 : 0;
+            notifyParent(st, n, CEN_MARGINCLICK);
         }
-        return found;
+        return;
     }
+    moveCaret(st, p, (wParam & MK_SHIFT) != 0);
+    st.dragging = true;
+    SetCapture(st.hwnd);
+}
+
+void onMouseMove(CodeEditState& st, LPARAM lParam) {
+    if (st.dragging) {
+        const POINT pt{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        moveCaret(st, positionAt(st, pt, nullptr), true);
+    }
+}
+
+void onButtonUp(CodeEditState& st) {
+    if (st.dragging) {
+        st.dragging = false;
+        ReleaseCapture();
+    }
+}
+
+void onDoubleClick(CodeEditState& st) {
+    CodeEditNotification n;
+    n.position = st.doc.caret();
+    n.line = st.doc.lineFromPosition(n.position);
+    notifyParent(st, n, CEN_DOUBLECLICK);
+}
+
+void onMouseWheel(CodeEditState& st, WPARAM wParam) {
+    const int delta = static_cast<short>(HIWORD(wParam));
+    scrollTo(st, st.firstLine - delta / 40);
+}
+
+// By lines, until the last line is the first shown.
+void onVScroll(CodeEditState& st, WPARAM wParam) {
+    const ScrollSteps steps{st.firstLine, 1, clientRows(st), 0, st.doc.lineCount() - 1};
+    if (const std::optional<int> to = scrollTarget(LOWORD(wParam), HIWORD(wParam), steps))
+        scrollTo(st, *to);
+}
+
+// --- The text, the selection, the clipboard, searching ---
+//
+// Each edit is refused (and reported) while the document is read-only.
+
+LRESULT addText(CodeEditState& st, WPARAM length, const char* text) {
+    if (!editAllowed(st) || !text)
+        return 0;
+    st.doc.insertText(st.doc.caret(), std::string(text, static_cast<std::size_t>(length)));
+    st.doc.setSelection(st.doc.caret(), st.doc.caret());
+    return edited(st, true);
+}
+
+LRESULT clearAll(CodeEditState& st) {
+    if (!editAllowed(st))
+        return 0;
+    st.doc.setText(std::string());
+    return edited(st, true);
+}
+
+void undoOrRedo(CodeEditState& st, bool redo) {
+    if (editAllowed(st) && (redo ? st.doc.redo() : st.doc.undo()))
+        edited(st, true);
+}
+
+void selectAll(CodeEditState& st) {
+    moveCaret(st, st.doc.length(), false);
+    st.doc.setSelection(0, st.doc.length());
+}
+
+void setSelection(CodeEditState& st, Position anchor, Position caret) {
+    moveCaret(st, caret, false);
+    st.doc.setSelection(anchor, caret);
+    redraw(st);
+}
+
+// The range found goes back in the request; answers its start, or -1.
+Position findText(CodeEditState& st, WPARAM flags, CodeEditFindText* ft) {
+    if (!ft || !ft->lpstrText)
+        return -1;
+    Position end = -1;
+    const Position found = st.doc.find(ft->lpstrText, static_cast<int>(flags), ft->chrg.cpMin, ft->chrg.cpMax, &end);
+    if (found >= 0)
+        ft->chrgText = CodeEditCharRange{found, end};
+    return found;
+}
+
+// Copies the selection and a terminating zero where there is a buffer;
+// answers the size that needs.
+LRESULT getSelText(CodeEditState& st, char* out) {
+    const std::string selected = st.doc.selectedText();
+    if (out)
+        std::memcpy(out, selected.c_str(), selected.size() + 1);
+    return static_cast<LRESULT>(selected.size()) + 1;
+}
+
+// A range ending below zero ends at the end of the text.
+LRESULT getTextRange(CodeEditState& st, CodeEditTextRange* tr) {
+    if (!tr || !tr->lpstrText)
+        return 0;
+    const std::string part = st.doc.range(tr->chrg.cpMin, tr->chrg.cpMax < 0 ? st.doc.length() : tr->chrg.cpMax);
+    std::memcpy(tr->lpstrText, part.c_str(), part.size() + 1);
+    return static_cast<LRESULT>(part.size());
+}
+
+LRESULT replaceSel(CodeEditState& st, const char* text) {
+    if (!editAllowed(st) || !text)
+        return 0;
+    st.doc.endTyping();
+    st.doc.replaceSelection(text);
+    st.doc.endTyping();
+    ensureCaretVisible(st);
+    return edited(st, true);
+}
+
+LRESULT cut(CodeEditState& st) {
+    if (!editAllowed(st))
+        return 0;
+    copySelection(st);
+    st.doc.replaceSelection(std::string());
+    return edited(st, true);
+}
+
+LRESULT paste(CodeEditState& st) {
+    if (!editAllowed(st))
+        return 0;
+    const std::string pasted = clipboardText(st.hwnd);
+    st.doc.endTyping();
+    st.doc.replaceSelection(pasted);
+    ensureCaretVisible(st);
+    return edited(st, true);
+}
+
+// The selection, or else the byte after the caret.
+LRESULT clear(CodeEditState& st) {
+    if (!editAllowed(st))
+        return 0;
+    if (st.doc.selectionStart() < st.doc.selectionEnd())
+        st.doc.replaceSelection(std::string());
+    else
+        st.doc.deleteRange(st.doc.caret(), st.doc.caret() + 1);
+    return edited(st, true);
+}
+
+LRESULT setText(CodeEditState& st, const char* text) {
+    if (!editAllowed(st))
+        return 0;
+    st.doc.setText(text ? text : "");
+    st.firstLine = 0;
+    return edited(st, true);
+}
+
+// Copies at most size - 1 bytes and a zero; without a buffer answers the
+// text's length.
+LRESULT getText(CodeEditState& st, WPARAM size, char* out) {
+    if (!out || size == 0)
+        return st.doc.length();
+    const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(size) - 1, st.doc.text().size());
+    std::memcpy(out, st.doc.text().data(), n);
+    out[n] = 0;
+    return static_cast<LRESULT>(n);
+}
+
+void targetFromSelection(CodeEditState& st) {
+    st.targetStart = st.doc.selectionStart();
+    st.targetEnd = st.doc.selectionEnd();
+}
+
+// A match becomes the target; answers its start, or -1.
+Position searchInTarget(CodeEditState& st, WPARAM length, const char* text) {
+    if (!text)
+        return -1;
+    Position end = -1;
+    const std::string what(text, static_cast<std::size_t>(length));
+    const Position found = st.doc.find(what, st.searchFlags, st.targetStart, st.targetEnd, &end);
+    if (found >= 0) {
+        st.targetStart = found;
+        st.targetEnd = end;
+    }
+    return found;
+}
+
+// Lays the range out in the request's rectangle line by line, drawing
+// into its DC when `draw`; answers where the next page starts.
+Position formatRange(CodeEditState& st, bool draw, CodeEditRangeToFormat* fr) {
+    if (!fr || !fr->hdc)
+        return 0;
+    CodeDocument& doc = st.doc;
+    const Position end = std::min(fr->chrg.cpMax < 0 ? doc.length() : fr->chrg.cpMax, doc.length());
+    Position p = std::max<Position>(0, fr->chrg.cpMin);
+    const int h = lineHeightOf(st, fr->hdcTarget ? fr->hdcTarget : fr->hdc);
+    int y = fr->rc.top;
+    while (p < end && y + h <= fr->rc.bottom) {
+        const int line = doc.lineFromPosition(p);
+        const Position lineEnd = std::min(doc.lineEnd(line), end);
+        if (draw) {
+            const std::vector<DrawnPiece> pieces = piecesOf(st, line);
+            const std::vector<int> xs = piecePositions(st, fr->hdc, pieces);
+            for (std::size_t i = 0; i < pieces.size(); ++i) {
+                if (pieces[i].from < p || pieces[i].from >= lineEnd)
+                    continue;
+                const editor::StyleDefinition& s = doc.style(pieces[i].style);
+                HGDIOBJ old = SelectObject(fr->hdc, fontFor(st, pieces[i].style));
+                SetTextColor(fr->hdc, s.fore);
+                SetBkMode(fr->hdc, TRANSPARENT);
+                TextOut(fr->hdc, fr->rc.left + xs[i], y, pieces[i].shown.c_str(),
+                        static_cast<int>(pieces[i].shown.size()));
+                SelectObject(fr->hdc, old);
+            }
+        }
+        y += h;
+        p = line + 1 < doc.lineCount() ? doc.lineStart(line + 1) : doc.length();
+    }
+    return std::min(p, end);
+}
+
+// --- Markers, styles, margins, folds, the lexer ---
+
+// Answers the marker's handle (the line's number plus one), or -1.
+LRESULT addMarker(CodeEditState& st, WPARAM line, LPARAM marker) {
+    if (!st.doc.addMarker(static_cast<int>(line), static_cast<int>(marker)))
+        return -1;
+    redraw(st);
+    return static_cast<LRESULT>(line) + 1;
+}
+
+void clearStyles(CodeEditState& st) {
+    st.doc.clearAllStyles();
+    dropFonts(st);
+    redraw(st);
+}
+
+void setStyleFont(CodeEditState& st, int style, const char* font) {
+    if (font)
+        st.doc.style(style).font = font;
+    dropFonts(st);
+}
+
+void setProperty(CodeEditState& st, WPARAM name, LPARAM value) {
+    if (name && value)
+        st.doc.setProperty(reinterpret_cast<const char*>(name), reinterpret_cast<const char*>(value));
+}
+
+void setKeywords(CodeEditState& st, int set, const char* words) {
+    if (words)
+        st.doc.setKeywords(set, words);
+    redraw(st);
+}
+
+// One line a message; the rest go to the default procedure.
+LRESULT handleLookMessage(CodeEditState& st, UINT message, WPARAM wParam, LPARAM lParam) {
+    CodeDocument& doc = st.doc;
+    const int n = static_cast<int>(wParam);  // a marker's, style's, margin's or line's number
+    const int value = static_cast<int>(lParam);
+    const auto bits = static_cast<std::uint32_t>(lParam);  // a colour or a mask of markers
+    switch (message) {
+    case CE_MARKERDEFINE: doc.marker(n).symbol = value; redraw(st); return 0;
+    case CE_MARKERSETFORE: doc.marker(n).fore = bits; return 0;
+    case CE_MARKERSETBACK: doc.marker(n).back = bits; return 0;
+    case CE_MARKERADD: return addMarker(st, wParam, lParam);
+    case CE_MARKERDELETE: doc.deleteMarker(n, value); redraw(st); return 0;
+    case CE_MARKERGET: return static_cast<LRESULT>(doc.markers(n));
+    case CE_MARKERNEXT: return doc.nextMarker(n, bits);
+    case CE_MARKERPREVIOUS: return doc.previousMarker(n, bits);
+    case CE_STYLECLEARALL: clearStyles(st); return 0;
+    case CE_STYLESETFORE: doc.style(n).fore = bits; redraw(st); return 0;
+    case CE_STYLESETBACK: doc.style(n).back = bits; redraw(st); return 0;
+    case CE_STYLESETBOLD: doc.style(n).bold = lParam != 0; dropFonts(st); return 0;
+    case CE_STYLESETSIZE: doc.style(n).size = std::clamp(value, 1, 200); dropFonts(st); return 0;
+    case CE_STYLESETFONT: setStyleFont(st, n, reinterpret_cast<const char*>(lParam)); return 0;
+    case CE_HIDESELECTION: st.selectionHidden = wParam != 0; redraw(st); return 0;
+    case CE_GETFOLDLEVEL: return doc.foldLevel(n);
+    case CE_GETFOLDEXPANDED: return doc.foldExpanded(n);
+    case CE_TOGGLEFOLD: doc.toggleFold(n); redraw(st); return 0;
+    case CE_SETMARGINTYPEN: doc.margin(n).type = value; redraw(st); return 0;
+    case CE_GETMARGINTYPEN: return doc.margin(n).type;
+    case CE_SETMARGINWIDTHN: doc.margin(n).width = std::clamp(value, 0, 4096); redraw(st); return 0;
+    case CE_GETMARGINWIDTHN: return doc.margin(n).width;
+    case CE_SETMARGINMASKN: doc.margin(n).mask = bits; redraw(st); return 0;
+    case CE_GETMARGINMASKN: return static_cast<LRESULT>(doc.margin(n).mask);
+    case CE_SETMARGINSENSITIVEN: doc.margin(n).sensitive = lParam != 0; return 0;
+    case CE_GETMARGINSENSITIVEN: return doc.margin(n).sensitive;
+    case CE_SETLEXER: doc.setLexer(n); redraw(st); return 0;
+    case CE_SETPROPERTY: setProperty(st, wParam, lParam); return 0;
+    case CE_SETKEYWORDS: setKeywords(st, n, reinterpret_cast<const char*>(lParam)); return 0;
+    default: return DefWindowProc(st.hwnd, message, wParam, lParam);
+    }
+}
+
+// One line a message; markers, styles and the rest go to handleLookMessage.
+LRESULT handleTextMessage(CodeEditState& st, UINT message, WPARAM wParam, LPARAM lParam) {
+    CodeDocument& doc = st.doc;
+    const auto at = static_cast<Position>(wParam);
+    const auto text = reinterpret_cast<const char*>(lParam);
+    switch (message) {
+    case CE_ADDTEXT: return addText(st, wParam, text);
+    case CE_CLEARALL: return clearAll(st);
+    case CE_GETLENGTH: return doc.length();
+    case CE_GETTEXTLENGTH: return doc.length();
+    case CE_GETCURRENTPOS: return doc.caret();
+    case CE_GETSTYLEAT: return doc.styleAt(at);
+    case CE_REDO: undoOrRedo(st, true); return 0;
+    case CE_UNDO: undoOrRedo(st, false); return 0;
+    case CE_CANREDO: return doc.canRedo() && !doc.readOnly();
+    case CE_CANUNDO: return doc.canUndo() && !doc.readOnly();
+    case CE_SETUNDOCOLLECTION: doc.setUndoCollection(wParam != 0); return 0;
+    case CE_EMPTYUNDOBUFFER: doc.emptyUndo(); return edited(st, false);
+    case CE_SELECTALL: selectAll(st); return 0;
+    case CE_SETSAVEPOINT: doc.setSavePoint(); return edited(st, false);
+    case CE_GETMODIFY: return doc.modified();
+    case CE_GOTOLINE: moveCaret(st, doc.lineStart(static_cast<int>(wParam)), false); return 0;
+    case CE_GOTOPOS: moveCaret(st, at, false); return 0;
+    case CE_GETCOLUMN: return doc.column(at);
+    case CE_GETSELECTIONSTART: return doc.selectionStart();
+    case CE_GETSELECTIONEND: return doc.selectionEnd();
+    case CE_FINDTEXT: return findText(st, wParam, reinterpret_cast<CodeEditFindText*>(lParam));
+    case CE_SETSEL: setSelection(st, at, static_cast<Position>(lParam)); return 0;
+    case CE_GETSELTEXT: return getSelText(st, reinterpret_cast<char*>(lParam));
+    case CE_GETTEXTRANGE: return getTextRange(st, reinterpret_cast<CodeEditTextRange*>(lParam));
+    case CE_POINTXFROMPOSITION: return shownPointOf(st, static_cast<Position>(lParam)).x;
+    case CE_POINTYFROMPOSITION: return shownPointOf(st, static_cast<Position>(lParam)).y;
+    case CE_LINEFROMPOSITION: return doc.lineFromPosition(at);
+    case CE_REPLACESEL: return replaceSel(st, text);
+    case CE_SETREADONLY: doc.setReadOnly(wParam != 0); return 0;
+    case CE_GETREADONLY: return doc.readOnly();
+    case CE_CANPASTE: return !doc.readOnly() && IsClipboardFormatAvailable(CF_TEXT);
+    case CE_CUT: return cut(st);
+    case CE_COPY: copySelection(st); return 0;
+    case CE_PASTE: return paste(st);
+    case CE_CLEAR: return clear(st);
+    case CE_SETTEXT: return setText(st, text);
+    case CE_GETTEXT: return getText(st, wParam, reinterpret_cast<char*>(lParam));
+    case CE_GETDIRECTFUNCTION: return reinterpret_cast<LRESULT>(&codeEditDirect);
+    case CE_GETDIRECTPOINTER: return reinterpret_cast<LRESULT>(&st);
+    case CE_GETOVERTYPE: return 0;
+    case CE_GETTARGETSTART: return st.targetStart;
+    case CE_GETTARGETEND: return st.targetEnd;
+    case CE_TARGETFROMSELECTION: targetFromSelection(st); return 0;
+    case CE_SETSEARCHFLAGS: st.searchFlags = static_cast<int>(wParam); return 0;
+    case CE_SEARCHINTARGET: return searchInTarget(st, wParam, text);
+    case CE_FORMATRANGE: return formatRange(st, wParam != 0, reinterpret_cast<CodeEditRangeToFormat*>(lParam));
+    // Call tips, completion lists and dwelling are not shown: accepted, and
+    // none is ever active.
     case CE_CALLTIPSHOW:
     case CE_CALLTIPCANCEL:
     case CE_AUTOCSHOW:
     case CE_AUTOCSETSEPARATOR:
     case CE_SETMOUSEDWELLTIME:
     case CE_CANCEL:
-        return 0;
-    case CE_CALLTIPACTIVE:
-        return 0;
-    case CE_GETFOLDLEVEL:
-        return doc.foldLevel(static_cast<int>(wParam));
-    case CE_GETFOLDEXPANDED:
-        return doc.foldExpanded(static_cast<int>(wParam));
-    case CE_TOGGLEFOLD:
-        doc.toggleFold(static_cast<int>(wParam));
-        InvalidateRect(st.hwnd, nullptr, TRUE);
-        return 0;
-    case CE_SETMARGINTYPEN:
-        doc.margin(static_cast<int>(wParam)).type = static_cast<int>(lParam);
-        InvalidateRect(st.hwnd, nullptr, TRUE);
-        return 0;
-    case CE_GETMARGINTYPEN:
-        return doc.margin(static_cast<int>(wParam)).type;
-    case CE_SETMARGINWIDTHN:
-        doc.margin(static_cast<int>(wParam)).width = std::max(0, std::min(static_cast<int>(lParam), 4096));
-        InvalidateRect(st.hwnd, nullptr, TRUE);
-        return 0;
-    case CE_GETMARGINWIDTHN:
-        return doc.margin(static_cast<int>(wParam)).width;
-    case CE_SETMARGINMASKN:
-        doc.margin(static_cast<int>(wParam)).mask = static_cast<std::uint32_t>(lParam);
-        InvalidateRect(st.hwnd, nullptr, TRUE);
-        return 0;
-    case CE_GETMARGINMASKN:
-        return static_cast<LRESULT>(doc.margin(static_cast<int>(wParam)).mask);
-    case CE_SETMARGINSENSITIVEN:
-        doc.margin(static_cast<int>(wParam)).sensitive = lParam != 0;
-        return 0;
-    case CE_GETMARGINSENSITIVEN:
-        return doc.margin(static_cast<int>(wParam)).sensitive;
-    case CE_SETLEXER:
-        doc.setLexer(static_cast<int>(wParam));
-        InvalidateRect(st.hwnd, nullptr, TRUE);
-        return 0;
-    case CE_SETPROPERTY:
-        if (wParam && lParam)
-            doc.setProperty(reinterpret_cast<const char*>(wParam), text());
-        return 0;
-    case CE_SETKEYWORDS:
-        if (lParam)
-            doc.setKeywords(static_cast<int>(wParam), text());
-        InvalidateRect(st.hwnd, nullptr, TRUE);
-        return 0;
-    case CE_FORMATRANGE: {
-        auto* fr = reinterpret_cast<CodeEditRangeToFormat*>(lParam);
-        if (!fr || !fr->hdc)
-            return 0;
-        const Position end = std::min(fr->chrg.cpMax < 0 ? doc.length() : fr->chrg.cpMax, doc.length());
-        Position p = std::max<Position>(0, fr->chrg.cpMin);
-        const int h = lineHeightOf(st, fr->hdcTarget ? fr->hdcTarget : fr->hdc);
-        int y = fr->rc.top;
-        while (p < end && y + h <= fr->rc.bottom) {
-            const int line = doc.lineFromPosition(p);
-            const Position lineEnd = std::min(doc.lineEnd(line), end);
-            if (wParam) {
-                const std::vector<DrawnPiece> pieces = piecesOf(st, line);
-                const std::vector<int> xs = piecePositions(st, fr->hdc, pieces);
-                for (std::size_t i = 0; i < pieces.size(); ++i) {
-                    if (pieces[i].from < p || pieces[i].from >= lineEnd)
-                        continue;
-                    const editor::StyleDefinition& s = doc.style(pieces[i].style);
-                    HGDIOBJ old = SelectObject(fr->hdc, fontFor(st, pieces[i].style));
-                    SetTextColor(fr->hdc, s.fore);
-                    SetBkMode(fr->hdc, TRANSPARENT);
-                    TextOut(fr->hdc, fr->rc.left + xs[i], y, pieces[i].shown.c_str(),
-                            static_cast<int>(pieces[i].shown.size()));
-                    SelectObject(fr->hdc, old);
-                }
-            }
-            y += h;
-            p = line + 1 < doc.lineCount() ? doc.lineStart(line + 1) : doc.length();
-        }
-        return std::min(p, end);
+    case CE_CALLTIPACTIVE: return 0;
+    default: return handleLookMessage(st, message, wParam, lParam);
     }
-    default:
-        break;
-    }
+}
 
+// One line a message; the editor's own go to handleTextMessage. A case
+// that breaks out of the switch has the default procedure hear the message.
+LRESULT handleMessage(CodeEditState& st, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_CREATE:
-        st.host = std::make_unique<SurfaceHost>(st);
-        st.surface = createCodeEditSurface(st.hwnd, st.doc, *st.host);
-        return 0;
-    case WM_DESTROY:
-        st.surface.reset();
-        return 0;
-    case WM_PAINT:
-        paint(st);
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_SIZE:
-        updateScrollBar(st);
-        return 0;
-    case WM_GETDLGCODE:
-        return DLGC_WANTALLKEYS | DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_WANTTAB;
-    case WM_SETFOCUS:
-        if (st.surface)
-            st.surface->focus();
-        st.focused = true;
-        InvalidateRect(st.hwnd, nullptr, TRUE);
-        commandParent(st, CEEN_SETFOCUS);
-        return 0;
-    case WM_KILLFOCUS:
-        st.focused = false;
-        st.doc.endTyping();
-        InvalidateRect(st.hwnd, nullptr, TRUE);
-        commandParent(st, CEEN_KILLFOCUS);
-        return 0;
-    case WM_KEYDOWN:
-        // With a source view, the keys that reach the window are the ones
-        // the view did not take and input the program injected: both go
-        // through the document, and the view follows it.
-        if (keyDown(st, wParam))
-            return 0;
-        break;
-    case WM_CHAR: {
-        const auto c = static_cast<unsigned>(wParam);
-        if (GetKeyState(VK_CONTROL) < 0 && c < 0x20)
-            return 0;  // control characters of shortcuts
-        if (c == '\r' || c == '\n')
-            typeText(st, "\n");
-        else if (c == '\t' || c >= 0x20)
-            typeText(st, c == 0x7f ? std::string() : utf8Of(c));
-        return 0;
-    }
-    case WM_LBUTTONDOWN: {
-        SetFocus(st.hwnd);
-        const POINT pt{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-        int margin = -1;
-        const Position p = positionAt(st, pt, &margin);
-        if (margin >= 0) {
-            if (st.doc.margin(margin).sensitive) {
-                CodeEditNotification n;
-                n.position = st.doc.lineStart(st.doc.lineFromPosition(p));
-                n.margin = margin;
-                n.modifiers = (wParam & MK_SHIFT) ? 1 : 0;
-                notifyParent(st, n, CEN_MARGINCLICK);
-            }
-            return 0;
-        }
-        moveCaret(st, p, (wParam & MK_SHIFT) != 0);
-        st.dragging = true;
-        SetCapture(st.hwnd);
-        return 0;
-    }
-    case WM_MOUSEMOVE:
-        if (st.dragging) {
-            const POINT pt{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-            moveCaret(st, positionAt(st, pt, nullptr), true);
-        }
-        return 0;
-    case WM_LBUTTONUP:
-        if (st.dragging) {
-            st.dragging = false;
-            ReleaseCapture();
-        }
-        return 0;
-    case WM_LBUTTONDBLCLK: {
-        CodeEditNotification n;
-        n.position = st.doc.caret();
-        n.line = st.doc.lineFromPosition(n.position);
-        notifyParent(st, n, CEN_DOUBLECLICK);
-        return 0;
-    }
-    case WM_MOUSEWHEEL: {
-        const int delta = static_cast<short>(HIWORD(wParam));
-        scrollTo(st, st.firstLine - delta / 40);
-        return 0;
-    }
-    case WM_VSCROLL: {
-        const int rows = clientRows(st);
-        switch (LOWORD(wParam)) {
-        case SB_LINEUP: scrollTo(st, st.firstLine - 1); break;
-        case SB_LINEDOWN: scrollTo(st, st.firstLine + 1); break;
-        case SB_PAGEUP: scrollTo(st, st.firstLine - rows); break;
-        case SB_PAGEDOWN: scrollTo(st, st.firstLine + rows); break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: scrollTo(st, static_cast<short>(HIWORD(wParam))); break;
-        case SB_TOP: scrollTo(st, 0); break;
-        case SB_BOTTOM: scrollTo(st, st.doc.lineCount() - 1); break;
-        default: break;
-        }
-        return 0;
-    }
-    default:
-        break;
+    case WM_CREATE: onCreate(st); return 0;
+    case WM_DESTROY: st.surface.reset(); return 0;
+    case WM_PAINT: paint(st); return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_SIZE: updateScrollBar(st); return 0;
+    case WM_GETDLGCODE: return DLGC_WANTALLKEYS | DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_WANTTAB;
+    case WM_SETFOCUS: onSetFocus(st); return 0;
+    case WM_KILLFOCUS: onKillFocus(st); return 0;
+    // With a source view, the keys that reach the window are the ones the
+    // view did not take and input the program injected: both go through
+    // the document, and the view follows it.
+    case WM_KEYDOWN: if (keyDown(st, wParam)) return 0; break;
+    case WM_CHAR: onChar(st, wParam); return 0;
+    case WM_LBUTTONDOWN: onButtonDown(st, wParam, lParam); return 0;
+    case WM_MOUSEMOVE: onMouseMove(st, lParam); return 0;
+    case WM_LBUTTONUP: onButtonUp(st); return 0;
+    case WM_LBUTTONDBLCLK: onDoubleClick(st); return 0;
+    case WM_MOUSEWHEEL: onMouseWheel(st, wParam); return 0;
+    case WM_VSCROLL: onVScroll(st, wParam); return 0;
+    default: return handleTextMessage(st, message, wParam, lParam);
     }
     return DefWindowProc(st.hwnd, message, wParam, lParam);
 }

@@ -10,10 +10,13 @@
 #include "platform/window/Menus.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/Painting.h"
+#include "platform/window/ScrollBars.h"
+#include "platform/window/ScrollTarget.h"
 #include "platform/window/Windows.h"
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace win {
 
@@ -525,35 +528,31 @@ void scrollLines(EditState& st, long lines, int chars)
     placeCaret(st);
 }
 
+// Down, the edit scrolls by lines to its last line; across, by the average
+// character's width (a page of eight) to the end its bar shows.
+ScrollSteps scrollSteps(const EditState& st, bool vertical)
+{
+    if (vertical)
+        return ScrollSteps{static_cast<int>(st.topLine), 1, visibleLineCount(st), 0,
+                           std::max(0, static_cast<int>(st.lines.size()) - 1)};
+    TEXTMETRIC tm;
+    GetTextMetrics(st.measure, &tm);
+    const int width = std::max<int>(1, tm.tmAveCharWidth);
+    return ScrollSteps{st.scrollX, width, 8 * width, 0, horizontalScrollLimit(st)};
+}
+
 void onScroll(EditState& st, bool vertical, WPARAM wParam)
 {
-    const long page = vertical ? visibleLineCount(st) : 8;
-    long delta = 0;
-    switch (LOWORD(wParam)) {
-    case SB_LINEUP: delta = -1; break;
-    case SB_LINEDOWN: delta = 1; break;
-    case SB_PAGEUP: delta = -page; break;
-    case SB_PAGEDOWN: delta = page; break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK:
-        if (!vertical) {
-            // Across, the thumb's position is the pixel offset itself.
-            st.scrollX = static_cast<int>(HIWORD(wParam));
-            InvalidateRect(st.hwnd, nullptr, FALSE);
-            placeCaret(st);
-            notifyParent(st, EN_HSCROLL);
-            return;
-        }
-        delta = static_cast<long>(HIWORD(wParam)) - static_cast<long>(st.topLine);
-        break;
-    case SB_TOP: delta = -static_cast<long>(st.lines.size()); break;
-    case SB_BOTTOM: delta = static_cast<long>(st.lines.size()); break;
-    default: return;
+    const std::optional<int> to = scrollTarget(LOWORD(wParam), HIWORD(wParam), scrollSteps(st, vertical));
+    if (!to)
+        return;
+    if (vertical) {
+        scrollLines(st, *to - static_cast<long>(st.topLine), 0);
+    } else {
+        st.scrollX = *to;
+        InvalidateRect(st.hwnd, nullptr, FALSE);
+        placeCaret(st);
     }
-    if (vertical)
-        scrollLines(st, delta, 0);
-    else
-        scrollLines(st, 0, static_cast<int>(delta));
     notifyParent(st, vertical ? EN_VSCROLL : EN_HSCROLL);
 }
 

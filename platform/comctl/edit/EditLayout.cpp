@@ -130,6 +130,16 @@ int visibleLineCount(const EditState& st)
     return std::max(1, static_cast<int>((f.bottom - f.top) / st.lineHeight));
 }
 
+int horizontalScrollLimit(const EditState& st)
+{
+    int widest = 0;
+    for (const EditLine& line : st.lines)
+        widest = std::max(widest, lineWidth(st, line));
+    const RECT f = formatRect(st);
+    const int page = std::max(1, static_cast<int>(f.right - f.left));
+    return std::max(widest, st.scrollX + page) - page;
+}
+
 std::size_t lineOf(const EditState& st, std::size_t pos)
 {
     // The line a position belongs to: the last line starting at or before

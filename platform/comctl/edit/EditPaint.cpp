@@ -60,12 +60,9 @@ void updateScrollBars(EditState& st)
         updateControlScrollBar(st.hwnd, SB_VERT, std::max(0, static_cast<int>(st.lines.size()) - 1),
                                visibleLineCount(st), static_cast<int>(st.topLine), true);
     if (style & WS_HSCROLL) {
-        int widest = 0;
-        for (const EditLine& line : st.lines)
-            widest = std::max(widest, prefixWidth(st, line.start, line.end));
         const RECT f = formatRect(st);
         const int page = std::max(1, static_cast<int>(f.right - f.left));
-        updateControlScrollBar(st.hwnd, SB_HORZ, std::max(widest, st.scrollX + page) - 1, page, st.scrollX, true);
+        updateControlScrollBar(st.hwnd, SB_HORZ, horizontalScrollLimit(st) + page - 1, page, st.scrollX, true);
     }
 }
 

@@ -76,6 +76,10 @@ bool isReadOnly(const EditState& st);
 RECT formatRect(const EditState& st);
 void relayout(EditState& st);
 int visibleLineCount(const EditState& st);
+// The furthest the text scrolls across: the widest line's end at the
+// formatting rectangle's right edge, or where the text already is when the
+// caret has taken it further.
+int horizontalScrollLimit(const EditState& st);
 std::size_t lineOf(const EditState& st, std::size_t pos);
 int lineWidth(const EditState& st, const EditLine& line);
 int prefixWidth(const EditState& st, std::size_t from, std::size_t to);

@@ -9,10 +9,13 @@
 #include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/Painting.h"
+#include "platform/window/ScrollBars.h"
+#include "platform/window/ScrollTarget.h"
 #include "platform/window/Windows.h"
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace win {
 
@@ -377,18 +380,10 @@ void scrollBy(ListBoxState& st, long delta)
 
 void onScroll(ListBoxState& st, WPARAM wParam)
 {
-    const long rows = std::max(1, visibleRows(st));
-    switch (LOWORD(wParam)) {
-    case SB_LINEUP: scrollBy(st, -1); break;
-    case SB_LINEDOWN: scrollBy(st, 1); break;
-    case SB_PAGEUP: scrollBy(st, -rows); break;
-    case SB_PAGEDOWN: scrollBy(st, rows); break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: scrollBy(st, static_cast<long>(HIWORD(wParam)) - st.top); break;
-    case SB_TOP: scrollBy(st, -st.top); break;
-    case SB_BOTTOM: scrollBy(st, static_cast<long>(st.items.size())); break;
-    default: break;
-    }
+    const ScrollSteps steps{static_cast<int>(st.top), 1, std::max(1, visibleRows(st)), 0,
+                            static_cast<int>(maxTop(st))};
+    if (const std::optional<int> to = scrollTarget(LOWORD(wParam), HIWORD(wParam), steps))
+        scrollBy(st, *to - st.top);
 }
 
 void onButtonDown(ListBoxState& st, LPARAM lParam, bool doubleClick)

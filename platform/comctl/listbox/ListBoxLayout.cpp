@@ -61,24 +61,22 @@ int visibleRows(const ListBoxState& st)
     return rowsFrom(st, st.top);
 }
 
-void clampTop(ListBoxState& st)
+long maxTop(const ListBoxState& st)
 {
     const long n = static_cast<long>(st.items.size());
-    long maxTop = 0;
-    if (!variable(st)) {
-        maxTop = std::max(0L, n - std::max(1, clientHeight(st) / st.itemHeight));
-    } else {
-        // The smallest top from which the last item shows.
-        int used = 0;
-        maxTop = n;
-        while (maxTop > 0 && used + heightOf(st, static_cast<std::size_t>(maxTop - 1)) <= clientHeight(st)) {
-            used += heightOf(st, static_cast<std::size_t>(maxTop - 1));
-            --maxTop;
-        }
-        maxTop = std::min(maxTop, std::max(0L, n - 1));
+    if (!variable(st))
+        return std::max(0L, n - std::max(1, clientHeight(st) / st.itemHeight));
+    // The smallest top from which the last item shows.
+    int used = 0;
+    long top = n;
+    while (top > 0 && used + heightOf(st, static_cast<std::size_t>(top - 1)) <= clientHeight(st)) {
+        used += heightOf(st, static_cast<std::size_t>(top - 1));
+        --top;
     }
-    st.top = std::clamp(st.top, 0L, maxTop);
+    return std::min(top, std::max(0L, n - 1));
 }
+
+void clampTop(ListBoxState& st) { st.top = std::clamp(st.top, 0L, maxTop(st)); }
 
 void ensureVisible(ListBoxState& st, long index)
 {

@@ -45,6 +45,8 @@ void measureFont(ListBoxState& st);
 
 // Rows (ListBoxLayout.cpp).
 int visibleRows(const ListBoxState& st);
+// The last row that may be the top one: from it the last item shows.
+long maxTop(const ListBoxState& st);
 void clampTop(ListBoxState& st);
 void ensureVisible(ListBoxState& st, long index);
 RECT itemRect(const ListBoxState& st, long index);

@@ -16,12 +16,14 @@
 #include "platform/window/Messaging.h"
 #include "platform/window/Painting.h"
 #include "platform/window/ScrollBars.h"
+#include "platform/window/ScrollTarget.h"
 #include "platform/window/SystemTables.h"
 #include "platform/window/Windows.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -1227,38 +1229,26 @@ void onButtonUp(ListState& st, POINT pt)
     st.editOnRelease = false;
 }
 
+// A report scrolls across by pixels, 16 a line; every other scroll is by
+// lines of items, along the one direction the view's lines run.
 void onScroll(ListState& st, UINT message, WORD code, int thumb)
 {
     const LvGrid g = gridOf(st);
-    const bool pixels = message == WM_HSCROLL && viewOf(st) == LVS_REPORT;
-    if (pixels) {
+    if (message == WM_HSCROLL && viewOf(st) == LVS_REPORT) {
         RECT client{};
         GetClientRect(st.hwnd, &client);
-        switch (code) {
-        case SB_LINEUP: scrollX(st, st.xScroll - 16); break;
-        case SB_LINEDOWN: scrollX(st, st.xScroll + 16); break;
-        case SB_PAGEUP: scrollX(st, st.xScroll - client.right); break;
-        case SB_PAGEDOWN: scrollX(st, st.xScroll + client.right); break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: scrollX(st, thumb); break;
-        default: break;
-        }
+        const int width = static_cast<int>(client.right);
+        if (const std::optional<int> to =
+                scrollTarget(code, thumb, ScrollSteps{st.xScroll, 16, width, 0, totalColumnWidth(st) - width}))
+            scrollX(st, *to);
         return;
     }
     if ((message == WM_HSCROLL) != g.columnMajor)
         return;
     const int page = visibleLines(st, g);
-    switch (code) {
-    case SB_LINEUP: scrollToLine(st, st.origin - 1); break;
-    case SB_LINEDOWN: scrollToLine(st, st.origin + 1); break;
-    case SB_PAGEUP: scrollToLine(st, st.origin - page); break;
-    case SB_PAGEDOWN: scrollToLine(st, st.origin + page); break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: scrollToLine(st, thumb); break;
-    case SB_TOP: scrollToLine(st, 0); break;
-    case SB_BOTTOM: scrollToLine(st, 1 << 30); break;
-    default: break;
-    }
+    if (const std::optional<int> to =
+            scrollTarget(code, thumb, ScrollSteps{st.origin, 1, page, 0, lineCount(st, g) - page}))
+        scrollToLine(st, *to);
 }
 
 // --- Messages ---
@@ -1290,7 +1280,8 @@ BOOL getItemRect(ListState& st, int i, RECT* r, int sub)
     }
 }
 
-void setExtendedStyle(ListState& st, DWORD mask, DWORD styles)
+// Answers the old styles.
+DWORD setExtendedStyle(ListState& st, DWORD mask, DWORD styles)
 {
     if (mask == 0)
         mask = 0xFFFFFFFF;
@@ -1301,6 +1292,7 @@ void setExtendedStyle(ListState& st, DWORD mask, DWORD styles)
             if (!(r.state & LVIS_STATEIMAGEMASK))
                 r.state |= INDEXTOSTATEIMAGEMASK(1);
     relayout(st);
+    return old;
 }
 
 BOOL setItemCount(ListState& st, WPARAM count)
@@ -1324,6 +1316,8 @@ BOOL setItemCount(ListState& st, WPARAM count)
     return TRUE;
 }
 
+// --- Window messages ---
+
 void onCreate(ListState& st)
 {
     DWORD headerStyle = WS_CHILD | HDS_HORZ | HDS_FULLDRAG;
@@ -1332,6 +1326,74 @@ void onCreate(ListState& st)
     st.header = CreateWindowEx(0, WC_HEADER, "", headerStyle, 0, 0, 0, 0, st.hwnd, nullptr, nullptr, nullptr);
     relayout(st);
 }
+
+void onDestroy(ListState& st)
+{
+    endEdit(st, true);
+    deleteAll(st);
+}
+
+// The header's buttons follow LVS_NOSORTHEADER.
+void onStyleChanged(ListState& st)
+{
+    if (st.header) {
+        LONG_PTR hs = GetWindowLongPtr(st.header, GWL_STYLE);
+        hs = (listStyle(st) & LVS_NOSORTHEADER) ? (hs & ~HDS_BUTTONS) : (hs | HDS_BUTTONS);
+        SetWindowLongPtr(st.header, GWL_STYLE, hs);
+    }
+    relayout(st);
+}
+
+void onSetFont(ListState& st, WPARAM wParam, LPARAM lParam)
+{
+    st.font = reinterpret_cast<HFONT>(wParam);
+    st.fontHeight = 0;
+    if (st.header)
+        SendMessage(st.header, WM_SETFONT, wParam, lParam);
+    relayout(st);
+}
+
+void onFocus(ListState& st, bool focused)
+{
+    st.focused = focused;
+    InvalidateRect(st.hwnd, nullptr, TRUE);
+    notifyCode(st, st.focused ? NM_SETFOCUS : NM_KILLFOCUS);
+}
+
+void onCaptureChanged(ListState& st, LPARAM lParam)
+{
+    if (reinterpret_cast<HWND>(lParam) != st.hwnd)
+        st.pressing = false;
+}
+
+void onRightButtonDown(ListState& st, POINT at)
+{
+    UINT flags = 0;
+    int sub = 0;
+    NMITEMACTIVATE nm;
+    nm.iItem = hitTest(st, at, &flags, &sub);
+    nm.iSubItem = sub;
+    nm.ptAction = at;
+    nm.lParam = paramOf(st, nm.iItem);
+    notifyParent(st, &nm.hdr, NM_RCLICK);
+}
+
+// A notch scrolls a column of a column-major view, three lines of others.
+void onMouseWheel(ListState& st, WPARAM wParam)
+{
+    const int steps = -static_cast<std::int16_t>(HIWORD(wParam)) / 120;
+    scrollToLine(st, st.origin + (gridOf(st).columnMajor ? steps : 3 * steps));
+}
+
+LRESULT onNotify(ListState& st, LPARAM lParam)
+{
+    auto* hdr = reinterpret_cast<NMHDR*>(lParam);
+    if (hdr && hdr->hwndFrom == st.header && st.header)
+        return onHeaderNotify(st, reinterpret_cast<NMHEADER*>(lParam));
+    return 0;
+}
+
+// --- The list's own messages ---
 
 LRESULT onSetState(ListState& st, int i, const LVITEM* item)
 {
@@ -1358,230 +1420,239 @@ LRESULT onSetState(ListState& st, int i, const LVITEM* item)
     return TRUE;
 }
 
+BOOL setColor(ListState& st, COLORREF& color, LPARAM lParam)
+{
+    color = static_cast<COLORREF>(lParam);
+    InvalidateRect(st.hwnd, nullptr, TRUE);
+    return TRUE;
+}
+
+// Answers the old list.
+HIMAGELIST setImageList(ListState& st, WPARAM which, LPARAM lParam)
+{
+    if (which > 2)
+        return nullptr;
+    HIMAGELIST old = st.images[which];
+    st.images[which] = reinterpret_cast<HIMAGELIST>(lParam);
+    relayout(st);
+    return old;
+}
+
+// The subitem comes in the rectangle's top.
+BOOL getSubItemRect(ListState& st, int i, RECT* r) { return r ? getItemRect(st, i, r, r->top) : FALSE; }
+
+int stringWidth(ListState& st, const char* text)
+{
+    return text ? textWidth(st, std::string(text, strnlen(text, kMaxListText))) : 0;
+}
+
+int hitTestMessage(ListState& st, LVHITTESTINFO* hi, bool subItems)
+{
+    if (!hi)
+        return -1;
+    int sub = 0;
+    hi->iItem = hitTest(st, hi->pt, &hi->flags, &sub);
+    hi->iSubItem = subItems ? sub : 0;
+    return hi->iItem;
+}
+
+BOOL ensureItemVisible(ListState& st, int i)
+{
+    if (!validItem(st, i))
+        return FALSE;
+    ensureVisible(st, i);
+    return TRUE;
+}
+
+// A report scrolls its rows by whole rows and its columns by pixels; the
+// other views scroll by whole lines along the way their lines run.
+BOOL scrollByPixels(ListState& st, int dx, int dy)
+{
+    const LvGrid g = gridOf(st);
+    if (viewOf(st) == LVS_REPORT) {
+        scrollToLine(st, st.origin + dy / g.cellH);
+        if (dx)
+            scrollX(st, st.xScroll + dx);
+    } else {
+        scrollToLine(st, st.origin + (g.columnMajor ? dx / g.cellW : dy / g.cellH));
+    }
+    return TRUE;
+}
+
+// Item -1 ends the edit under way.
+HWND editLabel(ListState& st, int i)
+{
+    if (i == -1) {
+        endEdit(st, true);
+        return nullptr;
+    }
+    return beginEdit(st, i);
+}
+
+// A list view has one width for every column.
+int getColumnWidth(ListState& st, WPARAM column)
+{
+    if (viewOf(st) == LVS_LIST)
+        return column == 0 ? st.listWidth : 0;
+    return validColumn(st, static_cast<int>(column)) ? st.columns[column].width : 0;
+}
+
+BOOL resizeColumn(ListState& st, int column, LPARAM lParam)
+{
+    const int width = static_cast<std::int16_t>(LOWORD(lParam));
+    if (width == LVSCW_AUTOSIZE_USEHEADER && viewOf(st) != LVS_LIST)
+        return autoSizeUseHeader(st, column);
+    return setColumnWidth(st, column, width);
+}
+
+int topIndex(const ListState& st)
+{
+    const LvGrid g = gridOf(st);
+    return viewOf(st) == LVS_REPORT || viewOf(st) == LVS_LIST ? st.origin * g.perLine : 0;
+}
+
+int countPerPage(const ListState& st)
+{
+    const LvGrid g = gridOf(st);
+    return visibleLines(st, g) * g.perLine;
+}
+
+UINT getItemState(ListState& st, int i, UINT mask) { return validItem(st, i) ? stateOf(st, i) & mask : 0; }
+
+// Answers the text's length; an item that has none gets an empty text.
+LRESULT getItemText(ListState& st, int i, LVITEM* item)
+{
+    if (!item || !item->pszText || item->cchTextMax <= 0)
+        return 0;
+    LVITEM ask = *item;
+    ask.iItem = i;
+    ask.mask = LVIF_TEXT;
+    if (!getItem(st, &ask)) {
+        item->pszText[0] = 0;
+        return 0;
+    }
+    return static_cast<LRESULT>(strnlen(item->pszText, static_cast<std::size_t>(item->cchTextMax)));
+}
+
+LRESULT setItemText(ListState& st, int i, const LVITEM* item)
+{
+    if (!item)
+        return FALSE;
+    LVITEM set = *item;
+    set.iItem = i;
+    set.mask = LVIF_TEXT;
+    return setItem(st, &set);
+}
+
+// Answers the old mark.
+int setSelectionMark(ListState& st, int i)
+{
+    const int old = st.mark;
+    st.mark = validItem(st, i) ? i : -1;
+    return old;
+}
+
+// The view scrolls back to its start.
+LRESULT setView(ListState& st, WPARAM view)
+{
+    if (view > LV_VIEW_LIST)
+        return -1;
+    SetWindowLongPtr(st.hwnd, GWL_STYLE, static_cast<LONG_PTR>((listStyle(st) & ~LVS_TYPEMASK) | view));
+    st.origin = 0;
+    relayout(st);
+    return 1;
+}
+
+// One line a message.
+LRESULT handleListMessage(ListState& st, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const int i = static_cast<int>(wParam);
+    switch (message) {
+    case LVM_GETBKCOLOR: return static_cast<LRESULT>(lvColorOr(st.bkColor, COLOR_WINDOW));
+    case LVM_SETBKCOLOR: return setColor(st, st.bkColor, lParam);
+    case LVM_GETTEXTCOLOR: return static_cast<LRESULT>(lvColorOr(st.textColor, COLOR_WINDOWTEXT));
+    case LVM_SETTEXTCOLOR: return setColor(st, st.textColor, lParam);
+    case LVM_GETTEXTBKCOLOR: return static_cast<LRESULT>(lvColorOr(st.textBkColor, COLOR_WINDOW));
+    case LVM_SETTEXTBKCOLOR: return setColor(st, st.textBkColor, lParam);
+    case LVM_GETIMAGELIST: return wParam <= 2 ? reinterpret_cast<LRESULT>(st.images[wParam]) : 0;
+    case LVM_SETIMAGELIST: return reinterpret_cast<LRESULT>(setImageList(st, wParam, lParam));
+    case LVM_GETITEMCOUNT: return itemCount(st);
+    case LVM_GETITEM: return getItem(st, reinterpret_cast<LVITEM*>(lParam));
+    case LVM_SETITEM: return setItem(st, reinterpret_cast<const LVITEM*>(lParam));
+    case LVM_INSERTITEM: return insertItem(st, reinterpret_cast<const LVITEM*>(lParam));
+    case LVM_DELETEITEM: return deleteItem(st, i);
+    case LVM_DELETEALLITEMS: deleteAll(st); return TRUE;
+    case LVM_GETNEXTITEM: return nextItem(st, i, LOWORD(lParam));
+    case LVM_FINDITEM: return findItem(st, i, reinterpret_cast<const LVFINDINFO*>(lParam));
+    case LVM_GETITEMRECT: return getItemRect(st, i, reinterpret_cast<RECT*>(lParam), 0);
+    case LVM_GETSUBITEMRECT: return getSubItemRect(st, i, reinterpret_cast<RECT*>(lParam));
+    case LVM_GETSTRINGWIDTH: return stringWidth(st, reinterpret_cast<const char*>(lParam));
+    case LVM_HITTEST: return hitTestMessage(st, reinterpret_cast<LVHITTESTINFO*>(lParam), false);
+    case LVM_SUBITEMHITTEST: return hitTestMessage(st, reinterpret_cast<LVHITTESTINFO*>(lParam), true);
+    case LVM_ENSUREVISIBLE: return ensureItemVisible(st, i);
+    case LVM_SCROLL: return scrollByPixels(st, i, static_cast<int>(lParam));
+    case LVM_REDRAWITEMS: InvalidateRect(st.hwnd, nullptr, TRUE); return TRUE;
+    case LVM_ARRANGE: relayout(st); return TRUE;
+    case LVM_EDITLABEL: return reinterpret_cast<LRESULT>(editLabel(st, i));
+    case LVM_GETEDITCONTROL: return reinterpret_cast<LRESULT>(st.edit);
+    case LVM_GETCOLUMN: return getColumn(st, i, reinterpret_cast<LVCOLUMN*>(lParam));
+    case LVM_SETCOLUMN: return setColumn(st, i, reinterpret_cast<const LVCOLUMN*>(lParam));
+    case LVM_INSERTCOLUMN: return insertColumn(st, i, reinterpret_cast<const LVCOLUMN*>(lParam));
+    case LVM_DELETECOLUMN: return deleteColumn(st, i);
+    case LVM_GETCOLUMNWIDTH: return getColumnWidth(st, wParam);
+    case LVM_SETCOLUMNWIDTH: return resizeColumn(st, i, lParam);
+    case LVM_GETHEADER: return reinterpret_cast<LRESULT>(st.header);
+    case LVM_GETTOPINDEX: return topIndex(st);
+    case LVM_GETCOUNTPERPAGE: return countPerPage(st);
+    case LVM_SETITEMSTATE: return onSetState(st, i, reinterpret_cast<const LVITEM*>(lParam));
+    case LVM_GETITEMSTATE: return getItemState(st, i, static_cast<UINT>(lParam));
+    case LVM_GETITEMTEXT: return getItemText(st, i, reinterpret_cast<LVITEM*>(lParam));
+    case LVM_SETITEMTEXT: return setItemText(st, i, reinterpret_cast<const LVITEM*>(lParam));
+    case LVM_SETITEMCOUNT: return setItemCount(st, wParam);
+    case LVM_SORTITEMS: return sortItems(st, reinterpret_cast<PFNLVCOMPARE>(lParam), static_cast<LPARAM>(wParam), false);
+    case LVM_SORTITEMSEX:
+        return sortItems(st, reinterpret_cast<PFNLVCOMPARE>(lParam), static_cast<LPARAM>(wParam), true);
+    case LVM_GETSELECTEDCOUNT: return static_cast<LRESULT>(st.selected.size());
+    case LVM_SETEXTENDEDLISTVIEWSTYLE:
+        return setExtendedStyle(st, static_cast<DWORD>(wParam), static_cast<DWORD>(lParam));
+    case LVM_GETEXTENDEDLISTVIEWSTYLE: return st.exStyle;
+    case LVM_GETSELECTIONMARK: return st.mark;
+    case LVM_SETSELECTIONMARK: return setSelectionMark(st, static_cast<int>(lParam));
+    case LVM_SETVIEW: return setView(st, wParam);
+    case LVM_GETVIEW: return viewOf(st);
+    default: return DefWindowProc(st.hwnd, message, wParam, lParam);
+    }
+}
+
+// One line a message; the list's own go to handleListMessage.
 LRESULT handle(ListState& st, UINT message, WPARAM wParam, LPARAM lParam)
 {
     const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     switch (message) {
     case WM_CREATE: onCreate(st); return 0;
-    case WM_DESTROY:
-        endEdit(st, true);
-        deleteAll(st);
-        return 0;
+    case WM_DESTROY: onDestroy(st); return 0;
     case WM_SIZE: relayout(st); return 0;
-    case WM_STYLECHANGED:
-        if (st.header) {
-            LONG_PTR hs = GetWindowLongPtr(st.header, GWL_STYLE);
-            hs = (listStyle(st) & LVS_NOSORTHEADER) ? (hs & ~HDS_BUTTONS) : (hs | HDS_BUTTONS);
-            SetWindowLongPtr(st.header, GWL_STYLE, hs);
-        }
-        relayout(st);
-        return 0;
+    case WM_STYLECHANGED: onStyleChanged(st); return 0;
     case WM_ERASEBKGND: return TRUE;
     case WM_PAINT: return paintControl(st, paint);
-    case WM_SETFONT:
-        st.font = reinterpret_cast<HFONT>(wParam);
-        st.fontHeight = 0;
-        if (st.header)
-            SendMessage(st.header, WM_SETFONT, wParam, lParam);
-        relayout(st);
-        return 0;
+    case WM_SETFONT: onSetFont(st, wParam, lParam); return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(st.font);
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-        st.focused = message == WM_SETFOCUS;
-        InvalidateRect(st.hwnd, nullptr, TRUE);
-        notifyCode(st, st.focused ? NM_SETFOCUS : NM_KILLFOCUS);
-        return 0;
+    case WM_SETFOCUS: onFocus(st, true); return 0;
+    case WM_KILLFOCUS: onFocus(st, false); return 0;
     case WM_KEYDOWN: onKey(st, wParam, lParam); return 0;
     case WM_CHAR: onChar(st, static_cast<char>(wParam)); return 0;
     case WM_LBUTTONDOWN: onButtonDown(st, at, wParam, false); return 0;
     case WM_LBUTTONDBLCLK: onButtonDown(st, at, wParam, true); return 0;
     case WM_MOUSEMOVE: onMouseMove(st, at); return 0;
     case WM_LBUTTONUP: onButtonUp(st, at); return 0;
-    case WM_CAPTURECHANGED:
-        if (reinterpret_cast<HWND>(lParam) != st.hwnd)
-            st.pressing = false;
-        return 0;
-    case WM_RBUTTONDOWN: {
-        UINT flags = 0;
-        int sub = 0;
-        NMITEMACTIVATE nm;
-        nm.iItem = hitTest(st, at, &flags, &sub);
-        nm.iSubItem = sub;
-        nm.ptAction = at;
-        nm.lParam = paramOf(st, nm.iItem);
-        notifyParent(st, &nm.hdr, NM_RCLICK);
-        return 0;
-    }
-    case WM_VSCROLL:
+    case WM_CAPTURECHANGED: onCaptureChanged(st, lParam); return 0;
+    case WM_RBUTTONDOWN: onRightButtonDown(st, at); return 0;
+    case WM_VSCROLL: onScroll(st, message, LOWORD(wParam), HIWORD(wParam)); return 0;
     case WM_HSCROLL: onScroll(st, message, LOWORD(wParam), HIWORD(wParam)); return 0;
-    case WM_MOUSEWHEEL: {
-        const int steps = -static_cast<std::int16_t>(HIWORD(wParam)) / 120;
-        scrollToLine(st, st.origin + (gridOf(st).columnMajor ? steps : 3 * steps));
-        return 0;
-    }
-    case WM_NOTIFY: {
-        auto* hdr = reinterpret_cast<NMHDR*>(lParam);
-        if (hdr && hdr->hwndFrom == st.header && st.header)
-            return onHeaderNotify(st, reinterpret_cast<NMHEADER*>(lParam));
-        return 0;
-    }
-    case LVM_GETBKCOLOR: return static_cast<LRESULT>(lvColorOr(st.bkColor, COLOR_WINDOW));
-    case LVM_SETBKCOLOR:
-        st.bkColor = static_cast<COLORREF>(lParam);
-        InvalidateRect(st.hwnd, nullptr, TRUE);
-        return TRUE;
-    case LVM_GETTEXTCOLOR: return static_cast<LRESULT>(lvColorOr(st.textColor, COLOR_WINDOWTEXT));
-    case LVM_SETTEXTCOLOR:
-        st.textColor = static_cast<COLORREF>(lParam);
-        InvalidateRect(st.hwnd, nullptr, TRUE);
-        return TRUE;
-    case LVM_GETTEXTBKCOLOR: return static_cast<LRESULT>(lvColorOr(st.textBkColor, COLOR_WINDOW));
-    case LVM_SETTEXTBKCOLOR:
-        st.textBkColor = static_cast<COLORREF>(lParam);
-        InvalidateRect(st.hwnd, nullptr, TRUE);
-        return TRUE;
-    case LVM_GETIMAGELIST: return wParam <= 2 ? reinterpret_cast<LRESULT>(st.images[wParam]) : 0;
-    case LVM_SETIMAGELIST: {
-        if (wParam > 2)
-            return 0;
-        HIMAGELIST old = st.images[wParam];
-        st.images[wParam] = reinterpret_cast<HIMAGELIST>(lParam);
-        relayout(st);
-        return reinterpret_cast<LRESULT>(old);
-    }
-    case LVM_GETITEMCOUNT: return itemCount(st);
-    case LVM_GETITEM: return getItem(st, reinterpret_cast<LVITEM*>(lParam));
-    case LVM_SETITEM: return setItem(st, reinterpret_cast<const LVITEM*>(lParam));
-    case LVM_INSERTITEM: return insertItem(st, reinterpret_cast<const LVITEM*>(lParam));
-    case LVM_DELETEITEM: return deleteItem(st, static_cast<int>(wParam));
-    case LVM_DELETEALLITEMS: deleteAll(st); return TRUE;
-    case LVM_GETNEXTITEM: return nextItem(st, static_cast<int>(wParam), LOWORD(lParam));
-    case LVM_FINDITEM: return findItem(st, static_cast<int>(wParam), reinterpret_cast<const LVFINDINFO*>(lParam));
-    case LVM_GETITEMRECT: return getItemRect(st, static_cast<int>(wParam), reinterpret_cast<RECT*>(lParam), 0);
-    case LVM_GETSUBITEMRECT: {
-        auto* r = reinterpret_cast<RECT*>(lParam);
-        return r ? getItemRect(st, static_cast<int>(wParam), r, r->top) : FALSE;
-    }
-    case LVM_GETSTRINGWIDTH: {
-        const char* text = reinterpret_cast<const char*>(lParam);
-        return text ? textWidth(st, std::string(text, strnlen(text, kMaxListText))) : 0;
-    }
-    case LVM_HITTEST:
-    case LVM_SUBITEMHITTEST: {
-        auto* hi = reinterpret_cast<LVHITTESTINFO*>(lParam);
-        if (!hi)
-            return -1;
-        int sub = 0;
-        hi->iItem = hitTest(st, hi->pt, &hi->flags, &sub);
-        hi->iSubItem = message == LVM_SUBITEMHITTEST ? sub : 0;
-        return hi->iItem;
-    }
-    case LVM_ENSUREVISIBLE:
-        if (!validItem(st, static_cast<int>(wParam)))
-            return FALSE;
-        ensureVisible(st, static_cast<int>(wParam));
-        return TRUE;
-    case LVM_SCROLL: {
-        const LvGrid g = gridOf(st);
-        const int dx = static_cast<int>(wParam), dy = static_cast<int>(lParam);
-        if (viewOf(st) == LVS_REPORT) {
-            scrollToLine(st, st.origin + dy / g.cellH);
-            if (dx)
-                scrollX(st, st.xScroll + dx);
-        } else {
-            scrollToLine(st, st.origin + (g.columnMajor ? dx / g.cellW : dy / g.cellH));
-        }
-        return TRUE;
-    }
-    case LVM_REDRAWITEMS: InvalidateRect(st.hwnd, nullptr, TRUE); return TRUE;
-    case LVM_ARRANGE: relayout(st); return TRUE;
-    case LVM_EDITLABEL:
-        if (static_cast<int>(wParam) == -1) {
-            endEdit(st, true);
-            return 0;
-        }
-        return reinterpret_cast<LRESULT>(beginEdit(st, static_cast<int>(wParam)));
-    case LVM_GETEDITCONTROL: return reinterpret_cast<LRESULT>(st.edit);
-    case LVM_GETCOLUMN: return getColumn(st, static_cast<int>(wParam), reinterpret_cast<LVCOLUMN*>(lParam));
-    case LVM_SETCOLUMN: return setColumn(st, static_cast<int>(wParam), reinterpret_cast<const LVCOLUMN*>(lParam));
-    case LVM_INSERTCOLUMN:
-        return insertColumn(st, static_cast<int>(wParam), reinterpret_cast<const LVCOLUMN*>(lParam));
-    case LVM_DELETECOLUMN: return deleteColumn(st, static_cast<int>(wParam));
-    case LVM_GETCOLUMNWIDTH:
-        if (viewOf(st) == LVS_LIST)
-            return wParam == 0 ? st.listWidth : 0;
-        return validColumn(st, static_cast<int>(wParam)) ? st.columns[wParam].width : 0;
-    case LVM_SETCOLUMNWIDTH: {
-        const int width = static_cast<std::int16_t>(LOWORD(lParam));
-        if (width == LVSCW_AUTOSIZE_USEHEADER && viewOf(st) != LVS_LIST)
-            return autoSizeUseHeader(st, static_cast<int>(wParam));
-        return setColumnWidth(st, static_cast<int>(wParam), width);
-    }
-    case LVM_GETHEADER: return reinterpret_cast<LRESULT>(st.header);
-    case LVM_GETTOPINDEX: {
-        const LvGrid g = gridOf(st);
-        return viewOf(st) == LVS_REPORT || viewOf(st) == LVS_LIST ? st.origin * g.perLine : 0;
-    }
-    case LVM_GETCOUNTPERPAGE: {
-        const LvGrid g = gridOf(st);
-        return visibleLines(st, g) * g.perLine;
-    }
-    case LVM_SETITEMSTATE: return onSetState(st, static_cast<int>(wParam), reinterpret_cast<const LVITEM*>(lParam));
-    case LVM_GETITEMSTATE:
-        return validItem(st, static_cast<int>(wParam)) ? stateOf(st, static_cast<int>(wParam)) & static_cast<UINT>(lParam)
-                                                       : 0;
-    case LVM_GETITEMTEXT: {
-        auto* item = reinterpret_cast<LVITEM*>(lParam);
-        if (!item || !item->pszText || item->cchTextMax <= 0)
-            return 0;
-        LVITEM ask = *item;
-        ask.iItem = static_cast<int>(wParam);
-        ask.mask = LVIF_TEXT;
-        if (!getItem(st, &ask)) {
-            item->pszText[0] = 0;
-            return 0;
-        }
-        return static_cast<LRESULT>(strnlen(item->pszText, static_cast<std::size_t>(item->cchTextMax)));
-    }
-    case LVM_SETITEMTEXT: {
-        const auto* item = reinterpret_cast<const LVITEM*>(lParam);
-        if (!item)
-            return FALSE;
-        LVITEM set = *item;
-        set.iItem = static_cast<int>(wParam);
-        set.mask = LVIF_TEXT;
-        return setItem(st, &set);
-    }
-    case LVM_SETITEMCOUNT: return setItemCount(st, wParam);
-    case LVM_SORTITEMS: return sortItems(st, reinterpret_cast<PFNLVCOMPARE>(lParam), static_cast<LPARAM>(wParam), false);
-    case LVM_SORTITEMSEX:
-        return sortItems(st, reinterpret_cast<PFNLVCOMPARE>(lParam), static_cast<LPARAM>(wParam), true);
-    case LVM_GETSELECTEDCOUNT: return static_cast<LRESULT>(st.selected.size());
-    case LVM_SETEXTENDEDLISTVIEWSTYLE: {
-        const DWORD old = st.exStyle;
-        setExtendedStyle(st, static_cast<DWORD>(wParam), static_cast<DWORD>(lParam));
-        return old;
-    }
-    case LVM_GETEXTENDEDLISTVIEWSTYLE: return st.exStyle;
-    case LVM_GETSELECTIONMARK: return st.mark;
-    case LVM_SETSELECTIONMARK: {
-        const int old = st.mark;
-        const int i = static_cast<int>(lParam);
-        st.mark = validItem(st, i) ? i : -1;
-        return old;
-    }
-    case LVM_SETVIEW: {
-        if (wParam > LV_VIEW_LIST)
-            return -1;
-        SetWindowLongPtr(st.hwnd, GWL_STYLE, static_cast<LONG_PTR>((listStyle(st) & ~LVS_TYPEMASK) | wParam));
-        st.origin = 0;
-        relayout(st);
-        return 1;
-    }
-    case LVM_GETVIEW: return viewOf(st);
-    default: return DefWindowProc(st.hwnd, message, wParam, lParam);
+    case WM_MOUSEWHEEL: onMouseWheel(st, wParam); return 0;
+    case WM_NOTIFY: return onNotify(st, lParam);
+    default: return handleListMessage(st, message, wParam, lParam);
     }
 }
 

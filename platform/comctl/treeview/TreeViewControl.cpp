@@ -12,6 +12,7 @@
 #include "platform/window/Messaging.h"
 #include "platform/window/Painting.h"
 #include "platform/window/ScrollBars.h"
+#include "platform/window/ScrollTarget.h"
 #include "platform/window/SystemTables.h"
 #include "platform/window/Windows.h"
 
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <cctype>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -1332,20 +1334,22 @@ void onMouseMove(TreeState& st, POINT pt)
     updateTip(st, over, flags);
 }
 
-void onScroll(TreeState& st, WORD code, int thumb)
+// Down by rows; across by pixels, the indent a line.
+void onScroll(TreeState& st, bool vertical, WORD code, int thumb)
 {
-    const int page = visibleCount(st);
-    switch (code) {
-    case SB_LINEUP: scrollTo(st, st.top - 1); break;
-    case SB_LINEDOWN: scrollTo(st, st.top + 1); break;
-    case SB_PAGEUP: scrollTo(st, st.top - page); break;
-    case SB_PAGEDOWN: scrollTo(st, st.top + page); break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: scrollTo(st, thumb); break;
-    case SB_TOP: scrollTo(st, 0); break;
-    case SB_BOTTOM: scrollTo(st, 1 << 30); break;
-    default: break;
+    if (vertical) {
+        const int page = visibleCount(st);
+        if (const std::optional<int> to =
+                scrollTarget(code, thumb, ScrollSteps{st.top, 1, page, 0, st.totalRows - page}))
+            scrollTo(st, *to);
+        return;
     }
+    RECT client{};
+    GetClientRect(st.hwnd, &client);
+    const int width = static_cast<int>(client.right);
+    if (const std::optional<int> to = scrollTarget(
+            code, thumb, ScrollSteps{st.left, st.indent, std::max(1, width), 0, st.contentWidth - width}))
+        scrollLeftTo(st, *to);
 }
 
 // --- Item tips ---
@@ -1607,267 +1611,370 @@ void setDropHilite(TreeState& st, int slot)
     InvalidateRect(st.hwnd, nullptr, TRUE);
 }
 
-LRESULT handle(TreeState& st, UINT message, WPARAM wParam, LPARAM lParam)
+// --- Window messages ---
+
+void onCreate(TreeState& st)
 {
-    switch (message) {
-    case WM_CREATE:
-        if (treeStyle(st) & TVS_CHECKBOXES)
-            st.checkImages = createCheckImages(st);
-        createTips(st);
-        updateScrollBar(st);
+    if (treeStyle(st) & TVS_CHECKBOXES)
+        st.checkImages = createCheckImages(st);
+    createTips(st);
+    updateScrollBar(st);
+}
+
+void onDestroy(TreeState& st)
+{
+    endEdit(st, true);
+    endPress(st);
+    deleteAll(st, true);
+    if (st.ownTips && IsWindow(st.tips))
+        DestroyWindow(st.tips);
+    st.tips = nullptr;
+    if (st.checkImages)
+        ImageList_Destroy(st.checkImages);
+    st.checkImages = nullptr;
+}
+
+void onSize(TreeState& st)
+{
+    updateScrollBar(st);
+    updateHorizontalBar(st);
+}
+
+LRESULT onPaint(TreeState& st, WPARAM wParam)
+{
+    if (wParam) {  // into the caller's DC (a buffer the caller copies itself)
+        paint(st, reinterpret_cast<HDC>(wParam));
         return 0;
-    case WM_DESTROY:
-        endEdit(st, true);
-        endPress(st);
-        deleteAll(st, true);
-        if (st.ownTips && IsWindow(st.tips))
-            DestroyWindow(st.tips);
-        st.tips = nullptr;
-        if (st.checkImages)
-            ImageList_Destroy(st.checkImages);
-        st.checkImages = nullptr;
-        return 0;
-    case WM_SIZE:
-        updateScrollBar(st);
-        updateHorizontalBar(st);
-        return 0;
-    case WM_ERASEBKGND: return TRUE;
-    case WM_PAINT:
-        if (wParam) {  // into the caller's DC (a buffer the caller copies itself)
-            paint(st, reinterpret_cast<HDC>(wParam));
-            return 0;
-        }
-        return paintControl(st, paint);
-    case WM_SETFONT:
-        st.font = reinterpret_cast<HFONT>(wParam);
-        st.fontHeight = 0;
-        changed(st);
-        return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(st.font);
-    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-        st.focused = message == WM_SETFOCUS;
-        InvalidateRect(st.hwnd, nullptr, TRUE);
-        return 0;
-    case WM_KEYDOWN:
-        relayToTips(st, message, wParam, lParam);
-        onKey(st, wParam);
-        return 0;
-    case WM_CHAR: onChar(st, static_cast<char>(wParam)); return 0;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-    case WM_LBUTTONUP:
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP:
-        relayToTips(st, message, wParam, lParam);
-        onButton(st, message, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-        return 0;
-    case WM_MOUSEMOVE:
-        onMouseMove(st, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-        if (!st.dead)
-            relayToTips(st, message, wParam, lParam);
-        return 0;
-    case WM_MOUSELEAVE:
-        st.tracking = false;
-        if (st.hot >= 0) {
-            st.hot = -1;
-            InvalidateRect(st.hwnd, nullptr, FALSE);
-        }
-        updateTip(st, -1, 0);
-        return 0;
-    case WM_CAPTURECHANGED:
-        if (reinterpret_cast<HWND>(lParam) != st.hwnd)
-            st.press = TreePress{};
-        return 0;
-    case WM_NOTIFY: {
-        auto* hdr = reinterpret_cast<NMHDR*>(lParam);
-        if (hdr && st.tips && hdr->hwndFrom == st.tips && hdr->code == TTN_GETDISPINFO) {
-            answerTip(st, reinterpret_cast<NMTTDISPINFO*>(lParam));
-            return 0;
-        }
-        return DefWindowProc(st.hwnd, message, wParam, lParam);
     }
-    case WM_VSCROLL: onScroll(st, LOWORD(wParam), HIWORD(wParam)); return 0;
-    case WM_HSCROLL: {
+    return paintControl(st, paint);
+}
+
+void onSetFont(TreeState& st, WPARAM wParam)
+{
+    st.font = reinterpret_cast<HFONT>(wParam);
+    st.fontHeight = 0;
+    changed(st);
+}
+
+void onFocus(TreeState& st, bool focused)
+{
+    st.focused = focused;
+    InvalidateRect(st.hwnd, nullptr, TRUE);
+}
+
+// The tooltip hears the keys and the buttons before the tree acts on them,
+// and a move after it, unless the tree's handling destroyed the tree.
+void onKeyMessage(TreeState& st, WPARAM wParam, LPARAM lParam)
+{
+    relayToTips(st, WM_KEYDOWN, wParam, lParam);
+    onKey(st, wParam);
+}
+
+void onButtonMessage(TreeState& st, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    relayToTips(st, message, wParam, lParam);
+    onButton(st, message, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+}
+
+void onMoveMessage(TreeState& st, WPARAM wParam, LPARAM lParam)
+{
+    onMouseMove(st, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    if (!st.dead)
+        relayToTips(st, WM_MOUSEMOVE, wParam, lParam);
+}
+
+void onMouseLeave(TreeState& st)
+{
+    st.tracking = false;
+    if (st.hot >= 0) {
+        st.hot = -1;
+        InvalidateRect(st.hwnd, nullptr, FALSE);
+    }
+    updateTip(st, -1, 0);
+}
+
+void onCaptureChanged(TreeState& st, LPARAM lParam)
+{
+    if (reinterpret_cast<HWND>(lParam) != st.hwnd)
+        st.press = TreePress{};
+}
+
+// The tooltip asks for its text; other notes go to the default.
+LRESULT onNotify(TreeState& st, WPARAM wParam, LPARAM lParam)
+{
+    auto* hdr = reinterpret_cast<NMHDR*>(lParam);
+    if (hdr && st.tips && hdr->hwndFrom == st.tips && hdr->code == TTN_GETDISPINFO) {
+        answerTip(st, reinterpret_cast<NMTTDISPINFO*>(lParam));
+        return 0;
+    }
+    return DefWindowProc(st.hwnd, WM_NOTIFY, wParam, lParam);
+}
+
+// Three rows a notch.
+void onMouseWheel(TreeState& st, WPARAM wParam)
+{
+    const int steps = -static_cast<std::int16_t>(HIWORD(wParam)) / 120;
+    scrollTo(st, st.top + 3 * steps);
+}
+
+// --- The tree's own messages ---
+
+// TVI_ROOT (or null) deletes every item.
+BOOL deleteItemMessage(TreeState& st, HTREEITEM h)
+{
+    if (h == TVI_ROOT || !h) {
+        endEdit(st, true);
+        deleteAll(st, true);
+        return TRUE;
+    }
+    const int slot = slotOf(st, h);
+    if (slot < 0)
+        return FALSE;
+    if (st.editing >= 0)
+        endEdit(st, true);
+    if (slotOf(st, h) != slot)
+        return FALSE;
+    deleteItem(st, slot);
+    return TRUE;
+}
+
+BOOL expandMessage(TreeState& st, WPARAM code, HTREEITEM h)
+{
+    const int slot = slotOf(st, h);
+    return slot < 0 ? FALSE : expand(st, slot, code, false);
+}
+
+// The item's handle comes in the rectangle; `textOnly` false widens the
+// label to the whole row.
+BOOL getItemRect(TreeState& st, bool textOnly, RECT* r)
+{
+    if (!r)
+        return FALSE;
+    HTREEITEM h;
+    std::memcpy(&h, r, sizeof h);
+    const int slot = slotOf(st, h);
+    const int row = slot >= 0 ? rowOf(st, slot) : -1;
+    if (row < 0)
+        return FALSE;
+    RECT label = labelRect(st, slot, row);
+    if (!textOnly) {
         RECT client{};
         GetClientRect(st.hwnd, &client);
-        const int page = std::max(1, static_cast<int>(client.right));
-        switch (LOWORD(wParam)) {
-        case SB_LINELEFT: scrollLeftTo(st, st.left - st.indent); break;
-        case SB_LINERIGHT: scrollLeftTo(st, st.left + st.indent); break;
-        case SB_PAGELEFT: scrollLeftTo(st, st.left - page); break;
-        case SB_PAGERIGHT: scrollLeftTo(st, st.left + page); break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: scrollLeftTo(st, HIWORD(wParam)); break;
-        case SB_LEFT: scrollLeftTo(st, 0); break;
-        case SB_RIGHT: scrollLeftTo(st, 1 << 30); break;
-        default: break;
-        }
-        return 0;
+        label.left = 0;
+        label.right = client.right;
     }
-    case WM_MOUSEWHEEL: {
-        const int steps = -static_cast<std::int16_t>(HIWORD(wParam)) / 120;
-        scrollTo(st, st.top + 3 * steps);
-        return 0;
+    *r = label;
+    return TRUE;
+}
+
+void setIndent(TreeState& st, WPARAM indent)
+{
+    st.indent = std::max(static_cast<int>(indent), 8);
+    InvalidateRect(st.hwnd, nullptr, TRUE);
+}
+
+// The codes that need no item answer for a handle the tree does not know.
+HTREEITEM getNextItem(TreeState& st, WPARAM code, HTREEITEM h)
+{
+    const int slot = slotOf(st, h);
+    if (h && slot < 0 && code != TVGN_ROOT && code != TVGN_CARET && code != TVGN_DROPHILITE &&
+        code != TVGN_FIRSTVISIBLE && code != TVGN_LASTVISIBLE)
+        return nullptr;
+    return handleOf(st, nextItem(st, code, slot));
+}
+
+BOOL selectMessage(TreeState& st, WPARAM code, HTREEITEM h)
+{
+    const int slot = slotOf(st, h);
+    if (h && slot < 0)
+        return FALSE;
+    if (code == TVGN_CARET)
+        return selectItem(st, slot, TVC_UNKNOWN);
+    if (code == TVGN_DROPHILITE) {
+        setDropHilite(st, slot);
+        return TRUE;
     }
+    if (code == TVGN_FIRSTVISIBLE && slot >= 0) {
+        scrollTo(st, rowOf(st, slot));
+        return TRUE;
+    }
+    return FALSE;
+}
+
+HWND editLabel(TreeState& st, HTREEITEM h)
+{
+    const int slot = slotOf(st, h);
+    return slot < 0 ? nullptr : beginEdit(st, slot);
+}
+
+// Whether an edit was open.
+bool endEditNow(TreeState& st, bool cancel)
+{
+    const bool had = st.edit != nullptr;
+    endEdit(st, cancel);
+    return had;
+}
+
+HTREEITEM hitTestMessage(TreeState& st, TVHITTESTINFO* hi)
+{
+    if (!hi)
+        return nullptr;
+    hi->hItem = handleOf(st, hitTest(st, hi->pt, &hi->flags));
+    return hi->hItem;
+}
+
+// Expands the item's parents, then scrolls it into view; false when an
+// expansion's notification deleted it.
+BOOL ensureVisible(TreeState& st, HTREEITEM h)
+{
+    const int slot = slotOf(st, h);
+    if (slot < 0)
+        return FALSE;
+    const std::uint64_t gen = node(st, slot).gen;
+    std::vector<int> chain;
+    for (int p = node(st, slot).parent; p >= 0; p = node(st, p).parent)
+        chain.push_back(p);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        if (!(node(st, *it).state & TVIS_EXPANDED))
+            expand(st, *it, TVE_EXPAND, false);
+    if (!alive(st, slot, gen))
+        return FALSE;
+    scrollIntoView(st, slot);
+    return TRUE;
+}
+
+// A negative height returns to the font's; answers the old height.
+int setItemHeight(TreeState& st, WPARAM wParam)
+{
+    const int old = rowHeight(st);
+    const int h = static_cast<int>(static_cast<std::int16_t>(LOWORD(wParam)));
+    st.itemHeight = h < 0 ? 0 : std::max(1, h);
+    changed(st);
+    return old;
+}
+
+HIMAGELIST* imageListOf(TreeState& st, WPARAM which)
+{
+    return which == TVSIL_NORMAL ? &st.images : (which == TVSIL_STATE ? &st.stateImages : nullptr);
+}
+
+// Without a state list of the caller's, the check boxes' own.
+HIMAGELIST getImageList(TreeState& st, WPARAM which)
+{
+    HIMAGELIST* list = imageListOf(st, which);
+    if (!list)
+        return nullptr;
+    return which == TVSIL_STATE && !*list ? st.checkImages : *list;
+}
+
+HIMAGELIST setImageList(TreeState& st, WPARAM which, HIMAGELIST images)
+{
+    HIMAGELIST* list = imageListOf(st, which);
+    if (!list)
+        return nullptr;
+    HIMAGELIST old = *list;
+    *list = images;
+    changed(st);
+    return old;
+}
+
+HIMAGELIST dragImageOf(TreeState& st, HTREEITEM h)
+{
+    const int slot = slotOf(st, h);
+    return slot < 0 ? nullptr : createDragImage(st, slot);
+}
+
+// Answers the old colour.
+LRESULT setColor(TreeState& st, COLORREF& color, LPARAM lParam)
+{
+    const COLORREF old = color;
+    color = static_cast<COLORREF>(lParam);
+    InvalidateRect(st.hwnd, nullptr, TRUE);
+    return static_cast<LRESULT>(static_cast<std::int32_t>(old));
+}
+
+// The tooltip becomes the caller's: the old one stays alive for the
+// caller too. Answers the old one.
+HWND setToolTips(TreeState& st, HWND tips)
+{
+    HWND old = st.tips;
+    st.tips = tips;
+    st.ownTips = false;
+    st.tipItem = -1;
+    if (st.tips) {
+        TOOLINFO ti = treeTool(st);
+        ti.lpszText = LPSTR_TEXTCALLBACK;
+        SendMessage(st.tips, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&ti));
+    }
+    return old;
+}
+
+// One line a message.
+LRESULT handleTreeMessage(TreeState& st, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const auto item = reinterpret_cast<HTREEITEM>(lParam);
+    switch (message) {
     case TVM_INSERTITEM: return reinterpret_cast<LRESULT>(handleOf(st, insertItem(st, reinterpret_cast<const TVINSERTSTRUCT*>(lParam))));
-    case TVM_DELETEITEM: {
-        const auto h = reinterpret_cast<HTREEITEM>(lParam);
-        if (h == TVI_ROOT || !h) {
-            endEdit(st, true);
-            deleteAll(st, true);
-            return TRUE;
-        }
-        const int slot = slotOf(st, h);
-        if (slot < 0)
-            return FALSE;
-        if (st.editing >= 0)
-            endEdit(st, true);
-        if (slotOf(st, h) != slot)
-            return FALSE;
-        deleteItem(st, slot);
-        return TRUE;
-    }
-    case TVM_EXPAND: {
-        const int slot = slotOf(st, reinterpret_cast<HTREEITEM>(lParam));
-        return slot < 0 ? FALSE : expand(st, slot, wParam, false);
-    }
-    case TVM_GETITEMRECT: {
-        auto* r = reinterpret_cast<RECT*>(lParam);
-        if (!r)
-            return FALSE;
-        HTREEITEM h;
-        std::memcpy(&h, r, sizeof h);
-        const int slot = slotOf(st, h);
-        const int row = slot >= 0 ? rowOf(st, slot) : -1;
-        if (row < 0)
-            return FALSE;
-        RECT label = labelRect(st, slot, row);
-        if (!wParam) {
-            RECT client{};
-            GetClientRect(st.hwnd, &client);
-            label.left = 0;
-            label.right = client.right;
-        }
-        *r = label;
-        return TRUE;
-    }
+    case TVM_DELETEITEM: return deleteItemMessage(st, item);
+    case TVM_EXPAND: return expandMessage(st, wParam, item);
+    case TVM_GETITEMRECT: return getItemRect(st, wParam != 0, reinterpret_cast<RECT*>(lParam));
     case TVM_GETCOUNT: return st.count;
     case TVM_GETINDENT: return st.indent;
-    case TVM_SETINDENT:
-        st.indent = std::max(static_cast<int>(wParam), 8);
-        InvalidateRect(st.hwnd, nullptr, TRUE);
-        return 0;
-    case TVM_GETNEXTITEM: {
-        const auto h = reinterpret_cast<HTREEITEM>(lParam);
-        const int slot = slotOf(st, h);
-        if (h && slot < 0 && wParam != TVGN_ROOT && wParam != TVGN_CARET && wParam != TVGN_DROPHILITE &&
-            wParam != TVGN_FIRSTVISIBLE && wParam != TVGN_LASTVISIBLE)
-            return 0;
-        return reinterpret_cast<LRESULT>(handleOf(st, nextItem(st, wParam, slot)));
-    }
-    case TVM_SELECTITEM: {
-        const auto h = reinterpret_cast<HTREEITEM>(lParam);
-        const int slot = slotOf(st, h);
-        if (h && slot < 0)
-            return FALSE;
-        if (wParam == TVGN_CARET)
-            return selectItem(st, slot, TVC_UNKNOWN);
-        if (wParam == TVGN_DROPHILITE) {
-            setDropHilite(st, slot);
-            return TRUE;
-        }
-        if (wParam == TVGN_FIRSTVISIBLE && slot >= 0) {
-            scrollTo(st, rowOf(st, slot));
-            return TRUE;
-        }
-        return FALSE;
-    }
+    case TVM_SETINDENT: setIndent(st, wParam); return 0;
+    case TVM_GETNEXTITEM: return reinterpret_cast<LRESULT>(getNextItem(st, wParam, item));
+    case TVM_SELECTITEM: return selectMessage(st, wParam, item);
     case TVM_GETITEM: return getItem(st, reinterpret_cast<TVITEM*>(lParam));
     case TVM_SETITEM: return setItem(st, reinterpret_cast<const TVITEM*>(lParam));
-    case TVM_EDITLABEL: {
-        const int slot = slotOf(st, reinterpret_cast<HTREEITEM>(lParam));
-        return reinterpret_cast<LRESULT>(slot < 0 ? nullptr : beginEdit(st, slot));
-    }
+    case TVM_EDITLABEL: return reinterpret_cast<LRESULT>(editLabel(st, item));
     case TVM_GETEDITCONTROL: return reinterpret_cast<LRESULT>(st.edit);
-    case TVM_ENDEDITLABELNOW: {
-        const bool had = st.edit != nullptr;
-        endEdit(st, wParam != 0);
-        return had;
-    }
+    case TVM_ENDEDITLABELNOW: return endEditNow(st, wParam != 0);
     case TVM_GETVISIBLECOUNT: return visibleCount(st);
-    case TVM_HITTEST: {
-        auto* hi = reinterpret_cast<TVHITTESTINFO*>(lParam);
-        if (!hi)
-            return 0;
-        hi->hItem = handleOf(st, hitTest(st, hi->pt, &hi->flags));
-        return reinterpret_cast<LRESULT>(hi->hItem);
-    }
-    case TVM_ENSUREVISIBLE: {
-        const int slot = slotOf(st, reinterpret_cast<HTREEITEM>(lParam));
-        if (slot < 0)
-            return FALSE;
-        const std::uint64_t gen = node(st, slot).gen;
-        std::vector<int> chain;
-        for (int p = node(st, slot).parent; p >= 0; p = node(st, p).parent)
-            chain.push_back(p);
-        for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-            if (!(node(st, *it).state & TVIS_EXPANDED))
-                expand(st, *it, TVE_EXPAND, false);
-        if (!alive(st, slot, gen))
-            return FALSE;
-        scrollIntoView(st, slot);
-        return TRUE;
-    }
-    case TVM_SETITEMHEIGHT: {
-        const int old = rowHeight(st);
-        const int h = static_cast<int>(static_cast<std::int16_t>(LOWORD(wParam)));
-        st.itemHeight = h < 0 ? 0 : std::max(1, h);
-        changed(st);
-        return old;
-    }
+    case TVM_HITTEST: return reinterpret_cast<LRESULT>(hitTestMessage(st, reinterpret_cast<TVHITTESTINFO*>(lParam)));
+    case TVM_ENSUREVISIBLE: return ensureVisible(st, item);
+    case TVM_SETITEMHEIGHT: return setItemHeight(st, wParam);
     case TVM_GETITEMHEIGHT: return rowHeight(st);
-    case TVM_SETIMAGELIST:
-    case TVM_GETIMAGELIST: {
-        HIMAGELIST* list = wParam == TVSIL_NORMAL ? &st.images : (wParam == TVSIL_STATE ? &st.stateImages : nullptr);
-        if (!list)
-            return 0;
-        HIMAGELIST old = *list;
-        if (message == TVM_GETIMAGELIST)
-            return reinterpret_cast<LRESULT>(wParam == TVSIL_STATE && !old ? st.checkImages : old);
-        *list = reinterpret_cast<HIMAGELIST>(lParam);
-        changed(st);
-        return reinterpret_cast<LRESULT>(old);
-    }
-    case TVM_CREATEDRAGIMAGE: {
-        const int slot = slotOf(st, reinterpret_cast<HTREEITEM>(lParam));
-        return reinterpret_cast<LRESULT>(slot < 0 ? nullptr : createDragImage(st, slot));
-    }
-    case TVM_SETBKCOLOR:
-    case TVM_SETTEXTCOLOR: {
-        COLORREF& color = message == TVM_SETBKCOLOR ? st.backColor : st.textColor;
-        const COLORREF old = color;
-        color = static_cast<COLORREF>(lParam);
-        InvalidateRect(st.hwnd, nullptr, TRUE);
-        return static_cast<LRESULT>(static_cast<std::int32_t>(old));
-    }
+    case TVM_SETIMAGELIST: return reinterpret_cast<LRESULT>(setImageList(st, wParam, reinterpret_cast<HIMAGELIST>(lParam)));
+    case TVM_GETIMAGELIST: return reinterpret_cast<LRESULT>(getImageList(st, wParam));
+    case TVM_CREATEDRAGIMAGE: return reinterpret_cast<LRESULT>(dragImageOf(st, item));
+    case TVM_SETBKCOLOR: return setColor(st, st.backColor, lParam);
+    case TVM_SETTEXTCOLOR: return setColor(st, st.textColor, lParam);
     case TVM_GETBKCOLOR: return static_cast<LRESULT>(static_cast<std::int32_t>(st.backColor));
     case TVM_GETTEXTCOLOR: return static_cast<LRESULT>(static_cast<std::int32_t>(st.textColor));
     case TVM_GETTOOLTIPS: return reinterpret_cast<LRESULT>(st.tips);
-    case TVM_SETTOOLTIPS: {
-        HWND old = st.tips;
-        st.tips = reinterpret_cast<HWND>(wParam);
-        st.ownTips = false;  // the caller's now; the old one stays alive for the caller
-        st.tipItem = -1;
-        if (st.tips) {
-            TOOLINFO ti = treeTool(st);
-            ti.lpszText = LPSTR_TEXTCALLBACK;
-            SendMessage(st.tips, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&ti));
-        }
-        return reinterpret_cast<LRESULT>(old);
-    }
+    case TVM_SETTOOLTIPS: return reinterpret_cast<LRESULT>(setToolTips(st, reinterpret_cast<HWND>(wParam)));
     default: return DefWindowProc(st.hwnd, message, wParam, lParam);
+    }
+}
+
+// One line a message; the tree's own go to handleTreeMessage.
+LRESULT handle(TreeState& st, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_CREATE: onCreate(st); return 0;
+    case WM_DESTROY: onDestroy(st); return 0;
+    case WM_SIZE: onSize(st); return 0;
+    case WM_ERASEBKGND: return TRUE;
+    case WM_PAINT: return onPaint(st, wParam);
+    case WM_SETFONT: onSetFont(st, wParam); return 0;
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(st.font);
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_SETFOCUS: onFocus(st, true); return 0;
+    case WM_KILLFOCUS: onFocus(st, false); return 0;
+    case WM_KEYDOWN: onKeyMessage(st, wParam, lParam); return 0;
+    case WM_CHAR: onChar(st, static_cast<char>(wParam)); return 0;
+    case WM_LBUTTONDOWN: onButtonMessage(st, message, wParam, lParam); return 0;
+    case WM_LBUTTONDBLCLK: onButtonMessage(st, message, wParam, lParam); return 0;
+    case WM_LBUTTONUP: onButtonMessage(st, message, wParam, lParam); return 0;
+    case WM_RBUTTONDOWN: onButtonMessage(st, message, wParam, lParam); return 0;
+    case WM_RBUTTONUP: onButtonMessage(st, message, wParam, lParam); return 0;
+    case WM_MOUSEMOVE: onMoveMessage(st, wParam, lParam); return 0;
+    case WM_MOUSELEAVE: onMouseLeave(st); return 0;
+    case WM_CAPTURECHANGED: onCaptureChanged(st, lParam); return 0;
+    case WM_NOTIFY: return onNotify(st, wParam, lParam);
+    case WM_VSCROLL: onScroll(st, true, LOWORD(wParam), HIWORD(wParam)); return 0;
+    case WM_HSCROLL: onScroll(st, false, LOWORD(wParam), HIWORD(wParam)); return 0;
+    case WM_MOUSEWHEEL: onMouseWheel(st, wParam); return 0;
+    default: return handleTreeMessage(st, message, wParam, lParam);
     }
 }
 

@@ -8,10 +8,12 @@
 #include "platform/window/Messaging.h"
 #include "platform/window/Painting.h"
 #include "platform/window/ScrollBars.h"
+#include "platform/window/ScrollTarget.h"
 #include "platform/window/SystemTables.h"
 #include "platform/window/Windows.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace win {
 
@@ -198,19 +200,8 @@ void CPreviewView::OnScroll(int bar, UINT code) {
     if (!::win::GetScrollInfo(m_hWnd, bar, &si)) return;
     constexpr int line = 20;
     const int page = std::max(line, int(si.nPage) - line);
-    int to = si.nPos;
-    switch (code) {
-    case SB_LINEUP: to -= line; break;
-    case SB_LINEDOWN: to += line; break;
-    case SB_PAGEUP: to -= page; break;
-    case SB_PAGEDOWN: to += page; break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: to = si.nTrackPos; break;
-    case SB_TOP: to = si.nMin; break;
-    case SB_BOTTOM: to = si.nMax; break;
-    default: return;
-    }
-    ScrollTo(bar, to);
+    const ScrollSteps steps{si.nPos, line, page, si.nMin, ::win::scrollLimit(m_hWnd, bar)};
+    if (const std::optional<int> to = ::win::scrollTarget(WORD(code), si.nTrackPos, steps)) ScrollTo(bar, *to);
 }
 
 void CPreviewView::OnHScroll(UINT code, UINT, CScrollBar*) { OnScroll(SB_HORZ, code); }

@@ -5,6 +5,7 @@
 #include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/Painting.h"
+#include "platform/window/ScrollBars.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
 
@@ -202,6 +203,47 @@ TEST_F(CodeEditWindowTest, StyledTextIsPaintedInItsColour) {
             purple += r > 60 && b > 60 && g < 40;
         }
     EXPECT_GT(purple, 0);
+}
+
+// The bar's requests move the first line shown, each from where the one
+// before left it; the thumb's position is unsigned, so a thumb past line
+// 32767 of a long document goes there.
+TEST_F(CodeEditWindowTest, TheScrollBarsRequestsMoveTheFirstLine) {
+    const int lines = 50000;
+    std::string text;
+    for (int i = 0; i < lines; ++i)
+        text += "x\n";
+    sendText(CE_SETTEXT, 0, text.c_str());
+    SCROLLINFO si;
+    si.fMask = SIF_ALL;
+    ASSERT_TRUE(GetScrollInfo(edit, SB_VERT, &si));
+    const int page = static_cast<int>(si.nPage);
+    const int height = static_cast<int>(send(CE_POINTYFROMPOSITION, 0, 2));  // line 1 below line 0
+    ASSERT_GT(page, 1);
+    ASSERT_GT(height, 0);
+    // Line 0's y is the first line's distance above it.
+    const auto firstLine = [&] { return -static_cast<int>(send(CE_POINTYFROMPOSITION, 0, 0)) / height; };
+    struct Case {
+        const char* what;
+        WORD code;
+        int thumb;
+        int first;
+    };
+    const Case cases[] = {
+        {"a line down", SB_LINEDOWN, 0, 1},
+        {"a page down", SB_PAGEDOWN, 0, 1 + page},
+        {"the thumb past line 32767", SB_THUMBTRACK, 40000, 40000},
+        {"a line up", SB_LINEUP, 0, 39999},
+        {"the thumb let go", SB_THUMBPOSITION, 65535, lines},
+        {"a line down at the last line", SB_LINEDOWN, 0, lines},
+        {"the top", SB_TOP, 0, 0},
+        {"a page up at the top", SB_PAGEUP, 0, 0},
+        {"the bottom: the last line first", SB_BOTTOM, 0, lines},
+    };
+    for (const Case& c : cases) {
+        send(WM_VSCROLL, MAKEWPARAM(c.code, c.thumb));
+        EXPECT_EQ(firstLine(), c.first) << c.what;
+    }
 }
 
 }  // namespace

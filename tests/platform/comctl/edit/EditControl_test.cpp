@@ -545,4 +545,47 @@ TEST_F(Edit, AMultiLineEditsScrollBarShowsItsLinesAndItsArrowScrollsThem)
     EXPECT_EQ(GetScrollPos(h, SB_VERT), 1);
 }
 
+// Across, a line is the average character's width and a page eight of
+// them; the right end puts the widest line's end at the right edge, the
+// left end takes the text back to its start, and no request passes either.
+TEST_F(Edit, TheHorizontalBarsRequestsScrollWithinTheWidestLine)
+{
+    const std::string line = "a line far wider than the edit, which its horizontal bar scrolls across";
+    HWND h = edit(ES_MULTILINE | WS_HSCROLL, RECT{10, 10, 210, 110}, line.c_str());
+    scr.run();
+    RECT f;
+    SendMessage(h, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&f));
+    const auto xOf = [h](std::size_t i) { return GET_X_LPARAM(SendMessage(h, EM_POSFROMCHAR, i, 0)); };
+    const int start = xOf(0);
+    const int across = xOf(line.size()) - start - (f.right - f.left);
+    HDC dc = GetDC(h);
+    const auto font = reinterpret_cast<HFONT>(SendMessage(h, WM_GETFONT, 0, 0));
+    SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT));
+    TEXTMETRIC tm;
+    GetTextMetrics(dc, &tm);
+    ReleaseDC(h, dc);
+    const int ch = std::max<int>(1, tm.tmAveCharWidth);
+    ASSERT_GT(across, 9 * ch);
+    struct Case {
+        const char* what;
+        WORD code;
+        int thumb;
+        int scrolled;
+    };
+    const Case cases[] = {
+        {"a line right", SB_LINERIGHT, 0, ch},
+        {"a page right", SB_PAGERIGHT, 0, 9 * ch},
+        {"the right end", SB_RIGHT, 0, across},
+        {"a line right at the end", SB_LINERIGHT, 0, across},
+        {"the left end", SB_LEFT, 0, 0},
+        {"a line left at the start", SB_LINELEFT, 0, 0},
+        {"the thumb", SB_THUMBTRACK, 7, 7},
+    };
+    for (const Case& c : cases) {
+        SendMessage(h, WM_HSCROLL, MAKEWPARAM(c.code, c.thumb), 0);
+        EXPECT_EQ(start - xOf(0), c.scrolled) << c.what;
+    }
+    EXPECT_EQ(parent.count(EN_HSCROLL), 7);
+}
+
 }  // namespace

@@ -892,4 +892,47 @@ TEST_F(ListView, DeletingEveryItemTellsTheParentOnce)
     }
 }
 
+// Each request of the bars applies to where the one before left the list:
+// rows down, and a report's columns across by pixels, within the ends.
+TEST_F(ListView, TheScrollBarsRequestsScrollRowsAndColumnsWithinTheEnds)
+{
+    HWND l = report(30);
+    addColumn(l, 3, "Wide", 400);
+    RECT client{};
+    GetClientRect(l, &client);
+    const int page = static_cast<int>(SendMessage(l, LVM_GETCOUNTPERPAGE, 0, 0));
+    const int across = 80 + 60 + 60 + 400 - client.right;  // the columns' end at the right edge
+    ASSERT_GT(page, 2);
+    ASSERT_GT(across, 16);
+    struct Case {
+        const char* what;
+        UINT message;
+        WORD code;
+        int thumb;
+        int top;  // the first row shown
+        int x;    // how far the columns are scrolled
+    };
+    const Case cases[] = {
+        {"a line down", WM_VSCROLL, SB_LINEDOWN, 0, 1, 0},
+        {"a page down", WM_VSCROLL, SB_PAGEDOWN, 0, 1 + page, 0},
+        {"the thumb", WM_VSCROLL, SB_THUMBTRACK, 5, 5, 0},
+        {"the bottom", WM_VSCROLL, SB_BOTTOM, 0, 30 - page, 0},
+        {"a line down at the bottom", WM_VSCROLL, SB_LINEDOWN, 0, 30 - page, 0},
+        {"the top", WM_VSCROLL, SB_TOP, 0, 0, 0},
+        {"a line right", WM_HSCROLL, SB_LINERIGHT, 0, 0, 16},
+        {"the right end", WM_HSCROLL, SB_RIGHT, 0, 0, across},
+        {"a line right at the end", WM_HSCROLL, SB_LINERIGHT, 0, 0, across},
+        {"a page left", WM_HSCROLL, SB_PAGELEFT, 0, 0, std::max(0, across - static_cast<int>(client.right))},
+        {"the thumb across", WM_HSCROLL, SB_THUMBPOSITION, 10, 0, 10},
+        {"the left end", WM_HSCROLL, SB_LEFT, 0, 0, 0},
+        {"the end of the scroll", WM_HSCROLL, SB_ENDSCROLL, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SendMessage(l, c.message, MAKEWPARAM(c.code, c.thumb), 0);
+        EXPECT_EQ(SendMessage(l, LVM_GETTOPINDEX, 0, 0), c.top) << c.what;
+        EXPECT_EQ(-itemRect(l, 0, LVIR_BOUNDS).left, c.x) << c.what;
+    }
+    DestroyWindow(l);
+}
+
 }  // namespace
