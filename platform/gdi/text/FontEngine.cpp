@@ -540,8 +540,10 @@ TextMask FontEngine::render(FontFace& f, const std::string& utf8, const std::vec
 
 // fontconfig keeps its patterns' pointers as offsets, which a leak checker
 // cannot follow: the configuration it holds to the end of the process then
-// looks leaked. Programs built with the leak checker read this list; the
-// definition is weak so a program may give its own.
+// looks leaked. The web engine's script library keeps the blocks of its
+// collector's heap the same way. Programs built with the leak checker read
+// this list (only allocations made inside those libraries); the definition
+// is weak so a program may give its own.
 extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
+    return "leak:libfontconfig.so\nleak:libjavascriptcoregtk-4.1.so\n";
 }
