@@ -60,7 +60,7 @@ void runReportPrint(const Options& options) {
     view->Create(nullptr, "view", win::WS_CHILD | win::WS_VISIBLE, win::RECT{0, 0, 640, 480}, frame,
                  win::AFX_IDW_PANE_FIRST);
     fillPrintReport(view->GetReportCtrl(), kPrintedRecords);
-    view->m_bPrintDirect = TRUE;
+    view->m_bPrintDirect = win::TRUE;
     view->GetPrintOptions()->GetPageFooter()->m_strFormatString = "Page &p of &P";
     const std::string file = (std::filesystem::temp_directory_path() / "uibench-report.pdf").string();
     unsigned pages = 0;
