@@ -686,21 +686,10 @@ void CSTKPropertyGridView::relayToTip(win::UINT message) {
     const bool outside = !(cursor.x >= r.left && cursor.x < r.right && cursor.y >= r.top && cursor.y < r.bottom);
     if (outside || m_pHotButton)
         hideTip();
-    switch (message) {
-    case win::WM_MOUSEWHEEL: m_strTipText.Empty(); [[fallthrough]];
-    case win::WM_KEYDOWN:
-    case win::WM_SYSKEYDOWN:
-    case win::WM_LBUTTONDOWN:
-    case win::WM_LBUTTONUP:
-    case win::WM_RBUTTONDOWN:
-    case win::WM_RBUTTONUP:
-    case win::WM_MBUTTONDOWN:
-    case win::WM_MBUTTONUP:
-    case win::WM_MOUSELEAVE:
+    if (message == win::WM_MOUSEWHEEL)
+        m_strTipText.Empty();
+    if (CSTKToolTipContext::EndsInPlaceTip(message))
         m_wndTip.Activate(FALSE);
-        break;
-    default: break;
-    }
     m_bRelaying = FALSE;
 }
 
