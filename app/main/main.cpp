@@ -76,6 +76,78 @@
 using namespace VNT;
 
 
+namespace {
+
+// vntui bars and panes: the main frame's command bars and panes.
+bool describeTopic(CVantorApp& app, const std::string& topic, std::vector<std::string>* lines, std::string* error) {
+    if (topic == "grid")
+        return describePropertiesPane(lines, error);
+    // vntui web: the web views.
+    bool webTopic = false;
+    const bool described = web::describeWebTopic(topic, lines, error, &webTopic);
+    if (webTopic)
+        return described;
+    auto* frame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
+    if (isReportTopic(topic))
+        return describeReportTopic(topic, frame, lines, error);
+    if (topic == "tree")
+        return describeExplorerTree(lines, error);
+    if (topic == "frames") {
+        lines->push_back(CVantorWnd::describeFrames());
+        return true;
+    }
+    if (topic.rfind("tree ", 0) == 0)
+        return describeObjectBrowserList(topic.substr(5), lines, error);
+    if (topic.rfind("editor", 0) == 0)
+        return describeEditorTopic(app.m_pMainWnd, topic, lines, error);
+    if (topic != "bars" && topic != "controls" && topic != "panes")
+        return false;
+    if (!frame) {
+        *error = "the program has no main frame";
+        return false;
+    }
+    *lines = topic == "panes" ? frame->describePanes() : frame->describeBars(topic == "controls");
+    return true;
+}
+
+// What the diagnostics channel asks the application.
+void setDiagnosticsProviders(CVantorApp& app) {
+    // The channel's command probe asks the main frame's routing.
+    diag::setCommandUiProvider([&app](unsigned id, diag::CommandUiState* state) {
+        CommandItemState item;
+        if (!updateCommandItem(app.m_pMainWnd, id, &item))
+            return false;
+        state->enabled = item.enabled;
+        state->checked = item.checked;
+        state->text = item.text;
+        return true;
+    });
+    diag::setDescribeProvider([&app](const std::string& topic, std::vector<std::string>* lines, std::string* error) {
+        return describeTopic(app, topic, lines, error);
+    });
+    // vntui web-eval: answered once the page has run the script.
+    diag::setDeferredDescribeProvider([](const std::string& topic, diag::DescribeAnswer answer) {
+        return web::evaluateWebTopic(topic, [answer](bool ok, const std::string& text) {
+            answer(ok, ok ? std::vector<std::string>{text} : std::vector<std::string>{}, ok ? std::string() : text);
+        });
+    });
+}
+
+// Runs the application's message loop; the exit status.
+int runApp(CVantorApp& app) {
+    if (app.InitInstance())
+        return app.Run();
+    if (app.m_pMainWnd && app.m_pMainWnd->m_hWnd)
+        app.m_pMainWnd->DestroyWindow();
+    app.m_pMainWnd = nullptr;
+    int status = app.ExitInstance();
+    if (app.startupFailed())
+        status = 1;
+    return status;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     ProgramSwitches switches;
     std::string error;
@@ -152,68 +224,9 @@ int main(int argc, char** argv) {
         CVantorApp app;
         app.m_hInstance = registerStudioResources();
         app.setGame(switches.mode, gameScript(switches));
-        // The channel's command probe asks the main frame's routing.
         if (channel)
-            diag::setCommandUiProvider([&app](unsigned id, diag::CommandUiState* state) {
-                CommandItemState item;
-                if (!updateCommandItem(app.m_pMainWnd, id, &item))
-                    return false;
-                state->enabled = item.enabled;
-                state->checked = item.checked;
-                state->text = item.text;
-                return true;
-            });
-        // vntui bars and panes: the main frame's command bars and panes.
-        if (channel)
-            diag::setDescribeProvider([&app](const std::string& topic, std::vector<std::string>* lines,
-                                             std::string* error) {
-                if (topic == "grid")
-                    return describePropertiesPane(lines, error);
-                // vntui web: the web views.
-                bool webTopic = false;
-                const bool described = web::describeWebTopic(topic, lines, error, &webTopic);
-                if (webTopic)
-                    return described;
-                auto* frame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
-                if (isReportTopic(topic))
-                    return describeReportTopic(topic, frame, lines, error);
-                if (topic == "tree")
-                    return describeExplorerTree(lines, error);
-                if (topic == "frames") {
-                    lines->push_back(CVantorWnd::describeFrames());
-                    return true;
-                }
-                if (topic.rfind("tree ", 0) == 0)
-                    return describeObjectBrowserList(topic.substr(5), lines, error);
-                if (topic.rfind("editor", 0) == 0)
-                    return describeEditorTopic(app.m_pMainWnd, topic, lines, error);
-                if (topic != "bars" && topic != "controls" && topic != "panes")
-                    return false;
-                if (!frame) {
-                    *error = "the program has no main frame";
-                    return false;
-                }
-                *lines = topic == "panes" ? frame->describePanes() : frame->describeBars(topic == "controls");
-                return true;
-            });
-        // vntui web-eval: answered once the page has run the script.
-        if (channel)
-            diag::setDeferredDescribeProvider([](const std::string& topic, diag::DescribeAnswer answer) {
-                return web::evaluateWebTopic(topic, [answer](bool ok, const std::string& text) {
-                    answer(ok, ok ? std::vector<std::string>{text} : std::vector<std::string>{},
-                           ok ? std::string() : text);
-                });
-            });
-        if (app.InitInstance()) {
-            status = app.Run();
-        } else {
-            if (app.m_pMainWnd && app.m_pMainWnd->m_hWnd)
-                app.m_pMainWnd->DestroyWindow();
-            app.m_pMainWnd = nullptr;
-            status = app.ExitInstance();
-            if (app.startupFailed())
-                status = 1;
-        }
+            setDiagnosticsProviders(app);
+        status = runApp(app);
         // Every document's game stops before the application goes.
         app.CloseAllDocuments(win::TRUE);
         if (app.m_pMainWnd && app.m_pMainWnd->m_hWnd)

@@ -188,6 +188,102 @@ protected:
     }
 
 
+    // A script's selection expands the model to the part; the user's own
+    // expansion, clicks and Ctrl-clicks select in the tree and the 3D view.
+    void checkSelection(const std::string& title, const ExplorerWindow& treeControl) {
+        // Nothing selected: no selection box in the 3D view.
+        EXPECT_EQ(selectionBoxPixels(title), 0);
+
+        // A script selecting a part inside the collapsed model: the model
+        // expands and the part's item is selected.
+        expand("Workspace");
+        EXPECT_FALSE(item("House").expanded);
+        click(item("Workspace").x(), item("Workspace").y());
+        EXPECT_TRUE(waitUntil([&] { return printed("selection Wall,\n"); })) << readBytes(home.path + "/out.txt");
+        EXPECT_TRUE(waitUntil([&] {
+            TreeLine wall{}, house{};
+            return find("Wall", &wall) && find("House", &house) && wall.selected && house.expanded;
+        }));
+
+        // The user's own expansion fills the model in, in order.
+        click(item("House").buttonX(), item("House").y());
+        ASSERT_TRUE(waitUntil([&] { return !item("House").expanded; }));
+        expand("House");
+        std::vector<std::string> house;
+        EXPECT_TRUE(waitUntil([&] {
+            house.clear();
+            bool below = false;
+            for (const TreeLine& l : tree()) {
+                if (l.depth == 2 && below)
+                    house.push_back(l.name);
+                if (l.depth <= 1)
+                    below = l.name == "House";
+            }
+            return house.size() == 4;
+        }));
+        EXPECT_EQ(house, (std::vector<std::string>{"Door", "Wall", "wall", "Hello"}));
+
+        // A click leaves exactly the part in the Selection, and the 3D view
+        // draws its selection box; Ctrl-click adds another.
+        click(item("Door").x(), item("Door").y());
+        EXPECT_TRUE(waitUntil([&] { return printed("selection Door,\n"); })) << readBytes(home.path + "/out.txt");
+        EXPECT_TRUE(item("Door").selected);
+        EXPECT_FALSE(item("Wall").selected);
+        EXPECT_TRUE(waitUntil([&] { return selectionBoxPixels(title) > 0; }));
+        ctrlClick(treeControl, item("Wall"));
+        EXPECT_TRUE(waitUntil([&] { return printed("selection Door,Wall,\n"); })) << readBytes(home.path + "/out.txt");
+        EXPECT_TRUE(item("Door").selected && item("Wall").selected);
+        click(item("Door").x(), item("Door").y());
+        EXPECT_TRUE(waitUntil([&] { return item("Door").selected && !item("Wall").selected; }));
+    }
+
+    // A second document and back to the first; closing both.
+    void checkDocuments(const std::string& title, const std::string& longName) {
+        // A new document: the tree shows its data model, without the house.
+        vntui({"command", "57600"});
+        settle();
+        EXPECT_TRUE(waitUntil([&] {
+            const std::vector<TreeLine> now = tree();
+            if (now.empty() || now.front().name != "Workspace")
+                return false;
+            for (const TreeLine& l : now)
+                if (l.name == "House")
+                    return false;
+            return true;
+        }));
+        // Its tab back to the first: the tree is the first place's again.
+        ExplorerWindow tabs{};
+        for (const ExplorerWindow& w : windows())
+            if (w.cls == "VntMdiTabStrip")
+                tabs = w;
+        click(tabs.left + 60, tabs.top + 10);
+        EXPECT_TRUE(waitUntil([&] {
+            for (const ExplorerWindow& w : windows())
+                if (w.text == title)
+                    return true;
+            return false;
+        }));
+        expand("Workspace");
+        const std::vector<std::string> first = names(1);
+        EXPECT_EQ(std::count(first.begin(), first.end(), "House"), 1);
+        EXPECT_EQ(std::count(first.begin(), first.end(), longName), 1);
+
+        // Closing both: the dropped-into place is modified and asks to be
+        // saved (answered No); the tree is empty after the second.
+        vntui({"command", "57602"});
+        ASSERT_TRUE(waitUntil([&] {
+            for (const ExplorerWindow& w : windows())
+                if (w.cls == "#32770")
+                    return true;
+            return false;
+        })) << "no question before closing the modified place";
+        vntui({"key", "n"});
+        settle();
+        vntui({"command", "57602"});
+        settle();
+        EXPECT_TRUE(waitUntil([&] { return tree().empty(); }));
+    }
+
     TempFolder home;
     const std::string place = home.path + "/tree_place.vntl";
     std::map<std::string, std::string> environment;
@@ -225,50 +321,7 @@ TEST_F(ExplorerProgram, ShowsSelectsRenamesDragsAndFollowsTheDocuments) {
     vntui({"key", "escape"});
     settle();
 
-    // Nothing selected: no selection box in the 3D view.
-    EXPECT_EQ(selectionBoxPixels(title), 0);
-
-    // A script selecting a part inside the collapsed model: the model
-    // expands and the part's item is selected.
-    expand("Workspace");
-    EXPECT_FALSE(item("House").expanded);
-    click(item("Workspace").x(), item("Workspace").y());
-    EXPECT_TRUE(waitUntil([&] { return printed("selection Wall,\n"); })) << readBytes(home.path + "/out.txt");
-    EXPECT_TRUE(waitUntil([&] {
-        TreeLine wall{}, house{};
-        return find("Wall", &wall) && find("House", &house) && wall.selected && house.expanded;
-    }));
-
-    // The user's own expansion fills the model in, in order.
-    click(item("House").buttonX(), item("House").y());
-    ASSERT_TRUE(waitUntil([&] { return !item("House").expanded; }));
-    expand("House");
-    std::vector<std::string> house;
-    EXPECT_TRUE(waitUntil([&] {
-        house.clear();
-        bool below = false;
-        for (const TreeLine& l : tree()) {
-            if (l.depth == 2 && below)
-                house.push_back(l.name);
-            if (l.depth <= 1)
-                below = l.name == "House";
-        }
-        return house.size() == 4;
-    }));
-    EXPECT_EQ(house, (std::vector<std::string>{"Door", "Wall", "wall", "Hello"}));
-
-    // A click leaves exactly the part in the Selection, and the 3D view
-    // draws its selection box; Ctrl-click adds another.
-    click(item("Door").x(), item("Door").y());
-    EXPECT_TRUE(waitUntil([&] { return printed("selection Door,\n"); })) << readBytes(home.path + "/out.txt");
-    EXPECT_TRUE(item("Door").selected);
-    EXPECT_FALSE(item("Wall").selected);
-    EXPECT_TRUE(waitUntil([&] { return selectionBoxPixels(title) > 0; }));
-    ctrlClick(treeControl, item("Wall"));
-    EXPECT_TRUE(waitUntil([&] { return printed("selection Door,Wall,\n"); })) << readBytes(home.path + "/out.txt");
-    EXPECT_TRUE(item("Door").selected && item("Wall").selected);
-    click(item("Door").x(), item("Door").y());
-    EXPECT_TRUE(waitUntil([&] { return item("Door").selected && !item("Wall").selected; }));
+    ASSERT_NO_FATAL_FAILURE(checkSelection(title, treeControl));
 
     // F2 and Escape keep the name; F2, a name and Enter rename; a long
     // name stops at 32 characters.
@@ -310,49 +363,7 @@ TEST_F(ExplorerProgram, ShowsSelectsRenamesDragsAndFollowsTheDocuments) {
     EXPECT_EQ(vntui({"command-ui", "57643"}), "enabled 1 checked 0 text \"&Undo Drop\\tCtrl+Z\"\n");
     EXPECT_EQ(item("Wall").depth, 2);
 
-    // A new document: the tree shows its data model, without the house.
-    vntui({"command", "57600"});
-    settle();
-    EXPECT_TRUE(waitUntil([&] {
-        const std::vector<TreeLine> now = tree();
-        if (now.empty() || now.front().name != "Workspace")
-            return false;
-        for (const TreeLine& l : now)
-            if (l.name == "House")
-                return false;
-        return true;
-    }));
-    // Its tab back to the first: the tree is the first place's again.
-    ExplorerWindow tabs{};
-    for (const ExplorerWindow& w : windows())
-        if (w.cls == "VntMdiTabStrip")
-            tabs = w;
-    click(tabs.left + 60, tabs.top + 10);
-    EXPECT_TRUE(waitUntil([&] {
-        for (const ExplorerWindow& w : windows())
-            if (w.text == title)
-                return true;
-        return false;
-    }));
-    expand("Workspace");
-    const std::vector<std::string> first = names(1);
-    EXPECT_EQ(std::count(first.begin(), first.end(), "House"), 1);
-    EXPECT_EQ(std::count(first.begin(), first.end(), longName), 1);
-
-    // Closing both: the dropped-into place is modified and asks to be
-    // saved (answered No); the tree is empty after the second.
-    vntui({"command", "57602"});
-    ASSERT_TRUE(waitUntil([&] {
-        for (const ExplorerWindow& w : windows())
-            if (w.cls == "#32770")
-                return true;
-        return false;
-    })) << "no question before closing the modified place";
-    vntui({"key", "n"});
-    settle();
-    vntui({"command", "57602"});
-    settle();
-    EXPECT_TRUE(waitUntil([&] { return tree().empty(); }));
+    checkDocuments(title, longName);
 }
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include "platform/window/SystemTables.h"
 #include "platform/window/Windows.h"
 #include "platform/win/HelpAndVersion.h"
+#include "BenchHarness.h"
 #include "FileDialogCases.h"
 #include "ListViewCases.h"
 
@@ -41,7 +42,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -53,20 +53,10 @@ using namespace win;
 
 namespace {
 
+using bench::medianMs;
+
 constexpr int width = 1280;
 constexpr int height = 1024;
-
-double medianMs(int runs, const std::function<void()>& body) {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        body();
-        const auto end = std::chrono::steady_clock::now();
-        times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 // Forty controls in ten rows of edits, check boxes, lists and buttons.
 DialogTemplateWriter fortyControls() {
@@ -178,6 +168,288 @@ const char kUsage[] =
     "Times fills, blits, lines and text of the drawing layer on a 1280 x 1024 buffer;\n"
     "with print, 100 text pages printed to PDF and one page drawn for preview.\n";
 
+namespace {
+
+// The cases of one run and their median times, printed together at the end.
+class Timings {
+public:
+    explicit Timings(int runs) : m_runs(runs) {}
+
+    void run(const char* name, const std::function<void()>& body) {
+        body();  // warm: fonts, caches
+        m_results.push_back(Result{name, medianMs(m_runs, body), "", 0});
+    }
+
+    // Ours and the floor alternate, so that both see the same machine.
+    void runBeside(const char* name, const std::function<void()>& body, const char* floorName,
+                   const std::function<void()>& floor) {
+        body();
+        floor();
+        std::vector<double> ours, theirs;
+        for (int i = 0; i < m_runs; ++i) {
+            ours.push_back(medianMs(1, body));
+            theirs.push_back(medianMs(1, floor));
+        }
+        std::sort(ours.begin(), ours.end());
+        std::sort(theirs.begin(), theirs.end());
+        m_results.push_back(Result{name, ours[ours.size() / 2], floorName, theirs[theirs.size() / 2]});
+    }
+
+    void print() const {
+        for (const Result& r : m_results) {
+            std::string name;
+            for (char c : r.name) name += c == ' ' ? '_' : c;
+            if (r.floor.empty()) {
+                std::printf("gdi case=%s ms=%.3f\n", name.c_str(), r.ms);
+            } else {
+                std::string floorName;
+                for (char c : r.floor) floorName += c == ' ' ? '_' : c;
+                std::printf("gdi case=%s ms=%.3f floor=%s floor_ms=%.3f ratio=%.2f\n", name.c_str(), r.ms,
+                            floorName.c_str(), r.floorMs, r.ms / r.floorMs);
+            }
+        }
+    }
+
+private:
+    struct Result {
+        std::string name;
+        double ms;
+        std::string floor;
+        double floorMs;
+    };
+    int m_runs;
+    std::vector<Result> m_results;
+};
+
+// The buffer the drawing cases draw on, a source buffer of noise, and the
+// font and brush they draw with.
+struct Canvas {
+    Canvas() {
+        target = makeDib(&bits);
+        dc = CreateCompatibleDC(nullptr);
+        SelectObject(dc, target);
+        source = makeDib(&srcBits);
+        src = CreateCompatibleDC(nullptr);
+        SelectObject(src, source);
+        auto* sp = static_cast<std::uint32_t*>(srcBits);
+        for (int i = 0; i < width * height; ++i) sp[i] = std::uint32_t(i * 2654435761u) | 0x80000000u;
+
+        LOGFONT lf;
+        lf.lfHeight = -11;
+        std::strncpy(lf.lfFaceName, "Tahoma", LF_FACESIZE - 1);
+        font = CreateFontIndirect(&lf);
+        SelectObject(dc, font);
+        SetBkMode(dc, TRANSPARENT);
+        brush = CreateSolidBrush(RGB(212, 208, 200));
+    }
+    ~Canvas() {
+        DeleteDC(src);
+        DeleteDC(dc);
+        DeleteObject(source);
+        DeleteObject(target);
+        DeleteObject(font);
+        DeleteObject(brush);
+    }
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    void* bits = nullptr;
+    HBITMAP target = nullptr;
+    HDC dc = nullptr;
+    void* srcBits = nullptr;
+    HBITMAP source = nullptr;
+    HDC src = nullptr;
+    HFONT font = nullptr;
+    HBRUSH brush = nullptr;
+    const RECT all{0, 0, width, height};
+};
+
+// The floors work on buffers of their own.
+struct Floors {
+    explicit Floors(const Canvas& canvas)
+        : plain(std::size_t(width) * height),
+          plainSource(static_cast<const std::uint32_t*>(canvas.srcBits),
+                      static_cast<const std::uint32_t*>(canvas.srcBits) + std::size_t(width) * height) {
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < width; ++x) halftoneRows[y].push_back(((x + y) & 1) ? 0x00FFFFFFu : 0u);
+        pixTarget = pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, plain.data(), width * 4);
+        pixSource = pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, plainSource.data(), width * 4);
+        pixman_transform_init_scale(&half, pixman_double_to_fixed(0.5), pixman_double_to_fixed(0.5));
+    }
+    ~Floors() {
+        pixman_image_unref(pixSource);
+        pixman_image_unref(pixTarget);
+    }
+    Floors(const Floors&) = delete;
+    Floors& operator=(const Floors&) = delete;
+
+    std::vector<std::uint32_t> plain, plainSource;
+    // The floor of a patterned fill reads its pattern as whole rows.
+    std::vector<std::uint32_t> halftoneRows[8];
+    pixman_image_t* pixTarget = nullptr;
+    pixman_image_t* pixSource = nullptr;
+    pixman_transform_t half;
+};
+
+void timeFillsAndLines(Timings& t, Canvas& c, Floors& f) {
+    HDC dc = c.dc;
+    t.run("FillRect 1280x1024 solid", [&] { FillRect(dc, &c.all, c.brush); });
+    t.runBeside("PatBlt 1280x1024 PATINVERT halftone", [&] {
+        SelectObject(dc, GetHalftoneBrush());
+        PatBlt(dc, 0, 0, width, height, PATINVERT);
+    }, "xor loop", [&] {
+        for (int y = 0; y < height; ++y) {
+            std::uint32_t* row = &f.plain[std::size_t(y) * width];
+            const std::uint32_t* pat = f.halftoneRows[y & 7].data();
+            for (int x = 0; x < width; ++x) row[x] ^= pat[x];
+        }
+    });
+    t.run("FillRect 10000 rects 20x20", [&] {
+        for (int i = 0; i < 10000; ++i) {
+            const RECT r{(i * 37) % (width - 20), (i * 53) % (height - 20), 0, 0};
+            const RECT rr{r.left, r.top, r.left + 20, r.top + 20};
+            FillRect(dc, &rr, c.brush);
+        }
+    });
+    t.run("LineTo 10000 lines of 100 px", [&] {
+        for (int i = 0; i < 10000; ++i) {
+            const int x = (i * 37) % (width - 100), y = (i * 53) % (height - 100);
+            MoveToEx(dc, x, y, nullptr);
+            LineTo(dc, x + 100, y + (i % 100));
+        }
+    });
+}
+
+void timeBlits(Timings& t, Canvas& c, Floors& f) {
+    HDC dc = c.dc;
+    HDC src = c.src;
+    t.runBeside("BitBlt 1280x1024 SRCCOPY", [&] { BitBlt(dc, 0, 0, width, height, src, 0, 0, SRCCOPY); }, "memcpy",
+                [&] { std::memcpy(f.plain.data(), f.plainSource.data(), f.plain.size() * 4); });
+    t.runBeside("BitBlt 1280x1024 SRCINVERT", [&] { BitBlt(dc, 0, 0, width, height, src, 0, 0, SRCINVERT); },
+                "xor-copy loop", [&] {
+                    for (std::size_t i = 0; i < f.plain.size(); ++i) f.plain[i] ^= f.plainSource[i];
+                });
+    t.runBeside("StretchBlt 640x512 -> 1280x1024",
+                [&] { StretchBlt(dc, 0, 0, width, height, src, 0, 0, 640, 512, SRCCOPY); }, "pixman nearest", [&] {
+                    pixman_image_set_transform(f.pixSource, &f.half);
+                    pixman_image_set_filter(f.pixSource, PIXMAN_FILTER_NEAREST, nullptr, 0);
+                    pixman_image_composite32(PIXMAN_OP_SRC, f.pixSource, nullptr, f.pixTarget, 0, 0, 0, 0, 0, 0,
+                                             width, height);
+                    pixman_image_set_transform(f.pixSource, nullptr);
+                });
+    BLENDFUNCTION bf;
+    bf.AlphaFormat = AC_SRC_ALPHA;
+    t.runBeside("AlphaBlend 1280x1024 per-pixel",
+                [&] { AlphaBlend(dc, 0, 0, width, height, src, 0, 0, width, height, bf); }, "pixman over", [&] {
+                    pixman_image_composite32(PIXMAN_OP_OVER, f.pixSource, nullptr, f.pixTarget, 0, 0, 0, 0, 0, 0,
+                                             width, height);
+                });
+    t.run("AlphaBlend 2000 icons 16x16", [&] {
+        for (int i = 0; i < 2000; ++i)
+            AlphaBlend(dc, (i * 37) % (width - 16), (i * 53) % (height - 16), 16, 16, src, 0, 0, 16, 16, bf);
+    });
+}
+
+void timeText(Timings& t, Canvas& c) {
+    HDC dc = c.dc;
+    t.run("DrawText 2000 captions (single line, ellipsis)", [&] {
+        for (int i = 0; i < 2000; ++i) {
+            RECT r{(i * 37) % (width - 120), (i * 53) % (height - 16), 0, 0};
+            r.right = r.left + 120;
+            r.bottom = r.top + 16;
+            DrawText(dc, "New Horizontal Tab Group", -1, &r, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
+        }
+    });
+    t.run("DrawText 500 word-wrapped paragraphs", [&] {
+        for (int i = 0; i < 500; ++i) {
+            RECT r{(i * 37) % (width - 200), (i * 53) % (height - 60), 0, 0};
+            r.right = r.left + 200;
+            r.bottom = r.top + 60;
+            DrawText(dc, "Parts join when their surfaces touch and the &Join option is on.", -1, &r, DT_WORDBREAK);
+        }
+    });
+    t.run("GetTextExtentPoint32 10000 strings", [&] {
+        SIZE s;
+        for (int i = 0; i < 10000; ++i) GetTextExtentPoint32(dc, "Properties", 10, &s);
+    });
+}
+
+// The cases of windows on a headless screen: the dialog, the list box's
+// thumb drag and the list view's cases.
+void timeWindows(Timings& t) {
+    uitest::Screen screen;
+    RegisterControlClasses();
+    t.run("dialog", [&] {
+        const DialogTemplateWriter dialogTemplate = fortyControls();
+        HWND dialog = createDialogFromBytes(nullptr, dialogTemplate.bytes().data(), dialogTemplate.size(), nullptr,
+                                            benchDialogProc, 0);
+        UpdateWindow(dialog);
+        DestroyWindow(dialog);
+    });
+
+    HWND host = CreateWindowEx(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 420, nullptr, nullptr, nullptr,
+                               nullptr);
+    HWND list = CreateWindowEx(0, "LISTBOX", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOINTEGRALHEIGHT, 0, 0,
+                               300, 420, host, nullptr, nullptr, nullptr);
+    for (int i = 0; i < 10000; ++i)
+        SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(("row " + std::to_string(i)).c_str()));
+    UpdateWindow(list);
+    RECT bar;
+    GetWindowRect(list, &bar);
+    const int x = bar.right - GetSystemMetrics(SM_CXVSCROLL) / 2;
+    const int top = bar.top + GetSystemMetrics(SM_CYVSCROLL) + 3;  // on the thumb at row 0
+    t.run("scroll thumb", [&] {
+        SendMessage(list, LB_SETTOPINDEX, 0, 0);
+        UpdateWindow(list);
+        screen.script().moveTo(POINT{x, top}).down();
+        for (int step = 1; step <= 60; ++step)
+            screen.script().moveTo(POINT{x, top + step * 6});
+        screen.script().up();
+        screen.run();
+    });
+    DestroyWindow(host);
+    runListViewCases([&](const char* name, const std::function<void()>& body) { t.run(name, body); });
+}
+
+int runFileDialogOnly(int runs) {
+    uitest::Screen screen;
+    RegisterControlClasses();
+    const bool made = runFileDialogCases([&](const char* name, const std::function<void()>& body) {
+        body();  // warm
+        std::printf("gdi case=%s ms=%.3f\n", name, medianMs(runs, body));
+    });
+    if (!made) {
+        std::fputs("gdibench: the folder of files could not be made\n", stderr);
+        return 1;
+    }
+    return 0;
+}
+
+int runListViewOnly(int runs) {
+    uitest::Screen screen;
+    runListViewCases([&](const char* name, const std::function<void()>& body) {
+        body();  // warm
+        std::string shown = name;
+        std::replace(shown.begin(), shown.end(), ' ', '_');
+        std::printf("gdi case=%s ms=%.3f\n", shown.c_str(), medianMs(runs, body));
+    });
+    return 0;
+}
+
+int runAll(int runs) {
+    Canvas canvas;
+    Floors floors(canvas);
+    Timings timings(runs);
+    timeFillsAndLines(timings, canvas, floors);
+    timeBlits(timings, canvas, floors);
+    timeText(timings, canvas);
+    timeWindows(timings);
+    timings.print();
+    return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     const int answered = win::answerHelpOrVersion(argc, argv, "gdibench", kUsage, VANTOR_VERSION);
     if (answered >= 0)
@@ -187,14 +459,11 @@ int main(int argc, char** argv) {
     bool fileDialogOnly = false;
     const bool print = argc > 1 && std::strcmp(argv[1], "print") == 0;
     for (int i = print ? 2 : 1; i < argc; ++i) {
-        char* end = nullptr;
         if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc && !print) {
-            const long n = std::strtol(argv[++i], &end, 10);
-            if (end == argv[i] || *end || n < 1 || n > 10000) {
+            if (!bench::parseRuns(argv[++i], 10000, &runs)) {
                 std::fputs(kUsage, stderr);
                 return 2;
             }
-            runs = int(n);
         } else if (std::strcmp(argv[i], "--fonts") == 0 && i + 1 < argc) {
             setenv("FONTCONFIG_FILE", argv[++i], 1);
         } else if (std::strcmp(argv[i], "listview") == 0) {
@@ -208,214 +477,9 @@ int main(int argc, char** argv) {
     }
     if (print)
         return runPrintBench();
-
-    if (fileDialogOnly) {
-        uitest::Screen screen;
-        RegisterControlClasses();
-        const bool made = runFileDialogCases([&](const char* name, const std::function<void()>& body) {
-            body();  // warm
-            std::printf("gdi case=%s ms=%.3f\n", name, medianMs(runs, body));
-        });
-        if (!made) {
-            std::fputs("gdibench: the folder of files could not be made\n", stderr);
-            return 1;
-        }
-        return 0;
-    }
-    if (listViewOnly) {
-        uitest::Screen screen;
-        runListViewCases([&](const char* name, const std::function<void()>& body) {
-            body();  // warm
-            std::string shown = name;
-            std::replace(shown.begin(), shown.end(), ' ', '_');
-            std::printf("gdi case=%s ms=%.3f\n", shown.c_str(), medianMs(runs, body));
-        });
-        return 0;
-    }
-
-    void* bits = nullptr;
-    HBITMAP target = makeDib(&bits);
-    HDC dc = CreateCompatibleDC(nullptr);
-    SelectObject(dc, target);
-    void* srcBits = nullptr;
-    HBITMAP source = makeDib(&srcBits);
-    HDC src = CreateCompatibleDC(nullptr);
-    SelectObject(src, source);
-    auto* sp = static_cast<std::uint32_t*>(srcBits);
-    for (int i = 0; i < width * height; ++i) sp[i] = std::uint32_t(i * 2654435761u) | 0x80000000u;
-
-    LOGFONT lf;
-    lf.lfHeight = -11;
-    std::strncpy(lf.lfFaceName, "Tahoma", LF_FACESIZE - 1);
-    HFONT font = CreateFontIndirect(&lf);
-    SelectObject(dc, font);
-    SetBkMode(dc, TRANSPARENT);
-    HBRUSH brush = CreateSolidBrush(RGB(212, 208, 200));
-    const RECT all{0, 0, width, height};
-
-    struct Result {
-        std::string name;
-        double ms;
-        std::string floor;
-        double floorMs;
-    };
-    std::vector<Result> results;
-    auto run = [&](const char* name, const std::function<void()>& body) {
-        body();  // warm: fonts, caches
-        results.push_back(Result{name, medianMs(runs, body), "", 0});
-    };
-    // Ours and the floor alternate, so that both see the same machine.
-    auto runBeside = [&](const char* name, const std::function<void()>& body, const char* floorName,
-                         const std::function<void()>& floor) {
-        body();
-        floor();
-        std::vector<double> ours, theirs;
-        for (int i = 0; i < runs; ++i) {
-            ours.push_back(medianMs(1, body));
-            theirs.push_back(medianMs(1, floor));
-        }
-        std::sort(ours.begin(), ours.end());
-        std::sort(theirs.begin(), theirs.end());
-        results.push_back(Result{name, ours[ours.size() / 2], floorName, theirs[theirs.size() / 2]});
-    };
-
-    // The floors work on buffers of their own.
-    std::vector<std::uint32_t> plain(std::size_t(width) * height), plainSource(sp, sp + std::size_t(width) * height);
-    // The floor of a patterned fill reads its pattern as whole rows.
-    std::vector<std::uint32_t> halftoneRows[8];
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < width; ++x) halftoneRows[y].push_back(((x + y) & 1) ? 0x00FFFFFFu : 0u);
-    pixman_image_t* pixTarget = pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, plain.data(), width * 4);
-    pixman_image_t* pixSource =
-        pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, plainSource.data(), width * 4);
-    pixman_transform_t half;
-    pixman_transform_init_scale(&half, pixman_double_to_fixed(0.5), pixman_double_to_fixed(0.5));
-
-    run("FillRect 1280x1024 solid", [&] { FillRect(dc, &all, brush); });
-    runBeside("PatBlt 1280x1024 PATINVERT halftone", [&] {
-        SelectObject(dc, GetHalftoneBrush());
-        PatBlt(dc, 0, 0, width, height, PATINVERT);
-    }, "xor loop", [&] {
-        for (int y = 0; y < height; ++y) {
-            std::uint32_t* row = &plain[std::size_t(y) * width];
-            const std::uint32_t* pat = halftoneRows[y & 7].data();
-            for (int x = 0; x < width; ++x) row[x] ^= pat[x];
-        }
-    });
-    run("FillRect 10000 rects 20x20", [&] {
-        for (int i = 0; i < 10000; ++i) {
-            const RECT r{(i * 37) % (width - 20), (i * 53) % (height - 20), 0, 0};
-            const RECT rr{r.left, r.top, r.left + 20, r.top + 20};
-            FillRect(dc, &rr, brush);
-        }
-    });
-    run("LineTo 10000 lines of 100 px", [&] {
-        for (int i = 0; i < 10000; ++i) {
-            const int x = (i * 37) % (width - 100), y = (i * 53) % (height - 100);
-            MoveToEx(dc, x, y, nullptr);
-            LineTo(dc, x + 100, y + (i % 100));
-        }
-    });
-    runBeside("BitBlt 1280x1024 SRCCOPY", [&] { BitBlt(dc, 0, 0, width, height, src, 0, 0, SRCCOPY); }, "memcpy",
-              [&] { std::memcpy(plain.data(), plainSource.data(), plain.size() * 4); });
-    runBeside("BitBlt 1280x1024 SRCINVERT", [&] { BitBlt(dc, 0, 0, width, height, src, 0, 0, SRCINVERT); },
-              "xor-copy loop", [&] {
-                  for (std::size_t i = 0; i < plain.size(); ++i) plain[i] ^= plainSource[i];
-              });
-    runBeside("StretchBlt 640x512 -> 1280x1024",
-              [&] { StretchBlt(dc, 0, 0, width, height, src, 0, 0, 640, 512, SRCCOPY); }, "pixman nearest", [&] {
-                  pixman_image_set_transform(pixSource, &half);
-                  pixman_image_set_filter(pixSource, PIXMAN_FILTER_NEAREST, nullptr, 0);
-                  pixman_image_composite32(PIXMAN_OP_SRC, pixSource, nullptr, pixTarget, 0, 0, 0, 0, 0, 0, width,
-                                           height);
-                  pixman_image_set_transform(pixSource, nullptr);
-              });
-    BLENDFUNCTION bf;
-    bf.AlphaFormat = AC_SRC_ALPHA;
-    runBeside("AlphaBlend 1280x1024 per-pixel",
-              [&] { AlphaBlend(dc, 0, 0, width, height, src, 0, 0, width, height, bf); }, "pixman over", [&] {
-                  pixman_image_composite32(PIXMAN_OP_OVER, pixSource, nullptr, pixTarget, 0, 0, 0, 0, 0, 0, width,
-                                           height);
-              });
-    run("AlphaBlend 2000 icons 16x16", [&] {
-        for (int i = 0; i < 2000; ++i)
-            AlphaBlend(dc, (i * 37) % (width - 16), (i * 53) % (height - 16), 16, 16, src, 0, 0, 16, 16, bf);
-    });
-    run("DrawText 2000 captions (single line, ellipsis)", [&] {
-        for (int i = 0; i < 2000; ++i) {
-            RECT r{(i * 37) % (width - 120), (i * 53) % (height - 16), 0, 0};
-            r.right = r.left + 120;
-            r.bottom = r.top + 16;
-            DrawText(dc, "New Horizontal Tab Group", -1, &r, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
-        }
-    });
-    run("DrawText 500 word-wrapped paragraphs", [&] {
-        for (int i = 0; i < 500; ++i) {
-            RECT r{(i * 37) % (width - 200), (i * 53) % (height - 60), 0, 0};
-            r.right = r.left + 200;
-            r.bottom = r.top + 60;
-            DrawText(dc, "Parts join when their surfaces touch and the &Join option is on.", -1, &r, DT_WORDBREAK);
-        }
-    });
-    run("GetTextExtentPoint32 10000 strings", [&] {
-        SIZE s;
-        for (int i = 0; i < 10000; ++i) GetTextExtentPoint32(dc, "Properties", 10, &s);
-    });
-
-    {
-        uitest::Screen screen;
-        RegisterControlClasses();
-        run("dialog", [&] {
-            const DialogTemplateWriter t = fortyControls();
-            HWND dialog = createDialogFromBytes(nullptr, t.bytes().data(), t.size(), nullptr, benchDialogProc, 0);
-            UpdateWindow(dialog);
-            DestroyWindow(dialog);
-        });
-
-        HWND host = CreateWindowEx(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 420, nullptr, nullptr, nullptr,
-                                   nullptr);
-        HWND list = CreateWindowEx(0, "LISTBOX", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOINTEGRALHEIGHT, 0, 0,
-                                   300, 420, host, nullptr, nullptr, nullptr);
-        for (int i = 0; i < 10000; ++i)
-            SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(("row " + std::to_string(i)).c_str()));
-        UpdateWindow(list);
-        RECT bar;
-        GetWindowRect(list, &bar);
-        const int x = bar.right - GetSystemMetrics(SM_CXVSCROLL) / 2;
-        const int top = bar.top + GetSystemMetrics(SM_CYVSCROLL) + 3;  // on the thumb at row 0
-        run("scroll thumb", [&] {
-            SendMessage(list, LB_SETTOPINDEX, 0, 0);
-            UpdateWindow(list);
-            screen.script().moveTo(POINT{x, top}).down();
-            for (int step = 1; step <= 60; ++step)
-                screen.script().moveTo(POINT{x, top + step * 6});
-            screen.script().up();
-            screen.run();
-        });
-        DestroyWindow(host);
-        runListViewCases(run);
-    }
-
-    for (const Result& r : results) {
-        std::string name;
-        for (char c : r.name) name += c == ' ' ? '_' : c;
-        if (r.floor.empty()) {
-            std::printf("gdi case=%s ms=%.3f\n", name.c_str(), r.ms);
-        } else {
-            std::string floorName;
-            for (char c : r.floor) floorName += c == ' ' ? '_' : c;
-            std::printf("gdi case=%s ms=%.3f floor=%s floor_ms=%.3f ratio=%.2f\n", name.c_str(), r.ms,
-                        floorName.c_str(), r.floorMs, r.ms / r.floorMs);
-        }
-    }
-
-    pixman_image_unref(pixSource);
-    pixman_image_unref(pixTarget);
-    DeleteDC(src);
-    DeleteDC(dc);
-    DeleteObject(source);
-    DeleteObject(target);
-    DeleteObject(font);
-    DeleteObject(brush);
-    return 0;
+    if (fileDialogOnly)
+        return runFileDialogOnly(runs);
+    if (listViewOnly)
+        return runListViewOnly(runs);
+    return runAll(runs);
 }

@@ -4,10 +4,7 @@
 // main.cpp.
 #pragma once
 
-#include <algorithm>
-#include <chrono>
-#include <functional>
-#include <vector>
+#include "BenchHarness.h"
 
 namespace studiobench {
 
@@ -15,26 +12,8 @@ struct Options {
     int runs = 5;
 };
 
-struct Case {
-    const char* name;
-    const char* what;
-    void (*run)(const Options& options);
-};
-
-// The median time of `runs` calls of body, in milliseconds; `prepare` runs
-// before each call, untimed.
-inline double medianMs(int runs, const std::function<void()>& prepare, const std::function<void()>& body) {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        prepare();
-        const auto start = std::chrono::steady_clock::now();
-        body();
-        const auto end = std::chrono::steady_clock::now();
-        times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
+using Case = bench::Case<Options>;
+using bench::medianMs;
 
 // The cases' run functions.
 void runStatsCase(const Options& options);

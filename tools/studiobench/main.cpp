@@ -10,7 +10,6 @@
 #include "studio/registerStudioPanes.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -40,16 +39,7 @@ std::string usage() {
         "       studiobench --help | --version\n"
         "Times the studio panes on large places; prints one line per case.\n"
         "Cases (all by default):\n";
-    for (const studiobench::Case& c : cases())
-        text += std::string("  ") + c.name + "  " + c.what + "\n";
-    return text;
-}
-
-const studiobench::Case* findCase(const char* name) {
-    for (const studiobench::Case& c : cases())
-        if (std::strcmp(c.name, name) == 0)
-            return &c;
-    return nullptr;
+    return text + bench::caseLines(cases());
 }
 
 }  // namespace
@@ -61,25 +51,10 @@ int main(int argc, char** argv) {
         return answered;
     studiobench::Options options;
     std::vector<const studiobench::Case*> chosen;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
-            char* end = nullptr;
-            const long n = std::strtol(argv[++i], &end, 10);
-            if (end == argv[i] || *end || n < 1 || n > 1000) {
-                std::fputs(text.c_str(), stderr);
-                return 2;
-            }
-            options.runs = static_cast<int>(n);
-        } else if (const studiobench::Case* c = findCase(argv[i])) {
-            chosen.push_back(c);
-        } else {
-            std::fputs(text.c_str(), stderr);
-            return 2;
-        }
+    if (!bench::chooseCases(argc, argv, cases(), &options.runs, nullptr, &chosen)) {
+        std::fputs(text.c_str(), stderr);
+        return 2;
     }
-    if (chosen.empty())
-        for (const studiobench::Case& c : cases())
-            chosen.push_back(&c);
     VNT::registerStudio();
     VNT::registerStudioPanes();
     for (const studiobench::Case* c : chosen)

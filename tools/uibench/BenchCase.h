@@ -3,10 +3,8 @@
 // file defining its run function and one entry in the table of main.cpp.
 #pragma once
 
-#include <chrono>
-#include <functional>
-#include <vector>
-#include <algorithm>
+#include "BenchHarness.h"
+
 #include <string>
 
 namespace uibench {
@@ -32,26 +30,8 @@ struct Options {
 // The report case's copying and printing (ReportPrintCase.cpp).
 void runReportPrint(const Options& options);
 
-struct Case {
-    const char* name;
-    const char* what;
-    void (*run)(const Options& options);
-};
-
-// The median time of `runs` calls of body, in milliseconds; `prepare` runs
-// before each call, untimed.
-inline double medianMs(int runs, const std::function<void()>& prepare, const std::function<void()>& body) {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        prepare();
-        const auto start = std::chrono::steady_clock::now();
-        body();
-        const auto end = std::chrono::steady_clock::now();
-        times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
+using Case = bench::Case<Options>;
+using bench::medianMs;
 
 void runReport(const Options& options);
 void runMaskEdit(const Options& options);

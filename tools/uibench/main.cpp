@@ -8,7 +8,6 @@
 #include "platform/win/HelpAndVersion.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -47,16 +46,29 @@ std::string usage() {
         "set bound and its picture loads timed; --multi: the tree case times a multiple\n"
         "selection instead; --print: the report's copying as text and printing too).\n"
         "Cases (all by default):\n";
-    for (const uibench::Case& c : kCases)
-        text += std::string("  ") + c.name + "  " + c.what + "\n";
-    return text;
+    return text + bench::caseLines(kCases);
 }
 
-const uibench::Case* findCase(const char* name) {
-    for (const uibench::Case& c : kCases)
-        if (std::strcmp(c.name, name) == 0)
-            return &c;
-    return nullptr;
+// The flags of the cases' options; true when argv[i] is one (i moved past
+// its value).
+bool readFlag(uibench::Options& options, int argc, char** argv, int& i) {
+    if (std::strcmp(argv[i], "--paint") == 0)
+        options.paint = true;
+    else if (std::strcmp(argv[i], "--multi") == 0)
+        options.multi = true;
+    else if (std::strcmp(argv[i], "--all-shapes") == 0)
+        options.allShapes = true;
+    else if (std::strcmp(argv[i], "--image-set") == 0 && i + 1 < argc)
+        options.imageSet = argv[++i];
+    else if (std::strcmp(argv[i], "--navigate") == 0)
+        options.navigate = true;
+    else if (std::strcmp(argv[i], "--themes") == 0)
+        options.themes = true;
+    else if (std::strcmp(argv[i], "--print") == 0)
+        options.print = true;
+    else
+        return false;
+    return true;
 }
 
 }  // namespace
@@ -68,43 +80,12 @@ int main(int argc, char** argv) {
         return answered;
     uibench::Options options;
     std::vector<const uibench::Case*> chosen;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
-            char* end = nullptr;
-            const long n = std::strtol(argv[++i], &end, 10);
-            if (end == argv[i] || *end || n < 1 || n > 1000) {
-                std::fputs(text.c_str(), stderr);
-                return 2;
-            }
-            options.runs = static_cast<int>(n);
-        } else if (std::strcmp(argv[i], "--paint") == 0) {
-            options.paint = true;
-        } else if (std::strcmp(argv[i], "--multi") == 0) {
-            options.multi = true;
-        } else if (std::strcmp(argv[i], "--all-shapes") == 0) {
-            options.allShapes = true;
-        } else if (std::strcmp(argv[i], "--image-set") == 0 && i + 1 < argc) {
-            options.imageSet = argv[++i];
-        } else if (std::strcmp(argv[i], "--navigate") == 0) {
-            options.navigate = true;
-        } else if (std::strcmp(argv[i], "--themes") == 0) {
-            options.themes = true;
-        } else if (std::strcmp(argv[i], "--print") == 0) {
-            options.print = true;
-        } else if (const uibench::Case* c = findCase(argv[i])) {
-            chosen.push_back(c);
-        } else {
-            std::fputs(text.c_str(), stderr);
-            return 2;
-        }
-    }
-    if (!options.imageSet.empty() && !options.allShapes) {
+    const auto flag = [&](int count, char** args, int& i) { return readFlag(options, count, args, i); };
+    if (!bench::chooseCases(argc, argv, kCases, &options.runs, flag, &chosen) ||
+        (!options.imageSet.empty() && !options.allShapes)) {
         std::fputs(text.c_str(), stderr);
         return 2;
     }
-    if (chosen.empty())
-        for (const uibench::Case& c : kCases)
-            chosen.push_back(&c);
     for (const uibench::Case* c : chosen)
         c->run(options);
     return 0;

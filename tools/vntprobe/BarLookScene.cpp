@@ -109,6 +109,75 @@ const char* lookName(CSTKPaintManager* pm)
     return "classic";
 }
 
+// Dragging the dialog bar's right edge towards its left edge
+// stops at the smallest width it allows.
+void dialogBarMinimum(CSTKCommandBars& bars, CSTKDialogBar* explorer, uitest::Screen& screen,
+                      std::vector<std::string>* facts) {
+    RECT r;
+    GetWindowRect(explorer->GetSafeHwnd(), &r);
+    const SIZE before = explorer->GetDockedClientSize();
+    const int y = (r.top + r.bottom) / 2;
+    CSTKDockContext* context = explorer->GetDockContext();
+    context->BeginResize(HTRIGHT, r.right - 1, y);
+    for (int x = r.right - 2; x > r.left + 10; --x)
+        context->StretchDialogBar(x, y);
+    screen.run();
+    RECT narrow;
+    GetWindowRect(explorer->GetSafeHwnd(), &narrow);
+    facts->push_back("dialogbar-min " + std::to_string(narrow.right - narrow.left));
+    explorer->SetDockedClientSize(before);
+    bars.RecalcFrameLayout(FALSE);
+}
+
+// A button of the standard bar checked with animation on fades
+// in: the alphas of the steps it shows before its final picture.
+void buttonFade(CSTKToolBar* standard, uitest::Screen& screen, std::vector<std::string>* facts) {
+    standard->EnableAnimation(TRUE);
+    screen.run();
+    CSTKControl* button = standard->GetControl(0);
+    CSTKCommandBarAnimation* animation = standard->GetAnimation();
+    standard->LockRedraw();
+    button->SetChecked(TRUE);
+    standard->UnlockRedraw(FALSE);
+    standard->Redraw(&button->GetRect(), TRUE);
+    std::string fade = "fade";
+    for (int tick = 0; tick < 10 && !animation->GetAnimations().empty(); ++tick) {
+        const int drawn = animation->GetAnimations()[0]->step - 1;
+        if (drawn >= 1 && drawn <= 5)
+            fade += " " + std::to_string(CSTKCommandBarAnimation::StepAlpha(drawn));
+        screen.script().advance(kAnimationPeriod + 5);
+        screen.run();
+    }
+    facts->push_back(animation->GetAnimations().empty() ? fade : "fade unfinished");
+    button->SetChecked(FALSE);
+    standard->EnableAnimation(FALSE);
+    screen.run();
+}
+
+// A floating bar pushed far off the work area keeps a strip on it.
+void floatClamp(std::vector<std::string>* facts) {
+    const RECT work = CSTKMultiMonitor::Instance().GetWorkAreaAtCursor();
+    const RECT off{work.right + 500, 100, work.right + 600, 140};
+    const RECT kept = CSTKDockContext::ClampToWorkArea(off);
+    facts->push_back("float-clamp " + std::to_string(work.right - kept.left));
+}
+
+// The build bar dragged by its gripper into the frame floats; its
+// dock context's toggle docks it back at its place.
+void dragBuildBar(BarLookSite& site, CSTKToolBar* build, uitest::Screen& screen, std::vector<std::string>* facts) {
+    RECT r;
+    GetWindowRect(build->GetSafeHwnd(), &r);
+    const POINT grip{r.left + 3, (r.top + r.bottom) / 2};
+    screen.script().moveTo(grip).down().moveTo(POINT{400, 300}).moveTo(POINT{410, 320}).up();
+    screen.run();
+    const bool floated = build->GetPosition() == stkBarFloating;
+    build->GetDockContext()->ToggleDocking();
+    site.RepositionBars(0, 0xFFFF, 0);
+    screen.run();
+    facts->push_back(std::string("drag ") + (floated ? "floating" : "docked") +
+                     (build->GetPosition() == stkBarTop ? " back" : " lost"));
+}
+
 }  // namespace
 
 bool runBarLookScene(int theme, std::vector<std::string>* facts, win::PixelBuffer* pixels)
@@ -180,70 +249,10 @@ bool runBarLookScene(int theme, std::vector<std::string>* facts, win::PixelBuffe
             facts->push_back("theme " + std::to_string(pm->GetCurrentTheme()));
             facts->push_back(std::string("look ") + lookName(pm));
 
-            // Dragging the dialog bar's right edge towards its left edge
-            // stops at the smallest width it allows.
-            {
-                RECT r;
-                GetWindowRect(explorer->GetSafeHwnd(), &r);
-                const SIZE before = explorer->GetDockedClientSize();
-                const int y = (r.top + r.bottom) / 2;
-                CSTKDockContext* context = explorer->GetDockContext();
-                context->BeginResize(HTRIGHT, r.right - 1, y);
-                for (int x = r.right - 2; x > r.left + 10; --x)
-                    context->StretchDialogBar(x, y);
-                screen.run();
-                RECT narrow;
-                GetWindowRect(explorer->GetSafeHwnd(), &narrow);
-                facts->push_back("dialogbar-min " + std::to_string(narrow.right - narrow.left));
-                explorer->SetDockedClientSize(before);
-                bars.RecalcFrameLayout(FALSE);
-            }
-            // A button of the standard bar checked with animation on fades
-            // in: the alphas of the steps it shows before its final picture.
-            {
-                standard->EnableAnimation(TRUE);
-                screen.run();
-                CSTKControl* button = standard->GetControl(0);
-                CSTKCommandBarAnimation* animation = standard->GetAnimation();
-                standard->LockRedraw();
-                button->SetChecked(TRUE);
-                standard->UnlockRedraw(FALSE);
-                standard->Redraw(&button->GetRect(), TRUE);
-                std::string fade = "fade";
-                for (int tick = 0; tick < 10 && !animation->GetAnimations().empty(); ++tick) {
-                    const int drawn = animation->GetAnimations()[0]->step - 1;
-                    if (drawn >= 1 && drawn <= 5)
-                        fade += " " + std::to_string(CSTKCommandBarAnimation::StepAlpha(drawn));
-                    screen.script().advance(kAnimationPeriod + 5);
-                    screen.run();
-                }
-                facts->push_back(animation->GetAnimations().empty() ? fade : "fade unfinished");
-                button->SetChecked(FALSE);
-                standard->EnableAnimation(FALSE);
-                screen.run();
-            }
-            // A floating bar pushed far off the work area keeps a strip on it.
-            {
-                const RECT work = CSTKMultiMonitor::Instance().GetWorkAreaAtCursor();
-                const RECT off{work.right + 500, 100, work.right + 600, 140};
-                const RECT kept = CSTKDockContext::ClampToWorkArea(off);
-                facts->push_back("float-clamp " + std::to_string(work.right - kept.left));
-            }
-            // The build bar dragged by its gripper into the frame floats; its
-            // dock context's toggle docks it back at its place.
-            {
-                RECT r;
-                GetWindowRect(build->GetSafeHwnd(), &r);
-                const POINT grip{r.left + 3, (r.top + r.bottom) / 2};
-                screen.script().moveTo(grip).down().moveTo(POINT{400, 300}).moveTo(POINT{410, 320}).up();
-                screen.run();
-                const bool floated = build->GetPosition() == stkBarFloating;
-                build->GetDockContext()->ToggleDocking();
-                site.RepositionBars(0, 0xFFFF, 0);
-                screen.run();
-                facts->push_back(std::string("drag ") + (floated ? "floating" : "docked") +
-                                 (build->GetPosition() == stkBarTop ? " back" : " lost"));
-            }
+            dialogBarMinimum(bars, explorer, screen, facts);
+            buttonFade(standard, screen, facts);
+            floatClamp(facts);
+            dragBuildBar(site, build, screen, facts);
             screen.run();
 
             CSTKControl* file = menuBar->GetControlCount() > 0 ? menuBar->GetControl(0) : nullptr;

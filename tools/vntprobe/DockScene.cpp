@@ -387,6 +387,83 @@ std::string dockSceneRoundTrip(DockSceneFrame* frame)
            (!loaded ? " failed" : dockSceneLayout(manager) == before ? " same" : " changed");
 }
 
+// Print preview through the frame: every pane goes, then comes back.
+std::string dockScenePreview(DockSceneFrame* frame, CSTKDockingPaneManager& manager, const std::string& layout)
+{
+    CPrintPreviewState state;
+    frame->OnSetPreviewMode(TRUE, &state);
+    dockScenePump();
+    bool hidden = true;
+    for (const STK_DOCKINGPANE_INFO& info : manager.GetPaneList())
+        hidden = hidden && info.pane->IsClosed() && !(info.pane->GetHwnd() && IsWindowVisible(info.pane->GetHwnd()));
+    frame->OnSetPreviewMode(FALSE, &state);
+    frame->RecalcLayout();
+    dockScenePump();
+    bool restored = dockSceneLayout(manager) == layout;
+    // Every pane shown in front of its group has its window back.
+    for (const STK_DOCKINGPANE_INFO& info : manager.GetPaneList())
+        restored = restored &&
+                   (!info.pane->IsSelected() || (info.pane->GetHwnd() && IsWindowVisible(info.pane->GetHwnd())));
+    return std::string("preview ") + (hidden ? "hidden" : "shown") + " " + (restored ? "restored" : "lost");
+}
+
+// Properties dragged over Explorer's group: the docking guides show
+// (layered windows, so the screen composes them).
+void dockSceneGuides(uitest::Screen& screen, DockSceneFrame* frame, CSTKDockingPaneManager& manager,
+                     CSTKDockingPane* explorer, CSTKDockingPane* properties, CSTKDockingPaneMiniWnd* outputFrame,
+                     std::vector<std::string>* facts, PixelBuffer* pixels)
+{
+    screen.backend().setCompositor(true);
+    CSTKDockingPaneContext* context = manager.GetDockingContext();
+    context->m_pfnSetLayeredWindowAttributes = STKDockingLayeredAttributes();
+    manager.m_bAlphaDockingContext = TRUE;
+    manager.m_bShowDockingContextStickers = TRUE;
+    facts->push_back(dockSceneGuideBitmaps());
+    const RECT from = properties->GetContainer()->GetWindowRect();
+    const RECT over = explorer->GetContainer()->GetWindowRect();
+    context->BeginDrag(properties->GetContainer(), POINT{(from.left + from.right) / 2, from.top + 5});
+    context->InitLoop();
+    context->Move(POINT{(over.left + over.right) / 2, (over.top + over.bottom) / 2 + 20});
+    const RECT cross = context->GetStickers().empty() ? RECT{} : [&] {
+        RECT rc{};
+        GetWindowRect(context->GetStickers().front()->m_hWnd, &rc);
+        return rc;
+    }();
+    // The pointer on the cross's left arm: the preview shows the half
+    // Properties would take.
+    context->Move(POINT{cross.left + 12, (cross.top + cross.bottom) / 2});
+    RedrawWindow(frame->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    RedrawWindow(outputFrame->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    UpdateWindow(frame->m_hWnd);
+    dockScenePump();
+    *pixels = screen.screen();
+    context->EndLoop();
+    context->EndDrag();
+    manager.m_bAlphaDockingContext = FALSE;
+    manager.m_bShowDockingContextStickers = FALSE;
+    screen.backend().setCompositor(false);
+}
+
+// The layout saved to saveFile.
+void dockSceneSave(CSTKDockingPaneManager& manager, const std::string& saveFile, std::vector<std::string>* facts)
+{
+    if (!STKSaveDockingLayoutFile(&manager, saveFile.c_str())) {
+        facts->push_back("error the layout was not saved to " + saveFile);
+    } else {
+        // The summary as the file holds it.
+        CSTKPropExchangeXMLNode root(TRUE, nullptr, "DockingPane");
+        int summary[3] = {0, 0, 0};
+        if (root.LoadFromFile(saveFile.c_str()) && root.PrepareExchange()) {
+            CSTKPropExchangeSection section(root.GetSection("Summary"));
+            PX_Int(section.get(), "Panes", summary[0], 0);
+            PX_Int(section.get(), "TopContainer", summary[1], 0);
+            PX_Int(section.get(), "Client", summary[2], 0);
+        }
+        facts->push_back("saved " + saveFile + " Panes " + std::to_string(summary[0]) + " TopContainer " +
+                         std::to_string(summary[1]) + " Client " + std::to_string(summary[2]));
+    }
+}
+
 }  // namespace
 
 bool runDockScene(int theme, std::vector<std::string>* facts, PixelBuffer* pixels, const std::string& saveFile)
@@ -465,23 +542,7 @@ bool runDockScene(int theme, std::vector<std::string>* facts, PixelBuffer* pixel
                      (manager.FindPane(kOutput) && !manager.FindPane(kOutput)->IsClosed() ? " kept" : " closed"));
     frame->refuseClose = FALSE;
 
-    // Print preview through the frame: every pane goes, then comes back.
-    CPrintPreviewState state;
-    frame->OnSetPreviewMode(TRUE, &state);
-    dockScenePump();
-    bool hidden = true;
-    for (const STK_DOCKINGPANE_INFO& info : manager.GetPaneList())
-        hidden = hidden && info.pane->IsClosed() && !(info.pane->GetHwnd() && IsWindowVisible(info.pane->GetHwnd()));
-    frame->OnSetPreviewMode(FALSE, &state);
-    frame->RecalcLayout();
-    dockScenePump();
-    bool restored = dockSceneLayout(manager) == layout;
-    // Every pane shown in front of its group has its window back.
-    for (const STK_DOCKINGPANE_INFO& info : manager.GetPaneList())
-        restored = restored &&
-                   (!info.pane->IsSelected() || (info.pane->GetHwnd() && IsWindowVisible(info.pane->GetHwnd())));
-    facts->push_back(std::string("preview ") + (hidden ? "hidden" : "shown") + " " +
-                     (restored ? "restored" : "lost"));
+    facts->push_back(dockScenePreview(frame, manager, layout));
 
     // Explorer's group is the active one: the picture shows both caption
     // looks.
@@ -519,60 +580,15 @@ bool runDockScene(int theme, std::vector<std::string>* facts, PixelBuffer* pixel
         GetWindowText(outputFrame->m_hWnd, caption, sizeof(caption));
         facts->push_back(std::string("float Output caption=") + caption);
         facts->push_back(dockSceneEdges(manager, properties->GetContainer()));
-        // Properties dragged over Explorer's group: the docking guides show
-        // (layered windows, so the screen composes them).
-        screen.backend().setCompositor(true);
-        CSTKDockingPaneContext* context = manager.GetDockingContext();
-        context->m_pfnSetLayeredWindowAttributes = STKDockingLayeredAttributes();
-        manager.m_bAlphaDockingContext = TRUE;
-        manager.m_bShowDockingContextStickers = TRUE;
-        facts->push_back(dockSceneGuideBitmaps());
-        const RECT from = properties->GetContainer()->GetWindowRect();
-        const RECT over = explorer->GetContainer()->GetWindowRect();
-        context->BeginDrag(properties->GetContainer(), POINT{(from.left + from.right) / 2, from.top + 5});
-        context->InitLoop();
-        context->Move(POINT{(over.left + over.right) / 2, (over.top + over.bottom) / 2 + 20});
-        const RECT cross = context->GetStickers().empty() ? RECT{} : [&] {
-            RECT rc{};
-            GetWindowRect(context->GetStickers().front()->m_hWnd, &rc);
-            return rc;
-        }();
-        // The pointer on the cross's left arm: the preview shows the half
-        // Properties would take.
-        context->Move(POINT{cross.left + 12, (cross.top + cross.bottom) / 2});
-        RedrawWindow(frame->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
-        RedrawWindow(outputFrame->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
-        UpdateWindow(frame->m_hWnd);
-        dockScenePump();
-        *pixels = screen.screen();
-        context->EndLoop();
-        context->EndDrag();
-        manager.m_bAlphaDockingContext = FALSE;
-        manager.m_bShowDockingContextStickers = FALSE;
-        screen.backend().setCompositor(false);
+        dockSceneGuides(screen, frame, manager, explorer, properties, outputFrame, facts, pixels);
         facts->push_back(dockSceneRollUp(screen, manager, outputFrame));
     } else {
         facts->push_back("error Output did not float");
     }
     if (theme >= 0)
         dockSceneCaptionColors(manager.GetPaintManager(), facts);
-    if (!saveFile.empty()) {
-        if (!STKSaveDockingLayoutFile(&manager, saveFile.c_str())) {
-            facts->push_back("error the layout was not saved to " + saveFile);
-        } else {
-            // The summary as the file holds it.
-            CSTKPropExchangeXMLNode root(TRUE, nullptr, "DockingPane");
-            int summary[3] = {0, 0, 0};
-            if (root.LoadFromFile(saveFile.c_str()) && root.PrepareExchange()) {
-                CSTKPropExchangeSection section(root.GetSection("Summary"));
-                PX_Int(section.get(), "Panes", summary[0], 0);
-                PX_Int(section.get(), "TopContainer", summary[1], 0);
-                PX_Int(section.get(), "Client", summary[2], 0);
-            }
-            facts->push_back("saved " + saveFile + " Panes " + std::to_string(summary[0]) + " TopContainer " +
-                             std::to_string(summary[1]) + " Client " + std::to_string(summary[2]));
-        }
-    }
+    if (!saveFile.empty())
+        dockSceneSave(manager, saveFile, facts);
     manager.DestroyAll();
     if (IsWindow(frame->m_hWnd))
         frame->DestroyWindow();

@@ -67,6 +67,124 @@ CSTKReportRecord* editSceneRecord(int i) {
 
 POINT editSceneCentre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
+// A grouping click, in a report that shows items in groups.
+void groupingClick(CWnd& owner, std::vector<std::string>* facts) {
+    EditSceneReport groups;
+    groups.Create(WS_CHILD | WS_VISIBLE, RECT{0, 0, 400, 200}, &owner, 2);
+    groups.AddColumnObject(new CSTKReportColumn(0, "Name", 150, FALSE));
+    groups.AddColumnObject(new CSTKReportColumn(1, "Kind", 150, FALSE));
+    for (int i = 0; i < 6; ++i)
+        groups.AppendRecord(editSceneRecord(i));
+    groups.GetReportHeader()->m_bShowItemsInGroups = TRUE;
+    groups.Populate();
+    groups.AdjustLayout();
+    groups.codes.clear();
+    // Sent to the window itself: the scene's big report lies over it.
+    const POINT p = editSceneCentre(groups.GetColumns()->GetAt(1)->GetRect());
+    const LPARAM at = static_cast<LPARAM>((p.y << 16) | (p.x & 0xFFFF));
+    groups.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
+    groups.SendMessage(WM_LBUTTONUP, 0, at);
+    facts->push_back("group-notify" + groups.take({kSTKReportNotifySortOrderChanging, kSTKReportNotifySortOrderChanged,
+                                                   kSTKReportNotifyColumnOrderChanged}));
+    groups.DestroyWindow();
+}
+
+// Ten rows of which five fit: PageDown from 0 and from 8.
+void pageDown(CWnd& owner, uitest::Screen& screen, std::vector<std::string>* facts) {
+    EditSceneReport pages;
+    pages.Create(WS_CHILD | WS_VISIBLE, RECT{0, 0, 300, 300}, &owner, 3);
+    pages.AddColumnObject(new CSTKReportColumn(0, "Name", 150, FALSE));
+    for (int i = 0; i < 10; ++i)
+        pages.AppendRecord(editSceneRecord(i));
+    pages.Populate();
+    pages.AdjustLayout();
+    const int rowHeight = pages.GetRowsHeight(pages.GetRows(), 300, 0);
+    RECT client{};
+    GetClientRect(pages.GetSafeHwnd(), &client);
+    const RECT body = pages.GetBodyArea();
+    SetWindowPos(pages.GetSafeHwnd(), nullptr, 0, 0, 300, body.top + 5 * rowHeight + (client.bottom - body.bottom),
+                 SWP_NOZORDER);
+    std::string line = "pagedown";
+    for (int from : {0, 8}) {
+        pages.SetFocusedRow(pages.GetRows()->GetAt(from), FALSE);
+        SetFocus(pages.GetSafeHwnd());
+        screen.script().key(VK_NEXT);
+        screen.run();
+        line += " " + std::to_string(from) + "=" + std::to_string(pages.GetFocusIndex(0));
+    }
+    facts->push_back(line);
+    pages.DestroyWindow();
+}
+
+// The view's settings saved and loaded into a fresh report of the same
+// columns.
+void settingsRoundTrip(EditSceneReport& report, CSTKReportColumns* columns, std::vector<std::string>* facts) {
+    CMemFile file;
+    CArchive store(&file, CArchive::store);
+    report.SerializeState(store);
+    store.Close();
+    file.SeekToBegin();
+    CArchive load(&file, CArchive::load);
+    EditSceneReport copy;
+    int i = 0;
+    for (const char* caption : {"Name", "Kind", "Date", "Done", "Note"}) {
+        copy.AddColumnObject(new CSTKReportColumn(i, caption, 100, i == 0 || i == 4));
+        ++i;
+    }
+    copy.SerializeState(load);
+    bool same = copy.IsGroupBoxVisible() == report.IsGroupBoxVisible();
+    for (int c = 0; c < columns->GetCount(); ++c) {
+        CSTKReportColumn* mine = columns->GetAt(c);
+        CSTKReportColumn* theirs = copy.GetColumns()->GetAt(c);
+        same = same && mine->GetItemIndex() == theirs->GetItemIndex() && mine->GetWidth() == theirs->GetWidth() &&
+               mine->IsVisible() == theirs->IsVisible();
+    }
+    for (CSTKReportColumnOrder* order : {columns->GetSortOrder(), columns->GetGroupsOrder()}) {
+        CSTKReportColumnOrder* other =
+            order == columns->GetSortOrder() ? copy.GetColumns()->GetSortOrder() : copy.GetColumns()->GetGroupsOrder();
+        same = same && order->GetCount() == other->GetCount();
+        for (int k = 0; same && k < order->GetCount(); ++k)
+            same = order->GetAt(k)->GetItemIndex() == other->GetAt(k)->GetItemIndex();
+    }
+    facts->push_back(same ? "settings restored" : "settings differ");
+}
+
+// A combo button in the focused Note cell: F2 shows it, a press tells
+// the owner (-58) and opens the constraint list; Escape closes it.
+void comboButton(EditSceneReport& report, uitest::Screen& screen, std::vector<std::string>* facts) {
+    CSTKReportRow* focused = report.GetFocusedRow();
+    CSTKReportRecordItem* note = focused && focused->GetRecord() ? focused->GetRecord()->GetItem(4) : nullptr;
+    std::string line = "button none";
+    if (note) {
+        CSTKReportRecordItemEditOptions* options = note->GetEditOptions(nullptr);
+        options->AddComboButton();
+        options->AddConstraint("draft", 1);
+        options->AddConstraint("final", 2);
+        report.take({});
+        screen.script().key(kEditSceneF2);
+        screen.run();
+        const int buttons = report.GetInplaceButtonCount();
+        if (buttons > 0) {
+            report.GetInplaceButton(0)->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, 0);
+            report.GetInplaceButton(0)->SendMessage(WM_LBUTTONUP, 0, 0);
+        }
+        line = "button" + report.take({kSTKReportNotifyInplaceButtonDown}) + " buttons=" + std::to_string(buttons) +
+               " list=" + (report.GetInplaceList()->IsOpen() ? "open" : "closed");
+        report.GetInplaceList()->Cancel();
+        report.EditItem(nullptr);
+    }
+    facts->push_back(line);
+}
+
+// The header's tip over "Date".
+void headerTip(EditSceneReport& report, CSTKReportColumns* columns, std::vector<std::string>* facts) {
+    TOOLINFO info{};
+    const POINT date = editSceneCentre(columns->Find(2)->GetRect());
+    const bool tip = report.OnToolHitTest(CPoint(date.x - report.GetHorizontalOffset(), date.y), &info) != -1;
+    facts->push_back(std::string("tip \"") + (tip && info.lpszText ? info.lpszText : "") + "\"");
+    std::free(info.lpszText);
+}
+
 }  // namespace
 
 bool runReportEditScene(std::vector<std::string>* facts, PixelBuffer* pixels)
@@ -118,27 +236,7 @@ bool runReportEditScene(std::vector<std::string>* facts, PixelBuffer* pixels)
     whole = whole && columns->GetGroupsOrder()->GetCount() == 1 && columns->GetGroupsOrder()->GetAt(0) == columns->GetAt(1);
     UpdateWindow(hwnd);
 
-    // A grouping click, in a report that shows items in groups.
-    {
-        EditSceneReport groups;
-        groups.Create(WS_CHILD | WS_VISIBLE, RECT{0, 0, 400, 200}, &owner, 2);
-        groups.AddColumnObject(new CSTKReportColumn(0, "Name", 150, FALSE));
-        groups.AddColumnObject(new CSTKReportColumn(1, "Kind", 150, FALSE));
-        for (int i = 0; i < 6; ++i)
-            groups.AppendRecord(editSceneRecord(i));
-        groups.GetReportHeader()->m_bShowItemsInGroups = TRUE;
-        groups.Populate();
-        groups.AdjustLayout();
-        groups.codes.clear();
-        // Sent to the window itself: the scene's big report lies over it.
-        const POINT p = editSceneCentre(groups.GetColumns()->GetAt(1)->GetRect());
-        const LPARAM at = static_cast<LPARAM>((p.y << 16) | (p.x & 0xFFFF));
-        groups.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
-        groups.SendMessage(WM_LBUTTONUP, 0, at);
-        facts->push_back("group-notify" + groups.take({kSTKReportNotifySortOrderChanging, kSTKReportNotifySortOrderChanged,
-                                                       kSTKReportNotifyColumnOrderChanged}));
-        groups.DestroyWindow();
-    }
+    groupingClick(owner, facts);
 
     // Click row 3 in the Note column, then Shift+Down twice.
     InvalidateRect(hwnd, nullptr, FALSE);
@@ -156,32 +254,7 @@ bool runReportEditScene(std::vector<std::string>* facts, PixelBuffer* pixels)
                      std::to_string(block.nIndexEnd - 1);
     facts->push_back("selection " + selection);
 
-    // Ten rows of which five fit: PageDown from 0 and from 8.
-    {
-        EditSceneReport pages;
-        pages.Create(WS_CHILD | WS_VISIBLE, RECT{0, 0, 300, 300}, &owner, 3);
-        pages.AddColumnObject(new CSTKReportColumn(0, "Name", 150, FALSE));
-        for (int i = 0; i < 10; ++i)
-            pages.AppendRecord(editSceneRecord(i));
-        pages.Populate();
-        pages.AdjustLayout();
-        const int rowHeight = pages.GetRowsHeight(pages.GetRows(), 300, 0);
-        RECT client{};
-        GetClientRect(pages.GetSafeHwnd(), &client);
-        const RECT body = pages.GetBodyArea();
-        SetWindowPos(pages.GetSafeHwnd(), nullptr, 0, 0, 300, body.top + 5 * rowHeight + (client.bottom - body.bottom),
-                     SWP_NOZORDER);
-        std::string line = "pagedown";
-        for (int from : {0, 8}) {
-            pages.SetFocusedRow(pages.GetRows()->GetAt(from), FALSE);
-            SetFocus(pages.GetSafeHwnd());
-            screen.script().key(VK_NEXT);
-            screen.run();
-            line += " " + std::to_string(from) + "=" + std::to_string(pages.GetFocusIndex(0));
-        }
-        facts->push_back(line);
-        pages.DestroyWindow();
-    }
+    pageDown(owner, screen, facts);
 
     // F2, "xyz", Enter on the focused (empty) Note cell.
     SetFocus(hwnd);
@@ -231,74 +304,11 @@ bool runReportEditScene(std::vector<std::string>* facts, PixelBuffer* pixels)
     report.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, lparamAt(nameDivider));
     facts->push_back("bestfit Name " + std::to_string(nameBefore) + "->" + std::to_string(name->GetWidth()));
 
-    // The view's settings saved and loaded into a fresh report of the same
-    // columns.
-    {
-        CMemFile file;
-        CArchive store(&file, CArchive::store);
-        report.SerializeState(store);
-        store.Close();
-        file.SeekToBegin();
-        CArchive load(&file, CArchive::load);
-        EditSceneReport copy;
-        int i = 0;
-        for (const char* caption : {"Name", "Kind", "Date", "Done", "Note"}) {
-            copy.AddColumnObject(new CSTKReportColumn(i, caption, 100, i == 0 || i == 4));
-            ++i;
-        }
-        copy.SerializeState(load);
-        bool same = copy.IsGroupBoxVisible() == report.IsGroupBoxVisible();
-        for (int c = 0; c < columns->GetCount(); ++c) {
-            CSTKReportColumn* mine = columns->GetAt(c);
-            CSTKReportColumn* theirs = copy.GetColumns()->GetAt(c);
-            same = same && mine->GetItemIndex() == theirs->GetItemIndex() && mine->GetWidth() == theirs->GetWidth() &&
-                   mine->IsVisible() == theirs->IsVisible();
-        }
-        for (CSTKReportColumnOrder* order : {columns->GetSortOrder(), columns->GetGroupsOrder()}) {
-            CSTKReportColumnOrder* other =
-                order == columns->GetSortOrder() ? copy.GetColumns()->GetSortOrder() : copy.GetColumns()->GetGroupsOrder();
-            same = same && order->GetCount() == other->GetCount();
-            for (int k = 0; same && k < order->GetCount(); ++k)
-                same = order->GetAt(k)->GetItemIndex() == other->GetAt(k)->GetItemIndex();
-        }
-        facts->push_back(same ? "settings restored" : "settings differ");
-    }
+    settingsRoundTrip(report, columns, facts);
 
-    // A combo button in the focused Note cell: F2 shows it, a press tells
-    // the owner (-58) and opens the constraint list; Escape closes it.
-    {
-        CSTKReportRow* focused = report.GetFocusedRow();
-        CSTKReportRecordItem* note = focused && focused->GetRecord() ? focused->GetRecord()->GetItem(4) : nullptr;
-        std::string line = "button none";
-        if (note) {
-            CSTKReportRecordItemEditOptions* options = note->GetEditOptions(nullptr);
-            options->AddComboButton();
-            options->AddConstraint("draft", 1);
-            options->AddConstraint("final", 2);
-            report.take({});
-            screen.script().key(kEditSceneF2);
-            screen.run();
-            const int buttons = report.GetInplaceButtonCount();
-            if (buttons > 0) {
-                report.GetInplaceButton(0)->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, 0);
-                report.GetInplaceButton(0)->SendMessage(WM_LBUTTONUP, 0, 0);
-            }
-            line = "button" + report.take({kSTKReportNotifyInplaceButtonDown}) + " buttons=" + std::to_string(buttons) +
-                   " list=" + (report.GetInplaceList()->IsOpen() ? "open" : "closed");
-            report.GetInplaceList()->Cancel();
-            report.EditItem(nullptr);
-        }
-        facts->push_back(line);
-    }
+    comboButton(report, screen, facts);
 
-    // The header's tip over "Date".
-    {
-        TOOLINFO info{};
-        const POINT date = editSceneCentre(columns->Find(2)->GetRect());
-        const bool tip = report.OnToolHitTest(CPoint(date.x - report.GetHorizontalOffset(), date.y), &info) != -1;
-        facts->push_back(std::string("tip \"") + (tip && info.lpszText ? info.lpszText : "") + "\"");
-        std::free(info.lpszText);
-    }
+    headerTip(report, columns, facts);
 
     InvalidateRect(owner.GetSafeHwnd(), nullptr, TRUE);
     screen.run();

@@ -108,6 +108,70 @@ CSTKReportRecord* makeRecord(int i) {
     return record;
 }
 
+// The empty report's text: its ink inside the body.
+void emptyText(ReportOwner& owner, CSTKReportControl& empty, std::vector<std::string>* facts) {
+    RECT body = empty.GetBodyArea();
+    const COLORREF back = empty.GetPaintManager()->m_clrControlBack;
+    const std::uint32_t bgr = ((back & 0xFF) << 16) | (back & 0xFF00) | ((back >> 16) & 0xFF);
+    RECT ink{body.right, body.bottom, body.left, body.top};
+    // The control's own pixels within its parent's buffer.
+    RECT inOwner{};
+    GetWindowRect(empty.GetSafeHwnd(), &inOwner);
+    POINT origin{inOwner.left, inOwner.top};
+    ScreenToClient(owner.GetSafeHwnd(), &origin);
+    const PixelBuffer whole = uitest::Screen::snapshot(owner.GetSafeHwnd());
+    for (int y = body.top; y < body.bottom; ++y)
+        for (int x = body.left; x < body.right; ++x)
+            if ((whole.pixel(origin.x + x, origin.y + y) & 0xFFFFFF) != (bgr & 0xFFFFFF)) {
+                ink.left = std::min(ink.left, static_cast<LONG>(x));
+                ink.top = std::min(ink.top, static_cast<LONG>(y));
+                ink.right = std::max(ink.right, static_cast<LONG>(x + 1));
+                ink.bottom = std::max(ink.bottom, static_cast<LONG>(y + 1));
+            }
+    const bool drawn = ink.left < ink.right;
+    const bool centred = drawn && std::abs((ink.left - body.left) - (body.right - ink.right)) <= 2 &&
+                         ink.top >= body.top + 5 && ink.left >= body.left + 5;
+    facts->push_back(centred ? "empty-text centred inset=5" : drawn ? "empty-text off-centre" : "empty-text none");
+}
+
+// Five columns, two frozen: the order their cells are drawn in.
+void frozenOrder(ReportOwner& owner, std::vector<std::string>* facts) {
+    CSTKReportControl five;
+    five.Create(WS_CHILD, RECT{0, 0, 400, 100}, &owner, 3);
+    five.GetReportHeader()->SetAutoColumnSizing(FALSE);
+    std::string order;
+    auto* record = new CSTKReportRecord;
+    for (int i = 0; i < 5; ++i) {
+        five.AddColumnObject(new CSTKReportColumn(i, std::to_string(i + 1).c_str(), 60, FALSE));
+        record->AddItem(new OrderItem(&order, i + 1));
+    }
+    five.AppendRecord(record);
+    five.SetFreezeColumnsCount(2);
+    five.Populate();
+    five.AdjustLayout();
+    five.SendMessage(WM_PAINT);
+    facts->push_back("frozen-order " + order);
+    five.DestroyWindow();
+}
+
+// A faint picture under the rows: a 2 x 2 tile of blues stretched over
+// the body.
+void backdrop(CSTKReportControl& report, std::vector<std::string>* facts) {
+    HDC screenDc = GetDC(nullptr);
+    HBITMAP tile = CreateCompatibleBitmap(screenDc, 2, 2);
+    HDC dc = CreateCompatibleDC(screenDc);
+    HGDIOBJ old = SelectObject(dc, tile);
+    const COLORREF blues[4] = {RGB(200, 220, 255), RGB(120, 160, 240), RGB(120, 160, 240), RGB(200, 220, 255)};
+    for (int i = 0; i < 4; ++i)
+        SetPixel(dc, i % 2, i / 2, blues[i]);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screenDc);
+    const bool set = report.SetBackdropBitmap(tile, 60) != FALSE;
+    DeleteObject(tile);
+    facts->push_back(set ? "backdrop alpha=60" : "backdrop failed");
+}
+
 }  // namespace
 
 bool runReportScene(std::vector<std::string>* facts, PixelBuffer* pixels)
@@ -167,52 +231,10 @@ bool runReportScene(std::vector<std::string>* facts, PixelBuffer* pixels)
         captionPaint.SetCaptionFont(caption);
     facts->push_back("header-height " + std::to_string(captionPaint.GetHeaderHeight()));
 
-    // The empty report's text: its ink inside the body.
-    {
-        RECT body = empty.GetBodyArea();
-        const COLORREF back = empty.GetPaintManager()->m_clrControlBack;
-        const std::uint32_t bgr = ((back & 0xFF) << 16) | (back & 0xFF00) | ((back >> 16) & 0xFF);
-        RECT ink{body.right, body.bottom, body.left, body.top};
-        // The control's own pixels within its parent's buffer.
-        RECT inOwner{};
-        GetWindowRect(empty.GetSafeHwnd(), &inOwner);
-        POINT origin{inOwner.left, inOwner.top};
-        ScreenToClient(owner.GetSafeHwnd(), &origin);
-        const PixelBuffer whole = uitest::Screen::snapshot(owner.GetSafeHwnd());
-        for (int y = body.top; y < body.bottom; ++y)
-            for (int x = body.left; x < body.right; ++x)
-                if ((whole.pixel(origin.x + x, origin.y + y) & 0xFFFFFF) != (bgr & 0xFFFFFF)) {
-                    ink.left = std::min(ink.left, static_cast<LONG>(x));
-                    ink.top = std::min(ink.top, static_cast<LONG>(y));
-                    ink.right = std::max(ink.right, static_cast<LONG>(x + 1));
-                    ink.bottom = std::max(ink.bottom, static_cast<LONG>(y + 1));
-                }
-        const bool drawn = ink.left < ink.right;
-        const bool centred = drawn && std::abs((ink.left - body.left) - (body.right - ink.right)) <= 2 &&
-                             ink.top >= body.top + 5 && ink.left >= body.left + 5;
-        facts->push_back(centred ? "empty-text centred inset=5" : drawn ? "empty-text off-centre" : "empty-text none");
-    }
+    emptyText(owner, empty, facts);
     facts->push_back("dlgcode " + std::to_string(report.SendMessage(WM_GETDLGCODE)));
 
-    // Five columns, two frozen: the order their cells are drawn in.
-    {
-        CSTKReportControl five;
-        five.Create(WS_CHILD, RECT{0, 0, 400, 100}, &owner, 3);
-        five.GetReportHeader()->SetAutoColumnSizing(FALSE);
-        std::string order;
-        auto* record = new CSTKReportRecord;
-        for (int i = 0; i < 5; ++i) {
-            five.AddColumnObject(new CSTKReportColumn(i, std::to_string(i + 1).c_str(), 60, FALSE));
-            record->AddItem(new OrderItem(&order, i + 1));
-        }
-        five.AppendRecord(record);
-        five.SetFreezeColumnsCount(2);
-        five.Populate();
-        five.AdjustLayout();
-        five.SendMessage(WM_PAINT);
-        facts->push_back("frozen-order " + order);
-        five.DestroyWindow();
-    }
+    frozenOrder(owner, facts);
 
     // A click on the first drawn check box.
     CSTKReportRow* checkRow = nullptr;
@@ -258,23 +280,7 @@ bool runReportScene(std::vector<std::string>* facts, PixelBuffer* pixels)
                      " limit=" + std::to_string(report.GetHorizontalLimit()));
     report.SendMessage(WM_HSCROLL, SB_LEFT, 0);
 
-    // A faint picture under the rows: a 2 x 2 tile of blues stretched over
-    // the body.
-    {
-        HDC screenDc = GetDC(nullptr);
-        HBITMAP tile = CreateCompatibleBitmap(screenDc, 2, 2);
-        HDC dc = CreateCompatibleDC(screenDc);
-        HGDIOBJ old = SelectObject(dc, tile);
-        const COLORREF blues[4] = {RGB(200, 220, 255), RGB(120, 160, 240), RGB(120, 160, 240), RGB(200, 220, 255)};
-        for (int i = 0; i < 4; ++i)
-            SetPixel(dc, i % 2, i / 2, blues[i]);
-        SelectObject(dc, old);
-        DeleteDC(dc);
-        ReleaseDC(nullptr, screenDc);
-        const bool set = report.SetBackdropBitmap(tile, 60) != FALSE;
-        DeleteObject(tile);
-        facts->push_back(set ? "backdrop alpha=60" : "backdrop failed");
-    }
+    backdrop(report, facts);
 
     InvalidateRect(owner.GetSafeHwnd(), nullptr, TRUE);
     screen.run();

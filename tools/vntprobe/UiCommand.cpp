@@ -330,18 +330,30 @@ int runUi(const std::vector<std::string>& args)
 
 namespace {
 
-int runScene(const std::vector<std::string>& args)
-{
-    if (args.empty()) {
-        std::cerr << "vntprobe ui: name a scene (" << sceneList() << ")\n";
-        return 2;
-    }
+// What the command line asks of a scene besides its name.
+struct UiSwitches {
     std::string png;
     std::vector<Probe> probes;
     bool x11 = false;
     bool diagnostics = false;
     std::optional<double> seconds;
+    // The scene's own value: a file to save, a theme, a size or a folder.
     std::string save;
+};
+
+// A whole number of at most maxDigits digits from low to high.
+bool wholeNumberIn(const std::string& text, std::size_t maxDigits, int low, int high)
+{
+    const bool digits = !text.empty() && text.size() <= maxDigits &&
+                        std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return digits && std::stoi(text) >= low && std::stoi(text) <= high;
+}
+
+// Reads the switches after the scene's name; false (said on the error
+// stream) for a bad one.
+bool readSwitches(const std::vector<std::string>& args, UiSwitches* out)
+{
+    std::string& save = out->save;
     for (std::size_t i = 1; i < args.size(); ++i) {
         if (args[i] == "--save" && i + 1 < args.size() &&
             (args[0] == "icons" || args[0] == "frame" || args[0] == "dock-float")) {
@@ -354,138 +366,222 @@ int runScene(const std::vector<std::string>& args)
             setRibbonSceneImageSet(args[++i]);  // the theme image set's folder
         } else if (args[i] == "--width" && i + 1 < args.size() && args[0] == "ribbon") {
             save = args[++i];  // the ribbon scene's frame width
-            const bool digits = !save.empty() && save.size() <= 4 &&
-                                std::all_of(save.begin(), save.end(), [](char c) { return c >= '0' && c <= '9'; });
-            if (!digits || std::stoi(save) < 100 || std::stoi(save) > 4000) {
+            if (!wholeNumberIn(save, 4, 100, 4000)) {
                 std::cerr << "vntprobe ui: --width takes 100 to 4000, not '" << save << "'\n";
-                return 2;
+                return false;
             }
         } else if (args[i] == "--image-set" && i + 1 < args.size() && args[0] == "tab-shapes") {
             save = args[++i];  // the theme image set's folder
         } else if (args[i] == "--theme" && i + 1 < args.size() && args[0] == "dock") {
             save = args[++i];  // the dock scene's docking theme
-            const bool digits = !save.empty() && save.size() <= 2 &&
-                                std::all_of(save.begin(), save.end(), [](char c) { return c >= '0' && c <= '9'; });
-            if (!digits || std::stoi(save) > 10) {
+            if (!wholeNumberIn(save, 2, 0, 10)) {
                 std::cerr << "vntprobe ui: --theme takes 0 to 10, not '" << save << "'\n";
-                return 2;
+                return false;
             }
         } else if (args[i] == "--height" && i + 1 < args.size() && args[0] == "grid") {
             save = args[++i];  // the grid scene's height
-            const bool digits = !save.empty() && save.size() <= 4 &&
-                                std::all_of(save.begin(), save.end(), [](char c) { return c >= '0' && c <= '9'; });
-            if (!digits || std::stoi(save) < 120 || std::stoi(save) > 2000) {
+            if (!wholeNumberIn(save, 4, 120, 2000)) {
                 std::cerr << "vntprobe ui: --height takes 120 to 2000, not '" << save << "'\n";
-                return 2;
+                return false;
             }
         } else if (args[i] == "--theme" && i + 1 < args.size() && (args[0] == "bar-look" || args[0] == "gallery")) {
             // The command bars' theme number, 0 to 7.
             const std::string& theme = args[++i];
             if (theme.size() != 1 || theme[0] < '0' || theme[0] > '7') {
                 std::cerr << "vntprobe ui: --theme takes 0 to 7, not '" << theme << "'\n";
-                return 2;
+                return false;
             }
             save = theme;
         } else if (args[i] == "--png" && i + 1 < args.size()) {
-            png = args[++i];
+            out->png = args[++i];
         } else if (args[i] == "--probe" && i + 1 < args.size()) {
             Probe p;
             if (!parseProbe(args[++i], &p)) {
                 std::cerr << "vntprobe ui: a probe is X,Y, not '" << args[i] << "'\n";
-                return 2;
+                return false;
             }
-            probes.push_back(p);
+            out->probes.push_back(p);
         } else if (args[i] == "--x11") {
-            x11 = true;
+            out->x11 = true;
         } else if (args[i] == "--diagnostics") {
-            diagnostics = true;
+            out->diagnostics = true;
         } else if (args[i] == "--seconds" && i + 1 < args.size()) {
             double v = 0;
             if (!parseSeconds(args[++i], &v)) {
                 std::cerr << "vntprobe ui: --seconds takes 0 to 86400, not '" << args[i] << "'\n";
-                return 2;
+                return false;
             }
-            seconds = v;
+            out->seconds = v;
         } else {
             std::cerr << "vntprobe ui: unknown argument '" << args[i] << "'\n";
-            return 2;
+            return false;
         }
     }
+    return true;
+}
+
+// The report-data scene: data only, no window, so nothing to show, probe
+// or picture.
+int runReportData(const UiSwitches& s)
+{
+    if (s.x11 || !s.png.empty() || !s.probes.empty() || !s.save.empty()) {
+        std::cerr << "vntprobe ui: the report-data scene has no window (no --x11, --png or --probe)\n";
+        return 2;
+    }
+    std::vector<std::string> facts;
+    const bool complete = runReportDataScene(&facts);
+    for (const std::string& line : facts)
+        std::cout << line << "\n";
+    return complete ? 0 : 1;
+}
+
+// The mdi, dialog, sheet and commdlg scenes: on a headless screen of their
+// own, or on the X display.
+int runOwnScreenScene(const std::string& name, const UiSwitches& s)
+{
+    if (s.seconds || s.diagnostics) {
+        std::cerr << "vntprobe ui: the " << name << " scene takes neither --seconds nor --diagnostics\n";
+        return 2;
+    }
+    if (s.x11 && !win::installBackend("x11")) {
+        std::cerr << "vntprobe ui: the X11 screen did not start\n";
+        return 1;
+    }
+    std::vector<std::string> facts;
+    win::PixelBuffer pixels;
+    const bool complete = name == "mdi"       ? runMdiScene(&facts, &pixels, s.x11)
+                          : name == "sheet"   ? runSheetScene(&facts, &pixels, s.x11)
+                          : name == "commdlg" ? runCommdlgScene(&facts, &pixels, s.x11)
+                                              : runDialogScene(&facts, &pixels, s.x11);
+    if (s.x11)
+        win::uninstallBackend();
+    for (const std::string& line : facts)
+        std::cout << line << "\n";
+    return complete ? finish(pixels, s.probes, s.png) : 1;
+}
+
+// The picture drawn off screen (the colors scene's, or a headless scene's
+// drawn first), shown in a window of its own on the X display.
+int showPicture(const UiSwitches& s, const std::optional<win::PixelBuffer>& drawn,
+                const std::vector<std::string>& drawnFacts)
+{
+    int status = 0;
+    std::vector<std::string> facts = drawnFacts;
+    win::PixelBuffer picture;
+    if (drawn)
+        picture = *drawn;
+    else
+        status = runColorsScene(&facts, &picture) ? 0 : 1;
+    for (const std::string& line : facts)
+        std::cout << line << "\n";
+    std::cout.flush();
+    if (status == 0) {
+        ColorsWindow window(picture);
+        win::PixelBuffer pixels;
+        if (!win::x11ReadBack(window.frame(), &pixels)) {
+            std::cerr << "vntprobe ui: the window's pixels cannot be read back\n";
+            status = 1;
+        }
+        status = status ? status : finish(pixels, s.probes, s.png);
+        if (status == 0 && s.seconds.value_or(0) > 0)
+            showFor(window.frame(), *s.seconds);
+    }
+    return status;
+}
+
+// The hello and edit-list scenes, which run on either screen.
+int runWindowScene(const std::string& name, const UiSwitches& s, std::optional<uitest::Screen>& headless)
+{
+    int status = 0;
+    std::optional<uitest::HelloScene> hello;
+    std::optional<EditListScene> editList;
+    win::HWND frame = nullptr;
+    win::PixelBuffer pixels;
+    std::vector<std::string> facts;
+    if (name == "edit-list") {
+        editList.emplace();
+        frame = editList->frame();
+        facts = editList->facts();
+        if (editList->made())
+            pixels = editList->windowPixels();
+        else
+            status = 1;
+    } else {
+        if (s.x11)
+            hello.emplace();
+        else
+            hello.emplace(*headless);
+        frame = hello->frame();
+        facts = hello->facts();
+        pixels = hello->windowPixels();
+    }
+    for (const std::string& line : facts)
+        std::cout << line << "\n";
+    std::cout.flush();
+    if (status == 0 && s.x11 && !win::x11ReadBack(frame, &pixels)) {
+        std::cerr << "vntprobe ui: the window's pixels cannot be read back\n";
+        status = 1;
+    }
+    status = status ? status : finish(pixels, s.probes, s.png);
+    if (s.x11 && status == 0 && s.seconds.value_or(0) > 0)
+        showFor(frame, *s.seconds);
+    return status;
+}
+
+int runScene(const std::vector<std::string>& args)
+{
+    if (args.empty()) {
+        std::cerr << "vntprobe ui: name a scene (" << sceneList() << ")\n";
+        return 2;
+    }
+    UiSwitches s;
+    if (!readSwitches(args, &s))
+        return 2;
     if (std::none_of(std::begin(kScenes), std::end(kScenes), [&](const char* name) { return args[0] == name; })) {
         std::cerr << "vntprobe ui: unknown scene '" << args[0] << "' (scenes: " << sceneList() << ")\n";
         return 2;
     }
-    if ((seconds || diagnostics) && !x11) {
+    if ((s.seconds || s.diagnostics) && !s.x11) {
         std::cerr << "vntprobe ui: --seconds and --diagnostics need --x11\n";
         return 2;
     }
-    if (args[0] == "report-data") {
-        // Data only: no window, so nothing to show, probe or picture.
-        if (x11 || !png.empty() || !probes.empty() || !save.empty()) {
-            std::cerr << "vntprobe ui: the report-data scene has no window (no --x11, --png or --probe)\n";
-            return 2;
-        }
-        std::vector<std::string> facts;
-        const bool complete = runReportDataScene(&facts);
-        for (const std::string& line : facts)
-            std::cout << line << "\n";
-        return complete ? 0 : 1;
-    }
+    if (args[0] == "report-data")
+        return runReportData(s);
     if (args[0] == "frame")
-        return runFrame(save, x11, diagnostics, seconds.value_or(0), probes, png);
-    if (args[0] == "dialog" && x11)
-        return runDialogOnX11(diagnostics, seconds.value_or(0), probes, png);
-    if (args[0] == "mdi" || args[0] == "dialog" || args[0] == "sheet" || args[0] == "commdlg") {
-        // On a headless screen of its own, or on the X display.
-        if (seconds || diagnostics) {
-            std::cerr << "vntprobe ui: the " << args[0] << " scene takes neither --seconds nor --diagnostics\n";
-            return 2;
-        }
-        if (x11 && !win::installBackend("x11")) {
-            std::cerr << "vntprobe ui: the X11 screen did not start\n";
-            return 1;
-        }
-        std::vector<std::string> facts;
-        win::PixelBuffer pixels;
-        const bool complete = args[0] == "mdi"     ? runMdiScene(&facts, &pixels, x11)
-                              : args[0] == "sheet" ? runSheetScene(&facts, &pixels, x11)
-                              : args[0] == "commdlg" ? runCommdlgScene(&facts, &pixels, x11)
-                                                   : runDialogScene(&facts, &pixels, x11);
-        if (x11)
-            win::uninstallBackend();
-        for (const std::string& line : facts)
-            std::cout << line << "\n";
-        return complete ? finish(pixels, probes, png) : 1;
-    }
+        return runFrame(s.save, s.x11, s.diagnostics, s.seconds.value_or(0), s.probes, s.png);
+    if (args[0] == "dialog" && s.x11)
+        return runDialogOnX11(s.diagnostics, s.seconds.value_or(0), s.probes, s.png);
+    if (args[0] == "mdi" || args[0] == "dialog" || args[0] == "sheet" || args[0] == "commdlg")
+        return runOwnScreenScene(args[0], s);
     const auto headlessScene = std::find_if(std::begin(kHeadlessScenes), std::end(kHeadlessScenes),
                                             [&](const HeadlessScene& scene) { return args[0] == scene.name; });
     // Paint, controls, popup, toolbars and tree draw on a headless screen of their own first;
     // --x11 then shows their picture as it shows the colors scene's.
     std::optional<win::PixelBuffer> drawn;
     std::vector<std::string> drawnFacts;
-    if (headlessScene != std::end(kHeadlessScenes) && x11 && shownOnX11(args[0])) {
+    if (headlessScene != std::end(kHeadlessScenes) && s.x11 && shownOnX11(args[0])) {
         drawn.emplace();
-        if (!headlessScene->run(save, &drawnFacts, &*drawn)) {
+        if (!headlessScene->run(s.save, &drawnFacts, &*drawn)) {
             for (const std::string& line : drawnFacts)
                 std::cout << line << "\n";
             return 1;
         }
     }
-    if (headlessScene != std::end(kHeadlessScenes) && !(x11 && (args[0] == "colors" || drawn))) {
+    if (headlessScene != std::end(kHeadlessScenes) && !(s.x11 && (args[0] == "colors" || drawn))) {
         // Drawn on a headless screen of its own.
-        if (x11) {
+        if (s.x11) {
             std::cerr << "vntprobe ui: the " << args[0] << " scene shows on the headless screen only\n";
             return 2;
         }
         std::vector<std::string> facts;
         win::PixelBuffer pixels;
-        const bool complete = headlessScene->run(save, &facts, &pixels);
+        const bool complete = headlessScene->run(s.save, &facts, &pixels);
         for (const std::string& line : facts)
             std::cout << line << "\n";
-        return complete ? finish(pixels, probes, png) : 1;
+        return complete ? finish(pixels, s.probes, s.png) : 1;
     }
     std::optional<uitest::Screen> headless;
-    if (x11) {
+    if (s.x11) {
         if (!win::installBackend("x11")) {
             std::cerr << "vntprobe ui: the X11 screen did not start\n";
             return 1;
@@ -494,68 +590,12 @@ int runScene(const std::vector<std::string>& args)
         headless.emplace();
     }
     std::unique_ptr<diag::DiagnosticsChannel> channel;
-    if (diagnostics && !startDiagnostics(&channel))
+    if (s.diagnostics && !startDiagnostics(&channel))
         return 1;
-    int status = 0;
-    if (args[0] == "colors" || drawn) {
-        // The picture drawn off screen, shown in a window of its own.
-        std::vector<std::string> facts = drawnFacts;
-        win::PixelBuffer picture;
-        if (drawn)
-            picture = *drawn;
-        else
-            status = runColorsScene(&facts, &picture) ? 0 : 1;
-        for (const std::string& line : facts)
-            std::cout << line << "\n";
-        std::cout.flush();
-        if (status == 0) {
-            ColorsWindow window(picture);
-            win::PixelBuffer pixels;
-            if (!win::x11ReadBack(window.frame(), &pixels)) {
-                std::cerr << "vntprobe ui: the window's pixels cannot be read back\n";
-                status = 1;
-            }
-            status = status ? status : finish(pixels, probes, png);
-            if (status == 0 && seconds.value_or(0) > 0)
-                showFor(window.frame(), *seconds);
-        }
-    } else {
-        // The hello and edit-list scenes run on either screen.
-        std::optional<uitest::HelloScene> hello;
-        std::optional<EditListScene> editList;
-        win::HWND frame = nullptr;
-        win::PixelBuffer pixels;
-        std::vector<std::string> facts;
-        if (args[0] == "edit-list") {
-            editList.emplace();
-            frame = editList->frame();
-            facts = editList->facts();
-            if (editList->made())
-                pixels = editList->windowPixels();
-            else
-                status = 1;
-        } else {
-            if (x11)
-                hello.emplace();
-            else
-                hello.emplace(*headless);
-            frame = hello->frame();
-            facts = hello->facts();
-            pixels = hello->windowPixels();
-        }
-        for (const std::string& line : facts)
-            std::cout << line << "\n";
-        std::cout.flush();
-        if (status == 0 && x11 && !win::x11ReadBack(frame, &pixels)) {
-            std::cerr << "vntprobe ui: the window's pixels cannot be read back\n";
-            status = 1;
-        }
-        status = status ? status : finish(pixels, probes, png);
-        if (x11 && status == 0 && seconds.value_or(0) > 0)
-            showFor(frame, *seconds);
-    }
+    const int status = args[0] == "colors" || drawn ? showPicture(s, drawn, drawnFacts)
+                                                    : runWindowScene(args[0], s, headless);
     channel.reset();
-    if (x11)
+    if (s.x11)
         win::uninstallBackend();
     return status;
 }

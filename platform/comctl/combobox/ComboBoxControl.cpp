@@ -574,245 +574,337 @@ bool create(ComboState& st)
     return true;
 }
 
+void onDestroy(ComboState& st)
+{
+    if (st.dropped && GetCapture() == st.hwnd)
+        ReleaseCapture();
+    st.dropped = false;
+    if (st.list && kind(st) != CBS_SIMPLE)
+        DestroyWindow(st.list);
+    st.list = nullptr;
+}
+
+void onSetFont(ComboState& st, WPARAM wParam, LPARAM lParam)
+{
+    st.font = reinterpret_cast<HFONT>(wParam);
+    if (st.edit)
+        SendMessage(st.edit, WM_SETFONT, wParam, lParam);
+    SendMessage(st.list, WM_SETFONT, wParam, lParam);
+    fitToField(st);
+}
+
+void onEnable(ComboState& st, WPARAM wParam)
+{
+    if (st.edit)
+        EnableWindow(st.edit, wParam != 0);
+    EnableWindow(st.list, wParam != 0);
+    if (!wParam)
+        closeList(st, false);
+    InvalidateRect(st.hwnd, nullptr, FALSE);
+}
+
+LRESULT onGetDlgCode(const ComboState& st)
+{
+    LRESULT code = DLGC_WANTARROWS | DLGC_WANTCHARS;
+    if (st.dropped)
+        code |= DLGC_WANTALLKEYS;
+    return code;
+}
+
+void onSetFocus(ComboState& st)
+{
+    if (st.edit) {
+        SetFocus(st.edit);
+        return;
+    }
+    st.focused = true;
+    InvalidateRect(st.hwnd, nullptr, FALSE);
+    notify(st, CBN_SETFOCUS);
+}
+
+void onKillFocus(ComboState& st, WPARAM wParam)
+{
+    if (st.edit && reinterpret_cast<HWND>(wParam) == st.edit)
+        return;
+    st.focused = false;
+    closeList(st, false);
+    InvalidateRect(st.hwnd, nullptr, FALSE);
+    if (!st.edit)
+        notify(st, CBN_KILLFOCUS);
+}
+
+void onChar(ComboState& st, WPARAM wParam, LPARAM lParam)
+{
+    if (kind(st) == CBS_DROPDOWNLIST)
+        typeAhead(st, static_cast<char>(wParam));
+    else if (st.edit)
+        SendMessage(st.edit, WM_CHAR, wParam, lParam);
+}
+
+void onMouseWheel(ComboState& st, WPARAM wParam, LPARAM lParam)
+{
+    const int steps = -static_cast<std::int16_t>(HIWORD(wParam)) / 120;
+    if (st.dropped)
+        SendMessage(st.list, WM_MOUSEWHEEL, wParam, lParam);
+    else if (steps != 0)
+        select(st, std::max(0, cursel(st)) + steps, true);
+}
+
+// Another window took the capture: the list closes unchosen.
+void onCaptureChanged(ComboState& st, LPARAM lParam)
+{
+    if (st.dropped && reinterpret_cast<HWND>(lParam) != st.hwnd)
+        closeList(st, false);
+}
+
+// The edit field's and the simple list's notifications, told to the parent
+// as the combo box's own.
+void onCommand(ComboState& st, WPARAM wParam, LPARAM lParam)
+{
+    const WORD code = HIWORD(wParam);
+    const HWND from = reinterpret_cast<HWND>(lParam);
+    if (from == st.edit && st.edit && !st.settingText) {
+        if (code == EN_CHANGE)
+            notify(st, CBN_EDITCHANGE);
+        else if (code == EN_UPDATE)
+            notify(st, CBN_EDITUPDATE);
+    } else if (from == st.list && kind(st) == CBS_SIMPLE) {
+        if (code == LBN_SELCHANGE) {
+            showSelection(st);
+            notify(st, CBN_SELCHANGE);
+        } else if (code == LBN_DBLCLK) {
+            notify(st, CBN_DBLCLK);
+        }
+    }
+}
+
+LRESULT onCtlColor(const ComboState& st, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    HWND parent = GetParent(st.hwnd);
+    return parent ? SendMessage(parent, message, wParam, lParam) : 0;
+}
+
+LRESULT onSetText(ComboState& st, WPARAM wParam, LPARAM lParam)
+{
+    if (st.edit)
+        return SendMessage(st.edit, WM_SETTEXT, wParam, lParam);
+    if (lParam) {
+        const LRESULT found = SendMessage(st.list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), lParam);
+        if (found < 0)
+            return CB_ERR;
+        SendMessage(st.list, LB_SETCURSEL, static_cast<WPARAM>(found), 0);
+        InvalidateRect(st.hwnd, nullptr, FALSE);
+    }
+    return TRUE;
+}
+
+// WM_GETTEXT and WM_GETTEXTLENGTH: the edit field's text, or the selected
+// item's where there is no edit field.
+LRESULT onGetText(const ComboState& st, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (st.edit)
+        return SendMessage(st.edit, message, wParam, lParam);
+    const int sel = cursel(st);
+    const std::string text = sel >= 0 ? itemText(st, sel) : std::string();
+    if (message == WM_GETTEXTLENGTH)
+        return static_cast<LRESULT>(text.size());
+    if (!lParam || wParam == 0)
+        return 0;
+    const std::size_t n = std::min<std::size_t>(text.size(), wParam - 1);
+    std::copy_n(text.data(), n, reinterpret_cast<char*>(lParam));
+    reinterpret_cast<char*>(lParam)[n] = 0;
+    return static_cast<LRESULT>(n);
+}
+
+LRESULT deleteString(ComboState& st, WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT r = SendMessage(st.list, LB_DELETESTRING, wParam, lParam);
+    InvalidateRect(st.hwnd, nullptr, FALSE);
+    return r;
+}
+
+LRESULT resetContent(ComboState& st)
+{
+    SendMessage(st.list, LB_RESETCONTENT, 0, 0);
+    if (st.edit)
+        SetWindowText(st.edit, "");
+    InvalidateRect(st.hwnd, nullptr, FALSE);
+    return CB_OKAY;
+}
+
+LRESULT setCurSel(ComboState& st, WPARAM wParam)
+{
+    const LRESULT r = SendMessage(st.list, LB_SETCURSEL, wParam, 0);
+    showSelection(st);
+    return static_cast<int>(wParam) < 0 ? CB_ERR : r;
+}
+
+LRESULT selectString(ComboState& st, WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT found = SendMessage(st.list, LB_FINDSTRING, wParam, lParam);
+    if (found < 0)
+        return CB_ERR;
+    SendMessage(st.list, LB_SETCURSEL, static_cast<WPARAM>(found), 0);
+    showSelection(st);
+    return found;
+}
+
+LRESULT showDropDown(ComboState& st, WPARAM wParam)
+{
+    if (wParam)
+        openList(st);
+    else
+        closeList(st, false);
+    return TRUE;
+}
+
+LRESULT getDroppedControlRect(const ComboState& st, LPARAM lParam)
+{
+    if (auto* r = reinterpret_cast<RECT*>(lParam)) {
+        if (kind(st) == CBS_SIMPLE) {
+            GetWindowRect(st.list, r);
+        } else {
+            *r = droppedRect(st);
+        }
+    }
+    return CB_OKAY;
+}
+
+LRESULT setItemHeight(ComboState& st, WPARAM wParam, LPARAM lParam)
+{
+    const int height = static_cast<int>(lParam);
+    if (height < 1 || height > 255)
+        return CB_ERR;
+    if (static_cast<int>(wParam) == -1) {
+        st.fieldHeight = height;
+        fitToField(st);
+        return CB_OKAY;
+    }
+    return SendMessage(st.list, LB_SETITEMHEIGHT, wParam, lParam) == LB_ERR ? CB_ERR : CB_OKAY;
+}
+
+LRESULT getItemHeight(const ComboState& st, WPARAM wParam)
+{
+    if (static_cast<int>(wParam) == -1)
+        return fieldHeight(st) - 6;
+    return SendMessage(st.list, LB_GETITEMHEIGHT, wParam, 0);
+}
+
+LRESULT setMinVisible(ComboState& st, WPARAM wParam)
+{
+    if (static_cast<int>(wParam) < 1)
+        return FALSE;
+    st.minVisible = static_cast<int>(wParam);
+    return TRUE;
+}
+
+LRESULT setDroppedWidth(ComboState& st, WPARAM wParam)
+{
+    st.droppedWidth = std::max(0, static_cast<int>(wParam));
+    return st.droppedWidth;
+}
+
+LRESULT getDroppedWidth(const ComboState& st)
+{
+    RECT r{};
+    GetWindowRect(st.hwnd, &r);
+    return std::max<int>(r.right - r.left, st.droppedWidth);
+}
+
+LRESULT getEditSel(const ComboState& st, WPARAM wParam, LPARAM lParam)
+{
+    if (!st.edit)
+        return CB_ERR;
+    DWORD start = 0, end = 0;
+    SendMessage(st.edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    if (auto* out = reinterpret_cast<DWORD*>(wParam))
+        *out = start;
+    if (auto* out = reinterpret_cast<DWORD*>(lParam))
+        *out = end;
+    return static_cast<LRESULT>(MAKELPARAM(static_cast<int>(start), static_cast<int>(end)) & 0xFFFFFFFF);
+}
+
+LRESULT setEditSel(const ComboState& st, LPARAM lParam)
+{
+    if (!st.edit)
+        return CB_ERR;
+    SendMessage(st.edit, EM_SETSEL, static_cast<WPARAM>(static_cast<std::int16_t>(LOWORD(lParam))),
+                static_cast<LPARAM>(static_cast<std::int16_t>(HIWORD(lParam))));
+    return TRUE;
+}
+
+// The combo box's own messages, one line a message: most pass to the list.
+LRESULT handleComboMessage(ComboState& st, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case CB_ADDSTRING: return SendMessage(st.list, LB_ADDSTRING, wParam, lParam);
+    case CB_INSERTSTRING: return SendMessage(st.list, LB_INSERTSTRING, wParam, lParam);
+    case CB_DELETESTRING: return deleteString(st, wParam, lParam);
+    case CB_RESETCONTENT: return resetContent(st);
+    case CB_GETCOUNT: return SendMessage(st.list, LB_GETCOUNT, 0, 0);
+    case CB_GETCURSEL: return SendMessage(st.list, LB_GETCURSEL, 0, 0);
+    case CB_SETCURSEL: return setCurSel(st, wParam);
+    case CB_GETLBTEXT: return SendMessage(st.list, LB_GETTEXT, wParam, lParam);
+    case CB_GETLBTEXTLEN: return SendMessage(st.list, LB_GETTEXTLEN, wParam, lParam);
+    case CB_FINDSTRING: return SendMessage(st.list, LB_FINDSTRING, wParam, lParam);
+    case CB_FINDSTRINGEXACT: return SendMessage(st.list, LB_FINDSTRINGEXACT, wParam, lParam);
+    case CB_SELECTSTRING: return selectString(st, wParam, lParam);
+    case CB_GETITEMDATA: return SendMessage(st.list, LB_GETITEMDATA, wParam, 0);
+    case CB_SETITEMDATA: return SendMessage(st.list, LB_SETITEMDATA, wParam, lParam);
+    case CB_GETTOPINDEX: return SendMessage(st.list, LB_GETTOPINDEX, 0, 0);
+    case CB_SETTOPINDEX: return SendMessage(st.list, LB_SETTOPINDEX, wParam, 0);
+    case CB_SHOWDROPDOWN: return showDropDown(st, wParam);
+    case CB_GETDROPPEDSTATE: return st.dropped ? TRUE : FALSE;
+    case CB_GETDROPPEDCONTROLRECT: return getDroppedControlRect(st, lParam);
+    case CB_SETITEMHEIGHT: return setItemHeight(st, wParam, lParam);
+    case CB_GETITEMHEIGHT: return getItemHeight(st, wParam);
+    case CB_SETMINVISIBLE: return setMinVisible(st, wParam);
+    case CB_GETMINVISIBLE: return st.minVisible;
+    case CB_SETDROPPEDWIDTH: return setDroppedWidth(st, wParam);
+    case CB_GETDROPPEDWIDTH: return getDroppedWidth(st);
+    case CB_LIMITTEXT: return st.edit ? (SendMessage(st.edit, EM_LIMITTEXT, wParam, 0), TRUE) : CB_ERR;
+    case CB_GETEDITSEL: return getEditSel(st, wParam, lParam);
+    case CB_SETEDITSEL: return setEditSel(st, lParam);
+    default: return DefWindowProc(st.hwnd, message, wParam, lParam);
+    }
+}
+
+// One line a message; the combo box's own messages go on to
+// handleComboMessage.
 LRESULT handle(ComboState& st, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_CREATE: return create(st) ? 0 : -1;
-    case WM_DESTROY:
-        if (st.dropped && GetCapture() == st.hwnd)
-            ReleaseCapture();
-        st.dropped = false;
-        if (st.list && kind(st) != CBS_SIMPLE)
-            DestroyWindow(st.list);
-        st.list = nullptr;
-        return 0;
+    case WM_DESTROY: onDestroy(st); return 0;
     case WM_SIZE: layout(st); return 0;
     case WM_ERASEBKGND: return TRUE;
     case WM_PAINT: return paintControl(st, paint);
-    case WM_SETFONT:
-        st.font = reinterpret_cast<HFONT>(wParam);
-        if (st.edit)
-            SendMessage(st.edit, WM_SETFONT, wParam, lParam);
-        SendMessage(st.list, WM_SETFONT, wParam, lParam);
-        fitToField(st);
-        return 0;
+    case WM_SETFONT: onSetFont(st, wParam, lParam); return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(st.font);
-    case WM_ENABLE:
-        if (st.edit)
-            EnableWindow(st.edit, wParam != 0);
-        EnableWindow(st.list, wParam != 0);
-        if (!wParam)
-            closeList(st, false);
-        InvalidateRect(st.hwnd, nullptr, FALSE);
-        return 0;
-    case WM_GETDLGCODE: {
-        LRESULT code = DLGC_WANTARROWS | DLGC_WANTCHARS;
-        if (st.dropped)
-            code |= DLGC_WANTALLKEYS;
-        return code;
-    }
-    case WM_SETFOCUS:
-        if (st.edit) {
-            SetFocus(st.edit);
-            return 0;
-        }
-        st.focused = true;
-        InvalidateRect(st.hwnd, nullptr, FALSE);
-        notify(st, CBN_SETFOCUS);
-        return 0;
-    case WM_KILLFOCUS:
-        if (st.edit && reinterpret_cast<HWND>(wParam) == st.edit)
-            return 0;
-        st.focused = false;
-        closeList(st, false);
-        InvalidateRect(st.hwnd, nullptr, FALSE);
-        if (!st.edit)
-            notify(st, CBN_KILLFOCUS);
-        return 0;
+    case WM_ENABLE: onEnable(st, wParam); return 0;
+    case WM_GETDLGCODE: return onGetDlgCode(st);
+    case WM_SETFOCUS: onSetFocus(st); return 0;
+    case WM_KILLFOCUS: onKillFocus(st, wParam); return 0;
     case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-        if (onKey(st, message, wParam))
-            return 0;
-        return DefWindowProc(st.hwnd, message, wParam, lParam);
-    case WM_CHAR:
-        if (kind(st) == CBS_DROPDOWNLIST)
-            typeAhead(st, static_cast<char>(wParam));
-        else if (st.edit)
-            SendMessage(st.edit, message, wParam, lParam);
-        return 0;
+    case WM_SYSKEYDOWN: return onKey(st, message, wParam) ? 0 : DefWindowProc(st.hwnd, message, wParam, lParam);
+    case WM_CHAR: onChar(st, wParam, lParam); return 0;
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-    case WM_LBUTTONUP:
-        onMouse(st, message, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-        return 0;
-    case WM_MOUSEWHEEL: {
-        const int steps = -static_cast<std::int16_t>(HIWORD(wParam)) / 120;
-        if (st.dropped)
-            SendMessage(st.list, message, wParam, lParam);
-        else if (steps != 0)
-            select(st, std::max(0, cursel(st)) + steps, true);
-        return 0;
-    }
-    case WM_CAPTURECHANGED:
-        // Another window took the capture: the list closes unchosen.
-        if (st.dropped && reinterpret_cast<HWND>(lParam) != st.hwnd)
-            closeList(st, false);
-        return 0;
-    case WM_COMMAND: {
-        const WORD code = HIWORD(wParam);
-        const HWND from = reinterpret_cast<HWND>(lParam);
-        if (from == st.edit && st.edit && !st.settingText) {
-            if (code == EN_CHANGE)
-                notify(st, CBN_EDITCHANGE);
-            else if (code == EN_UPDATE)
-                notify(st, CBN_EDITUPDATE);
-        } else if (from == st.list && kind(st) == CBS_SIMPLE) {
-            if (code == LBN_SELCHANGE) {
-                showSelection(st);
-                notify(st, CBN_SELCHANGE);
-            } else if (code == LBN_DBLCLK) {
-                notify(st, CBN_DBLCLK);
-            }
-        }
-        return 0;
-    }
+    case WM_LBUTTONUP: onMouse(st, message, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}); return 0;
+    case WM_MOUSEWHEEL: onMouseWheel(st, wParam, lParam); return 0;
+    case WM_CAPTURECHANGED: onCaptureChanged(st, lParam); return 0;
+    case WM_COMMAND: onCommand(st, wParam, lParam); return 0;
     case WM_MEASUREITEM:
     case WM_DRAWITEM:
     case WM_DELETEITEM:
     case WM_COMPAREITEM: return forwardOwnerRecord(st, message, lParam);
     case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLOREDIT: {
-        HWND parent = GetParent(st.hwnd);
-        return parent ? SendMessage(parent, message, wParam, lParam) : 0;
-    }
-    case WM_SETTEXT:
-        if (st.edit)
-            return SendMessage(st.edit, message, wParam, lParam);
-        if (lParam) {
-            const LRESULT found = SendMessage(st.list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), lParam);
-            if (found < 0)
-                return CB_ERR;
-            SendMessage(st.list, LB_SETCURSEL, static_cast<WPARAM>(found), 0);
-            InvalidateRect(st.hwnd, nullptr, FALSE);
-        }
-        return TRUE;
+    case WM_CTLCOLOREDIT: return onCtlColor(st, message, wParam, lParam);
+    case WM_SETTEXT: return onSetText(st, wParam, lParam);
     case WM_GETTEXT:
-    case WM_GETTEXTLENGTH: {
-        if (st.edit)
-            return SendMessage(st.edit, message, wParam, lParam);
-        const int sel = cursel(st);
-        const std::string text = sel >= 0 ? itemText(st, sel) : std::string();
-        if (message == WM_GETTEXTLENGTH)
-            return static_cast<LRESULT>(text.size());
-        if (!lParam || wParam == 0)
-            return 0;
-        const std::size_t n = std::min<std::size_t>(text.size(), wParam - 1);
-        std::copy_n(text.data(), n, reinterpret_cast<char*>(lParam));
-        reinterpret_cast<char*>(lParam)[n] = 0;
-        return static_cast<LRESULT>(n);
-    }
-
-    case CB_ADDSTRING: return SendMessage(st.list, LB_ADDSTRING, wParam, lParam);
-    case CB_INSERTSTRING: return SendMessage(st.list, LB_INSERTSTRING, wParam, lParam);
-    case CB_DELETESTRING: {
-        const LRESULT r = SendMessage(st.list, LB_DELETESTRING, wParam, lParam);
-        InvalidateRect(st.hwnd, nullptr, FALSE);
-        return r;
-    }
-    case CB_RESETCONTENT:
-        SendMessage(st.list, LB_RESETCONTENT, 0, 0);
-        if (st.edit)
-            SetWindowText(st.edit, "");
-        InvalidateRect(st.hwnd, nullptr, FALSE);
-        return CB_OKAY;
-    case CB_GETCOUNT: return SendMessage(st.list, LB_GETCOUNT, 0, 0);
-    case CB_GETCURSEL: return SendMessage(st.list, LB_GETCURSEL, 0, 0);
-    case CB_SETCURSEL: {
-        const LRESULT r = SendMessage(st.list, LB_SETCURSEL, wParam, 0);
-        showSelection(st);
-        return static_cast<int>(wParam) < 0 ? CB_ERR : r;
-    }
-    case CB_GETLBTEXT: return SendMessage(st.list, LB_GETTEXT, wParam, lParam);
-    case CB_GETLBTEXTLEN: return SendMessage(st.list, LB_GETTEXTLEN, wParam, lParam);
-    case CB_FINDSTRING: return SendMessage(st.list, LB_FINDSTRING, wParam, lParam);
-    case CB_FINDSTRINGEXACT: return SendMessage(st.list, LB_FINDSTRINGEXACT, wParam, lParam);
-    case CB_SELECTSTRING: {
-        const LRESULT found = SendMessage(st.list, LB_FINDSTRING, wParam, lParam);
-        if (found < 0)
-            return CB_ERR;
-        SendMessage(st.list, LB_SETCURSEL, static_cast<WPARAM>(found), 0);
-        showSelection(st);
-        return found;
-    }
-    case CB_GETITEMDATA: return SendMessage(st.list, LB_GETITEMDATA, wParam, 0);
-    case CB_SETITEMDATA: return SendMessage(st.list, LB_SETITEMDATA, wParam, lParam);
-    case CB_GETTOPINDEX: return SendMessage(st.list, LB_GETTOPINDEX, 0, 0);
-    case CB_SETTOPINDEX: return SendMessage(st.list, LB_SETTOPINDEX, wParam, 0);
-    case CB_SHOWDROPDOWN:
-        if (wParam)
-            openList(st);
-        else
-            closeList(st, false);
-        return TRUE;
-    case CB_GETDROPPEDSTATE: return st.dropped ? TRUE : FALSE;
-    case CB_GETDROPPEDCONTROLRECT:
-        if (auto* r = reinterpret_cast<RECT*>(lParam)) {
-            if (kind(st) == CBS_SIMPLE) {
-                GetWindowRect(st.list, r);
-            } else {
-                *r = droppedRect(st);
-            }
-        }
-        return CB_OKAY;
-    case CB_SETITEMHEIGHT: {
-        const int height = static_cast<int>(lParam);
-        if (height < 1 || height > 255)
-            return CB_ERR;
-        if (static_cast<int>(wParam) == -1) {
-            st.fieldHeight = height;
-            fitToField(st);
-            return CB_OKAY;
-        }
-        return SendMessage(st.list, LB_SETITEMHEIGHT, wParam, lParam) == LB_ERR ? CB_ERR : CB_OKAY;
-    }
-    case CB_GETITEMHEIGHT:
-        if (static_cast<int>(wParam) == -1)
-            return fieldHeight(st) - 6;
-        return SendMessage(st.list, LB_GETITEMHEIGHT, wParam, 0);
-    case CB_SETMINVISIBLE:
-        if (static_cast<int>(wParam) < 1)
-            return FALSE;
-        st.minVisible = static_cast<int>(wParam);
-        return TRUE;
-    case CB_GETMINVISIBLE: return st.minVisible;
-    case CB_SETDROPPEDWIDTH:
-        st.droppedWidth = std::max(0, static_cast<int>(wParam));
-        return st.droppedWidth;
-    case CB_GETDROPPEDWIDTH: {
-        RECT r{};
-        GetWindowRect(st.hwnd, &r);
-        return std::max<int>(r.right - r.left, st.droppedWidth);
-    }
-    case CB_LIMITTEXT: return st.edit ? (SendMessage(st.edit, EM_LIMITTEXT, wParam, 0), TRUE) : CB_ERR;
-    case CB_GETEDITSEL: {
-        if (!st.edit)
-            return CB_ERR;
-        DWORD start = 0, end = 0;
-        SendMessage(st.edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-        if (auto* out = reinterpret_cast<DWORD*>(wParam))
-            *out = start;
-        if (auto* out = reinterpret_cast<DWORD*>(lParam))
-            *out = end;
-        return static_cast<LRESULT>(MAKELPARAM(static_cast<int>(start), static_cast<int>(end)) & 0xFFFFFFFF);
-    }
-    case CB_SETEDITSEL:
-        if (!st.edit)
-            return CB_ERR;
-        SendMessage(st.edit, EM_SETSEL, static_cast<WPARAM>(static_cast<std::int16_t>(LOWORD(lParam))),
-                    static_cast<LPARAM>(static_cast<std::int16_t>(HIWORD(lParam))));
-        return TRUE;
-    default: return DefWindowProc(st.hwnd, message, wParam, lParam);
+    case WM_GETTEXTLENGTH: return onGetText(st, message, wParam, lParam);
+    default: return handleComboMessage(st, message, wParam, lParam);
     }
 }
 

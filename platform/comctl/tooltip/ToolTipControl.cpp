@@ -760,191 +760,262 @@ void setDelay(ToolTipState& st, WPARAM kind, LPARAM lParam)
     st.delays[kind] = ms < 0 ? defaults[kind] : ms;
 }
 
+void onDestroy(ToolTipState& st)
+{
+    cancelPending(st);
+    KillTimer(st.hwnd, kAutoPopTimer);
+    KillTimer(st.hwnd, kLeaveTimer);
+    std::vector<TipTool> tools;
+    tools.swap(st.tools);
+    st.shown = st.pending = st.suppressed = -1;
+    for (const TipTool& t : tools)
+        if (t.flags & TTF_SUBCLASS)
+            unhookWindow(st, subclassTarget(t));
+    if (st.boldFont)
+        DeleteObject(st.boldFont);
+    st.boldFont = nullptr;
+}
+
+void onSetFont(ToolTipState& st, WPARAM wParam)
+{
+    st.font = reinterpret_cast<HFONT>(wParam);
+    if (st.boldFont)
+        DeleteObject(st.boldFont);
+    st.boldFont = nullptr;
+}
+
+LRESULT onHitTest(const ToolTipState& st)
+{
+    if (st.shown >= 0 && (st.tools[static_cast<std::size_t>(st.shown)].flags & TTF_TRANSPARENT))
+        return HTTRANSPARENT;
+    return HTCLIENT;
+}
+
+void activate(ToolTipState& st, WPARAM wParam)
+{
+    st.active = wParam != 0;
+    if (!st.active) {
+        cancelPending(st);
+        hideTip(st);
+    }
+}
+
+void delTool(ToolTipState& st, LPARAM lParam)
+{
+    const int i = findTool(st, reinterpret_cast<const TOOLINFO*>(lParam));
+    if (i >= 0)
+        removeTool(st, i);
+}
+
+void newToolRect(ToolTipState& st, LPARAM lParam)
+{
+    const auto* ti = reinterpret_cast<const TOOLINFO*>(lParam);
+    const int i = findTool(st, ti);
+    if (i >= 0)
+        st.tools[static_cast<std::size_t>(i)].rect = ti->rect;
+}
+
+// TTM_GETTOOLINFO and TTM_GETCURRENTTOOL.
+LRESULT getToolInfo(const ToolTipState& st, UINT message, LPARAM lParam)
+{
+    auto* ti = reinterpret_cast<TOOLINFO*>(lParam);
+    const int i = message == TTM_GETCURRENTTOOL ? st.shown : findTool(st, ti);
+    if (i < 0)
+        return FALSE;
+    if (validSize(ti))
+        writeTool(st.tools[static_cast<std::size_t>(i)], ti);
+    return TRUE;
+}
+
+LRESULT enumTools(const ToolTipState& st, WPARAM wParam, LPARAM lParam)
+{
+    auto* ti = reinterpret_cast<TOOLINFO*>(lParam);
+    if (!validSize(ti) || wParam >= st.tools.size())
+        return FALSE;
+    writeTool(st.tools[wParam], ti);
+    return TRUE;
+}
+
+void setToolInfo(ToolTipState& st, LPARAM lParam)
+{
+    const auto* ti = reinterpret_cast<const TOOLINFO*>(lParam);
+    const int i = findTool(st, ti);
+    if (i >= 0)
+        readTool(st.tools[static_cast<std::size_t>(i)], ti);
+}
+
+LRESULT hitTest(const ToolTipState& st, LPARAM lParam)
+{
+    auto* hi = reinterpret_cast<TTHITTESTINFO*>(lParam);
+    if (!hi)
+        return FALSE;
+    const int i = toolAt(st, hi->hwnd, hi->pt);
+    if (i < 0)
+        return FALSE;
+    if (validSize(&hi->ti))
+        writeTool(st.tools[static_cast<std::size_t>(i)], &hi->ti);
+    return TRUE;
+}
+
+LRESULT getText(ToolTipState& st, WPARAM wParam, LPARAM lParam)
+{
+    auto* ti = reinterpret_cast<TOOLINFO*>(lParam);
+    int i = findTool(st, ti);
+    if (i < 0 || !ti->lpszText)
+        return 0;
+    const std::size_t size = wParam ? wParam : 80;
+    const std::string text = toolText(st, i);
+    const std::size_t n = std::min(text.size(), size - 1);
+    std::memcpy(ti->lpszText, text.data(), n);
+    ti->lpszText[n] = 0;
+    return static_cast<LRESULT>(n);
+}
+
+void updateTipText(ToolTipState& st, LPARAM lParam)
+{
+    const auto* ti = reinterpret_cast<const TOOLINFO*>(lParam);
+    int i = findTool(st, ti);
+    if (i < 0)
+        return;
+    setToolText(st.tools[static_cast<std::size_t>(i)], ti->lpszText, ti->hinst);
+    if (i == st.shown)
+        showTip(st, i, st.tracking);
+}
+
+void update(ToolTipState& st)
+{
+    if (st.shown >= 0)
+        showTip(st, st.shown, st.tracking);
+}
+
+LRESULT windowFromPoint(LPARAM lParam)
+{
+    const auto* p = reinterpret_cast<const POINT*>(lParam);
+    return p ? reinterpret_cast<LRESULT>(WindowFromPoint(*p)) : 0;
+}
+
+void trackActivate(ToolTipState& st, WPARAM wParam, LPARAM lParam)
+{
+    if (!wParam) {
+        if (st.tracking)
+            hideTip(st);
+        return;
+    }
+    const int i = findTool(st, reinterpret_cast<const TOOLINFO*>(lParam));
+    if (i < 0 || !st.active)
+        return;
+    hideTip(st);
+    showTip(st, i, true);
+}
+
+void trackPosition(ToolTipState& st, LPARAM lParam)
+{
+    st.trackPos = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    if (st.tracking && st.shown >= 0)
+        layoutTip(st, st.shown, st.shownText);
+}
+
+void setBackColor(ToolTipState& st, WPARAM wParam)
+{
+    st.back = static_cast<COLORREF>(wParam);
+    st.ownBack = true;
+    InvalidateRect(st.hwnd, nullptr, TRUE);
+}
+
+void setTextColor(ToolTipState& st, WPARAM wParam)
+{
+    st.fore = static_cast<COLORREF>(wParam);
+    st.ownFore = true;
+    InvalidateRect(st.hwnd, nullptr, TRUE);
+}
+
+LRESULT setMaxTipWidth(ToolTipState& st, LPARAM lParam)
+{
+    const int old = st.maxWidth;
+    st.maxWidth = static_cast<int>(lParam);
+    return old;
+}
+
+void setMargin(ToolTipState& st, LPARAM lParam)
+{
+    if (const auto* r = reinterpret_cast<const RECT*>(lParam))
+        st.margin = RECT{std::max(0, r->left), std::max(0, r->top), std::max(0, r->right), std::max(0, r->bottom)};
+}
+
+void getMargin(const ToolTipState& st, LPARAM lParam)
+{
+    if (auto* r = reinterpret_cast<RECT*>(lParam))
+        *r = st.margin;
+}
+
+void pop(ToolTipState& st)
+{
+    cancelPending(st);
+    hideTip(st);
+}
+
+void setTitle(ToolTipState& st, WPARAM wParam, LPARAM lParam)
+{
+    st.titleIcon = wParam;
+    st.title = lParam ? boundedCopy(reinterpret_cast<const char*>(lParam), 99) : std::string();
+}
+
+// The tip's own messages, one line a message.
+LRESULT handleTipMessage(ToolTipState& st, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case TTM_ACTIVATE: activate(st, wParam); return 0;
+    case TTM_SETDELAYTIME: setDelay(st, wParam, lParam); return 0;
+    case TTM_GETDELAYTIME: return wParam <= TTDT_INITIAL ? st.delays[wParam] : 0;
+    case TTM_ADDTOOL: return addTool(st, reinterpret_cast<const TOOLINFO*>(lParam));
+    case TTM_DELTOOL: delTool(st, lParam); return 0;
+    case TTM_NEWTOOLRECT: newToolRect(st, lParam); return 0;
+    case TTM_RELAYEVENT: relayEvent(st, reinterpret_cast<const MSG*>(lParam)); return 0;
+    case TTM_GETTOOLINFO:
+    case TTM_GETCURRENTTOOL: return getToolInfo(st, message, lParam);
+    case TTM_ENUMTOOLS: return enumTools(st, wParam, lParam);
+    case TTM_GETTOOLCOUNT: return static_cast<LRESULT>(st.tools.size());
+    case TTM_SETTOOLINFO: setToolInfo(st, lParam); return 0;
+    case TTM_HITTEST: return hitTest(st, lParam);
+    case TTM_GETTEXT: return getText(st, wParam, lParam);
+    case TTM_UPDATETIPTEXT: updateTipText(st, lParam); return 0;
+    case TTM_UPDATE: update(st); return 0;
+    case TTM_WINDOWFROMPOINT: return windowFromPoint(lParam);
+    case TTM_TRACKACTIVATE: trackActivate(st, wParam, lParam); return 0;
+    case TTM_TRACKPOSITION: trackPosition(st, lParam); return 0;
+    case TTM_SETTIPBKCOLOR: setBackColor(st, wParam); return 0;
+    case TTM_SETTIPTEXTCOLOR: setTextColor(st, wParam); return 0;
+    case TTM_GETTIPBKCOLOR: return static_cast<LRESULT>(backColor(st));
+    case TTM_GETTIPTEXTCOLOR: return static_cast<LRESULT>(foreColor(st));
+    case TTM_SETMAXTIPWIDTH: return setMaxTipWidth(st, lParam);
+    case TTM_GETMAXTIPWIDTH: return st.maxWidth;
+    case TTM_SETMARGIN: setMargin(st, lParam); return 0;
+    case TTM_GETMARGIN: getMargin(st, lParam); return 0;
+    case TTM_POP: pop(st); return 0;
+    case TTM_SETTITLE: setTitle(st, wParam, lParam); return TRUE;
+    default: return DefWindowProc(st.hwnd, message, wParam, lParam);
+    }
+}
+
+// One line a message; the tip's own messages go on to handleTipMessage.
 LRESULT handle(ToolTipState& st, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_CREATE:
         SetWindowLongPtr(st.hwnd, GWL_EXSTYLE, GetWindowLongPtr(st.hwnd, GWL_EXSTYLE) | WS_EX_TOOLWINDOW | WS_EX_TOPMOST);
         return 0;
-    case WM_DESTROY: {
-        cancelPending(st);
-        KillTimer(st.hwnd, kAutoPopTimer);
-        KillTimer(st.hwnd, kLeaveTimer);
-        std::vector<TipTool> tools;
-        tools.swap(st.tools);
-        st.shown = st.pending = st.suppressed = -1;
-        for (const TipTool& t : tools)
-            if (t.flags & TTF_SUBCLASS)
-                unhookWindow(st, subclassTarget(t));
-        if (st.boldFont)
-            DeleteObject(st.boldFont);
-        st.boldFont = nullptr;
-        return 0;
-    }
-    case WM_SETFONT:
-        st.font = reinterpret_cast<HFONT>(wParam);
-        if (st.boldFont)
-            DeleteObject(st.boldFont);
-        st.boldFont = nullptr;
-        return 0;
+    case WM_DESTROY: onDestroy(st); return 0;
+    case WM_SETFONT: onSetFont(st, wParam); return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(st.font);
     case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
-    case WM_NCHITTEST:
-        if (st.shown >= 0 && (st.tools[static_cast<std::size_t>(st.shown)].flags & TTF_TRANSPARENT))
-            return HTTRANSPARENT;
-        return HTCLIENT;
+    case WM_NCHITTEST: return onHitTest(st);
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-        if (!st.tracking)
-            onDismiss(st);
-        return 0;
+    case WM_RBUTTONDOWN: if (!st.tracking) onDismiss(st); return 0;
     case WM_TIMER: onTimer(st, wParam); return 0;
     case WM_ERASEBKGND: return TRUE;
     case WM_PAINT: return paintControl(st, paintTip);
-    case TTM_ACTIVATE:
-        st.active = wParam != 0;
-        if (!st.active) {
-            cancelPending(st);
-            hideTip(st);
-        }
-        return 0;
-    case TTM_SETDELAYTIME: setDelay(st, wParam, lParam); return 0;
-    case TTM_GETDELAYTIME: return wParam <= TTDT_INITIAL ? st.delays[wParam] : 0;
-    case TTM_ADDTOOL: return addTool(st, reinterpret_cast<const TOOLINFO*>(lParam));
-    case TTM_DELTOOL: {
-        const int i = findTool(st, reinterpret_cast<const TOOLINFO*>(lParam));
-        if (i >= 0)
-            removeTool(st, i);
-        return 0;
-    }
-    case TTM_NEWTOOLRECT: {
-        const auto* ti = reinterpret_cast<const TOOLINFO*>(lParam);
-        const int i = findTool(st, ti);
-        if (i >= 0)
-            st.tools[static_cast<std::size_t>(i)].rect = ti->rect;
-        return 0;
-    }
-    case TTM_RELAYEVENT: relayEvent(st, reinterpret_cast<const MSG*>(lParam)); return 0;
-    case TTM_GETTOOLINFO:
-    case TTM_GETCURRENTTOOL: {
-        auto* ti = reinterpret_cast<TOOLINFO*>(lParam);
-        const int i = message == TTM_GETCURRENTTOOL ? st.shown : findTool(st, ti);
-        if (i < 0)
-            return FALSE;
-        if (validSize(ti))
-            writeTool(st.tools[static_cast<std::size_t>(i)], ti);
-        return TRUE;
-    }
-    case TTM_ENUMTOOLS: {
-        auto* ti = reinterpret_cast<TOOLINFO*>(lParam);
-        if (!validSize(ti) || wParam >= st.tools.size())
-            return FALSE;
-        writeTool(st.tools[wParam], ti);
-        return TRUE;
-    }
-    case TTM_GETTOOLCOUNT: return static_cast<LRESULT>(st.tools.size());
-    case TTM_SETTOOLINFO: {
-        const auto* ti = reinterpret_cast<const TOOLINFO*>(lParam);
-        const int i = findTool(st, ti);
-        if (i >= 0)
-            readTool(st.tools[static_cast<std::size_t>(i)], ti);
-        return 0;
-    }
-    case TTM_HITTEST: {
-        auto* hi = reinterpret_cast<TTHITTESTINFO*>(lParam);
-        if (!hi)
-            return FALSE;
-        const int i = toolAt(st, hi->hwnd, hi->pt);
-        if (i < 0)
-            return FALSE;
-        if (validSize(&hi->ti))
-            writeTool(st.tools[static_cast<std::size_t>(i)], &hi->ti);
-        return TRUE;
-    }
-    case TTM_GETTEXT: {
-        auto* ti = reinterpret_cast<TOOLINFO*>(lParam);
-        int i = findTool(st, ti);
-        if (i < 0 || !ti->lpszText)
-            return 0;
-        const std::size_t size = wParam ? wParam : 80;
-        const std::string text = toolText(st, i);
-        const std::size_t n = std::min(text.size(), size - 1);
-        std::memcpy(ti->lpszText, text.data(), n);
-        ti->lpszText[n] = 0;
-        return static_cast<LRESULT>(n);
-    }
-    case TTM_UPDATETIPTEXT: {
-        const auto* ti = reinterpret_cast<const TOOLINFO*>(lParam);
-        int i = findTool(st, ti);
-        if (i < 0)
-            return 0;
-        setToolText(st.tools[static_cast<std::size_t>(i)], ti->lpszText, ti->hinst);
-        if (i == st.shown)
-            showTip(st, i, st.tracking);
-        return 0;
-    }
-    case TTM_UPDATE:
-        if (st.shown >= 0)
-            showTip(st, st.shown, st.tracking);
-        return 0;
-    case TTM_WINDOWFROMPOINT: {
-        const auto* p = reinterpret_cast<const POINT*>(lParam);
-        return p ? reinterpret_cast<LRESULT>(WindowFromPoint(*p)) : 0;
-    }
-    case TTM_TRACKACTIVATE: {
-        if (!wParam) {
-            if (st.tracking)
-                hideTip(st);
-            return 0;
-        }
-        const int i = findTool(st, reinterpret_cast<const TOOLINFO*>(lParam));
-        if (i < 0 || !st.active)
-            return 0;
-        hideTip(st);
-        showTip(st, i, true);
-        return 0;
-    }
-    case TTM_TRACKPOSITION:
-        st.trackPos = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        if (st.tracking && st.shown >= 0)
-            layoutTip(st, st.shown, st.shownText);
-        return 0;
-    case TTM_SETTIPBKCOLOR:
-        st.back = static_cast<COLORREF>(wParam);
-        st.ownBack = true;
-        InvalidateRect(st.hwnd, nullptr, TRUE);
-        return 0;
-    case TTM_SETTIPTEXTCOLOR:
-        st.fore = static_cast<COLORREF>(wParam);
-        st.ownFore = true;
-        InvalidateRect(st.hwnd, nullptr, TRUE);
-        return 0;
-    case TTM_GETTIPBKCOLOR: return static_cast<LRESULT>(backColor(st));
-    case TTM_GETTIPTEXTCOLOR: return static_cast<LRESULT>(foreColor(st));
-    case TTM_SETMAXTIPWIDTH: {
-        const int old = st.maxWidth;
-        st.maxWidth = static_cast<int>(lParam);
-        return old;
-    }
-    case TTM_GETMAXTIPWIDTH: return st.maxWidth;
-    case TTM_SETMARGIN:
-        if (const auto* r = reinterpret_cast<const RECT*>(lParam))
-            st.margin = RECT{std::max(0, r->left), std::max(0, r->top), std::max(0, r->right), std::max(0, r->bottom)};
-        return 0;
-    case TTM_GETMARGIN:
-        if (auto* r = reinterpret_cast<RECT*>(lParam))
-            *r = st.margin;
-        return 0;
-    case TTM_POP:
-        cancelPending(st);
-        hideTip(st);
-        return 0;
-    case TTM_SETTITLE:
-        st.titleIcon = wParam;
-        st.title = lParam ? boundedCopy(reinterpret_cast<const char*>(lParam), 99) : std::string();
-        return TRUE;
-    default: return DefWindowProc(st.hwnd, message, wParam, lParam);
+    default: return handleTipMessage(st, message, wParam, lParam);
     }
 }
 

@@ -206,19 +206,14 @@ win::CSize CSTKDefaultTheme::DrawDialogBarGripper(win::CDC* dc, CSTKCommandBar*,
     return win::CSize(6, h);
 }
 
-win::CSize CSTKDefaultTheme::DrawCommandBarSeparator(win::CDC* dc, CSTKCommandBar* bar, CSTKControl* control,
-                                                     win::BOOL draw)
+void CSTKDefaultTheme::DrawSeparator(win::CDC* dc, CSTKCommandBar*, const SeparatorPlace& place)
 {
-    const bool popup = bar && bar->GetType() == stkBarTypePopup;
-    const win::CSize size = popup ? win::CSize(8, 8) : win::CSize(6, 6);
-    if (!draw || !dc || !control)
-        return size;
-    const win::RECT r = control->GetRect();
-    const win::RECT w = control->GetRowRect();
-    const bool wrap = control->GetWrap() != 0;
-    const int position = bar ? bar->GetPosition() : stkBarTop;
+    const win::RECT& r = place.control;
+    const win::RECT& w = place.row;
+    const bool wrap = place.wrap;
+    const int position = place.position;
     win::RECT s;
-    if (popup)
+    if (place.popup)
         s = wrap ? win::RECT{r.left - 5, w.top + 3, r.left - 3, w.bottom - 3}
                  : win::RECT{r.left + 11, r.top - 5, r.right - 11, r.top - 3};
     else if (position == stkBarLeft || position == stkBarRight)
@@ -228,7 +223,6 @@ win::CSize CSTKDefaultTheme::DrawCommandBarSeparator(win::CDC* dc, CSTKCommandBa
         s = wrap ? win::RECT{w.left + 4, w.top - 4, w.right, w.top - 2}
                  : win::RECT{r.left - 4, w.top, r.left - 2, w.bottom};
     Draw3dRectIndexed(dc, s, 16, 20);
-    return size;
 }
 
 void CSTKDefaultTheme::AdjustExcludeRect(win::RECT& rect, CSTKControl* control, win::BOOL vertical)

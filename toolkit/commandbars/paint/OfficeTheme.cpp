@@ -67,6 +67,7 @@ void officeDisc(win::CDC* dc, const win::RECT& rect, win::COLORREF edge, win::CO
 
 CSTKOfficeTheme::CSTKOfficeTheme()
 {
+    m_nPopupSeparatorSize = 3;
     m_bFlatMenuBar = win::TRUE;
     m_bEnableFadedIcons = win::TRUE;
     m_bEnableIconsWithShadow = win::TRUE;
@@ -254,19 +255,14 @@ win::CSize CSTKOfficeTheme::DrawDialogBarGripper(win::CDC* dc, CSTKCommandBar*, 
     return win::CSize(6, h);
 }
 
-win::CSize CSTKOfficeTheme::DrawCommandBarSeparator(win::CDC* dc, CSTKCommandBar* bar, CSTKControl* control,
-                                                    win::BOOL draw)
+void CSTKOfficeTheme::DrawSeparator(win::CDC* dc, CSTKCommandBar* bar, const SeparatorPlace& place)
 {
-    const bool popup = bar && bar->GetType() == stkBarTypePopup;
-    const win::CSize size = popup ? win::CSize(3, 3) : win::CSize(6, 6);
-    if (!draw || !dc || !control)
-        return size;
-    const win::RECT r = control->GetRect();
-    const win::RECT w = control->GetRowRect();
-    const bool wrap = control->GetWrap() != 0;
-    const int position = bar ? bar->GetPosition() : stkBarTop;
+    const win::RECT& r = place.control;
+    const win::RECT& w = place.row;
+    const bool wrap = place.wrap;
+    const int position = place.position;
     const win::COLORREF c = GetColor(39);
-    if (popup) {
+    if (place.popup) {
         if (wrap) {
             VerticalLine(dc, r.left - 2, w.top - 1, w.bottom + 1, c);
         } else {
@@ -283,7 +279,6 @@ win::CSize CSTKOfficeTheme::DrawCommandBarSeparator(win::CDC* dc, CSTKCommandBar
     } else {
         VerticalLine(dc, r.left - 4, w.top, w.bottom, c);
     }
-    return size;
 }
 
 void CSTKOfficeTheme::AdjustExcludeRect(win::RECT& rect, CSTKControl* control, win::BOOL vertical)

@@ -24,8 +24,7 @@ public:
     void DrawRectangle(win::CDC* dc, const win::RECT& rect, win::BOOL selected, win::BOOL pressed, int enabled,
                        int checked, win::BOOL popuped, int barType, int barPosition) override;
     win::CSize DrawCommandBarGripper(win::CDC* dc, CSTKCommandBar* bar, win::BOOL draw) override;
-    win::CSize DrawCommandBarSeparator(win::CDC* dc, CSTKCommandBar* bar, CSTKControl* control,
-                                       win::BOOL draw) override;
+    void DrawSeparator(win::CDC* dc, CSTKCommandBar* bar, const SeparatorPlace& place) override;
     void AdjustExcludeRect(win::RECT& rect, CSTKControl* control, win::BOOL vertical) override;
     void DrawStatusBarPaneBorder(win::CDC* dc, const win::RECT& rect, CSTKStatusBarPane* pane,
                                  win::BOOL gripperPane) override;

@@ -149,8 +149,10 @@ public:
                                int enabled, int checked, win::BOOL popuped, int barType, int barPosition) = 0;
     // The caption of a floating bar; nothing for other bars.
     virtual win::CSize DrawCommandBarGripper(win::CDC* dc, CSTKCommandBar* bar, win::BOOL draw);
+    // A separator control's size; drawn, its line where the look's
+    // DrawSeparator puts it.
     virtual win::CSize DrawCommandBarSeparator(win::CDC* dc, CSTKCommandBar* bar, CSTKControl* control,
-                                               win::BOOL draw) = 0;
+                                               win::BOOL draw);
     virtual void AdjustExcludeRect(win::RECT& rect, CSTKControl* control, win::BOOL vertical) = 0;
     virtual void FillDockBar(win::CDC* dc, win::CWnd* window);
     // 0 the tool-bar expand button, 1 the popup expand button, 2 the hide
@@ -395,6 +397,20 @@ public:
 
 protected:
     void deleteCommandBarFonts();
+    // Where a separator control is drawn: the bar's kind and side, the
+    // control's and its row's rectangles, and whether the control starts a
+    // row of its own.
+    struct SeparatorPlace {
+        bool popup = false;
+        int position = 0;
+        win::RECT control{};
+        win::RECT row{};
+        bool wrap = false;
+    };
+    // The look's separator line.
+    virtual void DrawSeparator(win::CDC* dc, CSTKCommandBar* bar, const SeparatorPlace& place) = 0;
+    // The width and height of a separator in a popup bar.
+    int m_nPopupSeparatorSize = 8;
 
     win::CFont m_fontRegular;
     win::CFont m_fontRegularBold;

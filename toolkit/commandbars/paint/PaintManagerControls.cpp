@@ -806,4 +806,20 @@ void CSTKPaintManager::CreateGlyphFont(win::CDC* dc, win::CFont& font)
     font.CreateFontIndirect(&lf);
 }
 
+win::CSize CSTKPaintManager::DrawCommandBarSeparator(win::CDC* dc, CSTKCommandBar* bar, CSTKControl* control,
+                                                     win::BOOL draw)
+{
+    SeparatorPlace place;
+    place.popup = bar && bar->GetType() == stkBarTypePopup;
+    const win::CSize size = place.popup ? win::CSize(m_nPopupSeparatorSize, m_nPopupSeparatorSize) : win::CSize(6, 6);
+    if (!draw || !dc || !control)
+        return size;
+    place.control = control->GetRect();
+    place.row = control->GetRowRect();
+    place.wrap = control->GetWrap() != 0;
+    place.position = bar ? bar->GetPosition() : stkBarTop;
+    DrawSeparator(dc, bar, place);
+    return size;
+}
+
 }  // namespace VNT

@@ -168,6 +168,23 @@ void CSTKToolTipContext::CancelToolTips()
         m_pToolTip->SendMessage(STK_TTM_ACTIVATE, win::FALSE);
 }
 
+bool CSTKToolTipContext::EndsInPlaceTip(win::UINT message)
+{
+    switch (message) {
+    case win::WM_KEYDOWN:
+    case win::WM_SYSKEYDOWN:
+    case win::WM_LBUTTONDOWN:
+    case win::WM_LBUTTONUP:
+    case win::WM_RBUTTONDOWN:
+    case win::WM_RBUTTONUP:
+    case win::WM_MBUTTONDOWN:
+    case win::WM_MBUTTONUP:
+    case win::WM_MOUSEWHEEL:
+    case win::WM_MOUSELEAVE: return true;
+    default: return false;
+    }
+}
+
 void CSTKToolTipContext::ConfigureToolTip()
 {
     win::CWnd* tip = m_pToolTip;

@@ -72,6 +72,9 @@ public:
 
     // Hides the tip (deactivates the tip window).
     void CancelToolTips();
+    // The messages that take a window's in-place tip down: a key, a mouse
+    // button pressed or released, the wheel, the mouse leaving.
+    static bool EndsInPlaceTip(win::UINT message);
 
     win::BOOL m_bShowTitleAndDescription = win::FALSE;
     win::BOOL m_bShowImage = win::FALSE;

@@ -44,6 +44,13 @@ win::POINT miniWndPoint(win::LPARAM lParam)
     return win::POINT{static_cast<short>(lParam & 0xFFFF), static_cast<short>((lParam >> 16) & 0xFFFF)};
 }
 
+// Records a message's result: the message is handled.
+win::BOOL answered(win::LRESULT* result, win::LRESULT value)
+{
+    *result = value;
+    return win::TRUE;
+}
+
 int miniWndSteps()
 {
     const int interval = std::max(1, CSTKDockingPaneMiniWnd::s_nAnimationInterval);
@@ -791,6 +798,132 @@ win::INT_PTR CSTKDockingPaneMiniWnd::OnToolHitTest(win::CPoint point, void* tool
     return -1;
 }
 
+// The caption's context menu, for the selected pane or the active group's;
+// true when the owner showed one.
+bool CSTKDockingPaneMiniWnd::onCaptionMenu(CSTKDockingPaneManager& manager, win::POINT pt)
+{
+    CSTKDockingPane* pane = GetSelectedPane();
+    if (!pane) {
+        for (CSTKDockingPaneBase* group : miniWndVisibleGroups(m_pTopContainer))
+            if (static_cast<CSTKDockingPaneTabbedContainer*>(group)->IsActive()) {
+                pane = static_cast<CSTKDockingPaneTabbedContainer*>(group)->GetSelected();
+                break;
+            }
+    }
+    if (!pane)
+        return false;
+    pane->InternalAddRef();
+    pane->SetFocus();
+    STK_DOCKINGPANE_MENU menu;
+    menu.pane = pane;
+    menu.x = pt.x;
+    menu.y = pt.y;
+    const win::LRESULT answer = manager.NotifyOwner(STK_DPN_CONTEXTMENU, reinterpret_cast<win::LPARAM>(&menu));
+    pane->InternalRelease();
+    return answer != 0;
+}
+
+// A double click on the caption expands a collapsed window, else docks
+// the window's panes again.
+void CSTKDockingPaneMiniWnd::onCaptionDblClk(CSTKDockingPaneManager& manager)
+{
+    if (m_bCollapsed)
+        ToggleCollapse();
+    else if (m_pTopContainer)
+        manager.ToggleDocking(m_pTopContainer);
+}
+
+// A themed frame's caption buttons turn hot under the mouse; the window
+// expands.
+void CSTKDockingPaneMiniWnd::onNcMouseMove(bool themed, win::WPARAM wParam, win::LPARAM lParam, win::LRESULT* result)
+{
+    *result = DefWindowProc(win::WM_NCMOUSEMOVE, wParam, lParam);
+    if (themed) {
+        win::POINT pt = miniWndPoint(lParam);
+        STKScreenToWindow(m_hWnd, pt);
+        bool changed = false;
+        for (CSTKDockingPaneCaptionButton* button : m_captionButtons)
+            if (button->IsVisible() && button->CheckForMouseOver(pt))
+                changed = true;
+        if (changed) {
+            win::SetTimer(m_hWnd, stkMiniWndTimerButtonHover, 100, nullptr);
+            redrawFrame();
+        }
+    }
+    Expand();
+}
+
+// A themed frame: a 3-pixel border and the caption.
+void CSTKDockingPaneMiniWnd::onNcCalcSize(win::LPARAM lParam)
+{
+    if (auto* rc = reinterpret_cast<win::RECT*>(lParam)) {
+        CSTKDockingPanePaintManager* painter = GetPaintManager();
+        *rc = win::RECT{rc->left + 3, rc->top + 3, std::max(rc->left + 3, rc->right - 3),
+                        std::max(rc->top + 3, rc->bottom - 3)};
+        rc->top = std::min(rc->bottom, rc->top + (painter ? painter->m_nCaptionHeight : 18) + 2);
+    }
+}
+
+void CSTKDockingPaneMiniWnd::onNcPaint()
+{
+    if (CSTKDockingPanePaintManager* painter = GetPaintManager()) {
+        win::CWindowDC dc(this);
+        const win::RECT rc = GetWindowRect();
+        painter->DrawFloatingFrame(&dc, this, win::RECT{0, 0, rc.right - rc.left, rc.bottom - rc.top});
+    }
+}
+
+// The focus goes on to the selected pane.
+void CSTKDockingPaneMiniWnd::onSetFocus(CSTKDockingPaneManager* manager, win::WPARAM wParam, win::LPARAM lParam,
+                                        win::LRESULT* result)
+{
+    CMiniFrameWnd::OnWndMsg(win::WM_SETFOCUS, wParam, lParam, result);
+    if (m_pTopContainer && isLive())
+        if (CSTKDockingPane* pane = GetSelectedPane())
+            pane->SetFocus();
+    if (manager)
+        manager->UpdateFocus();
+}
+
+// The frame's tracking size holds the panes' own limits.
+void CSTKDockingPaneMiniWnd::onGetMinMaxInfo(win::WPARAM wParam, win::LPARAM lParam, win::LRESULT* result)
+{
+    const win::BOOL handled = CMiniFrameWnd::OnWndMsg(win::WM_GETMINMAXINFO, wParam, lParam, result);
+    if (!handled)
+        *result = DefWindowProc(win::WM_GETMINMAXINFO, wParam, lParam);
+    auto* info = reinterpret_cast<win::MINMAXINFO*>(lParam);
+    if (info && m_pTopContainer && m_hWnd && !(m_bCollapsed && !m_bExpanded) && !m_bCollapsing) {
+        win::MINMAXINFO inner{};
+        inner.ptMinTrackSize = win::POINT{0, 0};
+        inner.ptMaxTrackSize = win::POINT{32000, 32000};
+        m_pTopContainer->GetMinMaxInfo(&inner);
+        win::RECT window{};
+        win::RECT client{};
+        win::GetWindowRect(m_hWnd, &window);
+        win::GetClientRect(m_hWnd, &client);
+        const int dx = (window.right - window.left) - client.right;
+        const int dy = (window.bottom - window.top) - client.bottom;
+        info->ptMinTrackSize.x = std::max(info->ptMinTrackSize.x, inner.ptMinTrackSize.x + dx);
+        info->ptMinTrackSize.y = std::max(info->ptMinTrackSize.y, inner.ptMinTrackSize.y + dy);
+        info->ptMaxTrackSize.x = std::min(info->ptMaxTrackSize.x, inner.ptMaxTrackSize.x + dx);
+        info->ptMaxTrackSize.y = std::min(info->ptMaxTrackSize.y, inner.ptMaxTrackSize.y + dy);
+    }
+}
+
+// The sizing rectangle snaps as the docking context says.
+void CSTKDockingPaneMiniWnd::onSizing(CSTKDockingPaneManager* manager, win::WPARAM wParam, win::LPARAM lParam,
+                                      win::LRESULT* result)
+{
+    const win::BOOL handled = CMiniFrameWnd::OnWndMsg(win::WM_SIZING, wParam, lParam, result);
+    if (!handled)
+        *result = DefWindowProc(win::WM_SIZING, wParam, lParam);
+    if (manager && lParam)
+        if (CSTKDockingPaneContext* context = manager->GetDockingContext())
+            context->SnapSizingRect(this, static_cast<win::UINT>(wParam), reinterpret_cast<win::RECT*>(lParam));
+}
+
+// One line a message; a case that breaks out of the switch leaves the
+// message to the mini frame.
 win::BOOL CSTKDockingPaneMiniWnd::OnWndMsg(win::UINT message, win::WPARAM wParam, win::LPARAM lParam,
                                            win::LRESULT* result)
 {
@@ -798,153 +931,27 @@ win::BOOL CSTKDockingPaneMiniWnd::OnWndMsg(win::UINT message, win::WPARAM wParam
     if (manager && manager->GetToolTipContext())
         manager->GetToolTipContext()->FilterToolTipMessage(this, message, wParam, lParam);
     const bool themed = IsThemed() != 0;
+    const bool onCaption = wParam == static_cast<win::WPARAM>(win::HTCAPTION) && manager;
     switch (message) {
-    case win::WM_CLOSE:
-        onClose();
-        *result = 0;
-        return win::TRUE;
+    case win::WM_CLOSE: onClose(); return answered(result, 0);
     case win::WM_NCLBUTTONDOWN:
-        if (onNcLButtonDown(static_cast<win::LRESULT>(wParam), miniWndPoint(lParam))) {
-            *result = 0;
-            return win::TRUE;
-        }
+        if (onNcLButtonDown(static_cast<win::LRESULT>(wParam), miniWndPoint(lParam))) return answered(result, 0);
         break;
-    case win::WM_NCRBUTTONDOWN: {
-        if (wParam != static_cast<win::WPARAM>(win::HTCAPTION) || !manager)
-            break;
-        CSTKDockingPane* pane = GetSelectedPane();
-        if (!pane) {
-            for (CSTKDockingPaneBase* group : miniWndVisibleGroups(m_pTopContainer))
-                if (static_cast<CSTKDockingPaneTabbedContainer*>(group)->IsActive()) {
-                    pane = static_cast<CSTKDockingPaneTabbedContainer*>(group)->GetSelected();
-                    break;
-                }
-        }
-        if (!pane)
-            break;
-        pane->InternalAddRef();
-        pane->SetFocus();
-        STK_DOCKINGPANE_MENU menu;
-        menu.pane = pane;
-        const win::POINT pt = miniWndPoint(lParam);
-        menu.x = pt.x;
-        menu.y = pt.y;
-        const win::LRESULT answer = manager->NotifyOwner(STK_DPN_CONTEXTMENU, reinterpret_cast<win::LPARAM>(&menu));
-        pane->InternalRelease();
-        if (answer) {
-            *result = 0;
-            return win::TRUE;
-        }
+    case win::WM_NCRBUTTONDOWN:
+        if (onCaption && onCaptionMenu(*manager, miniWndPoint(lParam))) return answered(result, 0);
         break;
-    }
-    case win::WM_NCLBUTTONDBLCLK:
-        if (wParam != static_cast<win::WPARAM>(win::HTCAPTION) || !manager)
-            break;
-        if (m_bCollapsed)
-            ToggleCollapse();
-        else if (m_pTopContainer)
-            manager->ToggleDocking(m_pTopContainer);
-        *result = 0;
-        return win::TRUE;
-    case win::WM_NCMOUSEMOVE: {
-        *result = DefWindowProc(message, wParam, lParam);
-        if (themed) {
-            win::POINT pt = miniWndPoint(lParam);
-            STKScreenToWindow(m_hWnd, pt);
-            bool changed = false;
-            for (CSTKDockingPaneCaptionButton* button : m_captionButtons)
-                if (button->IsVisible() && button->CheckForMouseOver(pt))
-                    changed = true;
-            if (changed) {
-                win::SetTimer(m_hWnd, stkMiniWndTimerButtonHover, 100, nullptr);
-                redrawFrame();
-            }
-        }
-        Expand();
-        return win::TRUE;
-    }
-    case win::WM_NCHITTEST:
-        if (!themed)
-            break;
-        *result = onNcHitTest(miniWndPoint(lParam));
-        return win::TRUE;
-    case win::WM_NCCALCSIZE:
-        if (!themed)
-            break;
-        if (auto* rc = reinterpret_cast<win::RECT*>(lParam)) {
-            CSTKDockingPanePaintManager* painter = GetPaintManager();
-            *rc = win::RECT{rc->left + 3, rc->top + 3, std::max(rc->left + 3, rc->right - 3),
-                            std::max(rc->top + 3, rc->bottom - 3)};
-            rc->top = std::min(rc->bottom, rc->top + (painter ? painter->m_nCaptionHeight : 18) + 2);
-        }
-        *result = 0;
-        return win::TRUE;
-    case win::WM_NCPAINT:
-        if (!themed)
-            break;
-        if (CSTKDockingPanePaintManager* painter = GetPaintManager()) {
-            win::CWindowDC dc(this);
-            const win::RECT rc = GetWindowRect();
-            painter->DrawFloatingFrame(&dc, this, win::RECT{0, 0, rc.right - rc.left, rc.bottom - rc.top});
-        }
-        *result = 0;
-        return win::TRUE;
-    case win::WM_NCACTIVATE:
-        if (!themed)
-            break;
-        *result = win::TRUE;
-        return win::TRUE;
-    case win::WM_SETFOCUS: {
-        CMiniFrameWnd::OnWndMsg(message, wParam, lParam, result);
-        if (m_pTopContainer && isLive())
-            if (CSTKDockingPane* pane = GetSelectedPane())
-                pane->SetFocus();
-        if (manager)
-            manager->UpdateFocus();
-        *result = 0;
-        return win::TRUE;
-    }
-    case win::WM_TIMER:
-        onTimer(static_cast<win::UINT_PTR>(wParam));
-        break;
-    case win::WM_GETMINMAXINFO: {
-        const win::BOOL handled = CMiniFrameWnd::OnWndMsg(message, wParam, lParam, result);
-        if (!handled)
-            *result = DefWindowProc(message, wParam, lParam);
-        auto* info = reinterpret_cast<win::MINMAXINFO*>(lParam);
-        if (info && m_pTopContainer && m_hWnd && !(m_bCollapsed && !m_bExpanded) && !m_bCollapsing) {
-            win::MINMAXINFO inner{};
-            inner.ptMinTrackSize = win::POINT{0, 0};
-            inner.ptMaxTrackSize = win::POINT{32000, 32000};
-            m_pTopContainer->GetMinMaxInfo(&inner);
-            win::RECT window{};
-            win::RECT client{};
-            win::GetWindowRect(m_hWnd, &window);
-            win::GetClientRect(m_hWnd, &client);
-            const int dx = (window.right - window.left) - client.right;
-            const int dy = (window.bottom - window.top) - client.bottom;
-            info->ptMinTrackSize.x = std::max(info->ptMinTrackSize.x, inner.ptMinTrackSize.x + dx);
-            info->ptMinTrackSize.y = std::max(info->ptMinTrackSize.y, inner.ptMinTrackSize.y + dy);
-            info->ptMaxTrackSize.x = std::min(info->ptMaxTrackSize.x, inner.ptMaxTrackSize.x + dx);
-            info->ptMaxTrackSize.y = std::min(info->ptMaxTrackSize.y, inner.ptMaxTrackSize.y + dy);
-        }
-        return win::TRUE;
-    }
-    case win::WM_SIZING: {
-        const win::BOOL handled = CMiniFrameWnd::OnWndMsg(message, wParam, lParam, result);
-        if (!handled)
-            *result = DefWindowProc(message, wParam, lParam);
-        if (manager && lParam)
-            if (CSTKDockingPaneContext* context = manager->GetDockingContext())
-                context->SnapSizingRect(this, static_cast<win::UINT>(wParam), reinterpret_cast<win::RECT*>(lParam));
-        return win::TRUE;
-    }
-    case win::WM_DESTROY:
-        if (m_hWnd)
-            win::GetWindowRect(m_hWnd, &m_rcWindow);
-        break;
-    default:
-        break;
+    case win::WM_NCLBUTTONDBLCLK: if (!onCaption) break; onCaptionDblClk(*manager); return answered(result, 0);
+    case win::WM_NCMOUSEMOVE: onNcMouseMove(themed, wParam, lParam, result); return win::TRUE;
+    case win::WM_NCHITTEST: if (!themed) break; return answered(result, onNcHitTest(miniWndPoint(lParam)));
+    case win::WM_NCCALCSIZE: if (!themed) break; onNcCalcSize(lParam); return answered(result, 0);
+    case win::WM_NCPAINT: if (!themed) break; onNcPaint(); return answered(result, 0);
+    case win::WM_NCACTIVATE: if (!themed) break; return answered(result, win::TRUE);
+    case win::WM_SETFOCUS: onSetFocus(manager, wParam, lParam, result); return answered(result, 0);
+    case win::WM_TIMER: onTimer(static_cast<win::UINT_PTR>(wParam)); break;
+    case win::WM_GETMINMAXINFO: onGetMinMaxInfo(wParam, lParam, result); return win::TRUE;
+    case win::WM_SIZING: onSizing(manager, wParam, lParam, result); return win::TRUE;
+    case win::WM_DESTROY: if (m_hWnd) win::GetWindowRect(m_hWnd, &m_rcWindow); break;
+    default: break;
     }
     return CMiniFrameWnd::OnWndMsg(message, wParam, lParam, result);
 }

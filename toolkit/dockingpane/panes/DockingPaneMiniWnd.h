@@ -118,6 +118,15 @@ private:
     void onClose();
     win::BOOL onNcLButtonDown(win::LRESULT hit, win::POINT screen);
     win::LRESULT onNcHitTest(win::POINT screen);
+    // The messages OnWndMsg answers, one a message.
+    bool onCaptionMenu(CSTKDockingPaneManager& manager, win::POINT pt);
+    void onCaptionDblClk(CSTKDockingPaneManager& manager);
+    void onNcMouseMove(bool themed, win::WPARAM wParam, win::LPARAM lParam, win::LRESULT* result);
+    void onNcCalcSize(win::LPARAM lParam);
+    void onNcPaint();
+    void onSetFocus(CSTKDockingPaneManager* manager, win::WPARAM wParam, win::LPARAM lParam, win::LRESULT* result);
+    void onGetMinMaxInfo(win::WPARAM wParam, win::LPARAM lParam, win::LRESULT* result);
+    void onSizing(CSTKDockingPaneManager* manager, win::WPARAM wParam, win::LPARAM lParam, win::LRESULT* result);
     void redrawFrame();
     bool isLive() const;
     win::BOOL notifyAction(int action);

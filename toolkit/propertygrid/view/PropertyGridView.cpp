@@ -674,193 +674,222 @@ LRESULT CSTKPropertyGridView::onScroll(win::UINT message, win::WPARAM wParam, wi
     return result;
 }
 
-LRESULT CSTKPropertyGridView::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
-    // The in-place tip goes when the mouse leaves what it shows, on a key
-    // or a click.
-    if (m_wndTip.GetSafeHwnd() && !m_bRelaying) {
-        m_bRelaying = TRUE;
-        win::POINT cursor{};
-        win::GetCursorPos(&cursor);
-        const win::RECT& r = m_rcToolTip;
-        const bool outside = !(cursor.x >= r.left && cursor.x < r.right && cursor.y >= r.top && cursor.y < r.bottom);
-        if (outside || m_pHotButton)
-            hideTip();
-        switch (message) {
-        case win::WM_MOUSEWHEEL: m_strTipText.Empty(); [[fallthrough]];
-        case win::WM_KEYDOWN:
-        case win::WM_SYSKEYDOWN:
-        case win::WM_LBUTTONDOWN:
-        case win::WM_LBUTTONUP:
-        case win::WM_RBUTTONDOWN:
-        case win::WM_RBUTTONUP:
-        case win::WM_MBUTTONDOWN:
-        case win::WM_MBUTTONUP:
-        case win::WM_MOUSELEAVE:
-            m_wndTip.Activate(FALSE);
-            break;
-        default: break;
-        }
-        m_bRelaying = FALSE;
+// The in-place tip goes when the mouse leaves what it shows, on a key or a
+// click.
+void CSTKPropertyGridView::relayToTip(win::UINT message) {
+    if (!m_wndTip.GetSafeHwnd() || m_bRelaying)
+        return;
+    m_bRelaying = TRUE;
+    win::POINT cursor{};
+    win::GetCursorPos(&cursor);
+    const win::RECT& r = m_rcToolTip;
+    const bool outside = !(cursor.x >= r.left && cursor.x < r.right && cursor.y >= r.top && cursor.y < r.bottom);
+    if (outside || m_pHotButton)
+        hideTip();
+    if (message == win::WM_MOUSEWHEEL)
+        m_strTipText.Empty();
+    if (CSTKToolTipContext::EndsInPlaceTip(message))
+        m_wndTip.Activate(FALSE);
+    m_bRelaying = FALSE;
+}
+
+LRESULT CSTKPropertyGridView::onGetObject(win::WPARAM wParam, win::LPARAM lParam) {
+    if (static_cast<long>(lParam) == OBJID_CLIENT) {
+        GetAccessibleFace()->AddRef();
+        const LRESULT answer = LresultFromObject(IID_IAccessible, wParam, GetAccessibleFace());
+        GetAccessibleFace()->Release();
+        return answer;
     }
+    return CListBox::WindowProc(win::WM_GETOBJECT, wParam, lParam);
+}
+
+LRESULT CSTKPropertyGridView::onEraseBkgnd(win::WPARAM wParam) {
+    if (CSTKPropertyGridPaintManager* paint = GetPaintManager()) {
+        win::CDC dc;
+        dc.Attach(reinterpret_cast<win::HDC>(wParam));
+        paint->FillPropertyGridView(&dc);
+        dc.Detach();
+    }
+    return TRUE;
+}
+
+LRESULT CSTKPropertyGridView::onNcCalcSize(win::WPARAM wParam, win::LPARAM lParam) {
+    const LRESULT result = CListBox::WindowProc(win::WM_NCCALCSIZE, wParam, lParam);
+    if (wParam == 0 || !lParam)
+        return result;
+    if (CSTKPropertyGridPaintManager* paint = GetPaintManager()) {
+        auto* rect = reinterpret_cast<win::RECT*>(lParam);
+        paint->DrawPropertyGridBorder(nullptr, *rect, TRUE);
+    }
+    return result;
+}
+
+LRESULT CSTKPropertyGridView::onNcPaint(win::WPARAM wParam, win::LPARAM lParam) {
+    const LRESULT result = CListBox::WindowProc(win::WM_NCPAINT, wParam, lParam);
+    if (CSTKPropertyGridPaintManager* paint = GetPaintManager()) {
+        win::RECT r{};
+        GetWindowRect(&r);
+        win::RECT local{0, 0, r.right - r.left, r.bottom - r.top};
+        win::CDC dc;
+        dc.Attach(win::GetWindowDC(GetSafeHwnd()));
+        paint->DrawPropertyGridBorder(&dc, local, FALSE);
+        win::ReleaseDC(GetSafeHwnd(), dc.Detach());
+    }
+    return result;
+}
+
+// Over the divider the cursor is the sizing one.
+LRESULT CSTKPropertyGridView::onSetCursor(win::WPARAM wParam, win::LPARAM lParam) {
+    if (win::LOWORD(lParam) == static_cast<win::WORD>(win::HTCLIENT)) {
+        win::POINT p{};
+        win::GetCursorPos(&p);
+        win::ScreenToClient(GetSafeHwnd(), &p);
+        if (IsDividerHit(p.x)) {
+            win::SetCursor(m_hCursor);
+            return TRUE;
+        }
+    }
+    return CListBox::WindowProc(win::WM_SETCURSOR, wParam, lParam);
+}
+
+LRESULT CSTKPropertyGridView::onLButtonDown(win::WPARAM wParam, win::LPARAM lParam) {
+    const win::POINT p = viewPoint(lParam);
+    if (IsDividerHit(p.x)) {
+        win::SetFocus(GetSafeHwnd());
+        win::SetCapture(GetSafeHwnd());
+        if (CSTKPropertyGridItem* selected = GetSelectedItem())
+            selected->OnValidateEdit();
+        m_bTracking = TRUE;
+        return 0;
+    }
+    CSTKPropertyGridItem* item = ItemFromPoint(p);
+    if (item) {
+        win::SetFocus(GetSafeHwnd());
+        if (win::GetFocus() != GetSafeHwnd())
+            return 0;
+        if (ItemFromPoint(p) == item && item->OnLButtonDown(static_cast<win::UINT>(wParam), p))
+            return 0;
+    }
+    const LRESULT result = CListBox::WindowProc(win::WM_LBUTTONDOWN, wParam, lParam);
+    if (GetSafeHwnd() && GetSelectedItem() != m_pSelected)
+        OnSelectionChanged();
+    return result;
+}
+
+// Moves the divider while it is dragged, else tracks the hot button and
+// the tip.
+LRESULT CSTKPropertyGridView::onMouseMove(win::WPARAM wParam, win::LPARAM lParam) {
+    const win::POINT p = viewPoint(lParam);
+    if (m_bTracking) {
+        SetDividerPos(p.x);
+        if (CSTKPropertyGridItem* selected = GetSelectedItem())
+            selected->OnSelect();
+        win::InvalidateRect(GetSafeHwnd(), nullptr, FALSE);
+        return 0;
+    }
+    CSTKPropertyGridItem* item = ItemFromPoint(p);
+    CSTKPropertyGridInplaceButton* hot = item ? item->GetInplaceButtons()->HitTest(p) : nullptr;
+    if (hot != m_pHotButton) {
+        SetHotButton(hot);
+        win::TRACKMOUSEEVENT track{};
+        track.dwFlags = win::TME_LEAVE;
+        track.hwndTrack = GetSafeHwnd();
+        win::TrackMouseEvent(&track);
+    }
+    ShowToolTip(p);
+    return CListBox::WindowProc(win::WM_MOUSEMOVE, wParam, lParam);
+}
+
+LRESULT CSTKPropertyGridView::onLButtonUp(win::WPARAM wParam, win::LPARAM lParam) {
+    if (m_bTracking) {
+        m_bTracking = FALSE;
+        if (win::GetCapture() == GetSafeHwnd())
+            win::ReleaseCapture();
+        return 0;
+    }
+    if (CSTKPropertyGridItem* item = ItemFromPoint(viewPoint(lParam)))
+        item->OnLButtonUp(static_cast<win::UINT>(wParam), viewPoint(lParam));
+    return CListBox::WindowProc(win::WM_LBUTTONUP, wParam, lParam);
+}
+
+LRESULT CSTKPropertyGridView::onLButtonDblClk(win::WPARAM wParam, win::LPARAM lParam) {
+    const LRESULT result = CListBox::WindowProc(win::WM_LBUTTONDBLCLK, wParam, lParam);
+    const win::POINT p = viewPoint(lParam);
+    if (CSTKPropertyGridItem* item = ItemFromPoint(p)) {
+        item->InternalAddRef();
+        item->OnLButtonDblClk(static_cast<win::UINT>(wParam), p);
+        if (GetSafeHwnd() && ItemFromPoint(p) == item)
+            SendNotifyMessage(STK_GRID_DBLCLICK, reinterpret_cast<win::LPARAM>(item));
+        item->InternalRelease();
+    }
+    return result;
+}
+
+LRESULT CSTKPropertyGridView::onRButtonDown(win::WPARAM wParam, win::LPARAM lParam) {
+    const LRESULT result = CListBox::WindowProc(win::WM_RBUTTONDOWN, wParam, lParam);
+    if (GetSafeHwnd() && GetSelectedItem() != m_pSelected)
+        OnSelectionChanged();
+    const win::POINT p = viewPoint(lParam);
+    if (CSTKPropertyGridItem* item = ItemFromPoint(p)) {
+        item->OnRButtonDown(static_cast<win::UINT>(wParam), p);
+        if (GetSafeHwnd() && ItemFromPoint(p) == item)
+            SendNotifyMessage(STK_GRID_RCLICK, reinterpret_cast<win::LPARAM>(item));
+    }
+    return result;
+}
+
+// Alt+Down and Alt+Up open the selected item's combo button.
+LRESULT CSTKPropertyGridView::onSysKeyDown(win::WPARAM wParam, win::LPARAM lParam) {
+    if (wParam == static_cast<win::WPARAM>(win::VK_DOWN) || wParam == static_cast<win::WPARAM>(win::VK_UP)) {
+        CSTKPropertyGridItem* selected = GetSelectedItem();
+        CSTKPropertyGridInplaceButton* combo =
+            selected ? selected->GetInplaceButtons()->Find(STK_GRID_BUTTON_COMBO) : nullptr;
+        if (combo)
+            selected->OnInplaceButtonDown(combo);
+    }
+    return CListBox::WindowProc(win::WM_SYSKEYDOWN, wParam, lParam);
+}
+
+LRESULT CSTKPropertyGridView::onFocusChange(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
+    m_pFocusedButton = nullptr;
+    win::InvalidateRect(GetSafeHwnd(), nullptr, FALSE);
+    return CListBox::WindowProc(message, wParam, lParam);
+}
+
+LRESULT CSTKPropertyGridView::onSize(win::WPARAM wParam, win::LPARAM lParam) {
+    const LRESULT result = CListBox::WindowProc(win::WM_SIZE, wParam, lParam);
+    OnSelectionChanged();
+    win::InvalidateRect(GetSafeHwnd(), nullptr, FALSE);
+    return result;
+}
+
+// One line a message; the rest go to the list box.
+LRESULT CSTKPropertyGridView::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
+    relayToTip(message);
     if (m_pGrid)
         m_pGrid->GetToolTipContext()->FilterToolTipMessage(this, message, wParam, lParam);
     switch (message) {
     case win::WM_GETDLGCODE: return kViewDlgCode;
-    case win::WM_GETOBJECT:
-        if (static_cast<long>(lParam) == OBJID_CLIENT) {
-            GetAccessibleFace()->AddRef();
-            const LRESULT answer = LresultFromObject(IID_IAccessible, wParam, GetAccessibleFace());
-            GetAccessibleFace()->Release();
-            return answer;
-        }
-        break;
-    case win::WM_ERASEBKGND: {
-        if (CSTKPropertyGridPaintManager* paint = GetPaintManager()) {
-            win::CDC dc;
-            dc.Attach(reinterpret_cast<win::HDC>(wParam));
-            paint->FillPropertyGridView(&dc);
-            dc.Detach();
-        }
-        return TRUE;
-    }
-    case win::WM_NCCALCSIZE: {
-        if (wParam == 0 || !lParam)
-            break;
-        const LRESULT result = CListBox::WindowProc(message, wParam, lParam);
-        if (CSTKPropertyGridPaintManager* paint = GetPaintManager()) {
-            auto* rect = reinterpret_cast<win::RECT*>(lParam);
-            paint->DrawPropertyGridBorder(nullptr, *rect, TRUE);
-        }
-        return result;
-    }
-    case win::WM_NCPAINT: {
-        const LRESULT result = CListBox::WindowProc(message, wParam, lParam);
-        if (CSTKPropertyGridPaintManager* paint = GetPaintManager()) {
-            win::RECT r{};
-            GetWindowRect(&r);
-            win::RECT local{0, 0, r.right - r.left, r.bottom - r.top};
-            win::CDC dc;
-            dc.Attach(win::GetWindowDC(GetSafeHwnd()));
-            paint->DrawPropertyGridBorder(&dc, local, FALSE);
-            win::ReleaseDC(GetSafeHwnd(), dc.Detach());
-        }
-        return result;
-    }
-    case win::WM_SETCURSOR:
-        if (win::LOWORD(lParam) == static_cast<win::WORD>(win::HTCLIENT)) {
-            win::POINT p{};
-            win::GetCursorPos(&p);
-            win::ScreenToClient(GetSafeHwnd(), &p);
-            if (IsDividerHit(p.x)) {
-                win::SetCursor(m_hCursor);
-                return TRUE;
-            }
-        }
-        break;
-    case win::WM_LBUTTONDOWN: {
-        const win::POINT p = viewPoint(lParam);
-        if (IsDividerHit(p.x)) {
-            win::SetFocus(GetSafeHwnd());
-            win::SetCapture(GetSafeHwnd());
-            if (CSTKPropertyGridItem* selected = GetSelectedItem())
-                selected->OnValidateEdit();
-            m_bTracking = TRUE;
-            return 0;
-        }
-        CSTKPropertyGridItem* item = ItemFromPoint(p);
-        if (item) {
-            win::SetFocus(GetSafeHwnd());
-            if (win::GetFocus() != GetSafeHwnd())
-                return 0;
-            if (ItemFromPoint(p) == item && item->OnLButtonDown(static_cast<win::UINT>(wParam), p))
-                return 0;
-        }
-        const LRESULT result = CListBox::WindowProc(message, wParam, lParam);
-        if (GetSafeHwnd() && GetSelectedItem() != m_pSelected)
-            OnSelectionChanged();
-        return result;
-    }
-    case win::WM_MOUSEMOVE: {
-        const win::POINT p = viewPoint(lParam);
-        if (m_bTracking) {
-            SetDividerPos(p.x);
-            if (CSTKPropertyGridItem* selected = GetSelectedItem())
-                selected->OnSelect();
-            win::InvalidateRect(GetSafeHwnd(), nullptr, FALSE);
-            return 0;
-        }
-        CSTKPropertyGridItem* item = ItemFromPoint(p);
-        CSTKPropertyGridInplaceButton* hot = item ? item->GetInplaceButtons()->HitTest(p) : nullptr;
-        if (hot != m_pHotButton) {
-            SetHotButton(hot);
-            win::TRACKMOUSEEVENT track{};
-            track.dwFlags = win::TME_LEAVE;
-            track.hwndTrack = GetSafeHwnd();
-            win::TrackMouseEvent(&track);
-        }
-        ShowToolTip(p);
-        break;
-    }
+    case win::WM_GETOBJECT: return onGetObject(wParam, lParam);
+    case win::WM_ERASEBKGND: return onEraseBkgnd(wParam);
+    case win::WM_NCCALCSIZE: return onNcCalcSize(wParam, lParam);
+    case win::WM_NCPAINT: return onNcPaint(wParam, lParam);
+    case win::WM_SETCURSOR: return onSetCursor(wParam, lParam);
+    case win::WM_LBUTTONDOWN: return onLButtonDown(wParam, lParam);
+    case win::WM_MOUSEMOVE: return onMouseMove(wParam, lParam);
     case win::WM_MOUSELEAVE: SetHotButton(nullptr); break;
-    case win::WM_LBUTTONUP:
-        if (m_bTracking) {
-            m_bTracking = FALSE;
-            if (win::GetCapture() == GetSafeHwnd())
-                win::ReleaseCapture();
-            return 0;
-        }
-        if (CSTKPropertyGridItem* item = ItemFromPoint(viewPoint(lParam)))
-            item->OnLButtonUp(static_cast<win::UINT>(wParam), viewPoint(lParam));
-        break;
+    case win::WM_LBUTTONUP: return onLButtonUp(wParam, lParam);
     case win::WM_CAPTURECHANGED: m_bTracking = FALSE; break;
-    case win::WM_LBUTTONDBLCLK: {
-        const LRESULT result = CListBox::WindowProc(message, wParam, lParam);
-        const win::POINT p = viewPoint(lParam);
-        if (CSTKPropertyGridItem* item = ItemFromPoint(p)) {
-            item->InternalAddRef();
-            item->OnLButtonDblClk(static_cast<win::UINT>(wParam), p);
-            if (GetSafeHwnd() && ItemFromPoint(p) == item)
-                SendNotifyMessage(STK_GRID_DBLCLICK, reinterpret_cast<win::LPARAM>(item));
-            item->InternalRelease();
-        }
-        return result;
-    }
-    case win::WM_RBUTTONDOWN: {
-        const LRESULT result = CListBox::WindowProc(message, wParam, lParam);
-        if (GetSafeHwnd() && GetSelectedItem() != m_pSelected)
-            OnSelectionChanged();
-        const win::POINT p = viewPoint(lParam);
-        if (CSTKPropertyGridItem* item = ItemFromPoint(p)) {
-            item->OnRButtonDown(static_cast<win::UINT>(wParam), p);
-            if (GetSafeHwnd() && ItemFromPoint(p) == item)
-                SendNotifyMessage(STK_GRID_RCLICK, reinterpret_cast<win::LPARAM>(item));
-        }
-        return result;
-    }
+    case win::WM_LBUTTONDBLCLK: return onLButtonDblClk(wParam, lParam);
+    case win::WM_RBUTTONDOWN: return onRButtonDown(wParam, lParam);
     case win::WM_KEYDOWN: return onKeyDown(static_cast<win::UINT>(wParam), lParam);
-    case win::WM_SYSKEYDOWN:
-        if (wParam == static_cast<win::WPARAM>(win::VK_DOWN) || wParam == static_cast<win::WPARAM>(win::VK_UP)) {
-            CSTKPropertyGridItem* selected = GetSelectedItem();
-            CSTKPropertyGridInplaceButton* combo =
-                selected ? selected->GetInplaceButtons()->Find(STK_GRID_BUTTON_COMBO) : nullptr;
-            if (combo)
-                selected->OnInplaceButtonDown(combo);
-        }
-        break;
+    case win::WM_SYSKEYDOWN: return onSysKeyDown(wParam, lParam);
     case win::WM_CHAR: return onChar(static_cast<win::UINT>(wParam), lParam);
     case win::WM_SETFOCUS:
-    case win::WM_KILLFOCUS:
-        m_pFocusedButton = nullptr;
-        win::InvalidateRect(GetSafeHwnd(), nullptr, FALSE);
-        break;
+    case win::WM_KILLFOCUS: return onFocusChange(message, wParam, lParam);
     case win::WM_VSCROLL:
     case win::WM_MOUSEWHEEL: return onScroll(message, wParam, lParam);
-    case win::WM_SIZE: {
-        const LRESULT result = CListBox::WindowProc(message, wParam, lParam);
-        OnSelectionChanged();
-        win::InvalidateRect(GetSafeHwnd(), nullptr, FALSE);
-        return result;
-    }
+    case win::WM_SIZE: return onSize(wParam, lParam);
     default: break;
     }
     return CListBox::WindowProc(message, wParam, lParam);

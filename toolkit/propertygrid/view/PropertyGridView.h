@@ -119,6 +119,22 @@ public:
     win::BOOL OnChildNotify(win::UINT message, win::WPARAM wParam, win::LPARAM lParam, win::LRESULT* result) override;
 
 private:
+    // The messages WindowProc answers, one a message: each returns the
+    // message's result, the list box's where the view only looks on.
+    void relayToTip(win::UINT message);
+    win::LRESULT onGetObject(win::WPARAM wParam, win::LPARAM lParam);
+    win::LRESULT onEraseBkgnd(win::WPARAM wParam);
+    win::LRESULT onNcCalcSize(win::WPARAM wParam, win::LPARAM lParam);
+    win::LRESULT onNcPaint(win::WPARAM wParam, win::LPARAM lParam);
+    win::LRESULT onSetCursor(win::WPARAM wParam, win::LPARAM lParam);
+    win::LRESULT onLButtonDown(win::WPARAM wParam, win::LPARAM lParam);
+    win::LRESULT onMouseMove(win::WPARAM wParam, win::LPARAM lParam);
+    win::LRESULT onLButtonUp(win::WPARAM wParam, win::LPARAM lParam);
+    win::LRESULT onLButtonDblClk(win::WPARAM wParam, win::LPARAM lParam);
+    win::LRESULT onRButtonDown(win::WPARAM wParam, win::LPARAM lParam);
+    win::LRESULT onSysKeyDown(win::WPARAM wParam, win::LPARAM lParam);
+    win::LRESULT onFocusChange(win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
+    win::LRESULT onSize(win::WPARAM wParam, win::LPARAM lParam);
     win::LRESULT onKeyDown(win::UINT key, win::LPARAM lParam);
     win::LRESULT onChar(win::UINT ch, win::LPARAM lParam);
     win::LRESULT onScroll(win::UINT message, win::WPARAM wParam, win::LPARAM lParam);

@@ -17,6 +17,7 @@
 #include "toolkit/common/images/ImageHelpers.h"
 #include "toolkit/common/images/ImageManager.h"
 #include "toolkit/common/resources/ResourceManager.h"
+#include "toolkit/common/tips/ToolTipContext.h"
 #include "toolkit/reportcontrol/columns/ReportColumn.h"
 #include "toolkit/reportcontrol/columns/ReportColumns.h"
 #include "toolkit/reportcontrol/header/ReportHeader.h"
@@ -831,25 +832,11 @@ void CSTKReportControl::HideTipOnEvent(win::UINT message) {
     POINT cursor{};
     win::GetCursorPos(&cursor);
     const bool left = !STKRptContains(m_pCellTip->GetHoverRect(), cursor);
-    switch (message) {
-    case win::WM_KEYDOWN:
-    case win::WM_SYSKEYDOWN:
-    case win::WM_LBUTTONDOWN:
-    case win::WM_LBUTTONUP:
-    case win::WM_RBUTTONDOWN:
-    case win::WM_RBUTTONUP:
-    case win::WM_MBUTTONDOWN:
-    case win::WM_MBUTTONUP:
-    case win::WM_MOUSEWHEEL:
-    case win::WM_MOUSELEAVE:
+    if (CSTKToolTipContext::EndsInPlaceTip(message)) {
         m_pCellTip->Activate(FALSE);
-        break;
-    default:
-        if (left && message == win::WM_MOUSEMOVE) {
-            m_pCellTip->SetTipText("");
-            m_pCellTip->Activate(FALSE);
-        }
-        break;
+    } else if (left && message == win::WM_MOUSEMOVE) {
+        m_pCellTip->SetTipText("");
+        m_pCellTip->Activate(FALSE);
     }
     g_reportHidingTip = false;
 }

@@ -18,6 +18,13 @@ STKRibbonControlPtr makeSpecial(int id, const std::string& caption, int type)
     return control;
 }
 
+// Places a control of the given size at x, centred across the band.
+void centreIn(CSTKRibbonControl& control, win::SIZE size, int x, const win::RECT& band)
+{
+    const int top = band.top + (RectHeight(band) - size.cy) / 2;
+    control.rect = win::RECT{x, top, x + size.cx, top + size.cy};
+}
+
 }  // namespace
 
 CSTKRibbonBar::CSTKRibbonBar()
@@ -286,10 +293,8 @@ int CSTKRibbonBar::CalcHeight(int width, bool place)
 
 // Placement -------------------------------------------------------------
 
-void CSTKRibbonBar::placeControls(int width, int height)
+int CSTKRibbonBar::placeBands(int width)
 {
-    (void)height;
-    updateGroupHideBits();
     const int t = GetTabsHeight();
     const int g = GetVisibleGroupsHeight();
     groupsRect = win::RECT{0, t, width, t + g};
@@ -315,32 +320,35 @@ void CSTKRibbonBar::placeControls(int width, int height)
         quickAccessRect = win::RECT{0, groupsRect.bottom, width, groupsRect.bottom + q};
     else
         quickAccessRect = win::RECT{q + t, border - 2, captionRect.right, border - 2 + q - 1};
+    return border;
+}
 
-    const auto centreIn = [](CSTKRibbonControl& control, win::SIZE size, int x, const win::RECT& band) {
-        const int top = band.top + (RectHeight(band) - size.cy) / 2;
-        control.rect = win::RECT{x, top, x + size.cx, top + size.cy};
-    };
-
-    int x = 2;
-    if (m_systemButton) {
-        CSTKRibbonControl& button = *m_systemButton;
-        button.hide &= ~kRibbonHideWrap;
-        if (!caption) {
-            centreIn(button, win::SIZE{metrics.tabHeight + 8, metrics.controlHeight}, 0, tabRowRect);
-            if (!tabsVisible)
-                button.hide |= kRibbonHideWrap;
-        } else if (tabsVisible) {
-            const int top = captionRect.top + border - 1;
-            button.rect = win::RECT{0, top, q + t - 3, top + q + t - 4};
-        } else {
-            const win::SIZE size{metrics.tabHeight + 8, metrics.controlHeight};
-            centreIn(button, size, 0, captionRect);
-            quickAccessRect.left = size.cx + 15;
-        }
-        button.rowStart = true;
-        x = button.rect.right;
+int CSTKRibbonBar::placeSystemButton(bool caption, int border)
+{
+    if (!m_systemButton)
+        return 2;
+    const int q = quickAccessHeight;
+    const int t = GetTabsHeight();
+    CSTKRibbonControl& button = *m_systemButton;
+    button.hide &= ~kRibbonHideWrap;
+    if (!caption) {
+        centreIn(button, win::SIZE{metrics.tabHeight + 8, metrics.controlHeight}, 0, tabRowRect);
+        if (!tabsVisible)
+            button.hide |= kRibbonHideWrap;
+    } else if (tabsVisible) {
+        const int top = captionRect.top + border - 1;
+        button.rect = win::RECT{0, top, q + t - 3, top + q + t - 4};
+    } else {
+        const win::SIZE size{metrics.tabHeight + 8, metrics.controlHeight};
+        centreIn(button, size, 0, captionRect);
+        quickAccessRect.left = size.cx + 15;
     }
+    button.rowStart = true;
+    return button.rect.right;
+}
 
+int CSTKRibbonBar::placeLeftTabRowControls(int x)
+{
     for (const auto& control : m_tabRowControls) {
         if (control->flags & kRibbonFlagRightAlign)
             continue;
@@ -356,17 +364,20 @@ void CSTKRibbonBar::placeControls(int width, int height)
         centreIn(*control, size, x, tabRowRect);
         x += size.cx;
     }
-    const int tabsLeft = x;
+    return x;
+}
 
-    bool inTabRow = false;
+int CSTKRibbonBar::placeQuickAccess(int x, int width, bool caption, bool* inTabRow)
+{
+    *inTabRow = false;
     if (quickAccessVisible && !m_quickAccessBelow && !caption) {
         quickAccessRect = win::RECT{x + 5, tabRowRect.top, x + 5, tabRowRect.bottom};
-        inTabRow = true;
+        *inTabRow = true;
         x = quickAccessRect.left;
     } else {
         x = quickAccessRect.left + (m_quickAccessBelow ? 2 : 0);
     }
-    const int limit = m_quickAccessBelow ? width - 15 : width - 3 * captionHeight;
+    const int limit = m_quickAccessBelow ? width - 15 : width - 3 * GetCaptionHeight();
 
     m_moreButton->hide |= kRibbonHideGeneric;
     bool placedAny = false;
@@ -394,7 +405,7 @@ void CSTKRibbonBar::placeControls(int width, int height)
             continue;
         const win::SIZE size = (more || customize) ? win::SIZE{specialWidth, metrics.controlHeight}
                                                    : control->Measure(metrics, kRibbonSizeSmall);
-        if (customize && placedAny && !inTabRow && !m_quickAccessBelow)
+        if (customize && placedAny && !*inTabRow && !m_quickAccessBelow)
             x += 12;
         if (!more && !customize && x + size.cx > limit) {
             overflow = true;
@@ -402,19 +413,23 @@ void CSTKRibbonBar::placeControls(int width, int height)
             continue;
         }
         win::RECT band = quickAccessRect;
-        if (caption && !inTabRow && !m_quickAccessBelow) {
+        if (caption && !*inTabRow && !m_quickAccessBelow) {
             band.top += 2;
             band.bottom += 2;
         }
         centreIn(*control, size, x, band);
         control->clientRect = quickAccessRect;
-        if ((!more && !customize) || inTabRow)
+        if ((!more && !customize) || *inTabRow)
             x += size.cx;
         placedAny = placedAny || (!more && !customize);
     }
     if (!m_quickAccessBelow)
         quickAccessRect.right = x;
+    return x;
+}
 
+int CSTKRibbonBar::placeRightTabRowControls(int width)
+{
     int right = width;
     for (auto it = m_tabRowControls.rbegin(); it != m_tabRowControls.rend(); ++it) {
         CSTKRibbonControl& control = **it;
@@ -431,34 +446,36 @@ void CSTKRibbonBar::placeControls(int width, int height)
         control.rowStart = true;
         right -= size.cx;
     }
+    return right;
+}
 
-    // The tabs start after the tab-row controls on the left (after the
-    // quick-access toolbar when it shares the tab row).
-    const int tabLeft = inTabRow ? x : tabsLeft;
-    tabControlRect = win::RECT{tabLeft, tabRowRect.top, right, tabRowRect.bottom};
+void CSTKRibbonBar::placeTabs(int left, int right)
+{
+    tabControlRect = win::RECT{left, tabRowRect.top, right, tabRowRect.bottom};
     if (RectWidth(tabControlRect) < 6 || !tabsVisible)
         tabControlRect = win::RECT{0, 0, 0, 0};
-    {
-        std::vector<CSTKRibbonTab*> shown;
-        int wanted = 0;
-        for (const auto& tab : m_tabs) {
-            tab->rect = win::RECT{0, 0, 0, 0};
-            if (tab->visible) {
-                shown.push_back(tab.get());
-                wanted += std::max(21, metrics.TextWidth(tab->caption) + 16);
-            }
-        }
-        const int room = std::max(0, RectWidth(tabControlRect) - 4);
-        int tx = tabControlRect.left + 4;
-        for (CSTKRibbonTab* tab : shown) {
-            int w = std::max(21, metrics.TextWidth(tab->caption) + 16);
-            if (wanted > room && wanted > 0)
-                w = std::max(1, w * room / wanted);
-            tab->rect = win::RECT{tx, tabRowRect.top + 1, tx + w, tabRowRect.bottom};
-            tx += w;
+    std::vector<CSTKRibbonTab*> shown;
+    int wanted = 0;
+    for (const auto& tab : m_tabs) {
+        tab->rect = win::RECT{0, 0, 0, 0};
+        if (tab->visible) {
+            shown.push_back(tab.get());
+            wanted += std::max(21, metrics.TextWidth(tab->caption) + 16);
         }
     }
+    const int room = std::max(0, RectWidth(tabControlRect) - 4);
+    int tx = tabControlRect.left + 4;
+    for (CSTKRibbonTab* tab : shown) {
+        int w = std::max(21, metrics.TextWidth(tab->caption) + 16);
+        if (wanted > room && wanted > 0)
+            w = std::max(1, w * room / wanted);
+        tab->rect = win::RECT{tx, tabRowRect.top + 1, tx + w, tabRowRect.bottom};
+        tx += w;
+    }
+}
 
+void CSTKRibbonBar::placeGroups()
+{
     m_scrollLeft = m_scrollRight = false;
     if (IsGroupsVisible()) {
         CSTKRibbonGroups::Result result =
@@ -472,7 +489,25 @@ void CSTKRibbonBar::placeControls(int width, int height)
     scrollRightRect = m_scrollRight
                           ? win::RECT{groupsRect.right - 12, groupsRect.top, groupsRect.right + 1, groupsRect.bottom}
                           : win::RECT{0, 0, 0, 0};
+}
 
+// The bands first (caption, tab row, groups, quick-access toolbar), then
+// the tab row from both ends, the tabs in what is left between, the groups
+// and the caption's parts.
+void CSTKRibbonBar::placeControls(int width, int height)
+{
+    (void)height;
+    updateGroupHideBits();
+    const int border = placeBands(width);
+    const bool caption = IsCaptionShown();
+    const int tabsLeft = placeLeftTabRowControls(placeSystemButton(caption, border));
+    bool inTabRow = false;
+    const int quickAccessEnd = placeQuickAccess(tabsLeft, width, caption, &inTabRow);
+    const int right = placeRightTabRowControls(width);
+    // The tabs start after the tab-row controls on the left (after the
+    // quick-access toolbar when it shares the tab row).
+    placeTabs(inTabRow ? quickAccessEnd : tabsLeft, right);
+    placeGroups();
     layoutCaption(width);
     if (caption)
         layoutContextHeaders();

@@ -327,6 +327,18 @@ public:
 
 private:
     void placeControls(int width, int height);
+    // The steps of placeControls. The bands: the caption, tab row, groups
+    // and quick-access rectangles; returns the frame border the caption
+    // allows for.
+    int placeBands(int width);
+    // Each step that places along the tab row returns the x it reached.
+    int placeSystemButton(bool caption, int border);
+    int placeLeftTabRowControls(int x);
+    int placeQuickAccess(int x, int width, bool caption, bool* inTabRow);
+    // Returns where the right-aligned controls start.
+    int placeRightTabRowControls(int width);
+    void placeTabs(int left, int right);
+    void placeGroups();
     void layoutCaption(int width);
     void layoutContextHeaders();
     void updateGroupHideBits();

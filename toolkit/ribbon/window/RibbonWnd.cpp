@@ -995,219 +995,272 @@ win::LRESULT CSTKRibbonWnd::WindowProc(win::UINT message, win::WPARAM wParam, wi
     return result;
 }
 
+void CSTKRibbonWnd::onPaint()
+{
+    win::PAINTSTRUCT ps;
+    const win::HDC hdc = win::BeginPaint(m_hWnd, &ps);
+    win::CDC dc;
+    dc.Attach(hdc);
+    DrawCommandBar(&dc, ps.rcPaint);
+    dc.Detach();
+    win::EndPaint(m_hWnd, &ps);
+}
+
+bool CSTKRibbonWnd::customizePress(int x, int y)
+{
+    if (!IsCustomizeMode() || m_popup)
+        return false;
+    // A group's control is dragged as the command-bar control it is
+    // (the quick-access controls are not customised by dragging).
+    CSTKRibbonControl* hit = m_bar.HitTestControl(x, y);
+    const bool groupControl = hit && hit->group && hit != hit->group->popupButton.get() &&
+                              hit != hit->group->optionButton.get();
+    CSTKControl* control = groupControl ? hit->barControl : nullptr;
+    if (control && m_barControls->RibbonControlOf(control).get() == hit) {
+        control->InternalAddRef();
+        control->OnCustomizeMouseDown(win::POINT{x, y});
+        control->InternalRelease();
+        redraw();
+        return true;
+    }
+    return false;
+}
+
+bool CSTKRibbonWnd::closePopupOnPress(int x, int y)
+{
+    if (!m_popup)
+        return false;
+    // A click on the ribbon closes the open popup; a click on the
+    // button that opened it does nothing more.
+    const bool wasOpen = !m_popup->closeRequested;
+    ClosePopup();
+    CSTKRibbonControl* hit = m_bar.HitTestControl(x, y);
+    return wasOpen && hit && (hit == m_bar.GetSystemButton() || (hit->group && hit == hit->group->popupButton.get()));
+}
+
+bool CSTKRibbonWnd::pressBarControl(int x, int y)
+{
+    CSTKControl* own = m_barControls->HitTest(win::POINT{x, y});
+    if (!own || m_bar.CaptionHitTest(x, y))
+        return false;
+    // The tab row selects the tab pressed (a minimised ribbon opens
+    // its popup); the group-scroll, option and popup buttons do what
+    // they do.
+    if (own == m_tabControl) {
+        syncBarControls();
+        m_tabControl->OnPress(win::POINT{x, y});
+        if (m_bar.GetTabPopup())
+            m_tabControl->OnSetPopup(win::TRUE);
+        redraw();
+        return true;
+    }
+    if (dynamic_cast<CSTKRibbonControlGroupsScroll*>(own) || dynamic_cast<CSTKRibbonGroupOption*>(own) ||
+        dynamic_cast<CSTKRibbonGroupControlPopup*>(own)) {
+        own->InternalAddRef();
+        own->OnClick(win::FALSE, win::POINT{x, y});
+        own->InternalRelease();
+        redraw();
+        return true;
+    }
+    return false;
+}
+
+void CSTKRibbonWnd::onLButtonDown(int x, int y)
+{
+    if (customizePress(x, y) || closePopupOnPress(x, y) || pressBarControl(x, y))
+        return;
+    if (openFor(m_bar.HitTestControl(x, y)))
+        return;
+    win::POINT screen{x, y};
+    win::ClientToScreen(m_hWnd, &screen);
+    m_bar.OnLButtonDown(x, y, screen);
+    if (m_bar.GetTabPopup())
+        m_tabControl->OnSetPopup(win::TRUE);
+    redraw();
+}
+
+bool CSTKRibbonWnd::onTimer(win::WPARAM id)
+{
+    if (id != kScrollTimer)
+        return false;
+    // Each tick scrolls once more; after the first the ticks come
+    // ten times a double-click time.
+    const bool shown = m_scrolling == 1 ? m_bar.IsScrollLeftShown() : m_bar.IsScrollRightShown();
+    if (!m_scrolling || !shown) {
+        win::KillTimer(m_hWnd, kScrollTimer);
+        m_scrolling = 0;
+        win::ReleaseCapture();
+        return true;
+    }
+    m_bar.ScrollGroups(m_scrolling == 1);
+    if (!m_repeating) {
+        m_repeating = true;
+        win::SetTimer(m_hWnd, kScrollTimer,
+                      STKRibbonScrollRepeat::NextDelay(static_cast<int>(win::GetDoubleClickTime())), nullptr);
+    }
+    redraw();
+    return true;
+}
+
+void CSTKRibbonWnd::stopScrolling(bool releaseCapture)
+{
+    if (m_scrolling) {
+        win::KillTimer(m_hWnd, kScrollTimer);
+        m_scrolling = 0;
+        if (releaseCapture)
+            win::ReleaseCapture();
+    }
+}
+
+// The quick-access menu for the control under the cursor, or for the group
+// whose caption band was clicked.
+void CSTKRibbonWnd::onRButtonUp(int x, int y)
+{
+    if (m_popup)
+        ClosePopup();
+    if (m_bar.CaptionHitTest(x, y) == 2) {
+        // The caption opens the frame's system menu.
+        m_bar.EndTracking();
+        win::POINT screen{x, y};
+        win::ClientToScreen(m_hWnd, &screen);
+        if (win::HWND parent = frameWindow())
+            win::PostMessage(parent, kRibbonWndSystemMenu, 0,
+                             static_cast<win::LPARAM>((screen.y & 0xFFFF) << 16 | (screen.x & 0xFFFF)));
+        return;
+    }
+    const CSTKRibbonControl* hit = m_bar.HitTestControl(x, y);
+    if (!hit)
+        if (CSTKRibbonGroup* group = m_bar.HitTestGroup(x, y))
+            if (y >= group->rect.bottom - m_bar.metrics.groupCaptionHeight)
+                hit = group->popupButton.get();
+    // The tab row, and the quick-access area beside its controls, give
+    // the tab control's menu: the options only.
+    syncBarControls();
+    if (!hit && (m_barControls->HitTest(win::POINT{x, y}) == m_tabControl ||
+                 (m_bar.quickAccessVisible && RectContains(m_bar.quickAccessRect, x, y))))
+        hit = m_tabControl->MenuForm();
+    if (hit)
+        openMenu(win::RECT{x, y, x, y}, m_bar.CreateQuickAccessMenu(hit));
+}
+
+void CSTKRibbonWnd::onLButtonDblClk(int x, int y)
+{
+    win::POINT screen{x, y};
+    win::ClientToScreen(m_hWnd, &screen);
+    m_bar.OnLButtonDblClk(x, y, screen);
+    RecalcLayout(m_bar.GetWidth(), m_bar.frameHeight);
+    if (win::HWND parent = frameWindow())
+        win::PostMessage(parent, CSTKRibbonFrameIntegration::kRecalcMessage, 0, 0);
+}
+
+void CSTKRibbonWnd::onMouseMove(int x, int y)
+{
+    // The tab under the mouse turns hot (not while a popup is open or
+    // the keyboard tracks).
+    if (!m_popup && !m_bar.IsTracking()) {
+        const CSTKTabManagerItem* wasHot = m_tabControl->GetHighlightedItem();
+        m_tabControl->PerformMouseMove(m_hWnd, win::POINT{x, y});
+        if (m_tabControl->GetHighlightedItem() != wasHot)
+            redraw();
+    }
+    const bool active = win::GetActiveWindow() == win::GetAncestor(m_hWnd, win::GA_ROOT);
+    if (m_bar.OnMouseMove(x, y, active && !m_popup)) {
+        win::TRACKMOUSEEVENT track;
+        track.cbSize = sizeof track;
+        track.dwFlags = win::TME_LEAVE;
+        track.hwndTrack = m_hWnd;
+        win::TrackMouseEvent(&track);
+        redraw();
+    }
+}
+
+void CSTKRibbonWnd::onMouseLeave()
+{
+    if (m_tabControl->GetHighlightedItem()) {
+        m_tabControl->PerformMouseMove(m_hWnd, win::POINT{-1, -1});
+        redraw();
+    }
+    if (m_bar.SetHighlightedGroup(nullptr))
+        redraw();
+}
+
+// The tab row's control switches tabs as its arrow keys would.
+void CSTKRibbonWnd::onMouseWheel(win::WPARAM wParam)
+{
+    if (m_tabControl->OnWheel(m_hWnd, static_cast<short>(win::HIWORD(wParam))))
+        redraw();
+}
+
+bool CSTKRibbonWnd::onKeyDown(win::WPARAM key, bool systemKey)
+{
+    if (!onKey(static_cast<int>(key), systemKey))
+        return false;
+    syncGroupPopup();
+    redraw();
+    return true;
+}
+
+// Over the caption's sizing edge the frame shows its sizing cursor.
+bool CSTKRibbonWnd::onSetCursor(win::LPARAM lParam)
+{
+    win::POINT at{0, 0};
+    win::GetCursorPos(&at);
+    win::ScreenToClient(m_hWnd, &at);
+    const int code = m_bar.CaptionHitTest(at.x, at.y);
+    win::HWND parent = frameWindow();
+    if (parent && code >= kRibbonHitSizeFirst && code <= kRibbonHitSizeLast) {
+        win::SendMessage(parent, win::WM_SETCURSOR, reinterpret_cast<win::WPARAM>(parent),
+                         win::MAKELPARAM(code, win::HIWORD(static_cast<win::DWORD>(lParam))));
+        return true;
+    }
+    return false;
+}
+
+// The popup bar's tracking ended by itself (a press outside it and the
+// ribbon): the ribbon's side closes too.
+bool CSTKRibbonWnd::onPopupClosed(win::LPARAM popup)
+{
+    if (m_popup && reinterpret_cast<CSTKRibbonPopupWnd*>(popup) == m_popup.get()) {
+        ClosePopup();
+        return true;
+    }
+    return false;
+}
+
+// Outside customise mode the press ends the keyboard tracking; the
+// quick-access menu opens on the release, and the tool bars' menu never
+// opens over the ribbon.
+void CSTKRibbonWnd::onRButtonDown()
+{
+    if (!IsCustomizeMode())
+        m_bar.EndTracking();
+}
+
+// One line a message; a case that breaks out of the switch leaves the
+// message to defaultMessage.
 win::LRESULT CSTKRibbonWnd::handleMessage(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
 {
     const int x = win::GET_X_LPARAM(lParam);
     const int y = win::GET_Y_LPARAM(lParam);
-    win::POINT screen{x, y};
     switch (message) {
-    case win::WM_ERASEBKGND:
-        return 1;
-    case win::WM_PAINT: {
-        win::PAINTSTRUCT ps;
-        const win::HDC hdc = win::BeginPaint(m_hWnd, &ps);
-        win::CDC dc;
-        dc.Attach(hdc);
-        DrawCommandBar(&dc, ps.rcPaint);
-        dc.Detach();
-        win::EndPaint(m_hWnd, &ps);
-        return 0;
-    }
-    case win::WM_LBUTTONDOWN:
-        if (IsCustomizeMode() && !m_popup) {
-            // A group's control is dragged as the command-bar control it is
-            // (the quick-access controls are not customised by dragging).
-            CSTKRibbonControl* hit = m_bar.HitTestControl(x, y);
-            const bool groupControl = hit && hit->group && hit != hit->group->popupButton.get() &&
-                                      hit != hit->group->optionButton.get();
-            CSTKControl* control = groupControl ? hit->barControl : nullptr;
-            if (control && m_barControls->RibbonControlOf(control).get() == hit) {
-                control->InternalAddRef();
-                control->OnCustomizeMouseDown(win::POINT{x, y});
-                control->InternalRelease();
-                redraw();
-                return 0;
-            }
-        }
-        if (m_popup) {
-            // A click on the ribbon closes the open popup; a click on the
-            // button that opened it does nothing more.
-            const bool wasOpen = !m_popup->closeRequested;
-            ClosePopup();
-            CSTKRibbonControl* hit = m_bar.HitTestControl(x, y);
-            if (wasOpen && hit && (hit == m_bar.GetSystemButton() || (hit->group && hit == hit->group->popupButton.get())))
-                return 0;
-        }
-        if (CSTKControl* own = m_barControls->HitTest(win::POINT{x, y}); own && !m_bar.CaptionHitTest(x, y)) {
-            // The tab row selects the tab pressed (a minimised ribbon opens
-            // its popup); the group-scroll, option and popup buttons do what
-            // they do.
-            if (own == m_tabControl) {
-                syncBarControls();
-                m_tabControl->OnPress(win::POINT{x, y});
-                if (m_bar.GetTabPopup())
-                    m_tabControl->OnSetPopup(win::TRUE);
-                redraw();
-                return 0;
-            }
-            if (dynamic_cast<CSTKRibbonControlGroupsScroll*>(own) || dynamic_cast<CSTKRibbonGroupOption*>(own) ||
-                dynamic_cast<CSTKRibbonGroupControlPopup*>(own)) {
-                own->InternalAddRef();
-                own->OnClick(win::FALSE, win::POINT{x, y});
-                own->InternalRelease();
-                redraw();
-                return 0;
-            }
-        }
-        if (openFor(m_bar.HitTestControl(x, y)))
-            return 0;
-        win::ClientToScreen(m_hWnd, &screen);
-        m_bar.OnLButtonDown(x, y, screen);
-        if (m_bar.GetTabPopup())
-            m_tabControl->OnSetPopup(win::TRUE);
-        redraw();
-        return 0;
-    case win::WM_TIMER:
-        if (wParam == kScrollTimer) {
-            // Each tick scrolls once more; after the first the ticks come
-            // ten times a double-click time.
-            const bool shown = m_scrolling == 1 ? m_bar.IsScrollLeftShown() : m_bar.IsScrollRightShown();
-            if (!m_scrolling || !shown) {
-                win::KillTimer(m_hWnd, kScrollTimer);
-                m_scrolling = 0;
-                win::ReleaseCapture();
-                return 0;
-            }
-            m_bar.ScrollGroups(m_scrolling == 1);
-            if (!m_repeating) {
-                m_repeating = true;
-                win::SetTimer(m_hWnd, kScrollTimer,
-                              STKRibbonScrollRepeat::NextDelay(static_cast<int>(win::GetDoubleClickTime())), nullptr);
-            }
-            redraw();
-            return 0;
-        }
-        break;
-    case win::WM_LBUTTONUP:
-    case win::WM_CAPTURECHANGED:
-        if (m_scrolling) {
-            win::KillTimer(m_hWnd, kScrollTimer);
-            m_scrolling = 0;
-            if (message == win::WM_LBUTTONUP)
-                win::ReleaseCapture();
-        }
-        return 0;
-    case win::WM_RBUTTONUP: {
-        // The quick-access menu for the control under the cursor, or for
-        // the group whose caption band was clicked.
-        if (m_popup)
-            ClosePopup();
-        if (m_bar.CaptionHitTest(x, y) == 2) {
-            // The caption opens the frame's system menu.
-            m_bar.EndTracking();
-            win::ClientToScreen(m_hWnd, &screen);
-            if (win::HWND parent = frameWindow())
-                win::PostMessage(parent, kRibbonWndSystemMenu, 0,
-                                 static_cast<win::LPARAM>((screen.y & 0xFFFF) << 16 | (screen.x & 0xFFFF)));
-            return 0;
-        }
-        const CSTKRibbonControl* hit = m_bar.HitTestControl(x, y);
-        if (!hit)
-            if (CSTKRibbonGroup* group = m_bar.HitTestGroup(x, y))
-                if (y >= group->rect.bottom - m_bar.metrics.groupCaptionHeight)
-                    hit = group->popupButton.get();
-        // The tab row, and the quick-access area beside its controls, give
-        // the tab control's menu: the options only.
-        syncBarControls();
-        if (!hit && (m_barControls->HitTest(win::POINT{x, y}) == m_tabControl ||
-                     (m_bar.quickAccessVisible && RectContains(m_bar.quickAccessRect, x, y))))
-            hit = m_tabControl->MenuForm();
-        if (hit)
-            openMenu(win::RECT{x, y, x, y}, m_bar.CreateQuickAccessMenu(hit));
-        return 0;
-    }
-    case win::WM_LBUTTONDBLCLK:
-        win::ClientToScreen(m_hWnd, &screen);
-        m_bar.OnLButtonDblClk(x, y, screen);
-        RecalcLayout(m_bar.GetWidth(), m_bar.frameHeight);
-        if (win::HWND parent = frameWindow())
-            win::PostMessage(parent, CSTKRibbonFrameIntegration::kRecalcMessage, 0, 0);
-        return 0;
-    case win::WM_MOUSEMOVE: {
-        // The tab under the mouse turns hot (not while a popup is open or
-        // the keyboard tracks).
-        if (!m_popup && !m_bar.IsTracking()) {
-            const CSTKTabManagerItem* wasHot = m_tabControl->GetHighlightedItem();
-            m_tabControl->PerformMouseMove(m_hWnd, win::POINT{x, y});
-            if (m_tabControl->GetHighlightedItem() != wasHot)
-                redraw();
-        }
-        const bool active = win::GetActiveWindow() == win::GetAncestor(m_hWnd, win::GA_ROOT);
-        if (m_bar.OnMouseMove(x, y, active && !m_popup)) {
-            win::TRACKMOUSEEVENT track;
-            track.cbSize = sizeof track;
-            track.dwFlags = win::TME_LEAVE;
-            track.hwndTrack = m_hWnd;
-            win::TrackMouseEvent(&track);
-            redraw();
-        }
-        return 0;
-    }
-    case win::WM_MOUSELEAVE:
-        if (m_tabControl->GetHighlightedItem()) {
-            m_tabControl->PerformMouseMove(m_hWnd, win::POINT{-1, -1});
-            redraw();
-        }
-        if (m_bar.SetHighlightedGroup(nullptr))
-            redraw();
-        return 0;
-    case win::WM_MOUSEWHEEL:
-        // The tab row's control switches tabs as its arrow keys would.
-        if (m_tabControl->OnWheel(m_hWnd, static_cast<short>(win::HIWORD(wParam))))
-            redraw();
-        return 0;
-    case win::WM_SYSKEYDOWN:
-    case win::WM_KEYDOWN:
-        if (onKey(static_cast<int>(wParam), message == win::WM_SYSKEYDOWN)) {
-            syncGroupPopup();
-            redraw();
-            return 0;
-        }
-        break;
-    case win::WM_IDLEUPDATECMDUI:
-        UpdateCommandUI();
-        return 0;
-    case win::WM_SETCURSOR: {
-        // Over the caption's sizing edge the frame shows its sizing cursor.
-        win::POINT at{0, 0};
-        win::GetCursorPos(&at);
-        win::ScreenToClient(m_hWnd, &at);
-        const int code = m_bar.CaptionHitTest(at.x, at.y);
-        win::HWND parent = frameWindow();
-        if (parent && code >= kRibbonHitSizeFirst && code <= kRibbonHitSizeLast) {
-            win::SendMessage(parent, win::WM_SETCURSOR, reinterpret_cast<win::WPARAM>(parent),
-                             win::MAKELPARAM(code, win::HIWORD(static_cast<win::DWORD>(lParam))));
-            return win::TRUE;
-        }
-        break;
-    }
-    case STKWM_POPUPCLOSED:
-        // The popup bar's tracking ended by itself (a press outside it and
-        // the ribbon): the ribbon's side closes too.
-        if (m_popup && reinterpret_cast<CSTKRibbonPopupWnd*>(lParam) == m_popup.get()) {
-            ClosePopup();
-            return 0;
-        }
-        break;
-    case win::WM_RBUTTONDOWN:
-        // Outside customise mode the press ends the keyboard tracking; the
-        // quick-access menu opens on the release, and the tool bars' menu
-        // never opens over the ribbon.
-        if (!IsCustomizeMode())
-            m_bar.EndTracking();
-        return 0;
-    default:
-        break;
+    case win::WM_ERASEBKGND: return 1;
+    case win::WM_PAINT: onPaint(); return 0;
+    case win::WM_LBUTTONDOWN: onLButtonDown(x, y); return 0;
+    case win::WM_TIMER: if (onTimer(wParam)) return 0; break;
+    case win::WM_LBUTTONUP: stopScrolling(true); return 0;
+    case win::WM_CAPTURECHANGED: stopScrolling(false); return 0;
+    case win::WM_RBUTTONUP: onRButtonUp(x, y); return 0;
+    case win::WM_LBUTTONDBLCLK: onLButtonDblClk(x, y); return 0;
+    case win::WM_MOUSEMOVE: onMouseMove(x, y); return 0;
+    case win::WM_MOUSELEAVE: onMouseLeave(); return 0;
+    case win::WM_MOUSEWHEEL: onMouseWheel(wParam); return 0;
+    case win::WM_SYSKEYDOWN: if (onKeyDown(wParam, true)) return 0; break;
+    case win::WM_KEYDOWN: if (onKeyDown(wParam, false)) return 0; break;
+    case win::WM_IDLEUPDATECMDUI: UpdateCommandUI(); return 0;
+    case win::WM_SETCURSOR: if (onSetCursor(lParam)) return win::TRUE; break;
+    case STKWM_POPUPCLOSED: if (onPopupClosed(lParam)) return 0; break;
+    case win::WM_RBUTTONDOWN: onRButtonDown(); return 0;
+    default: break;
     }
     return defaultMessage(message, wParam, lParam);
 }

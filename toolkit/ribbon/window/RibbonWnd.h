@@ -138,6 +138,25 @@ protected:
 
 private:
     win::LRESULT handleMessage(win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
+    // The window messages handleMessage answers, one a message; those
+    // that return bool say whether they used the message.
+    void onPaint();
+    void onLButtonDown(int x, int y);
+    // The steps of a left press, each true when it used the press.
+    bool customizePress(int x, int y);
+    bool closePopupOnPress(int x, int y);
+    bool pressBarControl(int x, int y);
+    bool onTimer(win::WPARAM id);
+    void stopScrolling(bool releaseCapture);
+    void onRButtonUp(int x, int y);
+    void onLButtonDblClk(int x, int y);
+    void onMouseMove(int x, int y);
+    void onMouseLeave();
+    void onMouseWheel(win::WPARAM wParam);
+    bool onKeyDown(win::WPARAM key, bool systemKey);
+    bool onSetCursor(win::LPARAM lParam);
+    bool onPopupClosed(win::LPARAM popup);
+    void onRButtonDown();
     // The messages the ribbon leaves to the command bar (accessibility,
     // activation, destruction), the rest to the window.
     win::LRESULT defaultMessage(win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
