@@ -6,9 +6,9 @@
 //
 // Each FILE is replaced whole (a temporary beside it, then renamed).
 
-#include "app/studio/AutomationServiceFile.h"
-#include "app/studio/ManualPage.h"
-#include "app/studio/ProgramUsage.h"
+#include "studio/frame/AutomationServiceFile.h"
+#include "studio/frame/ManualPage.h"
+#include "studio/frame/ProgramUsage.h"
 
 #include <cstdio>
 #include <fstream>

@@ -11,7 +11,7 @@
 // has opened. Lines the scripts print go to standard output; the engine's
 // messages to standard error; everything also goes to the main log in the
 // "logs" folder of the per-user product folder. --diagnostics offers the
-// diagnostics channel on the session bus (tools/vntui). /Automation (or
+// diagnostics channel on the session bus (programs/vntui). /Automation (or
 // /Embedding) serves the automation objects on the session bus instead of
 // opening the studio (docs/automation.md); /Regserver and /Unregserver
 // register and unregister the server and end. --version prints
@@ -35,14 +35,14 @@
 // message and the usage to standard error and ends with status 2, before
 // anything opens.
 
-#include "app/studio/CMainFrame.h"
-#include "app/studio/CVantorApp.h"
-#include "app/studio/CommandItemUpdate.h"
-#include "app/studio/ProgramSwitches.h"
-#include "app/studio/SignalWatch.h"
+#include "studio/frame/CMainFrame.h"
+#include "studio/frame/CVantorApp.h"
+#include "studio/frame/CommandItemUpdate.h"
+#include "studio/frame/ProgramSwitches.h"
+#include "studio/frame/SignalWatch.h"
 #include "app/version/FileVersionReader.h"
 #include "app/window/CVantorWnd.h"
-#include "app/studio/registerStudio.h"
+#include "studio/frame/registerStudio.h"
 #include "core/ConsoleEcho.h"
 #include "core/StandardOut.h"
 #include "platform/diagnostics/DiagnosticsChannel.h"
@@ -56,12 +56,12 @@
 #include "platform/win/Threads.h"
 #include "platform/window/Windows.h"
 #include "resources/studio_resources.h"
-#include "studio/ReportDescribe.h"
-#include "studio/PropGridPane.h"
-#include "studio/ExplorerPane.h"
-#include "studio/ObjectBrowser.h"
-#include "studio/ScriptEditorDescribe.h"
-#include "studio/registerStudioPanes.h"
+#include "studio/panes/ReportDescribe.h"
+#include "studio/panes/PropGridPane.h"
+#include "studio/panes/ExplorerPane.h"
+#include "studio/panes/ObjectBrowser.h"
+#include "studio/panes/ScriptEditorDescribe.h"
+#include "studio/panes/registerStudioPanes.h"
 
 #include "GLV3D/Win32Window.h"
 

@@ -1,4 +1,4 @@
-#include "app/host/GameMenuWindows.h"
+#include "GameMenuWindows.h"
 
 #include "editing/tools/ArrowTool.h"
 #include "editing/tools/ModelTools.h"

@@ -1,7 +1,7 @@
-#include "app/host/WindowedGame.h"
+#include "WindowedGame.h"
 
 #include "app/host/GameInsert.h"
-#include "app/host/GameMenuWindows.h"
+#include "GameMenuWindows.h"
 #include "app/window/CVantorWnd.h"
 #include "app/window/RenderSettingsBinding.h"
 #include "app/window/ViewVerbs.h"

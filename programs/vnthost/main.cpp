@@ -49,7 +49,7 @@
 #include "network/NetworkSettings.h"
 #include "platform/win/Registry.h"
 #include "app/host/Host.h"
-#include "app/host/WindowedGame.h"
+#include "WindowedGame.h"
 
 #include <csignal>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "app/studio/AuthoringSettings.h"
+#include "studio/frame/AuthoringSettings.h"
 
 #include "core/reflection/PropertyDescriptor.h"
 

@@ -1,4 +1,4 @@
-#include "app/studio/AutomationServiceFile.h"
+#include "studio/frame/AutomationServiceFile.h"
 
 #include <cctype>
 

@@ -1,4 +1,4 @@
-#include "app/studio/AuxiliaryWindows.h"
+#include "studio/frame/AuxiliaryWindows.h"
 
 #include "platform/mfc/base/CCmdUI.h"
 #include "toolkit/commandbars/bars/ToolBar.h"

@@ -1,4 +1,4 @@
-#include "app/studio/BaseUrl.h"
+#include "studio/frame/BaseUrl.h"
 
 #include <mutex>
 

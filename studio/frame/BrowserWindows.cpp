@@ -1,7 +1,7 @@
-#include "app/studio/BrowserWindows.h"
+#include "studio/frame/BrowserWindows.h"
 
-#include "app/studio/BaseUrl.h"
-#include "app/studio/DocTemplates.h"
+#include "studio/frame/BaseUrl.h"
+#include "studio/frame/DocTemplates.h"
 #include "platform/mfc/window/CCreateContext.h"
 #include "platform/mfc/window/CMultiDocTemplate.h"
 #include "platform/window/Windows.h"

@@ -15,9 +15,9 @@
 // window it ends the message loop when it goes.
 #pragma once
 
-#include "app/studio/FullScreenMode.h"
-#include "app/studio/LoginRenewer.h"
-#include "app/studio/PlayModeFrame.h"
+#include "studio/frame/FullScreenMode.h"
+#include "studio/frame/LoginRenewer.h"
+#include "studio/frame/PlayModeFrame.h"
 #include "app/window/FullScreenFrame.h"
 #include "platform/window/WinTypes.h"
 #include "toolkit/commandbars/frame/MDIFrameWnd.h"

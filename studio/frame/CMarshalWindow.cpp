@@ -1,4 +1,4 @@
-#include "app/studio/CMarshalWindow.h"
+#include "studio/frame/CMarshalWindow.h"
 
 #include "platform/win/Threads.h"
 #include "platform/window/Messaging.h"

@@ -5,8 +5,8 @@
 // the application's security identity and shuts down.
 #pragma once
 
-#include "app/studio/CVantorCommandLineInfo.h"
-#include "app/studio/ProgramSwitches.h"
+#include "studio/frame/CVantorCommandLineInfo.h"
+#include "studio/frame/ProgramSwitches.h"
 #include "platform/mfc/window/CWinApp.h"
 
 #include <memory>

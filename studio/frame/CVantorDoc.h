@@ -6,12 +6,12 @@
 // in its game.
 #pragma once
 
-#include "app/studio/CommandHistory.h"
-#include "app/studio/DocumentRunControl.h"
-#include "app/studio/TestLaunch.h"
-#include "app/studio/ViewCommandBinding.h"
+#include "studio/frame/CommandHistory.h"
+#include "studio/frame/DocumentRunControl.h"
+#include "studio/frame/TestLaunch.h"
+#include "studio/frame/ViewCommandBinding.h"
 #include "platform/mfc/window/CDocument.h"
-#include "web/ActiveDocView.h"
+#include "studio/workspace/ActiveDocView.h"
 
 #include <memory>
 #include <string>

@@ -1,15 +1,15 @@
-#include "app/studio/CVantorView.h"
+#include "studio/frame/CVantorView.h"
 
 #include "app/window/FullScreenFrame.h"
 
 #include "core/KeepDirtyFlag.h"
 
-#include "app/studio/PlayModeFrame.h"
+#include "studio/frame/PlayModeFrame.h"
 
-#include "app/studio/BaseUrl.h"
-#include "app/studio/CVantorDoc.h"
-#include "app/studio/DocumentErrors.h"
-#include "app/studio/ViewLayout.h"
+#include "studio/frame/BaseUrl.h"
+#include "studio/frame/CVantorDoc.h"
+#include "studio/frame/DocumentErrors.h"
+#include "studio/frame/ViewLayout.h"
 #include "core/StandardOut.h"
 #include "editing/ChangeHistoryService.h"
 #include "platform/mfc/base/CCmdUI.h"
@@ -17,9 +17,9 @@
 #include "platform/window/Input.h"
 #include "platform/window/Painting.h"
 #include "platform/window/Windows.h"
-#include "web/ActiveDocView.h"
+#include "studio/workspace/ActiveDocView.h"
 #include "web/AutomationObjects.h"
-#include "web/CWorkspace.h"
+#include "studio/workspace/CWorkspace.h"
 #include "web/WebToolbox.h"
 #include "world/model/DataModel.h"
 #include "world/model/Workspace.h"

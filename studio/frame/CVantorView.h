@@ -5,8 +5,8 @@
 // reach by name. Activating the view makes its document the active one.
 #pragma once
 
-#include "app/studio/MultiPlayerPane.h"
-#include "app/studio/ViewCommandBinding.h"
+#include "studio/frame/MultiPlayerPane.h"
+#include "studio/frame/ViewCommandBinding.h"
 #include "app/window/ViewVerbs.h"
 #include "app/window/CVantorWnd.h"
 #include "platform/mfc/window/CView.h"

@@ -1,4 +1,4 @@
-#include "app/studio/ColorPalette.h"
+#include "studio/frame/ColorPalette.h"
 
 #include "core/BrickColor.h"
 #include "platform/mfc/window/CDC.h"

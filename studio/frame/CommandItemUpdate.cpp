@@ -1,4 +1,4 @@
-#include "app/studio/CommandItemUpdate.h"
+#include "studio/frame/CommandItemUpdate.h"
 
 #include "platform/mfc/base/CCmdUI.h"
 #include "platform/mfc/window/CWnd.h"

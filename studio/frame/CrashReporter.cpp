@@ -1,4 +1,4 @@
-#include "app/studio/CrashReporter.h"
+#include "studio/frame/CrashReporter.h"
 
 #include "platform/crash/CrashHandler.h"
 

@@ -1,6 +1,6 @@
-#include "app/studio/DataFolder.h"
+#include "studio/frame/DataFolder.h"
 
-#include "app/studio/SettingsLoad.h"
+#include "studio/frame/SettingsLoad.h"
 
 #include "platform/win/FileInfo.h"
 

@@ -1,4 +1,4 @@
-#include "app/studio/DocumentCommandTable.h"
+#include "studio/frame/DocumentCommandTable.h"
 
 #include "core/Name.h"
 

@@ -4,7 +4,7 @@
 // table reach the document's own message map.
 #pragma once
 
-#include "app/studio/ViewCommandBinding.h"
+#include "studio/frame/ViewCommandBinding.h"
 
 namespace VNT {
 

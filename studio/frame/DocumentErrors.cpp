@@ -1,4 +1,4 @@
-#include "app/studio/DocumentErrors.h"
+#include "studio/frame/DocumentErrors.h"
 
 #include "core/StandardOut.h"
 

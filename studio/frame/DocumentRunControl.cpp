@@ -1,4 +1,4 @@
-#include "app/studio/DocumentRunControl.h"
+#include "studio/frame/DocumentRunControl.h"
 
 #include "core/ServiceProvider.h"
 #include "core/xml/SerializerV2.h"

@@ -1,4 +1,4 @@
-#include "app/studio/DocumentScripts.h"
+#include "studio/frame/DocumentScripts.h"
 
 #include "core/content/ContentId.h"
 #include "core/content/ContentProvider.h"

@@ -1,4 +1,4 @@
-#include "app/studio/ErrorFiles.h"
+#include "studio/frame/ErrorFiles.h"
 
 #include "app/LogManager.h"
 #include "platform/win/Files.h"

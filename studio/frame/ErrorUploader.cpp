@@ -1,6 +1,6 @@
-#include "app/studio/ErrorUploader.h"
+#include "studio/frame/ErrorUploader.h"
 
-#include "app/studio/ErrorFiles.h"
+#include "studio/frame/ErrorFiles.h"
 #include "core/StandardOut.h"
 #include "core/http/Http.h"
 #include "core/worker_thread.h"

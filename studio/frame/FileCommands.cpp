@@ -1,12 +1,12 @@
-#include "app/studio/FileCommands.h"
+#include "studio/frame/FileCommands.h"
 
-#include "app/studio/CVantorDoc.h"
+#include "studio/frame/CVantorDoc.h"
 #include "core/StandardOut.h"
 #include "editing/Selection.h"
 #include "platform/mfc/dialogs/CFileDialog.h"
 #include "platform/mfc/window/CWinApp.h"
 #include "platform/window/Input.h"
-#include "web/CWorkspace.h"
+#include "studio/workspace/CWorkspace.h"
 #include "world/model/DataModel.h"
 #include "world/model/RootInstance.h"
 

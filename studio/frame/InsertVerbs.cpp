@@ -1,6 +1,6 @@
-#include "app/studio/InsertVerbs.h"
+#include "studio/frame/InsertVerbs.h"
 
-#include "app/studio/StringResources.h"
+#include "studio/frame/StringResources.h"
 #include "core/Creatable.h"
 #include "core/Name.h"
 #include "core/ServiceProvider.h"

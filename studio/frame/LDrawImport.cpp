@@ -1,6 +1,6 @@
-#include "app/studio/LDrawImport.h"
+#include "studio/frame/LDrawImport.h"
 
-#include "app/studio/LDraw2Lua.h"
+#include "studio/frame/LDraw2Lua.h"
 #include "core/Security.h"
 #include "script/ScriptContext.h"
 #include "world/model/DataModel.h"

@@ -1,4 +1,4 @@
-#include "app/studio/ManualPage.h"
+#include "studio/frame/ManualPage.h"
 
 #include <sstream>
 

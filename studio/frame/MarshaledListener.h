@@ -5,7 +5,7 @@
 // when the listener goes are delivered to nobody and deleted once.
 #pragma once
 
-#include "app/studio/CMarshalWindow.h"
+#include "studio/frame/CMarshalWindow.h"
 #include "core/Notifier.h"
 
 #include <algorithm>

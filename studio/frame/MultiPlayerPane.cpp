@@ -1,4 +1,4 @@
-#include "app/studio/MultiPlayerPane.h"
+#include "studio/frame/MultiPlayerPane.h"
 
 #include "gui/prompt/CChatPrompt.h"
 #include "platform/mfc/window/AfxMessages.h"

@@ -1,4 +1,4 @@
-#include "app/studio/PngIcons.h"
+#include "studio/frame/PngIcons.h"
 
 #include "platform/gdi/images/Dib.h"
 #include "platform/gdi/objects/Objects.h"

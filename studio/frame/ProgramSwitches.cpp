@@ -1,4 +1,4 @@
-#include "app/studio/ProgramSwitches.h"
+#include "studio/frame/ProgramSwitches.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -6,7 +6,7 @@
 // program with a one-line message instead of being ignored.
 #pragma once
 
-#include "app/studio/ProgramUsage.h"
+#include "studio/frame/ProgramUsage.h"
 #include "core/reflection/Value.h"
 
 #include <string>

@@ -1,4 +1,4 @@
-#include "app/studio/ProgramUsage.h"
+#include "studio/frame/ProgramUsage.h"
 
 namespace VNT {
 

@@ -1,8 +1,8 @@
-#include "app/studio/SettingsLoad.h"
+#include "studio/frame/SettingsLoad.h"
 
 #include "app/CRenderSettings.h"
-#include "app/studio/AuthoringSettings.h"
-#include "app/studio/BaseUrl.h"
+#include "studio/frame/AuthoringSettings.h"
+#include "studio/frame/BaseUrl.h"
 #include "core/content/ContentProvider.h"
 #include "core/http/Http.h"
 #include "core/reflection/ClassDescriptor.h"

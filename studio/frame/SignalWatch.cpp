@@ -1,4 +1,4 @@
-#include "app/studio/SignalWatch.h"
+#include "studio/frame/SignalWatch.h"
 
 #include <pthread.h>
 #include <signal.h>

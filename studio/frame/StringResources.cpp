@@ -1,4 +1,4 @@
-#include "app/studio/StringResources.h"
+#include "studio/frame/StringResources.h"
 
 #include "platform/mfc/strings/CString.h"
 

@@ -1,8 +1,8 @@
-#include "app/studio/TestLaunch.h"
+#include "studio/frame/TestLaunch.h"
 
-#include "app/studio/ProgramSwitches.h"
+#include "studio/frame/ProgramSwitches.h"
 #include "core/FileSystem.h"
-#include "web/CWorkspace.h"
+#include "studio/workspace/CWorkspace.h"
 
 #include <sys/wait.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "app/studio/ViewCommandBinding.h"
+#include "studio/frame/ViewCommandBinding.h"
 
 #include "core/Name.h"
 #include "platform/mfc/base/CCmdUI.h"

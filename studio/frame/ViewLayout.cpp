@@ -1,4 +1,4 @@
-#include "app/studio/ViewLayout.h"
+#include "studio/frame/ViewLayout.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "app/studio/WebDialogs.h"
+#include "studio/frame/WebDialogs.h"
 
 #include "GLV3D/GLCaps.h"
 #include "V3D/System.h"

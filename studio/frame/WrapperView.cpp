@@ -1,4 +1,4 @@
-#include "app/studio/WrapperView.h"
+#include "studio/frame/WrapperView.h"
 
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"

@@ -1,9 +1,9 @@
-#include "app/studio/registerStudio.h"
+#include "studio/frame/registerStudio.h"
 
 #include "app/registerApp.h"
-#include "app/studio/AuthoringSettings.h"
-#include "app/studio/AuxiliaryWindows.h"
-#include "app/studio/ColorPalette.h"
+#include "studio/frame/AuthoringSettings.h"
+#include "studio/frame/AuxiliaryWindows.h"
+#include "studio/frame/ColorPalette.h"
 #include "editing/registerEditing.h"
 #include "gui/registerGui.h"
 #include "platform/mfc/base/RuntimeClassModule.h"

@@ -1,4 +1,4 @@
-#include "studio/ClassImages.h"
+#include "studio/panes/ClassImages.h"
 
 #include "platform/res/Resources.h"
 #include "toolkit/common/images/ImageHelpers.h"

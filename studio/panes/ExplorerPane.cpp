@@ -1,14 +1,14 @@
-#include "studio/ExplorerPane.h"
+#include "studio/panes/ExplorerPane.h"
 
-#include "app/studio/CMainFrame.h"
-#include "app/studio/WrapperView.h"
+#include "studio/frame/CMainFrame.h"
+#include "studio/frame/WrapperView.h"
 #include "platform/mfc/window/AfxMessages.h"
 #include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
-#include "studio/ExplorerSelectionTree.h"
-#include "studio/ReflectionMetadata.h"
+#include "studio/panes/ExplorerSelectionTree.h"
+#include "studio/panes/ReflectionMetadata.h"
 
 #include <cstdio>
 #include <exception>

@@ -1,4 +1,4 @@
-#include "studio/ExplorerSelectionTree.h"
+#include "studio/panes/ExplorerSelectionTree.h"
 
 #include "core/Service.h"
 #include "editing/ChangeHistoryService.h"

@@ -7,8 +7,8 @@
 // and moves the Selection by dragging it onto another item.
 #pragma once
 
-#include "studio/ExplorerTree.h"
-#include "web/ActiveDocView.h"
+#include "studio/panes/ExplorerTree.h"
+#include "studio/workspace/ActiveDocView.h"
 #include "world/interfaces/ISelection.h"
 
 #include <chrono>

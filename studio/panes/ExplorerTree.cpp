@@ -1,4 +1,4 @@
-#include "studio/ExplorerTree.h"
+#include "studio/panes/ExplorerTree.h"
 
 #include "core/reflection/PropertyDescriptor.h"
 #include "editing/Selection.h"
@@ -11,8 +11,8 @@
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
 #include "script/Script.h"
-#include "studio/ReflectionMetadata.h"
-#include "studio/StudioHooks.h"
+#include "studio/panes/ReflectionMetadata.h"
+#include "studio/panes/StudioHooks.h"
 #include "toolkit/common/color/ColorManager.h"
 #include "world/model/DataModel.h"
 

@@ -13,7 +13,7 @@
 #pragma once
 
 #include "core/Instance.h"
-#include "studio/ClassImages.h"
+#include "studio/panes/ClassImages.h"
 #include "toolkit/controls/tree/TreeCtrl.h"
 
 #include <cstddef>

@@ -1,7 +1,7 @@
-#include "studio/InsertObjectDialog.h"
+#include "studio/panes/InsertObjectDialog.h"
 
-#include "app/studio/AuthoringSettings.h"
-#include "app/studio/CVantorDoc.h"
+#include "studio/frame/AuthoringSettings.h"
+#include "studio/frame/CVantorDoc.h"
 #include "core/Creatable.h"
 #include "core/Instance.h"
 #include "core/Name.h"

@@ -11,7 +11,7 @@
 // name; the class chosen last time is selected when the dialog opens.
 #pragma once
 
-#include "app/studio/InsertVerbs.h"
+#include "studio/frame/InsertVerbs.h"
 #include "platform/mfc/controls/CListCtrl.h"
 #include "platform/mfc/dialogs/CDialog.h"
 #include "platform/mfc/strings/CString.h"

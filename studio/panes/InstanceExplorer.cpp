@@ -1,4 +1,4 @@
-#include "studio/InstanceExplorer.h"
+#include "studio/panes/InstanceExplorer.h"
 
 #include "core/ServiceProvider.h"
 #include "platform/comctl/ControlMessages.h"

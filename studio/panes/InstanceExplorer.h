@@ -7,7 +7,7 @@
 // the Name header sorts them.
 #pragma once
 
-#include "app/studio/MarshaledListener.h"
+#include "studio/frame/MarshaledListener.h"
 #include "core/Instance.h"
 #include "toolkit/reportcontrol/records/ReportRecord.h"
 #include "toolkit/reportcontrol/records/ReportRecordItem.h"

@@ -1,8 +1,8 @@
-#include "studio/ObjectBrowser.h"
+#include "studio/panes/ObjectBrowser.h"
 
-#include "app/studio/AuthoringSettings.h"
-#include "app/studio/AuxiliaryWindows.h"
-#include "app/studio/CMainFrame.h"
+#include "studio/frame/AuthoringSettings.h"
+#include "studio/frame/AuxiliaryWindows.h"
+#include "studio/frame/CMainFrame.h"
 #include "core/StandardOut.h"
 #include "core/reflection/ClassDescriptor.h"
 #include "core/reflection/EnumDescriptor.h"
@@ -18,7 +18,7 @@
 #include "platform/res/Resources.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/Windows.h"
-#include "studio/ReflectionMetadata.h"
+#include "studio/panes/ReflectionMetadata.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -13,8 +13,8 @@
 // "Object Browser".
 #pragma once
 
-#include "studio/ObjectBrowserModel.h"
-#include "studio/WebIsland.h"
+#include "studio/panes/ObjectBrowserModel.h"
+#include "studio/panes/WebIsland.h"
 
 #include "platform/mfc/window/CImageList.h"
 #include "platform/mfc/window/CView.h"

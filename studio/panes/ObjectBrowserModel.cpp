@@ -1,4 +1,4 @@
-#include "studio/ObjectBrowserModel.h"
+#include "studio/panes/ObjectBrowserModel.h"
 
 #include "core/reflection/ClassDescriptor.h"
 #include "core/reflection/EnumDescriptor.h"
@@ -6,7 +6,7 @@
 #include "core/reflection/PropertyDescriptor.h"
 #include "core/reflection/SignalDescriptor.h"
 #include "platform/web/BridgeMessage.h"
-#include "studio/ReflectionMetadata.h"
+#include "studio/panes/ReflectionMetadata.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "studio/OutputFormat.h"
+#include "studio/panes/OutputFormat.h"
 
 #include <cstdio>
 #include <ctime>

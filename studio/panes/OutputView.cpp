@@ -1,6 +1,6 @@
-#include "studio/OutputView.h"
+#include "studio/panes/OutputView.h"
 
-#include "studio/OutputFormat.h"
+#include "studio/panes/OutputFormat.h"
 
 #include "platform/web/BridgeMessage.h"
 #include "platform/window/Input.h"

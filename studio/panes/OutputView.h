@@ -5,7 +5,7 @@
 #pragma once
 
 #include "core/StandardOut.h"
-#include "studio/WebIsland.h"
+#include "studio/panes/WebIsland.h"
 #include "platform/mfc/window/CWnd.h"
 #include "platform/web/WebView.h"
 

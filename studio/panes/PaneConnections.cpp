@@ -1,12 +1,12 @@
-#include "studio/PaneConnections.h"
+#include "studio/panes/PaneConnections.h"
 
 #include "core/Name.h"
 #include "core/reflection/ClassDescriptor.h"
-#include "studio/ClassImages.h"
-#include "studio/InsertObjectDialog.h"
-#include "studio/PropGrid.h"
-#include "studio/ReflectionMetadata.h"
-#include "studio/SettingsDialog.h"
+#include "studio/panes/ClassImages.h"
+#include "studio/panes/InsertObjectDialog.h"
+#include "studio/panes/PropGrid.h"
+#include "studio/panes/ReflectionMetadata.h"
+#include "studio/panes/SettingsDialog.h"
 
 #include <stdexcept>
 

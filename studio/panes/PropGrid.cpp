@@ -1,4 +1,4 @@
-#include "studio/PropGrid.h"
+#include "studio/panes/PropGrid.h"
 
 #include "core/reflection/ClassDescriptor.h"
 #include "core/reflection/PropertyDescriptor.h"

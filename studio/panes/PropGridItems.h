@@ -10,7 +10,7 @@
 #include "core/BrickColor.h"
 #include "core/content/ContentId.h"
 #include "core/reflection/PropertyDescriptor.h"
-#include "studio/PropGrid.h"
+#include "studio/panes/PropGrid.h"
 #include "toolkit/propertygrid/item/PropertyGridItem.h"
 #include "toolkit/propertygrid/item/PropertyGridItemKinds.h"
 

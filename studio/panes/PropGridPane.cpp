@@ -1,9 +1,9 @@
-#include "studio/PropGridPane.h"
+#include "studio/panes/PropGridPane.h"
 
-#include "app/studio/CMainFrame.h"
+#include "studio/frame/CMainFrame.h"
 #include "platform/window/WindowConstants.h"
-#include "studio/PropGrid.h"
-#include "studio/SelectionCaption.h"
+#include "studio/panes/PropGrid.h"
+#include "studio/panes/SelectionCaption.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "studio/ReflectionMetadata.h"
+#include "studio/panes/ReflectionMetadata.h"
 
-#include "app/studio/DataFolder.h"
+#include "studio/frame/DataFolder.h"
 
-#include "app/studio/SettingsLoad.h"
+#include "studio/frame/SettingsLoad.h"
 #include "core/reflection/ClassDescriptor.h"
 #include "core/reflection/FunctionDescriptor.h"
 #include "core/reflection/PropertyDescriptor.h"

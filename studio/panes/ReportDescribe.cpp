@@ -1,6 +1,6 @@
-#include "studio/ReportDescribe.h"
+#include "studio/panes/ReportDescribe.h"
 
-#include "app/studio/CMainFrame.h"
+#include "studio/frame/CMainFrame.h"
 #include "platform/mfc/window/CMDIChildWnd.h"
 #include "platform/window/Windows.h"
 #include "toolkit/dockingpane/panes/DockingPane.h"

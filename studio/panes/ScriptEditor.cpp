@@ -1,7 +1,7 @@
-#include "studio/ScriptEditor.h"
+#include "studio/panes/ScriptEditor.h"
 
-#include "app/studio/CVantorDoc.h"
-#include "app/studio/DocTemplates.h"
+#include "studio/frame/CVantorDoc.h"
+#include "studio/frame/DocTemplates.h"
 #include "platform/mfc/window/CDocManager.h"
 #include "platform/mfc/window/CDocTemplate.h"
 #include "core/ServiceProvider.h"
@@ -15,7 +15,7 @@
 #include "platform/window/Messaging.h"
 #include "platform/window/WindowConstants.h"
 #include "script/Script.h"
-#include "studio/StudioHooks.h"
+#include "studio/panes/StudioHooks.h"
 #include "world/model/DataModel.h"
 
 #include <algorithm>

@@ -11,10 +11,10 @@
 // open-script hook with openScriptEditorWindow.
 #pragma once
 
-#include "app/studio/MarshaledListener.h"
+#include "studio/frame/MarshaledListener.h"
 #include "core/Instance.h"
 #include "platform/mfc/window/CDocument.h"
-#include "studio/ScriptEditorCtrl.h"
+#include "studio/panes/ScriptEditorCtrl.h"
 #include "world/model/RunService.h"
 
 #include <memory>

@@ -1,4 +1,4 @@
-#include "studio/ScriptEditorCtrl.h"
+#include "studio/panes/ScriptEditorCtrl.h"
 
 #include "platform/editor/CodeEditWindow.h"
 #include "platform/mfc/base/CCmdUI.h"
@@ -6,7 +6,7 @@
 #include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/Windows.h"
-#include "studio/SearchState.h"
+#include "studio/panes/SearchState.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,15 +1,15 @@
-#include "studio/ScriptEditorDescribe.h"
+#include "studio/panes/ScriptEditorDescribe.h"
 
 #include "platform/editor/CodeEditWindow.h"
 #include "platform/mfc/window/CFrameWnd.h"
 #include "platform/window/Windows.h"
-#include "app/studio/CVantorDoc.h"
+#include "studio/frame/CVantorDoc.h"
 #include "platform/mfc/window/CDocManager.h"
 #include "platform/mfc/window/CDocTemplate.h"
 #include "platform/mfc/window/CWinApp.h"
 #include "script/Script.h"
-#include "studio/ScriptEditor.h"
-#include "studio/StudioHooks.h"
+#include "studio/panes/ScriptEditor.h"
+#include "studio/panes/StudioHooks.h"
 #include "world/model/DataModel.h"
 
 #include <sstream>

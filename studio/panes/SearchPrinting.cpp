@@ -6,7 +6,7 @@
 #include "platform/mfc/strings/CString.h"
 #include "platform/mfc/window/CDC.h"
 #include "platform/mfc/window/CDocument.h"
-#include "studio/ScriptEditorCtrl.h"
+#include "studio/panes/ScriptEditorCtrl.h"
 
 #include <ctime>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "studio/SearchState.h"
+#include "studio/panes/SearchState.h"
 
 #include "platform/comctl/button/ButtonMessages.h"
 #include "platform/comctl/dialog/Dialogs.h"
@@ -10,7 +10,7 @@
 #include "platform/window/Messaging.h"
 #include "platform/window/SystemTables.h"
 #include "platform/window/Windows.h"
-#include "studio/ScriptEditorCtrl.h"
+#include "studio/panes/ScriptEditorCtrl.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "studio/SelectionCaption.h"
+#include "studio/panes/SelectionCaption.h"
 
 #include "core/Instance.h"
 #include "core/ServiceProvider.h"

@@ -8,7 +8,7 @@
 
 #include "core/Notifier.h"
 #include "toolkit/controls/caption/Caption.h"
-#include "web/ActiveDocView.h"
+#include "studio/workspace/ActiveDocView.h"
 #include "world/interfaces/ISelection.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
-#include "studio/SettingsDialog.h"
+#include "studio/panes/SettingsDialog.h"
 
-#include "app/studio/CMainFrame.h"
-#include "app/studio/StringResources.h"
+#include "studio/frame/CMainFrame.h"
+#include "studio/frame/StringResources.h"
 #include "core/ServiceProvider.h"
 #include "core/reflection/ClassDescriptor.h"
 #include "core/reflection/PropertyDescriptor.h"

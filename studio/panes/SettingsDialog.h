@@ -8,7 +8,7 @@
 
 #include "core/Instance.h"
 #include "platform/mfc/dialogs/CDialog.h"
-#include "studio/InstanceExplorer.h"
+#include "studio/panes/InstanceExplorer.h"
 #include "toolkit/controls/splitter/SplitterWnd.h"
 
 #include <functional>

@@ -1,7 +1,7 @@
-#include "studio/StatsReportView.h"
+#include "studio/panes/StatsReportView.h"
 
-#include "app/studio/CMainFrame.h"
-#include "app/studio/DocTemplates.h"
+#include "studio/frame/CMainFrame.h"
+#include "studio/frame/DocTemplates.h"
 #include "core/ServiceProvider.h"
 #include "core/stats/StatsItem.h"
 #include "core/stats/StatsService.h"

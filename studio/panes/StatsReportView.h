@@ -11,12 +11,12 @@
 // whichever studio document is active (CVantorReportPaneView).
 #pragma once
 
-#include "app/studio/MarshaledListener.h"
+#include "studio/frame/MarshaledListener.h"
 #include "core/Instance.h"
 #include "toolkit/reportcontrol/records/ReportRecord.h"
 #include "toolkit/reportcontrol/records/ReportRecordItem.h"
 #include "toolkit/reportcontrol/view/ReportView.h"
-#include "web/ActiveDocView.h"
+#include "studio/workspace/ActiveDocView.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "studio/StudioHooks.h"
+#include "studio/panes/StudioHooks.h"
 
 namespace VNT {
 

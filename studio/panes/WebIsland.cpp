@@ -1,4 +1,4 @@
-#include "studio/WebIsland.h"
+#include "studio/panes/WebIsland.h"
 
 #include "platform/mfc/window/CWnd.h"
 #include "platform/window/WindowConstants.h"

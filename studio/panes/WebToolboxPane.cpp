@@ -1,8 +1,8 @@
-#include "studio/WebToolboxPane.h"
+#include "studio/panes/WebToolboxPane.h"
 
-#include "app/studio/CMainFrame.h"
-#include "app/studio/CVantorDoc.h"
-#include "app/studio/CVantorView.h"
+#include "studio/frame/CMainFrame.h"
+#include "studio/frame/CVantorDoc.h"
+#include "studio/frame/CVantorView.h"
 #include "web/AutomationObjects.h"
 
 namespace VNT {

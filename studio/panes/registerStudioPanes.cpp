@@ -1,18 +1,18 @@
-#include "studio/registerStudioPanes.h"
+#include "studio/panes/registerStudioPanes.h"
 
-#include "studio/InsertObjectDialog.h"
-#include "studio/ObjectBrowser.h"
-#include "studio/SettingsDialog.h"
-#include "studio/StatsReportView.h"
-#include "studio/PropGridPane.h"
-#include "studio/ExplorerPane.h"
-#include "studio/ScriptEditor.h"
-#include "studio/StudioHooks.h"
-#include "studio/PaneConnections.h"
+#include "studio/panes/InsertObjectDialog.h"
+#include "studio/panes/ObjectBrowser.h"
+#include "studio/panes/SettingsDialog.h"
+#include "studio/panes/StatsReportView.h"
+#include "studio/panes/PropGridPane.h"
+#include "studio/panes/ExplorerPane.h"
+#include "studio/panes/ScriptEditor.h"
+#include "studio/panes/StudioHooks.h"
+#include "studio/panes/PaneConnections.h"
 
-#include "app/studio/CMainFrame.h"
-#include "studio/OutputView.h"
-#include "studio/WebToolboxPane.h"
+#include "studio/frame/CMainFrame.h"
+#include "studio/panes/OutputView.h"
+#include "studio/panes/WebToolboxPane.h"
 
 namespace VNT {
 

@@ -1,5 +1,5 @@
-#include "app/studio/CMarshalWindow.h"
-#include "app/studio/MarshaledListener.h"
+#include "studio/frame/CMarshalWindow.h"
+#include "studio/frame/MarshaledListener.h"
 
 #include "platform/window/Messaging.h"
 #include "platform/window/WindowConstants.h"

@@ -1,7 +1,7 @@
-#include "app/studio/CVantorApp.h"
+#include "studio/frame/CVantorApp.h"
 
-#include "app/studio/CVantorDoc.h"
-#include "app/studio/DocTemplates.h"
+#include "studio/frame/CVantorDoc.h"
+#include "studio/frame/DocTemplates.h"
 #include "platform/mfc/window/CWnd.h"
 #include "platform/uitest/Screen.h"
 #include "platform/window/Messaging.h"

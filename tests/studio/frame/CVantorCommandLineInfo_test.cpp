@@ -1,6 +1,6 @@
-#include "app/studio/CVantorCommandLineInfo.h"
+#include "studio/frame/CVantorCommandLineInfo.h"
 
-#include "app/studio/BaseUrl.h"
+#include "studio/frame/BaseUrl.h"
 #include "core/StandardOut.h"
 #include "platform/mfc/window/CWinApp.h"
 #include "platform/win/CommandLine.h"

@@ -1,4 +1,4 @@
-#include "app/studio/CVantorDoc.h"
+#include "studio/frame/CVantorDoc.h"
 
 #include "StudioDocFixture.h"
 
@@ -11,7 +11,7 @@
 #include "editing/Selection.h"
 #include "platform/mfc/window/CWinApp.h"
 #include "platform/window/Input.h"
-#include "web/CWorkspace.h"
+#include "studio/workspace/CWorkspace.h"
 #include "world/interfaces/ICamera.h"
 #include "world/model/DataModel.h"
 #include "world/model/RunService.h"

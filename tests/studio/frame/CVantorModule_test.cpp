@@ -1,4 +1,4 @@
-#include "app/studio/CVantorModule.h"
+#include "studio/frame/CVantorModule.h"
 
 #include "platform/win/Guid.h"
 #include "platform/win/Registry.h"

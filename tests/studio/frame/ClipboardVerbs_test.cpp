@@ -1,4 +1,4 @@
-#include "app/studio/ClipboardVerbs.h"
+#include "studio/frame/ClipboardVerbs.h"
 
 #include "StudioDocFixture.h"
 

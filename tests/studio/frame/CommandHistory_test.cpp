@@ -1,4 +1,4 @@
-#include "app/studio/CommandHistory.h"
+#include "studio/frame/CommandHistory.h"
 
 #include <gtest/gtest.h>
 

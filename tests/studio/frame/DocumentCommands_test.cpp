@@ -1,7 +1,7 @@
 #include "StudioDocFixture.h"
 
-#include "app/studio/BaseUrl.h"
-#include "app/studio/CMainFrame.h"
+#include "studio/frame/BaseUrl.h"
+#include "studio/frame/CMainFrame.h"
 #include "app/window/ViewVerbs.h"
 #include "core/FileSystem.h"
 #include "core/IDataState.h"

@@ -1,4 +1,4 @@
-#include "app/studio/DocumentScripts.h"
+#include "studio/frame/DocumentScripts.h"
 
 #include "core/StandardOut.h"
 #include "world/model/DataModel.h"

@@ -1,6 +1,6 @@
-#include "app/studio/ErrorUploader.h"
+#include "studio/frame/ErrorUploader.h"
 
-#include "app/studio/ErrorFiles.h"
+#include "studio/frame/ErrorFiles.h"
 
 #include "support/LoopbackHttpServer.h"
 #include "support/TempFolder.h"

@@ -1,6 +1,6 @@
-#include "app/studio/FileCommands.h"
+#include "studio/frame/FileCommands.h"
 
-#include "app/studio/DataFolder.h"
+#include "studio/frame/DataFolder.h"
 #include "StudioDocFixture.h"
 
 #include "platform/mfc/window/CRecentFileList.h"

@@ -1,4 +1,4 @@
-#include "app/studio/FullScreenMode.h"
+#include "studio/frame/FullScreenMode.h"
 
 #include "app/CRenderSettings.h"
 #include "core/StandardOut.h"

@@ -1,4 +1,4 @@
-#include "app/studio/InsertVerbs.h"
+#include "studio/frame/InsertVerbs.h"
 
 #include "StudioDocFixture.h"
 

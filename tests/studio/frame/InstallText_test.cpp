@@ -1,6 +1,6 @@
-#include "app/studio/AutomationServiceFile.h"
-#include "app/studio/ManualPage.h"
-#include "app/studio/ProgramUsage.h"
+#include "studio/frame/AutomationServiceFile.h"
+#include "studio/frame/ManualPage.h"
+#include "studio/frame/ProgramUsage.h"
 
 #include "platform/com/AutomationBus.h"
 

@@ -1,4 +1,4 @@
-#include "app/studio/LDraw2Lua.h"
+#include "studio/frame/LDraw2Lua.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The document's LDraw import: the shipped map, the generated script run in
 // a live game, and failures reported instead of thrown.
-#include "app/studio/LDrawImport.h"
+#include "studio/frame/LDrawImport.h"
 
 #include "core/content/ContentProvider.h"
 #include "world/model/DataModel.h"

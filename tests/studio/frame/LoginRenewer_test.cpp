@@ -1,6 +1,6 @@
-#include "app/studio/LoginRenewer.h"
+#include "studio/frame/LoginRenewer.h"
 
-#include "app/studio/BaseUrl.h"
+#include "studio/frame/BaseUrl.h"
 #include "core/StandardOut.h"
 
 #include "support/LoopbackHttpServer.h"

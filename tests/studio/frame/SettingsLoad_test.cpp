@@ -1,7 +1,7 @@
-#include "app/studio/SettingsLoad.h"
+#include "studio/frame/SettingsLoad.h"
 
-#include "app/studio/AuthoringSettings.h"
-#include "app/studio/BaseUrl.h"
+#include "studio/frame/AuthoringSettings.h"
+#include "studio/frame/BaseUrl.h"
 #include "core/reflection/PropertyDescriptor.h"
 #include "core/settings/GlobalSettings.h"
 #include "core/StandardOut.h"

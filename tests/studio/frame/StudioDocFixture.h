@@ -3,7 +3,7 @@
 // documents made as the framework makes them.
 #pragma once
 
-#include "app/studio/CVantorDoc.h"
+#include "studio/frame/CVantorDoc.h"
 #include "core/Creatable.h"
 #include "core/Name.h"
 #include "core/Security.h"

@@ -1,4 +1,4 @@
-#include "app/studio/TestLaunch.h"
+#include "studio/frame/TestLaunch.h"
 
 #include "support/TempFolder.h"
 

@@ -1,6 +1,6 @@
 #include "app/window/ViewVerbs.h"
 
-#include "app/studio/ViewCommandBinding.h"
+#include "studio/frame/ViewCommandBinding.h"
 #include "core/Name.h"
 #include "editing/verbs/StudioVerbs.h"
 #include "platform/mfc/base/CCmdUI.h"

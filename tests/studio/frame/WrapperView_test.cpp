@@ -1,4 +1,4 @@
-#include "app/studio/WrapperView.h"
+#include "studio/frame/WrapperView.h"
 
 #include "platform/mfc/controls/CTreeCtrl.h"
 #include "platform/window/WindowConstants.h"

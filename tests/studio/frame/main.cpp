@@ -1,7 +1,7 @@
 // The studio shell's tests run with every class of the program registered,
 // as its start-up does, and with a fresh home, configuration (where the
 // registry lives) and data folder of their own.
-#include "app/studio/registerStudio.h"
+#include "studio/frame/registerStudio.h"
 
 #include <gtest/gtest.h>
 

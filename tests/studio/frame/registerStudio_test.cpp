@@ -1,4 +1,4 @@
-#include "app/studio/registerStudio.h"
+#include "studio/frame/registerStudio.h"
 
 #include "core/Creatable.h"
 #include "core/Instance.h"

@@ -1,7 +1,7 @@
 // The studio program on the X display: started as a builder starts it, with
 // a fresh home for every test, a capture server of the test's own on the
 // loopback address for the machine profile, and the diagnostics channel
-// (tools/vntui) to look at its windows and to close it.
+// (programs/vntui) to look at its windows and to close it.
 #include "support/Gunzip.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/ChildProcess.h"

@@ -1,7 +1,7 @@
 // The reflection metadata: what a file gives, what the load adds, the
 // lookups, the built-in entries after a file that cannot be read, and the
 // shipped file against the program's classes and its icon strip.
-#include "studio/ReflectionMetadata.h"
+#include "studio/panes/ReflectionMetadata.h"
 
 #include "core/reflection/ClassDescriptor.h"
 #include "core/reflection/PropertyDescriptor.h"

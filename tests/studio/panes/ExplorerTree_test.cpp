@@ -2,9 +2,9 @@
 // in which order, following the Selection both ways, label edits, the
 // double click on a script, drop targets and drops, switching data models,
 // and the class images.
-#include "studio/ExplorerSelectionTree.h"
+#include "studio/panes/ExplorerSelectionTree.h"
 
-#include "app/studio/WrapperView.h"
+#include "studio/frame/WrapperView.h"
 
 #include "core/Security.h"
 #include "editing/ChangeHistoryService.h"
@@ -23,10 +23,10 @@
 #include "platform/window/Windows.h"
 #include "resources/studio_resources.h"
 #include "script/Script.h"
-#include "studio/ClassImages.h"
-#include "studio/ExplorerPane.h"
-#include "studio/ReflectionMetadata.h"
-#include "studio/StudioHooks.h"
+#include "studio/panes/ClassImages.h"
+#include "studio/panes/ExplorerPane.h"
+#include "studio/panes/ReflectionMetadata.h"
+#include "studio/panes/StudioHooks.h"
 #include "support/TempFolder.h"
 #include "toolkit/common/color/ColorManager.h"
 #include "world/model/DataModel.h"

@@ -1,5 +1,5 @@
 // The explorer of the studio program on the X display, driven from outside
-// as a user would through the diagnostics channel (tools/vntui): the tree
+// as a user would through the diagnostics channel (programs/vntui): the tree
 // of a place, selecting, renaming, dragging, switching and closing
 // documents.
 #include "support/ChildProcess.h"

@@ -2,7 +2,7 @@
 // dialog lists (metadata flags and the authoring switches), the icon rule,
 // and the dialog itself: sorted, the preset class selected, OK giving the
 // chosen prototype, and no choice keeping the preset.
-#include "studio/InsertObjectDialog.h"
+#include "studio/panes/InsertObjectDialog.h"
 
 #include "ViewFrame.h"
 

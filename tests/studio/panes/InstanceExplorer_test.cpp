@@ -2,7 +2,7 @@
 // events (never during SetRoot), follow renames and removals, drop what the
 // old root still had queued, and selected rows become the Selection of the
 // provider above the root.
-#include "studio/InstanceExplorer.h"
+#include "studio/panes/InstanceExplorer.h"
 
 #include "ViewFrame.h"
 

@@ -1,11 +1,11 @@
 // The object browser's lists and declarations over the program's classes,
 // with metadata read from small files.
-#include "studio/ObjectBrowserModel.h"
+#include "studio/panes/ObjectBrowserModel.h"
 
 #include "core/reflection/ClassDescriptor.h"
 #include "core/reflection/EnumDescriptor.h"
 #include "core/reflection/FunctionDescriptor.h"
-#include "studio/ReflectionMetadata.h"
+#include "studio/panes/ReflectionMetadata.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -3,15 +3,15 @@
 // from the class list to the member list, the fonts of flagged entries,
 // the resize rule that keeps room for the declaration page, and the
 // document type that opens it.
-#include "studio/ObjectBrowser.h"
+#include "studio/panes/ObjectBrowser.h"
 
 #include "ViewFrame.h"
 
-#include "app/studio/AuthoringSettings.h"
-#include "app/studio/AuxiliaryWindows.h"
+#include "studio/frame/AuthoringSettings.h"
+#include "studio/frame/AuxiliaryWindows.h"
 #include "core/reflection/ClassDescriptor.h"
 #include "core/reflection/EnumDescriptor.h"
-#include "studio/ReflectionMetadata.h"
+#include "studio/panes/ReflectionMetadata.h"
 #include "platform/mfc/window/CMultiDocTemplate.h"
 #include "platform/uitest/Screen.h"
 #include "platform/window/Messaging.h"

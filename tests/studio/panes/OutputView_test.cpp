@@ -1,5 +1,5 @@
-#include "studio/OutputFormat.h"
-#include "studio/OutputView.h"
+#include "studio/panes/OutputFormat.h"
+#include "studio/panes/OutputView.h"
 
 #include "platform/uitest/Screen.h"
 #include "platform/window/Windows.h"

@@ -1,14 +1,14 @@
 // The panes built apart are joined at start-up: the settings dialog's
 // grid is a settings property grid, and the insert-object dialog takes the
 // class icons and each class's own metadata entry.
-#include "studio/PaneConnections.h"
+#include "studio/panes/PaneConnections.h"
 
 #include "ViewFrame.h"
 #include "platform/mfc/window/CImageList.h"
 #include "platform/mfc/window/CWnd.h"
-#include "studio/InsertObjectDialog.h"
-#include "studio/PropGrid.h"
-#include "studio/SettingsDialog.h"
+#include "studio/panes/InsertObjectDialog.h"
+#include "studio/panes/PropGrid.h"
+#include "studio/panes/SettingsDialog.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // that the program registers at start-up.
 #include "PropGridFixture.h"
 
-#include "app/studio/ColorPalette.h"
+#include "studio/frame/ColorPalette.h"
 #include "core/content/ContentProvider.h"
 #include "core/reflection/PropertyDescriptor.h"
 #include "platform/window/Input.h"
@@ -12,7 +12,7 @@
 #include "platform/window/Messaging.h"
 #include "platform/window/RawInput.h"
 #include "script/Script.h"
-#include "studio/StudioHooks.h"
+#include "studio/panes/StudioHooks.h"
 #include "support/TempFolder.h"
 #include "toolkit/commandbars/bars/CommandBar.h"
 #include "toolkit/commandbars/controls/ControlColor.h"

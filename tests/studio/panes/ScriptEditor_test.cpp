@@ -1,6 +1,6 @@
 // The script editor on the headless screen: editors opened through the
 // studio's hook in an MDI frame, bound to scripts of a live data model.
-#include "studio/ScriptEditor.h"
+#include "studio/panes/ScriptEditor.h"
 
 #include "core/Creatable.h"
 #include "core/reflection/PropertyDescriptor.h"
@@ -17,8 +17,8 @@
 #include "platform/window/Windows.h"
 #include "resources/studio_resources.h"
 #include "script/Script.h"
-#include "studio/SearchState.h"
-#include "studio/StudioHooks.h"
+#include "studio/panes/SearchState.h"
+#include "studio/panes/StudioHooks.h"
 #include "support/PdfTools.h"
 #include "support/TempFolder.h"
 #include "world/model/DataModel.h"

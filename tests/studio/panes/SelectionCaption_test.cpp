@@ -2,7 +2,7 @@
 // selection, and one recomputation per burst of selection changes.
 #include "PropGridFixture.h"
 
-#include "studio/SelectionCaption.h"
+#include "studio/panes/SelectionCaption.h"
 
 namespace VNT::propgridtest {
 namespace {

@@ -1,18 +1,18 @@
 // The settings dialog: its tree lists the settings items and never the
 // selection service it makes under the settings root, and cancelling
 // gives every item back the values it had when the dialog opened.
-#include "studio/SettingsDialog.h"
+#include "studio/panes/SettingsDialog.h"
 
 #include "ViewFrame.h"
 
-#include "app/studio/AuthoringSettings.h"
+#include "studio/frame/AuthoringSettings.h"
 #include "core/ServiceProvider.h"
 #include "core/reflection/ClassDescriptor.h"
 #include "core/reflection/PropertyDescriptor.h"
 #include "core/settings/GlobalSettings.h"
 #include "editing/Selection.h"
 #include "platform/uitest/Screen.h"
-#include "studio/PropGrid.h"
+#include "studio/panes/PropGrid.h"
 #include "toolkit/propertygrid/item/PropertyGridItem.h"
 #include "toolkit/reportcontrol/control/ReportControl.h"
 #include "toolkit/reportcontrol/records/ReportRecord.h"

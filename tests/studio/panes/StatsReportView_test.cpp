@@ -5,7 +5,7 @@
 // brings items of its own (scripts, workspace, sound): the tests look at
 // the rows after those. The report's text
 // form is the one the diagnostics channel gives.
-#include "studio/StatsReportView.h"
+#include "studio/panes/StatsReportView.h"
 
 #include "ViewFrame.h"
 
@@ -14,7 +14,7 @@
 #include "core/stats/StatsItem.h"
 #include "core/stats/StatsService.h"
 #include "platform/uitest/Screen.h"
-#include "studio/ReportDescribe.h"
+#include "studio/panes/ReportDescribe.h"
 #include "toolkit/reportcontrol/records/ReportRecords.h"
 #include "world/model/DataModel.h"
 #include "world/model/RunService.h"

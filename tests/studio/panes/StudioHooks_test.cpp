@@ -1,6 +1,6 @@
 // The hook that opens a script's editor: empty until set, null scripts
 // never reach it.
-#include "studio/StudioHooks.h"
+#include "studio/panes/StudioHooks.h"
 
 #include "script/Script.h"
 

@@ -1,7 +1,7 @@
 // The Toolbox pane of the studio program on the X display: the toolbox page
 // of a loopback server in pane 191, talking to the active document's
 // Workspace object, the keyboard focus staying in the game window when the
-// page is clicked. Driven through the diagnostics channel (tools/vntui).
+// page is clicked. Driven through the diagnostics channel (programs/vntui).
 #include "support/ChildProcess.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/TempFolder.h"

@@ -1,8 +1,8 @@
 // The studio panes' tests run with every class of the program registered
 // and its panes installed, as its start-up does, with a fresh home,
 // configuration (where the registry lives) and data folder of their own.
-#include "app/studio/registerStudio.h"
-#include "studio/registerStudioPanes.h"
+#include "studio/frame/registerStudio.h"
+#include "studio/panes/registerStudioPanes.h"
 #include "support/TempFolder.h"
 #include "ProgramClasses.h"
 #include "core/reflection/ClassDescriptor.h"

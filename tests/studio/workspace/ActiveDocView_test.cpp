@@ -1,6 +1,6 @@
-#include "web/ActiveDocView.h"
+#include "studio/workspace/ActiveDocView.h"
 
-#include "web/CWorkspace.h"
+#include "studio/workspace/CWorkspace.h"
 
 #include "platform/mfc/window/CDocument.h"
 
