@@ -11,7 +11,7 @@
 #   share/man/man1/vantor.1
 #
 # The program finds its data in ../share/vantor from its own folder when
-# no AppSettings.xml lies beside it (app/studio/DataFolder.h), so the
+# no AppSettings.xml lies beside it (studio/frame/DataFolder.h), so the
 # installed tree may move as a whole.
 include(GNUInstallDirs)
 

@@ -1,14 +1,56 @@
 # Libraries, their layers and the executables built on them.
 #
-# Every source folder is one library. A library records the folder it is
-# built from and the libraries it stands on. Each target compiles against a
-# "view": a folder of links in the build tree that shows only the source
-# folders of the target's own library and of the libraries below it. An
-# include that reaches upward (core including world, say) therefore does
-# not compile. The math library shows only its public headers ("V3D/...")
-# to the libraries above it, and so does the drawing layer ("GLV3D/...").
+# Every source folder is one library. Its folder and the libraries it
+# stands on are declared once, in cmake/libraries.txt, which tools/check-layers
+# and tools/make-layout-doc read too. Each target compiles against a "view": a
+# folder of links in the build tree that shows only the source folders of
+# the target's own library and of the libraries below it. An include that
+# reaches upward (core including world, say) therefore does not compile.
+# The math library shows only its public headers ("V3D/...") to the
+# libraries above it, and so does the drawing layer ("GLV3D/...").
 
 set(VANTOR_VIEWS ${CMAKE_BINARY_DIR}/views)
+
+# The graph: each library's folder (VANTOR_DIR_<name>), what it stands on
+# (VANTOR_DEPS_<name>) and what its tests stand on besides
+# (VANTOR_TEST_DEPS_<name>), read before any library is declared, so that a
+# view may name a library whose folder joins the build later.
+set(VANTOR_GRAPH ${VANTOR_ROOT}/cmake/libraries.txt)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${VANTOR_GRAPH})
+file(STRINGS ${VANTOR_GRAPH} _vantor_graph_lines REGEX "^[^#]")
+set(_vantor_graph)
+foreach(line IN LISTS _vantor_graph_lines)
+  if(NOT line MATCHES "^([^|]*)\\|([^|]*)\\|([^|]*)\\|([^|]*)\\|[^|]+$")
+    message(FATAL_ERROR "cmake/libraries.txt: not \"name | folder | stands on | tests also stand on | holds\": ${line}")
+  endif()
+  string(STRIP "${CMAKE_MATCH_1}" name)
+  string(STRIP "${CMAKE_MATCH_2}" dir)
+  separate_arguments(deps UNIX_COMMAND "${CMAKE_MATCH_3}")
+  separate_arguments(test_deps UNIX_COMMAND "${CMAKE_MATCH_4}")
+  if(name IN_LIST _vantor_graph)
+    message(FATAL_ERROR "cmake/libraries.txt: ${name} is declared twice")
+  endif()
+  # A library stands only on those declared before it: the graph has no
+  # cycle.
+  foreach(dep ${deps})
+    if(NOT dep IN_LIST _vantor_graph)
+      message(FATAL_ERROR "cmake/libraries.txt: ${name} stands on ${dep}, which is not declared above it")
+    endif()
+  endforeach()
+  list(APPEND _vantor_graph ${name})
+  set_property(GLOBAL PROPERTY VANTOR_DIR_${name} ${dir})
+  set_property(GLOBAL PROPERTY VANTOR_DEPS_${name} ${deps})
+  set_property(GLOBAL PROPERTY VANTOR_TEST_DEPS_${name} ${test_deps})
+endforeach()
+foreach(name ${_vantor_graph})
+  get_property(test_deps GLOBAL PROPERTY VANTOR_TEST_DEPS_${name})
+  foreach(dep ${test_deps})
+    if(NOT dep IN_LIST _vantor_graph)
+      message(FATAL_ERROR "cmake/libraries.txt: the tests of ${name} stand on ${dep}, which is not declared")
+    endif()
+  endforeach()
+endforeach()
+set_property(GLOBAL PROPERTY VANTOR_LIBRARIES ${_vantor_graph})
 
 # The folders a view shows for one library: its own (for the math library
 # also its private sources) and, for libraries above it, its public part.
@@ -82,12 +124,22 @@ function(vantor_view target own)
   target_include_directories(${target} PRIVATE ${view})
 endfunction()
 
-# vantor_library(name dir deps...): the library of one source folder (static,
-# or shared in the sanitized build: VANTOR_LIBRARY_KIND),
-# built from every .cpp below it, standing on `deps`. Nothing relies on
-# static initialisers: each library that declares reflected classes has one
-# registration function that start-up and the test executables call.
-function(vantor_library name dir)
+# vantor_library(name): the library of one source folder (static, or
+# shared in the sanitized build: VANTOR_LIBRARY_KIND), built from every .cpp
+# below the folder cmake/libraries.txt gives it, standing on the libraries
+# it names there. Nothing relies on static initialisers: each library that
+# declares reflected classes has one registration function that start-up
+# and the test executables call.
+function(vantor_library name)
+  get_property(libraries GLOBAL PROPERTY VANTOR_LIBRARIES)
+  if(ARGN)
+    message(FATAL_ERROR "vantor_library(${name} ${ARGN}): a library's folder and what it stands on "
+                        "are declared in cmake/libraries.txt alone")
+  elseif(NOT name IN_LIST libraries)
+    message(FATAL_ERROR "vantor_library(${name}): no line of cmake/libraries.txt declares it")
+  endif()
+  get_property(dir GLOBAL PROPERTY VANTOR_DIR_${name})
+  get_property(deps GLOBAL PROPERTY VANTOR_DEPS_${name})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${VANTOR_ROOT}/${dir}/*.cpp)
   # A subfolder with a CMakeLists.txt of its own is a library of its own
   # (Rendering/scenegraph inside Rendering): its sources are not ours.
@@ -100,10 +152,34 @@ function(vantor_library name dir)
     message(FATAL_ERROR "${dir} has no sources")
   endif()
   add_library(${name} ${VANTOR_LIBRARY_KIND} ${srcs})
-  set_property(GLOBAL PROPERTY VANTOR_DIR_${name} ${dir})
-  set_property(GLOBAL PROPERTY VANTOR_DEPS_${name} ${ARGN})
-  target_link_libraries(${name} PUBLIC ${ARGN} Threads::Threads)
-  vantor_view(${name} ${name} ${ARGN})
+  target_link_libraries(${name} PUBLIC ${deps} Threads::Threads)
+  vantor_view(${name} ${name} ${deps})
+endfunction()
+
+# Once every folder has joined the build: each library of the graph is
+# built, and the libraries each one links among them are written to
+# vantor-libraries.txt in the build folder ("name|folder|deps", deps
+# separated by blanks), which the check of docs/layout.md compares with the
+# page's table.
+function(vantor_write_libraries)
+  get_property(libraries GLOBAL PROPERTY VANTOR_LIBRARIES)
+  set(text)
+  foreach(lib ${libraries})
+    if(NOT TARGET ${lib})
+      message(FATAL_ERROR "cmake/libraries.txt declares ${lib}, but no folder builds it")
+    endif()
+    get_property(dir GLOBAL PROPERTY VANTOR_DIR_${lib})
+    get_target_property(links ${lib} LINK_LIBRARIES)
+    set(deps)
+    foreach(link ${links})
+      if(link IN_LIST libraries)
+        list(APPEND deps ${link})
+      endif()
+    endforeach()
+    string(REPLACE ";" " " deps "${deps}")
+    string(APPEND text "${lib}|${dir}|${deps}\n")
+  endforeach()
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/vantor-libraries.txt CONTENT "${text}")
 endfunction()
 
 # Links an executable with libraries (those below them come through their
@@ -113,10 +189,13 @@ function(vantor_link target)
   vantor_view(${target} "" ${ARGN})
 endfunction()
 
-# The same for the tests of one library, which may see its private sources.
+# The same for the tests of one library, which may see its private sources
+# and use what cmake/libraries.txt says its tests stand on besides, and the
+# libraries named after it (a module of the tests' own resources, say).
 function(vantor_link_tests target lib)
-  target_link_libraries(${target} PRIVATE ${lib})
-  vantor_view(${target} ${lib})
+  get_property(extra GLOBAL PROPERTY VANTOR_TEST_DEPS_${lib})
+  target_link_libraries(${target} PRIVATE ${lib} ${extra} ${ARGN})
+  vantor_view(${target} ${lib} ${extra} ${ARGN})
 endfunction()
 
 # Precompiled headers. Most of a compile is spent reading the same headers

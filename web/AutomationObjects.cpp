@@ -9,7 +9,7 @@
 #include "platform/http/Url.h"
 #include "script/FunctionRef.h"
 #include "script/ScriptContext.h"
-#include "web/CWorkspace.h"
+#include "studio/workspace/CWorkspace.h"
 #include "web/TrustPolicy.h"
 #include "web/VariantValue.h"
 #include "world/model/DataModel.h"

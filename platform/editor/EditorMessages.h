@@ -1,5 +1,5 @@
 // The code editor's messages, notifications and records. The numbers are
-// the editor window's contract with its callers (studio/ScriptEditorCtrl.h
+// the editor window's contract with its callers (studio/panes/ScriptEditorCtrl.h
 // wraps them one member function each); CodeEditWindow.h makes the window.
 #pragma once
 

@@ -2,7 +2,10 @@
 """Checks that the pages under docs/ and the README stay true to the tree:
 
   - every top-level folder has its row in docs/layout.md;
-  - every program of tools/ and app/ has a page docs/tools/<program>.md,
+  - the library table of docs/layout.md has a row for every library the
+    build declares, with the folder and the libraries it stands on that the
+    build gives it, and no row for any other;
+  - every program of tools/ and programs/ has a page docs/tools/<program>.md,
     and every page there a line in docs/tools/README.md;
   - for each program of the table below, the first code block under the
     page's "## Synopsis" is exactly what `PROGRAM --help` prints (standard
@@ -12,8 +15,10 @@
   - every relative link of README.md and docs/ names a file or folder that
     exists, and an anchor names a heading of that page.
 
-    check-docs.py ROOT NAME=PATH...
+    check-docs.py ROOT LIBRARIES NAME=PATH...
 
+LIBRARIES is the build's list of its libraries (vantor-libraries.txt in the
+build folder: a line "name|folder|deps" each, cmake/VantorLibraries.cmake).
 NAME=PATH gives the built program NAME (vantor, vnthost, ...). Prints one
 line per fault and exits 1 when there is any."""
 
@@ -62,6 +67,7 @@ PROGRAMS = [
     ("webmemorybench", ["tools/webmemorybench"], []),
     ("serverbench", ["tools/serverbench/serverbench"], []),
     ("chatflood", ["tools/chatflood/run.sh"], []),
+    ("make-layout-doc", ["tools/make-layout-doc"], []),
     ("joinbench", ["tools/joinbench/joinbench"], []),
     ("relay", ["tools/joinbench/relay.py"], []),
     ("rescomp", ["tools/rescomp/rescomp.py"], []),
@@ -121,15 +127,58 @@ def check_folders(root, files):
             fault("docs/layout.md: no row for the top-level folder %s/" % folder)
 
 
+# The library table of docs/layout.md lies between these lines
+# (tools/make-layout-doc writes it).
+TABLE_BEGIN = "<!-- The rows below are written by tools/make-layout-doc from cmake/libraries.txt. -->"
+TABLE_END = "<!-- End of the written rows. -->"
+
+
+def check_libraries(root, declared_path):
+    """The rows of the library table against the libraries the build
+    declares: the same names, folders and dependencies (in any order)."""
+    declared = {}
+    try:
+        listed = read(declared_path).splitlines()
+    except OSError as e:
+        fault("%s: %s (configure the build first)" % (declared_path, e.strerror))
+        return
+    for line in listed:
+        name, folder, deps = line.split("|")
+        declared[name] = (folder, set(deps.split()))
+    layout = read(os.path.join(root, "docs", "layout.md"))
+    if layout.count(TABLE_BEGIN) != 1 or layout.count(TABLE_END) != 1:
+        fault("docs/layout.md: no library table between the lines tools/make-layout-doc writes it between")
+        return
+    rows = {}
+    for line in layout.split(TABLE_BEGIN)[1].split(TABLE_END)[0].splitlines():
+        cells = [c.strip() for c in line.strip().strip("|").split("|")]
+        if len(cells) < 3 or not cells[0].startswith("`"):
+            continue
+        deps = set(re.findall(r"`([^`]+)`", cells[2]))
+        rows[cells[0].strip("`")] = (cells[1].strip("`"), deps)
+    for name, (folder, deps) in sorted(declared.items()):
+        if name not in rows:
+            fault("docs/layout.md: no row for the library %s (tools/make-layout-doc writes the table)" % name)
+            continue
+        shown_folder, shown_deps = rows[name]
+        if shown_folder != folder:
+            fault("docs/layout.md: the row of %s names the folder %s; the build's is %s" % (name, shown_folder, folder))
+        if shown_deps != deps:
+            fault("docs/layout.md: the row of %s says it stands on %s; the build says %s" %
+                  (name, ", ".join(sorted(shown_deps)) or "nothing", ", ".join(sorted(deps)) or "nothing"))
+    for name in sorted(set(rows) - set(declared)):
+        fault("docs/layout.md: a row for %s, which the build does not declare" % name)
+
+
 def programs_of_tree(root, files):
-    """The program names of tools/ and app/: executable files, Python files
-    run as programs, and executables the build makes."""
+    """The program names of tools/ and programs/: executable files, Python
+    files run as programs, and executables the build makes."""
     names = set()
     candidates = files if files is not None else [
         os.path.relpath(os.path.join(d, f), root)
-        for top in ("tools", "app") for d, _, fs in os.walk(os.path.join(root, top)) for f in fs]
+        for top in ("tools", "programs") for d, _, fs in os.walk(os.path.join(root, top)) for f in fs]
     for rel in candidates:
-        if not (rel.startswith("tools/") or rel.startswith("app/")):
+        if not (rel.startswith("tools/") or rel.startswith("programs/")):
             continue
         path = os.path.join(root, rel)
         if not os.path.isfile(path):
@@ -274,15 +323,16 @@ def check_links(root):
 
 
 def main():
-    if len(sys.argv) < 2:
+    if len(sys.argv) < 3:
         sys.exit(__doc__)
     root = os.path.abspath(sys.argv[1])
     built = {}
-    for arg in sys.argv[2:]:
+    for arg in sys.argv[3:]:
         name, _, path = arg.partition("=")
         built[name] = path
     files = tracked(root)
     check_folders(root, files)
+    check_libraries(root, sys.argv[2])
     check_programs(root, built, files)
     check_index(root)
     check_links(root)
@@ -290,7 +340,7 @@ def main():
         print(line)
     if faults:
         return 1
-    print("docs: every folder, program page and link checks out")
+    print("docs: every folder, library, program page and link checks out")
     return 0
 
 

@@ -1,7 +1,7 @@
 // "AppSettings.xml" from outside: any bytes in the file beside the program
 // must read as absent or present keys, never crash or allocate beyond what
 // the file could hold.
-#include "app/studio/SettingsLoad.h"
+#include "studio/frame/SettingsLoad.h"
 
 #include "fuzz/FuzzFolders.h"
 

@@ -5,7 +5,7 @@
 // what does not parse, and keep the script text free of anything but
 // what it writes itself: no line of it may start other than as the writer
 // starts its lines. Built and run by tools/fuzz.
-#include "app/studio/LDraw2Lua.h"
+#include "studio/frame/LDraw2Lua.h"
 
 #include "core/registerCore.h"
 

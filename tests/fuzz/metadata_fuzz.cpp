@@ -4,7 +4,7 @@
 #include "core/registerCore.h"
 #include "core/reflection/ClassDescriptor.h"
 #include "core/reflection/PropertyDescriptor.h"
-#include "studio/ReflectionMetadata.h"
+#include "studio/panes/ReflectionMetadata.h"
 
 #include "fuzz/FuzzFolders.h"
 

@@ -1,7 +1,7 @@
 // Clipboard payloads as Paste reads them: bounded, parsed and made into
 // unparented instances, or refused with an error.
-#include "app/studio/ClipboardVerbs.h"
-#include "app/studio/registerStudio.h"
+#include "studio/frame/ClipboardVerbs.h"
+#include "studio/frame/registerStudio.h"
 #include "core/Security.h"
 
 #include "fuzz/FuzzFolders.h"

@@ -2,7 +2,7 @@
 // (arguments split at NUL bytes): every line is read, refused with one line
 // of reasons or answered with help, never a crash; a game that is accepted
 // has its values in range.
-#include "app/studio/ProgramSwitches.h"
+#include "studio/frame/ProgramSwitches.h"
 
 #include <cstddef>
 #include <cstdint>

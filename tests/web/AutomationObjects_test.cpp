@@ -1,7 +1,7 @@
 #include "web/AutomationObjects.h"
 
 #include "script/FunctionRef.h"
-#include "web/CWorkspace.h"
+#include "studio/workspace/CWorkspace.h"
 #include "web/TrustPolicy.h"
 #include "web/BrowserViewExternal.h"
 #include "platform/com/ObjectSite.h"

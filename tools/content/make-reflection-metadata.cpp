@@ -4,14 +4,14 @@
 // table below does not name takes the order and icon of its nearest named
 // base (none: order -1, so the explorer hides it).
 //   make-reflection-metadata OUTPUT_FILE
-#include "app/studio/registerStudio.h"
+#include "studio/frame/registerStudio.h"
 #include "core/reflection/ClassDescriptor.h"
 #include "core/xml/SerializerV2.h"
 #include "core/xml/TextXmlWriter.h"
 #include "platform/win/AtomicFile.h"
 #include "platform/win/HelpAndVersion.h"
-#include "studio/ReflectionMetadata.h"
-#include "studio/registerStudioPanes.h"
+#include "studio/panes/ReflectionMetadata.h"
+#include "studio/panes/registerStudioPanes.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -9,7 +9,7 @@
 #include "platform/uitest/Screen.h"
 #include "platform/window/WindowConstants.h"
 #include "resources/studio_resources.h"
-#include "studio/ExplorerSelectionTree.h"
+#include "studio/panes/ExplorerSelectionTree.h"
 #include "world/model/DataModel.h"
 #include "world/model/Workspace.h"
 

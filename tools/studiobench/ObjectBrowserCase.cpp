@@ -12,7 +12,7 @@
 #include "platform/window/Painting.h"
 #include "platform/window/Windows.h"
 #include "resources/studio_resources.h"
-#include "studio/ObjectBrowser.h"
+#include "studio/panes/ObjectBrowser.h"
 
 #include <cstdio>
 

@@ -6,8 +6,8 @@
 
 #include "platform/uitest/Screen.h"
 #include "platform/window/Windows.h"
-#include "studio/OutputFormat.h"
-#include "studio/OutputView.h"
+#include "studio/panes/OutputFormat.h"
+#include "studio/panes/OutputView.h"
 
 #include <atomic>
 #include <cstdio>

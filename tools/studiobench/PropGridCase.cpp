@@ -13,7 +13,7 @@
 #include "platform/mfc/window/CWnd.h"
 #include "platform/uitest/Screen.h"
 #include "platform/window/Windows.h"
-#include "studio/PropGrid.h"
+#include "studio/panes/PropGrid.h"
 #include "world/model/DataModel.h"
 #include "world/model/Workspace.h"
 

@@ -7,7 +7,7 @@
 //                 ldraw_mb=5.0 ldraw_ms=... ldraw_peak_mb=...
 #include "StudioBenchCase.h"
 
-#include "app/studio/LDraw2Lua.h"
+#include "studio/frame/LDraw2Lua.h"
 #include "core/Creatable.h"
 #include "platform/mfc/window/CMDIFrameWnd.h"
 #include "platform/mfc/window/CWinApp.h"
@@ -17,7 +17,7 @@
 #include "platform/window/Painting.h"
 #include "resources/studio_resources.h"
 #include "script/Script.h"
-#include "studio/ScriptEditor.h"
+#include "studio/panes/ScriptEditor.h"
 #include "world/model/DataModel.h"
 #include "world/model/Workspace.h"
 

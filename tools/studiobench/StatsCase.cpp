@@ -11,7 +11,7 @@
 #include "platform/uitest/Screen.h"
 #include "platform/window/Painting.h"
 #include "platform/window/Windows.h"
-#include "studio/StatsReportView.h"
+#include "studio/panes/StatsReportView.h"
 #include "toolkit/reportcontrol/rows/ReportRows.h"
 #include "world/model/DataModel.h"
 #include "world/model/RunService.h"

@@ -5,9 +5,9 @@
 //   studiobench --help | --version
 #include "StudioBenchCase.h"
 
-#include "app/studio/registerStudio.h"
+#include "studio/frame/registerStudio.h"
 #include "platform/win/HelpAndVersion.h"
-#include "studio/registerStudioPanes.h"
+#include "studio/panes/registerStudioPanes.h"
 
 #include <cstdio>
 #include <cstring>

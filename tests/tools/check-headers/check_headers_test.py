@@ -70,6 +70,8 @@ class CheckHeaders(unittest.TestCase):
         with open(os.path.join(build, "compile_commands.json"), "w") as f:
             json.dump(commands, f)
         subprocess.run(["git", "init", "-q", self.dir], check=True)
+        # The graph names each header's library.
+        self.write("cmake/libraries.txt", "core | core | | | the base\nworld | world | core | | above it\n")
         for name, text in GOOD.items():
             self.write(name, text)
 

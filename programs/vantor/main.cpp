@@ -1,0 +1,244 @@
+// vantor: the studio, a game server and a game player in one program.
+//
+//     vantor [PLACE] [-BaseUrl URL] [-Script TEXT]... [-No3D] [--diagnostics]
+//     vantor --server PLACE [--port N] [--headless]
+//     vantor --join HOST:PORT [--name NAME]
+//     vantor --play PLACE
+//     vantor --version | --help
+//
+// Opens the studio on the X display with PLACE (or an empty place) in a
+// document window and runs each Script text in every open place after it
+// has opened. Lines the scripts print go to standard output; the engine's
+// messages to standard error; everything also goes to the main log in the
+// "logs" folder of the per-user product folder. --diagnostics offers the
+// diagnostics channel on the session bus (programs/vntui). /Automation (or
+// /Embedding) serves the automation objects on the session bus instead of
+// opening the studio (docs/automation.md); /Regserver and /Unregserver
+// register and unregister the server and end. --version prints
+// the file version from the program's version block and ends.
+//
+// --server, --join and --play run a game in the frame in play mode, locked,
+// with one of the shipped scripts (content/scripts): gameserver.lua serves
+// PLACE on port N (default 53640, 0: any free port; "serving PORT" is
+// printed), join.lua joins the server at HOST:PORT with an empty place, and
+// visit.lua plays PLACE alone. A server without a display (no DISPLAY) or
+// with --headless runs on the headless screen with the real clock and
+// without graphics: no X connection, no GL, no sound device.
+//
+// SIGINT and SIGTERM close the program in order: a game closes its place
+// unsaved (a server tells its players); the studio saves each modified
+// place as a recovery copy in the per-user "Test" folder first and logs
+// where. The process ends with status 0 after an orderly close, 1 when
+// start-up fails (a place that does not open, a script that fails, a
+// settings error). --help prints the usage; an unknown switch, a switch
+// without its value, a bad value or a second place prints a one-line
+// message and the usage to standard error and ends with status 2, before
+// anything opens.
+
+#include "studio/frame/CMainFrame.h"
+#include "studio/frame/CVantorApp.h"
+#include "studio/frame/CommandItemUpdate.h"
+#include "studio/frame/ProgramSwitches.h"
+#include "studio/frame/SignalWatch.h"
+#include "app/version/FileVersionReader.h"
+#include "app/window/CVantorWnd.h"
+#include "studio/frame/registerStudio.h"
+#include "core/ConsoleEcho.h"
+#include "core/StandardOut.h"
+#include "platform/diagnostics/DiagnosticsChannel.h"
+#include "platform/diagnostics/DiagnosticsMethods.h"
+#include "platform/mfc/window/CWnd.h"
+#include "platform/web/WebDiagnostics.h"
+#include "platform/win/CommandLine.h"
+#include "platform/window/BackendBootstrap.h"
+#include "platform/window/headless/HeadlessBackend.h"
+#include "platform/window/Messaging.h"
+#include "platform/win/Threads.h"
+#include "platform/window/Windows.h"
+#include "resources/studio_resources.h"
+#include "studio/panes/ReportDescribe.h"
+#include "studio/panes/PropGridPane.h"
+#include "studio/panes/ExplorerPane.h"
+#include "studio/panes/ObjectBrowser.h"
+#include "studio/panes/ScriptEditorDescribe.h"
+#include "studio/panes/registerStudioPanes.h"
+
+#include "GLV3D/Win32Window.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace VNT;
+
+
+namespace {
+
+// vntui bars and panes: the main frame's command bars and panes.
+bool describeTopic(CVantorApp& app, const std::string& topic, std::vector<std::string>* lines, std::string* error) {
+    if (topic == "grid")
+        return describePropertiesPane(lines, error);
+    // vntui web: the web views.
+    bool webTopic = false;
+    const bool described = web::describeWebTopic(topic, lines, error, &webTopic);
+    if (webTopic)
+        return described;
+    auto* frame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
+    if (isReportTopic(topic))
+        return describeReportTopic(topic, frame, lines, error);
+    if (topic == "tree")
+        return describeExplorerTree(lines, error);
+    if (topic == "frames") {
+        lines->push_back(CVantorWnd::describeFrames());
+        return true;
+    }
+    if (topic.rfind("tree ", 0) == 0)
+        return describeObjectBrowserList(topic.substr(5), lines, error);
+    if (topic.rfind("editor", 0) == 0)
+        return describeEditorTopic(app.m_pMainWnd, topic, lines, error);
+    if (topic != "bars" && topic != "controls" && topic != "panes")
+        return false;
+    if (!frame) {
+        *error = "the program has no main frame";
+        return false;
+    }
+    *lines = topic == "panes" ? frame->describePanes() : frame->describeBars(topic == "controls");
+    return true;
+}
+
+// What the diagnostics channel asks the application.
+void setDiagnosticsProviders(CVantorApp& app) {
+    // The channel's command probe asks the main frame's routing.
+    diag::setCommandUiProvider([&app](unsigned id, diag::CommandUiState* state) {
+        CommandItemState item;
+        if (!updateCommandItem(app.m_pMainWnd, id, &item))
+            return false;
+        state->enabled = item.enabled;
+        state->checked = item.checked;
+        state->text = item.text;
+        return true;
+    });
+    diag::setDescribeProvider([&app](const std::string& topic, std::vector<std::string>* lines, std::string* error) {
+        return describeTopic(app, topic, lines, error);
+    });
+    // vntui web-eval: answered once the page has run the script.
+    diag::setDeferredDescribeProvider([](const std::string& topic, diag::DescribeAnswer answer) {
+        return web::evaluateWebTopic(topic, [answer](bool ok, const std::string& text) {
+            answer(ok, ok ? std::vector<std::string>{text} : std::vector<std::string>{}, ok ? std::string() : text);
+        });
+    });
+}
+
+// Runs the application's message loop; the exit status.
+int runApp(CVantorApp& app) {
+    if (app.InitInstance())
+        return app.Run();
+    if (app.m_pMainWnd && app.m_pMainWnd->m_hWnd)
+        app.m_pMainWnd->DestroyWindow();
+    app.m_pMainWnd = nullptr;
+    int status = app.ExitInstance();
+    if (app.startupFailed())
+        status = 1;
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ProgramSwitches switches;
+    std::string error;
+    switch (readProgramSwitches(std::vector<std::string>(argv + 1, argv + argc), switches, error)) {
+    case SwitchCheck::Help:
+        std::cout << programUsage();
+        return 0;
+    case SwitchCheck::Bad:
+        std::cerr << error << "\n" << programUsage();
+        return 2;
+    case SwitchCheck::Version: {
+        FileVersionReader reader;
+        const std::string version = reader.openModule() ? reader.getFileVersion() : std::string();
+        if (version.empty()) {
+            std::cerr << "vantor: the program carries no version block\n";
+            return 1;
+        }
+        std::cout << "vantor " << version << std::endl;
+        return 0;
+    }
+    case SwitchCheck::Run:
+        break;
+    }
+    // A server without a display, or asked to, runs without one: on the
+    // headless screen with the real clock and without graphics.
+    const char* display = std::getenv("DISPLAY");
+    const bool headless =
+        switches.mode == GameMode::Server && (switches.headless || !display || !*display);
+    if (headless)
+        switches.studioArguments.push_back("-No3D");
+    // Before any thread starts: the close signals reach the message loop.
+    const win::DWORD uiThread = win::GetCurrentThreadId();
+    SignalWatch signals([uiThread](int number) {
+        // The UI thread's queue exists once the window layer has started;
+        // a signal before that waits for it.
+        for (int tries = 0; tries < 200; ++tries) {
+            if (win::PostThreadMessage(uiThread, CVantorApp::kCloseSignalMessage, static_cast<win::WPARAM>(number), 0))
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
+    registerStudio();
+    registerStudioPanes();
+    // The studio's command line: a game's place and the studio's switches.
+    std::vector<std::string> studioLine{argv[0]};
+    studioLine.insert(studioLine.end(), switches.studioArguments.begin(), switches.studioArguments.end());
+    std::vector<char*> studioArgv;
+    for (std::string& a : studioLine)
+        studioArgv.push_back(&a[0]);
+    studioArgv.push_back(nullptr);
+    win::SetCommandLineArguments(static_cast<int>(studioLine.size()), studioArgv.data());
+    const bool diagnostics = switches.diagnostics;
+    if (headless) {
+        auto* screen = static_cast<win::HeadlessBackend*>(win::installBackend("headless"));
+        screen->useRealClock();
+    } else if (!win::installBackend("x11")) {
+        std::cerr << "vantor: there is no X display\n";
+        return 1;
+    }
+    std::unique_ptr<diag::DiagnosticsChannel> channel;
+    if (diagnostics) {
+        std::string error;
+        channel = diag::DiagnosticsChannel::start(&error);
+        if (!channel) {
+            std::cerr << "vantor: no diagnostics channel: " << error << "\n";
+            win::uninstallBackend();
+            return 1;
+        }
+    }
+    ConsoleEcho messages;
+    StandardOut::singleton()->addListener(&messages);
+    int status = 0;
+    {
+        CVantorApp app;
+        app.m_hInstance = registerStudioResources();
+        app.setGame(switches.mode, gameScript(switches));
+        if (channel)
+            setDiagnosticsProviders(app);
+        status = runApp(app);
+        // Every document's game stops before the application goes.
+        app.CloseAllDocuments(win::TRUE);
+        if (app.m_pMainWnd && app.m_pMainWnd->m_hWnd)
+            app.m_pMainWnd->DestroyWindow();
+        if (app.atomWindow())
+            win::DestroyWindow(app.atomWindow());
+        diag::setCommandUiProvider(nullptr);
+        diag::setDescribeProvider(nullptr);
+    }
+    StandardOut::singleton()->removeListener(&messages);
+    channel.reset();
+    V3D::Win32Window::destroyShareWindow();
+    win::uninstallBackend();
+    return status;
+}

@@ -1,0 +1,31 @@
+#include "studio/frame/BaseUrl.h"
+
+#include <mutex>
+
+namespace VNT {
+
+namespace {
+
+std::mutex& urlMutex() {
+    static std::mutex m;
+    return m;
+}
+
+std::string& urlText() {
+    static std::string text;
+    return text;
+}
+
+}  // namespace
+
+std::string baseUrl() {
+    std::lock_guard<std::mutex> lock(urlMutex());
+    return urlText();
+}
+
+void setBaseUrl(const std::string& url) {
+    std::lock_guard<std::mutex> lock(urlMutex());
+    urlText() = url;
+}
+
+}  // namespace VNT

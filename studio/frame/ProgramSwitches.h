@@ -1,0 +1,58 @@
+// The program's own switches beside the studio's command line: one
+// executable is the studio, a game server (--server PLACE [--port N]
+// [--headless]), a player of a server's game (--join HOST:PORT [--name
+// NAME]) and a player of a place alone (--play PLACE). The check runs
+// before anything opens, so a mistyped switch or a bad value ends the
+// program with a one-line message instead of being ignored.
+#pragma once
+
+#include "studio/frame/ProgramUsage.h"
+#include "core/reflection/Value.h"
+
+#include <string>
+#include <vector>
+
+namespace VNT {
+
+enum class GameMode { Studio, Server, Join, Play };
+
+struct ProgramSwitches {
+    GameMode mode = GameMode::Studio;
+    // The place --server and --play open.
+    std::string place;
+    // --server's port (0: any free port) or the port of --join's server.
+    int port = 0;
+    // --join's host and the optional player name.
+    std::string host;
+    std::string name;
+    // --server on the headless back end even where there is a display.
+    bool headless = false;
+    bool diagnostics = false;
+    // The arguments the studio's command line reads (without the program):
+    // a game's place first, then the studio's own switches as they came.
+    std::vector<std::string> studioArguments;
+};
+
+enum class SwitchCheck { Run, Help, Version, Bad };
+
+// Reads the arguments after the program's name. Bad comes with a one-line
+// message in `error` ("vantor: ..."); Help wins over Version, both over Run.
+SwitchCheck readProgramSwitches(const std::vector<std::string>& arguments, ProgramSwitches& switches,
+                                std::string& error);
+
+// What a game mode runs in its document once the place is open: a chunk
+// that loads one of the shipped scripts, the values it is called with and
+// the identity it runs under.
+struct GameScript {
+    std::string chunk;
+    std::vector<Reflection::Value> arguments;
+    int identity = 1;
+};
+
+// The address of a shipped script ("vntasset://scripts/NAME.lua").
+std::string shippedScriptAddress(const std::string& name);
+
+// The game script of a game mode (none for the studio: an empty chunk).
+GameScript gameScript(const ProgramSwitches& switches);
+
+}  // namespace VNT

@@ -1,0 +1,130 @@
+#include "studio/frame/CVantorApp.h"
+
+#include "studio/frame/CVantorDoc.h"
+#include "studio/frame/DocTemplates.h"
+#include "platform/mfc/window/CWnd.h"
+#include "platform/uitest/Screen.h"
+#include "platform/window/Messaging.h"
+#include "platform/window/WindowConstants.h"
+#include "resources/studio_resources.h"
+#include "world/model/DataModel.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace VNT {
+namespace {
+
+class TestApp : public CVantorApp {
+public:
+    std::vector<std::string> prompts;
+    int answer = win::IDOK;
+    int DoMessageBox(const char* prompt, win::UINT, win::UINT) override {
+        prompts.push_back(prompt);
+        return answer;
+    }
+};
+
+class CVantorAppTest : public testing::Test {
+protected:
+    CVantorAppTest() {
+        app.m_hInstance = registerStudioResources();
+        // New documents show the blank No3D view: no drawing device here.
+        app.m_pDocManager = std::make_unique<CIDEDocManager>(true);
+    }
+    ~CVantorAppTest() override {
+        app.CloseAllDocuments(win::TRUE);
+        if (app.m_pMainWnd && app.m_pMainWnd->m_hWnd)
+            app.m_pMainWnd->DestroyWindow();
+        uitest::Screen::pump();
+    }
+    uitest::Screen screen;
+    TestApp app;
+};
+
+TEST_F(CVantorAppTest, TheFirstFailingScriptStopsEveryDocumentAndText) {
+    CVntPlayDocTemplate* studio = app.studioTemplate();
+    ASSERT_NE(studio, nullptr);
+    auto* first = dynamic_cast<CVantorDoc*>(studio->OpenDocumentFile(nullptr));
+    auto* second = dynamic_cast<CVantorDoc*>(studio->OpenDocumentFile(nullptr));
+    ASSERT_TRUE(first && second);
+    // The template made the main frame for them.
+    ASSERT_NE(app.m_pMainWnd, nullptr);
+    EXPECT_EQ(first->GetTitle(), "Place1");
+    EXPECT_EQ(second->GetDataModel()->getName(), "Place2");
+
+    const std::vector<std::string> scripts{
+        "game.Name = game.Name .. '+a'",
+        "if game.Name == 'Place1+a' then error('stops here') end game.Name = game.Name .. '+b'",
+        "game.Name = game.Name .. '+c'",
+    };
+    EXPECT_FALSE(app.RunCommandLineScripts(scripts));
+    EXPECT_EQ(first->GetDataModel()->getName(), "Place1+a");
+    EXPECT_EQ(second->GetDataModel()->getName(), "Place2+a");
+
+    EXPECT_TRUE(app.RunCommandLineScripts({"game.Name = 'again'"}));
+    EXPECT_EQ(second->GetDataModel()->getName(), "again");
+    EXPECT_TRUE(app.RunCommandLineScripts({}));
+}
+
+TEST_F(CVantorAppTest, ThePlayDocumentIsReusedAfterAskingToSave) {
+    CVntPlayDocTemplate* studio = app.studioTemplate();
+    win::CDocument* play = studio->OpenPlayDocument();
+    ASSERT_NE(play, nullptr);
+    auto* doc = dynamic_cast<CVantorDoc*>(play);
+    std::shared_ptr<DataModel> firstGame = doc->GetDataModel();
+
+    // Again: the same document with a fresh game.
+    EXPECT_EQ(studio->OpenPlayDocument(), play);
+    EXPECT_NE(doc->GetDataModel(), firstGame);
+    EXPECT_TRUE(app.prompts.empty());
+
+    // A changed game is offered for saving; cancelling fails the call.
+    doc->GetDataModel()->setDirty(true);
+    app.answer = win::IDCANCEL;
+    try {
+        studio->OpenPlayDocument();
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "User cancelled");
+    }
+    EXPECT_EQ(app.prompts.size(), 1u);
+
+    // Once closed, the next call makes a new play document.
+    doc->GetDataModel()->setDirty(false);
+    play->OnCloseDocument();
+    EXPECT_EQ(studio->playDocument(), nullptr);
+    EXPECT_NE(studio->OpenPlayDocument(), nullptr);
+}
+
+TEST_F(CVantorAppTest, ClosingTheMainFrameEndsTheMessageLoop) {
+    ASSERT_TRUE(app.CreateMainFrame(win::FALSE));
+    ASSERT_NE(app.m_pMainWnd, nullptr);
+    // Asking again shows the same frame.
+    win::CWnd* frame = app.m_pMainWnd;
+    EXPECT_TRUE(app.CreateMainFrame(win::TRUE));
+    EXPECT_EQ(app.m_pMainWnd, frame);
+    frame->DestroyWindow();
+    EXPECT_EQ(app.m_pMainWnd, nullptr);
+    win::MSG msg{};
+    ASSERT_TRUE(win::PeekMessage(&msg, nullptr, win::WM_QUIT, win::WM_QUIT, win::PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 0u);
+}
+
+TEST_F(CVantorAppTest, TheInstallersRequestTellsWhyAndQuits) {
+    win::MSG request{};
+    request.message = CVantorApp::kInstallerQuitMessage;
+    EXPECT_TRUE(app.PreTranslateMessage(&request));
+    EXPECT_EQ(app.prompts, (std::vector<std::string>{"VANTOR needs to quit for the installation to proceed"}));
+    win::MSG msg{};
+    EXPECT_TRUE(win::PeekMessage(&msg, nullptr, win::WM_QUIT, win::WM_QUIT, win::PM_REMOVE));
+
+    // The same message sent to a window is not the installer's.
+    request.hwnd = reinterpret_cast<win::HWND>(1);
+    EXPECT_FALSE(app.PreTranslateMessage(&request));
+}
+
+}  // namespace
+}  // namespace VNT

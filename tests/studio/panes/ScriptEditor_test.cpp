@@ -1,0 +1,405 @@
+// The script editor on the headless screen: editors opened through the
+// studio's hook in an MDI frame, bound to scripts of a live data model.
+#include "studio/panes/ScriptEditor.h"
+
+#include "core/Creatable.h"
+#include "core/reflection/PropertyDescriptor.h"
+#include "platform/comctl/button/ButtonMessages.h"
+#include "platform/comctl/dialog/Dialogs.h"
+#include "platform/editor/CodeEditWindow.h"
+#include "platform/mfc/base/CCmdUI.h"
+#include "platform/mfc/printing/CPrintInfo.h"
+#include "platform/mfc/window/CMDIFrameWnd.h"
+#include "platform/mfc/window/CWinApp.h"
+#include "platform/uitest/Screen.h"
+#include "platform/window/Input.h"
+#include "platform/window/Messaging.h"
+#include "platform/window/Windows.h"
+#include "resources/studio_resources.h"
+#include "script/Script.h"
+#include "studio/panes/SearchState.h"
+#include "studio/panes/StudioHooks.h"
+#include "support/PdfTools.h"
+#include "support/TempFolder.h"
+#include "world/model/DataModel.h"
+#include "world/model/RunService.h"
+#include "world/model/Workspace.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace VNT {
+namespace {
+
+class EditorApp : public win::CWinApp {
+public:
+    EditorApp() : CWinApp("Vantor") { m_hInstance = registerStudioResources(); }
+    int DoMessageBox(const char*, win::UINT, win::UINT) override { return win::IDOK; }
+};
+
+struct ItemState : win::CCmdUI {
+    int enabled = -1;
+    int checked = -1;
+    void Enable(win::BOOL on) override { enabled = on ? 1 : 0; }
+    void SetCheck(int check) override { checked = check; }
+};
+
+// Counts the script's "Source" changes.
+struct SourceChanges : Listener<Instance, PropertyChanged> {
+    int count = 0;
+    void onEvent(Instance*, const PropertyChanged& e) override {
+        count += e.descriptor && e.descriptor->getName().toString() == "Source";
+    }
+};
+
+class ScriptEditorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        frame->Create(nullptr, "Studio", win::WS_POPUP | win::WS_VISIBLE, win::RECT{0, 0, 800, 600});
+        frameWnd = frame->m_hWnd;
+        app.m_pMainWnd = frame;
+        game = DataModel::create(false);
+        DataModel::Lock lock(game);
+        hello = Creatable<Instance>::createInstance<Script>();
+        hello->setName("Hello");
+        hello->setSource("print(\"hi\")");
+        hello->setParent(game->getWorkspace());
+        hello->Notifier<Instance, PropertyChanged>::addListener(&changes);
+    }
+    void TearDown() override {
+        {
+            DataModel::Lock lock(game);
+            hello->Notifier<Instance, PropertyChanged>::removeListener(&changes);
+        }
+        app.CloseAllDocuments(win::TRUE);
+        uitest::Screen::pump();
+        if (win::IsWindow(frameWnd))
+            frame->DestroyWindow();
+        DataModel::close(game, true);
+    }
+
+    CScriptEditor* open(const std::shared_ptr<Script>& script) {
+        CScriptEditor* editor = openScriptEditorWindow(script);
+        uitest::Screen::pump();
+        return editor;
+    }
+    static std::string caption(CScriptEditor* editor) {
+        char text[64] = {};
+        win::GetWindowText(editor->GetParentFrame()->m_hWnd, text, sizeof text);
+        return text;
+    }
+    static ItemState update(CScriptEditor* editor, unsigned id) {
+        ItemState state;
+        state.m_nID = id;
+        editor->OnCmdMsg(id, win::CN_UPDATE_COMMAND_UI, &state, nullptr);
+        return state;
+    }
+    static void command(CScriptEditor* editor, unsigned id) {
+        editor->OnCmdMsg(id, win::CN_COMMAND, nullptr, nullptr);
+    }
+    static void type(CScriptEditor* editor, const std::string& text) {
+        win::SetFocus(editor->GetCtrl().m_hWnd);
+        for (char c : text)
+            win::SendMessage(editor->GetCtrl().m_hWnd, win::WM_CHAR, static_cast<unsigned char>(c), 0);
+    }
+    std::string source() {
+        DataModel::Lock lock(game);
+        return hello->getSourceText();
+    }
+
+    uitest::Screen screen{win::SIZE{1024, 768}};
+    EditorApp app;
+    win::CMDIFrameWnd* frame = new win::CMDIFrameWnd;
+    win::HWND frameWnd = nullptr;
+    std::shared_ptr<DataModel> game;
+    std::shared_ptr<Script> hello;
+    SourceChanges changes;
+};
+
+TEST_F(ScriptEditorTest, TheHookOpensAWindowShowingTheScript) {
+    registerScriptEditor();
+    openScriptEditor(hello);
+    uitest::Screen::pump();
+    auto* editor = dynamic_cast<CScriptEditor*>(frame->GetActiveFrame()->GetActiveView());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(caption(editor), "Hello");
+    auto& c = editor->GetCtrl();
+    EXPECT_EQ(c.GetWholeText(), "print(\"hi\")");
+    EXPECT_EQ(c.GetMarginWidthN(0), 32);
+    EXPECT_EQ(c.GetMarginWidthN(2), 16);
+    EXPECT_FALSE(c.GetReadOnly());
+    EXPECT_FALSE(c.GetModify());
+    EXPECT_EQ(c.GetStyleAt(7), 6);  // the string
+    EXPECT_EQ(c.GetFoldLevel(0), win::CE_FOLDLEVELBASE);
+    // Every request opens another window.
+    openScriptEditor(hello);
+    uitest::Screen::pump();
+    EXPECT_EQ(CScriptEditor::liveCount(), 2);
+}
+
+TEST_F(ScriptEditorTest, CommitOnFocusLossOnceAndOnlyWhenChanged) {
+    CScriptEditor* editor = open(hello);
+    ASSERT_NE(editor, nullptr);
+    win::SetFocus(editor->GetCtrl().m_hWnd);
+    win::SetFocus(frameWnd);
+    uitest::Screen::pump();
+    EXPECT_EQ(changes.count, 0);  // nothing typed, nothing written
+
+    editor->GetCtrl().GotoPos(editor->GetCtrl().GetLength());
+    type(editor, " -- edited");
+    win::SetFocus(frameWnd);
+    uitest::Screen::pump();
+    EXPECT_EQ(source(), "print(\"hi\") -- edited");
+    EXPECT_EQ(changes.count, 1);
+    // The reload that follows the commit leaves the text unmodified.
+    EXPECT_FALSE(editor->GetCtrl().GetModify());
+    win::SetFocus(editor->GetCtrl().m_hWnd);
+    win::SetFocus(frameWnd);
+    uitest::Screen::pump();
+    EXPECT_EQ(changes.count, 1);
+}
+
+TEST_F(ScriptEditorTest, OutsideChangesReloadRenameAndClose) {
+    CScriptEditor* a = open(hello);
+    CScriptEditor* b = open(hello);
+    ASSERT_TRUE(a && b);
+    type(a, "x");  // not committed: replaced by the new source
+    {
+        DataModel::Lock lock(game);
+        hello->setSource("print(2)");
+        hello->setName("Renamed");
+    }
+    uitest::Screen::pump();
+    EXPECT_EQ(a->GetCtrl().GetWholeText(), "print(2)");
+    EXPECT_EQ(b->GetCtrl().GetWholeText(), "print(2)");
+    EXPECT_EQ(caption(a), "Renamed");
+    const win::HWND frameA = a->GetParentFrame()->m_hWnd;
+    {
+        DataModel::Lock lock(game);
+        hello->setParent(nullptr);
+    }
+    uitest::Screen::pump();
+    EXPECT_FALSE(win::IsWindow(frameA));
+    EXPECT_EQ(CScriptEditor::liveCount(), 0);
+}
+
+TEST_F(ScriptEditorTest, RunningMakesReadOnlyAfterCommittingEdits) {
+    CScriptEditor* editor = open(hello);
+    ASSERT_NE(editor, nullptr);
+    editor->GetCtrl().GotoPos(0);
+    type(editor, "--");
+    {
+        DataModel::Lock lock(game);
+        game->getRunService()->setRunState(RS_RUNNING);
+    }
+    uitest::Screen::pump();
+    EXPECT_EQ(source(), "--print(\"hi\")");
+    EXPECT_TRUE(editor->GetCtrl().GetReadOnly());
+    type(editor, "zz");
+    EXPECT_EQ(editor->GetCtrl().GetWholeText(), "--print(\"hi\")");
+    {
+        DataModel::Lock lock(game);
+        game->getRunService()->setRunState(RS_STOPPED);
+    }
+    uitest::Screen::pump();
+    EXPECT_FALSE(editor->GetCtrl().GetReadOnly());
+}
+
+TEST_F(ScriptEditorTest, EditMenuEnableStates) {
+    CScriptEditor* editor = open(hello);
+    ASSERT_NE(editor, nullptr);
+    auto& c = editor->GetCtrl();
+    struct Case {
+        const char* name;
+        const char* text;
+        int selStart, selEnd;
+        // Cut, Copy, Clear, Select All, Find, Replace
+        int cut, copy, clear, selectAll, find, replace;
+    };
+    const Case cases[] = {
+        {"empty", "", 0, 0, 0, 0, 0, 0, 0, 0},
+        {"caret at the end", "abc", 3, 3, 0, 0, 0, 1, 1, 1},
+        {"caret inside", "abc", 1, 1, 0, 0, 1, 1, 1, 1},
+        {"selection", "abc", 0, 2, 1, 1, 1, 1, 1, 1},
+    };
+    for (const Case& k : cases) {
+        c.SetText(k.text);
+        c.SetSel(k.selStart, k.selEnd);
+        EXPECT_EQ(update(editor, 57635).enabled, k.cut) << k.name;
+        EXPECT_EQ(update(editor, 57634).enabled, k.copy) << k.name;
+        EXPECT_EQ(update(editor, 57632).enabled, k.clear) << k.name;
+        EXPECT_EQ(update(editor, 57642).enabled, k.selectAll) << k.name;
+        EXPECT_EQ(update(editor, 57636).enabled, k.find) << k.name;
+        EXPECT_EQ(update(editor, 57641).enabled, k.replace) << k.name;
+    }
+}
+
+TEST_F(ScriptEditorTest, MarginAndMarkerCommands) {
+    CScriptEditor* editor = open(hello);
+    ASSERT_NE(editor, nullptr);
+    auto& c = editor->GetCtrl();
+    c.SetText("a\nb\nc\n");
+    EXPECT_EQ(update(editor, 32994).checked, 1);
+    command(editor, 32994);
+    EXPECT_EQ(c.GetMarginWidthN(0), 0);
+    EXPECT_EQ(update(editor, 32994).checked, 0);
+    command(editor, 32994);
+    EXPECT_EQ(c.GetMarginWidthN(0), 32);
+    c.GotoLine(2);
+    EXPECT_EQ(update(editor, 32997).enabled, 1);
+    command(editor, 32997);
+    EXPECT_EQ(update(editor, 32997).enabled, 0);
+    EXPECT_EQ(update(editor, 32998).enabled, 1);
+    c.GotoLine(0);
+    command(editor, 32999);
+    EXPECT_EQ(c.LineFromPosition(c.GetCurrentPos()), 2);
+    const unsigned beeps = win::codeEditBeepCount();
+    command(editor, 32999);  // none below: a beep, the caret stays
+    EXPECT_EQ(win::codeEditBeepCount(), beeps + 1);
+    EXPECT_EQ(c.LineFromPosition(c.GetCurrentPos()), 2);
+    command(editor, 33000);
+    EXPECT_EQ(win::codeEditBeepCount(), beeps + 2);
+}
+
+TEST_F(ScriptEditorTest, SearchDirectionsFromTheSelection) {
+    CScriptEditor* editor = open(hello);
+    ASSERT_NE(editor, nullptr);
+    auto& c = editor->GetCtrl();
+    c.SetText("ab ab ab");
+    struct Case {
+        const char* name;
+        int selStart, selEnd;
+        bool down;
+        int foundStart;  // -1: none, the selection stays
+    };
+    const Case cases[] = {
+        {"down from the caret", 0, 0, true, 0},
+        {"down from a selection finds the next", 0, 2, true, 3},
+        {"down can overlap the selection", 0, 1, true, 3},
+        {"up never finds the selection again", 3, 5, false, 0},
+        {"up from the caret", 8, 8, false, 6},
+        {"down at the end does not wrap", 7, 7, true, -1},
+        {"up at the start does not wrap", 0, 0, false, -1},
+    };
+    for (const Case& k : cases) {
+        c.SetSel(k.selStart, k.selEnd);
+        const bool found = editor->SearchFromSelection("ab", k.down, win::FALSE, win::FALSE, win::FALSE);
+        EXPECT_EQ(found, k.foundStart >= 0) << k.name;
+        EXPECT_EQ(c.GetSelectionStart(), k.foundStart >= 0 ? k.foundStart : k.selStart) << k.name;
+    }
+}
+
+TEST_F(ScriptEditorTest, ReplaceAndReplaceAll) {
+    CScriptEditor* editor = open(hello);
+    ASSERT_NE(editor, nullptr);
+    auto& c = editor->GetCtrl();
+    c.SetText("hi hi hi");
+    // A selection that is not a match only moves to the next match.
+    c.SetSel(1, 2);
+    editor->HandleReplace("hi", "yo", win::TRUE, win::FALSE, win::FALSE, win::FALSE);
+    EXPECT_EQ(c.GetWholeText(), "hi hi hi");
+    EXPECT_EQ(c.GetSelectionStart(), 3);
+    editor->HandleReplace("hi", "yo", win::TRUE, win::FALSE, win::FALSE, win::FALSE);
+    EXPECT_EQ(c.GetWholeText(), "hi yo hi");
+    // A replacement that recreates the match ends.
+    editor->HandleReplaceAll("hi", "hihi", win::FALSE, win::FALSE, win::FALSE);
+    EXPECT_EQ(c.GetWholeText(), "hihi yo hihi");
+    const unsigned beeps = win::codeEditBeepCount();
+    editor->HandleReplaceAll("zz", "x", win::FALSE, win::FALSE, win::FALSE);
+    EXPECT_EQ(win::codeEditBeepCount(), beeps + 1);
+    EXPECT_EQ(c.GetCurrentPos(), 0);
+    // An empty regular-expression match ends too.
+    editor->HandleReplaceAll("x*", "-", win::FALSE, win::FALSE, win::TRUE);
+    EXPECT_EQ(c.GetWholeText().size(), 2 * std::string("hihi yo hihi").size() + 1);
+}
+
+TEST_F(ScriptEditorTest, FindNextRepeatsTheLastSearchInAnotherEditor) {
+    CScriptEditor* a = open(hello);
+    CScriptEditor* b = open(hello);
+    ASSERT_TRUE(a && b);
+    a->GetCtrl().SetSel(0, 0);
+    a->HandleFindNext("hi", win::TRUE, win::FALSE, win::FALSE, win::FALSE);
+    EXPECT_EQ(a->GetCtrl().GetSelectionStart(), 7);
+    b->GetCtrl().SetSel(11, 11);
+    ItemState state = update(b, 57640);
+    EXPECT_EQ(state.enabled, 1);
+    // Remembered as searching down: from the end nothing is found.
+    const unsigned beeps = win::codeEditBeepCount();
+    command(b, 57640);
+    EXPECT_EQ(win::codeEditBeepCount(), beeps + 1);
+    a->HandleFindNext("hi", win::FALSE, win::FALSE, win::FALSE, win::FALSE);
+    command(b, 57640);
+    EXPECT_EQ(b->GetCtrl().GetSelectionStart(), 7);
+}
+
+TEST_F(ScriptEditorTest, APrintedShortScriptIsOnePageWithHeaderAndFooter) {
+    CScriptEditor* editor = open(hello);
+    ASSERT_NE(editor, nullptr);
+    testing_support::TempFolder folder;
+    const std::string output = folder.path + "/hello.pdf";
+    win::CPrintInfo info;
+    info.m_bDirect = win::TRUE;
+    info.m_strOutput = output.c_str();
+    ASSERT_TRUE(editor->PrintWith(info));
+    if (!testing_support::havePdfTools())
+        GTEST_SKIP() << "no PDF tools";
+    EXPECT_EQ(testing_support::pdfPageCount(output), 1);
+    const std::string text = testing_support::pdfText(output, 1, 1);
+    EXPECT_NE(text.find("Hello - Printed on"), std::string::npos) << text;
+    EXPECT_NE(text.find("Page 1"), std::string::npos) << text;
+    EXPECT_NE(text.find("print(\"hi\")"), std::string::npos) << text;
+}
+
+TEST_F(ScriptEditorTest, ASourceThatIsNotUtf8IsKeptUnlessEdited) {
+    const std::string bad = "print(\"\xff\xfe\")";
+    {
+        DataModel::Lock lock(game);
+        hello->setSource(bad);
+    }
+    const int before = changes.count;
+    CScriptEditor* editor = open(hello);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->GetCtrl().GetWholeText(), bad);
+    win::SetFocus(editor->GetCtrl().m_hWnd);
+    win::SetFocus(frameWnd);
+    uitest::Screen::pump();
+    EXPECT_EQ(source(), bad);
+    EXPECT_EQ(changes.count, before);
+}
+
+TEST_F(ScriptEditorTest, OneFindDialogAtATimeWithItsRegularExpressionBox) {
+    CScriptEditor* editor = open(hello);
+    ASSERT_NE(editor, nullptr);
+    auto& c = editor->GetCtrl();
+    c.SetText("a1 b22 c333");
+    c.SetSel(0, 0);
+    CodeEdit::FindState& state = CodeEdit::findState();
+    state.searchDown = true;
+    state.regularExpression = false;
+    editor->ShowFindReplace(win::TRUE);
+    ASSERT_NE(state.dialog, nullptr);
+    const win::HWND find = state.dialog->GetSafeHwnd();
+    ASSERT_NE(win::GetDlgItem(find, 1042), nullptr);
+    win::SetDlgItemText(find, 1152, "[0-9]+");
+    win::CheckDlgButton(find, 1042, static_cast<win::UINT>(win::BST_CHECKED));
+    win::SendMessage(find, win::WM_COMMAND, win::IDOK, 0);  // Find Next
+    EXPECT_EQ(c.GetSelectionStart(), 1);
+    EXPECT_EQ(c.GetSelectionEnd(), 2);
+    EXPECT_TRUE(state.regularExpression);
+    // Replace closes Find and opens with the same flags.
+    editor->ShowFindReplace(win::FALSE);
+    uitest::Screen::pump();
+    EXPECT_FALSE(win::IsWindow(find));
+    ASSERT_NE(state.dialog, nullptr);
+    EXPECT_FALSE(state.dialogFindOnly);
+    EXPECT_EQ(win::IsDlgButtonChecked(state.dialog->GetSafeHwnd(), 1042), static_cast<win::UINT>(win::BST_CHECKED));
+    win::SendMessage(state.dialog->GetSafeHwnd(), win::WM_CLOSE, 0, 0);
+    uitest::Screen::pump();
+    EXPECT_EQ(state.dialog, nullptr);
+}
+
+}  // namespace
+}  // namespace VNT
