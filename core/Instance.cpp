@@ -1,6 +1,7 @@
 #include "core/Instance.h"
 
 #include "core/AncestryChanges.h"
+#include "core/CallBudget.h"
 #include "core/InstanceSignals.h"
 #include "core/reflection/FunctionDescriptor.h"
 #include "core/reflection/PropertyDescriptor.h"
@@ -452,6 +453,7 @@ std::unique_ptr<XmlElement> Instance::writeXml() {
     const std::shared_ptr<Instance> self = shared_from(this);
     if (form == SavedForm::External)
         return std::make_unique<XmlElement>(names.external, self);
+    CallBudget::spend();
     auto item = std::make_unique<XmlElement>(names.item);
     item->addAttribute(names.className, getClassName());
     item->addAttribute(names.referent, self);
@@ -465,6 +467,7 @@ void Instance::writeXml(TextXmlWriter& writer, int depth) {
     const SavedForm form = savedForm();
     if (form == SavedForm::Nothing)
         return;
+    CallBudget::spend();
     if (form == SavedForm::External) {
         writer.startChild(names.external, depth);
         writer.endStartTag();
@@ -563,6 +566,7 @@ void Instance::readChildren(XmlElement& element, IReferenceBinder& binder) {
         const Name* className = nullptr;
         if (!classAttribute || !classAttribute->value.getValue(className))
             continue;
+        CallBudget::spend();
         if (std::shared_ptr<Instance> child = createChild(*className)) {
             child->readXml(*item, binder);
             child->setParent(this);

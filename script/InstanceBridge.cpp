@@ -15,6 +15,7 @@
 #include "script/LuaArguments.h"
 #include "script/MemberCache.h"
 #include "script/ObjectUserdata.h"
+#include "script/ScriptCallBudget.h"
 #include "script/ScriptContext.h"
 #include "script/TextCharges.h"
 #include "script/ValueConversion.h"
@@ -701,7 +702,12 @@ namespace {
         break;
     }
     LuaArguments arguments(L, function->name.c_str());
-    function->execute(object, arguments);
+    {
+        // The work of the call (a copy of a large tree) is under the
+        // script's timeout and memory limit.
+        ScriptCallBudget budget(L);
+        function->execute(object, arguments);
+    }
     if (arguments.taken)
         return 1;
     // A copy holds the text of what it copies, for the script.

@@ -1,5 +1,6 @@
 #include "core/xml/SerializerV2.h"
 
+#include "core/CallBudget.h"
 #include "core/content/IContentProvider.h"
 #include "core/IDataState.h"
 #include "core/Name.h"
@@ -142,6 +143,7 @@ void loadItems(XmlElement& root, ArchiveBinder& binder, Instances& instances) {
         const Name* className = nullptr;
         if (!classAttribute || !classAttribute->value.getValue(className))
             continue;
+        CallBudget::spend();
         if (std::shared_ptr<Instance> instance = Creatable<Instance>::create(className)) {
             instance->readXml(*item, binder);
             instances.push_back(instance);

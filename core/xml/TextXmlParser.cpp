@@ -502,16 +502,16 @@ bool TextXmlParser::addAttribute(XmlElement& element, std::string_view token) {
     const Name& attributeName = lookup(name);
     value = decoded(value);
     if (const Name* asName = nameValue(element, attributeName, value)) {
-        element.addAttribute(*arena, attributeName, *asName);
+        element.addAttribute(*arena, attributeEnd, attributeName, *asName);
         if (attributeName.isNull())
             return false;
         tagAttributes.emplace_back(&attributeName, asName);
         return true;
     }
     if (streamChildren && !stack.empty() && inInput(value))
-        element.addAttributeViewing(*arena, attributeName, value.data(), value.size());
+        element.addAttributeViewing(*arena, attributeEnd, attributeName, value.data(), value.size());
     else
-        element.addAttribute(*arena, attributeName, value.data(), value.size());
+        element.addAttribute(*arena, attributeEnd, attributeName, value.data(), value.size());
     return false;
 }
 
@@ -621,6 +621,7 @@ void TextXmlParser::openElement(std::string_view tag) {
     // quote runs to the next one (or to the end of the tag).
     bool keep = slot && !name.isNull() && !content && &name != &XmlNames::get().item;
     tagAttributes.clear();
+    attributeEnd = &e->firstAttribute;
     std::size_t tokenStart = i;
     for (; i < inner.size(); ++i) {
         const unsigned char kind = tagClasses.of[static_cast<unsigned char>(inner[i])];

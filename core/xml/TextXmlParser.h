@@ -29,6 +29,7 @@
 namespace VNT {
 
 class Name;
+class XmlAttribute;
 class XmlNameValuePair;
 
 class TextXmlParser : public XmlParser {
@@ -179,6 +180,8 @@ private:
     void openKnownElement(const StartTag& known, bool empty);
     std::unique_ptr<StartTag[]> startTags;
     std::vector<std::pair<const Name*, const Name*>> tagAttributes;
+    // Where the next attribute of the element being opened goes.
+    XmlAttribute** attributeEnd = nullptr;
 
     // Items of settings classes read so far in this document.
     std::size_t settingsItems = 0;

@@ -40,26 +40,34 @@ XmlElement* XmlElement::create(XmlArena& arena, const Name& tag, const char* tex
     return e;
 }
 
-XmlAttribute* XmlElement::addAttributeViewing(XmlArena& arena, const Name& name, const char* text, std::size_t length) {
+XmlAttribute* XmlElement::linkAt(XmlAttribute**& end, XmlAttribute* a) {
+    *end = a;
+    end = &a->next;
+    return a;
+}
+
+XmlAttribute* XmlElement::addAttributeViewing(XmlArena& arena, XmlAttribute**& end, const Name& name,
+                                              const char* text, std::size_t length) {
     XmlAttribute* a = new (arena.allocate(sizeof(XmlAttribute), alignof(XmlAttribute))) XmlAttribute(name);
     a->inArena = true;
     a->value.setArenaText(text, length);
-    return linkAttribute(a);
+    return linkAt(end, a);
 }
 
-XmlAttribute* XmlElement::addAttribute(XmlArena& arena, const Name& name, const char* text, std::size_t length) {
+XmlAttribute* XmlElement::addAttribute(XmlArena& arena, XmlAttribute**& end, const Name& name, const char* text,
+                                       std::size_t length) {
     char* chars;
     XmlAttribute* a = new (nodeWithText<XmlAttribute>(arena, text, length, chars)) XmlAttribute(name);
     a->inArena = true;
     a->value.setArenaText(chars, length);
-    return linkAttribute(a);
+    return linkAt(end, a);
 }
 
-XmlAttribute* XmlElement::addAttribute(XmlArena& arena, const Name& name, const Name& value) {
+XmlAttribute* XmlElement::addAttribute(XmlArena& arena, XmlAttribute**& end, const Name& name, const Name& value) {
     XmlAttribute* a = new (arena.allocate(sizeof(XmlAttribute), alignof(XmlAttribute))) XmlAttribute(name);
     a->inArena = true;
     a->value.setValue(value);
-    return linkAttribute(a);
+    return linkAt(end, a);
 }
 
 void XmlElement::ownArena(std::unique_ptr<XmlArena> documentArena) { arena = std::move(documentArena); }

@@ -135,9 +135,14 @@ private:
         e->value.setArenaText(text, length);
         return e;
     }
-    XmlAttribute* addAttributeViewing(XmlArena& arena, const Name& name, const char* text, std::size_t length);
-    XmlAttribute* addAttribute(XmlArena& arena, const Name& name, const char* text, std::size_t length);
-    XmlAttribute* addAttribute(XmlArena& arena, const Name& name, const Name& value);
+    // `end` is where the element's next attribute goes (at first
+    // &firstAttribute), moved on past the new one: a parser adds a tag's
+    // attributes in their order without walking the list for each.
+    XmlAttribute* addAttributeViewing(XmlArena& arena, XmlAttribute**& end, const Name& name, const char* text,
+                                      std::size_t length);
+    XmlAttribute* addAttribute(XmlArena& arena, XmlAttribute**& end, const Name& name, const char* text,
+                               std::size_t length);
+    XmlAttribute* addAttribute(XmlArena& arena, XmlAttribute**& end, const Name& name, const Name& value);
     // Destroys a parsed node's subtree and gives its nodes back to the arena.
     static void releaseSubtree(XmlElement* element, XmlArena& arena);
     // The root of a parsed document takes over the document's arena.
@@ -157,6 +162,7 @@ private:
         return e;
     }
     XmlAttribute* linkAttribute(XmlAttribute* attribute);
+    static XmlAttribute* linkAt(XmlAttribute**& end, XmlAttribute* attribute);
     XmlAttribute* appendAttribute(const Name& name);
     // Takes the children out of the list, for a destruction that does not
     // recurse.

@@ -10,12 +10,14 @@ namespace win {
 
 // Replaces (or creates) `path` with `size` bytes of `data`. A path that is
 // a symbolic link is followed: the file it points at gets the contents and
-// the link stays. The temporary file is created exclusively beside that
-// real target, named after it and this process, and a save removes the
-// temporaries of the same target that dead processes left; an existing target's
-// permission bits are kept, a new file gets 0666 less the umask. On any
-// failure the old file stays as it was, the temporary is removed, the
-// function answers false and `error` (when given) says why.
+// the link stays. A target (or the file a link points at) that exists and
+// is not a regular file, such as a pipe, a device or a folder, is refused
+// and left alone. The temporary file is created exclusively beside the real
+// target, named after it and this process, and a save removes the
+// temporaries of the same target that dead processes left; an existing
+// target's permission bits are kept, a new file gets 0666 less the umask.
+// On any failure the old file stays as it was, the temporary is removed,
+// the function answers false and `error` (when given) says why.
 bool WriteFileAtomically(const std::string& path, const void* data, std::size_t size,
                          std::string* error = nullptr);
 

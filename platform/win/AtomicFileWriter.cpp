@@ -74,6 +74,24 @@ bool resolveLinks(std::string& path, std::string* error) {
     return fail(error, "cannot resolve " + path, ELOOP);
 }
 
+// Saving replaces only regular files: renaming over a pipe, a device or a
+// folder would put a plain file where the system had something else (as
+// root, a save to /dev/full would replace the device). A missing target is
+// fine; it is created.
+bool isReplaceable(const std::string& path, std::string* error) {
+    struct stat target;
+    if (::lstat(path.c_str(), &target) != 0 || S_ISREG(target.st_mode))
+        return true;
+    const char* kind = S_ISDIR(target.st_mode)                              ? "a folder"
+                       : S_ISFIFO(target.st_mode)                           ? "a pipe"
+                       : S_ISCHR(target.st_mode) || S_ISBLK(target.st_mode) ? "a device"
+                       : S_ISSOCK(target.st_mode)                           ? "a socket"
+                                                                            : "a special file";
+    if (error)
+        *error = "cannot replace " + path + ": it is " + kind + ", not a regular file";
+    return false;
+}
+
 // Temporaries are named "<file>.tmp-<pid>-XXXXXX". One whose process is
 // gone was left by a save that never finished (a killed program): nothing
 // will commit or remove it, so the next save of the same file does.
@@ -122,7 +140,7 @@ void AtomicFileWriter::discard() {
 bool AtomicFileWriter::open(std::string* error) {
     if (path.empty())
         return fail(error, "empty file name", EINVAL);
-    if (!resolveLinks(path, error))
+    if (!resolveLinks(path, error) || !isReplaceable(path, error))
         return false;
     removeStaleTemporaries(path);
     temporary = path + temporaryMark + std::to_string(::getpid()) + "-XXXXXX";

@@ -7,6 +7,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -431,12 +432,25 @@ bool parseValueLine(const std::string& line, bool lineEnded, Value& value) {
     return read;
 }
 
+// Every key is stored with each of its parents, each under its whole path,
+// so a key line costs the square of its length: a line of 100,000 names
+// would ask for gigabytes. Lines beyond the system's own nesting limit (512
+// levels) or 16 KiB, far beyond any setting the programs write, are skipped
+// and reported as unreadable lines are; and the keys of one file hold at
+// most 64 MiB of paths, four times the largest file, however many long
+// lines it has.
+constexpr std::size_t kMaxKeyDepth = 512;
+constexpr std::size_t kMaxKeyPathLength = 16u << 10;
+constexpr std::size_t kMaxKeyBytes = 64u << 20;
+
 // Reads "[ROOT\name\...]" into a key of the stored area; false for a line
 // that names no such key.
 bool parseKeyLine(const std::string& line, Key& key) {
     if (line.size() < 2 || line.back() != ']')
         return false;
     const std::string path = line.substr(1, line.size() - 2);
+    if (path.size() > kMaxKeyPathLength || std::size_t(std::count(path.begin(), path.end(), '\\')) >= kMaxKeyDepth)
+        return false;
     const std::size_t slash = path.find('\\');
     const std::string rootName = path.substr(0, slash);
     int root = -1;
@@ -459,14 +473,23 @@ bool parseKeyLine(const std::string& line, Key& key) {
     return true;
 }
 
-void addWithParents(Store& store, const Key& key) {
-    std::size_t slash = key.path.find('\\');
-    while (slash != std::string::npos) {
-        const std::string parent = key.path.substr(0, slash);
-        store.emplace(fold(parent), Key{parent, {}});
-        slash = key.path.find('\\', slash + 1);
-    }
-    store.emplace(fold(key.path), Key{key.path, {}});
+// Adds the key and its parents unless their paths (folded and as spelt)
+// would take `bytes`, the paths stored so far, past kMaxKeyBytes; the cost
+// is bounded before anything is added by counting every parent as new.
+bool addWithParents(Store& store, const Key& key, std::size_t& bytes) {
+    std::size_t most = 2 * key.path.size();
+    for (std::size_t slash = key.path.find('\\'); slash != std::string::npos; slash = key.path.find('\\', slash + 1))
+        most += 2 * slash;
+    if (most > kMaxKeyBytes - bytes)
+        return false;
+    auto add = [&](const std::string& path) {
+        if (store.emplace(fold(path), Key{path, {}}).second)
+            bytes += 2 * path.size();
+    };
+    for (std::size_t slash = key.path.find('\\'); slash != std::string::npos; slash = key.path.find('\\', slash + 1))
+        add(key.path.substr(0, slash));
+    add(key.path);
+    return true;
 }
 
 void parseStore(const std::string& text, Store& store, Layout& layout) {
@@ -496,6 +519,7 @@ void parseStore(const std::string& text, Store& store, Layout& layout) {
     }
     Key* current = nullptr;
     std::string currentKey;  // folded; empty below a key line that cannot be read
+    std::size_t keyBytes = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string& line = lines[i].first;
         const std::string& raw = lines[i].second;
@@ -508,8 +532,7 @@ void parseStore(const std::string& text, Store& store, Layout& layout) {
             current = nullptr;
             currentKey.clear();
             entry.key.clear();
-            if (parseKeyLine(line, key)) {
-                addWithParents(store, key);
+            if (parseKeyLine(line, key) && addWithParents(store, key, keyBytes)) {
                 currentKey = fold(key.path);
                 current = &store[currentKey];
                 entry.kind = Line::KeyHeader;

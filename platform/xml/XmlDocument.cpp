@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <unordered_set>
 #include <utility>
 
 namespace win {
@@ -180,6 +181,9 @@ private:
     }
 
     bool readAttributes(XmlNode& element, bool& empty, std::string& error) {
+        // The names read so far: a tag of many attributes is checked for a
+        // repeat in time proportional to their number.
+        std::unordered_set<std::string> names;
         for (;;) {
             const std::size_t before = at;
             skipSpace();
@@ -223,9 +227,9 @@ private:
             if (at >= s.size())
                 return fail(error, "unterminated attribute value");
             ++at;
-            if (element.attribute(name))
+            if (!names.insert(name).second)
                 return fail(error, "attribute " + name + " given twice");
-            element.setAttribute(name, value);
+            element.appendAttribute(name, value);
         }
     }
 

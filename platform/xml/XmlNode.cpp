@@ -34,6 +34,10 @@ XmlNode* XmlNode::setAttribute(const std::string& name, const std::string& value
         existing->nodeValue = value;
         return existing;
     }
+    return appendAttribute(name, value);
+}
+
+XmlNode* XmlNode::appendAttribute(const std::string& name, const std::string& value) {
     attributeNodes.push_back(std::make_unique<XmlNode>(XmlNodeType::Attribute, name, value));
     attributeNodes.back()->parentNode = this;
     return attributeNodes.back().get();

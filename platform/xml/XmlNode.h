@@ -40,6 +40,9 @@ public:
     XmlNode* attribute(const std::string& name) const;
     // Sets (or adds at the end) the attribute of that name; answers it.
     XmlNode* setAttribute(const std::string& name, const std::string& value);
+    // Adds at the end an attribute of a name the element has not (a reader
+    // that checked its names), without looking for it; answers it.
+    XmlNode* appendAttribute(const std::string& name, const std::string& value);
 
     // Appends a child (any node but a document or attribute) and answers it.
     XmlNode* appendChild(std::unique_ptr<XmlNode> child);

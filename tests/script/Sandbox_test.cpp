@@ -273,6 +273,37 @@ TEST_F(SandboxTest, TheTimeoutCannotBeCaught) {
     EXPECT_EQ(out(), std::vector<std::string>{"after"});
 }
 
+// A copy is made under the script's memory limit too: a model cloned into
+// itself, doubling each time, stops with Lua's memory error once a copy
+// would pass the limit, not after 2^17 instances; the game goes on.
+TEST_F(SandboxTest, ACopyIsUnderTheScriptsMemoryLimit) {
+    scripts->setMemoryLimit(16 << 20);
+    place("local m = Instance.new('Model') m.Name = 'M' m.Parent = workspace "
+          "local v = Instance.new('StringValue') v.Value = 'text' v.Parent = m "
+          "for i = 1, 17 do m:Clone().Parent = m end print('copied')");
+    EXPECT_TRUE(out().empty());
+    EXPECT_TRUE(errorContains("not enough memory"));
+    std::shared_ptr<Instance> model = workspace->findFirstChild("M");
+    ASSERT_TRUE(model);
+    std::size_t instances = 0;
+    for (std::vector<Instance*> pending{model.get()}; !pending.empty();) {
+        Instance* i = pending.back();
+        pending.pop_back();
+        ++instances;
+        if (auto children = i->getChildren())
+            for (const auto& child : *children)
+                pending.push_back(child.get());
+    }
+    // 16 MiB at a kibibyte per instance for each of the copy's two stages.
+    EXPECT_LE(instances, std::size_t(16) << 10);
+    EXPECT_GE(instances, std::size_t(1) << 10);
+    model->remove();
+    beat();
+    capture.clear();
+    place("print('after')");
+    EXPECT_EQ(out(), std::vector<std::string>{"after"});
+}
+
 // Past the data model's memory limit an allocation fails with Lua's memory
 // error, reported as the script's error; other scripts go on.
 TEST_F(SandboxTest, ScriptMemoryIsLimited) {

@@ -32,11 +32,15 @@
 // costs about 12 us a page on some machines).
 //
 //     placebench [--items=10000] [--repeat=5] [--memory=0|1] [--phase=all|load|save]
-//                [--write=PATH [--write-items=10000]]
+//                [--write=PATH [--write-items=10000]] [--attributes=N]
 //
 // --phase=load or save times that alone, for a profiler (the other
 // figures are then 0 or left out).
 // --memory=0 leaves out the memory measure (and its line's figure is 0).
+// --attributes=N instead times the load of one item with N attributes
+//   (names attr0..attrN-1, made by hand or by a tool gone wrong), whose cost
+//   must grow as N does, not as its square:
+//   placebench attributes=100000 bytes=... load_ms=... parts=1 repeat=...
 // --write writes the place form (the parts inside a Workspace item) that the
 // host loads, for measuring the host's own memory.
 #include "core/Instance.h"
@@ -205,6 +209,36 @@ std::string placeDocument(int items) {
     addParts(w, items, 2);
     w.add("\t</Item>\n</vantor>\n");
     return w.s;
+}
+
+// One part whose item tag has `count` attributes besides its class.
+std::string manyAttributesDocument(int count) {
+    Text w;
+    w.add("<vantor version=\"4\">\n\t<Item class=\"Part\"");
+    for (int i = 0; i < count; ++i)
+        w.add((" attr" + std::to_string(i) + "=\"" + std::to_string(i % 10) + "\"").c_str());
+    w.add(">\n\t\t<Properties>\n\t\t\t<string name=\"Name\">Wide</string>\n\t\t</Properties>\n\t</Item>\n</vantor>\n");
+    return w.s;
+}
+
+void measureAttributes(int count, int repeat) {
+    const std::string doc = manyAttributesDocument(count);
+    double best = 1e30;
+    Instances instances;
+    for (int rep = 0; rep <= repeat; ++rep) {  // run 0 warms up
+        std::istringstream input(doc);
+        instances.clear();
+        const auto t0 = Clock::now();
+        SerializerV2::loadInstances(input, instances);
+        if (rep > 0)
+            best = std::min(best, secondsSince(t0));
+        if (instances.size() != 1) {
+            std::fprintf(stderr, "placebench: loaded %zu of 1 parts\n", instances.size());
+            std::exit(1);
+        }
+    }
+    std::printf("placebench attributes=%d bytes=%zu load_ms=%.1f parts=1 repeat=%d\n", count, doc.size(),
+                best * 1e3, repeat);
 }
 
 // Output into one string whose memory is kept from save to save, so that
@@ -448,13 +482,13 @@ bool parseCount(const std::string& text, long low, long high, long& out) {
 int main(int argc, char** argv) {
     const char* usage =
         "usage: placebench [--items=10000[,N...]] [--repeat=5] [--memory=0|1] [--phase=all|load|save]\n"
-        "                  [--write=PATH [--write-items=10000]]\n"
+        "                  [--write=PATH [--write-items=10000]] [--attributes=N]\n"
         "       placebench --help | --version\n";
     const int answered = win::answerHelpOrVersion(argc, argv, "placebench", usage, VANTOR_VERSION);
     if (answered >= 0)
         return answered;
     std::vector<long> sizes{10000};
-    long repeat = 5, writeItems = 10000;
+    long repeat = 5, writeItems = 10000, attributes = 0;
     std::string write;
     bool memory = true;
     Phase phase = Phase::All;
@@ -480,6 +514,9 @@ int main(int argc, char** argv) {
             memory = value == "1";
         } else if (option(argv[i], "--phase", value) && (value == "all" || value == "load" || value == "save")) {
             phase = value == "all" ? Phase::All : value == "load" ? Phase::Load : Phase::Save;
+        } else if (option(argv[i], "--attributes", value)) {
+            if (!parseCount(value, 1, 10000000, attributes))
+                return std::fprintf(stderr, "%s", usage), 2;
         } else if (option(argv[i], "--write", value)) {
             write = value;
         } else {
@@ -495,6 +532,10 @@ int main(int argc, char** argv) {
             return 1;
         }
         std::fprintf(stderr, "wrote %s (%ld parts, %zu bytes)\n", write.c_str(), writeItems, place.size());
+    }
+    if (attributes > 0) {
+        measureAttributes(static_cast<int>(attributes), static_cast<int>(repeat));
+        return 0;
     }
     for (long n : sizes)
         measure(static_cast<int>(n), static_cast<int>(repeat), memory, phase);

@@ -311,6 +311,42 @@ TEST(TextXmlParser, RepeatedStartTagsGiveTheSameElements) {
     EXPECT_EQ(3 * (sizeof tags / sizeof tags[0]), index);
 }
 
+// Every attribute of a tag is kept in the order written, a repeated name
+// too; a lookup by name finds the first. A tag of many attributes reads
+// whole (each is linked after the last, not after a walk of the list).
+TEST(TextXmlParser, AttributesKeepTheirOrderAndRepeats) {
+    std::string many = "<r><a";
+    for (int i = 0; i < 20000; ++i)
+        many += i % 2 ? " b=\"" + std::to_string(i) + "\"" : " c=\"" + std::to_string(i) + "\"";
+    many += "/></r>";
+    const struct {
+        const char* what;
+        std::string document;
+        std::size_t count;
+        const char* firstB;  // the value findAttribute gives for "b"
+    } cases[] = {
+        {"one of each", "<r><a b=\"1\" c=\"2\"/></r>", 2, "1"},
+        {"a repeat", "<r><a b=\"1\" c=\"2\" b=\"3\"/></r>", 3, "1"},
+        {"repeats side by side", "<r><a c=\"0\" b=\"1\" b=\"2\" b=\"3\"/></r>", 4, "1"},
+        {"the same tag again", "<r><a b=\"1\" b=\"2\"/><a b=\"1\" b=\"2\"/></r>", 2, "1"},
+        {"20,000 attributes", many, 20000, "1"},
+    };
+    for (const auto& c : cases) {
+        const std::unique_ptr<XmlElement> root = parse(c.document);
+        for (XmlElement* e = root->getFirstChild(); e; e = e->getNextSibling()) {
+            std::size_t count = 0;
+            for (XmlAttribute* a = e->getFirstAttribute(); a; a = a->getNext())
+                ++count;
+            EXPECT_EQ(count, c.count) << c.what;
+            XmlAttribute* b = e->findAttribute(name("b"));
+            ASSERT_TRUE(b) << c.what;
+            EXPECT_EQ(textOf(b->value), c.firstB) << c.what;
+        }
+    }
+    const std::unique_ptr<XmlElement> repeated = parse(cases[1].document);
+    EXPECT_EQ(attributesOf(*repeated->getFirstChild()), "b=2:1\nc=2:2\nb=2:3\n");
+}
+
 ContentId contentOf(XmlElement* e) {
     ContentId id;
     EXPECT_TRUE(e->value.isContent());

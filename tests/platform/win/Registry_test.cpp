@@ -453,6 +453,62 @@ TEST_F(RegistryTest, AFileThatDoesNotParseIsReported) {
     }
 }
 
+// A key line is read only up to 512 names and 16 KiB (each parent is kept
+// under its whole path, so a longer line costs the square of its length);
+// one beyond is skipped and reported like any unreadable line, and the keys
+// after it are read.
+TEST_F(RegistryTest, KeyPathsBeyondTheLimitsAreSkipped) {
+    auto names = [](std::size_t count, std::size_t length) {
+        std::string path = "HKEY_CURRENT_USER\\Software";
+        for (std::size_t i = 2; i < count; ++i)
+            path += "\\" + std::string(length, 'k');
+        return path;
+    };
+    const struct {
+        const char* what;
+        std::string path;
+        bool read;
+    } cases[] = {
+        {"100,000 names", names(100000, 1), false},
+        {"512 names", names(512, 1), true},
+        {"513 names", names(513, 1), false},
+        {"16 KiB", names(3, 16384 - 27), true},
+        {"one byte more", names(3, 16384 - 26), false},
+    };
+    for (const auto& c : cases) {
+        writeFile(registryFilePath(), "REGEDIT4\n[" + c.path + "]\n\"A\"=dword:00000001\n" +
+                                          "[HKEY_CURRENT_USER\\Software\\After]\n\"B\"=dword:00000002\n");
+        testing::internal::CaptureStderr();
+        DWORD type;
+        Bytes data;
+        const std::string relative = c.path.substr(std::string("HKEY_CURRENT_USER\\").size());
+        EXPECT_EQ(query(HKEY_CURRENT_USER, relative.c_str(), "A", type, data) == ERROR_SUCCESS, c.read) << c.what;
+        EXPECT_EQ(query(HKEY_CURRENT_USER, "Software\\After", "B", type, data), ERROR_SUCCESS) << c.what;
+        EXPECT_EQ(data, dwordBytes(2)) << c.what;
+        const std::string warnings = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(warnings.find("does not parse") == std::string::npos, c.read) << c.what << ": " << warnings;
+    }
+}
+
+// However many long key lines a file has, the keys read from it hold at
+// most 64 MiB of paths: the lines past that are skipped, the first are read.
+TEST_F(RegistryTest, TheKeysOfOneFileHaveABoundedSize) {
+    std::string text = "REGEDIT4\n";
+    for (int line = 0; line < 20; ++line) {
+        text += "[HKEY_CURRENT_USER\\Software\\" + std::to_string(line);
+        for (int name = 0; name < 500; ++name)
+            text += "\\" + std::string(30, 'k');
+        text += "]\n\"A\"=dword:00000001\n";
+    }
+    writeFile(registryFilePath(), text);
+    testing::internal::CaptureStderr();
+    HKEY key = nullptr;
+    EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\0", 0, KEY_READ, &key), ERROR_SUCCESS);
+    RegCloseKey(key);
+    EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\19", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("does not parse"), std::string::npos);
+}
+
 // A quoted name that no value could have (with a control character or a
 // zero byte in it) leaves its line unread and kept, and never stands for
 // another value such as the unnamed one.

@@ -93,6 +93,36 @@ TEST(XmlDocumentTest, RefusesMalformedTextAndKeepsTheOldDocument) {
     }
 }
 
+// A repeated attribute name is refused wherever it stands among the tag's
+// attributes; distinct names are kept in the order written.
+TEST(XmlDocumentTest, RefusesARepeatedAttributeAmongMany) {
+    std::string many;
+    for (int i = 0; i < 20000; ++i)
+        many += " a" + std::to_string(i) + "='" + std::to_string(i) + "'";
+    const struct {
+        const char* what;
+        std::string text;
+        const char* error;  // empty: loads
+    } cases[] = {
+        {"distinct", "<e" + many + "/>", ""},
+        {"a repeat first", "<e a0='x'" + many + "/>", "attribute a0 given twice"},
+        {"a repeat last", "<e" + many + " a19999='x'/>", "attribute a19999 given twice"},
+        {"side by side", "<e b='1' b='1'/>", "attribute b given twice"},
+    };
+    for (const auto& c : cases) {
+        XmlDocument doc;
+        std::string error;
+        EXPECT_EQ(doc.loadText(c.text, &error), !*c.error) << c.what;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
+        if (*c.error)
+            continue;
+        const auto& attributes = doc.documentElement()->attributes();
+        ASSERT_EQ(attributes.size(), 20000u) << c.what;
+        EXPECT_EQ(attributes[12345]->name(), "a12345");
+        EXPECT_EQ(doc.documentElement()->attribute("a19999")->value(), "19999");
+    }
+}
+
 TEST(XmlDocumentTest, BoundsNesting) {
     std::string deep;
     for (std::size_t i = 0; i <= XmlDocument::kMaxDepth; ++i)

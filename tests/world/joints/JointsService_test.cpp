@@ -1,6 +1,8 @@
 #include "world/joints/JointsService.h"
 
 #include "core/ServiceProvider.h"
+#include "core/xml/SerializerV2.h"
+#include "core/xml/TextXmlWriter.h"
 #include "physics/joints/GlueJoint.h"
 #include "physics/joints/RotateVJoint.h"
 #include "physics/World.h"
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 
 using namespace VNT;
 using namespace VNT::test;
@@ -58,6 +61,76 @@ TEST(JointsService, StudsUnderAnInletSnapOnJoinButNotWhenLifted) {
         // Breaking the upper part's joints removes the instance again.
         upper->breakJoints();
         EXPECT_EQ(0, numChildren(joints)) << row.name;
+    }
+}
+
+std::shared_ptr<PartInstance> partNamed(const OpenDataModel& dm, const char* name) {
+    for (const auto& child : *dm.workspace()->getChildren())
+        if (child->getName() == name)
+            return std::dynamic_pointer_cast<PartInstance>(child);
+    return nullptr;
+}
+
+// Two bricks stacked, their facing surfaces set by hand, joined by one
+// Snap: BreakJoints on either part removes it, whichever part the joint
+// names first, whether MakeJoints made it or the place's load joined them.
+TEST(JointsService, BreakJointsOnEitherPartRemovesTheirSnap) {
+    struct Row {
+        const char* name;
+        bool upperFirst;   // the part the Snap names first (Part0)
+        bool loaded;       // joined by the load of a place holding the two
+        bool upperBreaks;
+    } rows[] = {
+        {"upper makes, upper breaks", true, false, true},
+        {"upper makes, lower breaks", true, false, false},
+        {"lower makes, upper breaks", false, false, true},
+        {"lower makes, lower breaks", false, false, false},
+        {"loaded upper first, upper breaks", true, true, true},
+        {"loaded upper first, lower breaks", true, true, false},
+        {"loaded lower first, upper breaks", false, true, true},
+        {"loaded lower first, lower breaks", false, true, false},
+    };
+    for (const Row& row : rows) {
+        OpenDataModel made;
+        auto lower = partAt(V3D::Vector3(0, 0.6f, 0), nullptr, kBrick);
+        lower->setName("Stack1");
+        auto upper = partAt(V3D::Vector3(0, 1.8f, 0), nullptr, kBrick);
+        upper->setName("Stack2");
+        for (auto* part : {upper.get(), lower.get()})
+            for (int f = 0; f < 6; ++f)
+                part->getSurface(static_cast<NormalId>(f)).setSurfaceType(SMOOTH);
+        lower->getSurface(FaceTop).setSurfaceType(STUDS);
+        upper->getSurface(FaceBottom).setSurfaceType(INLET);
+        // The part in the workspace first is joined first on load.
+        (row.upperFirst ? upper : lower)->setParent(made.workspace());
+        (row.upperFirst ? lower : upper)->setParent(made.workspace());
+
+        OpenDataModel loaded;
+        const OpenDataModel* dm = &made;
+        if (row.loaded) {
+            std::ostringstream text;
+            {
+                TextXmlWriter writer(text);
+                SerializerV2::writeChildren(*made.get(), writer);
+            }
+            std::istringstream in(text.str());
+            loaded->load(in);
+            dm = &loaded;
+            lower = partNamed(loaded, "Stack1");
+            upper = partNamed(loaded, "Stack2");
+            ASSERT_TRUE(lower && upper) << row.name;
+        } else {
+            (row.upperFirst ? upper : lower)->makeJoints();
+        }
+        auto snap = std::dynamic_pointer_cast<Snap>(onlyChild(service(*dm)));
+        ASSERT_TRUE(snap) << row.name;
+        EXPECT_EQ((row.upperFirst ? upper : lower).get(), snap->getPart0()) << row.name;
+        std::weak_ptr<Snap> watch = snap;
+        snap.reset();
+        (row.upperBreaks ? upper : lower)->breakJoints();
+        EXPECT_EQ(0, numChildren(service(*dm))) << row.name;
+        EXPECT_TRUE(watch.expired()) << row.name;
+        EXPECT_EQ(nullptr, Primitive::getJoint(upper->getPrimitive(), lower->getPrimitive())) << row.name;
     }
 }
 
