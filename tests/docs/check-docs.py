@@ -51,6 +51,7 @@ PROGRAMS = [
     ("fuzz", ["tools/fuzz"], []),
     ("ci-cost", ["tools/ci-cost"], []),
     ("check-layers", ["tools/check-layers"], []),
+    ("lint", ["tools/lint"], []),
     ("install-deps", ["tools/install-deps"], []),
     ("bench-compare", ["tools/bench-compare"], []),
     ("bench-threads", ["tools/bench-threads"], []),
