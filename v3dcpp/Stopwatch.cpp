@@ -46,7 +46,10 @@ Stopwatch::Stopwatch() {
 
 void Stopwatch::tick() {
     const bool inBetween = m_inBetween;
+    // The failure hook is given the expression as written: "! inBetween".
+    // clang-format off
     V3D_CHECK(! inBetween, "Stopwatch::tick() called twice in a row.");
+    // clang-format on
     m_inBetween = true;
     // The clock first and the counter last, so that the cycles cover as
     // little of the stopwatch's own work as possible.

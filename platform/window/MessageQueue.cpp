@@ -640,6 +640,7 @@ void setMessageObserver(MessageObserver* observer) { sys().observer = observer; 
 const char* messageName(UINT message)
 {
     switch (message) {
+        // clang-format off
 #define NAME(m) \
     case m:     \
         return #m;
@@ -663,6 +664,7 @@ const char* messageName(UINT message)
         NAME(WM_MBUTTONUP) NAME(WM_MBUTTONDBLCLK) NAME(WM_MOUSEWHEEL) NAME(WM_PARENTNOTIFY) NAME(WM_CAPTURECHANGED)
         NAME(WM_MOUSEHOVER) NAME(WM_MOUSELEAVE)
 #undef NAME
+        // clang-format on
     default:
         break;
     }

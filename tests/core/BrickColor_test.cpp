@@ -22,7 +22,8 @@ struct Listed {
     int red, green, blue;
 };
 
-// The whole colour table as files, scripts and peers know it.
+// The whole colour table as files, scripts and peers know it, in columns.
+// clang-format off
 const Listed listedColours[] = {
     {  1, "White",                     242, 243, 242},
     {  2, "Grey",                      161, 165, 162},
@@ -178,6 +179,7 @@ const PaletteEntry listedPalette[] = {
     {30,  18, "Nougat"},
     {31, 125, "Light orange"},
 };
+// clang-format on
 
 std::string describe(const Color3& c) {
     return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";

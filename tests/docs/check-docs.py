@@ -58,6 +58,7 @@ PROGRAMS = [
     ("fuzz", ["tools/fuzz"], []),
     ("ci-cost", ["tools/ci-cost"], []),
     ("check-layers", ["tools/check-layers"], []),
+    ("lint", ["tools/lint"], []),
     ("install-deps", ["tools/install-deps"], []),
     ("physicspeerbench", ["tools/physicspeerbench"], []),
     ("physicsthreadbench", ["tools/physicsthreadbench"], []),

@@ -116,6 +116,8 @@ protected:
 
 }  // namespace win
 
+// The map macros open and close braces across macros: laid out by hand.
+// clang-format off
 #define DECLARE_MESSAGE_MAP()                                   \
 protected:                                                      \
     static const ::win::AFX_MSGMAP* GetThisMessageMap();        \
@@ -197,3 +199,4 @@ protected:                                                           \
     static const ::win::AFX_INTERFACEMAP map = {&TheBaseClass::GetThisInterfaceMap, &entries[0]}; \
     return &map;                                                                                 \
     }
+// clang-format on

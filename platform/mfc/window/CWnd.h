@@ -310,6 +310,8 @@ LRESULT AfxCallWndProc(CWnd* wnd, HWND hwnd, UINT message, WPARAM wParam, LPARAM
 
 }  // namespace win
 
+// The entry macros are pieces of the map's initialiser: laid out by hand.
+// clang-format off
 #define AFX_WND_ENTRY(message, sig, type, fn) \
     {message, 0, 0, 0, sig,                   \
      ::win::AfxHandlerCast<::win::AFX_PMSG>(static_cast<::win::AfxMemberOf<type>>(&ThisClass::fn))},
@@ -387,3 +389,4 @@ LRESULT AfxCallWndProc(CWnd* wnd, HWND hwnd, UINT message, WPARAM wParam, LPARAM
     AFX_NOTIFY_ENTRY(::win::WM_REFLECT_BASE + ::win::WM_COMMAND, code, 0, 0, ::win::AfxSig_v_v, void(), memberFxn)
 #define ON_CONTROL_REFLECT_EX(code, memberFxn) \
     AFX_NOTIFY_ENTRY(::win::WM_REFLECT_BASE + ::win::WM_COMMAND, code, 0, 0, ::win::AfxSigCmd_b, BOOL(), memberFxn)
+// clang-format on

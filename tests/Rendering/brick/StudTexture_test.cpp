@@ -132,7 +132,7 @@ TEST(StudTexture, StudsAreRoundOneAUnit) {
         // Units along the face's diagonal and its edges, in every band of
         // the large box's strips.
         const int units = int(c.side);
-        for (int i = 0; i < units; i += units > 8 ? 3 : 1)
+        for (int i = 0; i < units; i += (units > 8 ? 3 : 1))
             for (int j : {0, i, units - 1}) {
                 const float cx = -top.half + float(i) + 0.5f, cz = -top.half + float(j) + 0.5f;
                 ASSERT_TRUE(studAt(cx, cz)) << "no stud at the centre of unit " << i << ", " << j;
