@@ -1403,19 +1403,81 @@ TEST_F(VantorProgram, PlayingAPlaceAloneGivesTheLocalPlayerACharacter) {
     EXPECT_EQ(readBytes(place), readBytes(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl"));
 }
 
-TEST_F(VantorProgram, ATerminatedStudioKeepsItsModifiedPlaceAsARecoveryCopy) {
+// When a close signal comes to a program that is starting.
+enum class SignalMoment {
+    // While a library it loads runs its constructor, before the program's
+    // main, and has started a thread there (tests/support/StartProbe.cpp).
+    LibraryStart,
+    // A second after the program is up.
+    SecondAfterStart,
+};
+
+// Closing on SIGTERM is in order at any moment: a signal that comes while
+// the program's libraries start (one of them starting a thread) waits for
+// the program; later, the game server stops as asked.
+TEST_F(VantorProgram, ASignalClosesAServerInOrderFromItsFirstInstant) {
     const std::string place = home.path + "/bricks.vntl";
     std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
-    auto vantor = start({place, "--diagnostics", "-Script", "workspace.Brick1.Name = 'Renamed'"});
-    ASSERT_FALSE(waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; }).empty()) << err();
-    vntui({"wait-idle", "2000"});  // never idle while the game runs
-    vantor->signal(SIGTERM);
-    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+    const std::string loaded = home.path + "/library-started";
+    for (const SignalMoment moment : {SignalMoment::LibraryStart, SignalMoment::SecondAfterStart}) {
+        const bool early = moment == SignalMoment::LibraryStart;
+        SCOPED_TRACE(early ? "while a library starts" : "a second after serving");
+        environment["LD_PRELOAD"] = early ? VANTOR_START_PROBE : "";
+        environment["VANTOR_START_PROBE"] = early ? loaded : "";
+        auto server = start({"--server", place, "--port", "0", "--headless"});
+        if (early) {
+            ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(loaded); })) << err();
+        } else {
+            ASSERT_FALSE(waitForText(home.path + "/out.txt", "serving \\d+\n").empty()) << err();
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+        }
+        server->signal(SIGTERM);
+        EXPECT_EQ(server->wait(std::chrono::seconds(120)), 0) << err();
+        EXPECT_NE(err().find("Closing on signal 15"), std::string::npos) << err();
+    }
+}
+
+// A studio closed by a signal keeps its modified place as a recovery copy,
+// whether the signal came as its libraries started or once its window
+// showed.
+TEST_F(VantorProgram, ATerminatedStudioKeepsItsModifiedPlaceAsARecoveryCopy) {
+    const std::string place = home.path + "/bricks.vntl";
+    const std::string loaded = home.path + "/library-started";
     const std::string copy = home.path + "/data/Vantor/Test/Recovery-bricks.vntl";
-    EXPECT_NE(readBytes(copy).find("Renamed"), std::string::npos) << err();
-    EXPECT_NE(mainLog().find(copy), std::string::npos);
-    // The place itself is as it was: nothing was saved over it unasked.
-    EXPECT_EQ(readBytes(place).find("Renamed"), std::string::npos);
+    for (const SignalMoment moment : {SignalMoment::SecondAfterStart, SignalMoment::LibraryStart}) {
+        const bool early = moment == SignalMoment::LibraryStart;
+        SCOPED_TRACE(early ? "while a library starts" : "a second after the window shows");
+        std::filesystem::remove(copy);
+        std::filesystem::remove_all(home.path + "/data/Vantor/logs");
+        std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place,
+                                   std::filesystem::copy_options::overwrite_existing);
+        environment["LD_PRELOAD"] = early ? VANTOR_START_PROBE : "";
+        environment["VANTOR_START_PROBE"] = early ? loaded : "";
+        auto vantor = start({place, "--diagnostics", "-Script", "workspace.Brick1.Name = 'Renamed'"});
+        if (early) {
+            ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(loaded); })) << err();
+        } else {
+            ASSERT_FALSE(waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; }).empty()) << err();
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+        }
+        vantor->signal(SIGTERM);
+        EXPECT_EQ(vantor->wait(std::chrono::seconds(120)), 0) << err();
+        EXPECT_NE(readBytes(copy).find("Renamed"), std::string::npos) << err();
+        EXPECT_NE(mainLog().find(copy), std::string::npos);
+        // The place itself is as it was: nothing was saved over it unasked.
+        EXPECT_EQ(readBytes(place).find("Renamed"), std::string::npos);
+    }
+}
+
+// A signal reaches the studio inside any message loop: here the message
+// box that reports a place that does not open, which waits for an answer.
+TEST_F(VantorProgram, ASignalClosesTheStudioWhileAMessageBoxWaits) {
+    auto vantor = start({home.path + "/missing.vntl", "--diagnostics"});
+    ASSERT_FALSE(waitForWindow([](const Window& w) { return w.cls == "#32770"; }).empty()) << err();
+    vantor->signal(SIGTERM);
+    // Start-up failed (the place did not open): status 1, in order.
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 1) << err();
+    EXPECT_NE(err().find("Closing on signal 15"), std::string::npos) << err();
 }
 
 // The processes the studio started for this test (its home is theirs).
