@@ -1449,23 +1449,18 @@ TEST_F(VantorProgram, TheViewLetsThePointerGoAfterAClick) {
         XTestFakeButtonEvent(display, 1, False, 0);
         XSync(display, False);
         vntui({"wait-idle", "2000"});
-        // The pointer goes out in steps, as a tablet moves it, until it
-        // stays where it was put (bounded only against a hang).
-        const auto pointer = [display] {
-            ::Window root = 0, child = 0;
-            int rx = -1, ry = -1, wx = 0, wy = 0;
-            unsigned mask = 0;
-            XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rx, &ry, &wx, &wy, &mask);
-            return std::make_pair(rx, ry);
-        };
-        EXPECT_TRUE(waitUntil([&] {
-            for (int step = 1; step <= 10; ++step)
-                XTestFakeMotionEvent(display, -1, x + (outX - x) * step / 10, y + (outY - y) * step / 10, 0);
+        // The pointer goes out in steps, as a tablet moves it, each step
+        // handled before the next; it stays where it was put.
+        for (int step = 1; step <= 10; ++step) {
+            XTestFakeMotionEvent(display, -1, x + (outX - x) * step / 10, y + (outY - y) * step / 10, 0);
             XSync(display, False);
             vntui({"wait-idle", "500"});
-            return pointer() == std::make_pair(outX, outY);
-        }, 30)) << "the pointer is at " << pointer().first << "," << pointer().second << ", not " << outX << ","
-                 << outY;
+        }
+        ::Window root = 0, child = 0;
+        int rx = -1, ry = -1, wx = 0, wy = 0;
+        unsigned mask = 0;
+        XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rx, &ry, &wx, &wy, &mask);
+        EXPECT_EQ(std::make_pair(rx, ry), std::make_pair(outX, outY));
         // No grab holds the pointer: another client takes it.
         EXPECT_EQ(XGrabPointer(display, DefaultRootWindow(display), False, ButtonPressMask, GrabModeAsync,
                                GrabModeAsync, None, None, CurrentTime),
