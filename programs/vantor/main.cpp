@@ -49,11 +49,11 @@
 #include "platform/diagnostics/DiagnosticsMethods.h"
 #include "platform/mfc/window/CWnd.h"
 #include "platform/web/WebDiagnostics.h"
+#include "platform/win/CloseSignals.h"
 #include "platform/win/CommandLine.h"
 #include "platform/window/BackendBootstrap.h"
 #include "platform/window/headless/HeadlessBackend.h"
 #include "platform/window/Messaging.h"
-#include "platform/win/Threads.h"
 #include "platform/window/Windows.h"
 #include "resources/studio_resources.h"
 #include "studio/panes/ReportDescribe.h"
@@ -65,16 +65,17 @@
 
 #include "GLV3D/Win32Window.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace VNT;
 
+// The close signals are blocked before anything else of the program runs:
+// from its first instant a signal waits for the orderly close.
+VNT_BLOCK_CLOSE_SIGNALS_AT_START
 
 namespace {
 
@@ -178,17 +179,9 @@ int main(int argc, char** argv) {
         switches.mode == GameMode::Server && (switches.headless || !display || !*display);
     if (headless)
         switches.studioArguments.push_back("-No3D");
-    // Before any thread starts: the close signals reach the message loop.
-    const win::DWORD uiThread = win::GetCurrentThreadId();
-    SignalWatch signals([uiThread](int number) {
-        // The UI thread's queue exists once the window layer has started;
-        // a signal before that waits for it.
-        for (int tries = 0; tries < 200; ++tries) {
-            if (win::PostThreadMessage(uiThread, CVantorApp::kCloseSignalMessage, static_cast<win::WPARAM>(number), 0))
-                return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-    });
+    // The close signals wait in the UI thread's queue from here on; the
+    // application takes them once it exists.
+    SignalWatch signals(CVantorApp::kCloseSignalMessage);
     registerStudio();
     registerStudioPanes();
     // The studio's command line: a game's place and the studio's switches.
@@ -222,6 +215,7 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         CVantorApp app;
+        signals.handleWith([&app](int signal) { app.closeForSignal(signal); });
         app.m_hInstance = registerStudioResources();
         app.setGame(switches.mode, gameScript(switches));
         if (channel)
@@ -235,6 +229,7 @@ int main(int argc, char** argv) {
             win::DestroyWindow(app.atomWindow());
         diag::setCommandUiProvider(nullptr);
         diag::setDescribeProvider(nullptr);
+        signals.handleWith(nullptr);
     }
     StandardOut::singleton()->removeListener(&messages);
     channel.reset();

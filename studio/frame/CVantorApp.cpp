@@ -326,16 +326,14 @@ int CVantorApp::Run() {
 
 int CVantorApp::ExitInstance() {
     StandardOut::singleton()->print(MessageType::Info, "VANTOR ExitInstance");
+    if (closingForSignal)
+        closePlacesForSignal();
     if (module)
         module->RevokeClassObjects();
     return CWinApp::ExitInstance();
 }
 
 win::BOOL CVantorApp::PreTranslateMessage(win::MSG* msg) {
-    if (msg && !msg->hwnd && msg->message == kCloseSignalMessage) {
-        closeForSignal(static_cast<int>(msg->wParam));
-        return win::TRUE;
-    }
     if (msg && !msg->hwnd && msg->message == kInstallerQuitMessage) {
         if (win::CWnd* main = GetMainWnd()) {
             if (main->m_hWnd)
@@ -499,6 +497,12 @@ void CVantorApp::closeForSignal(int signal) {
         return;
     closingForSignal = true;
     StandardOut::singleton()->print(MessageType::Info, "Closing on signal %d", signal);
+    // The places are kept as the loop ends (ExitInstance): a signal taken
+    // during start-up leaves start-up to finish its changes first.
+    win::PostQuitMessage(0);
+}
+
+void CVantorApp::closePlacesForSignal() {
     CVntPlayDocTemplate* studio = studioTemplate();
     for (win::POSITION p = studio ? studio->GetFirstDocPosition() : nullptr; p;) {
         auto* document = dynamic_cast<CVantorDoc*>(studio->GetNextDoc(p));
@@ -514,7 +518,6 @@ void CVantorApp::closeForSignal(int signal) {
                 server->stop(500);
         }
     }
-    win::PostQuitMessage(0);
 }
 
 win::BOOL CVantorApp::RunCommandLineScripts(const std::vector<std::string>& scripts) {

@@ -90,10 +90,11 @@ public:
     GameMode gameMode() const { return game; }
 
     // The thread message (WM_USER + 3) a close signal posts, wParam the
-    // signal: the program closes in order. Modified places of the studio
-    // are saved as recovery copies first (their paths logged); a game's
-    // place is closed unsaved and its network server stops, telling its
-    // players. The message loop then ends with code 0.
+    // signal (app/studio/SignalWatch.h hands it to closeForSignal from any
+    // loop). Closing for a signal closes the program in order: modified
+    // places of the studio are saved as recovery copies first (their paths
+    // logged); a game's place is closed unsaved and its network server
+    // stops, telling its players. The message loop then ends with code 0.
     static constexpr win::UINT kCloseSignalMessage = 0x0400 + 3;
     void closeForSignal(int signal);
     // Saves the document's place as "Recovery-TITLE.vntl" (a number added
@@ -103,6 +104,10 @@ public:
 
 private:
     win::BOOL runStartup();
+    // After a close signal: the studio's modified places saved as recovery
+    // copies, every place marked unmodified and every network server
+    // stopped, telling its players.
+    void closePlacesForSignal();
     // The game's script in every document; false when one fails or there
     // is no document.
     bool runGameScript();

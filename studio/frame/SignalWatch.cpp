@@ -1,51 +1,66 @@
 #include "studio/frame/SignalWatch.h"
 
-#include <pthread.h>
-#include <signal.h>
-
-#include <atomic>
-#include <thread>
+#include "platform/win/CloseSignals.h"
+#include "platform/win/Threads.h"
+#include "platform/window/Messaging.h"
+#include "platform/window/WindowConstants.h"
 
 namespace VNT {
 
 struct SignalWatch::State {
-    std::function<void(int)> received;
-    sigset_t watched;
-    sigset_t previous;
-    std::atomic<bool> stopping{false};
-    std::thread thread;
+    win::UINT message = 0;
+    win::DWORD thread = 0;
+    win::HHOOK hook = nullptr;
+    std::function<void(int)> close;
+    int pending = 0;  // a signal taken before there was a handler
+    std::unique_ptr<win::CloseSignalWatch> watch;
 };
 
-SignalWatch::SignalWatch(std::function<void(int)> received) : state(std::make_unique<State>()) {
-    state->received = std::move(received);
-    sigemptyset(&state->watched);
-    sigaddset(&state->watched, SIGINT);
-    sigaddset(&state->watched, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &state->watched, &state->previous);
-    State* s = state.get();
-    state->thread = std::thread([s] {
-        for (;;) {
-            int number = 0;
-            if (sigwait(&s->watched, &number) != 0)
-                continue;
-            if (s->stopping.load())
-                return;
-            s->received(number);
-        }
+namespace {
+
+// The one watch of the process (signals are the process's): the hook has
+// no other way to it.
+SignalWatch* current = nullptr;
+
+}  // namespace
+
+win::LRESULT SignalWatch::takeCloseMessage(int code, win::WPARAM remove, win::LPARAM lParam) {
+    auto* msg = reinterpret_cast<win::MSG*>(lParam);
+    State* s = current ? current->state.get() : nullptr;
+    if (code == win::HC_ACTION && remove == win::PM_REMOVE && msg && s && !msg->hwnd && msg->message == s->message) {
+        const int signal = static_cast<int>(msg->wParam);
+        msg->message = win::WM_NULL;
+        if (s->close)
+            s->close(signal);
+        else
+            s->pending = signal;
+    }
+    return win::CallNextHookEx(s ? s->hook : nullptr, code, remove, lParam);
+}
+
+SignalWatch::SignalWatch(win::UINT message) : state(std::make_unique<State>()) {
+    state->message = message;
+    state->thread = win::GetCurrentThreadId();
+    current = this;
+    // The hook makes the thread's queue: from here on a post cannot fail.
+    state->hook = win::SetWindowsHookEx(win::WH_GETMESSAGE, takeCloseMessage, nullptr, state->thread);
+    const win::DWORD thread = state->thread;
+    state->watch = std::make_unique<win::CloseSignalWatch>([thread, message](int signal) {
+        win::PostThreadMessage(thread, message, static_cast<win::WPARAM>(signal), 0);
     });
 }
 
 SignalWatch::~SignalWatch() {
-    // The watching thread wakes with a signal of its own and ends.
-    state->stopping = true;
-    pthread_kill(state->thread.native_handle(), SIGTERM);
-    state->thread.join();
-    // A signal that came meanwhile stays pending in the process and would
-    // act once unblocked: it is taken here (sigtimedwait with no wait).
-    const timespec none{0, 0};
-    while (sigtimedwait(&state->watched, nullptr, &none) > 0) {
-    }
-    pthread_sigmask(SIG_SETMASK, &state->previous, nullptr);
+    state->watch.reset();
+    win::UnhookWindowsHookEx(state->hook);
+    current = nullptr;
+}
+
+void SignalWatch::handleWith(std::function<void(int)> close) {
+    state->close = std::move(close);
+    if (state->pending && state->close)
+        win::PostThreadMessage(state->thread, state->message, static_cast<win::WPARAM>(state->pending), 0);
+    state->pending = 0;
 }
 
 }  // namespace VNT

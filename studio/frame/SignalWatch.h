@@ -1,9 +1,13 @@
-// SIGINT and SIGTERM as requests to close: the signals are blocked in the
-// process's threads and one watching thread takes them, so the program
-// closes from its own message loop instead of dying in the middle of a
-// save. Make the watch before any other thread starts: threads made later
-// inherit the blocked signals.
+// SIGINT and SIGTERM in the studio's message loop: each becomes a thread
+// message on the UI thread that made the watch, and whatever loop of that
+// thread takes the message (a message box's or a drag's too, which drop a
+// message of no window) hands it to the handler. The watch makes the
+// thread's queue before it starts watching, so a signal that comes at any
+// moment waits in the queue; the program blocks the signals from its start
+// (platform/win/CloseSignals.h). Make it on the UI thread, once.
 #pragma once
+
+#include "platform/window/WinTypes.h"
 
 #include <functional>
 #include <memory>
@@ -12,14 +16,20 @@ namespace VNT {
 
 class SignalWatch {
 public:
-    // Calls `received` on the watching thread with each SIGINT or SIGTERM.
-    explicit SignalWatch(std::function<void(int)> received);
-    // Stops watching and restores the signals' mask and handling.
+    // Each signal posts `message` (wParam the signal) to this thread.
+    explicit SignalWatch(win::UINT message);
     ~SignalWatch();
     SignalWatch(const SignalWatch&) = delete;
     SignalWatch& operator=(const SignalWatch&) = delete;
 
+    // From now on a close signal goes to `close`, on this thread, from the
+    // loop that takes its message; one taken before is posted again.
+    void handleWith(std::function<void(int)> close);
+
 private:
+    // The thread's message hook: takes the close message from any loop.
+    static win::LRESULT takeCloseMessage(int code, win::WPARAM remove, win::LPARAM lParam);
+
     struct State;
     std::unique_ptr<State> state;
 };

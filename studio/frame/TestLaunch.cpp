@@ -2,6 +2,7 @@
 
 #include "studio/frame/ProgramSwitches.h"
 #include "core/FileSystem.h"
+#include "platform/win/CloseSignals.h"
 #include "studio/workspace/CWorkspace.h"
 
 #include <sys/wait.h>
@@ -41,6 +42,8 @@ bool startProcess(const std::vector<std::string>& arguments, const std::string& 
     if (first == 0) {
         if (::fork() != 0)
             ::_exit(0);
+        // The program starts as from a shell, with no signal blocked.
+        win::unblockSignalsInChild();
         if (where && ::chdir(where) != 0)
             ::_exit(127);
         ::execv(argv[0], argv.data());
