@@ -47,12 +47,11 @@
 #include "core/StandardOut.h"
 #include "network/NetworkModule.h"
 #include "network/NetworkSettings.h"
-#include "platform/win/CloseSignals.h"
 #include "platform/win/Registry.h"
 #include "app/host/Host.h"
 #include "WindowedGame.h"
 
-#include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -92,7 +91,8 @@ struct WindowOptions {
 };
 
 // Set by SIGTERM and SIGINT: the game ends as if its time had passed.
-std::atomic<bool> stopSignalled{false};
+volatile std::sig_atomic_t stopSignalled = 0;
+extern "C" void onStopSignal(int) { stopSignalled = 1; }
 
 // The network version string of this build.
 const char defaultVersion[] = "Vantor 0.1";
@@ -203,12 +203,7 @@ bool readLayoutOverride() {
 
 }  // namespace
 
-// The close signals are blocked before anything else of the program runs:
-// from its first instant a signal ends the game in order.
-VNT_BLOCK_CLOSE_SIGNALS_AT_START
-
 int main(int argc, char** argv) {
-    win::CloseSignalWatch signals([](int) { stopSignalled = true; });
     // HTTP requests go through the WinINet flavour of the client.
     Http::setBackend(0);
     Host::Options options;
@@ -258,7 +253,9 @@ int main(int argc, char** argv) {
         window->setLocalPlayer(windowOptions.player);
         window->install(options);
     }
-    options.exitRequested = [chosen = options.exitRequested] { return stopSignalled || (chosen && chosen()); };
+    std::signal(SIGTERM, onStopSignal);
+    std::signal(SIGINT, onStopSignal);
+    options.exitRequested = [chosen = options.exitRequested] { return stopSignalled != 0 || (chosen && chosen()); };
     Host host(options);
     const Host::Result result = host.run(std::cout, std::cerr);
     if (result == Host::TimedOut) {
