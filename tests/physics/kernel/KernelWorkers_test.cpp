@@ -189,16 +189,22 @@ TEST(KernelWorkers, UsageCountsRunsChunksAndTheCallersWait) {
     bool helperHeld = false;
     for (; runs < 20 && !helperHeld; ++runs) {
         std::atomic<bool> held{false};
+        std::atomic<int> callerChunks{0};
         workers.run(n, [&](int, int) {
-            // The helper's first chunk is slow, so the caller ends its own
-            // share and every chunk not yet begun, then waits for that one.
+            // The helper's first chunk holds until the caller has run every
+            // other chunk, then for `hold` more: the caller waits for it all
+            // that time, however the threads were scheduled before.
             if (std::this_thread::get_id() != caller) {
-                if (!held.exchange(true))
+                if (!held.exchange(true)) {
+                    while (callerChunks.load() < n - 1)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
                     std::this_thread::sleep_for(hold);
+                }
                 return;
             }
             // Slow enough that the helper wakes and takes a chunk.
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            ++callerChunks;
         });
         helperHeld = held.load();
     }
