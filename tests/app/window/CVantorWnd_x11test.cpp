@@ -292,8 +292,7 @@ TEST_F(GameWindow, TheCursorTimerLetsTheMouseGoOnceTheApplicationIsInactive) {
                                    nullptr));
     win::SetActiveWindow(frame.m_hWnd);
     uitest::Screen::pump();
-    // The game asks for the mouse, as a camera turn does.
-    game.input()->captureMouse(true);
+    win::SendMessage(game.m_hWnd, win::WM_MOUSEMOVE, 0, win::LPARAM(100 | (100 << 16)));
     ASSERT_TRUE(game.input()->isMouseCaptured());
     win::SetActiveWindow(elsewhere.m_hWnd);
     uitest::Screen::pump();
