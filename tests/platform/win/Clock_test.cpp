@@ -44,9 +44,11 @@ TEST(Clock, WallClockReportsZoneOffsetAndDaylightFlag) {
         setenv("TZ", c.tz, 1);
         tzset();
         win::WallClockTime clock;
-        const std::time_t earliest = std::time(nullptr);
+        // The same clock the wall clock reads: time() reads a coarser one,
+        // which may still show the last second when the fine one shows the next.
+        const std::time_t earliest = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
         win::getWallClock(clock);
-        const std::time_t latest = std::time(nullptr);
+        const std::time_t latest = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
         EXPECT_EQ(clock.timezone, c.timezone) << c.tz;
         EXPECT_EQ(clock.dstflag, c.dstflag) << c.tz;
         EXPECT_LT(clock.millitm, 1000) << c.tz;
