@@ -174,9 +174,7 @@ void CRenderSettings::setFrameRateManager(FrameRateManagerMode value) {
 }
 void CRenderSettings::setBevels(BevelMode value) { change(this, propBevels, bevels, value); }
 void CRenderSettings::setShadow(ShadowMode value) { change(this, propShadow, shadow, value); }
-void CRenderSettings::setAntialiasing(AntialiasingMode value) {
-    change(this, propAntialiasing, antialiasing, value);
-}
+void CRenderSettings::setAntialiasing(AntialiasingMode value) { change(this, propAntialiasing, antialiasing, value); }
 void CRenderSettings::setWindowSize(V3D::Vector2int16 value) { changeSize(this, propWindowSize, windowSize, value); }
 void CRenderSettings::setFullscreenSize(V3D::Vector2int16 value) {
     changeSize(this, propFullscreenSize, fullscreenSize, value);
@@ -258,9 +256,7 @@ void CRenderSettings::setAASamples(AASamples value) {
 
 void CRenderSettings::setDelaySwapBuffer(bool value) { change(this, propDelaySwapBuffer, delaySwapBuffer, value); }
 
-void CRenderSettings::setProfileName(const std::string& value) {
-    change(this, propProfileName, profileName, value);
-}
+void CRenderSettings::setProfileName(const std::string& value) { change(this, propProfileName, profileName, value); }
 
 void CRenderSettings::applyDefaultProfile(bool force) {
     if (!force && profileName == defaultProfileName)

@@ -19,8 +19,13 @@ extern const char sRenderSettings[];
 
 class CRenderSettings : public VNT::GlobalSettingsItem<CRenderSettings, VNT::sRenderSettings> {
 public:
-    enum class GraphicsMode { Automatic = 1, OpenGLStable = 2, Direct3DExperimental = 3, OpenGLExperimental = 4,
-                              NoGraphics = 5 };
+    enum class GraphicsMode {
+        Automatic = 1,
+        OpenGLStable = 2,
+        Direct3DExperimental = 3,
+        OpenGLExperimental = 4,
+        NoGraphics = 5
+    };
     enum class FrameRateManagerMode { Automatic = 0, On = 1, Off = 2 };
     enum class AntialiasingMode { Automatic = 0, On = 1, Off = 2 };
     enum class BevelMode { Automatic = 0, On = 1, Off = 2 };

@@ -79,18 +79,15 @@ Shadows shadows(CRenderSettings::ShadowMode mode, CardClass card, int videoMemor
     return {true, 2};
 }
 
-AntialiasingRequest antialiasing(CRenderSettings::AntialiasingMode mode, const std::string& cardName,
-                                 int videoMemory) {
+AntialiasingRequest antialiasing(CRenderSettings::AntialiasingMode mode, const std::string& cardName, int videoMemory) {
     switch (mode) {
     case CRenderSettings::AntialiasingMode::Automatic:
         for (const char* pattern : {"*Radeon*", "*ALL-IN-WONDER*", "*Intel*"})
             if (matchesWildcard(cardName, pattern))
                 return AntialiasingRequest::Off;
         return videoMemory < 200000000 ? AntialiasingRequest::Off : AntialiasingRequest::Probe;
-    case CRenderSettings::AntialiasingMode::On:
-        return AntialiasingRequest::Probe;
-    case CRenderSettings::AntialiasingMode::Off:
-        return AntialiasingRequest::Off;
+    case CRenderSettings::AntialiasingMode::On: return AntialiasingRequest::Probe;
+    case CRenderSettings::AntialiasingMode::Off: return AntialiasingRequest::Off;
     }
     VNT::StandardOut::singleton()->print(VNT::MessageType::Info, "Unknown antialiasing mode");
     return AntialiasingRequest::Off;
@@ -98,12 +95,9 @@ AntialiasingRequest antialiasing(CRenderSettings::AntialiasingMode mode, const s
 
 bool bevels(CRenderSettings::BevelMode mode, int videoMemory, bool softwareVertexProcessing) {
     switch (mode) {
-    case CRenderSettings::BevelMode::Automatic:
-        return videoMemory >= 100000000 && !softwareVertexProcessing;
-    case CRenderSettings::BevelMode::On:
-        return true;
-    case CRenderSettings::BevelMode::Off:
-        break;
+    case CRenderSettings::BevelMode::Automatic: return videoMemory >= 100000000 && !softwareVertexProcessing;
+    case CRenderSettings::BevelMode::On: return true;
+    case CRenderSettings::BevelMode::Off: break;
     }
     return false;
 }

@@ -40,8 +40,7 @@ enum class AntialiasingRequest { Probe = 0, Off = 2 };
 // "Automatic" is off for Radeon, ALL-IN-WONDER and Intel cards and below
 // 200,000,000 bytes, else probe; "On" probes; "Off" is off. Any other value
 // prints the info "Unknown antialiasing mode" and is off.
-AntialiasingRequest antialiasing(CRenderSettings::AntialiasingMode mode, const std::string& cardName,
-                                 int videoMemory);
+AntialiasingRequest antialiasing(CRenderSettings::AntialiasingMode mode, const std::string& cardName, int videoMemory);
 
 // "Automatic" is on unless below 100,000,000 bytes or with software vertex
 // processing; "On" on; anything else off.

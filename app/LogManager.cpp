@@ -54,7 +54,8 @@ bool assertionHook(const char* expression, const std::string& message, const cha
 
 bool failureHook(const char* expression, const std::string& message, const char* filename, int lineNumber,
                  bool& /*ignoreAlways*/, bool /*useGuiPrompt*/) {
-    MainLogManager::reportMessage(1, MainLogManager::failureText(expression, message.c_str(), filename, lineNumber).c_str());
+    MainLogManager::reportMessage(
+        1, MainLogManager::failureText(expression, message.c_str(), filename, lineNumber).c_str());
     std::abort();
 }
 
@@ -176,15 +177,10 @@ void MainLogManager::reportMessage(int kind, const char* text) {
     switch (kind) {
     case 0:
     case 4:
-    case 8:
-        VNT::StandardOut::singleton()->print(VNT::MessageType::Info, "%s", text);
-        break;
+    case 8: VNT::StandardOut::singleton()->print(VNT::MessageType::Info, "%s", text); break;
     case 1:
-    case 16:
-        VNT::StandardOut::singleton()->print(VNT::MessageType::Error, "%s", text);
-        break;
-    default:
-        break;
+    case 16: VNT::StandardOut::singleton()->print(VNT::MessageType::Error, "%s", text); break;
+    default: break;
     }
 }
 
@@ -232,8 +228,7 @@ ThreadLogManager* ThreadLogManager::current() {
         MainLogManager* main = MainLogManager::mainLogManager();
         if (!main)
             return nullptr;
-        threadManager.reset(
-            new ThreadLogManager(win::GetCurrentThreadId(), VNT::getThreadName(), main->logFileName()));
+        threadManager.reset(new ThreadLogManager(win::GetCurrentThreadId(), VNT::getThreadName(), main->logFileName()));
     }
     return threadManager.get();
 }

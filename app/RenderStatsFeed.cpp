@@ -67,7 +67,8 @@ void RenderStatsFeed::attach(VNT::DataModel& dataModel) {
 void RenderStatsFeed::detach() {
     if (!item_)
         return;
-    VNT::KeepDirtyFlag unchanged(dynamic_cast<VNT::IDataState*>(VNT::ServiceProvider::findServiceProvider(item_.get())));
+    VNT::KeepDirtyFlag unchanged(
+        dynamic_cast<VNT::IDataState*>(VNT::ServiceProvider::findServiceProvider(item_.get())));
     item_->setParent(nullptr);
     item_.reset();
 }

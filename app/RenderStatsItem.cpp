@@ -38,8 +38,7 @@ std::shared_ptr<RenderStatsItem> RenderStatsItem::create(RenderRecordSource sour
     return item;
 }
 
-std::shared_ptr<RenderStatsItem> RenderStatsItem::create(const RenderFrameStatistics& record,
-                                                         RenderCounters counters) {
+std::shared_ptr<RenderStatsItem> RenderStatsItem::create(const RenderFrameStatistics& record, RenderCounters counters) {
     const RenderFrameStatistics* r = &record;
     return create(RenderRecordSource([r] { return *r; }), std::move(counters));
 }

@@ -137,8 +137,8 @@ const Registration registrations[] = {
 
 // Display order of the colour pickers.
 const int paletteNumbers[] = {
-    1, 208, 194, 199, 26, 21, 24, 226, 23, 107, 102, 11, 45, 135, 106, 105, 141, 28, 37,
-    119, 29, 151, 38, 192, 104, 9, 101, 5, 153, 217, 18, 125,
+    1,   208, 194, 199, 26, 21,  24, 226, 23,  107, 102, 11, 45,  135, 106, 105,
+    141, 28,  37,  119, 29, 151, 38, 192, 104, 9,   101, 5,  153, 217, 18,  125,
 };
 
 float floatDistance(const V3D::Color3& a, const V3D::Color3& b) {
@@ -181,8 +181,7 @@ private:
             e.paletteIndex = nearestPalettePosition(e);
     }
 
-    void add(int number, std::uint8_t red, std::uint8_t green, std::uint8_t blue,
-             const char* name) {
+    void add(int number, std::uint8_t red, std::uint8_t green, std::uint8_t blue, const char* name) {
         const V3D::Color3 color(red / 255.0f, green / 255.0f, blue / 255.0f);
         entries_.push_back(Entry{number, V3D::Color3uint8(red, green, blue), color, name, 0});
     }
@@ -215,24 +214,15 @@ private:
 
 BrickColor::BrickColor() : number_(defaultNumber) {}
 
-BrickColor::BrickColor(int number)
-    : number_(BrickColorTable::get().find(number) ? number : defaultNumber) {}
+BrickColor::BrickColor(int number) : number_(BrickColorTable::get().find(number) ? number : defaultNumber) {}
 
-const std::string& BrickColor::name() const {
-    return BrickColorTable::get().at(number_).name;
-}
+const std::string& BrickColor::name() const { return BrickColorTable::get().at(number_).name; }
 
-V3D::Color3uint8 BrickColor::color3uint8() const {
-    return BrickColorTable::get().at(number_).bytes;
-}
+V3D::Color3uint8 BrickColor::color3uint8() const { return BrickColorTable::get().at(number_).bytes; }
 
-V3D::Color3 BrickColor::color3() const {
-    return BrickColorTable::get().at(number_).color;
-}
+V3D::Color3 BrickColor::color3() const { return BrickColorTable::get().at(number_).color; }
 
-int BrickColor::paletteIndex() const {
-    return BrickColorTable::get().at(number_).paletteIndex;
-}
+int BrickColor::paletteIndex() const { return BrickColorTable::get().at(number_).paletteIndex; }
 
 BrickColor BrickColor::parse(const std::string& name) {
     for (const auto& e : BrickColorTable::get().entries())

@@ -110,9 +110,7 @@ public:
     public:
         Creator() { Creatable<Instance>::registerCreator(className(), this); }
         ~Creator() { Creatable<Instance>::unregisterCreator(className(), this); }
-        std::shared_ptr<Instance> create() const override {
-            return Creatable<Instance>::createInstance<C>();
-        }
+        std::shared_ptr<Instance> create() const override { return Creatable<Instance>::createInstance<C>(); }
     };
 
     // The class's one creator, made and registered by the first call.

@@ -409,9 +409,7 @@ bool Instance::canAddChild(const Instance* child) const {
     return askAddChild(child) || child->askSetParent(this);
 }
 
-bool Instance::canSetParent(const Instance* newParent) const {
-    return !newParent || newParent->canAddChild(this);
-}
+bool Instance::canSetParent(const Instance* newParent) const { return !newParent || newParent->canAddChild(this); }
 
 std::shared_ptr<Instance> Instance::createChild(const Name& className) { return create(&className); }
 

@@ -41,8 +41,8 @@ void Log::writeTimestamp(std::ostream& stream, bool withDate) {
     if (withDate)
         n = std::snprintf(text, sizeof text, "%02u.%02u.%u ", unsigned(local.tm_mday), unsigned(local.tm_mon + 1),
                           unsigned(local.tm_year + 1900));
-    std::snprintf(text + n, sizeof text - static_cast<std::size_t>(n), "%02u:%02u:%02u.%03u ",
-                  unsigned(local.tm_hour), unsigned(local.tm_min), unsigned(local.tm_sec), unsigned(millis));
+    std::snprintf(text + n, sizeof text - static_cast<std::size_t>(n), "%02u:%02u:%02u.%03u ", unsigned(local.tm_hour),
+                  unsigned(local.tm_min), unsigned(local.tm_sec), unsigned(millis));
     stream << text;
     stream.flush();
 }

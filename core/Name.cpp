@@ -166,16 +166,21 @@ int Name::compare(const Name* a, const Name* b) {
 }
 
 void Name::declareWellKnownNames() {
-    static const struct { int index; const char* text; } names[] = {
-        {1, "null"}, {2, "nil"}, {3, "xsi:nil"}, {4, "xsi:type"}, {5, "xmlns:xsi"},
-        {6, "root"}, {7, "referent"}, {9, "vantor"}, {10, "version"}, {11, "External"},
-        {12, "Ref"}, {13, "token"}, {14, "name"}, {21, "Refs"}, {23, "X"}, {24, "Y"},
-        {25, "Z"}, {26, "R00"}, {27, "R01"}, {28, "R02"}, {29, "R10"}, {30, "R11"},
-        {31, "R12"}, {32, "R20"}, {33, "R21"}, {34, "R22"}, {35, "R"}, {36, "G"},
-        {37, "B"}, {38, "class"}, {39, "Item"}, {40, "Properties"}, {41, "Feature"},
-        {45, "hash"}, {48, "mimeType"}, {49, "xsi:noNamespaceSchemaLocation"},
-        {1000, "Part"}, {1001, "CFrame"}, {1002, "Position"}, {2000, "Model"},
-        {3000, "Name"}, {3001, "Parent"},
+    static const struct {
+        int index;
+        const char* text;
+    } names[] = {
+        {1, "null"},      {2, "nil"},       {3, "xsi:nil"},     {4, "xsi:type"},
+        {5, "xmlns:xsi"}, {6, "root"},      {7, "referent"},    {9, "vantor"},
+        {10, "version"},  {11, "External"}, {12, "Ref"},        {13, "token"},
+        {14, "name"},     {21, "Refs"},     {23, "X"},          {24, "Y"},
+        {25, "Z"},        {26, "R00"},      {27, "R01"},        {28, "R02"},
+        {29, "R10"},      {30, "R11"},      {31, "R12"},        {32, "R20"},
+        {33, "R21"},      {34, "R22"},      {35, "R"},          {36, "G"},
+        {37, "B"},        {38, "class"},    {39, "Item"},       {40, "Properties"},
+        {41, "Feature"},  {45, "hash"},     {48, "mimeType"},   {49, "xsi:noNamespaceSchemaLocation"},
+        {1000, "Part"},   {1001, "CFrame"}, {1002, "Position"}, {2000, "Model"},
+        {3000, "Name"},   {3001, "Parent"},
     };
     Name::getNullName();
     for (const auto& n : names)

@@ -22,18 +22,13 @@ thread_local Slot slot;
 bool identityAllows(int identity, int level) {
     switch (identity) {
     case 0:
-    case 2:
-        return level == 0;
+    case 2: return level == 0;
     case 1:
-    case 3:
-        return level == 0 || level == 1;
+    case 3: return level == 0 || level == 1;
     case 4:
-    case 5:
-        return true;
-    case 6:
-        return level == 0 || level == 3;
-    default:
-        return false;
+    case 5: return true;
+    case 6: return level == 0 || level == 3;
+    default: return false;
     }
 }
 

@@ -25,8 +25,7 @@ struct StandardOutMessage {
     std::int64_t time;  // seconds since 1970-01-01, UTC
 };
 
-class StandardOut : public Notifier<StandardOut, StandardOutMessage>,
-                    public std::enable_shared_from_this<StandardOut> {
+class StandardOut : public Notifier<StandardOut, StandardOutMessage>, public std::enable_shared_from_this<StandardOut> {
 public:
     // The process's standard output, made on first use.
     static std::shared_ptr<StandardOut> singleton();

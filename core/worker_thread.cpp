@@ -64,8 +64,8 @@ std::function<void()> worker_thread::wrapThreadFunction(const std::function<void
 
 worker_thread::worker_thread(const work_function& work, const std::string& name) : d(std::make_shared<data>()) {
     std::shared_ptr<data> shared = d;
-    thread = std::thread(wrapThreadFunction([shared, work] { run(shared, work); }, name,
-                                            win::THREAD_PRIORITY_BELOW_NORMAL));
+    thread =
+        std::thread(wrapThreadFunction([shared, work] { run(shared, work); }, name, win::THREAD_PRIORITY_BELOW_NORMAL));
 }
 
 worker_thread::~worker_thread() {

@@ -86,10 +86,10 @@ void ChangeHistoryService::registerClass() {
         [](ChangeHistoryService* s, std::string name) { s->setWaypoint(name); }, "SetWaypoint", {{"name"}}, 1);
     function<ChangeHistoryService, void()>([](ChangeHistoryService* s) { s->redo(); }, "Redo", {}, 1);
     function<ChangeHistoryService, void()>([](ChangeHistoryService* s) { s->undo(); }, "Undo", {}, 1);
-    function<ChangeHistoryService, Tuple()>([](ChangeHistoryService* s) { return s->getCanUndo(); }, "GetCanUndo",
-                                            {}, 1);
-    function<ChangeHistoryService, Tuple()>([](ChangeHistoryService* s) { return s->getCanRedo(); }, "GetCanRedo",
-                                            {}, 1);
+    function<ChangeHistoryService, Tuple()>([](ChangeHistoryService* s) { return s->getCanUndo(); }, "GetCanUndo", {},
+                                            1);
+    function<ChangeHistoryService, Tuple()>([](ChangeHistoryService* s) { return s->getCanRedo(); }, "GetCanRedo", {},
+                                            1);
 }
 
 ChangeHistoryService::ChangeHistoryService() { setName("ChangeHistoryService"); }
@@ -226,13 +226,9 @@ void ChangeHistoryService::onItemChanged(const std::shared_ptr<Instance>& instan
 
 // Waypoints and their list.
 
-void ChangeHistoryService::setWaypoint(const std::string& name) {
-    closeWaypoint(name, false);
-}
+void ChangeHistoryService::setWaypoint(const std::string& name) { closeWaypoint(name, false); }
 
-void ChangeHistoryService::setCameraWaypoint(const std::string& name) {
-    closeWaypoint(name, true);
-}
+void ChangeHistoryService::setCameraWaypoint(const std::string& name) { closeWaypoint(name, true); }
 
 const Value* ChangeHistoryService::valueBefore(const Instance* instance, const PropertyDescriptor* descriptor) const {
     for (std::size_t i = std::min(playPosition, waypoints.size()); i-- > 0;) {
@@ -425,7 +421,7 @@ Tuple ChangeHistoryService::getCanRedo() const {
 // Replay.
 
 void ChangeHistoryService::replayValue(Instance* instance, const PropertyDescriptor* descriptor, const Value& value,
-                                    UndoLog& log) {
+                                       UndoLog& log) {
     Value before;
     descriptor->getValue(instance, before);
     descriptor->setValue(instance, value);
@@ -511,18 +507,13 @@ void ChangeHistoryService::unplay(const Waypoint& waypoint, std::size_t index, U
     for (const auto& entry : waypoint.changes) {
         const InstanceChange& change = entry.second;
         switch (change.kind) {
-        case Added:
-            replayParent(change.instance.get(), nullptr, log);
-            break;
+        case Added: replayParent(change.instance.get(), nullptr, log); break;
         case Changed:
             for (const auto& value : change.values)
                 unplayValue(change, value.first, index, log);
             break;
-        case Removed:
-            unplayRemoved(change, index, log);
-            break;
-        case None:
-            break;
+        case Removed: unplayRemoved(change, index, log); break;
+        case None: break;
         }
     }
 }
@@ -535,14 +526,9 @@ void ChangeHistoryService::play(const Waypoint& waypoint, UndoLog& log) {
             applyValues(change, log);
             replayParent(change.instance.get(), change.parent.get(), log);
             break;
-        case Changed:
-            applyValues(change, log);
-            break;
-        case Removed:
-            replayParent(change.instance.get(), nullptr, log);
-            break;
-        case None:
-            break;
+        case Changed: applyValues(change, log); break;
+        case Removed: replayParent(change.instance.get(), nullptr, log); break;
+        case None: break;
         }
     }
 }
@@ -644,9 +630,8 @@ void ChangeHistoryService::startHistory() {
 
 void ChangeHistoryService::connect() {
     Instance* source = provider;
-    addedConnection = InstanceSignals::descendantAdded().connect(source, [this](std::shared_ptr<Instance> instance) {
-        onInstanceAdded(instance);
-    });
+    addedConnection = InstanceSignals::descendantAdded().connect(
+        source, [this](std::shared_ptr<Instance> instance) { onInstanceAdded(instance); });
     removingConnection = InstanceSignals::descendantRemoving().connect(
         source, [this](std::shared_ptr<Instance> instance) { onInstanceRemoving(instance); });
     changedConnection = InstanceSignals::itemChanged().connect(

@@ -156,11 +156,11 @@ private:
     void replay(const std::function<void(UndoLog&)>& step);
     void unplay(const Waypoint& waypoint, std::size_t index, UndoLog& log);
     void play(const Waypoint& waypoint, UndoLog& log);
-    void unplayValue(const InstanceChange& change, const Reflection::PropertyDescriptor* descriptor,
-                     std::size_t index, UndoLog& log);
+    void unplayValue(const InstanceChange& change, const Reflection::PropertyDescriptor* descriptor, std::size_t index,
+                     UndoLog& log);
     void unplayRemoved(const InstanceChange& change, std::size_t index, UndoLog& log);
     static void replayValue(Instance* instance, const Reflection::PropertyDescriptor* descriptor,
-                         const Reflection::Value& value, UndoLog& log);
+                            const Reflection::Value& value, UndoLog& log);
     static void replayParent(Instance* instance, Instance* parent, UndoLog& log);
     static void applyValues(const InstanceChange& change, UndoLog& log);
 

@@ -70,10 +70,10 @@ Extents primitiveExtents(const V3D::Array<Primitive*>& primitives) {
 }
 
 Extents unionOf(const Extents& a, const Extents& b) {
-    return Extents(V3D::Vector3(std::min(a.low().x, b.low().x), std::min(a.low().y, b.low().y),
-                                std::min(a.low().z, b.low().z)),
-                   V3D::Vector3(std::max(a.high().x, b.high().x), std::max(a.high().y, b.high().y),
-                                std::max(a.high().z, b.high().z)));
+    return Extents(
+        V3D::Vector3(std::min(a.low().x, b.low().x), std::min(a.low().y, b.low().y), std::min(a.low().z, b.low().z)),
+        V3D::Vector3(std::max(a.high().x, b.high().x), std::max(a.high().y, b.high().y),
+                     std::max(a.high().z, b.high().z)));
 }
 
 bool isEmpty(const Extents& box) {

@@ -26,8 +26,7 @@ public:
 bool isUnlocked(const Primitive* p);
 
 PartInstance* getUnlockedPart(const MouseCommand& command, const UserInputEvent& event, V3D::Vector3& hitPoint);
-PartInstance* getPartByLocalCharacter(const MouseCommand& command, const UserInputEvent& event,
-                                      V3D::Vector3& hitPoint);
+PartInstance* getPartByLocalCharacter(const MouseCommand& command, const UserInputEvent& event, V3D::Vector3& hitPoint);
 PartInstance* getUnlockedPartByLocalCharacter(const MouseCommand& command, const UserInputEvent& event,
                                               V3D::Vector3& hitPoint);
 

@@ -88,8 +88,8 @@ void Selection::removeFromSelection(Instance* instance) {
 
 void Selection::toggleSelection(Instance* instance) {
     const Instances* list = items.get();
-    const bool selected = list && std::any_of(list->begin(), list->end(),
-                                              [&](const auto& item) { return item.get() == instance; });
+    const bool selected =
+        list && std::any_of(list->begin(), list->end(), [&](const auto& item) { return item.get() == instance; });
     if (selected)
         removeFromSelection(instance);
     else

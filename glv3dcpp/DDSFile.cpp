@@ -21,21 +21,17 @@ constexpr std::uint32_t kPixelRGB = 0x40;
 constexpr std::uint32_t kMaxSide = 65536;
 constexpr std::uint32_t kMaxMipMaps = 32;
 
-std::uint32_t le32(const std::uint8_t* p)
-{
-    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-           (std::uint32_t(p[3]) << 24);
+std::uint32_t le32(const std::uint8_t* p) {
+    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
 }
 
-std::string failure(const std::string& name, const char* what)
-{
+std::string failure(const std::string& name, const char* what) {
     return "Loading \"" + name + "\" failed. " + what + "\n";
 }
 
 }  // namespace
 
-DDSFile::DDSFile(const std::string& filename) : format(TextureFormat::RGB8())
-{
+DDSFile::DDSFile(const std::string& filename) : format(TextureFormat::RGB8()) {
     // A file too large to hold whole throws here, to the caller.
     BinaryInput in(filename, System::machineByteOrder());
     const std::uint8_t* data = in.getLength() > 0 ? in.getCArray() : nullptr;
@@ -43,13 +39,11 @@ DDSFile::DDSFile(const std::string& filename) : format(TextureFormat::RGB8())
 }
 
 DDSFile::DDSFile(const std::string& filename, const std::uint8_t* data, std::size_t length)
-    : format(TextureFormat::RGB8())
-{
+    : format(TextureFormat::RGB8()) {
     read(filename, data, length);
 }
 
-std::size_t DDSFile::levelBytes(const TextureFormat* f, int w, int h)
-{
+std::size_t DDSFile::levelBytes(const TextureFormat* f, int w, int h) {
     const std::size_t uw = static_cast<std::size_t>(std::max(w, 0));
     const std::size_t uh = static_cast<std::size_t>(std::max(h, 0));
     if (f->compressed)
@@ -57,8 +51,7 @@ std::size_t DDSFile::levelBytes(const TextureFormat* f, int w, int h)
     return uw * uh * static_cast<std::size_t>(f->packedBitsPerTexel / 8);
 }
 
-void DDSFile::read(const std::string& name, const std::uint8_t* data, std::size_t length)
-{
+void DDSFile::read(const std::string& name, const std::uint8_t* data, std::size_t length) {
     try {
         if (length < 4 || !data || data[0] != 'D' || data[1] != 'D' || data[2] != 'S' || data[3] != ' ')
             throw failure(name, "Not a DDS file.");

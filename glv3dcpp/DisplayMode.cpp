@@ -6,8 +6,7 @@ namespace V3D {
 
 namespace {
 
-DisplayMode& recordedMode()
-{
+DisplayMode& recordedMode() {
     static DisplayMode mode;
     return mode;
 }
@@ -15,8 +14,7 @@ DisplayMode& recordedMode()
 }  // namespace
 
 bool changeDisplayMode(int width, int height, int bitsPerPixel, int refreshRate,
-                       const std::function<bool(const DisplayMode&)>& screenTakes)
-{
+                       const std::function<bool(const DisplayMode&)>& screenTakes) {
     const int depths[] = {bitsPerPixel, 32, 16};
     const int rates[] = {refreshRate == 0 ? 85 : refreshRate, 0};
     for (const int rate : rates)
@@ -26,8 +24,7 @@ bool changeDisplayMode(int width, int height, int bitsPerPixel, int refreshRate,
     return false;
 }
 
-bool changeDisplayMode(int width, int height, int bitsPerPixel, int refreshRate)
-{
+bool changeDisplayMode(int width, int height, int bitsPerPixel, int refreshRate) {
     return changeDisplayMode(width, height, bitsPerPixel, refreshRate, [](const DisplayMode& m) {
         const bool depthShown = m.bitsPerPixel == 16 || m.bitsPerPixel == 24 || m.bitsPerPixel == 32;
         const bool fits = m.width > 0 && m.height > 0 && m.width <= win::GetSystemMetrics(win::SM_CXSCREEN) &&
@@ -39,9 +36,6 @@ bool changeDisplayMode(int width, int height, int bitsPerPixel, int refreshRate)
     });
 }
 
-DisplayMode currentDisplayMode()
-{
-    return recordedMode();
-}
+DisplayMode currentDisplayMode() { return recordedMode(); }
 
 }  // namespace V3D

@@ -14,7 +14,6 @@ namespace {
 const float coneStep = 0.15707964f;
 const int coneSides = 40;
 
-
 }  // namespace
 
 float Draw::lineWidth(float w0, float w1, float scale) {

@@ -52,8 +52,6 @@ std::vector<std::uint8_t> FontFile::encode() const {
     return compressBlock(content);
 }
 
-void FontFile::write(const std::string& filename) const {
-    writeWholeFile(filename, encode());
-}
+void FontFile::write(const std::string& filename) const { writeWholeFile(filename, encode()); }
 
 }  // namespace V3D

@@ -81,7 +81,7 @@ Vector2 GFont::alignedOrigin(const std::string& text, const Vector2& p, double s
 }
 
 GFont::Quads GFont::layout(const std::string& text, const Vector2& origin, double size, int spacing,
-                          const Rect2D& visible) const {
+                           const Rect2D& visible) const {
     Quads quads;
     const double h = 1.5 * size;
     const double w = h * charWidth_ / charHeight_;
@@ -125,8 +125,8 @@ Vector2 GFont::draw2D(RenderDevice* rd, const std::string& text, const Vector2& 
     rd->pushState();
     rd->disableLighting();
     // Texture coordinates are given in texels.
-    const float toTexels[16] = {1.0f / float(textureWidth_), 0, 0, 0, 0, 1.0f / float(textureHeight_), 0, 0,
-                                0, 0, 1, 0, 0, 0, 0, 1};
+    const float toTexels[16] = {
+        1.0f / float(textureWidth_), 0, 0, 0, 0, 1.0f / float(textureHeight_), 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     rd->setTextureMatrix(0, toTexels);
     rd->setTexture(0, texture_);
     rd->setTextureCombineMode(0, RenderDevice::TEX_MODULATE);
@@ -142,8 +142,8 @@ Vector2 GFont::draw2D(RenderDevice* rd, const std::string& text, const Vector2& 
     // Only what the viewport shows is laid out; the outline reaches a pixel
     // further.
     const Rect2D& view = rd->getViewport();
-    const Quads quads = layout(text, origin, size, spacing,
-                               Rect2D(-1.0f, -1.0f, view.x1 - view.x0 + 1.0f, view.y1 - view.y0 + 1.0f));
+    const Quads quads =
+        layout(text, origin, size, spacing, Rect2D(-1.0f, -1.0f, view.x1 - view.x0 + 1.0f, view.y1 - view.y0 + 1.0f));
     if (quads.count() == 0) {
         rd->popState();
         return Vector2(0, float(quads.height));

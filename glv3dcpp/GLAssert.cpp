@@ -4,15 +4,13 @@
 
 namespace V3D {
 
-void glv3dAssert(bool ok, const char* expression, const std::string& message, const char* source, int line)
-{
+void glv3dAssert(bool ok, const char* expression, const std::string& message, const char* source, int line) {
     bool ignoreAlways = false;
     glv3dAssert(ok, expression, message, source, line, ignoreAlways);
 }
 
 void glv3dAssert(bool ok, const char* expression, const std::string& message, const char* source, int line,
-                 bool& ignoreAlways)
-{
+                 bool& ignoreAlways) {
     if (ok || ignoreAlways)
         return;
     AssertionHook hook = assertionHook();

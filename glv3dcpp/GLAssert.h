@@ -17,8 +17,8 @@ void glv3dAssert(bool ok, const char* expression, const std::string& message, co
 // Reports `expr` as written.
 #define GLV3D_ASSERT(expr, message, source) GLV3D_ASSERT_AS((expr), #expr, (message), (source))
 // Reports the condition `ok` under the expression text `expression`.
-#define GLV3D_ASSERT_AS(ok, expression, message, source)                                     \
-    do {                                                                                      \
-        static bool glv3dIgnoreAlways = false;                                                \
+#define GLV3D_ASSERT_AS(ok, expression, message, source)                                          \
+    do {                                                                                          \
+        static bool glv3dIgnoreAlways = false;                                                    \
         ::V3D::glv3dAssert((ok), (expression), (message), (source), __LINE__, glv3dIgnoreAlways); \
     } while (0)

@@ -21,44 +21,155 @@ namespace {
 const char* const kSource = "glv3dcpp/GLCaps";
 
 const char* const kEntryPoints[] = {
-    "glMultiTexCoord2fARB", "glMultiTexCoord1fARB", "glMultiTexCoord2fvARB", "glMultiTexCoord3fvARB",
-    "glMultiTexCoord4fvARB", "glMultiTexCoord1dARB", "glMultiTexCoord2dvARB", "glMultiTexCoord3dvARB",
-    "glMultiTexCoord4dvARB", "glActiveTextureARB", "glClientActiveTextureARB", "glBlendEquationEXT",
-    "wglSwapIntervalEXT", "wglChoosePixelFormatARB", "wglAllocateMemoryNV", "wglFreeMemoryNV",
-    "glVertexArrayRangeNV", "glCompressedTexImage2DARB", "glGetCompressedTexImageARB", "glGenFencesNV",
-    "glDeleteFencesNV", "glSetFenceNV", "glFlushVertexArrayRangeNV", "glFinishFenceNV", "glGenProgramsARB",
-    "glBindProgramARB", "glDeleteProgramsARB", "glProgramStringARB", "glProgramEnvParameter4fARB",
-    "glProgramLocalParameter4fARB", "glProgramLocalParameter4fvARB", "glProgramEnvParameter4dvARB",
-    "glProgramLocalParameter4dvARB", "glVertexAttribPointerARB", "glEnableVertexAttribArrayARB",
-    "glDisableVertexAttribArrayARB", "glPointParameterfARB", "glPointParameterfvARB", "glMultiDrawArraysEXT",
-    "glMultiDrawElementsEXT", "glCombinerParameterfvNV", "glCombinerParameterfNV", "glCombinerParameterivNV",
-    "glCombinerParameteriNV", "glCombinerInputNV", "glCombinerOutputNV", "glFinalCombinerInputNV",
-    "glGetCombinerInputParameterfvNV", "glGetCombinerInputParameterivNV", "glGetCombinerOutputParameterfvNV",
-    "glGetCombinerOutputParameterivNV", "glGetFinalCombinerInputParameterfvNV",
-    "glGetFinalCombinerInputParameterivNV", "glCombinerStageParameterfvNV", "glGetCombinerStageParameterfvNV",
-    "glGenProgramsNV", "glDeleteProgramsNV", "glBindProgramNV", "glLoadProgramNV", "glTrackMatrixNV",
-    "glProgramParameter4fvNV", "glActiveStencilFaceEXT", "glGetProgramParameterfvNV",
-    "glGetProgramParameterdvNV", "glBindBufferARB", "glDeleteBuffersARB", "glGenBuffersARB", "glIsBufferARB",
-    "glBufferDataARB", "glBufferSubDataARB", "glGetBufferSubDataARB", "glMapBufferARB", "glUnmapBufferARB",
-    "glGetBufferParameterivARB", "glGetBufferPointervARB", "glDrawRangeElements", "glDeleteObjectARB",
-    "glGetHandleARB", "glDetachObjectARB", "glCreateShaderObjectARB", "glShaderSourceARB", "glCompileShaderARB",
-    "glCreateProgramObjectARB", "glAttachObjectARB", "glLinkProgramARB", "glUseProgramObjectARB",
-    "glValidateProgramARB", "glUniform1fvARB", "glUniform2fvARB", "glUniform3fvARB", "glUniform4fvARB",
-    "glUniform1iARB", "glUniform2iARB", "glUniform3iARB", "glUniform4iARB", "glUniformMatrix2fvARB",
-    "glUniformMatrix3fvARB", "glUniformMatrix4fvARB", "glGetInfoLogARB", "glGetUniformLocationARB",
-    "glGetAttribLocationARB", "glGetObjectParameterivARB", "glGetActiveUniformARB", "glGenFragmentShadersATI",
-    "glDeleteFragmentShaderATI", "glBindFragmentShaderATI", "glBeginFragmentShaderATI",
-    "glEndFragmentShaderATI", "glPassTexCoordATI", "glSampleMapATI", "glSetFragmentShaderConstantATI",
-    "glColorFragmentOp1ATI", "glColorFragmentOp2ATI", "glColorFragmentOp3ATI", "glAlphaFragmentOp1ATI",
-    "glAlphaFragmentOp2ATI", "glAlphaFragmentOp3ATI", "glDrawBuffersARB", "glTexImage3DEXT",
-    "glStencilFuncSeparateATI", "glStencilOpSeparateATI", "wglEnableGenlockI3D", "wglCreatePbufferEXT",
-    "wglDestroyPbufferEXT", "glIsRenderBufferEXT", "glBindRenderbufferEXT", "glDeleteRenderbuffersEXT",
-    "glGenRenderbuffersEXT", "glRenderbufferStorageEXT", "glGetRenderbufferParameterivEXT",
-    "glIsFramebufferEXT", "glBindFramebufferEXT", "glDeleteFramebuffersEXT", "glGenFramebuffersEXT",
-    "glCheckFramebufferStatusEXT", "glFramebufferTexture1DEXT", "glFramebufferTexture2DEXT",
-    "glFramebufferTexture3DEXT", "glFramebufferRenderbufferEXT", "glGetFramebufferAttachmentParameterivEXT",
-    "glGenerateMipmapEXT", "glBeginQueryARB", "glDeleteQueriesARB", "glEndQueryARB", "glGenQueriesARB",
-    "glGetQueryivARB", "glGetQueryObjectivARB", "glGetQueryObjectuivARB", "glIsQueryARB",
+    "glMultiTexCoord2fARB",
+    "glMultiTexCoord1fARB",
+    "glMultiTexCoord2fvARB",
+    "glMultiTexCoord3fvARB",
+    "glMultiTexCoord4fvARB",
+    "glMultiTexCoord1dARB",
+    "glMultiTexCoord2dvARB",
+    "glMultiTexCoord3dvARB",
+    "glMultiTexCoord4dvARB",
+    "glActiveTextureARB",
+    "glClientActiveTextureARB",
+    "glBlendEquationEXT",
+    "wglSwapIntervalEXT",
+    "wglChoosePixelFormatARB",
+    "wglAllocateMemoryNV",
+    "wglFreeMemoryNV",
+    "glVertexArrayRangeNV",
+    "glCompressedTexImage2DARB",
+    "glGetCompressedTexImageARB",
+    "glGenFencesNV",
+    "glDeleteFencesNV",
+    "glSetFenceNV",
+    "glFlushVertexArrayRangeNV",
+    "glFinishFenceNV",
+    "glGenProgramsARB",
+    "glBindProgramARB",
+    "glDeleteProgramsARB",
+    "glProgramStringARB",
+    "glProgramEnvParameter4fARB",
+    "glProgramLocalParameter4fARB",
+    "glProgramLocalParameter4fvARB",
+    "glProgramEnvParameter4dvARB",
+    "glProgramLocalParameter4dvARB",
+    "glVertexAttribPointerARB",
+    "glEnableVertexAttribArrayARB",
+    "glDisableVertexAttribArrayARB",
+    "glPointParameterfARB",
+    "glPointParameterfvARB",
+    "glMultiDrawArraysEXT",
+    "glMultiDrawElementsEXT",
+    "glCombinerParameterfvNV",
+    "glCombinerParameterfNV",
+    "glCombinerParameterivNV",
+    "glCombinerParameteriNV",
+    "glCombinerInputNV",
+    "glCombinerOutputNV",
+    "glFinalCombinerInputNV",
+    "glGetCombinerInputParameterfvNV",
+    "glGetCombinerInputParameterivNV",
+    "glGetCombinerOutputParameterfvNV",
+    "glGetCombinerOutputParameterivNV",
+    "glGetFinalCombinerInputParameterfvNV",
+    "glGetFinalCombinerInputParameterivNV",
+    "glCombinerStageParameterfvNV",
+    "glGetCombinerStageParameterfvNV",
+    "glGenProgramsNV",
+    "glDeleteProgramsNV",
+    "glBindProgramNV",
+    "glLoadProgramNV",
+    "glTrackMatrixNV",
+    "glProgramParameter4fvNV",
+    "glActiveStencilFaceEXT",
+    "glGetProgramParameterfvNV",
+    "glGetProgramParameterdvNV",
+    "glBindBufferARB",
+    "glDeleteBuffersARB",
+    "glGenBuffersARB",
+    "glIsBufferARB",
+    "glBufferDataARB",
+    "glBufferSubDataARB",
+    "glGetBufferSubDataARB",
+    "glMapBufferARB",
+    "glUnmapBufferARB",
+    "glGetBufferParameterivARB",
+    "glGetBufferPointervARB",
+    "glDrawRangeElements",
+    "glDeleteObjectARB",
+    "glGetHandleARB",
+    "glDetachObjectARB",
+    "glCreateShaderObjectARB",
+    "glShaderSourceARB",
+    "glCompileShaderARB",
+    "glCreateProgramObjectARB",
+    "glAttachObjectARB",
+    "glLinkProgramARB",
+    "glUseProgramObjectARB",
+    "glValidateProgramARB",
+    "glUniform1fvARB",
+    "glUniform2fvARB",
+    "glUniform3fvARB",
+    "glUniform4fvARB",
+    "glUniform1iARB",
+    "glUniform2iARB",
+    "glUniform3iARB",
+    "glUniform4iARB",
+    "glUniformMatrix2fvARB",
+    "glUniformMatrix3fvARB",
+    "glUniformMatrix4fvARB",
+    "glGetInfoLogARB",
+    "glGetUniformLocationARB",
+    "glGetAttribLocationARB",
+    "glGetObjectParameterivARB",
+    "glGetActiveUniformARB",
+    "glGenFragmentShadersATI",
+    "glDeleteFragmentShaderATI",
+    "glBindFragmentShaderATI",
+    "glBeginFragmentShaderATI",
+    "glEndFragmentShaderATI",
+    "glPassTexCoordATI",
+    "glSampleMapATI",
+    "glSetFragmentShaderConstantATI",
+    "glColorFragmentOp1ATI",
+    "glColorFragmentOp2ATI",
+    "glColorFragmentOp3ATI",
+    "glAlphaFragmentOp1ATI",
+    "glAlphaFragmentOp2ATI",
+    "glAlphaFragmentOp3ATI",
+    "glDrawBuffersARB",
+    "glTexImage3DEXT",
+    "glStencilFuncSeparateATI",
+    "glStencilOpSeparateATI",
+    "wglEnableGenlockI3D",
+    "wglCreatePbufferEXT",
+    "wglDestroyPbufferEXT",
+    "glIsRenderBufferEXT",
+    "glBindRenderbufferEXT",
+    "glDeleteRenderbuffersEXT",
+    "glGenRenderbuffersEXT",
+    "glRenderbufferStorageEXT",
+    "glGetRenderbufferParameterivEXT",
+    "glIsFramebufferEXT",
+    "glBindFramebufferEXT",
+    "glDeleteFramebuffersEXT",
+    "glGenFramebuffersEXT",
+    "glCheckFramebufferStatusEXT",
+    "glFramebufferTexture1DEXT",
+    "glFramebufferTexture2DEXT",
+    "glFramebufferTexture3DEXT",
+    "glFramebufferRenderbufferEXT",
+    "glGetFramebufferAttachmentParameterivEXT",
+    "glGenerateMipmapEXT",
+    "glBeginQueryARB",
+    "glDeleteQueriesARB",
+    "glEndQueryARB",
+    "glGenQueriesARB",
+    "glGetQueryivARB",
+    "glGetQueryObjectivARB",
+    "glGetQueryObjectuivARB",
+    "glIsQueryARB",
 };
 constexpr int kEntryPointCount = static_cast<int>(std::size(kEntryPoints));
 static_assert(kEntryPointCount == 149, "the loaded entry points");
@@ -79,33 +190,24 @@ struct State {
          bugSlowVBO = false;
 };
 
-State& state()
-{
+State& state() {
     static State s;
     return s;
 }
 
-int entryIndex(const char* name)
-{
+int entryIndex(const char* name) {
     for (int i = 0; i < kEntryPointCount; ++i)
         if (std::strcmp(kEntryPoints[i], name) == 0)
             return i;
     return -1;
 }
 
-bool startsWith(const std::string& s, const char* prefix)
-{
-    return s.compare(0, std::strlen(prefix), prefix) == 0;
-}
+bool startsWith(const std::string& s, const char* prefix) { return s.compare(0, std::strlen(prefix), prefix) == 0; }
 
-bool rawHas(const char* name)
-{
-    return state().rawExtensions.find(name) != std::string::npos;
-}
+bool rawHas(const char* name) { return state().rawExtensions.find(name) != std::string::npos; }
 
 // Words at blanks, tabs and line breaks; runs of them separate once.
-void splitExtensions(const std::string& text, std::unordered_set<std::string>& out)
-{
+void splitExtensions(const std::string& text, std::unordered_set<std::string>& out) {
     std::size_t i = 0;
     while (i < text.size()) {
         while (i < text.size() && std::strchr(" \t\r\n", text[i]))
@@ -119,21 +221,18 @@ void splitExtensions(const std::string& text, std::unordered_set<std::string>& o
     }
 }
 
-const char* glText(GLenum name)
-{
+const char* glText(GLenum name) {
     const GLubyte* s = glGetString(name);
     return s ? reinterpret_cast<const char*>(s) : "";
 }
 
-int glInt(GLenum name)
-{
+int glInt(GLenum name) {
     GLint v[32] = {};
     glGetIntegerv(name, v);
     return v[0];
 }
 
-GLCaps::DriverFacts factsOfCurrentContext()
-{
+GLCaps::DriverFacts factsOfCurrentContext() {
     GLCaps::DriverFacts f;
     f.vendor = glText(GL_VENDOR);
     f.renderer = glText(GL_RENDERER);
@@ -149,9 +248,9 @@ GLCaps::DriverFacts factsOfCurrentContext()
 
 // The directions of the four corners of each cube face's quad.
 const float kFaceCorners[6][4][3] = {
-    {{1, -1, 1}, {1, -1, -1}, {1, 1, -1}, {1, 1, 1}},     {{-1, 1, 1}, {-1, 1, -1}, {-1, -1, -1}, {-1, -1, 1}},
-    {{1, 1, 1}, {1, 1, -1}, {-1, 1, -1}, {-1, 1, 1}},     {{1, -1, 1}, {-1, -1, 1}, {-1, -1, -1}, {1, -1, -1}},
-    {{-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}},     {{-1, 1, -1}, {1, 1, -1}, {1, -1, -1}, {-1, -1, -1}},
+    {{1, -1, 1}, {1, -1, -1}, {1, 1, -1}, {1, 1, 1}}, {{-1, 1, 1}, {-1, 1, -1}, {-1, -1, -1}, {-1, -1, 1}},
+    {{1, 1, 1}, {1, 1, -1}, {-1, 1, -1}, {-1, 1, 1}}, {{1, -1, 1}, {-1, -1, 1}, {-1, -1, -1}, {1, -1, -1}},
+    {{-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}}, {{-1, 1, -1}, {1, 1, -1}, {1, -1, -1}, {-1, -1, -1}},
 };
 
 typedef void(APIENTRY* MultiTexCoord3fv)(GLenum, const GLfloat*);
@@ -160,8 +259,7 @@ typedef void(APIENTRY* ActiveTexture)(GLenum);
 // Draws six quads textured with the six faces of a cube map whose texels
 // are face * 40 and reads back one row through them. Both flags stay false
 // when the drawable is too small to hold the row.
-void probeCubeMap(Log* log)
-{
+void probeCubeMap(Log* log) {
     State& s = state();
     if (!rawHas("GL_EXT_texture_cube_map"))
         return;
@@ -246,8 +344,7 @@ void probeCubeMap(Log* log)
 
 // Loads pure red into a texture with automatic mipmaps and reads level 0
 // back: some drivers swap red and blue on that path.
-void probeRedBlueMipmapSwap()
-{
+void probeRedBlueMipmapSwap() {
     const bool generate = rawHas("GL_SGIS_generate_mipmap");
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     GLuint name = 0;
@@ -270,26 +367,20 @@ void probeRedBlueMipmapSwap()
 
 }  // namespace
 
-GLCaps::Flags& GLCaps::flags()
-{
+GLCaps::Flags& GLCaps::flags() {
     static Flags f;
     return f;
 }
 
-void GLCaps::loadExtensions()
-{
-    init(Log::common());
-}
+void GLCaps::loadExtensions() { init(Log::common()); }
 
-void GLCaps::init(Log* log)
-{
+void GLCaps::init(Log* log) {
     if (state().loadedExtensions)
         return;
     initFromFacts(factsOfCurrentContext(), log);
 }
 
-void GLCaps::initFromFacts(const DriverFacts& facts, Log* log)
-{
+void GLCaps::initFromFacts(const DriverFacts& facts, Log* log) {
     State& s = state();
     if (s.loadedExtensions)
         return;
@@ -359,24 +450,16 @@ void GLCaps::initFromFacts(const DriverFacts& facts, Log* log)
     s.initialized = true;
 }
 
-void GLCaps::resetForTesting()
-{
+void GLCaps::resetForTesting() {
     state() = State();
     flags() = Flags();
 }
 
-bool GLCaps::supports(const std::string& name)
-{
-    return state().extensionSet.count(name) != 0;
-}
+bool GLCaps::supports(const std::string& name) { return state().extensionSet.count(name) != 0; }
 
-bool GLCaps::loaded()
-{
-    return state().loadedExtensions;
-}
+bool GLCaps::loaded() { return state().loadedExtensions; }
 
-const std::string& GLCaps::vendor()
-{
+const std::string& GLCaps::vendor() {
     State& s = state();
     GLV3D_ASSERT(s.loadedExtensions, "Cannot call GLCaps::vendor before GLCaps::init().", kSource);
     if (!s.haveVendor && s.loadedExtensions) {
@@ -386,8 +469,7 @@ const std::string& GLCaps::vendor()
     return s.vendor;
 }
 
-const std::string& GLCaps::renderer()
-{
+const std::string& GLCaps::renderer() {
     State& s = state();
     GLV3D_ASSERT(s.loadedExtensions, "Cannot call GLCaps::renderer before GLCaps::init().", kSource);
     if (!s.haveRenderer && s.loadedExtensions) {
@@ -397,8 +479,7 @@ const std::string& GLCaps::renderer()
     return s.renderer;
 }
 
-const std::string& GLCaps::glVersion()
-{
+const std::string& GLCaps::glVersion() {
     State& s = state();
     GLV3D_ASSERT(s.loadedExtensions, "Cannot call GLCaps::glVersion before GLCaps::init().", kSource);
     if (!s.haveVersion && s.loadedExtensions) {
@@ -408,8 +489,7 @@ const std::string& GLCaps::glVersion()
     return s.version;
 }
 
-GLCaps::Vendor GLCaps::computeVendor()
-{
+GLCaps::Vendor GLCaps::computeVendor() {
     const std::string& v = vendor();
     if (v == "ATI Technologies Inc.")
         return ATI;
@@ -422,8 +502,7 @@ GLCaps::Vendor GLCaps::computeVendor()
     return ARB;
 }
 
-std::string GLCaps::driverVersionFor(const std::string& vendorText, const std::string& version)
-{
+std::string GLCaps::driverVersionFor(const std::string& vendorText, const std::string& version) {
     if (vendorText == "Mesa" || vendorText == "Mesa/X.org" || vendorText == "Brian Paul") {
         const std::size_t blank = version.rfind(' ');
         if (blank == std::string::npos)
@@ -437,8 +516,7 @@ std::string GLCaps::driverVersionFor(const std::string& vendorText, const std::s
     return "Unknown (Unknown vendor)";
 }
 
-const std::string& GLCaps::driverVersion()
-{
+const std::string& GLCaps::driverVersion() {
     State& s = state();
     GLV3D_ASSERT(s.loadedExtensions, "Cannot call GLCaps::driverVersion before GLCaps::init().", kSource);
     if (!s.haveDriverVersion && s.loadedExtensions) {
@@ -448,48 +526,36 @@ const std::string& GLCaps::driverVersion()
     return s.driverVersion;
 }
 
-bool GLCaps::hasBugNormalMapTexGen()
-{
+bool GLCaps::hasBugNormalMapTexGen() {
     GLV3D_ASSERT(state().initialized, "GLCaps has not been initialized.", kSource);
     return state().bugNormalMap;
 }
 
-bool GLCaps::hasBugRedBlueMipmapSwap()
-{
+bool GLCaps::hasBugRedBlueMipmapSwap() {
     GLV3D_ASSERT(state().initialized, "GLCaps has not been initialized.", kSource);
     return state().bugRedBlue;
 }
 
-bool GLCaps::hasBugMipmapGeneration()
-{
+bool GLCaps::hasBugMipmapGeneration() {
     GLV3D_ASSERT(state().initialized, "GLCaps has not been initialized.", kSource);
     return state().bugMipmapGeneration;
 }
 
-bool GLCaps::hasBugSlowVBO()
-{
+bool GLCaps::hasBugSlowVBO() {
     GLV3D_ASSERT(state().initialized, "GLCaps has not been initialized.", kSource);
     return state().bugSlowVBO;
 }
 
-const char* const* GLCaps::entryPointNames()
-{
-    return kEntryPoints;
-}
+const char* const* GLCaps::entryPointNames() { return kEntryPoints; }
 
-int GLCaps::entryPointCount()
-{
-    return kEntryPointCount;
-}
+int GLCaps::entryPointCount() { return kEntryPointCount; }
 
-void* GLCaps::entryPoint(const char* name)
-{
+void* GLCaps::entryPoint(const char* name) {
     const int i = name ? entryIndex(name) : -1;
     return i < 0 ? nullptr : state().entryPoints[i];
 }
 
-void GLCaps::checkAllBugs()
-{
+void GLCaps::checkAllBugs() {
     State& s = state();
     if (s.bugsChecked)
         return;

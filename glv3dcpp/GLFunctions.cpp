@@ -11,28 +11,22 @@
 namespace V3D {
 namespace {
 
-GLFunctions& table()
-{
+GLFunctions& table() {
     static GLFunctions t = GLFunctions::driver();
     return t;
 }
 
 }  // namespace
 
-const GLFunctions& GLFunctions::current()
-{
-    return table();
-}
+const GLFunctions& GLFunctions::current() { return table(); }
 
-GLFunctions GLFunctions::install(const GLFunctions& t)
-{
+GLFunctions GLFunctions::install(const GLFunctions& t) {
     GLFunctions old = table();
     table() = t;
     return old;
 }
 
-GLFunctions GLFunctions::driver()
-{
+GLFunctions GLFunctions::driver() {
     GLFunctions t;
 // Core functions are taken from the GL library with their exact types;
 // extension entry points from what GLCaps loaded.
@@ -47,8 +41,7 @@ GLFunctions GLFunctions::driver()
     return t;
 }
 
-void GLFunctions::bind()
-{
+void GLFunctions::bind() {
     if (GLRecorder* recorder = GLRecorder::active())
         recorder->rebuild();
     else

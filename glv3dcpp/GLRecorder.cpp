@@ -21,8 +21,7 @@ GLFunctions recordTarget;
 GLFunctions replaced;
 
 // How many values a call reads through its pointer argument.
-int pointedCount(const char* name, const std::vector<double>& args)
-{
+int pointedCount(const char* name, const std::vector<double>& args) {
     static const struct {
         const char* name;
         int count;
@@ -54,21 +53,18 @@ struct Recording {
 
     void add() {}
     template <typename T, typename... Rest>
-    void add(T first, Rest... rest)
-    {
+    void add(T first, Rest... rest) {
         addOne(first);
         add(rest...);
     }
     template <typename T>
-    void addOne(T v)
-    {
+    void addOne(T v) {
         if constexpr (std::is_arithmetic_v<T>)
             call.args.push_back(static_cast<double>(v));
         else if constexpr (std::is_same_v<T, const float*>)
             values = v;
     }
-    void finish()
-    {
+    void finish() {
         if (values) {
             const int n = pointedCount(call.name.c_str(), call.args);
             for (int i = 0; i < n; ++i)
@@ -80,31 +76,27 @@ struct Recording {
 };
 
 template <typename T>
-T noAnswer()
-{
+T noAnswer() {
     if constexpr (!std::is_void_v<T>)
         return T();
 }
 
-#define VANTOR_GL_RECORDING(ret, name, params, args, ext)                       \
-    ret record_##name params                                                    \
-    {                                                                           \
-        Recording recording_(#name);                                            \
-        recording_.add args;                                                    \
-        recording_.finish();                                                    \
-        return recordTarget.name ? recordTarget.name args : noAnswer<ret>();    \
+#define VANTOR_GL_RECORDING(ret, name, params, args, ext)                    \
+    ret record_##name params {                                               \
+        Recording recording_(#name);                                         \
+        recording_.add args;                                                 \
+        recording_.finish();                                                 \
+        return recordTarget.name ? recordTarget.name args : noAnswer<ret>(); \
     }
 VANTOR_GL_FUNCTIONS(VANTOR_GL_RECORDING)
 #undef VANTOR_GL_RECORDING
 
 // Headless answers of the calls that write through their pointers.
-void headlessGetIntegerv(unsigned int pname, int* params)
-{
+void headlessGetIntegerv(unsigned int pname, int* params) {
     params[0] = activeRecorder ? activeRecorder->integer(pname) : 0;
 }
 
-void headlessGetDoublev(unsigned int pname, double* params)
-{
+void headlessGetDoublev(unsigned int pname, double* params) {
     const int n = (pname == GL_MODELVIEW_MATRIX || pname == GL_PROJECTION_MATRIX) ? 16
                   : pname == GL_VIEWPORT                                          ? 4
                   : pname == GL_DEPTH_RANGE                                       ? 2
@@ -115,23 +107,20 @@ void headlessGetDoublev(unsigned int pname, double* params)
 
 unsigned int headlessName = 1;
 
-void headlessGenNames(int n, unsigned int* names)
-{
+void headlessGenNames(int n, unsigned int* names) {
     for (int i = 0; i < n; ++i)
         names[i] = headlessName++;
 }
 
-void headlessReadPixels(int, int, int width, int height, unsigned int format, unsigned int type, void* pixels)
-{
+void headlessReadPixels(int, int, int width, int height, unsigned int format, unsigned int type, void* pixels) {
     const int components = format == GL_RGBA ? 4 : format == GL_RGB ? 3 : 1;
     const int size = (type == GL_FLOAT || type == GL_UNSIGNED_INT || type == GL_INT) ? 4
-                     : (type == GL_UNSIGNED_SHORT || type == GL_SHORT)              ? 2
-                                                                                    : 1;
+                     : (type == GL_UNSIGNED_SHORT || type == GL_SHORT)               ? 2
+                                                                                     : 1;
     std::memset(pixels, 0, static_cast<std::size_t>(width) * height * components * size);
 }
 
-GLFunctions headlessTarget()
-{
+GLFunctions headlessTarget() {
     GLFunctions t;
     t.glGetIntegerv = headlessGetIntegerv;
     t.glGetDoublev = headlessGetDoublev;
@@ -143,8 +132,7 @@ GLFunctions headlessTarget()
 
 }  // namespace
 
-std::string GLRecorder::Call::text() const
-{
+std::string GLRecorder::Call::text() const {
     std::string s = name + "(";
     for (std::size_t i = 0; i < args.size(); ++i) {
         char number[32];
@@ -154,32 +142,26 @@ std::string GLRecorder::Call::text() const
     return s + ")";
 }
 
-GLRecorder::GLRecorder(Mode mode) : mode_(mode)
-{
+GLRecorder::GLRecorder(Mode mode) : mode_(mode) {
     activeRecorder = this;
     replaced = GLFunctions::current();
     rebuild();
 }
 
-GLRecorder::~GLRecorder()
-{
+GLRecorder::~GLRecorder() {
     GLFunctions::install(replaced);
     activeRecorder = nullptr;
 }
 
-GLRecorder* GLRecorder::active()
-{
-    return activeRecorder;
-}
+GLRecorder* GLRecorder::active() { return activeRecorder; }
 
-void GLRecorder::rebuild()
-{
+void GLRecorder::rebuild() {
     const GLFunctions driver = GLFunctions::driver();
     recordTarget = mode_ == PASS_THROUGH ? driver : headlessTarget();
     GLFunctions t;
     // Core functions always exist; an extension entry point exists when the
     // driver (passing through) or GLCaps (headless) has it.
-#define VANTOR_GL_INSTALL(ret, name, params, args, ext)                                        \
+#define VANTOR_GL_INSTALL(ret, name, params, args, ext)                                                    \
     if (!(ext) || (mode_ == PASS_THROUGH ? driver.name != nullptr : GLCaps::entryPoint(#name) != nullptr)) \
         t.name = record_##name;
     VANTOR_GL_FUNCTIONS(VANTOR_GL_INSTALL)
@@ -187,22 +169,19 @@ void GLRecorder::rebuild()
     GLFunctions::install(t);
 }
 
-int GLRecorder::integer(unsigned int pname) const
-{
+int GLRecorder::integer(unsigned int pname) const {
     const auto it = integers_.find(pname);
     return it == integers_.end() ? 0 : it->second;
 }
 
-int GLRecorder::count(const std::string& name) const
-{
+int GLRecorder::count(const std::string& name) const {
     int n = 0;
     for (const Call& c : calls_)
         n += c.name == name;
     return n;
 }
 
-int GLRecorder::count(const std::string& name, const std::vector<double>& args) const
-{
+int GLRecorder::count(const std::string& name, const std::vector<double>& args) const {
     int n = 0;
     for (const Call& c : calls_) {
         if (c.name != name || c.args.size() < args.size())
@@ -215,8 +194,7 @@ int GLRecorder::count(const std::string& name, const std::vector<double>& args) 
     return n;
 }
 
-std::vector<std::string> GLRecorder::names() const
-{
+std::vector<std::string> GLRecorder::names() const {
     std::vector<std::string> out;
     out.reserve(calls_.size());
     for (const Call& c : calls_)
@@ -224,8 +202,7 @@ std::vector<std::string> GLRecorder::names() const
     return out;
 }
 
-std::string GLRecorder::text() const
-{
+std::string GLRecorder::text() const {
     std::string s;
     for (const Call& c : calls_)
         s += c.text() + "\n";

@@ -7,19 +7,17 @@ namespace {
 
 struct KeyTable {
     int code[323] = {};
-    KeyTable()
-    {
+    KeyTable() {
         for (int vk : {8, 9, 12, 13, 19, 27, 32})
             code[vk] = vk;
         for (int vk = 48; vk <= 57; ++vk)
             code[vk] = vk;
         const int pairs[][2] = {
-            {222, 39},  {188, 44},  {189, 45},  {190, 46},  {191, 47},  {186, 59},  {187, 61},  {219, 91},
-            {220, 92},  {221, 93},  {192, 96},  {223, 96},  {46, 127},  {110, 266}, {111, 267}, {106, 268},
-            {109, 269}, {107, 270}, {38, 273},  {40, 274},  {39, 275},  {37, 276},  {45, 277},  {36, 278},
-            {35, 279},  {33, 280},  {34, 281},  {144, 300}, {20, 301},  {145, 302}, {161, 303}, {160, 304},
-            {163, 305}, {162, 306}, {165, 307}, {164, 308}, {91, 311},  {92, 312},  {47, 315},  {42, 316},
-            {44, 316},  {3, 318},   {93, 319},
+            {222, 39},  {188, 44}, {189, 45},  {190, 46},  {191, 47},  {186, 59},  {187, 61},  {219, 91},  {220, 92},
+            {221, 93},  {192, 96}, {223, 96},  {46, 127},  {110, 266}, {111, 267}, {106, 268}, {109, 269}, {107, 270},
+            {38, 273},  {40, 274}, {39, 275},  {37, 276},  {45, 277},  {36, 278},  {35, 279},  {33, 280},  {34, 281},
+            {144, 300}, {20, 301}, {145, 302}, {161, 303}, {160, 304}, {163, 305}, {162, 306}, {165, 307}, {164, 308},
+            {91, 311},  {92, 312}, {47, 315},  {42, 316},  {44, 316},  {3, 318},   {93, 319},
         };
         for (const auto& p : pairs)
             code[p[0]] = p[1];
@@ -32,8 +30,7 @@ struct KeyTable {
 
 }  // namespace
 
-int keyCodeOfVirtualKey(unsigned int vk, bool extended)
-{
+int keyCodeOfVirtualKey(unsigned int vk, bool extended) {
     if (vk >= 'A' && vk <= 'Z')
         return static_cast<int>(vk - 'A' + 'a');
     if (vk == 16)
@@ -48,8 +45,7 @@ int keyCodeOfVirtualKey(unsigned int vk, bool extended)
     return table.code[vk];
 }
 
-std::uint32_t modifiersOfKeyboardState(const std::uint8_t* state)
-{
+std::uint32_t modifiersOfKeyboardState(const std::uint8_t* state) {
     // Each modifier: its generic key, its left and right keys and their bits.
     // A keyboard state that keeps only the generic key down (no side known)
     // counts as the left key.

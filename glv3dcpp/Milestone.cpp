@@ -21,16 +21,14 @@ struct FencePool {
     bool hasStorage = false;
 };
 
-FencePool& pool()
-{
+FencePool& pool() {
     static FencePool p;
     return p;
 }
 
 }  // namespace
 
-Milestone::Milestone(const std::string& name) : name_(name)
-{
+Milestone::Milestone(const std::string& name) : name_(name) {
     const GLFunctions& gl = GLFunctions::current();
     if (!gl.glGenFencesNV)
         return;
@@ -44,8 +42,7 @@ Milestone::Milestone(const std::string& name) : name_(name)
     p.names.pop_back();
 }
 
-Milestone::~Milestone()
-{
+Milestone::~Milestone() {
     const GLFunctions& gl = GLFunctions::current();
     if (!gl.glDeleteFencesNV || !gl.glGenFencesNV)
         return;
@@ -61,16 +58,14 @@ Milestone::~Milestone()
     }
 }
 
-void Milestone::set()
-{
+void Milestone::set() {
     const GLFunctions& gl = GLFunctions::current();
     if (gl.glSetFenceNV)
         gl.glSetFenceNV(glFence_, GL_ALL_COMPLETED_NV);
     isSet_ = true;
 }
 
-void Milestone::wait()
-{
+void Milestone::wait() {
     const GLFunctions& gl = GLFunctions::current();
     if (gl.glFinishFenceNV)
         gl.glFinishFenceNV(glFence_);
@@ -79,13 +74,9 @@ void Milestone::wait()
     isSet_ = false;
 }
 
-int Milestone::pooledFenceCount()
-{
-    return static_cast<int>(pool().names.size());
-}
+int Milestone::pooledFenceCount() { return static_cast<int>(pool().names.size()); }
 
-void Milestone::clearFencePool()
-{
+void Milestone::clearFencePool() {
     FencePool& p = pool();
     const GLFunctions& gl = GLFunctions::current();
     if (!p.names.empty() && gl.glDeleteFencesNV)

@@ -54,55 +54,41 @@ const GLenum kBufferTable[27] = {
     GL_COLOR_ATTACHMENT15_EXT,
 };
 
-GLenum blendFactor(int f)
-{
-    static const GLenum table[] = {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,  GL_ZERO,
-                                   GL_SRC_COLOR, GL_DST_COLOR,           GL_ONE_MINUS_SRC_COLOR};
+GLenum blendFactor(int f) {
+    static const GLenum table[] = {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ZERO, GL_SRC_COLOR,
+                                   GL_DST_COLOR, GL_ONE_MINUS_SRC_COLOR};
     return table[f];
 }
 
-GLenum blendEquation(int e)
-{
+GLenum blendEquation(int e) {
     static const GLenum table[] = {GL_MIN_EXT, GL_MAX_EXT, GL_FUNC_ADD_EXT, GL_FUNC_SUBTRACT_EXT,
                                    GL_FUNC_REVERSE_SUBTRACT_EXT};
     return table[e];
 }
 
-GLenum stencilOpGL(int op)
-{
+GLenum stencilOpGL(int op) {
     switch (op) {
-    case RenderDevice::STENCIL_INCR_WRAP:
-        return GLCaps::supports_GL_EXT_stencil_wrap() ? GL_INCR_WRAP_EXT : GL_INCR;
-    case RenderDevice::STENCIL_DECR_WRAP:
-        return GLCaps::supports_GL_EXT_stencil_wrap() ? GL_DECR_WRAP_EXT : GL_DECR;
-    case RenderDevice::STENCIL_INCR:
-        return GL_INCR;
-    case RenderDevice::STENCIL_DECR:
-        return GL_DECR;
-    case RenderDevice::STENCIL_REPLACE:
-        return GL_REPLACE;
-    case RenderDevice::STENCIL_ZERO:
-        return GL_ZERO;
-    case RenderDevice::STENCIL_INVERT:
-        return GL_INVERT;
-    default:
-        return GL_KEEP;
+    case RenderDevice::STENCIL_INCR_WRAP: return GLCaps::supports_GL_EXT_stencil_wrap() ? GL_INCR_WRAP_EXT : GL_INCR;
+    case RenderDevice::STENCIL_DECR_WRAP: return GLCaps::supports_GL_EXT_stencil_wrap() ? GL_DECR_WRAP_EXT : GL_DECR;
+    case RenderDevice::STENCIL_INCR: return GL_INCR;
+    case RenderDevice::STENCIL_DECR: return GL_DECR;
+    case RenderDevice::STENCIL_REPLACE: return GL_REPLACE;
+    case RenderDevice::STENCIL_ZERO: return GL_ZERO;
+    case RenderDevice::STENCIL_INVERT: return GL_INVERT;
+    default: return GL_KEEP;
     }
 }
 
-bool twoSideStencil()
-{
+bool twoSideStencil() {
     return GLCaps::supports_GL_EXT_stencil_two_side() && GLFunctions::current().glActiveStencilFaceEXT;
 }
 
-bool separateStencil()
-{
+bool separateStencil() {
     return GLCaps::supports_GL_ATI_separate_stencil() && GLFunctions::current().glStencilOpSeparateATI &&
            GLFunctions::current().glStencilFuncSeparateATI;
 }
 
-bool sameMatrix(const float* a, const float* b)
-{
+bool sameMatrix(const float* a, const float* b) {
     for (int i = 0; i < 16; ++i)
         if (a[i] != b[i])
             return false;
@@ -111,15 +97,13 @@ bool sameMatrix(const float* a, const float* b)
 
 }  // namespace
 
-GLenum glComparison(int test)
-{
-    static const GLenum table[] = {GL_GREATER, GL_LESS, GL_GEQUAL, GL_LEQUAL,
+GLenum glComparison(int test) {
+    static const GLenum table[] = {GL_GREATER,  GL_LESS,  GL_GEQUAL, GL_LEQUAL,
                                    GL_NOTEQUAL, GL_EQUAL, GL_ALWAYS, GL_NEVER};
     return (test >= 0 && test < 8) ? table[test] : GL_ALWAYS;
 }
 
-void glLoadFrame(const CoordinateFrame& f)
-{
+void glLoadFrame(const CoordinateFrame& f) {
     float m[16];
     for (int c = 0; c < 3; ++c)
         for (int r = 0; r < 3; ++r)
@@ -132,8 +116,7 @@ void glLoadFrame(const CoordinateFrame& f)
     GLFunctions::current().glLoadMatrixf(m);
 }
 
-void glLoadRowMajor(const float* rowMajor)
-{
+void glLoadRowMajor(const float* rowMajor) {
     float m[16];
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c)
@@ -141,22 +124,19 @@ void glLoadRowMajor(const float* rowMajor)
     GLFunctions::current().glLoadMatrixf(m);
 }
 
-bool RenderDevice::Stencil::operator==(const Stencil& o) const
-{
+bool RenderDevice::Stencil::operator==(const Stencil& o) const {
     return stencilTest == o.stencilTest && stencilReference == o.stencilReference && stencilClear == o.stencilClear &&
            frontStencilFail == o.frontStencilFail && frontDepthFail == o.frontDepthFail &&
            frontDepthPass == o.frontDepthPass && backStencilFail == o.backStencilFail &&
            backDepthFail == o.backDepthFail && backDepthPass == o.backDepthPass;
 }
 
-bool RenderDevice::TextureUnit::operator==(const TextureUnit& o) const
-{
+bool RenderDevice::TextureUnit::operator==(const TextureUnit& o) const {
     return texCoord == o.texCoord && texture == o.texture && sameMatrix(textureMatrix, o.textureMatrix) &&
            combineMode == o.combineMode && lodBias == o.lodBias;
 }
 
-RenderDevice::RenderState::RenderState(int width, int height)
-{
+RenderDevice::RenderState::RenderState(int width, int height) {
     viewport = Rect2D(0, 0, static_cast<float>(width), static_cast<float>(height));
     // A target without height (a minimised window) gets a square aspect
     // rather than an infinite one.
@@ -164,8 +144,7 @@ RenderDevice::RenderState::RenderState(int width, int height)
     projectionMatrix = Matrix4::perspectiveProjection(-a, a, -1, 1, 0.1f, 100);
 }
 
-void RenderDevice::selectTextureUnit(int unit)
-{
+void RenderDevice::selectTextureUnit(int unit) {
     const GLFunctions& gl = GLFunctions::current();
     if (GLCaps::supports_GL_ARB_multitexture() && gl.glActiveTextureARB)
         gl.glActiveTextureARB(GL_TEXTURE0_ARB + unit);
@@ -173,8 +152,7 @@ void RenderDevice::selectTextureUnit(int unit)
         state_.highestTextureUnitThatChanged = unit;
 }
 
-void RenderDevice::setViewport(const Rect2D& v)
-{
+void RenderDevice::setViewport(const Rect2D& v) {
     ++minorStateChanges_;
     if (v == state_.viewport)
         return;
@@ -188,8 +166,7 @@ void RenderDevice::setViewport(const Rect2D& v)
     state_.viewport = v;
 }
 
-void RenderDevice::setClip2D(const Rect2D& clip)
-{
+void RenderDevice::setClip2D(const Rect2D& clip) {
     ++minorStateChanges_;
     ++minorGLStateChanges_;
     const GLFunctions& gl = GLFunctions::current();
@@ -206,8 +183,7 @@ void RenderDevice::setClip2D(const Rect2D& clip)
     }
 }
 
-void RenderDevice::setDepthWrite(bool b)
-{
+void RenderDevice::setDepthWrite(bool b) {
     ++minorStateChanges_;
     if (b == state_.depthWrite)
         return;
@@ -216,8 +192,7 @@ void RenderDevice::setDepthWrite(bool b)
     state_.depthWrite = b;
 }
 
-void RenderDevice::setColorWrite(bool b)
-{
+void RenderDevice::setColorWrite(bool b) {
     ++minorStateChanges_;
     if (b == state_.colorWrite)
         return;
@@ -226,8 +201,7 @@ void RenderDevice::setColorWrite(bool b)
     state_.colorWrite = b;
 }
 
-void RenderDevice::setAlphaWrite(bool b)
-{
+void RenderDevice::setAlphaWrite(bool b) {
     ++minorStateChanges_;
     if (b == state_.alphaWrite)
         return;
@@ -237,8 +211,7 @@ void RenderDevice::setAlphaWrite(bool b)
     state_.alphaWrite = b;
 }
 
-void RenderDevice::setDrawBuffer(int b)
-{
+void RenderDevice::setDrawBuffer(int b) {
     ++minorStateChanges_;
     if (b == BUFFER_CURRENT || b == state_.drawBuffer)
         return;
@@ -256,8 +229,7 @@ void RenderDevice::setDrawBuffer(int b)
     state_.drawBuffer = b;
 }
 
-void RenderDevice::setShadeMode(int mode)
-{
+void RenderDevice::setShadeMode(int mode) {
     ++minorStateChanges_;
     if (mode == state_.shadeMode)
         return;
@@ -266,8 +238,7 @@ void RenderDevice::setShadeMode(int mode)
     state_.shadeMode = mode;
 }
 
-void RenderDevice::setDepthTest(DepthTest test)
-{
+void RenderDevice::setDepthTest(DepthTest test) {
     ++minorStateChanges_;
     if (test == DEPTH_CURRENT || test == state_.depthTest)
         return;
@@ -284,8 +255,7 @@ void RenderDevice::setDepthTest(DepthTest test)
     state_.depthTest = test;
 }
 
-void RenderDevice::setAlphaTest(AlphaTest test, double reference)
-{
+void RenderDevice::setAlphaTest(AlphaTest test, double reference) {
     ++minorStateChanges_;
     if (test == ALPHA_CURRENT || (test == state_.alphaTest && reference == state_.alphaReference))
         return;
@@ -301,8 +271,7 @@ void RenderDevice::setAlphaTest(AlphaTest test, double reference)
     state_.alphaReference = reference;
 }
 
-void RenderDevice::applyStencilTest(int test, int reference)
-{
+void RenderDevice::applyStencilTest(int test, int reference) {
     if (test == STENCIL_CURRENT)
         return;
     const GLFunctions& gl = GLFunctions::current();
@@ -320,8 +289,7 @@ void RenderDevice::applyStencilTest(int test, int reference)
     }
 }
 
-void RenderDevice::setStencilConstant(int reference)
-{
+void RenderDevice::setStencilConstant(int reference) {
     ++minorStateChanges_;
     if (reference == state_.stencil.stencilReference)
         return;
@@ -331,8 +299,7 @@ void RenderDevice::setStencilConstant(int reference)
     applyStencilTest(state_.stencil.stencilTest, reference);
 }
 
-void RenderDevice::setStencilTest(StencilTest test)
-{
+void RenderDevice::setStencilTest(StencilTest test) {
     ++minorStateChanges_;
     if (test == STENCIL_CURRENT || test == state_.stencil.stencilTest)
         return;
@@ -353,14 +320,12 @@ void RenderDevice::setStencilTest(StencilTest test)
     s.stencilTest = test;
 }
 
-void RenderDevice::setStencilOp(StencilOp fail, StencilOp zfail, StencilOp zpass)
-{
+void RenderDevice::setStencilOp(StencilOp fail, StencilOp zfail, StencilOp zpass) {
     setStencilOp(fail, zfail, zpass, fail, zfail, zpass);
 }
 
 void RenderDevice::setStencilOp(StencilOp frontFail, StencilOp frontZFail, StencilOp frontZPass, StencilOp backFail,
-                                StencilOp backZFail, StencilOp backZPass)
-{
+                                StencilOp backZFail, StencilOp backZPass) {
     ++minorStateChanges_;
     Stencil& s = state_.stencil;
     int ops[6] = {frontFail, frontZFail, frontZPass, backFail, backZFail, backZPass};
@@ -404,8 +369,7 @@ void RenderDevice::setStencilOp(StencilOp frontFail, StencilOp frontZFail, Stenc
         *cached[i] = ops[i];
 }
 
-void RenderDevice::setStencilClearValue(int v)
-{
+void RenderDevice::setStencilClearValue(int v) {
     ++minorStateChanges_;
     if (v == state_.stencil.stencilClear)
         return;
@@ -414,8 +378,7 @@ void RenderDevice::setStencilClearValue(int v)
     state_.stencil.stencilClear = v;
 }
 
-void RenderDevice::setDepthClearValue(double d)
-{
+void RenderDevice::setDepthClearValue(double d) {
     ++minorStateChanges_;
     if (d == state_.depthClear)
         return;
@@ -424,8 +387,7 @@ void RenderDevice::setDepthClearValue(double d)
     state_.depthClear = d;
 }
 
-void RenderDevice::setColorClearValue(const Color4& c)
-{
+void RenderDevice::setColorClearValue(const Color4& c) {
     ++minorStateChanges_;
     if (c == state_.colorClear)
         return;
@@ -434,8 +396,7 @@ void RenderDevice::setColorClearValue(const Color4& c)
     state_.colorClear = c;
 }
 
-void RenderDevice::setBlendFunc(BlendFunc src, BlendFunc dst, BlendEq eq)
-{
+void RenderDevice::setBlendFunc(BlendFunc src, BlendFunc dst, BlendEq eq) {
     ++minorStateChanges_;
     if (src == BLEND_CURRENT)
         src = state_.srcBlend;
@@ -462,8 +423,7 @@ void RenderDevice::setBlendFunc(BlendFunc src, BlendFunc dst, BlendEq eq)
     state_.blendEq = eq;
 }
 
-void RenderDevice::setRenderMode(RenderMode mode)
-{
+void RenderDevice::setRenderMode(RenderMode mode) {
     ++minorStateChanges_;
     if (mode == RENDER_CURRENT || mode == state_.renderMode)
         return;
@@ -473,8 +433,7 @@ void RenderDevice::setRenderMode(RenderMode mode)
     state_.renderMode = mode;
 }
 
-void RenderDevice::setCullFace(CullFace face)
-{
+void RenderDevice::setCullFace(CullFace face) {
     ++minorStateChanges_;
     if (face == state_.cullFace)
         return;
@@ -489,8 +448,7 @@ void RenderDevice::setCullFace(CullFace face)
     state_.cullFace = face;
 }
 
-void RenderDevice::setPolygonOffset(double offset)
-{
+void RenderDevice::setPolygonOffset(double offset) {
     ++minorStateChanges_;
     if (offset == state_.polygonOffset)
         return;
@@ -509,8 +467,7 @@ void RenderDevice::setPolygonOffset(double offset)
     state_.polygonOffset = offset;
 }
 
-void RenderDevice::setLineWidth(double width)
-{
+void RenderDevice::setLineWidth(double width) {
     ++minorStateChanges_;
     if (width == state_.lineWidth)
         return;
@@ -519,8 +476,7 @@ void RenderDevice::setLineWidth(double width)
     state_.lineWidth = width;
 }
 
-void RenderDevice::setPointSize(double size)
-{
+void RenderDevice::setPointSize(double size) {
     ++minorStateChanges_;
     if (size == state_.pointSize)
         return;
@@ -529,8 +485,7 @@ void RenderDevice::setPointSize(double size)
     state_.pointSize = size;
 }
 
-void RenderDevice::setSpecularCoefficient(const Color3& c)
-{
+void RenderDevice::setSpecularCoefficient(const Color3& c) {
     ++minorStateChanges_;
     if (c == state_.specular)
         return;
@@ -540,13 +495,9 @@ void RenderDevice::setSpecularCoefficient(const Color3& c)
     state_.specular = c;
 }
 
-void RenderDevice::setSpecularCoefficient(float s)
-{
-    setSpecularCoefficient(Color3(1, 1, 1) * s);
-}
+void RenderDevice::setSpecularCoefficient(float s) { setSpecularCoefficient(Color3(1, 1, 1) * s); }
 
-void RenderDevice::setShininess(float s)
-{
+void RenderDevice::setShininess(float s) {
     ++minorStateChanges_;
     if (static_cast<double>(s) == state_.shininess)
         return;
@@ -555,8 +506,7 @@ void RenderDevice::setShininess(float s)
     state_.shininess = s;
 }
 
-void RenderDevice::enableLighting()
-{
+void RenderDevice::enableLighting() {
     ++minorStateChanges_;
     if (state_.lighting)
         return;
@@ -566,8 +516,7 @@ void RenderDevice::enableLighting()
     state_.lightsChanged = true;
 }
 
-void RenderDevice::disableLighting()
-{
+void RenderDevice::disableLighting() {
     ++minorStateChanges_;
     if (!state_.lighting)
         return;
@@ -577,8 +526,7 @@ void RenderDevice::disableLighting()
     state_.lightsChanged = true;
 }
 
-void RenderDevice::setAmbientLightColor(const Color4& c)
-{
+void RenderDevice::setAmbientLightColor(const Color4& c) {
     ++minorStateChanges_;
     if (c == state_.ambient)
         return;
@@ -590,18 +538,11 @@ void RenderDevice::setAmbientLightColor(const Color4& c)
     state_.lightsChanged = true;
 }
 
-void RenderDevice::setAmbientLightColor(const Color3& c)
-{
-    setAmbientLightColor(Color4(c.r, c.g, c.b, 1.0f));
-}
+void RenderDevice::setAmbientLightColor(const Color3& c) { setAmbientLightColor(Color4(c.r, c.g, c.b, 1.0f)); }
 
-void RenderDevice::setLight(int i, const GLight* light)
-{
-    setLight(i, light, false);
-}
+void RenderDevice::setLight(int i, const GLight* light) { setLight(i, light, false); }
 
-void RenderDevice::setLight(int i, const GLight* light, bool force)
-{
+void RenderDevice::setLight(int i, const GLight* light, bool force) {
     ++minorStateChanges_;
     if (i < 0 || i >= MAX_LIGHTS)
         return;
@@ -629,8 +570,7 @@ void RenderDevice::setLight(int i, const GLight* light, bool force)
     }
 }
 
-void RenderDevice::sendLight(int i, const GLight& l)
-{
+void RenderDevice::sendLight(int i, const GLight& l) {
     const GLFunctions& gl = GLFunctions::current();
     int mode = 0;
     gl.glGetIntegerv(GL_MATRIX_MODE, &mode);
@@ -657,8 +597,7 @@ void RenderDevice::sendLight(int i, const GLight& l)
     gl.glMatrixMode(static_cast<GLenum>(mode));
 }
 
-void RenderDevice::setColor(const Color4& c)
-{
+void RenderDevice::setColor(const Color4& c) {
     ++minorStateChanges_;
     ++minorGLStateChanges_;
     state_.color = c;
@@ -666,13 +605,9 @@ void RenderDevice::setColor(const Color4& c)
     GLFunctions::current().glColor4fv(v);
 }
 
-void RenderDevice::setColor(const Color3& c)
-{
-    setColor(Color4(c.r, c.g, c.b, 1.0f));
-}
+void RenderDevice::setColor(const Color3& c) { setColor(Color4(c.r, c.g, c.b, 1.0f)); }
 
-void RenderDevice::setNormal(const Vector3& n)
-{
+void RenderDevice::setNormal(const Vector3& n) {
     ++minorStateChanges_;
     ++minorGLStateChanges_;
     state_.normal = n;
@@ -680,8 +615,7 @@ void RenderDevice::setNormal(const Vector3& n)
     GLFunctions::current().glNormal3fv(v);
 }
 
-void RenderDevice::setTexCoord(int unit, const Vector4& t)
-{
+void RenderDevice::setTexCoord(int unit, const Vector4& t) {
     ++minorStateChanges_;
     ++minorGLStateChanges_;
     if (unit < 0 || unit >= MAX_TEXTURE_UNITS)
@@ -697,18 +631,11 @@ void RenderDevice::setTexCoord(int unit, const Vector4& t)
         gl.glTexCoord4fv(v);
 }
 
-void RenderDevice::setTexCoord(int unit, const Vector3& t)
-{
-    setTexCoord(unit, Vector4(t.x, t.y, t.z, 1.0f));
-}
+void RenderDevice::setTexCoord(int unit, const Vector3& t) { setTexCoord(unit, Vector4(t.x, t.y, t.z, 1.0f)); }
 
-void RenderDevice::setTexCoord(int unit, const Vector2& t)
-{
-    setTexCoord(unit, Vector4(t.x, t.y, 0.0f, 1.0f));
-}
+void RenderDevice::setTexCoord(int unit, const Vector2& t) { setTexCoord(unit, Vector4(t.x, t.y, 0.0f, 1.0f)); }
 
-void RenderDevice::setTexture(int unit, const TextureRef& texture)
-{
+void RenderDevice::setTexture(int unit, const TextureRef& texture) {
     ++majorStateChanges_;
     if (unit < 0 || unit >= MAX_TEXTURE_UNITS)
         return;
@@ -747,8 +674,7 @@ void RenderDevice::setTexture(int unit, const TextureRef& texture)
         sendTextureMatrix(unit);
 }
 
-void RenderDevice::sendTextureMatrix(int unit)
-{
+void RenderDevice::sendTextureMatrix(int unit) {
     const GLFunctions& gl = GLFunctions::current();
     const TextureUnit& u = state_.textureUnit[unit];
     selectTextureUnit(unit);
@@ -765,11 +691,9 @@ void RenderDevice::sendTextureMatrix(int unit)
     gl.glMatrixMode(GL_MODELVIEW);
 }
 
-void RenderDevice::setTextureCombineMode(int unit, CombineMode mode)
-{
+void RenderDevice::setTextureCombineMode(int unit, CombineMode mode) {
     ++minorStateChanges_;
-    if (mode == TEX_CURRENT || unit < 0 || unit >= MAX_TEXTURE_UNITS ||
-        mode == state_.textureUnit[unit].combineMode)
+    if (mode == TEX_CURRENT || unit < 0 || unit >= MAX_TEXTURE_UNITS || mode == state_.textureUnit[unit].combineMode)
         return;
     ++minorGLStateChanges_;
     if (envAdd_ < 0) {
@@ -785,33 +709,18 @@ void RenderDevice::setTextureCombineMode(int unit, CombineMode mode)
     GLenum envMode = GL_BLEND;
     GLenum combine = 0;
     switch (mode) {
-    case TEX_REPLACE:
-        envMode = GL_REPLACE;
-        break;
-    case TEX_DECAL:
-        envMode = GL_DECAL;
-        break;
-    case TEX_MODULATE:
-        envMode = GL_MODULATE;
-        break;
+    case TEX_REPLACE: envMode = GL_REPLACE; break;
+    case TEX_DECAL: envMode = GL_DECAL; break;
+    case TEX_MODULATE: envMode = GL_MODULATE; break;
     case TEX_ADD:
         if (envAdd_ == 1 || envCombine_ == 1)
             envMode = GL_ADD;
         break;
-    case TEX_ADD_SIGNED:
-        combine = envCombine_ == 1 ? GL_ADD_SIGNED_ARB : 0;
-        break;
-    case TEX_SUBTRACT:
-        combine = envCombine_ == 1 ? GL_SUBTRACT_ARB : 0;
-        break;
-    case TEX_DOT3_RGB:
-        combine = (envCombine_ == 1 && envDot3_ == 1) ? GL_DOT3_RGB_ARB : 0;
-        break;
-    case TEX_DOT3_RGBA:
-        combine = (envCombine_ == 1 && envDot3_ == 1) ? GL_DOT3_RGBA_ARB : 0;
-        break;
-    default:
-        break;
+    case TEX_ADD_SIGNED: combine = envCombine_ == 1 ? GL_ADD_SIGNED_ARB : 0; break;
+    case TEX_SUBTRACT: combine = envCombine_ == 1 ? GL_SUBTRACT_ARB : 0; break;
+    case TEX_DOT3_RGB: combine = (envCombine_ == 1 && envDot3_ == 1) ? GL_DOT3_RGB_ARB : 0; break;
+    case TEX_DOT3_RGBA: combine = (envCombine_ == 1 && envDot3_ == 1) ? GL_DOT3_RGBA_ARB : 0; break;
+    default: break;
     }
     if (combine) {
         gl.glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE_ARB);
@@ -822,8 +731,7 @@ void RenderDevice::setTextureCombineMode(int unit, CombineMode mode)
     state_.textureUnit[unit].combineMode = mode;
 }
 
-void RenderDevice::setTextureMatrix(int unit, const float* m)
-{
+void RenderDevice::setTextureMatrix(int unit, const float* m) {
     ++minorStateChanges_;
     if (unit < 0 || unit >= MAX_TEXTURE_UNITS || sameMatrix(m, state_.textureUnit[unit].textureMatrix))
         return;
@@ -832,14 +740,12 @@ void RenderDevice::setTextureMatrix(int unit, const float* m)
     sendTextureMatrix(unit);
 }
 
-void RenderDevice::setTextureMatrix(int unit, const CoordinateFrame& frame)
-{
+void RenderDevice::setTextureMatrix(int unit, const CoordinateFrame& frame) {
     const Matrix4 m(frame);
     setTextureMatrix(unit, &m.elt[0][0]);
 }
 
-void RenderDevice::setTextureLODBias(int unit, float bias)
-{
+void RenderDevice::setTextureLODBias(int unit, float bias) {
     ++minorStateChanges_;
     if (unit < 0 || unit >= MAX_TEXTURE_UNITS || bias == state_.textureUnit[unit].lodBias)
         return;
@@ -849,8 +755,7 @@ void RenderDevice::setTextureLODBias(int unit, float bias)
     state_.textureUnit[unit].lodBias = bias;
 }
 
-void RenderDevice::configureReflectionMap(int unit, const TextureRef& texture)
-{
+void RenderDevice::configureReflectionMap(int unit, const TextureRef& texture) {
     setTexture(unit, texture);
     setTextureMatrix(unit, CoordinateFrame(state_.cameraToWorldMatrix.rotation, Vector3()));
     selectTextureUnit(unit);
@@ -861,15 +766,13 @@ void RenderDevice::configureReflectionMap(int unit, const TextureRef& texture)
         gl.glEnable(gen);
 }
 
-void RenderDevice::loadModelView()
-{
+void RenderDevice::loadModelView() {
     const GLFunctions& gl = GLFunctions::current();
     gl.glMatrixMode(GL_MODELVIEW);
     glLoadFrame(state_.cameraToWorldMatrixInverse * state_.objectToWorldMatrix);
 }
 
-void RenderDevice::setObjectToWorldMatrix(const CoordinateFrame& frame)
-{
+void RenderDevice::setObjectToWorldMatrix(const CoordinateFrame& frame) {
     ++minorStateChanges_;
     ++minorGLStateChanges_;
     state_.objectToWorldMatrix = frame;
@@ -877,8 +780,7 @@ void RenderDevice::setObjectToWorldMatrix(const CoordinateFrame& frame)
     loadModelView();
 }
 
-void RenderDevice::setCameraToWorldMatrix(const CoordinateFrame& frame)
-{
+void RenderDevice::setCameraToWorldMatrix(const CoordinateFrame& frame) {
     ++majorStateChanges_;
     ++majorGLStateChanges_;
     state_.cameraToWorldMatrix = frame;
@@ -895,8 +797,7 @@ void RenderDevice::setCameraToWorldMatrix(const CoordinateFrame& frame)
     }
 }
 
-void RenderDevice::setProjectionMatrix(const Matrix4& m)
-{
+void RenderDevice::setProjectionMatrix(const Matrix4& m) {
     ++minorStateChanges_;
     if (m == state_.projectionMatrix)
         return;
@@ -909,8 +810,7 @@ void RenderDevice::setProjectionMatrix(const Matrix4& m)
     gl.glMatrixMode(GL_MODELVIEW);
 }
 
-void RenderDevice::setProjectionAndCameraMatrix(const GCamera& camera)
-{
+void RenderDevice::setProjectionAndCameraMatrix(const GCamera& camera) {
     const double y = std::tan(camera.getFieldOfView() / 2.0) * camera.getNearPlaneZ();
     const Rect2D& v = state_.viewport;
     const double x = y * ((v.x1 - v.x0) / (v.y1 - v.y0));
@@ -920,8 +820,7 @@ void RenderDevice::setProjectionAndCameraMatrix(const GCamera& camera)
     setCameraToWorldMatrix(camera.getCoordinateFrame());
 }
 
-void RenderDevice::setFramebuffer(const FramebufferRef& framebuffer)
-{
+void RenderDevice::setFramebuffer(const FramebufferRef& framebuffer) {
     ++majorStateChanges_;
     if (framebuffer == state_.framebuffer)
         return;
@@ -933,15 +832,13 @@ void RenderDevice::setFramebuffer(const FramebufferRef& framebuffer)
     state_.drawBuffer = framebuffer ? BUFFER_COLOR0 : BUFFER_BACK;
 }
 
-int RenderDevice::width() const
-{
+int RenderDevice::width() const {
     if (state_.framebuffer)
         return state_.framebuffer->width;
     return window_ ? window_->width() : 1;
 }
 
-int RenderDevice::height() const
-{
+int RenderDevice::height() const {
     if (state_.framebuffer)
         return state_.framebuffer->height;
     return window_ ? window_->height() : 1;

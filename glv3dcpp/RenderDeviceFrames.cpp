@@ -29,46 +29,33 @@ const char* const kSource = "glv3dcpp/RenderDevice";
 
 double (*frameClock)() = nullptr;
 
-double now()
-{
-    return frameClock ? frameClock() : System::getTick();
-}
+double now() { return frameClock ? frameClock() : System::getTick(); }
 
-GLenum glPrimitive(int p)
-{
-    static const GLenum table[] = {GL_LINES, GL_LINE_STRIP, GL_TRIANGLES, GL_TRIANGLE_STRIP,
-                                   GL_TRIANGLE_FAN, GL_QUADS, GL_QUAD_STRIP, GL_POINTS};
+GLenum glPrimitive(int p) {
+    static const GLenum table[] = {GL_LINES,        GL_LINE_STRIP, GL_TRIANGLES,  GL_TRIANGLE_STRIP,
+                                   GL_TRIANGLE_FAN, GL_QUADS,      GL_QUAD_STRIP, GL_POINTS};
     return (p >= 0 && p < 8) ? table[p] : GL_POINTS;
 }
 
-int glInteger(GLenum name)
-{
+int glInteger(GLenum name) {
     int v[16] = {};
     GLFunctions::current().glGetIntegerv(name, v);
     return v[0];
 }
 
-bool twoSideStencilLoaded()
-{
+bool twoSideStencilLoaded() {
     return GLCaps::supports_GL_EXT_stencil_two_side() && GLFunctions::current().glActiveStencilFaceEXT;
 }
 
 }  // namespace
 
-RenderDevice::RenderDevice() : state_(1, 1)
-{
-    lastTime_ = now();
-}
+RenderDevice::RenderDevice() : state_(1, 1) { lastTime_ = now(); }
 
 RenderDevice::~RenderDevice() = default;
 
-void RenderDevice::setClock(double (*clock)())
-{
-    frameClock = clock;
-}
+void RenderDevice::setClock(double (*clock)()) { frameClock = clock; }
 
-bool RenderDevice::init(GWindow* window, Log* log)
-{
+bool RenderDevice::init(GWindow* window, Log* log) {
     swapBuffersAutomatically_ = true;
     swapGLBuffersPending_ = false;
     window_ = window;
@@ -177,11 +164,11 @@ bool RenderDevice::init(GWindow* window, Log* log)
                           "Width             %8d pixels           %s\n"
                           "Height            %8d pixels           %s\n"
                           "Mode                 %10s             %s\n\n",
-                          minimumDepthBits, desiredDepthBits, depthBits, depthOk ? ok : unsupported,
-                          minimumStencilBits, desiredStencilBits, stencilBits, stencilOk ? ok : unsupported,
-                          alphaBits, ok, redBits, ok, greenBits, ok, blueBits, ok, settings.multisamples,
-                          again.multisamples, settings.multisamples == again.multisamples ? ok : unsupported,
-                          again.width, ok, again.height, ok, again.fullScreen ? "Fullscreen" : "Windowed", ok);
+                          minimumDepthBits, desiredDepthBits, depthBits, depthOk ? ok : unsupported, minimumStencilBits,
+                          desiredStencilBits, stencilBits, stencilOk ? ok : unsupported, alphaBits, ok, redBits, ok,
+                          greenBits, ok, blueBits, ok, settings.multisamples, again.multisamples,
+                          settings.multisamples == again.multisamples ? ok : unsupported, again.width, ok, again.height,
+                          ok, again.fullScreen ? "Fullscreen" : "Windowed", ok);
     }
 
     inPrimitive_ = false;
@@ -198,8 +185,7 @@ bool RenderDevice::init(GWindow* window, Log* log)
     return true;
 }
 
-void RenderDevice::setVideoMode()
-{
+void RenderDevice::setVideoMode() {
     GWindow::Settings settings;
     window_->getSettings(settings);
     const GLFunctions& gl = GLFunctions::current();
@@ -243,8 +229,7 @@ void RenderDevice::setVideoMode()
         debugLog_->printf("Done setting initial state.\n");
 }
 
-std::vector<std::uint16_t> RenderDevice::gammaRamp(double brightness, double power)
-{
+std::vector<std::uint16_t> RenderDevice::gammaRamp(double brightness, double power) {
     std::vector<std::uint16_t> ramp(256);
     for (int i = 0; i < 256; ++i) {
         const double v = std::pow((i + 1) * brightness / 256.0, power) * 65535.0 + 0.5;
@@ -255,14 +240,12 @@ std::vector<std::uint16_t> RenderDevice::gammaRamp(double brightness, double pow
     return ramp;
 }
 
-void RenderDevice::setGamma(double brightness, double power)
-{
+void RenderDevice::setGamma(double brightness, double power) {
     if (window_)
         window_->setGammaRamp(gammaRamp(brightness, power));
 }
 
-void RenderDevice::resetState()
-{
+void RenderDevice::resetState() {
     const GLFunctions& gl = GLFunctions::current();
     state_ = RenderState(width(), height());
 
@@ -349,8 +332,7 @@ void RenderDevice::resetState()
         gl.glActiveTextureARB(GL_TEXTURE0_ARB);
 }
 
-void RenderDevice::cleanup()
-{
+void RenderDevice::cleanup() {
     if (debugLog_) {
         debugLog_->println("Shutting down RenderDevice.");
         debugLog_->println("Restoring gamma.");
@@ -368,21 +350,18 @@ void RenderDevice::cleanup()
     closed_ = true;
 }
 
-void RenderDevice::notifyResize(int w, int h)
-{
+void RenderDevice::notifyResize(int w, int h) {
     if (window_)
         window_->notifyResize(w, h);
 }
 
-void RenderDevice::swapNow()
-{
+void RenderDevice::swapNow() {
     if (window_)
         window_->swapGLBuffers();
     swapGLBuffersPending_ = false;
 }
 
-void RenderDevice::beginFrame()
-{
+void RenderDevice::beginFrame() {
     if (swapGLBuffersPending_)
         swapNow();
     ++beginEndFrame_;
@@ -391,8 +370,7 @@ void RenderDevice::beginFrame()
     pushState();
 }
 
-void RenderDevice::endFrame()
-{
+void RenderDevice::endFrame() {
     --beginEndFrame_;
     popState();
     swapGLBuffersPending_ = swapBuffersAutomatically_;
@@ -425,8 +403,7 @@ void RenderDevice::endFrame()
     lastTime_ = t;
 }
 
-void RenderDevice::setSwapBuffersAutomatically(bool b)
-{
+void RenderDevice::setSwapBuffersAutomatically(bool b) {
     if (b == swapBuffersAutomatically_)
         return;
     if (swapGLBuffersPending_)
@@ -434,8 +411,7 @@ void RenderDevice::setSwapBuffersAutomatically(bool b)
     swapBuffersAutomatically_ = b;
 }
 
-void RenderDevice::clear(bool color, bool depth, bool stencil)
-{
+void RenderDevice::clear(bool color, bool depth, bool stencil) {
     ++majorStateChanges_;
     ++majorGLStateChanges_;
     const GLFunctions& gl = GLFunctions::current();
@@ -459,15 +435,13 @@ void RenderDevice::clear(bool color, bool depth, bool stencil)
     popState();
 }
 
-float RenderDevice::getDepthBufferValue(int x, int y) const
-{
+float RenderDevice::getDepthBufferValue(int x, int y) const {
     float depth = 0;
     GLFunctions::current().glReadPixels(x, height() - y - 1, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
     return depth;
 }
 
-Vector4 RenderDevice::project(const Vector4& v) const
-{
+Vector4 RenderDevice::project(const Vector4& v) const {
     const GLFunctions& gl = GLFunctions::current();
     double modelView[16], projection[16], viewport[4], depthRange[2];
     gl.glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
@@ -477,42 +451,34 @@ Vector4 RenderDevice::project(const Vector4& v) const
     return glToScreen(v, modelView, projection, viewport, depthRange);
 }
 
-Vector4 RenderDevice::project(const Vector3& v) const
-{
-    return project(Vector4(v.x, v.y, v.z, 1.0f));
-}
+Vector4 RenderDevice::project(const Vector3& v) const { return project(Vector4(v.x, v.y, v.z, 1.0f)); }
 
-void RenderDevice::beginPrimitive(Primitive p)
-{
+void RenderDevice::beginPrimitive(Primitive p) {
     inPrimitive_ = true;
     currentPrimitiveVertexCount_ = 0;
     currentPrimitive_ = p;
     GLFunctions::current().glBegin(glPrimitive(p));
 }
 
-void RenderDevice::sendVertex(const Vector2& v)
-{
+void RenderDevice::sendVertex(const Vector2& v) {
     const float f[2] = {v.x, v.y};
     GLFunctions::current().glVertex2fv(f);
     ++currentPrimitiveVertexCount_;
 }
 
-void RenderDevice::sendVertex(const Vector3& v)
-{
+void RenderDevice::sendVertex(const Vector3& v) {
     const float f[3] = {v.x, v.y, v.z};
     GLFunctions::current().glVertex3fv(f);
     ++currentPrimitiveVertexCount_;
 }
 
-void RenderDevice::sendVertex(const Vector4& v)
-{
+void RenderDevice::sendVertex(const Vector4& v) {
     const float f[4] = {v.x, v.y, v.z, v.w};
     GLFunctions::current().glVertex4fv(f);
     ++currentPrimitiveVertexCount_;
 }
 
-void RenderDevice::endPrimitive()
-{
+void RenderDevice::endPrimitive() {
     minorStateChanges_ += currentPrimitiveVertexCount_;
     minorGLStateChanges_ += currentPrimitiveVertexCount_;
     countTriangles(currentPrimitive_, currentPrimitiveVertexCount_);
@@ -520,42 +486,25 @@ void RenderDevice::endPrimitive()
     inPrimitive_ = false;
 }
 
-void RenderDevice::countTriangles(Primitive p, int n)
-{
+void RenderDevice::countTriangles(Primitive p, int n) {
     switch (p) {
-    case LINES:
-        triangleCount_ += n / 2;
-        break;
-    case LINE_STRIP:
-        triangleCount_ += n - 1;
-        break;
-    case TRIANGLES:
-        triangleCount_ += n / 3;
-        break;
+    case LINES: triangleCount_ += n / 2; break;
+    case LINE_STRIP: triangleCount_ += n - 1; break;
+    case TRIANGLES: triangleCount_ += n / 3; break;
     case TRIANGLE_STRIP:
-    case TRIANGLE_FAN:
-        triangleCount_ += n - 2;
-        break;
-    case QUADS:
-        triangleCount_ += (n / 4) * 2;
-        break;
-    case QUAD_STRIP:
-        triangleCount_ += (n / 2) * 2 - 2;
-        break;
-    case POINTS:
-        triangleCount_ += n;
-        break;
+    case TRIANGLE_FAN: triangleCount_ += n - 2; break;
+    case QUADS: triangleCount_ += (n / 4) * 2; break;
+    case QUAD_STRIP: triangleCount_ += (n / 2) * 2 - 2; break;
+    case POINTS: triangleCount_ += n; break;
     }
 }
 
-void RenderDevice::beginIndexedPrimitives()
-{
+void RenderDevice::beginIndexedPrimitives() {
     GLFunctions::current().glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
     inIndexedPrimitive_ = true;
 }
 
-void RenderDevice::makeCurrentArea(const VAR& v)
-{
+void RenderDevice::makeCurrentArea(const VAR& v) {
     GLV3D_ASSERT(!currentVARArea_ || (v.area() == currentVARArea_),
                  "All vertex arrays used within a single begin/endIndexedPrimitive block must share the same VARArea.",
                  kSource);
@@ -571,26 +520,22 @@ void RenderDevice::makeCurrentArea(const VAR& v)
     }
 }
 
-void RenderDevice::setVertexArray(const VAR& v)
-{
+void RenderDevice::setVertexArray(const VAR& v) {
     makeCurrentArea(v);
     v.vertexPointer();
 }
 
-void RenderDevice::setNormalArray(const VAR& v)
-{
+void RenderDevice::setNormalArray(const VAR& v) {
     makeCurrentArea(v);
     v.normalPointer();
 }
 
-void RenderDevice::setTexCoordArray(int unit, const VAR& v)
-{
+void RenderDevice::setTexCoordArray(int unit, const VAR& v) {
     makeCurrentArea(v);
     v.texCoordPointer(unit);
 }
 
-void RenderDevice::sendIndicesOfType(Primitive p, int count, unsigned int type, const void* indices)
-{
+void RenderDevice::sendIndicesOfType(Primitive p, int count, unsigned int type, const void* indices) {
     GLFunctions::current().glDrawElements(glPrimitive(p), count, type, indices);
     if (currentVARArea_) {
         currentVARArea_->setRenderDevice(this);
@@ -603,23 +548,19 @@ void RenderDevice::sendIndicesOfType(Primitive p, int count, unsigned int type, 
     countTriangles(p, count);
 }
 
-void RenderDevice::sendIndices(Primitive p, int count, const std::uint8_t* indices)
-{
+void RenderDevice::sendIndices(Primitive p, int count, const std::uint8_t* indices) {
     sendIndicesOfType(p, count, GL_UNSIGNED_BYTE, indices);
 }
 
-void RenderDevice::sendIndices(Primitive p, int count, const std::uint16_t* indices)
-{
+void RenderDevice::sendIndices(Primitive p, int count, const std::uint16_t* indices) {
     sendIndicesOfType(p, count, GL_UNSIGNED_SHORT, indices);
 }
 
-void RenderDevice::sendIndices(Primitive p, int count, const std::uint32_t* indices)
-{
+void RenderDevice::sendIndices(Primitive p, int count, const std::uint32_t* indices) {
     sendIndicesOfType(p, count, GL_UNSIGNED_INT, indices);
 }
 
-void RenderDevice::endIndexedPrimitives()
-{
+void RenderDevice::endIndexedPrimitives() {
     const GLFunctions& gl = GLFunctions::current();
     if (GLCaps::supports_GL_ARB_vertex_buffer_object() && gl.glBindBufferARB)
         gl.glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
@@ -628,20 +569,15 @@ void RenderDevice::endIndexedPrimitives()
     currentVARArea_.reset();
 }
 
-MilestoneRef RenderDevice::createMilestone(const std::string& name)
-{
-    return std::make_shared<Milestone>(name);
-}
+MilestoneRef RenderDevice::createMilestone(const std::string& name) { return std::make_shared<Milestone>(name); }
 
-void RenderDevice::setMilestone(const MilestoneRef& milestone)
-{
+void RenderDevice::setMilestone(const MilestoneRef& milestone) {
     ++minorStateChanges_;
     ++minorGLStateChanges_;
     milestone->set();
 }
 
-void RenderDevice::waitForMilestone(const MilestoneRef& milestone)
-{
+void RenderDevice::waitForMilestone(const MilestoneRef& milestone) {
     ++minorStateChanges_;
     ++minorGLStateChanges_;
     milestone->wait();

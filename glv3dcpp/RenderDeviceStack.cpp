@@ -13,8 +13,7 @@
 
 namespace V3D {
 
-void RenderDevice::pushState()
-{
+void RenderDevice::pushState() {
     stateStack_.push_back(state_);
     ++pushStateCalls_;
     state_.lightsChanged = false;
@@ -22,8 +21,7 @@ void RenderDevice::pushState()
     state_.highestTextureUnitThatChanged = -1;
 }
 
-void RenderDevice::popState()
-{
+void RenderDevice::popState() {
     // Popping more than was pushed would read past the stack: refused.
     GLV3D_ASSERT(!stateStack_.empty(), "popState() called more times than pushState().", "glv3dcpp/RenderDevice");
     if (stateStack_.empty())
@@ -32,18 +30,11 @@ void RenderDevice::popState()
     stateStack_.pop_back();
 }
 
-void RenderDevice::push2D()
-{
-    push2D(FramebufferRef(), state_.viewport);
-}
+void RenderDevice::push2D() { push2D(FramebufferRef(), state_.viewport); }
 
-void RenderDevice::push2D(const Rect2D& viewport)
-{
-    push2D(FramebufferRef(), viewport);
-}
+void RenderDevice::push2D(const Rect2D& viewport) { push2D(FramebufferRef(), viewport); }
 
-void RenderDevice::push2D(const FramebufferRef& framebuffer, const Rect2D& viewport)
-{
+void RenderDevice::push2D(const FramebufferRef& framebuffer, const Rect2D& viewport) {
     pushState();
     setFramebuffer(framebuffer);
     setDepthTest(DEPTH_ALWAYS_PASS);
@@ -57,8 +48,7 @@ void RenderDevice::push2D(const FramebufferRef& framebuffer, const Rect2D& viewp
     setProjectionMatrix(Matrix4::orthogonalProjection(viewport.x0, viewport.x1, viewport.y1, viewport.y0, -1, 1));
 }
 
-void RenderDevice::reapplyTextureUnit(int unit)
-{
+void RenderDevice::reapplyTextureUnit(int unit) {
     if (unit < 0 || unit >= MAX_TEXTURE_UNITS)
         return;
     const RenderState copy = state_;
@@ -67,8 +57,7 @@ void RenderDevice::reapplyTextureUnit(int unit)
     setState(copy);
 }
 
-void RenderDevice::resetTextureUnit(int unit)
-{
+void RenderDevice::resetTextureUnit(int unit) {
     const TextureUnit defaults;
     setTexture(unit, TextureRef());
     setTextureCombineMode(unit, defaults.combineMode);
@@ -77,8 +66,7 @@ void RenderDevice::resetTextureUnit(int unit)
     setTexCoord(unit, defaults.texCoord);
 }
 
-void RenderDevice::setState(const RenderState& s)
-{
+void RenderDevice::setState(const RenderState& s) {
     const GLFunctions& gl = GLFunctions::current();
 
     if (s.framebuffer != state_.framebuffer) {
@@ -109,9 +97,9 @@ void RenderDevice::setState(const RenderState& s)
         }
         setStencilTest(static_cast<StencilTest>(s.stencil.stencilTest));
         setStencilOp(static_cast<StencilOp>(s.stencil.frontStencilFail),
-                     static_cast<StencilOp>(s.stencil.frontDepthFail),
-                     static_cast<StencilOp>(s.stencil.frontDepthPass), static_cast<StencilOp>(s.stencil.backStencilFail),
-                     static_cast<StencilOp>(s.stencil.backDepthFail), static_cast<StencilOp>(s.stencil.backDepthPass));
+                     static_cast<StencilOp>(s.stencil.frontDepthFail), static_cast<StencilOp>(s.stencil.frontDepthPass),
+                     static_cast<StencilOp>(s.stencil.backStencilFail), static_cast<StencilOp>(s.stencil.backDepthFail),
+                     static_cast<StencilOp>(s.stencil.backDepthPass));
         setStencilClearValue(s.stencil.stencilClear);
     }
 

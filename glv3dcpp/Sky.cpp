@@ -47,12 +47,12 @@ struct Flare {
     Color3 color;
 };
 const Flare flares[12] = {
-    {0.5f, 0.12f, Color3(6, 4, 0) / 255.0f},          {0.5f, 0.05f, Color3(6, 4, 0) / 255.0f},
-    {-0.25f, 0.02f, Color3(0, 12, 0) / 255.0f},       {-0.75f, 0.02f, Color3(0, 12, 0) / 255.0f},
-    {0.45f, 0.02f, Color3(0, 12, 0) / 255.0f},        {0.6f, 0.02f, Color3(0, 12, 0) / 255.0f},
-    {-0.5f, 0.01f, Color3(10, 0, 0) / 255.0f},        {-0.1f, 0.01f, Color3(0, 12, 0) / 255.0f},
-    {0.55f, 0.01f, Color3(10, 0, 0) / 255.0f},        {-1.5f, 0.01f, Color3(25, 33, 37) / 2550.0f},
-    {-2.0f, 0.01f, Color3(31, 43, 29) / 2550.0f},     {1.0f, 0.05f, Color3(31, 43, 29) / 2550.0f},
+    {0.5f, 0.12f, Color3(6, 4, 0) / 255.0f},      {0.5f, 0.05f, Color3(6, 4, 0) / 255.0f},
+    {-0.25f, 0.02f, Color3(0, 12, 0) / 255.0f},   {-0.75f, 0.02f, Color3(0, 12, 0) / 255.0f},
+    {0.45f, 0.02f, Color3(0, 12, 0) / 255.0f},    {0.6f, 0.02f, Color3(0, 12, 0) / 255.0f},
+    {-0.5f, 0.01f, Color3(10, 0, 0) / 255.0f},    {-0.1f, 0.01f, Color3(0, 12, 0) / 255.0f},
+    {0.55f, 0.01f, Color3(10, 0, 0) / 255.0f},    {-1.5f, 0.01f, Color3(25, 33, 37) / 2550.0f},
+    {-2.0f, 0.01f, Color3(31, 43, 29) / 2550.0f}, {1.0f, 0.05f, Color3(31, 43, 29) / 2550.0f},
 };
 
 // Every sky vertex gets the same depth and none is clipped at the near or
@@ -81,8 +81,7 @@ void bodyAxes(const Vector3& d, Vector3& X, Vector3& Y) {
 
 Vector4 at(const Vector3& v) { return Vector4(v.x, v.y, v.z, 0); }
 
-void billboard(RenderDevice* rd, const Vector3& c, float h, const Color4& color, const Vector3& X,
-               const Vector3& Y) {
+void billboard(RenderDevice* rd, const Vector3& c, float h, const Color4& color, const Vector3& X, const Vector3& Y) {
     rd->setColor(color);
     rd->beginPrimitive(RenderDevice::QUADS);
     rd->setTexCoord(0, Vector2(0, 0));
@@ -136,14 +135,14 @@ float Sky::sunRaysIntensity(float v, float sunY) {
     return 0.4f * (1 - halfHidden * halfHidden) * std::clamp(1 - std::sqrt(2.0f) * sunY, 0.0f, 1.0f);
 }
 
-SkyRef Sky::create(RenderDevice* rd, const std::string& directory, const std::string& name,
-                   bool drawCelestialBodies, double quality, int scaleDownFactor) {
+SkyRef Sky::create(RenderDevice* rd, const std::string& directory, const std::string& name, bool drawCelestialBodies,
+                   double quality, int scaleDownFactor) {
     const std::string names[6] = {name, "", "", "", "", ""};
     return create(rd, directory, names, drawCelestialBodies, quality, scaleDownFactor);
 }
 
-SkyRef Sky::create(RenderDevice* rd, const std::string& directory, const std::string names[6],
-                   bool drawCelestialBodies, double quality, int scaleDownFactor) {
+SkyRef Sky::create(RenderDevice* rd, const std::string& directory, const std::string names[6], bool drawCelestialBodies,
+                   double quality, int scaleDownFactor) {
     const TextureFormat* format = colorFormat(quality);
     const float rescale = 1.0f / float(std::max(scaleDownFactor, 1));
     const bool pattern = names[1].empty();
@@ -163,8 +162,8 @@ SkyRef Sky::create(RenderDevice* rd, const std::string& directory, const std::st
             cube = Texture::loadFromFile(prefix + "*" + suffix, format, Texture::Clamp, Texture::Bilinear,
                                          Texture::DimensionCubeMap, 1.0, Texture::DepthNormal, 1.0f, rescale);
         else
-            cube = Texture::loadFromFiles(names, format, Texture::Clamp, Texture::Bilinear,
-                                          Texture::DimensionCubeMap, 1.0, Texture::DepthNormal, 1.0f, rescale);
+            cube = Texture::loadFromFiles(names, format, Texture::Clamp, Texture::Bilinear, Texture::DimensionCubeMap,
+                                          1.0, Texture::DepthNormal, 1.0f, rescale);
     } else {
         static const char* const suffixes[6] = {"up", "lf", "rt", "bk", "ft", "dn"};
         // Front, back, up, down, right, left into up, left, right, back,
@@ -172,8 +171,8 @@ SkyRef Sky::create(RenderDevice* rd, const std::string& directory, const std::st
         static const int fromGiven[6] = {2, 5, 4, 1, 0, 3};
         for (int f = 0; f < 6; ++f) {
             const std::string file = pattern ? prefix + suffixes[f] + suffix : names[fromGiven[f]];
-            faces[f] = Texture::loadFromFile(file, format, Texture::Clamp, Texture::Bilinear, Texture::Dimension2D,
-                                             1.0, Texture::DepthNormal, 1.0f, rescale);
+            faces[f] = Texture::loadFromFile(file, format, Texture::Clamp, Texture::Bilinear, Texture::Dimension2D, 1.0,
+                                             Texture::DepthNormal, 1.0f, rescale);
         }
     }
     const Celestial celestial = drawCelestialBodies ? Celestial::load(directory, quality) : Celestial();
@@ -337,8 +336,7 @@ void Sky::drawStarsAndMoon(RenderDevice* rd, const LightingParameters& lp) {
         rd->popState();
     }
     rd->setTexture(0, moonTexture);
-    rd->setBlendFunc(RenderDevice::BLEND_SRC_ALPHA, RenderDevice::BLEND_ONE_MINUS_SRC_ALPHA,
-                     RenderDevice::BLENDEQ_ADD);
+    rd->setBlendFunc(RenderDevice::BLEND_SRC_ALPHA, RenderDevice::BLEND_ONE_MINUS_SRC_ALPHA, RenderDevice::BLENDEQ_ADD);
     rd->setAlphaTest(RenderDevice::ALPHA_GEQUAL, 0.05);
     Vector3 X, Y;
     bodyAxes(d, X, Y);

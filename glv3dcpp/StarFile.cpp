@@ -23,8 +23,8 @@ bool StarFile::read(BinaryInput& in) {
     const int count = in.readInt16();
     const std::int64_t left = std::int64_t(in.getLength()) - in.getPosition();
     if (count < 0 || std::int64_t(count) * recordBytes > left) {
-        error = "star count " + std::to_string(count) + " does not match the " + std::to_string(left) +
-                " bytes of records";
+        error =
+            "star count " + std::to_string(count) + " does not match the " + std::to_string(left) + " bytes of records";
         return false;
     }
     records.resize(std::size_t(count));
@@ -64,8 +64,6 @@ std::vector<std::uint8_t> StarFile::encode() const {
     return compressBlock(content);
 }
 
-void StarFile::write(const std::string& filename) const {
-    writeWholeFile(filename, encode());
-}
+void StarFile::write(const std::string& filename) const { writeWholeFile(filename, encode()); }
 
 }  // namespace V3D

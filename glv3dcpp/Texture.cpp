@@ -24,26 +24,20 @@ namespace {
 const char* const kSource = "glv3dcpp/Texture";
 int totalBytes = 0;
 
-GLenum targetOf(int dimension)
-{
+GLenum targetOf(int dimension) {
     switch (dimension) {
-    case Texture::DimensionRect:
-        return GL_TEXTURE_RECTANGLE_ARB;
+    case Texture::DimensionRect: return GL_TEXTURE_RECTANGLE_ARB;
     case Texture::DimensionCubeMap:
-    case Texture::DimensionCubeMapNPOT:
-        return GL_TEXTURE_CUBE_MAP;
-    default:
-        return GL_TEXTURE_2D;
+    case Texture::DimensionCubeMapNPOT: return GL_TEXTURE_CUBE_MAP;
+    default: return GL_TEXTURE_2D;
     }
 }
 
-bool isCube(int dimension)
-{
+bool isCube(int dimension) {
     return dimension == Texture::DimensionCubeMap || dimension == Texture::DimensionCubeMapNPOT;
 }
 
-bool isMipMapped(int interpolate)
-{
+bool isMipMapped(int interpolate) {
     if (interpolate >= 3 && interpolate <= 5)
         return true;
     if (interpolate == 1 || interpolate == 2 || interpolate == 6)
@@ -56,42 +50,33 @@ bool isMipMapped(int interpolate)
     return false;
 }
 
-bool autoMipMapSupported()
-{
-    static const bool supported = GLCaps::supports("GL_SGIS_generate_mipmap") &&
-                                  !GLCaps::hasBugMipmapGeneration() && !GLCaps::hasBugRedBlueMipmapSwap();
+bool autoMipMapSupported() {
+    static const bool supported = GLCaps::supports("GL_SGIS_generate_mipmap") && !GLCaps::hasBugMipmapGeneration() &&
+                                  !GLCaps::hasBugRedBlueMipmapSwap();
     return supported;
 }
 
-unsigned int newGLName()
-{
+unsigned int newGLName() {
     glGetError();
     GLuint name = 0;
     glGenTextures(1, &name);
     GLV3D_ASSERT(glGetError() != GL_INVALID_OPERATION,
-                 "GL_INVALID_OPERATION: Probably caused by invoking glGenTextures between glBegin and glEnd.",
-                 kSource);
+                 "GL_INVALID_OPERATION: Probably caused by invoking glGenTextures between glBegin and glEnd.", kSource);
     return name;
 }
 
-void applySettings(GLenum target, const Texture::Settings& s)
-{
+void applySettings(GLenum target, const Texture::Settings& s) {
     GLint wrap = 0;
     switch (s.wrapMode) {
-    case Texture::Clamp:
-        wrap = GLCaps::supports_GL_EXT_texture_edge_clamp() ? GL_CLAMP_TO_EDGE : GL_CLAMP;
-        break;
-    case Texture::Tile:
-        wrap = GL_REPEAT;
-        break;
+    case Texture::Clamp: wrap = GLCaps::supports_GL_EXT_texture_edge_clamp() ? GL_CLAMP_TO_EDGE : GL_CLAMP; break;
+    case Texture::Tile: wrap = GL_REPEAT; break;
     case Texture::TransparentBorder: {
         const GLfloat border[4] = {0, 0, 0, 0};
         glTexParameterfv(target, GL_TEXTURE_BORDER_COLOR, border);
         wrap = GLCaps::supports_GL_ARB_texture_border_clamp() ? GL_CLAMP_TO_BORDER_ARB : GL_CLAMP;
         break;
     }
-    default:
-        break;
+    default: break;
     }
     glTexParameteri(target, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(target, GL_TEXTURE_WRAP_T, wrap);
@@ -105,12 +90,8 @@ void applySettings(GLenum target, const Texture::Settings& s)
     bool generate = false;
     switch (s.interpolateMode) {
     case 1:
-    case Texture::Nearest:
-        mag = min = GL_NEAREST;
-        break;
-    case Texture::Bilinear:
-        mag = min = GL_LINEAR;
-        break;
+    case Texture::Nearest: mag = min = GL_NEAREST; break;
+    case Texture::Bilinear: mag = min = GL_LINEAR; break;
     case Texture::TrilinearMipMap:
         mag = GL_LINEAR;
         min = GL_LINEAR_MIPMAP_LINEAR;
@@ -126,8 +107,7 @@ void applySettings(GLenum target, const Texture::Settings& s)
         min = GL_NEAREST_MIPMAP_NEAREST;
         generate = autoMipMapSupported() && s.autoMipMap;
         break;
-    default:
-        break;
+    default: break;
     }
     if (mag) {
         glTexParameteri(target, GL_TEXTURE_MAG_FILTER, mag);
@@ -149,21 +129,14 @@ void applySettings(GLenum target, const Texture::Settings& s)
     }
 }
 
-bool isPow2(int n)
-{
-    return n > 0 && (n & (n - 1)) == 0;
-}
+bool isPow2(int n) { return n > 0 && (n & (n - 1)) == 0; }
 
-std::size_t compressedBytes(const TextureFormat* f, int w, int h)
-{
-    return DDSFile::levelBytes(f, w, h);
-}
+std::size_t compressedBytes(const TextureFormat* f, int w, int h) { return DDSFile::levelBytes(f, w, h); }
 
 // Scales the bytes to the powers of two at or above width x height x rescale
 // into `scaled`; width and height become the new size.
 const std::uint8_t* resample(const TextureFormat* bytesFormat, int& width, int& height, const std::uint8_t* bytes,
-                             float rescale, std::vector<std::uint8_t>& scaled)
-{
+                             float rescale, std::vector<std::uint8_t>& scaled) {
     const int w = Texture::ceilPow2(static_cast<int>(static_cast<float>(width) * rescale));
     const int h = Texture::ceilPow2(static_cast<int>(static_cast<float>(height) * rescale));
     scaled.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) *
@@ -177,9 +150,8 @@ const std::uint8_t* resample(const TextureFormat* bytesFormat, int& width, int& 
 
 // One face of one level; a size that is not a power of two is resampled
 // unless the dimension allows it.
-void uploadImage(GLenum target, int level, const TextureFormat* bytesFormat, const TextureFormat* desired,
-                 int width, int height, const std::uint8_t* bytes, int dimension, float rescale)
-{
+void uploadImage(GLenum target, int level, const TextureFormat* bytesFormat, const TextureFormat* desired, int width,
+                 int height, const std::uint8_t* bytes, int dimension, float rescale) {
     const bool twoD = target == GL_TEXTURE_2D ||
                       (target >= GL_TEXTURE_CUBE_MAP_POSITIVE_X && target <= GL_TEXTURE_CUBE_MAP_NEGATIVE_Z);
     if (!twoD && target != GL_TEXTURE_RECTANGLE_ARB)
@@ -199,9 +171,8 @@ void uploadImage(GLenum target, int level, const TextureFormat* bytesFormat, con
                      static_cast<GLenum>(bytesFormat->OpenGLBaseFormat), GL_UNSIGNED_BYTE, bytes);
 }
 
-void uploadMipMaps(GLenum target, const TextureFormat* bytesFormat, const TextureFormat* desired, int width,
-                   int height, const std::uint8_t* bytes, float rescale)
-{
+void uploadMipMaps(GLenum target, const TextureFormat* bytesFormat, const TextureFormat* desired, int width, int height,
+                   const std::uint8_t* bytes, float rescale) {
     if (target == GL_TEXTURE_RECTANGLE_ARB)
         return;
     std::vector<std::uint8_t> scaled;
@@ -213,40 +184,31 @@ void uploadMipMaps(GLenum target, const TextureFormat* bytesFormat, const Textur
 }
 
 // 1- and 2-channel images become RGB so that every face is RGB8 or RGBA8.
-void toColour(GImage& image)
-{
+void toColour(GImage& image) {
     if (image.channels() == 1 || image.channels() == 2)
         image.convertToRGB();
 }
 
 }  // namespace
 
-const Texture::Settings& Texture::Settings::standard()
-{
+const Texture::Settings& Texture::Settings::standard() {
     static const Settings s;
     return s;
 }
 
-int Texture::totalTextureBytes()
-{
-    return totalBytes;
-}
+int Texture::totalTextureBytes() { return totalBytes; }
 
-int Texture::ceilPow2(int n)
-{
+int Texture::ceilPow2(int n) {
     int p = 1;
     while (p < n && p < (1 << 30))
         p <<= 1;
     return p;
 }
 
-int Texture::byteSizeOf(int width, int height, int depth, const TextureFormat* format, int interpolate,
-                        int dimension)
-{
+int Texture::byteSizeOf(int width, int height, int depth, const TextureFormat* format, int interpolate, int dimension) {
     if (!TextureFormat::formatsAlive() || !format)
         return 0;
-    const std::int64_t base64 =
-        std::int64_t(width) * height * depth * format->packedBitsPerTexel / 8;
+    const std::int64_t base64 = std::int64_t(width) * height * depth * format->packedBitsPerTexel / 8;
     std::int64_t total = 0;
     if (interpolate == TrilinearMipMap) {
         std::int64_t base = base64;
@@ -265,8 +227,7 @@ int Texture::byteSizeOf(int width, int height, int depth, const TextureFormat* f
     return total > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(total);
 }
 
-void Texture::brighten(std::uint8_t* bytes, int pixels, int channels, double factor)
-{
+void Texture::brighten(std::uint8_t* bytes, int pixels, int channels, double factor) {
     std::uint8_t table[256];
     for (int v = 0; v < 256; ++v) {
         const double r = std::nearbyint(v * factor);  // ties to even in the default rounding mode
@@ -275,14 +236,13 @@ void Texture::brighten(std::uint8_t* bytes, int pixels, int channels, double fac
     const int colour = std::min(channels, 3);
     for (int p = 0; p < pixels; ++p)
         for (int c = 0; c < colour; ++c) {
-            std::uint8_t& b = bytes[static_cast<std::size_t>(p) * static_cast<std::size_t>(channels) +
-                                    static_cast<std::size_t>(c)];
+            std::uint8_t& b =
+                bytes[static_cast<std::size_t>(p) * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)];
             b = table[b];
         }
 }
 
-std::vector<std::string> Texture::cubeMapFaceNames(const std::string& name)
-{
+std::vector<std::string> Texture::cubeMapFaceNames(const std::string& name) {
     const std::size_t star = name.rfind('*');
     if (star == std::string::npos)
         throw GImage::Error("Cube map filenames must contain \"*\" as a placeholder for up/lf/rt/bk/ft/dn", name);
@@ -293,8 +253,7 @@ std::vector<std::string> Texture::cubeMapFaceNames(const std::string& name)
     return faces;
 }
 
-std::string Texture::extension(const std::string& name)
-{
+std::string Texture::extension(const std::string& name) {
     const std::size_t dot = name.rfind('.');
     const std::size_t slash = name.find_last_of("/\\");
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
@@ -304,9 +263,15 @@ std::string Texture::extension(const std::string& name)
 
 Texture::Texture(const std::string& name, unsigned int glName, int dimension, const TextureFormat* format,
                  int interpolate, int wrap, bool opaque, int depthRead, float anisotropy)
-    : glName_(glName), depthRead_(depthRead), anisotropy_(anisotropy), interpolate_(interpolate), wrap_(wrap),
-      name_(name), dimension_(dimension), opaque_(opaque), format_(format)
-{
+    : glName_(glName),
+      depthRead_(depthRead),
+      anisotropy_(anisotropy),
+      interpolate_(interpolate),
+      wrap_(wrap),
+      name_(name),
+      dimension_(dimension),
+      opaque_(opaque),
+      format_(format) {
     settings_.interpolateMode = interpolate;
     settings_.wrapMode = wrap;
     settings_.depthReadMode = depthRead;
@@ -326,38 +291,28 @@ Texture::Texture(const std::string& name, unsigned int glName, int dimension, co
     totalBytes += byteSize();
 }
 
-Texture::~Texture()
-{
+Texture::~Texture() {
     totalBytes -= byteSize();
     if (glName_)
         glDeleteTextures(1, &glName_);
     glName_ = 0;
 }
 
-unsigned int Texture::getOpenGLTextureTarget() const
-{
+unsigned int Texture::getOpenGLTextureTarget() const {
     switch (dimension_) {
     case Dimension2D:
-    case Dimension2DNPOT:
-        return GL_TEXTURE_2D;
-    case DimensionRect:
-        return GL_TEXTURE_RECTANGLE_ARB;
+    case Dimension2DNPOT: return GL_TEXTURE_2D;
+    case DimensionRect: return GL_TEXTURE_RECTANGLE_ARB;
     case DimensionCubeMap:
-    case DimensionCubeMapNPOT:
-        return GL_TEXTURE_CUBE_MAP;
-    default:
-        return 0;
+    case DimensionCubeMapNPOT: return GL_TEXTURE_CUBE_MAP;
+    default: return 0;
     }
 }
 
-int Texture::byteSize() const
-{
-    return byteSizeOf(width_, height_, 1, format_, interpolate_, dimension_);
-}
+int Texture::byteSize() const { return byteSizeOf(width_, height_, 1, format_, interpolate_, dimension_); }
 
-TextureRef Texture::wrapGLTexture(const std::string& name, unsigned int glName, const TextureFormat* format,
-                                  int wrap, int interpolate, int dimension, int depthRead, float anisotropy)
-{
+TextureRef Texture::wrapGLTexture(const std::string& name, unsigned int glName, const TextureFormat* format, int wrap,
+                                  int interpolate, int dimension, int depthRead, float anisotropy) {
     return TextureRef(
         new Texture(name, glName, dimension, format, interpolate, wrap, format->opaque, depthRead, anisotropy));
 }
@@ -366,8 +321,7 @@ TextureRef Texture::createFromMemory(const std::string& name,
                                      const std::vector<std::vector<const std::uint8_t*>>& levels,
                                      const TextureFormat* bytesFormat, int width, int height, int,
                                      const TextureFormat* desiredFormat, int wrap, int interpolate, int dimension,
-                                     int depthRead, float anisotropy, float rescale)
-{
+                                     int depthRead, float anisotropy, float rescale) {
     const unsigned int glName = newGLName();
     const GLenum target = targetOf(dimension);
     if (!desiredFormat || bytesFormat->compressed)
@@ -424,27 +378,20 @@ TextureRef Texture::createFromMemory(const std::string& name,
 TextureRef Texture::createFromFaces(const std::string& name, const std::vector<const std::uint8_t*>& faces,
                                     const TextureFormat* bytesFormat, int width, int height, int depth,
                                     const TextureFormat* desiredFormat, int wrap, int interpolate, int dimension,
-                                    int depthRead, float anisotropy, float rescale)
-{
+                                    int depthRead, float anisotropy, float rescale) {
     return createFromMemory(name, {faces}, bytesFormat, width, height, depth, desiredFormat, wrap, interpolate,
                             dimension, depthRead, anisotropy, rescale);
 }
 
 TextureRef Texture::createFromImage(const std::string& name, const GImage& image, const TextureFormat* desiredFormat,
-                                    int wrap, int interpolate, int dimension, int depthRead, float anisotropy)
-{
+                                    int wrap, int interpolate, int dimension, int depthRead, float anisotropy) {
     const TextureFormat* bytesFormat = TextureFormat::RGB8();
     const GImage* source = &image;
     GImage converted;
     switch (image.channels()) {
-    case 1:
-        bytesFormat = TextureFormat::L8();
-        break;
-    case 3:
-        break;
-    case 4:
-        bytesFormat = TextureFormat::RGBA8();
-        break;
+    case 1: bytesFormat = TextureFormat::L8(); break;
+    case 3: break;
+    case 4: bytesFormat = TextureFormat::RGBA8(); break;
     default:
         GLV3D_ASSERT(false, "GImage has an unexpected number of channels (" + std::to_string(image.channels()) + ")",
                      kSource);
@@ -466,25 +413,20 @@ TextureRef Texture::createFromImage(const std::string& name, const GImage& image
 }
 
 TextureRef Texture::createFromImage(const std::string& name, const GImage& image, const TextureFormat* desiredFormat,
-                                    int dimension, const Settings& settings)
-{
+                                    int dimension, const Settings& settings) {
     return createFromImage(name, image, desiredFormat, settings.wrapMode, settings.interpolateMode, dimension,
                            settings.depthReadMode, settings.maxAnisotropy);
 }
 
-TextureRef Texture::loadFromFile(const std::string& name, const TextureFormat* desiredFormat, int wrap,
-                                 int interpolate, int dimension, double brighten, int depthRead, float anisotropy,
-                                 float rescale)
-{
+TextureRef Texture::loadFromFile(const std::string& name, const TextureFormat* desiredFormat, int wrap, int interpolate,
+                                 int dimension, double brighten, int depthRead, float anisotropy, float rescale) {
     const std::string names[6] = {name, "", "", "", "", ""};
-    return loadFromFiles(names, desiredFormat, wrap, interpolate, dimension, brighten, depthRead, anisotropy,
-                         rescale);
+    return loadFromFiles(names, desiredFormat, wrap, interpolate, dimension, brighten, depthRead, anisotropy, rescale);
 }
 
 TextureRef Texture::loadFromFiles(const std::string names[6], const TextureFormat* desiredFormat, int wrap,
                                   int interpolate, int dimension, double brightenFactor, int depthRead,
-                                  float anisotropy, float rescale)
-{
+                                  float anisotropy, float rescale) {
     const int numFaces = isCube(dimension) ? 6 : 1;
     std::string ext = extension(names[0]);
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::toupper(c); });
@@ -539,20 +481,21 @@ TextureRef Texture::loadFromFiles(const std::string names[6], const TextureForma
             brighten(image.byte(), image.width() * image.height(), image.channels(), brightenFactor);
         faces.push_back(image.byte());
     }
-    return createFromFaces(names[0], faces, bytesFormat, images[0].width(), images[0].height(), 1, desiredFormat,
-                           wrap, interpolate, dimension, depthRead, anisotropy, rescale);
+    return createFromFaces(names[0], faces, bytesFormat, images[0].width(), images[0].height(), 1, desiredFormat, wrap,
+                           interpolate, dimension, depthRead, anisotropy, rescale);
 }
 
 TextureRef Texture::loadWithAlphaFile(const std::string& colorName, const std::string& alphaName,
                                       const TextureFormat* desiredFormat, int wrap, int interpolate, int dimension,
-                                      int depthRead, float anisotropy)
-{
+                                      int depthRead, float anisotropy) {
     std::string failing = colorName;
     try {
         const bool cube = isCube(dimension);
-        const std::vector<std::string> colors = cube ? cubeMapFaceNames(colorName) : std::vector<std::string>{colorName};
+        const std::vector<std::string> colors =
+            cube ? cubeMapFaceNames(colorName) : std::vector<std::string>{colorName};
         failing = alphaName;
-        const std::vector<std::string> alphas = cube ? cubeMapFaceNames(alphaName) : std::vector<std::string>{alphaName};
+        const std::vector<std::string> alphas =
+            cube ? cubeMapFaceNames(alphaName) : std::vector<std::string>{alphaName};
         std::vector<std::vector<std::uint8_t>> merged;
         int width = 0, height = 0;
         for (std::size_t f = 0; f < colors.size(); ++f) {
@@ -576,8 +519,8 @@ TextureRef Texture::loadWithAlphaFile(const std::string& colorName, const std::s
             const int cc = color.channels(), ac = alpha.channels();
             for (std::size_t p = 0; p < pixels; ++p) {
                 for (int c = 0; c < 3; ++c)
-                    rgba[p * 4 + static_cast<std::size_t>(c)] = color.byte()[p * static_cast<std::size_t>(cc) +
-                                                                             static_cast<std::size_t>(c)];
+                    rgba[p * 4 + static_cast<std::size_t>(c)] =
+                        color.byte()[p * static_cast<std::size_t>(cc) + static_cast<std::size_t>(c)];
                 rgba[p * 4 + 3] = alpha.byte()[p * static_cast<std::size_t>(ac)];
             }
             merged.push_back(std::move(rgba));
@@ -595,8 +538,7 @@ TextureRef Texture::loadWithAlphaFile(const std::string& colorName, const std::s
 }
 
 TextureRef Texture::createBlank(int width, int height, const std::string& name, const TextureFormat* format, int wrap,
-                                int interpolate, int dimension, int depthRead, float anisotropy)
-{
+                                int interpolate, int dimension, int depthRead, float anisotropy) {
     std::vector<std::uint8_t> texels(static_cast<std::size_t>(std::max(width, 0)) *
                                      static_cast<std::size_t>(std::max(height, 0)) *
                                      static_cast<std::size_t>(format->hardwareBitsPerTexel / 8));
@@ -606,14 +548,12 @@ TextureRef Texture::createBlank(int width, int height, const std::string& name, 
 }
 
 TextureRef Texture::createBlank(int width, int height, const std::string& name, const TextureFormat* format,
-                                int dimension, const Settings& settings)
-{
+                                int dimension, const Settings& settings) {
     return createBlank(width, height, name, format, settings.wrapMode, settings.interpolateMode, dimension,
                        settings.depthReadMode, settings.maxAnisotropy);
 }
 
-TextureRef Texture::makeAlphaOnlyCopy()
-{
+TextureRef Texture::makeAlphaOnlyCopy() {
     if (opaque_)
         return nullptr;
     std::vector<std::uint8_t> alpha(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));

@@ -7,8 +7,7 @@
 
 namespace V3D {
 
-std::uint32_t TextureManager::crc32(const std::string& bytes)
-{
+std::uint32_t TextureManager::crc32(const std::string& bytes) {
     static const auto table = [] {
         std::vector<std::uint32_t> t(256);
         for (std::uint32_t n = 0; n < 256; ++n) {
@@ -25,8 +24,7 @@ std::uint32_t TextureManager::crc32(const std::string& bytes)
     return crc;
 }
 
-std::uint32_t TextureManager::TextureArgs::hashCode() const
-{
+std::uint32_t TextureManager::TextureArgs::hashCode() const {
     // The format is hashed by its address, as the key compares it; only the
     // low 32 bits take part.
     const auto address = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(format));
@@ -35,16 +33,14 @@ std::uint32_t TextureManager::TextureArgs::hashCode() const
            static_cast<std::uint32_t>(static_cast<std::int64_t>(brightness));
 }
 
-bool TextureManager::TextureArgs::operator==(const TextureArgs& o) const
-{
+bool TextureManager::TextureArgs::operator==(const TextureArgs& o) const {
     return format == o.format && wrap == o.wrap && interpolate == o.interpolate && filename == o.filename &&
            dimension == o.dimension && brightness == o.brightness;
 }
 
 TextureManager::TextureManager(int maxSize) : buckets_(10), maxSize_(maxSize) {}
 
-const TextureManager::Entry* TextureManager::find(const TextureArgs& key) const
-{
+const TextureManager::Entry* TextureManager::find(const TextureArgs& key) const {
     const std::uint32_t hash = key.hashCode();
     for (const Entry& e : buckets_[hash % buckets_.size()])
         if (e.hash == hash && e.key == key)
@@ -52,8 +48,7 @@ const TextureManager::Entry* TextureManager::find(const TextureArgs& key) const
     return nullptr;
 }
 
-void TextureManager::insert(const TextureArgs& key, const TextureRef& texture)
-{
+void TextureManager::insert(const TextureArgs& key, const TextureRef& texture) {
     if (static_cast<std::size_t>(count_) >= buckets_.size() * 3) {
         std::vector<std::vector<Entry>> grown(buckets_.size() * 2);
         for (auto& chain : buckets_)
@@ -69,8 +64,7 @@ void TextureManager::insert(const TextureArgs& key, const TextureRef& texture)
     ++count_;
 }
 
-void TextureManager::remove(const TextureArgs& key)
-{
+void TextureManager::remove(const TextureArgs& key) {
     const std::uint32_t hash = key.hashCode();
     auto& chain = buckets_[hash % buckets_.size()];
     for (auto it = chain.begin(); it != chain.end(); ++it)
@@ -82,8 +76,7 @@ void TextureManager::remove(const TextureArgs& key)
 }
 
 TextureRef TextureManager::loadTexture(const std::string& filename, const TextureFormat* format, int wrap,
-                                       int interpolate, int dimension, double brightness)
-{
+                                       int interpolate, int dimension, double brightness) {
     const TextureArgs key{filename, format, wrap, interpolate, dimension, brightness};
     if (const Entry* e = find(key))
         return e->texture;
@@ -97,15 +90,13 @@ TextureRef TextureManager::loadTexture(const std::string& filename, const Textur
 }
 
 TextureRef TextureManager::findTexture(const std::string& filename, const TextureFormat* format, int wrap,
-                                       int interpolate, int dimension, double brightness) const
-{
+                                       int interpolate, int dimension, double brightness) const {
     const Entry* e = find(TextureArgs{filename, format, wrap, interpolate, dimension, brightness});
     return e ? e->texture : nullptr;
 }
 
 bool TextureManager::cacheTexture(const TextureRef& texture, const std::string& filename, const TextureFormat* format,
-                                  int wrap, int interpolate, int dimension, double brightness)
-{
+                                  int wrap, int interpolate, int dimension, double brightness) {
     const TextureArgs key{filename, format, wrap, interpolate, dimension, brightness};
     if (find(key))
         return false;
@@ -115,8 +106,7 @@ bool TextureManager::cacheTexture(const TextureRef& texture, const std::string& 
     return true;
 }
 
-void TextureManager::checkCacheSize()
-{
+void TextureManager::checkCacheSize() {
     if (size_ <= maxSize_)
         return;
     std::vector<TextureArgs> candidates;

@@ -25,8 +25,7 @@ const char* const kSource = "glv3dcpp/VAR";
 VAR::VAR() : _underlyingRepresentation(GL_FLOAT) {}
 
 VAR::VAR(const void* source, int numElements, const VARAreaRef& area, unsigned int componentType, int elementSize)
-    : _underlyingRepresentation(componentType)
-{
+    : _underlyingRepresentation(componentType) {
     GLV3D_ASSERT(!!area, "Bad VARArea", kSource);
     if (!area)
         return;
@@ -69,23 +68,17 @@ VAR::VAR(const void* source, int numElements, const VARAreaRef& area, unsigned i
 }
 
 VAR::VAR(const std::vector<Vector3>& source, const VARAreaRef& area)
-    : VAR(source.data(), static_cast<int>(source.size()), area, GL_FLOAT, static_cast<int>(sizeof(Vector3)))
-{
-}
+    : VAR(source.data(), static_cast<int>(source.size()), area, GL_FLOAT, static_cast<int>(sizeof(Vector3))) {}
 
 VAR::VAR(const std::vector<Vector2>& source, const VARAreaRef& area)
-    : VAR(source.data(), static_cast<int>(source.size()), area, GL_FLOAT, static_cast<int>(sizeof(Vector2)))
-{
-}
+    : VAR(source.data(), static_cast<int>(source.size()), area, GL_FLOAT, static_cast<int>(sizeof(Vector2))) {}
 
-bool VAR::valid() const
-{
+bool VAR::valid() const {
     return _area && _area->currentGeneration() == _generation &&
            (VARArea::mode() == VARArea::VBO_MEMORY || _pointer != 0);
 }
 
-void VAR::upload(const void* source, int offset, int length) const
-{
+void VAR::upload(const void* source, int offset, int length) const {
     if (VARArea::mode() == VARArea::VBO_MEMORY) {
         const GLFunctions& gl = GLFunctions::current();
         gl.glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
@@ -100,55 +93,41 @@ void VAR::upload(const void* source, int offset, int length) const
     }
 }
 
-void VAR::set(int index, const void* element)
-{
+void VAR::set(int index, const void* element) {
     // Only inside the array and while its memory is still its own.
     if (!valid() || index < 0 || index >= _numElements)
         return;
     upload(element, index * _elementSize, _elementSize);
 }
 
-void VAR::set(int index, const Vector3& element)
-{
-    set(index, static_cast<const void*>(&element));
-}
+void VAR::set(int index, const Vector3& element) { set(index, static_cast<const void*>(&element)); }
 
-void VAR::set(int index, const Vector2& element)
-{
-    set(index, static_cast<const void*>(&element));
-}
+void VAR::set(int index, const Vector2& element) { set(index, static_cast<const void*>(&element)); }
 
 namespace {
 
-int components(const VAR& v)
-{
+int components(const VAR& v) {
     const int size = glSizeOf(v.underlyingRepresentation());
     return size > 0 ? v.elementSize() / size : 0;
 }
 
-const void* glPointer(const VAR& v)
-{
-    return reinterpret_cast<const void*>(v.pointer());
-}
+const void* glPointer(const VAR& v) { return reinterpret_cast<const void*>(v.pointer()); }
 
 }  // namespace
 
-void VAR::vertexPointer() const
-{
+void VAR::vertexPointer() const {
     const GLFunctions& gl = GLFunctions::current();
     gl.glEnableClientState(GL_VERTEX_ARRAY);
     gl.glVertexPointer(components(*this), _underlyingRepresentation, _elementSize, glPointer(*this));
 }
 
-void VAR::normalPointer() const
-{
+void VAR::normalPointer() const {
     const GLFunctions& gl = GLFunctions::current();
     gl.glEnableClientState(GL_NORMAL_ARRAY);
     gl.glNormalPointer(_underlyingRepresentation, _elementSize, glPointer(*this));
 }
 
-void VAR::texCoordPointer(int unit) const
-{
+void VAR::texCoordPointer(int unit) const {
     const GLFunctions& gl = GLFunctions::current();
     const bool multitexture = GLCaps::supports_GL_ARB_multitexture() && gl.glClientActiveTextureARB;
     if (multitexture)

@@ -23,21 +23,16 @@ struct Registry {
     std::vector<VARAreaRef> areas;
 };
 
-Registry& registry()
-{
+Registry& registry() {
     static Registry r;
     return r;
 }
 
-GLenum usage(int hint)
-{
-    return hint == 0 ? GL_STATIC_DRAW_ARB : hint == 1 ? GL_DYNAMIC_DRAW_ARB : GL_STREAM_DRAW_ARB;
-}
+GLenum usage(int hint) { return hint == 0 ? GL_STATIC_DRAW_ARB : hint == 1 ? GL_DYNAMIC_DRAW_ARB : GL_STREAM_DRAW_ARB; }
 
 }  // namespace
 
-VARAreaRef VARArea::create(int bytes, int usageHint)
-{
+VARAreaRef VARArea::create(int bytes, int usageHint) {
     auto& areas = registry().areas;
     areas.erase(std::remove_if(areas.begin(), areas.end(), [](const VARAreaRef& a) { return a.use_count() == 1; }),
                 areas.end());
@@ -46,8 +41,7 @@ VARAreaRef VARArea::create(int bytes, int usageHint)
     return area;
 }
 
-VARArea::VARArea(int bytes, int usageHint)
-{
+VARArea::VARArea(int bytes, int usageHint) {
     Registry& r = registry();
     const GLFunctions& gl = GLFunctions::current();
     if (r.mode == 0)
@@ -70,21 +64,17 @@ VARArea::VARArea(int bytes, int usageHint)
         glBuffer_ = 0;
         basePointer_ = static_cast<std::uint8_t*>(std::malloc(size_ ? size_ : 1));
         break;
-    default:
-        GLV3D_ASSERT(false, "Fell through switch.", "glv3dcpp/VARArea");
-        break;
+    default: GLV3D_ASSERT(false, "Fell through switch.", "glv3dcpp/VARArea"); break;
     }
 }
 
-VARArea::~VARArea()
-{
+VARArea::~VARArea() {
     registry().totalBytes -= size_;
     releaseMemory();
     milestone_.reset();
 }
 
-void VARArea::releaseMemory()
-{
+void VARArea::releaseMemory() {
     if (size_ == 0 && !basePointer_ && !glBuffer_)
         return;
     if (glBuffer_) {
@@ -98,8 +88,7 @@ void VARArea::releaseMemory()
     size_ = 0;
 }
 
-void VARArea::reset()
-{
+void VARArea::reset() {
     if (milestone_) {
         if (renderDevice_)
             renderDevice_->waitForMilestone(milestone_);
@@ -111,14 +100,12 @@ void VARArea::reset()
     allocated_ = 0;
 }
 
-void VARArea::setMilestone(RenderDevice* device, const MilestoneRef& milestone)
-{
+void VARArea::setMilestone(RenderDevice* device, const MilestoneRef& milestone) {
     renderDevice_ = device;
     milestone_ = milestone;
 }
 
-void VARArea::cleanupAllVARAreas()
-{
+void VARArea::cleanupAllVARAreas() {
     Registry& r = registry();
     for (const VARAreaRef& area : r.areas) {
         area->reset();
@@ -128,24 +115,12 @@ void VARArea::cleanupAllVARAreas()
     r.areas.clear();
 }
 
-int VARArea::mode()
-{
-    return registry().mode;
-}
+int VARArea::mode() { return registry().mode; }
 
-int VARArea::totalAllocatedBytes()
-{
-    return registry().totalBytes;
-}
+int VARArea::totalAllocatedBytes() { return registry().totalBytes; }
 
-int VARArea::registeredCount()
-{
-    return static_cast<int>(registry().areas.size());
-}
+int VARArea::registeredCount() { return static_cast<int>(registry().areas.size()); }
 
-void VARArea::resetModeForTesting()
-{
-    registry().mode = 0;
-}
+void VARArea::resetModeForTesting() { registry().mode = 0; }
 
 }  // namespace V3D

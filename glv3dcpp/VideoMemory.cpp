@@ -24,14 +24,12 @@ struct Cache {
     VideoMemorySource source = VideoMemorySource::Unknown;
 };
 
-Cache& cache()
-{
+Cache& cache() {
     static Cache c;
     return c;
 }
 
-std::int64_t memoryInfoOfCurrentContext()
-{
+std::int64_t memoryInfoOfCurrentContext() {
     if (!win::wglGetCurrentContext())
         return 0;
     const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
@@ -48,8 +46,7 @@ std::int64_t memoryInfoOfCurrentContext()
 
 }  // namespace
 
-std::int64_t queryVideoMemory()
-{
+std::int64_t queryVideoMemory() {
     // The override of the diagnostics settings wins while it is set; the
     // probe's figure stays cached underneath it.
     const std::int64_t overridden = GraphicsOverrides::videoMemory();
@@ -73,40 +70,29 @@ std::int64_t queryVideoMemory()
     return bytes;
 }
 
-int queryVideoMemory32()
-{
+int queryVideoMemory32() {
     const std::int64_t bytes = queryVideoMemory();
     return bytes > INT_MAX ? INT_MAX : static_cast<int>(bytes);
 }
 
-VideoMemorySource videoMemorySource()
-{
+VideoMemorySource videoMemorySource() {
     if (GraphicsOverrides::videoMemory() >= 0)
         return VideoMemorySource::Override;
     queryVideoMemory();
     return cache().source;
 }
 
-const char* videoMemorySourceName(VideoMemorySource source)
-{
+const char* videoMemorySourceName(VideoMemorySource source) {
     switch (source) {
-    case VideoMemorySource::Override:
-        return "override";
-    case VideoMemorySource::Renderer:
-        return "renderer";
-    case VideoMemorySource::DriverMemoryInfo:
-        return "driver memory info";
-    case VideoMemorySource::Adapter:
-        return "adapter";
-    case VideoMemorySource::Unknown:
-        break;
+    case VideoMemorySource::Override: return "override";
+    case VideoMemorySource::Renderer: return "renderer";
+    case VideoMemorySource::DriverMemoryInfo: return "driver memory info";
+    case VideoMemorySource::Adapter: return "adapter";
+    case VideoMemorySource::Unknown: break;
     }
     return "unknown";
 }
 
-void setVideoMemoryOverride(std::int64_t bytes)
-{
-    GraphicsOverrides::setVideoMemory(bytes);
-}
+void setVideoMemoryOverride(std::int64_t bytes) { GraphicsOverrides::setVideoMemory(bytes); }
 
 }  // namespace VNT

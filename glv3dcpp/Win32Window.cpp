@@ -27,14 +27,12 @@ const char* const kSource = "glv3dcpp/Win32Window";
 const char* const kClassName = "V3DWindow";
 const char* const kPlainClassName = "window";
 
-Win32Window*& currentWindow()
-{
+Win32Window*& currentWindow() {
     static Win32Window* w = nullptr;
     return w;
 }
 
-Win32Window*& theShareWindow()
-{
+Win32Window*& theShareWindow() {
     static Win32Window* w = nullptr;
     return w;
 }
@@ -43,8 +41,7 @@ Win32Window*& theShareWindow()
 
 // The class of created windows, registered once: "V3DWindow", or when that
 // name cannot be registered the plain class "window".
-const char* Win32Window::windowClassName()
-{
+const char* Win32Window::windowClassName() {
     static const char* const name = [] {
         // The plain class comes first, as the fallback must exist.
         win::WNDCLASS plain;
@@ -72,8 +69,7 @@ const char* Win32Window::windowClassName()
 
 Win32Window::Win32Window() = default;
 
-Win32Window* Win32Window::create(const Settings& settings, win::HWND window)
-{
+Win32Window* Win32Window::create(const Settings& settings, win::HWND window) {
     Win32Window* w = new Win32Window();
     w->settings_ = settings;
     try {
@@ -87,8 +83,7 @@ Win32Window* Win32Window::create(const Settings& settings, win::HWND window)
     return w;
 }
 
-Win32Window::Win32Window(const Settings& settings, bool creatingShareWindow) : settings_(settings)
-{
+Win32Window::Win32Window(const Settings& settings, bool creatingShareWindow) : settings_(settings) {
     if (creatingShareWindow) {
         initGL(nullptr, true);
         return;
@@ -104,8 +99,7 @@ Win32Window::Win32Window(const Settings& settings, bool creatingShareWindow) : s
     loadDefaultIcon();
 }
 
-Win32Window::Win32Window(const Settings& settings, win::HWND window, WithoutContext) : settings_(settings)
-{
+Win32Window::Win32Window(const Settings& settings, win::HWND window, WithoutContext) : settings_(settings) {
     if (window) {
         adopt(window);
         hasFocus_ = hasFocus();
@@ -115,15 +109,13 @@ Win32Window::Win32Window(const Settings& settings, win::HWND window, WithoutCont
     loadDefaultIcon();
 }
 
-void Win32Window::adopt(win::HWND window)
-{
+void Win32Window::adopt(win::HWND window) {
     window_ = window;
     std::fill(std::begin(buttonDown_), std::end(buttonDown_), false);
     std::fill(std::begin(keyDown_), std::end(keyDown_), false);
 }
 
-void Win32Window::createTopLevel()
-{
+void Win32Window::createTopLevel() {
     const char* const className = windowClassName();
     // Full screen is a borderless window at (0, 0) of the settings' size.
     win::DWORD style = win::WS_POPUP;
@@ -147,8 +139,8 @@ void Win32Window::createTopLevel()
     // keeps it.
     windowX_ = settings_.x + static_cast<int>(clientX_);
     windowY_ = settings_.y + static_cast<int>(clientY_);
-    window_ = win::CreateWindowEx(0, className, "", style, settings_.x, settings_.y, w, h, nullptr, nullptr,
-                                  nullptr, nullptr);
+    window_ = win::CreateWindowEx(0, className, "", style, settings_.x, settings_.y, w, h, nullptr, nullptr, nullptr,
+                                  nullptr);
     GLV3D_ASSERT_AS(window_ != nullptr, "window != NULL", "The window could not be created.", kSource);
     if (!window_)
         throw std::runtime_error("[1] Unsupported video mode");
@@ -160,20 +152,18 @@ void Win32Window::createTopLevel()
     if (settings_.visible)
         win::ShowWindow(window_, win::SW_SHOW);
     if (settings_.fullScreen) {
-        const bool changed =
-            changeDisplayMode(settings_.width, settings_.height, settings_.colorBits * 3 + settings_.alphaBits,
-                              settings_.refreshRate);
+        const bool changed = changeDisplayMode(settings_.width, settings_.height,
+                                               settings_.colorBits * 3 + settings_.alphaBits, settings_.refreshRate);
         GLV3D_ASSERT_AS(changed, "false", "Failed to change resolution", kSource);
         if (changed) {
             const DisplayMode m = currentDisplayMode();
-            Log::common()->printf("Full screen %dx%d, %d bits: a borderless window over the screen as it is\n",
-                                  m.width, m.height, m.bitsPerPixel);
+            Log::common()->printf("Full screen %dx%d, %d bits: a borderless window over the screen as it is\n", m.width,
+                                  m.height, m.bitsPerPixel);
         }
     }
 }
 
-void Win32Window::loadDefaultIcon()
-{
+void Win32Window::loadDefaultIcon() {
     if (settings_.iconFile == "nodefault")
         return;
     try {
@@ -184,8 +174,7 @@ void Win32Window::loadDefaultIcon()
     }
 }
 
-Win32Window::~Win32Window()
-{
+Win32Window::~Win32Window() {
     if (currentWindow() == this) {
         win::wglMakeCurrent(0, nullptr);
         currentWindow() = nullptr;
@@ -214,18 +203,11 @@ Win32Window::~Win32Window()
         theShareWindow() = nullptr;
 }
 
-Win32Window* Win32Window::shareWindow()
-{
-    return theShareWindow();
-}
+Win32Window* Win32Window::shareWindow() { return theShareWindow(); }
 
-void Win32Window::destroyShareWindow()
-{
-    delete theShareWindow();
-}
+void Win32Window::destroyShareWindow() { delete theShareWindow(); }
 
-void Win32Window::initGL(win::HWND glWindow, bool creatingShareWindow)
-{
+void Win32Window::initGL(win::HWND glWindow, bool creatingShareWindow) {
     if (!creatingShareWindow && !theShareWindow()) {
         Settings s = settings_;
         s.width = s.height = 16;
@@ -277,19 +259,16 @@ void Win32Window::initGL(win::HWND glWindow, bool creatingShareWindow)
         GLCaps::init(Log::common());
 }
 
-bool Win32Window::hasFocus() const
-{
+bool Win32Window::hasFocus() const {
     return window_ && win::GetForegroundWindow() == window_ && win::IsWindowVisible(window_);
 }
 
-Rect2D Win32Window::dimensions() const
-{
+Rect2D Win32Window::dimensions() const {
     return Rect2D(static_cast<float>(windowX_), static_cast<float>(windowY_),
                   static_cast<float>(windowX_ + settings_.width), static_cast<float>(windowY_ + settings_.height));
 }
 
-void Win32Window::setDimensions(const Rect2D& rect)
-{
+void Win32Window::setDimensions(const Rect2D& rect) {
     const int screenW = win::GetSystemMetrics(win::SM_CXSCREEN);
     const int screenH = win::GetSystemMetrics(win::SM_CYSCREEN);
     const int x = std::clamp(static_cast<int>(rect.x0), 0, screenW);
@@ -302,24 +281,20 @@ void Win32Window::setDimensions(const Rect2D& rect)
         win::MoveWindow(window_, x, y, w, h, win::TRUE);
 }
 
-void Win32Window::setPosition(int x, int y)
-{
+void Win32Window::setPosition(int x, int y) {
     setDimensions(Rect2D(static_cast<float>(x), static_cast<float>(y), static_cast<float>(x + settings_.width),
                          static_cast<float>(y + settings_.height)));
 }
 
-void Win32Window::setRelativeMousePosition(const Vector2& p)
-{
+void Win32Window::setRelativeMousePosition(const Vector2& p) {
     setRelativeMousePosition(static_cast<double>(p.x), static_cast<double>(p.y));
 }
 
-void Win32Window::setRelativeMousePosition(double x, double y)
-{
+void Win32Window::setRelativeMousePosition(double x, double y) {
     win::SetCursorPos(static_cast<int>(std::lround(windowX_ + x)), static_cast<int>(std::lround(windowY_ + y)));
 }
 
-void Win32Window::getRelativeMouseState(int& x, int& y, std::uint8_t& buttons) const
-{
+void Win32Window::getRelativeMouseState(int& x, int& y, std::uint8_t& buttons) const {
     win::POINT p{};
     win::GetCursorPos(&p);
     x = p.x - windowX_;
@@ -327,23 +302,20 @@ void Win32Window::getRelativeMouseState(int& x, int& y, std::uint8_t& buttons) c
     buttons = static_cast<std::uint8_t>((buttonDown_[0] ? 1 : 0) | (buttonDown_[1] ? 2 : 0) | (buttonDown_[2] ? 4 : 0));
 }
 
-void Win32Window::getRelativeMouseState(double& x, double& y, std::uint8_t& buttons) const
-{
+void Win32Window::getRelativeMouseState(double& x, double& y, std::uint8_t& buttons) const {
     int ix = 0, iy = 0;
     getRelativeMouseState(ix, iy, buttons);
     x = ix;
     y = iy;
 }
 
-void Win32Window::getRelativeMouseState(Vector2& p, std::uint8_t& buttons) const
-{
+void Win32Window::getRelativeMouseState(Vector2& p, std::uint8_t& buttons) const {
     int ix = 0, iy = 0;
     getRelativeMouseState(ix, iy, buttons);
     p = Vector2(static_cast<float>(ix), static_cast<float>(iy));
 }
 
-bool Win32Window::setGammaRamp(const std::vector<std::uint16_t>& gammaRamp)
-{
+bool Win32Window::setGammaRamp(const std::vector<std::uint16_t>& gammaRamp) {
     GLV3D_ASSERT(gammaRamp.size() >= 256, "Gamma ramp must have at least 256 entries", kSource);
     // A short ramp is refused without reading past its end.
     if (gammaRamp.size() < 256)
@@ -354,25 +326,19 @@ bool Win32Window::setGammaRamp(const std::vector<std::uint16_t>& gammaRamp)
     return false;
 }
 
-std::string Win32Window::joystickName(unsigned int)
-{
-    return std::string();
-}
+std::string Win32Window::joystickName(unsigned int) { return std::string(); }
 
-bool Win32Window::getJoystickState(unsigned int index, std::vector<float>&, std::vector<bool>&)
-{
+bool Win32Window::getJoystickState(unsigned int index, std::vector<float>&, std::vector<bool>&) {
     // No joystick exists here, so no index names one.
     return index < static_cast<unsigned int>(numJoysticks());
 }
 
-void Win32Window::setIcon(const GImage& image)
-{
+void Win32Window::setIcon(const GImage& image) {
     const bool channelsOk = image.channels() == 3 || image.channels() == 4;
     const bool sizeOk = image.width() == 32 && image.height() == 32;
     GLV3D_ASSERT_AS(channelsOk, "(image.channels == 3) || (image.channels == 4)",
                     "Icon image must have at least 3 channels.", kSource);
-    GLV3D_ASSERT_AS(sizeOk, "(image.width == 32) && (image.height == 32)", "Icons must be 32x32 on windows.",
-                    kSource);
+    GLV3D_ASSERT_AS(sizeOk, "(image.width == 32) && (image.height == 32)", "Icons must be 32x32 on windows.", kSource);
     // Any other image would be read outside its pixels.
     if (!channelsOk || !sizeOk || !window_)
         return;
@@ -420,8 +386,7 @@ void Win32Window::setIcon(const GImage& image)
     win::DeleteObject(info.hbmColor);
 }
 
-void Win32Window::setCaption(const std::string& caption)
-{
+void Win32Window::setCaption(const std::string& caption) {
     if (caption == caption_)
         return;
     caption_ = caption;
@@ -429,26 +394,22 @@ void Win32Window::setCaption(const std::string& caption)
         win::SetWindowText(window_, caption_.c_str());
 }
 
-void Win32Window::swapGLBuffers()
-{
+void Win32Window::swapGLBuffers() {
     if (drawable_ && context_)
         win::SwapBuffers(drawable_);
 }
 
-void Win32Window::notifyResize(int w, int h)
-{
+void Win32Window::notifyResize(int w, int h) {
     settings_.width = w;
     settings_.height = h;
 }
 
-void Win32Window::makeCurrent() const
-{
+void Win32Window::makeCurrent() const {
     if (context_)
         win::wglMakeCurrent(drawable_, context_);
 }
 
-void Win32Window::setInputCapture(bool capture)
-{
+void Win32Window::setInputCapture(bool capture) {
     inputCaptureCount_ = capture ? 1 : 0;
     if (capture == inputCaptured_)
         return;
@@ -469,8 +430,7 @@ void Win32Window::setInputCapture(bool capture)
     }
 }
 
-void Win32Window::setMouseVisible(bool visible)
-{
+void Win32Window::setMouseVisible(bool visible) {
     mouseHideCount_ = visible ? 0 : 1;
     if (visible == mouseVisible_)
         return;
@@ -484,8 +444,7 @@ void Win32Window::setMouseVisible(bool visible)
     }
 }
 
-void Win32Window::fillKeyEvent(WindowEvent& e, unsigned int vk, win::LPARAM lParam, bool down) const
-{
+void Win32Window::fillKeyEvent(WindowEvent& e, unsigned int vk, win::LPARAM lParam, bool down) const {
     e.key.type = down ? WindowEvent::KEYDOWN : WindowEvent::KEYUP;
     e.key.which = 0;
     e.key.state = down ? 1 : 0;
@@ -498,8 +457,7 @@ void Win32Window::fillKeyEvent(WindowEvent& e, unsigned int vk, win::LPARAM lPar
     e.key.unicode = win::ToUnicode(vk, e.key.scanCode, state, ch, 1, 0) == 1 ? ch[0] : 0;
 }
 
-bool Win32Window::pollEvent(WindowEvent& e)
-{
+bool Win32Window::pollEvent(WindowEvent& e) {
     win::MSG msg;
     while (window_ && win::PeekMessage(&msg, window_, 0, 0, win::PM_REMOVE)) {
         win::TranslateMessage(&msg);
@@ -550,7 +508,7 @@ bool Win32Window::pollEvent(WindowEvent& e)
                               msg.message == win::WM_RBUTTONDOWN;
             const int button = (msg.message == win::WM_LBUTTONDOWN || msg.message == win::WM_LBUTTONUP)   ? 0
                                : (msg.message == win::WM_MBUTTONDOWN || msg.message == win::WM_MBUTTONUP) ? 1
-                                                                                                            : 2;
+                                                                                                          : 2;
             e.key.type = down ? WindowEvent::KEYDOWN : WindowEvent::KEYUP;
             e.key.which = 0;
             e.key.state = down ? 1 : 0;
@@ -563,8 +521,7 @@ bool Win32Window::pollEvent(WindowEvent& e)
             buttonDown_[button] = down;
             return true;
         }
-        default:
-            break;
+        default: break;
         }
     }
     if (closeRequested_) {
@@ -581,8 +538,7 @@ bool Win32Window::pollEvent(WindowEvent& e)
     return false;
 }
 
-void Win32Window::updateGeometry()
-{
+void Win32Window::updateGeometry() {
     if (!window_)
         return;
     win::RECT wr{}, cr{};
@@ -601,8 +557,7 @@ void Win32Window::updateGeometry()
     }
 }
 
-win::LRESULT Win32Window::windowProcedure(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
-{
+win::LRESULT Win32Window::windowProcedure(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     auto* self = reinterpret_cast<Win32Window*>(win::GetWindowLongPtr(hwnd, win::GWLP_USERDATA));
     if (!self)
         return win::DefWindowProc(hwnd, message, wParam, lParam);
@@ -622,9 +577,7 @@ win::LRESULT Win32Window::windowProcedure(win::HWND hwnd, win::UINT message, win
         if (reinterpret_cast<win::HWND>(lParam) != hwnd)
             self->hasFocus_ = win::LOWORD(wParam) != 0 && win::HIWORD(wParam) == 0;
         break;
-    case win::WM_SETFOCUS:
-        self->focusGained_ = true;
-        break;
+    case win::WM_SETFOCUS: self->focusGained_ = true; break;
     case win::WM_KILLFOCUS:
         for (int vk = 0; vk < 255; ++vk)
             if (self->keyDown_[vk])
@@ -640,8 +593,7 @@ win::LRESULT Win32Window::windowProcedure(win::HWND hwnd, win::UINT message, win
         if ((wParam & 0xFFF0) == win::SC_KEYMENU)
             return 0;
         break;
-    default:
-        break;
+    default: break;
     }
     return win::DefWindowProc(hwnd, message, wParam, lParam);
 }

@@ -20,9 +20,7 @@
 namespace VNT {
 
 Primitive::Primitive(std::int32_t geometryType)
-    : geometry(Geometry::create(geometryType)),
-      body(std::make_unique<Body>()),
-      controller(NullController::shared()) {}
+    : geometry(Geometry::create(geometryType)), body(std::make_unique<Body>()), controller(NullController::shared()) {}
 
 Primitive::~Primitive() = default;
 
@@ -227,8 +225,7 @@ const V3D::CoordinateFrame& Primitive::getCoordinateFrame() { return body->getCo
 
 bool Primitive::hasFiniteMotion() {
     const PV& pv = body->getPV();
-    return pv.coordinateFrame.translation.isFinite() && pv.velocity.linear.isFinite() &&
-           pv.velocity.angular.isFinite();
+    return pv.coordinateFrame.translation.isFinite() && pv.velocity.linear.isFinite() && pv.velocity.angular.isFinite();
 }
 
 void Primitive::notifyOwnerMoved() {

@@ -218,24 +218,15 @@ float World::step(float dt, bool funnyPhysics, const StepRegions& regions) {
         if (!funnyPhysics)
             tunnelGuard.finish(movingPrimitives, *getKernel(), *contactManager);
         // The kernel picks its threads from the time of the whole step.
-        getKernel()->stepTaken(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - stepStart).count(),
-            throttling || funnyPhysics);
+        getKernel()->stepTaken(std::chrono::duration<double>(std::chrono::steady_clock::now() - stepStart).count(),
+                               throttling || funnyPhysics);
         if (!throttling)
             ++unthrottled;
         switch (mode) {
-        case DefaultAuto:
-            throttling = static_cast<double>(i + 1) * (1.0 / 240.0) < wallClock() - start;
-            break;
-        case Disabled:
-            throttling = false;
-            break;
-        case Random:
-            throttling = i % 2 == 0;
-            break;
-        case Always:
-            throttling = true;
-            break;
+        case DefaultAuto: throttling = static_cast<double>(i + 1) * (1.0 / 240.0) < wallClock() - start; break;
+        case Disabled: throttling = false; break;
+        case Random: throttling = i % 2 == 0; break;
+        case Always: throttling = true; break;
         }
         // Wraps instead of overflowing after 2^31 kernel steps.
         stepCounter = static_cast<std::int32_t>(static_cast<std::uint32_t>(stepCounter) + 1u);

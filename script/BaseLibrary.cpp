@@ -219,10 +219,9 @@ void BaseLibrary::openSettings(lua_State* thread) {
 const char* const BaseLibrary::BODY_WRAPPER_NAME = "=[C]";
 
 void BaseLibrary::openBodyWrapper(lua_State* L) {
-    static const char source[] =
-        "local body = ... "
-        "local function pass(...) return ... end "
-        "return function(...) return pass(body(...)) end";
+    static const char source[] = "local body = ... "
+                                 "local function pass(...) return ... end "
+                                 "return function(...) return pass(body(...)) end";
     if (loadText(L, source, sizeof(source) - 1, BODY_WRAPPER_NAME) != 0)
         lua_error(L);
     lua_newtable(L);

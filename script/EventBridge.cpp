@@ -120,7 +120,8 @@ class FunctionScriptSlot : public Reflection::GenericSlotWrapper {
 public:
     // The handler is the function at the index of the thread, referred to
     // in place (a handle copy takes registry references of its own).
-    FunctionScriptSlot(ScriptContext* context, lua_State* thread, int index) : context(context), handler(thread, index) {}
+    FunctionScriptSlot(ScriptContext* context, lua_State* thread, int index)
+        : context(context), handler(thread, index) {}
 
     // Prints what the firing throws, so that the signal's other handlers
     // still run.
@@ -337,9 +338,7 @@ std::string keyText(lua_State* L) {
 
 // The key at index 2 is a string or number whose text, up to its first
 // zero byte (as keyText reads it), is the word.
-bool keyIs(lua_State* L, const char* word) {
-    return lua_isstring(L, 2) && std::strcmp(lua_tostring(L, 2), word) == 0;
-}
+bool keyIs(lua_State* L, const char* word) { return lua_isstring(L, 2) && std::strcmp(lua_tostring(L, 2), word) == 0; }
 
 // keyIs, first comparing the key with the word's string at the upvalue.
 bool keyIs(lua_State* L, const char* word, int upvalue) {
@@ -446,9 +445,9 @@ const luaL_Reg eventMethods[] = {{"__index", eventIndex},
                                  {"__gc", eventGc},
                                  {"__tostring", eventToString},
                                  {nullptr, nullptr}};
-const luaL_Reg connectionMethods[] = {{"__index", connectionIndex}, {"__newindex", connectionNewIndex},
-                                      {"__gc", connectionGc},       {"__eq", connectionEq},
-                                      {"__tostring", connectionToString}, {nullptr, nullptr}};
+const luaL_Reg connectionMethods[] = {
+    {"__index", connectionIndex}, {"__newindex", connectionNewIndex}, {"__gc", connectionGc},
+    {"__eq", connectionEq},       {"__tostring", connectionToString}, {nullptr, nullptr}};
 
 }  // namespace
 

@@ -86,8 +86,8 @@ int pushFunction(lua_State* L, const Reflection::FunctionDescriptor* function, i
     auto* member = static_cast<FunctionMember*>(lua_newuserdata(L, sizeof(FunctionMember)));
     static const Name& removeName = Name::declare("Remove");
     static const Name& cloneName = Name::declare("Clone");
-    *member = FunctionMember{function, nullptr, false, false, &function->name == &removeName,
-                             &function->name == &cloneName};
+    *member =
+        FunctionMember{function, nullptr, false, false, &function->name == &removeName, &function->name == &cloneName};
     lua_pushcclosure(L, guarded<callMember>, 1);
     lua_pushvalue(L, -1);
     lua_rawseti(L, functionsIndex, number);
@@ -99,8 +99,7 @@ int pushFunction(lua_State* L, const Reflection::FunctionDescriptor* function, i
 
 // Enum property writes: an item of the same enum, a value of an item, or an
 // item's name.
-void assignEnum(const Reflection::EnumPropertyDescriptor& descriptor, DescribedBase* object, lua_State* L,
-                int index) {
+void assignEnum(const Reflection::EnumPropertyDescriptor& descriptor, DescribedBase* object, lua_State* L, int index) {
     const Reflection::EnumDescriptor& e = descriptor.enumDescriptor;
     const std::string enumName = e.name.toString();
     if (auto* item = static_cast<const Reflection::EnumDescriptor::Item* const*>(testUdata(L, index, ENUM_ITEM_META))) {
@@ -282,41 +281,23 @@ template <class Route>
 void pushProperty(const PropertyDescriptor& d, const DescribedBase* object, lua_State* L, const Route& route) {
     using Reflection::ValueKind;
     switch (d.getKind()) {
-    case ValueKind::Enum:
-        pushEnumValue(static_cast<const Reflection::EnumPropertyDescriptor&>(d), object, L);
-        return;
+    case ValueKind::Enum: pushEnumValue(static_cast<const Reflection::EnumPropertyDescriptor&>(d), object, L); return;
     case ValueKind::Reference:
         pushRefValue(static_cast<const Reflection::RefPropertyDescriptor&>(d), object, L);
         return;
-    case ValueKind::Int:
-        lua_pushinteger(L, getTyped<int>(d, object, route));
-        return;
-    case ValueKind::Bool:
-        lua_pushboolean(L, getTyped<bool>(d, object, route));
-        return;
-    case ValueKind::Float:
-        lua_pushnumber(L, getTyped<float>(d, object, route));
-        return;
-    case ValueKind::Double:
-        lua_pushnumber(L, getTyped<double>(d, object, route));
-        return;
+    case ValueKind::Int: lua_pushinteger(L, getTyped<int>(d, object, route)); return;
+    case ValueKind::Bool: lua_pushboolean(L, getTyped<bool>(d, object, route)); return;
+    case ValueKind::Float: lua_pushnumber(L, getTyped<float>(d, object, route)); return;
+    case ValueKind::Double: lua_pushnumber(L, getTyped<double>(d, object, route)); return;
     case ValueKind::String: {
         const std::string text = getTyped<std::string>(d, object, route);
         lua_pushlstring(L, text.data(), text.size());
         return;
     }
-    case ValueKind::Vector3:
-        pushUserdata<V3D::Vector3>(L, d, object, route, VECTOR3_UPVALUE);
-        return;
-    case ValueKind::CoordinateFrame:
-        pushUserdata<V3D::CoordinateFrame>(L, d, object, route, CFRAME_UPVALUE);
-        return;
-    case ValueKind::Color3:
-        pushUserdata<V3D::Color3>(L, d, object, route, COLOR3_UPVALUE);
-        return;
-    case ValueKind::BrickColor:
-        pushUserdata<BrickColor>(L, d, object, route, BRICKCOLOR_UPVALUE);
-        return;
+    case ValueKind::Vector3: pushUserdata<V3D::Vector3>(L, d, object, route, VECTOR3_UPVALUE); return;
+    case ValueKind::CoordinateFrame: pushUserdata<V3D::CoordinateFrame>(L, d, object, route, CFRAME_UPVALUE); return;
+    case ValueKind::Color3: pushUserdata<V3D::Color3>(L, d, object, route, COLOR3_UPVALUE); return;
+    case ValueKind::BrickColor: pushUserdata<BrickColor>(L, d, object, route, BRICKCOLOR_UPVALUE); return;
     // Content addresses become their text through the reflected value;
     // the others have no Lua form (the boxed read reports it).
     case ValueKind::Content:
@@ -324,16 +305,13 @@ void pushProperty(const PropertyDescriptor& d, const DescribedBase* object, lua_
     case ValueKind::TextureContent:
     case ValueKind::SoundContent:
     case ValueKind::Vector2int16:
-    case ValueKind::Other:
-        pushBoxed(d, object, L);
-        return;
+    case ValueKind::Other: pushBoxed(d, object, L); return;
     }
 }
 
 // Writes a property by its kind, by the writing rules.
 template <class Route>
-void assignProperty(const PropertyDescriptor& d, DescribedBase* object, lua_State* L, int index,
-                    const Route& route) {
+void assignProperty(const PropertyDescriptor& d, DescribedBase* object, lua_State* L, int index, const Route& route) {
     using Reflection::ValueKind;
     typedef MemberCache::Metatables Known;
     switch (d.getKind()) {
@@ -345,18 +323,10 @@ void assignProperty(const PropertyDescriptor& d, DescribedBase* object, lua_Stat
         static_cast<const Reflection::RefPropertyDescriptor&>(d).setRefValue(object, target.get());
         return;
     }
-    case ValueKind::Int:
-        setTyped(d, object, static_cast<int>(lua_tointeger(L, index)), route);
-        return;
-    case ValueKind::Bool:
-        setTyped(d, object, lua_toboolean(L, index) != 0, route);
-        return;
-    case ValueKind::Float:
-        setTyped(d, object, InstanceBridge::toFloat(L, index), route);
-        return;
-    case ValueKind::Double:
-        setTyped(d, object, static_cast<double>(InstanceBridge::toFloat(L, index)), route);
-        return;
+    case ValueKind::Int: setTyped(d, object, static_cast<int>(lua_tointeger(L, index)), route); return;
+    case ValueKind::Bool: setTyped(d, object, lua_toboolean(L, index) != 0, route); return;
+    case ValueKind::Float: setTyped(d, object, InstanceBridge::toFloat(L, index), route); return;
+    case ValueKind::Double: setTyped(d, object, static_cast<double>(InstanceBridge::toFloat(L, index)), route); return;
     case ValueKind::String: {
         const std::string text = InstanceBridge::checkString(L, index);
         if (isInstanceClass(object->getDescriptor()))
@@ -379,14 +349,11 @@ void assignProperty(const PropertyDescriptor& d, DescribedBase* object, lua_Stat
     // Scripts set sound and texture addresses from text; mesh and plain
     // content addresses, like the kinds without a Lua form, are refused.
     case ValueKind::TextureContent:
-    case ValueKind::SoundContent:
-        d.fromString(object, InstanceBridge::checkString(L, index));
-        return;
+    case ValueKind::SoundContent: d.fromString(object, InstanceBridge::checkString(L, index)); return;
     case ValueKind::Content:
     case ValueKind::MeshContent:
     case ValueKind::Vector2int16:
-    case ValueKind::Other:
-        failAssign(d);
+    case ValueKind::Other: failAssign(d);
     }
 }
 
@@ -412,7 +379,6 @@ int objectToString(lua_State* L) {
     lua_pushlstring(L, text.data(), text.size());
     return 1;
 }
-
 
 // Defined with the member access functions below.
 template <bool fromMetatable>
@@ -685,8 +651,8 @@ namespace {
             checkNotProtected(instance);
     }
     if (!isMember)
-        throw std::runtime_error(format("The function %s is not a member of \"%s\"", function->name.toString(),
-                                        className(object)));
+        throw std::runtime_error(
+            format("The function %s is not a member of \"%s\"", function->name.toString(), className(object)));
     // A number or truth value from a function without arguments goes
     // straight onto the stack: no argument source, no result value. (The
     // function reads no arguments, so any the script passed are ignored,
@@ -698,8 +664,7 @@ namespace {
     case Reflection::FunctionDescriptor::DirectResult::Truth:
         lua_pushboolean(L, function->callDirect(object) != 0.0);
         return 1;
-    case Reflection::FunctionDescriptor::DirectResult::None:
-        break;
+    case Reflection::FunctionDescriptor::DirectResult::None: break;
     }
     LuaArguments arguments(L, function->name.c_str());
     {

@@ -44,8 +44,8 @@ public:
     // through the checked accessors.
     static void pushPropertyValue(const Reflection::PropertyDescriptor& descriptor,
                                   const Reflection::DescribedBase* object, lua_State* L);
-    static void assignPropertyValue(const Reflection::PropertyDescriptor& descriptor,
-                                    Reflection::DescribedBase* object, lua_State* L, int index);
+    static void assignPropertyValue(const Reflection::PropertyDescriptor& descriptor, Reflection::DescribedBase* object,
+                                    lua_State* L, int index);
 
     // Throws when the current identity may not modify the instance: game
     // scripts may not change the stats service or anything under the GUI

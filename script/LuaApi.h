@@ -20,18 +20,18 @@ namespace Lua {
 // registry, which scripts never see (a key kept in a globals table would be
 // found by pairs and could be rewritten, say to raise a thread's identity).
 enum PrivateSlot {
-    CONTEXT_SLOT,     // the ScriptContext of the state, a light userdata
-    HOME_TABLE,       // weak-keyed: thread to the token of the sandbox it was made for
-    OWNER_TABLE,      // weak-keyed: environment table to the token of its sandbox
-    NODE_TABLE,       // weak-keyed: sandbox to its ThreadRef::Node userdata
-    MAIN_NODE_SLOT,   // the main state's ThreadRef::Node userdata
-    ENUMS_CACHE,      // enum collection, enum and enum item to their userdata
+    CONTEXT_SLOT,    // the ScriptContext of the state, a light userdata
+    HOME_TABLE,      // weak-keyed: thread to the token of the sandbox it was made for
+    OWNER_TABLE,     // weak-keyed: environment table to the token of its sandbox
+    NODE_TABLE,      // weak-keyed: sandbox to its ThreadRef::Node userdata
+    MAIN_NODE_SLOT,  // the main state's ThreadRef::Node userdata
+    ENUMS_CACHE,     // enum collection, enum and enum item to their userdata
     ENUM_CACHE,
     ENUM_ITEM_CACHE,
-    FUNCTION_CACHE,   // member closures by number; function descriptor to that number
-    MEMBER_CACHE,     // the state's MemberCache userdata
-    BODY_WRAPPER,     // makes the Lua function that runs a C function as a thread's body
-    SHARED_TABLES,    // identity to the "shared" table of its sandboxes
+    FUNCTION_CACHE,  // member closures by number; function descriptor to that number
+    MEMBER_CACHE,    // the state's MemberCache userdata
+    BODY_WRAPPER,    // makes the Lua function that runs a C function as a thread's body
+    SHARED_TABLES,   // identity to the "shared" table of its sandboxes
     SLOT_COUNT
 };
 

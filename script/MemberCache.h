@@ -60,8 +60,7 @@ public:
     // will do). The answer stays valid until the next lookup, which may
     // empty the cache: copy it to keep it longer. Member access may fill
     // in the closure slot of the entry.
-    Member& find(lua_State* L, int cacheIndex, const Reflection::ClassDescriptor& c, int keyIndex,
-                       const char* key) {
+    Member& find(lua_State* L, int cacheIndex, const Reflection::ClassDescriptor& c, int keyIndex, const char* key) {
         if (!slots.empty())
             for (std::size_t i = position(&c, key);; i = (i + 1) & SLOT_MASK) {
                 Slot& slot = slots[i];
@@ -103,8 +102,7 @@ private:
         return static_cast<std::size_t>(h >> (64 - SLOT_BITS));
     }
     // Resolves and enters a key that is not in the cache.
-    Member& add(lua_State* L, int cacheIndex, const Reflection::ClassDescriptor& c, int keyIndex,
-                const char* key);
+    Member& add(lua_State* L, int cacheIndex, const Reflection::ClassDescriptor& c, int keyIndex, const char* key);
     void clear(lua_State* L, int cacheIndex);
 
     static int collect(lua_State* L);

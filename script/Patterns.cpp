@@ -69,8 +69,7 @@ const char* classEnd(MatchState* ms, const char* p) {
                 p++;
         } while (*p != ']');
         return p + 1;
-    default:
-        return p;
+    default: return p;
     }
 }
 
@@ -209,10 +208,8 @@ const char* doMatch(MatchState* ms, const char* s, const char* p) {
             if (*(p + 1) == ')')
                 return startCapture(ms, s, p + 2, CAPTURE_POSITION);
             return startCapture(ms, s, p + 1, CAPTURE_UNFINISHED);
-        case ')':
-            return endCapture(ms, s, p + 1);
-        case '\0':
-            return s;
+        case ')': return endCapture(ms, s, p + 1);
+        case '\0': return s;
         case '$':
             if (*(p + 1) == '\0')
                 return s == ms->sourceEnd ? s : nullptr;
@@ -244,8 +241,7 @@ const char* doMatch(MatchState* ms, const char* s, const char* p) {
                 continue;
             }
             break;
-        default:
-            break;
+        default: break;
         }
         // One single-character class, with its repetition if any.
         const char* ep = classEnd(ms, p);
@@ -258,12 +254,9 @@ const char* doMatch(MatchState* ms, const char* s, const char* p) {
             p = ep + 1;
             continue;
         }
-        case '*':
-            return maxExpand(ms, s, p, ep);
-        case '+':
-            return m ? maxExpand(ms, s + 1, p, ep) : nullptr;
-        case '-':
-            return minExpand(ms, s, p, ep);
+        case '*': return maxExpand(ms, s, p, ep);
+        case '+': return m ? maxExpand(ms, s + 1, p, ep) : nullptr;
+        case '-': return minExpand(ms, s, p, ep);
         default:
             if (!m)
                 return nullptr;
@@ -438,9 +431,7 @@ void addValue(MatchState* ms, luaL_Buffer* b, const char* s, const char* e) {
     lua_State* L = ms->L;
     switch (lua_type(L, 3)) {
     case LUA_TNUMBER:
-    case LUA_TSTRING:
-        addString(ms, b, s, e);
-        return;
+    case LUA_TSTRING: addString(ms, b, s, e); return;
     case LUA_TFUNCTION: {
         lua_pushvalue(L, 3);
         const int n = pushCaptures(ms, s, e);

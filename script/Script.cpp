@@ -27,9 +27,7 @@ const std::shared_ptr<const std::string>& defaultSource() {
     return text;
 }
 
-ScriptContext* findContext(ServiceProvider* provider) {
-    return provider ? provider->find<ScriptContext>() : nullptr;
-}
+ScriptContext* findContext(ServiceProvider* provider) { return provider ? provider->find<ScriptContext>() : nullptr; }
 
 }  // namespace
 

@@ -56,7 +56,8 @@ void* newWideChunk(Counters& counters) {
 #ifdef VANTOR_WIDE_CHUNKS_FROM_MALLOC
     return std::malloc(Counters::WIDE_CHUNK);
 #else
-    auto* slab = static_cast<char*>(std::aligned_alloc(Counters::WIDE_CHUNK, Counters::WIDE_CHUNK * Counters::WIDE_SLAB));
+    auto* slab =
+        static_cast<char*>(std::aligned_alloc(Counters::WIDE_CHUNK, Counters::WIDE_CHUNK * Counters::WIDE_SLAB));
     if (!slab)
         return nullptr;
     char* link = slab + Counters::WIDE_CHUNK * (Counters::WIDE_SLAB - 1);
@@ -75,40 +76,29 @@ void* newWideChunk(Counters& counters) {
 
 void* take(ScriptAllocator::Counters& counters, SizeClass c, std::size_t size) {
     switch (c) {
-    case SMALL:
-        return SmallPool::malloc();
-    case MEDIUM:
-        return MediumPool::malloc();
+    case SMALL: return SmallPool::malloc();
+    case MEDIUM: return MediumPool::malloc();
     case WIDE:
         if (void* chunk = counters.spareWide) {
             counters.spareWide = static_cast<FreeChunk*>(chunk)->next;
             return chunk;
         }
         return newWideChunk(counters);
-    case LARGE:
-        return std::malloc(size);
-    default:
-        return nullptr;
+    case LARGE: return std::malloc(size);
+    default: return nullptr;
     }
 }
 
 void giveBack(ScriptAllocator::Counters& counters, SizeClass c, void* block) {
     switch (c) {
-    case SMALL:
-        SmallPool::free(block);
-        break;
-    case MEDIUM:
-        MediumPool::free(block);
-        break;
+    case SMALL: SmallPool::free(block); break;
+    case MEDIUM: MediumPool::free(block); break;
     case WIDE:
         static_cast<FreeChunk*>(block)->next = static_cast<FreeChunk*>(counters.spareWide);
         counters.spareWide = block;
         break;
-    case LARGE:
-        std::free(block);
-        break;
-    default:
-        break;
+    case LARGE: std::free(block); break;
+    default: break;
     }
 }
 

@@ -69,9 +69,9 @@ void ScriptContext::registerClass() {
     classDescriptor();
     creator();
     // Shown in the property grid, never written to files.
-    scriptsDisabledDescriptor = &property<ScriptContext>("ScriptsDisabled", "State", &ScriptContext::scriptsDisabled,
-                                                         PropertyFlags::Shown,
-                                                         &ScriptContext::onScriptsDisabledChanged);
+    scriptsDisabledDescriptor =
+        &property<ScriptContext>("ScriptsDisabled", "State", &ScriptContext::scriptsDisabled, PropertyFlags::Shown,
+                                 &ScriptContext::onScriptsDisabledChanged);
     function<ScriptContext, void(double)>([](ScriptContext* c, double seconds) { c->setTimeout(seconds); },
                                           "SetTimeout", {{"seconds"}}, 1);
 }
@@ -100,7 +100,6 @@ ScriptContext::~ScriptContext() {
 
 // The state.
 
-
 void ScriptContext::openState() {
     if (state)
         return;
@@ -126,7 +125,8 @@ void ScriptContext::openState() {
     const struct {
         const char* name;
         lua_CFunction open;
-    } libraries[] = {{LUA_STRLIBNAME, luaopen_string}, {LUA_MATHLIBNAME, luaopen_math}, {LUA_TABLIBNAME, luaopen_table}};
+    } libraries[] = {
+        {LUA_STRLIBNAME, luaopen_string}, {LUA_MATHLIBNAME, luaopen_math}, {LUA_TABLIBNAME, luaopen_table}};
     for (const auto& library : libraries) {
         lua_pushcfunction(L, library.open);
         lua_pushstring(L, library.name);

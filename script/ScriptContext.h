@@ -38,7 +38,7 @@ namespace VNT {
 namespace Lua {
 class FunctionRef;
 class WaitingThreads;
-}
+}  // namespace Lua
 namespace Reflection {
 class DescribedBase;
 class PropertyDescriptor;

@@ -199,8 +199,7 @@ void ThreadRef::resetBeforeDestruction() {
 
 void ThreadRef::release() {
     if (state && threadReference) {
-        if (node && node->sharedCount > 0 && node->sharedThread == state &&
-            node->sharedReference == threadReference) {
+        if (node && node->sharedCount > 0 && node->sharedThread == state && node->sharedReference == threadReference) {
             if (--node->sharedCount == 0) {
                 node->sharedThread = nullptr;
                 node->sharedReference = 0;

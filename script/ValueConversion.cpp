@@ -61,12 +61,8 @@ bool readValue(lua_State* L, int index, Value& value, bool nilIsNoValue, int dep
             return false;
         value = Value();
         return true;
-    case LUA_TBOOLEAN:
-        value = Value(lua_toboolean(L, index) != 0);
-        return true;
-    case LUA_TNUMBER:
-        value = Value(static_cast<double>(lua_tonumber(L, index)));
-        return true;
+    case LUA_TBOOLEAN: value = Value(lua_toboolean(L, index) != 0); return true;
+    case LUA_TNUMBER: value = Value(static_cast<double>(lua_tonumber(L, index))); return true;
     case LUA_TSTRING: {
         std::size_t length = 0;
         const char* text = lua_tolstring(L, index, &length);
@@ -99,9 +95,7 @@ bool readValue(lua_State* L, int index, Value& value, bool nilIsNoValue, int dep
         value = Value(items);
         return true;
     }
-    case LUA_TFUNCTION:
-        value = Value(FunctionRef(L, index));
-        return true;
+    case LUA_TFUNCTION: value = Value(FunctionRef(L, index)); return true;
     case LUA_TUSERDATA: {
         V3D::CoordinateFrame frame;
         V3D::Vector3 vector;
@@ -121,9 +115,7 @@ bool readValue(lua_State* L, int index, Value& value, bool nilIsNoValue, int dep
             value = Value();
         return true;
     }
-    default:
-        value = Value();
-        return true;
+    default: value = Value(); return true;
     }
 }
 

@@ -412,18 +412,13 @@ int frameNew(lua_State* L) {
     const int n = lua_gettop(L);
     V3D::CoordinateFrame f;
     switch (n) {
-    case 0:
-        break;
-    case 1:
-        f.translation = checkVector(L, 1);
-        break;
+    case 0: break;
+    case 1: f.translation = checkVector(L, 1); break;
     case 2:
         f.translation = checkVector(L, 1);
         f.lookAtUpY(checkVector(L, 2));
         break;
-    case 3:
-        f.translation = V3D::Vector3(number(L, 1), number(L, 2), number(L, 3));
-        break;
+    case 3: f.translation = V3D::Vector3(number(L, 1), number(L, 2), number(L, 3)); break;
     case 7:
         f.translation = V3D::Vector3(number(L, 1), number(L, 2), number(L, 3));
         f.rotation = V3D::Quat(number(L, 4), number(L, 5), number(L, 6), number(L, 7)).toRotationMatrix();
@@ -434,8 +429,7 @@ int frameNew(lua_State* L) {
             for (int c = 0; c < 3; ++c)
                 f.rotation[r][c] = number(L, 4 + r * 3 + c);
         break;
-    default:
-        throw std::runtime_error("Invalid number of arguments: " + std::to_string(n));
+    default: throw std::runtime_error("Invalid number of arguments: " + std::to_string(n));
     }
     ValueTypes::push(L, f);
     return 1;
@@ -461,23 +455,27 @@ void registerTable(lua_State* L, const char* name, const luaL_Reg* entries) {
     lua_pop(L, 1);
 }
 
-const luaL_Reg frameMethods[] = {{"__index", frameIndex}, {"__newindex", cannotAssign},
+const luaL_Reg frameMethods[] = {{"__index", frameIndex},
+                                 {"__newindex", cannotAssign},
                                  {"__eq", equal<V3D::CoordinateFrame>},
                                  {"__tostring", toString<V3D::CoordinateFrame>},
-                                 {"__add", frameAdd},     {"__sub", frameSub},
-                                 {"__mul", frameMul},     {"inverse", frameInverse},
+                                 {"__add", frameAdd},
+                                 {"__sub", frameSub},
+                                 {"__mul", frameMul},
+                                 {"inverse", frameInverse},
                                  {nullptr, nullptr}};
-const luaL_Reg vectorMethods[] = {{"__index", vectorIndex}, {"__newindex", cannotAssign},
-                                  {"__eq", equal<V3D::Vector3>},
-                                  {"__tostring", toString<V3D::Vector3>},
-                                  {"__add", vectorAdd},     {"__sub", vectorSub},
-                                  {"__mul", vectorMul},     {"__div", vectorDiv},
-                                  {"__unm", vectorUnm},     {nullptr, nullptr}};
-const luaL_Reg colorMethods[] = {{"__index", colorIndex}, {"__newindex", cannotAssign},
+const luaL_Reg vectorMethods[] = {{"__index", vectorIndex},      {"__newindex", cannotAssign},
+                                  {"__eq", equal<V3D::Vector3>}, {"__tostring", toString<V3D::Vector3>},
+                                  {"__add", vectorAdd},          {"__sub", vectorSub},
+                                  {"__mul", vectorMul},          {"__div", vectorDiv},
+                                  {"__unm", vectorUnm},          {nullptr, nullptr}};
+const luaL_Reg colorMethods[] = {{"__index", colorIndex},
+                                 {"__newindex", cannotAssign},
                                  {"__eq", equal<V3D::Color3>},
                                  {"__tostring", toString<V3D::Color3>},
                                  {nullptr, nullptr}};
-const luaL_Reg brickMethods[] = {{"__index", brickIndex}, {"__newindex", cannotAssign},
+const luaL_Reg brickMethods[] = {{"__index", brickIndex},
+                                 {"__newindex", cannotAssign},
                                  {"__eq", equal<BrickColor>},
                                  {"__tostring", toString<BrickColor>},
                                  {nullptr, nullptr}};
@@ -494,12 +492,18 @@ void ValueTypes::registerMetatables(lua_State* L) {
 void ValueTypes::registerConstructors(lua_State* L) {
     static const luaL_Reg vector[] = {{"new", guarded<vectorNew>}, {nullptr, nullptr}};
     static const luaL_Reg color[] = {{"new", guarded<colorNew>}, {nullptr, nullptr}};
-    static const luaL_Reg brick[] = {{"new", guarded<brickNew>},          {"random", guarded<brickRandom>},
-                                     {"New", guarded<brickNew>},          {"Random", guarded<brickRandom>},
-                                     {"White", guarded<brickNamed<1>>},   {"Gray", guarded<brickNamed<194>>},
-                                     {"DarkGray", guarded<brickNamed<199>>}, {"Black", guarded<brickNamed<26>>},
-                                     {"Red", guarded<brickNamed<21>>},    {"Yellow", guarded<brickNamed<24>>},
-                                     {"Green", guarded<brickNamed<28>>},  {"Blue", guarded<brickNamed<23>>},
+    static const luaL_Reg brick[] = {{"new", guarded<brickNew>},
+                                     {"random", guarded<brickRandom>},
+                                     {"New", guarded<brickNew>},
+                                     {"Random", guarded<brickRandom>},
+                                     {"White", guarded<brickNamed<1>>},
+                                     {"Gray", guarded<brickNamed<194>>},
+                                     {"DarkGray", guarded<brickNamed<199>>},
+                                     {"Black", guarded<brickNamed<26>>},
+                                     {"Red", guarded<brickNamed<21>>},
+                                     {"Yellow", guarded<brickNamed<24>>},
+                                     {"Green", guarded<brickNamed<28>>},
+                                     {"Blue", guarded<brickNamed<23>>},
                                      {nullptr, nullptr}};
     static const luaL_Reg frame[] = {{"new", guarded<frameNew>},
                                      {"fromEulerAnglesXYZ", guarded<frameFromEuler>},

@@ -117,20 +117,22 @@ public:
 
     template <class T>
     static void toLittleEndian(T value, std::uint8_t* bytes) {
-        typename std::conditional<sizeof(T) == 8, std::uint64_t,
-                                  typename std::conditional<sizeof(T) == 4, std::uint32_t,
-                                                            typename std::conditional<sizeof(T) == 2, std::uint16_t,
-                                                                                      std::uint8_t>::type>::type>::type u;
+        typename std::conditional<
+            sizeof(T) == 8, std::uint64_t,
+            typename std::conditional<
+                sizeof(T) == 4, std::uint32_t,
+                typename std::conditional<sizeof(T) == 2, std::uint16_t, std::uint8_t>::type>::type>::type u;
         std::memcpy(&u, &value, sizeof(T));
         for (unsigned i = 0; i < sizeof(T); ++i)
             bytes[i] = std::uint8_t(u >> (8 * i));
     }
     template <class T>
     static T fromLittleEndian(const std::uint8_t* bytes) {
-        typename std::conditional<sizeof(T) == 8, std::uint64_t,
-                                  typename std::conditional<sizeof(T) == 4, std::uint32_t,
-                                                            typename std::conditional<sizeof(T) == 2, std::uint16_t,
-                                                                                      std::uint8_t>::type>::type>::type u = 0;
+        typename std::conditional<
+            sizeof(T) == 8, std::uint64_t,
+            typename std::conditional<
+                sizeof(T) == 4, std::uint32_t,
+                typename std::conditional<sizeof(T) == 2, std::uint16_t, std::uint8_t>::type>::type>::type u = 0;
         for (unsigned i = 0; i < sizeof(T); ++i)
             u |= decltype(u)(bytes[i]) << (8 * i);
         T value;

@@ -78,8 +78,8 @@ void restoreInputGrab() {
         desktop->showCursor(false);
 }
 
-void buildErrorMessage(const char* expression, const std::string& message, const char* filename,
-                       int lineNumber, std::string& title, std::string& fullMessage) {
+void buildErrorMessage(const char* expression, const std::string& message, const char* filename, int lineNumber,
+                       std::string& title, std::string& fullMessage) {
     const int code = win::GetLastError();
     std::string lastError;
     if (code != 0) {
@@ -89,8 +89,8 @@ void buildErrorMessage(const char* expression, const std::string& message, const
         lastError = format("Last Error (0x%08X): %s\r\n\r\n", static_cast<unsigned>(code), text.c_str());
     }
     title += " - " + executableName();
-    fullMessage = format("%s%s%sExpression: %s%s%s:%d%s%s%s", message.c_str(), "\r\n", "\r\n", expression,
-                         "\r\n", filename, lineNumber, "\r\n", "\r\n", lastError.c_str());
+    fullMessage = format("%s%s%sExpression: %s%s%s:%d%s%s%s", message.c_str(), "\r\n", "\r\n", expression, "\r\n",
+                         filename, lineNumber, "\r\n", "\r\n", lastError.c_str());
 }
 
 void copyToClipboard(const std::string& text) {
@@ -98,8 +98,7 @@ void copyToClipboard(const std::string& text) {
         desktop->setClipboardText(text);
 }
 
-int prompt(const char* windowTitle, const char* promptText, const char** choice, int numChoices,
-           bool useGui) {
+int prompt(const char* windowTitle, const char* promptText, const char** choice, int numChoices, bool useGui) {
     std::vector<std::string> choices;
     for (int i = 0; i < numChoices; ++i)
         choices.emplace_back(choice[i]);
@@ -108,8 +107,8 @@ int prompt(const char* windowTitle, const char* promptText, const char** choice,
     return asker.ask(windowTitle, promptText, choices);
 }
 
-bool defaultAssertionHandler(const char* expression, const std::string& message, const char* filename,
-                             int lineNumber, bool& ignoreAlways, bool useGuiPrompt) {
+bool defaultAssertionHandler(const char* expression, const std::string& message, const char* filename, int lineNumber,
+                             bool& ignoreAlways, bool useGuiPrompt) {
     static const char* choices[] = {"Debug", "Ignore", "Ignore Always", "Exit"};
     std::string title = "Assertion Failure";
     std::string fullMessage;
@@ -134,8 +133,8 @@ bool defaultAssertionHandler(const char* expression, const std::string& message,
     }
 }
 
-bool defaultFailureHandler(const char* expression, const std::string& message, const char* filename,
-                           int lineNumber, bool& ignoreAlways, bool useGuiPrompt) {
+bool defaultFailureHandler(const char* expression, const std::string& message, const char* filename, int lineNumber,
+                           bool& ignoreAlways, bool useGuiPrompt) {
     static const char* choices[] = {"Ok"};
     std::string title = "Critical Error";
     std::string fullMessage;

@@ -18,8 +18,8 @@ void setNormal(Vector3& normal, const Vector3& value) {
 
 // Ray against a sphere at the capsule's first point: the axis of a
 // zero-length capsule has no direction to build the capsule frame on.
-int raySphereParameters(const Vector3& direction, const Vector3& origin, const Vector3& center,
-                        float radius, float (&t)[2]) {
+int raySphereParameters(const Vector3& direction, const Vector3& origin, const Vector3& center, float radius,
+                        float (&t)[2]) {
     const Vector3 P = origin - center;
     const float a = direction.dot(direction);
     if (a == 0.0f)
@@ -46,8 +46,8 @@ Vector3& CollisionDetection::ignoreNormal() {
     return placeholder;
 }
 
-float CollisionDetection::movingPointFixedSphere(const Vector3& point, const Vector3& velocity,
-                                                 const Sphere& sphere, Vector3& location, Vector3& normal) {
+float CollisionDetection::movingPointFixedSphere(const Vector3& point, const Vector3& velocity, const Sphere& sphere,
+                                                 Vector3& location, Vector3& normal) {
     const float speed = velocity.length();
     if (!(speed > 0.0f)) {
         // A point that does not move neither enters nor leaves the sphere.
@@ -122,8 +122,8 @@ bool CollisionDetection::movingPointFixedBox(const Vector3& point, const Vector3
     return true;
 }
 
-int CollisionDetection::rayCapsuleParameters(const Vector3& direction, const Vector3& origin,
-                                             const Capsule& capsule, float (&t)[2]) {
+int CollisionDetection::rayCapsuleParameters(const Vector3& direction, const Vector3& origin, const Capsule& capsule,
+                                             float (&t)[2]) {
     const Vector3& p1 = capsule.point1();
     const Vector3& p2 = capsule.point2();
     const float r = capsule.radius();
@@ -231,8 +231,7 @@ int CollisionDetection::rayCapsuleParameters(const Vector3& direction, const Vec
     return count;
 }
 
-bool CollisionDetection::rayCapsuleHits(const Capsule& capsule, const Ray& ray, int& count,
-                                        Vector3 (&points)[2]) {
+bool CollisionDetection::rayCapsuleHits(const Capsule& capsule, const Ray& ray, int& count, Vector3 (&points)[2]) {
     float t[2];
     const int n = rayCapsuleParameters(ray.direction, ray.origin, capsule, t);
     count = 0;
@@ -242,8 +241,8 @@ bool CollisionDetection::rayCapsuleHits(const Capsule& capsule, const Ray& ray, 
     return count > 0;
 }
 
-float CollisionDetection::movingPointFixedCapsule(const Vector3& point, const Vector3& velocity,
-                                                  const Capsule& capsule, Vector3& location, Vector3& normal) {
+float CollisionDetection::movingPointFixedCapsule(const Vector3& point, const Vector3& velocity, const Capsule& capsule,
+                                                  Vector3& location, Vector3& normal) {
     const float speed = velocity.length();
     const float scale = speed != 0.0f ? speed : 1.0f;
     const Ray ray = Ray::fromOriginAndDirection(point, velocity / scale);
@@ -266,9 +265,10 @@ float CollisionDetection::movingPointFixedCapsule(const Vector3& point, const Ve
         const Vector3 axis = capsule.point2() - capsule.point1();
         // A zero-length axis is a single point, which LineSegment cannot
         // answer for.
-        const Vector3 nearest = axis.squaredLength() == 0.0f
-                                    ? capsule.point1()
-                                    : LineSegment::fromTwoPoints(capsule.point1(), capsule.point2()).closestPoint(point);
+        const Vector3 nearest =
+            axis.squaredLength() == 0.0f
+                ? capsule.point1()
+                : LineSegment::fromTwoPoints(capsule.point1(), capsule.point2()).closestPoint(point);
         const Vector3 out = point - nearest;
         normal = out / out.length();
     }

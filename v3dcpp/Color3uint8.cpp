@@ -20,7 +20,6 @@ std::uint8_t channelToByte(float v) {
 
 }  // namespace
 
-Color3uint8::Color3uint8(const Color3& c)
-    : r(channelToByte(c.r)), g(channelToByte(c.g)), b(channelToByte(c.b)) {}
+Color3uint8::Color3uint8(const Color3& c) : r(channelToByte(c.r)), g(channelToByte(c.g)), b(channelToByte(c.b)) {}
 
 }  // namespace V3D

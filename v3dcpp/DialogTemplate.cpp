@@ -11,10 +11,10 @@ namespace {
 
 // Code points of the bytes 0x80..0x9F in code page 1252; the five unassigned
 // bytes map to the control characters of the same value.
-const std::uint16_t cp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+const std::uint16_t cp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 const int itemCountOffset = 8;
 
@@ -30,8 +30,8 @@ std::vector<std::uint16_t> ansiToUtf16(const std::string& text) {
     return out;
 }
 
-DialogTemplate::DialogTemplate(const std::string& title, std::uint32_t style, std::uint32_t extendedStyle, int x,
-                               int y, int width, int height, int pointSize, const std::string& faceName) {
+DialogTemplate::DialogTemplate(const std::string& title, std::uint32_t style, std::uint32_t extendedStyle, int x, int y,
+                               int width, int height, int pointSize, const std::string& faceName) {
     reservedBytes = 18;
     buffer = static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(reservedBytes)));
     if (buffer == nullptr)
@@ -92,9 +92,7 @@ void DialogTemplate::alignTo4() {
         append(&zero, 1);
 }
 
-int DialogTemplate::itemCount() const {
-    return buffer[itemCountOffset] | (buffer[itemCountOffset + 1] << 8);
-}
+int DialogTemplate::itemCount() const { return buffer[itemCountOffset] | (buffer[itemCountOffset + 1] << 8); }
 
 void DialogTemplate::addItem(std::uint16_t classOrdinal, const std::string& text, std::uint32_t style,
                              std::uint32_t extendedStyle, int x, int y, int width, int height, std::uint16_t id) {
@@ -132,13 +130,12 @@ int promptButtonWidth(int choiceCount) {
     return (278 - 2 * choiceCount) / choiceCount;
 }
 
-std::unique_ptr<DialogTemplate> buildPromptDialog(const std::string& title,
-                                                  const std::vector<std::string>& choices) {
+std::unique_ptr<DialogTemplate> buildPromptDialog(const std::string& title, const std::vector<std::string>& choices) {
     using namespace DialogStyle;
     std::unique_ptr<DialogTemplate> out(
         new DialogTemplate(title, caption | sysMenu | center, 0, 10, 10, 280, 128, 8, "Tahoma"));
-    out->addItem(editClass, "Edit", visible | tabStop | readOnly | oemConvert | multiLine, staticEdge, 2, 2, 276,
-                 108, 1000);
+    out->addItem(editClass, "Edit", visible | tabStop | readOnly | oemConvert | multiLine, staticEdge, 2, 2, 276, 108,
+                 1000);
     const int n = static_cast<int>(choices.size());
     const int w = promptButtonWidth(n);
     for (int i = 0; i < n; ++i)

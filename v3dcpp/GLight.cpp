@@ -22,15 +22,9 @@ GLight GLight::directional(const Vector3& towardLight, const Color3& color, bool
 }
 
 bool GLight::operator==(const GLight& o) const {
-    return position == o.position &&
-           spotDirection == o.spotDirection &&
-           spotCutoff == o.spotCutoff &&
-           attenuation[0] == o.attenuation[0] &&
-           attenuation[1] == o.attenuation[1] &&
-           attenuation[2] == o.attenuation[2] &&
-           color == o.color &&
-           enabled == o.enabled &&
-           specular == o.specular &&
+    return position == o.position && spotDirection == o.spotDirection && spotCutoff == o.spotCutoff &&
+           attenuation[0] == o.attenuation[0] && attenuation[1] == o.attenuation[1] &&
+           attenuation[2] == o.attenuation[2] && color == o.color && enabled == o.enabled && specular == o.specular &&
            diffuse == o.diffuse;
 }
 

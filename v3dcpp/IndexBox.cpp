@@ -20,14 +20,12 @@ const int faceCorners[6][4] = {
 
 IndexBox::IndexBox(const V3D::Vector3& first, const V3D::Vector3& second) {
     for (int i = 0; i < 8; ++i) {
-        corners[i] = V3D::Vector3((i & 4) ? first.x : second.x,
-                                  (i & 2) ? first.y : second.y,
-                                  (i & 1) ? first.z : second.z);
+        corners[i] =
+            V3D::Vector3((i & 4) ? first.x : second.x, (i & 2) ? first.y : second.y, (i & 1) ? first.z : second.z);
     }
 }
 
-void IndexBox::getFaceCorners(int face, V3D::Vector3& c0, V3D::Vector3& c1, V3D::Vector3& c2,
-                              V3D::Vector3& c3) const {
+void IndexBox::getFaceCorners(int face, V3D::Vector3& c0, V3D::Vector3& c1, V3D::Vector3& c2, V3D::Vector3& c3) const {
     if (face < 0 || face > 5)
         throw std::out_of_range("IndexBox::getFaceCorners: no face " + std::to_string(face));
     const int* k = faceCorners[face];

@@ -88,21 +88,13 @@ bool isDenormal(float f) {
     return (bits & exponentMask) == 0 && (bits & mantissaMask) != 0;
 }
 
-bool isNanInf(float f) {
-    return (bitsOf(f) & exponentMask) == exponentMask;
-}
+bool isNanInf(float f) { return (bitsOf(f) & exponentMask) == exponentMask; }
 
-bool isNanInfDenorm(float f) {
-    return isNanInf(f) || isDenormal(f);
-}
+bool isNanInfDenorm(float f) { return isNanInf(f) || isDenormal(f); }
 
-bool isNanInf(const Vector3& v) {
-    return isNanInf(v.x) || isNanInf(v.y) || isNanInf(v.z);
-}
+bool isNanInf(const Vector3& v) { return isNanInf(v.x) || isNanInf(v.y) || isNanInf(v.z); }
 
-bool isNanInfDenorm(const Vector3& v) {
-    return isNanInfDenorm(v.x) || isNanInfDenorm(v.y) || isNanInfDenorm(v.z);
-}
+bool isNanInfDenorm(const Vector3& v) { return isNanInfDenorm(v.x) || isNanInfDenorm(v.y) || isNanInfDenorm(v.z); }
 
 bool clearDenormals(Vector3& v) {
     bool any = false;
@@ -147,9 +139,7 @@ bool isAxisAlignedRotation(const Matrix3& m) {
     return true;
 }
 
-int getOrientId(const Matrix3& m) {
-    return 6 * vector3ToNormalId(m.getColumn(0)) + vector3ToNormalId(m.getColumn(1));
-}
+int getOrientId(const Matrix3& m) { return 6 * vector3ToNormalId(m.getColumn(0)) + vector3ToNormalId(m.getColumn(1)); }
 
 void fromOrientId(int id, Matrix3& out) {
     const Vector3& x = normalIdToVector3(static_cast<NormalId>(id / 6));
@@ -218,8 +208,7 @@ bool axesParallel(const Matrix3& a, const Matrix3& b, float tolerance) {
 }
 
 bool fuzzyEq(const Vector3& a, const Vector3& b, float tolerance) {
-    return componentEq(a.x, b.x, tolerance) && componentEq(a.y, b.y, tolerance) &&
-           componentEq(a.z, b.z, tolerance);
+    return componentEq(a.x, b.x, tolerance) && componentEq(a.y, b.y, tolerance) && componentEq(a.z, b.z, tolerance);
 }
 
 bool fuzzyEq(const Matrix3& a, const Matrix3& b, float tolerance) {
@@ -230,8 +219,7 @@ bool fuzzyEq(const Matrix3& a, const Matrix3& b, float tolerance) {
     return true;
 }
 
-bool fuzzyEq(const CoordinateFrame& a, const CoordinateFrame& b, float positionTolerance,
-             float rotationTolerance) {
+bool fuzzyEq(const CoordinateFrame& a, const CoordinateFrame& b, float positionTolerance, float rotationTolerance) {
     return fuzzyEq(a.translation, b.translation, positionTolerance) &&
            fuzzyEq(a.rotation, b.rotation, rotationTolerance);
 }
@@ -286,29 +274,20 @@ Matrix3 rotateAboutZ(const Matrix3& m, float angle) {
     return m * rz;
 }
 
-void rotateAboutWorldY(Matrix3& m, float angle) {
-    m = Matrix3::fromAxisAngle(Vector3(0.0f, 1.0f, 0.0f), angle) * m;
-}
+void rotateAboutWorldY(Matrix3& m, float angle) { m = Matrix3::fromAxisAngle(Vector3(0.0f, 1.0f, 0.0f), angle) * m; }
 
 Matrix3 shiftInertia(const Vector3& center, const Vector3& point, const Matrix3& i, float mass) {
     const Vector3 d = point - center;
-    const Matrix3 shift(d.y * d.y + d.z * d.z, -d.x * d.y, -d.x * d.z,
-                        -d.x * d.y, d.x * d.x + d.z * d.z, -d.y * d.z,
+    const Matrix3 shift(d.y * d.y + d.z * d.z, -d.x * d.y, -d.x * d.z, -d.x * d.y, d.x * d.x + d.z * d.z, -d.y * d.z,
                         -d.x * d.z, -d.y * d.z, d.x * d.x + d.y * d.y);
     return i + mass * shift;
 }
 
-Matrix3 tensorToObjectSpace(const Matrix3& i, const Matrix3& rotation) {
-    return rotation.transpose() * i * rotation;
-}
+Matrix3 tensorToObjectSpace(const Matrix3& i, const Matrix3& rotation) { return rotation.transpose() * i * rotation; }
 
-Matrix3 tensorToWorldSpace(const Matrix3& i, const Matrix3& rotation) {
-    return rotation * i * rotation.transpose();
-}
+Matrix3 tensorToWorldSpace(const Matrix3& i, const Matrix3& rotation) { return rotation * i * rotation.transpose(); }
 
-float byteToAngle(std::uint8_t b) {
-    return float(b) * 0.024543691f - pi;
-}
+float byteToAngle(std::uint8_t b) { return float(b) * 0.024543691f - pi; }
 
 std::uint8_t angleToByte(float angle) {
     const float step = std::nearbyint((angle + pi) / 0.024543691f);
@@ -325,13 +304,9 @@ float wrapAngle(float a) {
     return a - std::floor((a + pi) * 0.15915495f) * 6.283185f;
 }
 
-std::uint8_t wrappedAngleToByte(float angle) {
-    return angleToByte(wrapAngle(angle));
-}
+std::uint8_t wrappedAngleToByte(float angle) { return angleToByte(wrapAngle(angle)); }
 
-float heading(const Vector3& v) {
-    return std::atan2(-v.x, -v.z);
-}
+float heading(const Vector3& v) { return std::atan2(-v.x, -v.z); }
 
 void getYawPitch(const Matrix3& rotation, float& yaw, float& pitch) {
     const Vector3 look = -rotation.getColumn(2);
@@ -408,9 +383,7 @@ float launchAngle(float v, float x, float y, float g) {
     return std::fmin(high, low);
 }
 
-Vector3 abs(const Vector3& v) {
-    return Vector3(std::fabs(v.x), std::fabs(v.y), std::fabs(v.z));
-}
+Vector3 abs(const Vector3& v) { return Vector3(std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)); }
 
 Vector3 sortComponents(const Vector3& v) {
     float a = v.x;
@@ -451,9 +424,7 @@ Vector3 toGrid(const Vector3& v, const Vector3& grid) {
     return Vector3(snapComponent(v.x, grid.x), snapComponent(v.y, grid.y), snapComponent(v.z, grid.z));
 }
 
-Vector3 toGrid(const Vector3& v, float grid) {
-    return toGrid(v, Vector3(grid, grid, grid));
-}
+Vector3 toGrid(const Vector3& v, float grid) { return toGrid(v, Vector3(grid, grid, grid)); }
 
 CoordinateFrame snapToGrid(const CoordinateFrame& frame, float grid) {
     return CoordinateFrame(snapToAxes(frame.rotation), toGrid(frame.translation, grid));

@@ -28,18 +28,12 @@ Matrix3 rotationZ(float a) {
 
 Matrix3::Matrix3() : Matrix3(1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f) {}
 
-Matrix3::Matrix3(float m00, float m01, float m02,
-                 float m10, float m11, float m12,
-                 float m20, float m21, float m22)
+Matrix3::Matrix3(float m00, float m01, float m02, float m10, float m11, float m12, float m20, float m21, float m22)
     : elt{{m00, m01, m02}, {m10, m11, m12}, {m20, m21, m22}} {}
 
-Matrix3::Matrix3(const Quat& q) {
-    q.toRotationMatrix(*this);
-}
+Matrix3::Matrix3(const Quat& q) { q.toRotationMatrix(*this); }
 
-Matrix3 Matrix3::fromDiagonal(const Vector3& v) {
-    return Matrix3(v.x, 0.0f, 0.0f, 0.0f, v.y, 0.0f, 0.0f, 0.0f, v.z);
-}
+Matrix3 Matrix3::fromDiagonal(const Vector3& v) { return Matrix3(v.x, 0.0f, 0.0f, 0.0f, v.y, 0.0f, 0.0f, 0.0f, v.z); }
 
 bool Matrix3::operator==(const Matrix3& o) const {
     for (int r = 0; r < 3; ++r)
@@ -82,9 +76,7 @@ Matrix3 Matrix3::operator*(const Matrix3& o) const {
 }
 
 Matrix3 Matrix3::transpose() const {
-    return Matrix3(elt[0][0], elt[1][0], elt[2][0],
-                   elt[0][1], elt[1][1], elt[2][1],
-                   elt[0][2], elt[1][2], elt[2][2]);
+    return Matrix3(elt[0][0], elt[1][0], elt[2][0], elt[0][1], elt[1][1], elt[2][1], elt[0][2], elt[1][2], elt[2][2]);
 }
 
 void Matrix3::orthonormalize() {
@@ -110,12 +102,8 @@ bool Matrix3::isOrthonormal() const {
     const Vector3 Y = getColumn(1);
     const Vector3 Z = getColumn(2);
     const float xy = X.dot(Y);
-    return (xy == 0.0f || fuzzyEq(xy, 0.0)) &&
-           fuzzyEq(Y.dot(Z), 0.0) &&
-           fuzzyEq(Z.dot(X), 0.0) &&
-           fuzzyEq(X.squaredLength(), 1.0) &&
-           fuzzyEq(Y.squaredLength(), 1.0) &&
-           fuzzyEq(Z.squaredLength(), 1.0);
+    return (xy == 0.0f || fuzzyEq(xy, 0.0)) && fuzzyEq(Y.dot(Z), 0.0) && fuzzyEq(Z.dot(X), 0.0) &&
+           fuzzyEq(X.squaredLength(), 1.0) && fuzzyEq(Y.squaredLength(), 1.0) && fuzzyEq(Z.squaredLength(), 1.0);
 }
 
 Matrix3 Matrix3::fromAxisAngle(const Vector3& axis, float angle) {
@@ -123,18 +111,13 @@ Matrix3 Matrix3::fromAxisAngle(const Vector3& axis, float angle) {
     const float s = std::sin(angle);
     const float C = 1.0f - c;
     const float x = axis.x, y = axis.y, z = axis.z;
-    return Matrix3(c + C * x * x, C * x * y - s * z, C * x * z + s * y,
-                   C * x * y + s * z, c + C * y * y, C * y * z - s * x,
-                   C * x * z - s * y, C * y * z + s * x, c + C * z * z);
+    return Matrix3(c + C * x * x, C * x * y - s * z, C * x * z + s * y, C * x * y + s * z, c + C * y * y,
+                   C * y * z - s * x, C * x * z - s * y, C * y * z + s * x, c + C * z * z);
 }
 
-Matrix3 Matrix3::fromEulerAngles(float x, float y, float z) {
-    return rotationX(x) * rotationY(y) * rotationZ(z);
-}
+Matrix3 Matrix3::fromEulerAngles(float x, float y, float z) { return rotationX(x) * rotationY(y) * rotationZ(z); }
 
-Matrix3 Matrix3::fromEulerAnglesZXY(float z, float x, float y) {
-    return rotationZ(z) * rotationX(x) * rotationY(y);
-}
+Matrix3 Matrix3::fromEulerAnglesZXY(float z, float x, float y) { return rotationZ(z) * rotationX(x) * rotationY(y); }
 
 bool Matrix3::toEulerAngles(float& x, float& y, float& z) const {
     const float halfPi = 1.5707964f;

@@ -7,15 +7,10 @@
 namespace V3D {
 
 Matrix4::Matrix4()
-    : Matrix4(1.0f, 0.0f, 0.0f, 0.0f,
-              0.0f, 1.0f, 0.0f, 0.0f,
-              0.0f, 0.0f, 1.0f, 0.0f,
-              0.0f, 0.0f, 0.0f, 1.0f) {}
+    : Matrix4(1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f) {}
 
-Matrix4::Matrix4(float m00, float m01, float m02, float m03,
-                 float m10, float m11, float m12, float m13,
-                 float m20, float m21, float m22, float m23,
-                 float m30, float m31, float m32, float m33)
+Matrix4::Matrix4(float m00, float m01, float m02, float m03, float m10, float m11, float m12, float m13, float m20,
+                 float m21, float m22, float m23, float m30, float m31, float m32, float m33)
     : elt{{m00, m01, m02, m03}, {m10, m11, m12, m13}, {m20, m21, m22, m23}, {m30, m31, m32, m33}} {}
 
 Matrix4::Matrix4(const CoordinateFrame& cframe) {
@@ -37,10 +32,8 @@ void Matrix4::clear() {
 }
 
 Matrix4 Matrix4::orthogonalProjection(float l, float r, float b, float t, float n, float f) {
-    return Matrix4(2.0f / (r - l), 0.0f, 0.0f, -(r + l) / (r - l),
-                   0.0f, 2.0f / (t - b), 0.0f, -(t + b) / (t - b),
-                   0.0f, 0.0f, -2.0f / (f - n), -(f + n) / (f - n),
-                   0.0f, 0.0f, 0.0f, 1.0f);
+    return Matrix4(2.0f / (r - l), 0.0f, 0.0f, -(r + l) / (r - l), 0.0f, 2.0f / (t - b), 0.0f, -(t + b) / (t - b), 0.0f,
+                   0.0f, -2.0f / (f - n), -(f + n) / (f - n), 0.0f, 0.0f, 0.0f, 1.0f);
 }
 
 Matrix4 Matrix4::perspectiveProjection(float l, float r, float b, float t, float n, float f) {
@@ -55,10 +48,8 @@ Matrix4 Matrix4::perspectiveProjection(float l, float r, float b, float t, float
         A = -(f + n) / (f - n);
         B = -2.0f * f * n / (f - n);
     }
-    return Matrix4(2.0f * n / (r - l), 0.0f, (r + l) / (r - l), 0.0f,
-                   0.0f, 2.0f * n / (t - b), (t + b) / (t - b), 0.0f,
-                   0.0f, 0.0f, A, B,
-                   0.0f, 0.0f, -1.0f, 0.0f);
+    return Matrix4(2.0f * n / (r - l), 0.0f, (r + l) / (r - l), 0.0f, 0.0f, 2.0f * n / (t - b), (t + b) / (t - b), 0.0f,
+                   0.0f, 0.0f, A, B, 0.0f, 0.0f, -1.0f, 0.0f);
 }
 
 bool Matrix4::operator==(const Matrix4& o) const {

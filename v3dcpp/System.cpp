@@ -60,9 +60,8 @@ void fillSystemInfo() {
 
     win::SYSTEM_INFO systemInfo;
     win::GetSystemInfo(&systemInfo);
-    s.architecture = _internal::architectureText(systemInfo.dwNumberOfProcessors,
-                                                 systemInfo.lpMaximumApplicationAddress,
-                                                 systemInfo.wProcessorArchitecture);
+    s.architecture = _internal::architectureText(
+        systemInfo.dwNumberOfProcessors, systemInfo.lpMaximumApplicationAddress, systemInfo.wProcessorArchitecture);
 
     win::OSVERSIONINFOA version;
     version.dwOSVersionInfoSize = sizeof(version);
@@ -96,10 +95,8 @@ bool isPow2(std::size_t alignment) { return alignment == (alignment & (0 - align
 
 namespace _internal {
 
-std::string architectureText(std::uint32_t processors, std::uint64_t highestAddress,
-                             std::uint16_t architecture) {
-    const int addressWidth =
-        static_cast<int>(std::floor(std::log2(static_cast<double>(highestAddress)))) + 2;
+std::string architectureText(std::uint32_t processors, std::uint64_t highestAddress, std::uint16_t architecture) {
+    const int addressWidth = static_cast<int>(std::floor(std::log2(static_cast<double>(highestAddress)))) + 2;
     const char* name;
     switch (architecture) {
     case win::PROCESSOR_ARCHITECTURE_INTEL: name = "Intel"; break;
@@ -260,12 +257,30 @@ const std::string& System::versionText() {
 
 int System::version() { return versionNumber; }
 
-bool System::hasCPUID() { initialize(); return info().hasCPUID; }
-bool System::hasMMX() { initialize(); return info().hasMMX; }
-bool System::hasSSE() { initialize(); return info().hasSSE; }
-bool System::hasSSE2() { initialize(); return info().hasSSE2; }
-bool System::hasRDTSC() { initialize(); return info().hasRDTSC; }
-bool System::has3DNow() { initialize(); return info().has3DNow; }
+bool System::hasCPUID() {
+    initialize();
+    return info().hasCPUID;
+}
+bool System::hasMMX() {
+    initialize();
+    return info().hasMMX;
+}
+bool System::hasSSE() {
+    initialize();
+    return info().hasSSE;
+}
+bool System::hasSSE2() {
+    initialize();
+    return info().hasSSE2;
+}
+bool System::hasRDTSC() {
+    initialize();
+    return info().hasRDTSC;
+}
+bool System::has3DNow() {
+    initialize();
+    return info().has3DNow;
+}
 
 void System::describeSystem(TextOutput& t) {
     t.writeSymbols("OS", "{");

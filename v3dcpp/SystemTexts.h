@@ -13,8 +13,7 @@ namespace _internal {
 
 // "%d x %d-bit %s processor": processor count, the address width
 // floor(log2(highest application address)) + 2, and the architecture name.
-std::string architectureText(std::uint32_t processors, std::uint64_t highestAddress,
-                             std::uint16_t architecture);
+std::string architectureText(std::uint32_t processors, std::uint64_t highestAddress, std::uint16_t architecture);
 
 // "Windows %d.%d build %d Platform %d %s", or "Windows" when the version
 // query failed.

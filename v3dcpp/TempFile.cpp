@@ -21,9 +21,7 @@ bool passesTest(std::FILE* file) {
            win::TruncateFile(file);
 }
 
-std::string numbered(const char* folder) {
-    return std::string(folder) + "/tmp" + std::to_string(win::crt_rand());
-}
+std::string numbered(const char* folder) { return std::string(folder) + "/tmp" + std::to_string(win::crt_rand()); }
 
 }  // namespace
 

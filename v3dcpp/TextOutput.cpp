@@ -164,8 +164,8 @@ void TextOutput::printf(const char* fmt, ...) {
     }
 }
 
-void TextOutput::writeSymbols(const std::string& a, const std::string& b, const std::string& c,
-                              const std::string& d, const std::string& e, const std::string& f) {
+void TextOutput::writeSymbols(const std::string& a, const std::string& b, const std::string& c, const std::string& d,
+                              const std::string& e, const std::string& f) {
     for (const std::string* symbol : {&a, &b, &c, &d, &e, &f})
         if (!symbol->empty())
             printf("%s ", symbol->c_str());

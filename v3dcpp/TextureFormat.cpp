@@ -94,9 +94,7 @@ constexpr TextureFormat formats[TextureFormat::count] = {
 
 }  // namespace
 
-const TextureFormat* TextureFormat::at(int index) {
-    return index >= 0 && index < count ? &formats[index] : nullptr;
-}
+const TextureFormat* TextureFormat::at(int index) { return index >= 0 && index < count ? &formats[index] : nullptr; }
 
 const TextureFormat* TextureFormat::L8() { return &formats[0]; }
 const TextureFormat* TextureFormat::L16() { return &formats[1]; }

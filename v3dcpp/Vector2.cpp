@@ -19,8 +19,7 @@ const Vector2& Vector2::zero() {
 }
 
 const Vector2& Vector2::inf() {
-    static const Vector2 v(std::numeric_limits<float>::infinity(),
-                           std::numeric_limits<float>::infinity());
+    static const Vector2 v(std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity());
     return v;
 }
 

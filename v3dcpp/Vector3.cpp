@@ -23,15 +23,11 @@ std::uint32_t floatBits(float f) {
     return bits;
 }
 
-float randomSigned() {
-    return static_cast<float>(win::crt_rand()) * (2.0f / 32767.0f) - 1.0f;
-}
+float randomSigned() { return static_cast<float>(win::crt_rand()) * (2.0f / 32767.0f) - 1.0f; }
 
 }  // namespace
 
-bool Vector3::isFinite() const {
-    return V3D::isFinite(x) && V3D::isFinite(y) && V3D::isFinite(z);
-}
+bool Vector3::isFinite() const { return V3D::isFinite(x) && V3D::isFinite(y) && V3D::isFinite(z); }
 
 Vector3 Vector3::clamp(const Vector3& low, const Vector3& high) const {
     return Vector3(clampComponent(x, low.x, high.x), clampComponent(y, low.y, high.y),
@@ -54,9 +50,7 @@ void Vector3::tangentBasis(bool alreadyUnit, Vector3& t1, Vector3& t2) {
     t2 = cross(t1);
 }
 
-std::uint32_t Vector3::hashCode() const {
-    return floatBits(x) + 37u * floatBits(y) + 101u * floatBits(z);
-}
+std::uint32_t Vector3::hashCode() const { return floatBits(x) + 37u * floatBits(y) + 101u * floatBits(z); }
 
 Vector3 Vector3::random() {
     // Rejection sampling inside the unit ball; the draws fill z, y, x in turn.
@@ -88,8 +82,7 @@ const Vector3& Vector3::unitY() {
 }
 
 const Vector3& Vector3::inf() {
-    static const Vector3 v(std::numeric_limits<float>::infinity(),
-                           std::numeric_limits<float>::infinity(),
+    static const Vector3 v(std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
                            std::numeric_limits<float>::infinity());
     return v;
 }

@@ -5,7 +5,6 @@
 
 namespace V3D {
 
-Vector3int16::Vector3int16(const Vector3& v)
-    : x(roundToInt16(v.x)), y(roundToInt16(v.y)), z(roundToInt16(v.z)) {}
+Vector3int16::Vector3int16(const Vector3& v) : x(roundToInt16(v.x)), y(roundToInt16(v.y)), z(roundToInt16(v.z)) {}
 
 }  // namespace V3D

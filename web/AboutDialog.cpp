@@ -6,8 +6,7 @@
 
 namespace VNT {
 
-std::string aboutPageScript(const AboutFacts& facts)
-{
+std::string aboutPageScript(const AboutFacts& facts) {
     // Every text goes in as a JSON string literal and lands as text, so
     // nothing a driver answers can become markup or script.
     std::string script =
@@ -39,12 +38,9 @@ std::string aboutPageScript(const AboutFacts& facts)
 }
 
 CAboutVantorDialog::CAboutVantorDialog(std::function<AboutFacts()> facts, win::CWnd* parent)
-    : CVantorDHtmlDialog(kAboutDialogTemplate, kAboutPage, parent), facts_(std::move(facts))
-{
-}
+    : CVantorDHtmlDialog(kAboutDialogTemplate, kAboutPage, parent), facts_(std::move(facts)) {}
 
-void CAboutVantorDialog::OnDocumentComplete(const std::string& url)
-{
+void CAboutVantorDialog::OnDocumentComplete(const std::string& url) {
     CVantorDHtmlDialog::OnDocumentComplete(url);
     if (webView())
         webView()->evaluate(aboutPageScript(facts_ ? facts_() : AboutFacts{}), nullptr);

@@ -5,8 +5,7 @@
 namespace VNT {
 
 CReportAbuseDialog::CReportAbuseDialog(win::IDispatch* workspace, win::CWnd* parent)
-    : CVantorDHtmlDialog(kReportAbuseDialogTemplate, browserBaseUrl() + kReportAbusePath, parent)
-{
+    : CVantorDHtmlDialog(kReportAbuseDialogTemplate, browserBaseUrl() + kReportAbusePath, parent) {
     SetExternal(workspace);
 }
 

@@ -50,9 +50,7 @@ void setObject(VARIANT* out, win::IDispatch* object) {
     out->punkVal = object;
 }
 
-std::string text(const VARIANT& v) {
-    return v.vt == win::VT_BSTR ? win::Utf8FromBstr(v.bstrVal) : std::string();
-}
+std::string text(const VARIANT& v) { return v.vt == win::VT_BSTR ? win::Utf8FromBstr(v.bstrVal) : std::string(); }
 
 // A game made for another program: a script that runs away is stopped as
 // in a studio document, so a client's chunk cannot hold the program's UI
@@ -393,13 +391,9 @@ HRESULT make(win::IDispatch** object, A&&... args) {
 
 }  // namespace
 
-void setAutomationShell(AutomationShell* shell) {
-    theShell = shell;
-}
+void setAutomationShell(AutomationShell* shell) { theShell = shell; }
 
-HRESULT CreateAppObject(win::IDispatch** object) {
-    return make<CApp>(object);
-}
+HRESULT CreateAppObject(win::IDispatch** object) { return make<CApp>(object); }
 
 HRESULT CreateWorkspaceObject(std::shared_ptr<CWorkspace> game, win::IDispatch** object) {
     if (!game)
@@ -407,9 +401,7 @@ HRESULT CreateWorkspaceObject(std::shared_ptr<CWorkspace> game, win::IDispatch**
     return make<CWorkspaceObject>(object, std::move(game));
 }
 
-HRESULT CreateContentObject(const std::string& text, win::IDispatch** object) {
-    return make<CContent>(object, text);
-}
+HRESULT CreateContentObject(const std::string& text, win::IDispatch** object) { return make<CContent>(object, text); }
 
 HRESULT CreateLuaFunctionObject(std::shared_ptr<DataModel> game, const Lua::FunctionRef* function, int identity,
                                 win::IDispatch** object) {
@@ -434,9 +426,8 @@ std::vector<win::AutomationBus::ClassObject> automationClassObjects() {
                 try {
                     return CreateWorkspaceObject(newGame(), object);
                 } catch (const std::exception& e) {
-                    return ReportAutomationError(automation::CLSID_Workspace, "Couldn't create workspace: " +
-                                                                                  std::string(e.what()),
-                                                 win::E_FAIL);
+                    return ReportAutomationError(automation::CLSID_Workspace,
+                                                 "Couldn't create workspace: " + std::string(e.what()), win::E_FAIL);
                 }
             };
         else if (name == "App")

@@ -20,7 +20,8 @@ const win::CLSID CLSID_Workspace = {0xABB1FABF, 0xE42E, 0x45B8, {0x81, 0xB4, 0x3
 const win::CLSID CLSID_App = {0xEEC6B245, 0x01BE, 0x4A51, {0x92, 0xBA, 0x2A, 0xFD, 0xAF, 0x97, 0x58, 0x1B}};
 const win::CLSID CLSID_Content = {0x19821FDD, 0x546E, 0x4284, {0xA9, 0x25, 0xB2, 0xC5, 0xD7, 0xCC, 0x30, 0x84}};
 const win::CLSID CLSID_LuaFunction = {0x7FD4F714, 0x8BA6, 0x47D0, {0xAB, 0xBF, 0x0D, 0x6F, 0x11, 0x63, 0x52, 0x1A}};
-const win::CLSID CLSID_BrowserViewExternal = {0x70EBD57E, 0xFD0D, 0x4032, {0xB0, 0x90, 0x92, 0x44, 0xAA, 0x7D, 0xED, 0x6E}};
+const win::CLSID CLSID_BrowserViewExternal = {
+    0x70EBD57E, 0xFD0D, 0x4032, {0xB0, 0x90, 0x92, 0x44, 0xAA, 0x7D, 0xED, 0x6E}};
 
 namespace {
 
@@ -28,7 +29,8 @@ const win::IID IID_IApp = {0x54F58168, 0x734E, 0x4379, {0xB1, 0x98, 0x64, 0xB0, 
 const win::IID IID_IWorkspace = {0x0730C3C6, 0x092D, 0x4F45, {0xB8, 0xB9, 0xBD, 0xEB, 0x82, 0xDE, 0x1C, 0x7B}};
 const win::IID IID_IContent = {0xD63F927A, 0x1170, 0x4239, {0x9C, 0x1D, 0x06, 0xE8, 0xA6, 0x58, 0xF3, 0x00}};
 const win::IID IID_ILuaFunction = {0xD5AB3A9C, 0xC462, 0x48BA, {0xA4, 0x30, 0x34, 0xB2, 0x27, 0x34, 0x0E, 0x42}};
-const win::IID IID_IBrowserViewExternal = {0xE2ECE10D, 0x9997, 0x414B, {0xB4, 0x0B, 0x09, 0x28, 0xB8, 0xF3, 0xCA, 0xDB}};
+const win::IID IID_IBrowserViewExternal = {
+    0xE2ECE10D, 0x9997, 0x414B, {0xB4, 0x0B, 0x09, 0x28, 0xB8, 0xF3, 0xCA, 0xDB}};
 
 constexpr unsigned kRestrictedHidden = win::FUNCFLAG_FRESTRICTED | win::FUNCFLAG_FHIDDEN;
 
@@ -74,7 +76,11 @@ const win::InterfaceInfo& IWorkspace() {
         IID_IWorkspace,
         {
             {3, "SaveToFile", MemberKind::Method, {{"pathName", ParamType::Bstr}}, ParamType::None, kRestrictedHidden},
-            {4, "SaveSelectionToFile", MemberKind::Method, {{"pathName", ParamType::Bstr}}, ParamType::None,
+            {4,
+             "SaveSelectionToFile",
+             MemberKind::Method,
+             {{"pathName", ParamType::Bstr}},
+             ParamType::None,
              kRestrictedHidden},
             {5, "Insert", MemberKind::Method, {{"url", ParamType::Bstr}}, ParamType::None, 0, "method Insert"},
             {6, "Write", MemberKind::Method, {}, ParamType::Dispatch, 0, "method Write"},
@@ -90,7 +96,9 @@ const win::InterfaceInfo& IWorkspace() {
 
 const win::InterfaceInfo& IContent() {
     static const win::InterfaceInfo table{
-        "IContent", IID_IContent, {{1, "Upload", MemberKind::Method, {{"url", ParamType::Bstr}}, ParamType::None, 0, "method Upload"}}};
+        "IContent",
+        IID_IContent,
+        {{1, "Upload", MemberKind::Method, {{"url", ParamType::Bstr}}, ParamType::None, 0, "method Upload"}}};
     return table;
 }
 

@@ -13,8 +13,7 @@ namespace VNT {
 
 namespace {
 
-std::string browserHresultText(win::HRESULT hr)
-{
+std::string browserHresultText(win::HRESULT hr) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "0x%08X", static_cast<unsigned>(hr));
     return buf;
@@ -22,9 +21,8 @@ std::string browserHresultText(win::HRESULT hr)
 
 // A bridge value as a call argument; false for a handle the page does not
 // hold.
-bool browserArgument(const web::BridgeValue& v, const std::vector<win::IDispatch*>& handles,
-                     win::IDispatch* root, win::VARIANT* out)
-{
+bool browserArgument(const web::BridgeValue& v, const std::vector<win::IDispatch*>& handles, win::IDispatch* root,
+                     win::VARIANT* out) {
     win::VariantInit(out);
     switch (v.type) {
     case web::BridgeValue::Type::Null: out->vt = win::VT_NULL; return true;
@@ -46,9 +44,7 @@ bool browserArgument(const web::BridgeValue& v, const std::vector<win::IDispatch
         out->bstrVal = win::SysAllocStringUtf8(v.text);
         return true;
     case web::BridgeValue::Type::Handle: {
-        win::IDispatch* object = v.handle == 0 ? root
-                                 : v.handle <= handles.size() ? handles[v.handle - 1]
-                                                              : nullptr;
+        win::IDispatch* object = v.handle == 0 ? root : v.handle <= handles.size() ? handles[v.handle - 1] : nullptr;
         if (!object)
             return false;
         object->AddRef();
@@ -62,15 +58,13 @@ bool browserArgument(const web::BridgeValue& v, const std::vector<win::IDispatch
 
 }  // namespace
 
-CBrowserExternalBridge::~CBrowserExternalBridge()
-{
+CBrowserExternalBridge::~CBrowserExternalBridge() {
     newPage();
     if (root_)
         root_->Release();
 }
 
-void CBrowserExternalBridge::setExternal(win::IDispatch* external)
-{
+void CBrowserExternalBridge::setExternal(win::IDispatch* external) {
     if (external)
         external->AddRef();
     if (root_)
@@ -78,8 +72,7 @@ void CBrowserExternalBridge::setExternal(win::IDispatch* external)
     root_ = external;
 }
 
-void CBrowserExternalBridge::newPage()
-{
+void CBrowserExternalBridge::newPage() {
     for (win::IDispatch* d : handles_)
         d->Release();
     handles_.clear();
@@ -91,8 +84,7 @@ void CBrowserExternalBridge::newPage()
 }
 
 bool CBrowserExternalBridge::answerValue(const win::VARIANT& answer, const std::string& member, int depth,
-                                         web::BridgeValue* result, std::string* error)
-{
+                                         web::BridgeValue* result, std::string* error) {
     switch (answer.vt) {
     case win::VT_EMPTY:
     case win::VT_NULL: *result = web::BridgeValue::null(); return true;
@@ -156,8 +148,7 @@ bool CBrowserExternalBridge::answerValue(const win::VARIANT& answer, const std::
     }
 }
 
-bool CBrowserExternalBridge::hostOnPage(win::IDispatch* object)
-{
+bool CBrowserExternalBridge::hostOnPage(win::IDispatch* object) {
     if (!site_)
         return true;
     void* answered = nullptr;
@@ -170,15 +161,14 @@ bool CBrowserExternalBridge::hostOnPage(win::IDispatch* object)
     if (win::FAILED(object->QueryInterface(win::IID_IObjectSafety, &answered)) || !answered)
         return true;
     auto* safety = static_cast<win::IObjectSafety*>(answered);
-    const win::HRESULT safe = safety->SetInterfaceSafetyOptions(win::IID_IDispatch, win::INTERFACESAFE_FOR_UNTRUSTED_CALLER,
-                                                                win::INTERFACESAFE_FOR_UNTRUSTED_CALLER);
+    const win::HRESULT safe = safety->SetInterfaceSafetyOptions(
+        win::IID_IDispatch, win::INTERFACESAFE_FOR_UNTRUSTED_CALLER, win::INTERFACESAFE_FOR_UNTRUSTED_CALLER);
     safety->Release();
     return win::SUCCEEDED(safe);
 }
 
 bool CBrowserExternalBridge::call(const web::BridgeCall& call, const std::string& pageUri, web::BridgeValue* result,
-                                  std::string* error)
-{
+                                  std::string* error) {
     if (!root_) {
         *error = "this page has no external object";
         return false;
@@ -199,9 +189,9 @@ bool CBrowserExternalBridge::call(const web::BridgeCall& call, const std::string
     } else {
         site_ = PageSite::create(pageUri);
     }
-    win::IDispatch* target = call.handle == 0 ? root_
+    win::IDispatch* target = call.handle == 0                 ? root_
                              : call.handle <= handles_.size() ? handles_[call.handle - 1]
-                                                               : nullptr;
+                                                              : nullptr;
     if (!target) {
         *error = "no such object";
         return false;
@@ -229,8 +219,8 @@ bool CBrowserExternalBridge::call(const web::BridgeCall& call, const std::string
     win::EXCEPINFO exception;
     if (argsOk) {
         win::DISPPARAMS params{args.empty() ? nullptr : args.data(), static_cast<win::UINT>(args.size())};
-        const win::WORD flags = call.kind == web::BridgeCall::Kind::Get ? win::DISPATCH_PROPERTYGET
-                                                                        : win::DISPATCH_METHOD;
+        const win::WORD flags =
+            call.kind == web::BridgeCall::Kind::Get ? win::DISPATCH_PROPERTYGET : win::DISPATCH_METHOD;
         win::UINT argError = 0;
         hr = target->Invoke(id, flags, &params, &answer, &exception, &argError);
     }

@@ -33,8 +33,7 @@ public:
     win::IDispatch* external() const { return root_; }
     // The object of a handle this page holds (0: the external object);
     // null for any other.
-    win::IDispatch* object(std::uint32_t handle) const
-    {
+    win::IDispatch* object(std::uint32_t handle) const {
         return handle == 0 ? root_ : handle <= handles_.size() ? handles_[handle - 1] : nullptr;
     }
     // Forgets every object handed out (a new page starts).

@@ -13,8 +13,7 @@ namespace VNT {
 
 namespace {
 
-std::string browserLower(std::string text)
-{
+std::string browserLower(std::string text) {
     for (char& c : text)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
@@ -22,8 +21,7 @@ std::string browserLower(std::string text)
 
 // The scheme (lower case) and host (lower case) of an ftp, http or https
 // URL; false for any other. A URL without a scheme is read as http.
-bool browserWebHost(const std::string& url, std::string* host)
-{
+bool browserWebHost(const std::string& url, std::string* host) {
     std::string rest = url;
     std::size_t colon = url.find("://");
     if (colon != std::string::npos) {
@@ -52,16 +50,14 @@ bool browserWebHost(const std::string& url, std::string* host)
 
 std::string browserOfflineUrl() { return web::resourcePageUrl(kOfflinePageResource); }
 
-bool isProgramResourceUrl(const std::string& url)
-{
+bool isProgramResourceUrl(const std::string& url) {
     const std::string own = web::resourcePageUrl(0);  // "res://vantor/0"
     const std::string prefix = own.substr(0, own.size() - 1);
     return url.compare(0, prefix.size(), prefix) == 0;
 }
 
 bool navigationAllowed(const std::string& url, const std::string& targetFrame,
-                       const std::function<bool(const std::string&)>& adSyndicator)
-{
+                       const std::function<bool(const std::string&)>& adSyndicator) {
     if (!targetFrame.empty())
         return true;
     if (win::SUCCEEDED(CheckUrlTrust(url)) || isProgramResourceUrl(url))
@@ -69,8 +65,7 @@ bool navigationAllowed(const std::string& url, const std::string& targetFrame,
     return adSyndicator && adSyndicator(url);
 }
 
-bool isAdSyndicator(const std::string& url, const std::string& baseUrl)
-{
+bool isAdSyndicator(const std::string& url, const std::string& baseUrl) {
     std::string host;
     if (!browserWebHost(url, &host) || baseUrl.empty())
         return false;
@@ -91,8 +86,7 @@ bool isAdSyndicator(const std::string& url, const std::string& baseUrl)
     }
 }
 
-void VisitedUrls::navigated(const std::string& url)
-{
+void VisitedUrls::navigated(const std::string& url) {
     if (Http::isTrustedDomain(url.c_str()))
         return;
     urls_.push_back(url);
@@ -100,13 +94,11 @@ void VisitedUrls::navigated(const std::string& url)
         urls_.pop_front();
 }
 
-bool VisitedUrls::contains(const std::string& url) const
-{
+bool VisitedUrls::contains(const std::string& url) const {
     return std::find(urls_.begin(), urls_.end(), url) != urls_.end();
 }
 
-void TypedAddresses::typed(const std::string& address)
-{
+void TypedAddresses::typed(const std::string& address) {
     if (std::find(entries_.begin(), entries_.end(), address) != entries_.end())
         return;
     entries_.push_front(address);
@@ -114,8 +106,7 @@ void TypedAddresses::typed(const std::string& address)
         entries_.pop_back();
 }
 
-bool dialogResultIsOk(const std::string& value)
-{
+bool dialogResultIsOk(const std::string& value) {
     std::size_t begin = value.find_first_not_of(" \t");
     if (begin == std::string::npos)
         return false;

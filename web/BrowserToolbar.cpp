@@ -16,21 +16,19 @@ namespace {
 constexpr win::DWORD kBrowserToolbarStyle = 0x50010010;
 
 // The buttons in the order of the resource, for a program without it.
-constexpr win::UINT kBrowserToolbarButtons[] = {kBrowserBack,    kBrowserForward, kBrowserStop, kBrowserRefresh,
-                                          kBrowserHome,    kBrowserAddress, kBrowserGo};
+constexpr win::UINT kBrowserToolbarButtons[] = {kBrowserBack, kBrowserForward, kBrowserStop, kBrowserRefresh,
+                                                kBrowserHome, kBrowserAddress, kBrowserGo};
 
 }  // namespace
 
-CBrowserToolbar::~CBrowserToolbar()
-{
+CBrowserToolbar::~CBrowserToolbar() {
     if (bar_) {
         bar_->DestroyBar();
         bar_->InternalRelease();
     }
 }
 
-bool CBrowserToolbar::create(win::CWnd* view)
-{
+bool CBrowserToolbar::create(win::CWnd* view) {
     auto* bar = new CSTKToolBar;
     if (!bar->Create(kBrowserToolbarStyle, view, kBrowserToolbarWindowId)) {
         bar->InternalRelease();
@@ -41,13 +39,13 @@ bool CBrowserToolbar::create(win::CWnd* view)
     bar_->SetOwnerSite(view);
     if (!bar_->LoadToolBar(kBrowserToolbar)) {
         // Without the resource the same buttons, in the same order.
-        bar_->SetButtons(kBrowserToolbarButtons, static_cast<int>(sizeof kBrowserToolbarButtons / sizeof *kBrowserToolbarButtons));
+        bar_->SetButtons(kBrowserToolbarButtons,
+                         static_cast<int>(sizeof kBrowserToolbarButtons / sizeof *kBrowserToolbarButtons));
     }
     return true;
 }
 
-int CBrowserToolbar::layout(int width)
-{
+int CBrowserToolbar::layout(int width) {
     if (!bar_ || !bar_->GetSafeHwnd())
         return 0;
     const win::SIZE size =
@@ -57,8 +55,7 @@ int CBrowserToolbar::layout(int width)
     return size.cy;
 }
 
-CSTKControlComboBox* CBrowserToolbar::makeControl(int id)
-{
+CSTKControlComboBox* CBrowserToolbar::makeControl(int id) {
     if (id != static_cast<int>(kBrowserAddress))
         return nullptr;
     // The bar owns what it is handed; a bar loaded again gets a new box.
@@ -72,19 +69,14 @@ CSTKControlComboBox* CBrowserToolbar::makeControl(int id)
     return address_;
 }
 
-std::string CBrowserToolbar::addressText() const
-{
-    return address_ ? address_->GetEditText().str() : std::string();
-}
+std::string CBrowserToolbar::addressText() const { return address_ ? address_->GetEditText().str() : std::string(); }
 
-void CBrowserToolbar::setAddressText(const std::string& text)
-{
+void CBrowserToolbar::setAddressText(const std::string& text) {
     if (address_)
         address_->SetEditText(text.c_str());
 }
 
-void CBrowserToolbar::remember(const std::string& text)
-{
+void CBrowserToolbar::remember(const std::string& text) {
     if (!address_)
         return;
     for (int i = 0; i < address_->GetCount(); ++i)
@@ -95,22 +87,19 @@ void CBrowserToolbar::remember(const std::string& text)
         address_->DeleteItem(address_->GetCount() - 1);
 }
 
-std::deque<std::string> CBrowserToolbar::addressList() const
-{
+std::deque<std::string> CBrowserToolbar::addressList() const {
     std::deque<std::string> list;
     for (int i = 0; address_ && i < address_->GetCount(); ++i)
         list.push_back(address_->GetItemText(i).str());
     return list;
 }
 
-void CBrowserToolbar::selectAddress()
-{
+void CBrowserToolbar::selectAddress() {
     if (address_ && address_->GetEditCtrl() && address_->GetEditCtrl()->GetSafeHwnd())
         address_->GetEditCtrl()->SetSel(0, -1);
 }
 
-void CBrowserToolbar::invalidate()
-{
+void CBrowserToolbar::invalidate() {
     if (bar_ && bar_->GetSafeHwnd())
         win::InvalidateRect(bar_->GetSafeHwnd(), nullptr, win::TRUE);
 }

@@ -21,16 +21,14 @@ IMPLEMENT_DYNCREATE(CBrowserView, CView)
 IMPLEMENT_DYNCREATE(CIDEBrowserView, CBrowserView)
 IMPLEMENT_DYNCREATE(CPlayBrowserView, CBrowserView)
 
-std::function<std::string()>& browserBaseUrlSource()
-{
+std::function<std::string()>& browserBaseUrlSource() {
     static std::function<std::string()> source;
     return source;
 }
 
 std::string browserBaseUrl() { return browserBaseUrlSource() ? browserBaseUrlSource()() : std::string(); }
 
-std::function<void(const std::string&)>& openOutsideHook()
-{
+std::function<void(const std::string&)>& openOutsideHook() {
     // The desktop's handler for the address's scheme (the user's browser).
     static std::function<void(const std::string&)> hook = [](const std::string& url) { web::openWithDesktop(url); };
     return hook;
@@ -44,8 +42,7 @@ CIDEBrowserView::CIDEBrowserView() { home_ = browserBaseUrl() + "/IDE/Start.aspx
 
 CPlayBrowserView::CPlayBrowserView() { home_ = browserBaseUrl() + "/Start.aspx"; }
 
-void CBrowserView::makeWebView()
-{
+void CBrowserView::makeWebView() {
     island_ = win::CreateWindowEx(0, win::AfxRegisterWndClass(0), "", win::WS_CHILD | win::WS_VISIBLE, 0, 0, 0, 0,
                                   m_hWnd, nullptr, nullptr, nullptr);
     web::WebViewEvents events;
@@ -78,8 +75,7 @@ void CBrowserView::makeWebView()
     view_->enableExternal(true);
 }
 
-win::IDispatch* CBrowserView::GetExternal()
-{
+win::IDispatch* CBrowserView::GetExternal() {
     // Made on first request; without a module lock, so that a page's
     // object does not keep the server running.
     if (!bridge_.external() && !externalMade_) {
@@ -93,8 +89,7 @@ win::IDispatch* CBrowserView::GetExternal()
     return bridge_.external();
 }
 
-win::LRESULT CBrowserView::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
-{
+win::LRESULT CBrowserView::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     switch (message) {
     case win::WM_CREATE: {
         const win::LRESULT r = CView::WindowProc(message, wParam, lParam);
@@ -132,18 +127,14 @@ win::LRESULT CBrowserView::WindowProc(win::UINT message, win::WPARAM wParam, win
         }
         return 0;
     }
-    case win::WM_ERASEBKGND:
-        return 1;
-    case win::WM_DESTROY:
-        view_.reset();
-        break;
+    case win::WM_ERASEBKGND: return 1;
+    case win::WM_DESTROY: view_.reset(); break;
     default: break;
     }
     return CView::WindowProc(message, wParam, lParam);
 }
 
-void CBrowserView::OnInitialUpdate()
-{
+void CBrowserView::OnInitialUpdate() {
     CView::OnInitialUpdate();
     if (auto* doc = dynamic_cast<CBrowserDoc*>(GetDocument()))
         doc->view = this;
@@ -151,44 +142,37 @@ void CBrowserView::OnInitialUpdate()
         Navigate(home_);
 }
 
-void CBrowserView::Navigate(const std::string& url)
-{
+void CBrowserView::Navigate(const std::string& url) {
     if (view_)
         view_->navigate(url);
 }
 
-void CBrowserView::GoBack()
-{
+void CBrowserView::GoBack() {
     if (view_)
         view_->goBack();
 }
 
-void CBrowserView::GoForward()
-{
+void CBrowserView::GoForward() {
     if (view_)
         view_->goForward();
 }
 
-void CBrowserView::Stop()
-{
+void CBrowserView::Stop() {
     if (view_)
         view_->stop();
 }
 
-void CBrowserView::Refresh()
-{
+void CBrowserView::Refresh() {
     if (view_)
         view_->refresh();
 }
 
-void CBrowserView::GoHome()
-{
+void CBrowserView::GoHome() {
     if (!home_.empty())
         Navigate(home_);
 }
 
-void CBrowserView::OnGo(const std::string& text)
-{
+void CBrowserView::OnGo(const std::string& text) {
     typed_.typed(text);
     toolbar_.remember(text);
     address_ = text;
@@ -196,8 +180,7 @@ void CBrowserView::OnGo(const std::string& text)
     toolbar_.selectAddress();
 }
 
-bool CBrowserView::commandEnabled(win::UINT id) const
-{
+bool CBrowserView::commandEnabled(win::UINT id) const {
     switch (id) {
     case kBrowserBack: return canGoBack_;
     case kBrowserForward: return canGoForward_;
@@ -210,8 +193,7 @@ bool CBrowserView::commandEnabled(win::UINT id) const
     }
 }
 
-win::BOOL CBrowserView::OnCmdMsg(win::UINT id, int code, void* extra, win::AFX_CMDHANDLERINFO* handlerInfo)
-{
+win::BOOL CBrowserView::OnCmdMsg(win::UINT id, int code, void* extra, win::AFX_CMDHANDLERINFO* handlerInfo) {
     const bool mine = id == kBrowserBack || id == kBrowserForward || id == kBrowserStop || id == kBrowserRefresh ||
                       id == kBrowserHome || id == kBrowserGo;
     if (mine && !handlerInfo) {
@@ -237,8 +219,7 @@ win::BOOL CBrowserView::OnCmdMsg(win::UINT id, int code, void* extra, win::AFX_C
     return CView::OnCmdMsg(id, code, extra, handlerInfo);
 }
 
-void CBrowserView::OnBeforeNavigate(const web::NavigationRequest& r, bool* cancel)
-{
+void CBrowserView::OnBeforeNavigate(const web::NavigationRequest& r, bool* cancel) {
     // 1. Without a network every page but the offline page becomes it.
     if (!web::networkAvailable() && r.url != browserOfflineUrl()) {
         *cancel = true;
@@ -264,8 +245,7 @@ void CBrowserView::OnBeforeNavigate(const web::NavigationRequest& r, bool* cance
     visited_.navigated(r.url);
 }
 
-void CBrowserView::OnNavigateComplete(const std::string& url)
-{
+void CBrowserView::OnNavigateComplete(const std::string& url) {
     // A new page holds none of the old page's objects.
     bridge_.newPage();
     if (!visited_.contains(url)) {
@@ -274,8 +254,7 @@ void CBrowserView::OnNavigateComplete(const std::string& url)
     }
 }
 
-void CBrowserView::OnTitleChange(const std::string& title)
-{
+void CBrowserView::OnTitleChange(const std::string& title) {
     if (win::CDocument* doc = GetDocument())
         doc->SetTitle(title.c_str());
     else if (win::CFrameWnd* frame = GetParentFrame())
@@ -283,8 +262,7 @@ void CBrowserView::OnTitleChange(const std::string& title)
 }
 
 CBrowserView* CBrowserView::OpenPopup(const win::RECT& rect, win::CWnd* parent, const std::string& url,
-                                      win::IDispatch* external)
-{
+                                      win::IDispatch* external) {
     auto* frame = new win::CFrameWnd;
     win::CCreateContext context;
     context.m_pNewViewClass = RUNTIME_CLASS(CBrowserView);
@@ -293,10 +271,12 @@ CBrowserView* CBrowserView::OpenPopup(const win::RECT& rect, win::CWnd* parent, 
         return nullptr;  // the frame deleted itself with its window
     }
     const win::HWND frameWindow = frame->GetSafeHwnd();
-    win::SetWindowLongPtr(frameWindow, win::GWL_EXSTYLE,
-                          (win::GetWindowLongPtr(frameWindow, win::GWL_EXSTYLE) & ~win::LONG_PTR(win::WS_EX_CLIENTEDGE)) |
-                              win::WS_EX_TOOLWINDOW);
-    auto* view = dynamic_cast<CBrowserView*>(win::CWnd::FromHandlePermanent(win::GetDlgItem(frame->GetSafeHwnd(), 0xE900)));
+    win::SetWindowLongPtr(
+        frameWindow, win::GWL_EXSTYLE,
+        (win::GetWindowLongPtr(frameWindow, win::GWL_EXSTYLE) & ~win::LONG_PTR(win::WS_EX_CLIENTEDGE)) |
+            win::WS_EX_TOOLWINDOW);
+    auto* view =
+        dynamic_cast<CBrowserView*>(win::CWnd::FromHandlePermanent(win::GetDlgItem(frame->GetSafeHwnd(), 0xE900)));
     if (!view) {
         frame->DestroyWindow();
         return nullptr;
@@ -307,8 +287,8 @@ CBrowserView* CBrowserView::OpenPopup(const win::RECT& rect, win::CWnd* parent, 
     win::RECT screen = rect;
     if (parent)
         win::MapWindowPoints(parent->GetSafeHwnd(), nullptr, reinterpret_cast<win::POINT*>(&screen), 2);
-    win::SetWindowPos(frameWindow, nullptr, screen.left, screen.top, screen.right - screen.left, screen.bottom - screen.top,
-                        win::SWP_NOZORDER);
+    win::SetWindowPos(frameWindow, nullptr, screen.left, screen.top, screen.right - screen.left,
+                      screen.bottom - screen.top, win::SWP_NOZORDER);
     // The initial update navigates the view to its home URL and shows the frame.
     frame->InitialUpdateFrame(nullptr, win::TRUE);
     return view;

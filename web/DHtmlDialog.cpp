@@ -16,16 +16,14 @@ constexpr win::UINT kEndWebDialogMessage = win::WM_APP + 0x2D1;
 
 }  // namespace
 
-const char* dialogResultScript()
-{
+const char* dialogResultScript() {
     // The value is percent-encoded, so the answer is a plain JSON string of
     // safe characters whatever the page wrote.
     return "(function () { var e = document.getElementById('DialogResult'); if (!e) return '';"
            " var v = ('value' in e) ? e.value : e.textContent; return encodeURIComponent(String(v)); })()";
 }
 
-std::string dialogResultText(const std::string& json)
-{
+std::string dialogResultText(const std::string& json) {
     if (json.size() < 2 || json.front() != '"' || json.back() != '"')
         return std::string();
     const std::string encoded = json.substr(1, json.size() - 2);
@@ -48,19 +46,14 @@ std::string dialogResultText(const std::string& json)
 }
 
 CVantorDHtmlDialog::CVantorDHtmlDialog(win::UINT templateId, const std::string& url, win::CWnd* parent)
-    : CDialog(templateId, parent), url_(url), resource_(kDialogContactingPage)
-{
-}
+    : CDialog(templateId, parent), url_(url), resource_(kDialogContactingPage) {}
 
 CVantorDHtmlDialog::CVantorDHtmlDialog(win::UINT templateId, int htmlResource, win::CWnd* parent)
-    : CDialog(templateId, parent), resource_(htmlResource)
-{
-}
+    : CDialog(templateId, parent), resource_(htmlResource) {}
 
 CVantorDHtmlDialog::~CVantorDHtmlDialog() = default;
 
-void CVantorDHtmlDialog::makeWebView()
-{
+void CVantorDHtmlDialog::makeWebView() {
     win::RECT client{};
     win::GetClientRect(m_hWnd, &client);
     island_ = win::CreateWindowEx(0, win::AfxRegisterWndClass(0), "", win::WS_CHILD | win::WS_VISIBLE, 0, 0,
@@ -80,8 +73,7 @@ void CVantorDHtmlDialog::makeWebView()
     view_->enableExternal(bridge_.external() != nullptr);
 }
 
-win::BOOL CVantorDHtmlDialog::OnInitDialog()
-{
+win::BOOL CVantorDHtmlDialog::OnInitDialog() {
     CDialog::OnInitDialog();
     makeWebView();
     view_->navigate(web::resourcePageUrl(resource_));
@@ -96,8 +88,7 @@ win::BOOL CVantorDHtmlDialog::OnInitDialog()
     return win::FALSE;
 }
 
-void CVantorDHtmlDialog::OnBeforeNavigate(const web::NavigationRequest& r, bool* cancel)
-{
+void CVantorDHtmlDialog::OnBeforeNavigate(const web::NavigationRequest& r, bool* cancel) {
     // The dialog's own pages, and trusted web sites; anything else (other
     // sites, other schemes) stays out and nothing opens elsewhere.
     const bool web = r.url.compare(0, 7, "http://") == 0 || r.url.compare(0, 8, "https://") == 0;
@@ -108,8 +99,7 @@ void CVantorDHtmlDialog::OnBeforeNavigate(const web::NavigationRequest& r, bool*
         *cancel = true;
 }
 
-void CVantorDHtmlDialog::OnDocumentComplete(const std::string&)
-{
+void CVantorDHtmlDialog::OnDocumentComplete(const std::string&) {
     // The contacting page is up: now the server's page.
     if (!url_.empty() && !urlStarted_) {
         urlStarted_ = true;
@@ -117,8 +107,7 @@ void CVantorDHtmlDialog::OnDocumentComplete(const std::string&)
     }
 }
 
-void CVantorDHtmlDialog::OnWindowClosing()
-{
+void CVantorDHtmlDialog::OnWindowClosing() {
     if (closing_ || !view_)
         return;
     closing_ = true;
@@ -131,12 +120,9 @@ void CVantorDHtmlDialog::OnWindowClosing()
     });
 }
 
-win::LRESULT CVantorDHtmlDialog::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
-{
+win::LRESULT CVantorDHtmlDialog::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     switch (message) {
-    case kEndWebDialogMessage:
-        EndDialog(static_cast<int>(wParam));
-        return 0;
+    case kEndWebDialogMessage: EndDialog(static_cast<int>(wParam)); return 0;
     case win::WM_SIZE:
         if (island_)
             win::MoveWindow(island_, 0, 0, win::LOWORD(lParam), win::HIWORD(lParam), win::TRUE);
@@ -152,8 +138,7 @@ win::LRESULT CVantorDHtmlDialog::WindowProc(win::UINT message, win::WPARAM wPara
 }
 
 CSaveToVantorDialog::CSaveToVantorDialog(win::IDispatch* external, const std::string& url, win::CWnd* parent)
-    : CVantorDHtmlDialog(kSaveToVantorDialogTemplate, url, parent)
-{
+    : CVantorDHtmlDialog(kSaveToVantorDialogTemplate, url, parent) {
     SetExternal(external);
 }
 

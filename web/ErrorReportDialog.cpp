@@ -6,8 +6,7 @@
 namespace VNT {
 
 CErrorReportDialog::CErrorReportDialog(win::CWnd* parent)
-    : CVantorDHtmlDialog(kErrorReportDialogTemplate, browserBaseUrl() + kErrorReportPath, parent)
-{
+    : CVantorDHtmlDialog(kErrorReportDialogTemplate, browserBaseUrl() + kErrorReportPath, parent) {
     win::IDispatch* app = nullptr;
     if (win::SUCCEEDED(CreateAppObject(&app)) && app) {
         SetExternal(app);

@@ -33,8 +33,7 @@ std::string boundPropertyText(Instance* instance, const Reflection::PropertyDesc
     return property->toString(instance);
 }
 
-void setBoundPropertyText(Instance* instance, const Reflection::PropertyDescriptor* property,
-                          const std::string& text) {
+void setBoundPropertyText(Instance* instance, const Reflection::PropertyDescriptor* property, const std::string& text) {
     Security::Impersonator scope(kBinderIdentity);
     // A page never writes what a script could not.
     if (property->isReadOnly())

@@ -85,7 +85,6 @@ private:
 // text goes in through the property's text form; a text it cannot parse,
 // and a property that cannot be written, throw std::runtime_error.
 std::string boundPropertyText(Instance* instance, const Reflection::PropertyDescriptor* property);
-void setBoundPropertyText(Instance* instance, const Reflection::PropertyDescriptor* property,
-                          const std::string& text);
+void setBoundPropertyText(Instance* instance, const Reflection::PropertyDescriptor* property, const std::string& text);
 
 }  // namespace VNT

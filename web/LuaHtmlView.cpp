@@ -80,8 +80,7 @@ CLuaHtmlView* CLuaHtmlView::Create(std::shared_ptr<DataModel> dataModel, int ide
     context.m_pNewViewClass = RUNTIME_CLASS(CLuaHtmlView);
     win::CWinThread* thread = win::AfxGetThread();
     win::CWnd* owner = thread ? thread->GetMainWnd() : nullptr;
-    if (!frame->Create(nullptr, "", win::WS_OVERLAPPEDWINDOW, win::CFrameWnd::rectDefault, owner, nullptr, 0,
-                       &context))
+    if (!frame->Create(nullptr, "", win::WS_OVERLAPPEDWINDOW, win::CFrameWnd::rectDefault, owner, nullptr, 0, &context))
         return nullptr;  // the frame deleted itself with its window
     auto* view =
         dynamic_cast<CLuaHtmlView*>(win::CWnd::FromHandlePermanent(win::GetDlgItem(frame->GetSafeHwnd(), 0xE900)));
@@ -135,9 +134,7 @@ void CLuaHtmlView::setBody(const std::string& html) {
     });
 }
 
-void CLuaHtmlView::setCallback(const Lua::FunctionRef& function) {
-    SetLuaFunctionTarget(GetExternal(), function);
-}
+void CLuaHtmlView::setCallback(const Lua::FunctionRef& function) { SetLuaFunctionTarget(GetExternal(), function); }
 
 void CLuaHtmlView::bind(std::shared_ptr<Instance> instance, const Reflection::PropertyDescriptor* property,
                         const std::string& elementId) {

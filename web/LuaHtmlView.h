@@ -50,8 +50,7 @@ public:
     // A hidden frame owned by the program's main window holding a new view
     // of the game; its page's calls run at the identity. Null when the
     // windows cannot be made.
-    static CLuaHtmlView* Create(std::shared_ptr<DataModel> dataModel, int identity,
-                                std::shared_ptr<HtmlViewLink> link);
+    static CLuaHtmlView* Create(std::shared_ptr<DataModel> dataModel, int identity, std::shared_ptr<HtmlViewLink> link);
 
     win::CFrameWnd* frame() const;
     void navigateTo(const std::string& url);

@@ -103,12 +103,8 @@ void Marshaller::runNext() {
     }
 }
 
-Marshaller* uiMarshaller() {
-    return uiInstance.load();
-}
+Marshaller* uiMarshaller() { return uiInstance.load(); }
 
-void setUiMarshaller(Marshaller* marshaller) {
-    uiInstance.store(marshaller);
-}
+void setUiMarshaller(Marshaller* marshaller) { uiInstance.store(marshaller); }
 
 }  // namespace VNT

@@ -67,9 +67,7 @@ int UrlZone(const std::string& url) {
     return kInternetZone;
 }
 
-win::HRESULT CheckUrlTrust(const std::string& url) {
-    return Http::isTrusted(url.c_str()) ? win::S_OK : win::E_FAIL;
-}
+win::HRESULT CheckUrlTrust(const std::string& url) { return Http::isTrusted(url.c_str()) ? win::S_OK : win::E_FAIL; }
 
 win::HRESULT CheckSiteTrust(const std::string& url, int zone) {
     if (zone == kRestrictedSitesZone)

@@ -20,29 +20,14 @@ void VariantToValue(std::vector<Reflection::Value>& arguments, const win::VARIAN
     try {
         switch (vt) {
         case win::VT_EMPTY:
-        case win::VT_ERROR:
-            break;
-        case win::VT_NULL:
-            arguments.emplace_back();
-            break;
-        case win::VT_I2:
-            arguments.emplace_back(static_cast<int>(copy.iVal));
-            break;
-        case win::VT_I4:
-            arguments.emplace_back(static_cast<int>(copy.lVal));
-            break;
-        case win::VT_R4:
-            arguments.emplace_back(copy.fltVal);
-            break;
-        case win::VT_R8:
-            arguments.emplace_back(static_cast<float>(copy.dblVal));
-            break;
-        case win::VT_BSTR:
-            arguments.emplace_back(win::Utf8FromBstr(copy.bstrVal));
-            break;
-        case win::VT_BOOL:
-            arguments.emplace_back(copy.boolVal == win::VARIANT_TRUE);
-            break;
+        case win::VT_ERROR: break;
+        case win::VT_NULL: arguments.emplace_back(); break;
+        case win::VT_I2: arguments.emplace_back(static_cast<int>(copy.iVal)); break;
+        case win::VT_I4: arguments.emplace_back(static_cast<int>(copy.lVal)); break;
+        case win::VT_R4: arguments.emplace_back(copy.fltVal); break;
+        case win::VT_R8: arguments.emplace_back(static_cast<float>(copy.dblVal)); break;
+        case win::VT_BSTR: arguments.emplace_back(win::Utf8FromBstr(copy.bstrVal)); break;
+        case win::VT_BOOL: arguments.emplace_back(copy.boolVal == win::VARIANT_TRUE); break;
         default: {
             char text[64];
             std::snprintf(text, sizeof text, "Invalid argument %d VT_TYPE=%d", static_cast<int>(arguments.size() + 1),

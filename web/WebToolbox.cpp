@@ -18,17 +18,14 @@ public:
     explicit WebToolboxIsland(CWebToolbox& toolbox) : toolbox_(toolbox) {}
 
 protected:
-    win::LRESULT WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) override
-    {
+    win::LRESULT WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) override {
         switch (message) {
         case win::WM_SETFOCUS:
         case win::WM_LBUTTONUP:
             CWnd::WindowProc(message, wParam, lParam);
             toolbox_.focusTheTarget();
             return 0;
-        case win::WM_MOUSEACTIVATE:
-            toolbox_.focusTheTarget();
-            return win::MA_NOACTIVATE;
+        case win::WM_MOUSEACTIVATE: toolbox_.focusTheTarget(); return win::MA_NOACTIVATE;
         case win::WM_ERASEBKGND: return 1;
         default: break;
         }
@@ -47,57 +44,47 @@ CWebToolbox::~CWebToolbox() = default;
 
 std::string CWebToolbox::toolboxUrl() { return browserBaseUrl() + "/IDE/ClientToolbox.aspx"; }
 
-std::string CWebToolbox::categoryUrl(int category)
-{
-    return toolboxUrl() + "?Category=" + std::to_string(category);
-}
+std::string CWebToolbox::categoryUrl(int category) { return toolboxUrl() + "?Category=" + std::to_string(category); }
 
-bool CWebToolbox::CreateToolbox(win::CWnd* parent, win::UINT id)
-{
+bool CWebToolbox::CreateToolbox(win::CWnd* parent, win::UINT id) {
     const char* cls = win::AfxRegisterWndClass(0, win::LoadCursor(nullptr, win::IDC_ARROW));
     return CreateEx(0, cls, "Toolbox", win::WS_CHILD | win::WS_VISIBLE | win::WS_CLIPCHILDREN, 0, 0, 0, 0,
                     parent ? parent->GetSafeHwnd() : nullptr,
                     reinterpret_cast<win::HMENU>(static_cast<win::UINT_PTR>(id)));
 }
 
-void CWebToolbox::focusTheTarget()
-{
+void CWebToolbox::focusTheTarget() {
     if (focusTarget_ && win::IsWindow(focusTarget_) && win::GetFocus() != focusTarget_)
         win::SetFocus(focusTarget_);
 }
 
-void CWebToolbox::SetExternal(win::IDispatch* external)
-{
+void CWebToolbox::SetExternal(win::IDispatch* external) {
     if (external == bridge_.external())
         return;
     bridge_.newPage();
     bridge_.setExternal(external);
 }
 
-win::IDispatch* CWebToolbox::GetExternal()
-{
+win::IDispatch* CWebToolbox::GetExternal() {
     focusTheTarget();
     return bridge_.external();
 }
 
 void CWebToolbox::OnInitialUpdate() { navigate(toolboxUrl()); }
 
-void CWebToolbox::InitialUpdateLater()
-{
+void CWebToolbox::InitialUpdateLater() {
     if (m_hWnd)
         win::PostMessage(m_hWnd, kInitialUpdateLater, 0, 0);
 }
 
 void CWebToolbox::ShowCategory(int category) { navigate(categoryUrl(category)); }
 
-void CWebToolbox::navigate(const std::string& url)
-{
+void CWebToolbox::navigate(const std::string& url) {
     if (view_)
         view_->navigate(url);
 }
 
-win::LRESULT CWebToolbox::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
-{
+win::LRESULT CWebToolbox::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     switch (message) {
     case win::WM_CREATE: {
         if (CWnd::WindowProc(message, wParam, lParam) == -1)
@@ -111,9 +98,9 @@ win::LRESULT CWebToolbox::WindowProc(win::UINT message, win::WPARAM wParam, win:
         events.beforeNavigate = [](const web::NavigationRequest& r, bool* cancel) {
             const std::string base = browserBaseUrl();
             // A new window is never opened from the toolbox.
-            if (r.targetFrame == "_blank" ||
-                !navigationAllowed(r.url, r.targetFrame,
-                                   [&base](const std::string& url) { return isAdSyndicator(url, base); }))
+            if (r.targetFrame == "_blank" || !navigationAllowed(r.url, r.targetFrame, [&base](const std::string& url) {
+                    return isAdSyndicator(url, base);
+                }))
                 *cancel = true;
         };
         events.navigateComplete = [this](const std::string&) {
@@ -154,9 +141,7 @@ win::LRESULT CWebToolbox::WindowProc(win::UINT message, win::WPARAM wParam, win:
             info->ptMaxSize.y = 50;
         return r;
     }
-    case win::WM_DESTROY:
-        view_.reset();
-        break;
+    case win::WM_DESTROY: view_.reset(); break;
     default: break;
     }
     return CWnd::WindowProc(message, wParam, lParam);

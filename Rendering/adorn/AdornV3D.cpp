@@ -130,8 +130,8 @@ V3D::Vector2 AdornV3D::get2dStringBounds(const std::string& text, double size, S
 }
 
 V3D::Vector2 AdornV3D::drawFont2d(const std::string& text, const V3D::Vector2& position, double size,
-                                  const V3D::Color4& color, const V3D::Color4& outline, XAlign xAlign,
-                                  YAlign yAlign, Spacing spacing) {
+                                  const V3D::Color4& color, const V3D::Color4& outline, XAlign xAlign, YAlign yAlign,
+                                  Spacing spacing) {
     const V3D::GFontRef font = sharedFont();
     if (!font)
         return V3D::Vector2(0, 0);

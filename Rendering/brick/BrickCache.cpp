@@ -67,7 +67,7 @@ std::shared_ptr<BrickMesh> BrickMesh::make(const V3D::Vector3& size, std::uint32
 }
 
 std::shared_ptr<BrickMesh> BrickMesh::createClothed(const V3D::Vector3& size, std::uint32_t surfaceTypes,
-                                                   const BrickColor& colour, const Clothing& clothing) {
+                                                    const BrickColor& colour, const Clothing& clothing) {
     return makeBrick(size, surfaceTypes, colour, &clothing);
 }
 

@@ -25,11 +25,11 @@ struct CellKind {
     float width, height, top;
 };
 const CellKind kCells[5] = {
-    {0, 0, 0},                   // smooth: the whole face
-    {2, 4, 0.0f},                // studs
-    {2, 4, 0.33333334f},         // inlets
-    {2, 2, 0.6666667f},          // weld
-    {2, 2, 0.8333333f},          // glue
+    {0, 0, 0},            // smooth: the whole face
+    {2, 4, 0.0f},         // studs
+    {2, 4, 0.33333334f},  // inlets
+    {2, 2, 0.6666667f},   // weld
+    {2, 2, 0.8333333f},   // glue
 };
 constexpr float kSmoothV = 0.8888889f;
 
@@ -128,10 +128,10 @@ private:
 // The bevel: quads along the twelve edges, then the eight corner pieces
 // (each a triangle, its third corner repeated), by corner number 4k + j.
 const int kBevelQuads[20][4] = {
-    {3, 2, 4, 7},     {11, 10, 7, 6},   {6, 5, 15, 14},   {5, 4, 23, 22},   {10, 9, 0, 3},
-    {2, 1, 20, 23},   {12, 15, 22, 21}, {14, 13, 8, 11},  {17, 16, 21, 20}, {13, 12, 16, 19},
-    {9, 8, 19, 18},   {1, 0, 18, 17},   {7, 10, 3, 3},    {4, 2, 23, 23},   {5, 22, 15, 15},
-    {11, 6, 14, 14},  {16, 12, 21, 21}, {13, 19, 8, 8},   {0, 9, 18, 18},   {17, 20, 1, 1},
+    {3, 2, 4, 7},    {11, 10, 7, 6},   {6, 5, 15, 14},  {5, 4, 23, 22},   {10, 9, 0, 3},
+    {2, 1, 20, 23},  {12, 15, 22, 21}, {14, 13, 8, 11}, {17, 16, 21, 20}, {13, 12, 16, 19},
+    {9, 8, 19, 18},  {1, 0, 18, 17},   {7, 10, 3, 3},   {4, 2, 23, 23},   {5, 22, 15, 15},
+    {11, 6, 14, 14}, {16, 12, 21, 21}, {13, 19, 8, 8},  {0, 9, 18, 18},   {17, 20, 1, 1},
 };
 
 // Clothing table position of each face (NormalId order).
@@ -180,7 +180,7 @@ public:
             v[c] = Mesh::addVertex(Mesh::getVertex(corner_[c]), Mesh::getNormal(corner_[c]), tc_[c]);
         // Continuing the top face (corners 4..7) and the bottom face (16..19).
         static const int moves[16][3] = {
-            {3, 7, 6},   {2, 4, 5},   {23, 4, 7},  {22, 5, 6},  {15, 5, 4},  {14, 6, 7},  {11, 6, 5},  {10, 7, 4},
+            {3, 7, 6},   {2, 4, 5},   {23, 4, 7},  {22, 5, 6},  {15, 5, 4},   {14, 6, 7},   {11, 6, 5},   {10, 7, 4},
             {1, 17, 16}, {0, 18, 19}, {9, 18, 17}, {8, 19, 16}, {13, 19, 18}, {12, 16, 17}, {21, 16, 19}, {20, 17, 18},
         };
         for (const auto& m : moves)
@@ -188,8 +188,8 @@ public:
 
         static const int top[4][4] = {{3, 2, 4, 7}, {11, 10, 7, 6}, {6, 5, 15, 14}, {5, 4, 23, 22}};
         static const int bottom[4][4] = {{17, 16, 21, 20}, {13, 12, 16, 19}, {9, 8, 19, 18}, {1, 0, 18, 17}};
-        static const int pieces[8][4] = {{7, 10, 3, 3},    {4, 2, 23, 23},   {5, 22, 15, 15}, {11, 6, 14, 14},
-                                         {16, 12, 21, 21}, {13, 19, 8, 8},   {0, 9, 18, 18},  {17, 20, 1, 1}};
+        static const int pieces[8][4] = {{7, 10, 3, 3},    {4, 2, 23, 23}, {5, 22, 15, 15}, {11, 6, 14, 14},
+                                         {16, 12, 21, 21}, {13, 19, 8, 8}, {0, 9, 18, 18},  {17, 20, 1, 1}};
         for (const auto& quad : top)
             append(v, quad);
         // Each vertical edge continues the image of the face owning A and B.
@@ -244,8 +244,8 @@ BrickMesh::BrickMesh(const V3D::Vector3& size, std::uint32_t surfaceTypes, const
         buildShadowHull(size * 0.5f - V3D::Vector3(bevel, bevel, bevel), shadowVertices, shadowIndices);
 }
 
-void BrickMesh::buildBrick(const V3D::Vector3& size, std::uint32_t surfaceTypes, const BrickColor& colour,
-                           float bevel, Tilts& tilts, bool drawTilts, const Clothing* clothing) {
+void BrickMesh::buildBrick(const V3D::Vector3& size, std::uint32_t surfaceTypes, const BrickColor& colour, float bevel,
+                           Tilts& tilts, bool drawTilts, const Clothing* clothing) {
     auto lock = lockPool();
     auto level = std::make_shared<Level>(kQuads);
     levels.push_back(level);

@@ -47,8 +47,8 @@ public:
     // the tilts given instead of drawing new ones. When stencil shadows are
     // in use off the OpenGL path it also gets its shadow hull (shrunk by the
     // bevel). With clothing, its faces show the clothing's rectangles.
-    BrickMesh(const V3D::Vector3& size, std::uint32_t surfaceTypes, const BrickColor& colour, float bevel,
-              Tilts& tilts, bool drawTilts, const Clothing* clothing = nullptr);
+    BrickMesh(const V3D::Vector3& size, std::uint32_t surfaceTypes, const BrickColor& colour, float bevel, Tilts& tilts,
+              bool drawTilts, const Clothing* clothing = nullptr);
 
     // Appends one level. A bevel that leaves a face with joint cells no room
     // for a cell builds the level without bevel. A face whose rectangle

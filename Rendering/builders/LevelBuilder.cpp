@@ -82,9 +82,7 @@ void LevelBuilder::addQuad(int a, int b, int c, int d) {
 void LevelBuilder::run(const MeshRequest& request) {
     auto lock = Mesh::lockPool();
     switch (request.kind) {
-    case MeshRequest::Whole:
-        build(kWholePart);
-        break;
+    case MeshRequest::Whole: build(kWholePart); break;
     case MeshRequest::Texture: {
         const V3D::Vector3 r = normalIdRotate(request.size, request.face);
         texScaleU = 2.0f * r.x / request.tileSize.x;
@@ -92,9 +90,7 @@ void LevelBuilder::run(const MeshRequest& request) {
         buildFace(request.face, kSingleFace);
         break;
     }
-    case MeshRequest::Decal:
-        buildFace(request.face, kSingleFace);
-        break;
+    case MeshRequest::Decal: buildFace(request.face, kSingleFace); break;
     }
 }
 
@@ -185,8 +181,8 @@ void LevelBuilder::buildFaceGrid(NormalId face, const V3D::Vector3& e, const Fac
                 tc[0] = band.T[0];
                 tc[1] = band.T[1];
             }
-            grid[std::size_t(i * (nv + 1) + j)] = Mesh::addVertex(
-                normalIdRotate(p, face), normalIdRotate(n, face), V3D::Vector2(0.5f * tc[0], 0.5f * tc[1]));
+            grid[std::size_t(i * (nv + 1) + j)] = Mesh::addVertex(normalIdRotate(p, face), normalIdRotate(n, face),
+                                                                  V3D::Vector2(0.5f * tc[0], 0.5f * tc[1]));
         }
     const auto v = [&](int i, int j) { return grid[std::size_t(i * (nv + 1) + j)]; };
     for (int i = 0; i < nu; ++i)

@@ -41,15 +41,15 @@ int renderType(SurfaceType type) {
 // Rectangles of the clothing template, (x, y, width, height).
 const std::vector<std::array<float, 4>>& clothingRects() {
     static const std::vector<std::array<float, 4>> rects = {
-        {1.0f / 3, 0, 1.0f / 6, 1.0f / 3},           {0, 1.0f / 3, 1.0f / 3, 1.0f / 3},
-        {1.0f / 2, 0, 1.0f / 6, 1.0f / 3},           {2.0f / 3, 0, 1.0f / 3, 1.0f / 3},
-        {0, 1.0f / 6, 1.0f / 3, 1.0f / 6},           {0, 0, 1.0f / 3, 1.0f / 6},
-        {1.0f / 3, 1.0f / 3, 1.0f / 6, 1.0f / 3},    {1.0f / 2, 1.0f / 3, 1.0f / 6, 1.0f / 3},
-        {2.0f / 3, 1.0f / 3, 1.0f / 6, 1.0f / 3},    {5.0f / 6, 1.0f / 3, 1.0f / 6, 1.0f / 3},
-        {0, 2.0f / 3, 1.0f / 6, 1.0f / 6},           {0, 5.0f / 6, 1.0f / 6, 1.0f / 6},
-        {1.0f / 3, 2.0f / 3, 1.0f / 6, 1.0f / 3},    {1.0f / 2, 2.0f / 3, 1.0f / 6, 1.0f / 3},
-        {2.0f / 3, 2.0f / 3, 1.0f / 6, 1.0f / 3},    {5.0f / 6, 2.0f / 3, 1.0f / 6, 1.0f / 3},
-        {1.0f / 6, 2.0f / 3, 1.0f / 6, 1.0f / 6},    {1.0f / 6, 5.0f / 6, 1.0f / 6, 1.0f / 6},
+        {1.0f / 3, 0, 1.0f / 6, 1.0f / 3},        {0, 1.0f / 3, 1.0f / 3, 1.0f / 3},
+        {1.0f / 2, 0, 1.0f / 6, 1.0f / 3},        {2.0f / 3, 0, 1.0f / 3, 1.0f / 3},
+        {0, 1.0f / 6, 1.0f / 3, 1.0f / 6},        {0, 0, 1.0f / 3, 1.0f / 6},
+        {1.0f / 3, 1.0f / 3, 1.0f / 6, 1.0f / 3}, {1.0f / 2, 1.0f / 3, 1.0f / 6, 1.0f / 3},
+        {2.0f / 3, 1.0f / 3, 1.0f / 6, 1.0f / 3}, {5.0f / 6, 1.0f / 3, 1.0f / 6, 1.0f / 3},
+        {0, 2.0f / 3, 1.0f / 6, 1.0f / 6},        {0, 5.0f / 6, 1.0f / 6, 1.0f / 6},
+        {1.0f / 3, 2.0f / 3, 1.0f / 6, 1.0f / 3}, {1.0f / 2, 2.0f / 3, 1.0f / 6, 1.0f / 3},
+        {2.0f / 3, 2.0f / 3, 1.0f / 6, 1.0f / 3}, {5.0f / 6, 2.0f / 3, 1.0f / 6, 1.0f / 3},
+        {1.0f / 6, 2.0f / 3, 1.0f / 6, 1.0f / 6}, {1.0f / 6, 5.0f / 6, 1.0f / 6, 1.0f / 6},
     };
     return rects;
 }
@@ -108,8 +108,9 @@ BrickMesh::Clothing clothingFor(Outfit::Body body) {
     static const std::int32_t leftLimb[6] = {14, 12, 13, 15, 16, 17};
     static const std::int32_t rightLimb[6] = {7, 9, 6, 8, 10, 11};
     static const std::int32_t flags[6] = {2, 2, 2, 2, 2, 1};
-    const std::int32_t* table =
-        body == Outfit::Torso ? torso : (body == Outfit::LeftArm || body == Outfit::LeftLeg) ? leftLimb : rightLimb;
+    const std::int32_t* table = body == Outfit::Torso                                  ? torso
+                                : (body == Outfit::LeftArm || body == Outfit::LeftLeg) ? leftLimb
+                                                                                       : rightLimb;
     BrickMesh::Clothing clothing;
     std::copy(table, table + 6, clothing.rectIndexTable);
     std::copy(flags, flags + 6, clothing.flagTable);
@@ -201,11 +202,10 @@ void Part::buildMesh() {
     if (isPlainBrick()) {
         const Outfit outfit = outfitOf(*part_);
         const bool clothed =
-            outfit.present && ((outfit.body == Outfit::Torso && (!outfit.pants.isNull() || !outfit.shirt.isNull())) ||
-                               ((outfit.body == Outfit::LeftArm || outfit.body == Outfit::RightArm) &&
-                                !outfit.shirt.isNull()) ||
-                               ((outfit.body == Outfit::LeftLeg || outfit.body == Outfit::RightLeg) &&
-                                !outfit.pants.isNull()));
+            outfit.present &&
+            ((outfit.body == Outfit::Torso && (!outfit.pants.isNull() || !outfit.shirt.isNull())) ||
+             ((outfit.body == Outfit::LeftArm || outfit.body == Outfit::RightArm) && !outfit.shirt.isNull()) ||
+             ((outfit.body == Outfit::LeftLeg || outfit.body == Outfit::RightLeg) && !outfit.pants.isNull()));
         if (clothed)
             mesh_ = BrickMesh::createClothed(size, 0, part_->getBrickColor(), clothingFor(outfit.body));
         else
@@ -220,9 +220,7 @@ void Part::buildMesh() {
         case SpecialShape::SPHERE: mesh_ = SphereFactory::getMesh(size, key); break;
         case SpecialShape::CYLINDER: mesh_ = CylinderFactory::getMesh(size, key); break;
         case SpecialShape::BRICK: mesh_ = BoxFactory::getMesh(size, key); break;
-        case SpecialShape::FILE_MESH:
-            mesh_ = buildFileMesh(scale);
-            break;
+        case SpecialShape::FILE_MESH: mesh_ = buildFileMesh(scale); break;
         }
     } else {
         switch (part_->getShape()) {

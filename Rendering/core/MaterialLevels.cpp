@@ -13,8 +13,8 @@ int levelIndexForDetail(int count, float fraction) {
     return int(std::clamp(std::trunc(float(count) * fraction), 0.0f, float(count - 1)));
 }
 
-MaterialLevel::MaterialLevel(const TextureProxyRef& proxy, const V3D::Color3& colour, float specular,
-                             float shininess, float reflectance, float transparency)
+MaterialLevel::MaterialLevel(const TextureProxyRef& proxy, const V3D::Color3& colour, float specular, float shininess,
+                             float reflectance, float transparency)
     : empty_(false),
       proxy_(proxy),
       colour_(colour),

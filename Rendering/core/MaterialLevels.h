@@ -110,8 +110,8 @@ public:
                           float transparency) override {
         return addTexturedLevel(nullptr, r, g, b, specular, shininess, reflectance, transparency);
     }
-    LevelT* addTexturedLevel(const TextureProxyRef& proxy, float r, float g, float b, float specular,
-                             float shininess, float reflectance, float transparency) override {
+    LevelT* addTexturedLevel(const TextureProxyRef& proxy, float r, float g, float b, float specular, float shininess,
+                             float reflectance, float transparency) override {
         levels_.emplace_back(proxy, V3D::Color3(r, g, b), specular, shininess, reflectance, transparency);
         return &levels_.back();
     }

@@ -32,8 +32,7 @@ TextureProxyRef RecordingRenderFactory::createTextureProxy(V3D::TextureManager* 
     return OpenGLRenderFactory::createTextureProxy(manager, name, tile);
 }
 
-TextureProxyRef RecordingRenderFactory::createMegaTextureProxy(V3D::TextureManager* manager,
-                                                               const std::string& name) {
+TextureProxyRef RecordingRenderFactory::createMegaTextureProxy(V3D::TextureManager* manager, const std::string& name) {
     requests.push_back("atlas " + name);
     return OpenGLRenderFactory::createMegaTextureProxy(manager, name);
 }

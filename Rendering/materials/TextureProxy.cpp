@@ -101,8 +101,7 @@ V3D::TextureRef TextureProxy::resolve(V3D::RenderDevice* device) {
         build(device);
     } catch (const std::exception& e) {
         texture_.reset();
-        StandardOut::singleton()->print(MessageType::Error, "Failed to load texture '%s', %s", name_.c_str(),
-                                        e.what());
+        StandardOut::singleton()->print(MessageType::Error, "Failed to load texture '%s', %s", name_.c_str(), e.what());
     } catch (...) {
         texture_.reset();
         StandardOut::singleton()->print(MessageType::Error, "Failed to load texture '%s', unknown exception",
@@ -123,10 +122,10 @@ void TextureProxy::build(V3D::RenderDevice* device) {
             texture_ = sourceTexture->makeAlphaOnlyCopy();
     } else if (name_.empty()) {
         const std::vector<std::uint8_t> zeros(8 * 8 * 3, 0);
-        texture_ = V3D::Texture::createFromMemory(
-            "Texture", {{zeros.data()}}, V3D::TextureFormat::RGB8(), 8, 8, 1, V3D::TextureFormat::RGB8(),
-            V3D::Texture::Tile, V3D::Texture::BilinearMipMap, V3D::Texture::Dimension2D, V3D::Texture::DepthNormal,
-            2.0f, 1.0f);
+        texture_ =
+            V3D::Texture::createFromMemory("Texture", {{zeros.data()}}, V3D::TextureFormat::RGB8(), 8, 8, 1,
+                                           V3D::TextureFormat::RGB8(), V3D::Texture::Tile, V3D::Texture::BilinearMipMap,
+                                           V3D::Texture::Dimension2D, V3D::Texture::DepthNormal, 2.0f, 1.0f);
     } else {
         buildFile();
     }
@@ -143,21 +142,21 @@ void TextureProxy::buildTinted() {
     V3D::GImage image(*loadGrey(parent_->getName()));
     const TintTable table = makeTintTable(toBytes(tint_));
     tintGreyPixels(image.byte(), image.width() * image.height(), table);
-    texture_ = V3D::Texture::createFromImage(formatColour("Generated bump texture, color = (%3.1f, %3.1f, %3.1f)", tint_),
-                                             image, V3D::TextureFormat::RGB8(), V3D::Texture::Dimension2D,
-                                             V3D::Texture::Settings::standard());
+    texture_ = V3D::Texture::createFromImage(
+        formatColour("Generated bump texture, color = (%3.1f, %3.1f, %3.1f)", tint_), image, V3D::TextureFormat::RGB8(),
+        V3D::Texture::Dimension2D, V3D::Texture::Settings::standard());
     manager_->cacheTexture(texture_, key, V3D::Texture::AUTO(), V3D::Texture::Tile, V3D::Texture::BilinearMipMap,
                            V3D::Texture::Dimension2D, 1.0);
 }
 
 void TextureProxy::buildFile() {
-    const std::string file = (isCacheName(name_) && scale_ < 1.0f) ? reduceCached(name_, scale_)
-                                                                   : reduceToFit(name_, kTextureLimit, false);
+    const std::string file =
+        (isCacheName(name_) && scale_ < 1.0f) ? reduceCached(name_, scale_) : reduceToFit(name_, kTextureLimit, false);
     if (!manager_)
         throw std::runtime_error("no texture manager");
-    texture_ = manager_->loadTexture(file, V3D::Texture::AUTO(),
-                                     tile_ ? V3D::Texture::Tile : V3D::Texture::TransparentBorder,
-                                     V3D::Texture::BilinearMipMap, V3D::Texture::Dimension2D, 1.0);
+    texture_ =
+        manager_->loadTexture(file, V3D::Texture::AUTO(), tile_ ? V3D::Texture::Tile : V3D::Texture::TransparentBorder,
+                              V3D::Texture::BilinearMipMap, V3D::Texture::Dimension2D, 1.0);
 }
 
 MegaTextureProxy::MegaTextureProxy(V3D::TextureManager* manager, const std::string& name)

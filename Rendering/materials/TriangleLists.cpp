@@ -27,8 +27,7 @@ void toTriangleList(const std::vector<std::int32_t>& indices, IndexPrimitive pri
             result.insert(result.end(), {b, b + 1, b + 2, b + 2, b + 1, b + 3});
         }
         break;
-    case IndexPrimitive::Other:
-        return;
+    case IndexPrimitive::Other: return;
     }
     out = std::move(result);
 }

@@ -50,8 +50,7 @@ std::unique_lock<std::recursive_mutex> Mesh::lockPool() {
     return std::unique_lock<std::recursive_mutex>(VertexPool::instance().mutex);
 }
 
-int Mesh::addVertex(const V3D::Vector3& position, const V3D::Vector3& normal, const V3D::Vector2& texCoord,
-                    bool) {
+int Mesh::addVertex(const V3D::Vector3& position, const V3D::Vector3& normal, const V3D::Vector2& texCoord, bool) {
     VertexPool& pool = VertexPool::instance();
     std::lock_guard<std::recursive_mutex> lock(pool.mutex);
     pool.arraysDirty = true;

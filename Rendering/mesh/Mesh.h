@@ -124,8 +124,7 @@ public:
     // that is not closed) becomes a triangle to the light point, so that
     // the volume with caps is closed for any mesh.
     void buildShadowVolume(const V3D::CoordinateFrame& meshFrame, const V3D::Vector4& light,
-                           std::vector<int>& indicesOut, std::vector<V3D::Vector3>& verticesOut,
-                           bool withCaps) const;
+                           std::vector<int>& indicesOut, std::vector<V3D::Vector3>& verticesOut, bool withCaps) const;
 
     // The six triangle indices of each quad (i0, i1, i2, i3): i0, i1, i3,
     // i3, i1, i2. A trailing partial quad is dropped.

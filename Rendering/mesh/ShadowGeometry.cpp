@@ -81,9 +81,7 @@ void Mesh::buildShadowVolume(const V3D::CoordinateFrame& meshFrame, const V3D::V
     // whether or not the mesh itself is closed. An edge record lists the
     // face that runs it low to high first and the one that runs it high to
     // low second; the side triangle runs it against the light-facing face.
-    const auto facesLight = [&](int face) {
-        return face != V3D::MeshAlg::NONE && !backFacing[std::size_t(face)];
-    };
+    const auto facesLight = [&](int face) { return face != V3D::MeshAlg::NONE && !backFacing[std::size_t(face)]; };
     for (int e = 0; e < shadow.edges.size(); ++e) {
         const V3D::MeshAlg::Edge& edge = shadow.edges[e];
         const bool first = facesLight(edge.faceIndex[0]);

@@ -81,8 +81,8 @@ int RenderScene::applyBaseLighting(V3D::RenderDevice& device, bool includeShadow
         if (lighting.ambientBottom != ambient)
             device.setLight(slot++, V3D::GLight::directional(fill, lighting.ambientBottom - ambient, false, true));
         if (lighting.ambientTop != ambient)
-            device.setLight(slot++,
-                            V3D::GLight::directional(V3D::Vector3(0, 1, 0), lighting.ambientTop - ambient, false, true));
+            device.setLight(
+                slot++, V3D::GLight::directional(V3D::Vector3(0, 1, 0), lighting.ambientTop - ambient, false, true));
     }
     return slot;
 }

@@ -31,8 +31,7 @@ namespace VNT {
 namespace {
 
 // The effect's material: additive, unlit, one modulated texture.
-std::string materialScript(const std::string& name, const std::string& texture)
-{
+std::string materialScript(const std::string& name, const std::string& texture) {
     return "material " + name +
            "\n{\n technique\n {\n  pass\n  {\n   lighting off\n   depth_write off\n   scene_blend add\n"
            "   texture_unit\n   {\n    texture " +
@@ -42,8 +41,7 @@ std::string materialScript(const std::string& name, const std::string& texture)
 // A particle template: the billboard settings both effects share, then the
 // effect's own emitter and affectors.
 std::string templateScript(const std::string& name, int quota, const std::string& material, int size,
-                           const std::string& emitter, const std::string& affectors)
-{
+                           const std::string& emitter, const std::string& affectors) {
     const std::string side = std::to_string(size);
     return "particle_system " + name + "\n{\n quota " + std::to_string(quota) + "\n material " + material +
            "\n particle_width " + side + "\n particle_height " + side +
@@ -57,8 +55,7 @@ std::string templateScript(const std::string& name, int quota, const std::string
            emitter + " }\n" + affectors + "}\n";
 }
 
-const std::string& explosionTemplateScript()
-{
+const std::string& explosionTemplateScript() {
     static const std::string script = templateScript(
         "explosion/explosion1", 400, "explosion/explosionMatl", 5,
         "  emission_rate 20000\n  velocity 30\n  velocity_min 20\n  velocity_max 30\n  time_to_live 0.3\n"
@@ -69,34 +66,28 @@ const std::string& explosionTemplateScript()
     return script;
 }
 
-const std::string& sparkleTemplateScript()
-{
-    static const std::string script = templateScript(
-        "sparkle/sparkle1", 40, "sparkle/sparkleMatl", 1,
-        "  emission_rate 160\n  velocity_min 5\n  velocity_max 10\n  time_to_live 1\n  duration 0.2\n",
-        " affector Rotator\n {\n  rotation_speed_range_end 360\n  rotation_range_start 0\n"
-        "  rotation_range_end 360\n }\n");
+const std::string& sparkleTemplateScript() {
+    static const std::string script =
+        templateScript("sparkle/sparkle1", 40, "sparkle/sparkleMatl", 1,
+                       "  emission_rate 160\n  velocity_min 5\n  velocity_max 10\n  time_to_live 1\n  duration 0.2\n",
+                       " affector Rotator\n {\n  rotation_speed_range_end 360\n  rotation_range_start 0\n"
+                       "  rotation_range_end 360\n }\n");
     return script;
 }
 
 // The sparkle template's own quota, given back to a reused system.
 const size_t sparkleQuota = 40;
 
-void log(const std::string& text)
-{
-    Ogre::LogManager::getSingleton().logMessage(text, Ogre::LML_NORMAL);
-}
+void log(const std::string& text) { Ogre::LogManager::getSingleton().logMessage(text, Ogre::LML_NORMAL); }
 
-void parse(const std::string& script, const std::string& name)
-{
+void parse(const std::string& script, const std::string& name) {
     // The stream reads the text in place; it is parsed within this call.
-    Ogre::DataStreamPtr stream(new Ogre::MemoryDataStream(
-        name, const_cast<char*>(script.data()), script.size(), false, true));
+    Ogre::DataStreamPtr stream(
+        new Ogre::MemoryDataStream(name, const_cast<char*>(script.data()), script.size(), false, true));
     Ogre::ScriptCompilerManager::getSingleton().parseScript(stream, "General");
 }
 
-void writeEmitter(Ogre::ParticleSystem& system, const AdornRules::EmitterSettings& s)
-{
+void writeEmitter(Ogre::ParticleSystem& system, const AdornRules::EmitterSettings& s) {
     system.setParticleQuota(size_t(std::max(s.quota, 0)));
     Ogre::ParticleEmitter* emitter = system.getEmitter(0);
     emitter->setMinParticleVelocity(s.minVelocity);
@@ -105,18 +96,15 @@ void writeEmitter(Ogre::ParticleSystem& system, const AdornRules::EmitterSetting
     emitter->setMaxDuration(s.duration);
 }
 
-std::string keyOf(const Ogre::Vector3& p, bool fine)
-{
+std::string keyOf(const Ogre::Vector3& p, bool fine) {
     char key[64];
-    std::snprintf(key, sizeof key, fine ? "%.3f %.3f %.3f" : "%.1f %.1f %.1f", double(p.x), double(p.y),
-                  double(p.z));
+    std::snprintf(key, sizeof key, fine ? "%.3f %.3f %.3f" : "%.1f %.1f %.1f", double(p.x), double(p.y), double(p.z));
     return key;
 }
 
 }  // namespace
 
-Ogre::Vector3 AdornVntGfx::probePosition()
-{
+Ogre::Vector3 AdornVntGfx::probePosition() {
     const V3D::Matrix3& m = objectFrame().rotation;
     const V3D::Vector3& t = objectFrame().translation;
     const Ogre::Matrix3 r(m[0][0], m[0][1], m[0][2], m[1][0], m[1][1], m[1][2], m[2][0], m[2][1], m[2][2]);
@@ -124,8 +112,7 @@ Ogre::Vector3 AdornVntGfx::probePosition()
     return probe->_getDerivedPosition();
 }
 
-Ogre::SceneNode* AdornVntGfx::createEffect(bool isExplosion)
-{
+Ogre::SceneNode* AdornVntGfx::createEffect(bool isExplosion) {
     Ogre::SceneManager& sm = *engine_->sceneManager;
     const char* material = isExplosion ? "explosion/explosionMatl" : "sparkle/sparkleMatl";
     const char* particleTemplate = isExplosion ? "explosion/explosion1" : "sparkle/sparkle1";
@@ -168,8 +155,7 @@ Ogre::SceneNode* AdornVntGfx::createEffect(bool isExplosion)
     return node;
 }
 
-void AdornVntGfx::explosion(const V3D::Sphere& sphere, const V3D::Color4&, const V3D::Color4&)
-{
+void AdornVntGfx::explosion(const V3D::Sphere& sphere, const V3D::Color4&, const V3D::Color4&) {
     const float r = sphere.radius;
     log("VNT expl  r=" + Ogre::StringConverter::toString(r, 6));
     const Ogre::Vector3 p = probePosition();
@@ -222,8 +208,7 @@ void AdornVntGfx::explosion(const V3D::Sphere& sphere, const V3D::Color4&, const
     system->_update(0.001f);
 }
 
-void AdornVntGfx::sparkles()
-{
+void AdornVntGfx::sparkles() {
     const Ogre::Vector3 p = probePosition();
     const std::string key = keyOf(p, false);
     auto found = sparkles_.find(key);
@@ -266,8 +251,7 @@ void AdornVntGfx::sparkles()
     systemOf(node)->_update(0.001f);
 }
 
-void AdornVntGfx::preRender()
-{
+void AdornVntGfx::preRender() {
     const std::int32_t budget = AdornRules::particleBudget(Ogre::VisualEngine::queryVideoMemory());
     std::int64_t total = 0;
     for (const auto* live : {&explosions_, &sparkles_})

@@ -7,8 +7,7 @@
 namespace VNT::AdornRules {
 namespace {
 
-int byteOf(float channel)
-{
+int byteOf(float channel) {
     const float v = channel * 255.0f;
     if (!(v > -2147483648.0f && v < 2147483647.0f))
         return 0;
@@ -17,31 +16,27 @@ int byteOf(float channel)
 
 }  // namespace
 
-std::string boxColourKey(const V3D::Color4& c)
-{
+std::string boxColourKey(const V3D::Color4& c) {
     char key[64];
     std::snprintf(key, sizeof key, "c%d,%d,%d", byteOf(c.r), byteOf(c.g), byteOf(c.b));
     return key;
 }
 
-std::string colourMaterialName(const V3D::Color4& c)
-{
+std::string colourMaterialName(const V3D::Color4& c) {
     char name[64];
-    std::snprintf(name, sizeof name, "adrnClr%.3f%.3f%.3f%.3f%d", double(c.r), double(c.g), double(c.b),
-                  double(c.a), 0);
+    std::snprintf(name, sizeof name, "adrnClr%.3f%.3f%.3f%.3f%d", double(c.r), double(c.g), double(c.b), double(c.a),
+                  0);
     return name;
 }
 
-float explosionScale(float radius)
-{
+float explosionScale(float radius) {
     const float k = radius * 0.25f;
     if (!(k > 0))
         return 0;
     return std::min(k, 3.0f);
 }
 
-EmitterSettings scaledExplosion(float k)
-{
+EmitterSettings scaledExplosion(float k) {
     k = std::max(k, 0.0f);
     EmitterSettings s;
     s.quota = std::int32_t(400.0f * k);
@@ -52,8 +47,7 @@ EmitterSettings scaledExplosion(float k)
     return s;
 }
 
-std::int32_t particleBudget(std::uint64_t videoMemory)
-{
+std::int32_t particleBudget(std::uint64_t videoMemory) {
     if (videoMemory <= 59999999u)
         return 5000;
     if (videoMemory < 300000001u)
@@ -61,8 +55,7 @@ std::int32_t particleBudget(std::uint64_t videoMemory)
     return 12000;
 }
 
-EmitterSettings cutToBudget(const EmitterSettings& settings, float f)
-{
+EmitterSettings cutToBudget(const EmitterSettings& settings, float f) {
     EmitterSettings s;
     s.quota = std::int32_t(float(settings.quota) * f);
     const float c = std::cbrt(f);

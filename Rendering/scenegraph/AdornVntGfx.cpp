@@ -49,38 +49,28 @@ std::weak_ptr<Ogre::VntFont> sharedFont;
 // (the names carry its name); they go with that scene manager's adorn.
 std::map<std::string, Ogre::MeshPtr> cylinderMeshes, quadMeshes;
 
-Ogre::Quaternion quaternionOf(const V3D::Matrix3& m)
-{
-    return Ogre::Quaternion(Ogre::Matrix3(m[0][0], m[0][1], m[0][2], m[1][0], m[1][1], m[1][2], m[2][0], m[2][1],
-                                          m[2][2]));
+Ogre::Quaternion quaternionOf(const V3D::Matrix3& m) {
+    return Ogre::Quaternion(
+        Ogre::Matrix3(m[0][0], m[0][1], m[0][2], m[1][0], m[1][1], m[1][2], m[2][0], m[2][1], m[2][2]));
 }
 
-Ogre::Vector3 vec(const V3D::Vector3& v)
-{
-    return Ogre::Vector3(v.x, v.y, v.z);
-}
+Ogre::Vector3 vec(const V3D::Vector3& v) { return Ogre::Vector3(v.x, v.y, v.z); }
 
-Ogre::ColourValue colourOf(const V3D::Color4& c)
-{
-    return Ogre::ColourValue(c.r, c.g, c.b, c.a);
-}
+Ogre::ColourValue colourOf(const V3D::Color4& c) { return Ogre::ColourValue(c.r, c.g, c.b, c.a); }
 
-Ogre::Matrix4 translation(const Ogre::Vector3& t)
-{
+Ogre::Matrix4 translation(const Ogre::Vector3& t) {
     Ogre::Matrix4 m = Ogre::Matrix4::IDENTITY;
     m.makeTrans(t);
     return m;
 }
 
-Ogre::Matrix4 scaling(const Ogre::Vector3& s)
-{
+Ogre::Matrix4 scaling(const Ogre::Vector3& s) {
     Ogre::Matrix4 m = Ogre::Matrix4::IDENTITY;
     m.setScale(s);
     return m;
 }
 
-Ogre::Matrix4 transform(const Ogre::Vector3& position, const Ogre::Vector3& scale, const Ogre::Quaternion& q)
-{
+Ogre::Matrix4 transform(const Ogre::Vector3& position, const Ogre::Vector3& scale, const Ogre::Quaternion& q) {
     Ogre::Matrix4 m;
     m.makeTransform(position, scale, q);
     return m;
@@ -88,8 +78,7 @@ Ogre::Matrix4 transform(const Ogre::Vector3& position, const Ogre::Vector3& scal
 
 }  // namespace
 
-AdornVntGfx::AdornVntGfx(Ogre::VisualEngine* engine) : engine_(engine)
-{
+AdornVntGfx::AdornVntGfx(Ogre::VisualEngine* engine) : engine_(engine) {
     Ogre::SceneManager& sm = *engine_->sceneManager;
     // The font is shared by the adorns alive; the first one loads it (a
     // weak reference alone would let a freshly loaded font go at once).
@@ -122,8 +111,7 @@ AdornVntGfx::AdornVntGfx(Ogre::VisualEngine* engine) : engine_(engine)
     unlitMaterial_->setLightingEnabled(false);
 }
 
-AdornVntGfx::~AdornVntGfx()
-{
+AdornVntGfx::~AdornVntGfx() {
     Ogre::SceneManager& sm = *engine_->sceneManager;
     for (auto& entry : batches_)
         destroyBatchMesh(entry.second.mesh);
@@ -159,25 +147,19 @@ AdornVntGfx::~AdornVntGfx()
     unlitMaterial_.reset();
 }
 
-Ogre::ParticleSystem* AdornVntGfx::systemOf(Ogre::SceneNode* node)
-{
+Ogre::ParticleSystem* AdornVntGfx::systemOf(Ogre::SceneNode* node) {
     if (!node || node->numAttachedObjects() == 0)
         return nullptr;
     return dynamic_cast<Ogre::ParticleSystem*>(node->getAttachedObject(0));
 }
 
-std::string AdornVntGfx::nextName()
-{
-    return std::to_string(frameNameCounter++);
-}
+std::string AdornVntGfx::nextName() { return std::to_string(frameNameCounter++); }
 
-TextureProxyRef AdornVntGfx::createTextureProxy(const std::string& file)
-{
+TextureProxyRef AdornVntGfx::createTextureProxy(const std::string& file) {
     return std::make_shared<RenderNew::TextureProxy>(file);
 }
 
-void AdornVntGfx::postRender()
-{
+void AdornVntGfx::postRender() {
     node_->removeAndDestroyAllChildren();
     engine_->sceneManager->destroyAllManualObjects();
     frameNameCounter = 0;
@@ -200,25 +182,17 @@ void AdornVntGfx::postRender()
     retired_.clear();
 }
 
-V3D::Rect2D AdornVntGfx::getViewport() const
-{
+V3D::Rect2D AdornVntGfx::getViewport() const {
     const Ogre::Viewport& v = *engine_->viewport;
-    return V3D::Rect2D(float(v.getActualLeft()), float(v.getActualTop()),
-                       float(v.getActualLeft() + v.getActualWidth()), float(v.getActualTop() + v.getActualHeight()));
+    return V3D::Rect2D(float(v.getActualLeft()), float(v.getActualTop()), float(v.getActualLeft() + v.getActualWidth()),
+                       float(v.getActualTop() + v.getActualHeight()));
 }
 
-int AdornVntGfx::width() const
-{
-    return engine_->viewport->getActualWidth();
-}
+int AdornVntGfx::width() const { return engine_->viewport->getActualWidth(); }
 
-int AdornVntGfx::height() const
-{
-    return engine_->viewport->getActualHeight();
-}
+int AdornVntGfx::height() const { return engine_->viewport->getActualHeight(); }
 
-void AdornVntGfx::setTexture(int, TextureProxyRef texture)
-{
+void AdornVntGfx::setTexture(int, TextureProxyRef texture) {
     if (!texture) {
         textureName_.clear();
         return;
@@ -227,8 +201,7 @@ void AdornVntGfx::setTexture(int, TextureProxyRef texture)
     texture->resolve(nullptr);
 }
 
-V3D::Rect2D AdornVntGfx::textureSize(TextureProxyRef texture)
-{
+V3D::Rect2D AdornVntGfx::textureSize(TextureProxyRef texture) {
     if (!texture)
         return V3D::Rect2D();
     texture->resolve(nullptr);
@@ -238,29 +211,25 @@ V3D::Rect2D AdornVntGfx::textureSize(TextureProxyRef texture)
     return V3D::Rect2D(0, 0, float(t->getWidth()), float(t->getHeight()));
 }
 
-void AdornVntGfx::line2d(const V3D::Vector2& a, const V3D::Vector2& b, const V3D::Color4& color)
-{
+void AdornVntGfx::line2d(const V3D::Vector2& a, const V3D::Vector2& b, const V3D::Color4& color) {
     const float h = float(height());
     const Ogre::ColourValue c = colourOf(color);
     engine_->twoDManager->addLine(a.x, h - 1 - a.y, b.x, h - 1 - b.y, &c);
 }
 
-void AdornVntGfx::outlineRect2d(const V3D::Rect2D& r, float, const V3D::Color4& color)
-{
+void AdornVntGfx::outlineRect2d(const V3D::Rect2D& r, float, const V3D::Color4& color) {
     const float h = float(height());
     const Ogre::ColourValue c = colourOf(color);
     engine_->twoDManager->addRect(2, r.x0, h - 1 - r.y0, r.x1, h - 1 - r.y1, &c);
 }
 
-void AdornVntGfx::rect2d(const V3D::Rect2D& r, const V3D::Color4& color)
-{
+void AdornVntGfx::rect2d(const V3D::Rect2D& r, const V3D::Color4& color) {
     const float h = float(height());
     const Ogre::ColourValue c = colourOf(color);
     engine_->twoDManager->addTexturedRect(textureName_, &c, r.x0, h - 1 - r.y0, r.x1, h - 1 - r.y1, 0, 0, 1, 1);
 }
 
-V3D::Vector2 AdornVntGfx::get2dStringBounds(const std::string& text, double size, Spacing spacing)
-{
+V3D::Vector2 AdornVntGfx::get2dStringBounds(const std::string& text, double size, Spacing spacing) {
     if (!font_)
         return V3D::Vector2(0, 0);
     const Ogre::Vector2 b = font_->get2DStringBounds(text, size, spacing);
@@ -268,9 +237,8 @@ V3D::Vector2 AdornVntGfx::get2dStringBounds(const std::string& text, double size
 }
 
 V3D::Vector2 AdornVntGfx::drawFont2d(const std::string& text, const V3D::Vector2& position, double size,
-                                     const V3D::Color4& color, const V3D::Color4& outline, XAlign xAlign,
-                                     YAlign yAlign, Spacing spacing)
-{
+                                     const V3D::Color4& color, const V3D::Color4& outline, XAlign xAlign, YAlign yAlign,
+                                     Spacing spacing) {
     if (!font_)
         return V3D::Vector2(0, 0);
     const Ogre::Vector2 p(position.x, float(height()) - 1 - position.y);
@@ -284,14 +252,12 @@ V3D::Vector2 AdornVntGfx::drawFont2d(const std::string& text, const V3D::Vector2
     return V3D::Vector2(r.x, r.y);
 }
 
-Ogre::Matrix4 AdornVntGfx::frameMatrix() const
-{
+Ogre::Matrix4 AdornVntGfx::frameMatrix() const {
     const V3D::CoordinateFrame& frame = objectFrame();
     return transform(vec(frame.translation), Ogre::Vector3::UNIT_SCALE, quaternionOf(frame.rotation));
 }
 
-void AdornVntGfx::useColourMaterial(const V3D::Color4& c)
-{
+void AdornVntGfx::useColourMaterial(const V3D::Color4& c) {
     const std::string name = AdornRules::colourMaterialName(c);
     Ogre::MaterialManager& materials = Ogre::MaterialManager::getSingleton();
     Ogre::MaterialPtr material = materials.getByName(name, "General");
@@ -307,8 +273,7 @@ void AdornVntGfx::useColourMaterial(const V3D::Color4& c)
     colourMaterial_ = material;
 }
 
-void AdornVntGfx::addShape(const Ogre::MeshPtr& mesh, const Ogre::Matrix4& world, const Ogre::MaterialPtr& material)
-{
+void AdornVntGfx::addShape(const Ogre::MeshPtr& mesh, const Ogre::Matrix4& world, const Ogre::MaterialPtr& material) {
     for (unsigned i = 0; i < mesh->getNumSubMeshes(); ++i) {
         Ogre::VntSubEntity* sub = nullptr;
         if (free_.empty()) {
@@ -327,21 +292,18 @@ void AdornVntGfx::addShape(const Ogre::MeshPtr& mesh, const Ogre::Matrix4& world
     }
 }
 
-void AdornVntGfx::registerSpheres(const Ogre::MeshPtr& mesh)
-{
+void AdornVntGfx::registerSpheres(const Ogre::MeshPtr& mesh) {
     const Ogre::Sphere sphere(mesh->getBounds().getCenter(), mesh->getBoundingSphereRadius());
     for (unsigned i = 0; i < mesh->getNumSubMeshes(); ++i)
         shapeNode_->setSubMeshSphere(mesh->getSubMesh(i), sphere);
 }
 
-void AdornVntGfx::cacheMesh(const std::string& key, const Ogre::MeshPtr& mesh)
-{
+void AdornVntGfx::cacheMesh(const std::string& key, const Ogre::MeshPtr& mesh) {
     meshCache_[key] = mesh;
     registerSpheres(mesh);
 }
 
-void AdornVntGfx::box(const V3D::AABox& b, const V3D::Color4& color, const V3D::Color4&)
-{
+void AdornVntGfx::box(const V3D::AABox& b, const V3D::Color4& color, const V3D::Color4&) {
     Ogre::SceneManager& sm = *engine_->sceneManager;
     const std::string key = AdornRules::boxColourKey(color);
     auto it = meshCache_.find(key);
@@ -370,8 +332,7 @@ void AdornVntGfx::box(const V3D::AABox& b, const V3D::Color4& color, const V3D::
              unlitMaterial_);
 }
 
-void AdornVntGfx::boxBatch(const AdornBoxBatch& batch)
-{
+void AdornVntGfx::boxBatch(const AdornBoxBatch& batch) {
     const std::vector<AdornBox>& list = batch.boxes();
     if (list.empty())
         return;
@@ -393,8 +354,7 @@ void AdornVntGfx::boxBatch(const AdornBoxBatch& batch)
         addShape(entry.mesh, Ogre::Matrix4::IDENTITY, unlitMaterial_);
 }
 
-Ogre::MeshPtr AdornVntGfx::buildBatchMesh(const AdornBoxBatch& batch)
-{
+Ogre::MeshPtr AdornVntGfx::buildBatchMesh(const AdornBoxBatch& batch) {
     // Each box's eight corners carried into the world through its frame,
     // and its faces split into triangles as the single box's mesh splits
     // them, so that the batch covers the same pixels.
@@ -445,8 +405,7 @@ Ogre::MeshPtr AdornVntGfx::buildBatchMesh(const AdornBoxBatch& batch)
     return mesh;
 }
 
-void AdornVntGfx::destroyBatchMesh(const Ogre::MeshPtr& mesh)
-{
+void AdornVntGfx::destroyBatchMesh(const Ogre::MeshPtr& mesh) {
     if (!mesh)
         return;
     for (unsigned i = 0; i < mesh->getNumSubMeshes(); ++i)
@@ -454,8 +413,7 @@ void AdornVntGfx::destroyBatchMesh(const Ogre::MeshPtr& mesh)
     Ogre::MeshManager::getSingleton().remove(mesh);
 }
 
-void AdornVntGfx::sphere(const V3D::Sphere& s, const V3D::Color4& color, const V3D::Color4&)
-{
+void AdornVntGfx::sphere(const V3D::Sphere& s, const V3D::Color4& color, const V3D::Color4&) {
     useColourMaterial(V3D::Color4(color.r * 0.8f, color.g * 0.8f, color.b * 0.8f, color.a * 0.8f));
     const std::string key = "sph0001";
     auto it = meshCache_.find(key);
@@ -476,8 +434,7 @@ void AdornVntGfx::sphere(const V3D::Sphere& s, const V3D::Color4& color, const V
              colourMaterial_);
 }
 
-void AdornVntGfx::cylinderAlongX(float r, float length, const V3D::Color4& color, const V3D::Color4&)
-{
+void AdornVntGfx::cylinderAlongX(float r, float length, const V3D::Color4& color, const V3D::Color4&) {
     const V3D::Vector3& at = objectFrame().translation;
     const Ogre::Vector3 centre(at.x + length / 2, at.y, at.z);
     if (!engine_->camera->isVisible(Ogre::Sphere(centre, 1.4f * std::max(r, length))))
@@ -509,8 +466,7 @@ void AdornVntGfx::cylinderAlongX(float r, float length, const V3D::Color4& color
              colourMaterial_);
 }
 
-void AdornVntGfx::ray(const V3D::Ray& ray, const V3D::Color4& color, float)
-{
+void AdornVntGfx::ray(const V3D::Ray& ray, const V3D::Color4& color, float) {
     useColourMaterial(color);
     const std::string key = "ray0001";
     auto it = meshCache_.find(key);
@@ -544,9 +500,8 @@ void AdornVntGfx::ray(const V3D::Ray& ray, const V3D::Color4& color, float)
              colourMaterial_);
 }
 
-void AdornVntGfx::quad(const V3D::Vector3& c0, const V3D::Vector3& c1, const V3D::Vector3& c2,
-                       const V3D::Vector3& c3, const V3D::Color4& color)
-{
+void AdornVntGfx::quad(const V3D::Vector3& c0, const V3D::Vector3& c1, const V3D::Vector3& c2, const V3D::Vector3& c3,
+                       const V3D::Color4& color) {
     const float e = std::max(std::fabs(c0.y - c2.y), std::fabs(c0.z - c2.z));
     const Ogre::Vector3 m(c0.x, (c0.y + c1.y + c2.y + c3.y) / 4, (c0.z + c1.z + c2.z + c3.z) / 4);
     const Ogre::Vector3 at = vec(objectFrame().translation);

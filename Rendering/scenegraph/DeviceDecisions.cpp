@@ -4,8 +4,7 @@
 
 namespace Ogre {
 
-DeviceDecision decideDevice(const DeviceFacts& facts, std::int32_t largeVertexBufferOverride)
-{
+DeviceDecision decideDevice(const DeviceFacts& facts, std::int32_t largeVertexBufferOverride) {
     DeviceDecision d;
     const bool refused = facts.maxVertexIndex < 65536u || StringUtil::match(facts.deviceName, "*Intel*", false) ||
                          StringUtil::match(facts.deviceName, "*GeForce*MX*", false) ||

@@ -19,8 +19,7 @@ namespace Ogre {
 namespace {
 
 template <typename F>
-auto rethrown(F f) -> decltype(f())
-{
+auto rethrown(F f) -> decltype(f()) {
     try {
         return f();
     } catch (const Exception& e) {
@@ -30,8 +29,7 @@ auto rethrown(F f) -> decltype(f())
 
 }  // namespace
 
-void enableSky(VisualEngine& engine, const std::string& skyFolder)
-{
+void enableSky(VisualEngine& engine, const std::string& skyFolder) {
     rethrown([&] {
         const String name = engine.sceneManager->getName() + "PlainSky";
         createSkyBoxMaterial(name, skyFolder, "null_plainsky512", ".jpg");
@@ -40,8 +38,7 @@ void enableSky(VisualEngine& engine, const std::string& skyFolder)
     });
 }
 
-SkyLighting skyLightingOf(const V3D::LightingParameters& p)
-{
+SkyLighting skyLightingOf(const V3D::LightingParameters& p) {
     SkyLighting s;
     s.lightTint = p.lightColor;
     s.skyColour = p.skyBoxTint;
@@ -53,39 +50,33 @@ SkyLighting skyLightingOf(const V3D::LightingParameters& p)
     return s;
 }
 
-void updateSky(VisualEngine& engine, const SkyLighting& lighting)
-{
+void updateSky(VisualEngine& engine, const SkyLighting& lighting) {
     if (engine.sceneManager->mSky)
         engine.sceneManager->mSky->update(&engine, lighting);
 }
 
-void addRect(VisualEngine& engine, int operation, float x0, float y0, float x1, float y1, const V3D::Color4& c)
-{
+void addRect(VisualEngine& engine, int operation, float x0, float y0, float x1, float y1, const V3D::Color4& c) {
     const ColourValue colour(c.r, c.g, c.b, c.a);
     engine.twoDManager->addRect(operation, x0, y0, x1, y1, &colour);
 }
 
-std::shared_ptr<VntFont> loadFont(const std::string& filename)
-{
+std::shared_ptr<VntFont> loadFont(const std::string& filename) {
     return rethrown([&] { return VntFont::load(filename); });
 }
 
 float drawText(VisualEngine& engine, const VntFont& font, const std::string& text, float x, float y, double size,
-               const V3D::Color4& colour, const V3D::Color4& outline)
-{
+               const V3D::Color4& colour, const V3D::Color4& outline) {
     return font
-        .draw2D(&engine, text, Vector2(x, y), size, colour, outline, FontMetrics::AlignLeft,
-                FontMetrics::AlignBottom, FontMetrics::Proportional)
+        .draw2D(&engine, text, Vector2(x, y), size, colour, outline, FontMetrics::AlignLeft, FontMetrics::AlignBottom,
+                FontMetrics::Proportional)
         .x;
 }
 
-void renderFrame()
-{
+void renderFrame() {
     rethrown([] { return Root::getSingleton().renderOneFrame(); });
 }
 
-void clearFrame(VisualEngine& engine)
-{
+void clearFrame(VisualEngine& engine) {
     rethrown([&] {
         RenderSystem* renderSystem = Root::getSingleton().getRenderSystem();
         if (!renderSystem || !engine.viewport || !engine.renderWindow)
@@ -97,18 +88,11 @@ void clearFrame(VisualEngine& engine)
     });
 }
 
-std::size_t sceneSubEntityCount(const VisualEngine& engine)
-{
-    return engine.sceneManager->sceneSubEntityCount();
-}
+std::size_t sceneSubEntityCount(const VisualEngine& engine) { return engine.sceneManager->sceneSubEntityCount(); }
 
-std::size_t shadowCasterCount(const VisualEngine& engine)
-{
-    return engine.sceneManager->shadowCasterCount();
-}
+std::size_t shadowCasterCount(const VisualEngine& engine) { return engine.sceneManager->shadowCasterCount(); }
 
-std::vector<std::uint8_t> readPixels(VisualEngine& engine, int* width, int* height)
-{
+std::vector<std::uint8_t> readPixels(VisualEngine& engine, int* width, int* height) {
     RenderWindow* window = engine.renderWindow;
     *width = int(window->getWidth());
     *height = int(window->getHeight());

@@ -10,38 +10,31 @@ const int widestGlyph = 77;
 const double fixedShrink = 0.85;
 const int spaceGlyph = 32;
 
-int glyphOf(unsigned char c)
-{
-    return c & 0x7F;
-}
+int glyphOf(unsigned char c) { return c & 0x7F; }
 
 }  // namespace
 
 FontMetrics::FontMetrics(const V3D::FontFile& file)
-    : charWidth(file.cellSize()), charHeight(file.cellSize()), baseline(file.baseline)
-{
+    : charWidth(file.cellSize()), charHeight(file.cellSize()), baseline(file.baseline) {
     for (int i = 0; i < 128; ++i)
         widths[i] = file.subWidth[i];
 }
 
-float FontMetrics::advance(unsigned char c, double size, int spacing) const
-{
+float FontMetrics::advance(unsigned char c, double size, int spacing) const {
     const double k = 1.5 * size / charHeight;
     if (spacing != Proportional)
         return float(k * widths[widestGlyph] * fixedShrink);
     return float(k * widths[glyphOf(c)]);
 }
 
-float FontMetrics::shift(unsigned char c, double size, int spacing) const
-{
+float FontMetrics::shift(unsigned char c, double size, int spacing) const {
     if (spacing != Proportional)
         return 0.0f;
     const double k = 1.5 * size / charHeight;
     return float(k * (charWidth - widths[glyphOf(c)]) / 2.0);
 }
 
-void FontMetrics::bounds(const std::string& text, double size, int spacing, float* width, float* height) const
-{
+void FontMetrics::bounds(const std::string& text, double size, int spacing, float* width, float* height) const {
     *height = float(1.5 * size);
     if (charHeight <= 0) {
         *width = 0;
@@ -59,8 +52,7 @@ void FontMetrics::bounds(const std::string& text, double size, int spacing, floa
 }
 
 void FontMetrics::align(const std::string& text, double size, int xAlign, int yAlign, int spacing, float* x,
-                        float* y) const
-{
+                        float* y) const {
     float width = 0, h = 0;
     bounds(text, size, spacing, &width, &h);
     if (xAlign == AlignRight)
@@ -76,8 +68,7 @@ void FontMetrics::align(const std::string& text, double size, int xAlign, int yA
 }
 
 FontMetrics::Layout FontMetrics::layout(const std::string& text, float x, float y, double size, int spacing,
-                                        int textureWidth, int textureHeight, const Visible& visible) const
-{
+                                        int textureWidth, int textureHeight, const Visible& visible) const {
     Layout out;
     out.height = float(1.5 * size);
     if (charHeight <= 0 || textureWidth <= 0 || textureHeight <= 0) {

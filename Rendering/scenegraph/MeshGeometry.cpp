@@ -18,21 +18,18 @@ namespace {
 static_assert(sizeof(V3D::Vector3) == 3 * sizeof(float), "pool positions are tightly packed");
 static_assert(sizeof(V3D::Vector2) == 2 * sizeof(float), "pool texture coordinates are tightly packed");
 
-Ogre::MeshPtr& sharedMeshSlot()
-{
+Ogre::MeshPtr& sharedMeshSlot() {
     static Ogre::MeshPtr mesh;
     return mesh;
 }
 
-void log(const std::string& text)
-{
+void log(const std::string& text) {
     if (auto* manager = Ogre::LogManager::getSingletonPtr())
         manager->logMessage(text, Ogre::LML_NORMAL);
 }
 
 // Releases a separate sub-mesh: its bounding sphere and registry entry go.
-void releaseSeparate(Ogre::SeparateSubMesh* sub, const char* suffix)
-{
+void releaseSeparate(Ogre::SeparateSubMesh* sub, const char* suffix) {
     Ogre::SubMeshRegistry& registry = Ogre::SubMeshRegistry::instance();
     auto held = registry.lock();
     const std::string name = registry.nameOf(sub);
@@ -44,8 +41,7 @@ void releaseSeparate(Ogre::SeparateSubMesh* sub, const char* suffix)
 
 class LevelGeometry : public RenderBase::SceneGeometry {
 public:
-    ~LevelGeometry() override
-    {
+    ~LevelGeometry() override {
         if (separate)
             releaseSeparate(separate, "");
         if (shared && subMeshIndex >= 0 && size_t(subMeshIndex) < shared->getNumSubMeshes()) {
@@ -65,16 +61,14 @@ public:
 
 class ShadowGeometry : public RenderBase::SceneGeometry {
 public:
-    ~ShadowGeometry() override
-    {
+    ~ShadowGeometry() override {
         if (subMesh)
             releaseSeparate(subMesh, " shd");
     }
     Ogre::SeparateSubMesh* subMesh = nullptr;
 };
 
-Ogre::AxisAlignedBox boxOf(const Ogre::Vector3& lo, const Ogre::Vector3& hi)
-{
+Ogre::AxisAlignedBox boxOf(const Ogre::Vector3& lo, const Ogre::Vector3& hi) {
     Ogre::AxisAlignedBox box;
     if (lo.x <= hi.x && lo.y <= hi.y && lo.z <= hi.z)
         box.setExtents(lo, hi);
@@ -83,13 +77,9 @@ Ogre::AxisAlignedBox boxOf(const Ogre::Vector3& lo, const Ogre::Vector3& hi)
 
 }  // namespace
 
-Ogre::MeshPtr sharedMesh()
-{
-    return sharedMeshSlot();
-}
+Ogre::MeshPtr sharedMesh() { return sharedMeshSlot(); }
 
-void updateSharedVertexBuffer()
-{
+void updateSharedVertexBuffer() {
     RenderBase::VertexPool& pool = RenderBase::VertexPool::instance();
     auto lock = RenderBase::Mesh::lockPool();
     if (!pool.bufferDirty || pool.positions.empty())
@@ -109,8 +99,7 @@ void updateSharedVertexBuffer()
     pool.bufferDirty = false;
 }
 
-void releaseSharedMesh()
-{
+void releaseSharedMesh() {
     Ogre::MeshPtr& mesh = sharedMeshSlot();
     if (!mesh)
         return;
@@ -122,8 +111,7 @@ void releaseSharedMesh()
     RenderBase::VertexPool::instance().bufferDirty = true;
 }
 
-std::vector<std::int32_t> triangleIndices(const RenderBase::Mesh::Level& level)
-{
+std::vector<std::int32_t> triangleIndices(const RenderBase::Mesh::Level& level) {
     std::vector<std::int32_t> out;
     if (level.primitive == RenderBase::Mesh::kQuads)
         RenderBase::Mesh::quadsToTriangles(level.indices, out);
@@ -132,8 +120,7 @@ std::vector<std::int32_t> triangleIndices(const RenderBase::Mesh::Level& level)
     return out;
 }
 
-void makeHWSubMesh(RenderBase::Mesh::Level& level, Ogre::AxisAlignedBox& boxOut)
-{
+void makeHWSubMesh(RenderBase::Mesh::Level& level, Ogre::AxisAlignedBox& boxOut) {
     if (!level.needsBuild) {
         log("VNT makeHWSubMesh: should not be here");
         return;
@@ -143,8 +130,8 @@ void makeHWSubMesh(RenderBase::Mesh::Level& level, Ogre::AxisAlignedBox& boxOut)
     Ogre::MeshPtr mesh = sharedMeshSlot();
     if (mesh && !triangles.empty()) {
         std::vector<std::uint32_t> indices(triangles.begin(), triangles.end());
-        Ogre::SubMesh* sub = Ogre::MeshServices::createSharedSubMesh(*mesh, nullptr, indices.data(),
-                                                                     std::int32_t(indices.size() / 3));
+        Ogre::SubMesh* sub =
+            Ogre::MeshServices::createSharedSubMesh(*mesh, nullptr, indices.data(), std::int32_t(indices.size() / 3));
         if (sub) {
             auto geometry = std::make_unique<LevelGeometry>();
             geometry->shared = mesh;
@@ -163,8 +150,7 @@ void makeHWSubMesh(RenderBase::Mesh::Level& level, Ogre::AxisAlignedBox& boxOut)
     boxOut = boxOf(lo, hi);
 }
 
-void makeSeparateSubMesh(RenderBase::Mesh::Level& level, bool use32BitIndices, Ogre::AxisAlignedBox& boxOut)
-{
+void makeSeparateSubMesh(RenderBase::Mesh::Level& level, bool use32BitIndices, Ogre::AxisAlignedBox& boxOut) {
     auto lock = RenderBase::Mesh::lockPool();
     // Local numbering in order of first appearance.
     std::map<std::int32_t, std::int32_t> local;
@@ -205,16 +191,15 @@ void makeSeparateSubMesh(RenderBase::Mesh::Level& level, bool use32BitIndices, O
     arrays.texCoords = texCoords.data();
     Ogre::Vector3 lo, hi;
     auto geometry = std::make_unique<LevelGeometry>();
-    geometry->separate = Ogre::MeshServices::createSeparateSubMesh(
-        arrays, wide ? nullptr : narrow.data(), wide ? broad.data() : nullptr, std::int32_t(triangles.size() / 3), lo,
-        hi);
+    geometry->separate =
+        Ogre::MeshServices::createSeparateSubMesh(arrays, wide ? nullptr : narrow.data(), wide ? broad.data() : nullptr,
+                                                  std::int32_t(triangles.size() / 3), lo, hi);
     level.sceneGeometry = std::move(geometry);
     boxOut = boxOf(lo, hi);
     level.needsBuild = false;
 }
 
-void makeShadowSubMesh(RenderBase::Mesh& mesh)
-{
+void makeShadowSubMesh(RenderBase::Mesh& mesh) {
     if (mesh.shadowIndices.empty() || mesh.shadowVertices.empty())
         return;
     Ogre::VertexArrays arrays;
@@ -222,19 +207,17 @@ void makeShadowSubMesh(RenderBase::Mesh& mesh)
     arrays.count = std::int32_t(mesh.shadowVertices.size());
     Ogre::Vector3 lo, hi;
     auto geometry = std::make_unique<ShadowGeometry>();
-    geometry->subMesh = Ogre::MeshServices::createSeparateSubMesh(
-        arrays, mesh.shadowIndices.data(), nullptr, std::int32_t(mesh.shadowIndices.size() / 3), lo, hi);
+    geometry->subMesh = Ogre::MeshServices::createSeparateSubMesh(arrays, mesh.shadowIndices.data(), nullptr,
+                                                                  std::int32_t(mesh.shadowIndices.size() / 3), lo, hi);
     mesh.shadowSceneGeometry = std::move(geometry);
 }
 
-Ogre::SeparateSubMesh* separateSubMeshOf(const RenderBase::Mesh::Level& level)
-{
+Ogre::SeparateSubMesh* separateSubMeshOf(const RenderBase::Mesh::Level& level) {
     auto* geometry = dynamic_cast<LevelGeometry*>(level.sceneGeometry.get());
     return geometry ? geometry->separate : nullptr;
 }
 
-Ogre::SeparateSubMesh* shadowSubMeshOf(const RenderBase::Mesh& mesh)
-{
+Ogre::SeparateSubMesh* shadowSubMeshOf(const RenderBase::Mesh& mesh) {
     auto* geometry = dynamic_cast<ShadowGeometry*>(mesh.shadowSceneGeometry.get());
     return geometry ? geometry->subMesh : nullptr;
 }

@@ -11,18 +11,11 @@
 
 namespace Ogre {
 
-SeparateSubMesh::SeparateSubMesh()
-{
-    useSharedVertices = false;
-}
+SeparateSubMesh::SeparateSubMesh() { useSharedVertices = false; }
 
-SeparateSubMesh::~SeparateSubMesh()
-{
-    delete edgeData;
-}
+SeparateSubMesh::~SeparateSubMesh() { delete edgeData; }
 
-void SeparateSubMesh::buildEdgeList()
-{
+void SeparateSubMesh::buildEdgeList() {
     if (edgeListBuilt)
         return;
     edgeListBuilt = true;
@@ -36,16 +29,14 @@ void SeparateSubMesh::buildEdgeList()
 namespace MeshServices {
 namespace {
 
-HardwareVertexBufferSharedPtr filledBuffer(size_t elementSize, std::int32_t count, const void* data)
-{
+HardwareVertexBufferSharedPtr filledBuffer(size_t elementSize, std::int32_t count, const void* data) {
     HardwareVertexBufferSharedPtr buffer = HardwareBufferManager::getSingleton().createVertexBuffer(
         elementSize, size_t(count), HardwareBuffer::HBU_STATIC_WRITE_ONLY, false);
     buffer->writeData(0, buffer->getSizeInBytes(), data, true);
     return buffer;
 }
 
-IndexData* filledIndexData(const std::uint16_t* indices16, const std::uint32_t* indices32, std::int32_t triangles)
-{
+IndexData* filledIndexData(const std::uint16_t* indices16, const std::uint32_t* indices32, std::int32_t triangles) {
     const bool narrow = indices16 != nullptr;
     const size_t count = size_t(triangles) * 3;
     HardwareIndexBufferSharedPtr buffer = HardwareBufferManager::getSingleton().createIndexBuffer(
@@ -60,16 +51,14 @@ IndexData* filledIndexData(const std::uint16_t* indices16, const std::uint32_t* 
 }
 
 // The box of the extents; null for reversed extents (no positions).
-AxisAlignedBox boxOf(const Vector3& lo, const Vector3& hi)
-{
+AxisAlignedBox boxOf(const Vector3& lo, const Vector3& hi) {
     AxisAlignedBox box;
     if (lo.x <= hi.x && lo.y <= hi.y && lo.z <= hi.z)
         box.setExtents(lo, hi);
     return box;
 }
 
-void setBounds(Mesh& mesh, const VertexArrays& arrays, const Vector3* min, const Vector3* max)
-{
+void setBounds(Mesh& mesh, const VertexArrays& arrays, const Vector3* min, const Vector3* max) {
     Vector3 lo, hi;
     if (min && max) {
         lo = *min;
@@ -83,8 +72,7 @@ void setBounds(Mesh& mesh, const VertexArrays& arrays, const Vector3* min, const
 
 }  // namespace
 
-void extentsOf(const float* positions, std::int32_t count, Vector3& min, Vector3& max)
-{
+void extentsOf(const float* positions, std::int32_t count, Vector3& min, Vector3& max) {
     min = Vector3(1e9f, 1e9f, 1e9f);
     max = Vector3(-1e9f, -1e9f, -1e9f);
     for (std::int32_t i = 0; i < count; ++i) {
@@ -94,8 +82,7 @@ void extentsOf(const float* positions, std::int32_t count, Vector3& min, Vector3
     }
 }
 
-VertexData* createVertexData(const VertexArrays& arrays)
-{
+VertexData* createVertexData(const VertexArrays& arrays) {
     std::unique_ptr<VertexData> data(new VertexData());
     data->vertexStart = 0;
     data->vertexCount = size_t(arrays.count);
@@ -127,8 +114,7 @@ VertexData* createVertexData(const VertexArrays& arrays)
     return data.release();
 }
 
-void setSharedVertexData(Mesh& mesh, const VertexArrays& arrays, const Vector3* min, const Vector3* max)
-{
+void setSharedVertexData(Mesh& mesh, const VertexArrays& arrays, const Vector3* min, const Vector3* max) {
     delete mesh.sharedVertexData;
     mesh.sharedVertexData = nullptr;
     mesh.sharedVertexData = createVertexData(arrays);
@@ -136,8 +122,7 @@ void setSharedVertexData(Mesh& mesh, const VertexArrays& arrays, const Vector3* 
 }
 
 MeshPtr createSharedMesh(const String& name, const String& group, const VertexArrays& arrays, const Vector3* min,
-                         const Vector3* max)
-{
+                         const Vector3* max) {
     auto held = SubMeshRegistry::instance().lock();
     MeshPtr mesh = MeshManager::getSingleton().createManual(name, group);
     setSharedVertexData(*mesh, arrays, min, max);
@@ -147,8 +132,7 @@ MeshPtr createSharedMesh(const String& name, const String& group, const VertexAr
 }
 
 SubMesh* createSharedSubMesh(Mesh& mesh, const std::uint16_t* indices16, const std::uint32_t* indices32,
-                             std::int32_t triangles)
-{
+                             std::int32_t triangles) {
     auto held = SubMeshRegistry::instance().lock();
     std::unique_ptr<IndexData> indexData(filledIndexData(indices16, indices32, triangles));
     SubMesh* sub = mesh.createSubMesh();
@@ -160,8 +144,7 @@ SubMesh* createSharedSubMesh(Mesh& mesh, const std::uint16_t* indices16, const s
 
 SeparateSubMesh* createSeparateSubMesh(const VertexArrays& arrays, const std::uint16_t* indices16,
                                        const std::uint32_t* indices32, std::int32_t triangles, Vector3& minOut,
-                                       Vector3& maxOut)
-{
+                                       Vector3& maxOut) {
     SubMeshRegistry& registry = SubMeshRegistry::instance();
     auto held = registry.lock();
     std::unique_ptr<SeparateSubMesh> sub(new SeparateSubMesh());

@@ -19,35 +19,30 @@ const char* const kStencilModulationMaterial = "Ogre/StencilShadowModulationPass
 }  // namespace
 
 PassTriangleCounter::PassTriangleCounter(SceneManager& sceneManager, RenderSystem& renderSystem)
-    : sceneManager_(sceneManager), renderSystem_(renderSystem)
-{
+    : sceneManager_(sceneManager), renderSystem_(renderSystem) {
     sceneManager_.addRenderObjectListener(this);
     sceneManager_.addRenderQueueListener(this);
 }
 
-PassTriangleCounter::~PassTriangleCounter()
-{
+PassTriangleCounter::~PassTriangleCounter() {
     sceneManager_.removeRenderQueueListener(this);
     sceneManager_.removeRenderObjectListener(this);
 }
 
-void PassTriangleCounter::beginFrame()
-{
+void PassTriangleCounter::beginFrame() {
     frame_.fill(0);
     counting_ = true;
     lastReading_ = renderSystem_._getFaceCount();
     queuePass_ = current_ = World;
 }
 
-void PassTriangleCounter::endFrame(bool drawn)
-{
+void PassTriangleCounter::endFrame(bool drawn) {
     if (counting_ && drawn)
         last_ = frame_;
     counting_ = false;
 }
 
-PassTriangleCounter::Pass PassTriangleCounter::passOfQueueGroup(unsigned queueGroupId)
-{
+PassTriangleCounter::Pass PassTriangleCounter::passOfQueueGroup(unsigned queueGroupId) {
     if (queueGroupId >= RENDER_QUEUE_OVERLAY)
         return Overlay;
     if (queueGroupId < RENDER_QUEUE_WORLD_GEOMETRY_1 || queueGroupId == RENDER_QUEUE_SKIES_LATE)
@@ -56,8 +51,7 @@ PassTriangleCounter::Pass PassTriangleCounter::passOfQueueGroup(unsigned queueGr
 }
 
 PassTriangleCounter::Pass PassTriangleCounter::passOfRender(const Renderable* renderable, const Ogre::Pass* pass,
-                                                            Pass queuePass)
-{
+                                                            Pass queuePass) {
     if (dynamic_cast<const ShadowRenderable*>(renderable))
         return ShadowVolumes;
     const Technique* technique = pass ? pass->getParent() : nullptr;
@@ -67,8 +61,7 @@ PassTriangleCounter::Pass PassTriangleCounter::passOfRender(const Renderable* re
     return queuePass;
 }
 
-void PassTriangleCounter::flush(Pass pass)
-{
+void PassTriangleCounter::flush(Pass pass) {
     if (!counting_)
         return;
     const std::size_t now = renderSystem_._getFaceCount();
@@ -76,33 +69,26 @@ void PassTriangleCounter::flush(Pass pass)
     lastReading_ = now;
 }
 
-void PassTriangleCounter::preRenderQueues()
-{
+void PassTriangleCounter::preRenderQueues() {
     // Nothing is drawn between the restart of the count and the queues.
     lastReading_ = renderSystem_._getFaceCount();
 }
 
-void PassTriangleCounter::postRenderQueues()
-{
-    flush(current_);
-}
+void PassTriangleCounter::postRenderQueues() { flush(current_); }
 
-void PassTriangleCounter::notifyRenderSingleObject(Renderable* rend, const Ogre::Pass* pass,
-                                                   const AutoParamDataSource*, const LightList*, bool)
-{
+void PassTriangleCounter::notifyRenderSingleObject(Renderable* rend, const Ogre::Pass* pass, const AutoParamDataSource*,
+                                                   const LightList*, bool) {
     flush(current_);
     current_ = passOfRender(rend, pass, queuePass_);
 }
 
-void PassTriangleCounter::renderQueueStarted(uint8 queueGroupId, const String&, bool&)
-{
+void PassTriangleCounter::renderQueueStarted(uint8 queueGroupId, const String&, bool&) {
     // What other listeners drew as the group started belongs to the group.
     queuePass_ = current_ = passOfQueueGroup(queueGroupId);
     flush(current_);
 }
 
-void PassTriangleCounter::renderQueueEnded(uint8 queueGroupId, const String&, bool&)
-{
+void PassTriangleCounter::renderQueueEnded(uint8 queueGroupId, const String&, bool&) {
     // The last object's faces, with what other listeners drew as it ended.
     flush(current_);
     queuePass_ = current_ = passOfQueueGroup(queueGroupId);

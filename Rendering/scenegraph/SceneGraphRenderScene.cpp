@@ -25,13 +25,11 @@
 namespace VNT::RenderNew {
 namespace {
 
-void placeLight(Ogre::Light& light, const Ogre::Vector3& position)
-{
+void placeLight(Ogre::Light& light, const Ogre::Vector3& position) {
     light.getParentSceneNode()->setPosition(position);
 }
 
-void destroyLight(Ogre::SceneManager& sm, const std::string& name)
-{
+void destroyLight(Ogre::SceneManager& sm, const std::string& name) {
     Ogre::Light* light = sm.getLight(name);
     if (Ogre::SceneNode* node = light->getParentSceneNode()) {
         node->detachObject(light);
@@ -40,33 +38,26 @@ void destroyLight(Ogre::SceneManager& sm, const std::string& name)
     sm.destroyLight(light);
 }
 
-void log(const std::string& text)
-{
+void log(const std::string& text) {
     if (auto* manager = Ogre::LogManager::getSingletonPtr())
         manager->logMessage(text, Ogre::LML_NORMAL);
 }
 
-Ogre::Quaternion quaternionOf(const V3D::Matrix3& m)
-{
+Ogre::Quaternion quaternionOf(const V3D::Matrix3& m) {
     Ogre::Matrix3 r(m[0][0], m[0][1], m[0][2], m[1][0], m[1][1], m[1][2], m[2][0], m[2][1], m[2][2]);
     return Ogre::Quaternion(r);
 }
 
-Ogre::Vector3 vec(const V3D::Vector3& v)
-{
-    return Ogre::Vector3(v.x, v.y, v.z);
-}
+Ogre::Vector3 vec(const V3D::Vector3& v) { return Ogre::Vector3(v.x, v.y, v.z); }
 
 // The colour minus the mean of its components.
-V3D::Color3 zeroMean(const V3D::Color3& c)
-{
+V3D::Color3 zeroMean(const V3D::Color3& c) {
     const float mean = (c.r + c.g + c.b) * 0.3333f;
     return V3D::Color3(c.r - mean, c.g - mean, c.b - mean);
 }
 
 // A light hangs from a node of its own under the root, which places it.
-Ogre::Light* lightNamed(Ogre::SceneManager& sm, const std::string& name)
-{
+Ogre::Light* lightNamed(Ogre::SceneManager& sm, const std::string& name) {
     if (sm.hasLight(name))
         return sm.getLight(name);
     try {
@@ -84,13 +75,9 @@ Ogre::Light* lightNamed(Ogre::SceneManager& sm, const std::string& name)
 
 RenderScene::RenderScene() = default;
 
-RenderScene::~RenderScene()
-{
-    shutDown();
-}
+RenderScene::~RenderScene() { shutDown(); }
 
-void RenderScene::shutDown()
-{
+void RenderScene::shutDown() {
     passCounter_.reset();
     subEntities_.clear();
     if (sceneManager_ && worldNode_) {
@@ -110,35 +97,25 @@ void RenderScene::shutDown()
 }
 
 void RenderScene::updateLighting(const V3D::SkyRef&, const V3D::LightingParameters& parameters,
-                                 const V3D::Color3& ambientTop, const V3D::Color3& ambientBottom)
-{
+                                 const V3D::Color3& ambientTop, const V3D::Color3& ambientBottom) {
     setSource(parameters, sourceLightingOf(parameters, ambientTop, ambientBottom));
 }
 
-void RenderScene::setSourceLighting(const V3D::LightingRef& lighting)
-{
+void RenderScene::setSourceLighting(const V3D::LightingRef& lighting) {
     sourceLighting_ = lighting;
     recomputeQuality();
 }
 
-void RenderScene::recomputeQuality()
-{
+void RenderScene::recomputeQuality() {
     // The library's GL render system gives eight fixed-function lights.
     configureQuality(8);
 }
 
-void RenderScene::render(V3D::RenderDevice&, const V3D::GCamera&)
-{
-    throw std::logic_error("shouldn't be here");
-}
+void RenderScene::render(V3D::RenderDevice&, const V3D::GCamera&) { throw std::logic_error("shouldn't be here"); }
 
-int RenderScene::detailFor(int levelCount, float depth)
-{
-    return levelCount == 2 && depth >= 80.0f ? 1 : 0;
-}
+int RenderScene::detailFor(int levelCount, float depth) { return levelCount == 2 && depth >= 80.0f ? 1 : 0; }
 
-void RenderScene::dropRemovedChunks()
-{
+void RenderScene::dropRemovedChunks() {
     // Chunks gone from the list lose their sub-entities, so that removed
     // parts stop drawing and do not pile up.
     std::map<const RenderBase::Chunk*, bool> present;
@@ -156,8 +133,7 @@ void RenderScene::dropRemovedChunks()
     }
 }
 
-void RenderScene::render(Ogre::VisualEngine& engine, const V3D::GCamera& camera)
-{
+void RenderScene::render(Ogre::VisualEngine& engine, const V3D::GCamera& camera) {
     sceneManager_ = engine.sceneManager;
     setShadowTechnique(*engine.sceneManager);
     placeCamera(engine, camera);
@@ -183,8 +159,7 @@ void RenderScene::render(Ogre::VisualEngine& engine, const V3D::GCamera& camera)
     updateWindow(engine);
 }
 
-void RenderScene::setShadowTechnique(Ogre::SceneManager& sm) const
-{
+void RenderScene::setShadowTechnique(Ogre::SceneManager& sm) const {
     if (quality_.useShadows) {
         sm.setShadowTechnique(Ogre::SHADOWTYPE_STENCIL_MODULATIVE);
         sm.setShadowColour(Ogre::ColourValue(lightingInputs.shadowColour.r, lightingInputs.shadowColour.g,
@@ -194,8 +169,7 @@ void RenderScene::setShadowTechnique(Ogre::SceneManager& sm) const
     }
 }
 
-void RenderScene::placeCamera(Ogre::VisualEngine& engine, const V3D::GCamera& v3dCamera)
-{
+void RenderScene::placeCamera(Ogre::VisualEngine& engine, const V3D::GCamera& v3dCamera) {
     Ogre::Camera* camera = engine.camera;
     if (!camera->getParentSceneNode())
         engine.sceneManager->getRootSceneNode()->createChildSceneNode("vntcamera")->attachObject(camera);
@@ -209,16 +183,14 @@ void RenderScene::placeCamera(Ogre::VisualEngine& engine, const V3D::GCamera& v3
     camera->setFOVy(Ogre::Radian(v3dCamera.getFieldOfView()));
 }
 
-void RenderScene::prepareWorldNode(Ogre::VisualEngine& engine)
-{
+void RenderScene::prepareWorldNode(Ogre::VisualEngine& engine) {
     if (!worldNode_) {
         worldNode_ = new Ogre::VntSceneNode(engine.sceneManager, "vntroot");
         engine.sceneManager->getRootSceneNode()->addChild(worldNode_);
     }
 }
 
-void RenderScene::prepareWorldEntity()
-{
+void RenderScene::prepareWorldEntity() {
     if (!defaultMaterial_)
         defaultMaterial_ = Ogre::MaterialManager::getSingleton().getByName("BaseWhite");
     if (!dummyMesh_) {
@@ -233,8 +205,7 @@ void RenderScene::prepareWorldEntity()
     }
 }
 
-void RenderScene::giveSharedMesh()
-{
+void RenderScene::giveSharedMesh() {
     updateSharedVertexBuffer();
     if (worldEntity_ && sharedMesh()) {
         worldEntity_->setMesh(sharedMesh());
@@ -243,8 +214,7 @@ void RenderScene::giveSharedMesh()
     }
 }
 
-void RenderScene::liftDecal(const RenderBase::Mesh& mesh)
-{
+void RenderScene::liftDecal(const RenderBase::Mesh& mesh) {
     // Without depth bias a decal's quad is moved off its face along the
     // normal instead.
     const RenderBase::Mesh::LevelRef& first = mesh.levels[0];
@@ -257,8 +227,7 @@ void RenderScene::liftDecal(const RenderBase::Mesh& mesh)
     RenderBase::VertexPool::instance().bufferDirty = true;
 }
 
-void RenderScene::buildLevel(Ogre::VisualEngine& engine, RenderBase::Mesh::Level& level)
-{
+void RenderScene::buildLevel(Ogre::VisualEngine& engine, RenderBase::Mesh::Level& level) {
     const bool sharedMode = engine.useLargeVertexBuffer;
     Ogre::AxisAlignedBox box;
     if (sharedMode)
@@ -274,8 +243,7 @@ void RenderScene::buildLevel(Ogre::VisualEngine& engine, RenderBase::Mesh::Level
         worldNode_->setSubMeshSphere(built, Ogre::Sphere(box.getCenter(), box.getHalfSize().length()));
 }
 
-Ogre::SubMesh* RenderScene::subMeshOf(const RenderBase::Mesh::Level& level, bool sharedMode)
-{
+Ogre::SubMesh* RenderScene::subMeshOf(const RenderBase::Mesh::Level& level, bool sharedMode) {
     if (!sharedMode)
         return separateSubMeshOf(level);
     if (!level.needsBuild && level.subMeshIndex >= 0 && sharedMesh() &&
@@ -285,8 +253,7 @@ Ogre::SubMesh* RenderScene::subMeshOf(const RenderBase::Mesh::Level& level, bool
 }
 
 bool RenderScene::buildMaterialOnce(Material& material, const RenderBase::Chunk& chunk, const RenderBase::Mesh& mesh,
-                                    const RenderBase::Mesh::Level& level)
-{
+                                    const RenderBase::Mesh::Level& level) {
     if (material.getLevel(0)->sceneMaterial)
         return false;
     MaterialUse use;
@@ -298,8 +265,7 @@ bool RenderScene::buildMaterialOnce(Material& material, const RenderBase::Chunk&
 }
 
 void RenderScene::drawChunk(Ogre::VisualEngine& engine, const RenderBase::ChunkRef& chunk, const V3D::Vector3& eye,
-                            const V3D::Vector3& look)
-{
+                            const V3D::Vector3& look) {
     RenderBase::MeshRef mesh = chunk->getMesh();
     RenderBase::MaterialRef materialRef = chunk->getMaterial();
     auto* material = dynamic_cast<Material*>(materialRef.get());
@@ -326,16 +292,14 @@ void RenderScene::drawChunk(Ogre::VisualEngine& engine, const RenderBase::ChunkR
     sub->setDetail(detail);
     sub->setPriority(chunk->getRenderImportance());
     const Material::Level* first = material->getLevel(0);
-    if ((newlyBuilt || sub->currentMaterial() == defaultMaterial_ || !sub->currentMaterial()) &&
-        first->sceneMaterial)
+    if ((newlyBuilt || sub->currentMaterial() == defaultMaterial_ || !sub->currentMaterial()) && first->sceneMaterial)
         sub->setMaterial(*first->sceneMaterial);
     sub->worldMatrix.makeTransform(vec(world.translation), Ogre::Vector3::UNIT_SCALE, quaternionOf(world.rotation));
 }
 
 Ogre::VntSubEntity* RenderScene::subEntityOf(const RenderBase::ChunkRef& chunk, const RenderBase::Mesh& mesh,
                                              const RenderBase::Mesh::Level& level, Ogre::SubMesh* subMesh,
-                                             const V3D::Vector3& position, int detail, bool rebuilt, bool sharedMode)
-{
+                                             const V3D::Vector3& position, int detail, bool rebuilt, bool sharedMode) {
     ChunkEntry& entry = subEntities_[chunk.get()];
     if (entry.chunk.lock() != chunk) {
         // A new chunk at the address of one that went.
@@ -362,9 +326,8 @@ Ogre::VntSubEntity* RenderScene::subEntityOf(const RenderBase::ChunkRef& chunk, 
     return sub;
 }
 
-void RenderScene::growWorldBounds(const RenderBase::Mesh::Level& level, Ogre::SubMesh* subMesh,
-                                  const V3D::Vector3& p, bool sharedMode)
-{
+void RenderScene::growWorldBounds(const RenderBase::Mesh::Level& level, Ogre::SubMesh* subMesh, const V3D::Vector3& p,
+                                  bool sharedMode) {
     // Parts far out would stretch the bounds the lights are placed around.
     if (!(std::fabs(p.x) < 10000 && std::fabs(p.y) < 10000 && std::fabs(p.z) < 10000))
         return;
@@ -382,8 +345,7 @@ void RenderScene::growWorldBounds(const RenderBase::Mesh::Level& level, Ogre::Su
     worldEntity_->setBounds(bounds);
 }
 
-void RenderScene::setWorldEntityFrame(Ogre::VisualEngine& engine)
-{
+void RenderScene::setWorldEntityFrame(Ogre::VisualEngine& engine) {
     if (!worldEntity_)
         return;
     worldEntity_->setStatistics(&engine.frameStats);
@@ -393,13 +355,11 @@ void RenderScene::setWorldEntityFrame(Ogre::VisualEngine& engine)
     worldEntity_->minimumDrawn = quality_.useShadows ? 600 : 650;
 }
 
-Ogre::PassTriangleCounter::Split RenderScene::lastFramePasses() const
-{
+Ogre::PassTriangleCounter::Split RenderScene::lastFramePasses() const {
     return passCounter_ ? passCounter_->lastFrame() : Ogre::PassTriangleCounter::Split{};
 }
 
-void RenderScene::updateWindow(Ogre::VisualEngine& engine)
-{
+void RenderScene::updateWindow(Ogre::VisualEngine& engine) {
     Ogre::Root& root = Ogre::Root::getSingleton();
     // The scene keeps one engine from its first frame to its shut-down.
     if (!passCounter_ && root.getRenderSystem())
@@ -416,8 +376,7 @@ void RenderScene::updateWindow(Ogre::VisualEngine& engine)
         passCounter_->endFrame(drawn);
 }
 
-void RenderScene::updateLights(Ogre::VisualEngine& engine)
-{
+void RenderScene::updateLights(Ogre::VisualEngine& engine) {
     Ogre::SceneManager& sm = *engine.sceneManager;
     const LightingInputs& in = lightingInputs;
     sm.setAmbientLight(Ogre::ColourValue(in.ambient.r, in.ambient.g, in.ambient.b, 1.0f));

@@ -28,8 +28,7 @@ namespace VNT {
 
 SceneGraphWindow::SceneGraphWindow(win::HWND window, int width, int height, const std::string& logFile,
                                    const SceneGraphOptions& options)
-    : options_(options)
-{
+    : options_(options) {
     if (!win::x11IslandWindow(window))
         win::makeIsland(window);
     const unsigned long native = win::x11IslandWindow(window);
@@ -63,8 +62,7 @@ SceneGraphWindow::SceneGraphWindow(win::HWND window, int width, int height, cons
     ViewNew::setOpenGLPathActive(false);
 }
 
-SceneGraphWindow::~SceneGraphWindow()
-{
+SceneGraphWindow::~SceneGraphWindow() {
     // The window's views are gone by now; the shared buffer goes before the
     // engine that made it.
     adorn_.reset();
@@ -72,13 +70,11 @@ SceneGraphWindow::~SceneGraphWindow()
     engine_.reset();
 }
 
-std::unique_ptr<ViewBase> SceneGraphWindow::makeView(const std::shared_ptr<DataModel>& dataModel)
-{
+std::unique_ptr<ViewBase> SceneGraphWindow::makeView(const std::shared_ptr<DataModel>& dataModel) {
     return std::make_unique<ViewNew::ViewVntGfx>(dataModel);
 }
 
-void SceneGraphWindow::render(ViewBase& view)
-{
+void SceneGraphWindow::render(ViewBase& view) {
     auto* sceneGraph = dynamic_cast<ViewNew::ViewVntGfx*>(&view);
     if (!sceneGraph)
         throw std::logic_error("not a scene-graph view");
@@ -91,8 +87,7 @@ void SceneGraphWindow::render(ViewBase& view)
     sceneGraph->render(*engine_);
 }
 
-double SceneGraphWindow::renderFrame(DataModel& dataModel, ViewBase& view, Evaluator* metrics)
-{
+double SceneGraphWindow::renderFrame(DataModel& dataModel, ViewBase& view, Evaluator* metrics) {
     const auto start = std::chrono::steady_clock::now();
     dataModel.renderPass2d(adorn_.get(), metrics);
     dataModel.renderPass3dAdorn(adorn_.get());
@@ -109,43 +104,28 @@ double SceneGraphWindow::renderFrame(DataModel& dataModel, ViewBase& view, Evalu
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-void SceneGraphWindow::recordFrameTime(double milliseconds)
-{
+void SceneGraphWindow::recordFrameTime(double milliseconds) {
     Ogre::FrameStatsHistory& stats = engine_->frameStats;
     if (stats.count() > 0)
         stats.recent(0)[0] = float(milliseconds);
 }
 
-bool SceneGraphWindow::softwareVertexProcessing() const
-{
-    return engine_->softwareVertexProcessing;
-}
+bool SceneGraphWindow::softwareVertexProcessing() const { return engine_->softwareVertexProcessing; }
 
-std::int32_t SceneGraphWindow::adornParticleCount() const
-{
-    return adorn_->particleCount();
-}
+std::int32_t SceneGraphWindow::adornParticleCount() const { return adorn_->particleCount(); }
 
-int SceneGraphWindow::width() const
-{
-    return int(engine_->renderWindow->getWidth());
-}
+int SceneGraphWindow::width() const { return int(engine_->renderWindow->getWidth()); }
 
-int SceneGraphWindow::height() const
-{
-    return int(engine_->renderWindow->getHeight());
-}
+int SceneGraphWindow::height() const { return int(engine_->renderWindow->getHeight()); }
 
-bool SceneGraphWindow::renderSystemHasVertexPrograms()
-{
+bool SceneGraphWindow::renderSystemHasVertexPrograms() {
     Ogre::Root* root = Ogre::Root::getSingletonPtr();
     Ogre::RenderSystem* rs = root ? root->getRenderSystem() : nullptr;
     const Ogre::RenderSystemCapabilities* caps = rs ? rs->getCapabilities() : nullptr;
     return !caps || caps->hasCapability(Ogre::RSC_VERTEX_PROGRAM);
 }
 
-void SceneGraphWindow::resize(int width, int height)
-{
+void SceneGraphWindow::resize(int width, int height) {
     if (width <= 0 || height <= 0)
         return;
     askedWidth_ = width;

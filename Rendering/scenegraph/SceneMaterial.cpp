@@ -28,33 +28,29 @@ namespace {
 
 std::int32_t materialCounter = 0;
 
-void log(const std::string& text)
-{
+void log(const std::string& text) {
     if (auto* manager = Ogre::LogManager::getSingletonPtr())
         manager->logMessage(text, Ogre::LML_NORMAL);
 }
 
 // A decoded image as the library's image (rows from the top). The image
 // keeps its own copy of the pixels.
-Ogre::Image toOgre(const V3D::GImage& image)
-{
+Ogre::Image toOgre(const V3D::GImage& image) {
     const Ogre::PixelFormat format = image.channels() == 4 ? Ogre::PF_BYTE_RGBA : Ogre::PF_BYTE_RGB;
     Ogre::Image out(format, std::uint32_t(image.width()), std::uint32_t(image.height()));
-    std::copy(image.byte(), image.byte() + std::size_t(image.width()) * std::size_t(image.height()) *
-                                               std::size_t(image.channels()),
+    std::copy(image.byte(),
+              image.byte() + std::size_t(image.width()) * std::size_t(image.height()) * std::size_t(image.channels()),
               out.getData());
     return out;
 }
 
-Ogre::TexturePtr makeTexture(const std::string& name, const std::string& group, const Ogre::Image& image)
-{
+Ogre::TexturePtr makeTexture(const std::string& name, const std::string& group, const Ogre::Image& image) {
     return Ogre::TextureManager::getSingleton().loadImage(name, group, image);
 }
 
 }  // namespace
 
-int nextPowerOfTwo(int n)
-{
+int nextPowerOfTwo(int n) {
     if (n < 2)
         return 2;
     int p = 1;
@@ -63,8 +59,7 @@ int nextPowerOfTwo(int n)
     return p;
 }
 
-void limitedTextureSize(int width, int height, float maximumScale, bool antiAliasing, int& outWidth, int& outHeight)
-{
+void limitedTextureSize(int width, int height, float maximumScale, bool antiAliasing, int& outWidth, int& outHeight) {
     outWidth = width;
     outHeight = height;
     if (antiAliasing) {
@@ -78,16 +73,14 @@ void limitedTextureSize(int width, int height, float maximumScale, bool antiAlia
     }
 }
 
-std::uint8_t channelByte(float value)
-{
+std::uint8_t channelByte(float value) {
     const float v = std::round(std::max(value, 0.0f) * 256.0f);
     return std::uint8_t(std::min(v, 255.0f));
 }
 
 namespace {
 
-V3D::Color3uint8 colourBytes(const V3D::Color3& colour)
-{
+V3D::Color3uint8 colourBytes(const V3D::Color3& colour) {
     return V3D::Color3uint8(channelByte(colour.r), channelByte(colour.g), channelByte(colour.b));
 }
 
@@ -95,15 +88,13 @@ V3D::Color3uint8 colourBytes(const V3D::Color3& colour)
 
 TextureProxy::TextureProxy(const std::string& fileName) : TextureProxyBase(fileName) {}
 
-V3D::Vector2 TextureProxy::getSize() const
-{
+V3D::Vector2 TextureProxy::getSize() const {
     if (!texture_)
         return V3D::Vector2(0, 0);
     return V3D::Vector2(float(texture_->getWidth()), float(texture_->getHeight()));
 }
 
-V3D::TextureRef TextureProxy::resolve(V3D::RenderDevice*)
-{
+V3D::TextureRef TextureProxy::resolve(V3D::RenderDevice*) {
     if (!resolved_) {
         resolved_ = true;
         try {
@@ -120,8 +111,7 @@ V3D::TextureRef TextureProxy::resolve(V3D::RenderDevice*)
     return nullptr;
 }
 
-TextureProxyRef TextureProxy::makeShaded(const V3D::Color3& colour, const TextureProxyRef& companion)
-{
+TextureProxyRef TextureProxy::makeShaded(const V3D::Color3& colour, const TextureProxyRef& companion) {
     auto shaded = std::make_shared<TextureProxy>(std::string());
     shaded->shade_ = colour;
     shaded->base_ = std::static_pointer_cast<TextureProxy>(shared_from_this());
@@ -129,16 +119,14 @@ TextureProxyRef TextureProxy::makeShaded(const V3D::Color3& colour, const Textur
     return shaded;
 }
 
-void TextureProxy::build()
-{
+void TextureProxy::build() {
     if (base_)
         buildShaded();
     else
         buildFile();
 }
 
-void TextureProxy::buildFile()
-{
+void TextureProxy::buildFile() {
     if (name_.empty()) {
         log("filename is empty in resolve()\n");
         return;
@@ -163,8 +151,7 @@ void TextureProxy::buildFile()
     logTextureUsage();
 }
 
-void TextureProxy::buildShaded()
-{
+void TextureProxy::buildShaded() {
     char name[96];
     std::snprintf(name, sizeof name, "%g%g%gshadeTex", double(shade_.r), double(shade_.g), double(shade_.b));
     // The base image's name keeps the shades of different images apart.
@@ -184,13 +171,9 @@ void TextureProxy::buildShaded()
 
 const char* const TextureUsage::keepPattern = "*/content/*";
 
-bool TextureUsage::keptByPurge(const std::string& name)
-{
-    return Ogre::StringUtil::match(name, keepPattern, true);
-}
+bool TextureUsage::keptByPurge(const std::string& name) { return Ogre::StringUtil::match(name, keepPattern, true); }
 
-void logTextureUsage()
-{
+void logTextureUsage() {
     static TextureUsage usage;
     if (!usage.count())
         return;
@@ -203,13 +186,9 @@ void logTextureUsage()
 
 MegaTextureProxy::MegaTextureProxy(const std::string& fileName) : TextureProxy(fileName) {}
 
-TextureProxyRef MegaTextureProxy::makeShaded(const V3D::Color3&, const TextureProxyRef&)
-{
-    return nullptr;
-}
+TextureProxyRef MegaTextureProxy::makeShaded(const V3D::Color3&, const TextureProxyRef&) { return nullptr; }
 
-void MegaTextureProxy::build()
-{
+void MegaTextureProxy::build() {
     Ogre::TextureManager& textures = Ogre::TextureManager::getSingleton();
     texture_ = textures.getByName("TextureAtlas", "General");
     if (texture_)
@@ -239,12 +218,9 @@ void MegaTextureProxy::build()
 
 SceneLevel::SceneLevel(const TextureProxyRef& proxy, const V3D::Color3& colour, float specular, float shininess,
                        float reflectance, float transparency)
-    : MaterialLevel(proxy, colour, specular, shininess, reflectance, transparency)
-{
-}
+    : MaterialLevel(proxy, colour, specular, shininess, reflectance, transparency) {}
 
-SceneLevel::~SceneLevel()
-{
+SceneLevel::~SceneLevel() {
     // The last copy of level 0 removes the library material.
     if (sceneMaterial && sceneMaterial.use_count() == 1 && *sceneMaterial) {
         if (auto* manager = Ogre::MaterialManager::getSingletonPtr()) {
@@ -255,13 +231,9 @@ SceneLevel::~SceneLevel()
     }
 }
 
-void SceneLevel::apply(V3D::RenderDevice&)
-{
-    throw std::logic_error("shouldn't be here");
-}
+void SceneLevel::apply(V3D::RenderDevice&) { throw std::logic_error("shouldn't be here"); }
 
-void buildSceneGraphMaterial(Material& material, const MaterialUse& use)
-{
+void buildSceneGraphMaterial(Material& material, const MaterialUse& use) {
     if (material.getLevelCount() == 0)
         return;
     char name[16];
@@ -330,18 +302,13 @@ void buildSceneGraphMaterial(Material& material, const MaterialUse& use)
     material.getLevel(0)->sceneMaterial = std::make_shared<Ogre::MaterialPtr>(scene);
 }
 
-RenderBase::MaterialRef SceneGraphRenderFactory::createMaterial()
-{
-    return std::make_shared<Material>();
-}
+RenderBase::MaterialRef SceneGraphRenderFactory::createMaterial() { return std::make_shared<Material>(); }
 
-TextureProxyRef SceneGraphRenderFactory::createTextureProxy(V3D::TextureManager*, const std::string& name, bool)
-{
+TextureProxyRef SceneGraphRenderFactory::createTextureProxy(V3D::TextureManager*, const std::string& name, bool) {
     return std::make_shared<TextureProxy>(name);
 }
 
-TextureProxyRef SceneGraphRenderFactory::createMegaTextureProxy(V3D::TextureManager*, const std::string& name)
-{
+TextureProxyRef SceneGraphRenderFactory::createMegaTextureProxy(V3D::TextureManager*, const std::string& name) {
     return std::make_shared<MegaTextureProxy>(name);
 }
 

@@ -125,8 +125,7 @@ void logTextureUsage();
 int nextPowerOfTwo(int n);
 // The size a loaded image is given: with anti-aliasing, powers of two;
 // then, above 128 on both sides, at most 512 (and the proxy's scale).
-void limitedTextureSize(int width, int height, float maximumScale, bool antiAliasing, int& outWidth,
-                        int& outHeight);
+void limitedTextureSize(int width, int height, float maximumScale, bool antiAliasing, int& outWidth, int& outHeight);
 // A colour channel as a byte: x 256, rounded, at most 255.
 std::uint8_t channelByte(float value);
 

@@ -15,8 +15,7 @@ const float pi = 3.14159265358979323846f;
 class ManualObjectSink : public ShapeSink {
 public:
     explicit ManualObjectSink(ManualObject* object) : object_(object) {}
-    void begin(Operation operation) override
-    {
+    void begin(Operation operation) override {
         object_->begin("", static_cast<RenderOperation::OperationType>(operation));
     }
     void position(float x, float y, float z) override { object_->position(x, y, z); }
@@ -30,45 +29,37 @@ private:
     ManualObject* object_;
 };
 
-ManualObject* targetOf(SceneManager* sceneManager, const String& name, ManualObject* target)
-{
+ManualObject* targetOf(SceneManager* sceneManager, const String& name, ManualObject* target) {
     return target ? target : sceneManager->createManualObject(name);
 }
 
-int clampSegments(int n)
-{
-    return n > ShapeBuilder::maxSegments ? ShapeBuilder::maxSegments : n;
-}
+int clampSegments(int n) { return n > ShapeBuilder::maxSegments ? ShapeBuilder::maxSegments : n; }
 
 // One section's calls: the colour at its start, each vertex's ordinal.
 class Section {
 public:
     Section(ShapeSink& sink, const ShapeBuilder& b, ShapeSink::Operation op, bool indexed)
-        : sink_(sink), builder_(b), indexed_(indexed)
-    {
+        : sink_(sink), builder_(b), indexed_(indexed) {
         sink_.begin(op);
         if (b.colour.r >= 0.0f)
             sink_.colour(b.colour.r, b.colour.g, b.colour.b, b.colour.a);
     }
     ~Section() { sink_.end(); }
     // The position (with the offset) and the vertex's ordinal.
-    void position(const Vector3& p)
-    {
+    void position(const Vector3& p) {
         const Vector3& o = builder_.offset;
         sink_.position(p.x + o.x, p.y + o.y, p.z + o.z);
         if (indexed_)
             sink_.index(ordinal_);
         ++ordinal_;
     }
-    void normal(const Vector3& n)
-    {
+    void normal(const Vector3& n) {
         if (builder_.normalMode < 2) {
             const Vector3 m = builder_.flip ? -n : n;
             sink_.normal(m.x, m.y, m.z);
         }
     }
-    void uv(float u, float v)
-    {
+    void uv(float u, float v) {
         if (builder_.textureCoords)
             sink_.textureCoord(u, v);
     }
@@ -83,8 +74,7 @@ private:
 // The two triangles of grid cell (i, j) of a cylinder's side or a disk's
 // ring; flipped, the rows swap places.
 template <typename Vertex>
-void gridCell(Vertex& vertex, Section& s, int i, int j, bool flip)
-{
+void gridCell(Vertex& vertex, Section& s, int i, int j, bool flip) {
     const int a = flip ? j + 1 : j, b = flip ? j : j + 1;
     vertex(s, i, a), vertex(s, i, b), vertex(s, i + 1, a);
     vertex(s, i + 1, a), vertex(s, i, b), vertex(s, i + 1, b);
@@ -92,8 +82,7 @@ void gridCell(Vertex& vertex, Section& s, int i, int j, bool flip)
 
 // One point list of columns 0..columns-1, rows 0..lastRow each.
 template <typename Vertex>
-void pointGrid(ShapeSink& sink, const ShapeBuilder& b, Vertex& vertex, int columns, int lastRow, bool indexed)
-{
+void pointGrid(ShapeSink& sink, const ShapeBuilder& b, Vertex& vertex, int columns, int lastRow, bool indexed) {
     Section s(sink, b, ShapeSink::PointList, indexed);
     for (int i = 0; i < columns; ++i)
         for (int j = 0; j <= lastRow; ++j)
@@ -102,8 +91,7 @@ void pointGrid(ShapeSink& sink, const ShapeBuilder& b, Vertex& vertex, int colum
 
 // One closed ring (columns 0..segments) of row j as a line strip.
 template <typename Vertex>
-void ringStrip(ShapeSink& sink, const ShapeBuilder& b, Vertex& vertex, int segments, int j, bool indexed)
-{
+void ringStrip(ShapeSink& sink, const ShapeBuilder& b, Vertex& vertex, int segments, int j, bool indexed) {
     Section s(sink, b, ShapeSink::LineStrip, indexed);
     for (int i = 0; i <= segments; ++i)
         vertex(s, i, j);
@@ -111,8 +99,7 @@ void ringStrip(ShapeSink& sink, const ShapeBuilder& b, Vertex& vertex, int segme
 
 }  // namespace
 
-void ShapeBuilder::reset()
-{
+void ShapeBuilder::reset() {
     normalMode = 0;
     textureCoords = false;
     flip = false;
@@ -122,9 +109,7 @@ void ShapeBuilder::reset()
 }
 
 ManualObject* ShapeBuilder::buildCylinder(SceneManager* sceneManager, const String& name, ManualObject* target,
-                                          float bottomRadius, float topRadius, float height, int segments,
-                                          int stacks)
-{
+                                          float bottomRadius, float topRadius, float height, int segments, int stacks) {
     ManualObject* object = targetOf(sceneManager, name, target);
     ManualObjectSink sink(object);
     return buildCylinder(sink, bottomRadius, topRadius, height, segments, stacks) ? object : nullptr;
@@ -132,30 +117,25 @@ ManualObject* ShapeBuilder::buildCylinder(SceneManager* sceneManager, const Stri
 
 ManualObject* ShapeBuilder::buildDiskSector(SceneManager* sceneManager, const String& name, ManualObject* target,
                                             float innerRadius, float outerRadius, int segments, int rings,
-                                            float startAngle, float sweepAngle)
-{
+                                            float startAngle, float sweepAngle) {
     ManualObject* object = targetOf(sceneManager, name, target);
     ManualObjectSink sink(object);
-    return buildDiskSector(sink, innerRadius, outerRadius, segments, rings, startAngle, sweepAngle) ? object
-                                                                                                    : nullptr;
+    return buildDiskSector(sink, innerRadius, outerRadius, segments, rings, startAngle, sweepAngle) ? object : nullptr;
 }
 
 ManualObject* ShapeBuilder::buildDisk(SceneManager* sceneManager, const String& name, ManualObject* target,
-                                      float innerRadius, float outerRadius, int segments, int rings)
-{
+                                      float innerRadius, float outerRadius, int segments, int rings) {
     return buildDiskSector(sceneManager, name, target, innerRadius, outerRadius, segments, rings, 0.0f, 360.0f);
 }
 
 ManualObject* ShapeBuilder::buildSphere(SceneManager* sceneManager, const String& name, ManualObject* target,
-                                        float radius, int segments, int rings)
-{
+                                        float radius, int segments, int rings) {
     ManualObject* object = targetOf(sceneManager, name, target);
     ManualObjectSink sink(object);
     return buildSphere(sink, radius, segments, rings) ? object : nullptr;
 }
 
-bool ShapeBuilder::buildCylinder(ShapeSink& sink, float r0, float r1, float h, int segments, int stacks)
-{
+bool ShapeBuilder::buildCylinder(ShapeSink& sink, float r0, float r1, float h, int segments, int stacks) {
     const int S = clampSegments(segments);
     const int N = stacks;
     if (S < 2 || N < 1 || r0 < 0 || r1 < 0 || h < 0)
@@ -223,8 +203,7 @@ bool ShapeBuilder::buildCylinder(ShapeSink& sink, float r0, float r1, float h, i
 }
 
 bool ShapeBuilder::buildDiskSector(ShapeSink& sink, float a, float b, int segments, int rings, float startAngle,
-                                   float sweepAngle)
-{
+                                   float sweepAngle) {
     const int S = clampSegments(segments);
     const int N = rings;
     if (S < 2 || N < 1 || b <= 0 || a < 0 || a > b)
@@ -310,8 +289,7 @@ bool ShapeBuilder::buildDiskSector(ShapeSink& sink, float a, float b, int segmen
     return true;
 }
 
-bool ShapeBuilder::buildSphere(ShapeSink& sink, float r, int segments, int rings)
-{
+bool ShapeBuilder::buildSphere(ShapeSink& sink, float r, int segments, int rings) {
     const int S = clampSegments(segments);
     const int N = clampSegments(rings);
     if (S < 2 || N < 1 || r < 0)

@@ -11,9 +11,8 @@
 
 namespace Ogre {
 
-MaterialPtr createSkyBoxMaterial(const std::string& materialName, const std::string& folder,
-                                 const std::string& prefix, const std::string& extension)
-{
+MaterialPtr createSkyBoxMaterial(const std::string& materialName, const std::string& folder, const std::string& prefix,
+                                 const std::string& extension) {
     static const char* const suffixes[6] = {"_ft", "_bk", "_lf", "_rt", "_up", "_dn"};
     std::vector<std::string> faces;
     for (const char* suffix : suffixes)
@@ -21,8 +20,7 @@ MaterialPtr createSkyBoxMaterial(const std::string& materialName, const std::str
     return createSkyBoxMaterial(materialName, faces);
 }
 
-MaterialPtr createSkyBoxMaterial(const std::string& materialName, const std::vector<std::string>& faces)
-{
+MaterialPtr createSkyBoxMaterial(const std::string& materialName, const std::vector<std::string>& faces) {
     if (faces.size() != 6)
         OGRE_EXCEPT(Exception::ERR_INVALIDPARAMS, "A sky box needs six faces", "createSkyBoxMaterial");
     std::vector<String> names;

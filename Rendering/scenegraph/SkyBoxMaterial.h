@@ -11,8 +11,8 @@
 namespace Ogre {
 
 // The library's file and image errors propagate.
-MaterialPtr createSkyBoxMaterial(const std::string& materialName, const std::string& folder,
-                                 const std::string& prefix, const std::string& extension);
+MaterialPtr createSkyBoxMaterial(const std::string& materialName, const std::string& folder, const std::string& prefix,
+                                 const std::string& extension);
 // The same from six files of any names, in the order ft, bk, lf, rt, up,
 // dn; each is read from its own path, whatever its name (the image's kind
 // is found from its contents when the name has no extension).

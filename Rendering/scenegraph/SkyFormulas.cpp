@@ -10,8 +10,7 @@
 
 namespace Ogre {
 
-StarField readStarField(const std::string& filename, std::string* error)
-{
+StarField readStarField(const std::string& filename, std::string* error) {
     StarField field;
     V3D::StarFile file;
     try {
@@ -36,8 +35,7 @@ StarField readStarField(const std::string& filename, std::string* error)
     return field;
 }
 
-StarField randomStarField()
-{
+StarField randomStarField() {
     StarField field;
     field.positions.resize(randomStarCount);
     field.sizes.resize(randomStarCount);
@@ -51,8 +49,7 @@ StarField randomStarField()
     return field;
 }
 
-int starGroup(float size)
-{
+int starGroup(float size) {
     const float s = 3.0f * size;
     for (int g = 1; g <= 3; ++g)
         if (static_cast<float>(g - 1) < s && s <= static_cast<float>(g))
@@ -60,15 +57,13 @@ int starGroup(float size)
     return 0;
 }
 
-float sunColourFactor(float y)
-{
+float sunColourFactor(float y) {
     if (y >= 0.0f)
         return 1.0f;
     return std::max(0.0f, (y + 0.1f) * 10.0f);
 }
 
-bool sunRays(const V3D::Vector3& d, float* intensity)
-{
+bool sunRays(const V3D::Vector3& d, float* intensity) {
     if (!(d.x > 0.0f && d.y >= -0.1f))
         return false;
     const float g = 1.0f - 2.0f * d.y / std::sqrt(2.0f);
@@ -76,14 +71,8 @@ bool sunRays(const V3D::Vector3& d, float* intensity)
     return true;
 }
 
-float moonGrey(float skyGreen)
-{
-    return std::min(1.0f, 1.0f - skyGreen + 0.1f);
-}
+float moonGrey(float skyGreen) { return std::min(1.0f, 1.0f - skyGreen + 0.1f); }
 
-bool starsVisible(float plainMoonHeight)
-{
-    return plainMoonHeight > -0.3f;
-}
+bool starsVisible(float plainMoonHeight) { return plainMoonHeight > -0.3f; }
 
 }  // namespace Ogre

@@ -10,8 +10,7 @@
 
 namespace Ogre {
 
-TexturePtr loadTextureFile(const std::string& path)
-{
+TexturePtr loadTextureFile(const std::string& path) {
     const String group = ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME;
     TextureManager& textures = TextureManager::getSingleton();
     if (TexturePtr existing = textures.getByName(path, group))

@@ -10,8 +10,7 @@ std::int32_t ThrottleSettings::shadowCasterLevel = 2;
 
 namespace {
 
-std::int32_t trunc32(double v)
-{
+std::int32_t trunc32(double v) {
     if (!(v > -2147483648.0 && v < 2147483647.0))
         return v > 0 ? 2147483647 : 0;
     return std::int32_t(v);
@@ -19,8 +18,7 @@ std::int32_t trunc32(double v)
 
 }  // namespace
 
-std::int32_t throttleDrawCount(const ThrottleInput& in)
-{
+std::int32_t throttleDrawCount(const ThrottleInput& in) {
     const std::int32_t v = in.visible;
     if (in.pushed <= 30)
         return v;
@@ -32,8 +30,7 @@ std::int32_t throttleDrawCount(const ThrottleInput& in)
     } else if (g <= ThrottleSettings::fastFrame) {
         if (f1 > f2) {
             d = trunc32(f2);
-            const std::int32_t o =
-                trunc32(std::min((ThrottleSettings::fastFrame - g) / g, 1.2) * double(d));
+            const std::int32_t o = trunc32(std::min((ThrottleSettings::fastFrame - g) / g, 1.2) * double(d));
             if (o >= d + 40)
                 d = o;
             d = std::min(d, v);
@@ -61,8 +58,7 @@ std::int32_t throttleDrawCount(const ThrottleInput& in)
     return std::max(d, 0);
 }
 
-bool casterPriorityAllowed(float priority, std::int32_t level)
-{
+bool casterPriorityAllowed(float priority, std::int32_t level) {
     if (level <= 0)
         return priority >= 1.0f;
     if (level == 1)
@@ -70,8 +66,7 @@ bool casterPriorityAllowed(float priority, std::int32_t level)
     return true;
 }
 
-std::size_t casterLimit(const std::vector<float>& sortedKeys, float visible, float drawn)
-{
+std::size_t casterLimit(const std::vector<float>& sortedKeys, float visible, float drawn) {
     const std::size_t m = sortedKeys.size();
     const double f1 = visible, f2 = drawn;
     const double ratio = f2 / f1;

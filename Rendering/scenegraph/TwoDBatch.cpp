@@ -2,23 +2,20 @@
 
 namespace Ogre {
 
-std::uint32_t twoDVertexCount(const TwoDItem& item)
-{
+std::uint32_t twoDVertexCount(const TwoDItem& item) {
     if (item.operation == 4)
         return 6;
     return item.single ? 2 : 8;
 }
 
-std::uint32_t twoDBufferVertices(const std::list<TwoDItem>& items)
-{
+std::uint32_t twoDBufferVertices(const std::list<TwoDItem>& items) {
     std::uint32_t n = 0;
     for (const TwoDItem& item : items)
         n += twoDVertexCount(item);
     return n < twoDMinimumVertices ? twoDMinimumVertices : n;
 }
 
-std::vector<TwoDBatchRun> writeTwoDVertices(const std::list<TwoDItem>& items, TwoDVertex* out)
-{
+std::vector<TwoDBatchRun> writeTwoDVertices(const std::list<TwoDItem>& items, TwoDVertex* out) {
     std::vector<TwoDBatchRun> batches;
     for (const TwoDItem& it : items) {
         auto put = [&](float x, float y, float s, float t) { *out++ = TwoDVertex{x, y, -1.0f, it.colour, s, t}; };

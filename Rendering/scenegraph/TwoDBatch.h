@@ -13,9 +13,9 @@ struct TwoDItem {
     float x0, y0, x1, y1;
     float s0, t0, s1, t1;
     std::uint32_t colour;
-    std::uint32_t texture;  // resource handle, 0 for none
+    std::uint32_t texture;   // resource handle, 0 for none
     std::int32_t operation;  // 4 triangle list (filled), 2 line list
-    bool single;  // operation 2: one line from (x0, y0) to (x1, y1)
+    bool single;             // operation 2: one line from (x0, y0) to (x1, y1)
 };
 static_assert(sizeof(TwoDItem) == 48, "an item is 48 bytes");
 

@@ -11,20 +11,13 @@
 namespace Ogre {
 namespace {
 
-uint32 packColour(const ColourValue* colour)
-{
-    return (colour ? *colour : ColourValue::White).getAsBYTE();
-}
+uint32 packColour(const ColourValue* colour) { return (colour ? *colour : ColourValue::White).getAsBYTE(); }
 
 // Alpha-only textures (font images) take the vertex colour.
-bool alphaOnly(const TexturePtr& texture)
-{
-    return texture->getName() == "ft0" || texture->getFormat() == PF_A8;
-}
+bool alphaOnly(const TexturePtr& texture) { return texture->getName() == "ft0" || texture->getFormat() == PF_A8; }
 
 // Unit 0's colour from `colourSource` alone and its alpha from the texture.
-void setUnitBlend(RenderSystem* rs, LayerBlendSource colourSource)
-{
+void setUnitBlend(RenderSystem* rs, LayerBlendSource colourSource) {
     LayerBlendModeEx colour;
     colour.blendType = LBT_COLOUR;
     colour.operation = LBX_SOURCE1;
@@ -41,17 +34,14 @@ void setUnitBlend(RenderSystem* rs, LayerBlendSource colourSource)
 
 }  // namespace
 
-TwoDManager::~TwoDManager()
-{
+TwoDManager::~TwoDManager() {
     items_.clear();
     delete renderOp_.vertexData;
     renderOp_.vertexData = nullptr;
     vertexBuffer_.reset();
 }
 
-void TwoDManager::init(SceneManager* sceneManager, RenderTarget* target, uint8 queueGroup, bool afterQueue,
-                       bool flag)
-{
+void TwoDManager::init(SceneManager* sceneManager, RenderTarget* target, uint8 queueGroup, bool afterQueue, bool flag) {
     sceneManager_ = sceneManager;
     target_ = target;
     queueGroup_ = queueGroup;
@@ -60,14 +50,10 @@ void TwoDManager::init(SceneManager* sceneManager, RenderTarget* target, uint8 q
     sceneManager_->addRenderQueueListener(this);
 }
 
-void TwoDManager::append(const TwoDItem& item)
-{
-    items_.push_back(item);
-}
+void TwoDManager::append(const TwoDItem& item) { items_.push_back(item); }
 
-void TwoDManager::addTexturedRect(const String& textureName, const ColourValue* colour, float x0, float y0,
-                                  float x1, float y1, float s0, float t0, float s1, float t1)
-{
+void TwoDManager::addTexturedRect(const String& textureName, const ColourValue* colour, float x0, float y0, float x1,
+                                  float y1, float s0, float t0, float s1, float t1) {
     uint32 handle = 0;
     if (!textureName.empty()) {
         TextureManager& textures = TextureManager::getSingleton();
@@ -83,45 +69,36 @@ void TwoDManager::addTexturedRect(const String& textureName, const ColourValue* 
         if (texture)
             handle = uint32(texture->getHandle());
     }
-    append(TwoDItem{x0, y0, x1, y1, s0, t0, s1, t1, packColour(colour), handle, RenderOperation::OT_TRIANGLE_LIST,
-                    false});
+    append(
+        TwoDItem{x0, y0, x1, y1, s0, t0, s1, t1, packColour(colour), handle, RenderOperation::OT_TRIANGLE_LIST, false});
 }
 
-void TwoDManager::addRect(int operation, float x0, float y0, float x1, float y1, const ColourValue* colour)
-{
+void TwoDManager::addRect(int operation, float x0, float y0, float x1, float y1, const ColourValue* colour) {
     append(TwoDItem{x0, y0, x1, y1, 0, 0, 0, 0, packColour(colour), 0, operation, false});
 }
 
-void TwoDManager::addLine(float x0, float y0, float x1, float y1, const ColourValue* colour)
-{
+void TwoDManager::addLine(float x0, float y0, float x1, float y1, const ColourValue* colour) {
     append(TwoDItem{x0, y0, x1, y1, 0, 0, 0, 0, packColour(colour), 0, RenderOperation::OT_LINE_LIST, true});
 }
 
-void TwoDManager::renderQueueStarted(uint8 queueGroupId, const String&, bool&)
-{
+void TwoDManager::renderQueueStarted(uint8 queueGroupId, const String&, bool&) {
     if (queueGroupId == queueGroup_ && !afterQueue_)
         renderBuffer();
 }
 
-void TwoDManager::renderQueueEnded(uint8 queueGroupId, const String&, bool&)
-{
+void TwoDManager::renderQueueEnded(uint8 queueGroupId, const String&, bool&) {
     if (queueGroupId == queueGroup_ && afterQueue_)
         renderBuffer();
 }
 
-size_t TwoDManager::bufferVertices() const
-{
-    return vertexBuffer_ ? vertexBuffer_->getNumVertices() : 0;
-}
+size_t TwoDManager::bufferVertices() const { return vertexBuffer_ ? vertexBuffer_->getNumVertices() : 0; }
 
-HardwareVertexBufferSharedPtr TwoDManager::createBuffer(uint32 vertices)
-{
+HardwareVertexBufferSharedPtr TwoDManager::createBuffer(uint32 vertices) {
     return HardwareBufferManager::getSingleton().createVertexBuffer(
         sizeof(TwoDVertex), vertices, HardwareBuffer::HBU_DYNAMIC_WRITE_ONLY_DISCARDABLE, false);
 }
 
-bool TwoDManager::ensureBuffer(uint32 vertices)
-{
+bool TwoDManager::ensureBuffer(uint32 vertices) {
     if (vertexBuffer_ && vertexBuffer_->getNumVertices() < vertices) {
         delete renderOp_.vertexData;
         renderOp_.vertexData = nullptr;
@@ -151,8 +128,7 @@ bool TwoDManager::ensureBuffer(uint32 vertices)
     }
 }
 
-void TwoDManager::renderBuffer()
-{
+void TwoDManager::renderBuffer() {
     if (items_.empty())
         return;
     if (!ensureBuffer(twoDBufferVertices(items_))) {
@@ -182,8 +158,7 @@ void TwoDManager::renderBuffer()
     items_.clear();
 }
 
-void TwoDManager::bindTexture(uint32 handle, TexturePtr* bound)
-{
+void TwoDManager::bindTexture(uint32 handle, TexturePtr* bound) {
     RenderSystem* rs = Root::getSingleton().getRenderSystem();
     if (handle == 0) {
         // Unit 0 alone: disabling "from unit 0" would also stop the render
@@ -205,8 +180,7 @@ void TwoDManager::bindTexture(uint32 handle, TexturePtr* bound)
     *bound = texture;
 }
 
-Sampler& TwoDManager::linearClamp()
-{
+Sampler& TwoDManager::linearClamp() {
     if (!sampler_) {
         sampler_ = std::make_shared<Sampler>();
         sampler_->setFiltering(FO_LINEAR, FO_LINEAR, FO_LINEAR);
@@ -215,8 +189,7 @@ Sampler& TwoDManager::linearClamp()
     return *sampler_;
 }
 
-void TwoDManager::prepareForRender()
-{
+void TwoDManager::prepareForRender() {
     RenderSystem* rs = Root::getSingleton().getRenderSystem();
     const Real w = Real(target_->getWidth()), h = Real(target_->getHeight());
     Matrix4 view = Matrix4::IDENTITY;

@@ -28,8 +28,8 @@ public:
 
     // A filled, textured rectangle; an empty name means no texture, and a
     // texture that cannot be loaded leaves the item untextured.
-    void addTexturedRect(const String& textureName, const ColourValue* colour, float x0, float y0, float x1,
-                         float y1, float s0, float t0, float s1, float t1);
+    void addTexturedRect(const String& textureName, const ColourValue* colour, float x0, float y0, float x1, float y1,
+                         float s0, float t0, float s1, float t1);
     // operation 2: the outline, 4: filled.
     void addRect(int operation, float x0, float y0, float x1, float y1, const ColourValue* colour);
     void addLine(float x0, float y0, float x1, float y1, const ColourValue* colour);

@@ -26,27 +26,21 @@
 namespace VNT::ViewNew {
 
 ViewVntGfx::ViewVntGfx(const std::shared_ptr<DataModel>& dataModel)
-    : ViewCore(dataModel, scene_), manager_(scene_.chunks), feed_(manager_, factory_, 0)
-{
+    : ViewCore(dataModel, scene_), manager_(scene_.chunks), feed_(manager_, factory_, 0) {
     scene_.setQuality(0, 0, false, 0);
     connectLighting();
     feed_.start(getWorkspace());
 }
 
-ViewVntGfx::~ViewVntGfx()
-{
-    shutDown();
-}
+ViewVntGfx::~ViewVntGfx() { shutDown(); }
 
-void ViewVntGfx::shutDown()
-{
+void ViewVntGfx::shutDown() {
     disconnectLighting();
     feed_.stop();
     scene_.shutDown();
 }
 
-void ViewVntGfx::copyLighting()
-{
+void ViewVntGfx::copyLighting() {
     copySceneLighting(nullptr);
     Lighting& service = lighting();
     RenderNew::RenderScene::LightingInputs& in = scene_.lightingInputs;
@@ -61,13 +55,9 @@ void ViewVntGfx::copyLighting()
     lightingValid_ = true;
 }
 
-void ViewVntGfx::updateLighting()
-{
-    copyLighting();
-}
+void ViewVntGfx::updateLighting() { copyLighting(); }
 
-void ViewVntGfx::loadSkyBox(Ogre::VisualEngine& engine)
-{
+void ViewVntGfx::loadSkyBox(Ogre::VisualEngine& engine) {
     const SkyBox box = buildSkyBox(lighting().getSky());
     // The box lists Ft, Bk, Up, Dn, Rt, Lf; the material takes ft, bk, lf,
     // rt, up, dn. The files are read where they are, under their own names.
@@ -92,13 +82,9 @@ void ViewVntGfx::loadSkyBox(Ogre::VisualEngine& engine)
     }
 }
 
-void ViewVntGfx::render(V3D::RenderDevice&)
-{
-    throw std::logic_error("shouldn't be here");
-}
+void ViewVntGfx::render(V3D::RenderDevice&) { throw std::logic_error("shouldn't be here"); }
 
-void ViewVntGfx::render(Ogre::VisualEngine& engine)
-{
+void ViewVntGfx::render(Ogre::VisualEngine& engine) {
     if (!lightingValid_)
         copyLighting();
     if (!lighting().skyBoxShown) {
@@ -121,8 +107,7 @@ void ViewVntGfx::render(Ogre::VisualEngine& engine)
     }
 }
 
-ViewBase::PassTriangles ViewVntGfx::lastFramePassTriangles() const
-{
+ViewBase::PassTriangles ViewVntGfx::lastFramePassTriangles() const {
     const Ogre::PassTriangleCounter::Split split = scene_.lastFramePasses();
     const auto clamp = [](std::size_t n) {
         return int(std::min<std::size_t>(n, std::size_t(std::numeric_limits<int>::max())));

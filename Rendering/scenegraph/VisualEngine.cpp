@@ -42,19 +42,12 @@ LogManager* logManager = nullptr;
 
 const char* const pluginDir = VNT_OGRE_PLUGIN_DIR;
 
-void log(const String& text)
-{
-    LogManager::getSingleton().logMessage(text, LML_NORMAL);
-}
+void log(const String& text) { LogManager::getSingleton().logMessage(text, LML_NORMAL); }
 
-const char* boolText(bool b)
-{
-    return b ? "true" : "false";
-}
+const char* boolText(bool b) { return b ? "true" : "false"; }
 
 // The render system's option, or null.
-const ConfigOption* option(RenderSystem* rs, const String& name)
-{
+const ConfigOption* option(RenderSystem* rs, const String& name) {
     const ConfigOptionMap& options = rs->getConfigOptions();
     auto it = options.find(name);
     return it == options.end() ? nullptr : &it->second;
@@ -62,8 +55,7 @@ const ConfigOption* option(RenderSystem* rs, const String& name)
 
 // Loads a plug-in from the library's plug-in folder; on failure the root
 // goes (so that a later start builds a new one) and `thrown` is raised.
-void loadPluginOrFail(const String& file, const String& logged, const String& thrown, bool withDetail)
-{
+void loadPluginOrFail(const String& file, const String& logged, const String& thrown, bool withDetail) {
     try {
         root->loadPlugin(String(pluginDir) + "/" + file);
     } catch (const Exception& e) {
@@ -76,8 +68,7 @@ void loadPluginOrFail(const String& file, const String& logged, const String& th
 
 // Removes the resources only the resource system still holds, except those
 // whose name matches a keep pattern.
-void purge(ResourceManager& manager, const String& label, const std::vector<String>& keep = {})
-{
+void purge(ResourceManager& manager, const String& label, const std::vector<String>& keep = {}) {
     const long onlySystem = ResourceGroupManager::RESOURCE_SYSTEM_NUM_REFERENCE_COUNTS + 1;
     std::vector<String> doomed;
     {
@@ -107,14 +98,13 @@ void purge(ResourceManager& manager, const String& label, const std::vector<Stri
     }
 }
 
-void listLeft(ResourceManager& manager, const String& prefix)
-{
+void listLeft(ResourceManager& manager, const String& prefix) {
     int n = 0;
     ResourceManager::ResourceMapIterator it = manager.getResourceIterator();
     while (it.hasMoreElements()) {
         ResourcePtr resource = it.getNext();
-        log(prefix + std::to_string(n++) + "(rc=" + std::to_string(resource.use_count()) + ") " +
-            resource->getName() + " grp=" + resource->getGroup());
+        log(prefix + std::to_string(n++) + "(rc=" + std::to_string(resource.use_count()) + ") " + resource->getName() +
+            " grp=" + resource->getGroup());
     }
 }
 
@@ -122,22 +112,19 @@ void listLeft(ResourceManager& manager, const String& prefix)
 
 VisualEngine::VisualEngine() = default;
 
-void VisualEngine::purgeUnusedTextures(const std::vector<std::string>& keepPatterns)
-{
+void VisualEngine::purgeUnusedTextures(const std::vector<std::string>& keepPatterns) {
     if (TextureManager* textures = TextureManager::getSingletonPtr())
         purge(*textures, "Texture", keepPatterns);
 }
 
-std::uint32_t VisualEngine::queryVideoMemory()
-{
+std::uint32_t VisualEngine::queryVideoMemory() {
     const std::int64_t bytes = VNT::queryVideoMemory();
     if (bytes <= 0)
         return 0;
     return bytes > 0xFFFFFFFFll ? 0xFFFFFFFFu : std::uint32_t(bytes);
 }
 
-void VisualEngine::initRoot(const Settings& settings)
-{
+void VisualEngine::initRoot(const Settings& settings) {
     // The log goes to its file only (the root's own would echo to the
     // console); the root uses the log manager that exists.
     if (!logManager) {
@@ -187,8 +174,7 @@ void VisualEngine::initRoot(const Settings& settings)
     root->initialise(false, "OGRE Render Window");
 }
 
-void VisualEngine::init(Settings settings)
-{
+void VisualEngine::init(Settings settings) {
     try {
         if (!root)
             initRoot(settings);
@@ -258,8 +244,7 @@ void VisualEngine::init(Settings settings)
     }
 }
 
-void VisualEngine::probeDevice(const Settings& settings)
-{
+void VisualEngine::probeDevice(const Settings& settings) {
     // No Direct3D device here: the depth bits are not probed and the
     // device flags keep their defaults; the maximum vertex index is
     // unlimited.
@@ -287,8 +272,7 @@ void VisualEngine::probeDevice(const Settings& settings)
     textureSquareOnly = d.textureSquareOnly;
 }
 
-VisualEngine::~VisualEngine()
-{
+VisualEngine::~VisualEngine() {
     if (!root)
         return;
     if (sceneManager)

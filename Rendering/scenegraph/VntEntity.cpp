@@ -18,22 +18,19 @@
 
 namespace Ogre {
 
-VntEntity::VntEntity(const MeshPtr& mesh)
-{
+VntEntity::VntEntity(const MeshPtr& mesh) {
     if (!mesh)
         throw std::invalid_argument("VntEntity needs a mesh");
     mMesh = mesh;
     mInitialised = true;
 }
 
-void VntEntity::setMesh(const MeshPtr& mesh)
-{
+void VntEntity::setMesh(const MeshPtr& mesh) {
     if (mesh)
         mMesh = mesh;
 }
 
-VntEntity::~VntEntity()
-{
+VntEntity::~VntEntity() {
     for (SubEntity* sub : mSubEntityList)
         if (auto* own = dynamic_cast<VntSubEntity*>(sub))
             delete own;
@@ -43,8 +40,7 @@ VntEntity::~VntEntity()
     mInitialised = false;
 }
 
-VntSubEntity* VntEntity::createSubEntity(SubMesh* subMesh, int detail)
-{
+VntSubEntity* VntEntity::createSubEntity(SubMesh* subMesh, int detail) {
     auto* sub = new VntSubEntity(this, subMesh, detail);
     if (subMesh && !subMesh->getMaterialName().empty())
         sub->setMaterialName(subMesh->getMaterialName());
@@ -52,8 +48,7 @@ VntSubEntity* VntEntity::createSubEntity(SubMesh* subMesh, int detail)
     return sub;
 }
 
-void VntEntity::destroySubEntity(VntSubEntity* subEntity)
-{
+void VntEntity::destroySubEntity(VntSubEntity* subEntity) {
     auto it = std::find(mSubEntityList.begin(), mSubEntityList.end(), subEntity);
     if (it == mSubEntityList.end())
         return;
@@ -62,38 +57,28 @@ void VntEntity::destroySubEntity(VntSubEntity* subEntity)
     states_.clear();
 }
 
-void VntEntity::addSubEntity(VntSubEntity* subEntity)
-{
-    mSubEntityList.push_back(subEntity);
-}
+void VntEntity::addSubEntity(VntSubEntity* subEntity) { mSubEntityList.push_back(subEntity); }
 
-void VntEntity::releaseSubEntities()
-{
+void VntEntity::releaseSubEntities() {
     mSubEntityList.clear();
     states_.clear();
 }
 
-Real VntEntity::getBoundingRadius() const
-{
-    return bounds_.isFinite() ? bounds_.getHalfSize().length() : 0;
-}
+Real VntEntity::getBoundingRadius() const { return bounds_.isFinite() ? bounds_.getHalfSize().length() : 0; }
 
-void VntEntity::setAllSubEntitiesVisible(bool visible)
-{
+void VntEntity::setAllSubEntitiesVisible(bool visible) {
     for (SubEntity* sub : mSubEntityList)
         sub->setVisible(visible);
 }
 
-void VntEntity::_notifyCurrentCamera(Camera* camera)
-{
+void VntEntity::_notifyCurrentCamera(Camera* camera) {
     if (cameraDone)
         return;
     cullAndThrottle(camera);
     cameraDone = true;
 }
 
-void VntEntity::cullAndThrottle(Camera* camera)
-{
+void VntEntity::cullAndThrottle(Camera* camera) {
     const bool throttle = ThrottleSettings::throttleEnabled && statistics_;
     const std::size_t n = mSubEntityList.size();
     if (n > 0)
@@ -143,8 +128,7 @@ void VntEntity::cullAndThrottle(Camera* camera)
     const std::int32_t d = throttleDrawCount(input);
     if (std::size_t(d) < keyed.size()) {
         // Equal keys keep the sub-entity order, so a frame is reproducible.
-        std::stable_sort(keyed.begin(), keyed.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         for (std::size_t j = std::size_t(d); j < keyed.size(); ++j) {
             mSubEntityList[keyed[j].second]->setVisible(false);
             states_[keyed[j].second] = Throttled;
@@ -158,8 +142,7 @@ void VntEntity::cullAndThrottle(Camera* camera)
     }
 }
 
-void VntEntity::_updateRenderQueue(RenderQueue* queue)
-{
+void VntEntity::_updateRenderQueue(RenderQueue* queue) {
     if (!mInitialised)
         return;
     for (SubEntity* sub : mSubEntityList) {
@@ -172,8 +155,7 @@ void VntEntity::_updateRenderQueue(RenderQueue* queue)
     }
 }
 
-void VntEntity::findShadowCasters(Camera* camera, const Light* light, std::vector<ShadowCaster*>& casters)
-{
+void VntEntity::findShadowCasters(Camera* camera, const Light* light, std::vector<ShadowCaster*>& casters) {
     casters.clear();
     if (!cameraDone) {
         cullAndThrottle(camera);
@@ -184,9 +166,8 @@ void VntEntity::findShadowCasters(Camera* camera, const Light* light, std::vecto
     Real savedFar = -1;
     if (!bounds_.isNull() && !bounds_.isInfinite()) {
         const Vector3 lo = bounds_.getMinimum(), hi = bounds_.getMaximum();
-        const Plane planes[6] = {Plane(Vector3::UNIT_X, hi),  Plane(-Vector3::UNIT_X, lo),
-                                 Plane(Vector3::UNIT_Y, hi),  Plane(-Vector3::UNIT_Y, lo),
-                                 Plane(Vector3::UNIT_Z, hi),  Plane(-Vector3::UNIT_Z, lo)};
+        const Plane planes[6] = {Plane(Vector3::UNIT_X, hi),  Plane(-Vector3::UNIT_X, lo), Plane(Vector3::UNIT_Y, hi),
+                                 Plane(-Vector3::UNIT_Y, lo), Plane(Vector3::UNIT_Z, hi),  Plane(-Vector3::UNIT_Z, lo)};
         const Vector3* corners = camera->getWorldSpaceCorners();
         Real maxT = -1;
         for (int i = 0; i < 4; ++i) {

@@ -20,8 +20,7 @@ int fontTextureCounter = 0;
 
 }  // namespace
 
-std::shared_ptr<VntFont> VntFont::load(const std::string& filename)
-{
+std::shared_ptr<VntFont> VntFont::load(const std::string& filename) {
     if (!V3D::fileExists(filename))
         return nullptr;
     V3D::BinaryInput in(filename, 1, true);
@@ -33,8 +32,7 @@ std::shared_ptr<VntFont> VntFont::load(const std::string& filename)
     return std::make_shared<VntFont>(file);
 }
 
-VntFont::VntFont(const V3D::FontFile& file) : metrics_(file)
-{
+VntFont::VntFont(const V3D::FontFile& file) : metrics_(file) {
     char name[8];
     std::snprintf(name, sizeof name, "ft%d", fontTextureCounter++);
     texture_ = TextureManager::getSingleton().create(name, ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME);
@@ -45,17 +43,15 @@ VntFont::VntFont(const V3D::FontFile& file) : metrics_(file)
 
 VntFont::~VntFont() = default;
 
-Vector2 VntFont::get2DStringBounds(const std::string& s, double size, int spacing) const
-{
+Vector2 VntFont::get2DStringBounds(const std::string& s, double size, int spacing) const {
     float w = 0, h = 0;
     metrics_.bounds(s, size, spacing, &w, &h);
     return Vector2(w, h);
 }
 
 Vector2 VntFont::draw2D(VisualEngine* engine, const std::string& s, const Vector2& position, double size,
-                        const V3D::Color4& colour, const V3D::Color4& outline, int xAlign, int yAlign,
-                        int spacing, const FontMetrics::Visible& visible) const
-{
+                        const V3D::Color4& colour, const V3D::Color4& outline, int xAlign, int yAlign, int spacing,
+                        const FontMetrics::Visible& visible) const {
     float x = position.x, y = position.y;
     metrics_.align(s, size, xAlign, yAlign, spacing, &x, &y);
     // The outline passes reach one pixel further.

@@ -26,9 +26,9 @@ struct Face {
 // Front, back, left, right, up, down: the inward normal and the up vector
 // of each plane before the box's orientation.
 const Face faces[6] = {
-    {"Front", Vector3(0, 0, 1), Vector3(0, 1, 0)},  {"Back", Vector3(0, 0, -1), Vector3(0, 1, 0)},
-    {"Left", Vector3(1, 0, 0), Vector3(0, 1, 0)},   {"Right", Vector3(-1, 0, 0), Vector3(0, 1, 0)},
-    {"Up", Vector3(0, -1, 0), Vector3(0, 0, 1)},    {"Down", Vector3(0, 1, 0), Vector3(0, 0, -1)},
+    {"Front", Vector3(0, 0, 1), Vector3(0, 1, 0)}, {"Back", Vector3(0, 0, -1), Vector3(0, 1, 0)},
+    {"Left", Vector3(1, 0, 0), Vector3(0, 1, 0)},  {"Right", Vector3(-1, 0, 0), Vector3(0, 1, 0)},
+    {"Up", Vector3(0, -1, 0), Vector3(0, 0, 1)},   {"Down", Vector3(0, 1, 0), Vector3(0, 0, -1)},
 };
 
 const uint8 skiesEarly = 5;
@@ -43,11 +43,9 @@ const String VntSceneManager::typeName = "VntSceneManager";
 // answers with its own sub-entities; other objects cast nothing.
 class VntSceneManager::WorldCasterListener : public ShadowRenderer::ShadowCasterSceneQueryListener {
 public:
-    explicit WorldCasterListener(VntSceneManager* manager) : ShadowCasterSceneQueryListener(manager), manager_(manager)
-    {
-    }
-    bool queryResult(MovableObject* object) override
-    {
+    explicit WorldCasterListener(VntSceneManager* manager)
+        : ShadowCasterSceneQueryListener(manager), manager_(manager) {}
+    bool queryResult(MovableObject* object) override {
         // The world entity is the first object of the world node.
         SceneNode* node = object->getParentSceneNode();
         if (node && node->getName() == "vntroot" && node->getAttachedObject(0) == object)
@@ -65,8 +63,7 @@ namespace {
 class WorldSphereQuery : public DefaultSphereSceneQuery {
 public:
     explicit WorldSphereQuery(VntSceneManager* manager) : DefaultSphereSceneQuery(manager), manager_(manager) {}
-    void execute(SceneQueryListener* listener) override
-    {
+    void execute(SceneQueryListener* listener) override {
         DefaultSphereSceneQuery::execute(listener);
         VntEntity* world = manager_->worldEntity();
         if (world && (world->getQueryFlags() & mQueryMask) && !world->getBoundingBox().isNull() &&
@@ -81,8 +78,7 @@ private:
 class WorldBoxQuery : public DefaultAxisAlignedBoxSceneQuery {
 public:
     explicit WorldBoxQuery(VntSceneManager* manager) : DefaultAxisAlignedBoxSceneQuery(manager), manager_(manager) {}
-    void execute(SceneQueryListener* listener) override
-    {
+    void execute(SceneQueryListener* listener) override {
         DefaultAxisAlignedBoxSceneQuery::execute(listener);
         VntEntity* world = manager_->worldEntity();
         if (world && (world->getQueryFlags() & mQueryMask) && !world->getBoundingBox().isNull() &&
@@ -96,24 +92,21 @@ private:
 
 }  // namespace
 
-SphereSceneQuery* VntSceneManager::createSphereQuery(const Sphere& sphere, uint32 mask)
-{
+SphereSceneQuery* VntSceneManager::createSphereQuery(const Sphere& sphere, uint32 mask) {
     auto* query = new WorldSphereQuery(this);
     query->setSphere(sphere);
     query->setQueryMask(mask);
     return query;
 }
 
-AxisAlignedBoxSceneQuery* VntSceneManager::createAABBQuery(const AxisAlignedBox& box, uint32 mask)
-{
+AxisAlignedBoxSceneQuery* VntSceneManager::createAABBQuery(const AxisAlignedBox& box, uint32 mask) {
     auto* query = new WorldBoxQuery(this);
     query->setBox(box);
     query->setQueryMask(mask);
     return query;
 }
 
-std::size_t countSceneSubEntities(SceneNode& root)
-{
+std::size_t countSceneSubEntities(SceneNode& root) {
     std::size_t count = 0;
     for (Node* child : root.getChildren()) {
         auto* node = dynamic_cast<VntSceneNode*>(child);
@@ -125,8 +118,7 @@ std::size_t countSceneSubEntities(SceneNode& root)
     return count;
 }
 
-VntEntity* VntSceneManager::worldEntity()
-{
+VntEntity* VntSceneManager::worldEntity() {
     for (Node* child : getRootSceneNode()->getChildren())
         if (child->getName() == "vntroot") {
             auto* node = dynamic_cast<SceneNode*>(child);
@@ -137,21 +129,18 @@ VntEntity* VntSceneManager::worldEntity()
     return nullptr;
 }
 
-VntSceneManager::VntSceneManager(const String& instanceName) : SceneManager(instanceName)
-{
+VntSceneManager::VntSceneManager(const String& instanceName) : SceneManager(instanceName) {
     mShadowRenderer.mShadowCasterQueryListener.reset(new WorldCasterListener(this));
 }
 
-void VntSceneManager::_renderScene(Camera* camera, Viewport* viewport, bool includeOverlays)
-{
+void VntSceneManager::_renderScene(Camera* camera, Viewport* viewport, bool includeOverlays) {
     casterSearches_ = 0;
     repeatLogged_ = false;
     renderCasters_.clear();
     SceneManager::_renderScene(camera, viewport, includeOverlays);
 }
 
-void VntSceneManager::findWorldCasters(const Light* light, const Camera* camera, std::vector<ShadowCaster*>& out)
-{
+void VntSceneManager::findWorldCasters(const Light* light, const Camera* camera, std::vector<ShadowCaster*>& out) {
     if (++casterSearches_ > 1) {
         // One render searches once: a second shadowed light gets the casters
         // the first search found.
@@ -180,15 +169,13 @@ void VntSceneManager::findWorldCasters(const Light* light, const Camera* camera,
     out.insert(out.end(), renderCasters_.begin(), renderCasters_.end());
 }
 
-VntSceneManager::~VntSceneManager()
-{
+VntSceneManager::~VntSceneManager() {
     clearScene();
     destroyAllCameras();
     mSky.reset();
 }
 
-void VntSceneManager::clearScene()
-{
+void VntSceneManager::clearScene() {
     SceneManager::clearScene();
     // The scene's nodes and entities are gone: the sky box is rebuilt by the
     // next enabled setSkyBox.
@@ -199,8 +186,7 @@ void VntSceneManager::clearScene()
 }
 
 void VntSceneManager::setSkyBox(bool enable, const String& materialName, Real distance, bool drawFirst,
-                                const Quaternion& orientation, const String& groupName)
-{
+                                const Quaternion& orientation, const String& groupName) {
     if (enable) {
         if (!mSky)
             mSky = std::make_shared<VntSky>(this, mSkyFolder, true);
@@ -268,8 +254,7 @@ void VntSceneManager::setSkyBox(bool enable, const String& materialName, Real di
 }
 
 void VntSceneManager::_findVisibleObjects(Camera* camera, VisibleObjectsBoundsInfo* visibleBounds,
-                                          bool onlyShadowCasters)
-{
+                                          bool onlyShadowCasters) {
     SceneManager::_findVisibleObjects(camera, visibleBounds, onlyShadowCasters);
     // The library's search is not virtual per node and culls every node by
     // its box; the program's nodes are never culled as a whole, so those the
@@ -284,8 +269,7 @@ void VntSceneManager::_findVisibleObjects(Camera* camera, VisibleObjectsBoundsIn
         queueSkyBox(camera);
 }
 
-void VntSceneManager::queueSkyBox(Camera* camera)
-{
+void VntSceneManager::queueSkyBox(Camera* camera) {
     const Vector3 p = camera->getDerivedPosition();
     skyBoxNode_->setPosition(p);
     mSkyBoxTopBottomNode->setPosition(p);
@@ -299,18 +283,13 @@ void VntSceneManager::queueSkyBox(Camera* camera)
         mSky->queueForRendering(camera, queue, q);
 }
 
-SceneManager* VntSceneManagerFactory::createInstance(const String& instanceName)
-{
+SceneManager* VntSceneManagerFactory::createInstance(const String& instanceName) {
     return new VntSceneManager(instanceName);
 }
 
-void VntSceneManagerFactory::destroyInstance(SceneManager* instance)
-{
-    delete instance;
-}
+void VntSceneManagerFactory::destroyInstance(SceneManager* instance) { delete instance; }
 
-void VntSceneManagerFactory::initMetaData() const
-{
+void VntSceneManagerFactory::initMetaData() const {
     mMetaData.typeName = VntSceneManager::typeName;
     mMetaData.worldGeometrySupported = false;
 }

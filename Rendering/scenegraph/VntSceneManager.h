@@ -47,8 +47,7 @@ public:
     SceneNode* getSkyBoxNode() const { return skyBoxNode_; }
     Entity* skyBoxEntity(int face) const { return skyBoxEntities_[face]; }
 
-    void _findVisibleObjects(Camera* camera, VisibleObjectsBoundsInfo* visibleBounds,
-                             bool onlyShadowCasters) override;
+    void _findVisibleObjects(Camera* camera, VisibleObjectsBoundsInfo* visibleBounds, bool onlyShadowCasters) override;
     void clearScene() override;
     // Queries that also offer the world entity, which is not among the
     // scene's registered objects (the shadow-caster search is one).

@@ -20,28 +20,22 @@ SphereTable* sphereTable = nullptr;
 
 VntSceneNode::VntSceneNode(SceneManager* creator, const String& name) : SceneNode(creator, name) {}
 
-VntSceneNode::~VntSceneNode()
-{
-    transforms_.clear();
-}
+VntSceneNode::~VntSceneNode() { transforms_.clear(); }
 
-void VntSceneNode::updateFromParentImpl() const
-{
+void VntSceneNode::updateFromParentImpl() const {
     mDerivedOrientation = mOrientation;
     mDerivedPosition = mPosition;
     mDerivedScale = mScale;
 }
 
-void VntSceneNode::_update(bool, bool)
-{
+void VntSceneNode::_update(bool, bool) {
     updateFromParentImpl();
     mCachedTransformOutOfDate = true;
     mNeedParentUpdate = false;
     mWorldAABB.setExtents(Vector3(-worldBoxExtent), Vector3(worldBoxExtent));
 }
 
-void VntSceneNode::_updateBounds()
-{
+void VntSceneNode::_updateBounds() {
     mWorldAABB.setNull();
     for (MovableObject* object : mObjectsByName)
         mWorldAABB.merge(object->getWorldBoundingBox(true));
@@ -51,8 +45,7 @@ void VntSceneNode::_updateBounds()
 }
 
 void VntSceneNode::_findVisibleObjects(Camera* camera, RenderQueue* queue, VisibleObjectsBoundsInfo* visibleBounds,
-                                       bool includeChildren, bool displayNodes, bool onlyShadowCasters)
-{
+                                       bool includeChildren, bool displayNodes, bool onlyShadowCasters) {
     for (MovableObject* object : mObjectsByName) {
         object->_notifyCurrentCamera(camera);
         if (object->isVisible() && (!onlyShadowCasters || object->getCastShadows())) {
@@ -82,8 +75,7 @@ void VntSceneNode::_findVisibleObjects(Camera* camera, RenderQueue* queue, Visib
 #pragma GCC diagnostic pop
 }
 
-void VntSceneNode::setTransform(const void* key, const Matrix4& transform)
-{
+void VntSceneNode::setTransform(const void* key, const Matrix4& transform) {
     std::unique_ptr<Matrix4>& slot = transforms_[key];
     if (!slot)
         slot = std::make_unique<Matrix4>(transform);
@@ -91,8 +83,7 @@ void VntSceneNode::setTransform(const void* key, const Matrix4& transform)
         *slot = transform;
 }
 
-const Matrix4& VntSceneNode::getTransform(const void* key)
-{
+const Matrix4& VntSceneNode::getTransform(const void* key) {
     if (!key) {
         fullTransform_ = _getFullTransform();
         return fullTransform_;
@@ -103,13 +94,9 @@ const Matrix4& VntSceneNode::getTransform(const void* key)
     return *it->second;
 }
 
-bool VntSceneNode::hasTransform(const void* key) const
-{
-    return transforms_.count(key) != 0;
-}
+bool VntSceneNode::hasTransform(const void* key) const { return transforms_.count(key) != 0; }
 
-void VntSceneNode::setSubMeshSphere(const SubMesh* key, const Sphere& sphere)
-{
+void VntSceneNode::setSubMeshSphere(const SubMesh* key, const Sphere& sphere) {
     if (!sphereTable)
         sphereTable = new SphereTable;
     auto it = sphereTable->find(key);
@@ -119,8 +106,7 @@ void VntSceneNode::setSubMeshSphere(const SubMesh* key, const Sphere& sphere)
         it->second = sphere;
 }
 
-const Sphere& VntSceneNode::getSubMeshSphere(const SubMesh* key) const
-{
+const Sphere& VntSceneNode::getSubMeshSphere(const SubMesh* key) const {
     if (!sphereTable)
         throw std::runtime_error("bsphere map error");
     auto it = sphereTable->find(key);
@@ -129,18 +115,11 @@ const Sphere& VntSceneNode::getSubMeshSphere(const SubMesh* key) const
     return it->second;
 }
 
-bool VntSceneNode::hasSubMeshSphere(const SubMesh* key) const
-{
-    return sphereTable && sphereTable->count(key) != 0;
-}
+bool VntSceneNode::hasSubMeshSphere(const SubMesh* key) const { return sphereTable && sphereTable->count(key) != 0; }
 
-bool eraseSubMeshSphere(const SubMesh* key)
-{
-    return sphereTable && sphereTable->erase(key) != 0;
-}
+bool eraseSubMeshSphere(const SubMesh* key) { return sphereTable && sphereTable->erase(key) != 0; }
 
-bool subMeshSphereCount(size_t* count)
-{
+bool subMeshSphereCount(size_t* count) {
     *count = sphereTable ? sphereTable->size() : 0;
     return sphereTable != nullptr;
 }

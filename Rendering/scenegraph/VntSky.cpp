@@ -23,8 +23,7 @@ namespace {
 
 const char* const group = "General";
 
-void texturedUnit(const MaterialPtr& material, const TexturePtr& texture)
-{
+void texturedUnit(const MaterialPtr& material, const TexturePtr& texture) {
     Pass* pass = material->getTechnique(0)->getPass(0);
     TextureUnitState* unit = pass->createTextureUnitState();
     unit->setColourOperationEx(LBX_MODULATE, LBS_TEXTURE, LBS_CURRENT, ColourValue::White, ColourValue::White, 0);
@@ -34,8 +33,7 @@ void texturedUnit(const MaterialPtr& material, const TexturePtr& texture)
     pass->setLightingEnabled(false);
 }
 
-BillboardSet* makeSet(SceneManager* sm, const String& name, Real size, int count, const String& material)
-{
+BillboardSet* makeSet(SceneManager* sm, const String& name, Real size, int count, const String& material) {
     BillboardSet* set = sm->createBillboardSet(name, 1);
     set->setDefaultDimensions(size, size);
     for (int i = 0; i < count; ++i)
@@ -45,15 +43,11 @@ BillboardSet* makeSet(SceneManager* sm, const String& name, Real size, int count
     return set;
 }
 
-ColourValue grey(float g, float a)
-{
-    return ColourValue(g, g, g, a);
-}
+ColourValue grey(float g, float a) { return ColourValue(g, g, g, a); }
 
 }  // namespace
 
-VntSky::VntSky(SceneManager* sm, const std::string& skyFolder, bool enabled) : enabled_(enabled)
-{
+VntSky::VntSky(SceneManager* sm, const std::string& skyFolder, bool enabled) : enabled_(enabled) {
     if (!enabled)
         return;
     const String n = sm->getName();
@@ -113,8 +107,7 @@ VntSky::VntSky(SceneManager* sm, const std::string& skyFolder, bool enabled) : e
     }
 }
 
-VntSky::~VntSky()
-{
+VntSky::~VntSky() {
     for (ManualObject*& points : stars_) {
         if (points && points->isAttached())
             points->detachFromParent();
@@ -123,8 +116,7 @@ VntSky::~VntSky()
     }
 }
 
-void VntSky::buildStars(const std::string& skyFolder)
-{
+void VntSky::buildStars(const std::string& skyFolder) {
     const std::string starFile = skyFolder + "real.str";
     StarField field;
     if (V3D::fileExists(starFile)) {
@@ -139,8 +131,7 @@ void VntSky::buildStars(const std::string& skyFolder)
     starSizes_ = std::move(field.sizes);
 }
 
-void VntSky::update(VisualEngine* engine, const SkyLighting& lighting)
-{
+void VntSky::update(VisualEngine* engine, const SkyLighting& lighting) {
     if (engine && engine->viewport)
         engine->viewport->setBackgroundColour(
             ColourValue(lighting.skyColour.r, lighting.skyColour.g, lighting.skyColour.b, 1));
@@ -173,8 +164,7 @@ void VntSky::update(VisualEngine* engine, const SkyLighting& lighting)
     }
 }
 
-void VntSky::queueForRendering(Camera* camera, RenderQueue* queue, uint8)
-{
+void VntSky::queueForRendering(Camera* camera, RenderQueue* queue, uint8) {
     if (!enabled_)
         return;
     const Vector3 p = camera->getDerivedPosition();
@@ -201,19 +191,10 @@ void VntSky::queueForRendering(Camera* camera, RenderQueue* queue, uint8)
             put(object, 10);
 }
 
-const ColourValue& VntSky::sunColour() const
-{
-    return sunSet_->getBillboard(0)->getColour();
-}
+const ColourValue& VntSky::sunColour() const { return sunSet_->getBillboard(0)->getColour(); }
 
-const ColourValue& VntSky::raysColour() const
-{
-    return raysSet_->getBillboard(0)->getColour();
-}
+const ColourValue& VntSky::raysColour() const { return raysSet_->getBillboard(0)->getColour(); }
 
-const ColourValue& VntSky::moonColour() const
-{
-    return moonSet_->getBillboard(0)->getColour();
-}
+const ColourValue& VntSky::moonColour() const { return moonSet_->getBillboard(0)->getColour(); }
 
 }  // namespace Ogre

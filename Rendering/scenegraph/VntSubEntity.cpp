@@ -27,55 +27,43 @@ struct Error : std::exception {
 VntSubEntity::VntSubEntity(Entity* parent) : SubEntity(parent, nullptr) {}
 
 VntSubEntity::VntSubEntity(Entity* parent, SubMesh* subMesh, int detail)
-    : SubEntity(parent, detail == 0 ? subMesh : nullptr), detailOne_(detail == 0 ? nullptr : subMesh), detail_(detail)
-{
-}
+    : SubEntity(parent, detail == 0 ? subMesh : nullptr),
+      detailOne_(detail == 0 ? nullptr : subMesh),
+      detail_(detail) {}
 
-VntSubEntity::~VntSubEntity()
-{
+VntSubEntity::~VntSubEntity() {
     for (ShadowRenderable* r : shadowRenderables_)
         delete r;
 }
 
-void VntSubEntity::setSubMeshForDetail(int index, SubMesh* subMesh)
-{
+void VntSubEntity::setSubMeshForDetail(int index, SubMesh* subMesh) {
     if (index == 0)
         mSubMesh = subMesh;
     else
         detailOne_ = subMesh;
 }
 
-SubMesh* VntSubEntity::getSubMeshForDetail(int index) const
-{
-    return index == 0 ? mSubMesh : detailOne_;
-}
+SubMesh* VntSubEntity::getSubMeshForDetail(int index) const { return index == 0 ? mSubMesh : detailOne_; }
 
-void VntSubEntity::getRenderOperation(RenderOperation& op)
-{
+void VntSubEntity::getRenderOperation(RenderOperation& op) {
     SubMesh* sub = detail_ != 0 ? detailOne_ : mSubMesh;
     if (sub)
         sub->_getRenderOperation(op, 0);
 }
 
-void VntSubEntity::getWorldTransforms(Matrix4* xform) const
-{
-    *xform = worldMatrix;
-}
+void VntSubEntity::getWorldTransforms(Matrix4* xform) const { *xform = worldMatrix; }
 
-Real VntSubEntity::getSquaredViewDepth(const Camera* camera) const
-{
+Real VntSubEntity::getSquaredViewDepth(const Camera* camera) const {
     return worldPosition().squaredDistance(camera->getDerivedPosition());
 }
 
-SubMesh* VntSubEntity::shadowMesh() const
-{
+SubMesh* VntSubEntity::shadowMesh() const {
     if (shadowSubMesh)
         return shadowSubMesh;
     return detailOne_ ? detailOne_ : mSubMesh;
 }
 
-float VntSubEntity::radiusOf(const SubMesh* subMesh)
-{
+float VntSubEntity::radiusOf(const SubMesh* subMesh) {
     // Every sub-mesh made for the world is a separate sub-mesh or a
     // sub-mesh of the shared mesh; only the former carries a radius.
     if (!subMesh || subMesh->parent)
@@ -83,31 +71,20 @@ float VntSubEntity::radiusOf(const SubMesh* subMesh)
     return static_cast<const SeparateSubMesh*>(subMesh)->boundingRadius;
 }
 
-EdgeData* VntSubEntity::getEdgeList()
-{
-    throw Error("VNT VntSubEntity::getEdgeList(): should not be called");
-}
+EdgeData* VntSubEntity::getEdgeList() { throw Error("VNT VntSubEntity::getEdgeList(): should not be called"); }
 
-bool VntSubEntity::hasEdgeList()
-{
-    throw Error("VNT VntSubEntity::hasEdgeList(): should not be called");
-}
+bool VntSubEntity::hasEdgeList() { throw Error("VNT VntSubEntity::hasEdgeList(): should not be called"); }
 
-const AxisAlignedBox& VntSubEntity::getWorldBoundingBox(bool) const
-{
+const AxisAlignedBox& VntSubEntity::getWorldBoundingBox(bool) const {
     const Vector3 p = worldPosition();
     const Real r = 1.7f * radiusOf(shadowMesh());
     worldBox.setExtents(p - Vector3(r), p + Vector3(r));
     return worldBox;
 }
 
-const AxisAlignedBox& VntSubEntity::getLightCapBounds() const
-{
-    return getWorldBoundingBox(false);
-}
+const AxisAlignedBox& VntSubEntity::getLightCapBounds() const { return getWorldBoundingBox(false); }
 
-const AxisAlignedBox& VntSubEntity::getDarkCapBounds(const Light& light, Real dirLightExtrusionDist) const
-{
+const AxisAlignedBox& VntSubEntity::getDarkCapBounds(const Light& light, Real dirLightExtrusionDist) const {
     darkCapBox = getLightCapBounds();
     const Real distance =
         light.getType() == Light::LT_DIRECTIONAL ? dirLightExtrusionDist : getPointExtrusionDistance(&light);
@@ -115,16 +92,14 @@ const AxisAlignedBox& VntSubEntity::getDarkCapBounds(const Light& light, Real di
     return darkCapBox;
 }
 
-Real VntSubEntity::getPointExtrusionDistance(const Light* light) const
-{
+Real VntSubEntity::getPointExtrusionDistance(const Light* light) const {
     const Real toLight = (worldPosition() - light->getDerivedPosition()).length();
     return std::max<Real>(light->getAttenuationRange() - toLight, 0);
 }
 
 const ShadowCaster::ShadowRenderableList& VntSubEntity::getShadowVolumeRenderableList(
     ShadowTechnique, const Light* light, HardwareIndexBufferSharedPtr* indexBuffer, size_t* indexBufferUsedSize,
-    bool extrudeVertices, Real extrusionDistance, unsigned long flags)
-{
+    bool extrudeVertices, Real extrusionDistance, unsigned long flags) {
     SubMesh* m = shadowMesh();
     if (!m || m->parent)
         return shadowRenderables_;
@@ -137,8 +112,8 @@ const ShadowCaster::ShadowRenderableList& VntSubEntity::getShadowVolumeRenderabl
     if (shadowRenderables_.empty()) {
         shadowRenderables_.resize(edges->edgeGroups.size());
         for (size_t i = 0; i < edges->edgeGroups.size(); ++i)
-            shadowRenderables_[i] = new VntSubEntityShadowRenderable(
-                indexBuffer, edges->edgeGroups[i].vertexData, !extrudeVertices, this);
+            shadowRenderables_[i] =
+                new VntSubEntityShadowRenderable(indexBuffer, edges->edgeGroups[i].vertexData, !extrudeVertices, this);
     }
     for (size_t i = 0; i < edges->edgeGroups.size(); ++i) {
         auto* r = static_cast<VntSubEntityShadowRenderable*>(shadowRenderables_[i]);
@@ -157,8 +132,7 @@ VntSubEntity::VntSubEntityShadowRenderable::VntSubEntityShadowRenderable(Hardwar
                                                                          const VertexData* vertexData,
                                                                          bool createSeparateLightCap,
                                                                          VntSubEntity* parent, bool isLightCap)
-    : source_(vertexData), parent_(parent)
-{
+    : source_(vertexData), parent_(parent) {
     mRenderOp.indexData = new IndexData();
     mRenderOp.indexData->indexBuffer = *indexBuffer;
     mRenderOp.indexData->indexStart = 0;
@@ -179,24 +153,18 @@ VntSubEntity::VntSubEntityShadowRenderable::VntSubEntityShadowRenderable(Hardwar
         mLightCap = new VntSubEntityShadowRenderable(indexBuffer, vertexData, false, parent, true);
 }
 
-VntSubEntity::VntSubEntityShadowRenderable::~VntSubEntityShadowRenderable()
-{
+VntSubEntity::VntSubEntityShadowRenderable::~VntSubEntityShadowRenderable() {
     delete mRenderOp.indexData;
     delete mRenderOp.vertexData;
 }
 
-void VntSubEntity::VntSubEntityShadowRenderable::getWorldTransforms(Matrix4* xform) const
-{
+void VntSubEntity::VntSubEntityShadowRenderable::getWorldTransforms(Matrix4* xform) const {
     parent_->getWorldTransforms(xform);
 }
 
-bool VntSubEntity::VntSubEntityShadowRenderable::isVisible() const
-{
-    return parent_->isVisible();
-}
+bool VntSubEntity::VntSubEntityShadowRenderable::isVisible() const { return parent_->isVisible(); }
 
-void VntSubEntity::VntSubEntityShadowRenderable::rebindIndexBuffer(const HardwareIndexBufferSharedPtr& indexBuffer)
-{
+void VntSubEntity::VntSubEntityShadowRenderable::rebindIndexBuffer(const HardwareIndexBufferSharedPtr& indexBuffer) {
     mRenderOp.indexData->indexBuffer = indexBuffer;
     if (mLightCap)
         mLightCap->rebindIndexBuffer(indexBuffer);

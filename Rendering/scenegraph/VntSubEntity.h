@@ -83,8 +83,7 @@ public:
     const ShadowRenderableList& getShadowVolumeRenderableList(ShadowTechnique technique, const Light* light,
                                                               HardwareIndexBufferSharedPtr* indexBuffer,
                                                               size_t* indexBufferUsedSize, bool extrudeVertices,
-                                                              Real extrusionDistance,
-                                                              unsigned long flags = 0) override;
+                                                              Real extrusionDistance, unsigned long flags = 0) override;
     Real getPointExtrusionDistance(const Light* light) const override;
 
     // The bounding radius of a separate sub-mesh, 0 for another one.

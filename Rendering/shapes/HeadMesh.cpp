@@ -13,8 +13,7 @@ class HeadBuilder : public LevelBuilder {
 public:
     // Built for the size (m, size.y, m), m the smaller horizontal size.
     HeadBuilder(RenderBase::Mesh::LevelRef level, const V3D::Vector3& size, std::uint32_t surfaceTypes)
-        : LevelBuilder(std::move(level), square(size), surfaceTypes),
-          filletRadius(0.25f * std::min(size.x, size.z)) {}
+        : LevelBuilder(std::move(level), square(size), surfaceTypes), filletRadius(0.25f * std::min(size.x, size.z)) {}
     float filletRadius;
     std::int32_t segments = 9;
 

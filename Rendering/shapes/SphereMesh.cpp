@@ -11,9 +11,7 @@ public:
     std::int16_t subdivisions = 6;
 
 protected:
-    void buildShapeFace(NormalId face, int mode) override {
-        buildFaceStrips(face, subdivisions, subdivisions, mode);
-    }
+    void buildShapeFace(NormalId face, int mode) override { buildFaceStrips(face, subdivisions, subdivisions, mode); }
 
     void placeVertex(NormalId, const V3D::Vector3& e, int, int, V3D::Vector3& p, V3D::Vector3& n, float[2]) override {
         const float length = p.length();

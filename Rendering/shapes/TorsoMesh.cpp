@@ -47,9 +47,7 @@ protected:
             p.y = towardCentre(p.y, b);
             break;
         }
-        default:
-            inset(p);
-            break;
+        default: inset(p); break;
         }
     }
 };

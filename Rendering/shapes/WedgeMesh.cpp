@@ -40,9 +40,7 @@ protected:
                 p.y += b;
             n = V3D::Vector3(0.0f, e.z, e.y);
             break;
-        default:
-            inset(p);
-            break;
+        default: inset(p); break;
         }
     }
 };

@@ -6,8 +6,7 @@
 
 namespace VNT::ViewNew {
 
-void renderAdornments(V3D::RenderDevice& device, DataModel& dataModel, Adorn& adorn, Evaluator* metrics,
-                      bool overlay) {
+void renderAdornments(V3D::RenderDevice& device, DataModel& dataModel, Adorn& adorn, Evaluator* metrics, bool overlay) {
     dataModel.renderPass3dAdorn(&adorn);
     if (!overlay)
         return;

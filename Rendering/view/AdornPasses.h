@@ -19,8 +19,7 @@ namespace ViewNew {
 
 // The data model's lock is held. The metrics answer the 2D pass's
 // statistics texts; without them the 2D pass draws nothing.
-void renderAdornments(V3D::RenderDevice& device, DataModel& dataModel, Adorn& adorn, Evaluator* metrics,
-                      bool overlay);
+void renderAdornments(V3D::RenderDevice& device, DataModel& dataModel, Adorn& adorn, Evaluator* metrics, bool overlay);
 
 }  // namespace ViewNew
 }  // namespace VNT

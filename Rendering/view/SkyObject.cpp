@@ -16,8 +16,7 @@ V3D::SkyRef createSkyObject(V3D::RenderDevice* device, const SkyBox& box) {
         // found in.
         const std::size_t slash = names[0].rfind('/');
         const std::string directory = slash == std::string::npos ? box.directory : names[0].substr(0, slash + 1);
-        sky = V3D::Sky::create(device, directory, names, box.celestialBodiesShown, box.quality,
-                               box.scaleDownFactor);
+        sky = V3D::Sky::create(device, directory, names, box.celestialBodiesShown, box.quality, box.scaleDownFactor);
     } else {
         // The default faces are found through the asset lookup, which
         // matches names in any letter case.
@@ -34,8 +33,7 @@ V3D::SkyRef createSkyObject(V3D::RenderDevice* device, const SkyBox& box) {
         // found in.
         const std::size_t slash = names[0].rfind('/');
         const std::string directory = slash == std::string::npos ? box.directory : names[0].substr(0, slash + 1);
-        sky = V3D::Sky::create(device, directory, names, box.celestialBodiesShown, box.quality,
-                               box.scaleDownFactor);
+        sky = V3D::Sky::create(device, directory, names, box.celestialBodiesShown, box.quality, box.scaleDownFactor);
     }
     if (sky && box.starCount >= 0)
         sky->setNumStars(box.starCount);

@@ -44,8 +44,7 @@ public:
     Render::RenderScene& scene() { return scene_; }
     // Every pass's triangles, as the device counted them.
     int lastFrameTriangles() const override { return scene_.stats().triangles; }
-    PassTriangles lastFramePassTriangles() const override
-    {
+    PassTriangles lastFramePassTriangles() const override {
         const auto& s = scene_.stats();
         return {s.basePassTriangles, s.shadowVolumeTriangles, s.lightPassTriangles};
     }

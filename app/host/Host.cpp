@@ -210,9 +210,8 @@ Host::Result Host::run(std::ostream& out, std::ostream& err) {
     return result;
 }
 
-Host::Result Host::play(const std::shared_ptr<DataModel>& game,
-                        const std::vector<std::pair<std::string, int>>& scripts, std::ostream& out,
-                        std::ostream& err) {
+Host::Result Host::play(const std::shared_ptr<DataModel>& game, const std::vector<std::pair<std::string, int>>& scripts,
+                        std::ostream& out, std::ostream& err) {
     const bool joining = !options.clientHost.empty();
     if (options.scriptMemory >= 0) {
         DataModel::Lock lock(game);
@@ -230,8 +229,8 @@ Host::Result Host::play(const std::shared_ptr<DataModel>& game,
     // One bound on the wall clock covers loading and running.
     const double limit = options.wallClockLimit >= 0.0 ? options.wallClockLimit : options.seconds * 4.0 + 10.0;
     const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                               std::chrono::duration<double>(limit));
+        std::chrono::steady_clock::now() +
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(limit));
     {
         DataModel::Lock lock(game);
         if (options.onCreated)
@@ -298,15 +297,17 @@ Host::Result Host::play(const std::shared_ptr<DataModel>& game,
             if (!lock.owns()) {
                 abandonedStarters().emplace_back(starter);
                 release.starter = nullptr;
-                throw WallClockBoundPassed(format("The game did not reach %.3f s of game time within %.3f s: a step still runs",
-                                      options.seconds, limit));
+                throw WallClockBoundPassed(
+                    format("The game did not reach %.3f s of game time within %.3f s: a step still runs",
+                           options.seconds, limit));
             }
             if (network && network->failed())
                 return Failed;
             // A client simulates nothing of its own, so its game time stands
             // still: it runs for the wall-clock time instead.
-            const double ran = joining ? std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count()
-                                       : game->getGameTime();
+            const double ran = joining
+                                   ? std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count()
+                                   : game->getGameTime();
             if (starter->started && (ran >= options.seconds || (options.exitRequested && options.exitRequested()))) {
                 game->getRunService()->setRunState(RS_PAUSED);
                 break;

@@ -45,7 +45,7 @@ public:
         // The memory the game's scripts may hold, in bytes (0: no limit);
         // below zero: the settings' value.
         long long scriptMemory = -1;
-        std::string save;      // empty: not saved
+        std::string save;  // empty: not saved
         // The bound on the wall clock for loading the place and reaching
         // the game time, in seconds; below zero: 4 s per second of game
         // time plus 10 s. A load that overruns it cannot be stopped: the

@@ -23,14 +23,13 @@ std::shared_ptr<NetworkGame> NetworkGame::join(DataModel& game, const std::strin
     Network::Client* client = game.ServiceProvider::create<Network::Client>();
     const std::string server = host + ":" + std::to_string(port);
     std::weak_ptr<NetworkGame> weak = state;
-    Network::Client::connectionAcceptedSignal().connect(client, [&out, server](std::string, std::shared_ptr<Instance>) {
-            out << "connected " << server << std::endl;
-        });
+    Network::Client::connectionAcceptedSignal().connect(
+        client, [&out, server](std::string, std::shared_ptr<Instance>) { out << "connected " << server << std::endl; });
     Network::Client::connectionFailedSignal().connect(client, [&out, weak](std::string, int code, std::string reason) {
-            out << "connection failed " << code << " " << reason << std::endl;
-            if (auto s = weak.lock())
-                s->failedFlag = true;
-        });
+        out << "connection failed " << code << " " << reason << std::endl;
+        if (auto s = weak.lock())
+            s->failedFlag = true;
+    });
     Security::Impersonator automation(4);
     client->connect(host, port, 0, 30);
     return state;

@@ -31,8 +31,7 @@ namespace {
 
 using namespace win;
 
-std::runtime_error inputError(const char* what, HRESULT hr)
-{
+std::runtime_error inputError(const char* what, HRESULT hr) {
     char text[96];
     std::snprintf(text, sizeof text, "%s failed (0x%08X)", what, static_cast<unsigned>(hr));
     return std::runtime_error(text);
@@ -50,8 +49,7 @@ constexpr int kMaxCursorSide = 128;
 
 // The image file as a cursor with its hot spot at the centre; null when it
 // cannot be read or is too large.
-HCURSOR cursorFromImage(const std::string& file)
-{
+HCURSOR cursorFromImage(const std::string& file) {
     V3D::GImage image;
     try {
         image.load(file);
@@ -89,8 +87,7 @@ HCURSOR cursorFromImage(const std::string& file)
 // The system cursor of an image file, made once per file and kept for the
 // process (the display keeps its own cursor per handle, so handles are
 // never reused for another image); the arrow when it cannot be made.
-HCURSOR sharedCursor(const std::string& file)
-{
+HCURSOR sharedCursor(const std::string& file) {
     static std::mutex lock;
     static std::map<std::string, HCURSOR> made;
     std::lock_guard<std::mutex> guard(lock);
@@ -106,9 +103,10 @@ bool hasArea(const V3D::Rect2D& r) { return r.x1 > r.x0 && r.y1 > r.y0; }
 }  // namespace
 
 DxUserInput::DxUserInput(HWND gameWindow, std::shared_ptr<DataModel> dataModel, IGameInputHost* host)
-    : host_(host), window_(gameWindow), cooperative_(GetAncestor(gameWindow, GA_ROOT)),
-      dataModel_(std::move(dataModel))
-{
+    : host_(host),
+      window_(gameWindow),
+      cooperative_(GetAncestor(gameWindow, GA_ROOT)),
+      dataModel_(std::move(dataModel)) {
     if (!IsWindow(gameWindow) || !dataModel_ || !dataModel_->getRunService())
         throw std::invalid_argument("the game input needs a window and a data model with a run service");
     runService_ = std::static_pointer_cast<RunService>(dataModel_->getRunService()->shared_from_this());
@@ -140,8 +138,8 @@ DxUserInput::DxUserInput(HWND gameWindow, std::shared_ptr<DataModel> dataModel, 
     if (SUCCEEDED(hr))
         hr = keyboard_->SetBufferSize(kBufferRecords);
     if (FAILED(hr)) {
-        for (IUnknown* u : {static_cast<IUnknown*>(keyboard_), static_cast<IUnknown*>(mouse_),
-                            static_cast<IUnknown*>(input_)})
+        for (IUnknown* u :
+             {static_cast<IUnknown*>(keyboard_), static_cast<IUnknown*>(mouse_), static_cast<IUnknown*>(input_)})
             if (u)
                 u->Release();
         throw inputError("creating the input devices", hr);
@@ -150,8 +148,7 @@ DxUserInput::DxUserInput(HWND gameWindow, std::shared_ptr<DataModel> dataModel, 
     runService_->Notifier<RunService, RunTransition>::addListener(this);
 }
 
-DxUserInput::~DxUserInput()
-{
+DxUserInput::~DxUserInput() {
     runService_->Notifier<RunService, Heartbeat>::removeListener(this);
     runService_->Notifier<RunService, RunTransition>::removeListener(this);
     std::lock_guard<std::recursive_mutex> guard(lock_);
@@ -162,28 +159,24 @@ DxUserInput::~DxUserInput()
     input_->Release();
 }
 
-void DxUserInput::setEventObserver(std::function<void(const UserInputEvent&)> observer)
-{
+void DxUserInput::setEventObserver(std::function<void(const UserInputEvent&)> observer) {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     observer_ = std::move(observer);
 }
 
-SIZE DxUserInput::clientSize() const
-{
+SIZE DxUserInput::clientSize() const {
     RECT r;
     if (!GetClientRect(window_, &r))
         return SIZE{0, 0};
     return SIZE{r.right - r.left, r.bottom - r.top};
 }
 
-DxUserInput::Vec DxUserInput::clientCentre() const
-{
+DxUserInput::Vec DxUserInput::clientCentre() const {
     const SIZE s = clientSize();
     return Vec{static_cast<float>(s.cx) / 2, static_cast<float>(s.cy) / 2};
 }
 
-void DxUserInput::deliver(UserInputEvent event)
-{
+void DxUserInput::deliver(UserInputEvent event) {
     event.source = this;
     DataModel::Lock lock(dataModel_);
     std::function<void(const UserInputEvent&)> observer;
@@ -196,8 +189,7 @@ void DxUserInput::deliver(UserInputEvent event)
     dataModel_->processUserInput(event);
 }
 
-UserInputEvent DxUserInput::mouseEvent(std::int32_t type, Vec client)
-{
+UserInputEvent DxUserInput::mouseEvent(std::int32_t type, Vec client) {
     UserInputEvent e;
     e.type = type;
     e.x = toPixel(client.x);
@@ -212,8 +204,7 @@ UserInputEvent DxUserInput::mouseEvent(std::int32_t type, Vec client)
     return e;
 }
 
-DxUserInput::Vec DxUserInput::cursorLocked()
-{
+DxUserInput::Vec DxUserInput::cursorLocked() {
     if (mouseCaptured_) {
         const Vec c = clientCentre();
         return Vec{c.x + offset_.x, c.y + offset_.y};
@@ -224,34 +215,29 @@ DxUserInput::Vec DxUserInput::cursorLocked()
     return Vec{static_cast<float>(p.x), static_cast<float>(p.y)};
 }
 
-void DxUserInput::getCursorPosition(float& x, float& y)
-{
+void DxUserInput::getCursorPosition(float& x, float& y) {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     const Vec v = cursorLocked();
     x = v.x;
     y = v.y;
 }
 
-void DxUserInput::setMouseMode(int mode)
-{
+void DxUserInput::setMouseMode(int mode) {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     mouseMode_ = mode;
 }
 
-int DxUserInput::getMouseMode()
-{
+int DxUserInput::getMouseMode() {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     return mouseMode_;
 }
 
-void DxUserInput::resetCursor()
-{
+void DxUserInput::resetCursor() {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     offset_ = Vec{};
 }
 
-bool DxUserInput::isKeyDown(std::int32_t key) const
-{
+bool DxUserInput::isKeyDown(std::int32_t key) const {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     if (pressedKey_ != 0 && pressedKey_ == key)
         return true;
@@ -259,13 +245,11 @@ bool DxUserInput::isKeyDown(std::int32_t key) const
     return scan != 0 && (keyState_[scan] & 0x80) != 0;
 }
 
-void DxUserInput::setCursor(const std::string& name)
-{
+void DxUserInput::setCursor(const std::string& name) {
     renderCursor(nullptr, ContentProvider::assetFile("Textures\\" + name + ".png"));
 }
 
-void DxUserInput::renderCursor(Adorn*, const std::string& file)
-{
+void DxUserInput::renderCursor(Adorn*, const std::string& file) {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     if (file == cursorId_)
         return;
@@ -273,8 +257,7 @@ void DxUserInput::renderCursor(Adorn*, const std::string& file)
     cursorTexture_.reset();
 }
 
-TextureProxyRef DxUserInput::cursorTexture(Adorn* adorn)
-{
+TextureProxyRef DxUserInput::cursorTexture(Adorn* adorn) {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     if (!mouseCaptured_ || !adorn)
         return nullptr;
@@ -288,8 +271,7 @@ TextureProxyRef DxUserInput::cursorTexture(Adorn* adorn)
     return cursorTexture_;
 }
 
-void DxUserInput::finishRender2d(Adorn* adorn)
-{
+void DxUserInput::finishRender2d(Adorn* adorn) {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     const TextureProxyRef texture = cursorTexture(adorn);
     if (!texture)
@@ -305,20 +287,17 @@ void DxUserInput::finishRender2d(Adorn* adorn)
     adorn->setTexture(0, nullptr);
 }
 
-void DxUserInput::setPressedKey(int key, bool down)
-{
+void DxUserInput::setPressedKey(int key, bool down) {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     pressedKey_ = down ? key : 0;
 }
 
-bool DxUserInput::isMouseCaptured() const
-{
+bool DxUserInput::isMouseCaptured() const {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     return mouseCaptured_;
 }
 
-void DxUserInput::captureMouse(bool capture)
-{
+void DxUserInput::captureMouse(bool capture) {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     captureWanted_ = capture;
     const Vec c = clientCentre();
@@ -327,29 +306,27 @@ void DxUserInput::captureMouse(bool capture)
 
 // Keyboard acquisition follows keyboard wanted; a refused acquisition is
 // tried again at the next heartbeat, run transition or focus change.
-void DxUserInput::syncKeyboardLocked()
-{
+void DxUserInput::syncKeyboardLocked() {
     if (keyboardWanted_ == keyboardAcquired_)
         return;
     if (keyboardWanted_) {
         keyboard_->Unacquire();
-        keyboardAcquired_ = SUCCEEDED(keyboard_->SetCooperativeLevel(cooperative_, DISCL_EXCLUSIVE | DISCL_FOREGROUND)) &&
-                            SUCCEEDED(keyboard_->Acquire());
+        keyboardAcquired_ =
+            SUCCEEDED(keyboard_->SetCooperativeLevel(cooperative_, DISCL_EXCLUSIVE | DISCL_FOREGROUND)) &&
+            SUCCEEDED(keyboard_->Acquire());
     } else {
         keyboard_->Unacquire();
         keyboardAcquired_ = false;
     }
 }
 
-void DxUserInput::setKeyboardWanted(bool wanted)
-{
+void DxUserInput::setKeyboardWanted(bool wanted) {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     keyboardWanted_ = wanted;
     syncKeyboardLocked();
 }
 
-void DxUserInput::updateCaptureLocked(POINT client)
-{
+void DxUserInput::updateCaptureLocked(POINT client) {
     RECT r;
     GetClientRect(window_, &r);
     bool visible = IsWindowVisible(window_) && client.x >= r.left && client.x < r.right && client.y >= r.top &&
@@ -363,8 +340,7 @@ void DxUserInput::updateCaptureLocked(POINT client)
     syncCaptureLocked(client);
 }
 
-void DxUserInput::syncCaptureLocked(POINT client)
-{
+void DxUserInput::syncCaptureLocked(POINT client) {
     if (captureWanted_ == mouseCaptured_)
         return;
     if (captureWanted_)
@@ -373,8 +349,7 @@ void DxUserInput::syncCaptureLocked(POINT client)
         releaseLocked();
 }
 
-void DxUserInput::captureLocked(POINT client)
-{
+void DxUserInput::captureLocked(POINT client) {
     mouse_->Unacquire();
     if (FAILED(mouse_->SetCooperativeLevel(cooperative_, DISCL_EXCLUSIVE | DISCL_FOREGROUND)) ||
         FAILED(mouse_->Acquire()))
@@ -382,14 +357,13 @@ void DxUserInput::captureLocked(POINT client)
     // The virtual cursor starts 10 pixels inside the real one, so that a
     // release at the same place does not capture again at once.
     const Vec c = clientCentre();
-    offset_ = Vec{towardCentre(static_cast<float>(client.x) - c.x, 10),
-                  towardCentre(static_cast<float>(client.y) - c.y, 10)};
+    offset_ =
+        Vec{towardCentre(static_cast<float>(client.x) - c.x, 10), towardCentre(static_cast<float>(client.y) - c.y, 10)};
     mouseCaptured_ = true;
     leftButtonDown_ = false;
 }
 
-void DxUserInput::releaseLocked()
-{
+void DxUserInput::releaseLocked() {
     mouse_->Unacquire();
     const Vec c = clientCentre();
     POINT p{static_cast<LONG>(std::lround(c.x + awayFromCentre(offset_.x, 10))),
@@ -402,8 +376,7 @@ void DxUserInput::releaseLocked()
     leftButtonDown_ = false;
 }
 
-HCURSOR DxUserInput::systemCursor()
-{
+HCURSOR DxUserInput::systemCursor() {
     std::string file;
     {
         std::lock_guard<std::recursive_mutex> guard(lock_);
@@ -414,8 +387,7 @@ HCURSOR DxUserInput::systemCursor()
 
 // Without the input lock: a cursor image is read from its file once, and
 // the run thread's heartbeat need not wait for that.
-void DxUserInput::showFreeCursor()
-{
+void DxUserInput::showFreeCursor() {
     if (isMouseCaptured())
         return;
     POINT p;
@@ -423,8 +395,7 @@ void DxUserInput::showFreeCursor()
         SetCursor(systemCursor());
 }
 
-void DxUserInput::pollCursor()
-{
+void DxUserInput::pollCursor() {
     if (!isMouseCaptured()) {
         showFreeCursor();
         return;
@@ -436,8 +407,7 @@ void DxUserInput::pollCursor()
     updateCaptureLocked(POINT{toPixel(v.x), toPixel(v.y)});
 }
 
-bool DxUserInput::readBuffer(IDirectInputDevice8* device, const char* name, std::vector<DIDEVICEOBJECTDATA>& out)
-{
+bool DxUserInput::readBuffer(IDirectInputDevice8* device, const char* name, std::vector<DIDEVICEOBJECTDATA>& out) {
     out.resize(kBufferRecords);
     DWORD count = kBufferRecords;
     const HRESULT hr = device->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), out.data(), &count, 0);
@@ -451,16 +421,14 @@ bool DxUserInput::readBuffer(IDirectInputDevice8* device, const char* name, std:
     return true;
 }
 
-bool DxUserInput::movementKeyHeldLocked() const
-{
+bool DxUserInput::movementKeyHeldLocked() const {
     for (int key : {119, 115, 97, 100, 273, 274, 276, 275})
         if (isKeyDown(key))
             return true;
     return false;
 }
 
-void DxUserInput::clampLocked(Vec d, float border, float push, Vec& delta)
-{
+void DxUserInput::clampLocked(Vec d, float border, float push, Vec& delta) {
     const SIZE s = clientSize();
     const float hw = static_cast<float>(s.cx) / 2;
     const float hh = static_cast<float>(s.cy) / 2;
@@ -478,8 +446,7 @@ void DxUserInput::clampLocked(Vec d, float border, float push, Vec& delta)
     delta.y += excess.y;
 }
 
-void DxUserInput::moveCursorLocked(Vec d, Vec& delta)
-{
+void DxUserInput::moveCursorLocked(Vec d, Vec& delta) {
     if (mouseMode_ == 1) {
         offset_.x += d.x;
         offset_.y += d.y;
@@ -515,8 +482,7 @@ void DxUserInput::moveCursorLocked(Vec d, Vec& delta)
     offset_.y += d.y;
 }
 
-void DxUserInput::readMouseLocked()
-{
+void DxUserInput::readMouseLocked() {
     std::vector<DIDEVICEOBJECTDATA> records;
     if (!readBuffer(mouse_, "Mouse ", records)) {
         mouseCaptured_ = false;
@@ -538,7 +504,7 @@ void DxUserInput::readMouseLocked()
             break;
         case DIMOFS_Z:
             deliver(mouseEvent(static_cast<float>(value) / 120.0f > 0 ? UserInputEvent::WHEEL_FORWARD
-                                                                       : UserInputEvent::WHEEL_BACKWARD,
+                                                                      : UserInputEvent::WHEEL_BACKWARD,
                                cursorLocked()));
             break;
         case DIMOFS_BUTTON0:
@@ -546,13 +512,13 @@ void DxUserInput::readMouseLocked()
             PostMessage(window_, WM_GAME_TAKE_FOCUS, 0, 0);
             const bool down = (r.dwData & 0xFF) == 0x80;
             const std::int32_t type =
-                r.dwOfs == DIMOFS_BUTTON0 ? (down ? UserInputEvent::LEFT_BUTTON_DOWN : UserInputEvent::LEFT_BUTTON_UP)
-                                          : (down ? UserInputEvent::RIGHT_BUTTON_DOWN : UserInputEvent::RIGHT_BUTTON_UP);
+                r.dwOfs == DIMOFS_BUTTON0
+                    ? (down ? UserInputEvent::LEFT_BUTTON_DOWN : UserInputEvent::LEFT_BUTTON_UP)
+                    : (down ? UserInputEvent::RIGHT_BUTTON_DOWN : UserInputEvent::RIGHT_BUTTON_UP);
             deliver(mouseEvent(type, cursorLocked()));
             break;
         }
-        default:
-            break;
+        default: break;
         }
     }
     if (delta.x != 0 || delta.y != 0) {
@@ -572,8 +538,7 @@ void DxUserInput::readMouseLocked()
     }
 }
 
-bool DxUserInput::acceleratorLocked(int scan, int key, std::int32_t modifiers)
-{
+bool DxUserInput::acceleratorLocked(int scan, int key, std::int32_t modifiers) {
     // The layout of the thread that first needed it, kept for the process.
     static const HKL layout = GetKeyboardLayout(0);
     const UINT code = (scan & 0x80) ? (0xE000u | static_cast<UINT>(scan & 0x7F)) : static_cast<UINT>(scan);
@@ -601,8 +566,7 @@ bool DxUserInput::acceleratorLocked(int scan, int key, std::int32_t modifiers)
     return false;
 }
 
-void DxUserInput::readKeyboardLocked()
-{
+void DxUserInput::readKeyboardLocked() {
     std::vector<DIDEVICEOBJECTDATA> records;
     if (!readBuffer(keyboard_, "Keyboard ", records)) {
         keyboardAcquired_ = false;
@@ -623,8 +587,7 @@ void DxUserInput::readKeyboardLocked()
     }
 }
 
-void DxUserInput::onEvent(RunService*, const Heartbeat&)
-{
+void DxUserInput::onEvent(RunService*, const Heartbeat&) {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     syncKeyboardLocked();
     if (mouseCaptured_)
@@ -637,8 +600,7 @@ void DxUserInput::onEvent(RunService*, const Heartbeat&)
         readKeyboardLocked();
 }
 
-void DxUserInput::onEvent(RunService*, const RunTransition&)
-{
+void DxUserInput::onEvent(RunService*, const RunTransition&) {
     {
         std::lock_guard<std::recursive_mutex> guard(lock_);
         syncKeyboardLocked();
@@ -646,8 +608,7 @@ void DxUserInput::onEvent(RunService*, const RunTransition&)
     pollCursor();
 }
 
-void DxUserInput::onWindowMessage(UINT message, WPARAM wParam, LPARAM lParam)
-{
+void DxUserInput::onWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     const POINT at{static_cast<std::int16_t>(LOWORD(static_cast<std::uintptr_t>(lParam))),
                    static_cast<std::int16_t>(HIWORD(static_cast<std::uintptr_t>(lParam)))};
     const Vec point{static_cast<float>(at.x), static_cast<float>(at.y)};
@@ -671,9 +632,7 @@ void DxUserInput::onWindowMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return;
     }
     case WM_KEYDOWN:
-    case WM_KEYUP:
-        setKeyboardWanted(true);
-        return;
+    case WM_KEYUP: setKeyboardWanted(true); return;
     case WM_MOUSEWHEEL:
         deliver(mouseEvent(static_cast<std::int32_t>(static_cast<std::uint32_t>(wParam)) > 0
                                ? UserInputEvent::WHEEL_FORWARD
@@ -691,10 +650,8 @@ void DxUserInput::onWindowMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_MOUSEMOVE:
     case WM_LBUTTONUP:
     case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP:
-        break;
-    default:
-        return;
+    case WM_RBUTTONUP: break;
+    default: return;
     }
     std::int32_t type = UserInputEvent::MOUSE_MOVE;
     switch (message) {

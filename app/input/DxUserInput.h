@@ -51,9 +51,9 @@ protected:
 };
 
 class DxUserInput final : public IInputSource,
-                    public IUserInput,
-                    public Listener<RunService, RunTransition>,
-                    public Listener<RunService, Heartbeat> {
+                          public IUserInput,
+                          public Listener<RunService, RunTransition>,
+                          public Listener<RunService, Heartbeat> {
 public:
     // The message the game window gets when a device button is pressed (it
     // takes the focus).

@@ -13,27 +13,23 @@ struct Tables {
     std::array<std::uint8_t, kKeyCodeCount> vkOfKey{};
 };
 
-void keys(Tables& t, int firstScan, std::initializer_list<int> codes)
-{
+void keys(Tables& t, int firstScan, std::initializer_list<int> codes) {
     int scan = firstScan;
     for (int code : codes)
         t.keyOfScan[static_cast<std::size_t>(scan++)] = static_cast<std::int16_t>(code);
 }
 
-void keyRange(Tables& t, int firstScan, int lastScan, int firstKey)
-{
+void keyRange(Tables& t, int firstScan, int lastScan, int firstKey) {
     for (int scan = firstScan; scan <= lastScan; ++scan)
         t.keyOfScan[static_cast<std::size_t>(scan)] = static_cast<std::int16_t>(firstKey + scan - firstScan);
 }
 
-void vkRange(Tables& t, int firstKey, int lastKey, int firstVk)
-{
+void vkRange(Tables& t, int firstKey, int lastKey, int firstVk) {
     for (int key = firstKey; key <= lastKey; ++key)
         t.vkOfKey[static_cast<std::size_t>(key)] = static_cast<std::uint8_t>(firstVk + key - firstKey);
 }
 
-Tables build()
-{
+Tables build() {
     Tables t;
     keys(t, 1, {27});
     keyRange(t, 2, 10, '1');
@@ -68,10 +64,10 @@ Tables build()
     for (int key : {8, 9, 13, 27, 32})
         t.vkOfKey[static_cast<std::size_t>(key)] = static_cast<std::uint8_t>(key);
     const std::pair<int, int> single[] = {
-        {'\\', 226}, {127, 46}, {266, 110}, {267, 111}, {268, 106}, {269, 109}, {270, 107}, {271, 13},
-        {273, 38},   {274, 40}, {275, 39},  {276, 37},  {277, 45},  {278, 36},  {279, 35},  {280, 33},
-        {281, 34},   {300, 144}, {301, 20}, {302, 145}, {303, 161}, {304, 160}, {305, 163}, {306, 162},
-        {307, 165},  {308, 164}, {309, 92}, {310, 91},  {316, 42},  {317, 44},  {319, 93}};
+        {'\\', 226}, {127, 46},  {266, 110}, {267, 111}, {268, 106}, {269, 109}, {270, 107}, {271, 13},
+        {273, 38},   {274, 40},  {275, 39},  {276, 37},  {277, 45},  {278, 36},  {279, 35},  {280, 33},
+        {281, 34},   {300, 144}, {301, 20},  {302, 145}, {303, 161}, {304, 160}, {305, 163}, {306, 162},
+        {307, 165},  {308, 164}, {309, 92},  {310, 91},  {316, 42},  {317, 44},  {319, 93}};
     for (const auto& [key, vk] : single)
         t.vkOfKey[static_cast<std::size_t>(key)] = static_cast<std::uint8_t>(vk);
     vkRange(t, 256, 265, 96);
@@ -79,41 +75,36 @@ Tables build()
     return t;
 }
 
-const Tables& tables()
-{
+const Tables& tables() {
     static const Tables t = build();
     return t;
 }
 
 }  // namespace
 
-int keyCodeOfScanCode(int scan)
-{
+int keyCodeOfScanCode(int scan) {
     if (scan < 0 || scan > 255)
         return 0;
     return tables().keyOfScan[static_cast<std::size_t>(scan)];
 }
 
-int scanCodeOfKeyCode(int key)
-{
+int scanCodeOfKeyCode(int key) {
     if (key < 0 || key >= kKeyCodeCount)
         return 0;
     return tables().scanOfKey[static_cast<std::size_t>(key)];
 }
 
-int virtualKeyOfKeyCode(int key)
-{
+int virtualKeyOfKeyCode(int key) {
     if (key < 0 || key >= kKeyCodeCount)
         return 0;
     return tables().vkOfKey[static_cast<std::size_t>(key)];
 }
 
-std::int32_t modifierMask(const std::uint8_t* keyState)
-{
+std::int32_t modifierMask(const std::uint8_t* keyState) {
     if (!keyState)
         return 0;
-    const std::pair<int, std::int32_t> bits[] = {{42, MOD_LEFT_SHIFT}, {54, MOD_RIGHT_SHIFT}, {29, MOD_LEFT_CTRL},
-                                                 {157, MOD_RIGHT_CTRL}, {56, MOD_LEFT_ALT}, {184, MOD_RIGHT_ALT}};
+    const std::pair<int, std::int32_t> bits[] = {{42, MOD_LEFT_SHIFT},  {54, MOD_RIGHT_SHIFT}, {29, MOD_LEFT_CTRL},
+                                                 {157, MOD_RIGHT_CTRL}, {56, MOD_LEFT_ALT},    {184, MOD_RIGHT_ALT}};
     std::int32_t mask = 0;
     for (const auto& [scan, bit] : bits)
         if (keyState[scan] & 0x80)

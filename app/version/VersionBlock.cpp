@@ -195,7 +195,9 @@ std::optional<std::string> readElfSection(std::istream& file, const std::string&
     };
 
     const std::optional<std::string> ident = readAt(0, 64);
-    if (!ident || ident->compare(0, 4, "\x7f" "ELF") != 0)
+    if (!ident || ident->compare(0, 4,
+                                 "\x7f"
+                                 "ELF") != 0)
         return std::nullopt;
     const unsigned char elfClass = static_cast<unsigned char>((*ident)[4]);
     if ((elfClass != 1 && elfClass != 2) || (*ident)[5] != 1)
@@ -203,8 +205,8 @@ std::optional<std::string> readElfSection(std::istream& file, const std::string&
     const bool wide = elfClass == 2;
     Reader header(*ident);
     header.raw(16 + 2 + 2 + 4);  // ident, type, machine, version
-    header.le(wide ? 8 : 4);       // entry
-    header.le(wide ? 8 : 4);       // program headers
+    header.le(wide ? 8 : 4);     // entry
+    header.le(wide ? 8 : 4);     // program headers
     const std::uint64_t sectionsAt = header.le(wide ? 8 : 4);
     header.u32();  // flags
     header.u16();  // header size

@@ -298,9 +298,7 @@ void CVantorWnd::invalidate() {
         win::InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
-void CVantorWnd::setFrameTimeError(double seconds) {
-    frameTimeError.store(seconds);
-}
+void CVantorWnd::setFrameTimeError(double seconds) { frameTimeError.store(seconds); }
 
 void CVantorWnd::adaptQuality() {
     const double error = frameTimeError.take();
@@ -327,9 +325,7 @@ void CVantorWnd::presentPendingFrame() {
     ++presented;
 }
 
-std::string CVantorWnd::describeFrames() {
-    return "frames drawn=" + std::to_string(framesDrawnInProcess.load());
-}
+std::string CVantorWnd::describeFrames() { return "frames drawn=" + std::to_string(framesDrawnInProcess.load()); }
 
 void CVantorWnd::reportDrawn() {
     if (runService)
@@ -524,8 +520,8 @@ void CVantorWnd::screenshotIfAsked() {
     {
         DataModel::Lock lock(model);
         IUserInput* in = IUserInput::find(model.get());
-        asked = in && in->isKeyDown('g') && (in->isKeyDown(UserInputEvent::KEY_RIGHT_CTRL) ||
-                                              in->isKeyDown(UserInputEvent::KEY_LEFT_CTRL));
+        asked = in && in->isKeyDown('g') &&
+                (in->isKeyDown(UserInputEvent::KEY_RIGHT_CTRL) || in->isKeyDown(UserInputEvent::KEY_LEFT_CTRL));
     }
     if (!asked)
         return;
@@ -619,9 +615,7 @@ void CVantorWnd::OnDestroy() {
     Default();
 }
 
-win::LRESULT CVantorWnd::OnEraseBkgnd(win::WPARAM, win::LPARAM) {
-    return TRUE;
-}
+win::LRESULT CVantorWnd::OnEraseBkgnd(win::WPARAM, win::LPARAM) { return TRUE; }
 
 void CVantorWnd::forwardInput(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     if (!model)
@@ -643,9 +637,7 @@ BOOL CVantorWnd::OnWndMsg(win::UINT message, win::WPARAM wParam, win::LPARAM lPa
     // A press takes the focus; presses, moves and wheel turns are the
     // game's alone.
     case win::WM_LBUTTONDOWN:
-    case win::WM_RBUTTONDOWN:
-        win::SetFocus(m_hWnd);
-        [[fallthrough]];
+    case win::WM_RBUTTONDOWN: win::SetFocus(m_hWnd); [[fallthrough]];
     case win::WM_MOUSEMOVE:
     case win::WM_MOUSEWHEEL:
         forwardInput(message, wParam, lParam);
@@ -685,19 +677,14 @@ BOOL CVantorWnd::OnWndMsg(win::UINT message, win::WPARAM wParam, win::LPARAM lPa
     case win::WM_CHAR:
     case win::WM_SYSKEYDOWN:
     case win::WM_SYSKEYUP:
-    case win::WM_SYSCHAR:
-        forwardInput(message, wParam, lParam);
-        return CWnd::OnWndMsg(message, wParam, lParam, result);
-    case win::WM_CLOSE:
-        presentPendingFrame();
-        return CWnd::OnWndMsg(message, wParam, lParam, result);
+    case win::WM_SYSCHAR: forwardInput(message, wParam, lParam); return CWnd::OnWndMsg(message, wParam, lParam, result);
+    case win::WM_CLOSE: presentPendingFrame(); return CWnd::OnWndMsg(message, wParam, lParam, result);
     case win::WM_WINDOWPOSCHANGING: {
         const BOOL handled = CWnd::OnWndMsg(message, wParam, lParam, result);
         presentPendingFrame();
         return handled;
     }
-    default:
-        return CWnd::OnWndMsg(message, wParam, lParam, result);
+    default: return CWnd::OnWndMsg(message, wParam, lParam, result);
     }
 }
 

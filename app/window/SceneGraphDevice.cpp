@@ -57,11 +57,10 @@ std::unique_ptr<SceneGraphWindow> createSceneGraphDevice(win::HWND window, int w
     options.largeVertexBufferOverride = choice.largeVertexBufferOff ? 0 : -1;
     auto sceneGraph = std::make_unique<SceneGraphWindow>(window, width, height, logFile, options);
 
-    Ogre::ThrottleSettings::throttleEnabled =
-        settings.frameRateManager != CRenderSettings::FrameRateManagerMode::Off;
-    ViewNew::BrickMesh::setBevels(GraphicsCardPolicy::bevels(
-        settings.bevels, GraphicsCardPolicy::comparableVideoMemory(videoMemory),
-        sceneGraph->softwareVertexProcessing()));
+    Ogre::ThrottleSettings::throttleEnabled = settings.frameRateManager != CRenderSettings::FrameRateManagerMode::Off;
+    ViewNew::BrickMesh::setBevels(GraphicsCardPolicy::bevels(settings.bevels,
+                                                             GraphicsCardPolicy::comparableVideoMemory(videoMemory),
+                                                             sceneGraph->softwareVertexProcessing()));
     return sceneGraph;
 }
 

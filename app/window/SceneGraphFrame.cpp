@@ -85,9 +85,7 @@ namespace {
 bool fullRepaintPending = false;
 }  // namespace
 
-void setFullRepaintPending() {
-    fullRepaintPending = true;
-}
+void setFullRepaintPending() { fullRepaintPending = true; }
 
 bool takeFullRepaintPending() {
     const bool pending = fullRepaintPending;
@@ -108,9 +106,7 @@ float cameraFocusDistance(Instance* currentCamera) {
     return (camera->getCoordinateFrame().translation - camera->getFocus().translation).length();
 }
 
-void clearSceneGraphFrame(SceneGraphWindow& window) {
-    Ogre::clearFrame(window.engine());
-}
+void clearSceneGraphFrame(SceneGraphWindow& window) { Ogre::clearFrame(window.engine()); }
 
 double drawSceneGraphFrame(SceneGraphWindow& window, DataModel& dataModel, ViewBase& view, Evaluator* metrics,
                            const SceneGraphDeviceSettings& settings) {

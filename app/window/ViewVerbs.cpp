@@ -10,9 +10,7 @@ namespace VNT {
 GuardedViewVerb::GuardedViewVerb(VerbContainer* container, const char* name, ViewVerbHost& host)
     : Verb(container, name), host(host), created(V3D::System::getTick()) {}
 
-bool GuardedViewVerb::guardPassed() const {
-    return guardPassedAt(V3D::System::getTick());
-}
+bool GuardedViewVerb::guardPassed() const { return guardPassedAt(V3D::System::getTick()); }
 
 InsertModelFromVantorVerb::InsertModelFromVantorVerb(DataModel* dataModel, ViewVerbHost& host)
     : GuardedViewVerb(dataModel, "ToggleToolbox", host), dataModel(dataModel) {}
@@ -21,20 +19,14 @@ bool InsertModelFromVantorVerb::enabledAt(double tick) const {
     return guardPassedAt(tick) && !Network::Players::clientIsPresent(dataModel);
 }
 
-bool InsertModelFromVantorVerb::isEnabled() const {
-    return enabledAt(V3D::System::getTick());
-}
+bool InsertModelFromVantorVerb::isEnabled() const { return enabledAt(V3D::System::getTick()); }
 
 ToggleIDEModeVerb::ToggleIDEModeVerb(DataModel* dataModel, ViewVerbHost& host)
     : GuardedViewVerb(dataModel, "TogglePlayMode", host) {}
 
-bool ToggleIDEModeVerb::enabledAt(double tick) const {
-    return guardPassedAt(tick) && !host.playModeLocked();
-}
+bool ToggleIDEModeVerb::enabledAt(double tick) const { return guardPassedAt(tick) && !host.playModeLocked(); }
 
-bool ToggleIDEModeVerb::isEnabled() const {
-    return enabledAt(V3D::System::getTick());
-}
+bool ToggleIDEModeVerb::isEnabled() const { return enabledAt(V3D::System::getTick()); }
 
 void ToggleIDEModeVerb::doIt(IDataState*) {
     if (isEnabled())

@@ -31,8 +31,8 @@ std::vector<std::uint8_t> rgbToDib(int width, int height, const std::vector<std:
     writeDibInt(header, std::uint32_t(kDibHeader));
     writeDibInt(header + 4, std::uint32_t(width));
     writeDibInt(header + 8, std::uint32_t(height));  // positive: bottom row first
-    header[12] = 1;                                 // planes
-    header[14] = 24;                                // bits per pixel
+    header[12] = 1;                                  // planes
+    header[14] = 24;                                 // bits per pixel
     writeDibInt(header + 20, std::uint32_t(stride * h));
     for (std::size_t row = 0; row < h; ++row) {
         const std::uint8_t* from = rgb.data() + (bottomUp ? row : h - 1 - row) * w * 3;

@@ -34,7 +34,6 @@ std::atomic<bool> layoutOverride{false};
 const PropertyDescriptor* propAttachmentPoint = nullptr;
 const PropertyDescriptor* propBackendState = nullptr;
 
-
 // A unit vector, or the vector unchanged when it is too short to have a
 // direction.
 V3D::Vector3 unit(const V3D::Vector3& v) {
@@ -62,20 +61,18 @@ void collectParts(Instance* instance, V3D::Array<Primitive*>& primitives) {
 void Accoutrement::registerClass() {
     classDescriptor();
     creator();
-    propAttachmentPoint =
-        &property<Accoutrement>("AttachmentPoint", "Appearance", &Accoutrement::getAttachmentPoint,
-                                &Accoutrement::setAttachmentPoint, PropertyFlags::Streamed);
+    propAttachmentPoint = &property<Accoutrement>("AttachmentPoint", "Appearance", &Accoutrement::getAttachmentPoint,
+                                                  &Accoutrement::setAttachmentPoint, PropertyFlags::Streamed);
     property<Accoutrement>("AttachmentPos", "Appearance", &Accoutrement::getAttachmentPos,
                            &Accoutrement::setAttachmentPos, PropertyFlags::Shown);
     property<Accoutrement>("AttachmentForward", "Appearance", &Accoutrement::getAttachmentForward,
                            &Accoutrement::setAttachmentForward, PropertyFlags::Shown);
-    property<Accoutrement>("AttachmentUp", "Appearance", &Accoutrement::getAttachmentUp,
-                           &Accoutrement::setAttachmentUp, PropertyFlags::Shown);
+    property<Accoutrement>("AttachmentUp", "Appearance", &Accoutrement::getAttachmentUp, &Accoutrement::setAttachmentUp,
+                           PropertyFlags::Shown);
     property<Accoutrement>("AttachmentRight", "Appearance", &Accoutrement::getAttachmentRight,
                            &Accoutrement::setAttachmentRight, PropertyFlags::Shown);
-    propBackendState = &property<Accoutrement>("BackendAccoutrementState", "Appearance",
-                                               &Accoutrement::getBackendState, &Accoutrement::setBackendState,
-                                               PropertyFlags::Streamed);
+    propBackendState = &property<Accoutrement>("BackendAccoutrementState", "Appearance", &Accoutrement::getBackendState,
+                                               &Accoutrement::setBackendState, PropertyFlags::Streamed);
 }
 
 Accoutrement::Accoutrement() { Instance::setName("Accoutrement"); }
@@ -211,9 +208,7 @@ void Accoutrement::moveToState(int target) {
         const int s = backendState;
         if (s < target) {
             switch (s) {
-            case NoHandle:
-                connectTouched();
-                break;
+            case NoHandle: connectTouched(); break;
             case InWorkspace:
                 if (Instance* parent = getParent()) {
                     std::weak_ptr<Instance> weak = shared_from(this);
@@ -229,27 +224,19 @@ void Accoutrement::moveToState(int target) {
                         });
                 }
                 break;
-            case OnCharacter:
-                equip();
-                break;
-            default:
-                break;
+            case OnCharacter: equip(); break;
+            default: break;
             }
             setBackendState(backendState + 1);
         } else {
             switch (s) {
-            case HasHandle:
-                touchedConnection.disconnect();
-                break;
+            case HasHandle: touchedConnection.disconnect(); break;
             case OnCharacter:
                 childAddedConnection.disconnect();
                 childRemovedConnection.disconnect();
                 break;
-            case Worn:
-                unequip();
-                break;
-            default:
-                break;
+            case Worn: unequip(); break;
+            default: break;
             }
             setBackendState(backendState - 1);
         }
@@ -281,9 +268,9 @@ void Accoutrement::unequip() {
     if (model && handle && Humanoid::modelIsCharacter(model)) {
         const V3D::CoordinateFrame location = model->getLocation();
         handle->setCanCollide(true);
-        handle->setCoordinateFrame(V3D::CoordinateFrame(
-            handle->getCoordinateFrame().rotation,
-            location.translation + V3D::Vector3(0, 4, 0) + location.lookVector() * 8.0f));
+        handle->setCoordinateFrame(
+            V3D::CoordinateFrame(handle->getCoordinateFrame().rotation,
+                                 location.translation + V3D::Vector3(0, 4, 0) + location.lookVector() * 8.0f));
         handle->setRotVelocity(V3D::Vector3(1, 1, 1));
     }
     // Far from the camera: whatever faded near it shows again.

@@ -10,7 +10,8 @@ void Pants::registerClass() {
     using namespace Reflection;
     classDescriptor();
     creator();
-    property<Pants>("PantsTemplate", "Appearance", &Pants::getPantsTemplate, &Pants::setPantsTemplate, PropertyFlags::Standard);
+    property<Pants>("PantsTemplate", "Appearance", &Pants::getPantsTemplate, &Pants::setPantsTemplate,
+                    PropertyFlags::Standard);
 }
 
 Pants::Pants() : DescribedCreatable("Pants") {}

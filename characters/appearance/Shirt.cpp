@@ -10,7 +10,8 @@ void Shirt::registerClass() {
     using namespace Reflection;
     classDescriptor();
     creator();
-    property<Shirt>("ShirtTemplate", "Appearance", &Shirt::getShirtTemplate, &Shirt::setShirtTemplate, PropertyFlags::Standard);
+    property<Shirt>("ShirtTemplate", "Appearance", &Shirt::getShirtTemplate, &Shirt::setShirtTemplate,
+                    PropertyFlags::Standard);
 }
 
 Shirt::Shirt() : DescribedCreatable("Shirt") {}

@@ -54,8 +54,8 @@ const SignalDesc<HopperBin, void()>& HopperBin::deselectedSignal() {
 void HopperBin::registerClass() {
     classDescriptor();
     creator();
-    propBinType =
-        &property<HopperBin>("BinType", "Data", &HopperBin::getBinType, &HopperBin::setBinType, PropertyFlags::Standard);
+    propBinType = &property<HopperBin>("BinType", "Data", &HopperBin::getBinType, &HopperBin::setBinType,
+                                       PropertyFlags::Standard);
     property<HopperBin>("Command", "Data", nullptr, &HopperBin::setCommand, 0);
     property<HopperBin>("TextureName", "Data", nullptr, &HopperBin::setTextureName, 0);
     eventSelected = &signal<HopperBin, void(std::shared_ptr<Instance>)>("Selected", {"mouse"});

@@ -12,8 +12,7 @@ namespace VNT {
 
 extern const char sLegacyHopper[];
 
-class LegacyHopperService : public DescribedCreatable<LegacyHopperService, Instance, sLegacyHopper>,
-                            public Service {
+class LegacyHopperService : public DescribedCreatable<LegacyHopperService, Instance, sLegacyHopper>, public Service {
 public:
     static void registerClass();
 

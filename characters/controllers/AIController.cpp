@@ -9,9 +9,7 @@ namespace VNT {
 
 AIController::AIController(Instance* controlled) : SteppingController(controlled) { values[Constant] = 1.0f; }
 
-float AIController::getValue(InputType input) const {
-    return input >= 0 && input < valueCount ? values[input] : 0.0f;
-}
+float AIController::getValue(InputType input) const { return input >= 0 && input < valueCount ? values[input] : 0.0f; }
 
 void AIController::think(float time) {
     if (nextThinkTime > time)
@@ -34,7 +32,8 @@ void AIController::think(float time) {
         if (!candidate || candidate == self.get())
             continue;
         Controller* controller = candidate->getController();
-        if (!controller->isActive() || !candidate->isControllable() || controller->getControllerType() == getControllerType())
+        if (!controller->isActive() || !candidate->isControllable() ||
+            controller->getControllerType() == getControllerType())
             continue;
         // A position that is not finite gives no number to compare and is
         // never chosen.

@@ -30,18 +30,13 @@ ControllerService::~ControllerService() {
 std::shared_ptr<Controller> ControllerService::getController(Controller::ControllerType type, Instance* instance) {
     switch (type) {
     case Controller::Player:
-        return std::make_shared<PlayerController>(
-            instance, std::static_pointer_cast<ControllerService>(shared_from(this)));
-    case Controller::KeyboardRight:
-        return keyboardPrimary;
-    case Controller::KeyboardLeft:
-        return keyboardSecondary;
-    case Controller::Chase:
-        return std::make_shared<AIChaseController>(instance);
-    case Controller::Flee:
-        return std::make_shared<AIFleeController>(instance);
-    default:
-        return nullController;
+        return std::make_shared<PlayerController>(instance,
+                                                  std::static_pointer_cast<ControllerService>(shared_from(this)));
+    case Controller::KeyboardRight: return keyboardPrimary;
+    case Controller::KeyboardLeft: return keyboardSecondary;
+    case Controller::Chase: return std::make_shared<AIChaseController>(instance);
+    case Controller::Flee: return std::make_shared<AIFleeController>(instance);
+    default: return nullController;
     }
 }
 

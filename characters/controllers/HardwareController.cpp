@@ -26,10 +26,8 @@ float HardwareController::treadValue(IUserInput& input, InputType type, int forw
         if ((f && !r) || (l && !b) || (f && l))
             return 1.0f;
         return (b && !l) || (r && !f) || (b && r) ? -1.0f : 0.0f;
-    case Steer:
-        return l ? 1.0f : r ? -1.0f : 0.0f;
-    default:
-        return f ? 1.0f : b ? -1.0f : 0.0f;
+    case Steer: return l ? 1.0f : r ? -1.0f : 0.0f;
+    default: return f ? 1.0f : b ? -1.0f : 0.0f;
     }
 }
 

@@ -37,12 +37,14 @@ void PlayerController::onHeartbeat(float, float step) {
         return d;
     };
 
-    if (keys[IUserInput::NAV_UP] || keys[IUserInput::NAV_DOWN] || keys[IUserInput::NAV_LEFT] || keys[IUserInput::NAV_RIGHT]) {
+    if (keys[IUserInput::NAV_UP] || keys[IUserInput::NAV_DOWN] || keys[IUserInput::NAV_LEFT] ||
+        keys[IUserInput::NAV_RIGHT]) {
         if (keys[IUserInput::NAV_LEFT] || keys[IUserInput::NAV_RIGHT])
             camera->pan((keys[IUserInput::NAV_LEFT] ? 1.0f : -1.0f) * step * panRate);
         const float forward = keys[IUserInput::NAV_UP] ? 1.0f : keys[IUserInput::NAV_DOWN] ? -1.0f : 0.0f;
         humanoid->setWalkDirection(groundLook() * forward);
-    } else if (keys[IUserInput::NAV_W] || keys[IUserInput::NAV_S] || keys[IUserInput::NAV_A] || keys[IUserInput::NAV_D]) {
+    } else if (keys[IUserInput::NAV_W] || keys[IUserInput::NAV_S] || keys[IUserInput::NAV_A] ||
+               keys[IUserInput::NAV_D]) {
         const V3D::Vector3 d = groundLook();
         const float f = keys[IUserInput::NAV_W] ? 1.0f : keys[IUserInput::NAV_S] ? -1.0f : 0.0f;
         const float s = keys[IUserInput::NAV_A] ? 1.0f : keys[IUserInput::NAV_D] ? -1.0f : 0.0f;

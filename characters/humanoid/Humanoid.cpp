@@ -134,18 +134,18 @@ void Humanoid::registerClass() {
     propRightLeg = &property<Humanoid>(
         "RightLeg", "Data", [](const Humanoid* h) { return const_cast<Humanoid*>(h)->getRightLeg(); },
         &Humanoid::setRightLeg, shown);
-    propWalkToPart = &property<Humanoid>("WalkToPart", "Control", &Humanoid::getWalkToPart, &Humanoid::setWalkToPart,
-                                         saved);
-    propWalkToPoint = &property<Humanoid>("WalkToPoint", "Control", &Humanoid::getWalkToPoint,
-                                          &Humanoid::setWalkToPoint, saved);
+    propWalkToPart =
+        &property<Humanoid>("WalkToPart", "Control", &Humanoid::getWalkToPart, &Humanoid::setWalkToPart, saved);
+    propWalkToPoint =
+        &property<Humanoid>("WalkToPoint", "Control", &Humanoid::getWalkToPoint, &Humanoid::setWalkToPoint, saved);
     propWalkDirection = &property<Humanoid>("WalkDirection", "Control", &Humanoid::getStoredWalkDirection,
                                             &Humanoid::setWalkDirection, saved);
     propWalkRotationalVelocity =
         &property<Humanoid>("WalkRotationalVelocity", "Control", &Humanoid::getWalkRotationalVelocity,
                             &Humanoid::setWalkRotationalVelocity, saved);
     propJump = &property<Humanoid>("Jump", "Control", &Humanoid::getJump, &Humanoid::setJump, saved);
-    propTargetPoint = &property<Humanoid>("TargetPoint", "Control", &Humanoid::getTargetPoint,
-                                          &Humanoid::setTargetPoint, saved);
+    propTargetPoint =
+        &property<Humanoid>("TargetPoint", "Control", &Humanoid::getTargetPoint, &Humanoid::setTargetPoint, saved);
     propSit = &property<Humanoid>("Sit", "Control", &Humanoid::getSit, &Humanoid::setSit, saved);
     propStrafe = &property<Humanoid>("Strafe", "Control", &Humanoid::getStrafe, &Humanoid::setStrafe, saved);
     propHealth = &property<Humanoid>("Health", "Game", &Humanoid::getHealth, &Humanoid::setHealth, both);
@@ -481,8 +481,7 @@ bool Humanoid::getWalkTarget(V3D::Vector3& point) {
 
 V3D::Vector3 Humanoid::computeWalkDirection(bool commit) {
     switch (walkMode) {
-    case WalkByDirection:
-        return walkDirection;
+    case WalkByDirection: return walkDirection;
     case WalkToTarget: {
         PartInstance* t = getTorso();
         V3D::Vector3 target;
@@ -499,8 +498,7 @@ V3D::Vector3 Humanoid::computeWalkDirection(bool commit) {
         }
         return V3D::Vector3((target.x - c.x) / horizontal, 0.0f, (target.z - c.z) / horizontal);
     }
-    default:
-        return V3D::Vector3::zero();
+    default: return V3D::Vector3::zero();
     }
 }
 

@@ -45,11 +45,17 @@ V3D::CoordinateFrame lookingAlong(const V3D::Ray& ray) {
 
 const SignalDesc<Mouse, void()>& Mouse::moveSignal() { return registeredSignal(eventMove, "Move"); }
 const SignalDesc<Mouse, void()>& Mouse::idleSignal() { return registeredSignal(eventIdle, "Idle"); }
-const SignalDesc<Mouse, void()>& Mouse::button1DownSignal() { return registeredSignal(eventButton1Down, "Button1Down"); }
+const SignalDesc<Mouse, void()>& Mouse::button1DownSignal() {
+    return registeredSignal(eventButton1Down, "Button1Down");
+}
 const SignalDesc<Mouse, void()>& Mouse::button1UpSignal() { return registeredSignal(eventButton1Up, "Button1Up"); }
-const SignalDesc<Mouse, void()>& Mouse::button2DownSignal() { return registeredSignal(eventButton2Down, "Button2Down"); }
+const SignalDesc<Mouse, void()>& Mouse::button2DownSignal() {
+    return registeredSignal(eventButton2Down, "Button2Down");
+}
 const SignalDesc<Mouse, void()>& Mouse::button2UpSignal() { return registeredSignal(eventButton2Up, "Button2Up"); }
-const SignalDesc<Mouse, void()>& Mouse::wheelForwardSignal() { return registeredSignal(eventWheelForward, "WheelForward"); }
+const SignalDesc<Mouse, void()>& Mouse::wheelForwardSignal() {
+    return registeredSignal(eventWheelForward, "WheelForward");
+}
 const SignalDesc<Mouse, void()>& Mouse::wheelBackwardSignal() {
     return registeredSignal(eventWheelBackward, "WheelBackward");
 }
@@ -139,37 +145,21 @@ const TextureId& Mouse::getIcon() const {
 void Mouse::handleEvent(const UserInputEvent& event, const V3D::Vector2int16& size) {
     const PlainSignal* fired = nullptr;
     switch (event.type) {
-        case UserInputEvent::RIGHT_BUTTON_DOWN:
-            fired = eventButton2Down;
-            break;
-        case UserInputEvent::RIGHT_BUTTON_UP:
-            fired = eventButton2Up;
-            break;
-        case UserInputEvent::LEFT_BUTTON_DOWN:
-            fired = eventButton1Down;
-            break;
-        case UserInputEvent::LEFT_BUTTON_UP:
-            fired = eventButton1Up;
-            break;
-        case UserInputEvent::MOUSE_MOVE:
-            fired = eventMove;
-            break;
-        case UserInputEvent::MOUSE_IDLE:
-            fired = eventIdle;
-            break;
-        case UserInputEvent::WHEEL_FORWARD:
-            eventWheelForward->raise(this);
-            return;
-        case UserInputEvent::WHEEL_BACKWARD:
-            eventWheelBackward->raise(this);
-            return;
-        case UserInputEvent::KEY_DOWN:
-            // Keys without a character of their own (arrows, function
-            // keys) pass the character 0.
-            eventKeyDown->raise(this, std::string(1, event.key >= 0 && event.key < 256 ? static_cast<char>(event.key) : '\0'));
-            return;
-        default:
-            return;
+    case UserInputEvent::RIGHT_BUTTON_DOWN: fired = eventButton2Down; break;
+    case UserInputEvent::RIGHT_BUTTON_UP: fired = eventButton2Up; break;
+    case UserInputEvent::LEFT_BUTTON_DOWN: fired = eventButton1Down; break;
+    case UserInputEvent::LEFT_BUTTON_UP: fired = eventButton1Up; break;
+    case UserInputEvent::MOUSE_MOVE: fired = eventMove; break;
+    case UserInputEvent::MOUSE_IDLE: fired = eventIdle; break;
+    case UserInputEvent::WHEEL_FORWARD: eventWheelForward->raise(this); return;
+    case UserInputEvent::WHEEL_BACKWARD: eventWheelBackward->raise(this); return;
+    case UserInputEvent::KEY_DOWN:
+        // Keys without a character of their own (arrows, function
+        // keys) pass the character 0.
+        eventKeyDown->raise(this,
+                            std::string(1, event.key >= 0 && event.key < 256 ? static_cast<char>(event.key) : '\0'));
+        return;
+    default: return;
     }
     position = V3D::Vector2int16(event.x, event.y);
     viewSize = size;

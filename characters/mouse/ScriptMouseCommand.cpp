@@ -21,7 +21,8 @@ V3D::Vector2int16 ScriptMouseCommand::getViewSize() const {
     if (!workspace)
         return V3D::Vector2int16();
     const V3D::Rect2D& view = workspace->getViewport();
-    return V3D::Vector2int16(static_cast<std::int16_t>(view.x1 - view.x0), static_cast<std::int16_t>(view.y1 - view.y0));
+    return V3D::Vector2int16(static_cast<std::int16_t>(view.x1 - view.x0),
+                             static_cast<std::int16_t>(view.y1 - view.y0));
 }
 
 MouseCommand* ScriptMouseCommand::handOn(const UserInputEvent& event) {

@@ -51,7 +51,8 @@ const int kTransitions[12][NumEvents] = {
     {Dead, Jumping, StrafingNoPhysics, X, Seated, X, X, X, Climbing, X, Freefall, X, Running, X, X, X, Running},
     /* StrafingNoPhysics */
     {Dead, Jumping, X, Running, Seated, X, X, X, Climbing, X, Freefall, X, Running, X, X, X, Running},
-    /* Climbing          */ {Dead, Jumping, X, X, Seated, X, FallingDown, X, X, Running, Climbing, Climbing, X, X, X, X, X},
+    /* Climbing          */
+    {Dead, Jumping, X, X, Seated, X, FallingDown, X, X, Running, Climbing, Climbing, X, X, X, X, X},
     /* Seated            */ {Dead, Jumping, X, X, X, Running, X, X, X, X, X, X, X, X, X, X, X},
     /* Dead              */ {X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X},
 };
@@ -98,35 +99,22 @@ int HumanoidState::transition(int stateType, int event) {
 
 std::unique_ptr<HumanoidState> HumanoidState::create(int type, Humanoid* humanoid) {
     switch (type) {
-    case HUMAN::FallingDown:
-        return std::make_unique<HUMAN::FallingDownState>(humanoid);
-    case HUMAN::GettingUp:
-        return std::make_unique<HUMAN::GettingUpState>(humanoid);
-    case HUMAN::Jumping:
-        return std::make_unique<HUMAN::JumpingState>(humanoid);
-    case HUMAN::Freefall:
-        return std::make_unique<HUMAN::FreefallState>(humanoid);
-    case HUMAN::Flying:
-        return std::make_unique<HUMAN::FlyingState>(humanoid);
-    case HUMAN::Landed:
-        return std::make_unique<HUMAN::LandedState>(humanoid);
-    case HUMAN::RunningNoPhysics:
-        return std::make_unique<HUMAN::RunningNoPhysicsState>(humanoid);
-    case HUMAN::StrafingNoPhysics:
-        return std::make_unique<HUMAN::StrafingNoPhysicsState>(humanoid);
-    case HUMAN::Climbing:
-        return std::make_unique<HUMAN::ClimbingState>(humanoid);
-    case HUMAN::Seated:
-        return std::make_unique<HUMAN::SeatedState>(humanoid);
-    case HUMAN::Dead:
-        return std::make_unique<HUMAN::DeadState>(humanoid);
-    default:
-        return std::make_unique<HUMAN::RunningState>(humanoid);
+    case HUMAN::FallingDown: return std::make_unique<HUMAN::FallingDownState>(humanoid);
+    case HUMAN::GettingUp: return std::make_unique<HUMAN::GettingUpState>(humanoid);
+    case HUMAN::Jumping: return std::make_unique<HUMAN::JumpingState>(humanoid);
+    case HUMAN::Freefall: return std::make_unique<HUMAN::FreefallState>(humanoid);
+    case HUMAN::Flying: return std::make_unique<HUMAN::FlyingState>(humanoid);
+    case HUMAN::Landed: return std::make_unique<HUMAN::LandedState>(humanoid);
+    case HUMAN::RunningNoPhysics: return std::make_unique<HUMAN::RunningNoPhysicsState>(humanoid);
+    case HUMAN::StrafingNoPhysics: return std::make_unique<HUMAN::StrafingNoPhysicsState>(humanoid);
+    case HUMAN::Climbing: return std::make_unique<HUMAN::ClimbingState>(humanoid);
+    case HUMAN::Seated: return std::make_unique<HUMAN::SeatedState>(humanoid);
+    case HUMAN::Dead: return std::make_unique<HUMAN::DeadState>(humanoid);
+    default: return std::make_unique<HUMAN::RunningState>(humanoid);
     }
 }
 
-HumanoidState::HumanoidState(Humanoid* humanoid)
-    : humanoid(humanoid), floorPoint(V3D::Vector3::zero()) {
+HumanoidState::HumanoidState(Humanoid* humanoid) : humanoid(humanoid), floorPoint(V3D::Vector3::zero()) {
     // Every transition consumes a pending jump request.
     humanoid->setJump(false);
     humanoid->setStrafe(false);
@@ -183,42 +171,24 @@ void HumanoidState::preStep(float dt) {
 
 bool HumanoidState::eventHolds(int event) {
     switch (event) {
-    case EventDied:
-        return humanoid->hasDied();
-    case EventJump:
-        return humanoid->getJump();
-    case EventStrafe:
-        return humanoid->getStrafe();
-    case EventNotStrafe:
-        return !humanoid->getStrafe();
-    case EventSit:
-        return humanoid->getSit();
-    case EventNotSit:
-        return !humanoid->getSit();
-    case EventTilted:
-        return getUprightness() < 0.85f;
-    case EventUpright:
-        return getUprightness() > 0.9f;
-    case EventClimbable:
-        return climbable;
-    case EventNotClimbable:
-        return !climbable;
-    case EventNoFloor:
-        return !floorPart;
-    case EventFloor:
-        return static_cast<bool>(floorPart);
-    case EventTouching:
-        return isTouching();
-    case EventNotTouching:
-        return !isTouching();
-    case EventJumpDone:
-        return jumpDone;
-    case EventTimerExpired:
-        return timer <= 0.0f;
-    case EventHasBodyMover:
-        return modelHasBodyMover();
-    default:
-        return false;
+    case EventDied: return humanoid->hasDied();
+    case EventJump: return humanoid->getJump();
+    case EventStrafe: return humanoid->getStrafe();
+    case EventNotStrafe: return !humanoid->getStrafe();
+    case EventSit: return humanoid->getSit();
+    case EventNotSit: return !humanoid->getSit();
+    case EventTilted: return getUprightness() < 0.85f;
+    case EventUpright: return getUprightness() > 0.9f;
+    case EventClimbable: return climbable;
+    case EventNotClimbable: return !climbable;
+    case EventNoFloor: return !floorPart;
+    case EventFloor: return static_cast<bool>(floorPart);
+    case EventTouching: return isTouching();
+    case EventNotTouching: return !isTouching();
+    case EventJumpDone: return jumpDone;
+    case EventTimerExpired: return timer <= 0.0f;
+    case EventHasBodyMover: return modelHasBodyMover();
+    default: return false;
     }
 }
 
@@ -258,8 +228,8 @@ void HumanoidState::probeFloor() {
     for (const V3D::Vector3& origin : origins) {
         V3D::Vector3 hit;
         bool inside = false;
-        Primitive* p = world->getContactManager()->getHit(V3D::Ray::fromOriginAndDirection(origin, down), nullptr,
-                                                          this, hit, inside);
+        Primitive* p = world->getContactManager()->getHit(V3D::Ray::fromOriginAndDirection(origin, down), nullptr, this,
+                                                          hit, inside);
         if (PartInstance* part = PartInstance::fromPrimitive(p)) {
             floorPart = std::static_pointer_cast<PartInstance>(shared_from(part));
             floorPoint = hit;
@@ -382,9 +352,9 @@ float HumanoidState::getDesiredTorsoHeight() {
 bool HumanoidState::speedChangedMuch() const { return previousSpeed * 0.5f > speed || previousSpeed * 2.0f < speed; }
 
 void HumanoidState::setPartsCanThrottle(bool value) {
-    for (Primitive* p : {humanoid->getHeadPrimitive(), humanoid->getTorsoPrimitive(), humanoid->getLeftLegPrimitive(),
-                         humanoid->getRightLegPrimitive(), humanoid->getLeftArmPrimitive(),
-                         humanoid->getRightArmPrimitive()})
+    for (Primitive* p :
+         {humanoid->getHeadPrimitive(), humanoid->getTorsoPrimitive(), humanoid->getLeftLegPrimitive(),
+          humanoid->getRightLegPrimitive(), humanoid->getLeftArmPrimitive(), humanoid->getRightArmPrimitive()})
         if (p && p->getBody())
             p->getBody()->setCanThrottle(value);
 }

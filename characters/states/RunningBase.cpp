@@ -46,10 +46,10 @@ void RunningBase::kernelStep(float dt) {
 
     const float iy = b->getMoment().diagonal().y;
     const PV& pv = b->getPV();
-    float a = (4.0f * humanoid->getWalkRotationalVelocity() + turnRate + floorRotationalVelocityY -
-               pv.velocity.angular.y) *
-                  iy * 7500.0f -
-              b->getTorque().y;
+    float a =
+        (4.0f * humanoid->getWalkRotationalVelocity() + turnRate + floorRotationalVelocityY - pv.velocity.angular.y) *
+            iy * 7500.0f -
+        b->getTorque().y;
     a = std::min(160000.0f * iy, std::max(-160000.0f * iy, a));
     b->accumulateTorque(V3D::Vector3(0.0f, a, 0.0f));
 
@@ -60,8 +60,8 @@ void RunningBase::kernelStep(float dt) {
 
     // Support: a damped spring that only ever pushes up.
     if (floorPart && desiredHeight != 0.0f) {
-        const float v = (desiredHeight - t->getCoordinateFrame().translation.y) * 10000.0f -
-                        pv.velocity.linear.y * 1250.0f;
+        const float v =
+            (desiredHeight - t->getCoordinateFrame().translation.y) * 10000.0f - pv.velocity.linear.y * 1250.0f;
         const float c = b->getForce().y / bodyMass;
         if (v > 0.0f && c < v) {
             const float f = std::min(v - c, 10000.0f) * m;

@@ -165,12 +165,11 @@ void Tool::setGripAxis(int axis, const V3D::Vector3& direction) {
     columns[axis] = direction / length;
     const V3D::Vector3 old = grip.rotation.getColumn(reference);
     // Column i crossed with column i + 1 gives column i + 2.
-    columns[third] =
-        (axis + 1) % 3 == reference ? columns[axis].cross(old) : old.cross(columns[axis]);
+    columns[third] = (axis + 1) % 3 == reference ? columns[axis].cross(old) : old.cross(columns[axis]);
     if (columns[third].unitize(0.000001f) == 0.0f)
         return;
-    columns[reference] = (third + 1) % 3 == axis ? columns[third].cross(columns[axis])
-                                                 : columns[axis].cross(columns[third]);
+    columns[reference] =
+        (third + 1) % 3 == axis ? columns[third].cross(columns[axis]) : columns[axis].cross(columns[third]);
     columns[reference].unitize(0.000001f);
     V3D::Matrix3 rotation;
     for (int i = 0; i < 3; ++i)
@@ -278,43 +277,31 @@ void Tool::moveToState(int target) {
 // Each step up adds what the next state needs.
 void Tool::enterFrom(int state) {
     switch (state) {
-        case NoHandle:
-            connectTouched();
-            break;
-        case InWorkspace:
-            watchChildren(getParent(), parentChildAdded, parentChildRemoved);
-            break;
-        case OnCharacter:
-            if (Humanoid* humanoid = Humanoid::modelIsCharacter(getParent()))
-                watchChildren(humanoid->getTorso(), torsoChildAdded, torsoChildRemoved);
-            break;
-        case HasTorso:
-            weldToArm();
-            break;
-        default:
-            break;
+    case NoHandle: connectTouched(); break;
+    case InWorkspace: watchChildren(getParent(), parentChildAdded, parentChildRemoved); break;
+    case OnCharacter:
+        if (Humanoid* humanoid = Humanoid::modelIsCharacter(getParent()))
+            watchChildren(humanoid->getTorso(), torsoChildAdded, torsoChildRemoved);
+        break;
+    case HasTorso: weldToArm(); break;
+    default: break;
     }
 }
 
 // Each step down removes what the state added.
 void Tool::leave(int state) {
     switch (state) {
-        case HasHandle:
-            touchConnection.disconnect();
-            break;
-        case OnCharacter:
-            parentChildAdded.disconnect();
-            parentChildRemoved.disconnect();
-            break;
-        case HasTorso:
-            torsoChildAdded.disconnect();
-            torsoChildRemoved.disconnect();
-            break;
-        case Equipped:
-            unweld();
-            break;
-        default:
-            break;
+    case HasHandle: touchConnection.disconnect(); break;
+    case OnCharacter:
+        parentChildAdded.disconnect();
+        parentChildRemoved.disconnect();
+        break;
+    case HasTorso:
+        torsoChildAdded.disconnect();
+        torsoChildRemoved.disconnect();
+        break;
+    case Equipped: unweld(); break;
+    default: break;
     }
 }
 

@@ -28,9 +28,7 @@ ContentId ContentId::fromAssets(const char* relativePath) {
     return ContentId(std::string(assetPrefix) + (relativePath ? relativePath : ""));
 }
 
-ContentId ContentId::fromAssets(const std::string& relativePath) {
-    return ContentId(assetPrefix + relativePath);
-}
+ContentId ContentId::fromAssets(const std::string& relativePath) { return ContentId(assetPrefix + relativePath); }
 
 bool ContentId::isAsset() const { return beginsWith(id, assetPrefix); }
 

@@ -59,9 +59,7 @@ std::string ContentProvider::assetFolder() {
     return assetFolderPath;
 }
 
-std::string ContentProvider::assetFile(const std::string& name) {
-    return resolveContentPath(assetFolder(), name);
-}
+std::string ContentProvider::assetFile(const std::string& name) { return resolveContentPath(assetFolder(), name); }
 
 void ContentProvider::setAssetFolder(const std::string& path) {
     // The default must never overwrite a folder set here.
@@ -183,8 +181,8 @@ void ContentProvider::clearFileCache() {
 
 ContentProvider::ContentProvider() {
     setName("ContentProvider");
-    worker.reset(new worker_thread([this] { return static_cast<worker_thread::work_result>(processRequest()); },
-                                   "vnt_content"));
+    worker.reset(
+        new worker_thread([this] { return static_cast<worker_thread::work_result>(processRequest()); }, "vnt_content"));
 }
 
 ContentProvider::~ContentProvider() {
@@ -194,7 +192,7 @@ ContentProvider::~ContentProvider() {
 }
 
 std::shared_ptr<ContentProvider::CacheEntry> ContentProvider::storeFile(const std::string& id,
-                                                                          const std::string& path) {
+                                                                        const std::string& path) {
     std::lock_guard<std::mutex> lock(cacheMutex);
     std::shared_ptr<CacheEntry>& entry = cache[id];
     if (!entry)
@@ -204,7 +202,7 @@ std::shared_ptr<ContentProvider::CacheEntry> ContentProvider::storeFile(const st
 }
 
 std::shared_ptr<ContentProvider::CacheEntry> ContentProvider::request(const ContentId& id, RequestMode mode,
-                                                                        const Callback* callback) {
+                                                                      const Callback* callback) {
     const std::string& text = id.toString();
     if (text.empty())
         return nullptr;
@@ -291,8 +289,7 @@ int ContentProvider::processRequest() {
         result = Failed;
         data = std::make_shared<std::string>();
         addFailure(text);
-        StandardOut::singleton()->print(MessageType::Error, "Content failed for %s because %s", text.c_str(),
-                                        e.what());
+        StandardOut::singleton()->print(MessageType::Error, "Content failed for %s because %s", text.c_str(), e.what());
     }
     if (result == Succeeded) {
         std::lock_guard<std::mutex> lock(cacheMutex);
@@ -441,8 +438,7 @@ void ContentProvider::loadInstances(const ContentId& id, const InstancesCallback
             try {
                 SerializerV2::loadInstances(*stream, *instances);
             } catch (const std::exception& e) {
-                StandardOut::singleton()->print(MessageType::Error, "ContentProvider callback exception: %s",
-                                                e.what());
+                StandardOut::singleton()->print(MessageType::Error, "ContentProvider callback exception: %s", e.what());
                 result = Failed;
                 instances = std::make_shared<Instances>();
             }

@@ -50,9 +50,7 @@ void MD5HasherImpl::addData(const void* data, std::int32_t length) {
         printError("CryptHashData", win::GetLastError());
 }
 
-void MD5HasherImpl::addData(const std::string& data) {
-    addData(data.data(), static_cast<std::int32_t>(data.size()));
-}
+void MD5HasherImpl::addData(const std::string& data) { addData(data.data(), static_cast<std::int32_t>(data.size())); }
 
 void MD5HasherImpl::addStream(std::istream& stream) {
     stream.clear();

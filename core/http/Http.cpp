@@ -87,7 +87,9 @@ private:
     std::size_t left;
 };
 
-bool startsWith(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
+bool startsWith(const std::string& text, const std::string& prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
 
 }  // namespace
 
@@ -173,8 +175,8 @@ void Http::request(bool isPost, std::istream& body, bool gzipUpload, const std::
     }
 
     if (!request.send(sent))
-        throw std::runtime_error(url + ": " + (isPost ? "HttpSendRequestEx failed" : "HttpSendRequest failed") +
-                                 ", " + request.errorText());
+        throw std::runtime_error(url + ": " + (isPost ? "HttpSendRequestEx failed" : "HttpSendRequest failed") + ", " +
+                                 request.errorText());
 
     std::string encoding;
     try {

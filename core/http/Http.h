@@ -52,8 +52,7 @@ public:
     static const char trustedDomain[];
 
 private:
-    void request(bool isPost, std::istream& body, bool gzipUpload, const std::string* headers,
-                 std::string& response);
+    void request(bool isPost, std::istream& body, bool gzipUpload, const std::string* headers, std::string& response);
 
     std::string url;
 };

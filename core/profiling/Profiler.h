@@ -32,7 +32,7 @@ public:
     static const int bucketCount = 2048;
 
     struct Bucket {
-        double time = 0;  // seconds covered by the bucket
+        double time = 0;    // seconds covered by the bucket
         double amount = 0;  // seconds spent in the section, or counter growth
         std::int32_t entries = 0;
     };

@@ -177,8 +177,7 @@ private:
     }
 
     template <std::size_t... I>
-    void executeWith(DescribedBase* object, FunctionDescriptor::Arguments& arguments,
-                     std::index_sequence<I...>) const {
+    void executeWith(DescribedBase* object, FunctionDescriptor::Arguments& arguments, std::index_sequence<I...>) const {
         if constexpr (sizeof...(A) == 0) {
             // Nothing to read: no argument values are made.
             C* typed = FuncDesc<C>::cast(object);

@@ -420,8 +420,8 @@ PropertyDescriptor::PropertyDescriptor(const ClassDescriptor& owner, const Type&
                                        const char* category, int flags)
     : PropertyDescriptor(owner, type, ValueKind::Other, name, category, flags) {}
 
-PropertyDescriptor::PropertyDescriptor(const ClassDescriptor& owner, const Type& type, ValueKind kind,
-                                       const char* name, const char* category, int flags)
+PropertyDescriptor::PropertyDescriptor(const ClassDescriptor& owner, const Type& type, ValueKind kind, const char* name,
+                                       const char* category, int flags)
     : MemberDescriptor(owner, name, category),
       type(type),
       xmlStartTag("<" + type.tag.toString() + " " + XmlNames::get().name.toString() + "=\""),
@@ -445,8 +445,7 @@ void raisePropertyChanged(DescribedBase* object, const PropertyDescriptor& descr
 
 template <class T>
 TypedPropertyDescriptor<T>::TypedPropertyDescriptor(const ClassDescriptor& owner, const char* name,
-                                                    const char* category, std::unique_ptr<GetSet> accessor,
-                                                    int flags)
+                                                    const char* category, std::unique_ptr<GetSet> accessor, int flags)
     : PropertyDescriptor(owner, Type::singleton<T>(), KindOf<T>::value, name, category, flags),
       accessor(std::move(accessor)) {}
 
@@ -514,9 +513,8 @@ void TypedPropertyDescriptor<T>::readValue(DescribedBase* object, XmlElement& el
     if (!XmlForm<T>::read(element, value))
         return;
     if (!finiteValue(value)) {
-        StandardOut::singleton()->print(MessageType::Warning,
-                                        "%s: a value that is not finite was read; the default is kept",
-                                        getName().c_str());
+        StandardOut::singleton()->print(
+            MessageType::Warning, "%s: a value that is not finite was read; the default is kept", getName().c_str());
         return;
     }
     accessor->set(object, value);

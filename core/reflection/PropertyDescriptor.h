@@ -323,9 +323,7 @@ public:
     T get(const DescribedBase* object) const override { return getFrom(castObject<C>(object)); }
     void set(DescribedBase* object, const T& value) const override { setOn(castObject<C>(object), value); }
     T getOwned(const DescribedBase* object) const override { return getFrom(castMemberOwner<C>(object)); }
-    void setOwned(DescribedBase* object, const T& value) const override {
-        setOn(castMemberOwner<C>(object), value);
-    }
+    void setOwned(DescribedBase* object, const T& value) const override { setOn(castMemberOwner<C>(object), value); }
 
 private:
     T getFrom(const C* object) const {

@@ -18,8 +18,7 @@ class SignalSource;
 // that signal of that object.
 class SignalInstance {
 public:
-    SignalInstance(SignalSource& source, const SignalDescriptor& descriptor)
-        : source(source), descriptor(descriptor) {}
+    SignalInstance(SignalSource& source, const SignalDescriptor& descriptor) : source(source), descriptor(descriptor) {}
 
     SignalSource& source;
     const SignalDescriptor& descriptor;

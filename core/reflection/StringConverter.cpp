@@ -122,9 +122,7 @@ bool readReal(const std::string& text, T& value) {
     return true;
 }
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -137,8 +135,8 @@ int lenientInt(const char* p, const char* end) {
     bool negative = false;
     if (p != end && (*p == '+' || *p == '-'))
         negative = *p++ == '-';
-    const std::int64_t limit = negative ? -std::int64_t(std::numeric_limits<int>::min())
-                                        : std::numeric_limits<int>::max();
+    const std::int64_t limit =
+        negative ? -std::int64_t(std::numeric_limits<int>::min()) : std::numeric_limits<int>::max();
     std::int64_t v = 0;
     for (; p != end && isDigit(*p); ++p)
         v = std::min<std::int64_t>(v * 10 + (*p - '0'), limit);
@@ -226,9 +224,9 @@ char* fixedFloatText(char* out, float value) {
     const int shift = 24 - exponent;  // at most 37 in this range
     if (shift <= 0)
         return nullptr;
-    static const std::uint64_t powers[] = {1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull,
-                                           10000000ull, 100000000ull, 1000000000ull, 10000000000ull,
-                                           100000000000ull, 1000000000000ull, 10000000000000ull};
+    static const std::uint64_t powers[] = {
+        1ull,        10ull,        100ull,        1000ull,        10000ull,        100000ull,        1000000ull,
+        10000000ull, 100000000ull, 1000000000ull, 10000000000ull, 100000000000ull, 1000000000000ull, 10000000000000ull};
     // The decimal exponent of the leading digit: an estimate, made exact by
     // the nine truncated digits falling in [10^8, 10^9).
     int decimal = static_cast<int>(std::floor(std::log10(magnitude)));
@@ -373,8 +371,7 @@ std::string StringConverter<V3D::Vector2int16>::convertToString(const V3D::Vecto
 }
 
 template <>
-bool StringConverter<V3D::Vector2int16>::convertToValue(const std::string& text,
-                                                       V3D::Vector2int16& value) {
+bool StringConverter<V3D::Vector2int16>::convertToValue(const std::string& text, V3D::Vector2int16& value) {
     const std::size_t sep = text.find_first_of(",;");
     if (sep == std::string::npos)
         return false;
@@ -395,8 +392,7 @@ bool StringConverter<V3D::Vector3>::convertToValue(const std::string& text, V3D:
 }
 
 template <>
-std::string StringConverter<V3D::CoordinateFrame>::convertToString(
-    const V3D::CoordinateFrame& value) {
+std::string StringConverter<V3D::CoordinateFrame>::convertToString(const V3D::CoordinateFrame& value) {
     std::string text = StringConverter<V3D::Vector3>::convertToString(value.translation);
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
@@ -407,8 +403,7 @@ std::string StringConverter<V3D::CoordinateFrame>::convertToString(
 // A frame has no text that reads back: the grid shows it, but nothing edits
 // it as text.
 template <>
-bool StringConverter<V3D::CoordinateFrame>::convertToValue(const std::string&,
-                                                          V3D::CoordinateFrame&) {
+bool StringConverter<V3D::CoordinateFrame>::convertToValue(const std::string&, V3D::CoordinateFrame&) {
     return false;
 }
 
@@ -445,8 +440,7 @@ bool StringConverter<V3D::Color3>::convertToValue(const std::string& text, V3D::
     } else {
         return readThreeReals(text, value.r, value.g, value.b);
     }
-    value = V3D::Color3(hexChannel(text, digits), hexChannel(text, digits + 2),
-                        hexChannel(text, digits + 4));
+    value = V3D::Color3(hexChannel(text, digits), hexChannel(text, digits + 2), hexChannel(text, digits + 4));
     return true;
 }
 

@@ -25,10 +25,10 @@ struct StringConverter {
 };
 
 // The types with a text form; each pair is defined in StringConverter.cpp.
-#define VNT_STRING_CONVERTER(T)                                              \
-    template <>                                                              \
-    std::string StringConverter<T>::convertToString(const T& value);         \
-    template <>                                                              \
+#define VNT_STRING_CONVERTER(T)                                      \
+    template <>                                                      \
+    std::string StringConverter<T>::convertToString(const T& value); \
+    template <>                                                      \
     bool StringConverter<T>::convertToValue(const std::string& text, T& value);
 
 VNT_STRING_CONVERTER(bool)

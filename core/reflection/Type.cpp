@@ -50,11 +50,11 @@ const Type& Type::singleton<Soundscape::SoundId>() {
     return content();
 }
 
-#define VNT_DEFINE_TYPE(T, ...)                  \
-    template <>                                  \
-    const Type& Type::singleton<T>() {           \
-        static const Type type(__VA_ARGS__);     \
-        return type;                             \
+#define VNT_DEFINE_TYPE(T, ...)              \
+    template <>                              \
+    const Type& Type::singleton<T>() {       \
+        static const Type type(__VA_ARGS__); \
+        return type;                         \
     }
 
 VNT_DEFINE_TYPE(void, "void", &typeid(void))

@@ -43,9 +43,9 @@ template <class T>
 struct TextForm {
     static bool parse(const std::string& text, T& value) { return Reflection::parse(text, value); }
 };
-#define VNT_NO_TEXT_FORM(T) \
-    template <>             \
-    struct TextForm<T> {    \
+#define VNT_NO_TEXT_FORM(T)                                                                     \
+    template <>                                                                                 \
+    struct TextForm<T> {                                                                        \
         static bool parse(const std::string& text, T& value) { return parseNone(text, value); } \
     };
 VNT_NO_TEXT_FORM(std::shared_ptr<DescribedBase>)
@@ -212,13 +212,13 @@ const std::shared_ptr<const Instances>& Value::getInstances() const {
     throw std::runtime_error("Unable to cast value to Objects");
 }
 
-#define VNT_VALUE_ACCESS(T)               \
-    template T& Value::get<T>();          \
-    template T& Value::convert<T>();      \
+#define VNT_VALUE_ACCESS(T)          \
+    template T& Value::get<T>();     \
+    template T& Value::convert<T>(); \
     template T Value::read<T>() const;
 
-#define VNT_VALUE_READ(T)                 \
-    template T& Value::get<T>();          \
+#define VNT_VALUE_READ(T)        \
+    template T& Value::get<T>(); \
     template T Value::read<T>() const;
 
 VNT_VALUE_READ(int)

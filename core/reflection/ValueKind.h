@@ -64,9 +64,9 @@ constexpr bool isContent(ValueKind kind) {
 template <class T>
 struct KindOf;
 
-#define VNT_VALUE_KIND(T, K)                          \
-    template <>                                       \
-    struct KindOf<T> {                                \
+#define VNT_VALUE_KIND(T, K)                             \
+    template <>                                          \
+    struct KindOf<T> {                                   \
         static constexpr ValueKind value = ValueKind::K; \
     };
 

@@ -25,7 +25,8 @@ EnumDesc<DebugSettings::ErrorReporting>::EnumDesc()
 }
 
 template <>
-EnumDesc<PhysicsThrottle::Mode>::EnumDesc() : EnumDescriptor("EnviromentalPhysicsThrottle", typeid(PhysicsThrottle::Mode)) {
+EnumDesc<PhysicsThrottle::Mode>::EnumDesc()
+    : EnumDescriptor("EnviromentalPhysicsThrottle", typeid(PhysicsThrottle::Mode)) {
     addPair(PhysicsThrottle::DefaultAuto, "DefaultAuto");
     addPair(PhysicsThrottle::Disabled, "Disabled");
     addPair(PhysicsThrottle::Random, "Random");
@@ -166,8 +167,8 @@ void DebugSettings::registerClass() {
         &DebugSettings::setVideoMemoryOverride, PropertyFlags::Standard);
     propGfxCardOverride = &property<DebugSettings>(
         "GfxCardOverride", "Graphics Overrides",
-        [](const DebugSettings*) { return DebugSettings::getGfxCardOverride(); },
-        &DebugSettings::setGfxCardOverride, PropertyFlags::Standard);
+        [](const DebugSettings*) { return DebugSettings::getGfxCardOverride(); }, &DebugSettings::setGfxCardOverride,
+        PropertyFlags::Standard);
 }
 
 DebugSettings::DebugSettings() { setName("Diagnostics"); }
@@ -189,9 +190,7 @@ void DebugSettings::setDistributedPhysics(bool value) {
     setSwitch(this, propDistributedPhysics, distributedPhysicsSwitch, value);
 }
 void DebugSettings::setShowAnchors(bool value) { setSwitch(this, propShowAnchors, showAnchorsSwitch, value); }
-void DebugSettings::setShowPartCoords(bool value) {
-    setSwitch(this, propShowPartCoords, showPartCoordsSwitch, value);
-}
+void DebugSettings::setShowPartCoords(bool value) { setSwitch(this, propShowPartCoords, showPartCoordsSwitch, value); }
 void DebugSettings::setShowUnalignedParts(bool value) {
     setSwitch(this, propShowUnalignedParts, showUnalignedPartsSwitch, value);
 }
@@ -205,7 +204,8 @@ void DebugSettings::setValidatingDebug(bool value) {
     setSwitch(this, propValidatingDebug, validatingDebugSwitch, value);
 }
 void DebugSettings::setAssertAction(Debugable::AssertAction value) {
-    change(this, propAssertAction, assertAction(), value, [](Debugable::AssertAction v) { assertActionSwitch.store(v); });
+    change(this, propAssertAction, assertAction(), value,
+           [](Debugable::AssertAction v) { assertActionSwitch.store(v); });
 }
 void DebugSettings::setPhysicsThrottle(PhysicsThrottle::Mode value) {
     change(this, propPhysicsThrottle, PhysicsThrottle::getMode(), value, PhysicsThrottle::setMode);

@@ -81,8 +81,7 @@ std::string registryText(const std::string& path) {
 
 float MachineProfile::shaderModelOf(const std::string& extensions) {
     if ((hasExtension(extensions, "GL_ARB_fragment_shader") && hasExtension(extensions, "GL_ARB_vertex_shader")) ||
-        (hasExtension(extensions, "GL_ARB_shader_objects") &&
-         hasExtension(extensions, "GL_ARB_shading_language_100")))
+        (hasExtension(extensions, "GL_ARB_shader_objects") && hasExtension(extensions, "GL_ARB_shading_language_100")))
         return 2;
     if (hasExtension(extensions, "GL_ATI_fragment_shader") || hasExtension(extensions, "GL_NV_fragment_program"))
         return 2;

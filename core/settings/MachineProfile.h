@@ -24,8 +24,8 @@ public:
     int cpuCount = 0;
     std::string glVendor = "?";
     std::string glRenderer = "?";
-    std::string cpu = "?";  // processor name
-    int ram = 0;            // MiB of physical memory
+    std::string cpu = "?";   // processor name
+    int ram = 0;             // MiB of physical memory
     std::string resolution;  // "width" "x" "height" of the primary screen
 
     // Gathers every field above.

@@ -26,8 +26,7 @@ bool refusesParentOfService(Instance* owner, const IIDREF& setter) {
         return false;
     if (dynamic_cast<const Reflection::PropertyDescriptor*>(&setter) != Instance::parentDescriptor)
         return false;
-    StandardOut::singleton()->print(MessageType::Warning,
-                                    "The Parent of the service \"%s\" in a document was ignored",
+    StandardOut::singleton()->print(MessageType::Warning, "The Parent of the service \"%s\" in a document was ignored",
                                     owner->getClassName().c_str());
     return true;
 }

@@ -111,9 +111,9 @@ void skipSettingsItems(XmlElement& root) {
         element.removeChildrenIf([&](const XmlElement& child) {
             if (!isSettingsItem(child, n, className))
                 return false;
-            StandardOut::singleton()->print(MessageType::Warning,
-                                            "The settings item \"%s\" was skipped: settings are not read from documents",
-                                            className->c_str());
+            StandardOut::singleton()->print(
+                MessageType::Warning, "The settings item \"%s\" was skipped: settings are not read from documents",
+                className->c_str());
             return true;
         });
         for (XmlElement* c = element.getFirstChild(); c; c = c->getNextSibling())

@@ -125,7 +125,9 @@ bool sameBytes(const char* a, const char* b, std::size_t size) {
 }
 
 // The tag text without its "<" and ">".
-std::string_view innerOf(std::string_view tag) { return tag.size() >= 2 ? tag.substr(1, tag.size() - 2) : std::string_view(); }
+std::string_view innerOf(std::string_view tag) {
+    return tag.size() >= 2 ? tag.substr(1, tag.size() - 2) : std::string_view();
+}
 
 [[noreturn]] void fail(const std::string& message) { throw std::runtime_error(message); }
 
@@ -566,7 +568,8 @@ void TextXmlParser::openKnownElement(const StartTag& known, bool empty) {
     stack.back()->appendChild(e);
     XmlAttribute** link = &e->firstAttribute;
     for (const auto& [attributeName, value] : known.attributes) {
-        XmlAttribute* a = new (arena->allocate(sizeof(XmlAttribute), alignof(XmlAttribute))) XmlAttribute(*attributeName);
+        XmlAttribute* a =
+            new (arena->allocate(sizeof(XmlAttribute), alignof(XmlAttribute))) XmlAttribute(*attributeName);
         a->inArena = true;
         a->value.setValue(*value);
         *link = a;

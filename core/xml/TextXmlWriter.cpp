@@ -83,23 +83,12 @@ void escapeTo(Sink& sink, std::string_view text) {
         sink.write(run, static_cast<std::size_t>(p - run));
         run = p + 1;
         switch (c) {
-        case 0:
-            return;
-        case '<':
-            sink.write("&lt;", 4);
-            break;
-        case '>':
-            sink.write("&gt;", 4);
-            break;
-        case '&':
-            sink.write("&amp;", 5);
-            break;
-        case '"':
-            sink.write("&quot;", 6);
-            break;
-        case '\'':
-            sink.write("&apos;", 6);
-            break;
+        case 0: return;
+        case '<': sink.write("&lt;", 4); break;
+        case '>': sink.write("&gt;", 4); break;
+        case '&': sink.write("&amp;", 5); break;
+        case '"': sink.write("&quot;", 6); break;
+        case '\'': sink.write("&apos;", 6); break;
         default: {
             char reference[8];
             const int n = std::snprintf(reference, sizeof reference, "&#%u;", static_cast<unsigned>(c));
@@ -251,8 +240,7 @@ void TextXmlWriter::writeValue(XmlElement& element, int depth) {
         // "false", "INF" and "NAN": nothing to escape.
         write(element.value.toString(*this));
         break;
-    default:
-        escape(element.value.toString(*this));
+    default: escape(element.value.toString(*this));
     }
 }
 

@@ -65,7 +65,6 @@ public:
     void rewind(const Mark& m);
 
 private:
-
     // allocate when the current block has no room (a fresh block's start
     // is aligned for any object).
     void* allocateInNewBlock(std::size_t bytes);

@@ -46,8 +46,8 @@ XmlAttribute* XmlElement::linkAt(XmlAttribute**& end, XmlAttribute* a) {
     return a;
 }
 
-XmlAttribute* XmlElement::addAttributeViewing(XmlArena& arena, XmlAttribute**& end, const Name& name,
-                                              const char* text, std::size_t length) {
+XmlAttribute* XmlElement::addAttributeViewing(XmlArena& arena, XmlAttribute**& end, const Name& name, const char* text,
+                                              std::size_t length) {
     XmlAttribute* a = new (arena.allocate(sizeof(XmlAttribute), alignof(XmlAttribute))) XmlAttribute(name);
     a->inArena = true;
     a->value.setArenaText(text, length);

@@ -100,8 +100,8 @@ bool readShortDecimal(const char* p, const char* last, float& value) {
     }
     if (p != last || m > (std::uint64_t(1) << 53) || exponent < -22 || exponent > 22)
         return false;
-    const double exact = exponent < 0 ? static_cast<double>(m) / powers[-exponent]
-                                      : static_cast<double>(m) * powers[exponent];
+    const double exact =
+        exponent < 0 ? static_cast<double>(m) / powers[-exponent] : static_cast<double>(m) * powers[exponent];
     // The 29 bits a float does not keep: exactly half of its last place.
     std::uint64_t bits;
     std::memcpy(&bits, &exact, sizeof bits);
@@ -123,14 +123,9 @@ void XmlNameValuePair::clearValue() {
         arenaText = false;
         textLength = 0;
         break;
-    case CONTENT:
-        delete payload.content;
-        break;
-    case REFERENCE:
-        delete payload.reference;
-        break;
-    default:
-        break;
+    case CONTENT: delete payload.content; break;
+    case REFERENCE: delete payload.reference; break;
+    default: break;
     }
     kind = NONE;
     payload.doubleReal = 0;
@@ -317,28 +312,19 @@ bool XmlNameValuePair::getValue(std::shared_ptr<Instance>& reference) {
 
 std::string XmlNameValuePair::toString(TextXmlWriter& writer) const {
     switch (kind) {
-    case NAME:
-        return payload.name->toString();
-    case TEXT:
-        return textString();
-    case CONTENT:
-        return payload.content->toString();
-    case BOOL:
-        return StringConverter<bool>::convertToString(payload.boolean);
-    case INT:
-        return StringConverter<int>::convertToString(payload.integer);
-    case UNSIGNED_INT:
-        return StringConverter<unsigned int>::convertToString(payload.unsignedInteger);
-    case FLOAT:
-        return StringConverter<float>::convertToString(payload.real);
+    case NAME: return payload.name->toString();
+    case TEXT: return textString();
+    case CONTENT: return payload.content->toString();
+    case BOOL: return StringConverter<bool>::convertToString(payload.boolean);
+    case INT: return StringConverter<int>::convertToString(payload.integer);
+    case UNSIGNED_INT: return StringConverter<unsigned int>::convertToString(payload.unsignedInteger);
+    case FLOAT: return StringConverter<float>::convertToString(payload.real);
     case REFERENCE:
         if (!*payload.reference)
             return "null";
         return "VNT" + std::to_string(writer.getReferent(payload.reference->get()));
-    case DOUBLE:
-        return StringConverter<double>::convertToString(payload.doubleReal);
-    case NONE:
-        break;
+    case DOUBLE: return StringConverter<double>::convertToString(payload.doubleReal);
+    case NONE: break;
     }
     return std::string();
 }

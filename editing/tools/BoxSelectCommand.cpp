@@ -55,7 +55,8 @@ BoxSelectCommand::Members BoxSelectCommand::collectInBox(const UserInputEvent& e
     const V3D::Rect2D box = ordered(startX, startY, currentX, currentY);
     if (auto list = workspace->getChildren())
         for (const auto& child : *list) {
-            const bool selectable = dynamic_cast<PartInstance*>(child.get()) || dynamic_cast<ModelInstance*>(child.get());
+            const bool selectable =
+                dynamic_cast<PartInstance*>(child.get()) || dynamic_cast<ModelInstance*>(child.get());
             auto* location = dynamic_cast<ILocation*>(child.get());
             if (!selectable || !location || PartInstance::isLockedInSubtree(child.get()))
                 continue;

@@ -31,9 +31,7 @@ bool beyondThreshold(float downX, float downY, const UserInputEvent& event) {
     return std::sqrt(dx * dx + dy * dy) > kDragThreshold;
 }
 
-std::vector<std::weak_ptr<PartInstance>> single(const std::shared_ptr<PartInstance>& part) {
-    return {part};
-}
+std::vector<std::weak_ptr<PartInstance>> single(const std::shared_ptr<PartInstance>& part) { return {part}; }
 
 }  // namespace
 
@@ -181,8 +179,8 @@ MouseCommand* GroupDragTool::onMouseUp(const UserInputEvent& event) {
 }
 
 MouseCommand* createDragTool(const std::shared_ptr<PartInstance>& picked, const V3D::Vector3& hitPoint,
-                             const std::vector<Instance*>& instances, const UserInputEvent& event,
-                             Workspace* workspace, const std::shared_ptr<Instance>& clicked) {
+                             const std::vector<Instance*>& instances, const UserInputEvent& event, Workspace* workspace,
+                             const std::shared_ptr<Instance>& clicked) {
     std::vector<std::shared_ptr<PartInstance>> parts;
     for (Instance* instance : instances)
         if (instance)

@@ -74,7 +74,7 @@ private:
 // Makes the part drag tool when the instances hold exactly one part, else
 // the group drag tool, hands it the button-down event and answers it.
 MouseCommand* createDragTool(const std::shared_ptr<PartInstance>& picked, const V3D::Vector3& hitPoint,
-                             const std::vector<Instance*>& instances, const UserInputEvent& event,
-                             Workspace* workspace, const std::shared_ptr<Instance>& clicked);
+                             const std::vector<Instance*>& instances, const UserInputEvent& event, Workspace* workspace,
+                             const std::shared_ptr<Instance>& clicked);
 
 }  // namespace VNT

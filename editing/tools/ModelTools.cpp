@@ -51,9 +51,7 @@ void ModelTool::render3dAdorn(Adorn* adorn) {
         renderable->render3dSelect(adorn, 0);
 }
 
-std::string AnchorTool::getCursorName() const {
-    return target && allAnchored ? "UnAnchorCursor" : "AnchorCursor";
-}
+std::string AnchorTool::getCursorName() const { return target && allAnchored ? "UnAnchorCursor" : "AnchorCursor"; }
 
 void AnchorTool::onMouseHover(const UserInputEvent& event) {
     const std::shared_ptr<Instance> before = target;

@@ -14,9 +14,7 @@
 
 namespace VNT {
 
-PartInstance* NewNullTool::head() const {
-    return localHead(getWorkspace());
-}
+PartInstance* NewNullTool::head() const { return localHead(getWorkspace()); }
 
 float NewNullTool::distanceToCharacter(const V3D::Vector3& point) const {
     PartInstance* h = head();

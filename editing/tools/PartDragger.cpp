@@ -243,7 +243,8 @@ bool PartDragger::contactFaceOnTarget(PartInstance* dragPart) const {
     const V3D::CoordinateFrame frame = dragPart->getCoordinateFrame();
     Extents contact;
     for (int i = 0; i < 4; ++i) {
-        const V3D::Vector3 c = t.pointToObjectSpace(frame.pointToWorldSpace(Extents(-half, half).getFaceCorners(contactFace)[i]));
+        const V3D::Vector3 c =
+            t.pointToObjectSpace(frame.pointToWorldSpace(Extents(-half, half).getFaceCorners(contactFace)[i]));
         contact = Math::unionOf(contact, Extents(c, c));
     }
     const int a = axisOf(target.face);
@@ -261,7 +262,8 @@ bool PartDragger::check(PartInstance* dragPart, bool& moved) {
     std::vector<NormalId> tried{target.face};
     while (!contactFaceOnTarget(dragPart)) {
         V3D::Vector3 point;
-        const NormalId face = entryFace(target.primitive->getCoordinateFrame(), halfOf(target.primitive), ray, tried, point);
+        const NormalId face =
+            entryFace(target.primitive->getCoordinateFrame(), halfOf(target.primitive), ray, tried, point);
         if (face == FaceNone)
             return false;
         tried.push_back(face);
@@ -274,8 +276,7 @@ bool PartDragger::check(PartInstance* dragPart, bool& moved) {
         return false;
     V3D::Vector3 hitPoint;
     Primitive* nearer = pickUnderPointer({}, hitPoint);
-    if (nearer && nearer != target.primitive &&
-        (hitPoint - ray.origin).length() < (target.point - ray.origin).length())
+    if (nearer && nearer != target.primitive && (hitPoint - ray.origin).length() < (target.point - ray.origin).length())
         return false;
     const V3D::Vector3 grabWorld = dragPart->getCoordinateFrame().pointToWorldSpace(grabPoint);
     return !((grabWorld - ray.origin).length() < kCameraDistance);

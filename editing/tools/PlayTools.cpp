@@ -46,8 +46,7 @@ MouseCommand* CloneTool::onMouseDown(const UserInputEvent& event) {
 
 bool GameTool::isDraggable(const PartInstance& part, const V3D::Vector3& hitPoint) const {
     PartInstance* head = localHead(getWorkspace());
-    return !part.isHeldTopAndBottom() && head &&
-           (head->getCoordinateFrame().translation - hitPoint).length() < kReach;
+    return !part.isHeldTopAndBottom() && head && (head->getCoordinateFrame().translation - hitPoint).length() < kReach;
 }
 
 void GameTool::onMouseHover(const UserInputEvent& event) {
@@ -63,8 +62,8 @@ MouseCommand* GameTool::onMouseDown(const UserInputEvent& event) {
     PartInstance* part = getUnlockedPartByLocalCharacter(*this, event, hit);
     if (!part || !isDraggable(*part, hit))
         return nullptr;
-    auto* drag = new PartDragTool(std::static_pointer_cast<PartInstance>(shared_from(part)), hit, getWorkspace(),
-                                  nullptr);
+    auto* drag =
+        new PartDragTool(std::static_pointer_cast<PartInstance>(shared_from(part)), hit, getWorkspace(), nullptr);
     return drag->onMouseDown(event);
 }
 

@@ -81,8 +81,7 @@ public:
 
 protected:
     const char* projectileFile() const override { return "Fonts/Rocket.vntm"; }
-    PV launchState(const V3D::Vector3& head, const V3D::Vector3& direction, bool,
-                   const V3D::Vector3&) const override {
+    PV launchState(const V3D::Vector3& head, const V3D::Vector3& direction, bool, const V3D::Vector3&) const override {
         return rocketLaunch(head, direction);
     }
     int shotSound() const override { return 8; }

@@ -27,8 +27,7 @@ void harmlessExplosion(Workspace* workspace, const V3D::Vector3& at) {
 
 void HammerTool::onMouseMove(const UserInputEvent& event) {
     V3D::Vector3 hit;
-    target = std::static_pointer_cast<PartInstance>(
-        shared_from(getUnlockedPartByLocalCharacter(*this, event, hit)));
+    target = std::static_pointer_cast<PartInstance>(shared_from(getUnlockedPartByLocalCharacter(*this, event, hit)));
 }
 
 MouseCommand* HammerTool::onMouseDown(const UserInputEvent& event) {
@@ -70,8 +69,7 @@ void LaserTool::render3dAdorn(Adorn* adorn) {
         return;
     --beamFrames;
     adorn->setObjectToWorldMatrix(V3D::CoordinateFrame());
-    adorn->lineSegment(V3D::LineSegment::fromTwoPoints(beamStart, beamEnd), V3D::Color4(1.0f, 0.0f, 0.0f, 1.0f),
-                       5.0f);
+    adorn->lineSegment(V3D::LineSegment::fromTwoPoints(beamStart, beamEnd), V3D::Color4(1.0f, 0.0f, 0.0f, 1.0f), 5.0f);
 }
 
 }  // namespace VNT

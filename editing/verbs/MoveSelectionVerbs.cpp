@@ -105,14 +105,10 @@ V3D::Matrix3 TiltSelectionVerb::getRotation() const {
     const float a = std::atan2(back.x, back.z);
     const int q = static_cast<int>(std::floor((a + 7.0685835f) * 4.0f * 0.15915495f)) % 4;
     switch (q) {
-    case 0:
-        return V3D::Matrix3(1, 0, 0, 0, 0, -1, 0, 1, 0);
-    case 1:
-        return V3D::Matrix3(0, 1, 0, -1, 0, 0, 0, 0, 1);
-    case 2:
-        return V3D::Matrix3(1, 0, 0, 0, 0, 1, 0, -1, 0);
-    default:
-        return V3D::Matrix3(0, -1, 0, 1, 0, 0, 0, 0, 1);
+    case 0: return V3D::Matrix3(1, 0, 0, 0, 0, -1, 0, 1, 0);
+    case 1: return V3D::Matrix3(0, 1, 0, -1, 0, 0, 0, 0, 1);
+    case 2: return V3D::Matrix3(1, 0, 0, 0, 0, 1, 0, -1, 0);
+    default: return V3D::Matrix3(0, -1, 0, 1, 0, 0, 0, 0, 1);
     }
 }
 

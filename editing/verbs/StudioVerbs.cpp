@@ -65,22 +65,59 @@ StudioVerbs::StudioVerbs(DataModel* dataModel)
       laserTool(dataModel) {}
 
 std::vector<Verb*> StudioVerbs::all() {
-    std::vector<Verb*> verbs{
-        &playDelete, &deleteSelection, &selectAll, &group, &ungroup, &weld, &snap, &duplicate, &attachCamera,
-        &trackCamera, &followCamera, &watchCamera, &anchor, &translucent, &canCollide, &canNotSelect, &allCanSelect,
-        &moveUpPlate, &moveUpBrick, &moveDown, &rotate, &tilt, &controller1, &controller2, &clearStarterpack,
-        &clearBackpack, &run, &stop, &reset, &firstPerson, &stats, &forceAssertion, &engineStats, &join};
+    std::vector<Verb*> verbs{&playDelete,
+                             &deleteSelection,
+                             &selectAll,
+                             &group,
+                             &ungroup,
+                             &weld,
+                             &snap,
+                             &duplicate,
+                             &attachCamera,
+                             &trackCamera,
+                             &followCamera,
+                             &watchCamera,
+                             &anchor,
+                             &translucent,
+                             &canCollide,
+                             &canNotSelect,
+                             &allCanSelect,
+                             &moveUpPlate,
+                             &moveUpBrick,
+                             &moveDown,
+                             &rotate,
+                             &tilt,
+                             &controller1,
+                             &controller2,
+                             &clearStarterpack,
+                             &clearBackpack,
+                             &run,
+                             &stop,
+                             &reset,
+                             &firstPerson,
+                             &stats,
+                             &forceAssertion,
+                             &engineStats,
+                             &join};
     const std::vector<Verb*> toolVerbs = tools();
     verbs.insert(verbs.end(), toolVerbs.begin(), toolVerbs.end());
     return verbs;
 }
 
 std::vector<Verb*> StudioVerbs::tools() {
-    return {
-        &arrowTool, &resizeTool, &axisMoveTool, &flatTool, &glueTool, &weldTool, &studsTool, &inletTool, &hingeTool,
-        &rightMotorTool, &leftMotorTool, &oscillateMotorTool, &modelSetFrontTool, &modelSetPrimaryPartTool,
-        &anchorTool, &lockTool, &fillTool, &dropperTool, &nullTool, &gameTool, &grabTool, &cloneTool, &hammerTool,
-        &slingshotTool, &rocketTool, &laserTool};
+    return {&arrowTool,         &resizeTool,
+            &axisMoveTool,      &flatTool,
+            &glueTool,          &weldTool,
+            &studsTool,         &inletTool,
+            &hingeTool,         &rightMotorTool,
+            &leftMotorTool,     &oscillateMotorTool,
+            &modelSetFrontTool, &modelSetPrimaryPartTool,
+            &anchorTool,        &lockTool,
+            &fillTool,          &dropperTool,
+            &nullTool,          &gameTool,
+            &grabTool,          &cloneTool,
+            &hammerTool,        &slingshotTool,
+            &rocketTool,        &laserTool};
 }
 
 StudioCameraVerbs::StudioCameraVerbs(Workspace* workspace)
@@ -96,8 +133,7 @@ StudioCameraVerbs::StudioCameraVerbs(Workspace* workspace)
       modelView(workspace) {}
 
 std::vector<Verb*> StudioCameraVerbs::all() {
-    return {
-        &fixed, &panLeft, &panRight, &tiltUp, &tiltDown, &zoomIn, &zoomOut, &center, &zoomExtents, &modelView};
+    return {&fixed, &panLeft, &panRight, &tiltUp, &tiltDown, &zoomIn, &zoomOut, &center, &zoomExtents, &modelView};
 }
 
 }  // namespace VNT

@@ -35,8 +35,9 @@ void StarterPackPanel::render2d(StarterPackService& pack, Adorn* adorn) {
     // A row against the bottom-left corner, as a hopper lays out its items.
     const float side = LocalBackpackItem::slotSide();
     const V3D::Rect2D screen(0.0f, 0.0f, GuiScreen::width, GuiScreen::height);
-    const V3D::Rect2D bar = RectPlacement::placeInside(
-        screen, V3D::Vector2(side * static_cast<float>(items.size()), side), RectPlacement::LEFT, RectPlacement::BOTTOM);
+    const V3D::Rect2D bar =
+        RectPlacement::placeInside(screen, V3D::Vector2(side * static_cast<float>(items.size()), side),
+                                   RectPlacement::LEFT, RectPlacement::BOTTOM);
     const Workspace* workspace = Workspace::findWorkspace(&pack);
     const bool modelView = workspace && workspace->getModelViewActive();
     decltype(images) kept;
@@ -61,9 +62,9 @@ void StarterPackPanel::render2d(StarterPackService& pack, Adorn* adorn) {
     if (items.empty())
         return;
     const V3D::Rect2D viewport = adorn->getViewport();
-    GuiDraw::text(adorn, caption(), V3D::Vector2(viewport.x0 + 4.0f, viewport.y1 - 4.0f),
-                  GuiScreen::scaledFontSize(12), V3D::Color4(1.0f, 1.0f, 1.0f, 1.0f),
-                  V3D::Color4(0.0f, 0.0f, 0.0f, 0.0f), GuiDraw::X_LEFT, GuiDraw::Y_BOTTOM);
+    GuiDraw::text(adorn, caption(), V3D::Vector2(viewport.x0 + 4.0f, viewport.y1 - 4.0f), GuiScreen::scaledFontSize(12),
+                  V3D::Color4(1.0f, 1.0f, 1.0f, 1.0f), V3D::Color4(0.0f, 0.0f, 0.0f, 0.0f), GuiDraw::X_LEFT,
+                  GuiDraw::Y_BOTTOM);
 }
 
 }  // namespace VNT

@@ -139,11 +139,10 @@ void ChatOutput::render2d(Adorn* adorn) {
         const V3D::Vector2 labelBounds = adorn->get2dStringBounds(label, 12, Adorn::SPACING_PROPORTIONAL);
         const V3D::Vector2 messageBounds = adorn->get2dStringBounds(line.message, 12, Adorn::SPACING_PROPORTIONAL);
         const float column = std::max(labelBounds.x + 4.0f, 20.0f);
-        adorn->rect2d(V3D::Rect2D(x0 - 2.0f, y + 1.0f, x0 + column + messageBounds.x + 2.0f,
-                                        y + labelBounds.y - 1.0f),
+        adorn->rect2d(V3D::Rect2D(x0 - 2.0f, y + 1.0f, x0 + column + messageBounds.x + 2.0f, y + labelBounds.y - 1.0f),
                       band);
-        adorn->drawFont2d(label, V3D::Vector2(x0, y), 12, V3D::Color4(line.color.r, line.color.g, line.color.b, 1.0f), clear, Adorn::XALIGN_LEFT,
-                          Adorn::YALIGN_TOP, Adorn::SPACING_PROPORTIONAL);
+        adorn->drawFont2d(label, V3D::Vector2(x0, y), 12, V3D::Color4(line.color.r, line.color.g, line.color.b, 1.0f),
+                          clear, Adorn::XALIGN_LEFT, Adorn::YALIGN_TOP, Adorn::SPACING_PROPORTIONAL);
         adorn->drawFont2d(line.message, V3D::Vector2(x0 + column, y), 12, V3D::Color4(1.0f, 1.0f, 1.0f, 1.0f), clear,
                           Adorn::XALIGN_LEFT, Adorn::YALIGN_TOP, Adorn::SPACING_PROPORTIONAL);
         y += 14.0f;

@@ -5,8 +5,8 @@
 
 namespace VNT {
 
-ArrowButton::ArrowButton(Adorn* adorn, const std::string& imageName, std::int32_t keyCode,
-                         std::int32_t controllerKind, DataModel* dataModel)
+ArrowButton::ArrowButton(Adorn* adorn, const std::string& imageName, std::int32_t keyCode, std::int32_t controllerKind,
+                         DataModel* dataModel)
     : ImageKeyButton(adorn, imageName, keyCode), dataModel(dataModel), controllerKind(controllerKind) {}
 
 bool ArrowButton::isEnabled() const {

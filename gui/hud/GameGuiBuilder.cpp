@@ -32,8 +32,8 @@ std::shared_ptr<T> make(Args&&... args) {
 const V3D::Color4 translucent(0.6f, 0.6f, 0.6f, 0.6f);
 const V3D::Color4 clear(0.0f, 0.0f, 0.0f, 0.0f);
 
-std::shared_ptr<RelativePanel> panel(const char* name, int xAnchor, int yAnchor, short mx, short my,
-                                     int orientation, const V3D::Color4& background) {
+std::shared_ptr<RelativePanel> panel(const char* name, int xAnchor, int yAnchor, short mx, short my, int orientation,
+                                     const V3D::Color4& background) {
     RelativePanel::Description d;
     d.xAnchor = xAnchor;
     d.yAnchor = yAnchor;
@@ -51,18 +51,14 @@ struct StatRow {
 };
 
 const StatRow statsOne[] = {
-    {"----- World ----", nullptr},      {"Primitives    : ", "numPrimitives"},
-    {"Joints        : ", "numJoints"},  {"Contacts      : ", "numContacts"},
-    {"Tree          : ", "maxTreeDepth"}, {"----- Timing -----", nullptr},
-    {"FPS           : ", "FPS"},        {"SimCpu        : ", "SimCpu"},
-    {"GfxCpu        : ", "GfxCpu"},     {"UiCpu         : ", "UiCpu"},
-    {"IdleCpu       : ", "IdleCpu"},    {"Gfx           : ", "GfxTime"},
-    {"----- Graphics ----", nullptr},   {"Mode          : ", "graphicsMode"},
-    {"Video Memory  : ", "videoMemory"}, {"Shadows:      : ", "Shadows"},
-    {"Anti-Aliasing : ", "antiAliasing"}, {"Bevels        : ", "bevels"},
-    {"FrameId       : ", "drawId"},     {"----- Throttles ----", nullptr},
-    {"eThrottle %   : ", "eThrottle"},  {"FRM           : ", "FRM"},
-    {"Particles     : ", "Particles"},
+    {"----- World ----", nullptr},       {"Primitives    : ", "numPrimitives"}, {"Joints        : ", "numJoints"},
+    {"Contacts      : ", "numContacts"}, {"Tree          : ", "maxTreeDepth"},  {"----- Timing -----", nullptr},
+    {"FPS           : ", "FPS"},         {"SimCpu        : ", "SimCpu"},        {"GfxCpu        : ", "GfxCpu"},
+    {"UiCpu         : ", "UiCpu"},       {"IdleCpu       : ", "IdleCpu"},       {"Gfx           : ", "GfxTime"},
+    {"----- Graphics ----", nullptr},    {"Mode          : ", "graphicsMode"},  {"Video Memory  : ", "videoMemory"},
+    {"Shadows:      : ", "Shadows"},     {"Anti-Aliasing : ", "antiAliasing"},  {"Bevels        : ", "bevels"},
+    {"FrameId       : ", "drawId"},      {"----- Throttles ----", nullptr},     {"eThrottle %   : ", "eThrottle"},
+    {"FRM           : ", "FRM"},         {"Particles     : ", "Particles"},
 };
 
 const StatRow statsTwo[] = {

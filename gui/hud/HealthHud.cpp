@@ -43,7 +43,8 @@ void HealthHud::render2d(Adorn* adorn) {
     const V3D::Rect2D r = getRect();
     const float f = fillFraction(humanoid->getHealth(), humanoid->getMaxHealth());
     const float e = r.y1 - f * (r.y1 - r.y0);
-    adorn->rect2d(V3D::Rect2D(r.x0, e, r.x1, r.y1), V3D::Color4(129.0f / 255.0f, 197.0f / 255.0f, 22.0f / 255.0f, 1.0f));
+    adorn->rect2d(V3D::Rect2D(r.x0, e, r.x1, r.y1),
+                  V3D::Color4(129.0f / 255.0f, 197.0f / 255.0f, 22.0f / 255.0f, 1.0f));
     adorn->rect2d(V3D::Rect2D(r.x0, r.y0, r.x1, e), V3D::Color4(1.0f, 0.0f, 0.0f, 1.0f));
     adorn->drawFont2d("Health", V3D::Vector2((r.x0 + r.x1) / 2.0f, r.y1), labelSize,
                       V3D::Color4(0.0f, 0.0f, 1.0f, 1.0f), V3D::Color4(0.0f, 0.0f, 0.0f, 0.0f), Adorn::XALIGN_CENTER,

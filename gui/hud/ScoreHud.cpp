@@ -50,7 +50,7 @@ bool listHas(const std::vector<T>& list, const T& value) {
 }
 
 void putText(Adorn* adorn, const std::string& text, float x, float y, float size, const V3D::Color4& color,
-              const V3D::Color4& outline) {
+             const V3D::Color4& outline) {
     adorn->drawFont2d(text, V3D::Vector2(x, y), size, color, outline, Adorn::XALIGN_LEFT, Adorn::YALIGN_TOP,
                       Adorn::SPACING_PROPORTIONAL);
 }
@@ -232,7 +232,7 @@ void ScoreHud::drawTeamBoard(Adorn* adorn, bool withHeader) {
         putText(adorn, team->getName(), columns.at(0), y, f, color, V3D::Color4(0.0f, 0.0f, 0.0f, 1.0f));
         for (std::size_t k = 0; k < table.columns.size(); ++k)
             putText(adorn, std::to_string(table.teamTotals[team][table.columns[k]]), columns.at(k + 1), y, f, color,
-                     V3D::Color4(0.0f, 0.0f, 0.0f, 1.0f));
+                    V3D::Color4(0.0f, 0.0f, 0.0f, 1.0f));
         y += f;
         adorn->line2d(V3D::Vector2(r.x0 + 2.0f, y + 7.0f), V3D::Vector2(r.x1 - 2.0f, y + 7.0f), color);
         y += f;
@@ -242,7 +242,7 @@ void ScoreHud::drawTeamBoard(Adorn* adorn, bool withHeader) {
             for (std::size_t k = 0; k < table.columns.size(); ++k) {
                 const auto found = values.find(table.columns[k]);
                 putText(adorn, std::to_string(found == values.end() ? 0 : found->second), columns.at(k + 1), y, f,
-                         color, clear);
+                        color, clear);
             }
             y += f;
         }

@@ -9,8 +9,8 @@ void outline(Adorn* adorn, const V3D::Rect2D& r, float lineWidth, const V3D::Col
     adorn->outlineRect2d(r, lineWidth, color);
 }
 
-void text(Adorn* adorn, const std::string& text, const V3D::Vector2& position, double size,
-          const V3D::Color4& color, const V3D::Color4& outlineColor, int xAlign, int yAlign) {
+void text(Adorn* adorn, const std::string& text, const V3D::Vector2& position, double size, const V3D::Color4& color,
+          const V3D::Color4& outlineColor, int xAlign, int yAlign) {
     adorn->drawFont2d(text, position, size, color, outlineColor, xAlign, yAlign, Adorn::SPACING_PROPORTIONAL);
 }
 

@@ -78,8 +78,8 @@ bool GuiItem::contains(const V3D::Rect2D& rect, const UserInputEvent& event) {
     return rect.contains(V3D::Vector2int16(event.x, event.y));
 }
 
-void GuiItem::drawText(Adorn* adorn, const std::string& text, const V3D::Color4& color,
-                       const V3D::Color4& outline, int xAlign) const {
+void GuiItem::drawText(Adorn* adorn, const std::string& text, const V3D::Color4& color, const V3D::Color4& outline,
+                       int xAlign) const {
     if (text.empty())
         return;
     const V3D::Rect2D r = getRect();

@@ -2,8 +2,7 @@
 
 namespace VNT {
 
-UnifiedImageWidget::UnifiedImageWidget(Adorn* adorn, const std::string& imageName)
-    : images(adorn, imageName) {}
+UnifiedImageWidget::UnifiedImageWidget(Adorn* adorn, const std::string& imageName) : images(adorn, imageName) {}
 
 V3D::Vector2 UnifiedImageWidget::getSize() const { return images.getImageSize(); }
 

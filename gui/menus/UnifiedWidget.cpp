@@ -108,30 +108,29 @@ GuiResponse UnifiedWidget::handleInput(const UserInputEvent& event) {
     }
     // Outside the entry: the submenu's turn.
     switch (kind) {
-        case UserInputEvent::LEFT_BUTTON_DOWN:
-        case UserInputEvent::LEFT_BUTTON_UP: {
-            const GuiResponse inner = GuiItem::handleInput(event);
-            if (inner.code == 1)
-                return inner;
-            if (inner.code == 2)
-                clearHoverChild();
-            setState(CLOSED);
-            r.code = inner.code;
-            r.next = inner.next;
-            return r;
-        }
-        case UserInputEvent::MOUSE_MOVE: {
-            auto* before = dynamic_cast<UnifiedWidget*>(getHoverChild());
-            const int remembered = before ? before->getState() : 0;
-            GuiItem::handleInput(event);
-            auto* after = dynamic_cast<UnifiedWidget*>(getHoverChild());
-            if (before && after && after != before)
-                after->setState(remembered);
-            r.code = 1;
-            return r;
-        }
-        default:
-            return r;
+    case UserInputEvent::LEFT_BUTTON_DOWN:
+    case UserInputEvent::LEFT_BUTTON_UP: {
+        const GuiResponse inner = GuiItem::handleInput(event);
+        if (inner.code == 1)
+            return inner;
+        if (inner.code == 2)
+            clearHoverChild();
+        setState(CLOSED);
+        r.code = inner.code;
+        r.next = inner.next;
+        return r;
+    }
+    case UserInputEvent::MOUSE_MOVE: {
+        auto* before = dynamic_cast<UnifiedWidget*>(getHoverChild());
+        const int remembered = before ? before->getState() : 0;
+        GuiItem::handleInput(event);
+        auto* after = dynamic_cast<UnifiedWidget*>(getHoverChild());
+        if (before && after && after != before)
+            after->setState(remembered);
+        r.code = 1;
+        return r;
+    }
+    default: return r;
     }
 }
 

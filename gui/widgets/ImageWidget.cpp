@@ -2,9 +2,7 @@
 
 namespace VNT {
 
-ImageWidget::ImageWidget(Adorn* adorn, const std::string& name) : images(adorn, name) {
-    setName(name);
-}
+ImageWidget::ImageWidget(Adorn* adorn, const std::string& name) : images(adorn, name) { setName(name); }
 
 V3D::Vector2 ImageWidget::getSize() const { return images.getImageSize(); }
 

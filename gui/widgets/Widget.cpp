@@ -15,43 +15,42 @@ GuiResponse Widget::handleInput(const UserInputEvent& event) {
     const bool inside = contains(getRect(), event);
     const int kind = event.type;
     switch (state) {
-        case NORMAL:
-        case HOVER:
-            if (!inside) {
-                state = NORMAL;
-                return r;
-            }
-            if (kind == UserInputEvent::LEFT_BUTTON_DOWN) {
-                state = PRESSED;
-                onButtonDown(event);
-            } else if (kind == UserInputEvent::MOUSE_MOVE) {
-                state = HOVER;
-            }
-            r.code = 1;
-            return r;
-        case PRESSED:
-        case PRESSED_OUTSIDE: {
-            const bool pressed = state == PRESSED;
-            if (kind == UserInputEvent::LEFT_BUTTON_DOWN) {
-                r.code = 1;
-            } else if (kind == UserInputEvent::LEFT_BUTTON_UP) {
-                state = NORMAL;
-                onButtonUp(event);
-                if (inside) {
-                    onClick(event);
-                    r.code = pressed ? 2 : 1;
-                }
-            } else if (kind == UserInputEvent::MOUSE_MOVE) {
-                if (pressed)
-                    state = inside ? PRESSED : (releasesOnDragOff(event) ? NORMAL : PRESSED_OUTSIDE);
-                else
-                    state = inside ? PRESSED : PRESSED_OUTSIDE;
-                r.code = 1;
-            }
+    case NORMAL:
+    case HOVER:
+        if (!inside) {
+            state = NORMAL;
             return r;
         }
-        default:
-            return r;
+        if (kind == UserInputEvent::LEFT_BUTTON_DOWN) {
+            state = PRESSED;
+            onButtonDown(event);
+        } else if (kind == UserInputEvent::MOUSE_MOVE) {
+            state = HOVER;
+        }
+        r.code = 1;
+        return r;
+    case PRESSED:
+    case PRESSED_OUTSIDE: {
+        const bool pressed = state == PRESSED;
+        if (kind == UserInputEvent::LEFT_BUTTON_DOWN) {
+            r.code = 1;
+        } else if (kind == UserInputEvent::LEFT_BUTTON_UP) {
+            state = NORMAL;
+            onButtonUp(event);
+            if (inside) {
+                onClick(event);
+                r.code = pressed ? 2 : 1;
+            }
+        } else if (kind == UserInputEvent::MOUSE_MOVE) {
+            if (pressed)
+                state = inside ? PRESSED : (releasesOnDragOff(event) ? NORMAL : PRESSED_OUTSIDE);
+            else
+                state = inside ? PRESSED : PRESSED_OUTSIDE;
+            r.code = 1;
+        }
+        return r;
+    }
+    default: return r;
     }
 }
 

@@ -85,8 +85,7 @@ void Client::registerClass() {
         [](Client* c, std::string server, int serverPort, int clientPort, int threadSleepTime) {
             c->connect(server, serverPort, clientPort, threadSleepTime);
         },
-        "Connect", {{"server"}, {"serverPort"}, {"clientPort", Value(0)}, {"threadSleepTime", Value(30)}},
-        1);
+        "Connect", {{"server"}, {"serverPort"}, {"clientPort", Value(0)}, {"threadSleepTime", Value(30)}}, 1);
     function<Client, void(int)>(&Client::disconnect, "Disconnect", {{"blockDuration", Value(3000)}}, 1);
     eventConnectionAccepted =
         &signal<Client, void(std::string, std::shared_ptr<Instance>)>("ConnectionAccepted", {"peer", "replicator"});
@@ -137,19 +136,14 @@ int Client::OnReceive(TransportPeerInterface*, Packet* packet) {
     case ID_CONNECTION_ATTEMPT_FAILED:
     case ID_NO_FREE_INCOMING_CONNECTIONS:
     case ID_CONNECTION_BANNED:
-    case ID_INVALID_PASSWORD:
-        try {
-            handle(packet);
+    case ID_INVALID_PASSWORD: try { handle(packet);
         } catch (const std::exception& e) {
             StandardOut::singleton()->print(MessageType::Error, "Client::OnReceive packet %d: %s", id, e.what());
         }
         break;
     case ID_DISCONNECTION_NOTIFICATION:
-    case ID_CONNECTION_LOST:
-        serverAddress = UnassignedAddress;
-        break;
-    default:
-        break;
+    case ID_CONNECTION_LOST: serverAddress = UnassignedAddress; break;
+    default: break;
     }
     return PassOn;
 }

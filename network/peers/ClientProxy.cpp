@@ -36,10 +36,8 @@ bool isTextProperty(const Reflection::PropertyDescriptor& property) {
     case ValueKind::Content:
     case ValueKind::MeshContent:
     case ValueKind::TextureContent:
-    case ValueKind::SoundContent:
-        return true;
-    default:
-        return false;
+    case ValueKind::SoundContent: return true;
+    default: return false;
     }
 }
 

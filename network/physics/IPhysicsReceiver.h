@@ -44,9 +44,9 @@ public:
 
 protected:
     struct Identity {
-        bool end = false;                   // the terminator was read
+        bool end = false;                    // the terminator was read
         std::shared_ptr<PartInstance> part;  // null: read the record and drop it
-        std::string text;                   // short text of the id
+        std::string text;                    // short text of the id
     };
     // Reads a record's instance id and runs the checks; anchoredAssembly
     // tests the assembly's root clump instead of the part's own clump.

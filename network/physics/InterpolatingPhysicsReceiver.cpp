@@ -106,8 +106,7 @@ void InterpolatingPhysicsReceiver::show(Record& record, std::uint32_t now) {
             }
             const double t = (renderTime - double(sample.time)) / double(span);
             part->setFrameQuiet(sample.frame.lerp(newer->frame, float(t)));
-            if (sample.angles.size() == newer->angles.size() &&
-                int(sample.angles.size()) == motorCount(part)) {
+            if (sample.angles.size() == newer->angles.size() && int(sample.angles.size()) == motorCount(part)) {
                 std::vector<float> angles(sample.angles.size());
                 for (std::size_t k = 0; k < angles.size(); ++k)
                     angles[k] = float(sample.angles[k] + (newer->angles[k] - sample.angles[k]) * t);

@@ -43,7 +43,6 @@ std::vector<PartInstance*> PhysicsSender::byError() const {
     return parts;
 }
 
-
 void PhysicsSender::onAssemblyAdded(const std::shared_ptr<Instance>& instance) {
     auto part = std::dynamic_pointer_cast<PartInstance>(instance);
     if (!part || records.count(part.get()))
@@ -67,9 +66,8 @@ void PhysicsSender::step() {
                 shared_from(static_cast<Instance*>(ServiceProvider::create<PhysicsService>(provider))));
             for (const auto& part : service->getSimulatedParts())
                 onAssemblyAdded(part);
-            addedConnection = PhysicsService::assemblyAddedSignal().connect(service.get(), [this](std::shared_ptr<Instance> part) {
-                onAssemblyAdded(part);
-            });
+            addedConnection = PhysicsService::assemblyAddedSignal().connect(
+                service.get(), [this](std::shared_ptr<Instance> part) { onAssemblyAdded(part); });
         }
     }
     ++stepCounter;
@@ -153,7 +151,8 @@ int PhysicsSender::send(int maximum) {
     TransportPeerInterface* transport = replicator->getTransportPeer();
     if (!transport)
         return 0;
-    const int budget = transport->GetMtu(replicator->getRemoteAddress()) + NetworkSettings::singleton()->physicsMtuAdjust;
+    const int budget =
+        transport->GetMtu(replicator->getRemoteAddress()) + NetworkSettings::singleton()->physicsMtuAdjust;
     int packets = 0;
     bool open = false;
     BitStream stream;

@@ -61,7 +61,7 @@ private:
     struct StepKey {
         bool operator()(const Record* a, const Record* b) const {
             return a->lastComputedStep != b->lastComputedStep ? a->lastComputedStep < b->lastComputedStep
-                                                               : a->stepOrder < b->stepOrder;
+                                                              : a->stepOrder < b->stepOrder;
         }
     };
     typedef std::set<Record*, ErrorKey> ErrorIndex;

@@ -64,7 +64,8 @@ int RoundRobinPhysicsSender::send(int) {
     Workspace* workspace = Workspace::findWorkspace(replicator);
     if (!transport || !workspace || !workspace->getWorld())
         return 0;
-    const int budget = transport->GetMtu(replicator->getRemoteAddress()) + NetworkSettings::singleton()->physicsMtuAdjust;
+    const int budget =
+        transport->GetMtu(replicator->getRemoteAddress()) + NetworkSettings::singleton()->physicsMtuAdjust;
     SimJobStage* stage = workspace->getWorld()->getSimJobStage();
     BitStream stream;
     bool open = false;

@@ -106,8 +106,8 @@ void Player::registerClass() {
     using namespace Reflection;
     classDescriptor();
     creator();
-    propCharacter = &property<Player>("Character", "Data", &Player::getCharacter, &Player::setCharacter,
-                                      PropertyFlags::Standard);
+    propCharacter =
+        &property<Player>("Character", "Data", &Player::getCharacter, &Player::setCharacter, PropertyFlags::Standard);
     propCharacterAppearance = &property<Player>("CharacterAppearance", "Data", &Player::getCharacterAppearance,
                                                 &Player::setCharacterAppearance, PropertyFlags::Standard);
     propUserId = &property<Player>("userId", "Data", &Player::getUserId, &Player::setUserId, PropertyFlags::Standard);
@@ -123,7 +123,8 @@ void Player::registerClass() {
         &property<Player>("ClientSimulateHigh", "DPHYS", &Player::clientSimulateHigh, PropertyFlags::Streamed);
     propTeamColor =
         &property<Player>("TeamColor", "Team", &Player::getTeamColor, &Player::setTeamColor, PropertyFlags::Standard);
-    propNeutral = &property<Player>("Neutral", "Team", &Player::getNeutral, &Player::setNeutral, PropertyFlags::Standard);
+    propNeutral =
+        &property<Player>("Neutral", "Team", &Player::getNeutral, &Player::setNeutral, PropertyFlags::Standard);
     function<Player, void(bool)>([](Player* p, bool inGame) { p->LoadCharacter(inGame); }, "LoadCharacter",
                                  {{"inGame", Value(true)}}, 1);
     function<Player, void()>([](Player* p) { p->RemoveCharacter(); }, "RemoveCharacter", {}, 1);
@@ -291,7 +292,7 @@ void Player::LoadCharacterAppearance(bool blocking) {
     std::shared_ptr<ModelInstance> model = character;
     for (const std::string& address : addresses)
         content->loadInstances(ContentId(address), [runRef, model](ContentProvider::RequestResult result,
-                                                                    std::shared_ptr<const Instances> list) {
+                                                                   std::shared_ptr<const Instances> list) {
             if (result != ContentProvider::Succeeded || !list)
                 return;
             runRef->post([model, list] {

@@ -64,9 +64,10 @@ void Players::registerClass() {
     using namespace Reflection;
     classDescriptor();
     property<Players>("NumPlayers", "Data", &Players::getNumPlayers, nullptr, PropertyFlags::Shown);
-    propMaxPlayers =
-        &property<Players>("MaxPlayers", "Data", &Players::getMaxPlayers, &Players::setMaxPlayers, PropertyFlags::Standard);
-    propLocalPlayer = &property<Players>("LocalPlayer", "Data", &Players::getLocalPlayerObject, nullptr, PropertyFlags::Shown);
+    propMaxPlayers = &property<Players>("MaxPlayers", "Data", &Players::getMaxPlayers, &Players::setMaxPlayers,
+                                        PropertyFlags::Standard);
+    propLocalPlayer =
+        &property<Players>("LocalPlayer", "Data", &Players::getLocalPlayerObject, nullptr, PropertyFlags::Shown);
     function<Players, std::shared_ptr<Instance>(int)>(&Players::getPlayerByID, "GetPlayerByID", {{"userID"}}, 1);
     function<Players, std::shared_ptr<const Instances>()>(&Players::getPlayers, "GetPlayers", {});
     function<Players, std::shared_ptr<const Instances>()>(&Players::getPlayers, "players", {});
@@ -76,7 +77,8 @@ void Players::registerClass() {
     function<Players, std::shared_ptr<Instance>(std::shared_ptr<Instance>)>(
         [](Players* p, std::shared_ptr<Instance> character) { return p->getPlayerFromCharacter(character.get()); },
         "playerFromCharacter", {{"character"}});
-    function<Players, std::shared_ptr<Instance>(int)>(&Players::createLocalPlayer, "CreateLocalPlayer", {{"userId"}}, 1);
+    function<Players, std::shared_ptr<Instance>(int)>(&Players::createLocalPlayer, "CreateLocalPlayer", {{"userId"}},
+                                                      1);
     function<Players, void(std::string)>([](Players* p, std::string message) { p->chat(message); }, "Chat",
                                          {{"message"}}, 1);
     function<Players, void(std::shared_ptr<Instance>, std::string)>(
@@ -328,10 +330,9 @@ void Players::appendSimulationRegions(StepRegions& regions) const {
     if (auto list = getChildren())
         for (const auto& child : *list)
             if (auto* player = dynamic_cast<Player*>(child.get()))
-                regions.rects.push_back(StepRegions::Rect{float(player->clientSimulateLow.x),
-                                                          float(player->clientSimulateLow.y),
-                                                          float(player->clientSimulateHigh.x),
-                                                          float(player->clientSimulateHigh.y)});
+                regions.rects.push_back(
+                    StepRegions::Rect{float(player->clientSimulateLow.x), float(player->clientSimulateLow.y),
+                                      float(player->clientSimulateHigh.x), float(player->clientSimulateHigh.y)});
 }
 
 void Players::fillLocalStepRegions(StepRegions& regions) {
@@ -353,9 +354,7 @@ bool Players::isSuperSafeChat() const { return localPlayer && localPlayer->super
 
 ModelInstance* Players::getLocalCharacter() { return localPlayer ? localPlayer->getCharacter() : nullptr; }
 
-Instance* Players::getLocalBackpack() {
-    return localPlayer ? localPlayer->findFirstChildByName("Backpack") : nullptr;
-}
+Instance* Players::getLocalBackpack() { return localPlayer ? localPlayer->findFirstChildByName("Backpack") : nullptr; }
 
 bool Players::askAddChild(const Instance* child) const { return dynamic_cast<const Player*>(child) != nullptr; }
 
@@ -393,8 +392,8 @@ void Players::onChildAdded(Instance* child) {
         warnUnknownSpeaker(heldChat.expire(V3D::System::getLocalTime()));
         const Guid& id = player->getGuid();
         if (id.getScope())
-            for (const HeldChatLine& line : heldChat.takeFor(id.getScope()->toString(),
-                                                             std::int32_t(std::uint32_t(id.getSerial()) & IdSerializer::serialMask)))
+            for (const HeldChatLine& line : heldChat.takeFor(
+                     id.getScope()->toString(), std::int32_t(std::uint32_t(id.getSerial()) & IdSerializer::serialMask)))
                 appendChat(ChatMessage(line.message, shared_from(player)));
     }
 }

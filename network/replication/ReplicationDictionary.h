@@ -53,10 +53,10 @@ public:
     const D* receivedAt(std::size_t index) const { return index < received.size() ? received[index] : nullptr; }
 
 private:
-    std::vector<const D*> sent;                  // by index
-    std::map<const D*, int> sentIndex;           // lookup only, never iterated
+    std::vector<const D*> sent;         // by index
+    std::map<const D*, int> sentIndex;  // lookup only, never iterated
     int sendBits = 0;
-    std::vector<const D*> received;              // by the peer's index
+    std::vector<const D*> received;  // by the peer's index
     int receiveBits = 0;
 };
 

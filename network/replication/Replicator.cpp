@@ -92,8 +92,8 @@ void Replicator::registerClass() {
         [](Replicator* r) { return std::shared_ptr<Reflection::DescribedBase>(r->sendMarker()); }, "SendMarker", {}, 1);
     function<Replicator, void()>(&Replicator::requestCharacter, "RequestCharacter", {}, 1);
     function<Replicator, void()>(&Replicator::closeConnection, "CloseConnection", {}, 1);
-    function<Replicator, std::shared_ptr<Instance>()>(
-        [](Replicator* r) { return shared_from(r->remotePlayer()); }, "GetPlayer", {}, 1);
+    function<Replicator, std::shared_ptr<Instance>()>([](Replicator* r) { return shared_from(r->remotePlayer()); },
+                                                      "GetPlayer", {}, 1);
 }
 
 Replicator::Profilers::Profilers()
@@ -109,7 +109,8 @@ Replicator::Profilers::Profilers()
       bitsSent(new Profiling::CountProfiler("Bits Sent")),
       unsplitMessagesSent(new Profiling::CountProfiler("Unsplit Messages Sent")),
       splitMessagesSent(new Profiling::CountProfiler("Split Messages Sent")) {
-    for (Profiling::CodeProfiler* inner : {dataListening.get(), dataIn.get(), dataOut.get(), physicsIn.get(), physicsOut.get()})
+    for (Profiling::CodeProfiler* inner :
+         {dataListening.get(), dataIn.get(), dataOut.get(), physicsIn.get(), physicsOut.get()})
         inner->setParent(replication.get());
     step->setParent(physicsOut.get());
     write->setParent(physicsOut.get());
@@ -518,8 +519,8 @@ void Replicator::writeItem(BitStream& stream, const Item& item) {
         writeProperties(stream, instance);
         serializeId(stream, instance->getParent());
         if (settings().printInstances)
-            print(MessageType::Info, "Replication: %s:%s >> %s", instance->getClassName().toString(),
-                  idText(instance), remoteText());
+            print(MessageType::Info, "Replication: %s:%s >> %s", instance->getClassName().toString(), idText(instance),
+                  remoteText());
         return;
     }
     case ChangeProperty:
@@ -540,8 +541,8 @@ void Replicator::writeItem(BitStream& stream, const Item& item) {
         WireFormat::writeItemType(stream, DeleteInstance);
         serializeId(stream, instance);
         if (settings().printInstances)
-            print(MessageType::Info, "Replication: ~%s:%s >> %s", instance->getClassName().toString(),
-                  idText(instance), remoteText());
+            print(MessageType::Info, "Replication: ~%s:%s >> %s", instance->getClassName().toString(), idText(instance),
+                  remoteText());
         return;
     case Marker:
         WireFormat::writeItemType(stream, Marker);
@@ -551,8 +552,7 @@ void Replicator::writeItem(BitStream& stream, const Item& item) {
                                             remoteText().c_str());
         onMarkerSent(item.marker);
         return;
-    default:
-        return;
+    default: return;
     }
 }
 
@@ -616,33 +616,21 @@ VNT_KIND_SWITCH_BEGIN
 void Replicator::writeValue(BitStream& stream, const PropertyDescriptor& property, Instance* instance) {
     using Reflection::ValueKind;
     switch (property.getKind()) {
-    case ValueKind::Bool:
-        WireFormat::writeBool(stream, property.typed<bool>().getValue(instance));
-        return;
-    case ValueKind::Int:
-        WireFormat::writeInt(stream, property.typed<int>().getValue(instance));
-        return;
-    case ValueKind::Float:
-        WireFormat::writeFloat(stream, property.typed<float>().getValue(instance));
-        return;
-    case ValueKind::Double:
-        WireFormat::writeDouble(stream, property.typed<double>().getValue(instance));
-        return;
+    case ValueKind::Bool: WireFormat::writeBool(stream, property.typed<bool>().getValue(instance)); return;
+    case ValueKind::Int: WireFormat::writeInt(stream, property.typed<int>().getValue(instance)); return;
+    case ValueKind::Float: WireFormat::writeFloat(stream, property.typed<float>().getValue(instance)); return;
+    case ValueKind::Double: WireFormat::writeDouble(stream, property.typed<double>().getValue(instance)); return;
     case ValueKind::String:
         stringCache(property).write(stream, property.typed<std::string>().getValue(instance));
         return;
     case ValueKind::Content:
     case ValueKind::MeshContent:
     case ValueKind::TextureContent:
-    case ValueKind::SoundContent:
-        WireFormat::writeString(stream, property.toString(instance));
-        return;
+    case ValueKind::SoundContent: WireFormat::writeString(stream, property.toString(instance)); return;
     case ValueKind::BrickColor:
         WireFormat::writeBrickColor(stream, property.typed<BrickColor>().getValue(instance));
         return;
-    case ValueKind::Color3:
-        WireFormat::writeColor3(stream, property.typed<V3D::Color3>().getValue(instance));
-        return;
+    case ValueKind::Color3: WireFormat::writeColor3(stream, property.typed<V3D::Color3>().getValue(instance)); return;
     case ValueKind::Vector3:
         if (isSizeProperty(property))
             WireFormat::writeBrickVector(stream, property.typed<V3D::Vector3>().getValue(instance));
@@ -658,13 +646,12 @@ void Replicator::writeValue(BitStream& stream, const PropertyDescriptor& propert
         return;
     }
     case ValueKind::Reference:
-        serializeId(stream, dynamic_cast<Instance*>(
-                                static_cast<const RefPropertyDescriptor&>(property).getRefValue(instance)));
+        serializeId(stream,
+                    dynamic_cast<Instance*>(static_cast<const RefPropertyDescriptor&>(property).getRefValue(instance)));
         return;
     // No wire form: nothing is written (and nothing read).
     case ValueKind::Vector2int16:
-    case ValueKind::Other:
-        return;
+    case ValueKind::Other: return;
     }
 }
 
@@ -797,8 +784,7 @@ int Replicator::OnReceive(TransportPeerInterface* peer, Packet* packet) {
             queue.push_back(Item{Marker, nullptr, nullptr, marker});
             return ReleaseAndStop;
         }
-        default:
-            return PassOn;
+        default: return PassOn;
         }
     } catch (const std::exception& e) {
         removeFlag = true;
@@ -833,20 +819,11 @@ void Replicator::readItems(BitStream& stream) {
             return;
         lastItemType = int(type);
         switch (type) {
-        case EndItem:
-            return;
-        case DeleteInstance:
-            readDeleteInstance(stream);
-            break;
-        case NewInstance:
-            readNewInstance(stream);
-            break;
-        case ChangeProperty:
-            readChangeProperty(stream);
-            break;
-        case Marker:
-            readMarker(stream);
-            break;
+        case EndItem: return;
+        case DeleteInstance: readDeleteInstance(stream); break;
+        case NewInstance: readNewInstance(stream); break;
+        case ChangeProperty: readChangeProperty(stream); break;
+        case Marker: readMarker(stream); break;
         default:
             // Nothing after it could be read in step.
             throw std::runtime_error("Replication: unknown item type " + std::to_string(type));
@@ -907,9 +884,9 @@ void Replicator::readNewInstance(BitStream& stream) {
     if (instance) {
         if (&instance->getDescriptor() != classDescriptor) {
             sameClass = false;
-            StandardOut::singleton()->print(
-                MessageType::Error, "Replication: Bad re-binding %s-%s << %s, %s-%s", className.c_str(),
-                idText(id).c_str(), remoteText().c_str(), instance->getClassName().c_str(), idText(instance.get()).c_str());
+            StandardOut::singleton()->print(MessageType::Error, "Replication: Bad re-binding %s-%s << %s, %s-%s",
+                                            className.c_str(), idText(id).c_str(), remoteText().c_str(),
+                                            instance->getClassName().c_str(), idText(instance.get()).c_str());
         }
     } else {
         instance = Creatable<Instance>::create(&classDescriptor->getName());
@@ -955,8 +932,8 @@ void Replicator::readChangeProperty(BitStream& stream) {
         instance.reset();
     const std::string className = instance ? instance->getClassName().toString() : std::string("?");
     if (settings().printProperties)
-        print(MessageType::Info, "Replication: %s-%s.%s << %s", className, idText(id),
-              property->getName().toString(), remoteText());
+        print(MessageType::Info, "Replication: %s-%s.%s << %s", className, idText(id), property->getName().toString(),
+              remoteText());
     if (instance && !acceptsRemote(instance.get())) {
         print(MessageType::Warning, "Replication rejected property: %s-%s.%s << %s", className, idText(id),
               property->getName().toString(), remoteText());
@@ -975,8 +952,8 @@ void Replicator::readDeleteInstance(BitStream& stream) {
     bool found = false;
     std::shared_ptr<Instance> instance = findInstance(id, found);
     // The global services stay: the peer only removes what lies below them.
-    if (instance && std::any_of(globals.begin(), globals.end(),
-                                [&](const std::shared_ptr<Instance>& g) { return g == instance; }))
+    if (instance &&
+        std::any_of(globals.begin(), globals.end(), [&](const std::shared_ptr<Instance>& g) { return g == instance; }))
         throw std::runtime_error("Replication: a global service can't be deleted");
     if (instance) {
         if (settings().printInstances)
@@ -1051,18 +1028,10 @@ VNT_KIND_SWITCH_BEGIN
 void Replicator::readKind(BitStream& stream, const PropertyDescriptor& property, Instance* instance) {
     using Reflection::ValueKind;
     switch (property.getKind()) {
-    case ValueKind::Bool:
-        setRead(property.typed<bool>(), instance, WireFormat::readBool(stream));
-        return;
-    case ValueKind::Int:
-        setRead(property.typed<int>(), instance, int(WireFormat::readInt(stream)));
-        return;
-    case ValueKind::Float:
-        setRead(property.typed<float>(), instance, WireFormat::readFloat(stream));
-        return;
-    case ValueKind::Double:
-        setRead(property.typed<double>(), instance, WireFormat::readDouble(stream));
-        return;
+    case ValueKind::Bool: setRead(property.typed<bool>(), instance, WireFormat::readBool(stream)); return;
+    case ValueKind::Int: setRead(property.typed<int>(), instance, int(WireFormat::readInt(stream))); return;
+    case ValueKind::Float: setRead(property.typed<float>(), instance, WireFormat::readFloat(stream)); return;
+    case ValueKind::Double: setRead(property.typed<double>(), instance, WireFormat::readDouble(stream)); return;
     case ValueKind::String:
         setRead(property.typed<std::string>(), instance, stringCache(property).read(stream));
         return;
@@ -1078,9 +1047,7 @@ void Replicator::readKind(BitStream& stream, const PropertyDescriptor& property,
     case ValueKind::BrickColor:
         setRead(property.typed<BrickColor>(), instance, WireFormat::readBrickColor(stream));
         return;
-    case ValueKind::Color3:
-        setRead(property.typed<V3D::Color3>(), instance, WireFormat::readColor3(stream));
-        return;
+    case ValueKind::Color3: setRead(property.typed<V3D::Color3>(), instance, WireFormat::readColor3(stream)); return;
     case ValueKind::Vector3:
         setRead(property.typed<V3D::Vector3>(), instance,
                 isSizeProperty(property) ? WireFormat::readBrickVector(stream) : WireFormat::readVector3(stream));
@@ -1099,8 +1066,7 @@ void Replicator::readKind(BitStream& stream, const PropertyDescriptor& property,
         deserializeReference(stream, static_cast<const RefPropertyDescriptor&>(property), instance);
         return;
     case ValueKind::Vector2int16:
-    case ValueKind::Other:
-        return;
+    case ValueKind::Other: return;
     }
 }
 

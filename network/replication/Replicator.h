@@ -252,7 +252,7 @@ private:
     Instance* playersService = nullptr;
     std::deque<Item> queue;
     std::deque<std::shared_ptr<Network::Marker>> pendingMarkers;  // in the order of the requests
-    std::set<Instance*> pendingNew;     // looked up only
+    std::set<Instance*> pendingNew;                               // looked up only
     // The property changes waiting in the queue, one item each.
     std::set<std::pair<Instance*, const Reflection::PropertyDescriptor*>> pendingChanges;  // looked up only
     // A character request for a player still waiting in the queue: sent

@@ -79,8 +79,8 @@ std::uint32_t compactCode(float c, float offset, std::uint32_t largest) {
 
 // The engine's message names, by id from ID_SET_GLOBALS.
 const char* const engineMessageNames[EndOfEngineMessageIds - FirstEngineMessageId] = {
-    "ID_SET_GLOBALS", "ID_REQUEST_CHARACTER", nullptr,       "ID_DATA",
-    "ID_REQUEST_MARKER", "ID_PHYSICS",        "ID_CHAT_ALL", "ID_REPORT_ABUSE",
+    "ID_SET_GLOBALS",    "ID_REQUEST_CHARACTER", nullptr,       "ID_DATA",
+    "ID_REQUEST_MARKER", "ID_PHYSICS",           "ID_CHAT_ALL", "ID_REPORT_ABUSE",
 };
 
 }  // namespace
@@ -403,8 +403,8 @@ void WireFormat::readPosition(BitStream& stream, V3D::Vector3& position) {
             fail("IPhysicsSender::readPosition failed reading y");
         if (!readBits(stream, z, 15))
             fail("IPhysicsSender::readPosition failed reading z");
-        position = V3D::Vector3(float(x) * 0.0625f - 1024.0f, float(y) * 0.0625f - 512.0f,
-                                float(z) * 0.0625f - 1024.0f);
+        position =
+            V3D::Vector3(float(x) * 0.0625f - 1024.0f, float(y) * 0.0625f - 512.0f, float(z) * 0.0625f - 1024.0f);
         return;
     }
     float m = 0.0f;

@@ -154,7 +154,8 @@ float Clump::getRadius() {
         for (Primitive* p = beginPrimitives(); p; p = next(p)) {
             const V3D::Vector3 position = p->getCoordinateFrame().translation;
             const V3D::Vector3 half = p->getSize() * 0.5f;
-            const V3D::Vector3 reach(std::fabs(position.x - centre.x) + half.x, std::fabs(position.y - centre.y) + half.y,
+            const V3D::Vector3 reach(std::fabs(position.x - centre.x) + half.x,
+                                     std::fabs(position.y - centre.y) + half.y,
                                      std::fabs(position.z - centre.z) + half.z);
             radius = std::max(radius, reach.length());
         }

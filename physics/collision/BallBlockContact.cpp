@@ -21,7 +21,8 @@ bool BallBlockContact::overlaps(float margin) {
 
 void BallBlockContact::aimConnector(ContactConnector& c) {
     const Block* block = static_cast<const Block*>(primitive1->getGeometry());
-    const V3D::Vector3 local = primitive1->getCoordinateFrame().pointToObjectSpace(primitive0->getCoordinateFrame().translation);
+    const V3D::Vector3 local =
+        primitive1->getCoordinateFrame().pointToObjectSpace(primitive0->getCoordinateFrame().translation);
     const Block::ClosestFeature f = block->getClosestFeature(local);
     // Corner 1, edge 2 and face 3 are the ball-corner, ball-edge and
     // ball-face kinds of the record.

@@ -356,8 +356,8 @@ int BlockBlockContact::planConnectors(ConnectorClaim* claims, std::uint64_t& kee
         count = faceClaims(claims);
     } else {
         const std::int32_t e0 = feature[0] - 6, e1 = feature[1] - 6;
-        claims[0] = makeClaim(GeoPair::EDGE_EDGE, 0, edgeCorner(e0), edgeCorner(e1), edgeDirection(e0),
-                              edgeDirection(e1), 0);
+        claims[0] =
+            makeClaim(GeoPair::EDGE_EDGE, 0, edgeCorner(e0), edgeCorner(e1), edgeDirection(e0), edgeDirection(e1), 0);
         count = 1;
     }
     // Each claim takes the first matching connector not taken before it. A
@@ -522,9 +522,8 @@ int BlockBlockContact::faceClaims(ConnectorClaim* claims) const {
             if (side0 == side1)
                 continue;
             const int incEdge = kFaceEdges[incidentFace][e];
-            claims[count++] = makeClaim(GeoPair::EDGE_EDGE_PLANE, incidentBox, edgeCorner(incEdge),
-                                        edgeCorner(refEdge), edgeDirection(incEdge), edgeDirection(refEdge),
-                                        referenceFace);
+            claims[count++] = makeClaim(GeoPair::EDGE_EDGE_PLANE, incidentBox, edgeCorner(incEdge), edgeCorner(refEdge),
+                                        edgeDirection(incEdge), edgeDirection(refEdge), referenceFace);
         }
     }
     return count;

@@ -56,8 +56,7 @@ std::unique_ptr<ContactConnector> Contact::createConnector(Body* bodyA, Body* bo
 
 void Contact::destroyConnector(std::unique_ptr<ContactConnector> c) { getKernel()->removeConnector(c.get()); }
 
-bool Contact::step(std::int32_t stepId, std::uint8_t ahead, const ConnectorPlan* plan,
-                   const ConnectorClaim* claims) {
+bool Contact::step(std::int32_t stepId, std::uint8_t ahead, const ConnectorPlan* plan, const ConnectorClaim* claims) {
     const bool touching = ahead ? finishContact(ahead, plan, claims) : computeContact();
     if (touching) {
         if (lastTouchStep == -1)

@@ -26,8 +26,8 @@ namespace VNT {
 
 namespace {
 
-constexpr std::size_t kContactSlot = std::max(sizeof(BlockBlockContact),
-                                              std::max(sizeof(BallBlockContact), sizeof(BallBallContact)));
+constexpr std::size_t kContactSlot =
+    std::max(sizeof(BlockBlockContact), std::max(sizeof(BallBlockContact), sizeof(BallBallContact)));
 // A world holds a contact per broadphase pair: the members of every kind
 // pack into ten words (see Edge and Contact).
 static_assert(kContactSlot == 10 * sizeof(void*), "a contact fills ten words");

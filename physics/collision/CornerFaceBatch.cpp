@@ -35,8 +35,8 @@ bool CornerFaceBatch::canGroup(Connector* const* four) {
         if (four[l]->getKind() != Connector::Contact)
             return false;
         const GeoPair& p = static_cast<const ContactConnector*>(four[l])->geoPair;
-        if (p.kind != GeoPair::CORNER_FACE || p.bodyA->getParent() || p.bodyB->getParent() ||
-            !p.bodyA->getSimBody() || !p.bodyB->getSimBody())
+        if (p.kind != GeoPair::CORNER_FACE || p.bodyA->getParent() || p.bodyB->getParent() || !p.bodyA->getSimBody() ||
+            !p.bodyB->getSimBody())
             return false;
     }
     return true;

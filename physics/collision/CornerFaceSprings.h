@@ -174,8 +174,7 @@ struct CornerFaceSprings {
         SimBody* const* sa = g.simA + lane0;
         SimBody* const* sb = g.simB + lane0;
         const V minusZero = L::all(-0.0f);
-        const V3 forceA = {L::bitXor(force.x, minusZero), L::bitXor(force.y, minusZero),
-                           L::bitXor(force.z, minusZero)};
+        const V3 forceA = {L::bitXor(force.x, minusZero), L::bitXor(force.y, minusZero), L::bitXor(force.z, minusZero)};
         const V3 torqueA = cross(sub(point, translations(sa, g.sharedA + lane0 / 4)), forceA);
         const V3 torqueB = cross(sub(point, translations(sb, g.sharedB + lane0 / 4)), force);
         __m128 fA[kLanes], tA[kLanes], fB[kLanes], tB[kLanes];
@@ -221,8 +220,7 @@ struct CornerFaceSprings {
         const bool* sharedA = g.sharedA + lane0 / 4;
         const bool* sharedB = g.sharedB + lane0 / 4;
         const V minusZero = L::all(-0.0f);
-        const V3 forceA = {L::bitXor(force.x, minusZero), L::bitXor(force.y, minusZero),
-                           L::bitXor(force.z, minusZero)};
+        const V3 forceA = {L::bitXor(force.x, minusZero), L::bitXor(force.y, minusZero), L::bitXor(force.z, minusZero)};
         const V3 torqueA = cross(sub(point, translations(sa, sharedA)), forceA);
         const V3 torqueB = cross(sub(point, translations(sb, sharedB)), force);
         __m128 fA[kLanes], tA[kLanes], fB[kLanes], tB[kLanes];

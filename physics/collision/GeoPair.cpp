@@ -2,7 +2,6 @@
 
 #include "physics/kernel/Body.h"
 
-
 namespace VNT {
 
 void GeoPair::setBallBall(Body* a, Body* b, float radiusA, float radiusSum) {
@@ -27,8 +26,8 @@ void GeoPair::setBallBlock(std::int32_t k, Body* ball, Body* block, const V3D::V
     paramC = 0;
 }
 
-void GeoPair::setCornerFace(Body* a, Body* b, const V3D::Vector3* corner, const V3D::Vector3* onFace,
-                            std::int32_t face, std::int32_t slot) {
+void GeoPair::setCornerFace(Body* a, Body* b, const V3D::Vector3* corner, const V3D::Vector3* onFace, std::int32_t face,
+                            std::int32_t slot) {
     kind = CORNER_FACE;
     bodyA = a;
     bodyB = b;

@@ -12,7 +12,6 @@
 
 namespace VNT {
 
-
 class GeoPair {
 public:
     enum Kind {

@@ -301,8 +301,7 @@ void SpatialHash::insertCell(Primitive* p, std::int32_t x, std::int32_t y, std::
     maxBucketSize = std::max(maxBucketSize, visited);
 }
 
-CellEntry* SpatialHash::findEntry(const Primitive* p, std::int32_t x, std::int32_t y, std::int32_t z,
-                                  int level) const {
+CellEntry* SpatialHash::findEntry(const Primitive* p, std::int32_t x, std::int32_t y, std::int32_t z, int level) const {
     for (CellEntry* e = entries[level].chain(bucketOf(x, y, z, level)); e; e = e->nextInBucket)
         if (e->primitive == p && e->x == x && e->y == y && e->z == z)
             return e;

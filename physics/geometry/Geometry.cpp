@@ -12,12 +12,9 @@ Geometry* Geometry::emptyGeometry() {
 
 Geometry::Owned Geometry::create(std::int32_t geometryType) {
     switch (geometryType) {
-    case BALL:
-        return Owned(new Ball());
-    case BLOCK:
-        return Owned(new Block());
-    default:
-        return Owned(emptyGeometry());
+    case BALL: return Owned(new Ball());
+    case BLOCK: return Owned(new Block());
+    default: return Owned(emptyGeometry());
     }
 }
 

@@ -17,18 +17,12 @@ float DynamicRotateJoint::getMotorInput(std::int32_t envStepId) const {
     const float a = data.paramA;
     const float b = data.paramB;
     switch (data.input) {
-    case Controller::NoInput:
-        return 0.0f;
-    case Controller::LeftTread:
-        return v < -0.1f ? v * std::fabs(a) : (v > 0.1f ? v * std::fabs(b) : 0.0f);
-    case Controller::RightTread:
-        return v < -0.1f ? -(v * std::fabs(a)) : (v > 0.1f ? -(v * std::fabs(b)) : 0.0f);
-    case Controller::Constant:
-        return b;
-    case Controller::Sin:
-        return a * std::sin(b * (static_cast<float>(envStepId) / 30.0f));
-    default:
-        return v < -0.1f ? -(v * a) : (v > 0.1f ? v * b : 0.0f);
+    case Controller::NoInput: return 0.0f;
+    case Controller::LeftTread: return v < -0.1f ? v * std::fabs(a) : (v > 0.1f ? v * std::fabs(b) : 0.0f);
+    case Controller::RightTread: return v < -0.1f ? -(v * std::fabs(a)) : (v > 0.1f ? -(v * std::fabs(b)) : 0.0f);
+    case Controller::Constant: return b;
+    case Controller::Sin: return a * std::sin(b * (static_cast<float>(envStepId) / 30.0f));
+    default: return v < -0.1f ? -(v * a) : (v > 0.1f ? v * b : 0.0f);
     }
 }
 

@@ -5,9 +5,7 @@
 
 namespace VNT {
 
-bool RigidJoint::isAligned() {
-    return Math::fuzzyEq(worldFrame(0), worldFrame(1), 0.00001f, 0.00001f);
-}
+bool RigidJoint::isAligned() { return Math::fuzzyEq(worldFrame(0), worldFrame(1), 0.00001f, 0.00001f); }
 
 V3D::CoordinateFrame RigidJoint::alignedFrame(Primitive* p, Primitive* other) {
     const V3D::CoordinateFrame& cOther = getCoordinateFrame(other == primitive0 ? 0 : 1);

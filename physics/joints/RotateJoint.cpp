@@ -27,7 +27,8 @@ float widthAcross(const Primitive* p, const V3D::CoordinateFrame& frame) {
 
 float RotateJoint::getTorqueArm() const {
     // The opposite face of primitive1's has the same axis.
-    return 0.1f * std::min(widthAcross(primitive0, getCoordinateFrame(0)), widthAcross(primitive1, getCoordinateFrame(1)));
+    return 0.1f *
+           std::min(widthAcross(primitive0, getCoordinateFrame(0)), widthAcross(primitive1, getCoordinateFrame(1)));
 }
 
 void RotateJoint::putInStage(IStage* s) {

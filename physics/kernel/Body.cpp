@@ -14,7 +14,7 @@ namespace VNT {
 namespace {
 std::int32_t stampCounter = 0;
 std::uint32_t treeGeneration = 0;
-}
+}  // namespace
 
 std::uint32_t Body::getTreeGeneration() { return treeGeneration; }
 

@@ -80,9 +80,7 @@ KernelWorkers* Kernel::workersFor(int work) {
     return workers.get();
 }
 
-KernelWorkers::Usage Kernel::getWorkerUsage() const {
-    return workers ? workers->getUsage() : KernelWorkers::Usage();
-}
+KernelWorkers::Usage Kernel::getWorkerUsage() const { return workers ? workers->getUsage() : KernelWorkers::Usage(); }
 
 void Kernel::plan(const V3D::Array<Connector*>& list) {
     unplan();
@@ -132,7 +130,8 @@ bool Kernel::planGather(const V3D::Array<Connector*>& list) {
             return -1;
         if (root->kernelIndex >= 0)
             return root->kernelIndex;
-        const auto found = gatherOutsidePlace.emplace(root, bodyCount + static_cast<std::int32_t>(gatherOutside.size()));
+        const auto found =
+            gatherOutsidePlace.emplace(root, bodyCount + static_cast<std::int32_t>(gatherOutside.size()));
         if (found.second)
             gatherOutside.push_back(root);
         return found.first->second;
@@ -168,9 +167,10 @@ bool Kernel::planGather(const V3D::Array<Connector*>& list) {
         gatherStart[p + 1] += gatherStart[p];
     gatherSims.resize(places);
     for (std::size_t p = 0; p < places; ++p)
-        gatherSims[p] = (p < static_cast<std::size_t>(bodyCount) ? bodies[static_cast<int>(p)]
-                                                                  : gatherOutside[p - static_cast<std::size_t>(bodyCount)])
-                            ->getSimBody();
+        gatherSims[p] =
+            (p < static_cast<std::size_t>(bodyCount) ? bodies[static_cast<int>(p)]
+                                                     : gatherOutside[p - static_cast<std::size_t>(bodyCount)])
+                ->getSimBody();
     gatherEntries.resize(taken.size());
     std::vector<std::uint32_t> fill(gatherStart.begin(), gatherStart.end() - 1);
     for (const auto& t : taken)
@@ -353,15 +353,12 @@ bool Kernel::evaluateConnectors(const V3D::Array<Connector*>& list, float dt, bo
         ++contacts;
         ContactConnector* contact = static_cast<ContactConnector*>(c);
         switch (prepared ? prepared[i].state : ContactConnector::Slot::Deferred) {
-        case ContactConnector::Slot::Separated:
-            break;
+        case ContactConnector::Slot::Separated: break;
         case ContactConnector::Slot::Touching:
             ++touching;
             contact->apply(prepared[i]);
             break;
-        case ContactConnector::Slot::Deferred:
-            touching += contact->evaluate(dt) ? 1 : 0;
-            break;
+        case ContactConnector::Slot::Deferred: touching += contact->evaluate(dt) ? 1 : 0; break;
         }
     }
     ContactConnector::countEvaluations(touching, contacts - touching);
@@ -595,8 +592,7 @@ void Kernel::removeConnector(Connector* c) {
             removeLeaf(b);
     }
     throttledConnectors.resize(0, false);
-    swapRemove(connectors, c,
-               [](Connector* x) -> std::int32_t& { return kernelIndexOf(x); });
+    swapRemove(connectors, c, [](Connector* x) -> std::int32_t& { return kernelIndexOf(x); });
 }
 
 void Kernel::insertRealTimeConnector(Connector* c) {

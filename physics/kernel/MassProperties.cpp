@@ -44,8 +44,7 @@ void MassProperties::recompute() {
 
     const V3D::Matrix3& r = ownerFrame.rotation;
     V3D::Matrix3 inertia = Math::shiftInertia(worldCenter, ownerPosition,
-                                                  Math::tensorToWorldSpace(body->getOwnMoment(), r),
-                                                  body->getOwnMass());
+                                              Math::tensorToWorldSpace(body->getOwnMoment(), r), body->getOwnMass());
     for (int i = 0; i < body->numChildren(); ++i) {
         Body* c = body->getChild(i);
         const V3D::Matrix3 childWorld = Math::tensorToWorldSpace(c->getMoment(), c->getCoordinateFrame().rotation);

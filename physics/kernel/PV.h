@@ -27,8 +27,8 @@ struct PV {
         PV child;
         child.coordinateFrame = coordinateFrame * childInParent;
         child.velocity.angular = velocity.angular;
-        child.velocity.linear = velocity.linear +
-            velocity.angular.cross(child.coordinateFrame.translation - coordinateFrame.translation);
+        child.velocity.linear =
+            velocity.linear + velocity.angular.cross(child.coordinateFrame.translation - coordinateFrame.translation);
         return child;
     }
 };

@@ -65,11 +65,12 @@ struct SimBodyLanes {
                                  L::add(L::mul(x[kTorque + i], dt), x[kAngularImpulse + i]));
         // omega = r * (invMomentDiagonal * (transpose(r) * angularMomentum)), rows left to right.
         for (int i = 0; i < 3; ++i)
-            local[i] = L::mul(x[kInvMoment + i], L::add(L::add(L::mul(r(0, i), momentum[0]), L::mul(r(1, i), momentum[1])),
-                                                        L::mul(r(2, i), momentum[2])));
+            local[i] =
+                L::mul(x[kInvMoment + i], L::add(L::add(L::mul(r(0, i), momentum[0]), L::mul(r(1, i), momentum[1])),
+                                                 L::mul(r(2, i), momentum[2])));
         for (int i = 0; i < 3; ++i)
-            w[i] = L::add(L::add(L::add(L::mul(r(i, 0), local[0]), L::mul(r(i, 1), local[1])), L::mul(r(i, 2), local[2])),
-                          tiny);
+            w[i] = L::add(
+                L::add(L::add(L::mul(r(i, 0), local[0]), L::mul(r(i, 1), local[1])), L::mul(r(i, 2), local[2])), tiny);
 
         // orientation += ½ dt (ω, 0) ⊗ orientation, then normalised.
         const V qx = x[kOrientation], qy = x[kOrientation + 1], qz = x[kOrientation + 2], qw = x[kOrientation + 3];

@@ -25,8 +25,7 @@ void ThreadChooser::decide() {
     // Both counts took as many steps.
     const double bestTime = bestSum, candidateTime = candidateSum;
     // The larger count must be faster by the margin.
-    const bool candidateWins =
-        goingUp ? candidateTime < kMargin * bestTime : !(bestTime < kMargin * candidateTime);
+    const bool candidateWins = goingUp ? candidateTime < kMargin * bestTime : !(bestTime < kMargin * candidateTime);
     if (candidateWins) {
         best = candidate;
         measured = candidateTime / (steps / 2);

@@ -85,7 +85,9 @@ bool SleepStage::isAwake(const Clump* c) const {
     return s >= WOKEN_SPREADING && s <= AWAKE;
 }
 
-std::set<Clump*, SerialOrder>& SleepStage::setFor(std::int32_t state) { return sets[state == NOT_HERE ? AWAKE : state]; }
+std::set<Clump*, SerialOrder>& SleepStage::setFor(std::int32_t state) {
+    return sets[state == NOT_HERE ? AWAKE : state];
+}
 
 void SleepStage::resetForces(Clump* c) { rootBodyOf(c)->getSimBody()->resetForces(); }
 
@@ -456,13 +458,15 @@ std::uint8_t SleepStage::skipOf(std::int32_t first, std::int32_t second) const {
     const PassRead& b = passReads[static_cast<std::size_t>(second)];
     if (a.extentsPass != collisionStamp || b.extentsPass != collisionStamp)
         return kGoOn;
-    if (passExtents[static_cast<std::size_t>(first)].intersectsWithMargin(
-            passExtents[static_cast<std::size_t>(second)], 0.0f))
+    if (passExtents[static_cast<std::size_t>(first)].intersectsWithMargin(passExtents[static_cast<std::size_t>(second)],
+                                                                          0.0f))
         return kGoOn;
     return a.awake || b.awake ? kSkipAwake : kSkipAsleep;
 }
 
-bool SleepStage::awakeRead(std::int32_t primitive) const { return passReads[static_cast<std::size_t>(primitive)].awake; }
+bool SleepStage::awakeRead(std::int32_t primitive) const {
+    return passReads[static_cast<std::size_t>(primitive)].awake;
+}
 
 void SleepStage::collisionPass(const V3D::Array<Contact*>& contacts, bool stepping) {
     for (auto& changes : contactChanges)
@@ -576,7 +580,8 @@ void SleepStage::collisionPass(const V3D::Array<Contact*>& contacts, bool steppi
         const bool touching = c->step(envStepId, ahead ? ahead[i] : 0, plan, claims);
         if (stepping)
             restingApart[static_cast<std::size_t>(i)] = !touching && c->restsApart();
-        const bool free = !(a->getDragAnchor() || a->getPreventCollide() || b->getDragAnchor() || b->getPreventCollide());
+        const bool free =
+            !(a->getDragAnchor() || a->getPreventCollide() || b->getDragAnchor() || b->getPreventCollide());
         const std::int32_t o = c->sleepState;
         std::int32_t s;
         if (awake)

@@ -30,15 +30,7 @@ class SimJobStage;
 class SleepStage : public IWorldStage {
 public:
     // Assembly states.
-    enum {
-        NOT_HERE = 0,
-        WOKEN_SPREADING = 1,
-        WOKEN = 2,
-        AWAKE = 3,
-        LIGHT_SLEEP = 4,
-        DEEP_SLEEP = 5,
-        LEAVING = 6
-    };
+    enum { NOT_HERE = 0, WOKEN_SPREADING = 1, WOKEN = 2, AWAKE = 3, LIGHT_SLEEP = 4, DEEP_SLEEP = 5, LEAVING = 6 };
     // Contact states.
     enum { CONTACT_STEPPING = 1, CONTACT_IDLE = 2, CONTACT_TOUCHING = 3, CONTACT_TOUCHING_ASLEEP = 4 };
     // Joint states.

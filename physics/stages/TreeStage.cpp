@@ -56,8 +56,8 @@ bool TreeStage::precedes(const Joint* x, const Joint* y) {
         return wx > wy;
     const Guid none(nullptr, 0);
     auto guidOf = [&none](const Primitive* p) -> const Guid& { return p ? p->getGuid() : none; };
-    const int c = Guid::comparePairs(guidOf(x->primitive0), guidOf(x->primitive1), guidOf(y->primitive0),
-                                     guidOf(y->primitive1));
+    const int c =
+        Guid::comparePairs(guidOf(x->primitive0), guidOf(x->primitive1), guidOf(y->primitive0), guidOf(y->primitive1));
     if (c != 0)
         return c > 0;
     return x->getSerial() < y->getSerial();
@@ -293,9 +293,7 @@ void TreeStage::takeOutBelow(Clump* c) {
     c->clearStage();
 }
 
-Clump* TreeStage::makeClump(Primitive* root) {
-    return new (clumps.allocate()) Clump(root);
-}
+Clump* TreeStage::makeClump(Primitive* root) { return new (clumps.allocate()) Clump(root); }
 
 void TreeStage::destroyClump(Clump* c) {
     takeOutBelow(c);
@@ -392,8 +390,6 @@ void TreeStage::step(std::int32_t stepId, std::int32_t envStepId, bool throttlin
     downstream->step(stepId, envStepId, throttling, funnyPhysics);
 }
 
-std::int32_t TreeStage::getMetric(std::int32_t kind) {
-    return kind == 3 ? maxTreeDepth : IWorldStage::getMetric(kind);
-}
+std::int32_t TreeStage::getMetric(std::int32_t kind) { return kind == 3 ? maxTreeDepth : IWorldStage::getMetric(kind); }
 
 }  // namespace VNT

@@ -106,9 +106,7 @@ struct AutomationBus::State {
     std::size_t maxCallBytes = kMaxCallBytes;
     guint sweeper = 0;
 
-    static std::string objectPath(std::uint64_t id) {
-        return std::string(kRootPath) + "/object/" + std::to_string(id);
-    }
+    static std::string objectPath(std::uint64_t id) { return std::string(kRootPath) + "/object/" + std::to_string(id); }
 
     GDBusNodeInfo* nodeFor(const InterfaceInfo& table) {
         auto found = nodes.find(&table);
@@ -295,8 +293,8 @@ struct Arguments {
     }
 };
 
-HRESULT decodeParam(GVariant* wire, ParamType type, VARIANT* out, WireBudget& budget,
-                    const WireObjectResolver& resolve, std::string* why) {
+HRESULT decodeParam(GVariant* wire, ParamType type, VARIANT* out, WireBudget& budget, const WireObjectResolver& resolve,
+                    std::string* why) {
     VariantInit(out);
     switch (type) {
     case ParamType::Bstr: {
@@ -330,8 +328,7 @@ HRESULT decodeParam(GVariant* wire, ParamType type, VARIANT* out, WireBudget& bu
         out->punkVal = object;
         return S_OK;
     }
-    case ParamType::Variant:
-        return DecodeWireVariant(wire, out, budget, resolve, why);
+    case ParamType::Variant: return DecodeWireVariant(wire, out, budget, resolve, why);
     case ParamType::SafeArray: {
         SAFEARRAY* array = nullptr;
         const HRESULT hr = DecodeWireArray(wire, &array, budget, resolve, why);
@@ -348,8 +345,7 @@ HRESULT decodeParam(GVariant* wire, ParamType type, VARIANT* out, WireBudget& bu
 
 GVariant* encodeResult(ParamType type, const VARIANT& result, const WireObjectPublisher& publish) {
     switch (type) {
-    case ParamType::Bstr:
-        return g_variant_new("(s)", result.vt == VT_BSTR ? Utf8FromBstr(result.bstrVal).c_str() : "");
+    case ParamType::Bstr: return g_variant_new("(s)", result.vt == VT_BSTR ? Utf8FromBstr(result.bstrVal).c_str() : "");
     case ParamType::Long: return g_variant_new("(i)", result.vt == VT_I4 ? result.lVal : 0);
     case ParamType::Bool: return g_variant_new("(b)", result.vt == VT_BOOL && result.boolVal != VARIANT_FALSE);
     case ParamType::Dispatch: {
@@ -391,8 +387,8 @@ void invokeAndReturn(AutomationBus::State* state, IDispatch* object, const Membe
     object->Release();
 }
 
-void onObjectCall(GDBusConnection*, const gchar* sender, const gchar*, const gchar* interfaceName,
-                  const gchar* method, GVariant* parameters, GDBusMethodInvocation* invocation, gpointer data) {
+void onObjectCall(GDBusConnection*, const gchar* sender, const gchar*, const gchar* interfaceName, const gchar* method,
+                  GVariant* parameters, GDBusMethodInvocation* invocation, gpointer data) {
     auto* target = static_cast<AutomationBus::State::Target*>(data);
     AutomationBus::State* state = target->state;
     const auto found = state->objects.find(target->id);
@@ -506,8 +502,7 @@ void onClassCall(GDBusConnection*, const gchar* sender, const gchar*, const gcha
     auto* klass = static_cast<AutomationBus::State::Class*>(data);
     IDispatch* object = nullptr;
     ClearErrorInfo();
-    const HRESULT hr =
-        klass->object.factory->CreateInstance(nullptr, IID_IDispatch, reinterpret_cast<void**>(&object));
+    const HRESULT hr = klass->object.factory->CreateInstance(nullptr, IID_IDispatch, reinterpret_cast<void**>(&object));
     if (FAILED(hr) || !object) {
         EXCEPINFO info;
         GetErrorInfo(&info);
@@ -530,9 +525,7 @@ void onNameLost(GDBusConnection* connection, const gchar* name, gpointer data) {
 
 }  // namespace
 
-const GDBusInterfaceVTable& objectVTable() {
-    return kObjectVTable;
-}
+const GDBusInterfaceVTable& objectVTable() { return kObjectVTable; }
 
 std::string AutomationBus::errorText(HRESULT code, const std::string& source, const std::string& description) {
     char hex[16];
@@ -640,12 +633,8 @@ AutomationBus::~AutomationBus() {
     g_object_unref(state->bus);
 }
 
-std::string AutomationBus::uniqueName() const {
-    return g_dbus_connection_get_unique_name(state->bus);
-}
+std::string AutomationBus::uniqueName() const { return g_dbus_connection_get_unique_name(state->bus); }
 
-std::size_t AutomationBus::liveObjects() const {
-    return state->objects.size();
-}
+std::size_t AutomationBus::liveObjects() const { return state->objects.size(); }
 
 }  // namespace win

@@ -41,8 +41,8 @@ namespace win {
 class AutomationBus {
 public:
     struct ClassObject {
-        std::string name;         // "App": the path's last element
-        IClassFactory* factory;   // the server holds one reference
+        std::string name;        // "App": the path's last element
+        IClassFactory* factory;  // the server holds one reference
         const InterfaceInfo* table;
     };
 

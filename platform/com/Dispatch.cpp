@@ -36,9 +36,7 @@ bool GetErrorInfo(EXCEPINFO* info) {
     return true;
 }
 
-void ClearErrorInfo() {
-    threadError = ThreadError{};
-}
+void ClearErrorInfo() { threadError = ThreadError{}; }
 
 LONG AtlModule::Lock() {
     std::lock_guard<std::mutex> lock(moduleMutex);
@@ -91,9 +89,7 @@ HRESULT DispatchObject::QueryInterface(REFIID iid, void** object) {
     return E_NOINTERFACE;
 }
 
-ULONG DispatchObject::AddRef() {
-    return ++references;
-}
+ULONG DispatchObject::AddRef() { return ++references; }
 
 ULONG DispatchObject::Release() {
     const ULONG left = --references;
@@ -102,9 +98,7 @@ ULONG DispatchObject::Release() {
     return left;
 }
 
-HRESULT DispatchObject::InterfaceSupportsErrorInfo(REFIID iid) const {
-    return iid == table.iid ? S_OK : S_FALSE;
-}
+HRESULT DispatchObject::InterfaceSupportsErrorInfo(REFIID iid) const { return iid == table.iid ? S_OK : S_FALSE; }
 
 HRESULT DispatchObject::GetIDsOfNames(const std::string& name, DISPID* id) {
     if (!id)

@@ -33,9 +33,7 @@ VARTYPE VarTypeOf(ParamType type) {
 
 namespace {
 
-bool omitted(const VARIANT& v) {
-    return v.vt == VT_ERROR && v.scode == DISP_E_PARAMNOTFOUND;
-}
+bool omitted(const VARIANT& v) { return v.vt == VT_ERROR && v.scode == DISP_E_PARAMNOTFOUND; }
 
 }  // namespace
 

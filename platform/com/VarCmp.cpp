@@ -9,18 +9,28 @@ namespace {
 
 bool isInteger(VARTYPE vt) {
     switch (vt) {
-    case VT_EMPTY: case VT_BOOL: case VT_I1: case VT_I2: case VT_I4: case VT_I8: case VT_INT:
-    case VT_UI1: case VT_UI2: case VT_UI4: case VT_UINT: case VT_UI8:
-        return true;
-    default:
-        return false;
+    case VT_EMPTY:
+    case VT_BOOL:
+    case VT_I1:
+    case VT_I2:
+    case VT_I4:
+    case VT_I8:
+    case VT_INT:
+    case VT_UI1:
+    case VT_UI2:
+    case VT_UI4:
+    case VT_UINT:
+    case VT_UI8: return true;
+    default: return false;
     }
 }
 
 bool isNumber(VARTYPE vt) { return isInteger(vt) || vt == VT_R4 || vt == VT_R8 || vt == VT_DATE || vt == VT_CY; }
 
 template <class T>
-HRESULT order(T a, T b) { return a < b ? VARCMP_LT : (b < a ? VARCMP_GT : VARCMP_EQ); }
+HRESULT order(T a, T b) {
+    return a < b ? VARCMP_LT : (b < a ? VARCMP_GT : VARCMP_EQ);
+}
 
 // Converts into a temporary of the given type; the caller clears it.
 HRESULT as(const VARIANT* v, VARTYPE vt, VARIANT& out) {

@@ -122,11 +122,23 @@ HRESULT toUnsigned(const Number& n, unsigned long long hi, unsigned long long& o
 
 bool isNumericType(VARTYPE vt) {
     switch (vt) {
-    case VT_I1: case VT_I2: case VT_I4: case VT_I8: case VT_INT: case VT_UI1: case VT_UI2: case VT_UI4:
-    case VT_UI8: case VT_UINT: case VT_R4: case VT_R8: case VT_CY: case VT_DATE: case VT_BOOL: case VT_EMPTY:
-        return true;
-    default:
-        return false;
+    case VT_I1:
+    case VT_I2:
+    case VT_I4:
+    case VT_I8:
+    case VT_INT:
+    case VT_UI1:
+    case VT_UI2:
+    case VT_UI4:
+    case VT_UI8:
+    case VT_UINT:
+    case VT_R4:
+    case VT_R8:
+    case VT_CY:
+    case VT_DATE:
+    case VT_BOOL:
+    case VT_EMPTY: return true;
+    default: return false;
     }
 }
 
@@ -188,9 +200,7 @@ HRESULT textOf(const VARIANT& v, USHORT flags, std::string& out) {
     case VT_R4: out = realText(v.fltVal, 7); return S_OK;
     case VT_R8: out = realText(v.dblVal, 15); return S_OK;
     case VT_CY: out = currencyText(v.cyVal.int64); return S_OK;
-    case VT_DATE:
-        out = FormatDateText(v.date, 0);
-        return out.empty() ? DISP_E_OVERFLOW : S_OK;
+    case VT_DATE: out = FormatDateText(v.date, 0); return out.empty() ? DISP_E_OVERFLOW : S_OK;
     default: {
         const Number n = numberOf(v);
         out = n.kind == Number::Signed ? std::to_string(n.s) : std::to_string(n.u);
@@ -230,17 +240,49 @@ HRESULT numberInto(const Number& n, VARTYPE vt, VARIANT& out) {
     HRESULT hr = S_OK;
     out.vt = vt;
     switch (vt) {
-    case VT_I1: hr = toSigned(n, -128, 127, s); out.cVal = static_cast<signed char>(s); break;
-    case VT_I2: hr = toSigned(n, -32768, 32767, s); out.iVal = static_cast<SHORT>(s); break;
-    case VT_I4: hr = toSigned(n, INT32_MIN, INT32_MAX, s); out.lVal = static_cast<LONG>(s); break;
-    case VT_INT: hr = toSigned(n, INT32_MIN, INT32_MAX, s); out.intVal = static_cast<int>(s); break;
-    case VT_I8: hr = toSigned(n, INT64_MIN, INT64_MAX, s); out.llVal = s; break;
-    case VT_UI1: hr = toUnsigned(n, 0xFF, u); out.bVal = static_cast<BYTE>(u); break;
-    case VT_UI2: hr = toUnsigned(n, 0xFFFF, u); out.uiVal = static_cast<USHORT>(u); break;
-    case VT_UI4: hr = toUnsigned(n, 0xFFFFFFFFu, u); out.ulVal = static_cast<ULONG>(u); break;
-    case VT_UINT: hr = toUnsigned(n, 0xFFFFFFFFu, u); out.uintVal = static_cast<UINT>(u); break;
-    case VT_UI8: hr = toUnsigned(n, UINT64_MAX, u); out.ullVal = u; break;
-    case VT_BOOL: out.boolVal = n.asReal() != 0.0 || (n.kind != Number::Real && (n.s || n.u)) ? VARIANT_TRUE : VARIANT_FALSE; break;
+    case VT_I1:
+        hr = toSigned(n, -128, 127, s);
+        out.cVal = static_cast<signed char>(s);
+        break;
+    case VT_I2:
+        hr = toSigned(n, -32768, 32767, s);
+        out.iVal = static_cast<SHORT>(s);
+        break;
+    case VT_I4:
+        hr = toSigned(n, INT32_MIN, INT32_MAX, s);
+        out.lVal = static_cast<LONG>(s);
+        break;
+    case VT_INT:
+        hr = toSigned(n, INT32_MIN, INT32_MAX, s);
+        out.intVal = static_cast<int>(s);
+        break;
+    case VT_I8:
+        hr = toSigned(n, INT64_MIN, INT64_MAX, s);
+        out.llVal = s;
+        break;
+    case VT_UI1:
+        hr = toUnsigned(n, 0xFF, u);
+        out.bVal = static_cast<BYTE>(u);
+        break;
+    case VT_UI2:
+        hr = toUnsigned(n, 0xFFFF, u);
+        out.uiVal = static_cast<USHORT>(u);
+        break;
+    case VT_UI4:
+        hr = toUnsigned(n, 0xFFFFFFFFu, u);
+        out.ulVal = static_cast<ULONG>(u);
+        break;
+    case VT_UINT:
+        hr = toUnsigned(n, 0xFFFFFFFFu, u);
+        out.uintVal = static_cast<UINT>(u);
+        break;
+    case VT_UI8:
+        hr = toUnsigned(n, UINT64_MAX, u);
+        out.ullVal = u;
+        break;
+    case VT_BOOL:
+        out.boolVal = n.asReal() != 0.0 || (n.kind != Number::Real && (n.s || n.u)) ? VARIANT_TRUE : VARIANT_FALSE;
+        break;
     case VT_R4: {
         const double r = n.asReal();
         if (std::fabs(r) > FLT_MAX)
@@ -286,8 +328,8 @@ HRESULT VariantChangeTypeEx(VARIANT* dest, const VARIANT* src, LCID, USHORT flag
     VariantInit(&result);
     if (vt == VT_EMPTY) {
         // Anything may be emptied.
-    } else if (src->vt == VT_NULL || vt == VT_NULL || src->vt == VT_ERROR || vt == VT_ERROR ||
-               src->vt == VT_UNKNOWN || src->vt == VT_DISPATCH || vt == VT_UNKNOWN || vt == VT_DISPATCH) {
+    } else if (src->vt == VT_NULL || vt == VT_NULL || src->vt == VT_ERROR || vt == VT_ERROR || src->vt == VT_UNKNOWN ||
+               src->vt == VT_DISPATCH || vt == VT_UNKNOWN || vt == VT_DISPATCH) {
         return src->vt == VT_NULL || src->vt == VT_ERROR || isNumericType(src->vt) || src->vt == VT_BSTR ||
                        src->vt == VT_UNKNOWN || src->vt == VT_DISPATCH
                    ? DISP_E_TYPEMISMATCH

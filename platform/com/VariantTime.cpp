@@ -29,8 +29,8 @@ void civilFromDays(long long z, int& y, int& m, int& d) {
 }
 
 const long long kEpoch = daysFromCivil(1899, 12, 30);
-const double kMinDate = -657434.0;           // 1 January 100
-const double kMaxDate = 2958465.99999421;    // 31 December 9999, 23:59:59.5
+const double kMinDate = -657434.0;         // 1 January 100
+const double kMaxDate = 2958465.99999421;  // 31 December 9999, 23:59:59.5
 
 }  // namespace
 
@@ -52,8 +52,8 @@ int SystemTimeToVariantTime(const SYSTEMTIME* time, double* variantTime) {
         year += 2000;
     else if (year < 100)
         year += 1900;
-    if (year > 9999 || time->wMonth < 1 || time->wMonth > 12 || time->wDay < 1 || time->wDay > 31 ||
-        time->wHour > 23 || time->wMinute > 59 || time->wSecond > 59)
+    if (year > 9999 || time->wMonth < 1 || time->wMonth > 12 || time->wDay < 1 || time->wDay > 31 || time->wHour > 23 ||
+        time->wMinute > 59 || time->wSecond > 59)
         return FALSE;
     const long long days = DaysSinceVariantEpoch(year, time->wMonth, 1) + time->wDay - 1;
     const double fraction = (time->wHour * 3600.0 + time->wMinute * 60.0 + time->wSecond) / 86400.0;

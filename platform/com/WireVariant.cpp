@@ -14,9 +14,7 @@ HRESULT refuse(HRESULT code, const std::string& text, std::string* why) {
     return code;
 }
 
-bool ofType(GVariant* value, const char* type) {
-    return g_variant_is_of_type(value, G_VARIANT_TYPE(type));
-}
+bool ofType(GVariant* value, const char* type) { return g_variant_is_of_type(value, G_VARIANT_TYPE(type)); }
 
 HRESULT decodeArray(GVariant* wire, SAFEARRAY** out, WireBudget& budget, const WireObjectResolver& resolve,
                     std::string* why, std::size_t depth);
@@ -120,9 +118,7 @@ HRESULT decodeVariant(GVariant* wire, VARIANT* out, WireBudget& budget, const Wi
             }
         }
         break;
-    default:
-        hr = refuse(DISP_E_BADVARTYPE, "VARTYPE " + std::to_string(vt) + " does not travel", why);
-        break;
+    default: hr = refuse(DISP_E_BADVARTYPE, "VARTYPE " + std::to_string(vt) + " does not travel", why); break;
     }
     g_variant_unref(boxed);
     return hr;
@@ -154,9 +150,7 @@ HRESULT decodeArray(GVariant* wire, SAFEARRAY** out, WireBudget& budget, const W
     return S_OK;
 }
 
-GVariant* unit() {
-    return g_variant_new_tuple(nullptr, 0);
-}
+GVariant* unit() { return g_variant_new_tuple(nullptr, 0); }
 
 }  // namespace
 

@@ -25,9 +25,9 @@ typedef struct _GVariant GVariant;
 namespace win {
 
 struct WireLimits {
-    std::size_t maxDepth = 16;            // nested arrays
-    std::size_t maxElements = 1u << 20;   // VARIANTs in one message
-    std::size_t maxTextBytes = 16u << 20; // string bytes in one message
+    std::size_t maxDepth = 16;             // nested arrays
+    std::size_t maxElements = 1u << 20;    // VARIANTs in one message
+    std::size_t maxTextBytes = 16u << 20;  // string bytes in one message
 };
 
 // What a decoding may still use; one per message.

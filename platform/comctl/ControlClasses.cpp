@@ -23,8 +23,7 @@
 
 namespace win {
 
-void RegisterControlClasses()
-{
+void RegisterControlClasses() {
     registerEditClass();
     registerListBoxClass();
     registerComboBoxClass();

@@ -10,8 +10,7 @@
 
 namespace win {
 
-void registerControlClass(const char* name, WNDPROC proc, HCURSOR cursor)
-{
+void registerControlClass(const char* name, WNDPROC proc, HCURSOR cursor) {
     WNDCLASS wc;
     if (GetClassInfo(nullptr, name, &wc))
         return;
@@ -23,8 +22,7 @@ void registerControlClass(const char* name, WNDPROC proc, HCURSOR cursor)
     RegisterClass(&wc);
 }
 
-UINT outsideClient(HWND control, POINT pt, const OutsideFlags& flags)
-{
+UINT outsideClient(HWND control, POINT pt, const OutsideFlags& flags) {
     RECT client{};
     GetClientRect(control, &client);
     UINT f = 0;
@@ -39,8 +37,7 @@ UINT outsideClient(HWND control, POINT pt, const OutsideFlags& flags)
     return f;
 }
 
-int controlFontHeight(HWND control, HGDIOBJ font)
-{
+int controlFontHeight(HWND control, HGDIOBJ font) {
     HDC dc = GetDC(control);
     HGDIOBJ old = SelectObject(dc, font);
     TEXTMETRIC tm{};
@@ -50,14 +47,12 @@ int controlFontHeight(HWND control, HGDIOBJ font)
     return static_cast<int>(tm.tmHeight);
 }
 
-WNDPROC editClassProc()
-{
+WNDPROC editClassProc() {
     WNDCLASS wc;
     return GetClassInfo(nullptr, "EDIT", &wc) ? wc.lpfnWndProc : &DefWindowProc;
 }
 
-HBRUSH askParentColors(HWND control, HDC dc, UINT message)
-{
+HBRUSH askParentColors(HWND control, HDC dc, UINT message) {
     HWND parent = GetParent(control);
     if (!parent || !(GetWindowLongPtr(control, GWL_STYLE) & WS_CHILD))
         return nullptr;
@@ -65,8 +60,7 @@ HBRUSH askParentColors(HWND control, HDC dc, UINT message)
         SendMessage(parent, message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control)));
 }
 
-void updateControlScrollBar(HWND control, int bar, int max, int page, int pos, bool keepShown)
-{
+void updateControlScrollBar(HWND control, int bar, int max, int page, int pos, bool keepShown) {
     SCROLLINFO now;
     now.fMask = SIF_ALL;
     GetScrollInfo(control, bar, &now);

@@ -40,22 +40,19 @@ WNDPROC editClassProc();
 
 // Records have `int busy` and `bool dead`.
 template <class Record>
-Record* controlRecord(HWND hwnd)
-{
+Record* controlRecord(HWND hwnd) {
     return reinterpret_cast<Record*>(GetWindowLongPtr(hwnd, 0));
 }
 
 template <class Record>
-void attachRecord(HWND hwnd, Record* record)
-{
+void attachRecord(HWND hwnd, Record* record) {
     SetWindowLongPtr(hwnd, 0, reinterpret_cast<LONG_PTR>(record));
 }
 
 // At WM_NCDESTROY: the window lets go of its record, which goes now or when
 // the last handler holding it returns.
 template <class Record>
-void releaseRecord(HWND hwnd, Record* record)
-{
+void releaseRecord(HWND hwnd, Record* record) {
     SetWindowLongPtr(hwnd, 0, 0);
     record->dead = true;
     if (record->busy == 0)
@@ -66,8 +63,7 @@ template <class Record>
 class RecordHold {
 public:
     explicit RecordHold(Record* record) : record_(record) { ++record_->busy; }
-    ~RecordHold()
-    {
+    ~RecordHold() {
         if (--record_->busy == 0 && record_->dead)
             delete record_;
     }
@@ -80,8 +76,7 @@ private:
 
 // WM_PAINT of a control that draws all of its client area with `paint`.
 template <class Record>
-LRESULT paintControl(Record& st, void (*paint)(Record&, HDC))
-{
+LRESULT paintControl(Record& st, void (*paint)(Record&, HDC)) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(st.hwnd, &ps);
     paint(st, dc);
@@ -94,8 +89,7 @@ LRESULT paintControl(Record& st, void (*paint)(Record&, HDC))
 // released at WM_NCDESTROY, and held while `handle` runs.
 template <class Record>
 LRESULT runControl(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
-                   LRESULT (*handle)(Record&, UINT, WPARAM, LPARAM))
-{
+                   LRESULT (*handle)(Record&, UINT, WPARAM, LPARAM)) {
     if (message == WM_NCCREATE) {
         auto* st = new Record;
         st->hwnd = hwnd;

@@ -17,8 +17,7 @@
 namespace win {
 
 template <class Record, void (*end)(Record&, bool)>
-LRESULT labelEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT labelEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
     HWND owner = GetParent(edit);
     auto* st = owner ? controlRecord<Record>(owner) : nullptr;
     if (!st || st->dead || st->edit != edit)
@@ -51,8 +50,7 @@ LRESULT labelEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
 // labelEditProc; the record remembers it as its edit. Null when it cannot
 // be made.
 template <class Record, void (*end)(Record&, bool)>
-HWND openLabelEdit(Record& st, const std::string& text, const RECT& box)
-{
+HWND openLabelEdit(Record& st, const std::string& text, const RECT& box) {
     HWND edit = CreateWindowEx(0, "EDIT", text.c_str(), WS_CHILD | WS_BORDER | ES_AUTOHSCROLL, box.left, box.top,
                                box.right - box.left, box.bottom - box.top, st.hwnd, nullptr, nullptr, nullptr);
     if (!edit)
@@ -68,8 +66,7 @@ HWND openLabelEdit(Record& st, const std::string& text, const RECT& box)
 // changed so that the edit no longer fits, the edit goes (null); otherwise
 // it shows with its text selected and the focus.
 template <class Record>
-HWND showLabelEditUnless(Record& st, HWND edit, bool dropped)
-{
+HWND showLabelEditUnless(Record& st, HWND edit, bool dropped) {
     if (dropped) {
         if (st.edit == edit) {
             st.edit = nullptr;

@@ -27,8 +27,8 @@ ThreadSignalStack::ThreadSignalStack() {
         return;
     const std::size_t guard = pageSize();
     mappingSize_ = guard + kSize;
-    void* mapping = ::mmap(nullptr, mappingSize_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
-                           -1, 0);
+    void* mapping =
+        ::mmap(nullptr, mappingSize_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (mapping == MAP_FAILED)
         return;
     mapping_ = mapping;

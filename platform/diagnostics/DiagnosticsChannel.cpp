@@ -27,8 +27,7 @@ struct IdleWait {
     int quiet = 0;
 };
 
-gboolean checkIdle(gpointer data)
-{
+gboolean checkIdle(gpointer data) {
     auto* w = static_cast<IdleWait*>(data);
     win::MSG m;
     const bool busy = win::PeekMessage(&m, nullptr, 0, 0, win::PM_NOREMOVE) != 0;
@@ -51,8 +50,7 @@ struct HeldKeys {
 // Long enough for three heartbeats of a game (1/30 s each).
 constexpr unsigned kKeyPause = 100;
 
-gboolean playHeldKey(gpointer data)
-{
+gboolean playHeldKey(gpointer data) {
     auto* h = static_cast<HeldKeys*>(data);
     if (h->next == h->input.size()) {
         g_dbus_method_invocation_return_value(h->invocation, g_variant_new("()"));
@@ -70,8 +68,7 @@ struct LaterReply {
     bool replied = false;
 };
 
-gboolean laterDeadline(gpointer data)
-{
+gboolean laterDeadline(gpointer data) {
     auto* reply = static_cast<std::shared_ptr<LaterReply>*>(data);
     if (!(*reply)->replied) {
         (*reply)->replied = true;
@@ -81,8 +78,7 @@ gboolean laterDeadline(gpointer data)
 }
 
 void onCall(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method, GVariant* parameters,
-            GDBusMethodInvocation* invocation, gpointer)
-{
+            GDBusMethodInvocation* invocation, gpointer) {
     MethodResult r = callMethod(method, parameters);
     if (r.later) {
         auto reply = std::make_shared<LaterReply>(LaterReply{invocation});
@@ -90,7 +86,7 @@ void onCall(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gc
         g_source_set_callback(s, laterDeadline, new std::shared_ptr<LaterReply>(reply),
                               [](gpointer data) { delete static_cast<std::shared_ptr<LaterReply>*>(data); });
         g_source_attach(s, g_main_context_get_thread_default() ? g_main_context_get_thread_default()
-                                                                : g_main_context_default());
+                                                               : g_main_context_default());
         g_source_unref(s);
         r.later([reply](bool ok, const std::vector<std::string>& lines, const std::string& error) {
             if (reply->replied)
@@ -108,7 +104,7 @@ void onCall(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gc
         GSource* s = g_timeout_source_new(5);
         g_source_set_callback(s, checkIdle, w, nullptr);
         g_source_attach(s, g_main_context_get_thread_default() ? g_main_context_get_thread_default()
-                                                                : g_main_context_default());
+                                                               : g_main_context_default());
         g_source_unref(s);
         return;
     }
@@ -117,7 +113,7 @@ void onCall(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gc
         GSource* s = g_timeout_source_new(kKeyPause);
         g_source_set_callback(s, playHeldKey, h, nullptr);
         g_source_attach(s, g_main_context_get_thread_default() ? g_main_context_get_thread_default()
-                                                                : g_main_context_default());
+                                                               : g_main_context_default());
         g_source_unref(s);
         playHeldKey(h);
         return;
@@ -143,8 +139,7 @@ const GDBusInterfaceVTable kVTable = {onCall, nullptr, nullptr, {nullptr}};
 // once a channel has used it. Giving back the last reference would close it
 // on GLib's D-Bus thread at some moment after the channel stopped, possibly
 // while the process is ending; kept, that thread has nothing left to do.
-GDBusConnection* sessionBus(GError** error)
-{
+GDBusConnection* sessionBus(GError** error) {
     static GDBusConnection* kept = nullptr;
     if (!kept)
         kept = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, error);
@@ -160,8 +155,7 @@ struct DiagnosticsChannel::State {
     guint name = 0;
 };
 
-std::unique_ptr<DiagnosticsChannel> DiagnosticsChannel::start(std::string* error)
-{
+std::unique_ptr<DiagnosticsChannel> DiagnosticsChannel::start(std::string* error) {
     GError* e = nullptr;
     auto state = std::make_unique<State>();
     state->bus = sessionBus(&e);
@@ -189,8 +183,7 @@ std::unique_ptr<DiagnosticsChannel> DiagnosticsChannel::start(std::string* error
     return channel;
 }
 
-DiagnosticsChannel::~DiagnosticsChannel()
-{
+DiagnosticsChannel::~DiagnosticsChannel() {
     if (!state_)
         return;
     win::setMessageObserver(nullptr);

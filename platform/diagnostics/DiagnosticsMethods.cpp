@@ -67,8 +67,7 @@ win::HWND handleOf(guint64 value) { return reinterpret_cast<win::HWND>(static_ca
 guint64 numberOf(win::HWND h) { return static_cast<guint64>(reinterpret_cast<std::uintptr_t>(h)); }
 
 // Whether the input is the mouse's alone (keys keep the window core's path).
-bool isMouse(const std::vector<win::RawInput>& input)
-{
+bool isMouse(const std::vector<win::RawInput>& input) {
     for (const win::RawInput& in : input)
         if (in.kind != win::RawInput::Kind::MouseMove && in.kind != win::RawInput::Kind::ButtonDown &&
             in.kind != win::RawInput::Kind::ButtonUp)
@@ -76,15 +75,13 @@ bool isMouse(const std::vector<win::RawInput>& input)
     return !input.empty();
 }
 
-MethodResult fail(const std::string& text)
-{
+MethodResult fail(const std::string& text) {
     MethodResult r;
     r.error = text;
     return r;
 }
 
-MethodResult reply(GVariant* value)
-{
+MethodResult reply(GVariant* value) {
     MethodResult r;
     r.value = value;
     return r;
@@ -92,8 +89,7 @@ MethodResult reply(GVariant* value)
 
 // Messages whose parameters are plain numbers or handles: a caller outside
 // the process can never hand a window procedure a pointer.
-bool postable(win::UINT m, win::LPARAM l)
-{
+bool postable(win::UINT m, win::LPARAM l) {
     switch (m) {
     case win::WM_NULL:
     case win::WM_CLOSE:
@@ -101,15 +97,12 @@ bool postable(win::UINT m, win::LPARAM l)
     case win::WM_SYSCOMMAND:
     case 0x00F0:  // BM_GETCHECK: a button's check state, read only
         return true;
-    case win::WM_TIMER:
-        return l == 0;  // lParam would be a procedure
-    default:
-        return (m >= win::WM_KEYDOWN && m <= win::WM_SYSCHAR) || (m >= win::WM_MOUSEMOVE && m <= 0x020E);
+    case win::WM_TIMER: return l == 0;  // lParam would be a procedure
+    default: return (m >= win::WM_KEYDOWN && m <= win::WM_SYSCHAR) || (m >= win::WM_MOUSEMOVE && m <= 0x020E);
     }
 }
 
-void listInto(win::HWND parent, GVariantBuilder* b, int* count)
-{
+void listInto(win::HWND parent, GVariantBuilder* b, int* count) {
     for (win::HWND h = win::GetWindow(parent, win::GW_CHILD); h && *count < kMostWindows;
          h = win::GetWindow(h, win::GW_HWNDNEXT)) {
         char cls[256] = {}, text[256] = {};
@@ -128,8 +121,7 @@ void listInto(win::HWND parent, GVariantBuilder* b, int* count)
     }
 }
 
-MethodResult listWindows()
-{
+MethodResult listWindows() {
     GVariantBuilder b;
     g_variant_builder_init(&b, G_VARIANT_TYPE("a(tsstiiiiuut)"));
     int count = 0;
@@ -137,8 +129,7 @@ MethodResult listWindows()
     return reply(g_variant_new("(a(tsstiiiiuut))", &b));
 }
 
-MethodResult snapshot(win::HWND h)
-{
+MethodResult snapshot(win::HWND h) {
     if (!win::IsWindow(h))
         return fail("no window " + std::to_string(numberOf(h)));
     const win::HWND top = win::GetAncestor(h, win::GA_ROOT);
@@ -151,8 +142,7 @@ MethodResult snapshot(win::HWND h)
     win::RECT topRect{}, rect{};
     win::GetWindowRect(top, &topRect);
     win::GetWindowRect(h, &rect);
-    const win::RECT inside =
-        win::intersectRects(win::offsetRect(rect, -topRect.left, -topRect.top), buffer->bounds());
+    const win::RECT inside = win::intersectRects(win::offsetRect(rect, -topRect.left, -topRect.top), buffer->bounds());
     const int w = inside.right > inside.left ? inside.right - inside.left : 0;
     const int hgt = inside.bottom > inside.top ? inside.bottom - inside.top : 0;
     GByteArray* bytes = g_byte_array_sized_new(static_cast<guint>(w * hgt * 3));
@@ -168,8 +158,7 @@ MethodResult snapshot(win::HWND h)
     return reply(g_variant_new("(uu@ay)", static_cast<guint32>(w), static_cast<guint32>(hgt), pixels));
 }
 
-MethodResult message(bool post, GVariant* parameters)
-{
+MethodResult message(bool post, GVariant* parameters) {
     guint64 hwnd = 0, wParam = 0;
     guint32 msg = 0;
     gint64 lParam = 0;
@@ -180,31 +169,23 @@ MethodResult message(bool post, GVariant* parameters)
     if (!postable(msg, static_cast<win::LPARAM>(lParam)))
         return fail(std::string("message ") + win::messageName(msg) + " may carry pointers: not sent from outside");
     if (post)
-        return reply(g_variant_new("(b)", win::PostMessage(h, msg, static_cast<win::WPARAM>(wParam),
-                                                           static_cast<win::LPARAM>(lParam)) != 0));
+        return reply(g_variant_new(
+            "(b)", win::PostMessage(h, msg, static_cast<win::WPARAM>(wParam), static_cast<win::LPARAM>(lParam)) != 0));
     const win::LRESULT r = win::SendMessage(h, msg, static_cast<win::WPARAM>(wParam), static_cast<win::LPARAM>(lParam));
     return reply(g_variant_new("(x)", static_cast<gint64>(r)));
 }
 
 }  // namespace
 
-void setCommandUiProvider(CommandUiProvider provider)
-{
-    commandUiProvider() = std::move(provider);
-}
+void setCommandUiProvider(CommandUiProvider provider) { commandUiProvider() = std::move(provider); }
 
-void setDescribeProvider(DescribeProvider provider)
-{
-    describeProvider() = std::move(provider);
-}
+void setDescribeProvider(DescribeProvider provider) { describeProvider() = std::move(provider); }
 
-void setDeferredDescribeProvider(DeferredDescribeProvider provider)
-{
+void setDeferredDescribeProvider(DeferredDescribeProvider provider) {
     deferredDescribeProvider() = std::move(provider);
 }
 
-GVariant* describeReply(const std::vector<std::string>& lines)
-{
+GVariant* describeReply(const std::vector<std::string>& lines) {
     GVariantBuilder b;
     g_variant_builder_init(&b, G_VARIANT_TYPE("as"));
     for (const std::string& line : lines) {
@@ -217,15 +198,13 @@ GVariant* describeReply(const std::vector<std::string>& lines)
 
 namespace {
 
-MethodResult snapshotMethod(GVariant* p)
-{
+MethodResult snapshotMethod(GVariant* p) {
     guint64 h = 0;
     g_variant_get(p, "(t)", &h);
     return snapshot(handleOf(h));
 }
 
-MethodResult inputMethod(GVariant* p)
-{
+MethodResult inputMethod(GVariant* p) {
     gsize length = 0;
     GVariant* child = g_variant_get_child_value(p, 0);
     const gchar* text = g_variant_get_string(child, &length);
@@ -251,8 +230,7 @@ MethodResult inputMethod(GVariant* p)
     return r;
 }
 
-MethodResult waitIdleMethod(GVariant* p)
-{
+MethodResult waitIdleMethod(GVariant* p) {
     gint32 ms = 0;
     g_variant_get(p, "(i)", &ms);
     if (ms < 0 || ms > kLongestWait)
@@ -262,8 +240,7 @@ MethodResult waitIdleMethod(GVariant* p)
     return r;
 }
 
-MethodResult commandUiMethod(GVariant* p)
-{
+MethodResult commandUiMethod(GVariant* p) {
     guint32 id = 0;
     g_variant_get(p, "(u)", &id);
     if (id > 0xFFFF)
@@ -280,8 +257,7 @@ MethodResult commandUiMethod(GVariant* p)
     return r;
 }
 
-MethodResult messageLogMethod(GVariant* p)
-{
+MethodResult messageLogMethod(GVariant* p) {
     gboolean clear = FALSE;
     g_variant_get(p, "(b)", &clear);
     GVariantBuilder b;
@@ -291,8 +267,7 @@ MethodResult messageLogMethod(GVariant* p)
     return reply(g_variant_new("(as)", &b));
 }
 
-MethodResult describeMethod(GVariant* p)
-{
+MethodResult describeMethod(GVariant* p) {
     gsize length = 0;
     GVariant* child = g_variant_get_child_value(p, 0);
     // The length is known only once the text was read (the order in which
@@ -350,8 +325,7 @@ MethodResult describeMethod(GVariant* p)
 
 // One entry a method: its name, the signature its parameters must have and
 // what runs it.
-MethodResult callMethod(const std::string& method, GVariant* parameters)
-{
+MethodResult callMethod(const std::string& method, GVariant* parameters) {
     struct Entry {
         const char* name;
         const char* signature;

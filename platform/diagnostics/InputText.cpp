@@ -20,19 +20,32 @@ struct Named {
 };
 
 constexpr Named kNames[] = {
-    {"enter", win::VK_RETURN}, {"return", win::VK_RETURN}, {"tab", win::VK_TAB},       {"esc", win::VK_ESCAPE},
-    {"escape", win::VK_ESCAPE}, {"space", win::VK_SPACE},  {"backspace", win::VK_BACK}, {"delete", win::VK_DELETE},
-    {"insert", win::VK_INSERT}, {"home", win::VK_HOME},    {"end", win::VK_END},        {"pageup", win::VK_PRIOR},
-    {"pagedown", win::VK_NEXT}, {"left", win::VK_LEFT},    {"right", win::VK_RIGHT},    {"up", win::VK_UP},
-    {"down", win::VK_DOWN},     {"apps", win::VK_APPS},    {"print", 0x2C},  // PrintScreen
-    {"slash", 0xBF},  // the "/" key of the main block
-    {"minus", 0xBD},  // the "-" key of the main block
-    {"period", 0xBE},  // the "." key of the main block
+    {"enter", win::VK_RETURN},
+    {"return", win::VK_RETURN},
+    {"tab", win::VK_TAB},
+    {"esc", win::VK_ESCAPE},
+    {"escape", win::VK_ESCAPE},
+    {"space", win::VK_SPACE},
+    {"backspace", win::VK_BACK},
+    {"delete", win::VK_DELETE},
+    {"insert", win::VK_INSERT},
+    {"home", win::VK_HOME},
+    {"end", win::VK_END},
+    {"pageup", win::VK_PRIOR},
+    {"pagedown", win::VK_NEXT},
+    {"left", win::VK_LEFT},
+    {"right", win::VK_RIGHT},
+    {"up", win::VK_UP},
+    {"down", win::VK_DOWN},
+    {"apps", win::VK_APPS},
+    {"print", 0x2C},      // PrintScreen
+    {"slash", 0xBF},      // the "/" key of the main block
+    {"minus", 0xBD},      // the "-" key of the main block
+    {"period", 0xBE},     // the "." key of the main block
     {"semicolon", 0xBA},  // the ";" key of the main block (":" with shift)
 };
 
-int keyOfName(const std::string& name)
-{
+int keyOfName(const std::string& name) {
     if (name.size() == 1 && std::isalnum(static_cast<unsigned char>(name[0])))
         return std::toupper(static_cast<unsigned char>(name[0]));
     if (name.size() >= 2 && name.size() <= 3 && name[0] == 'f') {
@@ -46,8 +59,7 @@ int keyOfName(const std::string& name)
     return 0;
 }
 
-bool parseKeys(const std::string& text, std::vector<win::RawInput>* out, std::string* error)
-{
+bool parseKeys(const std::string& text, std::vector<win::RawInput>* out, std::string* error) {
     std::vector<int> held;
     int key = 0;
     std::stringstream parts(text);
@@ -91,8 +103,7 @@ bool parseKeys(const std::string& text, std::vector<win::RawInput>* out, std::st
     return true;
 }
 
-bool parsePoint(const std::string& text, win::POINT* p, std::string* error)
-{
+bool parsePoint(const std::string& text, win::POINT* p, std::string* error) {
     const std::size_t comma = text.find(',');
     char* end = nullptr;
     const long x = comma == std::string::npos ? -1 : std::strtol(text.c_str(), &end, 10);
@@ -109,8 +120,7 @@ bool parsePoint(const std::string& text, win::POINT* p, std::string* error)
 
 }  // namespace
 
-bool parseInput(const std::string& text, std::vector<win::RawInput>* out, std::string* error)
-{
+bool parseInput(const std::string& text, std::vector<win::RawInput>* out, std::string* error) {
     std::stringstream words(text);
     std::string verb, first, second, extra;
     words >> verb >> first >> second >> extra;

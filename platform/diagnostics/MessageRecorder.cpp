@@ -7,8 +7,7 @@
 namespace diag {
 
 void MessageRecorder::onMessage(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam, int depth,
-                                bool)
-{
+                                bool) {
     char cls[64] = {};
     win::GetClassName(hwnd, cls, sizeof cls);
     char line[192];
@@ -21,8 +20,7 @@ void MessageRecorder::onMessage(win::HWND hwnd, win::UINT message, win::WPARAM w
     lines_.emplace_back(line);
 }
 
-std::vector<std::string> MessageRecorder::lines(bool clear)
-{
+std::vector<std::string> MessageRecorder::lines(bool clear) {
     std::lock_guard<std::mutex> guard(lock_);
     std::vector<std::string> out(lines_.begin(), lines_.end());
     if (clear)
@@ -30,8 +28,7 @@ std::vector<std::string> MessageRecorder::lines(bool clear)
     return out;
 }
 
-MessageRecorder& recorder()
-{
+MessageRecorder& recorder() {
     static MessageRecorder* r = new MessageRecorder;
     return *r;
 }

@@ -9,8 +9,7 @@
 
 namespace diag {
 
-bool writeRgbPng(const std::string& path, int width, int height, const unsigned char* rgb, std::string* error)
-{
+bool writeRgbPng(const std::string& path, int width, int height, const unsigned char* rgb, std::string* error) {
     if (width <= 0 || height <= 0) {
         *error = "there are no pixels";
         return false;

@@ -26,8 +26,7 @@ constexpr unsigned kAfterRelease = 150;
 
 // Our own connection for XTEST requests, opened on first use and kept; null
 // when no display opens or the server lacks the extension.
-Display* connection()
-{
+Display* connection() {
     static Display* display = [] {
         Display* d = XOpenDisplay(nullptr);
         int event = 0, error = 0, major = 0, minor = 0;
@@ -47,15 +46,11 @@ struct Playing {
     std::function<void(const std::string&)> done;
 };
 
-unsigned xButton(int button)
-{
-    return button == 1 ? Button3 : button == 2 ? Button2 : Button1;
-}
+unsigned xButton(int button) { return button == 1 ? Button3 : button == 2 ? Button2 : Button1; }
 
 // Sends the next item and waits until the server handled it; the pause
 // that should follow it.
-unsigned send(Display* d, Playing& p)
-{
+unsigned send(Display* d, Playing& p) {
     const win::RawInput& in = p.input[p.next];
     const bool first = p.next == 0;
     ++p.next;
@@ -87,15 +82,13 @@ unsigned send(Display* d, Playing& p)
         pause = down ? kAfterPress : kAfterRelease;
         break;
     }
-    default:
-        break;
+    default: break;
     }
     XSync(d, False);
     return pause;
 }
 
-gboolean step(gpointer data)
-{
+gboolean step(gpointer data) {
     std::unique_ptr<Playing> p(static_cast<Playing*>(data));
     Display* d = connection();
     if (!d) {
@@ -117,15 +110,13 @@ gboolean step(gpointer data)
 
 }  // namespace
 
-bool serverInputReaches(win::POINT point)
-{
+bool serverInputReaches(win::POINT point) {
     const win::HWND under = win::WindowFromPoint(point);
     const win::HWND top = under ? win::GetAncestor(under, win::GA_ROOT) : nullptr;
     return top && win::x11SurfaceWindow(top) != 0 && connection();
 }
 
-void playThroughServer(const std::vector<win::RawInput>& input, std::function<void(const std::string&)> done)
-{
+void playThroughServer(const std::vector<win::RawInput>& input, std::function<void(const std::string&)> done) {
     auto* p = new Playing;
     for (const win::RawInput& in : input)
         if (in.kind == win::RawInput::Kind::MouseMove || in.kind == win::RawInput::Kind::ButtonDown ||

@@ -13,17 +13,11 @@ namespace {
 constexpr int kLuaLexer = 15;
 constexpr int kDefaultStyle = 32;
 
-char lowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
+char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool identStart(char c) {
-    return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
-}
+bool identStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
 
-bool identChar(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
-}
+bool identChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
 // The level of a long bracket opening at `at` ("[[", "[=[", ...): the count
 // of "=", or -1 when there is none.
@@ -143,7 +137,8 @@ void CodeDocument::record(const TextChange& change) {
     cutRedo();
     if (typing && !history.empty() && undoAt == static_cast<int>(history.size()) && savePoint != undoAt) {
         TextChange& last = history.back().changes.back();
-        if (change.insert && last.insert && last.position + static_cast<Position>(last.text.size()) == change.position &&
+        if (change.insert && last.insert &&
+            last.position + static_cast<Position>(last.text.size()) == change.position &&
             change.text.find('\n') == std::string::npos) {
             last.text += change.text;
             return;
@@ -479,8 +474,8 @@ void CodeDocument::restyle() {
         } else if (std::isdigit(static_cast<unsigned char>(c)) ||
                    (c == '.' && i + 1 < t.size() && std::isdigit(static_cast<unsigned char>(t[i + 1])))) {
             std::size_t j = i;
-            while (j < t.size() && (identChar(t[j]) || t[j] == '.' ||
-                                    ((t[j] == '+' || t[j] == '-') && (lowerAscii(t[j - 1]) == 'e'))))
+            while (j < t.size() &&
+                   (identChar(t[j]) || t[j] == '.' || ((t[j] == '+' || t[j] == '-') && (lowerAscii(t[j - 1]) == 'e'))))
                 ++j;
             fill(i, j, kLuaNumber);
             i = j;
@@ -584,17 +579,11 @@ void CodeDocument::clearAllStyles() {
         s = base;
 }
 
-MarginDefinition& CodeDocument::margin(int number) {
-    return margins[std::max(0, std::min(number, 4))];
-}
+MarginDefinition& CodeDocument::margin(int number) { return margins[std::max(0, std::min(number, 4))]; }
 
-MarkerDefinition& CodeDocument::marker(int number) {
-    return markerTable[std::max(0, std::min(number, 31))];
-}
+MarkerDefinition& CodeDocument::marker(int number) { return markerTable[std::max(0, std::min(number, 31))]; }
 
-bool CodeDocument::isWordChar(char c) const {
-    return identChar(c) || static_cast<unsigned char>(c) >= 0x80;
-}
+bool CodeDocument::isWordChar(char c) const { return identChar(c) || static_cast<unsigned char>(c) >= 0x80; }
 
 Position CodeDocument::find(const std::string& what, int flags, Position min, Position max, Position* matchEnd) const {
     const bool backwards = min > max;

@@ -30,7 +30,7 @@ struct TextChange {
 };
 
 struct StyleDefinition {
-    std::uint32_t fore = 0;          // 0x00BBGGRR
+    std::uint32_t fore = 0;  // 0x00BBGGRR
     std::uint32_t back = 0x00FFFFFF;
     bool bold = false;
     int size = 9;

@@ -46,7 +46,6 @@ public:
 
 // The surface for the window on this screen, or null where the window
 // paints itself (no X11 screen, or no source view library).
-std::unique_ptr<CodeEditSurface> createCodeEditSurface(HWND hwnd, editor::CodeDocument& doc,
-                                                       CodeEditSurfaceHost& host);
+std::unique_ptr<CodeEditSurface> createCodeEditSurface(HWND hwnd, editor::CodeDocument& doc, CodeEditSurfaceHost& host);
 
 }  // namespace win

@@ -347,7 +347,8 @@ Position positionAt(CodeEditState& st, POINT pt, int* marginHit) {
     const int h = lineHeightOf(st, dc);
     const std::vector<int> lines = shownLines(st, clientRows(st) + 1);
     const int row = std::max(0, static_cast<int>(pt.y) / h);
-    const int line = lines.empty() ? 0 : lines[static_cast<std::size_t>(std::min<int>(row, static_cast<int>(lines.size()) - 1))];
+    const int line =
+        lines.empty() ? 0 : lines[static_cast<std::size_t>(std::min<int>(row, static_cast<int>(lines.size()) - 1))];
     const int left = marginsWidth(st);
     if (marginHit) {
         *marginHit = -1;
@@ -435,8 +436,7 @@ void drawMarginSymbol(HDC dc, const RECT& r, const editor::MarkerDefinition& m) 
 // background colour; the symbols go on top.
 void drawFoldTree(CodeEditState& st, HDC dc, const RECT& r, std::uint32_t shown) {
     const int s = std::max(3, std::min<int>(r.right - r.left, r.bottom - r.top) / 2 - 1);
-    for (const editor::FoldStroke& k :
-         editor::foldTreeStrokes(shown, r.right - r.left, r.bottom - r.top, 2 * s + 1)) {
+    for (const editor::FoldStroke& k : editor::foldTreeStrokes(shown, r.right - r.left, r.bottom - r.top, 2 * s + 1)) {
         const RECT line{r.left + k.x0, r.top + k.y0, r.left + k.x1 + 1, r.top + k.y1 + 1};
         HBRUSH brush = CreateSolidBrush(st.doc.marker(k.marker).back);
         FillRect(dc, &line, brush);
@@ -482,7 +482,8 @@ void paint(CodeEditState& st) {
                 TextOut(dc, x + 2, y, number.c_str(), static_cast<int>(number.size()));
                 SelectObject(dc, old);
             } else {
-                const std::uint32_t shown = (st.doc.markers(line) | editor::foldTreeMarkers(st.doc, line)) & margin.mask;
+                const std::uint32_t shown =
+                    (st.doc.markers(line) | editor::foldTreeMarkers(st.doc, line)) & margin.mask;
                 drawFoldTree(st, dc, r, shown);
                 for (int k = 31; k >= 0; --k)
                     if ((shown & ~editor::kFoldLineMarkers) & (1u << k)) {
@@ -499,7 +500,8 @@ void paint(CodeEditState& st) {
             const DrawnPiece& piece = pieces[i];
             const editor::StyleDefinition& s = st.doc.style(piece.style);
             const RECT cell{left + xs[i], y, left + xs[i + 1], y + h};
-            const bool selected = !st.selectionHidden && piece.from >= selStart && piece.to <= selEnd && selStart < selEnd;
+            const bool selected =
+                !st.selectionHidden && piece.from >= selStart && piece.to <= selEnd && selStart < selEnd;
             if (selected) {
                 FillRect(dc, &cell, selectionBrush);
             } else if (s.back != base.back) {
@@ -572,34 +574,23 @@ bool keyDown(CodeEditState& st, WPARAM key) {
     const int line = st.doc.lineFromPosition(caret);
     switch (static_cast<int>(key)) {
     case VK_LEFT:
-        moveCaret(st, !shift && st.doc.selectionStart() < st.doc.selectionEnd() ? st.doc.selectionStart()
-                                                                                 : std::max<Position>(0, caret - 1),
+        moveCaret(st,
+                  !shift && st.doc.selectionStart() < st.doc.selectionEnd() ? st.doc.selectionStart()
+                                                                            : std::max<Position>(0, caret - 1),
                   shift);
         return true;
     case VK_RIGHT:
-        moveCaret(st, !shift && st.doc.selectionStart() < st.doc.selectionEnd()
-                          ? st.doc.selectionEnd()
-                          : std::min(st.doc.length(), caret + 1),
+        moveCaret(st,
+                  !shift && st.doc.selectionStart() < st.doc.selectionEnd() ? st.doc.selectionEnd()
+                                                                            : std::min(st.doc.length(), caret + 1),
                   shift);
         return true;
-    case VK_UP:
-        moveCaret(st, lineMove(st, -1), shift);
-        return true;
-    case VK_DOWN:
-        moveCaret(st, lineMove(st, 1), shift);
-        return true;
-    case VK_PRIOR:
-        moveCaret(st, lineMove(st, -clientRows(st)), shift);
-        return true;
-    case VK_NEXT:
-        moveCaret(st, lineMove(st, clientRows(st)), shift);
-        return true;
-    case VK_HOME:
-        moveCaret(st, control ? 0 : st.doc.lineStart(line), shift);
-        return true;
-    case VK_END:
-        moveCaret(st, control ? st.doc.length() : st.doc.lineEnd(line), shift);
-        return true;
+    case VK_UP: moveCaret(st, lineMove(st, -1), shift); return true;
+    case VK_DOWN: moveCaret(st, lineMove(st, 1), shift); return true;
+    case VK_PRIOR: moveCaret(st, lineMove(st, -clientRows(st)), shift); return true;
+    case VK_NEXT: moveCaret(st, lineMove(st, clientRows(st)), shift); return true;
+    case VK_HOME: moveCaret(st, control ? 0 : st.doc.lineStart(line), shift); return true;
+    case VK_END: moveCaret(st, control ? st.doc.length() : st.doc.lineEnd(line), shift); return true;
     case VK_DELETE:
         if (!editAllowed(st))
             return true;
@@ -616,15 +607,15 @@ bool keyDown(CodeEditState& st, WPARAM key) {
             st.doc.replaceSelection(std::string());
         } else if (caret > 0) {
             Position from = caret - 1;
-            while (from > 0 && (static_cast<unsigned char>(st.doc.text()[static_cast<std::size_t>(from)]) & 0xC0) == 0x80)
+            while (from > 0 &&
+                   (static_cast<unsigned char>(st.doc.text()[static_cast<std::size_t>(from)]) & 0xC0) == 0x80)
                 --from;
             st.doc.deleteRange(from, caret);
         }
         ensureCaretVisible(st);
         afterChange(st);
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -667,9 +658,7 @@ LRESULT edited(CodeEditState& st, bool changed) {
     return changed;
 }
 
-void redraw(CodeEditState& st) {
-    InvalidateRect(st.hwnd, nullptr, TRUE);
-}
+void redraw(CodeEditState& st) { InvalidateRect(st.hwnd, nullptr, TRUE); }
 
 // --- Window messages ---
 
@@ -973,33 +962,69 @@ LRESULT handleLookMessage(CodeEditState& st, UINT message, WPARAM wParam, LPARAM
     const int value = static_cast<int>(lParam);
     const auto bits = static_cast<std::uint32_t>(lParam);  // a colour or a mask of markers
     switch (message) {
-    case CE_MARKERDEFINE: doc.marker(n).symbol = value; redraw(st); return 0;
+    case CE_MARKERDEFINE:
+        doc.marker(n).symbol = value;
+        redraw(st);
+        return 0;
     case CE_MARKERSETFORE: doc.marker(n).fore = bits; return 0;
     case CE_MARKERSETBACK: doc.marker(n).back = bits; return 0;
     case CE_MARKERADD: return addMarker(st, wParam, lParam);
-    case CE_MARKERDELETE: doc.deleteMarker(n, value); redraw(st); return 0;
+    case CE_MARKERDELETE:
+        doc.deleteMarker(n, value);
+        redraw(st);
+        return 0;
     case CE_MARKERGET: return static_cast<LRESULT>(doc.markers(n));
     case CE_MARKERNEXT: return doc.nextMarker(n, bits);
     case CE_MARKERPREVIOUS: return doc.previousMarker(n, bits);
     case CE_STYLECLEARALL: clearStyles(st); return 0;
-    case CE_STYLESETFORE: doc.style(n).fore = bits; redraw(st); return 0;
-    case CE_STYLESETBACK: doc.style(n).back = bits; redraw(st); return 0;
-    case CE_STYLESETBOLD: doc.style(n).bold = lParam != 0; dropFonts(st); return 0;
-    case CE_STYLESETSIZE: doc.style(n).size = std::clamp(value, 1, 200); dropFonts(st); return 0;
+    case CE_STYLESETFORE:
+        doc.style(n).fore = bits;
+        redraw(st);
+        return 0;
+    case CE_STYLESETBACK:
+        doc.style(n).back = bits;
+        redraw(st);
+        return 0;
+    case CE_STYLESETBOLD:
+        doc.style(n).bold = lParam != 0;
+        dropFonts(st);
+        return 0;
+    case CE_STYLESETSIZE:
+        doc.style(n).size = std::clamp(value, 1, 200);
+        dropFonts(st);
+        return 0;
     case CE_STYLESETFONT: setStyleFont(st, n, reinterpret_cast<const char*>(lParam)); return 0;
-    case CE_HIDESELECTION: st.selectionHidden = wParam != 0; redraw(st); return 0;
+    case CE_HIDESELECTION:
+        st.selectionHidden = wParam != 0;
+        redraw(st);
+        return 0;
     case CE_GETFOLDLEVEL: return doc.foldLevel(n);
     case CE_GETFOLDEXPANDED: return doc.foldExpanded(n);
-    case CE_TOGGLEFOLD: doc.toggleFold(n); redraw(st); return 0;
-    case CE_SETMARGINTYPEN: doc.margin(n).type = value; redraw(st); return 0;
+    case CE_TOGGLEFOLD:
+        doc.toggleFold(n);
+        redraw(st);
+        return 0;
+    case CE_SETMARGINTYPEN:
+        doc.margin(n).type = value;
+        redraw(st);
+        return 0;
     case CE_GETMARGINTYPEN: return doc.margin(n).type;
-    case CE_SETMARGINWIDTHN: doc.margin(n).width = std::clamp(value, 0, 4096); redraw(st); return 0;
+    case CE_SETMARGINWIDTHN:
+        doc.margin(n).width = std::clamp(value, 0, 4096);
+        redraw(st);
+        return 0;
     case CE_GETMARGINWIDTHN: return doc.margin(n).width;
-    case CE_SETMARGINMASKN: doc.margin(n).mask = bits; redraw(st); return 0;
+    case CE_SETMARGINMASKN:
+        doc.margin(n).mask = bits;
+        redraw(st);
+        return 0;
     case CE_GETMARGINMASKN: return static_cast<LRESULT>(doc.margin(n).mask);
     case CE_SETMARGINSENSITIVEN: doc.margin(n).sensitive = lParam != 0; return 0;
     case CE_GETMARGINSENSITIVEN: return doc.margin(n).sensitive;
-    case CE_SETLEXER: doc.setLexer(n); redraw(st); return 0;
+    case CE_SETLEXER:
+        doc.setLexer(n);
+        redraw(st);
+        return 0;
     case CE_SETPROPERTY: setProperty(st, wParam, lParam); return 0;
     case CE_SETKEYWORDS: setKeywords(st, n, reinterpret_cast<const char*>(lParam)); return 0;
     default: return DefWindowProc(st.hwnd, message, wParam, lParam);
@@ -1086,7 +1111,10 @@ LRESULT handleMessage(CodeEditState& st, UINT message, WPARAM wParam, LPARAM lPa
     // With a source view, the keys that reach the window are the ones the
     // view did not take and input the program injected: both go through
     // the document, and the view follows it.
-    case WM_KEYDOWN: if (keyDown(st, wParam)) return 0; break;
+    case WM_KEYDOWN:
+        if (keyDown(st, wParam))
+            return 0;
+        break;
     case WM_CHAR: onChar(st, wParam); return 0;
     case WM_LBUTTONDOWN: onButtonDown(st, wParam, lParam); return 0;
     case WM_MOUSEMOVE: onMouseMove(st, lParam); return 0;
@@ -1131,9 +1159,7 @@ LRESULT codeEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-void RegisterCodeEditClass() {
-    registerControlClass(kCodeEditClass, codeEditProc, IDC_IBEAM);
-}
+void RegisterCodeEditClass() { registerControlClass(kCodeEditClass, codeEditProc, IDC_IBEAM); }
 
 editor::CodeDocument* codeEditDocument(HWND hwnd) {
     char name[64] = {};
@@ -1159,8 +1185,6 @@ void CodeEditBeep(UINT type) {
     MessageBeep(type);
 }
 
-unsigned codeEditBeepCount() {
-    return g_codeEditBeeps.load();
-}
+unsigned codeEditBeepCount() { return g_codeEditBeeps.load(); }
 
 }  // namespace win

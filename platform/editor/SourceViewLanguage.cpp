@@ -27,10 +27,25 @@ std::vector<std::string> usableWords(const std::string& set) {
 }  // namespace
 
 const std::vector<int>& sourceViewLanguageStyles() {
-    static const std::vector<int> styles = {kLuaComment,  kLuaCommentLine,  kLuaCommentDoc, kLuaNumber,
-                                            kLuaWord,     kLuaString,       kLuaCharacter,  kLuaLiteralString,
-                                            kLuaPreprocessor, kLuaOperator, kLuaIdentifier, kLuaStringEol,
-                                            13, 14, 15, 16, 17, 18, 19};
+    static const std::vector<int> styles = {kLuaComment,
+                                            kLuaCommentLine,
+                                            kLuaCommentDoc,
+                                            kLuaNumber,
+                                            kLuaWord,
+                                            kLuaString,
+                                            kLuaCharacter,
+                                            kLuaLiteralString,
+                                            kLuaPreprocessor,
+                                            kLuaOperator,
+                                            kLuaIdentifier,
+                                            kLuaStringEol,
+                                            13,
+                                            14,
+                                            15,
+                                            16,
+                                            17,
+                                            18,
+                                            19};
     return styles;
 }
 

@@ -52,9 +52,7 @@ static void vnt_code_edit_undo_iface_init(GtkSourceUndoManagerIface* iface);
 G_DEFINE_TYPE_WITH_CODE(VntCodeEditUndo, vnt_code_edit_undo, G_TYPE_OBJECT,
                         G_IMPLEMENT_INTERFACE(GTK_SOURCE_TYPE_UNDO_MANAGER, vnt_code_edit_undo_iface_init))
 
-static void vnt_code_edit_undo_init(VntCodeEditUndo* self) {
-    self->editor = nullptr;
-}
+static void vnt_code_edit_undo_init(VntCodeEditUndo* self) { self->editor = nullptr; }
 
 static void vnt_code_edit_undo_class_init(VntCodeEditUndoClass*) {}
 
@@ -93,8 +91,7 @@ bool sameMargin(const editor::MarginDefinition& a, const editor::MarginDefinitio
 
 class SourceViewSurface final : public CodeEditSurface {
 public:
-    SourceViewSurface(HWND hwnd, CodeDocument& doc, CodeEditSurfaceHost& host)
-        : hwnd_(hwnd), doc_(doc), host_(host) {
+    SourceViewSurface(HWND hwnd, CodeDocument& doc, CodeEditSurfaceHost& host) : hwnd_(hwnd), doc_(doc), host_(host) {
         buffer_ = gtk_source_buffer_new(nullptr);
         gtk_source_buffer_set_highlight_syntax(buffer_, TRUE);
         gtk_source_buffer_set_highlight_matching_brackets(buffer_, FALSE);
@@ -421,8 +418,8 @@ private:
         for (char c : base.font)
             if (c != '"' && c != '\\' && c != ';' && c != '}')
                 family += c;
-        const std::string css = "textview { font-family: \"" + family + "\"; font-size: " +
-                                std::to_string(base.size) + "pt; }";
+        const std::string css =
+            "textview { font-family: \"" + family + "\"; font-size: " + std::to_string(base.size) + "pt; }";
         gtk_css_provider_load_from_data(css_, css.c_str(), -1, nullptr);
     }
 
@@ -587,8 +584,8 @@ private:
         return self->doc_.margin(m).sensitive;
     }
 
-    static void onMarginActivate(GtkSourceGutterRenderer* renderer, GtkTextIter* iter, GdkRectangle*,
-                                 GdkEvent* event, gpointer data) {
+    static void onMarginActivate(GtkSourceGutterRenderer* renderer, GtkTextIter* iter, GdkRectangle*, GdkEvent* event,
+                                 gpointer data) {
         auto* self = static_cast<SourceViewSurface*>(data);
         const int m = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(renderer), "vantor-margin"));
         GdkModifierType state = static_cast<GdkModifierType>(0);
@@ -806,9 +803,8 @@ private:
     GtkSourceLanguageManager* languages_ = nullptr;
     std::string languageDir_;
     std::string languageKeywords_;
-    editor::MarginDefinition syncedMargins_[kMargins] = {{-1, -1, 0, false}, {-1, -1, 0, false},
-                                                         {-1, -1, 0, false}, {-1, -1, 0, false},
-                                                         {-1, -1, 0, false}};
+    editor::MarginDefinition syncedMargins_[kMargins] = {
+        {-1, -1, 0, false}, {-1, -1, 0, false}, {-1, -1, 0, false}, {-1, -1, 0, false}, {-1, -1, 0, false}};
     bool canUndo_ = false;
     bool canRedo_ = false;
 };

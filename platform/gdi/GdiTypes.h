@@ -156,7 +156,7 @@ constexpr int PLANES = 14;
 constexpr int NUMCOLORS = 24;
 constexpr int LOGPIXELSX = 88;
 constexpr int LOGPIXELSY = 90;
-constexpr int HORZSIZE = 4;   // millimetres
+constexpr int HORZSIZE = 4;  // millimetres
 constexpr int VERTSIZE = 6;
 constexpr int RASTERCAPS = 38;
 constexpr int PHYSICALWIDTH = 110;
@@ -169,13 +169,13 @@ constexpr int RC_STRETCHBLT = 0x0800;
 constexpr int RC_STRETCHDIB = 0x2000;
 
 // Mapping modes (SetMapMode): logical units per device point.
-constexpr int MM_TEXT = 1;        // one device point
-constexpr int MM_LOMETRIC = 2;    // 0.1 mm, y upwards
-constexpr int MM_HIMETRIC = 3;    // 0.01 mm, y upwards
-constexpr int MM_LOENGLISH = 4;   // 0.01 inch, y upwards
-constexpr int MM_HIENGLISH = 5;   // 0.001 inch, y upwards
-constexpr int MM_TWIPS = 6;       // 1/1440 inch, y upwards
-constexpr int MM_ANISOTROPIC = 8; // window and viewport extents as set
+constexpr int MM_TEXT = 1;         // one device point
+constexpr int MM_LOMETRIC = 2;     // 0.1 mm, y upwards
+constexpr int MM_HIMETRIC = 3;     // 0.01 mm, y upwards
+constexpr int MM_LOENGLISH = 4;    // 0.01 inch, y upwards
+constexpr int MM_HIENGLISH = 5;    // 0.001 inch, y upwards
+constexpr int MM_TWIPS = 6;        // 1/1440 inch, y upwards
+constexpr int MM_ANISOTROPIC = 8;  // window and viewport extents as set
 
 // Object descriptions (GetObject and the creation functions).
 struct LOGPEN {

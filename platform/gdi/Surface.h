@@ -32,8 +32,7 @@ struct Surface {
     bool monochrome = false;
     SurfaceSource* source = nullptr;  // set while the pixels are still to come
 
-    std::uint32_t* row(int y) const
-    {
+    std::uint32_t* row(int y) const {
         if (source)
             source->producePixels();
         return reinterpret_cast<std::uint32_t*>(top + y * stride);

@@ -72,8 +72,7 @@ const Group kGroups[] = {
 
 const char* const kSuffixes[] = {"ARB", "EXT", "NV", "ATI", "SGIS", "MESA", "I3D", "APPLE", "AMD", "INTEL"};
 
-const std::unordered_map<std::string, const char*>& table()
-{
+const std::unordered_map<std::string, const char*>& table() {
     static const std::unordered_map<std::string, const char*> map = [] {
         std::unordered_map<std::string, const char*> m;
         for (const Group& g : kGroups) {
@@ -92,16 +91,14 @@ const std::unordered_map<std::string, const char*>& table()
     return map;
 }
 
-bool endsWith(const std::string& s, const char* suffix)
-{
+bool endsWith(const std::string& s, const char* suffix) {
     const std::size_t n = std::strlen(suffix);
     return s.size() > n && s.compare(s.size() - n, n, suffix) == 0;
 }
 
 }  // namespace
 
-const char* extensionOfEntryPoint(const char* name)
-{
+const char* extensionOfEntryPoint(const char* name) {
     if (!name)
         return nullptr;
     const std::string s(name);

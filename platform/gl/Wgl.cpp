@@ -31,14 +31,12 @@ struct GlxState {
     HGLRC current = nullptr;
 };
 
-GlxState& state()
-{
+GlxState& state() {
     static GlxState s;
     return s;
 }
 
-bool hasWord(const char* list, const char* word)
-{
+bool hasWord(const char* list, const char* word) {
     if (!list || !word || !*word)
         return false;
     const std::size_t n = std::strlen(word);
@@ -51,15 +49,13 @@ bool hasWord(const char* list, const char* word)
     return false;
 }
 
-int attribute(GLXFBConfig config, int name)
-{
+int attribute(GLXFBConfig config, int name) {
     int value = 0;
     glXGetFBConfigAttrib(state().display, config, name, &value);
     return value;
 }
 
-GLXFBConfig configOf(int format)
-{
+GLXFBConfig configOf(int format) {
     const GlxState& s = state();
     if (format < 1 || static_cast<std::size_t>(format) > s.configs.size())
         return nullptr;
@@ -70,8 +66,7 @@ typedef int (*SwapIntervalMesa)(unsigned int);
 typedef int (*SwapIntervalSgi)(int);
 typedef void (*SwapIntervalExt)(Display*, GLXDrawable, int);
 
-bool swapIntervalCall(int interval)
-{
+bool swapIntervalCall(int interval) {
     GlxState& s = state();
     if (!s.display || interval < 0)
         return false;
@@ -102,8 +97,7 @@ bool swapIntervalCall(int interval)
 
 }  // namespace
 
-bool glOpenDisplay(std::string* error)
-{
+bool glOpenDisplay(std::string* error) {
     GlxState& s = state();
     if (s.display)
         return true;
@@ -131,25 +125,38 @@ bool glOpenDisplay(std::string* error)
     return true;
 }
 
-int ChoosePixelFormat(const PIXELFORMATDESCRIPTOR& r)
-{
+int ChoosePixelFormat(const PIXELFORMATDESCRIPTOR& r) {
     if (!glOpenDisplay())
         return 0;
     const bool multisample = r.samples > 1;
-    int attributes[] = {GLX_X_RENDERABLE, True,
-                        GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT,
-                        GLX_RENDER_TYPE, GLX_RGBA_BIT,
-                        GLX_X_VISUAL_TYPE, GLX_TRUE_COLOR,
-                        GLX_RED_SIZE, r.colorBits,
-                        GLX_GREEN_SIZE, r.colorBits,
-                        GLX_BLUE_SIZE, r.colorBits,
-                        GLX_ALPHA_SIZE, r.alphaBits,
-                        GLX_DEPTH_SIZE, r.depthBits,
-                        GLX_STENCIL_SIZE, r.stencilBits,
-                        GLX_DOUBLEBUFFER, r.doubleBuffer ? True : False,
-                        GLX_STEREO, r.stereo ? True : False,
-                        GLX_SAMPLE_BUFFERS, multisample ? 1 : 0,
-                        GLX_SAMPLES, multisample ? r.samples : 0,
+    int attributes[] = {GLX_X_RENDERABLE,
+                        True,
+                        GLX_DRAWABLE_TYPE,
+                        GLX_WINDOW_BIT,
+                        GLX_RENDER_TYPE,
+                        GLX_RGBA_BIT,
+                        GLX_X_VISUAL_TYPE,
+                        GLX_TRUE_COLOR,
+                        GLX_RED_SIZE,
+                        r.colorBits,
+                        GLX_GREEN_SIZE,
+                        r.colorBits,
+                        GLX_BLUE_SIZE,
+                        r.colorBits,
+                        GLX_ALPHA_SIZE,
+                        r.alphaBits,
+                        GLX_DEPTH_SIZE,
+                        r.depthBits,
+                        GLX_STENCIL_SIZE,
+                        r.stencilBits,
+                        GLX_DOUBLEBUFFER,
+                        r.doubleBuffer ? True : False,
+                        GLX_STEREO,
+                        r.stereo ? True : False,
+                        GLX_SAMPLE_BUFFERS,
+                        multisample ? 1 : 0,
+                        GLX_SAMPLES,
+                        multisample ? r.samples : 0,
                         None};
     GlxState& s = state();
     int count = 0;
@@ -173,8 +180,7 @@ int ChoosePixelFormat(const PIXELFORMATDESCRIPTOR& r)
     return best;
 }
 
-unsigned long pixelFormatVisual(int format)
-{
+unsigned long pixelFormatVisual(int format) {
     const GLXFBConfig config = configOf(format);
     if (!config)
         return 0;
@@ -186,8 +192,7 @@ unsigned long pixelFormatVisual(int format)
     return id;
 }
 
-bool DescribePixelFormat(int format, PIXELFORMATDESCRIPTOR* out)
-{
+bool DescribePixelFormat(int format, PIXELFORMATDESCRIPTOR* out) {
     const GLXFBConfig config = configOf(format);
     if (!config || !out)
         return false;
@@ -201,8 +206,7 @@ bool DescribePixelFormat(int format, PIXELFORMATDESCRIPTOR* out)
     return true;
 }
 
-unsigned long createHiddenGLWindow(int format, int width, int height)
-{
+unsigned long createHiddenGLWindow(int format, int width, int height) {
     const GLXFBConfig config = configOf(format);
     if (!config || width < 1 || height < 1)
         return 0;
@@ -214,16 +218,14 @@ unsigned long createHiddenGLWindow(int format, int width, int height)
     XSetWindowAttributes wa{};
     wa.colormap = XCreateColormap(s.display, root, vi->visual, AllocNone);
     wa.border_pixel = 0;
-    const Window w = XCreateWindow(s.display, root, 0, 0, static_cast<unsigned>(width),
-                                   static_cast<unsigned>(height), 0, vi->depth, InputOutput, vi->visual,
-                                   CWColormap | CWBorderPixel, &wa);
+    const Window w = XCreateWindow(s.display, root, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                                   0, vi->depth, InputOutput, vi->visual, CWColormap | CWBorderPixel, &wa);
     XFree(vi);
     XSync(s.display, False);
     return w;
 }
 
-void destroyHiddenGLWindow(unsigned long window)
-{
+void destroyHiddenGLWindow(unsigned long window) {
     GlxState& s = state();
     if (s.display && window) {
         XDestroyWindow(s.display, window);
@@ -231,8 +233,7 @@ void destroyHiddenGLWindow(unsigned long window)
     }
 }
 
-HGLRC wglCreateContext(int format, HGLRC share)
-{
+HGLRC wglCreateContext(int format, HGLRC share) {
     const GLXFBConfig config = configOf(format);
     if (!config)
         return nullptr;
@@ -244,8 +245,7 @@ HGLRC wglCreateContext(int format, HGLRC share)
     return context;
 }
 
-bool wglDeleteContext(HGLRC context)
-{
+bool wglDeleteContext(HGLRC context) {
     GlxState& s = state();
     if (!context || !s.display)
         return false;
@@ -258,8 +258,7 @@ bool wglDeleteContext(HGLRC context)
     return true;
 }
 
-bool wglMakeCurrent(unsigned long window, HGLRC context)
-{
+bool wglMakeCurrent(unsigned long window, HGLRC context) {
     GlxState& s = state();
     if (!s.display)
         return false;
@@ -270,13 +269,9 @@ bool wglMakeCurrent(unsigned long window, HGLRC context)
     return ok;
 }
 
-HGLRC wglGetCurrentContext()
-{
-    return state().current;
-}
+HGLRC wglGetCurrentContext() { return state().current; }
 
-bool SwapBuffers(unsigned long window)
-{
+bool SwapBuffers(unsigned long window) {
     GlxState& s = state();
     if (!s.display || !window)
         return false;
@@ -284,8 +279,7 @@ bool SwapBuffers(unsigned long window)
     return true;
 }
 
-PROC wglGetProcAddress(const char* name)
-{
+PROC wglGetProcAddress(const char* name) {
     const char* extension = extensionOfEntryPoint(name);
     if (!extension || !state().current)
         return nullptr;
@@ -294,8 +288,7 @@ PROC wglGetProcAddress(const char* name)
     return glXGetProcAddress(reinterpret_cast<const GLubyte*>(name));
 }
 
-PFNWGLSWAPINTERVALEXTPROC wglSwapIntervalFunction()
-{
+PFNWGLSWAPINTERVALEXTPROC wglSwapIntervalFunction() {
     const std::string ext = glxExtensions();
     if (hasWord(ext.c_str(), "GLX_EXT_swap_control") || hasWord(ext.c_str(), "GLX_MESA_swap_control") ||
         hasWord(ext.c_str(), "GLX_SGI_swap_control"))
@@ -303,8 +296,7 @@ PFNWGLSWAPINTERVALEXTPROC wglSwapIntervalFunction()
     return nullptr;
 }
 
-std::string glxExtensions()
-{
+std::string glxExtensions() {
     GlxState& s = state();
     if (!s.display)
         return std::string();
@@ -312,8 +304,7 @@ std::string glxExtensions()
     return ext ? ext : "";
 }
 
-long long glxRendererVideoMemory()
-{
+long long glxRendererVideoMemory() {
     GlxState& s = state();
     if (!hasWord(glxExtensions().c_str(), "GLX_MESA_query_renderer"))
         return 0;

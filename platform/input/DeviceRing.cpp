@@ -4,16 +4,14 @@
 
 namespace win {
 
-void DeviceRing::resize(std::size_t capacity)
-{
+void DeviceRing::resize(std::size_t capacity) {
     slots_.assign(std::max<std::size_t>(capacity, 1), DIDEVICEOBJECTDATA{});
     head_ = 0;
     count_ = 0;
     overflow_ = false;
 }
 
-void DeviceRing::push(DIDEVICEOBJECTDATA record)
-{
+void DeviceRing::push(DIDEVICEOBJECTDATA record) {
     record.dwSequence = ++sequence_;
     if (count_ == slots_.size()) {
         overflow_ = true;
@@ -23,8 +21,7 @@ void DeviceRing::push(DIDEVICEOBJECTDATA record)
     ++count_;
 }
 
-std::size_t DeviceRing::read(DIDEVICEOBJECTDATA* out, std::size_t max, bool peek)
-{
+std::size_t DeviceRing::read(DIDEVICEOBJECTDATA* out, std::size_t max, bool peek) {
     const std::size_t n = std::min(max, count_);
     for (std::size_t i = 0; i < n; ++i)
         if (out)
@@ -36,15 +33,13 @@ std::size_t DeviceRing::read(DIDEVICEOBJECTDATA* out, std::size_t max, bool peek
     return n;
 }
 
-bool DeviceRing::takeOverflow()
-{
+bool DeviceRing::takeOverflow() {
     const bool lost = overflow_;
     overflow_ = false;
     return lost;
 }
 
-void DeviceRing::clear()
-{
+void DeviceRing::clear() {
     head_ = 0;
     count_ = 0;
     overflow_ = false;

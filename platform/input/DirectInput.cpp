@@ -10,8 +10,7 @@ namespace {
 
 class DirectInput final : public IDirectInput8 {
 public:
-    HRESULT QueryInterface(REFIID iid, void** object) override
-    {
+    HRESULT QueryInterface(REFIID iid, void** object) override {
         if (!object)
             return E_POINTER;
         if (iid == IID_IUnknown || iid == IID_IDirectInput8) {
@@ -23,16 +22,14 @@ public:
         return E_NOINTERFACE;
     }
     ULONG AddRef() override { return ++refs_; }
-    ULONG Release() override
-    {
+    ULONG Release() override {
         const ULONG left = --refs_;
         if (left == 0)
             delete this;
         return left;
     }
 
-    HRESULT CreateDevice(const GUID& device, IDirectInputDevice8** out, IUnknown* outer) override
-    {
+    HRESULT CreateDevice(const GUID& device, IDirectInputDevice8** out, IUnknown* outer) override {
         if (!out)
             return E_POINTER;
         *out = nullptr;
@@ -54,8 +51,7 @@ private:
 
 }  // namespace
 
-HRESULT DirectInput8Create(HINSTANCE, DWORD version, REFIID iid, void** out, IUnknown* outer)
-{
+HRESULT DirectInput8Create(HINSTANCE, DWORD version, REFIID iid, void** out, IUnknown* outer) {
     if (!out)
         return E_POINTER;
     *out = nullptr;

@@ -13,8 +13,7 @@ namespace win {
 
 InputDevice::InputDevice(Kind kind) : kind_(kind), thread_(GetCurrentThreadId()) { attachDevice(this); }
 
-InputDevice::~InputDevice()
-{
+InputDevice::~InputDevice() {
     detachDevice(this);
     std::unique_ptr<RawMotion> raw;
     {
@@ -25,8 +24,7 @@ InputDevice::~InputDevice()
     // Closed outside the lock: its source may be handing motion over.
 }
 
-HRESULT InputDevice::QueryInterface(REFIID iid, void** object)
-{
+HRESULT InputDevice::QueryInterface(REFIID iid, void** object) {
     if (!object)
         return E_POINTER;
     if (iid == IID_IUnknown || iid == IID_IDirectInputDevice8) {
@@ -40,16 +38,14 @@ HRESULT InputDevice::QueryInterface(REFIID iid, void** object)
 
 ULONG InputDevice::AddRef() { return ++refs_; }
 
-ULONG InputDevice::Release()
-{
+ULONG InputDevice::Release() {
     const ULONG left = --refs_;
     if (left == 0)
         delete this;
     return left;
 }
 
-HRESULT InputDevice::SetBufferSize(DWORD records)
-{
+HRESULT InputDevice::SetBufferSize(DWORD records) {
     std::lock_guard<std::mutex> guard(lock_);
     if (acquired_)
         return DIERR_INVALIDPARAM;
@@ -59,8 +55,7 @@ HRESULT InputDevice::SetBufferSize(DWORD records)
     return DI_OK;
 }
 
-HRESULT InputDevice::SetCooperativeLevel(HWND window, DWORD flags)
-{
+HRESULT InputDevice::SetCooperativeLevel(HWND window, DWORD flags) {
     const bool oneAccess = ((flags & DISCL_EXCLUSIVE) != 0) != ((flags & DISCL_NONEXCLUSIVE) != 0);
     const bool oneTime = ((flags & DISCL_FOREGROUND) != 0) != ((flags & DISCL_BACKGROUND) != 0);
     if (!oneAccess || !oneTime || !IsWindow(window) || GetParent(window))
@@ -75,19 +70,16 @@ HRESULT InputDevice::SetCooperativeLevel(HWND window, DWORD flags)
     return DI_OK;
 }
 
-bool InputDevice::ownsFocus(HWND focus) const
-{
+bool InputDevice::ownsFocus(HWND focus) const {
     return cooperative_ && focus && (focus == cooperative_ || IsChild(cooperative_, focus));
 }
 
-bool InputDevice::holdsExclusively() const
-{
+bool InputDevice::holdsExclusively() const {
     std::lock_guard<std::mutex> guard(lock_);
     return acquired_ && (flags_ & DISCL_EXCLUSIVE);
 }
 
-void InputDevice::focusMoved(HWND focus)
-{
+void InputDevice::focusMoved(HWND focus) {
     std::lock_guard<std::mutex> guard(lock_);
     focused_ = ownsFocus(focus);
     if (acquired_ && (flags_ & DISCL_FOREGROUND) && !focused_) {
@@ -96,8 +88,7 @@ void InputDevice::focusMoved(HWND focus)
     }
 }
 
-HRESULT InputDevice::Acquire()
-{
+HRESULT InputDevice::Acquire() {
     std::lock_guard<std::mutex> guard(lock_);
     if (!cooperative_)
         return DIERR_INVALIDPARAM;
@@ -131,14 +122,12 @@ HRESULT InputDevice::Acquire()
     return DI_OK;
 }
 
-bool InputDevice::usesRawMotion() const
-{
+bool InputDevice::usesRawMotion() const {
     std::lock_guard<std::mutex> guard(lock_);
     return acquired_ && useRaw_;
 }
 
-void InputDevice::rawMoved(int dx, int dy)
-{
+void InputDevice::rawMoved(int dx, int dy) {
     std::lock_guard<std::mutex> guard(lock_);
     // Motion while the mouse is not held exclusively is nobody's.
     if (!acquired_ || !useRaw_)
@@ -146,8 +135,7 @@ void InputDevice::rawMoved(int dx, int dy)
     moveLocked(dx, dy, GetTickCount());
 }
 
-void InputDevice::moveLocked(int dx, int dy, DWORD time)
-{
+void InputDevice::moveLocked(int dx, int dy, DWORD time) {
     if (dx) {
         mouse_.lX += dx;
         recordLocked(DIMOFS_X, static_cast<DWORD>(dx), time);
@@ -158,8 +146,7 @@ void InputDevice::moveLocked(int dx, int dy, DWORD time)
     }
 }
 
-void InputDevice::unacquireLocked()
-{
+void InputDevice::unacquireLocked() {
     if (!acquired_)
         return;
     acquired_ = false;
@@ -171,8 +158,7 @@ void InputDevice::unacquireLocked()
     }
 }
 
-HRESULT InputDevice::Unacquire()
-{
+HRESULT InputDevice::Unacquire() {
     std::lock_guard<std::mutex> guard(lock_);
     if (!acquired_)
         return S_FALSE;
@@ -180,8 +166,7 @@ HRESULT InputDevice::Unacquire()
     return DI_OK;
 }
 
-HRESULT InputDevice::GetDeviceState(DWORD size, void* data)
-{
+HRESULT InputDevice::GetDeviceState(DWORD size, void* data) {
     if (!data)
         return E_POINTER;
     std::lock_guard<std::mutex> guard(lock_);
@@ -200,8 +185,7 @@ HRESULT InputDevice::GetDeviceState(DWORD size, void* data)
     return DI_OK;
 }
 
-HRESULT InputDevice::GetDeviceData(DWORD recordSize, DIDEVICEOBJECTDATA* data, DWORD* count, DWORD flags)
-{
+HRESULT InputDevice::GetDeviceData(DWORD recordSize, DIDEVICEOBJECTDATA* data, DWORD* count, DWORD flags) {
     if (!count)
         return E_POINTER;
     if (recordSize != sizeof(DIDEVICEOBJECTDATA) || (!data && *count && !(flags & DIGDD_PEEK)))
@@ -215,8 +199,7 @@ HRESULT InputDevice::GetDeviceData(DWORD recordSize, DIDEVICEOBJECTDATA* data, D
     return ring_.takeOverflow() ? DI_BUFFEROVERFLOW : DI_OK;
 }
 
-void InputDevice::recordLocked(DWORD ofs, DWORD data, DWORD time)
-{
+void InputDevice::recordLocked(DWORD ofs, DWORD data, DWORD time) {
     DIDEVICEOBJECTDATA r;
     r.dwOfs = ofs;
     r.dwData = data;
@@ -224,8 +207,7 @@ void InputDevice::recordLocked(DWORD ofs, DWORD data, DWORD time)
     ring_.push(r);
 }
 
-void InputDevice::keyEvent(DWORD dik, bool down, DWORD time)
-{
+void InputDevice::keyEvent(DWORD dik, bool down, DWORD time) {
     std::lock_guard<std::mutex> guard(lock_);
     if (!acquired_ || dik > 0xFF)
         return;
@@ -233,8 +215,7 @@ void InputDevice::keyEvent(DWORD dik, bool down, DWORD time)
     recordLocked(dik, down ? 0x80 : 0, time);
 }
 
-void InputDevice::pointerAt(POINT screen, DWORD time)
-{
+void InputDevice::pointerAt(POINT screen, DWORD time) {
     // Raw motion that came before this move is recorded first (raw_ is
     // only set on this thread).
     if (raw_)
@@ -268,8 +249,7 @@ void InputDevice::pointerAt(POINT screen, DWORD time)
     SetCursorPos(centre.x, centre.y);
 }
 
-void InputDevice::buttonEvent(int button, bool down, DWORD time)
-{
+void InputDevice::buttonEvent(int button, bool down, DWORD time) {
     std::lock_guard<std::mutex> guard(lock_);
     if (!acquired_ || button < 0 || button > 7)
         return;
@@ -277,8 +257,7 @@ void InputDevice::buttonEvent(int button, bool down, DWORD time)
     recordLocked(DIMOFS_BUTTON0 + static_cast<DWORD>(button), down ? 0x80 : 0, time);
 }
 
-void InputDevice::wheelEvent(int delta, DWORD time)
-{
+void InputDevice::wheelEvent(int delta, DWORD time) {
     std::lock_guard<std::mutex> guard(lock_);
     if (!acquired_ || delta == 0)
         return;

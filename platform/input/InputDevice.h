@@ -67,12 +67,12 @@ private:
     HWND cooperative_ = nullptr;
     DWORD flags_ = 0;
     bool acquired_ = false;
-    bool lost_ = false;          // acquisition lost to a focus change; the next read says so
-    bool focused_ = false;       // the cooperative window holds the focus
+    bool lost_ = false;     // acquisition lost to a focus change; the next read says so
+    bool focused_ = false;  // the cooperative window holds the focus
     bool cursorHidden_ = false;
-    bool hasPointer_ = false;    // the last pointer position is known
+    bool hasPointer_ = false;  // the last pointer position is known
     POINT last_;
-    bool warpPending_ = false;   // the next move at warpTarget_ is our own warp
+    bool warpPending_ = false;  // the next move at warpTarget_ is our own warp
     POINT warpTarget_;
     BYTE keys_[256] = {};
     DIMOUSESTATE2 mouse_;

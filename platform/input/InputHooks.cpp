@@ -34,8 +34,7 @@ thread_local ThreadHooks tHooks;
 // Calls f with each device of this thread (of the kind, unless any), under
 // the registry's lock.
 template <class F>
-void forDevices(bool any, InputDevice::Kind kind, F f)
-{
+void forDevices(bool any, InputDevice::Kind kind, F f) {
     const DWORD thread = GetCurrentThreadId();
     std::lock_guard<std::mutex> guard(gLock);
     for (InputDevice* d : gDevices)
@@ -43,8 +42,7 @@ void forDevices(bool any, InputDevice::Kind kind, F f)
             f(d);
 }
 
-LRESULT keyboardHook(int code, WPARAM vk, LPARAM lParam)
-{
+LRESULT keyboardHook(int code, WPARAM vk, LPARAM lParam) {
     if (code == HC_ACTION) {
         const auto l = static_cast<std::uint32_t>(lParam);
         const DWORD dik = ((l >> 16) & 0x7F) | ((l & (1u << 24)) ? 0x80u : 0u);
@@ -58,8 +56,7 @@ LRESULT keyboardHook(int code, WPARAM vk, LPARAM lParam)
     return CallNextHookEx(tHooks.keyboard, code, vk, lParam);
 }
 
-LRESULT mouseHook(int code, WPARAM message, LPARAM lParam)
-{
+LRESULT mouseHook(int code, WPARAM message, LPARAM lParam) {
     bool eat = false;
     if (code == HC_ACTION && lParam) {
         const auto* m = reinterpret_cast<const MOUSEHOOKSTRUCT*>(lParam);
@@ -71,11 +68,14 @@ LRESULT mouseHook(int code, WPARAM message, LPARAM lParam)
                 return;
             d->pointerAt(m->pt, now);
             switch (message) {
-            case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: d->buttonEvent(0, true, now); break;
+            case WM_LBUTTONDOWN:
+            case WM_LBUTTONDBLCLK: d->buttonEvent(0, true, now); break;
             case WM_LBUTTONUP: d->buttonEvent(0, false, now); break;
-            case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK: d->buttonEvent(1, true, now); break;
+            case WM_RBUTTONDOWN:
+            case WM_RBUTTONDBLCLK: d->buttonEvent(1, true, now); break;
             case WM_RBUTTONUP: d->buttonEvent(1, false, now); break;
-            case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK: d->buttonEvent(2, true, now); break;
+            case WM_MBUTTONDOWN:
+            case WM_MBUTTONDBLCLK: d->buttonEvent(2, true, now); break;
             case WM_MBUTTONUP: d->buttonEvent(2, false, now); break;
             default: break;
             }
@@ -88,8 +88,7 @@ LRESULT mouseHook(int code, WPARAM message, LPARAM lParam)
 }
 
 // The wheel's turn shows only in its message, as it is retrieved.
-LRESULT messageHook(int code, WPARAM remove, LPARAM lParam)
-{
+LRESULT messageHook(int code, WPARAM remove, LPARAM lParam) {
     if (code == HC_ACTION && remove == PM_REMOVE && lParam) {
         const auto* msg = reinterpret_cast<const MSG*>(lParam);
         if (msg->message == WM_MOUSEWHEEL) {
@@ -109,8 +108,7 @@ LRESULT messageHook(int code, WPARAM remove, LPARAM lParam)
 }
 
 // Focus changes decide exclusive foreground acquisition.
-LRESULT callHook(int code, WPARAM wParam, LPARAM lParam)
-{
+LRESULT callHook(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HC_ACTION && lParam) {
         const auto* c = reinterpret_cast<const CWPSTRUCT*>(lParam);
         if (c->message == WM_SETFOCUS || c->message == WM_KILLFOCUS) {
@@ -123,8 +121,7 @@ LRESULT callHook(int code, WPARAM wParam, LPARAM lParam)
 
 }  // namespace
 
-void attachDevice(InputDevice* device)
-{
+void attachDevice(InputDevice* device) {
     if (!tHooks.installed) {
         tHooks.keyboard = SetWindowsHookEx(WH_KEYBOARD, keyboardHook, nullptr, 0);
         tHooks.mouse = SetWindowsHookEx(WH_MOUSE, mouseHook, nullptr, 0);
@@ -136,8 +133,7 @@ void attachDevice(InputDevice* device)
     gDevices.push_back(device);
 }
 
-void detachDevice(InputDevice* device)
-{
+void detachDevice(InputDevice* device) {
     std::lock_guard<std::mutex> guard(gLock);
     gDevices.erase(std::remove(gDevices.begin(), gDevices.end(), device), gDevices.end());
 }

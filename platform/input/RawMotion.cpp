@@ -17,7 +17,8 @@ class XiRawMotion final : public RawMotion {
 public:
     XiRawMotion(Display* display, Sink sink) : display_(display), sink_(std::move(sink)) {
         source_ = g_unix_fd_source_new(ConnectionNumber(display_), G_IO_IN);
-        g_source_set_callback(source_, reinterpret_cast<GSourceFunc>(reinterpret_cast<void (*)()>(&XiRawMotion::ready)), this, nullptr);
+        g_source_set_callback(source_, reinterpret_cast<GSourceFunc>(reinterpret_cast<void (*)()>(&XiRawMotion::ready)),
+                              this, nullptr);
         GMainContext* context = g_main_context_ref_thread_default();
         g_source_attach(source_, context);
         g_main_context_unref(context);

@@ -79,9 +79,7 @@ SOCKET socketUdp() {
     return fd;
 }
 
-int closesocket(SOCKET s) {
-    return ::close(int(s)) == 0 ? 0 : fail();
-}
+int closesocket(SOCKET s) { return ::close(int(s)) == 0 ? 0 : fail(); }
 
 int setsockopt(SOCKET s, SocketOption option, int value) {
     int level, name;

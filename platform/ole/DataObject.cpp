@@ -5,8 +5,7 @@
 
 namespace win {
 
-void ReleaseStgMedium(STGMEDIUM* medium)
-{
+void ReleaseStgMedium(STGMEDIUM* medium) {
     if (!medium)
         return;
     if (medium->pUnkForRelease)
@@ -16,8 +15,7 @@ void ReleaseStgMedium(STGMEDIUM* medium)
     *medium = STGMEDIUM{};
 }
 
-HRESULT CheckGlobalRequest(const FORMATETC* format)
-{
+HRESULT CheckGlobalRequest(const FORMATETC* format) {
     if (!format)
         return E_INVALIDARG;
     if (format->dwAspect != DVASPECT_CONTENT)
@@ -25,8 +23,7 @@ HRESULT CheckGlobalRequest(const FORMATETC* format)
     return (format->tymed & TYMED_HGLOBAL) ? S_OK : DV_E_TYMED;
 }
 
-HGLOBAL CopyGlobalBlock(HGLOBAL block)
-{
+HGLOBAL CopyGlobalBlock(HGLOBAL block) {
     if (!block || GlobalFlags(block) == GMEM_INVALID_HANDLE)
         return nullptr;
     const std::size_t size = GlobalSize(block);

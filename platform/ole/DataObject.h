@@ -69,8 +69,7 @@ HRESULT CheckGlobalRequest(const FORMATETC* format);
 // QueryInterface for an object offering IUnknown and one interface (iid
 // `own`): a reference through *out, or E_NOINTERFACE.
 template <class Interface>
-HRESULT QueryOwnInterface(Interface* self, REFIID iid, REFIID own, void** out)
-{
+HRESULT QueryOwnInterface(Interface* self, REFIID iid, REFIID own, void** out) {
     if (!out)
         return E_POINTER;
     *out = nullptr;

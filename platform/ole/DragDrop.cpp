@@ -20,15 +20,13 @@ struct OleTargetEntry {
 };
 
 // The registered targets; windows and drags live on the UI thread.
-std::vector<OleTargetEntry>& oleTargets()
-{
+std::vector<OleTargetEntry>& oleTargets() {
     static std::vector<OleTargetEntry> targets;
     return targets;
 }
 
 // Releases the targets of windows destroyed without revoking them.
-void olePurgeDead()
-{
+void olePurgeDead() {
     auto& targets = oleTargets();
     for (std::size_t i = 0; i < targets.size();) {
         if (IsWindow(targets[i].hwnd)) {
@@ -41,8 +39,7 @@ void olePurgeDead()
     }
 }
 
-IDropTarget* oleTargetOf(HWND hwnd)
-{
+IDropTarget* oleTargetOf(HWND hwnd) {
     for (const OleTargetEntry& e : oleTargets())
         if (e.hwnd == hwnd)
             return IsWindow(hwnd) ? e.target : nullptr;
@@ -51,8 +48,7 @@ IDropTarget* oleTargetOf(HWND hwnd)
 
 // The registered window at a screen point: the window there, or the
 // nearest of its parents with a target.
-HWND oleTargetWindowAt(POINT point)
-{
+HWND oleTargetWindowAt(POINT point) {
     for (HWND w = WindowFromPoint(point); w;) {
         if (oleTargetOf(w))
             return w;
@@ -81,15 +77,13 @@ struct OleDrag {
 };
 OleDrag* g_oleDrag = nullptr;
 
-LRESULT oleTrackerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT oleTrackerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_CAPTURECHANGED && g_oleDrag && !g_oleDrag->ending)
         g_oleDrag->captureLost = true;
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-HWND oleMakeTracker()
-{
+HWND oleMakeTracker() {
     WNDCLASS wc;
     if (!GetClassInfo(nullptr, oleTrackerClass, &wc)) {
         wc = WNDCLASS{};
@@ -100,8 +94,7 @@ HWND oleMakeTracker()
     return CreateWindowEx(0, oleTrackerClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
 }
 
-void oleForgetTarget(OleDrag& d)
-{
+void oleForgetTarget(OleDrag& d) {
     if (d.target)
         d.target->Release();
     d.target = nullptr;
@@ -110,21 +103,18 @@ void oleForgetTarget(OleDrag& d)
 
 // True while the current target may still be called: registered still,
 // with its window alive.
-bool oleTargetLive(const OleDrag& d)
-{
+bool oleTargetLive(const OleDrag& d) {
     return d.target && IsWindow(d.targetWindow) && oleTargetOf(d.targetWindow) == d.target;
 }
 
-void oleEnd(OleDrag& d, HRESULT result, DWORD effect)
-{
+void oleEnd(OleDrag& d, HRESULT result, DWORD effect) {
     d.done = true;
     d.result = result;
     d.effect = effect;
 }
 
 // After a call into the target: a window destroyed in it ends the drag.
-bool oleTargetSurvived(OleDrag& d)
-{
+bool oleTargetSurvived(OleDrag& d) {
     if (IsWindow(d.targetWindow))
         return true;
     oleForgetTarget(d);
@@ -132,15 +122,13 @@ bool oleTargetSurvived(OleDrag& d)
     return false;
 }
 
-void oleLeave(OleDrag& d)
-{
+void oleLeave(OleDrag& d) {
     if (oleTargetLive(d))
         d.target->DragLeave();
     oleForgetTarget(d);
 }
 
-void oleDrop(OleDrag& d, DWORD keys)
-{
+void oleDrop(OleDrag& d, DWORD keys) {
     if (!oleTargetLive(d) || (d.effect & ~DROPEFFECT_SCROLL) == DROPEFFECT_NONE) {
         oleLeave(d);
         oleEnd(d, DRAGDROP_S_CANCEL, DROPEFFECT_NONE);
@@ -153,8 +141,7 @@ void oleDrop(OleDrag& d, DWORD keys)
 }
 
 // One turn of the loop: asks the source, then the target under the pointer.
-void oleStep(OleDrag& d, bool escape)
-{
+void oleStep(OleDrag& d, bool escape) {
     const DWORD keys = DragKeyState();
     const HRESULT go = d.source->QueryContinueDrag(escape ? TRUE : FALSE, keys);
     if (go == DRAGDROP_S_DROP) {
@@ -196,20 +183,13 @@ void oleStep(OleDrag& d, bool escape)
         SetCursor(DragCursorFor(d.effect));
 }
 
-bool oleIsKey(UINT message)
-{
-    return message >= WM_KEYFIRST && message <= WM_KEYLAST;
-}
+bool oleIsKey(UINT message) { return message >= WM_KEYFIRST && message <= WM_KEYLAST; }
 
-bool oleIsMouse(UINT message)
-{
-    return message >= WM_MOUSEFIRST && message <= WM_MOUSELAST;
-}
+bool oleIsMouse(UINT message) { return message >= WM_MOUSEFIRST && message <= WM_MOUSELAST; }
 
 }  // namespace
 
-HRESULT RegisterDragDrop(HWND hwnd, IDropTarget* target)
-{
+HRESULT RegisterDragDrop(HWND hwnd, IDropTarget* target) {
     if (!target)
         return E_INVALIDARG;
     if (!IsWindow(hwnd))
@@ -222,10 +202,10 @@ HRESULT RegisterDragDrop(HWND hwnd, IDropTarget* target)
     return S_OK;
 }
 
-HRESULT RevokeDragDrop(HWND hwnd)
-{
+HRESULT RevokeDragDrop(HWND hwnd) {
     auto& targets = oleTargets();
-    const auto at = std::find_if(targets.begin(), targets.end(), [hwnd](const OleTargetEntry& e) { return e.hwnd == hwnd; });
+    const auto at =
+        std::find_if(targets.begin(), targets.end(), [hwnd](const OleTargetEntry& e) { return e.hwnd == hwnd; });
     if (at == targets.end())
         return DRAGDROP_E_NOTREGISTERED;
     IDropTarget* target = at->target;
@@ -234,8 +214,7 @@ HRESULT RevokeDragDrop(HWND hwnd)
     return S_OK;
 }
 
-DWORD DragKeyState()
-{
+DWORD DragKeyState() {
     struct KeyBit {
         int vk;
         DWORD bit;
@@ -249,8 +228,7 @@ DWORD DragKeyState()
     return keys;
 }
 
-HCURSOR DragCursorFor(DWORD effect)
-{
+HCURSOR DragCursorFor(DWORD effect) {
     if (effect & DROPEFFECT_MOVE)
         return LoadCursor(nullptr, IDC_ARROW);
     if (effect & DROPEFFECT_COPY)
@@ -260,8 +238,7 @@ HCURSOR DragCursorFor(DWORD effect)
     return LoadCursor(nullptr, IDC_NO);
 }
 
-HRESULT DoDragDrop(IDataObject* data, IDropSource* source, DWORD okEffects, DWORD* effect)
-{
+HRESULT DoDragDrop(IDataObject* data, IDropSource* source, DWORD okEffects, DWORD* effect) {
     if (!data || !source || !effect)
         return E_INVALIDARG;
     *effect = DROPEFFECT_NONE;
@@ -283,8 +260,7 @@ HRESULT DoDragDrop(IDataObject* data, IDropSource* source, DWORD okEffects, DWOR
     struct Cleanup {
         OleDrag& d;
         HWND tracker;
-        ~Cleanup()
-        {
+        ~Cleanup() {
             d.ending = true;
             KillTimer(tracker, oleOverTimer);
             if (GetCapture() == tracker)
@@ -348,10 +324,7 @@ HRESULT DoDragDrop(IDataObject* data, IDropSource* source, DWORD okEffects, DWOR
     return d.result;
 }
 
-HRESULT OleInitialize(void*)
-{
-    return S_OK;
-}
+HRESULT OleInitialize(void*) { return S_OK; }
 
 void OleUninitialize() {}
 

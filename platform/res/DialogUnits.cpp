@@ -12,8 +12,7 @@ namespace {
 
 constexpr int kPixelsPerInch = 96;
 
-int scaled(int value, int numerator, int denominator)
-{
+int scaled(int value, int numerator, int denominator) {
     const long long product = static_cast<long long>(value) * numerator;
     // Rounded half away from zero, as MulDiv rounds.
     return static_cast<int>(product >= 0 ? (product + denominator / 2) / denominator
@@ -22,8 +21,7 @@ int scaled(int value, int numerator, int denominator)
 
 }  // namespace
 
-bool dialogBaseUnits(const char* face, int points, DialogBaseUnits* units)
-{
+bool dialogBaseUnits(const char* face, int points, DialogBaseUnits* units) {
     if (!face || points <= 0 || points > 1000 || !units)
         return false;
     LOGFONT lf;
@@ -56,8 +54,7 @@ bool dialogBaseUnits(const char* face, int points, DialogBaseUnits* units)
     return true;
 }
 
-void mapDialogUnits(const DialogBaseUnits& units, RECT* rect)
-{
+void mapDialogUnits(const DialogBaseUnits& units, RECT* rect) {
     rect->left = scaled(rect->left, units.x, 4);
     rect->right = scaled(rect->right, units.x, 4);
     rect->top = scaled(rect->top, units.y, 8);

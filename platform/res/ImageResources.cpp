@@ -25,8 +25,7 @@ constexpr DWORD kIconFormatVersion = 0x30000;
 // image of 32 bits per pixel and room for its headers).
 constexpr std::uintmax_t kMaxBitmapFile = std::uintmax_t(kDibResourceMaxSide) * kDibResourceMaxSide * 4 + 65536;
 
-HBITMAP bitmapFrom(const DibResource& dib)
-{
+HBITMAP bitmapFrom(const DibResource& dib) {
     BITMAPINFO info;
     info.bmiHeader.biWidth = dib.width;
     info.bmiHeader.biHeight = dib.height;
@@ -43,8 +42,7 @@ HBITMAP bitmapFrom(const DibResource& dib)
 }
 
 // The group's best image, made at (cx, cy) (0: its own size).
-HICON iconFrom(HINSTANCE module, const char* name, bool icon, int lookupCx, int lookupCy, int cx, int cy)
-{
+HICON iconFrom(HINSTANCE module, const char* name, bool icon, int lookupCx, int lookupCy, int cx, int cy) {
     const char* groupType = icon ? RT_GROUP_ICON : RT_GROUP_CURSOR;
     const HINSTANCE holder = resourceModuleFor(module, name, groupType);
     const HRSRC group = holder ? FindResource(holder, name, groupType) : nullptr;
@@ -64,8 +62,7 @@ HICON iconFrom(HINSTANCE module, const char* name, bool icon, int lookupCx, int 
 // Shared handles, one per module, type, name and size.
 using SharedKey = std::tuple<HINSTANCE, UINT, std::string, int, int>;
 
-std::string nameKey(const char* name)
-{
+std::string nameKey(const char* name) {
     if (IS_INTRESOURCE(name))
         return "#" + std::to_string(reinterpret_cast<std::uintptr_t>(name));
     std::string upper = name;
@@ -75,8 +72,8 @@ std::string nameKey(const char* name)
     return upper;
 }
 
-HANDLE shared(HINSTANCE module, const char* name, UINT type, int cx, int cy, HANDLE (*make)(HINSTANCE, const char*, UINT, int, int))
-{
+HANDLE shared(HINSTANCE module, const char* name, UINT type, int cx, int cy,
+              HANDLE (*make)(HINSTANCE, const char*, UINT, int, int)) {
     static std::mutex lock;
     static auto* handles = new std::map<SharedKey, HANDLE>;
     const SharedKey key{module, type, nameKey(name), cx, cy};
@@ -93,8 +90,7 @@ HANDLE shared(HINSTANCE module, const char* name, UINT type, int cx, int cy, HAN
     return handles->emplace(key, made).first->second;
 }
 
-HANDLE makeImage(HINSTANCE module, const char* name, UINT type, int cx, int cy)
-{
+HANDLE makeImage(HINSTANCE module, const char* name, UINT type, int cx, int cy) {
     if (type == IMAGE_BITMAP) {
         const BYTE* bytes = nullptr;
         DWORD size = 0;
@@ -111,8 +107,7 @@ HANDLE makeImage(HINSTANCE module, const char* name, UINT type, int cx, int cy)
     return iconFrom(module, name, icon, lookupCx, lookupCy, cx > 0 ? cx : 0, cy > 0 ? cy : 0);
 }
 
-HBITMAP loadBitmapFile(const char* path)
-{
+HBITMAP loadBitmapFile(const char* path) {
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(path, error);
     if (error || size > kMaxBitmapFile)
@@ -127,13 +122,11 @@ HBITMAP loadBitmapFile(const char* path)
 
 }  // namespace
 
-HBITMAP LoadBitmap(HINSTANCE module, const char* name)
-{
+HBITMAP LoadBitmap(HINSTANCE module, const char* name) {
     return static_cast<HBITMAP>(makeImage(module, name, IMAGE_BITMAP, 0, 0));
 }
 
-HANDLE LoadImage(HINSTANCE module, const char* name, UINT type, int cx, int cy, UINT flags)
-{
+HANDLE LoadImage(HINSTANCE module, const char* name, UINT type, int cx, int cy, UINT flags) {
     if (!name || type > IMAGE_CURSOR)
         return nullptr;
     if (flags & LR_LOADFROMFILE)
@@ -149,23 +142,20 @@ HANDLE LoadImage(HINSTANCE module, const char* name, UINT type, int cx, int cy, 
     return makeImage(module, name, type, cx, cy);
 }
 
-HCURSOR LoadCursor(HINSTANCE module, const char* name)
-{
+HCURSOR LoadCursor(HINSTANCE module, const char* name) {
     if (!module)
         return LoadCursor(module, reinterpret_cast<HCURSOR>(const_cast<char*>(name)));
     return static_cast<HCURSOR>(shared(module, name, IMAGE_CURSOR, 0, 0, &makeImage));
 }
 
-HICON LoadIcon(HINSTANCE module, const char* name)
-{
+HICON LoadIcon(HINSTANCE module, const char* name) {
     if (!module)
         return nullptr;
-    return static_cast<HICON>(shared(module, name, IMAGE_ICON, GetSystemMetrics(SM_CXICON),
-                                     GetSystemMetrics(SM_CYICON), &makeImage));
+    return static_cast<HICON>(
+        shared(module, name, IMAGE_ICON, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), &makeImage));
 }
 
-int LookupIconIdFromDirectoryEx(const BYTE* directory, DWORD size, BOOL icon, int cx, int cy, UINT flags)
-{
+int LookupIconIdFromDirectoryEx(const BYTE* directory, DWORD size, BOOL icon, int cx, int cy, UINT flags) {
     std::vector<IconDirectoryEntry> entries;
     if (!readIconDirectory(directory, size, icon != FALSE, &entries) || entries.empty())
         return 0;
@@ -181,14 +171,12 @@ int LookupIconIdFromDirectoryEx(const BYTE* directory, DWORD size, BOOL icon, in
     return entries[static_cast<std::size_t>(bestIconEntry(entries, cx, cy))].id;
 }
 
-int LookupIconIdFromDirectoryEx(const BYTE* directory, BOOL icon, int cx, int cy, UINT flags)
-{
+int LookupIconIdFromDirectoryEx(const BYTE* directory, BOOL icon, int cx, int cy, UINT flags) {
     const DWORD size = resourceBytesFrom(directory);
     return size ? LookupIconIdFromDirectoryEx(directory, size, icon, cx, cy, flags) : 0;
 }
 
-int LookupIconIdFromDirectory(const BYTE* directory, BOOL icon)
-{
+int LookupIconIdFromDirectory(const BYTE* directory, BOOL icon) {
     return LookupIconIdFromDirectoryEx(directory, icon, 0, 0, LR_DEFAULTSIZE);
 }
 

@@ -9,8 +9,7 @@ namespace win {
 
 namespace {
 
-bool fill(HMENU menu, const std::vector<MenuTemplateItem>& items)
-{
+bool fill(HMENU menu, const std::vector<MenuTemplateItem>& items) {
     UINT position = 0;
     for (const MenuTemplateItem& item : items) {
         MENUITEMINFO info;
@@ -37,8 +36,7 @@ bool fill(HMENU menu, const std::vector<MenuTemplateItem>& items)
     return true;
 }
 
-HMENU build(const BYTE* bytes, DWORD size)
-{
+HMENU build(const BYTE* bytes, DWORD size) {
     std::vector<MenuTemplateItem> items;
     if (!readMenuTemplate(bytes, size, &items))
         return nullptr;
@@ -52,31 +50,26 @@ HMENU build(const BYTE* bytes, DWORD size)
 
 }  // namespace
 
-HMENU LoadMenu(HINSTANCE module, const char* name)
-{
+HMENU LoadMenu(HINSTANCE module, const char* name) {
     const BYTE* bytes = nullptr;
     DWORD size = 0;
     return findResourceBytes(module, name, RT_MENU, &bytes, &size) ? build(bytes, size) : nullptr;
 }
 
-HMENU LoadMenuIndirect(const void* menuTemplate)
-{
+HMENU LoadMenuIndirect(const void* menuTemplate) {
     const DWORD size = resourceBytesFrom(menuTemplate);
     return size ? build(static_cast<const BYTE*>(menuTemplate), size) : nullptr;
 }
 
-HMENU LoadMenuIndirect(const void* menuTemplate, DWORD size)
-{
+HMENU LoadMenuIndirect(const void* menuTemplate, DWORD size) {
     return menuTemplate ? build(static_cast<const BYTE*>(menuTemplate), size) : nullptr;
 }
 
-HACCEL LoadAccelerators(HINSTANCE module, const char* name)
-{
+HACCEL LoadAccelerators(HINSTANCE module, const char* name) {
     const BYTE* bytes = nullptr;
     DWORD size = 0;
     std::vector<ACCEL> entries;
-    if (!findResourceBytes(module, name, RT_ACCELERATOR, &bytes, &size) ||
-        !readAcceleratorTable(bytes, size, &entries))
+    if (!findResourceBytes(module, name, RT_ACCELERATOR, &bytes, &size) || !readAcceleratorTable(bytes, size, &entries))
         return nullptr;
     return CreateAcceleratorTable(entries.data(), static_cast<int>(entries.size()));
 }

@@ -25,8 +25,7 @@ struct Registry {
     HINSTANCE application = nullptr;
 };
 
-Registry& registry()
-{
+Registry& registry() {
     static Registry* r = new Registry;
     return *r;
 }
@@ -36,8 +35,7 @@ Registry& registry()
 constexpr std::uintptr_t kFirstLibraryHandle = 0x10000000;
 constexpr std::uintptr_t kHandleStep = 0x10000;
 
-const Module* moduleOf(HINSTANCE handle)
-{
+const Module* moduleOf(HINSTANCE handle) {
     Registry& r = registry();
     if (!handle)
         handle = r.application;
@@ -47,8 +45,7 @@ const Module* moduleOf(HINSTANCE handle)
     return nullptr;
 }
 
-bool matches(WORD id, const char* text, const char* wanted)
-{
+bool matches(WORD id, const char* text, const char* wanted) {
     if (!wanted)
         return false;
     if (IS_INTRESOURCE(wanted))
@@ -62,8 +59,7 @@ bool matches(WORD id, const char* text, const char* wanted)
     return text && strcasecmp(text, wanted) == 0;
 }
 
-const ResourceEntry* find(const Module* m, const char* type, const char* name, int language)
-{
+const ResourceEntry* find(const Module* m, const char* type, const char* name, int language) {
     if (!m)
         return nullptr;
     for (std::size_t i = 0; i < m->count; ++i) {
@@ -77,8 +73,7 @@ const ResourceEntry* find(const Module* m, const char* type, const char* name, i
 
 // An HRSRC is the address of its table entry; it is accepted only when it
 // is an entry of the module's table.
-const ResourceEntry* entryOf(HINSTANCE module, HRSRC resource)
-{
+const ResourceEntry* entryOf(HINSTANCE module, HRSRC resource) {
     const Module* m = moduleOf(module);
     const auto* e = reinterpret_cast<const ResourceEntry*>(resource);
     if (!m || !e)
@@ -93,8 +88,7 @@ char* asPointer(WORD id, const char* text) { return text ? const_cast<char*>(tex
 
 }  // namespace
 
-HINSTANCE registerResourceModule(const char* name, bool application, const ResourceEntry* entries, std::size_t count)
-{
+HINSTANCE registerResourceModule(const char* name, bool application, const ResourceEntry* entries, std::size_t count) {
     Registry& r = registry();
     std::lock_guard<std::mutex> hold(r.lock);
     for (const Module& m : r.modules)
@@ -117,8 +111,7 @@ HINSTANCE registerResourceModule(const char* name, bool application, const Resou
     return handle;
 }
 
-HINSTANCE GetResourceModule(const char* name)
-{
+HINSTANCE GetResourceModule(const char* name) {
     Registry& r = registry();
     std::lock_guard<std::mutex> hold(r.lock);
     for (const Module& m : r.modules)
@@ -127,15 +120,13 @@ HINSTANCE GetResourceModule(const char* name)
     return nullptr;
 }
 
-HINSTANCE applicationResourceModule()
-{
+HINSTANCE applicationResourceModule() {
     Registry& r = registry();
     std::lock_guard<std::mutex> hold(r.lock);
     return r.application;
 }
 
-HINSTANCE resourceModuleFor(HINSTANCE module, const char* name, const char* type)
-{
+HINSTANCE resourceModuleFor(HINSTANCE module, const char* name, const char* type) {
     Registry& r = registry();
     std::lock_guard<std::mutex> hold(r.lock);
     if (const Module* m = moduleOf(module); m && find(m, type, name, -1))
@@ -145,8 +136,7 @@ HINSTANCE resourceModuleFor(HINSTANCE module, const char* name, const char* type
     return nullptr;
 }
 
-HRSRC FindResource(HINSTANCE module, const char* name, const char* type)
-{
+HRSRC FindResource(HINSTANCE module, const char* name, const char* type) {
     Registry& r = registry();
     std::lock_guard<std::mutex> hold(r.lock);
     const Module* m = moduleOf(module);
@@ -156,8 +146,7 @@ HRSRC FindResource(HINSTANCE module, const char* name, const char* type)
     return reinterpret_cast<HRSRC>(const_cast<ResourceEntry*>(e));
 }
 
-HRSRC FindResourceEx(HINSTANCE module, const char* type, const char* name, WORD language)
-{
+HRSRC FindResourceEx(HINSTANCE module, const char* type, const char* name, WORD language) {
     Registry& r = registry();
     std::lock_guard<std::mutex> hold(r.lock);
     // Language 0 (neutral) takes whatever language the module has.
@@ -165,8 +154,7 @@ HRSRC FindResourceEx(HINSTANCE module, const char* type, const char* name, WORD 
         const_cast<ResourceEntry*>(find(moduleOf(module), type, name, language ? int(language) : -1)));
 }
 
-HGLOBAL LoadResource(HINSTANCE module, HRSRC resource)
-{
+HGLOBAL LoadResource(HINSTANCE module, HRSRC resource) {
     Registry& r = registry();
     std::lock_guard<std::mutex> hold(r.lock);
     const ResourceEntry* e = entryOf(module, resource);
@@ -175,8 +163,7 @@ HGLOBAL LoadResource(HINSTANCE module, HRSRC resource)
 
 void* LockResource(HGLOBAL loaded) { return loaded; }
 
-DWORD SizeofResource(HINSTANCE module, HRSRC resource)
-{
+DWORD SizeofResource(HINSTANCE module, HRSRC resource) {
     Registry& r = registry();
     std::lock_guard<std::mutex> hold(r.lock);
     const ResourceEntry* e = entryOf(module, resource);
@@ -189,8 +176,7 @@ namespace {
 // once, in table order; copied under the lock so the callbacks run without
 // it. False for an unknown module.
 template <class Pick>
-bool collect(HINSTANCE module, Pick pick, std::vector<char*>* out)
-{
+bool collect(HINSTANCE module, Pick pick, std::vector<char*>* out) {
     Registry& r = registry();
     std::lock_guard<std::mutex> hold(r.lock);
     const Module* m = moduleOf(module);
@@ -211,10 +197,11 @@ bool collect(HINSTANCE module, Pick pick, std::vector<char*>* out)
 
 }  // namespace
 
-BOOL EnumResourceTypes(HINSTANCE module, ENUMRESTYPEPROC proc, LONG_PTR param)
-{
+BOOL EnumResourceTypes(HINSTANCE module, ENUMRESTYPEPROC proc, LONG_PTR param) {
     std::vector<char*> types;
-    if (!proc || !collect(module, [](const ResourceEntry& e) { return asPointer(e.typeId, e.typeName); }, &types) ||
+    if (!proc ||
+        !collect(
+            module, [](const ResourceEntry& e) { return asPointer(e.typeId, e.typeName); }, &types) ||
         types.empty())
         return FALSE;
     for (char* t : types)
@@ -223,8 +210,7 @@ BOOL EnumResourceTypes(HINSTANCE module, ENUMRESTYPEPROC proc, LONG_PTR param)
     return TRUE;
 }
 
-BOOL EnumResourceNames(HINSTANCE module, const char* type, ENUMRESNAMEPROC proc, LONG_PTR param)
-{
+BOOL EnumResourceNames(HINSTANCE module, const char* type, ENUMRESNAMEPROC proc, LONG_PTR param) {
     std::vector<char*> names;
     auto pick = [type](const ResourceEntry& e) {
         return matches(e.typeId, e.typeName, type) ? asPointer(e.nameId, e.nameText) : nullptr;
@@ -237,8 +223,7 @@ BOOL EnumResourceNames(HINSTANCE module, const char* type, ENUMRESNAMEPROC proc,
     return TRUE;
 }
 
-bool findResourceBytes(HINSTANCE module, const char* name, const char* type, const BYTE** data, DWORD* size)
-{
+bool findResourceBytes(HINSTANCE module, const char* name, const char* type, const BYTE** data, DWORD* size) {
     const HINSTANCE holder = resourceModuleFor(module, name, type);
     const HRSRC found = holder ? FindResource(holder, name, type) : nullptr;
     if (!found)
@@ -248,8 +233,7 @@ bool findResourceBytes(HINSTANCE module, const char* name, const char* type, con
     return *data != nullptr;
 }
 
-DWORD resourceBytesFrom(const void* p)
-{
+DWORD resourceBytesFrom(const void* p) {
     Registry& r = registry();
     std::lock_guard<std::mutex> hold(r.lock);
     const auto* at = static_cast<const unsigned char*>(p);

@@ -24,7 +24,6 @@ struct ResourceEntry {
 // same handle). The application module's handle is the program's
 // (GetModuleHandle(nullptr)), so a second application module under another
 // name is refused (null); every other module gets a handle of its own.
-HINSTANCE registerResourceModule(const char* name, bool application, const ResourceEntry* entries,
-                                 std::size_t count);
+HINSTANCE registerResourceModule(const char* name, bool application, const ResourceEntry* entries, std::size_t count);
 
 }  // namespace win

@@ -9,8 +9,7 @@ namespace win {
 
 namespace {
 
-bool entryIn(HINSTANCE module, UINT id, std::string* text)
-{
+bool entryIn(HINSTANCE module, UINT id, std::string* text) {
     const HRSRC found = FindResource(module, MAKEINTRESOURCE(stringBlockOf(id & 0xFFFF)), RT_STRING);
     if (!found)
         return false;
@@ -27,16 +26,14 @@ bool entryIn(HINSTANCE module, UINT id, std::string* text)
 
 }  // namespace
 
-bool loadStringText(HINSTANCE module, UINT id, std::string* text)
-{
+bool loadStringText(HINSTANCE module, UINT id, std::string* text) {
     if (id > 0xFFFF)
         return false;
     const HINSTANCE application = applicationResourceModule();
     return (module && entryIn(module, id, text)) || (module != application && entryIn(application, id, text));
 }
 
-int LoadString(HINSTANCE module, UINT id, char* buffer, int size)
-{
+int LoadString(HINSTANCE module, UINT id, char* buffer, int size) {
     std::string text;
     if (!buffer || size <= 0)
         return 0;

@@ -16,8 +16,7 @@ const char kTypedUrlsKey[] = "Software\\VANTOR Corporation\\Vantor\\TypedURLs";
 const char kTypedUrlsValue[] = "URLs";
 constexpr std::size_t kUrlLengthLimit = 2048;
 
-bool startsWithNoCase(const std::string& text, const std::string& prefix)
-{
+bool startsWithNoCase(const std::string& text, const std::string& prefix) {
     if (prefix.size() > text.size())
         return false;
     for (std::size_t i = 0; i < prefix.size(); ++i)
@@ -27,8 +26,7 @@ bool startsWithNoCase(const std::string& text, const std::string& prefix)
 }
 
 // Paths in the typed folder whose name begins with what follows it.
-void addPaths(const std::string& typed, bool foldersOnly, std::vector<std::string>& out)
-{
+void addPaths(const std::string& typed, bool foldersOnly, std::vector<std::string>& out) {
     const std::size_t slash = typed.rfind('/');
     if (slash == std::string::npos)
         return;
@@ -57,8 +55,7 @@ void addPaths(const std::string& typed, bool foldersOnly, std::vector<std::strin
 }
 
 // Where an address's name begins: past "scheme://" and a "www.".
-std::size_t hostStart(const std::string& url)
-{
+std::size_t hostStart(const std::string& url) {
     std::size_t at = 0;
     const std::size_t scheme = url.find("://");
     if (scheme != std::string::npos)
@@ -68,8 +65,7 @@ std::size_t hostStart(const std::string& url)
     return at;
 }
 
-void addUrls(const std::string& typed, std::vector<std::string>& out)
-{
+void addUrls(const std::string& typed, std::vector<std::string>& out) {
     for (const std::string& url : typedUrls())
         if (startsWithNoCase(url, typed) || startsWithNoCase(url.substr(hostStart(url)), typed))
             out.push_back(url);
@@ -77,8 +73,7 @@ void addUrls(const std::string& typed, std::vector<std::string>& out)
 
 // One value holds the list, a line per address, so that an addition is
 // one write of the registry.
-void writeUrls(const std::vector<std::string>& urls)
-{
+void writeUrls(const std::vector<std::string>& urls) {
     HKEY key = nullptr;
     if (RegCreateKeyEx(HKEY_CURRENT_USER, kTypedUrlsKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &key,
                        nullptr) != ERROR_SUCCESS)
@@ -93,8 +88,7 @@ void writeUrls(const std::vector<std::string>& urls)
 
 }  // namespace
 
-std::vector<std::string> autoCompleteCandidates(const std::string& typed, DWORD flags, std::size_t limit)
-{
+std::vector<std::string> autoCompleteCandidates(const std::string& typed, DWORD flags, std::size_t limit) {
     std::vector<std::string> out;
     if (typed.empty() || limit == 0)
         return out;
@@ -119,8 +113,7 @@ std::vector<std::string> autoCompleteCandidates(const std::string& typed, DWORD 
     return unique;
 }
 
-std::vector<std::string> typedUrls()
-{
+std::vector<std::string> typedUrls() {
     std::vector<std::string> urls;
     HKEY key = nullptr;
     if (RegOpenKeyEx(HKEY_CURRENT_USER, kTypedUrlsKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
@@ -149,8 +142,7 @@ std::vector<std::string> typedUrls()
     return urls;
 }
 
-void addTypedUrl(const std::string& url)
-{
+void addTypedUrl(const std::string& url) {
     if (url.empty() || url.size() > kUrlLengthLimit || url.find_first_of("\r\n") != std::string::npos)
         return;
     std::vector<std::string> urls = typedUrls();

@@ -37,28 +37,24 @@ struct Completer {
 };
 
 // User-interface thread only, as the edits are.
-std::map<HWND, Completer>& completers()
-{
+std::map<HWND, Completer>& completers() {
     static std::map<HWND, Completer> table;
     return table;
 }
 
-Completer* completerOf(HWND edit)
-{
+Completer* completerOf(HWND edit) {
     auto it = completers().find(edit);
     return it == completers().end() ? nullptr : &it->second;
 }
 
-Completer* completerOfPart(HWND part)
-{
+Completer* completerOfPart(HWND part) {
     for (auto& [edit, c] : completers())
         if (c.dropdown == part || c.list == part)
             return &c;
     return nullptr;
 }
 
-std::string textOf(HWND hwnd)
-{
+std::string textOf(HWND hwnd) {
     const int length = GetWindowTextLength(hwnd);
     std::string text(static_cast<std::size_t>(length > 0 ? length : 0) + 1, '\0');
     const int got = GetWindowText(hwnd, text.data(), length + 1);
@@ -66,8 +62,7 @@ std::string textOf(HWND hwnd)
     return text;
 }
 
-void placeText(Completer& c, const std::string& text, int selStart)
-{
+void placeText(Completer& c, const std::string& text, int selStart) {
     c.placingText = true;
     SetWindowText(c.edit, text.c_str());
     SendMessage(c.edit, EM_SETSEL, static_cast<WPARAM>(selStart), static_cast<LPARAM>(text.size()));
@@ -76,16 +71,14 @@ void placeText(Completer& c, const std::string& text, int selStart)
 
 bool isOpen(const Completer& c) { return c.dropdown && IsWindowVisible(c.dropdown); }
 
-void hide(Completer& c)
-{
+void hide(Completer& c) {
     if (isOpen(c))
         SetWindowPos(c.dropdown, nullptr, 0, 0, 0, 0,
                      SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // The chosen row's text into the edit, the caret at its end.
-void takeSelection(Completer& c)
-{
+void takeSelection(Completer& c) {
     const LRESULT index = SendMessage(c.list, LB_GETCURSEL, 0, 0);
     if (index < 0)
         return;
@@ -100,14 +93,12 @@ void takeSelection(Completer& c)
 
 // The list class's own procedure, which every drop-down list goes back to
 // (also after its edit has gone, so that the list still frees itself).
-WNDPROC& listClassProc()
-{
+WNDPROC& listClassProc() {
     static WNDPROC proc = nullptr;
     return proc;
 }
 
-LRESULT listProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT listProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     Completer* c = completerOfPart(hwnd);
     if (c && message == WM_MOUSEACTIVATE)
         return MA_NOACTIVATE;
@@ -127,11 +118,9 @@ LRESULT listProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return CallWindowProc(listClassProc(), hwnd, message, wParam, lParam);
 }
 
-LRESULT dropdownProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT dropdownProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_MOUSEACTIVATE:
-        return MA_NOACTIVATE;
+    case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
     case WM_COMMAND:
         if (HIWORD(wParam) == LBN_SELCHANGE)
             if (Completer* c = completerOfPart(hwnd))
@@ -142,13 +131,11 @@ LRESULT dropdownProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             if (c->list)
                 MoveWindow(c->list, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
         return 0;
-    default:
-        return DefWindowProc(hwnd, message, wParam, lParam);
+    default: return DefWindowProc(hwnd, message, wParam, lParam);
     }
 }
 
-void registerDropdownClass()
-{
+void registerDropdownClass() {
     static bool registered = false;
     if (registered)
         return;
@@ -161,8 +148,7 @@ void registerDropdownClass()
     RegisterClassEx(&wc);
 }
 
-bool makeDropdown(Completer& c)
-{
+bool makeDropdown(Completer& c) {
     if (c.dropdown)
         return true;
     registerDropdownClass();
@@ -172,8 +158,8 @@ bool makeDropdown(Completer& c)
     if (!c.dropdown)
         return false;
     c.list = CreateWindowEx(0, "LISTBOX", "",
-                            WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT, 0, 0,
-                            0, 0, c.dropdown, nullptr, nullptr, nullptr);
+                            WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT, 0,
+                            0, 0, 0, c.dropdown, nullptr, nullptr, nullptr);
     if (!c.list) {
         DestroyWindow(c.dropdown);
         c.dropdown = nullptr;
@@ -187,8 +173,7 @@ bool makeDropdown(Completer& c)
 
 // The completions of the edit's text listed under it, or the drop-down
 // closed when there are none; with auto-append the first one is appended.
-void suggest(Completer& c, bool append)
-{
+void suggest(Completer& c, bool append) {
     const std::string text = textOf(c.edit);
     c.typed = text;
     DWORD start = 0, end = 0;
@@ -208,15 +193,14 @@ void suggest(Completer& c, bool append)
     RECT box{};
     GetWindowRect(c.edit, &box);
     const int rows = static_cast<int>(found.size()) < kAutoSuggestVisibleRows ? static_cast<int>(found.size())
-                                                                               : kAutoSuggestVisibleRows;
+                                                                              : kAutoSuggestVisibleRows;
     const int rowHeight = static_cast<int>(SendMessage(c.list, LB_GETITEMHEIGHT, 0, 0));
     const int height = rows * (rowHeight > 0 ? rowHeight : 16) + 2;
     SetWindowPos(c.dropdown, HWND_TOPMOST, box.left, box.bottom, box.right - box.left, height,
                  SWP_SHOWWINDOW | SWP_NOACTIVATE);
 }
 
-LRESULT editProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT editProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     Completer* c = completerOf(hwnd);
     if (!c)
         return DefWindowProc(hwnd, message, wParam, lParam);
@@ -263,14 +247,12 @@ LRESULT editProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             DestroyWindow(dropdown);
         return CallWindowProc(previous, hwnd, message, wParam, lParam);
     }
-    default:
-        break;
+    default: break;
     }
     return CallWindowProc(previous, hwnd, message, wParam, lParam);
 }
 
-FARPROC shellEntry(const char* name)
-{
+FARPROC shellEntry(const char* name) {
     if (name && std::string(name) == "SHAutoComplete")
         return reinterpret_cast<FARPROC>(&SHAutoComplete);
     return nullptr;
@@ -280,8 +262,7 @@ void loadShell() {}
 
 }  // namespace
 
-HRESULT SHAutoComplete(HWND edit, DWORD flags)
-{
+HRESULT SHAutoComplete(HWND edit, DWORD flags) {
     if (!IsWindow(edit))
         return kInvalidArgument;
     if (Completer* c = completerOf(edit)) {
@@ -297,8 +278,7 @@ HRESULT SHAutoComplete(HWND edit, DWORD flags)
     return 0;
 }
 
-HWND autoSuggestDropdownOf(HWND edit)
-{
+HWND autoSuggestDropdownOf(HWND edit) {
     const Completer* c = completerOf(edit);
     return c ? c->dropdown : nullptr;
 }

@@ -109,5 +109,5 @@ const FMOD_CHANNEL_CALLBACKTYPE FMOD_CHANNEL_CALLBACKTYPE_END = 0;
 
 // Called with the channel whose playback ended (also when it was stopped);
 // the two command data are unused and null.
-typedef FMOD_RESULT (*FMOD_CHANNEL_CALLBACK)(FMOD::Channel* channel, FMOD_CHANNEL_CALLBACKTYPE type,
-                                             void* commanddata1, void* commanddata2);
+typedef FMOD_RESULT (*FMOD_CHANNEL_CALLBACK)(FMOD::Channel* channel, FMOD_CHANNEL_CALLBACKTYPE type, void* commanddata1,
+                                             void* commanddata2);

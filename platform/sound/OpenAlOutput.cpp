@@ -199,7 +199,8 @@ void OpenAlOutput::setReverb(const FMOD_REVERB_PROPERTIES& p) {
         e.effectf(e.effect, AL_EAXREVERB_HFREFERENCE, p.HFReference);
         e.effectf(e.effect, AL_EAXREVERB_LFREFERENCE, p.LFReference);
         e.effectf(e.effect, AL_EAXREVERB_ROOM_ROLLOFF_FACTOR, p.RoomRolloffFactor);
-        e.effecti(e.effect, AL_EAXREVERB_DECAY_HFLIMIT, (p.Flags & FMOD_REVERB_FLAGS_DECAYHFLIMIT) ? AL_TRUE : AL_FALSE);
+        e.effecti(e.effect, AL_EAXREVERB_DECAY_HFLIMIT,
+                  (p.Flags & FMOD_REVERB_FLAGS_DECAYHFLIMIT) ? AL_TRUE : AL_FALSE);
     } else {
         e.effectf(e.effect, AL_REVERB_DENSITY, p.Density / 100.0f);
         e.effectf(e.effect, AL_REVERB_DIFFUSION, p.Diffusion / 100.0f);

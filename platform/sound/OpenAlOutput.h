@@ -52,8 +52,8 @@ private:
         int window = 2;        // the most entries queued at once
         bool playing = false;  // started and not paused
         bool forever = false;
-        int pending = 0;       // plays still to be queued
-        int startOffset = 0;   // where a rewound queue starts, in frames
+        int pending = 0;      // plays still to be queued
+        int startOffset = 0;  // where a rewound queue starts, in frames
     };
     void queueEntries(std::uint32_t source, const Voice& voice, int count);
     // Drops the entries played and queues more while plays are pending; a

@@ -12,14 +12,14 @@ namespace {
 
 // OpenAL's environments are the same I3DL2 set, in linear gains.
 const EFXEAXREVERBPROPERTIES environments[reverbPresetCount] = {
-    EFX_REVERB_PRESET_GENERIC,       EFX_REVERB_PRESET_PADDEDCELL,  EFX_REVERB_PRESET_ROOM,
-    EFX_REVERB_PRESET_BATHROOM,      EFX_REVERB_PRESET_LIVINGROOM,  EFX_REVERB_PRESET_STONEROOM,
-    EFX_REVERB_PRESET_AUDITORIUM,    EFX_REVERB_PRESET_CONCERTHALL, EFX_REVERB_PRESET_CAVE,
-    EFX_REVERB_PRESET_ARENA,         EFX_REVERB_PRESET_HANGAR,      EFX_REVERB_PRESET_CARPETEDHALLWAY,
-    EFX_REVERB_PRESET_HALLWAY,       EFX_REVERB_PRESET_STONECORRIDOR, EFX_REVERB_PRESET_ALLEY,
-    EFX_REVERB_PRESET_FOREST,        EFX_REVERB_PRESET_CITY,        EFX_REVERB_PRESET_MOUNTAINS,
-    EFX_REVERB_PRESET_QUARRY,        EFX_REVERB_PRESET_PLAIN,       EFX_REVERB_PRESET_PARKINGLOT,
-    EFX_REVERB_PRESET_SEWERPIPE,     EFX_REVERB_PRESET_UNDERWATER,
+    EFX_REVERB_PRESET_GENERIC,    EFX_REVERB_PRESET_PADDEDCELL,    EFX_REVERB_PRESET_ROOM,
+    EFX_REVERB_PRESET_BATHROOM,   EFX_REVERB_PRESET_LIVINGROOM,    EFX_REVERB_PRESET_STONEROOM,
+    EFX_REVERB_PRESET_AUDITORIUM, EFX_REVERB_PRESET_CONCERTHALL,   EFX_REVERB_PRESET_CAVE,
+    EFX_REVERB_PRESET_ARENA,      EFX_REVERB_PRESET_HANGAR,        EFX_REVERB_PRESET_CARPETEDHALLWAY,
+    EFX_REVERB_PRESET_HALLWAY,    EFX_REVERB_PRESET_STONECORRIDOR, EFX_REVERB_PRESET_ALLEY,
+    EFX_REVERB_PRESET_FOREST,     EFX_REVERB_PRESET_CITY,          EFX_REVERB_PRESET_MOUNTAINS,
+    EFX_REVERB_PRESET_QUARRY,     EFX_REVERB_PRESET_PLAIN,         EFX_REVERB_PRESET_PARKINGLOT,
+    EFX_REVERB_PRESET_SEWERPIPE,  EFX_REVERB_PRESET_UNDERWATER,
 };
 
 int millibels(float gain) { return static_cast<int>(std::lround(2000.0 * std::log10(static_cast<double>(gain)))); }
@@ -30,9 +30,9 @@ FMOD_REVERB_PROPERTIES reverbPreset(int environment) {
     if (environment < -1 || environment >= reverbPresetCount)
         throw std::out_of_range("reverb environment out of range");
     if (environment == -1)
-        return FMOD_REVERB_PROPERTIES{0,     -1,    7.5f, 1.0f,  -10000, -10000, 0,     1.0f,  1.0f,
-                                      1.0f,  -2602, 0.007f, 200, 0.011f, 0.25f, 0.0f,  0.25f, 0.0f,
-                                      -5.0f, 5000.0f, 250.0f, 0.0f, 0.0f,  0.0f,  0x33F};
+        return FMOD_REVERB_PROPERTIES{0,     -1,      7.5f,   1.0f, -10000, -10000, 0,    1.0f,  1.0f,
+                                      1.0f,  -2602,   0.007f, 200,  0.011f, 0.25f,  0.0f, 0.25f, 0.0f,
+                                      -5.0f, 5000.0f, 250.0f, 0.0f, 0.0f,   0.0f,   0x33F};
     const EFXEAXREVERBPROPERTIES& e = environments[environment];
     FMOD_REVERB_PROPERTIES p{};
     p.Instance = 0;
@@ -54,7 +54,8 @@ FMOD_REVERB_PROPERTIES reverbPreset(int environment) {
     p.ModulationTime = e.flModulationTime;
     p.ModulationDepth = e.flModulationDepth;
     // Air absorption is kept in tenths of a millibel.
-    p.AirAbsorptionHF = static_cast<float>(std::round(20000.0 * std::log10(static_cast<double>(e.flAirAbsorptionGainHF))) / 10.0);
+    p.AirAbsorptionHF =
+        static_cast<float>(std::round(20000.0 * std::log10(static_cast<double>(e.flAirAbsorptionGainHF))) / 10.0);
     p.HFReference = e.flHFReference;
     p.LFReference = e.flLFReference;
     p.RoomRolloffFactor = e.flRoomRolloffFactor;

@@ -102,9 +102,9 @@ FMOD_RESULT System::setSpeakerMode(FMOD_SPEAKERMODE mode) {
     FMOD_RESULT r;
     if (canned("System::setSpeakerMode", r))
         return r;
-    r = initialised ? FMOD_ERR_INITIALIZED
+    r = initialised                                                      ? FMOD_ERR_INITIALIZED
         : mode < FMOD_SPEAKERMODE_RAW || mode > FMOD_SPEAKERMODE_7POINT1 ? FMOD_ERR_INVALID_PARAM
-                                                                          : FMOD_OK;
+                                                                         : FMOD_OK;
     if (r == FMOD_OK)
         speakerMode = mode;
     trace("System::setSpeakerMode", std::to_string(mode), r);
@@ -155,8 +155,8 @@ FMOD_RESULT System::setReverbProperties(const FMOD_REVERB_PROPERTIES* p) {
     if (r == FMOD_OK)
         output->setReverb(*p);
     trace("System::setReverbProperties",
-          p ? numbers({double(p->Environment), double(p->Room), double(p->RoomHF), double(p->DecayTime),
-                       double(p->Flags)})
+          p ? numbers(
+                  {double(p->Environment), double(p->Room), double(p->RoomHF), double(p->DecayTime), double(p->Flags)})
             : "null",
           r);
     return r;

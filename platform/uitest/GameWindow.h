@@ -10,8 +10,7 @@
 
 namespace uitest {
 
-inline win::LRESULT gameWindowProcedure(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
-{
+inline win::LRESULT gameWindowProcedure(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     return win::DefWindowProc(hwnd, message, wParam, lParam);
 }
 
@@ -19,8 +18,7 @@ struct GameWindow {
     win::HWND top = nullptr;
     win::HWND island = nullptr;
 
-    GameWindow(int width, int height)
-    {
+    GameWindow(int width, int height) {
         static const bool registered = [] {
             win::WNDCLASS wc;
             wc.lpfnWndProc = &gameWindowProcedure;
@@ -29,18 +27,17 @@ struct GameWindow {
         }();
         if (!registered)
             throw std::runtime_error("cannot register the game window class");
-        top = win::CreateWindowEx(0, "VntGameIslandWindow", "", win::WS_POPUP, 0, 0, width, height, nullptr,
-                                  nullptr, nullptr, nullptr);
-        island = win::CreateWindowEx(0, "VntGameIslandWindow", "", win::WS_CHILD | win::WS_VISIBLE, 0, 0, width,
-                                     height, top, nullptr, nullptr, nullptr);
+        top = win::CreateWindowEx(0, "VntGameIslandWindow", "", win::WS_POPUP, 0, 0, width, height, nullptr, nullptr,
+                                  nullptr, nullptr);
+        island = win::CreateWindowEx(0, "VntGameIslandWindow", "", win::WS_CHILD | win::WS_VISIBLE, 0, 0, width, height,
+                                     top, nullptr, nullptr, nullptr);
         if (!top || !island)
             throw std::runtime_error("cannot create the game window");
         win::makeIsland(island);
         win::ShowWindow(top, win::SW_SHOW);
         uitest::Screen::pump();
     }
-    ~GameWindow()
-    {
+    ~GameWindow() {
         if (top)
             win::DestroyWindow(top);
     }

@@ -22,8 +22,7 @@ constexpr const char* kLabelClass = "HelloLabel";
 
 win::COLORREF labelTextColor = win::RGB(0, 0, 0);
 
-win::LRESULT labelProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
-{
+win::LRESULT labelProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     if (message != win::WM_PAINT)
         return win::DefWindowProc(hwnd, message, wParam, lParam);
     win::PAINTSTRUCT ps;
@@ -37,8 +36,7 @@ win::LRESULT labelProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, wi
     return 0;
 }
 
-void registerClasses()
-{
+void registerClasses() {
     static const bool done = [] {
         win::WNDCLASSEX wc;
         wc.lpfnWndProc = win::DefWindowProc;
@@ -55,20 +53,17 @@ void registerClasses()
 
 }  // namespace
 
-HelloScene::HelloScene(Screen& screen) : screen_(&screen)
-{
+HelloScene::HelloScene(Screen& screen) : screen_(&screen) {
     make();
     screen_->run();
 }
 
-HelloScene::HelloScene()
-{
+HelloScene::HelloScene() {
     make();
     Screen::pump();
 }
 
-void HelloScene::make()
-{
+void HelloScene::make() {
     registerClasses();
     labelTextColor = win::RGB(0, 0, 0);
     frame_ = win::CreateWindowEx(0, kFrameClass, "Hello", win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE, 40, 40, 400, 300,
@@ -77,24 +72,21 @@ void HelloScene::make()
                                  nullptr, nullptr, nullptr);
 }
 
-HelloScene::~HelloScene()
-{
+HelloScene::~HelloScene() {
     if (win::IsWindow(frame_))
         win::DestroyWindow(frame_);
 }
 
 void HelloScene::setTextColor(win::COLORREF color) { labelTextColor = color; }
 
-win::PixelBuffer HelloScene::windowPixels() const
-{
+win::PixelBuffer HelloScene::windowPixels() const {
     const win::PixelBuffer* buffer = win::topLevelSurface(frame_);
     return buffer ? *buffer : win::PixelBuffer();
 }
 
 win::COLORREF HelloScene::brushColor() const { return win::GetSysColor(win::COLOR_WINDOW); }
 
-int HelloScene::measuredCaptionHeight() const
-{
+int HelloScene::measuredCaptionHeight() const {
     const win::PixelBuffer pixels = windowPixels();
     win::RECT window, client;
     win::GetWindowRect(frame_, &window);
@@ -120,8 +112,7 @@ win::PixelBuffer HelloScene::labelPixels() const { return Screen::snapshot(label
 
 namespace {
 
-int countInk(const win::PixelBuffer& pixels, std::uint32_t brush, const win::RECT& within, bool inside)
-{
+int countInk(const win::PixelBuffer& pixels, std::uint32_t brush, const win::RECT& within, bool inside) {
     int n = 0;
     for (int y = 0; y < pixels.height(); ++y)
         for (int x = 0; x < pixels.width(); ++x) {
@@ -139,8 +130,7 @@ int HelloScene::inkOutsideLabel() const { return inkOfLabelArea(false); }
 
 int HelloScene::inkInsideLabel() const { return inkOfLabelArea(true); }
 
-int HelloScene::inkOfLabelArea(bool inside) const
-{
+int HelloScene::inkOfLabelArea(bool inside) const {
     win::RECT r;
     win::GetWindowRect(label_, &r);
     win::POINT o{0, 0};
@@ -149,8 +139,7 @@ int HelloScene::inkOfLabelArea(bool inside) const
                     inside);
 }
 
-std::vector<std::string> HelloScene::facts() const
-{
+std::vector<std::string> HelloScene::facts() const {
     std::vector<std::string> out;
     char line[128];
     std::snprintf(line, sizeof line, "caption SM_CYCAPTION=%d measured=%d", win::GetSystemMetrics(win::SM_CYCAPTION),

@@ -16,8 +16,7 @@ namespace uitest {
 
 namespace {
 
-win::HeadlessBackend& installHeadless(win::SIZE size)
-{
+win::HeadlessBackend& installHeadless(win::SIZE size) {
     win::BackendOptions options;
     options.screen = size;
     return static_cast<win::HeadlessBackend&>(*win::installBackend("headless", options));
@@ -25,15 +24,13 @@ win::HeadlessBackend& installHeadless(win::SIZE size)
 
 }  // namespace
 
-Screen::Screen(win::SIZE size) : backend_(installHeadless(size)), script_(backend_)
-{
+Screen::Screen(win::SIZE size) : backend_(installHeadless(size)), script_(backend_) {
     // Other threads' posts arrive well within this; a longer wait is a hang.
     backend_.setRealWaitLimit(2000);
     win::setMessageObserver(&log_);
 }
 
-Screen::~Screen()
-{
+Screen::~Screen() {
     win::setMessageObserver(nullptr);
     backend_.clearSteps();
     // Windows the test left behind go now, while the back end still exists.
@@ -75,8 +72,7 @@ Screen::~Screen()
     win::uninstallBackend();
 }
 
-void Screen::pump()
-{
+void Screen::pump() {
     win::MSG m;
     while (win::PeekMessage(&m, nullptr, 0, 0, win::PM_REMOVE)) {
         win::TranslateMessage(&m);
@@ -84,8 +80,7 @@ void Screen::pump()
     }
 }
 
-void Screen::run()
-{
+void Screen::run() {
     for (;;) {
         pump();
         if (!backend_.hasSteps())
@@ -94,8 +89,7 @@ void Screen::run()
     }
 }
 
-win::PixelBuffer Screen::snapshot(win::HWND hwnd)
-{
+win::PixelBuffer Screen::snapshot(win::HWND hwnd) {
     win::RECT client;
     win::PixelBuffer out;
     const win::PixelBuffer* buffer = win::topLevelSurface(hwnd);
@@ -118,14 +112,12 @@ win::PixelBuffer Screen::snapshot(win::HWND hwnd)
 
 win::PixelBuffer Screen::screen() const { return backend_.screen(); }
 
-bool Screen::islandInput(win::HWND island) const
-{
+bool Screen::islandInput(win::HWND island) const {
     auto it = backend_.islands().find(island);
     return it == backend_.islands().end() || it->second.input;
 }
 
-std::vector<win::RECT> Screen::islandShape(win::HWND island) const
-{
+std::vector<win::RECT> Screen::islandShape(win::HWND island) const {
     auto it = backend_.islands().find(island);
     return it == backend_.islands().end() ? std::vector<win::RECT>{} : it->second.shape.rects();
 }

@@ -10,8 +10,7 @@
 
 namespace uitest {
 
-Script& Script::input(const win::RawInput& in, std::string description)
-{
+Script& Script::input(const win::RawInput& in, std::string description) {
     backend_.pushStep(win::HeadlessBackend::Step{std::move(description), [in] {
                                                      win::injectInput(in);
                                                      return true;
@@ -19,8 +18,7 @@ Script& Script::input(const win::RawInput& in, std::string description)
     return *this;
 }
 
-Script& Script::move(win::HWND hwnd, win::POINT client)
-{
+Script& Script::move(win::HWND hwnd, win::POINT client) {
     backend_.pushStep(win::HeadlessBackend::Step{"move", [hwnd, client] {
                                                      win::RawInput in;
                                                      in.kind = win::RawInput::Kind::MouseMove;
@@ -32,8 +30,7 @@ Script& Script::move(win::HWND hwnd, win::POINT client)
     return *this;
 }
 
-Script& Script::moveTo(win::POINT screen)
-{
+Script& Script::moveTo(win::POINT screen) {
     win::RawInput in;
     in.kind = win::RawInput::Kind::MouseMove;
     in.point = screen;
@@ -42,8 +39,7 @@ Script& Script::moveTo(win::POINT screen)
 
 namespace {
 
-win::RawInput buttonAtCursor(win::RawInput::Kind kind, int button)
-{
+win::RawInput buttonAtCursor(win::RawInput::Kind kind, int button) {
     win::RawInput in;
     in.kind = kind;
     in.button = button;
@@ -53,49 +49,43 @@ win::RawInput buttonAtCursor(win::RawInput::Kind kind, int button)
 
 }  // namespace
 
-Script& Script::down(int button)
-{
+Script& Script::down(int button) {
     backend_.pushStep(win::HeadlessBackend::Step{"button down", [button] {
-                                                     win::injectInput(buttonAtCursor(win::RawInput::Kind::ButtonDown,
-                                                                                     button));
+                                                     win::injectInput(
+                                                         buttonAtCursor(win::RawInput::Kind::ButtonDown, button));
                                                      return true;
                                                  }});
     return *this;
 }
 
-Script& Script::up(int button)
-{
+Script& Script::up(int button) {
     backend_.pushStep(win::HeadlessBackend::Step{"button up", [button] {
-                                                     win::injectInput(buttonAtCursor(win::RawInput::Kind::ButtonUp,
-                                                                                     button));
+                                                     win::injectInput(
+                                                         buttonAtCursor(win::RawInput::Kind::ButtonUp, button));
                                                      return true;
                                                  }});
     return *this;
 }
 
-Script& Script::click(win::HWND hwnd, win::POINT client, int button)
-{
+Script& Script::click(win::HWND hwnd, win::POINT client, int button) {
     return move(hwnd, client).down(button).up(button);
 }
 
-Script& Script::wheel(int delta)
-{
+Script& Script::wheel(int delta) {
     win::RawInput in;
     in.kind = win::RawInput::Kind::Wheel;
     in.wheelDelta = delta;
     return input(in, "wheel");
 }
 
-Script& Script::keyDown(int vk)
-{
+Script& Script::keyDown(int vk) {
     win::RawInput in;
     in.kind = win::RawInput::Kind::KeyDown;
     in.vk = vk;
     return input(in, "key down");
 }
 
-Script& Script::keyUp(int vk)
-{
+Script& Script::keyUp(int vk) {
     win::RawInput in;
     in.kind = win::RawInput::Kind::KeyUp;
     in.vk = vk;
@@ -104,8 +94,7 @@ Script& Script::keyUp(int vk)
 
 Script& Script::key(int vk) { return keyDown(vk).keyUp(vk); }
 
-Script& Script::chars(const std::string& text)
-{
+Script& Script::chars(const std::string& text) {
     for (unsigned char c : text) {
         win::RawInput in;
         in.kind = win::RawInput::Kind::Char;
@@ -115,8 +104,7 @@ Script& Script::chars(const std::string& text)
     return *this;
 }
 
-Script& Script::composition(const std::string& text)
-{
+Script& Script::composition(const std::string& text) {
     win::RawInput in;
     in.kind = win::RawInput::Kind::CompositionStart;
     input(in, "composition start");
@@ -128,32 +116,30 @@ Script& Script::composition(const std::string& text)
     return input(in, "composition end");
 }
 
-Script& Script::advance(win::DWORD milliseconds)
-{
+Script& Script::advance(win::DWORD milliseconds) {
     auto target = std::make_shared<win::DWORD>(0);
     auto started = std::make_shared<bool>(false);
     win::HeadlessBackend* backend = &backend_;
-    backend_.pushStep(win::HeadlessBackend::Step{
-        "advance", [backend, milliseconds, target, started] {
-            if (!*started) {
-                *started = true;
-                *target = backend->tickCount() + milliseconds;
-            }
-            const win::DWORD now = backend->tickCount();
-            win::DWORD next = 0;
-            if (win::nextWakeTime(&next) && static_cast<std::int32_t>(next - now) > 0 &&
-                static_cast<std::int32_t>(next - *target) < 0) {
-                backend->setClock(next);
-                return false;
-            }
-            backend->setClock(*target);
-            return true;
-        }});
+    backend_.pushStep(win::HeadlessBackend::Step{"advance", [backend, milliseconds, target, started] {
+                                                     if (!*started) {
+                                                         *started = true;
+                                                         *target = backend->tickCount() + milliseconds;
+                                                     }
+                                                     const win::DWORD now = backend->tickCount();
+                                                     win::DWORD next = 0;
+                                                     if (win::nextWakeTime(&next) &&
+                                                         static_cast<std::int32_t>(next - now) > 0 &&
+                                                         static_cast<std::int32_t>(next - *target) < 0) {
+                                                         backend->setClock(next);
+                                                         return false;
+                                                     }
+                                                     backend->setClock(*target);
+                                                     return true;
+                                                 }});
     return *this;
 }
 
-Script& Script::call(std::function<void()> action, std::string description)
-{
+Script& Script::call(std::function<void()> action, std::string description) {
     backend_.pushStep(win::HeadlessBackend::Step{std::move(description), [action] {
                                                      action();
                                                      return true;

@@ -37,10 +37,7 @@ public:
     // Advances the virtual clock, stopping at every timer due on the way so
     // that each can fire as on an idle thread.
     Script& advance(win::DWORD milliseconds);
-    Script& advance(std::chrono::milliseconds duration)
-    {
-        return advance(static_cast<win::DWORD>(duration.count()));
-    }
+    Script& advance(std::chrono::milliseconds duration) { return advance(static_cast<win::DWORD>(duration.count())); }
     Script& call(std::function<void()> action, std::string description = "call");
 
 private:

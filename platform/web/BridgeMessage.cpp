@@ -6,48 +6,42 @@
 
 namespace web {
 
-BridgeValue BridgeValue::of(bool b)
-{
+BridgeValue BridgeValue::of(bool b) {
     BridgeValue v;
     v.type = Type::Boolean;
     v.boolean = b;
     return v;
 }
 
-BridgeValue BridgeValue::of(double n)
-{
+BridgeValue BridgeValue::of(double n) {
     BridgeValue v;
     v.type = Type::Number;
     v.number = n;
     return v;
 }
 
-BridgeValue BridgeValue::of(std::string s)
-{
+BridgeValue BridgeValue::of(std::string s) {
     BridgeValue v;
     v.type = Type::String;
     v.text = std::move(s);
     return v;
 }
 
-BridgeValue BridgeValue::objectHandle(std::uint32_t h)
-{
+BridgeValue BridgeValue::objectHandle(std::uint32_t h) {
     BridgeValue v;
     v.type = Type::Handle;
     v.handle = h;
     return v;
 }
 
-BridgeValue BridgeValue::list(std::vector<BridgeValue> values)
-{
+BridgeValue BridgeValue::list(std::vector<BridgeValue> values) {
     BridgeValue v;
     v.type = Type::Array;
     v.items = std::move(values);
     return v;
 }
 
-bool BridgeValue::operator==(const BridgeValue& o) const
-{
+bool BridgeValue::operator==(const BridgeValue& o) const {
     if (type != o.type)
         return false;
     switch (type) {
@@ -71,19 +65,16 @@ struct BridgeReader {
     std::size_t at = 0;
     std::string error;
 
-    bool fail(const char* why)
-    {
+    bool fail(const char* why) {
         if (error.empty())
             error = std::string(why) + " at " + std::to_string(at);
         return false;
     }
-    void blanks()
-    {
+    void blanks() {
         while (at < s.size() && (s[at] == ' ' || s[at] == '\t' || s[at] == '\n' || s[at] == '\r'))
             ++at;
     }
-    bool take(char c)
-    {
+    bool take(char c) {
         blanks();
         if (at < s.size() && s[at] == c) {
             ++at;
@@ -92,8 +83,7 @@ struct BridgeReader {
         return false;
     }
     bool expect(char c) { return take(c) || fail((std::string("expected '") + c + "'").c_str()); }
-    bool word(const char* w)
-    {
+    bool word(const char* w) {
         std::size_t n = std::char_traits<char>::length(w);
         if (s.compare(at, n, w) != 0)
             return false;
@@ -101,8 +91,7 @@ struct BridgeReader {
         return true;
     }
 
-    static void appendUtf8(std::string& out, std::uint32_t cp)
-    {
+    static void appendUtf8(std::string& out, std::uint32_t cp) {
         if (cp < 0x80) {
             out += char(cp);
         } else if (cp < 0x800) {
@@ -119,8 +108,7 @@ struct BridgeReader {
             out += char(0x80 | (cp & 0x3F));
         }
     }
-    bool hex4(std::uint32_t* out)
-    {
+    bool hex4(std::uint32_t* out) {
         if (at + 4 > s.size())
             return fail("short escape");
         std::uint32_t v = 0;
@@ -139,8 +127,7 @@ struct BridgeReader {
         *out = v;
         return true;
     }
-    bool string(std::string* out)
-    {
+    bool string(std::string* out) {
         blanks();
         if (at >= s.size() || s[at] != '"')
             return fail("expected a string");
@@ -188,8 +175,7 @@ struct BridgeReader {
         }
         return fail("unterminated string");
     }
-    bool number(double* out)
-    {
+    bool number(double* out) {
         blanks();
         std::size_t start = at;
         if (at < s.size() && s[at] == '-')
@@ -207,8 +193,7 @@ struct BridgeReader {
         *out = v;
         return true;
     }
-    bool unsignedNumber(std::uint32_t* out)
-    {
+    bool unsignedNumber(std::uint32_t* out) {
         double v = 0;
         if (!number(&v))
             return false;
@@ -217,8 +202,7 @@ struct BridgeReader {
         *out = static_cast<std::uint32_t>(v);
         return true;
     }
-    bool value(BridgeValue* out)
-    {
+    bool value(BridgeValue* out) {
         blanks();
         if (at >= s.size())
             return fail("expected a value");
@@ -257,8 +241,7 @@ struct BridgeReader {
 
 }  // namespace
 
-std::optional<BridgeCall> parseBridgeCall(const std::string& text, std::string* error)
-{
+std::optional<BridgeCall> parseBridgeCall(const std::string& text, std::string* error) {
     auto failWith = [&](std::string why) -> std::optional<BridgeCall> {
         if (error)
             *error = std::move(why);
@@ -334,8 +317,7 @@ std::optional<BridgeCall> parseBridgeCall(const std::string& text, std::string* 
     return call;
 }
 
-std::string jsonString(const std::string& text)
-{
+std::string jsonString(const std::string& text) {
     std::string out = "\"";
     for (std::size_t i = 0; i < text.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(text[i]);
@@ -370,8 +352,7 @@ std::string jsonString(const std::string& text)
     return out;
 }
 
-std::string bridgeValueJson(const BridgeValue& v)
-{
+std::string bridgeValueJson(const BridgeValue& v) {
     switch (v.type) {
     case BridgeValue::Type::Null: return "null";
     case BridgeValue::Type::Boolean: return v.boolean ? "true" : "false";
@@ -394,14 +375,12 @@ std::string bridgeValueJson(const BridgeValue& v)
     return "null";
 }
 
-std::string bridgeResolveScript(std::uint32_t call, const BridgeValue& value)
-{
+std::string bridgeResolveScript(std::uint32_t call, const BridgeValue& value) {
     return "window.__vntExternal&&window.__vntExternal.settle(" + std::to_string(call) + ",true," +
            bridgeValueJson(value) + ")";
 }
 
-std::string bridgeRejectScript(std::uint32_t call, const std::string& message)
-{
+std::string bridgeRejectScript(std::uint32_t call, const std::string& message) {
     return "window.__vntExternal&&window.__vntExternal.settle(" + std::to_string(call) + ",false," +
            jsonString(message) + ")";
 }

@@ -14,8 +14,7 @@ constexpr const char* kHooks =
 
 }  // namespace
 
-std::string hookInputScript(const std::string& id, int fresh)
-{
+std::string hookInputScript(const std::string& id, int fresh) {
     return std::string("(function (id, fresh) {"
                        "  var hooks = ") +
            kHooks +
@@ -36,8 +35,7 @@ std::string hookInputScript(const std::string& id, int fresh)
            jsonString(id) + "," + std::to_string(fresh) + ")";
 }
 
-HookAnswer parseHookAnswer(const std::string& json)
-{
+HookAnswer parseHookAnswer(const std::string& json) {
     HookAnswer answer;
     if (json == "\"missing\"")
         answer.kind = HookAnswer::Kind::Missing;
@@ -55,8 +53,7 @@ HookAnswer parseHookAnswer(const std::string& json)
     return answer;
 }
 
-std::string unhookInputScript(int hook)
-{
+std::string unhookInputScript(int hook) {
     return std::string("(function (n) {"
                        "  var hooks = ") +
            kHooks +
@@ -71,8 +68,7 @@ std::string unhookInputScript(int hook)
            std::to_string(hook) + ")";
 }
 
-std::string setInputValueScript(int hook, const std::string& text)
-{
+std::string setInputValueScript(int hook, const std::string& text) {
     return std::string("(function (n, text) {"
                        "  var h = ") +
            kHooks +
@@ -83,8 +79,7 @@ std::string setInputValueScript(int hook, const std::string& text)
            std::to_string(hook) + "," + jsonString(text) + ")";
 }
 
-std::string setBodyScript(const std::string& html)
-{
+std::string setBodyScript(const std::string& html) {
     return "(function (html) {"
            "  if (!document.body) return 'nobody';"
            "  document.body.innerHTML = html;"
@@ -93,11 +88,9 @@ std::string setBodyScript(const std::string& html)
            jsonString(html) + ")";
 }
 
-bool parseElementChange(const std::string& message, int* hook, std::string* value)
-{
+bool parseElementChange(const std::string& message, int* hook, std::string* value) {
     const std::size_t colon = message.find(':');
-    if (colon == 0 || colon == std::string::npos || colon > 10 ||
-        message.find_first_not_of("0123456789") != colon)
+    if (colon == 0 || colon == std::string::npos || colon > 10 || message.find_first_not_of("0123456789") != colon)
         return false;
     const long n = std::strtol(message.c_str(), nullptr, 10);
     if (n <= 0 || n > 0x7fffffff)

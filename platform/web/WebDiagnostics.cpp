@@ -7,8 +7,7 @@
 
 namespace web {
 
-std::string quoteWebText(const std::string& text)
-{
+std::string quoteWebText(const std::string& text) {
     std::string out = "\"";
     for (char c : text) {
         if (c == '"' || c == '\\') {
@@ -25,8 +24,7 @@ std::string quoteWebText(const std::string& text)
     return out + "\"";
 }
 
-bool describeWebTopic(const std::string& topic, std::vector<std::string>* lines, std::string*, bool* handled)
-{
+bool describeWebTopic(const std::string& topic, std::vector<std::string>* lines, std::string*, bool* handled) {
     *handled = topic == "web";
     if (!*handled)
         return false;
@@ -37,8 +35,7 @@ bool describeWebTopic(const std::string& topic, std::vector<std::string>* lines,
     return true;
 }
 
-bool evaluateWebTopic(const std::string& topic, std::function<void(bool ok, const std::string& text)> answer)
-{
+bool evaluateWebTopic(const std::string& topic, std::function<void(bool ok, const std::string& text)> answer) {
     const std::string prefix = "web-eval\n";
     if (topic.compare(0, prefix.size(), prefix) != 0)
         return false;

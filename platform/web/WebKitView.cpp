@@ -83,8 +83,7 @@ constexpr const char* kExternalScript = R"JS(
 
 WebKitWebContext* sharedContext = nullptr;
 
-void serveResourceScheme(WebKitURISchemeRequest* request, gpointer)
-{
+void serveResourceScheme(WebKitURISchemeRequest* request, gpointer) {
     std::string html;
     if (!resourcePage(webkit_uri_scheme_request_get_uri(request), &html)) {
         GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "no such page in the program");
@@ -101,8 +100,7 @@ void serveResourceScheme(WebKitURISchemeRequest* request, gpointer)
 
 // GTK, and the one web context (one web process for every view); false
 // when GTK cannot start.
-bool startWebKit()
-{
+bool startWebKit() {
     if (sharedContext)
         return true;
     if (!win::startGtk())
@@ -130,8 +128,7 @@ constexpr const char* kCloseScript = R"JS(
 // values of script results and page messages, is kept for the whole run:
 // released, it is torn down from an idle callback, and that teardown trips
 // the sanitized build's checks on the standard library it shares with us.
-void keepScriptContext(JSCValue* value)
-{
+void keepScriptContext(JSCValue* value) {
     static JSCContext* kept = nullptr;
     if (!kept && value)
         kept = JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)));
@@ -140,8 +137,7 @@ void keepScriptContext(JSCValue* value)
 class WebKitView final : public WebView {
 public:
     WebKitView(win::HWND island, const WebViewEvents& events)
-        : island_(island), events_(events), scripts_([this](const std::string& s) { runScript(s); })
-    {
+        : island_(island), events_(events), scripts_([this](const std::string& s) { runScript(s); }) {
         content_ = webkit_user_content_manager_new();
         g_signal_connect(content_, "script-message-received::vntExternal", G_CALLBACK(onBridgeMessage), this);
         webkit_user_content_manager_register_script_message_handler(content_, "vntExternal");
@@ -150,8 +146,8 @@ public:
         g_signal_connect(content_, "script-message-received::vntElement", G_CALLBACK(onElementMessage), this);
         webkit_user_content_manager_register_script_message_handler(content_, "vntElement");
         installScripts();
-        view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", sharedContext,
-                                              "user-content-manager", content_, nullptr));
+        view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", sharedContext, "user-content-manager",
+                                             content_, nullptr));
         g_object_ref_sink(view_);
         WebKitSettings* settings = webkit_web_view_get_settings(view_);
         webkit_settings_set_enable_developer_extras(settings, FALSE);
@@ -167,8 +163,7 @@ public:
         plug_ = std::make_unique<win::IslandPlug>(island_, GTK_WIDGET(view_));
     }
 
-    ~WebKitView() override
-    {
+    ~WebKitView() override {
         // Waiting scripts go unanswered: their callbacks may belong to
         // whoever is destroying the view.
         g_signal_handlers_disconnect_by_data(view_, this);
@@ -186,26 +181,22 @@ public:
 
     bool available() const override { return true; }
     win::HWND window() const override { return island_; }
-    void navigate(const std::string& url) override
-    {
+    void navigate(const std::string& url) override {
         ++ownLoads_;
         webkit_web_view_load_uri(view_, url.c_str());
     }
-    void loadHtml(const std::string& html, const std::string& baseUri) override
-    {
+    void loadHtml(const std::string& html, const std::string& baseUri) override {
         webkit_web_view_load_html(view_, html.c_str(), baseUri.empty() ? nullptr : baseUri.c_str());
     }
     void goBack() override { webkit_web_view_go_back(view_); }
     void goForward() override { webkit_web_view_go_forward(view_); }
     void stop() override { webkit_web_view_stop_loading(view_); }
     void refresh() override { webkit_web_view_reload(view_); }
-    std::string uri() const override
-    {
+    std::string uri() const override {
         const char* u = webkit_web_view_get_uri(view_);
         return u ? u : "";
     }
-    std::string title() const override
-    {
+    std::string title() const override {
         const char* t = webkit_web_view_get_title(view_);
         return t ? t : "";
     }
@@ -214,8 +205,7 @@ public:
     bool canGoForward() const override { return webkit_web_view_can_go_forward(view_); }
     std::string state() const override { return busy() ? "loading" : "ready"; }
     void evaluate(std::string script, ScriptDone done) override { scripts_.submit(std::move(script), std::move(done)); }
-    void enableExternal(bool on) override
-    {
+    void enableExternal(bool on) override {
         if (on == external_)
             return;
         external_ = on;
@@ -229,15 +219,13 @@ private:
         int id;  // ids are never reused, addresses may be
     };
 
-    void runScript(const std::string& script)
-    {
+    void runScript(const std::string& script) {
         auto* pending = new Pending{this, id()};
         webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, onScriptDone,
                                             pending);
     }
 
-    static void onScriptDone(GObject* source, GAsyncResult* result, gpointer data)
-    {
+    static void onScriptDone(GObject* source, GAsyncResult* result, gpointer data) {
         auto* pending = static_cast<Pending*>(data);
         GError* error = nullptr;
         JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
@@ -267,8 +255,7 @@ private:
     static bool stillLive(WebKitView* view, int id) { return findWebView(id) == view; }
 
     static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                                   gpointer data)
-    {
+                                   gpointer data) {
         auto* self = static_cast<WebKitView*>(data);
         if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE)
             return FALSE;
@@ -299,8 +286,7 @@ private:
         return TRUE;
     }
 
-    static void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data)
-    {
+    static void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
         auto* self = static_cast<WebKitView*>(data);
         const char* u = webkit_web_view_get_uri(view);
         std::string uri = u ? u : "";
@@ -323,8 +309,7 @@ private:
         }
     }
 
-    static gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer data)
-    {
+    static gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer data) {
         auto* self = static_cast<WebKitView*>(data);
         if (self->events_.busyChange)
             self->events_.busyChange(false);
@@ -343,8 +328,7 @@ private:
         return TRUE;
     }
 
-    static gboolean reportLoadFailed(gpointer data)
-    {
+    static gboolean reportLoadFailed(gpointer data) {
         auto* self = static_cast<WebKitView*>(data);
         self->failedIdle_ = 0;
         if (self->events_.loadFailed)
@@ -352,23 +336,20 @@ private:
         return G_SOURCE_REMOVE;
     }
 
-    static void onTitle(WebKitWebView* view, GParamSpec*, gpointer data)
-    {
+    static void onTitle(WebKitWebView* view, GParamSpec*, gpointer data) {
         auto* self = static_cast<WebKitView*>(data);
         const char* t = webkit_web_view_get_title(view);
         if (self->events_.titleChange)
             self->events_.titleChange(t ? t : "");
     }
 
-    static void onClose(WebKitWebView*, gpointer data)
-    {
+    static void onClose(WebKitWebView*, gpointer data) {
         auto* self = static_cast<WebKitView*>(data);
         if (self->events_.closeRequested)
             self->events_.closeRequested();
     }
 
-    static void onHistory(WebKitBackForwardList*, WebKitBackForwardListItem*, gpointer, gpointer data)
-    {
+    static void onHistory(WebKitBackForwardList*, WebKitBackForwardListItem*, gpointer, gpointer data) {
         auto* self = static_cast<WebKitView*>(data);
         if (!self->events_.commandStateChange)
             return;
@@ -379,27 +360,24 @@ private:
 
     // The scripts every top-level page gets before its own: the closing
     // hook, and window.external when it is on.
-    void installScripts()
-    {
+    void installScripts() {
         webkit_user_content_manager_remove_all_scripts(content_);
         for (const char* source : {kCloseScript, external_ ? kExternalScript : nullptr}) {
             if (!source)
                 continue;
-            WebKitUserScript* script = webkit_user_script_new(source, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr,
-                                                              nullptr);
+            WebKitUserScript* script =
+                webkit_user_script_new(source, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
             webkit_user_content_manager_add_script(content_, script);
             webkit_user_script_unref(script);
         }
     }
 
-    static void onCloseMessage(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer data)
-    {
+    static void onCloseMessage(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer data) {
         onClose(nullptr, data);
     }
 
-    static void onBridgeMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data)
-    {
+    static void onBridgeMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
         auto* self = static_cast<WebKitView*>(data);
         JSCValue* value = webkit_javascript_result_get_js_value(result);
         keepScriptContext(value);
@@ -413,8 +391,7 @@ private:
 
     // A hooked input element changed ("HOOK:VALUE"); anything else, or a
     // value past the bridge's message bound, is dropped.
-    static void onElementMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data)
-    {
+    static void onElementMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
         auto* self = static_cast<WebKitView*>(data);
         JSCValue* value = webkit_javascript_result_get_js_value(result);
         keepScriptContext(value);
@@ -434,8 +411,7 @@ private:
 
     // One call from the page: parsed, queued (or refused when the queue is
     // full) and handed over in order.
-    void receive(const std::string& message)
-    {
+    void receive(const std::string& message) {
         std::string error;
         std::optional<BridgeCall> call = parseBridgeCall(message, &error);
         if (!call) {
@@ -450,8 +426,7 @@ private:
         pumpBridge();
     }
 
-    void pumpBridge()
-    {
+    void pumpBridge() {
         while (!bridgeBusy_) {
             BridgeCall call;
             if (!bridge_.pop(&call))
@@ -463,14 +438,14 @@ private:
             bridgeBusy_ = true;
             const std::uint32_t id = call.call;
             const int self = this->id();
-            events_.bridgeCall(call, uri(), [this, id, self](bool ok, const BridgeValue& value,
-                                                             const std::string& error) {
-                if (!stillLive(this, self))
-                    return;
-                evaluate(ok ? bridgeResolveScript(id, value) : bridgeRejectScript(id, error), nullptr);
-                bridgeBusy_ = false;
-                pumpBridge();
-            });
+            events_.bridgeCall(
+                call, uri(), [this, id, self](bool ok, const BridgeValue& value, const std::string& error) {
+                    if (!stillLive(this, self))
+                        return;
+                    evaluate(ok ? bridgeResolveScript(id, value) : bridgeRejectScript(id, error), nullptr);
+                    bridgeBusy_ = false;
+                    pumpBridge();
+                });
         }
     }
 
@@ -493,8 +468,7 @@ private:
 
 bool screenShowsPages() { return win::x11Installed() && startWebKit(); }
 
-std::unique_ptr<WebView> createScreenWebView(win::HWND island, const WebViewEvents& events)
-{
+std::unique_ptr<WebView> createScreenWebView(win::HWND island, const WebViewEvents& events) {
     if (!island || !win::x11Installed() || !startWebKit())
         return nullptr;
     return std::make_unique<WebKitView>(island, events);

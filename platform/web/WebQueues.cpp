@@ -2,16 +2,14 @@
 
 namespace web {
 
-bool BridgeQueue::push(BridgeCall call)
-{
+bool BridgeQueue::push(BridgeCall call) {
     if (calls_.size() >= limit_)
         return false;
     calls_.push_back(std::move(call));
     return true;
 }
 
-bool BridgeQueue::pop(BridgeCall* out)
-{
+bool BridgeQueue::pop(BridgeCall* out) {
     if (calls_.empty())
         return false;
     *out = std::move(calls_.front());
@@ -19,8 +17,7 @@ bool BridgeQueue::pop(BridgeCall* out)
     return true;
 }
 
-void ScriptQueue::submit(std::string script, ScriptDone done)
-{
+void ScriptQueue::submit(std::string script, ScriptDone done) {
     if (items_.size() >= limit_) {
         if (done)
             done(false, "the page's script queue is full");
@@ -31,8 +28,7 @@ void ScriptQueue::submit(std::string script, ScriptDone done)
         startNext();
 }
 
-void ScriptQueue::finished(bool ok, const std::string& result)
-{
+void ScriptQueue::finished(bool ok, const std::string& result) {
     if (!running_ || items_.empty())
         return;
     Item item = std::move(items_.front());
@@ -45,8 +41,7 @@ void ScriptQueue::finished(bool ok, const std::string& result)
         startNext();
 }
 
-void ScriptQueue::abandon(const std::string& why)
-{
+void ScriptQueue::abandon(const std::string& why) {
     std::deque<Item> items;
     items.swap(items_);
     running_ = false;
@@ -55,8 +50,7 @@ void ScriptQueue::abandon(const std::string& why)
             item.done(false, why);
 }
 
-void ScriptQueue::startNext()
-{
+void ScriptQueue::startNext() {
     running_ = true;
     // The runner may answer at once (a screen without views).
     runner_(items_.front().script);

@@ -14,14 +14,12 @@ namespace web {
 
 namespace {
 
-std::mutex& viewsLock()
-{
+std::mutex& viewsLock() {
     static std::mutex m;
     return m;
 }
 
-std::vector<WebView*>& viewList()
-{
+std::vector<WebView*>& viewList() {
     static std::vector<WebView*> views;
     return views;
 }
@@ -38,8 +36,7 @@ public:
 
     bool available() const override { return false; }
     win::HWND window() const override { return island_; }
-    void navigate(const std::string& url) override
-    {
+    void navigate(const std::string& url) override {
         bool cancel = false;
         if (events_.beforeNavigate)
             events_.beforeNavigate(NavigationRequest{url, std::string(), true}, &cancel);
@@ -57,8 +54,7 @@ public:
     bool canGoBack() const override { return false; }
     bool canGoForward() const override { return false; }
     std::string state() const override { return kNoWebViewState; }
-    void evaluate(std::string, ScriptDone done) override
-    {
+    void evaluate(std::string, ScriptDone done) override {
         if (done)
             done(false, kNoWebViewState);
     }
@@ -73,21 +69,18 @@ private:
 
 }  // namespace
 
-WebView::WebView() : id_(nextViewId++)
-{
+WebView::WebView() : id_(nextViewId++) {
     std::lock_guard<std::mutex> lock(viewsLock());
     viewList().push_back(this);
 }
 
-WebView::~WebView()
-{
+WebView::~WebView() {
     std::lock_guard<std::mutex> lock(viewsLock());
     auto& v = viewList();
     v.erase(std::remove(v.begin(), v.end(), this), v.end());
 }
 
-std::unique_ptr<WebView> createWebView(win::HWND island, WebViewEvents events)
-{
+std::unique_ptr<WebView> createWebView(win::HWND island, WebViewEvents events) {
     if (std::unique_ptr<WebView> view = createScreenWebView(island, events))
         return view;
     return std::make_unique<ScreenlessWebView>(island, std::move(events));
@@ -95,14 +88,12 @@ std::unique_ptr<WebView> createWebView(win::HWND island, WebViewEvents events)
 
 bool webViewsShowPages() { return screenShowsPages(); }
 
-std::vector<WebView*> liveWebViews()
-{
+std::vector<WebView*> liveWebViews() {
     std::lock_guard<std::mutex> lock(viewsLock());
     return viewList();
 }
 
-WebView* findWebView(int id)
-{
+WebView* findWebView(int id) {
     std::lock_guard<std::mutex> lock(viewsLock());
     for (WebView* v : viewList())
         if (v->id() == id)
@@ -110,8 +101,7 @@ WebView* findWebView(int id)
     return nullptr;
 }
 
-bool networkAvailable()
-{
+bool networkAvailable() {
     int forced = networkOverride.load();
     if (forced >= 0)
         return forced == 1;
@@ -121,8 +111,7 @@ bool networkAvailable()
 
 void overrideNetworkAvailable(int state) { networkOverride = state; }
 
-bool openWithDesktop(const std::string& url)
-{
+bool openWithDesktop(const std::string& url) {
     GError* error = nullptr;
     const bool opened = g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error);
     if (error)
@@ -132,8 +121,7 @@ bool openWithDesktop(const std::string& url)
 
 std::string resourcePageUrl(int id) { return "res://vantor/" + std::to_string(id); }
 
-bool resourcePage(const std::string& uri, std::string* html)
-{
+bool resourcePage(const std::string& uri, std::string* html) {
     const std::string scheme = "res://";
     if (uri.compare(0, scheme.size(), scheme) != 0)
         return false;

@@ -18,11 +18,9 @@ namespace win {
 // target's permission bits are kept, a new file gets 0666 less the umask.
 // On any failure the old file stays as it was, the temporary is removed,
 // the function answers false and `error` (when given) says why.
-bool WriteFileAtomically(const std::string& path, const void* data, std::size_t size,
-                         std::string* error = nullptr);
+bool WriteFileAtomically(const std::string& path, const void* data, std::size_t size, std::string* error = nullptr);
 
-inline bool WriteFileAtomically(const std::string& path, const std::string& contents,
-                                std::string* error = nullptr) {
+inline bool WriteFileAtomically(const std::string& path, const std::string& contents, std::string* error = nullptr) {
     return WriteFileAtomically(path, contents.data(), contents.size(), error);
 }
 

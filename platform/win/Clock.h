@@ -15,10 +15,10 @@ bool QueryPerformanceFrequency(std::int64_t* frequency);
 
 // The wall clock as the runtime's _ftime reports it.
 struct WallClockTime {
-    std::int64_t time = 0;         // seconds since 1 January 1970, UTC
-    std::uint16_t millitm = 0;     // milliseconds within that second
-    std::int16_t timezone = 0;     // standard-time offset, minutes west of UTC
-    std::int16_t dstflag = 0;      // 1 while daylight-saving time is in force
+    std::int64_t time = 0;      // seconds since 1 January 1970, UTC
+    std::uint16_t millitm = 0;  // milliseconds within that second
+    std::int16_t timezone = 0;  // standard-time offset, minutes west of UTC
+    std::int16_t dstflag = 0;   // 1 while daylight-saving time is in force
 };
 
 // Reads the wall clock with the local time-zone offset and daylight flag.

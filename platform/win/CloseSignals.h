@@ -45,9 +45,8 @@ private:
 // object runs (one may start a thread, which would keep the signals
 // unblocked and let them end the process at once). The entry runs from the
 // program's pre-initialisation array, which only an executable has.
-#define VNT_BLOCK_CLOSE_SIGNALS_AT_START                                                                  \
-    extern "C" {                                                                                        \
-    __attribute__((section(".preinit_array"), used)) void (*const vntBlockCloseSignalsAtStart)(int, char**, \
-                                                                                          char**) =    \
-        [](int, char**, char**) { ::win::blockCloseSignals(); };                                        \
+#define VNT_BLOCK_CLOSE_SIGNALS_AT_START                                                                              \
+    extern "C" {                                                                                                      \
+    __attribute__((section(".preinit_array"), used)) void (*const vntBlockCloseSignalsAtStart)(int, char**, char**) = \
+        [](int, char**, char**) { ::win::blockCloseSignals(); };                                                      \
     }

@@ -10,13 +10,9 @@ std::recursive_mutex& mutexOf(CRITICAL_SECTION* section) {
 }
 }  // namespace
 
-void InitializeCriticalSection(CRITICAL_SECTION* section) {
-    new (section->storage) std::recursive_mutex();
-}
+void InitializeCriticalSection(CRITICAL_SECTION* section) { new (section->storage) std::recursive_mutex(); }
 
-void DeleteCriticalSection(CRITICAL_SECTION* section) {
-    mutexOf(section).~recursive_mutex();
-}
+void DeleteCriticalSection(CRITICAL_SECTION* section) { mutexOf(section).~recursive_mutex(); }
 
 void EnterCriticalSection(CRITICAL_SECTION* section) { mutexOf(section).lock(); }
 

@@ -18,9 +18,7 @@ void LeaveCriticalSection(CRITICAL_SECTION* section);
 // Holds a critical section for the lifetime of the scope.
 class CriticalSectionLock {
 public:
-    explicit CriticalSectionLock(CRITICAL_SECTION* section) : section(section) {
-        EnterCriticalSection(section);
-    }
+    explicit CriticalSectionLock(CRITICAL_SECTION* section) : section(section) { EnterCriticalSection(section); }
     ~CriticalSectionLock() { LeaveCriticalSection(section); }
     CriticalSectionLock(const CriticalSectionLock&) = delete;
     CriticalSectionLock& operator=(const CriticalSectionLock&) = delete;

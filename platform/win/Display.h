@@ -37,8 +37,7 @@ struct DISPLAY_DEVICEA {
 // The display adapter at the index (0, 1, ...), in the order of their
 // numbers; false past the last one. Only the adapters themselves are
 // listed (device must be null).
-bool EnumDisplayDevices(const char* device, std::uint32_t index, DISPLAY_DEVICEA* displayDevice,
-                        std::uint32_t flags);
+bool EnumDisplayDevices(const char* device, std::uint32_t index, DISPLAY_DEVICEA* displayDevice, std::uint32_t flags);
 
 // The version text of the adapter's driver; false when none is known.
 bool GetDisplayDriverVersion(const DISPLAY_DEVICEA& displayDevice, std::string& version);

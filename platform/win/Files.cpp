@@ -12,9 +12,7 @@ namespace win {
 
 namespace {
 
-std::int64_t nanoseconds(const struct statx_timestamp& t) {
-    return std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
+std::int64_t nanoseconds(const struct statx_timestamp& t) { return std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec; }
 
 }  // namespace
 
@@ -26,13 +24,12 @@ std::vector<FoundFile> FindFiles(const std::string& folder) {
     int dirFd = dirfd(dir);
     while (dirent* entry = readdir(dir)) {
         struct statx info;
-        if (statx(dirFd, entry->d_name, AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_BTIME | STATX_MTIME,
-                  &info) != 0)
+        if (statx(dirFd, entry->d_name, AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_BTIME | STATX_MTIME, &info) != 0)
             continue;
         if (!S_ISREG(info.stx_mode))
             continue;
-        std::int64_t created = (info.stx_mask & STATX_BTIME) ? nanoseconds(info.stx_btime)
-                                                             : nanoseconds(info.stx_mtime);
+        std::int64_t created =
+            (info.stx_mask & STATX_BTIME) ? nanoseconds(info.stx_btime) : nanoseconds(info.stx_mtime);
         files.push_back({entry->d_name, created});
     }
     closedir(dir);

@@ -9,8 +9,8 @@
 namespace win {
 
 struct FoundFile {
-    std::string name;              // file name without its folder
-    std::int64_t creationTimeNs;   // nanoseconds since 1970, UTC
+    std::string name;             // file name without its folder
+    std::int64_t creationTimeNs;  // nanoseconds since 1970, UTC
 };
 
 // The plain files (not folders) directly inside a folder, in no particular

@@ -33,15 +33,9 @@ bool SHGetKnownFolderPath(KnownFolder folder, bool create, std::string& path) {
     switch (folder) {
     case KnownFolder::LocalAppData:
     case KnownFolder::LocalAppDataLow:
-    case KnownFolder::CommonAppData:
-        found = xdgFolder("XDG_DATA_HOME", ".local/share");
-        break;
-    case KnownFolder::RoamingAppData:
-        found = xdgFolder("XDG_CONFIG_HOME", ".config");
-        break;
-    case KnownFolder::InternetCache:
-        found = xdgFolder("XDG_CACHE_HOME", ".cache");
-        break;
+    case KnownFolder::CommonAppData: found = xdgFolder("XDG_DATA_HOME", ".local/share"); break;
+    case KnownFolder::RoamingAppData: found = xdgFolder("XDG_CONFIG_HOME", ".config"); break;
+    case KnownFolder::InternetCache: found = xdgFolder("XDG_CACHE_HOME", ".cache"); break;
     }
     while (found.size() > 1 && found.back() == '/')
         found.pop_back();

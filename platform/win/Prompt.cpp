@@ -58,13 +58,13 @@ int ConsolePrompt::readKey() {
     return keys.get();
 }
 
-int ConsolePrompt::ask(const std::string& title, const std::string& text,
-                       const std::vector<std::string>& choices) {
+int ConsolePrompt::ask(const std::string& title, const std::string& text, const std::vector<std::string>& choices) {
     out << separator << title << "\n" << text;
     const int count = std::min(static_cast<int>(choices.size()), maxChoices);
     int answer = 0;
     if (count >= 2) {
-        out << "\n" << "Choose an option by number:";
+        out << "\n"
+            << "Choose an option by number:";
         for (;;) {
             out << "\n";
             for (int i = 0; i < count; ++i)

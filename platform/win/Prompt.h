@@ -17,8 +17,7 @@ public:
     virtual ~Prompt();
     // Shows the title, the text and the choices and returns the index of the
     // chosen one, or -1 when the prompt could not be shown or answered.
-    virtual int ask(const std::string& title, const std::string& text,
-                    const std::vector<std::string>& choices) = 0;
+    virtual int ask(const std::string& title, const std::string& text, const std::vector<std::string>& choices) = 0;
 };
 
 // The console question: reads single keys without echo from `keys` and
@@ -26,8 +25,7 @@ public:
 class ConsolePrompt : public Prompt {
 public:
     ConsolePrompt(std::istream& keys, std::ostream& out);
-    int ask(const std::string& title, const std::string& text,
-            const std::vector<std::string>& choices) override;
+    int ask(const std::string& title, const std::string& text, const std::vector<std::string>& choices) override;
 
 private:
     // One key code, or -1 at the end of input.
@@ -52,8 +50,12 @@ Prompt* setDialogPrompt(Prompt* prompt);
 // shape, clip rectangle) and the clipboard.
 class PromptDesktop {
 public:
-    struct Point { int x = 0, y = 0; };
-    struct Rect { int left = 0, top = 0, right = 0, bottom = 0; };
+    struct Point {
+        int x = 0, y = 0;
+    };
+    struct Rect {
+        int left = 0, top = 0, right = 0, bottom = 0;
+    };
     using Cursor = const void*;
 
     virtual ~PromptDesktop();

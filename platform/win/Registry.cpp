@@ -235,8 +235,8 @@ std::string valueLine(const Value& value) {
     if (value.type == REG_SZ && isPlainString(value.data)) {
         line += quote(std::string(value.data.begin(), value.data.end() - 1));
     } else if (value.type == REG_DWORD && value.data.size() == 4) {
-        const DWORD number = DWORD(value.data[0]) | DWORD(value.data[1]) << 8 | DWORD(value.data[2]) << 16 |
-                             DWORD(value.data[3]) << 24;
+        const DWORD number =
+            DWORD(value.data[0]) | DWORD(value.data[1]) << 8 | DWORD(value.data[2]) << 16 | DWORD(value.data[3]) << 24;
         std::snprintf(buffer, sizeof buffer, "dword:%08x", unsigned(number));
         line += buffer;
     } else if (value.type == REG_BINARY) {
@@ -362,8 +362,8 @@ bool parseHexList(const std::string& text, std::vector<BYTE>& data) {
     while (true) {
         const std::size_t comma = text.find(',', start);
         DWORD byte;
-        if (!parseHexNumber(trim(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start)),
-                            2, byte))
+        if (!parseHexNumber(trim(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start)), 2,
+                            byte))
             return false;
         data.push_back(BYTE(byte));
         if (comma == std::string::npos)
@@ -544,8 +544,7 @@ void parseStore(const std::string& text, Store& store, Layout& layout) {
                 *existing = entry.value;
             else
                 current->values.push_back(entry.value);
-        } else if (current && line.find("=hex") != std::string::npos && line.back() == '\\' &&
-                   i + 1 == lines.size()) {
+        } else if (current && line.find("=hex") != std::string::npos && line.back() == '\\' && i + 1 == lines.size()) {
             // A list of bytes that the end of the file cut after its "\"
             // (with its line break or without) would go on over whatever a
             // rewrite puts after it: a fragment as well.
@@ -805,8 +804,7 @@ HKEY newHandle(int root, const std::string& relative, REGSAM rights) {
 
 // The handle's target, the names of subKey and the key path below the
 // target that they make; the caller holds the registry mutex.
-LONG resolveSubKey(HKEY key, const char* subKey, Target& base, std::vector<std::string>& names,
-                   std::string& relative) {
+LONG resolveSubKey(HKEY key, const char* subKey, Target& base, std::vector<std::string>& names, std::string& relative) {
     if (!resolve(key, base))
         return ERROR_INVALID_HANDLE;
     if (const LONG error = splitSubKey(subKey, names))
@@ -900,8 +898,8 @@ LONG RegOpenKeyEx(HKEY key, const char* subKey, DWORD options, REGSAM rights, HK
     return openOrCreate(key, subKey, rights, false, result, nullptr);
 }
 
-LONG RegCreateKeyEx(HKEY key, const char* subKey, DWORD reserved, const char* keyClass, DWORD options,
-                    REGSAM rights, const void* securityAttributes, HKEY* result, DWORD* disposition) {
+LONG RegCreateKeyEx(HKEY key, const char* subKey, DWORD reserved, const char* keyClass, DWORD options, REGSAM rights,
+                    const void* securityAttributes, HKEY* result, DWORD* disposition) {
     return openOrCreate(key, subKey, rights, true, result, disposition);
 }
 

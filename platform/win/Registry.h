@@ -102,8 +102,8 @@ LONG RegOpenKeyEx(HKEY key, const char* subKey, DWORD options, REGSAM rights, HK
 // Opens the sub-key, creating it and its missing parents first. The
 // disposition (optional) tells which happened. The key class, options and
 // security attributes are accepted and ignored.
-LONG RegCreateKeyEx(HKEY key, const char* subKey, DWORD reserved, const char* keyClass, DWORD options,
-                    REGSAM rights, const void* securityAttributes, HKEY* result, DWORD* disposition);
+LONG RegCreateKeyEx(HKEY key, const char* subKey, DWORD reserved, const char* keyClass, DWORD options, REGSAM rights,
+                    const void* securityAttributes, HKEY* result, DWORD* disposition);
 
 // Reads a value (null or empty name: the key's unnamed value). type and
 // data are optional. With data null, *size receives the value's size. When

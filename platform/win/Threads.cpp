@@ -14,11 +14,13 @@ namespace win {
 namespace {
 
 // Each level maps to a nice offset from the process's normal nice value.
-struct Level { int level; int niceOffset; };
+struct Level {
+    int level;
+    int niceOffset;
+};
 constexpr Level levels[] = {
-    {THREAD_PRIORITY_TIME_CRITICAL, -20}, {THREAD_PRIORITY_HIGHEST, -10},
-    {THREAD_PRIORITY_ABOVE_NORMAL, -5},   {THREAD_PRIORITY_NORMAL, 0},
-    {THREAD_PRIORITY_BELOW_NORMAL, 5},    {THREAD_PRIORITY_LOWEST, 10},
+    {THREAD_PRIORITY_TIME_CRITICAL, -20}, {THREAD_PRIORITY_HIGHEST, -10},    {THREAD_PRIORITY_ABOVE_NORMAL, -5},
+    {THREAD_PRIORITY_NORMAL, 0},          {THREAD_PRIORITY_BELOW_NORMAL, 5}, {THREAD_PRIORITY_LOWEST, 10},
     {THREAD_PRIORITY_IDLE, 19},
 };
 
@@ -42,9 +44,7 @@ thread_local int setNice = 1000;
 
 }  // namespace
 
-std::uint32_t GetCurrentThreadId() {
-    return static_cast<std::uint32_t>(syscall(SYS_gettid));
-}
+std::uint32_t GetCurrentThreadId() { return static_cast<std::uint32_t>(syscall(SYS_gettid)); }
 
 int GetCurrentThreadPriority() {
     int nice = threadNice();

@@ -18,8 +18,8 @@ class PixelBuffer;
 // Why and until when a UI thread is about to block.
 struct WaitRequest {
     bool hasDeadline = false;
-    DWORD deadline = 0;    // tick count of the thread's next timer
-    int dispatchDepth = 0; // window procedures active on the thread
+    DWORD deadline = 0;     // tick count of the thread's next timer
+    int dispatchDepth = 0;  // window procedures active on the thread
     std::string description;
 };
 

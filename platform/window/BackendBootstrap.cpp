@@ -11,13 +11,11 @@ namespace win {
 
 namespace {
 
-std::unique_ptr<Backend> makeHeadless(const BackendOptions& options)
-{
+std::unique_ptr<Backend> makeHeadless(const BackendOptions& options) {
     return std::make_unique<HeadlessBackend>(options.screen);
 }
 
-std::unique_ptr<Backend> makeX11(const BackendOptions& options)
-{
+std::unique_ptr<Backend> makeX11(const BackendOptions& options) {
     std::string error;
     std::unique_ptr<Backend> b = makeX11Backend(options, &error);
     if (!b)
@@ -26,14 +24,12 @@ std::unique_ptr<Backend> makeX11(const BackendOptions& options)
 }
 
 // The installed back end; the atomic in the window system points at it.
-std::unique_ptr<Backend>& owned()
-{
+std::unique_ptr<Backend>& owned() {
     static auto* b = new std::unique_ptr<Backend>;
     return *b;
 }
 
-void activate(Backend* b)
-{
+void activate(Backend* b) {
     WindowSystem& s = sys();
     forgetWorkArea();
     s.backend = b;
@@ -49,8 +45,7 @@ void activate(Backend* b)
 
 }  // namespace
 
-const std::vector<BackendEntry>& backendBootstrap()
-{
+const std::vector<BackendEntry>& backendBootstrap() {
     static const std::vector<BackendEntry>* list = new std::vector<BackendEntry>{
         {"headless", &makeHeadless},
         {"x11", &makeX11},
@@ -58,8 +53,7 @@ const std::vector<BackendEntry>& backendBootstrap()
     return *list;
 }
 
-Backend* installBackend(const char* name, const BackendOptions& options)
-{
+Backend* installBackend(const char* name, const BackendOptions& options) {
     if (!name)
         return nullptr;
     for (const BackendEntry& e : backendBootstrap())
@@ -72,8 +66,7 @@ Backend* installBackend(const char* name, const BackendOptions& options)
     return nullptr;
 }
 
-void uninstallBackend()
-{
+void uninstallBackend() {
     activate(nullptr);
     owned().reset();
 }

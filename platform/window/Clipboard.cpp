@@ -24,14 +24,12 @@ struct Names {
     std::vector<std::string> byNumber;  // number - 0xC000
 };
 
-Names& names()
-{
+Names& names() {
     static Names* n = new Names;
     return *n;
 }
 
-UINT registerName(const char* name)
-{
+UINT registerName(const char* name) {
     if (!name || !*name || std::strlen(name) > kLongestName)
         return 0;
     Names& n = names();
@@ -52,8 +50,8 @@ struct Board {
     DWORD openThread = 0;
     HWND owner = nullptr;
     std::map<UINT, HGLOBAL> data;  // formats in the order of their numbers
-    bool changed = false;  // since the clipboard was opened
-    bool foreign = false;  // another program took the clipboard from us
+    bool changed = false;          // since the clipboard was opened
+    bool foreign = false;          // another program took the clipboard from us
 };
 
 // Whether what this board lacks may be on another program's clipboard: it
@@ -62,8 +60,7 @@ struct Board {
 // asked; another program may have copied before we ever did.
 bool mayBeForeign(const Board& b) { return b.foreign || b.owner == nullptr; }
 
-Board& board()
-{
+Board& board() {
     static Board* b = new Board;
     return *b;
 }
@@ -71,16 +68,14 @@ Board& board()
 bool openedByCaller(Board& b) { return b.open && b.openThread == currentQueue().threadId; }
 
 // Tells the back end, outside the board's lock.
-void announceChange()
-{
+void announceChange() {
     if (Backend* backend = sys().backend)
         backend->clipboardChanged();
 }
 
 }  // namespace
 
-BOOL OpenClipboard(HWND owner)
-{
+BOOL OpenClipboard(HWND owner) {
     if (owner && !IsWindow(owner))
         return FALSE;
     Board& b = board();
@@ -94,8 +89,7 @@ BOOL OpenClipboard(HWND owner)
     return TRUE;
 }
 
-BOOL CloseClipboard()
-{
+BOOL CloseClipboard() {
     Board& b = board();
     bool changed = false;
     {
@@ -117,8 +111,7 @@ namespace {
 
 // The owner learns it loses the data before they go; the caller holds the
 // lock again afterwards.
-void dropData(Board& b, std::unique_lock<std::recursive_mutex>& guard)
-{
+void dropData(Board& b, std::unique_lock<std::recursive_mutex>& guard) {
     const HWND previous = b.owner;
     guard.unlock();
     if (previous && IsWindow(previous))
@@ -131,8 +124,7 @@ void dropData(Board& b, std::unique_lock<std::recursive_mutex>& guard)
 
 }  // namespace
 
-BOOL EmptyClipboard()
-{
+BOOL EmptyClipboard() {
     Board& b = board();
     std::unique_lock<std::recursive_mutex> guard(b.lock);
     if (!openedByCaller(b))
@@ -144,8 +136,7 @@ BOOL EmptyClipboard()
     return TRUE;
 }
 
-HANDLE SetClipboardData(UINT format, HANDLE data)
-{
+HANDLE SetClipboardData(UINT format, HANDLE data) {
     if (format == 0)
         return nullptr;
     Board& b = board();
@@ -163,8 +154,7 @@ HANDLE SetClipboardData(UINT format, HANDLE data)
     return data;
 }
 
-HANDLE GetClipboardData(UINT format)
-{
+HANDLE GetClipboardData(UINT format) {
     Board& b = board();
     std::lock_guard<std::recursive_mutex> guard(b.lock);
     if (!openedByCaller(b))
@@ -182,8 +172,7 @@ HANDLE GetClipboardData(UINT format)
     return read;
 }
 
-BOOL IsClipboardFormatAvailable(UINT format)
-{
+BOOL IsClipboardFormatAvailable(UINT format) {
     Board& b = board();
     std::lock_guard<std::recursive_mutex> guard(b.lock);
     if (b.data.count(format))
@@ -195,37 +184,32 @@ BOOL IsClipboardFormatAvailable(UINT format)
     return FALSE;
 }
 
-UINT EnumClipboardFormats(UINT format)
-{
+UINT EnumClipboardFormats(UINT format) {
     Board& b = board();
     std::lock_guard<std::recursive_mutex> guard(b.lock);
     auto it = b.data.upper_bound(format);
     return it == b.data.end() ? 0 : it->first;
 }
 
-int CountClipboardFormats()
-{
+int CountClipboardFormats() {
     Board& b = board();
     std::lock_guard<std::recursive_mutex> guard(b.lock);
     return static_cast<int>(b.data.size());
 }
 
-HWND GetClipboardOwner()
-{
+HWND GetClipboardOwner() {
     Board& b = board();
     std::lock_guard<std::recursive_mutex> guard(b.lock);
     return b.owner;
 }
 
-HWND GetOpenClipboardWindow()
-{
+HWND GetOpenClipboardWindow() {
     Board& b = board();
     std::lock_guard<std::recursive_mutex> guard(b.lock);
     return b.open ? b.openWindow : nullptr;
 }
 
-void clipboardWindowGone(HWND hwnd)
-{
+void clipboardWindowGone(HWND hwnd) {
     Board& b = board();
     bool ownerGone = false;
     {
@@ -244,8 +228,7 @@ void clipboardWindowGone(HWND hwnd)
         announceChange();
 }
 
-std::vector<UINT> clipboardFormats()
-{
+std::vector<UINT> clipboardFormats() {
     Board& b = board();
     std::lock_guard<std::recursive_mutex> guard(b.lock);
     std::vector<UINT> out;
@@ -255,8 +238,7 @@ std::vector<UINT> clipboardFormats()
     return out;
 }
 
-bool clipboardBytes(UINT format, std::vector<unsigned char>* out)
-{
+bool clipboardBytes(UINT format, std::vector<unsigned char>* out) {
     Board& b = board();
     std::lock_guard<std::recursive_mutex> guard(b.lock);
     auto it = b.data.find(format);
@@ -271,8 +253,7 @@ bool clipboardBytes(UINT format, std::vector<unsigned char>* out)
     return true;
 }
 
-void clipboardTakenByOthers()
-{
+void clipboardTakenByOthers() {
     Board& b = board();
     std::unique_lock<std::recursive_mutex> guard(b.lock);
     dropData(b, guard);
@@ -282,8 +263,7 @@ void clipboardTakenByOthers()
 
 UINT RegisterClipboardFormat(const char* name) { return registerName(name); }
 
-int GetClipboardFormatName(UINT format, char* buffer, int size)
-{
+int GetClipboardFormatName(UINT format, char* buffer, int size) {
     if (!buffer || size <= 0 || format < 0xC000 || format > 0xFFFF)
         return 0;
     std::string name;

@@ -26,8 +26,7 @@ namespace {
 // The default cursor: the class cursor of the window under the pointer
 // (which the WM_SETCURSOR's wParam names) in its client area, sizing
 // cursors on sizing borders, the arrow elsewhere.
-BOOL setCursorFor(HWND under, int hit)
-{
+BOOL setCursorFor(HWND under, int hit) {
     HCURSOR cursor = IDC_ARROW;
     switch (hit) {
     case HTCLIENT: {
@@ -38,25 +37,15 @@ BOOL setCursorFor(HWND under, int hit)
         break;
     }
     case HTLEFT:
-    case HTRIGHT:
-        cursor = IDC_SIZEWE;
-        break;
+    case HTRIGHT: cursor = IDC_SIZEWE; break;
     case HTTOP:
-    case HTBOTTOM:
-        cursor = IDC_SIZENS;
-        break;
+    case HTBOTTOM: cursor = IDC_SIZENS; break;
     case HTTOPLEFT:
-    case HTBOTTOMRIGHT:
-        cursor = IDC_SIZENWSE;
-        break;
+    case HTBOTTOMRIGHT: cursor = IDC_SIZENWSE; break;
     case HTTOPRIGHT:
-    case HTBOTTOMLEFT:
-        cursor = IDC_SIZENESW;
-        break;
-    case HTERROR:
-        return FALSE;
-    default:
-        break;
+    case HTBOTTOMLEFT: cursor = IDC_SIZENESW; break;
+    case HTERROR: return FALSE;
+    default: break;
     }
     SetCursor(cursor);
     return TRUE;
@@ -65,8 +54,7 @@ BOOL setCursorFor(HWND under, int hit)
 HWND rootOf(Window* w) { return topLevelOf(w)->handle; }
 
 // The cue flags after a WM_CHANGEUISTATE / WM_UPDATEUISTATE action.
-BYTE uiStateAfter(BYTE state, WPARAM wParam)
-{
+BYTE uiStateAfter(BYTE state, WPARAM wParam) {
     const BYTE flags = static_cast<BYTE>(HIWORD(wParam) & (UISF_HIDEFOCUS | UISF_HIDEACCEL));
     switch (LOWORD(wParam)) {
     case UIS_SET: return static_cast<BYTE>(state | flags);
@@ -83,8 +71,7 @@ BYTE uiStateAfter(BYTE state, WPARAM wParam)
 // The modal loop of a move (from the caption) or a size (from a sizing
 // border): the window follows the pointer under capture until the button
 // is released; Esc puts it back; a lost capture ends it.
-void sizeMoveLoop(HWND hwnd, WPARAM command)
-{
+void sizeMoveLoop(HWND hwnd, WPARAM command) {
     Window* w = lookup(hwnd);
     if (!w)
         return;
@@ -156,31 +143,27 @@ void sizeMoveLoop(HWND hwnd, WPARAM command)
 
 bool hasParentWindow(const Window* w) { return (w->style & WS_CHILD) && w->parent && !w->parent->isDesktop; }
 
-LRESULT onNcCreate(Window* w, LPARAM lParam)
-{
+LRESULT onNcCreate(Window* w, LPARAM lParam) {
     auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
     if (cs && cs->lpszName)
         w->text = cs->lpszName;
     return TRUE;
 }
 
-void onNcCalcSize(Window* w, LPARAM lParam)
-{
+void onNcCalcSize(Window* w, LPARAM lParam) {
     RECT* r = reinterpret_cast<RECT*>(lParam);  // rgrc[0] leads NCCALCSIZE_PARAMS too
     if (r)
         *r = defaultNonClient(w->style, w->exStyle, *r, w->menu && !(w->style & WS_CHILD));
 }
 
-void onPaint(HWND hwnd)
-{
+void onPaint(HWND hwnd) {
     PAINTSTRUCT ps;
     BeginPaint(hwnd, &ps);
     EndPaint(hwnd, &ps);
 }
 
 // The class brush, filled through the drawing layer.
-LRESULT onEraseBackground(HWND hwnd, const Window* w, WPARAM wParam)
-{
+LRESULT onEraseBackground(HWND hwnd, const Window* w, WPARAM wParam) {
     if (!w->cls || !w->cls->background)
         return 0;
     RECT r;
@@ -192,8 +175,7 @@ LRESULT onEraseBackground(HWND hwnd, const Window* w, WPARAM wParam)
 // kind, with the background colour to match (the text colour is the
 // control's own choice). Requests are WM_CTLCOLORMSGBOX (0x0132) to
 // WM_CTLCOLORSTATIC (0x0138).
-LRESULT defaultControlColor(UINT message, WPARAM wParam)
-{
+LRESULT defaultControlColor(UINT message, WPARAM wParam) {
     HDC dc = reinterpret_cast<HDC>(wParam);
     constexpr UINT kEdit = 0x0133, kListBox = 0x0134, kScrollBar = 0x0137;
     if (message == kScrollBar)
@@ -204,8 +186,7 @@ LRESULT defaultControlColor(UINT message, WPARAM wParam)
     return reinterpret_cast<LRESULT>(GetSysColorBrush(index));
 }
 
-void onSetText(HWND hwnd, Window* w, LPARAM lParam)
-{
+void onSetText(HWND hwnd, Window* w, LPARAM lParam) {
     w->text = lParam ? reinterpret_cast<const char*>(lParam) : "";
     // A top-level with a surface gives the desktop its new title.
     if (isTopLevel(w) && w->surfaceMade)
@@ -216,8 +197,7 @@ void onSetText(HWND hwnd, Window* w, LPARAM lParam)
         paintNonClient(hwnd);
 }
 
-LRESULT onGetText(const Window* w, WPARAM wParam, LPARAM lParam)
-{
+LRESULT onGetText(const Window* w, WPARAM wParam, LPARAM lParam) {
     char* buffer = reinterpret_cast<char*>(lParam);
     if (!buffer || wParam == 0)
         return 0;
@@ -232,8 +212,7 @@ LRESULT onGetText(const Window* w, WPARAM wParam, LPARAM lParam)
 }
 
 // Answers the icon it replaces.
-LRESULT onSetIcon(Window* w, WPARAM wParam, LPARAM lParam)
-{
+LRESULT onSetIcon(Window* w, WPARAM wParam, LPARAM lParam) {
     HICON& slot = wParam == ICON_SMALL ? w->smallIcon : w->bigIcon;
     const HICON previous = slot;
     slot = reinterpret_cast<HICON>(lParam);
@@ -243,8 +222,7 @@ LRESULT onSetIcon(Window* w, WPARAM wParam, LPARAM lParam)
 }
 
 // WM_MOVE, then WM_SIZE, for what the change moved or sized.
-void onWindowPosChanged(HWND hwnd, const Window* w, LPARAM lParam)
-{
+void onWindowPosChanged(HWND hwnd, const Window* w, LPARAM lParam) {
     auto* wp = reinterpret_cast<WINDOWPOS*>(lParam);
     if (!wp)
         return;
@@ -253,22 +231,20 @@ void onWindowPosChanged(HWND hwnd, const Window* w, LPARAM lParam)
         sendTo(hwnd, WM_MOVE, 0, MAKELPARAM(client.left, client.top));
     }
     if ((w = lookup(hwnd)) && !(wp->flags & SWP_NOCLIENTSIZE)) {
-        const WPARAM kind = (w->style & WS_MINIMIZE) ? SIZE_MINIMIZED
+        const WPARAM kind = (w->style & WS_MINIMIZE)   ? SIZE_MINIMIZED
                             : (w->style & WS_MAXIMIZE) ? SIZE_MAXIMIZED
                                                        : SIZE_RESTORED;
         sendTo(hwnd, WM_SIZE, kind, MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));
     }
 }
 
-void onActivate(HWND hwnd, WPARAM wParam)
-{
+void onActivate(HWND hwnd, WPARAM wParam) {
     if (LOWORD(wParam) != WA_INACTIVE)
         SetFocus(hwnd);
 }
 
 // A child asks its parent first; a nonzero answer there stands.
-LRESULT onMouseActivate(const Window* w, WPARAM wParam, LPARAM lParam)
-{
+LRESULT onMouseActivate(const Window* w, WPARAM wParam, LPARAM lParam) {
     if (hasParentWindow(w)) {
         LRESULT r = sendTo(w->parent->handle, WM_MOUSEACTIVATE, wParam, lParam);
         if (r)
@@ -278,19 +254,18 @@ LRESULT onMouseActivate(const Window* w, WPARAM wParam, LPARAM lParam)
 }
 
 // A child's parent may set the cursor first.
-LRESULT onSetCursor(HWND hwnd, const Window* w, WPARAM wParam, LPARAM lParam)
-{
+LRESULT onSetCursor(HWND hwnd, const Window* w, WPARAM wParam, LPARAM lParam) {
     if (hasParentWindow(w)) {
         if (sendTo(w->parent->handle, WM_SETCURSOR, wParam, lParam))
             return TRUE;
     }
     if (!lookup(hwnd))
         return FALSE;
-    return setCursorFor(reinterpret_cast<HWND>(wParam), static_cast<std::int16_t>(LOWORD(static_cast<std::uintptr_t>(lParam))));
+    return setCursorFor(reinterpret_cast<HWND>(wParam),
+                        static_cast<std::int16_t>(LOWORD(static_cast<std::uintptr_t>(lParam))));
 }
 
-void onSetRedraw(Window* w, WPARAM wParam)
-{
+void onSetRedraw(Window* w, WPARAM wParam) {
     if (wParam)
         w->style |= WS_VISIBLE;
     else
@@ -298,28 +273,24 @@ void onSetRedraw(Window* w, WPARAM wParam)
     refreshIslands();
 }
 
-void onCancelMode(HWND hwnd)
-{
+void onCancelMode(HWND hwnd) {
     if (GetCapture() == hwnd)
         ReleaseCapture();
 }
 
-void onNcActivate(HWND hwnd, Window* w, WPARAM wParam)
-{
+void onNcActivate(HWND hwnd, Window* w, WPARAM wParam) {
     w->ncActive = wParam != 0;
     paintNonClient(hwnd);
 }
 
-void onRButtonUp(HWND hwnd, LPARAM lParam)
-{
+void onRButtonUp(HWND hwnd, LPARAM lParam) {
     POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     ClientToScreen(hwnd, &p);
     sendTo(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(p.x, p.y));
 }
 
 // Unhandled, a context menu request or a wheel travels up to the parent.
-LRESULT passToParent(const Window* w, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT passToParent(const Window* w, UINT message, WPARAM wParam, LPARAM lParam) {
     if (hasParentWindow(w))
         return sendTo(w->parent->handle, message, wParam, lParam);
     return 0;
@@ -327,21 +298,18 @@ LRESULT passToParent(const Window* w, UINT message, WPARAM wParam, LPARAM lParam
 
 bool shiftDown() { return GetKeyState(VK_SHIFT) < 0; }
 
-void askContextMenuFromKeyboard(HWND hwnd)
-{
+void askContextMenuFromKeyboard(HWND hwnd) {
     sendTo(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(-1, -1));
 }
 
 // The menu key and Shift+F10 ask for a context menu.
-void onKeyDown(HWND hwnd, WPARAM wParam)
-{
+void onKeyDown(HWND hwnd, WPARAM wParam) {
     if (wParam == static_cast<WPARAM>(VK_APPS) || (wParam == static_cast<WPARAM>(VK_F10) && shiftDown()))
         askContextMenuFromKeyboard(hwnd);
 }
 
 // Alt+F4 closes the top-level.
-void onSysKeyDown(HWND hwnd, Window* w, WPARAM wParam, LPARAM lParam)
-{
+void onSysKeyDown(HWND hwnd, Window* w, WPARAM wParam, LPARAM lParam) {
     if (wParam == static_cast<WPARAM>(VK_F4) && (static_cast<std::uint32_t>(lParam) & (1u << 29)))
         sendTo(rootOf(w), WM_SYSCOMMAND, SC_CLOSE, 0);
     else if (wParam == static_cast<WPARAM>(VK_F10) && shiftDown())
@@ -349,8 +317,7 @@ void onSysKeyDown(HWND hwnd, Window* w, WPARAM wParam, LPARAM lParam)
 }
 
 // Alt pressed and released alone, or F10, asks for the menu.
-void onSysKeyUp(Window* w, WPARAM wParam)
-{
+void onSysKeyUp(Window* w, WPARAM wParam) {
     ThreadQueue& q = currentQueue();
     const bool altAlone = wParam == static_cast<WPARAM>(VK_MENU) && q.altAlone;
     q.altAlone = false;
@@ -359,8 +326,7 @@ void onSysKeyUp(Window* w, WPARAM wParam)
 }
 
 // Children pass the request up; the top-level applies it to its tree.
-LRESULT onChangeUiState(HWND hwnd, const Window* w, WPARAM wParam, LPARAM lParam)
-{
+LRESULT onChangeUiState(HWND hwnd, const Window* w, WPARAM wParam, LPARAM lParam) {
     if (hasParentWindow(w))
         return sendTo(w->parent->handle, WM_CHANGEUISTATE, wParam, lParam);
     if (LOWORD(wParam) == UIS_INITIALIZE || uiStateAfter(w->uiState, wParam) != w->uiState)
@@ -368,8 +334,7 @@ LRESULT onChangeUiState(HWND hwnd, const Window* w, WPARAM wParam, LPARAM lParam
     return 0;
 }
 
-void onUpdateUiState(Window* w, WPARAM wParam, LPARAM lParam)
-{
+void onUpdateUiState(Window* w, WPARAM wParam, LPARAM lParam) {
     w->uiState = uiStateAfter(w->uiState, wParam);
     std::vector<HWND> kids;
     for (Window* c : w->children)
@@ -378,14 +343,12 @@ void onUpdateUiState(Window* w, WPARAM wParam, LPARAM lParam)
         sendTo(c, WM_UPDATEUISTATE, wParam, lParam);
 }
 
-void onSysChar(Window* w, WPARAM wParam)
-{
+void onSysChar(Window* w, WPARAM wParam) {
     if (wParam != '\r')
         sendTo(rootOf(w), WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam));
 }
 
-void onSysCommand(HWND hwnd, const Window* w, WPARAM wParam, LPARAM lParam)
-{
+void onSysCommand(HWND hwnd, const Window* w, WPARAM wParam, LPARAM lParam) {
     switch (wParam & 0xFFF0) {
     case SC_CLOSE: sendTo(hwnd, WM_CLOSE, 0, 0); break;
     case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
@@ -412,30 +375,27 @@ void onSysCommand(HWND hwnd, const Window* w, WPARAM wParam, LPARAM lParam)
     }
 }
 
-bool isCaptionButton(WPARAM hit)
-{
+bool isCaptionButton(WPARAM hit) {
     return hit == static_cast<WPARAM>(HTCLOSE) || hit == static_cast<WPARAM>(HTMINBUTTON) ||
            hit == static_cast<WPARAM>(HTMAXBUTTON);
 }
 
 // A caption button tracks the press and, released over it, sends its
 // command.
-void pressCaptionButton(HWND hwnd, const Window* w, LRESULT hit, LPARAM lParam)
-{
+void pressCaptionButton(HWND hwnd, const Window* w, LRESULT hit, LPARAM lParam) {
     const bool enabled = hit == HTCLOSE       ? !(w->cls && (w->cls->style & CS_NOCLOSE))
                          : hit == HTMINBUTTON ? (w->style & WS_MINIMIZEBOX) != 0
                                               : (w->style & WS_MAXIMIZEBOX) != 0;
     if (enabled && trackCaptionButton(hwnd, hit) && (w = lookup(hwnd))) {
-        const WPARAM command = hit == HTCLOSE                ? SC_CLOSE
-                               : hit == HTMINBUTTON          ? SC_MINIMIZE
+        const WPARAM command = hit == HTCLOSE             ? SC_CLOSE
+                               : hit == HTMINBUTTON       ? SC_MINIMIZE
                                : (w->style & WS_MAXIMIZE) ? SC_RESTORE
                                                           : SC_MAXIMIZE;
         sendTo(hwnd, WM_SYSCOMMAND, command, lParam);
     }
 }
 
-void onNcLButtonDown(HWND hwnd, const Window* w, WPARAM wParam, LPARAM lParam)
-{
+void onNcLButtonDown(HWND hwnd, const Window* w, WPARAM wParam, LPARAM lParam) {
     if (isCaptionButton(wParam))
         pressCaptionButton(hwnd, w, static_cast<LRESULT>(wParam), lParam);
     else if (wParam == static_cast<WPARAM>(HTSYSMENU))
@@ -451,8 +411,7 @@ void onNcLButtonDown(HWND hwnd, const Window* w, WPARAM wParam, LPARAM lParam)
         sendTo(hwnd, WM_SYSCOMMAND, SC_SIZE + (wParam - HTLEFT + WMSZ_LEFT), lParam);
 }
 
-LRESULT onNcLButtonDblClk(HWND hwnd, const Window* w, WPARAM wParam, LPARAM lParam)
-{
+LRESULT onNcLButtonDblClk(HWND hwnd, const Window* w, WPARAM wParam, LPARAM lParam) {
     // A second press on a caption button or a scroll bar is a press like
     // the first.
     if (isCaptionButton(wParam) || wParam == static_cast<WPARAM>(HTVSCROLL) || wParam == static_cast<WPARAM>(HTHSCROLL))
@@ -466,8 +425,7 @@ LRESULT onNcLButtonDblClk(HWND hwnd, const Window* w, WPARAM wParam, LPARAM lPar
 
 // A finished composition types its characters one WM_IME_CHAR each; a
 // character comes as the WM_CHAR units a narrow window takes.
-void onImeComposition(HWND hwnd, LPARAM lParam)
-{
+void onImeComposition(HWND hwnd, LPARAM lParam) {
     if (!(static_cast<DWORD>(lParam) & GCS_RESULTSTR))
         return;
     for (char32_t c : compositionResult(hwnd))
@@ -475,8 +433,7 @@ void onImeComposition(HWND hwnd, LPARAM lParam)
             sendTo(hwnd, WM_IME_CHAR, static_cast<WPARAM>(c), 1);
 }
 
-void onImeChar(HWND hwnd, WPARAM wParam, LPARAM lParam)
-{
+void onImeChar(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     for (UINT unit : narrowCharacterUnits(static_cast<char32_t>(wParam)))
         if (IsWindow(hwnd))
             sendTo(hwnd, WM_CHAR, unit, lParam);
@@ -485,8 +442,7 @@ void onImeChar(HWND hwnd, WPARAM wParam, LPARAM lParam)
 }  // namespace
 
 // One line a message; a message without a case answers 0.
-LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     Window* w = lookup(hwnd);
     if (!w)
         return 0;

@@ -65,8 +65,8 @@ public:
 private:
     static bool known(int monitor) {
         MONITORINFO info;
-        return monitor >= 0 && GetMonitorInfo(reinterpret_cast<HMONITOR>(static_cast<std::uintptr_t>(monitor) + 1),
-                                              &info);
+        return monitor >= 0 &&
+               GetMonitorInfo(reinterpret_cast<HMONITOR>(static_cast<std::uintptr_t>(monitor) + 1), &info);
     }
 
     std::vector<DisplayMode> list_;
@@ -86,8 +86,7 @@ public:
     }
     bool current(int monitor, DisplayMode* out) override {
         MONITORINFO info;
-        if (monitor < 0 ||
-            !GetMonitorInfo(reinterpret_cast<HMONITOR>(static_cast<std::uintptr_t>(monitor) + 1), &info))
+        if (monitor < 0 || !GetMonitorInfo(reinterpret_cast<HMONITOR>(static_cast<std::uintptr_t>(monitor) + 1), &info))
             return false;
         out->width = static_cast<DWORD>(info.rcMonitor.right - info.rcMonitor.left);
         out->height = static_cast<DWORD>(info.rcMonitor.bottom - info.rcMonitor.top);
@@ -165,9 +164,7 @@ int monitorOfDevice(const char* device) {
     return std::atoi(digits) - 1;
 }
 
-std::string deviceOfMonitor(int monitor) {
-    return kDisplayDevicePrefix + std::to_string(monitor + 1);
-}
+std::string deviceOfMonitor(int monitor) { return kDisplayDevicePrefix + std::to_string(monitor + 1); }
 
 void fillDevMode(const DisplayMode& mode, int monitor, DEVMODE* out) {
     const std::string name = deviceOfMonitor(monitor);
@@ -280,7 +277,8 @@ bool parseDisplayModes(const std::string& text, std::vector<DisplayMode>* modes,
     std::size_t start = 0;
     for (std::size_t number = 1;; ++number) {
         const std::size_t comma = text.find(',', start);
-        std::string item = trimDisplayModeBlanks(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        std::string item =
+            trimDisplayModeBlanks(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
         const std::string shown = "display mode " + std::to_string(number) + " (\"" + item.substr(0, 40) + "\"): ";
         if (out.size() == kDisplayModesMost) {
             *error = "more than 64 display modes";

@@ -14,21 +14,18 @@ namespace {
 
 // User-interface thread only, as the windows are. Entries of windows that
 // went are dropped when the table is next changed.
-std::map<HWND, COMPOSITIONFORM>& forms()
-{
+std::map<HWND, COMPOSITIONFORM>& forms() {
     static std::map<HWND, COMPOSITIONFORM> table;
     return table;
 }
 
-std::map<HWND, std::u32string>& results()
-{
+std::map<HWND, std::u32string>& results() {
     static std::map<HWND, std::u32string> table;
     return table;
 }
 
 template <class Table>
-void dropGone(Table& table)
-{
+void dropGone(Table& table) {
     for (auto it = table.begin(); it != table.end();)
         it = IsWindow(it->first) ? std::next(it) : table.erase(it);
 }
@@ -41,8 +38,7 @@ HIMC ImmGetContext(HWND hwnd) { return IsWindow(hwnd) ? reinterpret_cast<HIMC>(h
 
 BOOL ImmReleaseContext(HWND hwnd, HIMC context) { return context && windowOf(context) == hwnd ? TRUE : FALSE; }
 
-BOOL ImmSetCompositionWindow(HIMC context, const COMPOSITIONFORM* form)
-{
+BOOL ImmSetCompositionWindow(HIMC context, const COMPOSITIONFORM* form) {
     const HWND hwnd = windowOf(context);
     if (!form || !IsWindow(hwnd))
         return FALSE;
@@ -51,8 +47,7 @@ BOOL ImmSetCompositionWindow(HIMC context, const COMPOSITIONFORM* form)
     return TRUE;
 }
 
-BOOL ImmGetCompositionWindow(HIMC context, COMPOSITIONFORM* form)
-{
+BOOL ImmGetCompositionWindow(HIMC context, COMPOSITIONFORM* form) {
     const HWND hwnd = windowOf(context);
     if (!form || !IsWindow(hwnd))
         return FALSE;
@@ -61,8 +56,7 @@ BOOL ImmGetCompositionWindow(HIMC context, COMPOSITIONFORM* form)
     return TRUE;
 }
 
-LONG ImmGetCompositionString(HIMC context, DWORD index, void* buffer, DWORD bytes)
-{
+LONG ImmGetCompositionString(HIMC context, DWORD index, void* buffer, DWORD bytes) {
     const HWND hwnd = windowOf(context);
     if (!IsWindow(hwnd))
         return IMM_ERROR_NODATA;
@@ -81,22 +75,19 @@ LONG ImmGetCompositionString(HIMC context, DWORD index, void* buffer, DWORD byte
     return static_cast<LONG>(n);
 }
 
-void setCompositionResult(HWND hwnd, const std::u32string& text)
-{
+void setCompositionResult(HWND hwnd, const std::u32string& text) {
     if (!IsWindow(hwnd))
         return;
     dropGone(results());
     results()[hwnd] = text;
 }
 
-std::u32string compositionResult(HWND hwnd)
-{
+std::u32string compositionResult(HWND hwnd) {
     const auto it = results().find(hwnd);
     return it != results().end() && IsWindow(hwnd) ? it->second : std::u32string();
 }
 
-std::vector<UINT> narrowCharacterUnits(char32_t character)
-{
+std::vector<UINT> narrowCharacterUnits(char32_t character) {
     if (character == 0 || character > 0x10FFFF)
         return {};
     if (character < 0x80 || character > 0xFF)

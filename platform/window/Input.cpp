@@ -21,20 +21,23 @@ namespace {
 
 bool inRange(UINT m, UINT min, UINT max) { return (min == 0 && max == 0) || (m >= min && m <= max); }
 
-WPARAM mouseKeyFlags()
-{
+WPARAM mouseKeyFlags() {
     const BYTE* k = sys().keyState;
     WPARAM f = 0;
-    if (k[VK_LBUTTON] & 0x80) f |= MK_LBUTTON;
-    if (k[VK_RBUTTON] & 0x80) f |= MK_RBUTTON;
-    if (k[VK_MBUTTON] & 0x80) f |= MK_MBUTTON;
-    if (k[VK_SHIFT] & 0x80) f |= MK_SHIFT;
-    if (k[VK_CONTROL] & 0x80) f |= MK_CONTROL;
+    if (k[VK_LBUTTON] & 0x80)
+        f |= MK_LBUTTON;
+    if (k[VK_RBUTTON] & 0x80)
+        f |= MK_RBUTTON;
+    if (k[VK_MBUTTON] & 0x80)
+        f |= MK_MBUTTON;
+    if (k[VK_SHIFT] & 0x80)
+        f |= MK_SHIFT;
+    if (k[VK_CONTROL] & 0x80)
+        f |= MK_CONTROL;
     return f;
 }
 
-void setKey(int vk, bool down)
-{
+void setKey(int vk, bool down) {
     BYTE& k = sys().keyState[vk & 0xFF];
     if (down && !(k & 0x80))
         k ^= 0x01;
@@ -46,8 +49,7 @@ const UINT kDownMessage[3] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
 const UINT kUpMessage[3] = {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP};
 constexpr UINT kNonClientOffset = WM_MOUSEMOVE - WM_NCMOUSEMOVE;
 
-void postLeave(ThreadQueue& q)
-{
+void postLeave(ThreadQueue& q) {
     if (q.track.hwnd && (q.track.flags & TME_LEAVE)) {
         PostMessage(q.track.hwnd, WM_MOUSELEAVE, 0, 0);
         q.track.flags &= ~TME_LEAVE;
@@ -67,8 +69,7 @@ struct ClickNote {
 
 // Turns one mouse item into its message, without changing any state but
 // what the hit-test's WM_NCHITTEST does.
-bool mouseMessage(ThreadQueue& q, const RawInput& in, DWORD time, MSG* out, LRESULT* hitOut, ClickNote* click)
-{
+bool mouseMessage(ThreadQueue& q, const RawInput& in, DWORD time, MSG* out, LRESULT* hitOut, ClickNote* click) {
     WindowSystem& s = sys();
     HWND target = nullptr;
     LRESULT hit = HTCLIENT;
@@ -127,8 +128,7 @@ bool mouseMessage(ThreadQueue& q, const RawInput& in, DWORD time, MSG* out, LRES
 }
 
 // A retrieved press starts a new pair, or completes one.
-void commitClick(const ClickNote& click, HWND target, DWORD time, POINT point)
-{
+void commitClick(const ClickNote& click, HWND target, DWORD time, POINT point) {
     if (!click.press)
         return;
     WindowSystem& s = sys();
@@ -144,8 +144,7 @@ void commitClick(const ClickNote& click, HWND target, DWORD time, POINT point)
     s.clickIsSecond = false;
 }
 
-bool keyMessage(ThreadQueue& q, const RawInput& in, DWORD time, MSG* out)
-{
+bool keyMessage(ThreadQueue& q, const RawInput& in, DWORD time, MSG* out) {
     HWND target = lookup(q.focus) ? q.focus : (lookup(q.active) ? q.active : nullptr);
     if (!target)
         return false;
@@ -201,14 +200,12 @@ bool keyMessage(ThreadQueue& q, const RawInput& in, DWORD time, MSG* out)
 
 bool isKey(RawInput::Kind k) { return k == RawInput::Kind::KeyDown || k == RawInput::Kind::KeyUp; }
 
-bool isMouse(RawInput::Kind k)
-{
+bool isMouse(RawInput::Kind k) {
     return k == RawInput::Kind::MouseMove || k == RawInput::Kind::ButtonDown || k == RawInput::Kind::ButtonUp ||
            k == RawInput::Kind::Wheel;
 }
 
-void popFront(ThreadQueue& q)
-{
+void popFront(ThreadQueue& q) {
     std::lock_guard<std::mutex> guard(q.lock);
     if (!q.input.empty())
         q.input.pop_front();
@@ -216,8 +213,7 @@ void popFront(ThreadQueue& q)
 
 }  // namespace
 
-void injectInput(const RawInput& input)
-{
+void injectInput(const RawInput& input) {
     WindowSystem& s = sys();
     std::shared_ptr<ThreadQueue> q = s.inputQueue ? s.inputQueue : currentQueueShared();
     const DWORD time = tickNow();
@@ -240,8 +236,7 @@ void injectInput(const RawInput& input)
     q->wake();
 }
 
-bool retrieveInput(ThreadQueue& q, MSG* msg, Window* filter, UINT min, UINT max, bool remove)
-{
+bool retrieveInput(ThreadQueue& q, MSG* msg, Window* filter, UINT min, UINT max, bool remove) {
     WindowSystem& s = sys();
     for (;;) {
         std::pair<RawInput, DWORD> item;
@@ -348,8 +343,7 @@ bool retrieveInput(ThreadQueue& q, MSG* msg, Window* filter, UINT min, UINT max,
     }
 }
 
-void forgetWindowInput(Window* w)
-{
+void forgetWindowInput(Window* w) {
     ThreadQueue& q = *w->queue;
     const HWND h = w->handle;
     if (q.focus == h)
@@ -368,8 +362,7 @@ void forgetWindowInput(Window* w)
         sys().clickWindow = nullptr;
 }
 
-void activateWindow(Window* top, WORD how)
-{
+void activateWindow(Window* top, WORD how) {
     ThreadQueue& q = top ? *top->queue : currentQueue();
     const HWND newHandle = top ? top->handle : nullptr;
     const HWND oldHandle = lookup(q.active) ? q.active : nullptr;
@@ -406,8 +399,7 @@ void activateWindow(Window* top, WORD how)
     }
 }
 
-void dropFocusFrom(Window* w)
-{
+void dropFocusFrom(Window* w) {
     ThreadQueue& q = *w->queue;
     const HWND h = w->handle;
     if (isTopLevel(w) && q.active == h) {
@@ -436,8 +428,7 @@ void dropFocusFrom(Window* w)
     }
 }
 
-HWND SetFocus(HWND hwnd)
-{
+HWND SetFocus(HWND hwnd) {
     ThreadQueue& q = currentQueue();
     const HWND old = lookup(q.focus) ? q.focus : nullptr;
     if (!hwnd) {
@@ -477,14 +468,12 @@ HWND SetFocus(HWND hwnd)
     return old;
 }
 
-HWND GetFocus()
-{
+HWND GetFocus() {
     ThreadQueue& q = currentQueue();
     return lookup(q.focus) ? q.focus : nullptr;
 }
 
-HWND SetActiveWindow(HWND hwnd)
-{
+HWND SetActiveWindow(HWND hwnd) {
     ThreadQueue& q = currentQueue();
     const HWND old = lookup(q.active) ? q.active : nullptr;
     Window* w = hwnd ? lookup(hwnd) : nullptr;
@@ -494,21 +483,18 @@ HWND SetActiveWindow(HWND hwnd)
     return old;
 }
 
-HWND GetActiveWindow()
-{
+HWND GetActiveWindow() {
     ThreadQueue& q = currentQueue();
     return lookup(q.active) ? q.active : nullptr;
 }
 
-HWND GetForegroundWindow()
-{
+HWND GetForegroundWindow() {
     WindowSystem& s = sys();
     ThreadQueue* q = s.inputQueue ? s.inputQueue.get() : &currentQueue();
     return lookup(q->active) ? q->active : nullptr;
 }
 
-BOOL SetForegroundWindow(HWND hwnd)
-{
+BOOL SetForegroundWindow(HWND hwnd) {
     Window* w = lookup(hwnd);
     if (!w)
         return FALSE;
@@ -518,8 +504,7 @@ BOOL SetForegroundWindow(HWND hwnd)
     return TRUE;
 }
 
-HWND SetCapture(HWND hwnd)
-{
+HWND SetCapture(HWND hwnd) {
     ThreadQueue& q = currentQueue();
     const HWND old = lookup(q.capture) ? q.capture : nullptr;
     Window* w = lookup(hwnd);
@@ -533,8 +518,7 @@ HWND SetCapture(HWND hwnd)
     return old;
 }
 
-BOOL ReleaseCapture()
-{
+BOOL ReleaseCapture() {
     ThreadQueue& q = currentQueue();
     const HWND old = lookup(q.capture) ? q.capture : nullptr;
     q.capture = nullptr;
@@ -545,27 +529,23 @@ BOOL ReleaseCapture()
     return TRUE;
 }
 
-HWND GetCapture()
-{
+HWND GetCapture() {
     ThreadQueue& q = currentQueue();
     return lookup(q.capture) ? q.capture : nullptr;
 }
 
-std::int16_t GetKeyState(int vk)
-{
+std::int16_t GetKeyState(int vk) {
     std::lock_guard<std::mutex> guard(sys().inputLock);
     const BYTE k = sys().keyState[vk & 0xFF];
     return static_cast<std::int16_t>(((k & 0x80) ? 0xFF80 : 0) | (k & 0x01));
 }
 
-std::int16_t GetAsyncKeyState(int vk)
-{
+std::int16_t GetAsyncKeyState(int vk) {
     std::lock_guard<std::mutex> guard(sys().inputLock);
     return (sys().keyState[vk & 0xFF] & 0x80) ? static_cast<std::int16_t>(0x8000) : 0;
 }
 
-BOOL GetCursorPos(POINT* point)
-{
+BOOL GetCursorPos(POINT* point) {
     if (!point)
         return FALSE;
     std::lock_guard<std::mutex> guard(sys().inputLock);
@@ -573,8 +553,7 @@ BOOL GetCursorPos(POINT* point)
     return TRUE;
 }
 
-BOOL SetCursorPos(int x, int y)
-{
+BOOL SetCursorPos(int x, int y) {
     RawInput in;
     in.kind = RawInput::Kind::MouseMove;
     in.point = POINT{x, y};
@@ -584,8 +563,7 @@ BOOL SetCursorPos(int x, int y)
     return TRUE;
 }
 
-BOOL ClipCursor(const RECT* rect)
-{
+BOOL ClipCursor(const RECT* rect) {
     WindowSystem& s = sys();
     std::lock_guard<std::mutex> guard(s.inputLock);
     if (!rect || isRectEmpty(*rect)) {
@@ -597,8 +575,7 @@ BOOL ClipCursor(const RECT* rect)
     return TRUE;
 }
 
-BOOL GetClipCursor(RECT* rect)
-{
+BOOL GetClipCursor(RECT* rect) {
     if (!rect)
         return FALSE;
     WindowSystem& s = sys();
@@ -612,8 +589,7 @@ BOOL GetClipCursor(RECT* rect)
     return TRUE;
 }
 
-BOOL FlashWindow(HWND hwnd, BOOL invert)
-{
+BOOL FlashWindow(HWND hwnd, BOOL invert) {
     Window* w = lookup(hwnd);
     if (!w)
         return FALSE;
@@ -632,8 +608,7 @@ BOOL FlashWindow(HWND hwnd, BOOL invert)
     return looked ? TRUE : FALSE;
 }
 
-BOOL MessageBeep(UINT)
-{
+BOOL MessageBeep(UINT) {
     if (Backend* b = sys().backend)
         b->ringBell();
     return TRUE;
@@ -641,22 +616,19 @@ BOOL MessageBeep(UINT)
 
 UINT GetDoubleClickTime() { return sys().doubleClickTime; }
 
-BOOL SetDoubleClickTime(UINT milliseconds)
-{
+BOOL SetDoubleClickTime(UINT milliseconds) {
     sys().doubleClickTime = milliseconds ? milliseconds : 500;
     return TRUE;
 }
 
-HCURSOR LoadCursor(HINSTANCE instance, HCURSOR name)
-{
+HCURSOR LoadCursor(HINSTANCE instance, HCURSOR name) {
     const auto id = reinterpret_cast<std::uintptr_t>(name);
     if (instance || id < 32512 || id > 32651)
         return nullptr;
     return name;
 }
 
-HCURSOR SetCursor(HCURSOR cursor)
-{
+HCURSOR SetCursor(HCURSOR cursor) {
     WindowSystem& s = sys();
     HCURSOR old = s.cursor;
     s.cursor = cursor;
@@ -667,8 +639,7 @@ HCURSOR SetCursor(HCURSOR cursor)
 
 HCURSOR GetCursor() { return sys().cursor; }
 
-int ShowCursor(BOOL show)
-{
+int ShowCursor(BOOL show) {
     WindowSystem& s = sys();
     s.cursorShowCount += show ? 1 : -1;
     if (s.backend)
@@ -676,8 +647,7 @@ int ShowCursor(BOOL show)
     return s.cursorShowCount;
 }
 
-BOOL TrackMouseEvent(TRACKMOUSEEVENT* track)
-{
+BOOL TrackMouseEvent(TRACKMOUSEEVENT* track) {
     if (!track)
         return FALSE;
     ThreadQueue& q = currentQueue();
@@ -716,8 +686,7 @@ BOOL TrackMouseEvent(TRACKMOUSEEVENT* track)
     return TRUE;
 }
 
-void mouseHoverCheck(ThreadQueue& q)
-{
+void mouseHoverCheck(ThreadQueue& q) {
     if (!q.track.hoverArmed)
         return;
     if (static_cast<std::int32_t>(tickNow() - (q.track.hoverStart + q.track.hoverTime)) < 0)
@@ -740,16 +709,15 @@ void mouseHoverCheck(ThreadQueue& q)
 // The caret: drawn by inverting its rectangle where the window shows.
 namespace {
 
-void invertCaret(ThreadQueue& q)
-{
+void invertCaret(ThreadQueue& q) {
     Window* w = lookup(q.caret.hwnd);
     if (!w)
         return;
     Window* top = topLevelOf(w);
     ensureSurface(top);
     const RECT c = clientRectInTop(w);
-    const RECT caret = mirrorRect(w, RECT{q.caret.pos.x, q.caret.pos.y, q.caret.pos.x + q.caret.width,
-                                          q.caret.pos.y + q.caret.height});
+    const RECT caret = mirrorRect(
+        w, RECT{q.caret.pos.x, q.caret.pos.y, q.caret.pos.x + q.caret.width, q.caret.pos.y + q.caret.height});
     BandRegion area(offsetRect(caret, c.left, c.top));
     area.intersect(visibleRegion(w, true, false));
     for (const RECT& r : area.rects())
@@ -765,16 +733,14 @@ bool caretShows(ThreadQueue& q) { return lookup(q.caret.hwnd) && q.caret.hideCou
 
 }  // namespace
 
-void caretBlinkCheck(ThreadQueue& q)
-{
+void caretBlinkCheck(ThreadQueue& q) {
     if (!caretShows(q) || static_cast<std::int32_t>(tickNow() - q.caret.nextBlink) < 0)
         return;
     invertCaret(q);
     q.caret.nextBlink = tickNow() + sys().caretBlinkTime;
 }
 
-bool nextCaretOrHoverDeadline(ThreadQueue& q, DWORD* deadline)
-{
+bool nextCaretOrHoverDeadline(ThreadQueue& q, DWORD* deadline) {
     bool any = false;
     if (q.track.hoverArmed) {
         *deadline = q.track.hoverStart + q.track.hoverTime;
@@ -787,15 +753,13 @@ bool nextCaretOrHoverDeadline(ThreadQueue& q, DWORD* deadline)
     return any;
 }
 
-void caretForget(Window* w)
-{
+void caretForget(Window* w) {
     ThreadQueue& q = *w->queue;
     if (q.caret.hwnd == w->handle)
         q.caret = Caret{};
 }
 
-BOOL CreateCaret(HWND hwnd, void*, int width, int height)
-{
+BOOL CreateCaret(HWND hwnd, void*, int width, int height) {
     ThreadQueue& q = currentQueue();
     Window* w = lookup(hwnd);
     if (!w || w->queue.get() != &q)
@@ -808,8 +772,7 @@ BOOL CreateCaret(HWND hwnd, void*, int width, int height)
     return TRUE;
 }
 
-BOOL DestroyCaret()
-{
+BOOL DestroyCaret() {
     ThreadQueue& q = currentQueue();
     if (!q.caret.hwnd)
         return FALSE;
@@ -819,8 +782,7 @@ BOOL DestroyCaret()
     return TRUE;
 }
 
-BOOL ShowCaret(HWND hwnd)
-{
+BOOL ShowCaret(HWND hwnd) {
     ThreadQueue& q = currentQueue();
     if (!q.caret.hwnd || (hwnd && hwnd != q.caret.hwnd) || q.caret.hideCount == 0)
         return FALSE;
@@ -832,8 +794,7 @@ BOOL ShowCaret(HWND hwnd)
     return TRUE;
 }
 
-BOOL HideCaret(HWND hwnd)
-{
+BOOL HideCaret(HWND hwnd) {
     ThreadQueue& q = currentQueue();
     if (!q.caret.hwnd || (hwnd && hwnd != q.caret.hwnd))
         return FALSE;
@@ -843,8 +804,7 @@ BOOL HideCaret(HWND hwnd)
     return TRUE;
 }
 
-BOOL SetCaretPos(int x, int y)
-{
+BOOL SetCaretPos(int x, int y) {
     ThreadQueue& q = currentQueue();
     if (!q.caret.hwnd)
         return FALSE;
@@ -858,8 +818,7 @@ BOOL SetCaretPos(int x, int y)
     return TRUE;
 }
 
-BOOL GetCaretPos(POINT* point)
-{
+BOOL GetCaretPos(POINT* point) {
     ThreadQueue& q = currentQueue();
     if (!point || !q.caret.hwnd)
         return FALSE;
@@ -869,8 +828,7 @@ BOOL GetCaretPos(POINT* point)
 
 UINT GetCaretBlinkTime() { return sys().caretBlinkTime; }
 
-BOOL SetCaretBlinkTime(UINT milliseconds)
-{
+BOOL SetCaretBlinkTime(UINT milliseconds) {
     if (milliseconds == 0)
         return FALSE;
     sys().caretBlinkTime = milliseconds;
@@ -885,16 +843,14 @@ struct AcceleratorTables {
     std::uintptr_t next = 0x100;
 };
 
-AcceleratorTables& accelerators()
-{
+AcceleratorTables& accelerators() {
     static AcceleratorTables* a = new AcceleratorTables;
     return *a;
 }
 
 }  // namespace
 
-HACCEL CreateAcceleratorTable(const ACCEL* entries, int count)
-{
+HACCEL CreateAcceleratorTable(const ACCEL* entries, int count) {
     if (!entries || count <= 0 || count > 0x4000)
         return nullptr;
     AcceleratorTables& a = accelerators();
@@ -904,15 +860,13 @@ HACCEL CreateAcceleratorTable(const ACCEL* entries, int count)
     return reinterpret_cast<HACCEL>(a.next);
 }
 
-BOOL DestroyAcceleratorTable(HACCEL table)
-{
+BOOL DestroyAcceleratorTable(HACCEL table) {
     AcceleratorTables& a = accelerators();
     std::lock_guard<std::mutex> guard(a.lock);
     return a.tables.erase(reinterpret_cast<std::uintptr_t>(table)) ? TRUE : FALSE;
 }
 
-int CopyAcceleratorTable(HACCEL table, ACCEL* entries, int count)
-{
+int CopyAcceleratorTable(HACCEL table, ACCEL* entries, int count) {
     AcceleratorTables& a = accelerators();
     std::lock_guard<std::mutex> guard(a.lock);
     auto it = a.tables.find(reinterpret_cast<std::uintptr_t>(table));
@@ -926,8 +880,7 @@ int CopyAcceleratorTable(HACCEL table, ACCEL* entries, int count)
     return n;
 }
 
-int TranslateAccelerator(HWND hwnd, HACCEL table, const MSG* msg)
-{
+int TranslateAccelerator(HWND hwnd, HACCEL table, const MSG* msg) {
     if (!msg || !lookup(hwnd))
         return 0;
     std::vector<ACCEL> entries;
@@ -967,10 +920,9 @@ std::atomic<MessageBoxProvider> g_messageBoxProvider{nullptr};
 
 void setMessageBoxProvider(MessageBoxProvider provider) { g_messageBoxProvider = provider; }
 
-int defaultMessageBoxAnswer(UINT type)
-{
-    static const int kButtons[6][3] = {{IDOK, 0, 0},     {IDOK, IDCANCEL, 0},  {3, 4, 5},
-                                       {IDYES, IDNO, IDCANCEL}, {IDYES, IDNO, 0}, {4, IDCANCEL, 0}};
+int defaultMessageBoxAnswer(UINT type) {
+    static const int kButtons[6][3] = {{IDOK, 0, 0},     {IDOK, IDCANCEL, 0}, {3, 4, 5}, {IDYES, IDNO, IDCANCEL},
+                                       {IDYES, IDNO, 0}, {4, IDCANCEL, 0}};
     const UINT set = type & 0xF;
     const int* buttons = kButtons[set < 6 ? set : 0];
     int index = static_cast<int>((type >> 8) & 0xF);
@@ -979,8 +931,7 @@ int defaultMessageBoxAnswer(UINT type)
     return buttons[index];
 }
 
-int MessageBox(HWND owner, const char* text, const char* caption, UINT type)
-{
+int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
     Backend* b = sys().backend;
     if (!b)
         return 0;

@@ -13,8 +13,7 @@ namespace {
 
 const HKL kUnitedStates = reinterpret_cast<HKL>(static_cast<std::uintptr_t>(0x04090409));
 
-UINT typedCharacter(UINT vk, UINT scanCode, const BYTE* keyState)
-{
+UINT typedCharacter(UINT vk, UINT scanCode, const BYTE* keyState) {
     if (scanCode & 0x8000)
         return 0;  // a release
     const auto down = [&](int key) { return keyState && (keyState[key] & 0x80) != 0; };
@@ -27,12 +26,10 @@ UINT typedCharacter(UINT vk, UINT scanCode, const BYTE* keyState)
 
 }  // namespace
 
-UINT MapVirtualKey(UINT code, UINT mapType)
-{
+UINT MapVirtualKey(UINT code, UINT mapType) {
     bool extended = false;
     switch (mapType) {
-    case MAPVK_VK_TO_VSC:
-        return static_cast<UINT>(scanCodeOfKey(static_cast<int>(code), &extended));
+    case MAPVK_VK_TO_VSC: return static_cast<UINT>(scanCodeOfKey(static_cast<int>(code), &extended));
     case MAPVK_VSC_TO_VK:
     case MAPVK_VSC_TO_VK_EX: {
         // An extended scan code comes as 0xE0nn.
@@ -50,15 +47,13 @@ UINT MapVirtualKey(UINT code, UINT mapType)
         const UINT c = characterOfKey(static_cast<int>(code), false, false, false);
         return c >= 'a' && c <= 'z' ? c - 32 : c;
     }
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
 UINT MapVirtualKeyEx(UINT code, UINT mapType, HKL) { return MapVirtualKey(code, mapType); }
 
-int GetKeyNameText(LPARAM lParam, char* buffer, int size)
-{
+int GetKeyNameText(LPARAM lParam, char* buffer, int size) {
     if (!buffer || size <= 0)
         return 0;
     const auto bits = static_cast<std::uint32_t>(lParam);
@@ -73,8 +68,7 @@ int GetKeyNameText(LPARAM lParam, char* buffer, int size)
     return static_cast<int>(n);
 }
 
-int ToAscii(UINT vk, UINT scanCode, const BYTE* keyState, WORD* out, UINT)
-{
+int ToAscii(UINT vk, UINT scanCode, const BYTE* keyState, WORD* out, UINT) {
     const UINT c = typedCharacter(vk, scanCode, keyState);
     if (!c || !out)
         return 0;
@@ -82,13 +76,11 @@ int ToAscii(UINT vk, UINT scanCode, const BYTE* keyState, WORD* out, UINT)
     return 1;
 }
 
-int ToAsciiEx(UINT vk, UINT scanCode, const BYTE* keyState, WORD* out, UINT flags, HKL)
-{
+int ToAsciiEx(UINT vk, UINT scanCode, const BYTE* keyState, WORD* out, UINT flags, HKL) {
     return ToAscii(vk, scanCode, keyState, out, flags);
 }
 
-int ToUnicode(UINT vk, UINT scanCode, const BYTE* keyState, WCHAR* out, int size, UINT)
-{
+int ToUnicode(UINT vk, UINT scanCode, const BYTE* keyState, WCHAR* out, int size, UINT) {
     const UINT c = typedCharacter(vk, scanCode, keyState);
     if (!c || !out || size <= 0)
         return 0;
@@ -98,15 +90,13 @@ int ToUnicode(UINT vk, UINT scanCode, const BYTE* keyState, WCHAR* out, int size
     return 1;
 }
 
-int ToUnicodeEx(UINT vk, UINT scanCode, const BYTE* keyState, WCHAR* out, int size, UINT flags, HKL)
-{
+int ToUnicodeEx(UINT vk, UINT scanCode, const BYTE* keyState, WCHAR* out, int size, UINT flags, HKL) {
     return ToUnicode(vk, scanCode, keyState, out, size, flags);
 }
 
 HKL GetKeyboardLayout(DWORD) { return kUnitedStates; }
 
-int GetKeyboardLayoutList(int count, HKL* layouts)
-{
+int GetKeyboardLayoutList(int count, HKL* layouts) {
     if (count <= 0)
         return 1;
     if (!layouts)
@@ -115,8 +105,7 @@ int GetKeyboardLayoutList(int count, HKL* layouts)
     return 1;
 }
 
-BOOL GetKeyboardState(BYTE* state)
-{
+BOOL GetKeyboardState(BYTE* state) {
     if (!state)
         return FALSE;
     WindowSystem& s = sys();
@@ -125,8 +114,7 @@ BOOL GetKeyboardState(BYTE* state)
     return TRUE;
 }
 
-BOOL SetKeyboardState(const BYTE* state)
-{
+BOOL SetKeyboardState(const BYTE* state) {
     if (!state)
         return FALSE;
     WindowSystem& s = sys();

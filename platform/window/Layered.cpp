@@ -13,16 +13,14 @@ namespace win {
 
 namespace {
 
-Window* layeredTop(HWND hwnd)
-{
+Window* layeredTop(HWND hwnd) {
     Window* w = lookup(hwnd);
     if (!w || !isTopLevel(w) || !(w->exStyle & WS_EX_LAYERED))
         return nullptr;
     return w;
 }
 
-void tellBackend(Window* w)
-{
+void tellBackend(Window* w) {
     Backend* b = sys().backend;
     if (b && b->hasCompositor())
         b->setLayer(w->handle, w->layer.alpha, w->layer.keyed, w->layer.key, w->layer.perPixel);
@@ -32,8 +30,7 @@ std::uint32_t channel(std::uint32_t v, int shift) { return (v >> shift) & 0xFF; 
 
 }  // namespace
 
-BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags)
-{
+BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags) {
     Window* w = layeredTop(hwnd);
     if (!w)
         return FALSE;
@@ -47,8 +44,7 @@ BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags
     return TRUE;
 }
 
-BOOL GetLayeredWindowAttributes(HWND hwnd, COLORREF* key, BYTE* alpha, DWORD* flags)
-{
+BOOL GetLayeredWindowAttributes(HWND hwnd, COLORREF* key, BYTE* alpha, DWORD* flags) {
     Window* w = layeredTop(hwnd);
     if (!w || !w->layer.attributes)
         return FALSE;
@@ -62,8 +58,7 @@ BOOL GetLayeredWindowAttributes(HWND hwnd, COLORREF* key, BYTE* alpha, DWORD* fl
 }
 
 BOOL UpdateLayeredWindow(HWND hwnd, HDC, const POINT* dst, const SIZE* size, HDC source, const POINT* srcPoint,
-                         COLORREF key, const BLENDFUNCTION* blend, DWORD flags)
-{
+                         COLORREF key, const BLENDFUNCTION* blend, DWORD flags) {
     Window* w = layeredTop(hwnd);
     if (!w || w->layer.attributes)
         return FALSE;
@@ -106,8 +101,7 @@ BOOL UpdateLayeredWindow(HWND hwnd, HDC, const POINT* dst, const SIZE* size, HDC
     return TRUE;
 }
 
-void* layeredWindowEntryPoint(const char* name)
-{
+void* layeredWindowEntryPoint(const char* name) {
     Backend* b = sys().backend;
     if (!name || !b || !b->hasCompositor())
         return nullptr;
@@ -118,8 +112,7 @@ void* layeredWindowEntryPoint(const char* name)
     return nullptr;
 }
 
-bool composeLayeredPixel(HWND hwnd, std::uint32_t source, std::uint32_t below, std::uint32_t* out)
-{
+bool composeLayeredPixel(HWND hwnd, std::uint32_t source, std::uint32_t below, std::uint32_t* out) {
     Window* w = lookup(hwnd);
     if (!w) {
         *out = below;

@@ -34,8 +34,7 @@ struct PopupState {
 
 thread_local PopupState* activePopup = nullptr;
 
-HFONT menuFont(bool bold)
-{
+HFONT menuFont(bool bold) {
     NONCLIENTMETRICS m;
     SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof m, &m, 0);
     LOGFONT lf = m.lfMenuFont;
@@ -48,15 +47,13 @@ bool selectable(const MenuItem& i) { return !(i.type & MFT_SEPARATOR); }
 bool enabled(const MenuItem& i) { return !(i.state & MFS_GRAYED) && selectable(i); }
 
 std::string labelOf(const std::string& text) { return text.substr(0, text.find('\t')); }
-std::string acceleratorOf(const std::string& text)
-{
+std::string acceleratorOf(const std::string& text) {
     const std::size_t tab = text.find('\t');
     return tab == std::string::npos ? std::string() : text.substr(tab + 1);
 }
 
 // The item sizes and the popup's client size.
-SIZE layoutPopup(const Menu& m, std::vector<RECT>* rects)
-{
+SIZE layoutPopup(const Menu& m, std::vector<RECT>* rects) {
     HDC dc = CreateCompatibleDC(nullptr);
     HFONT font = menuFont(false);
     HGDIOBJ old = SelectObject(dc, font);
@@ -89,8 +86,7 @@ SIZE layoutPopup(const Menu& m, std::vector<RECT>* rects)
     return SIZE{width + 6, y + 3};
 }
 
-void paintPopup(HWND hwnd, PopupState& p)
-{
+void paintPopup(HWND hwnd, PopupState& p) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
     Menu* m = findMenu(p.menu);
@@ -137,8 +133,7 @@ void paintPopup(HWND hwnd, PopupState& p)
     EndPaint(hwnd, &ps);
 }
 
-LRESULT popupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT popupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_PAINT && activePopup && activePopup->window == hwnd) {
         paintPopup(hwnd, *activePopup);
         return 0;
@@ -148,8 +143,7 @@ LRESULT popupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-void registerPopupClass()
-{
+void registerPopupClass() {
     static const bool done = [] {
         WNDCLASSEX wc;
         wc.style = CS_SAVEBITS;
@@ -162,8 +156,7 @@ void registerPopupClass()
     (void)done;
 }
 
-void select(PopupState& p, int index, HWND owner)
-{
+void select(PopupState& p, int index, HWND owner) {
     if (index == p.selected)
         return;
     p.selected = index;
@@ -181,8 +174,7 @@ void select(PopupState& p, int index, HWND owner)
            reinterpret_cast<LPARAM>(p.menu));
 }
 
-int step(const Menu& m, int from, int direction)
-{
+int step(const Menu& m, int from, int direction) {
     const int n = static_cast<int>(m.items.size());
     if (n == 0)
         return -1;
@@ -195,8 +187,7 @@ int step(const Menu& m, int from, int direction)
     return -1;
 }
 
-int mnemonicItem(const Menu& m, UINT ch)
-{
+int mnemonicItem(const Menu& m, UINT ch) {
     const int want = std::tolower(static_cast<int>(ch & 0xFF));
     for (std::size_t n = 0; n < m.items.size(); ++n) {
         const std::string& t = m.items[n].text;
@@ -215,8 +206,7 @@ int mnemonicItem(const Menu& m, UINT ch)
     return -1;
 }
 
-int itemAt(const PopupState& p, POINT client)
-{
+int itemAt(const PopupState& p, POINT client) {
     for (std::size_t n = 0; n < p.rects.size(); ++n)
         if (ptInRect(p.rects[n], client))
             return static_cast<int>(n);
@@ -226,8 +216,7 @@ int itemAt(const PopupState& p, POINT client)
 // Runs the popup; answers the chosen id, 0 when cancelled.
 // The top-left corner of a popup of `size` for the point and the alignment
 // flags, kept on the screen.
-POINT placePopup(SIZE size, UINT flags, int x, int y)
-{
+POINT placePopup(SIZE size, UINT flags, int x, int y) {
     if (flags & TPM_RIGHTALIGN)
         x -= size.cx;
     else if (flags & TPM_CENTERALIGN)
@@ -250,8 +239,7 @@ struct PopupLoop {
     bool done = false;
 
     // An enabled command item ends the loop with its id.
-    void choose(int index)
-    {
+    void choose(int index) {
         Menu* now = findMenu(p.menu);
         if (!now || index < 0 || static_cast<std::size_t>(index) >= now->items.size())
             return;
@@ -262,8 +250,7 @@ struct PopupLoop {
         done = true;
     }
 
-    void onKeyDown(const Menu& m, const MSG& msg)
-    {
+    void onKeyDown(const Menu& m, const MSG& msg) {
         if (msg.wParam == static_cast<WPARAM>(VK_DOWN))
             select(p, step(m, p.selected, 1), owner);
         else if (msg.wParam == static_cast<WPARAM>(VK_UP))
@@ -276,8 +263,7 @@ struct PopupLoop {
             TranslateMessage(&msg);
     }
 
-    void onChar(const Menu& m, WPARAM ch)
-    {
+    void onChar(const Menu& m, WPARAM ch) {
         const int n = mnemonicItem(m, static_cast<UINT>(ch));
         if (n >= 0) {
             select(p, n, owner);
@@ -285,31 +271,27 @@ struct PopupLoop {
         }
     }
 
-    void onMouseMove(const Menu& m, LPARAM lParam)
-    {
+    void onMouseMove(const Menu& m, LPARAM lParam) {
         const int n = itemAt(p, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
         if (n >= 0 && selectable(m.items[static_cast<std::size_t>(n)]))
             select(p, n, owner);
     }
 
-    void onButtonUp(LPARAM lParam)
-    {
+    void onButtonUp(LPARAM lParam) {
         const int n = itemAt(p, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
         if (n >= 0)
             choose(n);
     }
 
     // A press outside cancels.
-    void onButtonDown(LPARAM lParam)
-    {
+    void onButtonDown(LPARAM lParam) {
         RECT client;
         GetClientRect(p.window, &client);
         if (!ptInRect(client, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}))
             done = true;
     }
 
-    void handle(const Menu& m, const MSG& msg)
-    {
+    void handle(const Menu& m, const MSG& msg) {
         switch (msg.message) {
         case WM_KEYDOWN: onKeyDown(m, msg); break;
         case WM_SYSKEYDOWN: onKeyDown(m, msg); break;
@@ -328,8 +310,7 @@ struct PopupLoop {
     }
 };
 
-UINT runPopup(HMENU menu, UINT flags, int x, int y, HWND owner, bool byKeyboard, bool system)
-{
+UINT runPopup(HMENU menu, UINT flags, int x, int y, HWND owner, bool byKeyboard, bool system) {
     Menu* m = findMenu(menu);
     if (!m || activePopup)
         return 0;
@@ -380,8 +361,7 @@ UINT runPopup(HMENU menu, UINT flags, int x, int y, HWND owner, bool byKeyboard,
 }
 
 // The items of a system menu, by the window's styles.
-void fillSystemMenu(HMENU menu, const Window* w)
-{
+void fillSystemMenu(HMENU menu, const Window* w) {
     const bool boxes = (w->style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) != 0;
     if (boxes)
         AppendMenu(menu, MF_STRING, SC_RESTORE, "&Restore");
@@ -398,8 +378,7 @@ void fillSystemMenu(HMENU menu, const Window* w)
 }
 
 // Items enabled by the window's state.
-void refreshSystemMenu(HMENU menu, const Window* w)
-{
+void refreshSystemMenu(HMENU menu, const Window* w) {
     const bool minimized = (w->style & WS_MINIMIZE) != 0, maximized = (w->style & WS_MAXIMIZE) != 0;
     auto set = [&](UINT id, bool on) { EnableMenuItem(menu, id, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED)); };
     set(static_cast<UINT>(SC_RESTORE), minimized || maximized);
@@ -415,8 +394,7 @@ void refreshSystemMenu(HMENU menu, const Window* w)
 
 }  // namespace
 
-HMENU GetSystemMenu(HWND hwnd, BOOL revert)
-{
+HMENU GetSystemMenu(HWND hwnd, BOOL revert) {
     Window* w = lookup(hwnd);
     if (!w || w->isDesktop)
         return nullptr;
@@ -436,8 +414,7 @@ HMENU GetSystemMenu(HWND hwnd, BOOL revert)
     return w->systemMenu;
 }
 
-BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*)
-{
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*) {
     Menu* m = findMenu(menu);
     if (!m || (owner && !IsWindow(owner)))
         return FALSE;
@@ -450,15 +427,13 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
     return TRUE;
 }
 
-BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, const void*)
-{
+BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, const void*) {
     return TrackPopupMenu(menu, flags, x, y, 0, owner, nullptr);
 }
 
 bool popupMenuActive() { return activePopup != nullptr; }
 
-void openSystemMenu(HWND hwnd, bool byKeyboard)
-{
+void openSystemMenu(HWND hwnd, bool byKeyboard) {
     Window* w = lookup(hwnd);
     if (!w)
         return;

@@ -20,14 +20,12 @@ struct MenuTable {
     SlotTable<Menu> menus;
 };
 
-MenuTable& table()
-{
+MenuTable& table() {
     static MenuTable* t = new MenuTable;
     return *t;
 }
 
-HMENU makeMenu(bool popup)
-{
+HMENU makeMenu(bool popup) {
     MenuTable& t = table();
     std::lock_guard<std::recursive_mutex> guard(t.lock);
     auto menu = std::make_unique<Menu>();
@@ -45,8 +43,7 @@ constexpr UINT kStateBits = MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_HILITE | M
 constexpr UINT kTypeBits = MF_SEPARATOR | MF_OWNERDRAW | MF_MENUBREAK | MF_MENUBARBREAK | MF_RIGHTJUSTIFY | MFT_BITMAP |
                            MFT_RADIOCHECK | MFT_RIGHTORDER;
 
-bool itemFromFlags(UINT flags, UINT_PTR item, const char* text, MenuItem* out)
-{
+bool itemFromFlags(UINT flags, UINT_PTR item, const char* text, MenuItem* out) {
     out->type = flags & kTypeBits;
     out->state = flags & kStateBits;
     if (flags & MF_POPUP) {
@@ -65,8 +62,7 @@ bool itemFromFlags(UINT flags, UINT_PTR item, const char* text, MenuItem* out)
 // Copies text into a caller's buffer of `size` bytes: as much as fits
 // without splitting a UTF-8 character, zero-terminated; answers the bytes
 // copied.
-int copyText(const std::string& text, char* buffer, std::size_t size)
-{
+int copyText(const std::string& text, char* buffer, std::size_t size) {
     if (!buffer || size == 0)
         return 0;
     std::size_t n = std::min(text.size(), size - 1);
@@ -78,8 +74,7 @@ int copyText(const std::string& text, char* buffer, std::size_t size)
     return static_cast<int>(n);
 }
 
-void destroyTree(HMENU h, int depth)
-{
+void destroyTree(HMENU h, int depth) {
     Menu* m = findMenu(h);
     if (!m || depth > 64)
         return;
@@ -98,15 +93,13 @@ void destroyTree(HMENU h, int depth)
 
 }  // namespace
 
-Menu* findMenu(HMENU h)
-{
+Menu* findMenu(HMENU h) {
     MenuTable& t = table();
     std::lock_guard<std::recursive_mutex> guard(t.lock);
     return t.menus.find(reinterpret_cast<std::uintptr_t>(h));
 }
 
-MenuItem* findItem(HMENU h, UINT item, bool byPosition, Menu** owner, int depth)
-{
+MenuItem* findItem(HMENU h, UINT item, bool byPosition, Menu** owner, int depth) {
     Menu* m = findMenu(h);
     if (!m || depth > 64)
         return nullptr;
@@ -141,8 +134,7 @@ MenuItem* findItem(HMENU h, UINT item, bool byPosition, Menu** owner, int depth)
 HMENU CreateMenu() { return makeMenu(false); }
 HMENU CreatePopupMenu() { return makeMenu(true); }
 
-BOOL DestroyMenu(HMENU menu)
-{
+BOOL DestroyMenu(HMENU menu) {
     if (!findMenu(menu))
         return FALSE;
     destroyTree(menu, 0);
@@ -151,8 +143,7 @@ BOOL DestroyMenu(HMENU menu)
 
 BOOL IsMenu(HMENU menu) { return findMenu(menu) ? TRUE : FALSE; }
 
-BOOL AppendMenu(HMENU menu, UINT flags, UINT_PTR item, const char* text)
-{
+BOOL AppendMenu(HMENU menu, UINT flags, UINT_PTR item, const char* text) {
     Menu* m = findMenu(menu);
     MenuItem i;
     if (!m || !itemFromFlags(flags, item, text, &i))
@@ -161,8 +152,7 @@ BOOL AppendMenu(HMENU menu, UINT flags, UINT_PTR item, const char* text)
     return TRUE;
 }
 
-BOOL InsertMenu(HMENU menu, UINT position, UINT flags, UINT_PTR item, const char* text)
-{
+BOOL InsertMenu(HMENU menu, UINT position, UINT flags, UINT_PTR item, const char* text) {
     Menu* m = findMenu(menu);
     MenuItem i;
     if (!m || !itemFromFlags(flags, item, text, &i))
@@ -181,8 +171,7 @@ BOOL InsertMenu(HMENU menu, UINT position, UINT flags, UINT_PTR item, const char
     return TRUE;
 }
 
-BOOL ModifyMenu(HMENU menu, UINT position, UINT flags, UINT_PTR item, const char* text)
-{
+BOOL ModifyMenu(HMENU menu, UINT position, UINT flags, UINT_PTR item, const char* text) {
     MenuItem* target = findItem(menu, position, (flags & MF_BYPOSITION) != 0, nullptr, 0);
     MenuItem i;
     if (!target || !itemFromFlags(flags, item, text, &i))
@@ -193,8 +182,7 @@ BOOL ModifyMenu(HMENU menu, UINT position, UINT flags, UINT_PTR item, const char
 
 namespace {
 
-BOOL removeItem(HMENU menu, UINT position, UINT flags, bool destroySubmenu)
-{
+BOOL removeItem(HMENU menu, UINT position, UINT flags, bool destroySubmenu) {
     Menu* owner = nullptr;
     MenuItem* target = findItem(menu, position, (flags & MF_BYPOSITION) != 0, &owner, 0);
     if (!target)
@@ -211,8 +199,7 @@ BOOL removeItem(HMENU menu, UINT position, UINT flags, bool destroySubmenu)
 BOOL DeleteMenu(HMENU menu, UINT position, UINT flags) { return removeItem(menu, position, flags, true); }
 BOOL RemoveMenu(HMENU menu, UINT position, UINT flags) { return removeItem(menu, position, flags, false); }
 
-BOOL InsertMenuItem(HMENU menu, UINT item, BOOL byPosition, const MENUITEMINFO* info)
-{
+BOOL InsertMenuItem(HMENU menu, UINT item, BOOL byPosition, const MENUITEMINFO* info) {
     Menu* m = findMenu(menu);
     if (!m || !info || info->cbSize != sizeof(MENUITEMINFO))
         return FALSE;
@@ -235,8 +222,7 @@ BOOL InsertMenuItem(HMENU menu, UINT item, BOOL byPosition, const MENUITEMINFO* 
     return TRUE;
 }
 
-BOOL GetMenuItemInfo(HMENU menu, UINT item, BOOL byPosition, MENUITEMINFO* info)
-{
+BOOL GetMenuItemInfo(HMENU menu, UINT item, BOOL byPosition, MENUITEMINFO* info) {
     if (!info || info->cbSize != sizeof(MENUITEMINFO))
         return FALSE;
     MenuItem* i = findItem(menu, item, byPosition != FALSE, nullptr, 0);
@@ -267,8 +253,7 @@ BOOL GetMenuItemInfo(HMENU menu, UINT item, BOOL byPosition, MENUITEMINFO* info)
     return TRUE;
 }
 
-BOOL SetMenuItemInfo(HMENU menu, UINT item, BOOL byPosition, const MENUITEMINFO* info)
-{
+BOOL SetMenuItemInfo(HMENU menu, UINT item, BOOL byPosition, const MENUITEMINFO* info) {
     if (!info || info->cbSize != sizeof(MENUITEMINFO))
         return FALSE;
     MenuItem* i = findItem(menu, item, byPosition != FALSE, nullptr, 0);
@@ -299,22 +284,19 @@ BOOL SetMenuItemInfo(HMENU menu, UINT item, BOOL byPosition, const MENUITEMINFO*
     return TRUE;
 }
 
-HMENU GetSubMenu(HMENU menu, int position)
-{
+HMENU GetSubMenu(HMENU menu, int position) {
     Menu* m = findMenu(menu);
     if (!m || position < 0 || static_cast<std::size_t>(position) >= m->items.size())
         return nullptr;
     return m->items[static_cast<std::size_t>(position)].sub;
 }
 
-int GetMenuItemCount(HMENU menu)
-{
+int GetMenuItemCount(HMENU menu) {
     Menu* m = findMenu(menu);
     return m ? static_cast<int>(m->items.size()) : -1;
 }
 
-UINT GetMenuItemID(HMENU menu, int position)
-{
+UINT GetMenuItemID(HMENU menu, int position) {
     Menu* m = findMenu(menu);
     if (!m || position < 0 || static_cast<std::size_t>(position) >= m->items.size())
         return static_cast<UINT>(-1);
@@ -322,8 +304,7 @@ UINT GetMenuItemID(HMENU menu, int position)
     return i.sub ? static_cast<UINT>(-1) : i.id;
 }
 
-int GetMenuString(HMENU menu, UINT item, char* buffer, int size, UINT flags)
-{
+int GetMenuString(HMENU menu, UINT item, char* buffer, int size, UINT flags) {
     MenuItem* i = findItem(menu, item, (flags & MF_BYPOSITION) != 0, nullptr, 0);
     if (!i)
         return 0;
@@ -332,8 +313,7 @@ int GetMenuString(HMENU menu, UINT item, char* buffer, int size, UINT flags)
     return size > 0 ? copyText(i->text, buffer, static_cast<std::size_t>(size)) : 0;
 }
 
-UINT GetMenuState(HMENU menu, UINT item, UINT flags)
-{
+UINT GetMenuState(HMENU menu, UINT item, UINT flags) {
     MenuItem* i = findItem(menu, item, (flags & MF_BYPOSITION) != 0, nullptr, 0);
     if (!i)
         return static_cast<UINT>(-1);
@@ -345,8 +325,7 @@ UINT GetMenuState(HMENU menu, UINT item, UINT flags)
     return state;
 }
 
-UINT GetMenuDefaultItem(HMENU menu, UINT byPosition, UINT flags)
-{
+UINT GetMenuDefaultItem(HMENU menu, UINT byPosition, UINT flags) {
     Menu* m = findMenu(menu);
     if (!m)
         return static_cast<UINT>(-1);
@@ -361,8 +340,7 @@ UINT GetMenuDefaultItem(HMENU menu, UINT byPosition, UINT flags)
     return static_cast<UINT>(-1);
 }
 
-BOOL SetMenuDefaultItem(HMENU menu, UINT item, UINT byPosition)
-{
+BOOL SetMenuDefaultItem(HMENU menu, UINT item, UINT byPosition) {
     Menu* m = findMenu(menu);
     if (!m)
         return FALSE;
@@ -380,8 +358,7 @@ BOOL SetMenuDefaultItem(HMENU menu, UINT item, UINT byPosition)
     return TRUE;
 }
 
-UINT EnableMenuItem(HMENU menu, UINT item, UINT flags)
-{
+UINT EnableMenuItem(HMENU menu, UINT item, UINT flags) {
     MenuItem* i = findItem(menu, item, (flags & MF_BYPOSITION) != 0, nullptr, 0);
     if (!i)
         return static_cast<UINT>(-1);
@@ -390,8 +367,7 @@ UINT EnableMenuItem(HMENU menu, UINT item, UINT flags)
     return old;
 }
 
-DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags)
-{
+DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags) {
     MenuItem* i = findItem(menu, item, (flags & MF_BYPOSITION) != 0, nullptr, 0);
     if (!i)
         return static_cast<DWORD>(-1);
@@ -400,8 +376,7 @@ DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags)
     return old;
 }
 
-BOOL SetMenu(HWND hwnd, HMENU menu)
-{
+BOOL SetMenu(HWND hwnd, HMENU menu) {
     Window* w = lookup(hwnd);
     if (!w || (w->style & WS_CHILD) || (menu && !findMenu(menu)))
         return FALSE;
@@ -410,14 +385,12 @@ BOOL SetMenu(HWND hwnd, HMENU menu)
     return TRUE;
 }
 
-HMENU GetMenu(HWND hwnd)
-{
+HMENU GetMenu(HWND hwnd) {
     Window* w = lookup(hwnd);
     return w && !(w->style & WS_CHILD) ? w->menu : nullptr;
 }
 
-BOOL DrawMenuBar(HWND hwnd)
-{
+BOOL DrawMenuBar(HWND hwnd) {
     Window* w = lookup(hwnd);
     if (!w || !w->menu)
         return FALSE;
@@ -425,8 +398,7 @@ BOOL DrawMenuBar(HWND hwnd)
     return TRUE;
 }
 
-void destroyWindowMenus(Window* w)
-{
+void destroyWindowMenus(Window* w) {
     if (w->systemMenu)
         DestroyMenu(w->systemMenu);
     w->systemMenu = nullptr;

@@ -94,8 +94,8 @@ BOOL GetMenuItemInfo(HMENU menu, UINT item, BOOL byPosition, MENUITEMINFO* info)
 BOOL SetMenuItemInfo(HMENU menu, UINT item, BOOL byPosition, const MENUITEMINFO* info);
 
 HMENU GetSubMenu(HMENU menu, int position);
-int GetMenuItemCount(HMENU menu);                     // -1 for a bad handle
-UINT GetMenuItemID(HMENU menu, int position);         // -1 for a submenu or none
+int GetMenuItemCount(HMENU menu);              // -1 for a bad handle
+UINT GetMenuItemID(HMENU menu, int position);  // -1 for a submenu or none
 // Copies at most size - 1 bytes (never splitting a character) and answers
 // the bytes copied; with a null buffer answers the length.
 int GetMenuString(HMENU menu, UINT item, char* buffer, int size, UINT flags);

@@ -28,8 +28,7 @@ struct DeliveryScope {
 struct HookCallScope {
     HookChain& chain;
     explicit HookCallScope(HookChain& c) : chain(c) { ++chain.calling; }
-    ~HookCallScope()
-    {
+    ~HookCallScope() {
         if (--chain.calling == 0)
             chain.hooks.erase(std::remove_if(chain.hooks.begin(), chain.hooks.end(),
                                              [](const std::shared_ptr<Hook>& h) { return h->removed; }),
@@ -46,8 +45,7 @@ void processSent(ThreadQueue& q);
 // Queues a message for another thread's window; answers the record the
 // sender may wait on.
 std::shared_ptr<SentMessage> queueSent(const std::shared_ptr<ThreadQueue>& target, HWND hwnd, UINT message,
-                                       WPARAM wParam, LPARAM lParam, std::shared_ptr<ThreadQueue> sender)
-{
+                                       WPARAM wParam, LPARAM lParam, std::shared_ptr<ThreadQueue> sender) {
     auto sm = std::make_shared<SentMessage>();
     sm->hwnd = hwnd;
     sm->message = message;
@@ -62,8 +60,7 @@ std::shared_ptr<SentMessage> queueSent(const std::shared_ptr<ThreadQueue>& targe
     return sm;
 }
 
-void processSent(ThreadQueue& q)
-{
+void processSent(ThreadQueue& q) {
     for (;;) {
         std::shared_ptr<SentMessage> sm;
         {
@@ -81,8 +78,7 @@ void processSent(ThreadQueue& q)
     }
 }
 
-bool windowMatches(HWND msgHwnd, HWND filter)
-{
+bool windowMatches(HWND msgHwnd, HWND filter) {
     if (!filter)
         return true;
     if (filter == reinterpret_cast<HWND>(static_cast<std::intptr_t>(-1)))
@@ -94,8 +90,7 @@ bool windowMatches(HWND msgHwnd, HWND filter)
     return f && w && isDescendant(f, w);
 }
 
-Window* findPaint(Window* w, ThreadQueue& q, HWND filter)
-{
+Window* findPaint(Window* w, ThreadQueue& q, HWND filter) {
     if (!(w->style & WS_VISIBLE))
         return nullptr;
     if (!w->isDesktop && w->queue.get() == &q && (!w->update.empty() || w->internalPaint) &&
@@ -107,8 +102,7 @@ Window* findPaint(Window* w, ThreadQueue& q, HWND filter)
     return nullptr;
 }
 
-void waitForWork(ThreadQueue& q)
-{
+void waitForWork(ThreadQueue& q) {
     WaitRequest request;
     request.hasDeadline = nextWakeTime(&request.deadline);
     request.dispatchDepth = static_cast<int>(q.deliveries.size());
@@ -126,8 +120,7 @@ void waitForWork(ThreadQueue& q)
     waitOnMainContext(timeout);
 }
 
-bool peek(ThreadQueue& q, MSG* msg, HWND filter, UINT min, UINT max, bool remove)
-{
+bool peek(ThreadQueue& q, MSG* msg, HWND filter, UINT min, UINT max, bool remove) {
     // Sources on the thread's main context (D-Bus, embedded toolkits) run
     // inside every loop, modal ones included.
     g_main_context_iteration(q.context, FALSE);
@@ -135,8 +128,8 @@ bool peek(ThreadQueue& q, MSG* msg, HWND filter, UINT min, UINT max, bool remove
     applyRemoteInvalidations(q);
     mouseHoverCheck(q);
     caretBlinkCheck(q);
-    Window* filterWindow = filter && filter != reinterpret_cast<HWND>(static_cast<std::intptr_t>(-1)) ? lookup(filter)
-                                                                                                     : nullptr;
+    Window* filterWindow =
+        filter && filter != reinterpret_cast<HWND>(static_cast<std::intptr_t>(-1)) ? lookup(filter) : nullptr;
     {
         std::lock_guard<std::mutex> guard(q.lock);
         for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
@@ -197,8 +190,7 @@ bool peek(ThreadQueue& q, MSG* msg, HWND filter, UINT min, UINT max, bool remove
     return false;
 }
 
-bool retrieve(MSG* msg, HWND filter, UINT min, UINT max, bool remove)
-{
+bool retrieve(MSG* msg, HWND filter, UINT min, UINT max, bool remove) {
     ThreadQueue& q = currentQueue();
     if (!peek(q, msg, filter, min, max, remove))
         return false;
@@ -214,8 +206,7 @@ bool retrieve(MSG* msg, HWND filter, UINT min, UINT max, bool remove)
 
 }  // namespace
 
-bool waitOnMainContext(int timeoutMs)
-{
+bool waitOnMainContext(int timeoutMs) {
     ThreadQueue& q = currentQueue();
     GSource* timeout = nullptr;
     bool timedOut = false;
@@ -238,8 +229,7 @@ bool waitOnMainContext(int timeoutMs)
     return !timedOut;
 }
 
-std::string describeWait(ThreadQueue& q)
-{
+std::string describeWait(ThreadQueue& q) {
     char buffer[160];
     std::string text = "a message loop is waiting with nothing queued";
     std::snprintf(buffer, sizeof buffer, ", %zu window procedure(s) deep", q.deliveries.size());
@@ -258,8 +248,7 @@ std::string describeWait(ThreadQueue& q)
     return text;
 }
 
-LRESULT deliver(Window* w, UINT message, WPARAM wParam, LPARAM lParam, bool posted, bool fromOtherThread)
-{
+LRESULT deliver(Window* w, UINT message, WPARAM wParam, LPARAM lParam, bool posted, bool fromOtherThread) {
     ThreadQueue& q = *w->queue;
     const HWND h = w->handle;
     if (!posted && !q.hooks[WH_CALLWNDPROC].hooks.empty()) {
@@ -279,8 +268,7 @@ LRESULT deliver(Window* w, UINT message, WPARAM wParam, LPARAM lParam, bool post
     return proc ? proc(h, message, wParam, lParam) : 0;
 }
 
-LRESULT sendTo(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT sendTo(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     Window* w = lookup(hwnd);
     if (!w || w->isDesktop)
         return 0;
@@ -299,13 +287,11 @@ LRESULT sendTo(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return sm->done ? sm->result : 0;
 }
 
-LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return sendTo(hwnd, message, wParam, lParam);
 }
 
-BOOL SendNotifyMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+BOOL SendNotifyMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     Window* w = lookup(hwnd);
     if (!w || w->isDesktop)
         return FALSE;
@@ -318,8 +304,7 @@ BOOL SendNotifyMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 LRESULT SendMessageTimeout(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT, UINT timeout,
-                           std::uintptr_t* result)
-{
+                           std::uintptr_t* result) {
     Window* w = lookup(hwnd);
     if (!w || w->isDesktop)
         return 0;
@@ -346,8 +331,7 @@ LRESULT SendMessageTimeout(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     return 1;
 }
 
-BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!hwnd)
         return PostThreadMessage(win::GetCurrentThreadId(), message, wParam, lParam);
     std::shared_ptr<ThreadQueue> q = queueOf(hwnd);
@@ -371,8 +355,7 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return TRUE;
 }
 
-BOOL PostThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam)
-{
+BOOL PostThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam) {
     std::shared_ptr<ThreadQueue> q;
     if (threadId == win::GetCurrentThreadId()) {
         q = currentQueueShared();
@@ -398,16 +381,14 @@ BOOL PostThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lPara
     return TRUE;
 }
 
-void PostQuitMessage(int exitCode)
-{
+void PostQuitMessage(int exitCode) {
     ThreadQueue& q = currentQueue();
     std::lock_guard<std::mutex> guard(q.lock);
     q.quit = true;
     q.quitCode = exitCode;
 }
 
-BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax)
-{
+BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
     if (!msg)
         return -1;
     if (hwnd && hwnd != reinterpret_cast<HWND>(static_cast<std::intptr_t>(-1)) && !lookup(hwnd))
@@ -420,15 +401,13 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax)
     }
 }
 
-BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags)
-{
+BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags) {
     if (!msg)
         return FALSE;
     return retrieve(msg, hwnd, filterMin, filterMax, (removeFlags & PM_REMOVE) != 0) ? TRUE : FALSE;
 }
 
-BOOL WaitMessage()
-{
+BOOL WaitMessage() {
     MSG m;
     ThreadQueue& q = currentQueue();
     if (!peek(q, &m, nullptr, 0, 0, false))
@@ -436,8 +415,7 @@ BOOL WaitMessage()
     return TRUE;
 }
 
-BOOL TranslateMessage(const MSG* msg)
-{
+BOOL TranslateMessage(const MSG* msg) {
     if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN))
         return msg && (msg->message == WM_KEYUP || msg->message == WM_SYSKEYUP) ? TRUE : FALSE;
     bool shift, ctrl, caps;
@@ -462,8 +440,7 @@ BOOL TranslateMessage(const MSG* msg)
     return TRUE;
 }
 
-LRESULT DispatchMessage(const MSG* msg)
-{
+LRESULT DispatchMessage(const MSG* msg) {
     if (!msg)
         return 0;
     if (msg->message == WM_TIMER && msg->lParam) {
@@ -485,16 +462,14 @@ LRESULT DispatchMessage(const MSG* msg)
 
 DWORD GetMessageTime() { return currentQueue().last.time; }
 
-DWORD GetMessagePos()
-{
+DWORD GetMessagePos() {
     const POINT p = currentQueue().last.pt;
     return static_cast<DWORD>(MAKELPARAM(p.x, p.y));
 }
 
 DWORD GetTickCount() { return tickNow(); }
 
-void Sleep(DWORD milliseconds)
-{
+void Sleep(DWORD milliseconds) {
     WindowSystem& s = sys();
     if (s.backend && s.inputQueue.get() == &currentQueue())
         s.backend.load()->sleep(milliseconds);
@@ -502,8 +477,7 @@ void Sleep(DWORD milliseconds)
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc)
-{
+UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
     ThreadQueue& q = currentQueue();
     if (hwnd) {
         Window* w = lookup(hwnd);
@@ -530,19 +504,17 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc)
     return hwnd ? (id ? id : 1) : t.id;
 }
 
-BOOL KillTimer(HWND hwnd, UINT_PTR id)
-{
+BOOL KillTimer(HWND hwnd, UINT_PTR id) {
     ThreadQueue& q = currentQueue();
-    auto it = std::find_if(q.timers.begin(), q.timers.end(),
-                           [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
+    auto it =
+        std::find_if(q.timers.begin(), q.timers.end(), [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
     if (it == q.timers.end())
         return FALSE;
     q.timers.erase(it);
     return TRUE;
 }
 
-bool nextWakeTime(DWORD* tick)
-{
+bool nextWakeTime(DWORD* tick) {
     ThreadQueue& q = currentQueue();
     bool any = false;
     DWORD best = 0;
@@ -561,8 +533,7 @@ bool nextWakeTime(DWORD* tick)
     return any;
 }
 
-LRESULT callHooks(ThreadQueue& q, int kind, int code, WPARAM wParam, LPARAM lParam)
-{
+LRESULT callHooks(ThreadQueue& q, int kind, int code, WPARAM wParam, LPARAM lParam) {
     if (kind < 0 || kind >= 16)
         return 0;
     HookChain& chain = q.hooks[kind];
@@ -577,10 +548,9 @@ LRESULT callHooks(ThreadQueue& q, int kind, int code, WPARAM wParam, LPARAM lPar
     return 0;
 }
 
-HHOOK SetWindowsHookEx(int kind, HOOKPROC proc, HINSTANCE, DWORD threadId)
-{
-    if (!proc || (kind != WH_KEYBOARD && kind != WH_MOUSE && kind != WH_CALLWNDPROC && kind != WH_GETMESSAGE &&
-                  kind != WH_CBT))
+HHOOK SetWindowsHookEx(int kind, HOOKPROC proc, HINSTANCE, DWORD threadId) {
+    if (!proc ||
+        (kind != WH_KEYBOARD && kind != WH_MOUSE && kind != WH_CALLWNDPROC && kind != WH_GETMESSAGE && kind != WH_CBT))
         return nullptr;
     if (threadId != 0 && threadId != win::GetCurrentThreadId())
         return nullptr;
@@ -598,8 +568,7 @@ HHOOK SetWindowsHookEx(int kind, HOOKPROC proc, HINSTANCE, DWORD threadId)
     return hook->handle;
 }
 
-BOOL UnhookWindowsHookEx(HHOOK handle)
-{
+BOOL UnhookWindowsHookEx(HHOOK handle) {
     ThreadQueue& q = currentQueue();
     for (HookChain& chain : q.hooks) {
         for (auto it = chain.hooks.begin(); it != chain.hooks.end(); ++it) {
@@ -616,8 +585,7 @@ BOOL UnhookWindowsHookEx(HHOOK handle)
     return FALSE;
 }
 
-LRESULT CallNextHookEx(HHOOK handle, int code, WPARAM wParam, LPARAM lParam)
-{
+LRESULT CallNextHookEx(HHOOK handle, int code, WPARAM wParam, LPARAM lParam) {
     ThreadQueue& q = currentQueue();
     for (HookChain& chain : q.hooks) {
         for (std::size_t i = 0; i < chain.hooks.size(); ++i) {
@@ -637,8 +605,7 @@ LRESULT CallNextHookEx(HHOOK handle, int code, WPARAM wParam, LPARAM lParam)
 
 void setMessageObserver(MessageObserver* observer) { sys().observer = observer; }
 
-const char* messageName(UINT message)
-{
+const char* messageName(UINT message) {
     switch (message) {
         // clang-format off
 #define NAME(m) \
@@ -664,9 +631,8 @@ const char* messageName(UINT message)
         NAME(WM_MBUTTONUP) NAME(WM_MBUTTONDBLCLK) NAME(WM_MOUSEWHEEL) NAME(WM_PARENTNOTIFY) NAME(WM_CAPTURECHANGED)
         NAME(WM_MOUSEHOVER) NAME(WM_MOUSELEAVE)
 #undef NAME
-        // clang-format on
-    default:
-        break;
+            // clang-format on
+            default : break;
     }
     static thread_local char buffer[16];
     std::snprintf(buffer, sizeof buffer, "0x%04X", message);

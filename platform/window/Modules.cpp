@@ -21,8 +21,7 @@ namespace {
 constexpr HRESULT S_OK = 0;
 constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057u);
 
-HRESULT comctlVersion(DLLVERSIONINFO* info)
-{
+HRESULT comctlVersion(DLLVERSIONINFO* info) {
     if (!info || info->cbSize != sizeof(DLLVERSIONINFO))
         return E_INVALIDARG;
     info->dwMajorVersion = 6;
@@ -36,15 +35,13 @@ WinEventWatcher g_winEventWatcher = nullptr;
 
 // Nobody listens to accessibility events on this system; only a watcher
 // set by a test sees them.
-void notifyWinEvent(DWORD event, HWND hwnd, LONG objectId, LONG childId)
-{
+void notifyWinEvent(DWORD event, HWND hwnd, LONG objectId, LONG childId) {
     if (g_winEventWatcher)
         g_winEventWatcher(event, hwnd, objectId, childId);
 }
 
 template <class F>
-FARPROC entry(F* f)
-{
+FARPROC entry(F* f) {
     return reinterpret_cast<FARPROC>(f);
 }
 
@@ -60,8 +57,7 @@ struct Library {
     void* (*dynamic)(const char*);
 };
 
-const std::vector<Library>& libraries()
-{
+const std::vector<Library>& libraries() {
     static const std::vector<Library>* all = new std::vector<Library>{
         {"USER32",
          {{"GetSystemMetrics", entry(&GetSystemMetrics)},
@@ -91,14 +87,12 @@ struct AddedLibrary {
     FARPROC (*lookup)(const char* name);
 };
 
-std::mutex& addedLock()
-{
+std::mutex& addedLock() {
     static std::mutex* lock = new std::mutex;
     return *lock;
 }
 
-std::deque<AddedLibrary>& added()
-{
+std::deque<AddedLibrary>& added() {
     static std::deque<AddedLibrary>* all = new std::deque<AddedLibrary>;
     return *all;
 }
@@ -107,8 +101,7 @@ std::deque<AddedLibrary>& added()
 // as executables conventionally load there.
 const HMODULE kProgram = reinterpret_cast<HMODULE>(static_cast<std::uintptr_t>(0x400000));
 
-std::string baseName(const char* name)
-{
+std::string baseName(const char* name) {
     std::string base = name;
     const std::size_t slash = base.find_last_of("\\/");
     if (slash != std::string::npos)
@@ -118,8 +111,7 @@ std::string baseName(const char* name)
     return base;
 }
 
-HMODULE find(const char* name)
-{
+HMODULE find(const char* name) {
     if (!name)
         return nullptr;
     const std::string base = baseName(name);
@@ -136,8 +128,7 @@ HMODULE find(const char* name)
 }
 
 // The added library of a handle, or null.
-const AddedLibrary* addedOf(HMODULE module)
-{
+const AddedLibrary* addedOf(HMODULE module) {
     const auto value = reinterpret_cast<std::uintptr_t>(module);
     const std::size_t builtIn = libraries().size();
     std::lock_guard<std::mutex> guard(addedLock());
@@ -145,8 +136,7 @@ const AddedLibrary* addedOf(HMODULE module)
     return value > builtIn && value <= builtIn + more.size() ? &more[value - builtIn - 1] : nullptr;
 }
 
-const Library* libraryOf(HMODULE module)
-{
+const Library* libraryOf(HMODULE module) {
     const auto value = reinterpret_cast<std::uintptr_t>(module);
     const std::vector<Library>& all = libraries();
     return value >= 1 && value <= all.size() ? &all[value - 1] : nullptr;
@@ -154,16 +144,14 @@ const Library* libraryOf(HMODULE module)
 
 }  // namespace
 
-HMODULE LoadLibrary(const char* name)
-{
+HMODULE LoadLibrary(const char* name) {
     HMODULE module = find(name);
     if (const AddedLibrary* library = addedOf(module))
         library->onLoad();
     return module;
 }
 
-void addSystemLibrary(const char* name, void (*onLoad)(), FARPROC (*lookup)(const char* name))
-{
+void addSystemLibrary(const char* name, void (*onLoad)(), FARPROC (*lookup)(const char* name)) {
     if (!name || !*name || !onLoad || find(name))
         return;
     std::lock_guard<std::mutex> guard(addedLock());
@@ -174,8 +162,7 @@ HMODULE GetModuleHandle(const char* name) { return name ? find(name) : kProgram;
 
 BOOL FreeLibrary(HMODULE module) { return libraryOf(module) || addedOf(module) ? TRUE : FALSE; }
 
-FARPROC GetProcAddress(HMODULE module, const char* name)
-{
+FARPROC GetProcAddress(HMODULE module, const char* name) {
     // Ordinals (a number in place of the name) are not offered.
     if (reinterpret_cast<std::uintptr_t>(name) < 0x10000)
         return nullptr;
@@ -190,8 +177,7 @@ FARPROC GetProcAddress(HMODULE module, const char* name)
     return library->dynamic ? reinterpret_cast<FARPROC>(library->dynamic(name)) : nullptr;
 }
 
-BOOL GetVersionEx(OSVERSIONINFOA* info)
-{
+BOOL GetVersionEx(OSVERSIONINFOA* info) {
     if (!info || info->dwOSVersionInfoSize != sizeof(OSVERSIONINFOA))
         return FALSE;
     info->dwMajorVersion = 5;

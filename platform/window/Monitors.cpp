@@ -20,8 +20,7 @@ struct Monitor {
     RECT work;
 };
 
-std::vector<Monitor> monitors()
-{
+std::vector<Monitor> monitors() {
     std::vector<Monitor> out;
     if (Backend* b = sys().backend) {
         Monitor m;
@@ -46,16 +45,14 @@ std::vector<Monitor> monitors()
 
 HMONITOR handleOf(std::size_t index) { return reinterpret_cast<HMONITOR>(static_cast<std::uintptr_t>(index + 1)); }
 
-std::int64_t distanceSquared(const RECT& r, POINT p)
-{
+std::int64_t distanceSquared(const RECT& r, POINT p) {
     const std::int64_t x = p.x, y = p.y;
     const std::int64_t dx = x < r.left ? r.left - x : (x >= r.right ? x - r.right + 1 : 0);
     const std::int64_t dy = y < r.top ? r.top - y : (y >= r.bottom ? y - r.bottom + 1 : 0);
     return dx * dx + dy * dy;
 }
 
-HMONITOR fallback(const std::vector<Monitor>& all, POINT centre, DWORD flags)
-{
+HMONITOR fallback(const std::vector<Monitor>& all, POINT centre, DWORD flags) {
     if (all.empty() || flags == MONITOR_DEFAULTTONULL)
         return nullptr;
     if (flags == MONITOR_DEFAULTTOPRIMARY)
@@ -69,8 +66,7 @@ HMONITOR fallback(const std::vector<Monitor>& all, POINT centre, DWORD flags)
 
 }  // namespace
 
-HMONITOR MonitorFromPoint(POINT point, DWORD flags)
-{
+HMONITOR MonitorFromPoint(POINT point, DWORD flags) {
     const std::vector<Monitor> all = monitors();
     for (std::size_t i = 0; i < all.size(); ++i)
         if (ptInRect(all[i].area, point))
@@ -78,8 +74,7 @@ HMONITOR MonitorFromPoint(POINT point, DWORD flags)
     return fallback(all, point, flags);
 }
 
-HMONITOR MonitorFromRect(const RECT* rect, DWORD flags)
-{
+HMONITOR MonitorFromRect(const RECT* rect, DWORD flags) {
     if (!rect)
         return nullptr;
     const std::vector<Monitor> all = monitors();
@@ -101,8 +96,7 @@ HMONITOR MonitorFromRect(const RECT* rect, DWORD flags)
     return fallback(all, POINT{middle(rect->left, rect->right), middle(rect->top, rect->bottom)}, flags);
 }
 
-HMONITOR MonitorFromWindow(HWND hwnd, DWORD flags)
-{
+HMONITOR MonitorFromWindow(HWND hwnd, DWORD flags) {
     RECT r;
     if (!GetWindowRect(hwnd, &r))
         return flags == MONITOR_DEFAULTTONULL ? nullptr : handleOf(0);
@@ -114,8 +108,7 @@ HMONITOR MonitorFromWindow(HWND hwnd, DWORD flags)
     return MonitorFromRect(&r, flags);
 }
 
-BOOL GetMonitorInfo(HMONITOR monitor, MONITORINFO* info)
-{
+BOOL GetMonitorInfo(HMONITOR monitor, MONITORINFO* info) {
     const auto index = reinterpret_cast<std::uintptr_t>(monitor);
     const std::vector<Monitor> all = monitors();
     if (!info || index == 0 || index > all.size() || info->cbSize < sizeof(MONITORINFO))
@@ -132,8 +125,7 @@ BOOL GetMonitorInfo(HMONITOR monitor, MONITORINFO* info)
     return TRUE;
 }
 
-BOOL EnumDisplayMonitors(HDC dc, const RECT* clip, MONITORENUMPROC proc, LPARAM data)
-{
+BOOL EnumDisplayMonitors(HDC dc, const RECT* clip, MONITORENUMPROC proc, LPARAM data) {
     if (dc || !proc)
         return FALSE;
     const std::vector<Monitor> all = monitors();

@@ -23,8 +23,7 @@ namespace {
 
 bool hasCaption(DWORD style) { return (style & WS_CAPTION) == WS_CAPTION; }
 
-int frameWidth(DWORD style, DWORD exStyle)
-{
+int frameWidth(DWORD style, DWORD exStyle) {
     if (style & WS_THICKFRAME)
         return GetSystemMetrics(SM_CXFRAME);
     if ((style & WS_DLGFRAME) || (exStyle & WS_EX_DLGMODALFRAME))
@@ -37,16 +36,15 @@ int frameWidth(DWORD style, DWORD exStyle)
 // The parts of a frame in window coordinates.
 struct FrameLayout {
     int frame = 0;
-    RECT caption;  // empty without a caption; the bar without its bottom line
-    RECT icon;     // empty without a system-menu icon
+    RECT caption;                    // empty without a caption; the bar without its bottom line
+    RECT icon;                       // empty without a system-menu icon
     RECT close, maximize, minimize;  // empty when absent
     RECT menuBar;
     RECT vscroll, hscroll;
     RECT client;
 };
 
-FrameLayout layoutOf(const Window* w)
-{
+FrameLayout layoutOf(const Window* w) {
     FrameLayout l;
     const int width = w->rect.right - w->rect.left, height = w->rect.bottom - w->rect.top;
     l.frame = frameWidth(w->style, w->exStyle);
@@ -96,8 +94,7 @@ FrameLayout layoutOf(const Window* w)
     return l;
 }
 
-TRIVERTEX vertex(int x, int y, COLORREF c)
-{
+TRIVERTEX vertex(int x, int y, COLORREF c) {
     TRIVERTEX v;
     v.x = x;
     v.y = y;
@@ -107,14 +104,13 @@ TRIVERTEX vertex(int x, int y, COLORREF c)
     return v;
 }
 
-void drawCaption(HDC dc, const Window* w, const FrameLayout& l, bool active)
-{
+void drawCaption(HDC dc, const Window* w, const FrameLayout& l, bool active) {
     const RECT& c = l.caption;
     // The classic caption: a gradient from the caption colour to its
     // gradient colour, and a line of the face colour below it.
-    const TRIVERTEX v[2] = {vertex(c.left, c.top, GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION)),
-                            vertex(c.right, c.bottom,
-                                   GetSysColor(active ? COLOR_GRADIENTACTIVECAPTION : COLOR_GRADIENTINACTIVECAPTION))};
+    const TRIVERTEX v[2] = {
+        vertex(c.left, c.top, GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION)),
+        vertex(c.right, c.bottom, GetSysColor(active ? COLOR_GRADIENTACTIVECAPTION : COLOR_GRADIENTINACTIVECAPTION))};
     GRADIENT_RECT mesh{0, 1};
     GradientFill(dc, v, 2, &mesh, 1, GRADIENT_FILL_RECT_H);
     const RECT line{c.left, c.bottom, c.right, c.bottom + 1};
@@ -159,8 +155,7 @@ void drawCaption(HDC dc, const Window* w, const FrameLayout& l, bool active)
     button(l.close, DFCS_CAPTIONCLOSE, HTCLOSE, !(w->cls && (w->cls->style & CS_NOCLOSE)));
 }
 
-void drawFrame(HDC dc, const Window* w, const FrameLayout& l, bool active)
-{
+void drawFrame(HDC dc, const Window* w, const FrameLayout& l, bool active) {
     const int width = w->rect.right - w->rect.left, height = w->rect.bottom - w->rect.top;
     RECT r{0, 0, width, height};
     if (w->style & (WS_THICKFRAME | WS_DLGFRAME) || (w->exStyle & WS_EX_DLGMODALFRAME)) {
@@ -203,8 +198,7 @@ void drawFrame(HDC dc, const Window* w, const FrameLayout& l, bool active)
 
 }  // namespace
 
-RECT defaultNonClient(DWORD style, DWORD exStyle, RECT r, bool menu)
-{
+RECT defaultNonClient(DWORD style, DWORD exStyle, RECT r, bool menu) {
     Window probe;
     probe.style = style;
     probe.exStyle = exStyle;
@@ -219,8 +213,7 @@ RECT defaultNonClient(DWORD style, DWORD exStyle, RECT r, bool menu)
     return c;
 }
 
-LRESULT defaultNcHitTest(Window* w, POINT screen)
-{
+LRESULT defaultNcHitTest(Window* w, POINT screen) {
     const RECT wr = windowRectOnScreen(w);
     if (!ptInRect(wr, screen))
         return HTNOWHERE;
@@ -237,22 +230,33 @@ LRESULT defaultNcHitTest(Window* w, POINT screen)
         if (left || right || top || bottom) {
             const bool nearLeft = p.x < corner, nearRight = p.x >= width - corner;
             const bool nearTop = p.y < corner, nearBottom = p.y >= height - corner;
-            if ((top && nearLeft) || (left && nearTop)) return HTTOPLEFT;
-            if ((top && nearRight) || (right && nearTop)) return HTTOPRIGHT;
-            if ((bottom && nearLeft) || (left && nearBottom)) return HTBOTTOMLEFT;
-            if ((bottom && nearRight) || (right && nearBottom)) return HTBOTTOMRIGHT;
-            if (left) return HTLEFT;
-            if (right) return HTRIGHT;
-            if (top) return HTTOP;
+            if ((top && nearLeft) || (left && nearTop))
+                return HTTOPLEFT;
+            if ((top && nearRight) || (right && nearTop))
+                return HTTOPRIGHT;
+            if ((bottom && nearLeft) || (left && nearBottom))
+                return HTBOTTOMLEFT;
+            if ((bottom && nearRight) || (right && nearBottom))
+                return HTBOTTOMRIGHT;
+            if (left)
+                return HTLEFT;
+            if (right)
+                return HTRIGHT;
+            if (top)
+                return HTTOP;
             return HTBOTTOM;
         }
     }
     if (!isRectEmpty(l.caption) && p.y >= l.caption.top && p.y <= l.caption.bottom && p.x >= l.caption.left &&
         p.x < l.caption.right) {
-        if (ptInRect(l.icon, p)) return HTSYSMENU;
-        if (ptInRect(l.close, p)) return HTCLOSE;
-        if (ptInRect(l.maximize, p)) return HTMAXBUTTON;
-        if (ptInRect(l.minimize, p)) return HTMINBUTTON;
+        if (ptInRect(l.icon, p))
+            return HTSYSMENU;
+        if (ptInRect(l.close, p))
+            return HTCLOSE;
+        if (ptInRect(l.maximize, p))
+            return HTMAXBUTTON;
+        if (ptInRect(l.minimize, p))
+            return HTMINBUTTON;
         return HTCAPTION;
     }
     if (ptInRect(l.menuBar, p))
@@ -267,8 +271,7 @@ LRESULT defaultNcHitTest(Window* w, POINT screen)
     return HTBORDER;
 }
 
-void paintNonClient(HWND hwnd)
-{
+void paintNonClient(HWND hwnd) {
     Window* w = lookup(hwnd);
     if (!w || w->isDesktop || !reallyVisible(w) || w->rect == w->client)
         return;
@@ -282,14 +285,12 @@ void paintNonClient(HWND hwnd)
     ReleaseDC(hwnd, dc);
 }
 
-RECT nonClientScrollRect(const Window* w, int bar)
-{
+RECT nonClientScrollRect(const Window* w, int bar) {
     const FrameLayout l = layoutOf(w);
     return bar == SB_VERT ? l.vscroll : l.hscroll;
 }
 
-void paintNonClientScrollBars(HWND hwnd)
-{
+void paintNonClientScrollBars(HWND hwnd) {
     Window* w = lookup(hwnd);
     if (!w || w->isDesktop || !reallyVisible(w) || !(w->style & (WS_VSCROLL | WS_HSCROLL)))
         return;
@@ -313,8 +314,7 @@ struct NonClientBar {
     int bar;
 };
 
-ScrollBarState* fetchNonClientBar(void* context)
-{
+ScrollBarState* fetchNonClientBar(void* context) {
     const auto* c = static_cast<NonClientBar*>(context);
     Window* w = lookup(c->hwnd);
     if (!w)
@@ -324,15 +324,13 @@ ScrollBarState* fetchNonClientBar(void* context)
 
 void repaintNonClientBar(void* context) { paintNonClientScrollBars(static_cast<NonClientBar*>(context)->hwnd); }
 
-RECT rectOfNonClientBar(void* context)
-{
+RECT rectOfNonClientBar(void* context) {
     const auto* c = static_cast<NonClientBar*>(context);
     const Window* w = lookup(c->hwnd);
     return w ? nonClientScrollRect(w, c->bar) : RECT{};
 }
 
-POINT toNonClientBar(void* context, POINT screen)
-{
+POINT toNonClientBar(void* context, POINT screen) {
     const Window* w = lookup(static_cast<NonClientBar*>(context)->hwnd);
     if (!w)
         return screen;
@@ -342,8 +340,7 @@ POINT toNonClientBar(void* context, POINT screen)
 
 }  // namespace
 
-void trackNonClientScrollBar(HWND hwnd, int bar, POINT screen)
-{
+void trackNonClientScrollBar(HWND hwnd, int bar, POINT screen) {
     NonClientBar context{hwnd, bar};
     ScrollBarTracking t;
     t.captureWindow = hwnd;
@@ -359,8 +356,7 @@ void trackNonClientScrollBar(HWND hwnd, int bar, POINT screen)
         trackScrollBar(t, toNonClientBar(&context, screen));
 }
 
-bool trackCaptionButton(HWND hwnd, LRESULT hit)
-{
+bool trackCaptionButton(HWND hwnd, LRESULT hit) {
     Window* w = lookup(hwnd);
     if (!w)
         return false;

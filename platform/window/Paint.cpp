@@ -21,14 +21,12 @@ struct OpenContexts {
     std::vector<std::unique_ptr<PaintContext>> list;
 };
 
-OpenContexts& openContexts()
-{
+OpenContexts& openContexts() {
     static OpenContexts* o = new OpenContexts;
     return *o;
 }
 
-HDC keep(std::unique_ptr<PaintContext> dc)
-{
+HDC keep(std::unique_ptr<PaintContext> dc) {
     OpenContexts& o = openContexts();
     std::lock_guard<std::mutex> guard(o.lock);
     o.list.push_back(std::move(dc));
@@ -37,8 +35,7 @@ HDC keep(std::unique_ptr<PaintContext> dc)
 
 // A DC of a mirrored window's client area draws right to left across the
 // client width.
-HDC clientLayout(HDC dc, const Window* w)
-{
+HDC clientLayout(HDC dc, const Window* w) {
     if (isMirrored(w) && dc) {
         SetLayout(dc, LAYOUT_RTL);
         if (DeviceContext* d = dcOf(dc))
@@ -47,8 +44,7 @@ HDC clientLayout(HDC dc, const Window* w)
     return dc;
 }
 
-std::unique_ptr<PaintContext> takeBack(HDC dc)
-{
+std::unique_ptr<PaintContext> takeBack(HDC dc) {
     OpenContexts& o = openContexts();
     std::lock_guard<std::mutex> guard(o.lock);
     for (auto it = o.list.begin(); it != o.list.end(); ++it)
@@ -63,8 +59,7 @@ std::unique_ptr<PaintContext> takeBack(HDC dc)
 // Copies into each pixel of `target` (buffer coordinates) the pixel (dx, dy)
 // before it. Every source pixel is read before any is written, so the
 // pieces of an overlapping move see the old pixels.
-void movePixels(PixelBuffer& buffer, const BandRegion& target, int dx, int dy)
-{
+void movePixels(PixelBuffer& buffer, const BandRegion& target, int dx, int dy) {
     const RECT bounds = buffer.bounds();
     // The sources are copied aside first, into one buffer kept between
     // calls: scrolling a large window would otherwise map fresh pages at
@@ -93,15 +88,13 @@ void movePixels(PixelBuffer& buffer, const BandRegion& target, int dx, int dy)
     }
 }
 
-const Window* topOf(const Window* w)
-{
+const Window* topOf(const Window* w) {
     while (w->parent && !w->parent->isDesktop)
         w = w->parent;
     return w;
 }
 
-BandRegion shapeInTop(const Window* x)
-{
+BandRegion shapeInTop(const Window* x) {
     const RECT r = windowRectInTop(x);
     BandRegion shape(r);
     if (x->windowRegion) {
@@ -112,15 +105,13 @@ BandRegion shapeInTop(const Window* x)
     return shape;
 }
 
-void present(Window* top, const BandRegion& dirty)
-{
+void present(Window* top, const BandRegion& dirty) {
     WindowSystem& s = sys();
     if (s.backend && top->surfaceMade && top->surface && !dirty.empty())
         s.backend.load()->present(top->handle, *top->surface, dirty);
 }
 
-void updateNow(HWND h, bool children)
-{
+void updateNow(HWND h, bool children) {
     Window* w = lookup(h);
     if (!w || !reallyVisible(w))
         return;
@@ -137,8 +128,7 @@ void updateNow(HWND h, bool children)
 
 // Frames and backgrounds that wait are drawn now; the update regions stay
 // for WM_PAINT.
-void eraseNow(HWND h, bool children)
-{
+void eraseNow(HWND h, bool children) {
     Window* w = lookup(h);
     if (!w || !reallyVisible(w))
         return;
@@ -175,8 +165,7 @@ void eraseNow(HWND h, bool children)
 
 }  // namespace
 
-BandRegion visibleRegion(const Window* w, bool clientArea, bool forIsland)
-{
+BandRegion visibleRegion(const Window* w, bool clientArea, bool forIsland) {
     if (!w || w->isDesktop || !reallyVisible(w))
         return BandRegion();
     const Window* top = topOf(w);
@@ -206,8 +195,7 @@ BandRegion visibleRegion(const Window* w, bool clientArea, bool forIsland)
     return rgn;
 }
 
-bool ensureSurface(Window* w)
-{
+bool ensureSurface(Window* w) {
     if (!isTopLevel(w))
         return false;
     if (!w->surface)
@@ -222,8 +210,7 @@ bool ensureSurface(Window* w)
     return false;
 }
 
-void publishSurfaceIcons(const Window* w)
-{
+void publishSurfaceIcons(const Window* w) {
     Backend* b = sys().backend;
     if (!b || !w->surfaceMade)
         return;
@@ -232,15 +219,13 @@ void publishSurfaceIcons(const Window* w)
     std::vector<Backend::IconImage> images;
     for (HICON icon : {big, small}) {
         Backend::IconImage image;
-        if (icon && (images.empty() || icon != big) &&
-            iconPixels(icon, &image.width, &image.height, &image.argb))
+        if (icon && (images.empty() || icon != big) && iconPixels(icon, &image.width, &image.height, &image.argb))
             images.push_back(std::move(image));
     }
     b->setSurfaceIcons(w->handle, images);
 }
 
-void refreshIslands()
-{
+void refreshIslands() {
     WindowSystem& s = sys();
     for (HWND h : s.islands) {
         Window* w = lookup(h);
@@ -275,8 +260,7 @@ void refreshIslands()
     }
 }
 
-void invalidateWindow(Window* w, const BandRegion* clientRgn, UINT flags)
-{
+void invalidateWindow(Window* w, const BandRegion* clientRgn, UINT flags) {
     if (!w || w->isDesktop)
         return;
     // A layered window given its picture whole is never painted.
@@ -304,8 +288,7 @@ void invalidateWindow(Window* w, const BandRegion* clientRgn, UINT flags)
     }
     if (flags & RDW_NOINTERNALPAINT)
         w->internalPaint = false;
-    const bool children =
-        (flags & RDW_ALLCHILDREN) || (!(flags & RDW_NOCHILDREN) && !(w->style & WS_CLIPCHILDREN));
+    const bool children = (flags & RDW_ALLCHILDREN) || (!(flags & RDW_NOCHILDREN) && !(w->style & WS_CLIPCHILDREN));
     if (!children || area.empty())
         return;
     for (Window* c : w->children) {
@@ -322,8 +305,7 @@ void invalidateWindow(Window* w, const BandRegion* clientRgn, UINT flags)
     }
 }
 
-void applyRemoteInvalidations(ThreadQueue& q)
-{
+void applyRemoteInvalidations(ThreadQueue& q) {
     std::vector<ThreadQueue::RemoteRedraw> pending;
     {
         std::lock_guard<std::mutex> guard(q.lock);
@@ -344,8 +326,7 @@ void applyRemoteInvalidations(ThreadQueue& q)
 namespace {
 
 // Whether drawing into the window is discarded by LockWindowUpdate.
-bool lockedOut(Window* w)
-{
+bool lockedOut(Window* w) {
     WindowSystem& s = sys();
     Window* locked = lookup(s.lockedWindow);
     if (!locked || !(locked->isDesktop || isDescendant(locked, w)))
@@ -356,8 +337,7 @@ bool lockedOut(Window* w)
 
 }  // namespace
 
-HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps)
-{
+HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
     Window* w = lookup(hwnd);
     if (!w || w->isDesktop || !ps)
         return nullptr;
@@ -383,7 +363,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps)
     if (lockedOut(w))
         clip.clear();
     HDC dc = clientLayout(keep(std::make_unique<PaintContext>(top->surface.get(), POINT{clientTop.left, clientTop.top},
-                                                               std::move(clip), hwnd)),
+                                                              std::move(clip), hwnd)),
                           w);
     ps->hdc = dc;
     ps->rcPaint = mirrorRect(w, intersectRects(update.box(), RECT{0, 0, w->client.right - w->client.left,
@@ -394,8 +374,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps)
     return dc;
 }
 
-BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps)
-{
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
     if (!ps)
         return FALSE;
     ReleaseDC(hwnd, ps->hdc);
@@ -403,8 +382,7 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps)
     return TRUE;
 }
 
-BOOL RedrawWindow(HWND hwnd, const RECT* rect, const BandRegion* region, UINT flags)
-{
+BOOL RedrawWindow(HWND hwnd, const RECT* rect, const BandRegion* region, UINT flags) {
     if (!hwnd) {
         ThreadQueue& q = currentQueue();
         std::vector<HWND> tops;
@@ -447,31 +425,26 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, const BandRegion* region, UINT fl
     return TRUE;
 }
 
-BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase)
-{
+BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
     return RedrawWindow(hwnd, rect, nullptr, RDW_INVALIDATE | (erase ? RDW_ERASE : 0u));
 }
 
-BOOL InvalidateRgn(HWND hwnd, const BandRegion* region, BOOL erase)
-{
+BOOL InvalidateRgn(HWND hwnd, const BandRegion* region, BOOL erase) {
     return RedrawWindow(hwnd, nullptr, region, RDW_INVALIDATE | (erase ? RDW_ERASE : 0u));
 }
 
-BOOL ValidateRect(HWND hwnd, const RECT* rect)
-{
+BOOL ValidateRect(HWND hwnd, const RECT* rect) {
     return RedrawWindow(hwnd, rect, nullptr, RDW_VALIDATE | RDW_NOCHILDREN);
 }
 
-BOOL UpdateWindow(HWND hwnd)
-{
+BOOL UpdateWindow(HWND hwnd) {
     if (!lookup(hwnd))
         return FALSE;
     updateNow(hwnd, true);
     return TRUE;
 }
 
-BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL)
-{
+BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL) {
     Window* w = lookup(hwnd);
     if (!w)
         return FALSE;
@@ -480,8 +453,7 @@ BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL)
     return w->update.empty() ? FALSE : TRUE;
 }
 
-bool getUpdateRegion(HWND hwnd, BandRegion* out)
-{
+bool getUpdateRegion(HWND hwnd, BandRegion* out) {
     Window* w = lookup(hwnd);
     if (!w || !out)
         return false;
@@ -493,8 +465,7 @@ HDC GetDC(HWND hwnd) { return GetDCEx(hwnd, nullptr, DCX_CACHE); }
 
 HDC GetWindowDC(HWND hwnd) { return GetDCEx(hwnd, nullptr, DCX_WINDOW | DCX_CACHE); }
 
-HDC GetDCEx(HWND hwnd, const BandRegion* region, DWORD flags)
-{
+HDC GetDCEx(HWND hwnd, const BandRegion* region, DWORD flags) {
     WindowSystem& s = sys();
     Window* desktop = desktopWindow();
     Window* w = hwnd ? lookup(hwnd) : desktop;
@@ -530,13 +501,12 @@ HDC GetDCEx(HWND hwnd, const BandRegion* region, DWORD flags)
     }
     if (!(flags & DCX_LOCKWINDOWUPDATE) && lockedOut(w))
         clip.clear();
-    HDC dc = keep(std::make_unique<PaintContext>(top->surface.get(), POINT{area.left, area.top}, std::move(clip),
-                                                  w->handle));
+    HDC dc = keep(
+        std::make_unique<PaintContext>(top->surface.get(), POINT{area.left, area.top}, std::move(clip), w->handle));
     return whole ? dc : clientLayout(dc, w);
 }
 
-BOOL LockWindowUpdate(HWND hwnd)
-{
+BOOL LockWindowUpdate(HWND hwnd) {
     WindowSystem& s = sys();
     if (hwnd) {
         if (lookup(s.lockedWindow) || !lookup(hwnd))
@@ -557,8 +527,7 @@ BOOL LockWindowUpdate(HWND hwnd)
     return TRUE;
 }
 
-int ReleaseDC(HWND, HDC dc)
-{
+int ReleaseDC(HWND, HDC dc) {
     std::unique_ptr<PaintContext> owned = takeBack(dc);
     if (!owned)
         return 0;
@@ -572,9 +541,8 @@ int ReleaseDC(HWND, HDC dc)
     return 1;
 }
 
-int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip, BandRegion* update, RECT* updateRect,
-                   UINT flags)
-{
+int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip, BandRegion* update,
+                   RECT* updateRect, UINT flags) {
     Window* w = lookup(hwnd);
     if (!w || w->isDesktop)
         return ERROR;
@@ -647,14 +615,12 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cl
     return bands == 0 ? NULLREGION : bands == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
 
-BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip)
-{
+BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip) {
     const UINT flags = SW_INVALIDATE | SW_ERASE | (scroll ? 0u : SW_SCROLLCHILDREN);
     return ScrollWindowEx(hwnd, dx, dy, scroll, clip, nullptr, nullptr, flags) != ERROR ? TRUE : FALSE;
 }
 
-bool getVisibleRegion(HWND hwnd, BandRegion* out)
-{
+bool getVisibleRegion(HWND hwnd, BandRegion* out) {
     Window* w = lookup(hwnd);
     if (!w || !out)
         return false;
@@ -664,8 +630,7 @@ bool getVisibleRegion(HWND hwnd, BandRegion* out)
     return true;
 }
 
-bool getIslandShape(HWND hwnd, BandRegion* out)
-{
+bool getIslandShape(HWND hwnd, BandRegion* out) {
     Window* w = lookup(hwnd);
     if (!w || !w->island || !out)
         return false;
@@ -673,8 +638,7 @@ bool getIslandShape(HWND hwnd, BandRegion* out)
     return true;
 }
 
-const PixelBuffer* topLevelSurface(HWND hwnd)
-{
+const PixelBuffer* topLevelSurface(HWND hwnd) {
     Window* w = lookup(hwnd);
     if (!w || w->isDesktop)
         return nullptr;

@@ -19,14 +19,12 @@ struct Registry {
     std::vector<PaintContext*> list;
 };
 
-Registry& registry()
-{
+Registry& registry() {
     static Registry* r = new Registry;  // DCs may be released during static destruction
     return *r;
 }
 
-Surface surfaceOf(PixelBuffer* buffer)
-{
+Surface surfaceOf(PixelBuffer* buffer) {
     Surface s;
     if (!buffer || buffer->width() <= 0 || buffer->height() <= 0)
         return s;
@@ -40,8 +38,7 @@ Surface surfaceOf(PixelBuffer* buffer)
 }
 
 // The clip as a drawing-layer region in device points (relative to origin).
-void applyClip(HDC dc, const BandRegion& clip, POINT origin)
-{
+void applyClip(HDC dc, const BandRegion& clip, POINT origin) {
     HRGN visible = CreateRectRgn(0, 0, 0, 0);
     for (const RECT& r : clip.rects()) {
         HRGN part = CreateRectRgn(r.left - origin.x, r.top - origin.y, r.right - origin.x, r.bottom - origin.y);
@@ -57,8 +54,7 @@ std::atomic<BrushPainter> installedPainter{nullptr};
 }  // namespace
 
 PaintContext::PaintContext(PixelBuffer* surface, POINT origin, BandRegion clip, HWND window)
-    : surface_(surface), origin_(origin), clip_(std::move(clip)), window_(window)
-{
+    : surface_(surface), origin_(origin), clip_(std::move(clip)), window_(window) {
     if (surface_)
         clip_.intersect(surface_->bounds());
     else
@@ -71,8 +67,7 @@ PaintContext::PaintContext(PixelBuffer* surface, POINT origin, BandRegion clip, 
     r.list.push_back(this);
 }
 
-PaintContext::~PaintContext()
-{
+PaintContext::~PaintContext() {
     {
         Registry& r = registry();
         std::lock_guard<std::mutex> guard(r.lock);
@@ -81,35 +76,30 @@ PaintContext::~PaintContext()
     DeleteDC(dc_);
 }
 
-void PaintContext::retarget()
-{
+void PaintContext::retarget() {
     clip_.intersect(surface_ ? surface_->bounds() : RECT{});
     SetSurfaceDCSurface(dc_, surfaceOf(surface_));
     applyClip(dc_, clip_, origin_);
 }
 
-void PaintContext::detach()
-{
+void PaintContext::detach() {
     surface_ = nullptr;
     clip_.clear();
     SetSurfaceDCSurface(dc_, Surface());
 }
 
-void PaintContext::fillSolid(const RECT& rect, COLORREF color)
-{
+void PaintContext::fillSolid(const RECT& rect, COLORREF color) {
     const COLORREF old = SetDCBrushColor(dc_, color);
     FillRect(dc_, &rect, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
     SetDCBrushColor(dc_, old);
 }
 
-COLORREF PaintContext::pixel(int x, int y) const
-{
+COLORREF PaintContext::pixel(int x, int y) const {
     const COLORREF c = GetPixel(dc_, x, y);
     return c == CLR_INVALID ? kNoColor : c;
 }
 
-PaintContext* paintContext(HDC dc)
-{
+PaintContext* paintContext(HDC dc) {
     if (!dc)
         return nullptr;
     Registry& r = registry();
@@ -120,8 +110,7 @@ PaintContext* paintContext(HDC dc)
     return nullptr;
 }
 
-void retargetContexts(const PixelBuffer* buffer)
-{
+void retargetContexts(const PixelBuffer* buffer) {
     Registry& r = registry();
     std::lock_guard<std::mutex> guard(r.lock);
     for (PaintContext* c : r.list)
@@ -129,8 +118,7 @@ void retargetContexts(const PixelBuffer* buffer)
             c->retarget();
 }
 
-void detachContexts(const PixelBuffer* buffer)
-{
+void detachContexts(const PixelBuffer* buffer) {
     Registry& r = registry();
     std::lock_guard<std::mutex> guard(r.lock);
     for (PaintContext* c : r.list)
@@ -140,8 +128,7 @@ void detachContexts(const PixelBuffer* buffer)
 
 void setBrushPainter(BrushPainter painter) { installedPainter = painter; }
 
-bool paintClassBrush(HDC dc, const RECT& rect, HBRUSH brush)
-{
+bool paintClassBrush(HDC dc, const RECT& rect, HBRUSH brush) {
     if (BrushPainter painter = installedPainter.load())
         if (painter(dc, rect, brush))
             return true;

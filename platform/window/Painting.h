@@ -67,8 +67,8 @@ constexpr UINT SW_ERASE = 0x0004;
 // invalidated (erased with SW_ERASE). SW_SCROLLCHILDREN moves the children
 // that meet the scroll rectangle too. Answers the kind of the uncovered
 // region.
-int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip, BandRegion* update, RECT* updateRect,
-                   UINT flags);
+int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip, BandRegion* update,
+                   RECT* updateRect, UINT flags);
 BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip);
 
 // The visible part of a window (client coordinates) under Win32's clipping

@@ -14,8 +14,7 @@ PixelBuffer::PixelBuffer(const PixelBuffer& other) { *this = other; }
 
 PixelBuffer::PixelBuffer(PixelBuffer&& other) noexcept { *this = std::move(other); }
 
-PixelBuffer& PixelBuffer::operator=(const PixelBuffer& other)
-{
+PixelBuffer& PixelBuffer::operator=(const PixelBuffer& other) {
     if (this == &other)
         return *this;
     width_ = other.width_;
@@ -28,8 +27,7 @@ PixelBuffer& PixelBuffer::operator=(const PixelBuffer& other)
     return *this;
 }
 
-PixelBuffer& PixelBuffer::operator=(PixelBuffer&& other) noexcept
-{
+PixelBuffer& PixelBuffer::operator=(PixelBuffer&& other) noexcept {
     if (this == &other)
         return *this;
     width_ = std::exchange(other.width_, 0);
@@ -41,16 +39,14 @@ PixelBuffer& PixelBuffer::operator=(PixelBuffer&& other) noexcept
     return *this;
 }
 
-void PixelBuffer::reserveStorage()
-{
+void PixelBuffer::reserveStorage() {
     if (count() <= capacity_)
         return;
     pixels_.reset(new std::uint32_t[count()]);
     capacity_ = count();
 }
 
-void PixelBuffer::resize(int width, int height)
-{
+void PixelBuffer::resize(int width, int height) {
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);
     produce_ = nullptr;
@@ -59,8 +55,7 @@ void PixelBuffer::resize(int width, int height)
         std::memset(pixels_.get(), 0, count() * sizeof(std::uint32_t));
 }
 
-void PixelBuffer::resizeDeferred(int width, int height, std::function<void(PixelBuffer&)> produce)
-{
+void PixelBuffer::resizeDeferred(int width, int height, std::function<void(PixelBuffer&)> produce) {
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);
     // Sized now, so that a surface can point at the storage before the
@@ -69,30 +64,26 @@ void PixelBuffer::resizeDeferred(int width, int height, std::function<void(Pixel
     produce_ = std::move(produce);
 }
 
-void PixelBuffer::produceNow() const
-{
+void PixelBuffer::produceNow() const {
     // Taken first: the producer reads and writes rows of this buffer.
     std::function<void(PixelBuffer&)> produce = std::move(produce_);
     produce_ = nullptr;
     produce(const_cast<PixelBuffer&>(*this));
 }
 
-std::uint32_t PixelBuffer::pixel(int x, int y) const
-{
+std::uint32_t PixelBuffer::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_)
         return 0;
     return row(y)[x];
 }
 
-void PixelBuffer::setPixel(int x, int y, std::uint32_t value)
-{
+void PixelBuffer::setPixel(int x, int y, std::uint32_t value) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_)
         return;
     row(y)[x] = value;
 }
 
-void PixelBuffer::fill(const RECT& rect, std::uint32_t value)
-{
+void PixelBuffer::fill(const RECT& rect, std::uint32_t value) {
     RECT r = intersectRects(rect, bounds());
     for (int y = r.top; y < r.bottom; ++y)
         std::fill(row(y) + r.left, row(y) + r.right, value);

@@ -44,13 +44,11 @@ public:
     std::uint32_t pixel(int x, int y) const;  // 0 outside the buffer
     void setPixel(int x, int y, std::uint32_t value);
     // Row y (0 <= y < height).
-    std::uint32_t* row(int y)
-    {
+    std::uint32_t* row(int y) {
         produce();
         return pixels_.get() + offset(y);
     }
-    const std::uint32_t* row(int y) const
-    {
+    const std::uint32_t* row(int y) const {
         produce();
         return pixels_.get() + offset(y);
     }
@@ -60,8 +58,7 @@ public:
     RECT bounds() const { return RECT{0, 0, width_, height_}; }
 
 private:
-    void produce() const
-    {
+    void produce() const {
         if (produce_)
             produceNow();
     }
@@ -84,13 +81,11 @@ private:
 };
 
 // 0x00RRGGBB word of a COLORREF (0x00BBGGRR).
-constexpr std::uint32_t pixelFromColor(COLORREF c)
-{
+constexpr std::uint32_t pixelFromColor(COLORREF c) {
     return (static_cast<std::uint32_t>(GetRValue(c)) << 16) | (static_cast<std::uint32_t>(GetGValue(c)) << 8) |
            static_cast<std::uint32_t>(GetBValue(c));
 }
-constexpr COLORREF colorFromPixel(std::uint32_t pixel)
-{
+constexpr COLORREF colorFromPixel(std::uint32_t pixel) {
     return RGB(static_cast<int>((pixel >> 16) & 0xff), static_cast<int>((pixel >> 8) & 0xff),
                static_cast<int>(pixel & 0xff));
 }

@@ -26,14 +26,14 @@ struct RawInput {
         CompositionEnd
     };
     Kind kind = Kind::MouseMove;
-    POINT point;        // screen coordinates (mouse kinds)
-    int button = 0;     // 0 left, 1 right, 2 middle
-    int wheelDelta = 0; // multiples of 120
-    int vk = 0;         // virtual key (key kinds)
-    int scanCode = 0;   // set-1 scan code; 0 takes the key's usual one
+    POINT point;         // screen coordinates (mouse kinds)
+    int button = 0;      // 0 left, 1 right, 2 middle
+    int wheelDelta = 0;  // multiples of 120
+    int vk = 0;          // virtual key (key kinds)
+    int scanCode = 0;    // set-1 scan code; 0 takes the key's usual one
     bool extended = false;
-    UINT character = 0; // Char: the character, as WM_CHAR carries it
-    std::u32string text; // CompositionResult: the finished text
+    UINT character = 0;   // Char: the character, as WM_CHAR carries it
+    std::u32string text;  // CompositionResult: the finished text
 };
 
 // Queues the input for the UI thread (the thread that installed the back

@@ -21,8 +21,7 @@ constexpr UINT kSetRangeRedraw = 0x00E6;
 constexpr UINT kSetScrollInfo = 0x00E9;
 constexpr UINT kGetScrollInfo = 0x00EA;
 
-ScrollBarState* frameBar(Window* w, int bar)
-{
+ScrollBarState* frameBar(Window* w, int bar) {
     if (!w)
         return nullptr;
     if (bar == SB_VERT)
@@ -36,8 +35,7 @@ DWORD styleOf(int bar) { return bar == SB_VERT ? WS_VSCROLL : bar == SB_HORZ ? W
 
 // Adds or removes the bars' styles; the frame is recomputed when they
 // change.
-bool showFrameBars(HWND hwnd, DWORD bits, bool show)
-{
+bool showFrameBars(HWND hwnd, DWORD bits, bool show) {
     Window* w = lookup(hwnd);
     if (!w)
         return false;
@@ -45,8 +43,7 @@ bool showFrameBars(HWND hwnd, DWORD bits, bool show)
     if (style == w->style)
         return true;
     w->style = style;
-    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
-                 SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     return true;
 }
 
@@ -59,17 +56,14 @@ struct FrameBarLook {
     int pressed = 0;
     ThumbSpan thumb;
 
-    bool operator==(const FrameBarLook& o) const
-    {
-        return style == o.style && rect.left == o.rect.left && rect.top == o.rect.top &&
-               rect.right == o.rect.right && rect.bottom == o.rect.bottom && range == o.range &&
-               disabled == o.disabled && pressed == o.pressed && thumb.start == o.thumb.start &&
-               thumb.end == o.thumb.end;
+    bool operator==(const FrameBarLook& o) const {
+        return style == o.style && rect.left == o.rect.left && rect.top == o.rect.top && rect.right == o.rect.right &&
+               rect.bottom == o.rect.bottom && range == o.range && disabled == o.disabled && pressed == o.pressed &&
+               thumb.start == o.thumb.start && thumb.end == o.thumb.end;
     }
 };
 
-FrameBarLook frameBarLook(const Window* w, int bar, const ScrollBarState& state)
-{
+FrameBarLook frameBarLook(const Window* w, int bar, const ScrollBarState& state) {
     FrameBarLook look;
     look.style = w->style;
     look.rect = nonClientScrollRect(w, bar);
@@ -82,12 +76,12 @@ FrameBarLook frameBarLook(const Window* w, int bar, const ScrollBarState& state)
 
 }  // namespace
 
-int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL redraw)
-{
+int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL redraw) {
     if (!info)
         return 0;
     if (bar == SB_CTL)
-        return static_cast<int>(SendMessage(hwnd, kSetScrollInfo, static_cast<WPARAM>(redraw), reinterpret_cast<LPARAM>(info)));
+        return static_cast<int>(
+            SendMessage(hwnd, kSetScrollInfo, static_cast<WPARAM>(redraw), reinterpret_cast<LPARAM>(info)));
     Window* w = lookup(hwnd);
     ScrollBarState* state = frameBar(w, bar);
     if (!state)
@@ -110,8 +104,7 @@ int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL redraw)
     return pos;
 }
 
-BOOL GetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO info)
-{
+BOOL GetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO info) {
     if (!info || !(info->fMask & SIF_ALL))
         return FALSE;
     if (bar == SB_CTL)
@@ -123,8 +116,7 @@ BOOL GetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO info)
     return TRUE;
 }
 
-int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw)
-{
+int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw) {
     if (bar == SB_CTL)
         return static_cast<int>(SendMessage(hwnd, kSetPos, static_cast<WPARAM>(pos), redraw));
     const ScrollBarState* state = frameBar(lookup(hwnd), bar);
@@ -138,19 +130,19 @@ int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw)
     return old;
 }
 
-int GetScrollPos(HWND hwnd, int bar)
-{
+int GetScrollPos(HWND hwnd, int bar) {
     if (bar == SB_CTL)
         return static_cast<int>(SendMessage(hwnd, kGetPos, 0, 0));
     const ScrollBarState* state = frameBar(lookup(hwnd), bar);
     return state ? state->pos : 0;
 }
 
-BOOL SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL redraw)
-{
+BOOL SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL redraw) {
     if (bar == SB_CTL)
         return SendMessage(hwnd, redraw ? kSetRangeRedraw : kSetRange, static_cast<WPARAM>(minPos),
-                           static_cast<LPARAM>(maxPos)) != 0 ? TRUE : FALSE;
+                           static_cast<LPARAM>(maxPos)) != 0
+                   ? TRUE
+                   : FALSE;
     if (!frameBar(lookup(hwnd), bar))
         return FALSE;
     SCROLLINFO si;
@@ -161,12 +153,12 @@ BOOL SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL redraw)
     return TRUE;
 }
 
-BOOL GetScrollRange(HWND hwnd, int bar, int* minPos, int* maxPos)
-{
+BOOL GetScrollRange(HWND hwnd, int bar, int* minPos, int* maxPos) {
     if (!minPos || !maxPos)
         return FALSE;
     if (bar == SB_CTL)
-        return SendMessage(hwnd, kGetRange, reinterpret_cast<WPARAM>(minPos), reinterpret_cast<LPARAM>(maxPos)) ? TRUE : FALSE;
+        return SendMessage(hwnd, kGetRange, reinterpret_cast<WPARAM>(minPos), reinterpret_cast<LPARAM>(maxPos)) ? TRUE
+                                                                                                                : FALSE;
     const ScrollBarState* state = frameBar(lookup(hwnd), bar);
     if (!state)
         return FALSE;
@@ -175,8 +167,7 @@ BOOL GetScrollRange(HWND hwnd, int bar, int* minPos, int* maxPos)
     return TRUE;
 }
 
-int scrollLimit(HWND hwnd, int bar)
-{
+int scrollLimit(HWND hwnd, int bar) {
     SCROLLINFO si;
     si.fMask = SIF_RANGE | SIF_PAGE;
     if (!GetScrollInfo(hwnd, bar, &si))
@@ -188,8 +179,7 @@ int scrollLimit(HWND hwnd, int bar)
     return maxScrollPos(state);
 }
 
-BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show)
-{
+BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show) {
     if (bar == SB_CTL)
         return IsWindow(hwnd) ? (ShowWindow(hwnd, show ? SW_SHOW : SW_HIDE), TRUE) : FALSE;
     if (bar != SB_VERT && bar != SB_HORZ && bar != SB_BOTH)
@@ -197,8 +187,7 @@ BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show)
     return showFrameBars(hwnd, styleOf(bar), show != 0) ? TRUE : FALSE;
 }
 
-BOOL EnableScrollBar(HWND hwnd, UINT bar, UINT arrows)
-{
+BOOL EnableScrollBar(HWND hwnd, UINT bar, UINT arrows) {
     if (bar == static_cast<UINT>(SB_CTL))
         return SendMessage(hwnd, kEnableArrows, arrows, 0) ? TRUE : FALSE;
     Window* w = lookup(hwnd);

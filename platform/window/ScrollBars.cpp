@@ -31,8 +31,7 @@ struct Layout {
     int trackEnd = 0;
 };
 
-Layout layoutAlong(const RECT& r, bool vertical)
-{
+Layout layoutAlong(const RECT& r, bool vertical) {
     Layout l;
     l.start = vertical ? r.top : r.left;
     l.end = vertical ? r.bottom : r.right;
@@ -50,15 +49,13 @@ bool hasRange(const ScrollBarState& bar) { return maxScrollPos(bar) > bar.min; }
 
 }  // namespace
 
-int maxScrollPos(const ScrollBarState& bar)
-{
+int maxScrollPos(const ScrollBarState& bar) {
     const int page = static_cast<int>(std::min<UINT>(bar.page, 0x7FFFFFFF));
     const long long top = static_cast<long long>(bar.max) - std::max(page - 1, 0);
     return static_cast<int>(std::max<long long>(bar.min, top));
 }
 
-int setScrollState(ScrollBarState& bar, const SCROLLINFO& info)
-{
+int setScrollState(ScrollBarState& bar, const SCROLLINFO& info) {
     if (info.fMask & SIF_RANGE) {
         bar.min = info.nMin;
         bar.max = std::max(info.nMin, info.nMax);
@@ -77,8 +74,7 @@ int setScrollState(ScrollBarState& bar, const SCROLLINFO& info)
     return bar.pos;
 }
 
-void getScrollState(const ScrollBarState& bar, SCROLLINFO& info)
-{
+void getScrollState(const ScrollBarState& bar, SCROLLINFO& info) {
     if (info.fMask & SIF_RANGE) {
         info.nMin = bar.min;
         info.nMax = bar.max;
@@ -91,8 +87,7 @@ void getScrollState(const ScrollBarState& bar, SCROLLINFO& info)
         info.nTrackPos = bar.tracking ? bar.trackPos : bar.pos;
 }
 
-ThumbSpan thumbSpan(const ScrollBarState& bar, const RECT& r, bool vertical)
-{
+ThumbSpan thumbSpan(const ScrollBarState& bar, const RECT& r, bool vertical) {
     const Layout l = layoutAlong(r, vertical);
     const int track = l.trackEnd - l.trackStart;
     if (!hasRange(bar) || track <= 0)
@@ -104,13 +99,12 @@ ThumbSpan thumbSpan(const ScrollBarState& bar, const RECT& r, bool vertical)
     if (thumb > track)
         return {};
     const long long span = static_cast<long long>(maxScrollPos(bar)) - bar.min;
-    const int at = l.trackStart +
-                   static_cast<int>((track - thumb) * (static_cast<long long>(shownPos(bar)) - bar.min) / span);
+    const int at =
+        l.trackStart + static_cast<int>((track - thumb) * (static_cast<long long>(shownPos(bar)) - bar.min) / span);
     return ThumbSpan{at, at + thumb};
 }
 
-ScrollPart scrollPartAt(const ScrollBarState& bar, const RECT& r, bool vertical, POINT p)
-{
+ScrollPart scrollPartAt(const ScrollBarState& bar, const RECT& r, bool vertical, POINT p) {
     if (p.x < r.left || p.x >= r.right || p.y < r.top || p.y >= r.bottom)
         return SP_NONE;
     const Layout l = layoutAlong(r, vertical);
@@ -129,8 +123,7 @@ ScrollPart scrollPartAt(const ScrollBarState& bar, const RECT& r, bool vertical,
     return SP_THUMB;
 }
 
-HBRUSH defaultScrollTrackBrush()
-{
+HBRUSH defaultScrollTrackBrush() {
     // The classic track: a checker of the highlight and face colours, or
     // the scroll-bar colour when the two are one.
     static HBRUSH cached = nullptr;
@@ -158,8 +151,7 @@ HBRUSH defaultScrollTrackBrush()
     return cached;
 }
 
-void drawScrollBar(HDC dc, const ScrollBarState& bar, const RECT& r, bool vertical, bool enabled, HBRUSH track)
-{
+void drawScrollBar(HDC dc, const ScrollBarState& bar, const RECT& r, bool vertical, bool enabled, HBRUSH track) {
     if (r.right <= r.left || r.bottom <= r.top)
         return;
     const Layout l = layoutAlong(r, vertical);
@@ -183,7 +175,8 @@ void drawScrollBar(HDC dc, const ScrollBarState& bar, const RECT& r, bool vertic
         const UINT disabledBit = i == 0 ? ESB_DISABLE_LTUP : ESB_DISABLE_RTDN;
         const bool on = live && !(bar.disabled & disabledBit);
         const bool pushed = bar.pressedPart == (i == 0 ? SP_ARROW_UP : SP_ARROW_DOWN);
-        DrawFrameControl(dc, &a, DFC_SCROLL, kinds[i] | (on ? 0u : DFCS_INACTIVE) | (pushed ? DFCS_PUSHED | DFCS_FLAT : 0u));
+        DrawFrameControl(dc, &a, DFC_SCROLL,
+                         kinds[i] | (on ? 0u : DFCS_INACTIVE) | (pushed ? DFCS_PUSHED | DFCS_FLAT : 0u));
     }
     if (l.trackEnd <= l.trackStart)
         return;
@@ -230,21 +223,18 @@ namespace {
 struct Repeat {
     HWND window = nullptr;
     bool armed = false;
-    void start(UINT delay)
-    {
+    void start(UINT delay) {
         SetTimer(window, kRepeatTimer, delay, nullptr);
         armed = true;
     }
-    void stop()
-    {
+    void stop() {
         if (armed && IsWindow(window))
             KillTimer(window, kRepeatTimer);
         armed = false;
     }
 };
 
-WORD requestOf(ScrollPart part)
-{
+WORD requestOf(ScrollPart part) {
     switch (part) {
     case SP_ARROW_UP: return SB_LINEUP;
     case SP_ARROW_DOWN: return SB_LINEDOWN;
@@ -255,8 +245,7 @@ WORD requestOf(ScrollPart part)
 }
 
 // The position the thumb takes with its leading edge at `edge` pixels.
-int positionAt(const ScrollBarState& bar, const RECT& r, bool vertical, int edge)
-{
+int positionAt(const ScrollBarState& bar, const RECT& r, bool vertical, int edge) {
     const Layout l = layoutAlong(r, vertical);
     const ThumbSpan t = thumbSpan(bar, r, vertical);
     const int room = (l.trackEnd - l.trackStart) - (t.end - t.start);
@@ -270,8 +259,7 @@ int positionAt(const ScrollBarState& bar, const RECT& r, bool vertical, int edge
 
 }  // namespace
 
-void trackScrollBar(const ScrollBarTracking& t, POINT start)
-{
+void trackScrollBar(const ScrollBarTracking& t, POINT start) {
     ScrollBarState* bar = t.fetch(t.context);
     if (!bar)
         return;

@@ -6,8 +6,7 @@
 
 namespace win {
 
-std::optional<int> scrollTarget(WORD code, int thumb, const ScrollSteps& steps)
-{
+std::optional<int> scrollTarget(WORD code, int thumb, const ScrollSteps& steps) {
     const int last = std::max(steps.first, steps.last);
     // Wide enough that a step past either end of an int range still clamps.
     long long to = steps.pos;

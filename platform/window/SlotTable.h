@@ -17,8 +17,7 @@ public:
     SlotTable() : slots_(1) {}  // index 0 is never used: 0 is no handle
 
     // The new object's handle value; 0 when every slot is taken.
-    std::uintptr_t add(std::unique_ptr<T> object)
-    {
+    std::uintptr_t add(std::unique_ptr<T> object) {
         std::size_t index;
         if (!free_.empty()) {
             index = free_.back();
@@ -35,8 +34,7 @@ public:
         return (static_cast<std::uintptr_t>(slot.generation) << 16) | index;
     }
 
-    T* find(std::uintptr_t value) const
-    {
+    T* find(std::uintptr_t value) const {
         if (value == 0 || value > 0xFFFFFFFFu)
             return nullptr;
         const std::size_t index = value & 0xFFFF;
@@ -47,8 +45,7 @@ public:
     }
 
     // Destroys the object; false for a handle that finds nothing.
-    bool remove(std::uintptr_t value)
-    {
+    bool remove(std::uintptr_t value) {
         if (!find(value))
             return false;
         const std::size_t index = value & 0xFFFF;
@@ -60,8 +57,7 @@ public:
     // Calls f(T*) for each live object until it answers true; answers that
     // object or null.
     template <class F>
-    T* findIf(F&& f) const
-    {
+    T* findIf(F&& f) const {
         for (const Slot& slot : slots_)
             if (slot.object && f(slot.object.get()))
                 return slot.object.get();

@@ -12,8 +12,7 @@ namespace win {
 
 namespace {
 
-LOGFONT tahoma(int height, int weight)
-{
+LOGFONT tahoma(int height, int weight) {
     LOGFONT f;
     f.lfHeight = height;
     f.lfWeight = weight;
@@ -21,8 +20,7 @@ LOGFONT tahoma(int height, int weight)
     return f;
 }
 
-NONCLIENTMETRICS classicMetrics()
-{
+NONCLIENTMETRICS classicMetrics() {
     NONCLIENTMETRICS m;
     m.iBorderWidth = 1;
     m.iScrollWidth = 16;
@@ -56,21 +54,18 @@ struct Tables {
     BOOL dragFullWindows = TRUE;
 };
 
-Tables& tables()
-{
+Tables& tables() {
     static Tables* t = new Tables;
     return *t;
 }
 
-SIZE screenSize()
-{
+SIZE screenSize() {
     Backend* b = sys().backend;
     return b ? b->screenSize() : SIZE{1280, 1024};
 }
 
 // Every top-level of the process gets the message once.
-void tellTopLevels(UINT message, WPARAM wParam, LPARAM lParam)
-{
+void tellTopLevels(UINT message, WPARAM wParam, LPARAM lParam) {
     std::vector<HWND> tops;
     {
         WindowSystem& s = sys();
@@ -84,8 +79,7 @@ void tellTopLevels(UINT message, WPARAM wParam, LPARAM lParam)
 
 void sysColorsChanged() { tellTopLevels(WM_SYSCOLORCHANGE, 0, 0); }
 
-BOOL readFlag(BOOL value, void* param)
-{
+BOOL readFlag(BOOL value, void* param) {
     if (!param)
         return FALSE;
     *static_cast<BOOL*>(param) = value;
@@ -96,15 +90,13 @@ BOOL readFlag(BOOL value, void* param)
 
 void installSysColorListener() { setSysColorListener(&sysColorsChanged); }
 
-void forgetWorkArea()
-{
+void forgetWorkArea() {
     Tables& t = tables();
     std::lock_guard<std::mutex> guard(t.lock);
     t.hasWorkArea = false;
 }
 
-RECT currentWorkArea()
-{
+RECT currentWorkArea() {
     Tables& t = tables();
     {
         std::lock_guard<std::mutex> guard(t.lock);
@@ -118,22 +110,19 @@ RECT currentWorkArea()
     return RECT{0, 0, s.cx, s.cy};
 }
 
-LOGFONT captionFont(bool small)
-{
+LOGFONT captionFont(bool small) {
     Tables& t = tables();
     std::lock_guard<std::mutex> guard(t.lock);
     return small ? t.metrics.lfSmCaptionFont : t.metrics.lfCaptionFont;
 }
 
-LOGFONT messageFont()
-{
+LOGFONT messageFont() {
     Tables& t = tables();
     std::lock_guard<std::mutex> guard(t.lock);
     return t.metrics.lfMessageFont;
 }
 
-int GetSystemMetrics(int index)
-{
+int GetSystemMetrics(int index) {
     const SIZE screen = screenSize();
     NONCLIENTMETRICS m;
     {
@@ -230,8 +219,7 @@ int GetSystemMetrics(int index)
     }
 }
 
-BOOL SystemParametersInfo(UINT action, UINT uiParam, void* param, UINT winIni)
-{
+BOOL SystemParametersInfo(UINT action, UINT uiParam, void* param, UINT winIni) {
     Tables& t = tables();
     bool changed = false;
     {
@@ -288,13 +276,34 @@ BOOL SystemParametersInfo(UINT action, UINT uiParam, void* param, UINT winIni)
                 return FALSE;
             *static_cast<UINT*>(param) = t.wheelLines;
             return TRUE;
-        case SPI_SETKEYBOARDCUES: t.keyboardCues = param != nullptr; changed = true; break;
-        case SPI_SETMENUANIMATION: t.menuAnimation = param != nullptr; changed = true; break;
-        case SPI_SETMENUFADE: t.menuFade = param != nullptr; changed = true; break;
-        case SPI_SETDROPSHADOW: t.dropShadow = param != nullptr; changed = true; break;
-        case SPI_SETFLATMENU: t.flatMenu = param != nullptr; changed = true; break;
-        case SPI_SETDRAGFULLWINDOWS: t.dragFullWindows = uiParam != 0; changed = true; break;
-        case SPI_SETWHEELSCROLLLINES: t.wheelLines = uiParam; changed = true; break;
+        case SPI_SETKEYBOARDCUES:
+            t.keyboardCues = param != nullptr;
+            changed = true;
+            break;
+        case SPI_SETMENUANIMATION:
+            t.menuAnimation = param != nullptr;
+            changed = true;
+            break;
+        case SPI_SETMENUFADE:
+            t.menuFade = param != nullptr;
+            changed = true;
+            break;
+        case SPI_SETDROPSHADOW:
+            t.dropShadow = param != nullptr;
+            changed = true;
+            break;
+        case SPI_SETFLATMENU:
+            t.flatMenu = param != nullptr;
+            changed = true;
+            break;
+        case SPI_SETDRAGFULLWINDOWS:
+            t.dragFullWindows = uiParam != 0;
+            changed = true;
+            break;
+        case SPI_SETWHEELSCROLLLINES:
+            t.wheelLines = uiParam;
+            changed = true;
+            break;
         default: return FALSE;
         }
     }

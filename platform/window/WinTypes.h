@@ -46,13 +46,11 @@ using HOOKPROC = LRESULT (*)(int, WPARAM, LPARAM);
 
 constexpr WORD LOWORD(std::uintptr_t v) { return static_cast<WORD>(v & 0xffff); }
 constexpr WORD HIWORD(std::uintptr_t v) { return static_cast<WORD>((v >> 16) & 0xffff); }
-constexpr LPARAM MAKELPARAM(int lo, int hi)
-{
+constexpr LPARAM MAKELPARAM(int lo, int hi) {
     return static_cast<LPARAM>(static_cast<std::int32_t>((static_cast<std::uint32_t>(lo) & 0xffff) |
                                                          ((static_cast<std::uint32_t>(hi) & 0xffff) << 16)));
 }
-constexpr WPARAM MAKEWPARAM(int lo, int hi)
-{
+constexpr WPARAM MAKEWPARAM(int lo, int hi) {
     return static_cast<WPARAM>((static_cast<std::uint32_t>(lo) & 0xffff) |
                                ((static_cast<std::uint32_t>(hi) & 0xffff) << 16));
 }

@@ -29,8 +29,7 @@ constexpr int kLargestTopLevel = 8192;
 bool sameName(const std::string& a, const char* b) { return b && strcasecmp(a.c_str(), b) == 0; }
 
 // Class atoms may stand for names, as MAKEINTATOM does.
-std::shared_ptr<WindowClass> findClass(const char* name)
-{
+std::shared_ptr<WindowClass> findClass(const char* name) {
     WindowSystem& s = sys();
     std::lock_guard<std::recursive_mutex> guard(s.tableLock);
     const auto value = reinterpret_cast<std::uintptr_t>(name);
@@ -45,8 +44,7 @@ std::shared_ptr<WindowClass> findClass(const char* name)
     return nullptr;
 }
 
-HWND allocateHandle(std::unique_ptr<Window> w)
-{
+HWND allocateHandle(std::unique_ptr<Window> w) {
     WindowSystem& s = sys();
     std::lock_guard<std::recursive_mutex> guard(s.tableLock);
     Window* raw = w.get();
@@ -57,15 +55,13 @@ HWND allocateHandle(std::unique_ptr<Window> w)
     return raw->handle;
 }
 
-void releaseHandle(Window* w)
-{
+void releaseHandle(Window* w) {
     WindowSystem& s = sys();
     std::lock_guard<std::recursive_mutex> guard(s.tableLock);
     s.windows.remove(reinterpret_cast<std::uintptr_t>(w->handle));
 }
 
-void unlink(Window* w)
-{
+void unlink(Window* w) {
     if (!w->parent)
         return;
     auto& list = w->parent->children;
@@ -74,8 +70,7 @@ void unlink(Window* w)
 
 // Inserts w into its parent's z-order. Top-levels that are not topmost
 // stay below the topmost ones.
-void insertInZOrder(Window* w, HWND after)
-{
+void insertInZOrder(Window* w, HWND after) {
     auto& list = w->parent->children;
     list.erase(std::remove(list.begin(), list.end(), w), list.end());
     const bool top = isTopLevel(w);
@@ -110,8 +105,7 @@ void insertInZOrder(Window* w, HWND after)
 
 }  // namespace
 
-void restackSurfaces()
-{
+void restackSurfaces() {
     WindowSystem& s = sys();
     if (!s.backend || !s.desktop)
         return;
@@ -125,8 +119,7 @@ void restackSurfaces()
 namespace {
 
 // Client rectangle for a window rectangle, through WM_NCCALCSIZE.
-RECT calcClient(Window* w, const RECT& windowRect, bool valid, WINDOWPOS* pos)
-{
+RECT calcClient(Window* w, const RECT& windowRect, bool valid, WINDOWPOS* pos) {
     NCCALCSIZE_PARAMS params;
     params.rgrc[0] = windowRect;
     params.rgrc[1] = w->rect;
@@ -136,8 +129,7 @@ RECT calcClient(Window* w, const RECT& windowRect, bool valid, WINDOWPOS* pos)
     return params.rgrc[0];
 }
 
-bool contains(Window* w, POINT screen)
-{
+bool contains(Window* w, POINT screen) {
     RECT wr = windowRectOnScreen(w);
     if (!ptInRect(wr, screen))
         return false;
@@ -149,8 +141,7 @@ bool contains(Window* w, POINT screen)
 // Layered top-levels let the pointer through where they are transparent:
 // everywhere with WS_EX_TRANSPARENT, and at pixels of alpha 0 in a
 // per-pixel picture.
-bool clickThrough(Window* w, POINT screen)
-{
+bool clickThrough(Window* w, POINT screen) {
     if (!isTopLevel(w) || !(w->exStyle & WS_EX_LAYERED))
         return false;
     if (w->exStyle & WS_EX_TRANSPARENT)
@@ -164,8 +155,7 @@ bool clickThrough(Window* w, POINT screen)
 // The hit-test descent: the deepest window under the point whose
 // WM_NCHITTEST does not answer HTTRANSPARENT; windows below a transparent
 // one are tried next. Disabled children stop the descent at their parent.
-HWND findAt(Window* container, POINT screen, LRESULT* hit, bool* stop)
-{
+HWND findAt(Window* container, POINT screen, LRESULT* hit, bool* stop) {
     std::vector<HWND> order;
     for (Window* c : container->children)
         order.push_back(c->handle);
@@ -199,8 +189,7 @@ HWND findAt(Window* container, POINT screen, LRESULT* hit, bool* stop)
     return nullptr;
 }
 
-void sendParentNotify(Window* w, UINT event)
-{
+void sendParentNotify(Window* w, UINT event) {
     if (!w || (event == WM_DESTROY && !w->created) || isTopLevel(w) || (w->exStyle & WS_EX_NOPARENTNOTIFY) ||
         !w->parent || w->parent->isDesktop)
         return;
@@ -208,23 +197,20 @@ void sendParentNotify(Window* w, UINT event)
            reinterpret_cast<LPARAM>(w->handle));
 }
 
-void collectPreOrder(Window* w, std::vector<HWND>& out)
-{
+void collectPreOrder(Window* w, std::vector<HWND>& out) {
     out.push_back(w->handle);
     for (Window* c : w->children)
         collectPreOrder(c, out);
 }
 
-void collectPostOrder(Window* w, std::vector<HWND>& out)
-{
+void collectPostOrder(Window* w, std::vector<HWND>& out) {
     for (Window* c : w->children)
         collectPostOrder(c, out);
     out.push_back(w->handle);
 }
 
 // The final step of a window: WM_NCDESTROY, then the handle goes stale.
-void finishWindow(HWND h)
-{
+void finishWindow(HWND h) {
     Window* w = lookup(h);
     if (!w)
         return;
@@ -275,8 +261,7 @@ void finishWindow(HWND h)
 
 }  // namespace
 
-ATOM RegisterClassEx(const WNDCLASSEX* wc)
-{
+ATOM RegisterClassEx(const WNDCLASSEX* wc) {
     if (!wc || !wc->lpszClassName || !wc->lpfnWndProc || wc->cbWndExtra < 0 || wc->cbClsExtra < 0 ||
         wc->cbWndExtra > 40 || wc->cbClsExtra > 40)
         return 0;
@@ -300,8 +285,7 @@ ATOM RegisterClassEx(const WNDCLASSEX* wc)
     return c->atom;
 }
 
-ATOM RegisterClass(const WNDCLASS* wc)
-{
+ATOM RegisterClass(const WNDCLASS* wc) {
     if (!wc)
         return 0;
     WNDCLASSEX ex;
@@ -318,8 +302,7 @@ ATOM RegisterClass(const WNDCLASS* wc)
     return RegisterClassEx(&ex);
 }
 
-BOOL GetClassInfo(HINSTANCE instance, const char* name, WNDCLASS* out)
-{
+BOOL GetClassInfo(HINSTANCE instance, const char* name, WNDCLASS* out) {
     WNDCLASSEX ex;
     if (!out || !GetClassInfoEx(instance, name, &ex))
         return FALSE;
@@ -336,8 +319,7 @@ BOOL GetClassInfo(HINSTANCE instance, const char* name, WNDCLASS* out)
     return TRUE;
 }
 
-BOOL UnregisterClass(const char* name, HINSTANCE)
-{
+BOOL UnregisterClass(const char* name, HINSTANCE) {
     std::shared_ptr<WindowClass> c = findClass(name);
     if (!c || c->windows > 0)
         return FALSE;
@@ -347,8 +329,7 @@ BOOL UnregisterClass(const char* name, HINSTANCE)
     return TRUE;
 }
 
-BOOL GetClassInfoEx(HINSTANCE, const char* name, WNDCLASSEX* out)
-{
+BOOL GetClassInfoEx(HINSTANCE, const char* name, WNDCLASSEX* out) {
     std::shared_ptr<WindowClass> c = findClass(name);
     if (!c || !out)
         return FALSE;
@@ -365,8 +346,7 @@ BOOL GetClassInfoEx(HINSTANCE, const char* name, WNDCLASSEX* out)
     return TRUE;
 }
 
-int GetClassName(HWND hwnd, char* buffer, int size)
-{
+int GetClassName(HWND hwnd, char* buffer, int size) {
     Window* w = lookup(hwnd);
     if (!w || !buffer || size <= 0)
         return 0;
@@ -380,8 +360,7 @@ int GetClassName(HWND hwnd, char* buffer, int size)
 namespace {
 
 template <class T>
-ULONG_PTR toWord(T v)
-{
+ULONG_PTR toWord(T v) {
     if constexpr (std::is_pointer_v<T>)
         return reinterpret_cast<ULONG_PTR>(v);
     else
@@ -389,8 +368,7 @@ ULONG_PTR toWord(T v)
 }
 
 template <class T>
-T fromWord(LONG_PTR v)
-{
+T fromWord(LONG_PTR v) {
     if constexpr (std::is_pointer_v<T>)
         return reinterpret_cast<T>(v);
     else
@@ -398,14 +376,12 @@ T fromWord(LONG_PTR v)
 }
 
 template <auto Member>
-ULONG_PTR readClassField(const WindowClass& c)
-{
+ULONG_PTR readClassField(const WindowClass& c) {
     return toWord(c.*Member);
 }
 
 template <auto Member>
-void writeClassField(WindowClass& c, LONG_PTR v)
-{
+void writeClassField(WindowClass& c, LONG_PTR v) {
     using T = std::remove_reference_t<decltype(c.*Member)>;
     c.*Member = fromWord<T>(v);
 }
@@ -428,8 +404,7 @@ constexpr ClassField kClassFields[] = {
     {GCW_ATOM, readClassField<&WindowClass::atom>, nullptr},
 };
 
-const ClassField* classField(int index)
-{
+const ClassField* classField(int index) {
     for (const ClassField& f : kClassFields)
         if (f.index == index)
             return &f;
@@ -438,15 +413,13 @@ const ClassField* classField(int index)
 
 }  // namespace
 
-ULONG_PTR GetClassLongPtr(HWND hwnd, int index)
-{
+ULONG_PTR GetClassLongPtr(HWND hwnd, int index) {
     Window* w = lookup(hwnd);
     const ClassField* f = classField(index);
     return w && w->cls && f ? f->read(*w->cls) : 0;
 }
 
-ULONG_PTR SetClassLongPtr(HWND hwnd, int index, LONG_PTR value)
-{
+ULONG_PTR SetClassLongPtr(HWND hwnd, int index, LONG_PTR value) {
     Window* w = lookup(hwnd);
     const ClassField* f = classField(index);
     if (!w || !w->cls || !f || !f->write)
@@ -458,9 +431,8 @@ ULONG_PTR SetClassLongPtr(HWND hwnd, int index, LONG_PTR value)
 
 BOOL IsWindowUnicode(HWND) { return FALSE; }
 
-HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName, DWORD style, int x, int y,
-                    int width, int height, HWND parentHandle, HMENU menu, HINSTANCE instance, void* param)
-{
+HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName, DWORD style, int x, int y, int width,
+                    int height, HWND parentHandle, HMENU menu, HINSTANCE instance, void* param) {
     std::shared_ptr<WindowClass> cls = findClass(className);
     if (!cls)
         return nullptr;
@@ -589,8 +561,7 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
     }
     if (!(w = lookup(h)))
         return nullptr;
-    sendTo(h, WM_SIZE, SIZE_RESTORED,
-           MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));
+    sendTo(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));
     if (!(w = lookup(h)))
         return nullptr;
     const RECT clientInParent = mirrorInParent(w, w->client);
@@ -604,8 +575,7 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
     return lookup(h) ? h : nullptr;
 }
 
-BOOL DestroyWindow(HWND h)
-{
+BOOL DestroyWindow(HWND h) {
     Window* w = lookup(h);
     if (!w || w->isDesktop || w->destroying)
         return FALSE;
@@ -624,8 +594,7 @@ BOOL DestroyWindow(HWND h)
     for (HWND o : owned)
         DestroyWindow(o);
     if ((w = lookup(h)) && (w->style & WS_VISIBLE))
-        SetWindowPos(h, nullptr, 0, 0, 0, 0,
-                     SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(h, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     if (!(w = lookup(h)))
         return TRUE;
     ThreadQueue& q = *w->queue;
@@ -661,8 +630,7 @@ BOOL IsWindow(HWND hwnd) { return lookup(hwnd) ? TRUE : FALSE; }
 
 HWND GetDesktopWindow() { return desktopWindow()->handle; }
 
-HWND GetParent(HWND hwnd)
-{
+HWND GetParent(HWND hwnd) {
     Window* w = lookup(hwnd);
     if (!w || w->isDesktop)
         return nullptr;
@@ -671,8 +639,7 @@ HWND GetParent(HWND hwnd)
     return lookup(w->owner) ? w->owner : nullptr;
 }
 
-HWND SetParent(HWND hwnd, HWND newParentHandle)
-{
+HWND SetParent(HWND hwnd, HWND newParentHandle) {
     Window* w = lookup(hwnd);
     if (!w || w->isDesktop)
         return nullptr;
@@ -684,7 +651,8 @@ HWND SetParent(HWND hwnd, HWND newParentHandle)
     // siblings (SetWindowPos orders, no WM_SHOWWINDOW).
     const bool visible = (w->style & WS_VISIBLE) != 0;
     if (visible)
-        SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                     SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     if (!(w = lookup(hwnd)))
         return nullptr;
     const bool wasTop = isTopLevel(w);
@@ -718,29 +686,24 @@ HWND SetParent(HWND hwnd, HWND newParentHandle)
     return old && !old->isDesktop ? old->handle : GetDesktopWindow();
 }
 
-HWND GetAncestor(HWND hwnd, UINT flags)
-{
+HWND GetAncestor(HWND hwnd, UINT flags) {
     Window* w = lookup(hwnd);
     if (!w || w->isDesktop)
         return nullptr;
     switch (flags) {
-    case GA_PARENT:
-        return w->parent ? w->parent->handle : nullptr;
-    case GA_ROOT:
-        return topLevelOf(w)->handle;
+    case GA_PARENT: return w->parent ? w->parent->handle : nullptr;
+    case GA_ROOT: return topLevelOf(w)->handle;
     case GA_ROOTOWNER: {
         Window* r = topLevelOf(w);
         while (Window* o = lookup(r->owner))
             r = topLevelOf(o);
         return r->handle;
     }
-    default:
-        return nullptr;
+    default: return nullptr;
     }
 }
 
-HWND GetWindow(HWND hwnd, UINT relation)
-{
+HWND GetWindow(HWND hwnd, UINT relation) {
     Window* w = lookup(hwnd);
     if (!w)
         return nullptr;
@@ -753,27 +716,20 @@ HWND GetWindow(HWND hwnd, UINT relation)
     auto& list = w->parent->children;
     auto it = std::find(list.begin(), list.end(), w);
     switch (relation) {
-    case GW_HWNDFIRST:
-        return list.front()->handle;
-    case GW_HWNDLAST:
-        return list.back()->handle;
-    case GW_HWNDNEXT:
-        return it + 1 != list.end() ? (*(it + 1))->handle : nullptr;
-    case GW_HWNDPREV:
-        return it != list.begin() ? (*(it - 1))->handle : nullptr;
-    default:
-        return nullptr;
+    case GW_HWNDFIRST: return list.front()->handle;
+    case GW_HWNDLAST: return list.back()->handle;
+    case GW_HWNDNEXT: return it + 1 != list.end() ? (*(it + 1))->handle : nullptr;
+    case GW_HWNDPREV: return it != list.begin() ? (*(it - 1))->handle : nullptr;
+    default: return nullptr;
     }
 }
 
-HWND GetTopWindow(HWND hwnd)
-{
+HWND GetTopWindow(HWND hwnd) {
     Window* w = hwnd ? lookup(hwnd) : desktopWindow();
     return w && !w->children.empty() ? w->children.front()->handle : nullptr;
 }
 
-BOOL IsChild(HWND parent, HWND hwnd)
-{
+BOOL IsChild(HWND parent, HWND hwnd) {
     Window* p = lookup(parent);
     Window* w = lookup(hwnd);
     if (!p || !w || p == w)
@@ -784,8 +740,7 @@ BOOL IsChild(HWND parent, HWND hwnd)
     return FALSE;
 }
 
-HWND GetDlgItem(HWND parent, int id)
-{
+HWND GetDlgItem(HWND parent, int id) {
     Window* p = lookup(parent);
     if (!p)
         return nullptr;
@@ -795,22 +750,19 @@ HWND GetDlgItem(HWND parent, int id)
     return nullptr;
 }
 
-int GetDlgCtrlID(HWND hwnd)
-{
+int GetDlgCtrlID(HWND hwnd) {
     Window* w = lookup(hwnd);
     return w ? static_cast<int>(w->id) : 0;
 }
 
-DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId)
-{
+DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId) {
     Window* w = lookup(hwnd);
     if (processId)
         *processId = w ? 1 : 0;
     return w && w->queue ? w->queue->threadId : 0;
 }
 
-BOOL SetWindowPos(HWND h, HWND insertAfter, int x, int y, int cx, int cy, UINT flags)
-{
+BOOL SetWindowPos(HWND h, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
     // A child of a mirrored parent is placed from the parent's right edge.
     const Window* w = lookup(h);
     if (w && !w->isDesktop && !(flags & SWP_NOMOVE) && isMirrored(w->parent)) {
@@ -820,8 +772,7 @@ BOOL SetWindowPos(HWND h, HWND insertAfter, int x, int y, int cx, int cy, UINT f
     return setWindowPosition(h, insertAfter, x, y, cx, cy, flags);
 }
 
-BOOL setWindowPosition(HWND h, HWND insertAfter, int x, int y, int cx, int cy, UINT flags)
-{
+BOOL setWindowPosition(HWND h, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
     Window* w = lookup(h);
     if (!w || w->isDesktop)
         return FALSE;
@@ -889,8 +840,7 @@ BOOL setWindowPosition(HWND h, HWND insertAfter, int x, int y, int cx, int cy, U
     WindowSystem& s = sys();
     if (top) {
         const bool made = nowVisible && ensureSurface(w);
-        if (w->surface && (sized || (wp.flags & SWP_FRAMECHANGED)))
-        {
+        if (w->surface && (sized || (wp.flags & SWP_FRAMECHANGED))) {
             w->surface->resize(newRect.right - newRect.left, newRect.bottom - newRect.top);
             retargetContexts(w->surface.get());
         }
@@ -909,9 +859,9 @@ BOOL setWindowPosition(HWND h, HWND insertAfter, int x, int y, int cx, int cy, U
     if (!(wp.flags & SWP_NOREDRAW)) {
         // A top-level keeps its pixels in its own buffer when it only moves
         // or changes places in the stack.
-        const bool changed = top ? (sized || nowVisible != wasVisible || (wp.flags & SWP_FRAMECHANGED))
-                                 : (moved || sized || zChanged || nowVisible != wasVisible ||
-                                    (wp.flags & SWP_FRAMECHANGED));
+        const bool changed =
+            top ? (sized || nowVisible != wasVisible || (wp.flags & SWP_FRAMECHANGED))
+                : (moved || sized || zChanged || nowVisible != wasVisible || (wp.flags & SWP_FRAMECHANGED));
         if (changed && wasVisible && !top && reallyVisible(w->parent)) {
             BandRegion area(oldRect);  // the parent's client coordinates
             invalidateWindow(w->parent, &area, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
@@ -948,8 +898,7 @@ BOOL setWindowPosition(HWND h, HWND insertAfter, int x, int y, int cx, int cy, U
     return TRUE;
 }
 
-BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint)
-{
+BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
     return SetWindowPos(hwnd, nullptr, x, y, width, height,
                         SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0u : SWP_NOREDRAW));
 }
@@ -959,8 +908,7 @@ BOOL BringWindowToTop(HWND hwnd) { return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 
 namespace {
 
 // Moves between the normal, minimized and maximized states.
-void changeState(HWND h, DWORD state, bool activate)
-{
+void changeState(HWND h, DWORD state, bool activate) {
     Window* w = lookup(h);
     const DWORD old = w->style & (WS_MINIMIZE | WS_MAXIMIZE);
     if (old == state)
@@ -991,13 +939,12 @@ void changeState(HWND h, DWORD state, bool activate)
     }
     w->style = (w->style & ~(WS_MINIMIZE | WS_MAXIMIZE)) | state;
     setWindowPosition(h, nullptr, target.left, target.top, target.right - target.left, target.bottom - target.top,
-                 SWP_NOZORDER | SWP_FRAMECHANGED | (activate ? 0u : SWP_NOACTIVATE));
+                      SWP_NOZORDER | SWP_FRAMECHANGED | (activate ? 0u : SWP_NOACTIVATE));
 }
 
 }  // namespace
 
-BOOL ShowWindow(HWND h, int command)
-{
+BOOL ShowWindow(HWND h, int command) {
     Window* w = lookup(h);
     if (!w || w->isDesktop)
         return FALSE;
@@ -1007,18 +954,11 @@ BOOL ShowWindow(HWND h, int command)
     switch (command) {
     case SW_MINIMIZE:
     case SW_SHOWMINIMIZED:
-    case SW_SHOWMINNOACTIVE:
-        state = WS_MINIMIZE;
-        break;
-    case SW_SHOWMAXIMIZED:
-        state = WS_MAXIMIZE;
-        break;
+    case SW_SHOWMINNOACTIVE: state = WS_MINIMIZE; break;
+    case SW_SHOWMAXIMIZED: state = WS_MAXIMIZE; break;
     case SW_RESTORE:
-    case SW_SHOWNORMAL:
-        state = 0;
-        break;
-    default:
-        break;
+    case SW_SHOWNORMAL: state = 0; break;
+    default: break;
     }
     const bool activates = command == SW_SHOW || command == SW_SHOWNORMAL || command == SW_SHOWMAXIMIZED ||
                            command == SW_RESTORE || command == SW_SHOWMINIMIZED;
@@ -1044,20 +984,17 @@ BOOL ShowWindow(HWND h, int command)
     return wasVisible ? TRUE : FALSE;
 }
 
-BOOL IsIconic(HWND hwnd)
-{
+BOOL IsIconic(HWND hwnd) {
     Window* w = lookup(hwnd);
     return w && (w->style & WS_MINIMIZE) ? TRUE : FALSE;
 }
 
-BOOL IsZoomed(HWND hwnd)
-{
+BOOL IsZoomed(HWND hwnd) {
     Window* w = lookup(hwnd);
     return w && (w->style & WS_MAXIMIZE) ? TRUE : FALSE;
 }
 
-BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* p)
-{
+BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* p) {
     Window* w = lookup(hwnd);
     if (!w || !p)
         return FALSE;
@@ -1077,8 +1014,7 @@ BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* p)
     return TRUE;
 }
 
-BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* p)
-{
+BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* p) {
     Window* w = lookup(hwnd);
     if (!w || !p || p->length != sizeof(WINDOWPLACEMENT))
         return FALSE;
@@ -1108,14 +1044,12 @@ struct DeferredSet {
 };
 
 std::mutex deferLock;
-std::vector<std::unique_ptr<DeferredSet>>& deferredSets()
-{
+std::vector<std::unique_ptr<DeferredSet>>& deferredSets() {
     static auto* sets = new std::vector<std::unique_ptr<DeferredSet>>;
     return *sets;
 }
 
-DeferredSet* findSet(HDWP handle, bool take, std::unique_ptr<DeferredSet>* taken)
-{
+DeferredSet* findSet(HDWP handle, bool take, std::unique_ptr<DeferredSet>* taken) {
     std::lock_guard<std::mutex> guard(deferLock);
     auto& sets = deferredSets();
     for (auto it = sets.begin(); it != sets.end(); ++it)
@@ -1132,8 +1066,7 @@ DeferredSet* findSet(HDWP handle, bool take, std::unique_ptr<DeferredSet>* taken
 
 }  // namespace
 
-HDWP BeginDeferWindowPos(int count)
-{
+HDWP BeginDeferWindowPos(int count) {
     if (count < 0)
         return nullptr;
     auto set = std::make_unique<DeferredSet>();
@@ -1143,8 +1076,7 @@ HDWP BeginDeferWindowPos(int count)
     return reinterpret_cast<HDWP>(deferredSets().back().get());
 }
 
-HDWP DeferWindowPos(HDWP handle, HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags)
-{
+HDWP DeferWindowPos(HDWP handle, HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
     std::unique_ptr<DeferredSet> dropped;
     if (!lookup(hwnd)) {
         findSet(handle, true, &dropped);
@@ -1171,8 +1103,7 @@ HDWP DeferWindowPos(HDWP handle, HWND hwnd, HWND insertAfter, int x, int y, int 
     return handle;
 }
 
-BOOL EndDeferWindowPos(HDWP handle)
-{
+BOOL EndDeferWindowPos(HDWP handle) {
     std::unique_ptr<DeferredSet> set;
     if (!findSet(handle, true, &set))
         return FALSE;
@@ -1181,14 +1112,12 @@ BOOL EndDeferWindowPos(HDWP handle)
     return TRUE;
 }
 
-BOOL IsWindowVisible(HWND hwnd)
-{
+BOOL IsWindowVisible(HWND hwnd) {
     Window* w = lookup(hwnd);
     return w && reallyVisible(w) ? TRUE : FALSE;
 }
 
-BOOL EnableWindow(HWND hwnd, BOOL enable)
-{
+BOOL EnableWindow(HWND hwnd, BOOL enable) {
     Window* w = lookup(hwnd);
     if (!w)
         return FALSE;
@@ -1214,14 +1143,12 @@ BOOL EnableWindow(HWND hwnd, BOOL enable)
     return wasDisabled ? TRUE : FALSE;
 }
 
-BOOL IsWindowEnabled(HWND hwnd)
-{
+BOOL IsWindowEnabled(HWND hwnd) {
     Window* w = lookup(hwnd);
     return w && !(w->style & WS_DISABLED) ? TRUE : FALSE;
 }
 
-BOOL GetWindowRect(HWND hwnd, RECT* rect)
-{
+BOOL GetWindowRect(HWND hwnd, RECT* rect) {
     Window* w = lookup(hwnd);
     if (!w || !rect)
         return FALSE;
@@ -1229,8 +1156,7 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect)
     return TRUE;
 }
 
-BOOL GetClientRect(HWND hwnd, RECT* rect)
-{
+BOOL GetClientRect(HWND hwnd, RECT* rect) {
     Window* w = lookup(hwnd);
     if (!w || !rect)
         return FALSE;
@@ -1238,8 +1164,7 @@ BOOL GetClientRect(HWND hwnd, RECT* rect)
     return TRUE;
 }
 
-BOOL ClientToScreen(HWND hwnd, POINT* point)
-{
+BOOL ClientToScreen(HWND hwnd, POINT* point) {
     Window* w = lookup(hwnd);
     if (!w || !point)
         return FALSE;
@@ -1250,8 +1175,7 @@ BOOL ClientToScreen(HWND hwnd, POINT* point)
     return TRUE;
 }
 
-BOOL ScreenToClient(HWND hwnd, POINT* point)
-{
+BOOL ScreenToClient(HWND hwnd, POINT* point) {
     Window* w = lookup(hwnd);
     if (!w || !point)
         return FALSE;
@@ -1262,8 +1186,7 @@ BOOL ScreenToClient(HWND hwnd, POINT* point)
     return TRUE;
 }
 
-int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count)
-{
+int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count) {
     Window* a = from ? lookup(from) : desktopWindow();
     Window* b = to ? lookup(to) : desktopWindow();
     if (!a || !b)
@@ -1297,8 +1220,7 @@ int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count)
     return static_cast<int>(MAKELPARAM(dx, dy));
 }
 
-BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle)
-{
+BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle) {
     if (!rect)
         return FALSE;
     RECT probe{0, 0, 1000, 1000};
@@ -1310,26 +1232,19 @@ BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle)
     return TRUE;
 }
 
-LONG_PTR GetWindowLongPtr(HWND hwnd, int index)
-{
+LONG_PTR GetWindowLongPtr(HWND hwnd, int index) {
     Window* w = lookup(hwnd);
     if (!w)
         return 0;
     switch (index) {
-    case GWLP_WNDPROC:
-        return reinterpret_cast<LONG_PTR>(w->proc);
-    case GWLP_HINSTANCE:
-        return reinterpret_cast<LONG_PTR>(w->cls ? w->cls->instance : nullptr);
+    case GWLP_WNDPROC: return reinterpret_cast<LONG_PTR>(w->proc);
+    case GWLP_HINSTANCE: return reinterpret_cast<LONG_PTR>(w->cls ? w->cls->instance : nullptr);
     case GWLP_HWNDPARENT:
         return reinterpret_cast<LONG_PTR>(isTopLevel(w) ? w->owner : (w->parent ? w->parent->handle : nullptr));
-    case GWLP_ID:
-        return static_cast<LONG_PTR>(w->id);
-    case GWL_STYLE:
-        return static_cast<LONG_PTR>(static_cast<LONG>(w->style));
-    case GWL_EXSTYLE:
-        return static_cast<LONG_PTR>(w->exStyle);
-    case GWLP_USERDATA:
-        return w->userData;
+    case GWLP_ID: return static_cast<LONG_PTR>(w->id);
+    case GWL_STYLE: return static_cast<LONG_PTR>(static_cast<LONG>(w->style));
+    case GWL_EXSTYLE: return static_cast<LONG_PTR>(w->exStyle);
+    case GWLP_USERDATA: return w->userData;
     default:
         if (index >= 0 && static_cast<std::size_t>(index) + sizeof(LONG_PTR) <= w->extra.size()) {
             LONG_PTR v;
@@ -1347,8 +1262,7 @@ struct STYLESTRUCT {
     DWORD styleNew;
 };
 
-LONG_PTR changeStyle(HWND hwnd, int index, DWORD value)
-{
+LONG_PTR changeStyle(HWND hwnd, int index, DWORD value) {
     Window* w = lookup(hwnd);
     DWORD& field = index == GWL_STYLE ? w->style : w->exStyle;
     STYLESTRUCT ss{field, value};
@@ -1372,29 +1286,21 @@ LONG_PTR changeStyle(HWND hwnd, int index, DWORD value)
 
 }  // namespace
 
-LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value)
-{
+LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
     Window* w = lookup(hwnd);
     if (!w || w->isDesktop)
         return 0;
     LONG_PTR old = GetWindowLongPtr(hwnd, index);
     switch (index) {
-    case GWLP_WNDPROC:
-        w->proc = reinterpret_cast<WNDPROC>(value);
-        break;
+    case GWLP_WNDPROC: w->proc = reinterpret_cast<WNDPROC>(value); break;
     case GWLP_HWNDPARENT:
         if (isTopLevel(w))
             w->owner = reinterpret_cast<HWND>(value);
         break;
-    case GWLP_ID:
-        w->id = static_cast<UINT_PTR>(value);
-        break;
+    case GWLP_ID: w->id = static_cast<UINT_PTR>(value); break;
     case GWL_STYLE:
-    case GWL_EXSTYLE:
-        return changeStyle(hwnd, index, static_cast<DWORD>(value));
-    case GWLP_USERDATA:
-        w->userData = value;
-        break;
+    case GWL_EXSTYLE: return changeStyle(hwnd, index, static_cast<DWORD>(value));
+    case GWLP_USERDATA: w->userData = value; break;
     default:
         if (index >= 0 && static_cast<std::size_t>(index) + sizeof(LONG_PTR) <= w->extra.size())
             std::memcpy(w->extra.data() + index, &value, sizeof value);
@@ -1404,27 +1310,21 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value)
     return old;
 }
 
-BOOL SetWindowText(HWND hwnd, const char* text)
-{
+BOOL SetWindowText(HWND hwnd, const char* text) {
     if (!lookup(hwnd))
         return FALSE;
     return sendTo(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : "")) ? TRUE : FALSE;
 }
 
-int GetWindowText(HWND hwnd, char* buffer, int size)
-{
+int GetWindowText(HWND hwnd, char* buffer, int size) {
     if (!lookup(hwnd) || !buffer || size <= 0)
         return 0;
     return static_cast<int>(sendTo(hwnd, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer)));
 }
 
-int GetWindowTextLength(HWND hwnd)
-{
-    return lookup(hwnd) ? static_cast<int>(sendTo(hwnd, WM_GETTEXTLENGTH, 0, 0)) : 0;
-}
+int GetWindowTextLength(HWND hwnd) { return lookup(hwnd) ? static_cast<int>(sendTo(hwnd, WM_GETTEXTLENGTH, 0, 0)) : 0; }
 
-std::string windowText(HWND hwnd)
-{
+std::string windowText(HWND hwnd) {
     const int n = GetWindowTextLength(hwnd);
     std::string s(static_cast<std::size_t>(n) + 1, '\0');
     s.resize(static_cast<std::size_t>(GetWindowText(hwnd, s.data(), n + 1)));
@@ -1436,8 +1336,7 @@ namespace {
 // A property's name: a string, or an atom passed as a small number
 // (MAKEINTATOM), kept as "#<atom>" so that the two never meet in a string
 // compare of a bad address.
-bool propKey(const char* name, std::string* key)
-{
+bool propKey(const char* name, std::string* key) {
     const auto value = reinterpret_cast<std::uintptr_t>(name);
     if (value == 0)
         return false;
@@ -1450,8 +1349,7 @@ bool propKey(const char* name, std::string* key)
 
 }  // namespace
 
-BOOL SetProp(HWND hwnd, const char* name, HANDLE value)
-{
+BOOL SetProp(HWND hwnd, const char* name, HANDLE value) {
     Window* w = lookup(hwnd);
     std::string key;
     if (!w || !propKey(name, &key))
@@ -1465,8 +1363,7 @@ BOOL SetProp(HWND hwnd, const char* name, HANDLE value)
     return TRUE;
 }
 
-HANDLE GetProp(HWND hwnd, const char* name)
-{
+HANDLE GetProp(HWND hwnd, const char* name) {
     Window* w = lookup(hwnd);
     std::string key;
     if (!w || !propKey(name, &key))
@@ -1477,8 +1374,7 @@ HANDLE GetProp(HWND hwnd, const char* name)
     return nullptr;
 }
 
-HANDLE RemoveProp(HWND hwnd, const char* name)
-{
+HANDLE RemoveProp(HWND hwnd, const char* name) {
     Window* w = lookup(hwnd);
     std::string key;
     if (!w || !propKey(name, &key))
@@ -1492,8 +1388,7 @@ HANDLE RemoveProp(HWND hwnd, const char* name)
     return nullptr;
 }
 
-int SetWindowRgn(HWND hwnd, const BandRegion* region, BOOL redraw)
-{
+int SetWindowRgn(HWND hwnd, const BandRegion* region, BOOL redraw) {
     Window* w = lookup(hwnd);
     if (!w || w->isDesktop)
         return 0;
@@ -1508,8 +1403,7 @@ int SetWindowRgn(HWND hwnd, const BandRegion* region, BOOL redraw)
     return 1;
 }
 
-bool getWindowRegion(HWND hwnd, BandRegion* out)
-{
+bool getWindowRegion(HWND hwnd, BandRegion* out) {
     Window* w = lookup(hwnd);
     if (!w || !w->windowRegion || !out)
         return false;
@@ -1517,8 +1411,7 @@ bool getWindowRegion(HWND hwnd, BandRegion* out)
     return true;
 }
 
-HWND WindowFromPoint(POINT screen)
-{
+HWND WindowFromPoint(POINT screen) {
     LRESULT hit = HTNOWHERE;
     bool stop = false;
     HWND h = findAt(desktopWindow(), screen, &hit, &stop);
@@ -1526,15 +1419,13 @@ HWND WindowFromPoint(POINT screen)
 }
 
 // Internal: the hit-test descent with the hit code, for input routing.
-HWND hitTestScreen(POINT screen, LRESULT* hit)
-{
+HWND hitTestScreen(POINT screen, LRESULT* hit) {
     bool stop = false;
     *hit = HTNOWHERE;
     return findAt(desktopWindow(), screen, hit, &stop);
 }
 
-HWND ChildWindowFromPoint(HWND parent, POINT client)
-{
+HWND ChildWindowFromPoint(HWND parent, POINT client) {
     Window* p = lookup(parent);
     if (!p)
         return nullptr;
@@ -1545,11 +1436,10 @@ HWND ChildWindowFromPoint(HWND parent, POINT client)
         if (contains(c, screen))
             return c->handle;
     return ptInRect(RECT{0, 0, p->client.right - p->client.left, p->client.bottom - p->client.top}, client) ? parent
-                                                                                                           : nullptr;
+                                                                                                            : nullptr;
 }
 
-BOOL makeIsland(HWND hwnd)
-{
+BOOL makeIsland(HWND hwnd) {
     Window* w = lookup(hwnd);
     if (!w || w->isDesktop || isTopLevel(w) || w->island)
         return FALSE;
@@ -1562,14 +1452,12 @@ BOOL makeIsland(HWND hwnd)
     return TRUE;
 }
 
-BOOL isIsland(HWND hwnd)
-{
+BOOL isIsland(HWND hwnd) {
     const Window* w = lookup(hwnd);
     return w && w->island ? TRUE : FALSE;
 }
 
-LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return proc ? proc(hwnd, message, wParam, lParam) : 0;
 }
 

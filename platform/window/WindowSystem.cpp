@@ -12,8 +12,7 @@
 
 namespace win {
 
-WindowSystem& sys()
-{
+WindowSystem& sys() {
     static WindowSystem* s = new WindowSystem;  // lives for the process: threads may outlive static destruction
     return *s;
 }
@@ -28,8 +27,7 @@ thread_local std::shared_ptr<ThreadQueue> threadQueue;
 // destroyed on it (their procedures still run there), so that nobody posts
 // into a queue no thread will read again.
 struct ThreadExit {
-    ~ThreadExit()
-    {
+    ~ThreadExit() {
         if (!threadQueue || !threadQueue->ownsContext)
             return;
         WindowSystem& s = sys();
@@ -54,8 +52,7 @@ thread_local ThreadExit threadExit;
 
 }  // namespace
 
-ThreadQueue::ThreadQueue()
-{
+ThreadQueue::ThreadQueue() {
     threadId = win::GetCurrentThreadId();
     GMainContext* current = g_main_context_get_thread_default();
     bool expected = false;
@@ -72,16 +69,14 @@ ThreadQueue::ThreadQueue()
     }
 }
 
-ThreadQueue::~ThreadQueue()
-{
+ThreadQueue::~ThreadQueue() {
     if (context)
         g_main_context_unref(context);
 }
 
 void ThreadQueue::wake() { g_main_context_wakeup(context); }
 
-std::shared_ptr<ThreadQueue> currentQueueShared()
-{
+std::shared_ptr<ThreadQueue> currentQueueShared() {
     if (!threadQueue) {
         (void)&threadExit;  // constructed with the queue, so destroyed before it
         threadQueue = std::make_shared<ThreadQueue>();
@@ -97,8 +92,7 @@ std::shared_ptr<ThreadQueue> currentQueueShared()
 
 ThreadQueue& currentQueue() { return *currentQueueShared(); }
 
-DWORD tickNow()
-{
+DWORD tickNow() {
     if (Backend* b = sys().backend)
         return b->tickCount();
     static const auto start = std::chrono::steady_clock::now();
@@ -106,23 +100,20 @@ DWORD tickNow()
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
 }
 
-Window* lookup(HWND hwnd)
-{
+Window* lookup(HWND hwnd) {
     WindowSystem& s = sys();
     std::lock_guard<std::recursive_mutex> guard(s.tableLock);
     return s.windows.find(reinterpret_cast<std::uintptr_t>(hwnd));
 }
 
-std::shared_ptr<ThreadQueue> queueOf(HWND hwnd)
-{
+std::shared_ptr<ThreadQueue> queueOf(HWND hwnd) {
     WindowSystem& s = sys();
     std::lock_guard<std::recursive_mutex> guard(s.tableLock);
     Window* w = lookup(hwnd);
     return w ? w->queue : nullptr;
 }
 
-Window* desktopWindow()
-{
+Window* desktopWindow() {
     WindowSystem& s = sys();
     std::lock_guard<std::recursive_mutex> guard(s.tableLock);
     if (!s.desktop) {
@@ -147,31 +138,27 @@ Window* desktopWindow()
 
 bool isTopLevel(const Window* w) { return w->parent && w->parent->isDesktop; }
 
-Window* topLevelOf(Window* w)
-{
+Window* topLevelOf(Window* w) {
     while (w->parent && !w->parent->isDesktop)
         w = w->parent;
     return w;
 }
 
-bool reallyVisible(const Window* w)
-{
+bool reallyVisible(const Window* w) {
     for (; w && !w->isDesktop; w = w->parent)
         if (!(w->style & WS_VISIBLE))
             return false;
     return w && w == sys().desktop;
 }
 
-bool isDescendant(const Window* ancestor, const Window* w)
-{
+bool isDescendant(const Window* ancestor, const Window* w) {
     for (; w; w = w->parent)
         if (w == ancestor)
             return true;
     return false;
 }
 
-POINT clientOriginOnScreen(const Window* w)
-{
+POINT clientOriginOnScreen(const Window* w) {
     POINT p{0, 0};
     for (; w && !w->isDesktop; w = w->parent) {
         p.x += w->client.left;
@@ -186,23 +173,20 @@ namespace {
 LONG clientWidth(const Window* w) { return w->client.right - w->client.left; }
 }  // namespace
 
-POINT mirrorPoint(const Window* w, POINT p)
-{
+POINT mirrorPoint(const Window* w, POINT p) {
     if (isMirrored(w))
         p.x = clientWidth(w) - 1 - p.x;
     return p;
 }
 
-RECT mirrorRect(const Window* w, const RECT& r)
-{
+RECT mirrorRect(const Window* w, const RECT& r) {
     if (!isMirrored(w))
         return r;
     const LONG width = clientWidth(w);
     return RECT{width - r.right, r.top, width - r.left, r.bottom};
 }
 
-BandRegion mirrorRegion(const Window* w, const BandRegion& r)
-{
+BandRegion mirrorRegion(const Window* w, const BandRegion& r) {
     if (!isMirrored(w))
         return r;
     BandRegion out;
@@ -211,29 +195,25 @@ BandRegion mirrorRegion(const Window* w, const BandRegion& r)
     return out;
 }
 
-RECT mirrorInParent(const Window* child, const RECT& r)
-{
+RECT mirrorInParent(const Window* child, const RECT& r) {
     return child && child->parent ? mirrorRect(child->parent, r) : r;
 }
 
-RECT windowRectOnScreen(const Window* w)
-{
+RECT windowRectOnScreen(const Window* w) {
     if (w->isDesktop)
         return w->rect;
     POINT o = clientOriginOnScreen(w->parent);
     return offsetRect(w->rect, o.x, o.y);
 }
 
-RECT clientRectOnScreen(const Window* w)
-{
+RECT clientRectOnScreen(const Window* w) {
     if (w->isDesktop)
         return w->client;
     POINT o = clientOriginOnScreen(w->parent);
     return offsetRect(w->client, o.x, o.y);
 }
 
-RECT windowRectInTop(const Window* w)
-{
+RECT windowRectInTop(const Window* w) {
     const Window* top = w;
     while (top->parent && !top->parent->isDesktop)
         top = top->parent;
@@ -241,8 +221,7 @@ RECT windowRectInTop(const Window* w)
     return offsetRect(windowRectOnScreen(w), -topRect.left, -topRect.top);
 }
 
-RECT clientRectInTop(const Window* w)
-{
+RECT clientRectInTop(const Window* w) {
     const Window* top = w;
     while (top->parent && !top->parent->isDesktop)
         top = top->parent;

@@ -61,8 +61,8 @@ struct Window {
     Window* parent = nullptr;  // the desktop for top-levels
     HWND owner = nullptr;
     std::vector<Window*> children;  // z-order, top first
-    RECT rect;    // window rectangle in the parent's client coordinates
-    RECT client;  // client rectangle in the parent's client coordinates
+    RECT rect;                      // window rectangle in the parent's client coordinates
+    RECT client;                    // client rectangle in the parent's client coordinates
     std::string text;
     WNDPROC proc = nullptr;
     LONG_PTR userData = 0;
@@ -89,11 +89,11 @@ struct Window {
     HMENU systemMenu = nullptr;  // made by the first GetSystemMenu
     HICON bigIcon = nullptr;     // WM_SETICON's; the caller owns them
     HICON smallIcon = nullptr;
-    bool ncActive = false;       // the caption is drawn active
-    int pressedButton = 0;       // the caption button drawn pushed (its hit code)
-    BYTE uiState = 0;            // UISF_HIDEFOCUS, UISF_HIDEACCEL
-    ScrollBarState hbar, vbar;   // the frame's bars (shown with WS_HSCROLL, WS_VSCROLL)
-    RECT normalRect;      // the restored rectangle while minimized or maximized
+    bool ncActive = false;      // the caption is drawn active
+    int pressedButton = 0;      // the caption button drawn pushed (its hit code)
+    BYTE uiState = 0;           // UISF_HIDEFOCUS, UISF_HIDEACCEL
+    ScrollBarState hbar, vbar;  // the frame's bars (shown with WS_HSCROLL, WS_VSCROLL)
+    RECT normalRect;            // the restored rectangle while minimized or maximized
     bool destroying = false;
     bool created = false;  // creation finished: the parent was told
     bool isDesktop = false;
@@ -186,7 +186,7 @@ struct ThreadQueue {
     bool altAlone = false;  // Alt went down and no other key since
     Caret caret;
     std::vector<Delivery> deliveries;  // window procedures in progress
-    MSG last;                           // the last message retrieved
+    MSG last;                          // the last message retrieved
     UINT_PTR nextThreadTimer = 0x7FFF0000;
 
     ThreadQueue();
@@ -199,7 +199,7 @@ class MessageObserver;
 // Process-wide state.
 struct WindowSystem {
     std::recursive_mutex tableLock;  // handle table and classes
-    SlotTable<Window> windows;  // the handle table
+    SlotTable<Window> windows;       // the handle table
     std::vector<std::shared_ptr<WindowClass>> classes;
     ATOM nextAtom = 0xC000;
     Window* desktop = nullptr;
@@ -207,7 +207,7 @@ struct WindowSystem {
     std::vector<HWND> islands;
     std::vector<std::weak_ptr<ThreadQueue>> queues;
 
-    std::atomic<Backend*> backend{nullptr};  // read by any thread (the clock)
+    std::atomic<Backend*> backend{nullptr};   // read by any thread (the clock)
     std::shared_ptr<ThreadQueue> inputQueue;  // the UI thread's
     std::atomic<MessageObserver*> observer{nullptr};
 

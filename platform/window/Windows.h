@@ -4,8 +4,8 @@
 // Message orders (each message is sent synchronously, in this order):
 //
 // CreateWindowEx of a top-level (WS_POPUP or no WS_CHILD):
-//   (WH_CBT hooks with HCBT_CREATEWND before anything), WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE,
-//   then with WS_VISIBLE the ShowWindow(SW_SHOW) order below.
+//   (WH_CBT hooks with HCBT_CREATEWND before anything), WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE,
+//   WM_SIZE, WM_MOVE, then with WS_VISIBLE the ShowWindow(SW_SHOW) order below.
 // CreateWindowEx of a child:
 //   WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE,
 //   WM_PARENTNOTIFY (WM_CREATE) to the parent unless WS_EX_NOPARENTNOTIFY,
@@ -157,8 +157,8 @@ ULONG_PTR SetClassLongPtr(HWND hwnd, int index, LONG_PTR value);
 // Every window here takes text as UTF-8 through the narrow calls.
 BOOL IsWindowUnicode(HWND hwnd);
 
-HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName, DWORD style, int x, int y,
-                    int width, int height, HWND parent, HMENU menu, HINSTANCE instance, void* param);
+HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName, DWORD style, int x, int y, int width,
+                    int height, HWND parent, HMENU menu, HINSTANCE instance, void* param);
 BOOL DestroyWindow(HWND hwnd);
 BOOL IsWindow(HWND hwnd);
 LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -13,7 +13,9 @@ namespace win {
 
 namespace {
 
-bool isNameStart(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || c >= 0x80; }
+bool isNameStart(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || c >= 0x80;
+}
 bool isNameChar(unsigned char c) { return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -45,7 +47,8 @@ public:
                 const std::size_t end = s.find("-->", at + 4);
                 if (end == std::string::npos)
                     return fail(error, "unterminated comment");
-                current->appendChild(std::make_unique<XmlNode>(XmlNodeType::Comment, "#comment", s.substr(at + 4, end - at - 4)));
+                current->appendChild(
+                    std::make_unique<XmlNode>(XmlNodeType::Comment, "#comment", s.substr(at + 4, end - at - 4)));
                 at = end + 3;
             } else if (starts("<![CDATA[")) {
                 if (open.size() == 1)
@@ -53,7 +56,8 @@ public:
                 const std::size_t end = s.find("]]>", at + 9);
                 if (end == std::string::npos)
                     return fail(error, "unterminated character data");
-                current->appendChild(std::make_unique<XmlNode>(XmlNodeType::Text, "#text", s.substr(at + 9, end - at - 9)));
+                current->appendChild(
+                    std::make_unique<XmlNode>(XmlNodeType::Text, "#text", s.substr(at + 9, end - at - 9)));
                 at = end + 3;
             } else if (starts("<!")) {
                 return fail(error, "document type declarations are not accepted");
@@ -121,11 +125,16 @@ private:
             return fail(error, "bad entity reference");
         const std::string ref = s.substr(at + 1, end - at - 1);
         at = end + 1;
-        if (ref == "lt") out += '<';
-        else if (ref == "gt") out += '>';
-        else if (ref == "amp") out += '&';
-        else if (ref == "quot") out += '"';
-        else if (ref == "apos") out += '\'';
+        if (ref == "lt")
+            out += '<';
+        else if (ref == "gt")
+            out += '>';
+        else if (ref == "amp")
+            out += '&';
+        else if (ref == "quot")
+            out += '"';
+        else if (ref == "apos")
+            out += '\'';
         else if (ref.size() >= 2 && ref[0] == '#') {
             const bool hex = ref[1] == 'x';
             const std::string digits = ref.substr(hex ? 2 : 1);
@@ -134,10 +143,14 @@ private:
             unsigned long code = 0;
             for (char c : digits) {
                 int d;
-                if (c >= '0' && c <= '9') d = c - '0';
-                else if (hex && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-                else if (hex && c >= 'A' && c <= 'F') d = c - 'A' + 10;
-                else return fail(error, "bad character reference");
+                if (c >= '0' && c <= '9')
+                    d = c - '0';
+                else if (hex && c >= 'a' && c <= 'f')
+                    d = c - 'a' + 10;
+                else if (hex && c >= 'A' && c <= 'F')
+                    d = c - 'A' + 10;
+                else
+                    return fail(error, "bad character reference");
                 code = code * (hex ? 16 : 10) + static_cast<unsigned long>(d);
                 if (code > 0x10FFFF)
                     return fail(error, "bad character reference");

@@ -153,12 +153,8 @@ int main(int argc, char** argv) {
     ProgramSwitches switches;
     std::string error;
     switch (readProgramSwitches(std::vector<std::string>(argv + 1, argv + argc), switches, error)) {
-    case SwitchCheck::Help:
-        std::cout << programUsage();
-        return 0;
-    case SwitchCheck::Bad:
-        std::cerr << error << "\n" << programUsage();
-        return 2;
+    case SwitchCheck::Help: std::cout << programUsage(); return 0;
+    case SwitchCheck::Bad: std::cerr << error << "\n" << programUsage(); return 2;
     case SwitchCheck::Version: {
         FileVersionReader reader;
         const std::string version = reader.openModule() ? reader.getFileVersion() : std::string();
@@ -169,14 +165,12 @@ int main(int argc, char** argv) {
         std::cout << "vantor " << version << std::endl;
         return 0;
     }
-    case SwitchCheck::Run:
-        break;
+    case SwitchCheck::Run: break;
     }
     // A server without a display, or asked to, runs without one: on the
     // headless screen with the real clock and without graphics.
     const char* display = std::getenv("DISPLAY");
-    const bool headless =
-        switches.mode == GameMode::Server && (switches.headless || !display || !*display);
+    const bool headless = switches.mode == GameMode::Server && (switches.headless || !display || !*display);
     if (headless)
         switches.studioArguments.push_back("-No3D");
     // The close signals wait in the UI thread's queue from here on; the

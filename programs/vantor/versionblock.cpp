@@ -15,9 +15,8 @@ using namespace VNT;
 
 namespace {
 
-const char kUsage[] =
-    "usage: vantor_versionblock OUT VERSION\n"
-    "Writes the program's version block (VERSION: a.b.c.d) to OUT; the build puts it into vantor.\n";
+const char kUsage[] = "usage: vantor_versionblock OUT VERSION\n"
+                      "Writes the program's version block (VERSION: a.b.c.d) to OUT; the build puts it into vantor.\n";
 
 }  // namespace
 
@@ -44,8 +43,10 @@ int main(int argc, char** argv) {
     block.translations.push_back(english);
     VersionBlock::StringTable table;
     table.translation = english;
-    table.strings = {{"CompanyName", "VANTOR Corporation"}, {"FileDescription", "Vantor studio"},
-                     {"FileVersion", version},              {"ProductName", "Vantor"},
+    table.strings = {{"CompanyName", "VANTOR Corporation"},
+                     {"FileDescription", "Vantor studio"},
+                     {"FileVersion", version},
+                     {"ProductName", "Vantor"},
                      {"ProductVersion", version}};
     block.tables.push_back(table);
     const std::string bytes = block.encode();

@@ -36,7 +36,8 @@ public:
             return false;
         win::RECT client{};
         GetClientRect(&client);
-        if (!list.Create(win::WS_CHILD | win::WS_VISIBLE | win::WS_VSCROLL | win::LBS_NOTIFY, client, this, spec.listId))
+        if (!list.Create(win::WS_CHILD | win::WS_VISIBLE | win::WS_VSCROLL | win::LBS_NOTIFY, client, this,
+                         spec.listId))
             return true;
         for (const std::string& entry : spec.entries)
             list.AddString(entry.c_str());

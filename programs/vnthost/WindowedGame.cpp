@@ -76,11 +76,10 @@ constexpr win::UINT frameCommands[] = {kCommandHelp,       kCommandToggleToolbox
                                        kCommandGameLayout, kCommandLockPlayMode,  kCommandCopyWindowImage,
                                        commandExit};
 
-const char helpText[] =
-    "Walk: Up and Down or W and S; A and D step sideways; Left and Right turn the view.\r\n"
-    "Jump: Space. A click on the ground walks there.\r\n"
-    "Chat: \"/\" opens the chat line; Enter sends it.\r\n"
-    "The view: the mouse wheel zooms; the buttons at the right tilt and zoom.";
+const char helpText[] = "Walk: Up and Down or W and S; A and D step sideways; Left and Right turn the view.\r\n"
+                        "Jump: Space. A click on the ground walks there.\r\n"
+                        "Chat: \"/\" opens the chat line; Enter sends it.\r\n"
+                        "The view: the mouse wheel zooms; the buttons at the right tilt and zoom.";
 
 // The help: a window of its own beside the game, with the text read-only.
 // It deletes itself, and its text, when closed.
@@ -185,17 +184,17 @@ struct WindowedGame::State final : ViewVerbHost {
     std::string playerName;
     CChatPrompt* prompt = nullptr;  // deleted with its window
     std::unique_ptr<diag::DiagnosticsChannel> channel;
-    GameFrame* frame = nullptr;  // deleted with its window
+    GameFrame* frame = nullptr;                // deleted with its window
     std::vector<std::unique_ptr<Verb>> verbs;  // the game menu's, in the data model
-    std::string place;  // the place file played; its folder holds the toolbox's models
+    std::string place;                         // the place file played; its folder holds the toolbox's models
     // Read by the verbs wherever the game handles its input.
     std::atomic<bool> fullScreenShown{false};
     std::atomic<bool> toolsOpen{false};
     std::atomic<bool> toolboxOpen{false};
     std::atomic<bool> playLocked{false};
-    win::HWND help = nullptr;  // the help window while it is open
-    win::HWND tools = nullptr;  // the tools window while it is open
-    win::HWND toolbox = nullptr;  // the toolbox while it is open
+    win::HWND help = nullptr;                      // the help window while it is open
+    win::HWND tools = nullptr;                     // the tools window while it is open
+    win::HWND toolbox = nullptr;                   // the toolbox while it is open
     std::vector<std::unique_ptr<Verb>> toolVerbs;  // the tools window's entries
     std::atomic<bool> exitChosen{false};
     std::unique_ptr<CVantorWnd> game;
@@ -486,13 +485,9 @@ WindowedGame::~WindowedGame() {
     win::uninstallBackend();
 }
 
-void WindowedGame::setPrintInput(bool print) {
-    state->printInput = print;
-}
+void WindowedGame::setPrintInput(bool print) { state->printInput = print; }
 
-void WindowedGame::setLocalPlayer(const std::string& name) {
-    state->playerName = name;
-}
+void WindowedGame::setLocalPlayer(const std::string& name) { state->playerName = name; }
 
 void WindowedGame::install(Host::Options& options) {
     State* s = state.get();

@@ -242,8 +242,8 @@ int main(int argc, char** argv) {
     std::unique_ptr<WindowedGame> window;
     if (windowOptions.width != 0) {
         try {
-            window = std::make_unique<WindowedGame>(windowOptions.width, windowOptions.height,
-                                                    windowOptions.diagnostics);
+            window =
+                std::make_unique<WindowedGame>(windowOptions.width, windowOptions.height, windowOptions.diagnostics);
         } catch (const std::exception& e) {
             std::cerr << "vnthost: " << e.what() << "\n";
             StandardOut::singleton()->removeListener(&messages);

@@ -33,16 +33,14 @@ using namespace win;
 
 class BarControlsSite : public CWnd {
 public:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == WM_SIZE) {
             RepositionBars(0, 0xFFFF, 0);
             return 0;
         }
         return CWnd::WindowProc(message, wParam, lParam);
     }
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
-    {
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
         const int id = static_cast<int>(wParam & 0xFFFF);
         commands.push_back(id);
         if (fill && grid) {
@@ -57,17 +55,14 @@ public:
         }
         return CWnd::OnCommand(wParam, lParam);
     }
-    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override
-    {
+    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override {
         return code == CN_COMMAND || code == CN_UPDATE_COMMAND_UI ? TRUE : CWnd::OnCmdMsg(id, code, extra, info);
     }
-    void applyFill(COLORREF color)
-    {
+    void applyFill(COLORREF color) {
         fill->SetColor(color);
         grid->SetColor(color);
     }
-    void runMoreColors()
-    {
+    void runMoreColors() {
         CSTColorDialog dialog(fill->GetColor(), fill->GetColor(), 0, this);
         colorDialog = &dialog;
         const INT_PTR result = dialog.DoModal();
@@ -99,8 +94,7 @@ struct IndicatorStrings {
 
 // The Fill split button's colour popup: the grid, "Automatic" above it and
 // "More Colors..." below.
-CSTKControlPopupColor* addFillButton(CSTKToolBar* bar, CSTKCommandBars* bars, BarControlsSite* site)
-{
+CSTKControlPopupColor* addFillButton(CSTKToolBar* bar, CSTKCommandBars* bars, BarControlsSite* site) {
     CSTKControlColorSelector** grid = &site->grid;
     auto* fill = new CSTKControlPopupColor;
     bar->GetControls()->Add(fill);
@@ -128,8 +122,7 @@ CSTKControlPopupColor* addFillButton(CSTKToolBar* bar, CSTKCommandBars* bars, Ba
 
 // Down on two cells of the open grid, and the tip of cell 21.
 void colorFacts(CSTKControlPopupColor* fill, CSTKControlColorSelector* grid, uitest::Screen& screen,
-                std::vector<std::string>* facts)
-{
+                std::vector<std::string>* facts) {
     fill->OnSetPopup(TRUE);
     screen.run();
     grid->SetSelectedState(1);
@@ -155,8 +148,7 @@ void colorFacts(CSTKControlPopupColor* fill, CSTKControlColorSelector* grid, uit
 // "More Colors..." clicked in the open Fill popup: the dialog opens on the
 // popup's colour; OK with a new colour applies it to the button and checks
 // it in the grid, Escape keeps the colour.
-std::string moreColorsFact(BarControlsSite& site, CSTKControl* more, uitest::Screen& screen)
-{
+std::string moreColorsFact(BarControlsSite& site, CSTKControl* more, uitest::Screen& screen) {
     auto rgbText = [](COLORREF c) {
         return std::to_string(GetRValue(c)) + "," + std::to_string(GetGValue(c)) + "," + std::to_string(GetBValue(c));
     };
@@ -191,8 +183,7 @@ std::string moreColorsFact(BarControlsSite& site, CSTKControl* more, uitest::Scr
 // The status bar's message pane, and a click on its button pane (NUM):
 // what the site heard.
 void statusFacts(CSTKStatusBar& status, BarControlsSite& site, uitest::Screen& screen,
-                 std::vector<std::string>* facts)
-{
+                 std::vector<std::string>* facts) {
     const CSTKStatusBarPane* first = status.GetPane(0);
     std::string line = "status pane0";
     if (first && (first->m_nStyle & STK_SBPS_STRETCH))
@@ -218,8 +209,7 @@ void statusFacts(CSTKStatusBar& status, BarControlsSite& site, uitest::Screen& s
 
 // The rows the combo's list opens with for each item count: its height
 // less the borders over the item height.
-std::string comboRowsFact(CSTKControlComboBox* combo, uitest::Screen& screen)
-{
+std::string comboRowsFact(CSTKControlComboBox* combo, uitest::Screen& screen) {
     std::string fact = "combo-rows";
     for (const int items : {30, 3, 0}) {
         combo->ResetContent();
@@ -241,8 +231,7 @@ std::string comboRowsFact(CSTKControlComboBox* combo, uitest::Screen& screen)
 
 // Types "Ap" into the auto-completing combo: the completed text and the
 // selected part.
-std::string completeFact(CSTKControlComboBox* combo, uitest::Screen& screen)
-{
+std::string completeFact(CSTKControlComboBox* combo, uitest::Screen& screen) {
     combo->SetAutoCompleteOn(TRUE);
     combo->SetFocused(TRUE);
     screen.run();
@@ -260,8 +249,7 @@ std::string completeFact(CSTKControlComboBox* combo, uitest::Screen& screen)
 
 }  // namespace
 
-bool runBarControlsScene(std::vector<std::string>* facts, win::PixelBuffer* pixels)
-{
+bool runBarControlsScene(std::vector<std::string>* facts, win::PixelBuffer* pixels) {
     registerToolkitCommon();
     registerToolkitCommandBars();
     uitest::Screen screen(SIZE{800, 600});

@@ -42,8 +42,7 @@ constexpr int kLookW = 800, kLookH = 600;
 
 class BarLookSite : public CWnd {
 public:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == WM_SIZE) {
             RepositionBars(0, 0xFFFF, 0);
             return 0;
@@ -51,14 +50,12 @@ public:
         return CWnd::WindowProc(message, wParam, lParam);
     }
     // Every command has a handler, so the bars show enabled.
-    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override
-    {
+    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override {
         return code == CN_COMMAND || code == CN_UPDATE_COMMAND_UI ? TRUE : CWnd::OnCmdMsg(id, code, extra, info);
     }
 };
 
-HMENU makeLookMenu()
-{
+HMENU makeLookMenu() {
     HMENU bar = CreateMenu();
     HMENU file = CreatePopupMenu();
     HMENU recent = CreatePopupMenu();
@@ -77,8 +74,7 @@ HMENU makeLookMenu()
     return bar;
 }
 
-void addButtons(CSTKToolBar* bar, int firstId, int count, const char* prefix)
-{
+void addButtons(CSTKToolBar* bar, int firstId, int count, const char* prefix) {
     for (int i = 0; i < count; ++i) {
         if (i == 2)
             bar->GetControls()->Add(stkControlButton, firstId + i)->SetBeginGroup(TRUE);
@@ -90,16 +86,14 @@ void addButtons(CSTKToolBar* bar, int firstId, int count, const char* prefix)
     }
 }
 
-POINT screenCentre(CSTKCommandBar* bar, const CSTKControl* control)
-{
+POINT screenCentre(CSTKCommandBar* bar, const CSTKControl* control) {
     const RECT& r = control->GetRect();
     POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     ClientToScreen(bar->GetSafeHwnd(), &at);
     return at;
 }
 
-const char* lookName(CSTKPaintManager* pm)
-{
+const char* lookName(CSTKPaintManager* pm) {
     if (dynamic_cast<STKPaintThemes::CSTKWhidbeyTheme*>(pm))
         return "neutral";
     if (dynamic_cast<STKPaintThemes::CSTKOffice2003Theme*>(pm))
@@ -180,8 +174,7 @@ void dragBuildBar(BarLookSite& site, CSTKToolBar* build, uitest::Screen& screen,
 
 }  // namespace
 
-bool runBarLookScene(int theme, std::vector<std::string>* facts, win::PixelBuffer* pixels)
-{
+bool runBarLookScene(int theme, std::vector<std::string>* facts, win::PixelBuffer* pixels) {
     registerToolkitCommon();
     registerToolkitCommandBars();
     RegisterControlClasses();

@@ -48,8 +48,8 @@ Options parse(const std::vector<std::string>& args) {
             const auto dot = text.substr(0, equals).rfind('.');
             if (equals == std::string::npos || dot == std::string::npos || dot == 0)
                 throw std::invalid_argument("--set takes NAME.PROP=VALUE: '" + text + "'");
-            options.changes.push_back({text.substr(0, dot), text.substr(dot + 1, equals - dot - 1),
-                                       text.substr(equals + 1)});
+            options.changes.push_back(
+                {text.substr(0, dot), text.substr(dot + 1, equals - dot - 1), text.substr(equals + 1)});
         } else if (!arg.empty() && arg[0] == '-') {
             throw std::invalid_argument("unknown option " + arg);
         } else if (options.place.empty()) {

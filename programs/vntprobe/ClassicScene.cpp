@@ -34,8 +34,7 @@ using namespace win;
 
 constexpr UINT kProbe = WM_USER + 1;
 
-std::string textOf(HWND hwnd)
-{
+std::string textOf(HWND hwnd) {
     char buffer[128] = {};
     GetWindowText(hwnd, buffer, sizeof buffer);
     return buffer;
@@ -44,8 +43,7 @@ std::string textOf(HWND hwnd)
 class OrderHook : public CSTWndHook {
 public:
     OrderHook(std::string* order, char name) : order_(order), name_(name) {}
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == kProbe)
             *order_ += name_;
         return CSTWndHook::WindowProc(message, wParam, lParam);
@@ -58,8 +56,7 @@ private:
 
 class NcDestroyWatch : public CWnd {
 public:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == kProbe)
             *order += 'w';
         if (message == WM_NCDESTROY)
@@ -74,8 +71,7 @@ public:
 class PaneView : public CView {
     DECLARE_DYNCREATE(PaneView)
 public:
-    void OnDraw(CDC* dc) override
-    {
+    void OnDraw(CDC* dc) override {
         RECT r{};
         GetClientRect(&r);
         dc->FillSolidRect(&r, RGB(128, 128, 128));
@@ -85,15 +81,13 @@ public:
 };
 IMPLEMENT_DYNCREATE(PaneView, CView)
 
-int paneWidth(CWnd* pane)
-{
+int paneWidth(CWnd* pane) {
     RECT r{};
     GetWindowRect(pane->GetSafeHwnd(), &r);
     return r.right - r.left;
 }
 
-bool putText(HWND owner, const char* text)
-{
+bool putText(HWND owner, const char* text) {
     if (!OpenClipboard(owner))
         return false;
     EmptyClipboard();
@@ -109,10 +103,10 @@ bool putText(HWND owner, const char* text)
 
 }  // namespace
 
-bool runClassicScene(std::vector<std::string>* facts, win::PixelBuffer* pixels)
-{
+bool runClassicScene(std::vector<std::string>* facts, win::PixelBuffer* pixels) {
     uitest::Screen screen;
-    const char* cls = AfxRegisterWndClass(0, LoadCursor(nullptr, IDC_ARROW), reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+    const char* cls =
+        AfxRegisterWndClass(0, LoadCursor(nullptr, IDC_ARROW), reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
     CWnd site;
     if (!site.CreateEx(0, cls, "Classic controls", WS_POPUP | WS_VISIBLE, 20, 20, 480, 260, nullptr, nullptr)) {
         facts->push_back("the scene's window cannot be made");

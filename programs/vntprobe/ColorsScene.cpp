@@ -37,27 +37,23 @@ constexpr int kSwatchWidth = 68;
 constexpr int kSwatchHeight = 34;
 constexpr int kGap = 2;
 
-std::string rgbText(COLORREF c)
-{
+std::string rgbText(COLORREF c) {
     return std::to_string(GetRValue(c)) + "," + std::to_string(GetGValue(c)) + "," + std::to_string(GetBValue(c));
 }
 
-std::string hslText(COLORREF packed)
-{
+std::string hslText(COLORREF packed) {
     return std::to_string(packed & 0xFF) + "," + std::to_string((packed >> 8) & 0xFF) + "," +
            std::to_string((packed >> 16) & 0xFF);
 }
 
-void appendPng(png_structp png, png_bytep data, png_size_t length)
-{
+void appendPng(png_structp png, png_bytep data, png_size_t length) {
     auto* out = static_cast<std::vector<unsigned char>*>(png_get_io_ptr(png));
     out->insert(out->end(), data, data + length);
 }
 
 // A 16 x 16 paletted image, four colours with a transparency chunk that
 // makes the last one half transparent.
-std::vector<unsigned char> palettedPng()
-{
+std::vector<unsigned char> palettedPng() {
     std::vector<unsigned char> out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -86,8 +82,7 @@ std::vector<unsigned char> palettedPng()
 
 }  // namespace
 
-bool runColorsScene(std::vector<std::string>* facts, win::PixelBuffer* pixels)
-{
+bool runColorsScene(std::vector<std::string>* facts, win::PixelBuffer* pixels) {
     registerToolkitCommon();
     CSTKColorManager& colors = CSTKColorManager::Instance();
     colors.RefreshColors();
@@ -98,8 +93,8 @@ bool runColorsScene(std::vector<std::string>* facts, win::PixelBuffer* pixels)
     const CSTKOsVersion& os = CSTKOsVersion::Instance();
     char comctl[16];
     std::snprintf(comctl, sizeof comctl, "0x%X", static_cast<unsigned>(STKGetComCtlVersion()));
-    facts->push_back(std::string("os xp=") + (os.IsWinXP() ? "1" : "0") + " vista=" +
-                     (os.IsWinVistaOrGreater() ? "1" : "0") + " comctl=" + comctl);
+    facts->push_back(std::string("os xp=") + (os.IsWinXP() ? "1" : "0") +
+                     " vista=" + (os.IsWinVistaOrGreater() ? "1" : "0") + " comctl=" + comctl);
 
     std::vector<unsigned char> pngBytes = palettedPng();
     CSTKGraphicBitmapPng image;
@@ -182,8 +177,7 @@ bool runColorsScene(std::vector<std::string>* facts, win::PixelBuffer* pixels)
 namespace {
 
 // Paints the bitmap kept in the window's user data.
-win::LRESULT pictureProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
-{
+win::LRESULT pictureProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     using namespace win;
     if (message == WM_PAINT) {
         PAINTSTRUCT ps;
@@ -205,8 +199,7 @@ win::LRESULT pictureProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, 
 
 }  // namespace
 
-ColorsWindow::ColorsWindow(const win::PixelBuffer& picture)
-{
+ColorsWindow::ColorsWindow(const win::PixelBuffer& picture) {
     using namespace win;
     BITMAPINFO info;
     info.bmiHeader.biWidth = picture.width();
@@ -226,16 +219,15 @@ ColorsWindow::ColorsWindow(const win::PixelBuffer& picture)
         return RegisterClass(&wc) != 0;
     }();
     (void)registered;
-    frame_ = CreateWindowEx(0, "VntprobeColors", "Colors", WS_POPUP, 0, 0, picture.width(), picture.height(),
-                            nullptr, nullptr, nullptr, nullptr);
+    frame_ = CreateWindowEx(0, "VntprobeColors", "Colors", WS_POPUP, 0, 0, picture.width(), picture.height(), nullptr,
+                            nullptr, nullptr, nullptr);
     SetWindowLongPtr(frame_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(bitmap_));
     ShowWindow(frame_, SW_SHOW);
     UpdateWindow(frame_);
     uitest::Screen::pump();
 }
 
-ColorsWindow::~ColorsWindow()
-{
+ColorsWindow::~ColorsWindow() {
     if (win::IsWindow(frame_))
         win::DestroyWindow(frame_);
     if (bitmap_)

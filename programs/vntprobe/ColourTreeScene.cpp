@@ -36,15 +36,13 @@ public:
     COLORREF next = 0;
 
 protected:
-    BOOL RunColorDialog(COLORREF* chosen) override
-    {
+    BOOL RunColorDialog(COLORREF* chosen) override {
         *chosen = next;
         return TRUE;
     }
 };
 
-HICON colourTreeIcon()
-{
+HICON colourTreeIcon() {
     BYTE andBits[16 * 16 / 8] = {};
     BYTE xorBits[16 * 16 / 8];
     for (int i = 0; i < 32; ++i)
@@ -53,8 +51,7 @@ HICON colourTreeIcon()
 }
 
 // The dialog's hex text for a colour, read while it runs.
-std::string colourTreeHex(uitest::Screen& screen, COLORREF color)
-{
+std::string colourTreeHex(uitest::Screen& screen, COLORREF color) {
     CSTColorDialog dialog(color, color, ColorStyleDialogHex);
     std::string text;
     screen.script().call([&] {
@@ -68,8 +65,7 @@ std::string colourTreeHex(uitest::Screen& screen, COLORREF color)
 
 }  // namespace
 
-bool runColourTreeScene(std::vector<std::string>* facts, PixelBuffer* pixels)
-{
+bool runColourTreeScene(std::vector<std::string>* facts, PixelBuffer* pixels) {
     uitest::Screen screen(SIZE{800, 600});
     RegisterControlClasses();
     std::unique_ptr<ColourTreeApp> app;
@@ -84,9 +80,12 @@ bool runColourTreeScene(std::vector<std::string>* facts, PixelBuffer* pixels)
     CSTCaption caption, narrow;
     CSTTreeCtrl tree;
     const HICON icon = colourTreeIcon();
-    if (!caption.Create(&frame, "Properties", CaptionStyleCloseButton, WS_CHILD | WS_VISIBLE, RECT{10, 10, 250, 32}, 1) ||
-        !narrow.Create(&frame, "Properties of the selected objects", 0, WS_CHILD | WS_VISIBLE, RECT{10, 380, 130, 402}, 2) ||
-        !tree.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | TVS_HASLINES | TVS_SHOWSELALWAYS, RECT{10, 36, 250, 370}, &frame, 3)) {
+    if (!caption.Create(&frame, "Properties", CaptionStyleCloseButton, WS_CHILD | WS_VISIBLE, RECT{10, 10, 250, 32},
+                        1) ||
+        !narrow.Create(&frame, "Properties of the selected objects", 0, WS_CHILD | WS_VISIBLE, RECT{10, 380, 130, 402},
+                       2) ||
+        !tree.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | TVS_HASLINES | TVS_SHOWSELALWAYS, RECT{10, 36, 250, 370},
+                     &frame, 3)) {
         facts->push_back("the scene's controls cannot be made");
         return false;
     }

@@ -47,8 +47,7 @@ struct CommdlgRun {
 };
 CommdlgRun* g_commdlgRun = nullptr;
 
-LRESULT commdlgFrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT commdlgFrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_ENTERIDLE && g_commdlgRun) {
         HWND dialog = reinterpret_cast<HWND>(lParam);
         if (!g_commdlgRun->steps.empty()) {
@@ -73,8 +72,7 @@ LRESULT commdlgFrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-void commdlgKey(int vk)
-{
+void commdlgKey(int vk) {
     RawInput in;
     in.kind = RawInput::Kind::KeyDown;
     in.vk = vk;
@@ -83,8 +81,7 @@ void commdlgKey(int vk)
     injectInput(in);
 }
 
-void commdlgType(const std::string& text)
-{
+void commdlgType(const std::string& text) {
     for (char c : text) {
         RawInput in;
         in.kind = RawInput::Kind::Char;
@@ -99,20 +96,17 @@ void commdlgType(const std::string& text)
 class CommdlgListTarget : public COleDropTarget {
 public:
     static DROPEFFECT choose(DWORD keys) { return (keys & MK_CONTROL) ? DROPEFFECT_COPY : DROPEFFECT_MOVE; }
-    DROPEFFECT OnDragEnter(CWnd*, COleDataObject* data, DWORD keys, CPoint) override
-    {
+    DROPEFFECT OnDragEnter(CWnd*, COleDataObject* data, DWORD keys, CPoint) override {
         heard.push_back("enter");
         return data->IsDataAvailable(CF_TEXT) ? choose(keys) : DROPEFFECT_NONE;
     }
-    DROPEFFECT OnDragOver(CWnd*, COleDataObject* data, DWORD keys, CPoint) override
-    {
+    DROPEFFECT OnDragOver(CWnd*, COleDataObject* data, DWORD keys, CPoint) override {
         if (heard.empty() || heard.back() != "over")
             heard.push_back("over");
         return data->IsDataAvailable(CF_TEXT) ? choose(keys) : DROPEFFECT_NONE;
     }
     void OnDragLeave(CWnd*) override { heard.push_back("leave"); }
-    BOOL OnDrop(CWnd* wnd, COleDataObject* data, DROPEFFECT effect, CPoint) override
-    {
+    BOOL OnDrop(CWnd* wnd, COleDataObject* data, DROPEFFECT effect, CPoint) override {
         HGLOBAL block = data->GetGlobalData(CF_TEXT);
         if (!block)
             return FALSE;
@@ -127,8 +121,7 @@ public:
     std::vector<std::string> heard;
 };
 
-void commdlgMouse(RawInput::Kind kind, HWND hwnd, POINT client)
-{
+void commdlgMouse(RawInput::Kind kind, HWND hwnd, POINT client) {
     RawInput in;
     in.kind = kind;
     in.point = client;
@@ -140,8 +133,7 @@ void commdlgMouse(RawInput::Kind kind, HWND hwnd, POINT client)
 // release when `escape`): the press is handled first, then the drag runs
 // over the input queued for it. Each drag presses at its own point, so two
 // never make a double click.
-DROPEFFECT commdlgDrag(HWND from, HWND to, bool escape)
-{
+DROPEFFECT commdlgDrag(HWND from, HWND to, bool escape) {
     const POINT press{escape ? 70 : 30, 8};
     commdlgMouse(RawInput::Kind::MouseMove, from, press);
     commdlgMouse(RawInput::Kind::ButtonDown, from, press);
@@ -178,8 +170,7 @@ DROPEFFECT commdlgDrag(HWND from, HWND to, bool escape)
 }
 
 // The fixture folder: "scenes" with three models and a text file.
-bool makeFixture(std::string* root)
-{
+bool makeFixture(std::string* root) {
     std::string pattern = std::filesystem::temp_directory_path().string() + "/vntprobe-commdlg-XXXXXX";
     if (!mkdtemp(pattern.data()))
         return false;
@@ -193,8 +184,7 @@ bool makeFixture(std::string* root)
 
 }  // namespace
 
-bool runCommdlgScene(std::vector<std::string>* facts, PixelBuffer* pixels, bool onInstalledScreen)
-{
+bool runCommdlgScene(std::vector<std::string>* facts, PixelBuffer* pixels, bool onInstalledScreen) {
     std::optional<uitest::Screen> headless;
     if (!onInstalledScreen)
         headless.emplace();
@@ -205,17 +195,17 @@ bool runCommdlgScene(std::vector<std::string>* facts, PixelBuffer* pixels, bool 
         wc.lpszClassName = "VantorCommdlgFrame";
         RegisterClass(&wc);
     }
-    HWND frame = CreateWindowEx(0, "VantorCommdlgFrame", "Common dialogs", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
-                                420, 300, nullptr, nullptr, nullptr, nullptr);
+    HWND frame = CreateWindowEx(0, "VantorCommdlgFrame", "Common dialogs", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 420,
+                                300, nullptr, nullptr, nullptr, nullptr);
     if (!frame) {
         facts->push_back("error the frame window was not created");
         return false;
     }
     HWND lists[2] = {};
     for (int i = 0; i < 2; ++i)
-        lists[i] = CreateWindowEx(0, "LISTBOX", "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL, 10 + i * 200, 10,
-                                  190, 240, frame, reinterpret_cast<HMENU>(static_cast<INT_PTR>(100 + i)), nullptr,
-                                  nullptr);
+        lists[i] =
+            CreateWindowEx(0, "LISTBOX", "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL, 10 + i * 200, 10, 190, 240,
+                           frame, reinterpret_cast<HMENU>(static_cast<INT_PTR>(100 + i)), nullptr, nullptr);
     for (const char* item : {"brick", "plate", "wedge"})
         SendMessage(lists[0], LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
     CommdlgListTarget targets[2];
@@ -246,7 +236,8 @@ bool runCommdlgScene(std::vector<std::string>* facts, PixelBuffer* pixels, bool 
         });
         const INT_PTR first = open.DoModal();
         const std::string path = std::string(open.GetPathName());
-        const std::string shown = path.compare(0, root.size() + 1, root + "/") == 0 ? path.substr(root.size() + 1) : path;
+        const std::string shown =
+            path.compare(0, root.size() + 1, root + "/") == 0 ? path.substr(root.size() + 1) : path;
         facts->push_back(first == IDOK ? "open " + shown + " title=" + std::string(open.GetFileTitle()) +
                                              " ext=" + std::string(open.GetFileExt()) +
                                              " filter=" + std::to_string(open.m_ofn.nFilterIndex)
@@ -313,9 +304,9 @@ bool runCommdlgScene(std::vector<std::string>* facts, PixelBuffer* pixels, bool 
         const DROPEFFECT escaped = commdlgDrag(lists[0], lists[1], true);
         const bool escapeHeard = targets[1].heard == std::vector<std::string>{"enter", "over", "leave"};
         facts->push_back(escaped == DROPEFFECT_NONE && escapeHeard ? "drag-escape none" : "drag-escape failed");
-        complete = first == IDOK && second == IDOK && count == 3 && third == IDOK && pixels->width() > 0 && run.found.size() == 2 &&
-                   run.found[0] == "next down matchcase" && moved == DROPEFFECT_MOVE && counts[0] == 2 &&
-                   counts[1] == 1 && escaped == DROPEFFECT_NONE && escapeHeard;
+        complete = first == IDOK && second == IDOK && count == 3 && third == IDOK && pixels->width() > 0 &&
+                   run.found.size() == 2 && run.found[0] == "next down matchcase" && moved == DROPEFFECT_MOVE &&
+                   counts[0] == 2 && counts[1] == 1 && escaped == DROPEFFECT_NONE && escapeHeard;
     } catch (const HeadlessScriptError& e) {
         facts->push_back(std::string("error ") + e.what());
         complete = false;

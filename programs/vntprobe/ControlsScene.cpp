@@ -34,8 +34,7 @@ constexpr int kFrameX = 20, kFrameY = 20, kFrameW = 420, kFrameH = 36;
 // The bar's owner: logs what each command id received.
 class SceneSite : public CWnd {
 public:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == VNT::STKWM_CONTROLNOTIFY) {
             log[static_cast<int>(wParam)] += " 10338";
             return 0;
@@ -51,8 +50,7 @@ public:
 
 // A 16 x 16 icon: a square of the colour with a light diagonal, its
 // outermost ring transparent.
-HICON squareIcon(COLORREF fill)
-{
+HICON squareIcon(COLORREF fill) {
     HDC screen = GetDC(nullptr);
     HDC dc = CreateCompatibleDC(screen);
     HBITMAP color = CreateCompatibleBitmap(screen, 16, 16);
@@ -83,8 +81,7 @@ std::string signedText(int value) { return (value >= 0 ? "+" : "") + std::to_str
 
 }  // namespace
 
-bool runControlsScene(std::vector<std::string>* facts, win::PixelBuffer* pixels)
-{
+bool runControlsScene(std::vector<std::string>* facts, win::PixelBuffer* pixels) {
     registerToolkitCommon();
     registerToolkitCommandBars();
     uitest::Screen screen(SIZE{800, 600});

@@ -38,7 +38,7 @@ constexpr int kCustW = 1024, kCustH = 768;
 
 class CustomizeSceneApp : public CWinApp {
 public:
-    CustomizeSceneApp() : CWinApp("Customize") { }
+    CustomizeSceneApp() : CWinApp("Customize") {}
 };
 
 // The frame: its customise command opens the sheet over its bars.
@@ -47,8 +47,7 @@ public:
     CSTKCommandBars* bars = nullptr;
     HMENU menu = nullptr;
     INT_PTR lastResult = -1;
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == WM_SIZE) {
             RepositionBars(0, 0xFFFF, 0);
             return 0;
@@ -59,14 +58,12 @@ public:
         }
         return CWnd::WindowProc(message, wParam, lParam);
     }
-    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override
-    {
+    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override {
         return code == CN_COMMAND || code == CN_UPDATE_COMMAND_UI ? TRUE : CWnd::OnCmdMsg(id, code, extra, info);
     }
 };
 
-HMENU makeCustomizeMenu()
-{
+HMENU makeCustomizeMenu() {
     HMENU bar = CreateMenu();
     HMENU file = CreatePopupMenu();
     AppendMenu(file, MF_STRING, 0xE100, "&New");
@@ -83,8 +80,7 @@ HMENU makeCustomizeMenu()
     return bar;
 }
 
-std::string tabsFact(CSTKCustomizeSheet* sheet)
-{
+std::string tabsFact(CSTKCustomizeSheet* sheet) {
     std::string fact = "sheet";
     CTabCtrl* tabs = sheet ? sheet->GetTabControl() : nullptr;
     for (int i = 0; tabs && i < tabs->GetItemCount(); ++i) {
@@ -103,21 +99,19 @@ std::string tabsFact(CSTKCustomizeSheet* sheet)
     return fact;
 }
 
-POINT centreOnScreen(HWND hwnd)
-{
-    RECT r {};
+POINT centreOnScreen(HWND hwnd) {
+    RECT r{};
     GetWindowRect(hwnd, &r);
-    return POINT {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
 }  // namespace
 
-bool runCustomizeScene(std::vector<std::string>* facts, win::PixelBuffer* pixels)
-{
+bool runCustomizeScene(std::vector<std::string>* facts, win::PixelBuffer* pixels) {
     registerToolkitCommon();
     registerToolkitCommandBars();
-    uitest::Screen screen(SIZE {kCustW, kCustH});
-    screen.backend().setWorkArea(RECT {0, 0, kCustW, kCustH});
+    uitest::Screen screen(SIZE{kCustW, kCustH});
+    screen.backend().setWorkArea(RECT{0, 0, kCustW, kCustH});
     CustomizeSceneApp app;
     CSTKPaintManager::SetTheme(2);
     CustomizeSite site;
@@ -180,18 +174,18 @@ bool runCustomizeScene(std::vector<std::string>* facts, win::PixelBuffer* pixels
                     sheet->SetActivePage(1);
                     CSTKCustomizeCommandsPage* page = sheet->GetCommandsPage();
                     const HWND list = page->GetCommandsList().GetSafeHwnd();
-                    RECT item {};
+                    RECT item{};
                     page->GetCommandsList().GetItemRect(0, &item);
-                    const POINT from {item.left + 8, (item.top + item.bottom) / 2};
+                    const POINT from{item.left + 8, (item.top + item.bottom) / 2};
                     const POINT to = centreOnScreen(added->GetSafeHwnd());
                     auto& d = screen.script();
                     // Plain, then with Ctrl, then cancelled by Escape.
-                    d.move(list, from).down().moveTo(POINT {to.x - 2, to.y}).moveTo(to).up();
+                    d.move(list, from).down().moveTo(POINT{to.x - 2, to.y}).moveTo(to).up();
                     d.call([&, page] { dragMove = page->GetCommandsList().GetLastDragResult(); });
-                    d.move(list, from).down().moveTo(POINT {to.x - 2, to.y}).moveTo(to);
+                    d.move(list, from).down().moveTo(POINT{to.x - 2, to.y}).moveTo(to);
                     d.keyDown(VK_CONTROL).up().keyUp(VK_CONTROL);
                     d.call([&, page] { dragCopy = page->GetCommandsList().GetLastDragResult(); });
-                    d.move(list, from).down().moveTo(POINT {to.x - 2, to.y}).moveTo(to).key(VK_ESCAPE).up();
+                    d.move(list, from).down().moveTo(POINT{to.x - 2, to.y}).moveTo(to).key(VK_ESCAPE).up();
                     d.call([&, page] { dragEscape = page->GetCommandsList().GetLastDragResult(); });
                     d.call([&] {
                         site.RepositionBars(0, 0xFFFF, 0);
@@ -205,7 +199,7 @@ bool runCustomizeScene(std::vector<std::string>* facts, win::PixelBuffer* pixels
                                 return;
                             CSTKImageEditorPicture& picture = editor->GetPicture();
                             const auto dot = [&](int x, int y) {
-                                picture.ToolDown(POINT {x, y});
+                                picture.ToolDown(POINT{x, y});
                                 picture.ToolUp();
                             };
                             dot(3, 3);
@@ -240,8 +234,8 @@ bool runCustomizeScene(std::vector<std::string>* facts, win::PixelBuffer* pixels
             } else {
                 facts->push_back("second-35001 " + second);
                 facts->push_back("new-bar " + newBar);
-                facts->push_back("drag copy=" + std::to_string(dragCopy) + " move=" + std::to_string(dragMove)
-                    + " escape=" + std::to_string(dragEscape));
+                facts->push_back("drag copy=" + std::to_string(dragCopy) + " move=" + std::to_string(dragMove) +
+                                 " escape=" + std::to_string(dragEscape));
                 facts->push_back("undo 17=" + std::to_string(undos));
                 facts->push_back("pencil-same " + pencilSame);
                 facts->push_back("rename-taken " + std::to_string(renameTaken));

@@ -55,8 +55,7 @@ struct DeviceRun {
 };
 
 // Reads exactly n comma-separated numbers.
-bool numbers(const std::string& text, int n, double* out)
-{
+bool numbers(const std::string& text, int n, double* out) {
     std::size_t at = 0;
     for (int i = 0; i < n; ++i) {
         std::size_t used = 0;
@@ -75,8 +74,7 @@ bool numbers(const std::string& text, int n, double* out)
     return at == text.size();
 }
 
-bool parseSize(const std::vector<std::string>& words, DeviceRun& run)
-{
+bool parseSize(const std::vector<std::string>& words, DeviceRun& run) {
     int w = 0, h = 0;
     char rest = 0;
     if (std::sscanf(words[0].c_str(), "%dx%d%c", &w, &h, &rest) != 2 || w < 1 || h < 1 || w > 4096 || h > 4096)
@@ -86,14 +84,12 @@ bool parseSize(const std::vector<std::string>& words, DeviceRun& run)
     return true;
 }
 
-bool parseLog(const std::vector<std::string>& words, DeviceRun& run)
-{
+bool parseLog(const std::vector<std::string>& words, DeviceRun& run) {
     run.log = words[0];
     return !run.log.empty();
 }
 
-bool parseClear(const std::vector<std::string>& words, DeviceRun& run)
-{
+bool parseClear(const std::vector<std::string>& words, DeviceRun& run) {
     double c[3];
     if (!numbers(words[0], 3, c))
         return false;
@@ -102,8 +98,7 @@ bool parseClear(const std::vector<std::string>& words, DeviceRun& run)
 }
 
 // A rectangle in pixels (y down) in one colour, drawn in 2D.
-bool parseRect2D(const std::vector<std::string>& words, DeviceRun& run)
-{
+bool parseRect2D(const std::vector<std::string>& words, DeviceRun& run) {
     double v[7];
     if (!numbers(words[0], 7, v))
         return false;
@@ -122,8 +117,7 @@ bool parseRect2D(const std::vector<std::string>& words, DeviceRun& run)
     return true;
 }
 
-bool parseFrames(const std::vector<std::string>& words, DeviceRun& run)
-{
+bool parseFrames(const std::vector<std::string>& words, DeviceRun& run) {
     int n = 0;
     char rest = 0;
     if (std::sscanf(words[0].c_str(), "%d%c", &n, &rest) != 1 || n < 1 || n > 100000)
@@ -132,8 +126,7 @@ bool parseFrames(const std::vector<std::string>& words, DeviceRun& run)
     return true;
 }
 
-bool parseProbe(const std::vector<std::string>& words, DeviceRun& run)
-{
+bool parseProbe(const std::vector<std::string>& words, DeviceRun& run) {
     int x = -1, y = -1;
     char rest = 0;
     if (std::sscanf(words[0].c_str(), "%d,%d%c", &x, &y, &rest) != 2 || x < 0 || y < 0)
@@ -153,13 +146,11 @@ struct DeviceOption {
 };
 
 const DeviceOption kDeviceOptions[] = {
-    {"--size", 1, parseSize},     {"--log", 1, parseLog},       {"--clear", 1, parseClear},
-    {"--rect2d", 1, parseRect2D}, {"--frames", 1, parseFrames}, {"--probe", 1, parseProbe},
-    {"--text", 2, parseText},     {"--sky", 1, parseSky},
+    {"--size", 1, parseSize},     {"--log", 1, parseLog},     {"--clear", 1, parseClear}, {"--rect2d", 1, parseRect2D},
+    {"--frames", 1, parseFrames}, {"--probe", 1, parseProbe}, {"--text", 2, parseText},   {"--sky", 1, parseSky},
 };
 
-bool parse(const std::vector<std::string>& args, DeviceRun& run)
-{
+bool parse(const std::vector<std::string>& args, DeviceRun& run) {
     for (std::size_t i = 0; i < args.size();) {
         const DeviceOption* option = nullptr;
         for (const DeviceOption& o : kDeviceOptions)
@@ -189,8 +180,7 @@ bool parse(const std::vector<std::string>& args, DeviceRun& run)
 
 }  // namespace
 
-int runDevice(const std::vector<std::string>& args)
-{
+int runDevice(const std::vector<std::string>& args) {
     DeviceRun run;
     if (!parse(args, run)) {
         std::cerr << "usage: vntprobe " << kDeviceUsage << "\n";

@@ -35,10 +35,9 @@ constexpr WORD kDemoList = 1005;
 constexpr int kDemoWidth = 186;
 constexpr int kDemoHeight = 120;
 
-DialogTemplateWriter demoTemplate()
-{
-    DialogTemplateWriter t(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER | WS_VISIBLE, 0, 0, kDemoWidth,
-                           kDemoHeight, "Dialog");
+DialogTemplateWriter demoTemplate() {
+    DialogTemplateWriter t(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER | WS_VISIBLE, 0, 0,
+                           kDemoWidth, kDemoHeight, "Dialog");
     t.control("STATIC", "&Name:", kLabel, WS_VISIBLE, 7, 9, 28, 8)
         .control("EDIT", "", kName, WS_VISIBLE | WS_TABSTOP | WS_BORDER, 38, 7, 70, 12)
         .control("BUTTON", "&Check", kCheck, WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 7, 26, 60, 10)
@@ -62,8 +61,7 @@ struct Run {
 };
 Run* g_run = nullptr;
 
-void injectRaw(RawInput::Kind kind, int vk, POINT at = POINT{0, 0})
-{
+void injectRaw(RawInput::Kind kind, int vk, POINT at = POINT{0, 0}) {
     RawInput in;
     in.kind = kind;
     in.vk = kind == RawInput::Kind::KeyDown || kind == RawInput::Kind::KeyUp ? vk : 0;
@@ -71,16 +69,14 @@ void injectRaw(RawInput::Kind kind, int vk, POINT at = POINT{0, 0})
     injectInput(in);
 }
 
-void pressKey(int vk)
-{
+void pressKey(int vk) {
     injectRaw(RawInput::Kind::KeyDown, vk);
     injectRaw(RawInput::Kind::KeyUp, vk);
 }
 
 int focusId() { return GetFocus() ? GetDlgCtrlID(GetFocus()) : 0; }
 
-LRESULT ownerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT ownerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_ENTERIDLE && g_run) {
         HWND dialog = reinterpret_cast<HWND>(lParam);
         if (!g_run->steps.empty()) {
@@ -100,8 +96,7 @@ LRESULT ownerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-INT_PTR demoProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
-{
+INT_PTR demoProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
     case WM_INITDIALOG:
         for (int i = 1; i <= 40; ++i) {
@@ -119,15 +114,13 @@ INT_PTR demoProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
             EndDialog(dialog, IDCANCEL);
         }
         return TRUE;
-    default:
-        return FALSE;
+    default: return FALSE;
     }
 }
 
 // The thumb's first and last pixel along the list's vertical bar, in the
 // list's window coordinates.
-std::string thumbOf(HWND list)
-{
+std::string thumbOf(HWND list) {
     SCROLLINFO info;
     info.cbSize = sizeof info;
     info.fMask = SIF_ALL;
@@ -150,8 +143,7 @@ std::string thumbOf(HWND list)
 }
 
 // A click on the list's bar below its thumb (screen coordinates).
-void pageDown(HWND list)
-{
+void pageDown(HWND list) {
     RECT window;
     GetWindowRect(list, &window);
     RECT client;
@@ -163,8 +155,7 @@ void pageDown(HWND list)
     injectRaw(RawInput::Kind::ButtonUp, VK_LBUTTON, at);
 }
 
-void firstRunSteps(Run& run)
-{
+void firstRunSteps(Run& run) {
     // The focus at the start, then after each Tab (read at the next idle).
     auto record = [&run](HWND) { run.tabOrder += " " + std::to_string(focusId()); };
     run.steps.emplace_back(record);
@@ -205,8 +196,7 @@ void firstRunSteps(Run& run)
 
 }  // namespace
 
-bool runDialogScene(std::vector<std::string>* facts, PixelBuffer* pixels, bool onInstalledScreen)
-{
+bool runDialogScene(std::vector<std::string>* facts, PixelBuffer* pixels, bool onInstalledScreen) {
     std::optional<uitest::Screen> headless;
     if (!onInstalledScreen)
         headless.emplace();
@@ -267,8 +257,7 @@ namespace {
 
 UINT_PTR g_liveTimer = 0;
 
-void closeLiveBox(HWND, UINT, UINT_PTR, DWORD)
-{
+void closeLiveBox(HWND, UINT, UINT_PTR, DWORD) {
     // The time is up: the box still up is closed (Cancel).
     for (HWND h = GetWindow(GetDesktopWindow(), GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT))
         if (windowText(h) == "Live question")
@@ -277,8 +266,7 @@ void closeLiveBox(HWND, UINT, UINT_PTR, DWORD)
 
 }  // namespace
 
-int runLiveMessageBox(double seconds)
-{
+int runLiveMessageBox(double seconds) {
     g_liveTimer = SetTimer(nullptr, 0, static_cast<UINT>(seconds * 1000), &closeLiveBox);
     const int answer = MessageBox(nullptr, "Keep the changes to the document?", "Live question",
                                   MB_YESNOCANCEL | MB_DEFBUTTON2 | MB_ICONQUESTION);

@@ -53,8 +53,7 @@ public:
 };
 
 // A pane's content: its title on the window colour.
-LRESULT dockViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT dockViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_ERASEBKGND)
         return 1;
     if (message != WM_PAINT)
@@ -86,21 +85,19 @@ public:
     LRESULT lastCloseAnswer = 0;
     std::vector<int> actions;
 
-    void OnSetPreviewMode(BOOL preview, CPrintPreviewState* state) override
-    {
+    void OnSetPreviewMode(BOOL preview, CPrintPreviewState* state) override {
         if ((preview != 0) != (IsInPreviewMode() != 0))
             manager.OnSetPreviewMode(preview);
         CSTKMDIFrameWnd::OnSetPreviewMode(preview, state);
     }
 
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == STK_WM_DOCKINGPANE_NOTIFY) {
             if (wParam == STK_DPN_SHOWWINDOW) {
                 auto* pane = reinterpret_cast<CSTKDockingPane*>(lParam);
                 if (!pane->IsValid())
-                    pane->Attach(CreateWindowEx(0, "DockSceneView", pane->GetTitle(), WS_CHILD | WS_VISIBLE, 0, 0,
-                                                10, 10, m_hWnd, nullptr, nullptr, nullptr));
+                    pane->Attach(CreateWindowEx(0, "DockSceneView", pane->GetTitle(), WS_CHILD | WS_VISIBLE, 0, 0, 10,
+                                                10, m_hWnd, nullptr, nullptr, nullptr));
                 return 1;
             }
             if (wParam == STK_DPN_ACTION) {
@@ -125,8 +122,7 @@ struct DockSceneResources {
     DockSceneResources& operator=(const DockSceneResources&) = delete;
 };
 
-void dockScenePump()
-{
+void dockScenePump() {
     MSG m;
     while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
         TranslateMessage(&m);
@@ -135,8 +131,7 @@ void dockScenePump()
 }
 
 // "left=Explorer,Properties bottom=Output client": the panes by side.
-std::string dockSceneLayout(const CSTKDockingPaneManager& manager)
-{
+std::string dockSceneLayout(const CSTKDockingPaneManager& manager) {
     static const char* const kSides[] = {"left", "right", "top", "bottom", "floating"};
     std::map<int, std::string> sides;
     for (const STK_DOCKINGPANE_INFO& info : manager.GetPaneList()) {
@@ -155,8 +150,7 @@ std::string dockSceneLayout(const CSTKDockingPaneManager& manager)
 }
 
 // Two widths in 404 pixels, then with a minimum on the first.
-std::string dockSceneSplit(CSTKDockingPaneManager& manager)
-{
+std::string dockSceneSplit(CSTKDockingPaneManager& manager) {
     CSTKDockingPaneLayout* scratch = manager.CreateLayout();
     auto* first = static_cast<CSTKDockingPane*>(manager.OnCreatePane(stkDockingPaneTypePane, scratch));
     auto* second = static_cast<CSTKDockingPane*>(manager.OnCreatePane(stkDockingPaneTypePane, scratch));
@@ -179,15 +173,13 @@ std::string dockSceneSplit(CSTKDockingPaneManager& manager)
     return line;
 }
 
-std::string dockSceneColor(COLORREF c)
-{
+std::string dockSceneColor(COLORREF c) {
     return std::to_string(GetRValue(c)) + "," + std::to_string(GetGValue(c)) + "," + std::to_string(GetBValue(c));
 }
 
 // The caption colours of the themes that draw caption gradients (the
 // Visio theme draws none): a range, or one colour for a solid caption.
-void dockSceneCaptionColors(CSTKDockingPanePaintManager* painter, std::vector<std::string>* facts)
-{
+void dockSceneCaptionColors(CSTKDockingPanePaintManager* painter, std::vector<std::string>* facts) {
     auto* office = dynamic_cast<CSTKDockingPaneOfficeTheme*>(painter);
     if (!office || dynamic_cast<CSTKDockingPaneVisioTheme*>(painter))
         return;
@@ -200,8 +192,7 @@ void dockSceneCaptionColors(CSTKDockingPanePaintManager* painter, std::vector<st
     facts->push_back("caption-inactive " + range(office->m_clrNormalCaption));
 }
 
-std::string dockSceneButtons(CSTKDockingPaneManager& manager, CSTKDockingPane* pane)
-{
+std::string dockSceneButtons(CSTKDockingPaneManager& manager, CSTKDockingPane* pane) {
     auto* group = static_cast<CSTKDockingPaneTabbedContainer*>(pane->GetContainer());
     if (!group)
         return "error the pane has no group";
@@ -225,10 +216,8 @@ std::string dockSceneButtons(CSTKDockingPaneManager& manager, CSTKDockingPane* p
     return line + " text-right " + std::to_string(rc.right);
 }
 
-
 // The floating frame that holds pane (NULL when it is docked).
-CSTKDockingPaneMiniWnd* dockSceneFrameOf(CSTKDockingPaneBase* node)
-{
+CSTKDockingPaneMiniWnd* dockSceneFrameOf(CSTKDockingPaneBase* node) {
     for (; node; node = node->GetContainer())
         if (node->GetType() == stkDockingPaneTypeMiniWnd)
             return static_cast<CSTKDockingPaneMiniWnd*>(node);
@@ -237,8 +226,7 @@ CSTKDockingPaneMiniWnd* dockSceneFrameOf(CSTKDockingPaneBase* node)
 
 // Where a drag of node would dock with the pointer 19 and 20 pixels beyond
 // the docking area's right edge.
-std::string dockSceneEdges(CSTKDockingPaneManager& manager, CSTKDockingPaneBase* node)
-{
+std::string dockSceneEdges(CSTKDockingPaneManager& manager, CSTKDockingPaneBase* node) {
     CSTKDockingPaneContext* context = manager.GetDockingContext();
     const RECT area = manager.GetTopPane()->GetWindowRect();
     const RECT from = node->GetWindowRect();
@@ -256,8 +244,7 @@ std::string dockSceneEdges(CSTKDockingPaneManager& manager, CSTKDockingPaneBase*
 }
 
 // The sizes of the cross background and the classic guides' bitmaps.
-std::string dockSceneGuideBitmaps()
-{
+std::string dockSceneGuideBitmaps() {
     std::string line = "guides";
     for (const UINT id : {STK_IDB_DOCKINGPANE_CROSS, STK_IDB_DOCKINGPANE_STICKERS_BLUE}) {
         CBitmap bitmap;
@@ -271,8 +258,7 @@ std::string dockSceneGuideBitmaps()
 
 // A themed floating frame 200 pixels high with an 18-pixel caption rolled
 // up on the virtual clock: its height after each animation step.
-std::string dockSceneRollUp(uitest::Screen& screen, CSTKDockingPaneManager& manager, CSTKDockingPaneMiniWnd* frame)
-{
+std::string dockSceneRollUp(uitest::Screen& screen, CSTKDockingPaneManager& manager, CSTKDockingPaneMiniWnd* frame) {
     CSTKDockingPanePaintManager* painter = manager.GetPaintManager();
     const int caption = painter->m_nCaptionHeight;
     painter->m_nCaptionHeight = 18;
@@ -301,8 +287,7 @@ std::string dockSceneRollUp(uitest::Screen& screen, CSTKDockingPaneManager& mana
 // Advances the virtual clock in small steps until the frame has seen the
 // action (at most `limit` ms); the milliseconds it took, -1 when it never
 // came.
-int dockSceneWaitFor(uitest::Screen& screen, DockSceneFrame* frame, int action, int limit)
-{
+int dockSceneWaitFor(uitest::Screen& screen, DockSceneFrame* frame, int action, int limit) {
     for (int ms = 0; ms <= limit; ms += 4) {
         if (std::find(frame->actions.begin(), frame->actions.end(), action) != frame->actions.end())
             return ms;
@@ -314,8 +299,7 @@ int dockSceneWaitFor(uitest::Screen& screen, DockSceneFrame* frame, int action, 
 
 // Explorer's group (with Toolbox) auto-hidden at the left, Toolbox slid out
 // and fully shown: "autohide left=Explorer,Toolbox slid=Toolbox".
-std::string dockSceneHide(uitest::Screen& screen, DockSceneFrame* frame, int* slidMs)
-{
+std::string dockSceneHide(uitest::Screen& screen, DockSceneFrame* frame, int* slidMs) {
     CSTKDockingPaneManager& manager = frame->manager;
     CSTKDockingPane* toolbox = manager.FindPane(kToolbox);
     if (!toolbox)
@@ -343,8 +327,7 @@ std::string dockSceneHide(uitest::Screen& screen, DockSceneFrame* frame, int* sl
 
 // The slid-out window goes in 600 ms after the pointer left (counted from
 // the slide out): "autohide-collapse 600 actions=10,11".
-std::string dockSceneCollapse(uitest::Screen& screen, DockSceneFrame* frame, int alreadyMs)
-{
+std::string dockSceneCollapse(uitest::Screen& screen, DockSceneFrame* frame, int alreadyMs) {
     const int waited = dockSceneWaitFor(screen, frame, stkPaneActionCollapsing, 2000);
     if (waited < 0)
         return "autohide-collapse never";
@@ -361,8 +344,7 @@ std::string dockSceneCollapse(uitest::Screen& screen, DockSceneFrame* frame, int
 
 // Saves the layout as XML, loads it back through the manager and compares:
 // "layout-roundtrip Panes 9 TopContainer 7 Client 6 same".
-std::string dockSceneRoundTrip(DockSceneFrame* frame)
-{
+std::string dockSceneRoundTrip(DockSceneFrame* frame) {
     CSTKDockingPaneManager& manager = frame->manager;
     const std::string before = dockSceneLayout(manager);
     CSTKPropExchangeXMLNode out(FALSE, nullptr, "DockingPane");
@@ -384,12 +366,13 @@ std::string dockSceneRoundTrip(DockSceneFrame* frame)
     dockScenePump();
     return "layout-roundtrip Panes " + std::to_string(summary[0]) + " TopContainer " + std::to_string(summary[1]) +
            " Client " + std::to_string(summary[2]) +
-           (!loaded ? " failed" : dockSceneLayout(manager) == before ? " same" : " changed");
+           (!loaded                              ? " failed"
+            : dockSceneLayout(manager) == before ? " same"
+                                                 : " changed");
 }
 
 // Print preview through the frame: every pane goes, then comes back.
-std::string dockScenePreview(DockSceneFrame* frame, CSTKDockingPaneManager& manager, const std::string& layout)
-{
+std::string dockScenePreview(DockSceneFrame* frame, CSTKDockingPaneManager& manager, const std::string& layout) {
     CPrintPreviewState state;
     frame->OnSetPreviewMode(TRUE, &state);
     dockScenePump();
@@ -402,8 +385,8 @@ std::string dockScenePreview(DockSceneFrame* frame, CSTKDockingPaneManager& mana
     bool restored = dockSceneLayout(manager) == layout;
     // Every pane shown in front of its group has its window back.
     for (const STK_DOCKINGPANE_INFO& info : manager.GetPaneList())
-        restored = restored &&
-                   (!info.pane->IsSelected() || (info.pane->GetHwnd() && IsWindowVisible(info.pane->GetHwnd())));
+        restored =
+            restored && (!info.pane->IsSelected() || (info.pane->GetHwnd() && IsWindowVisible(info.pane->GetHwnd())));
     return std::string("preview ") + (hidden ? "hidden" : "shown") + " " + (restored ? "restored" : "lost");
 }
 
@@ -411,8 +394,7 @@ std::string dockScenePreview(DockSceneFrame* frame, CSTKDockingPaneManager& mana
 // (layered windows, so the screen composes them).
 void dockSceneGuides(uitest::Screen& screen, DockSceneFrame* frame, CSTKDockingPaneManager& manager,
                      CSTKDockingPane* explorer, CSTKDockingPane* properties, CSTKDockingPaneMiniWnd* outputFrame,
-                     std::vector<std::string>* facts, PixelBuffer* pixels)
-{
+                     std::vector<std::string>* facts, PixelBuffer* pixels) {
     screen.backend().setCompositor(true);
     CSTKDockingPaneContext* context = manager.GetDockingContext();
     context->m_pfnSetLayeredWindowAttributes = STKDockingLayeredAttributes();
@@ -445,8 +427,7 @@ void dockSceneGuides(uitest::Screen& screen, DockSceneFrame* frame, CSTKDockingP
 }
 
 // The layout saved to saveFile.
-void dockSceneSave(CSTKDockingPaneManager& manager, const std::string& saveFile, std::vector<std::string>* facts)
-{
+void dockSceneSave(CSTKDockingPaneManager& manager, const std::string& saveFile, std::vector<std::string>* facts) {
     if (!STKSaveDockingLayoutFile(&manager, saveFile.c_str())) {
         facts->push_back("error the layout was not saved to " + saveFile);
     } else {
@@ -466,8 +447,7 @@ void dockSceneSave(CSTKDockingPaneManager& manager, const std::string& saveFile,
 
 }  // namespace
 
-bool runDockScene(int theme, std::vector<std::string>* facts, PixelBuffer* pixels, const std::string& saveFile)
-{
+bool runDockScene(int theme, std::vector<std::string>* facts, PixelBuffer* pixels, const std::string& saveFile) {
     registerToolkitCommon();
     registerToolkitCommandBars();
     uitest::Screen screen(SIZE{800, 600});
@@ -595,8 +575,7 @@ bool runDockScene(int theme, std::vector<std::string>* facts, PixelBuffer* pixel
     return true;
 }
 
-bool runDockFloatScene(const std::string& saveFile, std::vector<std::string>* facts, PixelBuffer* pixels)
-{
+bool runDockFloatScene(const std::string& saveFile, std::vector<std::string>* facts, PixelBuffer* pixels) {
     std::vector<std::string> all;
     const bool made = runDockScene(-1, &all, pixels, saveFile);
     for (const char* wanted : {"float ", "rollup ", "autohide-collapse ", "guides ", "edge-dock ", "saved ", "error "})

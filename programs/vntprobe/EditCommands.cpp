@@ -208,8 +208,8 @@ private:
         if (!part || !camera)
             throw std::invalid_argument("no part named '" + name + "' in the workspace");
         const V3D::Vector3 p = camera->getRenderCamera().project(
-            part->getPosition(), V3D::Rect2D(0.0f, 0.0f, static_cast<float>(options.width),
-                                             static_cast<float>(options.height)));
+            part->getPosition(),
+            V3D::Rect2D(0.0f, 0.0f, static_cast<float>(options.width), static_cast<float>(options.height)));
         if (!(p.x >= 0.0f && p.y >= 0.0f && p.x < options.width && p.y < options.height))
             throw std::invalid_argument("part '" + name + "' is not in view");
         x = static_cast<int>(p.x);
@@ -358,18 +358,10 @@ int edit(const Options& options, std::ostream& out) {
     bool failed = false;
     for (const Action& action : options.actions) {
         switch (action.kind) {
-        case Action::Mouse:
-            session.mouse(action.text);
-            break;
-        case Action::Key:
-            session.key(action.text);
-            break;
-        case Action::Verb:
-            failed = !runVerb(workspace, &document, action.text, out) || failed;
-            break;
-        case Action::Tool:
-            useTool(verbs.studio, &document, action.text);
-            break;
+        case Action::Mouse: session.mouse(action.text); break;
+        case Action::Key: session.key(action.text); break;
+        case Action::Verb: failed = !runVerb(workspace, &document, action.text, out) || failed; break;
+        case Action::Tool: useTool(verbs.studio, &document, action.text); break;
         }
     }
     if (!options.actions.empty() || !options.select.empty())

@@ -29,8 +29,7 @@ constexpr int kRowHeight = 18;
 
 EditListScene::Counts* g_counts = nullptr;
 
-void drawItem(const DRAWITEMSTRUCT* item)
-{
+void drawItem(const DRAWITEMSTRUCT* item) {
     RECT r = item->rcItem;
     const bool selected = (item->itemState & ODS_SELECTED) != 0;
     FillRect(item->hDC, &r, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
@@ -45,8 +44,7 @@ void drawItem(const DRAWITEMSTRUCT* item)
         DrawFocusRect(item->hDC, &item->rcItem);
 }
 
-LRESULT sceneProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT sceneProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_COMMAND:
         if (g_counts && LOWORD(wParam) == kSingle && HIWORD(wParam) == EN_CHANGE)
@@ -54,26 +52,19 @@ LRESULT sceneProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (g_counts && LOWORD(wParam) == kList && HIWORD(wParam) == LBN_SELCHANGE)
             ++g_counts->selChanges;
         return 0;
-    case WM_MEASUREITEM:
-        reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = kRowHeight;
-        return TRUE;
-    case WM_DRAWITEM:
-        drawItem(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-        return TRUE;
-    default:
-        return DefWindowProc(hwnd, message, wParam, lParam);
+    case WM_MEASUREITEM: reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = kRowHeight; return TRUE;
+    case WM_DRAWITEM: drawItem(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)); return TRUE;
+    default: return DefWindowProc(hwnd, message, wParam, lParam);
     }
 }
 
-HWND child(HWND parent, const char* cls, const char* text, DWORD style, RECT r, int id)
-{
+HWND child(HWND parent, const char* cls, const char* text, DWORD style, RECT r, int id) {
     return CreateWindowEx(WS_EX_CLIENTEDGE, cls, text, WS_CHILD | WS_VISIBLE | style, r.left, r.top, r.right - r.left,
                           r.bottom - r.top, parent, reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(id)), nullptr,
                           nullptr);
 }
 
-std::string clipboardText()
-{
+std::string clipboardText() {
     std::string out;
     if (!OpenClipboard(nullptr))
         return out;
@@ -88,8 +79,7 @@ std::string clipboardText()
 }
 
 // The pixel farthest from the background (the bottom-right corner's colour).
-std::string inkOf(HWND hwnd)
-{
+std::string inkOf(HWND hwnd) {
     const PixelBuffer pixels = uitest::Screen::snapshot(hwnd);
     if (pixels.width() == 0 || pixels.height() == 0)
         return "none";
@@ -114,8 +104,7 @@ std::string inkOf(HWND hwnd)
            std::to_string(channel(best, 0));
 }
 
-void key(int vk, bool down)
-{
+void key(int vk, bool down) {
     RawInput in;
     in.kind = down ? RawInput::Kind::KeyDown : RawInput::Kind::KeyUp;
     in.vk = vk;
@@ -123,14 +112,12 @@ void key(int vk, bool down)
     uitest::Screen::pump();
 }
 
-void press(int vk)
-{
+void press(int vk) {
     key(vk, true);
     key(vk, false);
 }
 
-void type(const char* text)
-{
+void type(const char* text) {
     for (const char* c = text; *c; ++c) {
         RawInput in;
         in.kind = RawInput::Kind::Char;
@@ -142,8 +129,7 @@ void type(const char* text)
 
 }  // namespace
 
-EditListScene::EditListScene()
-{
+EditListScene::EditListScene() {
     RegisterControlClasses();
     if (!LoadLibrary("RICHED20.DLL")) {
         facts_.push_back("error RICHED20.DLL is missing");
@@ -177,15 +163,13 @@ EditListScene::EditListScene()
     run();
 }
 
-EditListScene::~EditListScene()
-{
+EditListScene::~EditListScene() {
     if (frame_ && IsWindow(frame_))
         DestroyWindow(frame_);
     g_counts = nullptr;
 }
 
-void EditListScene::run()
-{
+void EditListScene::run() {
     // Large bold red text, so that whole pixels take the colour.
     CHARFORMAT2 format;
     format.dwMask = CFM_COLOR | CFM_SIZE | CFM_BOLD;

@@ -58,8 +58,7 @@ const ACCEL kShortcuts[] = {
 };
 
 // The commands the demo answers itself (enabled, doing nothing).
-bool isDemoCommand(UINT id)
-{
+bool isDemoCommand(UINT id) {
     for (const UINT demo : {57600u, 57601u, 57602u, 57603u, 57604u, 57616u, 57665u, 57643u, 57644u, 57635u, 57634u,
                             57637u, 32825u, 32826u, 32835u, 32836u, 32855u, 32856u})
         if (id == demo)
@@ -89,27 +88,17 @@ public:
     std::vector<std::string> log;
     CSTKPopupBar* shownPopup = nullptr;
 
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         switch (message) {
-        case STKWM_TRACKINGSTARTED:
-            log.push_back("10328");
-            break;
+        case STKWM_TRACKINGSTARTED: log.push_back("10328"); break;
         case STKWM_POPUPSHOWING:
             log.push_back("10331");
             shownPopup = reinterpret_cast<CSTKPopupBar*>(lParam);
             break;
-        case STKWM_POPUPCLOSED:
-            log.push_back("10333");
-            break;
-        case STKWM_CONTROLNOTIFY:
-            log.push_back("10338");
-            break;
-        case WM_COMMAND:
-            log.push_back("WM_COMMAND " + std::to_string(wParam & 0xFFFF));
-            break;
-        default:
-            break;
+        case STKWM_POPUPCLOSED: log.push_back("10333"); break;
+        case STKWM_CONTROLNOTIFY: log.push_back("10338"); break;
+        case WM_COMMAND: log.push_back("WM_COMMAND " + std::to_string(wParam & 0xFFFF)); break;
+        default: break;
         }
         const LRESULT result = CSTKMDIFrameWnd::WindowProc(message, wParam, lParam);
         if (message == WM_CREATE && result == 0)
@@ -117,21 +106,18 @@ public:
         return result;
     }
 
-    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override
-    {
+    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override {
         if (isDemoCommand(id) && (code == CN_COMMAND || code == CN_UPDATE_COMMAND_UI))
             return TRUE;
         return CSTKMDIFrameWnd::OnCmdMsg(id, code, extra, info);
     }
 
-    CSTKMenuBar* menuBar() const
-    {
+    CSTKMenuBar* menuBar() const {
         return m_pCommandBars ? dynamic_cast<CSTKMenuBar*>(m_pCommandBars->GetMenuBar()) : nullptr;
     }
 
 private:
-    bool makeCommandBars()
-    {
+    bool makeCommandBars() {
         m_pCommandBars = new CSTKCommandBars;
         m_pCommandBars->SetSite(this);
         m_pCommandBars->EnableDocking();
@@ -153,8 +139,7 @@ private:
 
 // Dispatches what is queued, offering each message to the application's
 // pre-translation first, as its message loop does.
-void pumpThroughApp(CWinApp& app)
-{
+void pumpThroughApp(CWinApp& app) {
     MSG m;
     while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
         if (!app.PreTranslateMessage(&m)) {
@@ -164,8 +149,7 @@ void pumpThroughApp(CWinApp& app)
     }
 }
 
-void inject(RawInput::Kind kind, int vk, POINT point = POINT{0, 0})
-{
+void inject(RawInput::Kind kind, int vk, POINT point = POINT{0, 0}) {
     RawInput in;
     in.kind = kind;
     in.vk = vk;
@@ -173,23 +157,20 @@ void inject(RawInput::Kind kind, int vk, POINT point = POINT{0, 0})
     injectInput(in);
 }
 
-void pressKey(CWinApp& app, int vk)
-{
+void pressKey(CWinApp& app, int vk) {
     inject(RawInput::Kind::KeyDown, vk);
     inject(RawInput::Kind::KeyUp, vk);
     pumpThroughApp(app);
 }
 
-void click(CWinApp& app, POINT screen)
-{
+void click(CWinApp& app, POINT screen) {
     inject(RawInput::Kind::MouseMove, 0, screen);
     inject(RawInput::Kind::ButtonDown, 0, screen);
     inject(RawInput::Kind::ButtonUp, 0, screen);
     pumpThroughApp(app);
 }
 
-std::string withoutAmpersands(const CString& caption)
-{
+std::string withoutAmpersands(const CString& caption) {
     std::string text;
     for (const char* c = caption.GetString(); *c; ++c)
         if (*c != '&')
@@ -198,8 +179,7 @@ std::string withoutAmpersands(const CString& caption)
 }
 
 // The log entries of the kinds given (by prefix), in order.
-std::string logged(const std::vector<std::string>& log, const std::vector<std::string>& kinds)
-{
+std::string logged(const std::vector<std::string>& log, const std::vector<std::string>& kinds) {
     std::string line;
     for (const std::string& entry : log)
         for (const std::string& kind : kinds)
@@ -212,8 +192,7 @@ std::string logged(const std::vector<std::string>& log, const std::vector<std::s
 
 // Runs the application's loop until the frame is gone or the time is up (a
 // thread timer wakes the loop to look at the clock).
-void keepShowing(CWinApp& app, HWND frame, double seconds)
-{
+void keepShowing(CWinApp& app, HWND frame, double seconds) {
     const DWORD start = GetTickCount();
     const auto limit = static_cast<DWORD>(seconds * 1000);
     const UINT_PTR timer = SetTimer(nullptr, 0, 50, nullptr);
@@ -231,8 +210,7 @@ void keepShowing(CWinApp& app, HWND frame, double seconds)
 
 // Writes the frame's bars as a layout file and answers the fact: the file
 // and the sections found under its root "IDE" when read back.
-std::string saveLayout(CSTKCommandBars* bars, const std::string& file)
-{
+std::string saveLayout(CSTKCommandBars* bars, const std::string& file) {
     if (!bars || !STKSaveLayoutFile(bars, file.c_str()))
         return "error the layout was not written to " + file;
     XmlDocument written;
@@ -260,8 +238,7 @@ struct DemoResources {
 }  // namespace
 
 bool runFrameScene(const std::string& save, double seconds, std::vector<std::string>* facts, PixelBuffer* pixels,
-                   bool onInstalledScreen, const std::function<void(HWND frame)>& shown)
-{
+                   bool onInstalledScreen, const std::function<void(HWND frame)>& shown) {
     registerToolkitCommon();
     registerToolkitCommandBars();
     std::optional<uitest::Screen> headless;
@@ -285,8 +262,8 @@ bool runFrameScene(const std::string& save, double seconds, std::vector<std::str
     frame->RecalcLayout();
     SetForegroundWindow(frame->m_hWnd);
 
-    auto* docs = new CMultiDocTemplate(kDemoMenu, RUNTIME_CLASS(SceneDoc), RUNTIME_CLASS(SceneChild),
-                                       RUNTIME_CLASS(TitleView));
+    auto* docs =
+        new CMultiDocTemplate(kDemoMenu, RUNTIME_CLASS(SceneDoc), RUNTIME_CLASS(SceneChild), RUNTIME_CLASS(TitleView));
     docs->m_hMenuShared = LoadMenu(registerProbeResources(), MAKEINTRESOURCE(kDemoMenu));
     docs->m_strDocStrings = "\nDoc\nDoc\n\n\n\n";
     app.AddDocTemplate(docs);

@@ -31,8 +31,7 @@ namespace VNT::Probe {
 // then stays up that long (or until it is closed) with the application's
 // loop running. False (with the reason as the last fact) when the scene
 // cannot be made.
-bool runFrameScene(const std::string& save, double seconds, std::vector<std::string>* facts,
-                   win::PixelBuffer* pixels, bool onInstalledScreen = false,
-                   const std::function<void(win::HWND frame)>& shown = nullptr);
+bool runFrameScene(const std::string& save, double seconds, std::vector<std::string>* facts, win::PixelBuffer* pixels,
+                   bool onInstalledScreen = false, const std::function<void(win::HWND frame)>& shown = nullptr);
 
 }  // namespace VNT::Probe

@@ -33,15 +33,13 @@ namespace {
 
 using namespace win;
 
-std::string& gallerySceneImageSet()
-{
+std::string& gallerySceneImageSet() {
     static std::string folder;
     return folder;
 }
 
 // The 2007 look's caption heights for a system caption of 18 pixels.
-std::string captionFact()
-{
+std::string captionFact() {
     NONCLIENTMETRICS saved;
     saved.cbSize = sizeof saved;
     if (!SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof saved, &saved, 0))
@@ -63,8 +61,7 @@ std::string captionFact()
 
 // The 2007 look's frame shape for a restored 100 x 80 frame without a
 // status bar: the top corners cut back, the bottom ones square.
-std::string frameRegionFact()
-{
+std::string frameRegionFact() {
     STKPaintThemes::CSTKOffice2007Theme theme;
     STKPaintThemes::STKFrameSkinInfo frame;
     const HRGN region = theme.CalcFrameRegion(frame, 100, 80);
@@ -78,8 +75,7 @@ std::string frameRegionFact()
 
 class GallerySceneSite : public CWnd {
 public:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == STKWM_CONTROLNOTIFY) {
             codes.push_back(reinterpret_cast<const STKNMHDR_CONTROL*>(lParam)->code);
             return 0;
@@ -90,8 +86,7 @@ public:
         }
         return CWnd::WindowProc(message, wParam, lParam);
     }
-    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override
-    {
+    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override {
         return code == CN_COMMAND || code == CN_UPDATE_COMMAND_UI ? TRUE : CWnd::OnCmdMsg(id, code, extra, info);
     }
     int count(UINT code) const { return static_cast<int>(std::count(codes.begin(), codes.end(), code)); }
@@ -99,11 +94,10 @@ public:
 };
 
 // Shapes, colours and two labels: 40 x 30 items.
-CSTKGalleryItemCollection* makeGalleryItems()
-{
+CSTKGalleryItemCollection* makeGalleryItems() {
     auto* items = new CSTKGalleryItemCollection;
     items->SetItemSize(SIZE{40, 30});
-    static const COLORREF colours[] = {RGB(192, 80, 77),  RGB(155, 187, 89), RGB(79, 129, 189), RGB(247, 150, 70),
+    static const COLORREF colours[] = {RGB(192, 80, 77),   RGB(155, 187, 89), RGB(79, 129, 189),  RGB(247, 150, 70),
                                        RGB(128, 100, 162), RGB(75, 172, 198), RGB(238, 236, 225), RGB(31, 73, 125)};
     items->AddLabel("Theme Colours");
     int id = 1;
@@ -119,8 +113,7 @@ CSTKGalleryItemCollection* makeGalleryItems()
 }
 
 // The row facts of a 100-pixel gallery: items a row, the label row.
-std::string layoutFact(CSTKControlGallery* gallery)
-{
+std::string layoutFact(CSTKControlGallery* gallery) {
     const RECT keep = gallery->GetRect();
     gallery->ShowScrollBar(FALSE);
     gallery->SetRect(RECT{0, 0, 100, 200});
@@ -137,8 +130,7 @@ std::string layoutFact(CSTKControlGallery* gallery)
 }
 
 // A press on the first item moved 4, then (afresh) 5 pixels.
-std::string dragFact(CSTKControlGallery* gallery, GallerySceneSite& site)
-{
+std::string dragFact(CSTKControlGallery* gallery, GallerySceneSite& site) {
     std::string fact = "drag";
     const RECT first = gallery->GetItemDrawRect(1);
     const POINT press{first.left + 10, first.top + 10};
@@ -155,8 +147,7 @@ std::string dragFact(CSTKControlGallery* gallery, GallerySceneSite& site)
     return fact;
 }
 
-std::string wheelFact(CSTKControlGallery* gallery)
-{
+std::string wheelFact(CSTKControlGallery* gallery) {
     gallery->ScrollTo(0);
     gallery->OnHookMouseWheel(-120);
     const int moved = gallery->GetScrollPos();
@@ -168,8 +159,7 @@ std::string wheelFact(CSTKControlGallery* gallery)
 
 // Where the open popup of the gallery stands against the gallery's own
 // top-left corner (it opens over the gallery).
-std::string popupOverFact(CSTKControlGallery* gallery)
-{
+std::string popupOverFact(CSTKControlGallery* gallery) {
     CSTKCommandBar* popup = gallery->GetCommandBar();
     CSTKCommandBar* bar = gallery->GetParent();
     if (!popup || !popup->GetSafeHwnd() || !bar)
@@ -184,8 +174,7 @@ std::string popupOverFact(CSTKControlGallery* gallery)
 // A combo box whose drop-down is a gallery: opened on the text's item,
 // Down moves to the item below and Enter takes it.
 std::string comboGalleryFact(CSTKCommandBar* bar, CSTKControlComboBox* combo,
-                             CSTKControlComboBoxGalleryPopupBar* popup)
-{
+                             CSTKControlComboBoxGalleryPopupBar* popup) {
     combo->SetEditText("Colour 2");
     const CString before = combo->GetEditText();
     if (!bar->SetPopuped(combo->GetIndex()))
@@ -197,8 +186,7 @@ std::string comboGalleryFact(CSTKCommandBar* bar, CSTKControlComboBox* combo,
     return std::string("combo-gallery ") + before.GetString() + ">" + after.GetString();
 }
 
-bool drawGalleryScene(int theme, bool openPopup, std::vector<std::string>* facts, win::PixelBuffer* pixels)
-{
+bool drawGalleryScene(int theme, bool openPopup, std::vector<std::string>* facts, win::PixelBuffer* pixels) {
     registerToolkitCommon();
     registerToolkitCommandBars();
     uitest::Screen screen(SIZE{800, 600});
@@ -282,8 +270,7 @@ bool drawGalleryScene(int theme, bool openPopup, std::vector<std::string>* facts
 
 void setGallerySceneImageSet(const std::string& folder) { gallerySceneImageSet() = folder; }
 
-bool runGalleryScene(int theme, std::vector<std::string>* facts, win::PixelBuffer* pixels)
-{
+bool runGalleryScene(int theme, std::vector<std::string>* facts, win::PixelBuffer* pixels) {
     const std::string& folder = gallerySceneImageSet();
     if (!folder.empty()) {
         std::string error;

@@ -29,8 +29,7 @@
 
 namespace VNT::Probe {
 
-int runGlCaps(const std::vector<std::string>& args)
-{
+int runGlCaps(const std::vector<std::string>& args) {
     std::unique_ptr<V3D::Log> log;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--log" && i + 1 < args.size()) {
@@ -69,8 +68,7 @@ int runGlCaps(const std::vector<std::string>& args)
     return 0;
 }
 
-int runTexture(const std::vector<std::string>& args)
-{
+int runTexture(const std::vector<std::string>& args) {
     std::string file;
     int width = 0, height = 0, px = -1, py = -1;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -85,8 +83,8 @@ int runTexture(const std::vector<std::string>& args)
             break;
         }
     }
-    if (file.empty() || width < 1 || height < 1 || width > 4096 || height > 4096 || px < 0 || py < 0 ||
-        px >= width || py >= height) {
+    if (file.empty() || width < 1 || height < 1 || width > 4096 || height > 4096 || px < 0 || py < 0 || px >= width ||
+        py >= height) {
         std::cerr << "usage: vntprobe texture FILE --draw WxH --probe X,Y (inside the drawing)\n";
         return 2;
     }
@@ -97,8 +95,8 @@ int runTexture(const std::vector<std::string>& args)
     }
     try {
         const auto window = openGLWindow(width, height);
-        const V3D::TextureRef texture = V3D::Texture::loadFromFile(
-            file, nullptr, V3D::Texture::Clamp, V3D::Texture::Nearest, V3D::Texture::Dimension2D);
+        const V3D::TextureRef texture = V3D::Texture::loadFromFile(file, nullptr, V3D::Texture::Clamp,
+                                                                   V3D::Texture::Nearest, V3D::Texture::Dimension2D);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glMatrixMode(GL_PROJECTION);

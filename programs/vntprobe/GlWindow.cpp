@@ -11,15 +11,13 @@ namespace VNT::Probe {
 
 X11Session::X11Session() : ok(win::installBackend("x11") != nullptr) {}
 
-X11Session::~X11Session()
-{
+X11Session::~X11Session() {
     V3D::Win32Window::destroyShareWindow();
     if (ok)
         win::uninstallBackend();
 }
 
-std::unique_ptr<V3D::Win32Window> openGLWindow(int width, int height)
-{
+std::unique_ptr<V3D::Win32Window> openGLWindow(int width, int height) {
     V3D::GWindow::Settings settings;
     settings.width = width;
     settings.height = height;

@@ -72,8 +72,7 @@ int gridSceneDrag(uitest::Screen& screen, CSTKPropertyGrid& grid, int y, bool es
 
 }  // namespace
 
-bool runGridScene(int height, std::vector<std::string>* facts, PixelBuffer* pixels)
-{
+bool runGridScene(int height, std::vector<std::string>* facts, PixelBuffer* pixels) {
     uitest::Screen screen(SIZE{800, height + 200});
     const char* cls = AfxRegisterWndClass(0, nullptr, GetSysColorBrush(COLOR_3DFACE));
     GridSceneOwner owner;
@@ -153,8 +152,8 @@ bool runGridScene(int height, std::vector<std::string>* facts, PixelBuffer* pixe
     screen.script().chars("00;-1;12").key(VK_RETURN);
     screen.run();
     const COLORREF c = color->GetColor();
-    facts->push_back("color-text 300;-1;12=" + std::to_string(GetRValue(c)) + "," + std::to_string(GetGValue(c)) +
-                     "," + std::to_string(GetBValue(c)));
+    facts->push_back("color-text 300;-1;12=" + std::to_string(GetRValue(c)) + "," + std::to_string(GetGValue(c)) + "," +
+                     std::to_string(GetBValue(c)));
     grid.FindItem("Shape")->Select();
     SetFocus(view.GetSafeHwnd());
     if (!whole)

@@ -93,8 +93,7 @@ std::string format(float value) { return formatFloat(value, 6); }
 
 class Session {
 public:
-    Session(const Options& options, DataModel* game, LocalBackpack* bar)
-        : options(options), game(game), bar(bar) {}
+    Session(const Options& options, DataModel* game, LocalBackpack* bar) : options(options), game(game), bar(bar) {}
 
     // Steps separated by ";": "move X,Y", "down X,Y", "up", "click X,Y".
     // The pointer stays where a step left it.
@@ -179,8 +178,8 @@ std::string stateOf(const GuiItem& item) {
 void dumpItems(const Instance* node, std::ostream& out) {
     if (auto* item = dynamic_cast<const GuiItem*>(node)) {
         const V3D::Rect2D r = item->getRect();
-        out << "item " << item->getName() << " " << format(r.x0) << "," << format(r.y0) << " "
-            << format(r.x1 - r.x0) << "x" << format(r.y1 - r.y0) << " " << stateOf(*item) << "\n";
+        out << "item " << item->getName() << " " << format(r.x0) << "," << format(r.y0) << " " << format(r.x1 - r.x0)
+            << "x" << format(r.y1 - r.y0) << " " << stateOf(*item) << "\n";
     }
     if (auto list = node->getChildren())
         for (const auto& child : *list)
@@ -241,8 +240,9 @@ int run(const Options& options, std::ostream& out) {
 }  // namespace
 
 int runGui(const std::vector<std::string>& args) {
-    return parseThenRun("gui", kGuiUsage, 2, [&] { return parse(args); },
-                        [](const Options& options) { return run(options, std::cout); });
+    return parseThenRun(
+        "gui", kGuiUsage, 2, [&] { return parse(args); },
+        [](const Options& options) { return run(options, std::cout); });
 }
 
 }  // namespace VNT::Probe

@@ -163,10 +163,9 @@ bool runIconsScene(const std::string& saveFile, std::vector<std::string>* facts,
     int row = 0;
     for (int size : {16, 32}) {
         CSTKImageManagerIcon* icon = manager.GetImage(kCommand, size);
-        CSTKImageManagerIconImage* images[kStates] = {&icon->GetIcon(),        &icon->GetDisabledIcon(),
-                                                      &icon->GetHotIcon(),     &icon->GetCheckedIcon(),
-                                                      &icon->GetPressedIcon(), &icon->GetFadedIcon(),
-                                                      &icon->GetShadowIcon()};
+        CSTKImageManagerIconImage* images[kStates] = {
+            &icon->GetIcon(),        &icon->GetDisabledIcon(), &icon->GetHotIcon(),   &icon->GetCheckedIcon(),
+            &icon->GetPressedIcon(), &icon->GetFadedIcon(),    &icon->GetShadowIcon()};
         for (int state = 0; state < kStates; ++state)
             icon->DrawImage(dc, POINT{4 + state * kCell + (kCell - size) / 2, 4 + row * kCell + (kCell - size) / 2},
                             *images[state], SIZE{size, size});

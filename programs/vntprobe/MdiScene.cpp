@@ -36,8 +36,7 @@ class SceneView : public TitleView {
     DECLARE_DYNCREATE(SceneView)
 public:
     int initialUpdates = 0;
-    void OnInitialUpdate() override
-    {
+    void OnInitialUpdate() override {
         ++initialUpdates;
         TitleView::OnInitialUpdate();
     }
@@ -51,8 +50,7 @@ public:
     CSplitterWnd splitter;
 
 protected:
-    BOOL OnCreateClient(LPCREATESTRUCT cs, CCreateContext* context) override
-    {
+    BOOL OnCreateClient(LPCREATESTRUCT cs, CCreateContext* context) override {
         auto* notes = context ? dynamic_cast<CMultiDocTemplate*>(context->m_pNewDocTemplate) : nullptr;
         if (!notes || notes->m_nUntitledCount != 1)
             return CMDIChildWnd::OnCreateClient(cs, context);
@@ -68,14 +66,12 @@ public:
     SceneApp() : CWinApp("MDI") {}
 };
 
-std::string activeTitle(CMDIFrameWnd* frame)
-{
+std::string activeTitle(CMDIFrameWnd* frame) {
     CMDIChildWnd* child = frame->MDIGetActive();
     return child ? windowText(child->m_hWnd) : std::string("none");
 }
 
-std::string initialUpdates(CDocument* document)
-{
+std::string initialUpdates(CDocument* document) {
     std::string counts;
     bool same = true;
     int first = -1;
@@ -92,8 +88,7 @@ std::string initialUpdates(CDocument* document)
 
 }  // namespace
 
-bool runMdiScene(std::vector<std::string>* facts, PixelBuffer* pixels, bool onInstalledScreen)
-{
+bool runMdiScene(std::vector<std::string>* facts, PixelBuffer* pixels, bool onInstalledScreen) {
     std::optional<uitest::Screen> headless;
     if (!onInstalledScreen)
         headless.emplace(SIZE{800, 600});

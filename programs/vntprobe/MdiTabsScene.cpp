@@ -44,8 +44,7 @@ public:
     int closes = 0;
 
 protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == WM_ERASEBKGND)
             return 1;
         if (message == WM_PAINT) {
@@ -82,8 +81,7 @@ public:
     CSTKDockingPaneManager manager;
     CSTKTabClientWnd tabs;
 
-    void useTheme(int theme)
-    {
+    void useTheme(int theme) {
         if (!m_pCommandBars) {
             m_pCommandBars = new CSTKCommandBars;
             m_pCommandBars->SetSite(this);
@@ -91,8 +89,7 @@ public:
         m_pCommandBars->SetTheme(theme);
     }
 
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == STK_WM_DOCKINGPANE_NOTIFY) {
             if (wParam == STK_DPN_SHOWWINDOW) {
                 auto* pane = reinterpret_cast<CSTKDockingPane*>(lParam);
@@ -116,16 +113,14 @@ struct MdiTabsSceneResources {
 };
 
 // Lets everything posted run, then the idle pass the thread makes.
-void mdiTabsSceneIdle(CSTKTabClientWnd& tabs)
-{
+void mdiTabsSceneIdle(CSTKTabClientWnd& tabs) {
     uitest::Screen::pump();
     if (tabs.GetSafeHwnd())
         SendMessage(tabs.GetSafeHwnd(), WM_IDLEUPDATECMDUI, TRUE, 0);
     uitest::Screen::pump();
 }
 
-std::vector<std::string> mdiTabsSceneCaptions(const CSTKTabClientWnd& tabs)
-{
+std::vector<std::string> mdiTabsSceneCaptions(const CSTKTabClientWnd& tabs) {
     std::vector<std::string> captions;
     for (int g = 0; g < tabs.GetWorkspaceCount(); ++g)
         for (int i = 0; i < tabs.GetWorkspace(g)->GetItemCount(); ++i)
@@ -133,8 +128,7 @@ std::vector<std::string> mdiTabsSceneCaptions(const CSTKTabClientWnd& tabs)
     return captions;
 }
 
-std::string mdiTabsSceneJoin(const std::vector<std::string>& words)
-{
+std::string mdiTabsSceneJoin(const std::vector<std::string>& words) {
     std::string text;
     for (const std::string& word : words)
         text += " " + word;
@@ -143,8 +137,7 @@ std::string mdiTabsSceneJoin(const std::vector<std::string>& words)
 
 }  // namespace
 
-bool runMdiTabsScene(std::vector<std::string>* facts, PixelBuffer* pixels)
-{
+bool runMdiTabsScene(std::vector<std::string>* facts, PixelBuffer* pixels) {
     registerToolkitCommon();
     registerToolkitCommandBars();
     uitest::Screen screen(SIZE{800, 600});

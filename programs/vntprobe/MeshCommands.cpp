@@ -40,12 +40,11 @@ namespace {
 using RenderBase::Mesh;
 using RenderBase::MeshRef;
 
-const char kUsage[] =
-    "usage: vntprobe mesh SHAPE SX SY SZ [--surfaces S,S,S,S,S,S] [--levels] [--dump]\n"
-    "       vntprobe mesh file PATH [SX SY SZ] [--levels] [--dump]\n"
-    "       vntprobe mesh adjacency FILE\n"
-    "SHAPE: box brick wedge torso sphere cylinder head; surfaces right,top,back,left,bottom,front\n"
-    "of smooth studs inlets weld glue (or 0..4)\n";
+const char kUsage[] = "usage: vntprobe mesh SHAPE SX SY SZ [--surfaces S,S,S,S,S,S] [--levels] [--dump]\n"
+                      "       vntprobe mesh file PATH [SX SY SZ] [--levels] [--dump]\n"
+                      "       vntprobe mesh adjacency FILE\n"
+                      "SHAPE: box brick wedge torso sphere cylinder head; surfaces right,top,back,left,bottom,front\n"
+                      "of smooth studs inlets weld glue (or 0..4)\n";
 
 int usage(const std::string& problem) {
     std::cerr << "vntprobe mesh: " << problem << "\n" << kUsage;
@@ -112,8 +111,8 @@ void printLevel(const Mesh::Level& level, const std::string& prefix, bool dump) 
         const V3D::Vector2& t = Mesh::getTexCoord(index);
         char line[256];
         std::snprintf(line, sizeof line, "vertex %d position %.7g %.7g %.7g normal %.7g %.7g %.7g tex %.7g %.7g\n",
-                      index, double(p.x), double(p.y), double(p.z), double(n.x), double(n.y), double(n.z),
-                      double(t.x), double(t.y));
+                      index, double(p.x), double(p.y), double(p.z), double(n.x), double(n.y), double(n.z), double(t.x),
+                      double(t.y));
         std::cout << line;
     }
 }

@@ -131,8 +131,7 @@ std::string rectText(HWND frame, HWND child) {
     POINT tl{r.left, r.top}, br{r.right, r.bottom};
     ScreenToClient(frame, &tl);
     ScreenToClient(frame, &br);
-    return std::to_string(tl.x) + "," + std::to_string(tl.y) + "," + std::to_string(br.x) + "," +
-           std::to_string(br.y);
+    return std::to_string(tl.x) + "," + std::to_string(tl.y) + "," + std::to_string(br.x) + "," + std::to_string(br.y);
 }
 
 }  // namespace
@@ -151,10 +150,9 @@ bool runMfcFrameScene(std::vector<std::string>* facts, PixelBuffer* pixels) {
     SceneBar bar;
     auto* view = new Traced<SceneView>("view");  // deleted with its window
     view->SetDocument(&document);
-    const bool made =
-        bar.CreateEx(0, nullptr, "bar", WS_CHILD | WS_VISIBLE, 0, 0, 1, 1, frame->m_hWnd,
-                     reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(AFX_IDW_TOOLBAR))) &&
-        view->Create(nullptr, "view", WS_VISIBLE, RECT{0, 0, 1, 1}, frame, AFX_IDW_PANE_FIRST);
+    const bool made = bar.CreateEx(0, nullptr, "bar", WS_CHILD | WS_VISIBLE, 0, 0, 1, 1, frame->m_hWnd,
+                                   reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(AFX_IDW_TOOLBAR))) &&
+                      view->Create(nullptr, "view", WS_VISIBLE, RECT{0, 0, 1, 1}, frame, AFX_IDW_PANE_FIRST);
     if (!made) {
         if (!view->m_hWnd)
             delete view;

@@ -33,8 +33,7 @@ constexpr int kFrameX = 20, kFrameY = 20, kFrameW = 360, kFrameH = 150;
 class SceneTip : public CSTKToolTipContextToolTip {
 public:
     SceneTip(CSTKToolTipContext* context, DWORD* shownAt) : CSTKToolTipContextToolTip(context), shownAt_(shownAt) {}
-    void OnTipShown(BOOL shown) override
-    {
+    void OnTipShown(BOOL shown) override {
         if (shown)
             *shownAt_ = GetTickCount();
     }
@@ -45,8 +44,7 @@ private:
 
 class SceneContext : public CSTKToolTipContext {
 public:
-    CWnd* CreateToolTip(CWnd* owner) override
-    {
+    CWnd* CreateToolTip(CWnd* owner) override {
         // The rich-text look is the context's own tip over the windowless text services.
         return GetStyle() == RichText ? CSTKToolTipContext::CreateToolTip(owner) : new SceneTip(this, &shownAt);
     }
@@ -58,8 +56,7 @@ class SceneKeyTip : public CWnd {
 public:
     SceneKeyTip(const char* text, BOOL enabled) : text_(text), enabled_(enabled) {}
 
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == WM_PAINT) {
             CPaintDC dc(this);
             CSTKPaintManager::Instance()->DrawKeyboardTip(&dc, this, text_, enabled_, FALSE);
@@ -67,8 +64,7 @@ public:
         }
         return CWnd::WindowProc(message, wParam, lParam);
     }
-    bool open(CWnd* owner, POINT at)
-    {
+    bool open(CWnd* owner, POINT at) {
         CSTKPaintManager* pm = CSTKPaintManager::Instance();
         CWindowDC screen(nullptr);
         const CSize size = pm->GetKeyboardTipSize(&screen, text_);
@@ -89,8 +85,7 @@ class SceneFrame : public CWnd {
 public:
     explicit SceneFrame(CSTKToolTipContext* context) : context_(context) {}
 
-    INT_PTR OnToolHitTest(CPoint point, void* toolInfo) const override
-    {
+    INT_PTR OnToolHitTest(CPoint point, void* toolInfo) const override {
         const RECT* tools[] = {&kToolA, &kToolB};
         const bool rich = context_->GetStyle() == CSTKToolTipContext::RichText;
         const char* texts[] = {rich ? "{\\rtf1 Tool \\b A}" : "Tool A", "Tool B"};
@@ -105,8 +100,7 @@ public:
         return -1;
     }
 
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if ((message >= 0x200 && message <= 0x20A) || (message >= 0x100 && message <= 0x108))
             context_->FilterToolTipMessage(this, message, wParam, lParam);
         if (message == WM_PAINT) {
@@ -117,8 +111,7 @@ public:
     }
 
 private:
-    void paint()
-    {
+    void paint() {
         CPaintDC dc(this);
         CSTKPaintManager* pm = CSTKPaintManager::Instance();
         RECT client{};
@@ -168,8 +161,7 @@ private:
 
     // A status bar along the bottom: a stretched pane, a checked button
     // pane, a disabled one and the size grip.
-    void paintStatusBar(CDC& dc, CSTKPaintManager& pm)
-    {
+    void paintStatusBar(CDC& dc, CSTKPaintManager& pm) {
         const int top = kFrameH - 24, bottom = kFrameH - 2;
         CSTKStatusBarPane message, caps, overwrite;
         message.m_strText = "Ready";
@@ -195,16 +187,14 @@ private:
     CSTKToolTipContext* context_;
 };
 
-int fontHeight(CFont& font)
-{
+int fontHeight(CFont& font) {
     LOGFONT lf;
     return GetObject(static_cast<HFONT>(font), sizeof lf, &lf) > 0 ? static_cast<int>(lf.lfHeight) : 0;
 }
 
 }  // namespace
 
-bool runPaintScene(std::vector<std::string>* facts, win::PixelBuffer* pixels)
-{
+bool runPaintScene(std::vector<std::string>* facts, win::PixelBuffer* pixels) {
     registerToolkitCommon();
     uitest::Screen screen(SIZE{800, 600});
     CSTKPaintManager::SetTheme(0);

@@ -37,8 +37,7 @@ constexpr int kPictureW = 360, kPictureH = 400;
 // messages and presses it receives.
 class PopupSite : public CWnd {
 public:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         switch (message) {
         case WM_RBUTTONDOWN:
             if (context) {
@@ -47,25 +46,19 @@ public:
                 CSTKCommandBars::TrackPopupMenu(context, TPM_RIGHTBUTTON, at.x, at.y, this);
             }
             return 0;
-        case WM_LBUTTONDOWN:
-            ++presses;
-            return 0;
+        case WM_LBUTTONDOWN: ++presses; return 0;
         case STKWM_POPUPSHOWING:
             if (reinterpret_cast<CSTKCommandBar*>(lParam) == watched && !shown) {
                 shown = true;
                 shownAt = GetTickCount();
             }
             return 0;
-        case STKWM_POPUPCLOSED:
-            ++closed;
-            return 0;
-        default:
-            return CWnd::WindowProc(message, wParam, lParam);
+        case STKWM_POPUPCLOSED: ++closed; return 0;
+        default: return CWnd::WindowProc(message, wParam, lParam);
         }
     }
     // Every command of the scene has a handler, so the menus show enabled.
-    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override
-    {
+    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override {
         return code == CN_COMMAND ? TRUE : CWnd::OnCmdMsg(id, code, extra, info);
     }
 
@@ -78,8 +71,7 @@ public:
 };
 
 // The test menu: commands, a separator and a "More" submenu.
-HMENU makeTestMenu()
-{
+HMENU makeTestMenu() {
     HMENU menu = CreatePopupMenu();
     HMENU more = CreatePopupMenu();
     AppendMenu(more, MF_STRING, 121, "&Alpha");
@@ -92,16 +84,14 @@ HMENU makeTestMenu()
     return menu;
 }
 
-POINT centreOf(const CSTKControl* control)
-{
+POINT centreOf(const CSTKControl* control) {
     const RECT& r = control->GetRect();
     return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
 }  // namespace
 
-bool runPopupScene(std::vector<std::string>* facts, win::PixelBuffer* pixels)
-{
+bool runPopupScene(std::vector<std::string>* facts, win::PixelBuffer* pixels) {
     registerToolkitCommon();
     registerToolkitCommandBars();
     uitest::Screen screen(SIZE{kScreenW, kScreenH});
@@ -130,7 +120,9 @@ bool runPopupScene(std::vector<std::string>* facts, win::PixelBuffer* pixels)
         }
         CSTKPopupBar* longMenu = CSTKPopupBar::CreatePopupBar(&bars);
         for (int i = 0; i < 60; ++i)
-            longMenu->GetControls()->Add(stkControlButton, 200 + i)->SetCaption(("Command " + std::to_string(i + 1)).c_str());
+            longMenu->GetControls()
+                ->Add(stkControlButton, 200 + i)
+                ->SetCaption(("Command " + std::to_string(i + 1)).c_str());
         auto* longItem = static_cast<CSTKControlPopup*>(bar->GetControls()->Add(stkControlButtonPopup, 0));
         longItem->SetCaption("&Long");
         longItem->SetStyle(stkButtonCaption);
@@ -189,7 +181,8 @@ bool runPopupScene(std::vector<std::string>* facts, win::PixelBuffer* pixels)
 
         const bool opened = site.shown && rested;
         facts->push_back("submenu after=" + (opened ? std::to_string(site.shownAt - restedAt) : std::string("none")));
-        facts->push_back("long-popup above=" + std::to_string(above) + " scroll-button=" + std::to_string(scrollButton));
+        facts->push_back("long-popup above=" + std::to_string(above) +
+                         " scroll-button=" + std::to_string(scrollButton));
         facts->push_back("outside-click closed=" + std::to_string(site.closed - closedBefore) +
                          " delivered=" + std::to_string(site.presses - pressesBefore));
         CSTKMouseManager::Instance().SendTrackLostAll();

@@ -46,10 +46,12 @@ public:
     void OnBeginPrinting(CDC* dc, CPrintInfo*) override {
         loop.push_back("OnBeginPrinting");
         const int indexes[4] = {LOGPIXELSX, LOGPIXELSY, HORZRES, VERTRES};
-        for (int i = 0; i < 4; ++i) devcaps[i] = dc->GetDeviceCaps(indexes[i]);
+        for (int i = 0; i < 4; ++i)
+            devcaps[i] = dc->GetDeviceCaps(indexes[i]);
     }
     void OnPrepareDC(CDC* dc, CPrintInfo* info) override {
-        if (info) loop.push_back("OnPrepareDC");
+        if (info)
+            loop.push_back("OnPrepareDC");
         CView::OnPrepareDC(dc, info);
     }
     void OnPrint(CDC* dc, CPrintInfo* info) override {
@@ -83,7 +85,8 @@ public:
 
 std::string joined(const std::vector<std::string>& words) {
     std::string s;
-    for (const std::string& w : words) s += (s.empty() ? "" : " ") + w;
+    for (const std::string& w : words)
+        s += (s.empty() ? "" : " ") + w;
     return s;
 }
 
@@ -109,7 +112,8 @@ bool runPrintScene(const std::string& pdf, std::vector<std::string>* facts, Pixe
                                    reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(AFX_IDW_TOOLBAR))) &&
                       view->Create(nullptr, "view", WS_VISIBLE, RECT{0, 0, 1, 1}, frame, AFX_IDW_PANE_FIRST);
     if (!made) {
-        if (!view->m_hWnd) delete view;
+        if (!view->m_hWnd)
+            delete view;
         frame->DestroyWindow();
         facts->push_back("error the bar or the view was not created");
         return false;
@@ -125,7 +129,8 @@ bool runPrintScene(const std::string& pdf, std::vector<std::string>* facts, Pixe
     info.m_bDirect = TRUE;
     const BOOL printed = view->PrintWith(info);
     int pages = 0;
-    for (const std::string& step : view->loop) pages += step == "OnPrint";
+    for (const std::string& step : view->loop)
+        pages += step == "OnPrint";
     facts->push_back("pages " + std::to_string(pages));
     facts->push_back("devcaps " + std::to_string(view->devcaps[0]) + " " + std::to_string(view->devcaps[1]) + " " +
                      std::to_string(view->devcaps[2]) + " " + std::to_string(view->devcaps[3]));

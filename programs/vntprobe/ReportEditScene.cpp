@@ -187,8 +187,7 @@ void headerTip(EditSceneReport& report, CSTKReportColumns* columns, std::vector<
 
 }  // namespace
 
-bool runReportEditScene(std::vector<std::string>* facts, PixelBuffer* pixels)
-{
+bool runReportEditScene(std::vector<std::string>* facts, PixelBuffer* pixels) {
     uitest::Screen screen(SIZE{900, 560});
     const char* cls = AfxRegisterWndClass(0, nullptr, GetSysColorBrush(COLOR_3DFACE));
     CWnd owner;
@@ -233,7 +232,8 @@ bool runReportEditScene(std::vector<std::string>* facts, PixelBuffer* pixels)
     screen.script().move(hwnd, kind).down().move(hwnd, POINT{kind.x + 10, kind.y - 4});
     screen.script().move(hwnd, POINT{box.right - 60, (box.top + box.bottom) / 2}).up();
     screen.run();
-    whole = whole && columns->GetGroupsOrder()->GetCount() == 1 && columns->GetGroupsOrder()->GetAt(0) == columns->GetAt(1);
+    whole =
+        whole && columns->GetGroupsOrder()->GetCount() == 1 && columns->GetGroupsOrder()->GetAt(0) == columns->GetAt(1);
     UpdateWindow(hwnd);
 
     groupingClick(owner, facts);

@@ -174,14 +174,14 @@ void backdrop(CSTKReportControl& report, std::vector<std::string>* facts) {
 
 }  // namespace
 
-bool runReportScene(std::vector<std::string>* facts, PixelBuffer* pixels)
-{
+bool runReportScene(std::vector<std::string>* facts, PixelBuffer* pixels) {
     uitest::Screen screen(SIZE{900, 520});
     const char* cls = AfxRegisterWndClass(0, nullptr, GetSysColorBrush(COLOR_3DFACE));
     ReportOwner owner;
     owner.CreateEx(0, cls, "report", WS_POPUP | WS_VISIBLE, 20, 20, 860, 440, nullptr, nullptr);
     CSTKReportControl report, empty;
-    if (!owner.GetSafeHwnd() || !report.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, RECT{10, 10, 560, 430}, &owner, 1) ||
+    if (!owner.GetSafeHwnd() ||
+        !report.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, RECT{10, 10, 560, 430}, &owner, 1) ||
         !empty.Create(WS_CHILD | WS_VISIBLE, RECT{570, 10, 850, 430}, &owner, 2)) {
         facts->push_back("the scene's windows cannot be made");
         return false;

@@ -26,8 +26,7 @@ constexpr int kGap = 8;
 
 // Draws a bitmap at (x, y); with a key colour, pixels of that colour are
 // left out. Answers the bitmap's width (0 when it did not load).
-int drawBitmap(HDC target, HINSTANCE module, unsigned id, int x, int y, COLORREF key, int* height)
-{
+int drawBitmap(HDC target, HINSTANCE module, unsigned id, int x, int y, COLORREF key, int* height) {
     HBITMAP bitmap = LoadBitmap(module, MAKEINTRESOURCE(id));
     if (!bitmap)
         return 0;
@@ -49,8 +48,7 @@ int drawBitmap(HDC target, HINSTANCE module, unsigned id, int x, int y, COLORREF
 
 // A row of bitmaps from the left edge; answers the row's height.
 int bitmapRow(HDC target, HINSTANCE module, const std::vector<unsigned>& ids, int y, COLORREF key,
-              std::vector<std::string>* missing)
-{
+              std::vector<std::string>* missing) {
     int x = kGap, height = 0;
     for (unsigned id : ids) {
         const int w = drawBitmap(target, module, id, x, y, key, &height);
@@ -63,8 +61,7 @@ int bitmapRow(HDC target, HINSTANCE module, const std::vector<unsigned>& ids, in
 
 }  // namespace
 
-bool runResourcesScene(std::vector<std::string>* facts, win::PixelBuffer* pixels)
-{
+bool runResourcesScene(std::vector<std::string>* facts, win::PixelBuffer* pixels) {
     const HINSTANCE toolkit = registerToolkitResources();
     const HINSTANCE studio = registerStudioResources();
     std::vector<std::string> missing;

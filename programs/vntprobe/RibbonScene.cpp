@@ -30,8 +30,7 @@ using STKPaintThemes::CSTKRibbonTheme;
 
 constexpr int kRibbonSceneHeight = 560;
 
-std::string& ribbonSceneImageSet()
-{
+std::string& ribbonSceneImageSet() {
     static std::string folder;
     return folder;
 }
@@ -44,8 +43,7 @@ class RibbonSceneFrame : public CSTKFrameWnd {
 public:
     RibbonSceneFrame(CSTKRibbonTheme& theme, CSTKRibbonSystemPopup& popup) : m_theme(theme), m_popup(popup) {}
     // Docks a ribbon window for the bar (owned by the command bars).
-    CSTKRibbonWnd* DockRibbon(CSTKRibbonBar& bar)
-    {
+    CSTKRibbonWnd* DockRibbon(CSTKRibbonBar& bar) {
         m_pCommandBars = new CSTKCommandBars;
         m_pCommandBars->SetSite(this);
         m_pCommandBars->EnableDocking();
@@ -56,8 +54,7 @@ public:
 protected:
     // The scene keeps the frame on its stack.
     void PostNcDestroy() override {}
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == CSTKRibbonFrameIntegration::kRecalcMessage) {
             RecalcLayout();
             ::win::InvalidateRect(m_hWnd, nullptr, TRUE);
@@ -93,8 +90,7 @@ private:
     CSTKRibbonSystemPopup& m_popup;
 };
 
-void buildRibbon(CSTKRibbonBar& bar)
-{
+void buildRibbon(CSTKRibbonBar& bar) {
     bar.AddSystemButton("&File");
     CSTKRibbonTab* home = bar.AddTab(1, "&Home");
     CSTKRibbonGroup* clipboard = home->AddGroup(10, "Clipboard");
@@ -125,8 +121,7 @@ void buildRibbon(CSTKRibbonBar& bar)
 }
 
 // Which group collapses first while the ribbon narrows to 250 px.
-std::string collapseFact(CSTKRibbonBar& bar, int width)
-{
+std::string collapseFact(CSTKRibbonBar& bar, int width) {
     const auto& groups = bar.GetSelectedTab()->Groups().Items();
     int first = -1;
     for (int w = width; w >= 250 && first < 0; --w) {
@@ -141,8 +136,7 @@ std::string collapseFact(CSTKRibbonBar& bar, int width)
     return first == static_cast<int>(groups.size()) - 1 ? "collapse-from right" : "collapse-from left";
 }
 
-std::string headersFact(const CSTKRibbonTheme& theme)
-{
+std::string headersFact(const CSTKRibbonTheme& theme) {
     CSTKRibbonBar check;
     theme.ApplyTo(check);
     check.AddTab(1, "Home");
@@ -161,8 +155,7 @@ std::string headersFact(const CSTKRibbonTheme& theme)
 // "&1", "1&0" and "11": the number part of a recent file's caption.
 std::string numberOf(const std::string& caption) { return caption.substr(0, caption.find(' ')); }
 
-bool drawRibbonScene(int width, std::vector<std::string>* facts, PixelBuffer* pixels)
-{
+bool drawRibbonScene(int width, std::vector<std::string>* facts, PixelBuffer* pixels) {
     registerToolkitCommon();
     registerToolkitCommandBars();
     CSTKRibbonTheme::Register();
@@ -221,10 +214,10 @@ bool drawRibbonScene(int width, std::vector<std::string>* facts, PixelBuffer* pi
                 bar.EndTracking();
                 facts->push_back(headersFact(*theme));
                 const auto& items = popup.recentItems;
-                facts->push_back(items.size() == 11 ? "recent " + numberOf(items[0]->caption) + " … " +
-                                                          numberOf(items[9]->caption) + " " +
-                                                          numberOf(items[10]->caption)
-                                                    : "recent " + std::to_string(items.size()));
+                facts->push_back(items.size() == 11
+                                     ? "recent " + numberOf(items[0]->caption) + " … " + numberOf(items[9]->caption) +
+                                           " " + numberOf(items[10]->caption)
+                                     : "recent " + std::to_string(items.size()));
                 ribbon->RecalcLayout(width, kRibbonSceneHeight);
                 ::win::InvalidateRect(frame.GetSafeHwnd(), nullptr, TRUE);
                 screen.run();
@@ -243,8 +236,7 @@ bool drawRibbonScene(int width, std::vector<std::string>* facts, PixelBuffer* pi
 
 void setRibbonSceneImageSet(const std::string& folder) { ribbonSceneImageSet() = folder; }
 
-bool runRibbonScene(int width, std::vector<std::string>* facts, PixelBuffer* pixels)
-{
+bool runRibbonScene(int width, std::vector<std::string>* facts, PixelBuffer* pixels) {
     const std::string& folder = ribbonSceneImageSet();
     if (!folder.empty()) {
         std::string error;

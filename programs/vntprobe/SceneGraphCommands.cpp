@@ -36,8 +36,7 @@ const char* const kSceneGraphUsage =
 namespace {
 
 // The X children of a window.
-std::vector<unsigned long> childrenOf(unsigned long window)
-{
+std::vector<unsigned long> childrenOf(unsigned long window) {
     std::vector<unsigned long> out;
     Display* display = XOpenDisplay(nullptr);
     if (!display)
@@ -53,8 +52,7 @@ std::vector<unsigned long> childrenOf(unsigned long window)
     return out;
 }
 
-Ogre::SkyLighting skyAt(double seconds)
-{
+Ogre::SkyLighting skyAt(double seconds) {
     V3D::LightingParameters p;
     p.setTime(seconds);
     return Ogre::skyLightingOf(p);
@@ -62,8 +60,7 @@ Ogre::SkyLighting skyAt(double seconds)
 
 }  // namespace
 
-int runSceneGraph(const std::vector<std::string>& args)
-{
+int runSceneGraph(const std::vector<std::string>& args) {
     std::string log = "ogre.log", out, text = "Vantor";
     int frames = 3, width = 640, height = 480;
     double sky = 14 * 3600.0;

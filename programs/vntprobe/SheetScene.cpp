@@ -113,8 +113,7 @@ private:
 
 // The 50 names: "b", "a", then the rest from the back of the alphabet, so
 // that sorting them moves "a b c" to the top.
-std::vector<std::string> demoRows()
-{
+std::vector<std::string> demoRows() {
     std::vector<std::string> names;
     for (char c = 'a'; c <= 'z'; ++c)
         names.emplace_back(1, c);
@@ -126,8 +125,7 @@ std::vector<std::string> demoRows()
     return rows;
 }
 
-std::string listRow(HWND list, int index, int column = 0)
-{
+std::string listRow(HWND list, int index, int column = 0) {
     char text[64] = {};
     LVITEM item{};
     item.iSubItem = column;
@@ -138,8 +136,7 @@ std::string listRow(HWND list, int index, int column = 0)
 }
 
 // Orders two rows, named by index, by their names.
-int compareDemoRows(LPARAM a, LPARAM b, LPARAM list)
-{
+int compareDemoRows(LPARAM a, LPARAM b, LPARAM list) {
     const HWND h = reinterpret_cast<HWND>(list);
     return listRow(h, static_cast<int>(a)).compare(listRow(h, static_cast<int>(b)));
 }
@@ -147,11 +144,10 @@ int compareDemoRows(LPARAM a, LPARAM b, LPARAM list)
 // Page 1's list view in report mode: 50 rows of three columns (name,
 // number, kind), sorted by name; answers the sort's fact: the first rows
 // before and after.
-std::string addDemoList(HWND page)
-{
+std::string addDemoList(HWND page) {
     HWND list = CreateWindowEx(0, "SysListView32", "",
-                               WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS, 10,
-                               44, 300, 160, page, reinterpret_cast<HMENU>(std::uintptr_t{1004}), nullptr, nullptr);
+                               WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS, 10, 44,
+                               300, 160, page, reinterpret_cast<HMENU>(std::uintptr_t{1004}), nullptr, nullptr);
     if (!list)
         return "sort none";
     const char* const titles[] = {"Name", "Number", "Kind"};
@@ -184,8 +180,7 @@ std::string addDemoList(HWND page)
     return fact;
 }
 
-void sheetKey(int vk)
-{
+void sheetKey(int vk) {
     RawInput in;
     in.kind = RawInput::Kind::KeyDown;
     in.vk = vk;
@@ -194,8 +189,7 @@ void sheetKey(int vk)
     injectInput(in);
 }
 
-void sheetClick(HWND window, POINT client)
-{
+void sheetClick(HWND window, POINT client) {
     ClientToScreen(window, &client);
     RawInput in;
     in.point = client;
@@ -209,15 +203,13 @@ void sheetClick(HWND window, POINT client)
 
 HWND currentPage(HWND sheet) { return reinterpret_cast<HWND>(SendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)); }
 
-std::string spinPosition(HWND sheet)
-{
+std::string spinPosition(HWND sheet) {
     return std::to_string(SendMessage(GetDlgItem(currentPage(sheet), kSpin), UDM_GETPOS32, 0, 0));
 }
 
 // Gives the up-down its range of 0 to 255 and the position, then presses
 // the key in its edit.
-void spinFrom(HWND sheet, int position, int vk)
-{
+void spinFrom(HWND sheet, int position, int vk) {
     HWND page = currentPage(sheet);
     SendMessage(GetDlgItem(page, kSpin), UDM_SETRANGE32, 0, 255);
     SendMessage(GetDlgItem(page, kSpin), UDM_SETPOS32, 0, position);
@@ -226,8 +218,7 @@ void spinFrom(HWND sheet, int position, int vk)
 }
 
 // The frame's picture with the sheet's laid over it where it stands.
-PixelBuffer sheetOverFrame(HWND frame, HWND sheet)
-{
+PixelBuffer sheetOverFrame(HWND frame, HWND sheet) {
     UpdateWindow(frame);
     UpdateWindow(sheet);
     const PixelBuffer* under = topLevelSurface(frame);
@@ -244,8 +235,7 @@ PixelBuffer sheetOverFrame(HWND frame, HWND sheet)
     return picture;
 }
 
-void scriptSteps(SheetRun& run, SheetSceneFrame* frame)
-{
+void scriptSteps(SheetRun& run, SheetSceneFrame* frame) {
     run.steps.emplace_back([&run, frame](HWND sheet) {
         // Over the middle of the frame, for the picture.
         RECT f{}, r{};
@@ -310,8 +300,7 @@ void scriptSteps(SheetRun& run, SheetSceneFrame* frame)
 
 }  // namespace
 
-bool runSheetScene(std::vector<std::string>* facts, PixelBuffer* pixels, bool onInstalledScreen)
-{
+bool runSheetScene(std::vector<std::string>* facts, PixelBuffer* pixels, bool onInstalledScreen) {
     std::optional<uitest::Screen> headless;
     if (!onInstalledScreen)
         headless.emplace(SIZE{800, 600});

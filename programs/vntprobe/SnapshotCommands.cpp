@@ -225,9 +225,9 @@ int snapshot(const Options& o) {
         NoMetrics metrics;
         int triangles = 0;
         ViewBase::PassTriangles passes;
-        const std::vector<unsigned char> rgb = drawSceneGraph(game, o.width, o.height, o.frames, o.shadows,
-                                                              o.ogreLog.empty() ? o.out + ".ogre.log" : o.ogreLog,
-                                                              &metrics, &triangles, &passes);
+        const std::vector<unsigned char> rgb =
+            drawSceneGraph(game, o.width, o.height, o.frames, o.shadows,
+                           o.ogreLog.empty() ? o.out + ".ogre.log" : o.ogreLog, &metrics, &triangles, &passes);
         if (o.stats)
             std::cout << "Triangles=" << triangles << "\n"
                       << "Shadow Volume Triangles=" << passes.shadowVolumes << "\n"
@@ -299,8 +299,9 @@ int finish(const Options& o, const std::vector<unsigned char>& rgb) {
 }  // namespace
 
 int runSnapshot(const std::vector<std::string>& args) {
-    return parseThenRun("snapshot", kSnapshotUsage, 1, [&] { return parse(args); },
-                        [](const Options& options) { return snapshot(options); });
+    return parseThenRun(
+        "snapshot", kSnapshotUsage, 1, [&] { return parse(args); },
+        [](const Options& options) { return snapshot(options); });
 }
 
 }  // namespace VNT::Probe

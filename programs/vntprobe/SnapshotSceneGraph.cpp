@@ -15,9 +15,8 @@
 namespace VNT::Probe {
 
 std::vector<unsigned char> drawSceneGraph(const std::shared_ptr<DataModel>& game, int width, int height, int frames,
-                                          bool shadows, const std::string& logFile, Evaluator* metrics,
-                                          int* triangles, ViewBase::PassTriangles* passes)
-{
+                                          bool shadows, const std::string& logFile, Evaluator* metrics, int* triangles,
+                                          ViewBase::PassTriangles* passes) {
     uitest::GameWindow window(width, height);
     // As the game window draws: the engine in the window, meshes built for
     // the scene graph (with shadow boxes when shadows are drawn), and each

@@ -11,7 +11,7 @@
 namespace VNT {
 class DataModel;
 class Evaluator;
-}
+}  // namespace VNT
 
 namespace VNT::Probe {
 

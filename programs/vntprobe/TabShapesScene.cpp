@@ -54,10 +54,10 @@ void tabshapesFacts(std::vector<std::string>* facts) {
         for (int i = 0; i < 3; ++i)
             strip.InsertItem(-1)->SetCaption("Tab");
         strip.SetCurSel(1);
-        facts->push_back("image-set RibbonTab " + std::to_string(tab->GetWidth()) + "x" +
-                         std::to_string(tab->GetHeight()) + " part=" +
-                         std::to_string(CSTKTabPaintManager::CAppearanceSetPropertyPage2007::GetTabImagePart(
-                             strip.GetItem(1))));
+        facts->push_back(
+            "image-set RibbonTab " + std::to_string(tab->GetWidth()) + "x" + std::to_string(tab->GetHeight()) +
+            " part=" +
+            std::to_string(CSTKTabPaintManager::CAppearanceSetPropertyPage2007::GetTabImagePart(strip.GetItem(1))));
     }
 }
 
@@ -88,8 +88,8 @@ bool runTabShapesScene(const std::string& imageSet, std::vector<std::string>* fa
         RegisterClass(&wc);
     }
     const int rowHeight = 46;
-    HWND frame = CreateWindowEx(0, "VntProbeTabShapes", "tab shapes", WS_POPUP | WS_VISIBLE, 0, 0, 760,
-                                12 * rowHeight, nullptr, nullptr, nullptr, nullptr);
+    HWND frame = CreateWindowEx(0, "VntProbeTabShapes", "tab shapes", WS_POPUP | WS_VISIBLE, 0, 0, 760, 12 * rowHeight,
+                                nullptr, nullptr, nullptr, nullptr);
     if (!frame) {
         colorManager.m_nForcedSystemTheme = savedStyle;
         colorManager.RefreshColors();

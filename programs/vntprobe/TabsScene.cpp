@@ -20,7 +20,7 @@ namespace {
 
 using namespace win;
 
-const char* const kTabCaptions[9] = {"Scene", "Script", "Assets", "Physics", "Console",
+const char* const kTabCaptions[9] = {"Scene",  "Script", "Assets", "Physics", "Console",
                                      "Output", "Layers", "Lights", "Audio"};
 
 // A 16 x 16 page icon of one colour with a dark band along its top, so

@@ -9,8 +9,7 @@ namespace VNT::Probe {
 using win::CView;
 IMPLEMENT_DYNCREATE(TitleView, CView)
 
-void TitleView::OnDraw(win::CDC* dc)
-{
+void TitleView::OnDraw(win::CDC* dc) {
     win::RECT r;
     GetClientRect(&r);
     dc->FillSolidRect(&r, win::RGB(255, 255, 255));

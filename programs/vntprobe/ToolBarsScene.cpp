@@ -33,8 +33,7 @@ constexpr int kFrameW = 640, kFrameH = 400;
 // a separator.
 const unsigned char kToolBarBytes[] = {1, 0, 16, 0, 15, 0, 6, 0, 100, 0, 101, 0, 0, 0, 102, 0, 103, 0, 104, 0};
 
-HINSTANCE sceneModule()
-{
+HINSTANCE sceneModule() {
     static const ResourceEntry entries[] = {
         {241, nullptr, 7001, nullptr, 1033, kToolBarBytes, sizeof kToolBarBytes},
     };
@@ -44,23 +43,20 @@ HINSTANCE sceneModule()
 
 class ToolBarsSite : public CWnd {
 public:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == WM_SIZE) {
             RepositionBars(0, 0xFFFF, 0);
             return 0;
         }
         return CWnd::WindowProc(message, wParam, lParam);
     }
-    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override
-    {
+    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override {
         return code == CN_COMMAND || code == CN_UPDATE_COMMAND_UI ? TRUE : CWnd::OnCmdMsg(id, code, extra, info);
     }
 };
 
 // Captions the bar's own buttons (not the expand button a layout made).
-void captionButtons(CSTKToolBar* bar, const char* prefix)
-{
+void captionButtons(CSTKToolBar* bar, const char* prefix) {
     int n = 0;
     for (int i = 0; i < bar->GetControlCount(); ++i) {
         CSTKControl* control = bar->GetControl(i);
@@ -72,8 +68,7 @@ void captionButtons(CSTKToolBar* bar, const char* prefix)
 }
 
 // The dock bar's answer for a point d pixels above the top dock bar.
-std::string canDockAbove(CSTKCommandBars& bars, int d)
-{
+std::string canDockAbove(CSTKCommandBars& bars, int d) {
     RECT top;
     GetWindowRect(bars.GetDockBar(0)->GetSafeHwnd(), &top);
     CSTKDockBar* found = bars.CanDock(POINT{(top.left + top.right) / 2, top.top - d});
@@ -82,8 +77,7 @@ std::string canDockAbove(CSTKCommandBars& bars, int d)
 
 }  // namespace
 
-bool runToolBarsScene(std::vector<std::string>* facts, win::PixelBuffer* pixels)
-{
+bool runToolBarsScene(std::vector<std::string>* facts, win::PixelBuffer* pixels) {
     registerToolkitCommon();
     registerToolkitCommandBars();
     uitest::Screen screen(SIZE{800, 600});

@@ -43,8 +43,7 @@ struct Heard {
 };
 Heard* g_heard = nullptr;
 
-const char* comboName(WORD code)
-{
+const char* comboName(WORD code) {
     switch (code) {
     case CBN_DROPDOWN: return "CBN_DROPDOWN";
     case CBN_SELCHANGE: return "CBN_SELCHANGE";
@@ -55,8 +54,7 @@ const char* comboName(WORD code)
     }
 }
 
-HTREEITEM insert(HWND tree, HTREEITEM parent, const std::string& text, int children = -2)
-{
+HTREEITEM insert(HWND tree, HTREEITEM parent, const std::string& text, int children = -2) {
     TVINSERTSTRUCT is;
     is.hParent = parent;
     is.hInsertAfter = TVI_LAST;
@@ -68,8 +66,7 @@ HTREEITEM insert(HWND tree, HTREEITEM parent, const std::string& text, int child
     return reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&is)));
 }
 
-void fillChildren(HWND tree, HTREEITEM parent, const std::string& name)
-{
+void fillChildren(HWND tree, HTREEITEM parent, const std::string& name) {
     for (int c = 0; c < 4; ++c) {
         const std::string child = name + "c" + std::to_string(c);
         HTREEITEM item = insert(tree, parent, child);
@@ -78,8 +75,7 @@ void fillChildren(HWND tree, HTREEITEM parent, const std::string& name)
     }
 }
 
-LRESULT windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!g_heard)
         return DefWindowProc(hwnd, message, wParam, lParam);
     if (message == WM_COMMAND && LOWORD(wParam) == kComboId) {
@@ -103,7 +99,8 @@ LRESULT windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case TVN_ITEMCHANGING: g_heard->check.push_back("ITEMCHANGING"); return FALSE;
     case TVN_ITEMCHANGED: {
         g_heard->check.push_back("ITEMCHANGED");
-        g_heard->check.push_back(std::to_string(STATEIMAGEMASKTOINDEX(reinterpret_cast<NMTVITEMCHANGE*>(lParam)->uStateNew)));
+        g_heard->check.push_back(
+            std::to_string(STATEIMAGEMASKTOINDEX(reinterpret_cast<NMTVITEMCHANGE*>(lParam)->uStateNew)));
         return 0;
     }
     case TVN_BEGINDRAG: {
@@ -138,16 +135,14 @@ LRESULT windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
-std::string join(const std::string& head, const std::vector<std::string>& words)
-{
+std::string join(const std::string& head, const std::vector<std::string>& words) {
     std::string line = head;
     for (const std::string& w : words)
         line += " " + w;
     return line;
 }
 
-HWND makeTip(HWND owner, DWORD style, HWND toolWindow, const char* text)
-{
+HWND makeTip(HWND owner, DWORD style, HWND toolWindow, const char* text) {
     HWND tip = CreateWindowEx(WS_EX_TOPMOST, TOOLTIPS_CLASS, "", WS_POPUP | TTS_ALWAYSTIP | style, 0, 0, 0, 0, owner,
                               nullptr, nullptr, nullptr);
     TOOLINFO ti;
@@ -162,8 +157,7 @@ HWND makeTip(HWND owner, DWORD style, HWND toolWindow, const char* text)
 
 }  // namespace
 
-bool runTreeScene(std::vector<std::string>* facts, PixelBuffer* pixels)
-{
+bool runTreeScene(std::vector<std::string>* facts, PixelBuffer* pixels) {
     uitest::Screen screen(SIZE{800, 600});
     RegisterControlClasses();
     Heard heard;
@@ -180,16 +174,17 @@ bool runTreeScene(std::vector<std::string>* facts, PixelBuffer* pixels)
     }
     HWND frame = CreateWindowEx(0, "VntProbeTree", "tree", WS_POPUP | WS_VISIBLE, 20, 20, 480, 340, nullptr, nullptr,
                                 nullptr, nullptr);
-    HWND tree = CreateWindowEx(0, WC_TREEVIEW, "",
-                               WS_CHILD | WS_VISIBLE | WS_BORDER | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT |
-                                   TVS_EDITLABELS | TVS_SHOWSELALWAYS | TVS_CHECKBOXES,
-                               10, 10, 240, 320, frame, reinterpret_cast<HMENU>(std::intptr_t{kTreeId}), nullptr, nullptr);
+    HWND tree =
+        CreateWindowEx(0, WC_TREEVIEW, "",
+                       WS_CHILD | WS_VISIBLE | WS_BORDER | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT |
+                           TVS_EDITLABELS | TVS_SHOWSELALWAYS | TVS_CHECKBOXES,
+                       10, 10, 240, 320, frame, reinterpret_cast<HMENU>(std::intptr_t{kTreeId}), nullptr, nullptr);
     HWND combo = CreateWindowEx(0, "COMBOBOX", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST, 260, 10, 200,
                                 200, frame, reinterpret_cast<HMENU>(std::intptr_t{kComboId}), nullptr, nullptr);
     HWND plain = CreateWindowEx(0, "BUTTON", "Standard", WS_CHILD | WS_VISIBLE, 260, 60, 95, 24, frame, nullptr,
                                 nullptr, nullptr);
-    HWND round = CreateWindowEx(0, "BUTTON", "Balloon", WS_CHILD | WS_VISIBLE, 365, 60, 95, 24, frame, nullptr,
-                                nullptr, nullptr);
+    HWND round = CreateWindowEx(0, "BUTTON", "Balloon", WS_CHILD | WS_VISIBLE, 365, 60, 95, 24, frame, nullptr, nullptr,
+                                nullptr);
     if (!frame || !tree || !combo || !plain || !round) {
         facts->push_back("the scene's windows cannot be made");
         return false;
@@ -276,8 +271,8 @@ bool runTreeScene(std::vector<std::string>* facts, PixelBuffer* pixels)
     // The first child's check box (just left of its image), then a drag of
     // the item: the tree's drag image dragged over the screen, with the
     // overlay's hot spot.
-    HTREEITEM child = reinterpret_cast<HTREEITEM>(
-        SendMessage(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(roots[0])));
+    HTREEITEM child =
+        reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(roots[0])));
     RECT childLabel{};
     std::memcpy(&childLabel, &child, sizeof child);
     SendMessage(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&childLabel));
@@ -292,7 +287,8 @@ bool runTreeScene(std::vector<std::string>* facts, PixelBuffer* pixels)
         ImageList_DragMove(100, 50)) {
         RECT overlay{};
         GetWindowRect(dragImageWindow(), &overlay);
-        facts->push_back("drag-image-moved " + std::to_string(overlay.left + 8) + " " + std::to_string(overlay.top + 8));
+        facts->push_back("drag-image-moved " + std::to_string(overlay.left + 8) + " " +
+                         std::to_string(overlay.top + 8));
     } else {
         facts->push_back("drag-image-moved no");
     }

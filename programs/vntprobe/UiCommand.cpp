@@ -79,8 +79,7 @@ struct Probe {
     int y;
 };
 
-bool parseProbe(const std::string& text, Probe* out)
-{
+bool parseProbe(const std::string& text, Probe* out) {
     const std::size_t comma = text.find(',');
     if (comma == std::string::npos)
         return false;
@@ -97,8 +96,7 @@ bool parseProbe(const std::string& text, Probe* out)
     return true;
 }
 
-bool writePng(const win::PixelBuffer& pixels, const std::string& path, std::string* error)
-{
+bool writePng(const win::PixelBuffer& pixels, const std::string& path, std::string* error) {
     std::vector<unsigned char> rgb(static_cast<std::size_t>(pixels.width()) * pixels.height() * 3);
     for (int y = 0; y < pixels.height(); ++y)
         for (int x = 0; x < pixels.width(); ++x) {
@@ -112,8 +110,7 @@ bool writePng(const win::PixelBuffer& pixels, const std::string& path, std::stri
 }
 
 // Prints the probes and writes the picture: 0, or the exit status.
-int finish(const win::PixelBuffer& pixels, const std::vector<Probe>& probes, const std::string& png)
-{
+int finish(const win::PixelBuffer& pixels, const std::vector<Probe>& probes, const std::string& png) {
     for (const Probe& p : probes) {
         if (p.x < 0 || p.y < 0 || p.x >= pixels.width() || p.y >= pixels.height()) {
             std::cerr << "vntprobe ui: probe " << p.x << "," << p.y << " lies outside the " << pixels.width() << "x"
@@ -134,8 +131,7 @@ int finish(const win::PixelBuffer& pixels, const std::vector<Probe>& probes, con
     return 0;
 }
 
-bool parseSeconds(const std::string& text, double* out)
-{
+bool parseSeconds(const std::string& text, double* out) {
     char* end = nullptr;
     errno = 0;
     const double v = std::strtod(text.c_str(), &end);
@@ -147,8 +143,7 @@ bool parseSeconds(const std::string& text, double* out)
 
 // Dispatches the UI thread's messages until the window is gone or the
 // time is up (a thread timer wakes the loop to look at the clock).
-void showFor(win::HWND frame, double seconds)
-{
+void showFor(win::HWND frame, double seconds) {
     const win::DWORD start = win::GetTickCount();
     const auto limit = static_cast<win::DWORD>(seconds * 1000);
     const win::UINT_PTR timer = win::SetTimer(nullptr, 0, 50, nullptr);
@@ -163,12 +158,14 @@ void showFor(win::HWND frame, double seconds)
 }
 
 // Every scene, in the order the usage names them.
-const char* const kScenes[] = {"hello", "resources", "mfc-frame", "edit-list", "colors", "mdi", "icons", "paint",
-                              "controls", "popup", "toolbars", "frame", "dialog", "report-data", "classic", "tree", "report", "tabs", "sheet", "print", "colour-tree", "tab-shapes",
-                              "commdlg", "report-edit", "bar-controls", "grid", "dock", "bar-look", "mdi-tabs", "report-print", "customize", "dock-float", "gallery", "ribbon"};
+const char* const kScenes[] = {"hello",        "resources",   "mfc-frame",   "edit-list",  "colors",   "mdi",
+                               "icons",        "paint",       "controls",    "popup",      "toolbars", "frame",
+                               "dialog",       "report-data", "classic",     "tree",       "report",   "tabs",
+                               "sheet",        "print",       "colour-tree", "tab-shapes", "commdlg",  "report-edit",
+                               "bar-controls", "grid",        "dock",        "bar-look",   "mdi-tabs", "report-print",
+                               "customize",    "dock-float",  "gallery",     "ribbon"};
 
-std::string sceneList()
-{
+std::string sceneList() {
     std::string list;
     for (const char* name : kScenes)
         list += (list.empty() ? "" : ", ") + std::string(name);
@@ -177,7 +174,8 @@ std::string sceneList()
 
 // The scenes drawn on a headless screen of their own (colors, paint and
 // controls also show on the X display, below): each fills the facts and
-// the picture and answers whether it completed. `save` is the icons scene's --save file (the print scene's --pdf, the tab-shapes scene's --image-set).
+// the picture and answers whether it completed. `save` is the icons scene's --save file (the print scene's --pdf, the
+// tab-shapes scene's --image-set).
 struct HeadlessScene {
     const char* name;
     bool (*run)(const std::string& save, std::vector<std::string>* facts, win::PixelBuffer* pixels);
@@ -201,41 +199,36 @@ const HeadlessScene kHeadlessScenes[] = {
     {"tab-shapes", [](const std::string& set, Facts* f, win::PixelBuffer* p) { return runTabShapesScene(set, f, p); }},
     {"report-edit", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runReportEditScene(f, p); }},
     {"bar-controls", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runBarControlsScene(f, p); }},
-    {"grid", [](const std::string& height, Facts* f, win::PixelBuffer* p) {
-         return runGridScene(height.empty() ? 360 : std::stoi(height), f, p);
-     }},
-    {"dock", [](const std::string& theme, Facts* f, win::PixelBuffer* p) {
-         return runDockScene(theme.empty() ? -1 : std::stoi(theme), f, p);
-     }},
-    {"bar-look", [](const std::string& theme, Facts* f, win::PixelBuffer* p) {
-         return runBarLookScene(theme.empty() ? 0 : std::stoi(theme), f, p);
-     }},
+    {"grid", [](const std::string& height, Facts* f,
+                win::PixelBuffer* p) { return runGridScene(height.empty() ? 360 : std::stoi(height), f, p); }},
+    {"dock", [](const std::string& theme, Facts* f,
+                win::PixelBuffer* p) { return runDockScene(theme.empty() ? -1 : std::stoi(theme), f, p); }},
+    {"bar-look", [](const std::string& theme, Facts* f,
+                    win::PixelBuffer* p) { return runBarLookScene(theme.empty() ? 0 : std::stoi(theme), f, p); }},
     {"mdi-tabs", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runMdiTabsScene(f, p); }},
-    {"report-print", [](const std::string& pdf, Facts* f, win::PixelBuffer* p) { return runReportPrintScene(pdf, f, p); }},
+    {"report-print",
+     [](const std::string& pdf, Facts* f, win::PixelBuffer* p) { return runReportPrintScene(pdf, f, p); }},
     {"customize", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runCustomizeScene(f, p); }},
-    {"dock-float", [](const std::string& save, Facts* f, win::PixelBuffer* p) { return runDockFloatScene(save, f, p); }},
-    {"gallery", [](const std::string& theme, Facts* f, win::PixelBuffer* p) {
-         return runGalleryScene(theme.empty() ? 0 : std::stoi(theme), f, p);
-     }},
-    {"ribbon", [](const std::string& width, Facts* f, win::PixelBuffer* p) {
-         return runRibbonScene(width.empty() ? 0 : std::stoi(width), f, p);
-     }},
+    {"dock-float",
+     [](const std::string& save, Facts* f, win::PixelBuffer* p) { return runDockFloatScene(save, f, p); }},
+    {"gallery", [](const std::string& theme, Facts* f,
+                   win::PixelBuffer* p) { return runGalleryScene(theme.empty() ? 0 : std::stoi(theme), f, p); }},
+    {"ribbon", [](const std::string& width, Facts* f,
+                  win::PixelBuffer* p) { return runRibbonScene(width.empty() ? 0 : std::stoi(width), f, p); }},
 };
 
 // The headless scenes whose picture --x11 shows in a window of its own.
-bool shownOnX11(const std::string& scene)
-{
+bool shownOnX11(const std::string& scene) {
     return scene == "paint" || scene == "controls" || scene == "popup" || scene == "toolbars" || scene == "classic" ||
-           scene == "tree" || scene == "report" || scene == "tabs" ||
-           scene == "colour-tree" || scene == "tab-shapes" || scene == "report-edit" ||
-           scene == "bar-controls" || scene == "grid" || scene == "dock" || scene == "dock-float" || scene == "bar-look" || scene == "mdi-tabs" ||
-           scene == "customize" || scene == "gallery" || scene == "ribbon";
+           scene == "tree" || scene == "report" || scene == "tabs" || scene == "colour-tree" || scene == "tab-shapes" ||
+           scene == "report-edit" || scene == "bar-controls" || scene == "grid" || scene == "dock" ||
+           scene == "dock-float" || scene == "bar-look" || scene == "mdi-tabs" || scene == "customize" ||
+           scene == "gallery" || scene == "ribbon";
 }
 
 // Offers the diagnostics channel; without one the X screen goes and false
 // is answered.
-bool startDiagnostics(std::unique_ptr<diag::DiagnosticsChannel>* channel)
-{
+bool startDiagnostics(std::unique_ptr<diag::DiagnosticsChannel>* channel) {
     std::string error;
     *channel = diag::DiagnosticsChannel::start(&error);
     if (*channel)
@@ -249,8 +242,7 @@ bool startDiagnostics(std::unique_ptr<diag::DiagnosticsChannel>* channel)
 // where it may stay up (--seconds) to be driven through the diagnostics
 // channel. Facts and the picture come out before it stays up.
 int runFrame(const std::string& save, bool x11, bool diagnostics, double seconds, const std::vector<Probe>& probes,
-             const std::string& png)
-{
+             const std::string& png) {
     if (x11 && !win::installBackend("x11")) {
         std::cerr << "vntprobe ui: the X11 screen did not start\n";
         return 1;
@@ -285,8 +277,7 @@ int runFrame(const std::string& save, bool x11, bool diagnostics, double seconds
 // The dialog scene on the X display; with --seconds a live message box
 // then waits that long for a key from outside (the diagnostics channel)
 // and its answer is printed as "msgbox-live N".
-int runDialogOnX11(bool diagnostics, double seconds, const std::vector<Probe>& probes, const std::string& png)
-{
+int runDialogOnX11(bool diagnostics, double seconds, const std::vector<Probe>& probes, const std::string& png) {
     if (!win::installBackend("x11")) {
         std::cerr << "vntprobe ui: the X11 screen did not start\n";
         return 1;
@@ -317,11 +308,13 @@ int runScene(const std::vector<std::string>& args);
 
 const char kUiUsage[] =
     "ui (hello | resources | mfc-frame | edit-list | colors | mdi | icons | paint | controls | popup | toolbars | "
-    "frame | dialog | report-data | classic | tree | report | tabs | sheet | print | colour-tree | tab-shapes | commdlg | report-edit | bar-controls | grid | dock | bar-look | mdi-tabs | report-print | customize | dock-float | gallery | ribbon) [--x11 [--seconds S] [--diagnostics]] [--png FILE] [--probe X,Y]... [--save FILE] [--pdf FILE] [--image-set DIR] [--height H] [--theme N] [--width W]";
+    "frame | dialog | report-data | classic | tree | report | tabs | sheet | print | colour-tree | tab-shapes | "
+    "commdlg | report-edit | bar-controls | grid | dock | bar-look | mdi-tabs | report-print | customize | dock-float "
+    "| gallery | ribbon) [--x11 [--seconds S] [--diagnostics]] [--png FILE] [--probe X,Y]... [--save FILE] [--pdf "
+    "FILE] [--image-set DIR] [--height H] [--theme N] [--width W]";
 
 // A bad command line (status 2) also shows the usage.
-int runUi(const std::vector<std::string>& args)
-{
+int runUi(const std::vector<std::string>& args) {
     const int status = runScene(args);
     if (status == 2)
         std::cerr << "usage: vntprobe " << kUiUsage << "\n";
@@ -342,8 +335,7 @@ struct UiSwitches {
 };
 
 // A whole number of at most maxDigits digits from low to high.
-bool wholeNumberIn(const std::string& text, std::size_t maxDigits, int low, int high)
-{
+bool wholeNumberIn(const std::string& text, std::size_t maxDigits, int low, int high) {
     const bool digits = !text.empty() && text.size() <= maxDigits &&
                         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
     return digits && std::stoi(text) >= low && std::stoi(text) <= high;
@@ -351,8 +343,7 @@ bool wholeNumberIn(const std::string& text, std::size_t maxDigits, int low, int 
 
 // Reads the switches after the scene's name; false (said on the error
 // stream) for a bad one.
-bool readSwitches(const std::vector<std::string>& args, UiSwitches* out)
-{
+bool readSwitches(const std::vector<std::string>& args, UiSwitches* out) {
     std::string& save = out->save;
     for (std::size_t i = 1; i < args.size(); ++i) {
         if (args[i] == "--save" && i + 1 < args.size() &&
@@ -422,8 +413,7 @@ bool readSwitches(const std::vector<std::string>& args, UiSwitches* out)
 
 // The report-data scene: data only, no window, so nothing to show, probe
 // or picture.
-int runReportData(const UiSwitches& s)
-{
+int runReportData(const UiSwitches& s) {
     if (s.x11 || !s.png.empty() || !s.probes.empty() || !s.save.empty()) {
         std::cerr << "vntprobe ui: the report-data scene has no window (no --x11, --png or --probe)\n";
         return 2;
@@ -437,8 +427,7 @@ int runReportData(const UiSwitches& s)
 
 // The mdi, dialog, sheet and commdlg scenes: on a headless screen of their
 // own, or on the X display.
-int runOwnScreenScene(const std::string& name, const UiSwitches& s)
-{
+int runOwnScreenScene(const std::string& name, const UiSwitches& s) {
     if (s.seconds || s.diagnostics) {
         std::cerr << "vntprobe ui: the " << name << " scene takes neither --seconds nor --diagnostics\n";
         return 2;
@@ -463,8 +452,7 @@ int runOwnScreenScene(const std::string& name, const UiSwitches& s)
 // The picture drawn off screen (the colors scene's, or a headless scene's
 // drawn first), shown in a window of its own on the X display.
 int showPicture(const UiSwitches& s, const std::optional<win::PixelBuffer>& drawn,
-                const std::vector<std::string>& drawnFacts)
-{
+                const std::vector<std::string>& drawnFacts) {
     int status = 0;
     std::vector<std::string> facts = drawnFacts;
     win::PixelBuffer picture;
@@ -490,8 +478,7 @@ int showPicture(const UiSwitches& s, const std::optional<win::PixelBuffer>& draw
 }
 
 // The hello and edit-list scenes, which run on either screen.
-int runWindowScene(const std::string& name, const UiSwitches& s, std::optional<uitest::Screen>& headless)
-{
+int runWindowScene(const std::string& name, const UiSwitches& s, std::optional<uitest::Screen>& headless) {
     int status = 0;
     std::optional<uitest::HelloScene> hello;
     std::optional<EditListScene> editList;
@@ -528,8 +515,7 @@ int runWindowScene(const std::string& name, const UiSwitches& s, std::optional<u
     return status;
 }
 
-int runScene(const std::vector<std::string>& args)
-{
+int runScene(const std::vector<std::string>& args) {
     if (args.empty()) {
         std::cerr << "vntprobe ui: name a scene (" << sceneList() << ")\n";
         return 2;
@@ -592,8 +578,8 @@ int runScene(const std::vector<std::string>& args)
     std::unique_ptr<diag::DiagnosticsChannel> channel;
     if (s.diagnostics && !startDiagnostics(&channel))
         return 1;
-    const int status = args[0] == "colors" || drawn ? showPicture(s, drawn, drawnFacts)
-                                                    : runWindowScene(args[0], s, headless);
+    const int status =
+        args[0] == "colors" || drawn ? showPicture(s, drawn, drawnFacts) : runWindowScene(args[0], s, headless);
     channel.reset();
     if (s.x11)
         win::uninstallBackend();

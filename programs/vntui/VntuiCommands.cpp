@@ -21,17 +21,17 @@ constexpr const char* kName = "org.vantor.Diagnostics";
 constexpr const char* kPath = "/org/vantor/Diagnostics";
 constexpr int kTimeoutMs = 70000;
 
-void usage(std::ostream& out)
-{
+void usage(std::ostream& out) {
     out << "usage:\n  vntui windows\n  vntui snapshot [--title T | --id N] FILE\n  vntui key KEYS\n"
            "  vntui click X,Y | rclick X,Y | move X,Y | drag X,Y X,Y\n  vntui post|send HWND MSG WPARAM LPARAM\n"
            "  vntui wait-idle [MS]\n  vntui log [--clear]\n  vntui command ID | command-ui ID\n"
-           "  vntui bars [--controls] | panes | web | web-eval ID SCRIPT\n  vntui report [--pane ID]\n  vntui grid\n  vntui tree [classes | members]\n  vntui frames | parts\n  vntui dclick X,Y\n  vntui editor [--open NAME]\n  vntui dialog | dialog-press ID\n  vntui --help | --version\n"
+           "  vntui bars [--controls] | panes | web | web-eval ID SCRIPT\n  vntui report [--pane ID]\n  vntui grid\n  "
+           "vntui tree [classes | members]\n  vntui frames | parts\n  vntui dclick X,Y\n  vntui editor [--open NAME]\n "
+           " vntui dialog | dialog-press ID\n  vntui --help | --version\n"
            "Drives a program started with --diagnostics through its channel on the session bus.\n";
 }
 
-bool number(const std::string& text, long long* out)
-{
+bool number(const std::string& text, long long* out) {
     char* end = nullptr;
     errno = 0;
     *out = std::strtoll(text.c_str(), &end, 0);
@@ -49,8 +49,7 @@ struct Listed {
 
 // The dialog the user would answer now: the last visible and enabled
 // top-level dialog (a message box over a file dialog comes after it).
-const Listed* openDialog(const std::vector<Listed>& all)
-{
+const Listed* openDialog(const std::vector<Listed>& all) {
     constexpr guint32 kVisible = 0x10000000, kDisabled = 0x08000000, kChild = 0x40000000;
     const Listed* found = nullptr;
     for (const Listed& w : all)
@@ -59,8 +58,7 @@ const Listed* openDialog(const std::vector<Listed>& all)
     return found;
 }
 
-std::string quoted(const std::string& text)
-{
+std::string quoted(const std::string& text) {
     std::string out = "\"";
     for (char c : text) {
         if (c == '"' || c == '\\')
@@ -79,8 +77,7 @@ class Command {
 public:
     Command(GDBusConnection* bus, std::ostream& out, std::ostream& err) : bus(bus), out(out), err(err) {}
 
-    GVariant* call(const char* method, GVariant* args, const char* replyType)
-    {
+    GVariant* call(const char* method, GVariant* args, const char* replyType) {
         GError* e = nullptr;
         GVariant* r = g_dbus_connection_call_sync(bus, kName, kPath, kName, method, args, G_VARIANT_TYPE(replyType),
                                                   G_DBUS_CALL_FLAGS_NONE, kTimeoutMs, nullptr, &e);
@@ -97,8 +94,7 @@ public:
 
     // Calls a method that answers yes or no: 0 for yes, else 1 and the
     // refusal on the error output.
-    int yes(const char* method, GVariant* args, const std::string& refusal)
-    {
+    int yes(const char* method, GVariant* args, const std::string& refusal) {
         GVariant* r = call(method, args, "(b)");
         if (!r)
             return 1;
@@ -112,15 +108,13 @@ public:
 
     // Posts WM_COMMAND to the window; 0 once posted, else 1 and a word
     // that the `what` was not.
-    int postCommand(guint64 window, guint64 wparam, gint64 lparam, const char* what)
-    {
+    int postCommand(guint64 window, guint64 wparam, gint64 lparam, const char* what) {
         return yes("Post", g_variant_new("(tutx)", window, 0x0111u, wparam, lparam),
                    std::string("the ") + what + " was not posted");
     }
 
     // Prints a reply of lines ("(as)"); 1 when there was none.
-    int printLines(GVariant* r)
-    {
+    int printLines(GVariant* r) {
         if (!r)
             return 1;
         GVariantIter* it = nullptr;
@@ -133,8 +127,7 @@ public:
         return 0;
     }
 
-    std::vector<Listed> windows(bool* ok)
-    {
+    std::vector<Listed> windows(bool* ok) {
         std::vector<Listed> found;
         GVariant* r = call("ListWindows", nullptr, "(a(tsstiiiiuut))");
         *ok = r != nullptr;
@@ -144,8 +137,8 @@ public:
         g_variant_get(r, "(a(tsstiiiiuut))", &it);
         Listed w;
         const gchar *cls = nullptr, *text = nullptr;
-        while (g_variant_iter_next(it, "(t&s&stiiiiuut)", &w.hwnd, &cls, &text, &w.id, &w.rect[0], &w.rect[1], &w.rect[2],
-                                   &w.rect[3], &w.style, &w.exStyle, &w.parent)) {
+        while (g_variant_iter_next(it, "(t&s&stiiiiuut)", &w.hwnd, &cls, &text, &w.id, &w.rect[0], &w.rect[1],
+                                   &w.rect[2], &w.rect[3], &w.style, &w.exStyle, &w.parent)) {
             w.cls = cls;
             w.text = text;
             found.push_back(w);
@@ -155,8 +148,7 @@ public:
         return found;
     }
 
-    int snapshot(const std::vector<std::string>& args)
-    {
+    int snapshot(const std::vector<std::string>& args) {
         std::string title, file;
         long long id = -1;
         bool byTitle = false;
@@ -218,8 +210,7 @@ public:
     // vntui dialog: the dialog and each control in it (children of children
     // too), in the program's order; dialog-press ID: the button's click as
     // the dialog hears it (WM_COMMAND with BN_CLICKED from that control).
-    int dialog(const std::vector<std::string>& a)
-    {
+    int dialog(const std::vector<std::string>& a) {
         long long press = -1;
         if (a[0] == "dialog-press" && (!number(a[1], &press) || press < 0 || press > 0xFFFF)) {
             err << "vntui: dialog-press takes a control id below 65536\n";
@@ -245,7 +236,8 @@ public:
                 }
         if (press < 0) {
             char line[128];
-            std::snprintf(line, sizeof line, " rect=%d,%d,%d,%d", box->rect[0], box->rect[1], box->rect[2], box->rect[3]);
+            std::snprintf(line, sizeof line, " rect=%d,%d,%d,%d", box->rect[0], box->rect[1], box->rect[2],
+                          box->rect[3]);
             out << "dialog " << quoted(box->text) << line << "\n";
             for (const Listed* c : controls) {
                 std::snprintf(line, sizeof line, " rect=%d,%d,%d,%d", c->rect[0], c->rect[1], c->rect[2], c->rect[3]);
@@ -261,18 +253,18 @@ public:
         return 1;
     }
 
-    int run(const std::vector<std::string>& a)
-    {
+    int run(const std::vector<std::string>& a) {
         const std::string& verb = a[0];
         if (verb == "windows" && a.size() == 1) {
             bool ok = false;
             for (const Listed& w : windows(&ok)) {
                 char line[512];
-                std::snprintf(line, sizeof line, "0x%llx %s \"%s\" id=%llu rect=%d,%d,%d,%d style=0x%08x exstyle=0x%08x "
-                                                 "parent=0x%llx",
+                std::snprintf(line, sizeof line,
+                              "0x%llx %s \"%s\" id=%llu rect=%d,%d,%d,%d style=0x%08x exstyle=0x%08x "
+                              "parent=0x%llx",
                               static_cast<unsigned long long>(w.hwnd), w.cls.c_str(), w.text.c_str(),
-                              static_cast<unsigned long long>(w.id), w.rect[0], w.rect[1], w.rect[2], w.rect[3], w.style,
-                              w.exStyle, static_cast<unsigned long long>(w.parent));
+                              static_cast<unsigned long long>(w.id), w.rect[0], w.rect[1], w.rect[2], w.rect[3],
+                              w.style, w.exStyle, static_cast<unsigned long long>(w.parent));
                 out << line << "\n";
             }
             return ok ? 0 : 1;
@@ -281,7 +273,8 @@ public:
             return dialog(a);
         if (verb == "snapshot")
             return snapshot(std::vector<std::string>(a.begin() + 1, a.end()));
-        if ((verb == "key" || verb == "click" || verb == "rclick" || verb == "dclick" || verb == "move") && a.size() == 2) {
+        if ((verb == "key" || verb == "click" || verb == "rclick" || verb == "dclick" || verb == "move") &&
+            a.size() == 2) {
             GVariant* r = call("Input", g_variant_new("(s)", (verb + " " + a[1]).c_str()), "()");
             return r ? (g_variant_unref(r), 0) : 1;
         }
@@ -336,7 +329,7 @@ public:
                         escaped += *c;
                 }
                 out << "enabled " << (enabled ? 1 : 0) << " checked " << (checked ? 1 : 0) << " text \"" << escaped
-                          << "\"\n";
+                    << "\"\n";
                 g_variant_unref(r);
                 return 0;
             }
@@ -377,18 +370,19 @@ public:
         const bool webEval = verb == "web-eval" && a.size() == 3;
         // "tree classes|members": the object browser's lists.
         const bool browserList = verb == "tree" && a.size() == 2;
-        const bool described = ((verb == "panes" || verb == "grid" || verb == "tree" || verb == "frames" || verb == "parts") && a.size() == 1) || editor || webList ||
-                               webEval || browserList;
+        const bool described =
+            ((verb == "panes" || verb == "grid" || verb == "tree" || verb == "frames" || verb == "parts") &&
+             a.size() == 1) ||
+            editor || webList || webEval || browserList;
         if (log || bars || described) {
             // The log and the program's descriptions come as lines.
-            const std::string topic = webEval                      ? "web-eval\n" + a[1] + "\n" + a[2]
-                                      : bars && a.size() == 2      ? std::string("controls")
-                                      : editor && a.size() == 3    ? "editor open " + a[2]
-                                      : browserList                ? "tree " + a[1]
-                                                                   : verb;
+            const std::string topic = webEval                   ? "web-eval\n" + a[1] + "\n" + a[2]
+                                      : bars && a.size() == 2   ? std::string("controls")
+                                      : editor && a.size() == 3 ? "editor open " + a[2]
+                                      : browserList             ? "tree " + a[1]
+                                                                : verb;
             GVariant* r = log ? call("MessageLog", g_variant_new("(b)", a.size() == 2), "(as)")
-                              : call("Describe", g_variant_new("(s)", topic.c_str()),
-                                     "(as)");
+                              : call("Describe", g_variant_new("(s)", topic.c_str()), "(as)");
             return printLines(r);
         }
         usage(err);
@@ -404,8 +398,7 @@ private:
 // A connection of its own to the session bus (not the process's shared
 // one, which would end the process when the bus goes away); null with the
 // reason in `err` when there is none.
-GDBusConnection* connectSession(std::ostream& err)
-{
+GDBusConnection* connectSession(std::ostream& err) {
     GError* e = nullptr;
     gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &e);
     GDBusConnection* bus = nullptr;
@@ -427,8 +420,7 @@ GDBusConnection* connectSession(std::ostream& err)
 
 namespace vntui {
 
-Session::~Session()
-{
+Session::~Session() {
     if (bus) {
         auto* connection = static_cast<GDBusConnection*>(bus);
         g_dbus_connection_close_sync(connection, nullptr, nullptr);
@@ -436,8 +428,7 @@ Session::~Session()
     }
 }
 
-Outcome Session::run(const std::vector<std::string>& arguments)
-{
+Outcome Session::run(const std::vector<std::string>& arguments) {
     std::ostringstream out, err;
     Outcome outcome;
     if (arguments.empty()) {

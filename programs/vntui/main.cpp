@@ -46,8 +46,7 @@
 #include <string>
 #include <vector>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     vntui::Session session;
     const vntui::Outcome outcome = session.run(std::vector<std::string>(argv + 1, argv + argc));
     std::cout << outcome.out << std::flush;

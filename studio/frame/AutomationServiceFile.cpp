@@ -11,8 +11,8 @@ namespace {
 std::string serviceExecLine(const std::string& path) {
     bool plain = !path.empty();
     for (char c : path)
-        plain = plain && (std::isalnum(static_cast<unsigned char>(c)) || c == '/' || c == '.' || c == '_' ||
-                          c == '-' || c == '+');
+        plain = plain && (std::isalnum(static_cast<unsigned char>(c)) || c == '/' || c == '.' || c == '_' || c == '-' ||
+                          c == '+');
     if (plain)
         return path + " /Automation";
     std::string quoted = "'";

@@ -39,8 +39,6 @@ BEGIN_MESSAGE_MAP(CNullDoc, CDocument)
     ON_UPDATE_COMMAND_UI(32950, OnUpdateDisabled)
 END_MESSAGE_MAP()
 
-void CNullDoc::OnUpdateDisabled(win::CCmdUI* ui) {
-    ui->Enable(win::FALSE);
-}
+void CNullDoc::OnUpdateDisabled(win::CCmdUI* ui) { ui->Enable(win::FALSE); }
 
 }  // namespace VNT

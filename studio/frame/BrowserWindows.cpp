@@ -11,14 +11,15 @@ namespace VNT {
 
 IMPLEMENT_DYNCREATE(CBrowserFrameWnd, CFrameWnd)
 
-void installBrowserHooks() { browserBaseUrlSource() = [] { return baseUrl(); }; }
+void installBrowserHooks() {
+    browserBaseUrlSource() = [] { return baseUrl(); };
+}
 
 namespace {
 
 // The start page's template stays out of the document manager, so that
 // files and File New never pick it.
-win::CMultiDocTemplate& startPageTemplate()
-{
+win::CMultiDocTemplate& startPageTemplate() {
     static auto* pages = new win::CMultiDocTemplate(kPlaceTemplateResource, RUNTIME_CLASS(CBrowserDoc),
                                                     RUNTIME_CLASS(CChildFrame), RUNTIME_CLASS(CIDEBrowserView));
     return *pages;
@@ -28,8 +29,7 @@ win::CMultiDocTemplate& startPageTemplate()
 
 bool openStartPage() { return startPageTemplate().OpenDocumentFile(nullptr) != nullptr; }
 
-CBrowserFrameWnd* openBrowserFrame()
-{
+CBrowserFrameWnd* openBrowserFrame() {
     auto* frame = new CBrowserFrameWnd;
     win::CCreateContext context;
     context.m_pNewViewClass = RUNTIME_CLASS(CPlayBrowserView);
@@ -40,8 +40,7 @@ CBrowserFrameWnd* openBrowserFrame()
     return frame;
 }
 
-void openHelpPopup(win::CWnd* frame)
-{
+void openHelpPopup(win::CWnd* frame) {
     win::RECT r{};
     if (frame)
         win::GetClientRect(frame->GetSafeHwnd(), &r);

@@ -138,8 +138,8 @@ win::HWND makeEmptyPaneWindow(win::CWnd* parent) {
     }();
     if (!registered)
         return nullptr;
-    return win::CreateWindowEx(0, kEmptyPaneClass, "", win::WS_CHILD | win::WS_VISIBLE | win::WS_CLIPCHILDREN, 0, 0,
-                               10, 10, parent->GetSafeHwnd(), nullptr, nullptr, nullptr);
+    return win::CreateWindowEx(0, kEmptyPaneClass, "", win::WS_CHILD | win::WS_VISIBLE | win::WS_CLIPCHILDREN, 0, 0, 10,
+                               10, parent->GetSafeHwnd(), nullptr, nullptr, nullptr);
 }
 
 win::HINSTANCE applicationModule() {
@@ -162,8 +162,8 @@ std::string rectText(const win::RECT& r) {
 }
 
 const char* controlTypeName(int type) {
-    static const char* const kNames[] = {"error",     "button", "popup",    "buttonpopup", "splitbutton", "combobox",
-                                         "edit",      "custom", "label",    "checkbox",    "gallery",     "radiobutton"};
+    static const char* const kNames[] = {"error", "button", "popup", "buttonpopup", "splitbutton", "combobox",
+                                         "edit",  "custom", "label", "checkbox",    "gallery",     "radiobutton"};
     return type >= 0 && type < static_cast<int>(sizeof kNames / sizeof kNames[0]) ? kNames[type] : "other";
 }
 
@@ -179,9 +179,7 @@ const char* dockName(int position) {
 
 }  // namespace
 
-bool lockOverridden() {
-    return lockOverrideFlag();
-}
+bool lockOverridden() { return lockOverrideFlag(); }
 
 // The top bars share one row in this order; "Command" (the script
 // command box and the script statistics) waits hidden at the bottom until
@@ -284,8 +282,8 @@ int CMainFrame::OnCreate(win::LPCREATESTRUCT cs) {
     CSTKResourceManager& resources = CSTKResourceManager::Instance();
     if (!resources.GetResourceModule())
         resources.SetResourceModule(applicationModule());
-    static const UINT kIndicators[] = {0, kFramePaneGameTime, kFramePaneFrameRate, kFramePaneLoad, kFramePaneTextureMemory,
-                                       kFramePaneVertexMemory};
+    static const UINT kIndicators[] = {
+        0, kFramePaneGameTime, kFramePaneFrameRate, kFramePaneLoad, kFramePaneTextureMemory, kFramePaneVertexMemory};
     if (!status.Create(this) || !status.SetIndicators(kIndicators, 6))
         return -1;
     CSTKPaintManager::SetTheme(kStudioBarTheme);
@@ -319,7 +317,8 @@ int CMainFrame::OnCreate(win::LPCREATESTRUCT cs) {
     // Keeping the web login alive needs a web service to keep it with.
     if (!baseUrl().empty()) {
         std::string refused;
-        std::shared_ptr<RenewerClock> clock = renewerClockFromSetting(std::getenv("VANTOR_RENEWER_MINUTE_MS"), &refused);
+        std::shared_ptr<RenewerClock> clock =
+            renewerClockFromSetting(std::getenv("VANTOR_RENEWER_MINUTE_MS"), &refused);
         if (!refused.empty())
             std::fprintf(stderr, "vantor: %s; the renewer keeps real minutes\n", refused.c_str());
         renewer = std::make_unique<LoginRenewer>(clock);
@@ -340,15 +339,14 @@ win::LRESULT CMainFrame::WindowProc(win::UINT message, win::WPARAM wParam, win::
     return result;
 }
 
-void CMainFrame::OnUpdateFullScreen(win::CCmdUI* ui) {
-    ui->SetCheck(fullScreen.isOn() ? 1 : 0);
-}
+void CMainFrame::OnUpdateFullScreen(win::CCmdUI* ui) { ui->SetCheck(fullScreen.isOn() ? 1 : 0); }
 
 win::BOOL CMainFrame::PreCreateWindow(win::CREATESTRUCT& cs) {
     if (!CSTKMDIFrameWnd::PreCreateWindow(cs))
         return win::FALSE;
     // The frame's class carries the program's icon (128).
-    const win::HINSTANCE module = win::resourceModuleFor(applicationModule(), win::MAKEINTRESOURCE(128), win::RT_GROUP_ICON);
+    const win::HINSTANCE module =
+        win::resourceModuleFor(applicationModule(), win::MAKEINTRESOURCE(128), win::RT_GROUP_ICON);
     cs.lpszClass = win::AfxRegisterWndClass(0, nullptr, nullptr,
                                             module ? win::LoadIcon(module, win::MAKEINTRESOURCE(128)) : nullptr);
     return win::TRUE;
@@ -476,11 +474,8 @@ win::LRESULT CMainFrame::OnCreateControl(win::WPARAM, win::LPARAM lParam) {
         return 1;
     }
     case 57643:
-    case 57644:
-        record->controlType = stkControlSplitButtonPopup;
-        return 1;
-    default:
-        return 0;
+    case 57644: record->controlType = stkControlSplitButtonPopup; return 1;
+    default: return 0;
     }
 }
 
@@ -599,9 +594,7 @@ void CMainFrame::onShowPane(unsigned command) {
             ShowPane(entry.id);
 }
 
-void CMainFrame::OnShowProperties() {
-    ShowPane(kPropertiesPane);
-}
+void CMainFrame::OnShowProperties() { ShowPane(kPropertiesPane); }
 
 win::LRESULT CMainFrame::OnDockingPaneNotify(win::WPARAM code, win::LPARAM lParam) {
     if (code != STK_DPN_SHOWWINDOW)
@@ -648,7 +641,7 @@ void CMainFrame::saveLayout() {
     }
     if (!win::SUCCEEDED(root.SaveToFile(layoutFile.c_str(), win::TRUE)))
         StandardOut::singleton()->print(MessageType::Warning, "The window layout could not be saved to %s",
-                                         layoutFile.c_str());
+                                        layoutFile.c_str());
 }
 
 CMainFrame::LayoutRead CMainFrame::loadLayout() {
@@ -732,9 +725,7 @@ void CMainFrame::OnTogglePlayMode() {
         EnterStudioMode(false);
 }
 
-void CMainFrame::OnUpdateTogglePlayMode(win::CCmdUI* ui) {
-    ui->SetCheck(playMode ? 1 : 0);
-}
+void CMainFrame::OnUpdateTogglePlayMode(win::CCmdUI* ui) { ui->SetCheck(playMode ? 1 : 0); }
 
 void CMainFrame::OnLockPlayMode() {
     if (lockOverridden())
@@ -787,9 +778,7 @@ void CMainFrame::PostNcDestroy() {
 
 // Command updates.
 
-void CMainFrame::OnUpdateEnabled(win::CCmdUI* ui) {
-    ui->Enable(win::TRUE);
-}
+void CMainFrame::OnUpdateEnabled(win::CCmdUI* ui) { ui->Enable(win::TRUE); }
 
 void CMainFrame::OnUpdateEmptyPane(win::CCmdUI* ui) {
     // A studio document writes its figures before the frame is asked.
@@ -825,9 +814,7 @@ void CMainFrame::OnSettings() {
         settingsHook()(*this);
 }
 
-void CMainFrame::OnUpdateSettings(win::CCmdUI* ui) {
-    ui->Enable(settingsHook() ? win::TRUE : win::FALSE);
-}
+void CMainFrame::OnUpdateSettings(win::CCmdUI* ui) { ui->Enable(settingsHook() ? win::TRUE : win::FALSE); }
 
 std::function<void(CMainFrame& frame)>& CMainFrame::objectBrowserHook() {
     static std::function<void(CMainFrame&)> hook;
@@ -839,15 +826,11 @@ void CMainFrame::OnObjectBrowser() {
         objectBrowserHook()(*this);
 }
 
-void CMainFrame::OnUpdateObjectBrowser(win::CCmdUI* ui) {
-    ui->Enable(objectBrowserHook() ? win::TRUE : win::FALSE);
-}
+void CMainFrame::OnUpdateObjectBrowser(win::CCmdUI* ui) { ui->Enable(objectBrowserHook() ? win::TRUE : win::FALSE); }
 
 // The fill colour.
 
-BrickColor CMainFrame::fillColor() const {
-    return FillToolColor::instance().get();
-}
+BrickColor CMainFrame::fillColor() const { return FillToolColor::instance().get(); }
 
 void CMainFrame::OnUpdateFillColor(win::CCmdUI* ui) {
     ui->Enable(win::TRUE);
@@ -871,9 +854,7 @@ void CMainFrame::onEvent(FillToolColor*, const FillColorChanged& event) {
     }
 }
 
-void CMainFrame::setFillColor(BrickColor color) {
-    FillToolColor::instance().set(color);
-}
+void CMainFrame::setFillColor(BrickColor color) { FillToolColor::instance().set(color); }
 
 void CMainFrame::onFillColorSelected(win::COLORREF rgb) {
     const V3D::Color3uint8 bytes(static_cast<std::uint8_t>(rgb & 0xFF), static_cast<std::uint8_t>((rgb >> 8) & 0xFF),
@@ -936,8 +917,8 @@ std::vector<std::string> CMainFrame::describeBars(bool controls) const {
             win::ClientToScreen(bar->GetSafeHwnd(), &corners[0]);
             win::ClientToScreen(bar->GetSafeHwnd(), &corners[1]);
             at = win::RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
-            lines.push_back("control " + std::to_string(control->GetID()) + " type=" +
-                            controlTypeName(control->GetType()) + " rect=" + rectText(at));
+            lines.push_back("control " + std::to_string(control->GetID()) +
+                            " type=" + controlTypeName(control->GetType()) + " rect=" + rectText(at));
         }
     }
     return lines;

@@ -116,8 +116,7 @@ win::LRESULT CMarshalWindow::procedure(win::HWND hwnd, win::UINT message, win::W
             delete self;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return win::DefWindowProc(hwnd, message, wParam, lParam);
 }

@@ -108,9 +108,7 @@ CVantorApp::CVantorApp()
 
 CVantorApp::~CVantorApp() = default;
 
-void CVantorApp::OnAppAbout() {
-    showAboutBox(m_pMainWnd);
-}
+void CVantorApp::OnAppAbout() { showAboutBox(m_pMainWnd); }
 
 void CVantorApp::ReportException(const std::exception& e) {
     StandardOut::singleton()->print(MessageType::Error, "%s", e.what());
@@ -254,9 +252,7 @@ win::BOOL CVantorApp::runStartup() {
     case win::CCommandLineInfo::FileOpen:
         result = ProcessShellCommand(info) && RunCommandLineScripts(info.scripts()) ? win::TRUE : win::FALSE;
         break;
-    default:
-        result = ProcessShellCommand(info);
-        break;
+    default: result = ProcessShellCommand(info); break;
     }
     if (result && playing)
         result = runGameScript() ? win::TRUE : win::FALSE;
@@ -277,8 +273,8 @@ void CVantorApp::enableCrashReporting() {
     std::string base = logManager->logFileName().substr(folder.size());
     if (base.size() > 4 && base.compare(base.size() - 4, 4, ".txt") == 0)
         base.resize(base.size() - 4);
-    reporter = std::make_unique<CrashReporter>(CrashReporter::kWriteDump | CrashReporter::kSilent, base, version,
-                                               folder);
+    reporter =
+        std::make_unique<CrashReporter>(CrashReporter::kWriteDump | CrashReporter::kSilent, base, version, folder);
     if (!reporter->install())
         StandardOut::singleton()->print(MessageType::Warning, "The crash handler could not be installed");
 }
@@ -294,9 +290,7 @@ void CVantorApp::OnReportCrashes() {
         return;
     const std::string url = baseUrl() + "/Error/Dmp.ashx";
     switch (DebugSettings::singleton()->getErrorReporting()) {
-    case DebugSettings::Report:
-        uploader->uploadErrorFiles(folder, url);
-        break;
+    case DebugSettings::Report: uploader->uploadErrorFiles(folder, url); break;
     case DebugSettings::Prompt:
         // The server's report page asks, and sends or discards through its
         // App object.
@@ -314,8 +308,7 @@ void CVantorApp::OnReportCrashes() {
         else
             collectCrashFiles(folder);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -379,9 +372,8 @@ win::BOOL CVantorApp::CreateMainFrame(win::BOOL playMode) {
         return m_pMainWnd->m_hWnd ? win::TRUE : win::FALSE;
     }
     auto* frame = new CMainFrame(playMode != win::FALSE);  // deleted with its window
-    const bool made = win::AfxCreateOwnedWindow(frame, [&] {
-        return frame->LoadFrame(128, win::WS_OVERLAPPEDWINDOW | win::FWS_ADDTOTITLE) != win::FALSE;
-    });
+    const bool made = win::AfxCreateOwnedWindow(
+        frame, [&] { return frame->LoadFrame(128, win::WS_OVERLAPPEDWINDOW | win::FWS_ADDTOTITLE) != win::FALSE; });
     if (!made)
         return win::FALSE;
     frame->ShowFrame();
@@ -415,9 +407,7 @@ void CVantorApp::OpenEmptyDocument() {
 
 win::BOOL CVantorApp::ProcessShellCommand(const CVantorCommandLineInfo& info) {
     switch (info.m_nShellCommand) {
-    case win::CCommandLineInfo::FileNew:
-        OnFileNew();
-        return win::TRUE;
+    case win::CCommandLineInfo::FileNew: OnFileNew(); return win::TRUE;
     case win::CCommandLineInfo::FileOpen: {
         // A model (the desktop opens models with the studio too) goes into
         // a new place, as Insert Model puts it there.
@@ -429,8 +419,7 @@ win::BOOL CVantorApp::ProcessShellCommand(const CVantorCommandLineInfo& info) {
         }
         return OpenDocumentFile(info.m_strFileName) ? win::TRUE : win::FALSE;
     }
-    case win::CCommandLineInfo::FileNothing:
-        return win::TRUE;
+    case win::CCommandLineInfo::FileNothing: return win::TRUE;
     default:
         // Printing and DDE are not part of the studio.
         return win::FALSE;
@@ -449,8 +438,7 @@ bool CVantorApp::runGameScript() {
         auto* document = dynamic_cast<CVantorDoc*>(studio->GetNextDoc(p));
         if (!document)
             continue;
-        if (!runDocumentScript(document->GetDataModel(), gameLaunch.chunk, gameLaunch.identity,
-                               gameLaunch.arguments))
+        if (!runDocumentScript(document->GetDataModel(), gameLaunch.chunk, gameLaunch.identity, gameLaunch.arguments))
             return false;
         ran = true;
     }
@@ -542,8 +530,8 @@ win::BOOL CVantorApp::RunCommandLineScripts(const std::vector<std::string>& scri
                     if (line.find(service) != std::string::npos || !failure.empty())
                         failure += (failure.empty() ? "" : "\n") + line;
                 if (!failure.empty())
-                    win::AfxMessageBox(("The game script could not be loaded from " + service + ":\n" + failure).c_str(),
-                                       kIconError);
+                    win::AfxMessageBox(
+                        ("The game script could not be loaded from " + service + ":\n" + failure).c_str(), kIconError);
             }
             return win::FALSE;
         }

@@ -107,9 +107,7 @@ private:
 };
 
 // The players service of the game, made when missing.
-Network::Players* playersOf(DataModel& dataModel) {
-    return dataModel.ServiceProvider::create<Network::Players>();
-}
+Network::Players* playersOf(DataModel& dataModel) { return dataModel.ServiceProvider::create<Network::Players>(); }
 
 // Whether abuse can be reported in the game: an abuse-report address was
 // set or a network client is present.
@@ -192,9 +190,7 @@ InsertPrompts* insertPrompts = nullptr;
 
 }  // namespace
 
-void CVantorDoc::setInsertPrompts(InsertPrompts* prompts) {
-    insertPrompts = prompts;
-}
+void CVantorDoc::setInsertPrompts(InsertPrompts* prompts) { insertPrompts = prompts; }
 
 CVantorDoc::CVantorDoc() = default;
 
@@ -206,9 +202,7 @@ CVantorDoc::~CVantorDoc() {
         workspace->closeGame();
 }
 
-std::shared_ptr<DataModel> CVantorDoc::GetDataModel() const {
-    return workspace ? workspace->getDataModel() : nullptr;
-}
+std::shared_ptr<DataModel> CVantorDoc::GetDataModel() const { return workspace ? workspace->getDataModel() : nullptr; }
 
 VerbContainer* CVantorDoc::GetVerbContainer() const {
     const std::shared_ptr<DataModel> dataModel = GetDataModel();
@@ -280,33 +274,21 @@ win::BOOL CVantorDoc::OnCmdMsg(UINT id, int code, void* extra, win::AFX_CMDHANDL
     return CDocument::OnCmdMsg(id, code, extra, handlerInfo);
 }
 
-void CVantorDoc::OnFileSave() {
-    DoFileSave();
-}
+void CVantorDoc::OnFileSave() { DoFileSave(); }
 
-void CVantorDoc::OnFileSaveAs() {
-    DoSave(nullptr);
-}
+void CVantorDoc::OnFileSaveAs() { DoSave(nullptr); }
 
-void CVantorDoc::OnSaveSelectionAsModel() {
-    saveSelectionAsModel(*this);
-}
+void CVantorDoc::OnSaveSelectionAsModel() { saveSelectionAsModel(*this); }
 
 void CVantorDoc::OnUpdateSaveSelectionAsModel(win::CCmdUI* ui) {
     ui->Enable(documentHasSelection(*this) ? TRUE : FALSE);
 }
 
-void CVantorDoc::OnInsertModel() {
-    insertModelFile(*this, ModelInsert::Interactive);
-}
+void CVantorDoc::OnInsertModel() { insertModelFile(*this, ModelInsert::Interactive); }
 
-void CVantorDoc::OnInsertModelRaw() {
-    insertModelFile(*this, ModelInsert::InPlace);
-}
+void CVantorDoc::OnInsertModelRaw() { insertModelFile(*this, ModelInsert::InPlace); }
 
-void CVantorDoc::OnInsertIntoFromFile() {
-    insertModelFile(*this, ModelInsert::IntoSelection);
-}
+void CVantorDoc::OnInsertIntoFromFile() { insertModelFile(*this, ModelInsert::IntoSelection); }
 
 void CVantorDoc::OnFileClose() {
     if (SaveModified())
@@ -323,17 +305,11 @@ void CVantorDoc::launch(int kind) {
     }
 }
 
-void CVantorDoc::OnPlaySolo() {
-    launch(static_cast<int>(TestLaunch::PlaySolo));
-}
+void CVantorDoc::OnPlaySolo() { launch(static_cast<int>(TestLaunch::PlaySolo)); }
 
-void CVantorDoc::OnStartServer() {
-    launch(static_cast<int>(TestLaunch::StartServer));
-}
+void CVantorDoc::OnStartServer() { launch(static_cast<int>(TestLaunch::StartServer)); }
 
-void CVantorDoc::OnStartPlayer() {
-    launch(static_cast<int>(TestLaunch::StartPlayer));
-}
+void CVantorDoc::OnStartPlayer() { launch(static_cast<int>(TestLaunch::StartPlayer)); }
 
 void CVantorDoc::undoOrRedo(bool redo) {
     const std::shared_ptr<DataModel> dataModel = GetDataModel();
@@ -372,21 +348,13 @@ void CVantorDoc::updateUndoOrRedo(win::CCmdUI* ui, bool redo) {
     ui->SetText(text.c_str());
 }
 
-void CVantorDoc::OnEditUndo() {
-    undoOrRedo(false);
-}
+void CVantorDoc::OnEditUndo() { undoOrRedo(false); }
 
-void CVantorDoc::OnEditRedo() {
-    undoOrRedo(true);
-}
+void CVantorDoc::OnEditRedo() { undoOrRedo(true); }
 
-void CVantorDoc::OnUpdateEditUndo(win::CCmdUI* ui) {
-    updateUndoOrRedo(ui, false);
-}
+void CVantorDoc::OnUpdateEditUndo(win::CCmdUI* ui) { updateUndoOrRedo(ui, false); }
 
-void CVantorDoc::OnUpdateEditRedo(win::CCmdUI* ui) {
-    updateUndoOrRedo(ui, true);
-}
+void CVantorDoc::OnUpdateEditRedo(win::CCmdUI* ui) { updateUndoOrRedo(ui, true); }
 
 void CVantorDoc::OnRun() {
     if (const std::shared_ptr<DataModel> dataModel = GetDataModel()) {
@@ -517,9 +485,7 @@ void CVantorDoc::OnUpdateCommandBox(win::CCmdUI* ui) {
     ui->Enable(TRUE);
 }
 
-void CVantorDoc::OnUpdateReportAbuse(win::CCmdUI* ui) {
-    ui->Enable(abuseReportable(GetDataModel()) ? TRUE : FALSE);
-}
+void CVantorDoc::OnUpdateReportAbuse(win::CCmdUI* ui) { ui->Enable(abuseReportable(GetDataModel()) ? TRUE : FALSE); }
 
 namespace {
 
@@ -536,9 +502,7 @@ void CVantorDoc::OnReportAbuse() {
         showWorkspaceDialog(WorkspaceDialog::ReportAbuse, workspace, docMainWindow());
 }
 
-void CVantorDoc::OnPublishPlace() {
-    showWorkspaceDialog(WorkspaceDialog::PublishPlace, workspace, docMainWindow());
-}
+void CVantorDoc::OnPublishPlace() { showWorkspaceDialog(WorkspaceDialog::PublishPlace, workspace, docMainWindow()); }
 
 void CVantorDoc::OnPublishModel() {
     if (documentHasSelection(*this))
@@ -722,8 +686,9 @@ win::BOOL CVantorDoc::SaveModified() {
     if (!uploadUrl.empty() && uploadUrl != "NoVisit") {
         if (win::CWnd* main = docMainWindow())
             win::FlashWindow(main->m_hWnd, win::FALSE);
-        result = showWorkspaceDialog(WorkspaceDialog::UploadPlace, workspace, docMainWindow()) == win::IDOK ? win::TRUE
-                                                                                                         : win::FALSE;
+        result = showWorkspaceDialog(WorkspaceDialog::UploadPlace, workspace, docMainWindow()) == win::IDOK
+                     ? win::TRUE
+                     : win::FALSE;
     } else {
         if (win::CWnd* main = docMainWindow())
             win::SetForegroundWindow(main->m_hWnd);
@@ -787,7 +752,6 @@ win::BOOL CVantorDoc::InsertIntoFromFile(const std::string& path) {
     }
     return win::TRUE;
 }
-
 
 void CVantorDoc::OnExecuteScript() {
     win::CFileDialog dialog(win::TRUE, "lua", nullptr, win::OFN_HIDEREADONLY | win::OFN_FILEMUSTEXIST,

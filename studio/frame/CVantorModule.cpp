@@ -73,9 +73,7 @@ win::RegistrarReplacements replacements(const std::string& module, const std::st
 
 CVantorModule::CVantorModule(CVantorApp& app) : app(app) {}
 
-CVantorModule::~CVantorModule() {
-    RevokeClassObjects();
-}
+CVantorModule::~CVantorModule() { RevokeClassObjects(); }
 
 win::HRESULT CVantorModule::UpdateRegistryAppId(bool doRegister) {
     return win::RegistrarRun(win::HKEY_CLASSES_ROOT, automation::registrationScript(103),

@@ -53,9 +53,7 @@ END_MESSAGE_MAP()
 
 CVantorView::CVantorView() : game(false) {}
 
-CVantorView::~CVantorView() {
-    releaseVerbs();
-}
+CVantorView::~CVantorView() { releaseVerbs(); }
 
 int CVantorView::OnCreate(win::LPCREATESTRUCT cs) {
     if (CView::OnCreate(cs) == -1)
@@ -81,8 +79,8 @@ void CVantorView::layout() {
         return;
     win::RECT client{};
     GetClientRect(&client);
-    const ViewLayout l = layoutView(client.right - client.left, client.bottom - client.top, toolbox != nullptr,
-                                    chatBar != nullptr);
+    const ViewLayout l =
+        layoutView(client.right - client.left, client.bottom - client.top, toolbox != nullptr, chatBar != nullptr);
     if (game.m_hWnd) {
         game.MoveWindow(l.game);
         // The whole game window shows the next frame at its new size.
@@ -94,13 +92,9 @@ void CVantorView::layout() {
         chatBar->MoveWindow(l.chatBar);
 }
 
-void CVantorView::OnSize(win::UINT, int, int) {
-    layout();
-}
+void CVantorView::OnSize(win::UINT, int, int) { layout(); }
 
-win::LRESULT CVantorView::OnEraseBkgnd(win::WPARAM, win::LPARAM) {
-    return 1;
-}
+win::LRESULT CVantorView::OnEraseBkgnd(win::WPARAM, win::LPARAM) { return 1; }
 
 void CVantorView::OnSetFocus(win::CWnd*) {
     if (game.m_hWnd)
@@ -179,8 +173,8 @@ win::BOOL CVantorView::OnCmdMsg(win::UINT id, int code, void* extra, win::AFX_CM
         CommandRoute route;
         {
             DataModel::Lock lock(model);
-            route = routeCommand(commandBindings, this, model.get(), id, code, static_cast<win::CCmdUI*>(extra),
-                                 &failed);
+            route =
+                routeCommand(commandBindings, this, model.get(), id, code, static_cast<win::CCmdUI*>(extra), &failed);
         }
         if (!failed.empty())
             win::AfxMessageBox(failed.c_str(), kIconExclamation);
@@ -217,9 +211,7 @@ void CVantorView::showToolbox(bool show) {
     layout();
 }
 
-void CVantorView::OnToggleToolbox() {
-    showToolbox(toolbox == nullptr);
-}
+void CVantorView::OnToggleToolbox() { showToolbox(toolbox == nullptr); }
 
 void CVantorView::OnUpdateToggleToolbox(win::CCmdUI* ui) {
     ui->Enable(win::TRUE);
@@ -232,9 +224,7 @@ void CVantorView::OnInsertTool() {
         toolbox->ShowCategory(9);
 }
 
-void CVantorView::OnCopyWindowImage() {
-    game.copyImageToClipboard();
-}
+void CVantorView::OnCopyWindowImage() { game.copyImageToClipboard(); }
 
 win::LRESULT CVantorView::OnUpdateChatBar(win::WPARAM, win::LPARAM) {
     if (!m_hWnd)

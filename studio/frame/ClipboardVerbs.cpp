@@ -133,9 +133,7 @@ bool CopyVerb::copy() {
     return true;
 }
 
-void CopyVerb::doIt(IDataState*) {
-    copy();
-}
+void CopyVerb::doIt(IDataState*) { copy(); }
 
 CutVerb::CutVerb(DataModel* dataModel) : DeleteBase("Cut", dataModel) {}
 

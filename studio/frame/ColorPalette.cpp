@@ -45,13 +45,9 @@ CVantorControlColorSelector::CVantorControlColorSelector() : selectedColor(kSTKN
     liveSelectors().insert(this);
 }
 
-CVantorControlColorSelector::~CVantorControlColorSelector() {
-    liveSelectors().erase(this);
-}
+CVantorControlColorSelector::~CVantorControlColorSelector() { liveSelectors().erase(this); }
 
-const std::set<CVantorControlColorSelector*>& CVantorControlColorSelector::instances() {
-    return liveSelectors();
-}
+const std::set<CVantorControlColorSelector*>& CVantorControlColorSelector::instances() { return liveSelectors(); }
 
 win::RECT CVantorControlColorSelector::GetItemRect(int position) const {
     const int left = m_rcControl.left + (position % kColumns) * kCellSize + 2;

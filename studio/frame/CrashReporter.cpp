@@ -65,9 +65,7 @@ bool CrashReporter::install() {
     return installedHandler && lockExceptionFilter();
 }
 
-bool CrashReporter::lockExceptionFilter() {
-    return crash::isInstalled() || crash::reinstall();
-}
+bool CrashReporter::lockExceptionFilter() { return crash::isInstalled() || crash::reinstall(); }
 
 int CrashReporter::writeDump() {
     if (!(flags & kWriteDump))

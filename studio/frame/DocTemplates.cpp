@@ -173,9 +173,7 @@ win::CDocument* CVntPlayDocTemplate::OpenPlayDocument() {
     return play;
 }
 
-CIDEDocManager::CIDEDocManager(bool no3D) : studio(new CVntPlayDocTemplate(no3D)) {
-    AddDocTemplate(studio);
-}
+CIDEDocManager::CIDEDocManager(bool no3D) : studio(new CVntPlayDocTemplate(no3D)) { AddDocTemplate(studio); }
 
 void CIDEDocManager::OnFileNew() {
     clearDocumentError();

@@ -16,13 +16,9 @@ std::unique_ptr<std::runtime_error>& pending() {
 
 }  // namespace
 
-void reportException(const std::exception& e) {
-    StandardOut::singleton()->print(MessageType::Error, "%s", e.what());
-}
+void reportException(const std::exception& e) { StandardOut::singleton()->print(MessageType::Error, "%s", e.what()); }
 
-void storeDocumentError(const std::exception& e) {
-    pending() = std::make_unique<std::runtime_error>(e.what());
-}
+void storeDocumentError(const std::exception& e) { pending() = std::make_unique<std::runtime_error>(e.what()); }
 
 void rethrowDocumentError() {
     if (!pending())
@@ -32,8 +28,6 @@ void rethrowDocumentError() {
     throw error;
 }
 
-void clearDocumentError() {
-    pending().reset();
-}
+void clearDocumentError() { pending().reset(); }
 
 }  // namespace VNT

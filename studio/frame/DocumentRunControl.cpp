@@ -13,9 +13,7 @@ namespace VNT {
 
 namespace {
 
-RunService* runServiceOf(DataModel& dataModel) {
-    return dataModel.ServiceProvider::create<RunService>();
-}
+RunService* runServiceOf(DataModel& dataModel) { return dataModel.ServiceProvider::create<RunService>(); }
 
 }  // namespace
 

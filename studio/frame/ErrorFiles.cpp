@@ -9,9 +9,7 @@ namespace VNT {
 
 namespace {
 
-bool isDump(const std::string& name) {
-    return name.size() > 4 && name.compare(name.size() - 4, 4, ".dmp") == 0;
-}
+bool isDump(const std::string& name) { return name.size() > 4 && name.compare(name.size() - 4, 4, ".dmp") == 0; }
 
 // The dumps of the folder, oldest first (then by name).
 std::vector<win::FoundFile> dumpsOf(const std::string& folder) {
@@ -26,9 +24,7 @@ std::vector<win::FoundFile> dumpsOf(const std::string& folder) {
 
 }  // namespace
 
-bool hasCrashDumps(const std::string& logsFolder) {
-    return !logsFolder.empty() && !dumpsOf(logsFolder).empty();
-}
+bool hasCrashDumps(const std::string& logsFolder) { return !logsFolder.empty() && !dumpsOf(logsFolder).empty(); }
 
 std::vector<std::string> collectCrashFiles(const std::string& logsFolder) {
     std::vector<std::string> moved;

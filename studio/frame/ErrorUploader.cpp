@@ -41,9 +41,7 @@ ErrorUploader::ErrorUploader() : data(std::make_shared<Data>()) {
         [shared] { return uploadNextFile(*shared) ? worker_thread::more : worker_thread::done; }, "vnt_erroruploader");
 }
 
-ErrorUploader::~ErrorUploader() {
-    worker->join();
-}
+ErrorUploader::~ErrorUploader() { worker->join(); }
 
 void ErrorUploader::uploadErrorFiles(const std::string& logsFolder, const std::string& url) {
     const std::vector<std::string> files = collectCrashFiles(logsFolder);

@@ -43,11 +43,10 @@ std::string fileCommandDialogChoice(const FileChoice& choice) {
     // A start ending in '/' is a folder; otherwise its name is offered in
     // its folder.
     const bool folderOnly = choice.start.empty() || choice.start.back() == '/';
-    win::CFileDialog dialog(choice.open ? win::TRUE : win::FALSE, model ? "vntm" : "vntl",
-                            folderOnly ? nullptr : choice.start.c_str(),
-                            win::OFN_HIDEREADONLY | win::OFN_OVERWRITEPROMPT |
-                                (choice.open ? win::OFN_FILEMUSTEXIST : 0),
-                            model ? kModelFileFilter : kPlaceFileFilter);
+    win::CFileDialog dialog(
+        choice.open ? win::TRUE : win::FALSE, model ? "vntm" : "vntl", folderOnly ? nullptr : choice.start.c_str(),
+        win::OFN_HIDEREADONLY | win::OFN_OVERWRITEPROMPT | (choice.open ? win::OFN_FILEMUSTEXIST : 0),
+        model ? kModelFileFilter : kPlaceFileFilter);
     if (folderOnly && !choice.start.empty())
         dialog.m_ofn.lpstrInitialDir = choice.start.c_str();
     if (dialog.DoModal() != win::IDOK)
@@ -92,9 +91,7 @@ std::string chooseStudioFile(const FileChoice& choice) {
     return fileCommandDialogChoice(choice);
 }
 
-void setStudioFileChooser(FileChooser chooser) {
-    fileCommandChooser() = std::move(chooser);
-}
+void setStudioFileChooser(FileChooser chooser) { fileCommandChooser() = std::move(chooser); }
 
 std::string saveAsStart(const std::string& pathName, const std::string& title, const std::string& folder) {
     if (!pathName.empty())
@@ -154,15 +151,9 @@ bool insertModelPath(CVantorDoc& document, const std::string& path, ModelInsert 
         if (!in)
             throw std::runtime_error("Unable to load " + path);
         switch (how) {
-        case ModelInsert::Interactive:
-            workspace->insertPlaced(in, RootInstance::INSERT_INTERACTIVE);
-            break;
-        case ModelInsert::InPlace:
-            workspace->insertPlaced(in, RootInstance::INSERT_IN_PLACE);
-            break;
-        case ModelInsert::IntoSelection:
-            workspace->insertFromStream(in, true);
-            break;
+        case ModelInsert::Interactive: workspace->insertPlaced(in, RootInstance::INSERT_INTERACTIVE); break;
+        case ModelInsert::InPlace: workspace->insertPlaced(in, RootInstance::INSERT_IN_PLACE); break;
+        case ModelInsert::IntoSelection: workspace->insertFromStream(in, true); break;
         }
     } catch (const std::exception& e) {
         fileCommandFailure(std::string("Unable to insert ") + path + ": " + e.what());

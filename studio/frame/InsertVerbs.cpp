@@ -84,7 +84,8 @@ std::string imageMimeType(const std::string& path) {
 
 // Decals and textures.
 
-InsertDecal::InsertDecal(DataModel* dataModel, InsertPrompts& prompts) : InsertDecal("InsertDecal", dataModel, prompts) {}
+InsertDecal::InsertDecal(DataModel* dataModel, InsertPrompts& prompts)
+    : InsertDecal("InsertDecal", dataModel, prompts) {}
 
 InsertDecal::InsertDecal(const std::string& name, DataModel* dataModel, InsertPrompts& prompts)
     : EditSelectionVerb(name, dataModel), prompts(prompts) {}
@@ -100,13 +101,9 @@ Instance* InsertDecal::getTargetPart() const {
     return dynamic_cast<PartInstance*>(only) || dynamic_cast<SpecialShape*>(only) ? only : nullptr;
 }
 
-bool InsertDecal::isEnabled() const {
-    return EditSelectionVerb::isEnabled() && getTargetPart() != nullptr;
-}
+bool InsertDecal::isEnabled() const { return EditSelectionVerb::isEnabled() && getTargetPart() != nullptr; }
 
-std::shared_ptr<Instance> InsertDecal::createObject() const {
-    return Creatable<Instance>::createInstance<Decal>();
-}
+std::shared_ptr<Instance> InsertDecal::createObject() const { return Creatable<Instance>::createInstance<Decal>(); }
 
 void InsertDecal::doIt(IDataState*) {
     std::string path;
@@ -144,9 +141,7 @@ void InsertDecal::doIt(IDataState*) {
 InsertTexture::InsertTexture(DataModel* dataModel, InsertPrompts& prompts)
     : InsertDecal("InsertTexture", dataModel, prompts) {}
 
-std::shared_ptr<Instance> InsertTexture::createObject() const {
-    return Creatable<Instance>::createInstance<Texture>();
-}
+std::shared_ptr<Instance> InsertTexture::createObject() const { return Creatable<Instance>::createInstance<Texture>(); }
 
 // Objects.
 
@@ -163,9 +158,7 @@ std::shared_ptr<Instance> InsertObject::getTarget() const {
     return items->size() == 1 ? items->front() : nullptr;
 }
 
-bool InsertObject::isEnabled() const {
-    return getTarget() != nullptr;
-}
+bool InsertObject::isEnabled() const { return getTarget() != nullptr; }
 
 void InsertObject::doIt(IDataState*) {
     const std::shared_ptr<Instance> target = getTarget();
@@ -193,7 +186,8 @@ InsertService::InsertService(DataModel* dataModel, InsertPrompts& prompts)
     : RunStateVerb("Insert Service", dataModel), prompts(prompts) {}
 
 void InsertService::doIt(IDataState*) {
-    const InsertPrompts::ClassChoice choice = prompts.chooseClass(kInsertServiceDialog, nullptr, profileClassName(kServiceSection));
+    const InsertPrompts::ClassChoice choice =
+        prompts.chooseClass(kInsertServiceDialog, nullptr, profileClassName(kServiceSection));
     if (!choice.confirmed)
         return;
     storeProfileClassName(kServiceSection, choice.className);

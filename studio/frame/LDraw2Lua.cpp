@@ -152,9 +152,7 @@ std::string ldrawCommentText(const std::string& text) {
 
 }  // namespace
 
-const char* LDraw2VantorMapRoot::assetName() {
-    return "fonts\\LDraw2VantorMap.xml";
-}
+const char* LDraw2VantorMapRoot::assetName() { return "fonts\\LDraw2VantorMap.xml"; }
 
 std::unique_ptr<LDraw2VantorMapRoot> LDraw2VantorMapRoot::read(std::istream& in, const std::string& path) {
     const LDrawMapTags& tags = ldrawTags();
@@ -205,8 +203,10 @@ std::unique_ptr<LDraw2VantorMapRoot> LDraw2VantorMapRoot::read(std::istream& in,
             for (; entryPart; entryPart = part->nextSiblingWithSameTag(entryPart)) {
                 std::string shape, formFactor;
                 VantorPart p;
-                if (!ldrawChildText(*entryPart, tags.shape, shape) || !ldrawChildText(*entryPart, tags.formFactor, formFactor) ||
-                    !ldrawChildText(*entryPart, tags.sizeVect3, p.size) || !ldrawChildText(*entryPart, tags.yOffset, p.yOffset))
+                if (!ldrawChildText(*entryPart, tags.shape, shape) ||
+                    !ldrawChildText(*entryPart, tags.formFactor, formFactor) ||
+                    !ldrawChildText(*entryPart, tags.sizeVect3, p.size) ||
+                    !ldrawChildText(*entryPart, tags.yOffset, p.yOffset))
                     continue;
                 if (!ldrawSizeText(p.size))
                     continue;
@@ -215,8 +215,8 @@ std::unique_ptr<LDraw2VantorMapRoot> LDraw2VantorMapRoot::read(std::istream& in,
                           : ldrawKeyword(shape, "cylinder") ? 2
                                                             : 999;
                 p.formFactor = formFactor.empty() || ldrawKeyword(formFactor, "symmetric") ? 0
-                               : ldrawKeyword(formFactor, "brick")                          ? 1
-                                                                                            : 2;
+                               : ldrawKeyword(formFactor, "brick")                         ? 1
+                                                                                           : 2;
                 entry->parts.push_back(std::move(p));
             }
             const std::string key = ldrawLower(entry->ldrawFileName);
@@ -277,7 +277,8 @@ bool LDrawCommand::write(std::ostream& out, const std::string& parent) const {
     if (!entry || entry->parts.empty())
         return false;
     const VantorPart& s = entry->parts.front();
-    out << "-- " << "Part Description -------------------------------------" << '\n';
+    out << "-- "
+        << "Part Description -------------------------------------" << '\n';
     out << "part = Instance.new(\"Part\")\n";
     out << "part.Name = ";
     ldrawQuoted(out, fileName.substr(0, fileName.find('.')));
@@ -327,8 +328,10 @@ void LDrawParser::convert(std::ostream& out) {
 void LDrawParser::convert(std::istream& in, std::ostream& out) {
     warnings_.clear();
     out.imbue(std::locale::classic());
-    out << "-- " << "Vantor LDraw2Lua Conversion" << '\n';
-    out << "-- " << "FileName: " << ldrawCommentText(path) << '\n';
+    out << "-- "
+        << "Vantor LDraw2Lua Conversion" << '\n';
+    out << "-- "
+        << "FileName: " << ldrawCommentText(path) << '\n';
     out << '\n';
     if (!map) {
         warnings_.push_back("no LDraw map: " + (mapFailure_.empty() ? std::string("none given") : mapFailure_));
@@ -395,12 +398,16 @@ void LDrawParser::convert(std::istream& in, std::ostream& out) {
             continue;
         }
         if (!started) {
-            out << "-- " << "Get the current workspace" << '\n';
+            out << "-- "
+                << "Get the current workspace" << '\n';
             out << "local w = game:service(\"Workspace\")\n";
             out << '\n';
-            out << "-- " << "Create a new model" << '\n';
+            out << "-- "
+                << "Create a new model" << '\n';
             out << "m = Instance.new(\"Model\")\n";
-            out << "m.Name = \"" << "LDrawModel" << "\"\n";
+            out << "m.Name = \""
+                << "LDrawModel"
+                << "\"\n";
             out << "m.Parent = w\n";
             out << '\n';
             started = true;

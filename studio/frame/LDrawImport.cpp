@@ -10,8 +10,7 @@
 
 namespace VNT {
 
-const char* const kLDrawFileFilter =
-    "LDraw (*.ldr;*.dat;*.mpd;*.txt)|*.ldr; *.dat; *.mpd; *.txt|All Files (*.*)|*.*||";
+const char* const kLDrawFileFilter = "LDraw (*.ldr;*.dat;*.mpd;*.txt)|*.ldr; *.dat; *.mpd; *.txt|All Files (*.*)|*.*||";
 
 bool importLDrawFile(const std::shared_ptr<DataModel>& dataModel, const std::string& path, std::string* error) {
     std::ostringstream script;

@@ -28,8 +28,9 @@ public:
     }
     void sleepUntil(time_point when) override {
         const time_point real =
-            scale_ == 1.0 ? when
-                          : start_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>((when - start_) / scale_);
+            scale_ == 1.0
+                ? when
+                : start_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>((when - start_) / scale_);
         std::unique_lock<std::mutex> lock(mutex_);
         condition_.wait_until(lock, real, [this] { return woken_; });
     }
@@ -49,9 +50,7 @@ private:
 
 }  // namespace
 
-std::shared_ptr<RenewerClock> makeSteadyRenewerClock() {
-    return std::make_shared<SteadyRenewerClock>();
-}
+std::shared_ptr<RenewerClock> makeSteadyRenewerClock() { return std::make_shared<SteadyRenewerClock>(); }
 
 std::shared_ptr<RenewerClock> makeSteadyRenewerClock(std::chrono::milliseconds minute) {
     return std::make_shared<SteadyRenewerClock>(60000.0 / static_cast<double>(minute.count()));
@@ -91,8 +90,9 @@ struct LoginRenewer::State {
             minutes = waitMinutes(body);
             StandardOut::singleton()->print(MessageType::Info, "renewLogin: next request in %d minutes", minutes);
         } catch (const std::exception& e) {
-            StandardOut::singleton()->print(MessageType::Warning, "renewLogin %s failed: %s; next request in %d minutes",
-                                            url.c_str(), e.what(), minutes);
+            StandardOut::singleton()->print(MessageType::Warning,
+                                            "renewLogin %s failed: %s; next request in %d minutes", url.c_str(),
+                                            e.what(), minutes);
         }
         if (stopping)
             return worker_thread::done;

@@ -59,9 +59,7 @@ bool chatBarWanted(DataModel& game) {
     return players && Network::Players::clientIsPresent(&game) && !players->isSuperSafeChat();
 }
 
-ChatBarWatch::~ChatBarWatch() {
-    detach();
-}
+ChatBarWatch::~ChatBarWatch() { detach(); }
 
 void ChatBarWatch::attach(DataModel* game, win::HWND window, win::UINT message) {
     detach();
@@ -121,8 +119,6 @@ void ChatBarWatch::onEvent(ServiceProvider*, const ServiceRemoving& event) {
     }
 }
 
-void ChatBarWatch::onEvent(Network::Players*, const SuperSafeChanged&) {
-    post();
-}
+void ChatBarWatch::onEvent(Network::Players*, const SuperSafeChanged&) { post(); }
 
 }  // namespace VNT

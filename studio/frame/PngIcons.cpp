@@ -28,13 +28,14 @@ constexpr IconRow kBrowserIcons[] = {{32955, "stop"},
                                      {32954, "arrowleft_green"},
                                      {32953, "arrowright_green"}};
 // The other commands with an icon of their own; "lock" serves two.
-constexpr IconRow kToolbarIcons[] = {
-    {57600, "new_document"},   {57601, "open_document"}, {57603, "save"},        {57643, "undo"},
-    {57644, "redo"},           {57632, "delete_x"},      {57634, "copy_clipboard"}, {57635, "cut_clipboard"},
-    {57637, "paste_clipboard"}, {32832, "paintcan"},     {32883, "lock"},        {32784, "lock"},
-    {32785, "lock_open"},      {32986, "recycle"},       {33009, "script_go"},   {33011, "report"},
-    {32783, "table"},          {32994, "text_list_numbers"}, {32959, "world"},   {33025, "bug_error"},
-    {33024, "shield"},         {32826, "ungroup"},       {32825, "group"}};
+constexpr IconRow kToolbarIcons[] = {{57600, "new_document"},   {57601, "open_document"}, {57603, "save"},
+                                     {57643, "undo"},           {57644, "redo"},          {57632, "delete_x"},
+                                     {57634, "copy_clipboard"}, {57635, "cut_clipboard"}, {57637, "paste_clipboard"},
+                                     {32832, "paintcan"},       {32883, "lock"},          {32784, "lock"},
+                                     {32785, "lock_open"},      {32986, "recycle"},       {33009, "script_go"},
+                                     {33011, "report"},         {32783, "table"},         {32994, "text_list_numbers"},
+                                     {32959, "world"},          {33025, "bug_error"},     {33024, "shield"},
+                                     {32826, "ungroup"},        {32825, "group"}};
 
 void loadIconRows(const IconRow* rows, std::size_t count, CSTKImageManager& images) {
     for (std::size_t i = 0; i < count; ++i) {
@@ -46,9 +47,7 @@ void loadIconRows(const IconRow* rows, std::size_t count, CSTKImageManager& imag
 
 }  // namespace
 
-VNTImage::~VNTImage() {
-    Destroy();
-}
+VNTImage::~VNTImage() { Destroy(); }
 
 bool VNTImage::Create(int w, int h, int bpp, unsigned flags) {
     return CreateEx(w, h, bpp, win::BI_RGB, nullptr, flags);
@@ -124,8 +123,7 @@ void VNTImage::Destroy() {
 
 bool LoadPngIcon(const std::string& resourceName, CSTKImageManager& images, win::UINT command, int state) {
     win::CWinApp* app = win::AfxGetApp();
-    const win::HINSTANCE module =
-        win::resourceModuleFor(app ? app->m_hInstance : nullptr, resourceName.c_str(), "PNG");
+    const win::HINSTANCE module = win::resourceModuleFor(app ? app->m_hInstance : nullptr, resourceName.c_str(), "PNG");
     const win::HRSRC found = module ? win::FindResource(module, resourceName.c_str(), "PNG") : nullptr;
     const win::HGLOBAL loaded = found ? win::LoadResource(module, found) : nullptr;
     const auto* bytes = static_cast<const std::uint8_t*>(loaded ? win::LockResource(loaded) : nullptr);

@@ -45,8 +45,8 @@ bool isStudioFlag(const char* name) {
 
 // The studio's modes that end or replace the game's window.
 bool isStudioMode(const char* name) {
-    static const char* const kModes[] = {"Browser",   "Embedding",   "Automation", "Regserver",
-                                         "Unregserver", "Register", "Unregister"};
+    static const char* const kModes[] = {"Browser",     "Embedding", "Automation", "Regserver",
+                                         "Unregserver", "Register",  "Unregister"};
     for (const char* mode : kModes)
         if (strcasecmp(name, mode) == 0)
             return true;
@@ -188,15 +188,12 @@ GameScript gameScript(const ProgramSwitches& switches) {
         script.chunk = "return assert(loadfile('" + shippedScriptAddress(name) + "'))(...)";
     };
     switch (switches.mode) {
-    case GameMode::Studio:
-        break;
+    case GameMode::Studio: break;
     case GameMode::Server:
         call("gameserver");
         script.arguments = {Reflection::Value(0), Reflection::Value(switches.port)};
         break;
-    case GameMode::Play:
-        call("visit");
-        break;
+    case GameMode::Play: call("visit"); break;
     case GameMode::Join:
         call("join");
         script.arguments = {Reflection::Value(switches.host), Reflection::Value(switches.port)};

@@ -82,8 +82,8 @@ void applyBaseUrl(const std::optional<std::string>& fileValue) {
     std::vector<char> buffer(1024, '\0');
     win::DWORD size = static_cast<win::DWORD>(buffer.size());
     win::DWORD type = 0;
-    const win::LONG result = win::RegQueryValueEx(key, "BaseUrl", nullptr, &type,
-                                                  reinterpret_cast<win::BYTE*>(buffer.data()), &size);
+    const win::LONG result =
+        win::RegQueryValueEx(key, "BaseUrl", nullptr, &type, reinterpret_cast<win::BYTE*>(buffer.data()), &size);
     win::RegCloseKey(key);
     // Only a string that ends with its terminating zero counts.
     if (result != win::ERROR_SUCCESS || (type != win::REG_SZ && type != win::REG_EXPAND_SZ) || size == 0 ||
@@ -112,9 +112,7 @@ std::string executableFolder() {
     return slash == std::string::npos ? std::string(".") : text.substr(0, slash == 0 ? 1 : slash);
 }
 
-bool silentCrashReportSetting() {
-    return silentSetting;
-}
+bool silentCrashReportSetting() { return silentSetting; }
 
 void loadSettings(const std::string& appSettingsFolder) {
     const AppSettingsFile file = readAppSettings(appSettingsFolder + "/AppSettings.xml");
@@ -157,7 +155,8 @@ std::string propertyPairs(const Reflection::DescribedBase& object, const char* c
 }
 
 std::string machineConfigurationBody() {
-    return propertyPairs(*DebugSettings::singleton(), "Profile") + propertyPairs(*CRenderSettings::singleton(), "General");
+    return propertyPairs(*DebugSettings::singleton(), "Profile") +
+           propertyPairs(*CRenderSettings::singleton(), "General");
 }
 
 void uploadMachineConfiguration() {

@@ -64,9 +64,7 @@ std::vector<std::string> testArguments(TestLaunch launch, const std::string& cop
         // the same values the service's addresses carry (the user id 0 and
         // the port 53640); the player joins this machine.
         switch (launch) {
-        case TestLaunch::PlaySolo:
-            arguments.push_back("loadfile('" + shippedScriptAddress("visit") + "')()");
-            break;
+        case TestLaunch::PlaySolo: arguments.push_back("loadfile('" + shippedScriptAddress("visit") + "')()"); break;
         case TestLaunch::StartServer:
             arguments.push_back("loadfile('" + shippedScriptAddress("gameserver") + "')(0, 53640)");
             break;
@@ -77,9 +75,7 @@ std::vector<std::string> testArguments(TestLaunch launch, const std::string& cop
         return arguments;
     }
     switch (launch) {
-    case TestLaunch::PlaySolo:
-        arguments.push_back("loadfile('" + baseUrl + "/game/visit.ashx')()");
-        break;
+    case TestLaunch::PlaySolo: arguments.push_back("loadfile('" + baseUrl + "/game/visit.ashx')()"); break;
     case TestLaunch::StartServer:
         arguments.push_back("loadfile('" + baseUrl + "/game/gameserver.ashx')(0, 53640)");
         break;

@@ -1,8 +1,8 @@
 // Play Solo, Start Server and Start Player: the place is saved to a test
 // copy and the program itself is started again with that copy and a
 // "-script" chunk that loads the web service's visit, server or join
-// script, or, without a base URL, the same script shipped with the program. Each argument is passed whole, so paths with blanks need no
-// quoting or short names.
+// script, or, without a base URL, the same script shipped with the program. Each argument is passed whole, so paths
+// with blanks need no quoting or short names.
 #pragma once
 
 #include <functional>

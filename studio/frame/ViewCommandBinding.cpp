@@ -16,11 +16,11 @@ struct ViewBinding {
 };
 
 const ViewBinding kViewBindings[] = {
-    {32807, "CameraPanLeft", true},     {32808, "CameraPanRight", true},  {32809, "CameraTiltUp", true},
-    {32810, "CameraTiltDown", true},    {32811, "CameraZoomIn", true},    {32812, "CameraZoomOut", true},
-    {32934, "CameraCenter", true},      {32813, "CameraZoomExtents", true}, {32983, "CameraModelView", true},
-    {32815, "FixedCamera", false},      {32816, "AttachCamera", false},   {32931, "TrackCamera", false},
-    {32818, "FollowCamera", false},     {32930, "WatchCamera", false},    {32835, "SelectionRotate", false},
+    {32807, "CameraPanLeft", true},  {32808, "CameraPanRight", true},    {32809, "CameraTiltUp", true},
+    {32810, "CameraTiltDown", true}, {32811, "CameraZoomIn", true},      {32812, "CameraZoomOut", true},
+    {32934, "CameraCenter", true},   {32813, "CameraZoomExtents", true}, {32983, "CameraModelView", true},
+    {32815, "FixedCamera", false},   {32816, "AttachCamera", false},     {32931, "TrackCamera", false},
+    {32818, "FollowCamera", false},  {32930, "WatchCamera", false},      {32835, "SelectionRotate", false},
     {32836, "SelectionTilt", false},
 };
 
@@ -31,8 +31,8 @@ CommandBindings bindViewCommands(const VerbContainer* workspaceVerbs) {
     for (const ViewBinding& b : kViewBindings) {
         const Name& name = Name::lookup(b.verb);
         if (b.camera)
-            bindings[b.id] = (!name.isNull() && workspaceVerbs && workspaceVerbs->getVerb(name)) ? &name
-                                                                                               : &Name::getNullName();
+            bindings[b.id] =
+                (!name.isNull() && workspaceVerbs && workspaceVerbs->getVerb(name)) ? &name : &Name::getNullName();
         else
             bindings[b.id] = &name;
     }

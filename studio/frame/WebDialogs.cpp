@@ -10,8 +10,7 @@
 
 namespace VNT {
 
-AboutFacts currentAboutFacts()
-{
+AboutFacts currentAboutFacts() {
     AboutFacts facts;
     FileVersionReader reader;
     if (reader.openModule())
@@ -28,14 +27,12 @@ AboutFacts currentAboutFacts()
     return facts;
 }
 
-int showAboutBox(win::CWnd* parent)
-{
+int showAboutBox(win::CWnd* parent) {
     CAboutVantorDialog about(currentAboutFacts, parent);
     return static_cast<int>(about.DoModal());
 }
 
-int showWorkspaceDialog(WorkspaceDialog which, const std::shared_ptr<CWorkspace>& workspace, win::CWnd* parent)
-{
+int showWorkspaceDialog(WorkspaceDialog which, const std::shared_ptr<CWorkspace>& workspace, win::CWnd* parent) {
     win::IDispatch* external = nullptr;
     if (!workspace || win::FAILED(CreateWorkspaceObject(workspace, &external)) || !external)
         return win::IDCANCEL;

@@ -20,8 +20,8 @@ win::HBITMAP loadClassImagesBitmap(win::BOOL* alpha) {
         bitmap = STKLoadBitmapResource(module, name, alpha);
     CSTKResourceManager& resources = CSTKResourceManager::Instance();
     if (!bitmap && resources.GetResourceModule())
-        bitmap = STKLoadBitmapResource(resources.GetResourceModule(),
-                                       win::MAKEINTRESOURCE(CClassImages::kResourceId), alpha);
+        bitmap = STKLoadBitmapResource(resources.GetResourceModule(), win::MAKEINTRESOURCE(CClassImages::kResourceId),
+                                       alpha);
     return bitmap;
 }
 

@@ -94,7 +94,8 @@ bool describeExplorerTree(std::vector<std::string>* lines, std::string* error) {
         char tail[160];
         std::snprintf(tail, sizeof tail, "\" depth=%d selected=%d expanded=%d rect=%ld,%ld,%ld,%ld", depth,
                       tree->IsSelected(item) ? 1 : 0, expanded ? 1 : 0, static_cast<long>(corners[0].x),
-                      static_cast<long>(corners[0].y), static_cast<long>(corners[1].x), static_cast<long>(corners[1].y));
+                      static_cast<long>(corners[0].y), static_cast<long>(corners[1].x),
+                      static_cast<long>(corners[1].y));
         lines->push_back("item \"" + std::string(tree->GetItemText(item)) + tail);
     }
     return true;

@@ -40,9 +40,7 @@ public:
 };
 
 // The instance's shared pointer, empty when it is being destroyed.
-std::shared_ptr<Instance> explorerShared(Instance* instance) {
-    return shared_from(instance);
-}
+std::shared_ptr<Instance> explorerShared(Instance* instance) { return shared_from(instance); }
 
 // A service or the workspace never moves: the document would lose it.
 bool explorerMovable(const Instance& instance) {
@@ -55,8 +53,7 @@ win::POINT explorerPointOf(win::LPARAM lParam) {
 
 }  // namespace
 
-CSelectionTreeCtrl::CSelectionTreeCtrl(std::shared_ptr<Metadata> metadata)
-    : CVantorTreeCtrl(std::move(metadata)) {
+CSelectionTreeCtrl::CSelectionTreeCtrl(std::shared_ptr<Metadata> metadata) : CVantorTreeCtrl(std::move(metadata)) {
     const char* name = win::MAKEINTRESOURCE(kContextMenu);
     if (const win::HINSTANCE module = win::resourceModuleFor(nullptr, name, win::RT_MENU))
         contextMenu = win::LoadMenu(module, name);
@@ -76,9 +73,7 @@ Selection* CSelectionTreeCtrl::GetSelection() {
     return dataModel ? ServiceProvider::create<Selection>(dataModel.get()) : nullptr;
 }
 
-std::shared_ptr<DataModel> CSelectionTreeCtrl::GetDataModel() {
-    return dataModel;
-}
+std::shared_ptr<DataModel> CSelectionTreeCtrl::GetDataModel() { return dataModel; }
 
 void CSelectionTreeCtrl::ScheduleInstance(Instance* instance) {
     std::lock_guard<std::recursive_mutex> guard(mutex);
@@ -400,9 +395,7 @@ int CSelectionTreeCtrl::onCreated() {
 
 bool CSelectionTreeCtrl::onTreeNotify(win::NMHDR* header, win::LRESULT* result) {
     switch (header->code) {
-    case win::TVN_SELCHANGING:
-        *result = refuseSelection ? win::TRUE : win::FALSE;
-        return true;
+    case win::TVN_SELCHANGING: *result = refuseSelection ? win::TRUE : win::FALSE; return true;
     case win::TVN_SELCHANGED: {
         *result = 0;
         if (processing || clearing || !dataModel)

@@ -22,9 +22,7 @@ class CImageList;
 
 namespace VNT {
 
-class CSelectionTreeCtrl : public CVantorTreeCtrl,
-                           public ActiveDocView,
-                           public Listener<ISelection, SelectionChanged> {
+class CSelectionTreeCtrl : public CVantorTreeCtrl, public ActiveDocView, public Listener<ISelection, SelectionChanged> {
 public:
     static constexpr unsigned kContextMenu = 103;
     static constexpr win::UINT_PTR kTimerId = 0;
@@ -109,9 +107,9 @@ private:
     bool refuseSelection = false;
     bool processing = false;
     bool echoGuard = false;
-    bool rightClicking = false;  // the right click's own menu is on its way
+    bool rightClicking = false;                          // the right click's own menu is on its way
     std::set<std::shared_ptr<Instance>> pendingReveals;  // guarded by the tree mutex
-    std::set<CVantorTreeCtrlNode*> scheduled;             // guarded by the tree mutex
+    std::set<CVantorTreeCtrlNode*> scheduled;            // guarded by the tree mutex
     std::shared_ptr<DataModel> dataModel;
     std::unique_ptr<win::CImageList> dragImage;
 };

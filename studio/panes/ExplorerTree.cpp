@@ -42,10 +42,9 @@ public:
         saved = colours.m_arrCustomColor[win::COLOR_BTNFACE];
         const win::COLORREF face = colours.GetColor(win::COLOR_BTNFACE);
         const win::COLORREF highlight = colours.GetColor(win::COLOR_HIGHLIGHT);
-        colours.SetColor(win::COLOR_BTNFACE,
-                         win::RGB((win::GetRValue(face) + win::GetRValue(highlight)) / 2,
-                                  (win::GetGValue(face) + win::GetGValue(highlight)) / 2,
-                                  (win::GetBValue(face) + win::GetBValue(highlight)) / 2));
+        colours.SetColor(win::COLOR_BTNFACE, win::RGB((win::GetRValue(face) + win::GetRValue(highlight)) / 2,
+                                                      (win::GetGValue(face) + win::GetGValue(highlight)) / 2,
+                                                      (win::GetBValue(face) + win::GetBValue(highlight)) / 2));
     }
     ~ExplorerUnfocusedSelectionColour() { colours.SetColor(win::COLOR_BTNFACE, saved); }
     ExplorerUnfocusedSelectionColour(const ExplorerUnfocusedSelectionColour&) = delete;
@@ -161,7 +160,8 @@ win::HTREEITEM CVantorTreeCtrlNode::InsertItem() {
     win::TVINSERTSTRUCT insert{};
     insert.hParent = parentItem;
     insert.hInsertAfter = after;
-    insert.item.mask = win::TVIF_TEXT | win::TVIF_IMAGE | win::TVIF_SELECTEDIMAGE | win::TVIF_CHILDREN | win::TVIF_PARAM;
+    insert.item.mask =
+        win::TVIF_TEXT | win::TVIF_IMAGE | win::TVIF_SELECTEDIMAGE | win::TVIF_CHILDREN | win::TVIF_PARAM;
     insert.item.pszText = win::LPSTR_TEXTCALLBACK;
     insert.item.iImage = insert.item.iSelectedImage = tree->imageIndex(*instance);
     insert.item.cChildren = win::I_CHILDRENCALLBACK;
@@ -397,9 +397,7 @@ void CVantorTreeCtrl::clearTree() {
     clearing = was;
 }
 
-void CVantorTreeCtrl::Rebuild() {
-    clearTree();
-}
+void CVantorTreeCtrl::Rebuild() { clearTree(); }
 
 win::BOOL CVantorTreeCtrl::PreCreateWindow(win::CREATESTRUCT& cs) {
     cs.style |= win::TVS_HASBUTTONS | win::TVS_LINESATROOT | win::TVS_EDITLABELS | win::TVS_SHOWSELALWAYS;

@@ -30,9 +30,7 @@ win::CString CInstanceRecord::CNameItem::GetCaption(CSTKReportColumn*) {
 
 CInstanceExplorer::CInstanceExplorer() = default;
 
-CInstanceExplorer::~CInstanceExplorer() {
-    SetRoot(nullptr);
-}
+CInstanceExplorer::~CInstanceExplorer() { SetRoot(nullptr); }
 
 int CInstanceExplorer::OnCreate(win::LPCREATESTRUCT cs) {
     if (CSTKReportView::OnCreate(cs) == -1)
@@ -42,15 +40,14 @@ int CInstanceExplorer::OnCreate(win::LPCREATESTRUCT cs) {
         header->m_bAllowColumnRemove = win::FALSE;
         header->SetAutoColumnSizing(win::TRUE);
     }
-    CSTKReportColumn* name = report.AddColumnObject(new CSTKReportColumn(0, "Name", 300, win::TRUE, -1, win::TRUE, win::TRUE));
+    CSTKReportColumn* name =
+        report.AddColumnObject(new CSTKReportColumn(0, "Name", 300, win::TRUE, -1, win::TRUE, win::TRUE));
     name->SetTreeColumn(win::TRUE);
     name->SetEditable(win::FALSE);
     return 0;
 }
 
-bool CInstanceExplorer::listsInstance(const Instance&) const {
-    return true;
-}
+bool CInstanceExplorer::listsInstance(const Instance&) const { return true; }
 
 void CInstanceExplorer::populate() {
     if (!batching)
@@ -102,8 +99,7 @@ void CInstanceExplorer::onMarshaledEvent(Instance*, const DescendantRemoving& ev
 
 win::BOOL CInstanceExplorer::OnNotify(win::WPARAM wParam, win::LPARAM lParam, win::LRESULT* result) {
     const auto* header = reinterpret_cast<const win::NMHDR*>(lParam);
-    if (header && header->idFrom == kReportId &&
-        static_cast<int>(header->code) == kSTKReportNotifySelectionChanged) {
+    if (header && header->idFrom == kReportId && static_cast<int>(header->code) == kSTKReportNotifySelectionChanged) {
         selectionChanged();
         return win::TRUE;
     }

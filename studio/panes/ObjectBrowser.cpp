@@ -39,27 +39,21 @@ constexpr unsigned kObjectBrowserTemplateResource = 138;
 constexpr const char kObjectBrowserTitle[] = "Object Browser";
 
 // Serialises the filling of the browser's lists.
-std::recursive_mutex& objectBrowserMutex()
-{
+std::recursive_mutex& objectBrowserMutex() {
     static std::recursive_mutex mutex;
     return mutex;
 }
 
-std::vector<CObjectBrowser*>& liveBrowsers()
-{
+std::vector<CObjectBrowser*>& liveBrowsers() {
     static std::vector<CObjectBrowser*> browsers;
     return browsers;
 }
 
-const Reflection::Metadata::Reflection* browserMetadata()
-{
-    return ReflectionMetadata::singleton().get();
-}
+const Reflection::Metadata::Reflection* browserMetadata() { return ReflectionMetadata::singleton().get(); }
 
 }  // namespace
 
-ObjectBrowserSwitches objectBrowserSwitches()
-{
+ObjectBrowserSwitches objectBrowserSwitches() {
     ObjectBrowserSwitches switches;
     if (const AuthoringSettings* authoring = AuthoringSettings::singleton()) {
         switches.showDeprecated = authoring->showDeprecated;
@@ -74,8 +68,7 @@ CDeclarationView::CDeclarationView() = default;
 
 CDeclarationView::~CDeclarationView() = default;
 
-win::LRESULT CDeclarationView::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
-{
+win::LRESULT CDeclarationView::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     if (message == win::WM_CREATE) {
         if (CView::WindowProc(message, wParam, lParam) == -1)
             return -1;
@@ -90,8 +83,7 @@ win::LRESULT CDeclarationView::WindowProc(win::UINT message, win::WPARAM wParam,
     return CView::WindowProc(message, wParam, lParam);
 }
 
-void CDeclarationView::OnInitialUpdate()
-{
+void CDeclarationView::OnInitialUpdate() {
     CView::OnInitialUpdate();
     // The page is loaded once; later updates only change its elements.
     web::WebView* view = island_.view();
@@ -99,16 +91,14 @@ void CDeclarationView::OnInitialUpdate()
         view->navigate(web::resourcePageUrl(kTemplate));
 }
 
-void CDeclarationView::onDocumentComplete(const std::string& url)
-{
+void CDeclarationView::onDocumentComplete(const std::string& url) {
     if (url != web::resourcePageUrl(kTemplate))
         return;
     complete_ = true;
     ShowDescriptor(nullptr);
 }
 
-void CDeclarationView::ShowDescriptor(const ObjectBrowserEntry* entry)
-{
+void CDeclarationView::ShowDescriptor(const ObjectBrowserEntry* entry) {
     if (!complete_ || !island_.view())
         return;
     island_.view()->evaluate(objectBrowserFillScript(objectBrowserDeclaration(entry, browserMetadata())), nullptr);
@@ -116,8 +106,7 @@ void CDeclarationView::ShowDescriptor(const ObjectBrowserEntry* entry)
 
 // The lists.
 
-win::LRESULT CReflectionTreeView::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
-{
+win::LRESULT CReflectionTreeView::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     if (message == win::WM_CREATE) {
         const win::LRESULT created = CSTTreeView::WindowProc(message, wParam, lParam);
         if (created != -1)
@@ -127,8 +116,7 @@ win::LRESULT CReflectionTreeView::WindowProc(win::UINT message, win::WPARAM wPar
     return CSTTreeView::WindowProc(message, wParam, lParam);
 }
 
-void CReflectionTreeView::makeImages()
-{
+void CReflectionTreeView::makeImages() {
     if (!images_.Create(16, 16, win::ILC_COLOR24 | win::ILC_MASK, 0, 1))
         return;
     // The bitmap's top-left pixel is its transparent colour.
@@ -147,8 +135,7 @@ void CReflectionTreeView::makeImages()
     GetTreeCtrl().SetImageList(&images_, static_cast<int>(win::TVSIL_NORMAL));
 }
 
-void CReflectionTreeView::showEntries(std::vector<ObjectBrowserEntry> entries)
-{
+void CReflectionTreeView::showEntries(std::vector<ObjectBrowserEntry> entries) {
     std::lock_guard<std::recursive_mutex> lock(objectBrowserMutex());
     win::CTreeCtrl& tree = GetTreeCtrl();
     // The items go before the entries they point at.
@@ -179,8 +166,7 @@ void CReflectionTreeView::showEntries(std::vector<ObjectBrowserEntry> entries)
     }
 }
 
-const ObjectBrowserEntry* CReflectionTreeView::entryOf(win::HTREEITEM item)
-{
+const ObjectBrowserEntry* CReflectionTreeView::entryOf(win::HTREEITEM item) {
     if (!item || entries_.empty())
         return nullptr;
     const auto* entry = reinterpret_cast<const ObjectBrowserEntry*>(GetTreeCtrl().GetItemData(item));
@@ -191,8 +177,7 @@ const ObjectBrowserEntry* CReflectionTreeView::entryOf(win::HTREEITEM item)
 }
 
 win::BOOL CReflectionTreeView::OnChildNotify(win::UINT message, win::WPARAM wParam, win::LPARAM lParam,
-                                             win::LRESULT* result)
-{
+                                             win::LRESULT* result) {
     if (message == win::WM_NOTIFY) {
         const auto* header = reinterpret_cast<const win::NMHDR*>(lParam);
         if (header && header->code == win::TVN_SELCHANGED) {
@@ -203,8 +188,7 @@ win::BOOL CReflectionTreeView::OnChildNotify(win::UINT message, win::WPARAM wPar
     return CSTTreeView::OnChildNotify(message, wParam, lParam, result);
 }
 
-std::vector<std::string> CReflectionTreeView::describe()
-{
+std::vector<std::string> CReflectionTreeView::describe() {
     std::vector<std::string> lines;
     win::CTreeCtrl& tree = GetTreeCtrl();
     const win::HTREEITEM selected = tree.GetSelectedItem();
@@ -219,40 +203,37 @@ std::vector<std::string> CReflectionTreeView::describe()
         win::ClientToScreen(m_hWnd, &corners[0]);
         win::ClientToScreen(m_hWnd, &corners[1]);
         char tail[260];
-        std::snprintf(tail, sizeof tail,
-                      "\" image=%d struck=%d italic=%d selected=%d visible=%d rect=%ld,%ld,%ld,%ld item=%#llx window=%#llx",
-                      entry ? entry->icon : -1, entry && entry->struckOut ? 1 : 0, entry && entry->italic ? 1 : 0,
-                      item == selected ? 1 : 0, shown ? 1 : 0, static_cast<long>(corners[0].x),
-                      static_cast<long>(corners[0].y), static_cast<long>(corners[1].x), static_cast<long>(corners[1].y),
-                      static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(item)),
-                      static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(m_hWnd)));
+        std::snprintf(
+            tail, sizeof tail,
+            "\" image=%d struck=%d italic=%d selected=%d visible=%d rect=%ld,%ld,%ld,%ld item=%#llx window=%#llx",
+            entry ? entry->icon : -1, entry && entry->struckOut ? 1 : 0, entry && entry->italic ? 1 : 0,
+            item == selected ? 1 : 0, shown ? 1 : 0, static_cast<long>(corners[0].x), static_cast<long>(corners[0].y),
+            static_cast<long>(corners[1].x), static_cast<long>(corners[1].y),
+            static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(item)),
+            static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(m_hWnd)));
         lines.push_back("item \"" + std::string(tree.GetItemText(item)) + tail);
     }
     return lines;
 }
 
-void CMemberTreeView::showMembers(const Reflection::ClassDescriptor& owner)
-{
+void CMemberTreeView::showMembers(const Reflection::ClassDescriptor& owner) {
     std::lock_guard<std::recursive_mutex> lock(objectBrowserMutex());
     owner_ = &owner;
     showEntries(objectBrowserMembers(owner, browserMetadata(), objectBrowserSwitches()));
 }
 
-void CMemberTreeView::showEnumItems(const Reflection::EnumDescriptor& descriptor)
-{
+void CMemberTreeView::showEnumItems(const Reflection::EnumDescriptor& descriptor) {
     std::lock_guard<std::recursive_mutex> lock(objectBrowserMutex());
     owner_ = nullptr;
     showEntries(objectBrowserEnumItems(descriptor));
 }
 
-void CMemberTreeView::onChosen(const ObjectBrowserEntry* entry)
-{
+void CMemberTreeView::onChosen(const ObjectBrowserEntry* entry) {
     if (declaration_)
         declaration_->ShowDescriptor(entry);
 }
 
-void CClassTreeView::OnInitialUpdate()
-{
+void CClassTreeView::OnInitialUpdate() {
     CReflectionTreeView::OnInitialUpdate();
     // Filled once: a reopened browser shows changed switches.
     if (!entries().empty())
@@ -261,8 +242,7 @@ void CClassTreeView::OnInitialUpdate()
     showEntries(objectBrowserClasses(browserMetadata(), objectBrowserSwitches()));
 }
 
-void CClassTreeView::onChosen(const ObjectBrowserEntry* entry)
-{
+void CClassTreeView::onChosen(const ObjectBrowserEntry* entry) {
     if (entry && members_) {
         if (entry->kind == ObjectBrowserEntry::Class)
             members_->showMembers(*static_cast<const Reflection::ClassDescriptor*>(entry->descriptor));
@@ -275,8 +255,7 @@ void CClassTreeView::onChosen(const ObjectBrowserEntry* entry)
 
 // The browser.
 
-win::LRESULT CObjectBrowser::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
-{
+win::LRESULT CObjectBrowser::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     switch (message) {
     case win::WM_CREATE:
         if (CView::WindowProc(message, wParam, lParam) == -1 || !createPanes())
@@ -287,8 +266,7 @@ win::LRESULT CObjectBrowser::WindowProc(win::UINT message, win::WPARAM wParam, w
         if (wParam != win::SIZE_MINIMIZED)
             resize(win::LOWORD(lParam), win::HIWORD(lParam));
         return 0;
-    case win::WM_ERASEBKGND:
-        return 1;
+    case win::WM_ERASEBKGND: return 1;
     case win::WM_DESTROY: {
         // The panes go with their windows: no list reaches another after this.
         if (classes_)
@@ -307,8 +285,7 @@ win::LRESULT CObjectBrowser::WindowProc(win::UINT message, win::WPARAM wParam, w
     return CView::WindowProc(message, wParam, lParam);
 }
 
-bool CObjectBrowser::createPanes()
-{
+bool CObjectBrowser::createPanes() {
     if (!outer_.CreateStatic(this, 1, 2, win::WS_CHILD | win::WS_VISIBLE, win::AFX_IDW_PANE_FIRST))
         return false;
     outer_.SetSplitterStyle(CSTSplitterWnd::kFlatBorder);
@@ -330,8 +307,7 @@ bool CObjectBrowser::createPanes()
     return true;
 }
 
-void CObjectBrowser::resize(int cx, int cy)
-{
+void CObjectBrowser::resize(int cx, int cy) {
     if (!outer_.GetSafeHwnd())
         return;
     win::RECT old{};
@@ -348,8 +324,7 @@ void CObjectBrowser::resize(int cx, int cy)
 
 // The document type and the command.
 
-win::CMultiDocTemplate* objectBrowserTemplate()
-{
+win::CMultiDocTemplate* objectBrowserTemplate() {
     using win::CMDIChildWnd;
     // One template per application object, which owns it once added.
     static win::CMultiDocTemplate* made = nullptr;
@@ -365,8 +340,7 @@ win::CMultiDocTemplate* objectBrowserTemplate()
     return made;
 }
 
-CObjectBrowser* openObjectBrowser()
-{
+CObjectBrowser* openObjectBrowser() {
     win::CDocument* document = objectBrowserTemplate()->OpenDocumentFile(nullptr);
     if (!document) {
         StandardOut::singleton()->print(MessageType::Error, "The object browser could not be opened");
@@ -378,14 +352,12 @@ CObjectBrowser* openObjectBrowser()
     return position ? dynamic_cast<CObjectBrowser*>(document->GetNextView(position)) : nullptr;
 }
 
-CObjectBrowser* currentObjectBrowser()
-{
+CObjectBrowser* currentObjectBrowser() {
     const auto& live = liveBrowsers();
     return live.empty() ? nullptr : live.back();
 }
 
-bool describeObjectBrowserList(const std::string& which, std::vector<std::string>* lines, std::string* error)
-{
+bool describeObjectBrowserList(const std::string& which, std::vector<std::string>* lines, std::string* error) {
     CObjectBrowser* browser = currentObjectBrowser();
     if (!browser) {
         *error = "no object browser is open";
@@ -404,8 +376,7 @@ bool describeObjectBrowserList(const std::string& which, std::vector<std::string
     return true;
 }
 
-void registerObjectBrowser()
-{
+void registerObjectBrowser() {
     CMainFrame::objectBrowserHook() = [](CMainFrame&) { openObjectBrowser(); };
 }
 

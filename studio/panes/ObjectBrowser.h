@@ -115,8 +115,7 @@ private:
 class CClassTreeView : public CReflectionTreeView {
     DECLARE_DYNCREATE(CClassTreeView)
 public:
-    void setPanes(CMemberTreeView* members, CDeclarationView* declaration)
-    {
+    void setPanes(CMemberTreeView* members, CDeclarationView* declaration) {
         members_ = members;
         declaration_ = declaration;
     }

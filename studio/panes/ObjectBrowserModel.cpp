@@ -27,16 +27,14 @@ constexpr int kObjectBrowserEventIcon = 8;
 constexpr int kObjectBrowserEnumIcon = 9;
 constexpr int kObjectBrowserEnumItemIcon = 10;
 
-bool objectBrowserShows(const MetadataItem* item, ObjectBrowserSwitches switches)
-{
+bool objectBrowserShows(const MetadataItem* item, ObjectBrowserSwitches switches) {
     return !item || (item->browsable && (!item->deprecated || switches.showDeprecated) &&
                      (!item->preliminary || switches.showPreliminary));
 }
 
 // Each font change starts from the tree's font: an entry both deprecated
 // and preliminary is shown in italics only.
-void objectBrowserFont(const MetadataItem* item, ObjectBrowserEntry& entry)
-{
+void objectBrowserFont(const MetadataItem* item, ObjectBrowserEntry& entry) {
     if (!item)
         return;
     if (item->deprecated)
@@ -47,8 +45,7 @@ void objectBrowserFont(const MetadataItem* item, ObjectBrowserEntry& entry)
     }
 }
 
-void objectBrowserSort(std::vector<ObjectBrowserEntry>& entries)
-{
+void objectBrowserSort(std::vector<ObjectBrowserEntry>& entries) {
     std::stable_sort(entries.begin(), entries.end(), [](const ObjectBrowserEntry& a, const ObjectBrowserEntry& b) {
         if (a.kind != b.kind)
             return a.kind < b.kind;
@@ -57,8 +54,7 @@ void objectBrowserSort(std::vector<ObjectBrowserEntry>& entries)
 }
 
 void objectBrowserAddClasses(const ClassDescriptor& descriptor, const MetadataRoot* metadata,
-                             ObjectBrowserSwitches switches, std::vector<ObjectBrowserEntry>& out)
-{
+                             ObjectBrowserSwitches switches, std::vector<ObjectBrowserEntry>& out) {
     for (auto it = descriptor.derivedBegin(); it != descriptor.derivedEnd(); ++it) {
         const ClassDescriptor& each = **it;
         const MetadataItem* item = metadata ? metadata->findClass(each, false) : nullptr;
@@ -75,8 +71,7 @@ void objectBrowserAddClasses(const ClassDescriptor& descriptor, const MetadataRo
     }
 }
 
-std::string objectBrowserArguments(const Reflection::Signature& signature)
-{
+std::string objectBrowserArguments(const Reflection::Signature& signature) {
     std::string text;
     for (const Reflection::Signature::Argument& argument : signature.arguments) {
         if (!text.empty())
@@ -99,8 +94,7 @@ std::string objectBrowserArguments(const Reflection::Signature& signature)
     return text;
 }
 
-std::string objectBrowserArgumentNames(const Reflection::Signature& signature)
-{
+std::string objectBrowserArgumentNames(const Reflection::Signature& signature) {
     std::string text;
     for (const Reflection::Signature::Argument& argument : signature.arguments) {
         if (!text.empty())
@@ -110,15 +104,13 @@ std::string objectBrowserArgumentNames(const Reflection::Signature& signature)
     return text;
 }
 
-std::string objectBrowserElementScript(const char* id, const std::string& body)
-{
+std::string objectBrowserElementScript(const char* id, const std::string& body) {
     return "(function(e){if(e){" + body + "}})(document.getElementById('" + id + "'));";
 }
 
 }  // namespace
 
-std::vector<ObjectBrowserEntry> objectBrowserClasses(const MetadataRoot* metadata, ObjectBrowserSwitches switches)
-{
+std::vector<ObjectBrowserEntry> objectBrowserClasses(const MetadataRoot* metadata, ObjectBrowserSwitches switches) {
     std::vector<ObjectBrowserEntry> out;
     objectBrowserAddClasses(ClassDescriptor::rootDescriptor(), metadata, switches, out);
     for (const Reflection::EnumDescriptor* each : Reflection::EnumDescriptor::allEnums()) {
@@ -134,8 +126,7 @@ std::vector<ObjectBrowserEntry> objectBrowserClasses(const MetadataRoot* metadat
 }
 
 std::vector<ObjectBrowserEntry> objectBrowserMembers(const ClassDescriptor& owner, const MetadataRoot* metadata,
-                                                     ObjectBrowserSwitches switches)
-{
+                                                     ObjectBrowserSwitches switches) {
     std::vector<ObjectBrowserEntry> out;
     const auto add = [&](ObjectBrowserEntry::Kind kind, std::string label, int icon, const void* descriptor,
                          const MetadataItem* item) {
@@ -154,7 +145,8 @@ std::vector<ObjectBrowserEntry> objectBrowserMembers(const ClassDescriptor& owne
             add(ObjectBrowserEntry::Property, p->getName().toString(), kObjectBrowserPropertyIcon, p,
                 metadata ? metadata->findProperty(*p) : nullptr);
     for (const Reflection::FunctionDescriptor* f : owner.functions)
-        add(ObjectBrowserEntry::Function, f->getName().toString() + "(" + objectBrowserArgumentNames(f->signature) + ")",
+        add(ObjectBrowserEntry::Function,
+            f->getName().toString() + "(" + objectBrowserArgumentNames(f->signature) + ")",
             f->security != 0 ? kObjectBrowserSecureFunctionIcon : kObjectBrowserFunctionIcon, f,
             metadata ? metadata->findFunction(*f) : nullptr);
     for (const Reflection::SignalDescriptor* s : owner.signals)
@@ -164,8 +156,7 @@ std::vector<ObjectBrowserEntry> objectBrowserMembers(const ClassDescriptor& owne
     return out;
 }
 
-std::vector<ObjectBrowserEntry> objectBrowserEnumItems(const Reflection::EnumDescriptor& descriptor)
-{
+std::vector<ObjectBrowserEntry> objectBrowserEnumItems(const Reflection::EnumDescriptor& descriptor) {
     std::vector<ObjectBrowserEntry> out;
     for (const Reflection::EnumDescriptor::Item* item : descriptor.getItems()) {
         ObjectBrowserEntry entry;
@@ -179,8 +170,7 @@ std::vector<ObjectBrowserEntry> objectBrowserEnumItems(const Reflection::EnumDes
     return out;
 }
 
-ObjectBrowserDeclaration objectBrowserDeclaration(const ObjectBrowserEntry* entry, const MetadataRoot* metadata)
-{
+ObjectBrowserDeclaration objectBrowserDeclaration(const ObjectBrowserEntry* entry, const MetadataRoot* metadata) {
     ObjectBrowserDeclaration d;
     if (!entry || !entry->descriptor)
         return d;
@@ -234,8 +224,7 @@ ObjectBrowserDeclaration objectBrowserDeclaration(const ObjectBrowserEntry* entr
     return d;
 }
 
-std::string objectBrowserFillScript(const ObjectBrowserDeclaration& d)
-{
+std::string objectBrowserFillScript(const ObjectBrowserDeclaration& d) {
     const auto display = [](bool shown) { return std::string(shown ? "'block'" : "'none'"); };
     std::string script;
     script += objectBrowserElementScript("Declaration", "e.innerHTML=" + web::jsonString(d.declaration) + ";");
@@ -249,8 +238,7 @@ std::string objectBrowserFillScript(const ObjectBrowserDeclaration& d)
     return script;
 }
 
-int objectBrowserMemberRowHeight(int current, int oldHeight, int newHeight)
-{
+int objectBrowserMemberRowHeight(int current, int oldHeight, int newHeight) {
     int height = current + (newHeight - oldHeight);
     height = std::min(height, newHeight - 150);
     return std::max(height, 50);

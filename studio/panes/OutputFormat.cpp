@@ -9,8 +9,7 @@ namespace {
 
 // The code point at text[i] and its length; an invalid sequence is its
 // first byte alone.
-std::uint32_t outputNextCodePoint(const std::string& text, std::size_t i, std::size_t* length)
-{
+std::uint32_t outputNextCodePoint(const std::string& text, std::size_t i, std::size_t* length) {
     const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
     const unsigned char b = byte(i);
     *length = 1;
@@ -49,8 +48,7 @@ std::uint32_t outputNextCodePoint(const std::string& text, std::size_t i, std::s
 
 }  // namespace
 
-std::string escapeOutputText(const std::string& text)
-{
+std::string escapeOutputText(const std::string& text) {
     std::string out;
     out.reserve(text.size() + 16);
     for (std::size_t i = 0; i < text.size();) {
@@ -74,8 +72,7 @@ std::string escapeOutputText(const std::string& text)
     return out;
 }
 
-std::string outputTimeText(std::int64_t secondsSince1970)
-{
+std::string outputTimeText(std::int64_t secondsSince1970) {
     std::time_t t = static_cast<std::time_t>(secondsSince1970);
     std::tm local{};
     char buf[64] = {};
@@ -84,8 +81,7 @@ std::string outputTimeText(std::int64_t secondsSince1970)
     return buf;
 }
 
-std::string formatOutputLine(const StandardOutMessage& message)
-{
+std::string formatOutputLine(const StandardOutMessage& message) {
     const int type = static_cast<int>(message.type);
     std::string line;
     if (type != 0 && message.time != 0)

@@ -16,8 +16,7 @@ CStandardOutputView* liveOutputView = nullptr;
 
 // Appends one line to the page's "output" element and keeps the last 250;
 // a page without the element shows nothing.
-std::string outputAppendScript(const std::string& html)
-{
+std::string outputAppendScript(const std::string& html) {
     return "(function(h){var o=document.getElementById('output');if(!o)return false;"
            "var d=document.createElement('DIV');d.innerHTML=h;o.appendChild(d);d.scrollIntoView(false);"
            "while(o.childNodes.length>" +
@@ -31,15 +30,14 @@ COutputView::COutputView() = default;
 
 COutputView::~COutputView() = default;
 
-bool COutputView::CreateView(win::CWnd* parent, win::UINT id)
-{
+bool COutputView::CreateView(win::CWnd* parent, win::UINT id) {
     const char* cls = win::AfxRegisterWndClass(0, win::LoadCursor(nullptr, win::IDC_ARROW));
     return CreateEx(0, cls, "Output", win::WS_CHILD | win::WS_VISIBLE | win::WS_CLIPCHILDREN, 0, 0, 0, 0,
-                    parent ? parent->GetSafeHwnd() : nullptr, reinterpret_cast<win::HMENU>(static_cast<win::UINT_PTR>(id)));
+                    parent ? parent->GetSafeHwnd() : nullptr,
+                    reinterpret_cast<win::HMENU>(static_cast<win::UINT_PTR>(id)));
 }
 
-win::LRESULT COutputView::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
-{
+win::LRESULT COutputView::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     if (message == win::WM_CREATE) {
         if (CWnd::WindowProc(message, wParam, lParam) == -1)
             return -1;
@@ -58,8 +56,7 @@ win::LRESULT COutputView::WindowProc(win::UINT message, win::WPARAM wParam, win:
 
 void COutputView::PostNcDestroy() { delete this; }
 
-void COutputView::onDocumentComplete(const std::string& url)
-{
+void COutputView::onDocumentComplete(const std::string& url) {
     if (url != web::resourcePageUrl(kOutputTemplate))
         return;
     documentReady_ = true;
@@ -68,8 +65,7 @@ void COutputView::onDocumentComplete(const std::string& url)
         sendToPage(line);
 }
 
-void COutputView::AppendLine(const std::string& html)
-{
+void COutputView::AppendLine(const std::string& html) {
     lines_.push_back(html);
     if (lines_.size() > kOutputLinesKept)
         lines_.pop_front();
@@ -77,20 +73,17 @@ void COutputView::AppendLine(const std::string& html)
         sendToPage(html);
 }
 
-void COutputView::sendToPage(const std::string& html)
-{
+void COutputView::sendToPage(const std::string& html) {
     if (web::WebView* view = island_.view())
         view->evaluate(outputAppendScript(html), nullptr);
 }
 
-CStandardOutputView::CStandardOutputView() : sink_(StandardOut::singleton())
-{
+CStandardOutputView::CStandardOutputView() : sink_(StandardOut::singleton()) {
     sink_->addListener(this);
     liveOutputView = this;
 }
 
-CStandardOutputView::~CStandardOutputView()
-{
+CStandardOutputView::~CStandardOutputView() {
     sink_->removeListener(this);
     if (liveOutputView == this)
         liveOutputView = nullptr;
@@ -98,8 +91,7 @@ CStandardOutputView::~CStandardOutputView()
     waiting_.clear();
 }
 
-void CStandardOutputView::onEvent(StandardOut*, const StandardOutMessage& message)
-{
+void CStandardOutputView::onEvent(StandardOut*, const StandardOutMessage& message) {
     std::lock_guard<std::mutex> lock(mutex_);
     // One post wakes the view for a whole burst.
     if (waiting_.empty())
@@ -110,8 +102,7 @@ void CStandardOutputView::onEvent(StandardOut*, const StandardOutMessage& messag
         waiting_.pop_front();
 }
 
-void CStandardOutputView::ShowWaiting()
-{
+void CStandardOutputView::ShowWaiting() {
     for (;;) {
         StandardOutMessage message;
         {
@@ -128,16 +119,14 @@ void CStandardOutputView::ShowWaiting()
     }
 }
 
-void CStandardOutputView::OnCreated()
-{
+void CStandardOutputView::OnCreated() {
     window_ = m_hWnd;
     std::lock_guard<std::mutex> lock(mutex_);
     if (!waiting_.empty())
         win::PostMessage(m_hWnd, kShowMessages, 0, 0);
 }
 
-win::LRESULT CStandardOutputView::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
-{
+win::LRESULT CStandardOutputView::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     if (message == kShowMessages) {
         ShowWaiting();
         return 0;
@@ -147,8 +136,7 @@ win::LRESULT CStandardOutputView::WindowProc(win::UINT message, win::WPARAM wPar
     return COutputView::WindowProc(message, wParam, lParam);
 }
 
-win::HWND createOutputPane(win::CWnd* parent)
-{
+win::HWND createOutputPane(win::CWnd* parent) {
     auto* view = new CStandardOutputView;
     if (!view->CreateView(parent, 192)) {
         delete view;

@@ -17,8 +17,7 @@ namespace {
 // The settings dialog's grid: it goes with its window.
 class CSettingsDialogGrid : public CSettingsPropGrid {
 protected:
-    void PostNcDestroy() override
-    {
+    void PostNcDestroy() override {
         CSettingsPropGrid::PostNcDestroy();
         delete this;
     }
@@ -26,8 +25,7 @@ protected:
 
 }  // namespace
 
-void connectStudioPanes()
-{
+void connectStudioPanes() {
     settingsGridHook() = [](win::CWnd* splitter, int id, Selection* selection) -> win::HWND {
         auto* grid = new CSettingsDialogGrid;
         if (!grid->Create(win::RECT{0, 0, 0, 0}, splitter, static_cast<win::UINT>(id))) {
@@ -55,7 +53,7 @@ void connectStudioPanes()
     };
     insertClassImagesHook() = []() -> win::HIMAGELIST {
         // Made once on first use and kept for the process (UI thread).
-        static CClassImages* images = [] () -> CClassImages* {
+        static CClassImages* images = []() -> CClassImages* {
             try {
                 return new CClassImages;
             } catch (const std::runtime_error&) {

@@ -70,9 +70,7 @@ std::vector<std::shared_ptr<Instance>> CPropGrid::Item::shownInstances(const Ins
 
 // The grid.
 
-CPropGrid::CPropGrid() {
-    ShowHelp(win::FALSE);
-}
+CPropGrid::CPropGrid() { ShowHelp(win::FALSE); }
 
 CPropGrid::~CPropGrid() = default;
 
@@ -293,8 +291,8 @@ std::vector<std::string> CPropGrid::describeRows() {
         win::ClientToScreen(view.GetSafeHwnd(), &corners[1]);
         char tail[128];
         std::snprintf(tail, sizeof tail, " readonly=%d rect=%ld,%ld,%ld,%ld", row->GetReadOnly() ? 1 : 0,
-                      static_cast<long>(corners[0].x), static_cast<long>(corners[0].y),
-                      static_cast<long>(corners[1].x), static_cast<long>(corners[1].y));
+                      static_cast<long>(corners[0].x), static_cast<long>(corners[0].y), static_cast<long>(corners[1].x),
+                      static_cast<long>(corners[1].y));
         lines.push_back("row " + quotedForDescription(row->GetCaption().str()) + " = " +
                         quotedForDescription(row->GetValue().str()) + tail);
     }
@@ -303,9 +301,7 @@ std::vector<std::string> CPropGrid::describeRows() {
 
 // Following a Selection.
 
-CSelectionPropGrid::~CSelectionPropGrid() {
-    SetSelection(nullptr);
-}
+CSelectionPropGrid::~CSelectionPropGrid() { SetSelection(nullptr); }
 
 void CSelectionPropGrid::SetSelection(Selection* newSelection) {
     std::lock_guard<std::recursive_mutex> lock(gridMutex);
@@ -337,9 +333,7 @@ void CSelectionPropGrid::onEvent(ISelection*, const SelectionChanged& event) {
 
 // Following the active document.
 
-CDataModelPropGrid::~CDataModelPropGrid() {
-    releaseModel();
-}
+CDataModelPropGrid::~CDataModelPropGrid() { releaseModel(); }
 
 void CDataModelPropGrid::releaseModel() {
     std::shared_ptr<DataModel> old = shownModel.lock();
@@ -372,9 +366,7 @@ std::vector<CSettingsPropGrid*>& liveSettingsGrids() {
 
 }  // namespace
 
-CSettingsPropGrid::CSettingsPropGrid() {
-    liveSettingsGrids().push_back(this);
-}
+CSettingsPropGrid::CSettingsPropGrid() { liveSettingsGrids().push_back(this); }
 
 CSettingsPropGrid::~CSettingsPropGrid() {
     auto& grids = liveSettingsGrids();

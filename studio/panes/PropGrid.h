@@ -50,8 +50,7 @@ public:
     static constexpr win::UINT kAbandonEditMessage = 1127;
 
     // The shown instances grouped by their exact class.
-    using InstancesByClass =
-        std::map<const Reflection::ClassDescriptor*, std::vector<std::shared_ptr<Instance>>>;
+    using InstancesByClass = std::map<const Reflection::ClassDescriptor*, std::vector<std::shared_ptr<Instance>>>;
 
     // The grid's side of every row: the classes whose instances have the
     // property (its owner, then every derived class in pre-order) and the

@@ -301,8 +301,8 @@ win::BOOL XBoolItem::OnDrawItemValue(win::CDC& dc, win::RECT rect) {
         const int centre = (rect.top + rect.bottom) / 2;
         win::RECT box{rect.left - 1, centre - 6, rect.left + 12, centre + 7};
         paint->GetButtonTheme().DrawThemeBackground(dc.GetSafeHdc(), kPropGridCheckPart,
-                                                    GetReadOnly() ? kPropGridMixedDisabled : kPropGridMixedNormal,
-                                                    &box, nullptr);
+                                                    GetReadOnly() ? kPropGridMixedDisabled : kPropGridMixedNormal, &box,
+                                                    nullptr);
         return win::TRUE;
     }
     return XItem::OnDrawItemValue(dc, rect);
@@ -355,9 +355,7 @@ Vector3ComponentItem::Vector3ComponentItem(const Reflection::TypedPropertyDescri
 }
 
 namespace {
-float& propGridComponent(V3D::Vector3& v, int index) {
-    return index == 0 ? v.x : index == 1 ? v.y : v.z;
-}
+float& propGridComponent(V3D::Vector3& v, int index) { return index == 0 ? v.x : index == 1 ? v.y : v.z; }
 }  // namespace
 
 V3D::Vector3 Vector3ComponentItem::GetItemValue() {
@@ -517,9 +515,7 @@ void ScriptItem::Refresh(const CPropGrid::InstancesByClass& instances) {
     showRow(any);
 }
 
-void ScriptItem::OnInplaceButtonDown(CSTKPropertyGridInplaceButton*) {
-    OpenScripts();
-}
+void ScriptItem::OnInplaceButtonDown(CSTKPropertyGridInplaceButton*) { OpenScripts(); }
 
 void ScriptItem::OpenScripts() {
     std::vector<std::shared_ptr<Script>> scripts;
@@ -583,16 +579,11 @@ std::string propGridTextureMimeType(const std::string& path) {
     if (::stat(path.c_str(), &info) != 0 || info.st_size == 0)
         throw std::runtime_error("File not found.");
     switch (V3D::GImage::resolveFormat(path)) {
-    case V3D::GImage::JPEG:
-        return "image/jpeg";
-    case V3D::GImage::BMP:
-        return "image/bmp";
-    case V3D::GImage::ICO:
-        return "image/vnd.microsoft.icon";
-    case V3D::GImage::PNG:
-        return "image/png";
-    default:
-        return "";
+    case V3D::GImage::JPEG: return "image/jpeg";
+    case V3D::GImage::BMP: return "image/bmp";
+    case V3D::GImage::ICO: return "image/vnd.microsoft.icon";
+    case V3D::GImage::PNG: return "image/png";
+    default: return "";
     }
 }
 
@@ -677,8 +668,8 @@ void TextureItem::StoreFile(const std::string& path) {
         return;
     }
     propGridEnsureContentProvider(grid());
-    const ContentId stored = ContentProvider::storeHashedContent(
-        stream, mime.empty() ? Name::getNullName() : Name::declare(mime.c_str()));
+    const ContentId stored =
+        ContentProvider::storeHashedContent(stream, mime.empty() ? Name::getNullName() : Name::declare(mime.c_str()));
     ApplyToInstances(TextureId(stored));
 }
 

@@ -55,9 +55,7 @@ CPropertiesPaneWnd* CPropertiesPaneWnd::create(win::CWnd* parent) {
     return pane;
 }
 
-void CPropertiesPaneWnd::PostNcDestroy() {
-    delete this;
-}
+void CPropertiesPaneWnd::PostNcDestroy() { delete this; }
 
 std::vector<std::string> CPropertiesPaneWnd::describe() {
     std::vector<std::string> lines{"caption " + quotedForDescription(captionBar->text())};

@@ -63,21 +63,13 @@ T* metadataFirstChildNamed(const Instance* parent, const std::string& name) {
 
 }  // namespace
 
-bool Members::askAddChild(const Instance* child) const {
-    return dynamic_cast<const Member*>(child) != nullptr;
-}
+bool Members::askAddChild(const Instance* child) const { return dynamic_cast<const Member*>(child) != nullptr; }
 
-bool Class::askAddChild(const Instance* child) const {
-    return dynamic_cast<const Members*>(child) != nullptr;
-}
+bool Class::askAddChild(const Instance* child) const { return dynamic_cast<const Members*>(child) != nullptr; }
 
-bool Classes::askAddChild(const Instance* child) const {
-    return dynamic_cast<const Class*>(child) != nullptr;
-}
+bool Classes::askAddChild(const Instance* child) const { return dynamic_cast<const Class*>(child) != nullptr; }
 
-bool Reflection::askAddChild(const Instance* child) const {
-    return dynamic_cast<const Classes*>(child) != nullptr;
-}
+bool Reflection::askAddChild(const Instance* child) const { return dynamic_cast<const Classes*>(child) != nullptr; }
 
 void Reflection::load(const std::string& path) {
     if (path.empty())
@@ -186,8 +178,7 @@ void registerClasses() {
     static const BoundProp<Item, bool> preliminary("Preliminary", "Reflection", &Item::preliminary, Standard);
     static const BoundProp<Item, std::string> summary("summary", "Reflection", &Item::summary, Standard);
     static const BoundProp<Class, int> order("ExplorerOrder", "Reflection", &Class::explorerOrder, Standard);
-    static const BoundProp<Class, int> image("ExplorerImageIndex", "Reflection", &Class::explorerImageIndex,
-                                             Standard);
+    static const BoundProp<Class, int> image("ExplorerImageIndex", "Reflection", &Class::explorerImageIndex, Standard);
 }
 
 }  // namespace Metadata

@@ -51,8 +51,8 @@ std::vector<std::string> describeReport(CSTKReportControl& report) {
         CSTKReportRecord* record = row ? row->GetRecord() : nullptr;
         if (!record)
             continue;
-        std::string line = "row " + std::to_string(row->GetTreeDepth()) +
-                           " expanded=" + (row->IsExpanded() ? "1" : "0");
+        std::string line =
+            "row " + std::to_string(row->GetTreeDepth()) + " expanded=" + (row->IsExpanded() ? "1" : "0");
         for (CSTKReportColumn* column : shown) {
             CSTKReportRecordItem* item = record->GetItem(column);
             line += " " + quotedCell(item ? item->GetCaption(column).str() : std::string());

@@ -51,9 +51,7 @@ const char* const kLuaKeywords =
 
 int g_scriptEditors = 0;
 
-win::COLORREF scriptEditorColor(int r, int g, int b) {
-    return static_cast<win::COLORREF>(r | (g << 8) | (b << 16));
-}
+win::COLORREF scriptEditorColor(int r, int g, int b) { return static_cast<win::COLORREF>(r | (g << 8) | (b << 16)); }
 
 // The data model at the root of the instance's tree, or null.
 std::shared_ptr<DataModel> scriptEditorModelOf(Instance* instance) {
@@ -76,13 +74,9 @@ BEGIN_MESSAGE_MAP(CScriptDoc, CDocument)
     ON_UPDATE_COMMAND_UI(kPublishPlace, OnUpdateDisable)
 END_MESSAGE_MAP()
 
-CScriptDoc::~CScriptDoc() {
-    script.reset();
-}
+CScriptDoc::~CScriptDoc() { script.reset(); }
 
-void CScriptDoc::OnUpdateDisable(win::CCmdUI* ui) {
-    ui->Enable(FALSE);
-}
+void CScriptDoc::OnUpdateDisable(win::CCmdUI* ui) { ui->Enable(FALSE); }
 
 win::BOOL CScriptDoc::OnCmdMsg(UINT id, int code, void* extra, win::AFX_CMDHANDLERINFO* handlerInfo) {
     if (CDocument::OnCmdMsg(id, code, extra, handlerInfo))
@@ -134,13 +128,9 @@ END_MESSAGE_MAP()
 
 CScriptEditor::CScriptEditor() = default;
 
-CScriptEditor::~CScriptEditor() {
-    setScript(nullptr);
-}
+CScriptEditor::~CScriptEditor() { setScript(nullptr); }
 
-int CScriptEditor::liveCount() {
-    return g_scriptEditors;
-}
+int CScriptEditor::liveCount() { return g_scriptEditors; }
 
 int CScriptEditor::OnCreate(win::LPCREATESTRUCT cs) {
     // The editor's window class is part of the program: registering it is
@@ -303,9 +293,7 @@ void CScriptEditor::reloadText() {
     updating = false;
 }
 
-void CScriptEditor::applyReadOnly() {
-    control.SetReadOnly(running || !localSource ? TRUE : FALSE);
-}
+void CScriptEditor::applyReadOnly() { control.SetReadOnly(running || !localSource ? TRUE : FALSE); }
 
 void CScriptEditor::commitText() {
     if (!control.GetModify() || updating)
@@ -318,9 +306,7 @@ void CScriptEditor::commitText() {
     control.SetSavePoint();
 }
 
-void CScriptEditor::OnControlKillFocus() {
-    commitText();
-}
+void CScriptEditor::OnControlKillFocus() { commitText(); }
 
 void CScriptEditor::onEvent(Instance*, const AncestorChanged& event) {
     if (event.newParent)
@@ -351,9 +337,7 @@ void CScriptEditor::onMarshaledEvent(RunService*, const RunState& state) {
     applyReadOnly();
 }
 
-int CScriptEditor::currentLine() {
-    return control.LineFromPosition(control.GetCurrentPos());
-}
+int CScriptEditor::currentLine() { return control.LineFromPosition(control.GetCurrentPos()); }
 
 void CScriptEditor::toggleMargin(int margin, int width) {
     control.SetMarginWidthN(margin, control.GetMarginWidthN(margin) == 0 ? width : 0);
@@ -363,13 +347,9 @@ void CScriptEditor::OnToggleLineNumbers() { toggleMargin(0, 32); }
 void CScriptEditor::OnToggleBookmarkMargin() { toggleMargin(1, 16); }
 void CScriptEditor::OnToggleFoldMargin() { toggleMargin(2, 16); }
 
-void CScriptEditor::OnAddMarker() {
-    control.MarkerAdd(currentLine(), 0);
-}
+void CScriptEditor::OnAddMarker() { control.MarkerAdd(currentLine(), 0); }
 
-void CScriptEditor::OnDeleteMarker() {
-    control.MarkerDelete(currentLine(), 0);
-}
+void CScriptEditor::OnDeleteMarker() { control.MarkerDelete(currentLine(), 0); }
 
 void CScriptEditor::OnNextMarker() {
     const int line = control.MarkerNext(currentLine() + 1, 1);
@@ -387,29 +367,17 @@ void CScriptEditor::OnPreviousMarker() {
         win::CodeEditBeep(kBeepHand);
 }
 
-void CScriptEditor::OnUpdateLineNumbers(win::CCmdUI* ui) {
-    ui->SetCheck(control.GetMarginWidthN(0) != 0);
-}
+void CScriptEditor::OnUpdateLineNumbers(win::CCmdUI* ui) { ui->SetCheck(control.GetMarginWidthN(0) != 0); }
 
-void CScriptEditor::OnUpdateBookmarkMargin(win::CCmdUI* ui) {
-    ui->SetCheck(control.GetMarginWidthN(1) != 0);
-}
+void CScriptEditor::OnUpdateBookmarkMargin(win::CCmdUI* ui) { ui->SetCheck(control.GetMarginWidthN(1) != 0); }
 
-void CScriptEditor::OnUpdateFoldMargin(win::CCmdUI* ui) {
-    ui->SetCheck(control.GetMarginWidthN(2) != 0);
-}
+void CScriptEditor::OnUpdateFoldMargin(win::CCmdUI* ui) { ui->SetCheck(control.GetMarginWidthN(2) != 0); }
 
-void CScriptEditor::OnUpdateAddMarker(win::CCmdUI* ui) {
-    ui->Enable((control.MarkerGet(currentLine()) & 1) == 0);
-}
+void CScriptEditor::OnUpdateAddMarker(win::CCmdUI* ui) { ui->Enable((control.MarkerGet(currentLine()) & 1) == 0); }
 
-void CScriptEditor::OnUpdateDeleteMarker(win::CCmdUI* ui) {
-    ui->Enable((control.MarkerGet(currentLine()) & 1) != 0);
-}
+void CScriptEditor::OnUpdateDeleteMarker(win::CCmdUI* ui) { ui->Enable((control.MarkerGet(currentLine()) & 1) != 0); }
 
-void CScriptEditor::OnUpdateAlways(win::CCmdUI* ui) {
-    ui->Enable(TRUE);
-}
+void CScriptEditor::OnUpdateAlways(win::CCmdUI* ui) { ui->Enable(TRUE); }
 
 win::CMultiDocTemplate* scriptDocTemplate() {
     // One template per application object, which owns it once added.
@@ -417,8 +385,8 @@ win::CMultiDocTemplate* scriptDocTemplate() {
     static win::CWinApp* owner = nullptr;
     win::CWinApp* app = win::AfxGetApp();
     if (!made || owner != app) {
-        made = new win::CMultiDocTemplate(kScriptTemplateResource, RUNTIME_CLASS(CScriptDoc), RUNTIME_CLASS(CChildFrame),
-                                          RUNTIME_CLASS(CScriptEditor));
+        made = new win::CMultiDocTemplate(kScriptTemplateResource, RUNTIME_CLASS(CScriptDoc),
+                                          RUNTIME_CLASS(CChildFrame), RUNTIME_CLASS(CScriptEditor));
         owner = app;
         if (app)
             app->AddDocTemplate(made);

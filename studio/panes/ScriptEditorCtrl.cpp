@@ -53,8 +53,8 @@ BOOL CCodeEditCtrl::Create(win::DWORD style, const win::RECT& rect, win::CWnd* p
                   rect.bottom - rect.top, parent ? parent->GetSafeHwnd() : nullptr,
                   reinterpret_cast<win::HMENU>(static_cast<win::UINT_PTR>(id))))
         return FALSE;
-    directFunction = reinterpret_cast<win::CodeEditDirectFunction>(
-        win::SendMessage(m_hWnd, win::CE_GETDIRECTFUNCTION, 0, 0));
+    directFunction =
+        reinterpret_cast<win::CodeEditDirectFunction>(win::SendMessage(m_hWnd, win::CE_GETDIRECTFUNCTION, 0, 0));
     directPointer = reinterpret_cast<void*>(win::SendMessage(m_hWnd, win::CE_GETDIRECTPOINTER, 0, 0));
     return TRUE;
 }
@@ -88,13 +88,9 @@ void CCodeEditCtrl::AddText(int length, const char* text, BOOL direct) {
     Call(win::CE_ADDTEXT, static_cast<WPARAM>(length), reinterpret_cast<LPARAM>(text), direct);
 }
 
-void CCodeEditCtrl::ClearAll(BOOL direct) {
-    Call(win::CE_CLEARALL, 0, 0, direct);
-}
+void CCodeEditCtrl::ClearAll(BOOL direct) { Call(win::CE_CLEARALL, 0, 0, direct); }
 
-Position CCodeEditCtrl::GetLength(BOOL direct) {
-    return static_cast<Position>(Call(win::CE_GETLENGTH, 0, 0, direct));
-}
+Position CCodeEditCtrl::GetLength(BOOL direct) { return static_cast<Position>(Call(win::CE_GETLENGTH, 0, 0, direct)); }
 
 Position CCodeEditCtrl::GetCurrentPos(BOOL direct) {
     return static_cast<Position>(Call(win::CE_GETCURRENTPOS, 0, 0, direct));
@@ -104,33 +100,21 @@ int CCodeEditCtrl::GetStyleAt(Position pos, BOOL direct) {
     return static_cast<int>(Call(win::CE_GETSTYLEAT, static_cast<WPARAM>(pos), 0, direct));
 }
 
-void CCodeEditCtrl::Redo(BOOL direct) {
-    Call(win::CE_REDO, 0, 0, direct);
-}
+void CCodeEditCtrl::Redo(BOOL direct) { Call(win::CE_REDO, 0, 0, direct); }
 
 void CCodeEditCtrl::SetUndoCollection(BOOL collect, BOOL direct) {
     Call(win::CE_SETUNDOCOLLECTION, static_cast<WPARAM>(collect), 0, direct);
 }
 
-void CCodeEditCtrl::SelectAll(BOOL direct) {
-    Call(win::CE_SELECTALL, 0, 0, direct);
-}
+void CCodeEditCtrl::SelectAll(BOOL direct) { Call(win::CE_SELECTALL, 0, 0, direct); }
 
-void CCodeEditCtrl::SetSavePoint(BOOL direct) {
-    Call(win::CE_SETSAVEPOINT, 0, 0, direct);
-}
+void CCodeEditCtrl::SetSavePoint(BOOL direct) { Call(win::CE_SETSAVEPOINT, 0, 0, direct); }
 
-BOOL CCodeEditCtrl::CanRedo(BOOL direct) {
-    return static_cast<BOOL>(Call(win::CE_CANREDO, 0, 0, direct));
-}
+BOOL CCodeEditCtrl::CanRedo(BOOL direct) { return static_cast<BOOL>(Call(win::CE_CANREDO, 0, 0, direct)); }
 
-void CCodeEditCtrl::GotoLine(int line, BOOL direct) {
-    Call(win::CE_GOTOLINE, static_cast<WPARAM>(line), 0, direct);
-}
+void CCodeEditCtrl::GotoLine(int line, BOOL direct) { Call(win::CE_GOTOLINE, static_cast<WPARAM>(line), 0, direct); }
 
-void CCodeEditCtrl::GotoPos(Position pos, BOOL direct) {
-    Call(win::CE_GOTOPOS, static_cast<WPARAM>(pos), 0, direct);
-}
+void CCodeEditCtrl::GotoPos(Position pos, BOOL direct) { Call(win::CE_GOTOPOS, static_cast<WPARAM>(pos), 0, direct); }
 
 void CCodeEditCtrl::MarkerDefine(int marker, int symbol, BOOL direct) {
     Call(win::CE_MARKERDEFINE, static_cast<WPARAM>(marker), symbol, direct);
@@ -164,9 +148,7 @@ int CCodeEditCtrl::MarkerPrevious(int line, int mask, BOOL direct) {
     return static_cast<int>(Call(win::CE_MARKERPREVIOUS, static_cast<WPARAM>(line), mask, direct));
 }
 
-void CCodeEditCtrl::StyleClearAll(BOOL direct) {
-    Call(win::CE_STYLECLEARALL, 0, 0, direct);
-}
+void CCodeEditCtrl::StyleClearAll(BOOL direct) { Call(win::CE_STYLECLEARALL, 0, 0, direct); }
 
 void CCodeEditCtrl::StyleSetFore(int style, win::COLORREF fore, BOOL direct) {
     Call(win::CE_STYLESETFORE, static_cast<WPARAM>(style), static_cast<LPARAM>(fore), direct);
@@ -209,16 +191,16 @@ Position CCodeEditCtrl::GetSelectionEnd(BOOL direct) {
 }
 
 Position CCodeEditCtrl::FindText(int flags, win::CodeEditFindText* find, BOOL direct) {
-    return static_cast<Position>(Call(win::CE_FINDTEXT, static_cast<WPARAM>(flags), reinterpret_cast<LPARAM>(find), direct));
+    return static_cast<Position>(
+        Call(win::CE_FINDTEXT, static_cast<WPARAM>(flags), reinterpret_cast<LPARAM>(find), direct));
 }
 
 Position CCodeEditCtrl::FormatRange(BOOL draw, win::CodeEditRangeToFormat* format, BOOL direct) {
-    return static_cast<Position>(Call(win::CE_FORMATRANGE, static_cast<WPARAM>(draw), reinterpret_cast<LPARAM>(format), direct));
+    return static_cast<Position>(
+        Call(win::CE_FORMATRANGE, static_cast<WPARAM>(draw), reinterpret_cast<LPARAM>(format), direct));
 }
 
-BOOL CCodeEditCtrl::GetModify(BOOL direct) {
-    return static_cast<BOOL>(Call(win::CE_GETMODIFY, 0, 0, direct));
-}
+BOOL CCodeEditCtrl::GetModify(BOOL direct) { return static_cast<BOOL>(Call(win::CE_GETMODIFY, 0, 0, direct)); }
 
 void CCodeEditCtrl::SetSel(Position start, Position end, BOOL direct) {
     Call(win::CE_SETSEL, static_cast<WPARAM>(start), static_cast<LPARAM>(end), direct);
@@ -252,41 +234,23 @@ void CCodeEditCtrl::SetReadOnly(BOOL readOnly, BOOL direct) {
     Call(win::CE_SETREADONLY, static_cast<WPARAM>(readOnly), 0, direct);
 }
 
-BOOL CCodeEditCtrl::GetReadOnly(BOOL direct) {
-    return static_cast<BOOL>(Call(win::CE_GETREADONLY, 0, 0, direct));
-}
+BOOL CCodeEditCtrl::GetReadOnly(BOOL direct) { return static_cast<BOOL>(Call(win::CE_GETREADONLY, 0, 0, direct)); }
 
-BOOL CCodeEditCtrl::CanPaste(BOOL direct) {
-    return static_cast<BOOL>(Call(win::CE_CANPASTE, 0, 0, direct));
-}
+BOOL CCodeEditCtrl::CanPaste(BOOL direct) { return static_cast<BOOL>(Call(win::CE_CANPASTE, 0, 0, direct)); }
 
-BOOL CCodeEditCtrl::CanUndo(BOOL direct) {
-    return static_cast<BOOL>(Call(win::CE_CANUNDO, 0, 0, direct));
-}
+BOOL CCodeEditCtrl::CanUndo(BOOL direct) { return static_cast<BOOL>(Call(win::CE_CANUNDO, 0, 0, direct)); }
 
-void CCodeEditCtrl::EmptyUndoBuffer(BOOL direct) {
-    Call(win::CE_EMPTYUNDOBUFFER, 0, 0, direct);
-}
+void CCodeEditCtrl::EmptyUndoBuffer(BOOL direct) { Call(win::CE_EMPTYUNDOBUFFER, 0, 0, direct); }
 
-void CCodeEditCtrl::Undo(BOOL direct) {
-    Call(win::CE_UNDO, 0, 0, direct);
-}
+void CCodeEditCtrl::Undo(BOOL direct) { Call(win::CE_UNDO, 0, 0, direct); }
 
-void CCodeEditCtrl::Cut(BOOL direct) {
-    Call(win::CE_CUT, 0, 0, direct);
-}
+void CCodeEditCtrl::Cut(BOOL direct) { Call(win::CE_CUT, 0, 0, direct); }
 
-void CCodeEditCtrl::Copy(BOOL direct) {
-    Call(win::CE_COPY, 0, 0, direct);
-}
+void CCodeEditCtrl::Copy(BOOL direct) { Call(win::CE_COPY, 0, 0, direct); }
 
-void CCodeEditCtrl::Paste(BOOL direct) {
-    Call(win::CE_PASTE, 0, 0, direct);
-}
+void CCodeEditCtrl::Paste(BOOL direct) { Call(win::CE_PASTE, 0, 0, direct); }
 
-void CCodeEditCtrl::Clear(BOOL direct) {
-    Call(win::CE_CLEAR, 0, 0, direct);
-}
+void CCodeEditCtrl::Clear(BOOL direct) { Call(win::CE_CLEAR, 0, 0, direct); }
 
 void CCodeEditCtrl::SetText(const char* text, BOOL direct) {
     Call(win::CE_SETTEXT, 0, reinterpret_cast<LPARAM>(text), direct);
@@ -300,9 +264,7 @@ Position CCodeEditCtrl::GetTextLength(BOOL direct) {
     return static_cast<Position>(Call(win::CE_GETTEXTLENGTH, 0, 0, direct));
 }
 
-BOOL CCodeEditCtrl::GetOvertype(BOOL direct) {
-    return static_cast<BOOL>(Call(win::CE_GETOVERTYPE, 0, 0, direct));
-}
+BOOL CCodeEditCtrl::GetOvertype(BOOL direct) { return static_cast<BOOL>(Call(win::CE_GETOVERTYPE, 0, 0, direct)); }
 
 Position CCodeEditCtrl::GetTargetStart(BOOL direct) {
     return static_cast<Position>(Call(win::CE_GETTARGETSTART, 0, 0, direct));
@@ -313,7 +275,8 @@ Position CCodeEditCtrl::GetTargetEnd(BOOL direct) {
 }
 
 Position CCodeEditCtrl::SearchInTarget(int length, const char* text, BOOL direct) {
-    return static_cast<Position>(Call(win::CE_SEARCHINTARGET, static_cast<WPARAM>(length), reinterpret_cast<LPARAM>(text), direct));
+    return static_cast<Position>(
+        Call(win::CE_SEARCHINTARGET, static_cast<WPARAM>(length), reinterpret_cast<LPARAM>(text), direct));
 }
 
 void CCodeEditCtrl::SetSearchFlags(int flags, BOOL direct) {
@@ -324,13 +287,9 @@ void CCodeEditCtrl::CallTipShow(Position pos, const char* text, BOOL direct) {
     Call(win::CE_CALLTIPSHOW, static_cast<WPARAM>(pos), reinterpret_cast<LPARAM>(text), direct);
 }
 
-void CCodeEditCtrl::CallTipCancel(BOOL direct) {
-    Call(win::CE_CALLTIPCANCEL, 0, 0, direct);
-}
+void CCodeEditCtrl::CallTipCancel(BOOL direct) { Call(win::CE_CALLTIPCANCEL, 0, 0, direct); }
 
-BOOL CCodeEditCtrl::CallTipActive(BOOL direct) {
-    return static_cast<BOOL>(Call(win::CE_CALLTIPACTIVE, 0, 0, direct));
-}
+BOOL CCodeEditCtrl::CallTipActive(BOOL direct) { return static_cast<BOOL>(Call(win::CE_CALLTIPACTIVE, 0, 0, direct)); }
 
 int CCodeEditCtrl::GetFoldLevel(int line, BOOL direct) {
     return static_cast<int>(Call(win::CE_GETFOLDLEVEL, static_cast<WPARAM>(line), 0, direct));
@@ -364,17 +323,11 @@ void CCodeEditCtrl::SetMouseDwellTime(int milliseconds, BOOL direct) {
     Call(win::CE_SETMOUSEDWELLTIME, static_cast<WPARAM>(milliseconds), 0, direct);
 }
 
-void CCodeEditCtrl::TargetFromSelection(BOOL direct) {
-    Call(win::CE_TARGETFROMSELECTION, 0, 0, direct);
-}
+void CCodeEditCtrl::TargetFromSelection(BOOL direct) { Call(win::CE_TARGETFROMSELECTION, 0, 0, direct); }
 
-void CCodeEditCtrl::Cancel(BOOL direct) {
-    Call(win::CE_CANCEL, 0, 0, direct);
-}
+void CCodeEditCtrl::Cancel(BOOL direct) { Call(win::CE_CANCEL, 0, 0, direct); }
 
-void CCodeEditCtrl::SetLexer(int lexer, BOOL direct) {
-    Call(win::CE_SETLEXER, static_cast<WPARAM>(lexer), 0, direct);
-}
+void CCodeEditCtrl::SetLexer(int lexer, BOOL direct) { Call(win::CE_SETLEXER, static_cast<WPARAM>(lexer), 0, direct); }
 
 void CCodeEditCtrl::SetProperty(const char* key, const char* value, BOOL direct) {
     Call(win::CE_SETPROPERTY, reinterpret_cast<WPARAM>(key), reinterpret_cast<LPARAM>(value), direct);
@@ -424,9 +377,7 @@ CCodeEditView::~CCodeEditView() {
     views.erase(std::remove(views.begin(), views.end(), this), views.end());
 }
 
-const std::vector<CCodeEditView*>& CCodeEditView::liveViews() {
-    return editorViewWindows();
-}
+const std::vector<CCodeEditView*>& CCodeEditView::liveViews() { return editorViewWindows(); }
 
 int CCodeEditView::OnCreate(win::LPCREATESTRUCT cs) {
     if (CView::OnCreate(cs) == -1)
@@ -541,38 +492,26 @@ void CCodeEditView::OnUpdateNeedSel(win::CCmdUI* ui) {
     ui->Enable(control.GetSelectionStart() != control.GetSelectionEnd());
 }
 
-void CCodeEditView::OnUpdateEditPaste(win::CCmdUI* ui) {
-    ui->Enable(control.CanPaste());
-}
+void CCodeEditView::OnUpdateEditPaste(win::CCmdUI* ui) { ui->Enable(control.CanPaste()); }
 
 void CCodeEditView::OnUpdateEditClear(win::CCmdUI* ui) {
     const Position length = control.GetTextLength();
     ui->Enable(length != 0 && length != control.GetSelectionStart());
 }
 
-void CCodeEditView::OnUpdateEditUndo(win::CCmdUI* ui) {
-    ui->Enable(control.CanUndo());
-}
+void CCodeEditView::OnUpdateEditUndo(win::CCmdUI* ui) { ui->Enable(control.CanUndo()); }
 
-void CCodeEditView::OnUpdateEditRedo(win::CCmdUI* ui) {
-    ui->Enable(control.CanRedo());
-}
+void CCodeEditView::OnUpdateEditRedo(win::CCmdUI* ui) { ui->Enable(control.CanRedo()); }
 
-void CCodeEditView::OnUpdateNeedText(win::CCmdUI* ui) {
-    ui->Enable(control.GetTextLength() != 0);
-}
+void CCodeEditView::OnUpdateNeedText(win::CCmdUI* ui) { ui->Enable(control.GetTextLength() != 0); }
 
 void CCodeEditView::OnUpdateNeedFind(win::CCmdUI* ui) {
     ui->Enable(control.GetLength() != 0 && !findState().findText.empty());
 }
 
-void CCodeEditView::OnFilePrintCommand() {
-    OnFilePrint();
-}
+void CCodeEditView::OnFilePrintCommand() { OnFilePrint(); }
 
-void CCodeEditView::OnFilePrintPreviewCommand() {
-    OnFilePrintPreview();
-}
+void CCodeEditView::OnFilePrintPreviewCommand() { OnFilePrintPreview(); }
 
 }  // namespace CodeEdit
 }  // namespace VNT

@@ -170,8 +170,7 @@ public:
     virtual void DrawPageFooter(win::CDC* dc, win::CPrintInfo* info, win::RECT& textRect, const win::RECT& page);
     virtual void HandleFindNext(const std::string& text, BOOL down, BOOL matchCase, BOOL wholeWord, BOOL regExp);
     virtual void ReportNoMatch();
-    virtual BOOL SearchWithWaitCursor(const std::string& text, BOOL down, BOOL matchCase, BOOL wholeWord,
-                                      BOOL regExp);
+    virtual BOOL SearchWithWaitCursor(const std::string& text, BOOL down, BOOL matchCase, BOOL wholeWord, BOOL regExp);
     virtual void ShowFindReplace(BOOL findOnly);
     virtual BOOL SearchFromSelection(const std::string& text, BOOL down, BOOL matchCase, BOOL wholeWord, BOOL regExp);
     virtual void HandleReplace(const std::string& text, const std::string& replacement, BOOL down, BOOL matchCase,

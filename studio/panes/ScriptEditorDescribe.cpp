@@ -34,7 +34,8 @@ bool describeScriptEditor(win::CWnd* mainWindow, std::vector<std::string>* lines
                      std::to_string(control.GetSelectionEnd()));
     lines->push_back("beeps " + std::to_string(win::codeEditBeepCount()));
     for (int margin = 0; margin < 3; ++margin) {
-        const bool numbers = control.Call(win::CE_GETMARGINTYPEN, static_cast<win::WPARAM>(margin)) == win::CE_MARGIN_NUMBER;
+        const bool numbers =
+            control.Call(win::CE_GETMARGINTYPEN, static_cast<win::WPARAM>(margin)) == win::CE_MARGIN_NUMBER;
         lines->push_back("margin " + std::to_string(margin) + (numbers ? " lines " : " symbols ") +
                          std::to_string(control.GetMarginWidthN(margin)));
     }

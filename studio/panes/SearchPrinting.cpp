@@ -160,9 +160,7 @@ void CCodeEditView::DrawPageFooter(win::CDC* dc, win::CPrintInfo* info, win::REC
         textRect.bottom = page.bottom - 2 * h;
 }
 
-void CCodeEditView::OnEndPrinting(win::CDC*, win::CPrintInfo*) {
-    pages.pageStarts.clear();
-}
+void CCodeEditView::OnEndPrinting(win::CDC*, win::CPrintInfo*) { pages.pageStarts.clear(); }
 
 }  // namespace CodeEdit
 }  // namespace VNT

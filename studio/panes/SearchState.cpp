@@ -33,9 +33,7 @@ int searchFlags(BOOL matchCase, BOOL wholeWord, BOOL regExp) {
 }
 
 // A lead byte of a two-byte character in the editor's UTF-8 text.
-bool leadByte(unsigned char c) {
-    return (c >> 5) == 0x6;
-}
+bool leadByte(unsigned char c) { return (c >> 5) == 0x6; }
 
 }  // namespace
 
@@ -68,9 +66,7 @@ void closeFindDialogWhenLastEditorGoes() {
         win::SendMessage(dialog->GetSafeHwnd(), win::WM_CLOSE, 0, 0);
 }
 
-void reportNoMatchBeep() {
-    win::CodeEditBeep(kBeepHand);
-}
+void reportNoMatchBeep() { win::CodeEditBeep(kBeepHand); }
 
 void CCodeEditView::ShowFindReplace(BOOL findOnly) {
     FindState& state = findState();
@@ -116,9 +112,7 @@ void CCodeEditView::ShowFindReplace(BOOL findOnly) {
     win::ShowWindow(dialog->GetSafeHwnd(), win::SW_SHOW);
 }
 
-CCodeEditFindReplaceDlg* CCodeEditView::NewFindReplaceDialog() {
-    return new CCodeEditFindReplaceDlg;
-}
+CCodeEditFindReplaceDlg* CCodeEditView::NewFindReplaceDialog() { return new CCodeEditFindReplaceDlg; }
 
 LRESULT CCodeEditView::OnFindReplaceMessage(WPARAM, LPARAM lParam) {
     FindState& state = findState();
@@ -134,9 +128,8 @@ LRESULT CCodeEditView::OnFindReplaceMessage(WPARAM, LPARAM lParam) {
     bool regExp = state.regularExpression;
     if (state.dialog == dialog) {
         if (win::GetDlgItem(dialog->GetSafeHwnd(), kRegularExpressionBox))
-            state.dialog->regularExpression =
-                win::IsDlgButtonChecked(dialog->GetSafeHwnd(), kRegularExpressionBox) ==
-                static_cast<win::UINT>(win::BST_CHECKED);
+            state.dialog->regularExpression = win::IsDlgButtonChecked(dialog->GetSafeHwnd(), kRegularExpressionBox) ==
+                                              static_cast<win::UINT>(win::BST_CHECKED);
         regExp = state.dialog->regularExpression;
     }
     const std::string text = dialog->GetFindString().GetString();
@@ -262,9 +255,7 @@ BOOL CCodeEditView::SelectionMatches(const std::string& text, BOOL matchCase, BO
     return control.GetTargetStart() == start && control.GetTargetEnd() == end;
 }
 
-void CCodeEditView::ReportNoMatch() {
-    reportNoMatchBeep();
-}
+void CCodeEditView::ReportNoMatch() { reportNoMatchBeep(); }
 
 void CCodeEditView::MoveFindDialogClear() {
     FindState& state = findState();

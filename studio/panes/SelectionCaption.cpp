@@ -35,9 +35,7 @@ std::string captionFormat(unsigned id, const char* fallback, const std::vector<s
 
 }  // namespace
 
-CSelectionCaption::~CSelectionCaption() {
-    detach();
-}
+CSelectionCaption::~CSelectionCaption() { detach(); }
 
 void CSelectionCaption::detach() {
     if (!selection)

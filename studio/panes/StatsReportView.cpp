@@ -89,9 +89,7 @@ win::CString CVantorReportView::CStatsItemRecord::CValueItem::GetCaption(CSTKRep
 
 CVantorReportView::CVantorReportView() = default;
 
-CVantorReportView::~CVantorReportView() {
-    setDataModel(nullptr);
-}
+CVantorReportView::~CVantorReportView() { setDataModel(nullptr); }
 
 int CVantorReportView::OnCreate(win::LPCREATESTRUCT cs) {
     if (CSTKReportView::OnCreate(cs) == -1)
@@ -105,10 +103,12 @@ int CVantorReportView::OnCreate(win::LPCREATESTRUCT cs) {
         header->m_bAllowColumnSort = win::FALSE;
         header->SetAutoColumnSizing(win::TRUE);
     }
-    CSTKReportColumn* name = report.AddColumnObject(new CSTKReportColumn(0, "Name", 200, win::TRUE, -1, win::TRUE, win::TRUE));
+    CSTKReportColumn* name =
+        report.AddColumnObject(new CSTKReportColumn(0, "Name", 200, win::TRUE, -1, win::TRUE, win::TRUE));
     name->SetEditable(win::FALSE);
     name->SetTreeColumn(win::TRUE);
-    CSTKReportColumn* value = report.AddColumnObject(new CSTKReportColumn(1, "Value", 200, win::TRUE, -1, win::TRUE, win::TRUE));
+    CSTKReportColumn* value =
+        report.AddColumnObject(new CSTKReportColumn(1, "Value", 200, win::TRUE, -1, win::TRUE, win::TRUE));
     value->SetEditable(win::FALSE);
     return 0;
 }

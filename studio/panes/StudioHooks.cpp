@@ -12,4 +12,4 @@ void openScriptEditor(const std::shared_ptr<Script>& script) {
         openScriptEditorHook()(script);
 }
 
-} // namespace VNT
+}  // namespace VNT

@@ -16,4 +16,4 @@ using OpenScriptEditor = std::function<void(const std::shared_ptr<Script>& scrip
 OpenScriptEditor& openScriptEditorHook();
 // Calls the hook when it is set; a null script is ignored.
 void openScriptEditor(const std::shared_ptr<Script>& script);
-}
+}  // namespace VNT

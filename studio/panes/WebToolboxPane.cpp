@@ -12,8 +12,7 @@ namespace {
 constexpr int kWebToolboxPane = 191;
 
 // The game window of the document's first studio view; null without one.
-win::HWND gameWindowOf(win::CDocument* document)
-{
+win::HWND gameWindowOf(win::CDocument* document) {
     if (!document)
         return nullptr;
     win::POSITION position = document->GetFirstViewPosition();
@@ -30,8 +29,7 @@ CWebToolboxPane::CWebToolboxPane() = default;
 
 CWebToolboxPane::~CWebToolboxPane() = default;
 
-void CWebToolboxPane::onActiveDocChanged(const std::shared_ptr<DataModel>&, const std::shared_ptr<DataModel>&)
-{
+void CWebToolboxPane::onActiveDocChanged(const std::shared_ptr<DataModel>&, const std::shared_ptr<DataModel>&) {
     win::CDocument* document = activeDocument();
     auto* studioDocument = dynamic_cast<CVantorDoc*>(document);
     win::IDispatch* external = nullptr;
@@ -44,8 +42,7 @@ void CWebToolboxPane::onActiveDocChanged(const std::shared_ptr<DataModel>&, cons
     SetFocusTarget(gameWindowOf(document));
 }
 
-win::HWND createWebToolboxPane(win::CWnd* parent)
-{
+win::HWND createWebToolboxPane(win::CWnd* parent) {
     auto* toolbox = new CWebToolboxPane;
     if (!toolbox->CreateToolbox(parent, kWebToolboxPane))
         return nullptr;  // the window deleted the object

@@ -31,4 +31,4 @@ void registerStudioPanes() {
     registerObjectBrowser();
 }
 
-} // namespace VNT
+}  // namespace VNT

@@ -24,17 +24,11 @@ ActiveState& state() {
 
 }  // namespace
 
-ActiveDocView::ActiveDocView() {
-    state().panes.insert(this);
-}
+ActiveDocView::ActiveDocView() { state().panes.insert(this); }
 
-ActiveDocView::~ActiveDocView() {
-    state().panes.erase(this);
-}
+ActiveDocView::~ActiveDocView() { state().panes.erase(this); }
 
-void ActiveDocView::notifyCurrent() {
-    onActiveDocChanged(state().dataModel, nullptr);
-}
+void ActiveDocView::notifyCurrent() { onActiveDocChanged(state().dataModel, nullptr); }
 
 std::shared_ptr<DataModel> ActiveDocView::dataModelOf(win::CDocument* document) {
     auto* owner = dynamic_cast<IWorkspaceDocument*>(document);
@@ -65,12 +59,8 @@ void ActiveDocView::setActiveDocument(bool activate, win::CDocument* document) {
             pane->onActiveDocChanged(current, previous);
 }
 
-win::CDocument* ActiveDocView::activeDocument() {
-    return state().document;
-}
+win::CDocument* ActiveDocView::activeDocument() { return state().document; }
 
-std::shared_ptr<DataModel> ActiveDocView::activeDataModel() {
-    return state().dataModel;
-}
+std::shared_ptr<DataModel> ActiveDocView::activeDataModel() { return state().dataModel; }
 
 }  // namespace VNT

@@ -61,13 +61,9 @@ CWorkspace::CWorkspace(bool runThread) : dataModel(DataModel::create(runThread))
         selection->Notifier<ISelection, SelectionChanged>::addListener(this);
 }
 
-CWorkspace::~CWorkspace() {
-    closeGame();
-}
+CWorkspace::~CWorkspace() { closeGame(); }
 
-Workspace* CWorkspace::getWorkspaceInstance() const {
-    return dataModel ? dataModel->getWorkspace() : nullptr;
-}
+Workspace* CWorkspace::getWorkspaceInstance() const { return dataModel ? dataModel->getWorkspace() : nullptr; }
 
 void CWorkspace::onEvent(ISelection*, const SelectionChanged&) {
     if (runService)
@@ -105,8 +101,7 @@ void CWorkspace::loadFromStream(std::istream& stream) {
 }
 
 void CWorkspace::insertFromStream(std::istream& stream, bool intoSelection) {
-    insertStream(stream, intoSelection,
-                 intoSelection ? RootInstance::INSERT_LIFTED : RootInstance::INSERT_INTERACTIVE);
+    insertStream(stream, intoSelection, intoSelection ? RootInstance::INSERT_LIFTED : RootInstance::INSERT_INTERACTIVE);
 }
 
 void CWorkspace::insertPlaced(std::istream& stream, int placement) {
@@ -208,13 +203,9 @@ CWorkspace::HRESULT CWorkspace::saveTo(const std::string& path, bool selectionOn
     }
 }
 
-CWorkspace::HRESULT CWorkspace::SaveToFile(const std::string& path) {
-    return saveTo(path, false);
-}
+CWorkspace::HRESULT CWorkspace::SaveToFile(const std::string& path) { return saveTo(path, false); }
 
-CWorkspace::HRESULT CWorkspace::SaveSelectionToFile(const std::string& path) {
-    return saveTo(path, true);
-}
+CWorkspace::HRESULT CWorkspace::SaveSelectionToFile(const std::string& path) { return saveTo(path, true); }
 
 CWorkspace::HRESULT CWorkspace::Insert(const std::string& url) {
     if (!Http::isTrusted(url.c_str()))
@@ -240,21 +231,18 @@ CWorkspace::HRESULT CWorkspace::writeText(std::string* result, bool selectionOnl
     }
 }
 
-CWorkspace::HRESULT CWorkspace::Write(std::string* result) {
-    return writeText(result, false);
-}
+CWorkspace::HRESULT CWorkspace::Write(std::string* result) { return writeText(result, false); }
 
-CWorkspace::HRESULT CWorkspace::WriteSelection(std::string* result) {
-    return writeText(result, true);
-}
+CWorkspace::HRESULT CWorkspace::WriteSelection(std::string* result) { return writeText(result, true); }
 
 CWorkspace::HRESULT CWorkspace::ExecScript(const std::string& script, const std::vector<Reflection::Value>& arguments,
                                            std::vector<Reflection::Value>* results) {
-    return ExecScriptWith(script, [&arguments] { return arguments; }, results);
+    return ExecScriptWith(
+        script, [&arguments] { return arguments; }, results);
 }
 
 CWorkspace::HRESULT CWorkspace::ExecScriptWith(const std::string& script, const ArgumentMaker& arguments,
-                                           std::vector<Reflection::Value>* results) {
+                                               std::vector<Reflection::Value>* results) {
     if (ContentId::isHttpUrl(script))
         return ExecUrlScript(script, arguments, results);
     return doExecScript(script, arguments, results);

@@ -89,7 +89,7 @@ public:
     // argument conversion): its failure is reported as the chunk's would be.
     using ArgumentMaker = std::function<std::vector<Reflection::Value>()>;
     HRESULT ExecScriptWith(const std::string& script, const ArgumentMaker& arguments,
-                       std::vector<Reflection::Value>* results);
+                           std::vector<Reflection::Value>* results);
     // Fetches the chunk at the URL ("Failed to get URL, %s" when it cannot
     // be fetched), then runs it as ExecScript does.
     HRESULT ExecUrlScript(const std::string& url, const ArgumentMaker& arguments,

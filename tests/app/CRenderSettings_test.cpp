@@ -102,20 +102,13 @@ TEST_F(RenderSettingsTest, TheItemAndItsProperties) {
         const char* text;
         bool shown;
     } rows[] = {
-        {"graphicsMode", "General", "Automatic", true},
-        {"frameRateManager", "General", "Automatic", true},
-        {"Bevels", "General", "Automatic", true},
-        {"Shadow", "General", "Automatic", true},
-        {"Antialiasing", "General", "Off", true},
-        {"WindowSize", "Screen", "800, 600", true},
-        {"FullscreenSize", "Screen", nullptr, true},
-        {"minShadingQuality", "Qaulity", "20", true},
-        {"maxShadingQuality", "Qaulity", "20", true},
-        {"minMeshDetail", "Qaulity", "50", true},
-        {"maxMeshDetail", "Qaulity", "50", true},
-        {"_AggregateSize", "Performance", "1", true},
-        {"AASamples", "Qaulity", "None", true},
-        {"delaySwapBuffer", "Performance", "true", true},
+        {"graphicsMode", "General", "Automatic", true}, {"frameRateManager", "General", "Automatic", true},
+        {"Bevels", "General", "Automatic", true},       {"Shadow", "General", "Automatic", true},
+        {"Antialiasing", "General", "Off", true},       {"WindowSize", "Screen", "800, 600", true},
+        {"FullscreenSize", "Screen", nullptr, true},    {"minShadingQuality", "Qaulity", "20", true},
+        {"maxShadingQuality", "Qaulity", "20", true},   {"minMeshDetail", "Qaulity", "50", true},
+        {"maxMeshDetail", "Qaulity", "50", true},       {"_AggregateSize", "Performance", "1", true},
+        {"AASamples", "Qaulity", "None", true},         {"delaySwapBuffer", "Performance", "true", true},
         {"profileName", "Qaulity", "", false},
     };
     std::size_t own = 0;

@@ -77,24 +77,15 @@ TEST(GraphicsCardPolicy, AutomaticShadowsByClassThresholds) {
         bool enabled;
         int level;  // the current level is 7, kept when off
     } cases[] = {
-        {CardClass::Default, 99999999, false, 7},
-        {CardClass::Default, 100000000, true, 0},
-        {CardClass::Default, 199999999, true, 0},
-        {CardClass::Default, 200000000, true, 1},
-        {CardClass::Default, 399999999, true, 1},
-        {CardClass::Default, 400000000, true, 2},
-        {CardClass::Ati, 199999999, false, 7},
-        {CardClass::Ati, 200000000, true, 0},
-        {CardClass::Ati, 400000000, true, 1},
-        {CardClass::Ati, 799999999, true, 1},
-        {CardClass::Ati, 800000000, true, 2},
-        {CardClass::Intel, 200000000, true, 0},
-        {CardClass::Intel, 799999999, true, 0},
-        {CardClass::Intel, 800000000, true, 1},
-        {CardClass::Intel, 1599999999, true, 1},
-        {CardClass::Intel, 1600000000, true, 2},
-        {CardClass::Default, 0, false, 7},
-        {CardClass::Default, -1, false, 7},
+        {CardClass::Default, 99999999, false, 7}, {CardClass::Default, 100000000, true, 0},
+        {CardClass::Default, 199999999, true, 0}, {CardClass::Default, 200000000, true, 1},
+        {CardClass::Default, 399999999, true, 1}, {CardClass::Default, 400000000, true, 2},
+        {CardClass::Ati, 199999999, false, 7},    {CardClass::Ati, 200000000, true, 0},
+        {CardClass::Ati, 400000000, true, 1},     {CardClass::Ati, 799999999, true, 1},
+        {CardClass::Ati, 800000000, true, 2},     {CardClass::Intel, 200000000, true, 0},
+        {CardClass::Intel, 799999999, true, 0},   {CardClass::Intel, 800000000, true, 1},
+        {CardClass::Intel, 1599999999, true, 1},  {CardClass::Intel, 1600000000, true, 2},
+        {CardClass::Default, 0, false, 7},        {CardClass::Default, -1, false, 7},
     };
     for (const auto& c : cases) {
         const Shadows s = shadows(Mode::Automatic, c.card, c.memory, 7);
@@ -151,12 +142,9 @@ TEST(GraphicsCardPolicy, Bevels) {
         bool software;
         bool on;
     } cases[] = {
-        {Bevel::Automatic, 99999999, false, false},
-        {Bevel::Automatic, 100000000, false, true},
-        {Bevel::Automatic, INT_MAX, true, false},
-        {Bevel::On, 0, true, true},
-        {Bevel::Off, INT_MAX, false, false},
-        {static_cast<Bevel>(3), INT_MAX, false, false},
+        {Bevel::Automatic, 99999999, false, false}, {Bevel::Automatic, 100000000, false, true},
+        {Bevel::Automatic, INT_MAX, true, false},   {Bevel::On, 0, true, true},
+        {Bevel::Off, INT_MAX, false, false},        {static_cast<Bevel>(3), INT_MAX, false, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.on, bevels(c.mode, c.memory, c.software)) << static_cast<int>(c.mode) << " " << c.memory;

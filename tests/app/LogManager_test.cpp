@@ -32,7 +32,9 @@ std::string logsOf(const TempUserFolders& folders) { return folders.root.path + 
 
 std::string prefixOf(const MainLogManager& manager) { return "log_" + manager.getRunId().substr(3, 5); }
 
-bool matches(const std::string& line, const std::string& pattern) { return std::regex_match(line, std::regex(pattern)); }
+bool matches(const std::string& line, const std::string& pattern) {
+    return std::regex_match(line, std::regex(pattern));
+}
 
 const std::string date = "\\d{2}\\.\\d{2}\\.\\d{4} ", timeOfDay = "\\d{2}:\\d{2}:\\d{2}\\.\\d{3} ";
 
@@ -111,8 +113,8 @@ TEST(LogManager, MainAndThreadLogs) {
     // Logs hold paths and script output, as dumps do: only their owner may
     // read them, whatever the process's umask.
     const std::string libraryLog = mainName.substr(0, mainName.size() - 4) + "_V3D.txt";
-    for (const std::string& path : {archived, logsOf(folders) + "archive/" + mainName,
-                                    logsOf(folders) + "archive/" + libraryLog})
+    for (const std::string& path :
+         {archived, logsOf(folders) + "archive/" + mainName, logsOf(folders) + "archive/" + libraryLog})
         EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write)
             << path;
     EXPECT_EQ(MainLogManager::mainLogManager(), nullptr);
@@ -151,7 +153,10 @@ TEST(LogManager, ALogOfSeverityTwoIsFiledAsAnError) {
 TEST(LogManager, PruningKeepsTheNewest32OfEachFolder) {
     TempUserFolders folders;
     const std::string logs = logsOf(folders);
-    struct Case { std::string folder; int files; };
+    struct Case {
+        std::string folder;
+        int files;
+    };
     const Case cases[] = {{"", 40}, {"error/", 33}, {"archive/", 5}};
     for (const Case& c : cases) {
         fs::create_directories(logs + c.folder);
@@ -217,10 +222,14 @@ struct Collector : VNT::Listener<StandardOut, VNT::StandardOutMessage> {
 TEST(LogManager, ReportedMessagesByKind) {
     Collector collector;
     StandardOut::singleton()->addListener(&collector);
-    struct Case { int kind; bool printed; MessageType type; };
-    const Case cases[] = {{0, true, MessageType::Info},   {4, true, MessageType::Info},
-                          {8, true, MessageType::Info},   {1, true, MessageType::Error},
-                          {16, true, MessageType::Error}, {2, false, MessageType::Output},
+    struct Case {
+        int kind;
+        bool printed;
+        MessageType type;
+    };
+    const Case cases[] = {{0, true, MessageType::Info},    {4, true, MessageType::Info},
+                          {8, true, MessageType::Info},    {1, true, MessageType::Error},
+                          {16, true, MessageType::Error},  {2, false, MessageType::Output},
                           {3, false, MessageType::Output}, {32, false, MessageType::Output}};
     for (const Case& c : cases) {
         collector.messages.clear();
@@ -237,7 +246,8 @@ TEST(LogManager, ReportedMessagesByKind) {
 TEST(LogManager, FailedCheckTexts) {
     EXPECT_EQ(MainLogManager::assertionText("x > 0", "x must be positive", "Vector3.cpp", 42),
               "Assertion failed: x > 0\n\nMessage: x must be positive\n\nVector3.cpp(42)");
-    EXPECT_EQ(MainLogManager::assertionText("x > 0", "", "Vector3.cpp", 42), "Assertion failed: x > 0\nVector3.cpp(42)");
+    EXPECT_EQ(MainLogManager::assertionText("x > 0", "", "Vector3.cpp", 42),
+              "Assertion failed: x > 0\nVector3.cpp(42)");
     EXPECT_EQ(MainLogManager::failureText("ptr", "no memory", "System.cpp", 7),
               "V3D Error: ptr\n\nMessage: no memory\n\nSystem.cpp(7)");
     EXPECT_EQ(MainLogManager::failureText("ptr", nullptr, "System.cpp", 7), "V3D Error: ptr\nSystem.cpp(7)");

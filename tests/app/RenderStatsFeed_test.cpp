@@ -23,9 +23,7 @@ namespace {
 
 using VNT::Stats::Item;
 
-Item* child(VNT::Instance* parent, const char* name) {
-    return dynamic_cast<Item*>(parent->findFirstChildByName(name));
-}
+Item* child(VNT::Instance* parent, const char* name) { return dynamic_cast<Item*>(parent->findFirstChildByName(name)); }
 
 // A data model with two parts, drawn by an OpenGL view made without a
 // device (the view's proxies and counters need none).

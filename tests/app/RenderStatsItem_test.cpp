@@ -17,9 +17,7 @@ namespace {
 
 using VNT::Stats::Item;
 
-Item* child(VNT::Instance* parent, const char* name) {
-    return dynamic_cast<Item*>(parent->findFirstChildByName(name));
-}
+Item* child(VNT::Instance* parent, const char* name) { return dynamic_cast<Item*>(parent->findFirstChildByName(name)); }
 
 std::vector<std::string> childNames(const VNT::Instance* parent) {
     std::vector<std::string> names;
@@ -131,10 +129,8 @@ TEST(RenderStatsItem, UpdateRewritesAggregationMemoryAndStateChanges) {
         double value;
         const char* text;
     } rows[] = {
-        {child(memory, "Tex"), 999, "999B"},
-        {child(memory, "VAR"), 1500000, "1MB"},
-        {child(memory, "Video"), 8e9, "8GB"},
-        {child(changes, "Major"), 12, "12/30"},
+        {child(memory, "Tex"), 999, "999B"},  {child(memory, "VAR"), 1500000, "1MB"},
+        {child(memory, "Video"), 8e9, "8GB"}, {child(changes, "Major"), 12, "12/30"},
         {child(changes, "Minor"), 4, "4/5"},
     };
     for (const auto& row : rows) {

@@ -83,9 +83,7 @@ public:
         for (int i = 0; i < n; ++i)
             dataModel->step(dt);
     }
-    std::string stateName() const {
-        return humanoid->getState() ? humanoid->getState()->getName() : "none";
-    }
+    std::string stateName() const { return humanoid->getState() ? humanoid->getState()->getName() : "none"; }
     // Steps until the state has the name, at most `limit` steps.
     bool stepUntil(const char* name, int limit) {
         for (int i = 0; i < limit; ++i) {

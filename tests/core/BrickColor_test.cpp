@@ -192,8 +192,7 @@ TEST(BrickColor, EveryListedColourHasItsNameAndBytes) {
         EXPECT_EQ(c.number(), l.number);
         EXPECT_EQ(c.name(), l.name) << l.number;
         EXPECT_EQ(c.color3uint8(), Color3uint8(l.red, l.green, l.blue)) << l.number;
-        EXPECT_EQ(c.color3(), Color3(l.red / 255.0f, l.green / 255.0f, l.blue / 255.0f))
-            << l.number;
+        EXPECT_EQ(c.color3(), Color3(l.red / 255.0f, l.green / 255.0f, l.blue / 255.0f)) << l.number;
         EXPECT_EQ(BrickColor::parse(l.name).number(), l.number) << l.name;
     }
 }
@@ -218,17 +217,14 @@ TEST(BrickColor, NumbersOutsideTheTableBecomeMediumStoneGrey) {
 }
 
 TEST(BrickColor, ParseNeedsTheExactName) {
-    struct Case { const char* text; int expected; };
+    struct Case {
+        const char* text;
+        int expected;
+    };
     const Case cases[] = {
-        {"Bright red", 21},
-        {"bright red", 194},
-        {"BRIGHT RED", 194},
-        {"Bright red ", 194},
-        {" Bright red", 194},
-        {"", 194},
-        {"21", 194},
-        {"Transparent", 40},
-        {"Tr. Medi. reddish violet", 113},
+        {"Bright red", 21},    {"bright red", 194},  {"BRIGHT RED", 194},
+        {"Bright red ", 194},  {" Bright red", 194}, {"", 194},
+        {"21", 194},           {"Transparent", 40},  {"Tr. Medi. reddish violet", 113},
         {"Light purple", 222},  // same bytes as 113, its own name
         {"Medium lilac", 268},
     };
@@ -251,14 +247,14 @@ int nearestByBytes(int r, int g, int b) {
 }
 
 TEST(BrickColor, ClosestToBytes) {
-    struct Case { Color3uint8 c; int expected; };
+    struct Case {
+        Color3uint8 c;
+        int expected;
+    };
     const Case cases[] = {
-        {{196, 40, 27}, 21},
-        {{0, 0, 0}, 149},        // "Black metallic" at 101 beats "Black" at 121
-        {{228, 173, 200}, 113},  // shared with 222: the lower number wins
-        {{27, 42, 52}, 26},
-        {{255, 255, 255}, 1},
-        {{52, 43, 117}, 268},
+        {{196, 40, 27}, 21},    {{0, 0, 0}, 149},  // "Black metallic" at 101 beats "Black" at 121
+        {{228, 173, 200}, 113},                    // shared with 222: the lower number wins
+        {{27, 42, 52}, 26},     {{255, 255, 255}, 1}, {{52, 43, 117}, 268},
     };
     for (const Case& c : cases)
         EXPECT_EQ(BrickColor::closest(c.c).number(), c.expected)
@@ -267,14 +263,16 @@ TEST(BrickColor, ClosestToBytes) {
     for (int r = 0; r < 256; r += 15)
         for (int g = 0; g < 256; g += 15)
             for (int b = 0; b < 256; b += 15)
-                ASSERT_EQ(BrickColor::closest(Color3uint8(r, g, b)).number(),
-                          nearestByBytes(r, g, b))
+                ASSERT_EQ(BrickColor::closest(Color3uint8(r, g, b)).number(), nearestByBytes(r, g, b))
                     << r << ", " << g << ", " << b;
 }
 
 TEST(BrickColor, ClosestToFloatColour) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    struct Case { Color3 c; int expected; };
+    struct Case {
+        Color3 c;
+        int expected;
+    };
     const Case cases[] = {
         {Color3(196 / 255.0f, 40 / 255.0f, 27 / 255.0f), 21},
         {Color3(0, 0, 0), 149},
@@ -290,10 +288,8 @@ TEST(BrickColor, ClosestToFloatColour) {
     // Every colour finds itself, or the first colour with the same bytes.
     for (const Listed& l : listedColours) {
         const int expected = l.number == 222 ? 113 : l.number;
-        EXPECT_EQ(BrickColor::closest(BrickColor(l.number).color3()).number(), expected)
-            << l.number;
-        EXPECT_EQ(BrickColor::closest(BrickColor(l.number).color3uint8()).number(), expected)
-            << l.number;
+        EXPECT_EQ(BrickColor::closest(BrickColor(l.number).color3()).number(), expected) << l.number;
+        EXPECT_EQ(BrickColor::closest(BrickColor(l.number).color3uint8()).number(), expected) << l.number;
     }
 }
 
@@ -314,14 +310,14 @@ float floatDistance(const Color3& a, const Color3& b) {
 }
 
 TEST(BrickColor, PaletteIndexIsTheFirstNearestPaletteColour) {
-    struct Case { int number, position; };
+    struct Case {
+        int number, position;
+    };
     const Case cases[] = {
-        {2, 2},     // "Grey" is nearest "Medium stone grey"
-        {194, 2},
-        {26, 4},
-        {149, 4},   // "Black metallic" to "Black"
-        {268, 24},  // "Medium lilac" to "Bright violet"
-        {40, 0},    // "Transparent" to "White"
+        {2, 2},                        // "Grey" is nearest "Medium stone grey"
+        {194, 2},  {26, 4}, {149, 4},  // "Black metallic" to "Black"
+        {268, 24},                     // "Medium lilac" to "Bright violet"
+        {40, 0},                       // "Transparent" to "White"
     };
     for (const Case& c : cases)
         EXPECT_EQ(BrickColor(c.number).paletteIndex(), c.position) << c.number;

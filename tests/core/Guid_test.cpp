@@ -28,7 +28,11 @@ TEST(Guid, ScopeTextsDifferPerCall) {
 TEST(Guid, OrderIsScopeTextThenSerial) {
     const Name* s1 = &Name::declare("VNT1111");
     const Name* s2 = &Name::declare("VNT2222");
-    struct Case { Guid x; Guid y; int expected; };
+    struct Case {
+        Guid x;
+        Guid y;
+        int expected;
+    };
     const Case cases[] = {
         {Guid(s1, 5), Guid(s1, 9), -1},
         {Guid(s1, 9), Guid(s1, 5), 1},
@@ -56,7 +60,10 @@ TEST(Guid, PairsCompareWithoutRegardToOrderWithinAPair) {
 
 TEST(Guid, TextFormTakesADigitCount) {
     const Name* s = &Name::declare("VNT0123456789ABCDEF0123456789ABCDEF");
-    struct Case { int digits; const char* expected; };
+    struct Case {
+        int digits;
+        const char* expected;
+    };
     const Case cases[] = {
         {0, "42"}, {-3, "42"}, {4, "0123_42"}, {1, "0_42"}, {40, "0123456789ABCDEF0123456789ABCDEF_42"},
     };

@@ -72,8 +72,8 @@ public:
                         nameOf(e.parent.get()) + ")");
     }
     void onEvent(Instance* s, const VNT::AncestorChanged& e) override {
-        trace.push_back(s->getName() + " AncestorChanged(" + nameOf(e.instance) + ", " + nameOf(e.oldParent) +
-                        " -> " + nameOf(e.newParent) + ")");
+        trace.push_back(s->getName() + " AncestorChanged(" + nameOf(e.instance) + ", " + nameOf(e.oldParent) + " -> " +
+                        nameOf(e.newParent) + ")");
     }
     void onEvent(Instance* s, const VNT::PropertyChanged& e) override {
         EXPECT_EQ(e.object, s);
@@ -94,8 +94,8 @@ typedef std::vector<std::string> Trace;
 struct Tree {
     // Declared first: it outlives the nodes, which still notify it when they go.
     TraceListener listener;
-    std::shared_ptr<TraceNode> R = node("R"), A = node("A", R.get()), B = node("B", R.get()),
-                               A1 = node("A1", A.get()), X = node("X", A1.get()), Y = node("Y", X.get());
+    std::shared_ptr<TraceNode> R = node("R"), A = node("A", R.get()), B = node("B", R.get()), A1 = node("A1", A.get()),
+                               X = node("X", A1.get()), Y = node("Y", X.get());
     Tree() {
         for (Instance* i : {R.get(), A.get(), B.get(), A1.get(), X.get(), Y.get()})
             listener.attach(i);
@@ -156,8 +156,8 @@ TEST(Instance, ReparentingInterleavesNativeListenersAndReflectedSignals) {
     for (const std::string& line : trace)
         if (line.find("Child") != std::string::npos && line.find(".on") == std::string::npos)
             heard.push_back(line);
-    EXPECT_EQ(heard, (Trace{"A1 signal ChildRemoved(X)", "A1 ChildRemoved(X)", "B ChildAdded(X)",
-                            "B signal ChildAdded(X)"}));
+    EXPECT_EQ(heard,
+              (Trace{"A1 signal ChildRemoved(X)", "A1 ChildRemoved(X)", "B ChildAdded(X)", "B signal ChildAdded(X)"}));
     for (auto& connection : connections)
         connection.disconnect();
 }
@@ -195,25 +195,22 @@ TEST(Instance, MovesWithinOneLineOfAncestors) {
              t.X->setParent(Z.get());
          },
          {"A1.onChildRemoving(X)", "A1 ChildRemoved(X)", "A1.onChildRemoved(X)", "Z.onChildAdded(X)",
-          "Z DescendantAdded(X in Z)", "Z DescendantAdded(Y in X)", "Z ChildAdded(X)",
-          "Y AncestorChanged(X, A1 -> Z)", "X AncestorChanged(X, A1 -> Z)", "X PropertyChanged",
-          "Z.onDescendantChanged(X)", "A1.onDescendantChanged(X)", "A.onDescendantChanged(X)",
-          "R.onDescendantChanged(X)"}},
+          "Z DescendantAdded(X in Z)", "Z DescendantAdded(Y in X)", "Z ChildAdded(X)", "Y AncestorChanged(X, A1 -> Z)",
+          "X AncestorChanged(X, A1 -> Z)", "X PropertyChanged", "Z.onDescendantChanged(X)", "A1.onDescendantChanged(X)",
+          "A.onDescendantChanged(X)", "R.onDescendantChanged(X)"}},
         {"up from A1 to A: A1 loses the subtree, nobody gains",
          [](Tree& t) { t.X->setParent(t.A.get()); },
          {"A1 DescendantRemoving(X in A1)", "A1 DescendantRemoving(Y in X)", "A1.onChildRemoving(X)",
-          "A1 ChildRemoved(X)", "A1.onChildRemoved(X)", "A1.onLastChildRemoved", "A.onChildAdded(X)",
-          "A ChildAdded(X)", "Y AncestorChanged(X, A1 -> A)", "X AncestorChanged(X, A1 -> A)",
-          "X PropertyChanged", "A.onDescendantChanged(X)", "R.onDescendantChanged(X)"}},
+          "A1 ChildRemoved(X)", "A1.onChildRemoved(X)", "A1.onLastChildRemoved", "A.onChildAdded(X)", "A ChildAdded(X)",
+          "Y AncestorChanged(X, A1 -> A)", "X AncestorChanged(X, A1 -> A)", "X PropertyChanged",
+          "A.onDescendantChanged(X)", "R.onDescendantChanged(X)"}},
         {"detached: every ancestor loses the subtree before the list changes",
          [](Tree& t) { t.X->setParent(nullptr); },
          {"A1 DescendantRemoving(X in A1)", "A DescendantRemoving(X in A1)", "R DescendantRemoving(X in A1)",
           "A1 DescendantRemoving(Y in X)", "A DescendantRemoving(Y in X)", "R DescendantRemoving(Y in X)",
           "A1.onChildRemoving(X)", "A1 ChildRemoved(X)", "A1.onChildRemoved(X)", "A1.onLastChildRemoved",
           "Y AncestorChanged(X, A1 -> null)", "X AncestorChanged(X, A1 -> null)", "X PropertyChanged"}},
-        {"to the current parent: nothing at all",
-         [](Tree& t) { t.X->setParent(t.A1.get()); },
-         {}},
+        {"to the current parent: nothing at all", [](Tree& t) { t.X->setParent(t.A1.get()); }, {}},
     };
     for (const Case& c : cases) {
         Tree t;
@@ -305,10 +302,14 @@ TEST(Instance, AncestryChangedReachesTheDeepestFirst) {
         i->addListener(static_cast<VNT::Listener<Instance, VNT::AncestorChanged>*>(&listener));
     trace.clear();
     a->setParent(nullptr);
-    const Trace expected = {"root.onChildRemoving(a)",        "root.onChildRemoved(a)",
-                            "root.onLastChildRemoved",        "d AncestorChanged(a, root -> null)",
-                            "c1 AncestorChanged(a, root -> null)", "c2 AncestorChanged(a, root -> null)",
-                            "b AncestorChanged(a, root -> null)",  "a AncestorChanged(a, root -> null)"};
+    const Trace expected = {"root.onChildRemoving(a)",
+                            "root.onChildRemoved(a)",
+                            "root.onLastChildRemoved",
+                            "d AncestorChanged(a, root -> null)",
+                            "c1 AncestorChanged(a, root -> null)",
+                            "c2 AncestorChanged(a, root -> null)",
+                            "b AncestorChanged(a, root -> null)",
+                            "a AncestorChanged(a, root -> null)"};
     EXPECT_EQ(trace, expected);
     trace.clear();
 }
@@ -326,11 +327,11 @@ TEST(Instance, RemoveDetachesThenEmptiesTheRemovedInstance) {
     const Trace expected = {"root.onChildRemoving(P)", "root.onChildRemoved(P)", "root.onLastChildRemoved",
                             "P AncestorChanged(P, root -> null)", "P PropertyChanged",
                             // then each former child leaves P in turn
-                            "P DescendantRemoving(c1 in P)", "P DescendantRemoving(g in c1)",
-                            "P.onChildRemoving(c1)", "P ChildRemoved(c1)", "P.onChildRemoved(c1)",
-                            "c1.onChildRemoving(g)", "c1.onChildRemoved(g)", "c1.onLastChildRemoved",
-                            "P DescendantRemoving(c2 in P)", "P.onChildRemoving(c2)", "P ChildRemoved(c2)",
-                            "P.onChildRemoved(c2)", "P.onLastChildRemoved"};
+                            "P DescendantRemoving(c1 in P)", "P DescendantRemoving(g in c1)", "P.onChildRemoving(c1)",
+                            "P ChildRemoved(c1)", "P.onChildRemoved(c1)", "c1.onChildRemoving(g)",
+                            "c1.onChildRemoved(g)", "c1.onLastChildRemoved", "P DescendantRemoving(c2 in P)",
+                            "P.onChildRemoving(c2)", "P ChildRemoved(c2)", "P.onChildRemoved(c2)",
+                            "P.onLastChildRemoved"};
     EXPECT_EQ(trace, expected);
     for (Instance* i : {p.get(), c1.get(), c2.get(), g.get()}) {
         EXPECT_EQ(i->getParent(), nullptr) << i->getName();
@@ -380,11 +381,9 @@ TEST(Instance, ReleasingAParentLeavesHeldChildrenAsRoots) {
     EXPECT_EQ(grandchild->getParent(), held.get());
     // Children leave from the last; the dying parent's own hooks for the
     // removal of its last child are not called.
-    const Trace expected = {"parent.onChildRemoving(dropped)",
-                            "parent.onChildRemoving(held)",
+    const Trace expected = {"parent.onChildRemoving(dropped)", "parent.onChildRemoving(held)",
                             "grandchild AncestorChanged(held, parent -> null)",
-                            "held AncestorChanged(held, parent -> null)",
-                            "held PropertyChanged"};
+                            "held AncestorChanged(held, parent -> null)", "held PropertyChanged"};
     EXPECT_EQ(trace, expected);
     trace.clear();
 }
@@ -398,9 +397,12 @@ TEST(Instance, NamesAndQueries) {
     auto other = node("part", ws.get());
     auto direct = node("Target", ws.get());
 
-    struct NameCase { Instance* i; const char* full; };
-    for (const NameCase& c : {NameCase{root.get(), ""}, NameCase{ws.get(), "Workspace"},
-                              NameCase{part.get(), "Workspace.Model.Part"}})
+    struct NameCase {
+        Instance* i;
+        const char* full;
+    };
+    for (const NameCase& c :
+         {NameCase{root.get(), ""}, NameCase{ws.get(), "Workspace"}, NameCase{part.get(), "Workspace.Model.Part"}})
         EXPECT_EQ(c.i->getFullName(), c.full);
 
     EXPECT_EQ(ws->findFirstChildByName("part"), other.get());
@@ -414,10 +416,14 @@ TEST(Instance, NamesAndQueries) {
     EXPECT_EQ(part->findFirstChild("anything", true), nullptr);
     EXPECT_EQ(ws->findFirstChildOfType<TraceNode>(), model.get());
 
-    struct RelationCase { Instance* a; Instance* b; bool ancestor, selfOrAncestor, descendant; };
+    struct RelationCase {
+        Instance* a;
+        Instance* b;
+        bool ancestor, selfOrAncestor, descendant;
+    };
     const RelationCase relations[] = {
-        {root.get(), part.get(), true, true, false}, {part.get(), root.get(), false, false, true},
-        {part.get(), part.get(), false, true, false}, {ws.get(), nullptr, false, false, true},
+        {root.get(), part.get(), true, true, false},    {part.get(), root.get(), false, false, true},
+        {part.get(), part.get(), false, true, false},   {ws.get(), nullptr, false, false, true},
         {other.get(), part.get(), false, false, false},
     };
     for (const RelationCase& c : relations) {
@@ -460,15 +466,18 @@ TEST(Instance, PermissionTestsAskBothSides) {
     auto picky2 = VNT::Creatable<Instance>::createInstance<Picky>();
     auto plain = node("plain");
     auto child = node("child", plain.get());
-    struct Case { Instance* parent; Instance* child; bool can; };
+    struct Case {
+        Instance* parent;
+        Instance* child;
+        bool can;
+    };
     const Case cases[] = {
-        {picky.get(), plain.get(), true},    // the parent welcomes it
-        {plain.get(), picky.get(), false},   // neither side agrees
-        {picky2.get(), picky.get(), true},   // the child welcomes the parent
-        {plain.get(), child.get(), false},   // already its child
-        {child.get(), plain.get(), false},   // its own ancestor
-        {plain.get(), plain.get(), false},
-        {plain.get(), nullptr, false},
+        {picky.get(), plain.get(), true},   // the parent welcomes it
+        {plain.get(), picky.get(), false},  // neither side agrees
+        {picky2.get(), picky.get(), true},  // the child welcomes the parent
+        {plain.get(), child.get(), false},  // already its child
+        {child.get(), plain.get(), false},  // its own ancestor
+        {plain.get(), plain.get(), false}, {plain.get(), nullptr, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.parent->canAddChild(c.child), c.can) << nameOf(c.parent) << " <- " << nameOf(c.child);
@@ -536,8 +545,12 @@ TEST(Instance, GuidsAreRegisteredOnRequestAndLeaveWithTheInstance) {
 }
 
 TEST(Instance, AssociationsAreMadeOnFirstAccessPerType) {
-    struct Stamp { double time = 0; };
-    struct Threads { std::vector<int> ids; };
+    struct Stamp {
+        double time = 0;
+    };
+    struct Threads {
+        std::vector<int> ids;
+    };
     auto a = node("a");
     auto b = node("b");
     EXPECT_EQ(a->findAssociation<Stamp>(), nullptr);

@@ -29,12 +29,8 @@ TEST(Log, FirstEntryAndLastLines) {
     ASSERT_EQ(lines.size(), 6u);
     const std::string date = "\\d{2}\\.\\d{2}\\.\\d{4} ", time = "\\d{2}:\\d{2}:\\d{2}\\.\\d{3} ";
     const std::string patterns[] = {
-        date + time + "Log \"main\"",
-        time + "          started",
-        time + " Warning: slow",
-        time + " Error:   broken",
-        time + "no level field",
-        date + time + "End Log",
+        date + time + "Log \"main\"", time + "          started", time + " Warning: slow",
+        time + " Error:   broken",    time + "no level field",    date + time + "End Log",
     };
     for (int i = 0; i < 6; ++i)
         EXPECT_TRUE(std::regex_match(lines[i], std::regex(patterns[i]))) << lines[i];

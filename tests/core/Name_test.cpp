@@ -45,12 +45,19 @@ TEST(Name, AFixedIndexIsKeptUntilReplacedByAnother) {
 }
 
 TEST(Name, WellKnownNamesCarryTheirIndices) {
-    struct Case { const char* text; int index; };
-    const Case cases[] = {{"null", 1},      {"nil", 2},         {"xsi:nil", 3},   {"referent", 7},
-                          {"vantor", 9},    {"token", 13},      {"Refs", 21},     {"X", 23},
-                          {"R22", 34},      {"B", 37},          {"Properties", 40}, {"hash", 45},
-                          {"mimeType", 48}, {"xsi:noNamespaceSchemaLocation", 49},
-                          {"Part", 1000},   {"Position", 1002}, {"Model", 2000},  {"Parent", 3001}};
+    struct Case {
+        const char* text;
+        int index;
+    };
+    const Case cases[] = {{"null", 1},        {"nil", 2},
+                          {"xsi:nil", 3},     {"referent", 7},
+                          {"vantor", 9},      {"token", 13},
+                          {"Refs", 21},       {"X", 23},
+                          {"R22", 34},        {"B", 37},
+                          {"Properties", 40}, {"hash", 45},
+                          {"mimeType", 48},   {"xsi:noNamespaceSchemaLocation", 49},
+                          {"Part", 1000},     {"Position", 1002},
+                          {"Model", 2000},    {"Parent", 3001}};
     for (const Case& c : cases) {
         const Name& name = Name::lookup(c.text);
         EXPECT_FALSE(name.isNull()) << c.text;
@@ -63,7 +70,11 @@ TEST(Name, CompareTreatsMissingNamesAsEmpty) {
     const Name* a = &Name::declare("A");
     const Name* b = &Name::declare("B");
     const Name* lowerA = &Name::declare("a");
-    struct Case { const Name* x; const Name* y; int expected; };
+    struct Case {
+        const Name* x;
+        const Name* y;
+        int expected;
+    };
     const Case cases[] = {
         {null, a, -1}, {a, nullptr, 1}, {nullptr, null, 0}, {a, a, 0}, {b, lowerA, -1}, {lowerA, b, 1}, {a, b, -1},
     };

@@ -81,11 +81,8 @@ TEST(ObjectValue, CyclesAreReleasedWhenTheValuesLeaveTheTree) {
                 second->setParent(nullptr);
                 model->setParent(nullptr);
                 break;
-            case RemoveAncestor:
-                model->setParent(nullptr);
-                break;
-            case ProviderGoes:
-                break;
+            case RemoveAncestor: model->setParent(nullptr); break;
+            case ProviderGoes: break;
             }
         }
         if (c.exit == ProviderGoes)

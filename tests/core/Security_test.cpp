@@ -11,12 +11,15 @@ using VNT::Security::Impersonator;
 
 TEST(Security, ThePermissionTable) {
     // Levels 0 to 4 for each identity.
-    struct Case { int identity; bool allows[5]; };
+    struct Case {
+        int identity;
+        bool allows[5];
+    };
     const Case cases[] = {
-        {0, {true, false, false, false, false}},  {1, {true, true, false, false, false}},
-        {2, {true, false, false, false, false}},  {3, {true, true, false, false, false}},
+        {0, {true, false, false, false, false}},   {1, {true, true, false, false, false}},
+        {2, {true, false, false, false, false}},   {3, {true, true, false, false, false}},
         {4, {true, true, true, true, true}},       {5, {true, true, true, true, true}},
-        {6, {true, false, false, true, false}},   {7, {false, false, false, false, false}},
+        {6, {true, false, false, true, false}},    {7, {false, false, false, false, false}},
         {-1, {false, false, false, false, false}},
     };
     for (const Case& c : cases)

@@ -84,8 +84,7 @@ TEST(StandardOut, CallPrintingExceptions) {
     Connected connected{&a};
     const auto fails = [] { throw std::runtime_error("request failed"); };
     StandardOut::singleton()->callPrintingExceptions(fails, MessageType::Error, false);
-    EXPECT_THROW(StandardOut::singleton()->callPrintingExceptions(fails, MessageType::Error, true),
-                 std::runtime_error);
+    EXPECT_THROW(StandardOut::singleton()->callPrintingExceptions(fails, MessageType::Error, true), std::runtime_error);
     bool ran = false;
     StandardOut::singleton()->callPrintingExceptions([&] { ran = true; }, MessageType::Error, true);
     EXPECT_TRUE(ran);

@@ -50,8 +50,12 @@ TEST(EngineMembers, SavedAppearanceAndSpawnPropertiesComeBack) {
         {make<SpawnLocation>("Spawn"), {{"Duration", "30"}, {"Neutral", "false"}, {"AllowTeamChangeOnTouch", "true"}}},
         {make<Skin>("Skin"), {{"SkinColor", "Bright red"}}},
         {make<BodyColors>("Colors"),
-         {{"HeadColor", "Bright red"}, {"LeftArmColor", "Bright blue"}, {"RightArmColor", "Bright yellow"}, {"TorsoColor", "Black"},
-          {"LeftLegColor", "Dark green"}, {"RightLegColor", "White"}}},
+         {{"HeadColor", "Bright red"},
+          {"LeftArmColor", "Bright blue"},
+          {"RightArmColor", "Bright yellow"},
+          {"TorsoColor", "Black"},
+          {"LeftLegColor", "Dark green"},
+          {"RightLegColor", "White"}}},
         {make<ShirtGraphic>("Graphic"), {{"Graphic", "vntasset://shirt.png"}}},
     };
     for (const Row& row : rows) {

@@ -67,9 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         try {
             for (int step = 0; step < 64; ++step) {
                 switch ((plan >> (step % 3 * 3)) & 7) {
-                case 0:
-                    ar.ReadCount();
-                    break;
+                case 0: ar.ReadCount(); break;
                 case 1: {
                     CString text;
                     ar >> text;
@@ -82,9 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     break;
                 }
                 case 3:
-                case 4:
-                    ar.ReadObject(nullptr);
-                    break;
+                case 4: ar.ReadObject(nullptr); break;
                 case 5: {
                     CStringArray strings;
                     strings.Serialize(ar);

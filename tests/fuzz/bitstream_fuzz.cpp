@@ -29,21 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             in.ReadBitUnchecked(b);
             break;
         }
-        case 2:
-            in.ExtractBits(buffer, arg % (8 * sizeof buffer) + 1, true);
-            break;
-        case 3:
-            in.ExtractBits(buffer, arg % (8 * sizeof buffer) + 1, false);
-            break;
-        case 4:
-            in.ReadByteAligned(buffer, arg % sizeof buffer);
-            break;
-        case 5:
-            in.ReadBytes(buffer, arg % sizeof buffer);
-            break;
-        case 6:
-            in.ReadPacked(buffer, 8 * (arg % 8 + 1), (arg & 0x80) != 0);
-            break;
+        case 2: in.ExtractBits(buffer, arg % (8 * sizeof buffer) + 1, true); break;
+        case 3: in.ExtractBits(buffer, arg % (8 * sizeof buffer) + 1, false); break;
+        case 4: in.ReadByteAligned(buffer, arg % sizeof buffer); break;
+        case 5: in.ReadBytes(buffer, arg % sizeof buffer); break;
+        case 6: in.ReadPacked(buffer, 8 * (arg % 8 + 1), (arg & 0x80) != 0); break;
         case 7: {
             std::uint8_t v;
             in.Read(v);
@@ -77,15 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             in.Read(d);
             break;
         }
-        case 12:
-            in.SkipBits(arg % 40);
-            break;
-        case 13:
-            in.AlignReadToByteBoundary();
-            break;
-        case 14:
-            in.SetReadOffset(std::int32_t(arg) * 8 % std::int32_t(size * 8 + 1));
-            break;
+        case 12: in.SkipBits(arg % 40); break;
+        case 13: in.AlignReadToByteBoundary(); break;
+        case 14: in.SetReadOffset(std::int32_t(arg) * 8 % std::int32_t(size * 8 + 1)); break;
         default: {
             std::int8_t v;
             in.ReadPacked(v, (arg & 1) != 0);

@@ -26,16 +26,15 @@ struct Method {
     const char* signature;
 };
 
-const Method kMethods[] = {{"ListWindows", "()"},     {"Snapshot", "(t)"}, {"Input", "(s)"},
-                           {"Post", "(tutx)"},        {"Send", "(tutx)"},  {"WaitIdle", "(i)"},
-                           {"MessageLog", "(b)"},     {"Nothing", "(s)"},  {"Describe", "(s)"}};
+const Method kMethods[] = {{"ListWindows", "()"}, {"Snapshot", "(t)"}, {"Input", "(s)"},
+                           {"Post", "(tutx)"},    {"Send", "(tutx)"},  {"WaitIdle", "(i)"},
+                           {"MessageLog", "(b)"}, {"Nothing", "(s)"},  {"Describe", "(s)"}};
 
 win::HWND frame = nullptr;
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
     win::installBackend("headless");
     win::WNDCLASSEX wc;
     wc.lpfnWndProc = win::DefWindowProc;
@@ -43,8 +42,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     win::RegisterClassEx(&wc);
     frame = win::CreateWindowEx(0, "FuzzFrame", "Fuzz", win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE, 0, 0, 200, 100,
                                 nullptr, nullptr, nullptr, nullptr);
-    win::CreateWindowEx(0, "FuzzFrame", "Child", win::WS_CHILD | win::WS_VISIBLE, 5, 5, 50, 20, frame, nullptr,
-                        nullptr, nullptr);
+    win::CreateWindowEx(0, "FuzzFrame", "Child", win::WS_CHILD | win::WS_VISIBLE, 5, 5, 50, 20, frame, nullptr, nullptr,
+                        nullptr);
     // Describe answers one topic with its text as the line.
     diag::setDescribeProvider([](const std::string& topic, std::vector<std::string>* lines, std::string*) {
         if (topic != "bars")
@@ -55,8 +54,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0)
         return 0;
     const Method& m = kMethods[data[0] % std::size(kMethods)];

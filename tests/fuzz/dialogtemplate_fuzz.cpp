@@ -17,8 +17,7 @@ using namespace win;
 
 namespace {
 
-uitest::Screen& screen()
-{
+uitest::Screen& screen() {
     static uitest::Screen* shared = [] {
         auto* made = new uitest::Screen;
         RegisterControlClasses();
@@ -27,10 +26,9 @@ uitest::Screen& screen()
     return *shared;
 }
 
-HWND owner()
-{
-    static HWND made = CreateWindowEx(0, "STATIC", "owner", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, nullptr, nullptr,
-                                      nullptr, nullptr);
+HWND owner() {
+    static HWND made =
+        CreateWindowEx(0, "STATIC", "owner", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, nullptr, nullptr, nullptr, nullptr);
     return made;
 }
 
@@ -38,8 +36,7 @@ INT_PTR quietProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INI
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     screen();
     std::unique_ptr<BYTE[]> exact(new BYTE[size ? size : 1]);
     if (size)

@@ -7,8 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::vector<unsigned char> dib, png;
     if (win::pngToDib(data, size, &dib) && !win::dibToPng(dib, &png))
         std::abort();  // our own bitmap must convert back

@@ -25,8 +25,7 @@
 
 namespace {
 
-uitest::Screen& screen()
-{
+uitest::Screen& screen() {
     static uitest::Screen* shared = [] {
         auto* made = new uitest::Screen;
         VNT::STKRegisterWindowClass(nullptr, "DockFuzzSite", 0);
@@ -38,8 +37,7 @@ uitest::Screen& screen()
 // A site that lays its manager out on every size change.
 class Site : public win::CWnd {
 public:
-    win::BOOL OnWndMsg(win::UINT message, win::WPARAM wParam, win::LPARAM lParam, win::LRESULT* result) override
-    {
+    win::BOOL OnWndMsg(win::UINT message, win::WPARAM wParam, win::LPARAM lParam, win::LRESULT* result) override {
         if (message == win::WM_SIZE) {
             RepositionBars(0, 0xFFFF, win::AFX_IDW_PANE_FIRST);
             *result = 0;
@@ -52,14 +50,12 @@ public:
 struct Frame {
     Site site;
     VNT::CSTKDockingPaneManager manager;
-    Frame()
-    {
+    Frame() {
         site.CreateEx(0, "DockFuzzSite", "dock", win::WS_POPUP | win::WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr);
         manager.InstallDockingPanes(&site);
         manager.CreatePane(1, win::RECT{0, 0, 200, 120}, VNT::stkDockLeft);
     }
-    ~Frame()
-    {
+    ~Frame() {
         manager.DestroyAll();
         site.DestroyWindow();
     }
@@ -67,8 +63,7 @@ struct Frame {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1)
         return 0;
     screen();

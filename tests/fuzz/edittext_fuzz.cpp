@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
-    const std::u32string chars = win::decodeText(reinterpret_cast<const char*>(data), static_cast<std::ptrdiff_t>(size));
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::u32string chars =
+        win::decodeText(reinterpret_cast<const char*>(data), static_cast<std::ptrdiff_t>(size));
     if (chars.size() > size)
         std::abort();  // never more characters than bytes
     for (char32_t c : chars)

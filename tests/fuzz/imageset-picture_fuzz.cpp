@@ -51,15 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const RECT src = image->GetSource(data[3] % 4, 1 + (data[3] >> 2) % 6);
     const RECT margins{margin, margin, margin, margin};
     switch (data[3] >> 5) {
-    case 0:
-        image->DrawImage(cdc, dest, src, margins);
-        break;
-    case 1:
-        image->DrawImageState(cdc, dest, src, margins, RGB(255, 0, 255));
-        break;
-    case 2:
-        image->DrawImageWithFlags(cdc, dest, src, margins, RGB(255, 0, 255), 1);
-        break;
+    case 0: image->DrawImage(cdc, dest, src, margins); break;
+    case 1: image->DrawImageState(cdc, dest, src, margins, RGB(255, 0, 255)); break;
+    case 2: image->DrawImageWithFlags(cdc, dest, src, margins, RGB(255, 0, 255), 1); break;
     default:
         SetLayout(dc, LAYOUT_RTL);
         image->m_bMirrorInRightToLeft = TRUE;

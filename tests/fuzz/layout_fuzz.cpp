@@ -30,8 +30,7 @@ namespace {
 
 void ignoreLine(const char*) {}
 
-uitest::Screen& screen()
-{
+uitest::Screen& screen() {
     static uitest::Screen* shared = [] {
         auto* made = new uitest::Screen;
         VNT::CSTKPaintManager::Instance();
@@ -48,8 +47,7 @@ struct Frame {
     win::CWnd site;
     VNT::CSTKCommandBars bars;
 
-    Frame()
-    {
+    Frame() {
         const char* cls = win::AfxRegisterWndClass(0, nullptr);
         site.CreateEx(0, cls, "site", win::WS_POPUP | win::WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr);
         bars.SetSite(&site);
@@ -68,8 +66,7 @@ struct Frame {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1)
         return 0;
     screen();

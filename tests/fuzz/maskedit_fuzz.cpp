@@ -20,14 +20,12 @@ using namespace VNT;
 
 namespace {
 
-uitest::Screen& screen()
-{
+uitest::Screen& screen() {
     static uitest::Screen* shared = new uitest::Screen;
     return *shared;
 }
 
-CWnd& parent()
-{
+CWnd& parent() {
     static CWnd* made = [] {
         auto* window = new CWnd;
         window->CreateEx(0, AfxRegisterWndClass(0), "owner", WS_POPUP, 0, 0, 200, 40, nullptr, nullptr);
@@ -39,8 +37,7 @@ CWnd& parent()
 // Checks a position without the edit's own (virtual) rules.
 class Checked : public CSTMaskEdit {
 public:
-    bool fits(char ch, int pos)
-    {
+    bool fits(char ch, int pos) {
         char probe = ch;
         return CheckChar(probe, pos) && probe == ch;
     }
@@ -48,8 +45,7 @@ public:
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     screen();
     if (size < 2)
         return 0;

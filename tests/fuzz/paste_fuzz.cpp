@@ -31,8 +31,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Security::Impersonator identity(1);
     try {
-        const Instances made = ClipboardFormat::readPayload(
-            std::string_view(reinterpret_cast<const char*>(data), size));
+        const Instances made =
+            ClipboardFormat::readPayload(std::string_view(reinterpret_cast<const char*>(data), size));
         for (const auto& instance : made)
             if (instance->getParent())
                 __builtin_trap();

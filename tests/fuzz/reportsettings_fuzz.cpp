@@ -57,8 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             report.DoPropExchange(&root);
     }
     VNT::CSTKReportColumns* columns = report.GetColumns();
-    if (columns->GetCount() != 3 || columns->GetSortOrder()->GetCount() > 3 || columns->GetGroupsOrder()->GetCount() > 3 ||
-        report.GetFreezeColumnsCount() < 0 || report.m_nHScrollStep < 1)
+    if (columns->GetCount() != 3 || columns->GetSortOrder()->GetCount() > 3 ||
+        columns->GetGroupsOrder()->GetCount() > 3 || report.GetFreezeColumnsCount() < 0 || report.m_nHScrollStep < 1)
         std::abort();
     long long sum = 0;
     for (int i = 0; i < columns->GetCount(); ++i) {

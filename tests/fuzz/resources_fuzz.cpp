@@ -24,16 +24,14 @@ using namespace win;
 
 namespace {
 
-void require(bool condition)
-{
+void require(bool condition) {
     if (!condition)
         std::abort();
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::unique_ptr<BYTE[]> exact(new BYTE[size ? size : 1]);
     if (size)
         std::memcpy(exact.get(), data, size);

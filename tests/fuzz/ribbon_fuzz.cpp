@@ -11,17 +11,15 @@
 #include <cstdlib>
 #include <string>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     VNT::CSTKRibbonBar bar;
     VNT::CSTKRibbonTab* tab = bar.AddTab(1, "Mine");
     tab->AddGroup(1, "Group")->Add(10, "Command");
     bar.AddToQuickAccess(VNT::CSTKRibbonControl(20, "Save"));
     std::string error;
-    const bool loaded =
-        VNT::STKLoadRibbonText(&bar, std::string(reinterpret_cast<const char*>(data), size), &error);
-    if (!loaded && (bar.GetTabCount() != 1 || bar.GetTab(0)->caption != "Mine" ||
-                    bar.GetQuickAccessControls().size() != 1))
+    const bool loaded = VNT::STKLoadRibbonText(&bar, std::string(reinterpret_cast<const char*>(data), size), &error);
+    if (!loaded &&
+        (bar.GetTabCount() != 1 || bar.GetTab(0)->caption != "Mine" || bar.GetQuickAccessControls().size() != 1))
         std::abort();
     if (bar.GetTabCount() > VNT::kRibbonMaxStoredTabs)
         std::abort();

@@ -9,8 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::size_t max = 1 + size % 512;
     win::RichDocument doc;
     if (!win::readRtf(reinterpret_cast<const char*>(data), size, max, &doc))

@@ -33,8 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             __builtin_trap();
         (void)VNT::gameScript(switches);
         break;
-    default:
-        break;
+    default: break;
     }
     return 0;
 }

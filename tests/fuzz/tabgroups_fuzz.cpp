@@ -22,8 +22,7 @@
 
 namespace {
 
-uitest::Screen& screen()
-{
+uitest::Screen& screen() {
     static uitest::Screen* shared = [] {
         auto* made = new uitest::Screen;
         VNT::registerToolkitCommon();
@@ -35,8 +34,7 @@ uitest::Screen& screen()
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     screen();
     auto document = std::make_shared<VNT::STKXmlDocumentData>();
     if (!document->document.loadText(std::string(reinterpret_cast<const char*>(data), size)))

@@ -11,8 +11,7 @@ namespace testing_gl {
 
 class AssertionRecorder {
 public:
-    AssertionRecorder() : previous_(V3D::assertionHook())
-    {
+    AssertionRecorder() : previous_(V3D::assertionHook()) {
         messages().clear();
         V3D::setAssertionHook(&hook);
     }
@@ -21,15 +20,13 @@ public:
     AssertionRecorder& operator=(const AssertionRecorder&) = delete;
 
     // "source: message" per report.
-    static std::vector<std::string>& messages()
-    {
+    static std::vector<std::string>& messages() {
         static std::vector<std::string> m;
         return m;
     }
 
 private:
-    static bool hook(const char*, const std::string& message, const char* filename, int, bool&, bool)
-    {
+    static bool hook(const char*, const std::string& message, const char* filename, int, bool&, bool) {
         messages().push_back(std::string(filename) + ": " + message);
         return false;
     }

@@ -14,8 +14,7 @@
 
 namespace {
 
-void put32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v)
-{
+void put32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i)
         b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
 }
@@ -23,8 +22,7 @@ void put32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v)
 // A DDS file: header fields at their offsets (from the start of the file),
 // then `dataBytes` bytes of texels.
 std::vector<std::uint8_t> dds(const char* fourCC, int width, int height, int mipMaps, bool mipFlag, bool cube,
-                              std::size_t dataBytes)
-{
+                              std::size_t dataBytes) {
     std::vector<std::uint8_t> b(128 + dataBytes, 0);
     std::memcpy(b.data(), "DDS ", 4);
     put32(b, 4, 124);
@@ -50,8 +48,7 @@ std::vector<std::uint8_t> dds(const char* fourCC, int width, int height, int mip
 }
 
 // Bytes of a DXT chain: faces x levels of 4x4 blocks.
-std::size_t chainBytes(int width, int height, int levels, int faces, std::size_t blockBytes)
-{
+std::size_t chainBytes(int width, int height, int levels, int faces, std::size_t blockBytes) {
     std::size_t total = 0;
     for (int l = 0; l < levels; ++l) {
         total += static_cast<std::size_t>((width + 3) / 4) * static_cast<std::size_t>((height + 3) / 4) * blockBytes;
@@ -61,8 +58,7 @@ std::size_t chainBytes(int width, int height, int levels, int faces, std::size_t
     return total * static_cast<std::size_t>(faces);
 }
 
-TEST(DDSFile, CubeMapWithMipMaps)
-{
+TEST(DDSFile, CubeMapWithMipMaps) {
     const auto file = dds("DXT5", 512, 512, 10, true, true, chainBytes(512, 512, 10, 6, 16));
     V3D::DDSFile d("sky.dds", file.data(), file.size());
     EXPECT_EQ(d.error, "");
@@ -74,8 +70,7 @@ TEST(DDSFile, CubeMapWithMipMaps)
     EXPECT_EQ(d.bytes[0], file[128]);
 }
 
-TEST(DDSFile, FormatsAndMipMapCountFlag)
-{
+TEST(DDSFile, FormatsAndMipMapCountFlag) {
     struct Case {
         const char* fourCC;
         const V3D::TextureFormat* format;
@@ -99,8 +94,7 @@ TEST(DDSFile, FormatsAndMipMapCountFlag)
     EXPECT_EQ(d.format, V3D::TextureFormat::RGB8());
 }
 
-TEST(DDSFile, Refusals)
-{
+TEST(DDSFile, Refusals) {
     auto notDds = dds("DXT1", 4, 4, 1, false, false, 8);
     notDds[3] = 'X';
     auto fourCC = dds("DXT2", 4, 4, 1, false, false, 16);

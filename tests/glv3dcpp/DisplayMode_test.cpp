@@ -8,8 +8,7 @@ namespace {
 
 using V3D::DisplayMode;
 
-TEST(DisplayMode, TriesTheDepthsAtTheRateThenAtAnyRate)
-{
+TEST(DisplayMode, TriesTheDepthsAtTheRateThenAtAnyRate) {
     std::vector<DisplayMode> tried;
     const auto refuse = [&](const DisplayMode& m) {
         tried.push_back(m);

@@ -38,12 +38,9 @@ TEST(Draw, SegmentWidthFollowsTheDistanceOfItsEnds) {
         float w0, w1, scale, width;
     };
     const Case cases[] = {
-        {"both near", 1.0f, 0.6f, 1, 12.0f},
-        {"both far", 0.1f, 0.1f, 1, 1.5f},
-        {"one visible end", 0.5f, -0.2f, 1, 10.0f},
-        {"one close visible end", -0.1f, 2.0f, 1, 30.0f},
-        {"behind the camera", -0.5f, -0.2f, 3, 6.0f},
-        {"at the camera plane", 0.0f, 0.0f, 0.5f, 1.0f},
+        {"both near", 1.0f, 0.6f, 1, 12.0f},          {"both far", 0.1f, 0.1f, 1, 1.5f},
+        {"one visible end", 0.5f, -0.2f, 1, 10.0f},   {"one close visible end", -0.1f, 2.0f, 1, 30.0f},
+        {"behind the camera", -0.5f, -0.2f, 3, 6.0f}, {"at the camera plane", 0.0f, 0.0f, 0.5f, 1.0f},
     };
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(c.width, Draw::lineWidth(c.w0, c.w1, c.scale)) << c.name;
@@ -54,9 +51,9 @@ TEST(Draw, TheConeIsBuiltAcrossTheRay) {
         Vector3 d, U;
     };
     const float s = 0.6f, t = 0.8f;
-    const Case cases[] = {{Vector3(1, 0, 0), Vector3(0, 1, 0)},  {Vector3(-1, 0, 0), Vector3(0, 1, 0)},
-                          {Vector3(0, 1, 0), Vector3(1, 0, 0)},  {Vector3(0, 0, -1), Vector3(1, 0, 0)},
-                          {Vector3(0, s, t), Vector3(1, 0, 0)},  {Vector3(s, 0, t), Vector3(0, 1, 0)}};
+    const Case cases[] = {{Vector3(1, 0, 0), Vector3(0, 1, 0)}, {Vector3(-1, 0, 0), Vector3(0, 1, 0)},
+                          {Vector3(0, 1, 0), Vector3(1, 0, 0)}, {Vector3(0, 0, -1), Vector3(1, 0, 0)},
+                          {Vector3(0, s, t), Vector3(1, 0, 0)}, {Vector3(s, 0, t), Vector3(0, 1, 0)}};
     for (const Case& c : cases) {
         Vector3 U, X, Y;
         Draw::coneAxes(c.d, U, X, Y);

@@ -36,7 +36,8 @@ TEST(FontFile, CellAndTextureSizes) {
     };
     // Cells of 32 texels give a 512 x 256 bitmap; odd widths round up to
     // powers of two, and the cell is W / 16 rounded down.
-    const Case cases[] = {{512, 32, 512, 256}, {16, 1, 16, 8}, {48, 3, 64, 32}, {100, 6, 128, 64}, {65535, 4095, 65536, 32768}};
+    const Case cases[] = {
+        {512, 32, 512, 256}, {16, 1, 16, 8}, {48, 3, 64, 32}, {100, 6, 128, 64}, {65535, 4095, 65536, 32768}};
     for (const Case& c : cases) {
         FontFile f;
         f.bitmapWidth = std::uint16_t(c.width);
@@ -70,10 +71,8 @@ TEST(FontFile, DamagedContentIsRefused) {
         bool accepted;
     };
     const Case cases[] = {
-        {"cells of one texel", 16, 16 * 8, true},
-        {"no cell", 0, 16, false},
-        {"narrower than 16 cells", 15, 16 * 8, false},
-        {"bitmap one byte short", 48, 64 * 32 - 1, false},
+        {"cells of one texel", 16, 16 * 8, true},       {"no cell", 0, 16, false},
+        {"narrower than 16 cells", 15, 16 * 8, false},  {"bitmap one byte short", 48, 64 * 32 - 1, false},
         {"huge bitmap, few bytes", 65535, 4096, false},
     };
     for (const Case& c : cases) {

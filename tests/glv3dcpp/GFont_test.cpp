@@ -51,7 +51,9 @@ TEST(GFont, SpacesDrawNothingButAdvance) {
 TEST(GFont, GlyphQuadsSkipTheCellsEdgesAndCentreOnTheAdvance) {
     const GFont f = font();
     // Byte 160 is a space: "A", space, "A" at twice the texel size.
-    const GFont::Quads quads = f.layout("A\xA0" "A", Vector2(10, 20), 2 * oneToOne, GFont::Proportional);
+    const GFont::Quads quads = f.layout("A\xA0"
+                                        "A",
+                                        Vector2(10, 20), 2 * oneToOne, GFont::Proportional);
     ASSERT_EQ(2, quads.count());
     // "A" is glyph 65: column 1, row 4; the quad shows texels s 16..31 and
     // t 65..78. It is shifted left by (16 - 10) / 2 texels, 6 pixels.
@@ -120,8 +122,8 @@ TEST(GFont, Alignment) {
         {"baseline at the bottom", 16, GFont::AlignLeft, GFont::AlignBaseline, Vector2(100, 34)},
     };
     for (const Case& c : cases) {
-        const Vector2 o = font(c.baseline).alignedOrigin("AM", Vector2(100, 50), oneToOne, c.xAlign, c.yAlign,
-                                                         GFont::Proportional);
+        const Vector2 o =
+            font(c.baseline).alignedOrigin("AM", Vector2(100, 50), oneToOne, c.xAlign, c.yAlign, GFont::Proportional);
         EXPECT_FLOAT_EQ(c.origin.x, o.x) << c.name;
         EXPECT_FLOAT_EQ(c.origin.y, o.y) << c.name;
     }
@@ -189,7 +191,8 @@ void writeFontFile(const std::string& path, int width, std::size_t texels) {
     block.resize(4 + packed);
     for (int i = 0; i < 4; ++i)
         block[std::size_t(i)] = std::uint8_t(content.size() >> (8 * i));
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(block.data()), std::streamsize(block.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(block.data()), std::streamsize(block.size()));
 }
 
 TEST(GFont, MissingAndDamagedFilesGiveNoFont) {

@@ -12,23 +12,20 @@ namespace {
 
 std::vector<std::string> reported;
 
-bool recordHook(const char*, const std::string& message, const char* filename, int, bool&, bool)
-{
+bool recordHook(const char*, const std::string& message, const char* filename, int, bool&, bool) {
     reported.push_back(std::string(filename) + ": " + message);
     return false;
 }
 
 class GLCapsTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         V3D::GLCaps::resetForTesting();
         reported.clear();
         previous = V3D::assertionHook();
         V3D::setAssertionHook(&recordHook);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         V3D::setAssertionHook(previous);
         V3D::GLCaps::resetForTesting();
     }
@@ -36,8 +33,7 @@ protected:
     // Facts of a driver that offers the named entry points (every one when
     // the list is empty and `all` is set).
     static V3D::GLCaps::DriverFacts facts(const std::string& renderer, const std::string& extensions,
-                                          std::set<std::string> offered, bool all = false)
-    {
+                                          std::set<std::string> offered, bool all = false) {
         V3D::GLCaps::DriverFacts f;
         f.vendor = "Mesa";
         f.renderer = renderer;
@@ -56,8 +52,7 @@ protected:
     V3D::AssertionHook previous = nullptr;
 };
 
-TEST_F(GLCapsTest, ExtensionWordsSplitAtAnyRunOfWhiteSpace)
-{
+TEST_F(GLCapsTest, ExtensionWordsSplitAtAnyRunOfWhiteSpace) {
     V3D::GLCaps::initFromFacts(facts("r", "GL_A  GL_B\t\nGL_C ", {}), nullptr);
     EXPECT_TRUE(V3D::GLCaps::supports("GL_A"));
     EXPECT_TRUE(V3D::GLCaps::supports("GL_B"));
@@ -65,8 +60,7 @@ TEST_F(GLCapsTest, ExtensionWordsSplitAtAnyRunOfWhiteSpace)
     EXPECT_FALSE(V3D::GLCaps::supports(""));
 }
 
-TEST_F(GLCapsTest, DriverBugsFromRendererAndExtensions)
-{
+TEST_F(GLCapsTest, DriverBugsFromRendererAndExtensions) {
     struct Case {
         const char* renderer;
         const char* extensions;
@@ -80,8 +74,7 @@ TEST_F(GLCapsTest, DriverBugsFromRendererAndExtensions)
         {"MOBILITY RADEON 9000", "GL_EXT_texture3D", {}, false, false},
         {"Intel 845G", "GL_SGIS_generate_mipmap", {}, true, false},
         {"MOBILITY RADEON 7500", "GL_ARB_vertex_buffer_object", vboFunctions, false, true},
-        {"MOBILITY RADEON 7500", "GL_ARB_vertex_buffer_object", {"glGenBuffersARB", "glBufferDataARB"}, false,
-         false},
+        {"MOBILITY RADEON 7500", "GL_ARB_vertex_buffer_object", {"glGenBuffersARB", "glBufferDataARB"}, false, false},
         {"MOBILITY RADEON 7500", "GL_EXT_texture3D", vboFunctions, false, false},
         {"RADEON 7500", "GL_ARB_vertex_buffer_object", vboFunctions, false, false},
     };
@@ -96,8 +89,7 @@ TEST_F(GLCapsTest, DriverBugsFromRendererAndExtensions)
     EXPECT_TRUE(reported.empty());
 }
 
-TEST_F(GLCapsTest, DriverVersionTexts)
-{
+TEST_F(GLCapsTest, DriverVersionTexts) {
     EXPECT_EQ(V3D::GLCaps::driverVersionFor("Mesa", "1.3 Mesa 6.4.2"), "6.4.2");
     EXPECT_EQ(V3D::GLCaps::driverVersionFor("Brian Paul", "1.3"), "Unknown (bad MESA driver string)");
     EXPECT_EQ(V3D::GLCaps::driverVersionFor("Mesa/X.org", "4.5 (Compatibility Profile) Mesa 22.3.6"), "22.3.6");
@@ -105,8 +97,7 @@ TEST_F(GLCapsTest, DriverVersionTexts)
     EXPECT_EQ(V3D::GLCaps::driverVersionFor("Some Vendor", "2.1"), "Unknown (Unknown vendor)");
 }
 
-TEST_F(GLCapsTest, MultitextureWithoutItsEntryPointsIsCleared)
-{
+TEST_F(GLCapsTest, MultitextureWithoutItsEntryPointsIsCleared) {
     std::string log;
     V3D::GLCaps::initFromFacts(facts("r", "GL_ARB_multitexture GL_NV_fragment_program", {"glActiveTextureARB"}),
                                nullptr);
@@ -123,8 +114,7 @@ TEST_F(GLCapsTest, MultitextureWithoutItsEntryPointsIsCleared)
     EXPECT_EQ(V3D::GLCaps::numTextures(), 8);
 }
 
-TEST_F(GLCapsTest, FlagsAndTwoSidedStencil)
-{
+TEST_F(GLCapsTest, FlagsAndTwoSidedStencil) {
     V3D::GLCaps::initFromFacts(facts("r", "GL_ATI_separate_stencil GL_NV_texture_rectangle GL_ARB_shadow", {}),
                                nullptr);
     EXPECT_TRUE(V3D::GLCaps::supports_two_sided_stencil());
@@ -134,8 +124,7 @@ TEST_F(GLCapsTest, FlagsAndTwoSidedStencil)
     EXPECT_EQ(V3D::GLCaps::computeVendor(), V3D::GLCaps::MESA);
 }
 
-TEST_F(GLCapsTest, MisuseBeforeInitIsReportedAndInitRunsOnce)
-{
+TEST_F(GLCapsTest, MisuseBeforeInitIsReportedAndInitRunsOnce) {
     V3D::GLCaps::vendor();
     V3D::GLCaps::hasBugSlowVBO();
     ASSERT_EQ(reported.size(), 2u);

@@ -11,12 +11,9 @@ using gt::HeadlessWindowTest;
 // Records its calls; after `frames` frames pops itself, or runs `onFrame`.
 struct RecordingBody : V3D::LoopBody {
     RecordingBody(V3D::GWindow& window, std::string name, std::vector<std::string>& calls, int frames)
-        : window(window), name(std::move(name)), calls(calls), frames(frames)
-    {
-    }
+        : window(window), name(std::move(name)), calls(calls), frames(frames) {}
     void beginRun() override { calls.push_back(name + " begin"); }
-    void oneFrame() override
-    {
+    void oneFrame() override {
         calls.push_back(name + " frame");
         if (onFrame)
             onFrame();
@@ -32,8 +29,7 @@ struct RecordingBody : V3D::LoopBody {
     std::function<void()> onFrame;
 };
 
-TEST_F(HeadlessWindowTest, MainLoopRunsTheTopBodyUntilTheStackIsEmpty)
-{
+TEST_F(HeadlessWindowTest, MainLoopRunsTheTopBodyUntilTheStackIsEmpty) {
     open();
     std::vector<std::string> calls;
     RecordingBody outer(*window, "outer", calls, 2);
@@ -57,15 +53,13 @@ struct Counter {
     int runs = 0;
 };
 
-void countToThree(void* data)
-{
+void countToThree(void* data) {
     Counter* c = static_cast<Counter*>(data);
     if (++c->runs == 3)
         c->window->popLoopBody();
 }
 
-TEST_F(HeadlessWindowTest, FunctionBodyGetsItsDataAndEndsTheLoopByPopping)
-{
+TEST_F(HeadlessWindowTest, FunctionBodyGetsItsDataAndEndsTheLoopByPopping) {
     open();
     Counter counter{window.get()};
     window->pushLoopBody(&countToThree, &counter);
@@ -77,8 +71,7 @@ TEST_F(HeadlessWindowTest, FunctionBodyGetsItsDataAndEndsTheLoopByPopping)
     EXPECT_EQ(counter.runs, 3);
 }
 
-TEST_F(HeadlessWindowTest, AWindowThatNeedsItsOwnLoopIsReported)
-{
+TEST_F(HeadlessWindowTest, AWindowThatNeedsItsOwnLoopIsReported) {
     struct LoopWindow : gt::HeadlessWindow {
         using HeadlessWindow::HeadlessWindow;
         bool requiresMainLoop() const override { return true; }

@@ -23,8 +23,7 @@ namespace testing_gl {
 
 class RecordingWindow : public V3D::GWindow {
 public:
-    explicit RecordingWindow(int width = 640, int height = 480)
-    {
+    explicit RecordingWindow(int width = 640, int height = 480) {
         settings.width = width;
         settings.height = height;
     }
@@ -34,8 +33,7 @@ public:
     bool hasFocus() const override { return true; }
     std::string apiVersion() const override { return "test"; }
     std::string apiName() const override { return "test"; }
-    bool setGammaRamp(const std::vector<std::uint16_t>& ramp) override
-    {
+    bool setGammaRamp(const std::vector<std::uint16_t>& ramp) override {
         gammaRamp = ramp;
         return true;
     }
@@ -44,8 +42,7 @@ public:
     int numJoysticks() const override { return 0; }
     std::string joystickName(unsigned int) override { return std::string(); }
     void swapGLBuffers() override { ++swaps; }
-    void notifyResize(int w, int h) override
-    {
+    void notifyResize(int w, int h) override {
         settings.width = w;
         settings.height = h;
     }
@@ -53,23 +50,24 @@ public:
     bool inputCapture() const override { return false; }
     void setMouseVisible(bool) override {}
     bool mouseVisible() const override { return true; }
-    V3D::Rect2D dimensions() const override { return V3D::Rect2D(0.0f, 0.0f, float(settings.width), float(settings.height)); }
-    void setDimensions(const V3D::Rect2D& dims) override { notifyResize(int(dims.x1 - dims.x0), int(dims.y1 - dims.y0)); }
+    V3D::Rect2D dimensions() const override {
+        return V3D::Rect2D(0.0f, 0.0f, float(settings.width), float(settings.height));
+    }
+    void setDimensions(const V3D::Rect2D& dims) override {
+        notifyResize(int(dims.x1 - dims.x0), int(dims.y1 - dims.y0));
+    }
     void setPosition(int, int) override {}
     void setRelativeMousePosition(const V3D::Vector2&) override {}
     void setRelativeMousePosition(double, double) override {}
-    void getRelativeMouseState(double& x, double& y, std::uint8_t& buttons) const override
-    {
+    void getRelativeMouseState(double& x, double& y, std::uint8_t& buttons) const override {
         x = y = 0;
         buttons = 0;
     }
-    void getRelativeMouseState(int& x, int& y, std::uint8_t& buttons) const override
-    {
+    void getRelativeMouseState(int& x, int& y, std::uint8_t& buttons) const override {
         x = y = 0;
         buttons = 0;
     }
-    void getRelativeMouseState(V3D::Vector2& p, std::uint8_t& buttons) const override
-    {
+    void getRelativeMouseState(V3D::Vector2& p, std::uint8_t& buttons) const override {
         p = V3D::Vector2(0, 0);
         buttons = 0;
     }
@@ -84,16 +82,14 @@ private:
 };
 
 // The extensions of a usual driver of the fixed-function path.
-inline const char* usualExtensions()
-{
+inline const char* usualExtensions() {
     return "GL_ARB_multitexture GL_EXT_blend_minmax GL_ARB_vertex_buffer_object GL_EXT_texture_cube_map "
            "GL_ARB_texture_env_combine GL_EXT_stencil_wrap";
 }
 
 // Describes a driver to GLCaps: the named extensions, and the entry points
 // of exactly those extensions (core functions always).
-inline void describeDriver(const std::string& extensions, int textureUnits = 4)
-{
+inline void describeDriver(const std::string& extensions, int textureUnits = 4) {
     V3D::GLCaps::resetForTesting();
     V3D::GLCaps::DriverFacts facts;
     facts.vendor = "Test Vendor";
@@ -124,8 +120,7 @@ inline void describeDriver(const std::string& extensions, int textureUnits = 4)
 struct HeadlessDevice {
     explicit HeadlessDevice(const std::string& extensions = usualExtensions(), int width = 640, int height = 480,
                             int textureUnits = 4)
-        : window(width, height)
-    {
+        : window(width, height) {
         describeDriver(extensions, textureUnits);
         recorder = std::make_unique<V3D::GLRecorder>(V3D::GLRecorder::HEADLESS);
         recorder->setInteger(GL_MAX_TEXTURE_UNITS_ARB, textureUnits);
@@ -135,8 +130,7 @@ struct HeadlessDevice {
         device.init(&window, nullptr);
         recorder->clear();
     }
-    ~HeadlessDevice()
-    {
+    ~HeadlessDevice() {
         recorder.reset();
         V3D::GLCaps::resetForTesting();
     }

@@ -19,45 +19,37 @@ namespace gt {
 class HeadlessWindow : public V3D::Win32Window {
 public:
     explicit HeadlessWindow(const Settings& settings, win::HWND adopt = nullptr)
-        : Win32Window(settings, adopt, WithoutContext{})
-    {
-    }
+        : Win32Window(settings, adopt, WithoutContext{}) {}
 };
 
-inline std::vector<std::string>& reports()
-{
+inline std::vector<std::string>& reports() {
     static std::vector<std::string> r;
     return r;
 }
 
-inline bool recordReport(const char* expression, const std::string& message, const char* source, int, bool&, bool)
-{
+inline bool recordReport(const char* expression, const std::string& message, const char* source, int, bool&, bool) {
     reports().push_back(std::string(source) + ": " + message + " [" + expression + "]");
     return false;
 }
 
 class HeadlessWindowTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         reports().clear();
         previous = V3D::assertionHook();
         V3D::setAssertionHook(&recordReport);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         window.reset();
         V3D::setAssertionHook(previous);
     }
 
     // A framed 200 x 100 window unless the settings say otherwise.
-    HeadlessWindow& open(V3D::GWindow::Settings settings = small())
-    {
+    HeadlessWindow& open(V3D::GWindow::Settings settings = small()) {
         window = std::make_unique<HeadlessWindow>(settings);
         return *window;
     }
-    static V3D::GWindow::Settings small()
-    {
+    static V3D::GWindow::Settings small() {
         V3D::GWindow::Settings s;
         s.width = 200;
         s.height = 100;

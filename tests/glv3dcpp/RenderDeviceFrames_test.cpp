@@ -19,24 +19,19 @@ using testing_gl::HeadlessDevice;
 using V3D::RenderDevice;
 
 double fakeNow = 0;
-double fakeClock()
-{
-    return fakeNow;
-}
+double fakeClock() { return fakeNow; }
 
 // Frames timed by a clock the test moves.
 class FrameTiming : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         fakeNow = 100;
         RenderDevice::setClock(&fakeClock);
     }
     void TearDown() override { RenderDevice::setClock(nullptr); }
 };
 
-TEST(RenderDeviceFrames, PrimitivesCountTheirTriangles)
-{
+TEST(RenderDeviceFrames, PrimitivesCountTheirTriangles) {
     const struct {
         RenderDevice::Primitive primitive;
         int vertices;
@@ -61,8 +56,7 @@ TEST(RenderDeviceFrames, PrimitivesCountTheirTriangles)
     }
 }
 
-TEST_F(FrameTiming, FramesAtTheSameInstantUseATinyStepAndTheSmallestBlend)
-{
+TEST_F(FrameTiming, FramesAtTheSameInstantUseATinyStepAndTheSmallestBlend) {
     HeadlessDevice h;
     for (int frame = 0; frame < 2; ++frame) {
         h.device.beginFrame();
@@ -78,8 +72,7 @@ TEST_F(FrameTiming, FramesAtTheSameInstantUseATinyStepAndTheSmallestBlend)
     EXPECT_DOUBLE_EQ(h.device.getTriangleRate(), 0.07 * 100000 + 0.07 * (100000 - 0.07 * 100000));
 }
 
-TEST_F(FrameTiming, BlendFollowsTheFrameTimeBetweenItsLimits)
-{
+TEST_F(FrameTiming, BlendFollowsTheFrameTimeBetweenItsLimits) {
     const struct {
         double dt;
         double blend;
@@ -97,8 +90,7 @@ TEST_F(FrameTiming, BlendFollowsTheFrameTimeBetweenItsLimits)
     }
 }
 
-TEST(RenderDeviceFrames, AutomaticSwapsHappenAtTheNextFrame)
-{
+TEST(RenderDeviceFrames, AutomaticSwapsHappenAtTheNextFrame) {
     HeadlessDevice h;
     ASSERT_TRUE(h.device.swapBuffersAutomatically());
     h.device.beginFrame();
@@ -119,15 +111,13 @@ TEST(RenderDeviceFrames, AutomaticSwapsHappenAtTheNextFrame)
     EXPECT_EQ(h.device.stateStackDepth(), 0);
 }
 
-TEST(RenderDeviceFrames, ClearTurnsMasksOnForTheClearOnly)
-{
+TEST(RenderDeviceFrames, ClearTurnsMasksOnForTheClearOnly) {
     HeadlessDevice h;
     h.device.setColorWrite(false);
     h.recorder->clear();
     h.device.clear(true, false, false);
-    EXPECT_EQ(h.recorder->names(),
-              (std::vector<std::string>{"glColorMask", "glGetIntegerv", "glClear", "glStencilMask", "glColorMask",
-                                        "glColor4fv", "glNormal3fv"}))
+    EXPECT_EQ(h.recorder->names(), (std::vector<std::string>{"glColorMask", "glGetIntegerv", "glClear", "glStencilMask",
+                                                             "glColorMask", "glColor4fv", "glNormal3fv"}))
         << h.recorder->text();
     EXPECT_EQ(h.recorder->calls()[0].args, (std::vector<double>{1, 1, 1, 0}));
     EXPECT_EQ(h.recorder->calls()[2].args, (std::vector<double>{GL_COLOR_BUFFER_BIT}));
@@ -135,8 +125,7 @@ TEST(RenderDeviceFrames, ClearTurnsMasksOnForTheClearOnly)
     EXPECT_FALSE(h.device.colorWrite());
 }
 
-TEST(RenderDeviceFrames, GammaRampFollowsBrightnessAndIsClamped)
-{
+TEST(RenderDeviceFrames, GammaRampFollowsBrightnessAndIsClamped) {
     const auto one = RenderDevice::gammaRamp(1, 1);
     ASSERT_EQ(one.size(), 256u);
     EXPECT_EQ(one[0], 256);  // 1/256 * 65535 + 0.5 = 256.5
@@ -148,8 +137,7 @@ TEST(RenderDeviceFrames, GammaRampFollowsBrightnessAndIsClamped)
     EXPECT_EQ(RenderDevice::gammaRamp(0, 1)[10], 0);
 }
 
-TEST(RenderDeviceFrames, InitLogsItsSectionDriverAndBitsTable)
-{
+TEST(RenderDeviceFrames, InitLogsItsSectionDriverAndBitsTable) {
     char name[] = "/tmp/vantor-device-log-XXXXXX";
     const int fd = mkstemp(name);
     ASSERT_GE(fd, 0);
@@ -184,8 +172,7 @@ TEST(RenderDeviceFrames, InitLogsItsSectionDriverAndBitsTable)
         EXPECT_NE(log.find(line), std::string::npos) << "missing: " << line << "\nin:\n" << log;
 }
 
-TEST(RenderDeviceFrames, ArraysOfOneBlockMustShareTheirArea)
-{
+TEST(RenderDeviceFrames, ArraysOfOneBlockMustShareTheirArea) {
     HeadlessDevice h;
     V3D::VARArea::resetModeForTesting();
     testing_gl::AssertionRecorder reports;
@@ -207,8 +194,7 @@ TEST(RenderDeviceFrames, ArraysOfOneBlockMustShareTheirArea)
     V3D::VARArea::resetModeForTesting();
 }
 
-TEST(RenderDeviceFrames, MainMemoryAreasWaitForTheDriverBeforeReuse)
-{
+TEST(RenderDeviceFrames, MainMemoryAreasWaitForTheDriverBeforeReuse) {
     const struct {
         const char* extensions;
         const char* waitCall;
@@ -245,8 +231,7 @@ TEST(RenderDeviceFrames, MainMemoryAreasWaitForTheDriverBeforeReuse)
     }
 }
 
-TEST(RenderDeviceFrames, FencesAreMadeTenAtATimeAndTwentyAreKept)
-{
+TEST(RenderDeviceFrames, FencesAreMadeTenAtATimeAndTwentyAreKept) {
     HeadlessDevice h("GL_ARB_multitexture GL_NV_fence");
     V3D::Milestone::clearFencePool();
     {

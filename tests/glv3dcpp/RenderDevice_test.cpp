@@ -12,14 +12,12 @@ using V3D::RenderDevice;
 using testing_gl::HeadlessDevice;
 
 // A 2D texture around an OpenGL name (nothing is uploaded).
-V3D::TextureRef wrapped(unsigned int glName)
-{
+V3D::TextureRef wrapped(unsigned int glName) {
     return V3D::Texture::wrapGLTexture("t", glName, V3D::TextureFormat::RGB8(), V3D::Texture::Clamp,
                                        V3D::Texture::Nearest, V3D::Texture::Dimension2D);
 }
 
-TEST(RenderDeviceState, RepeatedDepthTestSendsItsFunctionOnce)
-{
+TEST(RenderDeviceState, RepeatedDepthTestSendsItsFunctionOnce) {
     HeadlessDevice h;
     h.device.setDepthTest(RenderDevice::DEPTH_GREATER);
     h.recorder->clear();
@@ -32,8 +30,7 @@ TEST(RenderDeviceState, RepeatedDepthTestSendsItsFunctionOnce)
     EXPECT_EQ(h.device.minorStateChanges() - minorBefore, 3);
 }
 
-TEST(RenderDeviceState, AlwaysPassDisablesTheDepthTestWithoutAFunction)
-{
+TEST(RenderDeviceState, AlwaysPassDisablesTheDepthTestWithoutAFunction) {
     HeadlessDevice h;
     h.device.setDepthTest(RenderDevice::DEPTH_ALWAYS_PASS);
     EXPECT_EQ(h.recorder->count("glDisable", {GL_DEPTH_TEST}), 1);
@@ -41,8 +38,7 @@ TEST(RenderDeviceState, AlwaysPassDisablesTheDepthTestWithoutAFunction)
     EXPECT_EQ(h.recorder->count("glEnable", {GL_DEPTH_TEST}), 0);
 }
 
-TEST(RenderDeviceState, BlendFunctionsThatAreNoBlendingDisableIt)
-{
+TEST(RenderDeviceState, BlendFunctionsThatAreNoBlendingDisableIt) {
     const struct {
         RenderDevice::BlendFunc src, dst;
         RenderDevice::BlendEq eq;
@@ -71,8 +67,7 @@ TEST(RenderDeviceState, BlendFunctionsThatAreNoBlendingDisableIt)
     }
 }
 
-TEST(RenderDeviceState, PushThenPopWithoutChangeSendsOnlyColourAndNormal)
-{
+TEST(RenderDeviceState, PushThenPopWithoutChangeSendsOnlyColourAndNormal) {
     HeadlessDevice h;
     h.device.setColor(V3D::Color4(0.5f, 0.25f, 1, 1));
     h.device.enableLighting();
@@ -85,8 +80,7 @@ TEST(RenderDeviceState, PushThenPopWithoutChangeSendsOnlyColourAndNormal)
     EXPECT_EQ(h.recorder->count("glColor4fv", {0.5, 0.25, 1, 1}), 1);
 }
 
-TEST(RenderDeviceState, PopRestoresWhatChangedSincePush)
-{
+TEST(RenderDeviceState, PopRestoresWhatChangedSincePush) {
     HeadlessDevice h;
     h.device.pushState();
     h.device.setCullFace(RenderDevice::CULL_NONE);
@@ -100,8 +94,7 @@ TEST(RenderDeviceState, PopRestoresWhatChangedSincePush)
     EXPECT_FALSE(h.device.state().lighting);
 }
 
-TEST(RenderDeviceState, TheSameTextureTwiceBindsOnce)
-{
+TEST(RenderDeviceState, TheSameTextureTwiceBindsOnce) {
     HeadlessDevice h;
     const V3D::TextureRef texture = wrapped(77);
     h.device.setTexture(0, texture);
@@ -116,8 +109,7 @@ TEST(RenderDeviceState, TheSameTextureTwiceBindsOnce)
     EXPECT_EQ(h.device.boundTexture(0), 0u);
 }
 
-TEST(RenderDeviceState, StencilTestStaysOnWhileAnOperationIsNotKeep)
-{
+TEST(RenderDeviceState, StencilTestStaysOnWhileAnOperationIsNotKeep) {
     const struct {
         RenderDevice::StencilOp op;
         bool disabledAgain;
@@ -136,13 +128,10 @@ TEST(RenderDeviceState, StencilTestStaysOnWhileAnOperationIsNotKeep)
     }
 }
 
-TEST(RenderDeviceState, StencilOperationsTurnTheTestOnWithAnAlwaysComparison)
-{
+TEST(RenderDeviceState, StencilOperationsTurnTheTestOnWithAnAlwaysComparison) {
     HeadlessDevice h;
-    h.device.setStencilOp(RenderDevice::STENCIL_INCR_WRAP, RenderDevice::STENCIL_KEEP,
-                          RenderDevice::STENCIL_REPLACE);
-    EXPECT_EQ(h.recorder->names(),
-              (std::vector<std::string>{"glStencilOp", "glEnable", "glStencilFunc"}))
+    h.device.setStencilOp(RenderDevice::STENCIL_INCR_WRAP, RenderDevice::STENCIL_KEEP, RenderDevice::STENCIL_REPLACE);
+    EXPECT_EQ(h.recorder->names(), (std::vector<std::string>{"glStencilOp", "glEnable", "glStencilFunc"}))
         << h.recorder->text();
     // The driver has GL_EXT_stencil_wrap.
     EXPECT_EQ(h.recorder->calls()[0].args, (std::vector<double>{GL_INCR_WRAP_EXT, GL_KEEP, GL_REPLACE}));
@@ -153,20 +142,18 @@ TEST(RenderDeviceState, StencilOperationsTurnTheTestOnWithAnAlwaysComparison)
     EXPECT_TRUE(h.recorder->calls().empty()) << h.recorder->text();
 }
 
-TEST(RenderDeviceState, TwoSidedStencilSelectsEachFace)
-{
+TEST(RenderDeviceState, TwoSidedStencilSelectsEachFace) {
     HeadlessDevice h("GL_ARB_multitexture GL_EXT_stencil_two_side");
     h.device.setStencilConstant(3);
     EXPECT_EQ(h.recorder->names(), (std::vector<std::string>{"glActiveStencilFaceEXT", "glStencilFunc",
-                                                              "glActiveStencilFaceEXT", "glStencilFunc"}))
+                                                             "glActiveStencilFaceEXT", "glStencilFunc"}))
         << h.recorder->text();
     EXPECT_EQ(h.recorder->calls()[0].args, std::vector<double>{GL_BACK});
     EXPECT_EQ(h.recorder->calls()[2].args, std::vector<double>{GL_FRONT});
     EXPECT_EQ(h.recorder->count("glStencilFunc", {GL_ALWAYS, 3}), 2);
 }
 
-TEST(RenderDeviceState, ViewportCountsFromTheBottomWithHalvesToEven)
-{
+TEST(RenderDeviceState, ViewportCountsFromTheBottomWithHalvesToEven) {
     HeadlessDevice h;  // 640 x 480
     h.device.setViewport(V3D::Rect2D(1.5f, 10, 101.5f, 30.5f));
     // X = 2 (1.5), X2 = 102 (101.5); Y = 450 (449.5), Y2 = 470 (469.5).
@@ -176,8 +163,7 @@ TEST(RenderDeviceState, ViewportCountsFromTheBottomWithHalvesToEven)
     EXPECT_TRUE(h.recorder->calls().empty());
 }
 
-TEST(RenderDeviceState, Push2DPutsPixelZeroAtTheTopLeft)
-{
+TEST(RenderDeviceState, Push2DPutsPixelZeroAtTheTopLeft) {
     HeadlessDevice h;  // 640 x 480
     h.device.push2D();
     const V3D::Matrix4 p = h.device.getProjectionMatrix();
@@ -195,8 +181,7 @@ TEST(RenderDeviceState, Push2DPutsPixelZeroAtTheTopLeft)
     EXPECT_NE(h.device.getProjectionMatrix(), p);
 }
 
-TEST(RenderDeviceState, CameraChangesSendEveryLightAgainAndKeepWhichAreOn)
-{
+TEST(RenderDeviceState, CameraChangesSendEveryLightAgainAndKeepWhichAreOn) {
     HeadlessDevice h;
     const V3D::GLight light = V3D::GLight::directional(V3D::Vector3(0, 1, 0), V3D::Color3(1, 1, 1), true, true);
     h.device.setLight(0, &light);
@@ -214,8 +199,7 @@ TEST(RenderDeviceState, CameraChangesSendEveryLightAgainAndKeepWhichAreOn)
     EXPECT_EQ(h.recorder->calls().back().args, std::vector<double>{GL_LIGHT7});
 }
 
-TEST(RenderDeviceState, LightColoursAreDividedByTheBrightness)
-{
+TEST(RenderDeviceState, LightColoursAreDividedByTheBrightness) {
     HeadlessDevice h;
     h.window.settings.brightness = 2;
     h.device.setVideoMode();
@@ -228,8 +212,7 @@ TEST(RenderDeviceState, LightColoursAreDividedByTheBrightness)
     EXPECT_EQ(h.recorder->count("glLightModelfv", {GL_LIGHT_MODEL_AMBIENT, 0.25, 0.25, 0.25, 1}), 1);
 }
 
-TEST(RenderDeviceState, DrawBuffersOutsideTheTargetsRangeAreReported)
-{
+TEST(RenderDeviceState, DrawBuffersOutsideTheTargetsRangeAreReported) {
     const struct {
         int buffer;
         bool reported;
@@ -251,8 +234,7 @@ TEST(RenderDeviceState, DrawBuffersOutsideTheTargetsRangeAreReported)
     }
 }
 
-TEST(RenderDeviceState, ReapplyingAUnitSendsItsSettingsAgainAndKeepsTheState)
-{
+TEST(RenderDeviceState, ReapplyingAUnitSendsItsSettingsAgainAndKeepsTheState) {
     HeadlessDevice h;
     const V3D::TextureRef texture = wrapped(9);
     h.device.setTexture(1, texture);
@@ -268,8 +250,7 @@ TEST(RenderDeviceState, ReapplyingAUnitSendsItsSettingsAgainAndKeepsTheState)
     EXPECT_TRUE(h.device.state().textureUnit[1] == before);
 }
 
-TEST(RenderDeviceState, PopWithoutPushIsReportedAndChangesNothing)
-{
+TEST(RenderDeviceState, PopWithoutPushIsReportedAndChangesNothing) {
     HeadlessDevice h;
     testing_gl::AssertionRecorder reports;
     h.device.popState();

@@ -41,7 +41,7 @@ struct Configured {
 };
 
 Configured configure(const std::vector<GLight>& ordinary, const std::vector<GLight>& shadowed, bool wantShadows,
-              int maxLights, float quality = 50, float detail = 50) {
+                     int maxLights, float quality = 50, float detail = 50) {
     LightingRef source = Lighting::create();
     source->lightArray = ordinary;
     source->shadowedLightArray = shadowed;
@@ -115,9 +115,9 @@ TEST(SceneRenderOptions, QualityAndDetail) {
         bool drawSky, highQuality;
         float fraction, bias;
     };
-    const Case cases[] = {{0, 0, false, false, 0, -1},        {9.99f, 50, false, false, 0.5f, 0},
-                          {10, 100, true, false, 1, 1},       {29, 25, true, false, 0.25f, -0.5f},
-                          {30, 75, true, true, 0.75f, 0.5f},  {100, 100, true, true, 1, 1}};
+    const Case cases[] = {{0, 0, false, false, 0, -1},       {9.99f, 50, false, false, 0.5f, 0},
+                          {10, 100, true, false, 1, 1},      {29, 25, true, false, 0.25f, -0.5f},
+                          {30, 75, true, true, 0.75f, 0.5f}, {100, 100, true, true, 1, 1}};
     for (const Case& c : cases) {
         const Configured run = configure({}, {}, false, 8, c.quality, c.detail);
         const std::string at = std::to_string(c.quality) + "/" + std::to_string(c.detail);

@@ -122,7 +122,8 @@ TEST(Sky, StarFilesAreReadAndDamagedOnesRefused) {
     block.resize(4 + packed);
     block[0] = std::uint8_t(content.size());
     const std::string bad = tempFile("sky-bad.str");
-    std::ofstream(bad, std::ios::binary).write(reinterpret_cast<const char*>(block.data()), std::streamsize(block.size()));
+    std::ofstream(bad, std::ios::binary)
+        .write(reinterpret_cast<const char*>(block.data()), std::streamsize(block.size()));
     const auto refused = plainSky(true, bad);
     EXPECT_EQ(3000u, refused->starPositions().size());
     std::ifstream log(V3D::Log::common()->getFilename());

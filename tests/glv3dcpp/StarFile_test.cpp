@@ -51,8 +51,8 @@ TEST(StarFile, CountsThatDoNotMatchTheRecordsAreRefused) {
         bool accepted;
     };
     const Case cases[] = {
-        {"exact", 3, 3, true},       {"extra bytes after", 1, 2, true}, {"none", 0, 0, true},
-        {"one short", 3, 2, false},  {"negative", -1, 4, false},        {"most negative", -32768, 4, false},
+        {"exact", 3, 3, true},      {"extra bytes after", 1, 2, true}, {"none", 0, 0, true},
+        {"one short", 3, 2, false}, {"negative", -1, 4, false},        {"most negative", -32768, 4, false},
         {"huge", 32767, 4, false},
     };
     for (const Case& c : cases) {
@@ -75,8 +75,8 @@ TEST(StarFile, AHeaderCutShortIsTheReadersError) {
 TEST(StarFile, WrittenFilesReadBack) {
     StarFile written;
     for (float v : {-1.0f, -0.5f, 0.0f, 0.25f, 1.0f})
-        written.records.push_back({StarFile::quantize(v), StarFile::quantize(-v), StarFile::quantize(v / 2),
-                                   StarFile::quantize(v * v)});
+        written.records.push_back(
+            {StarFile::quantize(v), StarFile::quantize(-v), StarFile::quantize(v / 2), StarFile::quantize(v * v)});
     const std::vector<std::uint8_t> bytes = written.encode();
     BinaryInput in(bytes.data(), int(bytes.size()), littleEndian, true);
     StarFile read;

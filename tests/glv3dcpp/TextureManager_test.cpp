@@ -8,8 +8,7 @@ namespace {
 
 using V3D::TextureManager;
 
-TEST(TextureManager, KeysAndHashes)
-{
+TEST(TextureManager, KeysAndHashes) {
     // The standard check value of this CRC without the final inversion.
     EXPECT_EQ(TextureManager::crc32("123456789"), ~0xCBF43926u);
     TextureManager::TextureArgs a{"t.png", V3D::TextureFormat::RGB8(), 1, 3, 2, 1.2};

@@ -13,8 +13,7 @@ namespace {
 using V3D::Texture;
 using V3D::TextureFormat;
 
-TEST(Texture, ByteSizes)
-{
+TEST(Texture, ByteSizes) {
     const struct {
         int w, h;
         const TextureFormat* format;
@@ -32,8 +31,7 @@ TEST(Texture, ByteSizes)
             << c.w << "x" << c.h << " mode " << c.interpolate << " dimension " << c.dimension;
 }
 
-TEST(Texture, BrightenLeavesAlpha)
-{
+TEST(Texture, BrightenLeavesAlpha) {
     std::vector<std::uint8_t> rgba = {100, 200, 0, 100, 1, 127, 255, 200};
     Texture::brighten(rgba.data(), 2, 4, 2.0);
     EXPECT_EQ(rgba, (std::vector<std::uint8_t>{200, 255, 0, 100, 2, 254, 255, 200}));
@@ -43,11 +41,9 @@ TEST(Texture, BrightenLeavesAlpha)
     EXPECT_EQ(rgb, (std::vector<std::uint8_t>{2, 2, 4}));
 }
 
-TEST(Texture, CubeMapFaceNamesSplitAtTheLastStar)
-{
+TEST(Texture, CubeMapFaceNamesSplitAtTheLastStar) {
     EXPECT_EQ(Texture::cubeMapFaceNames("sky*.png"),
-              (std::vector<std::string>{"skyft.png", "skybk.png", "skyup.png", "skydn.png", "skyrt.png",
-                                        "skylf.png"}));
+              (std::vector<std::string>{"skyft.png", "skybk.png", "skyup.png", "skydn.png", "skyrt.png", "skylf.png"}));
     EXPECT_EQ(Texture::cubeMapFaceNames("a*b*.jpg")[0], "a*bft.jpg");
     try {
         Texture::cubeMapFaceNames("sky.png");
@@ -58,8 +54,7 @@ TEST(Texture, CubeMapFaceNamesSplitAtTheLastStar)
     }
 }
 
-TEST(Texture, ExtensionsAndPowersOfTwo)
-{
+TEST(Texture, ExtensionsAndPowersOfTwo) {
     EXPECT_EQ(Texture::extension("a/b.dds"), "dds");
     EXPECT_EQ(Texture::extension("a.b\\c"), "");
     EXPECT_EQ(Texture::extension("a.d/c"), "");

@@ -19,14 +19,12 @@ using V3D::VARArea;
 // A driver without buffer objects, so areas live in main memory.
 class MainMemoryVAR : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         testing_gl::describeDriver("GL_ARB_multitexture");
         recorder = std::make_unique<V3D::GLRecorder>();
         VARArea::resetModeForTesting();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         VARArea::cleanupAllVARAreas();
         VARArea::resetModeForTesting();
         recorder.reset();
@@ -37,8 +35,7 @@ protected:
 
 const std::vector<V3D::Vector3> kThree = {V3D::Vector3(1, 2, 3), V3D::Vector3(4, 5, 6), V3D::Vector3(7, 8, 9)};
 
-TEST_F(MainMemoryVAR, ArraysStartOnMultiplesOfEightAndEmptyOnesTakeNothing)
-{
+TEST_F(MainMemoryVAR, ArraysStartOnMultiplesOfEightAndEmptyOnesTakeNothing) {
     const auto area = VARArea::create(128);
     ASSERT_EQ(VARArea::mode(), VARArea::MAIN_MEMORY);
     ASSERT_EQ(reinterpret_cast<std::uintptr_t>(area->basePointer()) % 8, 0u);
@@ -60,8 +57,7 @@ TEST_F(MainMemoryVAR, ArraysStartOnMultiplesOfEightAndEmptyOnesTakeNothing)
     EXPECT_EQ(*reinterpret_cast<const float*>(second.pointer()), 5.0f);
 }
 
-TEST_F(MainMemoryVAR, ResetInvalidatesEarlierArraysAndCountsGenerationsIn64Bits)
-{
+TEST_F(MainMemoryVAR, ResetInvalidatesEarlierArraysAndCountsGenerationsIn64Bits) {
     const auto area = VARArea::create(64);
     area->setGenerationForTesting(0xFFFFFFFFull);
     const VAR before(kThree, area);
@@ -76,8 +72,7 @@ TEST_F(MainMemoryVAR, ResetInvalidatesEarlierArraysAndCountsGenerationsIn64Bits)
     EXPECT_EQ(after.pointer(), before.pointer());
 }
 
-TEST_F(MainMemoryVAR, AnArrayLargerThanTheSpaceLeftIsRefused)
-{
+TEST_F(MainMemoryVAR, AnArrayLargerThanTheSpaceLeftIsRefused) {
     const struct {
         int areaBytes;
         int firstElements;  // of 12 bytes, made first
@@ -104,11 +99,8 @@ TEST_F(MainMemoryVAR, AnArrayLargerThanTheSpaceLeftIsRefused)
     }
 }
 
-TEST_F(MainMemoryVAR, NegativeSizesAreRefusedAndReported)
-{
-    const struct {
-        int elements, elementSize;
-    } cases[] = {{-1, 12}, {3, -12}, {-4, -4}};
+TEST_F(MainMemoryVAR, NegativeSizesAreRefusedAndReported) {
+    const struct { int elements, elementSize; } cases[] = {{-1, 12}, {3, -12}, {-4, -4}};
     for (const auto& c : cases) {
         AssertionRecorder reports;
         const auto area = VARArea::create(64);
@@ -119,8 +111,7 @@ TEST_F(MainMemoryVAR, NegativeSizesAreRefusedAndReported)
     }
 }
 
-TEST_F(MainMemoryVAR, AnArrayWithoutSourceReservesItsSpace)
-{
+TEST_F(MainMemoryVAR, AnArrayWithoutSourceReservesItsSpace) {
     const auto area = VARArea::create(64);
     VAR v(nullptr, 3, area, GL_FLOAT, 12);
     EXPECT_TRUE(v.valid());
@@ -129,16 +120,14 @@ TEST_F(MainMemoryVAR, AnArrayWithoutSourceReservesItsSpace)
     EXPECT_EQ(reinterpret_cast<const float*>(v.pointer())[7], 2.0f);
 }
 
-TEST_F(MainMemoryVAR, AnArrayWithoutAreaIsReportedAndInvalid)
-{
+TEST_F(MainMemoryVAR, AnArrayWithoutAreaIsReportedAndInvalid) {
     AssertionRecorder reports;
     const VAR v(kThree.data(), 3, V3D::VARAreaRef(), GL_FLOAT, 12);
     EXPECT_FALSE(v.valid());
     EXPECT_EQ(AssertionRecorder::messages(), std::vector<std::string>{"glv3dcpp/VAR: Bad VARArea"});
 }
 
-TEST_F(MainMemoryVAR, SetWritesOneElementInsideTheArrayOnly)
-{
+TEST_F(MainMemoryVAR, SetWritesOneElementInsideTheArrayOnly) {
     const auto area = VARArea::create(64);
     VAR v(kThree, area);
     v.set(1, V3D::Vector3(-1, -2, -3));
@@ -149,8 +138,7 @@ TEST_F(MainMemoryVAR, SetWritesOneElementInsideTheArrayOnly)
     EXPECT_EQ(std::vector<float>(f, f + 9), expected);
 }
 
-TEST_F(MainMemoryVAR, CreateDropsAreasNobodyElseHolds)
-{
+TEST_F(MainMemoryVAR, CreateDropsAreasNobodyElseHolds) {
     const int before = VARArea::registeredCount();
     const int bytesBefore = VARArea::totalAllocatedBytes();
     auto kept = VARArea::create(32);
@@ -162,8 +150,7 @@ TEST_F(MainMemoryVAR, CreateDropsAreasNobodyElseHolds)
     EXPECT_EQ(VARArea::totalAllocatedBytes(), bytesBefore + 48);
 }
 
-TEST(BufferObjectVAR, AreasAreBuffersAndArraysUploadAtAlignedOffsets)
-{
+TEST(BufferObjectVAR, AreasAreBuffersAndArraysUploadAtAlignedOffsets) {
     testing_gl::describeDriver("GL_ARB_multitexture GL_ARB_vertex_buffer_object");
     V3D::GLRecorder recorder;
     VARArea::resetModeForTesting();
@@ -171,7 +158,8 @@ TEST(BufferObjectVAR, AreasAreBuffersAndArraysUploadAtAlignedOffsets)
         const auto area = VARArea::create(100, 1);
         EXPECT_EQ(VARArea::mode(), VARArea::VBO_MEMORY);
         EXPECT_EQ(area->basePointer(), nullptr);
-        EXPECT_EQ(recorder.count("glBufferDataARB", {GL_ARRAY_BUFFER_ARB, 100, GL_DYNAMIC_DRAW_ARB}), 1) << recorder.text();
+        EXPECT_EQ(recorder.count("glBufferDataARB", {GL_ARRAY_BUFFER_ARB, 100, GL_DYNAMIC_DRAW_ARB}), 1)
+            << recorder.text();
         EXPECT_EQ(recorder.calls().back().name, "glBindBufferARB");
         const VAR first(kThree, area);
         const float one = 1;

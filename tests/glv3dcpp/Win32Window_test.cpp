@@ -22,16 +22,14 @@ namespace {
 using gt::HeadlessWindowTest;
 using V3D::WindowEvent;
 
-void key(int vk, bool down)
-{
+void key(int vk, bool down) {
     win::RawInput in;
     in.kind = down ? win::RawInput::Kind::KeyDown : win::RawInput::Kind::KeyUp;
     in.vk = vk;
     win::injectInput(in);
 }
 
-void mouse(win::RawInput::Kind kind, win::POINT screenPoint, int button = 0)
-{
+void mouse(win::RawInput::Kind kind, win::POINT screenPoint, int button = 0) {
     win::RawInput in;
     in.kind = kind;
     in.point = screenPoint;
@@ -39,15 +37,13 @@ void mouse(win::RawInput::Kind kind, win::POINT screenPoint, int button = 0)
     win::injectInput(in);
 }
 
-win::POINT clientToScreen(win::HWND hwnd, int x, int y)
-{
+win::POINT clientToScreen(win::HWND hwnd, int x, int y) {
     win::POINT p{x, y};
     win::ClientToScreen(hwnd, &p);
     return p;
 }
 
-std::string commonLogText()
-{
+std::string commonLogText() {
     std::ifstream in(V3D::Log::common()->getFilename());
     std::stringstream text;
     text << in.rdbuf();
@@ -55,18 +51,16 @@ std::string commonLogText()
 }
 
 // A window of another program's class, to take the focus away.
-win::HWND otherTopLevel()
-{
+win::HWND otherTopLevel() {
     win::WNDCLASS wc;
     wc.lpfnWndProc = &win::DefWindowProc;
     wc.lpszClassName = "OtherTop";
     win::RegisterClass(&wc);
-    return win::CreateWindowEx(0, "OtherTop", "other", win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE, 600, 600, 100,
-                               100, nullptr, nullptr, nullptr, nullptr);
+    return win::CreateWindowEx(0, "OtherTop", "other", win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE, 600, 600, 100, 100,
+                               nullptr, nullptr, nullptr, nullptr);
 }
 
-TEST_F(HeadlessWindowTest, HeldKeyGivesOneDownAndOneUp)
-{
+TEST_F(HeadlessWindowTest, HeldKeyGivesOneDownAndOneUp) {
     open();
     drain();
     for (int i = 0; i < 3; ++i)
@@ -85,8 +79,7 @@ TEST_F(HeadlessWindowTest, HeldKeyGivesOneDownAndOneUp)
     EXPECT_EQ(events[1].key.key, 97);
 }
 
-TEST_F(HeadlessWindowTest, SystemKeysAndModifiers)
-{
+TEST_F(HeadlessWindowTest, SystemKeysAndModifiers) {
     open();
     drain();
     // Alt alone gives nothing; F10 a down and an up; Shift is a left shift
@@ -106,7 +99,7 @@ TEST_F(HeadlessWindowTest, SystemKeysAndModifiers)
         std::uint32_t modifiers;
         std::uint16_t unicode;
     } expected[] = {
-        {WindowEvent::KEYDOWN, 291, 0, 0}, {WindowEvent::KEYUP, 291, 0, 0},  {WindowEvent::KEYDOWN, 304, 1, 0},
+        {WindowEvent::KEYDOWN, 291, 0, 0},  {WindowEvent::KEYUP, 291, 0, 0},  {WindowEvent::KEYDOWN, 304, 1, 0},
         {WindowEvent::KEYDOWN, 98, 1, 'B'}, {WindowEvent::KEYUP, 98, 1, 'B'}, {WindowEvent::KEYUP, 304, 0, 0},
     };
     ASSERT_EQ(events.size(), std::size(expected));
@@ -118,8 +111,7 @@ TEST_F(HeadlessWindowTest, SystemKeysAndModifiers)
     }
 }
 
-TEST_F(HeadlessWindowTest, FocusLossReleasesHeldKeysAndRegainDeliversTheNextPress)
-{
+TEST_F(HeadlessWindowTest, FocusLossReleasesHeldKeysAndRegainDeliversTheNextPress) {
     open();
     drain();
     key(win::VK_SHIFT, true);
@@ -147,8 +139,7 @@ TEST_F(HeadlessWindowTest, FocusLossReleasesHeldKeysAndRegainDeliversTheNextPres
     win::DestroyWindow(other);
 }
 
-TEST_F(HeadlessWindowTest, MouseButtonsAreKeysAndHeldButtons)
-{
+TEST_F(HeadlessWindowTest, MouseButtonsAreKeysAndHeldButtons) {
     open();
     drain();
     const win::POINT at = clientToScreen(window->window(), 40, 30);
@@ -186,8 +177,7 @@ TEST_F(HeadlessWindowTest, MouseButtonsAreKeysAndHeldButtons)
     }
 }
 
-TEST_F(HeadlessWindowTest, ThreeSizesInOnePumpGiveOneResizeWithTheLast)
-{
+TEST_F(HeadlessWindowTest, ThreeSizesInOnePumpGiveOneResizeWithTheLast) {
     V3D::GWindow::Settings settings = small();
     settings.resizable = true;
     open(settings);
@@ -216,8 +206,7 @@ TEST_F(HeadlessWindowTest, ThreeSizesInOnePumpGiveOneResizeWithTheLast)
     EXPECT_EQ(now.y, 30);
 }
 
-TEST_F(HeadlessWindowTest, CloseGivesOneQuitAndKeepsTheWindow)
-{
+TEST_F(HeadlessWindowTest, CloseGivesOneQuitAndKeepsTheWindow) {
     open();
     drain();
     // Alt+F4 asks the window to close.
@@ -237,11 +226,8 @@ TEST_F(HeadlessWindowTest, CloseGivesOneQuitAndKeepsTheWindow)
     EXPECT_EQ(events[0].type, WindowEvent::QUIT);
 }
 
-TEST_F(HeadlessWindowTest, RelativeMouseIsFromTheClientOrigin)
-{
-    const struct {
-        bool framed, resizable;
-    } cases[] = {{true, false}, {true, true}, {false, false}};
+TEST_F(HeadlessWindowTest, RelativeMouseIsFromTheClientOrigin) {
+    const struct { bool framed, resizable; } cases[] = {{true, false}, {true, true}, {false, false}};
     for (const auto& c : cases) {
         V3D::GWindow::Settings settings = small();
         settings.framed = c.framed;
@@ -270,14 +256,12 @@ TEST_F(HeadlessWindowTest, RelativeMouseIsFromTheClientOrigin)
     }
 }
 
-TEST_F(HeadlessWindowTest, CaptureCountsConfineTheCursorToTheClientArea)
-{
+TEST_F(HeadlessWindowTest, CaptureCountsConfineTheCursorToTheClientArea) {
     open();
     drain();
     const win::POINT origin = clientToScreen(window->window(), 0, 0);
     const win::RECT client{origin.x, origin.y, origin.x + 200, origin.y + 100};
-    const win::RECT screenRect{0, 0, win::GetSystemMetrics(win::SM_CXSCREEN),
-                               win::GetSystemMetrics(win::SM_CYSCREEN)};
+    const win::RECT screenRect{0, 0, win::GetSystemMetrics(win::SM_CXSCREEN), win::GetSystemMetrics(win::SM_CYSCREEN)};
     const auto clip = [] {
         win::RECT r{};
         win::GetClipCursor(&r);
@@ -324,8 +308,7 @@ TEST_F(HeadlessWindowTest, CaptureCountsConfineTheCursorToTheClientArea)
     win::ShowCursor(win::FALSE);
 }
 
-TEST_F(HeadlessWindowTest, DimensionsAreKeptOnTheScreen)
-{
+TEST_F(HeadlessWindowTest, DimensionsAreKeptOnTheScreen) {
     open();
     const int sw = win::GetSystemMetrics(win::SM_CXSCREEN), sh = win::GetSystemMetrics(win::SM_CYSCREEN);
     const struct {
@@ -351,8 +334,7 @@ TEST_F(HeadlessWindowTest, DimensionsAreKeptOnTheScreen)
     EXPECT_EQ(r.top, 40);
 }
 
-TEST_F(HeadlessWindowTest, CaptionGammaAndJoysticks)
-{
+TEST_F(HeadlessWindowTest, CaptionGammaAndJoysticks) {
     open();
     window->setCaption("Game");
     char text[16] = {};
@@ -377,21 +359,18 @@ TEST_F(HeadlessWindowTest, CaptionGammaAndJoysticks)
     EXPECT_EQ(buttons, std::vector<bool>{true});
 }
 
-V3D::GImage iconImage(int size, int channels)
-{
+V3D::GImage iconImage(int size, int channels) {
     V3D::GImage image(size, size, channels);
     for (int i = 0; i < size * size * channels; ++i)
         image.byte()[i] = static_cast<std::uint8_t>(i * 7);
     return image;
 }
 
-win::HICON iconOf(win::HWND hwnd, win::WPARAM which)
-{
+win::HICON iconOf(win::HWND hwnd, win::WPARAM which) {
     return reinterpret_cast<win::HICON>(win::SendMessage(hwnd, win::WM_GETICON, which, 0));
 }
 
-TEST_F(HeadlessWindowTest, IconsFromImagesReplaceTheirPredecessors)
-{
+TEST_F(HeadlessWindowTest, IconsFromImagesReplaceTheirPredecessors) {
     open();
     const win::HWND hwnd = window->window();
     window->setIcon(iconImage(32, 3));
@@ -428,8 +407,7 @@ TEST_F(HeadlessWindowTest, IconsFromImagesReplaceTheirPredecessors)
     }
 }
 
-TEST_F(HeadlessWindowTest, DefaultIconFromTheSettingsOrALogLine)
-{
+TEST_F(HeadlessWindowTest, DefaultIconFromTheSettingsOrALogLine) {
     char folder[] = "/tmp/vantor-icon-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     const std::string good = std::string(folder) + "/icon.png";
@@ -455,8 +433,7 @@ TEST_F(HeadlessWindowTest, DefaultIconFromTheSettingsOrALogLine)
     std::remove(folder);
 }
 
-TEST_F(HeadlessWindowTest, FullScreenIsABorderlessWindowAtTheOrigin)
-{
+TEST_F(HeadlessWindowTest, FullScreenIsABorderlessWindowAtTheOrigin) {
     V3D::GWindow::Settings settings;
     settings.width = 1024;
     settings.height = 768;
@@ -482,16 +459,15 @@ TEST_F(HeadlessWindowTest, FullScreenIsABorderlessWindowAtTheOrigin)
     EXPECT_EQ(V3D::currentDisplayMode(), (V3D::DisplayMode{1024, 768, 32, 85}));
 }
 
-TEST_F(HeadlessWindowTest, AdoptedWindowKeepsItsWindowAndIcons)
-{
+TEST_F(HeadlessWindowTest, AdoptedWindowKeepsItsWindowAndIcons) {
     win::WNDCLASS wc;
     wc.lpfnWndProc = &win::DefWindowProc;
     wc.lpszClassName = "GameFrame";
     win::RegisterClass(&wc);
-    const win::HWND top = win::CreateWindowEx(0, "GameFrame", "Game", win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE,
-                                              20, 20, 300, 200, nullptr, nullptr, nullptr, nullptr);
-    const win::HWND view = win::CreateWindowEx(0, "GameFrame", "", win::WS_CHILD | win::WS_VISIBLE, 0, 0, 160, 120,
-                                               top, nullptr, nullptr, nullptr);
+    const win::HWND top = win::CreateWindowEx(0, "GameFrame", "Game", win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE, 20,
+                                              20, 300, 200, nullptr, nullptr, nullptr, nullptr);
+    const win::HWND view = win::CreateWindowEx(0, "GameFrame", "", win::WS_CHILD | win::WS_VISIBLE, 0, 0, 160, 120, top,
+                                               nullptr, nullptr, nullptr);
     V3D::GWindow::Settings settings;
     settings.width = 160;
     settings.height = 120;

@@ -7,8 +7,7 @@
 
 namespace gt {
 
-inline std::vector<V3D::WindowEvent> drainEvents(V3D::GWindow& window)
-{
+inline std::vector<V3D::WindowEvent> drainEvents(V3D::GWindow& window) {
     std::vector<V3D::WindowEvent> events;
     V3D::WindowEvent e{};
     while (window.pollEvent(e))

@@ -7,8 +7,7 @@
 
 namespace {
 
-TEST(GLHelpers, EnumNames)
-{
+TEST(GLHelpers, EnumNames) {
     EXPECT_EQ(V3D::GLenumNameCount(), 327);
     EXPECT_STREQ(V3D::GLenumToString(0x0B71), "GL_DEPTH_TEST");
     EXPECT_STREQ(V3D::GLenumToString(0), "GL_ZERO");
@@ -18,8 +17,7 @@ TEST(GLHelpers, EnumNames)
     EXPECT_EQ(std::string(V3D::GLenumToString(0x1234)), "?0x1234?");
 }
 
-TEST(GLHelpers, SizeOfTypes)
-{
+TEST(GLHelpers, SizeOfTypes) {
     EXPECT_EQ(V3D::glSizeOf(0x8B5B), 36);  // GL_FLOAT_MAT3_ARB
     EXPECT_EQ(V3D::glSizeOf(0x8B5C), 64);  // GL_FLOAT_MAT4_ARB
     EXPECT_EQ(V3D::glSizeOf(0x140A), 8);   // GL_DOUBLE
@@ -27,8 +25,7 @@ TEST(GLHelpers, SizeOfTypes)
     EXPECT_EQ(V3D::glSizeOf(0x1234), 0);
 }
 
-TEST(GLHelpers, ViewCentreProjectsToTheViewportCentre)
-{
+TEST(GLHelpers, ViewCentreProjectsToTheViewportCentre) {
     const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     const double viewport[4] = {0, 0, 640, 480};
     const double depthRange[2] = {0, 1};

@@ -95,8 +95,8 @@ inline std::vector<std::uint8_t> reportPacket(std::int32_t submitterId, std::int
 
 // Hands the bytes to the service's plug-in as a packet from the sender;
 // answers whether the plug-in passed it on.
-inline bool deliverTo(VNT::Network::Players* players, VNT::TransportPeerInterface* from, std::vector<std::uint8_t> bytes,
-                      VNT::PeerAddress sender) {
+inline bool deliverTo(VNT::Network::Players* players, VNT::TransportPeerInterface* from,
+                      std::vector<std::uint8_t> bytes, VNT::PeerAddress sender) {
     VNT::Packet packet;
     packet.sender = sender;
     packet.data = bytes.data();
@@ -114,8 +114,8 @@ inline std::shared_ptr<VNT::Network::Player> newPlayer(int userId) {
 }
 
 // Connects the handler to the player's "Chatted".
-inline VNT::Reflection::Connection onChatted(
-    VNT::Network::Player* player, std::function<void(std::string, std::shared_ptr<VNT::Instance>)> handler) {
+inline VNT::Reflection::Connection onChatted(VNT::Network::Player* player,
+                                             std::function<void(std::string, std::shared_ptr<VNT::Instance>)> handler) {
     return VNT::Network::Player::chattedSignal().connect(player, std::move(handler));
 }
 

@@ -103,8 +103,8 @@ TEST(NetworkMembers, FunctionsAndSignalsOfEachClass) {
           "Stop(blockDuration: int = 1000) -> void level 1"},
          {"IncommingConnection(peer: string, replicator: Instance) -> void"}},
         {&Network::Replicator::classDescriptor(),
-         {"CloseConnection() -> void level 1", "GetPlayer() -> Instance level 1",
-          "RequestCharacter() -> void level 1", "SendMarker() -> Object level 1"},
+         {"CloseConnection() -> void level 1", "GetPlayer() -> Instance level 1", "RequestCharacter() -> void level 1",
+          "SendMarker() -> Object level 1"},
          {"Disconnection(peer: string, lostConnection: bool) -> void"}},
         {&Network::Peer::classDescriptor(), {"LogPackets(value: bool) -> void level 1"}, {}},
         {&Network::Marker::classDescriptor(), {}, {"Received() -> void"}},
@@ -130,8 +130,7 @@ TEST(NetworkMembers, PlayersAndPlayer) {
                       "GetPlayerByID(userID: int) -> Instance level 1",
                       "GetPlayerFromCharacter(character: Instance) -> Instance level 0",
                       "GetPlayers() -> Objects level 0", "playerFromCharacter(character: Instance) -> Instance level 0",
-                      "players() -> Objects level 0",
-                      "ReportAbuse(player: Instance, message: string) -> void level 4",
+                      "players() -> Objects level 0", "ReportAbuse(player: Instance, message: string) -> void level 4",
                       "SetAbuseReportUrl(url: string) -> void level 4"}),
               functionsOf(Network::Players::classDescriptor()));
     EXPECT_EQ(sorted({"PlayerAdded(player: Instance) -> void", "PlayerRemoving(player: Instance) -> void"}),
@@ -153,7 +152,7 @@ TEST(NetworkMembers, FactoryNames) {
     const struct {
         const char* name;
         bool creatable;
-    } rows[] = {{"NetworkClient", true},     {"NetworkServer", true}, {"NetworkSettings", true},
+    } rows[] = {{"NetworkClient", true},      {"NetworkServer", true}, {"NetworkSettings", true},
                 {"NetworkReplicator", false}, {"NetworkPeer", false},  {"PhysicsService", false},
                 {"NetworkMarker", false}};
     for (const auto& row : rows) {

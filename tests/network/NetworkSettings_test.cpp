@@ -46,11 +46,25 @@ TEST(NetworkSettings, DefaultsNameAndKeys) {
             keys.insert(p->getName().toString());
             EXPECT_TRUE(p->isPublic() && p->isStreaming()) << p->getName().toString();
         }
-    const std::set<std::string> expected = {
-        "PrintPhysicsErrors", "PrintInstances", "PrintProperties", "PrintPacketBuffer", "PhysicsSend",
-        "PhysicsReceive", "PhysicsReplicationUpdateRate", "Test1", "Test2", "Test3", "Test4", "PhysicsMtuAdjust",
-        "ReplicationMtuAdjust", "MaxSendBuffer", "SendRate", "MaxSendBPS", "MinExtraPing", "ExtraPingVariance",
-        "ConnectionsPerAddress"};
+    const std::set<std::string> expected = {"PrintPhysicsErrors",
+                                            "PrintInstances",
+                                            "PrintProperties",
+                                            "PrintPacketBuffer",
+                                            "PhysicsSend",
+                                            "PhysicsReceive",
+                                            "PhysicsReplicationUpdateRate",
+                                            "Test1",
+                                            "Test2",
+                                            "Test3",
+                                            "Test4",
+                                            "PhysicsMtuAdjust",
+                                            "ReplicationMtuAdjust",
+                                            "MaxSendBuffer",
+                                            "SendRate",
+                                            "MaxSendBPS",
+                                            "MinExtraPing",
+                                            "ExtraPingVariance",
+                                            "ConnectionsPerAddress"};
     EXPECT_EQ(keys, expected);
 }
 

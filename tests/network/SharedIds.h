@@ -8,7 +8,6 @@ namespace testing_support {
 
 using VNT::Instance;
 
-
 inline void claimIds(Instance* root) {
     root->unregisterGuid();
     root->registerGuid();

@@ -62,8 +62,8 @@ TEST(Primitive, ContactStiffness) {
 TEST(Primitive, RotatedExtentsAndMoments) {
     Primitive p(Geometry::BLOCK);
     p.setSize(V3D::Vector3(4, 4, 4));
-    p.setCoordinateFrame(V3D::CoordinateFrame(V3D::Matrix3::fromAxisAngle(V3D::Vector3(0, 1, 0), 0.78539816f),
-                                              V3D::Vector3(10, 0, 0)));
+    p.setCoordinateFrame(
+        V3D::CoordinateFrame(V3D::Matrix3::fromAxisAngle(V3D::Vector3(0, 1, 0), 0.78539816f), V3D::Vector3(10, 0, 0)));
     const Extents& box = p.getFastFuzzyExtents();
     EXPECT_NEAR(box.low().x, 10.0f - 2.8284271f - 0.01f, 1e-4);
     EXPECT_NEAR(box.high().y, 2.01f, 1e-5);
@@ -149,8 +149,8 @@ TEST(Primitive, SettingTheCurrentFrameSendsNoNotification) {
 TEST(Primitive, FaceFramesAndCorners) {
     Primitive p(Geometry::BLOCK);
     p.setSize(V3D::Vector3(4, 2, 6));
-    p.setCoordinateFrame(V3D::CoordinateFrame(V3D::Matrix3::fromAxisAngle(V3D::Vector3(0, 1, 0), 1.5707964f),
-                                              V3D::Vector3(10, 0, 0)));
+    p.setCoordinateFrame(
+        V3D::CoordinateFrame(V3D::Matrix3::fromAxisAngle(V3D::Vector3(0, 1, 0), 1.5707964f), V3D::Vector3(10, 0, 0)));
     for (int face = 0; face < 6; ++face) {
         const NormalId f = NormalId(face);
         const V3D::CoordinateFrame frame = p.getFaceFrame(f);
@@ -223,21 +223,21 @@ TEST(Primitive, ControllerDefaultsToTheSharedNullController) {
 TEST(Primitive, HitTestInWorldSpace) {
     Primitive p(Geometry::BLOCK);
     p.setSize(V3D::Vector3(2, 2, 2));
-    p.setCoordinateFrame(V3D::CoordinateFrame(V3D::Matrix3::fromAxisAngle(V3D::Vector3(0, 1, 0), 0.78539816f),
-                                              V3D::Vector3(0, 5, 0)));
+    p.setCoordinateFrame(
+        V3D::CoordinateFrame(V3D::Matrix3::fromAxisAngle(V3D::Vector3(0, 1, 0), 0.78539816f), V3D::Vector3(0, 5, 0)));
     V3D::Vector3 hit;
     bool inside = true;
     // Down onto the top face.
-    ASSERT_TRUE(p.hitTest(V3D::Ray::fromOriginAndDirection(V3D::Vector3(0.2f, 20, 0.1f), V3D::Vector3(0, -1, 0)), hit,
-                          inside));
+    ASSERT_TRUE(
+        p.hitTest(V3D::Ray::fromOriginAndDirection(V3D::Vector3(0.2f, 20, 0.1f), V3D::Vector3(0, -1, 0)), hit, inside));
     EXPECT_NEAR(hit.y, 6.0f, 1e-5);
     EXPECT_NEAR(hit.x, 0.2f, 1e-5);
     EXPECT_FALSE(inside);
     // Beside the turned block: its corner reaches out to x = sqrt(2) only.
-    EXPECT_FALSE(p.hitTest(V3D::Ray::fromOriginAndDirection(V3D::Vector3(1.5f, 20, 0), V3D::Vector3(0, -1, 0)), hit,
-                           inside));
-    EXPECT_TRUE(p.hitTest(V3D::Ray::fromOriginAndDirection(V3D::Vector3(1.3f, 20, 0), V3D::Vector3(0, -1, 0)), hit,
-                          inside));
+    EXPECT_FALSE(
+        p.hitTest(V3D::Ray::fromOriginAndDirection(V3D::Vector3(1.5f, 20, 0), V3D::Vector3(0, -1, 0)), hit, inside));
+    EXPECT_TRUE(
+        p.hitTest(V3D::Ray::fromOriginAndDirection(V3D::Vector3(1.3f, 20, 0), V3D::Vector3(0, -1, 0)), hit, inside));
 }
 
 TEST(Primitive, ChangingShapeKeepsTheSize) {

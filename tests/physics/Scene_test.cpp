@@ -278,7 +278,7 @@ TEST(Scene, BricksTippingInAHeapStayOnThePlate) {
 TEST(Scene, FastBricksLandOnAnchoredPlatesAndRestOnTop) {
     struct Case {
         float thickness, speed;
-    } cases[] = {{1.0f, 300},  {1.0f, 500}, {1.0f, 1500}, {0.4f, 196}, {0.4f, 342},
+    } cases[] = {{1.0f, 300}, {1.0f, 500}, {1.0f, 1500}, {0.4f, 196},  {0.4f, 342},
                  {1.0f, 442}, {1.0f, 600}, {1.0f, 767},  {0.4f, 1500}, {1.0f, 5000}};
     for (const Case& c : cases) {
         test::Scene s;

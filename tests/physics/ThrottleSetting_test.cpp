@@ -13,9 +13,14 @@ TEST(ThrottleSetting, WorldFollowsTheDiagnosticsSetting) {
     const auto& properties = DebugSettings::classDescriptor().properties;
     auto it = properties.findDescriptor("PhysicsEnviromentalThrottle");
     ASSERT_NE(properties.end(), it);
-    const struct { const char* text; World::EThrottle mode; } rows[] = {
-        {"Always", World::Always}, {"Random", World::Random},
-        {"Disabled", World::Disabled}, {"DefaultAuto", World::DefaultAuto},
+    const struct {
+        const char* text;
+        World::EThrottle mode;
+    } rows[] = {
+        {"Always", World::Always},
+        {"Random", World::Random},
+        {"Disabled", World::Disabled},
+        {"DefaultAuto", World::DefaultAuto},
     };
     for (const auto& row : rows) {
         EXPECT_TRUE((*it)->fromString(item, row.text)) << row.text;

@@ -251,11 +251,16 @@ TEST(World, JoiningAWorldByFacePlanesMakesTheSameJoints) {
         float turn;
         int topSurface;
     } placed[] = {
-        {V3D::Vector3(64, 1, 64), V3D::Vector3(0, -0.5f, 0), 0, 3},   {V3D::Vector3(4, 1.2f, 2), V3D::Vector3(0, 0.6f, 0), 0, 3},
-        {V3D::Vector3(4, 1.2f, 2), V3D::Vector3(1, 1.8f, 0), 0, 1},   {V3D::Vector3(4, 1.2f, 2), V3D::Vector3(1, 3.0f, 0), 0, 2},
-        {V3D::Vector3(4, 1.2f, 2), V3D::Vector3(9, 0.63f, 0), 0, 3},  {V3D::Vector3(4, 1.2f, 2), V3D::Vector3(9, 1.8f, 0), 0.3f, 3},
-        {V3D::Vector3(2, 1.2f, 2), V3D::Vector3(-9, 5, 0), 0, 3},     {V3D::Vector3(2, 1.2f, 2), V3D::Vector3(-9, 5, 0), 0, 3},
-        {V3D::Vector3(2, 1.2f, 2), V3D::Vector3(-9, 5, 0), 0, 3},     {V3D::Vector3(2, 1.2f, 2), V3D::Vector3(-9, 6.2f, 0), 0, 3},
+        {V3D::Vector3(64, 1, 64), V3D::Vector3(0, -0.5f, 0), 0, 3},
+        {V3D::Vector3(4, 1.2f, 2), V3D::Vector3(0, 0.6f, 0), 0, 3},
+        {V3D::Vector3(4, 1.2f, 2), V3D::Vector3(1, 1.8f, 0), 0, 1},
+        {V3D::Vector3(4, 1.2f, 2), V3D::Vector3(1, 3.0f, 0), 0, 2},
+        {V3D::Vector3(4, 1.2f, 2), V3D::Vector3(9, 0.63f, 0), 0, 3},
+        {V3D::Vector3(4, 1.2f, 2), V3D::Vector3(9, 1.8f, 0), 0.3f, 3},
+        {V3D::Vector3(2, 1.2f, 2), V3D::Vector3(-9, 5, 0), 0, 3},
+        {V3D::Vector3(2, 1.2f, 2), V3D::Vector3(-9, 5, 0), 0, 3},
+        {V3D::Vector3(2, 1.2f, 2), V3D::Vector3(-9, 5, 0), 0, 3},
+        {V3D::Vector3(2, 1.2f, 2), V3D::Vector3(-9, 6.2f, 0), 0, 3},
     };
     std::vector<std::pair<int, int>> joined[2];
     for (int skip = 0; skip < 2; ++skip) {
@@ -273,7 +278,8 @@ TEST(World, JoiningAWorldByFacePlanesMakesTheSameJoints) {
             skip == 1);
         for (const Placed& b : placed) {
             Primitive* p = s.add(b.size, b.at, b.at.y < 0);
-            p->setCoordinateFrame(V3D::CoordinateFrame(V3D::Matrix3::fromAxisAngle(V3D::Vector3(0, 1, 0), b.turn), b.at));
+            p->setCoordinateFrame(
+                V3D::CoordinateFrame(V3D::Matrix3::fromAxisAngle(V3D::Vector3(0, 1, 0), b.turn), b.at));
             p->setSurfaceType(FaceTop, b.topSurface);
             p->setSurfaceType(FaceBottom, 4);
         }
@@ -324,8 +330,8 @@ TEST(World, ProfilersFormOneTreeUnderWorldStep) {
     EXPECT_EQ(top.getName(), "World Step");
     EXPECT_EQ(top.getParent(), nullptr);
     const Profiling::CodeProfiler* children[] = {
-        &world.getProfilerPreStep(),         &world.getProfilerAssemblyStep(), &world.getProfilerUiStep(),
-        &world.getProfilerPreStep8Inner(),   &world.getProfilerBroadphase(),   &world.getKernel()->getProfiler(),
+        &world.getProfilerPreStep(),       &world.getProfilerAssemblyStep(), &world.getProfilerUiStep(),
+        &world.getProfilerPreStep8Inner(), &world.getProfilerBroadphase(),   &world.getKernel()->getProfiler(),
     };
     const char* names[] = {"Pre Step", "Assembly Step", "UI Step", "Pre Step 8 Inner", "Broadphase", "Kernel"};
     for (int i = 0; i < 6; ++i) {
@@ -778,8 +784,8 @@ TEST(World, SimulatedResultsArePinned) {
                     s.step();
                     hash.mixWorld(s);
                 }
-                EXPECT_EQ(c.expected, hash.h) << c.name << " on " << threads << " threads, " << lanes << " lanes"
-                                              << std::hex << " 0x" << hash.h;
+                EXPECT_EQ(c.expected, hash.h)
+                    << c.name << " on " << threads << " threads, " << lanes << " lanes" << std::hex << " 0x" << hash.h;
             }
         }
     }
@@ -830,12 +836,14 @@ TEST(World, APileComesOutTheSameWhenTheThreadCountChanges) {
         const char* name;
         std::function<void(Kernel&, int)> before;
     } runs[] = {
-        {"one thread", [](Kernel& k, int step) {
+        {"one thread",
+         [](Kernel& k, int step) {
              if (step == 0)
                  k.setThreads(1, 1);
          }},
         {"a new count each step", [](Kernel& k, int step) { k.setThreads(1 + (step * 7 + step / 3) % 4, 1); }},
-        {"the kernel's choice", [](Kernel& k, int step) {
+        {"the kernel's choice",
+         [](Kernel& k, int step) {
              if (step == 0)
                  k.setThreads(0, 1);
          }},
@@ -878,13 +886,15 @@ TEST(World, SpringGroupsKeptAcrossKernelStepsMatchGroupsMadeEveryStep) {
         std::function<void(test::Scene&)> apply;
     };
     const std::vector<Change> changes = {
-        {20, "kick", [](test::Scene& s) {
+        {20, "kick",
+         [](test::Scene& s) {
              Primitive* p = s.parts[3].get();
              p->setVelocity(V3D::Vector3(20, 15, 4), V3D::Vector3(1, 0, 2));
              s.world.wakeAssembly(p, true);
          }},
         {40, "anchor", [](test::Scene& s) { s.parts[5]->setAnchor(true); }},
-        {60, "weld", [](test::Scene& s) {
+        {60, "weld",
+         [](test::Scene& s) {
              Primitive* lower = s.parts[7].get();
              Primitive* upper = s.parts[8].get();
              for (Primitive* p : {lower, upper})
@@ -897,19 +907,22 @@ TEST(World, SpringGroupsKeptAcrossKernelStepsMatchGroupsMadeEveryStep) {
              s.world.insertJoint(j);
          }},
         {80, "free", [](test::Scene& s) { s.parts[5]->setAnchor(false); }},
-        {100, "throttle", [](test::Scene& s) {
+        {100, "throttle",
+         [](test::Scene& s) {
              World::setThrottle(World::Always);
              s.parts[2]->getBody()->setCanThrottle(false);
          }},
         // Throttled steps go on with another brick's springs, as many.
-        {110, "other brick", [](test::Scene& s) {
+        {110, "other brick",
+         [](test::Scene& s) {
              s.parts[2]->getBody()->setCanThrottle(true);
              s.parts[4]->getBody()->setCanThrottle(false);
          }},
         {120, "full steps", [](test::Scene&) { World::setThrottle(World::Disabled); }},
         {140, "resize", [](test::Scene& s) { s.parts[10]->setSize(V3D::Vector3(3, 1.2f, 2)); }},
         {160, "remove", [](test::Scene& s) { s.world.removePrimitive(s.parts[12].get()); }},
-        {180, "kick again", [](test::Scene& s) {
+        {180, "kick again",
+         [](test::Scene& s) {
              Primitive* p = s.parts[9].get();
              p->setVelocity(V3D::Vector3(-15, 12, 0), V3D::Vector3(0, 2, 0));
              s.world.wakeAssembly(p, true);

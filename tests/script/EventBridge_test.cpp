@@ -87,8 +87,7 @@ TEST_F(EventBridgeTest, ReentrancyLimit) {
     run("runs = 0 part.Changed:connect(function() runs = runs + 1 part.Name = part.Name .. 'x' end)");
     ScriptTest::Capture capture;
     part->setName("Q");
-    EXPECT_EQ(capture.texts(MessageType::Error),
-              std::vector<std::string>{"maximum event re-entrancy depth exceeded"});
+    EXPECT_EQ(capture.texts(MessageType::Error), std::vector<std::string>{"maximum event re-entrancy depth exceeded"});
     EXPECT_EQ(line("print(runs)"), "6");
 }
 
@@ -118,8 +117,9 @@ TEST_F(EventBridgeTest, WaitReturnsTheFiringArguments) {
 // A wait where Lua cannot yield fails and leaves nothing connected that
 // would resume the thread later.
 TEST_F(EventBridgeTest, WaitThatCannotYieldLeavesNothingBehind) {
-    const std::string message = error("local t = setmetatable({}, {__index = function() return part.Changed:wait() end}) "
-                                      "local x = t.x");
+    const std::string message =
+        error("local t = setmetatable({}, {__index = function() return part.Changed:wait() end}) "
+              "local x = t.x");
     EXPECT_NE(message.find("attempt to yield across metamethod/C-call boundary"), std::string::npos) << message;
     ScriptTest::Capture capture;
     part->setName("Q");

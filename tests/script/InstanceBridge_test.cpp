@@ -221,8 +221,8 @@ TEST_F(InstanceBridgeTest, ContentAndPropertiesWithoutALuaForm) {
 TEST_F(InstanceBridgeTest, EntryPointsAgreeWithMemberAccess) {
     run("local p = model.P p.Position = Vector3.new(1, 2, 3) p.Transparency = 0.5 p.Shape = 'Ball'");
     lua_State* L = context->getState();
-    for (const char* name : {"Position", "Transparency", "Name", "Shape", "Parent", "CFrame", "BrickColor", "Anchored",
-                             "Color"}) {
+    for (const char* name :
+         {"Position", "Transparency", "Name", "Shape", "Parent", "CFrame", "BrickColor", "Anchored", "Color"}) {
         const Reflection::PropertyDescriptor* property =
             *part->getDescriptor().properties.findDescriptor(Name::lookup(name));
         Lua::InstanceBridge::pushPropertyValue(*property, part.get(), L);
@@ -281,8 +281,8 @@ class TestCounter : public DescribedCreatable<TestCounter, Instance, sCounter> {
 public:
     static void registerMembers() {
         static const TestCounter::Creator creator;
-        static auto& count = Reflection::function<TestCounter, int()>(
-            [](TestCounter* c) { return ++c->calls; }, "Count", {});
+        static auto& count =
+            Reflection::function<TestCounter, int()>([](TestCounter* c) { return ++c->calls; }, "Count", {});
         static auto& half = Reflection::function<TestCounter, double()>([](TestCounter*) { return 0.5; }, "Half", {});
         static auto& tiny = Reflection::function<TestCounter, float()>([](TestCounter*) { return 0.1f; }, "Tiny", {});
         static auto& ready = Reflection::function<TestCounter, bool()>([](TestCounter*) { return true; }, "Ready", {});

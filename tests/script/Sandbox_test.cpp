@@ -110,8 +110,7 @@ TEST_F(SandboxTest, MetamethodsCannotBeCalledByHand) {
         lua_getfield(L, -1, "__gc");
         lua_pushliteral(L, "str");
         ASSERT_NE(lua_pcall(L, 1, 0, 0), 0) << meta;
-        EXPECT_NE(std::string(lua_tostring(L, -1)).find(std::string(meta) + " expected, got string"),
-                  std::string::npos)
+        EXPECT_NE(std::string(lua_tostring(L, -1)).find(std::string(meta) + " expected, got string"), std::string::npos)
             << lua_tostring(L, -1);
         lua_pop(L, 2);
     }
@@ -200,7 +199,8 @@ TEST_F(SandboxTest, BinaryChunksAreRefused) {
 // function's environment, or the one a trusted frame on its own stack runs
 // in, gets its own instead, and cannot change theirs.
 TEST_F(SandboxTest, TrustedEnvironmentsAreOutOfReach) {
-    trusted("secret = 'trusted' shared.run = function(g) local r = g() return r end shared.f = function() return secret end");
+    trusted("secret = 'trusted' shared.run = function(g) local r = g() return r end shared.f = function() return "
+            "secret end");
     handDown({"run", "f"});
     place("local stolen shared.run(function() stolen = getfenv(2) end) "
           "print(stolen == getfenv(0), getfenv(shared.f) == getfenv(0), rawget(getfenv(shared.f), 'secret')) "
@@ -256,12 +256,13 @@ TEST_F(SandboxTest, ChangedGlobalsKeepTheIdentityAndTheOwner) {
 // and coroutines pass it on, and the host goes on.
 TEST_F(SandboxTest, TheTimeoutCannotBeCaught) {
     scripts->setTimeout(0.2);
-    for (const char* source : {"local n = 0 while true do pcall(function() while true do end end) n = n + 1 end",
-                               "while true do xpcall(function() while true do end end, function() while true do end end) end",
-                               "while true do coroutine.resume(coroutine.create(function() while true do end end)) end",
-                               "while true do pcall(coroutine.wrap(function() while true do end end)) end",
-                               // Inside the pattern matcher, where the instruction hook never runs.
-                               "while true do pcall(string.find, ('a'):rep(26), ('a*'):rep(26) .. 'b') end"}) {
+    for (const char* source :
+         {"local n = 0 while true do pcall(function() while true do end end) n = n + 1 end",
+          "while true do xpcall(function() while true do end end, function() while true do end end) end",
+          "while true do coroutine.resume(coroutine.create(function() while true do end end)) end",
+          "while true do pcall(coroutine.wrap(function() while true do end end)) end",
+          // Inside the pattern matcher, where the instruction hook never runs.
+          "while true do pcall(string.find, ('a'):rep(26), ('a*'):rep(26) .. 'b') end"}) {
         capture.clear();
         place(source);
         EXPECT_TRUE(errorContains("Game script timout")) << source;
@@ -357,7 +358,6 @@ TEST_F(SandboxTest, ScriptMemoryIsLimited) {
     EXPECT_TRUE(out().empty());
     EXPECT_TRUE(errorContains("Not enough memory for the text of print (")) << (errors().empty() ? "" : errors()[0]);
 }
-
 
 // Hostile place scripts, each with the error it meets (a piece of one
 // printed line; none for null) and the lines it prints, joined by '|'. The
@@ -465,8 +465,8 @@ TEST_F(SandboxTest, TimedOutHandlersAreSkippedWithOneLine) {
     capture.clear();
     trusted("workspace.Fan.Value = 1 print(workspace.Count.Value)");
     EXPECT_EQ(out(), std::vector<std::string>{"0"});
-    EXPECT_EQ(errors(), std::vector<std::string>{
-                            "Game script timout: game script handlers skipped until the next step"});
+    EXPECT_EQ(errors(),
+              std::vector<std::string>{"Game script timout: game script handlers skipped until the next step"});
     scripts->setTimeout(0);
     beat();
     capture.clear();

@@ -69,8 +69,17 @@ TEST(ScriptAllocator, MovesBlocksOnlyAcrossSizeClasses) {
         std::size_t from, to;
         bool same;
     } cases[] = {
-        {10, 16, true}, {10, 17, false}, {100, 20, false}, {20, 32, true}, {17, 5, false},
-        {33, 64, true}, {64, 40, true}, {40, 32, false}, {20, 33, false}, {64, 65, false}, {300, 50, false},
+        {10, 16, true},
+        {10, 17, false},
+        {100, 20, false},
+        {20, 32, true},
+        {17, 5, false},
+        {33, 64, true},
+        {64, 40, true},
+        {40, 32, false},
+        {20, 33, false},
+        {64, 65, false},
+        {300, 50, false},
         {33, 500, false},
         {100, 500, false /* heap reallocation may move */},
     };

@@ -77,8 +77,7 @@ TEST_F(ScriptContextTest, PrintsAndIdentities) {
 
 TEST_F(ScriptContextTest, PrintRefusesANonStringFromTostring) {
     Capture capture;
-    EXPECT_EQ(errorOf(2, "tostring = function() return {} end print(1)"),
-              "'tostring' must return a string to 'print'");
+    EXPECT_EQ(errorOf(2, "tostring = function() return {} end print(1)"), "'tostring' must return a string to 'print'");
     EXPECT_TRUE(capture.texts(MessageType::Output).empty());
 }
 
@@ -112,15 +111,13 @@ TEST_F(ScriptContextTest, SecurityRefusals) {
     struct Case {
         const char* call;
         const char* action;
-    } cases[] = {{"settings()", "settings()"},
-                 {"stats()", "Stats"},
-                 {"dofile('x')", "dofile"},
-                 {"loadfile('x')", "loadfile"}};
+    } cases[] = {
+        {"settings()", "settings()"}, {"stats()", "Stats"}, {"dofile('x')", "dofile"}, {"loadfile('x')", "loadfile"}};
     for (const Case& k : cases) {
         const std::string text = std::string("The current security context cannot ") + k.action;
         EXPECT_EQ(errorOf(2, k.call), text) << k.call;
-        auto results =
-            context->executeForResults(2, std::string("return pcall(function() return ") + k.call + " end)", nullptr, {});
+        auto results = context->executeForResults(2, std::string("return pcall(function() return ") + k.call + " end)",
+                                                  nullptr, {});
         ASSERT_EQ(results.size(), 2u);
         EXPECT_FALSE(results[0].read<bool>());
         EXPECT_EQ(results[1].read<std::string>(), text) << k.call;
@@ -204,8 +201,8 @@ TEST_F(ScriptContextTest, ShortSourceFollowsTheChunkIdRule) {
 TEST_F(ScriptContextTest, ExecuteForResultsPassesArgumentsAndResults) {
     const std::vector<Reflection::Value> arguments = {Reflection::Value(3), Reflection::Value(std::string("a%s")),
                                                       Reflection::Value(true)};
-    auto results = context->executeForResults(4, "local a, b, c = ... return a * 2, b .. '!', not c", nullptr,
-                                              arguments);
+    auto results =
+        context->executeForResults(4, "local a, b, c = ... return a * 2, b .. '!', not c", nullptr, arguments);
     ASSERT_EQ(results.size(), 3u);
     EXPECT_EQ(results[0].read<double>(), 6.0);
     EXPECT_EQ(results[1].read<std::string>(), "a%s!");
@@ -282,8 +279,8 @@ TEST_F(ScriptContextTest, CountsLiveThreads) {
     EXPECT_EQ(context->liveThreads(), 0u);
     context->openState();
     EXPECT_EQ(context->liveThreads(), 1u);
-    auto results = context->executeForResults(2, "co = coroutine.create(function() end) return function() return co end",
-                                              nullptr, {});
+    auto results = context->executeForResults(
+        2, "co = coroutine.create(function() end) return function() return co end", nullptr, {});
     Lua::FunctionRef keep = Lua::FunctionRef::fromValue(results[0]);
     context->collectGarbage();
     context->collectGarbage();
@@ -345,8 +342,7 @@ TEST_F(ScriptContextTest, InADataModel) {
         ASSERT_NE(threads, nullptr);
         threads->update();
         EXPECT_EQ(threads->getValue(), 0.0);
-        auto results = scripts->executeForResults(
-            4, "return game, workspace, stats() ~= nil", nullptr, {});
+        auto results = scripts->executeForResults(4, "return game, workspace, stats() ~= nil", nullptr, {});
         ASSERT_GE(results.size(), 2u);
         EXPECT_EQ(results[0].read<std::shared_ptr<Instance>>(), game);
         EXPECT_NE(results[1].read<std::shared_ptr<Instance>>(), nullptr);

@@ -35,8 +35,8 @@ TEST(ScriptInstance, Defaults) {
 TEST(ScriptInstance, EqualSourceChangesNothing) {
     auto script = Creatable<Instance>::createInstance<Script>();
     int changes = 0;
-    Reflection::Connection connection =
-        InstanceSignals::changed().connect(script.get(), [&changes](const Reflection::PropertyDescriptor*) { ++changes; });
+    Reflection::Connection connection = InstanceSignals::changed().connect(
+        script.get(), [&changes](const Reflection::PropertyDescriptor*) { ++changes; });
     const auto before = script->getSource();
     script->setSource(script->getSourceText());
     EXPECT_EQ(changes, 0);

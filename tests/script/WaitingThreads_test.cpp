@@ -53,15 +53,15 @@ TEST_F(WaitingThreadsTest, WaitAccumulatesStepTime) {
 
 TEST_F(WaitingThreadsTest, DelayRunsLaterWithCallersGlobalsAndIdentity) {
     EXPECT_EQ(line("secret = 'mine' delay(0.5, function(e, g) print(e, g, secret) printidentity() end) "
-                   "print('returned')", 2),
+                   "print('returned')",
+                   2),
               "returned");
     ScriptTest::Capture early;
     beat(1.0f, 0.25f);
     EXPECT_TRUE(early.all().empty());
     ScriptTest::Capture capture;
     beat(2.0f, 0.25f);
-    EXPECT_EQ(capture.texts(MessageType::Output),
-              (std::vector<std::string>{"0.5 2 mine", "Current identity is 2"}));
+    EXPECT_EQ(capture.texts(MessageType::Output), (std::vector<std::string>{"0.5 2 mine", "Current identity is 2"}));
 }
 
 TEST_F(WaitingThreadsTest, DelayErrors) {
@@ -93,7 +93,8 @@ TEST_F(WaitingThreadsTest, PlainYieldGoesOnAtTheNextStep) {
 // A wait where Lua cannot yield fails at once and leaves no entry that
 // would resume the thread early later.
 TEST_F(WaitingThreadsTest, WaitThatCannotYieldLeavesNoEntry) {
-    const std::string message = error("local t = setmetatable({}, {__index = function() return wait() end}) local x = t.x");
+    const std::string message =
+        error("local t = setmetatable({}, {__index = function() return wait() end}) local x = t.x");
     EXPECT_NE(message.find("attempt to yield across metamethod/C-call boundary"), std::string::npos) << message;
     EXPECT_EQ(context->getWaitQueue()->size(), 0u);
 }

@@ -12,8 +12,7 @@
 
 namespace acctest {
 
-inline win::VARIANT child(long id)
-{
+inline win::VARIANT child(long id) {
     win::VARIANT v{};
     v.vt = win::VT_I4;
     v.lVal = static_cast<win::LONG>(id);
@@ -21,8 +20,7 @@ inline win::VARIANT child(long id)
 }
 
 // The name of the child, or "<error>" when the object refuses.
-inline std::string name(VNT::CSTKAccessible& object, long id = 0)
-{
+inline std::string name(VNT::CSTKAccessible& object, long id = 0) {
     win::BSTR text = nullptr;
     if (object.get_accName(child(id), &text) != win::S_OK)
         return "<error>";
@@ -32,14 +30,12 @@ inline std::string name(VNT::CSTKAccessible& object, long id = 0)
 }
 
 // A VT_I4 answer (role, state), or -1 when the object refuses.
-inline long role(VNT::CSTKAccessible& object, long id = 0)
-{
+inline long role(VNT::CSTKAccessible& object, long id = 0) {
     win::VARIANT v{};
     return object.get_accRole(child(id), &v) == win::S_OK && v.vt == win::VT_I4 ? v.lVal : -1;
 }
 
-inline long state(VNT::CSTKAccessible& object, long id = 0)
-{
+inline long state(VNT::CSTKAccessible& object, long id = 0) {
     win::VARIANT v{};
     return object.get_accState(child(id), &v) == win::S_OK && v.vt == win::VT_I4 ? v.lVal : -1;
 }
@@ -49,8 +45,7 @@ struct Event {
     win::HWND hwnd;
     win::LONG objectId;
     win::LONG childId;
-    bool operator==(const Event& o) const
-    {
+    bool operator==(const Event& o) const {
         return event == o.event && hwnd == o.hwnd && objectId == o.objectId && childId == o.childId;
     }
 };
@@ -58,8 +53,7 @@ struct Event {
 // Records the accessibility events raised while it lives.
 class EventLog {
 public:
-    EventLog()
-    {
+    EventLog() {
         events().clear();
         win::setWinEventWatcher(&record);
     }
@@ -67,15 +61,13 @@ public:
     EventLog(const EventLog&) = delete;
     EventLog& operator=(const EventLog&) = delete;
 
-    static std::vector<Event>& events()
-    {
+    static std::vector<Event>& events() {
         static std::vector<Event> log;
         return log;
     }
 
 private:
-    static void record(win::DWORD event, win::HWND hwnd, win::LONG objectId, win::LONG childId)
-    {
+    static void record(win::DWORD event, win::HWND hwnd, win::LONG objectId, win::LONG childId) {
         events().push_back(Event{event, hwnd, objectId, childId});
     }
 };

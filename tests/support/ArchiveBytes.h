@@ -13,8 +13,7 @@
 namespace archivetest {
 
 // The bytes an exchange writes into a storing archive.
-inline std::vector<win::BYTE> store(const std::function<void(VNT::CSTKPropExchange&)>& exchange)
-{
+inline std::vector<win::BYTE> store(const std::function<void(VNT::CSTKPropExchange&)>& exchange) {
     win::CMemFile file;
     {
         win::CArchive ar(&file, win::CArchive::store);
@@ -30,8 +29,7 @@ inline std::vector<win::BYTE> store(const std::function<void(VNT::CSTKPropExchan
 }
 
 // Runs an exchange over a loading archive of the bytes.
-inline void load(std::vector<win::BYTE> bytes, const std::function<void(VNT::CSTKPropExchange&)>& exchange)
-{
+inline void load(std::vector<win::BYTE> bytes, const std::function<void(VNT::CSTKPropExchange&)>& exchange) {
     win::CMemFile file(bytes.data(), win::UINT(bytes.size()));
     win::CArchive ar(&file, win::CArchive::load);
     VNT::CSTKPropExchangeArchive px(ar);

@@ -32,8 +32,7 @@ constexpr int kHangBoundFactor = 4;
 class ChildProcess {
 public:
     ChildProcess(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& environment,
-                 const std::string& out, const std::string& err)
-    {
+                 const std::string& out, const std::string& err) {
         // Everything the child needs is made before the fork: the child of
         // a process with other threads (the session bus connection's, a
         // test's server) runs only async-signal-safe calls, since a lock
@@ -73,24 +72,21 @@ public:
     }
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
-    ~ChildProcess()
-    {
+    ~ChildProcess() {
         if (pid > 0 && !finished) {
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
         }
     }
 
-    void signal(int number)
-    {
+    void signal(int number) {
         if (pid > 0 && !finished)
             kill(pid, number);
     }
     // The exit status (128 + the signal for a killed program), or -1 when
     // it still runs after the bound, stretched (only a hang reaches it).
     // Once it has ended, every later wait answers the same status.
-    int wait(std::chrono::seconds bound)
-    {
+    int wait(std::chrono::seconds bound) {
         if (finished)
             return status;
         const auto end = std::chrono::steady_clock::now() + bound * kHangBoundFactor;
@@ -106,8 +102,7 @@ public:
         return -1;
     }
     // SIGTERM, then the wait.
-    void terminate()
-    {
+    void terminate() {
         signal(SIGTERM);
         wait(std::chrono::seconds(60));
     }
@@ -128,8 +123,7 @@ private:
 // less memory, while overflows and recent uses after free are still
 // caught. The registry lets the program trust the loopback address the
 // tests serve pages from.
-inline std::map<std::string, std::string> studioProgramEnvironment(const std::string& home)
-{
+inline std::map<std::string, std::string> studioProgramEnvironment(const std::string& home) {
     std::filesystem::create_directories(home + "/config/Vantor");
     std::ofstream(home + "/config/Vantor/registry.reg")
         << "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\VANTOR Corporation\\Vantor]\n"
@@ -149,15 +143,13 @@ inline std::map<std::string, std::string> studioProgramEnvironment(const std::st
 // so the pause is twice the poll's own time (100 ms at least). Polling
 // then takes at most a third of a core from the program it waits for,
 // however slow the machine, instead of asking back to back.
-inline std::chrono::steady_clock::duration pollPause(std::chrono::steady_clock::duration took)
-{
+inline std::chrono::steady_clock::duration pollPause(std::chrono::steady_clock::duration took) {
     return std::max<std::chrono::steady_clock::duration>(std::chrono::milliseconds(100), 2 * took);
 }
 
 // Polls `done` until it holds or `seconds` pass (a bound only a hang
 // reaches); answers whether it holds.
-inline bool waitUntil(const std::function<bool()>& done, int seconds = 60)
-{
+inline bool waitUntil(const std::function<bool()>& done, int seconds = 60) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds) * kHangBoundFactor;
     for (;;) {
         const auto start = std::chrono::steady_clock::now();
@@ -171,8 +163,7 @@ inline bool waitUntil(const std::function<bool()>& done, int seconds = 60)
 }
 
 // The name `vntui key` takes for the key that types the character.
-inline std::string vntuiKeyName(char c)
-{
+inline std::string vntuiKeyName(char c) {
     switch (c) {
     case '/': return "slash";
     case '.': return "period";

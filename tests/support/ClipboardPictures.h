@@ -12,16 +12,14 @@
 
 namespace testing_support {
 
-inline void putLittle32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t v)
-{
+inline void putLittle32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i)
         bytes[at + std::size_t(i)] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
 // A DIB with a 40-byte header of `width` x 1 pixels (words 0xAARRGGBB),
 // 24 or 32 bits per pixel.
-inline std::vector<std::uint8_t> oneRowDib(int width, int bits, const std::vector<std::uint32_t>& pixels)
-{
+inline std::vector<std::uint8_t> oneRowDib(int width, int bits, const std::vector<std::uint32_t>& pixels) {
     const std::size_t row = ((std::size_t(width) * std::size_t(bits) / 8) + 3) & ~std::size_t(3);
     std::vector<std::uint8_t> dib(40 + row, 0);
     putLittle32(dib, 0, 40);
@@ -36,8 +34,7 @@ inline std::vector<std::uint8_t> oneRowDib(int width, int bits, const std::vecto
 }
 
 // Empties the clipboard and leaves these blocks on it.
-inline bool ownClipboard(const std::vector<std::pair<win::UINT, std::vector<std::uint8_t>>>& blocks)
-{
+inline bool ownClipboard(const std::vector<std::pair<win::UINT, std::vector<std::uint8_t>>>& blocks) {
     if (!win::OpenClipboard(nullptr))
         return false;
     win::EmptyClipboard();

@@ -42,8 +42,7 @@ struct Frame {
     bartest::Site site;
     CSTKCommandBars bars;
 
-    Frame()
-    {
+    Frame() {
         // The classes saved layouts name are made by name. (The paint
         // manager exists first: registering queues its release at exit,
         // before the drawing objects it holds go.)
@@ -57,8 +56,7 @@ struct Frame {
         builtIn("Edit", 12, kEdit, 2);
         builtIn("View", 13, kView, 1);
     }
-    CSTKToolBar* builtIn(const char* title, int id, const UINT* ids, int count)
-    {
+    CSTKToolBar* builtIn(const char* title, int id, const UINT* ids, int count) {
         CSTKToolBar* bar = bars.AddToolBar(title, id);
         bar->SetButtons(ids, count);
         bar->GetControls()->CreateOriginalControls();
@@ -75,13 +73,11 @@ struct Frame {
         int row;
         POINT at;
         BOOL visible;
-        bool operator==(const Place& o) const
-        {
+        bool operator==(const Place& o) const {
             return side == o.side && row == o.row && at.x == o.at.x && at.y == o.at.y && visible == o.visible;
         }
     };
-    Place place(int id) const
-    {
+    Place place(int id) const {
         CSTKToolBar* b = bar(id);
         RECT r;
         GetWindowRect(b->GetSafeHwnd(), &r);
@@ -100,8 +96,7 @@ struct Frame {
         return Place{dock->GetPosition(), row, at, b->IsVisible()};
     }
     // The dock bars' entries as ids (0 a row break).
-    std::vector<int> entries(int side) const
-    {
+    std::vector<int> entries(int side) const {
         std::vector<int> ids;
         CSTKDockBar* dock = bars.GetDockBar(side);
         for (int i = 0; i < dock->GetCount(); ++i)
@@ -110,8 +105,7 @@ struct Frame {
     }
 };
 
-inline std::vector<int> idsOf(const CSTKControls* controls)
-{
+inline std::vector<int> idsOf(const CSTKControls* controls) {
     std::vector<int> ids;
     for (int i = 0; controls && i < controls->GetCount(); ++i)
         if (!controls->GetAt(i)->IsTemporary())
@@ -119,21 +113,18 @@ inline std::vector<int> idsOf(const CSTKControls* controls)
     return ids;
 }
 
-inline std::string readFile(const std::string& path)
-{
+inline std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-inline void writeFile(const std::string& path, const std::string& text)
-{
+inline void writeFile(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
 }
 
 // The names of the element's child elements in order.
-inline std::vector<std::string> childNames(XmlNode* node)
-{
+inline std::vector<std::string> childNames(XmlNode* node) {
     std::vector<std::string> names;
     for (const auto& child : node->children())
         if (child->type() == XmlNodeType::Element)
@@ -143,8 +134,7 @@ inline std::vector<std::string> childNames(XmlNode* node)
 
 // Docks View in a second row of the top, Edit on the left and floats
 // nothing; Standard stays first in the top row.
-inline void arrange(Frame& f)
-{
+inline void arrange(Frame& f) {
     CSTKDockBar* top = f.bars.GetDockBar(0);
     top->SetEntries({nullptr, f.bar(11), nullptr, f.bar(13), nullptr});
     f.bars.DockCommandBar(f.bar(12), 2);
@@ -152,15 +142,13 @@ inline void arrange(Frame& f)
 }
 
 // The layout file the frame saves, as text.
-inline std::string savedText(Frame& f, const std::string& path)
-{
+inline std::string savedText(Frame& f, const std::string& path) {
     EXPECT_TRUE(STKSaveLayoutFile(&f.bars, path.c_str()));
     return readFile(path);
 }
 
 // Replaces the first occurrence of `from`; false when there is none.
-inline bool replaceOnce(std::string& text, const std::string& from, const std::string& to)
-{
+inline bool replaceOnce(std::string& text, const std::string& from, const std::string& to) {
     const std::size_t at = text.find(from);
     if (at == std::string::npos)
         return false;
@@ -170,8 +158,7 @@ inline bool replaceOnce(std::string& text, const std::string& from, const std::s
 
 // A layout with every kind of record: bars on two sides, a floating bar,
 // a user bar with a popup, changed options and a shortcut.
-inline std::string richLayout(const std::string& path)
-{
+inline std::string richLayout(const std::string& path) {
     Frame f;
     arrange(f);
     CSTKToolBar* user = f.bars.AddToolBar("Mine", 40);
@@ -194,8 +181,7 @@ inline std::string richLayout(const std::string& path)
 }
 
 // Everything a load could change, as text.
-inline std::string snapshot(Frame& f)
-{
+inline std::string snapshot(Frame& f) {
     std::ostringstream out;
     for (int side = 0; side < 4; ++side) {
         out << "side" << side << ":";
@@ -216,14 +202,12 @@ inline std::string snapshot(Frame& f)
     return out.str();
 }
 
-inline std::vector<BYTE> storeArchive(Frame& f, const STK_COMMANDBARS_EXCHANGE_OPTIONS& options)
-{
+inline std::vector<BYTE> storeArchive(Frame& f, const STK_COMMANDBARS_EXCHANGE_OPTIONS& options) {
     return archivetest::store(
         [&](CSTKPropExchange& px) { EXPECT_TRUE(STKCommandBarsDoPropExchange(&f.bars, &px, &options)); });
 }
 
-inline BOOL loadArchive(Frame& f, std::vector<BYTE> bytes, const STK_COMMANDBARS_EXCHANGE_OPTIONS& options)
-{
+inline BOOL loadArchive(Frame& f, std::vector<BYTE> bytes, const STK_COMMANDBARS_EXCHANGE_OPTIONS& options) {
     BOOL loaded = FALSE;
     archivetest::load(std::move(bytes),
                       [&](CSTKPropExchange& px) { loaded = STKCommandBarsDoPropExchange(&f.bars, &px, &options); });

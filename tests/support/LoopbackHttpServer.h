@@ -76,8 +76,7 @@ public:
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         address.sin_port = 0;
-        if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            ::listen(listener, 16) != 0)
+        if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(listener, 16) != 0)
             throw std::runtime_error("the test server cannot listen");
         socklen_t size = sizeof address;
         ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
@@ -180,8 +179,7 @@ private:
         std::string text = "HTTP/1.1 " + std::to_string(response.status) + " " + response.reason + "\r\n";
         for (const auto& h : response.headers)
             text += h.first + ": " + h.second + "\r\n";
-        text += "Content-Length: " +
-                std::to_string(std::max(response.announcedLength, response.body.size())) + "\r\n";
+        text += "Content-Length: " + std::to_string(std::max(response.announcedLength, response.body.size())) + "\r\n";
         text += "Connection: close\r\n\r\n";
         text += response.body;
         std::size_t sent = 0;

@@ -13,7 +13,8 @@ inline std::string commandOutput(const std::string& command) {
     std::string out;
     if (FILE* p = popen(command.c_str(), "r")) {
         char buffer[512];
-        while (std::size_t n = fread(buffer, 1, sizeof buffer, p)) out.append(buffer, n);
+        while (std::size_t n = fread(buffer, 1, sizeof buffer, p))
+            out.append(buffer, n);
         pclose(p);
     }
     return out;

@@ -9,8 +9,7 @@ namespace {
 int shared = 0;
 }
 
-int main()
-{
+int main() {
     std::thread writer([] {
         for (int i = 0; i < 1000; ++i)
             shared = shared + 1;

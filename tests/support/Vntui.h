@@ -15,8 +15,7 @@ namespace testing_support {
 
 // The connection every command of the process goes through, opened at the
 // first and closed at the process's exit.
-inline vntui::Session& vntuiSession()
-{
+inline vntui::Session& vntuiSession() {
     static vntui::Session session;
     return session;
 }
@@ -24,16 +23,14 @@ inline vntui::Session& vntuiSession()
 // Runs the vntui command (`windows`, `key ctrl+s`, ...): its exit status
 // and output. Its error output is also kept in `folder`/vntui-err.txt, for
 // a failed case to show.
-inline vntui::Outcome callVntui(const std::vector<std::string>& arguments, const std::string& folder)
-{
+inline vntui::Outcome callVntui(const std::vector<std::string>& arguments, const std::string& folder) {
     vntui::Outcome outcome = vntuiSession().run(arguments);
     std::ofstream(folder + "/vntui-err.txt", std::ios::binary) << outcome.err;
     return outcome;
 }
 
 // What the vntui command printed.
-inline std::string runVntui(const std::vector<std::string>& arguments, const std::string& folder)
-{
+inline std::string runVntui(const std::vector<std::string>& arguments, const std::string& folder) {
     return callVntui(arguments, folder).out;
 }
 

@@ -25,7 +25,9 @@ TEST(BitStream, TypedValuesTravelLittleEndianMostSignificantBitFirst) {
     s.Write(-2.5f);
     ASSERT_EQ(s.GetWriteOffset(), 1 + 16 + 32);
     // 0x34 then 0x12, shifted one bit right behind the leading 1.
-    EXPECT_EQ(bitsOf(s).substr(0, 17), "1" "00110100" "00010010");
+    EXPECT_EQ(bitsOf(s).substr(0, 17), "1"
+                                       "00110100"
+                                       "00010010");
     bool one;
     std::uint16_t u;
     float f;
@@ -46,14 +48,56 @@ TEST(BitStream, PackedIntegersMatchTheWireTable) {
         const char* bits;
     };
     const Case cases[] = {
-        {"5 unsigned", {5, 0, 0, 0}, true, "111" "1" "0101"},
-        {"0x1234 unsigned", {0x34, 0x12, 0, 0}, true, "11" "0" "00110100" "00010010"},
-        {"-1 signed", {0xFF, 0xFF, 0xFF, 0xFF}, false, "111" "1" "1111"},
-        {"0 16-bit", {0, 0}, true, "1" "1" "0000"},
-        {"300 16-bit", {0x2C, 0x01}, true, "0" "00101100" "00000001"},
-        {"0 32-bit", {0, 0, 0, 0}, true, "1111" "0000"},
-        {"2^31 unsigned", {0, 0, 0, 0x80}, true, "0" "00000000" "00000000" "00000000" "10000000"},
-        {"0x80 unsigned", {0x80, 0, 0, 0}, true, "111" "0" "10000000"},
+        {"5 unsigned",
+         {5, 0, 0, 0},
+         true,
+         "111"
+         "1"
+         "0101"},
+        {"0x1234 unsigned",
+         {0x34, 0x12, 0, 0},
+         true,
+         "11"
+         "0"
+         "00110100"
+         "00010010"},
+        {"-1 signed",
+         {0xFF, 0xFF, 0xFF, 0xFF},
+         false,
+         "111"
+         "1"
+         "1111"},
+        {"0 16-bit",
+         {0, 0},
+         true,
+         "1"
+         "1"
+         "0000"},
+        {"300 16-bit",
+         {0x2C, 0x01},
+         true,
+         "0"
+         "00101100"
+         "00000001"},
+        {"0 32-bit",
+         {0, 0, 0, 0},
+         true,
+         "1111"
+         "0000"},
+        {"2^31 unsigned",
+         {0, 0, 0, 0x80},
+         true,
+         "0"
+         "00000000"
+         "00000000"
+         "00000000"
+         "10000000"},
+        {"0x80 unsigned",
+         {0x80, 0, 0, 0},
+         true,
+         "111"
+         "0"
+         "10000000"},
     };
     for (const Case& c : cases) {
         BitStream s;
@@ -205,7 +249,9 @@ TEST(BitStream, AppendBitsTakesPartialLastByteFromEitherEnd) {
     b.WriteZeroBit();
     a.AppendBits(lowEnd, 11, true);
     b.AppendBits(highEnd, 11, false);
-    EXPECT_EQ(bitsOf(a), "0" "11111111" "101");
+    EXPECT_EQ(bitsOf(a), "0"
+                         "11111111"
+                         "101");
     EXPECT_EQ(bitsOf(b), bitsOf(a));
     std::uint8_t out[2];
     bool skip;

@@ -60,11 +60,11 @@ TEST(Array, GrowthFactorFollowsTheStorageSize) {
         int capacity, grownTo, expected;
     };
     const Case cases[] = {
-        {4000, 4001, 12001},   // 64,000 bytes: still tripled
-        {5000, 5001, 10001},   // 80,000 bytes: doubled
-        {25000, 25001, 50001}, // 400,000 bytes: doubled
-        {30000, 30001, 45001}, // 480,000 bytes: half again
-        {5000, 9000, 14000},   // the step adds to the requested count
+        {4000, 4001, 12001},    // 64,000 bytes: still tripled
+        {5000, 5001, 10001},    // 80,000 bytes: doubled
+        {25000, 25001, 50001},  // 400,000 bytes: doubled
+        {30000, 30001, 45001},  // 480,000 bytes: half again
+        {5000, 9000, 14000},    // the step adds to the requested count
     };
     for (const Case& c : cases) {
         V3D::Array<Float4> a;

@@ -93,8 +93,8 @@ Seen seen;
 FakeDesktop* hookDesktop = nullptr;
 bool hookSilencesSite = false;
 
-bool recordingHook(const char* expression, const std::string& message, const char* file, int line,
-                   bool& ignoreAlways, bool useDialog) {
+bool recordingHook(const char* expression, const std::string& message, const char* file, int line, bool& ignoreAlways,
+                   bool useDialog) {
     ++seen.calls;
     seen.expression = expression;
     seen.message = message;
@@ -304,8 +304,7 @@ TEST_F(PromptFixture, FailureHandlerReportsACriticalError) {
               "\n___________________________________________________\nError\n"
               "An internal error has occured in your program and it will now close.  Details about the error "
               "have been reported in \"" +
-                  log.path +
-                  "\".\nPress any key for 'Ok'...\n___________________________________________________\n");
+                  log.path + "\".\nPress any key for 'Ok'...\n___________________________________________________\n");
 }
 
 using PromptDeathTest = PromptFixture;

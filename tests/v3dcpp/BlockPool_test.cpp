@@ -91,8 +91,8 @@ TEST_F(BlockPoolTest, SizeDecidesThePool) {
         int medium, large, runtimeFrees;
     };
     const Case cases[] = {
-        {1, 1, 0, 0},    {129, 1, 0, 0},  {1024, 1, 0, 0},
-        {1025, 0, 1, 0}, {4096, 0, 1, 0}, {4097, 0, 0, 1}, {5000, 0, 0, 1},
+        {1, 1, 0, 0},    {129, 1, 0, 0},  {1024, 1, 0, 0}, {1025, 0, 1, 0},
+        {4096, 0, 1, 0}, {4097, 0, 0, 1}, {5000, 0, 0, 1},
     };
     for (const Case& c : cases) {
         SetUp();

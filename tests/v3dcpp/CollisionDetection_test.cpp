@@ -27,9 +27,7 @@ const Vector3 untouched(7, 7, 7);
 // A capsule standing on the origin: axis from (0, 0, 0) to (0, 2, 0).
 const Capsule upright(Vector3(0, 0, 0), Vector3(0, 2, 0), 0.5f);
 
-float uniform(float lo, float hi) {
-    return lo + (hi - lo) * float(win::crt_rand()) / float(win::CRT_RAND_MAX);
-}
+float uniform(float lo, float hi) { return lo + (hi - lo) * float(win::crt_rand()) / float(win::CRT_RAND_MAX); }
 
 // Signed distance from the capsule's surface, in double precision.
 double capsuleDistance(const Capsule& c, const Vector3& o, const Vector3& d, double t) {
@@ -91,16 +89,15 @@ TEST(CollisionDetection, MovingPointAgainstSphere) {
         {"grazing", Vector3(1, 0, 10), Vector3(0, 0, -1), unit, 10, Vector3(1, 0, 0), Vector3(1, 0, 0)},
         {"off centre", Vector3(3, 4, 5), Vector3(-1, 0, 0), Sphere(Vector3(0, 4, 5), 2), 1, Vector3(2, 4, 5),
          Vector3(1, 0, 0)},
-        {"from inside: the exit", Vector3(0, 0, 0), Vector3(0, 0, 2), unit, 0.5f, Vector3(0, 0, 1),
-         Vector3(0, 0, 1)},
+        {"from inside: the exit", Vector3(0, 0, 0), Vector3(0, 0, 2), unit, 0.5f, Vector3(0, 0, 1), Vector3(0, 0, 1)},
         {"inside, off centre", Vector3(0, 0.6f, 0), Vector3(0, -1, 0), unit, 1.6f, Vector3(0, -1, 0),
          Vector3(0, -1, 0)},
     };
     for (const Case& c : cases) {
         Vector3 location = untouched;
         Vector3 normal = untouched;
-        EXPECT_NEAR(CollisionDetection::movingPointFixedSphere(c.point, c.velocity, c.sphere, location, normal),
-                    c.time, 1e-5f)
+        EXPECT_NEAR(CollisionDetection::movingPointFixedSphere(c.point, c.velocity, c.sphere, location, normal), c.time,
+                    1e-5f)
             << c.what;
         expectNear(location, c.location, 1e-5f, c.what);
         expectNear(normal, c.normal, 1e-5f, c.what);
@@ -140,9 +137,9 @@ TEST(CollisionDetection, IgnoredNormalIsNeverWritten) {
     EXPECT_TRUE(CollisionDetection::movingPointFixedBox(Vector3(-5, 0.5f, 0.5f), Vector3(1, 0, 0),
                                                         AABox(Vector3(0, 0, 0), Vector3(1, 1, 1)), location, inside,
                                                         ignore));
-    EXPECT_EQ(CollisionDetection::movingPointFixedCapsule(Vector3(0, -5, 0), Vector3(0, 1, 0), upright, location,
-                                                          ignore),
-              4.5f);
+    EXPECT_EQ(
+        CollisionDetection::movingPointFixedCapsule(Vector3(0, -5, 0), Vector3(0, 1, 0), upright, location, ignore),
+        4.5f);
     EXPECT_EQ(ignore, Vector3(0, 0, 0));
 }
 
@@ -226,8 +223,11 @@ TEST(CollisionDetection, RayCapsuleParameters) {
         {"touching the cylinder", Vector3(-5, 1, 0.5f), Vector3(1, 0, 0), upright, {5}},
         {"behind the origin too", Vector3(5, 1, 0), Vector3(1, 0, 0), upright, {-5.5f, -4.5f}},
         {"no direction", Vector3(-5, 1, 0), Vector3(0, 0, 0), upright, {}},
-        {"zero-length axis is a sphere", Vector3(-5, 0, 0), Vector3(1, 0, 0),
-         Capsule(Vector3(0, 0, 0), Vector3(0, 0, 0), 1), {4, 6}},
+        {"zero-length axis is a sphere",
+         Vector3(-5, 0, 0),
+         Vector3(1, 0, 0),
+         Capsule(Vector3(0, 0, 0), Vector3(0, 0, 0), 1),
+         {4, 6}},
     };
     for (const Case& c : cases) {
         float t[2] = {99, 99};
@@ -249,8 +249,8 @@ TEST(CollisionDetection, RayCapsuleParametersMatchTheSurface) {
         // hits and misses are common.
         const Vector3 towards = c.point1() + (c.point2() - c.point1()) * uniform(-0.3f, 1.3f) +
                                 Vector3(uniform(-1, 1), uniform(-1, 1), uniform(-1, 1));
-        const Vector3 d = i % 2 == 0 ? (towards - o) * uniform(0.2f, 1.0f)
-                                     : Vector3(uniform(-1, 1), uniform(-1, 1), uniform(-1, 1));
+        const Vector3 d =
+            i % 2 == 0 ? (towards - o) * uniform(0.2f, 1.0f) : Vector3(uniform(-1, 1), uniform(-1, 1), uniform(-1, 1));
         float t[2];
         const int n = CollisionDetection::rayCapsuleParameters(d, o, c, t);
         const std::vector<float> expected = referenceCrossings(c, o, d);
@@ -270,7 +270,9 @@ TEST(CollisionDetection, RayCapsuleHitsAheadOfTheOrigin) {
         std::vector<Vector3> points;
     };
     const Case cases[] = {
-        {"up the axis from below: bottom and top of the caps", Vector3(0, -5, 0), Vector3(0, 1, 0),
+        {"up the axis from below: bottom and top of the caps",
+         Vector3(0, -5, 0),
+         Vector3(0, 1, 0),
          {Vector3(0, -0.5f, 0), Vector3(0, 2.5f, 0)}},
         {"down the axis", Vector3(0, 5, 0), Vector3(0, -1, 0), {Vector3(0, -0.5f, 0), Vector3(0, 2.5f, 0)}},
         {"from inside", Vector3(0, 1, 0), Vector3(0, 1, 0), {Vector3(0, 2.5f, 0)}},
@@ -279,9 +281,8 @@ TEST(CollisionDetection, RayCapsuleHitsAheadOfTheOrigin) {
     for (const Case& c : cases) {
         int count = -1;
         Vector3 points[2] = {untouched, untouched};
-        const bool any =
-            CollisionDetection::rayCapsuleHits(upright, Ray::fromOriginAndDirection(c.origin, c.direction), count,
-                                               points);
+        const bool any = CollisionDetection::rayCapsuleHits(upright, Ray::fromOriginAndDirection(c.origin, c.direction),
+                                                            count, points);
         ASSERT_EQ(count, int(c.points.size())) << c.what;
         EXPECT_EQ(any, count > 0) << c.what;
         for (int i = 0; i < count; ++i)
@@ -301,8 +302,7 @@ TEST(CollisionDetection, MovingPointAgainstCapsule) {
         {"up the axis", Vector3(0, -5, 0), Vector3(0, 2, 0), upright, 2.25f, Vector3(0, -0.5f, 0), Vector3(0, -1, 0)},
         // The second hit is the nearer one here.
         {"down the axis", Vector3(0, 5, 0), Vector3(0, -1, 0), upright, 2.5f, Vector3(0, 2.5f, 0), Vector3(0, 1, 0)},
-        {"into the side", Vector3(-5, 1, 0), Vector3(3, 0, 0), upright, 1.5f, Vector3(-0.5f, 1, 0),
-         Vector3(-1, 0, 0)},
+        {"into the side", Vector3(-5, 1, 0), Vector3(3, 0, 0), upright, 1.5f, Vector3(-0.5f, 1, 0), Vector3(-1, 0, 0)},
         // The normal points from the axis towards the start, not the contact.
         {"slanting down from above the top", Vector3(-5, 3, 0), Vector3(1, -0.3f, 0), upright, 4.5f,
          Vector3(-0.5f, 1.65f, 0), Vector3(-5, 1, 0).direction()},

@@ -23,16 +23,16 @@ std::string str(const Color3& c) {
 }
 
 TEST(Color3, NamedColours) {
-    struct Case { const char* name; const Color3& c; Color3 expected; };
+    struct Case {
+        const char* name;
+        const Color3& c;
+        Color3 expected;
+    };
     const Case cases[] = {
-        {"red", Color3::red(), Color3(1, 0, 0)},
-        {"green", Color3::green(), Color3(0, 1, 0)},
-        {"blue", Color3::blue(), Color3(0, 0, 1)},
-        {"purple", Color3::purple(), Color3(0.7f, 0, 1)},
-        {"yellow", Color3::yellow(), Color3(1, 1, 0)},
-        {"orange", Color3::orange(), Color3(1, 0.5f, 0)},
-        {"black", Color3::black(), Color3(0, 0, 0)},
-        {"gray", Color3::gray(), Color3(0.7f, 0.7f, 0.7f)},
+        {"red", Color3::red(), Color3(1, 0, 0)},       {"green", Color3::green(), Color3(0, 1, 0)},
+        {"blue", Color3::blue(), Color3(0, 0, 1)},     {"purple", Color3::purple(), Color3(0.7f, 0, 1)},
+        {"yellow", Color3::yellow(), Color3(1, 1, 0)}, {"orange", Color3::orange(), Color3(1, 0.5f, 0)},
+        {"black", Color3::black(), Color3(0, 0, 0)},   {"gray", Color3::gray(), Color3(0.7f, 0.7f, 0.7f)},
         {"white", Color3::white(), Color3(1, 1, 1)},
     };
     for (const Case& c : cases)
@@ -67,7 +67,10 @@ TEST(Color3, FromBytesMultipliesByTheConstantOneOver255) {
 }
 
 TEST(Color3, FromARGBIgnoresTheTopByte) {
-    struct Case { std::uint32_t argb; Color3 expected; };
+    struct Case {
+        std::uint32_t argb;
+        Color3 expected;
+    };
     const Case cases[] = {
         {0xFF336699u, Color3(0.2f, 0.4f, 0.6f)},
         {0x00336699u, Color3(0.2f, 0.4f, 0.6f)},
@@ -89,7 +92,10 @@ const unsigned seedFirstDrawZero = 2708534849u;
 const unsigned seedFirstDrawMax = 4028364353u;
 
 TEST(Color3, RandomFromWheelMapsDrawsToWheelIndices) {
-    struct Case { unsigned seed; Color3 expected; };
+    struct Case {
+        unsigned seed;
+        Color3 expected;
+    };
     const Case cases[] = {
         // Seed 1 draws 41 (index 0).
         {1, Color3(0, 0, 1)},
@@ -111,7 +117,7 @@ TEST(Color3, RandomFromWheelMapsDrawsToWheelIndices) {
 
 TEST(Color3, RandomFromWheelOnlyReturnsWheelColours) {
     const Color3 wheel[] = {
-        Color3(0, 0, 1), Color3(1, 0, 0), Color3(0, 1, 0), Color3(1, 0.5f, 0),
+        Color3(0, 0, 1), Color3(1, 0, 0),    Color3(0, 1, 0),    Color3(1, 0.5f, 0),
         Color3(1, 1, 0), Color3(0, 0.7f, 1), Color3(0.7f, 0, 1), Color3(0.5f, 0.5f, 0),
     };
     std::set<int> seen;

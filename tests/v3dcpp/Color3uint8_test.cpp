@@ -12,7 +12,10 @@ using V3D::Color3;
 using V3D::Color3uint8;
 
 TEST(Color3uint8, FromFloatScalesBy256RoundsHalfEvenAndClamps) {
-    struct Case { Color3 c; Color3uint8 expected; };
+    struct Case {
+        Color3 c;
+        Color3uint8 expected;
+    };
     const Case cases[] = {
         {Color3(1, 0.5f, 0.998f), Color3uint8(255, 128, 255)},
         {Color3(0.001f, 0.002f, 0.003f), Color3uint8(0, 1, 1)},
@@ -23,8 +26,8 @@ TEST(Color3uint8, FromFloatScalesBy256RoundsHalfEvenAndClamps) {
     };
     for (const Case& c : cases) {
         const Color3uint8 got(c.c);
-        EXPECT_EQ(got, c.expected) << "(" << c.c.r << ", " << c.c.g << ", " << c.c.b << ") gave (" << int(got.r)
-                                   << ", " << int(got.g) << ", " << int(got.b) << ")";
+        EXPECT_EQ(got, c.expected) << "(" << c.c.r << ", " << c.c.g << ", " << c.c.b << ") gave (" << int(got.r) << ", "
+                                   << int(got.g) << ", " << int(got.b) << ")";
     }
 }
 

@@ -82,7 +82,10 @@ TEST(CoordinateFrame, PointsAndVectors) {
 
 TEST(CoordinateFrame, ToWorldSpaceOfHomogeneousVectorScalesTranslationByW) {
     const CoordinateFrame f(Matrix3::fromAxisAngle(Vector3(0, 0, 1), pi / 2), Vector3(1, 2, 3));
-    struct Case { Vector4 in; Vector4 out; };
+    struct Case {
+        Vector4 in;
+        Vector4 out;
+    };
     const Case cases[] = {
         {Vector4(1, 0, 0, 1), Vector4(1, 3, 3, 1)},
         {Vector4(1, 0, 0, 0), Vector4(0, 1, 0, 0)},
@@ -127,7 +130,9 @@ void expectLooksAt(const CoordinateFrame& f, const Vector3& look, const std::str
 }
 
 TEST(CoordinateFrame, LookAtTurnsTheRotationOnly) {
-    struct Case { Vector3 from, target, up, look; };
+    struct Case {
+        Vector3 from, target, up, look;
+    };
     const Case cases[] = {
         {Vector3(0, 0, 0), Vector3(0, 0, -10), Vector3(0, 1, 0), Vector3(0, 0, -1)},
         {Vector3(1, 1, 1), Vector3(11, 1, 1), Vector3(0, 1, 0), Vector3(1, 0, 0)},
@@ -166,7 +171,10 @@ TEST(CoordinateFrame, LookAtUpYKeepsUpwardsUp) {
 // nearly against it keeps the given up, so a camera looking almost straight
 // down keeps its roll (its x axis level).
 TEST(CoordinateFrame, LookAtNearlyAgainstUpKeepsTheUpVector) {
-    struct Case { Vector3 target; const char* what; };
+    struct Case {
+        Vector3 target;
+        const char* what;
+    };
     const Case cases[] = {
         {Vector3(0.05f, -1, 0.03f), "about 3.4 degrees off straight down"},
         {Vector3(-0.1f, -1, 0.08f), "about 7.3 degrees off straight down"},
@@ -203,7 +211,10 @@ TEST(CoordinateFrame, LerpEndsAreBitIdenticalCopies) {
 TEST(CoordinateFrame, LerpSlerpsRotationAndBlendsTranslation) {
     const CoordinateFrame a(Vector3(0, 0, 0));
     const CoordinateFrame b(Matrix3::fromAxisAngle(Vector3(0, 1, 0), pi / 2), Vector3(4, -8, 2));
-    struct Case { float t; float angle; };
+    struct Case {
+        float t;
+        float angle;
+    };
     const Case cases[] = {{0.5f, pi / 4}, {0.25f, pi / 8}, {0.9f, 0.9f * pi / 2}};
     for (const Case& c : cases) {
         const CoordinateFrame m = a.lerp(b, c.t);

@@ -90,8 +90,7 @@ TEST(DialogTemplate, PromptDialogLaysOutEditAndButtonRow) {
         const Item& edit = items[0];
         EXPECT_EQ(edit.classOrdinal, Style::editClass);
         EXPECT_EQ(edit.text, ascii("Edit"));
-        EXPECT_EQ(edit.style, Style::visible | Style::tabStop | Style::readOnly | Style::oemConvert |
-                                  Style::multiLine);
+        EXPECT_EQ(edit.style, Style::visible | Style::tabStop | Style::readOnly | Style::oemConvert | Style::multiLine);
         EXPECT_EQ(edit.extendedStyle, Style::staticEdge);
         EXPECT_EQ(edit.x, 2);
         EXPECT_EQ(edit.y, 2);
@@ -126,8 +125,7 @@ TEST(DialogTemplate, StartsWithEighteenBytesAndGrowsByTwiceTheAppend) {
 
 TEST(DialogTemplate, TextsAreConvertedFromCodePage1252) {
     const std::string text = std::string("A\x80\x93\xE9\x81", 5);
-    EXPECT_EQ(V3D::_internal::ansiToUtf16(text),
-              (std::vector<std::uint16_t>{0x41, 0x20AC, 0x201C, 0xE9, 0x81}));
+    EXPECT_EQ(V3D::_internal::ansiToUtf16(text), (std::vector<std::uint16_t>{0x41, 0x20AC, 0x201C, 0xE9, 0x81}));
 }
 
 TEST(DialogTemplate, PromptTextGetsCarriageReturnsBeforeBareLineFeeds) {

@@ -69,18 +69,18 @@ TEST(FileUtil, CreatesFoldersWithTheirParents) {
     TempFolder temp;
     writeFile(temp.path + "/file", "x");
     struct Case {
-        std::string name;     // made below the temporary folder
-        std::string made;     // the folder that must exist afterwards
+        std::string name;  // made below the temporary folder
+        std::string made;  // the folder that must exist afterwards
         bool result;
     };
     const Case cases[] = {
         {"/a/b/c", "/a/b/c", true},
-        {"/a/b/c/", "/a/b/c", true},       // already there
-        {"/a/b2", "/a/b2", true},          // beside an existing folder
-        {"/x\\y\\z\\", "/x/y/z", true},    // the other separator
+        {"/a/b/c/", "/a/b/c", true},     // already there
+        {"/a/b2", "/a/b2", true},        // beside an existing folder
+        {"/x\\y\\z\\", "/x/y/z", true},  // the other separator
         {"/release.2/sub", "/release.2/sub", true},
         {"//double//sep", "/double/sep", true},
-        {"/file/sub", "", false},          // a file is in the way
+        {"/file/sub", "", false},  // a file is in the way
     };
     for (const Case& c : cases) {
         EXPECT_EQ(V3D::createDirectory(temp.path + c.name), c.result) << c.name;

@@ -44,9 +44,7 @@ bool insideAll(const GCamera::Frustum& f, const Vector3& p) {
     return true;
 }
 
-float uniform(float lo, float hi) {
-    return lo + (hi - lo) * float(win::crt_rand()) / float(win::CRT_RAND_MAX);
-}
+float uniform(float lo, float hi) { return lo + (hi - lo) * float(win::crt_rand()) / float(win::CRT_RAND_MAX); }
 
 TEST(GCamera, Defaults) {
     const GCamera cam;
@@ -186,8 +184,8 @@ TEST(GCamera, FrustumShapeWithInfiniteAndFiniteFar) {
     // The near corners project to the viewport's corners.
     expectNear(cam.project(v0.xyz(), screen), Vector3(800, 0, 600 * cam.getImagePlaneScale() / 0.1f), 1e-2f,
                "top right");
-    expectNear(cam.project(closed.vertexPos[2].xyz(), screen),
-               Vector3(0, 600, 600 * cam.getImagePlaneScale() / 0.1f), 1e-2f, "bottom left");
+    expectNear(cam.project(closed.vertexPos[2].xyz(), screen), Vector3(0, 600, 600 * cam.getImagePlaneScale() / 0.1f),
+               1e-2f, "bottom left");
 }
 
 TEST(GCamera, FrustumPlanesInCameraSpace) {

@@ -43,7 +43,10 @@ TEST(GLight, EqualityComparesEveryField) {
     EXPECT_TRUE(GLight() == GLight());
     EXPECT_FALSE(GLight() != GLight());
 
-    struct Case { const char* field; std::function<void(GLight&)> change; };
+    struct Case {
+        const char* field;
+        std::function<void(GLight&)> change;
+    };
     const Case cases[] = {
         {"position.w", [](GLight& l) { l.position.w = 1; }},
         {"spotDirection.x", [](GLight& l) { l.spotDirection.x = 0.5f; }},

@@ -31,14 +31,15 @@ TEST(IndexBox, CornerBitsChooseBetweenTheTwoCorners) {
 
 TEST(IndexBox, FaceCornersFollowTheFaceTable) {
     const IndexBox box(Vector3(-1, -2, -3), Vector3(1, 2, 3));
-    struct Case { int face; int corners[4]; Vector3 outward; };
+    struct Case {
+        int face;
+        int corners[4];
+        Vector3 outward;
+    };
     const Case cases[] = {
-        {0, {1, 0, 2, 3}, Vector3(1, 0, 0)},
-        {1, {0, 1, 5, 4}, Vector3(0, 1, 0)},
-        {2, {0, 4, 6, 2}, Vector3(0, 0, 1)},
-        {3, {4, 5, 7, 6}, Vector3(-1, 0, 0)},
-        {4, {2, 6, 7, 3}, Vector3(0, -1, 0)},
-        {5, {1, 3, 7, 5}, Vector3(0, 0, -1)},
+        {0, {1, 0, 2, 3}, Vector3(1, 0, 0)},  {1, {0, 1, 5, 4}, Vector3(0, 1, 0)},
+        {2, {0, 4, 6, 2}, Vector3(0, 0, 1)},  {3, {4, 5, 7, 6}, Vector3(-1, 0, 0)},
+        {4, {2, 6, 7, 3}, Vector3(0, -1, 0)}, {5, {1, 3, 7, 5}, Vector3(0, 0, -1)},
     };
     for (const Case& c : cases) {
         Vector3 q[4];

@@ -13,7 +13,10 @@ TEST(LineSegment, EndPoints) {
     const LineSegment s = LineSegment::fromTwoPoints(Vector3(1, 1, 1), Vector3(4, 5, 1));
     EXPECT_EQ(s.origin, Vector3(1, 1, 1));
     EXPECT_EQ(s.direction, Vector3(3, 4, 0));
-    struct Case { int i; Vector3 expected; };
+    struct Case {
+        int i;
+        Vector3 expected;
+    };
     const Case cases[] = {{0, Vector3(1, 1, 1)}, {1, Vector3(4, 5, 1)}, {5, Vector3(1, 1, 1)}, {-1, Vector3(1, 1, 1)}};
     for (const Case& c : cases) {
         EXPECT_EQ(s.endPoint(c.i), c.expected) << "endPoint " << c.i;
@@ -23,14 +26,13 @@ TEST(LineSegment, EndPoints) {
 
 TEST(LineSegment, ClosestPoint) {
     const LineSegment s = LineSegment::fromTwoPoints(Vector3(0, 0, 0), Vector3(2, 0, 0));
-    struct Case { Vector3 p, expected; };
+    struct Case {
+        Vector3 p, expected;
+    };
     const Case cases[] = {
-        {Vector3(1, 5, 0), Vector3(1, 0, 0)},
-        {Vector3(-3, 1, 0), Vector3(0, 0, 0)},
-        {Vector3(7, 0, 0), Vector3(2, 0, 0)},
-        {Vector3(0, 0, 3), Vector3(0, 0, 0)},
-        {Vector3(2, -1, 0), Vector3(2, 0, 0)},
-        {Vector3(0.5f, 0, -9), Vector3(0.5f, 0, 0)},
+        {Vector3(1, 5, 0), Vector3(1, 0, 0)},  {Vector3(-3, 1, 0), Vector3(0, 0, 0)},
+        {Vector3(7, 0, 0), Vector3(2, 0, 0)},  {Vector3(0, 0, 3), Vector3(0, 0, 0)},
+        {Vector3(2, -1, 0), Vector3(2, 0, 0)}, {Vector3(0.5f, 0, -9), Vector3(0.5f, 0, 0)},
     };
     for (const Case& c : cases)
         EXPECT_EQ(s.closestPoint(c.p), c.expected) << mathtest::str(c.p);

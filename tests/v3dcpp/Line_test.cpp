@@ -18,7 +18,11 @@ TEST(Line, FromPointAndDirectionNormalises) {
 }
 
 TEST(Line, IntersectionWithPlane) {
-    struct Case { Vector3 point, direction; Plane plane; Vector3 expected; };
+    struct Case {
+        Vector3 point, direction;
+        Plane plane;
+        Vector3 expected;
+    };
     const Case cases[] = {
         // Parallel, above the plane.
         {Vector3(0, 1, 0), Vector3(1, 0, 0), Plane(), Vector3::inf()},

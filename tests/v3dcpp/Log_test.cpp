@@ -40,8 +40,7 @@ TEST(Log, WritesHeaderEntriesAndShutdown) {
 
     const std::string before = temp.contents();
     temp.log.reset();
-    EXPECT_EQ(readFile(temp.path),
-              before + underline + "\n    ###    Shutdown    ###\n\n" + "Closing log file\n");
+    EXPECT_EQ(readFile(temp.path), before + underline + "\n    ###    Shutdown    ###\n\n" + "Closing log file\n");
 }
 
 TEST(Log, SectionLayout) {

@@ -17,22 +17,19 @@ inline std::string str(const V3D::Vector3& v) {
     return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + ")";
 }
 
-inline void expectNear(const V3D::Vector3& actual, const V3D::Vector3& expected, float tol,
-                       const std::string& what) {
+inline void expectNear(const V3D::Vector3& actual, const V3D::Vector3& expected, float tol, const std::string& what) {
     EXPECT_NEAR(actual.x, expected.x, tol) << what << ": got " << str(actual);
     EXPECT_NEAR(actual.y, expected.y, tol) << what << ": got " << str(actual);
     EXPECT_NEAR(actual.z, expected.z, tol) << what << ": got " << str(actual);
 }
 
-inline void expectNear(const V3D::Matrix3& actual, const V3D::Matrix3& expected, float tol,
-                       const std::string& what) {
+inline void expectNear(const V3D::Matrix3& actual, const V3D::Matrix3& expected, float tol, const std::string& what) {
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
             EXPECT_NEAR(actual[r][c], expected[r][c], tol) << what << ": entry " << r << "," << c;
 }
 
-inline void expectNear(const V3D::Quat& actual, const V3D::Quat& expected, float tol,
-                       const std::string& what) {
+inline void expectNear(const V3D::Quat& actual, const V3D::Quat& expected, float tol, const std::string& what) {
     for (int i = 0; i < 4; ++i)
         EXPECT_NEAR(actual[i], expected[i], tol) << what << ": component " << i;
 }

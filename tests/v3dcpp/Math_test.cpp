@@ -32,13 +32,9 @@ const float normMin = std::numeric_limits<float>::min();
 const float largestDenormal = std::nextafter(normMin, 0.0f);
 const float maxFloat = std::numeric_limits<float>::max();
 
-Matrix3 aboutY(float degrees) {
-    return Matrix3::fromAxisAngle(Vector3(0, 1, 0), degrees * pi / 180.0f);
-}
+Matrix3 aboutY(float degrees) { return Matrix3::fromAxisAngle(Vector3(0, 1, 0), degrees * pi / 180.0f); }
 
-float det(const Matrix3& m) {
-    return m.getColumn(0).cross(m.getColumn(1)).dot(m.getColumn(2));
-}
+float det(const Matrix3& m) { return m.getColumn(0).cross(m.getColumn(1)).dot(m.getColumn(2)); }
 
 bool columnsAreSignedAxes(const Matrix3& m) {
     for (int i = 0; i < 3; ++i)
@@ -376,10 +372,7 @@ TEST(Math, RotateQuarterTurnsY) {
         Matrix3 expected;
     };
     const Case cases[] = {
-        {0, start},
-        {-3, start},
-        {1, M::quarterTurnY() * start},
-        {2, M::quarterTurnY() * M::quarterTurnY() * start},
+        {0, start}, {-3, start}, {1, M::quarterTurnY() * start}, {2, M::quarterTurnY() * M::quarterTurnY() * start},
         {4, start},
     };
     for (const Case& c : cases) {
@@ -405,8 +398,7 @@ TEST(Math, RotationForFaceAxisTurnsXOntoTheFaceAxis) {
 TEST(Math, RotateAboutLocalZAndWorldY) {
     expectNear(M::rotateAboutZ(Matrix3::identity(), pi / 2), M::quarterTurnZ(), 1e-6f, "identity about Z");
     // Local: applied on the right.
-    expectNear(M::rotateAboutZ(M::quarterTurnY(), pi / 2), M::quarterTurnY() * M::quarterTurnZ(), 1e-6f,
-               "local Z");
+    expectNear(M::rotateAboutZ(M::quarterTurnY(), pi / 2), M::quarterTurnY() * M::quarterTurnZ(), 1e-6f, "local Z");
     // World: applied on the left.
     Matrix3 m = M::quarterTurnZ();
     M::rotateAboutWorldY(m, pi / 2);
@@ -417,9 +409,7 @@ TEST(Math, RotateAboutLocalZAndWorldY) {
 
 TEST(Math, InertiaTensors) {
     const Matrix3 shifted = M::shiftInertia(Vector3(1, 1, 1), Vector3(2, 3, 4), Matrix3::identity(), 2);
-    EXPECT_EQ(shifted, Matrix3(1 + 2 * 13, -2 * 2, -2 * 3,
-                               -2 * 2, 1 + 2 * 10, -2 * 6,
-                               -2 * 3, -2 * 6, 1 + 2 * 5));
+    EXPECT_EQ(shifted, Matrix3(1 + 2 * 13, -2 * 2, -2 * 3, -2 * 2, 1 + 2 * 10, -2 * 6, -2 * 3, -2 * 6, 1 + 2 * 5));
     EXPECT_EQ(M::shiftInertia(Vector3(1, 2, 3), Vector3(1, 2, 3), aboutY(5), 7), aboutY(5));
 
     // An object whose x axis lies along world y: its x moment appears on y.
@@ -504,12 +494,9 @@ TEST(Math, Heading) {
         float heading;
     };
     const Case cases[] = {
-        {Vector3(0, 0, -1), 0},
-        {Vector3(-1, 0, 0), pi / 2},
-        {Vector3(1, 0, 0), -pi / 2},
-        {Vector3(0, 0, 1), -pi},  // atan2(-0, -1): negating x = 0 gives -0
-        {Vector3(-0.0f, 0, 1), pi},
-        {Vector3(-2, 5, -2), pi / 4},  // y does not count
+        {Vector3(0, 0, -1), 0},      {Vector3(-1, 0, 0), pi / 2},
+        {Vector3(1, 0, 0), -pi / 2}, {Vector3(0, 0, 1), -pi},       // atan2(-0, -1): negating x = 0 gives -0
+        {Vector3(-0.0f, 0, 1), pi},  {Vector3(-2, 5, -2), pi / 4},  // y does not count
     };
     for (const Case& c : cases)
         EXPECT_NEAR(M::heading(c.v), c.heading, 1e-6f) << str(c.v);
@@ -563,10 +550,8 @@ TEST(Math, YawQuarter) {
         int quarter;
     };
     const Case cases[] = {
-        {0, 0}, {0.7f, 0}, {-0.7f, 0},
-        {0.8f, 1}, {pi / 2, 1}, {2.3f, 1},
-        {2.4f, 2}, {3.1f, 2}, {-3.1f, 2}, {-2.4f, 2},
-        {-2.3f, 3}, {-pi / 2, 3}, {-0.8f, 3},
+        {0, 0},    {0.7f, 0},  {-0.7f, 0}, {0.8f, 1},  {pi / 2, 1},  {2.3f, 1},  {2.4f, 2},
+        {3.1f, 2}, {-3.1f, 2}, {-2.4f, 2}, {-2.3f, 3}, {-pi / 2, 3}, {-0.8f, 3},
     };
     for (const Case& c : cases)
         EXPECT_EQ(M::yawQuarter(yawPitchFrame(c.yaw, 0.2f).rotation), c.quarter) << c.yaw;
@@ -667,10 +652,8 @@ TEST(Math, ComponentHelpers) {
         float maxAbs;
     };
     const Case cases[] = {
-        {Vector3(3, 1, 2), Vector3(1, 2, 3), 3},
-        {Vector3(-1, -5, 0), Vector3(-5, -1, 0), 5},
-        {Vector3(2, 2, 1), Vector3(1, 2, 2), 2},
-        {Vector3(1, -7, 3), Vector3(-7, 1, 3), 7},
+        {Vector3(3, 1, 2), Vector3(1, 2, 3), 3}, {Vector3(-1, -5, 0), Vector3(-5, -1, 0), 5},
+        {Vector3(2, 2, 1), Vector3(1, 2, 2), 2}, {Vector3(1, -7, 3), Vector3(-7, 1, 3), 7},
         {Vector3(9, 8, 7), Vector3(7, 8, 9), 9},
     };
     for (const Case& c : cases) {
@@ -756,8 +739,7 @@ TEST(Math, IntersectRayPlane) {
     };
     for (const Case& c : cases) {
         Vector3 p(9, 9, 9);
-        EXPECT_EQ(M::intersectRayPlane(Ray::fromOriginAndDirection(c.origin, c.direction), ground, p), c.hit)
-            << c.what;
+        EXPECT_EQ(M::intersectRayPlane(Ray::fromOriginAndDirection(c.origin, c.direction), ground, p), c.hit) << c.what;
         if (c.hit)
             expectNear(p, c.point, 1e-6f, c.what);
         else
@@ -802,9 +784,8 @@ TEST(Math, FaceRotationsTurnZOntoTheFaceNormal) {
         NormalId face;
         Vector3 rotated;
     } cases[] = {
-        {VNT::FaceRight, Vector3(3, 2, -1)},  {VNT::FaceTop, Vector3(-1, 3, 2)},
-        {VNT::FaceBack, Vector3(1, 2, 3)},    {VNT::FaceLeft, Vector3(-3, 2, 1)},
-        {VNT::FaceBottom, Vector3(1, -3, 2)}, {VNT::FaceFront, Vector3(-1, 2, -3)},
+        {VNT::FaceRight, Vector3(3, 2, -1)}, {VNT::FaceTop, Vector3(-1, 3, 2)},    {VNT::FaceBack, Vector3(1, 2, 3)},
+        {VNT::FaceLeft, Vector3(-3, 2, 1)},  {VNT::FaceBottom, Vector3(1, -3, 2)}, {VNT::FaceFront, Vector3(-1, 2, -3)},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(VNT::normalIdRotate(v, c.face), c.rotated) << c.face;

@@ -68,7 +68,10 @@ TEST(Matrix3, Arithmetic) {
 }
 
 TEST(Matrix3, FromAxisAngleIsRightHandedAndUsesTheAxisAsGiven) {
-    struct Case { Vector3 axis; Vector3 in, out; };
+    struct Case {
+        Vector3 axis;
+        Vector3 in, out;
+    };
     const Case cases[] = {
         {Vector3(1, 0, 0), Vector3(0, 1, 0), Vector3(0, 0, 1)},
         {Vector3(0, 1, 0), Vector3(0, 0, 1), Vector3(1, 0, 0)},
@@ -96,7 +99,9 @@ TEST(Matrix3, EulerAnglesComposeAxisRotationsInOrder) {
 }
 
 TEST(Matrix3, ToEulerAnglesInvertsFromEulerAngles) {
-    struct Case { float x, y, z; };
+    struct Case {
+        float x, y, z;
+    };
     const Case cases[] = {{0.1f, 0.2f, 0.3f}, {-1.0f, 0.5f, 2.0f}, {3.0f, -1.2f, -3.0f}, {0, 0, 0}};
     for (const Case& c : cases) {
         float x, y, z;

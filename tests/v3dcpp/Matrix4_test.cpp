@@ -49,10 +49,7 @@ Vector4 times(const Matrix4& m, const Vector4& v) {
 
 TEST(Matrix4, OrthogonalProjection) {
     const Matrix4 m = Matrix4::orthogonalProjection(-2, 6, -1, 3, 1, 11);
-    EXPECT_EQ(m, Matrix4(0.25f, 0, 0, -0.5f,
-                         0, 0.5f, 0, -0.5f,
-                         0, 0, -0.2f, -1.2f,
-                         0, 0, 0, 1));
+    EXPECT_EQ(m, Matrix4(0.25f, 0, 0, -0.5f, 0, 0.5f, 0, -0.5f, 0, 0, -0.2f, -1.2f, 0, 0, 0, 1));
     // The box's corners go to the corners of the unit cube.
     const Vector4 lowNear = times(m, Vector4(-2, -1, -1, 1));
     const Vector4 highFar = times(m, Vector4(6, 3, -11, 1));
@@ -72,10 +69,8 @@ TEST(Matrix4, PerspectiveProjection) {
         Matrix4 expected;
     };
     const Case cases[] = {
-        {"finite far", -1, 3, -2, 2, 2, 6,
-         Matrix4(1, 0, 0.5f, 0, 0, 1, 0, 0, 0, 0, -2, -6, 0, 0, -1, 0)},
-        {"infinite far", -1, 1, -1, 1, 0.5f, inf,
-         Matrix4(0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, -1, -1, 0, 0, -1, 0)},
+        {"finite far", -1, 3, -2, 2, 2, 6, Matrix4(1, 0, 0.5f, 0, 0, 1, 0, 0, 0, 0, -2, -6, 0, 0, -1, 0)},
+        {"infinite far", -1, 1, -1, 1, 0.5f, inf, Matrix4(0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, -1, -1, 0, 0, -1, 0)},
     };
     for (const Case& c : cases) {
         const Matrix4 m = Matrix4::perspectiveProjection(c.l, c.r, c.b, c.t, c.n, c.f);

@@ -102,8 +102,8 @@ TEST(MeshAlgAdjacency, ThreeFacesOnOneEdgePairTheBestAlignedTwo) {
     // Edge 0-1 along X. Face A runs 0 -> 1 in the XY plane (normal +Z) and
     // comes last, so it chooses its partner among the faces running 1 -> 0:
     // "near" lies almost in A's plane, "steep" is folded up.
-    const Array<Vector3> g = arrayOf({Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(0.5f, 1, 0),
-                                      Vector3(0.5f, -1, 0.1f), Vector3(0.5f, -0.1f, 1)});
+    const Array<Vector3> g = arrayOf(
+        {Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(0.5f, 1, 0), Vector3(0.5f, -1, 0.1f), Vector3(0.5f, -0.1f, 1)});
     for (const bool steepFirst : {false, true}) {
         const Array<int> idx = steepFirst ? arrayOf({1, 0, 4, 1, 0, 3, 0, 1, 2}) : arrayOf({1, 0, 3, 1, 0, 4, 0, 1, 2});
         const int near = steepFirst ? 1 : 0, steep = steepFirst ? 0 : 1, A = 2;
@@ -179,9 +179,13 @@ struct Weld {
 };
 
 TEST(MeshAlgWeld, VerticesExactlyRadiusApartMerge) {
-    struct Case { float gap; double radius; int outputs; };
+    struct Case {
+        float gap;
+        double radius;
+        int outputs;
+    };
     const Case cases[] = {
-        {0.5f, 0.5, 1},      // distance² equal to radius²
+        {0.5f, 0.5, 1},  // distance² equal to radius²
         {0.5f, 0.25, 2},
         {0.0078125f, 0.0078125, 1},
         {0.015625f, 0.0078125, 2},

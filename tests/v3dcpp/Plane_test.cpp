@@ -67,14 +67,13 @@ TEST(Plane, EquationRoundTrip) {
 
 TEST(Plane, HalfSpaceContainsClampsInfinitePoints) {
     const Plane p;
-    struct Case { Vector3 point; bool inside; };
+    struct Case {
+        Vector3 point;
+        bool inside;
+    };
     const Case cases[] = {
-        {Vector3(0, inf, 0), true},
-        {Vector3(0, -inf, 0), false},
-        {Vector3(5, 0, -3), true},
-        {Vector3(0, -0.0001f, 0), false},
-        {Vector3(inf, 1, -inf), true},
-        {Vector3(0, nan, 0), false},
+        {Vector3(0, inf, 0), true},       {Vector3(0, -inf, 0), false},  {Vector3(5, 0, -3), true},
+        {Vector3(0, -0.0001f, 0), false}, {Vector3(inf, 1, -inf), true}, {Vector3(0, nan, 0), false},
         {Vector3(nan, 1, 0), false},
     };
     for (const Case& c : cases)

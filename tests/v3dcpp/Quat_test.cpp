@@ -22,7 +22,10 @@ const float pi = 3.14159265f;
 float angleOf(const Quat& q) { return 2.0f * std::acos(std::fabs(q.w)); }
 
 // Rotations whose matrices fall in each case of the trace method.
-struct Rotation { const char* name; Matrix3 m; };
+struct Rotation {
+    const char* name;
+    Matrix3 m;
+};
 const Rotation rotations[] = {
     {"positive trace", Matrix3::fromEulerAngles(0.3f, -0.4f, 0.5f)},
     {"half turn about x", Matrix3::fromAxisAngle(Vector3(1, 0, 0), pi)},
@@ -74,7 +77,9 @@ TEST(Quat, FromRotationMatrixOfNearZeroComponentsIsIdentity) {
 }
 
 TEST(Quat, UnitizeSkipsNearUnitQuaternions) {
-    struct Case { Quat in, out; };
+    struct Case {
+        Quat in, out;
+    };
     const Case cases[] = {
         {Quat(0, 0, 0, 1), Quat(0, 0, 0, 1)},
         {Quat(0, 0.6f, 0, 0.8f), Quat(0, 0.6f, 0, 0.8f)},

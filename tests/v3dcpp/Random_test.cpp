@@ -27,18 +27,20 @@ TEST(Random, SeedHelperControlsTheFirstDraw) {
 }
 
 TEST(Random, IRandomScalesTheRuntimeValue) {
-    struct Case { int low, high, rand, expected; };
+    struct Case {
+        int low, high, rand, expected;
+    };
     const Case cases[] = {
-        {0, 9, 32767, 9},      // the top value lands exactly on high + 1, then is capped
+        {0, 9, 32767, 9},  // the top value lands exactly on high + 1, then is capped
         {0, 9, 0, 0},
-        {0, 9, 29490, 8},      // 29490 * 10 / 32767 = 8.9999
-        {0, 9, 29491, 9},      // 9.0002
-        {0, 31, 16383, 15},    // 15.9995
+        {0, 9, 29490, 8},    // 29490 * 10 / 32767 = 8.9999
+        {0, 9, 29491, 9},    // 9.0002
+        {0, 31, 16383, 15},  // 15.9995
         {0, 31, 16384, 16},
         {0, 31, 32767, 31},
         {-3, 3, 0, -3},
         {-3, 3, 32767, 3},
-        {-3, 3, 14043, 0},     // 14043 * 7 / 32767 is exactly 3
+        {-3, 3, 14043, 0},  // 14043 * 7 / 32767 is exactly 3
         {5, 5, 32767, 5},
         {5, 5, 12345, 5},
         {1, 6, 32767, 6},
@@ -48,8 +50,7 @@ TEST(Random, IRandomScalesTheRuntimeValue) {
     };
     for (const Case& c : cases) {
         win::crt_srand(seedForFirstRand(c.rand));
-        EXPECT_EQ(V3D::iRandom(c.low, c.high), c.expected)
-            << c.low << ".." << c.high << " with rand() " << c.rand;
+        EXPECT_EQ(V3D::iRandom(c.low, c.high), c.expected) << c.low << ".." << c.high << " with rand() " << c.rand;
     }
 }
 

@@ -10,16 +10,14 @@ using V3D::Vector2int16;
 
 TEST(Rect2D, ContainsIncludesTheEdges) {
     const Rect2D r(10, 20, 30.5f, 40);
-    struct Case { Vector2int16 p; bool inside; };
+    struct Case {
+        Vector2int16 p;
+        bool inside;
+    };
     const Case cases[] = {
-        {Vector2int16(10, 20), true},
-        {Vector2int16(30, 40), true},
-        {Vector2int16(20, 30), true},
-        {Vector2int16(9, 30), false},
-        {Vector2int16(31, 30), false},
-        {Vector2int16(20, 41), false},
-        {Vector2int16(20, 19), false},
-        {Vector2int16(-32768, -32768), false},
+        {Vector2int16(10, 20), true},  {Vector2int16(30, 40), true},          {Vector2int16(20, 30), true},
+        {Vector2int16(9, 30), false},  {Vector2int16(31, 30), false},         {Vector2int16(20, 41), false},
+        {Vector2int16(20, 19), false}, {Vector2int16(-32768, -32768), false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(r.contains(c.p), c.inside) << "(" << c.p.x << ", " << c.p.y << ")";
@@ -38,9 +36,12 @@ TEST(Rect2D, UnionWithGrowsInPlace) {
 
 TEST(Rect2D, CornerIndexWrapsModuloFour) {
     const Rect2D r(1, 2, 3, 4);
-    struct Case { int i; Vector2 expected; };
+    struct Case {
+        int i;
+        Vector2 expected;
+    };
     const Case cases[] = {
-        {0, Vector2(1, 2)}, {1, Vector2(3, 2)}, {2, Vector2(3, 4)}, {3, Vector2(1, 4)},
+        {0, Vector2(1, 2)}, {1, Vector2(3, 2)},  {2, Vector2(3, 4)},  {3, Vector2(1, 4)},
         {5, Vector2(3, 2)}, {-1, Vector2(1, 4)}, {-4, Vector2(1, 2)},
     };
     for (const Case& c : cases)

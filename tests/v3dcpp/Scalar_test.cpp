@@ -12,20 +12,22 @@ const double inf = std::numeric_limits<double>::infinity();
 const double nan = std::numeric_limits<double>::quiet_NaN();
 
 TEST(Scalar, EpsScalesWithMagnitudeButStaysFinite) {
-    struct Case { double a; double expected; };
+    struct Case {
+        double a;
+        double expected;
+    };
     const Case cases[] = {
-        {0.0, 0.00001},
-        {inf, 0.00001},
-        {-inf, 0.00001},
-        {99.0, 0.001},
-        {-99.0, 0.001},
+        {0.0, 0.00001}, {inf, 0.00001}, {-inf, 0.00001}, {99.0, 0.001}, {-99.0, 0.001},
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(V3D::eps(c.a), c.expected) << "eps(" << c.a << ")";
 }
 
 TEST(Scalar, FuzzyEqTakesToleranceFromFirstArgument) {
-    struct Case { double a, b; bool expected; };
+    struct Case {
+        double a, b;
+        bool expected;
+    };
     const Case cases[] = {
         {100.0, 100.001, true},
         {0.0, 0.00002, false},

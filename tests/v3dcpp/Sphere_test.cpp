@@ -10,7 +10,10 @@ using V3D::Sphere;
 using V3D::Vector3;
 
 TEST(Sphere, ToStringUsesShortestNumberForms) {
-    struct Case { Sphere s; const char* text; };
+    struct Case {
+        Sphere s;
+        const char* text;
+    };
     const Case cases[] = {
         {Sphere(Vector3(1, 2, 3), 0.5f), "Sphere(<1, 2, 3>, 0.5)"},
         {Sphere(Vector3(-0.25f, 1e7f, 123456.7f), 0), "Sphere(<-0.25, 1e+07, 123457>, 0)"},

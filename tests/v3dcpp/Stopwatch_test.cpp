@@ -60,10 +60,10 @@ TEST(Stopwatch, SmoothedDuration) {
         double smoothed, duration, expected;
     };
     const Case cases[] = {
-        {1.0, 3.0, 3.0},                      // three times: reset
-        {1.0, 2.0, 0.95 + 0.05 * 2.0},        // a doubling is not enough
-        {1.0, 1.1, 0.95 + 0.05 * 1.1},        // 10 percent moves it by 5 percent of the difference
-        {2.0, 0.9, 0.9},                      // falling below half: reset
+        {1.0, 3.0, 3.0},                // three times: reset
+        {1.0, 2.0, 0.95 + 0.05 * 2.0},  // a doubling is not enough
+        {1.0, 1.1, 0.95 + 0.05 * 1.1},  // 10 percent moves it by 5 percent of the difference
+        {2.0, 0.9, 0.9},                // falling below half: reset
         {0.0, 0.5, 0.5},
     };
     for (const Case& c : cases)
@@ -76,7 +76,7 @@ TEST(Stopwatch, SmoothedRate) {
         double smoothed, rate, expected;
     };
     const Case cases[] = {
-        {0, 60, 60},                         // far off: jumps
+        {0, 60, 60},  // far off: jumps
         {60, 61, 0.99 * 60 + 0.01 * 61},
         {60, 30, 30},
     };
@@ -89,12 +89,12 @@ TEST(Stopwatch, ShownRate) {
         double shown, smoothed, rate, expected;
     };
     const Case cases[] = {
-        {0, 50, 42, 42},         // first value: the raw rate
-        {60, 59.6, 59, 60},      // within 1.25: stays
-        {60, 58.7, 58, 59},      // rounded to a whole number
-        {8, 9.04, 9, 9.0},       // at most 10: rounded to a tenth
-        {9.5, 9.04, 9, 9.5},     // within 0.75: stays
-        {12, 10, 10, 10},        // 10 counts as a low rate
+        {0, 50, 42, 42},      // first value: the raw rate
+        {60, 59.6, 59, 60},   // within 1.25: stays
+        {60, 58.7, 58, 59},   // rounded to a whole number
+        {8, 9.04, 9, 9.0},    // at most 10: rounded to a tenth
+        {9.5, 9.04, 9, 9.5},  // within 0.75: stays
+        {12, 10, 10, 10},     // 10 counts as a low rate
     };
     for (const Case& c : cases)
         EXPECT_NEAR(V3D::_internal::shownRate(c.shown, c.smoothed, c.rate), c.expected, 1e-12)

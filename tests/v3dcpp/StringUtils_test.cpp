@@ -20,8 +20,8 @@ TEST(StringUtils, BeginsWith) {
         bool expected;
     };
     const Case cases[] = {
-        {"abc", "abcd", false}, {"abc", "", true}, {"abc", "ab", true},  {"abc", "abc", true},
-        {"abc", "b", false},    {"", "", true},    {"", "a", false},     {"Abc", "a", false},
+        {"abc", "abcd", false}, {"abc", "", true}, {"abc", "ab", true}, {"abc", "abc", true},
+        {"abc", "b", false},    {"", "", true},    {"", "a", false},    {"Abc", "a", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(V3D::beginsWith(c.text, c.prefix), c.expected) << c.text << " / " << c.prefix;

@@ -30,8 +30,7 @@ struct HookCall {
 };
 HookCall hookCall;
 
-bool recordingHook(const char* expression, const std::string& message, const char*, int, bool&,
-                   bool useDialog) {
+bool recordingHook(const char* expression, const std::string& message, const char*, int, bool&, bool useDialog) {
     ++hookCall.calls;
     hookCall.expression = expression;
     hookCall.message = message;
@@ -193,10 +192,8 @@ TEST(System, ArchitectureText) {
         const char* text;
     };
     const Case cases[] = {
-        {2, 2147418111, 0, "2 x 32-bit Intel processor"},
-        {1, 0x7FFEFFFF, 1, "1 x 32-bit MIPS processor"},
-        {4, 0xBFFEFFFF, 2, "4 x 33-bit Alpha processor"},
-        {1, 0xFFFF, 3, "1 x 17-bit Power PC processor"},
+        {2, 2147418111, 0, "2 x 32-bit Intel processor"},          {1, 0x7FFEFFFF, 1, "1 x 32-bit MIPS processor"},
+        {4, 0xBFFEFFFF, 2, "4 x 33-bit Alpha processor"},          {1, 0xFFFF, 3, "1 x 17-bit Power PC processor"},
         {8, 0x7FFFFFFFEFFFull, 9, "8 x 48-bit Unknown processor"},
     };
     for (const Case& c : cases)
@@ -277,14 +274,30 @@ std::string expectedDescription(const std::string& osBlock) {
     using S = V3D::System;
     return osBlock +
            "CPU { \r\n"
-           "    Vendor = \"" + S::cpuVendorId() + "\"\r\n"
-           "    Architecture = \"" + S::cpuArchitectureText() + "\"\r\n"
-           "    hasCPUID = " + yesNo(S::hasCPUID()) + "\r\n"
-           "    hasMMX = " + yesNo(S::hasMMX()) + "\r\n"
-           "    hasSSE = " + yesNo(S::hasSSE()) + "\r\n"
-           "    hasSSE2 = " + yesNo(S::hasSSE2()) + "\r\n"
-           "    has3DNow = " + yesNo(S::has3DNow()) + "\r\n"
-           "    hasRDTSC = " + yesNo(S::hasRDTSC()) + "\r\n"
+           "    Vendor = \"" +
+           S::cpuVendorId() +
+           "\"\r\n"
+           "    Architecture = \"" +
+           S::cpuArchitectureText() +
+           "\"\r\n"
+           "    hasCPUID = " +
+           yesNo(S::hasCPUID()) +
+           "\r\n"
+           "    hasMMX = " +
+           yesNo(S::hasMMX()) +
+           "\r\n"
+           "    hasSSE = " +
+           yesNo(S::hasSSE()) +
+           "\r\n"
+           "    hasSSE2 = " +
+           yesNo(S::hasSSE2()) +
+           "\r\n"
+           "    has3DNow = " +
+           yesNo(S::has3DNow()) +
+           "\r\n"
+           "    hasRDTSC = " +
+           yesNo(S::hasRDTSC()) +
+           "\r\n"
            "} \r\n\r\n"
            "V3D { \r\n"
            "    Link version = 60900 \r\n"

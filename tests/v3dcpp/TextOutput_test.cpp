@@ -44,7 +44,11 @@ TEST(TextOutput, WritesSymbolsStringsAndNumbers) {
         {"string escapes", Settings(),
          [](V3D::TextOutput& t) { t.writeString(std::string("a\tb\nc\"d\\e\rf\0g", 13)); },
          "\"a\\tb\\nc\"d\\\\e\\rf\\0g\""},
-        {"newline style 0", Settings(), [](V3D::TextOutput& t) { t.writeSymbols("x"); t.writeNewline(); },
+        {"newline style 0", Settings(),
+         [](V3D::TextOutput& t) {
+             t.writeSymbols("x");
+             t.writeNewline();
+         },
          "x \r\n"},
     };
     for (const Case& c : cases)
@@ -113,18 +117,17 @@ TEST(TextOutput, WrapsAtTheColumnLimit) {
          "abcd\r\nefghij"},
         {"long word stays in mode 1", wrapping(1, 10), [](V3D::TextOutput& t) { t.printf("abcdefghijkl"); },
          "abcdefghijkl"},
-        {"long word split after ten in mode 2", wrapping(2, 10),
-         [](V3D::TextOutput& t) { t.printf("abcdefghijkl"); }, "abcdefghij\r\nkl"},
-        {"no wrapping in mode 0", wrapping(0, 10), [](V3D::TextOutput& t) { t.printf("abcd efghij"); },
-         "abcd efghij"},
+        {"long word split after ten in mode 2", wrapping(2, 10), [](V3D::TextOutput& t) { t.printf("abcdefghijkl"); },
+         "abcdefghij\r\nkl"},
+        {"no wrapping in mode 0", wrapping(0, 10), [](V3D::TextOutput& t) { t.printf("abcd efghij"); }, "abcd efghij"},
         {"a line may reach the column count", wrapping(1, 10), [](V3D::TextOutput& t) { t.printf("abcd efghi"); },
          "abcd efghi"},
         {"blanks at the break are dropped", wrapping(1, 10), [](V3D::TextOutput& t) { t.printf("abcd   efghij"); },
          "abcd\r\nefghij"},
         {"blank at the limit breaks and following blanks go", wrapping(1, 10),
          [](V3D::TextOutput& t) { t.printf("abcdefghij   klm"); }, "abcdefghij\r\nklm"},
-        {"several breaks", wrapping(1, 10),
-         [](V3D::TextOutput& t) { t.printf("aaa bbb ccc ddd eee fff"); }, "aaa bbb\r\nccc ddd\r\neee fff"},
+        {"several breaks", wrapping(1, 10), [](V3D::TextOutput& t) { t.printf("aaa bbb ccc ddd eee fff"); },
+         "aaa bbb\r\nccc ddd\r\neee fff"},
         {"wrapping across writes drops the blank at the break", wrapping(1, 10),
          [](V3D::TextOutput& t) { t.writeSymbols("alpha", "beta", "gamma"); }, "alpha beta\r\ngamma "},
         {"indented lines break by the reduced limit", wrapping(1, 20),

@@ -20,7 +20,11 @@ TEST(Vector2, SharedConstants) {
 }
 
 TEST(Vector2, DivisionRule) {
-    struct Case { Vector2 v; float s; Vector2 expected; };
+    struct Case {
+        Vector2 v;
+        float s;
+        Vector2 expected;
+    };
     const Case cases[] = {
         {Vector2(0, 0), 0.0f, Vector2(inf, inf)},
         {Vector2(-3, 4), 0.0f, Vector2(inf, inf)},

@@ -12,7 +12,10 @@ using V3D::Vector2;
 using V3D::Vector2int16;
 
 TEST(Vector2int16, RoundsWithFloorOfValuePlusHalf) {
-    struct Case { Vector2 v; Vector2int16 expected; };
+    struct Case {
+        Vector2 v;
+        Vector2int16 expected;
+    };
     const Case cases[] = {
         {Vector2(1.5f, -1.5f), Vector2int16(2, -1)},
         {Vector2(2.49f, -2.5f), Vector2int16(2, -2)},

@@ -75,7 +75,12 @@ TEST(Vector3, ArithmeticAndProducts) {
 }
 
 TEST(Vector3, UnitizeOnlyAboveTolerance) {
-    struct Case { Vector3 v; float tolerance; float length; Vector3 after; };
+    struct Case {
+        Vector3 v;
+        float tolerance;
+        float length;
+        Vector3 after;
+    };
     const Case cases[] = {
         {Vector3(0.0000005f, 0, 0), 0.000001f, 0.0f, Vector3(0.0000005f, 0, 0)},
         {Vector3(3, 0, 4), 0.000001f, 5.0f, Vector3(0.6f, 0, 0.8f)},
@@ -98,12 +103,13 @@ TEST(Vector3, DirectionHasNoZeroCheck) {
 }
 
 TEST(Vector3, IsFinite) {
-    struct Case { Vector3 v; bool finite; };
+    struct Case {
+        Vector3 v;
+        bool finite;
+    };
     const Case cases[] = {
-        {Vector3(1, -2, 3), true},
-        {Vector3(std::numeric_limits<float>::max(), 0, 0), true},
-        {Vector3(inf, 0, 0), false},
-        {Vector3(0, -inf, 0), false},
+        {Vector3(1, -2, 3), true},   {Vector3(std::numeric_limits<float>::max(), 0, 0), true},
+        {Vector3(inf, 0, 0), false}, {Vector3(0, -inf, 0), false},
         {Vector3(0, 0, nan), false},
     };
     for (const Case& c : cases)
@@ -128,7 +134,9 @@ TEST(Vector3, MinMaxAreComponentWise) {
 }
 
 TEST(Vector3, Clamp) {
-    struct Case { Vector3 v, low, high, expected; };
+    struct Case {
+        Vector3 v, low, high, expected;
+    };
     const Case cases[] = {
         {Vector3(5, -5, 0.5f), Vector3(0, 0, 0), Vector3(1, 1, 1), Vector3(1, 0, 0.5f)},
         // On the bounds.
@@ -145,7 +153,9 @@ TEST(Vector3, Clamp) {
 }
 
 TEST(Vector3, RoundHalvesToEven) {
-    struct Case { Vector3 v, expected; };
+    struct Case {
+        Vector3 v, expected;
+    };
     const Case cases[] = {
         {Vector3(0.5f, 1.5f, -2.5f), Vector3(0, 2, -2)},
         {Vector3(2.5f, 3.5f, -0.5f), Vector3(2, 4, 0)},
@@ -165,7 +175,11 @@ TEST(Vector3, HashCodeCombinesBitPatterns) {
 }
 
 TEST(Vector3, TangentBasisIsPerpendicularAndUnit) {
-    struct Case { Vector3 v; bool alreadyUnit; Vector3 t1, t2; };
+    struct Case {
+        Vector3 v;
+        bool alreadyUnit;
+        Vector3 t1, t2;
+    };
     const Case cases[] = {
         // x largest: t1 = (-y, x, 0).
         {Vector3(1, 0, 0), true, Vector3(0, 1, 0), Vector3(0, 0, 1)},

@@ -12,7 +12,10 @@ using V3D::Vector3;
 using V3D::Vector3int16;
 
 TEST(Vector3int16, RoundsWithFloorOfValuePlusHalf) {
-    struct Case { Vector3 v; Vector3int16 expected; };
+    struct Case {
+        Vector3 v;
+        Vector3int16 expected;
+    };
     const Case cases[] = {
         {Vector3(1.5f, -1.5f, 2.49f), Vector3int16(2, -1, 2)},
         {Vector3(-2.5f, 0.49999997f, -0.5f), Vector3int16(-2, 0, 0)},
@@ -20,8 +23,8 @@ TEST(Vector3int16, RoundsWithFloorOfValuePlusHalf) {
     };
     for (const Case& c : cases) {
         const Vector3int16 r(c.v);
-        EXPECT_EQ(r, c.expected) << "(" << c.v.x << ", " << c.v.y << ", " << c.v.z << ") gave (" << r.x << ", "
-                                 << r.y << ", " << r.z << ")";
+        EXPECT_EQ(r, c.expected) << "(" << c.v.x << ", " << c.v.y << ", " << c.v.z << ") gave (" << r.x << ", " << r.y
+                                 << ", " << r.z << ")";
     }
 }
 

@@ -198,7 +198,8 @@ TEST_F(Automation, WriteMakesContentThatRefusesAnUntrustedUploadAndClosedGamesFa
 TEST(LuaFunctionObject, CallsTheFunctionWithTheGivenArgumentsAndAnswersTheFirstResult) {
     auto game = std::make_shared<CWorkspace>(false);
     std::vector<Reflection::Value> made;
-    const char* source = "local n = 0 return function(...) n = n + 1 if ... == 'count' then return n end return ... end";
+    const char* source =
+        "local n = 0 return function(...) n = n + 1 if ... == 'count' then return n end return ... end";
     ASSERT_EQ(game->ExecScript(source, {}, &made), win::S_OK);
     ASSERT_EQ(made.size(), 1u);
     const auto* function = made[0].tryGet<Lua::FunctionRef>();

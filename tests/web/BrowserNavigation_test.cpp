@@ -6,8 +6,7 @@
 
 namespace {
 
-TEST(BrowserNavigation, TheFilterLetsThroughTrustedOwnAndNamedTargetsOnly)
-{
+TEST(BrowserNavigation, TheFilterLetsThroughTrustedOwnAndNamedTargetsOnly) {
     std::vector<std::string> asked;
     const auto syndicator = [&](const std::string& url) {
         asked.push_back(url);
@@ -24,7 +23,7 @@ TEST(BrowserNavigation, TheFilterLetsThroughTrustedOwnAndNamedTargetsOnly)
         {"https://vantor.com/", "", true, false},
         {"about:blank", "", true, false},
         {"res://vantor/215", "", true, false},
-        {"http://evilvantor.com/", "", false, true},     // same letters, no dot boundary
+        {"http://evilvantor.com/", "", false, true},  // same letters, no dot boundary
         {"http://elsewhere.example/", "", false, true},
         {"http://elsewhere.example/", "_blank", true, false},  // how refused URLs reopen outside
         {"http://ads.example/banner", "", true, true},
@@ -37,8 +36,7 @@ TEST(BrowserNavigation, TheFilterLetsThroughTrustedOwnAndNamedTargetsOnly)
     }
 }
 
-TEST(BrowserNavigation, AdSyndicatorQueriesNeedAWebHostAndAServer)
-{
+TEST(BrowserNavigation, AdSyndicatorQueriesNeedAWebHostAndAServer) {
     // No server behind the base URL and odd schemes: a plain no, never an error.
     EXPECT_FALSE(VNT::isAdSyndicator("javascript:alert(1)", "http://127.0.0.1:1"));
     EXPECT_FALSE(VNT::isAdSyndicator("http://ads.example/", ""));
@@ -47,8 +45,7 @@ TEST(BrowserNavigation, AdSyndicatorQueriesNeedAWebHostAndAServer)
 
 // The 51st other-site URL pushes the oldest out; the product's pages are
 // never listed, so the address box shows them.
-TEST(BrowserNavigation, VisitedListKeepsFiftyOtherSiteUrls)
-{
+TEST(BrowserNavigation, VisitedListKeepsFiftyOtherSiteUrls) {
     VNT::VisitedUrls visited;
     visited.navigated("http://www.vantor.com/Games.aspx");
     EXPECT_FALSE(visited.contains("http://www.vantor.com/Games.aspx"));
@@ -60,8 +57,7 @@ TEST(BrowserNavigation, VisitedListKeepsFiftyOtherSiteUrls)
     EXPECT_TRUE(visited.contains("http://site50.example/"));
 }
 
-TEST(BrowserNavigation, TypedAddressesKeepTenDistinctNewestFirst)
-{
+TEST(BrowserNavigation, TypedAddressesKeepTenDistinctNewestFirst) {
     VNT::TypedAddresses box;
     box.typed("a");
     box.typed("a");
@@ -73,15 +69,14 @@ TEST(BrowserNavigation, TypedAddressesKeepTenDistinctNewestFirst)
     EXPECT_EQ(box.entries().back(), "addr0");  // "a" went out
 }
 
-TEST(BrowserNavigation, DialogResultIsOkOnlyForTheNumberOne)
-{
+TEST(BrowserNavigation, DialogResultIsOkOnlyForTheNumberOne) {
     struct Case {
         const char* value;
         bool ok;
     };
     const Case cases[] = {
-        {"1", true},    {"01", true},  {" 1 ", true}, {"1.0", true}, {"+1", true},
-        {"", false},    {"0", false},  {"yes", false}, {"2", false},  {"1x", false},
+        {"1", true},    {"01", true},   {" 1 ", true},  {"1.0", true}, {"+1", true},
+        {"", false},    {"0", false},   {"yes", false}, {"2", false},  {"1x", false},
         {"0x1", false}, {"1e0", false}, {"inf", false}, {"-1", false}, {"1 1", false},
     };
     for (const Case& c : cases)
@@ -96,8 +91,7 @@ TEST(BrowserNavigation, DialogResultIsOkOnlyForTheNumberOne)
 namespace {
 
 web::BridgeCall browserCall(std::uint32_t handle, const char* member, web::BridgeCall::Kind kind,
-                            std::vector<web::BridgeValue> args = {})
-{
+                            std::vector<web::BridgeValue> args = {}) {
     web::BridgeCall c;
     c.call = 1;
     c.handle = handle;
@@ -109,8 +103,7 @@ web::BridgeCall browserCall(std::uint32_t handle, const char* member, web::Bridg
 
 // Calls are checked against the calling page's address and the objects it
 // holds, and every GetApp hands out a new App object.
-TEST(BrowserExternal, CallsAreTypedAndTrustCheckedPerPage)
-{
+TEST(BrowserExternal, CallsAreTypedAndTrustCheckedPerPage) {
     win::IDispatch* external = nullptr;
     ASSERT_EQ(VNT::CreateBrowserViewExternalObject(true, false, &external), win::S_OK);
     VNT::CBrowserExternalBridge bridge;
@@ -133,7 +126,8 @@ TEST(BrowserExternal, CallsAreTypedAndTrustCheckedPerPage)
         std::string error;
     };
     const Refused refused[] = {
-        {browserCall(0, "IsVantorIDE", Kind::Get), "http://elsewhere.example/", "Untrusted Site: http://elsewhere.example/"},
+        {browserCall(0, "IsVantorIDE", Kind::Get), "http://elsewhere.example/",
+         "Untrusted Site: http://elsewhere.example/"},
         {browserCall(0, "IsVantorIDE", Kind::Get), "http://evilvantor.com/", "Untrusted Site: http://evilvantor.com/"},
         {browserCall(7, "CreateGame", Kind::Call), trusted, "no such object"},
         {browserCall(0, "NoSuchMember", Kind::Call), trusted, "no member NoSuchMember"},

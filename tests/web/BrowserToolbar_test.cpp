@@ -20,8 +20,7 @@ using namespace VNT;
 // A command's enabled state as the toolbar's update asks for it.
 class EnableProbe : public win::CCmdUI {
 public:
-    void Enable(win::BOOL on) override
-    {
+    void Enable(win::BOOL on) override {
         asked = true;
         enabled = on != win::FALSE;
     }
@@ -33,8 +32,7 @@ public:
 // browser reports them on a screen that loads pages.
 class ProbeView : public CIDEBrowserView {
 public:
-    void load(const std::string& url)
-    {
+    void load(const std::string& url) {
         Navigate(url);
         if (webView()->uri() == url)
             OnNavigateComplete(url);
@@ -43,8 +41,7 @@ public:
 
 class BrowserToolbars : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         browserBaseUrlSource() = [] { return std::string("http://www.vantor.com"); };
         openOutsideHook() = [](const std::string&) {};
         parent = win::CreateWindowEx(0, win::AfxRegisterWndClass(0), "", win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE, 0,
@@ -55,15 +52,13 @@ protected:
                                  win::CWnd::FromHandle(parent), 1));
         view->OnInitialUpdate();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         win::DestroyWindow(parent);
         openOutsideHook() = nullptr;
         browserBaseUrlSource() = nullptr;
     }
 
-    bool enabled(win::UINT id)
-    {
+    bool enabled(win::UINT id) {
         EnableProbe probe;
         view->OnCmdMsg(id, win::CN_UPDATE_COMMAND_UI, &probe, nullptr);
         EXPECT_TRUE(probe.asked) << id;
@@ -71,8 +66,7 @@ protected:
     }
     void command(win::UINT id) { win::SendMessage(view->GetSafeHwnd(), win::WM_COMMAND, id, 0); }
     // The toolkit's execute notification of the address box (Enter in it).
-    void enterInAddressBox(const std::string& text)
-    {
+    void enterInAddressBox(const std::string& text) {
         CSTKControlComboBox* box = view->toolbar().addressBox();
         ASSERT_NE(box, nullptr);
         box->SetEditText(text.c_str());
@@ -90,8 +84,7 @@ protected:
     ProbeView* view = nullptr;
 };
 
-TEST_F(BrowserToolbars, TheBarHoldsTheBrowserCommandsAboveThePage)
-{
+TEST_F(BrowserToolbars, TheBarHoldsTheBrowserCommandsAboveThePage) {
     CSTKToolBar* bar = view->toolbar().bar();
     ASSERT_NE(bar, nullptr);
     // The browser's commands first (the bar may add its own expand button).
@@ -111,8 +104,7 @@ TEST_F(BrowserToolbars, TheBarHoldsTheBrowserCommandsAboveThePage)
     EXPECT_EQ(page.bottom - page.top, 500 - (barRect.bottom - barRect.top));
 }
 
-TEST_F(BrowserToolbars, CommandsAreEnabledByTheBrowsersStateAndRun)
-{
+TEST_F(BrowserToolbars, CommandsAreEnabledByTheBrowsersStateAndRun) {
     struct Case {
         win::UINT id;
         bool enabled;
@@ -135,8 +127,7 @@ TEST_F(BrowserToolbars, CommandsAreEnabledByTheBrowsersStateAndRun)
 }
 
 // The box's list keeps each typed address once, newest first, ten at most.
-TEST_F(BrowserToolbars, TheAddressBoxKeepsTenTypedAddresses)
-{
+TEST_F(BrowserToolbars, TheAddressBoxKeepsTenTypedAddresses) {
     const auto page = [](int n) { return "http://www.vantor.com/p" + std::to_string(n); };
     enterInAddressBox(page(1));
     EXPECT_EQ(view->webView()->uri(), page(1));
@@ -151,8 +142,7 @@ TEST_F(BrowserToolbars, TheAddressBoxKeepsTenTypedAddresses)
 }
 
 // The box shows the product's pages the view reaches, not other sites'.
-TEST_F(BrowserToolbars, TheAddressBoxFollowsTheProductsPagesOnly)
-{
+TEST_F(BrowserToolbars, TheAddressBoxFollowsTheProductsPagesOnly) {
     struct Case {
         const char* url;
         const char* shown;

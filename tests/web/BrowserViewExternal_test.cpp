@@ -15,8 +15,7 @@
 namespace VNT {
 namespace {
 
-web::BridgeCall getApp()
-{
+web::BridgeCall getApp() {
     web::BridgeCall c;
     c.call = 1;
     c.handle = 0;
@@ -26,8 +25,7 @@ web::BridgeCall getApp()
 }
 
 // The page address the object's site reports; "no site" when it has none.
-std::string sitePage(win::IDispatch* object)
-{
+std::string sitePage(win::IDispatch* object) {
     void* answered = nullptr;
     if (!object || win::FAILED(object->QueryInterface(win::IID_IObjectWithSite, &answered)))
         return "no IObjectWithSite";
@@ -43,8 +41,7 @@ std::string sitePage(win::IDispatch* object)
     return url;
 }
 
-TEST(BrowserViewExternalBridge, ObjectsHandedToAPageHaveThePageAsTheirSite)
-{
+TEST(BrowserViewExternalBridge, ObjectsHandedToAPageHaveThePageAsTheirSite) {
     win::IDispatch* external = nullptr;
     ASSERT_EQ(CreateBrowserViewExternalObject(true, false, &external), win::S_OK);
     CBrowserExternalBridge bridge;

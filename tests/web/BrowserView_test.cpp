@@ -12,16 +12,14 @@ namespace {
 
 class BrowserViews : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         VNT::browserBaseUrlSource() = [] { return std::string("http://www.vantor.com"); };
         VNT::openOutsideHook() = [this](const std::string& url) { outside.push_back(url); };
         parent = win::CreateWindowEx(0, win::AfxRegisterWndClass(0), "", win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE, 0,
                                      0, 640, 480, nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(parent, nullptr);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         win::DestroyWindow(parent);
         web::overrideNetworkAvailable(-1);
         VNT::openOutsideHook() = nullptr;
@@ -29,8 +27,7 @@ protected:
     }
 
     template <class View>
-    View* make()
-    {
+    View* make() {
         auto* view = new View;
         EXPECT_TRUE(view->Create(nullptr, "", win::WS_CHILD | win::WS_VISIBLE, win::RECT{0, 0, 600, 400},
                                  win::CWnd::FromHandle(parent), 1));
@@ -43,8 +40,7 @@ protected:
     std::vector<std::string> outside;
 };
 
-TEST_F(BrowserViews, HomePagesAndTheStudioFlag)
-{
+TEST_F(BrowserViews, HomePagesAndTheStudioFlag) {
     auto* ide = make<VNT::CIDEBrowserView>();
     auto* play = make<VNT::CPlayBrowserView>();
     EXPECT_EQ(ide->webView()->uri(), "http://www.vantor.com/IDE/Start.aspx");
@@ -64,8 +60,7 @@ TEST_F(BrowserViews, HomePagesAndTheStudioFlag)
 
 // A refused page opens outside and the view stays; without a network every
 // page but the offline page becomes the offline page.
-TEST_F(BrowserViews, RefusedPagesOpenOutsideAndOfflineShowsTheOfflinePage)
-{
+TEST_F(BrowserViews, RefusedPagesOpenOutsideAndOfflineShowsTheOfflinePage) {
     auto* view = make<VNT::CIDEBrowserView>();
     const std::string start = view->webView()->uri();
     view->Navigate("http://elsewhere.example/page");

@@ -13,8 +13,7 @@ namespace {
 
 // The page's answer (JSON of the percent-encoded value) as the dialog reads
 // it: OK only for the number 1.
-TEST(DHtmlDialog, DialogResultAnswers)
-{
+TEST(DHtmlDialog, DialogResultAnswers) {
     struct Case {
         std::string json;
         std::string text;
@@ -41,8 +40,7 @@ TEST(DHtmlDialog, DialogResultAnswers)
 
 // What a driver answers lands in the page as a JSON string, never as
 // markup; without GL the GL block is hidden and no GL text is written.
-TEST(DHtmlDialog, AboutPageScriptEscapesTheFactsAndHidesGlWithoutAContext)
-{
+TEST(DHtmlDialog, AboutPageScriptEscapesTheFactsAndHidesGlWithoutAContext) {
     VNT::AboutFacts facts;
     facts.version = "1, 2, 3, 4";
     facts.systemInfo = "line one\nline \"two\"";
@@ -64,8 +62,7 @@ class WebDialogs : public ::testing::Test {
 protected:
     // A modeless dialog from a template in memory, so that the test sees its
     // page's address.
-    void open(VNT::CVantorDHtmlDialog& dialog)
-    {
+    void open(VNT::CVantorDHtmlDialog& dialog) {
         const win::DialogTemplateWriter t(win::WS_POPUP | win::WS_CAPTION | win::DS_MODALFRAME | win::WS_VISIBLE, 0, 0,
                                           320, 200, "Dialog");
         ASSERT_TRUE(dialog.CreateIndirect(t.bytes().data(), t.size()));
@@ -77,8 +74,7 @@ protected:
 
 // A dialog on a resource page stays there; one with a URL goes to it only
 // when it passes the trust test, and nothing else opens.
-TEST_F(WebDialogs, OnlyTrustedAddressesReplaceTheFirstPage)
-{
+TEST_F(WebDialogs, OnlyTrustedAddressesReplaceTheFirstPage) {
     VNT::CVantorDHtmlDialog about(0, 118, nullptr);
     open(about);
     EXPECT_EQ(about.webView()->uri(), web::resourcePageUrl(118));

@@ -149,9 +149,9 @@ TEST_F(HtmlWindows, BindChecksItsArgumentsAtOnce) {
         {"w:Bind(workspace, 'NoSuchProperty', 'speed')", "Instance does not have property NoSuchProperty"},
     };
     for (const Case& c : cases) {
-        std::vector<Reflection::Value> results = run(
-            "local w = game:GetService('HtmlService'):GetChildren()[1] local ok, e = pcall(function() " +
-            std::string(c.call) + " end) return e");
+        std::vector<Reflection::Value> results =
+            run("local w = game:GetService('HtmlService'):GetChildren()[1] local ok, e = pcall(function() " +
+                std::string(c.call) + " end) return e");
         ASSERT_EQ(results.size(), 1u) << c.call;
         EXPECT_NE(results[0].read<std::string>().find(c.error), std::string::npos) << results[0].read<std::string>();
     }

@@ -91,16 +91,16 @@ TEST(VariantToValue, OmittedArgumentsCloseUpAndRefusalsCountTheValuesSoFar) {
 
 TEST(ValueToVariant, GivesEachReflectionTypeItsVariantAndNestsTables) {
     const ValueArray inner{Value(1), Value(2.5f), Value(0.25)};
-    const std::vector<Value> values{Value(),
-                                    Value(7),
-                                    Value(true),
-                                    Value(1.5f),
-                                    Value(1.0 / 3.0),
-                                    Value(std::string("a\0b", 3)),
-                                    Value(ContentId("http://x/y")),
-                                    Value(inner),
-                                    Value(Reflection::Type::singleton<std::shared_ptr<Instance>>(),
-                                          std::shared_ptr<Instance>())};
+    const std::vector<Value> values{
+        Value(),
+        Value(7),
+        Value(true),
+        Value(1.5f),
+        Value(1.0 / 3.0),
+        Value(std::string("a\0b", 3)),
+        Value(ContentId("http://x/y")),
+        Value(inner),
+        Value(Reflection::Type::singleton<std::shared_ptr<Instance>>(), std::shared_ptr<Instance>())};
     win::SAFEARRAY* array = ValuesToSafeArray(values);
     ASSERT_NE(array, nullptr);
     ASSERT_EQ(array->cElements, values.size());

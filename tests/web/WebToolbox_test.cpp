@@ -14,8 +14,7 @@ namespace {
 
 class WebToolboxes : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         VNT::browserBaseUrlSource() = [] { return std::string("http://www.vantor.com"); };
         VNT::openOutsideHook() = [this](const std::string& url) { outside.push_back(url); };
         parent = win::CreateWindowEx(0, win::AfxRegisterWndClass(0), "", win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE, 0,
@@ -29,8 +28,7 @@ protected:
         toolbox->SetFocusTarget(game);
         toolbox->OnInitialUpdate();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         win::DestroyWindow(parent);
         VNT::openOutsideHook() = nullptr;
         VNT::browserBaseUrlSource() = nullptr;
@@ -43,8 +41,7 @@ protected:
     std::vector<std::string> outside;
 };
 
-TEST_F(WebToolboxes, ShowsTheToolboxPageAndItsCategories)
-{
+TEST_F(WebToolboxes, ShowsTheToolboxPageAndItsCategories) {
     EXPECT_EQ(toolbox->webView()->uri(), "http://www.vantor.com/IDE/ClientToolbox.aspx");
     struct Case {
         int category;
@@ -60,8 +57,7 @@ TEST_F(WebToolboxes, ShowsTheToolboxPageAndItsCategories)
 
 // The toolbox holds the document's objects: a refused page and a request
 // for a new window are cancelled and open nowhere.
-TEST_F(WebToolboxes, RefusedPagesAndNewWindowsAreOnlyCancelled)
-{
+TEST_F(WebToolboxes, RefusedPagesAndNewWindowsAreOnlyCancelled) {
     const std::string before = toolbox->webView()->uri();
     toolbox->webView()->navigate("http://elsewhere.example/page");
     EXPECT_EQ(toolbox->webView()->uri(), before);
@@ -71,8 +67,7 @@ TEST_F(WebToolboxes, RefusedPagesAndNewWindowsAreOnlyCancelled)
 }
 
 // Whatever reaches the toolbox, the keyboard focus ends in the game window.
-TEST_F(WebToolboxes, TheFocusStaysInTheGameWindow)
-{
+TEST_F(WebToolboxes, TheFocusStaysInTheGameWindow) {
     const win::HWND island = win::GetWindow(toolbox->GetSafeHwnd(), win::GW_CHILD);
     ASSERT_NE(island, nullptr);
     struct Case {
@@ -106,8 +101,7 @@ TEST_F(WebToolboxes, TheFocusStaysInTheGameWindow)
     EXPECT_EQ(win::GetFocus(), parent);
 }
 
-TEST_F(WebToolboxes, TheExternalObjectIsTheOneGivenAndTheMaximisedHeightIsFifty)
-{
+TEST_F(WebToolboxes, TheExternalObjectIsTheOneGivenAndTheMaximisedHeightIsFifty) {
     EXPECT_EQ(toolbox->GetExternal(), nullptr);
     win::IDispatch* app = nullptr;
     ASSERT_TRUE(win::SUCCEEDED(VNT::CreateAppObject(&app)));

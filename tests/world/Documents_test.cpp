@@ -151,9 +151,8 @@ TEST(Documents, ModelsMeshesDecalsTexturesAndTeamsKeepTheirProperties) {
     EXPECT_FALSE(teamCopy->autoColorCharacters);
 }
 
-const char* const header =
-    "<vantor xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
-    "xsi:noNamespaceSchemaLocation=\"http://www.vantor.com/vantor4.xsd\" version=\"4\">";
+const char* const header = "<vantor xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                           "xsi:noNamespaceSchemaLocation=\"http://www.vantor.com/vantor4.xsd\" version=\"4\">";
 
 TEST(Documents, ReadingAppliesPropertiesInFileOrder) {
     // A mesh type after the addresses wins; an address after the type
@@ -173,26 +172,24 @@ TEST(Documents, ReadingAppliesPropertiesInFileOrder) {
     EXPECT_EQ(SpecialShape::FILE_MESH, static_cast<SpecialShape*>(meshes[1].get())->getMeshType());
 
     // "size" is stored as it stands; "Size" is converted by the form factor.
-    const std::string sizes = std::string(header) +
-                              "<Item class=\"Part\" referent=\"VNT0\"><Properties>"
-                              "<token name=\"FormFactor\">2</token>"
-                              "<Vector3 name=\"size\"><X>2</X><Y>0.5</Y><Z>2</Z></Vector3>"
-                              "</Properties></Item>"
-                              "<Item class=\"Part\" referent=\"VNT1\"><Properties>"
-                              "<token name=\"FormFactor\">2</token>"
-                              "<Vector3 name=\"size\"><X>2</X><Y>0.5</Y><Z>2</Z></Vector3>"
-                              "<Vector3 name=\"Size\"><X>2</X><Y>0.1</Y><Z>2</Z></Vector3>"
-                              "</Properties></Item></vantor>";
+    const std::string sizes = std::string(header) + "<Item class=\"Part\" referent=\"VNT0\"><Properties>"
+                                                    "<token name=\"FormFactor\">2</token>"
+                                                    "<Vector3 name=\"size\"><X>2</X><Y>0.5</Y><Z>2</Z></Vector3>"
+                                                    "</Properties></Item>"
+                                                    "<Item class=\"Part\" referent=\"VNT1\"><Properties>"
+                                                    "<token name=\"FormFactor\">2</token>"
+                                                    "<Vector3 name=\"size\"><X>2</X><Y>0.5</Y><Z>2</Z></Vector3>"
+                                                    "<Vector3 name=\"Size\"><X>2</X><Y>0.1</Y><Z>2</Z></Vector3>"
+                                                    "</Properties></Item></vantor>";
     const Instances parts = load(sizes);
     ASSERT_EQ(2u, parts.size());
     EXPECT_EQ(V3D::Vector3(2, 0.5f, 2), static_cast<PartInstance*>(parts[0].get())->getSize());
     EXPECT_NEAR(0.4f, static_cast<PartInstance*>(parts[1].get())->getSize().y, 1e-5f);
     // "FormFactor" from a file is stored even on a ball.
-    const std::string ball = std::string(header) +
-                             "<Item class=\"Part\" referent=\"VNT0\"><Properties>"
-                             "<token name=\"shape\">0</token>"
-                             "<token name=\"FormFactor\">1</token>"
-                             "</Properties></Item></vantor>";
+    const std::string ball = std::string(header) + "<Item class=\"Part\" referent=\"VNT0\"><Properties>"
+                                                   "<token name=\"shape\">0</token>"
+                                                   "<token name=\"FormFactor\">1</token>"
+                                                   "</Properties></Item></vantor>";
     const Instances balls = load(ball);
     ASSERT_EQ(1u, balls.size());
     auto* b = static_cast<PartInstance*>(balls[0].get());
@@ -209,7 +206,9 @@ TEST(Documents, OnlyFeatureBlocksNamedPartOrItemHoldOwnProperties) {
     for (const auto& row : rows) {
         const std::string text = std::string(header) +
                                  "<Item class=\"Part\" referent=\"VNT0\"><Properties>"
-                                 "<Feature name=\"" + row.block + "\">"
+                                 "<Feature name=\"" +
+                                 row.block +
+                                 "\">"
                                  "<string name=\"Name\">Old</string>"
                                  "<bool name=\"Locked\">true</bool>"
                                  "</Feature>"
@@ -253,8 +252,8 @@ TEST(Documents, APlaceWithHostilePartSizesLoadsAndSteps) {
     // -1e30 or -INF made the broadphase walk some 10^8 cells (the load
     // seemed to hang) and NAN reached a conversion to int. The sizes read
     // back bounded below are what keeps the broadphase's walk short.
-    const char* const values[][3] = {{"-1e30", "1.2", "2"}, {"4", "-INF", "2"}, {"NAN", "1.2", "NAN"},
-                                     {"INF", "INF", "INF"}, {"-4", "-1.2", "-2"}};
+    const char* const values[][3] = {
+        {"-1e30", "1.2", "2"}, {"4", "-INF", "2"}, {"NAN", "1.2", "NAN"}, {"INF", "INF", "INF"}, {"-4", "-1.2", "-2"}};
     std::string text = std::string(header) + "<Item class=\"Workspace\" referent=\"VNT0\"><Properties>"
                                              "<string name=\"Name\">Workspace</string></Properties>";
     int referent = 1;
@@ -307,8 +306,8 @@ TEST(Documents, PlaceNumbersReadAlikeInAnyCaseAndZeroSizesGrow) {
         const char* frameY;
         V3D::Vector3 size;
     } rows[] = {
-        {"nan", "1.2", "2", "5", V3D::Vector3(4, 1.2f, 2)},   {"8", "Inf", "2", "5", V3D::Vector3(4, 1.2f, 2)},
-        {"8", "1.2", "-inf", "5", V3D::Vector3(4, 1.2f, 2)},  {"0", "0", "0", "5", V3D::Vector3(1, 1.2f, 1)},
+        {"nan", "1.2", "2", "5", V3D::Vector3(4, 1.2f, 2)},  {"8", "Inf", "2", "5", V3D::Vector3(4, 1.2f, 2)},
+        {"8", "1.2", "-inf", "5", V3D::Vector3(4, 1.2f, 2)}, {"0", "0", "0", "5", V3D::Vector3(1, 1.2f, 1)},
         {"6", "0", "2", "NaN", V3D::Vector3(6, 1.2f, 2)},
     };
     std::string text = std::string(header) + "<Item class=\"Workspace\" referent=\"VNT0\"><Properties>"

@@ -121,13 +121,20 @@ TEST(WorldClasses, RegisteredWithTheirBases) {
         const char* base;
         bool creatable;
     } rows[] = {
-        {"PVInstance", "Instance", false}, {"Model", "PVInstance", true},
-        {"RootInstance", "Model", false},  {"Workspace", "RootInstance", false},
-        {"Part", "PVInstance", true},      {"DataModel", "ServiceProvider", false},
-        {"RunService", "Instance", true},  {"Team", "Instance", true},
-        {"Teams", "Instance", true},       {"FaceInstance", "Instance", false},
-        {"Decal", "FaceInstance", true},   {"Texture", "Decal", true},
-        {"SpecialMesh", "Instance", true}, {"GameSettings", "Instance", true},
+        {"PVInstance", "Instance", false},
+        {"Model", "PVInstance", true},
+        {"RootInstance", "Model", false},
+        {"Workspace", "RootInstance", false},
+        {"Part", "PVInstance", true},
+        {"DataModel", "ServiceProvider", false},
+        {"RunService", "Instance", true},
+        {"Team", "Instance", true},
+        {"Teams", "Instance", true},
+        {"FaceInstance", "Instance", false},
+        {"Decal", "FaceInstance", true},
+        {"Texture", "Decal", true},
+        {"SpecialMesh", "Instance", true},
+        {"GameSettings", "Instance", true},
         {"WorkspaceStatsItem", "StatsItem", false},
         {"PhysicsService", "Instance", false},
     };
@@ -249,7 +256,8 @@ TEST(WorldMembers, DataModelAndRunService) {
     EXPECT_EQ("(url: Content) -> Objects", functionSignature(dataModel, "GetObjects"));
     EXPECT_EQ("(url: Content) -> Objects", functionSignature(dataModel, "get"));
     EXPECT_EQ("(url: string, synchronous: bool = false) -> string", functionSignature(dataModel, "HttpGet"));
-    EXPECT_EQ("(url: string, data: string, synchronous: bool = false) -> string", functionSignature(dataModel, "HttpPost"));
+    EXPECT_EQ("(url: string, data: string, synchronous: bool = false) -> string",
+              functionSignature(dataModel, "HttpPost"));
     EXPECT_EQ("(object: Instance, descriptor: Property) -> void", signalSignature(dataModel, "ItemChanged"));
 
     const ClassDescriptor& run = RunService::classDescriptor();
@@ -263,7 +271,11 @@ TEST(WorldMembers, DataModelAndRunService) {
 TEST(WorldMembers, Workspace) {
     const ClassDescriptor& ws = Workspace::classDescriptor();
     expectProperties(ws, {{"CurrentCamera", "Object", "Data", 5}});
-    expectFunctions(ws, {{"InsertContent", 1}, {"MakeJoints", 1}, {"BreakJoints", 1}, {"SetPhysicsThrottleEnabled", 1}, {"ZoomToExtents", 1}});
+    expectFunctions(ws, {{"InsertContent", 1},
+                         {"MakeJoints", 1},
+                         {"BreakJoints", 1},
+                         {"SetPhysicsThrottleEnabled", 1},
+                         {"ZoomToExtents", 1}});
     expectSignals(ws, {});
     EXPECT_EQ("(url: Content) -> Objects", functionSignature(ws, "InsertContent"));
     EXPECT_EQ("(objects: Objects) -> void", functionSignature(ws, "MakeJoints"));
@@ -324,15 +336,37 @@ TEST(WorldEnums, ItemsInRegistrationOrder) {
         {"NormalId", {{"Top", 1}, {"Bottom", 4}, {"Back", 2}, {"Front", 5}, {"Right", 0}, {"Left", 3}}},
         {"PartType", {{"Ball", 0}, {"Block", 1}, {"Cylinder", 2}}},
         {"SurfaceType",
-         {{"Smooth", 0}, {"Glue", 1}, {"Weld", 2}, {"Studs", 3}, {"Inlet", 4}, {"Hinge", 6}, {"Motor", 7},
+         {{"Smooth", 0},
+          {"Glue", 1},
+          {"Weld", 2},
+          {"Studs", 3},
+          {"Inlet", 4},
+          {"Hinge", 6},
+          {"Motor", 7},
           {"SteppingMotor", 8}}},
         {"InputType",
-         {{"NoInput", 0}, {"LeftTread", 1}, {"RightTread", 2}, {"Steer", 3}, {"Throtle", 4}, {"UpDown", 6},
-          {"Action1", 7}, {"Action2", 8}, {"Action3", 9}, {"Action4", 10}, {"Action5", 11}, {"Constant", 12},
+         {{"NoInput", 0},
+          {"LeftTread", 1},
+          {"RightTread", 2},
+          {"Steer", 3},
+          {"Throtle", 4},
+          {"UpDown", 6},
+          {"Action1", 7},
+          {"Action2", 8},
+          {"Action3", 9},
+          {"Action4", 10},
+          {"Action5", 11},
+          {"Constant", 12},
           {"Sin", 13}}},
         {"ControllerType",
-         {{"Player", 7}, {"KeyboardRight", 1}, {"KeyboardLeft", 2}, {"Joypad1", 3}, {"Joypad2", 4}, {"Chase", 5},
-          {"Flee", 6}, {"None", 0}}},
+         {{"Player", 7},
+          {"KeyboardRight", 1},
+          {"KeyboardLeft", 2},
+          {"Joypad1", 3},
+          {"Joypad2", 4},
+          {"Chase", 5},
+          {"Flee", 6},
+          {"None", 0}}},
         {"FormFactor", {{"Symmetric", 0}, {"Brick", 1}, {"Plate", 2}}},
         {"MeshType",
          {{"Head", 0}, {"Torso", 1}, {"Wedge", 2}, {"Brick", 6}, {"Sphere", 3}, {"Cylinder", 4}, {"FileMesh", 5}}},
@@ -377,7 +411,7 @@ TEST(WorldNames, FixedDictionaryIndices) {
     const struct {
         const char* text;
         int index;
-    } pinned[] = {{"null", 1}, {"referent", 7}, {"vantor", 9}, {"Refs", 21}, {"X", 23},
+    } pinned[] = {{"null", 1}, {"referent", 7}, {"vantor", 9},      {"Refs", 21},   {"X", 23},
                   {"B", 37},   {"Part", 1000},  {"Position", 1002}, {"Model", 2000}};
     for (const auto& row : pinned)
         EXPECT_EQ(row.index, Name::lookup(row.text).getDictionaryIndex()) << row.text;
@@ -400,9 +434,9 @@ TEST(WorldMembers, BoundFunctionsCheckTheirObjectAndTheCallersIdentity) {
     EXPECT_THROW((*PartInstance::classDescriptor().functions.findDescriptor("GetMass"))->call(model.get(), none),
                  std::bad_cast);
     Value value;
-    EXPECT_THROW((*ModelInstance::classDescriptor().properties.findDescriptor("CoordinateFrame"))
-                     ->getValue(model.get(), value),
-                 std::runtime_error);
+    EXPECT_THROW(
+        (*ModelInstance::classDescriptor().properties.findDescriptor("CoordinateFrame"))->getValue(model.get(), value),
+        std::runtime_error);
 
     auto run = Creatable<Instance>::createInstance<RunService>();
     (*RunService::classDescriptor().functions.findDescriptor("Run"))->call(run.get(), none);
@@ -447,28 +481,31 @@ TEST(WorldMembers, ProviderDataModelAndWorkspaceByNameAndKind) {
         Kind kind;
     };
     const std::vector<Member> instance = {
-        {"Name", Property},          {"className", Property},          {"Parent", Property},
-        {"archivable", Property},    {"FindFirstChild", Function},     {"Clone", Function},
-        {"Remove", Function},        {"GetChildren", Function},        {"children", Function},
-        {"IsDescendantOf", Function}, {"IsAncestorOf", Function},      {"ChildAdded", Signal},
-        {"ChildRemoved", Signal},    {"DescendantAdded", Signal},      {"DescendantRemoving", Signal},
-        {"AncestryChanged", Signal}, {"Changed", Signal},              {"ItemChanged", Signal},
+        {"Name", Property},           {"className", Property},      {"Parent", Property},
+        {"archivable", Property},     {"FindFirstChild", Function}, {"Clone", Function},
+        {"Remove", Function},         {"GetChildren", Function},    {"children", Function},
+        {"IsDescendantOf", Function}, {"IsAncestorOf", Function},   {"ChildAdded", Signal},
+        {"ChildRemoved", Signal},     {"DescendantAdded", Signal},  {"DescendantRemoving", Signal},
+        {"AncestryChanged", Signal},  {"Changed", Signal},          {"ItemChanged", Signal},
     };
     const std::vector<Member> provider = {{"GetService", Function}, {"service", Function}};
     const std::vector<Member> dataModel = {
-        {"Close", Signal},          {"ClearContent", Function}, {"Close", Function},
-        {"SetMessage", Function},   {"ClearMessage", Function}, {"SetMessageBrickCount", Function},
-        {"Load", Function},         {"Save", Function},         {"GetObjects", Function},
-        {"get", Function},          {"HttpGet", Function},      {"HttpPost", Function},
+        {"Close", Signal},        {"ClearContent", Function}, {"Close", Function},
+        {"SetMessage", Function}, {"ClearMessage", Function}, {"SetMessageBrickCount", Function},
+        {"Load", Function},       {"Save", Function},         {"GetObjects", Function},
+        {"get", Function},        {"HttpGet", Function},      {"HttpPost", Function},
     };
     const std::vector<Member> pvInstance = {
         {"CoordinateFrame", Property}, {"ControllerFlagShown", Property}, {"Controller", Property}};
     const std::vector<Member> model = {{"ModelInPrimary", Property}, {"PrimaryPart", Property},
                                        {"BreakJoints", Function},    {"MakeJoints", Function},
                                        {"move", Function},           {"MoveTo", Function}};
-    const std::vector<Member> workspace = {
-        {"CurrentCamera", Property}, {"InsertContent", Function},          {"MakeJoints", Function},
-        {"BreakJoints", Function},   {"SetPhysicsThrottleEnabled", Function}, {"ZoomToExtents", Function}};
+    const std::vector<Member> workspace = {{"CurrentCamera", Property},
+                                           {"InsertContent", Function},
+                                           {"MakeJoints", Function},
+                                           {"BreakJoints", Function},
+                                           {"SetPhysicsThrottleEnabled", Function},
+                                           {"ZoomToExtents", Function}};
     const struct {
         const char* className;
         std::vector<std::vector<Member>> tables;
@@ -485,7 +522,7 @@ TEST(WorldMembers, ProviderDataModelAndWorkspaceByNameAndKind) {
             for (const Member& m : table) {
                 expected.insert({m.name, m.kind});
                 const std::string where = std::string(c.className) + "." + m.name;
-                const bool found = m.kind == Property   ? cls->properties.findDescriptor(m.name) != cls->properties.end()
+                const bool found = m.kind == Property ? cls->properties.findDescriptor(m.name) != cls->properties.end()
                                    : m.kind == Function ? cls->functions.findDescriptor(m.name) != cls->functions.end()
                                                         : cls->signals.findDescriptor(m.name) != cls->signals.end();
                 EXPECT_TRUE(found) << where;

@@ -77,7 +77,8 @@ TEST(SavedPlaces, WritingStraightGivesTheBytesOfTheTrees) {
                 std::ostringstream workspace;
                 TextXmlWriter writer(workspace);
                 SerializerV2::writeInstances({shared_from(game->getWorkspace())}, writer);
-                EXPECT_TRUE(workspace.str() == testing_support::readBytes(VANTOR_FIXTURES "/places/SaveRoundTrip.saved.vntl"));
+                EXPECT_TRUE(workspace.str() ==
+                            testing_support::readBytes(VANTOR_FIXTURES "/places/SaveRoundTrip.saved.vntl"));
             }
         }
         DataModel::close(game, true);

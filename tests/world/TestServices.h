@@ -132,8 +132,7 @@ class TestSelection : public DescribedCreatable<TestSelection, Instance, sTestSe
                       public Service,
                       public SelectionList {};
 
-class TestNetworkClient : public DescribedCreatable<TestNetworkClient, Instance, sTestNetworkClient>,
-                          public Service {};
+class TestNetworkClient : public DescribedCreatable<TestNetworkClient, Instance, sTestNetworkClient>, public Service {};
 
 class TestStarterPack : public DescribedCreatable<TestStarterPack, Instance, sTestStarterPack>, public Service {};
 
@@ -170,11 +169,10 @@ class TestHopperBin : public DescribedCreatable<TestHopperBin, Instance, sTestHo
 // Tools that record what reached them.
 class TestTool : public MouseCommand {
 public:
-    TestTool(Workspace* workspace, std::string name, bool persistent) : MouseCommand(workspace), name(std::move(name)), persistent(persistent) {}
+    TestTool(Workspace* workspace, std::string name, bool persistent)
+        : MouseCommand(workspace), name(std::move(name)), persistent(persistent) {}
     std::string getName() const override { return name; }
-    MouseCommand* clone() const override {
-        return persistent ? new TestTool(getWorkspace(), name, true) : nullptr;
-    }
+    MouseCommand* clone() const override { return persistent ? new TestTool(getWorkspace(), name, true) : nullptr; }
     MouseCommand* onMouseDown(const UserInputEvent&) override {
         capture();
         return this;

@@ -29,9 +29,8 @@
 
 namespace {
 
-const char kEchoXml[] =
-    "<node><interface name='org.vantor.Bench'><method name='Echo'><arg direction='in' type='s'/>"
-    "<arg direction='out' type='s'/></method></interface></node>";
+const char kEchoXml[] = "<node><interface name='org.vantor.Bench'><method name='Echo'><arg direction='in' type='s'/>"
+                        "<arg direction='out' type='s'/></method></interface></node>";
 
 void onEcho(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters,
             GDBusMethodInvocation* invocation, gpointer) {
@@ -81,11 +80,10 @@ Timings summarise(std::vector<double> us) {
 
 namespace {
 
-const char kUsage[] =
-    "usage: automationbench [--calls=N] [--cycles=N]\n"
-    "       automationbench --help | --version\n"
-    "Times ExecScript round trips beside a bare bus call, and resident memory over\n"
-    "game cycles, on the session bus (run it under dbus-run-session).\n";
+const char kUsage[] = "usage: automationbench [--calls=N] [--cycles=N]\n"
+                      "       automationbench --help | --version\n"
+                      "Times ExecScript round trips beside a bare bus call, and resident memory over\n"
+                      "game cycles, on the session bus (run it under dbus-run-session).\n";
 
 }  // namespace
 
@@ -142,16 +140,16 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
     gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-    GDBusConnection* client = g_dbus_connection_new_for_address_sync(
-        address,
-        GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, nullptr, nullptr);
+    GDBusConnection* client =
+        g_dbus_connection_new_for_address_sync(address,
+                                               GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                                    G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                                               nullptr, nullptr, nullptr);
     g_free(address);
 
     const std::string app = path(call(client, server, "/org/vantor/Automation/class/App",
                                       "org.vantor.Automation.ClassFactory", "CreateInstance", nullptr));
-    const std::string game =
-        path(call(client, server, app, "org.vantor.IApp", "CreateGame", g_variant_new("(i)", 0)));
+    const std::string game = path(call(client, server, app, "org.vantor.IApp", "CreateGame", g_variant_new("(i)", 0)));
     using Clock = std::chrono::steady_clock;
     std::vector<double> exec, bare;
     for (int i = 0; i < calls; ++i) {
@@ -159,7 +157,8 @@ int main(int argc, char** argv) {
         g_variant_unref(call(client, server, game, "org.vantor.IWorkspace", "ExecScript",
                              g_variant_new_parsed("('return 1', @a(qv) [])")));
         auto t1 = Clock::now();
-        g_variant_unref(call(client, server, "/org/vantor/Bench", "org.vantor.Bench", "Echo", g_variant_new("(s)", "1")));
+        g_variant_unref(
+            call(client, server, "/org/vantor/Bench", "org.vantor.Bench", "Echo", g_variant_new("(s)", "1")));
         auto t2 = Clock::now();
         exec.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
         bare.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());

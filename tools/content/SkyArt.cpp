@@ -71,10 +71,10 @@ V3D::GImage drawSun(int size) {
 }
 
 V3D::GImage drawMoon(int size) {
-    static const double seas[6][3] = {{3.1, 1.7, 0.4}, {-2.3, 4.1, 1.9}, {5.2, -1.1, 2.6},
+    static const double seas[6][3] = {{3.1, 1.7, 0.4}, {-2.3, 4.1, 1.9},  {5.2, -1.1, 2.6},
                                       {1.3, 6.3, 0.2}, {-4.7, -3.9, 1.1}, {7.9, 2.2, 3.0}};
     // Craters: centre u, v and radius.
-    static const double craters[][3] = {{-0.3, -0.4, 0.08}, {0.25, 0.3, 0.1},  {0.1, -0.15, 0.05},
+    static const double craters[][3] = {{-0.3, -0.4, 0.08}, {0.25, 0.3, 0.1},   {0.1, -0.15, 0.05},
                                         {-0.2, 0.35, 0.06}, {0.35, -0.2, 0.07}, {-0.05, 0.1, 0.04}};
     return paint(size, [](V3D::GImage& image, int x, int y, double r, double, double u, double v) {
         const double disc = smoothEdge(r, 0.92, 0.04);

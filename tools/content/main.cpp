@@ -12,10 +12,9 @@
 
 namespace {
 
-const char kUsage[] =
-    "usage: make-content CONTENT_FOLDER\n"
-    "       make-content --help | --version\n"
-    "Writes the shipped font and sky files into CONTENT_FOLDER (fonts/, sky/).\n";
+const char kUsage[] = "usage: make-content CONTENT_FOLDER\n"
+                      "       make-content --help | --version\n"
+                      "Writes the shipped font and sky files into CONTENT_FOLDER (fonts/, sky/).\n";
 
 }  // namespace
 

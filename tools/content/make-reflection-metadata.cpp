@@ -23,10 +23,9 @@
 
 namespace {
 
-const char kUsage[] =
-    "usage: make-reflection-metadata OUTPUT_FILE\n"
-    "       make-reflection-metadata --help | --version\n"
-    "Writes the reflection metadata of every registered class to OUTPUT_FILE.\n";
+const char kUsage[] = "usage: make-reflection-metadata OUTPUT_FILE\n"
+                      "       make-reflection-metadata --help | --version\n"
+                      "Writes the reflection metadata of every registered class to OUTPUT_FILE.\n";
 
 struct Entry {
     const char* className;
@@ -133,9 +132,8 @@ int main(int argc, char** argv) {
         using namespace VNT::Reflection::Metadata;
         std::vector<const VNT::Reflection::ClassDescriptor*> described(
             VNT::Reflection::ClassDescriptor::allClassesBegin(), VNT::Reflection::ClassDescriptor::allClassesEnd());
-        std::sort(described.begin(), described.end(), [](const auto* a, const auto* b) {
-            return a->getName().toString() < b->getName().toString();
-        });
+        std::sort(described.begin(), described.end(),
+                  [](const auto* a, const auto* b) { return a->getName().toString() < b->getName().toString(); });
         const auto classes = VNT::Creatable<VNT::Instance>::createInstance<Classes>();
         classes->setName("Classes");
         for (const VNT::Reflection::ClassDescriptor* descriptor : described) {

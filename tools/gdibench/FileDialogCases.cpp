@@ -18,8 +18,7 @@ namespace {
 
 // Ends the dialog the first time its loop goes idle: everything queued,
 // painting included, has been done by then.
-LRESULT benchFileOwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT benchFileOwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_ENTERIDLE && wParam == MSGF_DIALOGBOX) {
         EndDialog(reinterpret_cast<HWND>(lParam), IDCANCEL);
         return 0;
@@ -29,8 +28,7 @@ LRESULT benchFileOwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
 
 }  // namespace
 
-bool runFileDialogCases(const std::function<void(const char*, const std::function<void()>&)>& run)
-{
+bool runFileDialogCases(const std::function<void(const char*, const std::function<void()>&)>& run) {
     std::string folder = std::filesystem::temp_directory_path().string() + "/gdibench-files-XXXXXX";
     if (!mkdtemp(folder.data()))
         return false;

@@ -27,8 +27,7 @@ HWND benchList = nullptr;
 
 // Answers the owner-data list's questions as an application would: the
 // texts come from the row number.
-LRESULT benchListHostProc(HWND h, UINT m, WPARAM w, LPARAM l)
-{
+LRESULT benchListHostProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     if (m == WM_NOTIFY && reinterpret_cast<NMHDR*>(l)->code == LVN_GETDISPINFO) {
         auto* di = reinterpret_cast<NMLVDISPINFO*>(l);
         if (di->item.mask & LVIF_TEXT)
@@ -39,15 +38,13 @@ LRESULT benchListHostProc(HWND h, UINT m, WPARAM w, LPARAM l)
     return DefWindowProc(h, m, w, l);
 }
 
-int compareDataTexts(LPARAM a, LPARAM b, LPARAM direction)
-{
-    const int c = std::strcmp(reinterpret_cast<const std::string*>(a)->c_str(),
-                              reinterpret_cast<const std::string*>(b)->c_str());
+int compareDataTexts(LPARAM a, LPARAM b, LPARAM direction) {
+    const int c =
+        std::strcmp(reinterpret_cast<const std::string*>(a)->c_str(), reinterpret_cast<const std::string*>(b)->c_str());
     return static_cast<int>(direction) * c;
 }
 
-int compareListTexts(LPARAM a, LPARAM b, LPARAM direction)
-{
+int compareListTexts(LPARAM a, LPARAM b, LPARAM direction) {
     char ta[64] = {}, tb[64] = {};
     LVITEM it;
     it.cchTextMax = sizeof ta;
@@ -58,8 +55,7 @@ int compareListTexts(LPARAM a, LPARAM b, LPARAM direction)
     return static_cast<int>(direction) * std::strcmp(ta, tb);
 }
 
-HWND makeReport(HWND host, DWORD style)
-{
+HWND makeReport(HWND host, DWORD style) {
     HWND list = CreateWindowEx(0, WC_LISTVIEW, "", WS_CHILD | WS_VISIBLE | LVS_REPORT | style, 0, 0, 400, 420, host,
                                nullptr, nullptr, nullptr);
     const char* titles[] = {"Name", "Size", "Kind"};
@@ -73,8 +69,7 @@ HWND makeReport(HWND host, DWORD style)
     return list;
 }
 
-void selectFirst(HWND list)
-{
+void selectFirst(HWND list) {
     LVITEM state;
     state.state = state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
     SendMessage(list, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&state));
@@ -83,8 +78,7 @@ void selectFirst(HWND list)
 
 }  // namespace
 
-void runListViewCases(const std::function<void(const char*, const std::function<void()>&)>& run)
-{
+void runListViewCases(const std::function<void(const char*, const std::function<void()>&)>& run) {
     RegisterControlClasses();
     // The screen's message log would time itself: the list alone is timed.
     setMessageObserver(nullptr);

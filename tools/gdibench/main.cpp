@@ -123,7 +123,8 @@ int runPrintBench() {
             printBenchPage(printer, page);
             EndPage(printer);
         }
-        if (EndDoc(printer) <= 0) status = 1;
+        if (EndDoc(printer) <= 0)
+            status = 1;
     });
     struct stat st {};
     stat(file.c_str(), &st);
@@ -155,18 +156,18 @@ int runPrintBench() {
     DeleteObject(font);
     unlink(file.c_str());
     rmdir(folder);
-    if (status) std::fputs("gdibench print: the document could not be written\n", stderr);
+    if (status)
+        std::fputs("gdibench print: the document could not be written\n", stderr);
     return status;
 }
 
 }  // namespace
 
-const char kUsage[] =
-    "usage: gdibench [--runs N] [--fonts fonts.conf] [listview | filedialog]\n"
-    "       gdibench print [--fonts fonts.conf]\n"
-    "       gdibench --help | --version\n"
-    "Times fills, blits, lines and text of the drawing layer on a 1280 x 1024 buffer;\n"
-    "with print, 100 text pages printed to PDF and one page drawn for preview.\n";
+const char kUsage[] = "usage: gdibench [--runs N] [--fonts fonts.conf] [listview | filedialog]\n"
+                      "       gdibench print [--fonts fonts.conf]\n"
+                      "       gdibench --help | --version\n"
+                      "Times fills, blits, lines and text of the drawing layer on a 1280 x 1024 buffer;\n"
+                      "with print, 100 text pages printed to PDF and one page drawn for preview.\n";
 
 namespace {
 
@@ -198,12 +199,14 @@ public:
     void print() const {
         for (const Result& r : m_results) {
             std::string name;
-            for (char c : r.name) name += c == ' ' ? '_' : c;
+            for (char c : r.name)
+                name += c == ' ' ? '_' : c;
             if (r.floor.empty()) {
                 std::printf("gdi case=%s ms=%.3f\n", name.c_str(), r.ms);
             } else {
                 std::string floorName;
-                for (char c : r.floor) floorName += c == ' ' ? '_' : c;
+                for (char c : r.floor)
+                    floorName += c == ' ' ? '_' : c;
                 std::printf("gdi case=%s ms=%.3f floor=%s floor_ms=%.3f ratio=%.2f\n", name.c_str(), r.ms,
                             floorName.c_str(), r.floorMs, r.ms / r.floorMs);
             }
@@ -232,7 +235,8 @@ struct Canvas {
         src = CreateCompatibleDC(nullptr);
         SelectObject(src, source);
         auto* sp = static_cast<std::uint32_t*>(srcBits);
-        for (int i = 0; i < width * height; ++i) sp[i] = std::uint32_t(i * 2654435761u) | 0x80000000u;
+        for (int i = 0; i < width * height; ++i)
+            sp[i] = std::uint32_t(i * 2654435761u) | 0x80000000u;
 
         LOGFONT lf;
         lf.lfHeight = -11;
@@ -271,7 +275,8 @@ struct Floors {
           plainSource(static_cast<const std::uint32_t*>(canvas.srcBits),
                       static_cast<const std::uint32_t*>(canvas.srcBits) + std::size_t(width) * height) {
         for (int y = 0; y < 8; ++y)
-            for (int x = 0; x < width; ++x) halftoneRows[y].push_back(((x + y) & 1) ? 0x00FFFFFFu : 0u);
+            for (int x = 0; x < width; ++x)
+                halftoneRows[y].push_back(((x + y) & 1) ? 0x00FFFFFFu : 0u);
         pixTarget = pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, plain.data(), width * 4);
         pixSource = pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, plainSource.data(), width * 4);
         pixman_transform_init_scale(&half, pixman_double_to_fixed(0.5), pixman_double_to_fixed(0.5));
@@ -294,16 +299,21 @@ struct Floors {
 void timeFillsAndLines(Timings& t, Canvas& c, Floors& f) {
     HDC dc = c.dc;
     t.run("FillRect 1280x1024 solid", [&] { FillRect(dc, &c.all, c.brush); });
-    t.runBeside("PatBlt 1280x1024 PATINVERT halftone", [&] {
-        SelectObject(dc, GetHalftoneBrush());
-        PatBlt(dc, 0, 0, width, height, PATINVERT);
-    }, "xor loop", [&] {
-        for (int y = 0; y < height; ++y) {
-            std::uint32_t* row = &f.plain[std::size_t(y) * width];
-            const std::uint32_t* pat = f.halftoneRows[y & 7].data();
-            for (int x = 0; x < width; ++x) row[x] ^= pat[x];
-        }
-    });
+    t.runBeside(
+        "PatBlt 1280x1024 PATINVERT halftone",
+        [&] {
+            SelectObject(dc, GetHalftoneBrush());
+            PatBlt(dc, 0, 0, width, height, PATINVERT);
+        },
+        "xor loop",
+        [&] {
+            for (int y = 0; y < height; ++y) {
+                std::uint32_t* row = &f.plain[std::size_t(y) * width];
+                const std::uint32_t* pat = f.halftoneRows[y & 7].data();
+                for (int x = 0; x < width; ++x)
+                    row[x] ^= pat[x];
+            }
+        });
     t.run("FillRect 10000 rects 20x20", [&] {
         for (int i = 0; i < 10000; ++i) {
             const RECT r{(i * 37) % (width - 20), (i * 53) % (height - 20), 0, 0};
@@ -323,27 +333,33 @@ void timeFillsAndLines(Timings& t, Canvas& c, Floors& f) {
 void timeBlits(Timings& t, Canvas& c, Floors& f) {
     HDC dc = c.dc;
     HDC src = c.src;
-    t.runBeside("BitBlt 1280x1024 SRCCOPY", [&] { BitBlt(dc, 0, 0, width, height, src, 0, 0, SRCCOPY); }, "memcpy",
-                [&] { std::memcpy(f.plain.data(), f.plainSource.data(), f.plain.size() * 4); });
-    t.runBeside("BitBlt 1280x1024 SRCINVERT", [&] { BitBlt(dc, 0, 0, width, height, src, 0, 0, SRCINVERT); },
-                "xor-copy loop", [&] {
-                    for (std::size_t i = 0; i < f.plain.size(); ++i) f.plain[i] ^= f.plainSource[i];
-                });
-    t.runBeside("StretchBlt 640x512 -> 1280x1024",
-                [&] { StretchBlt(dc, 0, 0, width, height, src, 0, 0, 640, 512, SRCCOPY); }, "pixman nearest", [&] {
-                    pixman_image_set_transform(f.pixSource, &f.half);
-                    pixman_image_set_filter(f.pixSource, PIXMAN_FILTER_NEAREST, nullptr, 0);
-                    pixman_image_composite32(PIXMAN_OP_SRC, f.pixSource, nullptr, f.pixTarget, 0, 0, 0, 0, 0, 0,
-                                             width, height);
-                    pixman_image_set_transform(f.pixSource, nullptr);
-                });
+    t.runBeside(
+        "BitBlt 1280x1024 SRCCOPY", [&] { BitBlt(dc, 0, 0, width, height, src, 0, 0, SRCCOPY); }, "memcpy",
+        [&] { std::memcpy(f.plain.data(), f.plainSource.data(), f.plain.size() * 4); });
+    t.runBeside(
+        "BitBlt 1280x1024 SRCINVERT", [&] { BitBlt(dc, 0, 0, width, height, src, 0, 0, SRCINVERT); }, "xor-copy loop",
+        [&] {
+            for (std::size_t i = 0; i < f.plain.size(); ++i)
+                f.plain[i] ^= f.plainSource[i];
+        });
+    t.runBeside(
+        "StretchBlt 640x512 -> 1280x1024", [&] { StretchBlt(dc, 0, 0, width, height, src, 0, 0, 640, 512, SRCCOPY); },
+        "pixman nearest",
+        [&] {
+            pixman_image_set_transform(f.pixSource, &f.half);
+            pixman_image_set_filter(f.pixSource, PIXMAN_FILTER_NEAREST, nullptr, 0);
+            pixman_image_composite32(PIXMAN_OP_SRC, f.pixSource, nullptr, f.pixTarget, 0, 0, 0, 0, 0, 0, width, height);
+            pixman_image_set_transform(f.pixSource, nullptr);
+        });
     BLENDFUNCTION bf;
     bf.AlphaFormat = AC_SRC_ALPHA;
-    t.runBeside("AlphaBlend 1280x1024 per-pixel",
-                [&] { AlphaBlend(dc, 0, 0, width, height, src, 0, 0, width, height, bf); }, "pixman over", [&] {
-                    pixman_image_composite32(PIXMAN_OP_OVER, f.pixSource, nullptr, f.pixTarget, 0, 0, 0, 0, 0, 0,
-                                             width, height);
-                });
+    t.runBeside(
+        "AlphaBlend 1280x1024 per-pixel", [&] { AlphaBlend(dc, 0, 0, width, height, src, 0, 0, width, height, bf); },
+        "pixman over",
+        [&] {
+            pixman_image_composite32(PIXMAN_OP_OVER, f.pixSource, nullptr, f.pixTarget, 0, 0, 0, 0, 0, 0, width,
+                                     height);
+        });
     t.run("AlphaBlend 2000 icons 16x16", [&] {
         for (int i = 0; i < 2000; ++i)
             AlphaBlend(dc, (i * 37) % (width - 16), (i * 53) % (height - 16), 16, 16, src, 0, 0, 16, 16, bf);
@@ -370,7 +386,8 @@ void timeText(Timings& t, Canvas& c) {
     });
     t.run("GetTextExtentPoint32 10000 strings", [&] {
         SIZE s;
-        for (int i = 0; i < 10000; ++i) GetTextExtentPoint32(dc, "Properties", 10, &s);
+        for (int i = 0; i < 10000; ++i)
+            GetTextExtentPoint32(dc, "Properties", 10, &s);
     });
 }
 
@@ -387,10 +404,10 @@ void timeWindows(Timings& t) {
         DestroyWindow(dialog);
     });
 
-    HWND host = CreateWindowEx(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 420, nullptr, nullptr, nullptr,
-                               nullptr);
-    HWND list = CreateWindowEx(0, "LISTBOX", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOINTEGRALHEIGHT, 0, 0,
-                               300, 420, host, nullptr, nullptr, nullptr);
+    HWND host =
+        CreateWindowEx(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 420, nullptr, nullptr, nullptr, nullptr);
+    HWND list = CreateWindowEx(0, "LISTBOX", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOINTEGRALHEIGHT, 0, 0, 300,
+                               420, host, nullptr, nullptr, nullptr);
     for (int i = 0; i < 10000; ++i)
         SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(("row " + std::to_string(i)).c_str()));
     UpdateWindow(list);

@@ -296,23 +296,23 @@ void run(int n, double dt, double seconds, int perColumn, bool sleep, int thread
         maxY = std::max(maxY, double(at.y));
         maxDrift = std::max(maxDrift, std::hypot(double(at.x) - pile.start[i].x, double(at.z) - pile.start[i].z));
     }
-    std::printf("physicsbench n=%d dt=%s steps=%ld sim_s=%g wall_s=%.4f wall_per_sim_s=%.5f step_ms_avg=%.4f "
-                "step_ms_max=%.3f asleep=%d/%d t_all_asleep=%.2f min_y=%.3f max_y=%.3f max_drift=%.3f sleep=%d "
-                "kernel_steps=%d contacts=%d touching=%d connectors=%d threads=%d threads_most=%d threads_chosen=%d "
-                "bytes_per_brick_setup=%.0f "
-                "bytes_per_brick_peak=%.0f heap_per_brick_setup=%.0f heap_per_brick_end=%.0f setup_s=%.3f runs_per_step=%.1f "
-                "serial_share=%.3f wait_share=%.3f helper_chunk_share=%.3f hash=%016llx\n",
-                n, dtLabel(dt).c_str(), steps, simulated, wall, wall / simulated, 1e3 * wall / steps, 1e3 * stepMax,
-                pile.asleep(), n, tAllAsleep, minY, maxY, maxDrift, sleep ? 1 : 0, pile.world.getStepCounter(),
-                pile.world.getNumContacts(), pile.world.getMetric(2), pile.world.getKernel()->getNumConnectors(),
-                pile.world.getKernel()->getThreadCount(), pile.world.getKernel()->getMostThreads(),
-                pile.world.getKernel()->choosesThreads() ? 1 : 0, double(heapSetup) / n, double(heapPeak) / n,
-                double(allocatorSetup) / n, double(allocatorEnd) / n,
-                setup, double(usageEnd.runs - usageBefore.runs) / std::max(1L, steps),
-                wall > 0.0 ? 1.0 - runSeconds / wall : 0.0,
-                wall > 0.0 ? (usageEnd.waitSeconds - usageBefore.waitSeconds) / wall : 0.0,
-                chunks > 0 ? double(usageEnd.helperChunks - usageBefore.helperChunks) / double(chunks) : 0.0,
-                static_cast<unsigned long long>(hashBricks(pile)));
+    std::printf(
+        "physicsbench n=%d dt=%s steps=%ld sim_s=%g wall_s=%.4f wall_per_sim_s=%.5f step_ms_avg=%.4f "
+        "step_ms_max=%.3f asleep=%d/%d t_all_asleep=%.2f min_y=%.3f max_y=%.3f max_drift=%.3f sleep=%d "
+        "kernel_steps=%d contacts=%d touching=%d connectors=%d threads=%d threads_most=%d threads_chosen=%d "
+        "bytes_per_brick_setup=%.0f "
+        "bytes_per_brick_peak=%.0f heap_per_brick_setup=%.0f heap_per_brick_end=%.0f setup_s=%.3f runs_per_step=%.1f "
+        "serial_share=%.3f wait_share=%.3f helper_chunk_share=%.3f hash=%016llx\n",
+        n, dtLabel(dt).c_str(), steps, simulated, wall, wall / simulated, 1e3 * wall / steps, 1e3 * stepMax,
+        pile.asleep(), n, tAllAsleep, minY, maxY, maxDrift, sleep ? 1 : 0, pile.world.getStepCounter(),
+        pile.world.getNumContacts(), pile.world.getMetric(2), pile.world.getKernel()->getNumConnectors(),
+        pile.world.getKernel()->getThreadCount(), pile.world.getKernel()->getMostThreads(),
+        pile.world.getKernel()->choosesThreads() ? 1 : 0, double(heapSetup) / n, double(heapPeak) / n,
+        double(allocatorSetup) / n, double(allocatorEnd) / n, setup,
+        double(usageEnd.runs - usageBefore.runs) / std::max(1L, steps), wall > 0.0 ? 1.0 - runSeconds / wall : 0.0,
+        wall > 0.0 ? (usageEnd.waitSeconds - usageBefore.waitSeconds) / wall : 0.0,
+        chunks > 0 ? double(usageEnd.helperChunks - usageBefore.helperChunks) / double(chunks) : 0.0,
+        static_cast<unsigned long long>(hashBricks(pile)));
     std::fflush(stdout);
 }
 
@@ -380,18 +380,19 @@ int main(int argc, char** argv) {
                     {"n", "dt", "seconds", "per-column", "sleep", "settled", "coincident", "frames", "threads"});
     const bool settledMode = options.text("settled", "0") != "0";
     const bool coincidentMode = options.text("coincident", "0") != "0";
-    const std::vector<double> ns =
-        options.list("n", settledMode ? "10000" : coincidentMode ? "1000,5000" : "100,1000,5000");
+    const std::vector<double> ns = options.list("n", settledMode      ? "10000"
+                                                     : coincidentMode ? "1000,5000"
+                                                                      : "100,1000,5000");
     const std::vector<double> dts = options.list("dt", "1/240,1/60");
     const std::vector<double> seconds = options.list("seconds", "10");
     const std::vector<double> perColumn = options.list("per-column", "2");
     const std::vector<double> sleep = options.list("sleep", "1");
     const std::vector<double> frames = options.list("frames", "100");
     const std::vector<double> threads = options.list("threads", "0");
-    bool bad = options.bad || seconds.size() != 1 || perColumn.size() != 1 || sleep.size() != 1 ||
-               frames.size() != 1 || threads.size() != 1 || !(threads[0] >= 0.0 && threads[0] <= 64.0) ||
-               !(seconds[0] > 0.0 && seconds[0] <= 3600.0) ||
-               !(perColumn[0] >= 1.0 && perColumn[0] <= 100.0) || !(frames[0] >= 1.0 && frames[0] <= 100000.0);
+    bool bad = options.bad || seconds.size() != 1 || perColumn.size() != 1 || sleep.size() != 1 || frames.size() != 1 ||
+               threads.size() != 1 || !(threads[0] >= 0.0 && threads[0] <= 64.0) ||
+               !(seconds[0] > 0.0 && seconds[0] <= 3600.0) || !(perColumn[0] >= 1.0 && perColumn[0] <= 100.0) ||
+               !(frames[0] >= 1.0 && frames[0] <= 100000.0);
     for (double n : ns)
         bad = bad || !(n >= 1.0 && n <= 1000000.0);
     for (double dt : dts)

@@ -237,8 +237,8 @@ void measureAttributes(int count, int repeat) {
             std::exit(1);
         }
     }
-    std::printf("placebench attributes=%d bytes=%zu load_ms=%.1f parts=1 repeat=%d\n", count, doc.size(),
-                best * 1e3, repeat);
+    std::printf("placebench attributes=%d bytes=%zu load_ms=%.1f parts=1 repeat=%d\n", count, doc.size(), best * 1e3,
+                repeat);
 }
 
 // Output into one string whose memory is kept from save to save, so that
@@ -451,11 +451,14 @@ void measure(int items, int repeat, bool memory, Phase phase) {
     unmeasured(bestTree);
     unmeasured(bestTreeLoad);
     auto rate = [](double mb, double seconds) { return seconds > 0 ? mb / seconds : 0.0; };
-    std::printf("placebench items=%d bytes=%zu load_ms=%.3f load_mb_s=%.1f parse_ms=%.3f parse_mb_s=%.1f build_ms=%.3f load_tree_ms=%.3f load_page_faults=%ld "
-                "save_ms=%.3f save_mb_s=%.1f save_tree_ms=%.3f save_page_faults=%ld save_bytes=%zu rss_per_part_bytes=%.0f load_peak_kb=%ld parts=%ld repeat=%d\n",
+    std::printf("placebench items=%d bytes=%zu load_ms=%.3f load_mb_s=%.1f parse_ms=%.3f parse_mb_s=%.1f build_ms=%.3f "
+                "load_tree_ms=%.3f load_page_faults=%ld "
+                "save_ms=%.3f save_mb_s=%.1f save_tree_ms=%.3f save_page_faults=%ld save_bytes=%zu "
+                "rss_per_part_bytes=%.0f load_peak_kb=%ld parts=%ld repeat=%d\n",
                 items, doc.size(), 1e3 * bestLoad, rate(mb, bestLoad), 1e3 * bestParse, rate(mb, bestParse),
-                1e3 * (bestLoad - bestParse), 1e3 * bestTreeLoad, loadPageFaults, 1e3 * bestSave, rate(saveBytes / 1e6, bestSave), 1e3 * bestTree, savePageFaults, saveBytes, perPart, loadPeak / 1024, parts,
-                repeat);
+                1e3 * (bestLoad - bestParse), 1e3 * bestTreeLoad, loadPageFaults, 1e3 * bestSave,
+                rate(saveBytes / 1e6, bestSave), 1e3 * bestTree, savePageFaults, saveBytes, perPart, loadPeak / 1024,
+                parts, repeat);
     std::fflush(stdout);
 }
 
@@ -480,10 +483,9 @@ bool parseCount(const std::string& text, long low, long high, long& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const char* usage =
-        "usage: placebench [--items=10000[,N...]] [--repeat=5] [--memory=0|1] [--phase=all|load|save]\n"
-        "                  [--write=PATH [--write-items=10000]] [--attributes=N]\n"
-        "       placebench --help | --version\n";
+    const char* usage = "usage: placebench [--items=10000[,N...]] [--repeat=5] [--memory=0|1] [--phase=all|load|save]\n"
+                        "                  [--write=PATH [--write-items=10000]] [--attributes=N]\n"
+                        "       placebench --help | --version\n";
     const int answered = win::answerHelpOrVersion(argc, argv, "placebench", usage, VANTOR_VERSION);
     if (answered >= 0)
         return answered;

@@ -97,9 +97,7 @@ bool parse(int argc, char** argv, Options& o) {
     return true;
 }
 
-V3D::Vector3 brickAt(int i) {
-    return V3D::Vector3(float(i % kPerRow) * kStepX, 0.6f, -float(i / kPerRow) * kStepZ);
-}
+V3D::Vector3 brickAt(int i) { return V3D::Vector3(float(i % kPerRow) * kStepX, 0.6f, -float(i / kPerRow) * kStepZ); }
 
 // Looks at the whole field from above its near corner.
 V3D::CoordinateFrame overview(int bricks) {
@@ -169,11 +167,10 @@ struct Floor {
             "  tint = vec3(0.5 + 0.5 * corner.y, 0.2, 0.2);\n"
             "  gl_Position = viewProjection * vec4(at + corner * vec3(2.0, 0.6, 1.0), 1.0);\n"
             "}\n";
-        const char* fragment =
-            "#version 140\n"
-            "in vec3 tint;\n"
-            "out vec4 colour;\n"
-            "void main() { colour = vec4(tint, 1.0); }\n";
+        const char* fragment = "#version 140\n"
+                               "in vec3 tint;\n"
+                               "out vec4 colour;\n"
+                               "void main() { colour = vec4(tint, 1.0); }\n";
         const GLuint vs = createShader(GL_VERTEX_SHADER), fs = createShader(GL_FRAGMENT_SHADER);
         shaderSource(vs, 1, &vertex, nullptr);
         shaderSource(fs, 1, &fragment, nullptr);
@@ -296,8 +293,8 @@ void drawOpenGL(const std::shared_ptr<VNT::DataModel>& game, const Options& o, T
         }
         V3D::GLFunctions::current().glFinish();
         times.view = (now() - start) * 1000.0 / o.frames;
-        std::printf("renderbench view ms_per_frame=%.2f draw_calls=%d triangles=%d shadow_triangles=%d\n",
-                    times.view, view.scene().stats().opaqueItems, view.scene().stats().triangles,
+        std::printf("renderbench view ms_per_frame=%.2f draw_calls=%d triangles=%d shadow_triangles=%d\n", times.view,
+                    view.scene().stats().opaqueItems, view.scene().stats().triangles,
                     view.scene().stats().shadowVolumeTriangles);
     }
     V3D::VARArea::cleanupAllVARAreas();
@@ -346,8 +343,8 @@ void drawSceneGraph(const std::shared_ptr<VNT::DataModel>& game, const Options& 
     const VNT::ViewBase::PassTriangles passes = view->lastFramePassTriangles();
     std::printf("renderbench scenegraph ms_per_frame=%.2f triangles=%d base_triangles=%d shadow_triangles=%d "
                 "light_triangles=%d sub_entities=%zu\n",
-                times.sceneGraph, view->lastFrameTriangles(), passes.basePass, passes.shadowVolumes,
-                passes.lightPasses, Ogre::sceneSubEntityCount(sceneGraph.engine()));
+                times.sceneGraph, view->lastFrameTriangles(), passes.basePass, passes.shadowVolumes, passes.lightPasses,
+                Ogre::sceneSubEntityCount(sceneGraph.engine()));
 }
 
 }  // namespace

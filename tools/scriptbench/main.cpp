@@ -192,9 +192,8 @@ bool parseLong(const char* text, long low, long high, long& value) {
     return end != text && !*end && !errno && value >= low && value <= high;
 }
 
-const char* const USAGE =
-    "usage: scriptbench [--n=N] [--rounds=R] [--peer=PATH|none] [--only=CASE]\n"
-    "       scriptbench --help | --version\n";
+const char* const USAGE = "usage: scriptbench [--n=N] [--rounds=R] [--peer=PATH|none] [--only=CASE]\n"
+                          "       scriptbench --help | --version\n";
 
 }  // namespace
 
@@ -215,7 +214,8 @@ int main(int argc, char** argv) {
             continue;
         if (!std::strncmp(a, "--rounds=", 9) && parseLong(a + 9, 1, 1000, rounds))
             continue;
-        if (!std::strncmp(a, "--only=", 7) && std::strspn(a + 7, "abcdefghijklmnopqrstuvwxyz_0123456789") == std::strlen(a + 7)) {
+        if (!std::strncmp(a, "--only=", 7) &&
+            std::strspn(a + 7, "abcdefghijklmnopqrstuvwxyz_0123456789") == std::strlen(a + 7)) {
             only = a + 7;
             continue;
         }
@@ -260,7 +260,8 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "scriptbench: the peer %s failed; going on without it\n", peer.c_str());
                 peer.clear();
             }
-            const std::vector<Reflection::Value> out = context->executeForResults(2, source, "scriptbench", {Reflection::Value(std::shared_ptr<Instance>(part))});
+            const std::vector<Reflection::Value> out = context->executeForResults(
+                2, source, "scriptbench", {Reflection::Value(std::shared_ptr<Instance>(part))});
             const auto* items = out.empty() ? nullptr : out[0].tryGet<Reflection::ValueArray>();
             if (!items)
                 throw std::runtime_error("the benchmark chunk returned no figures");
@@ -295,8 +296,11 @@ int main(int argc, char** argv) {
     const struct {
         const char* ours;
         const char* peer;
-    } pairs[] = {{"table_read", "table"},          {"read_float", "table"},      {"write_float", "table"},
-                 {"read_float", "bridge_interned"}, {"write_float", "bridge_interned"},
+    } pairs[] = {{"table_read", "table"},
+                 {"read_float", "table"},
+                 {"write_float", "table"},
+                 {"read_float", "bridge_interned"},
+                 {"write_float", "bridge_interned"},
                  {"c_index", "bridge_interned"}};
     for (const auto& p : pairs) {
         auto it = peers.find(p.peer);

@@ -44,15 +44,12 @@ std::vector<double> explorerSteps(VNT::CSelectionTreeCtrl& tree) {
     for (int i = 0; i < 100000 && tree.hasScheduledWork(); ++i) {
         const auto start = std::chrono::steady_clock::now();
         tree.ProcessStep();
-        steps.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        steps.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     return steps;
 }
 
-std::size_t explorerHeapBytes() {
-    return mallinfo2().uordblks;
-}
+std::size_t explorerHeapBytes() { return mallinfo2().uordblks; }
 
 }  // namespace
 
@@ -72,8 +69,8 @@ void runExplorerCase(const Options& options) {
         }
     }
     ExplorerHost host;
-    host.CreateEx(0, win::AfxRegisterWndClass(0), "explorer", win::WS_POPUP | win::WS_VISIBLE, 0, 0, 300, 800,
-                  nullptr, nullptr);
+    host.CreateEx(0, win::AfxRegisterWndClass(0), "explorer", win::WS_POPUP | win::WS_VISIBLE, 0, 0, 300, 800, nullptr,
+                  nullptr);
     std::unique_ptr<VNT::CSelectionTreeCtrl> tree;
     std::size_t heapBefore = 0, heapAfter = 0, nodes = 0;
     const double showMs = medianMs(

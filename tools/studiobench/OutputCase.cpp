@@ -16,8 +16,7 @@
 
 namespace studiobench {
 
-void runOutputCase(const Options& options)
-{
+void runOutputCase(const Options& options) {
     constexpr int kPrints = 10000;
     uitest::Screen screen;
     const win::HWND parent = win::CreateWindowEx(0, win::AfxRegisterWndClass(0), "", win::WS_OVERLAPPEDWINDOW, 0, 0,
@@ -52,8 +51,8 @@ void runOutputCase(const Options& options)
             printer.join();
             uitest::Screen::pump();
         });
-    const bool lastKept = !view->lines().empty() &&
-                          view->lines().back() == "print " + std::to_string(kPrints - 1) + " &lt;b&gt;";
+    const bool lastKept =
+        !view->lines().empty() && view->lines().back() == "print " + std::to_string(kPrints - 1) + " &lt;b&gt;";
     std::printf("output prints=%d total_ms=%.1f run_thread_ns_per_print=%.0f lines=%zu last_line=%s\n", kPrints,
                 totalMs, perPrintNs, view->lines().size(), lastKept ? "ok" : "missing");
     win::DestroyWindow(parent);

@@ -115,8 +115,8 @@ void runPropGridScript(const Options&) {
     int updates = 0, oneUpdates = 0;
     const double many = scriptUiMsPerSecond(500, &updates);
     const double one = scriptUiMsPerSecond(1, &oneUpdates);
-    std::printf("propgrid-script parts=500 ui_ms_per_s=%.2f one_part_ui_ms_per_s=%.2f updates_per_step=%d\n", many,
-                one, updates);
+    std::printf("propgrid-script parts=500 ui_ms_per_s=%.2f one_part_ui_ms_per_s=%.2f updates_per_step=%d\n", many, one,
+                updates);
     std::fflush(stdout);
 }
 

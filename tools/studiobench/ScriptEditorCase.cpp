@@ -48,9 +48,7 @@ double statusMb(const char* field) {
 }
 
 // Starts a new peak for VmHWM.
-void resetPeak() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
+void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 std::string generatedScript(int lines) {
     std::string text;
@@ -69,8 +67,9 @@ std::string generatedLDraw(std::size_t bytes) {
     std::string text = "0 Generated model\n";
     const char* const parts[] = {"3001.dat", "3003.dat", "3020.dat", "9999.dat"};
     for (int i = 0; text.size() < bytes; ++i)
-        text += "1 " + std::to_string(i % 16) + " " + std::to_string(i % 400 * 20) + " " + std::to_string(-(i / 400) * 24) +
-                " " + std::to_string(i % 7 * 40) + " 1 0 0 0 1 0 0 0 1 " + parts[i % 4] + "\n";
+        text += "1 " + std::to_string(i % 16) + " " + std::to_string(i % 400 * 20) + " " +
+                std::to_string(-(i / 400) * 24) + " " + std::to_string(i % 7 * 40) + " 1 0 0 0 1 0 0 0 1 " +
+                parts[i % 4] + "\n";
     return text;
 }
 
@@ -159,8 +158,6 @@ void runScriptEditor(const Options& options) {
 
 }  // namespace
 
-void runScriptEditorCase(const Options& options) {
-    runScriptEditor(options);
-}
+void runScriptEditorCase(const Options& options) { runScriptEditor(options); }
 
 }  // namespace studiobench

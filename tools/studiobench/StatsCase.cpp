@@ -43,7 +43,8 @@ void runStatsCase(const Options& options) {
         for (int i = 0; i < kParts; ++i) {
             auto part = VNT::Creatable<VNT::Instance>::createInstance<VNT::PartInstance>();
             part->setAnchored(true);
-            part->setPosition(V3D::Vector3(static_cast<float>(i % 100) * 8.0f, 0.0f, static_cast<float>(i / 100) * 8.0f));
+            part->setPosition(
+                V3D::Vector3(static_cast<float>(i % 100) * 8.0f, 0.0f, static_cast<float>(i / 100) * 8.0f));
             part->setParent(workspace);
         }
         dataModel->ServiceProvider::create<VNT::RunService>()->setRunState(VNT::RS_RUNNING);

@@ -21,9 +21,12 @@ const std::vector<studiobench::Case>& cases() {
     static const std::vector<studiobench::Case> all = {
         {"stats-pane", "the statistics report on a running place of 10,000 parts: UI time per refresh",
          studiobench::runStatsCase},
-        {"propgrid-select", "2,000 selected parts until the Properties grid shows them", studiobench::runPropGridSelect},
-        {"propgrid-script", "UI time per second of a script changing 500 shown parts each step", studiobench::runPropGridScript},
-        {"explorer", "the explorer tree: first show, timer steps while parts arrive, heap per node", studiobench::runExplorerCase},
+        {"propgrid-select", "2,000 selected parts until the Properties grid shows them",
+         studiobench::runPropGridSelect},
+        {"propgrid-script", "UI time per second of a script changing 500 shown parts each step",
+         studiobench::runPropGridScript},
+        {"explorer", "the explorer tree: first show, timer steps while parts arrive, heap per node",
+         studiobench::runExplorerCase},
         {"script-editor", "a 20,000-line script opened and committed; a 5 MB LDraw file converted",
          studiobench::runScriptEditorCase},
         {"output", "10,000 prints in a second into the output pane", studiobench::runOutputCase},
@@ -34,11 +37,10 @@ const std::vector<studiobench::Case>& cases() {
 }
 
 std::string usage() {
-    std::string text =
-        "usage: studiobench [--runs N] [CASE...]\n"
-        "       studiobench --help | --version\n"
-        "Times the studio panes on large places; prints one line per case.\n"
-        "Cases (all by default):\n";
+    std::string text = "usage: studiobench [--runs N] [CASE...]\n"
+                       "       studiobench --help | --version\n"
+                       "Times the studio panes on large places; prints one line per case.\n"
+                       "Cases (all by default):\n";
     return text + bench::caseLines(cases());
 }
 

@@ -40,8 +40,8 @@ void echo(End& server, const std::atomic<bool>& finished, double timeout) {
 
 // Sends ping number i and waits for it to come back; false when the run's
 // time is up or the link died first (the status says which).
-bool roundTrip(End& client, std::vector<std::uint8_t>& ping, std::uint32_t i, Clock::time_point start,
-               double timeout, RoundTripRun& run, double* ms) {
+bool roundTrip(End& client, std::vector<std::uint8_t>& ping, std::uint32_t i, Clock::time_point start, double timeout,
+               RoundTripRun& run, double* ms) {
     ping[0] = pingMark;
     putU32(ping.data() + 1, i);
     const Clock::time_point sent = Clock::now();
@@ -217,7 +217,9 @@ bool printRoundTripComparison(const RoundTripOptions& o, const std::vector<Round
             sides[s].ok = sides[s].ok && std::strcmp(r.status, "ok") == 0 && r.ms.size() == o.count;
         }
     }
-    const auto worst = [](const std::vector<double>& v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); };
+    const auto worst = [](const std::vector<double>& v) {
+        return v.empty() ? 0 : *std::max_element(v.begin(), v.end());
+    };
     const double a50 = median(sides[0].p50), b50 = median(sides[1].p50);
     const double a99 = median(sides[0].p99), b99 = median(sides[1].p99);
     const bool ok = sides[0].ok && sides[1].ok && b50 > 0 && b99 > 0;

@@ -39,27 +39,26 @@
 
 namespace {
 
-const char* usage =
-    "usage: transportbench [--mode=threads|roundtrip] [--configs=100000x64,2000x8000]\n"
-    "                      [--queue-bytes=1048576] [--loss=0] [--timeout=120] [--repeat=5]\n"
-    "                      [--warmup=0] [--peer=PATH]\n"
-    "       transportbench --help | --version\n"
-    "  --peer=PATH: also runs the reference harness at PATH with the same options,\n"
-    "  one run of it after each run of ours, and prints per configuration\n"
-    "    transportbench mode=peer msgs=... size=... ours_s=... peer_s=... ratio=...\n"
-    "  (medians; ratio = our time / the peer's time, below 1: we are faster)\n"
-    "  --warmup=S: before timing, keep the link busy with filler messages for up to\n"
-    "  S seconds, until its send rate has risen to 100,000 datagrams/s\n"
-    "  --mode=roundtrip: per configuration NxS, N round trips of one S-byte message\n"
-    "  to the server and back on one connection after the warm-up (default\n"
-    "  --configs=1000x64 --warmup=1), each timed; one line per run:\n"
-    "    transportbench mode=roundtrip side=ours size=... round_trips=... p50_ms=...\n"
-    "      p99_ms=... max_ms=... mean_ms=... over_2ms=... status=ok\n"
-    "  with --peer the harness's N connections of one S-byte message each follow\n"
-    "  every run (side=peer), then the medians of the runs and their ratios:\n"
-    "    transportbench mode=peer-roundtrip size=... ours_p99_ms=... peer_p99_ms=...\n"
-    "      ratio_p50=... ratio_p99=...\n"
-    "  everything stays on 127.0.0.1\n";
+const char* usage = "usage: transportbench [--mode=threads|roundtrip] [--configs=100000x64,2000x8000]\n"
+                    "                      [--queue-bytes=1048576] [--loss=0] [--timeout=120] [--repeat=5]\n"
+                    "                      [--warmup=0] [--peer=PATH]\n"
+                    "       transportbench --help | --version\n"
+                    "  --peer=PATH: also runs the reference harness at PATH with the same options,\n"
+                    "  one run of it after each run of ours, and prints per configuration\n"
+                    "    transportbench mode=peer msgs=... size=... ours_s=... peer_s=... ratio=...\n"
+                    "  (medians; ratio = our time / the peer's time, below 1: we are faster)\n"
+                    "  --warmup=S: before timing, keep the link busy with filler messages for up to\n"
+                    "  S seconds, until its send rate has risen to 100,000 datagrams/s\n"
+                    "  --mode=roundtrip: per configuration NxS, N round trips of one S-byte message\n"
+                    "  to the server and back on one connection after the warm-up (default\n"
+                    "  --configs=1000x64 --warmup=1), each timed; one line per run:\n"
+                    "    transportbench mode=roundtrip side=ours size=... round_trips=... p50_ms=...\n"
+                    "      p99_ms=... max_ms=... mean_ms=... over_2ms=... status=ok\n"
+                    "  with --peer the harness's N connections of one S-byte message each follow\n"
+                    "  every run (side=peer), then the medians of the runs and their ratios:\n"
+                    "    transportbench mode=peer-roundtrip size=... ours_p99_ms=... peer_p99_ms=...\n"
+                    "      ratio_p50=... ratio_p99=...\n"
+                    "  everything stays on 127.0.0.1\n";
 
 using bench::Clock;
 using bench::End;
@@ -262,7 +261,8 @@ Result runClient(End& client, std::uint32_t count, std::uint32_t size, double qu
                 res.done.received = getU32(data.get() + 1);
                 res.done.orderErrors = getU32(data.get() + 5);
                 res.done.sizeErrors = getU32(data.get() + 9);
-                const std::uint64_t us = std::uint64_t(getU32(data.get() + 13)) | std::uint64_t(getU32(data.get() + 17)) << 32;
+                const std::uint64_t us = std::uint64_t(getU32(data.get() + 13)) | std::uint64_t(getU32(data.get() + 17))
+                                                                                      << 32;
                 res.done.serverSeconds = double(us) / 1e6;
                 gotDone = true;
             }
@@ -316,11 +316,13 @@ void printResult(std::uint32_t count, std::uint32_t size, const Options& o, std:
         orderOk = orderOk && x.ok && x.done.orderErrors == 0 && x.done.sizeErrors == 0 && x.done.received == count;
     const double t = r.totalSeconds > 0 ? r.totalSeconds : 1e-9;
     std::printf("transportbench mode=%s msgs=%u size=%u total_s=%.4f msgs_per_s=%.0f mb_s=%.2f received=%u order_ok=%d "
-                "server_s=%.4f total_s_min=%.4f total_s_max=%.4f repeat=%zu loss=%g queue_bytes=%llu warmup_s=%g resent=%u datagrams=%u interval_us=%llu status=%s\n",
+                "server_s=%.4f total_s_min=%.4f total_s_max=%.4f repeat=%zu loss=%g queue_bytes=%llu warmup_s=%g "
+                "resent=%u datagrams=%u interval_us=%llu status=%s\n",
                 o.mode.c_str(), count, size, r.totalSeconds, r.ok ? count / t : 0.0,
                 r.ok ? double(count) * size / t / 1e6 : 0.0, r.done.received, orderOk ? 1 : 0, r.done.serverSeconds,
                 runs.front().totalSeconds, runs[okRuns ? okRuns - 1 : 0].totalSeconds, runs.size(), o.loss,
-                (unsigned long long)o.queueBytes, o.warmup, r.resent, r.datagrams, (unsigned long long)r.intervalUs, r.ok && !orderOk ? "verify_failed" : r.status);
+                (unsigned long long)o.queueBytes, o.warmup, r.resent, r.datagrams, (unsigned long long)r.intervalUs,
+                r.ok && !orderOk ? "verify_failed" : r.status);
     std::fflush(stdout);
 }
 

@@ -51,7 +51,8 @@ void runBars(const Options& options) {
         ReleaseDC(nullptr, screenDC->GetSafeHdc());
         CBitmap* old = dc.SelectObject(&bitmap);
         const RECT all{0, 0, 1200, 26};
-        const double paintMs = medianMs(options.runs, [] {}, [&] { bar.DrawCommandBar(&dc, all); });
+        const double paintMs = medianMs(
+            options.runs, [] {}, [&] { bar.DrawCommandBar(&dc, all); });
         std::printf("bars theme=%d buttons=30 paint_ms=%.3f\n", theme, paintMs);
         dc.SelectObject(old);
         if (theme == 4) {

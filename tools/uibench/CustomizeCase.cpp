@@ -39,8 +39,7 @@ public:
     CustomizeBenchApp() : CWinApp("uibench") {}
 };
 
-HMENU customizeBenchMenu()
-{
+HMENU customizeBenchMenu() {
     HMENU bar = CreateMenu();
     for (int m = 0; m < kCustomizeMenus; ++m) {
         HMENU popup = CreatePopupMenu();
@@ -53,9 +52,8 @@ HMENU customizeBenchMenu()
 
 }  // namespace
 
-void runCustomize(const Options& options)
-{
-    uitest::Screen screen(SIZE { 1280, 1024 });
+void runCustomize(const Options& options) {
+    uitest::Screen screen(SIZE{1280, 1024});
     CustomizeBenchApp app;
     CWnd site;
     const char* cls = AfxRegisterWndClass(0);
@@ -96,7 +94,7 @@ void runCustomize(const Options& options)
         dragMs = medianMs(
             options.runs, [&] { x = (x + 7) % static_cast<int>(last.right); },
             [&] {
-                bar->CustomizeDragOver(dragged, POINT { x, (last.top + last.bottom) / 2 }, 2);
+                bar->CustomizeDragOver(dragged, POINT{x, (last.top + last.bottom) / 2}, 2);
                 UpdateWindow(bar->GetSafeHwnd());
             });
         bar->CustomizeDragLeave();
@@ -106,7 +104,7 @@ void runCustomize(const Options& options)
     site.DestroyWindow();
     VNT::CSTKPaintManager::Done();
     std::printf("customize commands=%d categories=%d open_ms=%.3f drag_step_ms=%.3f\n", kCustomizeCommands,
-        kCustomizeMenus, openMs, dragMs);
+                kCustomizeMenus, openMs, dragMs);
 }
 
 }  // namespace uibench

@@ -43,8 +43,7 @@ constexpr int kThemeTabs = 10;
 
 // The area the visible windows below hwnd have marked to repaint, and how
 // many of them did.
-long dockPendingPixels(HWND hwnd, int* windows)
-{
+long dockPendingPixels(HWND hwnd, int* windows) {
     long total = 0;
     for (HWND child = GetWindow(hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         if (!IsWindowVisible(child))
@@ -59,8 +58,7 @@ long dockPendingPixels(HWND hwnd, int* windows)
     return total;
 }
 
-void dockPump()
-{
+void dockPump() {
     MSG m;
     while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
         TranslateMessage(&m);
@@ -71,8 +69,7 @@ void dockPump()
 // Paints the first group (grown to 10 tabs, with its caption) into a
 // memory bitmap in every docking theme; a theme switch keeps every window.
 void dockThemes(const Options& options, VNT::CSTKDockingPaneManager& manager, CFrameWnd* frame,
-                VNT::CSTKDockingPane* pane)
-{
+                VNT::CSTKDockingPane* pane) {
     // The group grows to 10 tabs first.
     for (UINT id = 1000; id < 1000 + kThemeTabs - kPanesPerGroup; ++id)
         if (VNT::CSTKDockingPane* more = manager.CreatePane(id, RECT{0, 0, 160, 120}, 0))
@@ -93,11 +90,11 @@ void dockThemes(const Options& options, VNT::CSTKDockingPaneManager& manager, CF
         manager.SetTheme(theme);
         frame->RecalcLayout();
         dockPump();
-        const double paintMs = medianMs(options.runs, [] {}, [&] {
-            SendMessage(window, VNT::STK_WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), 0);
-        });
-        std::printf("dock-theme theme=%d tabs=%d paint_ms=%.3f same_window=%d\n", theme, group->GetItemCount(),
-                    paintMs, group->m_hWnd == window ? 1 : 0);
+        const double paintMs = medianMs(
+            options.runs, [] {},
+            [&] { SendMessage(window, VNT::STK_WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), 0); });
+        std::printf("dock-theme theme=%d tabs=%d paint_ms=%.3f same_window=%d\n", theme, group->GetItemCount(), paintMs,
+                    group->m_hWnd == window ? 1 : 0);
     }
     SelectObject(memory, old);
     DeleteObject(bitmap);
@@ -107,8 +104,7 @@ void dockThemes(const Options& options, VNT::CSTKDockingPaneManager& manager, CF
 
 }  // namespace
 
-void runDock(const Options& options)
-{
+void runDock(const Options& options) {
     uitest::Screen screen(SIZE{1280, 1024});
     VNT::STKRegisterWindowClass(nullptr, "DockBenchView", 0);
     auto* frame = new CFrameWnd;  // deleted with its window
@@ -122,8 +118,8 @@ void runDock(const Options& options)
     int id = 1;
     for (int group = 0; group < kGroups; ++group) {
         VNT::CSTKDockingPaneBase* neighbour = group >= 4 ? firsts[static_cast<size_t>(group - 4)] : nullptr;
-        VNT::CSTKDockingPane* first = manager.CreatePane(static_cast<UINT>(id++), RECT{0, 0, 160, 120}, group % 4,
-                                                         neighbour);
+        VNT::CSTKDockingPane* first =
+            manager.CreatePane(static_cast<UINT>(id++), RECT{0, 0, 160, 120}, group % 4, neighbour);
         firsts.push_back(first);
         for (int i = 1; i < kPanesPerGroup; ++i) {
             VNT::CSTKDockingPane* pane = manager.CreatePane(static_cast<UINT>(id++), RECT{0, 0, 160, 120}, group % 4);
@@ -136,7 +132,8 @@ void runDock(const Options& options)
                                          nullptr, nullptr, nullptr));
     frame->RecalcLayout();
     dockPump();
-    const double layoutMs = medianMs(options.runs, [] {}, [&] { frame->RecalcLayout(); });
+    const double layoutMs = medianMs(
+        options.runs, [] {}, [&] { frame->RecalcLayout(); });
 
     long repainted = 0;
     int windows = 0;
@@ -152,8 +149,7 @@ void runDock(const Options& options)
         dockPump();
     }
     std::printf("dock panes=%d groups=%d layout_ms=%.3f repaint_px=%ld repaint_windows=%d client_px=%ld\n",
-                static_cast<int>(manager.GetPaneList().size()), kGroups, layoutMs, repainted / kSteps,
-                windows / kSteps,
+                static_cast<int>(manager.GetPaneList().size()), kGroups, layoutMs, repainted / kSteps, windows / kSteps,
                 static_cast<long>(client.right - client.left) * (client.bottom - client.top));
     if (options.themes)
         dockThemes(options, manager, frame, firsts.front());

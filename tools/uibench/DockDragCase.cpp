@@ -30,8 +30,7 @@ using namespace win;
 constexpr int kDragGroups = 20;
 constexpr int kDragSteps = 40;
 
-void dockDragPump()
-{
+void dockDragPump() {
     MSG m;
     while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
         TranslateMessage(&m);
@@ -41,18 +40,19 @@ void dockDragPump()
 
 // The median time of one drag step along a diagonal of the frame.
 double dockDragStepMs(const Options& options, VNT::CSTKDockingPaneContext& context, VNT::CSTKDockingPaneBase* node,
-                      const RECT& frame)
-{
+                      const RECT& frame) {
     const RECT from = node->GetWindowRect();
     const POINT start{(from.left + from.right) / 2, from.top + 5};
     context.BeginDrag(node, start);
     context.InitLoop();
     int step = 0;
-    const double ms = medianMs(options.runs * kDragSteps, [] {}, [&] {
-        const int i = step++ % kDragSteps;
-        context.Move(POINT{frame.left + (frame.right - frame.left) * i / kDragSteps,
-                           frame.top + (frame.bottom - frame.top) * i / kDragSteps});
-    });
+    const double ms = medianMs(
+        options.runs * kDragSteps, [] {},
+        [&] {
+            const int i = step++ % kDragSteps;
+            context.Move(POINT{frame.left + (frame.right - frame.left) * i / kDragSteps,
+                               frame.top + (frame.bottom - frame.top) * i / kDragSteps});
+        });
     context.EndLoop();
     context.EndDrag();
     dockDragPump();
@@ -61,8 +61,7 @@ double dockDragStepMs(const Options& options, VNT::CSTKDockingPaneContext& conte
 
 }  // namespace
 
-void runDockDrag(const Options& options)
-{
+void runDockDrag(const Options& options) {
     uitest::Screen screen(SIZE{1280, 1024});
     auto* frame = new CFrameWnd;  // deleted with its window
     if (!frame->Create(nullptr, "dockdrag", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1200, 900})) {
@@ -74,8 +73,7 @@ void runDockDrag(const Options& options)
     std::vector<VNT::CSTKDockingPane*> panes;
     for (int group = 0; group < kDragGroups; ++group) {
         VNT::CSTKDockingPaneBase* neighbour = group >= 4 ? panes[static_cast<size_t>(group - 4)] : nullptr;
-        panes.push_back(
-            manager.CreatePane(static_cast<UINT>(group + 1), RECT{0, 0, 120, 90}, group % 4, neighbour));
+        panes.push_back(manager.CreatePane(static_cast<UINT>(group + 1), RECT{0, 0, 120, 90}, group % 4, neighbour));
     }
     manager.GetCurrentLayout()->Normalize();
     frame->RecalcLayout();

@@ -20,8 +20,7 @@
 
 namespace uibench {
 
-void runDockLayout(const Options& options)
-{
+void runDockLayout(const Options& options) {
     using namespace win;
     uitest::Screen screen(SIZE{1280, 1024});
     auto* frame = new CFrameWnd;  // deleted with its window
@@ -62,8 +61,8 @@ void runDockLayout(const Options& options)
         loaded = loaded && manager.DoPropExchange(&in);
     });
     std::printf("docklayout panes=%d nodes=%d save_ms=%.3f load_ms=%.3f loaded=%d\n",
-                static_cast<int>(manager.GetPaneList().size()), static_cast<int>(manager.GetPaneStack().size()),
-                saveMs, loadMs, loaded ? 1 : 0);
+                static_cast<int>(manager.GetPaneList().size()), static_cast<int>(manager.GetPaneStack().size()), saveMs,
+                loadMs, loaded ? 1 : 0);
     manager.DestroyAll();
     frame->DestroyWindow();
 }

@@ -62,7 +62,8 @@ void runGallery(const Options& options) {
         gallery->SetHeight(200);
         site.RepositionBars(0, 0xFFFF, 0);
         screen.run();
-        layoutMs = medianMs(options.runs, [] {}, [&] { gallery->RepositionItems(); });
+        layoutMs = medianMs(
+            options.runs, [] {}, [&] { gallery->RepositionItems(); });
         wheelMs = medianMs(
             options.runs, [&] { gallery->ScrollTo(gallery->GetContentHeight() / 2); },
             [&] {

@@ -73,13 +73,20 @@ void runGrid(const Options& options) {
         std::printf("grid failed=create\n");
         return;
     }
-    const double fillMs = medianMs(options.runs, [&] { grid.ResetContent(); }, [&] { gridFill(grid); });
+    const double fillMs = medianMs(
+        options.runs, [&] { grid.ResetContent(); }, [&] { gridFill(grid); });
     UpdateWindow(owner.GetSafeHwnd());
     const HWND view = grid.GetGridView().GetSafeHwnd();
-    const double wheelMs = medianMs(options.runs, [&] { grid.SetTopIndex(0); UpdateWindow(view); }, [&] {
-        SendMessage(view, WM_MOUSEWHEEL, static_cast<WPARAM>(static_cast<WORD>(-120)) << 16, 0);
-        UpdateWindow(view);
-    });
+    const double wheelMs = medianMs(
+        options.runs,
+        [&] {
+            grid.SetTopIndex(0);
+            UpdateWindow(view);
+        },
+        [&] {
+            SendMessage(view, WM_MOUSEWHEEL, static_cast<WPARAM>(static_cast<WORD>(-120)) << 16, 0);
+            UpdateWindow(view);
+        });
     gridFill(grid);
     const long first = gridResidentKb();
     for (int round = 0; round < kGridRounds; ++round)

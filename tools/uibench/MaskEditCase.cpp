@@ -67,13 +67,15 @@ void runMaskEdit(const Options& options) {
         for (int i = 0; i < kMessages; ++i)
             win::SendMessage(hwnd, win::WM_USER + 1, 0, 0);
     };
-    const double bare = medianMs(options.runs, [&] { screen.log().clear(); }, sendAll);
+    const double bare = medianMs(
+        options.runs, [&] { screen.log().clear(); }, sendAll);
     std::unique_ptr<VNT::CSTWndHook> hooks[kHooks];
     for (auto& hook : hooks) {
         hook = std::make_unique<VNT::CSTWndHook>();
         hook->HookWindow(hwnd);
     }
-    const double chained = medianMs(options.runs, [&] { screen.log().clear(); }, sendAll);
+    const double chained = medianMs(
+        options.runs, [&] { screen.log().clear(); }, sendAll);
     const double perMessageUs = std::max(0.0, chained - bare) * 1000.0 / kMessages;
     std::printf("maskedit chars=%d positions=%zu typing_ms=%.3f hook_chain=%d per_message_us=%.4f\n", kChars,
                 mask.size(), typing, kHooks, perMessageUs);

@@ -29,8 +29,7 @@ constexpr int kMdiTabsChildren = 100;
 
 }  // namespace
 
-void runMdiTabs(const Options& options)
-{
+void runMdiTabs(const Options& options) {
     uitest::Screen screen(SIZE{1024, 768});
     auto* frame = new VNT::CSTKMDIFrameWnd;  // deleted with its window
     if (!frame->Create(nullptr, "Frame", WS_POPUP | WS_VISIBLE, RECT{0, 0, 1024, 768})) {
@@ -63,8 +62,7 @@ void runMdiTabs(const Options& options)
     const long before = tabs.m_nLayouts;
     SendMessage(tabs.GetSafeHwnd(), WM_IDLEUPDATECMDUI, TRUE, 0);
     const long idleLayouts = tabs.m_nLayouts - before;
-    std::printf("mditabs children=%d activate_ms=%.3f idle_layouts=%ld\n", kMdiTabsChildren, activateMs,
-                idleLayouts);
+    std::printf("mditabs children=%d activate_ms=%.3f idle_layouts=%ld\n", kMdiTabsChildren, activateMs, idleLayouts);
     tabs.Detach();
     frame->DestroyWindow();
 }

@@ -49,8 +49,8 @@ namespace uibench {
 namespace {
 
 constexpr int kRecords = 100000;
-const char* const kWords[] = {"alpha", "bravo", "charlie", "delta", "echo", "foxtrot", "golf", "hotel",
-                              "india", "juliet", "kilo", "lima", "mike", "november", "oscar", "papa"};
+const char* const kWords[] = {"alpha", "bravo",  "charlie", "delta", "echo", "foxtrot",  "golf",  "hotel",
+                              "india", "juliet", "kilo",    "lima",  "mike", "november", "oscar", "papa"};
 
 // A fixed sequence, so that every run sorts the same data.
 std::uint32_t next(std::uint32_t& state) {
@@ -82,10 +82,12 @@ void runReportPaint(const Options& options, VNT::CSTKReportControl& report) {
     const win::HWND hwnd = report.GetSafeHwnd();
     const double fullMs = medianMs(
         options.runs, [&] { report.RequestRedraw(); }, [&] { win::UpdateWindow(hwnd); });
-    const double scrollMs = medianMs(options.runs, [] {}, [&] {
-        report.SendMessage(win::WM_VSCROLL, win::SB_LINEDOWN, 0);
-        win::UpdateWindow(hwnd);
-    });
+    const double scrollMs = medianMs(
+        options.runs, [] {},
+        [&] {
+            report.SendMessage(win::WM_VSCROLL, win::SB_LINEDOWN, 0);
+            win::UpdateWindow(hwnd);
+        });
     // What one more step leaves to paint.
     report.SendMessage(win::WM_VSCROLL, win::SB_LINEDOWN, 0);
     win::RECT band{};
@@ -132,7 +134,8 @@ void runReportNavigate(const Options& options, VNT::CSTKReportControl& big) {
         for (int i = 0; i + 1 < kNavigateRows; ++i) {
             const auto start = std::chrono::steady_clock::now();
             report.SendMessage(win::WM_KEYDOWN, win::VK_DOWN, 1);
-            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             steps[static_cast<std::size_t>(i)] = std::min(steps[static_cast<std::size_t>(i)], ms);
             if (i % 100 == 99)
                 win::UpdateWindow(hwnd);
@@ -153,10 +156,12 @@ void runReportNavigate(const Options& options, VNT::CSTKReportControl& big) {
     const win::RECT column = big.GetColumns()->GetAt(2)->GetRect();
     const win::LPARAM at =
         static_cast<win::LPARAM>((((column.top + column.bottom) / 2) << 16) | ((column.left + column.right) / 2));
-    const double clickMs = medianMs(options.runs, [] {}, [&] {
-        big.SendMessage(win::WM_LBUTTONDOWN, win::MK_LBUTTON, at);
-        big.SendMessage(win::WM_LBUTTONUP, 0, at);
-    });
+    const double clickMs = medianMs(
+        options.runs, [] {},
+        [&] {
+            big.SendMessage(win::WM_LBUTTONDOWN, win::MK_LBUTTON, at);
+            big.SendMessage(win::WM_LBUTTONUP, 0, at);
+        });
     std::printf("report-sort rows=%d click_ms=%.1f\n", big.GetRows()->GetCount(), clickMs);
     big.DestroyWindow();
     host.DestroyWindow();
@@ -185,10 +190,12 @@ void runReport(const Options& options) {
 
     report.GetColumns()->GetSortOrder()->Add(report.GetColumns()->GetAt(0));
     report.GetColumns()->GetGroupsOrder()->Add(report.GetColumns()->GetAt(1));
-    const double populateMs = medianMs(options.runs, [] {}, [&] { report.Populate(); });
+    const double populateMs = medianMs(
+        options.runs, [] {}, [&] { report.Populate(); });
     const int groups = report.GetTreeRows()->GetCount();
     report.SetFilterText("alpha 7");
-    const double filterMs = medianMs(options.runs, [] {}, [&] { report.Populate(); });
+    const double filterMs = medianMs(
+        options.runs, [] {}, [&] { report.Populate(); });
     const int shown = report.GetRows()->GetCount();
     std::printf("report records=%d populate_ms=%.1f filter_ms=%.1f bytes_per_record=%.0f groups=%d shown=%d\n",
                 kRecords, populateMs, filterMs, bytesPerRecord, groups, shown);

@@ -49,7 +49,8 @@ void runReportPrint(const Options& options) {
         fillPrintReport(report, kCopiedRows);
         report.GetSelectedRows()->AddBlock(0, kCopiedRows - 1);
         std::size_t bytes = 0;
-        const double copyMs = medianMs(options.runs, [] {}, [&] { bytes = report.SelectedRowsToText().GetLength(); });
+        const double copyMs = medianMs(
+            options.runs, [] {}, [&] { bytes = report.SelectedRowsToText().GetLength(); });
         std::printf("report-copy rows=%d text_ms=%.1f bytes=%zu\n", kCopiedRows, copyMs, bytes);
     }
     constexpr int kPrintedRecords = 10000;
@@ -64,13 +65,15 @@ void runReportPrint(const Options& options) {
     view->GetPrintOptions()->GetPageFooter()->m_strFormatString = "Page &p of &P";
     const std::string file = (std::filesystem::temp_directory_path() / "uibench-report.pdf").string();
     unsigned pages = 0;
-    const double printMs = medianMs(options.runs, [] {}, [&] {
-        win::CPrintInfo info;
-        info.m_bDirect = win::TRUE;
-        info.m_strOutput = file.c_str();
-        view->PrintWith(info);
-        pages = info.m_nCurPage - 1;
-    });
+    const double printMs = medianMs(
+        options.runs, [] {},
+        [&] {
+            win::CPrintInfo info;
+            info.m_bDirect = win::TRUE;
+            info.m_strOutput = file.c_str();
+            view->PrintWith(info);
+            pages = info.m_nCurPage - 1;
+        });
     std::remove(file.c_str());
     std::printf("report-print records=%d pages=%u print_ms=%.1f\n", kPrintedRecords, pages, printMs);
     frame->DestroyWindow();

@@ -22,8 +22,7 @@ constexpr int kRibbonBenchNarrow = 400;
 
 }  // namespace
 
-void runRibbon(const Options& options)
-{
+void runRibbon(const Options& options) {
     VNT::CSTKRibbonBar bar;
     VNT::CSTKRibbonTab* tab = bar.AddTab(1, "&Home");
     bar.AddTab(2, "&View");
@@ -38,20 +37,24 @@ void runRibbon(const Options& options)
     int step = -1;
     // One run walks the whole range down and back up, a pixel a step.
     const int steps = 2 * (kRibbonBenchWide - kRibbonBenchNarrow);
-    const double walkMs = medianMs(options.runs, [] {}, [&] {
-        for (int i = 0; i < steps; ++i) {
-            if (width <= kRibbonBenchNarrow)
-                step = 1;
-            if (width >= kRibbonBenchWide)
-                step = -1;
-            width += step;
-            bar.CalcHeight(width);
-        }
-    });
-    const double cachedMs = medianMs(options.runs, [] {}, [&] {
-        for (int i = 0; i < steps; ++i)
-            bar.CalcHeight(width);
-    });
+    const double walkMs = medianMs(
+        options.runs, [] {},
+        [&] {
+            for (int i = 0; i < steps; ++i) {
+                if (width <= kRibbonBenchNarrow)
+                    step = 1;
+                if (width >= kRibbonBenchWide)
+                    step = -1;
+                width += step;
+                bar.CalcHeight(width);
+            }
+        });
+    const double cachedMs = medianMs(
+        options.runs, [] {},
+        [&] {
+            for (int i = 0; i < steps; ++i)
+                bar.CalcHeight(width);
+        });
     std::printf("ribbon groups=%d controls=%d step_ms=%.4f cached_ms=%.6f\n", kRibbonBenchGroups, kRibbonBenchControls,
                 walkMs / steps, cachedMs / steps);
 }

@@ -46,8 +46,10 @@ bool bindImageSet(const Options& options) {
     }
     VNT::CSTKOffice2007Image* first = nullptr;
     VNT::CSTKOffice2007Image* cached = nullptr;
-    const double firstMs = medianMs(options.runs, [&] { images.RemoveAll(); }, [&] { first = images.LoadImage("RibbonTab"); });
-    const double cachedMs = medianMs(options.runs, [] {}, [&] { cached = images.LoadImage("RibbonTab"); });
+    const double firstMs = medianMs(
+        options.runs, [&] { images.RemoveAll(); }, [&] { first = images.LoadImage("RibbonTab"); });
+    const double cachedMs = medianMs(
+        options.runs, [] {}, [&] { cached = images.LoadImage("RibbonTab"); });
     std::printf("tabs-imageset-picture first_ms=%.3f cached_ms=%.3f loads_once=%d\n", firstMs, cachedMs,
                 first && first == cached ? 1 : 0);
     return first != nullptr;
@@ -68,7 +70,8 @@ void runTabShapes(const Options& options) {
             strip.InsertItem(-1)->m_strCaption = ("Document " + std::to_string(i)).c_str();
         strip.SetCurSel(3);
         strip.Reposition();
-        const double paintMs = medianMs(options.runs, [] {}, [&] { strip.Paint(dc); });
+        const double paintMs = medianMs(
+            options.runs, [] {}, [&] { strip.Paint(dc); });
         std::printf("tabs-shape appearance=%d items=20 paint_ms=%.3f\n", appearance, paintMs);
     }
     SelectObject(dc, old);
@@ -79,9 +82,12 @@ void runTabShapes(const Options& options) {
     for (int i = 0; i < 200; ++i)
         ini += "Key" + std::to_string(i) + " = " + std::to_string(i) + " 66 139\r\n";
     win::COLORREF last = 0;
-    const double lookupMs = medianMs(options.runs, [] {}, [&] {
-        last = VNT::STKImageSetParseColor(VNT::STKImageSetIniValue(ini.data(), ini.data() + ini.size(), "Window", "Key199"));
-    });
+    const double lookupMs = medianMs(
+        options.runs, [] {},
+        [&] {
+            last = VNT::STKImageSetParseColor(
+                VNT::STKImageSetIniValue(ini.data(), ini.data() + ini.size(), "Window", "Key199"));
+        });
     std::printf("tabs-imageset keys=200 lookup_ms=%.3f last=%lu\n", lookupMs, static_cast<unsigned long>(last & 0xFF));
     VNT::CSTKOffice2007Images::Instance().SetHandle(nullptr);
 }
@@ -95,12 +101,14 @@ void runTabs(const Options& options) {
     for (int i = 0; i < kTabs; ++i)
         strip.InsertItem(-1)->m_strCaption = ("Document " + std::to_string(i)).c_str();
     strip.Reposition();
-    const double layoutMs = medianMs(options.runs, [] {}, [&] { strip.Reposition(); });
+    const double layoutMs = medianMs(
+        options.runs, [] {}, [&] { strip.Reposition(); });
     HDC screenDc = GetDC(nullptr);
     HDC dc = CreateCompatibleDC(screenDc);
     HBITMAP bitmap = CreateCompatibleBitmap(screenDc, 1000, 200);
     HGDIOBJ old = SelectObject(dc, bitmap);
-    const double paintMs = medianMs(options.runs, [] {}, [&] { strip.Paint(dc); });
+    const double paintMs = medianMs(
+        options.runs, [] {}, [&] { strip.Paint(dc); });
     SelectObject(dc, old);
     DeleteObject(bitmap);
     DeleteDC(dc);

@@ -87,8 +87,9 @@ void runTree(const Options& options) {
     }
     HWND host = CreateWindowEx(0, "UiBenchTreeHost", "", WS_POPUP | WS_VISIBLE, 0, 0, 320, 620, nullptr, nullptr,
                                nullptr, nullptr);
-    HWND tree = CreateWindowEx(0, WC_TREEVIEW, "", WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT,
-                               0, 0, 300, 600, host, nullptr, nullptr, nullptr);
+    HWND tree =
+        CreateWindowEx(0, WC_TREEVIEW, "", WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT, 0,
+                       0, 300, 600, host, nullptr, nullptr, nullptr);
     std::vector<HTREEITEM> parents;
     auto clear = [&] { SendMessage(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT)); };
     const double insertMs = medianMs(options.runs, clear, [&] { parents = fill(tree); });

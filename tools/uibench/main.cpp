@@ -37,15 +37,15 @@ const uibench::Case kCases[] = {
 };
 
 std::string usage() {
-    std::string text =
-        "usage: uibench [--runs N] [--paint] [--multi] [--all-shapes [--image-set DIR]] [--navigate] [--themes] [--print] [CASE...]\n"
-        "       uibench --help | --version\n"
-        "Times the toolkit's data paths; prints one line per case (--paint: the report's painting\n"
-        "too; --navigate: the report's Down key and a sorting header click; --all-shapes: the tabs\n"
-        "case per tab shape and an image-set lookup too, with --image-set the folder's theme image\n"
-        "set bound and its picture loads timed; --multi: the tree case times a multiple\n"
-        "selection instead; --print: the report's copying as text and printing too).\n"
-        "Cases (all by default):\n";
+    std::string text = "usage: uibench [--runs N] [--paint] [--multi] [--all-shapes [--image-set DIR]] [--navigate] "
+                       "[--themes] [--print] [CASE...]\n"
+                       "       uibench --help | --version\n"
+                       "Times the toolkit's data paths; prints one line per case (--paint: the report's painting\n"
+                       "too; --navigate: the report's Down key and a sorting header click; --all-shapes: the tabs\n"
+                       "case per tab shape and an image-set lookup too, with --image-set the folder's theme image\n"
+                       "set bound and its picture loads timed; --multi: the tree case times a multiple\n"
+                       "selection instead; --print: the report's copying as text and printing too).\n"
+                       "Cases (all by default):\n";
     return text + bench::caseLines(kCases);
 }
 

@@ -41,11 +41,10 @@ public:
     }
 };
 
-const char kUsage[] =
-    "usage: vntpeer --listen PORT --password P [--bind ADDRESS] [--exit-after S] [--log-packets]\n"
-    "       vntpeer --connect HOST:PORT --password P [--send TEXT] [--exit-after S] [--log-packets]\n"
-    "       vntpeer --help | --version\n"
-    "Exchanges transport messages with another peer and prints each message it receives.\n";
+const char kUsage[] = "usage: vntpeer --listen PORT --password P [--bind ADDRESS] [--exit-after S] [--log-packets]\n"
+                      "       vntpeer --connect HOST:PORT --password P [--send TEXT] [--exit-after S] [--log-packets]\n"
+                      "       vntpeer --help | --version\n"
+                      "Exchanges transport messages with another peer and prints each message it receives.\n";
 
 int usage() {
     std::fputs(kUsage, stderr);

@@ -16,14 +16,13 @@ int references = 0;
 }  // namespace
 
 const std::uint32_t TextCompressor::englishFrequencies[256] = {
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 722, 0, 0, 2, 0, 0,
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    11084, 58, 63, 1, 0, 31, 0, 317, 64, 64, 44, 0, 695, 62, 980, 266,
-    69, 67, 56, 7, 73, 3, 14, 2, 69, 1, 167, 9, 1, 2, 25, 94,
-    0, 195, 139, 34, 96, 48, 103, 56, 125, 653, 21, 5, 23, 64, 85, 44,
-    34, 7, 92, 76, 147, 12, 14, 57, 15, 39, 15, 1, 1, 1, 2, 3,
-    0, 3611, 845, 1077, 1884, 5870, 841, 1057, 2501, 3212, 164, 531, 2019, 1330, 3056, 4037,
-    848, 47, 2586, 2919, 4771, 1707, 535, 1106, 152, 1243, 100, 0, 2, 0, 10, 0,
+    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    722,  0,   0,   2,     0,    0,    0,    0,   0,
+    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,   0,   11084, 58,   63,   1,    0,   31,
+    0,    317,  64,   64,   44,   0,    695,  62,   980,  266,  69,   67,  56,  7,     73,   3,    14,   2,   69,
+    1,    167,  9,    1,    2,    25,   94,   0,    195,  139,  34,   96,  48,  103,   56,   125,  653,  21,  5,
+    23,   64,   85,   44,   34,   7,    92,   76,   147,  12,   14,   57,  15,  39,    15,   1,    1,    1,   2,
+    3,    0,    3611, 845,  1077, 1884, 5870, 841,  1057, 2501, 3212, 164, 531, 2019,  1330, 3056, 4037, 848, 47,
+    2586, 2919, 4771, 1707, 535,  1106, 152,  1243, 100,  0,    2,    0,   10,  0,
     // 128 to 255: all 0
 };
 
@@ -59,8 +58,9 @@ TextCompressor* TextCompressor::Instance() {
 const HuffmanTree* TextCompressor::Tree(int languageId) const {
     // The map is read-only after construction, so both threads may search it
     // at once; no remembered last lookup is shared between them.
-    auto at = std::lower_bound(trees.begin(), trees.end(), languageId,
-                               [](const std::pair<int, std::unique_ptr<HuffmanTree>>& e, int id) { return e.first < id; });
+    auto at =
+        std::lower_bound(trees.begin(), trees.end(), languageId,
+                         [](const std::pair<int, std::unique_ptr<HuffmanTree>>& e, int id) { return e.first < id; });
     return at != trees.end() && at->first == languageId ? at->second.get() : nullptr;
 }
 
@@ -92,8 +92,8 @@ bool TextCompressor::DecodeText(char* output, int maximumCharacters, BitStream& 
         return false;
     if (bitCount > std::uint32_t(input.GetUnreadBits()))
         return false;
-    const std::uint32_t decoded = tree->DecodeBytes(input, bitCount, std::uint32_t(maximumCharacters),
-                                                    reinterpret_cast<std::uint8_t*>(output));
+    const std::uint32_t decoded =
+        tree->DecodeBytes(input, bitCount, std::uint32_t(maximumCharacters), reinterpret_cast<std::uint8_t*>(output));
     if (decoded < std::uint32_t(maximumCharacters))
         output[decoded] = '\0';
     else

@@ -6,7 +6,7 @@ namespace VNT {
 
 namespace {
 inline std::uint32_t rol(std::uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
-}
+}  // namespace
 
 CSHA1::~CSHA1() = default;
 

@@ -210,8 +210,7 @@ int Rijndael::BlockEncrypt(CipherInstance* cipher, const KeyInstance* key, const
         }
         return inputBits;
     }
-    default:
-        return BadCipherState;
+    default: return BadCipherState;
     }
 }
 
@@ -256,8 +255,7 @@ int Rijndael::BlockDecrypt(CipherInstance* cipher, const KeyInstance* key, const
         }
         return inputBits;
     }
-    default:
-        return BadCipherState;
+    default: return BadCipherState;
     }
 }
 

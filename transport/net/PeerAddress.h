@@ -14,7 +14,9 @@ struct PeerAddress {
     constexpr PeerAddress() = default;
     constexpr PeerAddress(std::uint32_t binaryAddress, std::uint16_t port) : binaryAddress(binaryAddress), port(port) {}
 
-    bool operator==(const PeerAddress& other) const { return binaryAddress == other.binaryAddress && port == other.port; }
+    bool operator==(const PeerAddress& other) const {
+        return binaryAddress == other.binaryAddress && port == other.port;
+    }
     bool operator!=(const PeerAddress& other) const { return !(*this == other); }
     bool operator<(const PeerAddress& other) const { return Compare(*this, other) < 0; }
     // -1, 0 or 1: by binary address (unsigned), then port.

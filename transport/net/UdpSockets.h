@@ -42,8 +42,7 @@ public:
     // rather than sent as a broadcast.
     static int SendToHost(win::SOCKET s, const std::uint8_t* data, int length, const char* host, std::uint16_t port);
     // Sends with an IP time-to-live of 1, then puts the socket's own back.
-    static int SendWithTtl1(win::SOCKET s, const std::uint8_t* data, int length, const char* host,
-                            std::uint16_t port);
+    static int SendWithTtl1(win::SOCKET s, const std::uint8_t* data, int length, const char* host, std::uint16_t port);
 
     // The dotted form of the first address of the name; empty when the
     // lookup fails.

@@ -2,8 +2,8 @@
 
 namespace VNT {
 
-std::uint8_t ProcedureTable::Add(const char* name, ProcedureFunction function,
-                                 MemberProcedureFunction memberFunction, bool isMember) {
+std::uint8_t ProcedureTable::Add(const char* name, ProcedureFunction function, MemberProcedureFunction memberFunction,
+                                 bool isMember) {
     const std::uint8_t present = Find(name);
     if (present != notFound)
         return present;

@@ -77,8 +77,8 @@ public:
     void Shutdown(std::uint32_t blockDurationMs, std::uint8_t orderingChannel = 0) override;
     bool IsActive() const override;
     bool ListConnections(PeerAddress* addresses, std::uint16_t* count) const override;
-    bool Send(const BitStream& stream, SendPriority priority, SendReliability reliability,
-              std::uint8_t orderingChannel, PeerAddress address, bool broadcast) override;
+    bool Send(const BitStream& stream, SendPriority priority, SendReliability reliability, std::uint8_t orderingChannel,
+              PeerAddress address, bool broadcast) override;
     bool Send(const std::uint8_t* data, int lengthBytes, SendPriority priority, SendReliability reliability,
               std::uint8_t orderingChannel, PeerAddress address, bool broadcast) override;
     Packet* Receive() override;
@@ -90,8 +90,8 @@ public:
     void SetObjectIdRegistry(NetworkObjectRegistry* registry) override;
     NetworkObjectRegistry* GetObjectIdRegistry() const override;
     bool CallRemote(const char* name, const BitStream* input, SendPriority priority, SendReliability reliability,
-                    std::uint8_t orderingChannel, PeerAddress address, bool broadcast,
-                    const std::uint32_t* timestamp, NetworkObjectId objectId, BitStream* reply) override;
+                    std::uint8_t orderingChannel, PeerAddress address, bool broadcast, const std::uint32_t* timestamp,
+                    NetworkObjectId objectId, BitStream* reply) override;
     bool CallRemote(const char* name, const std::uint8_t* data, std::uint32_t lengthBits, SendPriority priority,
                     SendReliability reliability, std::uint8_t orderingChannel, PeerAddress address, bool broadcast,
                     const std::uint32_t* timestamp, NetworkObjectId objectId, BitStream* reply) override;
@@ -135,8 +135,8 @@ public:
     void SetRouter(PeerRouter* router) override;
     void RemoveRouter(PeerRouter* router) override;
     Packet* NewPacket(std::uint32_t dataBytes) override;
-    void SimulateNetwork(double maximumSendBps, std::uint16_t minimumExtraPingMs,
-                         std::uint16_t extraPingVariance, double lossFraction) override;
+    void SimulateNetwork(double maximumSendBps, std::uint16_t minimumExtraPingMs, std::uint16_t extraPingVariance,
+                         double lossFraction) override;
     void SetSendRateLimit(std::uint32_t bitsPerSecond) override;
     bool IsNetworkSimulated() const override;
     const PeerStatistics* GetStatistics(PeerAddress address) override;
@@ -193,7 +193,7 @@ private:
         ProcedureTable procedureNames;
         int mtu = defaultMtu;
         ConnectMode mode = Idle;
-        std::uint64_t heldBytes = 0;  // the link's held bytes when last looked at
+        std::uint64_t heldBytes = 0;          // the link's held bytes when last looked at
         std::uint32_t datagramsThisPass = 0;  // received in the current update pass
     };
     struct PendingConnect {
@@ -352,10 +352,10 @@ private:
     std::uint8_t incomingPassword[256] = {};
     std::uint8_t incomingPasswordLength = 0;
     std::unique_ptr<RemoteSlot[]> slots;
-    std::vector<LookupEntry> lookup;  // update thread only; sorted by address
+    std::vector<LookupEntry> lookup;        // update thread only; sorted by address
     std::vector<EndpointBan> endpointBans;  // update thread only
-    std::uint64_t totalHeldBytes = 0;     // update thread: the sum of the slots' heldBytes
-    bool receiveBudgetApplies = false;    // update thread: several slots share this pass
+    std::uint64_t totalHeldBytes = 0;       // update thread: the sum of the slots' heldBytes
+    bool receiveBudgetApplies = false;      // update thread: several slots share this pass
     std::atomic<std::uint64_t> heldBytesLimit{defaultHeldBytesLimit};
     std::thread updateThread;
     BanList bans;

@@ -77,9 +77,8 @@ bool TransportPeer::queueSend(const std::uint8_t* data, std::uint32_t lengthBits
     return true;
 }
 
-bool TransportPeer::Send(const std::uint8_t* data, int lengthBytes, SendPriority priority,
-                         SendReliability reliability, std::uint8_t orderingChannel, PeerAddress address,
-                         bool broadcast) {
+bool TransportPeer::Send(const std::uint8_t* data, int lengthBytes, SendPriority priority, SendReliability reliability,
+                         std::uint8_t orderingChannel, PeerAddress address, bool broadcast) {
     if (!data || lengthBytes <= 0 || !slots || stopFlag)
         return false;
     if (std::uint64_t(lengthBytes) * 8 > 0xFFFFFFFFu)

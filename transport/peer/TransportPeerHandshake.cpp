@@ -42,7 +42,8 @@ void TransportPeer::handleConnectedMessage(RemoteSlot& slot, std::unique_ptr<std
             handleConnectionRequest(slot, d, length);
         return;
     case ID_NEW_INCOMING_CONNECTION:
-        if (length == 7 && (slot.mode == AcceptingRequest || slot.mode == KeyOnNextBlock || slot.address == ownAddress)) {
+        if (length == 7 &&
+            (slot.mode == AcceptingRequest || slot.mode == KeyOnNextBlock || slot.address == ownAddress)) {
             slot.mode = Connected;
             sendConnectedPing(slot, Unreliable);
             slot.ownExternalAddress = PeerAddress(wire::getAddress(d + 1), wire::getU16(d + 5));
@@ -62,9 +63,7 @@ void TransportPeer::handleConnectedMessage(RemoteSlot& slot, std::unique_ptr<std
             sendImmediate(slot, pong, 9, InternalPriority, Unreliable, 0);
         }
         return;
-    case ID_DISCONNECTION_NOTIFICATION:
-        slot.mode = CloseWhenAcked;
-        return;
+    case ID_DISCONNECTION_NOTIFICATION: slot.mode = CloseWhenAcked; return;
     case ID_RPC_MAPPING: {
         BitStream in(d, length, false);
         in.SkipBits(8);
@@ -83,8 +82,7 @@ void TransportPeer::handleConnectedMessage(RemoteSlot& slot, std::unique_ptr<std
         if (length == 53)
             handleSecuredConfirmation(slot, d);
         return;
-    case ID_DETECT_LOST_CONNECTIONS:
-        return;
+    case ID_DETECT_LOST_CONNECTIONS: return;
     case ID_CONNECTION_REQUEST_ACCEPTED: {
         if (length != 9)
             break;
@@ -109,8 +107,7 @@ void TransportPeer::handleConnectedMessage(RemoteSlot& slot, std::unique_ptr<std
             sendConnectedPing(slot, Unreliable);
         return;
     }
-    default:
-        break;
+    default: break;
     }
     if (id >= ID_RPC)
         queueOwnerPacket(std::move(data), lengthBits, slot.address, index);

@@ -62,10 +62,10 @@ public:
                             SendReliability reliability, std::uint8_t orderingChannel, PeerAddress address,
                             bool broadcast, const std::uint32_t* timestamp, NetworkObjectId objectId,
                             BitStream* reply) = 0;
-    virtual bool CallRemote(const char* name, const std::uint8_t* data, std::uint32_t lengthBits,
-                            SendPriority priority, SendReliability reliability, std::uint8_t orderingChannel,
-                            PeerAddress address, bool broadcast, const std::uint32_t* timestamp,
-                            NetworkObjectId objectId, BitStream* reply) = 0;
+    virtual bool CallRemote(const char* name, const std::uint8_t* data, std::uint32_t lengthBits, SendPriority priority,
+                            SendReliability reliability, std::uint8_t orderingChannel, PeerAddress address,
+                            bool broadcast, const std::uint32_t* timestamp, NetworkObjectId objectId,
+                            BitStream* reply) = 0;
     virtual void CloseConnection(PeerAddress address, bool sendNotification, std::uint8_t orderingChannel = 0) = 0;
     virtual bool IsConnected(PeerAddress address) const = 0;
     virtual int GetIndexOf(PeerAddress address) const = 0;

@@ -153,8 +153,8 @@ bool TransportPeer::CallRemote(const char* name, const std::uint8_t* data, std::
         for (auto it = held.begin(); it != held.end();) {
             Packet* p = *it;
             if (p->lengthBytes >= 1 && p->data[0] == ID_RPC_REPLY) {
-                if (waitingForReply &&
-                    ((p->sender == replyFrom && !replyFromBroadcast) || (p->sender != replyFrom && replyFromBroadcast))) {
+                if (waitingForReply && ((p->sender == replyFrom && !replyFromBroadcast) ||
+                                        (p->sender != replyFrom && replyFromBroadcast))) {
                     replyStream->WriteBytes(p->data + 1, std::int32_t(p->lengthBytes - 1));
                     waitingForReply = false;
                 }
@@ -236,7 +236,8 @@ void TransportPeer::executeProcedureCall(Packet* packet) {
     parameters.functionName = entry->name.c_str();
     parameters.replyToSender = &replyOut;
     if (entry->isMember) {
-        void* object = objectRegistry && objectId.localNumber != 0xFFFF ? objectRegistry->FindObject(objectId) : nullptr;
+        void* object =
+            objectRegistry && objectId.localNumber != 0xFFFF ? objectRegistry->FindObject(objectId) : nullptr;
         if (object)
             entry->memberFunction(object, &parameters);
     } else {

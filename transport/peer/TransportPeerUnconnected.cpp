@@ -32,8 +32,7 @@ const TransportPeer::UnconnectedRule TransportPeer::unconnectedRules[] = {
     {ID_OPEN_CONNECTION_REQUEST, 2, 2, AnySender, &TransportPeer::onOpenConnectionRequest},
     {ID_PING, offlinePingBytes, offlinePingBytes, SenderWithoutSlot, &TransportPeer::onOfflinePing},
     {ID_PING_OPEN_CONNECTIONS, offlinePingBytes, offlinePingBytes, SenderWithoutSlot, &TransportPeer::onOfflinePing},
-    {ID_PONG, offlinePingBytes, offlinePingBytes + maximumPingResponse, SenderWithoutSlot,
-     &TransportPeer::passToOwner},
+    {ID_PONG, offlinePingBytes, offlinePingBytes + maximumPingResponse, SenderWithoutSlot, &TransportPeer::passToOwner},
     {ID_ADVERTISE_SYSTEM, 2, 401, SenderWithoutSlot, &TransportPeer::passToOwner},
     {ID_CONNECTION_BANNED, 1, 2, LateFromConnected, nullptr},
     {ID_OPEN_CONNECTION_REQUEST, 1, 2, LateFromConnected, nullptr},
@@ -255,10 +254,10 @@ void TransportPeer::banEndpoint(PeerAddress sender, std::uint32_t milliseconds) 
                        endpointBans.end());
     // Bounded: a full list gives up the ban that would end first.
     if (endpointBans.size() >= maximumEndpointBans)
-        endpointBans.erase(std::min_element(endpointBans.begin(), endpointBans.end(),
-                                            [&](const EndpointBan& a, const EndpointBan& b) {
-                                                return a.expiry - now < b.expiry - now;
-                                            }));
+        endpointBans.erase(
+            std::min_element(endpointBans.begin(), endpointBans.end(), [&](const EndpointBan& a, const EndpointBan& b) {
+                return a.expiry - now < b.expiry - now;
+            }));
     endpointBans.push_back(EndpointBan{sender, expiry});
 }
 

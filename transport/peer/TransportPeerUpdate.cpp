@@ -103,17 +103,14 @@ bool TransportPeer::dropIsDue(RemoteSlot& slot, std::uint64_t timeUs, std::uint3
         return true;
     switch (slot.mode) {
     case CloseAsap:
-    case CloseAsapSilently:
-        return !slot.link.HasPendingOutput();
+    case CloseAsapSilently: return !slot.link.HasPendingOutput();
     case CloseWhenAcked:
         return slot.link.GetStatistics().messagesAwaitingAcknowledgement == 0 || slot.link.AckOverdue(timeUs);
     case ConnectRequested:
     case AcceptingRequest:
     case Unverified:
-    case KeyOnNextBlock:
-        return nowMs - slot.connectionTime > handshakeTimeoutMs;
-    default:
-        return false;
+    case KeyOnNextBlock: return nowMs - slot.connectionTime > handshakeTimeoutMs;
+    default: return false;
     }
 }
 
@@ -204,8 +201,7 @@ void TransportPeer::processPendingConnects(std::uint32_t nowMs) {
     }
 }
 
-void TransportPeer::sendRaw(std::uint32_t socketIndex, const std::uint8_t* data, std::uint32_t length,
-                            PeerAddress to) {
+void TransportPeer::sendRaw(std::uint32_t socketIndex, const std::uint8_t* data, std::uint32_t length, PeerAddress to) {
     if (socketIndex >= sockets.size())
         return;
     forEachPlugin([&](PluginInterface* p) { p->OnRawSend(data, length * 8, to); });
@@ -222,8 +218,8 @@ void TransportPeer::queueOwnerPacket(const std::uint8_t* data, std::uint32_t len
     incoming.Push(p);
 }
 
-void TransportPeer::queueOwnerPacket(std::unique_ptr<std::uint8_t[]> data, std::uint32_t lengthBits,
-                                     PeerAddress sender, std::uint16_t index) {
+void TransportPeer::queueOwnerPacket(std::unique_ptr<std::uint8_t[]> data, std::uint32_t lengthBits, PeerAddress sender,
+                                     std::uint16_t index) {
     Packet* p = makePacket((lengthBits + 7) / 8, std::move(data));
     p->lengthBits = lengthBits;
     p->sender = sender;

@@ -112,7 +112,8 @@ void PacketLogger::OnMessageRecord(const MessageRecord& record, std::uint32_t da
             name = peer->GetProcedureName(data, bits,
                                           isSend ? PeerAddress(remoteBinaryAddress, remotePort) : UnassignedAddress);
         const std::string copy = name;
-        line = format(timestamped ? "%s%s,RpT,%5i,%5i,%s,%5i,%i,%u:%i,%u:%i%s" : "%s%s,Rpc,%5i,%5i,%s,%5i,%i,%u:%i,%u:%i%s",
+        line = format(timestamped ? "%s%s,RpT,%5i,%5i,%s,%5i,%i,%u:%i,%u:%i%s"
+                                  : "%s%s,Rpc,%5i,%5i,%s,%5i,%i,%u:%i,%u:%i%s",
                       pre.c_str(), direction, number, frame, copy.c_str(), int(bits), int(timeMs), local.binaryAddress,
                       int(local.port), remoteBinaryAddress, int(remotePort), post.c_str());
     } else if (timestamped) {
@@ -131,8 +132,8 @@ void PacketLogger::OnMessageRecord(const MessageRecord& record, std::uint32_t da
                           remoteBinaryAddress, int(remotePort), post.c_str());
         else
             line = format("%s%s,Nrm,%5i,%5i,%5i,%5i,%i,%u:%i,%u:%i%s", pre.c_str(), direction, number, frame,
-                          int(first), int(bits), int(timeMs), local.binaryAddress, int(local.port),
-                          remoteBinaryAddress, int(remotePort), post.c_str());
+                          int(first), int(bits), int(timeMs), local.binaryAddress, int(local.port), remoteBinaryAddress,
+                          int(remotePort), post.c_str());
     }
     EmitLine(line.c_str());
 }

@@ -228,7 +228,8 @@ void DatagramLink::refreshDerived() {
     statistics.splitFragmentsWaiting = std::uint32_t(splitFragmentsHeld);
     statistics.outputQueueMessages = std::uint32_t(outputQueue.size());
     const std::uint64_t windowLength = lastUpdateTime > windowStart ? lastUpdateTime - windowStart : 0;
-    statistics.bitsPerSecond = windowBits == 0 || windowLength == 0 ? 0.0 : double(windowBits) / (double(windowLength) / 1e6);
+    statistics.bitsPerSecond =
+        windowBits == 0 || windowLength == 0 ? 0.0 : double(windowBits) / (double(windowLength) / 1e6);
     statistics.bandwidthExceeded = continuousSending && lastUpdateTime > lastRateReduction + 1000000;
     statistics.sendIntervalUs = sendInterval;
 }
@@ -316,9 +317,7 @@ bool DatagramLink::queue(MessageRecord* r, int mtu) {
     return true;
 }
 
-std::int32_t DatagramLink::budgetBits(int mtu) const {
-    return (mtu - 28) * 8 - (encryptor.IsKeySet() ? 128 : 0);
-}
+std::int32_t DatagramLink::budgetBits(int mtu) const { return (mtu - 28) * 8 - (encryptor.IsKeySet() ? 128 : 0); }
 
 bool DatagramLink::fits(const MessageRecord& r, std::int32_t budget) const {
     const std::int64_t need = std::int64_t(stream.GetWriteOffset()) +
@@ -511,7 +510,8 @@ void DatagramLink::sendDatagram(win::SOCKET socket, PeerAddress address, std::ui
     if (simulatedLoss > 0 && double(TransportRandom::Process().Next()) < simulatedLoss * 4294967296.0)
         return;
     if (simulatedExtraPingMs != 0 || simulatedPingVariance != 0) {
-        const std::uint32_t jitter = simulatedPingVariance ? TransportRandom::Process().Next() % simulatedPingVariance : 0;
+        const std::uint32_t jitter =
+            simulatedPingVariance ? TransportRandom::Process().Next() % simulatedPingVariance : 0;
         DelayedDatagram d;
         d.sendTime = time + std::uint64_t(simulatedExtraPingMs) * 1000 + jitter;
         d.bytes.assign(data, data + std::min<std::uint32_t>(length, UdpSockets::maximumDatagramBytes));
@@ -920,8 +920,8 @@ MessageRecord* DatagramLink::storeFragment(MessageRecord* fragment, std::uint64_
     SplitRecord& s = found->second;
     // Every fragment of one message carries the same count and reliability; a
     // fragment that disagrees or repeats an index is discarded.
-    if (fragment->splitCount != s.count || fragment->reliability != s.reliability || s.fragments.count(fragment->splitIndex) ||
-        !holdMore(fragment->dataBytes())) {
+    if (fragment->splitCount != s.count || fragment->reliability != s.reliability ||
+        s.fragments.count(fragment->splitIndex) || !holdMore(fragment->dataBytes())) {
         free(fragment);
         if (s.fragments.empty())
             splits.erase(found);

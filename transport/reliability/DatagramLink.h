@@ -66,7 +66,7 @@ public:
     // them is dropped (the link reports itself dead).
     static constexpr std::uint32_t maximumSplitCount = 65536;
     static constexpr std::uint64_t maximumHeldBytes = 32u << 20;  // ordered hold-back and split fragments
-    static constexpr std::size_t maximumHeldMessages = 65536;    // ordered hold-back and split fragments
+    static constexpr std::size_t maximumHeldMessages = 65536;     // ordered hold-back and split fragments
     static constexpr std::size_t maximumAcknowledgementRanges = 65536;
 
     DatagramLink();
@@ -135,10 +135,10 @@ private:
         std::map<std::uint32_t, MessageRecord*> fragments;  // by split index
     };
     struct OrderingChannel {
-        std::uint32_t nextSequence = 0;    // sender
-        std::uint32_t nextOrder = 0;       // sender
-        std::uint32_t expectedOrder = 0;   // receiver
-        std::uint32_t lowestSequence = 0;  // receiver: one past the newest delivered
+        std::uint32_t nextSequence = 0;                   // sender
+        std::uint32_t nextOrder = 0;                      // sender
+        std::uint32_t expectedOrder = 0;                  // receiver
+        std::uint32_t lowestSequence = 0;                 // receiver: one past the newest delivered
         std::map<std::uint32_t, MessageRecord*> waiting;  // ordered messages ahead, by order index
     };
     struct DelayedDatagram {
@@ -185,7 +185,7 @@ private:
     std::deque<MessageRecord*> resendQueue;
     std::deque<MessageRecord*> outputQueue;
     std::map<std::uint32_t, MessageRecord*> resendIndex;  // by message number, awaiting acknowledgement
-    std::uint64_t bytesInFlight = 0;                       // data bytes of the messages in the resend index
+    std::uint64_t bytesInFlight = 0;                      // data bytes of the messages in the resend index
     AckRangeList acknowledgements;
     DuplicateWindow duplicates;
     OrderingChannel channels[NumberOfOrderingChannels];

@@ -21,7 +21,7 @@ struct MessageRecord {
     std::uint32_t orderingIndex = 0;
     std::uint16_t splitId = 0;
     std::uint32_t splitIndex = 0;
-    std::uint32_t splitCount = 0;  // 0: not split
+    std::uint32_t splitCount = 0;      // 0: not split
     std::uint64_t creationTime = 0;    // µs
     std::uint64_t nextActionTime = 0;  // µs; 0 once acknowledged
     // µs of its only sending, the start of a round-trip sample when its

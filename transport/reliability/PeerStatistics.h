@@ -13,7 +13,7 @@ struct PeerStatistics {
     std::uint32_t dataBitsSent[4] = {};
     std::uint32_t totalBitsSentPerPriority[4] = {};  // headers included
     std::uint32_t unused16 = 0;
-    std::uint32_t acknowledgementsOwed = 0;  // one per reliable message received, duplicates included
+    std::uint32_t acknowledgementsOwed = 0;          // one per reliable message received, duplicates included
     std::uint32_t acknowledgementRangesPending = 0;  // derived
     std::uint32_t acknowledgementBitsSent = 0;
     std::uint32_t messagesResent = 0;
@@ -40,11 +40,11 @@ struct PeerStatistics {
     std::uint32_t messagesReceived = 0;  // past the duplicate window
     std::uint32_t unused42 = 0;
     std::uint32_t duplicateMessagesReceived = 0;
-    std::uint32_t splitFragmentsWaiting = 0;   // derived
-    std::uint32_t outputQueueMessages = 0;  // derived
-    double bitsPerSecond = 0;               // derived: over the current 10 s window
+    std::uint32_t splitFragmentsWaiting = 0;  // derived
+    std::uint32_t outputQueueMessages = 0;    // derived
+    double bitsPerSecond = 0;                 // derived: over the current 10 s window
     std::uint32_t connectionStartMs = 0;
-    bool bandwidthExceeded = false;  // derived
+    bool bandwidthExceeded = false;    // derived
     std::uint64_t sendIntervalUs = 0;  // derived: the link's current µs per datagram
 };
 

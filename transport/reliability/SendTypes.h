@@ -28,6 +28,8 @@ constexpr int NumberOfOrderingChannels = 32;
 inline bool isReliable(SendReliability r) { return r == Reliable || r == ReliableOrdered || r == ReliableSequenced; }
 inline bool isSequenced(SendReliability r) { return r == UnreliableSequenced || r == ReliableSequenced; }
 // The kinds that carry an ordering channel and index on the wire.
-inline bool hasOrdering(SendReliability r) { return r == UnreliableSequenced || r == ReliableOrdered || r == ReliableSequenced; }
+inline bool hasOrdering(SendReliability r) {
+    return r == UnreliableSequenced || r == ReliableOrdered || r == ReliableSequenced;
+}
 
 }  // namespace VNT

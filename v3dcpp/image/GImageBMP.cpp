@@ -25,7 +25,10 @@ void GImage::decodeBMP(BinaryInput& input) {
         fail("BMP images must be uncompressed", input);
 
     switch (bits) {
-    case 1: case 4: case 8: case 24: break;
+    case 1:
+    case 4:
+    case 8:
+    case 24: break;
     case 16: fail("16-bit bitmaps not supported", input);
     case 32: fail("32 bit bitmaps not supported", input);
     default: fail("Not a bitmap!", input);

@@ -63,8 +63,7 @@ bool readPngHeader(png_structp png, png_infop info, PngHeader& header) {
         return false;
     png_read_info(png, info);
     int bitDepth, interlace;
-    png_get_IHDR(png, info, &header.width, &header.height, &bitDepth, &header.colorType, &interlace, nullptr,
-                 nullptr);
+    png_get_IHDR(png, info, &header.width, &header.height, &bitDepth, &header.colorType, &interlace, nullptr, nullptr);
     if (header.colorType == PNG_COLOR_TYPE_GRAY_ALPHA)
         return true;  // refused by the caller
     if (bitDepth == 16) {

@@ -20,8 +20,7 @@ constexpr std::int64_t maxInflateRatio = 1032;
 std::uint32_t load32(const std::uint8_t* p, bool swap) {
     if (swap)
         return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
-    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-           (std::uint32_t(p[3]) << 24);
+    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
 }
 
 std::string fileNotFound(const std::string& filename) { return format("File not found: \"%s\"", filename.c_str()); }
@@ -81,8 +80,7 @@ BinaryInput::BinaryInput(const std::string& filename, int byteOrder, bool compre
     }
 }
 
-BinaryInput::BinaryInput(const std::uint8_t* data, int dataLength, int byteOrder, bool compressed,
-                         bool copyMemory)
+BinaryInput::BinaryInput(const std::uint8_t* data, int dataLength, int byteOrder, bool compressed, bool copyMemory)
     : order(byteOrder), filename("<memory>"), swap(byteOrder != System::machineByteOrder()) {
     if (dataLength < 0 || (data == nullptr && dataLength > 0))
         throw ReadError("Invalid memory block for a binary reader.");

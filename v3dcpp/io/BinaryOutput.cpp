@@ -26,9 +26,7 @@ constexpr int keptInMemory = 10485760;
 
 const char* const BinaryOutput::memoryName = "<memory>";
 
-BinaryOutput::BinaryOutput(const std::string& filename, int byteOrder) : filename(filename) {
-    setEndian(byteOrder);
-}
+BinaryOutput::BinaryOutput(const std::string& filename, int byteOrder) : filename(filename) { setEndian(byteOrder); }
 
 BinaryOutput::~BinaryOutput() { System::free(buffer); }
 

@@ -25,17 +25,19 @@ bool isLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); 
 }  // namespace
 
 TextInput::TokenException::TokenException(const std::string& sourceName, int line, int character)
-    : sourceFile(sourceName), line(line), character(character),
+    : sourceFile(sourceName),
+      line(line),
+      character(character),
       message(format("%s(%d) : ", sourceName.c_str(), line)) {}
 
-TextInput::WrongTokenType::WrongTokenType(const std::string& sourceName, int line, int character,
-                                          Token::Type expected, Token::Type actual)
+TextInput::WrongTokenType::WrongTokenType(const std::string& sourceName, int line, int character, Token::Type expected,
+                                          Token::Type actual)
     : TokenException(sourceName, line, character), expected(expected), actual(actual) {
     message += format("Expected token of type %s, found type %s.", typeName(expected), typeName(actual));
 }
 
-TextInput::WrongSymbol::WrongSymbol(const std::string& sourceName, int line, int character,
-                                    const std::string& expected, const std::string& actual)
+TextInput::WrongSymbol::WrongSymbol(const std::string& sourceName, int line, int character, const std::string& expected,
+                                    const std::string& actual)
     : TokenException(sourceName, line, character), expected(expected), actual(actual) {
     message += format("Expected symbol '%s', found symbol '%s'.", expected.c_str(), actual.c_str());
 }
@@ -142,7 +144,12 @@ Token TextInput::nextToken() {
     const int next = peekChar(1);
 
     switch (c) {
-    case '!': case '*': case '/': case '=': case '^': case '~':
+    case '!':
+    case '*':
+    case '/':
+    case '=':
+    case '^':
+    case '~':
         t.text += char(c);
         takeChar();
         if (next == '=') {
@@ -151,13 +158,26 @@ Token TextInput::nextToken() {
         }
         return t;
 
-    case '#': case '$': case '(': case ')': case ',': case ';': case '?': case '@':
-    case '[': case ']': case '{': case '}':
+    case '#':
+    case '$':
+    case '(':
+    case ')':
+    case ',':
+    case ';':
+    case '?':
+    case '@':
+    case '[':
+    case ']':
+    case '{':
+    case '}':
         t.text += char(c);
         takeChar();
         return t;
 
-    case '&': case '<': case '>': case '|':
+    case '&':
+    case '<':
+    case '>':
+    case '|':
         t.text += char(c);
         takeChar();
         if (next == '=' || next == c) {
@@ -232,9 +252,7 @@ Token TextInput::nextToken() {
         takeChar();
         return t;
 
-    case '"':
-        scanQuoted(t, '"');
-        return t;
+    case '"': scanQuoted(t, '"'); return t;
 
     case '\'':
         if (options.singleQuotedStrings) {
@@ -245,8 +263,7 @@ Token TextInput::nextToken() {
         takeChar();
         return t;
 
-    default:
-        break;
+    default: break;
     }
 
     if (isDigit(c)) {
@@ -357,7 +374,9 @@ void TextInput::scanQuoted(Token& t, char quote) {
             case 'n': t.text += '\n'; break;
             case 'r': t.text += '\r'; break;
             case 't': t.text += '\t'; break;
-            case '"': case '\'': case '\\': t.text += char(e); break;
+            case '"':
+            case '\'':
+            case '\\': t.text += char(e); break;
             default:
                 if (isCommentCharacter(e))
                     t.text += char(e);
@@ -375,8 +394,7 @@ double TextInput::readNumber() {
     if (first.type() == Token::NUMBER)
         return first.number();
 
-    if (!options.signedNumbers && first.type() == Token::SYMBOL &&
-        (first.string() == "-" || first.string() == "+")) {
+    if (!options.signedNumbers && first.type() == Token::SYMBOL && (first.string() == "-" || first.string() == "+")) {
         Token second = read();
         if (second.type() == Token::NUMBER && second.line() == first.line() &&
             second.character() == first.character() + 1)

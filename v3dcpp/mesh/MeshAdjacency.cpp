@@ -116,8 +116,8 @@ void MeshAlg::computeAdjacency(const Array<Vector3>& geometry, const Array<int>&
     const int triangles = indices.size() / 3;
     for (int i = 0; i < triangles * 3; ++i)
         if (indices[i] < 0 || indices[i] >= geometry.size())
-            throw std::out_of_range("MeshAlg::computeAdjacency: index " + std::to_string(indices[i]) +
-                                    " outside " + std::to_string(geometry.size()) + " vertices");
+            throw std::out_of_range("MeshAlg::computeAdjacency: index " + std::to_string(indices[i]) + " outside " +
+                                    std::to_string(geometry.size()) + " vertices");
 
     EdgeTable table;
     std::vector<Vector3> normals(triangles);

@@ -192,10 +192,9 @@ void Camera::getHeadingElevationDistance(float& heading, float& elevation, float
 }
 
 void Camera::setHeadingElevationDistance(float heading, float elevation, float dist) {
-    const V3D::Vector3 direction =
-        V3D::Vector3(-std::cos(elevation) * std::sin(heading), std::sin(elevation),
-                     -std::cos(elevation) * std::cos(heading))
-            .direction();
+    const V3D::Vector3 direction = V3D::Vector3(-std::cos(elevation) * std::sin(heading), std::sin(elevation),
+                                                -std::cos(elevation) * std::cos(heading))
+                                       .direction();
     goalFrame.rotation = lookRotation(direction);
     focus.rotation = goalFrame.rotation;
     goalFrame.translation = focus.translation - goalFrame.lookVector() * dist;
@@ -359,9 +358,7 @@ void Camera::keyboardMove(const bool keys[9], int heldSteps) {
 
 void Camera::stepGoal() {
     switch (cameraType) {
-    case Watch:
-        takeSubjectLocation();
-        break;
+    case Watch: takeSubjectLocation(); break;
     case Attach: {
         const V3D::Vector3 o = goalFrame.translation - focus.translation;
         const float r = std::sqrt(o.x * o.x + o.z * o.z);
@@ -395,8 +392,7 @@ void Camera::stepGoal() {
             s->stepGoal(goalFrame, focus, externallyMoved);
         externallyMoved = false;
         break;
-    default:
-        break;
+    default: break;
     }
     goalFrame.lookAt(focus.translation, V3D::Vector3::unitY());
 }

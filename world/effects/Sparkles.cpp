@@ -24,7 +24,8 @@ void Sparkles::render3dAdorn(Adorn* adorn) {
     if (!part || !enabled)
         return;
     // At the part's position, without its rotation.
-    adorn->setObjectToWorldMatrix(V3D::CoordinateFrame(V3D::Matrix3::identity(), part->getCoordinateFrame().translation));
+    adorn->setObjectToWorldMatrix(
+        V3D::CoordinateFrame(V3D::Matrix3::identity(), part->getCoordinateFrame().translation));
     adorn->sparkles();
 }
 

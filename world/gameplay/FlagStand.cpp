@@ -48,9 +48,7 @@ void FlagStand::setTeamColor(BrickColor value) {
     raisePropertyChanged(propTeamColor);
 }
 
-bool FlagStand::isFlag(const Instance* instance) {
-    return instance && instance->getClassName().toString() == "Flag";
-}
+bool FlagStand::isFlag(const Instance* instance) { return instance && instance->getClassName().toString() == "Flag"; }
 
 BrickColor FlagStand::flagTeamColor(Instance* flag) {
     const auto& properties = flag->getDescriptor().properties;

@@ -19,8 +19,7 @@ std::int32_t nameHash(const std::string& text) {
     std::uint32_t hash = 0;
     // A text too long for the 32-bit length is hashed over its first
     // 2^32 - 1 bytes.
-    const std::uint32_t length =
-        text.size() > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<std::uint32_t>(text.size());
+    const std::uint32_t length = text.size() > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<std::uint32_t>(text.size());
     stringHash(hash, text.data(), length);
     return static_cast<std::int32_t>(hash);
 }

@@ -80,8 +80,8 @@ public:
     // alpha above 0.05 is drawn first at the four diagonal one-pixel
     // offsets. Returns (x just after the last character, 1.5 x size).
     virtual V3D::Vector2 drawFont2d(const std::string& text, const V3D::Vector2& position, double size,
-                                    const V3D::Color4& color, const V3D::Color4& outline, XAlign xAlign,
-                                    YAlign yAlign, Spacing spacing) = 0;
+                                    const V3D::Color4& color, const V3D::Color4& outline, XAlign xAlign, YAlign yAlign,
+                                    Spacing spacing) = 0;
 
     // Every later 3D operation is drawn through this frame.
     virtual void setObjectToWorldMatrix(const V3D::CoordinateFrame& frame) = 0;
@@ -104,16 +104,15 @@ public:
     // A short burst of sparkles at the origin.
     virtual void sparkles() = 0;
     // Capped, centred on the origin, along x from -length/2 to +length/2.
-    virtual void cylinderAlongX(float radius, float length, const V3D::Color4& color,
-                                const V3D::Color4& second) = 0;
+    virtual void cylinderAlongX(float radius, float length, const V3D::Color4& color, const V3D::Color4& second) = 0;
     // An arrow from the origin of the ray to origin + direction; the scale
     // sizes its head.
     virtual void ray(const V3D::Ray& ray, const V3D::Color4& color, float scale) = 0;
     virtual void lineSegment(const V3D::LineSegment& segment, const V3D::Color4& color, float scale) = 0;
     virtual void axes(const V3D::Color4& x, const V3D::Color4& y, const V3D::Color4& z, float scale) = 0;
     // A solid quadrilateral with the corners in this order.
-    virtual void quad(const V3D::Vector3& c0, const V3D::Vector3& c1, const V3D::Vector3& c2,
-                      const V3D::Vector3& c3, const V3D::Color4& color) = 0;
+    virtual void quad(const V3D::Vector3& c0, const V3D::Vector3& c1, const V3D::Vector3& c2, const V3D::Vector3& c3,
+                      const V3D::Color4& color) = 0;
 };
 
 }  // namespace VNT

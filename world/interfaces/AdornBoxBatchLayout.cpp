@@ -113,9 +113,7 @@ void AdornBoxBatchLayout::addChunk(const AdornBoxBatch& batch, std::uint32_t* bo
     chunks_.push_back(chunk);
 }
 
-void AdornBoxBatchLayout::dropFaces() {
-    std::vector<AdornBoxBatchFace>().swap(faces_);
-}
+void AdornBoxBatchLayout::dropFaces() { std::vector<AdornBoxBatchFace>().swap(faces_); }
 
 void AdornBoxBatchLayout::visibleRanges(const View& view, std::vector<Range>& out) const {
     out.clear();

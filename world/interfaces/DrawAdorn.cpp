@@ -30,9 +30,7 @@ V3D::Color4 opaque(const V3D::Color3& c) { return V3D::Color4(c.r, c.g, c.b, 1.0
 // A rotation that takes the x axis onto the face's outward normal. The
 // Right face's rotation takes z onto x, so its transpose takes x onto z,
 // which the face's rotation takes onto the face's normal.
-V3D::Matrix3 xOntoFace(NormalId face) {
-    return normalIdToMatrix3(face) * normalIdToMatrix3(FaceRight).transpose();
-}
+V3D::Matrix3 xOntoFace(NormalId face) { return normalIdToMatrix3(face) * normalIdToMatrix3(FaceRight).transpose(); }
 
 // The offset of the resize handle on one side of an axis: 3 studs beyond
 // the face.
@@ -141,8 +139,7 @@ void surfaceFeature(const PartFrameRecord& part, Adorn* adorn, int face, const V
     centre[axis] = (face < 3 ? 0.5f : -0.5f) * part.size[axis];
     // The indicator is symmetric about the face, so either sign of the
     // normal serves as its axis.
-    adorn->setObjectToWorldMatrix(part.frame *
-                                  V3D::CoordinateFrame(xOntoFace(static_cast<NormalId>(face)), centre));
+    adorn->setObjectToWorldMatrix(part.frame * V3D::CoordinateFrame(xOntoFace(static_cast<NormalId>(face)), centre));
     adorn->cylinderAlongX(0.2f, 1.0f, kYellow, V3D::Color4::clear());
     if (type == MOTOR || type == STEPPING_MOTOR)
         adorn->cylinderAlongX(0.4f, 0.25f, opaque(motorColor), V3D::Color4::clear());
@@ -171,8 +168,8 @@ void cylinderEndCrosses(float radius, float length, Adorn* adorn) {
         for (const auto& arm : arms) {
             const float p = arm[0];
             const float q = arm[1];
-            adorn->quad(V3D::Vector3(x, p, q), V3D::Vector3(x, -p, q), V3D::Vector3(x, -p, -q),
-                        V3D::Vector3(x, p, -q), kCrossGrey);
+            adorn->quad(V3D::Vector3(x, p, q), V3D::Vector3(x, -p, q), V3D::Vector3(x, -p, -q), V3D::Vector3(x, p, -q),
+                        kCrossGrey);
         }
     }
 }
@@ -283,8 +280,8 @@ bool rayHitsPartShape(const PartFrameRecord& part, const V3D::Ray& ray, V3D::Vec
         V3D::Vector3 location;
         bool inside = false;
         const V3D::Vector3 half = size * 0.5f;
-        if (!V3D::CollisionDetection::movingPointFixedBox(ray.origin, ray.direction, V3D::AABox(-half, half),
-                                                          location, inside, V3D::CollisionDetection::ignoreNormal()))
+        if (!V3D::CollisionDetection::movingPointFixedBox(ray.origin, ray.direction, V3D::AABox(-half, half), location,
+                                                          inside, V3D::CollisionDetection::ignoreNormal()))
             return false;
         hit = location;
         return true;
@@ -296,8 +293,7 @@ bool rayHitsPartShape(const PartFrameRecord& part, const V3D::Ray& ray, V3D::Vec
         hit = ray.origin + ray.direction * t;
         return true;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 

@@ -54,7 +54,8 @@ float inset(float x) { return x < 0.0f ? -std::max(-x - 1.0f, 0.0f) : std::max(x
 void Feature::registerClass() {
     using namespace Reflection;
     classDescriptor();
-    propFaceId = &property<Feature>("FaceId", "Data", &Feature::getFaceId, &Feature::setFaceId, PropertyFlags::Standard);
+    propFaceId =
+        &property<Feature>("FaceId", "Data", &Feature::getFaceId, &Feature::setFaceId, PropertyFlags::Standard);
     propTopBottom = &property<Feature>("TopBottom", "Data", &Feature::getTopBottom, &Feature::setTopBottom,
                                        PropertyFlags::Standard);
     propLeftRight = &property<Feature>("LeftRight", "Data", &Feature::getLeftRight, &Feature::setLeftRight,

@@ -45,8 +45,10 @@ void JointInstance::registerClass() {
     propPart1 = &property<JointInstance>(
         "Part1", "Data", [](const JointInstance* j) -> Instance* { return j->getPart1(); },
         [](JointInstance* j, Instance* value) { j->setPart1(partOrBadCast(value)); }, PropertyFlags::Standard);
-    propC1 = &property<JointInstance>("C1", "Data", &JointInstance::getC1, &JointInstance::setC1, PropertyFlags::Standard);
-    propC0 = &property<JointInstance>("C0", "Data", &JointInstance::getC0, &JointInstance::setC0, PropertyFlags::Standard);
+    propC1 =
+        &property<JointInstance>("C1", "Data", &JointInstance::getC1, &JointInstance::setC1, PropertyFlags::Standard);
+    propC0 =
+        &property<JointInstance>("C0", "Data", &JointInstance::getC0, &JointInstance::setC0, PropertyFlags::Standard);
 }
 
 JointInstance::JointInstance(Joint* adopted) : joint(adopted) {

@@ -19,20 +19,13 @@ namespace {
 std::shared_ptr<JointInstance> wrap(Joint* j) {
     typedef Creatable<Instance> F;
     switch (j->getJointType()) {
-    case Joint::ROTATE_JOINT:
-        return F::createInstance<Rotate>(static_cast<RotateJoint*>(j));
-    case Joint::ROTATE_P_JOINT:
-        return F::createInstance<RotateP>(static_cast<RotatePJoint*>(j));
-    case Joint::ROTATE_V_JOINT:
-        return F::createInstance<RotateV>(static_cast<RotateVJoint*>(j));
-    case Joint::GLUE_JOINT:
-        return F::createInstance<Glue>(static_cast<GlueJoint*>(j));
-    case Joint::WELD_JOINT:
-        return F::createInstance<Weld>(static_cast<WeldJoint*>(j));
-    case Joint::SNAP_JOINT:
-        return F::createInstance<Snap>(static_cast<SnapJoint*>(j));
-    default:
-        return nullptr;
+    case Joint::ROTATE_JOINT: return F::createInstance<Rotate>(static_cast<RotateJoint*>(j));
+    case Joint::ROTATE_P_JOINT: return F::createInstance<RotateP>(static_cast<RotatePJoint*>(j));
+    case Joint::ROTATE_V_JOINT: return F::createInstance<RotateV>(static_cast<RotateVJoint*>(j));
+    case Joint::GLUE_JOINT: return F::createInstance<Glue>(static_cast<GlueJoint*>(j));
+    case Joint::WELD_JOINT: return F::createInstance<Weld>(static_cast<WeldJoint*>(j));
+    case Joint::SNAP_JOINT: return F::createInstance<Snap>(static_cast<SnapJoint*>(j));
+    default: return nullptr;
     }
 }
 

@@ -22,8 +22,8 @@ void Motor::registerClass() {
     using namespace Reflection;
     classDescriptor();
     creator();
-    propMaxVelocity =
-        &property<Motor>("MaxVelocity", "Data", &Motor::getMaxVelocity, &Motor::setMaxVelocity, PropertyFlags::Standard);
+    propMaxVelocity = &property<Motor>("MaxVelocity", "Data", &Motor::getMaxVelocity, &Motor::setMaxVelocity,
+                                       PropertyFlags::Standard);
     propDesiredAngle = &property<Motor>("DesiredAngle", "Data", &Motor::getDesiredAngle, &Motor::setDesiredAngle,
                                         PropertyFlags::Standard);
     propCurrentAngle = &property<Motor>("CurrentAngle", "Data", &Motor::getCurrentAngle, &Motor::setCurrentAngle,

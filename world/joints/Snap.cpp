@@ -9,12 +9,8 @@ void Snap::registerClass() {
     creator();
 }
 
-Snap::Snap() : DescribedCreatable<Snap, JointInstance, sSnap>(new SnapJoint()) {
-    setName("Snap");
-}
+Snap::Snap() : DescribedCreatable<Snap, JointInstance, sSnap>(new SnapJoint()) { setName("Snap"); }
 
-Snap::Snap(SnapJoint* joint) : DescribedCreatable<Snap, JointInstance, sSnap>(joint) {
-    setName("Snap");
-}
+Snap::Snap(SnapJoint* joint) : DescribedCreatable<Snap, JointInstance, sSnap>(joint) { setName("Snap"); }
 
 }  // namespace VNT

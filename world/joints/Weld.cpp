@@ -9,12 +9,8 @@ void Weld::registerClass() {
     creator();
 }
 
-Weld::Weld() : DescribedCreatable<Weld, JointInstance, sWeld>(new WeldJoint()) {
-    setName("Weld");
-}
+Weld::Weld() : DescribedCreatable<Weld, JointInstance, sWeld>(new WeldJoint()) { setName("Weld"); }
 
-Weld::Weld(WeldJoint* joint) : DescribedCreatable<Weld, JointInstance, sWeld>(joint) {
-    setName("Weld");
-}
+Weld::Weld(WeldJoint* joint) : DescribedCreatable<Weld, JointInstance, sWeld>(joint) { setName("Weld"); }
 
 }  // namespace VNT

@@ -52,8 +52,8 @@ void Lighting::registerClass() {
                                                  &Lighting::setGeographicLatitude, PropertyFlags::Standard);
     propShadowColor = &property<Lighting>("ShadowColor", "Appearance", &Lighting::getShadowColor,
                                           &Lighting::setShadowColor, PropertyFlags::Standard);
-    propBrightness = &property<Lighting>("Brightness", "Appearance", &Lighting::getBrightness,
-                                         &Lighting::setBrightness, PropertyFlags::Standard);
+    propBrightness = &property<Lighting>("Brightness", "Appearance", &Lighting::getBrightness, &Lighting::setBrightness,
+                                         PropertyFlags::Standard);
     propColorShiftTop = &property<Lighting>("ColorShift_Top", "Appearance", &Lighting::getColorShiftTop,
                                             &Lighting::setColorShiftTop, PropertyFlags::Standard);
     propColorShiftBottom = &property<Lighting>("ColorShift_Bottom", "Appearance", &Lighting::getColorShiftBottom,
@@ -124,9 +124,7 @@ void Lighting::setTimeOfDayText(const std::string& text) {
     setTimeOfDay(static_cast<std::int64_t>(d.total_microseconds()));
 }
 
-double Lighting::getMinutesAfterMidnight() const {
-    return static_cast<double>(timeOfDay / 1000) * (1.0 / 60000.0);
-}
+double Lighting::getMinutesAfterMidnight() const { return static_cast<double>(timeOfDay / 1000) * (1.0 / 60000.0); }
 
 void Lighting::setMinutesAfterMidnight(double minutes) {
     const double seconds = std::trunc(minutes * 60.0);

@@ -40,25 +40,44 @@ Color3 sample(const Key (&keys)[N], double tod) {
     return keys[N - 1].colour;
 }
 
-const Key lightColors[] = {{0, Color3(0.2f, 0.2f, 0.2f)},     {18000, Color3(0.1f, 0.1f, 0.1f)},
-                           {21600, Color3(0, 0, 0)},           {22050, Color3(0.6f, 0.6f, 0)},
-                           {23400, scaled(0.75f)},             {63000, scaled(0.75f)},
-                           {63900, Color3(0.1f, 0.1f, 0.075f)}, {64800, Color3(0.1f, 0.05f, 0.05f)},
-                           {66600, Color3(0.1f, 0.1f, 0.1f)},   {86400, Color3(0.2f, 0.2f, 0.2f)}};
-const Key ambients[] = {{0, Color3(0, 0.1f, 0.3f)},         {18000, Color3(0, 0, 0.1f)},
-                        {21600, Color3(0, 0, 0)},           {22050, Color3(0, 0, 0)},
-                        {23400, scaled(0.4f)},              {63000, scaled(0.4f)},
-                        {63900, Color3(0.5f, 0.2f, 0.2f)},  {64800, Color3(0.05f, 0.05f, 0.1f)},
-                        {66600, Color3(0, 0, 0.1f)},        {86400, Color3(0, 0.1f, 0.3f)}};
-const Key horizonAmbients[] = {{0, Color3(0.2f, 0.2f, 0.3f)},      {18000, Color3(0.05f, 0.06f, 0.07f)},
-                               {21600, Color3(0.08f, 0.08f, 0.01f)}, {22500, scaled(0.75f)},
-                               {23400, scaled(0.75f)},             {63000, Color3(0.35f, 0.35f, 0.35f)},
-                               {63900, Color3(0.5f, 0.2f, 0.2f)},   {64800, Color3(0.05f, 0.05f, 0.1f)},
-                               {66600, Color3(0.06f, 0.06f, 0.07f)}, {86400, Color3(0.1f, 0.1f, 0.17f)}};
-const Key skyBoxTints[] = {{0, Color3(0, 0, 0)},          {18000, Color3(0, 0, 0)},
-                           {19800, Color3(0.2f, 0.15f, 0.01f)}, {21600, Color3(0.2f, 0.15f, 0.01f)},
-                           {23400, Color3(1, 1, 1)},      {63000, Color3(1, 1, 1)},
-                           {64800, Color3(0.4f, 0.2f, 0.05f)}, {66000, Color3(0, 0, 0)}};
+const Key lightColors[] = {{0, Color3(0.2f, 0.2f, 0.2f)},
+                           {18000, Color3(0.1f, 0.1f, 0.1f)},
+                           {21600, Color3(0, 0, 0)},
+                           {22050, Color3(0.6f, 0.6f, 0)},
+                           {23400, scaled(0.75f)},
+                           {63000, scaled(0.75f)},
+                           {63900, Color3(0.1f, 0.1f, 0.075f)},
+                           {64800, Color3(0.1f, 0.05f, 0.05f)},
+                           {66600, Color3(0.1f, 0.1f, 0.1f)},
+                           {86400, Color3(0.2f, 0.2f, 0.2f)}};
+const Key ambients[] = {{0, Color3(0, 0.1f, 0.3f)},
+                        {18000, Color3(0, 0, 0.1f)},
+                        {21600, Color3(0, 0, 0)},
+                        {22050, Color3(0, 0, 0)},
+                        {23400, scaled(0.4f)},
+                        {63000, scaled(0.4f)},
+                        {63900, Color3(0.5f, 0.2f, 0.2f)},
+                        {64800, Color3(0.05f, 0.05f, 0.1f)},
+                        {66600, Color3(0, 0, 0.1f)},
+                        {86400, Color3(0, 0.1f, 0.3f)}};
+const Key horizonAmbients[] = {{0, Color3(0.2f, 0.2f, 0.3f)},
+                               {18000, Color3(0.05f, 0.06f, 0.07f)},
+                               {21600, Color3(0.08f, 0.08f, 0.01f)},
+                               {22500, scaled(0.75f)},
+                               {23400, scaled(0.75f)},
+                               {63000, Color3(0.35f, 0.35f, 0.35f)},
+                               {63900, Color3(0.5f, 0.2f, 0.2f)},
+                               {64800, Color3(0.05f, 0.05f, 0.1f)},
+                               {66600, Color3(0.06f, 0.06f, 0.07f)},
+                               {86400, Color3(0.1f, 0.1f, 0.17f)}};
+const Key skyBoxTints[] = {{0, Color3(0, 0, 0)},
+                           {18000, Color3(0, 0, 0)},
+                           {19800, Color3(0.2f, 0.15f, 0.01f)},
+                           {21600, Color3(0.2f, 0.15f, 0.01f)},
+                           {23400, Color3(1, 1, 1)},
+                           {63000, Color3(1, 1, 1)},
+                           {64800, Color3(0.4f, 0.2f, 0.05f)},
+                           {66000, Color3(0, 0, 0)}};
 
 double reduce(double t, double period) { return t - std::floor(t / period) * period; }
 

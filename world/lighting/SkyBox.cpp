@@ -49,8 +49,7 @@ SkyBox defaultSky() {
     try {
         V3D::GImage reference;
         for (const char* face : defaultFaces) {
-            const std::string file =
-                ContentProvider::assetFile(std::string("Sky/null_plainsky512_") + face + ".jpg");
+            const std::string file = ContentProvider::assetFile(std::string("Sky/null_plainsky512_") + face + ".jpg");
             if (face == defaultFaces[0])
                 reference.load(file);
             else

@@ -120,8 +120,8 @@ std::string formatCpuTime(double t) {
     if (t <= 0.0)
         return formatTimeSpan(t);
     char buffer[128];
-    std::snprintf(buffer, sizeof buffer, "%i %%  %s (%.3gfps)", static_cast<int>(t * 3000.0),
-                  formatTimeSpan(t).c_str(), 1.0 / t);
+    std::snprintf(buffer, sizeof buffer, "%i %%  %s (%.3gfps)", static_cast<int>(t * 3000.0), formatTimeSpan(t).c_str(),
+                  1.0 / t);
     return buffer;
 }
 
@@ -417,8 +417,7 @@ void DataModel::onChildAdded(Instance* child) {
 // camera the workspace looks through change with every orbit, zoom and
 // framing of the view, and a place whose camera merely moved must not ask to
 // be saved. Camera commands the user runs still mark the place themselves.
-static bool isViewOnlyChange(const Instance* descendant, const Workspace* workspace,
-                             const PropertyChanged& event) {
+static bool isViewOnlyChange(const Instance* descendant, const Workspace* workspace, const PropertyChanged& event) {
     if (dynamic_cast<const ICamera*>(descendant))
         return true;
     static const Name& currentCamera = Name::declare("CurrentCamera");
@@ -428,7 +427,7 @@ static bool isViewOnlyChange(const Instance* descendant, const Workspace* worksp
 void DataModel::onDescendantChanged(Instance* descendant, const PropertyChanged& event) {
     Instance::onDescendantChanged(descendant, event);
     if (!isViewOnlyChange(descendant, workspace.get(), event)) {
-            setDirty(true);
+        setDirty(true);
     }
     InstanceSignals::itemChanged().raise(this, shared_from(descendant), event.descriptor);
 }
@@ -504,36 +503,28 @@ bool DataModel::processDefaultInput(const UserInputEvent& event) {
         return backpack && backpack->selectSlot(key - '0');
     }
     switch (key) {
-        case UserInputEvent::KEY_BACKSPACE:
-        case '=':
-            if (ModelInstance* character = IPlayers::findLocalCharacter(this)) {
-                const char* className = key == '=' ? "Accoutrement" : "Tool";
-                if (auto list = character->getChildren())
-                    for (const auto& child : *list)
-                        if (isOfClass(child.get(), className))
-                            child->setParent(workspace.get());
-            }
-            return false;
-        case UserInputEvent::KEY_ESCAPE:
-            if (runService)
-                runService->setRunState(RS_PAUSED);
-            return false;
-        case ',':
-            return runCameraVerb("CameraPanLeft", workspace.get());
-        case '.':
-            return runCameraVerb("CameraPanRight", workspace.get());
-        case 'i':
-            return runCameraVerb("CameraZoomIn", workspace.get());
-        case 'o':
-            return runCameraVerb("CameraZoomOut", workspace.get());
-        case UserInputEvent::KEY_PAGE_UP:
-            return runCameraVerb("CameraTiltDown", workspace.get());
-        case UserInputEvent::KEY_PAGE_DOWN:
-            return runCameraVerb("CameraTiltUp", workspace.get());
-        case UserInputEvent::KEY_F1:
-            return runCameraVerb(event.modifiers ? "Stats" : "Help", this);
-        default:
-            return false;
+    case UserInputEvent::KEY_BACKSPACE:
+    case '=':
+        if (ModelInstance* character = IPlayers::findLocalCharacter(this)) {
+            const char* className = key == '=' ? "Accoutrement" : "Tool";
+            if (auto list = character->getChildren())
+                for (const auto& child : *list)
+                    if (isOfClass(child.get(), className))
+                        child->setParent(workspace.get());
+        }
+        return false;
+    case UserInputEvent::KEY_ESCAPE:
+        if (runService)
+            runService->setRunState(RS_PAUSED);
+        return false;
+    case ',': return runCameraVerb("CameraPanLeft", workspace.get());
+    case '.': return runCameraVerb("CameraPanRight", workspace.get());
+    case 'i': return runCameraVerb("CameraZoomIn", workspace.get());
+    case 'o': return runCameraVerb("CameraZoomOut", workspace.get());
+    case UserInputEvent::KEY_PAGE_UP: return runCameraVerb("CameraTiltDown", workspace.get());
+    case UserInputEvent::KEY_PAGE_DOWN: return runCameraVerb("CameraTiltUp", workspace.get());
+    case UserInputEvent::KEY_F1: return runCameraVerb(event.modifiers ? "Stats" : "Help", this);
+    default: return false;
     }
 }
 
@@ -558,9 +549,9 @@ void DataModel::renderPass2d(Adorn* adorn, Evaluator* evaluator) {
             for (const auto& child : *list)
                 if (auto* renderable = dynamic_cast<IRenderable*>(child.get()))
                     renderable->render2d(adorn);
-    const std::string text = message == "[[[progress]]]" ? "Bricks: " + evaluate("numPrimitives") +
-                                                              "   Connectors: " + evaluate("numJoints")
-                                                        : message;
+    const std::string text = message == "[[[progress]]]"
+                                 ? "Bricks: " + evaluate("numPrimitives") + "   Connectors: " + evaluate("numJoints")
+                                 : message;
     if (!text.empty()) {
         const V3D::Rect2D viewport = adorn->getViewport();
         const float w = viewport.x1 - viewport.x0;
@@ -613,7 +604,7 @@ std::string DataModel::evaluate(const std::string& key) {
         return printf1("%.3g", runService ? runService->getShownRate() : 0.0);
     if (key == "drawId")
         return formatInt(drawId);
-    static const char* const graphicsKeys[] = {"graphicsMode", "FRM",   "Particles",   "Shadows",
+    static const char* const graphicsKeys[] = {"graphicsMode", "FRM",    "Particles",   "Shadows",
                                                "antiAliasing", "bevels", "videoMemory", "GfxTime"};
     for (const char* k : graphicsKeys)
         if (key == k)
@@ -659,8 +650,7 @@ std::string DataModel::evaluate(const std::string& key) {
         {"percentConnectorsActive", [](World*, Kernel*) { return ContactConnector::readActiveRatio(); }},
         {"energyBody", [](World*, Kernel* k) { return k->getBodyKineticEnergy(); }},
         {"energyConnector", [](World*, Kernel* k) { return k->getConnectorPotentialEnergy(); }},
-        {"energyTotal",
-         [](World*, Kernel* k) { return k->getBodyKineticEnergy() + k->getConnectorPotentialEnergy(); }},
+        {"energyTotal", [](World*, Kernel* k) { return k->getBodyKineticEnergy() + k->getConnectorPotentialEnergy(); }},
     };
     for (const auto& v : values)
         if (key == v.key)
@@ -673,7 +663,6 @@ std::string DataModel::evaluate(const std::string& key) {
 namespace VNT {
 
 // Content and HTTP.
-
 
 void DataModel::load(const ContentId& url) {
     ContentProvider* contentProvider = ServiceProvider::create<ContentProvider>();

@@ -22,10 +22,9 @@ extern const char sFilteredSelection[];
 
 // What every filtered selection shares: the instance ("FilteredSelection",
 // not creatable by name) and the connection to the selection.
-class FilteredSelectionBase
-    : public DescribedNonCreatable<FilteredSelectionBase, Instance, sFilteredSelection>,
-      public Service,
-      public ISelectionBase {
+class FilteredSelectionBase : public DescribedNonCreatable<FilteredSelectionBase, Instance, sFilteredSelection>,
+                              public Service,
+                              public ISelectionBase {
 public:
     // Declares the class; called by the library's registration.
     static void registerClass();

@@ -64,7 +64,8 @@ bool readReflected(Instance* instance, const char* name, T& value) {
 // pass over the whole place for every joint tried.
 const Instance* characterOf(const Primitive* primitive) {
     auto* part = dynamic_cast<PartInstance*>(primitive->getOwner());
-    for (Instance* at = part ? part->getParent() : nullptr; at && !dynamic_cast<RootInstance*>(at); at = at->getParent())
+    for (Instance* at = part ? part->getParent() : nullptr; at && !dynamic_cast<RootInstance*>(at);
+         at = at->getParent())
         if (dynamic_cast<ModelInstance*>(at) && CharacterLookup::humanoidOfCharacter(at))
             return at;
     return nullptr;
@@ -216,9 +217,9 @@ void RootInstance::placeInteractively(const std::vector<std::shared_ptr<Instance
         if (!toStarterPack && isClass(instances[0].get(), "Tool") && !silent) {
             win::Prompt* prompt = win::dialogPrompt();
             win::Prompt& asked = prompt ? *prompt : win::consolePrompt();
-            toStarterPack = asked.ask("Inserting Tool",
-                                      "Put this tool into the starter pack (otherwise drop into the 3d view)?",
-                                      {"Yes", "No"}) == 0;
+            toStarterPack =
+                asked.ask("Inserting Tool", "Put this tool into the starter pack (otherwise drop into the 3d view)?",
+                          {"Yes", "No"}) == 0;
         }
         if (toStarterPack) {
             if (Instance* pack = starterPack()) {

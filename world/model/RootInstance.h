@@ -42,8 +42,8 @@ public:
     // insertion point without a character.
     V3D::Vector3 getInsertPointNearCharacter(const V3D::AABox& group);
 
-    void insertInstances(const std::vector<std::shared_ptr<Instance>>& instances, Instance* target,
-                         InsertKind kind, bool silent);
+    void insertInstances(const std::vector<std::shared_ptr<Instance>>& instances, Instance* target, InsertKind kind,
+                         bool silent);
     // Moves a model below the root by the snapped offset to the position,
     // lifted clear; false, moving nothing, for a model outside the root.
     bool moveModelTo(ModelInstance* model, const V3D::Vector3& position);

@@ -54,15 +54,9 @@ void RunService::setRunState(RunState requested) {
         gameTime = 0.0;
     bool allowed = false;
     switch (requested) {
-        case RS_RUNNING:
-            allowed = runState == RS_STOPPED || runState == RS_PAUSED;
-            break;
-        case RS_PAUSED:
-            allowed = runState == RS_RUNNING;
-            break;
-        case RS_STOPPED:
-            allowed = true;
-            break;
+    case RS_RUNNING: allowed = runState == RS_STOPPED || runState == RS_PAUSED; break;
+    case RS_PAUSED: allowed = runState == RS_RUNNING; break;
+    case RS_STOPPED: allowed = true; break;
     }
     if (!allowed || requested == runState)
         return;

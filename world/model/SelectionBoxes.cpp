@@ -8,8 +8,7 @@ namespace VNT {
 
 bool SelectionBoxes::Key::operator==(const Key& other) const {
     // Exact comparison: any change of the frame moves the drawn box.
-    return frame.translation == other.frame.translation && frame.rotation == other.frame.rotation &&
-           size == other.size;
+    return frame.translation == other.frame.translation && frame.rotation == other.frame.rotation && size == other.size;
 }
 
 void SelectionBoxes::draw(Adorn* adorn, const std::vector<IRenderable*>& selected) {

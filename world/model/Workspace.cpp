@@ -439,55 +439,53 @@ GuiTarget::Response Workspace::processInput(const UserInputEvent& event) {
     const bool capturing = command && command->isCaptured();
     bool handled = true;
     switch (event.type) {
-        case UserInputEvent::RIGHT_BUTTON_DOWN:
-            rightButtonHeld = true;
-            if (event.source)
-                event.source->captureMouse(true);
-            break;
-        case UserInputEvent::RIGHT_BUTTON_UP:
-            rightButtonHeld = false;
-            if (event.source)
-                event.source->captureMouse(false);
-            break;
-        case UserInputEvent::LEFT_BUTTON_DOWN:
-            if (command && !capturing)
-                setMouseCommand(command->onMouseDown(event));
-            break;
-        case UserInputEvent::LEFT_BUTTON_UP:
-            if (command)
-                setMouseCommand(command->onMouseUp(event));
-            break;
-        case UserInputEvent::MOUSE_MOVE:
-            if (command) {
-                if (capturing)
-                    command->onMouseDrag(event);
-                else
-                    command->onMouseHover(event);
-            }
-            break;
-        case UserInputEvent::LOOK_MOVE:
+    case UserInputEvent::RIGHT_BUTTON_DOWN:
+        rightButtonHeld = true;
+        if (event.source)
+            event.source->captureMouse(true);
+        break;
+    case UserInputEvent::RIGHT_BUTTON_UP:
+        rightButtonHeld = false;
+        if (event.source)
+            event.source->captureMouse(false);
+        break;
+    case UserInputEvent::LEFT_BUTTON_DOWN:
+        if (command && !capturing)
+            setMouseCommand(command->onMouseDown(event));
+        break;
+    case UserInputEvent::LEFT_BUTTON_UP:
+        if (command)
+            setMouseCommand(command->onMouseUp(event));
+        break;
+    case UserInputEvent::MOUSE_MOVE:
+        if (command) {
             if (capturing)
-                command->onMouseDelta(event);
-            break;
-        case UserInputEvent::KEY_DOWN:
-            if (command)
-                command->onPeekKeyDown(event);
-            // The peek may have ended the command.
-            if (capturing && command == currentCommand.get())
-                setMouseCommand(command->onKeyDown(event));
+                command->onMouseDrag(event);
             else
-                handled = false;
-            break;
-        case UserInputEvent::FOCUS_LOST:
-        case UserInputEvent::FOCUS_GAINED:
-            raiseDrawChanged();
-            rightButtonHeld = false;
-            if (event.source)
-                event.source->captureMouse(false);
-            break;
-        default:
+                command->onMouseHover(event);
+        }
+        break;
+    case UserInputEvent::LOOK_MOVE:
+        if (capturing)
+            command->onMouseDelta(event);
+        break;
+    case UserInputEvent::KEY_DOWN:
+        if (command)
+            command->onPeekKeyDown(event);
+        // The peek may have ended the command.
+        if (capturing && command == currentCommand.get())
+            setMouseCommand(command->onKeyDown(event));
+        else
             handled = false;
-            break;
+        break;
+    case UserInputEvent::FOCUS_LOST:
+    case UserInputEvent::FOCUS_GAINED:
+        raiseDrawChanged();
+        rightButtonHeld = false;
+        if (event.source)
+            event.source->captureMouse(false);
+        break;
+    default: handled = false; break;
     }
     Response response;
     if (!handled)

@@ -55,7 +55,8 @@ WorkspaceStatsItem::WorkspaceStatsItem(Workspace* workspace, World* world, RunSe
 
     Kernel* kernel = world->getKernel();
     std::shared_ptr<Stats::ProfilingItem> step = createProfilingItem(workspace->getDataModelStepProfiler());
-    std::shared_ptr<Stats::ProfilingItem> workspaceStep = step->createProfilingItem(workspace->getWorkspaceStepProfiler());
+    std::shared_ptr<Stats::ProfilingItem> workspaceStep =
+        step->createProfilingItem(workspace->getWorkspaceStepProfiler());
     std::shared_ptr<Stats::ProfilingItem> worldStep = workspaceStep->createProfilingItem(world->getProfilerWorldStep());
     worldStep->createProfilingItem(world->getProfilerAssemblyStep());
     worldStep->createProfilingItem(world->getProfilerUiStep());

@@ -17,12 +17,15 @@ void BodyAngularVelocity::registerClass() {
     creator();
     property<BodyAngularVelocity>("P", "Goals", &BodyAngularVelocity::p, PropertyFlags::Standard);
     property<BodyAngularVelocity>("maxTorque", "Goals", &BodyAngularVelocity::maxTorque, PropertyFlags::Standard);
-    property<BodyAngularVelocity>("angularvelocity", "Goals", &BodyAngularVelocity::angularVelocity, PropertyFlags::Standard);
+    property<BodyAngularVelocity>("angularvelocity", "Goals", &BodyAngularVelocity::angularVelocity,
+                                  PropertyFlags::Standard);
 }
 
 BodyAngularVelocity::BodyAngularVelocity() { setName("BodyAngularVelocity"); }
 
-bool BodyAngularVelocity::keepAwake() const { return !(angularVelocity.x == 0.0f && angularVelocity.y == 0.0f && angularVelocity.z == 0.0f); }
+bool BodyAngularVelocity::keepAwake() const {
+    return !(angularVelocity.x == 0.0f && angularVelocity.y == 0.0f && angularVelocity.z == 0.0f);
+}
 
 void BodyAngularVelocity::applyForce(const BodyState& s, float) {
     const V3D::Vector3 w = s.body->getPV().velocity.angular;

@@ -22,8 +22,6 @@ BodyForce::BodyForce() { setName("BodyForce"); }
 
 bool BodyForce::keepAwake() const { return !(force.x == 0.0f && force.y == 0.0f && force.z == 0.0f); }
 
-void BodyForce::applyForce(const BodyState& s, float) {
-    addForce(s.body, force);
-}
+void BodyForce::applyForce(const BodyState& s, float) { addForce(s.body, force); }
 
 }  // namespace VNT

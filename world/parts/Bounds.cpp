@@ -17,10 +17,10 @@ bool isEmpty(const V3D::AABox& box) {
 }
 
 V3D::AABox merge(const V3D::AABox& a, const V3D::AABox& b) {
-    return V3D::AABox(V3D::Vector3(std::min(a.low().x, b.low().x), std::min(a.low().y, b.low().y),
-                                   std::min(a.low().z, b.low().z)),
-                      V3D::Vector3(std::max(a.high().x, b.high().x), std::max(a.high().y, b.high().y),
-                                   std::max(a.high().z, b.high().z)));
+    return V3D::AABox(
+        V3D::Vector3(std::min(a.low().x, b.low().x), std::min(a.low().y, b.low().y), std::min(a.low().z, b.low().z)),
+        V3D::Vector3(std::max(a.high().x, b.high().x), std::max(a.high().y, b.high().y),
+                     std::max(a.high().z, b.high().z)));
 }
 
 V3D::AABox ofSize(const V3D::Vector3& size) { return V3D::AABox(size * -0.5f, size * 0.5f); }

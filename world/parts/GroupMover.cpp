@@ -22,9 +22,7 @@ const float kGroundTolerance = -0.01f;
 // A group never travels further than this while it is lifted or dropped.
 const int kMaxSteps = 1000;
 
-V3D::AABox boundsOf(Primitive* p) {
-    return Bounds::transformed(p->getCoordinateFrame(), Bounds::ofSize(p->getSize()));
-}
+V3D::AABox boundsOf(Primitive* p) { return Bounds::transformed(p->getCoordinateFrame(), Bounds::ofSize(p->getSize())); }
 
 bool boxesOverlap(const V3D::AABox& a, const V3D::AABox& b) {
     for (int i = 0; i < 3; ++i)
@@ -103,8 +101,7 @@ void GroupMover::shift(const V3D::Vector3& delta) {
 
 bool GroupMover::overlaps() const {
     // Only parts that lie in the root's world meet other parts.
-    return (!primitives.empty() && primitives.front()->getWorld()) ? groupOverlaps(primitives, contactManager)
-                                                                   : false;
+    return (!primitives.empty() && primitives.front()->getWorld()) ? groupOverlaps(primitives, contactManager) : false;
 }
 
 bool GroupMover::belowGround() const { return anyBelowGround(primitives); }

@@ -107,8 +107,8 @@ void ModelInstance::storePrimaryPart(PartInstance* part) {
     if (primaryPart && part) {
         // The model keeps its orientation.
         const V3D::Matrix3 modelRotation = primaryPart->getCoordinateFrame().rotation * modelInPrimary.rotation;
-        modelInPrimary = V3D::CoordinateFrame(part->getCoordinateFrame().rotation.transpose() * modelRotation,
-                                              V3D::Vector3());
+        modelInPrimary =
+            V3D::CoordinateFrame(part->getCoordinateFrame().rotation.transpose() * modelRotation, V3D::Vector3());
     } else {
         modelInPrimary = V3D::CoordinateFrame();
     }

@@ -117,8 +117,7 @@ V3D::Vector3 usableSize(const PartInstance* part, const V3D::Vector3& value) {
                                         "%s: a size that is not finite was replaced by the default size",
                                         part->getName().c_str());
     if (negative)
-        StandardOut::singleton()->print(MessageType::Warning,
-                                        "%s: a negative size was replaced by its absolute value",
+        StandardOut::singleton()->print(MessageType::Warning, "%s: a negative size was replaced by its absolute value",
                                         part->getName().c_str());
     return size;
 }
@@ -177,9 +176,7 @@ void PartInstance::registerClass() {
                                              &PartInstance::setDragging, PropertyFlags::Streamed);
 }
 
-PartInstance::PartInstance()
-    : surfaces(this),
-      primitive(Geometry::BLOCK) {
+PartInstance::PartInstance() : surfaces(this), primitive(Geometry::BLOCK) {
     primitive.setOwner(this);
     primitive.setSize(V3D::Vector3(4.0f, 1.2f, 2.0f));
     primitive.setFriction(0.3f);
@@ -635,8 +632,9 @@ bool PartInstance::hasJointsTopAndBottom(bool (*counts)(int type)) const {
             continue;
         // The joint's frame on this part points its Z axis out of the face
         // it sits on; the other part's frame points into it.
-        const V3D::Vector3 axis = joint->getPrimitive(0) == &primitive ? joint->getCoordinateFrame(0).rotation.getColumn(2)
-                                                                        : -joint->getCoordinateFrame(1).rotation.getColumn(2);
+        const V3D::Vector3 axis = joint->getPrimitive(0) == &primitive
+                                      ? joint->getCoordinateFrame(0).rotation.getColumn(2)
+                                      : -joint->getCoordinateFrame(1).rotation.getColumn(2);
         const NormalId face = Math::closestObjectNormalId(axis, V3D::Matrix3::identity());
         top = top || face == FaceTop;
         bottom = bottom || face == FaceBottom;
@@ -652,8 +650,8 @@ bool PartInstance::hasMotorJointsTopAndBottom() const {
 
 bool PartInstance::isHeldTopAndBottom() const {
     return hasJointsTopAndBottom([](int type) {
-        return type == Joint::WELD_JOINT || type == Joint::SNAP_JOINT ||
-               type == Joint::ROTATE_P_JOINT || type == Joint::ROTATE_V_JOINT || type == Joint::MOTOR_JOINT;
+        return type == Joint::WELD_JOINT || type == Joint::SNAP_JOINT || type == Joint::ROTATE_P_JOINT ||
+               type == Joint::ROTATE_V_JOINT || type == Joint::MOTOR_JOINT;
     });
 }
 
@@ -681,8 +679,7 @@ bool PartInstance::isControllable() {
     for (int face = 0; face < 6; ++face) {
         const NormalId id = static_cast<NormalId>(face);
         const SurfaceType type = getSurfaceType(id);
-        if ((type == MOTOR || type == STEPPING_MOTOR) &&
-            takesControllerInput(getSurfaceData(id).input))
+        if ((type == MOTOR || type == STEPPING_MOTOR) && takesControllerInput(getSurfaceData(id).input))
             return true;
     }
     return false;
@@ -762,9 +759,7 @@ void PartInstance::onCameraNear(float distance) {
     setFadeFactor(distance < 3.0f ? 0.0f : (distance < 6.0f ? 0.5f : 1.0f));
 }
 
-void PartInstance::getCameraIgnorePrimitives(std::vector<Primitive*>& primitives) {
-    primitives.push_back(&primitive);
-}
+void PartInstance::getCameraIgnorePrimitives(std::vector<Primitive*>& primitives) { primitives.push_back(&primitive); }
 
 // Renderable.
 

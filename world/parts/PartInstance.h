@@ -145,9 +145,7 @@ public:
     Surface& getSurface(NormalId face);
     Surfaces& getSurfaces() { return surfaces; }
     const Surfaces& getSurfaces() const { return surfaces; }
-    SurfaceType getSurfaceType(NormalId face) const {
-        return static_cast<SurfaceType>(primitive.getSurfaceType(face));
-    }
+    SurfaceType getSurfaceType(NormalId face) const { return static_cast<SurfaceType>(primitive.getSurfaceType(face)); }
     const SurfaceData& getSurfaceData(NormalId face) const;
     // Stores a record; a default one frees the face's own record.
     void storeSurfaceData(NormalId face, const SurfaceData& data);

@@ -21,15 +21,7 @@ public:
     // the library's registration.
     static void registerClass();
 
-    enum MeshType : std::int32_t {
-        HEAD = 0,
-        TORSO = 1,
-        WEDGE = 2,
-        SPHERE = 3,
-        CYLINDER = 4,
-        FILE_MESH = 5,
-        BRICK = 6
-    };
+    enum MeshType : std::int32_t { HEAD = 0, TORSO = 1, WEDGE = 2, SPHERE = 3, CYLINDER = 4, FILE_MESH = 5, BRICK = 6 };
 
     SpecialShape();
 

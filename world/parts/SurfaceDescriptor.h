@@ -18,15 +18,16 @@ public:
 
     bool isReadOnly() const override { return false; }
     bool isWriteOnly() const override { return true; }
-    bool equalValues(const Reflection::DescribedBase*, const Reflection::DescribedBase*) const override { return false; }
+    bool equalValues(const Reflection::DescribedBase*, const Reflection::DescribedBase*) const override {
+        return false;
+    }
     void getValue(const Reflection::DescribedBase* object, Reflection::Value& value) const override;
     void setValue(Reflection::DescribedBase* object, const Reflection::Value& value) const override;
     bool hasStringValue() const override { return false; }
     std::string toString(const Reflection::DescribedBase*) const override { return std::string(); }
     bool fromString(Reflection::DescribedBase*, const std::string&) const override { return false; }
     void writeValue(const Reflection::DescribedBase*, XmlElement&) const override {}
-    void readValue(Reflection::DescribedBase* object, XmlElement& element,
-                   IReferenceBinder& binder) const override;
+    void readValue(Reflection::DescribedBase* object, XmlElement& element, IReferenceBinder& binder) const override;
 
     const NormalId face;
 };

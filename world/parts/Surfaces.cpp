@@ -10,9 +10,7 @@ Surfaces::Surfaces(PartInstance* part)
       front(part, FaceFront),
       back(part, FaceBack) {}
 
-Surface& Surfaces::surface(int face) {
-    return const_cast<Surface&>(static_cast<const Surfaces*>(this)->surface(face));
-}
+Surface& Surfaces::surface(int face) { return const_cast<Surface&>(static_cast<const Surfaces*>(this)->surface(face)); }
 
 const Surface& Surfaces::surface(int face) const {
     switch (face) {

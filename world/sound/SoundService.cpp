@@ -43,20 +43,13 @@ struct StockFile {
 };
 
 const StockFile stockFiles[] = {
-    {Boing, "Sounds\\bass.wav"},
-    {Bomb, "Sounds\\collide.wav"},
-    {Break, "Sounds\\glassbreak.wav"},
-    {Click, "Sounds\\switch.wav"},
-    {Clock, "Sounds\\clickfast.wav"},
-    {Slingshot, "Sounds\\Rubber band sling shot.wav"},
-    {Page, "Sounds\\pageturn.wav"},
-    {Ping, "Sounds\\electronicpingshort.wav"},
-    {Snap, "Sounds\\snap.wav"},
-    {Splat, "Sounds\\splat.wav"},
-    {Step, "Sounds\\SWITCH3.wav"},
-    {StepOn, "Sounds\\flashbulb.wav"},
-    {Swoosh, "Sounds\\swoosh.wav"},
-    {Victory, "Sounds\\victory.wav"},
+    {Boing, "Sounds\\bass.wav"},       {Bomb, "Sounds\\collide.wav"},
+    {Break, "Sounds\\glassbreak.wav"}, {Click, "Sounds\\switch.wav"},
+    {Clock, "Sounds\\clickfast.wav"},  {Slingshot, "Sounds\\Rubber band sling shot.wav"},
+    {Page, "Sounds\\pageturn.wav"},    {Ping, "Sounds\\electronicpingshort.wav"},
+    {Snap, "Sounds\\snap.wav"},        {Splat, "Sounds\\splat.wav"},
+    {Step, "Sounds\\SWITCH3.wav"},     {StepOn, "Sounds\\flashbulb.wav"},
+    {Swoosh, "Sounds\\swoosh.wav"},    {Victory, "Sounds\\victory.wav"},
 };
 
 void warning(const char* text) { StandardOut::singleton()->print(MessageType::Warning, "%s", text); }

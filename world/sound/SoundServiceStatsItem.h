@@ -14,8 +14,7 @@ class SoundService;
 
 extern const char sSoundServiceStatsItem[];
 
-class SoundServiceStatsItem
-    : public DescribedNonCreatable<SoundServiceStatsItem, Stats::Item, sSoundServiceStatsItem> {
+class SoundServiceStatsItem : public DescribedNonCreatable<SoundServiceStatsItem, Stats::Item, sSoundServiceStatsItem> {
 public:
     // Declares the class; called by the library's registration.
     static void registerClass();

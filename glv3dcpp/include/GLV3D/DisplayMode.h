@@ -18,10 +18,8 @@ struct DisplayMode {
     int bitsPerPixel = 0;
     int refreshRate = 0;  // 0: any
 
-    bool operator==(const DisplayMode& o) const
-    {
-        return width == o.width && height == o.height && bitsPerPixel == o.bitsPerPixel &&
-               refreshRate == o.refreshRate;
+    bool operator==(const DisplayMode& o) const {
+        return width == o.width && height == o.height && bitsPerPixel == o.bitsPerPixel && refreshRate == o.refreshRate;
     }
 };
 

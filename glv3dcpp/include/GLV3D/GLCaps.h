@@ -97,9 +97,9 @@ private:
     struct Flags {
         bool npot = false, rectangle = false, arbVertexProgram = false, nvVertexProgram2 = false, vbo = false,
              edgeClamp = false, borderClamp = false, texture3D = false, arbFragmentProgram = false,
-             multitexture = false, stencilWrap = false, stencilTwoSide = false, separateStencil = false,
-             s3tc = false, cubeMap = false, shadow = false, shaderObjects = false, glsl100 = false,
-             fragmentShader = false, vertexShader = false, fbo = false;
+             multitexture = false, stencilWrap = false, stencilTwoSide = false, separateStencil = false, s3tc = false,
+             cubeMap = false, shadow = false, shaderObjects = false, glsl100 = false, fragmentShader = false,
+             vertexShader = false, fbo = false;
         int textureUnits = 1, textures = 1, textureCoords = 1;
     };
     static Flags& flags();

@@ -26,13 +26,7 @@ public:
         Dimension2DNPOT = 6,
         DimensionCubeMapNPOT = 7
     };
-    enum InterpolateMode {
-        TrilinearMipMap = 3,
-        BilinearMipMap = 4,
-        NearestMipMap = 5,
-        Nearest = 6,
-        Bilinear = 2
-    };
+    enum InterpolateMode { TrilinearMipMap = 3, BilinearMipMap = 4, NearestMipMap = 5, Nearest = 6, Bilinear = 2 };
     enum WrapMode { Clamp = 0, Tile = 1, TransparentBorder = 2 };
     enum DepthReadMode { DepthNormal = 0, DepthLEqual = 1, DepthGEqual = 2 };
 
@@ -51,43 +45,42 @@ public:
     static const TextureFormat* AUTO() { return nullptr; }
 
     static TextureRef loadFromFiles(const std::string names[6], const TextureFormat* desiredFormat, int wrap,
-                                    int interpolate, int dimension, double brighten, int depthRead,
-                                    float anisotropy, float rescale);
+                                    int interpolate, int dimension, double brighten, int depthRead, float anisotropy,
+                                    float rescale);
     static TextureRef loadFromFile(const std::string& name, const TextureFormat* desiredFormat, int wrap,
-                                   int interpolate, int dimension, double brighten = 1.0,
-                                   int depthRead = DepthNormal, float anisotropy = 2.0f, float rescale = 1.0f);
-    static TextureRef createFromImage(const std::string& name, const GImage& image,
-                                      const TextureFormat* desiredFormat, int wrap, int interpolate,
-                                      int dimension, int depthRead = DepthNormal, float anisotropy = 2.0f);
+                                   int interpolate, int dimension, double brighten = 1.0, int depthRead = DepthNormal,
+                                   float anisotropy = 2.0f, float rescale = 1.0f);
+    static TextureRef createFromImage(const std::string& name, const GImage& image, const TextureFormat* desiredFormat,
+                                      int wrap, int interpolate, int dimension, int depthRead = DepthNormal,
+                                      float anisotropy = 2.0f);
     // The same with wrap, interpolate mode, depth read mode and anisotropy
     // from the settings.
-    static TextureRef createFromImage(const std::string& name, const GImage& image,
-                                      const TextureFormat* desiredFormat, int dimension, const Settings& settings);
+    static TextureRef createFromImage(const std::string& name, const GImage& image, const TextureFormat* desiredFormat,
+                                      int dimension, const Settings& settings);
     // levels[l][f]: the bytes of face f of mipmap level l (six faces for
     // cube dimensions, one otherwise), level 0 first.
     static TextureRef createFromMemory(const std::string& name,
                                        const std::vector<std::vector<const std::uint8_t*>>& levels,
                                        const TextureFormat* bytesFormat, int width, int height, int depth,
-                                       const TextureFormat* desiredFormat, int wrap, int interpolate,
-                                       int dimension, int depthRead, float anisotropy, float rescale);
+                                       const TextureFormat* desiredFormat, int wrap, int interpolate, int dimension,
+                                       int depthRead, float anisotropy, float rescale);
     static TextureRef createFromFaces(const std::string& name, const std::vector<const std::uint8_t*>& faces,
                                       const TextureFormat* bytesFormat, int width, int height, int depth,
-                                      const TextureFormat* desiredFormat, int wrap, int interpolate,
-                                      int dimension, int depthRead, float anisotropy, float rescale);
+                                      const TextureFormat* desiredFormat, int wrap, int interpolate, int dimension,
+                                      int depthRead, float anisotropy, float rescale);
     // Colour from one image and alpha from the first channel of another (a
     // "*" in either name makes six cube faces); null, with the failure in the
     // common log, when an image cannot be read or the two do not match.
     static TextureRef loadWithAlphaFile(const std::string& colorName, const std::string& alphaName,
-                                        const TextureFormat* desiredFormat, int wrap, int interpolate,
-                                        int dimension, int depthRead = DepthNormal, float anisotropy = 2.0f);
+                                        const TextureFormat* desiredFormat, int wrap, int interpolate, int dimension,
+                                        int depthRead = DepthNormal, float anisotropy = 2.0f);
     // width x height texels of the format, not initialised.
-    static TextureRef createBlank(int width, int height, const std::string& name, const TextureFormat* format,
-                                  int wrap, int interpolate, int dimension, int depthRead = DepthNormal,
-                                  float anisotropy = 2.0f);
+    static TextureRef createBlank(int width, int height, const std::string& name, const TextureFormat* format, int wrap,
+                                  int interpolate, int dimension, int depthRead = DepthNormal, float anisotropy = 2.0f);
     static TextureRef createBlank(int width, int height, const std::string& name, const TextureFormat* format,
                                   int dimension, const Settings& settings);
-    static TextureRef wrapGLTexture(const std::string& name, unsigned int glName, const TextureFormat* format,
-                                    int wrap, int interpolate, int dimension, int depthRead = DepthNormal,
+    static TextureRef wrapGLTexture(const std::string& name, unsigned int glName, const TextureFormat* format, int wrap,
+                                    int interpolate, int dimension, int depthRead = DepthNormal,
                                     float anisotropy = 2.0f);
 
     ~Texture();
@@ -128,8 +121,8 @@ public:
     static std::string extension(const std::string& name);
 
 private:
-    Texture(const std::string& name, unsigned int glName, int dimension, const TextureFormat* format,
-            int interpolate, int wrap, bool opaque, int depthRead, float anisotropy);
+    Texture(const std::string& name, unsigned int glName, int dimension, const TextureFormat* format, int interpolate,
+            int wrap, bool opaque, int depthRead, float anisotropy);
 
     unsigned int glName_ = 0;
     int depthRead_;

@@ -25,8 +25,8 @@ int glSizeOf(unsigned int type);
 Vector4 glToScreen(const Vector4& v);
 // The same from given values (matrices column-major as GL keeps them;
 // viewport x, y, width, height; depth range near, far).
-Vector4 glToScreen(const Vector4& v, const double modelView[16], const double projection[16],
-                   const double viewport[4], const double depthRange[2]);
+Vector4 glToScreen(const Vector4& v, const double modelView[16], const double projection[16], const double viewport[4],
+                   const double depthRange[2]);
 
 // The depth texture format for the bits (0: the current depth buffer's).
 const TextureFormat* depthTextureFormat(int bits);

@@ -23,8 +23,7 @@ DWORD buttonType(const ButtonState& st) { return buttonStyle(st) & BS_TYPEMASK; 
 
 bool isRadioKind(DWORD type) { return type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON; }
 
-bool isCheckKind(DWORD type)
-{
+bool isCheckKind(DWORD type) {
     return type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE || type == BS_AUTO3STATE ||
            isRadioKind(type);
 }
@@ -33,8 +32,7 @@ namespace {
 
 bool isThreeState(DWORD type) { return type == BS_3STATE || type == BS_AUTO3STATE; }
 
-void notify(ButtonState& st, WORD code)
-{
+void notify(ButtonState& st, WORD code) {
     HWND parent = GetParent(st.hwnd);
     if (parent)
         SendMessage(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(st.hwnd), code), reinterpret_cast<LPARAM>(st.hwnd));
@@ -42,16 +40,14 @@ void notify(ButtonState& st, WORD code)
 
 bool wantsFocusNotes(const ButtonState& st) { return (buttonStyle(st) & BS_NOTIFY) != 0; }
 
-void redraw(ButtonState& st, UINT ownerAction)
-{
+void redraw(ButtonState& st, UINT ownerAction) {
     // An owner-drawn button tells the parent why it draws: the first
     // reason since the last paint wins, anything more draws it entire.
     st.ownerAction = st.ownerAction == 0 || st.ownerAction == ownerAction ? ownerAction : ODA_DRAWENTIRE;
     InvalidateRect(st.hwnd, nullptr, FALSE);
 }
 
-void setPushed(ButtonState& st, bool pushed)
-{
+void setPushed(ButtonState& st, bool pushed) {
     if (st.pushed == pushed)
         return;
     st.pushed = pushed;
@@ -62,8 +58,7 @@ void setPushed(ButtonState& st, bool pushed)
 // The automatic radio buttons of the group around `self`: the siblings
 // from the WS_GROUP one at or before it to the one before the next
 // WS_GROUP.
-std::vector<HWND> radioGroup(HWND self)
-{
+std::vector<HWND> radioGroup(HWND self) {
     std::vector<HWND> group;
     HWND parent = GetParent(self);
     if (!parent || !(GetWindowLongPtr(self, GWL_STYLE) & WS_CHILD))
@@ -93,11 +88,12 @@ std::vector<HWND> radioGroup(HWND self)
 
 // A click: an automatic button changes its check, then the parent hears
 // BN_CLICKED.
-void click(ButtonState& st)
-{
+void click(ButtonState& st) {
     const DWORD type = buttonType(st);
     switch (type) {
-    case BS_AUTOCHECKBOX: SendMessage(st.hwnd, BM_SETCHECK, st.check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED, 0); break;
+    case BS_AUTOCHECKBOX:
+        SendMessage(st.hwnd, BM_SETCHECK, st.check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED, 0);
+        break;
     case BS_AUTO3STATE: SendMessage(st.hwnd, BM_SETCHECK, (st.check + 1) % 3, 0); break;
     case BS_AUTORADIOBUTTON:
         for (HWND other : radioGroup(st.hwnd))
@@ -112,15 +108,13 @@ void click(ButtonState& st)
         notify(st, BN_CLICKED);
 }
 
-bool inside(const ButtonState& st, LPARAM lParam)
-{
+bool inside(const ButtonState& st, LPARAM lParam) {
     RECT r;
     GetClientRect(st.hwnd, &r);
     return ptInRect(r, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
 }
 
-void onButtonDown(ButtonState& st, bool doubleClick)
-{
+void onButtonDown(ButtonState& st, bool doubleClick) {
     const DWORD type = buttonType(st);
     if (type == BS_GROUPBOX)
         return;
@@ -137,8 +131,7 @@ void onButtonDown(ButtonState& st, bool doubleClick)
     setPushed(st, true);
 }
 
-void onButtonUp(ButtonState& st, LPARAM lParam)
-{
+void onButtonUp(ButtonState& st, LPARAM lParam) {
     if (!st.mousePress)
         return;
     st.mousePress = false;
@@ -151,27 +144,23 @@ void onButtonUp(ButtonState& st, LPARAM lParam)
         click(st);
 }
 
-void onMouseMove(ButtonState& st, LPARAM lParam)
-{
+void onMouseMove(ButtonState& st, LPARAM lParam) {
     if (st.mousePress && GetCapture() == st.hwnd)
         setPushed(st, inside(st, lParam));
 }
 
-void onCaptureChanged(ButtonState& st)
-{
+void onCaptureChanged(ButtonState& st) {
     if (!st.mousePress)
         return;
     st.mousePress = false;
     setPushed(st, false);
 }
 
-void showFocusCues(ButtonState& st)
-{
+void showFocusCues(ButtonState& st) {
     SendMessage(st.hwnd, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
 }
 
-void onKeyDown(ButtonState& st, WPARAM vk, LPARAM lParam)
-{
+void onKeyDown(ButtonState& st, WPARAM vk, LPARAM lParam) {
     showFocusCues(st);
     if (st.dead || vk != static_cast<WPARAM>(VK_SPACE) || buttonType(st) == BS_GROUPBOX)
         return;
@@ -181,8 +170,7 @@ void onKeyDown(ButtonState& st, WPARAM vk, LPARAM lParam)
     setPushed(st, true);
 }
 
-void onKeyUp(ButtonState& st, WPARAM vk)
-{
+void onKeyUp(ButtonState& st, WPARAM vk) {
     if (vk != static_cast<WPARAM>(VK_SPACE) || !st.spacePress)
         return;
     st.spacePress = false;
@@ -192,8 +180,7 @@ void onKeyUp(ButtonState& st, WPARAM vk)
         click(st);
 }
 
-void onSetFocus(ButtonState& st)
-{
+void onSetFocus(ButtonState& st) {
     st.focused = true;
     redraw(st, ODA_FOCUS);
     if (wantsFocusNotes(st))
@@ -205,8 +192,7 @@ void onSetFocus(ButtonState& st)
         click(st);
 }
 
-void onKillFocus(ButtonState& st)
-{
+void onKillFocus(ButtonState& st) {
     st.focused = false;
     if (st.spacePress) {
         st.spacePress = false;
@@ -219,8 +205,7 @@ void onKillFocus(ButtonState& st)
         notify(st, BN_KILLFOCUS);
 }
 
-LRESULT dialogCode(const ButtonState& st)
-{
+LRESULT dialogCode(const ButtonState& st) {
     switch (buttonType(st)) {
     case BS_PUSHBUTTON:
     case BS_PUSHBOX: return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
@@ -232,8 +217,7 @@ LRESULT dialogCode(const ButtonState& st)
     }
 }
 
-LRESULT setCheck(ButtonState& st, WPARAM value)
-{
+LRESULT setCheck(ButtonState& st, WPARAM value) {
     const DWORD type = buttonType(st);
     if (!isCheckKind(type))
         return 0;
@@ -246,14 +230,12 @@ LRESULT setCheck(ButtonState& st, WPARAM value)
     return 0;
 }
 
-LRESULT getState(const ButtonState& st)
-{
+LRESULT getState(const ButtonState& st) {
     return static_cast<LRESULT>(st.check) | (st.pushed ? BST_PUSHED : 0) | (st.focused ? BST_FOCUS : 0);
 }
 
 // Only the kind changes (the dialog manager moves the default frame so).
-LRESULT setStyle(ButtonState& st, WPARAM style, LPARAM redrawNow)
-{
+LRESULT setStyle(ButtonState& st, WPARAM style, LPARAM redrawNow) {
     const DWORD now = buttonStyle(st);
     const DWORD next = (now & ~BS_TYPEMASK) | (static_cast<DWORD>(style) & BS_TYPEMASK);
     if (next != now) {
@@ -264,8 +246,7 @@ LRESULT setStyle(ButtonState& st, WPARAM style, LPARAM redrawNow)
     return 0;
 }
 
-LRESULT setImage(ButtonState& st, WPARAM type, LPARAM image)
-{
+LRESULT setImage(ButtonState& st, WPARAM type, LPARAM image) {
     if (type != IMAGE_BITMAP && type != IMAGE_ICON)
         return 0;
     HANDLE old = st.imageType == type ? st.image : nullptr;
@@ -276,8 +257,7 @@ LRESULT setImage(ButtonState& st, WPARAM type, LPARAM image)
 }
 
 // BM_CLICK: a press and release of the left button on the button.
-void onClickMessage(ButtonState& st)
-{
+void onClickMessage(ButtonState& st) {
     if (!IsWindowEnabled(st.hwnd))
         return;
     SendMessage(st.hwnd, WM_LBUTTONDOWN, MK_LBUTTON, 0);
@@ -285,8 +265,7 @@ void onClickMessage(ButtonState& st)
         SendMessage(st.hwnd, WM_LBUTTONUP, 0, 0);
 }
 
-void paintMessage(ButtonState& st, WPARAM wParam)
-{
+void paintMessage(ButtonState& st, WPARAM wParam) {
     if (wParam) {
         paintButton(st, reinterpret_cast<HDC>(wParam));
         return;
@@ -297,8 +276,7 @@ void paintMessage(ButtonState& st, WPARAM wParam)
     EndPaint(st.hwnd, &ps);
 }
 
-LRESULT handle(ButtonState& st, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT handle(ButtonState& st, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: paintMessage(st, wParam); return 0;
@@ -349,8 +327,7 @@ LRESULT handle(ButtonState& st, UINT message, WPARAM wParam, LPARAM lParam)
 
 }  // namespace
 
-LRESULT buttonWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT buttonWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return runControl<ButtonState>(hwnd, message, wParam, lParam, &handle);
 }
 

@@ -28,8 +28,7 @@ bool hideAccel(const ButtonState& st) { return (SendMessage(st.hwnd, WM_QUERYUIS
 
 // The parent's brush and colours: WM_CTLCOLORBTN for push buttons and
 // owner-drawn ones, WM_CTLCOLORSTATIC for the others.
-HBRUSH background(const ButtonState& st, HDC dc, bool pushKind)
-{
+HBRUSH background(const ButtonState& st, HDC dc, bool pushKind) {
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
     SetBkColor(dc, GetSysColor(COLOR_3DFACE));
     if (HBRUSH chosen = askParentColors(st.hwnd, dc, pushKind ? WM_CTLCOLORBTN : WM_CTLCOLORSTATIC))
@@ -39,8 +38,7 @@ HBRUSH background(const ButtonState& st, HDC dc, bool pushKind)
 
 // Where the content goes inside `box` by the BS_ alignment (its default
 // given by the kind) and the DrawText flags that say so.
-UINT textFlags(DWORD style, bool centreByDefault)
-{
+UINT textFlags(DWORD style, bool centreByDefault) {
     UINT flags = 0;
     const DWORD h = style & BS_CENTER;
     if (h == BS_CENTER || (h == 0 && centreByDefault))
@@ -56,8 +54,7 @@ UINT textFlags(DWORD style, bool centreByDefault)
 
 // Lays the text (or image) into `box` with the BS_ vertical alignment;
 // answers the rectangle it took.
-RECT drawContent(const ButtonState& st, HDC dc, RECT box, bool centreByDefault)
-{
+RECT drawContent(const ButtonState& st, HDC dc, RECT box, bool centreByDefault) {
     const DWORD style = buttonStyle(st);
     const bool enabled = IsWindowEnabled(st.hwnd) != FALSE;
     const DWORD v = style & BS_VCENTER;
@@ -72,8 +69,8 @@ RECT drawContent(const ButtonState& st, HDC dc, RECT box, bool centreByDefault)
         }
         const DWORD h = style & BS_CENTER;
         int x = (h == BS_LEFT || (h == 0 && !centreByDefault)) ? box.left
-                : h == BS_RIGHT                                  ? box.right - size.cx
-                                                                 : (box.left + box.right - size.cx) / 2;
+                : h == BS_RIGHT                                ? box.right - size.cx
+                                                               : (box.left + box.right - size.cx) / 2;
         int y = v == BS_TOP ? box.top : v == BS_BOTTOM ? box.bottom - size.cy : (box.top + box.bottom - size.cy) / 2;
         const UINT kind = st.imageType == IMAGE_ICON ? DST_ICON : DST_BITMAP;
         DrawState(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(st.image), 0, x, y, size.cx, size.cy,
@@ -116,8 +113,7 @@ RECT drawContent(const ButtonState& st, HDC dc, RECT box, bool centreByDefault)
     return r;
 }
 
-void drawPush(ButtonState& st, HDC dc, RECT r, bool down)
-{
+void drawPush(ButtonState& st, HDC dc, RECT r, bool down) {
     const DWORD type = buttonType(st);
     const bool isDefault = type == BS_DEFPUSHBUTTON;
     if (isDefault) {
@@ -143,14 +139,15 @@ void drawPush(ButtonState& st, HDC dc, RECT r, bool down)
     }
 }
 
-void drawCheck(ButtonState& st, HDC dc, RECT r)
-{
+void drawCheck(ButtonState& st, HDC dc, RECT r) {
     const DWORD style = buttonStyle(st);
     const DWORD type = style & BS_TYPEMASK;
     const bool radio = isRadioKind(type);
     const bool leftText = (style & BS_LEFTTEXT) != 0;
     const DWORD v = style & BS_VCENTER;
-    const int boxTop = v == BS_TOP ? r.top : v == BS_BOTTOM ? r.bottom - kCheckSize : (r.top + r.bottom - kCheckSize) / 2;
+    const int boxTop = v == BS_TOP      ? r.top
+                       : v == BS_BOTTOM ? r.bottom - kCheckSize
+                                        : (r.top + r.bottom - kCheckSize) / 2;
     RECT box = leftText ? RECT{r.right - kCheckSize, boxTop, r.right, boxTop + kCheckSize}
                         : RECT{r.left, boxTop, r.left + kCheckSize, boxTop + kCheckSize};
     UINT state = radio ? DFCS_BUTTONRADIO : DFCS_BUTTONCHECK;
@@ -173,8 +170,7 @@ void drawCheck(ButtonState& st, HDC dc, RECT r)
     }
 }
 
-void drawGroupBox(ButtonState& st, HDC dc, RECT r, HBRUSH brush)
-{
+void drawGroupBox(ButtonState& st, HDC dc, RECT r, HBRUSH brush) {
     const std::string text = windowText(st.hwnd);
     TEXTMETRIC tm;
     GetTextMetrics(dc, &tm);
@@ -192,8 +188,7 @@ void drawGroupBox(ButtonState& st, HDC dc, RECT r, HBRUSH brush)
     drawContent(st, dc, inner, false);
 }
 
-void drawOwner(ButtonState& st, HDC dc, const RECT& r)
-{
+void drawOwner(ButtonState& st, HDC dc, const RECT& r) {
     HWND parent = GetParent(st.hwnd);
     DRAWITEMSTRUCT d;
     d.CtlType = ODT_BUTTON;
@@ -211,8 +206,7 @@ void drawOwner(ButtonState& st, HDC dc, const RECT& r)
 
 }  // namespace
 
-void paintButton(ButtonState& st, HDC dc)
-{
+void paintButton(ButtonState& st, HDC dc) {
     RECT r;
     GetClientRect(st.hwnd, &r);
     const DWORD style = buttonStyle(st);

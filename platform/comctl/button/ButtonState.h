@@ -10,8 +10,8 @@ namespace win {
 
 struct ButtonState {
     HWND hwnd = nullptr;
-    UINT check = 0;        // BST_UNCHECKED, BST_CHECKED, BST_INDETERMINATE
-    bool pushed = false;   // drawn pushed (BST_PUSHED)
+    UINT check = 0;       // BST_UNCHECKED, BST_CHECKED, BST_INDETERMINATE
+    bool pushed = false;  // drawn pushed (BST_PUSHED)
     bool focused = false;
     bool mousePress = false;  // the left button pressed it and holds the capture
     bool spacePress = false;  // Space pressed it

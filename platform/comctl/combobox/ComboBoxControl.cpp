@@ -48,25 +48,19 @@ struct ComboState {
 DWORD comboStyle(HWND hwnd) { return static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE)); }
 DWORD kind(const ComboState& st) { return comboStyle(st.hwnd) & 3; }
 bool hasButton(const ComboState& st) { return kind(st) != CBS_SIMPLE; }
-bool comboOwnerDrawn(const ComboState& st)
-{
+bool comboOwnerDrawn(const ComboState& st) {
     return (comboStyle(st.hwnd) & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0;
 }
 
-void notify(const ComboState& st, WORD code)
-{
+void notify(const ComboState& st, WORD code) {
     HWND parent = GetParent(st.hwnd);
     if (parent)
         SendMessage(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(st.hwnd), code), reinterpret_cast<LPARAM>(st.hwnd));
 }
 
-HFONT fontOf(const ComboState& st)
-{
-    return st.font ? st.font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-}
+HFONT fontOf(const ComboState& st) { return st.font ? st.font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
 
-int textHeight(const ComboState& st)
-{
+int textHeight(const ComboState& st) {
     HDC dc = GetDC(st.hwnd);
     HGDIOBJ old = SelectObject(dc, fontOf(st));
     TEXTMETRIC tm{};
@@ -81,8 +75,7 @@ int fieldHeight(const ComboState& st) { return st.fieldHeight > 0 ? st.fieldHeig
 int count(const ComboState& st) { return static_cast<int>(SendMessage(st.list, LB_GETCOUNT, 0, 0)); }
 int cursel(const ComboState& st) { return static_cast<int>(SendMessage(st.list, LB_GETCURSEL, 0, 0)); }
 
-std::string itemText(const ComboState& st, int index)
-{
+std::string itemText(const ComboState& st, int index) {
     const LRESULT n = SendMessage(st.list, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
     if (n <= 0)
         return std::string();
@@ -93,16 +86,14 @@ std::string itemText(const ComboState& st, int index)
     return text;
 }
 
-RECT buttonRect(const ComboState& st)
-{
+RECT buttonRect(const ComboState& st) {
     RECT r{};
     GetClientRect(st.hwnd, &r);
     const int w = GetSystemMetrics(SM_CXVSCROLL);
     return RECT{r.right - 2 - w, 2, r.right - 2, std::min<int>(r.bottom, fieldHeight(st)) - 2};
 }
 
-RECT fieldRect(const ComboState& st)
-{
+RECT fieldRect(const ComboState& st) {
     RECT r{};
     GetClientRect(st.hwnd, &r);
     RECT f{2, 2, r.right - 2, std::min<int>(r.bottom, fieldHeight(st)) - 2};
@@ -111,8 +102,7 @@ RECT fieldRect(const ComboState& st)
     return f;
 }
 
-void layout(ComboState& st)
-{
+void layout(ComboState& st) {
     RECT client{};
     GetClientRect(st.hwnd, &client);
     const RECT f = fieldRect(st);
@@ -126,8 +116,7 @@ void layout(ComboState& st)
 
 // A combo with a button is as tall as its field (the list drops below it);
 // a simple combo keeps its height. Then the children follow.
-void fitToField(ComboState& st)
-{
+void fitToField(ComboState& st) {
     if (kind(st) != CBS_SIMPLE) {
         RECT r{};
         GetWindowRect(st.hwnd, &r);
@@ -138,8 +127,7 @@ void fitToField(ComboState& st)
 }
 
 // Shows the selected item in the field (the edit's text, selected).
-void showSelection(ComboState& st)
-{
+void showSelection(ComboState& st) {
     const int sel = cursel(st);
     if (st.edit) {
         const std::string text = sel >= 0 ? itemText(st, sel) : std::string();
@@ -151,8 +139,7 @@ void showSelection(ComboState& st)
     InvalidateRect(st.hwnd, nullptr, FALSE);
 }
 
-void select(ComboState& st, int index, bool byUser)
-{
+void select(ComboState& st, int index, bool byUser) {
     const int n = count(st);
     if (n <= 0)
         return;
@@ -165,16 +152,14 @@ void select(ComboState& st, int index, bool byUser)
         notify(st, CBN_SELCHANGE);
 }
 
-RECT comboWorkArea()
-{
+RECT comboWorkArea() {
     RECT work{};
     if (!SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0) || isRectEmpty(work))
         work = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     return work;
 }
 
-RECT droppedRect(const ComboState& st)
-{
+RECT droppedRect(const ComboState& st) {
     RECT combo{};
     GetWindowRect(st.hwnd, &combo);
     const int rowH = std::max(1, static_cast<int>(SendMessage(st.list, LB_GETITEMHEIGHT, 0, 0)));
@@ -188,8 +173,7 @@ RECT droppedRect(const ComboState& st)
     return RECT{combo.left, top, combo.left + width, top + height};
 }
 
-void openList(ComboState& st)
-{
+void openList(ComboState& st) {
     if (st.dropped || !hasButton(st))
         return;
     notify(st, CBN_DROPDOWN);
@@ -206,8 +190,7 @@ void openList(ComboState& st)
     InvalidateRect(st.hwnd, nullptr, FALSE);
 }
 
-void closeList(ComboState& st, bool chosen)
-{
+void closeList(ComboState& st, bool chosen) {
     if (!st.dropped)
         return;
     st.dropped = false;
@@ -225,8 +208,7 @@ void closeList(ComboState& st, bool chosen)
         notify(st, CBN_CLOSEUP);
 }
 
-void toggle(ComboState& st)
-{
+void toggle(ComboState& st) {
     if (st.dropped)
         closeList(st, true);
     else
@@ -236,8 +218,7 @@ void toggle(ComboState& st)
 int pageRows(const ComboState& st) { return std::max(1, std::min(count(st), st.minVisible) - 1); }
 
 // Keys the combo (or its edit) handles; false leaves the key to the window.
-bool onKey(ComboState& st, UINT message, WPARAM vk)
-{
+bool onKey(ComboState& st, UINT message, WPARAM vk) {
     const bool alt = message == WM_SYSKEYDOWN;
     if (vk == VK_F4 && !alt) {
         toggle(st);
@@ -277,8 +258,7 @@ bool onKey(ComboState& st, UINT message, WPARAM vk)
     }
 }
 
-void typeAhead(ComboState& st, char c)
-{
+void typeAhead(ComboState& st, char c) {
     if (static_cast<unsigned char>(c) < 0x20)
         return;
     const DWORD now = GetTickCount();
@@ -296,8 +276,7 @@ void typeAhead(ComboState& st, char c)
 }
 
 // The list item under a point of the combo's client area, or -1.
-int listItemAt(const ComboState& st, POINT client)
-{
+int listItemAt(const ComboState& st, POINT client) {
     POINT p = client;
     ClientToScreen(st.hwnd, &p);
     RECT lr{};
@@ -309,15 +288,13 @@ int listItemAt(const ComboState& st, POINT client)
     return HIWORD(hit) ? -1 : static_cast<int>(LOWORD(hit));
 }
 
-bool onCombo(const ComboState& st, POINT client)
-{
+bool onCombo(const ComboState& st, POINT client) {
     RECT r{};
     GetClientRect(st.hwnd, &r);
     return ptInRect(r, client);
 }
 
-void onMouse(ComboState& st, UINT message, POINT pt)
-{
+void onMouse(ComboState& st, UINT message, POINT pt) {
     if (!st.dropped) {
         if (message != WM_LBUTTONDOWN && message != WM_LBUTTONDBLCLK)
             return;
@@ -364,12 +341,12 @@ void onMouse(ComboState& st, UINT message, POINT pt)
     }
 }
 
-void paint(ComboState& st, HDC dc)
-{
+void paint(ComboState& st, HDC dc) {
     RECT client{};
     GetClientRect(st.hwnd, &client);
     RECT frame{0, 0, client.right, std::min<int>(client.bottom, fieldHeight(st))};
-    HBRUSH background = askParentColors(st.hwnd, dc, kind(st) == CBS_DROPDOWNLIST ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT);
+    HBRUSH background =
+        askParentColors(st.hwnd, dc, kind(st) == CBS_DROPDOWNLIST ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT);
     const bool enabled = IsWindowEnabled(st.hwnd) != FALSE;
     RECT f = fieldRect(st);
     FillRect(dc, &f, background ? background : GetSysColorBrush(enabled ? COLOR_WINDOW : COLOR_3DFACE));
@@ -395,8 +372,8 @@ void paint(ComboState& st, HDC dc)
         d.hwndItem = st.hwnd;
         d.hDC = dc;
         d.rcItem = inner;
-        d.itemData = sel >= 0 ? static_cast<ULONG_PTR>(SendMessage(st.list, LB_GETITEMDATA, static_cast<WPARAM>(sel), 0))
-                              : 0;
+        d.itemData =
+            sel >= 0 ? static_cast<ULONG_PTR>(SendMessage(st.list, LB_GETITEMDATA, static_cast<WPARAM>(sel), 0)) : 0;
         if (parent)
             SendMessage(parent, WM_DRAWITEM, d.CtlID, reinterpret_cast<LPARAM>(&d));
         return;
@@ -416,8 +393,7 @@ void paint(ComboState& st, HDC dc)
         DrawFocusRect(dc, &inner);
 }
 
-LRESULT editSubclass(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT editSubclass(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
     HWND combo = GetParent(edit);
     auto* st = combo ? controlRecord<ComboState>(combo) : nullptr;
     if (!st || st->dead || st->edit != edit)
@@ -462,8 +438,7 @@ LRESULT editSubclass(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
 
 // The owner-drawn field's height: asked of the parent with itemID -1,
 // starting from the font's.
-void measureField(ComboState& st)
-{
+void measureField(ComboState& st) {
     HWND parent = GetParent(st.hwnd);
     MEASUREITEMSTRUCT m;
     m.CtlType = ODT_COMBOBOX;
@@ -480,8 +455,7 @@ void measureField(ComboState& st)
 
 // Renames a list's owner-draw record as the combo's.
 template <class Record>
-void asComboRecord(LPARAM lParam, UINT id, HWND combo)
-{
+void asComboRecord(LPARAM lParam, UINT id, HWND combo) {
     auto* r = reinterpret_cast<Record*>(lParam);
     r->CtlType = ODT_COMBOBOX;
     r->CtlID = id;
@@ -491,8 +465,7 @@ void asComboRecord(LPARAM lParam, UINT id, HWND combo)
 
 // A record the list sends its parent (the combo) about its items goes on to
 // the combo's parent as the combo's own.
-LRESULT forwardOwnerRecord(ComboState& st, UINT message, LPARAM lParam)
-{
+LRESULT forwardOwnerRecord(ComboState& st, UINT message, LPARAM lParam) {
     HWND parent = GetParent(st.hwnd);
     if (!parent || !lParam)
         return 0;
@@ -507,8 +480,7 @@ LRESULT forwardOwnerRecord(ComboState& st, UINT message, LPARAM lParam)
     return SendMessage(parent, message, id, lParam);
 }
 
-bool create(ComboState& st)
-{
+bool create(ComboState& st) {
     const DWORD style = comboStyle(st.hwnd);
     if (comboOwnerDrawn(st))
         measureField(st);
@@ -574,8 +546,7 @@ bool create(ComboState& st)
     return true;
 }
 
-void onDestroy(ComboState& st)
-{
+void onDestroy(ComboState& st) {
     if (st.dropped && GetCapture() == st.hwnd)
         ReleaseCapture();
     st.dropped = false;
@@ -584,8 +555,7 @@ void onDestroy(ComboState& st)
     st.list = nullptr;
 }
 
-void onSetFont(ComboState& st, WPARAM wParam, LPARAM lParam)
-{
+void onSetFont(ComboState& st, WPARAM wParam, LPARAM lParam) {
     st.font = reinterpret_cast<HFONT>(wParam);
     if (st.edit)
         SendMessage(st.edit, WM_SETFONT, wParam, lParam);
@@ -593,8 +563,7 @@ void onSetFont(ComboState& st, WPARAM wParam, LPARAM lParam)
     fitToField(st);
 }
 
-void onEnable(ComboState& st, WPARAM wParam)
-{
+void onEnable(ComboState& st, WPARAM wParam) {
     if (st.edit)
         EnableWindow(st.edit, wParam != 0);
     EnableWindow(st.list, wParam != 0);
@@ -603,16 +572,14 @@ void onEnable(ComboState& st, WPARAM wParam)
     InvalidateRect(st.hwnd, nullptr, FALSE);
 }
 
-LRESULT onGetDlgCode(const ComboState& st)
-{
+LRESULT onGetDlgCode(const ComboState& st) {
     LRESULT code = DLGC_WANTARROWS | DLGC_WANTCHARS;
     if (st.dropped)
         code |= DLGC_WANTALLKEYS;
     return code;
 }
 
-void onSetFocus(ComboState& st)
-{
+void onSetFocus(ComboState& st) {
     if (st.edit) {
         SetFocus(st.edit);
         return;
@@ -622,8 +589,7 @@ void onSetFocus(ComboState& st)
     notify(st, CBN_SETFOCUS);
 }
 
-void onKillFocus(ComboState& st, WPARAM wParam)
-{
+void onKillFocus(ComboState& st, WPARAM wParam) {
     if (st.edit && reinterpret_cast<HWND>(wParam) == st.edit)
         return;
     st.focused = false;
@@ -633,16 +599,14 @@ void onKillFocus(ComboState& st, WPARAM wParam)
         notify(st, CBN_KILLFOCUS);
 }
 
-void onChar(ComboState& st, WPARAM wParam, LPARAM lParam)
-{
+void onChar(ComboState& st, WPARAM wParam, LPARAM lParam) {
     if (kind(st) == CBS_DROPDOWNLIST)
         typeAhead(st, static_cast<char>(wParam));
     else if (st.edit)
         SendMessage(st.edit, WM_CHAR, wParam, lParam);
 }
 
-void onMouseWheel(ComboState& st, WPARAM wParam, LPARAM lParam)
-{
+void onMouseWheel(ComboState& st, WPARAM wParam, LPARAM lParam) {
     const int steps = -static_cast<std::int16_t>(HIWORD(wParam)) / 120;
     if (st.dropped)
         SendMessage(st.list, WM_MOUSEWHEEL, wParam, lParam);
@@ -651,16 +615,14 @@ void onMouseWheel(ComboState& st, WPARAM wParam, LPARAM lParam)
 }
 
 // Another window took the capture: the list closes unchosen.
-void onCaptureChanged(ComboState& st, LPARAM lParam)
-{
+void onCaptureChanged(ComboState& st, LPARAM lParam) {
     if (st.dropped && reinterpret_cast<HWND>(lParam) != st.hwnd)
         closeList(st, false);
 }
 
 // The edit field's and the simple list's notifications, told to the parent
 // as the combo box's own.
-void onCommand(ComboState& st, WPARAM wParam, LPARAM lParam)
-{
+void onCommand(ComboState& st, WPARAM wParam, LPARAM lParam) {
     const WORD code = HIWORD(wParam);
     const HWND from = reinterpret_cast<HWND>(lParam);
     if (from == st.edit && st.edit && !st.settingText) {
@@ -678,14 +640,12 @@ void onCommand(ComboState& st, WPARAM wParam, LPARAM lParam)
     }
 }
 
-LRESULT onCtlColor(const ComboState& st, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT onCtlColor(const ComboState& st, UINT message, WPARAM wParam, LPARAM lParam) {
     HWND parent = GetParent(st.hwnd);
     return parent ? SendMessage(parent, message, wParam, lParam) : 0;
 }
 
-LRESULT onSetText(ComboState& st, WPARAM wParam, LPARAM lParam)
-{
+LRESULT onSetText(ComboState& st, WPARAM wParam, LPARAM lParam) {
     if (st.edit)
         return SendMessage(st.edit, WM_SETTEXT, wParam, lParam);
     if (lParam) {
@@ -700,8 +660,7 @@ LRESULT onSetText(ComboState& st, WPARAM wParam, LPARAM lParam)
 
 // WM_GETTEXT and WM_GETTEXTLENGTH: the edit field's text, or the selected
 // item's where there is no edit field.
-LRESULT onGetText(const ComboState& st, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT onGetText(const ComboState& st, UINT message, WPARAM wParam, LPARAM lParam) {
     if (st.edit)
         return SendMessage(st.edit, message, wParam, lParam);
     const int sel = cursel(st);
@@ -716,15 +675,13 @@ LRESULT onGetText(const ComboState& st, UINT message, WPARAM wParam, LPARAM lPar
     return static_cast<LRESULT>(n);
 }
 
-LRESULT deleteString(ComboState& st, WPARAM wParam, LPARAM lParam)
-{
+LRESULT deleteString(ComboState& st, WPARAM wParam, LPARAM lParam) {
     const LRESULT r = SendMessage(st.list, LB_DELETESTRING, wParam, lParam);
     InvalidateRect(st.hwnd, nullptr, FALSE);
     return r;
 }
 
-LRESULT resetContent(ComboState& st)
-{
+LRESULT resetContent(ComboState& st) {
     SendMessage(st.list, LB_RESETCONTENT, 0, 0);
     if (st.edit)
         SetWindowText(st.edit, "");
@@ -732,15 +689,13 @@ LRESULT resetContent(ComboState& st)
     return CB_OKAY;
 }
 
-LRESULT setCurSel(ComboState& st, WPARAM wParam)
-{
+LRESULT setCurSel(ComboState& st, WPARAM wParam) {
     const LRESULT r = SendMessage(st.list, LB_SETCURSEL, wParam, 0);
     showSelection(st);
     return static_cast<int>(wParam) < 0 ? CB_ERR : r;
 }
 
-LRESULT selectString(ComboState& st, WPARAM wParam, LPARAM lParam)
-{
+LRESULT selectString(ComboState& st, WPARAM wParam, LPARAM lParam) {
     const LRESULT found = SendMessage(st.list, LB_FINDSTRING, wParam, lParam);
     if (found < 0)
         return CB_ERR;
@@ -749,8 +704,7 @@ LRESULT selectString(ComboState& st, WPARAM wParam, LPARAM lParam)
     return found;
 }
 
-LRESULT showDropDown(ComboState& st, WPARAM wParam)
-{
+LRESULT showDropDown(ComboState& st, WPARAM wParam) {
     if (wParam)
         openList(st);
     else
@@ -758,8 +712,7 @@ LRESULT showDropDown(ComboState& st, WPARAM wParam)
     return TRUE;
 }
 
-LRESULT getDroppedControlRect(const ComboState& st, LPARAM lParam)
-{
+LRESULT getDroppedControlRect(const ComboState& st, LPARAM lParam) {
     if (auto* r = reinterpret_cast<RECT*>(lParam)) {
         if (kind(st) == CBS_SIMPLE) {
             GetWindowRect(st.list, r);
@@ -770,8 +723,7 @@ LRESULT getDroppedControlRect(const ComboState& st, LPARAM lParam)
     return CB_OKAY;
 }
 
-LRESULT setItemHeight(ComboState& st, WPARAM wParam, LPARAM lParam)
-{
+LRESULT setItemHeight(ComboState& st, WPARAM wParam, LPARAM lParam) {
     const int height = static_cast<int>(lParam);
     if (height < 1 || height > 255)
         return CB_ERR;
@@ -783,36 +735,31 @@ LRESULT setItemHeight(ComboState& st, WPARAM wParam, LPARAM lParam)
     return SendMessage(st.list, LB_SETITEMHEIGHT, wParam, lParam) == LB_ERR ? CB_ERR : CB_OKAY;
 }
 
-LRESULT getItemHeight(const ComboState& st, WPARAM wParam)
-{
+LRESULT getItemHeight(const ComboState& st, WPARAM wParam) {
     if (static_cast<int>(wParam) == -1)
         return fieldHeight(st) - 6;
     return SendMessage(st.list, LB_GETITEMHEIGHT, wParam, 0);
 }
 
-LRESULT setMinVisible(ComboState& st, WPARAM wParam)
-{
+LRESULT setMinVisible(ComboState& st, WPARAM wParam) {
     if (static_cast<int>(wParam) < 1)
         return FALSE;
     st.minVisible = static_cast<int>(wParam);
     return TRUE;
 }
 
-LRESULT setDroppedWidth(ComboState& st, WPARAM wParam)
-{
+LRESULT setDroppedWidth(ComboState& st, WPARAM wParam) {
     st.droppedWidth = std::max(0, static_cast<int>(wParam));
     return st.droppedWidth;
 }
 
-LRESULT getDroppedWidth(const ComboState& st)
-{
+LRESULT getDroppedWidth(const ComboState& st) {
     RECT r{};
     GetWindowRect(st.hwnd, &r);
     return std::max<int>(r.right - r.left, st.droppedWidth);
 }
 
-LRESULT getEditSel(const ComboState& st, WPARAM wParam, LPARAM lParam)
-{
+LRESULT getEditSel(const ComboState& st, WPARAM wParam, LPARAM lParam) {
     if (!st.edit)
         return CB_ERR;
     DWORD start = 0, end = 0;
@@ -824,8 +771,7 @@ LRESULT getEditSel(const ComboState& st, WPARAM wParam, LPARAM lParam)
     return static_cast<LRESULT>(MAKELPARAM(static_cast<int>(start), static_cast<int>(end)) & 0xFFFFFFFF);
 }
 
-LRESULT setEditSel(const ComboState& st, LPARAM lParam)
-{
+LRESULT setEditSel(const ComboState& st, LPARAM lParam) {
     if (!st.edit)
         return CB_ERR;
     SendMessage(st.edit, EM_SETSEL, static_cast<WPARAM>(static_cast<std::int16_t>(LOWORD(lParam))),
@@ -834,8 +780,7 @@ LRESULT setEditSel(const ComboState& st, LPARAM lParam)
 }
 
 // The combo box's own messages, one line a message: most pass to the list.
-LRESULT handleComboMessage(ComboState& st, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT handleComboMessage(ComboState& st, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case CB_ADDSTRING: return SendMessage(st.list, LB_ADDSTRING, wParam, lParam);
     case CB_INSERTSTRING: return SendMessage(st.list, LB_INSERTSTRING, wParam, lParam);
@@ -871,8 +816,7 @@ LRESULT handleComboMessage(ComboState& st, UINT message, WPARAM wParam, LPARAM l
 
 // One line a message; the combo box's own messages go on to
 // handleComboMessage.
-LRESULT handle(ComboState& st, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT handle(ComboState& st, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE: return create(st) ? 0 : -1;
     case WM_DESTROY: onDestroy(st); return 0;
@@ -910,8 +854,7 @@ LRESULT handle(ComboState& st, UINT message, WPARAM wParam, LPARAM lParam)
 
 }  // namespace
 
-LRESULT comboBoxWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT comboBoxWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return runControl<ComboState>(hwnd, message, wParam, lParam, &handle);
 }
 

@@ -26,18 +26,16 @@
 namespace win {
 
 const COLORREF kBasicColors[kBasicColorCount] = {
-    RGB(255, 128, 128), RGB(255, 255, 128), RGB(128, 255, 128), RGB(0, 255, 128),
-    RGB(128, 255, 255), RGB(0, 128, 255),   RGB(255, 128, 192), RGB(255, 128, 255),
-    RGB(255, 0, 0),     RGB(255, 255, 0),   RGB(128, 255, 0),   RGB(0, 255, 64),
-    RGB(0, 255, 255),   RGB(0, 128, 192),   RGB(128, 128, 192), RGB(255, 0, 255),
-    RGB(128, 64, 64),   RGB(255, 128, 64),  RGB(0, 255, 0),     RGB(0, 128, 128),
-    RGB(0, 64, 128),    RGB(128, 128, 255), RGB(128, 0, 64),    RGB(255, 0, 128),
-    RGB(128, 0, 0),     RGB(255, 128, 0),   RGB(0, 128, 0),     RGB(0, 128, 64),
-    RGB(0, 0, 255),     RGB(0, 0, 160),     RGB(128, 0, 128),   RGB(128, 0, 255),
-    RGB(64, 0, 0),      RGB(128, 64, 0),    RGB(0, 64, 0),      RGB(0, 64, 64),
-    RGB(0, 0, 128),     RGB(0, 0, 64),      RGB(64, 0, 64),     RGB(64, 0, 128),
-    RGB(0, 0, 0),       RGB(128, 128, 0),   RGB(128, 128, 64),  RGB(128, 128, 128),
-    RGB(64, 128, 128),  RGB(192, 192, 192), RGB(64, 0, 64),     RGB(255, 255, 255),
+    RGB(255, 128, 128), RGB(255, 255, 128), RGB(128, 255, 128), RGB(0, 255, 128),   RGB(128, 255, 255),
+    RGB(0, 128, 255),   RGB(255, 128, 192), RGB(255, 128, 255), RGB(255, 0, 0),     RGB(255, 255, 0),
+    RGB(128, 255, 0),   RGB(0, 255, 64),    RGB(0, 255, 255),   RGB(0, 128, 192),   RGB(128, 128, 192),
+    RGB(255, 0, 255),   RGB(128, 64, 64),   RGB(255, 128, 64),  RGB(0, 255, 0),     RGB(0, 128, 128),
+    RGB(0, 64, 128),    RGB(128, 128, 255), RGB(128, 0, 64),    RGB(255, 0, 128),   RGB(128, 0, 0),
+    RGB(255, 128, 0),   RGB(0, 128, 0),     RGB(0, 128, 64),    RGB(0, 0, 255),     RGB(0, 0, 160),
+    RGB(128, 0, 128),   RGB(128, 0, 255),   RGB(64, 0, 0),      RGB(128, 64, 0),    RGB(0, 64, 0),
+    RGB(0, 64, 64),     RGB(0, 0, 128),     RGB(0, 0, 64),      RGB(64, 0, 64),     RGB(64, 0, 128),
+    RGB(0, 0, 0),       RGB(128, 128, 0),   RGB(128, 128, 64),  RGB(128, 128, 128), RGB(64, 128, 128),
+    RGB(192, 192, 192), RGB(64, 0, 64),     RGB(255, 255, 255),
 };
 
 namespace {
@@ -46,8 +44,7 @@ constexpr int ccdlgScale = 240;  // hue, saturation and luminance run 0..240
 constexpr int ccdlgRgbMax = 255;
 constexpr int ccdlgGreyHue = ccdlgScale * 2 / 3;
 
-int ccdlgHueToValue(int low, int high, int hue)
-{
+int ccdlgHueToValue(int low, int high, int hue) {
     hue = (hue % ccdlgScale + ccdlgScale) % ccdlgScale;
     if (hue < ccdlgScale / 6)
         return low + ((high - low) * hue + ccdlgScale / 12) / (ccdlgScale / 6);
@@ -60,8 +57,7 @@ int ccdlgHueToValue(int low, int high, int hue)
 
 }  // namespace
 
-void ColorRGBToHLS(COLORREF rgb, WORD* hue, WORD* luminance, WORD* saturation)
-{
+void ColorRGBToHLS(COLORREF rgb, WORD* hue, WORD* luminance, WORD* saturation) {
     const int r = GetRValue(rgb), g = GetGValue(rgb), b = GetBValue(rgb);
     const int hi = std::max({r, g, b}), lo = std::min({r, g, b});
     const int sum = hi + lo, span = hi - lo;
@@ -89,8 +85,7 @@ void ColorRGBToHLS(COLORREF rgb, WORD* hue, WORD* luminance, WORD* saturation)
         *saturation = WORD(std::min(s, ccdlgScale));
 }
 
-COLORREF ColorHLSToRGB(WORD hue, WORD luminance, WORD saturation)
-{
+COLORREF ColorHLSToRGB(WORD hue, WORD luminance, WORD saturation) {
     const int l = std::min<int>(luminance, ccdlgScale), s = std::min<int>(saturation, ccdlgScale);
     if (s == 0) {
         const int v = (l * ccdlgRgbMax + ccdlgScale / 2) / ccdlgScale;
@@ -125,27 +120,21 @@ struct CcdlgState {
     HWND dialog = nullptr;
 };
 
-CcdlgState* ccdlgStateOf(HWND dialog)
-{
-    return reinterpret_cast<CcdlgState*>(GetWindowLongPtr(dialog, DWLP_USER));
-}
+CcdlgState* ccdlgStateOf(HWND dialog) { return reinterpret_cast<CcdlgState*>(GetWindowLongPtr(dialog, DWLP_USER)); }
 
-BOOL ccdlgFail(DWORD error)
-{
+BOOL ccdlgFail(DWORD error) {
     SetCommDlgExtendedError(error);
     return FALSE;
 }
 
-void ccdlgInvalidate(HWND dialog, int id)
-{
+void ccdlgInvalidate(HWND dialog, int id) {
     if (HWND item = GetDlgItem(dialog, id))
         InvalidateRect(item, nullptr, FALSE);
 }
 
 // Makes `color` current; hls gives its hue, saturation and luminance when
 // they came from the user (a grey keeps the hue the user chose).
-void ccdlgSetColor(HWND dialog, CcdlgState& st, COLORREF color, const int* hls = nullptr)
-{
+void ccdlgSetColor(HWND dialog, CcdlgState& st, COLORREF color, const int* hls = nullptr) {
     st.color = color & 0xFFFFFF;
     if (hls) {
         st.hue = hls[0];
@@ -171,8 +160,7 @@ void ccdlgSetColor(HWND dialog, CcdlgState& st, COLORREF color, const int* hls =
         ccdlgInvalidate(dialog, id);
 }
 
-void ccdlgSelect(HWND dialog, CcdlgState& st, int id)
-{
+void ccdlgSelect(HWND dialog, CcdlgState& st, int id) {
     const int before = st.selected;
     st.selected = id;
     if (before >= 0)
@@ -181,33 +169,26 @@ void ccdlgSelect(HWND dialog, CcdlgState& st, int id)
         ccdlgInvalidate(dialog, id);
 }
 
-COLORREF ccdlgSwatchColor(const CcdlgState& st, int id)
-{
+COLORREF ccdlgSwatchColor(const CcdlgState& st, int id) {
     if (id >= kColorBasicFirst && id < kColorBasicFirst + kBasicColorCount)
         return kBasicColors[id - kColorBasicFirst];
     return st.custom[id - kColorCustomFirst];
 }
 
-bool ccdlgIsSwatch(int id)
-{
+bool ccdlgIsSwatch(int id) {
     return (id >= kColorBasicFirst && id < kColorBasicFirst + kBasicColorCount) ||
            (id >= kColorCustomFirst && id < kColorCustomFirst + kCustomColorCount);
 }
 
-void ccdlgFill(HDC dc, const RECT& r, COLORREF color)
-{
+void ccdlgFill(HDC dc, const RECT& r, COLORREF color) {
     HBRUSH brush = CreateSolidBrush(color);
     FillRect(dc, &r, brush);
     DeleteObject(brush);
 }
 
-RECT ccdlgInset(RECT r, int by)
-{
-    return RECT{r.left + by, r.top + by, r.right - by, r.bottom - by};
-}
+RECT ccdlgInset(RECT r, int by) { return RECT{r.left + by, r.top + by, r.right - by, r.bottom - by}; }
 
-void ccdlgDrawSwatch(const CcdlgState& st, const DRAWITEMSTRUCT& di)
-{
+void ccdlgDrawSwatch(const CcdlgState& st, const DRAWITEMSTRUCT& di) {
     RECT r = di.rcItem;
     if (int(di.CtlID) == st.selected) {
         ccdlgFill(di.hDC, r, RGB(0, 0, 0));
@@ -226,8 +207,7 @@ void ccdlgDrawSwatch(const CcdlgState& st, const DRAWITEMSTRUCT& di)
 
 // Draws the field (hue across, saturation up, at mid luminance), the bar
 // (luminance up, at the current hue and saturation) or the sample.
-void ccdlgPaintSpectrum(HWND hwnd, HDC dc, const CcdlgState& st)
-{
+void ccdlgPaintSpectrum(HWND hwnd, HDC dc, const CcdlgState& st) {
     RECT client;
     GetClientRect(hwnd, &client);
     const int w = client.right, h = client.bottom;
@@ -272,8 +252,7 @@ void ccdlgPaintSpectrum(HWND hwnd, HDC dc, const CcdlgState& st)
     }
 }
 
-LRESULT ccdlgSpectrumProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT ccdlgSpectrumProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     auto pick = [hwnd](LPARAM at) {
         RECT client;
         GetClientRect(hwnd, &client);
@@ -290,8 +269,7 @@ LRESULT ccdlgSpectrumProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         EndPaint(hwnd, &ps);
         return 0;
     }
-    case WM_ERASEBKGND:
-        return 1;
+    case WM_ERASEBKGND: return 1;
     case WM_LBUTTONDOWN:
         if (GetDlgCtrlID(hwnd) == kColorSample)
             return 0;
@@ -306,13 +284,11 @@ LRESULT ccdlgSpectrumProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (GetCapture() == hwnd)
             ReleaseCapture();
         return 0;
-    default:
-        return DefWindowProc(hwnd, message, wParam, lParam);
+    default: return DefWindowProc(hwnd, message, wParam, lParam);
     }
 }
 
-void ccdlgRegisterSpectrum()
-{
+void ccdlgRegisterSpectrum() {
     WNDCLASS wc;
     if (GetClassInfo(nullptr, ccdlgSpectrumClass, &wc))
         return;
@@ -327,17 +303,18 @@ void ccdlgRegisterSpectrum()
 constexpr int ccdlgSmallWidth = 152;
 constexpr int ccdlgFullWidth = 300;
 
-std::vector<BYTE> ccdlgTemplate()
-{
+std::vector<BYTE> ccdlgTemplate() {
     DialogTemplateWriter t(DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, ccdlgSmallWidth, 184, "Color");
     t.control("STATIC", "&Basic colors:", 0xFFFF, WS_VISIBLE, 4, 4, 140, 9);
     for (int i = 0; i < kBasicColorCount; ++i)
-        t.control("BUTTON", "", WORD(kColorBasicFirst + i), WS_VISIBLE | BS_OWNERDRAW | (i == 0 ? WS_TABSTOP | WS_GROUP : 0),
-                  4 + (i % 8) * 18, 14 + (i / 8) * 13, 16, 12);
+        t.control("BUTTON", "", WORD(kColorBasicFirst + i),
+                  WS_VISIBLE | BS_OWNERDRAW | (i == 0 ? WS_TABSTOP | WS_GROUP : 0), 4 + (i % 8) * 18, 14 + (i / 8) * 13,
+                  16, 12);
     t.control("STATIC", "&Custom colors:", 0xFFFF, WS_VISIBLE | WS_GROUP, 4, 94, 140, 9);
     for (int i = 0; i < kCustomColorCount; ++i)
-        t.control("BUTTON", "", WORD(kColorCustomFirst + i), WS_VISIBLE | BS_OWNERDRAW | (i == 0 ? WS_TABSTOP | WS_GROUP : 0),
-                  4 + (i % 8) * 18, 104 + (i / 8) * 13, 16, 12);
+        t.control("BUTTON", "", WORD(kColorCustomFirst + i),
+                  WS_VISIBLE | BS_OWNERDRAW | (i == 0 ? WS_TABSTOP | WS_GROUP : 0), 4 + (i % 8) * 18,
+                  104 + (i / 8) * 13, 16, 12);
     t.control("BUTTON", "&Define Custom Colors >>", kColorDefineCustom, WS_VISIBLE | WS_TABSTOP | WS_GROUP, 4, 136, 140,
               14)
         .control("BUTTON", "OK", IDOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 4, 164, 44, 14)
@@ -357,13 +334,12 @@ std::vector<BYTE> ccdlgTemplate()
     return t.bytes();
 }
 
-constexpr int ccdlgCustomPart[] = {kColorField, kColorLumBar, kColorHue,   kColorSat,     kColorLum,
-                                    kColorRed,   kColorGreen,  kColorBlue, kColorAddCustom};
+constexpr int ccdlgCustomPart[] = {kColorField, kColorLumBar, kColorHue,  kColorSat,      kColorLum,
+                                   kColorRed,   kColorGreen,  kColorBlue, kColorAddCustom};
 
 // Shows the custom part: the dialog grows to its full width, and its
 // controls (cut off and disabled before, so tabbing skips them) work.
-void ccdlgOpenFull(HWND dialog, CcdlgState& st)
-{
+void ccdlgOpenFull(HWND dialog, CcdlgState& st) {
     for (int id : ccdlgCustomPart)
         EnableWindow(GetDlgItem(dialog, id), TRUE);
     RECT r;
@@ -372,8 +348,7 @@ void ccdlgOpenFull(HWND dialog, CcdlgState& st)
     EnableWindow(GetDlgItem(dialog, kColorDefineCustom), FALSE);
 }
 
-void ccdlgInit(HWND dialog, CcdlgState& st)
-{
+void ccdlgInit(HWND dialog, CcdlgState& st) {
     const CHOOSECOLORA& cc = *st.cc;
     // The template is as wide as the left part; the custom part lies past
     // its right edge until the dialog opens full.
@@ -416,8 +391,7 @@ void ccdlgInit(HWND dialog, CcdlgState& st)
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void ccdlgEditChanged(HWND dialog, CcdlgState& st, int id)
-{
+void ccdlgEditChanged(HWND dialog, CcdlgState& st, int id) {
     if (st.updating)
         return;
     BOOL ok = FALSE;
@@ -436,8 +410,7 @@ void ccdlgEditChanged(HWND dialog, CcdlgState& st, int id)
     ccdlgSelect(dialog, st, -1);
 }
 
-void ccdlgPick(HWND dialog, CcdlgState& st, int id, LPARAM at)
-{
+void ccdlgPick(HWND dialog, CcdlgState& st, int id, LPARAM at) {
     HWND item = GetDlgItem(dialog, id);
     RECT client;
     GetClientRect(item, &client);
@@ -457,8 +430,7 @@ void ccdlgPick(HWND dialog, CcdlgState& st, int id, LPARAM at)
     ccdlgSelect(dialog, st, -1);
 }
 
-bool ccdlgCommand(HWND dialog, CcdlgState& st, int id, int code)
-{
+bool ccdlgCommand(HWND dialog, CcdlgState& st, int id, int code) {
     if (ccdlgIsSwatch(id) && (code == BN_CLICKED || code == BN_DOUBLECLICKED)) {
         ccdlgSetColor(dialog, st, ccdlgSwatchColor(st, id));
         if (id >= kColorCustomFirst)
@@ -492,16 +464,12 @@ bool ccdlgCommand(HWND dialog, CcdlgState& st, int id, int code)
         std::copy(std::begin(st.custom), std::end(st.custom), st.cc->lpCustColors);
         EndDialog(dialog, IDOK);
         return true;
-    case IDCANCEL:
-        EndDialog(dialog, IDCANCEL);
-        return true;
-    default:
-        return false;
+    case IDCANCEL: EndDialog(dialog, IDCANCEL); return true;
+    default: return false;
     }
 }
 
-INT_PTR ccdlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
-{
+INT_PTR ccdlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     CcdlgState* st = ccdlgStateOf(dialog);
     if (message == WM_INITDIALOG) {
         st = reinterpret_cast<CcdlgState*>(lParam);
@@ -514,9 +482,7 @@ INT_PTR ccdlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
         st->cc->lpfnHook(dialog, message, wParam, message == WM_INITDIALOG ? LPARAM(st->cc) : lParam))
         return TRUE;
     switch (message) {
-    case WM_INITDIALOG:
-        ccdlgInit(dialog, *st);
-        return TRUE;
+    case WM_INITDIALOG: ccdlgInit(dialog, *st); return TRUE;
     case WM_DRAWITEM: {
         const auto* di = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
         if (!di || !ccdlgIsSwatch(int(di->CtlID)))
@@ -524,20 +490,15 @@ INT_PTR ccdlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
         ccdlgDrawSwatch(*st, *di);
         return TRUE;
     }
-    case WM_CCDLG_PICK:
-        ccdlgPick(dialog, *st, int(wParam), lParam);
-        return TRUE;
-    case WM_COMMAND:
-        return ccdlgCommand(dialog, *st, LOWORD(wParam), HIWORD(wParam)) ? TRUE : FALSE;
-    default:
-        return FALSE;
+    case WM_CCDLG_PICK: ccdlgPick(dialog, *st, int(wParam), lParam); return TRUE;
+    case WM_COMMAND: return ccdlgCommand(dialog, *st, LOWORD(wParam), HIWORD(wParam)) ? TRUE : FALSE;
+    default: return FALSE;
     }
 }
 
 }  // namespace
 
-BOOL ChooseColor(CHOOSECOLORA* cc)
-{
+BOOL ChooseColor(CHOOSECOLORA* cc) {
     SetCommDlgExtendedError(0);
     if (!cc)
         return ccdlgFail(CDERR_INITIALIZATION);
@@ -555,8 +516,7 @@ BOOL ChooseColor(CHOOSECOLORA* cc)
     // may leave by an exception: a dialog left behind then forgets it.
     struct Detach {
         CcdlgState& st;
-        ~Detach()
-        {
+        ~Detach() {
             if (IsWindow(st.dialog) && ccdlgStateOf(st.dialog) == &st)
                 SetWindowLongPtr(st.dialog, DWLP_USER, 0);
         }

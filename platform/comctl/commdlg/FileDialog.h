@@ -95,7 +95,6 @@ constexpr DWORD FNERR_BUFFERTOOSMALL = 0x3003;
 constexpr std::size_t kMaxDialogPath = 259;
 constexpr std::size_t kMaxListedEntries = 100000;
 
-
 struct FileFilter {
     std::string description;
     std::string patterns;  // ';'-separated

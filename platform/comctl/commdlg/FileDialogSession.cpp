@@ -9,22 +9,19 @@ namespace win {
 
 namespace {
 
-bool fdsIsFolder(const std::string& path)
-{
+bool fdsIsFolder(const std::string& path) {
     std::error_code ec;
     return std::filesystem::is_directory(path, ec);
 }
 
-bool fdsExists(const std::string& path)
-{
+bool fdsExists(const std::string& path) {
     std::error_code ec;
     return std::filesystem::exists(path, ec);
 }
 
 }  // namespace
 
-bool FileDialogSession::Begin(const OPENFILENAMEA& ofn, bool saving, const std::string& startFolder)
-{
+bool FileDialogSession::Begin(const OPENFILENAMEA& ofn, bool saving, const std::string& startFolder) {
     error_ = 0;
     if (ofn.lStructSize != OPENFILENAME_SIZE_VERSION_400 && ofn.lStructSize != OPENFILENAME_SIZE) {
         error_ = CDERR_STRUCTSIZE;
@@ -65,28 +62,22 @@ bool FileDialogSession::Begin(const OPENFILENAMEA& ofn, bool saving, const std::
     return true;
 }
 
-std::string FileDialogSession::currentPatterns() const
-{
+std::string FileDialogSession::currentPatterns() const {
     if (filters_.empty())
         return {};
     return filters_[filterIndex_ - 1].patterns;
 }
 
-void FileDialogSession::relist()
-{
-    listing_ = ListFolder(folder_, currentPatterns());
-}
+void FileDialogSession::relist() { listing_ = ListFolder(folder_, currentPatterns()); }
 
-void FileDialogSession::SelectFilter(DWORD index)
-{
+void FileDialogSession::SelectFilter(DWORD index) {
     if (index >= 1 && index <= filters_.size()) {
         filterIndex_ = index;
         relist();
     }
 }
 
-bool FileDialogSession::EnterFolder(const std::string& path)
-{
+bool FileDialogSession::EnterFolder(const std::string& path) {
     std::string target = ResolveDialogPath(folder_, path);
     FolderListing listing = ListFolder(target, currentPatterns());
     if (!listing.readable)
@@ -96,15 +87,13 @@ bool FileDialogSession::EnterFolder(const std::string& path)
     return true;
 }
 
-bool FileDialogSession::Up()
-{
+bool FileDialogSession::Up() {
     if (folder_ == "/")
         return false;
     return EnterFolder(ParentFolder(folder_));
 }
 
-FileDialogSession::Outcome FileDialogSession::Accept(const std::string& typed)
-{
+FileDialogSession::Outcome FileDialogSession::Accept(const std::string& typed) {
     error_ = 0;
     pending_.clear();
     std::vector<std::string> names;
@@ -160,8 +149,7 @@ FileDialogSession::Outcome FileDialogSession::Accept(const std::string& typed)
     return Outcome::Accepted;
 }
 
-FileDialogSession::Outcome FileDialogSession::ConfirmOverwrite(bool yes)
-{
+FileDialogSession::Outcome FileDialogSession::ConfirmOverwrite(bool yes) {
     if (pending_.empty())
         return Outcome::Refused;
     if (!yes) {
@@ -173,8 +161,7 @@ FileDialogSession::Outcome FileDialogSession::ConfirmOverwrite(bool yes)
     return Outcome::Accepted;
 }
 
-DWORD FileDialogSession::Finish(OPENFILENAMEA& ofn) const
-{
+DWORD FileDialogSession::Finish(OPENFILENAMEA& ofn) const {
     if (chosen_.empty())
         return CDERR_DIALOGFAILURE;
     DWORD result = WriteFileResult(ofn, chosenFolder_, chosen_);

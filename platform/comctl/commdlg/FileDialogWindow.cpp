@@ -49,16 +49,12 @@ struct FdwState {
     HIMAGELIST icons = nullptr;       // folder and file, the dialog's own
     bool columnsMade = false;         // the details view's columns
     HWND dialog = nullptr;
-    std::string offered;              // the caller's name, in the edit at the start
+    std::string offered;  // the caller's name, in the edit at the start
 };
 
-FdwState* fdwStateOf(HWND dialog)
-{
-    return reinterpret_cast<FdwState*>(GetWindowLongPtr(dialog, DWLP_USER));
-}
+FdwState* fdwStateOf(HWND dialog) { return reinterpret_cast<FdwState*>(GetWindowLongPtr(dialog, DWLP_USER)); }
 
-std::string fdwText(HWND window)
-{
+std::string fdwText(HWND window) {
     int length = GetWindowTextLength(window);
     if (length <= 0)
         return {};
@@ -74,8 +70,7 @@ std::string fdwText(HWND window)
 
 // The folder chain of the current folder, deepest last, into the
 // "Look in" combo.
-void fdwFillFolders(HWND dialog, FdwState& st)
-{
+void fdwFillFolders(HWND dialog, FdwState& st) {
     HWND combo = GetDlgItem(dialog, kFileDialogFolderCombo);
     SendMessage(combo, CB_RESETCONTENT, 0, 0);
     std::vector<std::string> chain;
@@ -91,8 +86,7 @@ void fdwFillFolders(HWND dialog, FdwState& st)
 
 // The list keeps no items of its own (LVS_OWNERDATA): it asks the listing
 // for the rows it shows, so a large folder costs only its listing.
-void fdwFillList(HWND dialog, FdwState& st)
-{
+void fdwFillList(HWND dialog, FdwState& st) {
     st.filling = true;
     HWND list = GetDlgItem(dialog, kFileDialogList);
     SendMessage(list, LVM_SETITEMCOUNT, 0, 0);
@@ -104,8 +98,7 @@ void fdwFillList(HWND dialog, FdwState& st)
 }
 
 // A row's label: a folder's name with a final slash.
-std::string fdwLabel(const FdwState& st, int index)
-{
+std::string fdwLabel(const FdwState& st, int index) {
     const std::vector<FolderEntry>& entries = st.session.listing().entries;
     if (index < 0 || static_cast<std::size_t>(index) >= entries.size())
         return {};
@@ -114,8 +107,7 @@ std::string fdwLabel(const FdwState& st, int index)
 }
 
 // The list's two small icons, drawn here: 0 a folder, 1 a file.
-HIMAGELIST fdwMakeIcons()
-{
+HIMAGELIST fdwMakeIcons() {
     constexpr int size = 16;
     BITMAPINFO bi;
     bi.bmiHeader.biWidth = 2 * size;
@@ -134,8 +126,8 @@ HIMAGELIST fdwMakeIcons()
             const bool tab = y >= 2 && y < 4 && x >= 1 && x < 7;
             const bool body = y >= 4 && y < 14 && x >= 1 && x < 15;
             if (tab || body) {
-                const bool border = (tab && (y == 2 || x == 1 || x == 6)) ||
-                                    (body && (y == 4 || y == 13 || x == 1 || x == 14));
+                const bool border =
+                    (tab && (y == 2 || x == 1 || x == 6)) || (body && (y == 4 || y == 13 || x == 1 || x == 14));
                 put(x, y, border ? edge : folder);
             }
             // The page: a sheet with a folded corner and two lines of text.
@@ -156,8 +148,7 @@ HIMAGELIST fdwMakeIcons()
 
 // A row's size and modification time for the details view: "12 KB" for a
 // file (nothing for a folder), "2026-12-13 19:05" in local time.
-std::string fdwDetail(const FdwState& st, int index, int column)
-{
+std::string fdwDetail(const FdwState& st, int index, int column) {
     const std::vector<FolderEntry>& entries = st.session.listing().entries;
     if (index < 0 || static_cast<std::size_t>(index) >= entries.size())
         return {};
@@ -182,8 +173,7 @@ std::string fdwDetail(const FdwState& st, int index, int column)
 
 // The details view: the list as a report with name, size and date columns
 // (made on the first switch), or back to the list of names.
-void fdwShowDetails(HWND dialog, FdwState& st, bool details)
-{
+void fdwShowDetails(HWND dialog, FdwState& st, bool details) {
     HWND list = GetDlgItem(dialog, kFileDialogList);
     if (details && !st.columnsMade) {
         st.columnsMade = true;
@@ -206,8 +196,7 @@ void fdwShowDetails(HWND dialog, FdwState& st, bool details)
     SendMessage(list, LVM_SETVIEW, details ? LV_VIEW_DETAILS : LV_VIEW_LIST, 0);
 }
 
-void fdwFillTypes(HWND dialog, FdwState& st)
-{
+void fdwFillTypes(HWND dialog, FdwState& st) {
     HWND combo = GetDlgItem(dialog, kFileDialogTypeCombo);
     for (const FileFilter& f : st.session.filters())
         SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.description.c_str()));
@@ -218,8 +207,7 @@ void fdwFillTypes(HWND dialog, FdwState& st)
 // Typing into the name edit completes a folder of the current folder whose
 // name starts with the typed text (without regard to case); the completed
 // part is selected, so the next key replaces it. Deleting completes nothing.
-void fdwComplete(HWND dialog, FdwState& st)
-{
+void fdwComplete(HWND dialog, FdwState& st) {
     if (st.completing)
         return;
     HWND edit = GetDlgItem(dialog, kFileDialogName);
@@ -250,8 +238,7 @@ void fdwComplete(HWND dialog, FdwState& st)
 
 // After a question or a refusal the name edit has the focus again, its text
 // selected, so the user can correct it.
-void fdwBackToName(HWND dialog)
-{
+void fdwBackToName(HWND dialog) {
     if (!IsWindow(dialog))
         return;
     HWND edit = GetDlgItem(dialog, kFileDialogName);
@@ -259,20 +246,18 @@ void fdwBackToName(HWND dialog)
     SendMessage(edit, EM_SETSEL, 0, -1);
 }
 
-void fdwRefused(HWND dialog, FdwState& st, const std::string& typed)
-{
+void fdwRefused(HWND dialog, FdwState& st, const std::string& typed) {
     const char* text = st.session.error() == FNERR_INVALIDFILENAME
                            ? "The file name is not valid."
                            : (st.saving ? "The folder does not exist. Check the path and try again."
                                         : "The file was not found. Check the name and try again.");
-    MessageBox(dialog, (typed.substr(0, kMaxDialogPath) + "\n" + text).c_str(),
-               st.saving ? "Save As" : "Open", MB_OK | MB_ICONEXCLAMATION);
+    MessageBox(dialog, (typed.substr(0, kMaxDialogPath) + "\n" + text).c_str(), st.saving ? "Save As" : "Open",
+               MB_OK | MB_ICONEXCLAMATION);
     fdwBackToName(dialog);
 }
 
 // OK, Enter in the name edit, or an activated file: what the name means.
-void fdwAccept(HWND dialog, FdwState& st, const std::string& typed)
-{
+void fdwAccept(HWND dialog, FdwState& st, const std::string& typed) {
     using Outcome = FileDialogSession::Outcome;
     Outcome outcome = st.session.Accept(typed);
     if (outcome == Outcome::AskOverwrite) {
@@ -296,24 +281,19 @@ void fdwAccept(HWND dialog, FdwState& st, const std::string& typed)
         st.readOnly = IsDlgButtonChecked(dialog, kFileDialogReadOnly) == BST_CHECKED;
         EndDialog(dialog, IDOK);
         break;
-    case Outcome::Refused:
-        fdwRefused(dialog, st, typed);
-        break;
-    case Outcome::AskOverwrite:
-        break;
+    case Outcome::Refused: fdwRefused(dialog, st, typed); break;
+    case Outcome::AskOverwrite: break;
     }
 }
 
-void fdwEnter(HWND dialog, FdwState& st, const std::string& folder)
-{
+void fdwEnter(HWND dialog, FdwState& st, const std::string& folder) {
     if (st.session.EnterFolder(folder))
         fdwFillList(dialog, st);
 }
 
 // The selected files of the list as the name edit shows them: one name, or
 // several in quotes.
-void fdwSelectionToName(HWND dialog, FdwState& st)
-{
+void fdwSelectionToName(HWND dialog, FdwState& st) {
     HWND list = GetDlgItem(dialog, kFileDialogList);
     std::vector<std::string> files;
     for (int i = -1; (i = static_cast<int>(SendMessage(list, LVM_GETNEXTITEM, i, LVNI_SELECTED))) >= 0;) {
@@ -333,8 +313,7 @@ void fdwSelectionToName(HWND dialog, FdwState& st)
     SetDlgItemText(dialog, kFileDialogName, text.c_str());
 }
 
-void fdwActivate(HWND dialog, FdwState& st, int index)
-{
+void fdwActivate(HWND dialog, FdwState& st, int index) {
     if (index < 0)
         return;
     std::string name = fdwLabel(st, index);
@@ -349,8 +328,7 @@ void fdwActivate(HWND dialog, FdwState& st, int index)
     fdwAccept(dialog, st, name);
 }
 
-INT_PTR fdwProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
-{
+INT_PTR fdwProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
         SetWindowLongPtr(dialog, DWLP_USER, lParam);
         FdwState& st = *reinterpret_cast<FdwState*>(lParam);
@@ -472,8 +450,7 @@ INT_PTR fdwProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
     return FALSE;
 }
 
-std::string fdwPlace(const char* relative)
-{
+std::string fdwPlace(const char* relative) {
     const char* home = std::getenv("HOME");
     if (!home || home[0] != '/')
         return {};
@@ -482,15 +459,13 @@ std::string fdwPlace(const char* relative)
     return std::filesystem::is_directory(path, ec) ? path : std::string();
 }
 
-std::string fdwWorkingFolder()
-{
+std::string fdwWorkingFolder() {
     std::error_code ec;
     std::filesystem::path cwd = std::filesystem::current_path(ec);
     return ec ? std::string("/") : cwd.string();
 }
 
-BOOL fdwRun(OPENFILENAMEA* ofn, bool saving)
-{
+BOOL fdwRun(OPENFILENAMEA* ofn, bool saving) {
     SetCommDlgExtendedError(0);
     if (!ofn) {
         SetCommDlgExtendedError(CDERR_INITIALIZATION);
@@ -511,8 +486,7 @@ BOOL fdwRun(OPENFILENAMEA* ofn, bool saving)
     // may leave by an exception: a dialog left behind then forgets it.
     struct Detach {
         FdwState& st;
-        ~Detach()
-        {
+        ~Detach() {
             if (IsWindow(st.dialog) && fdwStateOf(st.dialog) == &st) {
                 SetWindowLongPtr(st.dialog, DWLP_USER, 0);
                 SendDlgItemMessage(st.dialog, kFileDialogList, LVM_SETIMAGELIST, LVSIL_SMALL, 0);
@@ -538,7 +512,8 @@ BOOL fdwRun(OPENFILENAMEA* ofn, bool saving)
     const char* title = ofn->lpstrTitle ? ofn->lpstrTitle : (saving ? "Save As" : "Open");
     DialogTemplateWriter t(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER, 0, 0, 330, 200, title);
     t.control("STATIC", "Look &in:", 0xFFFF, WS_VISIBLE | SS_LEFT, 62, 8, 40, 8)
-        .control("COMBOBOX", "", kFileDialogFolderCombo, WS_VISIBLE | CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 104, 6, 170, 120)
+        .control("COMBOBOX", "", kFileDialogFolderCombo, WS_VISIBLE | CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 104,
+                 6, 170, 120)
         .control("BUTTON", "&Up", kFileDialogUp, WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP, 280, 5, 42, 14)
         .control("BUTTON", "&Home", kFileDialogPlaces, WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP, 6, 24, 50, 30)
         .control("BUTTON", "&Desktop", kFileDialogPlaces + 1, WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP, 6, 58, 50, 30)
@@ -546,19 +521,22 @@ BOOL fdwRun(OPENFILENAMEA* ofn, bool saving)
         .control("BUTTON", "Detai&ls", kFileDialogDetails, WS_VISIBLE | BS_AUTOCHECKBOX | BS_PUSHLIKE | WS_TABSTOP, 6,
                  126, 50, 14)
         .control(WC_LISTVIEW, "", kFileDialogList,
-                 WS_VISIBLE | LVS_LIST | LVS_OWNERDATA | LVS_SHOWSELALWAYS | (multi ? 0 : LVS_SINGLESEL) | WS_BORDER | WS_TABSTOP, 62, 24, 260,
-                 110)
+                 WS_VISIBLE | LVS_LIST | LVS_OWNERDATA | LVS_SHOWSELALWAYS | (multi ? 0 : LVS_SINGLESEL) | WS_BORDER |
+                     WS_TABSTOP,
+                 62, 24, 260, 110)
         .control("STATIC", "File &name:", 0xFFFF, WS_VISIBLE | SS_LEFT, 62, 144, 56, 8)
         .control("EDIT", "", kFileDialogName, WS_VISIBLE | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 120, 142, 150, 12)
-        .control("BUTTON", saving ? "&Save" : "&Open", IDOK, WS_VISIBLE | BS_DEFPUSHBUTTON | WS_TABSTOP, 276, 141, 46, 14)
+        .control("BUTTON", saving ? "&Save" : "&Open", IDOK, WS_VISIBLE | BS_DEFPUSHBUTTON | WS_TABSTOP, 276, 141, 46,
+                 14)
         .control("STATIC", "Files of &type:", 0xFFFF, WS_VISIBLE | SS_LEFT, 62, 164, 56, 8)
-        .control("COMBOBOX", "", kFileDialogTypeCombo, WS_VISIBLE | CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 120, 162, 150, 80)
+        .control("COMBOBOX", "", kFileDialogTypeCombo, WS_VISIBLE | CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 120,
+                 162, 150, 80)
         .control("BUTTON", "Cancel", IDCANCEL, WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP, 276, 161, 46, 14);
     if (!(ofn->Flags & OFN_HIDEREADONLY))
         t.control("BUTTON", "Open as &read-only", kFileDialogReadOnly, WS_VISIBLE | BS_AUTOCHECKBOX | WS_TABSTOP, 120,
                   180, 150, 10);
-    INT_PTR answer = dialogBoxFromBytes(nullptr, t.bytes().data(), t.size(), ofn->hwndOwner, fdwProc,
-                                        reinterpret_cast<LPARAM>(&st));
+    INT_PTR answer =
+        dialogBoxFromBytes(nullptr, t.bytes().data(), t.size(), ofn->hwndOwner, fdwProc, reinterpret_cast<LPARAM>(&st));
     if (answer == -1) {
         SetCommDlgExtendedError(CDERR_DIALOGFAILURE);
         return FALSE;
@@ -574,14 +552,8 @@ BOOL fdwRun(OPENFILENAMEA* ofn, bool saving)
 
 }  // namespace
 
-BOOL GetOpenFileName(OPENFILENAMEA* ofn)
-{
-    return fdwRun(ofn, false);
-}
+BOOL GetOpenFileName(OPENFILENAMEA* ofn) { return fdwRun(ofn, false); }
 
-BOOL GetSaveFileName(OPENFILENAMEA* ofn)
-{
-    return fdwRun(ofn, true);
-}
+BOOL GetSaveFileName(OPENFILENAMEA* ofn) { return fdwRun(ofn, true); }
 
 }  // namespace win

@@ -10,18 +10,13 @@ namespace win {
 
 namespace {
 
-
 constexpr std::size_t kFdlgMaxFilterBytes = 32 * 1024;
 
-char fdlgLower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
+char fdlgLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // '*' any run, '?' one character, without regard to case; iterative with
 // one back-track point, so no pattern costs more than name x pattern steps.
-bool fdlgGlob(const std::string& name, const std::string& pattern)
-{
+bool fdlgGlob(const std::string& name, const std::string& pattern) {
     std::size_t n = 0, p = 0, starP = std::string::npos, starN = 0;
     while (n < name.size()) {
         if (p < pattern.size() && pattern[p] == '*') {
@@ -44,16 +39,14 @@ bool fdlgGlob(const std::string& name, const std::string& pattern)
 
 // The length of a C string read no further than limit bytes; limit when it
 // has no NUL there.
-std::size_t fdlgBoundedLength(const char* s, std::size_t limit)
-{
+std::size_t fdlgBoundedLength(const char* s, std::size_t limit) {
     std::size_t n = 0;
     while (n < limit && s[n] != '\0')
         ++n;
     return n;
 }
 
-std::string fdlgTrim(const std::string& s)
-{
+std::string fdlgTrim(const std::string& s) {
     std::size_t b = s.find_first_not_of(' ');
     if (b == std::string::npos)
         return {};
@@ -61,8 +54,7 @@ std::string fdlgTrim(const std::string& s)
     return s.substr(b, e - b + 1);
 }
 
-bool fdlgLessNoCase(const FolderEntry& a, const FolderEntry& b)
-{
+bool fdlgLessNoCase(const FolderEntry& a, const FolderEntry& b) {
     if (a.isFolder != b.isFolder)
         return a.isFolder;
     std::size_t n = std::min(a.name.size(), b.name.size());
@@ -78,8 +70,7 @@ bool fdlgLessNoCase(const FolderEntry& a, const FolderEntry& b)
 
 }  // namespace
 
-bool ParseFileFilter(const char* filter, std::vector<FileFilter>& filters)
-{
+bool ParseFileFilter(const char* filter, std::vector<FileFilter>& filters) {
     filters.clear();
     if (!filter)
         return true;
@@ -101,8 +92,7 @@ bool ParseFileFilter(const char* filter, std::vector<FileFilter>& filters)
     return true;
 }
 
-bool ParseFrameworkFileFilter(const std::string& filter, std::vector<FileFilter>& filters)
-{
+bool ParseFrameworkFileFilter(const std::string& filter, std::vector<FileFilter>& filters) {
     filters.clear();
     if (filter.size() > kFdlgMaxFilterBytes || filter.find('\0') != std::string::npos)
         return false;
@@ -125,8 +115,7 @@ bool ParseFrameworkFileFilter(const std::string& filter, std::vector<FileFilter>
     return true;
 }
 
-bool FrameworkFilterToNulForm(const std::string& filter, std::string& nulForm)
-{
+bool FrameworkFilterToNulForm(const std::string& filter, std::string& nulForm) {
     nulForm.clear();
     std::vector<FileFilter> filters;
     if (!ParseFrameworkFileFilter(filter, filters))
@@ -141,8 +130,7 @@ bool FrameworkFilterToNulForm(const std::string& filter, std::string& nulForm)
     return true;
 }
 
-bool MatchesFilePatterns(const std::string& name, const std::string& patterns)
-{
+bool MatchesFilePatterns(const std::string& name, const std::string& patterns) {
     std::size_t at = 0;
     while (at <= patterns.size()) {
         std::size_t semi = patterns.find(';', at);
@@ -158,8 +146,7 @@ bool MatchesFilePatterns(const std::string& name, const std::string& patterns)
     return false;
 }
 
-FolderListing ListFolder(const std::string& folder, const std::string& patterns)
-{
+FolderListing ListFolder(const std::string& folder, const std::string& patterns) {
     namespace fs = std::filesystem;
     FolderListing listing;
     std::error_code ec;
@@ -187,8 +174,7 @@ FolderListing ListFolder(const std::string& folder, const std::string& patterns)
     return listing;
 }
 
-std::string ResolveDialogPath(const std::string& folder, const std::string& typed)
-{
+std::string ResolveDialogPath(const std::string& folder, const std::string& typed) {
     std::string whole = (!typed.empty() && typed[0] == '/') ? typed : folder + "/" + typed;
     std::vector<std::string> parts;
     std::size_t at = 0;
@@ -211,29 +197,25 @@ std::string ResolveDialogPath(const std::string& folder, const std::string& type
     return out.empty() ? "/" : out;
 }
 
-std::string ParentFolder(const std::string& path)
-{
+std::string ParentFolder(const std::string& path) {
     std::size_t slash = path.find_last_of('/');
     if (slash == std::string::npos || slash == 0)
         return "/";
     return path.substr(0, slash);
 }
 
-std::string FileNameOf(const std::string& path)
-{
+std::string FileNameOf(const std::string& path) {
     std::size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string FileExtensionOf(const std::string& path)
-{
+std::string FileExtensionOf(const std::string& path) {
     std::string name = FileNameOf(path);
     std::size_t dot = name.find_last_of('.');
     return (dot == std::string::npos || dot == 0) ? std::string() : name.substr(dot + 1);
 }
 
-bool SplitTypedNames(const std::string& text, bool multiSelect, std::vector<std::string>& names)
-{
+bool SplitTypedNames(const std::string& text, bool multiSelect, std::vector<std::string>& names) {
     names.clear();
     if (text.find('\0') != std::string::npos)
         return false;
@@ -267,8 +249,7 @@ bool SplitTypedNames(const std::string& text, bool multiSelect, std::vector<std:
     return !names.empty();
 }
 
-DWORD WriteFileResult(OPENFILENAMEA& ofn, const std::string& folder, const std::vector<std::string>& names)
-{
+DWORD WriteFileResult(OPENFILENAMEA& ofn, const std::string& folder, const std::vector<std::string>& names) {
     if (names.empty() || !ofn.lpstrFile || ofn.nMaxFile == 0)
         return CDERR_INITIALIZATION;
     for (const std::string& n : names) {
@@ -327,8 +308,7 @@ DWORD WriteFileResult(OPENFILENAMEA& ofn, const std::string& folder, const std::
     return 0;
 }
 
-short GetFileTitle(const char* file, char* buffer, WORD size)
-{
+short GetFileTitle(const char* file, char* buffer, WORD size) {
     if (!file)
         return -1;
     std::size_t length = fdlgBoundedLength(file, kMaxDialogPath + 1);

@@ -28,28 +28,22 @@ struct FrdState {
     bool* attached = nullptr;  // set while the dialog is being made
 };
 
-FrdState* frdStateOf(HWND dialog)
-{
-    return reinterpret_cast<FrdState*>(GetWindowLongPtr(dialog, DWLP_USER));
-}
+FrdState* frdStateOf(HWND dialog) { return reinterpret_cast<FrdState*>(GetWindowLongPtr(dialog, DWLP_USER)); }
 
-UINT frdMessage()
-{
+UINT frdMessage() {
     static const UINT message = RegisterWindowMessage(FINDMSGSTRING);
     return message;
 }
 
 // A C string of at most limit - 1 characters.
-std::string frdBounded(const char* text, WORD limit)
-{
+std::string frdBounded(const char* text, WORD limit) {
     std::size_t n = 0;
     while (text && n + 1 < limit && text[n] != '\0')
         ++n;
     return text ? std::string(text, n) : std::string();
 }
 
-std::string frdItemText(HWND dialog, int id)
-{
+std::string frdItemText(HWND dialog, int id) {
     HWND item = GetDlgItem(dialog, id);
     if (!item)
         return {};
@@ -64,8 +58,7 @@ std::string frdItemText(HWND dialog, int id)
     return text;
 }
 
-void frdCopyOut(const std::string& text, char* buffer, WORD size)
-{
+void frdCopyOut(const std::string& text, char* buffer, WORD size) {
     if (!buffer || size == 0)
         return;
     std::size_t n = text.size() < size ? text.size() : static_cast<std::size_t>(size - 1);
@@ -73,8 +66,7 @@ void frdCopyOut(const std::string& text, char* buffer, WORD size)
     buffer[n] = '\0';
 }
 
-void frdShow(HWND dialog, int id, DWORD flags, DWORD hide, DWORD disable)
-{
+void frdShow(HWND dialog, int id, DWORD flags, DWORD hide, DWORD disable) {
     HWND item = GetDlgItem(dialog, id);
     if (!item)
         return;
@@ -84,8 +76,7 @@ void frdShow(HWND dialog, int id, DWORD flags, DWORD hide, DWORD disable)
         EnableWindow(item, FALSE);
 }
 
-void frdInit(HWND dialog, FrdState& st)
-{
+void frdInit(HWND dialog, FrdState& st) {
     FINDREPLACEA& fr = *st.fr;
     SetDlgItemText(dialog, kFindWhatEdit, frdBounded(fr.lpstrFindWhat, fr.wFindWhatLen).c_str());
     SendDlgItemMessage(dialog, kFindWhatEdit, EM_LIMITTEXT, fr.wFindWhatLen - 1u, 0);
@@ -111,14 +102,13 @@ void frdInit(HWND dialog, FrdState& st)
 }
 
 // Rewrites the record from the controls and tells the owner.
-void frdNotify(HWND dialog, FrdState& st, DWORD what)
-{
+void frdNotify(HWND dialog, FrdState& st, DWORD what) {
     FINDREPLACEA& fr = *st.fr;
     frdCopyOut(frdItemText(dialog, kFindWhatEdit), fr.lpstrFindWhat, fr.wFindWhatLen);
     if (st.replace)
         frdCopyOut(frdItemText(dialog, kReplaceWithEdit), fr.lpstrReplaceWith, fr.wReplaceWithLen);
-    DWORD flags = fr.Flags & ~(FR_FINDNEXT | FR_REPLACE | FR_REPLACEALL | FR_DIALOGTERM | FR_DOWN | FR_WHOLEWORD |
-                               FR_MATCHCASE);
+    DWORD flags =
+        fr.Flags & ~(FR_FINDNEXT | FR_REPLACE | FR_REPLACEALL | FR_DIALOGTERM | FR_DOWN | FR_WHOLEWORD | FR_MATCHCASE);
     if (GetDlgItem(dialog, kFindWholeWord) && IsDlgButtonChecked(dialog, kFindWholeWord) == BST_CHECKED)
         flags |= FR_WHOLEWORD;
     if (GetDlgItem(dialog, kFindMatchCase) && IsDlgButtonChecked(dialog, kFindMatchCase) == BST_CHECKED)
@@ -133,8 +123,7 @@ void frdNotify(HWND dialog, FrdState& st, DWORD what)
         SendMessage(fr.hwndOwner, frdMessage(), 0, reinterpret_cast<LPARAM>(&fr));
 }
 
-void frdTerminate(HWND dialog, FrdState& st)
-{
+void frdTerminate(HWND dialog, FrdState& st) {
     if (st.terminated)
         return;
     st.terminated = true;
@@ -143,8 +132,7 @@ void frdTerminate(HWND dialog, FrdState& st)
         DestroyWindow(dialog);
 }
 
-INT_PTR frdProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
-{
+INT_PTR frdProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
         FrdState* st = reinterpret_cast<FrdState*>(lParam);
         SetWindowLongPtr(dialog, DWLP_USER, lParam);
@@ -204,42 +192,45 @@ INT_PTR frdProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
     return FALSE;
 }
 
-DialogTemplateWriter frdTemplate(bool replace)
-{
+DialogTemplateWriter frdTemplate(bool replace) {
     const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_VISIBLE;
     if (!replace) {
         DialogTemplateWriter t(style, 30, 30, 236, 62, "Find");
         t.control("STATIC", "Fi&nd what:", 0xFFFF, WS_VISIBLE | SS_LEFT, 4, 8, 42, 8)
-            .control("EDIT", "", kFindWhatEdit, WS_VISIBLE | WS_BORDER | WS_GROUP | WS_TABSTOP | ES_AUTOHSCROLL, 47, 7, 128, 12)
-            .control("BUTTON", "Match &whole word only", kFindWholeWord, WS_VISIBLE | BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP, 4,
-                     26, 100, 12)
+            .control("EDIT", "", kFindWhatEdit, WS_VISIBLE | WS_BORDER | WS_GROUP | WS_TABSTOP | ES_AUTOHSCROLL, 47, 7,
+                     128, 12)
+            .control("BUTTON", "Match &whole word only", kFindWholeWord,
+                     WS_VISIBLE | BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP, 4, 26, 100, 12)
             .control("BUTTON", "Match &case", kFindMatchCase, WS_VISIBLE | BS_AUTOCHECKBOX | WS_TABSTOP, 4, 42, 64, 12)
             .control("BUTTON", "Direction", kFindDirectionGroup, WS_VISIBLE | BS_GROUPBOX | WS_GROUP, 107, 26, 68, 28)
             .control("BUTTON", "&Up", kFindUp, WS_VISIBLE | BS_AUTORADIOBUTTON | WS_GROUP, 111, 38, 25, 12)
             .control("BUTTON", "&Down", kFindDown, WS_VISIBLE | BS_AUTORADIOBUTTON, 138, 38, 35, 12)
-            .control("BUTTON", "&Find Next", IDOK, WS_VISIBLE | BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, 182, 5, 50, 14)
+            .control("BUTTON", "&Find Next", IDOK, WS_VISIBLE | BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, 182, 5, 50,
+                     14)
             .control("BUTTON", "Cancel", IDCANCEL, WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP, 182, 23, 50, 14)
             .control("BUTTON", "&Help", kFindHelpButton, WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP, 182, 45, 50, 14);
         return t;
     }
     DialogTemplateWriter t(style, 30, 30, 230, 94, "Replace");
     t.control("STATIC", "Fi&nd what:", 0xFFFF, WS_VISIBLE | SS_LEFT, 4, 9, 48, 8)
-        .control("EDIT", "", kFindWhatEdit, WS_VISIBLE | WS_BORDER | WS_GROUP | WS_TABSTOP | ES_AUTOHSCROLL, 54, 7, 114, 12)
+        .control("EDIT", "", kFindWhatEdit, WS_VISIBLE | WS_BORDER | WS_GROUP | WS_TABSTOP | ES_AUTOHSCROLL, 54, 7, 114,
+                 12)
         .control("STATIC", "Re&place with:", 0xFFFF, WS_VISIBLE | SS_LEFT, 4, 26, 48, 8)
-        .control("EDIT", "", kReplaceWithEdit, WS_VISIBLE | WS_BORDER | WS_GROUP | WS_TABSTOP | ES_AUTOHSCROLL, 54, 24, 114, 12)
-        .control("BUTTON", "Match &whole word only", kFindWholeWord, WS_VISIBLE | BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP, 5, 46,
-                 104, 12)
+        .control("EDIT", "", kReplaceWithEdit, WS_VISIBLE | WS_BORDER | WS_GROUP | WS_TABSTOP | ES_AUTOHSCROLL, 54, 24,
+                 114, 12)
+        .control("BUTTON", "Match &whole word only", kFindWholeWord,
+                 WS_VISIBLE | BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP, 5, 46, 104, 12)
         .control("BUTTON", "Match &case", kFindMatchCase, WS_VISIBLE | BS_AUTOCHECKBOX | WS_TABSTOP, 5, 62, 59, 12)
         .control("BUTTON", "&Find Next", IDOK, WS_VISIBLE | BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, 174, 4, 50, 14)
         .control("BUTTON", "&Replace", kFindReplaceButton, WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP, 174, 21, 50, 14)
-        .control("BUTTON", "Replace &All", kFindReplaceAllButton, WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP, 174, 38, 50, 14)
+        .control("BUTTON", "Replace &All", kFindReplaceAllButton, WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP, 174, 38, 50,
+                 14)
         .control("BUTTON", "Cancel", IDCANCEL, WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP, 174, 55, 50, 14)
         .control("BUTTON", "&Help", kFindHelpButton, WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP, 174, 75, 50, 14);
     return t;
 }
 
-HWND frdCreate(FINDREPLACEA* fr, bool replace)
-{
+HWND frdCreate(FINDREPLACEA* fr, bool replace) {
     SetCommDlgExtendedError(0);
     if (!fr || fr->lStructSize != sizeof(FINDREPLACEA)) {
         SetCommDlgExtendedError(CDERR_STRUCTSIZE);
@@ -268,8 +259,8 @@ HWND frdCreate(FINDREPLACEA* fr, bool replace)
     st->attached = &attached;
     HWND dialog;
     if (fr->Flags & FR_ENABLETEMPLATE) {
-        dialog = CreateDialogParam(fr->hInstance, fr->lpTemplateName, fr->hwndOwner, frdProc,
-                                   reinterpret_cast<LPARAM>(st));
+        dialog =
+            CreateDialogParam(fr->hInstance, fr->lpTemplateName, fr->hwndOwner, frdProc, reinterpret_cast<LPARAM>(st));
     } else {
         const DialogTemplateWriter t = frdTemplate(replace);
         dialog = createDialogFromBytes(nullptr, t.bytes().data(), t.size(), fr->hwndOwner, frdProc,
@@ -290,14 +281,8 @@ HWND frdCreate(FINDREPLACEA* fr, bool replace)
 
 }  // namespace
 
-HWND FindText(FINDREPLACEA* fr)
-{
-    return frdCreate(fr, false);
-}
+HWND FindText(FINDREPLACEA* fr) { return frdCreate(fr, false); }
 
-HWND ReplaceText(FINDREPLACEA* fr)
-{
-    return frdCreate(fr, true);
-}
+HWND ReplaceText(FINDREPLACEA* fr) { return frdCreate(fr, true); }
 
 }  // namespace win

@@ -24,15 +24,13 @@ namespace {
 
 using DialogStateMap = std::map<HWND, std::shared_ptr<DialogState>>;
 
-DialogStateMap& dialogStates()
-{
+DialogStateMap& dialogStates() {
     thread_local DialogStateMap map;
     return map;
 }
 
 // The classes a template names by ordinal.
-const char* ordinalClass(WORD ordinal)
-{
+const char* ordinalClass(WORD ordinal) {
     switch (ordinal) {
     case 0x80: return "BUTTON";
     case 0x81: return "EDIT";
@@ -44,15 +42,13 @@ const char* ordinalClass(WORD ordinal)
     }
 }
 
-LRESULT dialogClassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT dialogClassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefDlgProc(hwnd, message, wParam, lParam);
 }
 
 // Dialog units of the template's font, with the font itself; the system
 // font's units when the template names none or its face cannot be made.
-void makeFont(const DialogTemplate& t, DialogState* st)
-{
+void makeFont(const DialogTemplate& t, DialogState* st) {
     st->units = systemBaseUnits();
     if (!(t.style & DS_SETFONT) || t.face.empty() || t.pointSize <= 0 || t.pointSize >= 0x7FFF)
         return;
@@ -80,10 +76,10 @@ void makeFont(const DialogTemplate& t, DialogState* st)
 }
 
 // How many dialogs contain the window (itself included).
-int dialogDepth(HWND hwnd)
-{
+int dialogDepth(HWND hwnd) {
     int depth = 0;
-    for (HWND h = hwnd; h && depth <= kMaxDialogNesting; h = (GetWindowLongPtr(h, GWL_STYLE) & WS_CHILD) ? GetParent(h) : nullptr)
+    for (HWND h = hwnd; h && depth <= kMaxDialogNesting;
+         h = (GetWindowLongPtr(h, GWL_STYLE) & WS_CHILD) ? GetParent(h) : nullptr)
         if (dialogState(h))
             ++depth;
     return depth;
@@ -91,8 +87,7 @@ int dialogDepth(HWND hwnd)
 
 // The dialog's window rectangle: template units mapped, the frame added,
 // placed from the owner's client origin or centred on the owner's monitor.
-RECT placeDialog(const DialogTemplate& t, const DialogState& st, DWORD style, DWORD exStyle, HWND parent)
-{
+RECT placeDialog(const DialogTemplate& t, const DialogState& st, DWORD style, DWORD exStyle, HWND parent) {
     RECT r{t.x, t.y, t.x + t.cx, t.y + t.cy};
     mapDialogUnits(st.units, &r);
     RECT frame{0, 0, r.right - r.left, r.bottom - r.top};
@@ -122,8 +117,7 @@ RECT placeDialog(const DialogTemplate& t, const DialogState& st, DWORD style, DW
     return RECT{at.x, at.y, at.x + width, at.y + height};
 }
 
-bool failWith(int error)
-{
+bool failWith(int error) {
     SetLastError(error);
     return false;
 }
@@ -132,8 +126,7 @@ bool failWith(int error)
 // huge buffers.
 constexpr int kLargestSide = 16384;
 
-bool createControls(HWND dialog, const DialogTemplate& t, DialogState& st, HINSTANCE instance)
-{
+bool createControls(HWND dialog, const DialogTemplate& t, DialogState& st, HINSTANCE instance) {
     for (const DialogTemplateItem& item : t.items) {
         const char* cls = item.classOrdinal ? ordinalClass(item.classOrdinal) : item.className.c_str();
         WNDCLASS info;
@@ -147,9 +140,10 @@ bool createControls(HWND dialog, const DialogTemplate& t, DialogState& st, HINST
         const std::string title = item.titleOrdinal ? "#" + std::to_string(item.titleOrdinal) : item.title;
         void* creation = item.creationData.empty() ? nullptr : const_cast<BYTE*>(item.creationData.data());
         const DWORD style = (item.style | WS_CHILD) & ~WS_POPUP;
-        HWND control = CreateWindowEx(item.exStyle | WS_EX_NOPARENTNOTIFY, cls, title.c_str(), style, r.left, r.top,
-                                      r.right - r.left, r.bottom - r.top, dialog,
-                                      reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(item.id)), instance, creation);
+        HWND control =
+            CreateWindowEx(item.exStyle | WS_EX_NOPARENTNOTIFY, cls, title.c_str(), style, r.left, r.top,
+                           r.right - r.left, r.bottom - r.top, dialog,
+                           reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(item.id)), instance, creation);
         if (!IsWindow(dialog))
             return failWith(ERROR_INVALID_WINDOW_HANDLE);
         if (!control)
@@ -164,8 +158,7 @@ bool createControls(HWND dialog, const DialogTemplate& t, DialogState& st, HINST
 
 }  // namespace
 
-std::shared_ptr<DialogState> dialogState(HWND hwnd)
-{
+std::shared_ptr<DialogState> dialogState(HWND hwnd) {
     if (!hwnd)
         return nullptr;
     auto it = dialogStates().find(hwnd);
@@ -181,8 +174,7 @@ std::shared_ptr<DialogState> dialogState(HWND hwnd)
 
 void attachDialogState(HWND hwnd, std::shared_ptr<DialogState> state) { dialogStates()[hwnd] = std::move(state); }
 
-void detachDialogState(HWND hwnd)
-{
+void detachDialogState(HWND hwnd) {
     auto it = dialogStates().find(hwnd);
     if (it == dialogStates().end())
         return;
@@ -198,22 +190,19 @@ void detachDialogState(HWND hwnd)
     }
 }
 
-DialogBaseUnits systemBaseUnits()
-{
+DialogBaseUnits systemBaseUnits() {
     thread_local DialogBaseUnits units;
     if (units.x == 0 && !dialogBaseUnits("MS Shell Dlg", 8, &units))
         units = DialogBaseUnits{6, 13};
     return units;
 }
 
-LONG GetDialogBaseUnits()
-{
+LONG GetDialogBaseUnits() {
     const DialogBaseUnits u = systemBaseUnits();
     return static_cast<LONG>(MAKELPARAM(u.x, u.y));
 }
 
-void RegisterDialogClass()
-{
+void RegisterDialogClass() {
     WNDCLASS wc;
     if (GetClassInfo(nullptr, WC_DIALOG, &wc))
         return;
@@ -225,9 +214,7 @@ void RegisterDialogClass()
     RegisterClass(&wc);
 }
 
-HWND createDialogFromBytes(HINSTANCE instance, const BYTE* bytes, DWORD size, HWND parent, DLGPROC proc,
-                           LPARAM param)
-{
+HWND createDialogFromBytes(HINSTANCE instance, const BYTE* bytes, DWORD size, HWND parent, DLGPROC proc, LPARAM param) {
     RegisterDialogClass();
     DialogTemplate t;
     if (!bytes || !readDialogTemplate(bytes, size, &t) || t.cx < 0 || t.cy < 0) {
@@ -311,8 +298,7 @@ HWND createDialogFromBytes(HINSTANCE instance, const BYTE* bytes, DWORD size, HW
     return dialog;
 }
 
-HWND CreateDialogIndirectParam(HINSTANCE instance, const void* tmpl, HWND parent, DLGPROC proc, LPARAM param)
-{
+HWND CreateDialogIndirectParam(HINSTANCE instance, const void* tmpl, HWND parent, DLGPROC proc, LPARAM param) {
     const DWORD size = resourceBytesFrom(tmpl);
     if (!size) {
         SetLastError(ERROR_INVALID_DATA);
@@ -321,8 +307,7 @@ HWND CreateDialogIndirectParam(HINSTANCE instance, const void* tmpl, HWND parent
     return createDialogFromBytes(instance, static_cast<const BYTE*>(tmpl), size, parent, proc, param);
 }
 
-HWND CreateDialogParam(HINSTANCE instance, const char* name, HWND parent, DLGPROC proc, LPARAM param)
-{
+HWND CreateDialogParam(HINSTANCE instance, const char* name, HWND parent, DLGPROC proc, LPARAM param) {
     const BYTE* data = nullptr;
     DWORD size = 0;
     if (!findResourceBytes(instance, name, RT_DIALOG, &data, &size)) {
@@ -332,8 +317,7 @@ HWND CreateDialogParam(HINSTANCE instance, const char* name, HWND parent, DLGPRO
     return createDialogFromBytes(instance, data, size, parent, proc, param);
 }
 
-BOOL MapDialogRect(HWND dialog, RECT* rect)
-{
+BOOL MapDialogRect(HWND dialog, RECT* rect) {
     std::shared_ptr<DialogState> st = dialogState(dialog);
     if (!st || !rect)
         return FALSE;

@@ -13,20 +13,17 @@
 
 namespace win {
 
-LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam) {
     HWND item = GetDlgItem(dialog, id);
     return item ? SendMessage(item, message, wParam, lParam) : 0;
 }
 
-BOOL SetDlgItemText(HWND dialog, int id, const char* text)
-{
+BOOL SetDlgItemText(HWND dialog, int id, const char* text) {
     HWND item = GetDlgItem(dialog, id);
     return item ? SetWindowText(item, text) : FALSE;
 }
 
-UINT GetDlgItemText(HWND dialog, int id, char* buffer, int size)
-{
+UINT GetDlgItemText(HWND dialog, int id, char* buffer, int size) {
     HWND item = GetDlgItem(dialog, id);
     if (!item) {
         if (buffer && size > 0)
@@ -36,15 +33,13 @@ UINT GetDlgItemText(HWND dialog, int id, char* buffer, int size)
     return static_cast<UINT>(GetWindowText(item, buffer, size));
 }
 
-BOOL SetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned)
-{
+BOOL SetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned) {
     const std::string text =
         isSigned ? std::to_string(static_cast<int>(value)) : std::to_string(static_cast<unsigned>(value));
     return SetDlgItemText(dialog, id, text.c_str());
 }
 
-UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned)
-{
+UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned) {
     if (translated)
         *translated = FALSE;
     HWND item = GetDlgItem(dialog, id);
@@ -79,8 +74,7 @@ UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned)
     return static_cast<UINT>(value);
 }
 
-BOOL CheckDlgButton(HWND dialog, int id, UINT check)
-{
+BOOL CheckDlgButton(HWND dialog, int id, UINT check) {
     HWND item = GetDlgItem(dialog, id);
     if (!item)
         return FALSE;
@@ -88,13 +82,11 @@ BOOL CheckDlgButton(HWND dialog, int id, UINT check)
     return TRUE;
 }
 
-UINT IsDlgButtonChecked(HWND dialog, int id)
-{
+UINT IsDlgButtonChecked(HWND dialog, int id) {
     return static_cast<UINT>(SendDlgItemMessage(dialog, id, BM_GETCHECK, 0, 0));
 }
 
-BOOL CheckRadioButton(HWND dialog, int first, int last, int check)
-{
+BOOL CheckRadioButton(HWND dialog, int first, int last, int check) {
     if (first > last)
         return FALSE;
     for (int id = first; id <= last; ++id)

@@ -10,14 +10,12 @@
 
 namespace win {
 
-UINT modalLoopMessage()
-{
+UINT modalLoopMessage() {
     static const UINT message = RegisterWindowMessage("VantorDialogModalLoop");
     return message;
 }
 
-INT_PTR runDialogLoop(HWND dialog, const std::shared_ptr<DialogState>& st)
-{
+INT_PTR runDialogLoop(HWND dialog, const std::shared_ptr<DialogState>& st) {
     HWND owner = GetWindow(dialog, GW_OWNER);
     bool idleSent = false;
     MSG msg;
@@ -43,8 +41,7 @@ INT_PTR runDialogLoop(HWND dialog, const std::shared_ptr<DialogState>& st)
     return st->ended ? st->result : -1;
 }
 
-INT_PTR dialogBoxFromBytes(HINSTANCE instance, const BYTE* tmpl, DWORD size, HWND owner, DLGPROC proc, LPARAM param)
-{
+INT_PTR dialogBoxFromBytes(HINSTANCE instance, const BYTE* tmpl, DWORD size, HWND owner, DLGPROC proc, LPARAM param) {
     HWND root = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
     HWND dialog = createDialogFromBytes(instance, tmpl, size, owner, proc, param);
     if (!dialog)
@@ -72,8 +69,7 @@ INT_PTR dialogBoxFromBytes(HINSTANCE instance, const BYTE* tmpl, DWORD size, HWN
     return result;
 }
 
-INT_PTR DialogBoxIndirectParam(HINSTANCE instance, const void* tmpl, HWND owner, DLGPROC proc, LPARAM param)
-{
+INT_PTR DialogBoxIndirectParam(HINSTANCE instance, const void* tmpl, HWND owner, DLGPROC proc, LPARAM param) {
     const DWORD size = resourceBytesFrom(tmpl);
     if (!size) {
         SetLastError(ERROR_INVALID_DATA);
@@ -82,8 +78,7 @@ INT_PTR DialogBoxIndirectParam(HINSTANCE instance, const void* tmpl, HWND owner,
     return dialogBoxFromBytes(instance, static_cast<const BYTE*>(tmpl), size, owner, proc, param);
 }
 
-INT_PTR DialogBoxParam(HINSTANCE instance, const char* name, HWND owner, DLGPROC proc, LPARAM param)
-{
+INT_PTR DialogBoxParam(HINSTANCE instance, const char* name, HWND owner, DLGPROC proc, LPARAM param) {
     const BYTE* data = nullptr;
     DWORD size = 0;
     if (!findResourceBytes(instance, name, RT_DIALOG, &data, &size)) {
@@ -93,8 +88,7 @@ INT_PTR DialogBoxParam(HINSTANCE instance, const char* name, HWND owner, DLGPROC
     return dialogBoxFromBytes(instance, data, size, owner, proc, param);
 }
 
-BOOL EndDialog(HWND dialog, INT_PTR result)
-{
+BOOL EndDialog(HWND dialog, INT_PTR result) {
     std::shared_ptr<DialogState> st = dialogState(dialog);
     if (!st || st->destroyed) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);

@@ -20,8 +20,7 @@ namespace {
 
 DWORD dialogItemStyle(HWND hwnd) { return static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE)); }
 
-void collectDialogItems(HWND parent, std::vector<HWND>& out, int depth)
-{
+void collectDialogItems(HWND parent, std::vector<HWND>& out, int depth) {
     for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
         const auto ex = static_cast<DWORD>(GetWindowLongPtr(c, GWL_EXSTYLE));
         if ((ex & WS_EX_CONTROLPARENT) && depth < kMaxDialogNesting)
@@ -33,16 +32,14 @@ void collectDialogItems(HWND parent, std::vector<HWND>& out, int depth)
 
 bool reachableItem(HWND c) { return IsWindowVisible(c) && IsWindowEnabled(c); }
 
-int itemIndex(const std::vector<HWND>& items, HWND control)
-{
+int itemIndex(const std::vector<HWND>& items, HWND control) {
     for (std::size_t i = 0; i < items.size(); ++i)
         if (items[i] == control)
             return static_cast<int>(i);
     return -1;
 }
 
-bool pressMnemonic(HWND dialog, WPARAM character)
-{
+bool pressMnemonic(HWND dialog, WPARAM character) {
     const int wanted = std::tolower(static_cast<int>(character & 0xFF));
     if (!wanted || character > 0xFF)
         return false;
@@ -77,8 +74,7 @@ bool pressMnemonic(HWND dialog, WPARAM character)
     return false;
 }
 
-void pressDefault(HWND dialog)
-{
+void pressDefault(HWND dialog) {
     HWND focus = GetFocus();
     HWND target = nullptr;
     int id = IDOK;
@@ -98,8 +94,7 @@ void pressDefault(HWND dialog)
     SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(target));
 }
 
-void pressCancel(HWND dialog)
-{
+void pressCancel(HWND dialog) {
     HWND cancel = GetDlgItem(dialog, IDCANCEL);
     if (cancel && !IsWindowEnabled(cancel))
         return;
@@ -108,8 +103,7 @@ void pressCancel(HWND dialog)
 
 // Arrows inside a group: a radio button reached this way is clicked when
 // it is an automatic one not yet checked.
-void moveInGroup(HWND dialog, HWND from, bool previous)
-{
+void moveInGroup(HWND dialog, HWND from, bool previous) {
     HWND next = GetNextDlgGroupItem(dialog, from, previous ? TRUE : FALSE);
     if (!next || next == from)
         return;
@@ -121,8 +115,7 @@ void moveInGroup(HWND dialog, HWND from, bool previous)
 }
 
 // True when the key was the dialog's.
-bool dialogKey(HWND dialog, const MSG* msg)
-{
+bool dialogKey(HWND dialog, const MSG* msg) {
     const LRESULT code = dialogCode(msg->hwnd, msg);
     if (code & DLGC_WANTMESSAGE)
         return false;
@@ -140,29 +133,22 @@ bool dialogKey(HWND dialog, const MSG* msg)
             return false;
         moveInGroup(dialog, msg->hwnd, msg->wParam == VK_LEFT || msg->wParam == VK_UP);
         return true;
-    case VK_RETURN:
-        pressDefault(dialog);
-        return true;
-    case VK_ESCAPE:
-        pressCancel(dialog);
-        return true;
-    default:
-        return false;
+    case VK_RETURN: pressDefault(dialog); return true;
+    case VK_ESCAPE: pressCancel(dialog); return true;
+    default: return false;
     }
 }
 
 }  // namespace
 
-std::vector<HWND> dialogItems(HWND dialog)
-{
+std::vector<HWND> dialogItems(HWND dialog) {
     std::vector<HWND> out;
     if (dialog)
         collectDialogItems(dialog, out, 0);
     return out;
 }
 
-HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous)
-{
+HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
     const std::vector<HWND> items = dialogItems(dialog);
     const int n = static_cast<int>(items.size());
     if (n == 0)
@@ -181,8 +167,7 @@ HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous)
     return control;
 }
 
-HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous)
-{
+HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {
     const std::vector<HWND> items = dialogItems(dialog);
     const int at = itemIndex(items, control);
     if (at < 0)
@@ -203,8 +188,7 @@ HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous)
     return control;
 }
 
-BOOL IsDialogMessage(HWND dialog, MSG* msg)
-{
+BOOL IsDialogMessage(HWND dialog, MSG* msg) {
     if (!msg || !dialog || !IsWindow(dialog) || !msg->hwnd || (msg->hwnd != dialog && !IsChild(dialog, msg->hwnd)))
         return FALSE;
     switch (msg->message) {
@@ -226,8 +210,7 @@ BOOL IsDialogMessage(HWND dialog, MSG* msg)
         if (pressMnemonic(dialog, msg->wParam))
             return TRUE;
         break;
-    default:
-        break;
+    default: break;
     }
     const UINT message = msg->message;
     TranslateMessage(msg);

@@ -19,8 +19,7 @@ namespace {
 
 // Messages whose answer is the dialog procedure's return value itself
 // rather than DWLP_MSGRESULT.
-bool answersDirectly(UINT message)
-{
+bool answersDirectly(UINT message) {
     switch (message) {
     case WM_INITDIALOG:
     case WM_COMPAREITEM:
@@ -32,33 +31,29 @@ bool answersDirectly(UINT message)
     case WM_CTLCOLORDLG:
     case 0x0137:  // WM_CTLCOLORSCROLLBAR
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
 // The control that should have the focus when the dialog gets it back.
-HWND focusToRestore(HWND dialog, const DialogState* st)
-{
+HWND focusToRestore(HWND dialog, const DialogState* st) {
     if (st && st->savedFocus && IsWindow(st->savedFocus) && IsChild(dialog, st->savedFocus) &&
         IsWindowVisible(st->savedFocus) && IsWindowEnabled(st->savedFocus))
         return st->savedFocus;
     return GetNextDlgTabItem(dialog, nullptr, FALSE);
 }
 
-void saveFocus(HWND dialog, DialogState* st)
-{
+void saveFocus(HWND dialog, DialogState* st) {
     HWND focus = GetFocus();
     if (st && focus && IsChild(dialog, focus))
         st->savedFocus = focus;
 }
 
-LRESULT defaultHandling(HWND hwnd, DialogState* st, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT defaultHandling(HWND hwnd, DialogState* st, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_ERASEBKGND: {
-        auto brush = reinterpret_cast<HBRUSH>(
-            SendMessage(hwnd, WM_CTLCOLORDLG, wParam, reinterpret_cast<LPARAM>(hwnd)));
+        auto brush =
+            reinterpret_cast<HBRUSH>(SendMessage(hwnd, WM_CTLCOLORDLG, wParam, reinterpret_cast<LPARAM>(hwnd)));
         if (!brush)
             brush = GetSysColorBrush(COLOR_3DFACE);
         RECT r;
@@ -110,32 +105,26 @@ LRESULT defaultHandling(HWND hwnd, DialogState* st, UINT message, WPARAM wParam,
             followDefaultButton(hwnd, GetFocus());
         }
         return TRUE;
-    case WM_GETFONT:
-        return st ? reinterpret_cast<LRESULT>(st->font) : 0;
-    case WM_COMMAND:
-        return 0;
-    default:
-        return DefWindowProc(hwnd, message, wParam, lParam);
+    case WM_GETFONT: return st ? reinterpret_cast<LRESULT>(st->font) : 0;
+    case WM_COMMAND: return 0;
+    default: return DefWindowProc(hwnd, message, wParam, lParam);
     }
 }
 
-void setButtonType(HWND button, DWORD type)
-{
+void setButtonType(HWND button, DWORD type) {
     const auto style = static_cast<DWORD>(GetWindowLongPtr(button, GWL_STYLE));
     SendMessage(button, BM_SETSTYLE, (style & 0xFFFF & ~BS_TYPEMASK) | type, TRUE);
 }
 
 }  // namespace
 
-LRESULT dialogCode(HWND control, const MSG* msg)
-{
+LRESULT dialogCode(HWND control, const MSG* msg) {
     if (!control)
         return 0;
     return SendMessage(control, WM_GETDLGCODE, msg ? msg->wParam : 0, reinterpret_cast<LPARAM>(msg));
 }
 
-void followDefaultButton(HWND dialog, HWND focus)
-{
+void followDefaultButton(HWND dialog, HWND focus) {
     std::shared_ptr<DialogState> st = dialogState(dialog);
     if (!st)
         return;
@@ -152,8 +141,7 @@ void followDefaultButton(HWND dialog, HWND focus)
         setButtonType(bold, BS_DEFPUSHBUTTON);
 }
 
-void dialogSetFocus(HWND dialog, HWND control)
-{
+void dialogSetFocus(HWND dialog, HWND control) {
     if (!control || !IsWindow(control))
         return;
     if (dialogCode(control, nullptr) & DLGC_HASSETSEL)
@@ -163,8 +151,7 @@ void dialogSetFocus(HWND dialog, HWND control)
         followDefaultButton(dialog, GetFocus());
 }
 
-LRESULT DefDlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT DefDlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     std::shared_ptr<DialogState> st = dialogState(hwnd);
     if (st && message == modalLoopMessage())
         return runDialogLoop(hwnd, st);

@@ -89,12 +89,10 @@ void RegisterDialogClass();
 // `tmpl` points at a template; its size comes from the resource it lies in
 // (resourceBytesFrom) or, for a template built in memory, `size`.
 HWND CreateDialogIndirectParam(HINSTANCE instance, const void* tmpl, HWND parent, DLGPROC proc, LPARAM param);
-HWND createDialogFromBytes(HINSTANCE instance, const BYTE* tmpl, DWORD size, HWND parent, DLGPROC proc,
-                           LPARAM param);
+HWND createDialogFromBytes(HINSTANCE instance, const BYTE* tmpl, DWORD size, HWND parent, DLGPROC proc, LPARAM param);
 HWND CreateDialogParam(HINSTANCE instance, const char* name, HWND parent, DLGPROC proc, LPARAM param);
 INT_PTR DialogBoxIndirectParam(HINSTANCE instance, const void* tmpl, HWND owner, DLGPROC proc, LPARAM param);
-INT_PTR dialogBoxFromBytes(HINSTANCE instance, const BYTE* tmpl, DWORD size, HWND owner, DLGPROC proc,
-                           LPARAM param);
+INT_PTR dialogBoxFromBytes(HINSTANCE instance, const BYTE* tmpl, DWORD size, HWND owner, DLGPROC proc, LPARAM param);
 INT_PTR DialogBoxParam(HINSTANCE instance, const char* name, HWND owner, DLGPROC proc, LPARAM param);
 
 LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -39,8 +39,7 @@ struct BoxButton {
     const char* text;
 };
 
-std::vector<BoxButton> buttonsOf(UINT type)
-{
+std::vector<BoxButton> buttonsOf(UINT type) {
     switch (type & MB_TYPEMASK) {
     case MB_OKCANCEL: return {{IDOK, "OK"}, {IDCANCEL, "Cancel"}};
     case MB_ABORTRETRYIGNORE: return {{IDABORT, "&Abort"}, {IDRETRY, "&Retry"}, {IDIGNORE, "&Ignore"}};
@@ -59,16 +58,14 @@ struct Box {
 };
 
 // The answer Escape (IDCANCEL) gives: Cancel's, a single OK's, or none.
-int escapeAnswer(const Box& box)
-{
+int escapeAnswer(const Box& box) {
     for (const BoxButton& b : box.buttons)
         if (b.id == IDCANCEL)
             return IDCANCEL;
     return box.buttons.size() == 1 && box.buttons[0].id == IDOK ? IDOK : 0;
 }
 
-void paintIcon(HDC dc, const RECT& r, UINT icon)
-{
+void paintIcon(HDC dc, const RECT& r, UINT icon) {
     if (!icon)
         return;
     COLORREF fill = RGB(0, 80, 200);
@@ -95,8 +92,7 @@ void paintIcon(HDC dc, const RECT& r, UINT icon)
     DrawText(dc, mark, -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
 }
 
-HWND makeChild(HWND box, const char* cls, const char* text, DWORD style, const RECT& r, int id)
-{
+HWND makeChild(HWND box, const char* cls, const char* text, DWORD style, const RECT& r, int id) {
     HWND h = CreateWindowEx(WS_EX_NOPARENTNOTIFY, cls, text, WS_CHILD | WS_VISIBLE | style, r.left, r.top,
                             r.right - r.left, r.bottom - r.top, box,
                             reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(id)), nullptr, nullptr);
@@ -106,8 +102,7 @@ HWND makeChild(HWND box, const char* cls, const char* text, DWORD style, const R
 }
 
 // Sizes the box to its text and buttons and makes its controls.
-void layOut(HWND dialog, Box& box)
-{
+void layOut(HWND dialog, Box& box) {
     RECT work{0, 0, 1280, 1024};
     MONITORINFO info;
     HWND owner = GetWindow(dialog, GW_OWNER);
@@ -152,8 +147,7 @@ void layOut(HWND dialog, Box& box)
                  work.top + (work.bottom - work.top - h) / 2, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-INT_PTR boxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
-{
+INT_PTR boxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* box = reinterpret_cast<Box*>(GetWindowLongPtr(dialog, DWLP_USER));
     switch (message) {
     case WM_INITDIALOG: {
@@ -189,15 +183,13 @@ INT_PTR boxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
         EndPaint(dialog, &ps);
         return TRUE;
     }
-    default:
-        return FALSE;
+    default: return FALSE;
     }
 }
 
 }  // namespace
 
-int drawnMessageBox(HWND owner, const char* text, const char* caption, UINT type)
-{
+int drawnMessageBox(HWND owner, const char* text, const char* caption, UINT type) {
     RegisterControlClasses();
     Box box;
     box.text = text ? text : "";
@@ -208,8 +200,7 @@ int drawnMessageBox(HWND owner, const char* text, const char* caption, UINT type
     // The caption comes in through the creation's WM_INITDIALOG: the title
     // is set before the box shows.
     struct Titled {
-        static INT_PTR proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
-        {
+        static INT_PTR proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
             if (message == WM_INITDIALOG) {
                 auto* b = reinterpret_cast<std::pair<Box*, const char*>*>(lParam);
                 SetWindowText(dialog, b->second);
@@ -220,8 +211,8 @@ int drawnMessageBox(HWND owner, const char* text, const char* caption, UINT type
         }
     };
     std::pair<Box*, const char*> start{&box, caption && *caption ? caption : "Error"};
-    const INT_PTR answer = dialogBoxFromBytes(nullptr, tmpl.bytes().data(), tmpl.size(), owner,
-                                              &Titled::proc, reinterpret_cast<LPARAM>(&start));
+    const INT_PTR answer = dialogBoxFromBytes(nullptr, tmpl.bytes().data(), tmpl.size(), owner, &Titled::proc,
+                                              reinterpret_cast<LPARAM>(&start));
     return static_cast<int>(answer < 0 ? 0 : answer);
 }
 

@@ -7,8 +7,7 @@ namespace win {
 
 namespace {
 
-WORD classOrdinal(const std::string& cls)
-{
+WORD classOrdinal(const std::string& cls) {
     static const char* const kNames[] = {"BUTTON", "EDIT", "STATIC", "LISTBOX", "SCROLLBAR", "COMBOBOX"};
     for (WORD i = 0; i < 6; ++i)
         if (cls == kNames[i])
@@ -19,8 +18,7 @@ WORD classOrdinal(const std::string& cls)
 }  // namespace
 
 DialogTemplateWriter::DialogTemplateWriter(DWORD style, int x, int y, int cx, int cy, const std::string& title,
-                                           const std::string& face, int points)
-{
+                                           const std::string& face, int points) {
     if (!face.empty())
         style |= DS_SETFONT;
     else
@@ -43,8 +41,7 @@ DialogTemplateWriter::DialogTemplateWriter(DWORD style, int x, int y, int cx, in
 }
 
 DialogTemplateWriter& DialogTemplateWriter::control(const std::string& cls, const std::string& text, WORD id,
-                                                    DWORD style, int x, int y, int cx, int cy, DWORD exStyle)
-{
+                                                    DWORD style, int x, int y, int cx, int cy, DWORD exStyle) {
     while (bytes_.size() % 4)
         bytes_.push_back(0);
     put32(style | WS_CHILD);
@@ -68,20 +65,17 @@ DialogTemplateWriter& DialogTemplateWriter::control(const std::string& cls, cons
     return *this;
 }
 
-void DialogTemplateWriter::put16(unsigned value)
-{
+void DialogTemplateWriter::put16(unsigned value) {
     bytes_.push_back(static_cast<BYTE>(value));
     bytes_.push_back(static_cast<BYTE>(value >> 8));
 }
 
-void DialogTemplateWriter::put32(DWORD value)
-{
+void DialogTemplateWriter::put32(DWORD value) {
     put16(value & 0xFFFF);
     put16(value >> 16);
 }
 
-void DialogTemplateWriter::putText(const std::string& utf8)
-{
+void DialogTemplateWriter::putText(const std::string& utf8) {
     // Decodes UTF-8 to UTF-16 (malformed bytes become U+FFFD).
     for (std::size_t i = 0; i < utf8.size();) {
         const auto c = static_cast<unsigned char>(utf8[i]);

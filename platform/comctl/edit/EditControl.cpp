@@ -31,8 +31,7 @@ bool control() { return GetKeyState(VK_CONTROL) < 0; }
 std::size_t selStart(const EditState& st) { return std::min(st.anchor, st.caret); }
 std::size_t selEnd(const EditState& st) { return std::max(st.anchor, st.caret); }
 
-void refresh(EditState& st)
-{
+void refresh(EditState& st) {
     relayout(st);
     scrollToCaret(st);
     InvalidateRect(st.hwnd, nullptr, FALSE);
@@ -40,8 +39,7 @@ void refresh(EditState& st)
 }
 
 // Moves the caret; with `extend` the anchor stays.
-void moveCaret(EditState& st, std::size_t pos, bool extend)
-{
+void moveCaret(EditState& st, std::size_t pos, bool extend) {
     pos = std::min(pos, st.text.size());
     st.caret = pos;
     if (!extend)
@@ -53,8 +51,7 @@ void moveCaret(EditState& st, std::size_t pos, bool extend)
 }
 
 // One character left or right; CR LF counts as one step.
-std::size_t stepLeft(const EditState& st, std::size_t pos)
-{
+std::size_t stepLeft(const EditState& st, std::size_t pos) {
     if (pos == 0)
         return 0;
     if (pos >= 2 && st.text[pos - 1] == '\n' && st.text[pos - 2] == '\r')
@@ -62,8 +59,7 @@ std::size_t stepLeft(const EditState& st, std::size_t pos)
     return pos - 1;
 }
 
-std::size_t stepRight(const EditState& st, std::size_t pos)
-{
+std::size_t stepRight(const EditState& st, std::size_t pos) {
     const std::size_t n = st.text.size();
     if (pos >= n)
         return n;
@@ -74,8 +70,7 @@ std::size_t stepRight(const EditState& st, std::size_t pos)
 
 // The text as the case styles and the line rule of a single-line edit
 // have it.
-std::u32string shapeInsert(const EditState& st, std::u32string text)
-{
+std::u32string shapeInsert(const EditState& st, std::u32string text) {
     const DWORD style = editStyle(st);
     if (!(style & ES_MULTILINE)) {
         const std::size_t brk = text.find_first_of(U"\r\n");
@@ -91,13 +86,12 @@ std::u32string shapeInsert(const EditState& st, std::u32string text)
 
 }  // namespace
 
-bool notifyParent(EditState& st, WORD code)
-{
+bool notifyParent(EditState& st, WORD code) {
     if (st.rich) {
-        const unsigned long need = code == EN_CHANGE                           ? ENM_CHANGE
-                                   : code == EN_UPDATE                         ? ENM_UPDATE
+        const unsigned long need = code == EN_CHANGE                            ? ENM_CHANGE
+                                   : code == EN_UPDATE                          ? ENM_UPDATE
                                    : (code == EN_HSCROLL || code == EN_VSCROLL) ? ENM_SCROLL
-                                                                               : 0;
+                                                                                : 0;
         if (need && !(st.eventMask & need))
             return !st.dead;
     }
@@ -107,8 +101,7 @@ bool notifyParent(EditState& st, WORD code)
     return !st.dead;
 }
 
-bool replaceSelection(EditState& st, std::u32string insert, bool undoable, bool typed)
-{
+bool replaceSelection(EditState& st, std::u32string insert, bool undoable, bool typed) {
     insert = shapeInsert(st, std::move(insert));
     const std::size_t from = selStart(st), to = selEnd(st);
     const std::size_t kept = st.text.size() - (to - from);
@@ -168,8 +161,7 @@ bool replaceSelection(EditState& st, std::u32string insert, bool undoable, bool 
     return true;
 }
 
-bool copySelection(EditState& st)
-{
+bool copySelection(EditState& st) {
     const std::size_t from = selStart(st), to = selEnd(st);
     if (from == to || st.passwordChar)
         return false;
@@ -192,9 +184,7 @@ bool copySelection(EditState& st)
     return done;
 }
 
-
-bool pasteClipboard(EditState& st)
-{
+bool pasteClipboard(EditState& st) {
     if (isReadOnly(st) || !OpenClipboard(st.hwnd))
         return false;
     std::u32string text;
@@ -212,8 +202,7 @@ bool pasteClipboard(EditState& st)
     return any && replaceSelection(st, std::move(text), true, false);
 }
 
-bool undoEdit(EditState& st)
-{
+bool undoEdit(EditState& st) {
     if (!st.canUndo || isReadOnly(st))
         return false;
     st.text.swap(st.undoText);
@@ -229,8 +218,7 @@ bool undoEdit(EditState& st)
     return true;
 }
 
-void selectRange(EditState& st, std::size_t anchor, std::size_t caret)
-{
+void selectRange(EditState& st, std::size_t anchor, std::size_t caret) {
     st.anchor = std::min(anchor, st.text.size());
     st.caret = std::min(caret, st.text.size());
     st.typing = false;
@@ -242,8 +230,7 @@ namespace {
 
 bool clipboardHasText() { return IsClipboardFormatAvailable(CF_TEXT) != FALSE; }
 
-void setEditText(EditState& st, const char* text)
-{
+void setEditText(EditState& st, const char* text) {
     st.text = shapeInsert(st, decodeText(text));
     st.anchor = st.caret = 0;
     st.scrollX = 0;
@@ -259,8 +246,7 @@ void setEditText(EditState& st, const char* text)
 
 // Deletes the character before (Backspace) or after (Delete) the caret, or
 // the selection.
-void deleteChar(EditState& st, bool before)
-{
+void deleteChar(EditState& st, bool before) {
     if (isReadOnly(st))
         return;
     if (st.anchor == st.caret) {
@@ -272,19 +258,18 @@ void deleteChar(EditState& st, bool before)
     replaceSelection(st, std::u32string(), true, true);
 }
 
-void cutSelection(EditState& st)
-{
+void cutSelection(EditState& st) {
     if (!isReadOnly(st) && copySelection(st))
         replaceSelection(st, std::u32string(), true, false);
 }
 
-void lineMove(EditState& st, long delta, bool extend)
-{
+void lineMove(EditState& st, long delta, bool extend) {
     if (st.desiredX < 0)
         st.desiredX = pointOfChar(st, st.caret).x;
     const int keep = st.desiredX;
     const long last = static_cast<long>(st.lines.size()) - 1;
-    const auto row = static_cast<std::size_t>(std::clamp<long>(static_cast<long>(lineOf(st, st.caret)) + delta, 0, last));
+    const auto row =
+        static_cast<std::size_t>(std::clamp<long>(static_cast<long>(lineOf(st, st.caret)) + delta, 0, last));
     const auto rows = static_cast<std::size_t>(visibleLineCount(st));
     if (row < st.topLine)
         st.topLine = row;
@@ -296,8 +281,7 @@ void lineMove(EditState& st, long delta, bool extend)
     st.desiredX = keep;
 }
 
-void onKeyDown(EditState& st, int vk)
-{
+void onKeyDown(EditState& st, int vk) {
     const bool multi = isMultiLine(st);
     const bool ext = shift();
     const bool ctrl = control();
@@ -328,9 +312,7 @@ void onKeyDown(EditState& st, int vk)
         if (multi)
             lineMove(st, (vk == VK_PRIOR ? -1 : 1) * static_cast<long>(visibleLineCount(st)), ext);
         break;
-    case VK_HOME:
-        moveCaret(st, ctrl ? 0 : st.lines[lineOf(st, st.caret)].start, ext);
-        break;
+    case VK_HOME: moveCaret(st, ctrl ? 0 : st.lines[lineOf(st, st.caret)].start, ext); break;
     case VK_END: {
         const EditLine& line = st.lines[lineOf(st, st.caret)];
         std::size_t end = line.end;
@@ -353,13 +335,11 @@ void onKeyDown(EditState& st, int vk)
         else if (ext)
             pasteClipboard(st);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
-void insertTyped(EditState& st, char32_t c)
-{
+void insertTyped(EditState& st, char32_t c) {
     if (isReadOnly(st))
         return;
     if ((editStyle(st) & ES_NUMBER) && (c < '0' || c > '9'))
@@ -367,8 +347,7 @@ void insertTyped(EditState& st, char32_t c)
     replaceSelection(st, std::u32string(1, c), true, true);
 }
 
-void onChar(EditState& st, WPARAM wParam)
-{
+void onChar(EditState& st, WPARAM wParam) {
     const auto ch = static_cast<char32_t>(wParam);
     if (ch >= 0x80 && ch <= 0xFF) {
         // One byte of a UTF-8 character: the character goes in once whole.
@@ -400,9 +379,7 @@ void onChar(EditState& st, WPARAM wParam)
     case 0x1A:  // Ctrl+Z
         undoEdit(st);
         return;
-    case 0x08:
-        deleteChar(st, true);
-        return;
+    case 0x08: deleteChar(st, true); return;
     case '\t':
         if (isMultiLine(st))
             insertTyped(st, '\t');
@@ -424,16 +401,14 @@ void onChar(EditState& st, WPARAM wParam)
             replaceSelection(st, U"\r\n", true, true);
         return;
     }
-    default:
-        break;
+    default: break;
     }
     if (ch < 0x20 || ch == 0x7F || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF))
         return;
     insertTyped(st, ch);
 }
 
-void onContextMenu(EditState& st, LPARAM lParam)
-{
+void onContextMenu(EditState& st, LPARAM lParam) {
     if (GetFocus() != st.hwnd)
         SetFocus(st.hwnd);
     if (st.dead)
@@ -465,8 +440,7 @@ void onContextMenu(EditState& st, LPARAM lParam)
         SendMessage(st.hwnd, chosen, 0, 0);
 }
 
-LRESULT getSel(const EditState& st, WPARAM wParam, LPARAM lParam)
-{
+LRESULT getSel(const EditState& st, WPARAM wParam, LPARAM lParam) {
     const auto a = static_cast<DWORD>(selStart(st)), b = static_cast<DWORD>(selEnd(st));
     if (auto* p = reinterpret_cast<DWORD*>(wParam))
         *p = a;
@@ -477,8 +451,7 @@ LRESULT getSel(const EditState& st, WPARAM wParam, LPARAM lParam)
 
 // EM_GETLINE: the first WORD of the buffer is its size in bytes; the line is
 // copied without a terminating zero, never splitting a character.
-LRESULT getLine(const EditState& st, WPARAM line, LPARAM lParam)
-{
+LRESULT getLine(const EditState& st, WPARAM line, LPARAM lParam) {
     char* buffer = reinterpret_cast<char*>(lParam);
     if (!buffer || line >= st.lines.size())
         return 0;
@@ -496,8 +469,7 @@ LRESULT getLine(const EditState& st, WPARAM line, LPARAM lParam)
     return static_cast<LRESULT>(bytes.size());
 }
 
-LRESULT getText(const EditState& st, WPARAM size, LPARAM lParam)
-{
+LRESULT getText(const EditState& st, WPARAM size, LPARAM lParam) {
     char* buffer = reinterpret_cast<char*>(lParam);
     if (!buffer || size == 0)
         return 0;
@@ -512,8 +484,7 @@ LRESULT getText(const EditState& st, WPARAM size, LPARAM lParam)
     return static_cast<LRESULT>(bytes.size());
 }
 
-void scrollLines(EditState& st, long lines, int chars)
-{
+void scrollLines(EditState& st, long lines, int chars) {
     if (!isMultiLine(st))
         lines = 0;
     const long top = std::clamp<long>(static_cast<long>(st.topLine) + lines, 0,
@@ -530,8 +501,7 @@ void scrollLines(EditState& st, long lines, int chars)
 
 // Down, the edit scrolls by lines to its last line; across, by the average
 // character's width (a page of eight) to the end its bar shows.
-ScrollSteps scrollSteps(const EditState& st, bool vertical)
-{
+ScrollSteps scrollSteps(const EditState& st, bool vertical) {
     if (vertical)
         return ScrollSteps{static_cast<int>(st.topLine), 1, visibleLineCount(st), 0,
                            std::max(0, static_cast<int>(st.lines.size()) - 1)};
@@ -541,8 +511,7 @@ ScrollSteps scrollSteps(const EditState& st, bool vertical)
     return ScrollSteps{st.scrollX, width, 8 * width, 0, horizontalScrollLimit(st)};
 }
 
-void onScroll(EditState& st, bool vertical, WPARAM wParam)
-{
+void onScroll(EditState& st, bool vertical, WPARAM wParam) {
     const std::optional<int> to = scrollTarget(LOWORD(wParam), HIWORD(wParam), scrollSteps(st, vertical));
     if (!to)
         return;
@@ -556,8 +525,7 @@ void onScroll(EditState& st, bool vertical, WPARAM wParam)
     notifyParent(st, vertical ? EN_VSCROLL : EN_HSCROLL);
 }
 
-void onFocus(EditState& st, bool gained)
-{
+void onFocus(EditState& st, bool gained) {
     st.focused = gained;
     if (gained) {
         CreateCaret(st.hwnd, nullptr, 1, st.lineHeight);
@@ -571,8 +539,7 @@ void onFocus(EditState& st, bool gained)
     notifyParent(st, gained ? EN_SETFOCUS : EN_KILLFOCUS);
 }
 
-void onButtonDown(EditState& st, LPARAM lParam, bool doubleClick)
-{
+void onButtonDown(EditState& st, LPARAM lParam, bool doubleClick) {
     if (GetFocus() != st.hwnd)
         SetFocus(st.hwnd);
     if (st.dead)
@@ -592,8 +559,7 @@ void onButtonDown(EditState& st, LPARAM lParam, bool doubleClick)
 
 // Window messages.
 
-LRESULT onCreate(EditState& st, LPARAM lParam)
-{
+LRESULT onCreate(EditState& st, LPARAM lParam) {
     const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
     // Scroll bars imply scrolling that way.
     DWORD style = static_cast<DWORD>(GetWindowLongPtr(st.hwnd, GWL_STYLE));
@@ -616,8 +582,7 @@ LRESULT onCreate(EditState& st, LPARAM lParam)
     return 0;
 }
 
-void onSetFont(EditState& st, WPARAM wParam)
-{
+void onSetFont(EditState& st, WPARAM wParam) {
     st.font = reinterpret_cast<HFONT>(wParam);
     measureFont(st);
     refresh(st);
@@ -628,8 +593,7 @@ void onSetFont(EditState& st, WPARAM wParam)
     }
 }
 
-LRESULT onGetDlgCode(EditState& st, LPARAM lParam)
-{
+LRESULT onGetDlgCode(EditState& st, LPARAM lParam) {
     st.dialogMode = true;
     LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
     if (isMultiLine(st)) {
@@ -643,8 +607,7 @@ LRESULT onGetDlgCode(EditState& st, LPARAM lParam)
     return code;
 }
 
-void onMouseMove(EditState& st, LPARAM lParam)
-{
+void onMouseMove(EditState& st, LPARAM lParam) {
     if (st.selecting && GetCapture() == st.hwnd) {
         const std::size_t pos = charAtPoint(st, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
         if (pos != st.caret)
@@ -652,8 +615,7 @@ void onMouseMove(EditState& st, LPARAM lParam)
     }
 }
 
-void onButtonUp(EditState& st)
-{
+void onButtonUp(EditState& st) {
     if (st.selecting) {
         st.selecting = false;
         if (GetCapture() == st.hwnd)
@@ -662,8 +624,7 @@ void onButtonUp(EditState& st)
 }
 
 // The I-beam over the client area; false leaves the rest to the default.
-bool onSetCursor(LPARAM lParam)
-{
+bool onSetCursor(LPARAM lParam) {
     if (LOWORD(static_cast<std::uintptr_t>(lParam)) != HTCLIENT)
         return false;
     SetCursor(LoadCursor(nullptr, IDC_IBEAM));
@@ -672,8 +633,7 @@ bool onSetCursor(LPARAM lParam)
 
 // A multi-line edit scrolls three lines a notch; false leaves the wheel to
 // the default (which passes it to the parent).
-bool onMouseWheel(EditState& st, WPARAM wParam)
-{
+bool onMouseWheel(EditState& st, WPARAM wParam) {
     if (!isMultiLine(st))
         return false;
     const auto delta = static_cast<std::int16_t>(HIWORD(wParam));
@@ -682,16 +642,14 @@ bool onMouseWheel(EditState& st, WPARAM wParam)
     return true;
 }
 
-void clearSelection(EditState& st)
-{
+void clearSelection(EditState& st) {
     if (!isReadOnly(st) && st.anchor != st.caret)
         replaceSelection(st, std::u32string(), true, false);
 }
 
 // The edit's own messages.
 
-void emptyUndo(EditState& st)
-{
+void emptyUndo(EditState& st) {
     st.canUndo = false;
     st.typing = false;
     st.undoText.clear();
@@ -699,8 +657,7 @@ void emptyUndo(EditState& st)
 
 // EM_SETSEL: a negative end is the end of the text; a start of -1 keeps
 // the caret and drops the selection.
-void setSel(EditState& st, WPARAM wParam, LPARAM lParam)
-{
+void setSel(EditState& st, WPARAM wParam, LPARAM lParam) {
     const auto start = static_cast<std::intptr_t>(wParam);
     const auto end = static_cast<std::intptr_t>(lParam);
     const std::size_t n = st.text.size();
@@ -713,28 +670,24 @@ void setSel(EditState& st, WPARAM wParam, LPARAM lParam)
     selectRange(st, a, b);
 }
 
-void showCaret(EditState& st)
-{
+void showCaret(EditState& st) {
     if (scrollToCaret(st))
         InvalidateRect(st.hwnd, nullptr, FALSE);
     placeCaret(st);
 }
 
-void setLimit(EditState& st, WPARAM wParam)
-{
+void setLimit(EditState& st, WPARAM wParam) {
     const std::size_t limit = wParam ? static_cast<std::size_t>(wParam) : kLargestLimit;
     st.limit = std::min(limit, kLargestLimit);
 }
 
-LRESULT lineIndex(const EditState& st, WPARAM wParam)
-{
+LRESULT lineIndex(const EditState& st, WPARAM wParam) {
     const auto line = static_cast<std::intptr_t>(wParam);
     const std::size_t li = line < 0 ? lineOf(st, st.caret) : static_cast<std::size_t>(line);
     return li < st.lines.size() ? static_cast<LRESULT>(st.lines[li].start) : -1;
 }
 
-LRESULT lineLength(const EditState& st, WPARAM wParam)
-{
+LRESULT lineLength(const EditState& st, WPARAM wParam) {
     const auto pos = static_cast<std::intptr_t>(wParam);
     if (pos < 0) {
         // The characters of the selection's lines that are not selected.
@@ -746,22 +699,19 @@ LRESULT lineLength(const EditState& st, WPARAM wParam)
     return static_cast<LRESULT>(l.end - l.start);
 }
 
-LRESULT lineFromChar(const EditState& st, WPARAM wParam)
-{
+LRESULT lineFromChar(const EditState& st, WPARAM wParam) {
     const auto pos = static_cast<std::intptr_t>(wParam);
     return static_cast<LRESULT>(
         lineOf(st, pos < 0 ? st.caret : std::min<std::size_t>(static_cast<std::size_t>(pos), st.text.size())));
 }
 
-void setStyleBit(EditState& st, DWORD bit, bool on)
-{
+void setStyleBit(EditState& st, DWORD bit, bool on) {
     const auto style = static_cast<DWORD>(GetWindowLongPtr(st.hwnd, GWL_STYLE));
     SetWindowLongPtr(st.hwnd, GWL_STYLE, static_cast<LONG_PTR>(on ? (style | bit) : (style & ~bit)));
 }
 
 // A multi-line edit shows no password characters.
-void setPasswordChar(EditState& st, WPARAM wParam)
-{
+void setPasswordChar(EditState& st, WPARAM wParam) {
     if (isMultiLine(st))
         return;
     st.passwordChar = static_cast<char32_t>(wParam);
@@ -769,14 +719,12 @@ void setPasswordChar(EditState& st, WPARAM wParam)
     refresh(st);
 }
 
-void setReadOnly(EditState& st, WPARAM wParam)
-{
+void setReadOnly(EditState& st, WPARAM wParam) {
     setStyleBit(st, ES_READONLY, wParam != 0);
     InvalidateRect(st.hwnd, nullptr, FALSE);
 }
 
-void setMargins(EditState& st, WPARAM wParam, LPARAM lParam)
-{
+void setMargins(EditState& st, WPARAM wParam, LPARAM lParam) {
     const WORD left = LOWORD(static_cast<std::uintptr_t>(lParam));
     const WORD right = HIWORD(static_cast<std::uintptr_t>(lParam));
     if (wParam & EC_LEFTMARGIN)
@@ -786,22 +734,19 @@ void setMargins(EditState& st, WPARAM wParam, LPARAM lParam)
     refresh(st);
 }
 
-void getRect(const EditState& st, LPARAM lParam)
-{
+void getRect(const EditState& st, LPARAM lParam) {
     if (auto* r = reinterpret_cast<RECT*>(lParam))
         *r = formatRect(st);
 }
 
-LRESULT posFromChar(const EditState& st, WPARAM wParam)
-{
+LRESULT posFromChar(const EditState& st, WPARAM wParam) {
     if (wParam > st.text.size())
         return -1;
     const POINT p = pointOfChar(st, static_cast<std::size_t>(wParam));
     return MAKELPARAM(p.x, p.y);
 }
 
-LRESULT charFromPos(const EditState& st, LPARAM lParam)
-{
+LRESULT charFromPos(const EditState& st, LPARAM lParam) {
     const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     const std::size_t pos = charAtPoint(st, p);
     return MAKELPARAM(static_cast<int>(std::min<std::size_t>(pos, 0xFFFF)),
@@ -809,14 +754,15 @@ LRESULT charFromPos(const EditState& st, LPARAM lParam)
 }
 
 // The EM_ messages; the others go to the default procedure.
-LRESULT handleEditMessage(EditState& st, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT handleEditMessage(EditState& st, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case EM_CANUNDO: return st.canUndo ? TRUE : FALSE;
     case EM_EMPTYUNDOBUFFER: emptyUndo(st); return 0;
     case EM_GETSEL: return getSel(st, wParam, lParam);
     case EM_SETSEL: setSel(st, wParam, lParam); return 0;
-    case EM_REPLACESEL: replaceSelection(st, decodeText(reinterpret_cast<const char*>(lParam)), wParam != 0, false); return 0;
+    case EM_REPLACESEL:
+        replaceSelection(st, decodeText(reinterpret_cast<const char*>(lParam)), wParam != 0, false);
+        return 0;
     case EM_SCROLLCARET: showCaret(st); return TRUE;
     case EM_LIMITTEXT: setLimit(st, wParam); return 0;
     case EM_GETLIMITTEXT: return static_cast<LRESULT>(st.limit);
@@ -826,7 +772,9 @@ LRESULT handleEditMessage(EditState& st, UINT message, WPARAM wParam, LPARAM lPa
     case EM_LINEFROMCHAR: return lineFromChar(st, wParam);
     case EM_GETLINE: return getLine(st, wParam, lParam);
     case EM_GETFIRSTVISIBLELINE: return static_cast<LRESULT>(isMultiLine(st) ? st.topLine : 0);
-    case EM_LINESCROLL: scrollLines(st, static_cast<long>(lParam), static_cast<int>(static_cast<std::intptr_t>(wParam))); return TRUE;
+    case EM_LINESCROLL:
+        scrollLines(st, static_cast<long>(lParam), static_cast<int>(static_cast<std::intptr_t>(wParam)));
+        return TRUE;
     case EM_GETMODIFY: return st.modified ? TRUE : FALSE;
     case EM_SETMODIFY: st.modified = wParam != 0; return 0;
     case EM_SETPASSWORDCHAR: setPasswordChar(st, wParam); return 0;
@@ -843,8 +791,7 @@ LRESULT handleEditMessage(EditState& st, UINT message, WPARAM wParam, LPARAM lPa
 
 // One line a message. A case that breaks out of the switch has the default
 // procedure hear the message after the edit.
-LRESULT handle(EditState& st, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT handle(EditState& st, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE: return onCreate(st, lParam);
     case WM_SETTEXT: setEditText(st, reinterpret_cast<const char*>(lParam)); return TRUE;
@@ -867,9 +814,15 @@ LRESULT handle(EditState& st, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_MOUSEMOVE: onMouseMove(st, lParam); return 0;
     case WM_LBUTTONUP: onButtonUp(st); return 0;
     case WM_CAPTURECHANGED: st.selecting = false; return 0;
-    case WM_SETCURSOR: if (onSetCursor(lParam)) return TRUE; break;
+    case WM_SETCURSOR:
+        if (onSetCursor(lParam))
+            return TRUE;
+        break;
     case WM_CONTEXTMENU: onContextMenu(st, lParam); return 0;
-    case WM_MOUSEWHEEL: if (onMouseWheel(st, wParam)) return 0; break;
+    case WM_MOUSEWHEEL:
+        if (onMouseWheel(st, wParam))
+            return 0;
+        break;
     case WM_VSCROLL: onScroll(st, true, wParam); return 0;
     case WM_HSCROLL: onScroll(st, false, wParam); return 0;
     case WM_CUT: cutSelection(st); return 0;
@@ -883,8 +836,7 @@ LRESULT handle(EditState& st, UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProc(st.hwnd, message, wParam, lParam);
 }
 
-LRESULT editProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool rich)
-{
+LRESULT editProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool rich) {
     if (message == WM_NCCREATE) {
         auto* st = new EditState;
         st->hwnd = hwnd;
@@ -918,13 +870,11 @@ LRESULT editProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool ric
 
 }  // namespace
 
-LRESULT editWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT editWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return editProc(hwnd, message, wParam, lParam, false);
 }
 
-LRESULT richEditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT richEditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return editProc(hwnd, message, wParam, lParam, true);
 }
 

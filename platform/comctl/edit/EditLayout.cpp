@@ -12,16 +12,14 @@ DWORD editStyle(const EditState& st) { return static_cast<DWORD>(GetWindowLongPt
 bool isMultiLine(const EditState& st) { return (editStyle(st) & ES_MULTILINE) != 0; }
 bool isReadOnly(const EditState& st) { return (editStyle(st) & ES_READONLY) != 0; }
 
-void measureFont(EditState& st)
-{
+void measureFont(EditState& st) {
     SelectObject(st.measure, st.font ? static_cast<HGDIOBJ>(st.font) : GetStockObject(DEFAULT_GUI_FONT));
     TEXTMETRIC tm;
     if (GetTextMetrics(st.measure, &tm))
         st.lineHeight = std::max<int>(1, tm.tmHeight);
 }
 
-RECT formatRect(const EditState& st)
-{
+RECT formatRect(const EditState& st) {
     RECT r;
     GetClientRect(st.hwnd, &r);
     r.left += st.leftMargin;
@@ -31,8 +29,7 @@ RECT formatRect(const EditState& st)
     return r;
 }
 
-std::string shownText(const EditState& st, std::size_t from, std::size_t to)
-{
+std::string shownText(const EditState& st, std::size_t from, std::size_t to) {
     if (!st.passwordChar)
         return encodeText(st.text, from, to);
     const std::string one = encodeChar(st.passwordChar);
@@ -42,8 +39,7 @@ std::string shownText(const EditState& st, std::size_t from, std::size_t to)
     return out;
 }
 
-int prefixWidth(const EditState& st, std::size_t from, std::size_t to)
-{
+int prefixWidth(const EditState& st, std::size_t from, std::size_t to) {
     if (to <= from)
         return 0;
     const std::string s = shownText(st, from, to);
@@ -61,8 +57,7 @@ bool wraps(const EditState& st) { return isMultiLine(st) && !(editStyle(st) & ES
 // Lays one paragraph [from, to) out in lines at most `width` wide, breaking
 // after the last space that fits (spaces may hang past the edge), else
 // inside the word.
-void wrapParagraph(EditState& st, std::size_t from, std::size_t to, std::size_t next, int width)
-{
+void wrapParagraph(EditState& st, std::size_t from, std::size_t to, std::size_t next, int width) {
     std::size_t start = from;
     for (;;) {
         if (prefixWidth(st, start, to) <= width) {
@@ -93,8 +88,7 @@ void wrapParagraph(EditState& st, std::size_t from, std::size_t to, std::size_t 
 
 }  // namespace
 
-void relayout(EditState& st)
-{
+void relayout(EditState& st) {
     st.lines.clear();
     const std::size_t n = st.text.size();
     if (!isMultiLine(st)) {
@@ -124,14 +118,12 @@ void relayout(EditState& st)
         st.topLine = st.lines.size() - 1;
 }
 
-int visibleLineCount(const EditState& st)
-{
+int visibleLineCount(const EditState& st) {
     const RECT f = formatRect(st);
     return std::max(1, static_cast<int>((f.bottom - f.top) / st.lineHeight));
 }
 
-int horizontalScrollLimit(const EditState& st)
-{
+int horizontalScrollLimit(const EditState& st) {
     int widest = 0;
     for (const EditLine& line : st.lines)
         widest = std::max(widest, lineWidth(st, line));
@@ -140,8 +132,7 @@ int horizontalScrollLimit(const EditState& st)
     return std::max(widest, st.scrollX + page) - page;
 }
 
-std::size_t lineOf(const EditState& st, std::size_t pos)
-{
+std::size_t lineOf(const EditState& st, std::size_t pos) {
     // The line a position belongs to: the last line starting at or before
     // it (a position where a wrapped line broke begins the next line).
     std::size_t i = 0;
@@ -151,8 +142,7 @@ std::size_t lineOf(const EditState& st, std::size_t pos)
     return i;
 }
 
-int alignOffset(const EditState& st, const EditLine& line)
-{
+int alignOffset(const EditState& st, const EditLine& line) {
     const DWORD style = editStyle(st);
     if (!(style & (ES_CENTER | ES_RIGHT)))
         return 0;
@@ -163,8 +153,7 @@ int alignOffset(const EditState& st, const EditLine& line)
     return (style & ES_RIGHT) ? room : room / 2;
 }
 
-POINT pointOfChar(const EditState& st, std::size_t pos)
-{
+POINT pointOfChar(const EditState& st, std::size_t pos) {
     const RECT f = formatRect(st);
     const std::size_t li = lineOf(st, pos);
     const EditLine& line = st.lines[li];
@@ -174,8 +163,7 @@ POINT pointOfChar(const EditState& st, std::size_t pos)
     return p;
 }
 
-std::size_t charAtPoint(const EditState& st, POINT p)
-{
+std::size_t charAtPoint(const EditState& st, POINT p) {
     const RECT f = formatRect(st);
     long row = static_cast<long>(st.topLine) + (p.y >= f.top ? (p.y - f.top) / st.lineHeight : -1);
     row = std::clamp<long>(row, 0, static_cast<long>(st.lines.size()) - 1);
@@ -195,8 +183,7 @@ std::size_t charAtPoint(const EditState& st, POINT p)
     return line.end;
 }
 
-bool scrollToCaret(EditState& st)
-{
+bool scrollToCaret(EditState& st) {
     bool moved = false;
     const RECT f = formatRect(st);
     const DWORD style = editStyle(st);
@@ -229,8 +216,7 @@ bool scrollToCaret(EditState& st)
     return moved;
 }
 
-bool textFits(EditState& st, const std::u32string& text)
-{
+bool textFits(EditState& st, const std::u32string& text) {
     const DWORD style = editStyle(st);
     const bool multi = (style & ES_MULTILINE) != 0;
     if (multi ? (style & ES_AUTOVSCROLL) != 0 : (style & ES_AUTOHSCROLL) != 0)

@@ -17,8 +17,7 @@ namespace {
 // The background brush and text colours: a rich edit's own, else what the
 // parent answers to WM_CTLCOLOREDIT (WM_CTLCOLORSTATIC when read-only or
 // disabled), else the system's. `made` is a brush the caller deletes.
-HBRUSH background(EditState& st, HDC dc, HBRUSH* made)
-{
+HBRUSH background(EditState& st, HDC dc, HBRUSH* made) {
     *made = nullptr;
     const bool enabled = IsWindowEnabled(st.hwnd) != FALSE;
     if (st.rich) {
@@ -38,8 +37,7 @@ HBRUSH background(EditState& st, HDC dc, HBRUSH* made)
     return GetSysColorBrush(asStatic ? COLOR_3DFACE : COLOR_WINDOW);
 }
 
-void drawRun(const EditState& st, HDC dc, int x, int y, std::size_t from, std::size_t to)
-{
+void drawRun(const EditState& st, HDC dc, int x, int y, std::size_t from, std::size_t to) {
     if (to <= from)
         return;
     const std::string s = shownText(st, from, to);
@@ -51,8 +49,7 @@ void drawRun(const EditState& st, HDC dc, int x, int y, std::size_t from, std::s
 // The frame's bars show the lines (first shown line of all) and, across,
 // the widest line against the formatting rectangle's width; an edit keeps
 // them shown, disabled when there is nothing to scroll.
-void updateScrollBars(EditState& st)
-{
+void updateScrollBars(EditState& st) {
     const DWORD style = static_cast<DWORD>(GetWindowLongPtr(st.hwnd, GWL_STYLE));
     if (!isMultiLine(st))
         return;
@@ -66,8 +63,7 @@ void updateScrollBars(EditState& st)
     }
 }
 
-void paintEdit(EditState& st)
-{
+void paintEdit(EditState& st) {
     updateScrollBars(st);
     if (st.dead)
         return;
@@ -120,8 +116,7 @@ void paintEdit(EditState& st)
         DeleteObject(made);
 }
 
-void placeCaret(EditState& st)
-{
+void placeCaret(EditState& st) {
     if (!st.focused)
         return;
     const POINT p = pointOfChar(st, st.caret);

@@ -11,8 +11,7 @@ constexpr char32_t kReplacement = 0xFFFD;
 
 }  // namespace
 
-std::u32string decodeText(const char* text, std::ptrdiff_t bytes)
-{
+std::u32string decodeText(const char* text, std::ptrdiff_t bytes) {
     std::u32string out;
     if (!text)
         return out;
@@ -69,8 +68,7 @@ std::u32string decodeText(const char* text, std::ptrdiff_t bytes)
     return out;
 }
 
-std::string encodeChar(char32_t c)
-{
+std::string encodeChar(char32_t c) {
     std::string out;
     if (c < 0x80) {
         out.push_back(static_cast<char>(c));
@@ -90,8 +88,7 @@ std::string encodeChar(char32_t c)
     return out;
 }
 
-std::string encodeText(const std::u32string& text, std::size_t from, std::size_t to)
-{
+std::string encodeText(const std::u32string& text, std::size_t from, std::size_t to) {
     std::string out;
     to = std::min(to, text.size());
     for (std::size_t i = from; i < to; ++i)
@@ -101,8 +98,7 @@ std::string encodeText(const std::u32string& text, std::size_t from, std::size_t
 
 bool isBreakChar(char32_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-std::size_t wordLeft(const std::u32string& text, std::size_t pos)
-{
+std::size_t wordLeft(const std::u32string& text, std::size_t pos) {
     pos = std::min(pos, text.size());
     while (pos > 0 && isBreakChar(text[pos - 1]))
         --pos;
@@ -111,8 +107,7 @@ std::size_t wordLeft(const std::u32string& text, std::size_t pos)
     return pos;
 }
 
-std::size_t wordRight(const std::u32string& text, std::size_t pos)
-{
+std::size_t wordRight(const std::u32string& text, std::size_t pos) {
     const std::size_t n = text.size();
     pos = std::min(pos, n);
     while (pos < n && !isBreakChar(text[pos]))
@@ -122,8 +117,7 @@ std::size_t wordRight(const std::u32string& text, std::size_t pos)
     return pos;
 }
 
-void wordAt(const std::u32string& text, std::size_t pos, std::size_t* start, std::size_t* end)
-{
+void wordAt(const std::u32string& text, std::size_t pos, std::size_t* start, std::size_t* end) {
     const std::size_t n = text.size();
     pos = std::min(pos, n);
     if (pos == n && pos > 0)

@@ -20,8 +20,7 @@ namespace {
 constexpr LRESULT kTextModeFailed = 1;
 
 // The face, size and weight of a format applied to the edit's font.
-void applyFont(EditState& st, const CHARFORMAT& cf)
-{
+void applyFont(EditState& st, const CHARFORMAT& cf) {
     if (!(cf.dwMask & (CFM_FACE | CFM_SIZE | CFM_BOLD | CFM_ITALIC)))
         return;
     LOGFONT lf;
@@ -48,8 +47,7 @@ void applyFont(EditState& st, const CHARFORMAT& cf)
     SendMessage(st.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(made), TRUE);
 }
 
-LRESULT setCharFormat(EditState& st, LPARAM lParam)
-{
+LRESULT setCharFormat(EditState& st, LPARAM lParam) {
     const auto* cf = reinterpret_cast<const CHARFORMAT*>(lParam);
     if (!cf || (cf->cbSize != sizeof(CHARFORMAT) && cf->cbSize != sizeof(CHARFORMAT2)))
         return 0;
@@ -60,8 +58,7 @@ LRESULT setCharFormat(EditState& st, LPARAM lParam)
     return 1;
 }
 
-LRESULT getCharFormat(const EditState& st, LPARAM lParam)
-{
+LRESULT getCharFormat(const EditState& st, LPARAM lParam) {
     auto* cf = reinterpret_cast<CHARFORMAT*>(lParam);
     if (!cf || (cf->cbSize != sizeof(CHARFORMAT) && cf->cbSize != sizeof(CHARFORMAT2)))
         return 0;
@@ -75,21 +72,17 @@ LRESULT getCharFormat(const EditState& st, LPARAM lParam)
     const int pixels = lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight;
     cf->yHeight = pixels * 1440 / 96;
     std::memset(cf->szFaceName, 0, sizeof cf->szFaceName);
-    std::memcpy(cf->szFaceName, lf.lfFaceName, std::min(sizeof cf->szFaceName - 1, strnlen(lf.lfFaceName, sizeof lf.lfFaceName)));
+    std::memcpy(cf->szFaceName, lf.lfFaceName,
+                std::min(sizeof cf->szFaceName - 1, strnlen(lf.lfFaceName, sizeof lf.lfFaceName)));
     return static_cast<LRESULT>(cf->dwMask);
 }
 
 }  // namespace
 
-bool handleRichMessage(EditState& st, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
-{
+bool handleRichMessage(EditState& st, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     switch (message) {
-    case EM_SETCHARFORMAT:
-        *result = setCharFormat(st, lParam);
-        return true;
-    case EM_GETCHARFORMAT:
-        *result = getCharFormat(st, lParam);
-        return true;
+    case EM_SETCHARFORMAT: *result = setCharFormat(st, lParam); return true;
+    case EM_GETCHARFORMAT: *result = getCharFormat(st, lParam); return true;
     case EM_SETBKGNDCOLOR: {
         const COLORREF old = st.background == CLR_DEFAULT ? GetSysColor(COLOR_WINDOW) : st.background;
         st.background = wParam ? CLR_DEFAULT : static_cast<COLORREF>(lParam);
@@ -103,9 +96,7 @@ bool handleRichMessage(EditState& st, UINT message, WPARAM wParam, LPARAM lParam
         *result = static_cast<LRESULT>(old);
         return true;
     }
-    case EM_GETEVENTMASK:
-        *result = static_cast<LRESULT>(st.eventMask);
-        return true;
+    case EM_GETEVENTMASK: *result = static_cast<LRESULT>(st.eventMask); return true;
     case EM_SETTEXTMODE: {
         // Only an empty control changes mode; every mode shows plain text.
         const WPARAM kinds = TM_PLAINTEXT | TM_RICHTEXT;
@@ -119,13 +110,11 @@ bool handleRichMessage(EditState& st, UINT message, WPARAM wParam, LPARAM lParam
     case EM_GETTEXTMODE:
         *result = static_cast<LRESULT>(TM_PLAINTEXT | TM_SINGLELEVELUNDO | TM_MULTICODEPAGE);
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
-void registerRichEditClasses()
-{
+void registerRichEditClasses() {
     registerControlClass("RichEdit20A", &richEditWindowProc, LoadCursor(nullptr, IDC_IBEAM));
     registerControlClass("RICHEDIT", &richEditWindowProc, LoadCursor(nullptr, IDC_IBEAM));
 }

@@ -53,16 +53,14 @@ struct HeaderState {
 
 DWORD headerStyle(const HeaderState& st) { return static_cast<DWORD>(GetWindowLongPtr(st.hwnd, GWL_STYLE)); }
 
-HGDIOBJ fontOf(const HeaderState& st)
-{
+HGDIOBJ fontOf(const HeaderState& st) {
     return st.font ? static_cast<HGDIOBJ>(st.font) : GetStockObject(DEFAULT_GUI_FONT);
 }
 
 int headerCount(const HeaderState& st) { return static_cast<int>(st.items.size()); }
 
 // The item's left edge: the widths of the items before it in order.
-RECT itemRect(const HeaderState& st, int index)
-{
+RECT itemRect(const HeaderState& st, int index) {
     RECT client{};
     GetClientRect(st.hwnd, &client);
     int x = 0;
@@ -75,8 +73,7 @@ RECT itemRect(const HeaderState& st, int index)
     return RECT{0, 0, 0, 0};
 }
 
-void describe(const HeaderState& st, int index, HDITEM& item)
-{
+void describe(const HeaderState& st, int index, HDITEM& item) {
     const HeaderItem& h = st.items[static_cast<std::size_t>(index)];
     item.mask = HDI_WIDTH | HDI_FORMAT | HDI_LPARAM | HDI_IMAGE | HDI_ORDER;
     item.cxy = h.width;
@@ -86,8 +83,7 @@ void describe(const HeaderState& st, int index, HDITEM& item)
     item.iOrder = static_cast<int>(std::find(st.order.begin(), st.order.end(), index) - st.order.begin());
 }
 
-LRESULT notifyParent(HeaderState& st, UINT code, int item, HDITEM* record, int button = 0)
-{
+LRESULT notifyParent(HeaderState& st, UINT code, int item, HDITEM* record, int button = 0) {
     NMHEADER nm;
     nm.hdr.hwndFrom = st.hwnd;
     nm.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(st.hwnd));
@@ -102,8 +98,7 @@ LRESULT notifyParent(HeaderState& st, UINT code, int item, HDITEM* record, int b
 // Hit testing in client coordinates: a divider is the few pixels around an
 // item's right edge (the rightmost divider of equal edges wins, so a
 // zero-width item can be widened again).
-int hitTest(const HeaderState& st, POINT pt, UINT* flags)
-{
+int hitTest(const HeaderState& st, POINT pt, UINT* flags) {
     const UINT f = outsideClient(st.hwnd, pt, OutsideFlags{HHT_ABOVE, HHT_BELOW, HHT_TOLEFT, HHT_TORIGHT});
     if (f) {
         *flags = f;
@@ -131,14 +126,12 @@ int hitTest(const HeaderState& st, POINT pt, UINT* flags)
     return -1;
 }
 
-std::string itemText(HeaderState& st, int index)
-{
+std::string itemText(HeaderState& st, int index) {
     const HeaderItem& h = st.items[static_cast<std::size_t>(index)];
     return h.textCallback ? std::string() : h.text;
 }
 
-void paint(HeaderState& st, HDC dc)
-{
+void paint(HeaderState& st, HDC dc) {
     RECT client{};
     GetClientRect(st.hwnd, &client);
     FillRect(dc, &client, GetSysColorBrush(COLOR_3DFACE));
@@ -181,8 +174,7 @@ void paint(HeaderState& st, HDC dc)
 
 // Applies a change through HDN_ITEMCHANGING/HDN_ITEMCHANGED; false when the
 // parent refuses or the item went away while it was asked.
-bool changeItem(HeaderState& st, int index, const HDITEM& change)
-{
+bool changeItem(HeaderState& st, int index, const HDITEM& change) {
     HDITEM asked = change;
     if (notifyParent(st, HDN_ITEMCHANGING, index, &asked) || st.dead || index >= headerCount(st))
         return false;
@@ -191,8 +183,9 @@ bool changeItem(HeaderState& st, int index, const HDITEM& change)
         h.width = std::max(0, change.cxy);
     if (change.mask & HDI_TEXT) {
         h.textCallback = change.pszText == LPSTR_TEXTCALLBACK;
-        h.text = h.textCallback || !change.pszText ? std::string()
-                                                   : std::string(change.pszText, strnlen(change.pszText, kMaxHeaderText));
+        h.text = h.textCallback || !change.pszText
+                     ? std::string()
+                     : std::string(change.pszText, strnlen(change.pszText, kMaxHeaderText));
     }
     if (change.mask & HDI_FORMAT)
         h.fmt = change.fmt;
@@ -212,8 +205,7 @@ bool changeItem(HeaderState& st, int index, const HDITEM& change)
     return true;
 }
 
-int insertItem(HeaderState& st, int index, const HDITEM* item)
-{
+int insertItem(HeaderState& st, int index, const HDITEM* item) {
     if (!item || index < 0 || headerCount(st) >= kMaxHeaderItems)
         return -1;
     index = std::min(index, headerCount(st));
@@ -242,8 +234,7 @@ int insertItem(HeaderState& st, int index, const HDITEM* item)
     return index;
 }
 
-BOOL deleteItem(HeaderState& st, int index)
-{
+BOOL deleteItem(HeaderState& st, int index) {
     if (index < 0 || index >= headerCount(st))
         return FALSE;
     if (st.tracking >= 0 || st.pressed >= 0) {
@@ -260,8 +251,7 @@ BOOL deleteItem(HeaderState& st, int index)
     return TRUE;
 }
 
-BOOL getItem(HeaderState& st, int index, HDITEM* item)
-{
+BOOL getItem(HeaderState& st, int index, HDITEM* item) {
     if (!item || index < 0 || index >= headerCount(st))
         return FALSE;
     const UINT mask = item->mask;
@@ -286,14 +276,12 @@ BOOL getItem(HeaderState& st, int index, HDITEM* item)
     return TRUE;
 }
 
-int trackedWidth(const HeaderState& st, int x)
-{
+int trackedWidth(const HeaderState& st, int x) {
     const RECT r = itemRect(st, st.tracking);
     return std::max(0, x - st.trackOffset - r.left);
 }
 
-void endTrack(HeaderState& st, int x, bool cancel)
-{
+void endTrack(HeaderState& st, int x, bool cancel) {
     const int index = st.tracking;
     if (index < 0)
         return;
@@ -320,8 +308,7 @@ void endTrack(HeaderState& st, int x, bool cancel)
     }
 }
 
-void onButtonDown(HeaderState& st, POINT pt, bool dbl)
-{
+void onButtonDown(HeaderState& st, POINT pt, bool dbl) {
     UINT flags = 0;
     const int index = hitTest(st, pt, &flags);
     if (index < 0)
@@ -357,8 +344,7 @@ void onButtonDown(HeaderState& st, POINT pt, bool dbl)
     InvalidateRect(st.hwnd, nullptr, TRUE);
 }
 
-void onMouseMove(HeaderState& st, POINT pt)
-{
+void onMouseMove(HeaderState& st, POINT pt) {
     if (st.tracking >= 0) {
         const int index = st.tracking;
         HDITEM item;
@@ -386,8 +372,7 @@ void onMouseMove(HeaderState& st, POINT pt)
     }
 }
 
-void onButtonUp(HeaderState& st, POINT pt)
-{
+void onButtonUp(HeaderState& st, POINT pt) {
     if (st.tracking >= 0) {
         endTrack(st, pt.x, false);
         return;
@@ -407,8 +392,7 @@ void onButtonUp(HeaderState& st, POINT pt)
     }
 }
 
-BOOL layout(HeaderState& st, HDLAYOUT* lay)
-{
+BOOL layout(HeaderState& st, HDLAYOUT* lay) {
     if (!lay || !lay->prc || !lay->pwpos)
         return FALSE;
     int height = 0;
@@ -427,8 +411,7 @@ BOOL layout(HeaderState& st, HDLAYOUT* lay)
     return TRUE;
 }
 
-LRESULT handle(HeaderState& st, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT handle(HeaderState& st, UINT message, WPARAM wParam, LPARAM lParam) {
     const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     switch (message) {
     case WM_ERASEBKGND: return TRUE;
@@ -522,8 +505,7 @@ LRESULT handle(HeaderState& st, UINT message, WPARAM wParam, LPARAM lParam)
 
 }  // namespace
 
-LRESULT headerWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT headerWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return runControl<HeaderState>(hwnd, message, wParam, lParam, &handle);
 }
 

@@ -11,9 +11,9 @@ namespace win {
 constexpr const char* WC_HEADER = "SysHeader32";
 
 constexpr DWORD HDS_HORZ = 0x0000;
-constexpr DWORD HDS_BUTTONS = 0x0002;  // items are buttons: a click sends HDN_ITEMCLICK
-constexpr DWORD HDS_HIDDEN = 0x0008;   // HDM_LAYOUT gives the header no height
-constexpr DWORD HDS_FULLDRAG = 0x0080; // the width changes while the divider is dragged
+constexpr DWORD HDS_BUTTONS = 0x0002;   // items are buttons: a click sends HDN_ITEMCLICK
+constexpr DWORD HDS_HIDDEN = 0x0008;    // HDM_LAYOUT gives the header no height
+constexpr DWORD HDS_FULLDRAG = 0x0080;  // the width changes while the divider is dragged
 
 constexpr UINT HDI_WIDTH = 0x0001;
 constexpr UINT HDI_HEIGHT = HDI_WIDTH;
@@ -42,8 +42,8 @@ struct HDITEM {
 };
 
 struct HDLAYOUT {
-    RECT* prc = nullptr;          // in: the parent's area; out: what is left below the header
-    WINDOWPOS* pwpos = nullptr;   // out: where the header goes
+    RECT* prc = nullptr;         // in: the parent's area; out: what is left below the header
+    WINDOWPOS* pwpos = nullptr;  // out: where the header goes
 };
 
 constexpr UINT HHT_NOWHERE = 0x0001;
@@ -62,12 +62,12 @@ struct HDHITTESTINFO {
 
 constexpr UINT HDM_FIRST = 0x1200;
 constexpr UINT HDM_GETITEMCOUNT = HDM_FIRST + 0;
-constexpr UINT HDM_INSERTITEM = HDM_FIRST + 1;   // wParam the index; answers the index or -1
+constexpr UINT HDM_INSERTITEM = HDM_FIRST + 1;  // wParam the index; answers the index or -1
 constexpr UINT HDM_DELETEITEM = HDM_FIRST + 2;
 constexpr UINT HDM_GETITEM = HDM_FIRST + 3;
 constexpr UINT HDM_SETITEM = HDM_FIRST + 4;
 constexpr UINT HDM_LAYOUT = HDM_FIRST + 5;
-constexpr UINT HDM_HITTEST = HDM_FIRST + 6;      // answers the item or -1
+constexpr UINT HDM_HITTEST = HDM_FIRST + 6;  // answers the item or -1
 constexpr UINT HDM_GETITEMRECT = HDM_FIRST + 7;
 constexpr UINT HDM_SETIMAGELIST = HDM_FIRST + 8;
 constexpr UINT HDM_GETIMAGELIST = HDM_FIRST + 9;
@@ -84,7 +84,7 @@ constexpr UINT HDN_ITEMDBLCLICK = HDN_FIRST - 3;
 constexpr UINT HDN_DIVIDERDBLCLICK = HDN_FIRST - 5;
 constexpr UINT HDN_BEGINTRACK = HDN_FIRST - 6;  // non-zero answer refuses the drag
 constexpr UINT HDN_ENDTRACK = HDN_FIRST - 7;
-constexpr UINT HDN_TRACK = HDN_FIRST - 8;       // non-zero answer ends the drag
+constexpr UINT HDN_TRACK = HDN_FIRST - 8;  // non-zero answer ends the drag
 
 struct NMHEADER {
     NMHDR hdr;

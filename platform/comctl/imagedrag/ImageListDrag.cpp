@@ -29,8 +29,7 @@ struct DragImage {
 };
 DragImage* g_drag = nullptr;
 
-HIMAGELIST copyImage(HIMAGELIST list, int index)
-{
+HIMAGELIST copyImage(HIMAGELIST list, int index) {
     int cx = 0, cy = 0;
     if (!list || index < 0 || index >= ImageList_GetImageCount(list) || !ImageList_GetIconSize(list, &cx, &cy))
         return nullptr;
@@ -46,8 +45,7 @@ HIMAGELIST copyImage(HIMAGELIST list, int index)
     return copy;
 }
 
-SIZE imageSize(HIMAGELIST list)
-{
+SIZE imageSize(HIMAGELIST list) {
     int cx = 0, cy = 0;
     if (list)
         ImageList_GetIconSize(list, &cx, &cy);
@@ -55,8 +53,7 @@ SIZE imageSize(HIMAGELIST list)
 }
 
 // The overlay's box relative to the drag image's top-left.
-RECT overlayBox(const DragImage& d)
-{
+RECT overlayBox(const DragImage& d) {
     const SIZE s = imageSize(d.image);
     RECT box{0, 0, s.cx, s.cy};
     if (d.cursor) {
@@ -69,8 +66,7 @@ RECT overlayBox(const DragImage& d)
     return box;
 }
 
-LRESULT overlayProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT overlayProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_NCHITTEST: return HTTRANSPARENT;
     case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
@@ -95,8 +91,7 @@ LRESULT overlayProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
-void place(DragImage& d)
-{
+void place(DragImage& d) {
     if (!d.overlay)
         return;
     if (!d.entered || !d.shown) {
@@ -119,8 +114,7 @@ void place(DragImage& d)
 
 }  // namespace
 
-BOOL ImageList_BeginDrag(HIMAGELIST list, int index, int hotX, int hotY)
-{
+BOOL ImageList_BeginDrag(HIMAGELIST list, int index, int hotX, int hotY) {
     if (g_drag)
         ImageList_EndDrag();
     HIMAGELIST copy = copyImage(list, index);
@@ -147,8 +141,7 @@ BOOL ImageList_BeginDrag(HIMAGELIST list, int index, int hotX, int hotY)
     return TRUE;
 }
 
-BOOL ImageList_DragEnter(HWND lock, int x, int y)
-{
+BOOL ImageList_DragEnter(HWND lock, int x, int y) {
     if (!g_drag)
         return FALSE;
     g_drag->lock = lock;
@@ -158,8 +151,7 @@ BOOL ImageList_DragEnter(HWND lock, int x, int y)
     return TRUE;
 }
 
-BOOL ImageList_DragMove(int x, int y)
-{
+BOOL ImageList_DragMove(int x, int y) {
     if (!g_drag)
         return FALSE;
     g_drag->position = POINT{x, y};
@@ -167,8 +159,7 @@ BOOL ImageList_DragMove(int x, int y)
     return TRUE;
 }
 
-BOOL ImageList_DragShowNolock(BOOL show)
-{
+BOOL ImageList_DragShowNolock(BOOL show) {
     if (!g_drag)
         return FALSE;
     g_drag->shown = show != FALSE;
@@ -176,8 +167,7 @@ BOOL ImageList_DragShowNolock(BOOL show)
     return TRUE;
 }
 
-BOOL ImageList_DragLeave(HWND)
-{
+BOOL ImageList_DragLeave(HWND) {
     if (!g_drag)
         return FALSE;
     g_drag->entered = false;
@@ -185,8 +175,7 @@ BOOL ImageList_DragLeave(HWND)
     return TRUE;
 }
 
-void ImageList_EndDrag()
-{
+void ImageList_EndDrag() {
     DragImage* d = g_drag;
     if (!d)
         return;
@@ -199,8 +188,7 @@ void ImageList_EndDrag()
     delete d;
 }
 
-HIMAGELIST ImageList_GetDragImage(POINT* position, POINT* hotSpot)
-{
+HIMAGELIST ImageList_GetDragImage(POINT* position, POINT* hotSpot) {
     if (!g_drag)
         return nullptr;
     if (position)
@@ -210,8 +198,7 @@ HIMAGELIST ImageList_GetDragImage(POINT* position, POINT* hotSpot)
     return g_drag->image;
 }
 
-BOOL ImageList_SetDragCursorImage(HIMAGELIST list, int index, int dx, int dy)
-{
+BOOL ImageList_SetDragCursorImage(HIMAGELIST list, int index, int dx, int dy) {
     if (!g_drag)
         return FALSE;
     HIMAGELIST copy = copyImage(list, index);

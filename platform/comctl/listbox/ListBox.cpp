@@ -26,8 +26,7 @@ constexpr DWORD kTypeAheadPause = 1000;  // ms between letters that still add up
 int lowerAscii(int c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
 
 // Compares without regard to ASCII case; other bytes compare as they are.
-int compareNoCase(const std::string& a, const std::string& b)
-{
+int compareNoCase(const std::string& a, const std::string& b) {
     const std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {
         const int x = lowerAscii(static_cast<unsigned char>(a[i]));
@@ -38,15 +37,13 @@ int compareNoCase(const std::string& a, const std::string& b)
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-bool startsWithNoCase(const std::string& text, const std::string& prefix)
-{
+bool startsWithNoCase(const std::string& text, const std::string& prefix) {
     return text.size() >= prefix.size() && compareNoCase(text.substr(0, prefix.size()), prefix) == 0;
 }
 
 UINT controlId(const ListBoxState& st) { return static_cast<UINT>(GetDlgCtrlID(st.hwnd)); }
 
-void notify(ListBoxState& st, WORD code)
-{
+void notify(ListBoxState& st, WORD code) {
     if ((code == LBN_SELCHANGE || code == LBN_DBLCLK) && !(listStyle(st) & LBS_NOTIFY))
         return;
     HWND parent = GetParent(st.hwnd);
@@ -55,8 +52,7 @@ void notify(ListBoxState& st, WORD code)
                     reinterpret_cast<LPARAM>(st.hwnd));
 }
 
-void sendDeleteItem(ListBoxState& st, UINT index, ULONG_PTR data)
-{
+void sendDeleteItem(ListBoxState& st, UINT index, ULONG_PTR data) {
     if (!ownerDrawn(st) && data == 0)
         return;
     HWND parent = GetParent(st.hwnd);
@@ -71,8 +67,7 @@ void sendDeleteItem(ListBoxState& st, UINT index, ULONG_PTR data)
     SendMessage(parent, WM_DELETEITEM, static_cast<WPARAM>(d.CtlID), reinterpret_cast<LPARAM>(&d));
 }
 
-int measureItem(ListBoxState& st, UINT index, ULONG_PTR data)
-{
+int measureItem(ListBoxState& st, UINT index, ULONG_PTR data) {
     HWND parent = GetParent(st.hwnd);
     MEASUREITEMSTRUCT m;
     m.CtlType = ODT_LISTBOX;
@@ -90,8 +85,7 @@ int measureItem(ListBoxState& st, UINT index, ULONG_PTR data)
 
 // Where a new item goes in a sorted list: before the first item that sorts
 // after it.
-std::size_t sortedPlace(ListBoxState& st, const std::string& text, ULONG_PTR data)
-{
+std::size_t sortedPlace(ListBoxState& st, const std::string& text, ULONG_PTR data) {
     if (hasStrings(st)) {
         std::size_t i = 0;
         while (i < st.items.size() && compareNoCase(st.items[i].text, text) <= 0)
@@ -110,8 +104,8 @@ std::size_t sortedPlace(ListBoxState& st, const std::string& text, ULONG_PTR dat
         c.itemData1 = data;
         c.itemID2 = static_cast<UINT>(mid);
         c.itemData2 = st.items[mid].data;
-        const LRESULT order = SendMessage(parent, WM_COMPAREITEM, static_cast<WPARAM>(c.CtlID),
-                                          reinterpret_cast<LPARAM>(&c));
+        const LRESULT order =
+            SendMessage(parent, WM_COMPAREITEM, static_cast<WPARAM>(c.CtlID), reinterpret_cast<LPARAM>(&c));
         if (st.dead)
             return 0;
         if (order < 0)
@@ -122,8 +116,7 @@ std::size_t sortedPlace(ListBoxState& st, const std::string& text, ULONG_PTR dat
     return parent ? lo : st.items.size();
 }
 
-LRESULT insertItem(ListBoxState& st, std::intptr_t index, LPARAM lParam, bool sorted)
-{
+LRESULT insertItem(ListBoxState& st, std::intptr_t index, LPARAM lParam, bool sorted) {
     ListItem item;
     if (hasStrings(st)) {
         const char* text = reinterpret_cast<const char*>(lParam);
@@ -161,8 +154,7 @@ LRESULT insertItem(ListBoxState& st, std::intptr_t index, LPARAM lParam, bool so
     return static_cast<LRESULT>(at);
 }
 
-LRESULT deleteItem(ListBoxState& st, WPARAM index)
-{
+LRESULT deleteItem(ListBoxState& st, WPARAM index) {
     if (index >= st.items.size())
         return LB_ERR;
     const ListItem gone = st.items[index];
@@ -184,8 +176,7 @@ LRESULT deleteItem(ListBoxState& st, WPARAM index)
 
 // Every item leaves: the list is emptied first, then the parent hears of
 // each item once.
-void removeAll(ListBoxState& st)
-{
+void removeAll(ListBoxState& st) {
     std::vector<ListItem> gone;
     gone.swap(st.items);
     st.current = -1;
@@ -198,12 +189,12 @@ void removeAll(ListBoxState& st)
         sendDeleteItem(st, static_cast<UINT>(i), gone[i].data);
 }
 
-LRESULT find(const ListBoxState& st, std::intptr_t start, LPARAM lParam, bool exact)
-{
+LRESULT find(const ListBoxState& st, std::intptr_t start, LPARAM lParam, bool exact) {
     const std::size_t n = st.items.size();
     if (n == 0)
         return LB_ERR;
-    const std::size_t first = start < 0 || static_cast<std::size_t>(start) >= n ? 0 : static_cast<std::size_t>(start) + 1;
+    const std::size_t first =
+        start < 0 || static_cast<std::size_t>(start) >= n ? 0 : static_cast<std::size_t>(start) + 1;
     const char* text = reinterpret_cast<const char*>(lParam);
     for (std::size_t k = 0; k < n; ++k) {
         const std::size_t i = (first + k) % n;
@@ -219,8 +210,7 @@ LRESULT find(const ListBoxState& st, std::intptr_t start, LPARAM lParam, bool ex
     return LB_ERR;
 }
 
-void setItemSelected(ListBoxState& st, std::size_t i, bool on)
-{
+void setItemSelected(ListBoxState& st, std::size_t i, bool on) {
     if (st.items[i].selected != on) {
         st.items[i].selected = on;
         invalidateItem(st, static_cast<long>(i));
@@ -228,8 +218,7 @@ void setItemSelected(ListBoxState& st, std::size_t i, bool on)
 }
 
 // Single selection: selects one item (-1: none).
-void selectOnly(ListBoxState& st, long index)
-{
+void selectOnly(ListBoxState& st, long index) {
     if (st.current >= 0 && static_cast<std::size_t>(st.current) < st.items.size())
         setItemSelected(st, static_cast<std::size_t>(st.current), false);
     st.current = index;
@@ -240,15 +229,13 @@ void selectOnly(ListBoxState& st, long index)
 }
 
 // Extended selection: exactly the items between the anchor and `to`.
-void selectRangeOnly(ListBoxState& st, long from, long to)
-{
+void selectRangeOnly(ListBoxState& st, long from, long to) {
     const long a = std::min(from, to), b = std::max(from, to);
     for (std::size_t i = 0; i < st.items.size(); ++i)
         setItemSelected(st, i, static_cast<long>(i) >= a && static_cast<long>(i) <= b);
 }
 
-std::vector<bool> selection(const ListBoxState& st)
-{
+std::vector<bool> selection(const ListBoxState& st) {
     std::vector<bool> s;
     for (const ListItem& item : st.items)
         s.push_back(item.selected);
@@ -257,8 +244,7 @@ std::vector<bool> selection(const ListBoxState& st)
 
 // Moves the caret as a key or click asks, selecting as the mode does;
 // LBN_SELCHANGE when the selection changed.
-void userSelect(ListBoxState& st, long index, bool extend, bool toggle)
-{
+void userSelect(ListBoxState& st, long index, bool extend, bool toggle) {
     if (st.items.empty() || (listStyle(st) & LBS_NOSEL))
         return;
     index = std::clamp<long>(index, 0, static_cast<long>(st.items.size()) - 1);
@@ -290,8 +276,7 @@ void userSelect(ListBoxState& st, long index, bool extend, bool toggle)
         notify(st, LBN_SELCHANGE);
 }
 
-void onKeyDown(ListBoxState& st, int vk)
-{
+void onKeyDown(ListBoxState& st, int vk) {
     if (st.items.empty())
         return;
     const bool shift = GetKeyState(VK_SHIFT) < 0;
@@ -328,8 +313,7 @@ void onKeyDown(ListBoxState& st, int vk)
 
 // Type-ahead: the letters typed within the pause add up; a new first letter
 // looks from the item after the caret, a longer prefix from the caret.
-void onChar(ListBoxState& st, WPARAM ch)
-{
+void onChar(ListBoxState& st, WPARAM ch) {
     if (!hasStrings(st) || st.items.empty() || ch < 0x20 || ch == 0x7F)
         return;
     if (ch == ' ' && (listStyle(st) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)))
@@ -354,8 +338,7 @@ void onChar(ListBoxState& st, WPARAM ch)
 }
 
 // Integral height: the window loses the part of a row at its bottom.
-void fitRows(ListBoxState& st)
-{
+void fitRows(ListBoxState& st) {
     const DWORD style = listStyle(st);
     if ((style & (LBS_NOINTEGRALHEIGHT | LBS_OWNERDRAWVARIABLE)) || st.fitting)
         return;
@@ -371,23 +354,19 @@ void fitRows(ListBoxState& st)
     st.fitting = false;
 }
 
-void scrollBy(ListBoxState& st, long delta)
-{
+void scrollBy(ListBoxState& st, long delta) {
     st.top = std::max(0L, st.top + delta);
     clampTop(st);
     InvalidateRect(st.hwnd, nullptr, TRUE);
 }
 
-void onScroll(ListBoxState& st, WPARAM wParam)
-{
-    const ScrollSteps steps{static_cast<int>(st.top), 1, std::max(1, visibleRows(st)), 0,
-                            static_cast<int>(maxTop(st))};
+void onScroll(ListBoxState& st, WPARAM wParam) {
+    const ScrollSteps steps{static_cast<int>(st.top), 1, std::max(1, visibleRows(st)), 0, static_cast<int>(maxTop(st))};
     if (const std::optional<int> to = scrollTarget(LOWORD(wParam), HIWORD(wParam), steps))
         scrollBy(st, *to - st.top);
 }
 
-void onButtonDown(ListBoxState& st, LPARAM lParam, bool doubleClick)
-{
+void onButtonDown(ListBoxState& st, LPARAM lParam, bool doubleClick) {
     if (GetFocus() != st.hwnd)
         SetFocus(st.hwnd);
     if (st.dead)
@@ -402,11 +381,11 @@ void onButtonDown(ListBoxState& st, LPARAM lParam, bool doubleClick)
     const bool shift = GetKeyState(VK_SHIFT) < 0;
     const bool ctrl = GetKeyState(VK_CONTROL) < 0;
     const DWORD style = listStyle(st);
-    userSelect(st, index, (style & LBS_EXTENDEDSEL) && shift, (style & LBS_MULTIPLESEL) || ((style & LBS_EXTENDEDSEL) && ctrl));
+    userSelect(st, index, (style & LBS_EXTENDEDSEL) && shift,
+               (style & LBS_MULTIPLESEL) || ((style & LBS_EXTENDEDSEL) && ctrl));
 }
 
-LRESULT getText(const ListBoxState& st, WPARAM index, LPARAM lParam)
-{
+LRESULT getText(const ListBoxState& st, WPARAM index, LPARAM lParam) {
     if (index >= st.items.size())
         return LB_ERR;
     char* buffer = reinterpret_cast<char*>(lParam);
@@ -425,8 +404,7 @@ bool multi(const ListBoxState& st) { return (listStyle(st) & (LBS_MULTIPLESEL | 
 
 // Window messages.
 
-void onCreate(ListBoxState& st)
-{
+void onCreate(ListBoxState& st) {
     st.vscroll = (listStyle(st) & WS_VSCROLL) != 0;
     measureFont(st);
     if (listStyle(st) & LBS_OWNERDRAWFIXED)
@@ -435,15 +413,13 @@ void onCreate(ListBoxState& st)
         fitRows(st);
 }
 
-void onSize(ListBoxState& st)
-{
+void onSize(ListBoxState& st) {
     fitRows(st);
     clampTop(st);
     InvalidateRect(st.hwnd, nullptr, TRUE);
 }
 
-void onSetFont(ListBoxState& st, WPARAM wParam, LPARAM lParam)
-{
+void onSetFont(ListBoxState& st, WPARAM wParam, LPARAM lParam) {
     st.font = reinterpret_cast<HFONT>(wParam);
     measureFont(st);
     fitRows(st);
@@ -451,8 +427,7 @@ void onSetFont(ListBoxState& st, WPARAM wParam, LPARAM lParam)
         InvalidateRect(st.hwnd, nullptr, TRUE);
 }
 
-void onFocus(ListBoxState& st, bool gained)
-{
+void onFocus(ListBoxState& st, bool gained) {
     st.focused = gained;
     invalidateItem(st, st.caret);
     notify(st, gained ? LBN_SETFOCUS : LBN_KILLFOCUS);
@@ -460,15 +435,13 @@ void onFocus(ListBoxState& st, bool gained)
 
 // The list's own messages.
 
-LRESULT getTextLength(const ListBoxState& st, WPARAM index)
-{
+LRESULT getTextLength(const ListBoxState& st, WPARAM index) {
     if (index >= st.items.size())
         return LB_ERR;
     return static_cast<LRESULT>(hasStrings(st) ? st.items[index].text.size() : sizeof(ULONG_PTR));
 }
 
-LRESULT setItemData(ListBoxState& st, WPARAM index, LPARAM data)
-{
+LRESULT setItemData(ListBoxState& st, WPARAM index, LPARAM data) {
     if (index >= st.items.size())
         return LB_ERR;
     st.items[index].data = static_cast<ULONG_PTR>(data);
@@ -476,8 +449,7 @@ LRESULT setItemData(ListBoxState& st, WPARAM index, LPARAM data)
 }
 
 // A list of one selection only; an index out of range clears it.
-LRESULT setCurSel(ListBoxState& st, WPARAM wParam)
-{
+LRESULT setCurSel(ListBoxState& st, WPARAM wParam) {
     if (multi(st))
         return LB_ERR;
     const auto index = static_cast<std::intptr_t>(wParam);
@@ -490,8 +462,7 @@ LRESULT setCurSel(ListBoxState& st, WPARAM wParam)
     return index;
 }
 
-LRESULT getCurSel(const ListBoxState& st)
-{
+LRESULT getCurSel(const ListBoxState& st) {
     if (multi(st))
         return !st.items.empty() ? st.caret : LB_ERR;
     return st.current >= 0 ? st.current : LB_ERR;
@@ -499,8 +470,7 @@ LRESULT getCurSel(const ListBoxState& st)
 
 // A list of several selections; index -1 is every item. Selecting moves
 // the caret and the anchor there.
-LRESULT setSel(ListBoxState& st, WPARAM select, LPARAM lParam)
-{
+LRESULT setSel(ListBoxState& st, WPARAM select, LPARAM lParam) {
     if (!multi(st))
         return LB_ERR;
     const std::size_t n = st.items.size();
@@ -521,8 +491,7 @@ LRESULT setSel(ListBoxState& st, WPARAM select, LPARAM lParam)
     return LB_OKAY;
 }
 
-LRESULT selectItemRange(ListBoxState& st, WPARAM select, LPARAM lParam)
-{
+LRESULT selectItemRange(ListBoxState& st, WPARAM select, LPARAM lParam) {
     if (!multi(st))
         return LB_ERR;
     const std::size_t a = LOWORD(static_cast<std::uintptr_t>(lParam)), b = HIWORD(static_cast<std::uintptr_t>(lParam));
@@ -531,21 +500,19 @@ LRESULT selectItemRange(ListBoxState& st, WPARAM select, LPARAM lParam)
     return LB_OKAY;
 }
 
-LRESULT getSel(const ListBoxState& st, WPARAM index)
-{
+LRESULT getSel(const ListBoxState& st, WPARAM index) {
     return index < st.items.size() ? (st.items[index].selected ? 1 : 0) : LB_ERR;
 }
 
-LRESULT selectedCount(const ListBoxState& st)
-{
+LRESULT selectedCount(const ListBoxState& st) {
     if (!multi(st))
         return LB_ERR;
-    return static_cast<LRESULT>(std::count_if(st.items.begin(), st.items.end(), [](const ListItem& i) { return i.selected; }));
+    return static_cast<LRESULT>(
+        std::count_if(st.items.begin(), st.items.end(), [](const ListItem& i) { return i.selected; }));
 }
 
 // Up to `room` indexes of selected items, in order.
-LRESULT getSelItems(const ListBoxState& st, WPARAM room, LPARAM lParam)
-{
+LRESULT getSelItems(const ListBoxState& st, WPARAM room, LPARAM lParam) {
     if (!multi(st))
         return LB_ERR;
     int* out = reinterpret_cast<int*>(lParam);
@@ -557,8 +524,7 @@ LRESULT getSelItems(const ListBoxState& st, WPARAM room, LPARAM lParam)
 }
 
 // Finds the prefix; a list of one selection selects what it found.
-LRESULT selectString(ListBoxState& st, WPARAM from, LPARAM prefix)
-{
+LRESULT selectString(ListBoxState& st, WPARAM from, LPARAM prefix) {
     const LRESULT found = find(st, static_cast<std::intptr_t>(from), prefix, false);
     if (found != LB_ERR && !multi(st)) {
         selectOnly(st, static_cast<long>(found));
@@ -567,8 +533,7 @@ LRESULT selectString(ListBoxState& st, WPARAM from, LPARAM prefix)
     return found;
 }
 
-LRESULT setTopIndex(ListBoxState& st, WPARAM index)
-{
+LRESULT setTopIndex(ListBoxState& st, WPARAM index) {
     if (index >= st.items.size() && !st.items.empty())
         return LB_ERR;
     st.top = static_cast<long>(index);
@@ -578,8 +543,7 @@ LRESULT setTopIndex(ListBoxState& st, WPARAM index)
 }
 
 // An empty list answers the rectangle of its first row.
-LRESULT getItemRect(const ListBoxState& st, WPARAM index, LPARAM lParam)
-{
+LRESULT getItemRect(const ListBoxState& st, WPARAM index, LPARAM lParam) {
     const std::size_t n = st.items.size();
     auto* r = reinterpret_cast<RECT*>(lParam);
     if (!r || (index >= n && !(index == 0 && n == 0)))
@@ -589,8 +553,7 @@ LRESULT getItemRect(const ListBoxState& st, WPARAM index, LPARAM lParam)
 }
 
 // A variable owner-drawn list sets one item's height, the others every row.
-LRESULT setItemHeight(ListBoxState& st, WPARAM index, LPARAM lParam)
-{
+LRESULT setItemHeight(ListBoxState& st, WPARAM index, LPARAM lParam) {
     const int h = LOWORD(static_cast<std::uintptr_t>(lParam));
     if (h <= 0 || h > 255)
         return LB_ERR;
@@ -607,16 +570,14 @@ LRESULT setItemHeight(ListBoxState& st, WPARAM index, LPARAM lParam)
     return LB_OKAY;
 }
 
-LRESULT getItemHeight(const ListBoxState& st, WPARAM index)
-{
+LRESULT getItemHeight(const ListBoxState& st, WPARAM index) {
     if (listStyle(st) & LBS_OWNERDRAWVARIABLE)
         return index < st.items.size() ? st.items[index].height : LB_ERR;
     return st.itemHeight;
 }
 
 // A list of one selection selects the caret's item too.
-LRESULT setCaretIndex(ListBoxState& st, WPARAM index)
-{
+LRESULT setCaretIndex(ListBoxState& st, WPARAM index) {
     if (index >= st.items.size())
         return LB_ERR;
     invalidateItem(st, st.caret);
@@ -628,8 +589,7 @@ LRESULT setCaretIndex(ListBoxState& st, WPARAM index)
     return LB_OKAY;
 }
 
-LRESULT setAnchorIndex(ListBoxState& st, WPARAM index)
-{
+LRESULT setAnchorIndex(ListBoxState& st, WPARAM index) {
     if (index >= st.items.size())
         return LB_ERR;
     st.anchor = static_cast<long>(index);
@@ -638,8 +598,7 @@ LRESULT setAnchorIndex(ListBoxState& st, WPARAM index)
 
 // The nearest item in the low word; the high word is 1 outside the client
 // area or past the last item.
-LRESULT itemFromPoint(const ListBoxState& st, LPARAM lParam)
-{
+LRESULT itemFromPoint(const ListBoxState& st, LPARAM lParam) {
     const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     const long index = itemAtPoint(st, p);
     RECT client;
@@ -650,8 +609,7 @@ LRESULT itemFromPoint(const ListBoxState& st, LPARAM lParam)
 }
 
 // The LB_ messages; the others go to the default procedure.
-LRESULT handleListMessage(ListBoxState& st, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT handleListMessage(ListBoxState& st, UINT message, WPARAM wParam, LPARAM lParam) {
     const bool any = !st.items.empty();
     switch (message) {
     case LB_ADDSTRING: return insertItem(st, -1, lParam, true);
@@ -689,8 +647,7 @@ LRESULT handleListMessage(ListBoxState& st, UINT message, WPARAM wParam, LPARAM 
 
 // One line a message. A case that breaks out of the switch has the default
 // procedure hear the message after the list.
-LRESULT handle(ListBoxState& st, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT handle(ListBoxState& st, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE: onCreate(st); return 0;
     case WM_DESTROY: removeAll(st); return 0;
@@ -716,8 +673,7 @@ LRESULT handle(ListBoxState& st, UINT message, WPARAM wParam, LPARAM lParam)
 
 }  // namespace
 
-LRESULT listBoxWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT listBoxWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         auto* st = new ListBoxState;
         st->hwnd = hwnd;

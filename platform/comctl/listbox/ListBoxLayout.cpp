@@ -17,8 +17,7 @@ bool ownerDrawn(const ListBoxState& st) { return (listStyle(st) & (LBS_OWNERDRAW
 
 bool hasStrings(const ListBoxState& st) { return !ownerDrawn(st) || (listStyle(st) & LBS_HASSTRINGS) != 0; }
 
-void measureFont(ListBoxState& st)
-{
+void measureFont(ListBoxState& st) {
     SelectObject(st.measure, st.font ? static_cast<HGDIOBJ>(st.font) : GetStockObject(DEFAULT_GUI_FONT));
     TEXTMETRIC tm;
     if (GetTextMetrics(st.measure, &tm) && !(listStyle(st) & LBS_OWNERDRAWFIXED))
@@ -31,16 +30,14 @@ bool variable(const ListBoxState& st) { return (listStyle(st) & LBS_OWNERDRAWVAR
 
 int heightOf(const ListBoxState& st, std::size_t i) { return variable(st) ? st.items[i].height : st.itemHeight; }
 
-int clientHeight(const ListBoxState& st)
-{
+int clientHeight(const ListBoxState& st) {
     RECT r;
     GetClientRect(st.hwnd, &r);
     return r.bottom;
 }
 
 // How many items from `top` show whole (at least one).
-int rowsFrom(const ListBoxState& st, long top)
-{
+int rowsFrom(const ListBoxState& st, long top) {
     const int room = clientHeight(st);
     int used = 0, rows = 0;
     for (std::size_t i = static_cast<std::size_t>(std::max(0L, top)); i < st.items.size(); ++i) {
@@ -54,15 +51,13 @@ int rowsFrom(const ListBoxState& st, long top)
 
 }  // namespace
 
-int visibleRows(const ListBoxState& st)
-{
+int visibleRows(const ListBoxState& st) {
     if (!variable(st))
         return std::max(1, clientHeight(st) / st.itemHeight);
     return rowsFrom(st, st.top);
 }
 
-long maxTop(const ListBoxState& st)
-{
+long maxTop(const ListBoxState& st) {
     const long n = static_cast<long>(st.items.size());
     if (!variable(st))
         return std::max(0L, n - std::max(1, clientHeight(st) / st.itemHeight));
@@ -78,8 +73,7 @@ long maxTop(const ListBoxState& st)
 
 void clampTop(ListBoxState& st) { st.top = std::clamp(st.top, 0L, maxTop(st)); }
 
-void ensureVisible(ListBoxState& st, long index)
-{
+void ensureVisible(ListBoxState& st, long index) {
     if (index < 0 || static_cast<std::size_t>(index) >= st.items.size())
         return;
     const long before = st.top;
@@ -94,8 +88,7 @@ void ensureVisible(ListBoxState& st, long index)
         InvalidateRect(st.hwnd, nullptr, TRUE);
 }
 
-RECT itemRect(const ListBoxState& st, long index)
-{
+RECT itemRect(const ListBoxState& st, long index) {
     RECT client;
     GetClientRect(st.hwnd, &client);
     int y = 0;
@@ -110,8 +103,7 @@ RECT itemRect(const ListBoxState& st, long index)
     return RECT{0, y, client.right, y + h};
 }
 
-long itemAtPoint(const ListBoxState& st, POINT p)
-{
+long itemAtPoint(const ListBoxState& st, POINT p) {
     if (p.y < 0)
         return -1;
     int y = 0;
@@ -123,8 +115,7 @@ long itemAtPoint(const ListBoxState& st, POINT p)
     return -1;
 }
 
-void invalidateItem(const ListBoxState& st, long index)
-{
+void invalidateItem(const ListBoxState& st, long index) {
     if (index < 0 || static_cast<std::size_t>(index) >= st.items.size())
         return;
     const RECT r = itemRect(st, index);
@@ -133,8 +124,7 @@ void invalidateItem(const ListBoxState& st, long index)
 
 namespace {
 
-void drawOwnerItem(ListBoxState& st, HDC dc, long index, const RECT& r)
-{
+void drawOwnerItem(ListBoxState& st, HDC dc, long index, const RECT& r) {
     HWND parent = GetParent(st.hwnd);
     if (!parent)
         return;
@@ -158,8 +148,7 @@ void drawOwnerItem(ListBoxState& st, HDC dc, long index, const RECT& r)
     SendMessage(parent, WM_DRAWITEM, static_cast<WPARAM>(d.CtlID), reinterpret_cast<LPARAM>(&d));
 }
 
-void drawTextItem(HDC dc, const ListItem& item, const RECT& r, bool enabled, DWORD exStyle)
-{
+void drawTextItem(HDC dc, const ListItem& item, const RECT& r, bool enabled, DWORD exStyle) {
     COLORREF ink = GetTextColor(dc);
     if (item.selected) {
         FillRect(dc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
@@ -181,8 +170,7 @@ void drawTextItem(HDC dc, const ListItem& item, const RECT& r, bool enabled, DWO
 
 }  // namespace
 
-void paintListBox(ListBoxState& st)
-{
+void paintListBox(ListBoxState& st) {
     if (st.vscroll) {
         updateControlScrollBar(st.hwnd, SB_VERT, std::max(0, static_cast<int>(st.items.size()) - 1), visibleRows(st),
                                static_cast<int>(st.top), (listStyle(st) & LBS_DISABLENOSCROLL) != 0);

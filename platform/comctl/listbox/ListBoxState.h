@@ -12,10 +12,10 @@
 namespace win {
 
 struct ListItem {
-    std::string text;   // lists with strings
-    ULONG_PTR data = 0; // never read through: it may be the caller's pointer
+    std::string text;    // lists with strings
+    ULONG_PTR data = 0;  // never read through: it may be the caller's pointer
     bool selected = false;
-    int height = 0;     // LBS_OWNERDRAWVARIABLE
+    int height = 0;  // LBS_OWNERDRAWVARIABLE
 };
 
 struct ListBoxState {
@@ -33,7 +33,7 @@ struct ListBoxState {
     bool vscroll = false;  // made with WS_VSCROLL: the bar shows while there is more than fits
     std::string typed;     // type-ahead letters
     DWORD typedAt = 0;
-    int busy = 0;          // handlers under way (see the edit's record)
+    int busy = 0;  // handlers under way (see the edit's record)
     bool dead = false;
 };
 

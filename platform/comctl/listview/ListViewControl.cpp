@@ -41,8 +41,7 @@ bool singleSel(const ListState& st) { return (listStyle(st) & LVS_SINGLESEL) != 
 int itemCount(const ListState& st) { return ownerData(st) ? st.ownerCount : static_cast<int>(st.rows.size()); }
 bool validItem(const ListState& st, int i) { return i >= 0 && i < itemCount(st); }
 
-HGDIOBJ fontOf(const ListState& st)
-{
+HGDIOBJ fontOf(const ListState& st) {
     return st.font ? static_cast<HGDIOBJ>(st.font) : GetStockObject(DEFAULT_GUI_FONT);
 }
 
@@ -51,9 +50,9 @@ bool steady(const ListState& st, std::uint64_t epoch) { return !st.dead && st.ep
 
 // The item's index now: `hint` when it is still there (the usual case),
 // else found by its id; -1 when it is gone.
-int indexOfId(const ListState& st, std::uint64_t id, int hint = -1)
-{
-    if (hint >= 0 && static_cast<std::size_t>(hint) < st.rows.size() && st.rows[static_cast<std::size_t>(hint)].id == id)
+int indexOfId(const ListState& st, std::uint64_t id, int hint = -1) {
+    if (hint >= 0 && static_cast<std::size_t>(hint) < st.rows.size() &&
+        st.rows[static_cast<std::size_t>(hint)].id == id)
         return hint;
     for (std::size_t i = 0; i < st.rows.size(); ++i)
         if (st.rows[i].id == id)
@@ -61,8 +60,7 @@ int indexOfId(const ListState& st, std::uint64_t id, int hint = -1)
     return -1;
 }
 
-LRESULT notifyParent(ListState& st, NMHDR* hdr, UINT code)
-{
+LRESULT notifyParent(ListState& st, NMHDR* hdr, UINT code) {
     hdr->hwndFrom = st.hwnd;
     hdr->idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(st.hwnd));
     hdr->code = code;
@@ -70,19 +68,16 @@ LRESULT notifyParent(ListState& st, NMHDR* hdr, UINT code)
     return parent ? SendMessage(parent, WM_NOTIFY, hdr->idFrom, reinterpret_cast<LPARAM>(hdr)) : 0;
 }
 
-LRESULT notifyCode(ListState& st, UINT code)
-{
+LRESULT notifyCode(ListState& st, UINT code) {
     NMHDR hdr;
     return notifyParent(st, &hdr, code);
 }
 
-LPARAM paramOf(const ListState& st, int i)
-{
+LPARAM paramOf(const ListState& st, int i) {
     return !ownerData(st) && validItem(st, i) ? st.rows[static_cast<std::size_t>(i)].lParam : 0;
 }
 
-UINT stateOf(const ListState& st, int i)
-{
+UINT stateOf(const ListState& st, int i) {
     UINT s = !ownerData(st) && validItem(st, i) ? st.rows[static_cast<std::size_t>(i)].state : 0;
     if (st.selected.count(i))
         s |= LVIS_SELECTED;
@@ -91,8 +86,7 @@ UINT stateOf(const ListState& st, int i)
     return s;
 }
 
-int textWidth(ListState& st, const std::string& text)
-{
+int textWidth(ListState& st, const std::string& text) {
     HDC dc = GetDC(st.hwnd);
     HGDIOBJ old = SelectObject(dc, fontOf(st));
     SIZE size{};
@@ -104,9 +98,7 @@ int textWidth(ListState& st, const std::string& text)
 
 // --- What the parent keeps ---
 
-
-bool subItemKnown(const ListState& st, int sub)
-{
+bool subItemKnown(const ListState& st, int sub) {
     if (sub == 0)
         return true;
     for (const LvColumn& c : st.columns)
@@ -117,8 +109,7 @@ bool subItemKnown(const ListState& st, int sub)
 
 // The item's text and image, asked of the parent for what it keeps; empty
 // when the items changed while it was asked.
-LvDisplay display(ListState& st, int i, int sub, UINT mask)
-{
+LvDisplay display(ListState& st, int i, int sub, UINT mask) {
     LvDisplay out;
     UINT ask = 0;
     const LvRow* row = ownerData(st) ? nullptr : &st.rows[static_cast<std::size_t>(i)];
@@ -171,8 +162,7 @@ std::string textOf(ListState& st, int i, int sub) { return display(st, i, sub, L
 
 // --- State changes ---
 
-void invalidateItem(ListState& st, int i)
-{
+void invalidateItem(ListState& st, int i) {
     if (!validItem(st, i))
         return;
     const LvGrid g = gridOf(st);
@@ -184,16 +174,14 @@ void invalidateItem(ListState& st, int i)
     InvalidateRect(st.hwnd, &r, TRUE);
 }
 
-void fillListView(const ListState& st, int i, NMLISTVIEW& nm)
-{
+void fillListView(const ListState& st, int i, NMLISTVIEW& nm) {
     nm.iItem = i;
     nm.lParam = paramOf(st, i);
 }
 
 // Changes the item's state through LVN_ITEMCHANGING/LVN_ITEMCHANGED; true
 // when it changed. The caller checks steady() before using indices again.
-bool changeState(ListState& st, int i, UINT state, UINT mask)
-{
+bool changeState(ListState& st, int i, UINT state, UINT mask) {
     if (!validItem(st, i))
         return false;
     const UINT old = stateOf(st, i);
@@ -230,8 +218,7 @@ bool changeState(ListState& st, int i, UINT state, UINT mask)
 
 // Sets the state as LVM_SETITEMSTATE does: a new focus takes it from the old
 // item, a new selection with LVS_SINGLESEL takes it from the others.
-void setState(ListState& st, int i, UINT state, UINT mask)
-{
+void setState(ListState& st, int i, UINT state, UINT mask) {
     const std::uint64_t epoch = st.epoch;
     if ((mask & state & LVIS_FOCUSED) && st.focus >= 0 && st.focus != i) {
         changeState(st, st.focus, 0, LVIS_FOCUSED);
@@ -255,8 +242,7 @@ void setState(ListState& st, int i, UINT state, UINT mask)
 // Makes `want` the selection and `to` the focused item, notifying each item
 // that changes: first the old focus, then the items leaving the selection,
 // then those joining it in order.
-void applySelection(ListState& st, const std::set<int>& want, int to)
-{
+void applySelection(ListState& st, const std::set<int>& want, int to) {
     const std::uint64_t epoch = st.epoch;
     if (st.focus >= 0 && st.focus != to) {
         const int f = st.focus;
@@ -281,15 +267,13 @@ void applySelection(ListState& st, const std::set<int>& want, int to)
         changeState(st, to, (want.count(to) ? LVIS_SELECTED : 0) | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
 }
 
-void selectOnly(ListState& st, int i)
-{
+void selectOnly(ListState& st, int i) {
     applySelection(st, std::set<int>{i}, i);
     if (!st.dead)
         st.mark = i;
 }
 
-void selectRange(ListState& st, int to)
-{
+void selectRange(ListState& st, int to) {
     const int from = validItem(st, st.mark) ? st.mark : std::max(0, st.focus);
     std::set<int> want;
     for (int k = std::min(from, to); k <= std::max(from, to); ++k)
@@ -300,8 +284,7 @@ void selectRange(ListState& st, int to)
         st.mark = mark;
 }
 
-void toggleCheck(ListState& st, int i)
-{
+void toggleCheck(ListState& st, int i) {
     const UINT image = (stateOf(st, i) & LVIS_STATEIMAGEMASK) >> 12;
     changeState(st, i, INDEXTOSTATEIMAGEMASK(image == 2 ? 1 : 2), LVIS_STATEIMAGEMASK);
 }
@@ -310,8 +293,7 @@ void toggleCheck(ListState& st, int i)
 
 // Where an ordinary item goes under LVS_SORTASCENDING/LVS_SORTDESCENDING:
 // after the items whose text sorts before or with it.
-int sortedPlace(const ListState& st, const std::string& text)
-{
+int sortedPlace(const ListState& st, const std::string& text) {
     const bool down = (listStyle(st) & LVS_SORTDESCENDING) != 0;
     int place = 0;
     for (const LvRow& r : st.rows) {
@@ -325,8 +307,7 @@ int sortedPlace(const ListState& st, const std::string& text)
     return place;
 }
 
-void shiftIndices(ListState& st, int from, int delta)
-{
+void shiftIndices(ListState& st, int from, int delta) {
     std::set<int> moved;
     for (int s : st.selected) {
         if (s >= from)
@@ -341,15 +322,13 @@ void shiftIndices(ListState& st, int from, int delta)
         st.mark += delta;
 }
 
-LvText lvTakeText(const char* text)
-{
+LvText lvTakeText(const char* text) {
     if (text == LPSTR_TEXTCALLBACK)
         return LvText{std::string(), true};
     return LvText{text ? std::string(text, strnlen(text, kMaxListText)) : std::string(), false};
 }
 
-void setRowText(LvRow& row, int sub, const char* text)
-{
+void setRowText(LvRow& row, int sub, const char* text) {
     if (static_cast<std::size_t>(sub) >= row.texts.size())
         row.texts.resize(static_cast<std::size_t>(sub) + 1);
     row.texts[static_cast<std::size_t>(sub)] = lvTakeText(text);
@@ -357,8 +336,7 @@ void setRowText(LvRow& row, int sub, const char* text)
 
 void endEdit(ListState& st, bool cancel);
 
-int insertItem(ListState& st, const LVITEM* item)
-{
+int insertItem(ListState& st, const LVITEM* item) {
     if (!item || ownerData(st) || item->iSubItem != 0 || static_cast<int>(st.rows.size()) >= kMaxListItems)
         return -1;
     LvRow row;
@@ -395,8 +373,7 @@ int insertItem(ListState& st, const LVITEM* item)
     return st.dead ? -1 : indexOfId(st, id, at);
 }
 
-void removeRow(ListState& st, int i)
-{
+void removeRow(ListState& st, int i) {
     st.rows.erase(st.rows.begin() + i);
     ++st.epoch;
     st.selected.erase(i);
@@ -408,8 +385,7 @@ void removeRow(ListState& st, int i)
 }
 
 // With LVS_OWNERDATA the parent keeps the items: the count drops by one.
-BOOL deleteOwnerDataItem(ListState& st, int i)
-{
+BOOL deleteOwnerDataItem(ListState& st, int i) {
     NMLISTVIEW nm;
     fillListView(st, i, nm);
     const std::uint64_t epoch = st.epoch;
@@ -428,8 +404,7 @@ BOOL deleteOwnerDataItem(ListState& st, int i)
     return TRUE;
 }
 
-BOOL deleteItem(ListState& st, int i)
-{
+BOOL deleteItem(ListState& st, int i) {
     if (!validItem(st, i))
         return FALSE;
     if (ownerData(st))
@@ -455,8 +430,7 @@ BOOL deleteItem(ListState& st, int i)
     return TRUE;
 }
 
-void deleteAll(ListState& st)
-{
+void deleteAll(ListState& st) {
     if (st.edit)
         endEdit(st, true);
     const bool quiet = notifyCode(st, LVN_DELETEALLITEMS) != 0;
@@ -481,8 +455,7 @@ void deleteAll(ListState& st)
     relayout(st);
 }
 
-BOOL getItem(ListState& st, LVITEM* item)
-{
+BOOL getItem(ListState& st, LVITEM* item) {
     if (!item || !validItem(st, item->iItem) || item->iSubItem < 0 || !subItemKnown(st, item->iSubItem))
         return FALSE;
     const int i = item->iItem;
@@ -493,8 +466,8 @@ BOOL getItem(ListState& st, LVITEM* item)
     if ((item->mask & LVIF_INDENT) && !ownerData(st))
         item->iIndent = st.rows[static_cast<std::size_t>(i)].indent;
     if (item->mask & (LVIF_TEXT | LVIF_IMAGE)) {
-        const bool wantText = (item->mask & LVIF_TEXT) && item->pszText && item->pszText != LPSTR_TEXTCALLBACK &&
-                              item->cchTextMax > 0;
+        const bool wantText =
+            (item->mask & LVIF_TEXT) && item->pszText && item->pszText != LPSTR_TEXTCALLBACK && item->cchTextMax > 0;
         const std::uint64_t epoch = st.epoch;
         const LvDisplay d = display(st, i, item->iSubItem, (wantText ? LVIF_TEXT : 0) | (item->mask & LVIF_IMAGE));
         if (!steady(st, epoch)) {
@@ -513,8 +486,7 @@ BOOL getItem(ListState& st, LVITEM* item)
     return TRUE;
 }
 
-BOOL setItem(ListState& st, const LVITEM* item)
-{
+BOOL setItem(ListState& st, const LVITEM* item) {
     if (!item || !validItem(st, item->iItem) || item->iSubItem < 0 || !subItemKnown(st, item->iSubItem))
         return FALSE;
     const int i = item->iItem;
@@ -542,8 +514,7 @@ BOOL setItem(ListState& st, const LVITEM* item)
 // A stable merge sort of `order` that stops (false) when the comparison
 // finds the items changed. Bounded whatever the comparison answers.
 template <class Less>
-bool lvMergeSort(std::vector<int>& order, Less less)
-{
+bool lvMergeSort(std::vector<int>& order, Less less) {
     std::vector<int> tmp(order.size());
     for (std::size_t width = 1; width < order.size(); width *= 2) {
         for (std::size_t lo = 0; lo < order.size(); lo += 2 * width) {
@@ -566,8 +537,7 @@ bool lvMergeSort(std::vector<int>& order, Less less)
     return true;
 }
 
-BOOL sortItems(ListState& st, PFNLVCOMPARE compare, LPARAM sortParam, bool byIndex)
-{
+BOOL sortItems(ListState& st, PFNLVCOMPARE compare, LPARAM sortParam, bool byIndex) {
     if (!compare || ownerData(st))
         return FALSE;
     if (st.edit)
@@ -607,8 +577,7 @@ BOOL sortItems(ListState& st, PFNLVCOMPARE compare, LPARAM sortParam, bool byInd
 
 // --- Finding ---
 
-bool lvMatches(const LVFINDINFO& fi, ListState& st, int i)
-{
+bool lvMatches(const LVFINDINFO& fi, ListState& st, int i) {
     if (fi.flags & LVFI_PARAM)
         return paramOf(st, i) == fi.lParam;
     if (!(fi.flags & (LVFI_STRING | LVFI_PARTIAL)) || !fi.psz)
@@ -620,8 +589,7 @@ bool lvMatches(const LVFINDINFO& fi, ListState& st, int i)
     return strcasecmp(text.c_str(), std::string(fi.psz, n).c_str()) == 0;
 }
 
-int findItem(ListState& st, int start, const LVFINDINFO* fi)
-{
+int findItem(ListState& st, int start, const LVFINDINFO* fi) {
     if (!fi)
         return -1;
     const int n = itemCount(st);
@@ -645,14 +613,12 @@ int findItem(ListState& st, int start, const LVFINDINFO* fi)
     return -1;
 }
 
-bool stateMatches(const ListState& st, int i, UINT flags)
-{
+bool stateMatches(const ListState& st, int i, UINT flags) {
     const UINT want = flags & (LVNI_FOCUSED | LVNI_SELECTED | LVNI_CUT | LVNI_DROPHILITED);
     return (stateOf(st, i) & want) == want;
 }
 
-int nextItem(ListState& st, int start, UINT flags)
-{
+int nextItem(ListState& st, int start, UINT flags) {
     const int n = itemCount(st);
     const UINT dir = flags & (LVNI_ABOVE | LVNI_BELOW | LVNI_TOLEFT | LVNI_TORIGHT);
     if (dir) {
@@ -696,8 +662,7 @@ int nextItem(ListState& st, int start, UINT flags)
 
 // --- Label editing ---
 
-void endEdit(ListState& st, bool cancel)
-{
+void endEdit(ListState& st, bool cancel) {
     if (!st.edit)
         return;
     HWND edit = st.edit;
@@ -728,8 +693,7 @@ void endEdit(ListState& st, bool cancel)
         InvalidateRect(st.hwnd, nullptr, TRUE);
 }
 
-HWND beginEdit(ListState& st, int i)
-{
+HWND beginEdit(ListState& st, int i) {
     endEdit(st, false);
     if (!validItem(st, i) || st.dead)
         return nullptr;
@@ -758,8 +722,7 @@ HWND beginEdit(ListState& st, int i)
 
 // --- Columns ---
 
-void syncHeaderItem(ListState& st, int column, UINT mask)
-{
+void syncHeaderItem(ListState& st, int column, UINT mask) {
     if (!st.header)
         return;
     const LvColumn& c = st.columns[static_cast<std::size_t>(column)];
@@ -774,8 +737,7 @@ void syncHeaderItem(ListState& st, int column, UINT mask)
     st.syncing = false;
 }
 
-int insertColumn(ListState& st, int index, const LVCOLUMN* col)
-{
+int insertColumn(ListState& st, int index, const LVCOLUMN* col) {
     if (!col || index < 0 || static_cast<int>(st.columns.size()) >= kMaxListColumns)
         return -1;
     index = std::min(index, static_cast<int>(st.columns.size()));
@@ -807,8 +769,7 @@ int insertColumn(ListState& st, int index, const LVCOLUMN* col)
 
 bool validColumn(const ListState& st, int index) { return index >= 0 && index < static_cast<int>(st.columns.size()); }
 
-BOOL getColumn(ListState& st, int index, LVCOLUMN* col)
-{
+BOOL getColumn(ListState& st, int index, LVCOLUMN* col) {
     if (!col || !validColumn(st, index))
         return FALSE;
     const LvColumn& c = st.columns[static_cast<std::size_t>(index)];
@@ -830,8 +791,7 @@ BOOL getColumn(ListState& st, int index, LVCOLUMN* col)
     return TRUE;
 }
 
-BOOL setColumn(ListState& st, int index, const LVCOLUMN* col)
-{
+BOOL setColumn(ListState& st, int index, const LVCOLUMN* col) {
     if (!col || !validColumn(st, index))
         return FALSE;
     LvColumn& c = st.columns[static_cast<std::size_t>(index)];
@@ -850,8 +810,7 @@ BOOL setColumn(ListState& st, int index, const LVCOLUMN* col)
     return TRUE;
 }
 
-BOOL deleteColumn(ListState& st, int index)
-{
+BOOL deleteColumn(ListState& st, int index) {
     if (!validColumn(st, index))
         return FALSE;
     st.columns.erase(st.columns.begin() + index);
@@ -866,8 +825,7 @@ BOOL deleteColumn(ListState& st, int index)
 
 // The widest label of the column's sub-item: every item, or with
 // LVS_OWNERDATA only those shown (the parent keeps the rest).
-int contentWidth(ListState& st, int index)
-{
+int contentWidth(ListState& st, int index) {
     const int sub = st.columns[static_cast<std::size_t>(index)].subItem;
     int from = 0, to = itemCount(st);
     if (ownerData(st)) {
@@ -890,8 +848,7 @@ int contentWidth(ListState& st, int index)
     return widest + extra;
 }
 
-BOOL setColumnWidth(ListState& st, int index, int width)
-{
+BOOL setColumnWidth(ListState& st, int index, int width) {
     if (viewOf(st) == LVS_LIST) {
         if (index != 0)
             return FALSE;
@@ -913,8 +870,7 @@ BOOL setColumnWidth(ListState& st, int index, int width)
     return TRUE;
 }
 
-BOOL autoSizeUseHeader(ListState& st, int index)
-{
+BOOL autoSizeUseHeader(ListState& st, int index) {
     if (!validColumn(st, index))
         return FALSE;
     const int content = contentWidth(st, index);
@@ -925,8 +881,8 @@ BOOL autoSizeUseHeader(ListState& st, int index)
         // The last column also fills what is left of the client area.
         RECT client{};
         GetClientRect(st.hwnd, &client);
-        width = std::max(width, static_cast<int>(client.right) - (totalColumnWidth(st) -
-                                                                   st.columns[static_cast<std::size_t>(index)].width));
+        width = std::max(width, static_cast<int>(client.right) -
+                                    (totalColumnWidth(st) - st.columns[static_cast<std::size_t>(index)].width));
     }
     st.columns[static_cast<std::size_t>(index)].width = width;
     syncHeaderItem(st, index, HDI_WIDTH);
@@ -934,8 +890,7 @@ BOOL autoSizeUseHeader(ListState& st, int index)
     return TRUE;
 }
 
-LRESULT onHeaderNotify(ListState& st, NMHEADER* nm)
-{
+LRESULT onHeaderNotify(ListState& st, NMHEADER* nm) {
     if (st.syncing)
         return 0;
     // The parent hears the header as well; its answer stands.
@@ -970,8 +925,7 @@ LRESULT onHeaderNotify(ListState& st, NMHEADER* nm)
 
 bool lvKeyHeld(int vk) { return GetKeyState(vk) < 0; }
 
-int pageTarget(ListState& st, int f, bool down)
-{
+int pageTarget(ListState& st, int f, bool down) {
     const LvGrid g = gridOf(st);
     const int page = visibleLines(st, g);
     const int n = itemCount(st);
@@ -991,8 +945,7 @@ int pageTarget(ListState& st, int f, bool down)
     return std::max(0, std::min(n - 1, target));
 }
 
-void moveTo(ListState& st, int target, bool shift, bool ctrl)
-{
+void moveTo(ListState& st, int target, bool shift, bool ctrl) {
     if (!validItem(st, target))
         return;
     const std::uint64_t epoch = st.epoch;
@@ -1006,8 +959,7 @@ void moveTo(ListState& st, int target, bool shift, bool ctrl)
         ensureVisible(st, target);
 }
 
-void activate(ListState& st, int i, POINT at, UINT keyFlags)
-{
+void activate(ListState& st, int i, POINT at, UINT keyFlags) {
     NMITEMACTIVATE nm;
     nm.iItem = i;
     nm.lParam = paramOf(st, i);
@@ -1017,14 +969,12 @@ void activate(ListState& st, int i, POINT at, UINT keyFlags)
     notifyParent(st, &nm.hdr, LVN_ITEMACTIVATE);
 }
 
-UINT lvKeyFlags()
-{
+UINT lvKeyFlags() {
     return (lvKeyHeld(VK_SHIFT) ? LVKF_SHIFT : 0) | (lvKeyHeld(VK_CONTROL) ? LVKF_CONTROL : 0) |
            (lvKeyHeld(VK_MENU) ? LVKF_ALT : 0);
 }
 
-void onKey(ListState& st, WPARAM vk, LPARAM lParam)
-{
+void onKey(ListState& st, WPARAM vk, LPARAM lParam) {
     NMLVKEYDOWN kd;
     kd.wVKey = static_cast<WORD>(vk);
     kd.flags = static_cast<UINT>(HIWORD(lParam));
@@ -1094,8 +1044,7 @@ void onKey(ListState& st, WPARAM vk, LPARAM lParam)
     }
 }
 
-void onChar(ListState& st, char c)
-{
+void onChar(ListState& st, char c) {
     if (static_cast<unsigned char>(c) < 0x20 || lvKeyHeld(VK_CONTROL))
         return;
     const DWORD now = GetTickCount();
@@ -1118,8 +1067,7 @@ void onChar(ListState& st, char c)
         moveTo(st, found, false, false);
 }
 
-void onButtonDown(ListState& st, POINT pt, WPARAM keys, bool dbl)
-{
+void onButtonDown(ListState& st, POINT pt, WPARAM keys, bool dbl) {
     if (GetFocus() != st.hwnd)
         SetFocus(st.hwnd);
     if (st.dead)
@@ -1175,15 +1123,13 @@ void onButtonDown(ListState& st, POINT pt, WPARAM keys, bool dbl)
     SetCapture(st.hwnd);
 }
 
-void endPress(ListState& st)
-{
+void endPress(ListState& st) {
     st.pressing = false;
     if (GetCapture() == st.hwnd)
         ReleaseCapture();
 }
 
-void onMouseMove(ListState& st, POINT pt)
-{
+void onMouseMove(ListState& st, POINT pt) {
     if (!st.pressing)
         return;
     if (std::abs(pt.x - st.pressAt.x) <= GetSystemMetrics(SM_CXDRAG) &&
@@ -1201,8 +1147,7 @@ void onMouseMove(ListState& st, POINT pt)
     notifyParent(st, &nm.hdr, LVN_BEGINDRAG);
 }
 
-void onButtonUp(ListState& st, POINT pt)
-{
+void onButtonUp(ListState& st, POINT pt) {
     if (!st.pressing)
         return;
     const int i = st.pressItem;
@@ -1231,8 +1176,7 @@ void onButtonUp(ListState& st, POINT pt)
 
 // A report scrolls across by pixels, 16 a line; every other scroll is by
 // lines of items, along the one direction the view's lines run.
-void onScroll(ListState& st, UINT message, WORD code, int thumb)
-{
+void onScroll(ListState& st, UINT message, WORD code, int thumb) {
     const LvGrid g = gridOf(st);
     if (message == WM_HSCROLL && viewOf(st) == LVS_REPORT) {
         RECT client{};
@@ -1253,8 +1197,7 @@ void onScroll(ListState& st, UINT message, WORD code, int thumb)
 
 // --- Messages ---
 
-BOOL getItemRect(ListState& st, int i, RECT* r, int sub)
-{
+BOOL getItemRect(ListState& st, int i, RECT* r, int sub) {
     if (!r || !validItem(st, i))
         return FALSE;
     const int code = r->left;
@@ -1281,8 +1224,7 @@ BOOL getItemRect(ListState& st, int i, RECT* r, int sub)
 }
 
 // Answers the old styles.
-DWORD setExtendedStyle(ListState& st, DWORD mask, DWORD styles)
-{
+DWORD setExtendedStyle(ListState& st, DWORD mask, DWORD styles) {
     if (mask == 0)
         mask = 0xFFFFFFFF;
     const DWORD old = st.exStyle;
@@ -1295,8 +1237,7 @@ DWORD setExtendedStyle(ListState& st, DWORD mask, DWORD styles)
     return old;
 }
 
-BOOL setItemCount(ListState& st, WPARAM count)
-{
+BOOL setItemCount(ListState& st, WPARAM count) {
     if (!ownerData(st))
         return TRUE;  // a hint for ordinary items, which grow as they come
     if (count > static_cast<WPARAM>(kMaxOwnerDataItems))
@@ -1318,8 +1259,7 @@ BOOL setItemCount(ListState& st, WPARAM count)
 
 // --- Window messages ---
 
-void onCreate(ListState& st)
-{
+void onCreate(ListState& st) {
     DWORD headerStyle = WS_CHILD | HDS_HORZ | HDS_FULLDRAG;
     if (!(listStyle(st) & LVS_NOSORTHEADER))
         headerStyle |= HDS_BUTTONS;
@@ -1327,15 +1267,13 @@ void onCreate(ListState& st)
     relayout(st);
 }
 
-void onDestroy(ListState& st)
-{
+void onDestroy(ListState& st) {
     endEdit(st, true);
     deleteAll(st);
 }
 
 // The header's buttons follow LVS_NOSORTHEADER.
-void onStyleChanged(ListState& st)
-{
+void onStyleChanged(ListState& st) {
     if (st.header) {
         LONG_PTR hs = GetWindowLongPtr(st.header, GWL_STYLE);
         hs = (listStyle(st) & LVS_NOSORTHEADER) ? (hs & ~HDS_BUTTONS) : (hs | HDS_BUTTONS);
@@ -1344,8 +1282,7 @@ void onStyleChanged(ListState& st)
     relayout(st);
 }
 
-void onSetFont(ListState& st, WPARAM wParam, LPARAM lParam)
-{
+void onSetFont(ListState& st, WPARAM wParam, LPARAM lParam) {
     st.font = reinterpret_cast<HFONT>(wParam);
     st.fontHeight = 0;
     if (st.header)
@@ -1353,21 +1290,18 @@ void onSetFont(ListState& st, WPARAM wParam, LPARAM lParam)
     relayout(st);
 }
 
-void onFocus(ListState& st, bool focused)
-{
+void onFocus(ListState& st, bool focused) {
     st.focused = focused;
     InvalidateRect(st.hwnd, nullptr, TRUE);
     notifyCode(st, st.focused ? NM_SETFOCUS : NM_KILLFOCUS);
 }
 
-void onCaptureChanged(ListState& st, LPARAM lParam)
-{
+void onCaptureChanged(ListState& st, LPARAM lParam) {
     if (reinterpret_cast<HWND>(lParam) != st.hwnd)
         st.pressing = false;
 }
 
-void onRightButtonDown(ListState& st, POINT at)
-{
+void onRightButtonDown(ListState& st, POINT at) {
     UINT flags = 0;
     int sub = 0;
     NMITEMACTIVATE nm;
@@ -1379,14 +1313,12 @@ void onRightButtonDown(ListState& st, POINT at)
 }
 
 // A notch scrolls a column of a column-major view, three lines of others.
-void onMouseWheel(ListState& st, WPARAM wParam)
-{
+void onMouseWheel(ListState& st, WPARAM wParam) {
     const int steps = -static_cast<std::int16_t>(HIWORD(wParam)) / 120;
     scrollToLine(st, st.origin + (gridOf(st).columnMajor ? steps : 3 * steps));
 }
 
-LRESULT onNotify(ListState& st, LPARAM lParam)
-{
+LRESULT onNotify(ListState& st, LPARAM lParam) {
     auto* hdr = reinterpret_cast<NMHDR*>(lParam);
     if (hdr && hdr->hwndFrom == st.header && st.header)
         return onHeaderNotify(st, reinterpret_cast<NMHEADER*>(lParam));
@@ -1395,8 +1327,7 @@ LRESULT onNotify(ListState& st, LPARAM lParam)
 
 // --- The list's own messages ---
 
-LRESULT onSetState(ListState& st, int i, const LVITEM* item)
-{
+LRESULT onSetState(ListState& st, int i, const LVITEM* item) {
     if (!item)
         return FALSE;
     if (i != -1)
@@ -1420,16 +1351,14 @@ LRESULT onSetState(ListState& st, int i, const LVITEM* item)
     return TRUE;
 }
 
-BOOL setColor(ListState& st, COLORREF& color, LPARAM lParam)
-{
+BOOL setColor(ListState& st, COLORREF& color, LPARAM lParam) {
     color = static_cast<COLORREF>(lParam);
     InvalidateRect(st.hwnd, nullptr, TRUE);
     return TRUE;
 }
 
 // Answers the old list.
-HIMAGELIST setImageList(ListState& st, WPARAM which, LPARAM lParam)
-{
+HIMAGELIST setImageList(ListState& st, WPARAM which, LPARAM lParam) {
     if (which > 2)
         return nullptr;
     HIMAGELIST old = st.images[which];
@@ -1441,13 +1370,11 @@ HIMAGELIST setImageList(ListState& st, WPARAM which, LPARAM lParam)
 // The subitem comes in the rectangle's top.
 BOOL getSubItemRect(ListState& st, int i, RECT* r) { return r ? getItemRect(st, i, r, r->top) : FALSE; }
 
-int stringWidth(ListState& st, const char* text)
-{
+int stringWidth(ListState& st, const char* text) {
     return text ? textWidth(st, std::string(text, strnlen(text, kMaxListText))) : 0;
 }
 
-int hitTestMessage(ListState& st, LVHITTESTINFO* hi, bool subItems)
-{
+int hitTestMessage(ListState& st, LVHITTESTINFO* hi, bool subItems) {
     if (!hi)
         return -1;
     int sub = 0;
@@ -1456,8 +1383,7 @@ int hitTestMessage(ListState& st, LVHITTESTINFO* hi, bool subItems)
     return hi->iItem;
 }
 
-BOOL ensureItemVisible(ListState& st, int i)
-{
+BOOL ensureItemVisible(ListState& st, int i) {
     if (!validItem(st, i))
         return FALSE;
     ensureVisible(st, i);
@@ -1466,8 +1392,7 @@ BOOL ensureItemVisible(ListState& st, int i)
 
 // A report scrolls its rows by whole rows and its columns by pixels; the
 // other views scroll by whole lines along the way their lines run.
-BOOL scrollByPixels(ListState& st, int dx, int dy)
-{
+BOOL scrollByPixels(ListState& st, int dx, int dy) {
     const LvGrid g = gridOf(st);
     if (viewOf(st) == LVS_REPORT) {
         scrollToLine(st, st.origin + dy / g.cellH);
@@ -1480,8 +1405,7 @@ BOOL scrollByPixels(ListState& st, int dx, int dy)
 }
 
 // Item -1 ends the edit under way.
-HWND editLabel(ListState& st, int i)
-{
+HWND editLabel(ListState& st, int i) {
     if (i == -1) {
         endEdit(st, true);
         return nullptr;
@@ -1490,29 +1414,25 @@ HWND editLabel(ListState& st, int i)
 }
 
 // A list view has one width for every column.
-int getColumnWidth(ListState& st, WPARAM column)
-{
+int getColumnWidth(ListState& st, WPARAM column) {
     if (viewOf(st) == LVS_LIST)
         return column == 0 ? st.listWidth : 0;
     return validColumn(st, static_cast<int>(column)) ? st.columns[column].width : 0;
 }
 
-BOOL resizeColumn(ListState& st, int column, LPARAM lParam)
-{
+BOOL resizeColumn(ListState& st, int column, LPARAM lParam) {
     const int width = static_cast<std::int16_t>(LOWORD(lParam));
     if (width == LVSCW_AUTOSIZE_USEHEADER && viewOf(st) != LVS_LIST)
         return autoSizeUseHeader(st, column);
     return setColumnWidth(st, column, width);
 }
 
-int topIndex(const ListState& st)
-{
+int topIndex(const ListState& st) {
     const LvGrid g = gridOf(st);
     return viewOf(st) == LVS_REPORT || viewOf(st) == LVS_LIST ? st.origin * g.perLine : 0;
 }
 
-int countPerPage(const ListState& st)
-{
+int countPerPage(const ListState& st) {
     const LvGrid g = gridOf(st);
     return visibleLines(st, g) * g.perLine;
 }
@@ -1520,8 +1440,7 @@ int countPerPage(const ListState& st)
 UINT getItemState(ListState& st, int i, UINT mask) { return validItem(st, i) ? stateOf(st, i) & mask : 0; }
 
 // Answers the text's length; an item that has none gets an empty text.
-LRESULT getItemText(ListState& st, int i, LVITEM* item)
-{
+LRESULT getItemText(ListState& st, int i, LVITEM* item) {
     if (!item || !item->pszText || item->cchTextMax <= 0)
         return 0;
     LVITEM ask = *item;
@@ -1534,8 +1453,7 @@ LRESULT getItemText(ListState& st, int i, LVITEM* item)
     return static_cast<LRESULT>(strnlen(item->pszText, static_cast<std::size_t>(item->cchTextMax)));
 }
 
-LRESULT setItemText(ListState& st, int i, const LVITEM* item)
-{
+LRESULT setItemText(ListState& st, int i, const LVITEM* item) {
     if (!item)
         return FALSE;
     LVITEM set = *item;
@@ -1545,16 +1463,14 @@ LRESULT setItemText(ListState& st, int i, const LVITEM* item)
 }
 
 // Answers the old mark.
-int setSelectionMark(ListState& st, int i)
-{
+int setSelectionMark(ListState& st, int i) {
     const int old = st.mark;
     st.mark = validItem(st, i) ? i : -1;
     return old;
 }
 
 // The view scrolls back to its start.
-LRESULT setView(ListState& st, WPARAM view)
-{
+LRESULT setView(ListState& st, WPARAM view) {
     if (view > LV_VIEW_LIST)
         return -1;
     SetWindowLongPtr(st.hwnd, GWL_STYLE, static_cast<LONG_PTR>((listStyle(st) & ~LVS_TYPEMASK) | view));
@@ -1564,8 +1480,7 @@ LRESULT setView(ListState& st, WPARAM view)
 }
 
 // One line a message.
-LRESULT handleListMessage(ListState& st, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT handleListMessage(ListState& st, UINT message, WPARAM wParam, LPARAM lParam) {
     const int i = static_cast<int>(wParam);
     switch (message) {
     case LVM_GETBKCOLOR: return static_cast<LRESULT>(lvColorOr(st.bkColor, COLOR_WINDOW));
@@ -1609,7 +1524,8 @@ LRESULT handleListMessage(ListState& st, UINT message, WPARAM wParam, LPARAM lPa
     case LVM_GETITEMTEXT: return getItemText(st, i, reinterpret_cast<LVITEM*>(lParam));
     case LVM_SETITEMTEXT: return setItemText(st, i, reinterpret_cast<const LVITEM*>(lParam));
     case LVM_SETITEMCOUNT: return setItemCount(st, wParam);
-    case LVM_SORTITEMS: return sortItems(st, reinterpret_cast<PFNLVCOMPARE>(lParam), static_cast<LPARAM>(wParam), false);
+    case LVM_SORTITEMS:
+        return sortItems(st, reinterpret_cast<PFNLVCOMPARE>(lParam), static_cast<LPARAM>(wParam), false);
     case LVM_SORTITEMSEX:
         return sortItems(st, reinterpret_cast<PFNLVCOMPARE>(lParam), static_cast<LPARAM>(wParam), true);
     case LVM_GETSELECTEDCOUNT: return static_cast<LRESULT>(st.selected.size());
@@ -1625,8 +1541,7 @@ LRESULT handleListMessage(ListState& st, UINT message, WPARAM wParam, LPARAM lPa
 }
 
 // One line a message; the list's own go to handleListMessage.
-LRESULT handle(ListState& st, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT handle(ListState& st, UINT message, WPARAM wParam, LPARAM lParam) {
     const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     switch (message) {
     case WM_CREATE: onCreate(st); return 0;
@@ -1658,8 +1573,7 @@ LRESULT handle(ListState& st, UINT message, WPARAM wParam, LPARAM lParam)
 
 }  // namespace listview
 
-LRESULT listViewWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT listViewWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return runControl<listview::ListState>(hwnd, message, wParam, lParam, &listview::handle);
 }
 

@@ -18,8 +18,7 @@ namespace listview {
 
 // --- Layout ---
 
-int headerHeight(const ListState& st)
-{
+int headerHeight(const ListState& st) {
     if (viewOf(st) != LVS_REPORT || !st.header || (listStyle(st) & LVS_NOCOLUMNHEADER))
         return 0;
     RECT r{};
@@ -28,16 +27,14 @@ int headerHeight(const ListState& st)
 }
 
 // The font's height, measured once per font (every layout step needs it).
-int lvFontHeight(const ListState& st)
-{
+int lvFontHeight(const ListState& st) {
     if (st.fontHeight > 0)
         return st.fontHeight;
     st.fontHeight = std::max(1, controlFontHeight(st.hwnd, fontOf(st)));
     return st.fontHeight;
 }
 
-SIZE lvImageSize(HIMAGELIST list)
-{
+SIZE lvImageSize(HIMAGELIST list) {
     int cx = 0, cy = 0;
     if (list)
         ImageList_GetIconSize(list, &cx, &cy);
@@ -46,17 +43,14 @@ SIZE lvImageSize(HIMAGELIST list)
 
 bool hasStateIcons(const ListState& st) { return (st.exStyle & LVS_EX_CHECKBOXES) || st.images[LVSIL_STATE]; }
 
-
-int totalColumnWidth(const ListState& st)
-{
+int totalColumnWidth(const ListState& st) {
     int w = 0;
     for (const LvColumn& c : st.columns)
         w += c.width;
     return w;
 }
 
-int smallRowHeight(const ListState& st)
-{
+int smallRowHeight(const ListState& st) {
     int h = lvFontHeight(st) + 4;
     h = std::max<int>(h, lvImageSize(st.images[LVSIL_SMALL]).cy + 1);
     if (hasStateIcons(st))
@@ -64,8 +58,7 @@ int smallRowHeight(const ListState& st)
     return h;
 }
 
-LvGrid gridOf(const ListState& st)
-{
+LvGrid gridOf(const ListState& st) {
     RECT client{};
     GetClientRect(st.hwnd, &client);
     LvGrid g;
@@ -95,16 +88,14 @@ LvGrid gridOf(const ListState& st)
 int lineCount(const ListState& st, const LvGrid& g) { return (itemCount(st) + g.perLine - 1) / g.perLine; }
 
 // Whole lines that fit in the client area (at least one).
-int visibleLines(const ListState& st, const LvGrid& g)
-{
+int visibleLines(const ListState& st, const LvGrid& g) {
     RECT client{};
     GetClientRect(st.hwnd, &client);
     const int span = g.columnMajor ? static_cast<int>(client.right) : static_cast<int>(client.bottom) - g.top;
     return std::max(1, span / (g.columnMajor ? g.cellW : g.cellH));
 }
 
-RECT cellRect(const ListState& st, const LvGrid& g, int i)
-{
+RECT cellRect(const ListState& st, const LvGrid& g, int i) {
     const int line = i / g.perLine - st.origin;
     const int k = i % g.perLine;
     if (g.columnMajor)
@@ -114,9 +105,7 @@ RECT cellRect(const ListState& st, const LvGrid& g, int i)
     return RECT{x, y, x + g.cellW, y + g.cellH};
 }
 
-
-LvParts partsOf(const ListState& st, const LvGrid& g, int i)
-{
+LvParts partsOf(const ListState& st, const LvGrid& g, int i) {
     LvParts p;
     p.bounds = cellRect(st, g, i);
     const RECT& b = p.bounds;
@@ -125,9 +114,9 @@ LvParts partsOf(const ListState& st, const LvGrid& g, int i)
         const int iw = std::max<int>(icon.cx, 32), ih = std::max<int>(icon.cy, 32);
         const int cx = (b.left + b.right) / 2;
         p.icon = RECT{cx - iw / 2, b.top + 2, cx + iw / 2, b.top + 2 + ih};
-        p.state = hasStateIcons(st) ? RECT{p.icon.left - kCheckBoxSize, p.icon.bottom - kCheckBoxSize, p.icon.left,
-                                           p.icon.bottom}
-                                    : RECT{p.icon.left, p.icon.top, p.icon.left, p.icon.top};
+        p.state = hasStateIcons(st)
+                      ? RECT{p.icon.left - kCheckBoxSize, p.icon.bottom - kCheckBoxSize, p.icon.left, p.icon.bottom}
+                      : RECT{p.icon.left, p.icon.top, p.icon.left, p.icon.top};
         p.label = RECT{b.left, p.icon.bottom + 2, b.right, b.bottom};
         return p;
     }
@@ -148,8 +137,7 @@ LvParts partsOf(const ListState& st, const LvGrid& g, int i)
 }
 
 // The x range of each column in report view.
-RECT columnRect(const ListState& st, const LvGrid& g, int i, int column)
-{
+RECT columnRect(const ListState& st, const LvGrid& g, int i, int column) {
     RECT b = cellRect(st, g, i);
     int x = b.left;
     for (int c = 0; c < column; ++c)
@@ -157,8 +145,7 @@ RECT columnRect(const ListState& st, const LvGrid& g, int i, int column)
     return RECT{x, b.top, x + st.columns[static_cast<std::size_t>(column)].width, b.bottom};
 }
 
-void placeHeader(ListState& st)
-{
+void placeHeader(ListState& st) {
     if (!st.header)
         return;
     RECT client{};
@@ -170,7 +157,8 @@ void placeHeader(ListState& st)
     lay.prc = &area;
     lay.pwpos = &wp;
     SendMessage(st.header, HDM_LAYOUT, 0, reinterpret_cast<LPARAM>(&lay));
-    const RECT want{-st.xScroll, 0, -st.xScroll + std::max<int>(client.right + st.xScroll, totalColumnWidth(st)), wp.cy};
+    const RECT want{-st.xScroll, 0, -st.xScroll + std::max<int>(client.right + st.xScroll, totalColumnWidth(st)),
+                    wp.cy};
     RECT now{};
     GetWindowRect(st.header, &now);
     MapWindowPoints(nullptr, st.hwnd, reinterpret_cast<POINT*>(&now), 2);
@@ -182,8 +170,7 @@ void placeHeader(ListState& st)
                  SWP_NOZORDER | (shown ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
 }
 
-void updateScrollBars(ListState& st)
-{
+void updateScrollBars(ListState& st) {
     const LvGrid g = gridOf(st);
     const int lines = lineCount(st, g);
     const int page = visibleLines(st, g);
@@ -199,13 +186,11 @@ void updateScrollBars(ListState& st)
         return;
     }
     st.xScroll = 0;
-    updateControlScrollBar(st.hwnd, g.columnMajor ? SB_HORZ : SB_VERT, std::max(0, lines - 1), page, st.origin,
-                           false);
+    updateControlScrollBar(st.hwnd, g.columnMajor ? SB_HORZ : SB_VERT, std::max(0, lines - 1), page, st.origin, false);
     updateControlScrollBar(st.hwnd, g.columnMajor ? SB_VERT : SB_HORZ, 0, 1, 0, false);
 }
 
-void relayout(ListState& st)
-{
+void relayout(ListState& st) {
     if (st.dead)
         return;
     updateScrollBars(st);
@@ -213,8 +198,7 @@ void relayout(ListState& st)
     InvalidateRect(st.hwnd, nullptr, TRUE);
 }
 
-void scrollToLine(ListState& st, int line)
-{
+void scrollToLine(ListState& st, int line) {
     const LvGrid g = gridOf(st);
     line = std::max(0, std::min(line, lineCount(st, g) - visibleLines(st, g)));
     if (line == st.origin)
@@ -224,14 +208,12 @@ void scrollToLine(ListState& st, int line)
     InvalidateRect(st.hwnd, nullptr, TRUE);
 }
 
-void scrollX(ListState& st, int x)
-{
+void scrollX(ListState& st, int x) {
     st.xScroll = std::max(0, x);
     relayout(st);
 }
 
-void ensureVisible(ListState& st, int i)
-{
+void ensureVisible(ListState& st, int i) {
     if (!validItem(st, i))
         return;
     const LvGrid g = gridOf(st);
@@ -245,8 +227,7 @@ void ensureVisible(ListState& st, int i)
 
 // --- Hit testing ---
 
-int hitTest(ListState& st, POINT pt, UINT* flags, int* subItem)
-{
+int hitTest(ListState& st, POINT pt, UINT* flags, int* subItem) {
     *subItem = 0;
     const UINT f = outsideClient(st.hwnd, pt, OutsideFlags{LVHT_ABOVE, LVHT_BELOW, LVHT_TOLEFT, LVHT_TORIGHT});
     if (f) {
@@ -303,15 +284,14 @@ int hitTest(ListState& st, POINT pt, UINT* flags, int* subItem)
 
 COLORREF lvColorOr(COLORREF c, int sys) { return c == CLR_NONE ? GetSysColor(sys) : c; }
 
-void drawStateIcon(ListState& st, HDC dc, const RECT& r, UINT state)
-{
+void drawStateIcon(ListState& st, HDC dc, const RECT& r, UINT state) {
     const UINT image = (state & LVIS_STATEIMAGEMASK) >> 12;
     if (image == 0 || r.right - r.left < kCheckBoxSize - 2)
         return;
     if (st.images[LVSIL_STATE]) {
         const SIZE s = lvImageSize(st.images[LVSIL_STATE]);
-        ImageList_Draw(st.images[LVSIL_STATE], static_cast<int>(image) - 1, dc, r.left,
-                       (r.top + r.bottom - s.cy) / 2, ILD_TRANSPARENT);
+        ImageList_Draw(st.images[LVSIL_STATE], static_cast<int>(image) - 1, dc, r.left, (r.top + r.bottom - s.cy) / 2,
+                       ILD_TRANSPARENT);
         return;
     }
     const int y = (r.top + r.bottom - 13) / 2;
@@ -319,8 +299,7 @@ void drawStateIcon(ListState& st, HDC dc, const RECT& r, UINT state)
     DrawFrameControl(dc, &box, DFC_BUTTON, DFCS_BUTTONCHECK | (image == 2 ? DFCS_CHECKED : 0));
 }
 
-void lvDrawText(HDC dc, const std::string& text, RECT r, int fmt, bool icon)
-{
+void lvDrawText(HDC dc, const std::string& text, RECT r, int fmt, bool icon) {
     r.left += kCellPad / 2;
     r.right -= kCellPad / 2;
     UINT align = DT_LEFT;
@@ -347,8 +326,7 @@ void lvDrawText(HDC dc, const std::string& text, RECT r, int fmt, bool icon)
 }
 
 // Draws one item; false when the items changed while the parent was asked.
-bool drawItem(ListState& st, HDC dc, const LvGrid& g, int i)
-{
+bool drawItem(ListState& st, HDC dc, const LvGrid& g, int i) {
     const std::uint64_t epoch = st.epoch;
     const DWORD view = viewOf(st);
     const LvParts p = partsOf(st, g, i);
@@ -361,7 +339,8 @@ bool drawItem(ListState& st, HDC dc, const LvGrid& g, int i)
     const bool fullRow = view == LVS_REPORT && (st.exStyle & LVS_EX_FULLROWSELECT);
     RECT fill = fullRow ? p.bounds : p.label;
     if (hilite)
-        FillRect(dc, &fill, GetSysColorBrush(st.focused || (state & LVIS_DROPHILITED) ? COLOR_HIGHLIGHT : COLOR_3DFACE));
+        FillRect(dc, &fill,
+                 GetSysColorBrush(st.focused || (state & LVIS_DROPHILITED) ? COLOR_HIGHLIGHT : COLOR_3DFACE));
     if (hasStateIcons(st))
         drawStateIcon(st, dc, p.state, state);
     HIMAGELIST list = st.images[view == LVS_ICON ? LVSIL_NORMAL : LVSIL_SMALL];
@@ -372,7 +351,7 @@ bool drawItem(ListState& st, HDC dc, const LvGrid& g, int i)
     SetTextColor(dc, hilite && st.focused ? GetSysColor(COLOR_HIGHLIGHTTEXT) : text);
     if (i != st.editing)
         lvDrawText(dc, d.text, p.label, view == LVS_REPORT && !st.columns.empty() ? st.columns[0].fmt : 0,
-                 view == LVS_ICON);
+                   view == LVS_ICON);
     if (view == LVS_REPORT) {
         SetTextColor(dc, hilite && st.focused && fullRow ? GetSysColor(COLOR_HIGHLIGHTTEXT) : text);
         for (std::size_t c = 1; c < st.columns.size(); ++c) {
@@ -392,8 +371,7 @@ bool drawItem(ListState& st, HDC dc, const LvGrid& g, int i)
     return true;
 }
 
-void paint(ListState& st, HDC dc)
-{
+void paint(ListState& st, HDC dc) {
     RECT client{};
     GetClientRect(st.hwnd, &client);
     const COLORREF back = lvColorOr(st.bkColor, COLOR_WINDOW);

@@ -68,8 +68,8 @@ struct ListState {
     COLORREF textBkColor = CLR_NONE;
     std::set<int> selected;
     int focus = -1;
-    int mark = -1;  // where Shift ranges start
-    int origin = 0;  // the first shown line (row, or column in column-major layouts)
+    int mark = -1;    // where Shift ranges start
+    int origin = 0;   // the first shown line (row, or column in column-major layouts)
     int xScroll = 0;  // report: pixels scrolled to the right
     int listWidth = kListColumnWidth;
     std::uint64_t epoch = 0;  // moves on every insertion, deletion, sort and count change

@@ -16,8 +16,7 @@ namespace {
 
 // The children an arrangement moves, top of the z-order first. A maximised
 // child is restored first.
-std::vector<HWND> arrangedChildren(HWND client, WPARAM how)
-{
+std::vector<HWND> arrangedChildren(HWND client, WPARAM how) {
     MdiClientState* s = mdiState(client);
     if (!s)
         return {};
@@ -36,15 +35,12 @@ std::vector<HWND> arrangedChildren(HWND client, WPARAM how)
     return out;
 }
 
-bool hasVisibleIcons(const MdiClientState& s)
-{
-    return std::any_of(s.children.begin(), s.children.end(),
-                       [](HWND h) { return IsWindowVisible(h) && IsIconic(h); });
+bool hasVisibleIcons(const MdiClientState& s) {
+    return std::any_of(s.children.begin(), s.children.end(), [](HWND h) { return IsWindowVisible(h) && IsIconic(h); });
 }
 
 // The client area left above the row of minimised children.
-RECT arrangeArea(HWND client)
-{
+RECT arrangeArea(HWND client) {
     RECT area;
     GetClientRect(client, &area);
     MdiClientState* s = mdiState(client);
@@ -53,15 +49,13 @@ RECT arrangeArea(HWND client)
     return area;
 }
 
-void place(HWND child, int x, int y, int cx, int cy)
-{
+void place(HWND child, int x, int y, int cx, int cy) {
     SetWindowPos(child, nullptr, x, y, std::max(cx, 1), std::max(cy, 1), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 }  // namespace
 
-void mdiCascade(HWND client, WPARAM how)
-{
+void mdiCascade(HWND client, WPARAM how) {
     const std::vector<HWND> children = arrangedChildren(client, how);
     if (children.empty())
         return;
@@ -85,8 +79,7 @@ void mdiCascade(HWND client, WPARAM how)
     }
 }
 
-void mdiTile(HWND client, WPARAM how)
-{
+void mdiTile(HWND client, WPARAM how) {
     const std::vector<HWND> children = arrangedChildren(client, how);
     if (children.empty())
         return;
@@ -117,8 +110,7 @@ void mdiTile(HWND client, WPARAM how)
     }
 }
 
-void mdiArrangeIcons(HWND client)
-{
+void mdiArrangeIcons(HWND client) {
     MdiClientState* s = mdiState(client);
     if (!s)
         return;

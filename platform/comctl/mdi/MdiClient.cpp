@@ -21,8 +21,7 @@ namespace {
 
 using StateMap = std::unordered_map<HWND, std::unique_ptr<MdiClientState>>;
 
-StateMap& states()
-{
+StateMap& states() {
     thread_local StateMap map;
     return map;
 }
@@ -31,8 +30,7 @@ StateMap& states()
 constexpr int kWindowListSize = 9;
 
 // Takes the window list (and its separator) out of the window menu.
-void removeWindowList(MdiClientState& s)
-{
+void removeWindowList(MdiClientState& s) {
     HMENU menu = s.windowMenu;
     if (menu && IsMenu(menu)) {
         const UINT end = s.idFirstChild + static_cast<UINT>(s.children.size() + kWindowListSize);
@@ -50,15 +48,13 @@ void removeWindowList(MdiClientState& s)
 
 HMENU idAsMenu(UINT id) { return reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(id)); }
 
-bool frameIsActive(HWND client)
-{
+bool frameIsActive(HWND client) {
     HWND root = GetAncestor(client, GA_ROOT);
     return root && GetActiveWindow() == root;
 }
 
 // The highest visible child in z-order other than the one named.
-HWND topVisibleChildExcept(const MdiClientState& s, HWND except)
-{
+HWND topVisibleChildExcept(const MdiClientState& s, HWND except) {
     for (HWND h = GetWindow(s.self, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT))
         if (h != except && mdiIsChild(s, h) && IsWindowVisible(h))
             return h;
@@ -66,8 +62,7 @@ HWND topVisibleChildExcept(const MdiClientState& s, HWND except)
 }
 
 // Gives a child's system menu its keys and the command for the next child.
-void prepareSystemMenu(HWND child)
-{
+void prepareSystemMenu(HWND child) {
     HMENU menu = GetSystemMenu(child, FALSE);
     if (!menu)
         return;
@@ -76,8 +71,7 @@ void prepareSystemMenu(HWND child)
     AppendMenu(menu, MF_STRING, SC_NEXTWINDOW, "Nex&t\tCtrl+F6");
 }
 
-HWND createChild(HWND client, MdiClientState* s, const MDICREATESTRUCT* mcs)
-{
+HWND createChild(HWND client, MdiClientState* s, const MDICREATESTRUCT* mcs) {
     if (!mcs || !mcs->szClass)
         return nullptr;
     DWORD style = mcs->style | WS_CHILD | WS_CLIPSIBLINGS;
@@ -105,8 +99,8 @@ HWND createChild(HWND client, MdiClientState* s, const MDICREATESTRUCT* mcs)
         y = n * step;
     }
     const UINT id = s->idFirstChild + static_cast<UINT>(s->children.size());
-    HWND child = CreateWindowEx(WS_EX_MDICHILD, mcs->szClass, mcs->szTitle, style, x, y, cx, cy, client,
-                                idAsMenu(id), mcs->hOwner, const_cast<MDICREATESTRUCT*>(mcs));
+    HWND child = CreateWindowEx(WS_EX_MDICHILD, mcs->szClass, mcs->szTitle, style, x, y, cx, cy, client, idAsMenu(id),
+                                mcs->hOwner, const_cast<MDICREATESTRUCT*>(mcs));
     s = mdiState(client);
     if (!child || !s || !IsWindow(child))
         return nullptr;
@@ -123,8 +117,7 @@ HWND createChild(HWND client, MdiClientState* s, const MDICREATESTRUCT* mcs)
     return IsWindow(child) ? child : nullptr;
 }
 
-void destroyChild(HWND client, HWND child)
-{
+void destroyChild(HWND client, HWND child) {
     MdiClientState* s = mdiState(client);
     if (!s || !mdiIsChild(*s, child))
         return;
@@ -142,8 +135,7 @@ void destroyChild(HWND client, HWND child)
         DestroyWindow(child);
 }
 
-LRESULT setMenu(HWND client, MdiClientState* s, HMENU frameMenu, HMENU windowMenu)
-{
+LRESULT setMenu(HWND client, MdiClientState* s, HMENU frameMenu, HMENU windowMenu) {
     HWND frame = GetParent(client);
     HMENU old = s->frameMenu ? s->frameMenu : (frame ? GetMenu(frame) : nullptr);
     if (windowMenu && windowMenu != s->windowMenu) {
@@ -160,8 +152,7 @@ LRESULT setMenu(HWND client, MdiClientState* s, HMENU frameMenu, HMENU windowMen
     return reinterpret_cast<LRESULT>(old);
 }
 
-LRESULT clientProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT clientProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_CREATE) {
         auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
         auto state = std::make_unique<MdiClientState>();
@@ -185,9 +176,7 @@ LRESULT clientProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_MDICREATE:
         return reinterpret_cast<LRESULT>(createChild(hwnd, s, reinterpret_cast<const MDICREATESTRUCT*>(lParam)));
-    case WM_MDIDESTROY:
-        destroyChild(hwnd, reinterpret_cast<HWND>(wParam));
-        return 0;
+    case WM_MDIDESTROY: destroyChild(hwnd, reinterpret_cast<HWND>(wParam)); return 0;
     case WM_MDIACTIVATE: {
         HWND child = reinterpret_cast<HWND>(wParam);
         if (child && mdiIsChild(*s, child))
@@ -198,29 +187,14 @@ LRESULT clientProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (lParam)
             *reinterpret_cast<BOOL*>(lParam) = s->active && s->maximized == s->active ? TRUE : FALSE;
         return reinterpret_cast<LRESULT>(s->active);
-    case WM_MDINEXT:
-        mdiNext(hwnd, reinterpret_cast<HWND>(wParam), lParam != 0);
-        return 0;
-    case WM_MDIMAXIMIZE:
-        mdiMaximize(hwnd, reinterpret_cast<HWND>(wParam));
-        return 0;
-    case WM_MDIRESTORE:
-        mdiRestore(hwnd, reinterpret_cast<HWND>(wParam));
-        return 0;
-    case WM_MDITILE:
-        mdiTile(hwnd, wParam);
-        return TRUE;
-    case WM_MDICASCADE:
-        mdiCascade(hwnd, wParam);
-        return TRUE;
-    case WM_MDIICONARRANGE:
-        mdiArrangeIcons(hwnd);
-        return 0;
-    case WM_MDISETMENU:
-        return setMenu(hwnd, s, reinterpret_cast<HMENU>(wParam), reinterpret_cast<HMENU>(lParam));
-    case WM_MDIREFRESHMENU:
-        mdiRefreshWindowMenu(hwnd);
-        return reinterpret_cast<LRESULT>(s->frameMenu);
+    case WM_MDINEXT: mdiNext(hwnd, reinterpret_cast<HWND>(wParam), lParam != 0); return 0;
+    case WM_MDIMAXIMIZE: mdiMaximize(hwnd, reinterpret_cast<HWND>(wParam)); return 0;
+    case WM_MDIRESTORE: mdiRestore(hwnd, reinterpret_cast<HWND>(wParam)); return 0;
+    case WM_MDITILE: mdiTile(hwnd, wParam); return TRUE;
+    case WM_MDICASCADE: mdiCascade(hwnd, wParam); return TRUE;
+    case WM_MDIICONARRANGE: mdiArrangeIcons(hwnd); return 0;
+    case WM_MDISETMENU: return setMenu(hwnd, s, reinterpret_cast<HMENU>(wParam), reinterpret_cast<HMENU>(lParam));
+    case WM_MDIREFRESHMENU: mdiRefreshWindowMenu(hwnd); return reinterpret_cast<LRESULT>(s->frameMenu);
     case WM_PARENTNOTIFY:
         if (LOWORD(wParam) == WM_DESTROY)
             mdiChildGone(hwnd, reinterpret_cast<HWND>(lParam));
@@ -235,15 +209,13 @@ LRESULT clientProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         mdiArrangeIcons(hwnd);
         return 0;
     }
-    default:
-        return DefWindowProc(hwnd, message, wParam, lParam);
+    default: return DefWindowProc(hwnd, message, wParam, lParam);
     }
 }
 
 }  // namespace
 
-void RegisterMdiClientClass()
-{
+void RegisterMdiClientClass() {
     WNDCLASS existing;
     if (GetClassInfo(nullptr, MDICLIENT_CLASS, &existing))
         return;
@@ -255,8 +227,7 @@ void RegisterMdiClientClass()
     RegisterClass(&wc);
 }
 
-MdiClientState* mdiState(HWND client)
-{
+MdiClientState* mdiState(HWND client) {
     auto& map = states();
     auto it = map.find(client);
     if (it == map.end() || !IsWindow(client))
@@ -264,19 +235,16 @@ MdiClientState* mdiState(HWND client)
     return it->second.get();
 }
 
-HWND mdiClientOf(HWND child)
-{
+HWND mdiClientOf(HWND child) {
     HWND parent = GetParent(child);
     return parent && mdiState(parent) ? parent : nullptr;
 }
 
-bool mdiIsChild(const MdiClientState& s, HWND child)
-{
+bool mdiIsChild(const MdiClientState& s, HWND child) {
     return child && std::find(s.children.begin(), s.children.end(), child) != s.children.end();
 }
 
-RECT mdiChildRect(HWND client, HWND child)
-{
+RECT mdiChildRect(HWND client, HWND child) {
     RECT r;
     GetWindowRect(child, &r);
     POINT tl{r.left, r.top}, br{r.right, r.bottom};
@@ -285,8 +253,7 @@ RECT mdiChildRect(HWND client, HWND child)
     return RECT{tl.x, tl.y, br.x, br.y};
 }
 
-void mdiActivate(HWND client, HWND child)
-{
+void mdiActivate(HWND client, HWND child) {
     MdiClientState* s = mdiState(client);
     if (!s || (child && !mdiIsChild(*s, child)))
         return;
@@ -341,8 +308,7 @@ void mdiActivate(HWND client, HWND child)
         mdiRefreshWindowMenu(client);
 }
 
-void mdiMaximize(HWND client, HWND child)
-{
+void mdiMaximize(HWND client, HWND child) {
     MdiClientState* s = mdiState(client);
     if (!s || !mdiIsChild(*s, child) || !IsWindow(child))
         return;
@@ -368,8 +334,7 @@ void mdiMaximize(HWND client, HWND child)
         mdiActivate(client, child);
 }
 
-void mdiRestore(HWND client, HWND child)
-{
+void mdiRestore(HWND client, HWND child) {
     MdiClientState* s = mdiState(client);
     if (!s || !mdiIsChild(*s, child) || !IsWindow(child))
         return;
@@ -390,8 +355,7 @@ void mdiRestore(HWND client, HWND child)
         mdiArrangeIcons(client);
 }
 
-void mdiMinimize(HWND client, HWND child)
-{
+void mdiMinimize(HWND client, HWND child) {
     MdiClientState* s = mdiState(client);
     if (!s || !mdiIsChild(*s, child) || !IsWindow(child))
         return;
@@ -409,8 +373,7 @@ void mdiMinimize(HWND client, HWND child)
     mdiArrangeIcons(client);
 }
 
-void mdiNext(HWND client, HWND child, bool previous)
-{
+void mdiNext(HWND client, HWND child, bool previous) {
     MdiClientState* s = mdiState(client);
     if (!s)
         return;
@@ -440,8 +403,7 @@ void mdiNext(HWND client, HWND child, bool previous)
         SetWindowPos(current, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
-void mdiChildGone(HWND client, HWND child)
-{
+void mdiChildGone(HWND client, HWND child) {
     MdiClientState* s = mdiState(client);
     if (!s || !mdiIsChild(*s, child))
         return;
@@ -473,8 +435,7 @@ void mdiChildGone(HWND client, HWND child)
         mdiRefreshWindowMenu(client);
 }
 
-void mdiRefreshWindowMenu(HWND client)
-{
+void mdiRefreshWindowMenu(HWND client) {
     MdiClientState* s = mdiState(client);
     if (!s || !s->windowMenu || !IsMenu(s->windowMenu))
         return;

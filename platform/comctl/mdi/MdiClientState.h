@@ -14,7 +14,7 @@ struct MdiClientState {
     UINT idFirstChild = 0;
     DWORD style = 0;
     HMENU windowMenu = nullptr;
-    HMENU frameMenu = nullptr;  // the last menu WM_MDISETMENU gave the frame
+    HMENU frameMenu = nullptr;    // the last menu WM_MDISETMENU gave the frame
     bool separatorAdded = false;  // the window list's separator is in windowMenu
     // children[i] holds the id idFirstChild + i.
     std::vector<HWND> children;

@@ -18,25 +18,22 @@ constexpr int kKeyF6 = 0x75;
 
 // Opens a child's own system menu under its caption icon and carries out
 // the command chosen.
-void trackChildSystemMenu(HWND child)
-{
+void trackChildSystemMenu(HWND child) {
     HMENU menu = GetSystemMenu(child, FALSE);
     if (!menu)
         return;
     RECT r;
     GetWindowRect(child, &r);
     const int frame = GetSystemMetrics(SM_CXFRAME);
-    const UINT chosen = static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD, r.left + frame,
-                                                         r.top + frame + GetSystemMetrics(SM_CYCAPTION), 0, child,
-                                                         nullptr));
+    const UINT chosen = static_cast<UINT>(TrackPopupMenu(
+        menu, TPM_RETURNCMD, r.left + frame, r.top + frame + GetSystemMetrics(SM_CYCAPTION), 0, child, nullptr));
     if (chosen && IsWindow(child))
         SendMessage(child, WM_SYSCOMMAND, chosen, 0);
 }
 
 }  // namespace
 
-LRESULT DefFrameProc(HWND frame, HWND client, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT DefFrameProc(HWND frame, HWND client, UINT message, WPARAM wParam, LPARAM lParam) {
     MdiClientState* s = client ? mdiState(client) : nullptr;
     if (!s)
         return DefWindowProc(frame, message, wParam, lParam);
@@ -59,9 +56,7 @@ LRESULT DefFrameProc(HWND frame, HWND client, UINT message, WPARAM wParam, LPARA
         }
         break;
     }
-    case WM_SETFOCUS:
-        SetFocus(client);
-        return 0;
+    case WM_SETFOCUS: SetFocus(client); return 0;
     case WM_SIZE: {
         RECT r;
         GetClientRect(frame, &r);
@@ -79,14 +74,12 @@ LRESULT DefFrameProc(HWND frame, HWND client, UINT message, WPARAM wParam, LPARA
             return 0;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return DefWindowProc(frame, message, wParam, lParam);
 }
 
-LRESULT DefMDIChildProc(HWND child, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT DefMDIChildProc(HWND child, UINT message, WPARAM wParam, LPARAM lParam) {
     HWND client = mdiClientOf(child);
     MdiClientState* s = client ? mdiState(client) : nullptr;
     if (!s || !mdiIsChild(*s, child)) {
@@ -99,24 +92,12 @@ LRESULT DefMDIChildProc(HWND child, UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_SYSCOMMAND:
         switch (wParam & 0xFFF0) {
-        case SC_MAXIMIZE:
-            mdiMaximize(client, child);
-            return 0;
-        case SC_RESTORE:
-            mdiRestore(client, child);
-            return 0;
-        case SC_MINIMIZE:
-            mdiMinimize(client, child);
-            return 0;
-        case SC_NEXTWINDOW:
-            mdiNext(client, child, false);
-            return 0;
-        case SC_PREVWINDOW:
-            mdiNext(client, child, true);
-            return 0;
-        case SC_MOUSEMENU:
-            trackChildSystemMenu(child);
-            return 0;
+        case SC_MAXIMIZE: mdiMaximize(client, child); return 0;
+        case SC_RESTORE: mdiRestore(client, child); return 0;
+        case SC_MINIMIZE: mdiMinimize(client, child); return 0;
+        case SC_NEXTWINDOW: mdiNext(client, child, false); return 0;
+        case SC_PREVWINDOW: mdiNext(client, child, true); return 0;
+        case SC_MOUSEMENU: trackChildSystemMenu(child); return 0;
         case SC_KEYMENU:
             if (lParam == '-') {
                 trackChildSystemMenu(child);
@@ -124,16 +105,11 @@ LRESULT DefMDIChildProc(HWND child, UINT message, WPARAM wParam, LPARAM lParam)
             }
             // Alt and a letter are the frame's.
             return SendMessage(GetParent(client), WM_SYSCOMMAND, wParam, lParam);
-        default:
-            break;
+        default: break;
         }
         break;
-    case WM_CLOSE:
-        SendMessage(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(child), 0);
-        return 0;
-    case WM_CHILDACTIVATE:
-        mdiActivate(client, child);
-        return 0;
+    case WM_CLOSE: SendMessage(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(child), 0); return 0;
+    case WM_CHILDACTIVATE: mdiActivate(client, child); return 0;
     case WM_SETFOCUS:
         if (s->active != child)
             mdiActivate(client, child);
@@ -142,8 +118,8 @@ LRESULT DefMDIChildProc(HWND child, UINT message, WPARAM wParam, LPARAM lParam)
         // A press inside a child activates it (after the frame took the
         // activation).
         const LRESULT answer = DefWindowProc(child, message, wParam, lParam);
-        if (answer != MA_NOACTIVATE && answer != MA_NOACTIVATEANDEAT && (s = mdiState(client)) &&
-            s->active != child && IsWindow(child))
+        if (answer != MA_NOACTIVATE && answer != MA_NOACTIVATEANDEAT && (s = mdiState(client)) && s->active != child &&
+            IsWindow(child))
             mdiActivate(client, child);
         return answer;
     }
@@ -153,17 +129,13 @@ LRESULT DefMDIChildProc(HWND child, UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         break;
-    case WM_DESTROY:
-        mdiChildGone(client, child);
-        break;
-    default:
-        break;
+    case WM_DESTROY: mdiChildGone(client, child); break;
+    default: break;
     }
     return DefWindowProc(child, message, wParam, lParam);
 }
 
-BOOL TranslateMDISysAccel(HWND client, const MSG* msg)
-{
+BOOL TranslateMDISysAccel(HWND client, const MSG* msg) {
     if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN))
         return FALSE;
     MdiClientState* s = mdiState(client);

@@ -22,8 +22,7 @@ struct Choice {
     HWND chosen = nullptr;
 };
 
-INT_PTR moreWindowsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
-{
+INT_PTR moreWindowsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* choice = reinterpret_cast<Choice*>(GetWindowLongPtr(dialog, DWLP_USER));
     switch (message) {
     case WM_INITDIALOG: {
@@ -60,26 +59,22 @@ INT_PTR moreWindowsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
         }
         return FALSE;
     }
-    default:
-        (void)lParam;
-        return FALSE;
+    default: (void)lParam; return FALSE;
     }
 }
 
 }  // namespace
 
-int mdiVisibleChildren(const MdiClientState& s)
-{
+int mdiVisibleChildren(const MdiClientState& s) {
     int n = 0;
     for (HWND child : s.children)
         n += IsWindowVisible(child) ? 1 : 0;
     return n;
 }
 
-void mdiMoreWindows(HWND frame, HWND client)
-{
-    DialogTemplateWriter t(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER | WS_VISIBLE, 0, 0, 180,
-                           120, "Select Window");
+void mdiMoreWindows(HWND frame, HWND client) {
+    DialogTemplateWriter t(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER | WS_VISIBLE, 0, 0, 180, 120,
+                           "Select Window");
     t.control("LISTBOX", "", kWindowList, WS_VISIBLE | WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY, 7, 7, 166, 86)
         .control("BUTTON", "OK", IDOK, WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON, 69, 99, 50, 14)
         .control("BUTTON", "Cancel", IDCANCEL, WS_VISIBLE | WS_TABSTOP, 123, 99, 50, 14);

@@ -35,8 +35,10 @@ BOOL pdlgFail(DWORD error) {
 
 void pdlgAskAnswer(HWND dialog) { PostMessage(dialog, WM_PDLG_ANSWER, 0, 0); }
 bool pdlgRunAnswer(HWND dialog, UINT message) {
-    if (message != WM_PDLG_ANSWER) return false;
-    if (pdlgAnswer()) pdlgAnswer()(dialog);
+    if (message != WM_PDLG_ANSWER)
+        return false;
+    if (pdlgAnswer())
+        pdlgAnswer()(dialog);
     return true;
 }
 
@@ -59,9 +61,11 @@ bool pdlgNumber(HWND dialog, int id, int lo, int hi, int* value) {
 std::string pdlgPrinter(HGLOBAL devNames, HGLOBAL devMode) {
     std::string name = deviceOfDevNames(devNames);
     DEVMODE m;
-    if (name.empty() && devModeOfBlock(devMode, &m)) name = m.dmDeviceName;
+    if (name.empty() && devModeOfBlock(devMode, &m))
+        name = m.dmDeviceName;
     for (const std::string& p : PrinterNames())
-        if (p == name) return p;
+        if (p == name)
+            return p;
     return PrinterNames().front();
 }
 
@@ -90,38 +94,49 @@ INT_PTR pdlgPrintProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         const std::vector<std::string> printers = PrinterNames();
         for (std::size_t i = 0; i < printers.size(); ++i) {
             SendDlgItemMessage(dialog, IDC_PRINT_PRINTER, CB_ADDSTRING, 0, LPARAM(printers[i].c_str()));
-            if (printers[i] == st->printer) SendDlgItemMessage(dialog, IDC_PRINT_PRINTER, CB_SETCURSEL, i, 0);
+            if (printers[i] == st->printer)
+                SendDlgItemMessage(dialog, IDC_PRINT_PRINTER, CB_SETCURSEL, i, 0);
         }
-        const int range = (pd.Flags & PD_PAGENUMS) ? IDC_PRINT_PAGES : (pd.Flags & PD_SELECTION) ? IDC_PRINT_SELECTION : IDC_PRINT_ALL;
+        const int range = (pd.Flags & PD_PAGENUMS)    ? IDC_PRINT_PAGES
+                          : (pd.Flags & PD_SELECTION) ? IDC_PRINT_SELECTION
+                                                      : IDC_PRINT_ALL;
         CheckRadioButton(dialog, IDC_PRINT_ALL, IDC_PRINT_PAGES, range);
         EnableWindow(GetDlgItem(dialog, IDC_PRINT_SELECTION), !(pd.Flags & PD_NOSELECTION));
         const bool pages = !(pd.Flags & PD_NOPAGENUMS);
-        for (int id : {IDC_PRINT_PAGES, IDC_PRINT_FROM, IDC_PRINT_TO}) EnableWindow(GetDlgItem(dialog, id), pages);
+        for (int id : {IDC_PRINT_PAGES, IDC_PRINT_FROM, IDC_PRINT_TO})
+            EnableWindow(GetDlgItem(dialog, id), pages);
         SetDlgItemInt(dialog, IDC_PRINT_FROM, pd.nFromPage ? pd.nFromPage : pd.nMinPage, FALSE);
         SetDlgItemInt(dialog, IDC_PRINT_TO, pd.nToPage ? pd.nToPage : pd.nMaxPage, FALSE);
         const int copies = (pd.Flags & PD_USEDEVMODECOPIES) ? st->mode.dmCopies : pd.nCopies ? pd.nCopies : 1;
         SetDlgItemInt(dialog, IDC_PRINT_COPIES, UINT(copies), FALSE);
-        CheckDlgButton(dialog, IDC_PRINT_COLLATE, (pd.Flags & PD_COLLATE) || st->mode.dmCollate ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(dialog, IDC_PRINT_COLLATE,
+                       (pd.Flags & PD_COLLATE) || st->mode.dmCollate ? BST_CHECKED : BST_UNCHECKED);
         CheckDlgButton(dialog, IDC_PRINT_TOFILE, (pd.Flags & PD_PRINTTOFILE) ? BST_CHECKED : BST_UNCHECKED);
-        if (pd.Flags & PD_HIDEPRINTTOFILE) ShowWindow(GetDlgItem(dialog, IDC_PRINT_TOFILE), SW_HIDE);
+        if (pd.Flags & PD_HIDEPRINTTOFILE)
+            ShowWindow(GetDlgItem(dialog, IDC_PRINT_TOFILE), SW_HIDE);
         pdlgAskAnswer(dialog);
         return TRUE;
     }
-    if (pdlgRunAnswer(dialog, message)) return TRUE;
-    if (message != WM_COMMAND || !st) return FALSE;
+    if (pdlgRunAnswer(dialog, message))
+        return TRUE;
+    if (message != WM_COMMAND || !st)
+        return FALSE;
     const int id = LOWORD(wParam);
     if (id == IDCANCEL) {
         EndDialog(dialog, IDCANCEL);
         return TRUE;
     }
-    if (id != IDOK) return FALSE;
+    if (id != IDOK)
+        return FALSE;
     PRINTDLG& pd = *st->pd;
     int from = pd.nFromPage, to = pd.nToPage, copies = 1;
     const bool pages = IsDlgButtonChecked(dialog, IDC_PRINT_PAGES) == BST_CHECKED;
     const int lo = pd.nMinPage ? pd.nMinPage : 1, hi = pd.nMaxPage ? pd.nMaxPage : 0xFFFF;
-    if (pages && (!pdlgNumber(dialog, IDC_PRINT_FROM, lo, hi, &from) || !pdlgNumber(dialog, IDC_PRINT_TO, from, hi, &to)))
+    if (pages &&
+        (!pdlgNumber(dialog, IDC_PRINT_FROM, lo, hi, &from) || !pdlgNumber(dialog, IDC_PRINT_TO, from, hi, &to)))
         return TRUE;
-    if (!pdlgNumber(dialog, IDC_PRINT_COPIES, 1, 999, &copies)) return TRUE;
+    if (!pdlgNumber(dialog, IDC_PRINT_COPIES, 1, 999, &copies))
+        return TRUE;
     const LRESULT sel = SendDlgItemMessage(dialog, IDC_PRINT_PRINTER, CB_GETCURSEL, 0, 0);
     const std::vector<std::string> printers = PrinterNames();
     if (sel >= 0 && std::size_t(sel) < printers.size() && printers[std::size_t(sel)] != st->printer) {
@@ -129,9 +144,12 @@ INT_PTR pdlgPrintProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         st->mode = DefaultDevMode(st->printer.c_str());
     }
     pd.Flags &= ~(PD_PAGENUMS | PD_SELECTION | PD_COLLATE | PD_PRINTTOFILE);
-    if (pages) pd.Flags |= PD_PAGENUMS;
-    else if (IsDlgButtonChecked(dialog, IDC_PRINT_SELECTION) == BST_CHECKED) pd.Flags |= PD_SELECTION;
-    if (IsDlgButtonChecked(dialog, IDC_PRINT_TOFILE) == BST_CHECKED) pd.Flags |= PD_PRINTTOFILE;
+    if (pages)
+        pd.Flags |= PD_PAGENUMS;
+    else if (IsDlgButtonChecked(dialog, IDC_PRINT_SELECTION) == BST_CHECKED)
+        pd.Flags |= PD_SELECTION;
+    if (IsDlgButtonChecked(dialog, IDC_PRINT_TOFILE) == BST_CHECKED)
+        pd.Flags |= PD_PRINTTOFILE;
     const bool collate = IsDlgButtonChecked(dialog, IDC_PRINT_COLLATE) == BST_CHECKED;
     st->mode.dmCollate = collate ? DMCOLLATE_TRUE : DMCOLLATE_FALSE;
     if (pages) {
@@ -144,7 +162,8 @@ INT_PTR pdlgPrintProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     } else {
         st->mode.dmCopies = 1;
         pd.nCopies = WORD(copies);
-        if (collate) pd.Flags |= PD_COLLATE;
+        if (collate)
+            pd.Flags |= PD_COLLATE;
     }
     EndDialog(dialog, IDOK);
     return TRUE;
@@ -153,9 +172,11 @@ INT_PTR pdlgPrintProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
 std::vector<BYTE> pdlgPrintTemplate() {
     DialogTemplateWriter t(DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 260, 170, "Print");
     t.control("STATIC", "&Printer:", 0xFFFF, WS_VISIBLE, 8, 10, 40, 10)
-        .control("COMBOBOX", "", IDC_PRINT_PRINTER, WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 50, 8, 200, 80)
+        .control("COMBOBOX", "", IDC_PRINT_PRINTER, WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 50, 8, 200,
+                 80)
         .control("BUTTON", "Print range", 0xFFFF, WS_VISIBLE | BS_GROUPBOX, 8, 28, 130, 80)
-        .control("BUTTON", "&All", IDC_PRINT_ALL, WS_VISIBLE | BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 16, 40, 110, 10)
+        .control("BUTTON", "&All", IDC_PRINT_ALL, WS_VISIBLE | BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 16, 40, 110,
+                 10)
         .control("BUTTON", "&Selection", IDC_PRINT_SELECTION, WS_VISIBLE | BS_AUTORADIOBUTTON, 16, 54, 110, 10)
         .control("BUTTON", "P&ages", IDC_PRINT_PAGES, WS_VISIBLE | BS_AUTORADIOBUTTON, 16, 68, 110, 10)
         .control("STATIC", "&from:", 0xFFFF, WS_VISIBLE | WS_GROUP, 16, 86, 20, 10)
@@ -166,7 +187,8 @@ std::vector<BYTE> pdlgPrintTemplate() {
         .control("STATIC", "Number of &copies:", 0xFFFF, WS_VISIBLE, 154, 42, 64, 10)
         .control("EDIT", "", IDC_PRINT_COPIES, WS_VISIBLE | pdlgEditStyle, 220, 40, 26, 12)
         .control("BUTTON", "C&ollate", IDC_PRINT_COLLATE, WS_VISIBLE | BS_AUTOCHECKBOX | WS_TABSTOP, 154, 62, 90, 10)
-        .control("BUTTON", "Print to fi&le", IDC_PRINT_TOFILE, WS_VISIBLE | BS_AUTOCHECKBOX | WS_TABSTOP, 8, 116, 120, 10)
+        .control("BUTTON", "Print to fi&le", IDC_PRINT_TOFILE, WS_VISIBLE | BS_AUTOCHECKBOX | WS_TABSTOP, 8, 116, 120,
+                 10)
         .control("BUTTON", "OK", IDOK, WS_VISIBLE | BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 146, 148, 50, 14)
         .control("BUTTON", "Cancel", IDCANCEL, WS_VISIBLE | WS_TABSTOP, 202, 148, 50, 14);
     return t.bytes();
@@ -180,15 +202,16 @@ bool pdlgReplaceBlocks(HGLOBAL* devMode, HGLOBAL* devNames, const std::string& p
         GlobalFree(n);
         return false;
     }
-    if (*devMode) GlobalFree(*devMode);
-    if (*devNames) GlobalFree(*devNames);
+    if (*devMode)
+        GlobalFree(*devMode);
+    if (*devNames)
+        GlobalFree(*devNames);
     *devMode = m;
     *devNames = n;
     return true;
 }
 
 }  // namespace
-
 
 CommonDialogAnswer setCommonDialogAnswer(CommonDialogAnswer answer) {
     CommonDialogAnswer previous = std::move(pdlgAnswer());
@@ -199,9 +222,11 @@ CommonDialogAnswer setCommonDialogAnswer(CommonDialogAnswer answer) {
 int LocaleMeasure() { return LocalePaperSize() == DMPAPER_LETTER ? 1 : 0; }
 
 bool devModeOfBlock(HGLOBAL block, DEVMODE* mode) {
-    if (!block || GlobalSize(block) < sizeof(DEVMODE)) return false;
+    if (!block || GlobalSize(block) < sizeof(DEVMODE))
+        return false;
     const void* p = GlobalLock(block);
-    if (!p) return false;
+    if (!p)
+        return false;
     std::memcpy(mode, p, sizeof(DEVMODE));
     GlobalUnlock(block);
     return mode->dmSize == sizeof(DEVMODE);
@@ -221,7 +246,8 @@ HGLOBAL devNamesBlock(const char* printer, bool isDefault) {
     const std::size_t size = sizeof(DEVNAMES) + driver.size() + device.size() + output.size() + 3;
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
     auto* p = static_cast<BYTE*>(GlobalLock(block));
-    if (!p) return block;
+    if (!p)
+        return block;
     DEVNAMES names;
     names.wDriverOffset = WORD(sizeof(DEVNAMES));
     names.wDeviceOffset = WORD(names.wDriverOffset + driver.size() + 1);
@@ -237,16 +263,19 @@ HGLOBAL devNamesBlock(const char* printer, bool isDefault) {
 
 std::string deviceOfDevNames(HGLOBAL block) {
     const std::size_t size = block ? GlobalSize(block) : 0;
-    if (size <= sizeof(DEVNAMES)) return "";
+    if (size <= sizeof(DEVNAMES))
+        return "";
     const auto* p = static_cast<const BYTE*>(GlobalLock(block));
-    if (!p) return "";
+    if (!p)
+        return "";
     DEVNAMES names;
     std::memcpy(&names, p, sizeof names);
     std::string device;
     // The name must end inside the block.
     if (names.wDeviceOffset >= sizeof(DEVNAMES) && names.wDeviceOffset < size) {
         const void* end = std::memchr(p + names.wDeviceOffset, 0, size - names.wDeviceOffset);
-        if (end) device.assign(reinterpret_cast<const char*>(p + names.wDeviceOffset));
+        if (end)
+            device.assign(reinterpret_cast<const char*>(p + names.wDeviceOffset));
     }
     GlobalUnlock(block);
     return device;
@@ -254,12 +283,15 @@ std::string deviceOfDevNames(HGLOBAL block) {
 
 BOOL PrintDlg(PRINTDLG* pd) {
     SetCommDlgExtendedError(0);
-    if (!pd) return pdlgFail(CDERR_INITIALIZATION);
-    if (pd->lStructSize != sizeof(PRINTDLG)) return pdlgFail(CDERR_STRUCTSIZE);
+    if (!pd)
+        return pdlgFail(CDERR_INITIALIZATION);
+    if (pd->lStructSize != sizeof(PRINTDLG))
+        return pdlgFail(CDERR_STRUCTSIZE);
     PdlgState st;
     st.pd = pd;
     if (pd->Flags & PD_RETURNDEFAULT) {
-        if (pd->hDevMode || pd->hDevNames) return pdlgFail(PDERR_RETDEFFAILURE);
+        if (pd->hDevMode || pd->hDevNames)
+            return pdlgFail(PDERR_RETDEFFAILURE);
         st.printer = PrinterNames().front();
         st.mode = DefaultDevMode(st.printer.c_str());
     } else {
@@ -268,14 +300,18 @@ BOOL PrintDlg(PRINTDLG* pd) {
         const std::vector<BYTE> tmpl = pdlgPrintTemplate();
         const INT_PTR answer =
             dialogBoxFromBytes(nullptr, tmpl.data(), DWORD(tmpl.size()), pd->hwndOwner, pdlgPrintProc, LPARAM(&st));
-        if (answer == IDCANCEL) return FALSE;
-        if (answer != IDOK) return pdlgFail(CDERR_DIALOGFAILURE);
+        if (answer == IDCANCEL)
+            return FALSE;
+        if (answer != IDOK)
+            return pdlgFail(CDERR_DIALOGFAILURE);
     }
-    if (!pdlgReplaceBlocks(&pd->hDevMode, &pd->hDevNames, st.printer, st.mode)) return pdlgFail(CDERR_INITIALIZATION);
+    if (!pdlgReplaceBlocks(&pd->hDevMode, &pd->hDevNames, st.printer, st.mode))
+        return pdlgFail(CDERR_INITIALIZATION);
     if (pd->Flags & (PD_RETURNDC | PD_RETURNIC)) {
         pd->hDC = (pd->Flags & PD_RETURNDC) ? CreateDC("WINSPOOL", st.printer.c_str(), nullptr, &st.mode)
                                             : CreateIC("WINSPOOL", st.printer.c_str(), nullptr, &st.mode);
-        if (!pd->hDC) return pdlgFail(PDERR_PRINTERNOTFOUND);
+        if (!pd->hDC)
+            return pdlgFail(PDERR_PRINTERNOTFOUND);
     }
     return TRUE;
 }
@@ -308,11 +344,13 @@ const char* const psdPaperNames[] = {"A4", "Letter", "Legal"};
 
 void psdDrawSample(HWND dialog, const PsdState& st) {
     HWND sample = GetDlgItem(dialog, IDC_SETUP_SAMPLE);
-    if (!sample) return;
+    if (!sample)
+        return;
     RECT box;
     GetClientRect(sample, &box);
     const POINT paper = psdPaper(st);
-    if (paper.x <= 0 || paper.y <= 0) return;
+    if (paper.x <= 0 || paper.y <= 0)
+        return;
     // The page at the largest scale that fits, centred, its margins framed.
     const double scale = std::min(double(box.right - 8) / paper.x, double(box.bottom - 8) / paper.y);
     const int w = int(paper.x * scale), h = int(paper.y * scale);
@@ -324,7 +362,8 @@ void psdDrawSample(HWND dialog, const PsdState& st) {
     const RECT& m = st.psd->rtMargin;
     HGDIOBJ oldPen = SelectObject(dc, CreatePen(PS_DOT, 1, RGB(128, 128, 128)));
     SelectObject(dc, GetStockObject(NULL_BRUSH));
-    Rectangle(dc, x + int(m.left * scale), y + int(m.top * scale), x + w - int(m.right * scale), y + h - int(m.bottom * scale));
+    Rectangle(dc, x + int(m.left * scale), y + int(m.top * scale), x + w - int(m.right * scale),
+              y + h - int(m.bottom * scale));
     DeleteObject(SelectObject(dc, oldPen));
     SelectObject(dc, oldBrush);
     ReleaseDC(sample, dc);
@@ -332,8 +371,10 @@ void psdDrawSample(HWND dialog, const PsdState& st) {
 
 void psdReadPaper(HWND dialog, PsdState& st) {
     const LRESULT sel = SendDlgItemMessage(dialog, IDC_SETUP_PAPER, CB_GETCURSEL, 0, 0);
-    if (sel >= 0 && sel < 3) st.mode.dmPaperSize = psdPapers[sel];
-    st.mode.dmOrientation = IsDlgButtonChecked(dialog, IDC_SETUP_LANDSCAPE) == BST_CHECKED ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+    if (sel >= 0 && sel < 3)
+        st.mode.dmPaperSize = psdPapers[sel];
+    st.mode.dmOrientation =
+        IsDlgButtonChecked(dialog, IDC_SETUP_LANDSCAPE) == BST_CHECKED ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
 }
 
 INT_PTR psdProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -343,7 +384,8 @@ INT_PTR psdProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         SetWindowLongPtr(dialog, DWLP_USER, LONG_PTR(st));
         for (int i = 0; i < 3; ++i) {
             SendDlgItemMessage(dialog, IDC_SETUP_PAPER, CB_ADDSTRING, 0, LPARAM(psdPaperNames[i]));
-            if (psdPapers[i] == st->mode.dmPaperSize) SendDlgItemMessage(dialog, IDC_SETUP_PAPER, CB_SETCURSEL, WPARAM(i), 0);
+            if (psdPapers[i] == st->mode.dmPaperSize)
+                SendDlgItemMessage(dialog, IDC_SETUP_PAPER, CB_SETCURSEL, WPARAM(i), 0);
         }
         CheckRadioButton(dialog, IDC_SETUP_PORTRAIT, IDC_SETUP_LANDSCAPE,
                          st->mode.dmOrientation == DMORIENT_LANDSCAPE ? IDC_SETUP_LANDSCAPE : IDC_SETUP_PORTRAIT);
@@ -355,8 +397,10 @@ INT_PTR psdProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         pdlgAskAnswer(dialog);
         return TRUE;
     }
-    if (pdlgRunAnswer(dialog, message)) return TRUE;
-    if (!st) return FALSE;
+    if (pdlgRunAnswer(dialog, message))
+        return TRUE;
+    if (!st)
+        return FALSE;
     if (message == WM_PAINT) {
         // The sample is drawn after the dialog's own painting.
         PostMessage(dialog, WM_PDLG_ANSWER + 1, 0, 0);
@@ -366,7 +410,8 @@ INT_PTR psdProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         psdDrawSample(dialog, *st);
         return TRUE;
     }
-    if (message != WM_COMMAND) return FALSE;
+    if (message != WM_COMMAND)
+        return FALSE;
     const int id = LOWORD(wParam);
     if (id == IDCANCEL) {
         EndDialog(dialog, IDCANCEL);
@@ -377,14 +422,16 @@ INT_PTR psdProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         InvalidateRect(dialog, nullptr, TRUE);
         return TRUE;
     }
-    if (id != IDOK) return FALSE;
+    if (id != IDOK)
+        return FALSE;
     psdReadPaper(dialog, *st);
     const POINT paper = psdPaper(*st);
     RECT m;
     int v[4];
     const int ids[4] = {IDC_SETUP_LEFT, IDC_SETUP_TOP, IDC_SETUP_RIGHT, IDC_SETUP_BOTTOM};
     for (int i = 0; i < 4; ++i)
-        if (!pdlgNumber(dialog, ids[i], 0, (i % 2 ? paper.y : paper.x), &v[i])) return TRUE;
+        if (!pdlgNumber(dialog, ids[i], 0, (i % 2 ? paper.y : paper.x), &v[i]))
+            return TRUE;
     m = RECT{v[0], v[1], v[2], v[3]};
     // The margins must leave some of the page to print on.
     if (m.left + m.right >= paper.x) {
@@ -401,12 +448,15 @@ INT_PTR psdProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 std::vector<BYTE> psdTemplate() {
-    DialogTemplateWriter t(DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 260, 180, "Page Setup");
+    DialogTemplateWriter t(DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 260, 180,
+                           "Page Setup");
     t.control("STATIC", "", IDC_SETUP_SAMPLE, WS_VISIBLE, 80, 6, 100, 70)
         .control("STATIC", "Paper si&ze:", 0xFFFF, WS_VISIBLE, 8, 86, 50, 10)
-        .control("COMBOBOX", "", IDC_SETUP_PAPER, WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 60, 84, 190, 60)
+        .control("COMBOBOX", "", IDC_SETUP_PAPER, WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 60, 84, 190,
+                 60)
         .control("BUTTON", "Orientation", 0xFFFF, WS_VISIBLE | BS_GROUPBOX, 8, 102, 80, 48)
-        .control("BUTTON", "P&ortrait", IDC_SETUP_PORTRAIT, WS_VISIBLE | BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 14, 114, 70, 10)
+        .control("BUTTON", "P&ortrait", IDC_SETUP_PORTRAIT, WS_VISIBLE | BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 14,
+                 114, 70, 10)
         .control("BUTTON", "L&andscape", IDC_SETUP_LANDSCAPE, WS_VISIBLE | BS_AUTORADIOBUTTON, 14, 130, 70, 10)
         .control("BUTTON", "Margins", 0xFFFF, WS_VISIBLE | BS_GROUPBOX, 96, 102, 156, 48)
         .control("STATIC", "&Left:", 0xFFFF, WS_VISIBLE | WS_GROUP, 102, 116, 24, 10)
@@ -426,8 +476,10 @@ std::vector<BYTE> psdTemplate() {
 
 BOOL PageSetupDlg(PAGESETUPDLG* psd) {
     SetCommDlgExtendedError(0);
-    if (!psd) return pdlgFail(CDERR_INITIALIZATION);
-    if (psd->lStructSize != sizeof(PAGESETUPDLG)) return pdlgFail(CDERR_STRUCTSIZE);
+    if (!psd)
+        return pdlgFail(CDERR_INITIALIZATION);
+    if (psd->lStructSize != sizeof(PAGESETUPDLG))
+        return pdlgFail(CDERR_STRUCTSIZE);
     PsdState st;
     st.psd = psd;
     st.inches = (psd->Flags & PSD_INTHOUSANDTHSOFINCHES) ||
@@ -435,7 +487,8 @@ BOOL PageSetupDlg(PAGESETUPDLG* psd) {
     psd->Flags &= ~(PSD_INTHOUSANDTHSOFINCHES | PSD_INHUNDREDTHSOFMILLIMETERS);
     psd->Flags |= st.inches ? PSD_INTHOUSANDTHSOFINCHES : PSD_INHUNDREDTHSOFMILLIMETERS;
     if (psd->Flags & PSD_RETURNDEFAULT) {
-        if (psd->hDevMode || psd->hDevNames) return pdlgFail(PDERR_RETDEFFAILURE);
+        if (psd->hDevMode || psd->hDevNames)
+            return pdlgFail(PDERR_RETDEFFAILURE);
         st.printer = PrinterNames().front();
         st.mode = DefaultDevMode(st.printer.c_str());
     } else {
@@ -451,11 +504,14 @@ BOOL PageSetupDlg(PAGESETUPDLG* psd) {
         const std::vector<BYTE> tmpl = psdTemplate();
         const INT_PTR answer =
             dialogBoxFromBytes(nullptr, tmpl.data(), DWORD(tmpl.size()), psd->hwndOwner, psdProc, LPARAM(&st));
-        if (answer == IDCANCEL) return FALSE;
-        if (answer != IDOK) return pdlgFail(CDERR_DIALOGFAILURE);
+        if (answer == IDCANCEL)
+            return FALSE;
+        if (answer != IDOK)
+            return pdlgFail(CDERR_DIALOGFAILURE);
     }
     psd->ptPaperSize = psdPaper(st);
-    if (!pdlgReplaceBlocks(&psd->hDevMode, &psd->hDevNames, st.printer, st.mode)) return pdlgFail(CDERR_INITIALIZATION);
+    if (!pdlgReplaceBlocks(&psd->hDevMode, &psd->hDevNames, st.printer, st.mode))
+        return pdlgFail(CDERR_INITIALIZATION);
     return TRUE;
 }
 

@@ -20,8 +20,8 @@ namespace win {
 
 struct PropertyPage {
     PROPSHEETPAGE desc;
-    std::string title;           // PSP_USETITLE's, copied
-    std::vector<BYTE> bytes;     // the template, as a child dialog
+    std::string title;        // PSP_USETITLE's, copied
+    std::vector<BYTE> bytes;  // the template, as a child dialog
     DialogTemplate layout;
     HWND hwnd = nullptr;
     bool changed = false;
@@ -29,7 +29,7 @@ struct PropertyPage {
 
 namespace {
 
-constexpr int kMargin = 7;   // dialog units around the tabs and between buttons
+constexpr int kMargin = 7;  // dialog units around the tabs and between buttons
 constexpr int kButtonWidth = 50;
 constexpr int kButtonHeight = 14;
 constexpr std::size_t kMaxPages = 256;
@@ -37,8 +37,7 @@ constexpr std::size_t kMaxPages = 256;
 constexpr UINT kStepPage = WM_USER + 0x7e0;
 
 // The page's template bytes, or false when it cannot be found or read.
-bool loadTemplate(PropertyPage& page)
-{
+bool loadTemplate(PropertyPage& page) {
     const BYTE* data = nullptr;
     DWORD size = 0;
     if (page.desc.dwFlags & PSP_DLGINDIRECT) {
@@ -75,8 +74,7 @@ struct Sheet {
     RECT area{};  // where pages go, in the sheet's client coordinates
     int busy = 0;
     bool dead = false;
-    ~Sheet()
-    {
+    ~Sheet() {
         for (HPROPSHEETPAGE p : pages)
             delete p;
     }
@@ -84,14 +82,12 @@ struct Sheet {
 
 Sheet* sheetOf(HWND hwnd) { return reinterpret_cast<Sheet*>(GetWindowLongPtr(hwnd, DWLP_USER)); }
 
-std::string titleOf(const PropertyPage& page)
-{
+std::string titleOf(const PropertyPage& page) {
     return (page.desc.dwFlags & PSP_USETITLE) ? page.title : page.layout.title;
 }
 
 // Sends a page a PSN_ code; its answer (DWLP_MSGRESULT through the dialog).
-LRESULT tellPage(Sheet& st, HPROPSHEETPAGE page, UINT code, LPARAM param = 0)
-{
+LRESULT tellPage(Sheet& st, HPROPSHEETPAGE page, UINT code, LPARAM param = 0) {
     if (!page->hwnd || !IsWindow(page->hwnd))
         return 0;
     PSHNOTIFY n;
@@ -102,8 +98,7 @@ LRESULT tellPage(Sheet& st, HPROPSHEETPAGE page, UINT code, LPARAM param = 0)
     return SendMessage(page->hwnd, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&n));
 }
 
-void addTab(Sheet& st, int index)
-{
+void addTab(Sheet& st, int index) {
     std::string title = titleOf(*st.pages[static_cast<std::size_t>(index)]);
     TCITEM item;
     item.mask = TCIF_TEXT;
@@ -111,8 +106,7 @@ void addTab(Sheet& st, int index)
     SendMessage(st.tab, TCM_INSERTITEM, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
 }
 
-void dropPage(Sheet& st, int index)
-{
+void dropPage(Sheet& st, int index) {
     HPROPSHEETPAGE page = st.pages[static_cast<std::size_t>(index)];
     st.pages.erase(st.pages.begin() + index);
     SendMessage(st.tab, TCM_DELETEITEM, static_cast<WPARAM>(index), 0);
@@ -126,8 +120,7 @@ void dropPage(Sheet& st, int index)
 }
 
 // Makes the page's window on first use; false when it cannot be made.
-bool realise(Sheet& st, HPROPSHEETPAGE page)
-{
+bool realise(Sheet& st, HPROPSHEETPAGE page) {
     if (page->hwnd)
         return true;
     page->hwnd = createDialogFromBytes(page->desc.hInstance, page->bytes.data(), static_cast<DWORD>(page->bytes.size()),
@@ -140,8 +133,7 @@ bool realise(Sheet& st, HPROPSHEETPAGE page)
 
 // Shows page `index` (made now if need be), hiding the shown one; pages that
 // cannot be made are dropped and the next tried. No PSN_KILLACTIVE here.
-bool show(Sheet& st, int index)
-{
+bool show(Sheet& st, int index) {
     while (!st.pages.empty()) {
         index = std::clamp(index, 0, static_cast<int>(st.pages.size()) - 1);
         HPROPSHEETPAGE page = st.pages[static_cast<std::size_t>(index)];
@@ -164,21 +156,18 @@ bool show(Sheet& st, int index)
     return true;
 }
 
-HPROPSHEETPAGE current(const Sheet& st)
-{
+HPROPSHEETPAGE current(const Sheet& st) {
     return st.cur >= 0 && st.cur < static_cast<int>(st.pages.size()) ? st.pages[static_cast<std::size_t>(st.cur)]
-                                                                      : nullptr;
+                                                                     : nullptr;
 }
 
 // True when the shown page lets go (PSN_KILLACTIVE answered 0).
-bool leaveCurrent(Sheet& st)
-{
+bool leaveCurrent(Sheet& st) {
     HPROPSHEETPAGE page = current(st);
     return !page || (tellPage(st, page, PSN_KILLACTIVE) == 0 && !st.dead);
 }
 
-void updateApply(Sheet& st)
-{
+void updateApply(Sheet& st) {
     bool any = false;
     for (HPROPSHEETPAGE p : st.pages)
         any = any || p->changed;
@@ -187,8 +176,7 @@ void updateApply(Sheet& st)
 }
 
 // PSN_APPLY to every page made; false when one refuses.
-bool applyAll(Sheet& st, bool closing)
-{
+bool applyAll(Sheet& st, bool closing) {
     if (!leaveCurrent(st))
         return false;
     const std::vector<HPROPSHEETPAGE> pages = st.pages;  // a page may remove pages
@@ -206,16 +194,14 @@ bool applyAll(Sheet& st, bool closing)
     return true;
 }
 
-void finish(Sheet& st, INT_PTR result)
-{
+void finish(Sheet& st, INT_PTR result) {
     if (st.flags & PSH_MODELESS)
         DestroyWindow(st.hwnd);
     else
         EndDialog(st.hwnd, result);
 }
 
-void press(Sheet& st, WPARAM button)
-{
+void press(Sheet& st, WPARAM button) {
     switch (button) {
     case PSBTN_OK:
         if (applyAll(st, true))
@@ -247,8 +233,7 @@ void press(Sheet& st, WPARAM button)
     }
 }
 
-int indexOf(const Sheet& st, WPARAM index, LPARAM page)
-{
+int indexOf(const Sheet& st, WPARAM index, LPARAM page) {
     if (page) {
         auto it = std::find(st.pages.begin(), st.pages.end(), reinterpret_cast<HPROPSHEETPAGE>(page));
         return it == st.pages.end() ? -1 : static_cast<int>(it - st.pages.begin());
@@ -256,16 +241,14 @@ int indexOf(const Sheet& st, WPARAM index, LPARAM page)
     return static_cast<int>(index) < static_cast<int>(st.pages.size()) ? static_cast<int>(index) : -1;
 }
 
-void setTitle(Sheet& st, WPARAM flags, const char* text)
-{
+void setTitle(Sheet& st, WPARAM flags, const char* text) {
     std::string title = text ? text : "";
     if (flags & PSH_PROPTITLE)
         title += " Properties";
     SetWindowText(st.hwnd, title.c_str());
 }
 
-HPROPSHEETPAGE pageOfWindow(const Sheet& st, HWND hwnd)
-{
+HPROPSHEETPAGE pageOfWindow(const Sheet& st, HWND hwnd) {
     for (HPROPSHEETPAGE p : st.pages)
         if (p->hwnd == hwnd)
             return p;
@@ -274,8 +257,7 @@ HPROPSHEETPAGE pageOfWindow(const Sheet& st, HWND hwnd)
 
 // Places the tab control over the largest page and the buttons under it,
 // and sizes the sheet to hold them.
-void layoutSheet(Sheet& st)
-{
+void layoutSheet(Sheet& st) {
     int cx = 0, cy = 0;
     for (HPROPSHEETPAGE p : st.pages) {
         cx = std::max(cx, p->layout.cx);
@@ -312,19 +294,16 @@ void layoutSheet(Sheet& st)
 // The sheets alive on this thread, and the one keyboard hook that gives
 // them Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PageDown and Ctrl+PageUp wherever the
 // focus is inside them.
-std::vector<HWND>& liveSheets()
-{
+std::vector<HWND>& liveSheets() {
     static std::vector<HWND> sheets;
     return sheets;
 }
-HHOOK& sheetKeyHook()
-{
+HHOOK& sheetKeyHook() {
     static HHOOK hook = nullptr;
     return hook;
 }
 
-LRESULT sheetKeys(int code, WPARAM vk, LPARAM flags)
-{
+LRESULT sheetKeys(int code, WPARAM vk, LPARAM flags) {
     const bool down = (static_cast<std::uintptr_t>(flags) & 0x80000000u) == 0;
     if (code >= 0 && down && GetKeyState(VK_CONTROL) < 0 && (vk == VK_TAB || vk == VK_NEXT || vk == VK_PRIOR)) {
         HWND focus = GetFocus();
@@ -339,15 +318,13 @@ LRESULT sheetKeys(int code, WPARAM vk, LPARAM flags)
     return CallNextHookEx(sheetKeyHook(), code, vk, flags);
 }
 
-void enlist(HWND sheet)
-{
+void enlist(HWND sheet) {
     liveSheets().push_back(sheet);
     if (!sheetKeyHook())
         sheetKeyHook() = SetWindowsHookEx(WH_KEYBOARD, &sheetKeys, nullptr, 0);
 }
 
-void delist(HWND sheet)
-{
+void delist(HWND sheet) {
     auto& sheets = liveSheets();
     sheets.erase(std::remove(sheets.begin(), sheets.end(), sheet), sheets.end());
     if (sheets.empty() && sheetKeyHook()) {
@@ -358,8 +335,7 @@ void delist(HWND sheet)
 
 // The keys' page change: as a click on the neighbouring tab (wrapping),
 // with the focus moving into the new page when it was in the old one.
-void stepPage(Sheet& st, int dir)
-{
+void stepPage(Sheet& st, int dir) {
     const int n = static_cast<int>(st.pages.size());
     if (n < 2 || st.cur < 0)
         return;
@@ -376,20 +352,18 @@ void stepPage(Sheet& st, int dir)
             SetFocus(first);
 }
 
-void makeButton(HWND sheet, const char* text, int id, DWORD style)
-{
+void makeButton(HWND sheet, const char* text, int id, DWORD style) {
     HWND b = CreateWindowEx(0, "BUTTON", text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, 0, 0, 10, 10, sheet,
                             reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(id)), nullptr, nullptr);
     SendMessage(b, WM_SETFONT, SendMessage(sheet, WM_GETFONT, 0, 0), 0);
 }
 
-BOOL initSheet(HWND hwnd, Sheet* st, UINT start)
-{
+BOOL initSheet(HWND hwnd, Sheet* st, UINT start) {
     st->hwnd = hwnd;
     SetWindowLongPtr(hwnd, DWLP_USER, reinterpret_cast<LONG_PTR>(st));
     enlist(hwnd);
-    st->tab = CreateWindowEx(0, WC_TABCONTROL, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS, 0, 0, 10,
-                             10, hwnd, reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(0x3020)), nullptr, nullptr);
+    st->tab = CreateWindowEx(0, WC_TABCONTROL, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS, 0, 0, 10, 10,
+                             hwnd, reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(0x3020)), nullptr, nullptr);
     SendMessage(st->tab, WM_SETFONT, SendMessage(hwnd, WM_GETFONT, 0, 0), 0);
     makeButton(hwnd, "OK", IDOK, BS_DEFPUSHBUTTON);
     makeButton(hwnd, "Cancel", IDCANCEL, BS_PUSHBUTTON);
@@ -413,14 +387,12 @@ BOOL initSheet(HWND hwnd, Sheet* st, UINT start)
 }
 
 // The sheet's answer to a message, through DWLP_MSGRESULT.
-INT_PTR answer(HWND hwnd, LRESULT value)
-{
+INT_PTR answer(HWND hwnd, LRESULT value) {
     SetWindowLongPtr(hwnd, DWLP_MSGRESULT, value);
     return TRUE;
 }
 
-INT_PTR handleSheet(Sheet& st, UINT message, WPARAM wParam, LPARAM lParam)
-{
+INT_PTR handleSheet(Sheet& st, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
@@ -470,9 +442,10 @@ INT_PTR handleSheet(Sheet& st, UINT message, WPARAM wParam, LPARAM lParam)
             if (st.dead)
                 return TRUE;
         }
-        const int at = indexOf(st, 0, reinterpret_cast<LPARAM>(index < static_cast<int>(st.pages.size())
-                                                                    ? st.pages[static_cast<std::size_t>(index)]
-                                                                    : nullptr));
+        const int at = indexOf(st, 0,
+                               reinterpret_cast<LPARAM>(index < static_cast<int>(st.pages.size())
+                                                            ? st.pages[static_cast<std::size_t>(index)]
+                                                            : nullptr));
         if (at >= 0)
             dropPage(st, at);
         updateApply(st);
@@ -500,8 +473,7 @@ struct SheetInit {
     bool adopted = false;
 };
 
-INT_PTR sheetProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+INT_PTR sheetProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
         auto* init = reinterpret_cast<SheetInit*>(lParam);
         init->adopted = true;
@@ -526,8 +498,7 @@ INT_PTR sheetProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 }  // namespace
 
-HPROPSHEETPAGE CreatePropertySheetPage(const PROPSHEETPAGE* desc)
-{
+HPROPSHEETPAGE CreatePropertySheetPage(const PROPSHEETPAGE* desc) {
     if (!desc || !desc->pfnDlgProc)
         return nullptr;
     if ((desc->dwFlags & PSP_DLGINDIRECT) ? !desc->pResource : !desc->pszTemplate)
@@ -540,14 +511,12 @@ HPROPSHEETPAGE CreatePropertySheetPage(const PROPSHEETPAGE* desc)
     return page.release();
 }
 
-BOOL DestroyPropertySheetPage(HPROPSHEETPAGE page)
-{
+BOOL DestroyPropertySheetPage(HPROPSHEETPAGE page) {
     delete page;
     return page ? TRUE : FALSE;
 }
 
-INT_PTR PropertySheet(const PROPSHEETHEADER* header)
-{
+INT_PTR PropertySheet(const PROPSHEETHEADER* header) {
     if (!header)
         return -1;
     if (header->nPages > kMaxPages) {
@@ -576,8 +545,8 @@ INT_PTR PropertySheet(const PROPSHEETHEADER* header)
     if (st->pages.empty())
         return -1;
     const UINT start = std::min<UINT>(header->nStartPage, static_cast<UINT>(st->pages.size()) - 1);
-    DialogTemplateWriter t(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER | WS_CLIPCHILDREN, 0, 0,
-                           100, 50, st->caption);
+    DialogTemplateWriter t(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER | WS_CLIPCHILDREN, 0, 0, 100,
+                           50, st->caption);
     st->icon = header->hIcon;
     SheetInit init;
     init.sheet = st.get();

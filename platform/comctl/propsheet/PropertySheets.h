@@ -40,12 +40,12 @@ struct PROPSHEETPAGE {
     DWORD dwSize = sizeof(PROPSHEETPAGE);
     DWORD dwFlags = PSP_DEFAULT;
     HINSTANCE hInstance = nullptr;
-    const char* pszTemplate = nullptr;   // a resource name (MAKEINTRESOURCE too)
-    const void* pResource = nullptr;     // with PSP_DLGINDIRECT
+    const char* pszTemplate = nullptr;  // a resource name (MAKEINTRESOURCE too)
+    const void* pResource = nullptr;    // with PSP_DLGINDIRECT
     // The size of a PSP_DLGINDIRECT template built in memory; 0 when it lies
     // in a resource (its size is the resource's).
     DWORD dwTemplateSize = 0;
-    const char* pszTitle = nullptr;      // with PSP_USETITLE; else the template's caption
+    const char* pszTitle = nullptr;  // with PSP_USETITLE; else the template's caption
     DLGPROC pfnDlgProc = nullptr;
     LPARAM lParam = 0;
 };
@@ -66,12 +66,12 @@ struct PROPSHEETHEADER {
     DWORD dwFlags = PSH_DEFAULT;
     HWND hwndParent = nullptr;
     HINSTANCE hInstance = nullptr;
-    HICON hIcon = nullptr;               // with PSH_USEHICON
+    HICON hIcon = nullptr;  // with PSH_USEHICON
     const char* pszCaption = nullptr;
     UINT nPages = 0;
     UINT nStartPage = 0;
-    const PROPSHEETPAGE* ppsp = nullptr;   // with PSH_PROPSHEETPAGE
-    HPROPSHEETPAGE* phpage = nullptr;      // otherwise
+    const PROPSHEETPAGE* ppsp = nullptr;  // with PSH_PROPSHEETPAGE
+    HPROPSHEETPAGE* phpage = nullptr;     // otherwise
 };
 
 struct PSHNOTIFY {
@@ -89,14 +89,14 @@ constexpr LRESULT PSNRET_NOERROR = 0;
 constexpr LRESULT PSNRET_INVALID = 1;
 constexpr LRESULT PSNRET_INVALID_NOCHANGEPAGE = 2;
 
-constexpr UINT PSM_SETCURSEL = WM_USER + 101;          // wParam index (or lParam the page)
-constexpr UINT PSM_REMOVEPAGE = WM_USER + 102;         // wParam index (or lParam the page)
-constexpr UINT PSM_ADDPAGE = WM_USER + 103;            // lParam HPROPSHEETPAGE
-constexpr UINT PSM_CHANGED = WM_USER + 104;            // wParam the page's window
-constexpr UINT PSM_UNCHANGED = WM_USER + 109;          // wParam the page's window
+constexpr UINT PSM_SETCURSEL = WM_USER + 101;   // wParam index (or lParam the page)
+constexpr UINT PSM_REMOVEPAGE = WM_USER + 102;  // wParam index (or lParam the page)
+constexpr UINT PSM_ADDPAGE = WM_USER + 103;     // lParam HPROPSHEETPAGE
+constexpr UINT PSM_CHANGED = WM_USER + 104;     // wParam the page's window
+constexpr UINT PSM_UNCHANGED = WM_USER + 109;   // wParam the page's window
 constexpr UINT PSM_APPLY = WM_USER + 110;
-constexpr UINT PSM_SETTITLE = WM_USER + 111;           // wParam PSH_PROPTITLE or 0, lParam text
-constexpr UINT PSM_PRESSBUTTON = WM_USER + 113;        // wParam PSBTN_
+constexpr UINT PSM_SETTITLE = WM_USER + 111;     // wParam PSH_PROPTITLE or 0, lParam text
+constexpr UINT PSM_PRESSBUTTON = WM_USER + 113;  // wParam PSBTN_
 constexpr UINT PSM_GETTABCONTROL = WM_USER + 116;
 constexpr UINT PSM_GETCURRENTPAGEHWND = WM_USER + 118;
 

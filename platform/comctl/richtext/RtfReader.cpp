@@ -17,25 +17,59 @@ constexpr char16_t kRtfAnsiHigh[32] = {0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0
                                        0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
 
-char32_t rtfAnsiChar(unsigned char byte)
-{
-    return byte >= 0x80 && byte < 0xA0 ? kRtfAnsiHigh[byte - 0x80] : byte;
-}
+char32_t rtfAnsiChar(unsigned char byte) { return byte >= 0x80 && byte < 0xA0 ? kRtfAnsiHigh[byte - 0x80] : byte; }
 
 void rtfAppendUtf8(std::string& out, char32_t c) { out += encodeText(std::u32string(1, c)); }
 
 // Destinations whose text is not shown.
-const char* const kRtfHiddenDestinations[] = {
-    "author",    "buptim",      "colorschememapping", "comment",   "creatim",  "datastore", "doccomm",
-    "footer",    "footerf",     "footerl",            "footerr",   "footnote", "fldinst",   "generator",
-    "header",    "headerf",     "headerl",            "headerr",   "info",     "keywords",  "latentstyles",
-    "listtable", "listoverridetable", "nonshppict",   "object",    "operator", "pict",      "printim",
-    "pntext",    "pntxta",      "pntxtb",             "revtim",    "rsidtbl",  "stylesheet", "subject",
-    "themedata", "title",       "xmlnstbl",           "bkmkstart", "bkmkend",  "txe",       "xe",
-    "tc",        "filetbl",     "revtbl",             "shp"};
+const char* const kRtfHiddenDestinations[] = {"author",
+                                              "buptim",
+                                              "colorschememapping",
+                                              "comment",
+                                              "creatim",
+                                              "datastore",
+                                              "doccomm",
+                                              "footer",
+                                              "footerf",
+                                              "footerl",
+                                              "footerr",
+                                              "footnote",
+                                              "fldinst",
+                                              "generator",
+                                              "header",
+                                              "headerf",
+                                              "headerl",
+                                              "headerr",
+                                              "info",
+                                              "keywords",
+                                              "latentstyles",
+                                              "listtable",
+                                              "listoverridetable",
+                                              "nonshppict",
+                                              "object",
+                                              "operator",
+                                              "pict",
+                                              "printim",
+                                              "pntext",
+                                              "pntxta",
+                                              "pntxtb",
+                                              "revtim",
+                                              "rsidtbl",
+                                              "stylesheet",
+                                              "subject",
+                                              "themedata",
+                                              "title",
+                                              "xmlnstbl",
+                                              "bkmkstart",
+                                              "bkmkend",
+                                              "txe",
+                                              "xe",
+                                              "tc",
+                                              "filetbl",
+                                              "revtbl",
+                                              "shp"};
 
-bool rtfHidden(const std::string& word)
-{
+bool rtfHidden(const std::string& word) {
     for (const char* name : kRtfHiddenDestinations)
         if (word == name)
             return true;
@@ -47,7 +81,7 @@ enum class RtfDestination { Text, FontTable, ColorTable, Hidden };
 struct RtfGroupState {
     RtfDestination destination = RtfDestination::Text;
     bool bold = false, italic = false, underline = false;
-    int font = -1;      // font number, -1 for the default
+    int font = -1;       // font number, -1 for the default
     int halfPoints = 0;  // 0 for the default size
     int color = 0;       // colour-table index, 0 for the default colour
     int unicodeSkip = 1;
@@ -61,13 +95,11 @@ struct RtfFont {
 class RtfParser {
 public:
     RtfParser(const char* data, std::size_t size, std::size_t maxCharacters)
-        : data_(data), size_(size), max_(maxCharacters)
-    {
+        : data_(data), size_(size), max_(maxCharacters) {
         doc_.paragraphs.emplace_back();
     }
 
-    RichDocument run(std::size_t start)
-    {
+    RichDocument run(std::size_t start) {
         pos_ = start;
         while (pos_ < size_) {
             const char c = data_[pos_++];
@@ -88,8 +120,7 @@ public:
     }
 
 private:
-    void openGroup()
-    {
+    void openGroup() {
         if (stack_.size() >= static_cast<std::size_t>(kRtfMaxDepth)) {
             skipGroup();
             return;
@@ -101,8 +132,7 @@ private:
 
     // Skips to the end of the group just opened, braces counted, escapes
     // stepped over.
-    void skipGroup()
-    {
+    void skipGroup() {
         std::size_t depth = 1;
         while (pos_ < size_ && depth > 0) {
             const char c = data_[pos_++];
@@ -115,8 +145,7 @@ private:
         }
     }
 
-    bool closeGroup()
-    {
+    bool closeGroup() {
         if (stack_.empty())
             return false;
         if (stack_.back().destination == RtfDestination::FontTable)
@@ -127,15 +156,13 @@ private:
         return !stack_.empty();
     }
 
-    RtfGroupState& state()
-    {
+    RtfGroupState& state() {
         if (stack_.empty())
             stack_.emplace_back();  // text before the first brace
         return stack_.back();
     }
 
-    void control()
-    {
+    void control() {
         if (pos_ >= size_)
             return;
         const bool first = firstInGroup_;
@@ -172,26 +199,20 @@ private:
         controlWord(word, hasNumber, static_cast<int>(number), first);
     }
 
-    void symbol(char c, bool first)
-    {
+    void symbol(char c, bool first) {
         switch (c) {
         case '\\':
         case '{':
-        case '}':
-            literal(static_cast<unsigned char>(c));
-            break;
-        case '~':
-            text(0x00A0);
-            break;
-        case '_':
-            text(0x2011);
-            break;
+        case '}': literal(static_cast<unsigned char>(c)); break;
+        case '~': text(0x00A0); break;
+        case '_': text(0x2011); break;
         case '\'': {
             int value = 0;
             int got = 0;
             while (got < 2 && pos_ < size_ && std::isxdigit(static_cast<unsigned char>(data_[pos_]))) {
                 const char h = data_[pos_++];
-                value = value * 16 + (std::isdigit(static_cast<unsigned char>(h)) ? h - '0' : (std::tolower(h) - 'a' + 10));
+                value =
+                    value * 16 + (std::isdigit(static_cast<unsigned char>(h)) ? h - '0' : (std::tolower(h) - 'a' + 10));
                 ++got;
             }
             if (got > 0)
@@ -205,16 +226,12 @@ private:
                 stack_.back().destination = RtfDestination::Hidden;
             break;
         case '\r':
-        case '\n':
-            paragraph();
-            break;
-        default:
-            break;  // "\-" and the other symbols show nothing
+        case '\n': paragraph(); break;
+        default: break;  // "\-" and the other symbols show nothing
         }
     }
 
-    void controlWord(const std::string& word, bool hasNumber, int number, bool first)
-    {
+    void controlWord(const std::string& word, bool hasNumber, int number, bool first) {
         RtfGroupState& s = state();
         if (first && (word == "fonttbl")) {
             s.destination = RtfDestination::FontTable;
@@ -300,8 +317,7 @@ private:
     }
 
     // One UTF-16 unit of \uN: a high surrogate waits for its low half.
-    void unicode(int value)
-    {
+    void unicode(int value) {
         const bool high = value >= 0xD800 && value < 0xDC00;
         const bool low = value >= 0xDC00 && value < 0xE000;
         if (low && highSurrogate_) {
@@ -316,12 +332,10 @@ private:
             text(value > 0 && !low && value <= 0xFFFF ? static_cast<char32_t>(value) : U'\uFFFD');
     }
 
-    void literal(unsigned char byte)
-    {
+    void literal(unsigned char byte) {
         RtfGroupState& s = state();
         switch (s.destination) {
-        case RtfDestination::Hidden:
-            return;
+        case RtfDestination::Hidden: return;
         case RtfDestination::FontTable:
             if (byte == ';')
                 endFontEntry();
@@ -346,8 +360,7 @@ private:
         }
     }
 
-    void endFontEntry()
-    {
+    void endFontEntry() {
         std::string name = fontEntry_.name;
         while (!name.empty() && name.back() == ' ')
             name.pop_back();
@@ -358,16 +371,14 @@ private:
         fontEntry_.name.clear();
     }
 
-    const std::string* fontName(int number) const
-    {
+    const std::string* fontName(int number) const {
         for (const RtfFont& f : fonts_)
             if (f.number == number)
                 return &f.name;
         return nullptr;
     }
 
-    CHARFORMATW formatOf(const RtfGroupState& s) const
-    {
+    CHARFORMATW formatOf(const RtfGroupState& s) const {
         CHARFORMATW f;
         f.dwMask = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE;
         f.dwEffects = (s.bold ? CFE_BOLD : 0) | (s.italic ? CFE_ITALIC : 0) | (s.underline ? CFE_UNDERLINE : 0);
@@ -391,14 +402,12 @@ private:
         return f;
     }
 
-    static bool sameFormat(const CHARFORMATW& a, const CHARFORMATW& b)
-    {
+    static bool sameFormat(const CHARFORMATW& a, const CHARFORMATW& b) {
         return a.dwMask == b.dwMask && a.dwEffects == b.dwEffects && a.yHeight == b.yHeight &&
                a.crTextColor == b.crTextColor && std::memcmp(a.szFaceName, b.szFaceName, sizeof a.szFaceName) == 0;
     }
 
-    void text(char32_t c)
-    {
+    void text(char32_t c) {
         if ((c < 0x20 && c != U'\t') || doc_.characters >= max_)
             return;  // control characters show nothing
         const CHARFORMATW format = formatOf(state());
@@ -409,8 +418,7 @@ private:
         ++doc_.characters;
     }
 
-    void paragraph()
-    {
+    void paragraph() {
         if (doc_.characters >= max_)
             return;
         doc_.paragraphs.emplace_back();
@@ -436,8 +444,7 @@ private:
 
 }  // namespace
 
-bool readRtf(const char* data, std::size_t size, std::size_t maxCharacters, RichDocument* out)
-{
+bool readRtf(const char* data, std::size_t size, std::size_t maxCharacters, RichDocument* out) {
     if (!data || !out)
         return false;
     std::size_t start = 0;
@@ -449,8 +456,7 @@ bool readRtf(const char* data, std::size_t size, std::size_t maxCharacters, Rich
     return true;
 }
 
-void readPlainText(const char* data, std::size_t size, std::size_t maxCharacters, RichDocument* out)
-{
+void readPlainText(const char* data, std::size_t size, std::size_t maxCharacters, RichDocument* out) {
     RichDocument doc;
     doc.paragraphs.emplace_back();
     const std::u32string chars = data ? decodeText(data, static_cast<std::ptrdiff_t>(size)) : std::u32string();
@@ -471,8 +477,7 @@ void readPlainText(const char* data, std::size_t size, std::size_t maxCharacters
     *out = std::move(doc);
 }
 
-std::string richDocumentText(const RichDocument& document)
-{
+std::string richDocumentText(const RichDocument& document) {
     std::string text;
     for (std::size_t p = 0; p < document.paragraphs.size(); ++p) {
         if (p > 0)

@@ -40,7 +40,7 @@ struct RichParagraph {
 
 struct RichDocument {
     std::vector<RichParagraph> paragraphs;  // never empty once read
-    std::size_t characters = 0;            // characters kept, breaks counted
+    std::size_t characters = 0;             // characters kept, breaks counted
 };
 
 // Reads RTF (text that starts "{\rtf", blanks allowed before it). False,

@@ -22,8 +22,7 @@ constexpr std::int32_t kTsMaxTwips = 1440 * 20;
 constexpr int kTsStreamChunk = 4096;
 
 // The default format with what the run sets itself laid over it.
-CHARFORMATW tsEffectiveFormat(const CHARFORMATW& base, const CHARFORMATW& run)
-{
+CHARFORMATW tsEffectiveFormat(const CHARFORMATW& base, const CHARFORMATW& run) {
     CHARFORMATW f = base;
     for (DWORD bit : {CFM_BOLD, CFM_ITALIC, CFM_UNDERLINE, CFM_STRIKEOUT})
         if (run.dwMask & bit)
@@ -40,8 +39,7 @@ CHARFORMATW tsEffectiveFormat(const CHARFORMATW& base, const CHARFORMATW& run)
 }
 
 // Lays `change`'s masked fields over `target`.
-void tsApplyFormat(CHARFORMATW& target, const CHARFORMATW& change)
-{
+void tsApplyFormat(CHARFORMATW& target, const CHARFORMATW& change) {
     target = tsEffectiveFormat(target, change);
     if (change.dwMask & CFM_COLOR)
         target.dwEffects = (target.dwEffects & ~CFE_AUTOCOLOR) | (change.dwEffects & CFE_AUTOCOLOR);
@@ -50,8 +48,7 @@ void tsApplyFormat(CHARFORMATW& target, const CHARFORMATW& change)
     target.dwMask |= change.dwMask;
 }
 
-std::string tsUtf8(const char16_t* text, std::size_t limit)
-{
+std::string tsUtf8(const char16_t* text, std::size_t limit) {
     std::u32string chars;
     for (std::size_t i = 0; text && text[i] && chars.size() < limit; ++i) {
         char32_t c = text[i];
@@ -85,37 +82,30 @@ struct TsLine {
 
 class RichTextServices final : public ITextServices {
 public:
-    explicit RichTextServices(ITextHost* host) : host_(host)
-    {
+    explicit RichTextServices(ITextHost* host) : host_(host) {
         const CHARFORMATW* format = nullptr;
         if (host_->TxGetCharFormat(&format) == S_OK && format && format->cbSize == sizeof(CHARFORMATW))
             default_ = *format;
         document_.paragraphs.emplace_back();
     }
 
-    ~RichTextServices() override
-    {
+    ~RichTextServices() override {
         clearFonts();
         if (measureDc_)
             DeleteDC(measureDc_);
     }
 
-    LRESULT TxSendMessage(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
+    LRESULT TxSendMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
         switch (message) {
-        case EM_SETCHARFORMAT:
-            return setCharFormat(wParam, reinterpret_cast<const CHARFORMATW*>(lParam));
-        case EM_STREAMIN:
-            return streamIn(wParam, reinterpret_cast<EDITSTREAM*>(lParam));
+        case EM_SETCHARFORMAT: return setCharFormat(wParam, reinterpret_cast<const CHARFORMATW*>(lParam));
+        case EM_STREAMIN: return streamIn(wParam, reinterpret_cast<EDITSTREAM*>(lParam));
         case EM_SETEVENTMASK: {
             const DWORD old = eventMask_;
             eventMask_ = static_cast<DWORD>(lParam);
             return static_cast<LRESULT>(old);
         }
-        case EM_GETEVENTMASK:
-            return static_cast<LRESULT>(eventMask_);
-        case WM_GETTEXTLENGTH:
-            return static_cast<LRESULT>(richDocumentText(document_).size());
+        case EM_GETEVENTMASK: return static_cast<LRESULT>(eventMask_);
+        case WM_GETTEXTLENGTH: return static_cast<LRESULT>(richDocumentText(document_).size());
         case WM_GETTEXT: {
             auto* buffer = reinterpret_cast<char*>(lParam);
             if (!buffer || wParam == 0)
@@ -126,13 +116,11 @@ public:
             buffer[n] = 0;
             return static_cast<LRESULT>(n);
         }
-        default:
-            return 0;
+        default: return 0;
         }
     }
 
-    HRESULT TxDraw(DWORD aspect, HDC hdc, const RECT* bounds) override
-    {
+    HRESULT TxDraw(DWORD aspect, HDC hdc, const RECT* bounds) override {
         if (aspect != DVASPECT_CONTENT || !bounds)
             return E_INVALIDARG;
         HDC dc = hdc ? hdc : measureDc();
@@ -146,8 +134,8 @@ public:
         auto pixels = [dpi](LONG himetric) { return static_cast<int>(static_cast<long long>(himetric) * dpi / 2540); };
         const int left = bounds->left + pixels(inset.left);
         const int top = bounds->top + pixels(inset.top);
-        const int width = std::max(0, static_cast<int>(bounds->right - bounds->left) - pixels(inset.left) -
-                                          pixels(inset.right));
+        const int width =
+            std::max(0, static_cast<int>(bounds->right - bounds->left) - pixels(inset.left) - pixels(inset.right));
         DWORD bits = 0;
         host_->TxGetPropertyBits(TXTBIT_WORDWRAP | TXTBIT_MULTILINE, &bits);
         const std::vector<TsLine> lines = layout(dc, dpi, width, (bits & TXTBIT_WORDWRAP) != 0);
@@ -161,30 +149,29 @@ public:
             paint(hdc, *bounds, left, top, lines);
         if (eventMask_ & ENM_REQUESTRESIZE) {
             REQRESIZE request;
-            request.rc = RECT{bounds->left, bounds->top,
-                              bounds->left + naturalWidth + pixels(inset.left) + pixels(inset.right),
-                              bounds->top + naturalHeight + pixels(inset.top) + pixels(inset.bottom)};
+            request.rc =
+                RECT{bounds->left, bounds->top, bounds->left + naturalWidth + pixels(inset.left) + pixels(inset.right),
+                     bounds->top + naturalHeight + pixels(inset.top) + pixels(inset.bottom)};
             host_->TxNotify(EN_REQUESTRESIZE, &request);
         }
         return S_OK;
     }
 
-    HRESULT TxSetText(const char16_t* text) override
-    {
+    HRESULT TxSetText(const char16_t* text) override {
         const std::string bytes = tsUtf8(text, maxCharacters());
         readPlainText(bytes.data(), bytes.size(), maxCharacters(), &document_);
         return S_OK;
     }
 
 private:
-    LRESULT setCharFormat(WPARAM scope, const CHARFORMATW* format)
-    {
+    LRESULT setCharFormat(WPARAM scope, const CHARFORMATW* format) {
         if (!format || format->cbSize != sizeof(CHARFORMATW) || (scope != SCF_DEFAULT && scope != SCF_ALL))
             return 0;
         tsApplyFormat(default_, *format);
         if (scope == SCF_ALL) {
             // The whole text takes the format: runs give up what it sets.
-            const DWORD fields = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_FACE | CFM_SIZE | CFM_COLOR;
+            const DWORD fields =
+                CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_FACE | CFM_SIZE | CFM_COLOR;
             for (RichParagraph& p : document_.paragraphs)
                 for (RichRun& run : p.runs)
                     run.format.dwMask &= ~(format->dwMask & fields);
@@ -192,24 +179,22 @@ private:
         return 1;
     }
 
-    std::size_t maxCharacters()
-    {
+    std::size_t maxCharacters() {
         DWORD length = 0;
         if (host_->TxGetMaxLength(&length) != S_OK || length == 0)
             return kRichTextMaxCharacters;
         return std::min<std::size_t>(length, kRichTextMaxCharacters);
     }
 
-    LRESULT streamIn(WPARAM format, EDITSTREAM* stream)
-    {
+    LRESULT streamIn(WPARAM format, EDITSTREAM* stream) {
         const WPARAM kind = format & (SF_TEXT | SF_RTF);
         if (!stream || !stream->pfnCallback || (kind != SF_TEXT && kind != SF_RTF))
             return 0;
         std::string bytes;
         BYTE chunk[kTsStreamChunk];
         while (bytes.size() < kRichTextMaxStreamBytes) {
-            const auto want =
-                static_cast<std::int32_t>(std::min<std::size_t>(kTsStreamChunk, kRichTextMaxStreamBytes - bytes.size()));
+            const auto want = static_cast<std::int32_t>(
+                std::min<std::size_t>(kTsStreamChunk, kRichTextMaxStreamBytes - bytes.size()));
             std::int32_t got = 0;
             const DWORD error = stream->pfnCallback(stream->dwCookie, chunk, want, &got);
             if (error) {
@@ -231,15 +216,13 @@ private:
         return static_cast<LRESULT>(document_.characters);
     }
 
-    HDC measureDc()
-    {
+    HDC measureDc() {
         if (!measureDc_)
             measureDc_ = CreateCompatibleDC(nullptr);
         return measureDc_;
     }
 
-    void clearFonts()
-    {
+    void clearFonts() {
         for (auto& entry : fonts_)
             DeleteObject(entry.second);
         fonts_.clear();
@@ -247,8 +230,7 @@ private:
 
     using FontKey = std::tuple<std::u16string, int, DWORD>;
 
-    HFONT fontFor(const CHARFORMATW& f, int dpi)
-    {
+    HFONT fontFor(const CHARFORMATW& f, int dpi) {
         std::int32_t twips = f.yHeight > 0 ? std::min(f.yHeight, kTsMaxTwips) : kTsFallbackTwips;
         const int height = -static_cast<int>((static_cast<long long>(twips) * dpi + 720) / 1440);
         const DWORD effects = f.dwEffects & (CFE_BOLD | CFE_ITALIC | CFE_UNDERLINE | CFE_STRIKEOUT);
@@ -272,14 +254,12 @@ private:
         return font;
     }
 
-    COLORREF colorOf(const CHARFORMATW& f)
-    {
+    COLORREF colorOf(const CHARFORMATW& f) {
         return (f.dwEffects & CFE_AUTOCOLOR) ? host_->TxGetSysColor(COLOR_WINDOWTEXT) : f.crTextColor;
     }
 
     // Measures `piece` in its font and fills its metrics.
-    void measure(HDC dc, TsPiece& piece)
-    {
+    void measure(HDC dc, TsPiece& piece) {
         HGDIOBJ old = SelectObject(dc, piece.font);
         SIZE size{};
         if (piece.tab)
@@ -295,8 +275,7 @@ private:
 
     // The word-wrapped lines of the text at `width` pixels (no wrapping
     // when `wrap` is false). A word wider than the line stands alone on it.
-    std::vector<TsLine> layout(HDC dc, int dpi, int width, bool wrap)
-    {
+    std::vector<TsLine> layout(HDC dc, int dpi, int width, bool wrap) {
         if (fonts_.size() > kTsFontCacheLimit)
             clearFonts();
         TEXTMETRIC defaultMetrics;
@@ -397,8 +376,7 @@ private:
         return lines;
     }
 
-    void paint(HDC hdc, const RECT& bounds, int left, int top, const std::vector<TsLine>& lines)
-    {
+    void paint(HDC hdc, const RECT& bounds, int left, int top, const std::vector<TsLine>& lines) {
         int backStyle = TXTBACK_TRANSPARENT;
         host_->TxGetBackStyle(&backStyle);
         const int savedMode = SetBkMode(hdc, TRANSPARENT);
@@ -441,8 +419,7 @@ private:
 
 }  // namespace
 
-HRESULT CreateTextServices(void* outer, ITextHost* host, ITextServices** services)
-{
+HRESULT CreateTextServices(void* outer, ITextHost* host, ITextServices** services) {
     if (!services)
         return E_INVALIDARG;
     *services = nullptr;
@@ -454,8 +431,7 @@ HRESULT CreateTextServices(void* outer, ITextHost* host, ITextServices** service
     return S_OK;
 }
 
-FARPROC richEditLibraryEntry(const char* name)
-{
+FARPROC richEditLibraryEntry(const char* name) {
     if (name && std::strcmp(name, "CreateTextServices") == 0)
         return reinterpret_cast<FARPROC>(&CreateTextServices);
     return nullptr;

@@ -32,23 +32,20 @@ DWORD styleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_
 bool vertical(const ScrollBarControl& st) { return (styleOf(st.hwnd) & SBS_VERT) != 0; }
 bool sizeBox(const ScrollBarControl& st) { return (styleOf(st.hwnd) & (SBS_SIZEBOX | SBS_SIZEGRIP)) != 0; }
 
-RECT barRect(const ScrollBarControl& st)
-{
+RECT barRect(const ScrollBarControl& st) {
     RECT r;
     GetClientRect(st.hwnd, &r);
     return r;
 }
 
-void notifyParent(const ScrollBarControl& st, WORD request, int pos)
-{
+void notifyParent(const ScrollBarControl& st, WORD request, int pos) {
     HWND parent = GetParent(st.hwnd);
     if (parent)
         SendMessage(parent, vertical(st) ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(request, static_cast<WORD>(pos)),
                     reinterpret_cast<LPARAM>(st.hwnd));
 }
 
-void paint(ScrollBarControl& st)
-{
+void paint(ScrollBarControl& st) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(st.hwnd, &ps);
     const RECT r = barRect(st);
@@ -73,41 +70,35 @@ void paint(ScrollBarControl& st)
     EndPaint(st.hwnd, &ps);
 }
 
-void redraw(ScrollBarControl& st, bool now)
-{
+void redraw(ScrollBarControl& st, bool now) {
     InvalidateRect(st.hwnd, nullptr, FALSE);
     if (now)
         UpdateWindow(st.hwnd);
 }
 
-ScrollBarState* fetchControl(void* context)
-{
+ScrollBarState* fetchControl(void* context) {
     ScrollBarControl* st = controlRecord<ScrollBarControl>(static_cast<HWND>(context));
     return st && !st->dead ? &st->bar : nullptr;
 }
 
-void repaintControl(void* context)
-{
+void repaintControl(void* context) {
     HWND hwnd = static_cast<HWND>(context);
     InvalidateRect(hwnd, nullptr, FALSE);
     UpdateWindow(hwnd);
 }
 
-RECT rectOfControl(void* context)
-{
+RECT rectOfControl(void* context) {
     RECT r;
     GetClientRect(static_cast<HWND>(context), &r);
     return r;
 }
 
-POINT toControl(void* context, POINT screen)
-{
+POINT toControl(void* context, POINT screen) {
     ScreenToClient(static_cast<HWND>(context), &screen);
     return screen;
 }
 
-void onButtonDown(ScrollBarControl& st, LPARAM lParam)
-{
+void onButtonDown(ScrollBarControl& st, LPARAM lParam) {
     if (sizeBox(st)) {
         HWND top = GetAncestor(st.hwnd, GA_ROOT);
         POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
@@ -134,8 +125,7 @@ void onButtonDown(ScrollBarControl& st, LPARAM lParam)
     trackScrollBar(t, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
 }
 
-void onKeyDown(ScrollBarControl& st, WPARAM vk)
-{
+void onKeyDown(ScrollBarControl& st, WPARAM vk) {
     WORD request;
     switch (static_cast<int>(vk)) {
     case VK_UP:
@@ -153,8 +143,7 @@ void onKeyDown(ScrollBarControl& st, WPARAM vk)
         notifyParent(st, SB_ENDSCROLL, 0);
 }
 
-LRESULT setInfo(ScrollBarControl& st, WPARAM redrawNow, const SCROLLINFO* info)
-{
+LRESULT setInfo(ScrollBarControl& st, WPARAM redrawNow, const SCROLLINFO* info) {
     if (!info)
         return st.bar.pos;
     const int pos = setScrollState(st.bar, *info);
@@ -163,8 +152,7 @@ LRESULT setInfo(ScrollBarControl& st, WPARAM redrawNow, const SCROLLINFO* info)
     return pos;
 }
 
-LRESULT setPos(ScrollBarControl& st, WPARAM pos, LPARAM redrawNow)
-{
+LRESULT setPos(ScrollBarControl& st, WPARAM pos, LPARAM redrawNow) {
     const int old = st.bar.pos;
     SCROLLINFO si;
     si.fMask = SIF_POS;
@@ -173,8 +161,7 @@ LRESULT setPos(ScrollBarControl& st, WPARAM pos, LPARAM redrawNow)
     return old;
 }
 
-LRESULT setRange(ScrollBarControl& st, WPARAM minPos, LPARAM maxPos, bool redrawNow)
-{
+LRESULT setRange(ScrollBarControl& st, WPARAM minPos, LPARAM maxPos, bool redrawNow) {
     SCROLLINFO si;
     si.fMask = SIF_RANGE;
     si.nMin = static_cast<int>(minPos);
@@ -183,8 +170,7 @@ LRESULT setRange(ScrollBarControl& st, WPARAM minPos, LPARAM maxPos, bool redraw
     return 1;
 }
 
-LRESULT getRange(const ScrollBarControl& st, WPARAM minOut, LPARAM maxOut)
-{
+LRESULT getRange(const ScrollBarControl& st, WPARAM minOut, LPARAM maxOut) {
     if (int* lo = reinterpret_cast<int*>(minOut))
         *lo = st.bar.min;
     if (int* hi = reinterpret_cast<int*>(maxOut))
@@ -192,16 +178,14 @@ LRESULT getRange(const ScrollBarControl& st, WPARAM minOut, LPARAM maxOut)
     return 1;
 }
 
-LRESULT getInfo(const ScrollBarControl& st, SCROLLINFO* info)
-{
+LRESULT getInfo(const ScrollBarControl& st, SCROLLINFO* info) {
     if (!info || !(info->fMask & SIF_ALL))
         return FALSE;
     getScrollState(st.bar, *info);
     return TRUE;
 }
 
-LRESULT enableArrows(ScrollBarControl& st, WPARAM arrows)
-{
+LRESULT enableArrows(ScrollBarControl& st, WPARAM arrows) {
     const UINT now = static_cast<UINT>(arrows) & ESB_DISABLE_BOTH;
     const bool changed = now != st.bar.disabled;
     st.bar.disabled = now;
@@ -210,14 +194,12 @@ LRESULT enableArrows(ScrollBarControl& st, WPARAM arrows)
     return changed ? TRUE : FALSE;
 }
 
-void onFocus(ScrollBarControl& st, bool gained)
-{
+void onFocus(ScrollBarControl& st, bool gained) {
     st.focused = gained;
     redraw(st, false);
 }
 
-LRESULT handle(ScrollBarControl& st, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT handle(ScrollBarControl& st, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: paint(st); return 0;
@@ -250,13 +232,11 @@ LRESULT handle(ScrollBarControl& st, UINT message, WPARAM wParam, LPARAM lParam)
 
 }  // namespace
 
-LRESULT scrollBarWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT scrollBarWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return runControl<ScrollBarControl>(hwnd, message, wParam, lParam, &handle);
 }
 
-void registerScrollBarClass()
-{
+void registerScrollBarClass() {
     registerControlClass("SCROLLBAR", &scrollBarWindowProc, LoadCursor(nullptr, IDC_ARROW));
 }
 

@@ -19,13 +19,13 @@ constexpr DWORD SBS_SIZEBOXBOTTOMRIGHTALIGN = 0x0004;
 constexpr DWORD SBS_SIZEBOX = 0x0008;
 constexpr DWORD SBS_SIZEGRIP = 0x0010;
 
-constexpr UINT SBM_SETPOS = 0x00E0;          // wParam pos, lParam redraw; answers the old position
+constexpr UINT SBM_SETPOS = 0x00E0;  // wParam pos, lParam redraw; answers the old position
 constexpr UINT SBM_GETPOS = 0x00E1;
-constexpr UINT SBM_SETRANGE = 0x00E2;        // wParam min, lParam max
+constexpr UINT SBM_SETRANGE = 0x00E2;  // wParam min, lParam max
 constexpr UINT SBM_SETRANGEREDRAW = 0x00E6;
-constexpr UINT SBM_GETRANGE = 0x00E3;        // wParam int* min, lParam int* max
-constexpr UINT SBM_ENABLE_ARROWS = 0x00E4;   // wParam ESB_ arrows
-constexpr UINT SBM_SETSCROLLINFO = 0x00E9;   // wParam redraw, lParam SCROLLINFO*; answers the position
-constexpr UINT SBM_GETSCROLLINFO = 0x00EA;   // lParam SCROLLINFO*
+constexpr UINT SBM_GETRANGE = 0x00E3;       // wParam int* min, lParam int* max
+constexpr UINT SBM_ENABLE_ARROWS = 0x00E4;  // wParam ESB_ arrows
+constexpr UINT SBM_SETSCROLLINFO = 0x00E9;  // wParam redraw, lParam SCROLLINFO*; answers the position
+constexpr UINT SBM_GETSCROLLINFO = 0x00EA;  // lParam SCROLLINFO*
 
 }  // namespace win

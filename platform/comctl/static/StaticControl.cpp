@@ -34,13 +34,11 @@ DWORD staticStyle(HWND hwnd) { return static_cast<DWORD>(GetWindowLongPtr(hwnd, 
 DWORD staticKind(HWND hwnd) { return staticStyle(hwnd) & SS_TYPEMASK; }
 bool isImageKind(DWORD kind) { return kind == SS_ICON || kind == SS_BITMAP; }
 
-bool isTextKind(DWORD kind)
-{
+bool isTextKind(DWORD kind) {
     return kind == SS_LEFT || kind == SS_CENTER || kind == SS_RIGHT || kind == SS_SIMPLE || kind == SS_LEFTNOWORDWRAP;
 }
 
-void notifyParent(const StaticState& st, WORD code)
-{
+void notifyParent(const StaticState& st, WORD code) {
     if (!(staticStyle(st.hwnd) & SS_NOTIFY))
         return;
     HWND parent = GetParent(st.hwnd);
@@ -48,8 +46,7 @@ void notifyParent(const StaticState& st, WORD code)
         SendMessage(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(st.hwnd), code), reinterpret_cast<LPARAM>(st.hwnd));
 }
 
-SIZE imageSize(const StaticState& st)
-{
+SIZE imageSize(const StaticState& st) {
     SIZE size{0, 0};
     if (!st.image)
         return size;
@@ -65,8 +62,7 @@ SIZE imageSize(const StaticState& st)
 
 // An image static takes its image's size unless it centres the image
 // (SS_CENTERIMAGE) or keeps its own size (SS_REALSIZECONTROL).
-void fitToImage(StaticState& st)
-{
+void fitToImage(StaticState& st) {
     const DWORD style = staticStyle(st.hwnd);
     if (style & (SS_CENTERIMAGE | SS_REALSIZECONTROL))
         return;
@@ -75,8 +71,7 @@ void fitToImage(StaticState& st)
         SetWindowPos(st.hwnd, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-UINT textFormat(DWORD style, bool hideAccel)
-{
+UINT textFormat(DWORD style, bool hideAccel) {
     UINT f = DT_EXPANDTABS;
     switch (style & SS_TYPEMASK) {
     case SS_CENTER: f |= DT_CENTER | DT_WORDBREAK; break;
@@ -100,8 +95,7 @@ UINT textFormat(DWORD style, bool hideAccel)
     return f;
 }
 
-void drawText(const StaticState& st, HDC dc, const RECT& r, HBRUSH brush)
-{
+void drawText(const StaticState& st, HDC dc, const RECT& r, HBRUSH brush) {
     const DWORD style = staticStyle(st.hwnd);
     if ((style & SS_TYPEMASK) != SS_SIMPLE || brush)
         FillRect(dc, &r, brush);
@@ -114,8 +108,7 @@ void drawText(const StaticState& st, HDC dc, const RECT& r, HBRUSH brush)
     DrawText(dc, text.c_str(), -1, &box, textFormat(style, hideAccel));
 }
 
-void drawImage(const StaticState& st, HDC dc, const RECT& r, HBRUSH brush)
-{
+void drawImage(const StaticState& st, HDC dc, const RECT& r, HBRUSH brush) {
     FillRect(dc, &r, brush);
     if (!st.image)
         return;
@@ -128,8 +121,7 @@ void drawImage(const StaticState& st, HDC dc, const RECT& r, HBRUSH brush)
               kind | (IsWindowEnabled(st.hwnd) ? DSS_NORMAL : DSS_DISABLED));
 }
 
-void drawShape(HDC dc, RECT r, DWORD kind)
-{
+void drawShape(HDC dc, RECT r, DWORD kind) {
     switch (kind) {
     case SS_BLACKRECT: FillRect(dc, &r, GetSysColorBrush(COLOR_3DDKSHADOW)); break;
     case SS_GRAYRECT: FillRect(dc, &r, GetSysColorBrush(COLOR_3DSHADOW)); break;
@@ -152,8 +144,7 @@ void drawShape(HDC dc, RECT r, DWORD kind)
     }
 }
 
-void drawOwner(const StaticState& st, HDC dc, const RECT& r)
-{
+void drawOwner(const StaticState& st, HDC dc, const RECT& r) {
     HWND parent = GetParent(st.hwnd);
     if (!parent)
         return;
@@ -168,8 +159,7 @@ void drawOwner(const StaticState& st, HDC dc, const RECT& r)
     SendMessage(parent, WM_DRAWITEM, static_cast<WPARAM>(d.CtlID), reinterpret_cast<LPARAM>(&d));
 }
 
-void paint(StaticState& st, HDC dc)
-{
+void paint(StaticState& st, HDC dc) {
     RECT r;
     GetClientRect(st.hwnd, &r);
     const DWORD style = staticStyle(st.hwnd);
@@ -199,8 +189,7 @@ void paint(StaticState& st, HDC dc)
     SelectObject(dc, oldFont);
 }
 
-LRESULT setImage(StaticState& st, WPARAM type, LPARAM image)
-{
+LRESULT setImage(StaticState& st, WPARAM type, LPARAM image) {
     if (type != IMAGE_BITMAP && type != IMAGE_ICON && type != IMAGE_CURSOR)
         return 0;
     HANDLE old = st.image;
@@ -211,16 +200,14 @@ LRESULT setImage(StaticState& st, WPARAM type, LPARAM image)
     return reinterpret_cast<LRESULT>(old);
 }
 
-LRESULT getImage(const StaticState& st, WPARAM type)
-{
+LRESULT getImage(const StaticState& st, WPARAM type) {
     const UINT asked = type == IMAGE_BITMAP ? IMAGE_BITMAP : IMAGE_ICON;
     return asked == st.imageType ? reinterpret_cast<LRESULT>(st.image) : 0;
 }
 
 // An image static's text names its image resource (a resource id as
 // "#123" or a name) in the module that made the window.
-void onCreate(StaticState& st, const CREATESTRUCT* cs)
-{
+void onCreate(StaticState& st, const CREATESTRUCT* cs) {
     const DWORD kind = staticKind(st.hwnd);
     if (!isImageKind(kind) || !cs || !cs->lpszName || !cs->lpszName[0])
         return;
@@ -237,8 +224,7 @@ void onCreate(StaticState& st, const CREATESTRUCT* cs)
     fitToImage(st);
 }
 
-LRESULT handle(StaticState& st, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT handle(StaticState& st, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE: onCreate(st, reinterpret_cast<const CREATESTRUCT*>(lParam)); return 0;
     case WM_ERASEBKGND: return 1;
@@ -285,13 +271,11 @@ LRESULT handle(StaticState& st, UINT message, WPARAM wParam, LPARAM lParam)
 
 }  // namespace
 
-LRESULT staticWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT staticWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return runControl<StaticState>(hwnd, message, wParam, lParam, &handle);
 }
 
-char controlMnemonic(HWND control)
-{
+char controlMnemonic(HWND control) {
     char cls[16] = {};
     GetClassName(control, cls, sizeof cls);
     if (std::string(cls) == "STATIC") {

@@ -22,16 +22,16 @@ namespace win {
 
 namespace {
 
-constexpr int kBorderX = 0;        // SB_GETBORDERS: left and right
-constexpr int kBorderY = 2;        // top and bottom
-constexpr int kBetween = 2;        // between parts
+constexpr int kBorderX = 0;  // SB_GETBORDERS: left and right
+constexpr int kBorderY = 2;  // top and bottom
+constexpr int kBetween = 2;  // between parts
 constexpr std::size_t kMaxText = 0x7fff;
 
 struct StatusPart {
     int right = -1;
     std::string text;
     UINT kind = 0;
-    ULONG_PTR data = 0;   // the owner-drawn value
+    ULONG_PTR data = 0;    // the owner-drawn value
     HICON icon = nullptr;  // the caller's, never destroyed here
     std::string tip;       // SB_SETTIPTEXT
 };
@@ -54,8 +54,7 @@ DWORD statusStyle(HWND hwnd) { return static_cast<DWORD>(GetWindowLongPtr(hwnd, 
 
 int gripSize() { return GetSystemMetrics(SM_CXVSCROLL); }
 
-bool hasGrip(const StatusBarControl& st)
-{
+bool hasGrip(const StatusBarControl& st) {
     if (!(statusStyle(st.hwnd) & SBARS_SIZEGRIP))
         return false;
     // No grip while the top-level cannot be sized or is maximised.
@@ -63,8 +62,7 @@ bool hasGrip(const StatusBarControl& st)
     return top && (GetWindowLongPtr(top, GWL_STYLE) & WS_THICKFRAME) && !IsZoomed(top);
 }
 
-RECT gripRect(const StatusBarControl& st)
-{
+RECT gripRect(const StatusBarControl& st) {
     RECT r;
     GetClientRect(st.hwnd, &r);
     r.left = r.right - gripSize();
@@ -72,8 +70,7 @@ RECT gripRect(const StatusBarControl& st)
 }
 
 // The part's rectangle in client coordinates.
-RECT partRect(const StatusBarControl& st, int index)
-{
+RECT partRect(const StatusBarControl& st, int index) {
     RECT client;
     GetClientRect(st.hwnd, &client);
     const int end = client.right - kBorderX - (hasGrip(st) ? gripSize() : 0);
@@ -90,14 +87,12 @@ RECT partRect(const StatusBarControl& st, int index)
     return r;
 }
 
-HGDIOBJ fontOf(const StatusBarControl& st)
-{
+HGDIOBJ fontOf(const StatusBarControl& st) {
     return st.font ? static_cast<HGDIOBJ>(st.font) : GetStockObject(DEFAULT_GUI_FONT);
 }
 
 // The bar's height: the text (or SB_SETMINHEIGHT) inside the borders.
-int barHeight(const StatusBarControl& st)
-{
+int barHeight(const StatusBarControl& st) {
     HDC dc = GetDC(st.hwnd);
     HGDIOBJ old = SelectObject(dc, fontOf(st));
     TEXTMETRIC tm;
@@ -108,8 +103,7 @@ int barHeight(const StatusBarControl& st)
 }
 
 // Follows the parent's client area: full width at its bottom (or top).
-void place(StatusBarControl& st)
-{
+void place(StatusBarControl& st) {
     const DWORD style = statusStyle(st.hwnd);
     HWND parent = GetParent(st.hwnd);
     if (!parent || (style & CCS_NORESIZE) || (style & CCS_NOPARENTALIGN))
@@ -121,8 +115,7 @@ void place(StatusBarControl& st)
     MoveWindow(st.hwnd, 0, top ? 0 : pc.bottom - h, pc.right, h, TRUE);
 }
 
-void drawText(HDC dc, RECT r, const std::string& text)
-{
+void drawText(HDC dc, RECT r, const std::string& text) {
     // Tabs split the text: left, then centred, then right.
     const UINT aligns[3] = {DT_LEFT, DT_CENTER, DT_RIGHT};
     std::size_t start = 0;
@@ -140,8 +133,7 @@ void drawText(HDC dc, RECT r, const std::string& text)
     }
 }
 
-void paintPart(StatusBarControl& st, HDC dc, const StatusPart& part, int index)
-{
+void paintPart(StatusBarControl& st, HDC dc, const StatusPart& part, int index) {
     RECT r = partRect(st, index);
     if (!(part.kind & SBT_NOBORDERS)) {
         RECT edge = r;
@@ -165,15 +157,14 @@ void paintPart(StatusBarControl& st, HDC dc, const StatusPart& part, int index)
     RECT inner{r.left + 3, r.top + 1, r.right - 3, r.bottom - 1};
     if (part.icon) {
         const int size = std::min<int>(GetSystemMetrics(SM_CXSMICON), inner.bottom - inner.top);
-        DrawIconEx(dc, inner.left, inner.top + (inner.bottom - inner.top - size) / 2, part.icon, size, size, 0,
-                   nullptr, DI_NORMAL);
+        DrawIconEx(dc, inner.left, inner.top + (inner.bottom - inner.top - size) / 2, part.icon, size, size, 0, nullptr,
+                   DI_NORMAL);
         inner.left += size + 2;
     }
     drawText(dc, inner, part.text);
 }
 
-void paint(StatusBarControl& st)
-{
+void paint(StatusBarControl& st) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(st.hwnd, &ps);
     RECT client;
@@ -198,16 +189,14 @@ void paint(StatusBarControl& st)
     EndPaint(st.hwnd, &ps);
 }
 
-StatusPart* partAt(StatusBarControl& st, WPARAM which)
-{
+StatusPart* partAt(StatusBarControl& st, WPARAM which) {
     const UINT index = static_cast<UINT>(which) & 0xff;
     if (index == SB_SIMPLEID)
         return &st.simple;
     return index < st.parts.size() ? &st.parts[index] : nullptr;
 }
 
-LRESULT setText(StatusBarControl& st, WPARAM wParam, LPARAM lParam)
-{
+LRESULT setText(StatusBarControl& st, WPARAM wParam, LPARAM lParam) {
     StatusPart* part = partAt(st, wParam);
     if (!part)
         return FALSE;
@@ -224,8 +213,7 @@ LRESULT setText(StatusBarControl& st, WPARAM wParam, LPARAM lParam)
     return TRUE;
 }
 
-LRESULT textInfo(StatusBarControl& st, WPARAM which, char* out)
-{
+LRESULT textInfo(StatusBarControl& st, WPARAM which, char* out) {
     StatusPart* part = partAt(st, which);
     if (!part)
         return 0;
@@ -239,8 +227,7 @@ LRESULT textInfo(StatusBarControl& st, WPARAM which, char* out)
 }
 
 // Right edges must not go back (-1, "to the end", only last).
-LRESULT setParts(StatusBarControl& st, WPARAM count, const int* edges)
-{
+LRESULT setParts(StatusBarControl& st, WPARAM count, const int* edges) {
     if (!edges || count == 0 || count > static_cast<WPARAM>(kMaxStatusParts))
         return FALSE;
     for (WPARAM i = 0; i < count; ++i) {
@@ -258,16 +245,14 @@ LRESULT setParts(StatusBarControl& st, WPARAM count, const int* edges)
     return TRUE;
 }
 
-LRESULT getParts(const StatusBarControl& st, WPARAM room, int* out)
-{
+LRESULT getParts(const StatusBarControl& st, WPARAM room, int* out) {
     if (out)
         for (std::size_t i = 0; i < std::min<std::size_t>(room, st.parts.size()); ++i)
             out[i] = st.parts[i].right;
     return st.simpleMode ? 1 : static_cast<LRESULT>(st.parts.size());
 }
 
-void onButtonDown(StatusBarControl& st, LPARAM lParam)
-{
+void onButtonDown(StatusBarControl& st, LPARAM lParam) {
     POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     const RECT g = gripRect(st);
     if (!hasGrip(st) || p.x < g.left)
@@ -277,8 +262,7 @@ void onButtonDown(StatusBarControl& st, LPARAM lParam)
     SendMessage(top, WM_SYSCOMMAND, SC_SIZE + (HTBOTTOMRIGHT - HTLEFT + 1), MAKELPARAM(p.x, p.y));
 }
 
-bool overGrip(const StatusBarControl& st)
-{
+bool overGrip(const StatusBarControl& st) {
     POINT p;
     GetCursorPos(&p);
     ScreenToClient(st.hwnd, &p);
@@ -286,8 +270,7 @@ bool overGrip(const StatusBarControl& st)
 }
 
 // One tool per part with a tip text, over the part.
-void syncTips(StatusBarControl& st)
-{
+void syncTips(StatusBarControl& st) {
     if (!st.tip)
         return;
     std::vector<ControlTipTool> tools;
@@ -304,8 +287,7 @@ void syncTips(StatusBarControl& st)
     setControlTipTools(st.tip, st.hwnd, tools, &st.tipTools);
 }
 
-LRESULT setTipText(StatusBarControl& st, WPARAM which, const char* text)
-{
+LRESULT setTipText(StatusBarControl& st, WPARAM which, const char* text) {
     const std::size_t index = which & 0xff;
     if (index >= st.parts.size())
         return FALSE;
@@ -314,8 +296,7 @@ LRESULT setTipText(StatusBarControl& st, WPARAM which, const char* text)
     return TRUE;
 }
 
-LRESULT getTipText(const StatusBarControl& st, WPARAM which, char* out)
-{
+LRESULT getTipText(const StatusBarControl& st, WPARAM which, char* out) {
     const std::size_t index = LOWORD(which);
     const std::size_t room = HIWORD(which);
     if (!out || room == 0 || index >= st.parts.size())
@@ -327,8 +308,7 @@ LRESULT getTipText(const StatusBarControl& st, WPARAM which, char* out)
     return static_cast<LRESULT>(n);
 }
 
-LRESULT handle(StatusBarControl& st, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT handle(StatusBarControl& st, UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT tipAnswer = 0;
     const bool tips = (statusStyle(st.hwnd) & SBT_TOOLTIPS) != 0;
     if (controlTipMessage(&st.tip, st.hwnd, tips, message, wParam, lParam, &tipAnswer))
@@ -409,13 +389,11 @@ LRESULT handle(StatusBarControl& st, UINT message, WPARAM wParam, LPARAM lParam)
 
 }  // namespace
 
-LRESULT statusBarWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT statusBarWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return runControl<StatusBarControl>(hwnd, message, wParam, lParam, &handle);
 }
 
-void registerStatusBarClass()
-{
+void registerStatusBarClass() {
     registerControlClass(STATUSCLASSNAME, &statusBarWindowProc, LoadCursor(nullptr, IDC_ARROW));
 }
 

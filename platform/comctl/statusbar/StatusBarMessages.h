@@ -28,12 +28,12 @@ constexpr UINT SB_SETMINHEIGHT = WM_USER + 8;   // wParam the least height insid
 constexpr UINT SB_SIMPLE = WM_USER + 9;         // wParam TRUE: one part with the simple text
 constexpr UINT SB_GETRECT = WM_USER + 10;       // wParam part, lParam RECT*
 constexpr UINT SB_ISSIMPLE = WM_USER + 14;
-constexpr UINT SB_SETICON = WM_USER + 15;       // wParam part (or SB_SIMPLEID), lParam HICON
-constexpr UINT SB_SETTIPTEXT = WM_USER + 16;   // wParam part, lParam text (SBT_TOOLTIPS)
-constexpr UINT SB_GETTIPTEXT = WM_USER + 18;   // wParam MAKEWPARAM(part, buffer size), lParam buffer
+constexpr UINT SB_SETICON = WM_USER + 15;     // wParam part (or SB_SIMPLEID), lParam HICON
+constexpr UINT SB_SETTIPTEXT = WM_USER + 16;  // wParam part, lParam text (SBT_TOOLTIPS)
+constexpr UINT SB_GETTIPTEXT = WM_USER + 18;  // wParam MAKEWPARAM(part, buffer size), lParam buffer
 constexpr UINT SB_GETICON = WM_USER + 20;
 
-constexpr UINT SB_SIMPLEID = 0x00ff;            // the part of the simple text
+constexpr UINT SB_SIMPLEID = 0x00ff;  // the part of the simple text
 
 constexpr UINT SBT_NOBORDERS = 0x0100;
 constexpr UINT SBT_POPOUT = 0x0200;

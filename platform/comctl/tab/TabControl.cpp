@@ -21,9 +21,9 @@ namespace win {
 
 namespace {
 
-constexpr int kEdge = 2;        // tabs start this far in from the left and top
-constexpr int kButtonGap = 3;   // between TCS_BUTTONS buttons and their rows
-constexpr int kBorder = 4;      // the display area's frame inside the window
+constexpr int kEdge = 2;       // tabs start this far in from the left and top
+constexpr int kButtonGap = 3;  // between TCS_BUTTONS buttons and their rows
+constexpr int kBorder = 4;     // the display area's frame inside the window
 constexpr int kMaxTabs = 0x7fff;
 
 struct TabItem {
@@ -42,12 +42,12 @@ struct TabControl {
     int focus = -1;
     int rows = 1;
     int rowHeight = 0;
-    SIZE fixed{0, 0};     // TCM_SETITEMSIZE; 0 for "from the label"
+    SIZE fixed{0, 0};  // TCM_SETITEMSIZE; 0 for "from the label"
     SIZE padding{6, 3};
     HFONT font = nullptr;  // the caller's (WM_SETFONT), never deleted here
     HIMAGELIST images = nullptr;
     bool focused = false;
-    HWND tip = nullptr;            // TCS_TOOLTIPS: the tabs' tips
+    HWND tip = nullptr;                    // TCS_TOOLTIPS: the tabs' tips
     std::vector<ControlTipTool> tipTools;  // the tabs with a tool
     int busy = 0;
     bool dead = false;
@@ -56,13 +56,11 @@ struct TabControl {
 DWORD tabStyle(HWND hwnd) { return static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE)); }
 bool buttons(const TabControl& st) { return (tabStyle(st.hwnd) & TCS_BUTTONS) != 0; }
 
-HGDIOBJ fontOf(const TabControl& st)
-{
+HGDIOBJ fontOf(const TabControl& st) {
     return st.font ? static_cast<HGDIOBJ>(st.font) : GetStockObject(DEFAULT_GUI_FONT);
 }
 
-SIZE imageSize(const TabControl& st)
-{
+SIZE imageSize(const TabControl& st) {
     int cx = 0, cy = 0;
     if (st.images)
         ImageList_GetIconSize(st.images, &cx, &cy);
@@ -71,8 +69,7 @@ SIZE imageSize(const TabControl& st)
 
 // Places every tab: widths from the labels (or the fixed width), rows when
 // multi-line, the selected tab's row next to the display area.
-void layout(TabControl& st)
-{
+void layout(TabControl& st) {
     RECT client;
     GetClientRect(st.hwnd, &client);
     HDC dc = GetDC(st.hwnd);
@@ -129,8 +126,7 @@ void layout(TabControl& st)
 }
 
 // Height of the band of tabs above the display area.
-int bandHeight(const TabControl& st)
-{
+int bandHeight(const TabControl& st) {
     if (st.items.empty())
         return 0;
     if (buttons(st))
@@ -138,14 +134,12 @@ int bandHeight(const TabControl& st)
     return kEdge + st.rows * st.rowHeight;
 }
 
-void redraw(TabControl& st)
-{
+void redraw(TabControl& st) {
     layout(st);
     InvalidateRect(st.hwnd, nullptr, TRUE);
 }
 
-LRESULT notify(TabControl& st, UINT code)
-{
+LRESULT notify(TabControl& st, UINT code) {
     HWND parent = GetParent(st.hwnd);
     if (!parent)
         return 0;
@@ -157,8 +151,7 @@ LRESULT notify(TabControl& st, UINT code)
 }
 
 // A selection the user asks for: TCN_SELCHANGING may refuse it.
-void choose(TabControl& st, int index)
-{
+void choose(TabControl& st, int index) {
     if (index < 0 || index >= static_cast<int>(st.items.size()) || index == st.cur)
         return;
     if (notify(st, TCN_SELCHANGING) != 0 || st.dead)
@@ -171,8 +164,7 @@ void choose(TabControl& st, int index)
     notify(st, TCN_SELCHANGE);
 }
 
-int hitTest(const TabControl& st, POINT p, UINT* flags)
-{
+int hitTest(const TabControl& st, POINT p, UINT* flags) {
     for (std::size_t i = 0; i < st.items.size(); ++i) {
         const RECT& r = st.items[i].rect;
         if (p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom) {
@@ -186,8 +178,7 @@ int hitTest(const TabControl& st, POINT p, UINT* flags)
     return -1;
 }
 
-void paintTab(TabControl& st, HDC dc, int index)
-{
+void paintTab(TabControl& st, HDC dc, int index) {
     const TabItem& item = st.items[static_cast<std::size_t>(index)];
     RECT r = item.rect;
     const bool selected = index == st.cur;
@@ -211,15 +202,14 @@ void paintTab(TabControl& st, HDC dc, int index)
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(IsWindowEnabled(st.hwnd) ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
     DrawText(dc, item.text.c_str(), -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    if (st.focused && index == st.focus && !(tabStyle(st.hwnd) & TCS_FOCUSNEVER)
-        && !(SendMessage(st.hwnd, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS)) {
+    if (st.focused && index == st.focus && !(tabStyle(st.hwnd) & TCS_FOCUSNEVER) &&
+        !(SendMessage(st.hwnd, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS)) {
         RECT f{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
         DrawFocusRect(dc, &f);
     }
 }
 
-void paint(TabControl& st)
-{
+void paint(TabControl& st) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(st.hwnd, &ps);
     RECT client;
@@ -240,8 +230,7 @@ void paint(TabControl& st)
     EndPaint(st.hwnd, &ps);
 }
 
-void writeItem(TabItem& item, const TCITEM& in)
-{
+void writeItem(TabItem& item, const TCITEM& in) {
     if ((in.mask & TCIF_TEXT) && in.pszText)
         item.text = in.pszText;
     if (in.mask & TCIF_IMAGE)
@@ -250,8 +239,7 @@ void writeItem(TabItem& item, const TCITEM& in)
         item.param = in.lParam;
 }
 
-LRESULT insertItem(TabControl& st, WPARAM where, const TCITEM* in)
-{
+LRESULT insertItem(TabControl& st, WPARAM where, const TCITEM* in) {
     const int index = static_cast<int>(where);
     if (!in || index < 0 || static_cast<int>(st.items.size()) >= kMaxTabs)
         return -1;
@@ -273,8 +261,7 @@ LRESULT insertItem(TabControl& st, WPARAM where, const TCITEM* in)
 
 // Removing the selected tab leaves none selected; the owner chooses the
 // next (a property sheet activates a neighbour before it removes a page).
-LRESULT deleteItem(TabControl& st, WPARAM where)
-{
+LRESULT deleteItem(TabControl& st, WPARAM where) {
     const int index = static_cast<int>(where);
     if (index < 0 || index >= static_cast<int>(st.items.size()))
         return FALSE;
@@ -291,8 +278,7 @@ LRESULT deleteItem(TabControl& st, WPARAM where)
     return TRUE;
 }
 
-LRESULT getItem(const TabControl& st, WPARAM where, TCITEM* out)
-{
+LRESULT getItem(const TabControl& st, WPARAM where, TCITEM* out) {
     const int index = static_cast<int>(where);
     if (!out || index < 0 || index >= static_cast<int>(st.items.size()))
         return FALSE;
@@ -309,8 +295,7 @@ LRESULT getItem(const TabControl& st, WPARAM where, TCITEM* out)
     return TRUE;
 }
 
-LRESULT setCurSel(TabControl& st, WPARAM where)
-{
+LRESULT setCurSel(TabControl& st, WPARAM where) {
     const int index = static_cast<int>(where);
     const int old = st.cur;
     if (index < 0 || index >= static_cast<int>(st.items.size()))
@@ -323,8 +308,7 @@ LRESULT setCurSel(TabControl& st, WPARAM where)
 
 // wParam FALSE: the window rectangle becomes the display area; TRUE: the
 // display area becomes the window rectangle it needs.
-LRESULT adjustRect(const TabControl& st, WPARAM larger, RECT* r)
-{
+LRESULT adjustRect(const TabControl& st, WPARAM larger, RECT* r) {
     if (!r)
         return 0;
     const int band = bandHeight(st);
@@ -338,8 +322,7 @@ LRESULT adjustRect(const TabControl& st, WPARAM larger, RECT* r)
     return 0;
 }
 
-void onKeyDown(TabControl& st, WPARAM vk)
-{
+void onKeyDown(TabControl& st, WPARAM vk) {
     if (st.items.empty())
         return;
     const int n = static_cast<int>(st.items.size());
@@ -359,8 +342,7 @@ void onKeyDown(TabControl& st, WPARAM vk)
     }
 }
 
-void onButtonDown(TabControl& st, LPARAM lParam)
-{
+void onButtonDown(TabControl& st, LPARAM lParam) {
     const int index = hitTest(st, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, nullptr);
     if (index < 0)
         return;
@@ -370,8 +352,7 @@ void onButtonDown(TabControl& st, LPARAM lParam)
         choose(st, index);
 }
 
-LRESULT handle(TabControl& st, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT handle(TabControl& st, UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT tipAnswer = 0;
     const bool tips = (tabStyle(st.hwnd) & TCS_TOOLTIPS) != 0;
     if (controlTipMessage(&st.tip, st.hwnd, tips, message, wParam, lParam, &tipAnswer))
@@ -394,8 +375,7 @@ LRESULT handle(TabControl& st, UINT message, WPARAM wParam, LPARAM lParam)
         st.focused = message == WM_SETFOCUS;
         InvalidateRect(st.hwnd, nullptr, FALSE);
         return 0;
-    case WM_GETDLGCODE:
-        return DLGC_WANTARROWS | DLGC_WANTCHARS | (GetKeyState(VK_CONTROL) < 0 ? DLGC_WANTTAB : 0);
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS | (GetKeyState(VK_CONTROL) < 0 ? DLGC_WANTTAB : 0);
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: onButtonDown(st, lParam); return 0;
     case WM_KEYDOWN: onKeyDown(st, wParam); return 0;
@@ -461,13 +441,11 @@ LRESULT handle(TabControl& st, UINT message, WPARAM wParam, LPARAM lParam)
 
 }  // namespace
 
-LRESULT tabControlWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT tabControlWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return runControl<TabControl>(hwnd, message, wParam, lParam, &handle);
 }
 
-void registerTabControlClass()
-{
+void registerTabControlClass() {
     registerControlClass(WC_TABCONTROL, &tabControlWindowProc, LoadCursor(nullptr, IDC_ARROW));
 }
 

@@ -25,7 +25,7 @@ namespace win {
 namespace {
 
 constexpr int kSeparator = 8;
-constexpr int kArrow = 14;              // a drop-down button's arrow part
+constexpr int kArrow = 14;  // a drop-down button's arrow part
 constexpr std::size_t kMaxButtons = 4096;
 constexpr std::size_t kMaxLabel = 1024;
 constexpr COLORREF kMaskColor = 0x00C0C0C0;  // the grey of bitmap strips' backgrounds
@@ -46,19 +46,18 @@ struct ToolbarControl {
     HWND hwnd = nullptr;
     std::vector<ToolButton> buttons;
     SIZE bitmap{16, 15};
-    SIZE button{0, 0};     // TB_SETBUTTONSIZE; 0 for "from the bitmap"
+    SIZE button{0, 0};  // TB_SETBUTTONSIZE; 0 for "from the bitmap"
     HIMAGELIST images = nullptr;
     HIMAGELIST ownImages = nullptr;  // made for TB_ADDBITMAP, destroyed here
-    int pressed = -1;      // index under a press
+    int pressed = -1;                // index under a press
     bool pressInside = false;
     int hot = -1;
     HFONT font = nullptr;
-    HWND tip = nullptr;                 // TBSTYLE_TOOLTIPS: the buttons' tips
+    HWND tip = nullptr;                    // TBSTYLE_TOOLTIPS: the buttons' tips
     std::vector<ControlTipTool> tipTools;  // the buttons with a tool
     int busy = 0;
     bool dead = false;
-    ~ToolbarControl()
-    {
+    ~ToolbarControl() {
         if (ownImages)
             ImageList_Destroy(ownImages);
     }
@@ -66,20 +65,17 @@ struct ToolbarControl {
 
 DWORD toolbarStyle(HWND hwnd) { return static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE)); }
 
-HGDIOBJ toolbarFont(const ToolbarControl& st)
-{
+HGDIOBJ toolbarFont(const ToolbarControl& st) {
     return st.font ? static_cast<HGDIOBJ>(st.font) : GetStockObject(DEFAULT_GUI_FONT);
 }
 
-SIZE buttonSize(const ToolbarControl& st)
-{
+SIZE buttonSize(const ToolbarControl& st) {
     if (st.button.cx > 0 && st.button.cy > 0)
         return st.button;
     return SIZE{st.bitmap.cx + 7, st.bitmap.cy + 7};
 }
 
-void layout(ToolbarControl& st)
-{
+void layout(ToolbarControl& st) {
     HDC dc = GetDC(st.hwnd);
     HGDIOBJ old = SelectObject(dc, toolbarFont(st));
     const SIZE base = buttonSize(st);
@@ -121,22 +117,19 @@ void layout(ToolbarControl& st)
     }
 }
 
-void relayout(ToolbarControl& st)
-{
+void relayout(ToolbarControl& st) {
     layout(st);
     InvalidateRect(st.hwnd, nullptr, TRUE);
 }
 
-int indexOfCommand(const ToolbarControl& st, WPARAM command)
-{
+int indexOfCommand(const ToolbarControl& st, WPARAM command) {
     for (std::size_t i = 0; i < st.buttons.size(); ++i)
         if (!(st.buttons[i].style & BTNS_SEP) && st.buttons[i].command == static_cast<int>(command))
             return static_cast<int>(i);
     return -1;
 }
 
-int hitButton(const ToolbarControl& st, POINT p)
-{
+int hitButton(const ToolbarControl& st, POINT p) {
     for (std::size_t i = 0; i < st.buttons.size(); ++i) {
         const RECT& r = st.buttons[i].rect;
         if (p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom)
@@ -145,13 +138,11 @@ int hitButton(const ToolbarControl& st, POINT p)
     return -1;
 }
 
-bool takesPresses(const ToolButton& b)
-{
+bool takesPresses(const ToolButton& b) {
     return !(b.style & BTNS_SEP) && (b.state & TBSTATE_ENABLED) && !(b.state & TBSTATE_HIDDEN);
 }
 
-void paintButton(ToolbarControl& st, HDC dc, int index)
-{
+void paintButton(ToolbarControl& st, HDC dc, int index) {
     const ToolButton& b = st.buttons[static_cast<std::size_t>(index)];
     if (b.state & TBSTATE_HIDDEN)
         return;
@@ -193,8 +184,7 @@ void paintButton(ToolbarControl& st, HDC dc, int index)
     }
 }
 
-void paint(ToolbarControl& st)
-{
+void paint(ToolbarControl& st) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(st.hwnd, &ps);
     RECT client;
@@ -209,8 +199,7 @@ void paint(ToolbarControl& st)
     EndPaint(st.hwnd, &ps);
 }
 
-void fromRecord(ToolButton& b, const TBBUTTON& in)
-{
+void fromRecord(ToolButton& b, const TBBUTTON& in) {
     b.image = in.iBitmap;
     b.command = in.idCommand;
     b.state = in.fsState;
@@ -224,8 +213,7 @@ void fromRecord(ToolButton& b, const TBBUTTON& in)
     }
 }
 
-LRESULT insertButtons(ToolbarControl& st, std::size_t at, std::size_t count, const TBBUTTON* in)
-{
+LRESULT insertButtons(ToolbarControl& st, std::size_t at, std::size_t count, const TBBUTTON* in) {
     if (!in || count == 0 || st.buttons.size() + count > kMaxButtons)
         return FALSE;
     at = std::min(at, st.buttons.size());
@@ -239,8 +227,7 @@ LRESULT insertButtons(ToolbarControl& st, std::size_t at, std::size_t count, con
     return TRUE;
 }
 
-LRESULT addBitmap(ToolbarControl& st, WPARAM count, const TBADDBITMAP* add)
-{
+LRESULT addBitmap(ToolbarControl& st, WPARAM count, const TBADDBITMAP* add) {
     if (!add || count == 0)
         return -1;
     HBITMAP bitmap = add->hInst ? LoadBitmap(add->hInst, MAKEINTRESOURCE(static_cast<WORD>(add->nID)))
@@ -258,20 +245,18 @@ LRESULT addBitmap(ToolbarControl& st, WPARAM count, const TBADDBITMAP* add)
     return first;
 }
 
-void notifyCommand(ToolbarControl& st, int command)
-{
+void notifyCommand(ToolbarControl& st, int command) {
     if (HWND parent = GetParent(st.hwnd))
         SendMessage(parent, WM_COMMAND, MAKEWPARAM(command, BN_CLICKED), reinterpret_cast<LPARAM>(st.hwnd));
 }
 
 // Toggles a check button, or checks a check-group one and unchecks its run.
-void toggle(ToolbarControl& st, int index)
-{
+void toggle(ToolbarControl& st, int index) {
     ToolButton& b = st.buttons[static_cast<std::size_t>(index)];
     if ((b.style & BTNS_CHECKGROUP) == BTNS_CHECKGROUP) {
         auto inRun = [&](int i) {
-            return i >= 0 && i < static_cast<int>(st.buttons.size())
-                   && (st.buttons[static_cast<std::size_t>(i)].style & BTNS_CHECKGROUP) == BTNS_CHECKGROUP;
+            return i >= 0 && i < static_cast<int>(st.buttons.size()) &&
+                   (st.buttons[static_cast<std::size_t>(i)].style & BTNS_CHECKGROUP) == BTNS_CHECKGROUP;
         };
         for (int i = index - 1; inRun(i); --i)
             st.buttons[static_cast<std::size_t>(i)].state &= static_cast<BYTE>(~TBSTATE_CHECKED);
@@ -283,8 +268,7 @@ void toggle(ToolbarControl& st, int index)
     }
 }
 
-void onButtonDown(ToolbarControl& st, LPARAM lParam)
-{
+void onButtonDown(ToolbarControl& st, LPARAM lParam) {
     const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     const int index = hitButton(st, p);
     if (index < 0 || !takesPresses(st.buttons[static_cast<std::size_t>(index)]))
@@ -307,8 +291,7 @@ void onButtonDown(ToolbarControl& st, LPARAM lParam)
     InvalidateRect(st.hwnd, &st.buttons[static_cast<std::size_t>(index)].rect, TRUE);
 }
 
-void onButtonUp(ToolbarControl& st)
-{
+void onButtonUp(ToolbarControl& st) {
     const int index = st.pressed;
     const bool inside = st.pressInside;
     st.pressed = -1;
@@ -324,8 +307,7 @@ void onButtonUp(ToolbarControl& st)
     notifyCommand(st, st.buttons[static_cast<std::size_t>(index)].command);
 }
 
-void onMouseMove(ToolbarControl& st, LPARAM lParam)
-{
+void onMouseMove(ToolbarControl& st, LPARAM lParam) {
     const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     const int index = hitButton(st, p);
     if (st.pressed >= 0) {
@@ -347,8 +329,7 @@ void onMouseMove(ToolbarControl& st, LPARAM lParam)
 }
 
 // Across the top of the parent, as tall as a button and its margins.
-void autoSize(ToolbarControl& st)
-{
+void autoSize(ToolbarControl& st) {
     HWND parent = GetParent(st.hwnd);
     if (!parent)
         return;
@@ -357,8 +338,7 @@ void autoSize(ToolbarControl& st)
     MoveWindow(st.hwnd, 0, 0, pc.right, buttonSize(st).cy + 4, TRUE);
 }
 
-LRESULT setStateOf(ToolbarControl& st, WPARAM command, BYTE mask, bool on)
-{
+LRESULT setStateOf(ToolbarControl& st, WPARAM command, BYTE mask, bool on) {
     const int index = indexOfCommand(st, command);
     if (index < 0)
         return FALSE;
@@ -370,8 +350,7 @@ LRESULT setStateOf(ToolbarControl& st, WPARAM command, BYTE mask, bool on)
     return TRUE;
 }
 
-LRESULT handle(ToolbarControl& st, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT handle(ToolbarControl& st, UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT tipAnswer = 0;
     const bool tips = (toolbarStyle(st.hwnd) & TBSTYLE_TOOLTIPS) != 0;
     if (controlTipMessage(&st.tip, st.hwnd, tips, message, wParam, lParam, &tipAnswer))
@@ -404,8 +383,7 @@ LRESULT handle(ToolbarControl& st, UINT message, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     case TB_BUTTONSTRUCTSIZE: return 0;
-    case TB_ADDBUTTONS:
-        return insertButtons(st, st.buttons.size(), wParam, reinterpret_cast<const TBBUTTON*>(lParam));
+    case TB_ADDBUTTONS: return insertButtons(st, st.buttons.size(), wParam, reinterpret_cast<const TBBUTTON*>(lParam));
     case TB_INSERTBUTTON:
         return insertButtons(st, static_cast<std::size_t>(wParam), 1, reinterpret_cast<const TBBUTTON*>(lParam));
     case TB_DELETEBUTTON:
@@ -445,7 +423,8 @@ LRESULT handle(ToolbarControl& st, UINT message, WPARAM wParam, LPARAM lParam)
         const int index = indexOfCommand(st, wParam);
         if (index < 0)
             return FALSE;
-        st.buttons[static_cast<std::size_t>(index)].state = static_cast<BYTE>(LOWORD(static_cast<std::uintptr_t>(lParam)));
+        st.buttons[static_cast<std::size_t>(index)].state =
+            static_cast<BYTE>(LOWORD(static_cast<std::uintptr_t>(lParam)));
         relayout(st);
         return TRUE;
     }
@@ -453,9 +432,12 @@ LRESULT handle(ToolbarControl& st, UINT message, WPARAM wParam, LPARAM lParam)
         const int index = indexOfCommand(st, wParam);
         return index < 0 ? -1 : st.buttons[static_cast<std::size_t>(index)].state;
     }
-    case TB_ENABLEBUTTON: return setStateOf(st, wParam, TBSTATE_ENABLED, LOWORD(static_cast<std::uintptr_t>(lParam)) != 0);
-    case TB_CHECKBUTTON: return setStateOf(st, wParam, TBSTATE_CHECKED, LOWORD(static_cast<std::uintptr_t>(lParam)) != 0);
-    case TB_PRESSBUTTON: return setStateOf(st, wParam, TBSTATE_PRESSED, LOWORD(static_cast<std::uintptr_t>(lParam)) != 0);
+    case TB_ENABLEBUTTON:
+        return setStateOf(st, wParam, TBSTATE_ENABLED, LOWORD(static_cast<std::uintptr_t>(lParam)) != 0);
+    case TB_CHECKBUTTON:
+        return setStateOf(st, wParam, TBSTATE_CHECKED, LOWORD(static_cast<std::uintptr_t>(lParam)) != 0);
+    case TB_PRESSBUTTON:
+        return setStateOf(st, wParam, TBSTATE_PRESSED, LOWORD(static_cast<std::uintptr_t>(lParam)) != 0);
     case TB_HIDEBUTTON: return setStateOf(st, wParam, TBSTATE_HIDDEN, LOWORD(static_cast<std::uintptr_t>(lParam)) != 0);
     case TB_ISBUTTONENABLED:
     case TB_ISBUTTONCHECKED: {
@@ -497,13 +479,11 @@ LRESULT handle(ToolbarControl& st, UINT message, WPARAM wParam, LPARAM lParam)
 
 }  // namespace
 
-LRESULT toolbarWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT toolbarWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return runControl<ToolbarControl>(hwnd, message, wParam, lParam, &handle);
 }
 
-void registerToolbarClass()
-{
+void registerToolbarClass() {
     registerControlClass(TOOLBARCLASSNAME, &toolbarWindowProc, LoadCursor(nullptr, IDC_ARROW));
 }
 

@@ -7,16 +7,14 @@
 
 namespace win {
 
-HWND createControlTip(HWND control)
-{
+HWND createControlTip(HWND control) {
     return CreateWindowEx(WS_EX_TOPMOST, TOOLTIPS_CLASS, nullptr, WS_POPUP, 0, 0, 0, 0, control, nullptr, nullptr,
                           nullptr);
 }
 
 namespace {
 
-TOOLINFO controlTipInfo(HWND control, const ControlTipTool& tool)
-{
+TOOLINFO controlTipInfo(HWND control, const ControlTipTool& tool) {
     TOOLINFO ti;
     ti.cbSize = TTTOOLINFO_V2_SIZE;
     ti.hwnd = control;
@@ -25,8 +23,7 @@ TOOLINFO controlTipInfo(HWND control, const ControlTipTool& tool)
     return ti;
 }
 
-bool sameParts(const std::vector<ControlTipTool>& a, const std::vector<ControlTipTool>& b)
-{
+bool sameParts(const std::vector<ControlTipTool>& a, const std::vector<ControlTipTool>& b) {
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i)
@@ -35,16 +32,14 @@ bool sameParts(const std::vector<ControlTipTool>& a, const std::vector<ControlTi
     return true;
 }
 
-bool sameRect(const RECT& a, const RECT& b)
-{
+bool sameRect(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
 }  // namespace
 
 void setControlTipTools(HWND tip, HWND control, const std::vector<ControlTipTool>& tools,
-                        std::vector<ControlTipTool>* current)
-{
+                        std::vector<ControlTipTool>* current) {
     if (!tip || !IsWindow(tip))
         return;
     // Parts without room have no tool.
@@ -81,8 +76,7 @@ void setControlTipTools(HWND tip, HWND control, const std::vector<ControlTipTool
 }
 
 bool controlTipMessage(HWND* tip, HWND control, bool wanted, UINT message, WPARAM wParam, LPARAM lParam,
-                       LRESULT* result)
-{
+                       LRESULT* result) {
     if (message == WM_CREATE && wanted && !*tip) {
         *tip = createControlTip(control);
         return false;

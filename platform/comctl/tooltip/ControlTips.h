@@ -15,7 +15,7 @@ namespace win {
 
 struct ControlTipTool {
     UINT_PTR id = 0;
-    RECT rect{};        // the part, in the control's client coordinates
+    RECT rect{};           // the part, in the control's client coordinates
     bool callback = true;  // asked by TTN_GETDISPINFO; else `text`
     std::string text;
 };

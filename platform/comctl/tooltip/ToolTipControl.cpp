@@ -77,19 +77,16 @@ struct ToolTipState {
 
 DWORD tipStyle(HWND hwnd) { return static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE)); }
 
-bool validSize(const TOOLINFO* ti)
-{
-    return ti && (ti->cbSize == TTTOOLINFO_V1_SIZE || ti->cbSize == TTTOOLINFO_V2_SIZE ||
-                  ti->cbSize == TTTOOLINFO_V3_SIZE);
+bool validSize(const TOOLINFO* ti) {
+    return ti &&
+           (ti->cbSize == TTTOOLINFO_V1_SIZE || ti->cbSize == TTTOOLINFO_V2_SIZE || ti->cbSize == TTTOOLINFO_V3_SIZE);
 }
 
-std::string boundedCopy(const char* text, std::size_t limit)
-{
+std::string boundedCopy(const char* text, std::size_t limit) {
     return text ? std::string(text, strnlen(text, limit)) : std::string();
 }
 
-void setToolText(TipTool& tool, const char* text, HINSTANCE hinst)
-{
+void setToolText(TipTool& tool, const char* text, HINSTANCE hinst) {
     tool.hinst = hinst;
     if (text == LPSTR_TEXTCALLBACK) {
         tool.kind = TextKind::Callback;
@@ -104,42 +101,36 @@ void setToolText(TipTool& tool, const char* text, HINSTANCE hinst)
     }
 }
 
-int findTool(const ToolTipState& st, HWND hwnd, UINT_PTR id)
-{
+int findTool(const ToolTipState& st, HWND hwnd, UINT_PTR id) {
     for (std::size_t i = 0; i < st.tools.size(); ++i)
         if (st.tools[i].hwnd == hwnd && st.tools[i].id == id)
             return static_cast<int>(i);
     return -1;
 }
 
-int findTool(const ToolTipState& st, const TOOLINFO* ti)
-{
+int findTool(const ToolTipState& st, const TOOLINFO* ti) {
     return validSize(ti) ? findTool(st, ti->hwnd, ti->uId) : -1;
 }
 
-HWND subclassTarget(const TipTool& tool)
-{
+HWND subclassTarget(const TipTool& tool) {
     return (tool.flags & TTF_IDISHWND) ? reinterpret_cast<HWND>(tool.id) : tool.hwnd;
 }
 
 // The tool under a point of a window's client area: a whole-window tool of
 // that window, or a rectangle of it; tracking tools never answer.
-int toolAt(const ToolTipState& st, HWND hwnd, POINT pt)
-{
+int toolAt(const ToolTipState& st, HWND hwnd, POINT pt) {
     for (std::size_t i = 0; i < st.tools.size(); ++i) {
         const TipTool& t = st.tools[i];
         if (t.flags & TTF_TRACK)
             continue;
-        if ((t.flags & TTF_IDISHWND) ? reinterpret_cast<HWND>(t.id) == hwnd
-                                     : (t.hwnd == hwnd && ptInRect(t.rect, pt)))
+        if ((t.flags & TTF_IDISHWND) ? reinterpret_cast<HWND>(t.id) == hwnd : (t.hwnd == hwnd && ptInRect(t.rect, pt)))
             return static_cast<int>(i);
     }
     return -1;
 }
 
 // The tool's area on the screen.
-RECT toolScreenRect(const TipTool& t)
-{
+RECT toolScreenRect(const TipTool& t) {
     RECT r{};
     if (t.flags & TTF_IDISHWND) {
         GetWindowRect(reinterpret_cast<HWND>(t.id), &r);
@@ -151,8 +142,7 @@ RECT toolScreenRect(const TipTool& t)
     return offsetRect(r, origin.x, origin.y);
 }
 
-bool cursorOverTool(const TipTool& t)
-{
+bool cursorOverTool(const TipTool& t) {
     POINT p;
     GetCursorPos(&p);
     return IsWindow(subclassTarget(t)) && ptInRect(toolScreenRect(t), p);
@@ -165,20 +155,17 @@ struct TipSubclass {
     std::vector<HWND> tips;
 };
 
-std::map<HWND, TipSubclass>& subclasses()
-{
+std::map<HWND, TipSubclass>& subclasses() {
     static std::map<HWND, TipSubclass> map;
     return map;
 }
 
-bool relayed(UINT m)
-{
+bool relayed(UINT m) {
     return (m >= WM_MOUSEFIRST && m <= WM_MBUTTONDBLCLK) || (m >= WM_KEYFIRST && m <= WM_KEYLAST) ||
            m == WM_NCMOUSEMOVE;
 }
 
-LRESULT subclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT subclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     auto it = subclasses().find(hwnd);
     if (it == subclasses().end())
         return DefWindowProc(hwnd, message, wParam, lParam);
@@ -202,8 +189,7 @@ LRESULT subclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return CallWindowProc(previous, hwnd, message, wParam, lParam);
 }
 
-void hookWindow(HWND tip, HWND target)
-{
+void hookWindow(HWND tip, HWND target) {
     if (!IsWindow(target))
         return;
     auto it = subclasses().find(target);
@@ -221,8 +207,7 @@ void hookWindow(HWND tip, HWND target)
 // Lets go of a window when no tool of this tip subclasses it any more; the
 // window's procedure is restored when no tip is left and nobody subclassed
 // it after us (otherwise our procedure stays, passing everything on).
-void unhookWindow(const ToolTipState& st, HWND target)
-{
+void unhookWindow(const ToolTipState& st, HWND target) {
     for (const TipTool& t : st.tools)
         if ((t.flags & TTF_SUBCLASS) && subclassTarget(t) == target)
             return;
@@ -240,8 +225,7 @@ void unhookWindow(const ToolTipState& st, HWND target)
 
 // --- Notifications ---
 
-LRESULT notifyTool(ToolTipState& st, const TipTool& tool, NMHDR* hdr, UINT code)
-{
+LRESULT notifyTool(ToolTipState& st, const TipTool& tool, NMHDR* hdr, UINT code) {
     hdr->hwndFrom = st.hwnd;
     hdr->idFrom = tool.id;
     hdr->code = code;
@@ -250,8 +234,7 @@ LRESULT notifyTool(ToolTipState& st, const TipTool& tool, NMHDR* hdr, UINT code)
     return SendMessage(tool.hwnd, WM_NOTIFY, static_cast<WPARAM>(tool.id), reinterpret_cast<LPARAM>(hdr));
 }
 
-std::string loadText(HINSTANCE hinst, UINT id)
-{
+std::string loadText(HINSTANCE hinst, UINT id) {
     char buffer[kMaxTipText + 1];
     const int n = LoadString(hinst, id, buffer, static_cast<int>(sizeof buffer));
     return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
@@ -259,8 +242,7 @@ std::string loadText(HINSTANCE hinst, UINT id)
 
 // The tool's text now; a callback text is asked of the tool's window. A
 // tool deleted while it is asked reads as empty (and `index` becomes -1).
-std::string toolText(ToolTipState& st, int& index)
-{
+std::string toolText(ToolTipState& st, int& index) {
     TipTool& tool = st.tools[static_cast<std::size_t>(index)];
     if (tool.kind == TextKind::Plain)
         return tool.text;
@@ -293,13 +275,11 @@ std::string toolText(ToolTipState& st, int& index)
 
 // --- Layout and painting ---
 
-HFONT textFont(const ToolTipState& st)
-{
+HFONT textFont(const ToolTipState& st) {
     return st.font ? st.font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
 
-HFONT titleFont(ToolTipState& st)
-{
+HFONT titleFont(ToolTipState& st) {
     if (!st.boldFont) {
         LOGFONT lf{};
         GetObject(textFont(st), sizeof lf, &lf);
@@ -309,14 +289,12 @@ HFONT titleFont(ToolTipState& st)
     return st.boldFont;
 }
 
-UINT textFormat(const ToolTipState& st)
-{
+UINT textFormat(const ToolTipState& st) {
     UINT f = DT_EXPANDTABS | ((tipStyle(st.hwnd) & TTS_NOPREFIX) ? DT_NOPREFIX : DT_HIDEPREFIX);
     return f | (st.maxWidth >= 0 ? DT_WORDBREAK : DT_SINGLELINE);
 }
 
-SIZE measure(HDC dc, HFONT font, const std::string& text, UINT format, int maxWidth)
-{
+SIZE measure(HDC dc, HFONT font, const std::string& text, UINT format, int maxWidth) {
     HGDIOBJ old = SelectObject(dc, font);
     RECT r{0, 0, maxWidth >= 0 ? std::max(maxWidth, 1) : 0, 0};
     DrawText(dc, text.c_str(), static_cast<int>(text.size()), &r, format | DT_CALCRECT);
@@ -328,15 +306,13 @@ bool balloon(const ToolTipState& st) { return (tipStyle(st.hwnd) & TTS_BALLOON) 
 
 // The title's icon: none, a drawn standard one (small or large), or the
 // caller's icon at 16 x 16.
-int titleIconSize(const ToolTipState& st)
-{
+int titleIconSize(const ToolTipState& st) {
     if (st.titleIcon == TTI_NONE)
         return 0;
     return st.titleIcon >= TTI_INFO_LARGE && st.titleIcon <= TTI_ERROR_LARGE ? 32 : 16;
 }
 
-void drawTitleIcon(const ToolTipState& st, HDC dc, int x, int y)
-{
+void drawTitleIcon(const ToolTipState& st, HDC dc, int x, int y) {
     const int size = titleIconSize(st);
     if (size == 0)
         return;
@@ -345,7 +321,8 @@ void drawTitleIcon(const ToolTipState& st, HDC dc, int x, int y)
         return;
     }
     const WPARAM kind = st.titleIcon > TTI_ERROR ? st.titleIcon - 3 : st.titleIcon;
-    const COLORREF disc = kind == TTI_ERROR ? RGB(200, 30, 30) : (kind == TTI_WARNING ? RGB(230, 170, 0) : RGB(0, 90, 200));
+    const COLORREF disc =
+        kind == TTI_ERROR ? RGB(200, 30, 30) : (kind == TTI_WARNING ? RGB(230, 170, 0) : RGB(0, 90, 200));
     const char* sign = kind == TTI_ERROR ? "x" : (kind == TTI_WARNING ? "!" : "i");
     HBRUSH brush = CreateSolidBrush(disc);
     HGDIOBJ oldBrush = SelectObject(dc, brush);
@@ -361,8 +338,7 @@ void drawTitleIcon(const ToolTipState& st, HDC dc, int x, int y)
 }
 
 // The inset of a rounded corner's row `y` (0 at the body's edge).
-int cornerInset(int y)
-{
+int cornerInset(int y) {
     if (y >= kRadius)
         return 0;
     const double dy = kRadius - y - 0.5;
@@ -371,8 +347,7 @@ int cornerInset(int y)
 
 // The balloon's rows: a rounded body and a stem whose tip is at column
 // `stemX`, above the body (`stemUp`) or below it.
-std::vector<std::pair<int, int>> balloonRows(int width, int bodyHeight, bool stemUp, int stemX)
-{
+std::vector<std::pair<int, int>> balloonRows(int width, int bodyHeight, bool stemUp, int stemX) {
     std::vector<std::pair<int, int>> rows;
     auto stemRow = [&](int fromTip) {
         const int half = (fromTip * kStemWidth) / (2 * kStemHeight);
@@ -391,8 +366,7 @@ std::vector<std::pair<int, int>> balloonRows(int width, int bodyHeight, bool ste
     return rows;
 }
 
-RECT tipWorkArea()
-{
+RECT tipWorkArea() {
     RECT work{};
     if (!SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0) || isRectEmpty(work))
         work = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
@@ -403,8 +377,7 @@ int clampTip(int v, int lo, int hi) { return std::max(lo, std::min(v, hi)); }
 
 // Sizes, shapes and places the tip for the shown tool; answers false when
 // there is nothing to show.
-bool layoutTip(ToolTipState& st, int index, const std::string& text)
-{
+bool layoutTip(ToolTipState& st, int index, const std::string& text) {
     HDC dc = GetDC(st.hwnd);
     const UINT format = textFormat(st);
     SIZE textSize = text.empty() ? SIZE{0, 0} : measure(dc, textFont(st), text, format, st.maxWidth);
@@ -480,16 +453,14 @@ bool layoutTip(ToolTipState& st, int index, const std::string& text)
 COLORREF backColor(const ToolTipState& st) { return st.ownBack ? st.back : GetSysColor(COLOR_INFOBK); }
 COLORREF foreColor(const ToolTipState& st) { return st.ownFore ? st.fore : GetSysColor(COLOR_INFOTEXT); }
 
-void fillSpan(HDC dc, int left, int right, int y, HBRUSH brush)
-{
+void fillSpan(HDC dc, int left, int right, int y, HBRUSH brush) {
     if (left >= right)
         return;
     RECT r{left, y, right, y + 1};
     FillRect(dc, &r, brush);
 }
 
-void paintTip(ToolTipState& st, HDC dc)
-{
+void paintTip(ToolTipState& st, HDC dc) {
     HBRUSH back = CreateSolidBrush(backColor(st));
     HBRUSH edge = CreateSolidBrush(foreColor(st));
     const int n = static_cast<int>(st.rows.size());
@@ -550,8 +521,7 @@ void paintTip(ToolTipState& st, HDC dc)
 
 // --- Showing and hiding ---
 
-void hideTip(ToolTipState& st)
-{
+void hideTip(ToolTipState& st) {
     KillTimer(st.hwnd, kAutoPopTimer);
     KillTimer(st.hwnd, kLeaveTimer);
     if (st.shown < 0)
@@ -566,14 +536,12 @@ void hideTip(ToolTipState& st)
     notifyTool(st, tool, &hdr, TTN_POP);
 }
 
-void cancelPending(ToolTipState& st)
-{
+void cancelPending(ToolTipState& st) {
     st.pending = -1;
     KillTimer(st.hwnd, kShowTimer);
 }
 
-void showTip(ToolTipState& st, int index, bool tracking)
-{
+void showTip(ToolTipState& st, int index, bool tracking) {
     cancelPending(st);
     std::string text = toolText(st, index);
     if (index < 0 || st.dead)
@@ -599,16 +567,14 @@ void showTip(ToolTipState& st, int index, bool tracking)
     }
 }
 
-bool ownerActive(const ToolTipState& st, const TipTool& tool)
-{
+bool ownerActive(const ToolTipState& st, const TipTool& tool) {
     if (tipStyle(st.hwnd) & TTS_ALWAYSTIP)
         return true;
     HWND active = GetActiveWindow();
     return active && active == GetAncestor(subclassTarget(tool), GA_ROOT);
 }
 
-void onPointer(ToolTipState& st, HWND hwnd, POINT pt)
-{
+void onPointer(ToolTipState& st, HWND hwnd, POINT pt) {
     if (!st.active)
         return;
     const int tool = toolAt(st, hwnd, pt);
@@ -633,8 +599,7 @@ void onPointer(ToolTipState& st, HWND hwnd, POINT pt)
     SetTimer(st.hwnd, kShowTimer, static_cast<UINT>(std::max(delay, 1)), nullptr);
 }
 
-void onDismiss(ToolTipState& st)
-{
+void onDismiss(ToolTipState& st) {
     if (st.tracking)
         return;
     if (st.shown >= 0 || st.pending >= 0)
@@ -643,8 +608,7 @@ void onDismiss(ToolTipState& st)
     hideTip(st);
 }
 
-void relayEvent(ToolTipState& st, const MSG* msg)
-{
+void relayEvent(ToolTipState& st, const MSG* msg) {
     if (!msg)
         return;
     const UINT m = msg->message;
@@ -660,8 +624,7 @@ void relayEvent(ToolTipState& st, const MSG* msg)
     }
 }
 
-void onTimer(ToolTipState& st, UINT_PTR id)
-{
+void onTimer(ToolTipState& st, UINT_PTR id) {
     if (id == kShowTimer) {
         KillTimer(st.hwnd, kShowTimer);
         const int tool = st.pending;
@@ -679,8 +642,7 @@ void onTimer(ToolTipState& st, UINT_PTR id)
 
 // --- TipTool records in and out ---
 
-void readTool(TipTool& tool, const TOOLINFO* ti)
-{
+void readTool(TipTool& tool, const TOOLINFO* ti) {
     tool.flags = ti->uFlags;
     tool.hwnd = ti->hwnd;
     tool.id = ti->uId;
@@ -691,8 +653,7 @@ void readTool(TipTool& tool, const TOOLINFO* ti)
 
 // Fills the caller's record; a plain text is copied into the caller's
 // buffer (lpszText, 80 bytes as for TTN_GETDISPINFO) when it gives one.
-void writeTool(const TipTool& tool, TOOLINFO* ti)
-{
+void writeTool(const TipTool& tool, TOOLINFO* ti) {
     ti->uFlags = tool.flags;
     ti->hwnd = tool.hwnd;
     ti->uId = tool.id;
@@ -711,8 +672,7 @@ void writeTool(const TipTool& tool, TOOLINFO* ti)
         ti->lParam = tool.lParam;
 }
 
-void removeTool(ToolTipState& st, int index)
-{
+void removeTool(ToolTipState& st, int index) {
     if (st.shown == index)
         hideTip(st);
     if (st.pending == index)
@@ -729,8 +689,7 @@ void removeTool(ToolTipState& st, int index)
         unhookWindow(st, subclassTarget(tool));
 }
 
-LRESULT addTool(ToolTipState& st, const TOOLINFO* ti)
-{
+LRESULT addTool(ToolTipState& st, const TOOLINFO* ti) {
     if (!validSize(ti))
         return FALSE;
     int index = findTool(st, ti);
@@ -744,8 +703,7 @@ LRESULT addTool(ToolTipState& st, const TOOLINFO* ti)
     return TRUE;
 }
 
-void setDelay(ToolTipState& st, WPARAM kind, LPARAM lParam)
-{
+void setDelay(ToolTipState& st, WPARAM kind, LPARAM lParam) {
     int ms = static_cast<std::int16_t>(LOWORD(lParam));
     if (kind == TTDT_AUTOMATIC) {
         const int base = ms < 0 ? 500 : ms;
@@ -760,8 +718,7 @@ void setDelay(ToolTipState& st, WPARAM kind, LPARAM lParam)
     st.delays[kind] = ms < 0 ? defaults[kind] : ms;
 }
 
-void onDestroy(ToolTipState& st)
-{
+void onDestroy(ToolTipState& st) {
     cancelPending(st);
     KillTimer(st.hwnd, kAutoPopTimer);
     KillTimer(st.hwnd, kLeaveTimer);
@@ -776,23 +733,20 @@ void onDestroy(ToolTipState& st)
     st.boldFont = nullptr;
 }
 
-void onSetFont(ToolTipState& st, WPARAM wParam)
-{
+void onSetFont(ToolTipState& st, WPARAM wParam) {
     st.font = reinterpret_cast<HFONT>(wParam);
     if (st.boldFont)
         DeleteObject(st.boldFont);
     st.boldFont = nullptr;
 }
 
-LRESULT onHitTest(const ToolTipState& st)
-{
+LRESULT onHitTest(const ToolTipState& st) {
     if (st.shown >= 0 && (st.tools[static_cast<std::size_t>(st.shown)].flags & TTF_TRANSPARENT))
         return HTTRANSPARENT;
     return HTCLIENT;
 }
 
-void activate(ToolTipState& st, WPARAM wParam)
-{
+void activate(ToolTipState& st, WPARAM wParam) {
     st.active = wParam != 0;
     if (!st.active) {
         cancelPending(st);
@@ -800,15 +754,13 @@ void activate(ToolTipState& st, WPARAM wParam)
     }
 }
 
-void delTool(ToolTipState& st, LPARAM lParam)
-{
+void delTool(ToolTipState& st, LPARAM lParam) {
     const int i = findTool(st, reinterpret_cast<const TOOLINFO*>(lParam));
     if (i >= 0)
         removeTool(st, i);
 }
 
-void newToolRect(ToolTipState& st, LPARAM lParam)
-{
+void newToolRect(ToolTipState& st, LPARAM lParam) {
     const auto* ti = reinterpret_cast<const TOOLINFO*>(lParam);
     const int i = findTool(st, ti);
     if (i >= 0)
@@ -816,8 +768,7 @@ void newToolRect(ToolTipState& st, LPARAM lParam)
 }
 
 // TTM_GETTOOLINFO and TTM_GETCURRENTTOOL.
-LRESULT getToolInfo(const ToolTipState& st, UINT message, LPARAM lParam)
-{
+LRESULT getToolInfo(const ToolTipState& st, UINT message, LPARAM lParam) {
     auto* ti = reinterpret_cast<TOOLINFO*>(lParam);
     const int i = message == TTM_GETCURRENTTOOL ? st.shown : findTool(st, ti);
     if (i < 0)
@@ -827,8 +778,7 @@ LRESULT getToolInfo(const ToolTipState& st, UINT message, LPARAM lParam)
     return TRUE;
 }
 
-LRESULT enumTools(const ToolTipState& st, WPARAM wParam, LPARAM lParam)
-{
+LRESULT enumTools(const ToolTipState& st, WPARAM wParam, LPARAM lParam) {
     auto* ti = reinterpret_cast<TOOLINFO*>(lParam);
     if (!validSize(ti) || wParam >= st.tools.size())
         return FALSE;
@@ -836,16 +786,14 @@ LRESULT enumTools(const ToolTipState& st, WPARAM wParam, LPARAM lParam)
     return TRUE;
 }
 
-void setToolInfo(ToolTipState& st, LPARAM lParam)
-{
+void setToolInfo(ToolTipState& st, LPARAM lParam) {
     const auto* ti = reinterpret_cast<const TOOLINFO*>(lParam);
     const int i = findTool(st, ti);
     if (i >= 0)
         readTool(st.tools[static_cast<std::size_t>(i)], ti);
 }
 
-LRESULT hitTest(const ToolTipState& st, LPARAM lParam)
-{
+LRESULT hitTest(const ToolTipState& st, LPARAM lParam) {
     auto* hi = reinterpret_cast<TTHITTESTINFO*>(lParam);
     if (!hi)
         return FALSE;
@@ -857,8 +805,7 @@ LRESULT hitTest(const ToolTipState& st, LPARAM lParam)
     return TRUE;
 }
 
-LRESULT getText(ToolTipState& st, WPARAM wParam, LPARAM lParam)
-{
+LRESULT getText(ToolTipState& st, WPARAM wParam, LPARAM lParam) {
     auto* ti = reinterpret_cast<TOOLINFO*>(lParam);
     int i = findTool(st, ti);
     if (i < 0 || !ti->lpszText)
@@ -871,8 +818,7 @@ LRESULT getText(ToolTipState& st, WPARAM wParam, LPARAM lParam)
     return static_cast<LRESULT>(n);
 }
 
-void updateTipText(ToolTipState& st, LPARAM lParam)
-{
+void updateTipText(ToolTipState& st, LPARAM lParam) {
     const auto* ti = reinterpret_cast<const TOOLINFO*>(lParam);
     int i = findTool(st, ti);
     if (i < 0)
@@ -882,20 +828,17 @@ void updateTipText(ToolTipState& st, LPARAM lParam)
         showTip(st, i, st.tracking);
 }
 
-void update(ToolTipState& st)
-{
+void update(ToolTipState& st) {
     if (st.shown >= 0)
         showTip(st, st.shown, st.tracking);
 }
 
-LRESULT windowFromPoint(LPARAM lParam)
-{
+LRESULT windowFromPoint(LPARAM lParam) {
     const auto* p = reinterpret_cast<const POINT*>(lParam);
     return p ? reinterpret_cast<LRESULT>(WindowFromPoint(*p)) : 0;
 }
 
-void trackActivate(ToolTipState& st, WPARAM wParam, LPARAM lParam)
-{
+void trackActivate(ToolTipState& st, WPARAM wParam, LPARAM lParam) {
     if (!wParam) {
         if (st.tracking)
             hideTip(st);
@@ -908,61 +851,52 @@ void trackActivate(ToolTipState& st, WPARAM wParam, LPARAM lParam)
     showTip(st, i, true);
 }
 
-void trackPosition(ToolTipState& st, LPARAM lParam)
-{
+void trackPosition(ToolTipState& st, LPARAM lParam) {
     st.trackPos = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     if (st.tracking && st.shown >= 0)
         layoutTip(st, st.shown, st.shownText);
 }
 
-void setBackColor(ToolTipState& st, WPARAM wParam)
-{
+void setBackColor(ToolTipState& st, WPARAM wParam) {
     st.back = static_cast<COLORREF>(wParam);
     st.ownBack = true;
     InvalidateRect(st.hwnd, nullptr, TRUE);
 }
 
-void setTextColor(ToolTipState& st, WPARAM wParam)
-{
+void setTextColor(ToolTipState& st, WPARAM wParam) {
     st.fore = static_cast<COLORREF>(wParam);
     st.ownFore = true;
     InvalidateRect(st.hwnd, nullptr, TRUE);
 }
 
-LRESULT setMaxTipWidth(ToolTipState& st, LPARAM lParam)
-{
+LRESULT setMaxTipWidth(ToolTipState& st, LPARAM lParam) {
     const int old = st.maxWidth;
     st.maxWidth = static_cast<int>(lParam);
     return old;
 }
 
-void setMargin(ToolTipState& st, LPARAM lParam)
-{
+void setMargin(ToolTipState& st, LPARAM lParam) {
     if (const auto* r = reinterpret_cast<const RECT*>(lParam))
         st.margin = RECT{std::max(0, r->left), std::max(0, r->top), std::max(0, r->right), std::max(0, r->bottom)};
 }
 
-void getMargin(const ToolTipState& st, LPARAM lParam)
-{
+void getMargin(const ToolTipState& st, LPARAM lParam) {
     if (auto* r = reinterpret_cast<RECT*>(lParam))
         *r = st.margin;
 }
 
-void pop(ToolTipState& st)
-{
+void pop(ToolTipState& st) {
     cancelPending(st);
     hideTip(st);
 }
 
-void setTitle(ToolTipState& st, WPARAM wParam, LPARAM lParam)
-{
+void setTitle(ToolTipState& st, WPARAM wParam, LPARAM lParam) {
     st.titleIcon = wParam;
     st.title = lParam ? boundedCopy(reinterpret_cast<const char*>(lParam), 99) : std::string();
 }
 
 // The tip's own messages, one line a message.
-LRESULT handleTipMessage(ToolTipState& st, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT handleTipMessage(ToolTipState& st, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case TTM_ACTIVATE: activate(st, wParam); return 0;
     case TTM_SETDELAYTIME: setDelay(st, wParam, lParam); return 0;
@@ -998,11 +932,11 @@ LRESULT handleTipMessage(ToolTipState& st, UINT message, WPARAM wParam, LPARAM l
 }
 
 // One line a message; the tip's own messages go on to handleTipMessage.
-LRESULT handle(ToolTipState& st, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT handle(ToolTipState& st, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE:
-        SetWindowLongPtr(st.hwnd, GWL_EXSTYLE, GetWindowLongPtr(st.hwnd, GWL_EXSTYLE) | WS_EX_TOOLWINDOW | WS_EX_TOPMOST);
+        SetWindowLongPtr(st.hwnd, GWL_EXSTYLE,
+                         GetWindowLongPtr(st.hwnd, GWL_EXSTYLE) | WS_EX_TOOLWINDOW | WS_EX_TOPMOST);
         return 0;
     case WM_DESTROY: onDestroy(st); return 0;
     case WM_SETFONT: onSetFont(st, wParam); return 0;
@@ -1011,7 +945,10 @@ LRESULT handle(ToolTipState& st, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_NCHITTEST: return onHitTest(st);
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN: if (!st.tracking) onDismiss(st); return 0;
+    case WM_RBUTTONDOWN:
+        if (!st.tracking)
+            onDismiss(st);
+        return 0;
     case WM_TIMER: onTimer(st, wParam); return 0;
     case WM_ERASEBKGND: return TRUE;
     case WM_PAINT: return paintControl(st, paintTip);
@@ -1021,8 +958,7 @@ LRESULT handle(ToolTipState& st, UINT message, WPARAM wParam, LPARAM lParam)
 
 }  // namespace
 
-LRESULT toolTipWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT toolTipWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return runControl<ToolTipState>(hwnd, message, wParam, lParam, &handle);
 }
 

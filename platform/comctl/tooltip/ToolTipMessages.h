@@ -19,11 +19,11 @@ constexpr DWORD TTS_NOFADE = 0x20;
 constexpr DWORD TTS_BALLOON = 0x40;  // rounded with a stem towards the tool
 
 // Tool flags.
-constexpr UINT TTF_IDISHWND = 0x0001;  // uId is a window: the tool is its whole client area
-constexpr UINT TTF_CENTERTIP = 0x0002;  // centred below the tool instead of below the cursor
-constexpr UINT TTF_SUBCLASS = 0x0010;   // the tip sees the tool window's mouse messages itself
-constexpr UINT TTF_TRACK = 0x0020;      // shown and placed only by TTM_TRACKACTIVATE/TRACKPOSITION
-constexpr UINT TTF_ABSOLUTE = 0x0080;   // a tracked tip's top-left is exactly the track position
+constexpr UINT TTF_IDISHWND = 0x0001;     // uId is a window: the tool is its whole client area
+constexpr UINT TTF_CENTERTIP = 0x0002;    // centred below the tool instead of below the cursor
+constexpr UINT TTF_SUBCLASS = 0x0010;     // the tip sees the tool window's mouse messages itself
+constexpr UINT TTF_TRACK = 0x0020;        // shown and placed only by TTM_TRACKACTIVATE/TRACKPOSITION
+constexpr UINT TTF_ABSOLUTE = 0x0080;     // a tracked tip's top-left is exactly the track position
 constexpr UINT TTF_TRANSPARENT = 0x0100;  // the mouse passes through the tip to the window below
 constexpr UINT TTF_DI_SETITEM = 0x8000;   // in a TTN_GETDISPINFO answer: keep the text
 
@@ -99,7 +99,7 @@ constexpr WPARAM TTI_ERROR_LARGE = 6;
 
 // Notifications, sent as WM_NOTIFY to the tool's window (hwnd).
 constexpr UINT TTN_FIRST = static_cast<UINT>(-520);
-constexpr UINT TTN_GETDISPINFO = TTN_FIRST;      // NMTTDISPINFO
+constexpr UINT TTN_GETDISPINFO = TTN_FIRST;  // NMTTDISPINFO
 constexpr UINT TTN_NEEDTEXT = TTN_GETDISPINFO;
 constexpr UINT TTN_SHOW = TTN_FIRST - 1;  // nonzero answer: the receiver placed the tip
 constexpr UINT TTN_POP = TTN_FIRST - 2;

@@ -56,8 +56,7 @@ struct TreeNode {
 
 // Generations are unique across every tree of the process, so a handle of
 // one tree never names a live item of another.
-std::uint64_t nextGeneration()
-{
+std::uint64_t nextGeneration() {
     static std::uint64_t gen = 0;
     return ++gen;
 }
@@ -81,9 +80,9 @@ struct TreeState {
     int count = 0;
     int selected = -1;
     int dropHilite = -1;
-    int top = 0;        // the first shown row
-    int totalRows = 0;  // the rows of every shown item
-    int left = 0;       // the horizontal scroll position, pixels
+    int top = 0;           // the first shown row
+    int totalRows = 0;     // the rows of every shown item
+    int left = 0;          // the horizontal scroll position, pixels
     int contentWidth = 0;  // the widest row seen on the page, for the horizontal bar
     HFONT font = nullptr;
     int itemHeight = 0;  // 0: from the font and the images
@@ -91,9 +90,9 @@ struct TreeState {
     HIMAGELIST images = nullptr;
     HIMAGELIST stateImages = nullptr;
     HIMAGELIST checkImages = nullptr;  // the tree's own, for TVS_CHECKBOXES
-    COLORREF backColor = CLR_NONE;  // CLR_NONE: the system's
+    COLORREF backColor = CLR_NONE;     // CLR_NONE: the system's
     COLORREF textColor = CLR_NONE;
-    int hot = -1;  // TVS_TRACKSELECT: the item under the pointer
+    int hot = -1;           // TVS_TRACKSELECT: the item under the pointer
     bool tracking = false;  // a WM_MOUSELEAVE is asked for
     TreePress press;
     HWND tips = nullptr;
@@ -112,16 +111,14 @@ struct TreeState {
 
 DWORD treeStyle(const TreeState& st) { return static_cast<DWORD>(GetWindowLongPtr(st.hwnd, GWL_STYLE)); }
 
-HTREEITEM handleOf(const TreeState& st, int slot)
-{
+HTREEITEM handleOf(const TreeState& st, int slot) {
     if (slot < 0)
         return nullptr;
     const std::uint64_t v = (st.nodes[static_cast<std::size_t>(slot)].gen << 24) | static_cast<std::uint64_t>(slot + 1);
     return reinterpret_cast<HTREEITEM>(static_cast<std::uintptr_t>(v));
 }
 
-int slotOf(const TreeState& st, HTREEITEM h)
-{
+int slotOf(const TreeState& st, HTREEITEM h) {
     const auto v = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(h));
     if (!h || static_cast<std::intptr_t>(v) < 0)
         return -1;
@@ -135,14 +132,12 @@ int slotOf(const TreeState& st, HTREEITEM h)
 
 TreeNode& node(TreeState& st, int slot) { return st.nodes[static_cast<std::size_t>(slot)]; }
 const TreeNode& node(const TreeState& st, int slot) { return st.nodes[static_cast<std::size_t>(slot)]; }
-bool alive(const TreeState& st, int slot, std::uint64_t gen)
-{
+bool alive(const TreeState& st, int slot, std::uint64_t gen) {
     return slot >= 0 && static_cast<std::size_t>(slot) < st.nodes.size() && node(st, slot).used &&
            node(st, slot).gen == gen;
 }
 
-LRESULT notifyParent(TreeState& st, NMHDR* hdr, UINT code)
-{
+LRESULT notifyParent(TreeState& st, NMHDR* hdr, UINT code) {
     hdr->hwndFrom = st.hwnd;
     hdr->idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(st.hwnd));
     hdr->code = code;
@@ -150,8 +145,7 @@ LRESULT notifyParent(TreeState& st, NMHDR* hdr, UINT code)
     return parent ? SendMessage(parent, WM_NOTIFY, hdr->idFrom, reinterpret_cast<LPARAM>(hdr)) : 0;
 }
 
-void describe(const TreeState& st, int slot, TVITEM& item)
-{
+void describe(const TreeState& st, int slot, TVITEM& item) {
     item = TVITEM{};
     if (slot < 0)
         return;
@@ -165,8 +159,7 @@ void describe(const TreeState& st, int slot, TVITEM& item)
 
 // Asks the parent for what the item leaves to it; false when the item went
 // away while it was asked.
-bool askDisplay(TreeState& st, int slot, UINT mask, NMTVDISPINFO& di, char* buffer, int size)
-{
+bool askDisplay(TreeState& st, int slot, UINT mask, NMTVDISPINFO& di, char* buffer, int size) {
     const std::uint64_t gen = node(st, slot).gen;
     describe(st, slot, di.item);
     di.item.mask = mask | TVIF_HANDLE | TVIF_STATE | TVIF_PARAM;
@@ -178,8 +171,7 @@ bool askDisplay(TreeState& st, int slot, UINT mask, NMTVDISPINFO& di, char* buff
     return !st.dead && alive(st, slot, gen);
 }
 
-std::string itemText(TreeState& st, int slot)
-{
+std::string itemText(TreeState& st, int slot) {
     if (!node(st, slot).textCallback)
         return node(st, slot).text;
     char buffer[260];
@@ -197,8 +189,7 @@ std::string itemText(TreeState& st, int slot)
     return text;
 }
 
-bool hasChildren(TreeState& st, int slot)
-{
+bool hasChildren(TreeState& st, int slot) {
     TreeNode& n = node(st, slot);
     if (n.first >= 0)
         return true;
@@ -225,8 +216,7 @@ bool expandedNode(const TreeState& st, int slot) { return (node(st, slot).state 
 
 // Adds `delta` rows under `parent` (null: the roots): each expanded
 // ancestor grows, up to the first collapsed one, which hides the change.
-void addRows(TreeState& st, int parent, int delta)
-{
+void addRows(TreeState& st, int parent, int delta) {
     for (int p = parent;; p = node(st, p).parent) {
         if (p < 0) {
             st.totalRows += delta;
@@ -240,16 +230,14 @@ void addRows(TreeState& st, int parent, int delta)
 }
 
 // Whether every ancestor of the item is expanded.
-bool isShown(const TreeState& st, int slot)
-{
+bool isShown(const TreeState& st, int slot) {
     for (int p = node(st, slot).parent; p >= 0; p = node(st, p).parent)
         if (!expandedNode(st, p))
             return false;
     return true;
 }
 
-int depthOf(const TreeState& st, int slot)
-{
+int depthOf(const TreeState& st, int slot) {
     int depth = 0;
     for (int p = node(st, slot).parent; p >= 0; p = node(st, p).parent)
         ++depth;
@@ -257,8 +245,7 @@ int depthOf(const TreeState& st, int slot)
 }
 
 // The item's row, or -1 when a collapsed ancestor hides it.
-int rowOf(const TreeState& st, int slot)
-{
+int rowOf(const TreeState& st, int slot) {
     int row = 0;
     for (int s = slot; s >= 0;) {
         const TreeNode& n = node(st, s);
@@ -274,8 +261,7 @@ int rowOf(const TreeState& st, int slot)
     return row;
 }
 
-int nodeAtRow(const TreeState& st, int row)
-{
+int nodeAtRow(const TreeState& st, int row) {
     if (row < 0 || row >= st.totalRows)
         return -1;
     int s = st.rootFirst;
@@ -294,8 +280,7 @@ int nodeAtRow(const TreeState& st, int row)
     return -1;
 }
 
-int nextShown(const TreeState& st, int slot)
-{
+int nextShown(const TreeState& st, int slot) {
     if (expandedNode(st, slot) && node(st, slot).first >= 0)
         return node(st, slot).first;
     for (int s = slot; s >= 0; s = node(st, s).parent)
@@ -304,28 +289,22 @@ int nextShown(const TreeState& st, int slot)
     return -1;
 }
 
-int lastShownBelow(const TreeState& st, int slot)
-{
+int lastShownBelow(const TreeState& st, int slot) {
     while (slot >= 0 && expandedNode(st, slot) && node(st, slot).last >= 0)
         slot = node(st, slot).last;
     return slot;
 }
 
-int prevShown(const TreeState& st, int slot)
-{
+int prevShown(const TreeState& st, int slot) {
     const TreeNode& n = node(st, slot);
     return n.prev >= 0 ? lastShownBelow(st, n.prev) : n.parent;
 }
 
 // --- Geometry ---
 
-HFONT fontOf(const TreeState& st)
-{
-    return st.font ? st.font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-}
+HFONT fontOf(const TreeState& st) { return st.font ? st.font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
 
-SIZE treeImageSize(HIMAGELIST list)
-{
+SIZE treeImageSize(HIMAGELIST list) {
     int cx = 0, cy = 0;
     if (list && !ImageList_GetIconSize(list, &cx, &cy))
         cx = cy = 0;
@@ -334,8 +313,7 @@ SIZE treeImageSize(HIMAGELIST list)
 
 HIMAGELIST stateList(const TreeState& st) { return st.stateImages ? st.stateImages : st.checkImages; }
 
-int rowHeight(TreeState& st)
-{
+int rowHeight(TreeState& st) {
     if (st.itemHeight > 0)
         return st.itemHeight;
     if (st.fontHeight <= 0)
@@ -344,8 +322,7 @@ int rowHeight(TreeState& st)
                      static_cast<int>(treeImageSize(stateList(st)).cy)});
 }
 
-int visibleCount(TreeState& st)
-{
+int visibleCount(TreeState& st) {
     RECT r{};
     GetClientRect(st.hwnd, &r);
     return std::max(1, static_cast<int>(r.bottom) / rowHeight(st));
@@ -354,27 +331,23 @@ int visibleCount(TreeState& st)
 // Where a row's item starts (its state image, then its image, then its
 // label): its level's indent, one more with lines at root, less the
 // horizontal scroll.
-int itemLeft(const TreeState& st, int depth)
-{
+int itemLeft(const TreeState& st, int depth) {
     const bool rootColumn = (treeStyle(st) & (TVS_LINESATROOT)) != 0;
     return (depth + (rootColumn ? 1 : 0)) * st.indent - st.left;
 }
 
-int stateImageOf(const TreeState& st, int slot)
-{
+int stateImageOf(const TreeState& st, int slot) {
     return stateList(st) ? static_cast<int>(STATEIMAGEMASKTOINDEX(node(st, slot).state)) : 0;
 }
 
 // The widths before the label: the state image (when the item has one) and
 // the image (when the tree has a list).
-int stateWidth(const TreeState& st, int slot)
-{
+int stateWidth(const TreeState& st, int slot) {
     return stateImageOf(st, slot) > 0 ? static_cast<int>(treeImageSize(stateList(st)).cx) : 0;
 }
 int iconWidth(const TreeState& st) { return st.images ? static_cast<int>(treeImageSize(st.images).cx) + 2 : 0; }
 
-int textWidth(TreeState& st, const std::string& text)
-{
+int textWidth(TreeState& st, const std::string& text) {
     HDC dc = GetDC(st.hwnd);
     HGDIOBJ old = SelectObject(dc, fontOf(st));
     SIZE size{};
@@ -385,16 +358,14 @@ int textWidth(TreeState& st, const std::string& text)
 }
 
 // The label's rectangle of the item on `row`.
-RECT labelRect(TreeState& st, int slot, int row)
-{
+RECT labelRect(TreeState& st, int slot, int row) {
     const int h = rowHeight(st);
     const int y = (row - st.top) * h;
     const int x = itemLeft(st, depthOf(st, slot)) + stateWidth(st, slot) + iconWidth(st);
     return RECT{x, y, x + textWidth(st, itemText(st, slot)) + 4, y + h};
 }
 
-void updateHorizontalBar(TreeState& st)
-{
+void updateHorizontalBar(TreeState& st) {
     if (treeStyle(st) & (TVS_NOHSCROLL | TVS_NOSCROLL))
         return;
     RECT client{};
@@ -404,8 +375,7 @@ void updateHorizontalBar(TreeState& st)
     updateControlScrollBar(st.hwnd, SB_HORZ, std::max(0, st.contentWidth - 1), width, st.left, false);
 }
 
-void updateScrollBar(TreeState& st)
-{
+void updateScrollBar(TreeState& st) {
     const int n = st.totalRows;
     const int page = visibleCount(st);
     st.top = std::max(0, std::min(st.top, n - page));
@@ -413,14 +383,12 @@ void updateScrollBar(TreeState& st)
         updateControlScrollBar(st.hwnd, SB_VERT, std::max(0, n - 1), page, st.top, false);
 }
 
-void changed(TreeState& st)
-{
+void changed(TreeState& st) {
     updateScrollBar(st);
     InvalidateRect(st.hwnd, nullptr, TRUE);
 }
 
-void scrollTo(TreeState& st, int top)
-{
+void scrollTo(TreeState& st, int top) {
     top = std::max(0, std::min(top, st.totalRows - visibleCount(st)));
     if (top == st.top)
         return;
@@ -429,8 +397,7 @@ void scrollTo(TreeState& st, int top)
     InvalidateRect(st.hwnd, nullptr, TRUE);
 }
 
-void scrollLeftTo(TreeState& st, int left)
-{
+void scrollLeftTo(TreeState& st, int left) {
     RECT client{};
     GetClientRect(st.hwnd, &client);
     left = std::max(0, std::min(left, st.contentWidth - static_cast<int>(client.right)));
@@ -441,8 +408,7 @@ void scrollLeftTo(TreeState& st, int left)
     InvalidateRect(st.hwnd, nullptr, TRUE);
 }
 
-void scrollIntoView(TreeState& st, int slot)
-{
+void scrollIntoView(TreeState& st, int slot) {
     const int row = rowOf(st, slot);
     if (row < 0)
         return;
@@ -459,8 +425,7 @@ bool selectItem(TreeState& st, int slot, UINT action);
 
 // --- Deletion ---
 
-void unlink(TreeState& st, int slot)
-{
+void unlink(TreeState& st, int slot) {
     TreeNode& n = node(st, slot);
     int& first = n.parent >= 0 ? node(st, n.parent).first : st.rootFirst;
     int& last = n.parent >= 0 ? node(st, n.parent).last : st.rootLast;
@@ -475,8 +440,7 @@ void unlink(TreeState& st, int slot)
     n.prev = n.next = -1;
 }
 
-void freeNode(TreeState& st, int slot)
-{
+void freeNode(TreeState& st, int slot) {
     TreeNode& n = node(st, slot);
     n = TreeNode{};
     st.freeSlots.push_back(slot);
@@ -485,8 +449,7 @@ void freeNode(TreeState& st, int slot)
 
 // Deletes the item and its subtree: every item is told TVN_DELETEITEM
 // (children first) and then freed.
-void deleteSubtree(TreeState& st, int slot, bool notify)
-{
+void deleteSubtree(TreeState& st, int slot, bool notify) {
     std::vector<int> order;  // post-order
     std::vector<std::pair<int, bool>> stack{{slot, false}};
     while (!stack.empty()) {
@@ -524,8 +487,7 @@ void deleteSubtree(TreeState& st, int slot, bool notify)
     }
 }
 
-void deleteItem(TreeState& st, int slot)
-{
+void deleteItem(TreeState& st, int slot) {
     const bool hadSelection = st.selected >= 0;
     int successor = -1;
     if (hadSelection) {
@@ -545,8 +507,7 @@ void deleteItem(TreeState& st, int slot)
         selectItem(st, successor, TVC_UNKNOWN);
 }
 
-void deleteAll(TreeState& st, bool notify)
-{
+void deleteAll(TreeState& st, bool notify) {
     while (st.rootFirst >= 0)
         deleteSubtree(st, st.rootFirst, notify);
     st.selected = st.dropHilite = -1;
@@ -558,8 +519,7 @@ void deleteAll(TreeState& st, bool notify)
 
 // --- Expansion ---
 
-bool expand(TreeState& st, int slot, WPARAM code, bool byUser)
-{
+bool expand(TreeState& st, int slot, WPARAM code, bool byUser) {
     TreeNode& n0 = node(st, slot);
     const std::uint64_t gen = n0.gen;
     const bool expanded = (n0.state & TVIS_EXPANDED) != 0;
@@ -624,8 +584,7 @@ bool expand(TreeState& st, int slot, WPARAM code, bool byUser)
     return TRUE;
 }
 
-void expandAll(TreeState& st, int slot)
-{
+void expandAll(TreeState& st, int slot) {
     std::vector<std::pair<int, std::uint64_t>> todo{{slot, node(st, slot).gen}};
     while (!todo.empty() && !st.dead) {
         auto [s, gen] = todo.back();
@@ -640,8 +599,7 @@ void expandAll(TreeState& st, int slot)
     }
 }
 
-bool selectItem(TreeState& st, int slot, UINT action)
-{
+bool selectItem(TreeState& st, int slot, UINT action) {
     if (slot == st.selected)
         return TRUE;
     const int old = st.selected;
@@ -677,8 +635,7 @@ bool selectItem(TreeState& st, int slot, UINT action)
 
 // --- Insertion ---
 
-int insertItem(TreeState& st, const TVINSERTSTRUCT* is)
-{
+int insertItem(TreeState& st, const TVINSERTSTRUCT* is) {
     if (!is || static_cast<std::size_t>(st.count) >= kMaxTreeItems)
         return -1;
     int parent = -1;
@@ -781,8 +738,7 @@ int insertItem(TreeState& st, const TVINSERTSTRUCT* is)
 
 // --- Navigation ---
 
-int nextItem(TreeState& st, WPARAM code, int slot)
-{
+int nextItem(TreeState& st, WPARAM code, int slot) {
     switch (code) {
     case TVGN_ROOT: return st.rootFirst;
     case TVGN_CARET: return st.selected;
@@ -807,8 +763,7 @@ int nextItem(TreeState& st, WPARAM code, int slot)
 
 // --- Hit testing ---
 
-int hitTest(TreeState& st, POINT pt, UINT* flags)
-{
+int hitTest(TreeState& st, POINT pt, UINT* flags) {
     const UINT f = outsideClient(st.hwnd, pt, OutsideFlags{TVHT_ABOVE, TVHT_BELOW, TVHT_TOLEFT, TVHT_TORIGHT});
     if (f) {
         *flags = f;
@@ -842,8 +797,7 @@ int hitTest(TreeState& st, POINT pt, UINT* flags)
 
 // --- Label editing ---
 
-void endEdit(TreeState& st, bool cancel)
-{
+void endEdit(TreeState& st, bool cancel) {
     if (!st.edit)
         return;
     HWND edit = st.edit;
@@ -870,8 +824,7 @@ void endEdit(TreeState& st, bool cancel)
         InvalidateRect(st.hwnd, nullptr, TRUE);
 }
 
-HWND beginEdit(TreeState& st, int slot)
-{
+HWND beginEdit(TreeState& st, int slot) {
     endEdit(st, false);
     if (slot < 0 || st.dead)
         return nullptr;
@@ -906,8 +859,7 @@ HWND beginEdit(TreeState& st, int slot)
 
 // --- Painting ---
 
-void drawDots(HDC dc, int x0, int y0, int x1, int y1, COLORREF color)
-{
+void drawDots(HDC dc, int x0, int y0, int x1, int y1, COLORREF color) {
     if (x0 == x1)
         for (int y = y0; y < y1; y += 2)
             SetPixel(dc, x0, y, color);
@@ -916,19 +868,16 @@ void drawDots(HDC dc, int x0, int y0, int x1, int y1, COLORREF color)
             SetPixel(dc, x, y0, color);
 }
 
-COLORREF backColorOf(const TreeState& st)
-{
+COLORREF backColorOf(const TreeState& st) {
     return st.backColor != CLR_NONE ? st.backColor : GetSysColor(COLOR_WINDOW);
 }
-COLORREF textColorOf(const TreeState& st)
-{
+COLORREF textColorOf(const TreeState& st) {
     return st.textColor != CLR_NONE ? st.textColor : GetSysColor(COLOR_WINDOWTEXT);
 }
 
 // The image of the item (its selected image when it is selected), asking
 // the parent for one left to it; -1 when the item went away meanwhile.
-int imageOf(TreeState& st, int slot)
-{
+int imageOf(TreeState& st, int slot) {
     const bool selected = (node(st, slot).state & TVIS_SELECTED) != 0;
     const int stored = selected ? node(st, slot).selectedImage : node(st, slot).image;
     if (stored != I_IMAGECALLBACK)
@@ -944,14 +893,12 @@ int imageOf(TreeState& st, int slot)
 }
 
 // Sends NM_CUSTOMDRAW; 0 (draw as usual) when the tree has no parent.
-LRESULT customDraw(TreeState& st, NMTVCUSTOMDRAW& cd, DWORD stage)
-{
+LRESULT customDraw(TreeState& st, NMTVCUSTOMDRAW& cd, DWORD stage) {
     cd.nmcd.dwDrawStage = stage;
     return notifyParent(st, &cd.nmcd.hdr, NM_CUSTOMDRAW);
 }
 
-void paintItem(TreeState& st, HDC dc, int slot, int row, LRESULT prepaint, const RECT& client)
-{
+void paintItem(TreeState& st, HDC dc, int slot, int row, LRESULT prepaint, const RECT& client) {
     const std::uint64_t gen = node(st, slot).gen;
     const DWORD style = treeStyle(st);
     const int depth = depthOf(st, slot);
@@ -960,8 +907,8 @@ void paintItem(TreeState& st, HDC dc, int slot, int row, LRESULT prepaint, const
     if (!alive(st, slot, gen) || st.dead)
         return;
     const TreeNode& n0 = node(st, slot);
-    const bool hilite = (n0.state & TVIS_DROPHILITED) ||
-                        ((n0.state & TVIS_SELECTED) && (st.focused || (style & TVS_SHOWSELALWAYS)));
+    const bool hilite =
+        (n0.state & TVIS_DROPHILITED) || ((n0.state & TVIS_SELECTED) && (st.focused || (style & TVS_SHOWSELALWAYS)));
     const bool strong = st.focused || (n0.state & TVIS_DROPHILITED);
     NMTVCUSTOMDRAW cd;
     cd.nmcd.hdc = dc;
@@ -1047,8 +994,7 @@ void paintItem(TreeState& st, HDC dc, int slot, int row, LRESULT prepaint, const
         customDraw(st, cd, CDDS_ITEMPOSTPAINT);
 }
 
-void paint(TreeState& st, HDC dc)
-{
+void paint(TreeState& st, HDC dc) {
     RECT client{};
     GetClientRect(st.hwnd, &client);
     HBRUSH back = CreateSolidBrush(backColorOf(st));
@@ -1086,16 +1032,14 @@ void paint(TreeState& st, HDC dc)
 
 // --- Input ---
 
-void moveSelection(TreeState& st, int slot)
-{
+void moveSelection(TreeState& st, int slot) {
     if (slot >= 0)
         selectItem(st, slot, TVC_BYKEYBOARD);
 }
 
 // Steps the item's check box to its next state image (1 unchecked, 2
 // checked, then round again), telling the parent around the change.
-void toggleCheck(TreeState& st, int slot)
-{
+void toggleCheck(TreeState& st, int slot) {
     if (slot < 0 || !(treeStyle(st) & TVS_CHECKBOXES) || !stateList(st))
         return;
     const std::uint64_t gen = node(st, slot).gen;
@@ -1116,8 +1060,7 @@ void toggleCheck(TreeState& st, int slot)
     notifyParent(st, &change.hdr, TVN_ITEMCHANGED);
 }
 
-void onKey(TreeState& st, WPARAM vk)
-{
+void onKey(TreeState& st, WPARAM vk) {
     const int sel = st.selected;
     const int row = sel >= 0 ? rowOf(st, sel) : -1;
     const int n = st.totalRows;
@@ -1172,8 +1115,7 @@ void onKey(TreeState& st, WPARAM vk)
     }
 }
 
-void onChar(TreeState& st, char c)
-{
+void onChar(TreeState& st, char c) {
     if (static_cast<unsigned char>(c) < 0x20 || c == '+' || c == '-' || c == '*' ||
         (c == ' ' && (treeStyle(st) & TVS_CHECKBOXES)))
         return;
@@ -1203,14 +1145,12 @@ void onChar(TreeState& st, char c)
     }
 }
 
-LRESULT notifyCode(TreeState& st, UINT code)
-{
+LRESULT notifyCode(TreeState& st, UINT code) {
     NMHDR hdr;
     return notifyParent(st, &hdr, code);
 }
 
-void endPress(TreeState& st)
-{
+void endPress(TreeState& st) {
     const bool had = GetCapture() == st.hwnd && st.press.active;
     st.press = TreePress{};
     if (had)
@@ -1220,8 +1160,7 @@ void endPress(TreeState& st)
 // A press that moved past the drag distance starts a drag: the parent
 // hears TVN_BEGINDRAG (TVN_BEGINRDRAG for the right button) with the press
 // point, unless the style turns dragging off.
-void onPressMove(TreeState& st, POINT pt)
-{
+void onPressMove(TreeState& st, POINT pt) {
     const TreePress press = st.press;
     if (press.slot < 0 || !press.active)
         return;
@@ -1240,8 +1179,7 @@ void onPressMove(TreeState& st, POINT pt)
     notifyParent(st, &nm.hdr, press.right ? TVN_BEGINRDRAG : TVN_BEGINDRAG);
 }
 
-void onButton(TreeState& st, UINT message, POINT pt)
-{
+void onButton(TreeState& st, UINT message, POINT pt) {
     UINT flags = 0;
     const int slot = hitTest(st, pt, &flags);
     if (message == WM_LBUTTONUP || message == WM_RBUTTONUP) {
@@ -1313,8 +1251,7 @@ void onButton(TreeState& st, UINT message, POINT pt)
 // Hot tracking and the item tips follow the pointer.
 void updateTip(TreeState& st, int slot, UINT flags);
 
-void onMouseMove(TreeState& st, POINT pt)
-{
+void onMouseMove(TreeState& st, POINT pt) {
     onPressMove(st, pt);
     if (st.dead)
         return;
@@ -1335,8 +1272,7 @@ void onMouseMove(TreeState& st, POINT pt)
 }
 
 // Down by rows; across by pixels, the indent a line.
-void onScroll(TreeState& st, bool vertical, WORD code, int thumb)
-{
+void onScroll(TreeState& st, bool vertical, WORD code, int thumb) {
     if (vertical) {
         const int page = visibleCount(st);
         if (const std::optional<int> to =
@@ -1347,8 +1283,8 @@ void onScroll(TreeState& st, bool vertical, WORD code, int thumb)
     RECT client{};
     GetClientRect(st.hwnd, &client);
     const int width = static_cast<int>(client.right);
-    if (const std::optional<int> to = scrollTarget(
-            code, thumb, ScrollSteps{st.left, st.indent, std::max(1, width), 0, st.contentWidth - width}))
+    if (const std::optional<int> to =
+            scrollTarget(code, thumb, ScrollSteps{st.left, st.indent, std::max(1, width), 0, st.contentWidth - width}))
         scrollLeftTo(st, *to);
 }
 
@@ -1362,8 +1298,7 @@ void onScroll(TreeState& st, bool vertical, WORD code, int thumb)
 
 constexpr UINT_PTR kTreeTipId = 1;
 
-TOOLINFO treeTool(const TreeState& st)
-{
+TOOLINFO treeTool(const TreeState& st) {
     TOOLINFO ti;
     ti.cbSize = TTTOOLINFO_V2_SIZE;
     ti.hwnd = st.hwnd;
@@ -1371,8 +1306,7 @@ TOOLINFO treeTool(const TreeState& st)
     return ti;
 }
 
-void createTips(TreeState& st)
-{
+void createTips(TreeState& st) {
     if (treeStyle(st) & TVS_NOTOOLTIPS)
         return;
     st.tips = CreateWindowEx(0, TOOLTIPS_CLASS, "", WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0, 0, 0, st.hwnd,
@@ -1385,8 +1319,7 @@ void createTips(TreeState& st)
     SendMessage(st.tips, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&ti));
 }
 
-void updateTip(TreeState& st, int slot, UINT flags)
-{
+void updateTip(TreeState& st, int slot, UINT flags) {
     if (!st.tips || !IsWindow(st.tips))
         return;
     RECT rect{};
@@ -1410,8 +1343,7 @@ void updateTip(TreeState& st, int slot, UINT flags)
     SendMessage(st.tips, TTM_NEWTOOLRECT, 0, reinterpret_cast<LPARAM>(&ti));
 }
 
-void relayToTips(TreeState& st, UINT message, WPARAM wParam, LPARAM lParam)
-{
+void relayToTips(TreeState& st, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!st.tips || !IsWindow(st.tips))
         return;
     MSG msg{};
@@ -1424,8 +1356,7 @@ void relayToTips(TreeState& st, UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 // TTN_GETDISPINFO from the tooltip: the text of the item under the pointer.
-void answerTip(TreeState& st, NMTTDISPINFO* di)
-{
+void answerTip(TreeState& st, NMTTDISPINFO* di) {
     const int slot = st.tipItem;
     st.tipText.clear();
     if (slot >= 0) {
@@ -1455,8 +1386,7 @@ void answerTip(TreeState& st, NMTTDISPINFO* di)
 // `draw` into one strip whose `key` colour is transparent; null when it
 // cannot be made.
 template <class Draw>
-HIMAGELIST paintedImageList(int width, int height, int count, COLORREF key, Draw draw)
-{
+HIMAGELIST paintedImageList(int width, int height, int count, COLORREF key, Draw draw) {
     HDC screen = GetDC(nullptr);
     HDC dc = CreateCompatibleDC(screen);
     HBITMAP bitmap = CreateCompatibleBitmap(screen, width * count, height);
@@ -1485,8 +1415,7 @@ HIMAGELIST paintedImageList(int width, int height, int count, COLORREF key, Draw
 
 // TVM_CREATEDRAGIMAGE: a new list holding one image, the item's image and
 // label on the window's colours, for ImageList_BeginDrag.
-HIMAGELIST createDragImage(TreeState& st, int slot)
-{
+HIMAGELIST createDragImage(TreeState& st, int slot) {
     const std::uint64_t gen = node(st, slot).gen;
     const std::string text = itemText(st, slot);
     const int image = st.images ? imageOf(st, slot) : -1;
@@ -1511,8 +1440,7 @@ HIMAGELIST createDragImage(TreeState& st, int slot)
 
 // The check boxes of TVS_CHECKBOXES: a blank image, then unchecked and
 // checked boxes (state image indexes 1 and 2).
-HIMAGELIST createCheckImages(TreeState& st)
-{
+HIMAGELIST createCheckImages(TreeState& st) {
     const int size = std::max(13, std::min(rowHeight(st) - 2, 16));
     return paintedImageList(size, size, 3, RGB(255, 0, 255), [&](HDC dc) {
         for (int i = 1; i <= 2; ++i) {
@@ -1536,8 +1464,7 @@ HIMAGELIST createCheckImages(TreeState& st)
 
 // --- Item records ---
 
-BOOL getItem(TreeState& st, TVITEM* item)
-{
+BOOL getItem(TreeState& st, TVITEM* item) {
     if (!item)
         return FALSE;
     const int slot = slotOf(st, item->hItem);
@@ -1568,8 +1495,7 @@ BOOL getItem(TreeState& st, TVITEM* item)
     return TRUE;
 }
 
-BOOL setItem(TreeState& st, const TVITEM* item)
-{
+BOOL setItem(TreeState& st, const TVITEM* item) {
     if (!item)
         return FALSE;
     const int slot = slotOf(st, item->hItem);
@@ -1601,8 +1527,7 @@ BOOL setItem(TreeState& st, const TVITEM* item)
     return TRUE;
 }
 
-void setDropHilite(TreeState& st, int slot)
-{
+void setDropHilite(TreeState& st, int slot) {
     if (st.dropHilite >= 0)
         node(st, st.dropHilite).state &= ~TVIS_DROPHILITED;
     st.dropHilite = slot;
@@ -1613,16 +1538,14 @@ void setDropHilite(TreeState& st, int slot)
 
 // --- Window messages ---
 
-void onCreate(TreeState& st)
-{
+void onCreate(TreeState& st) {
     if (treeStyle(st) & TVS_CHECKBOXES)
         st.checkImages = createCheckImages(st);
     createTips(st);
     updateScrollBar(st);
 }
 
-void onDestroy(TreeState& st)
-{
+void onDestroy(TreeState& st) {
     endEdit(st, true);
     endPress(st);
     deleteAll(st, true);
@@ -1634,14 +1557,12 @@ void onDestroy(TreeState& st)
     st.checkImages = nullptr;
 }
 
-void onSize(TreeState& st)
-{
+void onSize(TreeState& st) {
     updateScrollBar(st);
     updateHorizontalBar(st);
 }
 
-LRESULT onPaint(TreeState& st, WPARAM wParam)
-{
+LRESULT onPaint(TreeState& st, WPARAM wParam) {
     if (wParam) {  // into the caller's DC (a buffer the caller copies itself)
         paint(st, reinterpret_cast<HDC>(wParam));
         return 0;
@@ -1649,42 +1570,36 @@ LRESULT onPaint(TreeState& st, WPARAM wParam)
     return paintControl(st, paint);
 }
 
-void onSetFont(TreeState& st, WPARAM wParam)
-{
+void onSetFont(TreeState& st, WPARAM wParam) {
     st.font = reinterpret_cast<HFONT>(wParam);
     st.fontHeight = 0;
     changed(st);
 }
 
-void onFocus(TreeState& st, bool focused)
-{
+void onFocus(TreeState& st, bool focused) {
     st.focused = focused;
     InvalidateRect(st.hwnd, nullptr, TRUE);
 }
 
 // The tooltip hears the keys and the buttons before the tree acts on them,
 // and a move after it, unless the tree's handling destroyed the tree.
-void onKeyMessage(TreeState& st, WPARAM wParam, LPARAM lParam)
-{
+void onKeyMessage(TreeState& st, WPARAM wParam, LPARAM lParam) {
     relayToTips(st, WM_KEYDOWN, wParam, lParam);
     onKey(st, wParam);
 }
 
-void onButtonMessage(TreeState& st, UINT message, WPARAM wParam, LPARAM lParam)
-{
+void onButtonMessage(TreeState& st, UINT message, WPARAM wParam, LPARAM lParam) {
     relayToTips(st, message, wParam, lParam);
     onButton(st, message, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
 }
 
-void onMoveMessage(TreeState& st, WPARAM wParam, LPARAM lParam)
-{
+void onMoveMessage(TreeState& st, WPARAM wParam, LPARAM lParam) {
     onMouseMove(st, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
     if (!st.dead)
         relayToTips(st, WM_MOUSEMOVE, wParam, lParam);
 }
 
-void onMouseLeave(TreeState& st)
-{
+void onMouseLeave(TreeState& st) {
     st.tracking = false;
     if (st.hot >= 0) {
         st.hot = -1;
@@ -1693,15 +1608,13 @@ void onMouseLeave(TreeState& st)
     updateTip(st, -1, 0);
 }
 
-void onCaptureChanged(TreeState& st, LPARAM lParam)
-{
+void onCaptureChanged(TreeState& st, LPARAM lParam) {
     if (reinterpret_cast<HWND>(lParam) != st.hwnd)
         st.press = TreePress{};
 }
 
 // The tooltip asks for its text; other notes go to the default.
-LRESULT onNotify(TreeState& st, WPARAM wParam, LPARAM lParam)
-{
+LRESULT onNotify(TreeState& st, WPARAM wParam, LPARAM lParam) {
     auto* hdr = reinterpret_cast<NMHDR*>(lParam);
     if (hdr && st.tips && hdr->hwndFrom == st.tips && hdr->code == TTN_GETDISPINFO) {
         answerTip(st, reinterpret_cast<NMTTDISPINFO*>(lParam));
@@ -1711,8 +1624,7 @@ LRESULT onNotify(TreeState& st, WPARAM wParam, LPARAM lParam)
 }
 
 // Three rows a notch.
-void onMouseWheel(TreeState& st, WPARAM wParam)
-{
+void onMouseWheel(TreeState& st, WPARAM wParam) {
     const int steps = -static_cast<std::int16_t>(HIWORD(wParam)) / 120;
     scrollTo(st, st.top + 3 * steps);
 }
@@ -1720,8 +1632,7 @@ void onMouseWheel(TreeState& st, WPARAM wParam)
 // --- The tree's own messages ---
 
 // TVI_ROOT (or null) deletes every item.
-BOOL deleteItemMessage(TreeState& st, HTREEITEM h)
-{
+BOOL deleteItemMessage(TreeState& st, HTREEITEM h) {
     if (h == TVI_ROOT || !h) {
         endEdit(st, true);
         deleteAll(st, true);
@@ -1738,16 +1649,14 @@ BOOL deleteItemMessage(TreeState& st, HTREEITEM h)
     return TRUE;
 }
 
-BOOL expandMessage(TreeState& st, WPARAM code, HTREEITEM h)
-{
+BOOL expandMessage(TreeState& st, WPARAM code, HTREEITEM h) {
     const int slot = slotOf(st, h);
     return slot < 0 ? FALSE : expand(st, slot, code, false);
 }
 
 // The item's handle comes in the rectangle; `textOnly` false widens the
 // label to the whole row.
-BOOL getItemRect(TreeState& st, bool textOnly, RECT* r)
-{
+BOOL getItemRect(TreeState& st, bool textOnly, RECT* r) {
     if (!r)
         return FALSE;
     HTREEITEM h;
@@ -1767,15 +1676,13 @@ BOOL getItemRect(TreeState& st, bool textOnly, RECT* r)
     return TRUE;
 }
 
-void setIndent(TreeState& st, WPARAM indent)
-{
+void setIndent(TreeState& st, WPARAM indent) {
     st.indent = std::max(static_cast<int>(indent), 8);
     InvalidateRect(st.hwnd, nullptr, TRUE);
 }
 
 // The codes that need no item answer for a handle the tree does not know.
-HTREEITEM getNextItem(TreeState& st, WPARAM code, HTREEITEM h)
-{
+HTREEITEM getNextItem(TreeState& st, WPARAM code, HTREEITEM h) {
     const int slot = slotOf(st, h);
     if (h && slot < 0 && code != TVGN_ROOT && code != TVGN_CARET && code != TVGN_DROPHILITE &&
         code != TVGN_FIRSTVISIBLE && code != TVGN_LASTVISIBLE)
@@ -1783,8 +1690,7 @@ HTREEITEM getNextItem(TreeState& st, WPARAM code, HTREEITEM h)
     return handleOf(st, nextItem(st, code, slot));
 }
 
-BOOL selectMessage(TreeState& st, WPARAM code, HTREEITEM h)
-{
+BOOL selectMessage(TreeState& st, WPARAM code, HTREEITEM h) {
     const int slot = slotOf(st, h);
     if (h && slot < 0)
         return FALSE;
@@ -1801,22 +1707,19 @@ BOOL selectMessage(TreeState& st, WPARAM code, HTREEITEM h)
     return FALSE;
 }
 
-HWND editLabel(TreeState& st, HTREEITEM h)
-{
+HWND editLabel(TreeState& st, HTREEITEM h) {
     const int slot = slotOf(st, h);
     return slot < 0 ? nullptr : beginEdit(st, slot);
 }
 
 // Whether an edit was open.
-bool endEditNow(TreeState& st, bool cancel)
-{
+bool endEditNow(TreeState& st, bool cancel) {
     const bool had = st.edit != nullptr;
     endEdit(st, cancel);
     return had;
 }
 
-HTREEITEM hitTestMessage(TreeState& st, TVHITTESTINFO* hi)
-{
+HTREEITEM hitTestMessage(TreeState& st, TVHITTESTINFO* hi) {
     if (!hi)
         return nullptr;
     hi->hItem = handleOf(st, hitTest(st, hi->pt, &hi->flags));
@@ -1825,8 +1728,7 @@ HTREEITEM hitTestMessage(TreeState& st, TVHITTESTINFO* hi)
 
 // Expands the item's parents, then scrolls it into view; false when an
 // expansion's notification deleted it.
-BOOL ensureVisible(TreeState& st, HTREEITEM h)
-{
+BOOL ensureVisible(TreeState& st, HTREEITEM h) {
     const int slot = slotOf(st, h);
     if (slot < 0)
         return FALSE;
@@ -1844,8 +1746,7 @@ BOOL ensureVisible(TreeState& st, HTREEITEM h)
 }
 
 // A negative height returns to the font's; answers the old height.
-int setItemHeight(TreeState& st, WPARAM wParam)
-{
+int setItemHeight(TreeState& st, WPARAM wParam) {
     const int old = rowHeight(st);
     const int h = static_cast<int>(static_cast<std::int16_t>(LOWORD(wParam)));
     st.itemHeight = h < 0 ? 0 : std::max(1, h);
@@ -1853,22 +1754,19 @@ int setItemHeight(TreeState& st, WPARAM wParam)
     return old;
 }
 
-HIMAGELIST* imageListOf(TreeState& st, WPARAM which)
-{
+HIMAGELIST* imageListOf(TreeState& st, WPARAM which) {
     return which == TVSIL_NORMAL ? &st.images : (which == TVSIL_STATE ? &st.stateImages : nullptr);
 }
 
 // Without a state list of the caller's, the check boxes' own.
-HIMAGELIST getImageList(TreeState& st, WPARAM which)
-{
+HIMAGELIST getImageList(TreeState& st, WPARAM which) {
     HIMAGELIST* list = imageListOf(st, which);
     if (!list)
         return nullptr;
     return which == TVSIL_STATE && !*list ? st.checkImages : *list;
 }
 
-HIMAGELIST setImageList(TreeState& st, WPARAM which, HIMAGELIST images)
-{
+HIMAGELIST setImageList(TreeState& st, WPARAM which, HIMAGELIST images) {
     HIMAGELIST* list = imageListOf(st, which);
     if (!list)
         return nullptr;
@@ -1878,15 +1776,13 @@ HIMAGELIST setImageList(TreeState& st, WPARAM which, HIMAGELIST images)
     return old;
 }
 
-HIMAGELIST dragImageOf(TreeState& st, HTREEITEM h)
-{
+HIMAGELIST dragImageOf(TreeState& st, HTREEITEM h) {
     const int slot = slotOf(st, h);
     return slot < 0 ? nullptr : createDragImage(st, slot);
 }
 
 // Answers the old colour.
-LRESULT setColor(TreeState& st, COLORREF& color, LPARAM lParam)
-{
+LRESULT setColor(TreeState& st, COLORREF& color, LPARAM lParam) {
     const COLORREF old = color;
     color = static_cast<COLORREF>(lParam);
     InvalidateRect(st.hwnd, nullptr, TRUE);
@@ -1895,8 +1791,7 @@ LRESULT setColor(TreeState& st, COLORREF& color, LPARAM lParam)
 
 // The tooltip becomes the caller's: the old one stays alive for the
 // caller too. Answers the old one.
-HWND setToolTips(TreeState& st, HWND tips)
-{
+HWND setToolTips(TreeState& st, HWND tips) {
     HWND old = st.tips;
     st.tips = tips;
     st.ownTips = false;
@@ -1910,11 +1805,11 @@ HWND setToolTips(TreeState& st, HWND tips)
 }
 
 // One line a message.
-LRESULT handleTreeMessage(TreeState& st, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT handleTreeMessage(TreeState& st, UINT message, WPARAM wParam, LPARAM lParam) {
     const auto item = reinterpret_cast<HTREEITEM>(lParam);
     switch (message) {
-    case TVM_INSERTITEM: return reinterpret_cast<LRESULT>(handleOf(st, insertItem(st, reinterpret_cast<const TVINSERTSTRUCT*>(lParam))));
+    case TVM_INSERTITEM:
+        return reinterpret_cast<LRESULT>(handleOf(st, insertItem(st, reinterpret_cast<const TVINSERTSTRUCT*>(lParam))));
     case TVM_DELETEITEM: return deleteItemMessage(st, item);
     case TVM_EXPAND: return expandMessage(st, wParam, item);
     case TVM_GETITEMRECT: return getItemRect(st, wParam != 0, reinterpret_cast<RECT*>(lParam));
@@ -1933,7 +1828,8 @@ LRESULT handleTreeMessage(TreeState& st, UINT message, WPARAM wParam, LPARAM lPa
     case TVM_ENSUREVISIBLE: return ensureVisible(st, item);
     case TVM_SETITEMHEIGHT: return setItemHeight(st, wParam);
     case TVM_GETITEMHEIGHT: return rowHeight(st);
-    case TVM_SETIMAGELIST: return reinterpret_cast<LRESULT>(setImageList(st, wParam, reinterpret_cast<HIMAGELIST>(lParam)));
+    case TVM_SETIMAGELIST:
+        return reinterpret_cast<LRESULT>(setImageList(st, wParam, reinterpret_cast<HIMAGELIST>(lParam)));
     case TVM_GETIMAGELIST: return reinterpret_cast<LRESULT>(getImageList(st, wParam));
     case TVM_CREATEDRAGIMAGE: return reinterpret_cast<LRESULT>(dragImageOf(st, item));
     case TVM_SETBKCOLOR: return setColor(st, st.backColor, lParam);
@@ -1947,8 +1843,7 @@ LRESULT handleTreeMessage(TreeState& st, UINT message, WPARAM wParam, LPARAM lPa
 }
 
 // One line a message; the tree's own go to handleTreeMessage.
-LRESULT handle(TreeState& st, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT handle(TreeState& st, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE: onCreate(st); return 0;
     case WM_DESTROY: onDestroy(st); return 0;
@@ -1980,8 +1875,7 @@ LRESULT handle(TreeState& st, UINT message, WPARAM wParam, LPARAM lParam)
 
 }  // namespace
 
-LRESULT treeViewWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT treeViewWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return runControl<TreeState>(hwnd, message, wParam, lParam, &handle);
 }
 

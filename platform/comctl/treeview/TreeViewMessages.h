@@ -76,9 +76,9 @@ struct TVINSERTSTRUCT {
 };
 
 constexpr UINT TV_FIRST = 0x1100;
-constexpr UINT TVM_INSERTITEM = TV_FIRST + 0;  // answers the item or null
-constexpr UINT TVM_DELETEITEM = TV_FIRST + 1;  // lParam the item (TVI_ROOT: all)
-constexpr UINT TVM_EXPAND = TV_FIRST + 2;      // wParam TVE_*, lParam the item
+constexpr UINT TVM_INSERTITEM = TV_FIRST + 0;   // answers the item or null
+constexpr UINT TVM_DELETEITEM = TV_FIRST + 1;   // lParam the item (TVI_ROOT: all)
+constexpr UINT TVM_EXPAND = TV_FIRST + 2;       // wParam TVE_*, lParam the item
 constexpr UINT TVM_GETITEMRECT = TV_FIRST + 4;  // wParam TRUE: the label only; *(HTREEITEM*)lParam in, RECT out
 constexpr UINT TVM_GETCOUNT = TV_FIRST + 5;
 constexpr UINT TVM_GETINDENT = TV_FIRST + 6;
@@ -96,7 +96,7 @@ constexpr UINT TVM_HITTEST = TV_FIRST + 17;
 constexpr UINT TVM_ENSUREVISIBLE = TV_FIRST + 20;
 constexpr UINT TVM_CREATEDRAGIMAGE = TV_FIRST + 18;  // lParam the item; answers a new list the caller destroys
 constexpr UINT TVM_ENDEDITLABELNOW = TV_FIRST + 22;  // wParam TRUE: cancel
-constexpr UINT TVM_SETTOOLTIPS = TV_FIRST + 24;  // wParam the tooltip control; answers the old one
+constexpr UINT TVM_SETTOOLTIPS = TV_FIRST + 24;      // wParam the tooltip control; answers the old one
 constexpr UINT TVM_GETTOOLTIPS = TV_FIRST + 25;
 constexpr UINT TVM_SETITEMHEIGHT = TV_FIRST + 27;
 constexpr UINT TVM_GETITEMHEIGHT = TV_FIRST + 28;
@@ -152,13 +152,13 @@ constexpr UINT TVN_SELCHANGED = TVN_FIRST - 2;
 constexpr UINT TVN_GETDISPINFO = TVN_FIRST - 3;
 constexpr UINT TVN_ITEMEXPANDING = TVN_FIRST - 5;
 constexpr UINT TVN_ITEMEXPANDED = TVN_FIRST - 6;
-constexpr UINT TVN_BEGINDRAG = TVN_FIRST - 7;   // NMTREEVIEW: itemNew the item, ptDrag the press (client)
+constexpr UINT TVN_BEGINDRAG = TVN_FIRST - 7;  // NMTREEVIEW: itemNew the item, ptDrag the press (client)
 constexpr UINT TVN_BEGINRDRAG = TVN_FIRST - 8;
 constexpr UINT TVN_DELETEITEM = TVN_FIRST - 9;
 constexpr UINT TVN_BEGINLABELEDIT = TVN_FIRST - 10;
 constexpr UINT TVN_ENDLABELEDIT = TVN_FIRST - 11;
-constexpr UINT TVN_GETINFOTIP = TVN_FIRST - 13;     // NMTVGETINFOTIP
-constexpr UINT TVN_ITEMCHANGING = TVN_FIRST - 16;   // NMTVITEMCHANGE; TRUE refuses
+constexpr UINT TVN_GETINFOTIP = TVN_FIRST - 13;    // NMTVGETINFOTIP
+constexpr UINT TVN_ITEMCHANGING = TVN_FIRST - 16;  // NMTVITEMCHANGE; TRUE refuses
 constexpr UINT TVN_ITEMCHANGED = TVN_FIRST - 18;
 
 // The selection's cause (NMTREEVIEW::action of TVN_SELCHANG*).

@@ -41,7 +41,7 @@ struct UpDownControl {
     int pos = 0;
     int base = 10;
     std::vector<UDACCEL> accels{{0, 1}, {2, 5}, {5, 20}};
-    int pressed = 0;        // +1 the up button, -1 the down button, 0 none
+    int pressed = 0;  // +1 the up button, -1 the down button, 0 none
     DWORD pressedAt = 0;
     int busy = 0;
     bool dead = false;
@@ -50,14 +50,12 @@ struct UpDownControl {
 DWORD upDownStyle(HWND hwnd) { return static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE)); }
 bool horizontal(const UpDownControl& st) { return (upDownStyle(st.hwnd) & UDS_HORZ) != 0; }
 
-int clampToRange(const UpDownControl& st, int v)
-{
+int clampToRange(const UpDownControl& st, int v) {
     return std::clamp(v, std::min(st.lower, st.upper), std::max(st.lower, st.upper));
 }
 
 // The buddy's text as a number in the control's base; false when it is none.
-bool readBuddy(const UpDownControl& st, int* out)
-{
+bool readBuddy(const UpDownControl& st, int* out) {
     std::string text = windowText(st.buddy);
     text.erase(std::remove(text.begin(), text.end(), ','), text.end());
     if (text.empty())
@@ -71,21 +69,18 @@ bool readBuddy(const UpDownControl& st, int* out)
     return true;
 }
 
-bool buddyShowsNumber(const UpDownControl& st)
-{
+bool buddyShowsNumber(const UpDownControl& st) {
     return st.buddy && IsWindow(st.buddy) && (upDownStyle(st.hwnd) & UDS_SETBUDDYINT);
 }
 
 // Takes a number the user typed into the buddy as the position.
-void refreshFromBuddy(UpDownControl& st)
-{
+void refreshFromBuddy(UpDownControl& st) {
     int v;
     if (buddyShowsNumber(st) && readBuddy(st, &v))
         st.pos = clampToRange(st, v);
 }
 
-std::string formatPosition(const UpDownControl& st)
-{
+std::string formatPosition(const UpDownControl& st) {
     if (st.base == 16) {
         char buf[16];
         std::snprintf(buf, sizeof buf, "0x%04X", static_cast<unsigned>(st.pos));
@@ -98,21 +93,18 @@ std::string formatPosition(const UpDownControl& st)
     return st.pos < 0 ? "-" + digits : digits;
 }
 
-void showInBuddy(const UpDownControl& st)
-{
+void showInBuddy(const UpDownControl& st) {
     if (buddyShowsNumber(st))
         SetWindowText(st.buddy, formatPosition(st).c_str());
 }
 
-void tellParent(const UpDownControl& st, WORD code)
-{
+void tellParent(const UpDownControl& st, WORD code) {
     if (HWND parent = GetParent(st.hwnd))
-        SendMessage(parent, horizontal(st) ? WM_HSCROLL : WM_VSCROLL,
-                    MAKEWPARAM(code, static_cast<WORD>(st.pos)), reinterpret_cast<LPARAM>(st.hwnd));
+        SendMessage(parent, horizontal(st) ? WM_HSCROLL : WM_VSCROLL, MAKEWPARAM(code, static_cast<WORD>(st.pos)),
+                    reinterpret_cast<LPARAM>(st.hwnd));
 }
 
-int currentIncrement(const UpDownControl& st)
-{
+int currentIncrement(const UpDownControl& st) {
     const DWORD heldSeconds = st.pressed ? (GetTickCount() - st.pressedAt) / 1000 : 0;
     int inc = 1;
     for (const UDACCEL& a : st.accels)
@@ -122,8 +114,7 @@ int currentIncrement(const UpDownControl& st)
 }
 
 // One step toward upper (`dir` +1) or lower (-1).
-void step(UpDownControl& st, int dir, int inc)
-{
+void step(UpDownControl& st, int dir, int inc) {
     refreshFromBuddy(st);
     const int toward = st.upper >= st.lower ? 1 : -1;
     NMUPDOWN nm;
@@ -154,12 +145,11 @@ void step(UpDownControl& st, int dir, int inc)
     tellParent(st, SB_THUMBPOSITION);
 }
 
-LRESULT buddyProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT buddyProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     auto old = reinterpret_cast<WNDPROC>(GetProp(hwnd, kProcProp));
     HWND owner = static_cast<HWND>(GetProp(hwnd, kOwnerProp));
-    if ((message == WM_KEYDOWN || message == WM_KEYUP) && (wParam == VK_UP || wParam == VK_DOWN) && owner
-        && IsWindow(owner) && (upDownStyle(owner) & UDS_ARROWKEYS)) {
+    if ((message == WM_KEYDOWN || message == WM_KEYUP) && (wParam == VK_UP || wParam == VK_DOWN) && owner &&
+        IsWindow(owner) && (upDownStyle(owner) & UDS_ARROWKEYS)) {
         SendMessage(owner, kBuddyKey, message == WM_KEYUP ? 0 : (wParam == VK_UP ? 1 : static_cast<WPARAM>(-1)), 0);
         return 0;
     }
@@ -173,8 +163,7 @@ LRESULT buddyProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return old ? CallWindowProc(old, hwnd, message, wParam, lParam) : DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-void unwatchBuddy(HWND buddy, HWND owner)
-{
+void unwatchBuddy(HWND buddy, HWND owner) {
     if (!buddy || !IsWindow(buddy) || GetProp(buddy, kOwnerProp) != static_cast<HANDLE>(owner))
         return;
     auto old = reinterpret_cast<WNDPROC>(GetProp(buddy, kProcProp));
@@ -187,8 +176,7 @@ void unwatchBuddy(HWND buddy, HWND owner)
     }
 }
 
-void watchBuddy(UpDownControl& st)
-{
+void watchBuddy(UpDownControl& st) {
     if (!st.buddy || GetProp(st.buddy, kOwnerProp))
         return;
     SetProp(st.buddy, kOwnerProp, static_cast<HANDLE>(st.hwnd));
@@ -201,8 +189,7 @@ void watchBuddy(UpDownControl& st)
 }
 
 // Sits beside the buddy (which gives up the room) with UDS_ALIGNRIGHT/LEFT.
-void alignWithBuddy(UpDownControl& st)
-{
+void alignWithBuddy(UpDownControl& st) {
     const DWORD style = upDownStyle(st.hwnd);
     if (!(style & (UDS_ALIGNRIGHT | UDS_ALIGNLEFT)) || GetParent(st.buddy) != GetParent(st.hwnd))
         return;
@@ -221,8 +208,7 @@ void alignWithBuddy(UpDownControl& st)
     }
 }
 
-LRESULT setBuddy(UpDownControl& st, HWND buddy)
-{
+LRESULT setBuddy(UpDownControl& st, HWND buddy) {
     HWND old = st.buddy;
     unwatchBuddy(old, st.hwnd);
     st.buddy = buddy && IsWindow(buddy) ? buddy : nullptr;
@@ -235,8 +221,7 @@ LRESULT setBuddy(UpDownControl& st, HWND buddy)
 }
 
 // Which button a point is on: +1 toward upper, -1 toward lower.
-int buttonAt(const UpDownControl& st, POINT p)
-{
+int buttonAt(const UpDownControl& st, POINT p) {
     RECT r;
     GetClientRect(st.hwnd, &r);
     if (horizontal(st))
@@ -244,8 +229,7 @@ int buttonAt(const UpDownControl& st, POINT p)
     return p.y < (r.top + r.bottom) / 2 ? 1 : -1;
 }
 
-void paint(UpDownControl& st)
-{
+void paint(UpDownControl& st) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(st.hwnd, &ps);
     RECT r;
@@ -270,8 +254,7 @@ void paint(UpDownControl& st)
     EndPaint(st.hwnd, &ps);
 }
 
-void release(UpDownControl& st)
-{
+void release(UpDownControl& st) {
     if (!st.pressed)
         return;
     st.pressed = 0;
@@ -282,8 +265,7 @@ void release(UpDownControl& st)
     tellParent(st, SB_ENDSCROLL);
 }
 
-void onButtonDown(UpDownControl& st, LPARAM lParam)
-{
+void onButtonDown(UpDownControl& st, LPARAM lParam) {
     if (!IsWindowEnabled(st.hwnd))
         return;
     st.pressed = buttonAt(st, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
@@ -294,8 +276,7 @@ void onButtonDown(UpDownControl& st, LPARAM lParam)
     step(st, st.pressed, currentIncrement(st));
 }
 
-void onTimer(UpDownControl& st)
-{
+void onTimer(UpDownControl& st) {
     if (!st.pressed) {
         KillTimer(st.hwnd, kRepeatTimer);
         return;
@@ -304,8 +285,7 @@ void onTimer(UpDownControl& st)
     step(st, st.pressed, currentIncrement(st));
 }
 
-LRESULT setAccel(UpDownControl& st, WPARAM count, const UDACCEL* table)
-{
+LRESULT setAccel(UpDownControl& st, WPARAM count, const UDACCEL* table) {
     if (!table || count == 0 || count > kMaxAccels)
         return FALSE;
     std::vector<UDACCEL> next(table, table + count);
@@ -314,23 +294,20 @@ LRESULT setAccel(UpDownControl& st, WPARAM count, const UDACCEL* table)
     return TRUE;
 }
 
-LRESULT getAccel(const UpDownControl& st, WPARAM count, UDACCEL* out)
-{
+LRESULT getAccel(const UpDownControl& st, WPARAM count, UDACCEL* out) {
     if (out)
         for (std::size_t i = 0; i < std::min<std::size_t>(count, st.accels.size()); ++i)
             out[i] = st.accels[i];
     return static_cast<LRESULT>(st.accels.size());
 }
 
-void setRange(UpDownControl& st, int lower, int upper)
-{
+void setRange(UpDownControl& st, int lower, int upper) {
     st.lower = lower;
     st.upper = upper;
     st.pos = clampToRange(st, st.pos);
 }
 
-LRESULT getPos(UpDownControl& st, BOOL* error)
-{
+LRESULT getPos(UpDownControl& st, BOOL* error) {
     bool bad = false;
     if (buddyShowsNumber(st)) {
         int v;
@@ -344,22 +321,19 @@ LRESULT getPos(UpDownControl& st, BOOL* error)
     return st.pos;
 }
 
-LRESULT setPos(UpDownControl& st, int pos)
-{
+LRESULT setPos(UpDownControl& st, int pos) {
     const int old = st.pos;
     st.pos = clampToRange(st, pos);
     showInBuddy(st);
     return old;
 }
 
-void onCreate(UpDownControl& st)
-{
+void onCreate(UpDownControl& st) {
     if (upDownStyle(st.hwnd) & UDS_AUTOBUDDY)
         setBuddy(st, GetWindow(st.hwnd, GW_HWNDPREV));
 }
 
-LRESULT handle(UpDownControl& st, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT handle(UpDownControl& st, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE: onCreate(st); return 0;
     case WM_DESTROY:
@@ -391,8 +365,7 @@ LRESULT handle(UpDownControl& st, UINT message, WPARAM wParam, LPARAM lParam)
         setRange(st, static_cast<short>(HIWORD(static_cast<std::uintptr_t>(lParam))),
                  static_cast<short>(LOWORD(static_cast<std::uintptr_t>(lParam))));
         return 0;
-    case UDM_GETRANGE:
-        return MAKELPARAM(static_cast<WORD>(st.upper), static_cast<WORD>(st.lower));
+    case UDM_GETRANGE: return MAKELPARAM(static_cast<WORD>(st.upper), static_cast<WORD>(st.lower));
     case UDM_SETRANGE32: setRange(st, static_cast<int>(wParam), static_cast<int>(lParam)); return 0;
     case UDM_GETRANGE32:
         if (auto* lo = reinterpret_cast<int*>(wParam))
@@ -428,14 +401,10 @@ LRESULT handle(UpDownControl& st, UINT message, WPARAM wParam, LPARAM lParam)
 
 }  // namespace
 
-LRESULT upDownWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT upDownWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return runControl<UpDownControl>(hwnd, message, wParam, lParam, &handle);
 }
 
-void registerUpDownClass()
-{
-    registerControlClass(UPDOWN_CLASS, &upDownWindowProc, LoadCursor(nullptr, IDC_ARROW));
-}
+void registerUpDownClass() { registerControlClass(UPDOWN_CLASS, &upDownWindowProc, LoadCursor(nullptr, IDC_ARROW)); }
 
 }  // namespace win

@@ -36,7 +36,8 @@ struct Conversion {
     Conversion(const DeviceContext& src, const DeviceContext& dst)
         : toColor(src.surface.monochrome && !dst.surface.monochrome),
           toMono(!src.surface.monochrome && dst.surface.monochrome),
-          one(raster::pixelOf(dst.state.bkColor)), zero(raster::pixelOf(dst.state.textColor)),
+          one(raster::pixelOf(dst.state.bkColor)),
+          zero(raster::pixelOf(dst.state.textColor)),
           key(raster::pixelOf(src.state.bkColor)) {}
     bool identity() const { return !toColor && !toMono; }
     std::uint32_t operator()(std::uint32_t v) const {
@@ -49,7 +50,8 @@ struct Conversion {
 bool readBlock(const DeviceContext& src, const DeviceContext& dst, int sx, int sy, int w, int h, Block& out) {
     const Surface& s = src.surface;
     const int x0 = sx + src.surfaceOrigin.x, y0 = sy + src.surfaceOrigin.y;
-    if (w <= 0 || h <= 0 || x0 < 0 || y0 < 0 || x0 + w > s.width || y0 + h > s.height) return false;
+    if (w <= 0 || h <= 0 || x0 < 0 || y0 < 0 || x0 + w > s.width || y0 + h > s.height)
+        return false;
     out.width = w;
     out.height = h;
     out.pixels.resize(std::size_t(w) * std::size_t(h));
@@ -60,7 +62,8 @@ bool readBlock(const DeviceContext& src, const DeviceContext& dst, int sx, int s
         if (convert.identity())
             std::copy(row, row + w, o);
         else
-            for (int x = 0; x < w; ++x) o[x] = convert(row[x]);
+            for (int x = 0; x < w; ++x)
+                o[x] = convert(row[x]);
     }
     return true;
 }
@@ -70,10 +73,20 @@ bool readBlock(const DeviceContext& src, const DeviceContext& dst, int sx, int s
 bool limitToSource(const DeviceContext& src, int& x, int& y, int& w, int& h, int& sx, int& sy) {
     const int left = -src.surfaceOrigin.x, top = -src.surfaceOrigin.y;
     const int right = left + src.surface.width, bottom = top + src.surface.height;
-    if (sx < left) { x += left - sx; w -= left - sx; sx = left; }
-    if (sy < top) { y += top - sy; h -= top - sy; sy = top; }
-    if (sx + w > right) w = right - sx;
-    if (sy + h > bottom) h = bottom - sy;
+    if (sx < left) {
+        x += left - sx;
+        w -= left - sx;
+        sx = left;
+    }
+    if (sy < top) {
+        y += top - sy;
+        h -= top - sy;
+        sy = top;
+    }
+    if (sx + w > right)
+        w = right - sx;
+    if (sy + h > bottom)
+        h = bottom - sy;
     return w > 0 && h > 0;
 }
 
@@ -87,7 +100,8 @@ void forVisibleRuns(DeviceContext& dst, int x, int y, int w, int h, SourceRow&& 
     for (int by = std::max(0, int(clip.top) - y); by < h && y + by < clip.bottom; ++by) {
         const std::uint32_t* s = nullptr;
         dst.spans(y + by, x, x + w, [&](std::uint32_t* row, int a, int b, int yy) {
-            if (!s) s = sourceRow(by);
+            if (!s)
+                s = sourceRow(by);
             f(row + a, s + (a - x), b - a, a, yy);
         });
     }
@@ -99,14 +113,16 @@ template <class SourceRow>
 void applyRows(DeviceContext& dst, int x, int y, int w, int h, std::uint8_t code, SourceRow&& sourceRow) {
     const bool pattern = raster::usesPattern(code);
     const Pattern pat = pattern ? dst.brushPattern(dst.brush()) : Pattern{};
-    if (pattern && pat.none) return;
+    if (pattern && pat.none)
+        return;
     const RECT& clip = dst.clipBounds();
     const int left = std::max(x, int(clip.left)), right = std::min(x + w, int(clip.right));
-    if (left >= right) return;
+    if (left >= right)
+        return;
     std::unique_ptr<raster::PatternRows> rows;
     if (pattern && !pat.solid)
-        rows = std::make_unique<raster::PatternRows>(pat.pixels.data(), pat.width, pat.height, pat.originX,
-                                                     pat.originY, right - left);
+        rows = std::make_unique<raster::PatternRows>(pat.pixels.data(), pat.width, pat.height, pat.originX, pat.originY,
+                                                     right - left);
     forVisibleRuns(dst, x, y, w, h, sourceRow, [&](std::uint32_t* d, const std::uint32_t* s, int n, int a, int yy) {
         const raster::Row source{s};
         if (!pattern)
@@ -128,7 +144,8 @@ void applyBlock(DeviceContext& dst, int x, int y, const Block& block, std::uint8
 int mapIndex(int i, int dn, int sn) {
     const int ad = std::abs(dn), as = std::abs(sn);
     int k = int((2ll * i + 1) * as / (2ll * ad));
-    if ((dn < 0) != (sn < 0)) k = as - 1 - k;
+    if ((dn < 0) != (sn < 0))
+        k = as - 1 - k;
     return k;
 }
 
@@ -136,8 +153,10 @@ int mapIndex(int i, int dn, int sn) {
 // clip lets through, relative to the rectangle; empty when none.
 RECT visiblePart(const DeviceContext& dst, int x, int y, int width, int height) {
     const RECT& c = dst.clipBounds();
-    RECT r{std::max(0, c.left - x), std::max(0, c.top - y), std::min(width, c.right - x), std::min(height, c.bottom - y)};
-    if (r.right <= r.left || r.bottom <= r.top) r = RECT{};
+    RECT r{std::max(0, c.left - x), std::max(0, c.top - y), std::min(width, c.right - x),
+           std::min(height, c.bottom - y)};
+    if (r.right <= r.left || r.bottom <= r.top)
+        r = RECT{};
     return r;
 }
 
@@ -151,12 +170,18 @@ public:
     // the signed w x h destination; rows cover window's columns.
     GatheredRows(const DeviceContext& src, const Conversion& convert, int left, int top, int sw, int sh, int w, int h,
                  const RECT& window)
-        : src_(src), convert_(convert), left_(left + src.surfaceOrigin.x), top_(top + src.surfaceOrigin.y), sh_(sh),
-          h_(h), windowTop_(window.top) {
+        : src_(src),
+          convert_(convert),
+          left_(left + src.surfaceOrigin.x),
+          top_(top + src.surfaceOrigin.y),
+          sh_(sh),
+          h_(h),
+          windowTop_(window.top) {
         const int bw = std::max(0, int(window.right - window.left));
         columns_.resize(std::size_t(bw));
         line_.resize(std::size_t(bw));
-        for (int i = 0; i < bw; ++i) columns_[std::size_t(i)] = mapIndex(int(window.left) + i, w, sw);
+        for (int i = 0; i < bw; ++i)
+            columns_[std::size_t(i)] = mapIndex(int(window.left) + i, w, sw);
     }
 
     // The words of window row `by`.
@@ -166,9 +191,11 @@ public:
             const std::uint32_t* row = src_.surface.row(top_ + k) + left_;
             const std::size_t n = columns_.size();
             if (convert_.identity())
-                for (std::size_t i = 0; i < n; ++i) line_[i] = row[columns_[i]];
+                for (std::size_t i = 0; i < n; ++i)
+                    line_[i] = row[columns_[i]];
             else
-                for (std::size_t i = 0; i < n; ++i) line_[i] = convert_(row[columns_[i]]);
+                for (std::size_t i = 0; i < n; ++i)
+                    line_[i] = convert_(row[columns_[i]]);
             gathered_ = k;
         }
         return line_.data();
@@ -198,7 +225,8 @@ bool scaledBlock(const DeviceContext& src, const DeviceContext& dst, int sx, int
         // Same size: the source must lie inside its surface; only the
         // visible part is read.
         const int x0 = sx + src.surfaceOrigin.x, y0 = sy + src.surfaceOrigin.y;
-        if (x0 < 0 || y0 < 0 || x0 + w > src.surface.width || y0 + h > src.surface.height) return false;
+        if (x0 < 0 || y0 < 0 || x0 + w > src.surface.width || y0 + h > src.surface.height)
+            return false;
         if (window.right <= window.left) {
             out = Block{};
             return true;
@@ -208,7 +236,8 @@ bool scaledBlock(const DeviceContext& src, const DeviceContext& dst, int sx, int
     }
     Block source;
     const int left = sw < 0 ? sx + sw : sx, top = sh < 0 ? sy + sh : sy;
-    if (!readBlock(src, dst, left, top, std::abs(sw), std::abs(sh), source)) return false;
+    if (!readBlock(src, dst, left, top, std::abs(sw), std::abs(sh), source))
+        return false;
     const int bw = window.right - window.left, bh = window.bottom - window.top;
     out.width = bw;
     out.height = bh;
@@ -241,17 +270,20 @@ bool scaledBlock(const DeviceContext& src, const DeviceContext& dst, int sx, int
                 if (mode == BLACKONWHITE || mode == WHITEONBLACK) {
                     v = mode == BLACKONWHITE ? ~0u : 0u;
                     for (int yy = ya; yy < yb; ++yy)
-                        for (int xx = xa; xx < xb; ++xx) v = mode == BLACKONWHITE ? v & source.at(xx, yy) : v | source.at(xx, yy);
+                        for (int xx = xa; xx < xb; ++xx)
+                            v = mode == BLACKONWHITE ? v & source.at(xx, yy) : v | source.at(xx, yy);
                 } else {
                     std::uint64_t sum[4] = {0, 0, 0, 0};
                     for (int yy = ya; yy < yb; ++yy)
                         for (int xx = xa; xx < xb; ++xx) {
                             const std::uint32_t p = source.at(xx, yy);
-                            for (int c = 0; c < 4; ++c) sum[c] += (p >> (8 * c)) & 0xff;
+                            for (int c = 0; c < 4; ++c)
+                                sum[c] += (p >> (8 * c)) & 0xff;
                         }
                     const std::uint64_t n = std::uint64_t(xb - xa) * std::uint64_t(yb - ya);
                     v = 0;
-                    for (int c = 0; c < 4; ++c) v |= std::uint32_t((sum[c] + n / 2) / n) << (8 * c);
+                    for (int c = 0; c < 4; ++c)
+                        v |= std::uint32_t((sum[c] + n / 2) / n) << (8 * c);
                 }
             }
             out.pixels[std::size_t(y - window.top) * std::size_t(bw) + std::size_t(x - window.left)] = v;
@@ -337,7 +369,8 @@ void clampAll(T&... values) {
 // Raster operations other than copies have no meaning on paper.
 BOOL blitToTarget(DeviceContext& dst, int x, int y, int width, int height, DeviceContext& src, int sx, int sy, int sw,
                   int sh) {
-    if (width == 0 || height == 0 || sw == 0 || sh == 0) return FALSE;
+    if (width == 0 || height == 0 || sw == 0 || sh == 0)
+        return FALSE;
     const POINT s = src.toDevice(sx, sy);
     const int left = sw < 0 ? s.x + sw : s.x, top = sh < 0 ? s.y + sh : s.y;
     const int w = std::abs(sw), h = std::abs(sh);
@@ -350,11 +383,13 @@ BOOL blitToTarget(DeviceContext& dst, int x, int y, int width, int height, Devic
     for (int r = 0; r < h; ++r) {
         const std::uint32_t* row = from.row(top + oy + (flipY ? h - 1 - r : r)) + left + ox;
         std::uint32_t* out = &pixels[std::size_t(r) * std::size_t(w)];
-        for (int c = 0; c < w; ++c) out[c] = row[flipX ? w - 1 - c : c] & raster::rgbMask;
+        for (int c = 0; c < w; ++c)
+            out[c] = row[flipX ? w - 1 - c : c] & raster::rgbMask;
     }
-    const RECT to = dst.toDevice(RECT{width < 0 ? x + width : x, height < 0 ? y + height : y,
-                                      width < 0 ? x : x + width, height < 0 ? y : y + height});
-    if (dst.clipRects().empty()) return TRUE;
+    const RECT to = dst.toDevice(RECT{width < 0 ? x + width : x, height < 0 ? y + height : y, width < 0 ? x : x + width,
+                                      height < 0 ? y : y + height});
+    if (dst.clipRects().empty())
+        return TRUE;
     dst.target->image(to, pixels.data(), w, h, dst.clipRects());
     return TRUE;
 }
@@ -378,11 +413,17 @@ DeviceBlit deviceBlit(const DeviceContext& dst, const DeviceContext& src, int x,
     };
     const RECT d = box(dst, x, y, width, height), s = box(src, sx, sy, sw, sh);
     bool flipX = (width < 0) != (sw < 0);
-    if (dst.mirrored() != src.mirrored() && !(dst.state.layout & LAYOUT_BITMAPORIENTATIONPRESERVED)) flipX = !flipX;
+    if (dst.mirrored() != src.mirrored() && !(dst.state.layout & LAYOUT_BITMAPORIENTATIONPRESERVED))
+        flipX = !flipX;
     const bool flipY = (height < 0) != (sh < 0);
-    return DeviceBlit{d.left, d.top, d.right - d.left, d.bottom - d.top,
-                      flipX ? s.right : s.left, flipY ? s.bottom : s.top,
-                      flipX ? -(s.right - s.left) : s.right - s.left, flipY ? -(s.bottom - s.top) : s.bottom - s.top};
+    return DeviceBlit{d.left,
+                      d.top,
+                      d.right - d.left,
+                      d.bottom - d.top,
+                      flipX ? s.right : s.left,
+                      flipY ? s.bottom : s.top,
+                      flipX ? -(s.right - s.left) : s.right - s.left,
+                      flipY ? -(s.bottom - s.top) : s.bottom - s.top};
 }
 
 // While alive, the DCs map logical points to device points one to one, so
@@ -428,26 +469,33 @@ BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, in
     clampAll(x, y, width, height, sx, sy);
     DeviceContext* dst = dcOf(destination);
     const auto code = std::uint8_t((rop >> 16) & 0xff);
-    if (!dst) return FALSE;
-    if (!raster::usesSource(code)) return PatBlt(destination, x, y, width, height, DWORD(code) << 16);
+    if (!dst)
+        return FALSE;
+    if (!raster::usesSource(code))
+        return PatBlt(destination, x, y, width, height, DWORD(code) << 16);
     DeviceContext* src = dcOf(source);
-    if (!src) return FALSE;
-    if (dst->target) return blitToTarget(*dst, x, y, width, height, *src, sx, sy, width, height);
+    if (!src)
+        return FALSE;
+    if (dst->target)
+        return blitToTarget(*dst, x, y, width, height, *src, sx, sy, width, height);
     if (eitherMirrored(dst, src)) {
         const DeviceBlit b = deviceBlit(*dst, *src, x, y, width, height, sx, sy, width, height);
         DeviceSpace plain(*dst, *src);
         return StretchBlt(destination, b.x, b.y, b.width, b.height, source, b.sx, b.sy, b.sw, b.sh, rop);
     }
-    if (width < 0 || height < 0) return StretchBlt(destination, x, y, width, height, source, sx, sy, width, height, rop);
+    if (width < 0 || height < 0)
+        return StretchBlt(destination, x, y, width, height, source, sx, sy, width, height, rop);
     POINT d = dst->toDevice(x, y);
     POINT s = src->toDevice(sx, sy);
     int w = width, h = height;
-    if (!limitToSource(*src, d.x, d.y, w, h, s.x, s.y)) return TRUE;
+    if (!limitToSource(*src, d.x, d.y, w, h, s.x, s.y))
+        return TRUE;
     // The source is read in place unless it needs converting or shares its
     // pixels with the destination (an overlapping copy onto itself must
     // read the source as it was before the copy).
     if (Conversion(*src, *dst).identity() && src->surface.top != dst->surface.top) {
-        if (!insideSource(*src, s.x, s.y, w, h)) return FALSE;
+        if (!insideSource(*src, s.x, s.y, w, h))
+            return FALSE;
         const Surface& from = src->surface;
         const int x0 = s.x + src->surfaceOrigin.x, y0 = s.y + src->surfaceOrigin.y;
         applyRows(*dst, d.x, d.y, w, h, code,
@@ -455,7 +503,8 @@ BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, in
         return TRUE;
     }
     Block block;
-    if (!readBlock(*src, *dst, s.x, s.y, w, h, block)) return FALSE;
+    if (!readBlock(*src, *dst, s.x, s.y, w, h, block))
+        return FALSE;
     applyBlock(*dst, d.x, d.y, block, code);
     return TRUE;
 }
@@ -467,10 +516,14 @@ BOOL StretchBlt(HDC destination, int x, int y, int width, int height, HDC source
     DeviceContext* dst = dcOf(destination);
     DeviceContext* src = dcOf(source);
     const auto code = std::uint8_t((rop >> 16) & 0xff);
-    if (!dst) return FALSE;
-    if (!raster::usesSource(code)) return PatBlt(destination, x, y, width, height, DWORD(code) << 16);
-    if (!src || width == 0 || height == 0 || sw == 0 || sh == 0) return FALSE;
-    if (dst->target) return blitToTarget(*dst, x, y, width, height, *src, sx, sy, sw, sh);
+    if (!dst)
+        return FALSE;
+    if (!raster::usesSource(code))
+        return PatBlt(destination, x, y, width, height, DWORD(code) << 16);
+    if (!src || width == 0 || height == 0 || sw == 0 || sh == 0)
+        return FALSE;
+    if (dst->target)
+        return blitToTarget(*dst, x, y, width, height, *src, sx, sy, sw, sh);
     if (eitherMirrored(dst, src)) {
         const DeviceBlit b = deviceBlit(*dst, *src, x, y, width, height, sx, sy, sw, sh);
         DeviceSpace plain(*dst, *src);
@@ -486,13 +539,15 @@ BOOL StretchBlt(HDC destination, int x, int y, int width, int height, HDC source
     if ((mode == COLORONCOLOR || enlarging) && src->surface.top != dst->surface.top) {
         // One source pixel per destination pixel.
         const int left = sw < 0 ? s.x + sw : s.x, top = sh < 0 ? s.y + sh : s.y;
-        if (!insideSource(*src, left, top, std::abs(sw), std::abs(sh))) return FALSE;
+        if (!insideSource(*src, left, top, std::abs(sw), std::abs(sh)))
+            return FALSE;
         GatheredRows rows(*src, Conversion(*src, *dst), left, top, sw, sh, width, height, part);
         applyRows(*dst, d.x + part.left, d.y + part.top, part.right - part.left, part.bottom - part.top, code, rows);
         return TRUE;
     }
     Block block;
-    if (!scaledBlock(*src, *dst, s.x, s.y, sw, sh, width, height, part, mode, block)) return FALSE;
+    if (!scaledBlock(*src, *dst, s.x, s.y, sw, sh, width, height, part, mode, block))
+        return FALSE;
     applyBlock(*dst, d.x + part.left, d.y + part.top, block, code);
     return TRUE;
 }
@@ -503,8 +558,10 @@ BOOL AlphaBlend(HDC destination, int x, int y, int width, int height, HDC source
     clampAll(sw, sh);
     DeviceContext* dst = dcOf(destination);
     DeviceContext* src = dcOf(source);
-    if (!dst || !src || blend.BlendOp != AC_SRC_OVER || width <= 0 || height <= 0 || sw <= 0 || sh <= 0) return FALSE;
-    if (dst->surface.monochrome || src->surface.monochrome) return FALSE;
+    if (!dst || !src || blend.BlendOp != AC_SRC_OVER || width <= 0 || height <= 0 || sw <= 0 || sh <= 0)
+        return FALSE;
+    if (dst->surface.monochrome || src->surface.monochrome)
+        return FALSE;
     if (eitherMirrored(dst, src)) {
         // The boxes are mirrored; blended pixels keep their orientation.
         const DeviceBlit b = deviceBlit(*dst, *src, x, y, width, height, sx, sy, sw, sh);
@@ -515,7 +572,8 @@ BOOL AlphaBlend(HDC destination, int x, int y, int width, int height, HDC source
     const POINT s = src->toDevice(sx, sy);
     POINT d = dst->toDevice(x, y);
     const RECT part = visiblePart(*dst, d.x, d.y, width, height);
-    if (!insideSource(*src, s.x, s.y, sw, sh)) return FALSE;
+    if (!insideSource(*src, s.x, s.y, sw, sh))
+        return FALSE;
     const int bw = part.right - part.left, bh = part.bottom - part.top;
     d.x += part.left;
     d.y += part.top;
@@ -532,14 +590,17 @@ BOOL AlphaBlend(HDC destination, int x, int y, int width, int height, HDC source
     if (src->surface.top == dst->surface.top) {
         // Onto its own pixels: the source is read whole before any is written.
         Block block;
-        if (!scaledBlock(*src, *dst, s.x, s.y, sw, sh, width, height, part, COLORONCOLOR, block)) return FALSE;
-        forVisibleRuns(*dst, d.x, d.y, bw, bh,
-                       [&](int by) { return &block.pixels[std::size_t(by) * std::size_t(block.width)]; }, blendRun);
+        if (!scaledBlock(*src, *dst, s.x, s.y, sw, sh, width, height, part, COLORONCOLOR, block))
+            return FALSE;
+        forVisibleRuns(
+            *dst, d.x, d.y, bw, bh, [&](int by) { return &block.pixels[std::size_t(by) * std::size_t(block.width)]; },
+            blendRun);
     } else if (width == sw && height == sh) {
         const Surface& from = src->surface;
         const int x0 = s.x + part.left + src->surfaceOrigin.x, y0 = s.y + part.top + src->surfaceOrigin.y;
-        forVisibleRuns(*dst, d.x, d.y, bw, bh,
-                       [&](int by) { return static_cast<const std::uint32_t*>(from.row(y0 + by) + x0); }, blendRun);
+        forVisibleRuns(
+            *dst, d.x, d.y, bw, bh, [&](int by) { return static_cast<const std::uint32_t*>(from.row(y0 + by) + x0); },
+            blendRun);
     } else {
         GatheredRows rows(*src, Conversion(*src, *dst), s.x, s.y, sw, sh, width, height, part);
         forVisibleRuns(*dst, d.x, d.y, bw, bh, rows, blendRun);
@@ -553,7 +614,8 @@ BOOL TransparentBlt(HDC destination, int x, int y, int width, int height, HDC so
     clampAll(sw, sh);
     DeviceContext* dst = dcOf(destination);
     DeviceContext* src = dcOf(source);
-    if (!dst || !src || width <= 0 || height <= 0 || sw <= 0 || sh <= 0) return FALSE;
+    if (!dst || !src || width <= 0 || height <= 0 || sw <= 0 || sh <= 0)
+        return FALSE;
     // The key is compared with the source's own colours.
     const std::uint32_t key = src->surface.monochrome ? raster::monoOf(transparent) : raster::pixelOf(transparent);
     if (eitherMirrored(dst, src)) {
@@ -567,7 +629,8 @@ BOOL TransparentBlt(HDC destination, int x, int y, int width, int height, HDC so
     const RECT part = visiblePart(*dst, d.x, d.y, width, height);
     Block raw;
     DeviceContext& same = *src;  // read without conversion: compare in source colours first
-    if (!scaledBlock(*src, same, s.x, s.y, sw, sh, width, height, part, COLORONCOLOR, raw)) return FALSE;
+    if (!scaledBlock(*src, same, s.x, s.y, sw, sh, width, height, part, COLORONCOLOR, raw))
+        return FALSE;
     d.x += part.left;
     d.y += part.top;
     const bool toColor = src->surface.monochrome && !dst->surface.monochrome;
@@ -579,8 +642,11 @@ BOOL TransparentBlt(HDC destination, int x, int y, int width, int height, HDC so
             const std::uint32_t* sp = &raw.pixels[std::size_t(by) * std::size_t(raw.width)] - d.x;
             for (int px = a; px < b; ++px) {
                 const std::uint32_t v = sp[px];
-                if ((v & raster::rgbMask) == key) continue;
-                row[px] = toColor ? (v ? one : zero) : toMono ? ((v & raster::rgbMask) == srcBk ? raster::rgbMask : 0u) : v;
+                if ((v & raster::rgbMask) == key)
+                    continue;
+                row[px] = toColor  ? (v ? one : zero)
+                          : toMono ? ((v & raster::rgbMask) == srcBk ? raster::rgbMask : 0u)
+                                   : v;
             }
         });
     }

@@ -20,7 +20,8 @@ namespace win {
 namespace {
 
 void fill(DeviceContext& dc, const RECT& logical, COLORREF c) {
-    if (logical.right <= logical.left || logical.bottom <= logical.top) return;
+    if (logical.right <= logical.left || logical.bottom <= logical.top)
+        return;
     dc.fillRect(dc.toDevice(logical), dc.solidPattern(c), 0xF0);
 }
 
@@ -32,17 +33,25 @@ void pixel(DeviceContext& dc, int x, int y, COLORREF c) {
 // One layer of an edge: top and left in `tl`, then bottom and right in
 // `br` (so the top-right and bottom-left corners take `br`).
 void edgeLayer(DeviceContext& dc, const RECT& r, UINT sides, COLORREF tl, COLORREF br) {
-    if (sides & BF_TOP) fill(dc, RECT{r.left, r.top, r.right, r.top + 1}, tl);
-    if (sides & BF_LEFT) fill(dc, RECT{r.left, r.top, r.left + 1, r.bottom}, tl);
-    if (sides & BF_BOTTOM) fill(dc, RECT{r.left, r.bottom - 1, r.right, r.bottom}, br);
-    if (sides & BF_RIGHT) fill(dc, RECT{r.right - 1, r.top, r.right, r.bottom}, br);
+    if (sides & BF_TOP)
+        fill(dc, RECT{r.left, r.top, r.right, r.top + 1}, tl);
+    if (sides & BF_LEFT)
+        fill(dc, RECT{r.left, r.top, r.left + 1, r.bottom}, tl);
+    if (sides & BF_BOTTOM)
+        fill(dc, RECT{r.left, r.bottom - 1, r.right, r.bottom}, br);
+    if (sides & BF_RIGHT)
+        fill(dc, RECT{r.right - 1, r.top, r.right, r.bottom}, br);
 }
 
 void inset(RECT& r, UINT sides) {
-    if (sides & BF_TOP) ++r.top;
-    if (sides & BF_LEFT) ++r.left;
-    if (sides & BF_BOTTOM) --r.bottom;
-    if (sides & BF_RIGHT) --r.right;
+    if (sides & BF_TOP)
+        ++r.top;
+    if (sides & BF_LEFT)
+        ++r.left;
+    if (sides & BF_BOTTOM)
+        --r.bottom;
+    if (sides & BF_RIGHT)
+        --r.right;
 }
 
 // A filled triangle pointing in a direction (0 up, 1 down, 2 left, 3
@@ -66,7 +75,8 @@ void arrow(DeviceContext& dc, const RECT& r, int direction, COLORREF c) {
 // A check mark 7 pixels wide and 3 high per column, centred at (cx, cy).
 void checkMark(DeviceContext& dc, int cx, int cy, COLORREF c) {
     static const int tops[7] = {2, 3, 4, 3, 2, 1, 0};
-    for (int i = 0; i < 7; ++i) fill(dc, RECT{cx - 3 + i, cy - 3 + tops[i], cx - 2 + i, cy + tops[i]}, c);
+    for (int i = 0; i < 7; ++i)
+        fill(dc, RECT{cx - 3 + i, cy - 3 + tops[i], cx - 2 + i, cy + tops[i]}, c);
 }
 
 // Pixels of a disc of diameter d with top-left (x, y): calls f(px, py, edge)
@@ -81,7 +91,8 @@ void disc(int x, int y, int d, F&& f) {
     for (int py = 0; py < d; ++py)
         for (int px = 0; px < d; ++px)
             if (inside(px, py)) {
-                const bool edge = !inside(px - 1, py) || !inside(px + 1, py) || !inside(px, py - 1) || !inside(px, py + 1);
+                const bool edge =
+                    !inside(px - 1, py) || !inside(px + 1, py) || !inside(px, py - 1) || !inside(px, py + 1);
                 f(x + px, y + py, edge, px + py < d - 1);
             }
 }
@@ -130,8 +141,10 @@ void captionGlyph(DeviceContext& dc, const RECT& r, UINT kind, COLORREF c) {
 void buttonFace(HDC hdc, RECT& r, UINT state) {
     const bool down = (state & (DFCS_PUSHED | DFCS_CHECKED)) != 0;
     UINT flags = BF_RECT | BF_MIDDLE | (down ? 0 : BF_SOFT);
-    if (state & DFCS_FLAT) flags |= BF_FLAT;
-    if (state & DFCS_MONO) flags |= BF_MONO;
+    if (state & DFCS_FLAT)
+        flags |= BF_FLAT;
+    if (state & DFCS_MONO)
+        flags |= BF_MONO;
     RECT inner = r;
     DrawEdge(hdc, &inner, down ? EDGE_SUNKEN : EDGE_RAISED, flags | BF_ADJUST);
     if ((state & DFCS_CHECKED) && !(state & DFCS_PUSHED)) {
@@ -140,26 +153,30 @@ void buttonFace(HDC hdc, RECT& r, UINT state) {
         Pattern p;
         p.solid = false;
         p.width = p.height = 2;
-        const std::uint32_t face = dc->colorPixel(GetSysColor(COLOR_BTNFACE)), light = dc->colorPixel(GetSysColor(COLOR_BTNHIGHLIGHT));
+        const std::uint32_t face = dc->colorPixel(GetSysColor(COLOR_BTNFACE)),
+                            light = dc->colorPixel(GetSysColor(COLOR_BTNHIGHLIGHT));
         p.pixels = {light, face, face, light};
         p.originX = dc->state.brushOrg.x;
         p.originY = dc->state.brushOrg.y;
         dc->fillRect(dc->toDevice(inner), p, 0xF0);
     }
-    if (state & DFCS_ADJUSTRECT) r = inner;
+    if (state & DFCS_ADJUSTRECT)
+        r = inner;
 }
 
 }  // namespace
 
 BOOL DrawEdge(HDC hdc, RECT* rect, UINT edge, UINT flags) {
     DeviceContext* dc = dcOf(hdc);
-    if (!dc || !rect) return FALSE;
+    if (!dc || !rect)
+        return FALSE;
     RECT r = DeviceContext::clamped(*rect);
     const bool soft = (flags & BF_SOFT) != 0;
     const UINT sides = flags & BF_RECT;
     for (int layer = 0; layer < 2; ++layer) {
         const UINT bits = layer == 0 ? (edge & BDR_OUTER) : ((edge & BDR_INNER) >> 2);
-        if (!bits) continue;
+        if (!bits)
+            continue;
         const bool raised = (bits & 1) != 0;
         COLORREF tl, br;
         if (flags & BF_MONO) {
@@ -167,27 +184,33 @@ BOOL DrawEdge(HDC hdc, RECT* rect, UINT edge, UINT flags) {
         } else if (flags & BF_FLAT) {
             tl = br = GetSysColor(layer == 0 ? COLOR_BTNSHADOW : COLOR_BTNFACE);
         } else if (layer == 0) {
-            tl = GetSysColor(raised ? (soft ? COLOR_3DHILIGHT : COLOR_3DLIGHT) : (soft ? COLOR_3DDKSHADOW : COLOR_3DSHADOW));
+            tl = GetSysColor(raised ? (soft ? COLOR_3DHILIGHT : COLOR_3DLIGHT)
+                                    : (soft ? COLOR_3DDKSHADOW : COLOR_3DSHADOW));
             br = GetSysColor(raised ? COLOR_3DDKSHADOW : COLOR_3DHILIGHT);
         } else {
-            tl = GetSysColor(raised ? (soft ? COLOR_3DLIGHT : COLOR_3DHILIGHT) : (soft ? COLOR_3DSHADOW : COLOR_3DDKSHADOW));
+            tl = GetSysColor(raised ? (soft ? COLOR_3DLIGHT : COLOR_3DHILIGHT)
+                                    : (soft ? COLOR_3DSHADOW : COLOR_3DDKSHADOW));
             br = GetSysColor(raised ? COLOR_3DSHADOW : COLOR_3DLIGHT);
         }
         edgeLayer(*dc, r, sides, tl, br);
         inset(r, sides);
     }
-    if (flags & BF_MIDDLE) fill(*dc, r, GetSysColor((flags & BF_MONO) ? COLOR_WINDOW : COLOR_BTNFACE));
-    if (flags & BF_ADJUST) *rect = r;
+    if (flags & BF_MIDDLE)
+        fill(*dc, r, GetSysColor((flags & BF_MONO) ? COLOR_WINDOW : COLOR_BTNFACE));
+    if (flags & BF_ADJUST)
+        *rect = r;
     return TRUE;
 }
 
 BOOL DrawFrameControl(HDC hdc, RECT* rect, UINT type, UINT state) {
     DeviceContext* dc = dcOf(hdc);
-    if (!dc || !rect) return FALSE;
+    if (!dc || !rect)
+        return FALSE;
     *rect = DeviceContext::clamped(*rect);
     RECT r = *rect;
     const int w = r.right - r.left, h = r.bottom - r.top;
-    if (w > 4096 || h > 4096) return FALSE;
+    if (w > 4096 || h > 4096)
+        return FALSE;
     const bool inactive = (state & DFCS_INACTIVE) != 0;
     const COLORREF text = GetSysColor(COLOR_BTNTEXT);
     switch (type) {
@@ -207,8 +230,7 @@ BOOL DrawFrameControl(HDC hdc, RECT* rect, UINT type, UINT state) {
             }
             const COLORREF inside = GetSysColor((inactive || (state & DFCS_PUSHED)) ? COLOR_BTNFACE : COLOR_WINDOW);
             disc(x, y, d, [&](int px, int py, bool edge, bool upperLeft) {
-                pixel(*dc, px, py,
-                      edge ? GetSysColor(upperLeft ? COLOR_BTNSHADOW : COLOR_BTNHIGHLIGHT) : inside);
+                pixel(*dc, px, py, edge ? GetSysColor(upperLeft ? COLOR_BTNSHADOW : COLOR_BTNHIGHLIGHT) : inside);
             });
             if (state & DFCS_CHECKED) {
                 const int dd = std::max(2, d / 3);
@@ -222,12 +244,15 @@ BOOL DrawFrameControl(HDC hdc, RECT* rect, UINT type, UINT state) {
         const int s = std::min({w, h, 13});
         RECT box{r.left + (w - s) / 2, r.top + (h - s) / 2, r.left + (w - s) / 2 + s, r.top + (h - s) / 2 + s};
         UINT flags = BF_RECT | BF_ADJUST;
-        if (state & DFCS_FLAT) flags |= BF_FLAT;
-        if (state & DFCS_MONO) flags |= BF_MONO;
+        if (state & DFCS_FLAT)
+            flags |= BF_FLAT;
+        if (state & DFCS_MONO)
+            flags |= BF_MONO;
         DrawEdge(hdc, &box, EDGE_SUNKEN, flags);
         fill(*dc, box, GetSysColor((inactive || (state & DFCS_PUSHED)) ? COLOR_BTNFACE : COLOR_WINDOW));
         if (state & DFCS_CHECKED) {
-            const COLORREF c = GetSysColor((inactive || (kind & DFCS_BUTTON3STATE)) ? COLOR_BTNSHADOW : COLOR_WINDOWTEXT);
+            const COLORREF c =
+                GetSysColor((inactive || (kind & DFCS_BUTTON3STATE)) ? COLOR_BTNSHADOW : COLOR_WINDOWTEXT);
             checkMark(*dc, (box.left + box.right) / 2, (box.top + box.bottom) / 2, c);
         }
         return TRUE;
@@ -248,7 +273,8 @@ BOOL DrawFrameControl(HDC hdc, RECT* rect, UINT type, UINT state) {
         }
         RECT face = r;
         UINT faceState = state | DFCS_ADJUSTRECT;
-        if (state & DFCS_PUSHED) faceState |= DFCS_FLAT;
+        if (state & DFCS_PUSHED)
+            faceState |= DFCS_FLAT;
         buttonFace(hdc, face, faceState & ~DFCS_CHECKED);
         if (state & DFCS_PUSHED) {
             ++face.left;
@@ -278,10 +304,12 @@ BOOL DrawFrameControl(HDC hdc, RECT* rect, UINT type, UINT state) {
         fill(*dc, r, RGB(255, 255, 255));
         const UINT kind = state & 0xff;
         const COLORREF black = RGB(0, 0, 0);
-        if (kind == DFCS_MENUCHECK) checkMark(*dc, r.left + w / 2, r.top + h / 2, black);
+        if (kind == DFCS_MENUCHECK)
+            checkMark(*dc, r.left + w / 2, r.top + h / 2, black);
         else if (kind == DFCS_MENUBULLET) {
             const int d = std::max(2, std::min(w, h) / 3);
-            disc(r.left + (w - d) / 2, r.top + (h - d) / 2, d, [&](int px, int py, bool, bool) { pixel(*dc, px, py, black); });
+            disc(r.left + (w - d) / 2, r.top + (h - d) / 2, d,
+                 [&](int px, int py, bool, bool) { pixel(*dc, px, py, black); });
         } else {
             arrow(*dc, r, kind == DFCS_MENUARROWRIGHT ? 2 : 3, black);
         }
@@ -294,16 +322,21 @@ BOOL DrawFrameControl(HDC hdc, RECT* rect, UINT type, UINT state) {
 BOOL DrawState(HDC hdc, HBRUSH brush, DRAWSTATEPROC output, LPARAM data, WPARAM wdata, int x, int y, int cx, int cy,
                UINT flags) {
     DeviceContext* dc = dcOf(hdc);
-    if (!dc) return FALSE;
+    if (!dc)
+        return FALSE;
     const UINT kind = flags & 0x000F;
     HandleTable& table = HandleTable::instance();
     const char* text = reinterpret_cast<const char*>(data);
-    const int textLength = kind == DST_TEXT || kind == DST_PREFIXTEXT ? (wdata ? int(wdata) : int(text ? std::strlen(text) : 0)) : 0;
+    const int textLength =
+        kind == DST_TEXT || kind == DST_PREFIXTEXT ? (wdata ? int(wdata) : int(text ? std::strlen(text) : 0)) : 0;
     Bitmap* bitmap = kind == DST_BITMAP ? table.as<Bitmap>(reinterpret_cast<void*>(data), OBJ_BITMAP) : nullptr;
     HICON icon = kind == DST_ICON ? reinterpret_cast<HICON>(data) : nullptr;
-    if ((kind == DST_TEXT || kind == DST_PREFIXTEXT) && !text) return FALSE;
-    if (kind == DST_BITMAP && !bitmap) return FALSE;
-    if (kind == DST_COMPLEX && !output) return FALSE;
+    if ((kind == DST_TEXT || kind == DST_PREFIXTEXT) && !text)
+        return FALSE;
+    if (kind == DST_BITMAP && !bitmap)
+        return FALSE;
+    if (kind == DST_COMPLEX && !output)
+        return FALSE;
     if (cx == 0 || cy == 0) {
         SIZE size;
         if (kind == DST_TEXT || kind == DST_PREFIXTEXT) {
@@ -313,14 +346,18 @@ BOOL DrawState(HDC hdc, HBRUSH brush, DRAWSTATEPROC output, LPARAM data, WPARAM 
         } else if (kind == DST_BITMAP) {
             size = SIZE{bitmap->width, bitmap->height};
         } else if (kind == DST_ICON) {
-            if (!GetIconSize(icon, &size)) return FALSE;
+            if (!GetIconSize(icon, &size))
+                return FALSE;
         } else {
             size = SIZE{};
         }
-        if (cx == 0) cx = size.cx;
-        if (cy == 0) cy = size.cy;
+        if (cx == 0)
+            cx = size.cx;
+        if (cy == 0)
+            cy = size.cy;
     }
-    if (cx <= 0 || cy <= 0 || cx > 16384 || cy > 16384) return FALSE;
+    if (cx <= 0 || cy <= 0 || cx > 16384 || cy > 16384)
+        return FALSE;
     const UINT textFormat = DT_SINGLELINE | DT_NOCLIP | (kind == DST_TEXT ? DT_NOPREFIX : 0) |
                             ((flags & DSS_HIDEPREFIX) ? DT_HIDEPREFIX : 0);
 
@@ -328,8 +365,10 @@ BOOL DrawState(HDC hdc, HBRUSH brush, DRAWSTATEPROC output, LPARAM data, WPARAM 
     HDC mem = CreateCompatibleDC(nullptr);
     HBITMAP buffer = CreateBitmap(cx, cy, 1, 32, nullptr);
     if (!mem || !buffer) {
-        if (mem) DeleteDC(mem);
-        if (buffer) DeleteObject(buffer);
+        if (mem)
+            DeleteDC(mem);
+        if (buffer)
+            DeleteObject(buffer);
         return FALSE;
     }
     HGDIOBJ oldBitmap = SelectObject(mem, buffer);
@@ -349,7 +388,8 @@ BOOL DrawState(HDC hdc, HBRUSH brush, DRAWSTATEPROC output, LPARAM data, WPARAM 
     case DST_BITMAP: {
         const Surface s = bitmap->surface();
         for (int yy = 0; yy < std::min(cy, bitmap->height); ++yy)
-            for (int xx = 0; xx < std::min(cx, bitmap->width); ++xx) m->surface.at(xx, yy) = s.at(xx, yy) & raster::rgbMask;
+            for (int xx = 0; xx < std::min(cx, bitmap->width); ++xx)
+                m->surface.at(xx, yy) = s.at(xx, yy) & raster::rgbMask;
         break;
     }
     case DST_ICON: DrawIconEx(mem, 0, 0, icon, cx, cy, 0, nullptr, DI_MASK); break;
@@ -370,9 +410,11 @@ BOOL DrawState(HDC hdc, HBRUSH brush, DRAWSTATEPROC output, LPARAM data, WPARAM 
     auto paintInk = [&](int dx, int dy, const Pattern& p, bool dither) {
         for (int yy = 0; yy < cy; ++yy)
             for (int xx = 0; xx < cx; ++xx) {
-                if (!ink[std::size_t(yy) * std::size_t(cx) + std::size_t(xx)]) continue;
+                if (!ink[std::size_t(yy) * std::size_t(cx) + std::size_t(xx)])
+                    continue;
                 const int px = origin.x + xx + dx, py = origin.y + yy + dy;
-                if (dither && ((px + py) & 1)) continue;
+                if (dither && ((px + py) & 1))
+                    continue;
                 dc->plot(px, py, p, 0xF0);
             }
     };
@@ -398,7 +440,8 @@ BOOL DrawState(HDC hdc, HBRUSH brush, DRAWSTATEPROC output, LPARAM data, WPARAM 
             for (int yy = 0; yy < std::min(cy, bitmap->height); ++yy)
                 dc->spans(origin.y + yy, origin.x, origin.x + std::min(cx, bitmap->width),
                           [&](std::uint32_t* row, int a, int b, int) {
-                              for (int px = a; px < b; ++px) row[px] = s.at(px - origin.x, yy);
+                              for (int px = a; px < b; ++px)
+                                  row[px] = s.at(px - origin.x, yy);
                           });
             break;
         }
@@ -415,7 +458,8 @@ BOOL DrawState(HDC hdc, HBRUSH brush, DRAWSTATEPROC output, LPARAM data, WPARAM 
                     }
         }
         }
-        if (flags & DSS_UNION) paintInk(0, 0, dc->solidPattern(GetSysColor(COLOR_HIGHLIGHT)), true);
+        if (flags & DSS_UNION)
+            paintInk(0, 0, dc->solidPattern(GetSysColor(COLOR_HIGHLIGHT)), true);
     }
     SelectObject(mem, oldBitmap);
     DeleteObject(buffer);
@@ -425,21 +469,26 @@ BOOL DrawState(HDC hdc, HBRUSH brush, DRAWSTATEPROC output, LPARAM data, WPARAM 
 
 BOOL DrawFocusRect(HDC hdc, const RECT* rect) {
     DeviceContext* dc = dcOf(hdc);
-    if (!dc || !rect) return FALSE;
+    if (!dc || !rect)
+        return FALSE;
     const RECT r = dc->toDevice(*rect);
-    if (r.right <= r.left || r.bottom <= r.top) return TRUE;
+    if (r.right <= r.left || r.bottom <= r.top)
+        return TRUE;
     auto flip = [&](int x, int y) {
-        if (((x + y) & 1) || !dc->visible(x, y)) return;
+        if (((x + y) & 1) || !dc->visible(x, y))
+            return;
         std::uint32_t& d = dc->surface.at(x + dc->surfaceOrigin.x, y + dc->surfaceOrigin.y);
         d ^= raster::rgbMask;
     };
     for (int x = r.left; x < r.right; ++x) {
         flip(x, r.top);
-        if (r.bottom - 1 > r.top) flip(x, r.bottom - 1);
+        if (r.bottom - 1 > r.top)
+            flip(x, r.bottom - 1);
     }
     for (int y = r.top + 1; y < r.bottom - 1; ++y) {
         flip(r.left, y);
-        if (r.right - 1 > r.left) flip(r.right - 1, y);
+        if (r.right - 1 > r.left)
+            flip(r.right - 1, y);
     }
     return TRUE;
 }

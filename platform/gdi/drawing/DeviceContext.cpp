@@ -24,41 +24,50 @@ DeviceContext::DeviceContext(bool memory) : GdiObject(memory ? OBJ_MEMDC : OBJ_D
     select(stock.get(BLACK_PEN));
     select(stock.get(WHITE_BRUSH));
     select(stock.get(SYSTEM_FONT));
-    if (memory) select(stock.defaultBitmap());
+    if (memory)
+        select(stock.defaultBitmap());
     updateClip();
 }
 
 DeviceContext::~DeviceContext() {
     HandleTable& table = HandleTable::instance();
     for (HGDIOBJ h : {HGDIOBJ(state.pen), HGDIOBJ(state.brush), HGDIOBJ(state.font), HGDIOBJ(bitmap)}) {
-        if (GdiObject* o = table.get(h)) --o->selections;
+        if (GdiObject* o = table.get(h))
+            --o->selections;
     }
-    if (Bitmap* b = table.as<Bitmap>(bitmap, OBJ_BITMAP); b && !b->stock) b->inDC = false;
+    if (Bitmap* b = table.as<Bitmap>(bitmap, OBJ_BITMAP); b && !b->stock)
+        b->inDC = false;
 }
 
 HGDIOBJ DeviceContext::select(HGDIOBJ object) {
     HandleTable& table = HandleTable::instance();
     GdiObject* o = table.get(object);
-    if (!o) return nullptr;
+    if (!o)
+        return nullptr;
     HGDIOBJ* slot = nullptr;
     switch (o->type()) {
     case OBJ_PEN: slot = reinterpret_cast<HGDIOBJ*>(&state.pen); break;
     case OBJ_BRUSH: slot = reinterpret_cast<HGDIOBJ*>(&state.brush); break;
     case OBJ_FONT: slot = reinterpret_cast<HGDIOBJ*>(&state.font); break;
     case OBJ_BITMAP: {
-        if (!memory) return nullptr;
+        if (!memory)
+            return nullptr;
         auto* b = static_cast<Bitmap*>(o);
-        if (object == bitmap) return object;
+        if (object == bitmap)
+            return object;
         // A bitmap is in one DC at a time, except the stock 1 x 1 bitmap
         // every new memory DC starts with: a DC that could not take it
         // back could never give up (and so never free) its own bitmap.
-        if (b->inDC && !b->stock) return nullptr;
+        if (b->inDC && !b->stock)
+            return nullptr;
         HGDIOBJ previous = bitmap;
         if (auto* old = table.as<Bitmap>(bitmap, OBJ_BITMAP)) {
-            if (!old->stock) old->inDC = false;
+            if (!old->stock)
+                old->inDC = false;
             --old->selections;
         }
-        if (!b->stock) b->inDC = true;
+        if (!b->stock)
+            b->inDC = true;
         ++b->selections;
         bitmap = static_cast<HBITMAP>(object);
         surface = b->surface();
@@ -69,8 +78,10 @@ HGDIOBJ DeviceContext::select(HGDIOBJ object) {
     default: return nullptr;
     }
     HGDIOBJ previous = *slot;
-    if (previous == object) return previous;
-    if (GdiObject* old = table.get(previous)) --old->selections;
+    if (previous == object)
+        return previous;
+    if (GdiObject* old = table.get(previous))
+        --old->selections;
     ++o->selections;
     *slot = object;
     return previous;
@@ -95,21 +106,27 @@ Brush* DeviceContext::brush() const { return HandleTable::instance().as<Brush>(s
 FontFace* DeviceContext::font() const {
     Font* f = HandleTable::instance().as<Font>(state.font, OBJ_FONT);
     FontFace* face = f ? f->face() : nullptr;
-    if (!face || state.mapMode == 1) return face;
+    if (!face || state.mapMode == 1)
+        return face;
     // The logical font's sizes in device pixels; the engine keeps every
     // face it made, so the pointer stays valid as the font's own does.
     LOGFONT lf = face->logFont;
-    auto deviceSize = [](LONG v, int device) { return v == 0 ? 0 : LONG(v < 0 ? -std::max(1, device) : std::max(1, device)); };
+    auto deviceSize = [](LONG v, int device) {
+        return v == 0 ? 0 : LONG(v < 0 ? -std::max(1, device) : std::max(1, device));
+    };
     lf.lfHeight = deviceSize(lf.lfHeight, deviceLengthY(int(std::labs(lf.lfHeight))));
     lf.lfWidth = deviceSize(lf.lfWidth, deviceLengthX(int(std::labs(lf.lfWidth))));
-    if (lf.lfHeight == face->logFont.lfHeight && lf.lfWidth == face->logFont.lfWidth) return face;
+    if (lf.lfHeight == face->logFont.lfHeight && lf.lfWidth == face->logFont.lfWidth)
+        return face;
     return FontEngine::instance().face(lf).get();
 }
 
 namespace {
 RECT dcOrdered(RECT r, bool order) {
-    if (order && r.left > r.right) std::swap(r.left, r.right);
-    if (order && r.top > r.bottom) std::swap(r.top, r.bottom);
+    if (order && r.left > r.right)
+        std::swap(r.left, r.right);
+    if (order && r.top > r.bottom)
+        std::swap(r.top, r.bottom);
     return r;
 }
 }  // namespace
@@ -124,7 +141,8 @@ RECT DeviceContext::toDevice(const RECT& r) const {
 }
 
 POINT DeviceContext::toLogical(int x, int y) const {
-    if (mirrored()) x = clampCoordinate(std::int64_t(mirrorWidth()) - 1 - x);
+    if (mirrored())
+        x = clampCoordinate(std::int64_t(mirrorWidth()) - 1 - x);
     return untransformed(x, y);
 }
 
@@ -132,10 +150,11 @@ POINT DeviceContext::untransformed(int x, int y) const {
     if (state.mapMode == 1)
         return POINT{clampCoordinate(std::int64_t(x) + state.windowOrg.x - state.viewportOrg.x),
                      clampCoordinate(std::int64_t(y) + state.windowOrg.y - state.viewportOrg.y)};
-    return POINT{clampCoordinate(scaled(std::int64_t(x) - state.viewportOrg.x, state.windowExt.cx, state.viewportExt.cx) +
-                                 state.windowOrg.x),
-                 clampCoordinate(scaled(std::int64_t(y) - state.viewportOrg.y, state.windowExt.cy, state.viewportExt.cy) +
-                                 state.windowOrg.y)};
+    return POINT{
+        clampCoordinate(scaled(std::int64_t(x) - state.viewportOrg.x, state.windowExt.cx, state.viewportExt.cx) +
+                        state.windowOrg.x),
+        clampCoordinate(scaled(std::int64_t(y) - state.viewportOrg.y, state.windowExt.cy, state.viewportExt.cy) +
+                        state.windowOrg.y)};
 }
 
 RECT DeviceContext::toLogical(const RECT& r) const {
@@ -152,20 +171,25 @@ RECT DeviceContext::toLogical(const RECT& r) const {
 void DeviceContext::updateClip() {
     clipRects_.clear();
     clipBounds_ = RECT{};
-    if (!target && !surface.valid()) return;
+    if (!target && !surface.valid())
+        return;
     Region r(target ? target->bounds()
                     : RECT{-surfaceOrigin.x, -surfaceOrigin.y, surface.width - surfaceOrigin.x,
                            surface.height - surfaceOrigin.y});
-    if (systemRegion) r.combine(r, systemRegion.get(), RGN_AND);
-    if (state.clip) r.combine(r, state.clip.get(), RGN_AND);
+    if (systemRegion)
+        r.combine(r, systemRegion.get(), RGN_AND);
+    if (state.clip)
+        r.combine(r, state.clip.get(), RGN_AND);
     clipRects_ = r.rects();
     clipBounds_ = r.box();
 }
 
 bool DeviceContext::visible(int x, int y) const {
-    if (x < clipBounds_.left || x >= clipBounds_.right || y < clipBounds_.top || y >= clipBounds_.bottom) return false;
+    if (x < clipBounds_.left || x >= clipBounds_.right || y < clipBounds_.top || y >= clipBounds_.bottom)
+        return false;
     for (const RECT& r : clipRects_)
-        if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return true;
+        if (x >= r.left && x < r.right && y >= r.top && y < r.bottom)
+            return true;
     return false;
 }
 
@@ -185,7 +209,8 @@ Pattern DeviceContext::brushPattern(const Brush* b) const {
         p.none = true;
         return p;
     }
-    if (b->style != BS_PATTERN || b->pattern.empty()) return solidPattern(b->dcBrush ? state.dcBrushColor : b->color);
+    if (b->style != BS_PATTERN || b->pattern.empty())
+        return solidPattern(b->dcBrush ? state.dcBrushColor : b->color);
     p.solid = false;
     p.width = b->patternWidth;
     p.height = b->patternHeight;
@@ -204,7 +229,8 @@ Pattern DeviceContext::brushPattern(const Brush* b) const {
 }
 
 void DeviceContext::fillSpan(int y, int x0, int x1, const Pattern& p, std::uint8_t rop) const {
-    if (p.none) return;
+    if (p.none)
+        return;
     if (target) {
         fillRect(RECT{x0, y, x1, y + 1}, p, rop);
         return;
@@ -217,13 +243,16 @@ void DeviceContext::fillSpan(int y, int x0, int x1, const Pattern& p, std::uint8
         // Walk the pattern row alongside the span instead of taking a
         // remainder per pixel.
         int py = (yy - p.originY) % p.height;
-        if (py < 0) py += p.height;
+        if (py < 0)
+            py += p.height;
         const std::uint32_t* pat = &p.pixels[std::size_t(py) * std::size_t(p.width)];
         int px = (a - p.originX) % p.width;
-        if (px < 0) px += p.width;
+        if (px < 0)
+            px += p.width;
         for (int x = a; x < b; ++x) {
             row[x] = raster::rop3(rop, pat[px], 0, row[x]) & raster::rgbMask;
-            if (++px == p.width) px = 0;
+            if (++px == p.width)
+                px = 0;
         }
     });
 }
@@ -231,7 +260,8 @@ void DeviceContext::fillSpan(int y, int x0, int x1, const Pattern& p, std::uint8
 void DeviceContext::fillRect(const RECT& r, const Pattern& p, std::uint8_t rop) const {
     const int top = std::max(r.top, clipBounds_.top), bottom = std::min(r.bottom, clipBounds_.bottom);
     const int left = std::max(r.left, clipBounds_.left), right = std::min(r.right, clipBounds_.right);
-    if (p.none || top >= bottom || left >= right) return;
+    if (p.none || top >= bottom || left >= right)
+        return;
     if (target) {
         // Paper takes the brush's colour: patterns and raster operations
         // have no meaning on it.
@@ -239,7 +269,8 @@ void DeviceContext::fillRect(const RECT& r, const Pattern& p, std::uint8_t rop) 
         return;
     }
     if (p.solid || right - left < 4 * p.width) {
-        for (int y = top; y < bottom; ++y) fillSpan(y, r.left, r.right, p, rop);
+        for (int y = top; y < bottom; ++y)
+            fillSpan(y, r.left, r.right, p, rop);
         return;
     }
     // A patterned rectangle lays the brush rows out once, so that each span
@@ -252,7 +283,8 @@ void DeviceContext::fillRect(const RECT& r, const Pattern& p, std::uint8_t rop) 
 }
 
 void DeviceContext::plot(int x, int y, const Pattern& p, std::uint8_t rop) const {
-    if (p.none || !visible(x, y)) return;
+    if (p.none || !visible(x, y))
+        return;
     if (target) {
         fillRect(RECT{x, y, x + 1, y + 1}, p, rop);
         return;
@@ -278,7 +310,8 @@ const std::vector<int>& dashes(int style) {
 
 void DeviceContext::drawLine(POINT a, POINT b, bool includeLast) {
     Pen* p = pen();
-    if (!p || (p->style & PS_STYLE_MASK) == PS_NULL) return;
+    if (!p || (p->style & PS_STYLE_MASK) == PS_NULL)
+        return;
     const std::uint8_t rop = raster::rop3OfMix(state.rop2);
     const Pattern ink = solidPattern(p->dcPen ? state.dcPenColor : p->color);
     if (target && (p->style & PS_STYLE_MASK) == PS_SOLID) {
@@ -294,7 +327,8 @@ void DeviceContext::drawLine(POINT a, POINT b, bool includeLast) {
         auto disc = [&](POINT c) {
             for (int y = int(std::floor(c.y - hw + 0.5)); y < int(std::ceil(c.y + hw + 0.5)); ++y) {
                 const double ry = y + 0.5 - (c.y + 0.5);
-                if (std::fabs(ry) > hw) continue;
+                if (std::fabs(ry) > hw)
+                    continue;
                 const double rx = std::sqrt(hw * hw - ry * ry);
                 fillSpan(y, int(std::ceil(c.x + 0.5 - rx - 0.5)), int(std::ceil(c.x + 0.5 + rx - 0.5)), ink, rop);
             }
@@ -304,7 +338,8 @@ void DeviceContext::drawLine(POINT a, POINT b, bool includeLast) {
             const double nx = -dy / len * hw, ny = dx / len * hw;
             const double cx[4] = {a.x + 0.5 + nx, b.x + 0.5 + nx, b.x + 0.5 - nx, a.x + 0.5 - nx};
             const double cy[4] = {a.y + 0.5 + ny, b.y + 0.5 + ny, b.y + 0.5 - ny, a.y + 0.5 - ny};
-            const int y0 = int(std::floor(*std::min_element(cy, cy + 4))), y1 = int(std::ceil(*std::max_element(cy, cy + 4)));
+            const int y0 = int(std::floor(*std::min_element(cy, cy + 4))),
+                      y1 = int(std::ceil(*std::max_element(cy, cy + 4)));
             for (int y = y0; y <= y1; ++y) {
                 const double sy = y + 0.5;
                 double lo = 1e30, hi = -1e30;
@@ -316,7 +351,8 @@ void DeviceContext::drawLine(POINT a, POINT b, bool includeLast) {
                         hi = std::max(hi, x);
                     }
                 }
-                if (lo < hi) fillSpan(y, int(std::ceil(lo - 0.5)), int(std::ceil(hi - 0.5)), ink, rop);
+                if (lo < hi)
+                    fillSpan(y, int(std::ceil(lo - 0.5)), int(std::ceil(hi - 0.5)), ink, rop);
             }
             disc(b);
         }
@@ -326,7 +362,8 @@ void DeviceContext::drawLine(POINT a, POINT b, bool includeLast) {
     // when asked (LineTo leaves the end point out).
     const std::vector<int>& dash = dashes(p->style & PS_STYLE_MASK);
     int period = 0;
-    for (int d : dash) period += d;
+    for (int d : dash)
+        period += d;
     Pattern gap = solidPattern(state.bkColor);
     gap.none = state.bkMode != OPAQUE;
     // The pixels are those of the line taken in one canonical direction
@@ -358,7 +395,8 @@ void DeviceContext::drawLine(POINT a, POINT b, bool includeLast) {
         const int x = steep ? mn : mj, y = steep ? mj : mn;
         if (direct) {
             const RECT& c = clipRects_.front();
-            if (x < c.left || x >= c.right || y < c.top || y >= c.bottom) continue;
+            if (x < c.left || x >= c.right || y < c.top || y >= c.bottom)
+                continue;
             std::uint32_t& d = surface.at(x + surfaceOrigin.x, y + surfaceOrigin.y);
             d = (rop == 0xF0 ? ink.color : raster::rop3(rop, ink.color, 0, d)) & raster::rgbMask;
         } else if (period == 0) {
@@ -367,26 +405,31 @@ void DeviceContext::drawLine(POINT a, POINT b, bool includeLast) {
             // The dash pattern counts from the line's first pixel.
             const std::int64_t j = reversed ? n - i : i;
             int k = int((styleStep + j) % period), d = 0;
-            while (k >= dash[std::size_t(d)]) k -= dash[std::size_t(d++)];
+            while (k >= dash[std::size_t(d)])
+                k -= dash[std::size_t(d++)];
             plot(x, y, (d % 2 == 0) ? ink : gap, rop);
         }
     }
-    if (drawn > 0) styleStep = int((styleStep + drawn) % (period > 0 ? period : 1));
+    if (drawn > 0)
+        styleStep = int((styleStep + drawn) % (period > 0 ? period : 1));
 }
 
 void DeviceContext::drawTextLine(int x, int y, const std::string& utf8, const std::vector<UnderlineSpan>& underlines,
                                  const RECT* clip, bool opaque) {
     FontFace* f = font();
-    if (!f) return;
+    if (!f)
+        return;
     if (target) {
         std::vector<RECT> inside;
         for (const RECT& r : clipRects_) {
             const RECT c = clip ? RECT{std::max(r.left, clip->left), std::max(r.top, clip->top),
                                        std::min(r.right, clip->right), std::min(r.bottom, clip->bottom)}
                                 : r;
-            if (c.left < c.right && c.top < c.bottom) inside.push_back(c);
+            if (c.left < c.right && c.top < c.bottom)
+                inside.push_back(c);
         }
-        if (inside.empty()) return;
+        if (inside.empty())
+            return;
         const std::uint32_t bk = colorPixel(state.bkColor);
         target->text(x, y, utf8, *f, colorPixel(state.textColor), opaque ? &bk : nullptr, inside);
         return;
@@ -417,10 +460,12 @@ void DeviceContext::drawTextLine(int x, int y, const std::string& utf8, const st
                 }
             }
             const int c = cov[px - covLeft];
-            if (c == 0) continue;
+            if (c == 0)
+                continue;
             std::uint32_t& d = row[px];
             if (mono) {
-                if (c >= 128) d = monoInk;
+                if (c >= 128)
+                    d = monoInk;
                 continue;
             }
             if (c == 255) {  // full coverage blends to the ink itself
@@ -445,7 +490,8 @@ void DeviceContext::drawTextLine(int x, int y, const std::string& utf8, const st
             const int bl = (tb * c + int(below & 0xff) * inv + 127) / 255;
             const std::uint32_t blended = (std::uint32_t(r) << 16) | (std::uint32_t(g) << 8) | std::uint32_t(bl);
             d = blended;
-            if (below == under) overBackground[c] = blended;
+            if (below == under)
+                overBackground[c] = blended;
         }
         backgroundSeen = seen;
         background = under;
@@ -467,17 +513,21 @@ void DeviceContext::drawTextLine(int x, int y, const std::string& utf8, const st
         FontEngine::instance().withSeparateGlyphs(
             *f, utf8, [&](const std::vector<FontEngine::PlacedGlyph>& glyphs, int width, int height) {
                 const RECT shown = clipped(RECT{x, y, x + width, y + height});
-                if (opaque) fillRect(shown, solidPattern(state.bkColor), 0xF0);
+                if (opaque)
+                    fillRect(shown, solidPattern(state.bkColor), 0xF0);
                 for (const FontEngine::PlacedGlyph& p : glyphs) {
                     const GlyphMask& g = *p.glyph;
                     const int left = x + p.x + g.x;
                     const int a = std::max(left, shown.left), b = std::min(left + g.width, shown.right);
-                    if (a >= b) continue;
+                    if (a >= b)
+                        continue;
                     for (int gy = 0; gy < g.height; ++gy) {
                         const int py = y + g.y + gy;
-                        if (py < shown.top || py >= shown.bottom) continue;
+                        if (py < shown.top || py >= shown.bottom)
+                            continue;
                         const std::uint8_t* cov = &g.coverage[std::size_t(gy) * std::size_t(g.width)];
-                        spans(py, a, b, [&](std::uint32_t* row, int sa, int sb, int) { blendRow(row, sa, sb, cov, left); });
+                        spans(py, a, b,
+                              [&](std::uint32_t* row, int sa, int sb, int) { blendRow(row, sa, sb, cov, left); });
                     }
                 }
             }))
@@ -486,8 +536,10 @@ void DeviceContext::drawTextLine(int x, int y, const std::string& utf8, const st
     const TextMask mask = FontEngine::instance().render(*f, utf8, underlines);
     const RECT box{x + mask.originX, y + mask.originY, x + mask.originX + mask.width, y + mask.originY + mask.height};
     const RECT shown = clipped(box);
-    if (opaque) fillRect(shown, solidPattern(state.bkColor), 0xF0);
-    if (mask.coverage.empty()) return;
+    if (opaque)
+        fillRect(shown, solidPattern(state.bkColor), 0xF0);
+    if (mask.coverage.empty())
+        return;
     for (int py = shown.top; py < shown.bottom; ++py) {
         const std::uint8_t* cov = &mask.coverage[std::size_t(py - box.top) * std::size_t(mask.width)];
         spans(py, shown.left, shown.right,

@@ -43,11 +43,14 @@ struct Pattern {
     int originY = 0;
 
     std::uint32_t at(int x, int y) const {
-        if (solid) return color;
+        if (solid)
+            return color;
         int px = (x - originX) % width;
         int py = (y - originY) % height;
-        if (px < 0) px += width;
-        if (py < 0) py += height;
+        if (px < 0)
+            px += width;
+        if (py < 0)
+            py += height;
         return pixels[std::size_t(py) * std::size_t(width) + std::size_t(px)];
     }
 };
@@ -86,9 +89,9 @@ public:
     std::vector<State> saved;
     Surface surface;
     POINT surfaceOrigin;
-    HBITMAP bitmap = nullptr;                // memory DCs: the selected bitmap
-    std::unique_ptr<Region> systemRegion;    // window DCs: the visible region
-    std::unique_ptr<DeviceTarget> target;    // printer DCs: where drawing goes
+    HBITMAP bitmap = nullptr;              // memory DCs: the selected bitmap
+    std::unique_ptr<Region> systemRegion;  // window DCs: the visible region
+    std::unique_ptr<DeviceTarget> target;  // printer DCs: where drawing goes
     // The width LAYOUT_RTL mirrors about: window DCs get their area's width
     // from the window layer; -1 takes the surface's (a memory DC's bitmap).
     int layoutWidth = -1;
@@ -109,14 +112,16 @@ public:
         return int(v < -coordinateLimit ? -coordinateLimit : v > coordinateLimit ? coordinateLimit : v);
     }
     static RECT clamped(const RECT& r) {
-        return RECT{clampCoordinate(r.left), clampCoordinate(r.top), clampCoordinate(r.right), clampCoordinate(r.bottom)};
+        return RECT{clampCoordinate(r.left), clampCoordinate(r.top), clampCoordinate(r.right),
+                    clampCoordinate(r.bottom)};
     }
 
     bool mirrored() const { return (state.layout & 1) != 0; }
     int mirrorWidth() const { return layoutWidth >= 0 ? layoutWidth : surface.width; }
     POINT toDevice(int x, int y) const {
         POINT p = transformed(x, y);
-        if (mirrored()) p.x = clampCoordinate(std::int64_t(mirrorWidth()) - 1 - p.x);
+        if (mirrored())
+            p.x = clampCoordinate(std::int64_t(mirrorWidth()) - 1 - p.x);
         return p;
     }
     // The window and viewport mapping without the mirroring.
@@ -124,10 +129,11 @@ public:
         if (state.mapMode == 1)
             return POINT{clampCoordinate(std::int64_t(x) - state.windowOrg.x + state.viewportOrg.x),
                          clampCoordinate(std::int64_t(y) - state.windowOrg.y + state.viewportOrg.y)};
-        return POINT{clampCoordinate(scaled(std::int64_t(x) - state.windowOrg.x, state.viewportExt.cx, state.windowExt.cx) +
-                                     state.viewportOrg.x),
-                     clampCoordinate(scaled(std::int64_t(y) - state.windowOrg.y, state.viewportExt.cy, state.windowExt.cy) +
-                                     state.viewportOrg.y)};
+        return POINT{
+            clampCoordinate(scaled(std::int64_t(x) - state.windowOrg.x, state.viewportExt.cx, state.windowExt.cx) +
+                            state.viewportOrg.x),
+            clampCoordinate(scaled(std::int64_t(y) - state.windowOrg.y, state.viewportExt.cy, state.windowExt.cy) +
+                            state.viewportOrg.y)};
     }
     POINT toLogical(int x, int y) const;
     POINT untransformed(int x, int y) const;
@@ -144,16 +150,19 @@ public:
     // A pen's width in device pixels: zero (one pixel whatever the mapping)
     // stays zero, a logical width never falls below one pixel.
     int penWidth(const Pen& p) const {
-        if (state.mapMode == 1 || p.width <= 0) return p.width;
+        if (state.mapMode == 1 || p.width <= 0)
+            return p.width;
         return std::max(1, deviceLengthX(p.width));
     }
     // v * num / den rounded to the nearest integer (halves away from zero).
     int lengthOf(int v, std::int64_t num, std::int64_t den) const {
-        if (state.mapMode == 1) return v;
+        if (state.mapMode == 1)
+            return v;
         return clampCoordinate(scaled(v, num < 0 ? -num : num, den < 0 ? -den : den));
     }
     static std::int64_t scaled(std::int64_t v, std::int64_t num, std::int64_t den) {
-        if (den == 0) return 0;
+        if (den == 0)
+            return 0;
         if (den < 0) {
             num = -num;
             den = -den;
@@ -176,12 +185,15 @@ public:
     // Pixel primitives in device points, clipped.
     template <class F>
     void spans(int y, int x0, int x1, F&& f) const {
-        if (y < clipBounds_.top || y >= clipBounds_.bottom || x0 >= x1) return;
+        if (y < clipBounds_.top || y >= clipBounds_.bottom || x0 >= x1)
+            return;
         for (const RECT& r : clipRects_) {
-            if (y < r.top || y >= r.bottom) continue;
+            if (y < r.top || y >= r.bottom)
+                continue;
             const int a = x0 > r.left ? x0 : r.left;
             const int b = x1 < r.right ? x1 : r.right;
-            if (a < b) f(surface.row(y + surfaceOrigin.y) + surfaceOrigin.x, a, b, y);
+            if (a < b)
+                f(surface.row(y + surfaceOrigin.y) + surfaceOrigin.x, a, b, y);
         }
     }
     void fillSpan(int y, int x0, int x1, const Pattern& p, std::uint8_t rop) const;

@@ -18,7 +18,9 @@ struct Span {
     int x1;  // last pixel + 1
 };
 
-RECT ordered(int l, int t, int r, int b) { return RECT{std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b)}; }
+RECT ordered(int l, int t, int r, int b) {
+    return RECT{std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b)};
+}
 
 // The rows of an ellipse inscribed in the pixels left..right-1 and
 // top..bottom-1: for each row the first and past-the-last pixel.
@@ -54,7 +56,8 @@ void drawShape(DeviceContext& dc, int left, int top, const std::vector<Span>& ro
     const int n = int(rows.size());
     const int w = outline ? std::max(1, dc.penWidth(*pen)) : 0;
     auto inside = [&](int x, int y) {
-        if (y < 0 || y >= n) return false;
+        if (y < 0 || y >= n)
+            return false;
         return x >= rows[std::size_t(y)].x0 && x < rows[std::size_t(y)].x1;
     };
     // Only the rows and columns the clip lets through are visited, so a
@@ -65,7 +68,8 @@ void drawShape(DeviceContext& dc, int left, int top, const std::vector<Span>& ro
         Span s = rows[std::size_t(y)];
         s.x0 = std::max(s.x0, clip.left - left);
         s.x1 = std::min(s.x1, clip.right - left);
-        if (s.x0 >= s.x1) continue;
+        if (s.x0 >= s.x1)
+            continue;
         if (!outline) {
             dc.fillSpan(top + y, left + s.x0, left + s.x1, fill, rop);
             continue;
@@ -81,7 +85,8 @@ void drawShape(DeviceContext& dc, int left, int top, const std::vector<Span>& ro
                 bool e = false;
                 for (int k = 1; k <= w && !e; ++k)
                     e = !inside(x - k, y) || !inside(x + k, y) || !inside(x, y - k) || !inside(x, y + k);
-                if (e != edge) break;
+                if (e != edge)
+                    break;
                 ++x;
             }
             dc.fillSpan(top + y, left + start, left + x, edge ? ink : fill, rop);
@@ -93,7 +98,8 @@ void drawShape(DeviceContext& dc, int left, int top, const std::vector<Span>& ro
 // whole y from the top vertex (inclusive) to the bottom one (exclusive), and
 // a row's span takes the pixels from ceil(x_in) up to ceil(x_out).
 void fillPolygon(DeviceContext& dc, const std::vector<POINT>& pts, const Pattern& p, std::uint8_t rop) {
-    if (pts.size() < 3 || p.none) return;
+    if (pts.size() < 3 || p.none)
+        return;
     int y0 = pts[0].y, y1 = pts[0].y;
     for (const POINT& q : pts) {
         y0 = std::min(y0, q.y);
@@ -110,10 +116,12 @@ void fillPolygon(DeviceContext& dc, const std::vector<POINT>& pts, const Pattern
         xs.clear();
         for (std::size_t i = 0; i < pts.size(); ++i) {
             const POINT a = pts[i], b = pts[(i + 1) % pts.size()];
-            if (a.y == b.y) continue;
+            if (a.y == b.y)
+                continue;
             const bool down = a.y < b.y;
             const POINT lo = down ? a : b, hi = down ? b : a;
-            if (y < lo.y || y >= hi.y) continue;
+            if (y < lo.y || y >= hi.y)
+                continue;
             const double x = lo.x + double(y - lo.y) * double(hi.x - lo.x) / double(hi.y - lo.y);
             xs.push_back(Cross{x, down ? 1 : -1});
         }
@@ -125,7 +133,8 @@ void fillPolygon(DeviceContext& dc, const std::vector<POINT>& pts, const Pattern
             int winding = 0;
             for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
                 winding += xs[i].dir;
-                if (winding != 0) dc.fillSpan(y, int(std::ceil(xs[i].x)), int(std::ceil(xs[i + 1].x)), p, rop);
+                if (winding != 0)
+                    dc.fillSpan(y, int(std::ceil(xs[i].x)), int(std::ceil(xs[i + 1].x)), p, rop);
             }
         }
     }
@@ -153,8 +162,10 @@ RECT penBox(const DeviceContext& dc, const RECT& r) {
 
 BOOL MoveToEx(HDC hdc, int x, int y, POINT* previous) {
     DeviceContext* dc = dcOf(hdc);
-    if (!dc) return FALSE;
-    if (previous) *previous = dc->state.position;
+    if (!dc)
+        return FALSE;
+    if (previous)
+        *previous = dc->state.position;
     dc->state.position = POINT{x, y};
     dc->styleStep = 0;
     return TRUE;
@@ -162,7 +173,8 @@ BOOL MoveToEx(HDC hdc, int x, int y, POINT* previous) {
 
 BOOL LineTo(HDC hdc, int x, int y) {
     DeviceContext* dc = dcOf(hdc);
-    if (!dc) return FALSE;
+    if (!dc)
+        return FALSE;
     const POINT from = dc->state.position;
     dc->drawLine(dc->toDevice(from.x, from.y), dc->toDevice(x, y), false);
     dc->state.position = POINT{x, y};
@@ -171,7 +183,8 @@ BOOL LineTo(HDC hdc, int x, int y) {
 
 BOOL Polyline(HDC hdc, const POINT* points, int count) {
     DeviceContext* dc = dcOf(hdc);
-    if (!dc || count < 2 || !points) return FALSE;
+    if (!dc || count < 2 || !points)
+        return FALSE;
     dc->styleStep = 0;
     for (int i = 0; i + 1 < count; ++i)
         dc->drawLine(dc->toDevice(points[i].x, points[i].y), dc->toDevice(points[i + 1].x, points[i + 1].y), false);
@@ -180,18 +193,22 @@ BOOL Polyline(HDC hdc, const POINT* points, int count) {
 
 BOOL Polygon(HDC hdc, const POINT* points, int count) {
     DeviceContext* dc = dcOf(hdc);
-    if (!dc || count < 2 || !points || count > (1 << 20)) return FALSE;
+    if (!dc || count < 2 || !points || count > (1 << 20))
+        return FALSE;
     std::vector<POINT> pts(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) pts[std::size_t(i)] = dc->toDevice(points[i].x, points[i].y);
+    for (int i = 0; i < count; ++i)
+        pts[std::size_t(i)] = dc->toDevice(points[i].x, points[i].y);
     fillPolygon(*dc, pts, dc->brushPattern(dc->brush()), raster::rop3OfMix(dc->state.rop2));
     dc->styleStep = 0;
-    for (std::size_t i = 0; i < pts.size(); ++i) dc->drawLine(pts[i], pts[(i + 1) % pts.size()], false);
+    for (std::size_t i = 0; i < pts.size(); ++i)
+        dc->drawLine(pts[i], pts[(i + 1) % pts.size()], false);
     return TRUE;
 }
 
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     DeviceContext* dc = dcOf(hdc);
-    if (!dc) return FALSE;
+    if (!dc)
+        return FALSE;
     const RECT d = dc->toDevice(RECT{left, top, right, bottom});
     const RECT r = penBox(*dc, ordered(d.left, d.top, d.right, d.bottom));
     Pen* pen = dc->pen();
@@ -219,29 +236,35 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
 
 BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
     DeviceContext* dc = dcOf(hdc);
-    if (!dc) return FALSE;
+    if (!dc)
+        return FALSE;
     const RECT d = dc->toDevice(RECT{left, top, right, bottom});
     const RECT r = penBox(*dc, ordered(d.left, d.top, d.right, d.bottom));
-    if (r.right - r.left > 32767 || r.bottom - r.top > 32767) return FALSE;
+    if (r.right - r.left > 32767 || r.bottom - r.top > 32767)
+        return FALSE;
     drawShape(*dc, r.left, r.top, ellipseRows(r.right - r.left, r.bottom - r.top));
     return TRUE;
 }
 
 BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height) {
     DeviceContext* dc = dcOf(hdc);
-    if (!dc) return FALSE;
+    if (!dc)
+        return FALSE;
     const RECT d = dc->toDevice(RECT{left, top, right, bottom});
     const RECT r = penBox(*dc, ordered(d.left, d.top, d.right, d.bottom));
     const int w = r.right - r.left, h = r.bottom - r.top;
-    if (w > 32767 || h > 32767) return FALSE;
+    if (w > 32767 || h > 32767)
+        return FALSE;
     const int ew = std::min(std::abs(DeviceContext::clampCoordinate(width)), w);
     const int eh = std::min(std::abs(DeviceContext::clampCoordinate(height)), h);
     const std::vector<Span> corner = ellipseRows(ew, eh);
     std::vector<Span> rows(std::size_t(std::max(h, 0)));
     for (int y = 0; y < h; ++y) {
         int ey = -1;
-        if (y < eh / 2) ey = y;
-        else if (y >= h - (eh - eh / 2)) ey = y - (h - eh);
+        if (y < eh / 2)
+            ey = y;
+        else if (y >= h - (eh - eh / 2))
+            ey = y - (h - eh);
         if (ey < 0 || eh == 0 || ew == 0) {
             rows[std::size_t(y)] = Span{0, w};
         } else {
@@ -255,9 +278,11 @@ BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int
 
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
     DeviceContext* dc = dcOf(hdc);
-    if (!dc) return CLR_INVALID;
+    if (!dc)
+        return CLR_INVALID;
     const POINT p = dc->toDevice(x, y);
-    if (!dc->visible(p.x, p.y)) return CLR_INVALID;
+    if (!dc->visible(p.x, p.y))
+        return CLR_INVALID;
     dc->plot(p.x, p.y, dc->solidPattern(color), 0xF0);
     return dc->surface.monochrome ? (raster::monoOf(color) ? RGB(255, 255, 255) : 0) : (color & 0x00FFFFFF);
 }
@@ -266,30 +291,38 @@ BOOL SetPixelV(HDC hdc, int x, int y, COLORREF color) { return SetPixel(hdc, x, 
 
 COLORREF GetPixel(HDC hdc, int x, int y) {
     DeviceContext* dc = dcOf(hdc);
-    if (!dc) return CLR_INVALID;
+    if (!dc)
+        return CLR_INVALID;
     const POINT p = dc->toDevice(x, y);
-    if (!dc->visible(p.x, p.y)) return CLR_INVALID;
+    if (!dc->visible(p.x, p.y))
+        return CLR_INVALID;
     return raster::colorOf(dc->surface.at(p.x + dc->surfaceOrigin.x, p.y + dc->surfaceOrigin.y));
 }
 
 int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
     DeviceContext* dc = dcOf(hdc);
-    if (!dc || !rect) return 0;
+    if (!dc || !rect)
+        return 0;
     const auto value = reinterpret_cast<std::uintptr_t>(brush);
-    if (value >= 1 && value <= std::uintptr_t(sysColorCount)) brush = GetSysColorBrush(int(value) - 1);
+    if (value >= 1 && value <= std::uintptr_t(sysColorCount))
+        brush = GetSysColorBrush(int(value) - 1);
     Brush* b = HandleTable::instance().as<Brush>(brush, OBJ_BRUSH);
-    if (!b) return 0;
+    if (!b)
+        return 0;
     dc->fillRect(dc->toDevice(*rect), dc->brushPattern(b), 0xF0);
     return 1;
 }
 
 int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush) {
     DeviceContext* dc = dcOf(hdc);
-    if (!dc || !rect) return 0;
+    if (!dc || !rect)
+        return 0;
     Brush* b = HandleTable::instance().as<Brush>(brush, OBJ_BRUSH);
-    if (!b) return 0;
+    if (!b)
+        return 0;
     const RECT r = dc->toDevice(*rect);
-    if (r.right <= r.left || r.bottom <= r.top) return 1;
+    if (r.right <= r.left || r.bottom <= r.top)
+        return 1;
     const Pattern p = dc->brushPattern(b);
     dc->fillRect(RECT{r.left, r.top, r.right, r.top + 1}, p, 0xF0);
     dc->fillRect(RECT{r.left, r.bottom - 1, r.right, r.bottom}, p, 0xF0);
@@ -300,7 +333,8 @@ int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush) {
 
 BOOL InvertRect(HDC hdc, const RECT* rect) {
     DeviceContext* dc = dcOf(hdc);
-    if (!dc || !rect) return FALSE;
+    if (!dc || !rect)
+        return FALSE;
     dc->fillRect(dc->toDevice(*rect), Pattern{}, 0x55);
     return TRUE;
 }
@@ -308,32 +342,38 @@ BOOL InvertRect(HDC hdc, const RECT* rect) {
 BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
     DeviceContext* dc = dcOf(hdc);
     const auto code = std::uint8_t((rop >> 16) & 0xff);
-    if (!dc || raster::usesSource(code)) return FALSE;
+    if (!dc || raster::usesSource(code))
+        return FALSE;
     const POINT p = dc->toDevice(x, y);
-    RECT r = ordered(p.x, p.y, p.x + DeviceContext::clampCoordinate(width), p.y + DeviceContext::clampCoordinate(height));
+    RECT r =
+        ordered(p.x, p.y, p.x + DeviceContext::clampCoordinate(width), p.y + DeviceContext::clampCoordinate(height));
     if (dc->state.mapMode != MM_TEXT || dc->mirrored())
         r = dc->toDevice(RECT{x, y, DeviceContext::clampCoordinate(std::int64_t(x) + width),
                               DeviceContext::clampCoordinate(std::int64_t(y) + height)});
     Pattern pat = raster::usesPattern(code) ? dc->brushPattern(dc->brush()) : Pattern{};
-    if (pat.none) return TRUE;
+    if (pat.none)
+        return TRUE;
     dc->fillRect(r, pat, code);
     return TRUE;
 }
 
 BOOL GradientFill(HDC hdc, const TRIVERTEX* v, UINT vertexCount, const void* mesh, UINT meshCount, DWORD mode) {
     DeviceContext* dc = dcOf(hdc);
-    if (!dc || !v || !mesh || vertexCount > (1u << 20) || meshCount > (1u << 20)) return FALSE;
+    if (!dc || !v || !mesh || vertexCount > (1u << 20) || meshCount > (1u << 20))
+        return FALSE;
     if (mode == GRADIENT_FILL_RECT_H || mode == GRADIENT_FILL_RECT_V) {
         const auto* rects = static_cast<const GRADIENT_RECT*>(mesh);
         for (UINT i = 0; i < meshCount; ++i) {
-            if (rects[i].UpperLeft >= vertexCount || rects[i].LowerRight >= vertexCount) return FALSE;
+            if (rects[i].UpperLeft >= vertexCount || rects[i].LowerRight >= vertexCount)
+                return FALSE;
             const TRIVERTEX& a = v[rects[i].UpperLeft];
             const TRIVERTEX& b = v[rects[i].LowerRight];
             const POINT pa = dc->toDevice(a.x, a.y), pb = dc->toDevice(b.x, b.y);
             const RECT r = ordered(pa.x, pa.y, pb.x, pb.y);
             const bool horizontal = mode == GRADIENT_FILL_RECT_H;
             const int span = horizontal ? r.right - r.left : r.bottom - r.top;
-            if (span <= 0 || r.right <= r.left || r.bottom <= r.top) continue;
+            if (span <= 0 || r.right <= r.left || r.bottom <= r.top)
+                continue;
             // Colour at step k of n: a + (b - a) * k / n, per 16-bit channel.
             auto channel = [&](int ca, int cb, int k) { return ca + (cb - ca) * k / span; };
             const TRIVERTEX& first = (horizontal ? pa.x <= pb.x : pa.y <= pb.y) ? a : b;
@@ -354,25 +394,29 @@ BOOL GradientFill(HDC hdc, const TRIVERTEX* v, UINT vertexCount, const void* mes
         const auto* tris = static_cast<const GRADIENT_TRIANGLE*>(mesh);
         for (UINT i = 0; i < meshCount; ++i) {
             const std::uint32_t ids[3] = {tris[i].Vertex1, tris[i].Vertex2, tris[i].Vertex3};
-            if (ids[0] >= vertexCount || ids[1] >= vertexCount || ids[2] >= vertexCount) return FALSE;
+            if (ids[0] >= vertexCount || ids[1] >= vertexCount || ids[2] >= vertexCount)
+                return FALSE;
             const TRIVERTEX& a = v[ids[0]];
             const TRIVERTEX& b = v[ids[1]];
             const TRIVERTEX& c = v[ids[2]];
             const POINT pa = dc->toDevice(a.x, a.y), pb = dc->toDevice(b.x, b.y), pc = dc->toDevice(c.x, c.y);
             const double det = double(pb.x - pa.x) * (pc.y - pa.y) - double(pc.x - pa.x) * (pb.y - pa.y);
-            if (det == 0) continue;
+            if (det == 0)
+                continue;
             const std::vector<POINT> pts{pa, pb, pc};
             const int y0 = std::min({pa.y, pb.y, pc.y}), y1 = std::max({pa.y, pb.y, pc.y});
             for (int y = y0; y < y1; ++y) {
                 double lo = 1e30, hi = -1e30;
                 for (int e = 0; e < 3; ++e) {
                     const POINT p = pts[std::size_t(e)], q = pts[std::size_t((e + 1) % 3)];
-                    if (p.y == q.y || y < std::min(p.y, q.y) || y >= std::max(p.y, q.y)) continue;
+                    if (p.y == q.y || y < std::min(p.y, q.y) || y >= std::max(p.y, q.y))
+                        continue;
                     const double x = p.x + double(y - p.y) * (q.x - p.x) / double(q.y - p.y);
                     lo = std::min(lo, x);
                     hi = std::max(hi, x);
                 }
-                if (lo >= hi) continue;
+                if (lo >= hi)
+                    continue;
                 dc->spans(y, int(std::ceil(lo)), int(std::ceil(hi)), [&](std::uint32_t* row, int x0, int x1, int yy) {
                     for (int x = x0; x < x1; ++x) {
                         const double wb = (double(x - pa.x) * (pc.y - pa.y) - double(pc.x - pa.x) * (yy - pa.y)) / det;

@@ -53,7 +53,8 @@ inline std::uint32_t rop3(std::uint8_t code, std::uint32_t p, std::uint32_t s, s
     }
     std::uint32_t r = 0;
     for (int i = 0; i < 8; ++i)
-        if ((code >> i) & 1) r |= ((i & 4) ? p : ~p) & ((i & 2) ? s : ~s) & ((i & 1) ? d : ~d);
+        if ((code >> i) & 1)
+            r |= ((i & 4) ? p : ~p) & ((i & 2) ? s : ~s) & ((i & 1) ? d : ~d);
     return r;
 }
 
@@ -68,7 +69,8 @@ inline std::uint8_t rop3OfMix(int mode) {
     std::uint8_t code = 0;
     for (int i = 0; i < 8; ++i) {
         const int p = (i >> 2) & 1, d = i & 1;
-        if ((m >> ((p << 1) | d)) & 1) code |= std::uint8_t(1u << i);
+        if ((m >> ((p << 1) | d)) & 1)
+            code |= std::uint8_t(1u << i);
     }
     return code;
 }

@@ -32,7 +32,8 @@ int combineClip(DeviceContext& dc, const Region& r, int mode) {
     else
         currentClip(dc, current);
     auto clip = std::make_shared<Region>();
-    if (!clip->combine(current, &r, mode)) return ERROR;
+    if (!clip->combine(current, &r, mode))
+        return ERROR;
     dc.state.clip = std::move(clip);
     return -1;
 }
@@ -44,7 +45,8 @@ int clipResult(DeviceContext& dc) {
 }
 
 void fillRegion(DeviceContext& dc, const Region& r, const Pattern& p, std::uint8_t rop) {
-    for (const RECT& c : r.rects()) dc.fillRect(dc.toDevice(c), p, rop);
+    for (const RECT& c : r.rects())
+        dc.fillRect(dc.toDevice(c), p, rop);
 }
 }  // namespace
 
@@ -53,28 +55,36 @@ HRGN CreateRectRgn(int left, int top, int right, int bottom) {
 }
 
 HRGN ExtCreateRegion(const XFORM* transform, DWORD count, const RGNDATA* data) {
-    if (transform || !data || count < sizeof(RGNDATAHEADER)) return nullptr;
+    if (transform || !data || count < sizeof(RGNDATAHEADER))
+        return nullptr;
     const RGNDATAHEADER& h = data->rdh;
-    if (h.iType != RDH_RECTANGLES || h.dwSize < sizeof(RGNDATAHEADER) || h.dwSize > count) return nullptr;
-    if (std::uint64_t(h.nCount) * sizeof(RECT) > std::uint64_t(count) - h.dwSize) return nullptr;
+    if (h.iType != RDH_RECTANGLES || h.dwSize < sizeof(RGNDATAHEADER) || h.dwSize > count)
+        return nullptr;
+    if (std::uint64_t(h.nCount) * sizeof(RECT) > std::uint64_t(count) - h.dwSize)
+        return nullptr;
     const auto* bytes = reinterpret_cast<const char*>(data) + h.dwSize;
     std::vector<RECT> rects(h.nCount);
-    if (h.nCount) std::memcpy(rects.data(), bytes, std::size_t(h.nCount) * sizeof(RECT));
+    if (h.nCount)
+        std::memcpy(rects.data(), bytes, std::size_t(h.nCount) * sizeof(RECT));
     return CreateRectsRgn(rects.data(), int(rects.size()));
 }
 
 DWORD GetRegionData(HRGN region, DWORD count, RGNDATA* data) {
     Region* r = regionOf(region);
-    if (!r) return 0;
+    if (!r)
+        return 0;
     const std::vector<RECT> rects = r->rects();
     const DWORD needed = DWORD(sizeof(RGNDATAHEADER) + rects.size() * sizeof(RECT));
-    if (!data) return needed;
-    if (count < needed) return 0;
+    if (!data)
+        return needed;
+    if (count < needed)
+        return 0;
     data->rdh = RGNDATAHEADER{};
     data->rdh.nCount = DWORD(rects.size());
     data->rdh.nRgnSize = DWORD(rects.size() * sizeof(RECT));
     data->rdh.rcBound = r->box();
-    if (!rects.empty()) std::memcpy(data->Buffer, rects.data(), rects.size() * sizeof(RECT));
+    if (!rects.empty())
+        std::memcpy(data->Buffer, rects.data(), rects.size() * sizeof(RECT));
     return needed;
 }
 
@@ -83,7 +93,8 @@ HRGN CreateRectRgnIndirect(const RECT* rect) {
 }
 
 HRGN CreateRectsRgn(const RECT* rects, int count) {
-    if (count < 0 || count > (1 << 20) || (count > 0 && !rects)) return nullptr;
+    if (count < 0 || count > (1 << 20) || (count > 0 && !rects))
+        return nullptr;
     auto r = std::make_unique<Region>();
     for (int i = 0; i < count; ++i) {
         Region part(rects[i]);
@@ -94,7 +105,8 @@ HRGN CreateRectsRgn(const RECT* rects, int count) {
 
 BOOL SetRectRgn(HRGN region, int left, int top, int right, int bottom) {
     Region* r = regionOf(region);
-    if (!r) return FALSE;
+    if (!r)
+        return FALSE;
     r->setRect(RECT{left, top, right, bottom});
     return TRUE;
 }
@@ -103,14 +115,17 @@ int CombineRgn(HRGN destination, HRGN source1, HRGN source2, int mode) {
     Region* d = regionOf(destination);
     Region* a = regionOf(source1);
     Region* b = mode == RGN_COPY ? nullptr : regionOf(source2);
-    if (!d || !a || (mode != RGN_COPY && !b)) return ERROR;
-    if (!d->combine(*a, b, mode)) return ERROR;
+    if (!d || !a || (mode != RGN_COPY && !b))
+        return ERROR;
+    if (!d->combine(*a, b, mode))
+        return ERROR;
     return d->complexity();
 }
 
 int OffsetRgn(HRGN region, int dx, int dy) {
     Region* r = regionOf(region);
-    if (!r) return ERROR;
+    if (!r)
+        return ERROR;
     r->offset(dx, dy);
     return r->complexity();
 }
@@ -133,7 +148,8 @@ BOOL EqualRgn(HRGN a, HRGN b) {
 
 int GetRgnBox(HRGN region, RECT* box) {
     Region* r = regionOf(region);
-    if (!r || !box) return ERROR;
+    if (!r || !box)
+        return ERROR;
     *box = r->box();
     return r->complexity();
 }
@@ -147,14 +163,17 @@ int SelectClipRgn(HDC hdc, HRGN region) { return ExtSelectClipRgn(hdc, region, R
 
 int ExtSelectClipRgn(HDC hdc, HRGN region, int mode) {
     DeviceContext* dc = dcOf(hdc);
-    if (!dc) return ERROR;
+    if (!dc)
+        return ERROR;
     if (!region) {
-        if (mode != RGN_COPY) return ERROR;
+        if (mode != RGN_COPY)
+            return ERROR;
         dc->state.clip.reset();
         return clipResult(*dc);
     }
     Region* r = regionOf(region);
-    if (!r) return ERROR;
+    if (!r)
+        return ERROR;
     if (mode == RGN_COPY) {
         auto clip = std::make_shared<Region>();
         clip->copyFrom(*r);
@@ -168,15 +187,18 @@ int ExtSelectClipRgn(HDC hdc, HRGN region, int mode) {
 int GetClipRgn(HDC hdc, HRGN region) {
     DeviceContext* dc = dcOf(hdc);
     Region* r = regionOf(region);
-    if (!dc || !r) return -1;
-    if (!dc->state.clip) return 0;
+    if (!dc || !r)
+        return -1;
+    if (!dc->state.clip)
+        return 0;
     r->copyFrom(*dc->state.clip);
     return 1;
 }
 
 int GetClipBox(HDC hdc, RECT* box) {
     DeviceContext* dc = dcOf(hdc);
-    if (!dc || !box) return ERROR;
+    if (!dc || !box)
+        return ERROR;
     *box = dc->toLogical(dc->clipBounds());
     const std::size_t n = dc->clipRects().size();
     return n == 0 ? NULLREGION : n == 1 ? SIMPLEREGION : COMPLEXREGION;
@@ -184,33 +206,40 @@ int GetClipBox(HDC hdc, RECT* box) {
 
 int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
     DeviceContext* dc = dcOf(hdc);
-    if (!dc) return ERROR;
+    if (!dc)
+        return ERROR;
     Region r(dc->toDevice(RECT{left, top, right, bottom}));
-    if (combineClip(*dc, r, RGN_AND) == ERROR) return ERROR;
+    if (combineClip(*dc, r, RGN_AND) == ERROR)
+        return ERROR;
     return clipResult(*dc);
 }
 
 int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom) {
     DeviceContext* dc = dcOf(hdc);
-    if (!dc) return ERROR;
+    if (!dc)
+        return ERROR;
     Region r(dc->toDevice(RECT{left, top, right, bottom}));
-    if (combineClip(*dc, r, RGN_DIFF) == ERROR) return ERROR;
+    if (combineClip(*dc, r, RGN_DIFF) == ERROR)
+        return ERROR;
     return clipResult(*dc);
 }
 
 BOOL PtVisible(HDC hdc, int x, int y) {
     DeviceContext* dc = dcOf(hdc);
-    if (!dc) return FALSE;
+    if (!dc)
+        return FALSE;
     const POINT p = dc->toDevice(x, y);
     return dc->visible(p.x, p.y) ? TRUE : FALSE;
 }
 
 BOOL RectVisible(HDC hdc, const RECT* rect) {
     DeviceContext* dc = dcOf(hdc);
-    if (!dc || !rect) return FALSE;
+    if (!dc || !rect)
+        return FALSE;
     const RECT d = dc->toDevice(*rect);
     for (const RECT& c : dc->clipRects())
-        if (d.left < c.right && c.left < d.right && d.top < c.bottom && c.top < d.bottom) return TRUE;
+        if (d.left < c.right && c.left < d.right && d.top < c.bottom && c.top < d.bottom)
+            return TRUE;
     return FALSE;
 }
 
@@ -218,7 +247,8 @@ BOOL FillRgn(HDC hdc, HRGN region, HBRUSH brush) {
     DeviceContext* dc = dcOf(hdc);
     Region* r = regionOf(region);
     Brush* b = HandleTable::instance().as<Brush>(brush, OBJ_BRUSH);
-    if (!dc || !r || !b) return FALSE;
+    if (!dc || !r || !b)
+        return FALSE;
     fillRegion(*dc, *r, dc->brushPattern(b), 0xF0);
     return TRUE;
 }
@@ -226,7 +256,8 @@ BOOL FillRgn(HDC hdc, HRGN region, HBRUSH brush) {
 BOOL PaintRgn(HDC hdc, HRGN region) {
     DeviceContext* dc = dcOf(hdc);
     Region* r = regionOf(region);
-    if (!dc || !r) return FALSE;
+    if (!dc || !r)
+        return FALSE;
     fillRegion(*dc, *r, dc->brushPattern(dc->brush()), raster::rop3OfMix(dc->state.rop2));
     return TRUE;
 }
@@ -234,7 +265,8 @@ BOOL PaintRgn(HDC hdc, HRGN region) {
 BOOL InvertRgn(HDC hdc, HRGN region) {
     DeviceContext* dc = dcOf(hdc);
     Region* r = regionOf(region);
-    if (!dc || !r) return FALSE;
+    if (!dc || !r)
+        return FALSE;
     fillRegion(*dc, *r, Pattern{}, 0x55);
     return TRUE;
 }
@@ -243,7 +275,8 @@ BOOL FrameRgn(HDC hdc, HRGN region, HBRUSH brush, int width, int height) {
     DeviceContext* dc = dcOf(hdc);
     Region* r = regionOf(region);
     Brush* b = HandleTable::instance().as<Brush>(brush, OBJ_BRUSH);
-    if (!dc || !r || !b || width < 0 || height < 0) return FALSE;
+    if (!dc || !r || !b || width < 0 || height < 0)
+        return FALSE;
     // The frame is the region less the region shrunk by the widths: the
     // region intersected with its copies moved by +-width and +-height.
     Region inner;

@@ -26,7 +26,8 @@ struct Row {
 
 template <class P, class S, class F>
 inline void eachPixel(std::uint32_t* d, P p, S s, int n, std::uint32_t mask, F f) {
-    for (int i = 0; i < n; ++i) d[i] = f(p[i], s[i], d[i]) & mask;
+    for (int i = 0; i < n; ++i)
+        d[i] = f(p[i], s[i], d[i]) & mask;
 }
 
 // d[i] = rop(code, p[i], s[i], d[i]) & mask for i in [0, n). The source row
@@ -59,7 +60,8 @@ void ropSpan(std::uint8_t code, std::uint32_t* d, P p, S s, int n, std::uint32_t
     case 0xFA: eachPixel(d, p, s, n, mask, [](W pv, W, W dv) { return pv | dv; }); return;
     default: break;
     }
-    for (int i = 0; i < n; ++i) d[i] = rop3(code, p[i], s[i], d[i]) & mask;
+    for (int i = 0; i < n; ++i)
+        d[i] = rop3(code, p[i], s[i], d[i]) & mask;
 }
 
 // The rows of a patterned brush laid out so that a run starting at any
@@ -69,8 +71,7 @@ class PatternRows {
 public:
     // `pixels` is width x height words; runs are at most `longest` long.
     PatternRows(const std::uint32_t* pixels, int width, int height, int originX, int originY, int longest)
-        : width_(width), height_(height), originX_(originX), originY_(originY),
-          length_(std::max(0, longest) + width) {
+        : width_(width), height_(height), originX_(originX), originY_(originY), length_(std::max(0, longest) + width) {
         rows_.resize(std::size_t(length_) * std::size_t(height));
         for (int y = 0; y < height; ++y)
             for (int i = 0; i < length_; ++i)
@@ -82,8 +83,10 @@ public:
     const std::uint32_t* at(int x, int y) const {
         int px = (x - originX_) % width_;
         int py = (y - originY_) % height_;
-        if (px < 0) px += width_;
-        if (py < 0) py += height_;
+        if (px < 0)
+            px += width_;
+        if (py < 0)
+            py += height_;
         return &rows_[std::size_t(py) * std::size_t(length_) + std::size_t(px)];
     }
 

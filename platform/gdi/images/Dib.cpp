@@ -34,20 +34,27 @@ int rowOfScan(const Bitmap& b, const BITMAPINFOHEADER& h, UINT line) {
 }  // namespace
 
 HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bits, void* section, DWORD offset) {
-    if (bits) *bits = nullptr;
-    if (!info || section || usage != DIB_RGB_COLORS) return nullptr;
+    if (bits)
+        *bits = nullptr;
+    if (!info || section || usage != DIB_RGB_COLORS)
+        return nullptr;
     const BITMAPINFOHEADER& h = info->bmiHeader;
-    if (h.biBitCount != 32 || h.biCompression != BI_RGB || h.biPlanes != 1 || h.biHeight == 0) return nullptr;
-    if (h.biHeight == INT32_MIN) return nullptr;
+    if (h.biBitCount != 32 || h.biCompression != BI_RGB || h.biPlanes != 1 || h.biHeight == 0)
+        return nullptr;
+    if (h.biHeight == INT32_MIN)
+        return nullptr;
     std::unique_ptr<Bitmap> b = Bitmap::create(h.biWidth, std::abs(h.biHeight), 32, true, h.biHeight > 0);
-    if (!b) return nullptr;
-    if (bits) *bits = b->bits();
+    if (!b)
+        return nullptr;
+    if (bits)
+        *bits = b->bits();
     return static_cast<HBITMAP>(HandleTable::instance().add(std::move(b)));
 }
 
 int GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINFO* info, UINT usage) {
     Bitmap* b = HandleTable::instance().as<Bitmap>(bitmap, OBJ_BITMAP);
-    if (!b || !info || usage != DIB_RGB_COLORS) return 0;
+    if (!b || !info || usage != DIB_RGB_COLORS)
+        return 0;
     BITMAPINFOHEADER& h = info->bmiHeader;
     if (!bits) {
         const bool keepDirection = h.biBitCount != 0 && h.biHeight < 0;
@@ -62,7 +69,8 @@ int GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMA
         h.biClrImportant = 0;
         return 1;
     }
-    if (!supported(h) || start >= UINT(b->height)) return 0;
+    if (!supported(h) || start >= UINT(b->height))
+        return 0;
     const UINT count = lines < UINT(b->height) - start ? lines : UINT(b->height) - start;
     const Surface s = b->surface();
     const std::size_t rowBytes = rowBytesOf(b->width, h.biBitCount);
@@ -86,7 +94,8 @@ int GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMA
                 break;
             default: {
                 const bool one = s.monochrome ? v != 0 : raster::monoOf(raster::colorOf(v)) != 0;
-                if (one) o[x / 8] = std::uint8_t(o[x / 8] | (0x80 >> (x % 8)));
+                if (one)
+                    o[x / 8] = std::uint8_t(o[x / 8] | (0x80 >> (x % 8)));
             }
             }
         }
@@ -98,10 +107,13 @@ int GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMA
 
 int SetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, const void* bits, const BITMAPINFO* info, UINT usage) {
     Bitmap* b = HandleTable::instance().as<Bitmap>(bitmap, OBJ_BITMAP);
-    if (!b || !info || !bits || usage != DIB_RGB_COLORS) return 0;
+    if (!b || !info || !bits || usage != DIB_RGB_COLORS)
+        return 0;
     const BITMAPINFOHEADER& h = info->bmiHeader;
-    if (!readable(h) || h.biWidth != b->width || std::abs(h.biHeight) != b->height) return 0;
-    if (start >= UINT(b->height)) return 0;
+    if (!readable(h) || h.biWidth != b->width || std::abs(h.biHeight) != b->height)
+        return 0;
+    if (start >= UINT(b->height))
+        return 0;
     const UINT count = lines < UINT(b->height) - start ? lines : UINT(b->height) - start;
     const Surface s = b->surface();
     const std::size_t rowBytes = rowBytesOf(b->width, h.biBitCount);
@@ -123,12 +135,15 @@ int SetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, const void* bits,
             std::uint32_t v;
             switch (h.biBitCount) {
             case 32: std::memcpy(&v, p + std::size_t(x) * 4, 4); break;
-            case 24: v = std::uint32_t(p[x * 3]) | (std::uint32_t(p[x * 3 + 1]) << 8) | (std::uint32_t(p[x * 3 + 2]) << 16); break;
+            case 24:
+                v = std::uint32_t(p[x * 3]) | (std::uint32_t(p[x * 3 + 1]) << 8) | (std::uint32_t(p[x * 3 + 2]) << 16);
+                break;
             case 8: v = table[p[x]]; break;
             case 4: v = table[(p[x / 2] >> ((x & 1) ? 0 : 4)) & 15]; break;
             default: v = table[(p[x / 8] >> (7 - x % 8)) & 1];
             }
-            if (s.monochrome) v = raster::monoOf(raster::colorOf(v));
+            if (s.monochrome)
+                v = raster::monoOf(raster::colorOf(v));
             row[x] = v;
         }
     }
@@ -141,23 +156,27 @@ namespace win {
 
 int StretchDIBits(HDC hdc, int x, int y, int width, int height, int sx, int sy, int sw, int sh, const void* bits,
                   const BITMAPINFO* info, UINT usage, DWORD rop) {
-    if (!dcOf(hdc) || !info || !bits || usage != DIB_RGB_COLORS) return 0;
+    if (!dcOf(hdc) || !info || !bits || usage != DIB_RGB_COLORS)
+        return 0;
     const BITMAPINFOHEADER& h = info->bmiHeader;
-    if (!readable(h) || h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == INT32_MIN) return 0;
+    if (!readable(h) || h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == INT32_MIN)
+        return 0;
     // The image goes through a top-down 32-bit bitmap of its own size.
     BITMAPINFO top;
     top.bmiHeader.biWidth = h.biWidth;
     top.bmiHeader.biHeight = -std::abs(h.biHeight);
     top.bmiHeader.biBitCount = 32;
     HBITMAP image = CreateDIBSection(nullptr, &top, DIB_RGB_COLORS, nullptr, nullptr, 0);
-    if (!image) return 0;
+    if (!image)
+        return 0;
     const int rows = std::abs(h.biHeight);
     int result = 0;
     if (SetDIBits(nullptr, image, 0, UINT(rows), bits, info, DIB_RGB_COLORS) == rows) {
         HDC source = CreateCompatibleDC(nullptr);
         HGDIOBJ old = SelectObject(source, image);
         const int top0 = h.biHeight > 0 ? rows - sy - sh : sy;
-        if (StretchBlt(hdc, x, y, width, height, source, sx, top0, sw, sh, rop)) result = std::abs(sh);
+        if (StretchBlt(hdc, x, y, width, height, source, sx, top0, sw, sh, rop))
+            result = std::abs(sh);
         SelectObject(source, old);
         DeleteDC(source);
     }

@@ -6,17 +6,20 @@
 namespace win {
 
 bool cellHasAlpha(const ImageCell& cell) {
-    if (!cell.color) return false;
+    if (!cell.color)
+        return false;
     const Surface s = cell.color->surface();
     for (int y = 0; y < cell.height; ++y)
         for (int x = 0; x < cell.width; ++x)
-            if (s.at(cell.x + x, cell.y + y) >> 24) return true;
+            if (s.at(cell.x + x, cell.y + y) >> 24)
+                return true;
     return false;
 }
 
 void drawCell(DeviceContext& dc, const ImageCell& cell, int x, int y, int width, int height, CellMode mode,
               COLORREF background, COLORREF blendColor, int blendPercent, bool turned) {
-    if (width <= 0 || height <= 0 || cell.width <= 0 || cell.height <= 0) return;
+    if (width <= 0 || height <= 0 || cell.width <= 0 || cell.height <= 0)
+        return;
     const bool alpha = mode != CellMode::MaskOnly && mode != CellMode::MaskCopy && cellHasAlpha(cell);
     const Surface color = cell.color ? cell.color->surface() : Surface{};
     const Surface mask = cell.mask ? cell.mask->surface() : Surface{};
@@ -24,7 +27,8 @@ void drawCell(DeviceContext& dc, const ImageCell& cell, int x, int y, int width,
     const std::uint32_t bk = background == CLR_NONE ? 0 : raster::pixelOf(background);
     const std::uint32_t blend = raster::pixelOf(blendColor);
     auto mix = [&](std::uint32_t p) {
-        if (blendPercent <= 0) return p;
+        if (blendPercent <= 0)
+            return p;
         std::uint32_t out = 0;
         for (int c = 0; c < 3; ++c) {
             const std::uint32_t a = (p >> (8 * c)) & 0xff, b = (blend >> (8 * c)) & 0xff;

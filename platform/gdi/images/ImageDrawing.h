@@ -14,10 +14,10 @@ struct ImageCell {
     const Bitmap* mask = nullptr;   // monochrome; may be null
     int x = 0;                      // the cell in the colour and mask bitmaps
     int y = 0;
-    int maskY = 0;                  // the cell's row in the mask
+    int maskY = 0;  // the cell's row in the mask
     int width = 0;
     int height = 0;
-    int xorY = -1;                  // a monochrome icon: the XOR half's row in the mask
+    int xorY = -1;  // a monochrome icon: the XOR half's row in the mask
 };
 
 enum class CellMode {

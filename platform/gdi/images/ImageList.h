@@ -13,8 +13,8 @@ class ImageList : public GdiObject {
 public:
     static constexpr DWORD OBJ_IMAGELIST = 0x101;
 
-    ImageList(int cx, int cy, UINT flags, int grow) : GdiObject(OBJ_IMAGELIST), cx(cx), cy(cy), flags(flags),
-                                                     grow(grow < 1 ? 1 : grow) {}
+    ImageList(int cx, int cy, UINT flags, int grow)
+        : GdiObject(OBJ_IMAGELIST), cx(cx), cy(cy), flags(flags), grow(grow < 1 ? 1 : grow) {}
 
     // Makes room for `count` images; false when the strip would be too large.
     bool reserve(int count);

@@ -5,7 +5,8 @@
 namespace win {
 
 FontFace* Font::face() {
-    if (!face_) face_ = FontEngine::instance().face(logFont);
+    if (!face_)
+        face_ = FontEngine::instance().face(logFont);
     return face_.get();
 }
 

@@ -29,7 +29,8 @@ void* HandleTable::add(std::unique_ptr<GdiObject> object) {
 bool HandleTable::decode(const void* handle, std::size_t& index) const {
     const std::uint64_t value = reinterpret_cast<std::uintptr_t>(handle);
     const std::uint64_t low = value & 0xffffffffu;
-    if (low == 0 || low > slots_.size()) return false;
+    if (low == 0 || low > slots_.size())
+        return false;
     index = std::size_t(low - 1);
     return slots_[index].object && slots_[index].generation == std::uint32_t(value >> 32);
 }
@@ -45,10 +46,12 @@ bool HandleTable::remove(const void* handle) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         std::size_t index;
-        if (!decode(handle, index)) return false;
+        if (!decode(handle, index))
+            return false;
         doomed = std::move(slots_[index].object);
         ++slots_[index].generation;
-        if (slots_[index].generation == 0) slots_[index].generation = 1;
+        if (slots_[index].generation == 0)
+            slots_[index].generation = 1;
         free_.push_back(index);
     }
     return true;  // the object is destroyed outside the lock

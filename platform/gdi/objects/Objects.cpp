@@ -80,7 +80,8 @@ StockObjects::StockObjects() {
     halftone->patternHeight = 8;
     halftone->monochrome = true;
     for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x) halftone->pattern.push_back(((0x55u << (y & 1)) >> (7 - x)) & 1);
+        for (int x = 0; x < 8; ++x)
+            halftone->pattern.push_back(((0x55u << (y & 1)) >> (7 - x)) & 1);
     halftone_ = static_cast<HBRUSH>(addStock(std::move(halftone)));
 }
 
@@ -99,22 +100,27 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
 BOOL DeleteObject(HGDIOBJ object) {
     HandleTable& table = HandleTable::instance();
     GdiObject* o = table.get(object);
-    if (!o || o->type() == OBJ_DC || o->type() == OBJ_MEMDC) return FALSE;
-    if (o->stock) return TRUE;
-    if (o->selections > 0) return FALSE;
+    if (!o || o->type() == OBJ_DC || o->type() == OBJ_MEMDC)
+        return FALSE;
+    if (o->stock)
+        return TRUE;
+    if (o->selections > 0)
+        return FALSE;
     return table.remove(object) ? TRUE : FALSE;
 }
 
 DWORD GetObjectType(HGDIOBJ object) {
     GdiObject* o = HandleTable::instance().get(object);
-    if (!o) return 0;
+    if (!o)
+        return 0;
     const DWORD t = o->type();
     return t <= OBJ_MEMDC ? t : 0;
 }
 
 HGDIOBJ GetCurrentObject(HDC hdc, UINT type) {
     DeviceContext* dc = dcOf(hdc);
-    if (!dc) return nullptr;
+    if (!dc)
+        return nullptr;
     switch (type) {
     case OBJ_PEN: return dc->state.pen;
     case OBJ_BRUSH: return dc->state.brush;
@@ -126,10 +132,13 @@ HGDIOBJ GetCurrentObject(HDC hdc, UINT type) {
 
 int GetObject(HGDIOBJ object, int size, void* out) {
     GdiObject* o = HandleTable::instance().get(object);
-    if (!o || size < 0) return 0;
+    if (!o || size < 0)
+        return 0;
     auto give = [&](const void* data, int bytes) {
-        if (!out) return bytes;
-        if (size < bytes) return 0;
+        if (!out)
+            return bytes;
+        if (size < bytes)
+            return 0;
         std::memcpy(out, data, std::size_t(bytes));
         return bytes;
     };
@@ -174,8 +183,10 @@ int GetObject(HGDIOBJ object, int size, void* out) {
 
 HPEN CreatePen(int style, int width, COLORREF color) {
     const int s = style & PS_STYLE_MASK;
-    if (s > PS_INSIDEFRAME) return nullptr;
-    return static_cast<HPEN>(HandleTable::instance().add(std::make_unique<Pen>(s, width < 1 ? 1 : width, color & 0x00FFFFFF)));
+    if (s > PS_INSIDEFRAME)
+        return nullptr;
+    return static_cast<HPEN>(
+        HandleTable::instance().add(std::make_unique<Pen>(s, width < 1 ? 1 : width, color & 0x00FFFFFF)));
 }
 
 HPEN CreatePenIndirect(const LOGPEN* lp) {
@@ -187,25 +198,32 @@ HBRUSH CreateSolidBrush(COLORREF color) {
 }
 
 HBRUSH CreateBrushIndirect(const LOGBRUSH* lb) {
-    if (!lb) return nullptr;
-    if (lb->lbStyle == BS_SOLID) return CreateSolidBrush(lb->lbColor);
-    if (lb->lbStyle == BS_NULL) return static_cast<HBRUSH>(HandleTable::instance().add(std::make_unique<Brush>(BS_NULL)));
-    if (lb->lbStyle == BS_PATTERN) return CreatePatternBrush(reinterpret_cast<HBITMAP>(lb->lbHatch));
+    if (!lb)
+        return nullptr;
+    if (lb->lbStyle == BS_SOLID)
+        return CreateSolidBrush(lb->lbColor);
+    if (lb->lbStyle == BS_NULL)
+        return static_cast<HBRUSH>(HandleTable::instance().add(std::make_unique<Brush>(BS_NULL)));
+    if (lb->lbStyle == BS_PATTERN)
+        return CreatePatternBrush(reinterpret_cast<HBITMAP>(lb->lbHatch));
     return nullptr;
 }
 
 HBRUSH CreatePatternBrush(HBITMAP bitmap) {
     Bitmap* b = HandleTable::instance().as<Bitmap>(bitmap, OBJ_BITMAP);
-    if (!b) return nullptr;
+    if (!b)
+        return nullptr;
     auto brush = std::make_unique<Brush>(BS_PATTERN);
     copyPattern(*b, *brush);
     return static_cast<HBRUSH>(HandleTable::instance().add(std::move(brush)));
 }
 
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPixel, const void* bits) {
-    if (planes != 1 || (bitsPixel != 1 && bitsPixel != 32)) return nullptr;
+    if (planes != 1 || (bitsPixel != 1 && bitsPixel != 32))
+        return nullptr;
     std::unique_ptr<Bitmap> b = Bitmap::create(width, height, int(bitsPixel), false, false);
-    if (!b) return nullptr;
+    if (!b)
+        return nullptr;
     if (bits) {
         const Surface s = b->surface();
         const auto* src = static_cast<const std::uint8_t*>(bits);
@@ -217,7 +235,8 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPixel, const v
                     s.at(x, y) = bit ? 0x00FFFFFFu : 0u;
                 }
         } else {
-            for (int y = 0; y < height; ++y) std::memcpy(s.row(y), src + std::size_t(y) * std::size_t(width) * 4, std::size_t(width) * 4);
+            for (int y = 0; y < height; ++y)
+                std::memcpy(s.row(y), src + std::size_t(y) * std::size_t(width) * 4, std::size_t(width) * 4);
         }
     }
     return static_cast<HBITMAP>(HandleTable::instance().add(std::move(b)));
@@ -225,7 +244,8 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPixel, const v
 
 HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height) {
     DeviceContext* dc = dcOf(hdc);
-    if (!dc) return nullptr;
+    if (!dc)
+        return nullptr;
     std::unique_ptr<Bitmap> b = Bitmap::create(width, height, dc->surface.monochrome ? 1 : 32, false, false);
     return b ? static_cast<HBITMAP>(HandleTable::instance().add(std::move(b))) : nullptr;
 }

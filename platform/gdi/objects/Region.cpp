@@ -40,7 +40,8 @@ void Region::setRect(const RECT& r) {
 }
 
 void Region::copyFrom(const Region& other) {
-    if (&other != this) pixman_region32_copy(&region, const_cast<pixman_region32_t*>(&other.region));
+    if (&other != this)
+        pixman_region32_copy(&region, const_cast<pixman_region32_t*>(&other.region));
 }
 
 bool Region::combine(const Region& a, const Region* b, int mode) {
@@ -54,7 +55,10 @@ bool Region::combine(const Region& a, const Region* b, int mode) {
     case RGN_OR: ok = rb && pixman_region32_union(&out, ra, rb); break;
     case RGN_DIFF: ok = rb && pixman_region32_subtract(&out, ra, rb); break;
     case RGN_XOR: {
-        if (!rb) { ok = false; break; }
+        if (!rb) {
+            ok = false;
+            break;
+        }
         pixman_region32_t ab, ba;
         pixman_region32_init(&ab);
         pixman_region32_init(&ba);
@@ -69,7 +73,8 @@ bool Region::combine(const Region& a, const Region* b, int mode) {
     }
     // Copied rather than assigned: pixman keeps a one-box region's data
     // inline, and a plain struct copy would not follow it.
-    if (ok) pixman_region32_copy(&region, &out);
+    if (ok)
+        pixman_region32_copy(&region, &out);
     pixman_region32_fini(&out);
     return ok;
 }
@@ -98,7 +103,8 @@ bool Region::equals(const Region& other) const {
 bool Region::empty() const { return !pixman_region32_not_empty(const_cast<pixman_region32_t*>(&region)); }
 
 RECT Region::box() const {
-    if (empty()) return RECT{};
+    if (empty())
+        return RECT{};
     const pixman_box32_t* b = pixman_region32_extents(const_cast<pixman_region32_t*>(&region));
     return RECT{b->x1, b->y1, b->x2, b->y2};
 }
@@ -113,7 +119,8 @@ std::vector<RECT> Region::rects() const {
     const pixman_box32_t* b = pixman_region32_rectangles(const_cast<pixman_region32_t*>(&region), &n);
     std::vector<RECT> out;
     out.reserve(std::size_t(n));
-    for (int i = 0; i < n; ++i) out.push_back(RECT{b[i].x1, b[i].y1, b[i].x2, b[i].y2});
+    for (int i = 0; i < n; ++i)
+        out.push_back(RECT{b[i].x1, b[i].y1, b[i].x2, b[i].y2});
     return out;
 }
 

@@ -34,14 +34,16 @@ Table& table() {
 }  // namespace
 
 COLORREF GetSysColor(int index) {
-    if (index < 0 || index >= sysColorCount) return 0;
+    if (index < 0 || index >= sysColorCount)
+        return 0;
     Table& t = table();
     std::lock_guard<std::mutex> lock(t.mutex);
     return t.colors[std::size_t(index)];
 }
 
 HBRUSH GetSysColorBrush(int index) {
-    if (index < 0 || index >= sysColorCount) return nullptr;
+    if (index < 0 || index >= sysColorCount)
+        return nullptr;
     Table& t = table();
     std::lock_guard<std::mutex> lock(t.mutex);
     HBRUSH& h = t.brushes[std::size_t(index)];
@@ -60,21 +62,24 @@ std::atomic<void (*)()> colorListener{nullptr};
 void setSysColorListener(void (*listener)()) { colorListener = listener; }
 
 BOOL SetSysColors(int count, const int* indexes, const COLORREF* colors) {
-    if (count < 0 || (count > 0 && (!indexes || !colors))) return FALSE;
+    if (count < 0 || (count > 0 && (!indexes || !colors)))
+        return FALSE;
     bool changed = false;
     {
         Table& t = table();
         std::lock_guard<std::mutex> lock(t.mutex);
         for (int i = 0; i < count; ++i) {
             const int index = indexes[i];
-            if (index < 0 || index >= sysColorCount) continue;
+            if (index < 0 || index >= sysColorCount)
+                continue;
             t.colors[std::size_t(index)] = colors[i] & 0x00FFFFFF;
             if (Brush* b = HandleTable::instance().as<Brush>(t.brushes[std::size_t(index)], OBJ_BRUSH))
                 b->color = t.colors[std::size_t(index)];
             changed = true;
         }
     }
-    if (void (*listener)() = colorListener.load(); changed && listener) listener();
+    if (void (*listener)() = colorListener.load(); changed && listener)
+        listener();
     return TRUE;
 }
 

@@ -18,7 +18,9 @@ namespace win {
 
 namespace {
 
-COLORREF pvwColor(std::uint32_t pixel) { return RGB(int((pixel >> 16) & 0xff), int((pixel >> 8) & 0xff), int(pixel & 0xff)); }
+COLORREF pvwColor(std::uint32_t pixel) {
+    return RGB(int((pixel >> 16) & 0xff), int((pixel >> 8) & 0xff), int(pixel & 0xff));
+}
 
 class PreviewTarget : public DeviceTarget {
 public:
@@ -32,7 +34,8 @@ public:
     RECT bounds() const override { return RECT{0, 0, caps_.at(HORZRES), caps_.at(VERTRES)}; }
     bool deviceCaps(int index, int* value) const override {
         auto it = caps_.find(index);
-        if (it == caps_.end()) return false;
+        if (it == caps_.end())
+            return false;
         *value = it->second;
         return true;
     }
@@ -42,15 +45,18 @@ public:
         // Anything drawn stays at least a pixel wide on the screen, as a
         // hairline does on paper.
         RECT s = scaled(r);
-        if (r.right > r.left) s.right = std::max(s.right, s.left + 1);
-        if (r.bottom > r.top) s.bottom = std::max(s.bottom, s.top + 1);
+        if (r.right > r.left)
+            s.right = std::max(s.right, s.left + 1);
+        if (r.bottom > r.top)
+            s.bottom = std::max(s.bottom, s.top + 1);
         for (const RECT& c : clip) {
             RECT k = scaled(c);
             k.right = std::max(k.right, k.left + 1);
             k.bottom = std::max(k.bottom, k.top + 1);
             const RECT part{std::max(s.left, k.left), std::max(s.top, k.top), std::min(s.right, k.right),
                             std::min(s.bottom, k.bottom)};
-            if (part.left < part.right && part.top < part.bottom) FillRect(canvas_, &part, brush);
+            if (part.left < part.right && part.top < part.bottom)
+                FillRect(canvas_, &part, brush);
         }
         DeleteObject(brush);
     }
@@ -66,8 +72,8 @@ public:
         });
         DeleteObject(pen);
     }
-    void text(int x, int y, const std::string& utf8, FontFace& face, std::uint32_t color, const std::uint32_t* background,
-              const std::vector<RECT>& clip) override {
+    void text(int x, int y, const std::string& utf8, FontFace& face, std::uint32_t color,
+              const std::uint32_t* background, const std::vector<RECT>& clip) override {
         LOGFONT lf = face.logFont;
         lf.lfHeight = -std::max(1, int(std::lround(double(face.emPixels) * num_ / den_)));
         lf.lfWidth = 0;
@@ -107,7 +113,8 @@ private:
     int scale(int v, int offset) const { return int(DeviceContext::scaled(v, num_, den_)) + offset; }
     POINT scaled(POINT p) const { return POINT{scale(p.x, origin_.x), scale(p.y, origin_.y)}; }
     RECT scaled(const RECT& r) const {
-        return RECT{scale(r.left, origin_.x), scale(r.top, origin_.y), scale(r.right, origin_.x), scale(r.bottom, origin_.y)};
+        return RECT{scale(r.left, origin_.x), scale(r.top, origin_.y), scale(r.right, origin_.x),
+                    scale(r.bottom, origin_.y)};
     }
     template <class F>
     void clipped(const std::vector<RECT>& clip, F draw) {
@@ -135,7 +142,8 @@ private:
 
 HDC CreatePreviewDC(HDC printer, HDC canvas, int numerator, int denominator, POINT origin) {
     DeviceContext* p = dcOf(printer);
-    if (!p || !p->target || !dcOf(canvas) || numerator <= 0 || denominator <= 0) return nullptr;
+    if (!p || !p->target || !dcOf(canvas) || numerator <= 0 || denominator <= 0)
+        return nullptr;
     auto dc = std::make_unique<DeviceContext>(false);
     dc->target = std::make_unique<PreviewTarget>(printer, canvas, numerator, denominator, origin);
     dc->updateClip();

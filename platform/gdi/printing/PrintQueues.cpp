@@ -40,7 +40,8 @@ bool pqRun(const std::vector<std::string>& args, int seconds, std::string* outpu
     posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     // The program starts as from a shell, with no signal blocked (the
     // close signals are blocked in every thread of this process).
@@ -64,26 +65,31 @@ bool pqRun(const std::vector<std::string>& args, int seconds, std::string* outpu
     bool timedOut = false;
     char buffer[4096];
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             timedOut = true;
             break;
         }
         pollfd p{pipeFds[0], POLLIN, 0};
         const int ready = poll(&p, 1, int(left.count()));
-        if (ready < 0 && errno == EINTR) continue;
+        if (ready < 0 && errno == EINTR)
+            continue;
         if (ready <= 0) {
             timedOut = ready == 0;
             break;
         }
         const ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
         if (output && output->size() < kOutputLimit)
             output->append(buffer, std::min<std::size_t>(std::size_t(n), kOutputLimit - output->size()));
     }
     close(pipeFds[0]);
-    if (timedOut) kill(child, SIGKILL);
+    if (timedOut)
+        kill(child, SIGKILL);
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
@@ -112,7 +118,8 @@ std::vector<std::string> PrintQueues() {
     const auto now = std::chrono::steady_clock::now();
     const char* path = std::getenv("PATH");
     const std::string currentPath = path ? path : "";
-    if (valid && now - asked < std::chrono::seconds(10) && currentPath == askedPath) return cached;
+    if (valid && now - asked < std::chrono::seconds(10) && currentPath == askedPath)
+        return cached;
     std::string out;
     int error = 0;
     cached.clear();
@@ -120,11 +127,14 @@ std::vector<std::string> PrintQueues() {
         std::size_t start = 0;
         while (start < out.size() && cached.size() < kQueueLimit) {
             std::size_t end = out.find('\n', start);
-            if (end == std::string::npos) end = out.size();
+            if (end == std::string::npos)
+                end = out.size();
             const std::string name = out.substr(start, end - start);
             bool plain = !name.empty() && name.size() <= kQueueNameLimit;
-            for (char c : name) plain = plain && (unsigned char)c > 0x20 && c != '/';
-            if (plain) cached.push_back(name);
+            for (char c : name)
+                plain = plain && (unsigned char)c > 0x20 && c != '/';
+            if (plain)
+                cached.push_back(name);
             start = end + 1;
         }
     }

@@ -25,9 +25,9 @@ namespace win {
 namespace {
 
 struct PrnPaper {
-    int width = 0;   // device points of the whole sheet
+    int width = 0;  // device points of the whole sheet
     int height = 0;
-    int offsetX = 0; // the printable area's corner
+    int offsetX = 0;  // the printable area's corner
     int offsetY = 0;
     int dpi = 600;
 };
@@ -39,11 +39,21 @@ PrnPaper prnPaperOf(const DEVMODE& m) {
     auto fromInch = [&](int thousandths) { return int((std::int64_t(thousandths) * p.dpi + 500) / 1000); };
     auto fromTenthMm = [&](int tenths) { return int((std::int64_t(tenths) * p.dpi * 10 + 1270) / 2540); };
     switch (m.dmPaperSize) {
-    case DMPAPER_A4: p.width = fromTenthMm(2100); p.height = fromTenthMm(2970); break;
-    case DMPAPER_LEGAL: p.width = fromInch(8500); p.height = fromInch(14000); break;
-    default: p.width = fromInch(8500); p.height = fromInch(11000); break;
+    case DMPAPER_A4:
+        p.width = fromTenthMm(2100);
+        p.height = fromTenthMm(2970);
+        break;
+    case DMPAPER_LEGAL:
+        p.width = fromInch(8500);
+        p.height = fromInch(14000);
+        break;
+    default:
+        p.width = fromInch(8500);
+        p.height = fromInch(11000);
+        break;
     }
-    if (m.dmOrientation == DMORIENT_LANDSCAPE) std::swap(p.width, p.height);
+    if (m.dmOrientation == DMORIENT_LANDSCAPE)
+        std::swap(p.width, p.height);
     p.offsetX = p.offsetY = p.dpi / 6;
     return p;
 }
@@ -88,14 +98,16 @@ public:
     }
 
     void fill(const RECT& r, std::uint32_t color, const std::vector<RECT>& clip) override {
-        if (!begin(clip)) return;
+        if (!begin(clip))
+            return;
         prnColor(cr_, color);
         cairo_rectangle(cr_, r.left, r.top, r.right - r.left, r.bottom - r.top);
         cairo_fill(cr_);
         end();
     }
     void line(POINT a, POINT b, int width, std::uint32_t color, const std::vector<RECT>& clip) override {
-        if (!begin(clip)) return;
+        if (!begin(clip))
+            return;
         prnColor(cr_, color);
         // Pixel centres, as the screen's lines run through them.
         cairo_set_line_width(cr_, std::max(1, width));
@@ -105,9 +117,10 @@ public:
         cairo_stroke(cr_);
         end();
     }
-    void text(int x, int y, const std::string& utf8, FontFace& face, std::uint32_t color, const std::uint32_t* background,
-              const std::vector<RECT>& clip) override {
-        if (!begin(clip)) return;
+    void text(int x, int y, const std::string& utf8, FontFace& face, std::uint32_t color,
+              const std::uint32_t* background, const std::vector<RECT>& clip) override {
+        if (!begin(clip))
+            return;
         FontEngine& engine = FontEngine::instance();
         auto* desc = static_cast<PangoFontDescription*>(face.description);
         // A font with an escapement turns the line about its reference
@@ -129,8 +142,10 @@ public:
         pango_layout_set_font_description(layout, desc);
         if (face.logFont.lfUnderline || face.logFont.lfStrikeOut) {
             PangoAttrList* attrs = pango_attr_list_new();
-            if (face.logFont.lfUnderline) pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
-            if (face.logFont.lfStrikeOut) pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
+            if (face.logFont.lfUnderline)
+                pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+            if (face.logFont.lfStrikeOut)
+                pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
             pango_layout_set_attributes(layout, attrs);
             pango_attr_list_unref(attrs);
         }
@@ -138,14 +153,16 @@ public:
         int pen = x;
         while (start < utf8.size()) {
             std::size_t stop = utf8.find(' ', start);
-            if (stop == std::string::npos) stop = utf8.size();
+            if (stop == std::string::npos)
+                stop = utf8.size();
             if (stop > start) {
                 pango_layout_set_text(layout, utf8.data() + start, int(stop - start));
                 cairo_move_to(cr_, pen, y);
                 pango_cairo_show_layout(cr_, layout);
                 pen += engine.textWidth(face, utf8.substr(start, stop - start));
             }
-            if (stop < utf8.size()) pen += engine.textWidth(face, " ");
+            if (stop < utf8.size())
+                pen += engine.textWidth(face, " ");
             start = stop + 1;
         }
         g_object_unref(layout);
@@ -153,7 +170,8 @@ public:
     }
     void image(const RECT& to, const std::uint32_t* pixels, int width, int height,
                const std::vector<RECT>& clip) override {
-        if (width <= 0 || height <= 0 || to.right <= to.left || to.bottom <= to.top || !begin(clip)) return;
+        if (width <= 0 || height <= 0 || to.right <= to.left || to.bottom <= to.top || !begin(clip))
+            return;
         const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width);
         cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
         if (cairo_surface_status(img) == CAIRO_STATUS_SUCCESS && stride == width * 4) {
@@ -173,20 +191,23 @@ public:
 
     // Documents.
     int startDoc(const DOCINFO& info) {
-        if (info_ || surface_ || info.cbSize != int(sizeof(DOCINFO))) return fail(EINVAL);
+        if (info_ || surface_ || info.cbSize != int(sizeof(DOCINFO)))
+            return fail(EINVAL);
         // A queue's document goes through a file of its own unless an
         // output file is asked for.
         toQueue_ = !queue_.empty() && !(info.lpszOutput && *info.lpszOutput);
         title_ = info.lpszDocName ? info.lpszDocName : "";
         std::string out = info.lpszOutput && *info.lpszOutput ? std::string(info.lpszOutput)
-                          : toQueue_                         ? queuePath()
-                                                             : spoolPath(info);
-        if (out.empty()) return SP_ERROR;
+                          : toQueue_                          ? queuePath()
+                                                              : spoolPath(info);
+        if (out.empty())
+            return SP_ERROR;
         std::string temp = out + ".XXXXXX";
         std::vector<char> name(temp.begin(), temp.end());
         name.push_back(0);
         fd_ = mkstemp(name.data());
-        if (fd_ < 0) return fail(errno);
+        if (fd_ < 0)
+            return fail(errno);
         // The finished file gets the usual permissions, not mkstemp's 0600.
         const mode_t mask = umask(0);
         umask(mask);
@@ -195,8 +216,8 @@ public:
         output_ = out;
         writeError_ = 0;
         const double points = 72.0 / paper_.dpi;
-        surface_ = cairo_pdf_surface_create_for_stream(&PdfTarget::write, this, paper_.width * points,
-                                                      paper_.height * points);
+        surface_ =
+            cairo_pdf_surface_create_for_stream(&PdfTarget::write, this, paper_.width * points, paper_.height * points);
         if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
             abort();
             return fail(ENOMEM);
@@ -206,7 +227,8 @@ public:
         return ++jobs_;
     }
     int startPage() {
-        if (!surface_ || cr_) return fail(EINVAL);
+        if (!surface_ || cr_)
+            return fail(EINVAL);
         cr_ = cairo_create(surface_);
         const double points = 72.0 / paper_.dpi;
         cairo_scale(cr_, points, points);
@@ -217,7 +239,8 @@ public:
         return 1;
     }
     int endPage(HDC hdc) {
-        if (!cr_) return fail(EINVAL);
+        if (!cr_)
+            return fail(EINVAL);
         cairo_show_page(cr_);
         cairo_destroy(cr_);
         cr_ = nullptr;
@@ -240,17 +263,21 @@ public:
                 cairo_destroy(cr_);
                 cr_ = nullptr;
             }
-            if (!surface_) return fail(EINVAL);
+            if (!surface_)
+                return fail(EINVAL);
         }
         cairo_surface_finish(surface_);
         const cairo_status_t status = cairo_surface_status(surface_);
         cairo_surface_destroy(surface_);
         surface_ = nullptr;
         int e = writeError_ ? writeError_ : status != CAIRO_STATUS_SUCCESS ? EIO : 0;
-        if (!e && fsync(fd_) != 0) e = errno;
-        if (close(fd_) != 0 && !e) e = errno;
+        if (!e && fsync(fd_) != 0)
+            e = errno;
+        if (close(fd_) != 0 && !e)
+            e = errno;
         fd_ = -1;
-        if (!e && std::rename(temp_.c_str(), output_.c_str()) != 0) e = errno;
+        if (!e && std::rename(temp_.c_str(), output_.c_str()) != 0)
+            e = errno;
         if (e) {
             unlink(temp_.c_str());
             temp_.clear();
@@ -261,14 +288,16 @@ public:
             int error = 0;
             const bool sent = SendToQueue(queue_, output_, title_, mode_.dmCopies, &error);
             unlink(output_.c_str());
-            if (!sent) return fail(error);
+            if (!sent)
+                return fail(error);
         }
         lastOutput_ = output_;
         return 1;
     }
     int abort() {
         const bool open = surface_ != nullptr;
-        if (cr_) cairo_destroy(cr_);
+        if (cr_)
+            cairo_destroy(cr_);
         cr_ = nullptr;
         if (surface_) {
             // Whatever cairo still writes goes nowhere.
@@ -278,9 +307,11 @@ public:
             aborting_ = false;
         }
         surface_ = nullptr;
-        if (fd_ >= 0) close(fd_);
+        if (fd_ >= 0)
+            close(fd_);
         fd_ = -1;
-        if (!temp_.empty()) unlink(temp_.c_str());
+        if (!temp_.empty())
+            unlink(temp_.c_str());
         temp_.clear();
         return open ? 1 : SP_ERROR;
     }
@@ -294,10 +325,12 @@ private:
     }
     static cairo_status_t write(void* closure, const unsigned char* data, unsigned int length) {
         auto* self = static_cast<PdfTarget*>(closure);
-        if (self->aborting_ || self->writeError_) return CAIRO_STATUS_SUCCESS;
+        if (self->aborting_ || self->writeError_)
+            return CAIRO_STATUS_SUCCESS;
         while (length > 0) {
             const ssize_t n = ::write(self->fd_, data, length);
-            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && errno == EINTR)
+                continue;
             if (n <= 0) {
                 self->writeError_ = n < 0 ? errno : EIO;
                 return CAIRO_STATUS_WRITE_ERROR;
@@ -311,17 +344,24 @@ private:
     // a file already there.
     static std::string spoolPath(const DOCINFO& info) {
         const char* dir = std::getenv("VANTOR_PRINT_DIR");
-        if (!dir || !*dir) dir = std::getenv("HOME");
-        if (!dir || !*dir) dir = ".";
+        if (!dir || !*dir)
+            dir = std::getenv("HOME");
+        if (!dir || !*dir)
+            dir = ".";
         std::string base = info.lpszDocName && *info.lpszDocName ? info.lpszDocName : "Document";
-        if (base.size() > 200) base.resize(200);
+        if (base.size() > 200)
+            base.resize(200);
         for (char& c : base)
-            if (c == '/' || (unsigned char)c < 0x20) c = '_';
-        if (base[0] == '.') base[0] = '_';
+            if (c == '/' || (unsigned char)c < 0x20)
+                c = '_';
+        if (base[0] == '.')
+            base[0] = '_';
         for (int n = 1; n < 1000; ++n) {
-            const std::string path = std::string(dir) + "/" + base + (n > 1 ? " (" + std::to_string(n) + ")" : "") + ".pdf";
+            const std::string path =
+                std::string(dir) + "/" + base + (n > 1 ? " (" + std::to_string(n) + ")" : "") + ".pdf";
             struct stat st;
-            if (stat(path.c_str(), &st) != 0) return path;
+            if (stat(path.c_str(), &st) != 0)
+                return path;
         }
         SetLastError(EEXIST);
         return "";
@@ -333,10 +373,12 @@ private:
                std::to_string(jobs_ + 1) + ".pdf";
     }
     bool begin(const std::vector<RECT>& clip) {
-        if (!cr_ || clip.empty()) return false;
+        if (!cr_ || clip.empty())
+            return false;
         cairo_save(cr_);
         if (!(clip.size() == 1 && prnSameRect(clip.front(), bounds()))) {
-            for (const RECT& r : clip) cairo_rectangle(cr_, r.left, r.top, r.right - r.left, r.bottom - r.top);
+            for (const RECT& r : clip)
+                cairo_rectangle(cr_, r.left, r.top, r.right - r.left, r.bottom - r.top);
             cairo_clip(cr_);
         }
         return true;
@@ -367,19 +409,21 @@ HDC prnCreate(const char* driver, const char* device, const DEVMODE* mode, bool 
         return nullptr;
     }
     bool known = false;
-    for (const std::string& p : PrinterNames()) known = known || (device && p == device);
+    for (const std::string& p : PrinterNames())
+        known = known || (device && p == device);
     if (!known) {
         SetLastError(EINVAL);
         return nullptr;
     }
     DEVMODE m = DefaultDevMode(device);
     if (mode) {
-        if (!ValidDevMode(*mode)) return nullptr;
+        if (!ValidDevMode(*mode))
+            return nullptr;
         m = *mode;
     }
     auto dc = std::make_unique<DeviceContext>(false);
-    dc->target = std::make_unique<PdfTarget>(m, informationOnly,
-                                             std::string(device) == kPdfPrinterName ? std::string() : std::string(device));
+    dc->target = std::make_unique<PdfTarget>(
+        m, informationOnly, std::string(device) == kPdfPrinterName ? std::string() : std::string(device));
     dc->updateClip();
     return static_cast<HDC>(HandleTable::instance().add(std::move(dc)));
 }
@@ -441,7 +485,8 @@ int AbortDoc(HDC hdc) {
 
 int SetAbortProc(HDC hdc, ABORTPROC proc) {
     PdfTarget* t = prnTarget(hdc);
-    if (!t) return SP_ERROR;
+    if (!t)
+        return SP_ERROR;
     t->setAbortProc(proc);
     return 1;
 }

@@ -19,10 +19,12 @@ namespace {
 std::string prnTerritory() {
     for (const char* name : {"LC_ALL", "LC_PAPER", "LANG"}) {
         const char* v = std::getenv(name);
-        if (!v || !*v) continue;
+        if (!v || !*v)
+            continue;
         std::string s(v);
         const std::size_t u = s.find('_');
-        if (u == std::string::npos) return "";
+        if (u == std::string::npos)
+            return "";
         return s.substr(u + 1, 2);
     }
     return "";
@@ -38,7 +40,8 @@ void prnCopyName(char (&to)[CCHDEVICENAME], const char* from) {
 short LocalePaperSize() {
     const std::string t = prnTerritory();
     for (const char* letter : {"", "US", "CA", "MX", "CL", "CO", "VE", "PH", "PR", "CR", "GT", "PA", "SV", "DO", "NI"})
-        if (t == letter) return DMPAPER_LETTER;
+        if (t == letter)
+            return DMPAPER_LETTER;
     return DMPAPER_A4;
 }
 
@@ -53,28 +56,32 @@ DEVMODE DefaultDevMode(const char* printer) {
 std::vector<std::string> PrinterNames() {
     std::vector<std::string> names{kPdfPrinterName};
     for (std::string& queue : PrintQueues())
-        if (queue != kPdfPrinterName) names.push_back(std::move(queue));
+        if (queue != kPdfPrinterName)
+            names.push_back(std::move(queue));
     return names;
 }
 
 bool ValidDevMode(const DEVMODE& m) {
-    const bool ok = m.dmSize == sizeof(DEVMODE) && m.dmDriverExtra == 0 &&
-                    (m.dmOrientation == DMORIENT_PORTRAIT || m.dmOrientation == DMORIENT_LANDSCAPE) &&
-                    (m.dmPaperSize == DMPAPER_LETTER || m.dmPaperSize == DMPAPER_LEGAL || m.dmPaperSize == DMPAPER_A4) &&
-                    m.dmCopies >= 1 && m.dmCopies <= 999 &&
-                    (m.dmColor == DMCOLOR_MONOCHROME || m.dmColor == DMCOLOR_COLOR) &&
-                    (m.dmCollate == DMCOLLATE_FALSE || m.dmCollate == DMCOLLATE_TRUE) && m.dmPrintQuality >= 72 &&
-                    m.dmPrintQuality <= 1200;
-    if (!ok) SetLastError(EINVAL);
+    const bool ok =
+        m.dmSize == sizeof(DEVMODE) && m.dmDriverExtra == 0 &&
+        (m.dmOrientation == DMORIENT_PORTRAIT || m.dmOrientation == DMORIENT_LANDSCAPE) &&
+        (m.dmPaperSize == DMPAPER_LETTER || m.dmPaperSize == DMPAPER_LEGAL || m.dmPaperSize == DMPAPER_A4) &&
+        m.dmCopies >= 1 && m.dmCopies <= 999 && (m.dmColor == DMCOLOR_MONOCHROME || m.dmColor == DMCOLOR_COLOR) &&
+        (m.dmCollate == DMCOLLATE_FALSE || m.dmCollate == DMCOLLATE_TRUE) && m.dmPrintQuality >= 72 &&
+        m.dmPrintQuality <= 1200;
+    if (!ok)
+        SetLastError(EINVAL);
     return ok;
 }
 
 namespace {
 
 bool prnKnown(const char* name) {
-    if (!name) return false;
+    if (!name)
+        return false;
     for (const std::string& p : PrinterNames())
-        if (p == name) return true;
+        if (p == name)
+            return true;
     return false;
 }
 
@@ -91,7 +98,8 @@ private:
     void* bytes(const void* data, std::size_t n, std::size_t align) {
         tail_ = (tail_ + align - 1) / align * align;
         void* at = buffer_ ? buffer_ + tail_ : nullptr;
-        if (at) std::memcpy(at, data, n);
+        if (at)
+            std::memcpy(at, data, n);
         tail_ += n;
         return at;
     }
@@ -105,9 +113,12 @@ BOOL prnEnumerate(BYTE* buffer, DWORD size, DWORD* needed, DWORD* returned, Fill
     const std::size_t head = sizeof(Record) * names.size();
     PrnPacker measure(nullptr, head);
     std::vector<Record> scratch(names.size());
-    for (std::size_t i = 0; i < names.size(); ++i) fill(scratch[i], names[i], i == 0, measure);
-    if (needed) *needed = DWORD(measure.size());
-    if (returned) *returned = 0;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        fill(scratch[i], names[i], i == 0, measure);
+    if (needed)
+        *needed = DWORD(measure.size());
+    if (returned)
+        *returned = 0;
     if (!buffer || size < measure.size()) {
         SetLastError(ERANGE);
         return FALSE;
@@ -118,7 +129,8 @@ BOOL prnEnumerate(BYTE* buffer, DWORD size, DWORD* needed, DWORD* returned, Fill
         new (&records[i]) Record();
         fill(records[i], names[i], i == 0, pack);
     }
-    if (returned) *returned = DWORD(names.size());
+    if (returned)
+        *returned = DWORD(names.size());
     return TRUE;
 }
 
@@ -138,23 +150,23 @@ BOOL EnumPrinters(DWORD flags, const char*, DWORD level, BYTE* buffer, DWORD siz
                                                 r.pComment = p.text(pdf ? "Writes PDF files" : "A print queue");
                                             });
     case 2:
-        return prnEnumerate<PRINTER_INFO_2>(
-            buffer, size, needed, returned, [](PRINTER_INFO_2& r, const std::string& n, bool first, PrnPacker& p) {
-                r.pServerName = p.text("");
-                r.pPrinterName = p.text(n);
-                r.pShareName = p.text("");
-                const bool pdf = n == kPdfPrinterName;
-                r.pPortName = p.text(pdf ? "FILE:" : n);
-                r.pDriverName = p.text("PDF");
-                r.pComment = p.text(pdf ? "Writes PDF files" : "A print queue");
-                r.pLocation = p.text("");
-                r.pDevMode = p.devMode(DefaultDevMode(n.c_str()));
-                r.pSepFile = p.text("");
-                r.pPrintProcessor = p.text("");
-                r.pDatatype = p.text("PDF");
-                r.pParameters = p.text("");
-                r.Attributes = local | (first ? PRINTER_ATTRIBUTE_DEFAULT : 0);
-            });
+        return prnEnumerate<PRINTER_INFO_2>(buffer, size, needed, returned,
+                                            [](PRINTER_INFO_2& r, const std::string& n, bool first, PrnPacker& p) {
+                                                r.pServerName = p.text("");
+                                                r.pPrinterName = p.text(n);
+                                                r.pShareName = p.text("");
+                                                const bool pdf = n == kPdfPrinterName;
+                                                r.pPortName = p.text(pdf ? "FILE:" : n);
+                                                r.pDriverName = p.text("PDF");
+                                                r.pComment = p.text(pdf ? "Writes PDF files" : "A print queue");
+                                                r.pLocation = p.text("");
+                                                r.pDevMode = p.devMode(DefaultDevMode(n.c_str()));
+                                                r.pSepFile = p.text("");
+                                                r.pPrintProcessor = p.text("");
+                                                r.pDatatype = p.text("PDF");
+                                                r.pParameters = p.text("");
+                                                r.Attributes = local | (first ? PRINTER_ATTRIBUTE_DEFAULT : 0);
+                                            });
     case 4:
         return prnEnumerate<PRINTER_INFO_4>(buffer, size, needed, returned,
                                             [](PRINTER_INFO_4& r, const std::string& n, bool, PrnPacker& p) {
@@ -184,7 +196,8 @@ BOOL GetDefaultPrinter(char* buffer, DWORD* size) {
 }
 
 LONG DocumentProperties(void*, void*, const char* deviceName, DEVMODE* out, const DEVMODE* in, DWORD mode) {
-    if (mode == 0) return LONG(sizeof(DEVMODE));
+    if (mode == 0)
+        return LONG(sizeof(DEVMODE));
     if (!prnKnown(deviceName)) {
         SetLastError(EINVAL);
         return -1;
@@ -195,15 +208,23 @@ LONG DocumentProperties(void*, void*, const char* deviceName, DEVMODE* out, cons
             SetLastError(EINVAL);
             return -1;
         }
-        if (in->dmFields & DM_ORIENTATION) m.dmOrientation = in->dmOrientation;
-        if (in->dmFields & DM_PAPERSIZE) m.dmPaperSize = in->dmPaperSize;
-        if (in->dmFields & DM_COPIES) m.dmCopies = in->dmCopies;
-        if (in->dmFields & DM_PRINTQUALITY) m.dmPrintQuality = m.dmYResolution = in->dmPrintQuality;
-        if (in->dmFields & DM_COLOR) m.dmColor = in->dmColor;
-        if (in->dmFields & DM_COLLATE) m.dmCollate = in->dmCollate;
-        if (!ValidDevMode(m)) return -1;
+        if (in->dmFields & DM_ORIENTATION)
+            m.dmOrientation = in->dmOrientation;
+        if (in->dmFields & DM_PAPERSIZE)
+            m.dmPaperSize = in->dmPaperSize;
+        if (in->dmFields & DM_COPIES)
+            m.dmCopies = in->dmCopies;
+        if (in->dmFields & DM_PRINTQUALITY)
+            m.dmPrintQuality = m.dmYResolution = in->dmPrintQuality;
+        if (in->dmFields & DM_COLOR)
+            m.dmColor = in->dmColor;
+        if (in->dmFields & DM_COLLATE)
+            m.dmCollate = in->dmCollate;
+        if (!ValidDevMode(m))
+            return -1;
     }
-    if ((mode & DM_OUT_BUFFER) && out) *out = m;
+    if ((mode & DM_OUT_BUFFER) && out)
+        *out = m;
     return 1;
 }
 

@@ -2,10 +2,9 @@
 //
 // One printer is always present: "Vantor PDF", which writes each document
 // as a PDF file; the system's print queues follow it where a print server
-// answers (PrintQueues.h), their documents PDF files handed to the queue. Its pages are drawn as shapes and text (not pixels), with
-// text through the same font engine as the screen, so a text measures the
-// same at the printer's resolution as it would on a screen of that
-// resolution. The paper is A4, Letter or Legal, portrait or landscape; the
+// answers (PrintQueues.h), their documents PDF files handed to the queue. Its pages are drawn as shapes and text (not
+// pixels), with text through the same font engine as the screen, so a text measures the same at the printer's
+// resolution as it would on a screen of that resolution. The paper is A4, Letter or Legal, portrait or landscape; the
 // default paper follows the locale (Letter where the locale's territory
 // uses it, and for the C locale; A4 elsewhere). The resolution is 600
 // points per inch unless a DEVMODE's dmPrintQuality asks for another
@@ -154,8 +153,7 @@ struct PRINTER_INFO_4 {
 // level 2's DEVMODEs) packed after them. `needed` is the size required:
 // a buffer smaller than that gets nothing, FALSE and last error ERANGE.
 // Levels other than 1, 2 and 4 are refused (EINVAL).
-BOOL EnumPrinters(DWORD flags, const char* name, DWORD level, BYTE* buffer, DWORD size, DWORD* needed,
-                  DWORD* returned);
+BOOL EnumPrinters(DWORD flags, const char* name, DWORD level, BYTE* buffer, DWORD size, DWORD* needed, DWORD* returned);
 // The default printer's name; `size` is in and out (with the terminating
 // zero). FALSE with the size required when it does not fit.
 BOOL GetDefaultPrinter(char* buffer, DWORD* size);

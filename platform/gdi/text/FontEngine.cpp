@@ -18,7 +18,8 @@ constexpr const char* features = "-kern,-liga,-clig,-calt";
 
 bool equalsIgnoreCase(const char* a, const char* b) {
     for (; *a && *b; ++a, ++b)
-        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) return false;
+        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
+            return false;
     return *a == *b;
 }
 
@@ -44,24 +45,33 @@ void drawSymbol(cairo_t* cr, char32_t c, double em) {
         cairo_close_path(cr);
     };
     switch (c) {
-    case '0': rect(3, 11, 7, 2); break;                 // minimise
-    case '1': rect(2, 2, 11, 11); rect(3, 5, 9, 7); break;  // maximise: frame with a thick top
-    case '2':                                             // restore
-        rect(5, 1, 9, 8); rect(6, 3, 7, 5);
-        rect(1, 6, 9, 8); rect(2, 8, 7, 5);
+    case '0': rect(3, 11, 7, 2); break;  // minimise
+    case '1':
+        rect(2, 2, 11, 11);
+        rect(3, 5, 9, 7);
+        break;  // maximise: frame with a thick top
+    case '2':   // restore
+        rect(5, 1, 9, 8);
+        rect(6, 3, 7, 5);
+        rect(1, 6, 9, 8);
+        rect(2, 8, 7, 5);
         break;
-    case 'r':                                             // close
-        cairo_move_to(cr, 3 * u, 3 * u); cairo_line_to(cr, 12 * u, 12 * u);
-        cairo_move_to(cr, 12 * u, 3 * u); cairo_line_to(cr, 3 * u, 12 * u);
+    case 'r':  // close
+        cairo_move_to(cr, 3 * u, 3 * u);
+        cairo_line_to(cr, 12 * u, 12 * u);
+        cairo_move_to(cr, 12 * u, 3 * u);
+        cairo_line_to(cr, 3 * u, 12 * u);
         cairo_set_line_width(cr, 2 * u);
         cairo_stroke(cr);
         return;
-    case '3': tri(10, 3, 10, 13, 5, 8); break;   // left
-    case '4': tri(6, 3, 6, 13, 11, 8); break;    // right
-    case '5': tri(3, 10, 13, 10, 8, 5); break;   // up
-    case '6': tri(3, 6, 13, 6, 8, 11); break;    // down
-    case 'a':                                     // check mark
-        cairo_move_to(cr, 3 * u, 8 * u); cairo_line_to(cr, 6 * u, 11 * u); cairo_line_to(cr, 12 * u, 4 * u);
+    case '3': tri(10, 3, 10, 13, 5, 8); break;  // left
+    case '4': tri(6, 3, 6, 13, 11, 8); break;   // right
+    case '5': tri(3, 10, 13, 10, 8, 5); break;  // up
+    case '6': tri(3, 6, 13, 6, 8, 11); break;   // down
+    case 'a':                                   // check mark
+        cairo_move_to(cr, 3 * u, 8 * u);
+        cairo_line_to(cr, 6 * u, 11 * u);
+        cairo_line_to(cr, 12 * u, 4 * u);
         cairo_set_line_width(cr, 2 * u);
         cairo_stroke(cr);
         return;
@@ -84,10 +94,12 @@ std::u32string decodeUtf8(const std::string& s) {
         bool ok = len > 0 && i + std::size_t(len) <= s.size();
         for (int k = 1; ok && k < len; ++k) {
             const unsigned char cc = static_cast<unsigned char>(s[i + std::size_t(k)]);
-            if ((cc & 0xc0) != 0x80) ok = false;
+            if ((cc & 0xc0) != 0x80)
+                ok = false;
             cp = (cp << 6) | (cc & 0x3f);
         }
-        if (ok && (cp > 0x10ffff || (cp >= 0xd800 && cp < 0xe000))) ok = false;
+        if (ok && (cp > 0x10ffff || (cp >= 0xd800 && cp < 0xe000)))
+            ok = false;
         if (!ok) {
             out.push_back(c);
             ++i;
@@ -145,38 +157,42 @@ FontEngine::FontEngine() {
     context_ = ctx;
 }
 
-
 std::string FontEngine::mapFaceName(const char* faceName) {
     char name[LF_FACESIZE + 1] = {};
     std::memcpy(name, faceName, LF_FACESIZE);  // the name may fill the array without a terminator
-    static const char* const sans[] = {"", "Tahoma", "MS Shell Dlg", "MS Shell Dlg 2", "Segoe UI", "Arial",
-                                       "MS Sans Serif", "Microsoft Sans Serif", "Verdana", "System"};
-    static const char* const mono[] = {"Courier New", "Courier", "Consolas", "Lucida Console", "Fixedsys",
-                                       "Terminal"};
+    static const char* const sans[] = {"",      "Tahoma",        "MS Shell Dlg",         "MS Shell Dlg 2", "Segoe UI",
+                                       "Arial", "MS Sans Serif", "Microsoft Sans Serif", "Verdana",        "System"};
+    static const char* const mono[] = {"Courier New", "Courier", "Consolas", "Lucida Console", "Fixedsys", "Terminal"};
     for (const char* s : sans)
-        if (equalsIgnoreCase(name, s)) return "DejaVu Sans";
+        if (equalsIgnoreCase(name, s))
+            return "DejaVu Sans";
     for (const char* s : mono)
-        if (equalsIgnoreCase(name, s)) return "DejaVu Sans Mono";
-    if (equalsIgnoreCase(name, "Marlett")) return "Marlett";
+        if (equalsIgnoreCase(name, s))
+            return "DejaVu Sans Mono";
+    if (equalsIgnoreCase(name, "Marlett"))
+        return "Marlett";
     return name;
 }
 
 std::vector<std::string> FontEngine::families() {
     std::lock_guard<std::mutex> lock(mutex_);
-    std::vector<std::string> names{"Tahoma", "MS Shell Dlg", "MS Shell Dlg 2", "Segoe UI", "Arial", "MS Sans Serif",
-                                   "Microsoft Sans Serif", "Verdana", "Courier New", "Courier", "Consolas",
-                                   "Lucida Console", "Marlett"};
+    std::vector<std::string> names{"Tahoma",        "MS Shell Dlg",         "MS Shell Dlg 2", "Segoe UI",    "Arial",
+                                   "MS Sans Serif", "Microsoft Sans Serif", "Verdana",        "Courier New", "Courier",
+                                   "Consolas",      "Lucida Console",       "Marlett"};
     PangoFontFamily** list = nullptr;
     int count = 0;
     pango_font_map_list_families(static_cast<PangoFontMap*>(fontMap_), &list, &count);
     std::vector<std::string> found;
-    for (int i = 0; i < count; ++i) found.emplace_back(pango_font_family_get_name(list[i]));
+    for (int i = 0; i < count; ++i)
+        found.emplace_back(pango_font_family_get_name(list[i]));
     g_free(list);
     std::sort(found.begin(), found.end());
     for (const std::string& f : found) {
         bool seen = false;
-        for (const std::string& n : names) seen = seen || equalsIgnoreCase(n.c_str(), f.c_str());
-        if (!seen) names.push_back(f);
+        for (const std::string& n : names)
+            seen = seen || equalsIgnoreCase(n.c_str(), f.c_str());
+        if (!seen)
+            names.push_back(f);
     }
     return names;
 }
@@ -185,7 +201,8 @@ std::shared_ptr<FontFace> FontEngine::face(const LOGFONT& logFont) {
     std::lock_guard<std::mutex> lock(mutex_);
     const std::string key = faceKey(logFont);
     auto it = faces_.find(key);
-    if (it != faces_.end()) return it->second;
+    if (it != faces_.end())
+        return it->second;
 
     auto f = std::make_shared<FontFace>();
     f->logFont = logFont;
@@ -219,12 +236,15 @@ std::shared_ptr<FontFace> FontEngine::face(const LOGFONT& logFont) {
         f->emPixels = em;
         f->advances.clear();
         f->glyphs.clear();
-        for (int& a : f->asciiAdvances) a = -1;
-        for (const GlyphMask*& g : f->asciiGlyphs) g = nullptr;
+        for (int& a : f->asciiAdvances)
+            a = -1;
+        for (const GlyphMask*& g : f->asciiGlyphs)
+            g = nullptr;
         pango_font_description_set_absolute_size(d, double(em) * PANGO_SCALE);
         measure(*f);
         // A cell height is a limit: the rounded cell must not exceed it.
-        if (h <= 0 || f->metrics.tmHeight <= h || em <= 1) break;
+        if (h <= 0 || f->metrics.tmHeight <= h || em <= 1)
+            break;
         --em;
     }
     // Hinting rounds ascent and descent up one by one, so some cells no em
@@ -266,15 +286,18 @@ void FontEngine::measure(FontFace& f) {
     tm.tmPitchAndFamily = f.logFont.lfPitchAndFamily;
     tm.tmAveCharWidth = advanceLocked(f, 'x');
     int maxWidth = 0;
-    for (char32_t c = 0x20; c < 0x7f; ++c) maxWidth = std::max(maxWidth, advanceLocked(f, c));
+    for (char32_t c = 0x20; c < 0x7f; ++c)
+        maxWidth = std::max(maxWidth, advanceLocked(f, c));
     tm.tmMaxCharWidth = maxWidth;
 }
 
 int FontEngine::advanceLocked(FontFace& f, char32_t c) {
-    if (c < 128 && f.asciiAdvances[c] >= 0) return f.asciiAdvances[c];
+    if (c < 128 && f.asciiAdvances[c] >= 0)
+        return f.asciiAdvances[c];
     auto it = f.advances.find(c);
     if (it != f.advances.end()) {
-        if (c < 128) f.asciiAdvances[c] = it->second;
+        if (c < 128)
+            f.asciiAdvances[c] = it->second;
         return it->second;
     }
     int w = 0;
@@ -296,16 +319,19 @@ int FontEngine::advanceLocked(FontFace& f, char32_t c) {
     // each time rather than stored.
     if (f.advances.size() < 4096) {
         f.advances.emplace(c, w);
-        if (c < 128) f.asciiAdvances[c] = w;
+        if (c < 128)
+            f.asciiAdvances[c] = w;
     }
     return w;
 }
 
 const GlyphMask& FontEngine::glyphLocked(FontFace& f, char32_t c) {
-    if (c < 128 && f.asciiGlyphs[c]) return *f.asciiGlyphs[c];
+    if (c < 128 && f.asciiGlyphs[c])
+        return *f.asciiGlyphs[c];
     auto it = f.glyphs.find(c);
     if (it != f.glyphs.end()) {
-        if (c < 128) f.asciiGlyphs[c] = &it->second;
+        if (c < 128)
+            f.asciiGlyphs[c] = &it->second;
         return it->second;
     }
     GlyphMask g;
@@ -349,10 +375,12 @@ const GlyphMask& FontEngine::glyphLocked(FontFace& f, char32_t c) {
     // Like the advances, the cache of one face is bounded.
     if (f.glyphs.size() >= 4096) {
         f.glyphs.clear();
-        for (const GlyphMask*& a : f.asciiGlyphs) a = nullptr;
+        for (const GlyphMask*& a : f.asciiGlyphs)
+            a = nullptr;
     }
     const GlyphMask& kept = f.glyphs.emplace(c, std::move(g)).first->second;
-    if (c < 128) f.asciiGlyphs[c] = &kept;
+    if (c < 128)
+        f.asciiGlyphs[c] = &kept;
     return kept;
 }
 
@@ -364,7 +392,8 @@ int FontEngine::advance(FontFace& f, char32_t c) {
 int FontEngine::textWidth(FontFace& f, const std::string& utf8) {
     std::lock_guard<std::mutex> lock(mutex_);
     int w = 0;
-    for (char32_t c : decodeUtf8(utf8)) w += advanceLocked(f, c);
+    for (char32_t c : decodeUtf8(utf8))
+        w += advanceLocked(f, c);
     return w;
 }
 
@@ -376,7 +405,8 @@ bool FontEngine::withSeparateGlyphs(FontFace& f, const std::string& utf8,
     const std::u32string text = decodeUtf8(utf8);
     // Room for every glyph of the line, so that none is dropped from the
     // cache while the line holds it.
-    if (f.glyphs.size() + text.size() >= 4096) return false;
+    if (f.glyphs.size() + text.size() >= 4096)
+        return false;
     const int height = f.metrics.tmHeight;
     std::vector<PlacedGlyph> placed;
     placed.reserve(text.size());
@@ -386,14 +416,16 @@ bool FontEngine::withSeparateGlyphs(FontFace& f, const std::string& utf8,
         if (c != '\t' && c != '\r' && c != '\n') {
             const GlyphMask& g = glyphLocked(f, c);
             if (g.width > 0 && g.height > 0) {
-                if (pen + g.x < inkEnd) return false;  // inks overlap: the mask composes them
+                if (pen + g.x < inkEnd)
+                    return false;  // inks overlap: the mask composes them
                 inkEnd = pen + g.x + g.width;
                 placed.push_back(PlacedGlyph{&g, pen});
             }
         }
         pen += advance;
     }
-    if (pen <= 0 || height <= 0) return false;
+    if (pen <= 0 || height <= 0)
+        return false;
     draw(placed, pen, height);
     return true;
 }
@@ -403,10 +435,12 @@ TextMask FontEngine::render(FontFace& f, const std::string& utf8, const std::vec
     const std::u32string text = decodeUtf8(utf8);
     std::vector<int> advances(text.size());
     int width = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) width += advances[i] = advanceLocked(f, text[i]);
+    for (std::size_t i = 0; i < text.size(); ++i)
+        width += advances[i] = advanceLocked(f, text[i]);
     const int height = f.metrics.tmHeight;
     TextMask mask;
-    if (width <= 0 || height <= 0) return mask;
+    if (width <= 0 || height <= 0)
+        return mask;
 
     // Unrotated text is composed from cached glyph masks placed at the
     // summed advances: the same pixels as drawing the run, far quicker.
@@ -424,12 +458,14 @@ TextMask FontEngine::render(FontFace& f, const std::string& utf8, const std::vec
                 const int gx0 = std::max(0, -left), gx1 = std::min(g.width, width - left);
                 for (int gy = 0; gy < g.height && gx0 < gx1; ++gy) {
                     const int ty = g.y + gy;
-                    if (ty < 0 || ty >= height) continue;
+                    if (ty < 0 || ty >= height)
+                        continue;
                     const std::uint8_t* src = &g.coverage[std::size_t(gy) * std::size_t(g.width)];
                     std::uint8_t* row = &mask.coverage[std::size_t(ty) * std::size_t(width)];
                     for (int gx = gx0; gx < gx1; ++gx) {
                         const unsigned sv = src[gx];
-                        if (!sv) continue;
+                        if (!sv)
+                            continue;
                         std::uint8_t& d = row[left + gx];
                         // Over nothing the glyph's coverage is the result.
                         d = d ? std::uint8_t(sv + (unsigned(d) * (255 - sv) + 127) / 255) : std::uint8_t(sv);
@@ -444,9 +480,12 @@ TextMask FontEngine::render(FontFace& f, const std::string& utf8, const std::vec
                 for (int xx = std::max(0, x0); xx < std::min(width, x1); ++xx)
                     mask.coverage[std::size_t(yy) * std::size_t(width) + std::size_t(xx)] = 255;
         };
-        if (f.logFont.lfUnderline) bar(0, width, baseline + f.underlinePosition, f.underlineThickness);
-        if (f.logFont.lfStrikeOut) bar(0, width, baseline - f.strikePosition, f.underlineThickness);
-        for (const UnderlineSpan& s : underlines) bar(s.x0, s.x1, baseline + f.underlinePosition, f.underlineThickness);
+        if (f.logFont.lfUnderline)
+            bar(0, width, baseline + f.underlinePosition, f.underlineThickness);
+        if (f.logFont.lfStrikeOut)
+            bar(0, width, baseline - f.strikePosition, f.underlineThickness);
+        for (const UnderlineSpan& s : underlines)
+            bar(s.x0, s.x1, baseline + f.underlinePosition, f.underlineThickness);
         return mask;
     }
 
@@ -510,7 +549,8 @@ TextMask FontEngine::render(FontFace& f, const std::string& utf8, const std::vec
                 pango_cairo_show_layout(cr, layout);
                 x += runWidth;
             }
-            while (j < text.size() && (text[j] == '\t' || text[j] == '\r' || text[j] == '\n')) ++j;
+            while (j < text.size() && (text[j] == '\t' || text[j] == '\r' || text[j] == '\n'))
+                ++j;
             i = j;
         }
         g_object_unref(layout);
@@ -521,10 +561,13 @@ TextMask FontEngine::render(FontFace& f, const std::string& utf8, const std::vec
         cairo_rectangle(cr, x0, y, x1 - x0, thickness);
         cairo_fill(cr);
     };
-    if (f.logFont.lfUnderline) line(0, width, baseline + f.underlinePosition, f.underlineThickness);
-    if (f.logFont.lfStrikeOut) line(0, width, baseline - f.strikePosition, f.underlineThickness);
+    if (f.logFont.lfUnderline)
+        line(0, width, baseline + f.underlinePosition, f.underlineThickness);
+    if (f.logFont.lfStrikeOut)
+        line(0, width, baseline - f.strikePosition, f.underlineThickness);
     for (const UnderlineSpan& s : underlines)
-        if (s.x1 > s.x0) line(s.x0, s.x1, baseline + f.underlinePosition, f.underlineThickness);
+        if (s.x1 > s.x0)
+            line(s.x0, s.x1, baseline + f.underlinePosition, f.underlineThickness);
 
     cairo_destroy(cr);
     cairo_surface_flush(surface);

@@ -30,10 +30,10 @@ struct FontFace {
     int emPixels = 0;
     bool symbolGlyphs = false;  // "Marlett": glyphs drawn by our own code
     TEXTMETRIC metrics;
-    int underlinePosition = 0;   // pixels below the baseline
+    int underlinePosition = 0;  // pixels below the baseline
     int underlineThickness = 1;
-    int strikePosition = 0;      // pixels above the baseline
-    void* description = nullptr; // PangoFontDescription*, owned by the engine
+    int strikePosition = 0;       // pixels above the baseline
+    void* description = nullptr;  // PangoFontDescription*, owned by the engine
     std::unordered_map<char32_t, int> advances;
     std::unordered_map<char32_t, GlyphMask> glyphs;
     // The first 128 characters' entries of the two maps, looked up on every
@@ -41,9 +41,9 @@ struct FontFace {
     int asciiAdvances[128];
     const GlyphMask* asciiGlyphs[128] = {};
 
-    FontFace()
-    {
-        for (int& a : asciiAdvances) a = -1;
+    FontFace() {
+        for (int& a : asciiAdvances)
+            a = -1;
     }
 };
 

@@ -22,16 +22,19 @@ std::u32string TextFormatter::stripPrefixes(const std::u32string& text, int& und
             out += text[i];
             continue;
         }
-        if (i + 1 >= text.size()) break;  // a final lone "&"
+        if (i + 1 >= text.size())
+            break;  // a final lone "&"
         ++i;
-        if (text[i] != '&') underline = int(out.size());
+        if (text[i] != '&')
+            underline = int(out.size());
         out += text[i];
     }
     return out;
 }
 
 int TextFormatter::tabWidth(UINT format) const {
-    if (!(format & DT_EXPANDTABS)) return 0;
+    if (!(format & DT_EXPANDTABS))
+        return 0;
     const int stops = (format & DT_TABSTOP) ? int((format >> 8) & 0xff) : 8;
     return std::max(1, stops) * std::max(1, averageCharWidth_);
 }
@@ -58,11 +61,13 @@ int TextFormatter::widthOf(const std::u32string& s, int tab) const {
 }
 
 void TextFormatter::ellipsize(TextLine& line, UINT format, int width, int tab) const {
-    if (line.width <= width) return;
+    if (line.width <= width)
+        return;
     const std::u32string original = line.text;
     auto endCut = [&](const std::u32string& s) {
         std::u32string head = s;
-        while (!head.empty() && widthOf(head + ellipsis, tab) > width) head.pop_back();
+        while (!head.empty() && widthOf(head + ellipsis, tab) > width)
+            head.pop_back();
         return head;
     };
     std::u32string result;
@@ -72,7 +77,8 @@ void TextFormatter::ellipsize(TextLine& line, UINT format, int width, int tab) c
         if (slash != std::u32string::npos && slash > 0) {
             const std::u32string tail = original.substr(slash);
             std::u32string head = original.substr(0, slash);
-            while (!head.empty() && widthOf(head + ellipsis + tail, tab) > width) head.pop_back();
+            while (!head.empty() && widthOf(head + ellipsis + tail, tab) > width)
+                head.pop_back();
             if (widthOf(head + ellipsis + tail, tab) <= width) {
                 result = head + ellipsis + tail;
                 kept = head.size();
@@ -89,7 +95,8 @@ void TextFormatter::ellipsize(TextLine& line, UINT format, int width, int tab) c
         if (space != std::u32string::npos && head.size() < original.size() && !isSpace(original[head.size()])) {
             head.resize(space);
         }
-        while (!head.empty() && isSpace(head.back())) head.pop_back();
+        while (!head.empty() && isSpace(head.back()))
+            head.pop_back();
         kept = head.size();
         result = head + ellipsis;
     } else {
@@ -97,7 +104,8 @@ void TextFormatter::ellipsize(TextLine& line, UINT format, int width, int tab) c
         kept = result.size();
         result += ellipsis;
     }
-    if (line.underline >= int(kept)) line.underline = -1;
+    if (line.underline >= int(kept))
+        line.underline = -1;
     line.text = result;
     measure(line, tab);
 }
@@ -108,7 +116,8 @@ std::vector<TextLine> TextFormatter::format(const std::u32string& input, UINT fo
     std::u32string text = input;
     if (!(format & DT_NOPREFIX)) {
         text = stripPrefixes(input, underline);
-        if (format & DT_HIDEPREFIX) underline = -1;
+        if (format & DT_HIDEPREFIX)
+            underline = -1;
     }
 
     // Hard lines: [start, end) of `text`.
@@ -118,9 +127,11 @@ std::vector<TextLine> TextFormatter::format(const std::u32string& input, UINT fo
     } else {
         std::size_t start = 0;
         for (std::size_t i = 0; i < text.size(); ++i) {
-            if (text[i] != '\r' && text[i] != '\n') continue;
+            if (text[i] != '\r' && text[i] != '\n')
+                continue;
             hard.emplace_back(start, i);
-            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
             start = i + 1;
         }
         hard.emplace_back(start, text.size());
@@ -130,7 +141,8 @@ std::vector<TextLine> TextFormatter::format(const std::u32string& input, UINT fo
     auto emit = [&](std::size_t a, std::size_t b) {
         TextLine l;
         l.text = text.substr(a, b - a);
-        if (underline >= int(a) && underline < int(b)) l.underline = underline - int(a);
+        if (underline >= int(a) && underline < int(b))
+            l.underline = underline - int(a);
         measure(l, tab);
         lines.push_back(std::move(l));
     };
@@ -144,7 +156,8 @@ std::vector<TextLine> TextFormatter::format(const std::u32string& input, UINT fo
         bool first = true;
         for (;;) {
             if (!first)
-                while (pos < end && isSpace(text[pos])) ++pos;
+                while (pos < end && isSpace(text[pos]))
+                    ++pos;
             first = false;
             // Walk while the characters fit; remember the last break.
             int x = 0;
@@ -153,7 +166,8 @@ std::vector<TextLine> TextFormatter::format(const std::u32string& input, UINT fo
             while (i < end) {
                 const char32_t c = text[i];
                 if (isSpace(c)) {
-                    if (i > pos && !isSpace(text[i - 1])) lastBreak = i;
+                    if (i > pos && !isSpace(text[i - 1]))
+                        lastBreak = i;
                 } else {
                     const int nx = c == '\t' ? (tab > 0 ? (x / tab + 1) * tab : x) : x + advance_(c);
                     if (nx > width && i > pos) {
@@ -166,7 +180,8 @@ std::vector<TextLine> TextFormatter::format(const std::u32string& input, UINT fo
             }
             if (fits) {
                 std::size_t e = end;
-                while (e > pos && isSpace(text[e - 1])) --e;
+                while (e > pos && isSpace(text[e - 1]))
+                    --e;
                 emit(pos, e);
                 break;
             }
@@ -177,16 +192,19 @@ std::vector<TextLine> TextFormatter::format(const std::u32string& input, UINT fo
                 // A word wider than the line is not broken: it keeps a line
                 // of its own and runs past the edge (clipped when drawn).
                 std::size_t cut = pos;
-                while (cut < end && !isSpace(text[cut])) ++cut;
+                while (cut < end && !isSpace(text[cut]))
+                    ++cut;
                 emit(pos, cut);
                 pos = cut;
             }
-            if (pos >= end) break;
+            if (pos >= end)
+                break;
         }
     }
 
     if (format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS))
-        for (TextLine& l : lines) ellipsize(l, format, width, tab);
+        for (TextLine& l : lines)
+            ellipsize(l, format, width, tab);
     return lines;
 }
 

@@ -20,8 +20,7 @@ constexpr DWORD kMaxMapCount = 0x3FFFFFFE;
 
 }  // namespace
 
-CArchive::CArchive(CFile* file, UINT mode, int bufferSize, void*)
-    : m_pFile(file), loading(mode & load), mode(mode) {
+CArchive::CArchive(CFile* file, UINT mode, int bufferSize, void*) : m_pFile(file), loading(mode & load), mode(mode) {
     buffer.resize(static_cast<std::size_t>(bufferSize < 128 ? 128 : bufferSize));
     loadMap.push_back({nullptr, false});
     if (file)
@@ -296,8 +295,7 @@ void CArchive::WriteStringLength(std::uint64_t length, BOOL wide) {
     } else if (length < 0xFFFFFFFFu) {
         *this << static_cast<BYTE>(0xFF) << static_cast<WORD>(0xFFFF) << static_cast<DWORD>(length);
     } else {
-        *this << static_cast<BYTE>(0xFF) << static_cast<WORD>(0xFFFF) << static_cast<DWORD>(0xFFFFFFFFu)
-              << length;
+        *this << static_cast<BYTE>(0xFF) << static_cast<WORD>(0xFFFF) << static_cast<DWORD>(0xFFFFFFFFu) << length;
     }
 }
 

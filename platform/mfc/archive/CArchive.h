@@ -98,7 +98,10 @@ public:
     CArchive& operator<<(std::int64_t v) { return *this << static_cast<std::uint64_t>(v); }
     CArchive& operator<<(float v);
     CArchive& operator<<(double v);
-    CArchive& operator<<(const CObject* object) { WriteObject(object); return *this; }
+    CArchive& operator<<(const CObject* object) {
+        WriteObject(object);
+        return *this;
+    }
 
     CArchive& operator>>(BYTE& v);
     CArchive& operator>>(char& v);
@@ -110,7 +113,10 @@ public:
     CArchive& operator>>(std::int64_t& v);
     CArchive& operator>>(float& v);
     CArchive& operator>>(double& v);
-    CArchive& operator>>(CObject*& object) { object = ReadObject(nullptr); return *this; }
+    CArchive& operator>>(CObject*& object) {
+        object = ReadObject(nullptr);
+        return *this;
+    }
 
     CString m_strFileName;
 
@@ -127,8 +133,8 @@ private:
     bool loading;
     UINT mode;
     std::vector<BYTE> buffer;
-    std::size_t bufferAt = 0;    // next byte to read
-    std::size_t bufferEnd = 0;   // bytes held (loading) or waiting (storing)
+    std::size_t bufferAt = 0;   // next byte to read
+    std::size_t bufferEnd = 0;  // bytes held (loading) or waiting (storing)
     UINT m_nObjectSchema = static_cast<UINT>(-1);
 
     struct LoadEntry {

@@ -30,20 +30,15 @@ BOOL CCmdTarget::DispatchCmdMsg(CCmdTarget* target, UINT id, int code, AFX_PMSG 
         return TRUE;
     }
     switch (sig) {
-    case AfxSigCmd_v:
-        (target->*pfn)();
-        return TRUE;
-    case AfxSigCmd_RANGE:
-        (target->*AfxHandlerCast<void (CCmdTarget::*)(UINT)>(pfn))(id);
-        return TRUE;
+    case AfxSigCmd_v: (target->*pfn)(); return TRUE;
+    case AfxSigCmd_RANGE: (target->*AfxHandlerCast<void (CCmdTarget::*)(UINT)>(pfn))(id); return TRUE;
     case AfxSigCmdUI: {
         CCmdUI* item = static_cast<CCmdUI*>(extra);
         item->m_bContinueRouting = FALSE;
         (target->*AfxHandlerCast<void (CCmdTarget::*)(CCmdUI*)>(pfn))(item);
         return !item->m_bContinueRouting;
     }
-    default:
-        return FALSE;
+    default: return FALSE;
     }
 }
 

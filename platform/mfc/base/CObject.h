@@ -61,9 +61,9 @@ protected:
 
 #define RUNTIME_CLASS(class_name) (&class_name::class##class_name)
 
-#define DECLARE_DYNAMIC(class_name)                    \
-public:                                                \
-    static ::win::CRuntimeClass class##class_name;     \
+#define DECLARE_DYNAMIC(class_name)                                            \
+public:                                                                        \
+    static ::win::CRuntimeClass class##class_name;                             \
     static ::win::CRuntimeClass* GetThisClass() { return &class##class_name; } \
     ::win::CRuntimeClass* GetRuntimeClass() const override;
 
@@ -71,26 +71,26 @@ public:                                                \
     DECLARE_DYNAMIC(class_name)       \
     static ::win::CObject* CreateObject();
 
-#define DECLARE_SERIAL(class_name)  \
-    DECLARE_DYNCREATE(class_name)   \
+#define DECLARE_SERIAL(class_name) \
+    DECLARE_DYNCREATE(class_name)  \
     friend ::win::CArchive& operator>>(::win::CArchive& ar, class_name*& object);
 
-#define IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, schema, create)                                   \
-    ::win::CRuntimeClass class_name::class##class_name = {#class_name, static_cast<int>(sizeof(class_name)),  \
-                                                          schema, create, RUNTIME_CLASS(base_class_name)};   \
+#define IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, schema, create)                                          \
+    ::win::CRuntimeClass class_name::class##class_name = {#class_name, static_cast<int>(sizeof(class_name)), schema, \
+                                                          create, RUNTIME_CLASS(base_class_name)};                   \
     ::win::CRuntimeClass* class_name::GetRuntimeClass() const { return RUNTIME_CLASS(class_name); }
 
 #define IMPLEMENT_DYNAMIC(class_name, base_class_name) \
     IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, ::win::kNoSchema, nullptr)
 
-#define IMPLEMENT_DYNCREATE(class_name, base_class_name)              \
+#define IMPLEMENT_DYNCREATE(class_name, base_class_name)                  \
     ::win::CObject* class_name::CreateObject() { return new class_name; } \
     IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, ::win::kNoSchema, class_name::CreateObject)
 
-#define IMPLEMENT_SERIAL(class_name, base_class_name, schema)                                 \
-    ::win::CObject* class_name::CreateObject() { return new class_name; }                     \
-    IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, schema, class_name::CreateObject)     \
-    ::win::CArchive& operator>>(::win::CArchive& ar, class_name*& object) {                   \
-        object = static_cast<class_name*>(ar.ReadObject(RUNTIME_CLASS(class_name)));          \
-        return ar;                                                                            \
+#define IMPLEMENT_SERIAL(class_name, base_class_name, schema)                             \
+    ::win::CObject* class_name::CreateObject() { return new class_name; }                 \
+    IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, schema, class_name::CreateObject) \
+    ::win::CArchive& operator>>(::win::CArchive& ar, class_name*& object) {               \
+        object = static_cast<class_name*>(ar.ReadObject(RUNTIME_CLASS(class_name)));      \
+        return ar;                                                                        \
     }

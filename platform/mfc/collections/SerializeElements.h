@@ -46,15 +46,17 @@ void SerializeElements(CArchive& ar, TYPE* elements, std::size_t count) {
                 ar.WriteObject(e);
             } else {
                 using Object = std::remove_cv_t<std::remove_pointer_t<TYPE>>;
-                e = static_cast<TYPE>(ar.ReadObject(std::is_same_v<Object, CObject> ? nullptr : Object::GetThisClass()));
+                e = static_cast<TYPE>(
+                    ar.ReadObject(std::is_same_v<Object, CObject> ? nullptr : Object::GetThisClass()));
             }
         } else if constexpr (std::is_pointer_v<TYPE>) {
             // An address means nothing in another run.
             AfxThrowArchiveException(CArchiveException::genericException);
         } else if constexpr (std::is_integral_v<TYPE> || std::is_enum_v<TYPE>) {
-            using Bits = std::conditional_t<sizeof(TYPE) == 1, BYTE,
-                         std::conditional_t<sizeof(TYPE) == 2, WORD,
-                         std::conditional_t<sizeof(TYPE) == 4, DWORD, std::uint64_t>>>;
+            using Bits =
+                std::conditional_t<sizeof(TYPE) == 1, BYTE,
+                                   std::conditional_t<sizeof(TYPE) == 2, WORD,
+                                                      std::conditional_t<sizeof(TYPE) == 4, DWORD, std::uint64_t>>>;
             static_assert(sizeof(Bits) == sizeof(TYPE), "integer of an unexpected width");
             Bits bits = static_cast<Bits>(e);
             if (ar.IsStoring()) {

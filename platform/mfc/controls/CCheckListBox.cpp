@@ -57,9 +57,7 @@ LRESULT CCheckListBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             m_checks.erase(m_checks.begin() + static_cast<std::ptrdiff_t>(wParam));
         return left;
     }
-    case LB_RESETCONTENT:
-        m_checks.clear();
-        return CListBox::WindowProc(message, wParam, lParam);
+    case LB_RESETCONTENT: m_checks.clear(); return CListBox::WindowProc(message, wParam, lParam);
     case WM_KEYDOWN:
         if (wParam == static_cast<WPARAM>(VK_SPACE)) {
             toggle(GetCaretIndex());
@@ -76,8 +74,7 @@ LRESULT CCheckListBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             toggle(index);
         return done;
     }
-    default:
-        break;
+    default: break;
     }
     return CListBox::WindowProc(message, wParam, lParam);
 }
@@ -96,7 +93,8 @@ void CCheckListBox::DrawItem(DRAWITEMSTRUCT* item) {
     const int size = boxSize();
     RECT box{r.left + 1, r.top + (r.bottom - r.top - size) / 2, r.left + 1 + size, 0};
     box.bottom = box.top + size;
-    DrawFrameControl(dc, &box, DFC_BUTTON, DFCS_BUTTONCHECK | (GetCheck(static_cast<int>(item->itemID)) == 1 ? DFCS_CHECKED : 0));
+    DrawFrameControl(dc, &box, DFC_BUTTON,
+                     DFCS_BUTTONCHECK | (GetCheck(static_cast<int>(item->itemID)) == 1 ? DFCS_CHECKED : 0));
     RECT text{box.right + 3, r.top, r.right, r.bottom};
     if (selected)
         FillRect(dc, &text, GetSysColorBrush(COLOR_HIGHLIGHT));

@@ -23,7 +23,8 @@ BOOL CListCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
 }
 
 int CListCtrl::InsertColumn(int index, const LVCOLUMN* column) {
-    return static_cast<int>(SendMessage(LVM_INSERTCOLUMN, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(column)));
+    return static_cast<int>(
+        SendMessage(LVM_INSERTCOLUMN, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(column)));
 }
 
 int CListCtrl::InsertColumn(int index, const char* heading, int format, int width, int subItem) {
@@ -42,7 +43,9 @@ int CListCtrl::InsertColumn(int index, const char* heading, int format, int widt
     return InsertColumn(index, &c);
 }
 
-BOOL CListCtrl::DeleteColumn(int index) { return static_cast<BOOL>(SendMessage(LVM_DELETECOLUMN, static_cast<WPARAM>(index))); }
+BOOL CListCtrl::DeleteColumn(int index) {
+    return static_cast<BOOL>(SendMessage(LVM_DELETECOLUMN, static_cast<WPARAM>(index)));
+}
 BOOL CListCtrl::GetColumn(int index, LVCOLUMN* column) const {
     return static_cast<BOOL>(SendMessage(LVM_GETCOLUMN, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(column)));
 }
@@ -94,10 +97,16 @@ int CListCtrl::InsertItem(int index, const char* text, int image) {
     it.iImage = image;
     return InsertItem(&it);
 }
-BOOL CListCtrl::DeleteItem(int index) { return static_cast<BOOL>(SendMessage(LVM_DELETEITEM, static_cast<WPARAM>(index))); }
+BOOL CListCtrl::DeleteItem(int index) {
+    return static_cast<BOOL>(SendMessage(LVM_DELETEITEM, static_cast<WPARAM>(index)));
+}
 BOOL CListCtrl::DeleteAllItems() { return static_cast<BOOL>(SendMessage(LVM_DELETEALLITEMS)); }
-BOOL CListCtrl::GetItem(LVITEM* item) const { return static_cast<BOOL>(SendMessage(LVM_GETITEM, 0, reinterpret_cast<LPARAM>(item))); }
-BOOL CListCtrl::SetItem(const LVITEM* item) { return static_cast<BOOL>(SendMessage(LVM_SETITEM, 0, reinterpret_cast<LPARAM>(item))); }
+BOOL CListCtrl::GetItem(LVITEM* item) const {
+    return static_cast<BOOL>(SendMessage(LVM_GETITEM, 0, reinterpret_cast<LPARAM>(item)));
+}
+BOOL CListCtrl::SetItem(const LVITEM* item) {
+    return static_cast<BOOL>(SendMessage(LVM_SETITEM, 0, reinterpret_cast<LPARAM>(item)));
+}
 
 CString CListCtrl::GetItemText(int index, int subItem) const {
     std::vector<char> buffer(1024, 0);
@@ -144,7 +153,8 @@ BOOL CListCtrl::SetCheck(int index, BOOL check) {
 }
 
 int CListCtrl::GetNextItem(int start, int flags) const {
-    return static_cast<int>(SendMessage(LVM_GETNEXTITEM, static_cast<WPARAM>(start), MAKELPARAM(static_cast<WORD>(flags), 0)));
+    return static_cast<int>(
+        SendMessage(LVM_GETNEXTITEM, static_cast<WPARAM>(start), MAKELPARAM(static_cast<WORD>(flags), 0)));
 }
 UINT CListCtrl::GetSelectedCount() const { return static_cast<UINT>(SendMessage(LVM_GETSELECTEDCOUNT)); }
 
@@ -170,7 +180,8 @@ BOOL CListCtrl::SortItems(PFNLVCOMPARE compare, ULONG_PTR data) {
     return static_cast<BOOL>(SendMessage(LVM_SORTITEMS, static_cast<WPARAM>(data), reinterpret_cast<LPARAM>(compare)));
 }
 BOOL CListCtrl::SortItemsEx(PFNLVCOMPARE compare, ULONG_PTR data) {
-    return static_cast<BOOL>(SendMessage(LVM_SORTITEMSEX, static_cast<WPARAM>(data), reinterpret_cast<LPARAM>(compare)));
+    return static_cast<BOOL>(
+        SendMessage(LVM_SORTITEMSEX, static_cast<WPARAM>(data), reinterpret_cast<LPARAM>(compare)));
 }
 
 int CListCtrl::HitTest(LVHITTESTINFO* info) const {
@@ -196,7 +207,8 @@ BOOL CListCtrl::GetItemRect(int index, RECT* rect, UINT code) const {
 BOOL CListCtrl::GetSubItemRect(int index, int subItem, int code, RECT& rect) const {
     rect.top = subItem;
     rect.left = code;
-    return static_cast<BOOL>(SendMessage(LVM_GETSUBITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&rect)));
+    return static_cast<BOOL>(
+        SendMessage(LVM_GETSUBITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&rect)));
 }
 BOOL CListCtrl::EnsureVisible(int index, BOOL partialOk) {
     return static_cast<BOOL>(SendMessage(LVM_ENSUREVISIBLE, static_cast<WPARAM>(index), partialOk));
@@ -218,7 +230,8 @@ HIMAGELIST CListCtrl::SetImageList(CImageList* list, int kind) {
     return SetImageList(list ? list->GetSafeHandle() : nullptr, kind);
 }
 HIMAGELIST CListCtrl::SetImageList(HIMAGELIST list, int kind) {
-    return reinterpret_cast<HIMAGELIST>(SendMessage(LVM_SETIMAGELIST, static_cast<WPARAM>(kind), reinterpret_cast<LPARAM>(list)));
+    return reinterpret_cast<HIMAGELIST>(
+        SendMessage(LVM_SETIMAGELIST, static_cast<WPARAM>(kind), reinterpret_cast<LPARAM>(list)));
 }
 HIMAGELIST CListCtrl::GetImageList(int kind) const {
     return reinterpret_cast<HIMAGELIST>(SendMessage(LVM_GETIMAGELIST, static_cast<WPARAM>(kind)));

@@ -13,7 +13,9 @@ BOOL CScrollBar::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
 
 int CScrollBar::GetScrollPos() const { return ::win::GetScrollPos(m_hWnd, SB_CTL); }
 int CScrollBar::SetScrollPos(int pos, BOOL redraw) { return ::win::SetScrollPos(m_hWnd, SB_CTL, pos, redraw); }
-void CScrollBar::GetScrollRange(int* minPos, int* maxPos) const { ::win::GetScrollRange(m_hWnd, SB_CTL, minPos, maxPos); }
+void CScrollBar::GetScrollRange(int* minPos, int* maxPos) const {
+    ::win::GetScrollRange(m_hWnd, SB_CTL, minPos, maxPos);
+}
 void CScrollBar::SetScrollRange(int minPos, int maxPos, BOOL redraw) {
     ::win::SetScrollRange(m_hWnd, SB_CTL, minPos, maxPos, redraw);
 }

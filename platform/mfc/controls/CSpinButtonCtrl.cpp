@@ -42,7 +42,9 @@ BOOL CSpinButtonCtrl::SetAccel(int count, UDACCEL* table) {
 UINT CSpinButtonCtrl::GetAccel(int count, UDACCEL* table) const {
     return static_cast<UINT>(SendMessage(UDM_GETACCEL, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(table)));
 }
-int CSpinButtonCtrl::SetBase(int base) { return static_cast<int>(SendMessage(UDM_SETBASE, static_cast<WPARAM>(base), 0)); }
+int CSpinButtonCtrl::SetBase(int base) {
+    return static_cast<int>(SendMessage(UDM_SETBASE, static_cast<WPARAM>(base), 0));
+}
 UINT CSpinButtonCtrl::GetBase() const { return static_cast<UINT>(SendMessage(UDM_GETBASE, 0, 0)); }
 
 }  // namespace win

@@ -19,7 +19,7 @@ public:
     void GetRange(int& lower, int& upper) const;
     void GetRange32(int& lower, int& upper) const;
     int SetPos(int pos);
-    int GetPos() const;   // HIWORD non-zero when the buddy's text is no number
+    int GetPos() const;  // HIWORD non-zero when the buddy's text is no number
     int SetPos32(int pos);
     int GetPos32(BOOL* error = nullptr) const;
     CWnd* SetBuddy(CWnd* buddy);

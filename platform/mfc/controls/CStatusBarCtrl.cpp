@@ -12,16 +12,15 @@ BOOL CStatusBarCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id
 }
 
 BOOL CStatusBarCtrl::SetParts(int count, int* rightEdges) {
-    return count > 0 &&
-           SendMessage(SB_SETPARTS, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(rightEdges)) != 0;
+    return count > 0 && SendMessage(SB_SETPARTS, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(rightEdges)) != 0;
 }
 int CStatusBarCtrl::GetParts(int room, int* rightEdges) const {
     return static_cast<int>(
         SendMessage(SB_GETPARTS, static_cast<WPARAM>(room < 0 ? 0 : room), reinterpret_cast<LPARAM>(rightEdges)));
 }
 BOOL CStatusBarCtrl::SetText(const char* text, int part, int kind) {
-    return static_cast<BOOL>(SendMessage(SB_SETTEXT, static_cast<WPARAM>((part & 0xff) | (kind & 0xff00)),
-                                         reinterpret_cast<LPARAM>(text)));
+    return static_cast<BOOL>(
+        SendMessage(SB_SETTEXT, static_cast<WPARAM>((part & 0xff) | (kind & 0xff00)), reinterpret_cast<LPARAM>(text)));
 }
 int CStatusBarCtrl::GetTextLength(int part, int* kind) const {
     const auto info = static_cast<std::uintptr_t>(SendMessage(SB_GETTEXTLENGTH, static_cast<WPARAM>(part), 0));

@@ -20,19 +20,19 @@ LONG CTabCtrl::InsertItem(int index, const char* text) {
 LONG CTabCtrl::InsertItem(int index, TCITEM* item) {
     return static_cast<LONG>(SendMessage(TCM_INSERTITEM, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(item)));
 }
-BOOL CTabCtrl::DeleteItem(int index) { return static_cast<BOOL>(SendMessage(TCM_DELETEITEM, static_cast<WPARAM>(index), 0)); }
+BOOL CTabCtrl::DeleteItem(int index) {
+    return static_cast<BOOL>(SendMessage(TCM_DELETEITEM, static_cast<WPARAM>(index), 0));
+}
 BOOL CTabCtrl::DeleteAllItems() { return static_cast<BOOL>(SendMessage(TCM_DELETEALLITEMS, 0, 0)); }
 BOOL CTabCtrl::GetItem(int index, TCITEM* item) const {
-    return static_cast<BOOL>(
-        SendMessage(TCM_GETITEM, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(item)));
+    return static_cast<BOOL>(SendMessage(TCM_GETITEM, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(item)));
 }
 BOOL CTabCtrl::SetItem(int index, TCITEM* item) {
     return static_cast<BOOL>(SendMessage(TCM_SETITEM, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(item)));
 }
 int CTabCtrl::GetItemCount() const { return static_cast<int>(SendMessage(TCM_GETITEMCOUNT, 0, 0)); }
 BOOL CTabCtrl::GetItemRect(int index, RECT* rect) const {
-    return static_cast<BOOL>(
-        SendMessage(TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(rect)));
+    return static_cast<BOOL>(SendMessage(TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(rect)));
 }
 int CTabCtrl::GetCurSel() const { return static_cast<int>(SendMessage(TCM_GETCURSEL, 0, 0)); }
 int CTabCtrl::SetCurSel(int index) {
@@ -55,8 +55,6 @@ int CTabCtrl::GetRowCount() const { return static_cast<int>(SendMessage(TCM_GETR
 HIMAGELIST CTabCtrl::SetImageList(HIMAGELIST list) {
     return reinterpret_cast<HIMAGELIST>(SendMessage(TCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(list)));
 }
-HIMAGELIST CTabCtrl::GetImageList() const {
-    return reinterpret_cast<HIMAGELIST>(SendMessage(TCM_GETIMAGELIST, 0, 0));
-}
+HIMAGELIST CTabCtrl::GetImageList() const { return reinterpret_cast<HIMAGELIST>(SendMessage(TCM_GETIMAGELIST, 0, 0)); }
 
 }  // namespace win

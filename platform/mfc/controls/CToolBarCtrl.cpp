@@ -15,8 +15,7 @@ BOOL CToolBarCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) 
 }
 
 BOOL CToolBarCtrl::AddButtons(int count, TBBUTTON* buttons) {
-    return count > 0 &&
-           SendMessage(TB_ADDBUTTONS, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(buttons)) != 0;
+    return count > 0 && SendMessage(TB_ADDBUTTONS, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(buttons)) != 0;
 }
 BOOL CToolBarCtrl::InsertButton(int index, TBBUTTON* button) {
     return index >= 0 &&
@@ -26,8 +25,7 @@ BOOL CToolBarCtrl::DeleteButton(int index) {
     return index >= 0 && SendMessage(TB_DELETEBUTTON, static_cast<WPARAM>(index), 0) != 0;
 }
 BOOL CToolBarCtrl::GetButton(int index, TBBUTTON* button) const {
-    return index >= 0 &&
-           SendMessage(TB_GETBUTTON, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(button)) != 0;
+    return index >= 0 && SendMessage(TB_GETBUTTON, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(button)) != 0;
 }
 int CToolBarCtrl::GetButtonCount() const { return static_cast<int>(SendMessage(TB_BUTTONCOUNT, 0, 0)); }
 UINT CToolBarCtrl::CommandToIndex(UINT command) const {
@@ -39,7 +37,8 @@ int CToolBarCtrl::AddBitmap(int count, HBITMAP bitmap) {
     return static_cast<int>(SendMessage(TB_ADDBITMAP, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(&add)));
 }
 BOOL CToolBarCtrl::SetState(int command, UINT state) {
-    return static_cast<BOOL>(SendMessage(TB_SETSTATE, static_cast<WPARAM>(command), MAKELPARAM(static_cast<int>(state), 0)));
+    return static_cast<BOOL>(
+        SendMessage(TB_SETSTATE, static_cast<WPARAM>(command), MAKELPARAM(static_cast<int>(state), 0)));
 }
 int CToolBarCtrl::GetState(int command) const {
     return static_cast<int>(SendMessage(TB_GETSTATE, static_cast<WPARAM>(command), 0));
@@ -60,8 +59,7 @@ BOOL CToolBarCtrl::IsButtonEnabled(int command) const {
     return static_cast<BOOL>(SendMessage(TB_ISBUTTONENABLED, static_cast<WPARAM>(command), 0));
 }
 BOOL CToolBarCtrl::GetItemRect(int index, RECT* rect) const {
-    return index >= 0 &&
-           SendMessage(TB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(rect)) != 0;
+    return index >= 0 && SendMessage(TB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(rect)) != 0;
 }
 BOOL CToolBarCtrl::SetButtonSize(SIZE size) {
     return static_cast<BOOL>(SendMessage(TB_SETBUTTONSIZE, 0, MAKELPARAM(size.cx, size.cy)));

@@ -31,9 +31,13 @@ HTREEITEM CTreeCtrl::InsertItem(const char* text, HTREEITEM parent, HTREEITEM af
     return InsertItem(&is);
 }
 
-BOOL CTreeCtrl::DeleteItem(HTREEITEM item) { return static_cast<BOOL>(SendMessage(TVM_DELETEITEM, 0, itemParam(item))); }
+BOOL CTreeCtrl::DeleteItem(HTREEITEM item) {
+    return static_cast<BOOL>(SendMessage(TVM_DELETEITEM, 0, itemParam(item)));
+}
 BOOL CTreeCtrl::DeleteAllItems() { return DeleteItem(TVI_ROOT); }
-BOOL CTreeCtrl::Expand(HTREEITEM item, UINT code) { return static_cast<BOOL>(SendMessage(TVM_EXPAND, code, itemParam(item))); }
+BOOL CTreeCtrl::Expand(HTREEITEM item, UINT code) {
+    return static_cast<BOOL>(SendMessage(TVM_EXPAND, code, itemParam(item)));
+}
 UINT CTreeCtrl::GetCount() const { return static_cast<UINT>(SendMessage(TVM_GETCOUNT)); }
 HTREEITEM CTreeCtrl::GetNextItem(HTREEITEM item, UINT code) const {
     return asItem(SendMessage(TVM_GETNEXTITEM, code, itemParam(item)));
@@ -48,12 +52,18 @@ HTREEITEM CTreeCtrl::GetNextVisibleItem(HTREEITEM item) const { return GetNextIt
 HTREEITEM CTreeCtrl::GetPrevVisibleItem(HTREEITEM item) const { return GetNextItem(item, TVGN_PREVIOUSVISIBLE); }
 HTREEITEM CTreeCtrl::GetSelectedItem() const { return GetNextItem(nullptr, TVGN_CARET); }
 HTREEITEM CTreeCtrl::GetDropHilightItem() const { return GetNextItem(nullptr, TVGN_DROPHILITE); }
-BOOL CTreeCtrl::SelectItem(HTREEITEM item) { return static_cast<BOOL>(SendMessage(TVM_SELECTITEM, TVGN_CARET, itemParam(item))); }
+BOOL CTreeCtrl::SelectItem(HTREEITEM item) {
+    return static_cast<BOOL>(SendMessage(TVM_SELECTITEM, TVGN_CARET, itemParam(item)));
+}
 BOOL CTreeCtrl::SelectDropTarget(HTREEITEM item) {
     return static_cast<BOOL>(SendMessage(TVM_SELECTITEM, TVGN_DROPHILITE, itemParam(item)));
 }
-BOOL CTreeCtrl::GetItem(TVITEM* item) const { return static_cast<BOOL>(SendMessage(TVM_GETITEM, 0, reinterpret_cast<LPARAM>(item))); }
-BOOL CTreeCtrl::SetItem(TVITEM* item) { return static_cast<BOOL>(SendMessage(TVM_SETITEM, 0, reinterpret_cast<LPARAM>(item))); }
+BOOL CTreeCtrl::GetItem(TVITEM* item) const {
+    return static_cast<BOOL>(SendMessage(TVM_GETITEM, 0, reinterpret_cast<LPARAM>(item)));
+}
+BOOL CTreeCtrl::SetItem(TVITEM* item) {
+    return static_cast<BOOL>(SendMessage(TVM_SETITEM, 0, reinterpret_cast<LPARAM>(item)));
+}
 
 CString CTreeCtrl::GetItemText(HTREEITEM item) const {
     char buffer[1024] = {};
@@ -100,10 +110,13 @@ BOOL CTreeCtrl::GetItemRect(HTREEITEM item, RECT* rect, BOOL textOnly) const {
     if (!rect)
         return FALSE;
     std::memcpy(rect, &item, sizeof item);
-    return static_cast<BOOL>(SendMessage(TVM_GETITEMRECT, static_cast<WPARAM>(textOnly), reinterpret_cast<LPARAM>(rect)));
+    return static_cast<BOOL>(
+        SendMessage(TVM_GETITEMRECT, static_cast<WPARAM>(textOnly), reinterpret_cast<LPARAM>(rect)));
 }
 
-BOOL CTreeCtrl::EnsureVisible(HTREEITEM item) { return static_cast<BOOL>(SendMessage(TVM_ENSUREVISIBLE, 0, itemParam(item))); }
+BOOL CTreeCtrl::EnsureVisible(HTREEITEM item) {
+    return static_cast<BOOL>(SendMessage(TVM_ENSUREVISIBLE, 0, itemParam(item)));
+}
 
 HTREEITEM CTreeCtrl::HitTest(CPoint point, UINT* flags) const {
     TVHITTESTINFO hi;
@@ -114,9 +127,13 @@ HTREEITEM CTreeCtrl::HitTest(CPoint point, UINT* flags) const {
     return hi.hItem;
 }
 
-HWND CTreeCtrl::EditLabel(HTREEITEM item) { return reinterpret_cast<HWND>(SendMessage(TVM_EDITLABEL, 0, itemParam(item))); }
+HWND CTreeCtrl::EditLabel(HTREEITEM item) {
+    return reinterpret_cast<HWND>(SendMessage(TVM_EDITLABEL, 0, itemParam(item)));
+}
 HWND CTreeCtrl::GetEditControl() const { return reinterpret_cast<HWND>(SendMessage(TVM_GETEDITCONTROL)); }
-BOOL CTreeCtrl::EndEditLabelNow(BOOL cancel) { return static_cast<BOOL>(SendMessage(TVM_ENDEDITLABELNOW, static_cast<WPARAM>(cancel))); }
+BOOL CTreeCtrl::EndEditLabelNow(BOOL cancel) {
+    return static_cast<BOOL>(SendMessage(TVM_ENDEDITLABELNOW, static_cast<WPARAM>(cancel)));
+}
 UINT CTreeCtrl::GetVisibleCount() const { return static_cast<UINT>(SendMessage(TVM_GETVISIBLECOUNT)); }
 UINT CTreeCtrl::GetIndent() const { return static_cast<UINT>(SendMessage(TVM_GETINDENT)); }
 void CTreeCtrl::SetIndent(UINT indent) { SendMessage(TVM_SETINDENT, indent); }
@@ -172,12 +189,15 @@ CImageList* CTreeCtrl::GetImageList(int which) const {
 }
 
 CImageList* CTreeCtrl::SetImageList(CImageList* list, int which) {
-    auto old = reinterpret_cast<HIMAGELIST>(SendMessage(TVM_SETIMAGELIST, static_cast<WPARAM>(which),
-                                                        reinterpret_cast<LPARAM>(list ? list->GetSafeHandle() : nullptr)));
+    auto old =
+        reinterpret_cast<HIMAGELIST>(SendMessage(TVM_SETIMAGELIST, static_cast<WPARAM>(which),
+                                                 reinterpret_cast<LPARAM>(list ? list->GetSafeHandle() : nullptr)));
     return old ? CImageList::FromHandle(old) : nullptr;
 }
 
-BOOL CTreeCtrl::GetCheck(HTREEITEM item) const { return STATEIMAGEMASKTOINDEX(GetItemState(item, TVIS_STATEIMAGEMASK)) == 2; }
+BOOL CTreeCtrl::GetCheck(HTREEITEM item) const {
+    return STATEIMAGEMASKTOINDEX(GetItemState(item, TVIS_STATEIMAGEMASK)) == 2;
+}
 BOOL CTreeCtrl::SetCheck(HTREEITEM item, BOOL check) {
     return SetItemState(item, INDEXTOSTATEIMAGEMASK(check ? 2 : 1), TVIS_STATEIMAGEMASK);
 }

@@ -11,8 +11,7 @@ namespace win {
 
 // TRUE with `*result` set when `message` is one of the four requests.
 template <class Control>
-BOOL reflectOwnerDraw(Control& control, UINT message, LPARAM lParam, LRESULT* result)
-{
+BOOL reflectOwnerDraw(Control& control, UINT message, LPARAM lParam, LRESULT* result) {
     switch (message) {
     case WM_DRAWITEM:
         control.DrawItem(reinterpret_cast<DRAWITEMSTRUCT*>(lParam));

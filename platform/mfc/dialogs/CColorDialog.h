@@ -22,7 +22,10 @@ public:
 
     INT_PTR DoModal() override;
     COLORREF GetColor() const { return m_cc.rgbResult; }
-    void SetCurrentColor(COLORREF color) { m_cc.rgbResult = color; m_cc.Flags |= CC_RGBINIT; }
+    void SetCurrentColor(COLORREF color) {
+        m_cc.rgbResult = color;
+        m_cc.Flags |= CC_RGBINIT;
+    }
     static COLORREF* GetSavedCustomColors();
 
     CHOOSECOLOR m_cc;

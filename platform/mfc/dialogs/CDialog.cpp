@@ -22,16 +22,14 @@ namespace {
 
 // The message DoModal runs its loop in: inside the dialog's own procedure,
 // so a headless script that ends there is reported as a modal loop.
-UINT runModalMessage()
-{
+UINT runModalMessage() {
     static const UINT message = RegisterWindowMessage("VantorCDialogModalLoop");
     return message;
 }
 
 // The dialog procedure of every CDialog: WM_INITDIALOG goes to the object's
 // OnInitDialog; everything else reaches it through its message map first.
-INT_PTR dialogObjectProc(HWND hwnd, UINT message, WPARAM, LPARAM)
-{
+INT_PTR dialogObjectProc(HWND hwnd, UINT message, WPARAM, LPARAM) {
     if (message != WM_INITDIALOG)
         return FALSE;
     if (auto* dialog = dynamic_cast<CDialog*>(CWnd::FromHandlePermanent(hwnd)))
@@ -43,14 +41,12 @@ INT_PTR dialogObjectProc(HWND hwnd, UINT message, WPARAM, LPARAM)
 
 CDialog::CDialog() = default;
 
-CDialog::CDialog(UINT templateId, CWnd* parent) : m_pParentWnd(parent), m_lpszTemplateName(MAKEINTRESOURCE(templateId))
-{
-}
+CDialog::CDialog(UINT templateId, CWnd* parent)
+    : m_pParentWnd(parent), m_lpszTemplateName(MAKEINTRESOURCE(templateId)) {}
 
 CDialog::CDialog(const char* templateName, CWnd* parent) : m_pParentWnd(parent), m_lpszTemplateName(templateName) {}
 
-bool CDialog::templateBytes(const BYTE** data, DWORD* size) const
-{
+bool CDialog::templateBytes(const BYTE** data, DWORD* size) const {
     if (!m_memoryTemplate.empty()) {
         *data = m_memoryTemplate.data();
         *size = static_cast<DWORD>(m_memoryTemplate.size());
@@ -59,8 +55,7 @@ bool CDialog::templateBytes(const BYTE** data, DWORD* size) const
     return m_lpszTemplateName && findResourceBytes(nullptr, m_lpszTemplateName, RT_DIALOG, data, size);
 }
 
-HWND CDialog::ownerWindow() const
-{
+HWND CDialog::ownerWindow() const {
     HWND owner = m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr;
     if (!owner) {
         if (CWinApp* app = AfxGetApp())
@@ -70,8 +65,7 @@ HWND CDialog::ownerWindow() const
     return owner ? GetAncestor(owner, GA_ROOT) : nullptr;
 }
 
-BOOL CDialog::createFrom(const BYTE* data, DWORD size, HWND parent)
-{
+BOOL CDialog::createFrom(const BYTE* data, DWORD size, HWND parent) {
     RegisterControlClasses();
     m_ended = false;
     m_result = -1;
@@ -82,8 +76,7 @@ BOOL CDialog::createFrom(const BYTE* data, DWORD size, HWND parent)
 
 BOOL CDialog::Create(UINT templateId, CWnd* parent) { return Create(MAKEINTRESOURCE(templateId), parent); }
 
-BOOL CDialog::Create(const char* templateName, CWnd* parent)
-{
+BOOL CDialog::Create(const char* templateName, CWnd* parent) {
     m_lpszTemplateName = templateName;
     m_pParentWnd = parent;
     const BYTE* data = nullptr;
@@ -93,16 +86,14 @@ BOOL CDialog::Create(const char* templateName, CWnd* parent)
     return createFrom(data, size, parent ? parent->m_hWnd : nullptr);
 }
 
-BOOL CDialog::CreateIndirect(const BYTE* tmpl, DWORD size, CWnd* parent)
-{
+BOOL CDialog::CreateIndirect(const BYTE* tmpl, DWORD size, CWnd* parent) {
     if (m_hWnd || !InitModalIndirect(tmpl, size, parent))
         return FALSE;
     return createFrom(m_memoryTemplate.data(), static_cast<DWORD>(m_memoryTemplate.size()),
                       parent ? parent->m_hWnd : nullptr);
 }
 
-BOOL CDialog::InitModalIndirect(const BYTE* tmpl, DWORD size, CWnd* parent)
-{
+BOOL CDialog::InitModalIndirect(const BYTE* tmpl, DWORD size, CWnd* parent) {
     if (!tmpl || !size)
         return FALSE;
     m_memoryTemplate.assign(tmpl, tmpl + size);
@@ -110,8 +101,7 @@ BOOL CDialog::InitModalIndirect(const BYTE* tmpl, DWORD size, CWnd* parent)
     return TRUE;
 }
 
-INT_PTR CDialog::DoModal()
-{
+INT_PTR CDialog::DoModal() {
     const BYTE* data = nullptr;
     DWORD size = 0;
     if (m_hWnd || !templateBytes(&data, &size))
@@ -140,8 +130,7 @@ INT_PTR CDialog::DoModal()
     return result;
 }
 
-LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == runModalMessage() && m_modal)
         return RunModalLoop(0);
     // A modal loop waiting for its next message wakes to see the dialog gone
@@ -151,8 +140,7 @@ LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return CWnd::WindowProc(message, wParam, lParam);
 }
 
-void CDialog::EndDialog(int result)
-{
+void CDialog::EndDialog(int result) {
     m_ended = true;
     m_result = result;
     if (m_modal)
@@ -161,14 +149,12 @@ void CDialog::EndDialog(int result)
         ::win::EndDialog(m_hWnd, result);
 }
 
-BOOL CDialog::OnInitDialog()
-{
+BOOL CDialog::OnInitDialog() {
     UpdateData(FALSE);
     return TRUE;
 }
 
-void CDialog::OnOK()
-{
+void CDialog::OnOK() {
     if (!UpdateData(TRUE))
         return;
     EndDialog(IDOK);
@@ -176,8 +162,7 @@ void CDialog::OnOK()
 
 void CDialog::OnCancel() { EndDialog(IDCANCEL); }
 
-BOOL CDialog::UpdateData(BOOL saveAndValidate)
-{
+BOOL CDialog::UpdateData(BOOL saveAndValidate) {
     CDataExchange dx(this, saveAndValidate);
     try {
         DoDataExchange(&dx);
@@ -189,8 +174,7 @@ BOOL CDialog::UpdateData(BOOL saveAndValidate)
 
 void CDialog::DoDataExchange(CDataExchange*) {}
 
-void CDialog::GotoDlgCtrl(CWnd* control)
-{
+void CDialog::GotoDlgCtrl(CWnd* control) {
     if (control && m_hWnd)
         SendMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control->m_hWnd), TRUE);
 }
@@ -200,8 +184,7 @@ void CDialog::PrevDlgCtrl() const { SendMessage(WM_NEXTDLGCTL, 1, 0); }
 void CDialog::SetDefID(UINT id) { SendMessage(DM_SETDEFID, id, 0); }
 DWORD CDialog::GetDefID() const { return static_cast<DWORD>(SendMessage(DM_GETDEFID, 0, 0)); }
 
-BOOL CDialog::PreTranslateMessage(MSG* msg)
-{
+BOOL CDialog::PreTranslateMessage(MSG* msg) {
     if (!m_hWnd || !msg || msg->message < WM_KEYFIRST || msg->message > WM_KEYLAST)
         return FALSE;
     if (msg->hwnd != m_hWnd && !IsChild(m_hWnd, msg->hwnd))

@@ -16,10 +16,9 @@ constexpr std::size_t kCfdMultiBuffer = 64 * 1024;
 
 }  // namespace
 
-CFileDialog::CFileDialog(BOOL openFileDialog, const char* defExt, const char* fileName, DWORD flags,
-                         const char* filter, CWnd* parent)
-    : open_(openFileDialog)
-{
+CFileDialog::CFileDialog(BOOL openFileDialog, const char* defExt, const char* fileName, DWORD flags, const char* filter,
+                         CWnd* parent)
+    : open_(openFileDialog) {
     m_pParentWnd = parent;
     file_.assign((flags & OFN_ALLOWMULTISELECT) ? kCfdMultiBuffer : kMaxDialogPath + 1, '\0');
     if (fileName && std::strlen(fileName) <= kMaxDialogPath)
@@ -39,8 +38,7 @@ CFileDialog::CFileDialog(BOOL openFileDialog, const char* defExt, const char* fi
     m_ofn.Flags = flags | OFN_EXPLORER;
 }
 
-INT_PTR CFileDialog::DoModal()
-{
+INT_PTR CFileDialog::DoModal() {
     if (filterBad_) {
         SetCommDlgExtendedError(CDERR_INITIALIZATION);
         return IDCANCEL;
@@ -51,8 +49,7 @@ INT_PTR CFileDialog::DoModal()
     return chosen ? IDOK : IDCANCEL;
 }
 
-std::vector<std::string> CFileDialog::chosenPaths() const
-{
+std::vector<std::string> CFileDialog::chosenPaths() const {
     std::vector<std::string> paths;
     const char* buffer = m_ofn.lpstrFile;
     const std::size_t size = m_ofn.nMaxFile;
@@ -82,24 +79,16 @@ std::vector<std::string> CFileDialog::chosenPaths() const
     return paths;
 }
 
-CString CFileDialog::GetPathName() const
-{
+CString CFileDialog::GetPathName() const {
     std::vector<std::string> paths = chosenPaths();
     return paths.empty() ? CString() : CString(paths.front().c_str());
 }
 
-CString CFileDialog::GetFileName() const
-{
-    return CString(FileNameOf(GetPathName().GetString()).c_str());
-}
+CString CFileDialog::GetFileName() const { return CString(FileNameOf(GetPathName().GetString()).c_str()); }
 
-CString CFileDialog::GetFileExt() const
-{
-    return CString(FileExtensionOf(GetPathName().GetString()).c_str());
-}
+CString CFileDialog::GetFileExt() const { return CString(FileExtensionOf(GetPathName().GetString()).c_str()); }
 
-CString CFileDialog::GetFileTitle() const
-{
+CString CFileDialog::GetFileTitle() const {
     char title[kMaxDialogPath + 1] = {};
     const CString path = GetPathName();
     if (::win::GetFileTitle(path.GetString(), title, sizeof(title)) != 0)
@@ -107,13 +96,11 @@ CString CFileDialog::GetFileTitle() const
     return CString(title);
 }
 
-POSITION CFileDialog::GetStartPosition() const
-{
+POSITION CFileDialog::GetStartPosition() const {
     return chosenPaths().empty() ? nullptr : reinterpret_cast<POSITION>(std::uintptr_t(1));
 }
 
-CString CFileDialog::GetNextPathName(POSITION& pos) const
-{
+CString CFileDialog::GetNextPathName(POSITION& pos) const {
     const std::vector<std::string> paths = chosenPaths();
     const std::uintptr_t index = reinterpret_cast<std::uintptr_t>(pos);
     if (index == 0 || index > paths.size()) {

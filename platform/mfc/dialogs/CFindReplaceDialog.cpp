@@ -11,8 +11,7 @@ IMPLEMENT_DYNAMIC(CFindReplaceDialog, CDialog)
 
 namespace {
 
-void frdCopyIn(char* buffer, std::size_t size, const char* text)
-{
+void frdCopyIn(char* buffer, std::size_t size, const char* text) {
     std::size_t n = 0;
     while (text && n + 1 < size && text[n] != '\0') {
         buffer[n] = text[n];
@@ -23,8 +22,7 @@ void frdCopyIn(char* buffer, std::size_t size, const char* text)
 
 }  // namespace
 
-CFindReplaceDialog::CFindReplaceDialog()
-{
+CFindReplaceDialog::CFindReplaceDialog() {
     m_fr.lpstrFindWhat = m_szFindWhat;
     m_fr.wFindWhatLen = sizeof(m_szFindWhat);
     m_fr.lpstrReplaceWith = m_szReplaceWith;
@@ -33,8 +31,7 @@ CFindReplaceDialog::CFindReplaceDialog()
 }
 
 BOOL CFindReplaceDialog::Create(BOOL findDialogOnly, const char* findWhat, const char* replaceWith, DWORD flags,
-                                CWnd* parent)
-{
+                                CWnd* parent) {
     if (m_hWnd)
         return FALSE;
     m_pParentWnd = parent;
@@ -56,70 +53,33 @@ BOOL CFindReplaceDialog::Create(BOOL findDialogOnly, const char* findWhat, const
     return TRUE;
 }
 
-CFindReplaceDialog* CFindReplaceDialog::GetNotifier(LPARAM lParam)
-{
+CFindReplaceDialog* CFindReplaceDialog::GetNotifier(LPARAM lParam) {
     const FINDREPLACE* fr = reinterpret_cast<const FINDREPLACE*>(lParam);
     return fr ? reinterpret_cast<CFindReplaceDialog*>(fr->lCustData) : nullptr;
 }
 
-CString CFindReplaceDialog::GetFindString() const
-{
-    return CString(m_szFindWhat);
-}
+CString CFindReplaceDialog::GetFindString() const { return CString(m_szFindWhat); }
 
-CString CFindReplaceDialog::GetReplaceString() const
-{
-    return CString(m_szReplaceWith);
-}
+CString CFindReplaceDialog::GetReplaceString() const { return CString(m_szReplaceWith); }
 
-BOOL CFindReplaceDialog::SearchDown() const
-{
-    return (m_fr.Flags & FR_DOWN) ? TRUE : FALSE;
-}
+BOOL CFindReplaceDialog::SearchDown() const { return (m_fr.Flags & FR_DOWN) ? TRUE : FALSE; }
 
-BOOL CFindReplaceDialog::FindNext() const
-{
-    return (m_fr.Flags & FR_FINDNEXT) ? TRUE : FALSE;
-}
+BOOL CFindReplaceDialog::FindNext() const { return (m_fr.Flags & FR_FINDNEXT) ? TRUE : FALSE; }
 
-BOOL CFindReplaceDialog::MatchCase() const
-{
-    return (m_fr.Flags & FR_MATCHCASE) ? TRUE : FALSE;
-}
+BOOL CFindReplaceDialog::MatchCase() const { return (m_fr.Flags & FR_MATCHCASE) ? TRUE : FALSE; }
 
-BOOL CFindReplaceDialog::MatchWholeWord() const
-{
-    return (m_fr.Flags & FR_WHOLEWORD) ? TRUE : FALSE;
-}
+BOOL CFindReplaceDialog::MatchWholeWord() const { return (m_fr.Flags & FR_WHOLEWORD) ? TRUE : FALSE; }
 
-BOOL CFindReplaceDialog::ReplaceCurrent() const
-{
-    return (m_fr.Flags & FR_REPLACE) ? TRUE : FALSE;
-}
+BOOL CFindReplaceDialog::ReplaceCurrent() const { return (m_fr.Flags & FR_REPLACE) ? TRUE : FALSE; }
 
-BOOL CFindReplaceDialog::ReplaceAll() const
-{
-    return (m_fr.Flags & FR_REPLACEALL) ? TRUE : FALSE;
-}
+BOOL CFindReplaceDialog::ReplaceAll() const { return (m_fr.Flags & FR_REPLACEALL) ? TRUE : FALSE; }
 
-BOOL CFindReplaceDialog::IsTerminating() const
-{
-    return (m_fr.Flags & FR_DIALOGTERM) ? TRUE : FALSE;
-}
+BOOL CFindReplaceDialog::IsTerminating() const { return (m_fr.Flags & FR_DIALOGTERM) ? TRUE : FALSE; }
 
-void CFindReplaceDialog::OnOK()
-{
-    Default();
-}
+void CFindReplaceDialog::OnOK() { Default(); }
 
-void CFindReplaceDialog::OnCancel()
-{
-    Default();
-}
+void CFindReplaceDialog::OnCancel() { Default(); }
 
-void CFindReplaceDialog::PostNcDestroy()
-{
-    delete this;
-}
+void CFindReplaceDialog::PostNcDestroy() { delete this; }
 
 }  // namespace win

@@ -17,8 +17,7 @@ namespace {
 // Every CPropertyPage's dialog procedure: joins the window to its object
 // (the page description's lParam) and runs OnInitDialog; the rest reaches
 // the object through its message map.
-INT_PTR pageObjectProc(HWND hwnd, UINT message, WPARAM, LPARAM lParam)
-{
+INT_PTR pageObjectProc(HWND hwnd, UINT message, WPARAM, LPARAM lParam) {
     if (message != WM_INITDIALOG)
         return FALSE;
     const auto* desc = reinterpret_cast<const PROPSHEETPAGE*>(lParam);
@@ -30,8 +29,7 @@ INT_PTR pageObjectProc(HWND hwnd, UINT message, WPARAM, LPARAM lParam)
 
 }  // namespace
 
-CPropertyPage::CPropertyPage(UINT templateId, UINT captionId) : CDialog(templateId)
-{
+CPropertyPage::CPropertyPage(UINT templateId, UINT captionId) : CDialog(templateId) {
     if (captionId) {
         char buf[256];
         if (LoadString(nullptr, captionId, buf, sizeof buf) > 0)
@@ -43,8 +41,7 @@ CPropertyPage::CPropertyPage(const char* templateName) : CDialog(templateName) {
 
 BOOL CPropertyPage::OnSetActive() { return TRUE; }
 BOOL CPropertyPage::OnKillActive() { return UpdateData(TRUE); }
-BOOL CPropertyPage::OnApply()
-{
+BOOL CPropertyPage::OnApply() {
     OnOK();
     return TRUE;
 }
@@ -53,14 +50,12 @@ BOOL CPropertyPage::OnQueryCancel() { return TRUE; }
 void CPropertyPage::OnOK() {}
 void CPropertyPage::OnCancel() {}
 
-void CPropertyPage::SetModified(BOOL changed)
-{
+void CPropertyPage::SetModified(BOOL changed) {
     if (HWND sheet = m_hWnd ? ::win::GetParent(m_hWnd) : nullptr)
         ::win::SendMessage(sheet, changed ? PSM_CHANGED : PSM_UNCHANGED, reinterpret_cast<WPARAM>(m_hWnd), 0);
 }
 
-BOOL CPropertyPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
-{
+BOOL CPropertyPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
     const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
     if (!hdr || !m_hWnd || hdr->hwndFrom != ::win::GetParent(m_hWnd))
         return CDialog::OnNotify(wParam, lParam, result);
@@ -68,14 +63,16 @@ BOOL CPropertyPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
     case PSN_SETACTIVE: *result = OnSetActive() ? 0 : -1; return TRUE;
     case PSN_KILLACTIVE: *result = OnKillActive() ? FALSE : TRUE; return TRUE;
     case PSN_APPLY: *result = OnApply() ? PSNRET_NOERROR : PSNRET_INVALID_NOCHANGEPAGE; return TRUE;
-    case PSN_RESET: OnReset(); *result = 0; return TRUE;
+    case PSN_RESET:
+        OnReset();
+        *result = 0;
+        return TRUE;
     case PSN_QUERYCANCEL: *result = OnQueryCancel() ? FALSE : TRUE; return TRUE;
     default: return CDialog::OnNotify(wParam, lParam, result);
     }
 }
 
-HPROPSHEETPAGE CPropertyPage::makePage()
-{
+HPROPSHEETPAGE CPropertyPage::makePage() {
     const BYTE* data = nullptr;
     DWORD size = 0;
     if (!templateBytes(&data, &size))
@@ -91,13 +88,11 @@ HPROPSHEETPAGE CPropertyPage::makePage()
 }
 
 CPropertySheet::CPropertySheet(const char* caption, CWnd* parent, UINT selectPage)
-    : caption_(caption ? caption : ""), parent_(parent)
-{
+    : caption_(caption ? caption : ""), parent_(parent) {
     m_psh.nStartPage = selectPage;
 }
 
-void CPropertySheet::AddPage(CPropertyPage* page)
-{
+void CPropertySheet::AddPage(CPropertyPage* page) {
     if (!page || std::find(pages_.begin(), pages_.end(), page) != pages_.end())
         return;
     pages_.push_back(page);
@@ -109,8 +104,7 @@ void CPropertySheet::AddPage(CPropertyPage* page)
 
 void CPropertySheet::RemovePage(CPropertyPage* page) { RemovePage(GetPageIndex(page)); }
 
-void CPropertySheet::RemovePage(int index)
-{
+void CPropertySheet::RemovePage(int index) {
     if (index < 0 || index >= static_cast<int>(pages_.size()))
         return;
     pages_.erase(pages_.begin() + index);
@@ -120,19 +114,16 @@ void CPropertySheet::RemovePage(int index)
 
 int CPropertySheet::GetPageCount() const { return static_cast<int>(pages_.size()); }
 
-CPropertyPage* CPropertySheet::GetPage(int index) const
-{
+CPropertyPage* CPropertySheet::GetPage(int index) const {
     return index >= 0 && index < static_cast<int>(pages_.size()) ? pages_[static_cast<std::size_t>(index)] : nullptr;
 }
 
-int CPropertySheet::GetPageIndex(const CPropertyPage* page) const
-{
+int CPropertySheet::GetPageIndex(const CPropertyPage* page) const {
     auto it = std::find(pages_.begin(), pages_.end(), page);
     return it == pages_.end() ? -1 : static_cast<int>(it - pages_.begin());
 }
 
-CPropertyPage* CPropertySheet::GetActivePage() const
-{
+CPropertyPage* CPropertySheet::GetActivePage() const {
     if (!m_hWnd)
         return GetPage(static_cast<int>(m_psh.nStartPage));
     HWND shown = reinterpret_cast<HWND>(SendMessage(PSM_GETCURRENTPAGEHWND, 0, 0));
@@ -144,8 +135,7 @@ CPropertyPage* CPropertySheet::GetActivePage() const
 
 int CPropertySheet::GetActiveIndex() const { return GetPageIndex(GetActivePage()); }
 
-BOOL CPropertySheet::SetActivePage(int index)
-{
+BOOL CPropertySheet::SetActivePage(int index) {
     if (index < 0 || index >= static_cast<int>(pages_.size()))
         return FALSE;
     if (!m_hWnd) {
@@ -157,8 +147,7 @@ BOOL CPropertySheet::SetActivePage(int index)
 
 BOOL CPropertySheet::SetActivePage(CPropertyPage* page) { return SetActivePage(GetPageIndex(page)); }
 
-CTabCtrl* CPropertySheet::GetTabControl() const
-{
+CTabCtrl* CPropertySheet::GetTabControl() const {
     if (!m_hWnd)
         return nullptr;
     HWND tab = reinterpret_cast<HWND>(SendMessage(PSM_GETTABCONTROL, 0, 0));
@@ -173,24 +162,21 @@ CTabCtrl* CPropertySheet::GetTabControl() const
     return &tab_;
 }
 
-void CPropertySheet::SetTitle(const char* title, UINT style)
-{
+void CPropertySheet::SetTitle(const char* title, UINT style) {
     caption_ = title ? title : "";
     m_psh.dwFlags = (m_psh.dwFlags & ~PSH_PROPTITLE) | (style & PSH_PROPTITLE);
     if (m_hWnd)
         SendMessage(PSM_SETTITLE, style, reinterpret_cast<LPARAM>(caption_.c_str()));
 }
 
-BOOL CPropertySheet::PressButton(int button)
-{
+BOOL CPropertySheet::PressButton(int button) {
     if (!m_hWnd)
         return FALSE;
     SendMessage(PSM_PRESSBUTTON, static_cast<WPARAM>(button), 0);
     return TRUE;
 }
 
-INT_PTR CPropertySheet::run(HWND parent)
-{
+INT_PTR CPropertySheet::run(HWND parent) {
     RegisterControlClasses();
     std::vector<HPROPSHEETPAGE> handles;
     for (CPropertyPage* p : pages_)
@@ -205,8 +191,7 @@ INT_PTR CPropertySheet::run(HWND parent)
     return PropertySheet(&m_psh);
 }
 
-INT_PTR CPropertySheet::DoModal()
-{
+INT_PTR CPropertySheet::DoModal() {
     if (m_hWnd)
         return -1;
     m_psh.dwFlags &= ~PSH_MODELESS;
@@ -214,8 +199,7 @@ INT_PTR CPropertySheet::DoModal()
     return run(parent);
 }
 
-BOOL CPropertySheet::Create(CWnd* parent)
-{
+BOOL CPropertySheet::Create(CWnd* parent) {
     if (m_hWnd)
         return FALSE;
     m_psh.dwFlags |= PSH_MODELESS;

@@ -28,22 +28,19 @@ constexpr const char* kParseReal = "Please enter a number.";
 
 void complain(const std::string& text) { AfxMessageBox(text.c_str(), MB_OK | MB_ICONEXCLAMATION); }
 
-[[noreturn]] void failWithMessage(CDataExchange* dx, const std::string& text)
-{
+[[noreturn]] void failWithMessage(CDataExchange* dx, const std::string& text) {
     complain(text);
     dx->Fail();
 }
 
-bool onlyBlanks(const char* p)
-{
+bool onlyBlanks(const char* p) {
     while (*p && std::isspace(static_cast<unsigned char>(*p)))
         ++p;
     return *p == 0;
 }
 
 // A whole number with optional blanks around it, within [low, high].
-bool parseWhole(const std::string& text, long long low, long long high, long long* out)
-{
+bool parseWhole(const std::string& text, long long low, long long high, long long* out) {
     const char* p = text.c_str();
     while (*p && std::isspace(static_cast<unsigned char>(*p)))
         ++p;
@@ -58,8 +55,7 @@ bool parseWhole(const std::string& text, long long low, long long high, long lon
     return true;
 }
 
-bool parseReal(const std::string& text, double* out)
-{
+bool parseReal(const std::string& text, double* out) {
     const char* p = text.c_str();
     char* end = nullptr;
     errno = 0;
@@ -72,14 +68,12 @@ bool parseReal(const std::string& text, double* out)
 
 std::string controlText(CDataExchange* dx, int id) { return windowText(dx->PrepareEditCtrl(id)); }
 
-void setControlText(CDataExchange* dx, int id, const std::string& text)
-{
+void setControlText(CDataExchange* dx, int id, const std::string& text) {
     SetWindowText(dx->PrepareEditCtrl(id), text.c_str());
 }
 
 template <class T>
-void exchangeWhole(CDataExchange* dx, int id, T& value, long long low, long long high, const char* message)
-{
+void exchangeWhole(CDataExchange* dx, int id, T& value, long long low, long long high, const char* message) {
     if (dx->m_bSaveAndValidate) {
         long long v = 0;
         if (!parseWhole(controlText(dx, id), low, high, &v))
@@ -90,36 +84,31 @@ void exchangeWhole(CDataExchange* dx, int id, T& value, long long low, long long
     }
 }
 
-std::string formatReal(double value, int digits)
-{
+std::string formatReal(double value, int digits) {
     char text[64];
     std::snprintf(text, sizeof text, "%.*g", digits, value);
     return text;
 }
 
-std::string rangeMessage(const std::string& low, const std::string& high)
-{
+std::string rangeMessage(const std::string& low, const std::string& high) {
     return "Please enter an integer between " + low + " and " + high + ".";
 }
 
 }  // namespace
 
-HWND CDataExchange::PrepareCtrl(int id)
-{
+HWND CDataExchange::PrepareCtrl(int id) {
     m_idLastControl = id;
     m_bEditLastControl = FALSE;
     return m_pDlgWnd ? ::win::GetDlgItem(m_pDlgWnd->m_hWnd, id) : nullptr;
 }
 
-HWND CDataExchange::PrepareEditCtrl(int id)
-{
+HWND CDataExchange::PrepareEditCtrl(int id) {
     HWND h = PrepareCtrl(id);
     m_bEditLastControl = TRUE;
     return h;
 }
 
-void CDataExchange::Fail()
-{
+void CDataExchange::Fail() {
     if (m_bSaveAndValidate && m_pDlgWnd && IsWindow(m_pDlgWnd->m_hWnd)) {
         HWND control = ::win::GetDlgItem(m_pDlgWnd->m_hWnd, m_idLastControl);
         if (control) {
@@ -131,8 +120,7 @@ void CDataExchange::Fail()
     throw CDataExchangeFailure{};
 }
 
-void DDX_Text(CDataExchange* dx, int id, CString& value)
-{
+void DDX_Text(CDataExchange* dx, int id, CString& value) {
     if (dx->m_bSaveAndValidate)
         value = CString(controlText(dx, id).c_str());
     else
@@ -143,8 +131,7 @@ void DDX_Text(CDataExchange* dx, int id, int& value) { exchangeWhole(dx, id, val
 void DDX_Text(CDataExchange* dx, int id, UINT& value) { exchangeWhole(dx, id, value, 0, UINT_MAX, kParseUInt); }
 void DDX_Text(CDataExchange* dx, int id, long& value) { exchangeWhole(dx, id, value, LONG_MIN, LONG_MAX, kParseInt); }
 
-void DDX_Text(CDataExchange* dx, int id, float& value)
-{
+void DDX_Text(CDataExchange* dx, int id, float& value) {
     if (dx->m_bSaveAndValidate) {
         double v = 0;
         if (!parseReal(controlText(dx, id), &v) || std::fabs(v) > FLT_MAX)
@@ -155,8 +142,7 @@ void DDX_Text(CDataExchange* dx, int id, float& value)
     }
 }
 
-void DDX_Text(CDataExchange* dx, int id, double& value)
-{
+void DDX_Text(CDataExchange* dx, int id, double& value) {
     if (dx->m_bSaveAndValidate) {
         double v = 0;
         if (!parseReal(controlText(dx, id), &v))
@@ -167,8 +153,7 @@ void DDX_Text(CDataExchange* dx, int id, double& value)
     }
 }
 
-void DDX_Check(CDataExchange* dx, int id, int& value)
-{
+void DDX_Check(CDataExchange* dx, int id, int& value) {
     HWND control = dx->PrepareCtrl(id);
     if (!control)
         return;
@@ -178,8 +163,7 @@ void DDX_Check(CDataExchange* dx, int id, int& value)
         ::win::SendMessage(control, BM_SETCHECK, static_cast<WPARAM>(value < 0 || value > 2 ? 0 : value), 0);
 }
 
-void DDX_Radio(CDataExchange* dx, int id, int& value)
-{
+void DDX_Radio(CDataExchange* dx, int id, int& value) {
     HWND first = dx->PrepareCtrl(id);
     if (!first || !dx->m_pDlgWnd)
         return;
@@ -202,42 +186,36 @@ void DDX_Radio(CDataExchange* dx, int id, int& value)
     } while (control && !(GetWindowLongPtr(control, GWL_STYLE) & WS_GROUP) && GetParent(control) == dialog);
 }
 
-void DDV_MaxChars(CDataExchange* dx, const CString& value, int count)
-{
+void DDV_MaxChars(CDataExchange* dx, const CString& value, int count) {
     if (dx->m_bSaveAndValidate && value.GetLength() > count)
         failWithMessage(dx, "Please enter no more than " + std::to_string(count) + " characters.");
     if (!dx->m_bSaveAndValidate && dx->m_pDlgWnd && dx->m_bEditLastControl)
-        ::win::SendDlgItemMessage(dx->m_pDlgWnd->m_hWnd, dx->m_idLastControl, EM_LIMITTEXT,
-                                  static_cast<WPARAM>(count), 0);
+        ::win::SendDlgItemMessage(dx->m_pDlgWnd->m_hWnd, dx->m_idLastControl, EM_LIMITTEXT, static_cast<WPARAM>(count),
+                                  0);
 }
 
-void DDV_MinMaxInt(CDataExchange* dx, int value, int minimum, int maximum)
-{
+void DDV_MinMaxInt(CDataExchange* dx, int value, int minimum, int maximum) {
     if (dx->m_bSaveAndValidate && (value < minimum || value > maximum))
         failWithMessage(dx, rangeMessage(std::to_string(minimum), std::to_string(maximum)));
 }
 
-void DDV_MinMaxUInt(CDataExchange* dx, UINT value, UINT minimum, UINT maximum)
-{
+void DDV_MinMaxUInt(CDataExchange* dx, UINT value, UINT minimum, UINT maximum) {
     if (dx->m_bSaveAndValidate && (value < minimum || value > maximum))
         failWithMessage(dx, rangeMessage(std::to_string(minimum), std::to_string(maximum)));
 }
 
-void DDV_MinMaxLong(CDataExchange* dx, long value, long minimum, long maximum)
-{
+void DDV_MinMaxLong(CDataExchange* dx, long value, long minimum, long maximum) {
     if (dx->m_bSaveAndValidate && (value < minimum || value > maximum))
         failWithMessage(dx, rangeMessage(std::to_string(minimum), std::to_string(maximum)));
 }
 
-void DDV_MinMaxFloat(CDataExchange* dx, float value, float minimum, float maximum)
-{
+void DDV_MinMaxFloat(CDataExchange* dx, float value, float minimum, float maximum) {
     if (dx->m_bSaveAndValidate && !(value >= minimum && value <= maximum))
         failWithMessage(dx, "Please enter a number between " + formatReal(minimum, FLT_DIG) + " and " +
                                 formatReal(maximum, FLT_DIG) + ".");
 }
 
-void DDV_MinMaxDouble(CDataExchange* dx, double value, double minimum, double maximum)
-{
+void DDV_MinMaxDouble(CDataExchange* dx, double value, double minimum, double maximum) {
     if (dx->m_bSaveAndValidate && !(value >= minimum && value <= maximum))
         failWithMessage(dx, "Please enter a number between " + formatReal(minimum, DBL_DIG) + " and " +
                                 formatReal(maximum, DBL_DIG) + ".");

@@ -92,8 +92,9 @@ void CMemFile::Write(const void* buffer, UINT count) {
 }
 
 std::uint64_t CMemFile::Seek(std::int64_t offset, UINT from) {
-    std::int64_t base = from == begin ? 0 : from == current ? static_cast<std::int64_t>(m_nPosition)
-                                                             : static_cast<std::int64_t>(m_nFileSize);
+    std::int64_t base = from == begin     ? 0
+                        : from == current ? static_cast<std::int64_t>(m_nPosition)
+                                          : static_cast<std::int64_t>(m_nFileSize);
     const std::int64_t at = base + offset;
     if (at < 0)
         AfxThrowFileException(CFileException::badSeek);

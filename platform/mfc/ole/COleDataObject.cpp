@@ -10,20 +10,17 @@ namespace {
 // Reads the clipboard at each call; deleted with its last reference.
 class OleClipboardData final : public IDataObject {
 public:
-    HRESULT QueryInterface(REFIID iid, void** out) override
-    {
+    HRESULT QueryInterface(REFIID iid, void** out) override {
         return QueryOwnInterface(this, iid, IID_IDataObject, out);
     }
     ULONG AddRef() override { return ++refs_; }
-    ULONG Release() override
-    {
+    ULONG Release() override {
         const ULONG left = --refs_;
         if (left == 0)
             delete this;
         return left;
     }
-    HRESULT GetData(const FORMATETC* format, STGMEDIUM* medium) override
-    {
+    HRESULT GetData(const FORMATETC* format, STGMEDIUM* medium) override {
         if (!medium)
             return E_INVALIDARG;
         if (HRESULT hr = QueryGetData(format); hr != S_OK)
@@ -38,8 +35,7 @@ public:
         return S_OK;
     }
     HRESULT GetDataHere(const FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
-    HRESULT QueryGetData(const FORMATETC* format) override
-    {
+    HRESULT QueryGetData(const FORMATETC* format) override {
         if (HRESULT hr = CheckGlobalRequest(format); hr != S_OK)
             return hr;
         return IsClipboardFormatAvailable(format->cfFormat) ? S_OK : DV_E_FORMATETC;
@@ -51,8 +47,7 @@ private:
     ULONG refs_ = 1;
 };
 
-FORMATETC oleFormatOf(CLIPFORMAT format, const FORMATETC* given)
-{
+FORMATETC oleFormatOf(CLIPFORMAT format, const FORMATETC* given) {
     FORMATETC f;
     if (given)
         f = *given;
@@ -62,8 +57,7 @@ FORMATETC oleFormatOf(CLIPFORMAT format, const FORMATETC* given)
 
 }  // namespace
 
-void COleDataObject::Attach(IDataObject* data, BOOL autoRelease)
-{
+void COleDataObject::Attach(IDataObject* data, BOOL autoRelease) {
     Release();
     m_lpDataObject = data;
     m_bAutoRelease = autoRelease;
@@ -71,36 +65,31 @@ void COleDataObject::Attach(IDataObject* data, BOOL autoRelease)
         data->AddRef();
 }
 
-IDataObject* COleDataObject::Detach()
-{
+IDataObject* COleDataObject::Detach() {
     IDataObject* data = m_lpDataObject;
     m_lpDataObject = nullptr;
     return data;
 }
 
-void COleDataObject::Release()
-{
+void COleDataObject::Release() {
     if (m_lpDataObject && m_bAutoRelease)
         m_lpDataObject->Release();
     m_lpDataObject = nullptr;
 }
 
-BOOL COleDataObject::AttachClipboard()
-{
+BOOL COleDataObject::AttachClipboard() {
     Release();
     m_lpDataObject = new OleClipboardData;
     m_bAutoRelease = TRUE;
     return TRUE;
 }
 
-BOOL COleDataObject::IsDataAvailable(CLIPFORMAT format, const FORMATETC* formatEtc)
-{
+BOOL COleDataObject::IsDataAvailable(CLIPFORMAT format, const FORMATETC* formatEtc) {
     const FORMATETC f = oleFormatOf(format, formatEtc);
     return m_lpDataObject && m_lpDataObject->QueryGetData(&f) == S_OK;
 }
 
-BOOL COleDataObject::GetData(CLIPFORMAT format, STGMEDIUM* medium, const FORMATETC* formatEtc)
-{
+BOOL COleDataObject::GetData(CLIPFORMAT format, STGMEDIUM* medium, const FORMATETC* formatEtc) {
     if (!m_lpDataObject || !medium)
         return FALSE;
     const FORMATETC f = oleFormatOf(format, formatEtc);
@@ -108,8 +97,7 @@ BOOL COleDataObject::GetData(CLIPFORMAT format, STGMEDIUM* medium, const FORMATE
     return m_lpDataObject->GetData(&f, medium) == S_OK;
 }
 
-HGLOBAL COleDataObject::GetGlobalData(CLIPFORMAT format, const FORMATETC* formatEtc)
-{
+HGLOBAL COleDataObject::GetGlobalData(CLIPFORMAT format, const FORMATETC* formatEtc) {
     STGMEDIUM medium;
     if (!GetData(format, &medium, formatEtc))
         return nullptr;

@@ -14,22 +14,19 @@ IMPLEMENT_DYNAMIC(COleDataSource, CCmdTarget)
 // The object's IDataObject; the drag's references only count.
 struct COleDataSource::Data final : IDataObject {
     explicit Data(COleDataSource* owner) : owner(owner) {}
-    HRESULT QueryInterface(REFIID iid, void** out) override
-    {
+    HRESULT QueryInterface(REFIID iid, void** out) override {
         return QueryOwnInterface(this, iid, IID_IDataObject, out);
     }
     ULONG AddRef() override { return ++refs; }
     ULONG Release() override { return --refs; }
 
-    HRESULT QueryGetData(const FORMATETC* format) override
-    {
+    HRESULT QueryGetData(const FORMATETC* format) override {
         if (HRESULT hr = CheckGlobalRequest(format); hr != S_OK)
             return hr;
         return owner->find(format) ? S_OK : DV_E_FORMATETC;
     }
     // A block the caller owns: a copy of the cached one, or a fresh render.
-    HRESULT render(const FORMATETC* format, HGLOBAL* block)
-    {
+    HRESULT render(const FORMATETC* format, HGLOBAL* block) {
         if (HRESULT hr = QueryGetData(format); hr != S_OK)
             return hr;
         const Entry* e = owner->find(format);
@@ -40,8 +37,7 @@ struct COleDataSource::Data final : IDataObject {
             *block = nullptr;
         return *block ? S_OK : E_OUTOFMEMORY;
     }
-    HRESULT GetData(const FORMATETC* format, STGMEDIUM* medium) override
-    {
+    HRESULT GetData(const FORMATETC* format, STGMEDIUM* medium) override {
         if (!medium)
             return E_INVALIDARG;
         HGLOBAL block = nullptr;
@@ -50,8 +46,7 @@ struct COleDataSource::Data final : IDataObject {
         *medium = STGMEDIUM{TYMED_HGLOBAL, block, nullptr};
         return S_OK;
     }
-    HRESULT GetDataHere(const FORMATETC* format, STGMEDIUM* medium) override
-    {
+    HRESULT GetDataHere(const FORMATETC* format, STGMEDIUM* medium) override {
         if (!medium || medium->tymed != TYMED_HGLOBAL || !medium->hGlobal)
             return E_INVALIDARG;
         HGLOBAL block = nullptr;
@@ -72,8 +67,7 @@ struct COleDataSource::Data final : IDataObject {
         GlobalFree(block);
         return hr;
     }
-    HRESULT SetData(const FORMATETC* format, STGMEDIUM* medium, BOOL release) override
-    {
+    HRESULT SetData(const FORMATETC* format, STGMEDIUM* medium, BOOL release) override {
         if (!format || !medium || medium->tymed != TYMED_HGLOBAL || !medium->hGlobal)
             return DV_E_TYMED;
         HGLOBAL block = release ? medium->hGlobal : CopyGlobalBlock(medium->hGlobal);
@@ -91,27 +85,21 @@ struct COleDataSource::Data final : IDataObject {
 
 COleDataSource::COleDataSource() : data_(new Data(this)) {}
 
-COleDataSource::~COleDataSource()
-{
+COleDataSource::~COleDataSource() {
     Empty();
     delete data_;
 }
 
-IDataObject* COleDataSource::GetDataObject()
-{
-    return data_;
-}
+IDataObject* COleDataSource::GetDataObject() { return data_; }
 
-COleDataSource::Entry* COleDataSource::find(const FORMATETC* format)
-{
+COleDataSource::Entry* COleDataSource::find(const FORMATETC* format) {
     for (Entry& e : entries_)
         if (e.format.cfFormat == format->cfFormat && e.format.dwAspect == format->dwAspect)
             return &e;
     return nullptr;
 }
 
-void COleDataSource::put(CLIPFORMAT format, HGLOBAL block, const FORMATETC* formatEtc)
-{
+void COleDataSource::put(CLIPFORMAT format, HGLOBAL block, const FORMATETC* formatEtc) {
     FORMATETC f;
     if (formatEtc)
         f = *formatEtc;
@@ -126,32 +114,23 @@ void COleDataSource::put(CLIPFORMAT format, HGLOBAL block, const FORMATETC* form
     entries_.push_back(Entry{f, block});
 }
 
-void COleDataSource::CacheGlobalData(CLIPFORMAT format, HGLOBAL block, const FORMATETC* formatEtc)
-{
+void COleDataSource::CacheGlobalData(CLIPFORMAT format, HGLOBAL block, const FORMATETC* formatEtc) {
     if (block)
         put(format, block, formatEtc);
 }
 
-void COleDataSource::DelayRenderData(CLIPFORMAT format, const FORMATETC* formatEtc)
-{
-    put(format, nullptr, formatEtc);
-}
+void COleDataSource::DelayRenderData(CLIPFORMAT format, const FORMATETC* formatEtc) { put(format, nullptr, formatEtc); }
 
-void COleDataSource::Empty()
-{
+void COleDataSource::Empty() {
     for (Entry& e : entries_)
         if (e.block)
             GlobalFree(e.block);
     entries_.clear();
 }
 
-BOOL COleDataSource::OnRenderGlobalData(const FORMATETC*, HGLOBAL*)
-{
-    return FALSE;
-}
+BOOL COleDataSource::OnRenderGlobalData(const FORMATETC*, HGLOBAL*) { return FALSE; }
 
-DROPEFFECT COleDataSource::DoDragDrop(DWORD effects, const RECT* startDrag, COleDropSource* dropSource)
-{
+DROPEFFECT COleDataSource::DoDragDrop(DWORD effects, const RECT* startDrag, COleDropSource* dropSource) {
     COleDropSource defaultSource;
     COleDropSource* source = dropSource ? dropSource : &defaultSource;
     // The button held now is the one whose release drops.

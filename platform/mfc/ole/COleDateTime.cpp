@@ -10,8 +10,8 @@ namespace win {
 int COleDateTime::SetDateTime(int year, int month, int day, int hour, int minute, int second) {
     SYSTEMTIME st;
     const bool inRange = year >= 100 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
-                         day <= DaysInMonth(year, month) && hour >= 0 && hour <= 23 && minute >= 0 &&
-                         minute <= 59 && second >= 0 && second <= 59;
+                         day <= DaysInMonth(year, month) && hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59 &&
+                         second >= 0 && second <= 59;
     if (inRange) {
         st.wYear = static_cast<WORD>(year);
         st.wMonth = static_cast<WORD>(month);
@@ -55,7 +55,8 @@ int COleDateTime::GetDayOfYear() const {
     if (!GetAsSystemTime(st))
         return -1;
     return static_cast<int>(DaysSinceVariantEpoch(st.wYear, st.wMonth, st.wDay) -
-                            DaysSinceVariantEpoch(st.wYear, 1, 1)) + 1;
+                            DaysSinceVariantEpoch(st.wYear, 1, 1)) +
+           1;
 }
 
 bool COleDateTime::ParseDateTime(LPCTSTR text, DWORD flags, LCID) {
@@ -105,8 +106,9 @@ CArchive& operator>>(CArchive& ar, COleDateTime& date) {
     LONG status;
     double dt;
     ar >> status >> dt;
-    date.m_status = status == COleDateTime::valid || status == COleDateTime::null ? static_cast<COleDateTime::DateTimeStatus>(status)
-                                                                                 : COleDateTime::invalid;
+    date.m_status = status == COleDateTime::valid || status == COleDateTime::null
+                        ? static_cast<COleDateTime::DateTimeStatus>(status)
+                        : COleDateTime::invalid;
     date.m_dt = dt;
     return ar;
 }

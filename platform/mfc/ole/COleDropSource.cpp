@@ -13,8 +13,7 @@ IMPLEMENT_DYNAMIC(COleDropSource, CCmdTarget)
 // Forwards the interface to the object; the drag's references only count.
 struct COleDropSource::Source final : IDropSource {
     explicit Source(COleDropSource* owner) : owner(owner) {}
-    HRESULT QueryInterface(REFIID iid, void** out) override
-    {
+    HRESULT QueryInterface(REFIID iid, void** out) override {
         return QueryOwnInterface(this, iid, IID_IDropSource, out);
     }
     ULONG AddRef() override { return ++refs; }
@@ -28,18 +27,11 @@ struct COleDropSource::Source final : IDropSource {
 
 COleDropSource::COleDropSource() : source_(new Source(this)) {}
 
-COleDropSource::~COleDropSource()
-{
-    delete source_;
-}
+COleDropSource::~COleDropSource() { delete source_; }
 
-IDropSource* COleDropSource::GetDropSource()
-{
-    return source_;
-}
+IDropSource* COleDropSource::GetDropSource() { return source_; }
 
-HRESULT COleDropSource::QueryContinueDrag(BOOL escapePressed, DWORD keyState)
-{
+HRESULT COleDropSource::QueryContinueDrag(BOOL escapePressed, DWORD keyState) {
     if (escapePressed || (keyState & m_dwButtonCancel))
         return DRAGDROP_S_CANCEL;
     if (!(keyState & m_dwButtonDrop))
@@ -47,13 +39,9 @@ HRESULT COleDropSource::QueryContinueDrag(BOOL escapePressed, DWORD keyState)
     return S_OK;
 }
 
-HRESULT COleDropSource::GiveFeedback(DROPEFFECT)
-{
-    return DRAGDROP_S_USEDEFAULTCURSORS;
-}
+HRESULT COleDropSource::GiveFeedback(DROPEFFECT) { return DRAGDROP_S_USEDEFAULTCURSORS; }
 
-BOOL COleDropSource::OnBeginDrag(CWnd* wnd)
-{
+BOOL COleDropSource::OnBeginDrag(CWnd* wnd) {
     m_bDragStarted = FALSE;
     if (!(DragKeyState() & m_dwButtonDrop))
         return FALSE;

@@ -15,8 +15,7 @@ UINT COleDropTarget::nScrollInterval = 50;
 
 struct COleDropTarget::Target final : IDropTarget {
     explicit Target(COleDropTarget* owner) : owner(owner) {}
-    HRESULT QueryInterface(REFIID iid, void** out) override
-    {
+    HRESULT QueryInterface(REFIID iid, void** out) override {
         return QueryOwnInterface(this, iid, IID_IDropTarget, out);
     }
     ULONG AddRef() override { return ++refs; }
@@ -24,8 +23,7 @@ struct COleDropTarget::Target final : IDropTarget {
 
     // The scroll answer, else the handler's; limited to what the source
     // allows.
-    DWORD hover(bool entering, DWORD keys, POINT point, DWORD allowed)
-    {
+    DWORD hover(bool entering, DWORD keys, POINT point, DWORD allowed) {
         CWnd* wnd = owner->window();
         if (!wnd)
             return DROPEFFECT_NONE;
@@ -36,8 +34,7 @@ struct COleDropTarget::Target final : IDropTarget {
                               : owner->OnDragOver(wnd, &owner->data_, keys, at);
         return effect & (allowed | DROPEFFECT_SCROLL);
     }
-    HRESULT DragEnter(IDataObject* data, DWORD keys, POINT point, DWORD* effect) override
-    {
+    HRESULT DragEnter(IDataObject* data, DWORD keys, POINT point, DWORD* effect) override {
         if (!effect)
             return E_INVALIDARG;
         owner->data_.Attach(data, FALSE);
@@ -45,23 +42,20 @@ struct COleDropTarget::Target final : IDropTarget {
         *effect = hover(true, keys, point, *effect);
         return S_OK;
     }
-    HRESULT DragOver(DWORD keys, POINT point, DWORD* effect) override
-    {
+    HRESULT DragOver(DWORD keys, POINT point, DWORD* effect) override {
         if (!effect)
             return E_INVALIDARG;
         *effect = hover(false, keys, point, *effect);
         return S_OK;
     }
-    HRESULT DragLeave() override
-    {
+    HRESULT DragLeave() override {
         owner->inBand_ = false;
         if (CWnd* wnd = owner->window())
             owner->OnDragLeave(wnd);
         owner->data_.Release();
         return S_OK;
     }
-    HRESULT Drop(IDataObject* data, DWORD keys, POINT point, DWORD* effect) override
-    {
+    HRESULT Drop(IDataObject* data, DWORD keys, POINT point, DWORD* effect) override {
         if (!effect)
             return E_INVALIDARG;
         owner->inBand_ = false;
@@ -91,14 +85,12 @@ struct COleDropTarget::Target final : IDropTarget {
 
 COleDropTarget::COleDropTarget() : target_(new Target(this)) {}
 
-COleDropTarget::~COleDropTarget()
-{
+COleDropTarget::~COleDropTarget() {
     Revoke();
     delete target_;
 }
 
-BOOL COleDropTarget::Register(CWnd* wnd)
-{
+BOOL COleDropTarget::Register(CWnd* wnd) {
     if (!wnd || !wnd->m_hWnd || m_hWnd)
         return FALSE;
     if (RegisterDragDrop(wnd->m_hWnd, target_) != S_OK)
@@ -107,49 +99,31 @@ BOOL COleDropTarget::Register(CWnd* wnd)
     return TRUE;
 }
 
-void COleDropTarget::Revoke()
-{
+void COleDropTarget::Revoke() {
     if (!m_hWnd)
         return;
     RevokeDragDrop(m_hWnd);
     m_hWnd = nullptr;
 }
 
-CWnd* COleDropTarget::window() const
-{
-    return IsWindow(m_hWnd) ? CWnd::FromHandle(m_hWnd) : nullptr;
-}
+CWnd* COleDropTarget::window() const { return IsWindow(m_hWnd) ? CWnd::FromHandle(m_hWnd) : nullptr; }
 
-CPoint COleDropTarget::clientPoint(POINT screen) const
-{
+CPoint COleDropTarget::clientPoint(POINT screen) const {
     ScreenToClient(m_hWnd, &screen);
     return CPoint(screen.x, screen.y);
 }
 
-DROPEFFECT COleDropTarget::OnDragEnter(CWnd*, COleDataObject*, DWORD, CPoint)
-{
-    return DROPEFFECT_NONE;
-}
+DROPEFFECT COleDropTarget::OnDragEnter(CWnd*, COleDataObject*, DWORD, CPoint) { return DROPEFFECT_NONE; }
 
-DROPEFFECT COleDropTarget::OnDragOver(CWnd*, COleDataObject*, DWORD, CPoint)
-{
-    return DROPEFFECT_NONE;
-}
+DROPEFFECT COleDropTarget::OnDragOver(CWnd*, COleDataObject*, DWORD, CPoint) { return DROPEFFECT_NONE; }
 
 void COleDropTarget::OnDragLeave(CWnd*) {}
 
-BOOL COleDropTarget::OnDrop(CWnd*, COleDataObject*, DROPEFFECT, CPoint)
-{
-    return FALSE;
-}
+BOOL COleDropTarget::OnDrop(CWnd*, COleDataObject*, DROPEFFECT, CPoint) { return FALSE; }
 
-DROPEFFECT COleDropTarget::OnDropEx(CWnd*, COleDataObject*, DROPEFFECT, DROPEFFECT, CPoint)
-{
-    return DROPEFFECT(-1);
-}
+DROPEFFECT COleDropTarget::OnDropEx(CWnd*, COleDataObject*, DROPEFFECT, DROPEFFECT, CPoint) { return DROPEFFECT(-1); }
 
-DROPEFFECT COleDropTarget::OnDragScroll(CWnd* wnd, DWORD keyState, CPoint point)
-{
+DROPEFFECT COleDropTarget::OnDragScroll(CWnd* wnd, DWORD keyState, CPoint point) {
     const HWND hwnd = wnd ? wnd->m_hWnd : nullptr;
     const LONG_PTR style = hwnd ? GetWindowLongPtr(hwnd, GWL_STYLE) : 0;
     const bool vertical = (style & WS_VSCROLL) != 0, horizontal = (style & WS_HSCROLL) != 0;
@@ -165,8 +139,8 @@ DROPEFFECT COleDropTarget::OnDragScroll(CWnd* wnd, DWORD keyState, CPoint point)
         dx = -1;
     else if (horizontal && point.x < client.right && point.x >= client.right - nScrollInset)
         dx = 1;
-    const bool inside = point.x >= client.left && point.x < client.right && point.y >= client.top &&
-                        point.y < client.bottom;
+    const bool inside =
+        point.x >= client.left && point.x < client.right && point.y >= client.top && point.y < client.bottom;
     if (!inside || (dx == 0 && dy == 0)) {
         inBand_ = false;
         return DROPEFFECT_NONE;
@@ -186,9 +160,6 @@ DROPEFFECT COleDropTarget::OnDragScroll(CWnd* wnd, DWORD keyState, CPoint point)
     return DROPEFFECT_SCROLL | ((keyState & MK_CONTROL) ? DROPEFFECT_COPY : DROPEFFECT_MOVE);
 }
 
-BOOL AfxOleInit()
-{
-    return SUCCEEDED(OleInitialize(nullptr)) ? TRUE : FALSE;
-}
+BOOL AfxOleInit() { return SUCCEEDED(OleInitialize(nullptr)) ? TRUE : FALSE; }
 
 }  // namespace win

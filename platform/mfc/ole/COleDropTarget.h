@@ -45,9 +45,9 @@ public:
                                 CPoint point);
     virtual DROPEFFECT OnDragScroll(CWnd* wnd, DWORD keyState, CPoint point);
 
-    static int nScrollInset;     // pixels
-    static UINT nScrollDelay;    // milliseconds
-    static UINT nScrollInterval; // milliseconds
+    static int nScrollInset;      // pixels
+    static UINT nScrollDelay;     // milliseconds
+    static UINT nScrollInterval;  // milliseconds
 
     HWND m_hWnd = nullptr;
 

@@ -94,21 +94,31 @@ bool COleVariant::operator==(const VARIANT& other) const {
     if (vt != other.vt)
         return false;
     switch (vt) {
-    case VT_EMPTY: case VT_NULL: return true;
+    case VT_EMPTY:
+    case VT_NULL: return true;
     case VT_BOOL: return boolVal == other.boolVal;
-    case VT_I1: case VT_UI1: return bVal == other.bVal;
-    case VT_I2: case VT_UI2: return iVal == other.iVal;
-    case VT_I4: case VT_UI4: case VT_INT: case VT_UINT: case VT_ERROR: return lVal == other.lVal;
+    case VT_I1:
+    case VT_UI1: return bVal == other.bVal;
+    case VT_I2:
+    case VT_UI2: return iVal == other.iVal;
+    case VT_I4:
+    case VT_UI4:
+    case VT_INT:
+    case VT_UINT:
+    case VT_ERROR: return lVal == other.lVal;
     case VT_R4: return fltVal == other.fltVal;
     case VT_R8: return dblVal == other.dblVal;
     case VT_DATE: return date == other.date;
-    case VT_CY: case VT_I8: case VT_UI8: return llVal == other.llVal;
+    case VT_CY:
+    case VT_I8:
+    case VT_UI8: return llVal == other.llVal;
     case VT_BSTR: {
         const UINT n = SysStringLen(bstrVal);
         return n == SysStringLen(other.bstrVal) &&
                (n == 0 || std::memcmp(bstrVal, other.bstrVal, n * sizeof(OLECHAR)) == 0);
     }
-    case VT_UNKNOWN: case VT_DISPATCH: return punkVal == other.punkVal;
+    case VT_UNKNOWN:
+    case VT_DISPATCH: return punkVal == other.punkVal;
     default: return false;
     }
 }
@@ -133,16 +143,24 @@ VARIANT COleVariant::Detach() {
 CArchive& operator<<(CArchive& ar, const COleVariant& v) {
     ar << static_cast<WORD>(v.vt);
     switch (v.vt) {
-    case VT_EMPTY: case VT_NULL: break;
+    case VT_EMPTY:
+    case VT_NULL: break;
     case VT_BOOL: ar << static_cast<WORD>(v.boolVal); break;
-    case VT_I1: case VT_UI1: ar << v.bVal; break;
-    case VT_I2: case VT_UI2: ar << static_cast<WORD>(v.iVal); break;
-    case VT_I4: case VT_UI4: case VT_INT: case VT_UINT: case VT_ERROR: ar << static_cast<DWORD>(v.lVal); break;
+    case VT_I1:
+    case VT_UI1: ar << v.bVal; break;
+    case VT_I2:
+    case VT_UI2: ar << static_cast<WORD>(v.iVal); break;
+    case VT_I4:
+    case VT_UI4:
+    case VT_INT:
+    case VT_UINT:
+    case VT_ERROR: ar << static_cast<DWORD>(v.lVal); break;
     case VT_R4: ar << v.fltVal; break;
     case VT_R8: ar << v.dblVal; break;
     case VT_DATE: ar << v.date; break;
     case VT_CY: ar << static_cast<DWORD>(v.cyVal.Lo) << static_cast<DWORD>(v.cyVal.Hi); break;
-    case VT_I8: case VT_UI8: ar << static_cast<std::uint64_t>(v.ullVal); break;
+    case VT_I8:
+    case VT_UI8: ar << static_cast<std::uint64_t>(v.ullVal); break;
     case VT_BSTR: ar << CString(Utf8FromBstr(v.bstrVal)); break;
     default: AfxThrowArchiveException(CArchiveException::genericException, ar.m_strFileName);
     }
@@ -155,21 +173,28 @@ CArchive& operator>>(CArchive& ar, COleVariant& v) {
     COleVariant read;
     read.vt = type;
     switch (type) {
-    case VT_EMPTY: case VT_NULL: break;
+    case VT_EMPTY:
+    case VT_NULL: break;
     case VT_BOOL: {
         WORD w;
         ar >> w;
         read.boolVal = static_cast<VARIANT_BOOL>(w);
         break;
     }
-    case VT_I1: case VT_UI1: ar >> read.bVal; break;
-    case VT_I2: case VT_UI2: {
+    case VT_I1:
+    case VT_UI1: ar >> read.bVal; break;
+    case VT_I2:
+    case VT_UI2: {
         WORD w;
         ar >> w;
         read.iVal = static_cast<SHORT>(w);
         break;
     }
-    case VT_I4: case VT_UI4: case VT_INT: case VT_UINT: case VT_ERROR: ar >> read.lVal; break;
+    case VT_I4:
+    case VT_UI4:
+    case VT_INT:
+    case VT_UINT:
+    case VT_ERROR: ar >> read.lVal; break;
     case VT_R4: ar >> read.fltVal; break;
     case VT_R8: ar >> read.dblVal; break;
     case VT_DATE: ar >> read.date; break;
@@ -181,7 +206,8 @@ CArchive& operator>>(CArchive& ar, COleVariant& v) {
         read.cyVal.Hi = hi;
         break;
     }
-    case VT_I8: case VT_UI8: {
+    case VT_I8:
+    case VT_UI8: {
         std::uint64_t q;
         ar >> q;
         read.ullVal = q;
@@ -194,9 +220,7 @@ CArchive& operator>>(CArchive& ar, COleVariant& v) {
         read = text.GetString();
         break;
     }
-    default:
-        read.vt = VT_EMPTY;
-        AfxThrowArchiveException(CArchiveException::genericException, ar.m_strFileName);
+    default: read.vt = VT_EMPTY; AfxThrowArchiveException(CArchiveException::genericException, ar.m_strFileName);
     }
     v = read;
     return ar;

@@ -47,9 +47,9 @@ struct PvwButton {
     int width;
 };
 const PvwButton kPvwButtons[] = {
-    {AFX_ID_PREVIEW_PRINT, "&Print...", 64},   {AFX_ID_PREVIEW_NEXT, "&Next Page", 76},
-    {AFX_ID_PREVIEW_PREV, "Pre&v Page", 76},   {AFX_ID_PREVIEW_NUMPAGE, "&Two Page", 76},
-    {AFX_ID_PREVIEW_ZOOMIN, "Zoom &In", 64},   {AFX_ID_PREVIEW_ZOOMOUT, "Zoom &Out", 64},
+    {AFX_ID_PREVIEW_PRINT, "&Print...", 64}, {AFX_ID_PREVIEW_NEXT, "&Next Page", 76},
+    {AFX_ID_PREVIEW_PREV, "Pre&v Page", 76}, {AFX_ID_PREVIEW_NUMPAGE, "&Two Page", 76},
+    {AFX_ID_PREVIEW_ZOOMIN, "Zoom &In", 64}, {AFX_ID_PREVIEW_ZOOMOUT, "Zoom &Out", 64},
     {AFX_ID_PREVIEW_CLOSE, "&Close", 56},
 };
 
@@ -62,9 +62,11 @@ CPreviewView::~CPreviewView() = default;
 
 BOOL CPreviewView::Start(CView* original, std::unique_ptr<CPrintInfo> info) {
     CFrameWnd* frame = original ? original->GetParentFrame() : nullptr;
-    if (!frame || frame->IsInPreviewMode() || !info) return FALSE;
+    if (!frame || frame->IsInPreviewMode() || !info)
+        return FALSE;
     info->m_bPreview = TRUE;
-    if (!original->OnPreparePrinting(info.get()) || !info->m_pPD->m_pd.hDC) return FALSE;
+    if (!original->OnPreparePrinting(info.get()) || !info->m_pPD->m_pd.hDC)
+        return FALSE;
     CDC printer;
     printer.Attach(info->m_pPD->m_pd.hDC);
     printer.m_bPrinting = TRUE;
@@ -97,13 +99,15 @@ BOOL CPreviewView::Start(CView* original, std::unique_ptr<CPrintInfo> info) {
 }
 
 int CPreviewView::OnCreate(LPCREATESTRUCT cs) {
-    if (CView::OnCreate(cs) == -1) return -1;
+    if (CView::OnCreate(cs) == -1)
+        return -1;
     int x = 4;
     for (const PvwButton& b : kPvwButtons) {
-        HWND button = CreateWindowEx(0, "BUTTON", b.text, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, x, 3, b.width,
-                                     kToolbarHeight - 6, m_hWnd, reinterpret_cast<HMENU>(std::uintptr_t(b.id)),
-                                     nullptr, nullptr);
-        if (!button) return -1;
+        HWND button =
+            CreateWindowEx(0, "BUTTON", b.text, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, x, 3, b.width,
+                           kToolbarHeight - 6, m_hWnd, reinterpret_cast<HMENU>(std::uintptr_t(b.id)), nullptr, nullptr);
+        if (!button)
+            return -1;
         x += b.width + 4;
     }
     return 0;
@@ -118,13 +122,15 @@ SIZE CPreviewView::PageSize() const {
     // The fit is measured on the view with its scroll bars taken away, so
     // showing them never changes the zoom.
     RECT client{};
-    if (m_hWnd) ::win::GetClientRect(m_hWnd, &client);
+    if (m_hWnd)
+        ::win::GetClientRect(m_hWnd, &client);
     const LONG_PTR style = m_hWnd ? GetWindowLongPtr(m_hWnd, GWL_STYLE) : 0;
     const int viewW = int(client.right) + ((style & WS_VSCROLL) ? GetSystemMetrics(SM_CXVSCROLL) : 0);
     const int viewH = int(client.bottom) + ((style & WS_HSCROLL) ? GetSystemMetrics(SM_CYHSCROLL) : 0);
     HDC printer = m_pInfo->m_pPD->m_pd.hDC;
     const int pw = GetDeviceCaps(printer, PHYSICALWIDTH), ph = GetDeviceCaps(printer, PHYSICALHEIGHT);
-    if (pw <= 0 || ph <= 0) return SIZE{0, 0};
+    if (pw <= 0 || ph <= 0)
+        return SIZE{0, 0};
     const int availW = std::max(1, viewW - kPvwGap * int(m_nPages + 1));
     const int availH = std::max(1, viewH - kToolbarHeight - 2 * kPvwGap);
     // Zoom 1: the pages fit; each zoom step doubles.
@@ -140,9 +146,11 @@ SIZE CPreviewView::ContentSize() const {
 
 RECT CPreviewView::GetPageRect(int slot) const {
     RECT client{};
-    if (m_hWnd) ::win::GetClientRect(m_hWnd, &client);
+    if (m_hWnd)
+        ::win::GetClientRect(m_hWnd, &client);
     const SIZE page = PageSize();
-    if (page.cx <= 0) return RECT{};
+    if (page.cx <= 0)
+        return RECT{};
     const int w = int(page.cx), h = int(page.cy);
     const int total = w * int(m_nPages) + kPvwGap * int(m_nPages - 1);
     const int left = m_nZoom == 1 ? std::max(kPvwGap, int(client.right - total) / 2) : kPvwGap - int(m_scroll.x);
@@ -153,7 +161,8 @@ RECT CPreviewView::GetPageRect(int slot) const {
 }
 
 void CPreviewView::UpdateScrollBars() {
-    if (!m_hWnd) return;
+    if (!m_hWnd)
+        return;
     if (m_nZoom == 1) {
         m_scroll = POINT{0, 0};
         ::win::ShowScrollBar(m_hWnd, SB_BOTH, FALSE);
@@ -187,21 +196,25 @@ void CPreviewView::ScrollTo(int bar, int position) {
     si.nPos = position;
     const int now = ::win::SetScrollInfo(m_hWnd, bar, &si, TRUE);
     LONG& at = bar == SB_HORZ ? m_scroll.x : m_scroll.y;
-    if (at == now) return;
+    if (at == now)
+        return;
     at = now;
     InvalidateRect(m_hWnd, nullptr, TRUE);
 }
 
 void CPreviewView::OnScroll(int bar, UINT code) {
-    if (m_nZoom == 1) return;
+    if (m_nZoom == 1)
+        return;
     SCROLLINFO si{};
     si.cbSize = sizeof si;
     si.fMask = SIF_ALL;
-    if (!::win::GetScrollInfo(m_hWnd, bar, &si)) return;
+    if (!::win::GetScrollInfo(m_hWnd, bar, &si))
+        return;
     constexpr int line = 20;
     const int page = std::max(line, int(si.nPage) - line);
     const ScrollSteps steps{si.nPos, line, page, si.nMin, ::win::scrollLimit(m_hWnd, bar)};
-    if (const std::optional<int> to = ::win::scrollTarget(WORD(code), si.nTrackPos, steps)) ScrollTo(bar, *to);
+    if (const std::optional<int> to = ::win::scrollTarget(WORD(code), si.nTrackPos, steps))
+        ScrollTo(bar, *to);
 }
 
 void CPreviewView::OnHScroll(UINT code, UINT, CScrollBar*) { OnScroll(SB_HORZ, code); }
@@ -210,13 +223,16 @@ void CPreviewView::OnVScroll(UINT code, UINT, CScrollBar*) { OnScroll(SB_VERT, c
 LRESULT CPreviewView::OnMouseWheel(WPARAM wParam, LPARAM) {
     // Three lines a notch, as the system's wheel setting has it by default.
     const int notches = short(HIWORD(wParam)) / WHEEL_DELTA;
-    for (int i = 0; i < 3 * std::abs(notches); ++i) OnScroll(SB_VERT, notches > 0 ? SB_LINEUP : SB_LINEDOWN);
+    for (int i = 0; i < 3 * std::abs(notches); ++i)
+        OnScroll(SB_VERT, notches > 0 ? SB_LINEUP : SB_LINEDOWN);
     return 0;
 }
 
 bool CPreviewView::PageExists(UINT page) {
-    if (page < m_pInfo->GetMinPage() || page > CPrintInfo::kPageLimit) return false;
-    if (m_pInfo->GetMaxPage() != 0xFFFF) return page <= m_pInfo->GetMaxPage();
+    if (page < m_pInfo->GetMinPage() || page > CPrintInfo::kPageLimit)
+        return false;
+    if (m_pInfo->GetMaxPage() != 0xFFFF)
+        return page <= m_pInfo->GetMaxPage();
     // Unknown length: ask the view about this page alone.
     CDC dc;
     dc.Attach(m_pInfo->m_pPD->m_pd.hDC);
@@ -235,7 +251,8 @@ bool CPreviewView::PageExists(UINT page) {
 
 void CPreviewView::DrawPage(HDC target, UINT page, const RECT& where) {
     const int w = where.right - where.left, h = where.bottom - where.top;
-    if (w <= 0 || h <= 0) return;
+    if (w <= 0 || h <= 0)
+        return;
     // The page is drawn on a bitmap of its own, then copied, so that what
     // it draws stays on its sheet.
     BITMAPINFO bi;
@@ -245,8 +262,10 @@ void CPreviewView::DrawPage(HDC target, UINT page, const RECT& where) {
     HBITMAP sheet = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, nullptr, nullptr, 0);
     HDC canvas = CreateCompatibleDC(nullptr);
     if (!sheet || !canvas) {
-        if (canvas) DeleteDC(canvas);
-        if (sheet) DeleteObject(sheet);
+        if (canvas)
+            DeleteDC(canvas);
+        if (sheet)
+            DeleteObject(sheet);
         return;
     }
     HGDIOBJ old = SelectObject(canvas, sheet);
@@ -306,31 +325,36 @@ void CPreviewView::OnPaint() {
     const UINT current = m_pInfo->m_nCurPage;
     for (UINT slot = 0; slot < m_nPages; ++slot) {
         const UINT page = m_nCurrentPage + slot;
-        if (slot > 0 && !PageExists(page)) break;
+        if (slot > 0 && !PageExists(page))
+            break;
         DrawPage(paint.m_hDC, page, GetPageRect(int(slot)));
     }
     m_pInfo->m_nCurPage = current;
 }
 
 void CPreviewView::UpdateButtons() {
-    if (!m_hWnd) return;
+    if (!m_hWnd)
+        return;
     auto enable = [&](UINT id, bool on) { ::win::EnableWindow(::win::GetDlgItem(m_hWnd, int(id)), on); };
     enable(AFX_ID_PREVIEW_NEXT, PageExists(m_nCurrentPage + m_nPages));
     enable(AFX_ID_PREVIEW_PREV, m_nCurrentPage > m_pInfo->GetMinPage());
     enable(AFX_ID_PREVIEW_ZOOMIN, m_nZoom < 3);
     enable(AFX_ID_PREVIEW_ZOOMOUT, m_nZoom > 1);
-    ::win::SetWindowText(::win::GetDlgItem(m_hWnd, int(AFX_ID_PREVIEW_NUMPAGE)), m_nPages == 1 ? "&Two Page" : "&One Page");
+    ::win::SetWindowText(::win::GetDlgItem(m_hWnd, int(AFX_ID_PREVIEW_NUMPAGE)),
+                         m_nPages == 1 ? "&Two Page" : "&One Page");
     UpdateScrollBars();
     InvalidateRect(m_hWnd, nullptr, TRUE);
 }
 
 void CPreviewView::OnNextPage() {
-    if (PageExists(m_nCurrentPage + m_nPages)) ++m_nCurrentPage;
+    if (PageExists(m_nCurrentPage + m_nPages))
+        ++m_nCurrentPage;
     UpdateButtons();
 }
 
 void CPreviewView::OnPrevPage() {
-    if (m_nCurrentPage > m_pInfo->GetMinPage()) --m_nCurrentPage;
+    if (m_nCurrentPage > m_pInfo->GetMinPage())
+        --m_nCurrentPage;
     UpdateButtons();
 }
 
@@ -338,7 +362,8 @@ void CPreviewView::OnNumPageChange() {
     m_nPages = m_nPages == 1 ? 2 : 1;
     m_pInfo->m_nNumPreviewPages = m_nPages;
     // Two pages need a second page: step back when the last one is shown.
-    if (m_nPages == 2 && !PageExists(m_nCurrentPage + 1) && m_nCurrentPage > m_pInfo->GetMinPage()) --m_nCurrentPage;
+    if (m_nPages == 2 && !PageExists(m_nCurrentPage + 1) && m_nCurrentPage > m_pInfo->GetMinPage())
+        --m_nCurrentPage;
     UpdateButtons();
 }
 
@@ -389,7 +414,8 @@ BOOL CView::DoPrintPreview() { return CPreviewView::Start(this, std::make_unique
 
 void CView::OnEndPrintPreview(CDC* dc, CPrintInfo* info, POINT, CPreviewView* view) {
     OnEndPrinting(dc, info);
-    if (view) view->ClosePreview();
+    if (view)
+        view->ClosePreview();
 }
 
 }  // namespace win

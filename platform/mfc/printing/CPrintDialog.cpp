@@ -7,7 +7,8 @@ namespace win {
 namespace {
 HWND prdOwner(CWnd* parent) { return parent ? parent->m_hWnd : nullptr; }
 void prdFree(HGLOBAL& block) {
-    if (block) GlobalFree(block);
+    if (block)
+        GlobalFree(block);
     block = nullptr;
 }
 }  // namespace
@@ -25,7 +26,8 @@ CPrintDialog::~CPrintDialog() {
 }
 
 INT_PTR CPrintDialog::DoModal() {
-    if (PrintDlg(&m_pd)) return IDOK;
+    if (PrintDlg(&m_pd))
+        return IDOK;
     return CommDlgExtendedError() ? -1 : IDCANCEL;
 }
 
@@ -50,7 +52,8 @@ CString CPrintDialog::GetDeviceName() const { return CString(deviceOfDevNames(m_
 
 int CPrintDialog::GetCopies() const {
     DEVMODE mode;
-    if ((m_pd.Flags & PD_USEDEVMODECOPIES) && GetDevMode(&mode)) return mode.dmCopies;
+    if ((m_pd.Flags & PD_USEDEVMODECOPIES) && GetDevMode(&mode))
+        return mode.dmCopies;
     return m_pd.nCopies;
 }
 
@@ -65,13 +68,16 @@ CPageSetupDialog::~CPageSetupDialog() {
 }
 
 INT_PTR CPageSetupDialog::DoModal() {
-    if (PageSetupDlg(&m_psd)) return IDOK;
+    if (PageSetupDlg(&m_psd))
+        return IDOK;
     return CommDlgExtendedError() ? -1 : IDCANCEL;
 }
 
 void CPageSetupDialog::GetMargins(RECT* margins, RECT* minMargins) const {
-    if (margins) *margins = m_psd.rtMargin;
-    if (minMargins) *minMargins = m_psd.rtMinMargin;
+    if (margins)
+        *margins = m_psd.rtMargin;
+    if (minMargins)
+        *minMargins = m_psd.rtMinMargin;
 }
 
 CString CPageSetupDialog::GetDeviceName() const { return CString(deviceOfDevNames(m_psd.hDevNames).c_str()); }

@@ -15,8 +15,9 @@ class CWnd;
 class CPrintDialog {
 public:
     // printSetup: only the printer and its settings matter (PD_PRINTSETUP).
-    explicit CPrintDialog(BOOL printSetup, DWORD flags = PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOPAGENUMS |
-                                                         PD_HIDEPRINTTOFILE | PD_NOSELECTION,
+    explicit CPrintDialog(BOOL printSetup,
+                          DWORD flags = PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOPAGENUMS | PD_HIDEPRINTTOFILE |
+                                        PD_NOSELECTION,
                           CWnd* parent = nullptr);
     virtual ~CPrintDialog();
     CPrintDialog(const CPrintDialog&) = delete;

@@ -4,13 +4,15 @@
 
 namespace win {
 
-CPrintInfo::CPrintInfo() : m_pPD(std::make_unique<CPrintDialog>(FALSE, PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOSELECTION)) {
+CPrintInfo::CPrintInfo()
+    : m_pPD(std::make_unique<CPrintDialog>(FALSE, PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOSELECTION)) {
     m_pPD->m_pd.nMinPage = 1;
     m_pPD->m_pd.nMaxPage = 0xFFFF;
 }
 
 CPrintInfo::~CPrintInfo() {
-    if (m_pPD->m_pd.hDC) DeleteDC(m_pPD->m_pd.hDC);
+    if (m_pPD->m_pd.hDC)
+        DeleteDC(m_pPD->m_pd.hDC);
     m_pPD->m_pd.hDC = nullptr;
 }
 

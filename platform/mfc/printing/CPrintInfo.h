@@ -36,13 +36,13 @@ public:
     BOOL m_bPreview = FALSE;          // the pages go to the preview
     BOOL m_bContinuePrinting = TRUE;  // cleared by OnPrepareDC to end the loop
     UINT m_nCurPage = 1;
-    UINT m_nNumPreviewPages = 1;      // 1 or 2 pages side by side
+    UINT m_nNumPreviewPages = 1;  // 1 or 2 pages side by side
     CString m_strPageDesc = "Page %u";
     // The file the document is written to; empty: the printer's spool
     // folder, named after the document.
     CString m_strOutput;
     void* m_lpUserData = nullptr;
-    RECT m_rectDraw;                  // the printable area in logical units
+    RECT m_rectDraw;  // the printable area in logical units
 };
 
 }  // namespace win

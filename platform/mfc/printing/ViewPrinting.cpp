@@ -28,18 +28,21 @@ namespace {
 // A copy of a global block (null for null).
 HGLOBAL vprCopyBlock(HGLOBAL block) {
     const std::size_t size = block ? GlobalSize(block) : 0;
-    if (!size) return nullptr;
+    if (!size)
+        return nullptr;
     HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, size);
     void* to = GlobalLock(copy);
     const void* from = GlobalLock(block);
-    if (to && from) std::memcpy(to, from, size);
+    if (to && from)
+        std::memcpy(to, from, size);
     GlobalUnlock(block);
     GlobalUnlock(copy);
     return copy;
 }
 
 void vprReplace(HGLOBAL& slot, HGLOBAL block) {
-    if (slot) GlobalFree(slot);
+    if (slot)
+        GlobalFree(slot);
     slot = vprCopyBlock(block);
 }
 
@@ -51,7 +54,8 @@ thread_local bool vprCancelled = false;
 thread_local HWND vprBox = nullptr;
 
 INT_PTR vprBoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
-    if (message == WM_INITDIALOG) return TRUE;
+    if (message == WM_INITDIALOG)
+        return TRUE;
     if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) {
         vprCancelled = true;
         EnableWindow(GetDlgItem(dialog, IDCANCEL), FALSE);
@@ -68,7 +72,8 @@ BOOL vprAbortProc(HDC, int) {
             vprCancelled = true;
             break;
         }
-        if (vprBox && IsDialogMessage(vprBox, &msg)) continue;
+        if (vprBox && IsDialogMessage(vprBox, &msg))
+            continue;
         TranslateMessage(&msg);
         DispatchMessage(&msg);
     }
@@ -78,7 +83,8 @@ BOOL vprAbortProc(HDC, int) {
 class VprStatusBox {
 public:
     VprStatusBox(HWND owner, const char* document) : owner_(owner) {
-        DialogTemplateWriter t(DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 180, 70, "Printing");
+        DialogTemplateWriter t(DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 180, 70,
+                               "Printing");
         t.control("STATIC", document, kVprDocument, WS_VISIBLE | SS_CENTER | SS_NOPREFIX, 8, 8, 164, 10)
             .control("STATIC", "", kVprPage, WS_VISIBLE | SS_CENTER, 8, 24, 164, 10)
             .control("BUTTON", "Cancel", IDCANCEL, WS_VISIBLE | BS_DEFPUSHBUTTON | WS_TABSTOP, 65, 46, 50, 14);
@@ -92,14 +98,17 @@ public:
         }
     }
     ~VprStatusBox() {
-        if (disabled_) EnableWindow(owner_, TRUE);
-        if (box_ && IsWindow(box_)) DestroyWindow(box_);
+        if (disabled_)
+            EnableWindow(owner_, TRUE);
+        if (box_ && IsWindow(box_))
+            DestroyWindow(box_);
         vprBox = nullptr;
     }
     void page(UINT number, const CString& format) {
         char text[64];
         std::snprintf(text, sizeof text, format.GetString(), number);
-        if (box_) SetDlgItemText(box_, kVprPage, text);
+        if (box_)
+            SetDlgItemText(box_, kVprPage, text);
     }
 
 private:
@@ -115,10 +124,12 @@ void vprReport(const std::string& text) { AfxMessageBox(text.c_str(), MB_ICONEXC
 // --- The application's printer defaults.
 
 BOOL CWinApp::GetPrinterDeviceDefaults(PRINTDLG* pd) {
-    if (!pd) return FALSE;
+    if (!pd)
+        return FALSE;
     if (!m_hDevMode || !m_hDevNames) {
         CPrintDialog defaults(FALSE);
-        if (!defaults.GetDefaults()) return FALSE;
+        if (!defaults.GetDefaults())
+            return FALSE;
         vprReplace(m_hDevMode, defaults.m_pd.hDevMode);
         vprReplace(m_hDevNames, defaults.m_pd.hDevNames);
     }
@@ -129,11 +140,14 @@ BOOL CWinApp::GetPrinterDeviceDefaults(PRINTDLG* pd) {
 
 INT_PTR CWinApp::DoPrintDialog(CPrintDialog* dialog) {
     PRINTDLG& pd = dialog->m_pd;
-    if (pd.hDevMode) GlobalFree(pd.hDevMode);
-    if (pd.hDevNames) GlobalFree(pd.hDevNames);
+    if (pd.hDevMode)
+        GlobalFree(pd.hDevMode);
+    if (pd.hDevNames)
+        GlobalFree(pd.hDevNames);
     pd.hDevMode = pd.hDevNames = nullptr;
     GetPrinterDeviceDefaults(&pd);
-    if (!pd.hwndOwner && m_pMainWnd) pd.hwndOwner = m_pMainWnd->m_hWnd;
+    if (!pd.hwndOwner && m_pMainWnd)
+        pd.hwndOwner = m_pMainWnd->m_hWnd;
     const INT_PTR answer = dialog->DoModal();
     if (answer == IDOK) {
         vprReplace(m_hDevMode, pd.hDevMode);
@@ -155,26 +169,34 @@ void CView::OnEndPrinting(CDC*, CPrintInfo*) {}
 void CView::OnPrint(CDC* dc, CPrintInfo*) { OnDraw(dc); }
 
 void CView::OnPrepareDC(CDC*, CPrintInfo* info) {
-    if (info && info->GetMaxPage() == 0xFFFF) info->m_bContinuePrinting = info->m_nCurPage == 1;
+    if (info && info->GetMaxPage() == 0xFFFF)
+        info->m_bContinuePrinting = info->m_nCurPage == 1;
 }
 
 BOOL CView::DoPreparePrinting(CPrintInfo* info) {
     CWinApp* app = AfxGetApp();
-    if (!info || !app) return FALSE;
+    if (!info || !app)
+        return FALSE;
     PRINTDLG& pd = info->m_pPD->m_pd;
     if (info->m_bPreview || info->m_bDirect) {
-        if (pd.hDevMode) GlobalFree(pd.hDevMode);
-        if (pd.hDevNames) GlobalFree(pd.hDevNames);
+        if (pd.hDevMode)
+            GlobalFree(pd.hDevMode);
+        if (pd.hDevNames)
+            GlobalFree(pd.hDevNames);
         pd.hDevMode = pd.hDevNames = nullptr;
-        if (!app->GetPrinterDeviceDefaults(&pd)) return FALSE;
-        if (!pd.hDC && !info->m_pPD->CreatePrinterDC()) return FALSE;
+        if (!app->GetPrinterDeviceDefaults(&pd))
+            return FALSE;
+        if (!pd.hDC && !info->m_pPD->CreatePrinterDC())
+            return FALSE;
         return TRUE;
     }
     pd.hwndOwner = m_hWnd ? GetAncestor(m_hWnd, GA_ROOT) : nullptr;
     pd.Flags |= PD_RETURNDC;
     pd.Flags &= ~PD_RETURNIC;
-    if (pd.nMaxPage != 0xFFFF) pd.Flags &= ~PD_NOPAGENUMS;
-    if (app->DoPrintDialog(info->m_pPD.get()) != IDOK) return FALSE;
+    if (pd.nMaxPage != 0xFFFF)
+        pd.Flags &= ~PD_NOPAGENUMS;
+    if (app->DoPrintDialog(info->m_pPD.get()) != IDOK)
+        return FALSE;
     return pd.hDC != nullptr;
 }
 
@@ -190,16 +212,19 @@ void CView::OnFilePrintDirect() {
 }
 
 BOOL CView::PrintWith(CPrintInfo& info) {
-    if (!OnPreparePrinting(&info)) return FALSE;
+    if (!OnPreparePrinting(&info))
+        return FALSE;
     HDC hdc = info.m_pPD->m_pd.hDC;
-    if (!hdc) return FALSE;
+    if (!hdc)
+        return FALSE;
     // "Print to file" in the print dialog: the file is asked for before
     // anything starts, and no name means nothing is printed.
     if ((info.m_pPD->m_pd.Flags & PD_PRINTTOFILE) && info.m_strOutput.IsEmpty()) {
         CFileDialog ask(FALSE, "pdf", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST,
                         "PDF Files (*.pdf)|*.pdf|All Files (*.*)|*.*||", this);
         ask.m_ofn.lpstrTitle = "Print to File";
-        if (ask.DoModal() != IDOK) return FALSE;
+        if (ask.DoModal() != IDOK)
+            return FALSE;
         info.m_strOutput = ask.GetPathName();
     }
     CDC dc;
@@ -208,7 +233,8 @@ BOOL CView::PrintWith(CPrintInfo& info) {
     OnBeginPrinting(&dc, &info);
 
     std::string title = m_pDocument ? std::string(m_pDocument->GetTitle().GetString()) : std::string();
-    if (title.empty()) title = "Untitled";
+    if (title.empty())
+        title = "Untitled";
     DOCINFO doc;
     doc.lpszDocName = title.c_str();
     const std::string output = info.m_strOutput.GetString();
@@ -230,7 +256,8 @@ BOOL CView::PrintWith(CPrintInfo& info) {
             for (info.m_nCurPage = info.GetFromPage(); info.m_nCurPage <= info.GetToPage(); ++info.m_nCurPage) {
                 info.m_bContinuePrinting = TRUE;
                 OnPrepareDC(&dc, &info);
-                if (!info.m_bContinuePrinting) break;
+                if (!info.m_bContinuePrinting)
+                    break;
                 if (printedPages == CPrintInfo::kPageLimit) {
                     failure = "Printing stopped after " + std::to_string(CPrintInfo::kPageLimit) +
                               " pages: the document did not say where it ends.";
@@ -257,11 +284,13 @@ BOOL CView::PrintWith(CPrintInfo& info) {
                     failure = "The page could not be written: " + reason;
                     break;
                 }
-                if (info.m_nCurPage == 0xFFFF) break;
+                if (info.m_nCurPage == 0xFFFF)
+                    break;
             }
             if (!failure.empty()) {
                 dc.AbortDoc();
-                if (failure != "cancelled") vprReport(failure);
+                if (failure != "cancelled")
+                    vprReport(failure);
             } else if (dc.EndDoc() <= 0) {
                 std::string reason;
                 systemErrorText(GetLastError(), reason);

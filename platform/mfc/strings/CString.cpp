@@ -21,9 +21,7 @@ bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' ||
 
 int CString::Compare(LPCTSTR other) const { return std::strcmp(text.c_str(), other ? other : ""); }
 
-int CString::CompareNoCase(LPCTSTR other) const {
-    return CompareText(text, other ? other : "", NORM_IGNORECASE);
-}
+int CString::CompareNoCase(LPCTSTR other) const { return CompareText(text, other ? other : "", NORM_IGNORECASE); }
 
 int CString::Find(char c, int start) const {
     if (start < 0 || start >= GetLength())

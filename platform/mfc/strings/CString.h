@@ -34,11 +34,27 @@ public:
     LPCTSTR GetString() const { return text.c_str(); }
     const std::string& str() const { return text; }
 
-    CString& operator=(const char* other) { text = other ? other : ""; return *this; }
-    CString& operator=(char c) { text.assign(1, c); return *this; }
-    CString& operator+=(const CString& other) { text += other.text; return *this; }
-    CString& operator+=(const char* other) { if (other) text += other; return *this; }
-    CString& operator+=(char c) { text += c; return *this; }
+    CString& operator=(const char* other) {
+        text = other ? other : "";
+        return *this;
+    }
+    CString& operator=(char c) {
+        text.assign(1, c);
+        return *this;
+    }
+    CString& operator+=(const CString& other) {
+        text += other.text;
+        return *this;
+    }
+    CString& operator+=(const char* other) {
+        if (other)
+            text += other;
+        return *this;
+    }
+    CString& operator+=(char c) {
+        text += c;
+        return *this;
+    }
 
     // Byte-wise comparison, and one that ignores the case of letters.
     // Both answer below, at or above zero.

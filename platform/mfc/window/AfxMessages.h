@@ -88,8 +88,8 @@ constexpr UINT ID_PREV_PANE = 0xE151;
 
 // What a bar answering WM_SIZEPARENT reads and changes.
 struct AFX_SIZEPARENTPARAMS {
-    RECT rect;          // what is left of the parent's client area
-    SIZE sizeTotal;     // the space the bars took
+    RECT rect;       // what is left of the parent's client area
+    SIZE sizeTotal;  // the space the bars took
     BOOL bStretch = TRUE;
     // Bars placed by this pass, in order, with their new rectangles; the
     // caller moves them all at once after the pass.

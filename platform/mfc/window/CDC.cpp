@@ -32,9 +32,7 @@ CDC* CDC::FromHandle(HDC hdc) {
     });
 }
 
-void CDC::DeleteTempMap() {
-    tempDCs().clear();
-}
+void CDC::DeleteTempMap() { tempDCs().clear(); }
 
 BOOL CDC::Attach(HDC hdc) {
     if (m_hDC || !hdc)
@@ -82,8 +80,7 @@ CFont* CDC::SelectObject(CFont* font) {
 }
 
 CBitmap* CDC::SelectObject(CBitmap* bitmap) {
-    return bitmap ? CBitmap::FromHandle(static_cast<HBITMAP>(::win::SelectObject(m_hDC, bitmap->m_hObject)))
-                  : nullptr;
+    return bitmap ? CBitmap::FromHandle(static_cast<HBITMAP>(::win::SelectObject(m_hDC, bitmap->m_hObject))) : nullptr;
 }
 
 CGdiObject* CDC::SelectStockObject(int index) {

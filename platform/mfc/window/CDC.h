@@ -76,10 +76,26 @@ public:
     int GetDeviceCaps(int index) const { return ::win::GetDeviceCaps(m_hDC, index); }
     int SetMapMode(int mode) { return ::win::SetMapMode(m_hDC, mode); }
     int GetMapMode() const { return ::win::GetMapMode(m_hDC); }
-    SIZE SetWindowExt(int x, int y) { SIZE s{}; ::win::SetWindowExtEx(m_hDC, x, y, &s); return s; }
-    SIZE SetViewportExt(int x, int y) { SIZE s{}; ::win::SetViewportExtEx(m_hDC, x, y, &s); return s; }
-    POINT SetWindowOrg(int x, int y) { POINT p{}; ::win::SetWindowOrgEx(m_hDC, x, y, &p); return p; }
-    POINT SetViewportOrg(int x, int y) { POINT p{}; ::win::SetViewportOrgEx(m_hDC, x, y, &p); return p; }
+    SIZE SetWindowExt(int x, int y) {
+        SIZE s{};
+        ::win::SetWindowExtEx(m_hDC, x, y, &s);
+        return s;
+    }
+    SIZE SetViewportExt(int x, int y) {
+        SIZE s{};
+        ::win::SetViewportExtEx(m_hDC, x, y, &s);
+        return s;
+    }
+    POINT SetWindowOrg(int x, int y) {
+        POINT p{};
+        ::win::SetWindowOrgEx(m_hDC, x, y, &p);
+        return p;
+    }
+    POINT SetViewportOrg(int x, int y) {
+        POINT p{};
+        ::win::SetViewportOrgEx(m_hDC, x, y, &p);
+        return p;
+    }
     void LPtoDP(POINT* points, int count = 1) const { ::win::LPtoDP(m_hDC, points, count); }
     void DPtoLP(POINT* points, int count = 1) const { ::win::DPtoLP(m_hDC, points, count); }
     UINT SetTextAlign(UINT align) { return ::win::SetTextAlign(m_hDC, align); }

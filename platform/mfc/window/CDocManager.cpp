@@ -11,14 +11,12 @@
 
 namespace win {
 
-CDocManager::~CDocManager()
-{
+CDocManager::~CDocManager() {
     for (CDocTemplate* docTemplate : m_templateList)
         docTemplate->InternalRelease();
 }
 
-void CDocManager::AddDocTemplate(CDocTemplate* docTemplate)
-{
+void CDocManager::AddDocTemplate(CDocTemplate* docTemplate) {
     if (!docTemplate || std::find(m_templateList.begin(), m_templateList.end(), docTemplate) != m_templateList.end())
         return;
     docTemplate->LoadTemplate();
@@ -27,21 +25,18 @@ void CDocManager::AddDocTemplate(CDocTemplate* docTemplate)
 
 POSITION CDocManager::GetFirstDocTemplatePosition() const { return firstPositionOf(m_templateList); }
 
-CDocTemplate* CDocManager::GetNextDocTemplate(POSITION& position) const
-{
+CDocTemplate* CDocManager::GetNextDocTemplate(POSITION& position) const {
     return nextAtPosition(m_templateList, position);
 }
 
-int CDocManager::GetDocumentCount() const
-{
+int CDocManager::GetDocumentCount() const {
     int count = 0;
     for (CDocTemplate* docTemplate : m_templateList)
         count += docTemplate->GetDocumentCount();
     return count;
 }
 
-CDocument* CDocManager::OpenDocumentFile(const char* path)
-{
+CDocument* CDocManager::OpenDocumentFile(const char* path) {
     if (!path || !*path || m_templateList.empty())
         return nullptr;
     CDocTemplate* best = nullptr;
@@ -64,22 +59,19 @@ CDocument* CDocManager::OpenDocumentFile(const char* path)
     return (best ? best : m_templateList.front())->OpenDocumentFile(path);
 }
 
-void CDocManager::OnFileNew()
-{
+void CDocManager::OnFileNew() {
     if (!m_templateList.empty())
         m_templateList.front()->OpenDocumentFile(nullptr);
 }
 
-BOOL CDocManager::SaveAllModified()
-{
+BOOL CDocManager::SaveAllModified() {
     for (CDocTemplate* docTemplate : m_templateList)
         if (!docTemplate->SaveAllModified())
             return FALSE;
     return TRUE;
 }
 
-void CDocManager::CloseAllDocuments(BOOL endSession)
-{
+void CDocManager::CloseAllDocuments(BOOL endSession) {
     for (CDocTemplate* docTemplate : m_templateList)
         docTemplate->CloseAllDocuments(endSession);
 }

@@ -20,12 +20,9 @@ IMPLEMENT_DYNAMIC(CDocTemplate, CCmdTarget)
 
 CDocTemplate::CDocTemplate(UINT idResource, CRuntimeClass* documentClass, CRuntimeClass* frameClass,
                            CRuntimeClass* viewClass)
-    : m_nIDResource(idResource), m_pDocClass(documentClass), m_pFrameClass(frameClass), m_pViewClass(viewClass)
-{
-}
+    : m_nIDResource(idResource), m_pDocClass(documentClass), m_pFrameClass(frameClass), m_pViewClass(viewClass) {}
 
-CDocTemplate::~CDocTemplate()
-{
+CDocTemplate::~CDocTemplate() {
     for (CDocument* document : m_docList)
         document->m_pDocTemplate = nullptr;
     if (m_hMenuShared)
@@ -34,8 +31,7 @@ CDocTemplate::~CDocTemplate()
         DestroyAcceleratorTable(m_hAccelTable);
 }
 
-void CDocTemplate::LoadTemplate()
-{
+void CDocTemplate::LoadTemplate() {
     CWinApp* app = AfxGetApp();
     HINSTANCE module = app ? app->m_hInstance : nullptr;
     if (m_strDocStrings.IsEmpty()) {
@@ -49,8 +45,7 @@ void CDocTemplate::LoadTemplate()
         m_hAccelTable = LoadAccelerators(module, MAKEINTRESOURCE(m_nIDResource));
 }
 
-BOOL CDocTemplate::GetDocString(CString& out, DocStringIndex index) const
-{
+BOOL CDocTemplate::GetDocString(CString& out, DocStringIndex index) const {
     const std::string all(m_strDocStrings);
     std::size_t start = 0;
     for (int i = 0; i < static_cast<int>(index); ++i) {
@@ -66,16 +61,14 @@ BOOL CDocTemplate::GetDocString(CString& out, DocStringIndex index) const
     return out.IsEmpty() ? FALSE : TRUE;
 }
 
-void CDocTemplate::AddDocument(CDocument* document)
-{
+void CDocTemplate::AddDocument(CDocument* document) {
     if (!document || std::find(m_docList.begin(), m_docList.end(), document) != m_docList.end())
         return;
     m_docList.push_back(document);
     document->m_pDocTemplate = this;
 }
 
-void CDocTemplate::RemoveDocument(CDocument* document)
-{
+void CDocTemplate::RemoveDocument(CDocument* document) {
     auto it = std::find(m_docList.begin(), m_docList.end(), document);
     if (it == m_docList.end())
         return;
@@ -87,8 +80,7 @@ POSITION CDocTemplate::GetFirstDocPosition() const { return firstPositionOf(m_do
 
 CDocument* CDocTemplate::GetNextDoc(POSITION& position) const { return nextAtPosition(m_docList, position); }
 
-CDocument* CDocTemplate::CreateNewDocument()
-{
+CDocument* CDocTemplate::CreateNewDocument() {
     if (!m_pDocClass)
         return nullptr;
     CObject* object = m_pDocClass->CreateObject();
@@ -101,8 +93,7 @@ CDocument* CDocTemplate::CreateNewDocument()
     return document;
 }
 
-CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* document, CFrameWnd* other)
-{
+CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* document, CFrameWnd* other) {
     if (!m_pFrameClass)
         return nullptr;
     CCreateContext context;
@@ -122,14 +113,12 @@ CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* document, CFrameWnd* other)
     return ok ? frame : nullptr;
 }
 
-void CDocTemplate::InitialUpdateFrame(CFrameWnd* frame, CDocument* document, BOOL makeVisible)
-{
+void CDocTemplate::InitialUpdateFrame(CFrameWnd* frame, CDocument* document, BOOL makeVisible) {
     if (frame)
         frame->InitialUpdateFrame(document, makeVisible);
 }
 
-BOOL CDocTemplate::SaveAllModified()
-{
+BOOL CDocTemplate::SaveAllModified() {
     const std::vector<CDocument*> documents = m_docList;
     for (CDocument* document : documents)
         if (std::find(m_docList.begin(), m_docList.end(), document) != m_docList.end() && !document->SaveModified())
@@ -137,8 +126,7 @@ BOOL CDocTemplate::SaveAllModified()
     return TRUE;
 }
 
-void CDocTemplate::CloseAllDocuments(BOOL)
-{
+void CDocTemplate::CloseAllDocuments(BOOL) {
     while (!m_docList.empty()) {
         CDocument* document = m_docList.front();
         document->OnCloseDocument();
@@ -147,8 +135,7 @@ void CDocTemplate::CloseAllDocuments(BOOL)
     }
 }
 
-CDocTemplate::Confidence CDocTemplate::MatchDocType(const char* path, CDocument*& match)
-{
+CDocTemplate::Confidence CDocTemplate::MatchDocType(const char* path, CDocument*& match) {
     match = nullptr;
     if (!path || !*path)
         return noAttempt;

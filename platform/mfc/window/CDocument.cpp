@@ -20,8 +20,7 @@ IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 
 namespace {
 
-std::string fileTitle(const char* path)
-{
+std::string fileTitle(const char* path) {
     std::string p = path ? path : "";
     const std::size_t slash = p.find_last_of("/\\");
     return slash == std::string::npos ? p : p.substr(slash + 1);
@@ -29,8 +28,7 @@ std::string fileTitle(const char* path)
 
 }  // namespace
 
-CDocument::~CDocument()
-{
+CDocument::~CDocument() {
     for (CView* view : m_viewList)
         view->m_pDocument = nullptr;
     m_viewList.clear();
@@ -38,16 +36,14 @@ CDocument::~CDocument()
         m_pDocTemplate->RemoveDocument(this);
 }
 
-void CDocument::SetTitle(const char* title)
-{
+void CDocument::SetTitle(const char* title) {
     m_strTitle = title ? title : "";
     for (CView* view : m_viewList)
         if (CFrameWnd* frame = view->GetParentFrame())
             frame->OnUpdateFrameTitle(TRUE);
 }
 
-void CDocument::SetPathName(const char* path, BOOL addToMRU)
-{
+void CDocument::SetPathName(const char* path, BOOL addToMRU) {
     m_strPathName = path ? path : "";
     SetTitle(fileTitle(path).c_str());
     if (addToMRU && !m_strPathName.IsEmpty())
@@ -55,8 +51,7 @@ void CDocument::SetPathName(const char* path, BOOL addToMRU)
             app->AddToRecentFileList(m_strPathName);
 }
 
-void CDocument::AddView(CView* view)
-{
+void CDocument::AddView(CView* view) {
     if (!view || std::find(m_viewList.begin(), m_viewList.end(), view) != m_viewList.end())
         return;
     if (view->m_pDocument && view->m_pDocument != this)
@@ -67,8 +62,7 @@ void CDocument::AddView(CView* view)
     OnChangedViewList();
 }
 
-void CDocument::RemoveView(CView* view)
-{
+void CDocument::RemoveView(CView* view) {
     auto it = std::find(m_viewList.begin(), m_viewList.end(), view);
     if (it == m_viewList.end())
         return;
@@ -84,16 +78,14 @@ POSITION CDocument::GetFirstViewPosition() const { return firstPositionOf(m_view
 
 CView* CDocument::GetNextView(POSITION& position) const { return nextAtPosition(m_viewList, position); }
 
-void CDocument::UpdateAllViews(CView* sender, LPARAM hint, CObject* hintObject)
-{
+void CDocument::UpdateAllViews(CView* sender, LPARAM hint, CObject* hintObject) {
     const std::vector<CView*> views = m_viewList;  // an update may add or remove views
     for (CView* view : views)
         if (view != sender && std::find(m_viewList.begin(), m_viewList.end(), view) != m_viewList.end())
             view->OnUpdate(sender, hint, hintObject);
 }
 
-BOOL CDocument::OnNewDocument()
-{
+BOOL CDocument::OnNewDocument() {
     DeleteContents();
     m_strPathName.Empty();
     SetModifiedFlag(FALSE);
@@ -105,12 +97,11 @@ namespace {
 // Opens the document's file and runs Serialize over it in one direction;
 // a failure is reported through the document and answers false (a file
 // being written is then abandoned, leaving the old one as it was).
-bool serializeFile(CDocument& document, const char* path, bool saving)
-{
+bool serializeFile(CDocument& document, const char* path, bool saving) {
     CFile file;
     CFileException* openError = new CFileException;
-    const UINT flags = saving ? CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive
-                              : CFile::modeRead | CFile::shareDenyWrite;
+    const UINT flags =
+        saving ? CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive : CFile::modeRead | CFile::shareDenyWrite;
     if (!path || !file.Open(path, flags, openError)) {
         document.ReportSaveLoadException(path, openError, saving);
         openError->Delete();
@@ -133,8 +124,7 @@ bool serializeFile(CDocument& document, const char* path, bool saving)
 
 }  // namespace
 
-BOOL CDocument::OnOpenDocument(const char* path)
-{
+BOOL CDocument::OnOpenDocument(const char* path) {
     DeleteContents();
     SetModifiedFlag(TRUE);  // dirty while reading, in case it fails half way
     if (!serializeFile(*this, path, false)) {
@@ -145,16 +135,14 @@ BOOL CDocument::OnOpenDocument(const char* path)
     return TRUE;
 }
 
-BOOL CDocument::OnSaveDocument(const char* path)
-{
+BOOL CDocument::OnSaveDocument(const char* path) {
     if (!serializeFile(*this, path, true))
         return FALSE;
     SetModifiedFlag(FALSE);
     return TRUE;
 }
 
-void CDocument::ReportSaveLoadException(const char* path, CException* e, BOOL saving)
-{
+void CDocument::ReportSaveLoadException(const char* path, CException* e, BOOL saving) {
     char detail[256] = "";
     if (e)
         e->GetErrorMessage(detail, sizeof detail);
@@ -167,8 +155,7 @@ void CDocument::ReportSaveLoadException(const char* path, CException* e, BOOL sa
     AfxMessageBox(text.c_str(), MB_OK);
 }
 
-void CDocument::OnCloseDocument()
-{
+void CDocument::OnCloseDocument() {
     if (m_bClosed)
         return;
     InternalAddRef();  // whole until this function returns
@@ -200,8 +187,7 @@ void CDocument::OnCloseDocument()
     InternalRelease();
 }
 
-void CDocument::OnChangedViewList()
-{
+void CDocument::OnChangedViewList() {
     if (m_viewList.empty() && m_bAutoDelete) {
         OnCloseDocument();
         return;
@@ -211,41 +197,33 @@ void CDocument::OnChangedViewList()
             frame->OnUpdateFrameTitle(TRUE);
 }
 
-BOOL CDocument::CanCloseFrame(CFrameWnd* frame)
-{
+BOOL CDocument::CanCloseFrame(CFrameWnd* frame) {
     for (CView* view : m_viewList)
         if (view->GetParentFrame() != frame)
             return TRUE;  // another frame still shows the document
     return SaveModified();
 }
 
-BOOL CDocument::SaveModified()
-{
+BOOL CDocument::SaveModified() {
     if (!IsModified())
         return TRUE;
     const std::string name = m_strPathName.IsEmpty() ? std::string(m_strTitle) : std::string(m_strPathName);
     const std::string prompt = "Save changes to " + (name.empty() ? std::string("Untitled") : name) + "?";
     switch (AfxMessageBox(prompt.c_str(), MB_YESNOCANCEL)) {
-    case IDCANCEL:
-        return FALSE;
-    case IDYES:
-        return DoFileSave();
-    case IDNO:
-        return TRUE;
-    default:
-        return FALSE;
+    case IDCANCEL: return FALSE;
+    case IDYES: return DoFileSave();
+    case IDNO: return TRUE;
+    default: return FALSE;
     }
 }
 
-BOOL CDocument::DoFileSave()
-{
+BOOL CDocument::DoFileSave() {
     if (m_strPathName.IsEmpty())
         return DoSave(nullptr);
     return DoSave(m_strPathName);
 }
 
-BOOL CDocument::DoSave(const char* path, BOOL replace)
-{
+BOOL CDocument::DoSave(const char* path, BOOL replace) {
     if (!path || !*path) {
         AfxMessageBox("The document has no file name to save to.", MB_OK);
         return FALSE;

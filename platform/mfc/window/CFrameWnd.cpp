@@ -34,7 +34,7 @@ namespace {
 constexpr int kVkNumLock = 0x90;
 constexpr int kVkScrollLock = 0x91;
 constexpr int CW_USEDEFAULT_VALUE = static_cast<int>(0x80000000);
-}
+}  // namespace
 
 const RECT CFrameWnd::rectDefault = {CW_USEDEFAULT_VALUE, CW_USEDEFAULT_VALUE, 0, 0};
 
@@ -202,9 +202,7 @@ void CFrameWnd::InitialUpdateFrame(CDocument* document, BOOL makeVisible) {
         OnUpdateFrameTitle(TRUE);
 }
 
-void CFrameWnd::ActivateFrame(int cmdShow) {
-    ShowWindow(cmdShow == -1 ? SW_SHOW : cmdShow);
-}
+void CFrameWnd::ActivateFrame(int cmdShow) { ShowWindow(cmdShow == -1 ? SW_SHOW : cmdShow); }
 
 void CFrameWnd::NotifyFloatingWindows(DWORD flags) {
     std::vector<HWND> owned;
@@ -317,7 +315,9 @@ void CFrameWnd::OnSetPreviewMode(BOOL preview, CPrintPreviewState* state) {
 }
 
 void CFrameWnd::OnUpdateKeyIndicator(CCmdUI* ui) {
-    const int key = ui->m_nID == ID_INDICATOR_CAPS ? VK_CAPITAL : ui->m_nID == ID_INDICATOR_NUM ? kVkNumLock : kVkScrollLock;
+    const int key = ui->m_nID == ID_INDICATOR_CAPS  ? VK_CAPITAL
+                    : ui->m_nID == ID_INDICATOR_NUM ? kVkNumLock
+                                                    : kVkScrollLock;
     ui->Enable((::win::GetKeyState(key) & 1) != 0);
 }
 
@@ -418,14 +418,9 @@ BOOL CFrameWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* re
         OnIdleUpdateCmdUI();
         *result = 0;
         return TRUE;
-    case WM_SETMESSAGESTRING:
-        *result = OnSetMessageString(wParam, lParam);
-        return TRUE;
-    case WM_POPMESSAGESTRING:
-        *result = OnPopMessageString(wParam, lParam);
-        return TRUE;
-    default:
-        break;
+    case WM_SETMESSAGESTRING: *result = OnSetMessageString(wParam, lParam); return TRUE;
+    case WM_POPMESSAGESTRING: *result = OnPopMessageString(wParam, lParam); return TRUE;
+    default: break;
     }
     HWND hwnd = m_hWnd;
     const BOOL handled = CWnd::OnWndMsg(message, wParam, lParam, result);

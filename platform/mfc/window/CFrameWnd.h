@@ -55,8 +55,8 @@ public:
     // Menu, accelerators, icon and title (string resource, else the
     // application's name) of that id, from the application's resource
     // module; what the module lacks is left out.
-    virtual BOOL LoadFrame(UINT idResource, DWORD style = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
-                           CWnd* parent = nullptr, CCreateContext* context = nullptr);
+    virtual BOOL LoadFrame(UINT idResource, DWORD style = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, CWnd* parent = nullptr,
+                           CCreateContext* context = nullptr);
     BOOL LoadAccelTable(const char* name);
 
     virtual void RecalcLayout(BOOL notify = TRUE);
@@ -141,8 +141,7 @@ protected:
 // Creates the window of an object that its window owns (frames, views); on
 // failure the object is freed whether or not a window was made.
 template <class Create>
-bool AfxCreateOwnedWindow(CCmdTarget* object, Create create)
-{
+bool AfxCreateOwnedWindow(CCmdTarget* object, Create create) {
     object->InternalAddRef();
     const ULONG held = object->m_dwRef;
     const bool ok = create();

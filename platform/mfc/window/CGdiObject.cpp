@@ -60,17 +60,13 @@ CGdiObject* CGdiObject::FromHandleOf(HGDIOBJ object, CGdiObject* (*makeWrapper)(
     });
 }
 
-void CGdiObject::DeleteTempMap() {
-    tempObjects().clear();
-}
+void CGdiObject::DeleteTempMap() { tempObjects().clear(); }
 
 CGdiObject* CGdiObject::FromHandle(HGDIOBJ object) { return FromHandleOf(object, &make<CGdiObject>); }
 CPen* CPen::FromHandle(HPEN pen) { return static_cast<CPen*>(FromHandleOf(pen, &make<CPen>)); }
 CBrush* CBrush::FromHandle(HBRUSH brush) { return static_cast<CBrush*>(FromHandleOf(brush, &make<CBrush>)); }
 CFont* CFont::FromHandle(HFONT font) { return static_cast<CFont*>(FromHandleOf(font, &make<CFont>)); }
-CBitmap* CBitmap::FromHandle(HBITMAP bitmap) {
-    return static_cast<CBitmap*>(FromHandleOf(bitmap, &make<CBitmap>));
-}
+CBitmap* CBitmap::FromHandle(HBITMAP bitmap) { return static_cast<CBitmap*>(FromHandleOf(bitmap, &make<CBitmap>)); }
 CRgn* CRgn::FromHandle(HRGN region) { return static_cast<CRgn*>(FromHandleOf(region, &make<CRgn>)); }
 CPalette* CPalette::FromHandle(HPALETTE palette) {
     return static_cast<CPalette*>(FromHandleOf(palette, &make<CPalette>));

@@ -78,8 +78,7 @@ public:
         return Attach(::win::CreateRectRgn(left, top, right, bottom));
     }
     int CombineRgn(const CRgn* a, const CRgn* b, int mode) {
-        return ::win::CombineRgn(*this, a ? static_cast<HRGN>(*a) : nullptr, b ? static_cast<HRGN>(*b) : nullptr,
-                                 mode);
+        return ::win::CombineRgn(*this, a ? static_cast<HRGN>(*a) : nullptr, b ? static_cast<HRGN>(*b) : nullptr, mode);
     }
     BOOL PtInRegion(int x, int y) const { return ::win::PtInRegion(*this, x, y); }
     operator HRGN() const { return static_cast<HRGN>(m_hObject); }

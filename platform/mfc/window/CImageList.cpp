@@ -52,9 +52,7 @@ CImageList* CImageList::FromHandle(HIMAGELIST list) {
     });
 }
 
-void CImageList::DeleteTempMap() {
-    tempLists().clear();
-}
+void CImageList::DeleteTempMap() { tempLists().clear(); }
 
 int CImageList::Add(CBitmap* image, CBitmap* mask) {
     if (!image)

@@ -23,17 +23,15 @@ BEGIN_MESSAGE_MAP(CMDIChildWnd, CFrameWnd)
     ON_WM_CREATE()
 END_MESSAGE_MAP()
 
-BOOL CMDIChildWnd::PreCreateWindow(CREATESTRUCT& cs)
-{
+BOOL CMDIChildWnd::PreCreateWindow(CREATESTRUCT& cs) {
     if (!cs.lpszClass)
         cs.lpszClass = AfxRegisterWndClass(CS_DBLCLKS);
     cs.style |= WS_CHILD;
     return TRUE;
 }
 
-BOOL CMDIChildWnd::Create(const char* className, const char* title, DWORD style, const RECT& rect,
-                          CMDIFrameWnd* parent, CCreateContext* context)
-{
+BOOL CMDIChildWnd::Create(const char* className, const char* title, DWORD style, const RECT& rect, CMDIFrameWnd* parent,
+                          CCreateContext* context) {
     if (m_hWnd)
         return FALSE;
     if (!parent) {
@@ -71,12 +69,12 @@ BOOL CMDIChildWnd::Create(const char* className, const char* title, DWORD style,
     mcs.style = static_cast<DWORD>(cs.style);
     mcs.lParam = reinterpret_cast<LPARAM>(context);
     AfxWindowCreateHook hook(this);
-    HWND hwnd = reinterpret_cast<HWND>(::win::SendMessage(m_hWndClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
+    HWND hwnd =
+        reinterpret_cast<HWND>(::win::SendMessage(m_hWndClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
     return hwnd != nullptr;
 }
 
-BOOL CMDIChildWnd::LoadFrame(UINT idResource, DWORD style, CWnd* parent, CCreateContext* context)
-{
+BOOL CMDIChildWnd::LoadFrame(UINT idResource, DWORD style, CWnd* parent, CCreateContext* context) {
     CWinApp* app = AfxGetApp();
     HINSTANCE module = app ? app->m_hInstance : nullptr;
     std::string title;
@@ -94,21 +92,18 @@ BOOL CMDIChildWnd::LoadFrame(UINT idResource, DWORD style, CWnd* parent, CCreate
     return TRUE;
 }
 
-int CMDIChildWnd::OnCreate(LPCREATESTRUCT cs)
-{
+int CMDIChildWnd::OnCreate(LPCREATESTRUCT cs) {
     const auto* mcs = cs ? static_cast<const MDICREATESTRUCT*>(cs->lpCreateParams) : nullptr;
     m_hWndClient = ::win::GetParent(m_hWnd);
     return OnCreateHelper(cs, mcs ? reinterpret_cast<CCreateContext*>(mcs->lParam) : nullptr);
 }
 
-CMDIFrameWnd* CMDIChildWnd::GetMDIFrame() const
-{
+CMDIFrameWnd* CMDIChildWnd::GetMDIFrame() const {
     HWND client = m_hWndClient ? m_hWndClient : ::win::GetParent(m_hWnd);
     return dynamic_cast<CMDIFrameWnd*>(FromHandlePermanent(::win::GetParent(client)));
 }
 
-void CMDIChildWnd::sendToClient(UINT message)
-{
+void CMDIChildWnd::sendToClient(UINT message) {
     if (m_hWndClient)
         ::win::SendMessage(m_hWndClient, message, reinterpret_cast<WPARAM>(m_hWnd), 0);
 }
@@ -118,8 +113,7 @@ void CMDIChildWnd::MDIDestroy() { sendToClient(WM_MDIDESTROY); }
 void CMDIChildWnd::MDIMaximize() { sendToClient(WM_MDIMAXIMIZE); }
 void CMDIChildWnd::MDIRestore() { sendToClient(WM_MDIRESTORE); }
 
-BOOL CMDIChildWnd::DestroyWindow()
-{
+BOOL CMDIChildWnd::DestroyWindow() {
     if (!m_hWnd)
         return FALSE;
     HWND self = m_hWnd;
@@ -130,16 +124,14 @@ BOOL CMDIChildWnd::DestroyWindow()
     return TRUE;
 }
 
-void CMDIChildWnd::ActivateFrame(int cmdShow)
-{
+void CMDIChildWnd::ActivateFrame(int cmdShow) {
     HWND self = m_hWnd;
     ShowWindow(cmdShow == -1 || cmdShow == SW_SHOWNORMAL ? SW_SHOW : cmdShow);
     if (FromHandlePermanent(self) == this)
         MDIActivate();
 }
 
-void CMDIChildWnd::OnUpdateFrameTitle(BOOL addToTitle)
-{
+void CMDIChildWnd::OnUpdateFrameTitle(BOOL addToTitle) {
     CDocument* document = GetActiveDocument();
     const std::string text = addToTitle && document ? document->GetTitle().str() : m_strTitle.str();
     if (windowText(m_hWnd) != text) {
@@ -152,19 +144,16 @@ void CMDIChildWnd::OnUpdateFrameTitle(BOOL addToTitle)
         frame->OnUpdateFrameTitle(addToTitle);
 }
 
-BOOL CMDIChildWnd::PreTranslateMessage(MSG*)
-{
+BOOL CMDIChildWnd::PreTranslateMessage(MSG*) {
     // The MDI frame translates the active child's keys.
     return FALSE;
 }
 
-LRESULT CMDIChildWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT CMDIChildWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return DefMDIChildProc(m_hWnd, message, wParam, lParam);
 }
 
-void CMDIChildWnd::OnUpdateFrameMenu(BOOL activate, BOOL noneLeft)
-{
+void CMDIChildWnd::OnUpdateFrameMenu(BOOL activate, BOOL noneLeft) {
     CMDIFrameWnd* frame = GetMDIFrame();
     // The client is told even when the frame shows no menu: a menu bar that
     // took the frame's menu watches the client for the active document's.
@@ -179,8 +168,7 @@ void CMDIChildWnd::OnUpdateFrameMenu(BOOL activate, BOOL noneLeft)
         frame->MDISetMenu(menu, frame->GetWindowMenuPopup(menu));
 }
 
-void CMDIChildWnd::OnMDIActivate(BOOL activate, CWnd* activateWnd, CWnd*)
-{
+void CMDIChildWnd::OnMDIActivate(BOOL activate, CWnd* activateWnd, CWnd*) {
     HWND self = m_hWnd;
     OnUpdateFrameMenu(activate, !activate && !activateWnd);
     if (FromHandlePermanent(self) != this)
@@ -193,8 +181,7 @@ void CMDIChildWnd::OnMDIActivate(BOOL activate, CWnd* activateWnd, CWnd*)
         frame->OnUpdateFrameTitle(TRUE);
 }
 
-BOOL CMDIChildWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
-{
+BOOL CMDIChildWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     if (message == WM_MDIACTIVATE) {
         HWND self = m_hWnd;
         HWND losing = reinterpret_cast<HWND>(wParam), gaining = reinterpret_cast<HWND>(lParam);

@@ -23,13 +23,11 @@ BEGIN_MESSAGE_MAP(CMDIFrameWnd, CFrameWnd)
     ON_UPDATE_COMMAND_UI(ID_WINDOW_ARRANGE, OnUpdateWindowCommand)
 END_MESSAGE_MAP()
 
-BOOL CMDIFrameWnd::OnCreateClient(LPCREATESTRUCT cs, CCreateContext*)
-{
+BOOL CMDIFrameWnd::OnCreateClient(LPCREATESTRUCT cs, CCreateContext*) {
     return CreateClient(cs, GetWindowMenuPopup(m_hMenuDefault ? m_hMenuDefault : ::win::GetMenu(m_hWnd)));
 }
 
-BOOL CMDIFrameWnd::LoadFrame(UINT idResource, DWORD style, CWnd* parent, CCreateContext* context)
-{
+BOOL CMDIFrameWnd::LoadFrame(UINT idResource, DWORD style, CWnd* parent, CCreateContext* context) {
     if (!CFrameWnd::LoadFrame(idResource, style, parent, context))
         return FALSE;
     // The menu came after the client: its window popup takes the list now.
@@ -38,23 +36,21 @@ BOOL CMDIFrameWnd::LoadFrame(UINT idResource, DWORD style, CWnd* parent, CCreate
     return TRUE;
 }
 
-BOOL CMDIFrameWnd::CreateClient(LPCREATESTRUCT, HMENU windowMenu)
-{
+BOOL CMDIFrameWnd::CreateClient(LPCREATESTRUCT, HMENU windowMenu) {
     RegisterMdiClientClass();
     CLIENTCREATESTRUCT ccs;
     ccs.hWindowMenu = windowMenu;
     ccs.idFirstChild = AFX_IDM_FIRST_MDICHILD;
     CWinApp* app = AfxGetApp();
-    m_hWndMDIClient = CreateWindowEx(WS_EX_CLIENTEDGE, MDICLIENT_CLASS, nullptr,
-                                     WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | MDIS_ALLCHILDSTYLES,
-                                     0, 0, 0, 0, m_hWnd,
-                                     reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(AFX_IDW_PANE_FIRST)),
-                                     app ? app->m_hInstance : nullptr, &ccs);
+    m_hWndMDIClient =
+        CreateWindowEx(WS_EX_CLIENTEDGE, MDICLIENT_CLASS, nullptr,
+                       WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | MDIS_ALLCHILDSTYLES, 0, 0, 0, 0,
+                       m_hWnd, reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(AFX_IDW_PANE_FIRST)),
+                       app ? app->m_hInstance : nullptr, &ccs);
     return m_hWndMDIClient != nullptr;
 }
 
-HMENU CMDIFrameWnd::GetWindowMenuPopup(HMENU menuBar)
-{
+HMENU CMDIFrameWnd::GetWindowMenuPopup(HMENU menuBar) {
     if (!menuBar || !IsMenu(menuBar))
         return nullptr;
     for (int i = GetMenuItemCount(menuBar) - 1; i >= 0; --i) {
@@ -70,8 +66,7 @@ HMENU CMDIFrameWnd::GetWindowMenuPopup(HMENU menuBar)
     return nullptr;
 }
 
-CMDIChildWnd* CMDIFrameWnd::MDIGetActive(BOOL* maximized) const
-{
+CMDIChildWnd* CMDIFrameWnd::MDIGetActive(BOOL* maximized) const {
     if (maximized)
         *maximized = FALSE;
     if (!m_hWndMDIClient || !IsWindow(m_hWndMDIClient))
@@ -81,8 +76,7 @@ CMDIChildWnd* CMDIFrameWnd::MDIGetActive(BOOL* maximized) const
     return dynamic_cast<CMDIChildWnd*>(FromHandlePermanent(active));
 }
 
-void CMDIFrameWnd::MDIActivate(CWnd* child)
-{
+void CMDIFrameWnd::MDIActivate(CWnd* child) {
     if (child && m_hWndMDIClient)
         ::win::SendMessage(m_hWndMDIClient, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(child->m_hWnd), 0);
 }
@@ -90,31 +84,26 @@ void CMDIFrameWnd::MDIActivate(CWnd* child)
 void CMDIFrameWnd::MDINext() { ::win::SendMessage(m_hWndMDIClient, WM_MDINEXT, 0, 0); }
 void CMDIFrameWnd::MDIPrev() { ::win::SendMessage(m_hWndMDIClient, WM_MDINEXT, 0, 1); }
 
-void CMDIFrameWnd::MDIMaximize(CWnd* child)
-{
+void CMDIFrameWnd::MDIMaximize(CWnd* child) {
     if (child)
         ::win::SendMessage(m_hWndMDIClient, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(child->m_hWnd), 0);
 }
 
-void CMDIFrameWnd::MDIRestore(CWnd* child)
-{
+void CMDIFrameWnd::MDIRestore(CWnd* child) {
     if (child)
         ::win::SendMessage(m_hWndMDIClient, WM_MDIRESTORE, reinterpret_cast<WPARAM>(child->m_hWnd), 0);
 }
 
-void CMDIFrameWnd::MDICascade(int how)
-{
+void CMDIFrameWnd::MDICascade(int how) {
     ::win::SendMessage(m_hWndMDIClient, WM_MDICASCADE, static_cast<WPARAM>(how), 0);
 }
 
 void CMDIFrameWnd::MDITile(int how) { ::win::SendMessage(m_hWndMDIClient, WM_MDITILE, static_cast<WPARAM>(how), 0); }
 void CMDIFrameWnd::MDIIconArrange() { ::win::SendMessage(m_hWndMDIClient, WM_MDIICONARRANGE, 0, 0); }
 
-HMENU CMDIFrameWnd::MDISetMenu(HMENU frameMenu, HMENU windowMenu)
-{
-    return reinterpret_cast<HMENU>(::win::SendMessage(m_hWndMDIClient, WM_MDISETMENU,
-                                                      reinterpret_cast<WPARAM>(frameMenu),
-                                                      reinterpret_cast<LPARAM>(windowMenu)));
+HMENU CMDIFrameWnd::MDISetMenu(HMENU frameMenu, HMENU windowMenu) {
+    return reinterpret_cast<HMENU>(::win::SendMessage(
+        m_hWndMDIClient, WM_MDISETMENU, reinterpret_cast<WPARAM>(frameMenu), reinterpret_cast<LPARAM>(windowMenu)));
 }
 
 void CMDIFrameWnd::OnWindowTileHorz() { MDITile(static_cast<int>(MDITILE_HORIZONTAL)); }
@@ -122,34 +111,30 @@ void CMDIFrameWnd::OnWindowTileVert() { MDITile(static_cast<int>(MDITILE_VERTICA
 
 void CMDIFrameWnd::OnUpdateWindowCommand(CCmdUI* ui) { ui->Enable(MDIGetActive() != nullptr); }
 
-CFrameWnd* CMDIFrameWnd::GetActiveFrame()
-{
+CFrameWnd* CMDIFrameWnd::GetActiveFrame() {
     CMDIChildWnd* child = MDIGetActive();
     return child ? static_cast<CFrameWnd*>(child) : this;
 }
 
-BOOL CMDIFrameWnd::PreTranslateMessage(MSG* msg)
-{
+BOOL CMDIFrameWnd::PreTranslateMessage(MSG* msg) {
     if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST && m_hWndMDIClient) {
         if (TranslateMDISysAccel(m_hWndMDIClient, msg))
             return TRUE;
         // The active child's accelerators come before the frame's.
-        if (CMDIChildWnd* child = MDIGetActive(); child && child->m_hAccelTable &&
-                                                  TranslateAccelerator(m_hWnd, child->m_hAccelTable, msg))
+        if (CMDIChildWnd* child = MDIGetActive();
+            child && child->m_hAccelTable && TranslateAccelerator(m_hWnd, child->m_hAccelTable, msg))
             return TRUE;
     }
     return CFrameWnd::PreTranslateMessage(msg);
 }
 
-BOOL CMDIFrameWnd::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo)
-{
+BOOL CMDIFrameWnd::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) {
     if (CMDIChildWnd* child = MDIGetActive(); child && child->OnCmdMsg(id, code, extra, handlerInfo))
         return TRUE;
     return CFrameWnd::OnCmdMsg(id, code, extra, handlerInfo);
 }
 
-LRESULT CMDIFrameWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT CMDIFrameWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     // The frame lays the client out with its bars (RecalcLayout).
     if (message == WM_SIZE)
         return CFrameWnd::DefWindowProc(message, wParam, lParam);

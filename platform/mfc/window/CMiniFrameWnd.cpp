@@ -8,14 +8,12 @@ namespace win {
 IMPLEMENT_DYNCREATE(CMiniFrameWnd, CFrameWnd)
 
 BOOL CMiniFrameWnd::Create(const char* className, const char* title, DWORD style, const RECT& rect, CWnd* parent,
-                           UINT id)
-{
+                           UINT id) {
     return CreateEx(0, className, title, style, rect, parent, id);
 }
 
 BOOL CMiniFrameWnd::CreateEx(DWORD exStyle, const char* className, const char* title, DWORD style, const RECT& rect,
-                             CWnd* parent, UINT id)
-{
+                             CWnd* parent, UINT id) {
     if (style & (MFS_THICKFRAME | MFS_4THICKFRAME))
         style |= WS_THICKFRAME;
     m_strTitle = title;
@@ -30,22 +28,19 @@ BOOL CMiniFrameWnd::CreateEx(DWORD exStyle, const char* className, const char* t
                           rect.right - rect.left, rect.bottom - rect.top, owner, idOrMenu);
 }
 
-BOOL CMiniFrameWnd::OnCreateClient(LPCREATESTRUCT cs, CCreateContext* context)
-{
+BOOL CMiniFrameWnd::OnCreateClient(LPCREATESTRUCT cs, CCreateContext* context) {
     if (!CFrameWnd::OnCreateClient(cs, context))
         return FALSE;
     syncCaption();
     return TRUE;
 }
 
-void CMiniFrameWnd::syncCaption()
-{
+void CMiniFrameWnd::syncCaption() {
     const BOOL active = m_bActive || ((GetStyle() & MFS_SYNCACTIVE) && m_bOwnerActive);
     ::win::SendMessage(m_hWnd, WM_NCACTIVATE, active ? TRUE : FALSE, 0);
 }
 
-BOOL CMiniFrameWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
-{
+BOOL CMiniFrameWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     const DWORD style = GetStyle();
     switch (message) {
     case WM_FLOATSTATUS:
@@ -92,14 +87,12 @@ BOOL CMiniFrameWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
         return TRUE;
     }
     case WM_SYSCOMMAND:
-        if ((style & MFS_BLOCKSYSMENU) &&
-            ((wParam & 0xFFF0) == SC_KEYMENU || (wParam & 0xFFF0) == SC_MOUSEMENU)) {
+        if ((style & MFS_BLOCKSYSMENU) && ((wParam & 0xFFF0) == SC_KEYMENU || (wParam & 0xFFF0) == SC_MOUSEMENU)) {
             *result = 0;
             return TRUE;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return CFrameWnd::OnWndMsg(message, wParam, lParam, result);
 }

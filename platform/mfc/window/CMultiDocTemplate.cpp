@@ -13,12 +13,9 @@ IMPLEMENT_DYNAMIC(CMultiDocTemplate, CDocTemplate)
 
 CMultiDocTemplate::CMultiDocTemplate(UINT idResource, CRuntimeClass* documentClass, CRuntimeClass* frameClass,
                                      CRuntimeClass* viewClass)
-    : CDocTemplate(idResource, documentClass, frameClass, viewClass)
-{
-}
+    : CDocTemplate(idResource, documentClass, frameClass, viewClass) {}
 
-void CMultiDocTemplate::SetDefaultTitle(CDocument* document)
-{
+void CMultiDocTemplate::SetDefaultTitle(CDocument* document) {
     CString name;
     std::string title = "Untitled";
     if (GetDocString(name, docName))
@@ -26,8 +23,7 @@ void CMultiDocTemplate::SetDefaultTitle(CDocument* document)
     document->SetTitle(title.c_str());
 }
 
-CDocument* CMultiDocTemplate::OpenDocumentFile(const char* path, BOOL makeVisible)
-{
+CDocument* CMultiDocTemplate::OpenDocumentFile(const char* path, BOOL makeVisible) {
     CDocument* document = CreateNewDocument();
     if (!document) {
         AfxMessageBox("Failed to create empty document.", MB_OK);

@@ -9,7 +9,9 @@
 namespace win {
 
 CRecentFileList::CRecentFileList(UINT start, const char* section, const char* entryFormat, int size)
-    : m_nStart(start), m_strSectionName(section), m_strEntryFormat(entryFormat),
+    : m_nStart(start),
+      m_strSectionName(section),
+      m_strEntryFormat(entryFormat),
       m_arrNames(static_cast<size_t>(size > 0 ? size : 0)) {}
 
 CString CRecentFileList::entryName(int index) const {
@@ -17,8 +19,8 @@ CString CRecentFileList::entryName(int index) const {
     const std::string format = m_strEntryFormat.GetString();
     const std::size_t at = format.find("%d");
     const std::string number = std::to_string(index + 1);
-    const std::string name = at == std::string::npos ? format + number
-                                                     : format.substr(0, at) + number + format.substr(at + 2);
+    const std::string name =
+        at == std::string::npos ? format + number : format.substr(0, at) + number + format.substr(at + 2);
     return CString(name.c_str());
 }
 

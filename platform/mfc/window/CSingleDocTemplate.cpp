@@ -12,24 +12,19 @@ IMPLEMENT_DYNAMIC(CSingleDocTemplate, CDocTemplate)
 
 CSingleDocTemplate::CSingleDocTemplate(UINT idResource, CRuntimeClass* documentClass, CRuntimeClass* frameClass,
                                        CRuntimeClass* viewClass)
-    : CDocTemplate(idResource, documentClass, frameClass, viewClass)
-{
-}
+    : CDocTemplate(idResource, documentClass, frameClass, viewClass) {}
 
-void CSingleDocTemplate::AddDocument(CDocument* document)
-{
+void CSingleDocTemplate::AddDocument(CDocument* document) {
     if (m_docList.empty())
         CDocTemplate::AddDocument(document);
 }
 
-void CSingleDocTemplate::SetDefaultTitle(CDocument* document)
-{
+void CSingleDocTemplate::SetDefaultTitle(CDocument* document) {
     CString name;
     document->SetTitle(GetDocString(name, docName) ? static_cast<const char*>(name) : "Untitled");
 }
 
-CDocument* CSingleDocTemplate::OpenDocumentFile(const char* path, BOOL makeVisible)
-{
+CDocument* CSingleDocTemplate::OpenDocumentFile(const char* path, BOOL makeVisible) {
     CDocument* document = nullptr;
     CFrameWnd* frame = nullptr;
     bool created = false;

@@ -19,8 +19,7 @@ bool empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
 }  // namespace
 
-RECT CSplitterWnd::GetHitRect(int hit) const
-{
+RECT CSplitterWnd::GetHitRect(int hit) const {
     RECT none{0, 0, 0, 0};
     if (!m_hWnd)
         return none;
@@ -31,14 +30,10 @@ RECT CSplitterWnd::GetHitRect(int hit) const
     const bool vBox = m_bHasVBox && m_nRows < m_nMaxRows;
     const bool hBox = m_bHasHBox && m_nCols < m_nMaxCols;
     switch (hit) {
-    case vSplitterBox:
-        return vBox ? RECT{boxed.left, client.top, client.right, boxed.top} : none;
-    case hSplitterBox:
-        return hBox ? RECT{client.left, boxed.top, boxed.left, client.bottom} : none;
-    case bothSplitterBox:
-        return vBox && hBox ? RECT{client.left, client.top, boxed.left, boxed.top} : none;
-    default:
-        break;
+    case vSplitterBox: return vBox ? RECT{boxed.left, client.top, client.right, boxed.top} : none;
+    case hSplitterBox: return hBox ? RECT{client.left, boxed.top, boxed.left, client.bottom} : none;
+    case bothSplitterBox: return vBox && hBox ? RECT{client.left, client.top, boxed.left, boxed.top} : none;
+    default: break;
     }
     if (hit >= vSplitterBar1 && hit <= vSplitterBar15 && hit - vSplitterBar1 + 1 < m_nRows) {
         const int row = hit - vSplitterBar1;
@@ -60,8 +55,7 @@ RECT CSplitterWnd::GetHitRect(int hit) const
     return none;
 }
 
-int CSplitterWnd::HitTest(CPoint point) const
-{
+int CSplitterWnd::HitTest(CPoint point) const {
     for (int box : {bothSplitterBox, vSplitterBox, hSplitterBox})
         if (inside(GetHitRect(box), point))
             return box;
@@ -81,8 +75,7 @@ int CSplitterWnd::HitTest(CPoint point) const
     return noHit;
 }
 
-void CSplitterWnd::OnInvertTracker(const RECT& rect)
-{
+void CSplitterWnd::OnInvertTracker(const RECT& rect) {
     if (empty(rect))
         return;
     // On the desktop's context, so that the tracker shows over the panes
@@ -99,8 +92,7 @@ void CSplitterWnd::OnInvertTracker(const RECT& rect)
         ReleaseDC(nullptr, dc);
 }
 
-void CSplitterWnd::StartTracking(int hit)
-{
+void CSplitterWnd::StartTracking(int hit) {
     if (hit == noHit || m_bTracking)
         return;
     const RECT in = GetInsideRect();
@@ -158,8 +150,7 @@ void CSplitterWnd::StartTracking(int hit)
         OnInvertTracker(m_rectTracker2);
 }
 
-void CSplitterWnd::StopTracking(BOOL accept)
-{
+void CSplitterWnd::StopTracking(BOOL accept) {
     if (!m_bTracking)
         return;
     m_bTracking = FALSE;
@@ -181,8 +172,7 @@ void CSplitterWnd::StopTracking(BOOL accept)
             ::win::SetFocus(pane->m_hWnd);
 }
 
-void CSplitterWnd::finishAlong(bool rows)
-{
+void CSplitterWnd::finishAlong(bool rows) {
     const RECT in = GetInsideRect();
     const RECT& tracker = rows ? m_rectTracker : m_rectTracker2;
     const int start = rows ? tracker.top : tracker.left, end = rows ? tracker.bottom : tracker.right;
@@ -210,8 +200,7 @@ void CSplitterWnd::finishAlong(bool rows)
         (rows ? m_pRowInfo : m_pColInfo)[i].nIdealSize = first;
 }
 
-void CSplitterWnd::finishTracking()
-{
+void CSplitterWnd::finishTracking() {
     if (trackRows_)
         finishAlong(true);
     if (trackCols_)
@@ -219,8 +208,7 @@ void CSplitterWnd::finishTracking()
     RecalcLayout();
 }
 
-void CSplitterWnd::OnLButtonDown(UINT, CPoint point)
-{
+void CSplitterWnd::OnLButtonDown(UINT, CPoint point) {
     if (m_bTracking)
         return;
     const int hit = HitTest(point);
@@ -232,8 +220,7 @@ void CSplitterWnd::OnLButtonDown(UINT, CPoint point)
     }
 }
 
-void CSplitterWnd::OnMouseMove(UINT, CPoint point)
-{
+void CSplitterWnd::OnMouseMove(UINT, CPoint point) {
     if (!m_bTracking)
         return;
     if (trackRows_) {
@@ -260,18 +247,14 @@ void CSplitterWnd::OnMouseMove(UINT, CPoint point)
 
 void CSplitterWnd::OnLButtonUp(UINT, CPoint) { StopTracking(TRUE); }
 
-void CSplitterWnd::OnKeyDown(UINT key, UINT, UINT)
-{
+void CSplitterWnd::OnKeyDown(UINT key, UINT, UINT) {
     if (m_bTracking && key == static_cast<UINT>(VK_ESCAPE))
         StopTracking(FALSE);
 }
 
-BOOL CSplitterWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
-{
+BOOL CSplitterWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     switch (message) {
-    case WM_DESTROY:
-        StopTracking(FALSE);
-        break;
+    case WM_DESTROY: StopTracking(FALSE); break;
     case WM_CAPTURECHANGED:
         // A capture taken away cancels the tracking.
         if (m_bTracking && reinterpret_cast<HWND>(lParam) != m_hWnd)
@@ -297,8 +280,7 @@ BOOL CSplitterWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT*
         *result = TRUE;
         return TRUE;
     }
-    default:
-        break;
+    default: break;
     }
     return CWnd::OnWndMsg(message, wParam, lParam, result);
 }

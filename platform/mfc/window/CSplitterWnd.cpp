@@ -34,8 +34,7 @@ constexpr int kMaxPanes = 16;
 // ideal is below the minimum), within what is left; the last takes the rest.
 
 template <class Info>
-void layoutAlong(std::vector<Info>& info, int total, int gap)
-{
+void layoutAlong(std::vector<Info>& info, int total, int gap) {
     int left = total;
     const int count = static_cast<int>(info.size());
     for (int i = 0; i < count; ++i) {
@@ -54,8 +53,7 @@ void layoutAlong(std::vector<Info>& info, int total, int gap)
 
 }  // namespace
 
-BOOL CSplitterWnd::CreateCommon(CWnd* parent, SIZE sizeMin, DWORD style, UINT id)
-{
+BOOL CSplitterWnd::CreateCommon(CWnd* parent, SIZE sizeMin, DWORD style, UINT id) {
     if (!parent || !parent->m_hWnd || m_hWnd)
         return FALSE;
     m_pRowInfo.assign(static_cast<std::size_t>(m_nRows), CRowColInfo{});
@@ -72,8 +70,7 @@ BOOL CSplitterWnd::CreateCommon(CWnd* parent, SIZE sizeMin, DWORD style, UINT id
                     reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(id)));
 }
 
-BOOL CSplitterWnd::CreateStatic(CWnd* parent, int rows, int cols, DWORD style, UINT id)
-{
+BOOL CSplitterWnd::CreateStatic(CWnd* parent, int rows, int cols, DWORD style, UINT id) {
     if (rows < 1 || cols < 1 || rows > kMaxPanes || cols > kMaxPanes)
         return FALSE;
     m_nRows = m_nMaxRows = rows;
@@ -82,8 +79,7 @@ BOOL CSplitterWnd::CreateStatic(CWnd* parent, int rows, int cols, DWORD style, U
 }
 
 BOOL CSplitterWnd::Create(CWnd* parent, int maxRows, int maxCols, SIZE sizeMin, CCreateContext* context, DWORD style,
-                          UINT id)
-{
+                          UINT id) {
     // Dynamic splitters split in two at most each way.
     if (maxRows < 1 || maxCols < 1 || maxRows > 2 || maxCols > 2 || !context || !context->m_pNewViewClass)
         return FALSE;
@@ -103,8 +99,7 @@ BOOL CSplitterWnd::Create(CWnd* parent, int maxRows, int maxCols, SIZE sizeMin, 
     return TRUE;
 }
 
-BOOL CSplitterWnd::createPane(int row, int col, CRuntimeClass* viewClass, CCreateContext* context, bool initialUpdate)
-{
+BOOL CSplitterWnd::createPane(int row, int col, CRuntimeClass* viewClass, CCreateContext* context, bool initialUpdate) {
     if (!viewClass || GetPane(row, col))
         return FALSE;
     CObject* object = viewClass->CreateObject();
@@ -125,8 +120,7 @@ BOOL CSplitterWnd::createPane(int row, int col, CRuntimeClass* viewClass, CCreat
     return TRUE;
 }
 
-BOOL CSplitterWnd::CreateView(int row, int col, CRuntimeClass* viewClass, SIZE initialSize, CCreateContext* context)
-{
+BOOL CSplitterWnd::CreateView(int row, int col, CRuntimeClass* viewClass, SIZE initialSize, CCreateContext* context) {
     if (!m_hWnd || row < 0 || col < 0 || row >= m_nRows || col >= m_nCols)
         return FALSE;
     m_pColInfo[static_cast<std::size_t>(col)].nIdealSize = initialSize.cx;
@@ -137,8 +131,7 @@ BOOL CSplitterWnd::CreateView(int row, int col, CRuntimeClass* viewClass, SIZE i
     return TRUE;
 }
 
-void CSplitterWnd::GetRowInfo(int row, int& cyCur, int& cyMin) const
-{
+void CSplitterWnd::GetRowInfo(int row, int& cyCur, int& cyMin) const {
     cyCur = cyMin = 0;
     if (row < 0 || row >= m_nRows)
         return;
@@ -146,16 +139,14 @@ void CSplitterWnd::GetRowInfo(int row, int& cyCur, int& cyMin) const
     cyMin = m_pRowInfo[static_cast<std::size_t>(row)].nMinSize;
 }
 
-void CSplitterWnd::SetRowInfo(int row, int cyIdeal, int cyMin)
-{
+void CSplitterWnd::SetRowInfo(int row, int cyIdeal, int cyMin) {
     if (row < 0 || row >= m_nRows)
         return;
     m_pRowInfo[static_cast<std::size_t>(row)].nIdealSize = cyIdeal;
     m_pRowInfo[static_cast<std::size_t>(row)].nMinSize = cyMin;
 }
 
-void CSplitterWnd::GetColumnInfo(int col, int& cxCur, int& cxMin) const
-{
+void CSplitterWnd::GetColumnInfo(int col, int& cxCur, int& cxMin) const {
     cxCur = cxMin = 0;
     if (col < 0 || col >= m_nCols)
         return;
@@ -163,24 +154,21 @@ void CSplitterWnd::GetColumnInfo(int col, int& cxCur, int& cxMin) const
     cxMin = m_pColInfo[static_cast<std::size_t>(col)].nMinSize;
 }
 
-void CSplitterWnd::SetColumnInfo(int col, int cxIdeal, int cxMin)
-{
+void CSplitterWnd::SetColumnInfo(int col, int cxIdeal, int cxMin) {
     if (col < 0 || col >= m_nCols)
         return;
     m_pColInfo[static_cast<std::size_t>(col)].nIdealSize = cxIdeal;
     m_pColInfo[static_cast<std::size_t>(col)].nMinSize = cxMin;
 }
 
-CWnd* CSplitterWnd::GetPane(int row, int col) const
-{
+CWnd* CSplitterWnd::GetPane(int row, int col) const {
     if (!m_hWnd || row < 0 || col < 0 || row >= kMaxPanes || col >= kMaxPanes)
         return nullptr;
     HWND pane = ::win::GetDlgItem(m_hWnd, IdFromRowCol(row, col));
     return pane ? FromHandle(pane) : nullptr;
 }
 
-BOOL CSplitterWnd::IsChildPane(CWnd* wnd, int* row, int* col) const
-{
+BOOL CSplitterWnd::IsChildPane(CWnd* wnd, int* row, int* col) const {
     if (!wnd || !wnd->m_hWnd || ::win::GetParent(wnd->m_hWnd) != m_hWnd)
         return FALSE;
     const int id = ::win::GetDlgCtrlID(wnd->m_hWnd) - static_cast<int>(AFX_IDW_PANE_FIRST);
@@ -193,8 +181,7 @@ BOOL CSplitterWnd::IsChildPane(CWnd* wnd, int* row, int* col) const
     return TRUE;
 }
 
-CWnd* CSplitterWnd::GetActivePane(int* row, int* col)
-{
+CWnd* CSplitterWnd::GetActivePane(int* row, int* col) {
     if (CFrameWnd* frame = GetParentFrame())
         if (CView* view = frame->GetActiveView(); view && IsChildPane(view, row, col))
             return view;
@@ -202,8 +189,7 @@ CWnd* CSplitterWnd::GetActivePane(int* row, int* col)
     return IsChildPane(focus, row, col) ? focus : nullptr;
 }
 
-void CSplitterWnd::SetActivePane(int row, int col, CWnd* wnd)
-{
+void CSplitterWnd::SetActivePane(int row, int col, CWnd* wnd) {
     CWnd* pane = wnd ? wnd : GetPane(row, col);
     if (!pane)
         return;
@@ -215,8 +201,7 @@ void CSplitterWnd::SetActivePane(int row, int col, CWnd* wnd)
     ::win::SetFocus(pane->m_hWnd);
 }
 
-RECT CSplitterWnd::boxedRect() const
-{
+RECT CSplitterWnd::boxedRect() const {
     RECT r{0, 0, 0, 0};
     if (!m_hWnd)
         return r;
@@ -228,8 +213,7 @@ RECT CSplitterWnd::boxedRect() const
     return r;
 }
 
-RECT CSplitterWnd::GetInsideRect() const
-{
+RECT CSplitterWnd::GetInsideRect() const {
     RECT r = boxedRect();
     // A splitter smaller than its borders keeps an empty inside, never an
     // inverted one.
@@ -240,24 +224,21 @@ RECT CSplitterWnd::GetInsideRect() const
     return r;
 }
 
-int CSplitterWnd::RowTop(int row) const
-{
+int CSplitterWnd::RowTop(int row) const {
     int y = GetInsideRect().top;
     for (int i = 0; i < row && i < m_nRows; ++i)
         y += m_pRowInfo[static_cast<std::size_t>(i)].nCurSize + m_cySplitterGap;
     return y;
 }
 
-int CSplitterWnd::ColumnLeft(int col) const
-{
+int CSplitterWnd::ColumnLeft(int col) const {
     int x = GetInsideRect().left;
     for (int i = 0; i < col && i < m_nCols; ++i)
         x += m_pColInfo[static_cast<std::size_t>(i)].nCurSize + m_cxSplitterGap;
     return x;
 }
 
-void CSplitterWnd::RecalcLayout()
-{
+void CSplitterWnd::RecalcLayout() {
     if (!m_hWnd || m_nRows < 1 || m_nCols < 1)
         return;
     const RECT inside = GetInsideRect();
@@ -271,9 +252,7 @@ void CSplitterWnd::RecalcLayout()
     InvalidateRect(m_hWnd, nullptr, TRUE);
 }
 
-
-BOOL CSplitterWnd::addPaneLike(int row, int col, int likeRow, int likeCol)
-{
+BOOL CSplitterWnd::addPaneLike(int row, int col, int likeRow, int likeCol) {
     CWnd* like = GetPane(likeRow, likeCol);
     CCreateContext context;
     context.m_pNewViewClass = m_pDynamicViewClass ? m_pDynamicViewClass : (like ? like->GetRuntimeClass() : nullptr);
@@ -285,8 +264,7 @@ BOOL CSplitterWnd::addPaneLike(int row, int col, int likeRow, int likeCol)
     return createPane(row, col, context.m_pNewViewClass, &context, true);
 }
 
-BOOL CSplitterWnd::splitAlong(bool rows, int before)
-{
+BOOL CSplitterWnd::splitAlong(bool rows, int before) {
     std::vector<CRowColInfo>& info = rows ? m_pRowInfo : m_pColInfo;
     int& count = rows ? m_nRows : m_nCols;
     const int others = rows ? m_nCols : m_nRows;
@@ -315,8 +293,7 @@ BOOL CSplitterWnd::splitAlong(bool rows, int before)
     return TRUE;
 }
 
-void CSplitterWnd::deleteAlong(bool rows, int index)
-{
+void CSplitterWnd::deleteAlong(bool rows, int index) {
     int& count = rows ? m_nRows : m_nCols;
     if (!m_hWnd || count <= 1 || index < 0 || index >= count)
         return;
@@ -347,8 +324,7 @@ void CSplitterWnd::DeleteColumn(int col) { deleteAlong(false, col); }
 
 void CSplitterWnd::OnSize(UINT, int, int) { RecalcLayout(); }
 
-void CSplitterWnd::OnDrawSplitter(HDC dc, ESplitType kind, const RECT& rect)
-{
+void CSplitterWnd::OnDrawSplitter(HDC dc, ESplitType kind, const RECT& rect) {
     RECT r = rect;
     if (kind == splitBorder) {
         // Only the band: the pane covers what lies inside it.
@@ -359,8 +335,7 @@ void CSplitterWnd::OnDrawSplitter(HDC dc, ESplitType kind, const RECT& rect)
     DrawEdge(dc, &r, EDGE_RAISED, BF_RECT);
 }
 
-void CSplitterWnd::DrawSplitters(HDC dc)
-{
+void CSplitterWnd::DrawSplitters(HDC dc) {
     // A bar runs on to the window's edges: the border bands end at their
     // panes, so the ends of a bar would otherwise stay unpainted.
     RECT client{};
@@ -382,8 +357,7 @@ void CSplitterWnd::DrawSplitters(HDC dc)
             OnDrawSplitter(dc, splitBox, b);
 }
 
-void CSplitterWnd::DrawBorders(HDC dc)
-{
+void CSplitterWnd::DrawBorders(HDC dc) {
     for (int r = 0; r < m_nRows; ++r)
         for (int c = 0; c < m_nCols; ++c) {
             const int width = m_pColInfo[static_cast<std::size_t>(c)].nCurSize;
@@ -391,13 +365,13 @@ void CSplitterWnd::DrawBorders(HDC dc)
             if (width <= 0 || height <= 0)
                 continue;
             const int left = ColumnLeft(c), top = RowTop(r);
-            OnDrawSplitter(dc, splitBorder,
-                           RECT{left - m_cxBorder, top - m_cyBorder, left + width + m_cxBorder, top + height + m_cyBorder});
+            OnDrawSplitter(
+                dc, splitBorder,
+                RECT{left - m_cxBorder, top - m_cyBorder, left + width + m_cxBorder, top + height + m_cyBorder});
         }
 }
 
-void CSplitterWnd::OnPaint()
-{
+void CSplitterWnd::OnPaint() {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(m_hWnd, &ps);
     DrawSplitters(dc);

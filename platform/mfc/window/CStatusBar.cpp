@@ -295,9 +295,7 @@ BOOL CStatusBar::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* r
         *result = static_cast<LRESULT>(n);
         return TRUE;
     }
-    case WM_GETTEXTLENGTH:
-        *result = GetPaneText(CommandToIndex(ID_SEPARATOR)).GetLength();
-        return TRUE;
+    case WM_GETTEXTLENGTH: *result = GetPaneText(CommandToIndex(ID_SEPARATOR)).GetLength(); return TRUE;
     case WM_SIZE: {
         const BOOL handled = CControlBar::OnWndMsg(message, wParam, lParam, result);
         if (!handled)
@@ -305,11 +303,8 @@ BOOL CStatusBar::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* r
         updateAllPanes(true, false);
         return TRUE;
     }
-    case WM_PAINT:
-        updateAllPanes(false, true);
-        break;
-    default:
-        break;
+    case WM_PAINT: updateAllPanes(false, true); break;
+    default: break;
     }
     return CControlBar::OnWndMsg(message, wParam, lParam, result);
 }

@@ -46,8 +46,7 @@ public:
 
     // The bar style is `style`'s CBRS_ bits; the window gets the rest, with
     // a size grip when the parent can be sized.
-    virtual BOOL Create(CWnd* parent, DWORD style = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM,
-                        UINT id = AFX_IDW_STATUS_BAR);
+    virtual BOOL Create(CWnd* parent, DWORD style = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, UINT id = AFX_IDW_STATUS_BAR);
 
     BOOL SetIndicators(const UINT* ids, int count);
     // The first pane with the id, or -1.

@@ -26,9 +26,7 @@ constexpr DWORD kToolBarWindowStyles = CCS_NOPARENTALIGN | CCS_NORESIZE;
 constexpr int kToolBarMaxButtons = 4096;
 constexpr COLORREF kToolBarMaskColor = 0x00C0C0C0;  // the grey of bitmap strips' backgrounds
 
-UINT styleOf(const TBBUTTON& b) {
-    return b.fsStyle | (static_cast<UINT>(b.fsState ^ TBSTATE_ENABLED) << 16);
-}
+UINT styleOf(const TBBUTTON& b) { return b.fsStyle | (static_cast<UINT>(b.fsState ^ TBSTATE_ENABLED) << 16); }
 
 void setStyleOf(TBBUTTON& b, UINT style) {
     b.fsStyle = static_cast<BYTE>(style & 0xFF);
@@ -63,9 +61,7 @@ private:
 
 }  // namespace
 
-BOOL CToolBar::Create(CWnd* parent, DWORD style, UINT id) {
-    return CreateEx(parent, 0, style, id);
-}
+BOOL CToolBar::Create(CWnd* parent, DWORD style, UINT id) { return CreateEx(parent, 0, style, id); }
 
 BOOL CToolBar::CreateEx(CWnd* parent, DWORD controlStyle, DWORD style, UINT id) {
     if (!parent || !parent->m_hWnd)

@@ -20,28 +20,24 @@ BEGIN_MESSAGE_MAP(CView, CWnd)
     ON_MESSAGE(WM_INITIALUPDATE, OnInitialUpdateMessage)
 END_MESSAGE_MAP()
 
-CView::~CView()
-{
+CView::~CView() {
     if (m_pDocument)
         m_pDocument->RemoveView(this);
 }
 
-BOOL CView::PreCreateWindow(CREATESTRUCT& cs)
-{
+BOOL CView::PreCreateWindow(CREATESTRUCT& cs) {
     if (!cs.lpszClass)
         cs.lpszClass = AfxRegisterWndClass(CS_DBLCLKS);
     return TRUE;
 }
 
-BOOL CView::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo)
-{
+BOOL CView::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) {
     if (CWnd::OnCmdMsg(id, code, extra, handlerInfo))
         return TRUE;
     return m_pDocument && m_pDocument->OnCmdMsg(id, code, extra, handlerInfo);
 }
 
-LRESULT CView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT CView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     // The view and its document stay whole until the handler is done, even
     // when it closes them.
     CDocument* document = m_pDocument;
@@ -55,8 +51,7 @@ LRESULT CView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return result;
 }
 
-int CView::OnCreate(LPCREATESTRUCT cs)
-{
+int CView::OnCreate(LPCREATESTRUCT cs) {
     if (Default() == -1)
         return -1;
     if (cs && cs->lpCreateParams) {
@@ -67,28 +62,24 @@ int CView::OnCreate(LPCREATESTRUCT cs)
     return 0;
 }
 
-void CView::OnDestroy()
-{
+void CView::OnDestroy() {
     if (CFrameWnd* frame = GetParentFrame(); frame && frame->GetActiveView() == this)
         frame->SetActiveView(nullptr, FALSE);
     Default();
 }
 
-void CView::PostNcDestroy()
-{
+void CView::PostNcDestroy() {
     if (m_pDocument)
         m_pDocument->RemoveView(this);
     InternalRelease();  // the window's reference
 }
 
-void CView::OnPaint()
-{
+void CView::OnPaint() {
     CPaintDC dc(this);
     OnDraw(&dc);
 }
 
-LRESULT CView::OnInitialUpdateMessage(WPARAM, LPARAM)
-{
+LRESULT CView::OnInitialUpdateMessage(WPARAM, LPARAM) {
     OnInitialUpdate();
     return 0;
 }
@@ -97,16 +88,14 @@ void CView::OnInitialUpdate() { OnUpdate(nullptr, 0, nullptr); }
 
 void CView::OnUpdate(CView*, LPARAM, CObject*) { InvalidateRect(m_hWnd, nullptr, TRUE); }
 
-void CView::OnActivateView(BOOL activate, CView*, CView*)
-{
+void CView::OnActivateView(BOOL activate, CView*, CView*) {
     // The view takes the focus when its top-level is the active window.
     if (activate && GetActiveWindow() == GetAncestor(m_hWnd, GA_ROOT) && GetFocus() != m_hWnd &&
         !IsChild(m_hWnd, GetFocus()))
         SetFocus(m_hWnd);
 }
 
-void CView::ActivateOnPress()
-{
+void CView::ActivateOnPress() {
     CFrameWnd* frame = GetParentFrame();
     if (!frame)
         return;
@@ -120,8 +109,7 @@ void CView::ActivateOnPress()
         frame->SetActiveView(this);
 }
 
-BOOL CView::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
-{
+BOOL CView::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     if (message == WM_MOUSEACTIVATE) {
         // A press makes this the active view of its frame (a pane of a
         // splitter, for one) and its frame the active child of an MDI frame.

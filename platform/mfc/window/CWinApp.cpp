@@ -43,9 +43,9 @@ HKEY openSection(const CWinApp& app, const char* section, bool create) {
         return nullptr;
     HKEY key = nullptr;
     const std::string path = sectionPath(app, section);
-    const LONG rc = create ? RegCreateKeyEx(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                                            &key, nullptr)
-                           : RegOpenKeyEx(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key);
+    const LONG rc =
+        create ? RegCreateKeyEx(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr)
+               : RegOpenKeyEx(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key);
     return rc == ERROR_SUCCESS ? key : nullptr;
 }
 
@@ -66,8 +66,7 @@ bool readValue(const CWinApp& app, const char* section, const char* entry, DWORD
     return rc == ERROR_SUCCESS;
 }
 
-BOOL writeValue(const CWinApp& app, const char* section, const char* entry, DWORD type, const BYTE* data,
-                DWORD size) {
+BOOL writeValue(const CWinApp& app, const char* section, const char* entry, DWORD type, const BYTE* data, DWORD size) {
     HKEY key = openSection(app, section, true);
     if (!key)
         return FALSE;
@@ -221,32 +220,27 @@ void CWinApp::ParseCommandLine(CCommandLineInfo& info) {
 
 namespace win {
 
-void CWinApp::AddDocTemplate(CDocTemplate* docTemplate)
-{
+void CWinApp::AddDocTemplate(CDocTemplate* docTemplate) {
     if (!m_pDocManager)
         m_pDocManager = std::make_unique<CDocManager>();
     m_pDocManager->AddDocTemplate(docTemplate);
 }
 
-CDocument* CWinApp::OpenDocumentFile(const char* path)
-{
+CDocument* CWinApp::OpenDocumentFile(const char* path) {
     return m_pDocManager ? m_pDocManager->OpenDocumentFile(path) : nullptr;
 }
 
-void CWinApp::OnFileNew()
-{
+void CWinApp::OnFileNew() {
     if (m_pDocManager)
         m_pDocManager->OnFileNew();
 }
 
-void CWinApp::OnAppExit()
-{
+void CWinApp::OnAppExit() {
     if (m_pMainWnd && m_pMainWnd->m_hWnd)
         m_pMainWnd->SendMessage(WM_CLOSE, 0, 0);
 }
 
-BOOL CWinApp::OnOpenRecentFile(UINT id)
-{
+BOOL CWinApp::OnOpenRecentFile(UINT id) {
     if (!m_pRecentFileList || id < ID_FILE_MRU_FILE1)
         return FALSE;
     const int index = static_cast<int>(id - ID_FILE_MRU_FILE1);
@@ -264,13 +258,9 @@ BOOL CWinApp::OnOpenRecentFile(UINT id)
     return TRUE;
 }
 
-BOOL CWinApp::SaveAllModified()
-{
-    return m_pDocManager ? m_pDocManager->SaveAllModified() : TRUE;
-}
+BOOL CWinApp::SaveAllModified() { return m_pDocManager ? m_pDocManager->SaveAllModified() : TRUE; }
 
-void CWinApp::CloseAllDocuments(BOOL endSession)
-{
+void CWinApp::CloseAllDocuments(BOOL endSession) {
     if (m_pDocManager)
         m_pDocManager->CloseAllDocuments(endSession);
 }

@@ -51,8 +51,7 @@ int CWinThread::ExitInstance() { return static_cast<int>(m_msgCur.wParam); }
 
 BOOL CWinThread::IsIdleMessage(MSG* msg) {
     if (msg->message == WM_MOUSEMOVE) {
-        const bool same = m_nMsgLast == msg->message && m_ptCursorLast.x == msg->pt.x &&
-                          m_ptCursorLast.y == msg->pt.y;
+        const bool same = m_nMsgLast == msg->message && m_ptCursorLast.x == msg->pt.x && m_ptCursorLast.y == msg->pt.y;
         m_ptCursorLast = msg->pt;
         m_nMsgLast = msg->message;
         return !same;

@@ -49,16 +49,12 @@ HWND ownerDrawControl(HWND parent, UINT message, LPARAM lParam) {
     if (!lParam)
         return nullptr;
     switch (message) {
-    case WM_DRAWITEM:
-        return reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)->hwndItem;
+    case WM_DRAWITEM: return reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)->hwndItem;
     case WM_MEASUREITEM:
         return ::win::GetDlgItem(parent, static_cast<int>(reinterpret_cast<const MEASUREITEMSTRUCT*>(lParam)->CtlID));
-    case WM_DELETEITEM:
-        return reinterpret_cast<const DELETEITEMSTRUCT*>(lParam)->hwndItem;
-    case WM_COMPAREITEM:
-        return reinterpret_cast<const COMPAREITEMSTRUCT*>(lParam)->hwndItem;
-    default:
-        return nullptr;
+    case WM_DELETEITEM: return reinterpret_cast<const DELETEITEMSTRUCT*>(lParam)->hwndItem;
+    case WM_COMPAREITEM: return reinterpret_cast<const COMPAREITEMSTRUCT*>(lParam)->hwndItem;
+    default: return nullptr;
     }
 }
 
@@ -153,9 +149,7 @@ CWnd* CWnd::FromHandle(HWND hwnd) {
     });
 }
 
-void CWnd::DeleteTempMap() {
-    maps().temporary.clear();
-}
+void CWnd::DeleteTempMap() { maps().temporary.clear(); }
 
 BOOL CWnd::Attach(HWND hwnd) {
     if (m_hWnd || !hwnd || !IsWindow(hwnd) || FromHandlePermanent(hwnd))
@@ -184,8 +178,8 @@ HWND CWnd::Detach() {
 BOOL CWnd::SubclassWindow(HWND hwnd) {
     if (!Attach(hwnd))
         return FALSE;
-    const auto old = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtr(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc)));
+    const auto old =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtr(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc)));
     if (old != &AfxWndProc)
         m_pfnSuper = old;
     return TRUE;
@@ -206,15 +200,15 @@ BOOL CWnd::PreCreateWindow(CREATESTRUCT& cs) {
     return TRUE;
 }
 
-BOOL CWnd::Create(const char* className, const char* windowName, DWORD style, const RECT& rect, CWnd* parent,
-                  UINT id, void* context) {
+BOOL CWnd::Create(const char* className, const char* windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id,
+                  void* context) {
     return CreateEx(0, className, windowName, style | WS_CHILD, rect.left, rect.top, rect.right - rect.left,
                     rect.bottom - rect.top, parent ? parent->m_hWnd : nullptr,
                     reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(id)), context);
 }
 
-BOOL CWnd::CreateEx(DWORD exStyle, const char* className, const char* windowName, DWORD style, int x, int y,
-                    int width, int height, HWND parent, HMENU idOrMenu, void* param) {
+BOOL CWnd::CreateEx(DWORD exStyle, const char* className, const char* windowName, DWORD style, int x, int y, int width,
+                    int height, HWND parent, HMENU idOrMenu, void* param) {
     if (m_hWnd)
         return FALSE;
     CREATESTRUCT cs;
@@ -232,13 +226,12 @@ BOOL CWnd::CreateEx(DWORD exStyle, const char* className, const char* windowName
     if (!PreCreateWindow(cs) || !cs.lpszClass)
         return FALSE;
     AfxWindowCreateHook hook(this);
-    HWND hwnd = CreateWindowEx(cs.dwExStyle, cs.lpszClass, cs.lpszName, static_cast<DWORD>(cs.style), cs.x, cs.y,
-                               cs.cx, cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
+    HWND hwnd = CreateWindowEx(cs.dwExStyle, cs.lpszClass, cs.lpszName, static_cast<DWORD>(cs.style), cs.x, cs.y, cs.cx,
+                               cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
     return hwnd != nullptr;
 }
 
-AfxWindowCreateHook::AfxWindowCreateHook(CWnd* wnd)
-{
+AfxWindowCreateHook::AfxWindowCreateHook(CWnd* wnd) {
     AFX_THREAD_STATE* state = AfxGetThreadState();
     outerInit_ = state->m_pWndInit;
     outerHook_ = state->m_hHookOldCbtFilter;
@@ -249,8 +242,7 @@ AfxWindowCreateHook::AfxWindowCreateHook(CWnd* wnd)
         state->m_hHookOldCbtFilter = SetWindowsHookEx(WH_CBT, &cbtFilter, nullptr, 0);
 }
 
-AfxWindowCreateHook::~AfxWindowCreateHook()
-{
+AfxWindowCreateHook::~AfxWindowCreateHook() {
     AFX_THREAD_STATE* state = AfxGetThreadState();
     if (!outerHook_) {
         UnhookWindowsHookEx(state->m_hHookOldCbtFilter);
@@ -297,17 +289,15 @@ const AFX_MSGMAP_ENTRY* CWnd::FindEntry(const AFX_MSGMAP* map, UINT message, UIN
     for (; map; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
         for (const AFX_MSGMAP_ENTRY* e = map->lpEntries; e->nSig != AfxSig_end; ++e) {
             if (e->nMessage == AFX_REGISTERED_ENTRY) {
-                const std::uintptr_t address =
-                    static_cast<std::uintptr_t>(e->nCode) |
-                    static_cast<std::uintptr_t>(static_cast<std::uint64_t>(e->nID) << 32);
+                const std::uintptr_t address = static_cast<std::uintptr_t>(e->nCode) |
+                                               static_cast<std::uintptr_t>(static_cast<std::uint64_t>(e->nID) << 32);
                 if (code == 0 && id == 0 && *reinterpret_cast<const UINT*>(address) == message)
                     return e;
                 continue;
             }
             // Notification codes are negative numbers travelling in 16 bits
             // through OnCmdMsg: they match on their low word.
-            const bool codeMatches =
-                message == WM_NOTIFY ? LOWORD(e->nCode) == LOWORD(code) : e->nCode == code;
+            const bool codeMatches = message == WM_NOTIFY ? LOWORD(e->nCode) == LOWORD(code) : e->nCode == code;
             if (e->nMessage == message && codeMatches && id >= e->nID && id <= e->nLastID)
                 return e;
         }
@@ -315,8 +305,7 @@ const AFX_MSGMAP_ENTRY* CWnd::FindEntry(const AFX_MSGMAP* map, UINT message, UIN
     return nullptr;
 }
 
-BOOL CWnd::DispatchMapEntry(const AFX_MSGMAP_ENTRY* e, UINT message, WPARAM wParam, LPARAM lParam,
-                            LRESULT* result) {
+BOOL CWnd::DispatchMapEntry(const AFX_MSGMAP_ENTRY* e, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     static_cast<void>(message);
     *result = 0;
     switch (e->nSig) {
@@ -324,21 +313,19 @@ BOOL CWnd::DispatchMapEntry(const AFX_MSGMAP_ENTRY* e, UINT message, WPARAM wPar
         *result = (this->*AfxHandlerCast<LRESULT (CWnd::*)(WPARAM, LPARAM)>(e->pfn))(wParam, lParam);
         return TRUE;
     case AfxSig_i_p:
-        *result = (this->*AfxHandlerCast<int (CWnd::*)(LPCREATESTRUCT)>(e->pfn))(
-            reinterpret_cast<LPCREATESTRUCT>(lParam));
+        *result =
+            (this->*AfxHandlerCast<int (CWnd::*)(LPCREATESTRUCT)>(e->pfn))(reinterpret_cast<LPCREATESTRUCT>(lParam));
         return TRUE;
-    case AfxSig_v_v:
-        (this->*AfxHandlerCast<void (CWnd::*)()>(e->pfn))();
-        return TRUE;
+    case AfxSig_v_v: (this->*AfxHandlerCast<void (CWnd::*)()>(e->pfn))(); return TRUE;
     case AfxSig_v_u_ii:
         (this->*AfxHandlerCast<void (CWnd::*)(UINT, int, int)>(e->pfn))(
             static_cast<UINT>(wParam), static_cast<std::int16_t>(LOWORD(static_cast<std::uintptr_t>(lParam))),
             static_cast<std::int16_t>(HIWORD(static_cast<std::uintptr_t>(lParam))));
         return TRUE;
     case AfxSig_v_uuu:
-        (this->*AfxHandlerCast<void (CWnd::*)(UINT, UINT, UINT)>(e->pfn))(
-            static_cast<UINT>(wParam), LOWORD(static_cast<std::uintptr_t>(lParam)),
-            HIWORD(static_cast<std::uintptr_t>(lParam)));
+        (this->*AfxHandlerCast<void (CWnd::*)(UINT, UINT, UINT)>(e->pfn))(static_cast<UINT>(wParam),
+                                                                          LOWORD(static_cast<std::uintptr_t>(lParam)),
+                                                                          HIWORD(static_cast<std::uintptr_t>(lParam)));
         return TRUE;
     case AfxSig_v_u_pt:
         (this->*AfxHandlerCast<void (CWnd::*)(UINT, CPoint)>(e->pfn))(
@@ -359,8 +346,7 @@ BOOL CWnd::DispatchMapEntry(const AFX_MSGMAP_ENTRY* e, UINT message, WPARAM wPar
             CDC::FromHandle(reinterpret_cast<HDC>(wParam)), FromHandle(reinterpret_cast<HWND>(lParam)),
             message - WM_CTLCOLORMSGBOX));
         return TRUE;
-    default:
-        return FALSE;
+    default: return FALSE;
     }
 }
 
@@ -467,18 +453,11 @@ BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* re
         return FALSE;
     NMHDR* header = reinterpret_cast<NMHDR*>(lParam);
     switch (e->nSig) {
-    case AfxSigNotify_v:
-        (this->*AfxHandlerCast<void (CWnd::*)(NMHDR*, LRESULT*)>(e->pfn))(header, result);
-        return TRUE;
-    case AfxSigNotify_b:
-        return (this->*AfxHandlerCast<BOOL (CWnd::*)(NMHDR*, LRESULT*)>(e->pfn))(header, result);
-    case AfxSig_v_v:
-        (this->*AfxHandlerCast<void (CWnd::*)()>(e->pfn))();
-        return TRUE;
-    case AfxSigCmd_b:
-        return (this->*AfxHandlerCast<BOOL (CWnd::*)()>(e->pfn))();
-    default:
-        return FALSE;
+    case AfxSigNotify_v: (this->*AfxHandlerCast<void (CWnd::*)(NMHDR*, LRESULT*)>(e->pfn))(header, result); return TRUE;
+    case AfxSigNotify_b: return (this->*AfxHandlerCast<BOOL (CWnd::*)(NMHDR*, LRESULT*)>(e->pfn))(header, result);
+    case AfxSig_v_v: (this->*AfxHandlerCast<void (CWnd::*)()>(e->pfn))(); return TRUE;
+    case AfxSigCmd_b: return (this->*AfxHandlerCast<BOOL (CWnd::*)()>(e->pfn))();
+    default: return FALSE;
     }
 }
 
@@ -502,14 +481,12 @@ BOOL CWnd::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerI
         (this->*AfxHandlerCast<void (CWnd::*)(NMHDR*, LRESULT*)>(e->pfn))(notify->pNMHDR, notify->pResult);
         return TRUE;
     case AfxSigNotify_RANGE:
-        (this->*AfxHandlerCast<void (CWnd::*)(UINT, NMHDR*, LRESULT*)>(e->pfn))(id, notify->pNMHDR,
-                                                                                notify->pResult);
+        (this->*AfxHandlerCast<void (CWnd::*)(UINT, NMHDR*, LRESULT*)>(e->pfn))(id, notify->pNMHDR, notify->pResult);
         return TRUE;
     case AfxSigNotify_EX:
         return (this->*AfxHandlerCast<BOOL (CWnd::*)(UINT, NMHDR*, LRESULT*)>(e->pfn))(id, notify->pNMHDR,
                                                                                        notify->pResult);
-    default:
-        return FALSE;
+    default: return FALSE;
     }
 }
 
@@ -720,10 +697,14 @@ int CWnd::GetScrollPos(int bar) const { return ::win::GetScrollPos(m_hWnd, bar);
 void CWnd::SetScrollRange(int bar, int minPos, int maxPos, BOOL redraw) {
     ::win::SetScrollRange(m_hWnd, bar, minPos, maxPos, redraw);
 }
-void CWnd::GetScrollRange(int bar, int* minPos, int* maxPos) const { ::win::GetScrollRange(m_hWnd, bar, minPos, maxPos); }
+void CWnd::GetScrollRange(int bar, int* minPos, int* maxPos) const {
+    ::win::GetScrollRange(m_hWnd, bar, minPos, maxPos);
+}
 int CWnd::GetScrollLimit(int bar) const { return scrollLimit(m_hWnd, bar); }
 void CWnd::ShowScrollBar(UINT bar, BOOL show) { ::win::ShowScrollBar(m_hWnd, static_cast<int>(bar), show); }
-BOOL CWnd::EnableScrollBar(int bar, UINT arrows) { return ::win::EnableScrollBar(m_hWnd, static_cast<UINT>(bar), arrows); }
+BOOL CWnd::EnableScrollBar(int bar, UINT arrows) {
+    return ::win::EnableScrollBar(m_hWnd, static_cast<UINT>(bar), arrows);
+}
 CScrollBar* CWnd::GetScrollBarCtrl(int) const { return nullptr; }
 
 }  // namespace win

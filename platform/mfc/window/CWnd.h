@@ -119,7 +119,7 @@ struct AFX_NOTIFY {
 
 // The calling thread's window state.
 struct AFX_THREAD_STATE {
-    MSG m_lastSentMsg;     // the message being handled by a CWnd
+    MSG m_lastSentMsg;           // the message being handled by a CWnd
     CWnd* m_pWndInit = nullptr;  // the CWnd whose window is being created
     HHOOK m_hHookOldCbtFilter = nullptr;
 };
@@ -152,8 +152,8 @@ public:
     // Deletes every temporary CWnd of the calling thread.
     static void DeleteTempMap();
 
-    virtual BOOL Create(const char* className, const char* windowName, DWORD style, const RECT& rect,
-                        CWnd* parent, UINT id, void* context = nullptr);
+    virtual BOOL Create(const char* className, const char* windowName, DWORD style, const RECT& rect, CWnd* parent,
+                        UINT id, void* context = nullptr);
     virtual BOOL CreateEx(DWORD exStyle, const char* className, const char* windowName, DWORD style, int x, int y,
                           int width, int height, HWND parent, HMENU idOrMenu, void* param = nullptr);
     virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
@@ -279,8 +279,7 @@ protected:
 private:
     friend LRESULT AfxWndProc(HWND, UINT, WPARAM, LPARAM);
     friend struct CWndAccess;
-    BOOL DispatchMapEntry(const AFX_MSGMAP_ENTRY* entry, UINT message, WPARAM wParam, LPARAM lParam,
-                          LRESULT* result);
+    BOOL DispatchMapEntry(const AFX_MSGMAP_ENTRY* entry, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
     static const AFX_MSGMAP_ENTRY* FindEntry(const AFX_MSGMAP* map, UINT message, UINT code, UINT id);
     BOOL m_bTemporary = FALSE;
 };

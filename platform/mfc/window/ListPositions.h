@@ -10,16 +10,14 @@
 namespace win {
 
 template <class T>
-POSITION firstPositionOf(const std::vector<T*>& list)
-{
+POSITION firstPositionOf(const std::vector<T*>& list) {
     return list.empty() ? nullptr : reinterpret_cast<POSITION>(std::size_t{1});
 }
 
 // The element at the position, moving the position on (null after the
 // last element or for a position past the end).
 template <class T>
-T* nextAtPosition(const std::vector<T*>& list, POSITION& position)
-{
+T* nextAtPosition(const std::vector<T*>& list, POSITION& position) {
     const std::size_t i = reinterpret_cast<std::size_t>(position) - 1;
     if (!position || i >= list.size()) {
         position = nullptr;

@@ -4,8 +4,8 @@
 
 namespace win {
 
-void CWnd::RepositionBars(UINT first, UINT last, UINT leftOver, UINT flags, RECT* rectParam,
-                          const RECT* rectClient, BOOL stretch) {
+void CWnd::RepositionBars(UINT first, UINT last, UINT leftOver, UINT flags, RECT* rectParam, const RECT* rectClient,
+                          BOOL stretch) {
     AFX_SIZEPARENTPARAMS layout;
     layout.bStretch = stretch;
     if (rectClient)

@@ -4,8 +4,7 @@
 
 namespace win {
 
-bool readAcceleratorTable(const BYTE* data, DWORD size, std::vector<ACCEL>* entries)
-{
+bool readAcceleratorTable(const BYTE* data, DWORD size, std::vector<ACCEL>* entries) {
     constexpr WORD kLast = 0x80;
     ByteReader in(data, size);
     std::vector<ACCEL> out;

@@ -4,16 +4,14 @@
 
 namespace win {
 
-std::string utf16ToUtf8(const BYTE* units, std::size_t count)
-{
+std::string utf16ToUtf8(const BYTE* units, std::size_t count) {
     std::u16string text(count, u'\0');
     for (std::size_t i = 0; i < count; ++i)
         text[i] = static_cast<char16_t>(units[2 * i] | (units[2 * i + 1] << 8));
     return Utf8FromUtf16(text);
 }
 
-WORD ByteReader::u16()
-{
+WORD ByteReader::u16() {
     if (!ok_ || size_ - at_ < 2) {
         ok_ = false;
         return 0;
@@ -23,28 +21,22 @@ WORD ByteReader::u16()
     return v;
 }
 
-DWORD ByteReader::u32()
-{
+DWORD ByteReader::u32() {
     const DWORD low = u16();
     const DWORD high = u16();
     return ok_ ? (low | (high << 16)) : 0;
 }
 
-void ByteReader::align4()
-{
-    skip((4 - at_ % 4) % 4);
-}
+void ByteReader::align4() { skip((4 - at_ % 4) % 4); }
 
-void ByteReader::skip(std::size_t bytes)
-{
+void ByteReader::skip(std::size_t bytes) {
     if (!ok_ || size_ - at_ < bytes)
         ok_ = false;
     else
         at_ += bytes;
 }
 
-std::string ByteReader::utf16(std::size_t units)
-{
+std::string ByteReader::utf16(std::size_t units) {
     if (!ok_ || (size_ - at_) / 2 < units) {
         ok_ = false;
         return {};
@@ -54,8 +46,7 @@ std::string ByteReader::utf16(std::size_t units)
     return out;
 }
 
-std::string ByteReader::utf16z()
-{
+std::string ByteReader::utf16z() {
     std::size_t units = 0;
     while (ok_ && at_ + units * 2 + 1 < size_ && (data_[at_ + units * 2] | data_[at_ + units * 2 + 1]))
         ++units;
@@ -68,14 +59,12 @@ std::string ByteReader::utf16z()
     return out;
 }
 
-std::string ByteReader::counted16()
-{
+std::string ByteReader::counted16() {
     const WORD units = u16();
     return utf16(units);
 }
 
-std::string ByteReader::ordinalOrString(WORD* ordinal)
-{
+std::string ByteReader::ordinalOrString(WORD* ordinal) {
     *ordinal = 0;
     if (!ok_ || size_ - at_ < 2) {
         ok_ = false;

@@ -14,8 +14,7 @@ constexpr std::size_t kSmallestExtendedItem = 32;
 
 // An item: its help id and styles (in the form's order), its place, its id
 // (32 bits in the extended form), class, title and creation data.
-bool readItem(ByteReader& in, const BYTE* data, bool extended, DialogTemplateItem* item)
-{
+bool readItem(ByteReader& in, const BYTE* data, bool extended, DialogTemplateItem* item) {
     in.align4();
     if (extended) {
         in.u32();  // help id
@@ -45,8 +44,7 @@ bool readItem(ByteReader& in, const BYTE* data, bool extended, DialogTemplateIte
 // then the items. The extended form (version 1 and 0xFFFF) starts with its
 // signature and a help id and has the styles the other way round; its font
 // adds weight, italic and character set.
-bool readTemplate(const BYTE* data, DWORD size, bool extended, DialogTemplate* out)
-{
+bool readTemplate(const BYTE* data, DWORD size, bool extended, DialogTemplate* out) {
     ByteReader in(data, size);
     DialogTemplate d;
     d.extended = extended;
@@ -92,8 +90,7 @@ bool readTemplate(const BYTE* data, DWORD size, bool extended, DialogTemplate* o
 
 }  // namespace
 
-bool readDialogTemplate(const BYTE* data, DWORD size, DialogTemplate* out)
-{
+bool readDialogTemplate(const BYTE* data, DWORD size, DialogTemplate* out) {
     const bool extended = data && size >= 4 && data[0] == 1 && data[1] == 0 && data[2] == 0xFF && data[3] == 0xFF;
     return readTemplate(data, size, extended, out);
 }

@@ -8,8 +8,7 @@ namespace {
 
 // The header at `data`; the rows follow the colour table, or start at
 // `rowsAt` (counted from `data`) when it is not npos.
-bool readDib(const BYTE* data, std::size_t size, std::size_t rowsAt, DibResource* out)
-{
+bool readDib(const BYTE* data, std::size_t size, std::size_t rowsAt, DibResource* out) {
     ByteReader in(data, size);
     const DWORD headerSize = in.u32();
     const auto width = static_cast<std::int32_t>(in.u32());
@@ -73,13 +72,11 @@ bool readDib(const BYTE* data, std::size_t size, std::size_t rowsAt, DibResource
 
 }  // namespace
 
-bool readDibResource(const BYTE* data, DWORD size, DibResource* out)
-{
+bool readDibResource(const BYTE* data, DWORD size, DibResource* out) {
     return readDib(data, size, std::size_t(-1), out);
 }
 
-bool readBitmapFile(const BYTE* data, std::size_t size, DibResource* out)
-{
+bool readBitmapFile(const BYTE* data, std::size_t size, DibResource* out) {
     constexpr std::size_t kFileHeader = 14;
     if (!data || size < kFileHeader || data[0] != 'B' || data[1] != 'M')
         return false;

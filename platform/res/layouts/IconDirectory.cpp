@@ -6,8 +6,7 @@
 
 namespace win {
 
-bool readIconDirectory(const BYTE* data, DWORD size, bool icon, std::vector<IconDirectoryEntry>* entries)
-{
+bool readIconDirectory(const BYTE* data, DWORD size, bool icon, std::vector<IconDirectoryEntry>* entries) {
     constexpr std::size_t kEntryBytes = 14;
     ByteReader in(data, size);
     const WORD reserved = in.u16();
@@ -37,8 +36,7 @@ bool readIconDirectory(const BYTE* data, DWORD size, bool icon, std::vector<Icon
     return true;
 }
 
-int bestIconEntry(const std::vector<IconDirectoryEntry>& entries, int cx, int cy)
-{
+int bestIconEntry(const std::vector<IconDirectoryEntry>& entries, int cx, int cy) {
     int best = -1;
     auto rank = [&](const IconDirectoryEntry& e) {
         // Lower is better: exact, then larger by the least, then smaller by

@@ -18,8 +18,7 @@ struct Limits {
     std::size_t items = 0;
 };
 
-bool readLevel(ByteReader& in, bool extended, int depth, Limits& limits, std::vector<MenuTemplateItem>* out)
-{
+bool readLevel(ByteReader& in, bool extended, int depth, Limits& limits, std::vector<MenuTemplateItem>* out) {
     if (depth > kMenuTemplateMaxDepth)
         return false;
     for (;;) {
@@ -64,8 +63,7 @@ bool readLevel(ByteReader& in, bool extended, int depth, Limits& limits, std::ve
 
 }  // namespace
 
-bool readMenuTemplate(const BYTE* data, DWORD size, std::vector<MenuTemplateItem>* items)
-{
+bool readMenuTemplate(const BYTE* data, DWORD size, std::vector<MenuTemplateItem>* items) {
     ByteReader in(data, size);
     const WORD version = in.u16();
     const WORD offset = in.u16();

@@ -4,8 +4,7 @@
 
 namespace win {
 
-bool readStringBlock(const BYTE* data, DWORD size, std::array<std::string, 16>* strings)
-{
+bool readStringBlock(const BYTE* data, DWORD size, std::array<std::string, 16>* strings) {
     ByteReader in(data, size);
     for (std::string& s : *strings)
         s = in.counted16();

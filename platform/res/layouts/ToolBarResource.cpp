@@ -4,8 +4,7 @@
 
 namespace win {
 
-bool readToolBarResource(const BYTE* data, DWORD size, ToolBarResource* out)
-{
+bool readToolBarResource(const BYTE* data, DWORD size, ToolBarResource* out) {
     ByteReader in(data, size);
     ToolBarResource r;
     r.version = in.u16();

@@ -15,12 +15,9 @@
 namespace win {
 
 HeadlessBackend::HeadlessBackend(SIZE screen)
-    : screen_(screen), workArea_(RECT{0, 0, screen.cx, screen.cy}), uiThread_(std::this_thread::get_id())
-{
-}
+    : screen_(screen), workArea_(RECT{0, 0, screen.cx, screen.cy}), uiThread_(std::this_thread::get_id()) {}
 
-void HeadlessBackend::runStep()
-{
+void HeadlessBackend::runStep() {
     if (steps_.empty())
         return;
     // The step may push or run others (a nested loop waits inside it), so
@@ -31,30 +28,26 @@ void HeadlessBackend::runStep()
         steps_.push_front(std::move(step));
 }
 
-void HeadlessBackend::useRealClock()
-{
+void HeadlessBackend::useRealClock() {
     realStart_ = std::chrono::steady_clock::now() - std::chrono::milliseconds(now_);
     realClock_ = true;
 }
 
-DWORD HeadlessBackend::tickCount()
-{
+DWORD HeadlessBackend::tickCount() {
     if (!realClock_)
         return now_;
     const auto since = std::chrono::steady_clock::now() - realStart_;
     return static_cast<DWORD>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
 }
 
-void HeadlessBackend::sleep(DWORD milliseconds)
-{
+void HeadlessBackend::sleep(DWORD milliseconds) {
     if (realClock_)
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
     else
         now_ += milliseconds;
 }
 
-void HeadlessBackend::wait(const WaitRequest& request)
-{
+void HeadlessBackend::wait(const WaitRequest& request) {
     if (std::this_thread::get_id() != uiThread_) {
         waitOnMainContext(50);
         return;
@@ -76,14 +69,13 @@ void HeadlessBackend::wait(const WaitRequest& request)
     if (request.dispatchDepth > 0)
         throw HeadlessScriptError("the script ended inside a modal message loop: " + request.description);
     if (!waitOnMainContext(realWaitLimit_))
-        throw HeadlessScriptError("the UI thread would block for good (the script is empty" +
-                                  std::string(request.hasDeadline ? " and only the clock can reach the next timer"
-                                                                  : "") +
-                                  "): " + request.description);
+        throw HeadlessScriptError(
+            "the UI thread would block for good (the script is empty" +
+            std::string(request.hasDeadline ? " and only the clock can reach the next timer" : "") +
+            "): " + request.description);
 }
 
-bool HeadlessBackend::monitor(int index, RECT* area, RECT* work)
-{
+bool HeadlessBackend::monitor(int index, RECT* area, RECT* work) {
     if (index != 0)
         return false;
     if (area)
@@ -93,13 +85,9 @@ bool HeadlessBackend::monitor(int index, RECT* area, RECT* work)
     return true;
 }
 
-void HeadlessBackend::createSurface(HWND window, const RECT& rect)
-{
-    surfaces_[window] = SurfaceState{rect, false};
-}
+void HeadlessBackend::createSurface(HWND window, const RECT& rect) { surfaces_[window] = SurfaceState{rect, false}; }
 
-void HeadlessBackend::destroySurface(HWND window)
-{
+void HeadlessBackend::destroySurface(HWND window) {
     surfaces_.erase(window);
     stacking_.erase(std::remove(stacking_.begin(), stacking_.end(), window), stacking_.end());
 }
@@ -112,15 +100,13 @@ void HeadlessBackend::restackSurfaces(const HWND* topFirst, int count) { stackin
 
 void HeadlessBackend::present(HWND, const PixelBuffer&, const BandRegion&) { ++presents_; }
 
-void HeadlessBackend::createIsland(HWND island, HWND topLevel)
-{
+void HeadlessBackend::createIsland(HWND island, HWND topLevel) {
     islands_[island] = IslandState{topLevel, RECT{}, false, BandRegion()};
 }
 
 void HeadlessBackend::destroyIsland(HWND island) { islands_.erase(island); }
 
-void HeadlessBackend::setIslandGeometry(HWND island, const RECT& rectInTop, bool visible)
-{
+void HeadlessBackend::setIslandGeometry(HWND island, const RECT& rectInTop, bool visible) {
     IslandState& s = islands_[island];
     s.rect = rectInTop;
     s.visible = visible;
@@ -130,8 +116,7 @@ void HeadlessBackend::setIslandShape(HWND island, const BandRegion& shape) { isl
 
 void HeadlessBackend::setIslandInput(HWND island, bool accepts) { islands_[island].input = accepts; }
 
-void HeadlessBackend::compose(PixelBuffer& out) const
-{
+void HeadlessBackend::compose(PixelBuffer& out) const {
     out.resize(screen_.cx, screen_.cy);
     for (auto it = stacking_.rbegin(); it != stacking_.rend(); ++it) {
         const HWND h = *it;
@@ -162,8 +147,7 @@ void HeadlessBackend::compose(PixelBuffer& out) const
     }
 }
 
-PixelBuffer HeadlessBackend::screen() const
-{
+PixelBuffer HeadlessBackend::screen() const {
     if (desktopDrawers_ > 0)
         return desktop_;
     PixelBuffer out;
@@ -171,8 +155,7 @@ PixelBuffer HeadlessBackend::screen() const
     return out;
 }
 
-PixelBuffer* HeadlessBackend::beginDesktopDrawing()
-{
+PixelBuffer* HeadlessBackend::beginDesktopDrawing() {
     // Composed when the drawing first touches a pixel: most screen DCs only
     // measure text.
     if (desktopDrawers_++ == 0)
@@ -180,22 +163,19 @@ PixelBuffer* HeadlessBackend::beginDesktopDrawing()
     return &desktop_;
 }
 
-void HeadlessBackend::endDesktopDrawing(const BandRegion&)
-{
+void HeadlessBackend::endDesktopDrawing(const BandRegion&) {
     if (desktopDrawers_ > 0)
         --desktopDrawers_;
 }
 
-std::vector<UINT> HeadlessBackend::foreignClipboardFormats()
-{
+std::vector<UINT> HeadlessBackend::foreignClipboardFormats() {
     std::vector<UINT> formats;
     for (const auto& entry : foreignClipboard_)
         formats.push_back(entry.first);
     return formats;
 }
 
-HANDLE HeadlessBackend::readForeignClipboard(UINT format)
-{
+HANDLE HeadlessBackend::readForeignClipboard(UINT format) {
     auto it = foreignClipboard_.find(format);
     if (it == foreignClipboard_.end())
         return nullptr;
@@ -208,8 +188,7 @@ HANDLE HeadlessBackend::readForeignClipboard(UINT format)
 }
 
 bool HeadlessBackend::presetMessageBoxAnswer(HWND, const std::string& text, const std::string& caption, UINT type,
-                                             int* answer)
-{
+                                             int* answer) {
     if (answers_.empty() && realClock_) {
         // Nobody can answer on this screen: reported and answered with the
         // default button, as the program's log keeps it.
@@ -225,8 +204,7 @@ bool HeadlessBackend::presetMessageBoxAnswer(HWND, const std::string& text, cons
     return true;
 }
 
-int HeadlessBackend::messageBox(HWND, const std::string& text, const std::string& caption, UINT)
-{
+int HeadlessBackend::messageBox(HWND, const std::string& text, const std::string& caption, UINT) {
     if (answers_.empty())
         throw HeadlessScriptError("a message box came with no answer in the script: \"" + caption + "\": \"" + text +
                                   "\"");

@@ -11,8 +11,7 @@ namespace {
 
 constexpr std::size_t kHeader = 40;
 
-std::int32_t readInt(const unsigned char* p)
-{
+std::int32_t readInt(const unsigned char* p) {
     std::uint32_t v = static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
                       (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
     std::int32_t out;
@@ -20,8 +19,7 @@ std::int32_t readInt(const unsigned char* p)
     return out;
 }
 
-void writeInt(unsigned char* p, std::int32_t value)
-{
+void writeInt(unsigned char* p, std::int32_t value) {
     std::uint32_t v;
     std::memcpy(&v, &value, 4);
     for (int i = 0; i < 4; ++i)
@@ -30,8 +28,7 @@ void writeInt(unsigned char* p, std::int32_t value)
 
 }  // namespace
 
-bool dibToPng(const std::vector<unsigned char>& dib, std::vector<unsigned char>* png)
-{
+bool dibToPng(const std::vector<unsigned char>& dib, std::vector<unsigned char>* png) {
     if (dib.size() < kHeader)
         return false;
     const std::int32_t headerSize = readInt(dib.data());
@@ -40,8 +37,8 @@ bool dibToPng(const std::vector<unsigned char>& dib, std::vector<unsigned char>*
     const int bits = dib[14] | (dib[15] << 8);
     const std::int32_t compression = readInt(dib.data() + 16);
     if (headerSize < static_cast<std::int32_t>(kHeader) || static_cast<std::size_t>(headerSize) > dib.size() ||
-        compression != 0 || (bits != 24 && bits != 32) || width <= 0 || width > kLargestImageSide ||
-        rawHeight == 0 || rawHeight < -kLargestImageSide || rawHeight > kLargestImageSide)
+        compression != 0 || (bits != 24 && bits != 32) || width <= 0 || width > kLargestImageSide || rawHeight == 0 ||
+        rawHeight < -kLargestImageSide || rawHeight > kLargestImageSide)
         return false;
     const bool bottomUp = rawHeight > 0;
     const int height = bottomUp ? rawHeight : -rawHeight;
@@ -51,7 +48,8 @@ bool dibToPng(const std::vector<unsigned char>& dib, std::vector<unsigned char>*
         return false;
     std::vector<unsigned char> rgb(static_cast<std::size_t>(width) * height * 3);
     for (int y = 0; y < height; ++y) {
-        const unsigned char* row = dib.data() + offset + stride * static_cast<std::size_t>(bottomUp ? height - 1 - y : y);
+        const unsigned char* row =
+            dib.data() + offset + stride * static_cast<std::size_t>(bottomUp ? height - 1 - y : y);
         unsigned char* to = rgb.data() + static_cast<std::size_t>(y) * width * 3;
         for (int x = 0; x < width; ++x) {
             const unsigned char* p = row + static_cast<std::size_t>(x) * (bits / 8);
@@ -75,15 +73,13 @@ bool dibToPng(const std::vector<unsigned char>& dib, std::vector<unsigned char>*
     return ok;
 }
 
-bool pngToDib(const unsigned char* data, std::size_t size, std::vector<unsigned char>* dib)
-{
+bool pngToDib(const unsigned char* data, std::size_t size, std::vector<unsigned char>* dib) {
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, data, size))
         return false;
-    if (image.width == 0 || image.height == 0 || image.width > kLargestImageSide ||
-        image.height > kLargestImageSide) {
+    if (image.width == 0 || image.height == 0 || image.width > kLargestImageSide || image.height > kLargestImageSide) {
         png_image_free(&image);
         return false;
     }

@@ -42,8 +42,8 @@ namespace win {
 
 namespace {
 
-constexpr long kSurfaceEvents = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                                KeyPressMask | KeyReleaseMask | StructureNotifyMask | FocusChangeMask;
+constexpr long kSurfaceEvents = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
+                                KeyReleaseMask | StructureNotifyMask | FocusChangeMask;
 constexpr long kIslandEvents = ButtonPressMask | ButtonReleaseMask | PointerMotionMask | SubstructureNotifyMask;
 
 // XEmbed messages and flags the embedder uses.
@@ -94,7 +94,7 @@ struct Island {
     bool visible = false;
     BandRegion shape;
     bool shapeKnown = false;
-    bool input = true;  // false: an empty input shape
+    bool input = true;    // false: an empty input shape
     bool orphan = false;  // destroyed by the core; goes unless made again at once
     ::Window plug = 0;
     bool plugFocused = false;
@@ -114,13 +114,9 @@ public:
     explicit X11Backend(Display* display);
     ~X11Backend() override;
 
-    DWORD tickCount() override
-    {
-        return static_cast<DWORD>((g_get_monotonic_time() - start_) / 1000);
-    }
+    DWORD tickCount() override { return static_cast<DWORD>((g_get_monotonic_time() - start_) / 1000); }
     void wait(const WaitRequest& request) override;
-    void sleep(DWORD milliseconds) override
-    {
+    void sleep(DWORD milliseconds) override {
         XFlush(display_);
         g_usleep(static_cast<gulong>(milliseconds) * 1000);
     }
@@ -145,8 +141,7 @@ public:
     // The root window's pixels into `screen` (already sized).
     void readScreen(PixelBuffer& screen);
     void setCursor(HCURSOR cursor) override;
-    void ringBell() override
-    {
+    void ringBell() override {
         XBell(display_, 0);
         XFlush(display_);
     }
@@ -161,13 +156,11 @@ public:
 
     Display* display() { return display_; }
     ::Window root() const { return root_; }
-    ::Window surfaceWindow(HWND h) const
-    {
+    ::Window surfaceWindow(HWND h) const {
         auto it = surfaces_.find(h);
         return it == surfaces_.end() ? 0 : it->second.xid;
     }
-    ::Window islandWindow(HWND h) const
-    {
+    ::Window islandWindow(HWND h) const {
         auto it = islands_.find(h);
         return it == islands_.end() || it->second.orphan ? 0 : it->second.xid;
     }
@@ -250,14 +243,13 @@ private:
     std::unique_ptr<X11InputMethod> inputMethod_;
 
     Atom netWmIcon_ = 0;
-    Atom wmProtocols_, wmDelete_, wmState_, motifHints_, netWmName_, utf8String_, netWorkArea_, netWmOpacity_,
-        xembed_, xembedInfo_, netWmWindowType_, typeDialog_, typeNormal_;
+    Atom wmProtocols_, wmDelete_, wmState_, motifHints_, netWmName_, utf8String_, netWorkArea_, netWmOpacity_, xembed_,
+        xembedInfo_, netWmWindowType_, typeDialog_, typeNormal_;
 };
 
 // Errors come from requests on windows other clients (or the server) let
 // go: they are reported and the request is forgotten; the process goes on.
-int onXError(Display* display, XErrorEvent* e)
-{
+int onXError(Display* display, XErrorEvent* e) {
     char text[160] = {};
     XGetErrorText(display, e->error_code, text, sizeof text);
     std::fprintf(stderr, "x11: %s (request %d.%d, resource 0x%lx); ignored\n", text, e->request_code, e->minor_code,
@@ -265,30 +257,26 @@ int onXError(Display* display, XErrorEvent* e)
     return 0;
 }
 
-gboolean sourcePrepare(GSource* source, gint* timeout)
-{
+gboolean sourcePrepare(GSource* source, gint* timeout) {
     auto* s = reinterpret_cast<XSource*>(source);
     *timeout = -1;
     s->owner->housekeeping();
     return XPending(s->owner->display()) > 0;
 }
 
-gboolean sourceCheck(GSource* source)
-{
+gboolean sourceCheck(GSource* source) {
     auto* s = reinterpret_cast<XSource*>(source);
     return (s->fd.revents & G_IO_IN) || XPending(s->owner->display()) > 0;
 }
 
-gboolean sourceDispatch(GSource* source, GSourceFunc, gpointer)
-{
+gboolean sourceDispatch(GSource* source, GSourceFunc, gpointer) {
     reinterpret_cast<XSource*>(source)->owner->processEvents();
     return G_SOURCE_CONTINUE;
 }
 
 GSourceFuncs sourceFuncs = {sourcePrepare, sourceCheck, sourceDispatch, nullptr, nullptr, nullptr};
 
-std::vector<XRectangle> xRects(const BandRegion& region)
-{
+std::vector<XRectangle> xRects(const BandRegion& region) {
     std::vector<XRectangle> out;
     for (const RECT& r : region.rects())
         out.push_back(XRectangle{static_cast<short>(r.left), static_cast<short>(r.top),
@@ -298,9 +286,12 @@ std::vector<XRectangle> xRects(const BandRegion& region)
 }
 
 X11Backend::X11Backend(Display* display)
-    : display_(display), screen_(DefaultScreen(display)), root_(RootWindow(display, screen_)),
-      visual_(DefaultVisual(display, screen_)), depth_(DefaultDepth(display, screen_)), start_(g_get_monotonic_time())
-{
+    : display_(display),
+      screen_(DefaultScreen(display)),
+      root_(RootWindow(display, screen_)),
+      visual_(DefaultVisual(display, screen_)),
+      depth_(DefaultDepth(display, screen_)),
+      start_(g_get_monotonic_time()) {
     XSetErrorHandler(onXError);
     // Held keys repeat as presses alone, as the core expects (bit 30).
     XkbSetDetectableAutoRepeat(display_, True, nullptr);
@@ -344,8 +335,7 @@ X11Backend::X11Backend(Display* display)
     current = this;
 }
 
-X11Backend::~X11Backend()
-{
+X11Backend::~X11Backend() {
     if (current == this)
         current = nullptr;
     g_source_destroy(source_);
@@ -374,8 +364,7 @@ X11Backend::~X11Backend()
     XCloseDisplay(display_);
 }
 
-void X11Backend::wait(const WaitRequest& request)
-{
+void X11Backend::wait(const WaitRequest& request) {
     int timeout = -1;
     if (request.hasDeadline) {
         const auto left = static_cast<std::int32_t>(request.deadline - tickCount());
@@ -386,8 +375,7 @@ void X11Backend::wait(const WaitRequest& request)
     waitOnMainContext(timeout);
 }
 
-RECT X11Backend::workArea()
-{
+RECT X11Backend::workArea() {
     const SIZE size = screenSize();
     RECT area{0, 0, size.cx, size.cy};
     Atom type = 0;
@@ -409,8 +397,7 @@ RECT X11Backend::workArea()
     return area;
 }
 
-bool X11Backend::monitor(int index, RECT* area, RECT* work)
-{
+bool X11Backend::monitor(int index, RECT* area, RECT* work) {
     if (index < 0)
         return false;
     const SIZE size = screenSize();
@@ -441,8 +428,7 @@ bool X11Backend::monitor(int index, RECT* area, RECT* work)
     return true;
 }
 
-void X11Backend::createSurface(HWND window, const RECT& rect)
-{
+void X11Backend::createSurface(HWND window, const RECT& rect) {
     if (surfaces_.count(window))
         return;
     const auto style = static_cast<DWORD>(GetWindowLongPtr(window, GWL_STYLE));
@@ -510,8 +496,7 @@ void X11Backend::createSurface(HWND window, const RECT& rect)
             makeIslandWindow(entry.first, entry.second);
 }
 
-void X11Backend::destroySurface(HWND window)
-{
+void X11Backend::destroySurface(HWND window) {
     auto it = surfaces_.find(window);
     if (it == surfaces_.end())
         return;
@@ -528,8 +513,7 @@ void X11Backend::destroySurface(HWND window)
     XFlush(display_);
 }
 
-void X11Backend::moveSurface(HWND window, const RECT& rect)
-{
+void X11Backend::moveSurface(HWND window, const RECT& rect) {
     auto it = surfaces_.find(window);
     if (it == surfaces_.end())
         return;
@@ -542,16 +526,14 @@ void X11Backend::moveSurface(HWND window, const RECT& rect)
     applyShapes(window, s);
 }
 
-void X11Backend::rememberRequest(Surface& s, const RECT& rect)
-{
+void X11Backend::rememberRequest(Surface& s, const RECT& rect) {
     constexpr std::size_t kRemembered = 16;
     if (s.requested.size() == kRemembered)
         s.requested.erase(s.requested.begin());
     s.requested.push_back(rect);
 }
 
-void X11Backend::showSurface(HWND window, bool visible)
-{
+void X11Backend::showSurface(HWND window, bool visible) {
     auto it = surfaces_.find(window);
     if (it == surfaces_.end())
         return;
@@ -564,8 +546,7 @@ void X11Backend::showSurface(HWND window, bool visible)
     XFlush(display_);
 }
 
-void X11Backend::restackSurfaces(const HWND* topFirst, int count)
-{
+void X11Backend::restackSurfaces(const HWND* topFirst, int count) {
     std::vector<::Window> order;
     if (overlayMapped_)
         order.push_back(overlay_);
@@ -576,8 +557,7 @@ void X11Backend::restackSurfaces(const HWND* topFirst, int count)
         XRestackWindows(display_, order.data(), static_cast<int>(order.size()));
 }
 
-void X11Backend::setLayer(HWND window, BYTE alpha, bool keyed, COLORREF key, bool perPixel)
-{
+void X11Backend::setLayer(HWND window, BYTE alpha, bool keyed, COLORREF key, bool perPixel) {
     auto it = surfaces_.find(window);
     if (it == surfaces_.end())
         return;
@@ -597,8 +577,7 @@ void X11Backend::setLayer(HWND window, BYTE alpha, bool keyed, COLORREF key, boo
         present(window, *pixels, BandRegion(pixels->bounds()));
 }
 
-bool X11Backend::makeImage(Surface& s, int width, int height)
-{
+bool X11Backend::makeImage(Surface& s, int width, int height) {
     if (s.image && s.image->width == width && s.image->height == height)
         return true;
     dropImage(s);
@@ -652,8 +631,7 @@ bool X11Backend::makeImage(Surface& s, int width, int height)
     return true;
 }
 
-void X11Backend::dropImage(Surface& s)
-{
+void X11Backend::dropImage(Surface& s) {
     if (!s.image)
         return;
     if (s.shmAttached) {
@@ -667,8 +645,7 @@ void X11Backend::dropImage(Surface& s)
     s.image = nullptr;
 }
 
-void X11Backend::putPixels(Surface& s, const PixelBuffer& pixels, const BandRegion& dirty)
-{
+void X11Backend::putPixels(Surface& s, const PixelBuffer& pixels, const BandRegion& dirty) {
     if (!makeImage(s, pixels.width(), pixels.height()))
         return;
     BandRegion area = dirty;
@@ -683,7 +660,8 @@ void X11Backend::putPixels(Surface& s, const PixelBuffer& pixels, const BandRegi
     for (const RECT& r : area.rects()) {
         for (int y = r.top; y < r.bottom; ++y) {
             const std::uint32_t* from = pixels.row(y) + r.left;
-            auto* to = reinterpret_cast<std::uint32_t*>(s.image->data + static_cast<std::size_t>(y) * s.image->bytes_per_line) +
+            auto* to = reinterpret_cast<std::uint32_t*>(s.image->data +
+                                                        static_cast<std::size_t>(y) * s.image->bytes_per_line) +
                        r.left;
             if (!s.argb) {
                 std::copy(from, from + (r.right - r.left), to);
@@ -717,8 +695,7 @@ void X11Backend::putPixels(Surface& s, const PixelBuffer& pixels, const BandRegi
         XFlush(display_);
 }
 
-void X11Backend::present(HWND window, const PixelBuffer& pixels, const BandRegion& dirty)
-{
+void X11Backend::present(HWND window, const PixelBuffer& pixels, const BandRegion& dirty) {
     auto it = surfaces_.find(window);
     if (it == surfaces_.end())
         return;
@@ -726,8 +703,7 @@ void X11Backend::present(HWND window, const PixelBuffer& pixels, const BandRegio
     putPixels(it->second, pixels, dirty);
 }
 
-void X11Backend::applyShapes(HWND hwnd, Surface& s)
-{
+void X11Backend::applyShapes(HWND hwnd, Surface& s) {
     if (!shape_)
         return;
     BandRegion region;
@@ -755,8 +731,7 @@ void X11Backend::applyShapes(HWND hwnd, Surface& s)
     }
 }
 
-void X11Backend::makeIslandWindow(HWND hwnd, Island& island)
-{
+void X11Backend::makeIslandWindow(HWND hwnd, Island& island) {
     const ::Window parent = surfaceWindow(island.topLevel);
     if (!parent)
         return;
@@ -805,8 +780,7 @@ void X11Backend::makeIslandWindow(HWND hwnd, Island& island)
     XSync(display_, False);
 }
 
-void X11Backend::createIsland(HWND island, HWND topLevel)
-{
+void X11Backend::createIsland(HWND island, HWND topLevel) {
     Island& i = islands_[island];
     i.topLevel = topLevel;
     if (i.orphan) {
@@ -818,8 +792,7 @@ void X11Backend::createIsland(HWND island, HWND topLevel)
     makeIslandWindow(island, i);
 }
 
-void X11Backend::destroyIsland(HWND island)
-{
+void X11Backend::destroyIsland(HWND island) {
     auto it = islands_.find(island);
     if (it == islands_.end())
         return;
@@ -828,8 +801,7 @@ void X11Backend::destroyIsland(HWND island)
     it->second.orphan = true;
 }
 
-void X11Backend::housekeeping()
-{
+void X11Backend::housekeeping() {
     for (auto it = islands_.begin(); it != islands_.end();) {
         if (it->second.orphan && !IsWindow(it->first)) {
             if (it->second.xid)
@@ -843,8 +815,7 @@ void X11Backend::housekeeping()
     followFocus();
 }
 
-void X11Backend::setIslandGeometry(HWND island, const RECT& rectInTop, bool visible)
-{
+void X11Backend::setIslandGeometry(HWND island, const RECT& rectInTop, bool visible) {
     auto it = islands_.find(island);
     if (it == islands_.end())
         return;
@@ -866,8 +837,7 @@ void X11Backend::setIslandGeometry(HWND island, const RECT& rectInTop, bool visi
     XFlush(display_);
 }
 
-void X11Backend::setIslandShape(HWND island, const BandRegion& shape)
-{
+void X11Backend::setIslandShape(HWND island, const BandRegion& shape) {
     auto it = islands_.find(island);
     if (it == islands_.end())
         return;
@@ -876,13 +846,12 @@ void X11Backend::setIslandShape(HWND island, const BandRegion& shape)
     if (!it->second.xid || !shape_)
         return;
     std::vector<XRectangle> rects = xRects(shape);
-    XShapeCombineRectangles(display_, it->second.xid, ShapeBounding, 0, 0, rects.data(),
-                            static_cast<int>(rects.size()), ShapeSet, YXBanded);
+    XShapeCombineRectangles(display_, it->second.xid, ShapeBounding, 0, 0, rects.data(), static_cast<int>(rects.size()),
+                            ShapeSet, YXBanded);
     XFlush(display_);
 }
 
-void X11Backend::setIslandInput(HWND island, bool accepts)
-{
+void X11Backend::setIslandInput(HWND island, bool accepts) {
     auto it = islands_.find(island);
     if (it == islands_.end())
         return;
@@ -903,11 +872,10 @@ namespace {
 // the red, green and blue masks of a true-colour visual is read a row at a
 // time (a screen's worth of XGetPixel calls is slow enough to be felt
 // wherever the screen is captured); any other layout pixel by pixel.
-void x11CopyImageRows(XImage* image, PixelBuffer* out, int width, int height)
-{
-    const bool direct = image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 &&
-                        image->green_mask == 0xFF00 && image->blue_mask == 0xFF &&
-                        image->byte_order == LSBFirst && image->width >= width && image->height >= height;
+void x11CopyImageRows(XImage* image, PixelBuffer* out, int width, int height) {
+    const bool direct = image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 &&
+                        image->blue_mask == 0xFF && image->byte_order == LSBFirst && image->width >= width &&
+                        image->height >= height;
     for (int y = 0; y < height; ++y) {
         std::uint32_t* row = out->row(y);
         if (direct) {
@@ -924,8 +892,7 @@ void x11CopyImageRows(XImage* image, PixelBuffer* out, int width, int height)
 
 }  // namespace
 
-PixelBuffer* X11Backend::beginDesktopDrawing()
-{
+PixelBuffer* X11Backend::beginDesktopDrawing() {
     ++desktopDrawers_;
     // While earlier drawing still shows (a tracker between its steps) the
     // next drawing goes on over it.
@@ -956,8 +923,7 @@ PixelBuffer* X11Backend::beginDesktopDrawing()
     return &desktop_;
 }
 
-void X11Backend::readScreen(PixelBuffer& screen)
-{
+void X11Backend::readScreen(PixelBuffer& screen) {
     XImage* shot = XGetImage(display_, root_, 0, 0, static_cast<unsigned>(screen.width()),
                              static_cast<unsigned>(screen.height()), AllPlanes, ZPixmap);
     // Every pixel is written: the deferred buffer's storage holds no
@@ -970,8 +936,7 @@ void X11Backend::readScreen(PixelBuffer& screen)
     XDestroyImage(shot);
 }
 
-void X11Backend::endDesktopDrawing(const BandRegion& dirty)
-{
+void X11Backend::endDesktopDrawing(const BandRegion& dirty) {
     if (desktopDrawers_ <= 0)
         return;
     --desktopDrawers_;
@@ -1022,8 +987,7 @@ void X11Backend::endDesktopDrawing(const BandRegion& dirty)
 namespace {
 
 // The pixels of a bitmap as 32-bit top-down rows (empty when unreadable).
-std::vector<std::uint32_t> bitmapRows(HBITMAP bitmap, int* width, int* height)
-{
+std::vector<std::uint32_t> bitmapRows(HBITMAP bitmap, int* width, int* height) {
     std::vector<std::uint32_t> rows;
     HDC dc = CreateCompatibleDC(nullptr);
     BITMAPINFO info;
@@ -1050,8 +1014,7 @@ std::vector<std::uint32_t> bitmapRows(HBITMAP bitmap, int* width, int* height)
 // ARGB X cursor with the same hot spot: the colour image with its alpha,
 // or, when the colour carries none, the AND mask's holes made transparent;
 // a monochrome cursor's mask holds the AND half over the XOR half.
-::Cursor X11Backend::imageCursor(HCURSOR cursor)
-{
+::Cursor X11Backend::imageCursor(HCURSOR cursor) {
     auto it = imageCursors_.find(cursor);
     if (it != imageCursors_.end())
         return it->second;
@@ -1060,7 +1023,8 @@ std::vector<std::uint32_t> bitmapRows(HBITMAP bitmap, int* width, int* height)
         return 0;
     int mw = 0, mh = 0, cw = 0, ch = 0;
     const std::vector<std::uint32_t> mask = bitmapRows(info.hbmMask, &mw, &mh);
-    std::vector<std::uint32_t> colour = info.hbmColor ? bitmapRows(info.hbmColor, &cw, &ch) : std::vector<std::uint32_t>{};
+    std::vector<std::uint32_t> colour =
+        info.hbmColor ? bitmapRows(info.hbmColor, &cw, &ch) : std::vector<std::uint32_t>{};
     const bool mono = !info.hbmColor;
     const int w = mono ? mw : cw, h = mono ? mh / 2 : ch;
     ::Cursor made = 0;
@@ -1072,8 +1036,10 @@ std::vector<std::uint32_t> bitmapRows(HBITMAP bitmap, int* width, int* height)
                 anyAlpha = anyAlpha || (p >> 24) != 0;
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x) {
-                    const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x);
-                    const bool hole = !mask.empty() && x < mw && y < mh && (mask[static_cast<std::size_t>(y) * mw + x] & 0xFFFFFF) != 0;
+                    const std::size_t i =
+                        static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x);
+                    const bool hole = !mask.empty() && x < mw && y < mh &&
+                                      (mask[static_cast<std::size_t>(y) * mw + x] & 0xFFFFFF) != 0;
                     std::uint32_t out;
                     if (mono) {
                         const bool inked = (mask[static_cast<std::size_t>(y + h) * mw + x] & 0xFFFFFF) != 0;
@@ -1102,8 +1068,7 @@ std::vector<std::uint32_t> bitmapRows(HBITMAP bitmap, int* width, int* height)
     return made;
 }
 
-::Cursor X11Backend::cursorFor(HCURSOR cursor)
-{
+::Cursor X11Backend::cursorFor(HCURSOR cursor) {
     if (!cursor) {
         if (!blankCursor_) {
             const char bits[1] = {0};
@@ -1141,15 +1106,13 @@ std::vector<std::uint32_t> bitmapRows(HBITMAP bitmap, int* width, int* height)
     return c;
 }
 
-void X11Backend::storeTitle(::Window xid, const std::string& text)
-{
+void X11Backend::storeTitle(::Window xid, const std::string& text) {
     XStoreName(display_, xid, text.c_str());
     XChangeProperty(display_, xid, netWmName_, utf8String_, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
 }
 
-void X11Backend::setSurfaceTitle(HWND window, const std::string& text)
-{
+void X11Backend::setSurfaceTitle(HWND window, const std::string& text) {
     auto it = surfaces_.find(window);
     if (it == surfaces_.end())
         return;
@@ -1157,8 +1120,7 @@ void X11Backend::setSurfaceTitle(HWND window, const std::string& text)
     XFlush(display_);
 }
 
-void X11Backend::setSurfaceIcons(HWND window, const std::vector<IconImage>& icons)
-{
+void X11Backend::setSurfaceIcons(HWND window, const std::vector<IconImage>& icons) {
     auto it = surfaces_.find(window);
     if (it == surfaces_.end())
         return;
@@ -1182,8 +1144,7 @@ void X11Backend::setSurfaceIcons(HWND window, const std::vector<IconImage>& icon
     XFlush(display_);
 }
 
-void X11Backend::setCursor(HCURSOR cursor)
-{
+void X11Backend::setCursor(HCURSOR cursor) {
     cursor_ = cursor;
     const ::Cursor c = cursorFor(cursor);
     for (auto& entry : surfaces_)
@@ -1194,14 +1155,12 @@ void X11Backend::setCursor(HCURSOR cursor)
     XFlush(display_);
 }
 
-void X11Backend::warpPointer(POINT screen)
-{
+void X11Backend::warpPointer(POINT screen) {
     XWarpPointer(display_, 0, root_, 0, 0, 0, 0, screen.x, screen.y);
     XFlush(display_);
 }
 
-void X11Backend::grabPointer(bool grab)
-{
+void X11Backend::grabPointer(bool grab) {
     if (!grab) {
         if (grabbed_)
             XUngrabPointer(display_, CurrentTime);
@@ -1220,8 +1179,7 @@ void X11Backend::grabPointer(bool grab)
     XFlush(display_);
 }
 
-int X11Backend::messageBox(HWND, const std::string& text, const std::string& caption, UINT type)
-{
+int X11Backend::messageBox(HWND, const std::string& text, const std::string& caption, UINT type) {
     // No drawn message box on this screen yet: the box is reported and
     // answered with its default button.
     const int answer = defaultMessageBoxAnswer(type);
@@ -1229,8 +1187,7 @@ int X11Backend::messageBox(HWND, const std::string& text, const std::string& cap
     return answer;
 }
 
-bool X11Backend::readBack(HWND hwnd, PixelBuffer* out)
-{
+bool X11Backend::readBack(HWND hwnd, PixelBuffer* out) {
     auto it = surfaces_.find(hwnd);
     if (it == surfaces_.end())
         return false;
@@ -1245,32 +1202,28 @@ bool X11Backend::readBack(HWND hwnd, PixelBuffer* out)
     return true;
 }
 
-HWND X11Backend::surfaceOf(::Window xid) const
-{
+HWND X11Backend::surfaceOf(::Window xid) const {
     for (const auto& entry : surfaces_)
         if (entry.second.xid == xid)
             return entry.first;
     return nullptr;
 }
 
-HWND X11Backend::islandOf(::Window xid) const
-{
+HWND X11Backend::islandOf(::Window xid) const {
     for (const auto& entry : islands_)
         if (entry.second.xid == xid && !entry.second.orphan)
             return entry.first;
     return nullptr;
 }
 
-void X11Backend::exposed(HWND hwnd, const RECT& area)
-{
+void X11Backend::exposed(HWND hwnd, const RECT& area) {
     auto it = surfaces_.find(hwnd);
     const PixelBuffer* pixels = topLevelSurface(hwnd);
     if (it != surfaces_.end() && pixels)
         putPixels(it->second, *pixels, BandRegion(area));
 }
 
-void X11Backend::processEvents()
-{
+void X11Backend::processEvents() {
     while (XPending(display_) > 0) {
         XEvent event;
         XNextEvent(display_, &event);
@@ -1279,8 +1232,7 @@ void X11Backend::processEvents()
     }
 }
 
-void X11Backend::handleKey(XEvent& keyEvent)
-{
+void X11Backend::handleKey(XEvent& keyEvent) {
     XKeyEvent& event = keyEvent.xkey;
     HWND top = surfaceOf(event.window);
     for (const auto& entry : surfaces_)
@@ -1327,8 +1279,7 @@ void X11Backend::handleKey(XEvent& keyEvent)
         }
 }
 
-void X11Backend::onExpose(const XExposeEvent& event)
-{
+void X11Backend::onExpose(const XExposeEvent& event) {
     const RECT area{event.x, event.y, event.x + event.width, event.y + event.height};
     if (event.window == overlay_ && overlayMapped_)
         putPixels(overlaySurface_, desktop_, BandRegion(area));
@@ -1337,8 +1288,7 @@ void X11Backend::onExpose(const XExposeEvent& event)
 }
 
 // Only the latest position of a run of motion counts.
-void X11Backend::onMotion(XEvent& event)
-{
+void X11Backend::onMotion(XEvent& event) {
     XEvent next;
     while (XCheckTypedEvent(display_, MotionNotify, &next))
         event = next;
@@ -1350,8 +1300,7 @@ void X11Backend::onMotion(XEvent& event)
 
 // Buttons 1 to 3 are the left, middle and right buttons; 4 and 5 a notch
 // of the wheel each way, counted on the press.
-void X11Backend::onButton(const XButtonEvent& event)
-{
+void X11Backend::onButton(const XButtonEvent& event) {
     RawInput in;
     in.point = POINT{event.x_root, event.y_root};
     const unsigned b = event.button;
@@ -1375,8 +1324,7 @@ void X11Backend::onButton(const XButtonEvent& event)
 
 // A managed frame that shows takes the keyboard, so keys reach us without
 // a window manager too.
-void X11Backend::onMap(const XMapEvent& event)
-{
+void X11Backend::onMap(const XMapEvent& event) {
     auto it = surfaces_.find(surfaceOf(event.window));
     if (it != surfaces_.end() && !it->second.overrideRedirect)
         XSetInputFocus(display_, it->second.focus, RevertToParent, CurrentTime);
@@ -1387,8 +1335,7 @@ void X11Backend::onMap(const XMapEvent& event)
 // program is activated (WM_ACTIVATE and WM_ACTIVATEAPP with FALSE). Focus
 // that moves among our own windows, into a plug or to nobody (a window that
 // went) leaves activation alone.
-void X11Backend::onFocusOut(const XFocusChangeEvent& event)
-{
+void X11Backend::onFocusOut(const XFocusChangeEvent& event) {
     if (event.mode != NotifyNormal || event.detail == NotifyInferior || event.detail == NotifyPointer)
         return;
     bool fromOurs = false;
@@ -1407,8 +1354,7 @@ void X11Backend::onFocusOut(const XFocusChangeEvent& event)
 
 // Whether the window or one of its ancestors is a surface, an island, a
 // plug or the desktop overlay of ours.
-bool X11Backend::ownsWindow(::Window xid)
-{
+bool X11Backend::ownsWindow(::Window xid) {
     for (int depth = 0; xid && xid != root_ && depth < 64; ++depth) {
         if (xid == overlay_)
             return true;
@@ -1430,8 +1376,7 @@ bool X11Backend::ownsWindow(::Window xid)
     return false;
 }
 
-void X11Backend::onClientMessage(const XClientMessageEvent& event)
-{
+void X11Backend::onClientMessage(const XClientMessageEvent& event) {
     if (event.message_type == wmProtocols_ && static_cast<Atom>(event.data.l[0]) == wmDelete_) {
         if (const HWND h = surfaceOf(event.window))
             PostMessage(h, WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -1443,14 +1388,12 @@ void X11Backend::onClientMessage(const XClientMessageEvent& event)
 }
 
 // A window made inside an island's embedder is the island's plug.
-void X11Backend::onCreate(const XCreateWindowEvent& event)
-{
+void X11Backend::onCreate(const XCreateWindowEvent& event) {
     if (const HWND h = islandOf(event.parent))
         embedPlug(h, islands_[h], event.window);
 }
 
-void X11Backend::onReparent(const XReparentEvent& event)
-{
+void X11Backend::onReparent(const XReparentEvent& event) {
     if (const HWND h = islandOf(event.parent)) {
         if (islands_[h].plug != event.window)
             embedPlug(h, islands_[h], event.window);
@@ -1459,8 +1402,7 @@ void X11Backend::onReparent(const XReparentEvent& event)
     }
 }
 
-void X11Backend::onPropertyNotify(const XPropertyEvent& event)
-{
+void X11Backend::onPropertyNotify(const XPropertyEvent& event) {
     if (event.atom != xembedInfo_)
         return;
     for (auto& entry : islands_)
@@ -1469,8 +1411,7 @@ void X11Backend::onPropertyNotify(const XPropertyEvent& event)
 }
 
 // The embedder sizes a plug: it always fills its island.
-void X11Backend::onConfigure(const XConfigureEvent& event)
-{
+void X11Backend::onConfigure(const XConfigureEvent& event) {
     if (const HWND h = surfaceOf(event.window))
         adoptOutsideGeometry(h, event);
     for (auto& entry : islands_) {
@@ -1488,8 +1429,7 @@ void X11Backend::onConfigure(const XConfigureEvent& event)
 // user dragging its border) takes that rectangle in the window layer too,
 // which sends it WM_SIZE: its contents, and where clicks land in them,
 // follow the new size. Our own requests coming back change nothing.
-void X11Backend::adoptOutsideGeometry(HWND h, const XConfigureEvent& event)
-{
+void X11Backend::adoptOutsideGeometry(HWND h, const XConfigureEvent& event) {
     auto it = surfaces_.find(h);
     if (it == surfaces_.end() || it->second.overrideRedirect)
         return;
@@ -1528,16 +1468,14 @@ void X11Backend::adoptOutsideGeometry(HWND h, const XConfigureEvent& event)
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void X11Backend::forgetPlug(::Window plug)
-{
+void X11Backend::forgetPlug(::Window plug) {
     for (auto& entry : islands_)
         if (entry.second.plug == plug)
             entry.second.plug = 0;
 }
 
 // One line an event.
-void X11Backend::handle(XEvent& event)
-{
+void X11Backend::handle(XEvent& event) {
     if (selections_->handle(event))
         return;
     switch (event.type) {
@@ -1560,8 +1498,7 @@ void X11Backend::handle(XEvent& event)
     }
 }
 
-void X11Backend::sendXEmbed(::Window to, long message, long detail, long data1, long data2)
-{
+void X11Backend::sendXEmbed(::Window to, long message, long detail, long data1, long data2) {
     XEvent e{};
     e.xclient.type = ClientMessage;
     e.xclient.window = to;
@@ -1575,8 +1512,7 @@ void X11Backend::sendXEmbed(::Window to, long message, long detail, long data1, 
     XSendEvent(display_, to, False, NoEventMask, &e);
 }
 
-void X11Backend::embedPlug(HWND hwnd, Island& island, ::Window plug)
-{
+void X11Backend::embedPlug(HWND hwnd, Island& island, ::Window plug) {
     if (island.plug == plug)
         return;
     island.plug = plug;
@@ -1590,8 +1526,7 @@ void X11Backend::embedPlug(HWND hwnd, Island& island, ::Window plug)
     (void)hwnd;
 }
 
-void X11Backend::followPlugInfo(::Window plug)
-{
+void X11Backend::followPlugInfo(::Window plug) {
     // The plug says in _XEMBED_INFO whether it wants to show (and may
     // change its mind); without the property it shows.
     Atom type = 0;
@@ -1622,8 +1557,7 @@ void X11Backend::followPlugInfo(::Window plug)
 // moves into (as it shows, on a click) asks for it, so the keyboard stays
 // with it wherever the pointer goes. Popups the core never focuses (menus,
 // tips) never take it.
-void X11Backend::followFocusTopLevel(HWND focus)
-{
+void X11Backend::followFocusTopLevel(HWND focus) {
     const HWND top = focus ? GetAncestor(focus, GA_ROOT) : nullptr;
     if (top == lastFocusTop_)
         return;
@@ -1652,8 +1586,7 @@ void X11Backend::followFocusTopLevel(HWND focus)
     XSetInputFocus(display_, it->second.focus, RevertToParent, CurrentTime);
 }
 
-void X11Backend::followFocus()
-{
+void X11Backend::followFocus() {
     // X focus moves only into a plug: the core keeps focus itself and the
     // back end follows it in and out of plugged islands.
     const HWND focus = lookup(currentQueue().focus) ? currentQueue().focus : nullptr;
@@ -1682,8 +1615,7 @@ void X11Backend::followFocus()
 
 }  // namespace
 
-std::unique_ptr<Backend> makeX11Backend(const BackendOptions&, std::string* error)
-{
+std::unique_ptr<Backend> makeX11Backend(const BackendOptions&, std::string* error) {
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
         if (error) {
@@ -1710,8 +1642,7 @@ unsigned long x11SurfaceWindow(HWND topLevel) { return current ? current->surfac
 unsigned long x11IslandWindow(HWND island) { return current ? current->islandWindow(island) : 0; }
 bool x11Installed() { return current != nullptr; }
 
-void x11RequestIslandVisual(HWND island, unsigned long visualId)
-{
+void x11RequestIslandVisual(HWND island, unsigned long visualId) {
     if (current)
         current->requestVisual(island, visualId);
 }
@@ -1720,8 +1651,7 @@ bool x11ReadBack(HWND topLevel, PixelBuffer* out) { return current && out && cur
 
 bool x11InputMethodOpened() { return current && current->inputMethod().opened(); }
 
-bool x11CompositionSpot(HWND topLevel, POINT* spot)
-{
+bool x11CompositionSpot(HWND topLevel, POINT* spot) {
     return current && current->inputMethod().spotFor(topLevel, spot);
 }
 

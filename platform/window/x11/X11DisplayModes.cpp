@@ -28,9 +28,10 @@ struct RandrOutputModes {
 class X11DisplayModes : public DisplayModeSource {
 public:
     explicit X11DisplayModes(Display* display)
-        : display_(display), root_(DefaultRootWindow(display)),
+        : display_(display),
+          root_(DefaultRootWindow(display)),
           bits_(DefaultDepth(display, DefaultScreen(display)) == 24 ? 32
-                                                                     : DefaultDepth(display, DefaultScreen(display))) {}
+                                                                    : DefaultDepth(display, DefaultScreen(display))) {}
     ~X11DisplayModes() override { XCloseDisplay(display_); }
 
     bool modes(int monitor, std::vector<DisplayMode>* out) override {

@@ -28,8 +28,7 @@ constexpr int kMaxCommitBytes = 64 * 1024;
 
 X11InputMethod::X11InputMethod(Display* display) : display_(display) { open(); }
 
-X11InputMethod::~X11InputMethod()
-{
+X11InputMethod::~X11InputMethod() {
     for (auto& entry : contexts_)
         if (entry.second.ic)
             XDestroyIC(entry.second.ic);
@@ -45,8 +44,7 @@ X11InputMethod::~X11InputMethod()
 // (a UTF-8 one when theirs is not, so every character can be committed)
 // is taken for the call alone and the program's locale is put back, so
 // nothing else in the process sees a change.
-void X11InputMethod::open()
-{
+void X11InputMethod::open() {
     const char* was = std::setlocale(LC_CTYPE, nullptr);
     const std::string saved = was ? was : "C";
     const char* user = std::setlocale(LC_CTYPE, "");
@@ -78,8 +76,7 @@ void X11InputMethod::open()
     }
 }
 
-void X11InputMethod::destroyed(XIM, char* clientData, char*)
-{
+void X11InputMethod::destroyed(XIM, char* clientData, char*) {
     // The server went: its contexts are gone with it. It is opened again
     // when a server starts.
     auto* self = reinterpret_cast<X11InputMethod*>(clientData);
@@ -91,8 +88,7 @@ void X11InputMethod::destroyed(XIM, char* clientData, char*)
                                    reinterpret_cast<XPointer>(self));
 }
 
-void X11InputMethod::instantiated(Display*, char* clientData, char*)
-{
+void X11InputMethod::instantiated(Display*, char* clientData, char*) {
     auto* self = reinterpret_cast<X11InputMethod*>(clientData);
     if (self->im_)
         return;
@@ -106,8 +102,7 @@ void X11InputMethod::instantiated(Display*, char* clientData, char*)
         self->focus(self->focused_);
 }
 
-long X11InputMethod::createContext(HWND top, unsigned long client, unsigned long focus)
-{
+long X11InputMethod::createContext(HWND top, unsigned long client, unsigned long focus) {
     Context& context = contexts_[top];
     context.client = client;
     context.focus = focus;
@@ -118,8 +113,7 @@ long X11InputMethod::createContext(HWND top, unsigned long client, unsigned long
     return mask;
 }
 
-void X11InputMethod::makeContext(HWND, Context& context)
-{
+void X11InputMethod::makeContext(HWND, Context& context) {
     if (!im_ || context.ic)
         return;
     const XIMStyle style =
@@ -131,14 +125,13 @@ void X11InputMethod::makeContext(HWND, Context& context)
                                XNPreeditAttributes, preedit, nullptr);
         XFree(preedit);
     } else {
-        context.ic = XCreateIC(im_, XNInputStyle, style, XNClientWindow, context.client, XNFocusWindow, context.focus,
-                               nullptr);
+        context.ic =
+            XCreateIC(im_, XNInputStyle, style, XNClientWindow, context.client, XNFocusWindow, context.focus, nullptr);
     }
     context.spotSet = false;
 }
 
-void X11InputMethod::destroyContext(HWND top)
-{
+void X11InputMethod::destroyContext(HWND top) {
     const auto it = contexts_.find(top);
     if (it == contexts_.end())
         return;
@@ -149,8 +142,7 @@ void X11InputMethod::destroyContext(HWND top)
         focused_ = nullptr;
 }
 
-void X11InputMethod::focus(HWND top)
-{
+void X11InputMethod::focus(HWND top) {
     if (focused_ && focused_ != top) {
         const auto old = contexts_.find(focused_);
         if (old != contexts_.end() && old->second.ic)
@@ -162,16 +154,14 @@ void X11InputMethod::focus(HWND top)
         XSetICFocus(now->second.ic);
 }
 
-HWND X11InputMethod::topOfFocusWindow(unsigned long xid) const
-{
+HWND X11InputMethod::topOfFocusWindow(unsigned long xid) const {
     for (const auto& entry : contexts_)
         if (entry.second.focus == xid || entry.second.client == xid)
             return entry.first;
     return nullptr;
 }
 
-bool X11InputMethod::spotFor(HWND top, POINT* out) const
-{
+bool X11InputMethod::spotFor(HWND top, POINT* out) const {
     const auto it = contexts_.find(top);
     if (it == contexts_.end())
         return false;
@@ -200,8 +190,7 @@ bool X11InputMethod::spotFor(HWND top, POINT* out) const
     return true;
 }
 
-void X11InputMethod::placeSpot(HWND top, Context& context)
-{
+void X11InputMethod::placeSpot(HWND top, Context& context) {
     POINT spot{0, 0};
     if (!positionStyle_ || !context.ic || !spotFor(top, &spot))
         return;
@@ -215,8 +204,7 @@ void X11InputMethod::placeSpot(HWND top, Context& context)
     context.spotSet = true;
 }
 
-bool X11InputMethod::filter(XEvent& event)
-{
+bool X11InputMethod::filter(XEvent& event) {
     if (!im_)
         return false;
     if (event.type == KeyPress) {
@@ -228,8 +216,7 @@ bool X11InputMethod::filter(XEvent& event)
     return XFilterEvent(&event, 0) == True;
 }
 
-std::string X11InputMethod::lookup(HWND top, XEvent& keyPress, unsigned long* keysym)
-{
+std::string X11InputMethod::lookup(HWND top, XEvent& keyPress, unsigned long* keysym) {
     XKeyEvent& event = keyPress.xkey;
     KeySym sym = NoSymbol;
     const auto it = top ? contexts_.find(top) : contexts_.end();

@@ -22,8 +22,7 @@ namespace {
 constexpr auto kOutgoingLimit = std::chrono::seconds(30);
 constexpr int kMostForeignTargets = 64;
 
-HANDLE blockOf(const std::vector<unsigned char>& bytes)
-{
+HANDLE blockOf(const std::vector<unsigned char>& bytes) {
     HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
     if (!h)
         return nullptr;
@@ -36,8 +35,7 @@ HANDLE blockOf(const std::vector<unsigned char>& bytes)
 }
 
 // Text up to its terminating zero (or the end of the block).
-std::size_t textLength(const std::vector<unsigned char>& bytes, std::size_t unit)
-{
+std::size_t textLength(const std::vector<unsigned char>& bytes, std::size_t unit) {
     std::size_t n = 0;
     while (n + unit <= bytes.size()) {
         bool zero = true;
@@ -52,8 +50,7 @@ std::size_t textLength(const std::vector<unsigned char>& bytes, std::size_t unit
 
 }  // namespace
 
-X11Selections::X11Selections(Display* display, unsigned long root) : display_(display)
-{
+X11Selections::X11Selections(Display* display, unsigned long root) : display_(display) {
     XSetWindowAttributes a{};
     a.event_mask = PropertyChangeMask;
     window_ = XCreateWindow(display_, root, -10, -10, 1, 1, 0, 0, InputOnly, CopyFromParent, CWEventMask, &a);
@@ -70,15 +67,13 @@ X11Selections::X11Selections(Display* display, unsigned long root) : display_(di
     chunk_ = std::min<std::size_t>(256u << 10, static_cast<std::size_t>(most) * 4 / 2);
 }
 
-X11Selections::~X11Selections()
-{
+X11Selections::~X11Selections() {
     if (owned_)
         XSetSelectionOwner(display_, clipboard_, 0, CurrentTime);
     XDestroyWindow(display_, window_);
 }
 
-void X11Selections::clipboardChanged()
-{
+void X11Selections::clipboardChanged() {
     const bool want = GetClipboardOwner() != nullptr && !clipboardFormats().empty();
     if (want) {
         XSetSelectionOwner(display_, clipboard_, window_, CurrentTime);
@@ -90,8 +85,7 @@ void X11Selections::clipboardChanged()
     XFlush(display_);
 }
 
-unsigned long X11Selections::atomOf(UINT format)
-{
+unsigned long X11Selections::atomOf(UINT format) {
     if (format == CF_TEXT || format == CF_UNICODETEXT)
         return utf8_;
     if (format == CF_DIB)
@@ -102,16 +96,14 @@ unsigned long X11Selections::atomOf(UINT format)
     return XInternAtom(display_, name, False);
 }
 
-UINT X11Selections::formatOf(unsigned long atom)
-{
+UINT X11Selections::formatOf(unsigned long atom) {
     for (UINT f : clipboardFormats())
         if (f >= 0xC000 && atomOf(f) == atom)
             return f;
     return 0;
 }
 
-bool X11Selections::bytesFor(unsigned long target, unsigned long* type, std::vector<unsigned char>* out)
-{
+bool X11Selections::bytesFor(unsigned long target, unsigned long* type, std::vector<unsigned char>* out) {
     *type = target;
     if (target == utf8_) {
         std::vector<unsigned char> bytes;
@@ -140,8 +132,7 @@ bool X11Selections::bytesFor(unsigned long target, unsigned long* type, std::vec
     return format && clipboardBytes(format, out);
 }
 
-void X11Selections::serve(XEvent& event)
-{
+void X11Selections::serve(XEvent& event) {
     XSelectionRequestEvent& r = event.xselectionrequest;
     XEvent reply{};
     reply.xselection.type = SelectionNotify;
@@ -187,8 +178,7 @@ void X11Selections::serve(XEvent& event)
     XFlush(display_);
 }
 
-void X11Selections::continueIncr(unsigned long requestor, unsigned long property)
-{
+void X11Selections::continueIncr(unsigned long requestor, unsigned long property) {
     const auto now = std::chrono::steady_clock::now();
     for (auto it = outgoing_.begin(); it != outgoing_.end();) {
         if (now - it->started > kOutgoingLimit) {
@@ -214,8 +204,7 @@ void X11Selections::continueIncr(unsigned long requestor, unsigned long property
     XFlush(display_);
 }
 
-bool X11Selections::handle(XEvent& event)
-{
+bool X11Selections::handle(XEvent& event) {
     switch (event.type) {
     case SelectionRequest:
         if (event.xselectionrequest.owner != window_)
@@ -243,13 +232,11 @@ bool X11Selections::handle(XEvent& event)
                     return true;
                 }
         return false;
-    default:
-        return false;
+    default: return false;
     }
 }
 
-bool X11Selections::waitFor(int type, std::chrono::steady_clock::time_point deadline, XEvent* out)
-{
+bool X11Selections::waitFor(int type, std::chrono::steady_clock::time_point deadline, XEvent* out) {
     struct Want {
         int type;
         unsigned long window;
@@ -275,8 +262,7 @@ bool X11Selections::waitFor(int type, std::chrono::steady_clock::time_point dead
     }
 }
 
-bool X11Selections::convert(unsigned long target, std::vector<unsigned char>* out, unsigned long* type)
-{
+bool X11Selections::convert(unsigned long target, std::vector<unsigned char>* out, unsigned long* type) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReadMilliseconds);
     XDeleteProperty(display_, window_, property_);
     XConvertSelection(display_, clipboard_, target, property_, window_, CurrentTime);
@@ -333,8 +319,7 @@ bool X11Selections::convert(unsigned long target, std::vector<unsigned char>* ou
     }
 }
 
-std::vector<UINT> X11Selections::foreignFormats()
-{
+std::vector<UINT> X11Selections::foreignFormats() {
     std::vector<unsigned char> bytes;
     unsigned long type = 0;
     std::vector<UINT> out;
@@ -373,8 +358,7 @@ std::vector<UINT> X11Selections::foreignFormats()
     return out;
 }
 
-HANDLE X11Selections::readForeign(UINT format)
-{
+HANDLE X11Selections::readForeign(UINT format) {
     // Our own selection is never asked: its data is the board's.
     const ::Window holder = XGetSelectionOwner(display_, clipboard_);
     if (holder == 0 || holder == window_)

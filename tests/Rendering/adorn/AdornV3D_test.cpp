@@ -26,13 +26,9 @@ std::vector<std::string> primitive(const V3D::GLRecorder& recorder) {
     return out;
 }
 
-std::string vertex(float x, float y, float z) {
-    return V3D::GLRecorder::Call{"glVertex3fv", {x, y, z}}.text();
-}
+std::string vertex(float x, float y, float z) { return V3D::GLRecorder::Call{"glVertex3fv", {x, y, z}}.text(); }
 
-std::string normal(float x, float y, float z) {
-    return V3D::GLRecorder::Call{"glNormal3fv", {x, y, z}}.text();
-}
+std::string normal(float x, float y, float z) { return V3D::GLRecorder::Call{"glNormal3fv", {x, y, z}}.text(); }
 
 TEST(AdornV3D, BoxIsOneQuadPrimitiveOfSixFacesWithTheirNormalsAndCorners) {
     testing_gl::HeadlessDevice headless;
@@ -43,12 +39,36 @@ TEST(AdornV3D, BoxIsOneQuadPrimitiveOfSixFacesWithTheirNormalsAndCorners) {
     // seen from outside.
     const std::vector<std::string> want = {
         V3D::GLRecorder::Call{"glBegin", {GL_QUADS}}.text(),
-        normal(1, 0, 0),  vertex(h.x, h.y, l.z), vertex(h.x, h.y, h.z), vertex(h.x, l.y, h.z), vertex(h.x, l.y, l.z),
-        normal(0, 1, 0),  vertex(h.x, h.y, h.z), vertex(h.x, h.y, l.z), vertex(l.x, h.y, l.z), vertex(l.x, h.y, h.z),
-        normal(0, 0, 1),  vertex(h.x, h.y, h.z), vertex(l.x, h.y, h.z), vertex(l.x, l.y, h.z), vertex(h.x, l.y, h.z),
-        normal(-1, 0, 0), vertex(l.x, h.y, h.z), vertex(l.x, h.y, l.z), vertex(l.x, l.y, l.z), vertex(l.x, l.y, h.z),
-        normal(0, -1, 0), vertex(h.x, l.y, h.z), vertex(l.x, l.y, h.z), vertex(l.x, l.y, l.z), vertex(h.x, l.y, l.z),
-        normal(0, 0, -1), vertex(h.x, h.y, l.z), vertex(h.x, l.y, l.z), vertex(l.x, l.y, l.z), vertex(l.x, h.y, l.z),
+        normal(1, 0, 0),
+        vertex(h.x, h.y, l.z),
+        vertex(h.x, h.y, h.z),
+        vertex(h.x, l.y, h.z),
+        vertex(h.x, l.y, l.z),
+        normal(0, 1, 0),
+        vertex(h.x, h.y, h.z),
+        vertex(h.x, h.y, l.z),
+        vertex(l.x, h.y, l.z),
+        vertex(l.x, h.y, h.z),
+        normal(0, 0, 1),
+        vertex(h.x, h.y, h.z),
+        vertex(l.x, h.y, h.z),
+        vertex(l.x, l.y, h.z),
+        vertex(h.x, l.y, h.z),
+        normal(-1, 0, 0),
+        vertex(l.x, h.y, h.z),
+        vertex(l.x, h.y, l.z),
+        vertex(l.x, l.y, l.z),
+        vertex(l.x, l.y, h.z),
+        normal(0, -1, 0),
+        vertex(h.x, l.y, h.z),
+        vertex(l.x, l.y, h.z),
+        vertex(l.x, l.y, l.z),
+        vertex(h.x, l.y, l.z),
+        normal(0, 0, -1),
+        vertex(h.x, h.y, l.z),
+        vertex(h.x, l.y, l.z),
+        vertex(l.x, l.y, l.z),
+        vertex(l.x, h.y, l.z),
         V3D::GLRecorder::Call{"glEnd", {}}.text(),
     };
     EXPECT_EQ(primitive(*headless.recorder), want);
@@ -64,7 +84,10 @@ TEST(AdornV3D, QuadIsItsFourCornersInOrderWithoutANormal) {
                V3D::Color4(0.5f, 0.5f, 0.5f, 1));
     const std::vector<std::string> want = {
         V3D::GLRecorder::Call{"glBegin", {GL_QUADS}}.text(),
-        vertex(0, 1, 1), vertex(0, -1, 1), vertex(0, -1, -1), vertex(0, 1, -1),
+        vertex(0, 1, 1),
+        vertex(0, -1, 1),
+        vertex(0, -1, -1),
+        vertex(0, 1, -1),
         V3D::GLRecorder::Call{"glEnd", {}}.text(),
     };
     EXPECT_EQ(primitive(*headless.recorder), want);

@@ -52,12 +52,14 @@ TEST(BrickMesh, JointFacesAreCutIntoCellsOfTheStrip) {
         EXPECT_EQ(q[0].texCoord.x, 1.0f / 1024);
     }
     EXPECT_EQ(cellSizes, (std::multiset<std::pair<float, float>>{{2, 4}, {2, 1}, {1, 4}, {1, 1}}));
-    const auto bottom = meshtest::quadsWhere(*brick->levels[0], [](const Vertex& v) { return near(v.position.y, -0.5f); });
+    const auto bottom =
+        meshtest::quadsWhere(*brick->levels[0], [](const Vertex& v) { return near(v.position.y, -0.5f); });
     ASSERT_EQ(bottom.size(), 4u);
     for (const auto& q : bottom)
         EXPECT_NEAR(q[2].texCoord.y, 1.0f / 3, 1e-6) << "inlets start a third down the strip";
     // A smooth face is one quad with one texture coordinate.
-    const auto right = meshtest::quadsWhere(*brick->levels[0], [](const Vertex& v) { return near(v.position.x, 1.5f); });
+    const auto right =
+        meshtest::quadsWhere(*brick->levels[0], [](const Vertex& v) { return near(v.position.x, 1.5f); });
     ASSERT_EQ(right.size(), 1u);
     for (const Vertex& v : right[0])
         EXPECT_EQ(v.texCoord, Vector2(1.0f / 64, 0.8888889f));
@@ -91,7 +93,8 @@ TEST(BrickMesh, BevelledLevelComesFirstWithTheSameTilts) {
 TEST(BrickMesh, ReleasingABevelledBrickFreesEveryVertex) {
     std::vector<int> indices;
     {
-        const auto brick = BrickMesh::make(Vector3(4, 1.2f, 6), onFace(VNT::FaceTop, kStuds) | onFace(VNT::FaceFront, 3), kColour);
+        const auto brick =
+            BrickMesh::make(Vector3(4, 1.2f, 6), onFace(VNT::FaceTop, kStuds) | onFace(VNT::FaceFront, 3), kColour);
         for (const auto& level : brick->levels)
             for (int index : level->indices) {
                 ASSERT_GT(Mesh::referenceCount(index), 0);
@@ -231,7 +234,10 @@ TEST(ClothedBrick, FacesShowTheirRectanglesMirroredAndTurned) {
     const auto quads = meshtest::quads(*brick->levels[0]);
     ASSERT_EQ(quads.size(), 6u);
     const float l = 0.125f, r = 0.875f, t = 0.125f, b = 0.875f;
-    struct Case { const char* face; std::vector<Vector2> corners; };
+    struct Case {
+        const char* face;
+        std::vector<Vector2> corners;
+    };
     const Case cases[6] = {
         {"right", {{l, t}, {r, t}, {r, b}, {l, b}}},
         {"top", {{0.53125f, 0.3125f}, {0.71875f, 0.3125f}, {0.71875f, 0.6875f}, {0.53125f, 0.6875f}}},

@@ -105,8 +105,9 @@ TEST(StudTexture, StudsAreRoundOneAUnit) {
         ASSERT_GT(image.width(), 0) << file;
         const auto mesh = c.mesh(c.side);
         ASSERT_FALSE(mesh->levels.empty());
-        TopFace top{meshtest::quadsWhere(*mesh->levels.back(), [](const Vertex& v) { return near(v.position.y, 0.5f); }),
-                    c.side / 2};
+        TopFace top{
+            meshtest::quadsWhere(*mesh->levels.back(), [](const Vertex& v) { return near(v.position.y, 0.5f); }),
+            c.side / 2};
         ASSERT_FALSE(top.quads.empty());
         auto studAt = [&](float x, float z) {
             Vector2 tc;

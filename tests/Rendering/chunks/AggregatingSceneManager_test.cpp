@@ -60,7 +60,12 @@ protected:
 };
 
 TEST_F(Aggregation, BucketSizeDecidesWhatIsMerged) {
-    struct Case { int chunks; std::size_t aggregates; std::size_t listed; std::size_t candidates; };
+    struct Case {
+        int chunks;
+        std::size_t aggregates;
+        std::size_t listed;
+        std::size_t candidates;
+    };
     // Target 8: one chunk waits (4 < 8); two form one cluster too small to
     // merge and leave the bucket; four become one aggregate.
     const Case cases[] = {{1, 0, 1, 1}, {2, 0, 2, 0}, {4, 1, 1, 0}};
@@ -189,7 +194,11 @@ TEST_F(Aggregation, MakingAMemberDynamicBreaksItsAggregateAndDropsIt) {
 }
 
 TEST_F(Aggregation, UnfitChunksAreDrawnButNeverMerged) {
-    struct Case { const char* what; Vector3 at; bool triangles; };
+    struct Case {
+        const char* what;
+        Vector3 at;
+        bool triangles;
+    };
     const Case cases[] = {
         {"far translation", Vector3(2e10f, 0, 0), false},
         {"infinite translation", Vector3(0, std::numeric_limits<float>::infinity(), 0), false},

@@ -57,8 +57,7 @@ protected:
     std::unique_ptr<ChunkScene> scene;
 };
 
-TEST_F(ImageScene, DecalUsesTheBoxFactoryFaceMesh)
-{
+TEST_F(ImageScene, DecalUsesTheBoxFactoryFaceMesh) {
     auto part = scene->addPart({4, 1, 2});
     auto decal = addImage<VNT::Decal>(part.get(), VNT::FaceTop);
     auto chunk = scene->chunkOf(decal.get());
@@ -70,8 +69,7 @@ TEST_F(ImageScene, DecalUsesTheBoxFactoryFaceMesh)
     EXPECT_FLOAT_EQ(chunk->polygonOffset(), -0.2f);
 }
 
-TEST_F(ImageScene, SecondDecalInvalidatesTheFirst)
-{
+TEST_F(ImageScene, SecondDecalInvalidatesTheFirst) {
     auto part = scene->addPart({4, 1, 2});
     auto first = addImage<VNT::Decal>(part.get(), VNT::FaceTop);
     scene->draw();
@@ -82,8 +80,7 @@ TEST_F(ImageScene, SecondDecalInvalidatesTheFirst)
     EXPECT_EQ(chunk->meshBuilds(), builds + 1);
 }
 
-TEST_F(ImageScene, DecalOnAFileMeshHasNoMesh)
-{
+TEST_F(ImageScene, DecalOnAFileMeshHasNoMesh) {
     auto part = scene->addPart({4, 1, 2});
     auto shape = Creatable<Instance>::createInstance<VNT::SpecialShape>();
     shape->setMeshType(VNT::SpecialShape::FILE_MESH);
@@ -96,8 +93,7 @@ TEST_F(ImageScene, DecalOnAFileMeshHasNoMesh)
     EXPECT_EQ(chunk->meshBuilds(), 2);
 }
 
-TEST_F(ImageScene, FadedPartDrawsItsDecalsTransparent)
-{
+TEST_F(ImageScene, FadedPartDrawsItsDecalsTransparent) {
     auto part = scene->addPart({4, 1, 2});
     auto decal = addImage<VNT::Decal>(part.get(), VNT::FaceTop);
     decal->setSpecular(0.3f);
@@ -109,8 +105,7 @@ TEST_F(ImageScene, FadedPartDrawsItsDecalsTransparent)
     EXPECT_EQ(scene->factory.requests.back(), "material");
 }
 
-TEST_F(ImageScene, TextureAsksForItsTileAndRebuildsOnlyItsMeshOnTileChanges)
-{
+TEST_F(ImageScene, TextureAsksForItsTileAndRebuildsOnlyItsMeshOnTileChanges) {
     auto part = scene->addPart({4, 1, 2});
     auto texture = addImage<VNT::Texture>(part.get(), VNT::FaceTop);
     texture->setStudsPerTileU(2);
@@ -128,8 +123,7 @@ TEST_F(ImageScene, TextureAsksForItsTileAndRebuildsOnlyItsMeshOnTileChanges)
               VNT::ViewNew::BoxFactory::getTextureMesh(V3D::Vector3(4, 1, 2), VNT::FaceTop, V3D::Vector2(3, 4)));
 }
 
-TEST_F(ImageScene, MovedDecalFollowsOnlyItsNewPart)
-{
+TEST_F(ImageScene, MovedDecalFollowsOnlyItsNewPart) {
     auto oldPart = scene->addPart({4, 1, 2});
     auto newPart = scene->addPart({6, 1, 2});
     auto decal = addImage<VNT::Decal>(oldPart.get(), VNT::FaceTop);
@@ -163,8 +157,7 @@ TEST_F(ImageScene, MovedDecalFollowsOnlyItsNewPart)
 
 namespace {
 
-TEST_F(ImageScene, PantsDressTheLegsAndTorsoButNotTheArms)
-{
+TEST_F(ImageScene, PantsDressTheLegsAndTorsoButNotTheArms) {
     auto model = Creatable<Instance>::createInstance<VNT::ModelInstance>();
     model->setParent(scene->workspace());
     auto torso = scene->addPart({2, 2, 1}, model.get());

@@ -31,21 +31,26 @@ Builds buildsAfter(ChunkScene& scene, const VNT::Instance* part, const std::func
     return {chunk->meshBuilds() - before.mesh, chunk->materialBuilds() - before.material};
 }
 
-TEST(PartProxy, ChangesRebuildWhatTheyAffect)
-{
+TEST(PartProxy, ChangesRebuildWhatTheyAffect) {
     const struct {
         const char* what;
         V3D::Vector3 size;
         std::function<void(PartInstance&)> change;
         Builds expected;
     } cases[] = {
-        {"colour of a plain brick", {4, 1.2f, 2}, [](PartInstance& p) { p.setBrickColor(VNT::BrickColor(21)); }, {1, 1}},
+        {"colour of a plain brick",
+         {4, 1.2f, 2},
+         [](PartInstance& p) { p.setBrickColor(VNT::BrickColor(21)); },
+         {1, 1}},
         // 30 is not below 30: the colour is in the material only.
         {"colour of a large block", {30, 1, 4}, [](PartInstance& p) { p.setBrickColor(VNT::BrickColor(21)); }, {0, 1}},
         {"size", {4, 1.2f, 2}, [](PartInstance& p) { p.setSize(V3D::Vector3(6, 1.2f, 2)); }, {1, 1}},
         {"transparency", {4, 1.2f, 2}, [](PartInstance& p) { p.setTransparency(0.5f); }, {0, 1}},
         {"reflectance", {4, 1.2f, 2}, [](PartInstance& p) { p.setReflectance(0.5f); }, {0, 1}},
-        {"surface", {4, 1.2f, 2}, [](PartInstance& p) { p.getSurface(VNT::FaceTop).setSurfaceType(VNT::GLUE); }, {1, 0}},
+        {"surface",
+         {4, 1.2f, 2},
+         [](PartInstance& p) { p.getSurface(VNT::FaceTop).setSurfaceType(VNT::GLUE); },
+         {1, 0}},
         {"name", {4, 1.2f, 2}, [](PartInstance& p) { p.setName("Other"); }, {0, 0}},
     };
     for (const auto& c : cases) {
@@ -57,8 +62,7 @@ TEST(PartProxy, ChangesRebuildWhatTheyAffect)
     }
 }
 
-TEST(PartProxy, SizeInvalidatesOnceForItsTwoNotices)
-{
+TEST(PartProxy, SizeInvalidatesOnceForItsTwoNotices) {
     ChunkScene scene;
     auto part = scene.addPart({4, 1.2f, 2});
     scene.draw();
@@ -69,8 +73,7 @@ TEST(PartProxy, SizeInvalidatesOnceForItsTwoNotices)
     EXPECT_EQ(scene.sceneManager.invalidations[chunk.get()], 2);
 }
 
-TEST(PartProxy, LeavingTheWorkspaceRemovesTheChunkAndMovingInsideKeepsIt)
-{
+TEST(PartProxy, LeavingTheWorkspaceRemovesTheChunkAndMovingInsideKeepsIt) {
     ChunkScene scene;
     auto modelA = VNT::Creatable<VNT::Instance>::createInstance<VNT::ModelInstance>();
     auto modelB = VNT::Creatable<VNT::Instance>::createInstance<VNT::ModelInstance>();
@@ -95,22 +98,20 @@ TEST(PartProxy, LeavingTheWorkspaceRemovesTheChunkAndMovingInsideKeepsIt)
     EXPECT_TRUE(scene.list.empty());
 }
 
-TEST(PartProxy, SurfaceKeyPacksThreeBitsAFace)
-{
+TEST(PartProxy, SurfaceKeyPacksThreeBitsAFace) {
     ChunkScene scene;
     auto part = scene.addPart({4, 1.2f, 2});
     const struct {
         VNT::NormalId face;
         VNT::SurfaceType type;
-    } faces[] = {{VNT::FaceRight, VNT::STUDS}, {VNT::FaceTop, VNT::INLET},      {VNT::FaceBack, VNT::WELD},
-                 {VNT::FaceLeft, VNT::GLUE}, {VNT::FaceBottom, VNT::SMOOTH}, {VNT::FaceFront, VNT::HINGE}};
+    } faces[] = {{VNT::FaceRight, VNT::STUDS}, {VNT::FaceTop, VNT::INLET},     {VNT::FaceBack, VNT::WELD},
+                 {VNT::FaceLeft, VNT::GLUE},   {VNT::FaceBottom, VNT::SMOOTH}, {VNT::FaceFront, VNT::HINGE}};
     for (const auto& f : faces)
         part->getSurface(f.face).setSurfaceType(f.type);
     EXPECT_EQ(VNT::ViewNew::renderSurfaceTypes(*part), 2257u);
 }
 
-TEST(PartProxy, BoundingRadiusReachesTheCorners)
-{
+TEST(PartProxy, BoundingRadiusReachesTheCorners) {
     ChunkScene scene;
     auto part = scene.addPart({4, 1.2f, 2});
     scene.draw();
@@ -126,8 +127,7 @@ TEST(PartProxy, BoundingRadiusReachesTheCorners)
     EXPECT_FLOAT_EQ(scene.chunkOf(small.get())->boundingRadius(), 3 * std::sqrt(3.0f) * 0.5f);
 }
 
-TEST(PartProxy, MaterialsAreSharedByKeyAndFullTransparencyDrawsNothing)
-{
+TEST(PartProxy, MaterialsAreSharedByKeyAndFullTransparencyDrawsNothing) {
     ChunkScene scene;
     auto red = scene.addPart({4, 1.2f, 2});
     auto blue = scene.addPart({2, 1.2f, 2});
@@ -154,8 +154,7 @@ TEST(PartProxy, MaterialsAreSharedByKeyAndFullTransparencyDrawsNothing)
     EXPECT_NE(scene.chunkOf(large.get())->getMaterial(), scene.chunkOf(red.get())->getMaterial());
 }
 
-TEST(PartProxy, ImportanceFollowsTheAggregationState)
-{
+TEST(PartProxy, ImportanceFollowsTheAggregationState) {
     const struct {
         bool aggregatable;
         float importance, expected;
@@ -176,8 +175,7 @@ TEST(PartProxy, ImportanceFollowsTheAggregationState)
 
 namespace {
 
-TEST(PartProxy, AggregationNoticesReachTheSceneManager)
-{
+TEST(PartProxy, AggregationNoticesReachTheSceneManager) {
     ChunkScene scene;
     auto part = scene.addPart({40, 1, 4});
     part->setRenderImportance(0.7f);
@@ -192,8 +190,7 @@ TEST(PartProxy, AggregationNoticesReachTheSceneManager)
     EXPECT_FLOAT_EQ(chunk->getRenderImportance(), 0.0f);
 }
 
-TEST(PartProxy, SpecialShapesPresentAtCreationOrAddedLaterPickTheMesh)
-{
+TEST(PartProxy, SpecialShapesPresentAtCreationOrAddedLaterPickTheMesh) {
     ChunkScene scene;
     auto part = VNT::Creatable<VNT::Instance>::createInstance<PartInstance>();
     part->setSize(V3D::Vector3(40, 2, 2));

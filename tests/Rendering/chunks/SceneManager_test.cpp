@@ -16,8 +16,7 @@ public:
     V3D::CoordinateFrame frame;
 };
 
-TEST(SimpleSceneManager, RemovalSwapsInTheLastChunk)
-{
+TEST(SimpleSceneManager, RemovalSwapsInTheLastChunk) {
     ChunkList list;
     VNT::RenderBase::SimpleSceneManager manager(list);
     std::vector<ChunkRef> chunks;
@@ -38,8 +37,7 @@ TEST(SimpleSceneManager, RemovalSwapsInTheLastChunk)
     EXPECT_TRUE(list.empty());
 }
 
-TEST(SimpleSceneManager, TheListKeepsChunksAliveAndTheCountFollows)
-{
+TEST(SimpleSceneManager, TheListKeepsChunksAliveAndTheCountFollows) {
     ChunkList list;
     VNT::RenderBase::SimpleSceneManager manager(list);
     const int before = VNT::RenderBase::Chunk::liveCount();

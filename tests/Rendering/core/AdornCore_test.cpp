@@ -10,8 +10,7 @@ using VNT::AdornCore;
 
 // The OpenGL adorn drew its boxes from the box's corner indexing before the
 // faces were shared; the shared faces keep every corner in that order.
-TEST(AdornCore, BoxFacesKeepTheCornerOrderOfTheIndexedBox)
-{
+TEST(AdornCore, BoxFacesKeepTheCornerOrderOfTheIndexedBox) {
     const V3D::AABox boxes[] = {V3D::AABox(V3D::Vector3(-1, -2, -3), V3D::Vector3(4, 5, 6)),
                                 V3D::AABox(V3D::Vector3(0.5f, 0.5f, 0.5f), V3D::Vector3(0.75f, 2, 9)),
                                 V3D::AABox(V3D::Vector3(-1, -1, -1), V3D::Vector3(1, 1, 1))};
@@ -27,13 +26,12 @@ TEST(AdornCore, BoxFacesKeepTheCornerOrderOfTheIndexedBox)
     }
 }
 
-TEST(AdornCore, FacesPointOutwardsWithCornersCounterClockwise)
-{
+TEST(AdornCore, FacesPointOutwardsWithCornersCounterClockwise) {
     const V3D::AABox box(V3D::Vector3(-1, -2, -3), V3D::Vector3(4, 5, 6));
     const V3D::Vector3 centre = (box.low() + box.high()) * 0.5f;
     const V3D::Vector3 axes[AdornCore::kBoxFaces] = {V3D::Vector3(1, 0, 0),  V3D::Vector3(0, 1, 0),
-                                                    V3D::Vector3(0, 0, 1),  V3D::Vector3(-1, 0, 0),
-                                                    V3D::Vector3(0, -1, 0), V3D::Vector3(0, 0, -1)};
+                                                     V3D::Vector3(0, 0, 1),  V3D::Vector3(-1, 0, 0),
+                                                     V3D::Vector3(0, -1, 0), V3D::Vector3(0, 0, -1)};
     for (int f = 0; f < AdornCore::kBoxFaces; ++f) {
         const AdornCore::BoxFace face = AdornCore::boxFace(box, f);
         EXPECT_EQ(face.normal, axes[f]) << f;
@@ -42,8 +40,7 @@ TEST(AdornCore, FacesPointOutwardsWithCornersCounterClockwise)
             EXPECT_GT((corner - centre).dot(face.normal), 0.0f) << f;
         // Counter-clockwise seen from outside: the winding's normal is the
         // face's.
-        const V3D::Vector3 winding =
-            (face.corners[1] - face.corners[0]).cross(face.corners[2] - face.corners[1]);
+        const V3D::Vector3 winding = (face.corners[1] - face.corners[0]).cross(face.corners[2] - face.corners[1]);
         EXPECT_GT(winding.dot(face.normal), 0.0f) << f;
     }
 }

@@ -10,8 +10,7 @@
 
 namespace {
 
-TEST(GreyTint, EachPixelTakesTheEntryOfItsGreyLevel)
-{
+TEST(GreyTint, EachPixelTakesTheEntryOfItsGreyLevel) {
     const VNT::Render::TintTable table = VNT::Render::makeTintTable(V3D::Color3uint8(200, 40, 128));
     // The second and third bytes of a pixel play no part; the byte after the
     // last pixel is left alone.
@@ -24,18 +23,13 @@ TEST(GreyTint, EachPixelTakesTheEntryOfItsGreyLevel)
     EXPECT_EQ(rgb[9], 42);
 }
 
-V3D::Color3uint8 roundDown(const V3D::Color3& c)
-{
+V3D::Color3uint8 roundDown(const V3D::Color3& c) {
     return V3D::Color3uint8(std::uint8_t(c.r * 255.0f), std::uint8_t(c.g * 255.0f), std::uint8_t(c.b * 255.0f));
 }
 
-V3D::Color3uint8 black(const V3D::Color3&)
-{
-    return V3D::Color3uint8(0, 0, 0);
-}
+V3D::Color3uint8 black(const V3D::Color3&) { return V3D::Color3uint8(0, 0, 0); }
 
-TEST(GreyTint, TheAtlasTintsOneColumnPerPaletteColourWithTheGivenRounding)
-{
+TEST(GreyTint, TheAtlasTintsOneColumnPerPaletteColourWithTheGivenRounding) {
     // Two pixels of grey 10 and 200 (an RGB image, grey in every channel).
     V3D::GImage grey(2, 1, 3);
     std::uint8_t* px = grey.byte();

@@ -10,8 +10,7 @@ namespace {
 class CountingScene : public VNT::RenderBase::RenderSceneBase {
 public:
     void render(V3D::RenderDevice&, const V3D::GCamera&) override {}
-    void recomputeQuality() override
-    {
+    void recomputeQuality() override {
         ++choices;
         configureQuality(8);
     }
@@ -20,8 +19,7 @@ public:
     int choices = 0;
 };
 
-TEST(RenderSceneBase, QualityIsChosenAgainOnlyWhenAValueChanges)
-{
+TEST(RenderSceneBase, QualityIsChosenAgainOnlyWhenAValueChanges) {
     CountingScene scene;
     const struct {
         float shading, detail;
@@ -30,9 +28,9 @@ TEST(RenderSceneBase, QualityIsChosenAgainOnlyWhenAValueChanges)
         int choices;
         float storedShading;
     } steps[] = {
-        {50, 10, false, 0, 1, 50},   {50, 10, false, 0, 1, 50},  {250, 10, false, 0, 2, 100},
-        {120, 10, false, 0, 2, 100}, {-5, 10, false, 0, 3, 0},   {0, 20, false, 0, 4, 0},
-        {0, 20, true, 0, 5, 0},      {0, 20, true, 1, 6, 0},     {0, 20, true, 1, 6, 0},
+        {50, 10, false, 0, 1, 50},   {50, 10, false, 0, 1, 50}, {250, 10, false, 0, 2, 100},
+        {120, 10, false, 0, 2, 100}, {-5, 10, false, 0, 3, 0},  {0, 20, false, 0, 4, 0},
+        {0, 20, true, 0, 5, 0},      {0, 20, true, 1, 6, 0},    {0, 20, true, 1, 6, 0},
     };
     for (const auto& s : steps) {
         scene.setQuality(s.shading, s.detail, s.shadows, s.reserved);
@@ -43,8 +41,7 @@ TEST(RenderSceneBase, QualityIsChosenAgainOnlyWhenAValueChanges)
     }
 }
 
-TEST(RenderSceneBase, TheSourceLightingIsTheSunAndBothAmbients)
-{
+TEST(RenderSceneBase, TheSourceLightingIsTheSunAndBothAmbients) {
     V3D::LightingParameters sky;
     sky.lightDirection = V3D::Vector3(0, 1, 0);
     sky.lightColor = V3D::Color3(1.0f, 0.5f, 0.25f);
@@ -63,8 +60,7 @@ TEST(RenderSceneBase, TheSourceLightingIsTheSunAndBothAmbients)
     EXPECT_EQ(scene.sourceLighting(), lighting);
 }
 
-TEST(RenderSceneBase, LightingOnTheBaseThrows)
-{
+TEST(RenderSceneBase, LightingOnTheBaseThrows) {
     struct Bare : VNT::RenderBase::RenderSceneBase {
         void recomputeQuality() override {}
         void render(V3D::RenderDevice&, const V3D::GCamera&) override {}

@@ -39,11 +39,17 @@ TEST(TextMeshReader, RecordsBecomeScaledVertices) {
 }
 
 TEST(TextMeshReader, BrokenFilesReadAsNothing) {
-    struct Case { const char* name; std::string text; bool ok; std::size_t vertices; };
+    struct Case {
+        const char* name;
+        std::string text;
+        bool ok;
+        std::size_t vertices;
+    };
     const Case cases[] = {
         {"count 0", "version 1.00\n0\n", true, 0},
         {"text after the last triangle", "version 1.00\n1\n" + kTriangle + "[garbage", true, 3},
-        {"numbers of every form", "version 1.00\n1\n[+1.5e0,-.5,2.][0,0,1][0,0,0][1,1,1][0,0,1][0,0,0][1,1,1][0,0,1][0,0,0]", true, 3},
+        {"numbers of every form",
+         "version 1.00\n1\n[+1.5e0,-.5,2.][0,0,1][0,0,0][1,1,1][0,0,1][0,0,0][1,1,1][0,0,1][0,0,0]", true, 3},
         {"wrong header", "version 2.00\n1\n" + kTriangle, false, 0},
         {"no header", "1\n" + kTriangle, false, 0},
         {"header without line end", "version 1.001\n" + kTriangle, false, 0},
@@ -52,7 +58,10 @@ TEST(TextMeshReader, BrokenFilesReadAsNothing) {
         {"huge count", "version 1.00\n2000000000\n" + kTriangle, false, 0},
         {"count past 32 bits", "version 1.00\n99999999999999999999\n" + kTriangle, false, 0},
         {"short file", "version 1.00\n2\n" + kTriangle + kTriangle.substr(0, 40), false, 0},
-        {"space before a bracket", "version 1.00\n1\n[2,0,0] [0,0,3][0.25,0.75,0][0,2,0][0,0,1][0,0,0.5][0,0,2][0,0,-1][1,1,9]" + std::string(80, ' '), false, 0},
+        {"space before a bracket",
+         "version 1.00\n1\n[2,0,0] [0,0,3][0.25,0.75,0][0,2,0][0,0,1][0,0,0.5][0,0,2][0,0,-1][1,1,9]" +
+             std::string(80, ' '),
+         false, 0},
         {"comma as decimal point", "version 1.00\n1\n[2,5,0,0]" + kTriangle, false, 0},
         {"empty", "", false, 0},
     };
@@ -83,7 +92,12 @@ std::string writeFile(const testing_support::TempFolder& folder, const std::stri
 TEST(FileMesh, OneTriangleLevelOfSeparateVertices) {
     testing_support::TempFolder folder;
     const std::string path = writeFile(folder, "version 1.00\n2\n" + kTriangle + kTriangle);
-    const auto mesh = FileMesh::create([&](std::string& p) { p = path; return 1; }, Vector3(1, 1, 1));
+    const auto mesh = FileMesh::create(
+        [&](std::string& p) {
+            p = path;
+            return 1;
+        },
+        Vector3(1, 1, 1));
     ASSERT_NE(mesh, nullptr);
     ASSERT_EQ(mesh->levels.size(), 1u);
     const auto& level = *mesh->levels[0];
@@ -101,16 +115,32 @@ TEST(FileMesh, ContentNotHereGivesNoMeshAndBrokenFilesAnEmptyOne) {
     const int poolBefore = VNT::RenderBase::Mesh::poolSize();
     for (int answer : {0, 2})
         EXPECT_EQ(FileMesh::create([&](std::string&) { return answer; }, Vector3(1, 1, 1)), nullptr) << answer;
-    EXPECT_EQ(FileMesh::create([&](std::string& p) { p = folder.path + "/missing.mesh"; return 1; }, Vector3(1, 1, 1)),
+    EXPECT_EQ(FileMesh::create(
+                  [&](std::string& p) {
+                      p = folder.path + "/missing.mesh";
+                      return 1;
+                  },
+                  Vector3(1, 1, 1)),
               nullptr)
         << "a file that cannot be opened is never read";
-    EXPECT_EQ(FileMesh::create([&](std::string& p) { p = folder.path; return 1; }, Vector3(1, 1, 1)), nullptr)
+    EXPECT_EQ(FileMesh::create(
+                  [&](std::string& p) {
+                      p = folder.path;
+                      return 1;
+                  },
+                  Vector3(1, 1, 1)),
+              nullptr)
         << "a folder is no file";
 
     for (const std::string& text : {std::string("version 1.00\n0\n"), std::string("version 1.00\n900000000\n[1"),
                                     std::string("version 1.00\nx\n"), "version 1.00\n3\n" + kTriangle}) {
         const std::string path = writeFile(folder, text);
-        const auto mesh = FileMesh::create([&](std::string& p) { p = path; return 1; }, Vector3(1, 1, 1));
+        const auto mesh = FileMesh::create(
+            [&](std::string& p) {
+                p = path;
+                return 1;
+            },
+            Vector3(1, 1, 1));
         ASSERT_NE(mesh, nullptr) << text;
         ASSERT_EQ(mesh->levels.size(), 1u);
         EXPECT_TRUE(mesh->levels[0]->indices.empty()) << text;

@@ -47,8 +47,7 @@ protected:
     fs::path root;
 };
 
-TEST_F(CacheFolder, CachedFilesAreReducedBesideTheSource)
-{
+TEST_F(CacheFolder, CachedFilesAreReducedBesideTheSource) {
     const struct {
         int w, h;
         int expectW, expectH;
@@ -73,8 +72,7 @@ TEST_F(CacheFolder, CachedFilesAreReducedBesideTheSource)
     }
 }
 
-TEST_F(CacheFolder, ScalesOfNothingStillEndInAPixel)
-{
+TEST_F(CacheFolder, ScalesOfNothingStillEndInAPixel) {
     for (float scale : {0.0f, -1.0f}) {
         const std::string source = image("Cache/tiny" + std::to_string(int(scale)), 256, 256);
         const V3D::GImage result = sizeOf(reduceCached(source, scale));
@@ -83,15 +81,13 @@ TEST_F(CacheFolder, ScalesOfNothingStillEndInAPixel)
     }
 }
 
-TEST_F(CacheFolder, FilesThatFitAreUsedUnchanged)
-{
+TEST_F(CacheFolder, FilesThatFitAreUsedUnchanged) {
     const std::string source = image("plain.png", 512, 512);
     EXPECT_EQ(reduceToFit(source, 512, false), source);
     EXPECT_FALSE(fs::exists(source + "scaled.png"));
 }
 
-TEST_F(CacheFolder, HalvingAveragesBlocksAndDropsOddEdges)
-{
+TEST_F(CacheFolder, HalvingAveragesBlocksAndDropsOddEdges) {
     V3D::GImage in(3, 3, 1), out;
     const std::uint8_t pixels[9] = {0, 1, 200, 2, 4, 200, 200, 200, 200};
     std::copy(pixels, pixels + 9, in.byte());
@@ -101,13 +97,14 @@ TEST_F(CacheFolder, HalvingAveragesBlocksAndDropsOddEdges)
     EXPECT_EQ(out.byte()[0], (0 + 1 + 2 + 4 + 2) / 4);
 }
 
-TEST(CacheNames, EitherSeparatorAndAnyCase)
-{
+TEST(CacheNames, EitherSeparatorAndAnyCase) {
     const struct {
         const char* name;
         bool cached;
-    } cases[] = {{"C:\\content\\Cache\\abc", true}, {"/home/u/content/cache/abc", true},
-                 {"/x/CACHE/abc", true},             {"/x/cachefiles/abc", false},
+    } cases[] = {{"C:\\content\\Cache\\abc", true},
+                 {"/home/u/content/cache/abc", true},
+                 {"/x/CACHE/abc", true},
+                 {"/x/cachefiles/abc", false},
                  {"/x/textures/a.png", false}};
     for (const auto& c : cases)
         EXPECT_EQ(VNT::Render::isCacheName(c.name), c.cached) << c.name;
@@ -126,8 +123,7 @@ public:
     int count = 0;
 };
 
-TEST_F(CacheFolder, UnreadableFormatsFailOnceAndStayNull)
-{
+TEST_F(CacheFolder, UnreadableFormatsFailOnceAndStayNull) {
     const std::string path = (root / "Cache" / "mystery").string();
     std::ofstream(path) << "neither picture nor anything else";
     EXPECT_THROW(reduceCached(path, 0.5f), std::runtime_error);

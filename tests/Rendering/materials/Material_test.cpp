@@ -13,8 +13,7 @@ namespace {
 
 using VNT::Render::Material;
 
-TEST(Material, TransparencyAboveAQuarterIsTransparent)
-{
+TEST(Material, TransparencyAboveAQuarterIsTransparent) {
     const struct {
         float transparency;
         bool transparent;
@@ -28,15 +27,13 @@ TEST(Material, TransparencyAboveAQuarterIsTransparent)
     EXPECT_FALSE(Material().isTransparent());
 }
 
-TEST(Material, TransparentLevelsReflectNothing)
-{
+TEST(Material, TransparentLevelsReflectNothing) {
     Material m;
     EXPECT_FLOAT_EQ(m.addColorLevel(1, 1, 1, 0, 0, 0.5f, 0.1f)->getReflectance(), 0.0f);
     EXPECT_FLOAT_EQ(m.addColorLevel(1, 1, 1, 0, 0, 0.5f, 0.0f)->getReflectance(), 0.5f);
 }
 
-TEST(Material, LevelForDetailClampsAndSkipsEmptyLevels)
-{
+TEST(Material, LevelForDetailClampsAndSkipsEmptyLevels) {
     Material m;
     EXPECT_EQ(m.getLevelForDetail(0.5f), nullptr);
     m.addColorLevel(1, 0, 0, 0, 0, 0, 0);
@@ -45,15 +42,15 @@ TEST(Material, LevelForDetailClampsAndSkipsEmptyLevels)
     const struct {
         float fraction;
         int level;  // -1: none
-    } cases[] = {{-1.0f, 0},  {0.0f, 0},  {0.33f, 0}, {1.0f / 3, -1}, {0.5f, -1},
-                 {0.67f, 2}, {1.0f, 2}, {2.0f, 2},   {std::numeric_limits<float>::infinity(), 2},
+    } cases[] = {{-1.0f, 0},        {0.0f, 0},  {0.33f, 0},
+                 {1.0f / 3, -1},    {0.5f, -1}, {0.67f, 2},
+                 {1.0f, 2},         {2.0f, 2},  {std::numeric_limits<float>::infinity(), 2},
                  {std::nanf(""), 0}};
     for (const auto& c : cases)
         EXPECT_EQ(m.getLevelForDetail(c.fraction), c.level < 0 ? nullptr : m.getLevel(c.level)) << c.fraction;
 }
 
-TEST(Material, TexturedLevelsGetAMaskOfTheirProxy)
-{
+TEST(Material, TexturedLevelsGetAMaskOfTheirProxy) {
     Material m;
     VNT::RenderBase::OpenGLRenderFactory factory;
     auto proxy = factory.createTextureProxy(nullptr, "a.png", true);
@@ -65,8 +62,7 @@ TEST(Material, TexturedLevelsGetAMaskOfTheirProxy)
     EXPECT_THROW(m.getLevel(2), std::out_of_range);
 }
 
-TEST(Material, ApplySetsColourAndTheProxysCombineMode)
-{
+TEST(Material, ApplySetsColourAndTheProxysCombineMode) {
     testing_gl::HeadlessDevice headless;
     VNT::RenderBase::OpenGLRenderFactory factory;
     // Textures are made on a real context only (see the display tests):
@@ -77,27 +73,25 @@ TEST(Material, ApplySetsColourAndTheProxysCombineMode)
     const struct {
         int mode;
         double glMode;
-    } cases[] = {{VNT::TextureProxyBase::Decal, GL_DECAL},
-                 {VNT::TextureProxyBase::Replace, GL_REPLACE},
-                 {7, GL_MODULATE}};
+    } cases[] = {
+        {VNT::TextureProxyBase::Decal, GL_DECAL}, {VNT::TextureProxyBase::Replace, GL_REPLACE}, {7, GL_MODULATE}};
     for (const auto& c : cases) {
         proxy->setTextureMode(c.mode);
         headless.recorder->clear();
         level->apply(headless.device);
         EXPECT_EQ(headless.recorder->count("glTexEnvi", {GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, c.glMode}), 1)
-            << c.mode << "\n" << headless.recorder->text();
+            << c.mode << "\n"
+            << headless.recorder->text();
     }
     EXPECT_EQ(proxy->getCachedTexture(), nullptr);
 }
 
-TEST(RenderFactory, UnknownPathsAreRefused)
-{
+TEST(RenderFactory, UnknownPathsAreRefused) {
     EXPECT_NO_THROW(VNT::RenderBase::factoryOfType(VNT::RenderBase::OpenGLFactory));
     EXPECT_THROW(VNT::RenderBase::factoryOfType(7), std::runtime_error);
 }
 
-TEST(TriangleLists, StripsAndQuadsBecomeTriangles)
-{
+TEST(TriangleLists, StripsAndQuadsBecomeTriangles) {
     using VNT::RenderBase::IndexPrimitive;
     const struct {
         IndexPrimitive primitive;

@@ -6,8 +6,7 @@ namespace {
 
 using namespace VNT::RenderBase;
 
-TEST(PartMaterialCache, MaterialsLiveWhileUsedAndAreMadeAgainAfter)
-{
+TEST(PartMaterialCache, MaterialsLiveWhileUsedAndAreMadeAgainAfter) {
     RecordingRenderFactory factory;
     SurfaceTextureSet surfaces(factory, nullptr);
     PartMaterialCache cache(factory, surfaces);
@@ -33,8 +32,7 @@ TEST(PartMaterialCache, MaterialsLiveWhileUsedAndAreMadeAgainAfter)
     EXPECT_FLOAT_EQ(brick->getLevel(0)->getTransparency(), 0.25f);
 }
 
-TEST(SurfaceTextureSet, MakesItsThreeProxiesInOrder)
-{
+TEST(SurfaceTextureSet, MakesItsThreeProxiesInOrder) {
     RecordingRenderFactory factory;
     SurfaceTextureSet surfaces(factory, nullptr);
     ASSERT_EQ(factory.requests.size(), 3u);

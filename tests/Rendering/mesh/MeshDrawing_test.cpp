@@ -49,9 +49,9 @@ TEST(MeshDrawing, PoolUploadsOnlyAfterVerticesWereAdded) {
     Mesh::drawLevel(nullptr, device);
     Mesh::drawLevel(std::make_shared<Mesh::Level>(Mesh::kQuads), device);
     Mesh::endDraw(device);
-    EXPECT_EQ(device.calls, (std::vector<std::string>{"upload " + std::to_string(count * 44 + 1024) + " " +
-                                                          std::to_string(count),
-                                                      "begin tex -", "send 5 24", "end"}));
+    EXPECT_EQ(device.calls,
+              (std::vector<std::string>{"upload " + std::to_string(count * 44 + 1024) + " " + std::to_string(count),
+                                        "begin tex -", "send 5 24", "end"}));
     EXPECT_EQ(device.positions[std::size_t(box.levels[0]->indices[0])], Mesh::getVertex(box.levels[0]->indices[0]));
 
     // A new mesh asks for one upload; releasing its vertices asks for none.
@@ -85,8 +85,8 @@ TEST(MeshDrawing, AFailedUploadDrawsNothingUntilItSucceeds) {
     Mesh::drawLevel(late.levels[0], device);
     Mesh::drawLevel(box.levels[0], device);
     Mesh::endDraw(device);
-    EXPECT_EQ(device.calls, (std::vector<std::string>{"upload " + std::to_string(device.positions.size() * 44 + 1024) + " " +
-                                                          std::to_string(device.positions.size()),
+    EXPECT_EQ(device.calls, (std::vector<std::string>{"upload " + std::to_string(device.positions.size() * 44 + 1024) +
+                                                          " " + std::to_string(device.positions.size()),
                                                       "begin tex -", "end"}))
         << "no send while vertices are missing, but what was opened is closed";
 }

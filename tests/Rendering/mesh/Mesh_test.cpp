@@ -92,11 +92,15 @@ TEST(MeshPool, QuadBecomesTwoTriangles) {
 }
 
 TEST(MeshLevels, DetailPicksALevelFinestFirst) {
-    struct Case { int levels; float detail; int expected; };
+    struct Case {
+        int levels;
+        float detail;
+        int expected;
+    };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const Case cases[] = {
-        {2, 0.0f, 0}, {2, 0.3f, 0}, {2, 0.5f, 1}, {2, 1.0f, 1}, {4, 0.3f, 1}, {4, 0.99f, 3},
-        {4, 7.0f, 3}, {4, -2.0f, 0}, {4, nan, 0}, {1, 1.0f, 0},
+        {2, 0.0f, 0},  {2, 0.3f, 0}, {2, 0.5f, 1},  {2, 1.0f, 1}, {4, 0.3f, 1},
+        {4, 0.99f, 3}, {4, 7.0f, 3}, {4, -2.0f, 0}, {4, nan, 0},  {1, 1.0f, 0},
     };
     for (const Case& c : cases) {
         Mesh mesh;
@@ -268,7 +272,7 @@ TEST(MeshShadow, VolumesWithCapsAreClosedForClosedOpenAndBrokenMeshes) {
     const std::vector<int> fan = {2, 8, 3, 3, 8, 7, 7, 8, 6, 6, 8, 2};
     // Two triangles meeting in a T: the edge of the big one is split on
     // the small ones' side.
-    const std::vector<Vector3> tee = {Vector3(0, 0, 0), Vector3(2, 0, 0), Vector3(1, 1, 0),
+    const std::vector<Vector3> tee = {Vector3(0, 0, 0), Vector3(2, 0, 0),     Vector3(1, 1, 0),
                                       Vector3(1, 0, 0), Vector3(0.5f, -1, 0), Vector3(1.5f, -1, 0)};
     const std::vector<int> teeFaces = {0, 1, 2, 0, 4, 3, 3, 5, 1};
     const struct {
@@ -276,9 +280,12 @@ TEST(MeshShadow, VolumesWithCapsAreClosedForClosedOpenAndBrokenMeshes) {
         std::vector<Vector3> corners;
         std::vector<int> triangles;
     } meshes[] = {
-        {"closed box", cube, closed},       {"three faces of a box", cube, noTop},
-        {"four faces of a box", cube, noTopPlus}, {"duplicate and degenerate faces", cube, broken},
-        {"open sheet", sheet, fan},         {"T-junction", tee, teeFaces},
+        {"closed box", cube, closed},
+        {"three faces of a box", cube, noTop},
+        {"four faces of a box", cube, noTopPlus},
+        {"duplicate and degenerate faces", cube, broken},
+        {"open sheet", sheet, fan},
+        {"T-junction", tee, teeFaces},
     };
     const V3D::Vector4 lights[] = {V3D::Vector4(0.3f, 1, 0.2f, 0), V3D::Vector4(-0.4f, -1, 0.1f, 0),
                                    V3D::Vector4(1, 0.2f, -0.7f, 0), V3D::Vector4(0, 0, 1, 0)};

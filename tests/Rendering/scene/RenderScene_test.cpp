@@ -80,7 +80,11 @@ protected:
 };
 
 TEST_F(Scene, ShadingDecidesSkyAndFillLights) {
-    struct Case { float shading; bool sky; bool fill; };
+    struct Case {
+        float shading;
+        bool sky;
+        bool fill;
+    };
     const Case cases[] = {{9.9f, false, false}, {10.0f, true, false}, {29.0f, true, false}, {30.0f, true, true}};
     scene.updateLighting(plainSky(), V3D::LightingParameters(), Color3(0.4f, 0.4f, 0.4f), Color3(0.2f, 0.2f, 0.2f));
     for (const Case& c : cases) {
@@ -132,7 +136,10 @@ TEST_F(Scene, ShadowsKeepOnlyTheBrightestLight) {
 }
 
 TEST_F(Scene, TransparentChunksCastNoShadow) {
-    struct Case { float transparency; bool casts; };
+    struct Case {
+        float transparency;
+        bool casts;
+    };
     const Case cases[] = {{0.3f, false}, {0.25f, true}, {0.0f, true}};
     for (const Case& c : cases) {
         scene.chunks.clear();
@@ -157,7 +164,7 @@ TEST_F(Scene, LevelsGoToTheirLists) {
 }
 
 TEST_F(Scene, ChunksOutsideTheClipRangeAreNotDrawn) {
-    auto behind = place(material(0.0f), Vector3(0, 0, 10));   // wholly behind the near plane
+    auto behind = place(material(0.0f), Vector3(0, 0, 10));     // wholly behind the near plane
     auto beyond = place(material(0.0f), Vector3(0, 0, -2000));  // beyond the far plane
     scene.cullAndSort(gl.device, camera);
     EXPECT_TRUE(scene.opaqueList().empty());
@@ -167,7 +174,10 @@ TEST_F(Scene, ChunksOutsideTheClipRangeAreNotDrawn) {
 }
 
 TEST_F(Scene, DetailPicksTheMeshLevel) {
-    struct Case { float detail; std::size_t indices; };
+    struct Case {
+        float detail;
+        std::size_t indices;
+    };
     // 0: the coarsest level everywhere; 100: the finest.
     const Case cases[] = {{0.0f, 4u}, {100.0f, 8u}};
     const MeshRef mesh = twoLevelMesh();
@@ -181,7 +191,10 @@ TEST_F(Scene, DetailPicksTheMeshLevel) {
 }
 
 TEST_F(Scene, ShadowExtrusionFollowsTheFarDistance) {
-    struct Case { float far; float extrusion; };
+    struct Case {
+        float far;
+        float extrusion;
+    };
     const Case cases[] = {{100000.0f, 10000.0f}, {1000.0f, 200.0f}};
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(RenderScene::shadowExtrusion(c.far), c.extrusion) << c.far;

@@ -6,8 +6,7 @@ namespace {
 
 using namespace VNT::AdornRules;
 
-TEST(AdornRules, BoxKeysTellEveryByteTripleApart)
-{
+TEST(AdornRules, BoxKeysTellEveryByteTripleApart) {
     const V3D::Color4 a(12 / 255.0f, 34 / 255.0f, 5 / 255.0f, 1);
     const V3D::Color4 b(1 / 255.0f, 234 / 255.0f, 5 / 255.0f, 1);
     EXPECT_NE(boxColourKey(a), boxColourKey(b));
@@ -16,14 +15,12 @@ TEST(AdornRules, BoxKeysTellEveryByteTripleApart)
     EXPECT_EQ(boxColourKey(V3D::Color4(1, 0.5f, 0, 0.2f)), "c255,127,0");
 }
 
-TEST(AdornRules, ColourMaterialNamesCarryTheAlpha)
-{
+TEST(AdornRules, ColourMaterialNamesCarryTheAlpha) {
     EXPECT_EQ(colourMaterialName(V3D::Color4(1, 0.5f, 0, 1)), "adrnClr1.0000.5000.0001.0000");
     EXPECT_NE(colourMaterialName(V3D::Color4(1, 0, 0, 0.5f)), colourMaterialName(V3D::Color4(1, 0, 0, 1)));
 }
 
-TEST(AdornRules, ExplosionsScaleWithTheRadius)
-{
+TEST(AdornRules, ExplosionsScaleWithTheRadius) {
     struct Case {
         float radius;
         int quota;
@@ -33,7 +30,7 @@ TEST(AdornRules, ExplosionsScaleWithTheRadius)
         {4, 400, 20, 30, 1.2f},
         {2, 200, 15.874f, 23.811f, 1.0f},
         {20, 1200, 28.845f, 43.267f, 2.0f},  // k is capped at 3
-        {-4, 0, 0, 0, 0.8f},  // no particles for a negative radius
+        {-4, 0, 0, 0, 0.8f},                 // no particles for a negative radius
         {0, 0, 0, 0, 0.8f},
     };
     for (const Case& c : cases) {
@@ -46,8 +43,7 @@ TEST(AdornRules, ExplosionsScaleWithTheRadius)
     }
 }
 
-TEST(AdornRules, BudgetFollowsTheVideoMemory)
-{
+TEST(AdornRules, BudgetFollowsTheVideoMemory) {
     const std::uint64_t MiB = 1 << 20;
     EXPECT_EQ(particleBudget(0), 5000);
     EXPECT_EQ(particleBudget(32 * MiB), 5000);
@@ -59,8 +55,7 @@ TEST(AdornRules, BudgetFollowsTheVideoMemory)
     EXPECT_EQ(particleBudget(512 * MiB), 12000);
 }
 
-TEST(AdornRules, OverBudgetHalvesQuotasAndSlowsParticles)
-{
+TEST(AdornRules, OverBudgetHalvesQuotasAndSlowsParticles) {
     const EmitterSettings cut = cutToBudget(scaledExplosion(1), 0.5f);
     EXPECT_EQ(cut.quota, 200);
     EXPECT_NEAR(cut.minVelocity, 20 * 0.7937f, 1e-3f);

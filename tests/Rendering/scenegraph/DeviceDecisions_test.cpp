@@ -9,8 +9,7 @@ using Ogre::DeviceFacts;
 
 const std::uint32_t MiB = 1u << 20;
 
-TEST(DeviceDecisions, LargeVertexBuffer)
-{
+TEST(DeviceDecisions, LargeVertexBuffer) {
     struct Case {
         const char* what;
         std::uint32_t maxVertexIndex;
@@ -45,8 +44,7 @@ TEST(DeviceDecisions, LargeVertexBuffer)
     }
 }
 
-TEST(DeviceDecisions, SquareOnlyTexturesForTheDeviceThatHidesIt)
-{
+TEST(DeviceDecisions, SquareOnlyTexturesForTheDeviceThatHidesIt) {
     struct Case {
         const char* name;
         bool reported;

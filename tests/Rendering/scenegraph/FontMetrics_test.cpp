@@ -10,8 +10,7 @@ namespace {
 using Ogre::FontMetrics;
 
 // A font of 16-texel cells: every glyph 8 texels wide, 'M' 12, baseline 12.
-V3D::FontFile sixteenTexelFont()
-{
+V3D::FontFile sixteenTexelFont() {
     V3D::FontFile file;
     file.bitmapWidth = 256;
     file.baseline = 12;
@@ -22,8 +21,7 @@ V3D::FontFile sixteenTexelFont()
     return file;
 }
 
-TEST(FontMetrics, FileOfTextureWidth256)
-{
+TEST(FontMetrics, FileOfTextureWidth256) {
     const std::vector<std::uint8_t> bytes = sixteenTexelFont().encode();
     V3D::BinaryInput in(bytes.data(), int(bytes.size()), 1, true);
     V3D::FontFile read;
@@ -39,8 +37,7 @@ TEST(FontMetrics, FileOfTextureWidth256)
     EXPECT_EQ(m.baseline, 12);
 }
 
-TEST(FontMetrics, AdvanceAndShiftAtSize10)
-{
+TEST(FontMetrics, AdvanceAndShiftAtSize10) {
     const FontMetrics m(sixteenTexelFont());
     EXPECT_FLOAT_EQ(m.advance('a', 10, FontMetrics::Proportional), 7.5f);
     EXPECT_FLOAT_EQ(m.shift('a', 10, FontMetrics::Proportional), 3.75f);
@@ -50,8 +47,7 @@ TEST(FontMetrics, AdvanceAndShiftAtSize10)
     EXPECT_FLOAT_EQ(m.shift('a', 10, FontMetrics::Fixed), 0.0f);
 }
 
-TEST(FontMetrics, GlyphQuadsOfALetterASpaceAndALetter)
-{
+TEST(FontMetrics, GlyphQuadsOfALetterASpaceAndALetter) {
     const FontMetrics m(sixteenTexelFont());
     const FontMetrics::Layout l = m.layout("A B", 100, 50, 10, FontMetrics::Proportional, 256, 128);
     ASSERT_EQ(l.quads.size(), 2u);
@@ -78,8 +74,7 @@ TEST(FontMetrics, GlyphQuadsOfALetterASpaceAndALetter)
 // A text of a mebibyte is laid out only where it can be seen: the quads of
 // the visible part, the pen end of the whole text; a line out of sight
 // gives none.
-TEST(FontMetrics, OnlyTheVisiblePartOfAHugeTextIsLaidOut)
-{
+TEST(FontMetrics, OnlyTheVisiblePartOfAHugeTextIsLaidOut) {
     const FontMetrics m(sixteenTexelFont());
     const std::string text(1 << 20, 'A');
     FontMetrics::Visible window;
@@ -105,8 +100,7 @@ TEST(FontMetrics, OnlyTheVisiblePartOfAHugeTextIsLaidOut)
     }
 }
 
-TEST(FontMetrics, HighBytesFoldOntoTheFirst128)
-{
+TEST(FontMetrics, HighBytesFoldOntoTheFirst128) {
     const FontMetrics m(sixteenTexelFont());
     const FontMetrics::Layout high = m.layout("\xC1", 0, 0, 10, 0, 256, 128);
     const FontMetrics::Layout plain = m.layout("A", 0, 0, 10, 0, 256, 128);
@@ -118,8 +112,7 @@ TEST(FontMetrics, HighBytesFoldOntoTheFirst128)
     EXPECT_FLOAT_EQ(nbsp.xEnd, 7.5f);
 }
 
-TEST(FontMetrics, EmptyTextAndAlignment)
-{
+TEST(FontMetrics, EmptyTextAndAlignment) {
     const FontMetrics m(sixteenTexelFont());
     float w = -1, h = -1;
     m.bounds("", 10, 0, &w, &h);

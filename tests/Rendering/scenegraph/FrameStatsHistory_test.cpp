@@ -6,14 +6,12 @@ namespace {
 
 using Ogre::FrameStatsHistory;
 
-void pushTimes(FrameStatsHistory& h, int from, int to)
-{
+void pushTimes(FrameStatsHistory& h, int from, int to) {
     for (int t = from; t <= to; ++t)
         h.push(float(t), -1, -1, -1, -1);
 }
 
-TEST(FrameStatsHistory, StartsEmptyWithEveryValueMinusOne)
-{
+TEST(FrameStatsHistory, StartsEmptyWithEveryValueMinusOne) {
     FrameStatsHistory h;
     EXPECT_EQ(h.count(), 0);
     for (int i = 0; i < FrameStatsHistory::size; ++i)
@@ -21,8 +19,7 @@ TEST(FrameStatsHistory, StartsEmptyWithEveryValueMinusOne)
             ASSERT_EQ(v, -1.0f) << "entry " << i;
 }
 
-TEST(FrameStatsHistory, MedianNeedsEnoughEntriesAndTakesTheUpperMiddle)
-{
+TEST(FrameStatsHistory, MedianNeedsEnoughEntriesAndTakesTheUpperMiddle) {
     FrameStatsHistory h;
     pushTimes(h, 1, 19);
     EXPECT_EQ(h.median(20), -1.0f);
@@ -33,8 +30,7 @@ TEST(FrameStatsHistory, MedianNeedsEnoughEntriesAndTakesTheUpperMiddle)
     EXPECT_EQ(h.median(0), -1.0f);
 }
 
-TEST(FrameStatsHistory, MedianSortsTheLastEntriesOnly)
-{
+TEST(FrameStatsHistory, MedianSortsTheLastEntriesOnly) {
     FrameStatsHistory h;
     pushTimes(h, 1, 130);
     // The last 3 pushes are 128, 129, 130 whatever the older ones were.
@@ -45,8 +41,7 @@ TEST(FrameStatsHistory, MedianSortsTheLastEntriesOnly)
     EXPECT_EQ(unsorted.median(4), 7.0f);
 }
 
-TEST(FrameStatsHistory, RecentWrapsAroundTheRing)
-{
+TEST(FrameStatsHistory, RecentWrapsAroundTheRing) {
     FrameStatsHistory h;
     pushTimes(h, 0, 149);
     EXPECT_EQ(h.count(), 150);

@@ -11,8 +11,7 @@
 
 namespace {
 
-TEST(SceneMaterial, ShadeTexelTable)
-{
+TEST(SceneMaterial, ShadeTexelTable) {
     struct Case {
         int grey, channel, expected;
     };
@@ -21,15 +20,13 @@ TEST(SceneMaterial, ShadeTexelTable)
         EXPECT_EQ(int(VNT::Render::shadeTexel(c.grey, c.channel)), c.expected) << c.grey << "," << c.channel;
 }
 
-TEST(SceneMaterial, TextureUsagePurgesOnEveryThirtySecondTexture)
-{
+TEST(SceneMaterial, TextureUsagePurgesOnEveryThirtySecondTexture) {
     VNT::RenderNew::TextureUsage usage;
     for (int made = 1; made <= 100; ++made)
         EXPECT_EQ(usage.count(), made == 32 || made == 64 || made == 96) << made;
 }
 
-TEST(SceneMaterial, TexturePurgeKeepsContentFolderNames)
-{
+TEST(SceneMaterial, TexturePurgeKeepsContentFolderNames) {
     struct Case {
         const char* name;
         bool kept;
@@ -50,8 +47,7 @@ TEST(SceneMaterial, TexturePurgeKeepsContentFolderNames)
         EXPECT_EQ(VNT::RenderNew::TextureUsage::keptByPurge(c.name), c.kept) << c.name;
 }
 
-TEST(SceneMaterial, TextureSizeLimits)
-{
+TEST(SceneMaterial, TextureSizeLimits) {
     struct Case {
         int w, h;
         float scale;
@@ -59,8 +55,8 @@ TEST(SceneMaterial, TextureSizeLimits)
         int ew, eh;
     };
     const Case cases[] = {
-        {1024, 256, 1, false, 512, 128},  {1024, 100, 1, false, 1024, 100}, {256, 256, 0.25f, false, 64, 64},
-        {300, 200, 1, true, 512, 256},    {512, 512, 1, false, 512, 512},   {100, 100, 0.25f, false, 100, 100},
+        {1024, 256, 1, false, 512, 128}, {1024, 100, 1, false, 1024, 100}, {256, 256, 0.25f, false, 64, 64},
+        {300, 200, 1, true, 512, 256},   {512, 512, 1, false, 512, 512},   {100, 100, 0.25f, false, 100, 100},
     };
     for (const Case& c : cases) {
         int w = 0, h = 0;
@@ -70,8 +66,7 @@ TEST(SceneMaterial, TextureSizeLimits)
     }
 }
 
-TEST(SceneMaterial, PowersOfTwoAndChannelBytes)
-{
+TEST(SceneMaterial, PowersOfTwoAndChannelBytes) {
     EXPECT_EQ(VNT::RenderNew::nextPowerOfTwo(-5), 2);
     EXPECT_EQ(VNT::RenderNew::nextPowerOfTwo(1), 2);
     EXPECT_EQ(VNT::RenderNew::nextPowerOfTwo(2), 2);
@@ -82,8 +77,7 @@ TEST(SceneMaterial, PowersOfTwoAndChannelBytes)
     EXPECT_EQ(VNT::RenderNew::channelByte(-1.0f), 0);
 }
 
-TEST(SceneMaterial, LevelsForDetailAndTransparency)
-{
+TEST(SceneMaterial, LevelsForDetailAndTransparency) {
     VNT::RenderNew::Material m;
     EXPECT_EQ(m.getLevelForDetail(0.5f), nullptr);
     m.addColorLevel(1, 0, 0, 0, 0, 0, 0.3f);
@@ -94,8 +88,7 @@ TEST(SceneMaterial, LevelsForDetailAndTransparency)
     EXPECT_THROW(m.getLevel(2), std::out_of_range);
 }
 
-TEST(RenderSceneDetail, TwoLevelMeshesSwitchAtEightyUnits)
-{
+TEST(RenderSceneDetail, TwoLevelMeshesSwitchAtEightyUnits) {
     using VNT::RenderNew::RenderScene;
     const float nan = std::numeric_limits<float>::quiet_NaN();
     EXPECT_EQ(RenderScene::detailFor(2, 79.9f), 0);

@@ -30,15 +30,13 @@ public:
     std::vector<Section> sections;
 
     void begin(Operation op) override { sections.push_back(Section{op, {}, 0, 0, false}); }
-    void position(float x, float y, float z) override
-    {
+    void position(float x, float y, float z) override {
         Vertex v;
         v.p = Vector3(x, y, z);
         cur().vertices.push_back(v);
     }
     void index(unsigned int ordinal) override { cur().vertices.back().index = int(ordinal); }
-    void normal(float x, float y, float z) override
-    {
+    void normal(float x, float y, float z) override {
         if (cur().vertices.empty()) {
             ++cur().normalsBeforeFirst;
             return;
@@ -47,15 +45,13 @@ public:
         cur().vertices.back().n = Vector3(x, y, z);
     }
     void textureCoord(float, float) override {}
-    void colour(float, float, float, float) override
-    {
+    void colour(float, float, float, float) override {
         EXPECT_TRUE(cur().vertices.empty()) << "colour after a position";
         ++cur().colours;
     }
     void end() override { cur().ended = true; }
 
-    size_t vertexCount() const
-    {
+    size_t vertexCount() const {
         size_t n = 0;
         for (const Section& s : sections)
             n += s.vertices.size();
@@ -66,8 +62,7 @@ private:
     Section& cur() { return sections.back(); }
 };
 
-TEST(ShapeBuilder, CylinderSegmentsAreClampedTo239)
-{
+TEST(ShapeBuilder, CylinderSegmentsAreClampedTo239) {
     ShapeBuilder b;
     Recorder r;
     ASSERT_TRUE(b.buildCylinder(r, 1, 1, 1, 300, 1));
@@ -81,8 +76,7 @@ TEST(ShapeBuilder, CylinderSegmentsAreClampedTo239)
     EXPECT_EQ(closing, Vector3(0, 1, 1));
 }
 
-TEST(ShapeBuilder, StacksAndConeNormals)
-{
+TEST(ShapeBuilder, StacksAndConeNormals) {
     ShapeBuilder b;
     Recorder r;
     ASSERT_TRUE(b.buildCylinder(r, 1, 0, 1, 4, 2));
@@ -101,8 +95,7 @@ TEST(ShapeBuilder, StacksAndConeNormals)
         ASSERT_EQ(v.normals, 1);
 }
 
-TEST(ShapeBuilder, FlipReversesWindingAndNormals)
-{
+TEST(ShapeBuilder, FlipReversesWindingAndNormals) {
     ShapeBuilder b;
     Recorder plain, flipped;
     b.buildCylinder(plain, 1, 1, 1, 3, 1);
@@ -115,8 +108,7 @@ TEST(ShapeBuilder, FlipReversesWindingAndNormals)
     EXPECT_EQ(f[0].n, -p[1].n);
 }
 
-TEST(ShapeBuilder, DiskFanAndRings)
-{
+TEST(ShapeBuilder, DiskFanAndRings) {
     ShapeBuilder b;
     Recorder one;
     ASSERT_TRUE(b.buildDiskSector(one, 0, 1, 12, 1, 0, 360));
@@ -140,8 +132,7 @@ TEST(ShapeBuilder, DiskFanAndRings)
     EXPECT_NEAR(three.sections[2].vertices[0].p.length(), 2.0f, 1e-5f);
 }
 
-TEST(ShapeBuilder, DiskSweeps)
-{
+TEST(ShapeBuilder, DiskSweeps) {
     ShapeBuilder b;
     Recorder r;
     ASSERT_TRUE(b.buildDiskSector(r, 0, 1, 9, 1, 30, -90));
@@ -160,8 +151,7 @@ TEST(ShapeBuilder, DiskSweeps)
     EXPECT_NEAR(full[9].p.x, std::sin(45 * d), 1e-5f);
 }
 
-TEST(ShapeBuilder, SphereSectionsAndCounts)
-{
+TEST(ShapeBuilder, SphereSectionsAndCounts) {
     ShapeBuilder b;
     Recorder r;
     ASSERT_TRUE(b.buildSphere(r, 1, 17, 17));
@@ -184,8 +174,7 @@ TEST(ShapeBuilder, SphereSectionsAndCounts)
     EXPECT_EQ(textured.sections[0].vertices.size(), 4u * 8 * 6);
 }
 
-TEST(ShapeBuilder, RefusedArgumentsAndModes)
-{
+TEST(ShapeBuilder, RefusedArgumentsAndModes) {
     ShapeBuilder b;
     const struct {
         const char* what;
@@ -213,8 +202,7 @@ TEST(ShapeBuilder, RefusedArgumentsAndModes)
     EXPECT_TRUE(none.sections.empty());
 }
 
-TEST(ShapeBuilder, ColourOnlyWhenRedIsNotNegative)
-{
+TEST(ShapeBuilder, ColourOnlyWhenRedIsNotNegative) {
     const struct {
         float red;
         int colours;
@@ -229,8 +217,7 @@ TEST(ShapeBuilder, ColourOnlyWhenRedIsNotNegative)
     }
 }
 
-TEST(ShapeBuilder, LineModes)
-{
+TEST(ShapeBuilder, LineModes) {
     ShapeBuilder b;
     b.primitiveMode = 1;
     Recorder wire;

@@ -12,16 +12,14 @@ namespace {
 
 using namespace Ogre;
 
-std::string writeStarFile(const std::string& name, const V3D::StarFile& file)
-{
+std::string writeStarFile(const std::string& name, const V3D::StarFile& file) {
     const std::string path = ::testing::TempDir() + name;
     const std::vector<std::uint8_t> bytes = file.encode();
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     return path;
 }
 
-TEST(SkyFormulas, RandomStarsAreMostlySmallEnoughToDraw)
-{
+TEST(SkyFormulas, RandomStarsAreMostlySmallEnoughToDraw) {
     win::crt_srand(1);
     const StarField field = randomStarField();
     ASSERT_EQ(field.positions.size(), 3000u);
@@ -38,8 +36,7 @@ TEST(SkyFormulas, RandomStarsAreMostlySmallEnoughToDraw)
     EXPECT_LT(drawn, 2700);
 }
 
-TEST(SkyFormulas, StarGroupsByThirds)
-{
+TEST(SkyFormulas, StarGroupsByThirds) {
     const struct {
         float size;
         int group;
@@ -48,8 +45,7 @@ TEST(SkyFormulas, StarGroupsByThirds)
         EXPECT_EQ(starGroup(c.size), c.group) << c.size;
 }
 
-TEST(SkyFormulas, StarFileRecordsAndAnEmptyFile)
-{
+TEST(SkyFormulas, StarFileRecordsAndAnEmptyFile) {
     V3D::StarFile file;
     file.records.push_back({32767, -32768, 0, 0});
     const StarField one = readStarField(writeStarFile("one.str", file), nullptr);
@@ -64,8 +60,7 @@ TEST(SkyFormulas, StarFileRecordsAndAnEmptyFile)
     EXPECT_EQ(error, "unchanged");
 }
 
-TEST(SkyFormulas, DamagedStarFileGivesNoStarsAndAReason)
-{
+TEST(SkyFormulas, DamagedStarFileGivesNoStarsAndAReason) {
     const std::string path = ::testing::TempDir() + "damaged.str";
     std::ofstream(path, std::ios::binary) << "not compressed";
     std::string error;
@@ -73,8 +68,7 @@ TEST(SkyFormulas, DamagedStarFileGivesNoStarsAndAReason)
     EXPECT_FALSE(error.empty());
 }
 
-TEST(SkyFormulas, SunFadesBelowTheHorizon)
-{
+TEST(SkyFormulas, SunFadesBelowTheHorizon) {
     const struct {
         float y, factor;
     } cases[] = {{0.5f, 1.0f}, {0.0f, 1.0f}, {-0.05f, 0.5f}, {-0.1f, 0.0f}, {-0.2f, 0.0f}};
@@ -82,8 +76,7 @@ TEST(SkyFormulas, SunFadesBelowTheHorizon)
         EXPECT_NEAR(sunColourFactor(c.y), c.factor, 1e-6f) << c.y;
 }
 
-TEST(SkyFormulas, RaysFromTheUnitDirection)
-{
+TEST(SkyFormulas, RaysFromTheUnitDirection) {
     float g = -1;
     ASSERT_TRUE(sunRays(V3D::Vector3(1, 0, 0), &g));
     EXPECT_NEAR(g, 0.256f, 1e-6f);
@@ -96,8 +89,7 @@ TEST(SkyFormulas, RaysFromTheUnitDirection)
     EXPECT_FALSE(sunRays(V3D::Vector3(0, 1, 0), &g));
 }
 
-TEST(SkyFormulas, MoonGreyAndStars)
-{
+TEST(SkyFormulas, MoonGreyAndStars) {
     EXPECT_FLOAT_EQ(moonGrey(0.05f), 1.0f);
     EXPECT_NEAR(moonGrey(0.9f), 0.2f, 1e-6f);
     EXPECT_FALSE(starsVisible(-0.3f));

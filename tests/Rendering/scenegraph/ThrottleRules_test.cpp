@@ -9,8 +9,7 @@ namespace {
 using Ogre::ThrottleInput;
 
 ThrottleInput slowFrames(float median, float latest, float visible, float drawn, int shown, int total, float pct,
-                         int minimum)
-{
+                         int minimum) {
     ThrottleInput in;
     in.pushed = 100;
     in.median = median;
@@ -24,8 +23,7 @@ ThrottleInput slowFrames(float median, float latest, float visible, float drawn,
     return in;
 }
 
-TEST(ThrottleRules, DrawCountFollowsTheFrameTimes)
-{
+TEST(ThrottleRules, DrawCountFollowsTheFrameTimes) {
     struct Case {
         const char* what;
         ThrottleInput in;
@@ -53,8 +51,7 @@ TEST(ThrottleRules, DrawCountFollowsTheFrameTimes)
         EXPECT_EQ(Ogre::throttleDrawCount(c.in), c.expected) << c.what;
 }
 
-TEST(ThrottleRules, NothingIsThrottledBeforeThirtyOneFrames)
-{
+TEST(ThrottleRules, NothingIsThrottledBeforeThirtyOneFrames) {
     ThrottleInput in = slowFrames(120, 118, 2000, 1500, 2000, 2000, 20, 650);
     for (int pushed : {0, 1, 30}) {
         in.pushed = pushed;
@@ -64,21 +61,19 @@ TEST(ThrottleRules, NothingIsThrottledBeforeThirtyOneFrames)
     EXPECT_EQ(Ogre::throttleDrawCount(in), 650);
 }
 
-TEST(ThrottleRules, CasterLevelsAdmitPriorities)
-{
+TEST(ThrottleRules, CasterLevelsAdmitPriorities) {
     struct Case {
         float priority;
         int level;
         bool allowed;
     };
-    const Case cases[] = {{0, 0, false},  {0.5f, 0, false}, {1, 0, true},  {0, 1, false}, {0.5f, 1, true},
-                          {1, 1, true},   {0, 2, true},     {0.5f, 2, true}, {1, 2, true}};
+    const Case cases[] = {{0, 0, false}, {0.5f, 0, false}, {1, 0, true},    {0, 1, false}, {0.5f, 1, true},
+                          {1, 1, true},  {0, 2, true},     {0.5f, 2, true}, {1, 2, true}};
     for (const Case& c : cases)
         EXPECT_EQ(Ogre::casterPriorityAllowed(c.priority, c.level), c.allowed) << c.priority << " at " << c.level;
 }
 
-TEST(ThrottleRules, CasterLimitKeepsTheDrawnShare)
-{
+TEST(ThrottleRules, CasterLimitKeepsTheDrawnShare) {
     // Few drawn and many casters: the limit applies, at least 1000 - drawn.
     std::vector<float> keys(3000, 5.0f);
     EXPECT_EQ(Ogre::casterLimit(keys, 2000, 300), 700u);

@@ -6,23 +6,15 @@ namespace {
 
 using namespace Ogre;
 
-TwoDItem filled(std::uint32_t texture = 0)
-{
+TwoDItem filled(std::uint32_t texture = 0) {
     return TwoDItem{10, 20, 30, 40, 0.1f, 0.2f, 0.3f, 0.4f, 0xFF0000FFu, texture, 4, false};
 }
 
-TwoDItem outline()
-{
-    return TwoDItem{10, 20, 30, 40, 0, 0, 0, 0, 0xFFFFFFFFu, 0, 2, false};
-}
+TwoDItem outline() { return TwoDItem{10, 20, 30, 40, 0, 0, 0, 0, 0xFFFFFFFFu, 0, 2, false}; }
 
-TwoDItem line()
-{
-    return TwoDItem{1, 2, 3, 4, 0, 0, 0, 0, 0xFFFFFFFFu, 0, 2, true};
-}
+TwoDItem line() { return TwoDItem{1, 2, 3, 4, 0, 0, 0, 0, 0xFFFFFFFFu, 0, 2, true}; }
 
-std::vector<TwoDBatchRun> run(const std::list<TwoDItem>& items, std::vector<TwoDVertex>* out = nullptr)
-{
+std::vector<TwoDBatchRun> run(const std::list<TwoDItem>& items, std::vector<TwoDVertex>* out = nullptr) {
     std::vector<TwoDVertex> vertices(twoDBufferVertices(items));
     std::vector<TwoDBatchRun> batches = writeTwoDVertices(items, vertices.data());
     if (out)
@@ -30,8 +22,7 @@ std::vector<TwoDBatchRun> run(const std::list<TwoDItem>& items, std::vector<TwoD
     return batches;
 }
 
-TEST(TwoDBatch, BatchesBreakAtTextureOrPrimitiveChanges)
-{
+TEST(TwoDBatch, BatchesBreakAtTextureOrPrimitiveChanges) {
     const struct {
         const char* what;
         std::list<TwoDItem> items;
@@ -50,8 +41,7 @@ TEST(TwoDBatch, BatchesBreakAtTextureOrPrimitiveChanges)
     }
 }
 
-TEST(TwoDBatch, BufferSizeIsAtLeast120)
-{
+TEST(TwoDBatch, BufferSizeIsAtLeast120) {
     std::list<TwoDItem> items(20, filled());
     EXPECT_EQ(twoDBufferVertices(items), 120u);
     items.push_back(filled());
@@ -59,8 +49,7 @@ TEST(TwoDBatch, BufferSizeIsAtLeast120)
     EXPECT_EQ(twoDBufferVertices({}), 120u);
 }
 
-TEST(TwoDBatch, VertexLayoutOfEachItemKind)
-{
+TEST(TwoDBatch, VertexLayoutOfEachItemKind) {
     std::vector<TwoDVertex> v;
     run({filled(), outline(), line()}, &v);
     // Filled: (x0,y1) (x1,y0) (x0,y0); (x0,y1) (x1,y0) (x1,y1), with their

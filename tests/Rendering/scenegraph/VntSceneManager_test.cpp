@@ -92,8 +92,7 @@ struct Scene {
     }
 };
 
-TEST(VntSceneManager, SceneSubEntitiesCountTheFirstEntityOfEachProgramNode)
-{
+TEST(VntSceneManager, SceneSubEntitiesCountTheFirstEntityOfEachProgramNode) {
     struct Case {
         const char* name;
         void (*build)(Scene&);
@@ -124,8 +123,8 @@ TEST(VntSceneManager, SceneSubEntitiesCountTheFirstEntityOfEachProgramNode)
          },
          0},
         {"a library node holding the entity", [](Scene& s) { s.plainNode().attachObject(&s.entity(4)); }, 0},
-        {"a program node below a library node",
-         [](Scene& s) { s.vntNode(s.plainNode()).attachObject(&s.entity(4)); }, 0},
+        {"a program node below a library node", [](Scene& s) { s.vntNode(s.plainNode()).attachObject(&s.entity(4)); },
+         0},
         {"a program node with nothing attached", [](Scene& s) { s.vntNode(s.root); }, 0},
     };
     Managers managers;
@@ -136,8 +135,7 @@ TEST(VntSceneManager, SceneSubEntitiesCountTheFirstEntityOfEachProgramNode)
     }
 }
 
-TEST(VntSceneManager, SceneSubEntitiesFollowTheEntitysList)
-{
+TEST(VntSceneManager, SceneSubEntitiesFollowTheEntitysList) {
     Managers managers;
     Scene scene;
     VntEntity& world = scene.entity(2);

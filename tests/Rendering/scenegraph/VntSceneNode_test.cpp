@@ -8,8 +8,7 @@ namespace {
 
 using namespace Ogre;
 
-TEST(VntSceneNode, UpdateTakesTheOwnTransformAndKeepsTheFixedBox)
-{
+TEST(VntSceneNode, UpdateTakesTheOwnTransformAndKeepsTheFixedBox) {
     VntSceneNode parent(nullptr, "parent");
     parent.setPosition(100, 0, 0);
     VntSceneNode node(nullptr, "vntroot");
@@ -28,8 +27,7 @@ TEST(VntSceneNode, UpdateTakesTheOwnTransformAndKeepsTheFixedBox)
     parent.removeChild(&node);
 }
 
-TEST(VntSceneNode, TransformTable)
-{
+TEST(VntSceneNode, TransformTable) {
     VntSceneNode node(nullptr, "n");
     node.setPosition(5, 0, 0);
     node._update(true, false);
@@ -46,8 +44,7 @@ TEST(VntSceneNode, TransformTable)
     EXPECT_EQ(node.getTransform(nullptr).getTrans(), Vector3(5, 0, 0));
 }
 
-TEST(VntSceneNode, SubMeshSphereTable)
-{
+TEST(VntSceneNode, SubMeshSphereTable) {
     VntSceneNode node(nullptr, "n");
     const auto* unknown = reinterpret_cast<const SubMesh*>(0x40);
     EXPECT_FALSE(eraseSubMeshSphere(unknown));

@@ -20,7 +20,10 @@ std::size_t capQuads(const VNT::RenderBase::Mesh& mesh, float at) {
 }
 
 TEST(CylinderAlongXMesh, CapsAreDiscsAndTheSideFollowsTheLength) {
-    struct Case { Vector3 size; std::size_t sideQuads; };
+    struct Case {
+        Vector3 size;
+        std::size_t sideQuads;
+    };
     // Longer than wide: 3 x 3 per curved face; shorter: one quad per face.
     for (const Case& c : {Case{Vector3(4, 2, 2), 4 * 9}, Case{Vector3(1, 4, 4), 4}}) {
         const CylinderAlongXMesh cylinder(c.size, 0);

@@ -47,7 +47,8 @@ struct Band {
 };
 std::vector<Band> topBands(const PBBMesh& mesh, float top) {
     std::vector<Band> bands;
-    for (const auto& quad : meshtest::quadsWhere(*mesh.levels[0], [&](const Vertex& v) { return near(v.position.y, top); })) {
+    for (const auto& quad :
+         meshtest::quadsWhere(*mesh.levels[0], [&](const Vertex& v) { return near(v.position.y, top); })) {
         Band b{1e9f, -1e9f, 1e9f, -1e9f, 1e9f, -1e9f};
         for (const Vertex& v : quad) {
             b.u0 = std::min(b.u0, v.texCoord.x);
@@ -88,9 +89,12 @@ TEST(PBBMesh, JointFacesAreCutIntoBandsOfTheAtlas) {
         for (std::size_t k = 0; k < bands.size(); ++k) {
             const Band& got = bands[k];
             const Band& want = c.bands[k];
-            EXPECT_TRUE(near(got.u0, want.u0) && near(got.u1, want.u1)) << c.name << " band " << k << " u " << got.u0 << ".." << got.u1;
-            EXPECT_TRUE(near(got.v0, want.v0) && near(got.v1, want.v1)) << c.name << " band " << k << " v " << got.v0 << ".." << got.v1;
-            EXPECT_TRUE(near(got.z0, want.z0) && near(got.z1, want.z1)) << c.name << " band " << k << " z " << got.z0 << ".." << got.z1;
+            EXPECT_TRUE(near(got.u0, want.u0) && near(got.u1, want.u1))
+                << c.name << " band " << k << " u " << got.u0 << ".." << got.u1;
+            EXPECT_TRUE(near(got.v0, want.v0) && near(got.v1, want.v1))
+                << c.name << " band " << k << " v " << got.v0 << ".." << got.v1;
+            EXPECT_TRUE(near(got.z0, want.z0) && near(got.z1, want.z1))
+                << c.name << " band " << k << " z " << got.z0 << ".." << got.z1;
         }
     }
 }

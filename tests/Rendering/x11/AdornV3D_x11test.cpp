@@ -30,10 +30,7 @@
 // Mesa's software driver keeps what its feedback mode allocates to the end
 // of the process, as fontconfig keeps its configuration; the leak checker
 // reads this list in this program.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\nleak:swrast_dri.so\n";
-}
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:swrast_dri.so\n"; }
 
 namespace {
 
@@ -42,29 +39,25 @@ using V3D::RenderDevice;
 
 class AdornOnDisplay : public testing_gl::DeviceOnDisplay {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         testing_gl::DeviceOnDisplay::SetUp();
         adorn = std::make_unique<VNT::AdornV3D>(&device);
         device.beginFrame();
         device.setColorClearValue(Color4(0, 0, 1, 1));
         device.clear(true, true, true);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         adorn.reset();
         testing_gl::DeviceOnDisplay::TearDown();
     }
 
     // Pixel coordinates, y down, with room in depth for small solids.
-    void push2DWithDepth()
-    {
+    void push2DWithDepth() {
         device.push2D();
         device.setProjectionMatrix(V3D::Matrix4::orthogonalProjection(0, kWidth, kHeight, 0, -100, 100));
     }
 
-    static bool near(const std::array<int, 3>& got, const std::array<int, 3>& want, int tolerance)
-    {
+    static bool near(const std::array<int, 3>& got, const std::array<int, 3>& want, int tolerance) {
         for (int i = 0; i < 3; ++i)
             if (std::abs(got[i] - want[i]) > tolerance)
                 return false;
@@ -72,8 +65,7 @@ protected:
     }
 
     // The whole picture, RGBA rows from the bottom.
-    std::vector<GLubyte> picture()
-    {
+    std::vector<GLubyte> picture() {
         glFinish();
         std::vector<GLubyte> rgba(std::size_t(kWidth) * kHeight * 4);
         glReadBuffer(GL_BACK);
@@ -86,24 +78,21 @@ protected:
 };
 
 // Pixels whose colours differ, and pixels not of the clear blue.
-int differentPixels(const std::vector<GLubyte>& a, const std::vector<GLubyte>& b)
-{
+int differentPixels(const std::vector<GLubyte>& a, const std::vector<GLubyte>& b) {
     int n = 0;
     for (std::size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4)
         n += a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2];
     return n;
 }
 
-int drawnPixels(const std::vector<GLubyte>& rgba)
-{
+int drawnPixels(const std::vector<GLubyte>& rgba) {
     int n = 0;
     for (std::size_t i = 0; i + 3 < rgba.size(); i += 4)
         n += !(rgba[i] == 0 && rgba[i + 1] == 0 && rgba[i + 2] == 255);
     return n;
 }
 
-TEST_F(AdornOnDisplay, Rect2dBlendsAndLeavesBlendingOff)
-{
+TEST_F(AdornOnDisplay, Rect2dBlendsAndLeavesBlendingOff) {
     const struct {
         RenderDevice::BlendFunc src, dst;
     } before[] = {
@@ -131,8 +120,7 @@ TEST_F(AdornOnDisplay, Rect2dBlendsAndLeavesBlendingOff)
 // What the GL makes of the drawing: the polygons in window coordinates.
 struct Polygon {
     std::vector<std::array<float, 3>> vertices;
-    float signedArea() const
-    {
+    float signedArea() const {
         float a = 0;
         for (std::size_t i = 0; i < vertices.size(); ++i) {
             const auto& p = vertices[i];
@@ -144,8 +132,7 @@ struct Polygon {
 };
 
 template <class Draw>
-std::vector<Polygon> feedbackPolygons(Draw draw)
-{
+std::vector<Polygon> feedbackPolygons(Draw draw) {
     std::vector<GLfloat> buffer(1 << 16);
     glFeedbackBuffer(GLsizei(buffer.size()), GL_3D, buffer.data());
     glRenderMode(GL_FEEDBACK);
@@ -175,8 +162,7 @@ std::vector<Polygon> feedbackPolygons(Draw draw)
     return polygons;
 }
 
-TEST_F(AdornOnDisplay, FlatCylinderStillDrawsBothCapsInOnePlane)
-{
+TEST_F(AdornOnDisplay, FlatCylinderStillDrawsBothCapsInOnePlane) {
     device.push2D();
     device.setProjectionMatrix(V3D::Matrix4::orthogonalProjection(0, kWidth, kHeight, 0, -100, 100));
     // Object x looks at the viewer: the caps face towards it and away.
@@ -212,8 +198,7 @@ TEST_F(AdornOnDisplay, FlatCylinderStillDrawsBothCapsInOnePlane)
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
-TEST_F(AdornOnDisplay, SphereAndExplosionDrawARedBallAndSparklesNothing)
-{
+TEST_F(AdornOnDisplay, SphereAndExplosionDrawARedBallAndSparklesNothing) {
     push2DWithDepth();
     const V3D::Sphere ball(V3D::Vector3::zero(), 4);
     const struct {
@@ -221,7 +206,8 @@ TEST_F(AdornOnDisplay, SphereAndExplosionDrawARedBallAndSparklesNothing)
         void (*draw)(VNT::AdornV3D&, const V3D::Sphere&);
         std::array<int, 3> centre;
     } cases[] = {
-        {"sphere", [](VNT::AdornV3D& a, const V3D::Sphere& s) { a.sphere(s, Color4(1, 0, 0, 1), Color4::clear()); },
+        {"sphere",
+         [](VNT::AdornV3D& a, const V3D::Sphere& s) { a.sphere(s, Color4(1, 0, 0, 1), Color4::clear()); },
          {255, 0, 0}},
         {"explosion",
          [](VNT::AdornV3D& a, const V3D::Sphere& s) { a.explosion(s, Color4(1, 0, 0, 1), Color4::clear()); },
@@ -242,8 +228,7 @@ TEST_F(AdornOnDisplay, SphereAndExplosionDrawARedBallAndSparklesNothing)
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
-TEST_F(AdornOnDisplay, LinesAndOutlinesDrawOnThePixelsTheyName)
-{
+TEST_F(AdornOnDisplay, LinesAndOutlinesDrawOnThePixelsTheyName) {
     device.push2D();
     const struct {
         const char* name;
@@ -252,13 +237,16 @@ TEST_F(AdornOnDisplay, LinesAndOutlinesDrawOnThePixelsTheyName)
     } cases[] = {
         {"line2d",
          [](VNT::AdornV3D& a) { a.line2d(V3D::Vector2(4, 20.5f), V3D::Vector2(60, 20.5f), Color4(1, 0, 0, 1)); },
-         {30, 20}, {30, 23}},
+         {30, 20},
+         {30, 23}},
         {"outline, width 1",
          [](VNT::AdornV3D& a) { a.outlineRect2d(V3D::Rect2D(10.5f, 10.5f, 50.5f, 40.5f), 1, Color4(1, 0, 0, 1)); },
-         {30, 40}, {30, 25}},
+         {30, 40},
+         {30, 25}},
         {"outline, width 5",
          [](VNT::AdornV3D& a) { a.outlineRect2d(V3D::Rect2D(10.5f, 10.5f, 50.5f, 40.5f), 5, Color4(1, 0, 0, 1)); },
-         {30, 12}, {30, 25}},
+         {30, 12},
+         {30, 25}},
     };
     for (const auto& c : cases) {
         device.clear(true, true, true);
@@ -270,8 +258,7 @@ TEST_F(AdornOnDisplay, LinesAndOutlinesDrawOnThePixelsTheyName)
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
-TEST_F(AdornOnDisplay, TextIsMeasuredAndDrawnWithTheShippedFont)
-{
+TEST_F(AdornOnDisplay, TextIsMeasuredAndDrawnWithTheShippedFont) {
     VNT::ContentProvider::setAssetFolder(VANTOR_CONTENT_FOLDER);
     EXPECT_EQ(adorn->get2dStringBounds("", 12, 0), V3D::Vector2(0, 18));
     const V3D::Vector2 bounds = adorn->get2dStringBounds("HH", 16, 0);
@@ -293,8 +280,7 @@ TEST_F(AdornOnDisplay, TextIsMeasuredAndDrawnWithTheShippedFont)
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
-TEST_F(AdornOnDisplay, TextureSizeIsEmptyWithoutALoadableTexture)
-{
+TEST_F(AdornOnDisplay, TextureSizeIsEmptyWithoutALoadableTexture) {
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("vantor-adorn-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
@@ -334,8 +320,7 @@ TEST_F(AdornOnDisplay, TextureSizeIsEmptyWithoutALoadableTexture)
 
 }  // namespace
 
-TEST_F(AdornOnDisplay, ABoxBatchDrawsThePixelsOfItsBoxesDrawnOneByOne)
-{
+TEST_F(AdornOnDisplay, ABoxBatchDrawsThePixelsOfItsBoxesDrawnOneByOne) {
     push2DWithDepth();
     // Boxes in frames of their own, two of them turned, in two colours: the
     // batch's world-space corners and normals must give the pixels the
@@ -344,8 +329,8 @@ TEST_F(AdornOnDisplay, ABoxBatchDrawsThePixelsOfItsBoxesDrawnOneByOne)
     const V3D::Matrix3 tilted = V3D::Matrix3::fromAxisAngle(V3D::Vector3(0.2f, 1, 0.5f).direction(), 1.1f);
     const Color4 blue(0.1f, 0.6f, 1.0f, 1.0f), orange(1.0f, 0.5f, 0.0f, 1.0f);
     VNT::AdornBoxBatch batch;
-    batch.add(V3D::CoordinateFrame(V3D::Vector3(12, 12, 0)), V3D::AABox(V3D::Vector3(-8, -2, -2), V3D::Vector3(8, 2, 2)),
-              blue);
+    batch.add(V3D::CoordinateFrame(V3D::Vector3(12, 12, 0)),
+              V3D::AABox(V3D::Vector3(-8, -2, -2), V3D::Vector3(8, 2, 2)), blue);
     batch.add(V3D::CoordinateFrame(turned, V3D::Vector3(44, 16, 0)),
               V3D::AABox(V3D::Vector3(-3, -9, -3), V3D::Vector3(3, 9, 3)), blue);
     batch.add(V3D::CoordinateFrame(tilted, V3D::Vector3(28, 34, 0)),
@@ -353,7 +338,8 @@ TEST_F(AdornOnDisplay, ABoxBatchDrawsThePixelsOfItsBoxesDrawnOneByOne)
     for (bool lit : {false, true}) {
         if (lit) {
             device.enableLighting();
-            device.setLight(0, V3D::GLight::directional(V3D::Vector3(0.3f, -0.5f, 1), V3D::Color3(1, 1, 1), false, true));
+            device.setLight(0,
+                            V3D::GLight::directional(V3D::Vector3(0.3f, -0.5f, 1), V3D::Color3(1, 1, 1), false, true));
         }
         device.clear(true, true, true);
         for (const VNT::AdornBox& b : batch.boxes()) {
@@ -372,8 +358,8 @@ TEST_F(AdornOnDisplay, ABoxBatchDrawsThePixelsOfItsBoxesDrawnOneByOne)
     EXPECT_EQ(adorn->batchUploads(), 1);
     device.clear(true, true, true);
     VNT::AdornBoxBatch moved;
-    moved.add(V3D::CoordinateFrame(V3D::Vector3(52, 40, 0)), V3D::AABox(V3D::Vector3(-4, -4, -4), V3D::Vector3(4, 4, 4)),
-              blue);
+    moved.add(V3D::CoordinateFrame(V3D::Vector3(52, 40, 0)),
+              V3D::AABox(V3D::Vector3(-4, -4, -4), V3D::Vector3(4, 4, 4)), blue);
     adorn->boxBatch(moved);
     moved.clear();
     moved.add(V3D::CoordinateFrame(V3D::Vector3(8, 40, 0)), V3D::AABox(V3D::Vector3(-4, -4, -4), V3D::Vector3(4, 4, 4)),
@@ -388,8 +374,7 @@ TEST_F(AdornOnDisplay, ABoxBatchDrawsThePixelsOfItsBoxesDrawnOneByOne)
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
-TEST_F(AdornOnDisplay, SelectionBoxesBatchedWithoutTheirBarsEndsDrawTheSamePixels)
-{
+TEST_F(AdornOnDisplay, SelectionBoxesBatchedWithoutTheirBarsEndsDrawTheSamePixels) {
     // Parts seen in perspective, lit: their selection boxes drawn bar by
     // bar, every face, and as a batch that leaves out the bars' covered
     // ends.

@@ -38,8 +38,7 @@ using V3D::RenderDevice;
 // The device on a real context.
 class DeviceOnDisplay : public testing_gl::DeviceOnDisplay {
 protected:
-    static bool near(const std::array<int, 3>& got, const std::array<int, 3>& want, int tolerance)
-    {
+    static bool near(const std::array<int, 3>& got, const std::array<int, 3>& want, int tolerance) {
         for (int i = 0; i < 3; ++i)
             if (std::abs(got[i] - want[i]) > tolerance)
                 return false;
@@ -47,8 +46,7 @@ protected:
     }
 };
 
-TEST_F(DeviceOnDisplay, UploadedBoxLevelDrawsWherePixelsSay)
-{
+TEST_F(DeviceOnDisplay, UploadedBoxLevelDrawsWherePixelsSay) {
     const auto box = VNT::ViewNew::BoxFactory::getMesh(V3D::Vector3(32, 24, 1), 0);
     ASSERT_FALSE(box->levels.empty());
     VNT::RenderBase::DeviceMeshes meshes(device);
@@ -75,8 +73,7 @@ TEST_F(DeviceOnDisplay, UploadedBoxLevelDrawsWherePixelsSay)
 // Grey images in a temporary asset folder.
 class TexturesOnDisplay : public DeviceOnDisplay {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DeviceOnDisplay::SetUp();
         folder = std::filesystem::temp_directory_path() / ("vantor-x11-textures-" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder / "textures");
@@ -89,8 +86,7 @@ protected:
             picture.save((folder / "textures" / name).string(), V3D::GImage::PNG);
         VNT::ContentProvider::setAssetFolder(folder.string());
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         VNT::Render::TextureProxy::forgetGreyImage();
         std::filesystem::remove_all(folder);
         DeviceOnDisplay::TearDown();
@@ -99,8 +95,7 @@ protected:
     std::string grey;
 };
 
-TEST_F(TexturesOnDisplay, EqualTintsShareOneTexture)
-{
+TEST_F(TexturesOnDisplay, EqualTintsShareOneTexture) {
     V3D::TextureManager manager(1 << 24);
     VNT::RenderBase::OpenGLRenderFactory factory;
     auto file = factory.createTextureProxy(&manager, grey, true);
@@ -129,8 +124,7 @@ public:
     V3D::TextureRef getCachedTexture() const override { return nullptr; }
 };
 
-TEST_F(TexturesOnDisplay, ReflectionMasksOfForeignProxiesAreBlankAndOfOpaqueOnesNone)
-{
+TEST_F(TexturesOnDisplay, ReflectionMasksOfForeignProxiesAreBlankAndOfOpaqueOnesNone) {
     VNT::Render::Material material;
     auto* foreign = material.addTexturedLevel(std::make_shared<ForeignProxy>(), 1, 1, 1, 0, 0, 0, 0);
     const auto blank = foreign->getReflectionTexture(&device);
@@ -147,8 +141,7 @@ TEST_F(TexturesOnDisplay, ReflectionMasksOfForeignProxiesAreBlankAndOfOpaqueOnes
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
-TEST_F(TexturesOnDisplay, AtlasHoldsEveryPaletteColourSideBySide)
-{
+TEST_F(TexturesOnDisplay, AtlasHoldsEveryPaletteColourSideBySide) {
     V3D::TextureManager manager(1 << 24);
     VNT::Render::MegaTextureProxy atlas(&manager, grey);
     const auto texture = atlas.resolve(&device);
@@ -158,8 +151,7 @@ TEST_F(TexturesOnDisplay, AtlasHoldsEveryPaletteColourSideBySide)
     EXPECT_EQ(atlas.makeShaded(V3D::Color3(1, 0, 0), nullptr), nullptr);
 }
 
-TEST_F(TexturesOnDisplay, ClosingOneViewLeavesTheOtherDrawingValidTextures)
-{
+TEST_F(TexturesOnDisplay, ClosingOneViewLeavesTheOtherDrawingValidTextures) {
     rendering_test::ChunkScene place;
     auto part = place.addPart(V3D::Vector3(40, 1, 4));
     part->setBrickColor(VNT::BrickColor(21));

@@ -31,15 +31,13 @@ using namespace win;
 
 namespace {
 
-DxUserInput*& target()
-{
+DxUserInput*& target() {
     static DxUserInput* input = nullptr;
     return input;
 }
 
 // The game window hands its focus, mouse and key messages to the input.
-LRESULT gameProc(HWND h, UINT m, WPARAM w, LPARAM l)
-{
+LRESULT gameProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     if (DxUserInput* input = target()) {
         switch (m) {
         case WM_SETFOCUS:
@@ -55,11 +53,8 @@ LRESULT gameProc(HWND h, UINT m, WPARAM w, LPARAM l)
         case WM_RBUTTONUP:
         case WM_MOUSEWHEEL:
         case WM_KEYDOWN:
-        case WM_KEYUP:
-            input->onWindowMessage(m, w, l);
-            break;
-        default:
-            break;
+        case WM_KEYUP: input->onWindowMessage(m, w, l); break;
+        default: break;
         }
     }
     return DefWindowProc(h, m, w, l);
@@ -74,8 +69,7 @@ struct Host : IGameInputHost {
 
 struct Printed : Listener<StandardOut, StandardOutMessage> {
     std::vector<std::string> errors;
-    void onEvent(StandardOut*, const StandardOutMessage& m) override
-    {
+    void onEvent(StandardOut*, const StandardOutMessage& m) override {
         if (m.type == MessageType::Error)
             errors.push_back(m.message);
     }
@@ -83,14 +77,12 @@ struct Printed : Listener<StandardOut, StandardOutMessage> {
 
 struct Event {
     std::int32_t type, key, modifiers, x, y, dx;
-    bool operator==(const Event& o) const
-    {
+    bool operator==(const Event& o) const {
         return type == o.type && key == o.key && modifiers == o.modifiers && x == o.x && y == o.y && dx == o.dx;
     }
 };
 
-std::ostream& operator<<(std::ostream& out, const Event& e)
-{
+std::ostream& operator<<(std::ostream& out, const Event& e) {
     return out << "{" << e.type << " key=" << e.key << " mods=" << e.modifiers << " " << e.x << "," << e.y
                << " dx=" << e.dx << "}";
 }
@@ -109,8 +101,7 @@ protected:
     // The window size each event carried.
     std::vector<std::pair<int, int>> sizes;
 
-    void makeInput()
-    {
+    void makeInput() {
         target() = nullptr;
         input.reset();
         input = std::make_unique<DxUserInput>(view, game, &host);
@@ -121,8 +112,7 @@ protected:
         target() = input.get();
     }
 
-    void SetUp() override
-    {
+    void SetUp() override {
         WNDCLASSEX wc;
         wc.lpfnWndProc = gameProc;
         wc.lpszClassName = "GameInputView";
@@ -137,15 +127,14 @@ protected:
         // Ctrl+G and F1 are commands of the frame.
         const ACCEL table[] = {{static_cast<BYTE>(FVIRTKEY | FCONTROL), 'G', 500}, {FVIRTKEY, VK_F1, 501}};
         frame->m_hAccelTable = CreateAcceleratorTable(table, 2);
-        view = CreateWindowEx(0, "GameInputView", "view", WS_CHILD | WS_VISIBLE, 0, 0, 300, 200, frame->m_hWnd,
-                              nullptr, nullptr, nullptr);
+        view = CreateWindowEx(0, "GameInputView", "view", WS_CHILD | WS_VISIBLE, 0, 0, 300, 200, frame->m_hWnd, nullptr,
+                              nullptr, nullptr);
         frame->ShowWindow(SW_SHOW);
         scr.run();
         makeInput();
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         target() = nullptr;
         input.reset();
         if (IsWindow(frame->m_hWnd))
@@ -153,21 +142,18 @@ protected:
         DataModel::close(game, true);
     }
 
-    void focusGame()
-    {
+    void focusGame() {
         SetActiveWindow(frame->m_hWnd);
         SetFocus(view);
         scr.run();
     }
 
-    void heartbeat()
-    {
+    void heartbeat() {
         DataModel::Lock lock(game);
         input->onEvent(game->getRunService(), Heartbeat{0, 0});
     }
 
-    void rawKey(bool down, int vk, int scan, bool extended)
-    {
+    void rawKey(bool down, int vk, int scan, bool extended) {
         RawInput in;
         in.kind = down ? RawInput::Kind::KeyDown : RawInput::Kind::KeyUp;
         in.vk = vk;
@@ -176,8 +162,7 @@ protected:
         scr.script().call([in] { injectInput(in); }, "raw key");
     }
 
-    std::vector<Event> keyEvents() const
-    {
+    std::vector<Event> keyEvents() const {
         std::vector<Event> out;
         for (const Event& e : events)
             if (e.type == UserInputEvent::KEY_DOWN || e.type == UserInputEvent::KEY_UP)
@@ -186,8 +171,7 @@ protected:
     }
 
     // The commands posted to the frame, taken from its queue.
-    std::vector<WPARAM> frameCommands()
-    {
+    std::vector<WPARAM> frameCommands() {
         std::vector<WPARAM> out;
         MSG msg;
         while (PeekMessage(&msg, frame->m_hWnd, WM_COMMAND, WM_COMMAND, PM_REMOVE))
@@ -196,8 +180,7 @@ protected:
     }
 };
 
-TEST_F(GameInput, KeysBecomeKeyEventsWithTheModifiersOfEachSide)
-{
+TEST_F(GameInput, KeysBecomeKeyEventsWithTheModifiersOfEachSide) {
     focusGame();
     rawKey(true, VK_MENU, 0x38, true);  // right Alt alone
     scr.run();
@@ -243,8 +226,7 @@ TEST_F(GameInput, KeysBecomeKeyEventsWithTheModifiersOfEachSide)
     EXPECT_FALSE(input->isKeyDown('d'));
 }
 
-TEST_F(GameInput, FocusAndMouseEventsCarryTheWindowSizeAndKeyEventsNone)
-{
+TEST_F(GameInput, FocusAndMouseEventsCarryTheWindowSizeAndKeyEventsNone) {
     SetActiveWindow(other);
     SetFocus(other);
     scr.run();
@@ -266,19 +248,22 @@ TEST_F(GameInput, FocusAndMouseEventsCarryTheWindowSizeAndKeyEventsNone)
     EXPECT_FALSE(input->isKeyDown('z'));
 }
 
-TEST_F(GameInput, PrintScreenPostsTheScreenshotCommandAndStillSendsItsKey)
-{
+TEST_F(GameInput, PrintScreenPostsTheScreenshotCommandAndStillSendsItsKey) {
     focusGame();
     rawKey(true, 0x2C, 0x37, true);  // PrintScreen
     std::vector<WPARAM> commands;
-    scr.script().call([&] { heartbeat(); commands = frameCommands(); }, "heartbeat");
+    scr.script().call(
+        [&] {
+            heartbeat();
+            commands = frameCommands();
+        },
+        "heartbeat");
     scr.run();
     EXPECT_EQ(commands, (std::vector<WPARAM>{MAKEWPARAM(33020, 1)}));
     EXPECT_EQ(keyEvents(), (std::vector<Event>{{10, 317, 0, 0, 0, 0}}));
 }
 
-TEST_F(GameInput, AcceleratorKeysBecomeFrameCommandsInsteadOfKeyEvents)
-{
+TEST_F(GameInput, AcceleratorKeysBecomeFrameCommandsInsteadOfKeyEvents) {
     const struct {
         bool play;
         bool ctrl;
@@ -305,7 +290,12 @@ TEST_F(GameInput, AcceleratorKeysBecomeFrameCommandsInsteadOfKeyEvents)
         }
         std::vector<WPARAM> commands;
         scr.script().keyDown(c.vk);
-        scr.script().call([&] { heartbeat(); commands = frameCommands(); }, "heartbeat");
+        scr.script().call(
+            [&] {
+                heartbeat();
+                commands = frameCommands();
+            },
+            "heartbeat");
         scr.script().keyUp(c.vk);
         scr.run();
         heartbeat();
@@ -319,8 +309,7 @@ TEST_F(GameInput, AcceleratorKeysBecomeFrameCommandsInsteadOfKeyEvents)
     }
 }
 
-TEST_F(GameInput, TheClickThatActivatesTheApplicationIsNoButtonDown)
-{
+TEST_F(GameInput, TheClickThatActivatesTheApplicationIsNoButtonDown) {
     SetActiveWindow(other);
     SetFocus(other);
     scr.run();
@@ -348,8 +337,7 @@ TEST_F(GameInput, TheClickThatActivatesTheApplicationIsNoButtonDown)
     EXPECT_TRUE(PeekMessage(&msg, view, DxUserInput::WM_GAME_TAKE_FOCUS, DxUserInput::WM_GAME_TAKE_FOCUS, PM_REMOVE));
 }
 
-TEST_F(GameInput, AFullKeyboardRingPrintsOneOverflowAndKeepsTheRecordsRead)
-{
+TEST_F(GameInput, AFullKeyboardRingPrintsOneOverflowAndKeepsTheRecordsRead) {
     Printed printed;
     StandardOut::singleton()->addListener(&printed);
     focusGame();
@@ -366,8 +354,7 @@ TEST_F(GameInput, AFullKeyboardRingPrintsOneOverflowAndKeepsTheRecordsRead)
     EXPECT_EQ(keys.back(), (Event{11, 'q', 0, 0, 0, 0}));
 }
 
-TEST_F(GameInput, MovementPastTheBoxTurnsTheCameraInThePlayLayoutAndMovesAFreeCursorOtherwise)
-{
+TEST_F(GameInput, MovementPastTheBoxTurnsTheCameraInThePlayLayoutAndMovesAFreeCursorOtherwise) {
     // The view's client centre is (150, 100), (250, 200) on the screen; the
     // pointer is kept at the frame's centre, (300, 250).
     const struct {
@@ -418,26 +405,22 @@ struct CursorAdorn : test::RecordingAdorn {
     std::string selected;
     std::vector<std::pair<std::string, V3D::Rect2D>> drawn;
 
-    TextureProxyRef createTextureProxy(const std::string& file) override
-    {
+    TextureProxyRef createTextureProxy(const std::string& file) override {
         made.push_back(file);
         return std::make_shared<NamedTexture>(file);
     }
-    V3D::Rect2D textureSize(TextureProxyRef t) override
-    {
+    V3D::Rect2D textureSize(TextureProxyRef t) override {
         auto it = t ? sizes.find(t->getName()) : sizes.end();
         return it == sizes.end() ? V3D::Rect2D() : it->second;
     }
     void setTexture(int, TextureProxyRef t) override { selected = t ? t->getName() : std::string(); }
-    void rect2d(const V3D::Rect2D& r, const V3D::Color4& c) override
-    {
+    void rect2d(const V3D::Rect2D& r, const V3D::Color4& c) override {
         EXPECT_EQ(c, V3D::Color4(1, 1, 1, 1));
         drawn.emplace_back(selected, r);
     }
 };
 
-TEST_F(GameInput, TheHeldMouseDrawsTheChosenCursorImageCentredOnTheVirtualCursor)
-{
+TEST_F(GameInput, TheHeldMouseDrawsTheChosenCursorImageCentredOnTheVirtualCursor) {
     const std::string arrow = ContentProvider::assetFile("Textures\\ArrowCursor.png");
     const std::string drag = ContentProvider::assetFile("Textures\\DragCursor.png");
     CursorAdorn adorn;

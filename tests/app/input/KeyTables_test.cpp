@@ -15,8 +15,7 @@ namespace {
 // The character keys of the main block give their characters, a row at a
 // time from the scan code of its first key; the extra key beside left Shift
 // is a second backslash.
-TEST(KeyTables, CharacterKeysGiveTheirCharacters)
-{
+TEST(KeyTables, CharacterKeysGiveTheirCharacters) {
     const struct {
         int firstScan;
         const char* keys;
@@ -29,16 +28,15 @@ TEST(KeyTables, CharacterKeysGiveTheirCharacters)
 // The keys that are not characters reach the window layer's virtual keys
 // through their key codes; extended keys (0x80 added) are told from the
 // keypad keys that share their scan codes.
-TEST(KeyTables, NamedKeysReachTheirVirtualKeys)
-{
+TEST(KeyTables, NamedKeysReachTheirVirtualKeys) {
     const struct {
         int scan;
         int vk;
-    } keys[] = {{1, win::VK_ESCAPE},   {14, win::VK_BACK},   {15, win::VK_TAB},      {28, win::VK_RETURN},
-                {57, win::VK_SPACE},   {58, win::VK_CAPITAL}, {59, win::VK_F1},      {68, win::VK_F10},
-                {88, win::VK_F12},     {156, win::VK_RETURN}, {199, win::VK_HOME},   {200, win::VK_UP},
-                {201, win::VK_PRIOR},  {203, win::VK_LEFT},   {205, win::VK_RIGHT},  {207, win::VK_END},
-                {208, win::VK_DOWN},   {209, win::VK_NEXT},   {210, win::VK_INSERT}, {211, win::VK_DELETE},
+    } keys[] = {{1, win::VK_ESCAPE},  {14, win::VK_BACK},    {15, win::VK_TAB},     {28, win::VK_RETURN},
+                {57, win::VK_SPACE},  {58, win::VK_CAPITAL}, {59, win::VK_F1},      {68, win::VK_F10},
+                {88, win::VK_F12},    {156, win::VK_RETURN}, {199, win::VK_HOME},   {200, win::VK_UP},
+                {201, win::VK_PRIOR}, {203, win::VK_LEFT},   {205, win::VK_RIGHT},  {207, win::VK_END},
+                {208, win::VK_DOWN},  {209, win::VK_NEXT},   {210, win::VK_INSERT}, {211, win::VK_DELETE},
                 {221, win::VK_APPS}};
     for (const auto& k : keys) {
         const int key = keyCodeOfScanCode(k.scan);
@@ -50,14 +48,12 @@ TEST(KeyTables, NamedKeysReachTheirVirtualKeys)
         EXPECT_NE(keyCodeOfScanCode(scan), keyCodeOfScanCode(scan + 0x80)) << "scan " << scan;
 }
 
-TEST(KeyTables, ScanCodesWithoutAKeyGiveNone)
-{
+TEST(KeyTables, ScanCodesWithoutAKeyGiveNone) {
     for (int scan : {0, 84, 255, -1, 256})
         EXPECT_EQ(keyCodeOfScanCode(scan), 0) << "scan " << scan;
 }
 
-TEST(KeyTables, KeyCodesMapBackToTheirScanCodesAndTheBackslashToTheKeyBesideLeftShift)
-{
+TEST(KeyTables, KeyCodesMapBackToTheirScanCodesAndTheBackslashToTheKeyBesideLeftShift) {
     for (int scan = 1; scan < 256; ++scan) {
         const int key = keyCodeOfScanCode(scan);
         if (key != 0 && key != '\\') {
@@ -70,8 +66,7 @@ TEST(KeyTables, KeyCodesMapBackToTheirScanCodesAndTheBackslashToTheKeyBesideLeft
     EXPECT_EQ(scanCodeOfKeyCode(-5), 0);
 }
 
-TEST(KeyTables, KeyCodesGiveVirtualKeys)
-{
+TEST(KeyTables, KeyCodesGiveVirtualKeys) {
     const struct {
         int key;
         int vk;
@@ -83,8 +78,7 @@ TEST(KeyTables, KeyCodesGiveVirtualKeys)
         EXPECT_EQ(virtualKeyOfKeyCode(c.key), c.vk) << "key " << c.key;
 }
 
-TEST(KeyTables, EachModifierKeySetsItsOwnBit)
-{
+TEST(KeyTables, EachModifierKeySetsItsOwnBit) {
     const struct {
         int scan;
         std::int32_t mask;

@@ -27,24 +27,26 @@ std::string elfWith(const std::string& sectionName, const std::string& contents,
     const std::size_t contentsAt = namesAt + names.size();
     const std::size_t sectionsAt = contentsAt + contents.size();
     const int word = wide ? 8 : 4;
-    std::string out("\x7f" "ELF", 4);
+    std::string out("\x7f"
+                    "ELF",
+                    4);
     out.push_back(wide ? 2 : 1);
     out.push_back(1);
     out.push_back(1);
     out.append(9, '\0');
-    put(out, 2, 2);                       // type
-    put(out, wide ? 62 : 3, 2);           // machine
-    put(out, 1, 4);                       // version
-    put(out, 0, word);                    // entry
-    put(out, 0, word);                    // program headers
-    put(out, sectionsAt, word);           // section headers
-    put(out, 0, 4);                       // flags
+    put(out, 2, 2);              // type
+    put(out, wide ? 62 : 3, 2);  // machine
+    put(out, 1, 4);              // version
+    put(out, 0, word);           // entry
+    put(out, 0, word);           // program headers
+    put(out, sectionsAt, word);  // section headers
+    put(out, 0, 4);              // flags
     put(out, headerSize, 2);
     put(out, 0, 2);
     put(out, 0, 2);
     put(out, entrySize, 2);
-    put(out, 3, 2);                       // section count
-    put(out, 1, 2);                       // name table index
+    put(out, 3, 2);  // section count
+    put(out, 1, 2);  // name table index
     out += names;
     out += contents;
     auto section = [&](std::uint32_t name, std::uint32_t type, std::uint64_t offset, std::uint64_t size) {

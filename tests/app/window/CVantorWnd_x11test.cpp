@@ -156,12 +156,12 @@ TEST_F(GameWindow, AfterAResizeTheFrameFillsTheNewClientArea) {
         win::RECT first;
         bool shown;
     };
-    for (const Case& c : {Case{"shown", win::RECT{0, 0, 160, 120}, true},
-                          Case{"hidden", win::RECT{0, 0, 0, 0}, false}}) {
+    for (const Case& c :
+         {Case{"shown", win::RECT{0, 0, 160, 120}, true}, Case{"hidden", win::RECT{0, 0, 0, 0}, false}}) {
         SCOPED_TRACE(c.name);
         CVantorWnd grown;
-        ASSERT_TRUE(grown.Create(nullptr, "grown", win::WS_CHILD | (c.shown ? win::WS_VISIBLE : 0), c.first, &frame,
-                                 3));
+        ASSERT_TRUE(
+            grown.Create(nullptr, "grown", win::WS_CHILD | (c.shown ? win::WS_VISIBLE : 0), c.first, &frame, 3));
         grown.setDataModel(model);
         uitest::Screen::pump();
         grown.MoveWindow(0, 0, 320, 240, win::TRUE);
@@ -332,11 +332,10 @@ TEST_F(GameWindow, KeysReachTheGameWhileItHasTheFocus) {
     for (const UserInputEvent& e : events)
         if (e.type != UserInputEvent::MOUSE_MOVE)
             got.emplace_back(e.type, e.key);
-    EXPECT_EQ(got, (std::vector<std::pair<std::int32_t, std::int32_t>>{
-                       {UserInputEvent::FOCUS_GAINED, 0},
-                       {UserInputEvent::KEY_DOWN, 'a'},
-                       {UserInputEvent::KEY_UP, 'a'},
-                       {UserInputEvent::FOCUS_LOST, 0}}));
+    EXPECT_EQ(got, (std::vector<std::pair<std::int32_t, std::int32_t>>{{UserInputEvent::FOCUS_GAINED, 0},
+                                                                       {UserInputEvent::KEY_DOWN, 'a'},
+                                                                       {UserInputEvent::KEY_UP, 'a'},
+                                                                       {UserInputEvent::FOCUS_LOST, 0}}));
     game.setDataModel(nullptr);
 }
 
@@ -408,8 +407,8 @@ TEST_F(GameWindow, CopyWindowImagePutsTheNextFrameOnTheClipboard) {
     win::CloseClipboard();
     ASSERT_GE(dib.size(), 40u + 320u * 240u * 3u);
     const auto int32 = [&](std::size_t at) {
-        return std::int32_t(std::uint32_t(dib[at]) | std::uint32_t(dib[at + 1]) << 8 | std::uint32_t(dib[at + 2]) << 16 |
-                            std::uint32_t(dib[at + 3]) << 24);
+        return std::int32_t(std::uint32_t(dib[at]) | std::uint32_t(dib[at + 1]) << 8 |
+                            std::uint32_t(dib[at + 2]) << 16 | std::uint32_t(dib[at + 3]) << 24);
     };
     EXPECT_EQ(int32(4), 320);
     EXPECT_EQ(int32(8), 240) << "bottom row first";
@@ -480,7 +479,7 @@ TEST_F(GameWindow, AClickOnAGuiButtonOverTheWorldIsTakenByTheGui) {
     }
     const struct {
         int x, y;
-        int runs;         // of the button's verb, after the click
+        int runs;          // of the button's verb, after the click
         int worldPresses;  // the world's tool was given
     } cases[] = {{20, 10, 1, 0}, {160, 200, 1, 1}, {40, 20, 2, 1}};
     for (const auto& c : cases) {

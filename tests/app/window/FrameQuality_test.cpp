@@ -15,11 +15,11 @@ TEST(FrameQuality, StepsByTheSlackAtTheThresholds) {
         float detail;
     };
     const Case cases[] = {
-        {-0.01, 50.0f, 40.0f},                                // exactly -10 ms holds
-        {0.002, 50.0f, 40.0f},                                // exactly +2 ms holds
+        {-0.01, 50.0f, 40.0f},  // exactly -10 ms holds
+        {0.002, 50.0f, 40.0f},  // exactly +2 ms holds
         {0.0, 50.0f, 40.0f},
-        {-0.0101, 50.0f * 0.8f, 40.0f * 0.8f},                // late: a fifth less
-        {0.0021, 50.0f * 1.05f + 1.0f, 40.0f * 1.05f + 1.0f}, // spare: 5 % plus one
+        {-0.0101, 50.0f * 0.8f, 40.0f * 0.8f},                 // late: a fifth less
+        {0.0021, 50.0f * 1.05f + 1.0f, 40.0f * 1.05f + 1.0f},  // spare: 5 % plus one
     };
     for (const Case& c : cases) {
         const Quality q = adaptQuality(Quality{50.0f, 40.0f}, c.error, open);

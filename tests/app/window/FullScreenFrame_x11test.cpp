@@ -48,8 +48,8 @@ TEST(FullScreenFrame, OnlyAFrameInFullScreenGetsTheToggle) {
         RecordingFrame plain;
         RecordingFrame& frame = c.fullScreenFrame ? static_cast<RecordingFrame&>(fullScreenFrame) : plain;
         fullScreenFrame.full = c.full;
-        ASSERT_TRUE(frame.CreateEx(0, nullptr, "main", win::WS_POPUP | win::WS_VISIBLE, 0, 0, 200, 100, nullptr,
-                                   nullptr));
+        ASSERT_TRUE(
+            frame.CreateEx(0, nullptr, "main", win::WS_POPUP | win::WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr));
         leaveFullScreen(&frame);
         uitest::Screen::pump();
         EXPECT_EQ(c.commands, frame.commands) << c.what;

@@ -17,10 +17,10 @@ namespace VNT {
 class GameWindowFixture : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(frame.CreateEx(0, nullptr, "frame", win::WS_POPUP | win::WS_VISIBLE, 0, 0, 320, 240, nullptr,
-                                   nullptr));
-        ASSERT_TRUE(game.Create(nullptr, "game", win::WS_CHILD | win::WS_VISIBLE, win::RECT{0, 0, 320, 240}, &frame,
-                                1));
+        ASSERT_TRUE(
+            frame.CreateEx(0, nullptr, "frame", win::WS_POPUP | win::WS_VISIBLE, 0, 0, 320, 240, nullptr, nullptr));
+        ASSERT_TRUE(
+            game.Create(nullptr, "game", win::WS_CHILD | win::WS_VISIBLE, win::RECT{0, 0, 320, 240}, &frame, 1));
         model = DataModel::create(false);
         DataModel::Lock lock(model);
         model->loadFile(VANTOR_FIXTURES "/render/plate_brick.vntl");

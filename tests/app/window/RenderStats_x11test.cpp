@@ -91,8 +91,8 @@ TEST_F(RenderStats, LittleVideoMemoryHalvesThePartTextureScale) {
         for (const std::int64_t bytes : {c.before, c.after}) {
             GraphicsOverrides::setVideoMemory(bytes);
             CVantorWnd other;
-            ASSERT_TRUE(other.Create(nullptr, "other", win::WS_CHILD | win::WS_VISIBLE, win::RECT{0, 0, 100, 100},
-                                     &frame, 3));
+            ASSERT_TRUE(
+                other.Create(nullptr, "other", win::WS_CHILD | win::WS_VISIBLE, win::RECT{0, 0, 100, 100}, &frame, 3));
             other.DestroyWindow();
         }
         EXPECT_EQ(c.scale, ViewNew::partTextureScale()) << c.before << " then " << c.after;

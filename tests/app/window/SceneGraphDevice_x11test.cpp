@@ -67,8 +67,8 @@ protected:
     void SetUp() override {
         bindRenderSettings();
         settings = CRenderSettings::singleton();
-        ASSERT_TRUE(frame.CreateEx(0, nullptr, "frame", win::WS_POPUP | win::WS_VISIBLE, 0, 0, 320, 240, nullptr,
-                                   nullptr));
+        ASSERT_TRUE(
+            frame.CreateEx(0, nullptr, "frame", win::WS_POPUP | win::WS_VISIBLE, 0, 0, 320, 240, nullptr, nullptr));
         uitest::Screen::pump();
     }
     void TearDown() override {
@@ -87,8 +87,8 @@ protected:
         GraphicsOverrides::setVideoMemory(videoMemory);
         auto game = std::make_unique<CVantorWnd>();
         Printed printed;
-        EXPECT_TRUE(game->Create(nullptr, "game", win::WS_CHILD | win::WS_VISIBLE, win::RECT{0, 0, 320, 240}, &frame,
-                                 1))
+        EXPECT_TRUE(
+            game->Create(nullptr, "game", win::WS_CHILD | win::WS_VISIBLE, win::RECT{0, 0, 320, 240}, &frame, 1))
             << printed.text;
         EXPECT_EQ(GraphicsOpenGLExperimental, game->windowMode());
         EXPECT_EQ(0, game->fallbackCount());

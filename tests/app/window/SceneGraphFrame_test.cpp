@@ -14,13 +14,8 @@ TEST(SceneGraphFrame, PartialPaints) {
         win::RECT paint;
         bool partial;
     } cases[] = {
-        {{0, 0, 0, 0}, false},
-        {{0, 0, 320, 240}, false},
-        {{0, 0, 319, 239}, false},
-        {{0, 0, 318, 239}, true},
-        {{0, 0, 319, 238}, true},
-        {{10, 10, 20, 20}, true},
-        {{-5, -5, 400, 300}, false},
+        {{0, 0, 0, 0}, false},    {{0, 0, 320, 240}, false}, {{0, 0, 319, 239}, false},   {{0, 0, 318, 239}, true},
+        {{0, 0, 319, 238}, true}, {{10, 10, 20, 20}, true},  {{-5, -5, 400, 300}, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.partial, isPartialPaint(c.paint, 320, 240))

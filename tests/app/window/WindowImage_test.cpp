@@ -31,8 +31,8 @@ TEST(WindowImage, RowsBecomeABottomUpBgrBitmapWithPaddedRows) {
         EXPECT_EQ(dib[14], 24);
         EXPECT_EQ(int32(dib, 16), 0) << "uncompressed";
         const std::vector<std::uint8_t> rows(dib.begin() + 40, dib.end());
-        EXPECT_EQ(rows, (std::vector<std::uint8_t>{255, 255, 255, 0, 0, 0, 128, 128, 128, 0, 0, 0,  //
-                                                    0, 0, 255, 0, 255, 0, 255, 0, 0, 0, 0, 0}))
+        EXPECT_EQ(rows, (std::vector<std::uint8_t>{255, 255, 255, 0, 0,   0, 128, 128, 128, 0, 0, 0,  //
+                                                   0,   0,   255, 0, 255, 0, 255, 0,   0,   0, 0, 0}))
             << (bottomUp ? "bottom up" : "top down");
     }
 }

@@ -105,8 +105,8 @@ TEST(Accoutrement, DroppingUnweldsAndPlacesTheHatAheadAndAbove) {
     EXPECT_EQ(scene.head->findFirstChildByName("HeadWeld"), nullptr);
     PartInstance* handle = hat->getHandle();
     EXPECT_TRUE(handle->getCanCollide());
-    EXPECT_TRUE(near(handle->getPosition(),
-                     location.translation + V3D::Vector3(0, 4, 0) + location.lookVector() * 8.0f));
+    EXPECT_TRUE(
+        near(handle->getPosition(), location.translation + V3D::Vector3(0, 4, 0) + location.lookVector() * 8.0f));
     EXPECT_TRUE(near(handle->getRotVelocity(), V3D::Vector3(1, 1, 1)));
     // It can be picked up again.
     handle->fireTouched(scene.torso.get());
@@ -116,7 +116,8 @@ TEST(Accoutrement, DroppingUnweldsAndPlacesTheHatAheadAndAbove) {
 TEST(Accoutrement, WithoutAHandleTheStateStaysZero) {
     CharacterScene scene;
     auto hat = make<Hat>();
-    for (Instance* parent : {static_cast<Instance*>(scene.workspace()), static_cast<Instance*>(scene.character.get())}) {
+    for (Instance* parent :
+         {static_cast<Instance*>(scene.workspace()), static_cast<Instance*>(scene.character.get())}) {
         hat->setParent(parent);
         EXPECT_EQ(hat->getBackendState(), Accoutrement::NoHandle);
     }

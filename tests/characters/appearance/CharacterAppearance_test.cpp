@@ -35,7 +35,8 @@ std::vector<int> bodyColors(CharacterScene& scene) {
 void setProperty(Instance* instance, const char* name, int brickColor) {
     auto it = instance->getDescriptor().properties.findDescriptor(name);
     ASSERT_NE(it, instance->getDescriptor().properties.end()) << name;
-    static_cast<const Reflection::TypedPropertyDescriptor<BrickColor>*>(*it)->setValue(instance, BrickColor(brickColor));
+    static_cast<const Reflection::TypedPropertyDescriptor<BrickColor>*>(*it)->setValue(instance,
+                                                                                       BrickColor(brickColor));
 }
 
 }  // namespace
@@ -77,8 +78,8 @@ TEST(CharacterAppearance, ShirtGraphicSetsTheTorsoDecal) {
     EXPECT_EQ(graphic->getName(), "Shirt Graphic");
     graphic->setParent(scene.character.get());
     auto it = graphic->getDescriptor().properties.findDescriptor("Graphic");
-    static_cast<const Reflection::TypedPropertyDescriptor<TextureId>*>(*it)->setValue(graphic.get(),
-                                                                                     TextureId("vntasset://shirt.png"));
+    static_cast<const Reflection::TypedPropertyDescriptor<TextureId>*>(*it)->setValue(
+        graphic.get(), TextureId("vntasset://shirt.png"));
     EXPECT_EQ(decal->getTexture().toString(), "vntasset://shirt.png");
 }
 

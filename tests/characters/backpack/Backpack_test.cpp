@@ -64,8 +64,7 @@ TEST(Backpack, ScriptRulesOnAClient) {
             else
                 script = Creatable<Instance>::createInstance<ScriptStandIn>();
             script->setParent(c.underBin ? static_cast<Instance*>(bin.get()) : backpack.get());
-            EXPECT_EQ(backpack->owns(script.get()),
-                      c.runs ? static_cast<IScriptOwner*>(game->getWorkspace()) : nullptr)
+            EXPECT_EQ(backpack->owns(script.get()), c.runs ? static_cast<IScriptOwner*>(game->getWorkspace()) : nullptr)
                 << c.name;
         }
         DataModel::close(game, false);

@@ -26,9 +26,9 @@ TEST(AIChaseController, SteersByTheAngleToItsTarget) {
     const struct {
         float angle, left, right, throttle;
     } rows[] = {
-        {0, 0.9f, 0.9f, 0.9f},     {26, 0.9f, 0.9f, 0.9f},   {28, 0, 0.9f, 0.9f},       {71, 0, 0.9f, 0.9f},
-        {73, -0.9f, 0.9f, 0.9f},   {120, -0.9f, 0.9f, 0},    {-26, 0.9f, 0.9f, 0.9f},   {-28, 0.9f, 0, 0.9f},
-        {-71, 0.9f, 0, 0.9f},      {-73, 0.9f, -0.9f, 0.9f}, {-120, 0.9f, -0.9f, 0},
+        {0, 0.9f, 0.9f, 0.9f},   {26, 0.9f, 0.9f, 0.9f},   {28, 0, 0.9f, 0.9f},     {71, 0, 0.9f, 0.9f},
+        {73, -0.9f, 0.9f, 0.9f}, {120, -0.9f, 0.9f, 0},    {-26, 0.9f, 0.9f, 0.9f}, {-28, 0.9f, 0, 0.9f},
+        {-71, 0.9f, 0, 0.9f},    {-73, 0.9f, -0.9f, 0.9f}, {-120, 0.9f, -0.9f, 0},
     };
     for (const auto& row : rows) {
         Pursuit p(Controller::Chase, atAngle(row.angle));

@@ -24,8 +24,8 @@ TEST(ControllerService, TheGameMakesOneOnFirstRequest) {
     ASSERT_NE(nullptr, game.service);
     EXPECT_EQ(game.dataModel.get(), game.service->getParent());
     EXPECT_EQ("ControllerService", game.service->getName());
-    EXPECT_EQ(game.service, ServiceProvider::findOrCreateService(game.dataModel.get(),
-                                                                  Name::lookup("ControllerService")));
+    EXPECT_EQ(game.service,
+              ServiceProvider::findOrCreateService(game.dataModel.get(), Name::lookup("ControllerService")));
 }
 
 TEST(ControllerService, HandsOutSharedAndNewControllersByType) {
@@ -85,11 +85,10 @@ TEST(ControllerService, APartTypedBeforeItJoinsTheGameIsDrivenInIt) {
     EXPECT_EQ(Controller::Chase, part->getController()->getControllerType());
     EXPECT_EQ(part->getController(), part->getPrimitive()->getController()) << "the kernel drives it too";
 
-    const std::string text =
-        "<vantor version=\"4\"><Item class=\"Model\" referent=\"VNT0\"><Properties>"
-        "<token name=\"Controller\">2</token></Properties>"
-        "<Item class=\"Part\" referent=\"VNT1\"><Properties><token name=\"Controller\">1</token>"
-        "</Properties></Item></Item></vantor>";
+    const std::string text = "<vantor version=\"4\"><Item class=\"Model\" referent=\"VNT0\"><Properties>"
+                             "<token name=\"Controller\">2</token></Properties>"
+                             "<Item class=\"Part\" referent=\"VNT1\"><Properties><token name=\"Controller\">1</token>"
+                             "</Properties></Item></Item></vantor>";
     std::istringstream in(text);
     std::unique_ptr<XmlElement> root = TextXmlParser(in.rdbuf()).parse();
     Instances loaded;

@@ -63,9 +63,7 @@ TEST(HumanoidCamera, CloseCamerasFadeTheCharacterButNotItsTools) {
     auto handle = brick("Handle", V3D::Vector3(1, 1, 1), V3D::Vector3(3, 3, 0), tool.get());
     auto camera = customCamera(s);
     s.step();
-    const struct {
-        float distance, factor;
-    } cases[] = {{2, 0}, {4, 0.5f}, {6, 1}, {20, 1}};
+    const struct { float distance, factor; } cases[] = {{2, 0}, {4, 0.5f}, {6, 1}, {20, 1}};
     for (const auto& c : cases) {
         cameraBeside(*camera, s.head->getPosition(), c.distance);
         s.step();

@@ -45,8 +45,8 @@ TEST(HumanoidMembers, PropertiesWithCategoriesAndFlags) {
     }
     for (const char* name : {"TakeDamage", "MoveTo"})
         EXPECT_NE(cls.functions.end(), cls.functions.findDescriptor(name)) << name;
-    for (const char* name : {"Died", "Running", "Climbing", "Jumping", "FreeFalling", "GettingUp", "Strafing",
-                             "FallingDown", "Seated"})
+    for (const char* name :
+         {"Died", "Running", "Climbing", "Jumping", "FreeFalling", "GettingUp", "Strafing", "FallingDown", "Seated"})
         EXPECT_NE(cls.signals.end(), cls.signals.findDescriptor(name)) << name;
 }
 

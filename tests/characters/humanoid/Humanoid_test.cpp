@@ -121,10 +121,8 @@ TEST(Humanoid, WalkToTargetNeedsBothHalves) {
         Humanoid::WalkMode mode;
         int timeout;
     } cases[] = {
-        {"part then point", "PT", Humanoid::WalkToTarget, 240},
-        {"point then part", "TP", Humanoid::WalkToTarget, 240},
-        {"point twice", "TT", Humanoid::AwaitPart, 0},
-        {"part twice", "PP", Humanoid::AwaitPoint, 0},
+        {"part then point", "PT", Humanoid::WalkToTarget, 240}, {"point then part", "TP", Humanoid::WalkToTarget, 240},
+        {"point twice", "TT", Humanoid::AwaitPart, 0},          {"part twice", "PP", Humanoid::AwaitPoint, 0},
         {"point while walking", "PTT", Humanoid::AwaitPart, 0},
     };
     for (const auto& c : cases) {

@@ -102,7 +102,8 @@ TEST(ToolMouseCommand, AToolPutAwayDuringTheClickEndsTheCommandSafely) {
         auto putAway = [&] { held.tool->setParent(scene.backpack.get()); };
         const bool activated = std::string(handler) == "Activated";
         const Reflection::TSignalDesc<>& signal =
-            activated ? static_cast<const Reflection::TSignalDesc<>&>(Tool::activatedSignal()) : Mouse::button1DownSignal();
+            activated ? static_cast<const Reflection::TSignalDesc<>&>(Tool::activatedSignal())
+                      : Mouse::button1DownSignal();
         Instance* source = activated ? static_cast<Instance*>(held.tool.get()) : mouse.get();
         signal.connect(source, putAway);
         scene.workspace()->processInput(MouseScene::event(UserInputEvent::LEFT_BUTTON_DOWN));

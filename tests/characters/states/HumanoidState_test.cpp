@@ -145,7 +145,8 @@ TEST(HumanoidState, ACharacterWalksAtItsSpeedLimitAndStaysUpright) {
 TEST(HumanoidState, RunningReportsItsSpeedWhenItChangesMuch) {
     CharacterScene s;
     std::vector<float> speeds;
-    Reflection::Connection c = HumanoidSignals::running().connect(s.humanoid.get(), [&](float v) { speeds.push_back(v); });
+    Reflection::Connection c =
+        HumanoidSignals::running().connect(s.humanoid.get(), [&](float v) { speeds.push_back(v); });
     s.step(2);
     s.humanoid->setWalkDirection(V3D::Vector3(0, 0, 1));
     s.step(2);

@@ -194,8 +194,8 @@ TEST(FlagAsTool, PickedUpByAnEnemyAndCapturedOnItsStand) {
     EXPECT_EQ(flag->getParent(), scene.character.get());
 
     std::vector<Instance*> captured;
-    Reflection::Connection c =
-        FlagStand::flagCapturedSignal().connect(blue.get(), [&](std::shared_ptr<Instance> p) { captured.push_back(p.get()); });
+    Reflection::Connection c = FlagStand::flagCapturedSignal().connect(
+        blue.get(), [&](std::shared_ptr<Instance> p) { captured.push_back(p.get()); });
     blue->fireTouched(scene.leftLeg());
     c.disconnect();
     EXPECT_EQ(captured, std::vector<Instance*>{scene.player.get()});

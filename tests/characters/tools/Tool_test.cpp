@@ -250,8 +250,8 @@ TEST(Tool, ActivateAndDeactivateMoveToTheNextOddAndEvenCounts) {
     EXPECT_EQ(tool->getActivationState(), 4);
     tool->deactivate();
     EXPECT_EQ(tool->getActivationState(), 6);
-    EXPECT_EQ(signals.take(), (Names{"Activated", "Deactivated", "Activated", "Deactivated", "Activated",
-                                     "Deactivated"}));
+    EXPECT_EQ(signals.take(),
+              (Names{"Activated", "Deactivated", "Activated", "Deactivated", "Activated", "Deactivated"}));
     // At the largest count there is no next one.
     tool->setActivationState(2147483647);
     tool->deactivate();
@@ -500,10 +500,9 @@ TEST(Tool, GripViewsIgnoreVectorsWithoutAnAnswer) {
         const char* view;
         V3D::Vector3 value;
     } cases[] = {
-        {"forward", V3D::Vector3(0, 0, 0)},       {"up", V3D::Vector3(0, 0, 0)},
-        {"right", V3D::Vector3(0, 0, 0)},         {"forward", V3D::Vector3(0, 3, 0)},
-        {"up", V3D::Vector3(-1, 0, 0)},           {"right", V3D::Vector3(0, 2, 0)},
-        {"forward", V3D::Vector3(nan, 0, 1)},     {"up", V3D::Vector3(0, INFINITY, 0)},
+        {"forward", V3D::Vector3(0, 0, 0)},   {"up", V3D::Vector3(0, 0, 0)},        {"right", V3D::Vector3(0, 0, 0)},
+        {"forward", V3D::Vector3(0, 3, 0)},   {"up", V3D::Vector3(-1, 0, 0)},       {"right", V3D::Vector3(0, 2, 0)},
+        {"forward", V3D::Vector3(nan, 0, 1)}, {"up", V3D::Vector3(0, INFINITY, 0)},
     };
     for (const auto& c : cases) {
         ToolScene scene;
@@ -556,9 +555,14 @@ TEST(Tool, ReflectedMembers) {
         const char* category;
         int flags;
     } rows[] = {
-        {"Grip", "Appearance", 4},        {"GripPos", "Appearance", 1},          {"GripForward", "Appearance", 1},
-        {"GripUp", "Appearance", 1},      {"GripRight", "Appearance", 1},        {"BackendToolState", "Appearance", 4},
-        {"ActivationState", "Appearance", 4}, {"Enabled", "State", 5},
+        {"Grip", "Appearance", 4},
+        {"GripPos", "Appearance", 1},
+        {"GripForward", "Appearance", 1},
+        {"GripUp", "Appearance", 1},
+        {"GripRight", "Appearance", 1},
+        {"BackendToolState", "Appearance", 4},
+        {"ActivationState", "Appearance", 4},
+        {"Enabled", "State", 5},
     };
     for (const auto& r : rows) {
         auto it = cls.properties.findDescriptor(r.name);

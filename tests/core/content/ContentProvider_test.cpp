@@ -78,12 +78,11 @@ TEST(ContentProviderDeathTest, WithoutACommonDataFolderTheDefaultIsEmptyAndWarne
             ContentProvider::assetFolder();
             int warnings = 0;
             for (const auto& m : messages.list)
-                warnings += m.type == VNT::MessageType::Warning &&
-                            m.message == "Failed to get asset folder from registry";
+                warnings +=
+                    m.type == VNT::MessageType::Warning && m.message == "Failed to get asset folder from registry";
             // A bare relative name then stays relative to the current folder.
-            std::exit(folder.empty() && warnings == 1 && ContentProvider::assetFile("No\\such.txt") == "No/such.txt"
-                          ? 0
-                          : 1);
+            std::exit(
+                folder.empty() && warnings == 1 && ContentProvider::assetFile("No\\such.txt") == "No/such.txt" ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
 }
@@ -116,7 +115,8 @@ TEST(ContentProvider, SetAssetFolderChecksThePathAndEndsItWithASeparator) {
         {"content", "The path 'content' is a relative path", ""},
         {"./content/", "The path './content/' is a relative path", ""},
         {"", "The path '' is a relative path", ""},
-        {"C:\\Program Files\\Vantor\\content\\", "The path 'C:\\Program Files\\Vantor\\content\\' is a relative path", ""},
+        {"C:\\Program Files\\Vantor\\content\\", "The path 'C:\\Program Files\\Vantor\\content\\' is a relative path",
+         ""},
         {assets.path + "/missing", nullptr, ""},
         {assets.path, nullptr, assets.path + "/"},
         {assets.path + "/", nullptr, assets.path + "/"},
@@ -270,7 +270,6 @@ TEST(ContentProvider, StoreHashedContentWithoutACacheFolderIsReported) {
 
 // The provider service: downloads from a server on the loopback address.
 
-
 using testing_support::HttpRequest;
 using testing_support::HttpResponse;
 using testing_support::LoopbackHttpServer;
@@ -320,9 +319,8 @@ struct Answers {
     }
 };
 
-const char placeDocument[] =
-    "<vantor version=\"4\"><Item class=\"ObjectValue\" referent=\"VNT0\"><Properties>"
-    "<string name=\"Name\">Served</string></Properties></Item></vantor>";
+const char placeDocument[] = "<vantor version=\"4\"><Item class=\"ObjectValue\" referent=\"VNT0\"><Properties>"
+                             "<string name=\"Name\">Served</string></Properties></Item></vantor>";
 
 }  // namespace
 
@@ -501,12 +499,12 @@ TEST(ContentProviderService, QueuedInstanceLoadsAlwaysComplete) {
     std::map<std::string, std::pair<int, std::size_t>> done;
     for (const char* path : {"/place", "/garbage", "/error"}) {
         const std::string name = path;
-        provider->loadInstances(VNT::ContentId(server.url(path)),
-                                [&, name](ContentProvider::RequestResult result,
-                                          std::shared_ptr<const VNT::Instances> instances) {
-                                    std::lock_guard<std::mutex> lock(mutex);
-                                    done[name] = {result, instances ? instances->size() : 99};
-                                });
+        provider->loadInstances(
+            VNT::ContentId(server.url(path)),
+            [&, name](ContentProvider::RequestResult result, std::shared_ptr<const VNT::Instances> instances) {
+                std::lock_guard<std::mutex> lock(mutex);
+                done[name] = {result, instances ? instances->size() : 99};
+            });
     }
     ASSERT_TRUE(eventually([&] {
         std::lock_guard<std::mutex> lock(mutex);

@@ -90,15 +90,9 @@ TEST(Profiler, WindowsReadBetweenOneAnd2046Buckets) {
         double buckets;
     } cases[] = {
         {0.1, 1},  // smaller than one bucket
-        {0, 1},
-        {-3, 1},
-        {std::numeric_limits<double>::quiet_NaN(), 1},
-        {0.5, 1},
-        {1.0, 2},
-        {1.2, 2},  // floor(1.2 / 0.5) buckets, though they cover less
-        {3.0, 6},
-        {1e9, 2046},
-        {std::numeric_limits<double>::infinity(), 2046},
+        {0, 1},   {-3, 1},     {std::numeric_limits<double>::quiet_NaN(), 1},
+        {0.5, 1}, {1.0, 2},    {1.2, 2},  // floor(1.2 / 0.5) buckets, though they cover less
+        {3.0, 6}, {1e9, 2046}, {std::numeric_limits<double>::infinity(), 2046},
     };
     for (const auto& c : cases) {
         const Profiler::Stats stats = profiler.getStats(c.window);
@@ -139,8 +133,8 @@ TEST(Profiler, NewProfilersCopyTheBucketSpanWhichHasAFloor) {
 
     const struct {
         double set, stored;
-    } cases[] = {{0.02, 0.02}, {0.001, 0.001}, {0.0005, 0.001}, {0, 0.001}, {-1, 0.001},
-                 {std::numeric_limits<double>::quiet_NaN(), 0.001}};
+    } cases[] = {{0.02, 0.02}, {0.001, 0.001}, {0.0005, 0.001},
+                 {0, 0.001},   {-1, 0.001},    {std::numeric_limits<double>::quiet_NaN(), 0.001}};
     for (const auto& c : cases) {
         setBucketTimeSpan(c.set);
         EXPECT_EQ(getBucketTimeSpan(), c.stored) << c.set;

@@ -113,14 +113,15 @@ const std::vector<MemberRow> instanceProperties = {
     {"className", "Instance", "string", 1, true},
 };
 const std::vector<std::string> instanceSignals = {
-    "AncestryChanged@Instance", "Changed@Instance",       "ChildAdded@Instance", "ChildRemoved@Instance",
-    "DescendantAdded@Instance", "DescendantRemoving@Instance", "ItemChanged@Instance",
+    "AncestryChanged@Instance", "Changed@Instance",         "ChildAdded@Instance",
+    "ChildRemoved@Instance",    "DescendantAdded@Instance", "DescendantRemoving@Instance",
+    "ItemChanged@Instance",
 };
 const std::vector<MemberRow> instanceFunctions = {
-    {"Clone", "Instance", "Instance", 0, false},
-    {"FindFirstChild", "Instance", "Instance", 0, false}, {"GetChildren", "Instance", "Objects", 0, false},
-    {"IsAncestorOf", "Instance", "bool", 0, false},       {"IsDescendantOf", "Instance", "bool", 0, false},
-    {"Remove", "Instance", "void", 0, false},             {"children", "Instance", "Objects", 0, false},
+    {"Clone", "Instance", "Instance", 0, false},      {"FindFirstChild", "Instance", "Instance", 0, false},
+    {"GetChildren", "Instance", "Objects", 0, false}, {"IsAncestorOf", "Instance", "bool", 0, false},
+    {"IsDescendantOf", "Instance", "bool", 0, false}, {"Remove", "Instance", "void", 0, false},
+    {"children", "Instance", "Objects", 0, false},
 };
 
 // A service provider's functions: the instance's and "GetService" with its
@@ -134,7 +135,8 @@ std::vector<MemberRow> providerFunctions() {
 
 TEST(ClassDescriptor, InstanceMembers) {
     expectMembers(Instance::classDescriptor(), instanceProperties, instanceSignals, instanceFunctions);
-    EXPECT_EQ(std::string("Data"), (*Instance::classDescriptor().properties.findDescriptor("Name"))->category.toString());
+    EXPECT_EQ(std::string("Data"),
+              (*Instance::classDescriptor().properties.findDescriptor("Name"))->category.toString());
     EXPECT_EQ(std::string("Behavior"),
               (*Instance::classDescriptor().properties.findDescriptor("archivable"))->category.toString());
     for (const SignalDescriptor* s : Instance::classDescriptor().signals)

@@ -72,8 +72,8 @@ EnumPropDescriptor<TestPart, TestSurface> propSurface("TopSurface", "Surface", &
                                                       &TestPart::setSurface, 5);
 PropDescriptor<TestPart, float> propReadOnly(
     "ReadOnly", "Data", [](const TestPart* p) { return p->transparency; }, nullptr, 5);
-PropDescriptor<TestPart, float> propWriteOnly("WriteOnly", "Data", nullptr,
-                                              [](TestPart* p, const float& v) { p->transparency = v; }, 5);
+PropDescriptor<TestPart, float> propWriteOnly(
+    "WriteOnly", "Data", nullptr, [](TestPart* p, const float& v) { p->transparency = v; }, 5);
 
 void TestPart::setSurface(TestSurface value) {
     if (value == surface)
@@ -249,7 +249,7 @@ TEST(PropertyDescriptor, EnumProperties) {
         bool accepted;
         TestSurface result;
     } tokens[] = {
-        {"Weld", true, Weld}, {"", true, Smooth}, {"3", true, Studs}, {"5", false, Studs},
+        {"Weld", true, Weld}, {"", true, Smooth},        {"3", true, Studs},      {"5", false, Studs},
         {"-1", false, Studs}, {"Nothing", false, Studs}, {"Spawn", true, Smooth},
     };
     for (const auto& row : tokens) {

@@ -42,8 +42,7 @@ TEST(SignalDescriptor, ConnectFireDisconnect) {
     std::vector<Instance*> heard;
     auto parent = Creatable<Instance>::createInstance<Instance>();
     auto child = Creatable<Instance>::createInstance<Instance>();
-    const auto& added =
-        static_cast<const InstanceSignal&>(member(Instance::classDescriptor().signals, "ChildAdded"));
+    const auto& added = static_cast<const InstanceSignal&>(member(Instance::classDescriptor().signals, "ChildAdded"));
 
     // Nothing is created by firing before a connection.
     child->setParent(parent.get());
@@ -73,8 +72,8 @@ TEST(SignalDescriptor, GenericHandlersGetValues) {
     auto handler = [&](const std::vector<Value>& values) {
         heard.push_back(values.at(0).read<const PropertyDescriptor*>()->name.toString());
     };
-    changed.connectGeneric(instance.get(),
-                           std::make_shared<TGenericSlotWrapper<decltype(handler)>>(handler), connection);
+    changed.connectGeneric(instance.get(), std::make_shared<TGenericSlotWrapper<decltype(handler)>>(handler),
+                           connection);
     instance->setName("other");
     instance->setName("other");
     instance->setArchivable(false);
@@ -90,9 +89,10 @@ TEST(SignalDescriptor, TreeEventsReachReflectedSignals) {
     leaf->setParent(middle.get());
     const auto& signals = Instance::classDescriptor().signals;
     auto listen = [&](Instance* source, const char* name) {
-        static_cast<const InstanceSignal&>(member(signals, name)).connect(source, [&heard, name](std::shared_ptr<Instance> i) {
-            heard.push_back(std::string(name) + ":" + i->getName());
-        });
+        static_cast<const InstanceSignal&>(member(signals, name))
+            .connect(source, [&heard, name](std::shared_ptr<Instance> i) {
+                heard.push_back(std::string(name) + ":" + i->getName());
+            });
     };
     root->setName("root");
     middle->setName("middle");
@@ -140,8 +140,10 @@ TEST(FunctionDescriptor, CallsWithDefaults) {
         Value argument;
         bool result;
     } rows[] = {
-        {"IsDescendantOf", Value(root), true},  {"IsDescendantOf", Value(), true},
-        {"IsAncestorOf", Value(root), false},   {"IsAncestorOf", Value(), false},
+        {"IsDescendantOf", Value(root), true},
+        {"IsDescendantOf", Value(), true},
+        {"IsAncestorOf", Value(root), false},
+        {"IsAncestorOf", Value(), false},
     };
     for (const auto& row : rows) {
         ListArguments arguments({row.argument});
@@ -199,8 +201,8 @@ TEST(FunctionDescriptor, DirectCallsGiveTheBoxedResult) {
         const FunctionDescriptor* function;
         Kind kind;
     } rows[] = {
-        {&answerInt, Kind::Number},  {&answerFloat, Kind::Number}, {&answerDouble, Kind::Number},
-        {&answerTrue, Kind::Truth},  {&answerFalse, Kind::Truth},  {&answerText, Kind::None},
+        {&answerInt, Kind::Number},   {&answerFloat, Kind::Number}, {&answerDouble, Kind::Number},
+        {&answerTrue, Kind::Truth},   {&answerFalse, Kind::Truth},  {&answerText, Kind::None},
         {&answerNothing, Kind::None}, {&privileged, Kind::None},
     };
     PlainObject object;

@@ -51,7 +51,10 @@ std::string describe(const Color3& c) {
 }
 
 TEST(StringConverter, NumberTexts) {
-    struct FloatCase { float v; const char* text; };
+    struct FloatCase {
+        float v;
+        const char* text;
+    };
     const FloatCase floats[] = {
         {0.1f, "0.100000001"},
         {1.5f, "1.5"},
@@ -70,7 +73,10 @@ TEST(StringConverter, NumberTexts) {
     for (const FloatCase& c : floats)
         EXPECT_EQ(StringConverter<float>::convertToString(c.v), c.text);
 
-    struct DoubleCase { double v; const char* text; };
+    struct DoubleCase {
+        double v;
+        const char* text;
+    };
     const DoubleCase doubles[] = {
         {0.1, "0.10000000000000000555"},
         {1.5, "1.5"},
@@ -91,7 +97,11 @@ TEST(StringConverter, NumberTexts) {
 
 TEST(StringConverter, IntegersMustBeTheWholeText) {
     const int untouched = -777;
-    struct Case { const char* text; bool ok; int value; };
+    struct Case {
+        const char* text;
+        bool ok;
+        int value;
+    };
     const Case cases[] = {
         {"12", true, 12},
         {"+12", true, 12},
@@ -121,7 +131,11 @@ TEST(StringConverter, IntegersMustBeTheWholeText) {
 
 TEST(StringConverter, UnsignedIntegers) {
     const unsigned untouched = 777;
-    struct Case { const char* text; bool ok; unsigned value; };
+    struct Case {
+        const char* text;
+        bool ok;
+        unsigned value;
+    };
     const Case cases[] = {
         {"12", true, 12},
         {"+7", true, 7},
@@ -135,8 +149,7 @@ TEST(StringConverter, UnsignedIntegers) {
     };
     for (const Case& c : cases) {
         unsigned v = untouched;
-        EXPECT_EQ(StringConverter<unsigned int>::convertToValue(c.text, v), c.ok)
-            << '"' << c.text << '"';
+        EXPECT_EQ(StringConverter<unsigned int>::convertToValue(c.text, v), c.ok) << '"' << c.text << '"';
         EXPECT_EQ(v, c.ok ? c.value : untouched) << '"' << c.text << '"';
     }
 }
@@ -145,34 +158,19 @@ TEST(StringConverter, UnsignedIntegers) {
 // infinity and not-a-number do not.
 TEST(StringConverter, FloatsAcceptOnlyTheirOwnSpecialTexts) {
     const float untouched = -777.0f;
-    struct Case { const char* text; bool ok; float value; };
+    struct Case {
+        const char* text;
+        bool ok;
+        float value;
+    };
     const Case cases[] = {
-        {"0.1", true, 0.1f},
-        {"1.5", true, 1.5f},
-        {"+1.5", true, 1.5f},
-        {"-2.5", true, -2.5f},
-        {".5", true, 0.5f},
-        {"5.", true, 5.0f},
-        {"1e3", true, 1000.0f},
-        {"1E-2", true, 0.01f},
-        {"12", true, 12.0f},
-        {"INF", true, finf},
-        {"-INF", true, -finf},
-        {"inf", true, finf},
-        {"Inf", true, finf},
-        {"-iNf", true, -finf},
-        {"+INF", false, 0},
-        {"Infinity", false, 0},
-        {"-NAN", false, 0},
-        {"INF ", false, 0},
-        {"", false, 0},
-        {" 1", false, 0},
-        {"1 ", false, 0},
-        {"1.5f", false, 0},
-        {"1e", false, 0},
-        {"1,5", false, 0},
-        {"0x10", false, 0},
-        {"1e40", false, 0},  // beyond float
+        {"0.1", true, 0.1f}, {"1.5", true, 1.5f},   {"+1.5", true, 1.5f},   {"-2.5", true, -2.5f},
+        {".5", true, 0.5f},  {"5.", true, 5.0f},    {"1e3", true, 1000.0f}, {"1E-2", true, 0.01f},
+        {"12", true, 12.0f}, {"INF", true, finf},   {"-INF", true, -finf},  {"inf", true, finf},
+        {"Inf", true, finf}, {"-iNf", true, -finf}, {"+INF", false, 0},     {"Infinity", false, 0},
+        {"-NAN", false, 0},  {"INF ", false, 0},    {"", false, 0},         {" 1", false, 0},
+        {"1 ", false, 0},    {"1.5f", false, 0},    {"1e", false, 0},       {"1,5", false, 0},
+        {"0x10", false, 0},  {"1e40", false, 0},  // beyond float
     };
     for (const Case& c : cases) {
         float v = untouched;
@@ -203,9 +201,15 @@ TEST(StringConverter, FloatsAcceptOnlyTheirOwnSpecialTexts) {
 }
 
 TEST(StringConverter, RealTextsReadBackToTheSameBits) {
-    const float floats[] = {0.1f, -0.0f, 1.0f / 3.0f, 16777217.0f, 1e-38f,
+    const float floats[] = {0.1f,
+                            -0.0f,
+                            1.0f / 3.0f,
+                            16777217.0f,
+                            1e-38f,
                             std::numeric_limits<float>::denorm_min(),
-                            std::numeric_limits<float>::max(), finf, -finf};
+                            std::numeric_limits<float>::max(),
+                            finf,
+                            -finf};
     for (float f : floats) {
         float back = 0;
         const std::string text = StringConverter<float>::convertToString(f);
@@ -263,16 +267,75 @@ void expectSameAsFullRule(const std::string& text) {
 // between two floats, subnormals, leading zeros, partial numbers.
 TEST(StringConverter, NumbersReadExactlyAsTheFullRule) {
     const char* texts[] = {
-        "0", "-0", "+0", "00012", "+1", "-1", "1.", ".5", "-.5", "+.5", ".", "-", "+", "1e5", "1E5", "1e+5",
-        "1e-5", "1e", "e5", "1e+", "0x10", "0X1p3", "-nan", "infinity", "1e39", "-1e39",
-        "3.4028235e38", "3.40282357e38", "3.4028236e38", "1.17549435e-38", "1.17549421e-38", "1.4e-45",
-        "7e-46", "7.1e-46", "1e-46", "1e-400", "-1e-400", "1e400", "2.4703282292062327e-324",
-        "2.4703282292062328e-324", "4.9406564584124654e-324", "1.7976931348623157e308", "1.7976931348623159e308",
-        "1.000000059604644775390625", "1.0000000596046447753906251", "1.0000000596046447753906249",
-        "0.1", "-8.74227766e-08", "1.29999995", "16777217", "9007199254740993", "2147483647", "2147483648",
-        "-2147483648", "-2147483649", "4294967295", "4294967296", "-4294967295", "99999999999999999999",
-        " 1", "1 ", "1..2", "1,5", "1.5f", "--1", "+-1", "0.0000000000000000000000000000000000000000000001",
-        "123456789012345678901234567890", "1_000",
+        "0",
+        "-0",
+        "+0",
+        "00012",
+        "+1",
+        "-1",
+        "1.",
+        ".5",
+        "-.5",
+        "+.5",
+        ".",
+        "-",
+        "+",
+        "1e5",
+        "1E5",
+        "1e+5",
+        "1e-5",
+        "1e",
+        "e5",
+        "1e+",
+        "0x10",
+        "0X1p3",
+        "-nan",
+        "infinity",
+        "1e39",
+        "-1e39",
+        "3.4028235e38",
+        "3.40282357e38",
+        "3.4028236e38",
+        "1.17549435e-38",
+        "1.17549421e-38",
+        "1.4e-45",
+        "7e-46",
+        "7.1e-46",
+        "1e-46",
+        "1e-400",
+        "-1e-400",
+        "1e400",
+        "2.4703282292062327e-324",
+        "2.4703282292062328e-324",
+        "4.9406564584124654e-324",
+        "1.7976931348623157e308",
+        "1.7976931348623159e308",
+        "1.000000059604644775390625",
+        "1.0000000596046447753906251",
+        "1.0000000596046447753906249",
+        "0.1",
+        "-8.74227766e-08",
+        "1.29999995",
+        "16777217",
+        "9007199254740993",
+        "2147483647",
+        "2147483648",
+        "-2147483648",
+        "-2147483649",
+        "4294967295",
+        "4294967296",
+        "-4294967295",
+        "99999999999999999999",
+        " 1",
+        "1 ",
+        "1..2",
+        "1,5",
+        "1.5f",
+        "--1",
+        "+-1",
+        "0.0000000000000000000000000000000000000000000001",
+        "123456789012345678901234567890",
+        "1_000",
     };
     for (const char* text : texts) {
         expectSameAsFullRule<float>(text);
@@ -316,8 +379,8 @@ TEST(StringConverter, NumberTextsAreThoseOfPrintf) {
                             1.00000012f, 99999.9922f, 4194304.5f, 8388607.5f, -8388607.5f, 0.125f, 1234567.38f};
     for (float f : floats)
         EXPECT_EQ(StringConverter<float>::convertToString(f), printed("%.9g", static_cast<double>(f)));
-    const double doubles[] = {0.0, -0.0, 0.1, 1e21, 1e-7, 123456789012345678.0, 4.9406564584124654e-324,
-                              std::numeric_limits<double>::max()};
+    const double doubles[] = {
+        0.0, -0.0, 0.1, 1e21, 1e-7, 123456789012345678.0, 4.9406564584124654e-324, std::numeric_limits<double>::max()};
     for (double d : doubles)
         EXPECT_EQ(StringConverter<double>::convertToString(d), printed("%.20g", d));
     for (int n : {0, -1, 7, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()})
@@ -343,12 +406,15 @@ TEST(StringConverter, NumberTextsAreThoseOfPrintf) {
 }
 
 TEST(StringConverter, BoolTexts) {
-    struct Case { const char* text; bool ok; bool value; };
+    struct Case {
+        const char* text;
+        bool ok;
+        bool value;
+    };
     const Case cases[] = {
-        {"true", true, true},   {"True", true, true},   {"TRUE", true, true},
-        {"false", true, false}, {"False", true, false}, {"FALSE", true, false},
-        {"tRUE", false, false}, {"tRue", false, false}, {"yes", false, false},
-        {"1", false, false},    {"0", false, false},    {"", false, false},
+        {"true", true, true},    {"True", true, true},    {"TRUE", true, true},   {"false", true, false},
+        {"False", true, false},  {"FALSE", true, false},  {"tRUE", false, false}, {"tRue", false, false},
+        {"yes", false, false},   {"1", false, false},     {"0", false, false},    {"", false, false},
         {" true", false, false}, {"true ", false, false},
     };
     for (const Case& c : cases) {
@@ -362,22 +428,25 @@ TEST(StringConverter, BoolTexts) {
 
 TEST(StringConverter, Vector3Texts) {
     EXPECT_EQ(StringConverter<Vector3>::convertToString(Vector3(1, 2, 3)), "1, 2, 3");
-    EXPECT_EQ(StringConverter<Vector3>::convertToString(Vector3(0.1f, -1.5f, finf)),
-              "0.100000001, -1.5, INF");
+    EXPECT_EQ(StringConverter<Vector3>::convertToString(Vector3(0.1f, -1.5f, finf)), "0.100000001, -1.5, INF");
 
     const Vector3 untouched(7, 7, 7);
-    struct Case { const char* text; bool ok; Vector3 value; };
+    struct Case {
+        const char* text;
+        bool ok;
+        Vector3 value;
+    };
     const Case cases[] = {
         {"1, 2, 3", true, {1, 2, 3}},
         {"1;2;3", true, {1, 2, 3}},
         {"1,2;3", true, {1, 2, 3}},
         {"a,b,c", true, {0, 0, 0}},
         {",,", true, {0, 0, 0}},
-        {"1,2,3,4", true, {1, 2, 3}},         // the rest belongs to z
+        {"1,2,3,4", true, {1, 2, 3}},  // the rest belongs to z
         {" 1.5 , -2e1;4x", true, {1.5f, -20, 4}},
         {"+.5,-.25,1e", true, {0.5f, -0.25f, 1}},
         {"0.100000001, -1.5, 3", true, {0.1f, -1.5f, 3}},
-        {"INF, 1, 2", true, {0, 1, 2}},         // only decimal numbers count
+        {"INF, 1, 2", true, {0, 1, 2}},  // only decimal numbers count
         {"0x10, nan, 1", true, {0, 0, 1}},
         {"1, 2", false, {}},
         {"1 2 3", false, {}},
@@ -392,11 +461,14 @@ TEST(StringConverter, Vector3Texts) {
 
 TEST(StringConverter, Vector2int16Texts) {
     EXPECT_EQ(StringConverter<Vector2int16>::convertToString(Vector2int16(3, -4)), "3, -4");
-    EXPECT_EQ(StringConverter<Vector2int16>::convertToString(Vector2int16(-32768, 32767)),
-              "-32768, 32767");
+    EXPECT_EQ(StringConverter<Vector2int16>::convertToString(Vector2int16(-32768, 32767)), "-32768, 32767");
 
     const Vector2int16 untouched(9, 9);
-    struct Case { const char* text; bool ok; Vector2int16 value; };
+    struct Case {
+        const char* text;
+        bool ok;
+        Vector2int16 value;
+    };
     const Case cases[] = {
         {"3,4", true, {3, 4}},
         {"3, 4", true, {3, 4}},
@@ -413,10 +485,8 @@ TEST(StringConverter, Vector2int16Texts) {
     };
     for (const Case& c : cases) {
         Vector2int16 v = untouched;
-        EXPECT_EQ(StringConverter<Vector2int16>::convertToValue(c.text, v), c.ok)
-            << '"' << c.text << '"';
-        EXPECT_EQ(v, c.ok ? c.value : untouched)
-            << '"' << c.text << "\" gave " << v.x << ", " << v.y;
+        EXPECT_EQ(StringConverter<Vector2int16>::convertToValue(c.text, v), c.ok) << '"' << c.text << '"';
+        EXPECT_EQ(v, c.ok ? c.value : untouched) << '"' << c.text << "\" gave " << v.x << ", " << v.y;
     }
 }
 
@@ -438,13 +508,12 @@ TEST(StringConverter, BrickColorTextIsItsName) {
     EXPECT_EQ(StringConverter<BrickColor>::convertToString(BrickColor(21)), "Bright red");
     EXPECT_EQ(StringConverter<BrickColor>::convertToString(BrickColor()), "Medium stone grey");
 
-    struct Case { const char* text; int number; };
+    struct Case {
+        const char* text;
+        int number;
+    };
     const Case cases[] = {
-        {"Bright red", 21},
-        {"Medium lilac", 268},
-        {"bright red", 194},
-        {"21", 194},
-        {"", 194},
+        {"Bright red", 21}, {"Medium lilac", 268}, {"bright red", 194}, {"21", 194}, {"", 194},
     };
     for (const Case& c : cases) {
         BrickColor v(1);
@@ -455,23 +524,26 @@ TEST(StringConverter, BrickColorTextIsItsName) {
 
 TEST(StringConverter, Color3Texts) {
     EXPECT_EQ(StringConverter<Color3>::convertToString(Color3(1, 0.5f, 0)), "1, 0.5, 0");
-    EXPECT_EQ(StringConverter<Color3>::convertToString(Color3(0.1f, 1e-5f, 1.0f / 3.0f)),
-              "0.1, 1e-05, 0.333333");
+    EXPECT_EQ(StringConverter<Color3>::convertToString(Color3(0.1f, 1e-5f, 1.0f / 3.0f)), "0.1, 1e-05, 0.333333");
 
     const float k = 1.0f / 255.0f;
     const Color3 untouched(7, 7, 7);
-    struct Case { const char* text; bool ok; Color3 value; };
+    struct Case {
+        const char* text;
+        bool ok;
+        Color3 value;
+    };
     const Case cases[] = {
         {"#FF8000", true, {1, 128 * k, 0}},
         {"#ff8000", true, {1, 128 * k, 0}},
         {"0xff8000", true, {1, 128 * k, 0}},
         {"0xFF8000", true, {1, 128 * k, 0}},
         {"#000000", true, {0, 0, 0}},
-        {"#GG0000", true, {0, 0, 0}},          // an invalid digit ends the pair
+        {"#GG0000", true, {0, 0, 0}},  // an invalid digit ends the pair
         {"#0G1F2z", true, {0, 31 * k, 2 * k}},
         {"1, 0.5, 0", true, {1, 0.5f, 0}},
-        {"255;128;0", true, {255, 128, 0}},    // numbers are taken as they are
-        {"0X1, 2, 3", true, {0, 2, 3}},        // only a lower-case prefix is hexadecimal
+        {"255;128;0", true, {255, 128, 0}},  // numbers are taken as they are
+        {"0X1, 2, 3", true, {0, 2, 3}},      // only a lower-case prefix is hexadecimal
         {"#FF80", false, {}},
         {"#FF800000", false, {}},
         {"#", false, {}},

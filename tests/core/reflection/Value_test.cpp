@@ -107,8 +107,12 @@ TEST(Value, ConversionsToString) {
         Value value;
         const char* text;
     } rows[] = {
-        {Value(true), "true"},     {Value(-3), "-3"}, {Value(0.5f), "0.5"},
-        {Value(0.5), "0.5"},       {Value(V3D::Vector3(1, 2, 3)), "1, 2, 3"}, {Value("x"), "x"},
+        {Value(true), "true"},
+        {Value(-3), "-3"},
+        {Value(0.5f), "0.5"},
+        {Value(0.5), "0.5"},
+        {Value(V3D::Vector3(1, 2, 3)), "1, 2, 3"},
+        {Value("x"), "x"},
     };
     for (const auto& row : rows)
         EXPECT_EQ(row.text, row.value.read<std::string>());

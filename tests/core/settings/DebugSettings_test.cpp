@@ -64,8 +64,8 @@ TEST(DebugSettings, ItemAndDefaults) {
     for (const auto& row : rows)
         EXPECT_EQ(row.text, property(row.name).toString(item)) << row.name;
     const std::vector<const char*> categories[] = {
-        {"Profile", "ShaderModel", "VideoMemory", "CpuSpeed", "CpuCount", "OsPlatformId", "OsVer",
-         "SystemProductName", "GlVendor", "GfxCard", "CPU", "RAM", "Resolution"},
+        {"Profile", "ShaderModel", "VideoMemory", "CpuSpeed", "CpuCount", "OsPlatformId", "OsVer", "SystemProductName",
+         "GlVendor", "GfxCard", "CPU", "RAM", "Resolution"},
         {"Errors", "SoundWarnings", "ValidatingDebug", "AssertAction", "errorReporting"},
         {"Scripts", "stackTracingEnabled", "ioEnabled", "scriptMemoryLimit", "scriptTimeout"},
         {"Display", "ShowAnchors", "ShowPartCoords", "ShowUnalignedParts", "ShowModelCoords", "ShowWorldCoords"},

@@ -49,8 +49,8 @@ Reflection::BoundProp<TestSettings, std::string> propText("Text", "Data", &TestS
 Reflection::BoundProp<TestSettings, int> propNumber("Number", "Data", &TestSettings::number, 5);
 Reflection::RefPropDescriptor<TestSettings, Instance> propTarget("Target", "Data", &TestSettings::getTarget,
                                                                  &TestSettings::setTarget, 5);
-Reflection::PropDescriptor<TestSettings, int> propVersion("Version", "Data", [](const TestSettings*) { return 2; },
-                                                          nullptr, 5);
+Reflection::PropDescriptor<TestSettings, int> propVersion(
+    "Version", "Data", [](const TestSettings*) { return 2; }, nullptr, 5);
 
 struct Messages : Listener<StandardOut, StandardOutMessage> {
     std::vector<StandardOutMessage> list;

@@ -59,7 +59,8 @@ TEST(MachineProfile, ProcessorMemoryAndScreen) {
     writeFile(machine.root + "/drm/card0/device/device", "0x5917\n");
     writeFile(machine.root + "/drm/card0/device/mem_info_vram_total", "268435456\n");
     writeFile(machine.root + "/drivers/i915/x", "");
-    std::filesystem::create_directory_symlink(machine.root + "/drivers/i915", machine.root + "/drm/card0/device/driver");
+    std::filesystem::create_directory_symlink(machine.root + "/drivers/i915",
+                                              machine.root + "/drm/card0/device/driver");
     writeFile(machine.root + "/module/i915/version", "1.6.0\n");
 
     const MachineProfile profile = MachineProfile::probe();
@@ -104,7 +105,7 @@ TEST(MachineProfile, ClockFromCycles) {
         // Two 50 ms waits at 2 GHz, loops of 1000 cycles each.
         {200000000, 2000, 1999},
         {20000000, 0, 200},
-        {9999999, 0, 1400},          // below 100 MHz
+        {9999999, 0, 1400},  // below 100 MHz
         {10000000, 0, 100},
         {5000000000, 0, 50000},
         {5000100000, 0, 1400},  // above 50000 MHz

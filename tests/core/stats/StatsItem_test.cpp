@@ -232,11 +232,7 @@ TEST(StatsItem, ProfilerWindowKeepsAMinimum) {
         double set;
         double stored;
     } cases[] = {
-        {5, 5},
-        {0.001, 0.001},
-        {0, 0.001},
-        {-2, 0.001},
-        {std::numeric_limits<double>::quiet_NaN(), 0.001},
+        {5, 5}, {0.001, 0.001}, {0, 0.001}, {-2, 0.001}, {std::numeric_limits<double>::quiet_NaN(), 0.001},
     };
     for (const auto& c : cases) {
         Profiling::setProfilerWindow(c.set);

@@ -33,18 +33,10 @@ struct Case {
 
 void setForm(XmlNameValuePair& pair, const Case& c, const std::shared_ptr<Instance>& target) {
     switch (c.form) {
-    case Form::Text:
-        pair.setValue(c.text);
-        break;
-    case Form::NameForm:
-        pair.setValue(Name::declare(c.text));
-        break;
-    case Form::Reference:
-        pair.setValue(target);
-        break;
-    case Form::EmptyReference:
-        pair.setValue(std::shared_ptr<Instance>());
-        break;
+    case Form::Text: pair.setValue(c.text); break;
+    case Form::NameForm: pair.setValue(Name::declare(c.text)); break;
+    case Form::Reference: pair.setValue(target); break;
+    case Form::EmptyReference: pair.setValue(std::shared_ptr<Instance>()); break;
     }
 }
 
@@ -95,9 +87,9 @@ TEST(MergeBinder, ReferentValues) {
         Case value;
         bool taken;
     } rows[] = {
-        {{"text null", Form::Text, "null"}, true},    {{"empty text", Form::Text, ""}, true},
-        {{"Name null", Form::NameForm, "null"}, true}, {{"in-memory", Form::Reference, ""}, true},
-        {{"text nil", Form::Text, "nil"}, true},       {{"Name nil", Form::NameForm, "nil"}, true},
+        {{"text null", Form::Text, "null"}, true},      {{"empty text", Form::Text, ""}, true},
+        {{"Name null", Form::NameForm, "null"}, true},  {{"in-memory", Form::Reference, ""}, true},
+        {{"text nil", Form::Text, "nil"}, true},        {{"Name nil", Form::NameForm, "nil"}, true},
         {{"referent text", Form::Text, "VNT0"}, false},
     };
     auto instance = makeValue();

@@ -99,8 +99,7 @@ public:
     int count = 0;
 };
 
-class TestDataModel : public DescribedNonCreatable<TestDataModel, ServiceProvider, sTestDataModel>,
-                      public IDataState {
+class TestDataModel : public DescribedNonCreatable<TestDataModel, ServiceProvider, sTestDataModel>, public IDataState {
 public:
     void setDirty(bool value) override { dirty = value; }
     bool isDirty() const override { return dirty; }
@@ -131,7 +130,8 @@ BoundProp<TestPart, TextureId> propTexture("Texture", "Appearance", &TestPart::t
 // Written to files but not shown, and shown but not written.
 BoundProp<TestPart, V3D::Vector3> propSize("size", "Part", &TestPart::size, PropertyDescriptor::STREAMING);
 BoundProp<TestPart, V3D::Vector3> propShownSize("Size", "Part", &TestPart::shownSize, PropertyDescriptor::PUBLIC);
-PropDescriptor<TestPart, int> propReadOnly("Volume", "Part", [](const TestPart*) { return 8; }, nullptr, saved);
+PropDescriptor<TestPart, int> propReadOnly(
+    "Volume", "Part", [](const TestPart*) { return 8; }, nullptr, saved);
 BoundProp<TestService, int> propCount("Count", "Data", &TestService::count, saved);
 
 std::string fixture(const char* name) {
@@ -343,9 +343,8 @@ TEST(SerializerV2, ReadOnlyAndUnstreamedPropertiesAreNotWritten) {
 
 // One part's properties read from hand-written elements.
 std::shared_ptr<TestPart> readPart(const std::string& properties) {
-    Instances instances = loadInstances(
-        "<vantor version=\"4\"><Item class=\"Part\" referent=\"VNT0\"><Properties>" + properties +
-        "</Properties></Item></vantor>");
+    Instances instances = loadInstances("<vantor version=\"4\"><Item class=\"Part\" referent=\"VNT0\"><Properties>" +
+                                        properties + "</Properties></Item></vantor>");
     EXPECT_EQ(1u, instances.size());
     return std::dynamic_pointer_cast<TestPart>(instances.at(0));
 }
@@ -356,14 +355,18 @@ TEST(SerializerV2, ValueForms) {
         const char* element;
         std::function<bool(const TestPart&)> check;
     } rows[] = {
-        {"<Color3 name=\"Color\">4294967295</Color3>", [](const TestPart& p) { return p.color == V3D::Color3(1, 1, 1); }},
+        {"<Color3 name=\"Color\">4294967295</Color3>",
+         [](const TestPart& p) { return p.color == V3D::Color3(1, 1, 1); }},
         {"<Color3 name=\"Color\"><R>1</R><G>0</G><B>0</B></Color3>",
          [](const TestPart& p) { return p.color == V3D::Color3(1, 0, 0); }},
-        {"<Color3 name=\"Color\"><G>0.25</G></Color3>", [](const TestPart& p) { return p.color == V3D::Color3(0, 0.25f, 0); }},
+        {"<Color3 name=\"Color\"><G>0.25</G></Color3>",
+         [](const TestPart& p) { return p.color == V3D::Color3(0, 0.25f, 0); }},
         {"<Color3 name=\"Color\">red</Color3>", [&](const TestPart& p) { return p.color == defaults.color; }},
         {"<Vector3 name=\"size\"><Y>5</Y></Vector3>", [&](const TestPart& p) { return p.size == defaults.size; }},
-        {"<Vector3 name=\"size\"><X>1</X><Z>x</Z></Vector3>", [](const TestPart& p) { return p.size == V3D::Vector3(1, 0, 0); }},
-        {"<Vector3 name=\"size\" xsi:nil=\"true\"><X>1</X></Vector3>", [&](const TestPart& p) { return p.size == defaults.size; }},
+        {"<Vector3 name=\"size\"><X>1</X><Z>x</Z></Vector3>",
+         [](const TestPart& p) { return p.size == V3D::Vector3(1, 0, 0); }},
+        {"<Vector3 name=\"size\" xsi:nil=\"true\"><X>1</X></Vector3>",
+         [&](const TestPart& p) { return p.size == defaults.size; }},
         {"<Vector2int16 name=\"Offset\"><X>70000</X><Y>-1</Y></Vector2int16>",
          [](const TestPart& p) { return p.offset == V3D::Vector2int16(4464, -1); }},
         {"<CoordinateFrame name=\"CFrame\"><Y>2</Y><R00>-1</R00></CoordinateFrame>",
@@ -521,9 +524,9 @@ struct Messages : Listener<StandardOut, StandardOutMessage> {
 
 TEST(SerializerV2, LoadInstancesWarnsOfUnknownClasses) {
     Messages messages;
-    Instances instances = loadInstances(
-        "<vantor version=\"5\"><Item class=\"NoSuchClass\"></Item><Item class=\"Part\"></Item>"
-        "<Item></Item><Other class=\"Part\"></Other></vantor>");
+    Instances instances =
+        loadInstances("<vantor version=\"5\"><Item class=\"NoSuchClass\"></Item><Item class=\"Part\"></Item>"
+                      "<Item></Item><Other class=\"Part\"></Other></vantor>");
     ASSERT_EQ(1u, instances.size());
     EXPECT_TRUE(dynamic_cast<TestPart*>(instances[0].get()));
     ASSERT_EQ(1u, messages.list.size());
@@ -615,11 +618,12 @@ TEST(SerializerV2, SettingsItemsInDocumentsAreSkipped) {
 // warning each, and every other item loads with what it holds.
 TEST(SerializerV2, SettingsItemsGoWhereverTheyStand) {
     const std::string settings = "<Item class=\"DebugSettings\"><Item class=\"Part\"/></Item>";
-    const std::string model = "<Item class=\"Model\"><Item class=\"Part\"/><Item class=\"Model\"><Item class=\"Part\"/></Item></Item>";
+    const std::string model =
+        "<Item class=\"Model\"><Item class=\"Part\"/><Item class=\"Model\"><Item class=\"Part\"/></Item></Item>";
     const std::string part = "<Item class=\"Part\"/>";
     const struct {
         std::string items;
-        int parts;     // parts loaded anywhere
+        int parts;  // parts loaded anywhere
         int warnings;
     } cases[] = {
         {settings + model + part, 3, 1},
@@ -666,7 +670,8 @@ TEST(SerializerV2, SettingsItemsAddedAfterParsingAreStillSkipped) {
     EXPECT_EQ("Part", instances[0]->getClassName().toString());
     EXPECT_EQ(1u, messages.list.size());
 
-    std::istringstream withSettings("<vantor version=\"4\"><Item class=\"Model\"><Item class=\"DebugSettings\"/></Item></vantor>");
+    std::istringstream withSettings(
+        "<vantor version=\"4\"><Item class=\"Model\"><Item class=\"DebugSettings\"/></Item></vantor>");
     EXPECT_FALSE(TextXmlParser(withSettings.rdbuf()).parse()->isWithoutSettingsItems());
 }
 
@@ -723,14 +728,13 @@ TEST(SerializerV2, NewRootElement) {
     std::ostringstream out;
     TextXmlWriter writer(out);
     writer.serialize(*root);
-    EXPECT_EQ(
-        "<vantor xmlns:xmime=\"http://www.w3.org/2005/05/xmlmime\" "
-        "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
-        "xsi:noNamespaceSchemaLocation=\"http://www.vantor.com/vantor4.xsd\" version=\"4\">\n"
-        "\t<External>null</External>\n"
-        "\t<External>nil</External>\n"
-        "</vantor>",
-        out.str());
+    EXPECT_EQ("<vantor xmlns:xmime=\"http://www.w3.org/2005/05/xmlmime\" "
+              "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+              "xsi:noNamespaceSchemaLocation=\"http://www.vantor.com/vantor4.xsd\" version=\"4\">\n"
+              "\t<External>null</External>\n"
+              "\t<External>nil</External>\n"
+              "</vantor>",
+              out.str());
 }
 
 // Clone.
@@ -803,8 +807,7 @@ TEST(SerializerV2, DetachInternalReferences) {
         auto check = [&](XmlNameValuePair& value) {
             if (auto* reference = value.getReference()) {
                 ++references;
-                EXPECT_TRUE(!*reference || reference->get() == outside.get() ||
-                            reference->get() == m.scratch.get());
+                EXPECT_TRUE(!*reference || reference->get() == outside.get() || reference->get() == m.scratch.get());
             }
         };
         check(e->value);
@@ -924,7 +927,8 @@ TEST(SerializerV2, CompoundDocumentFailures) {
         {compound(placeXml, {{"0123456789abcdef0123456789abcde/", "abc"}}),
          "SerializerV2::load bad content name in compound file"},
         {compound(placeXml, {{"short", "abc"}}), "SerializerV2::load bad content name in compound file"},
-        {compound(placeXml, {{std::string("ab\0cd", 5), "abc"}}), "SerializerV2::load bad content name in compound file"},
+        {compound(placeXml, {{std::string("ab\0cd", 5), "abc"}}),
+         "SerializerV2::load bad content name in compound file"},
         {good.substr(0, good.size() - 3), "SerializerV2::load content size beyond the end of the compound file"},
         {header + le32(0xFFFFFFF0u) + '\0' + placeXml, "SerializerV2::load error reading compound file (1)"},
     };
@@ -1026,9 +1030,9 @@ TEST(SerializerV2, ItemsReadWhileParsingGiveWhatTheParsedTreeGives) {
     const std::string part = "<Item class=\"Part\"><Properties><string name=\"Name\">p</string></Properties></Item>";
     const std::string settings = "<Item class=\"DebugSettings\"><Item class=\"Part\"/></Item>";
     const std::string readOnly = "<Item class=\"Part\"><Properties><int name=\"Volume\">3</int></Properties></Item>";
-    const std::string embedded =
-        "<Item class=\"Part\" referent=\"VNT7\"><Properties><Content name=\"Texture\"><binary>cGFydA==</binary></Content>"
-        "<Ref name=\"Target\">VNT0</Ref></Properties></Item>";
+    const std::string embedded = "<Item class=\"Part\" referent=\"VNT7\"><Properties><Content "
+                                 "name=\"Texture\"><binary>cGFydA==</binary></Content>"
+                                 "<Ref name=\"Target\">VNT0</Ref></Properties></Item>";
     const std::string documents[] = {
         fixture("model_with_part.vntm"),
         // References back, forward, to itself, to a referent announced
@@ -1046,8 +1050,8 @@ TEST(SerializerV2, ItemsReadWhileParsingGiveWhatTheParsedTreeGives) {
         "<vantor version=\"4\">" + settings + part + "<Item class=\"Model\">" + part + settings + "</Item>" + settings +
             "</vantor>",
         // Items without a class, of unknown classes, other root children.
-        "<vantor version=\"5\"><External>null</External><Item class=\"NoSuchClass\">" + part +
-            "</Item><Item>" + part + "</Item><Other class=\"Part\"/>" + part + "</vantor>",
+        "<vantor version=\"5\"><External>null</External><Item class=\"NoSuchClass\">" + part + "</Item><Item>" + part +
+            "</Item><Other class=\"Part\"/>" + part + "</vantor>",
         "<vantor version=\"3\">" + part + "</vantor>",
         "<scene version=\"4\">" + part + "</scene>",
         // Parse failures after good items, before and after one that fails
@@ -1060,7 +1064,8 @@ TEST(SerializerV2, ItemsReadWhileParsingGiveWhatTheParsedTreeGives) {
         // Embedded content, and items after it that use its short digest.
         "<vantor version=\"4\">" + part + embedded +
             "<Item class=\"Part\"><Properties><Content name=\"Texture\"><hash>8f9c6e8e4b8f9c6e</hash></Content>"
-            "<Ref name=\"Target\">VNT7</Ref></Properties></Item>" + part + "</vantor>",
+            "<Ref name=\"Target\">VNT7</Ref></Properties></Item>" +
+            part + "</vantor>",
         // A first top element that closes at once, then the one read.
         "<vantor version=\"4\"/><vantor version=\"4\">" + part + "</vantor>",
         "<vantor version=\"4\"><Item class=\"Part\"/><Item class=\"Model\"/></vantor>",
@@ -1074,8 +1079,9 @@ TEST(SerializerV2, ItemsReadWhileParsingGiveWhatTheParsedTreeGives) {
         std::string text;
         for (int i = 0; i < count; ++i)
             text += "<Item class=\"Part\" referent=\"VNTx" + std::to_string(i) +
-                    "\"><Properties><string name=\"Name\">p" + std::to_string(i) + "&amp;</string><Ref name=\"Target\">VNTx" +
-                    std::to_string(i * 7 % count) + "</Ref></Properties></Item>\n\t";
+                    "\"><Properties><string name=\"Name\">p" + std::to_string(i) +
+                    "&amp;</string><Ref name=\"Target\">VNTx" + std::to_string(i * 7 % count) +
+                    "</Ref></Properties></Item>\n\t";
         return text;
     };
     std::istringstream bytes(std::string(700000, 'q'));

@@ -71,8 +71,7 @@ TEST(TextXmlParser, FailuresAndTheirTexts) {
         {"<root>&#x41;</root>", "Unable to parse hexidecimal character code"},
         {"<Content name=\"c\"><sha1234567890123456789012345678901234567890>x</sha1>",
          "TextXmlParser::parse - Unknown tag 'sha12345678901234567890123456789'."},
-        {"<Content name=\"c\"><url>a<more></Content>",
-         "TextXmlParser::parse - '<more>' should be a closing tag"},
+        {"<Content name=\"c\"><url>a<more></Content>", "TextXmlParser::parse - '<more>' should be a closing tag"},
         {"<Content name=\"c\"><url>a</url>", "tag expected"},
     };
     for (const auto& row : rows)
@@ -98,12 +97,11 @@ TEST(TextXmlParser, ElementsAttributesAndTexts) {
     name("vantor");
     name("Item");
     name("class");
-    auto root = parse(
-        "<vantor version=\"4\">\n"
-        "\t<Item class=\"Part\" parserTestUndeclaredAttribute=\"a b\">  lead and trail  </Other>\n"
-        "\t<Item/>\n"
-        "\t<ParserTestUndeclaredTag></ParserTestUndeclaredTag>\n"
-        "</vantor> trailing bytes that are never read <<<");
+    auto root = parse("<vantor version=\"4\">\n"
+                      "\t<Item class=\"Part\" parserTestUndeclaredAttribute=\"a b\">  lead and trail  </Other>\n"
+                      "\t<Item/>\n"
+                      "\t<ParserTestUndeclaredTag></ParserTestUndeclaredTag>\n"
+                      "</vantor> trailing bytes that are never read <<<");
     ASSERT_TRUE(root);
     EXPECT_EQ(&name("vantor"), &root->getTag());
     int version = 0;
@@ -141,9 +139,9 @@ TEST(TextXmlParser, PropertyAndClassNamesArriveAsNames) {
     name("name");
     name("ParserTestProperty");
     name("Pa&rt");
-    auto root = parse(
-        "<r><a name=\"ParserTestProperty\">1</a><a name=\"ParserTestNeverDeclared\">2</a>"
-        "<a name=\"Pa&amp;rt\">3</a><Item class=\"ParserTestProperty\"/><b class=\"ParserTestProperty\"/></r>");
+    auto root =
+        parse("<r><a name=\"ParserTestProperty\">1</a><a name=\"ParserTestNeverDeclared\">2</a>"
+              "<a name=\"Pa&amp;rt\">3</a><Item class=\"ParserTestProperty\"/><b class=\"ParserTestProperty\"/></r>");
     ASSERT_TRUE(root);
     XmlElement* a = root->getFirstChild();
     const XmlNameValuePair& first = a->findAttribute(name("name"))->value;
@@ -272,7 +270,8 @@ std::string attributesOf(const XmlElement& e) {
     for (XmlAttribute* a = e.getFirstAttribute(); a; a = a->getNext()) {
         std::string_view text;
         a->value.textOf(text);
-        out += a->value.getName().toString() + "=" + std::to_string(a->value.getKind()) + ":" + std::string(text) + "\n";
+        out +=
+            a->value.getName().toString() + "=" + std::to_string(a->value.getKind()) + ":" + std::string(text) + "\n";
     }
     return out;
 }
@@ -355,14 +354,14 @@ ContentId contentOf(XmlElement* e) {
 }
 
 TEST(TextXmlParser, ContentForms) {
-    auto root = parse(
-        "<r>"
-        "<Content name=\"a\"><url>vntasset://x&amp;y.png</url></Content>"
-        "<Content name=\"b\" mimeType=\"image/png\"><hash>0123456789abcdef0123456789abcdef</hash></Content>"
-        "<Content name=\"c\"><null></null></Content>"
-        "<Content name=\"d\">plain text</Content>"
-        "<Content name=\"e\" xsi:nil=\"true\"></Content>"
-        "</r>");
+    auto root =
+        parse("<r>"
+              "<Content name=\"a\"><url>vntasset://x&amp;y.png</url></Content>"
+              "<Content name=\"b\" mimeType=\"image/png\"><hash>0123456789abcdef0123456789abcdef</hash></Content>"
+              "<Content name=\"c\"><null></null></Content>"
+              "<Content name=\"d\">plain text</Content>"
+              "<Content name=\"e\" xsi:nil=\"true\"></Content>"
+              "</r>");
     XmlElement* e = root->getFirstChild();
     ContentId a = contentOf(e);
     EXPECT_EQ("vntasset://x&y.png", a.toString());
@@ -393,13 +392,16 @@ TEST(TextXmlParser, EmbeddedBinaryGoesToTheCacheAndResolvesShortHashes) {
     const std::string shortDigest = shortDigestText(digest);
     ASSERT_NE(digest, shortDigest);
 
-    auto root = parse(
-        "<r>"
-        "<Content name=\"a\" mimeType=\"text/plain\"><binary xmime:contentType=\"text/plain\">cGFy\r\n"
-        "dA==</binary></Content>"
-        "<Content name=\"b\"><hash>" + shortDigest + "</hash></Content>"
-        "<Content name=\"c\"><hash>" + digest + "</hash></Content>"
-        "</r>");
+    auto root = parse("<r>"
+                      "<Content name=\"a\" mimeType=\"text/plain\"><binary xmime:contentType=\"text/plain\">cGFy\r\n"
+                      "dA==</binary></Content>"
+                      "<Content name=\"b\"><hash>" +
+                      shortDigest +
+                      "</hash></Content>"
+                      "<Content name=\"c\"><hash>" +
+                      digest +
+                      "</hash></Content>"
+                      "</r>");
     XmlElement* e = root->getFirstChild();
     ContentId a = contentOf(e);
     EXPECT_EQ(digest, a.toString());
@@ -419,9 +421,9 @@ TEST(TextXmlParser, EmbeddedBinaryGoesToTheCacheAndResolvesShortHashes) {
 TEST(TextXmlParser, EmbeddedContentOfAFailedDocumentIsNotStored) {
     const std::string content = "<Content name=\"a\"><binary>cGFydA==</binary>";
     const std::string failures[] = {
-        "<r>" + content,                                   // the content element never ends
-        "<r>" + content.substr(0, content.size() - 9),     // nor does the binary element
-        "<r>" + content + "</Content><Other>",              // the document never ends
+        "<r>" + content,                                                      // the content element never ends
+        "<r>" + content.substr(0, content.size() - 9),                        // nor does the binary element
+        "<r>" + content + "</Content><Other>",                                // the document never ends
         "<r>" + content + "</Content><Content><what>x</what></Content></r>",  // unknown content form
     };
     for (const std::string& document : failures) {

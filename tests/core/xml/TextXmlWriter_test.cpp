@@ -47,17 +47,16 @@ TEST(TextXmlWriter, LayoutOfATree) {
     b->addChild(name("d"));
     root.addChild(std::make_unique<XmlElement>(name("ref"), referenced));
     root.addChild(std::make_unique<XmlElement>(name("ref"), std::shared_ptr<Instance>()));
-    EXPECT_EQ(
-        "<root version=\"4\" text=\"a &quot;quoted&quot; &lt;text&gt;\">\n"
-        "\t<a>0.600000024</a>\n"
-        "\t<b>\n"
-        "\t\t<c>  spaced  </c>\n"
-        "\t\t<d></d>\n"
-        "\t</b>\n"
-        "\t<ref>VNT0</ref>\n"
-        "\t<ref>null</ref>\n"
-        "</root>",
-        write(root));
+    EXPECT_EQ("<root version=\"4\" text=\"a &quot;quoted&quot; &lt;text&gt;\">\n"
+              "\t<a>0.600000024</a>\n"
+              "\t<b>\n"
+              "\t\t<c>  spaced  </c>\n"
+              "\t\t<d></d>\n"
+              "\t</b>\n"
+              "\t<ref>VNT0</ref>\n"
+              "\t<ref>null</ref>\n"
+              "</root>",
+              write(root));
 }
 
 TEST(TextXmlWriter, Escapes) {
@@ -102,12 +101,11 @@ TEST(TextXmlWriter, PlainWriterWritesContentAsHash) {
     XmlElement* c = root.addChild(name("Content"));
     c->value.setValue(ContentId("vntasset://a&b.png", name("image/png")));
     root.addChild(name("Content"))->value.setValue(ContentId());
-    EXPECT_EQ(
-        "<r>\n"
-        "\t<Content><hash>vntasset://a&b.png</hash></Content>\n"
-        "\t<Content><null></null></Content>\n"
-        "</r>",
-        write(root));
+    EXPECT_EQ("<r>\n"
+              "\t<Content><hash>vntasset://a&b.png</hash></Content>\n"
+              "\t<Content><null></null></Content>\n"
+              "</r>",
+              write(root));
 }
 
 TEST(TextXmlWriter, ReferentNumbersPersistAcrossTrees) {
@@ -154,22 +152,23 @@ TEST(TextXmlWriterWithEmbeddedContent, ContentForms) {
     std::ostringstream out;
     TextXmlWriterWithEmbeddedContent writer(store, out);
     writer.serialize(root);
-    EXPECT_EQ("<r>\n"
-              "\t<Content mimeType=\"text/plain\"><binary xmime:contentType=\"text/plain\">cGFydA==</binary></Content>\n"
-              "\t<Content mimeType=\"text/plain\"><hash>" +
-                  digest +
-                  "</hash></Content>\n"
-                  "\t<Content><url>vntasset://fonts\\a&amp;b.mesh</url></Content>\n"
-                  "\t<Content><url>http://example.com/x?a=1&amp;b=2</url></Content>\n"
-                  "\t<Content><url>httpish</url></Content>\n"
-                  "\t<Content><null></null></Content>\n"
-                  "\t<Content><hash>" +
-                  missing +
-                  "</hash></Content>\n"
-                  "\t<Content xsi:nil=\"true\"></Content>\n"
-                  "\t<other>text</other>\n"
-                  "</r>",
-              out.str());
+    EXPECT_EQ(
+        "<r>\n"
+        "\t<Content mimeType=\"text/plain\"><binary xmime:contentType=\"text/plain\">cGFydA==</binary></Content>\n"
+        "\t<Content mimeType=\"text/plain\"><hash>" +
+            digest +
+            "</hash></Content>\n"
+            "\t<Content><url>vntasset://fonts\\a&amp;b.mesh</url></Content>\n"
+            "\t<Content><url>http://example.com/x?a=1&amp;b=2</url></Content>\n"
+            "\t<Content><url>httpish</url></Content>\n"
+            "\t<Content><null></null></Content>\n"
+            "\t<Content><hash>" +
+            missing +
+            "</hash></Content>\n"
+            "\t<Content xsi:nil=\"true\"></Content>\n"
+            "\t<other>text</other>\n"
+            "</r>",
+        out.str());
     // The digest once, the missing address once.
     EXPECT_EQ(2, store.fetches);
 

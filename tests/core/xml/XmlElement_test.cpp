@@ -138,16 +138,16 @@ TEST(XmlNameValuePair, TypedReadsOfText) {
 // cases of the number rule and random texts of every precision alike.
 TEST(XmlNameValuePair, FloatAndBoolReadsAgreeWithTheConverter) {
     std::vector<std::string> texts = {
-        "0", "-0", "+0", "00012", "1", "-1", "1.", ".5", "-.5", "-", "1e5", "1E5", "1e+5", "1e-5", "1e", "0x10",
-        "inf", "-inf", "nan", "INF", "-INF", "NAN", "-nan", "1e39", "-1e39", "3.4028235e38", "3.40282357e38",
-        "1.17549435e-38", "1.4e-45", "7e-46", "1e-46", "1e-400", "-8.74227766e-08", "1.29999995", " 1", "1 ", "",
-        "1..2", "1.5f", "--1", "-+1", "9e", "0.600000024", "4.37113883e-08", "-0.0",
+        "0", "-0", "+0", "00012", "1", "-1", "1.", ".5", "-.5", "-", "1e5", "1E5", "1e+5", "1e-5", "1e", "0x10", "inf",
+        "-inf", "nan", "INF", "-INF", "NAN", "-nan", "1e39", "-1e39", "3.4028235e38", "3.40282357e38", "1.17549435e-38",
+        "1.4e-45", "7e-46", "1e-46", "1e-400", "-8.74227766e-08", "1.29999995", " 1", "1 ", "", "1..2", "1.5f", "--1",
+        "-+1", "9e", "0.600000024", "4.37113883e-08", "-0.0",
         // Halfway between two floats (ties go to the even one), mantissas
         // at and past 2^53, powers of ten at the ends of the exact ones.
         "16777217", "-16777217", "16777219", "33554434", "33554435", "1.00000006", "1.00000018",
         "0.000000059604644775390625", "9007199254740992", "9007199254740993", "1e22", "1e23", "1e-22", "1.5e-23",
-        "1234567890123456789", "12345678901234567890", "0.00000000000000000000000001", "1.e5", "1e+0022",
-        "1e00001", "2.50000000e-1"};
+        "1234567890123456789", "12345678901234567890", "0.00000000000000000000000001", "1.e5", "1e+0022", "1e00001",
+        "2.50000000e-1"};
     std::mt19937 random(20261213);
     for (int i = 0; i < 20000; ++i)
         texts.push_back(test::floatText(random(), 1 + i % 12));
@@ -286,7 +286,8 @@ TEST(XmlElement, RemoveChildrenIfKeepsTheOthersInOrder) {
         for (const std::string& doomedOnes : patterns) {
             std::unique_ptr<XmlElement> root;
             if (parsed) {
-                std::istringstream in("<vantor><Item>a</Item><Item>b</Item><Item>c</Item><Item>d</Item><Item>e</Item></vantor>");
+                std::istringstream in(
+                    "<vantor><Item>a</Item><Item>b</Item><Item>c</Item><Item>d</Item><Item>e</Item></vantor>");
                 root = TextXmlParser(in.rdbuf()).parse();
             } else {
                 root = std::make_unique<XmlElement>(Name::declare("vantor"));
@@ -371,7 +372,8 @@ TEST(XmlElement, ReadItemsGoBackToTheDocumentsMemory) {
     std::string text = "<r><Properties>p</Properties>";
     const int items = 3000;
     for (int i = 0; i < items; ++i) {
-        text += "<Item class=\"c\"><Properties><value>" + std::to_string(i) + "</value></Properties>"
+        text += "<Item class=\"c\"><Properties><value>" + std::to_string(i) +
+                "</value></Properties>"
                 "<Item class=\"c\"><value>inner</value></Item></Item>";
         if (i == 0)
             text += "<value>between</value>";

@@ -16,10 +16,12 @@ TEST(PlayTools, GrabDragsAModelWholeAndALoosePartAlone) {
     scene.part("AlsoInModel", V3D::Vector3(4, 2, 4), V3D::Vector3(14, 1, 0), m.get(), false);
     scene.part("Loose", V3D::Vector3(4, 2, 4), V3D::Vector3(-10, 1, 0), nullptr, false);
     GrabTool grab(scene.workspace());
-    std::unique_ptr<MouseCommand> first(grab.onMouseDown(scene.at(UserInputEvent::LEFT_BUTTON_DOWN, V3D::Vector3(10, 1, 2))));
+    std::unique_ptr<MouseCommand> first(
+        grab.onMouseDown(scene.at(UserInputEvent::LEFT_BUTTON_DOWN, V3D::Vector3(10, 1, 2))));
     ASSERT_TRUE(first);
     EXPECT_EQ("GroupDragTool", first->getName());
-    std::unique_ptr<MouseCommand> second(grab.onMouseDown(scene.at(UserInputEvent::LEFT_BUTTON_DOWN, V3D::Vector3(-10, 1, 2))));
+    std::unique_ptr<MouseCommand> second(
+        grab.onMouseDown(scene.at(UserInputEvent::LEFT_BUTTON_DOWN, V3D::Vector3(-10, 1, 2))));
     ASSERT_TRUE(second);
     EXPECT_EQ("PartDragTool", second->getName());
 }
@@ -56,7 +58,8 @@ TEST(PlayTools, TheGameToolRefusesFarAndHeldParts) {
     tool.onMouseHover(scene.at(UserInputEvent::MOUSE_MOVE, V3D::Vector3(70, 1, 2)));
     EXPECT_EQ("ArrowCursor", tool.getCursorName());
     EXPECT_EQ(nullptr, tool.onMouseDown(scene.at(UserInputEvent::LEFT_BUTTON_DOWN, V3D::Vector3(70, 1, 2))));
-    std::unique_ptr<MouseCommand> drag(tool.onMouseDown(scene.at(UserInputEvent::LEFT_BUTTON_DOWN, V3D::Vector3(10, 1, 2))));
+    std::unique_ptr<MouseCommand> drag(
+        tool.onMouseDown(scene.at(UserInputEvent::LEFT_BUTTON_DOWN, V3D::Vector3(10, 1, 2))));
     ASSERT_TRUE(drag);
     EXPECT_EQ("PartDragTool", drag->getName());
 }

@@ -53,8 +53,8 @@ TEST(SurfaceTools, EachToolSetsItsLook) {
          false},
         {"LeftMotor", [](Workspace* w) { return new LeftMotorTool(w); }, MOTOR, Controller::LeftTread, -0.1f, 0.1f,
          false},
-        {"OscillateMotor", [](Workspace* w) { return new OscillateMotorTool(w); }, MOTOR, Controller::Sin, -0.1f,
-         0.1f, false},
+        {"OscillateMotor", [](Workspace* w) { return new OscillateMotorTool(w); }, MOTOR, Controller::Sin, -0.1f, 0.1f,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

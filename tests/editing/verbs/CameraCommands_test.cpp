@@ -27,9 +27,7 @@ float turn(float a, float b) {
     return d;
 }
 
-void settle(Camera* camera) {
-    camera->commitGoalFrame();
-}
+void settle(Camera* camera) { camera->commitGoalFrame(); }
 
 }  // namespace
 

@@ -75,9 +75,7 @@ public:
 struct WithGuiRoot {
     WithGuiRoot() {
         TestStatsDisplay::registerClass();
-        DataModel::guiHooks().newGuiRoot = [] {
-            return std::shared_ptr<Instance>(make<ModelInstance>("GuiRoot"));
-        };
+        DataModel::guiHooks().newGuiRoot = [] { return std::shared_ptr<Instance>(make<ModelInstance>("GuiRoot")); };
     }
     ~WithGuiRoot() { DataModel::guiHooks().newGuiRoot = nullptr; }
 };
@@ -104,16 +102,32 @@ TEST(GameCommands, StatsTogglesBothDisplaysThroughTheirVisibleFlags) {
         std::vector<bool> twice;
     };
     const Case cases[] = {
-        {"both hidden", {{"StatsHud1", true, false, false}, {"StatsHud2", true, false, false}}, true, false,
-         {true, true}, {false, false}},
-        {"each flips on its own", {{"StatsHud1", true, true, false}, {"StatsHud2", true, false, false}}, true, true,
-         {false, true}, {true, false}},
+        {"both hidden",
+         {{"StatsHud1", true, false, false}, {"StatsHud2", true, false, false}},
+         true,
+         false,
+         {true, true},
+         {false, false}},
+        {"each flips on its own",
+         {{"StatsHud1", true, true, false}, {"StatsHud2", true, false, false}},
+         true,
+         true,
+         {false, true},
+         {true, false}},
         {"the first alone", {{"StatsHud1", true, false, false}}, true, false, {true}, {false}},
         {"the second alone is not offered", {{"StatsHud2", true, false, false}}, false, false, {true}, {false}},
-        {"a first without the flag", {{"StatsHud1", false, false, false}, {"StatsHud2", true, false, false}},
-         false, false, {false, true}, {false, false}},
-        {"only direct children count", {{"Panel", true, false, false}, {"StatsHud1", true, false, true}}, false,
-         false, {false, false}, {false, false}},
+        {"a first without the flag",
+         {{"StatsHud1", false, false, false}, {"StatsHud2", true, false, false}},
+         false,
+         false,
+         {false, true},
+         {false, false}},
+        {"only direct children count",
+         {{"Panel", true, false, false}, {"StatsHud1", true, false, true}},
+         false,
+         false,
+         {false, false},
+         {false, false}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -16,16 +16,66 @@ using namespace VNT::test;
 
 namespace {
 
-const char* const kNames[] = {
-    "PlayDelete", "Delete", "SelectAll", "Group", "UnGroup", "WeldSelection", "SnapSelection", "Duplicate",
-    "AttachCamera", "TrackCamera", "FollowCamera", "WatchCamera", "AnchorVerb", "TranslucentVerb",
-    "CanCollideVerb", "CanNotSelect", "AllCanSelect", "SelectionUpPlate", "SelectionUpBrick", "SelectionDown",
-    "SelectionRotate", "SelectionTilt", "Controller1", "Controller2", "ClearStarterpack", "ClearBackpack", "Run",
-    "Stop", "Reset", "FirstPersonIndicator", "Stats", "ForceAssertion", "EngineStats", "JoinCommand", "ArrowTool",
-    "ResizeTool", "AxisMoveTool", "FlatTool", "GlueTool", "WeldTool", "StudsTool", "InletTool", "HingeTool",
-    "RightMotorTool", "LeftMotorTool", "OscillateMotorTool", "ModelSetFrontTool", "ModelSetPrimaryPartTool",
-    "AnchorTool", "LockTool", "FillTool", "DropperTool", "NullToolTool", "GameToolTool", "GrabTool",
-    "CloneTool", "HammerTool", "SlingshotTool", "RocketTool", "LaserTool"};
+const char* const kNames[] = {"PlayDelete",
+                              "Delete",
+                              "SelectAll",
+                              "Group",
+                              "UnGroup",
+                              "WeldSelection",
+                              "SnapSelection",
+                              "Duplicate",
+                              "AttachCamera",
+                              "TrackCamera",
+                              "FollowCamera",
+                              "WatchCamera",
+                              "AnchorVerb",
+                              "TranslucentVerb",
+                              "CanCollideVerb",
+                              "CanNotSelect",
+                              "AllCanSelect",
+                              "SelectionUpPlate",
+                              "SelectionUpBrick",
+                              "SelectionDown",
+                              "SelectionRotate",
+                              "SelectionTilt",
+                              "Controller1",
+                              "Controller2",
+                              "ClearStarterpack",
+                              "ClearBackpack",
+                              "Run",
+                              "Stop",
+                              "Reset",
+                              "FirstPersonIndicator",
+                              "Stats",
+                              "ForceAssertion",
+                              "EngineStats",
+                              "JoinCommand",
+                              "ArrowTool",
+                              "ResizeTool",
+                              "AxisMoveTool",
+                              "FlatTool",
+                              "GlueTool",
+                              "WeldTool",
+                              "StudsTool",
+                              "InletTool",
+                              "HingeTool",
+                              "RightMotorTool",
+                              "LeftMotorTool",
+                              "OscillateMotorTool",
+                              "ModelSetFrontTool",
+                              "ModelSetPrimaryPartTool",
+                              "AnchorTool",
+                              "LockTool",
+                              "FillTool",
+                              "DropperTool",
+                              "NullToolTool",
+                              "GameToolTool",
+                              "GrabTool",
+                              "CloneTool",
+                              "HammerTool",
+                              "SlingshotTool",
+                              "RocketTool",
+                              "LaserTool"};
 
 }  // namespace
 
@@ -70,8 +120,8 @@ TEST(StudioVerbs, TheListsFollowTheConstructionOrder) {
     EXPECT_TRUE(std::equal(tools.begin(), tools.end(), all.end() - 26)) << "the tool verbs close the list";
 
     StudioCameraVerbs camera(scene.workspace());
-    const char* const cameraNames[] = {"FixedCamera",  "CameraPanLeft", "CameraPanRight",    "CameraTiltUp",
-                                       "CameraTiltDown", "CameraZoomIn", "CameraZoomOut",  "CameraCenter",
+    const char* const cameraNames[] = {"FixedCamera",       "CameraPanLeft",  "CameraPanRight", "CameraTiltUp",
+                                       "CameraTiltDown",    "CameraZoomIn",   "CameraZoomOut",  "CameraCenter",
                                        "CameraZoomExtents", "CameraModelView"};
     const std::vector<Verb*> cameraVerbs = camera.all();
     ASSERT_EQ(std::size(cameraNames), cameraVerbs.size());

@@ -24,8 +24,7 @@ class DeviceOnDisplay : public xt::GLIsland {
 protected:
     explicit DeviceOnDisplay(bool recordCalls = false) : recordCalls_(recordCalls) {}
 
-    void SetUp() override
-    {
+    void SetUp() override {
         xt::GLIsland::SetUp();
         V3D::GLCaps::resetForTesting();
         V3D::VARArea::resetModeForTesting();
@@ -38,8 +37,7 @@ protected:
         if (recorder)
             recorder->clear();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         V3D::VARArea::cleanupAllVARAreas();
         V3D::VARArea::resetModeForTesting();
         recorder.reset();
@@ -48,8 +46,7 @@ protected:
     }
 
     // The colour at (x, y), y down, read from the back buffer.
-    std::array<int, 3> pixel(int x, int y)
-    {
+    std::array<int, 3> pixel(int x, int y) {
         glFinish();
         GLubyte p[4] = {};
         glReadBuffer(GL_BACK);

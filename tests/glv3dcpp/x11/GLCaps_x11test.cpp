@@ -11,20 +11,17 @@ namespace {
 
 class GLCapsOnDisplay : public xt::GLIsland {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         xt::GLIsland::SetUp();
         V3D::GLCaps::resetForTesting();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         V3D::GLCaps::resetForTesting();
         xt::GLIsland::TearDown();
     }
 };
 
-TEST_F(GLCapsOnDisplay, SoftwareRendererFactsAndNoBugs)
-{
+TEST_F(GLCapsOnDisplay, SoftwareRendererFactsAndNoBugs) {
     open(128, 64);
     V3D::GLCaps::init(nullptr);
     EXPECT_EQ(V3D::GLCaps::renderer().rfind("llvmpipe", 0), 0u) << V3D::GLCaps::renderer();
@@ -45,8 +42,7 @@ TEST_F(GLCapsOnDisplay, SoftwareRendererFactsAndNoBugs)
     EXPECT_EQ(V3D::GLCaps::renderer(), renderer);
 }
 
-TEST_F(GLCapsOnDisplay, ProbesSkipADrawableTooSmallForTheirRow)
-{
+TEST_F(GLCapsOnDisplay, ProbesSkipADrawableTooSmallForTheirRow) {
     const unsigned long hidden = win::createHiddenGLWindow(format, 16, 16);
     ASSERT_NE(hidden, 0u);
     context = win::wglCreateContext(format);
@@ -56,14 +52,12 @@ TEST_F(GLCapsOnDisplay, ProbesSkipADrawableTooSmallForTheirRow)
     std::ifstream log(V3D::Log::common()->getFilename());
     std::stringstream text;
     text << log.rdbuf();
-    EXPECT_NE(text.str().find("Skipping the cube map probe: the drawable is 16x16, it needs 60x10"),
-              std::string::npos);
+    EXPECT_NE(text.str().find("Skipping the cube map probe: the drawable is 16x16, it needs 60x10"), std::string::npos);
     win::wglMakeCurrent(0, nullptr);
     win::destroyHiddenGLWindow(hidden);
 }
 
-TEST_F(GLCapsOnDisplay, VideoMemoryOverrideWinsAndSaturates)
-{
+TEST_F(GLCapsOnDisplay, VideoMemoryOverrideWinsAndSaturates) {
     VNT::setVideoMemoryOverride(5000000000LL);
     EXPECT_EQ(VNT::queryVideoMemory(), 5000000000LL);
     EXPECT_EQ(VNT::queryVideoMemory32(), 2147483647);

@@ -27,8 +27,7 @@ protected:
     DeviceOnDisplay() : testing_gl::DeviceOnDisplay(true) {}
 };
 
-TEST_F(DeviceOnDisplay, EverySetterLeavesNoGLError)
-{
+TEST_F(DeviceOnDisplay, EverySetterLeavesNoGLError) {
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     const V3D::GLight light = V3D::GLight::directional(V3D::Vector3(1, 1, 0), V3D::Color3(1, 1, 1), true, true);
     device.beginFrame();
@@ -73,8 +72,7 @@ TEST_F(DeviceOnDisplay, EverySetterLeavesNoGLError)
     EXPECT_FALSE(glIsEnabled(GL_LIGHT3));
 }
 
-TEST_F(DeviceOnDisplay, Push2DAndIndexedArraysDrawWherePixelsSay)
-{
+TEST_F(DeviceOnDisplay, Push2DAndIndexedArraysDrawWherePixelsSay) {
     ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     device.beginFrame();
     device.setColorClearValue(V3D::Color4(0, 0, 1, 1));

@@ -24,8 +24,7 @@ using V3D::TextureFormat;
 
 class TextureOnDisplay : public xt::GLIsland {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         xt::GLIsland::SetUp();
         V3D::GLCaps::resetForTesting();
         char pattern[] = "/tmp/vantor-texture-XXXXXX";
@@ -34,8 +33,7 @@ protected:
         open(64, 64);
         V3D::GLCaps::init(nullptr);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         std::system(("rm -rf '" + folder + "'").c_str());
         V3D::GLCaps::resetForTesting();
         xt::GLIsland::TearDown();
@@ -43,9 +41,8 @@ protected:
 
     // A w x h image of one colour, saved in the format its name's extension
     // says (PNG or JPEG).
-    std::string png(const std::string& name, int w, int h, int channels, std::uint8_t r, std::uint8_t g,
-                    std::uint8_t b, std::uint8_t a = 255)
-    {
+    std::string png(const std::string& name, int w, int h, int channels, std::uint8_t r, std::uint8_t g, std::uint8_t b,
+                    std::uint8_t a = 255) {
         V3D::GImage image(w, h, channels);
         for (int i = 0; i < w * h; ++i) {
             std::uint8_t* p = image.byte() + i * channels;
@@ -60,14 +57,12 @@ protected:
         return path;
     }
 
-    std::string jpeg(const std::string& name, int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b)
-    {
+    std::string jpeg(const std::string& name, int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
         return png(name, w, h, 3, r, g, b);
     }
 
     // The first texel of level 0 of the target as R, G, B.
-    static std::vector<int> firstTexel(const V3D::TextureRef& t, GLenum target = GL_TEXTURE_2D)
-    {
+    static std::vector<int> firstTexel(const V3D::TextureRef& t, GLenum target = GL_TEXTURE_2D) {
         glBindTexture(t->getOpenGLTextureTarget(), t->getOpenGLID());
         GLint w = 0, h = 0;
         glGetTexLevelParameteriv(target, 0, GL_TEXTURE_WIDTH, &w);
@@ -78,8 +73,7 @@ protected:
         return {texels[0], texels[1], texels[2]};
     }
 
-    static int glWidth(const V3D::TextureRef& t, GLenum target = GL_TEXTURE_2D)
-    {
+    static int glWidth(const V3D::TextureRef& t, GLenum target = GL_TEXTURE_2D) {
         glBindTexture(t->getOpenGLTextureTarget(), t->getOpenGLID());
         GLint w = 0;
         glGetTexLevelParameteriv(target, 0, GL_TEXTURE_WIDTH, &w);
@@ -89,8 +83,7 @@ protected:
     std::string folder;
 };
 
-TEST_F(TextureOnDisplay, SizesUploadedAndRecorded)
-{
+TEST_F(TextureOnDisplay, SizesUploadedAndRecorded) {
     const std::string file = png("odd.png", 100, 60, 3, 10, 20, 30);
     const struct {
         int dimension;
@@ -110,17 +103,16 @@ TEST_F(TextureOnDisplay, SizesUploadedAndRecorded)
         EXPECT_TRUE(t->isOpaque());
     }
     // A power of two is never resampled.
-    const V3D::TextureRef even = Texture::loadFromFile(png("even.png", 128, 64, 3, 1, 2, 3), nullptr, Texture::Tile,
-                                                       Texture::Bilinear, Texture::Dimension2D, 1.0,
-                                                       Texture::DepthNormal, 2.0f, 0.5f);
+    const V3D::TextureRef even =
+        Texture::loadFromFile(png("even.png", 128, 64, 3, 1, 2, 3), nullptr, Texture::Tile, Texture::Bilinear,
+                              Texture::Dimension2D, 1.0, Texture::DepthNormal, 2.0f, 0.5f);
     EXPECT_EQ(glWidth(even), 128);
 }
 
-TEST_F(TextureOnDisplay, BrightenedFileAndAlphaCopy)
-{
+TEST_F(TextureOnDisplay, BrightenedFileAndAlphaCopy) {
     const std::string file = png("half.png", 4, 4, 4, 100, 200, 50, 77);
-    const V3D::TextureRef t = Texture::loadFromFile(file, nullptr, Texture::Clamp, Texture::Nearest,
-                                                    Texture::Dimension2D, 2.0);
+    const V3D::TextureRef t =
+        Texture::loadFromFile(file, nullptr, Texture::Clamp, Texture::Nearest, Texture::Dimension2D, 2.0);
     std::vector<GLubyte> texels(4 * 4 * 4);
     glBindTexture(GL_TEXTURE_2D, t->getOpenGLID());
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -144,13 +136,12 @@ TEST_F(TextureOnDisplay, BrightenedFileAndAlphaCopy)
     EXPECT_EQ(opaque->makeAlphaOnlyCopy(), nullptr);
 }
 
-TEST_F(TextureOnDisplay, CubeMapFacesInTargetOrder)
-{
+TEST_F(TextureOnDisplay, CubeMapFacesInTargetOrder) {
     const char* suffixes[] = {"ft", "bk", "up", "dn", "rt", "lf"};
     for (int f = 0; f < 6; ++f)
         png(std::string("sky") + suffixes[f] + ".png", 8, 8, 3, static_cast<std::uint8_t>(10 * (f + 1)), 0, 0);
-    const V3D::TextureRef cube = Texture::loadFromFile(folder + "/sky*.png", nullptr, Texture::Clamp,
-                                                       Texture::Bilinear, Texture::DimensionCubeMap);
+    const V3D::TextureRef cube = Texture::loadFromFile(folder + "/sky*.png", nullptr, Texture::Clamp, Texture::Bilinear,
+                                                       Texture::DimensionCubeMap);
     glBindTexture(GL_TEXTURE_CUBE_MAP, cube->getOpenGLID());
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     for (int f = 0; f < 6; ++f) {
@@ -161,8 +152,7 @@ TEST_F(TextureOnDisplay, CubeMapFacesInTargetOrder)
     EXPECT_EQ(cube->byteSize(), 6 * 8 * 8 * 3);
 }
 
-TEST_F(TextureOnDisplay, DdsIsUploadedCompressedAndNeverBrightened)
-{
+TEST_F(TextureOnDisplay, DdsIsUploadedCompressedAndNeverBrightened) {
     // One 4x4 DXT1 block: both end colours half red (0x8000), every texel
     // the first colour. Brightened it would read 255.
     std::vector<std::uint8_t> file(128 + 8, 0);
@@ -182,8 +172,8 @@ TEST_F(TextureOnDisplay, DdsIsUploadedCompressedAndNeverBrightened)
     file[130] = 0x00;
     file[131] = 0x80;
     const std::string path = folder + "/red.dds";
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
-                                                static_cast<std::streamsize>(file.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
     const V3D::TextureRef t =
         Texture::loadFromFile(path, nullptr, Texture::Clamp, Texture::Bilinear, Texture::Dimension2D, 2.0);
     EXPECT_EQ(t->getFormat(), TextureFormat::RGB_DXT1());
@@ -199,8 +189,7 @@ TEST_F(TextureOnDisplay, DdsIsUploadedCompressedAndNeverBrightened)
     EXPECT_EQ(texels[1], 0);
 }
 
-TEST_F(TextureOnDisplay, CacheKeysBudgetAndEviction)
-{
+TEST_F(TextureOnDisplay, CacheKeysBudgetAndEviction) {
     V3D::TextureManager cache(10485760);
     const std::string file = png("b.png", 8, 8, 3, 100, 100, 100);
     const V3D::TextureRef one =
@@ -222,14 +211,14 @@ TEST_F(TextureOnDisplay, CacheKeysBudgetAndEviction)
         held.push_back(Texture::createFromFaces("big", {texels.data()}, TextureFormat::RGBA8(), 1024, 1024, 1,
                                                 TextureFormat::RGBA8(), Texture::Clamp, Texture::Bilinear,
                                                 Texture::Dimension2D, Texture::DepthNormal, 2.0f, 1.0f));
-        EXPECT_TRUE(cache.cacheTexture(held.back(), "big" + std::to_string(i), TextureFormat::RGBA8(),
-                                       Texture::Clamp, Texture::Bilinear, Texture::Dimension2D));
+        EXPECT_TRUE(cache.cacheTexture(held.back(), "big" + std::to_string(i), TextureFormat::RGBA8(), Texture::Clamp,
+                                       Texture::Bilinear, Texture::Dimension2D));
     }
     EXPECT_FALSE(cache.cacheTexture(held[1], "big0", TextureFormat::RGBA8(), Texture::Clamp, Texture::Bilinear,
                                     Texture::Dimension2D));
-    EXPECT_EQ(cache.findTexture("big0", TextureFormat::RGBA8(), Texture::Clamp, Texture::Bilinear,
-                                Texture::Dimension2D),
-              held[0]);
+    EXPECT_EQ(
+        cache.findTexture("big0", TextureFormat::RGBA8(), Texture::Clamp, Texture::Bilinear, Texture::Dimension2D),
+        held[0]);
     EXPECT_EQ(cache.count(), 6);
     EXPECT_GT(cache.size(), 10485760);
 
@@ -248,12 +237,11 @@ TEST_F(TextureOnDisplay, CacheKeysBudgetAndEviction)
 
 namespace {
 
-TEST_F(TextureOnDisplay, ColourWithAlphaFileAndBlank)
-{
+TEST_F(TextureOnDisplay, ColourWithAlphaFileAndBlank) {
     const std::string color = png("c.png", 4, 4, 3, 10, 20, 30);
     const std::string alpha = png("a.png", 4, 4, 3, 99, 0, 0);
-    const V3D::TextureRef t = Texture::loadWithAlphaFile(color, alpha, nullptr, Texture::Clamp, Texture::Nearest,
-                                                         Texture::Dimension2D);
+    const V3D::TextureRef t =
+        Texture::loadWithAlphaFile(color, alpha, nullptr, Texture::Clamp, Texture::Nearest, Texture::Dimension2D);
     ASSERT_NE(t, nullptr);
     EXPECT_FALSE(t->isOpaque());
     GLubyte texels[4 * 4 * 4] = {};
@@ -265,8 +253,7 @@ TEST_F(TextureOnDisplay, ColourWithAlphaFileAndBlank)
 
     // An alpha image smaller than the colour image is refused, not read past.
     const std::string small = png("s.png", 2, 2, 3, 1, 1, 1);
-    EXPECT_EQ(Texture::loadWithAlphaFile(color, small, nullptr, Texture::Clamp, Texture::Nearest,
-                                         Texture::Dimension2D),
+    EXPECT_EQ(Texture::loadWithAlphaFile(color, small, nullptr, Texture::Clamp, Texture::Nearest, Texture::Dimension2D),
               nullptr);
     EXPECT_EQ(Texture::loadWithAlphaFile(folder + "/missing.png", alpha, nullptr, Texture::Clamp, Texture::Nearest,
                                          Texture::Dimension2D),
@@ -283,15 +270,13 @@ TEST_F(TextureOnDisplay, ColourWithAlphaFileAndBlank)
 namespace {
 
 // JPEG is lossy: a solid colour comes back within a few steps.
-void expectNear(const std::vector<int>& got, const std::vector<int>& want, const std::string& what)
-{
+void expectNear(const std::vector<int>& got, const std::vector<int>& want, const std::string& what) {
     ASSERT_EQ(got.size(), want.size());
     for (std::size_t i = 0; i < got.size(); ++i)
         EXPECT_NEAR(got[i], want[i], 4) << what << " channel " << i;
 }
 
-TEST_F(TextureOnDisplay, JpegFilesSizedBrightenedAndOpaque)
-{
+TEST_F(TextureOnDisplay, JpegFilesSizedBrightenedAndOpaque) {
     const struct {
         const char* name;
         int w, h;
@@ -318,8 +303,7 @@ TEST_F(TextureOnDisplay, JpegFilesSizedBrightenedAndOpaque)
     }
 }
 
-TEST_F(TextureOnDisplay, JpegCubeMapFacesInTargetOrder)
-{
+TEST_F(TextureOnDisplay, JpegCubeMapFacesInTargetOrder) {
     const char* suffixes[] = {"ft", "bk", "up", "dn", "rt", "lf"};
     for (int f = 0; f < 6; ++f)
         jpeg(std::string("night") + suffixes[f] + ".jpg", 8, 8, static_cast<std::uint8_t>(40 * (f + 1)), 0, 0);
@@ -335,8 +319,7 @@ TEST_F(TextureOnDisplay, JpegCubeMapFacesInTargetOrder)
 
 namespace {
 
-TEST_F(TextureOnDisplay, SettingsFormsTakeTheirSamplingFromTheRecord)
-{
+TEST_F(TextureOnDisplay, SettingsFormsTakeTheirSamplingFromTheRecord) {
     Texture::Settings settings;
     settings.interpolateMode = Texture::Nearest;
     settings.wrapMode = Texture::Clamp;
@@ -360,8 +343,7 @@ TEST_F(TextureOnDisplay, SettingsFormsTakeTheirSamplingFromTheRecord)
     EXPECT_EQ(made[1]->getFormat(), TextureFormat::RGBA8());
 }
 
-TEST_F(TextureOnDisplay, TwoChannelImageIsUploadedAsGreyRgb)
-{
+TEST_F(TextureOnDisplay, TwoChannelImageIsUploadedAsGreyRgb) {
     std::vector<std::string> reported;
     static std::vector<std::string>* sink = nullptr;
     sink = &reported;

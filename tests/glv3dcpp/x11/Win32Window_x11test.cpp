@@ -17,24 +17,21 @@ namespace {
 
 std::vector<std::string> reported;
 
-bool recordHook(const char*, const std::string& message, const char* filename, int, bool&, bool)
-{
+bool recordHook(const char*, const std::string& message, const char* filename, int, bool&, bool) {
     reported.push_back(std::string(filename) + ": " + message);
     return false;
 }
 
 class Win32WindowTest : public xt::GLIsland {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         xt::GLIsland::SetUp();
         V3D::GLCaps::resetForTesting();
         reported.clear();
         previous = V3D::assertionHook();
         V3D::setAssertionHook(&recordHook);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         window.reset();
         V3D::Win32Window::destroyShareWindow();
         V3D::setAssertionHook(previous);
@@ -48,8 +45,7 @@ protected:
     V3D::AssertionHook previous = nullptr;
 };
 
-TEST_F(Win32WindowTest, KeysResizesAndQuit)
-{
+TEST_F(Win32WindowTest, KeysResizesAndQuit) {
     V3D::GWindow::Settings settings;
     settings.width = 200;
     settings.height = 100;
@@ -107,8 +103,7 @@ TEST_F(Win32WindowTest, KeysResizesAndQuit)
     EXPECT_EQ(held, 4);
 }
 
-TEST_F(Win32WindowTest, AdoptedWindowDrawsSharesAndCountsCapture)
-{
+TEST_F(Win32WindowTest, AdoptedWindowDrawsSharesAndCountsCapture) {
     xt::registerClass("GameView", win::COLOR_WINDOW);
     const win::HWND top = make(0, "GameView", "Game", win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE, 20, 20, 300, 200);
     const win::HWND view = make(0, "GameView", "", win::WS_CHILD | win::WS_VISIBLE, 0, 0, 160, 120, top);

@@ -18,8 +18,9 @@ TEST(ChatEnter, OnlyTheSlashKeyWakesThePrompt) {
         int code;
         int taken;
     } cases[] = {
-        {UserInputEvent::KEY_DOWN, '/', 1}, {UserInputEvent::KEY_UP, '/', 0},    {UserInputEvent::KEY_DOWN, 'a', 0},
-        {UserInputEvent::KEY_DOWN, '?', 0}, {UserInputEvent::LEFT_BUTTON_DOWN, '/', 0},
+        {UserInputEvent::KEY_DOWN, '/', 1},         {UserInputEvent::KEY_UP, '/', 0},
+        {UserInputEvent::KEY_DOWN, 'a', 0},         {UserInputEvent::KEY_DOWN, '?', 0},
+        {UserInputEvent::LEFT_BUTTON_DOWN, '/', 0},
     };
     for (const Case& c : cases) {
         const int before = wakes;

@@ -77,7 +77,7 @@ TEST(ChatOutput, SafeChatCodesBecomePhrases) {
         const char* text;
         const char* shown;
     } cases[] = {
-        {"/sc 2_1", "C1"}, {"/SC 2_1", "C1"}, {"/sc 2 1", "C1"}, {"/sc,2/1", "C1"}, {"/sc 0", "A"},
+        {"/sc 2_1", "C1"}, {"/SC 2_1", "C1"}, {"/sc 2 1", "C1"}, {"/sc,2/1", "C1"},    {"/sc 0", "A"},
         {"/sc", "ROOT"},   {"/sc 9", ""},     {"/sc x", ""},     {"/scx 2", "/scx 2"}, {"/hello", "/hello"},
     };
     ASSERT_EQ(3u, SafeChatTree::instance().getRoot()->children.size());
@@ -101,7 +101,7 @@ TEST(ChatOutput, ListedWordsAreHiddenFromOthersOnly) {
         bool withLocalPlayer;
         bool shown;
     } cases[] = {
-        {"what a ZORK!", false, true, false}, {"(Zork)", false, true, false},   {"what a ZORK!", true, true, true},
+        {"what a ZORK!", false, true, false}, {"(Zork)", false, true, false},      {"what a ZORK!", true, true, true},
         {"zorkless", false, true, true},      {"what a zork", false, false, true},
     };
     for (const Case& c : cases) {

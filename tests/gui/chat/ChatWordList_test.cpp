@@ -27,10 +27,9 @@ TEST(ChatWordList, AnyPieceBetweenSeparatorsMatches) {
         const char* message;
         bool filtered;
     } cases[] = {
-        {"zork", true},          {"ZoRk!", true},         {"hi,zork.", true},       {"\"zork\"", true},
-        {"a_zork-b", true},      {"x@zork#y", true},      {"zorks", false},         {"zo rk", false},
-        {"hello there", false},  {"", false},             {"!!!", false},           {"one two", true},
-        {"{[zork]}", true},      {"a\\zork/b", true},     {"z\tork", false},
+        {"zork", true},     {"ZoRk!", true},   {"hi,zork.", true}, {"\"zork\"", true},     {"a_zork-b", true},
+        {"x@zork#y", true}, {"zorks", false},  {"zo rk", false},   {"hello there", false}, {"", false},
+        {"!!!", false},     {"one two", true}, {"{[zork]}", true}, {"a\\zork/b", true},    {"z\tork", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.filtered, ChatWordList::isFiltered(words, c.message)) << c.message;

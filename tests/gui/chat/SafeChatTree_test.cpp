@@ -30,8 +30,8 @@ TEST(SafeChatTree, PathsOfIndexesLeadToPhrases) {
         std::vector<std::string> tokens;
         std::string phrase;
     } cases[] = {
-        {{"sc", "0", "1"}, "A1"}, {{"sc", "0", "0"}, "A0"}, {{"sc", "0"}, "A"},   {{"sc", "1"}, "B"},
-        {{"sc", "1", "0"}, ""},   {{"sc", "2"}, ""},        {{"sc"}, "ROOT"},     {{"sc", "-1"}, ""},
+        {{"sc", "0", "1"}, "A1"}, {{"sc", "0", "0"}, "A0"}, {{"sc", "0"}, "A"}, {{"sc", "1"}, "B"},
+        {{"sc", "1", "0"}, ""},   {{"sc", "2"}, ""},        {{"sc"}, "ROOT"},   {{"sc", "-1"}, ""},
         {{"sc", "0", "-1"}, ""},  {{"sc", "+1"}, "B"},
     };
     for (const Case& c : cases) {

@@ -104,12 +104,14 @@ TEST(GameGuiBuilder, StatisticsPanelsStartHiddenAndTakeNoInput) {
         }
         // A click where the panel would be reaches nothing of it.
         const V3D::Rect2D r = panel->getRect();
-        EXPECT_EQ(0, panel->handleInput(mouse(UserInputEvent::LEFT_BUTTON_DOWN, static_cast<int>(r.x0 + 5),
-                                              static_cast<int>(r.y0 + 5)))
+        EXPECT_EQ(0, panel
+                         ->handleInput(mouse(UserInputEvent::LEFT_BUTTON_DOWN, static_cast<int>(r.x0 + 5),
+                                             static_cast<int>(r.y0 + 5)))
                          .code);
         panel->setVisible(true);
-        EXPECT_EQ(1, panel->handleInput(mouse(UserInputEvent::LEFT_BUTTON_DOWN, static_cast<int>(r.x0 + 5),
-                                              static_cast<int>(r.y0 + 5)))
+        EXPECT_EQ(1, panel
+                         ->handleInput(mouse(UserInputEvent::LEFT_BUTTON_DOWN, static_cast<int>(r.x0 + 5),
+                                             static_cast<int>(r.y0 + 5)))
                          .code);
     }
 }
@@ -139,8 +141,8 @@ TEST(GameGuiBuilder, ImageButtonsWithoutTheirVerbsAreLeftOut) {
         EXPECT_EQ((std::vector<std::string>{"CameraLeft", "CameraRight"}), childNames(*camera));
         EXPECT_EQ(0u, child(*camera, "CameraLeft")->numChildren());
     }
-    BuiltGame built({"FirstPersonIndicator", "ReportAbuse", "CameraTiltUp", "CameraTiltDown", "CameraZoomIn",
-                     "CameraZoomOut"});
+    BuiltGame built(
+        {"FirstPersonIndicator", "ReportAbuse", "CameraTiltUp", "CameraTiltDown", "CameraZoomIn", "CameraZoomOut"});
     auto* palette = child(*built.root, "RightPalette");
     EXPECT_EQ((std::vector<std::string>{"FirstPersonIndicator", "ReportAbuse", "CameraPanel"}), childNames(*palette));
     auto* camera = child(*palette, "CameraPanel");

@@ -66,8 +66,8 @@ TEST(HealthHud, GreenBelowForTheHealthLeftRedAbove) {
         float health, maxHealth;
         float edge;  // where green meets red, the bar spans 0..96
     } cases[] = {
-        {50.0f, 100.0f, 48.0f}, {100.0f, 100.0f, 0.0f}, {0.0f, 100.0f, 96.0f}, {25.0f, 100.0f, 72.0f},
-        {10.0f, 0.0f, 96.0f},   {10.0f, -5.0f, 96.0f},
+        {50.0f, 100.0f, 48.0f}, {100.0f, 100.0f, 0.0f}, {0.0f, 100.0f, 96.0f},
+        {25.0f, 100.0f, 72.0f}, {10.0f, 0.0f, 96.0f},   {10.0f, -5.0f, 96.0f},
     };
     for (const Case& c : cases) {
         HealthGame health;

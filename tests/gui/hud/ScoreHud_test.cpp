@@ -140,8 +140,8 @@ TEST(ScoreHud, TeamBoardGroupsPlayersWithTotals) {
     score.board->render2d(&adorn);
     const float f = 14.0f;
     EXPECT_EQ(V3D::Vector2(320.0f, f * (3.0f + 3.0f * 2.0f + 3.0f)), score.board->getSize());
-    EXPECT_EQ((std::vector<std::string>{"Team", "Kills", "Deaths",                      //
-                                        "Red", "9", "1",                                //
+    EXPECT_EQ((std::vector<std::string>{"Team", "Kills", "Deaths",                        //
+                                        "Red", "9", "1",                                  //
                                         "ABCDEFGHIJKLMNOPQRST", "4", "0", "B", "5", "1",  //
                                         "Empty", "0", "0"}),
               adorn.texts);

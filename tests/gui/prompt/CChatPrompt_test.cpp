@@ -98,11 +98,9 @@ TEST(CChatPrompt, ALineThatCannotGoStaysForAnotherTry) {
     PromptWindows w;
     w.prompt->setDataModel(game.game, w.view.m_hWnd);
     bool viewAfterEnter = false;
-    scr.script()
-        .call([&] { win::SetFocus(w.prompt->m_hWnd); })
-        .chars("hello")
-        .chars("\r")
-        .call([&] { viewAfterEnter = win::GetFocus() == w.view.m_hWnd; });
+    scr.script().call([&] { win::SetFocus(w.prompt->m_hWnd); }).chars("hello").chars("\r").call([&] {
+        viewAfterEnter = win::GetFocus() == w.view.m_hWnd;
+    });
     scr.run();
     EXPECT_TRUE(viewAfterEnter);
     EXPECT_EQ("hello", textOf(w.prompt->m_hWnd));

@@ -72,11 +72,13 @@ TEST(Widget, StateMachine) {
     } cases[] = {
         {"released outside", {{DOWN, 20, 20, 1, 2}, {MOVE, 200, 20, 1, 3}, {UP, 200, 20, 0, 0}}, {"down", "up"}},
         {"press and release, no move", {{DOWN, 110, 34, 1, 2}, {UP, 110, 34, 2, 0}}, {"down", "up", "click"}},
-        {"release in state 3 over it", {{DOWN, 20, 20, 1, 2}, {MOVE, 200, 20, 1, 3}, {UP, 20, 20, 1, 0}},
+        {"release in state 3 over it",
+         {{DOWN, 20, 20, 1, 2}, {MOVE, 200, 20, 1, 3}, {UP, 20, 20, 1, 0}},
          {"down", "up", "click"}},
         {"press started elsewhere", {{DOWN, 300, 300, 0, 0}, {MOVE, 20, 20, 1, 1}, {UP, 20, 20, 1, 1}}, {}},
         {"hover and leave", {{MOVE, 20, 20, 1, 1}, {MOVE, 20, 200, 0, 0}}, {}},
-        {"right button while pressed", {{DOWN, 20, 20, 1, 2}, {UserInputEvent::RIGHT_BUTTON_DOWN, 20, 20, 0, 2}},
+        {"right button while pressed",
+         {{DOWN, 20, 20, 1, 2}, {UserInputEvent::RIGHT_BUTTON_DOWN, 20, 20, 0, 2}},
          {"down"}},
     };
     for (const Case& c : cases) {

@@ -114,7 +114,8 @@ protected:
         }
         BitStream dictionaries;
         clientEnd->writeDictionaries(dictionaries);
-        deliver(std::vector<std::uint8_t>(dictionaries.GetData(), dictionaries.GetData() + dictionaries.GetByteLength()));
+        deliver(
+            std::vector<std::uint8_t>(dictionaries.GetData(), dictionaries.GetData() + dictionaries.GetByteLength()));
     }
 
     void TearDown() override {
@@ -348,9 +349,9 @@ TEST_F(ClientProxyTest, ChatLinesSpeakOnlyForPlayersOfTheSendingConnection) {
         testing_support::PrintedMessages messages;
         testing_support::SentMessages transport;
         std::vector<std::string> chatted;
-        Reflection::Connection connection =
-            testing_support::onChatted(static_cast<Player*>(ownOnServer.get()),
-                                       [&](std::string message, std::shared_ptr<Instance>) { chatted.push_back(message); });
+        Reflection::Connection connection = testing_support::onChatted(
+            static_cast<Player*>(ownOnServer.get()),
+            [&](std::string message, std::shared_ptr<Instance>) { chatted.push_back(message); });
         const std::size_t kept = serverPlayers->getChatHistory().size();
         const auto bytes = testing_support::chatPacket(scope, c.serial, "hi");
         EXPECT_FALSE(testing_support::deliverTo(serverPlayers, &transport, bytes, c.from)) << c.what;
@@ -358,9 +359,9 @@ TEST_F(ClientProxyTest, ChatLinesSpeakOnlyForPlayersOfTheSendingConnection) {
         EXPECT_EQ(serverPlayers->getChatHistory().size(), kept + (c.heard ? 1 : 0)) << c.what;
         EXPECT_EQ(chatted.size(), c.heard ? 1u : 0u) << c.what;
         EXPECT_EQ(transport.sent.size(), c.heard ? 1u : 0u) << c.what;
-        EXPECT_EQ(messages.has(MessageType::Warning,
-                               "Chat message from unknown Player " + c.from.ToString(true) + " hi"),
-                  !c.heard)
+        EXPECT_EQ(
+            messages.has(MessageType::Warning, "Chat message from unknown Player " + c.from.ToString(true) + " hi"),
+            !c.heard)
             << c.what;
     }
     releaseIds(serverGame.get());
@@ -378,16 +379,15 @@ TEST_F(ClientProxyTest, AReportIsFiledInTheNameOfThePlayerOfTheSendingConnection
     serverPlayers->setAbuseReportUrl(listener.url("/r"));
     testing_support::PrintedMessages messages;
     // Whatever the message claims: the connection's player, or nobody.
-    EXPECT_FALSE(testing_support::deliverTo(serverPlayers, nullptr, testing_support::reportPacket(99, 1, "first"),
-                                            address(1)));
-    EXPECT_FALSE(testing_support::deliverTo(serverPlayers, nullptr, testing_support::reportPacket(99, 1, "second"),
-                                            address(9)));
+    EXPECT_FALSE(
+        testing_support::deliverTo(serverPlayers, nullptr, testing_support::reportPacket(99, 1, "first"), address(1)));
+    EXPECT_FALSE(
+        testing_support::deliverTo(serverPlayers, nullptr, testing_support::reportPacket(99, 1, "second"), address(9)));
     ASSERT_TRUE(testing_support::waitUntil([&] { return messages.of(MessageType::Info).size() == 2; }));
     const auto requests = listener.requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].body.rfind("<report userID=\"7\">\n\t<comment>first</comment>", 0), 0u) << requests[0].body;
-    EXPECT_EQ(requests[1].body.rfind("<report userID=\"0\">\n\t<comment>second</comment>", 0), 0u)
-        << requests[1].body;
+    EXPECT_EQ(requests[1].body.rfind("<report userID=\"0\">\n\t<comment>second</comment>", 0), 0u) << requests[1].body;
 }
 
 // What one hostile client sends is cut down at the server, so that the
@@ -421,10 +421,10 @@ TEST_F(ClientProxyTest, AHostileClientIsHeldToItsLimits) {
         releaseIds(clientGame.get());
         claimIds(serverGame.get());
         for (const std::string& line : lines)
-            testing_support::deliverTo(serverPlayers, &transport,
-                                       testing_support::chatPacket(own->getGuid().getScope()->toString(),
-                                                                   own->getGuid().getSerial(), line),
-                                       address(1));
+            testing_support::deliverTo(
+                serverPlayers, &transport,
+                testing_support::chatPacket(own->getGuid().getScope()->toString(), own->getGuid().getSerial(), line),
+                address(1));
         releaseIds(serverGame.get());
         claimIds(clientGame.get());
         connection.disconnect();
@@ -440,8 +440,7 @@ TEST_F(ClientProxyTest, AHostileClientIsHeldToItsLimits) {
         const char* logged;  // a warning that contains this text
     };
     const Case cases[] = {
-        {"a chat line longer than 1000 characters",
-         [&] { EXPECT_EQ(say({std::string(2000, 'x')}).heard, 0u); }, [] {},
+        {"a chat line longer than 1000 characters", [&] { EXPECT_EQ(say({std::string(2000, 'x')}).heard, 0u); }, [] {},
          "Chat message from 127.0.0.1:1 dropped: longer than 1000 characters"},
         {"200 chat lines at once",
          [&] {

@@ -53,9 +53,8 @@ protected:
         Client::connectionAcceptedSignal().connect(client, [this](std::string peer, std::shared_ptr<Instance> r) {
             events.push_back("accepted " + peer + " " + (r ? r->getName() : "null"));
         });
-        Client::connectionRejectedSignal().connect(client, [this](std::string peer) {
-            events.push_back("rejected " + peer);
-        });
+        Client::connectionRejectedSignal().connect(client,
+                                                   [this](std::string peer) { events.push_back("rejected " + peer); });
         Client::connectionFailedSignal().connect(client, [this](std::string peer, int code, std::string reason) {
             events.push_back("failed " + peer + " " + std::to_string(code) + " " + reason);
         });
@@ -127,15 +126,25 @@ TEST_F(ClientTest, OutcomesArePrintedAndSignalled) {
     };
     const PeerAddress server = address("10.0.0.1", 53640);
     const std::vector<Case> cases = {
-        {14, MessageType::Error, "Failed to connect to 10.0.0.1:53640. ID_CONNECTION_ATTEMPT_FAILED\n",
+        {14,
+         MessageType::Error,
+         "Failed to connect to 10.0.0.1:53640. ID_CONNECTION_ATTEMPT_FAILED\n",
          {"failed 10.0.0.1:53640 14 ID_CONNECTION_ATTEMPT_FAILED"}},
-        {17, MessageType::Error, "Failed to connect to 10.0.0.1:53640. ID_NO_FREE_INCOMING_CONNECTIONS\n",
+        {17,
+         MessageType::Error,
+         "Failed to connect to 10.0.0.1:53640. ID_NO_FREE_INCOMING_CONNECTIONS\n",
          {"failed 10.0.0.1:53640 17 ID_NO_FREE_INCOMING_CONNECTIONS"}},
-        {21, MessageType::Error, "Failed to connect to 10.0.0.1:53640. ID_CONNECTION_BANNED\n",
+        {21,
+         MessageType::Error,
+         "Failed to connect to 10.0.0.1:53640. ID_CONNECTION_BANNED\n",
          {"failed 10.0.0.1:53640 21 ID_CONNECTION_BANNED"}},
-        {22, MessageType::Error, "Invalid version from 10.0.0.1:53640",
+        {22,
+         MessageType::Error,
+         "Invalid version from 10.0.0.1:53640",
          {"failed 10.0.0.1:53640 22 ID_INVALID_PASSWORD", "rejected 10.0.0.1:53640"}},
-        {13, MessageType::Info, "Connection accepted from 10.0.0.1:53640\n",
+        {13,
+         MessageType::Info,
+         "Connection accepted from 10.0.0.1:53640\n",
          {"accepted 10.0.0.1:53640 10.0.0.1:53640"}},
     };
     for (const Case& c : cases) {

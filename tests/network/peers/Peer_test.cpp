@@ -69,10 +69,11 @@ TEST(FilePacketLogger, FolderIsCutAfterTheLastSlash) {
 
 TEST(FilePacketLogger, NamesEngineMessageIds) {
     FilePacketLogger logger;
-    const std::pair<int, const char*> cases[] = {
-        {75, "ID_SET_GLOBALS"}, {76, "ID_REQUEST_CHARACTER"}, {77, "Unknown"},        {78, "ID_DATA"},
-        {79, "ID_REQUEST_MARKER"}, {80, "ID_PHYSICS"},        {81, "ID_CHAT_ALL"},   {82, "ID_REPORT_ABUSE"},
-        {83, "Unknown"},        {255, "Unknown"}};
+    const std::pair<int, const char*> cases[] = {{75, "ID_SET_GLOBALS"},    {76, "ID_REQUEST_CHARACTER"},
+                                                 {77, "Unknown"},           {78, "ID_DATA"},
+                                                 {79, "ID_REQUEST_MARKER"}, {80, "ID_PHYSICS"},
+                                                 {81, "ID_CHAT_ALL"},       {82, "ID_REPORT_ABUSE"},
+                                                 {83, "Unknown"},           {255, "Unknown"}};
     for (const auto& c : cases)
         EXPECT_STREQ(logger.IDTOString(std::uint8_t(c.first)), c.second) << c.first;
     EXPECT_STREQ(logger.IDTOString(1), "ID_PING");
@@ -104,8 +105,7 @@ TEST_F(PeerTest, LogPacketsWritesTheHeaderAndOneEmptyLine) {
     EXPECT_TRUE(peer->getPacketLogger()->isOpen());
     peer->setLogPackets(false);
     EXPECT_EQ(peer->getPacketLogger(), nullptr);
-    EXPECT_EQ(contentOf(path),
-              "S|R,Typ,Pckt#,Frm #,PktID,BitLn,Time     ,Local IP:Port   ,RemoteIP:Port\n\n");
+    EXPECT_EQ(contentOf(path), "S|R,Typ,Pckt#,Frm #,PktID,BitLn,Time     ,Local IP:Port   ,RemoteIP:Port\n\n");
     std::remove(path.c_str());
 }
 

@@ -43,14 +43,13 @@ TEST(AbuseReporter, DocumentCarriesTheSubmitterTheCommentAndTheLinesOldestFirst)
     r.messages.push_back({0, "bye", "{0000000A-0000-0000-0000-000000000002}"});
     std::ostringstream out;
     AbuseReporter::writeDocument(r, out);
-    EXPECT_EQ(out.str(),
-              "<report userID=\"2\">\n"
-              "\t<comment>said &lt;this&gt; &amp; &quot;that&quot;</comment>\n"
-              "\t<messages>\n"
-              "\t\t<message userID=\"1\" guid=\"{0000000A-0000-0000-0000-000000000001}\">hi</message>\n"
-              "\t\t<message userID=\"0\" guid=\"{0000000A-0000-0000-0000-000000000002}\">bye</message>\n"
-              "\t</messages>\n"
-              "</report>");
+    EXPECT_EQ(out.str(), "<report userID=\"2\">\n"
+                         "\t<comment>said &lt;this&gt; &amp; &quot;that&quot;</comment>\n"
+                         "\t<messages>\n"
+                         "\t\t<message userID=\"1\" guid=\"{0000000A-0000-0000-0000-000000000001}\">hi</message>\n"
+                         "\t\t<message userID=\"0\" guid=\"{0000000A-0000-0000-0000-000000000002}\">bye</message>\n"
+                         "\t</messages>\n"
+                         "</report>");
 
     // Without chat the "messages" element is there, empty.
     std::ostringstream empty;
@@ -131,8 +130,8 @@ TEST(AbuseReporter, ReportsWaitingBeyondTheBoundAreDropped) {
         ASSERT_TRUE(waitUntil([&] { return messages.of(MessageType::Info).size() == AbuseReporter::maxPending; }));
     }
     EXPECT_EQ(server.requestCount(), AbuseReporter::maxPending);
-    const std::string dropped = "Abuse report dropped: " + std::to_string(AbuseReporter::maxPending) +
-                                " reports are waiting to be posted";
+    const std::string dropped =
+        "Abuse report dropped: " + std::to_string(AbuseReporter::maxPending) + " reports are waiting to be posted";
     EXPECT_EQ(messages.of(MessageType::Warning), std::vector<std::string>(3, dropped));
 }
 

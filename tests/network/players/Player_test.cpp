@@ -94,7 +94,9 @@ TEST(Player, LeavingTakesTheCharacterOutOfTheWorldOnlyOnTheBackEnd) {
 
 TEST(Player, ReplacingTheCharacterAnnouncesRemovalThenArrival) {
     struct Recorder : Listener<Player, Network::CharacterAdded>, Listener<Player, Network::CharacterRemoving> {
-        void onEvent(Player*, const Network::CharacterAdded& e) override { log.push_back("added " + e.character->getName()); }
+        void onEvent(Player*, const Network::CharacterAdded& e) override {
+            log.push_back("added " + e.character->getName());
+        }
         void onEvent(Player*, const Network::CharacterRemoving& e) override {
             log.push_back("removing " + e.character->getName());
         }
@@ -119,10 +121,9 @@ TEST(Player, ReplacingTheCharacterAnnouncesRemovalThenArrival) {
 
 namespace {
 
-const char* const documentStart =
-    "<vantor xmlns:xmime=\"http://www.w3.org/2005/05/xmlmime\" "
-    "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" version=\"4\">"
-    "<External>null</External><External>nil</External>";
+const char* const documentStart = "<vantor xmlns:xmime=\"http://www.w3.org/2005/05/xmlmime\" "
+                                  "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" version=\"4\">"
+                                  "<External>null</External><External>nil</External>";
 
 std::string item(const char* className, int referent, const std::string& properties, const std::string& children = "") {
     return "<Item class=\"" + std::string(className) + "\" referent=\"VNT" + std::to_string(referent) +
@@ -136,15 +137,16 @@ protected:
     void SetUp() override {
         previous = ContentProvider::assetFolder();
         std::filesystem::create_directories(folder.path + "/fonts");
-        for (const auto& entry : std::filesystem::directory_iterator(std::string(VANTOR_FIXTURES) + "/../../content/fonts"))
+        for (const auto& entry :
+             std::filesystem::directory_iterator(std::string(VANTOR_FIXTURES) + "/../../content/fonts"))
             if (entry.is_regular_file())
                 std::filesystem::copy(entry.path(), folder.path + "/fonts/" + entry.path().filename().string());
         write("redTorso.vntm", item("BodyColors", 0, "<int name=\"TorsoColor\">21</int>"));
         write("blueSkin.vntm", item("Skin", 0, "<int name=\"SkinColor\">23</int>"));
-        write("withPart.vntm", item("Skin", 0, "<int name=\"SkinColor\">23</int>") + item("Part", 1, "") +
-                                   item("BodyColors", 2, ""));
-        write("hat.vntm", item("Hat", 0, "", item("Part", 1, "<string name=\"Name\">Handle</string>")) +
-                              item("BodyColors", 2, ""));
+        write("withPart.vntm",
+              item("Skin", 0, "<int name=\"SkinColor\">23</int>") + item("Part", 1, "") + item("BodyColors", 2, ""));
+        write("hat.vntm",
+              item("Hat", 0, "", item("Part", 1, "<string name=\"Name\">Handle</string>")) + item("BodyColors", 2, ""));
         ContentProvider::setAssetFolder(folder.path);
         game = DataModel::create(false);
         player = newPlayer(5);
@@ -220,8 +222,8 @@ TEST_F(PlayerCharacter, TheSpawnerPlacesTheCharacterWhenTheGameHasOne) {
 }
 
 TEST_F(PlayerCharacter, SkinDocumentWinsOverBodyColorsDocument) {
-    for (const char* appearance : {"vntasset://blueSkin.vntm;vntasset://redTorso.vntm",
-                                   "vntasset://redTorso.vntm;vntasset://blueSkin.vntm"}) {
+    for (const char* appearance :
+         {"vntasset://blueSkin.vntm;vntasset://redTorso.vntm", "vntasset://redTorso.vntm;vntasset://blueSkin.vntm"}) {
         player->setCharacterAppearance(appearance);
         player->LoadCharacter(false);
         for (const char* part : {"Head", "Torso", "Left Arm", "Right Leg"})
@@ -479,10 +481,8 @@ TEST(PlayerRegion, GrowsKeepsOrShrinksWithTheLoadAroundTheHead) {
         EXPECT_FLOAT_EQ(r.y1 - r.y0, c.width) << c.load;
         EXPECT_FLOAT_EQ((r.x0 + r.x1) / 2, 10) << c.load;
         EXPECT_FLOAT_EQ((r.y0 + r.y1) / 2, -20) << c.load;
-        EXPECT_EQ(g.player->clientSimulateLow,
-                  V3D::Vector2int16(V3D::Vector2(10 - c.width / 2, -20 - c.width / 2)));
-        EXPECT_EQ(g.player->clientSimulateHigh,
-                  V3D::Vector2int16(V3D::Vector2(10 + c.width / 2, -20 + c.width / 2)));
+        EXPECT_EQ(g.player->clientSimulateLow, V3D::Vector2int16(V3D::Vector2(10 - c.width / 2, -20 - c.width / 2)));
+        EXPECT_EQ(g.player->clientSimulateHigh, V3D::Vector2int16(V3D::Vector2(10 + c.width / 2, -20 + c.width / 2)));
     }
 }
 

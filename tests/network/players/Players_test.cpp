@@ -102,9 +102,15 @@ TEST_F(PlayersTest, JoinAndLeaveRulesOnEachSide) {
         std::vector<std::string> expectedEvents;
     };
     const std::vector<Case> cases = {
-        {"solo, a repeated user id replaces the older player", nullptr, {5, 6, 5}, {6, 5},
+        {"solo, a repeated user id replaces the older player",
+         nullptr,
+         {5, 6, 5},
+         {6, 5},
          {"added 5", "added 6", "removing 5", "added 5"}},
-        {"solo, user ids of 0 or below never replace", nullptr, {0, 0, -1, -1}, {0, 0, -1, -1},
+        {"solo, user ids of 0 or below never replace",
+         nullptr,
+         {0, 0, -1, -1},
+         {0, 0, -1, -1},
          {"added 0", "added 0", "added -1", "added -1"}},
         {"server fires like a solo game", "NetworkServer", {5, 5}, {5}, {"added 5", "removing 5", "added 5"}},
         // A client's scripts hear of the players the server sends.
@@ -283,9 +289,8 @@ TEST(BackpackScripts, TheWorkspaceOwnsWhatTheBackpackAccepts) {
         bool owned;
     };
     const Case cases[] = {
-        {nullptr, true, true, true},           {nullptr, false, true, false},
-        {"NetworkClient", true, true, true},   {"NetworkClient", false, true, false},
-        {nullptr, false, false, true},         {"NetworkServer", false, false, true},
+        {nullptr, true, true, true},           {nullptr, false, true, false}, {"NetworkClient", true, true, true},
+        {"NetworkClient", false, true, false}, {nullptr, false, false, true}, {"NetworkServer", false, false, true},
         {"NetworkClient", true, false, false},
     };
     for (const Case& c : cases) {
@@ -332,10 +337,11 @@ struct ChatEvents final : Listener<Players, ChatMessage> {
     }
     void onEvent(Players*, const ChatMessage& line) override { lines.push_back(line); }
     void watch(Player* player) {
-        connections.push_back(testing_support::onChatted(player, [this, player](std::string message, std::shared_ptr<Instance> recipient) {
-            this->chatted.push_back(std::to_string(player->getUserId()) + ": " + message +
-                                    (recipient ? " to someone" : ""));
-        }));
+        connections.push_back(testing_support::onChatted(
+            player, [this, player](std::string message, std::shared_ptr<Instance> recipient) {
+                this->chatted.push_back(std::to_string(player->getUserId()) + ": " + message +
+                                        (recipient ? " to someone" : ""));
+            }));
     }
     Players* players;
     std::vector<Reflection::Connection> connections;
@@ -550,7 +556,8 @@ TEST(HeldChatLines, BoundedInCountAndAge) {
     const struct {
         double now;
         std::size_t expired;
-    } steps[] = {{1.0 + HeldChatLines::maxSeconds, 0}, {3.5 + HeldChatLines::maxSeconds, 3}, {1e9, HeldChatLines::maxLines - 3}};
+    } steps[] = {
+        {1.0 + HeldChatLines::maxSeconds, 0}, {3.5 + HeldChatLines::maxSeconds, 3}, {1e9, HeldChatLines::maxLines - 3}};
     for (const auto& step : steps)
         EXPECT_EQ(held.expire(step.now).size(), step.expired) << step.now;
     EXPECT_EQ(held.size(), 0u);
@@ -571,12 +578,10 @@ TEST(ChatRateLimit, ABurstThenTwoLinesASecondEach) {
         bool accepted;
         int logged;
     } steps[] = {
-        {&first, 0.0, false, 1},   // the first drop is logged at once
-        {&first, 0.1, false, 0},   // the next ones wait for the log interval
-        {&first, 0.2, false, 0},
-        {&first, 0.6, true, 0},    // 1.2 lines came back
-        {&first, 1.1, true, 0},
-        {&first, 1.2, false, 3},   // a second after the last log line
+        {&first, 0.0, false, 1},                           // the first drop is logged at once
+        {&first, 0.1, false, 0},                           // the next ones wait for the log interval
+        {&first, 0.2, false, 0}, {&first, 0.6, true, 0},   // 1.2 lines came back
+        {&first, 1.1, true, 0},  {&first, 1.2, false, 3},  // a second after the last log line
         {&second, 1.2, true, 0},
     };
     for (const auto& step : steps) {
@@ -607,7 +612,8 @@ TEST_F(PlayersTest, BrokenMessagesAreReportedAndConsumed) {
     const Case cases[] = {
         {"chat cut in its serial", std::vector<std::uint8_t>(chat.begin(), chat.end() - 8),
          "Players::OnReceive packet 81: BitStream >> int failed"},
-        {"chat with a bad line length", testing_support::bytesOf(tooLong), "Players::OnReceive packet 81: BitStream >> std::string: Bad string length"},
+        {"chat with a bad line length", testing_support::bytesOf(tooLong),
+         "Players::OnReceive packet 81: BitStream >> std::string: Bad string length"},
         {"a report without its comment", std::vector<std::uint8_t>(report.begin(), report.begin() + 9),
          "Players::OnReceive packet 82: BitStream >> std::string: failed to read length"},
         {"a report cut in its ids", std::vector<std::uint8_t>(report.begin(), report.begin() + 3),
@@ -694,8 +700,7 @@ TEST_F(PlayersTest, AClientSendsItsReportsToTheServer) {
         EXPECT_EQ(transport.sent[0].channel, 2) << c.what;
         EXPECT_EQ(transport.sent[0].reliability, Reliable) << c.what;
         EXPECT_EQ(transport.sent[0].priority, HighPriority) << c.what;
-        EXPECT_TRUE(messages.has(MessageType::Info, "Sending abuse report to game server via the transport"))
-            << c.what;
+        EXPECT_TRUE(messages.has(MessageType::Info, "Sending abuse report to game server via the transport")) << c.what;
         transport.sent.clear();
     }
 
@@ -742,14 +747,14 @@ TEST_F(PlayersTest, AReporterPostsReportsFiledHereAndReceived) {
     EXPECT_FALSE(deliverTo(service, nullptr, reportPacket(9, 1, "received"), serverAddress));
     ASSERT_TRUE(testing_support::waitUntil([&] { return messages.of(MessageType::Info).size() == 5; }));
     EXPECT_EQ(messages.of(MessageType::Info),
-              (std::vector<std::string>{"Submitting abuse report from Spammer",
-                                        "Submitting abuse report from [[[anonymous]]]",
-                                        "Posted abuse report to " + listener.url("/r"),
-                                        "Posted abuse report to " + listener.url("/r"),
-                                        "Posted abuse report to " + listener.url("/r")}));
+              (std::vector<std::string>{
+                  "Submitting abuse report from Spammer", "Submitting abuse report from [[[anonymous]]]",
+                  "Posted abuse report to " + listener.url("/r"), "Posted abuse report to " + listener.url("/r"),
+                  "Posted abuse report to " + listener.url("/r")}));
     const auto requests = listener.requests();
     ASSERT_EQ(requests.size(), 3u);
-    const std::string line = "<message userID=\"1\" guid=\"" + service->getChatHistory().front().guid + "\">hi</message>";
+    const std::string line =
+        "<message userID=\"1\" guid=\"" + service->getChatHistory().front().guid + "\">hi</message>";
     const char* expected[][2] = {{"<report userID=\"2\">", "<comment>spam</comment>"},
                                  {"<report userID=\"2\">", "<comment>who</comment>"},
                                  {"<report userID=\"9\">", "<comment>received</comment>"}};

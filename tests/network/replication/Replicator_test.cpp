@@ -313,12 +313,12 @@ TEST_F(ReplicatorPair, PacketsFromOtherAddressesPassOn) {
 
 TEST_F(ReplicatorPair, HostileDataPacketsEndTheConnectionCleanly) {
     const std::vector<std::vector<std::uint8_t>> packets = {
-        {78},                                        // no items: stops
-        {78, 0x40},                                  // delete with a cut id
-        {78, 0x80, 0x00},                            // new instance with the null id
-        {78, 0x00, 0x05, 0, 0, 0},                   // item type 5
-        {78, 0xC0, 0x81, 0xFF, 0xFF, 0xFF, 0xFF},    // change with a huge text
-        {78, 0x80, 0x85, 0, 0, 0, 1},                // new instance, cut scope text
+        {78},                                      // no items: stops
+        {78, 0x40},                                // delete with a cut id
+        {78, 0x80, 0x00},                          // new instance with the null id
+        {78, 0x00, 0x05, 0, 0, 0},                 // item type 5
+        {78, 0xC0, 0x81, 0xFF, 0xFF, 0xFF, 0xFF},  // change with a huge text
+        {78, 0x80, 0x85, 0, 0, 0, 1},              // new instance, cut scope text
     };
     for (const auto& bytes : packets) {
         deliver(serving.get(), receiving.get(), bytes);
@@ -352,8 +352,8 @@ TEST_F(ReplicatorPair, MutatedDataPacketsNeverCrash) {
 
 TEST_F(ReplicatorPair, DisconnectionFiresAndAsksForRemoval) {
     std::vector<std::pair<std::string, bool>> heard;
-    Reflection::Connection connection =
-        Replicator::disconnectionSignal().connect(receiving.get(), [&heard](std::string peer, bool lost) { heard.emplace_back(peer, lost); });
+    Reflection::Connection connection = Replicator::disconnectionSignal().connect(
+        receiving.get(), [&heard](std::string peer, bool lost) { heard.emplace_back(peer, lost); });
     const std::pair<std::uint8_t, bool> cases[] = {{18, false}, {19, true}};
     for (const auto& c : cases) {
         // The client or server service still sees the packet.
@@ -906,8 +906,8 @@ protected:
 TEST_F(PhysicsSending, NewRecordsAreComputedWhateverTheBudget) {
     const struct {
         int rate;
-        int computedNew;   // records computed in the first step
-        int recomputed;    // older records recomputed in a later step
+        int computedNew;  // records computed in the first step
+        int recomputed;   // older records recomputed in a later step
     } cases[] = {{3000, 3, 3}, {30, 3, 1}, {-29, 3, 1}, {59, 3, 1}, {60, 3, 2}, {-30, 0, 0}};
     for (const auto& c : cases) {
         UpdateRate rate(c.rate);
@@ -923,9 +923,9 @@ TEST_F(PhysicsSending, NewRecordsAreComputedWhateverTheBudget) {
         };
         EXPECT_EQ(computedIn(1), c.computedNew) << c.rate;
         if (c.computedNew) {
-            EXPECT_EQ(sender().find(parts[0].get())->error,
-                      double(sender().find(parts[0].get())->size) * double(sender().find(parts[0].get())->size) /
-                          double(sender().find(parts[0].get())->distance))
+            EXPECT_EQ(sender().find(parts[0].get())->error, double(sender().find(parts[0].get())->size) *
+                                                                double(sender().find(parts[0].get())->size) /
+                                                                double(sender().find(parts[0].get())->distance))
                 << "a new record's error is size^2 / distance";
         }
         sender().step();
@@ -1027,7 +1027,9 @@ TEST_F(PhysicsSending, RoundRobinTakesTheJobsInTurn) {
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(roundRobin.send(1), 1);
     ASSERT_EQ(transport.sent.size(), 6u);
-    auto idOf = [&](int i) { return std::vector<std::uint8_t>(transport.sent[i].begin() + 6, transport.sent[i].begin() + 10); };
+    auto idOf = [&](int i) {
+        return std::vector<std::uint8_t>(transport.sent[i].begin() + 6, transport.sent[i].begin() + 10);
+    };
     EXPECT_NE(idOf(0), idOf(1));
     EXPECT_NE(idOf(1), idOf(2));
     EXPECT_NE(idOf(0), idOf(2));

@@ -116,10 +116,10 @@ TEST(WireFormat, BrickVectorForms) {
         int bits;
     };
     const Case cases[] = {
-        {Vector3(1, 2.4f, -3), 34},         {Vector3(0.25f, 1, 0), 97},     {Vector3(0.25f, 0, 0), 97},
-        {Vector3(0, 204.8f, 0), 97},        {Vector3(0, -0.1f, 0), 97},     {Vector3(-511.5f, 0, 511.5f), 34},
-        {Vector3(512, 0, 0), 97},           {Vector3(0, 204.7f, 0), 97},    {Vector3(0, 0.5f, 0), 34},
-        {Vector3(0, 0.7f, 0), 97},          {Vector3(0, 0.1f, 0), 34},
+        {Vector3(1, 2.4f, -3), 34},  {Vector3(0.25f, 1, 0), 97},  {Vector3(0.25f, 0, 0), 97},
+        {Vector3(0, 204.8f, 0), 97}, {Vector3(0, -0.1f, 0), 97},  {Vector3(-511.5f, 0, 511.5f), 34},
+        {Vector3(512, 0, 0), 97},    {Vector3(0, 204.7f, 0), 97}, {Vector3(0, 0.5f, 0), 34},
+        {Vector3(0, 0.7f, 0), 97},   {Vector3(0, 0.1f, 0), 34},
     };
     for (const Case& c : cases) {
         BitStream s;
@@ -253,8 +253,8 @@ TEST(WireFormat, TruncatedFieldsGiveTheirReaderTexts) {
          "BitStream >> int failed"},
         {"long", [](BitStream& s) { s.Write(std::int32_t(5)); }, 31, [](BitStream& s) { WireFormat::readLong(s); },
          "BitStream >> long failed"},
-        {"size_t", [](BitStream& s) { s.Write(std::int32_t(5)); }, 31,
-         [](BitStream& s) { WireFormat::readSizeT(s); }, "BitStream >> size_t failed"},
+        {"size_t", [](BitStream& s) { s.Write(std::int32_t(5)); }, 31, [](BitStream& s) { WireFormat::readSizeT(s); },
+         "BitStream >> size_t failed"},
         {"float", [](BitStream& s) { s.Write(1.0f); }, 20, [](BitStream& s) { WireFormat::readFloat(s); },
          "BitStream >> float failed"},
         {"double", [](BitStream& s) { s.Write(1.0); }, 63, [](BitStream& s) { WireFormat::readDouble(s); },

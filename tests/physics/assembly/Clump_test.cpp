@@ -149,8 +149,8 @@ TEST(Clump, ContactsGoDownOnlyBetweenDifferentAssemblies) {
         Primitive *p, *q;
         bool below;
     } cases[] = {
-        {a, b, false},              // one clump
-        {plate, otherPlate, false}, // two anchored clumps
+        {a, b, false},               // one clump
+        {plate, otherPlate, false},  // two anchored clumps
         {plate, a, true},
         {plate, c, true},
     };

@@ -55,11 +55,11 @@ TEST(BlockBlockContact, EdgeIndicesAndCorners) {
         int corner;
         int direction;
     } cases[] = {
-        {0, V3D::Vector3(0, 1, 1), 0, 0, 0},   {0, V3D::Vector3(0, -1, 1), 1, 2, 3},
-        {0, V3D::Vector3(0, -1, -1), 2, 3, 0}, {0, V3D::Vector3(0, 1, -1), 3, 1, 3},
-        {1, V3D::Vector3(1, 0, 1), 4, 0, 1},   {1, V3D::Vector3(1, 0, -1), 5, 1, 4},
-        {1, V3D::Vector3(-1, 0, -1), 6, 5, 1}, {1, V3D::Vector3(-1, 0, 1), 7, 4, 4},
-        {2, V3D::Vector3(1, 1, 0), 8, 0, 2},   {2, V3D::Vector3(-1, 1, 0), 9, 4, 5},
+        {0, V3D::Vector3(0, 1, 1), 0, 0, 0},    {0, V3D::Vector3(0, -1, 1), 1, 2, 3},
+        {0, V3D::Vector3(0, -1, -1), 2, 3, 0},  {0, V3D::Vector3(0, 1, -1), 3, 1, 3},
+        {1, V3D::Vector3(1, 0, 1), 4, 0, 1},    {1, V3D::Vector3(1, 0, -1), 5, 1, 4},
+        {1, V3D::Vector3(-1, 0, -1), 6, 5, 1},  {1, V3D::Vector3(-1, 0, 1), 7, 4, 4},
+        {2, V3D::Vector3(1, 1, 0), 8, 0, 2},    {2, V3D::Vector3(-1, 1, 0), 9, 4, 5},
         {2, V3D::Vector3(-1, -1, 0), 10, 6, 2}, {2, V3D::Vector3(1, -1, 0), 11, 2, 5},
     };
     for (const Case& c : cases) {
@@ -82,8 +82,8 @@ TEST(BlockBlockContact, FeaturesAndConnectors) {
         V3D::CoordinateFrame fb;
         bool touching;
         int connectors;
-        int kind;           // of every connector
-        int firstBodyBox;   // which box every connector has first (0 a, 1 b, -1 any)
+        int kind;          // of every connector
+        int firstBodyBox;  // which box every connector has first (0 a, 1 b, -1 any)
     } cases[] = {
         {"cube on cube", unit, frame(V3D::Vector3()), unit, frame(V3D::Vector3(0, 0.99f, 0)), true, 4,
          GeoPair::CORNER_FACE, -1},
@@ -97,8 +97,8 @@ TEST(BlockBlockContact, FeaturesAndConnectors) {
         // inside the plate's incident face.
         {"cube then plate", unit, frame(V3D::Vector3(1, 0.99f, 2)), V3D::Vector3(10, 1, 10), frame(V3D::Vector3()),
          true, 4, GeoPair::CORNER_FACE, 0},
-        {"edge across edge", unit, frame(V3D::Vector3(), aboutZ), unit, frame(V3D::Vector3(0, 2 * q - 0.01f, 0), aboutX),
-         true, 1, GeoPair::EDGE_EDGE, 0},
+        {"edge across edge", unit, frame(V3D::Vector3(), aboutZ), unit,
+         frame(V3D::Vector3(0, 2 * q - 0.01f, 0), aboutX), true, 1, GeoPair::EDGE_EDGE, 0},
     };
     for (const Case& c : cases) {
         Pair p(c.sizeA, c.fa, c.sizeB, c.fb);
@@ -132,7 +132,8 @@ TEST(BlockBlockContact, SeparatedBoxesAreRejectedOnTheCachedAxis) {
     EXPECT_EQ(p.contact.getCachedBox(), 0);
     EXPECT_EQ(p.contact.getCachedAxis(), 2);
     // Apart along b's own x axis after b turns a quarter about y.
-    p.b.setCoordinateFrame(frame(V3D::Vector3(0, 0, 1.5f), V3D::Matrix3::fromAxisAngle(V3D::Vector3(0, 1, 0), 1.5707964f)));
+    p.b.setCoordinateFrame(
+        frame(V3D::Vector3(0, 0, 1.5f), V3D::Matrix3::fromAxisAngle(V3D::Vector3(0, 1, 0), 1.5707964f)));
     EXPECT_FALSE(p.contact.overlaps(0.0f));
     EXPECT_EQ(p.contact.getCachedBox(), 0);  // still found first on a's z axis
     EXPECT_EQ(p.contact.getCachedAxis(), 2);

@@ -57,12 +57,12 @@ TEST(ContactManager, LevelsAndCellCounts) {
         std::int64_t cells;
     } cases[] = {
         {"brick", V3D::Vector3(-2.01f, -0.61f, -1.01f), V3D::Vector3(2.01f, 0.61f, 1.01f), false, 0, 8},
-        {"baseplate 2048 anchored", V3D::Vector3(-1024.01f, -0.51f, -1024.01f),
-         V3D::Vector3(1024.01f, 0.51f, 1024.01f), true, 2, 66 * 2 * 66},
+        {"baseplate 2048 anchored", V3D::Vector3(-1024.01f, -0.51f, -1024.01f), V3D::Vector3(1024.01f, 0.51f, 1024.01f),
+         true, 2, 66 * 2 * 66},
         {"baseplate 2048 free", V3D::Vector3(-1024.01f, -0.51f, -1024.01f), V3D::Vector3(1024.01f, 0.51f, 1024.01f),
          false, 3, 34 * 2 * 34},
-        {"plate 512 anchored", V3D::Vector3(-256.01f, -0.51f, -256.01f), V3D::Vector3(256.01f, 0.51f, 256.01f), true,
-         2, 18 * 2 * 18},
+        {"plate 512 anchored", V3D::Vector3(-256.01f, -0.51f, -256.01f), V3D::Vector3(256.01f, 0.51f, 256.01f), true, 2,
+         18 * 2 * 18},
         {"plate 512 free", V3D::Vector3(-256.01f, -0.51f, -256.01f), V3D::Vector3(256.01f, 0.51f, 256.01f), false, 3,
          10 * 2 * 10},
         {"100 cells stay", V3D::Vector3(0, 0, 0), V3D::Vector3(39.9f, 39.9f, 31.9f), false, 0, 100},
@@ -169,7 +169,9 @@ TEST(ContactManager, CellChangesFoundAheadAreThoseOfTheMove) {
         const char* name;
         float x;
         bool changes;
-    } cases[] = {{"in place", 0.0f, false}, {"within its cells", 1.0f, false}, {"into the next cell", 7.0f, true},
+    } cases[] = {{"in place", 0.0f, false},
+                 {"within its cells", 1.0f, false},
+                 {"into the next cell", 7.0f, true},
                  {"far away", 100.0f, true}};
     for (const auto& c : cases) {
         const Extents moved(V3D::Vector3(c.x - 2.0f, -0.6f, -1.0f), V3D::Vector3(c.x + 2.0f, 0.6f, 1.0f));
@@ -259,9 +261,10 @@ TEST(ContactManager, ContactKindFollowsTheShapes) {
         ASSERT_NE(contact, nullptr) << name;
         EXPECT_TRUE(contact->isContact());
         EXPECT_LE(contact->primitive0->getGeometryType(), contact->primitive1->getGeometryType()) << name;
-        const bool ok = std::string(c.kind) == "ballball"    ? dynamic_cast<BallBallContact*>(contact.get()) != nullptr
-                        : std::string(c.kind) == "ballblock" ? dynamic_cast<BallBlockContact*>(contact.get()) != nullptr
-                                                             : dynamic_cast<BlockBlockContact*>(contact.get()) != nullptr;
+        const bool ok = std::string(c.kind) == "ballball" ? dynamic_cast<BallBallContact*>(contact.get()) != nullptr
+                        : std::string(c.kind) == "ballblock"
+                            ? dynamic_cast<BallBlockContact*>(contact.get()) != nullptr
+                            : dynamic_cast<BlockBlockContact*>(contact.get()) != nullptr;
         EXPECT_TRUE(ok) << name;
     }
 }
@@ -351,8 +354,7 @@ TEST(ContactManager, RayCast) {
         {"cut to 5000", V3D::Vector3(1000.5f, 0.5f, 0.5f), V3D::Vector3(100000, 0, 0), &ignoreList, nullptr, beyond,
          4499},
         {"cut to 5000 misses", origin, V3D::Vector3(100000, 0, 0), &ignoreThree, nullptr, nullptr, 0},
-        {"within 5000", V3D::Vector3(4600.5f, 0.5f, 0.5f), V3D::Vector3(100000, 0, 0), nullptr, nullptr, tooFar,
-         5999},
+        {"within 5000", V3D::Vector3(4600.5f, 0.5f, 0.5f), V3D::Vector3(100000, 0, 0), nullptr, nullptr, tooFar, 5999},
         {"stop in the same cell", originZ, V3D::Vector3(200, 0, 0), nullptr, &filter, nullptr, 0},
         {"zero length", origin, V3D::Vector3(), nullptr, nullptr, nullptr, 0},
         {"backwards", V3D::Vector3(30, 0.5f, 0.5f), V3D::Vector3(-100, 0, 0), nullptr, nullptr, near, 21},
@@ -362,8 +364,8 @@ TEST(ContactManager, RayCast) {
     for (const Case& c : cases) {
         V3D::Vector3 hit(1, 1, 1);
         bool inside = true;
-        Primitive* p = s.cm()->getHit(V3D::Ray::fromOriginAndDirection(c.origin, c.direction), c.ignore, c.filter, hit,
-                                      inside);
+        Primitive* p =
+            s.cm()->getHit(V3D::Ray::fromOriginAndDirection(c.origin, c.direction), c.ignore, c.filter, hit, inside);
         EXPECT_EQ(p, c.expected) << c.name;
         EXPECT_FALSE(inside) << c.name;
         if (p)
@@ -377,8 +379,8 @@ TEST(ContactManager, RayCast) {
     stopNear.rules = {{near, HitTestFilter::STOP_TEST}};
     V3D::Vector3 hit;
     bool inside = false;
-    EXPECT_EQ(s.cm()->getHit(V3D::Ray::fromOriginAndDirection(origin, V3D::Vector3(100, 0, 0)), nullptr, &stopNear,
-                             hit, inside),
+    EXPECT_EQ(s.cm()->getHit(V3D::Ray::fromOriginAndDirection(origin, V3D::Vector3(100, 0, 0)), nullptr, &stopNear, hit,
+                             inside),
               far);
 
     // A block's hit from inside lies behind the origin and is passed over; a

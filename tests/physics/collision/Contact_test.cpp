@@ -63,13 +63,13 @@ TEST(Contact, ParametersCombineTheTwoPrimitives) {
     struct Case {
         float e0, e1, bounce;
     } cases[] = {
-        {0.75f, 0.9f, 0.8f}, {0.76f, 1.0f, 1.0f}, {0.0f, 1.0f, 0.28f}, {0.05f, 0.5f, 0.42f},
+        {0.75f, 0.9f, 0.8f},  {0.76f, 1.0f, 1.0f}, {0.0f, 1.0f, 0.28f}, {0.05f, 0.5f, 0.42f},
         {0.26f, 0.3f, 0.57f}, {0.51f, 0.6f, 0.8f}, {0.5f, 0.5f, 0.57f},
     };
     for (const Case& c : cases) {
         Primitive a(Geometry::BLOCK), b(Geometry::BLOCK);
-        a.setSize(V3D::Vector3(1, 1, 1));       // stiffness 0.91 x 960000
-        b.setSize(V3D::Vector3(2, 2, 2));       // 7.34 x 960000
+        a.setSize(V3D::Vector3(1, 1, 1));  // stiffness 0.91 x 960000
+        b.setSize(V3D::Vector3(2, 2, 2));  // 7.34 x 960000
         a.setElasticity(c.e0);
         b.setElasticity(c.e1);
         a.setFriction(0.3f);

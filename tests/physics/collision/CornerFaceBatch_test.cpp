@@ -138,7 +138,8 @@ std::vector<Case> groupCases() {
           {3, 0, V3D::Vector3(-2, -0.6f, -1), top, 1},
           {5, 4, V3D::Vector3(-2, -0.6f, -1), bottom, 4}}},
         {"one brick's four corners on one face",
-         {{ground, {}, {}}, {tilted(0.01f, V3D::Vector3(0.3f, 0.59f, 0.2f)), V3D::Vector3(2, -3, 1), V3D::Vector3(0.5f, 1, 0)}},
+         {{ground, {}, {}},
+          {tilted(0.01f, V3D::Vector3(0.3f, 0.59f, 0.2f)), V3D::Vector3(2, -3, 1), V3D::Vector3(0.5f, 1, 0)}},
          {{1, 0, V3D::Vector3(-2, -0.6f, -1), top, 1},
           {1, 0, V3D::Vector3(2, -0.6f, -1), top, 1},
           {1, 0, V3D::Vector3(2, -0.6f, 1), top, 1},
@@ -243,8 +244,8 @@ TEST(CornerFaceBatch, PairsMatchOneConnectorAtATime) {
                 }
                 batch.flush();
                 expectSameScenes(alone, together,
-                                 std::to_string(lanes) + " lanes, " + c.name + ": " +
-                                     std::to_string(count) + " groups, substep " + std::to_string(substep));
+                                 std::to_string(lanes) + " lanes, " + c.name + ": " + std::to_string(count) +
+                                     " groups, substep " + std::to_string(substep));
                 if (HasFailure())
                     return;
                 alone.integrate();

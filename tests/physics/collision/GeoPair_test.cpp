@@ -47,12 +47,12 @@ TEST(GeoPair, EveryKindMeasuresNormalOverlapAndPoint) {
          V3D::Vector3(1, 0, 0), -0.5f, V3D::Vector3(1, 0, 0)},
         // Coincident centres: the normal stays zero and its length counts 0.
         {"balls on one centre", GeoPair::BALL_BALL, O, I, O, O, 1.0f, 2.0f, 0, 0, 0, O, -2.0f, O},
-        {"ball on a corner", GeoPair::BALL_CORNER, V3D::Vector3(1.5f, 0.5f, 0), I, O, V3D::Vector3(-1, -0.5f, 0),
-         1.0f, 0, 0, 0, 0, V3D::Vector3(1, 0, 0), -0.5f, V3D::Vector3(0.5f, 0, 0)},
+        {"ball on a corner", GeoPair::BALL_CORNER, V3D::Vector3(1.5f, 0.5f, 0), I, O, V3D::Vector3(-1, -0.5f, 0), 1.0f,
+         0, 0, 0, 0, V3D::Vector3(1, 0, 0), -0.5f, V3D::Vector3(0.5f, 0, 0)},
         {"ball on an edge along z", GeoPair::BALL_EDGE, V3D::Vector3(2, 2, 0), I, O, V3D::Vector3(-1.5f, -1.5f, 1),
          1.0f, 0, 0, 2, 0, V3D::Vector3(s, s, 0), s - 1.0f, V3D::Vector3(0.5f, 0.5f, 0)},
-        {"ball on a bottom face", GeoPair::BALL_FACE, V3D::Vector3(0, 1.8f, 0), I, O, V3D::Vector3(1, -1, 1), 1.0f,
-         0, 0, 4, 0, V3D::Vector3(0, 1, 0), -0.2f, V3D::Vector3(0, 0.8f, 0)},
+        {"ball on a bottom face", GeoPair::BALL_FACE, V3D::Vector3(0, 1.8f, 0), I, O, V3D::Vector3(1, -1, 1), 1.0f, 0,
+         0, 4, 0, V3D::Vector3(0, 1, 0), -0.2f, V3D::Vector3(0, 0.8f, 0)},
         // The turned body's -x face looks down: its outward normal is world -y.
         {"ball on a turned face", GeoPair::BALL_FACE, V3D::Vector3(0, 1.8f, 0), quarterZ, O, V3D::Vector3(-1, 0, 0),
          1.0f, 0, 0, 3, 0, V3D::Vector3(0, 1, 0), -0.2f, V3D::Vector3(0, 0.8f, 0)},
@@ -72,8 +72,8 @@ TEST(GeoPair, EveryKindMeasuresNormalOverlapAndPoint) {
         // The face of a body turned 45 degrees about z, against an edge along
         // x that is not parallel to it: the depth is taken along the face
         // normal (-s, s, 0), the push along the edges' common perpendicular.
-        {"crossing an edge that leaves the face", GeoPair::EDGE_EDGE_PLANE, V3D::Vector3(1 - s, s - 0.1f, 0),
-         eighthZ, O, V3D::Vector3(0, -1, 0), 0, 0, 0, 2, 4, V3D::Vector3(0, 1, 0), -0.1f * s, V3D::Vector3(1, 0, 0)},
+        {"crossing an edge that leaves the face", GeoPair::EDGE_EDGE_PLANE, V3D::Vector3(1 - s, s - 0.1f, 0), eighthZ,
+         O, V3D::Vector3(0, -1, 0), 0, 0, 0, 2, 4, V3D::Vector3(0, 1, 0), -0.1f * s, V3D::Vector3(1, 0, 0)},
         {"parallel edges along a face normal", GeoPair::EDGE_EDGE_PLANE, V3D::Vector3(0, 2, 0), I,
          V3D::Vector3(-1, 1, 0), V3D::Vector3(0.5f, -1.1f, -1), 0, 0, 0, 0, 4, V3D::Vector3(0, 1, 0), 0.0f,
          V3D::Vector3(-1, 1, 0)},
@@ -87,20 +87,12 @@ TEST(GeoPair, EveryKindMeasuresNormalOverlapAndPoint) {
         b.setCoordinateFrame(V3D::CoordinateFrame(c.turn, c.at));
         GeoPair g;
         switch (c.kind) {
-        case GeoPair::BALL_BALL:
-            g.setBallBall(&a, &b, c.radiusA, c.radiusSum);
-            break;
+        case GeoPair::BALL_BALL: g.setBallBall(&a, &b, c.radiusA, c.radiusSum); break;
         case GeoPair::BALL_CORNER:
         case GeoPair::BALL_EDGE:
-        case GeoPair::BALL_FACE:
-            g.setBallBlock(c.kind, &a, &b, &c.pointB, c.radiusA, c.indexB);
-            break;
-        case GeoPair::CORNER_FACE:
-            g.setCornerFace(&a, &b, &c.pointA, &c.pointB, c.indexB, 0);
-            break;
-        default:
-            g.setEdgeEdge(c.kind, &a, &b, &c.pointA, &c.pointB, c.indexA, c.indexB, c.indexC);
-            break;
+        case GeoPair::BALL_FACE: g.setBallBlock(c.kind, &a, &b, &c.pointB, c.radiusA, c.indexB); break;
+        case GeoPair::CORNER_FACE: g.setCornerFace(&a, &b, &c.pointA, &c.pointB, c.indexB, 0); break;
+        default: g.setEdgeEdge(c.kind, &a, &b, &c.pointA, &c.pointB, c.indexA, c.indexB, c.indexC); break;
         }
         const GeoPair::Result r = g.compute();
         expectNear(r.normal, c.normal, std::string(c.name) + ": normal");

@@ -41,11 +41,9 @@ TEST(FaceQuad, Overlap) {
         float tolerance;
         bool overlaps;
     } cases[] = {
-        {rect(1, 1, 4, 4), 0.35f, true},
-        {rect(3.7f, 0, 4, 2), 0.35f, false},  // overlaps by 0.3 along x
-        {rect(3.6f, 0, 4, 2), 0.35f, true},
-        {rect(0, 1.7f, 4, 2), 0.35f, false},  // overlaps by 0.3 along y
-        {rect(4, 0, 2, 2), 0.0f, true},       // edge to edge with no tolerance
+        {rect(1, 1, 4, 4), 0.35f, true},    {rect(3.7f, 0, 4, 2), 0.35f, false},  // overlaps by 0.3 along x
+        {rect(3.6f, 0, 4, 2), 0.35f, true}, {rect(0, 1.7f, 4, 2), 0.35f, false},  // overlaps by 0.3 along y
+        {rect(4, 0, 2, 2), 0.0f, true},                                           // edge to edge with no tolerance
         {rect(5, 0, 2, 2), 0.0f, false},
     };
     for (const Case& c : cases)
@@ -81,7 +79,7 @@ TEST(FaceQuad, ContainsPointCornersMatchAndGrid) {
         float tolerance;
         bool inside;
     } cases[] = {
-        {Vector3(2, 1, 0), 0.0f, true},     {Vector3(0, 0, 0), 0.0f, true},
+        {Vector3(2, 1, 0), 0.0f, true},      {Vector3(0, 0, 0), 0.0f, true},
         {Vector3(-0.1f, 1, 0), 0.0f, false}, {Vector3(-0.1f, 1, 0), 0.5f, true},
         {Vector3(2, 2.5f, 0), 0.0f, false},  {Vector3(2, 1, 7), 0.0f, true},  // the depth does not count
     };

@@ -61,21 +61,26 @@ TEST(Geometry, HitTests) {
     block.setSize(V3D::Vector3(2, 2, 2));
     V3D::Vector3 hit;
     bool inside = true;
-    ASSERT_TRUE(block.hitTest(V3D::Ray::fromOriginAndDirection(V3D::Vector3(-5, 0, 0), V3D::Vector3(1, 0, 0)), hit, inside));
+    ASSERT_TRUE(
+        block.hitTest(V3D::Ray::fromOriginAndDirection(V3D::Vector3(-5, 0, 0), V3D::Vector3(1, 0, 0)), hit, inside));
     EXPECT_EQ(hit, V3D::Vector3(-1, 0, 0));
     EXPECT_FALSE(inside);
     // From inside: the face behind the origin.
-    ASSERT_TRUE(block.hitTest(V3D::Ray::fromOriginAndDirection(V3D::Vector3(0.5f, 0, 0), V3D::Vector3(1, 0, 0)), hit, inside));
+    ASSERT_TRUE(
+        block.hitTest(V3D::Ray::fromOriginAndDirection(V3D::Vector3(0.5f, 0, 0), V3D::Vector3(1, 0, 0)), hit, inside));
     EXPECT_EQ(hit, V3D::Vector3(-1, 0, 0));
     EXPECT_FALSE(inside);
-    EXPECT_FALSE(block.hitTest(V3D::Ray::fromOriginAndDirection(V3D::Vector3(-5, 3, 0), V3D::Vector3(1, 0, 0)), hit, inside));
+    EXPECT_FALSE(
+        block.hitTest(V3D::Ray::fromOriginAndDirection(V3D::Vector3(-5, 3, 0), V3D::Vector3(1, 0, 0)), hit, inside));
 
     Ball ball;
     ball.setSize(V3D::Vector3(2, 2, 2));
-    ASSERT_TRUE(ball.hitTest(V3D::Ray::fromOriginAndDirection(V3D::Vector3(0, 5, 0), V3D::Vector3(0, -1, 0)), hit, inside));
+    ASSERT_TRUE(
+        ball.hitTest(V3D::Ray::fromOriginAndDirection(V3D::Vector3(0, 5, 0), V3D::Vector3(0, -1, 0)), hit, inside));
     EXPECT_EQ(hit, V3D::Vector3(0, 1, 0));
     EXPECT_FALSE(inside);
-    EXPECT_FALSE(ball.hitTest(V3D::Ray::fromOriginAndDirection(V3D::Vector3(3, 5, 0), V3D::Vector3(0, -1, 0)), hit, inside));
+    EXPECT_FALSE(
+        ball.hitTest(V3D::Ray::fromOriginAndDirection(V3D::Vector3(3, 5, 0), V3D::Vector3(0, -1, 0)), hit, inside));
 }
 
 TEST(Geometry, ClosestFeature) {
@@ -85,11 +90,10 @@ TEST(Geometry, ClosestFeature) {
         V3D::Vector3 p;
         int kind, index, corner;
     } cases[] = {
-        {V3D::Vector3(2, 2, 2), 1, 0, 0},      {V3D::Vector3(-2, -2, -2), 1, 7, 7},
-        {V3D::Vector3(2, -2, 0), 2, 2, 3},     {V3D::Vector3(0, 2, 2), 2, 0, 4},
-        {V3D::Vector3(2, 0, 0), 3, 0, 0},      {V3D::Vector3(-2, 0, 0), 3, 3, 4},
-        {V3D::Vector3(0, -2, 0), 3, 4, 2},     {V3D::Vector3(0, 0, -2), 3, 5, 1},
-        {V3D::Vector3(0.9f, 0, 0), 3, 0, 0},   {V3D::Vector3(0, -0.9f, 0), 3, 4, 7},
+        {V3D::Vector3(2, 2, 2), 1, 0, 0},     {V3D::Vector3(-2, -2, -2), 1, 7, 7}, {V3D::Vector3(2, -2, 0), 2, 2, 3},
+        {V3D::Vector3(0, 2, 2), 2, 0, 4},     {V3D::Vector3(2, 0, 0), 3, 0, 0},    {V3D::Vector3(-2, 0, 0), 3, 3, 4},
+        {V3D::Vector3(0, -2, 0), 3, 4, 2},    {V3D::Vector3(0, 0, -2), 3, 5, 1},   {V3D::Vector3(0.9f, 0, 0), 3, 0, 0},
+        {V3D::Vector3(0, -0.9f, 0), 3, 4, 7},
     };
     for (const Case& c : cases) {
         const Block::ClosestFeature f = block.getClosestFeature(c.p);

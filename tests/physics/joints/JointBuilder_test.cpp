@@ -27,8 +27,8 @@ struct Stack {
         lower.setSurfaceType(FaceTop, lowerTop);
         upper.setSurfaceType(FaceBottom, upperBottom);
         lower.setCoordinateFrame(V3D::CoordinateFrame(V3D::Vector3(0, 0.5f, 0)));
-        upper.setCoordinateFrame(
-            V3D::CoordinateFrame(V3D::Matrix3::fromAxisAngle(V3D::Vector3(0, 1, 0), turn), V3D::Vector3(0, 1.5f + lift, 0)));
+        upper.setCoordinateFrame(V3D::CoordinateFrame(V3D::Matrix3::fromAxisAngle(V3D::Vector3(0, 1, 0), turn),
+                                                      V3D::Vector3(0, 1.5f + lift, 0)));
     }
     Joint::JointType join() {
         std::unique_ptr<Joint> j(makeJoint(&lower, &upper));

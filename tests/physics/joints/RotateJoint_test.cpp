@@ -197,8 +197,7 @@ TEST(GlueJoint, HoldsUnderItsWeightAndBreaksUnderLoad) {
 // grows by the same amount every substep, and notes the pull (with the
 // body's weight) at the first substep that finds the joint broken.
 struct RampedPull : Connector {
-    RampedPull(Body* body, const Joint* joint, float perSubstep)
-        : body(body), joint(joint), perSubstep(perSubstep) {}
+    RampedPull(Body* body, const Joint* joint, float perSubstep) : body(body), joint(joint), perSubstep(perSubstep) {}
     void computeForce(float, bool) override {
         if (brokenUnder == 0.0f && joint->isBroken())
             brokenUnder = pull + weight;

@@ -25,10 +25,10 @@ TEST(BodyPool, BlocksMadeTogetherLieSideBySide) {
         blocks.push_back(BodyPool::allocate(kSize));
     int adjacent = 0;
     for (int i = 1; i < 300; ++i)
-        adjacent += static_cast<char*>(blocks[i]) - static_cast<char*>(blocks[i - 1]) ==
-                            static_cast<std::ptrdiff_t>(kBlock)
-                        ? 1
-                        : 0;
+        adjacent +=
+            static_cast<char*>(blocks[i]) - static_cast<char*>(blocks[i - 1]) == static_cast<std::ptrdiff_t>(kBlock)
+                ? 1
+                : 0;
     // A slab holds 256 blocks: one break in 300.
     EXPECT_GE(adjacent, 298);
     BodyPool::release(blocks[100], kSize);

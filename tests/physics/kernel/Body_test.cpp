@@ -122,8 +122,8 @@ TEST(Body, CombinedMassAboutTheCentreOfMassInTheRootsFrame) {
     child.setParent(&root);
     child.setMeInParent(V3D::CoordinateFrame(V3D::Vector3(4, 0, 0)));
     // The root turned a quarter about y: the child sits at world (0, 0, -4).
-    root.setCoordinateFrame(V3D::CoordinateFrame(V3D::Matrix3::fromAxisAngle(V3D::Vector3(0, 1, 0), 1.5707964f),
-                                                 V3D::Vector3(0, 0, 0)));
+    root.setCoordinateFrame(
+        V3D::CoordinateFrame(V3D::Matrix3::fromAxisAngle(V3D::Vector3(0, 1, 0), 1.5707964f), V3D::Vector3(0, 0, 0)));
     const V3D::Vector3 childAt = child.getCoordinateFrame().translation;
     EXPECT_NEAR(childAt.z, -4.0f, 1e-5);
 

@@ -140,9 +140,7 @@ TEST(KernelWorkers, AHeldBackHelperHoldsOnlyTheChunkItIsIn) {
 // the count is held between 1 and the pool's threads.
 TEST(KernelWorkers, OnlyTheActiveThreadsTakePart) {
     KernelWorkers workers(4);
-    const struct {
-        int active, expected;
-    } cases[] = {{1, 1}, {2, 2}, {4, 4}, {9, 4}, {0, 1}};
+    const struct { int active, expected; } cases[] = {{1, 1}, {2, 2}, {4, 4}, {9, 4}, {0, 1}};
     for (const auto& c : cases) {
         workers.setActive(c.active);
         EXPECT_EQ(c.expected, workers.getActive());

@@ -97,8 +97,12 @@ TEST(Kernel, FunnyPhysicsTurnsItsDirectionEveryThirtyMoves) {
         std::int32_t stepId;
         V3D::Vector3 move;
     } cases[] = {
-        {0, V3D::Vector3(0.4f, 0, 0)},    {232, V3D::Vector3(0.4f, 0, 0)},  {240, V3D::Vector3(0, 0.4f, 0)},
-        {480, V3D::Vector3(-0.4f, 0, 0)}, {720, V3D::Vector3(0, -0.4f, 0)}, {960, V3D::Vector3(0.4f, 0, 0)},
+        {0, V3D::Vector3(0.4f, 0, 0)},
+        {232, V3D::Vector3(0.4f, 0, 0)},
+        {240, V3D::Vector3(0, 0.4f, 0)},
+        {480, V3D::Vector3(-0.4f, 0, 0)},
+        {720, V3D::Vector3(0, -0.4f, 0)},
+        {960, V3D::Vector3(0.4f, 0, 0)},
         {244, V3D::Vector3()},
     };
     for (const Case& c : cases) {
@@ -232,8 +236,8 @@ TEST(Kernel, PointForcesPushTheirRootBody) {
     // turn about y.
     Pusher twistA(k, &b, V3D::Vector3(0, 10, 0.5f), V3D::Vector3(1, 0, 0));
     Pusher twistB(k, &b, V3D::Vector3(0, 10, -0.5f), V3D::Vector3(-1, 0, 0));
-    for (Connector* c : {static_cast<Connector*>(&hold), static_cast<Connector*>(&twistA),
-                         static_cast<Connector*>(&twistB)})
+    for (Connector* c :
+         {static_cast<Connector*>(&hold), static_cast<Connector*>(&twistA), static_cast<Connector*>(&twistB)})
         k.insertConnector(c);
     EXPECT_EQ(k.getNumPoints(), 3);
     b.getSimBody()->resetForces();  // the weight is in the accumulator, as after every substep

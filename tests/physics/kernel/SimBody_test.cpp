@@ -24,12 +24,24 @@ using test::bitsOf;
 
 // Every float of the integration state, bit for bit.
 void expectSameState(const SimBody& a, const SimBody& b, const char* name) {
-    const float* fa[] = {&a.pv.coordinateFrame.rotation[0][0], &a.pv.coordinateFrame.translation.x,
-                         &a.pv.velocity.linear.x, &a.pv.velocity.angular.x, &a.angularMomentum.x, &a.force.x,
-                         &a.torque.x, &a.impulse.x, &a.angularImpulse.x};
-    const float* fb[] = {&b.pv.coordinateFrame.rotation[0][0], &b.pv.coordinateFrame.translation.x,
-                         &b.pv.velocity.linear.x, &b.pv.velocity.angular.x, &b.angularMomentum.x, &b.force.x,
-                         &b.torque.x, &b.impulse.x, &b.angularImpulse.x};
+    const float* fa[] = {&a.pv.coordinateFrame.rotation[0][0],
+                         &a.pv.coordinateFrame.translation.x,
+                         &a.pv.velocity.linear.x,
+                         &a.pv.velocity.angular.x,
+                         &a.angularMomentum.x,
+                         &a.force.x,
+                         &a.torque.x,
+                         &a.impulse.x,
+                         &a.angularImpulse.x};
+    const float* fb[] = {&b.pv.coordinateFrame.rotation[0][0],
+                         &b.pv.coordinateFrame.translation.x,
+                         &b.pv.velocity.linear.x,
+                         &b.pv.velocity.angular.x,
+                         &b.angularMomentum.x,
+                         &b.force.x,
+                         &b.torque.x,
+                         &b.impulse.x,
+                         &b.angularImpulse.x};
     const int counts[] = {9, 3, 3, 3, 3, 3, 3, 3, 3};
     for (int f = 0; f < 9; ++f)
         for (int k = 0; k < counts[f]; ++k)
@@ -55,8 +67,15 @@ const Case kCases[] = {
     {"spinning", 2.0f, V3D::Vector3(1, 2, 3), V3D::Vector3(1, -2, 3), V3D::Vector3(40, -25, 60), {}, {}, {}, {}},
     {"pushed", 9.6f, V3D::Vector3(4.3f, 16.0f, 14.0f), V3D::Vector3(0, -3, 0), V3D::Vector3(0.1f, 0, 0),
      V3D::Vector3(120, 2000, -50), V3D::Vector3(30, -70, 5), V3D::Vector3(0.5f, 0, 0), V3D::Vector3(0, 0.25f, 0)},
-    {"massless", 0.0f, V3D::Vector3(0, 0, 0), V3D::Vector3(1, 1, 1), V3D::Vector3(0, 3, 0), V3D::Vector3(5, 5, 5),
-     V3D::Vector3(1, 1, 1), {}, {}},
+    {"massless",
+     0.0f,
+     V3D::Vector3(0, 0, 0),
+     V3D::Vector3(1, 1, 1),
+     V3D::Vector3(0, 3, 0),
+     V3D::Vector3(5, 5, 5),
+     V3D::Vector3(1, 1, 1),
+     {},
+     {}},
 };
 
 // `lanes` bodies (the cases in turn, each turned its own way) stepped

@@ -42,7 +42,9 @@ TEST(ThreadChooser, SettlesOnTheFastestCountThatPaysItsMargin) {
     } cases[] = {
         {"scales with every thread", 8, [](int t, int) { return 1.0 / t; }, 8},
         {"each thread slows it down", 8, [](int t, int) { return 1.0 + 0.7 * (t - 1); }, 1},
-        {"pays up to two", 8, [](int t, int) { return t == 1 ? 1.0 : t == 2 ? 0.55 : 0.8; }, 2},
+        {"pays up to two", 8, [](int t, int) { return t == 1   ? 1.0
+                                                      : t == 2 ? 0.55
+                                                               : 0.8; }, 2},
         {"a gain below the margin", 4, [](int t, int) { return t == 1 ? 1.0 : 0.97; }, 1},
         {"no work to share", 8, [](int, int) { return 0.0; }, 1},
         {"three cores", 3, [](int t, int) { return 1.0 / t; }, 3},

@@ -74,8 +74,8 @@ TEST(SleepStage, ALightSleeperWakesWhenItsAwakeNeighbourMoves) {
 
     // The neighbour moves away from its averages: the next 4th kernel step
     // wakes the sleeper.
-    neighbour->setCoordinateFrame(V3D::CoordinateFrame(neighbour->getCoordinateFrame().translation +
-                                                       V3D::Vector3(0.5f, 0, 0)));
+    neighbour->setCoordinateFrame(
+        V3D::CoordinateFrame(neighbour->getCoordinateFrame().translation + V3D::Vector3(0.5f, 0, 0)));
     int woke = 0;
     for (int k = 1; k <= 4 && !woke; ++k) {
         step();

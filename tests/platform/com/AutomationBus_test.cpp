@@ -21,7 +21,9 @@ const InterfaceInfo& IEcho() {
         "IEcho",
         {0x1, 0x2, 0x3, {0, 0, 0, 0, 0, 0, 0, 4}},
         {
-            {1, "Echo", MemberKind::Method,
+            {1,
+             "Echo",
+             MemberKind::Method,
              {{"text", ParamType::Bstr}, {"a", ParamType::Variant, true}, {"b", ParamType::Variant, true}},
              ParamType::SafeArray},
             {2, "Make", MemberKind::Method, {}, ParamType::Dispatch},
@@ -79,13 +81,12 @@ protected:
         context = g_main_context_new();
         g_main_context_push_thread_default(context);
         std::string error;
-        server = AutomationBus::start(
-            {{"Echo", new ClassFactory([](IDispatch** object) {
-                  *object = Echo::make();
-                  return S_OK;
-              }),
-              &IEcho()}},
-            nullptr, &error, 100, kTestCallLimit);
+        server = AutomationBus::start({{"Echo", new ClassFactory([](IDispatch** object) {
+                                            *object = Echo::make();
+                                            return S_OK;
+                                        }),
+                                        &IEcho()}},
+                                      nullptr, &error, 100, kTestCallLimit);
         ASSERT_NE(server, nullptr) << error;
         client = connect();
     }
@@ -102,11 +103,11 @@ protected:
 
     static GDBusConnection* connect() {
         gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-        GDBusConnection* c = g_dbus_connection_new_for_address_sync(
-            address,
-            GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                 G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-            nullptr, nullptr, nullptr);
+        GDBusConnection* c =
+            g_dbus_connection_new_for_address_sync(address,
+                                                   GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                                        G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                                                   nullptr, nullptr, nullptr);
         g_free(address);
         return c;
     }
@@ -132,9 +133,9 @@ protected:
         const std::string destination = server->uniqueName();
         std::thread caller([&] {
             GError* error = nullptr;
-            GVariant* reply = g_dbus_connection_call_sync(from, destination.c_str(), path.c_str(), interface, method,
-                                                          args, nullptr, G_DBUS_CALL_FLAGS_NONE, 60000, nullptr,
-                                                          &error);
+            GVariant* reply =
+                g_dbus_connection_call_sync(from, destination.c_str(), path.c_str(), interface, method, args, nullptr,
+                                            G_DBUS_CALL_FLAGS_NONE, 60000, nullptr, &error);
             if (reply) {
                 gchar* text = g_variant_print(reply, FALSE);
                 answer = text;
@@ -163,8 +164,8 @@ protected:
     }
 
     std::string create() {
-        return pathIn(call(client, "/org/vantor/Automation/class/Echo", "org.vantor.Automation.ClassFactory",
-                           "CreateInstance"));
+        return pathIn(
+            call(client, "/org/vantor/Automation/class/Echo", "org.vantor.Automation.ClassFactory", "CreateInstance"));
     }
 
     GMainContext* context = nullptr;

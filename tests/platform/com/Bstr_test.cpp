@@ -6,12 +6,14 @@
 using namespace win;
 
 TEST(Bstr, KeepsItsLengthAndConvertsThroughUtf8) {
-    BSTR s = SysAllocStringUtf8("a\xF0\x9F\x99\x82" "b");  // a, U+1F642, b
+    BSTR s = SysAllocStringUtf8("a\xF0\x9F\x99\x82"
+                                "b");  // a, U+1F642, b
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(SysStringLen(s), 4u) << "the emoji takes a surrogate pair";
     EXPECT_EQ(SysStringByteLen(s), 8u);
     EXPECT_EQ(s[4], 0) << "terminated";
-    EXPECT_EQ(Utf8FromBstr(s), "a\xF0\x9F\x99\x82" "b");
+    EXPECT_EQ(Utf8FromBstr(s), "a\xF0\x9F\x99\x82"
+                               "b");
     SysFreeString(s);
     EXPECT_EQ(SysStringLen(nullptr), 0u);
     EXPECT_EQ(Utf8FromBstr(nullptr), "");

@@ -34,9 +34,10 @@ void decode(const char* text, Decoded& out, const WireLimits& limits = WireLimit
 
 TEST(WireVariant, EveryTypeThatTravelsComesBackAsItWent) {
     Decoded in;
-    decode("[(0, <()>), (1, <()>), (2, <int16 -3>), (3, <70000>), (4, <2.5>), (5, <0.1>), (7, <45000.5>),"
-           " (8, <'h\xC3\xA9'>), (11, <true>), (10, <-2147352572>), (0x200c, <[(uint16 3, <1>), (0x200c, <@a(qv) []>)]>)]",
-           in);
+    decode(
+        "[(0, <()>), (1, <()>), (2, <int16 -3>), (3, <70000>), (4, <2.5>), (5, <0.1>), (7, <45000.5>),"
+        " (8, <'h\xC3\xA9'>), (11, <true>), (10, <-2147352572>), (0x200c, <[(uint16 3, <1>), (0x200c, <@a(qv) []>)]>)]",
+        in);
     ASSERT_EQ(in.hr, S_OK) << in.why;
     ASSERT_EQ(in.array->cElements, 11u);
     const VARIANT* v = in.array->pvData;
@@ -81,8 +82,8 @@ TEST(WireVariant, RefusesWhatDoesNotTravelAndWhatPassesTheBounds) {
         {"[(20, <int64 1>)]", DISP_E_BADVARTYPE},  // VT_I8 does not travel
         {"[(9, <objectpath '/nowhere'>)]", E_INVALIDARG},
         {"[(0x200c, <[(uint16 0x200c, <[(uint16 0x200c, <@a(qv) []>)]>)]>)]", E_OUTOFMEMORY},  // too deep
-        {"[(3, <1>), (3, <1>), (3, <1>), (3, <1>), (3, <1>)]", E_OUTOFMEMORY},      // too many
-        {"[(8, <'abc'>), (8, <'def'>)]", E_OUTOFMEMORY},                             // too much text
+        {"[(3, <1>), (3, <1>), (3, <1>), (3, <1>), (3, <1>)]", E_OUTOFMEMORY},                 // too many
+        {"[(8, <'abc'>), (8, <'def'>)]", E_OUTOFMEMORY},                                       // too much text
         {"[(8, <'abcde'>), (3, <1>)]", S_OK},
     };
     for (const Case& c : cases) {

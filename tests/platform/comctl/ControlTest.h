@@ -61,12 +61,11 @@ struct ParentRecord {
     // the sender from here).
     std::function<void(win::UINT, win::WPARAM, win::LPARAM)> hook;
     int compares = 0;
-    int itemHeight = 20;                 // answered to WM_MEASUREITEM
-    win::HBRUSH colorBrush = nullptr;    // answered to WM_CTLCOLOR*
-    win::LRESULT defaultId = 0;          // answered to DM_GETDEFID
+    int itemHeight = 20;               // answered to WM_MEASUREITEM
+    win::HBRUSH colorBrush = nullptr;  // answered to WM_CTLCOLOR*
+    win::LRESULT defaultId = 0;        // answered to DM_GETDEFID
 
-    int count(win::WORD code) const
-    {
+    int count(win::WORD code) const {
         int n = 0;
         for (const Command& c : commands)
             n += c.code == code ? 1 : 0;
@@ -74,16 +73,14 @@ struct ParentRecord {
     }
 };
 
-inline ParentRecord*& record()
-{
+inline ParentRecord*& record() {
     static ParentRecord* r = nullptr;
     return r;
 }
 
 // Moves a SCROLLBAR control as an owner does on its requests: a line is
 // 1, a page the bar's page.
-inline void followScroll(win::HWND bar, win::WORD code, int thumb)
-{
+inline void followScroll(win::HWND bar, win::WORD code, int thumb) {
     using namespace win;
     SCROLLINFO si;
     si.fMask = SIF_ALL;
@@ -103,17 +100,14 @@ inline void followScroll(win::HWND bar, win::WORD code, int thumb)
     SetScrollPos(bar, SB_CTL, pos, TRUE);
 }
 
-inline win::LRESULT parentProc(win::HWND h, win::UINT m, win::WPARAM w, win::LPARAM l)
-{
+inline win::LRESULT parentProc(win::HWND h, win::UINT m, win::WPARAM w, win::LPARAM l) {
     using namespace win;
     ParentRecord* r = record();
     if (r && r->hook && (m == WM_COMMAND || m == WM_VSCROLL || m == WM_HSCROLL))
         r->hook(m, w, l);
     if (r) {
         switch (m) {
-        case WM_COMMAND:
-            r->commands.push_back(Command{LOWORD(w), HIWORD(w), reinterpret_cast<HWND>(l)});
-            return 0;
+        case WM_COMMAND: r->commands.push_back(Command{LOWORD(w), HIWORD(w), reinterpret_cast<HWND>(l)}); return 0;
         case WM_NOTIFY: {
             const auto* hdr = reinterpret_cast<const NMHDR*>(l);
             r->notifications.push_back(hdr->code);
@@ -130,9 +124,7 @@ inline win::LRESULT parentProc(win::HWND h, win::UINT m, win::WPARAM w, win::LPA
             r->drawn.push_back(Drawn{di->itemID, di->itemState, di->rcItem, di->CtlType, di->itemAction});
             return TRUE;
         }
-        case WM_DELETEITEM:
-            r->deleted.push_back(reinterpret_cast<const DELETEITEMSTRUCT*>(l)->itemData);
-            return TRUE;
+        case WM_DELETEITEM: r->deleted.push_back(reinterpret_cast<const DELETEITEMSTRUCT*>(l)->itemData); return TRUE;
         case WM_COMPAREITEM: {
             const auto* ci = reinterpret_cast<const COMPAREITEMSTRUCT*>(l);
             ++r->compares;
@@ -150,13 +142,9 @@ inline win::LRESULT parentProc(win::HWND h, win::UINT m, win::WPARAM w, win::LPA
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLORLISTBOX:
         case WM_CTLCOLORBTN:
-        case WM_CTLCOLORSCROLLBAR:
-            r->colorRequests.push_back(m);
-            return reinterpret_cast<LRESULT>(r->colorBrush);
-        case DM_GETDEFID:
-            return r->defaultId;
-        default:
-            break;
+        case WM_CTLCOLORSCROLLBAR: r->colorRequests.push_back(m); return reinterpret_cast<LRESULT>(r->colorBrush);
+        case DM_GETDEFID: return r->defaultId;
+        default: break;
         }
     }
     return DefWindowProc(h, m, w, l);
@@ -164,8 +152,7 @@ inline win::LRESULT parentProc(win::HWND h, win::UINT m, win::WPARAM w, win::LPA
 
 class ControlTest : public ::testing::Test {
 protected:
-    ControlTest()
-    {
+    ControlTest() {
         win::WNDCLASS wc;
         if (!win::GetClassInfo(nullptr, "ControlParent", &wc)) {
             wc.lpfnWndProc = parentProc;
@@ -177,15 +164,13 @@ protected:
                                     nullptr, nullptr, nullptr, nullptr);
         scr.log().name(frame, "parent");
     }
-    ~ControlTest() override
-    {
+    ~ControlTest() override {
         if (win::IsWindow(frame))
             win::DestroyWindow(frame);
         record() = nullptr;
     }
 
-    win::HWND make(const char* cls, win::DWORD style, win::RECT r, int id = 100, const char* text = "")
-    {
+    win::HWND make(const char* cls, win::DWORD style, win::RECT r, int id = 100, const char* text = "") {
         return win::CreateWindowEx(0, cls, text, win::WS_CHILD | win::WS_VISIBLE | style, r.left, r.top,
                                    r.right - r.left, r.bottom - r.top, frame,
                                    reinterpret_cast<win::HMENU>(static_cast<std::uintptr_t>(id)), nullptr, nullptr);
@@ -194,8 +179,7 @@ protected:
     static std::string text(win::HWND h) { return win::windowText(h); }
 
     // The clipboard's CF_TEXT, or "(none)".
-    static std::string clipboardText()
-    {
+    static std::string clipboardText() {
         std::string out = "(none)";
         if (!win::OpenClipboard(nullptr))
             return out;
@@ -208,8 +192,7 @@ protected:
         return out;
     }
 
-    static void setClipboardBytes(const char* bytes, std::size_t size)
-    {
+    static void setClipboardBytes(const char* bytes, std::size_t size) {
         ASSERT_TRUE(win::OpenClipboard(nullptr));
         win::EmptyClipboard();
         win::HGLOBAL block = win::GlobalAlloc(win::GMEM_MOVEABLE, size);

@@ -19,8 +19,7 @@ guint64 number(win::HWND h) { return static_cast<guint64>(reinterpret_cast<std::
 
 struct Call {
     diag::MethodResult result;
-    explicit Call(const char* method, GVariant* args = nullptr)
-    {
+    explicit Call(const char* method, GVariant* args = nullptr) {
         if (args)
             g_variant_ref_sink(args);
         result = diag::callMethod(method, args ? args : g_variant_new("()"));
@@ -29,8 +28,7 @@ struct Call {
         if (result.value)
             g_variant_ref_sink(result.value);
     }
-    ~Call()
-    {
+    ~Call() {
         if (result.value)
             g_variant_unref(result.value);
     }
@@ -43,8 +41,7 @@ protected:
     uitest::Screen screen;
 };
 
-TEST_F(Diagnostics, ListWindowsGivesClassTextIdRectAndParent)
-{
+TEST_F(Diagnostics, ListWindowsGivesClassTextIdRectAndParent) {
     uitest::HelloScene scene(screen);
     Call c("ListWindows");
     ASSERT_NE(c.result.value, nullptr) << c.result.error;
@@ -75,8 +72,7 @@ TEST_F(Diagnostics, ListWindowsGivesClassTextIdRectAndParent)
     EXPECT_TRUE(label);
 }
 
-TEST_F(Diagnostics, SnapshotOfTheFrameIsItsPixels)
-{
+TEST_F(Diagnostics, SnapshotOfTheFrameIsItsPixels) {
     uitest::HelloScene scene(screen);
     Call c("Snapshot", g_variant_new("(t)", number(scene.frame())));
     ASSERT_NE(c.result.value, nullptr) << c.result.error;
@@ -101,8 +97,7 @@ TEST_F(Diagnostics, SnapshotOfTheFrameIsItsPixels)
 }
 
 // The headless run of Alt+F pins the log lines vntui must read under X11.
-TEST_F(Diagnostics, AltFThroughInputLogsThePinnedLines)
-{
+TEST_F(Diagnostics, AltFThroughInputLogsThePinnedLines) {
     uitest::HelloScene scene(screen);
     diag::recorder().lines(true);
     Call c("Input", g_variant_new("(s)", "key alt+f"));
@@ -124,8 +119,7 @@ TEST_F(Diagnostics, AltFThroughInputLogsThePinnedLines)
     EXPECT_EQ(got, expected.str());
 }
 
-TEST_F(Diagnostics, BadArgumentsGiveErrorsAndTheProgramGoesOn)
-{
+TEST_F(Diagnostics, BadArgumentsGiveErrorsAndTheProgramGoesOn) {
     uitest::HelloScene scene(screen);
     const std::string huge(10u << 20, 'k');
     struct Case {
@@ -156,8 +150,7 @@ TEST_F(Diagnostics, BadArgumentsGiveErrorsAndTheProgramGoesOn)
     EXPECT_NE(ok.result.value, nullptr) << ok.result.error;
 }
 
-TEST(CommandUI, AnswersWhatTheProgramsUpdateSet)
-{
+TEST(CommandUI, AnswersWhatTheProgramsUpdateSet) {
     {
         Call none("CommandUI", g_variant_new("(u)", 57643u));
         EXPECT_EQ(none.result.value, nullptr);
@@ -195,8 +188,7 @@ TEST(CommandUI, AnswersWhatTheProgramsUpdateSet)
     diag::setCommandUiProvider(nullptr);
 }
 
-TEST(Describe, AnswersTheProgramsLinesOrItsError)
-{
+TEST(Describe, AnswersTheProgramsLinesOrItsError) {
     {
         Call none("Describe", g_variant_new("(s)", "bars"));
         EXPECT_EQ(none.result.error, "the program describes nothing");
@@ -243,8 +235,7 @@ TEST(Describe, AnswersTheProgramsLinesOrItsError)
 // A topic answered later is replied to once, whether its answer comes
 // before the channel is ready for it or after; topics the deferred provider
 // does not take go to the plain one.
-TEST(DiagnosticsMethods, DescribeLaterRepliesOnceWithTheAnswer)
-{
+TEST(DiagnosticsMethods, DescribeLaterRepliesOnceWithTheAnswer) {
     diag::DescribeAnswer kept;
     diag::setDeferredDescribeProvider([&kept](const std::string& topic, diag::DescribeAnswer answer) {
         if (topic == "now") {
@@ -295,8 +286,7 @@ TEST(DiagnosticsMethods, DescribeLaterRepliesOnceWithTheAnswer)
     diag::setDeferredDescribeProvider(nullptr);
 }
 
-TEST(MessageRecorder, KeepsOnlyTheNewestLines)
-{
+TEST(MessageRecorder, KeepsOnlyTheNewestLines) {
     diag::MessageRecorder r;
     for (std::size_t i = 0; i < diag::MessageRecorder::kMaxLines + 5; ++i)
         r.onMessage(nullptr, static_cast<win::UINT>(i & 0xFF), i, 0, 0, false);

@@ -8,14 +8,13 @@ namespace {
 
 using Kind = win::RawInput::Kind;
 
-TEST(InputText, KeysPressModifiersFirstAndReleaseThemLast)
-{
+TEST(InputText, KeysPressModifiersFirstAndReleaseThemLast) {
     std::vector<win::RawInput> in;
     std::string error;
     ASSERT_TRUE(diag::parseInput("key ctrl+shift+Z", &in, &error)) << error;
-    const std::pair<Kind, int> expected[] = {{Kind::KeyDown, win::VK_CONTROL}, {Kind::KeyDown, win::VK_SHIFT},
-                                             {Kind::KeyDown, 'Z'},             {Kind::KeyUp, 'Z'},
-                                             {Kind::KeyUp, win::VK_SHIFT},     {Kind::KeyUp, win::VK_CONTROL}};
+    const std::pair<Kind, int> expected[] = {
+        {Kind::KeyDown, win::VK_CONTROL}, {Kind::KeyDown, win::VK_SHIFT}, {Kind::KeyDown, 'Z'}, {Kind::KeyUp, 'Z'},
+        {Kind::KeyUp, win::VK_SHIFT},     {Kind::KeyUp, win::VK_CONTROL}};
     ASSERT_EQ(in.size(), 6u);
     for (std::size_t i = 0; i < in.size(); ++i) {
         EXPECT_EQ(in[i].kind, expected[i].first);
@@ -27,8 +26,7 @@ TEST(InputText, KeysPressModifiersFirstAndReleaseThemLast)
     EXPECT_EQ(in[0].vk, 0xBF);
 }
 
-TEST(InputText, DragMovesInStepsBetweenPressAndRelease)
-{
+TEST(InputText, DragMovesInStepsBetweenPressAndRelease) {
     std::vector<win::RawInput> in;
     std::string error;
     ASSERT_TRUE(diag::parseInput("drag 10,20 50,60", &in, &error)) << error;
@@ -40,8 +38,7 @@ TEST(InputText, DragMovesInStepsBetweenPressAndRelease)
     EXPECT_EQ(in.back().point.y, 60);
 }
 
-TEST(InputText, MoveIsOneMoveWithoutButtons)
-{
+TEST(InputText, MoveIsOneMoveWithoutButtons) {
     std::vector<win::RawInput> in;
     std::string error;
     ASSERT_TRUE(diag::parseInput("move 300,250", &in, &error)) << error;
@@ -51,8 +48,7 @@ TEST(InputText, MoveIsOneMoveWithoutButtons)
     EXPECT_EQ(in[0].point.y, 250);
 }
 
-TEST(InputText, DoubleClickIsTwoPressesAtOnePoint)
-{
+TEST(InputText, DoubleClickIsTwoPressesAtOnePoint) {
     std::vector<win::RawInput> in;
     std::string error;
     ASSERT_TRUE(diag::parseInput("dclick 12,34", &in, &error)) << error;
@@ -66,11 +62,10 @@ TEST(InputText, DoubleClickIsTwoPressesAtOnePoint)
     }
 }
 
-TEST(InputText, BadTextIsRefusedWithAReason)
-{
-    const char* bad[] = {"", "key", "key ctrl+", "key ctrl+a+b", "key hyper+a", "click -1,5", "click 5",
-                         "click 5,", "click 1,2 3,4", "drag 1,2", "click 99999,1", "click 1x,2", "wave 1,2",
-                         "move", "move 1,2 3,4", "move -4,2", "dclick", "dclick 1,2 3,4"};
+TEST(InputText, BadTextIsRefusedWithAReason) {
+    const char* bad[] = {"",         "key",      "key ctrl+",     "key ctrl+a+b", "key hyper+a",   "click -1,5",
+                         "click 5",  "click 5,", "click 1,2 3,4", "drag 1,2",     "click 99999,1", "click 1x,2",
+                         "wave 1,2", "move",     "move 1,2 3,4",  "move -4,2",    "dclick",        "dclick 1,2 3,4"};
     for (const char* text : bad) {
         std::vector<win::RawInput> in;
         std::string error;

@@ -159,15 +159,15 @@ TEST(CodeDocument, SearchDirectionsAndFlags) {
     };
     const Position n = doc.length();
     const Case cases[] = {
-        {"hi", 0, 0, n, 0},                       // case ignored
+        {"hi", 0, 0, n, 0},  // case ignored
         {"hi", kFindMatchCase, 0, n, 3},
         {"hi", kFindMatchCase, 4, n, 6},
         {"hi", kFindWholeWord | kFindMatchCase, 4, n, 11},
-        {"hi", 0, n, 0, 11},                      // backwards: the last one
-        {"hi", 0, 11, 0, 6},                      // a match must end by the start
+        {"hi", 0, n, 0, 11},  // backwards: the last one
+        {"hi", 0, 11, 0, 6},  // a match must end by the start
         {"h.g", kFindRegExp, 0, n, 6},
         {"H", kFindRegExp | kFindMatchCase, 1, n, -1},
-        {"(", kFindRegExp, 0, n, -1},             // a bad pattern finds nothing
+        {"(", kFindRegExp, 0, n, -1},  // a bad pattern finds nothing
         {"zz", 0, 0, n, -1},
         {"", 0, 0, n, -1},
     };

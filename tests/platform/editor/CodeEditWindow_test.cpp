@@ -68,7 +68,9 @@ protected:
         heard() = nullptr;
     }
     LRESULT send(UINT m, WPARAM w = 0, LPARAM l = 0) { return SendMessage(edit, m, w, l); }
-    LRESULT sendText(UINT m, WPARAM w, const char* text) { return SendMessage(edit, m, w, reinterpret_cast<LPARAM>(text)); }
+    LRESULT sendText(UINT m, WPARAM w, const char* text) {
+        return SendMessage(edit, m, w, reinterpret_cast<LPARAM>(text));
+    }
     std::string text() {
         std::string t(static_cast<std::size_t>(send(CE_GETTEXTLENGTH)) + 1, '\0');
         send(CE_GETTEXT, t.size(), reinterpret_cast<LPARAM>(&t[0]));
@@ -171,7 +173,8 @@ TEST_F(CodeEditWindowTest, FoldMarginDrawsTheTreeLines) {
     sendText(CE_SETTEXT, 0, "function f()\n  a()\n  b()\nend\nx = 1\n");
     UpdateWindow(edit);
     const PixelBuffer pixels = uitest::Screen::snapshot(edit);
-    const int h = static_cast<int>(send(CE_POINTYFROMPOSITION, 0, static_cast<LPARAM>(sendText(CE_GETLENGTH, 0, nullptr))));
+    const int h =
+        static_cast<int>(send(CE_POINTYFROMPOSITION, 0, static_cast<LPARAM>(sendText(CE_GETLENGTH, 0, nullptr))));
     const int rowHeight = h / 5;
     ASSERT_GT(rowHeight, 0);
     const auto redInRow = [&](int row) {

@@ -21,12 +21,12 @@ TEST(FoldTree, EachLineShowsItsPlaceInTheTree) {
     doc.setKeywords(0, "end function if then");
     doc.setProperty("fold", "1");
     doc.setText("function f()\n"  // 0: an outer fold opens
-                "  if x then\n"    // 1: an inner one opens inside it
-                "    y()\n"        // 2
-                "  end\n"          // 3: the inner fold ends, the outer goes on
-                "  z()\n"          // 4
-                "end\n"            // 5: the outer fold ends
-                "w = 1");          // 6: outside every fold
+                "  if x then\n"   // 1: an inner one opens inside it
+                "    y()\n"       // 2
+                "  end\n"         // 3: the inner fold ends, the outer goes on
+                "  z()\n"         // 4
+                "end\n"           // 5: the outer fold ends
+                "w = 1");         // 6: outside every fold
     const std::uint32_t expected[] = {
         bit(CE_MARKNUM_FOLDEROPEN),
         bit(CE_MARKNUM_FOLDEROPEN) | bit(CE_MARKNUM_FOLDERSUB),
@@ -54,9 +54,11 @@ TEST(FoldTree, StrokesJoinTheCellsOfOneFold) {
     // A 16 x 14 cell with a 12-pixel box: the middle is (8, 7).
     const std::vector<Case> cases = {
         {"inside a fold", bit(CE_MARKNUM_FOLDERSUB), {{8, 0, 8, 13, CE_MARKNUM_FOLDERSUB}}},
-        {"the last line", bit(CE_MARKNUM_FOLDERTAIL),
+        {"the last line",
+         bit(CE_MARKNUM_FOLDERTAIL),
          {{8, 0, 8, 7, CE_MARKNUM_FOLDERTAIL}, {8, 7, 14, 7, CE_MARKNUM_FOLDERTAIL}}},
-        {"an inner fold's last line", bit(CE_MARKNUM_FOLDERMIDTAIL),
+        {"an inner fold's last line",
+         bit(CE_MARKNUM_FOLDERMIDTAIL),
          {{8, 0, 8, 13, CE_MARKNUM_FOLDERMIDTAIL}, {8, 7, 14, 7, CE_MARKNUM_FOLDERMIDTAIL}}},
         {"an open header", bit(CE_MARKNUM_FOLDEROPEN), {{8, 7, 8, 13, CE_MARKNUM_FOLDERSUB}}},
         {"a closed header", bit(CE_MARKNUM_FOLDER), {}},

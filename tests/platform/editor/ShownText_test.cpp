@@ -24,13 +24,22 @@ TEST(ShownText, BadBytesShowAsReplacementsAndPositionsMapBothWays) {
     const std::vector<Case> cases = {
         {"plain text", "ab\ncd", "ab\ncd", {{0, 0}, {2, 2}, {3, 3}, {5, 5}}},
         {"two- and three-byte sequences", "\xC3\xA9x\xE2\x82\xAC", "\xC3\xA9x\xE2\x82\xAC", {{2, 1}, {3, 2}, {6, 3}}},
-        {"a lone continuation byte", "a\x80" "b", "a" + r + "b", {{1, 1}, {2, 2}, {3, 3}}},
+        {"a lone continuation byte",
+         "a\x80"
+         "b",
+         "a" + r + "b",
+         {{1, 1}, {2, 2}, {3, 3}}},
         {"a lead byte cut short", "\xE2\x82z", r + r + "z", {{1, 1}, {2, 2}, {3, 3}}},
         {"an overlong form and a surrogate", "\xC0\xAF\xED\xA0\x80", r + r + r + r + r, {{2, 2}, {5, 5}}},
         {"a zero byte", std::string("a\0b", 3), "a" + r + "b", {{2, 2}, {3, 3}}},
-        {"a four-byte sequence and a lead past U+10FFFF", "\xF0\x9F\x98\x80\xF5", "\xF0\x9F\x98\x80" + r,
+        {"a four-byte sequence and a lead past U+10FFFF",
+         "\xF0\x9F\x98\x80\xF5",
+         "\xF0\x9F\x98\x80" + r,
          {{4, 1}, {5, 2}}},
-        {"a paragraph separator, which would break the view's line", "a\xE2\x80\xA9" "b", "a" + r + "b",
+        {"a paragraph separator, which would break the view's line",
+         "a\xE2\x80\xA9"
+         "b",
+         "a" + r + "b",
          {{1, 1}, {4, 2}, {5, 3}}},
         {"carriage returns stay as they are", "a\rb\r\n", "a\rb\r\n", {{2, 2}, {5, 5}}},
     };

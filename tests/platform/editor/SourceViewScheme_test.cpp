@@ -25,9 +25,9 @@ TEST(SourceViewScheme, SchemeStylesTakeTheEditorStylesOfTheirNumbers) {
     doc.style(32).back = 0xFFFFFF;
     doc.clearAllStyles();
     doc.style(kLuaCommentLine).fore = 0x008000;
-    doc.style(kLuaNumber).fore = 0x808000;  // 0x00BBGGRR: teal
+    doc.style(kLuaNumber).fore = 0x808000;    // 0x00BBGGRR: teal
     doc.style(kLuaOperator).fore = 0x008080;  // olive
-    doc.style(kLuaWord).fore = 0x800000;  // dark blue
+    doc.style(kLuaWord).fore = 0x800000;      // dark blue
     doc.style(kLuaWord).bold = true;
     doc.style(13).fore = 0x0000FF;
     const std::string xml = sourceViewSchemeXml(doc, "scheme-1");
@@ -58,8 +58,14 @@ TEST(SourceViewScheme, SchemeStylesTakeTheEditorStylesOfTheirNumbers) {
 
 TEST(SourceViewScheme, SchemeStyleNamesGiveEditorStyleNumbers) {
     const std::pair<const char*, int> cases[] = {
-        {"text", 32}, {"vantor-lua:style-4", 4}, {"vantor-lua:style-19", 19}, {"vantor-lua:style-", -1},
-        {"vantor-lua:style-4x", -1}, {"vantor-lua:style-9999", -1}, {"lua:string", -1}, {"def:number", -1},
+        {"text", 32},
+        {"vantor-lua:style-4", 4},
+        {"vantor-lua:style-19", 19},
+        {"vantor-lua:style-", -1},
+        {"vantor-lua:style-4x", -1},
+        {"vantor-lua:style-9999", -1},
+        {"lua:string", -1},
+        {"def:number", -1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(editorStyleOfSchemeStyle(c.first), c.second) << c.first;

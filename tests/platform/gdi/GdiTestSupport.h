@@ -33,7 +33,8 @@ public:
         void* bits = nullptr;
         bitmap = win::CreateDIBSection(nullptr, &info, win::DIB_RGB_COLORS, &bits, nullptr, 0);
         pixels = static_cast<std::uint32_t*>(bits);
-        for (int i = 0; i < width * height; ++i) pixels[i] = fill;
+        for (int i = 0; i < width * height; ++i)
+            pixels[i] = fill;
         dc = win::CreateCompatibleDC(nullptr);
         old = win::SelectObject(dc, bitmap);
         rowsBottomUp = bottomUp;
@@ -75,6 +76,8 @@ public:
 };
 
 // Pixel words of colours, as the buffer holds them (0x00RRGGBB).
-constexpr std::uint32_t px(int r, int g, int b) { return (std::uint32_t(r) << 16) | (std::uint32_t(g) << 8) | std::uint32_t(b); }
+constexpr std::uint32_t px(int r, int g, int b) {
+    return (std::uint32_t(r) << 16) | (std::uint32_t(g) << 8) | std::uint32_t(b);
+}
 
 }  // namespace gditest

@@ -12,8 +12,7 @@ namespace xt {
 
 class GLIsland : public X11Screen {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         X11Screen::SetUp();
         ASSERT_TRUE(win::glOpenDisplay()) << "no GLX";
         win::PIXELFORMATDESCRIPTOR request;
@@ -21,8 +20,7 @@ protected:
         ASSERT_NE(format, 0);
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         win::wglMakeCurrent(0, nullptr);
         if (context)
             win::wglDeleteContext(context);
@@ -30,11 +28,10 @@ protected:
     }
 
     // Makes the island of width x height and a current context on it.
-    void open(int width, int height)
-    {
+    void open(int width, int height) {
         registerClass("GLIslandFrame", win::COLOR_WINDOW);
-        const win::HWND top = make(0, "GLIslandFrame", "GL", win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE, 50, 50,
-                                   width + 40, height + 60);
+        const win::HWND top =
+            make(0, "GLIslandFrame", "GL", win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE, 50, 50, width + 40, height + 60);
         island = make(0, "GLIslandFrame", "", win::WS_CHILD | win::WS_VISIBLE, 0, 0, width, height, top);
         win::x11RequestIslandVisual(island, win::pixelFormatVisual(format));
         ASSERT_TRUE(win::makeIsland(island));

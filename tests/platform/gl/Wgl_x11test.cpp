@@ -10,8 +10,7 @@ namespace {
 
 class Wgl : public xt::GLIsland {};
 
-TEST_F(Wgl, IslandContextDrawsIntoTheBackBuffer)
-{
+TEST_F(Wgl, IslandContextDrawsIntoTheBackBuffer) {
     open(64, 48);
     GLint viewport[4] = {};
     glGetIntegerv(GL_VIEWPORT, viewport);
@@ -35,8 +34,7 @@ TEST_F(Wgl, IslandContextDrawsIntoTheBackBuffer)
     EXPECT_EQ(got.samples, 0);
 }
 
-TEST_F(Wgl, EntryPointsFollowTheExtensionString)
-{
+TEST_F(Wgl, EntryPointsFollowTheExtensionString) {
     open(32, 32);
     const std::string extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     const bool hasVbo = extensions.find("GL_ARB_vertex_buffer_object") != std::string::npos;
@@ -56,8 +54,7 @@ TEST_F(Wgl, EntryPointsFollowTheExtensionString)
     EXPECT_EQ(win::wglSwapIntervalFunction() != nullptr, swapControl);
 }
 
-TEST_F(Wgl, ContextsShareTheirObjectsThroughTheHiddenWindow)
-{
+TEST_F(Wgl, ContextsShareTheirObjectsThroughTheHiddenWindow) {
     const unsigned long hidden = win::createHiddenGLWindow(format, 16, 16);
     ASSERT_NE(hidden, 0u);
     win::HGLRC share = win::wglCreateContext(format);
@@ -84,8 +81,7 @@ TEST_F(Wgl, ContextsShareTheirObjectsThroughTheHiddenWindow)
     win::destroyHiddenGLWindow(hidden);
 }
 
-TEST_F(Wgl, UnknownPixelFormatsAreRefused)
-{
+TEST_F(Wgl, UnknownPixelFormatsAreRefused) {
     EXPECT_EQ(win::pixelFormatVisual(0), 0u);
     EXPECT_EQ(win::wglCreateContext(100000), nullptr);
     EXPECT_EQ(win::createHiddenGLWindow(-1, 16, 16), 0u);

@@ -18,14 +18,12 @@ using namespace win;
 
 namespace {
 
-std::vector<UINT>& mouseMessages()
-{
+std::vector<UINT>& mouseMessages() {
     static std::vector<UINT> seen;
     return seen;
 }
 
-LRESULT plainProc(HWND h, UINT m, WPARAM w, LPARAM l)
-{
+LRESULT plainProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     if (m >= WM_MOUSEMOVE && m <= WM_MOUSEWHEEL)
         mouseMessages().push_back(m);
     return DefWindowProc(h, m, w, l);
@@ -40,8 +38,7 @@ protected:
     HWND other = nullptr;
     IDirectInput8* input = nullptr;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         WNDCLASSEX wc;
         wc.lpfnWndProc = plainProc;
         wc.lpszClassName = "InputPlain";
@@ -57,14 +54,12 @@ protected:
         ASSERT_EQ(DirectInput8Create(nullptr, DIRECTINPUT_VERSION, IID_IDirectInput8, &out, nullptr), DI_OK);
         input = static_cast<IDirectInput8*>(out);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         if (input)
             input->Release();
     }
 
-    IDirectInputDevice8* device(const GUID& which, DWORD buffer = kDefaultBufferSize)
-    {
+    IDirectInputDevice8* device(const GUID& which, DWORD buffer = kDefaultBufferSize) {
         IDirectInputDevice8* d = nullptr;
         EXPECT_EQ(input->CreateDevice(which, &d, nullptr), DI_OK);
         EXPECT_EQ(d->SetBufferSize(buffer), DI_OK);
@@ -72,8 +67,7 @@ protected:
         return d;
     }
 
-    static Records drain(IDirectInputDevice8* d, HRESULT* result = nullptr)
-    {
+    static Records drain(IDirectInputDevice8* d, HRESULT* result = nullptr) {
         DIDEVICEOBJECTDATA data[64];
         DWORD count = 64;
         const HRESULT hr = d->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), data, &count, 0);
@@ -85,8 +79,7 @@ protected:
         return out;
     }
 
-    void inject(RawInput::Kind kind, int vk, int scan, bool extended)
-    {
+    void inject(RawInput::Kind kind, int vk, int scan, bool extended) {
         RawInput in;
         in.kind = kind;
         in.vk = vk;
@@ -96,8 +89,7 @@ protected:
     }
 };
 
-TEST(DeviceRing, KeepsTheOldestRecordsWhenFullAndReportsTheLossOnce)
-{
+TEST(DeviceRing, KeepsTheOldestRecordsWhenFullAndReportsTheLossOnce) {
     DeviceRing ring(3);
     for (DWORD i = 1; i <= 5; ++i) {
         DIDEVICEOBJECTDATA r;
@@ -125,11 +117,10 @@ TEST(DeviceRing, KeepsTheOldestRecordsWhenFullAndReportsTheLossOnce)
     EXPECT_FALSE(ring.takeOverflow());
 }
 
-TEST_F(DirectInputTest, KeysArriveAsScanCodeRecordsWithExtendedKeysAbove128AndRepeatsDropped)
-{
+TEST_F(DirectInputTest, KeysArriveAsScanCodeRecordsWithExtendedKeysAbove128AndRepeatsDropped) {
     IDirectInputDevice8* kb = device(GUID_SysKeyboard);
     ASSERT_EQ(kb->Acquire(), DI_OK);
-    scr.script().keyDown('A').keyDown('A');  // the second is a repeat
+    scr.script().keyDown('A').keyDown('A');                // the second is a repeat
     inject(RawInput::Kind::KeyDown, VK_MENU, 0x38, true);  // right Alt
     scr.run();
     BYTE state[256];
@@ -143,8 +134,7 @@ TEST_F(DirectInputTest, KeysArriveAsScanCodeRecordsWithExtendedKeysAbove128AndRe
     kb->Release();
 }
 
-TEST_F(DirectInputTest, ExclusiveForegroundAcquisitionFollowsTheFocus)
-{
+TEST_F(DirectInputTest, ExclusiveForegroundAcquisitionFollowsTheFocus) {
     IDirectInputDevice8* kb = device(GUID_SysKeyboard);
     SetActiveWindow(other);
     SetFocus(other);
@@ -176,8 +166,7 @@ TEST_F(DirectInputTest, ExclusiveForegroundAcquisitionFollowsTheFocus)
     kb->Release();
 }
 
-TEST_F(DirectInputTest, AnExclusiveMouseReportsRelativeMovesKeepsThePointerCentredAndHidesTheCursor)
-{
+TEST_F(DirectInputTest, AnExclusiveMouseReportsRelativeMovesKeepsThePointerCentredAndHidesTheCursor) {
     IDirectInputDevice8* mouse = device(GUID_SysMouse);
     const POINT centre{300, 250};
     scr.script().moveTo(centre);
@@ -215,8 +204,7 @@ TEST_F(DirectInputTest, AnExclusiveMouseReportsRelativeMovesKeepsThePointerCentr
     mouse->Release();
 }
 
-TEST_F(DirectInputTest, WhileAnExclusiveMouseIsAcquiredTheWindowsGetNoMouseMessages)
-{
+TEST_F(DirectInputTest, WhileAnExclusiveMouseIsAcquiredTheWindowsGetNoMouseMessages) {
     IDirectInputDevice8* mouse = device(GUID_SysMouse);
     scr.script().moveTo(POINT{200, 200});
     scr.run();
@@ -233,8 +221,7 @@ TEST_F(DirectInputTest, WhileAnExclusiveMouseIsAcquiredTheWindowsGetNoMouseMessa
     mouse->Release();
 }
 
-TEST_F(DirectInputTest, AFullRingReportsOverflowOnceAndKeepsTheRecordsItHeld)
-{
+TEST_F(DirectInputTest, AFullRingReportsOverflowOnceAndKeepsTheRecordsItHeld) {
     IDirectInputDevice8* kb = device(GUID_SysKeyboard, 4);
     ASSERT_EQ(kb->Acquire(), DI_OK);
     scr.script().key('A').key('S').key('D');
@@ -247,8 +234,7 @@ TEST_F(DirectInputTest, AFullRingReportsOverflowOnceAndKeepsTheRecordsItHeld)
     kb->Release();
 }
 
-TEST_F(DirectInputTest, ADeviceReleasedOnAnotherThreadIsNoLongerFed)
-{
+TEST_F(DirectInputTest, ADeviceReleasedOnAnotherThreadIsNoLongerFed) {
     IDirectInputDevice8* kb = device(GUID_SysKeyboard);
     ASSERT_EQ(kb->Acquire(), DI_OK);
     std::thread([kb] { kb->Release(); }).join();
@@ -263,8 +249,7 @@ TEST_F(DirectInputTest, ADeviceReleasedOnAnotherThreadIsNoLongerFed)
     again->Release();
 }
 
-TEST_F(DirectInputTest, BadArgumentsAreRefused)
-{
+TEST_F(DirectInputTest, BadArgumentsAreRefused) {
     IDirectInputDevice8* d = nullptr;
     EXPECT_EQ(input->CreateDevice(IID_IDirectInput8, &d, nullptr), DIERR_DEVICENOTREG);
     EXPECT_EQ(d, nullptr);

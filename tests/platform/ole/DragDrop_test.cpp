@@ -36,8 +36,7 @@ struct Counted : Interface {
 
 struct TextData : Counted<IDataObject> {
     std::string text = "item";
-    HRESULT GetData(const FORMATETC* f, STGMEDIUM* m) override
-    {
+    HRESULT GetData(const FORMATETC* f, STGMEDIUM* m) override {
         if (HRESULT hr = QueryGetData(f); hr != S_OK)
             return hr;
         m->tymed = TYMED_HGLOBAL;
@@ -48,8 +47,7 @@ struct TextData : Counted<IDataObject> {
         return S_OK;
     }
     HRESULT GetDataHere(const FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
-    HRESULT QueryGetData(const FORMATETC* f) override
-    {
+    HRESULT QueryGetData(const FORMATETC* f) override {
         if (!f || f->cfFormat != CF_TEXT)
             return DV_E_FORMATETC;
         return (f->tymed & TYMED_HGLOBAL) ? S_OK : DV_E_TYMED;
@@ -60,32 +58,24 @@ struct TextData : Counted<IDataObject> {
 // Escape cancels; releasing the left button drops.
 struct ButtonSource : Counted<IDropSource> {
     std::vector<DWORD> feedback;
-    HRESULT QueryContinueDrag(BOOL escape, DWORD keys) override
-    {
+    HRESULT QueryContinueDrag(BOOL escape, DWORD keys) override {
         if (escape)
             return DRAGDROP_S_CANCEL;
         return (keys & MK_LBUTTON) ? S_OK : DRAGDROP_S_DROP;
     }
-    HRESULT GiveFeedback(DWORD effect) override
-    {
+    HRESULT GiveFeedback(DWORD effect) override {
         feedback.push_back(effect);
         return DRAGDROP_S_USEDEFAULTCURSORS;
     }
 };
 
-std::string effectName(DWORD e)
-{
+std::string effectName(DWORD e) {
     switch (e) {
-    case DROPEFFECT_NONE:
-        return "NONE";
-    case DROPEFFECT_COPY:
-        return "COPY";
-    case DROPEFFECT_MOVE:
-        return "MOVE";
-    case DROPEFFECT_LINK:
-        return "LINK";
-    default:
-        return std::to_string(e);
+    case DROPEFFECT_NONE: return "NONE";
+    case DROPEFFECT_COPY: return "COPY";
+    case DROPEFFECT_MOVE: return "MOVE";
+    case DROPEFFECT_LINK: return "LINK";
+    default: return std::to_string(e);
     }
 }
 
@@ -97,22 +87,19 @@ struct RecordingTarget : Counted<IDropTarget> {
     std::string dropped;
     std::function<void()> onOver;
 
-    DWORD choose(DWORD keys, DWORD allowed) const
-    {
+    DWORD choose(DWORD keys, DWORD allowed) const {
         if (refuse)
             return DROPEFFECT_NONE;
-        const DWORD want = (keys & MK_CONTROL) ? ((keys & MK_SHIFT) ? DROPEFFECT_LINK : DROPEFFECT_COPY)
-                                                : DROPEFFECT_MOVE;
+        const DWORD want =
+            (keys & MK_CONTROL) ? ((keys & MK_SHIFT) ? DROPEFFECT_LINK : DROPEFFECT_COPY) : DROPEFFECT_MOVE;
         return want & allowed;
     }
-    HRESULT DragEnter(IDataObject* data, DWORD keys, POINT, DWORD* effect) override
-    {
+    HRESULT DragEnter(IDataObject* data, DWORD keys, POINT, DWORD* effect) override {
         heard.push_back(data ? "enter" : "enter without data");
         *effect = choose(keys, *effect);
         return S_OK;
     }
-    HRESULT DragOver(DWORD keys, POINT, DWORD* effect) override
-    {
+    HRESULT DragOver(DWORD keys, POINT, DWORD* effect) override {
         if (heard.empty() || heard.back() != "over")
             heard.push_back("over");
         *effect = choose(keys, *effect);
@@ -120,13 +107,11 @@ struct RecordingTarget : Counted<IDropTarget> {
             onOver();
         return S_OK;
     }
-    HRESULT DragLeave() override
-    {
+    HRESULT DragLeave() override {
         heard.push_back("leave");
         return S_OK;
     }
-    HRESULT Drop(IDataObject* data, DWORD keys, POINT, DWORD* effect) override
-    {
+    HRESULT Drop(IDataObject* data, DWORD keys, POINT, DWORD* effect) override {
         *effect = choose(keys, *effect);
         heard.push_back("drop " + effectName(*effect));
         FORMATETC f;
@@ -144,8 +129,7 @@ struct RecordingTarget : Counted<IDropTarget> {
 
 class DragLoop : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         WNDCLASS wc;
         if (!GetClassInfo(nullptr, "DragLoopPane", &wc)) {
             wc = WNDCLASS{};
@@ -164,8 +148,7 @@ protected:
         scr.script().move(a, POINT{40, 40}).down();
         scr.run();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         RevokeDragDrop(b);
         DestroyWindow(frame);
         EXPECT_EQ(target.refs, 0u);
@@ -182,8 +165,7 @@ protected:
     RecordingTarget target;
 };
 
-TEST_F(DragLoop, KeysChooseTheEffectWithinWhatTheSourceAllows)
-{
+TEST_F(DragLoop, KeysChooseTheEffectWithinWhatTheSourceAllows) {
     struct Case {
         std::vector<int> held;
         DWORD allowed;
@@ -222,8 +204,7 @@ TEST_F(DragLoop, KeysChooseTheEffectWithinWhatTheSourceAllows)
     scr.run();
 }
 
-TEST_F(DragLoop, EscapeLeavesWithoutDropping)
-{
+TEST_F(DragLoop, EscapeLeavesWithoutDropping) {
     scr.script().move(b, POINT{20, 20}).move(b, POINT{25, 25}).key(VK_ESCAPE).up();
     DWORD effect = 99;
     EXPECT_EQ(drag(DROPEFFECT_MOVE | DROPEFFECT_COPY, &effect), DRAGDROP_S_CANCEL);
@@ -232,8 +213,7 @@ TEST_F(DragLoop, EscapeLeavesWithoutDropping)
     EXPECT_EQ(GetCapture(), nullptr);
 }
 
-TEST_F(DragLoop, ARefusingTargetShowsTheNoDropCursorAndTheDropAnswersNone)
-{
+TEST_F(DragLoop, ARefusingTargetShowsTheNoDropCursorAndTheDropAnswersNone) {
     target.refuse = true;
     HCURSOR overB = nullptr;
     scr.script()
@@ -253,8 +233,7 @@ TEST_F(DragLoop, ARefusingTargetShowsTheNoDropCursorAndTheDropAnswersNone)
         EXPECT_EQ(e, DROPEFFECT_NONE);
 }
 
-TEST_F(DragLoop, AnotherWindowTakingTheMouseCancels)
-{
+TEST_F(DragLoop, AnotherWindowTakingTheMouseCancels) {
     scr.script().move(b, POINT{20, 20}).call([&] { SetCapture(a); }).move(b, POINT{30, 30}).up();
     DWORD effect = 99;
     EXPECT_EQ(drag(DROPEFFECT_MOVE, &effect), DRAGDROP_S_CANCEL);
@@ -263,21 +242,15 @@ TEST_F(DragLoop, AnotherWindowTakingTheMouseCancels)
     ReleaseCapture();
 }
 
-TEST_F(DragLoop, ARevokedTargetHearsNothingMore)
-{
-    scr.script()
-        .move(b, POINT{20, 20})
-        .call([&] { RevokeDragDrop(b); })
-        .move(b, POINT{30, 30})
-        .up();
+TEST_F(DragLoop, ARevokedTargetHearsNothingMore) {
+    scr.script().move(b, POINT{20, 20}).call([&] { RevokeDragDrop(b); }).move(b, POINT{30, 30}).up();
     DWORD effect = 99;
     EXPECT_EQ(drag(DROPEFFECT_MOVE, &effect), DRAGDROP_S_CANCEL);
     EXPECT_EQ(effect, DROPEFFECT_NONE);
     EXPECT_EQ(target.heard, (std::vector<std::string>{"enter"}));
 }
 
-TEST_F(DragLoop, ATargetDestroyedDuringDragOverEndsTheDrag)
-{
+TEST_F(DragLoop, ATargetDestroyedDuringDragOverEndsTheDrag) {
     target.onOver = [&] { DestroyWindow(b); };
     scr.script().move(b, POINT{20, 20}).move(b, POINT{30, 30}).move(b, POINT{40, 40}).up();
     DWORD effect = 99;
@@ -288,8 +261,7 @@ TEST_F(DragLoop, ATargetDestroyedDuringDragOverEndsTheDrag)
     scr.run();
 }
 
-TEST_F(DragLoop, RestingPointerStillHearsDragOver)
-{
+TEST_F(DragLoop, RestingPointerStillHearsDragOver) {
     int overs = 0;
     HRESULT nested = S_OK;
     target.onOver = [&] {
@@ -304,8 +276,7 @@ TEST_F(DragLoop, RestingPointerStillHearsDragOver)
     EXPECT_EQ(nested, E_UNEXPECTED);
 }
 
-TEST_F(DragLoop, AnImageListDragFollowsThePointer)
-{
+TEST_F(DragLoop, AnImageListDragFollowsThePointer) {
     HIMAGELIST images = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 1);
     HBITMAP strip = CreateBitmap(16, 16, 1, 32, nullptr);
     ImageList_Add(images, strip, nullptr);
@@ -324,8 +295,7 @@ TEST_F(DragLoop, AnImageListDragFollowsThePointer)
     EXPECT_EQ(shown.top, expected.y - 6);
 }
 
-TEST_F(DragLoop, AScriptEndingInsideTheDragLeavesNothingBehind)
-{
+TEST_F(DragLoop, AScriptEndingInsideTheDragLeavesNothingBehind) {
     scr.script().move(b, POINT{20, 20});  // no release: the script runs dry inside the loop
     DWORD effect = 99;
     EXPECT_THROW(drag(DROPEFFECT_MOVE, &effect), HeadlessScriptError);
@@ -338,8 +308,7 @@ TEST_F(DragLoop, AScriptEndingInsideTheDragLeavesNothingBehind)
     EXPECT_EQ(effect, DROPEFFECT_MOVE);
 }
 
-TEST_F(DragLoop, BadCallsAnswerTheirErrors)
-{
+TEST_F(DragLoop, BadCallsAnswerTheirErrors) {
     DWORD effect = 0;
     EXPECT_EQ(DoDragDrop(nullptr, &source, DROPEFFECT_MOVE, &effect), E_INVALIDARG);
     EXPECT_EQ(DoDragDrop(&data, nullptr, DROPEFFECT_MOVE, &effect), E_INVALIDARG);
@@ -363,7 +332,8 @@ TEST_F(DragLoop, BadCallsAnswerTheirErrors)
     EXPECT_EQ(other.refs, 0u);
 
     // A window destroyed without revoking gives its target back.
-    HWND gone = CreateWindowEx(0, "DragLoopPane", "", WS_CHILD | WS_VISIBLE, 0, 0, 5, 5, frame, nullptr, nullptr, nullptr);
+    HWND gone =
+        CreateWindowEx(0, "DragLoopPane", "", WS_CHILD | WS_VISIBLE, 0, 0, 5, 5, frame, nullptr, nullptr, nullptr);
     ASSERT_EQ(RegisterDragDrop(gone, &other), S_OK);
     DestroyWindow(gone);
     HWND again = CreateWindowEx(0, "DragLoopPane", "", WS_CHILD, 0, 0, 5, 5, frame, nullptr, nullptr, nullptr);

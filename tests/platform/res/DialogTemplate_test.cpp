@@ -18,8 +18,7 @@ constexpr DWORD kAutoCheckBox = 3;
 
 class DialogTemplates : public rt::ResourceTest {};
 
-TEST_F(DialogTemplates, TheNewToolbarTemplateReadsBack)
-{
+TEST_F(DialogTemplates, TheNewToolbarTemplateReadsBack) {
     const std::string raw = bytes(toolkit, MAKEINTRESOURCE(9120), RT_DIALOG);
     DialogTemplate d;
     ASSERT_TRUE(readDialogTemplate(reinterpret_cast<const BYTE*>(raw.data()), DWORD(raw.size()), &d));
@@ -37,8 +36,7 @@ TEST_F(DialogTemplates, TheNewToolbarTemplateReadsBack)
     EXPECT_EQ(d.items[3].y, 24);
 }
 
-TEST_F(DialogTemplates, TheStudioDialogsHoldTheControlsTheirClassesUse)
-{
+TEST_F(DialogTemplates, TheStudioDialogsHoldTheControlsTheirClassesUse) {
     struct Case {
         HINSTANCE module;
         int id;
@@ -49,7 +47,12 @@ TEST_F(DialogTemplates, TheStudioDialogsHoldTheControlsTheirClassesUse)
     };
     const Case cases[] = {
         {studio, 101, 236, 66, "MS Shell Dlg", "Find", {65535, 1152, 1040, 1041, 1042, 1072, 1056, 1057, 1, 2, 1038}},
-        {studio, 102, 236, 94, "MS Shell Dlg", "Replace",
+        {studio,
+         102,
+         236,
+         94,
+         "MS Shell Dlg",
+         "Replace",
          {65535, 1152, 65535, 1153, 1040, 1041, 1042, 1, 1024, 1025, 2, 1038}},
         {studio, 122, 370, 235, "MS Sans Serif", "Settings", {1, 1001, 1002}},
         {studio, 124, 320, 200, "MS Shell Dlg", "Dialog", {}},
@@ -58,8 +61,8 @@ TEST_F(DialogTemplates, TheStudioDialogsHoldTheControlsTheirClassesUse)
         {toolkit, 9119, 230, 150, "MS Shell Dlg", "&Commands", {65535, 65535, 100, 65535, 101}},
         {toolkit, 9120, 186, 52, "MS Shell Dlg", "New Toolbar", {65535, 100, 1, 2}},
         // Each spin button follows the edit it takes as its buddy.
-        {toolkit, 9313, 147, 160, "MS Shell Dlg", "Custom",
-         {100, 101, 102, 104, 115, 112, 105, 114, 116, 106, 113, 117, 107, 110, 119, 108, 111, 120, 109, 118, 121}},
+        {toolkit, 9313, 147, 160, "MS Shell Dlg", "Custom", {100, 101, 102, 104, 115, 112, 105, 114, 116, 106, 113,
+                                                             117, 107, 110, 119, 108, 111, 120, 109, 118, 121}},
     };
     for (const Case& c : cases) {
         const std::string raw = bytes(c.module, MAKEINTRESOURCE(c.id), RT_DIALOG);
@@ -81,8 +84,7 @@ TEST_F(DialogTemplates, TheStudioDialogsHoldTheControlsTheirClassesUse)
     }
 }
 
-TEST_F(DialogTemplates, TheButtonEditorsPlaceholdersAreHidden)
-{
+TEST_F(DialogTemplates, TheButtonEditorsPlaceholdersAreHidden) {
     // The tool bars and the palette take the places of 102, 103 and 104.
     const std::string raw = bytes(toolkit, MAKEINTRESOURCE(9115), RT_DIALOG);
     DialogTemplate d;
@@ -96,8 +98,7 @@ TEST_F(DialogTemplates, TheButtonEditorsPlaceholdersAreHidden)
     EXPECT_EQ(hidden, 3);
 }
 
-TEST_F(DialogTemplates, TheFindBoxesTieTheRegularExpressionToACheckBox)
-{
+TEST_F(DialogTemplates, TheFindBoxesTieTheRegularExpressionToACheckBox) {
     for (int id : {101, 102}) {
         const std::string raw = bytes(studio, MAKEINTRESOURCE(id), RT_DIALOG);
         DialogTemplate d;
@@ -117,8 +118,7 @@ TEST_F(DialogTemplates, TheFindBoxesTieTheRegularExpressionToACheckBox)
     }
 }
 
-TEST_F(DialogTemplates, TruncationsAndLargeCountsAreRefused)
-{
+TEST_F(DialogTemplates, TruncationsAndLargeCountsAreRefused) {
     const std::string raw = bytes(toolkit, MAKEINTRESOURCE(9120), RT_DIALOG);
     DialogTemplate d;
     for (std::size_t cut = 0; cut < raw.size(); ++cut)

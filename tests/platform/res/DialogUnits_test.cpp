@@ -10,8 +10,7 @@ namespace {
 
 class DialogUnits : public rt::ResourceTest {};
 
-TEST_F(DialogUnits, ATemplatesRectanglesScaleByTheBaseUnitsOfItsFont)
-{
+TEST_F(DialogUnits, ATemplatesRectanglesScaleByTheBaseUnitsOfItsFont) {
     const std::string raw = bytes(toolkit, MAKEINTRESOURCE(9120), RT_DIALOG);
     DialogTemplate d;
     ASSERT_TRUE(readDialogTemplate(reinterpret_cast<const BYTE*>(raw.data()), DWORD(raw.size()), &d));
@@ -29,7 +28,8 @@ TEST_F(DialogUnits, ATemplatesRectanglesScaleByTheBaseUnitsOfItsFont)
     EXPECT_EQ(r.bottom, (52 * units.y + 4) / 8);
     const struct {
         RECT in, out;
-    } cases[] = {{{0, 0, 4, 8}, {0, 0, units.x, units.y}}, {{-4, -8, 8, 16}, {-units.x, -units.y, 2 * units.x, 2 * units.y}}};
+    } cases[] = {{{0, 0, 4, 8}, {0, 0, units.x, units.y}},
+                 {{-4, -8, 8, 16}, {-units.x, -units.y, 2 * units.x, 2 * units.y}}};
     for (const auto& c : cases) {
         RECT m = c.in;
         mapDialogUnits(units, &m);

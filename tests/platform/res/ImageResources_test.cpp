@@ -19,8 +19,7 @@ namespace {
 class ImageResources : public rt::ResourceTest {};
 
 // Top-down 0xAARRGGBB pixels of a bitmap.
-std::vector<std::uint32_t> pixelsOf(HBITMAP bitmap, int* width, int* height)
-{
+std::vector<std::uint32_t> pixelsOf(HBITMAP bitmap, int* width, int* height) {
     BITMAP info;
     EXPECT_EQ(GetObject(bitmap, sizeof info, &info), int(sizeof info));
     *width = info.bmWidth;
@@ -35,8 +34,7 @@ std::vector<std::uint32_t> pixelsOf(HBITMAP bitmap, int* width, int* height)
     return pixels;
 }
 
-TEST_F(ImageResources, ToolBarsReadBackTheirSizeAndIdsWithAStripCellPerButton)
-{
+TEST_F(ImageResources, ToolBarsReadBackTheirSizeAndIdsWithAStripCellPerButton) {
     struct Case {
         int id;
         std::vector<WORD> ids;  // 0: a separator
@@ -65,8 +63,7 @@ TEST_F(ImageResources, ToolBarsReadBackTheirSizeAndIdsWithAStripCellPerButton)
     }
 }
 
-TEST_F(ImageResources, ACountBeyondTheBytesFailsTheToolBarLoad)
-{
+TEST_F(ImageResources, ACountBeyondTheBytesFailsTheToolBarLoad) {
     const BYTE header[] = {1, 0, 16, 0, 16, 0, 3, 0, 0x10, 0x27, 0x11, 0x27};  // three ids claimed, two present
     ToolBarResource bar;
     EXPECT_FALSE(readToolBarResource(header, sizeof header, &bar));
@@ -75,8 +72,7 @@ TEST_F(ImageResources, ACountBeyondTheBytesFailsTheToolBarLoad)
     EXPECT_EQ(bar.ids, (std::vector<WORD>{10000, 10001}));
 }
 
-TEST_F(ImageResources, ACursorKeepsItsHotSpot)
-{
+TEST_F(ImageResources, ACursorKeepsItsHotSpot) {
     struct Case {
         unsigned id;
         DWORD x, y;
@@ -97,8 +93,7 @@ TEST_F(ImageResources, ACursorKeepsItsHotSpot)
     EXPECT_EQ(LoadCursor(toolkit, MAKEINTRESOURCE(9100)), nullptr) << "9100 is a bitmap";
 }
 
-TEST_F(ImageResources, A32BitIconKeepsItsAlpha)
-{
+TEST_F(ImageResources, A32BitIconKeepsItsAlpha) {
     HICON icon = static_cast<HICON>(LoadImage(test, MAKEINTRESOURCE(303), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR));
     ASSERT_NE(icon, nullptr);
     ICONINFO info;
@@ -117,8 +112,7 @@ TEST_F(ImageResources, A32BitIconKeepsItsAlpha)
     DestroyIcon(icon);
 }
 
-TEST_F(ImageResources, LookupPicksTheImageOfTheAskedSize)
-{
+TEST_F(ImageResources, LookupPicksTheImageOfTheAskedSize) {
     for (HINSTANCE module : {test, studio}) {
         const char* name = module == test ? MAKEINTRESOURCE(303) : MAKEINTRESOURCE(128);
         const std::string raw = bytes(module, name, RT_GROUP_ICON);
@@ -128,7 +122,8 @@ TEST_F(ImageResources, LookupPicksTheImageOfTheAskedSize)
         for (int size : {16, 32}) {
             const IconDirectoryEntry& wanted = entries[0].width == size ? entries[0] : entries[1];
             ASSERT_EQ(wanted.width, size);
-            const auto* dir = static_cast<const BYTE*>(LockResource(LoadResource(module, FindResource(module, name, RT_GROUP_ICON))));
+            const auto* dir =
+                static_cast<const BYTE*>(LockResource(LoadResource(module, FindResource(module, name, RT_GROUP_ICON))));
             EXPECT_EQ(LookupIconIdFromDirectoryEx(dir, TRUE, size, size, 0), wanted.id) << size;
             EXPECT_EQ(LookupIconIdFromDirectoryEx(reinterpret_cast<const BYTE*>(raw.data()), TRUE, size, size, 0), 0)
                 << "a copy has no known end";
@@ -145,8 +140,7 @@ TEST_F(ImageResources, LookupPicksTheImageOfTheAskedSize)
     EXPECT_EQ(LookupIconIdFromDirectoryEx(claim, DWORD(sizeof claim), TRUE, 16, 16, 0), 0);
 }
 
-TEST_F(ImageResources, ABitmapFileLoadsWithItsRowsWhereItsHeaderSays)
-{
+TEST_F(ImageResources, ABitmapFileLoadsWithItsRowsWhereItsHeaderSays) {
     // 2 x 2, 24 bits, bottom-up, the rows 4 bytes after the header.
     std::string file = "BM";
     auto le32 = [&file](std::uint32_t v) {
@@ -158,13 +152,14 @@ TEST_F(ImageResources, ABitmapFileLoadsWithItsRowsWhereItsHeaderSays)
     file += std::string("\x01\x00\x18\x00", 4);
     for (int i = 0; i < 6; ++i)
         le32(0);
-    file += std::string(4, '\x7F');  // the gap
+    file += std::string(4, '\x7F');                              // the gap
     file += std::string("\x00\x00\xFF\xFF\x00\x00\x00\x00", 8);  // bottom row: red, blue
     file += std::string("\x00\xFF\x00\xFF\xFF\xFF\x00\x00", 8);  // top row: green, white
     const std::string path = ::testing::TempDir() + "res_" + std::to_string(getpid()) + ".bmp";
     auto load = [&path](const std::string& bytes) {
         std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-        return static_cast<HBITMAP>(LoadImage(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_DEFAULTSIZE));
+        return static_cast<HBITMAP>(
+            LoadImage(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_DEFAULTSIZE));
     };
     HBITMAP bitmap = load(file);
     ASSERT_NE(bitmap, nullptr);
@@ -181,8 +176,7 @@ TEST_F(ImageResources, ABitmapFileLoadsWithItsRowsWhereItsHeaderSays)
     EXPECT_EQ(LoadImage(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE), nullptr) << "no file";
 }
 
-TEST_F(ImageResources, TheWideGuideBitmapIsTransparentGreenOutsideItsParts)
-{
+TEST_F(ImageResources, TheWideGuideBitmapIsTransparentGreenOutsideItsParts) {
     HBITMAP guide = LoadBitmap(toolkit, MAKEINTRESOURCE(9455));
     ASSERT_NE(guide, nullptr);
     int w = 0, h = 0;
@@ -190,11 +184,11 @@ TEST_F(ImageResources, TheWideGuideBitmapIsTransparentGreenOutsideItsParts)
     ASSERT_EQ(w, 161);
     ASSERT_EQ(h, 122);
     // The parts' source rectangles (normal and highlighted).
-    const RECT parts[] = {{61, 29, 90, 59},  {61, 90, 90, 120}, {90, 30, 120, 59}, {90, 91, 120, 120},
-                          {91, 0, 120, 30},  {91, 61, 120, 91}, {62, 0, 92, 29},   {62, 61, 92, 90},
+    const RECT parts[] = {{61, 29, 90, 59},    {61, 90, 90, 120}, {90, 30, 120, 59},  {90, 91, 120, 120},
+                          {91, 0, 120, 30},    {91, 61, 120, 91}, {62, 0, 92, 29},    {62, 61, 92, 90},
                           {120, 82, 148, 111}, {120, 0, 161, 41}, {120, 41, 161, 82}, {0, 29, 29, 61},
-                          {0, 90, 29, 122},  {29, 32, 61, 61},  {29, 93, 61, 122}, {32, 0, 61, 32},
-                          {32, 61, 61, 93},  {0, 0, 32, 29},    {0, 61, 32, 90}};
+                          {0, 90, 29, 122},    {29, 32, 61, 61},  {29, 93, 61, 122},  {32, 0, 61, 32},
+                          {32, 61, 61, 93},    {0, 0, 32, 29},    {0, 61, 32, 90}};
     int outside = 0, inkInParts = 0;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {

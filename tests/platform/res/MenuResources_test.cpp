@@ -22,8 +22,7 @@ struct Item {
     std::string text;
 };
 
-Item itemAt(HMENU menu, UINT position)
-{
+Item itemAt(HMENU menu, UINT position) {
     char text[128] = {};
     MENUITEMINFO info;
     info.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_ID | MIIM_STRING;
@@ -33,8 +32,7 @@ Item itemAt(HMENU menu, UINT position)
     return Item{info.fType, info.fState, info.wID, text};
 }
 
-TEST_F(MenuResources, ALoadedMenuKeepsItsFlagsAndTexts)
-{
+TEST_F(MenuResources, ALoadedMenuKeepsItsFlagsAndTexts) {
     HMENU menu = LoadMenu(test, MAKEINTRESOURCE(300));
     ASSERT_TRUE(IsMenu(menu));
     ASSERT_EQ(GetMenuItemCount(menu), 1);
@@ -42,10 +40,8 @@ TEST_F(MenuResources, ALoadedMenuKeepsItsFlagsAndTexts)
     ASSERT_TRUE(IsMenu(file));
     EXPECT_EQ(itemAt(menu, 0).text, "&File");
     const Item expected[] = {
-        {MFT_STRING, MFS_DEFAULT, 57600, "&New\tCtrl+N"},
-        {MFT_SEPARATOR, 0, 0, ""},
-        {MFT_STRING, MFS_CHECKED, 101, "&Checked"},
-        {MFT_STRING, MFS_GRAYED, 102, "&Grayed"},
+        {MFT_STRING, MFS_DEFAULT, 57600, "&New\tCtrl+N"},    {MFT_SEPARATOR, 0, 0, ""},
+        {MFT_STRING, MFS_CHECKED, 101, "&Checked"},          {MFT_STRING, MFS_GRAYED, 102, "&Grayed"},
         {MFT_STRING, MFS_CHECKED | MFS_GRAYED, 103, "Both"},
     };
     ASSERT_EQ(GetMenuItemCount(file), 6);
@@ -63,8 +59,7 @@ TEST_F(MenuResources, ALoadedMenuKeepsItsFlagsAndTexts)
     DestroyMenu(menu);
 }
 
-TEST_F(MenuResources, TheStudioMenuHasTheFrameMenusInOrder)
-{
+TEST_F(MenuResources, TheStudioMenuHasTheFrameMenusInOrder) {
     HMENU menu = LoadMenu(studio, MAKEINTRESOURCE(128));
     ASSERT_TRUE(IsMenu(menu));
     const char* titles[] = {"&File", "&Edit", "&View", "&Insert", "For&mat", "&Tools", "&Window", "&Help"};
@@ -81,8 +76,7 @@ TEST_F(MenuResources, TheStudioMenuHasTheFrameMenusInOrder)
 }
 
 // Every item of a menu and its submenus, depth first, as "id text" lines.
-void flatten(HMENU menu, std::vector<std::string>* out)
-{
+void flatten(HMENU menu, std::vector<std::string>* out) {
     for (int i = 0; i < GetMenuItemCount(menu); ++i) {
         const Item item = itemAt(menu, UINT(i));
         out->push_back(std::to_string(item.id) + " " + std::to_string(item.type) + " " + item.text);
@@ -91,8 +85,7 @@ void flatten(HMENU menu, std::vector<std::string>* out)
     }
 }
 
-TEST_F(MenuResources, TheDocumentMenuIsTheFrameMenu)
-{
+TEST_F(MenuResources, TheDocumentMenuIsTheFrameMenu) {
     // The customise sheet builds its categories from the document's menu:
     // it must hold every command of the frame's menu, in the same places.
     HMENU frame = LoadMenu(studio, MAKEINTRESOURCE(128));
@@ -109,8 +102,7 @@ TEST_F(MenuResources, TheDocumentMenuIsTheFrameMenu)
     DestroyMenu(frame);
 }
 
-TEST_F(MenuResources, TheQuickAccessMenusHoldTheItemsTheRibbonRewrites)
-{
+TEST_F(MenuResources, TheQuickAccessMenusHoldTheItemsTheRibbonRewrites) {
     // The ribbon fills a popup from the first submenu, inserts the list of
     // tool bars at a fixed position and finds the other items by id.
     struct Case {
@@ -141,8 +133,7 @@ TEST_F(MenuResources, TheQuickAccessMenusHoldTheItemsTheRibbonRewrites)
     }
 }
 
-TEST_F(MenuResources, LoadMenuIndirectStaysInsideTheResource)
-{
+TEST_F(MenuResources, LoadMenuIndirectStaysInsideTheResource) {
     const std::string raw = bytes(test, MAKEINTRESOURCE(300), RT_MENU);
     const HRSRC found = FindResource(test, MAKEINTRESOURCE(300), RT_MENU);
     const void* inResource = LockResource(LoadResource(test, found));
@@ -158,8 +149,7 @@ TEST_F(MenuResources, LoadMenuIndirectStaysInsideTheResource)
     DestroyMenu(copy);
 }
 
-TEST_F(MenuResources, TheFrameAcceleratorsLoad)
-{
+TEST_F(MenuResources, TheFrameAcceleratorsLoad) {
     HACCEL table = LoadAccelerators(studio, MAKEINTRESOURCE(128));
     ASSERT_NE(table, nullptr);
     std::vector<ACCEL> entries(static_cast<std::size_t>(CopyAcceleratorTable(table, nullptr, 0)));

@@ -23,8 +23,7 @@ protected:
     win::HINSTANCE test = registerTestResources();
 
     // The bytes of a resource in one module; fails the test when absent.
-    std::string bytes(win::HINSTANCE module, const char* name, const char* type)
-    {
+    std::string bytes(win::HINSTANCE module, const char* name, const char* type) {
         const win::HRSRC found = win::FindResource(module, name, type);
         EXPECT_NE(found, nullptr);
         if (!found)

@@ -14,8 +14,7 @@ namespace {
 
 class Resources : public rt::ResourceTest {};
 
-TEST_F(Resources, ModulesHaveHandlesOfTheirOwn)
-{
+TEST_F(Resources, ModulesHaveHandlesOfTheirOwn) {
     EXPECT_EQ(registerToolkitResources(), toolkit) << "registering twice answers the same handle";
     EXPECT_NE(toolkit, studio);
     EXPECT_NE(toolkit, test);
@@ -28,8 +27,7 @@ TEST_F(Resources, ModulesHaveHandlesOfTheirOwn)
     EXPECT_EQ(applicationResourceModule(), studio);
 }
 
-TEST_F(Resources, FindLooksOnlyInTheGivenModuleAndTheLoadersGoOnToTheApplication)
-{
+TEST_F(Resources, FindLooksOnlyInTheGivenModuleAndTheLoadersGoOnToTheApplication) {
     EXPECT_NE(FindResource(studio, MAKEINTRESOURCE(128), RT_MENU), nullptr);
     EXPECT_NE(FindResource(nullptr, MAKEINTRESOURCE(128), RT_MENU), nullptr) << "null is the application";
     EXPECT_EQ(FindResource(toolkit, MAKEINTRESOURCE(128), RT_MENU), nullptr);
@@ -45,14 +43,12 @@ TEST_F(Resources, FindLooksOnlyInTheGivenModuleAndTheLoadersGoOnToTheApplication
     EXPECT_GT(SizeofResource(toolkit, guide), 161u * 122u / 2) << "a 16-colour image";
 }
 
-TEST_F(Resources, NamedTextResourcesKeepTheirBytes)
-{
+TEST_F(Resources, NamedTextResourcesKeepTheirBytes) {
     EXPECT_EQ(bytes(test, "colours_ini", "textfile"), "[SECTION]\r\nKEY=VALUE\r\n") << "names ignore case";
     EXPECT_EQ(bytes(test, "#302", RT_HTML), "<html><body>hello</body></html>\n");
 }
 
-TEST_F(Resources, PngResourcesKeepTheirQuotedNamesAndSignature)
-{
+TEST_F(Resources, PngResourcesKeepTheirQuotedNamesAndSignature) {
     const std::string png = bytes(test, "\"SAVE_16\"", "PNG");
     ASSERT_GE(png.size(), 8u);
     EXPECT_EQ(png.substr(0, 4), "\x89PNG");
@@ -71,20 +67,17 @@ TEST_F(Resources, PngResourcesKeepTheirQuotedNamesAndSignature)
 
 std::vector<std::string> names;
 
-BOOL collectName(HINSTANCE, const char*, char* name, LONG_PTR)
-{
+BOOL collectName(HINSTANCE, const char*, char* name, LONG_PTR) {
     names.push_back(IS_INTRESOURCE(name) ? std::to_string(reinterpret_cast<std::uintptr_t>(name)) : name);
     return TRUE;
 }
 
-BOOL firstType(HINSTANCE, char* type, LONG_PTR out)
-{
+BOOL firstType(HINSTANCE, char* type, LONG_PTR out) {
     *reinterpret_cast<const char**>(out) = type;
     return FALSE;
 }
 
-TEST_F(Resources, EnumerationListsNamesOnceInTableOrder)
-{
+TEST_F(Resources, EnumerationListsNamesOnceInTableOrder) {
     names.clear();
     EXPECT_TRUE(EnumResourceNames(test, "TEXTFILE", &collectName, 0));
     EXPECT_EQ(names, std::vector<std::string>{"COLOURS_INI"});
@@ -97,8 +90,7 @@ TEST_F(Resources, EnumerationListsNamesOnceInTableOrder)
     EXPECT_EQ(first, RT_MENU) << "the enumeration stops at FALSE";
 }
 
-TEST_F(Resources, TheColourSetIsTheApplicationsFirstTextFileWithEveryLineEnded)
-{
+TEST_F(Resources, TheColourSetIsTheApplicationsFirstTextFileWithEveryLineEnded) {
     // The look binds the first TEXTFILE the application's module lists.
     names.clear();
     ASSERT_TRUE(EnumResourceNames(studio, "TEXTFILE", &collectName, 0));
@@ -137,10 +129,10 @@ TEST_F(Resources, TheColourSetIsTheApplicationsFirstTextFileWithEveryLineEnded)
         EXPECT_TRUE(values.emplace(section + "/" + key, line.substr(eq + 1)).second) << "twice: " << line;
     }
     // A sample of the colours the painters ask for, across the sections.
-    for (const char* wanted : {"Window/WindowFrame", "Window/ButtonFace", "Window/HighlightChecked",
-                               "Toolbar/MenuPopupBorder", "Toolbar/ToolbarFaceLight", "StatusBar/StatusBarText",
-                               "Workspace/AppWorkspace", "DockingPane/ActiveCaptionDark", "TabManager/FrameBorder",
-                               "Ribbon/RibbonFace", "Ribbon/TabSelectedText"})
+    for (const char* wanted :
+         {"Window/WindowFrame", "Window/ButtonFace", "Window/HighlightChecked", "Toolbar/MenuPopupBorder",
+          "Toolbar/ToolbarFaceLight", "StatusBar/StatusBarText", "Workspace/AppWorkspace",
+          "DockingPane/ActiveCaptionDark", "TabManager/FrameBorder", "Ribbon/RibbonFace", "Ribbon/TabSelectedText"})
         EXPECT_EQ(values.count(wanted), 1u) << wanted;
 }
 

@@ -15,8 +15,7 @@ const char kReset[] = "Are you sure you want to reset the changes made to the '%
 
 class Strings : public rt::ResourceTest {};
 
-TEST_F(Strings, LoadStringGivesTheExactTextAndCutsToTheBuffer)
-{
+TEST_F(Strings, LoadStringGivesTheExactTextAndCutsToTheBuffer) {
     char buffer[256];
     EXPECT_EQ(LoadString(toolkit, 9173, buffer, sizeof buffer), int(sizeof kReset - 1));
     EXPECT_STREQ(buffer, kReset);
@@ -33,19 +32,18 @@ TEST_F(Strings, LoadStringGivesTheExactTextAndCutsToTheBuffer)
     EXPECT_EQ(LoadString(toolkit, 9173, buffer, 0), 0);
 }
 
-TEST_F(Strings, TheNamedModuleIsSearchedBeforeTheApplications)
-{
+TEST_F(Strings, TheNamedModuleIsSearchedBeforeTheApplications) {
     struct Case {
         HINSTANCE module;
         UINT id;
         const char* expected;  // null: absent
     } cases[] = {
-        {test, 128, "restest's title"},         // both have 128: the named module wins
-        {toolkit, 128, "Vantor"},               // the toolkit lacks it: the application's
-        {nullptr, 128, "Vantor"},               // null is the application
-        {studio, 9173, nullptr},                // the application does not search the toolkit
+        {test, 128, "restest's title"},  // both have 128: the named module wins
+        {toolkit, 128, "Vantor"},        // the toolkit lacks it: the application's
+        {nullptr, 128, "Vantor"},        // null is the application
+        {studio, 9173, nullptr},         // the application does not search the toolkit
         {test, 57600, "Create a new document\nNew"},
-        {toolkit, 70000, nullptr},              // beyond 16 bits
+        {toolkit, 70000, nullptr},  // beyond 16 bits
     };
     for (const Case& c : cases) {
         std::string text;
@@ -57,8 +55,7 @@ TEST_F(Strings, TheNamedModuleIsSearchedBeforeTheApplications)
     }
 }
 
-TEST_F(Strings, TextsTheirUsersSplitOrFormatKeepTheirParts)
-{
+TEST_F(Strings, TextsTheirUsersSplitOrFormatKeepTheirParts) {
     // Labels and tooltips are split at the newline, document templates at
     // every newline, filters at each bar; formats keep their conversions.
     struct Case {
@@ -85,8 +82,7 @@ TEST_F(Strings, TextsTheirUsersSplitOrFormatKeepTheirParts)
     }
 }
 
-TEST_F(Strings, TheBlockOf9177IsBlock574AndItsEntry9Holds9177)
-{
+TEST_F(Strings, TheBlockOf9177IsBlock574AndItsEntry9Holds9177) {
     EXPECT_EQ(stringBlockOf(9177), 574u);
     EXPECT_EQ(stringIndexOf(9177), 9u);
     const std::string raw = bytes(toolkit, MAKEINTRESOURCE(574), RT_STRING);

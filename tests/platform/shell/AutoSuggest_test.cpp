@@ -27,8 +27,7 @@ namespace {
 // registry in a folder of its own.
 class AutoSuggest : public ctltest::ControlTest {
 protected:
-    AutoSuggest()
-    {
+    AutoSuggest() {
         RegisterControlClasses();
         std::filesystem::create_directory(files.path + "/Alps");
         std::ofstream(files.path + "/alpha.txt") << "a";
@@ -45,8 +44,7 @@ protected:
 
 }  // namespace
 
-TEST_F(AutoSuggest, CandidatesFollowTheFlags)
-{
+TEST_F(AutoSuggest, CandidatesFollowTheFlags) {
     addTypedUrl("http://www.example.org/a");
     addTypedUrl("ftp://files.example.net/");
     const struct {
@@ -70,8 +68,7 @@ TEST_F(AutoSuggest, CandidatesFollowTheFlags)
     EXPECT_EQ(autoCompleteCandidates(in(""), SHACF_FILESYSTEM, 2).size(), 2u) << "the limit holds";
 }
 
-TEST_F(AutoSuggest, TheTypedAddressListKeepsTheNewestAndMovesARepeatToTheFront)
-{
+TEST_F(AutoSuggest, TheTypedAddressListKeepsTheNewestAndMovesARepeatToTheFront) {
     for (int i = 0; i < 30; ++i)
         addTypedUrl("http://host" + std::to_string(i) + ".example.org/");
     std::vector<std::string> urls = typedUrls();
@@ -87,8 +84,7 @@ TEST_F(AutoSuggest, TheTypedAddressListKeepsTheNewestAndMovesARepeatToTheFront)
     EXPECT_EQ(typedUrls().front(), "http://host10.example.org/") << "an over-long address is not kept";
 }
 
-TEST_F(AutoSuggest, TypingShowsTheDropdownAndTheKeysMoveThroughIt)
-{
+TEST_F(AutoSuggest, TypingShowsTheDropdownAndTheKeysMoveThroughIt) {
     HWND edit = make("EDIT", ES_AUTOHSCROLL, RECT{10, 10, 300, 32});
     ASSERT_EQ(SHAutoComplete(edit, SHACF_FILESYSTEM), 0);
     SetFocus(edit);
@@ -126,8 +122,7 @@ TEST_F(AutoSuggest, TypingShowsTheDropdownAndTheKeysMoveThroughIt)
     EXPECT_FALSE(IsWindow(dropdown)) << "the drop-down goes with its edit";
 }
 
-TEST_F(AutoSuggest, AClickChoosesARowAndAutoAppendSelectsTheAddedPart)
-{
+TEST_F(AutoSuggest, AClickChoosesARowAndAutoAppendSelectsTheAddedPart) {
     HWND edit = make("EDIT", ES_AUTOHSCROLL, RECT{10, 10, 300, 32});
     ASSERT_EQ(SHAutoComplete(edit, SHACF_FILESYSTEM | SHACF_AUTOAPPEND_FORCE_ON), 0);
     SetFocus(edit);
@@ -157,8 +152,7 @@ TEST_F(AutoSuggest, AClickChoosesARowAndAutoAppendSelectsTheAddedPart)
     EXPECT_EQ(GetFocus(), edit);
 }
 
-TEST_F(AutoSuggest, TheLibraryAnswersSHAutoCompleteByName)
-{
+TEST_F(AutoSuggest, TheLibraryAnswersSHAutoCompleteByName) {
     registerShellLibrary();
     HMODULE shell = LoadLibrary("shlwapi.dll");
     ASSERT_NE(shell, nullptr);

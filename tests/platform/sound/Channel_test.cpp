@@ -72,9 +72,7 @@ TEST_F(LoopCount, TheTraceBackEndPlaysTheCountedNumberOfTimes) {
         {"loop count 0", {{0, Change::Mode, FMOD_LOOP_NORMAL}, {0, Change::Count, 0}}, 1},
         {"for ever", {{0, Change::Mode, FMOD_LOOP_NORMAL}, {0, Change::Count, -1}}, never},
         {"a new channel in loop-normal mode loops for ever", {{0, Change::Mode, FMOD_LOOP_NORMAL}}, never},
-        {"the count waits for loop-normal mode",
-         {{0, Change::Count, 3}, {1, Change::Mode, FMOD_LOOP_NORMAL}},
-         1},
+        {"the count waits for loop-normal mode", {{0, Change::Count, 3}, {1, Change::Mode, FMOD_LOOP_NORMAL}}, 1},
         {"looping turned on again counts from the play in progress",
          {{0, Change::Mode, FMOD_LOOP_NORMAL},
           {0, Change::Count, 3},
@@ -90,9 +88,7 @@ TEST_F(LoopCount, TheTraceBackEndPlaysTheCountedNumberOfTimes) {
         {"loop-off mode ends the channel after the play in progress",
          {{0, Change::Mode, FMOD_LOOP_NORMAL}, {0, Change::Count, 5}, {1, Change::Mode, FMOD_LOOP_OFF}},
          2},
-        {"a count after looping for ever",
-         {{0, Change::Mode, FMOD_LOOP_NORMAL}, {3, Change::Count, 1}},
-         5},
+        {"a count after looping for ever", {{0, Change::Mode, FMOD_LOOP_NORMAL}, {3, Change::Count, 1}}, 5},
     };
     for (const Case& c : cases) {
         Ended::clear();

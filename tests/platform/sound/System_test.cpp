@@ -205,9 +205,7 @@ public:
             std::exit(3);
         return channel;
     }
-    static void wait(double seconds) {
-        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-    }
+    static void wait(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
     // Updates until the channel has played out; only a hang reaches the
     // bound of a minute.
     static void playOut(System* system, Channel* channel) {
@@ -303,9 +301,8 @@ private:
 
 TEST(OpenAlWaveDriver, APlayedSoundReachesTheOutputFile) {
     WaveRecording recording;
-    const std::vector<double> stretches = recording.record([](System* system) {
-        WaveRecording::playOut(system, WaveRecording::play(system, 0.3));
-    });
+    const std::vector<double> stretches =
+        recording.record([](System* system) { WaveRecording::playOut(system, WaveRecording::play(system, 0.3)); });
     ASSERT_EQ(1u, stretches.size()) << "the output file is silent, or the tone broken";
     EXPECT_NEAR(0.3, stretches[0], 0.02);
 }

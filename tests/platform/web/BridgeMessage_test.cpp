@@ -7,8 +7,7 @@ namespace {
 using web::BridgeCall;
 using web::BridgeValue;
 
-TEST(BridgeMessage, ParsesCallsOfEveryKind)
-{
+TEST(BridgeMessage, ParsesCallsOfEveryKind) {
     std::string error;
     auto call = web::parseBridgeCall(
         R"({"call":7,"handle":2,"member":"CreateGame","kind":"call","args":[0,"a\"b\u00e9\ud83d\ude00",true,null,{"handle":3},-1.5e2]})",
@@ -32,34 +31,34 @@ TEST(BridgeMessage, ParsesCallsOfEveryKind)
     EXPECT_EQ(get->handle, 0u);
 }
 
-TEST(BridgeMessage, RefusesWhatIsNotACall)
-{
+TEST(BridgeMessage, RefusesWhatIsNotACall) {
     const std::string tooManyArgs = [] {
         std::string s = R"({"call":1,"member":"m","args":[)";
         for (std::size_t i = 0; i <= web::kBridgeArgsMax; ++i)
             s += i ? ",1" : "1";
         return s + "]}";
     }();
-    const std::string tooLong = R"({"call":1,"member":"m","args":[")" + std::string(web::kBridgeMessageMax, 'x') + "\"]}";
+    const std::string tooLong =
+        R"({"call":1,"member":"m","args":[")" + std::string(web::kBridgeMessageMax, 'x') + "\"]}";
     const char* cases[] = {
         "",
         "[]",
-        R"({"member":"m"})",                                 // no call number
-        R"({"call":1})",                                     // no member
-        R"({"call":1,"member":""})",                         // empty member
-        R"({"call":-1,"member":"m"})",                       // negative number
-        R"({"call":1.5,"member":"m"})",                      // fraction
-        R"({"call":4294967296,"member":"m"})",               // past 32 bits
-        R"({"call":1,"member":"m","kind":"delete"})",        // unknown kind
-        R"({"call":1,"member":"m","kind":"put","args":[]})", // put without a value
-        R"({"call":1,"member":"m","args":[[1]]})",           // nested array
-        R"({"call":1,"member":"m","args":[{"x":1}]})",       // object that is no handle
-        R"({"call":1,"member":"m","args":["\ud800"]})",      // lone surrogate
-        R"({"call":1,"member":"m","args":["\q"]})",          // bad escape
-        R"({"call":1,"member":"m","args":[1e999]})",         // infinite
-        R"({"call":1,"member":"m","extra":1})",              // unknown field
-        R"({"call":1,"member":"m"} x)",                      // trailing text
-        R"({"call":1,"member":"m","args":["open)",         // unterminated
+        R"({"member":"m"})",                                  // no call number
+        R"({"call":1})",                                      // no member
+        R"({"call":1,"member":""})",                          // empty member
+        R"({"call":-1,"member":"m"})",                        // negative number
+        R"({"call":1.5,"member":"m"})",                       // fraction
+        R"({"call":4294967296,"member":"m"})",                // past 32 bits
+        R"({"call":1,"member":"m","kind":"delete"})",         // unknown kind
+        R"({"call":1,"member":"m","kind":"put","args":[]})",  // put without a value
+        R"({"call":1,"member":"m","args":[[1]]})",            // nested array
+        R"({"call":1,"member":"m","args":[{"x":1}]})",        // object that is no handle
+        R"({"call":1,"member":"m","args":["\ud800"]})",       // lone surrogate
+        R"({"call":1,"member":"m","args":["\q"]})",           // bad escape
+        R"({"call":1,"member":"m","args":[1e999]})",          // infinite
+        R"({"call":1,"member":"m","extra":1})",               // unknown field
+        R"({"call":1,"member":"m"} x)",                       // trailing text
+        R"({"call":1,"member":"m","args":["open)",            // unterminated
     };
     for (const char* text : cases) {
         std::string error;
@@ -69,11 +68,11 @@ TEST(BridgeMessage, RefusesWhatIsNotACall)
     std::string error;
     EXPECT_FALSE(web::parseBridgeCall(tooManyArgs, &error));
     EXPECT_FALSE(web::parseBridgeCall(tooLong, &error));
-    EXPECT_FALSE(web::parseBridgeCall(std::string(R"({"call":1,"member":")") + std::string(web::kBridgeMemberMax + 1, 'm') + "\"}", &error));
+    EXPECT_FALSE(web::parseBridgeCall(
+        std::string(R"({"call":1,"member":")") + std::string(web::kBridgeMemberMax + 1, 'm') + "\"}", &error));
 }
 
-TEST(BridgeMessage, AnswersCannotBreakOutOfTheirScript)
-{
+TEST(BridgeMessage, AnswersCannotBreakOutOfTheirScript) {
     struct Case {
         BridgeValue value;
         const char* json;

@@ -5,8 +5,7 @@
 
 namespace {
 
-TEST(WebDiagnostics, ListsViewsAndRunsScriptsOnlyWhereThereIsAPage)
-{
+TEST(WebDiagnostics, ListsViewsAndRunsScriptsOnlyWhereThereIsAPage) {
     auto view = web::createWebView(nullptr, web::WebViewEvents{});
     view->navigate("http://127.0.0.1/a \"quoted\"\npage");
     std::vector<std::string> lines;
@@ -14,8 +13,9 @@ TEST(WebDiagnostics, ListsViewsAndRunsScriptsOnlyWhereThereIsAPage)
     bool handled = false;
     ASSERT_TRUE(web::describeWebTopic("web", &lines, &error, &handled));
     EXPECT_TRUE(handled);
-    const std::string expected = "web " + std::to_string(view->id()) +
-                                 R"( uri="http://127.0.0.1/a \"quoted\"\x0Apage" title="" busy=0 state="no web view on this screen")";
+    const std::string expected =
+        "web " + std::to_string(view->id()) +
+        R"( uri="http://127.0.0.1/a \"quoted\"\x0Apage" title="" busy=0 state="no web view on this screen")";
     EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end());
 
     // Every web-eval is answered once; here at once, as nothing can run.

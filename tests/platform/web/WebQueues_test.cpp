@@ -7,8 +7,7 @@
 
 namespace {
 
-TEST(BridgeQueue, KeepsOrderAndRefusesPastItsLimit)
-{
+TEST(BridgeQueue, KeepsOrderAndRefusesPastItsLimit) {
     web::BridgeQueue queue(3);
     for (std::uint32_t i = 1; i <= 3; ++i) {
         web::BridgeCall call;
@@ -30,13 +29,14 @@ TEST(BridgeQueue, KeepsOrderAndRefusesPastItsLimit)
 
 // Scripts run one at a time in the order asked; the next starts only when
 // the previous answered; a full queue answers with an error at once.
-TEST(ScriptQueue, RunsInOrderOneAtATime)
-{
+TEST(ScriptQueue, RunsInOrderOneAtATime) {
     std::vector<std::string> started;
     web::ScriptQueue queue([&](const std::string& s) { started.push_back(s); }, 2);
     std::vector<std::string> answers;
     auto record = [&](const char* tag) {
-        return [&answers, tag](bool ok, const std::string& r) { answers.push_back(std::string(tag) + (ok ? "+" : "-") + r); };
+        return [&answers, tag](bool ok, const std::string& r) {
+            answers.push_back(std::string(tag) + (ok ? "+" : "-") + r);
+        };
     };
     queue.submit("a", record("a"));
     queue.submit("b", record("b"));
@@ -59,8 +59,7 @@ TEST(ScriptQueue, RunsInOrderOneAtATime)
 
 // A screen without web views keeps the program's logic running: the
 // navigation handler still decides, scripts answer with the plain state.
-TEST(ScreenlessWebView, ReportsItsStateAndStillFiltersNavigation)
-{
+TEST(ScreenlessWebView, ReportsItsStateAndStillFiltersNavigation) {
     std::vector<std::string> asked;
     web::WebViewEvents events;
     events.beforeNavigate = [&](const web::NavigationRequest& r, bool* cancel) {
@@ -85,11 +84,10 @@ TEST(ScreenlessWebView, ReportsItsStateAndStillFiltersNavigation)
     EXPECT_EQ(web::findWebView(view->id()), view.get());
 }
 
-TEST(ResourcePages, OnlyPlainNumbersNameAPage)
-{
+TEST(ResourcePages, OnlyPlainNumbersNameAPage) {
     std::string html;
-    const char* refused[] = {"http://vantor/215", "res://vantor/", "res://vantor/abc", "res://vantor/0",
-                             "res://vantor/999999", "res://vantor/215?x", "res:/215", "res://vantor/-1"};
+    const char* refused[] = {"http://vantor/215",   "res://vantor/",      "res://vantor/abc", "res://vantor/0",
+                             "res://vantor/999999", "res://vantor/215?x", "res:/215",         "res://vantor/-1"};
     for (const char* uri : refused)
         EXPECT_FALSE(web::resourcePage(uri, &html)) << uri;
 }

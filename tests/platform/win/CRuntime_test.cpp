@@ -9,7 +9,10 @@
 
 // The first values of the Windows runtime's sequence for seeds 1 and 42.
 TEST(CRuntime, RandFollowsTheRuntimeSequence) {
-    struct Case { unsigned seed; int first[5]; };
+    struct Case {
+        unsigned seed;
+        int first[5];
+    };
     const Case cases[] = {
         {1, {41, 18467, 6334, 26500, 19169}},
         {42, {175, 400, 17869, 30056, 16083}},

@@ -14,12 +14,13 @@ TEST(KnownFolders, FoldersFollowTheXdgVariables) {
     ScopedEnv data("XDG_DATA_HOME", temp.path + "/d");
     ScopedEnv config("XDG_CONFIG_HOME", temp.path + "/c/");
     ScopedEnv cache("XDG_CACHE_HOME", temp.path + "/k");
-    struct Case { win::KnownFolder folder; std::string expected; };
+    struct Case {
+        win::KnownFolder folder;
+        std::string expected;
+    };
     const Case cases[] = {
-        {win::KnownFolder::LocalAppData, temp.path + "/d"},
-        {win::KnownFolder::LocalAppDataLow, temp.path + "/d"},
-        {win::KnownFolder::CommonAppData, temp.path + "/d"},
-        {win::KnownFolder::RoamingAppData, temp.path + "/c"},
+        {win::KnownFolder::LocalAppData, temp.path + "/d"},  {win::KnownFolder::LocalAppDataLow, temp.path + "/d"},
+        {win::KnownFolder::CommonAppData, temp.path + "/d"}, {win::KnownFolder::RoamingAppData, temp.path + "/c"},
         {win::KnownFolder::InternetCache, temp.path + "/k"},
     };
     for (const Case& c : cases) {

@@ -32,22 +32,23 @@ TEST(ConsolePrompt, AsksAndAnswers) {
     tenList += "\n> ";
 
     const Case cases[] = {
-        {"four choices, key 2", four, "2", 2,
-         line + "T\nText\nChoose an option by number:" + fourList + "2" + line},
+        {"four choices, key 2", four, "2", 2, line + "T\nText\nChoose an option by number:" + fourList + "2" + line},
         {"invalid key 7 shows the list again", four, "72", 2,
-         line + "T\nText\nChoose an option by number:" + fourList + "'7' is not a valid choice." + fourList +
-             "2" + line},
+         line + "T\nText\nChoose an option by number:" + fourList + "'7' is not a valid choice." + fourList + "2" +
+             line},
         {"a letter is invalid too", four, "a0", 0,
-         line + "T\nText\nChoose an option by number:" + fourList + "'49' is not a valid choice." +
-             fourList + "0" + line},
-        {"three or fewer choices on one line", {"Yes", "No"}, "1", 1,
+         line + "T\nText\nChoose an option by number:" + fourList + "'49' is not a valid choice." + fourList + "0" +
+             line},
+        {"three or fewer choices on one line",
+         {"Yes", "No"},
+         "1",
+         1,
          line + "T\nText\nChoose an option by number:\n  (0) Yes   (1) No \n> 1" + line},
         {"only ten of twelve choices", twelve, "9", 9,
          line + "T\nText\nChoose an option by number:" + tenList + "9" + line},
         {"one choice waits for any key", {"Ok"}, "x", 0, line + "T\nText\nPress any key for 'Ok'..." + line},
         {"no choice waits for any key", {}, "x", 0, line + "T\nText\nPress any key..." + line},
-        {"end of input cannot answer", four, "", -1,
-         line + "T\nText\nChoose an option by number:" + fourList + line},
+        {"end of input cannot answer", four, "", -1, line + "T\nText\nChoose an option by number:" + fourList + line},
     };
     for (const Case& c : cases) {
         std::istringstream keys(c.keys);

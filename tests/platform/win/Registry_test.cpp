@@ -186,8 +186,7 @@ TEST_F(RegistryTest, MissingKeysValuesAndBadArguments) {
     EXPECT_EQ(key, reinterpret_cast<HKEY>(this)) << "no handle on failure";
     EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software\\Vantor", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "\\Software", 0, KEY_READ, &key), ERROR_BAD_PATHNAME);
-    EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\\\VANTOR Corporation", 0, KEY_READ, &key),
-              ERROR_BAD_PATHNAME);
+    EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\\\VANTOR Corporation", 0, KEY_READ, &key), ERROR_BAD_PATHNAME);
     EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software", 0, KEY_READ, nullptr), ERROR_INVALID_PARAMETER);
     EXPECT_EQ(RegOpenKeyEx(reinterpret_cast<HKEY>(this), "Software", 0, KEY_READ, &key), ERROR_INVALID_HANDLE);
     EXPECT_EQ(RegCloseKey(reinterpret_cast<HKEY>(this)), ERROR_INVALID_HANDLE);
@@ -197,8 +196,7 @@ TEST_F(RegistryTest, MissingKeysValuesAndBadArguments) {
     DWORD type;
     Bytes data;
     EXPECT_EQ(query(HKEY_CURRENT_USER, kProductKey, "Absent", type, data), ERROR_FILE_NOT_FOUND);
-    EXPECT_EQ(query(HKEY_CURRENT_USER, "Software\\VANTOR Corporation\\Vantor\\", "Present", type, data),
-              ERROR_SUCCESS)
+    EXPECT_EQ(query(HKEY_CURRENT_USER, "Software\\VANTOR Corporation\\Vantor\\", "Present", type, data), ERROR_SUCCESS)
         << "one final separator is allowed";
     EXPECT_EQ(query(HKEY_CURRENT_USER, nullptr, "Present", type, data), ERROR_FILE_NOT_FOUND);
 
@@ -219,9 +217,9 @@ TEST_F(RegistryTest, CreatingReportsWhetherTheKeyWasNew) {
               ERROR_SUCCESS);
     EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
     RegCloseKey(key);
-    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\VANTOR", 0, nullptr, 0, KEY_READ, nullptr, &key,
-                             &disposition),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegCreateKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\VANTOR", 0, nullptr, 0, KEY_READ, nullptr, &key, &disposition),
+        ERROR_SUCCESS);
     EXPECT_EQ(disposition, REG_OPENED_EXISTING_KEY);
     RegCloseKey(key);
     EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Vantor", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND)
@@ -549,24 +547,23 @@ TEST_F(RegistryTest, AnUnreadableFileAnswersCannotReadAndIsNotReplaced) {
 // values below a key line it cannot read, the spelling of values it did not
 // touch and the file's permission bits all stay.
 TEST_F(RegistryTest, ARewriteKeepsWhatItDidNotChange) {
-    const std::string before =
-        "REGEDIT4\n"
-        "; written by hand\n"
-        "\n"
-        "[HKEY_CURRENT_USER\\Software\\Kept]\n"
-        "\"Upper\"=dword:0000000A\n"
-        "; about the next value\n"
-        "\"Changed\"=dword:00000001\n"
-        "\"Deleted\"=\"x\"\n"
-        "something unknown\n"
-        "\"Blob\"=hex:01,02,\\\n"
-        "  03\n"
-        "\n"
-        "[HKEY_NOWHERE\\Software]\n"
-        "\"UnderUnreadableKey\"=dword:00000002\n"
-        "\n"
-        "[HKEY_CURRENT_USER\\Software\\Gone]\n"
-        "\"Value\"=dword:00000003\n";
+    const std::string before = "REGEDIT4\n"
+                               "; written by hand\n"
+                               "\n"
+                               "[HKEY_CURRENT_USER\\Software\\Kept]\n"
+                               "\"Upper\"=dword:0000000A\n"
+                               "; about the next value\n"
+                               "\"Changed\"=dword:00000001\n"
+                               "\"Deleted\"=\"x\"\n"
+                               "something unknown\n"
+                               "\"Blob\"=hex:01,02,\\\n"
+                               "  03\n"
+                               "\n"
+                               "[HKEY_NOWHERE\\Software]\n"
+                               "\"UnderUnreadableKey\"=dword:00000002\n"
+                               "\n"
+                               "[HKEY_CURRENT_USER\\Software\\Gone]\n"
+                               "\"Value\"=dword:00000003\n";
     writeFile(registryFilePath(), before);
     ASSERT_EQ(::chmod(registryFilePath().c_str(), 0644), 0);
 
@@ -580,24 +577,23 @@ TEST_F(RegistryTest, ARewriteKeepsWhatItDidNotChange) {
 
     std::ifstream in(registryFilePath(), std::ios::binary);
     const std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(after,
-              "REGEDIT4\n"
-              "; written by hand\n"
-              "\n"
-              "[HKEY_CURRENT_USER\\Software\\Kept]\n"
-              "\"Upper\"=dword:0000000A\n"
-              "; about the next value\n"
-              "\"Changed\"=dword:00000002\n"
-              "something unknown\n"
-              "\"Blob\"=hex:01,02,\\\n"
-              "  03\n"
-              "\"Added\"=dword:00000003\n"
-              "\n"
-              "[HKEY_NOWHERE\\Software]\n"
-              "\"UnderUnreadableKey\"=dword:00000002\n"
-              // The first change added the parent keys at the end.
-              "\n[HKEY_CURRENT_USER]\n"
-              "\n[HKEY_CURRENT_USER\\Software]\n");
+    EXPECT_EQ(after, "REGEDIT4\n"
+                     "; written by hand\n"
+                     "\n"
+                     "[HKEY_CURRENT_USER\\Software\\Kept]\n"
+                     "\"Upper\"=dword:0000000A\n"
+                     "; about the next value\n"
+                     "\"Changed\"=dword:00000002\n"
+                     "something unknown\n"
+                     "\"Blob\"=hex:01,02,\\\n"
+                     "  03\n"
+                     "\"Added\"=dword:00000003\n"
+                     "\n"
+                     "[HKEY_NOWHERE\\Software]\n"
+                     "\"UnderUnreadableKey\"=dword:00000002\n"
+                     // The first change added the parent keys at the end.
+                     "\n[HKEY_CURRENT_USER]\n"
+                     "\n[HKEY_CURRENT_USER\\Software]\n");
     struct stat status;
     ASSERT_EQ(::stat(registryFilePath().c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0644u);
@@ -610,8 +606,8 @@ TEST_F(RegistryTest, WithoutAConfigurationFolderNothingIsStored) {
         std::string config;
     };
     const Case cases[] = {
-        {nullptr, ""},                                // no home folder at all
-        {"/", folders.root.path + "/file/below"},    // a file where the folder should be
+        {nullptr, ""},                             // no home folder at all
+        {"/", folders.root.path + "/file/below"},  // a file where the folder should be
     };
     for (const Case& c : cases) {
         ScopedEnv home("HOME", c.home);
@@ -664,8 +660,8 @@ TEST_F(RegistryTest, ConcurrentProcessesLoseNothing) {
                 const std::string name = "P" + std::to_string(p) + "_" + std::to_string(i);
                 const Bytes data = dwordBytes(DWORD(p * 100 + i));
                 HKEY key = nullptr;
-                failures += RegCreateKeyEx(HKEY_CURRENT_USER, kProductKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                                           &key, nullptr) != ERROR_SUCCESS;
+                failures += RegCreateKeyEx(HKEY_CURRENT_USER, kProductKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                                           nullptr) != ERROR_SUCCESS;
                 failures += RegSetValueEx(key, name.c_str(), 0, REG_DWORD, data.data(), 4) != ERROR_SUCCESS;
                 RegCloseKey(key);
             }
@@ -707,12 +703,11 @@ protected:
         sources.cpuinfo = machine.path + "/cpuinfo";
         sources.cpuFolder = machine.path + "/cpu";
         sources.dmiFolder = machine.path + "/dmi";
-        writeFile(sources.cpuinfo,
-                  "processor\t: 0\nvendor_id\t: GenuineIntel\nmodel name\t: Intel(R) Core(TM) i7 CPU\n"
-                  "cpu MHz\t\t: 2096.532\n\n"
-                  "processor\t: 4\nvendor_id\t: GenuineIntel\nmodel name\t: Intel(R) Core(TM) i7 CPU\n"
-                  "cpu MHz\t\t: 800.000\n\n"
-                  "processor\t: 7\nBogoMIPS\t: 50.00\n\n");
+        writeFile(sources.cpuinfo, "processor\t: 0\nvendor_id\t: GenuineIntel\nmodel name\t: Intel(R) Core(TM) i7 CPU\n"
+                                   "cpu MHz\t\t: 2096.532\n\n"
+                                   "processor\t: 4\nvendor_id\t: GenuineIntel\nmodel name\t: Intel(R) Core(TM) i7 CPU\n"
+                                   "cpu MHz\t\t: 800.000\n\n"
+                                   "processor\t: 7\nBogoMIPS\t: 50.00\n\n");
         writeFile(sources.cpuFolder + "/cpu4/cpufreq/base_frequency", "3400000\n");
         writeFile(sources.cpuFolder + "/cpu7/cpufreq/cpuinfo_max_freq", "1800000\n");
         writeFile(sources.dmiFolder + "/product_name", "Test Machine 3000\n");
@@ -772,9 +767,9 @@ TEST_F(RegistryHardwareTest, TheMachineDescriptionIsReadOnly) {
     const std::vector<std::string> before = readLines(registryFilePath());
 
     HKEY key = nullptr;
-    ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0", 0,
-                           KEY_ALL_ACCESS, &key),
-              ERROR_SUCCESS)
+    ASSERT_EQ(
+        RegOpenKeyEx(HKEY_LOCAL_MACHINE, "HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0", 0, KEY_ALL_ACCESS, &key),
+        ERROR_SUCCESS)
         << "opens with every right";
     DWORD mhz = 0, size = 4;
     EXPECT_EQ(RegQueryValueEx(key, "~MHz", nullptr, nullptr, reinterpret_cast<BYTE*>(&mhz), &size), ERROR_SUCCESS);
@@ -785,8 +780,7 @@ TEST_F(RegistryHardwareTest, TheMachineDescriptionIsReadOnly) {
     HKEY child = nullptr;
     EXPECT_EQ(RegCreateKeyEx(key, "Sub", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &child, nullptr), ERROR_ACCESS_DENIED);
     RegCloseKey(key);
-    EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\9", 0, KEY_READ,
-                           &key),
+    EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\9", 0, KEY_READ, &key),
               ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(RegDeleteKey(HKEY_LOCAL_MACHINE, "HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\1"),
               ERROR_ACCESS_DENIED);

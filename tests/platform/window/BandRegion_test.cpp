@@ -6,8 +6,7 @@
 
 using namespace win;
 
-TEST(BandRegion, SubtractLeavesBandsAroundTheHole)
-{
+TEST(BandRegion, SubtractLeavesBandsAroundTheHole) {
     BandRegion r(RECT{0, 0, 10, 10});
     r.subtract(RECT{2, 2, 5, 5});
     EXPECT_FALSE(r.contains(POINT{3, 3}));
@@ -17,8 +16,7 @@ TEST(BandRegion, SubtractLeavesBandsAroundTheHole)
     EXPECT_EQ(r.rects(), bands);
 }
 
-TEST(BandRegion, EmptyRectanglesAddNothing)
-{
+TEST(BandRegion, EmptyRectanglesAddNothing) {
     BandRegion r;
     r.unite(RECT{5, 5, 5, 9});
     r.unite(RECT{5, 5, 2, 9});
@@ -29,8 +27,7 @@ TEST(BandRegion, EmptyRectanglesAddNothing)
     EXPECT_TRUE(r.empty());
 }
 
-TEST(BandRegion, HostileRectanglesAreBoundedInsteadOfOverflowing)
-{
+TEST(BandRegion, HostileRectanglesAreBoundedInsteadOfOverflowing) {
     BandRegion r(RECT{-2000000000, -2000000000, 2000000000, 2000000000});
     EXPECT_TRUE(r.contains(POINT{0, 0}));
     r.intersect(RECT{0, 0, 10, 10});

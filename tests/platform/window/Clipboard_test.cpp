@@ -10,15 +10,13 @@ using namespace win;
 
 class Clipboard : public wt::WindowTest {
 protected:
-    HGLOBAL block(const std::string& bytes)
-    {
+    HGLOBAL block(const std::string& bytes) {
         HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
         std::memcpy(GlobalLock(h), bytes.data(), bytes.size());
         GlobalUnlock(h);
         return h;
     }
-    std::string read(UINT format)
-    {
+    std::string read(UINT format) {
         auto h = static_cast<HGLOBAL>(GetClipboardData(format));
         const void* p = GlobalLock(h);
         std::string s = p ? std::string(static_cast<const char*>(p), GlobalSize(h)) : std::string();
@@ -27,8 +25,7 @@ protected:
     }
 };
 
-TEST_F(Clipboard, RegisteredNamesShareOneNumberAndAreBounded)
-{
+TEST_F(Clipboard, RegisteredNamesShareOneNumberAndAreBounded) {
     const UINT format = RegisterClipboardFormat("Vantor");
     EXPECT_GE(format, 0xC000u);
     EXPECT_EQ(RegisterClipboardFormat("Vantor"), format);
@@ -45,8 +42,7 @@ TEST_F(Clipboard, RegisteredNamesShareOneNumberAndAreBounded)
     EXPECT_EQ(RegisterClipboardFormat(""), 0u);
 }
 
-TEST_F(Clipboard, DataRoundTripsAndOwnersAreTold)
-{
+TEST_F(Clipboard, DataRoundTripsAndOwnersAreTold) {
     HWND a = wt::make("Plain", "a", WS_POPUP, RECT{0, 0, 10, 10});
     HWND b = wt::make("Plain", "b", WS_POPUP, RECT{0, 0, 10, 10});
     scr.log().name(a, "a");
@@ -74,8 +70,7 @@ TEST_F(Clipboard, DataRoundTripsAndOwnersAreTold)
     EXPECT_EQ(SetClipboardData(format, block("late")), nullptr) << "the clipboard is closed";
 }
 
-TEST_F(Clipboard, AnOwnerDestroyedLeavesItsDataAndNoOwner)
-{
+TEST_F(Clipboard, AnOwnerDestroyedLeavesItsDataAndNoOwner) {
     HWND a = wt::make("Plain", "a", WS_POPUP, RECT{0, 0, 10, 10});
     ASSERT_TRUE(OpenClipboard(a));
     EmptyClipboard();
@@ -92,8 +87,7 @@ TEST_F(Clipboard, AnOwnerDestroyedLeavesItsDataAndNoOwner)
 // While we do not hold the clipboard, Paste asks whoever does, also when
 // another program copied before we ever held it; once we hold it again, our
 // own data answers.
-TEST_F(Clipboard, WhileWeDoNotHoldItAnotherProgramsDataIsAsked)
-{
+TEST_F(Clipboard, WhileWeDoNotHoldItAnotherProgramsDataIsAsked) {
     ASSERT_TRUE(OpenClipboard(nullptr));
     EmptyClipboard();  // no owner and no data: as at the start
     CloseClipboard();
@@ -115,8 +109,7 @@ TEST_F(Clipboard, WhileWeDoNotHoldItAnotherProgramsDataIsAsked)
     scr.backend().setForeignClipboard({});
 }
 
-TEST_F(Clipboard, GlobalBlocksRefuseStaleHandlesAndHugeSizes)
-{
+TEST_F(Clipboard, GlobalBlocksRefuseStaleHandlesAndHugeSizes) {
     HGLOBAL h = GlobalAlloc(GHND, 5);
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(GlobalSize(h), 5u);
@@ -128,8 +121,7 @@ TEST_F(Clipboard, GlobalBlocksRefuseStaleHandlesAndHugeSizes)
     EXPECT_EQ(GlobalAlloc(GMEM_FIXED, kLargestGlobalBlock + 1), nullptr);
 }
 
-TEST_F(Clipboard, RegisterWindowMessageGivesOneIdPerName)
-{
+TEST_F(Clipboard, RegisterWindowMessageGivesOneIdPerName) {
     const UINT id = RegisterWindowMessage("VantorPing");
     EXPECT_GE(id, 0xC000u);
     EXPECT_LE(id, 0xFFFFu);

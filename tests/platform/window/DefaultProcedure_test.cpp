@@ -15,8 +15,7 @@ protected:
     std::vector<std::pair<WPARAM, LPARAM>> commands;
     std::vector<std::pair<HWND, LPARAM>> menus;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         frame = make("Plain", "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{100, 100, 500, 400});
         view = make("Plain", "view", WS_CHILD | WS_VISIBLE, RECT{0, 0, 200, 100}, frame);
         scr.log().name(frame, "frame");
@@ -38,8 +37,7 @@ protected:
     }
 };
 
-TEST_F(DefaultProcedure, AltAloneOrAltWithALetterAsksTheTopLevelForItsMenu)
-{
+TEST_F(DefaultProcedure, AltAloneOrAltWithALetterAsksTheTopLevelForItsMenu) {
     scr.script().key(VK_MENU);
     scr.run();
     ASSERT_EQ(commands.size(), 1u);
@@ -51,8 +49,7 @@ TEST_F(DefaultProcedure, AltAloneOrAltWithALetterAsksTheTopLevelForItsMenu)
     EXPECT_EQ(commands[0], (std::pair<WPARAM, LPARAM>{SC_KEYMENU, 'f'}));
 }
 
-TEST_F(DefaultProcedure, ARightClickAsksForAContextMenuThatTravelsToTheParent)
-{
+TEST_F(DefaultProcedure, ARightClickAsksForAContextMenuThatTravelsToTheParent) {
     scr.script().move(view, POINT{30, 40}).down(1).up(1);
     scr.run();
     ASSERT_EQ(menus.size(), 1u);
@@ -64,8 +61,7 @@ TEST_F(DefaultProcedure, ARightClickAsksForAContextMenuThatTravelsToTheParent)
     EXPECT_EQ(scr.log().only({WM_RBUTTONUP, WM_CONTEXTMENU}).labelled(), order);
 }
 
-TEST_F(DefaultProcedure, DraggingTheCaptionMovesTheWindowInAModalLoop)
-{
+TEST_F(DefaultProcedure, DraggingTheCaptionMovesTheWindowInAModalLoop) {
     RECT before;
     GetWindowRect(frame, &before);
     scr.script().moveTo(POINT{200, 110}).down().moveTo(POINT{230, 150}).moveTo(POINT{260, 170}).up();
@@ -73,20 +69,18 @@ TEST_F(DefaultProcedure, DraggingTheCaptionMovesTheWindowInAModalLoop)
     RECT after;
     GetWindowRect(frame, &after);
     EXPECT_EQ(after, offsetRect(before, 60, 60));
-    const Names order{"frame:WM_NCLBUTTONDOWN", "frame:WM_SYSCOMMAND", "frame:WM_ENTERSIZEMOVE",
-                      "frame:WM_MOVING",        "frame:WM_MOVING",     "frame:WM_CAPTURECHANGED",
-                      "frame:WM_EXITSIZEMOVE"};
-    EXPECT_EQ(scr.log()
-                  .only({WM_NCLBUTTONDOWN, WM_SYSCOMMAND, WM_ENTERSIZEMOVE, WM_MOVING, WM_CAPTURECHANGED,
-                         WM_EXITSIZEMOVE})
-                  .labelled(),
-              order)
+    const Names order{"frame:WM_NCLBUTTONDOWN", "frame:WM_SYSCOMMAND",     "frame:WM_ENTERSIZEMOVE", "frame:WM_MOVING",
+                      "frame:WM_MOVING",        "frame:WM_CAPTURECHANGED", "frame:WM_EXITSIZEMOVE"};
+    EXPECT_EQ(
+        scr.log()
+            .only({WM_NCLBUTTONDOWN, WM_SYSCOMMAND, WM_ENTERSIZEMOVE, WM_MOVING, WM_CAPTURECHANGED, WM_EXITSIZEMOVE})
+            .labelled(),
+        order)
         << scr.log().text();
     EXPECT_EQ(GetCapture(), nullptr);
 }
 
-TEST_F(DefaultProcedure, SizingFromABorderKeepsTheMinimumAndEscapePutsItBack)
-{
+TEST_F(DefaultProcedure, SizingFromABorderKeepsTheMinimumAndEscapePutsItBack) {
     wt::handler() = [](HWND, UINT m, WPARAM, LPARAM lp) -> std::optional<LRESULT> {
         if (m == WM_GETMINMAXINFO)
             reinterpret_cast<MINMAXINFO*>(lp)->ptMinTrackSize = POINT{150, 100};
@@ -104,25 +98,24 @@ TEST_F(DefaultProcedure, SizingFromABorderKeepsTheMinimumAndEscapePutsItBack)
     EXPECT_EQ(r, (RECT{100, 100, 250, 400})) << "Esc cancels the size";
 }
 
-TEST_F(DefaultProcedure, AnUnansweredColourRequestGetsTheSystemBrushOfItsKind)
-{
+TEST_F(DefaultProcedure, AnUnansweredColourRequestGetsTheSystemBrushOfItsKind) {
     struct Case {
         UINT message;
         HBRUSH brush;
     };
     const Case cases[] = {
-        {0x0132, GetSysColorBrush(COLOR_3DFACE)},   // message box
-        {0x0133, GetSysColorBrush(COLOR_WINDOW)},   // edit
-        {0x0134, GetSysColorBrush(COLOR_WINDOW)},   // list box
-        {0x0135, GetSysColorBrush(COLOR_3DFACE)},   // button
-        {0x0136, GetSysColorBrush(COLOR_3DFACE)},   // dialog
-        {0x0137, defaultScrollTrackBrush()},        // scroll bar
-        {0x0138, GetSysColorBrush(COLOR_3DFACE)},   // static
+        {0x0132, GetSysColorBrush(COLOR_3DFACE)},  // message box
+        {0x0133, GetSysColorBrush(COLOR_WINDOW)},  // edit
+        {0x0134, GetSysColorBrush(COLOR_WINDOW)},  // list box
+        {0x0135, GetSysColorBrush(COLOR_3DFACE)},  // button
+        {0x0136, GetSysColorBrush(COLOR_3DFACE)},  // dialog
+        {0x0137, defaultScrollTrackBrush()},       // scroll bar
+        {0x0138, GetSysColorBrush(COLOR_3DFACE)},  // static
     };
     HDC dc = GetDC(view);
     for (const Case& c : cases) {
-        EXPECT_EQ(reinterpret_cast<HBRUSH>(SendMessage(frame, c.message, reinterpret_cast<WPARAM>(dc),
-                                                       reinterpret_cast<LPARAM>(view))),
+        EXPECT_EQ(reinterpret_cast<HBRUSH>(
+                      SendMessage(frame, c.message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(view))),
                   c.brush)
             << std::hex << c.message;
         EXPECT_NE(c.brush, nullptr);

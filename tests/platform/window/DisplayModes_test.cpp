@@ -21,9 +21,7 @@ using namespace win;
 
 namespace {
 
-std::string ownMarker(const std::string& lines) {
-    return "process " + std::to_string(getpid()) + "\n" + lines;
-}
+std::string ownMarker(const std::string& lines) { return "process " + std::to_string(getpid()) + "\n" + lines; }
 
 std::string readAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -212,8 +210,8 @@ TEST_F(FakeDisplay, TheNextStartRestoresTheDesktopModeAMarkerRecords) {
     EXPECT_EQ(current().dmPelsWidth, 1024u);
     EXPECT_TRUE(std::filesystem::exists(marker));
 
-    const char* damaged[] = {"process x\n", "garbage\n", "\\\\.\\DISPLAY1 1280x\n", "\\\\.\\DISPLAY1 800x600,1024x768\n",
-                             "\\\\.\\DISPLAYX 800x600\n"};
+    const char* damaged[] = {"process x\n", "garbage\n", "\\\\.\\DISPLAY1 1280x\n",
+                             "\\\\.\\DISPLAY1 800x600,1024x768\n", "\\\\.\\DISPLAYX 800x600\n"};
     for (const char* text : damaged) {
         install("800x600,*1024x768,1280x1024");
         std::ofstream(marker) << text;

@@ -3,14 +3,12 @@
 
 #include "platform/window/Monitors.h"
 
-
 using namespace win;
 using wt::make;
 
 class Headless : public wt::WindowTest {};
 
-TEST_F(Headless, AFiveSecondTimerFiresAtFiveSecondsOfTheVirtualClockAndNotBefore)
-{
+TEST_F(Headless, AFiveSecondTimerFiresAtFiveSecondsOfTheVirtualClockAndNotBefore) {
     const DWORD before = GetTickCount();
     HWND w = make("Plain", "w", WS_POPUP | WS_VISIBLE, RECT{0, 0, 50, 50});
     SetTimer(w, 1, 5000, nullptr);
@@ -25,8 +23,7 @@ TEST_F(Headless, AFiveSecondTimerFiresAtFiveSecondsOfTheVirtualClockAndNotBefore
     EXPECT_EQ(GetTickCount(), before + 5000) << "only the script moved the clock";
 }
 
-TEST_F(Headless, AScriptEndingInsideAModalLoopFailsWithAReport)
-{
+TEST_F(Headless, AScriptEndingInsideAModalLoopFailsWithAReport) {
     HWND w = make("Plain", "loop owner", WS_POPUP | WS_VISIBLE, RECT{0, 0, 50, 50});
     bool loopEnded = false;
     wt::handler() = [&](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
@@ -54,8 +51,7 @@ TEST_F(Headless, AScriptEndingInsideAModalLoopFailsWithAReport)
     EXPECT_FALSE(loopEnded);
 }
 
-TEST_F(Headless, MessageBoxesTakeTheScriptsAnswersAndFailWithoutOne)
-{
+TEST_F(Headless, MessageBoxesTakeTheScriptsAnswersAndFailWithoutOne) {
     scr.answerNextMessageBox(IDCANCEL);
     EXPECT_EQ(MessageBox(nullptr, "Save changes?", "Vantor", MB_YESNOCANCEL), IDCANCEL);
     EXPECT_THROW(MessageBox(nullptr, "Again?", "Vantor", MB_OK), HeadlessScriptError);
@@ -63,8 +59,7 @@ TEST_F(Headless, MessageBoxesTakeTheScriptsAnswersAndFailWithoutOne)
     EXPECT_EQ(scr.backend().messageBoxesShown(), shown);
 }
 
-TEST_F(Headless, SurfacesAreMadeOnFirstShowOnly)
-{
+TEST_F(Headless, SurfacesAreMadeOnFirstShowOnly) {
     HWND hidden = make("Plain", "marshal", WS_POPUP, RECT{0, 0, 10, 10});
     EXPECT_EQ(scr.backend().surfaces().count(hidden), 0u);
     HWND shown = make("Plain", "frame", WS_POPUP | WS_VISIBLE, RECT{5, 5, 50, 50});
@@ -75,8 +70,7 @@ TEST_F(Headless, SurfacesAreMadeOnFirstShowOnly)
     EXPECT_EQ(scr.backend().surfaces().count(shown), 0u);
 }
 
-TEST_F(Headless, OneMonitorHoldsTheScreenAndItsWorkArea)
-{
+TEST_F(Headless, OneMonitorHoldsTheScreenAndItsWorkArea) {
     scr.backend().setWorkArea(RECT{0, 0, 1280, 994});
     HWND w = make("Plain", "w", WS_POPUP, RECT{-50, 10, 30, 60});
     HMONITOR m = MonitorFromWindow(w, MONITOR_DEFAULTTONULL);
@@ -90,8 +84,7 @@ TEST_F(Headless, OneMonitorHoldsTheScreenAndItsWorkArea)
     EXPECT_EQ(MonitorFromPoint(POINT{-5, -5}, MONITOR_DEFAULTTONEAREST), m);
 }
 
-TEST_F(Headless, TheCaptureHoldsAPointerGrab)
-{
+TEST_F(Headless, TheCaptureHoldsAPointerGrab) {
     HWND w = make("Plain", "w", WS_POPUP | WS_VISIBLE, RECT{0, 0, 50, 50});
     SetCapture(w);
     EXPECT_TRUE(scr.backend().grabbed());
@@ -99,15 +92,13 @@ TEST_F(Headless, TheCaptureHoldsAPointerGrab)
     EXPECT_FALSE(scr.backend().grabbed());
 }
 
-TEST_F(Headless, SleepOnTheUiThreadAdvancesTheVirtualClock)
-{
+TEST_F(Headless, SleepOnTheUiThreadAdvancesTheVirtualClock) {
     const DWORD before = GetTickCount();
     Sleep(250);
     EXPECT_EQ(GetTickCount(), before + 250);
 }
 
-TEST_F(Headless, AnOutermostLoopWithNothingToWaitForFailsInsteadOfHanging)
-{
+TEST_F(Headless, AnOutermostLoopWithNothingToWaitForFailsInsteadOfHanging) {
     HWND w = make("Plain", "w", WS_POPUP | WS_VISIBLE, RECT{0, 0, 50, 50});
     scr.run();
     SetTimer(w, 1, 1000, nullptr);  // only the script's clock could reach it
@@ -123,8 +114,7 @@ TEST_F(Headless, AnOutermostLoopWithNothingToWaitForFailsInsteadOfHanging)
 // A program without a display: the timer comes when the real clock reaches
 // it (the wait blocks instead of failing), and boxes nobody can answer take
 // their default button.
-TEST_F(Headless, OnTheRealClockATimerComesWithoutAScriptAndBoxesTakeTheirDefault)
-{
+TEST_F(Headless, OnTheRealClockATimerComesWithoutAScriptAndBoxesTakeTheirDefault) {
     scr.backend().useRealClock();
     HWND w = make("Plain", "w", WS_POPUP | WS_VISIBLE, RECT{0, 0, 50, 50});
     scr.run();

@@ -9,8 +9,7 @@ using wt::make;
 
 class Ime : public wt::WindowTest {};
 
-TEST_F(Ime, AFinishedCompositionTypesEachCharacterOnceInTheUnitsOfANarrowWindow)
-{
+TEST_F(Ime, AFinishedCompositionTypesEachCharacterOnceInTheUnitsOfANarrowWindow) {
     HWND frame = make("Plain", "frame", WS_POPUP | WS_VISIBLE, RECT{0, 0, 200, 100});
     HWND field = make("Plain", "field", WS_CHILD | WS_VISIBLE, RECT{10, 10, 110, 30}, frame);
     scr.log().name(field, "field");
@@ -20,9 +19,9 @@ TEST_F(Ime, AFinishedCompositionTypesEachCharacterOnceInTheUnitsOfANarrowWindow)
         std::vector<WPARAM> chars;
     };
     const Case cases[] = {
-        {"\xC3\xA9", {0xE9}, {0xC3, 0xA9}},            // é: two UTF-8 bytes
+        {"\xC3\xA9", {0xE9}, {0xC3, 0xA9}},               // é: two UTF-8 bytes
         {"a\xE4\xB8\xAD", {'a', 0x4E2D}, {'a', 0x4E2D}},  // ASCII and a CJK code point as they are
-        {"\xF0\x9F\x98\x80", {0x1F600}, {0x1F600}},    // beyond the basic plane
+        {"\xF0\x9F\x98\x80", {0x1F600}, {0x1F600}},       // beyond the basic plane
     };
     for (const Case& c : cases) {
         scr.script().call([field] { SetFocus(field); });
@@ -51,8 +50,7 @@ TEST_F(Ime, AFinishedCompositionTypesEachCharacterOnceInTheUnitsOfANarrowWindow)
     }
 }
 
-TEST_F(Ime, TheResultStringIsCutBetweenCharactersAndOtherIndexesHaveNoData)
-{
+TEST_F(Ime, TheResultStringIsCutBetweenCharactersAndOtherIndexesHaveNoData) {
     HWND frame = make("Plain", "frame", WS_POPUP | WS_VISIBLE, RECT{0, 0, 200, 100});
     scr.script().call([frame] { SetFocus(frame); }).composition("a\xC3\xA9");
     scr.run();

@@ -10,24 +10,21 @@ class Input : public wt::WindowTest {
 protected:
     HWND frame = nullptr;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         frame = make("Plain", "frame", WS_POPUP | WS_VISIBLE, RECT{0, 0, 400, 300});
         scr.log().name(frame, "frame");
         scr.run();
         scr.log().clear();
     }
 
-    HWND child(const char* name, RECT r, const char* cls = "Plain", DWORD style = 0)
-    {
+    HWND child(const char* name, RECT r, const char* cls = "Plain", DWORD style = 0) {
         HWND h = make(cls, name, WS_CHILD | WS_VISIBLE | style, r, frame);
         scr.log().name(h, name);
         return h;
     }
 };
 
-TEST_F(Input, AClickOnATransparentChildReachesTheSiblingBelowAndSetCursorPrecedesMouseMove)
-{
+TEST_F(Input, AClickOnATransparentChildReachesTheSiblingBelowAndSetCursorPrecedesMouseMove) {
     // Children created earlier lie above those created later.
     HWND glass = child("glass", RECT{10, 10, 110, 110});
     HWND below = child("below", RECT{10, 10, 110, 110});
@@ -44,10 +41,10 @@ TEST_F(Input, AClickOnATransparentChildReachesTheSiblingBelowAndSetCursorPrecede
     // sibling below; WM_SETCURSOR goes to the target and on to its parent.
     // The press asks the child (not the active window itself) whether to
     // activate, and the default answer asks its parent.
-    const Names expected{"glass:WM_NCHITTEST",   "below:WM_NCHITTEST",   "below:WM_SETCURSOR",   "frame:WM_SETCURSOR",
-                         "below:WM_MOUSEMOVE",   "glass:WM_NCHITTEST",   "below:WM_NCHITTEST",   "below:WM_MOUSEACTIVATE",
-                         "frame:WM_MOUSEACTIVATE", "below:WM_SETCURSOR", "frame:WM_SETCURSOR",   "below:WM_LBUTTONDOWN",
-                         "glass:WM_NCHITTEST",   "below:WM_NCHITTEST",   "below:WM_SETCURSOR",   "frame:WM_SETCURSOR",
+    const Names expected{"glass:WM_NCHITTEST",     "below:WM_NCHITTEST", "below:WM_SETCURSOR", "frame:WM_SETCURSOR",
+                         "below:WM_MOUSEMOVE",     "glass:WM_NCHITTEST", "below:WM_NCHITTEST", "below:WM_MOUSEACTIVATE",
+                         "frame:WM_MOUSEACTIVATE", "below:WM_SETCURSOR", "frame:WM_SETCURSOR", "below:WM_LBUTTONDOWN",
+                         "glass:WM_NCHITTEST",     "below:WM_NCHITTEST", "below:WM_SETCURSOR", "frame:WM_SETCURSOR",
                          "below:WM_LBUTTONUP"};
     EXPECT_EQ(scr.log().labelled(), expected) << scr.log().text();
     auto downs = scr.log().of(below).only({WM_LBUTTONDOWN}).entries();
@@ -57,8 +54,7 @@ TEST_F(Input, AClickOnATransparentChildReachesTheSiblingBelowAndSetCursorPrecede
     EXPECT_EQ(WindowFromPoint(POINT{50, 50}), below);
 }
 
-TEST_F(Input, ASecondClickWithinTheDoubleClickTimeIsADoubleClick)
-{
+TEST_F(Input, ASecondClickWithinTheDoubleClickTimeIsADoubleClick) {
     struct Case {
         DWORD gap;
         const char* cls;
@@ -87,8 +83,7 @@ TEST_F(Input, ASecondClickWithinTheDoubleClickTimeIsADoubleClick)
 // A press in a child of the active window asks the child; an answer that
 // eats the click keeps the button message from it, and the active window
 // stays active either way.
-TEST_F(Input, APressInAChildOfTheActiveWindowAsksItAndMayBeEaten)
-{
+TEST_F(Input, APressInAChildOfTheActiveWindowAsksItAndMayBeEaten) {
     HWND pane = child("pane", RECT{10, 10, 110, 110});
     scr.run();
     ASSERT_EQ(GetActiveWindow(), frame);
@@ -113,8 +108,7 @@ TEST_F(Input, APressInAChildOfTheActiveWindowAsksItAndMayBeEaten)
     EXPECT_TRUE(scr.log().only({WM_MOUSEACTIVATE}).entries().empty()) << scr.log().text();
 }
 
-TEST_F(Input, ACaptureLoopEndsWhenAnotherWindowTakesTheCapture)
-{
+TEST_F(Input, ACaptureLoopEndsWhenAnotherWindowTakesTheCapture) {
     HWND strip = child("strip", RECT{0, 0, 100, 30});
     HWND other = child("other", RECT{0, 50, 100, 80});
     scr.run();
@@ -185,8 +179,7 @@ HHOOK mouseHook = nullptr;
 int hookSeen = 0;
 }  // namespace
 
-TEST_F(Input, AMouseHookAnsweringOneSwallowsTheClickAndMayUnhookItself)
-{
+TEST_F(Input, AMouseHookAnsweringOneSwallowsTheClickAndMayUnhookItself) {
     HWND target = child("target", RECT{0, 0, 100, 100});
     hookSeen = 0;
     mouseHook = SetWindowsHookEx(
@@ -209,8 +202,7 @@ TEST_F(Input, AMouseHookAnsweringOneSwallowsTheClickAndMayUnhookItself)
     EXPECT_FALSE(UnhookWindowsHookEx(mouseHook));
 }
 
-TEST_F(Input, AltFGivesSystemKeysWithTheContextBitThenTheSystemCharacter)
-{
+TEST_F(Input, AltFGivesSystemKeysWithTheContextBitThenTheSystemCharacter) {
     HWND target = child("target", RECT{0, 0, 100, 100});
     SetFocus(target);
     scr.run();
@@ -233,8 +225,7 @@ TEST_F(Input, AltFGivesSystemKeysWithTheContextBitThenTheSystemCharacter)
     EXPECT_EQ(keys[4].wParam, static_cast<WPARAM>(VK_MENU));
 }
 
-TEST_F(Input, ARepeatedKeySetsThePreviousStateBitAndKeyHooksCanSwallow)
-{
+TEST_F(Input, ARepeatedKeySetsThePreviousStateBitAndKeyHooksCanSwallow) {
     HWND target = child("target", RECT{0, 0, 100, 100});
     SetFocus(target);
     scr.run();
@@ -261,8 +252,7 @@ TEST_F(Input, ARepeatedKeySetsThePreviousStateBitAndKeyHooksCanSwallow)
     UnhookWindowsHookEx(keyHook);
 }
 
-TEST_F(Input, ClickingAnInactiveTopLevelActivatesItThroughMouseActivate)
-{
+TEST_F(Input, ClickingAnInactiveTopLevelActivatesItThroughMouseActivate) {
     HWND other = make("Plain", "other", WS_POPUP | WS_VISIBLE, RECT{500, 0, 600, 100});
     scr.log().name(other, "other");
     SetActiveWindow(frame);
@@ -270,11 +260,11 @@ TEST_F(Input, ClickingAnInactiveTopLevelActivatesItThroughMouseActivate)
     scr.log().clear();
     scr.script().moveTo(POINT{550, 50}).down();
     scr.run();
-    const Names expected{"other:WM_NCHITTEST", "other:WM_SETCURSOR", "other:WM_MOUSEMOVE",
-                         "other:WM_NCHITTEST", "other:WM_MOUSEACTIVATE", "other:WM_WINDOWPOSCHANGING",
-                         "other:WM_WINDOWPOSCHANGED", "frame:WM_NCACTIVATE", "frame:WM_ACTIVATE",
-                         "other:WM_NCACTIVATE", "other:WM_ACTIVATE", "frame:WM_KILLFOCUS", "other:WM_SETFOCUS",
-                         "other:WM_SETCURSOR", "other:WM_LBUTTONDOWN"};
+    const Names expected{"other:WM_NCHITTEST",        "other:WM_SETCURSOR",     "other:WM_MOUSEMOVE",
+                         "other:WM_NCHITTEST",        "other:WM_MOUSEACTIVATE", "other:WM_WINDOWPOSCHANGING",
+                         "other:WM_WINDOWPOSCHANGED", "frame:WM_NCACTIVATE",    "frame:WM_ACTIVATE",
+                         "other:WM_NCACTIVATE",       "other:WM_ACTIVATE",      "frame:WM_KILLFOCUS",
+                         "other:WM_SETFOCUS",         "other:WM_SETCURSOR",     "other:WM_LBUTTONDOWN"};
     EXPECT_EQ(scr.log().labelled(), expected) << scr.log().text();
     auto activate = scr.log().of(other).only({WM_ACTIVATE}).entries();
     ASSERT_EQ(activate.size(), 1u);
@@ -282,8 +272,7 @@ TEST_F(Input, ClickingAnInactiveTopLevelActivatesItThroughMouseActivate)
     EXPECT_EQ(GetActiveWindow(), other);
 }
 
-TEST_F(Input, MouseLeaveAndHoverArePostedForTrackedWindows)
-{
+TEST_F(Input, MouseLeaveAndHoverArePostedForTrackedWindows) {
     HWND a = child("a", RECT{0, 0, 100, 100});
     child("b", RECT{100, 0, 200, 100});
     wt::handler() = [&](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
@@ -308,8 +297,7 @@ TEST_F(Input, MouseLeaveAndHoverArePostedForTrackedWindows)
     EXPECT_EQ(scr.log().of(a).count(WM_MOUSELEAVE), 1);
 }
 
-TEST_F(Input, AcceleratorsTurnKeysIntoCommands)
-{
+TEST_F(Input, AcceleratorsTurnKeysIntoCommands) {
     HWND target = child("target", RECT{0, 0, 100, 100});
     SetFocus(target);
     const ACCEL table[] = {{FVIRTKEY | FCONTROL, 'S', 100}, {FVIRTKEY, VK_F1, 101}, {0, 'x', 102}};
@@ -337,8 +325,7 @@ TEST_F(Input, AcceleratorsTurnKeysIntoCommands)
     EXPECT_TRUE(DestroyAcceleratorTable(accel));
 }
 
-TEST_F(Input, TheClassCursorIsSetThroughSetCursorAndParentsMayOverride)
-{
+TEST_F(Input, TheClassCursorIsSetThroughSetCursorAndParentsMayOverride) {
     WNDCLASSEX wc;
     wc.lpfnWndProc = wt::testProc;
     wc.lpszClassName = "Beam";
@@ -361,8 +348,7 @@ TEST_F(Input, TheClassCursorIsSetThroughSetCursorAndParentsMayOverride)
     EXPECT_EQ(scr.backend().cursor(), IDC_WAIT);
 }
 
-TEST_F(Input, DisabledChildrenPassClicksToTheirParentAndClipCursorConfinesThePointer)
-{
+TEST_F(Input, DisabledChildrenPassClicksToTheirParentAndClipCursorConfinesThePointer) {
     HWND off = child("off", RECT{0, 0, 50, 50});
     EnableWindow(off, FALSE);
     scr.run();

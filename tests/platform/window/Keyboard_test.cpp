@@ -7,8 +7,7 @@ using namespace win;
 
 class Keyboard : public wt::WindowTest {};
 
-TEST_F(Keyboard, ScanCodesAndNames)
-{
+TEST_F(Keyboard, ScanCodesAndNames) {
     EXPECT_EQ(MapVirtualKey(VK_F1, MAPVK_VK_TO_VSC), 0x3Bu);
     EXPECT_EQ(MapVirtualKey(0x3B, MAPVK_VSC_TO_VK), static_cast<UINT>(VK_F1));
     EXPECT_EQ(MapVirtualKey('A', MAPVK_VK_TO_CHAR), static_cast<UINT>('A'));
@@ -16,7 +15,7 @@ TEST_F(Keyboard, ScanCodesAndNames)
         int vk;
         const char* name;
     };
-    const Case cases[] = {{VK_F1, "F1"}, {'A', "A"}, {VK_ESCAPE, "Esc"}, {VK_SPACE, "Space"},
+    const Case cases[] = {{VK_F1, "F1"},         {'A', "A"},           {VK_ESCAPE, "Esc"}, {VK_SPACE, "Space"},
                           {VK_DELETE, "Delete"}, {VK_RETURN, "Enter"}, {'7', "7"}};
     for (const Case& c : cases) {
         const UINT scan = MapVirtualKey(static_cast<UINT>(c.vk), MAPVK_VK_TO_VSC);
@@ -33,8 +32,7 @@ TEST_F(Keyboard, ScanCodesAndNames)
     EXPECT_EQ(GetKeyNameText(static_cast<LPARAM>(0x7Fu << 16), none, sizeof none), 0);
 }
 
-TEST_F(Keyboard, ToAsciiFollowsShiftAndReleases)
-{
+TEST_F(Keyboard, ToAsciiFollowsShiftAndReleases) {
     BYTE state[256] = {};
     WORD c = 0;
     ASSERT_EQ(ToAscii('A', 0x1E, state, &c, 0), 1);
@@ -53,8 +51,7 @@ TEST_F(Keyboard, ToAsciiFollowsShiftAndReleases)
     EXPECT_EQ(layouts[0], GetKeyboardLayout(0));
 }
 
-TEST_F(Keyboard, TheKeyboardStateFollowsInput)
-{
+TEST_F(Keyboard, TheKeyboardStateFollowsInput) {
     HWND w = wt::make("Plain", "w", WS_POPUP | WS_VISIBLE, RECT{0, 0, 10, 10});
     SetFocus(w);
     scr.script().keyDown(VK_SHIFT);
@@ -68,8 +65,7 @@ TEST_F(Keyboard, TheKeyboardStateFollowsInput)
     EXPECT_FALSE(state[VK_SHIFT] & 0x80);
 }
 
-TEST_F(Keyboard, AcceleratorTablesCopyBack)
-{
+TEST_F(Keyboard, AcceleratorTablesCopyBack) {
     const ACCEL entries[3] = {{FVIRTKEY | FCONTROL, 'C', 100}, {FVIRTKEY, VK_DELETE, 101}, {0, 'x', 102}};
     HACCEL table = CreateAcceleratorTable(entries, 3);
     ASSERT_NE(table, nullptr);
@@ -86,8 +82,7 @@ TEST_F(Keyboard, AcceleratorTablesCopyBack)
     EXPECT_EQ(CopyAcceleratorTable(table, nullptr, 0), 0);
 }
 
-TEST_F(Keyboard, KeyboardCuesStartHiddenAndChangeForTheWholeTree)
-{
+TEST_F(Keyboard, KeyboardCuesStartHiddenAndChangeForTheWholeTree) {
     HWND top = wt::make("Plain", "top", WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100});
     HWND child = wt::make("Plain", "child", WS_CHILD | WS_VISIBLE, RECT{0, 0, 10, 10}, top);
     EXPECT_EQ(SendMessage(child, WM_QUERYUISTATE, 0, 0), UISF_HIDEFOCUS | UISF_HIDEACCEL);

@@ -11,24 +11,21 @@ protected:
     wt::Painter painter;
     HWND below = nullptr;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         wt::handler() = [this](HWND h, UINT m, WPARAM, LPARAM) { return painter.handle(h, m); };
         below = make("Plain", "below", WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100});
         painter.colors[below] = RGB(0, 0, 200);
     }
 
-    HWND layered(RECT r, COLORREF color)
-    {
-        HWND h = CreateWindowEx(WS_EX_LAYERED | WS_EX_TOOLWINDOW, "Plain", "layer", WS_POPUP | WS_VISIBLE, r.left, r.top,
-                                r.right - r.left, r.bottom - r.top, nullptr, nullptr, nullptr, nullptr);
+    HWND layered(RECT r, COLORREF color) {
+        HWND h = CreateWindowEx(WS_EX_LAYERED | WS_EX_TOOLWINDOW, "Plain", "layer", WS_POPUP | WS_VISIBLE, r.left,
+                                r.top, r.right - r.left, r.bottom - r.top, nullptr, nullptr, nullptr, nullptr);
         painter.colors[h] = color;
         return h;
     }
 };
 
-TEST_F(Layered, WithoutACompositorTheEntryPointsAreMissing)
-{
+TEST_F(Layered, WithoutACompositorTheEntryPointsAreMissing) {
     EXPECT_EQ(layeredWindowEntryPoint("UpdateLayeredWindow"), nullptr);
     EXPECT_EQ(layeredWindowEntryPoint("SetLayeredWindowAttributes"), nullptr);
     scr.backend().setCompositor(true);
@@ -36,8 +33,7 @@ TEST_F(Layered, WithoutACompositorTheEntryPointsAreMissing)
     EXPECT_EQ(layeredWindowEntryPoint("DrawText"), nullptr);
 }
 
-TEST_F(Layered, AConstantAlphaBlendsOverTheWindowBelow)
-{
+TEST_F(Layered, AConstantAlphaBlendsOverTheWindowBelow) {
     scr.backend().setCompositor(true);
     HWND glass = layered(RECT{0, 0, 50, 50}, RGB(200, 0, 0));
     ASSERT_TRUE(SetLayeredWindowAttributes(glass, 0, 128, LWA_ALPHA));
@@ -53,8 +49,7 @@ TEST_F(Layered, AConstantAlphaBlendsOverTheWindowBelow)
     EXPECT_FALSE(SetLayeredWindowAttributes(below, 0, 128, LWA_ALPHA)) << "not a layered window";
 }
 
-TEST_F(Layered, APerPixelPictureLetsClicksThroughWhereItIsClear)
-{
+TEST_F(Layered, APerPixelPictureLetsClicksThroughWhereItIsClear) {
     scr.backend().setCompositor(true);
     HWND shadow = layered(RECT{0, 0, 10, 10}, RGB(0, 0, 0));
     // A 20 x 10 picture: the left half black at alpha 128 (premultiplied),
@@ -77,13 +72,13 @@ TEST_F(Layered, APerPixelPictureLetsClicksThroughWhereItIsClear)
     EXPECT_EQ(colorFromPixel(scr.screen().pixel(45, 35)), RGB(0, 0, 200));
     EXPECT_EQ(WindowFromPoint(POINT{35, 35}), shadow);
     EXPECT_EQ(WindowFromPoint(POINT{45, 35}), below);
-    EXPECT_FALSE(SetLayeredWindowAttributes(shadow, 0, 1, LWA_ALPHA) &&
-                 UpdateLayeredWindow(shadow, nullptr, nullptr, nullptr, handleOf(&source), &origin, 0, &blend, ULW_ALPHA))
+    EXPECT_FALSE(
+        SetLayeredWindowAttributes(shadow, 0, 1, LWA_ALPHA) &&
+        UpdateLayeredWindow(shadow, nullptr, nullptr, nullptr, handleOf(&source), &origin, 0, &blend, ULW_ALPHA))
         << "a window set up with attributes takes no picture";
 }
 
-TEST_F(Layered, LosingTheLayeredStyleMakesTheWindowOpaqueAndPaintedAgain)
-{
+TEST_F(Layered, LosingTheLayeredStyleMakesTheWindowOpaqueAndPaintedAgain) {
     scr.backend().setCompositor(true);
     HWND glass = layered(RECT{0, 0, 50, 50}, RGB(200, 0, 0));
     SetLayeredWindowAttributes(glass, 0, 128, LWA_ALPHA);

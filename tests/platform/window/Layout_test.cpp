@@ -12,8 +12,7 @@ using wt::make;
 
 namespace {
 
-HWND makeEx(DWORD exStyle, const char* name, DWORD style, RECT r, HWND parent = nullptr)
-{
+HWND makeEx(DWORD exStyle, const char* name, DWORD style, RECT r, HWND parent = nullptr) {
     return CreateWindowEx(exStyle, "Plain", name, style, r.left, r.top, r.right - r.left, r.bottom - r.top, parent,
                           nullptr, nullptr, nullptr);
 }
@@ -23,8 +22,7 @@ protected:
     // A 200 x 100 top-level at (100, 50) laid out right to left.
     HWND frame = nullptr;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         frame = makeEx(WS_EX_LAYOUTRTL, "frame", WS_POPUP | WS_VISIBLE, RECT{100, 50, 300, 150});
         scr.log().name(frame, "frame");
         scr.run();
@@ -33,8 +31,7 @@ protected:
     COLORREF at(int x, int y) { return colorFromPixel(scr.snapshot(frame).pixel(x, y)); }
 };
 
-TEST_F(Layout, AChildIsPlacedAndMappedFromTheParentsRightEdge)
-{
+TEST_F(Layout, AChildIsPlacedAndMappedFromTheParentsRightEdge) {
     HWND child = make("Plain", "child", WS_CHILD | WS_VISIBLE, RECT{10, 5, 50, 25}, frame);
     RECT screen{};
     GetWindowRect(child, &screen);
@@ -69,8 +66,7 @@ TEST_F(Layout, AChildIsPlacedAndMappedFromTheParentsRightEdge)
     EXPECT_EQ(screen.right, 300);
 }
 
-TEST_F(Layout, AWiderParentKeepsItsChildrenAtTheirPlacesFromTheRight)
-{
+TEST_F(Layout, AWiderParentKeepsItsChildrenAtTheirPlacesFromTheRight) {
     HWND child = make("Plain", "child", WS_CHILD | WS_VISIBLE, RECT{10, 5, 50, 25}, frame);
     SetWindowPos(frame, nullptr, 0, 0, 260, 100, SWP_NOMOVE | SWP_NOZORDER);
     RECT screen{};
@@ -82,8 +78,7 @@ TEST_F(Layout, AWiderParentKeepsItsChildrenAtTheirPlacesFromTheRight)
     EXPECT_EQ(box[1].x, 50);
 }
 
-TEST_F(Layout, ALayoutKeptByTheParentIsNotHandedToItsChildren)
-{
+TEST_F(Layout, ALayoutKeptByTheParentIsNotHandedToItsChildren) {
     HWND keeper = makeEx(WS_EX_LAYOUTRTL | WS_EX_NOINHERITLAYOUT, "keeper", WS_POPUP, RECT{0, 0, 100, 100});
     HWND child = make("Plain", "child", WS_CHILD, RECT{0, 0, 10, 10}, keeper);
     EXPECT_FALSE(GetWindowLongPtr(child, GWL_EXSTYLE) & WS_EX_LAYOUTRTL);
@@ -94,8 +89,7 @@ TEST_F(Layout, ALayoutKeptByTheParentIsNotHandedToItsChildren)
     DestroyWindow(keeper);
 }
 
-TEST_F(Layout, MouseMessagesCarryMirroredClientCoordinates)
-{
+TEST_F(Layout, MouseMessagesCarryMirroredClientCoordinates) {
     scr.log().clear();
     // The pointer 30 pixels into the frame from its left: 169 from the right.
     scr.script().moveTo(POINT{100 + 30, 60}).down().up();
@@ -105,8 +99,7 @@ TEST_F(Layout, MouseMessagesCarryMirroredClientCoordinates)
     EXPECT_EQ(downs[0].lParam, MAKELPARAM(200 - 1 - 30, 10));
 }
 
-TEST_F(Layout, DrawingAndInvalidationInAMirroredWindowLandOnItsRightSide)
-{
+TEST_F(Layout, DrawingAndInvalidationInAMirroredWindowLandOnItsRightSide) {
     RECT paintRect{};
     wt::handler() = [&](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
         if (h != frame || m != WM_PAINT)
@@ -139,8 +132,7 @@ TEST_F(Layout, DrawingAndInvalidationInAMirroredWindowLandOnItsRightSide)
     EXPECT_NE(at(0, 50), RGB(255, 0, 0));
 }
 
-TEST_F(Layout, ScrollingAMirroredWindowMovesItsPixelsTheMirroredWay)
-{
+TEST_F(Layout, ScrollingAMirroredWindowMovesItsPixelsTheMirroredWay) {
     wt::handler() = [&](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
         if (h != frame || m != WM_PAINT)
             return std::nullopt;

@@ -9,13 +9,12 @@ using namespace win;
 
 class Menus : public wt::WindowTest {};
 
-TEST_F(Menus, TheSystemMenuListsItsCommands)
-{
+TEST_F(Menus, TheSystemMenuListsItsCommands) {
     uitest::HelloScene hello(scr);
     HMENU sys = GetSystemMenu(hello.frame(), FALSE);
     ASSERT_TRUE(IsMenu(sys));
-    const std::vector<UINT> expected{static_cast<UINT>(SC_RESTORE), static_cast<UINT>(SC_MOVE),
-                                     static_cast<UINT>(SC_SIZE),    static_cast<UINT>(SC_MINIMIZE),
+    const std::vector<UINT> expected{static_cast<UINT>(SC_RESTORE),  static_cast<UINT>(SC_MOVE),
+                                     static_cast<UINT>(SC_SIZE),     static_cast<UINT>(SC_MINIMIZE),
                                      static_cast<UINT>(SC_MAXIMIZE), 0,
                                      static_cast<UINT>(SC_CLOSE)};
     ASSERT_EQ(GetMenuItemCount(sys), 7);
@@ -28,8 +27,7 @@ TEST_F(Menus, TheSystemMenuListsItsCommands)
     EXPECT_EQ(hello.facts()[2], "sysmenu F120 F010 F000 F020 F030 - F060");
 }
 
-TEST_F(Menus, AProgramsGreyedCloseStaysGreyed)
-{
+TEST_F(Menus, AProgramsGreyedCloseStaysGreyed) {
     uitest::HelloScene hello(scr);
     const UINT close = static_cast<UINT>(SC_CLOSE);
     for (const UINT wanted : {static_cast<UINT>(MF_GRAYED), static_cast<UINT>(MF_ENABLED)}) {
@@ -39,8 +37,7 @@ TEST_F(Menus, AProgramsGreyedCloseStaysGreyed)
     }
 }
 
-TEST_F(Menus, AltSpaceDownEnterPostsTheSystemCommand)
-{
+TEST_F(Menus, AltSpaceDownEnterPostsTheSystemCommand) {
     uitest::HelloScene hello(scr);
     std::vector<WPARAM> commands;
     std::vector<bool> posted;
@@ -69,8 +66,7 @@ TEST_F(Menus, AltSpaceDownEnterPostsTheSystemCommand)
     SetWindowLongPtr(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
 }
 
-TEST_F(Menus, EscapeCancelsAPopupAndTheOneItemMenuReturnsItsCommand)
-{
+TEST_F(Menus, EscapeCancelsAPopupAndTheOneItemMenuReturnsItsCommand) {
     HWND owner = wt::make("Plain", "owner", WS_POPUP | WS_VISIBLE, RECT{0, 0, 200, 200});
     HMENU menu = CreatePopupMenu();
     ASSERT_TRUE(AppendMenu(menu, MF_STRING, 40, "&Move"));
@@ -90,8 +86,7 @@ TEST_F(Menus, EscapeCancelsAPopupAndTheOneItemMenuReturnsItsCommand)
     DestroyMenu(menu);
 }
 
-TEST_F(Menus, ItemInfoKeepsTypeStateAndTextAndAStaleHandleIsRefused)
-{
+TEST_F(Menus, ItemInfoKeepsTypeStateAndTextAndAStaleHandleIsRefused) {
     HMENU menu = CreatePopupMenu();
     HMENU sub = CreatePopupMenu();
     AppendMenu(menu, MF_STRING, 1, "&Open");
@@ -148,8 +143,7 @@ TEST_F(Menus, ItemInfoKeepsTypeStateAndTextAndAStaleHandleIsRefused)
     DestroyMenu(reused);
 }
 
-TEST_F(Menus, AWindowsMenuBarReservesItsHeight)
-{
+TEST_F(Menus, AWindowsMenuBarReservesItsHeight) {
     HWND frame = wt::make("Plain", "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 300, 200});
     RECT before;
     GetClientRect(frame, &before);
@@ -170,8 +164,7 @@ TEST_F(Menus, AWindowsMenuBarReservesItsHeight)
     EXPECT_FALSE(IsMenu(bar)) << "a window's menu goes with it";
 }
 
-TEST_F(Menus, AClickOnTheCaptionIconOpensTheSystemMenu)
-{
+TEST_F(Menus, AClickOnTheCaptionIconOpensTheSystemMenu) {
     uitest::HelloScene hello(scr);
     RECT w;
     GetWindowRect(hello.frame(), &w);

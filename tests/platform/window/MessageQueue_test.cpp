@@ -12,16 +12,14 @@ class Queue : public wt::WindowTest {
 protected:
     HWND w = nullptr;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         w = make("Plain", "w", WS_POPUP | WS_VISIBLE, RECT{0, 0, 200, 100});
         scr.run();
         scr.log().clear();
     }
 };
 
-TEST_F(Queue, GetMessageReturnsPostedInputQuitPaintAndTimerInThatOrder)
-{
+TEST_F(Queue, GetMessageReturnsPostedInputQuitPaintAndTimerInThatOrder) {
     SetTimer(w, 7, 100, nullptr);
     InvalidateRect(w, nullptr, TRUE);
     RawInput key;
@@ -53,8 +51,7 @@ TEST_F(Queue, GetMessageReturnsPostedInputQuitPaintAndTimerInThatOrder)
     EXPECT_EQ(m.wParam, 7u);
 }
 
-TEST_F(Queue, PaintStaysUntilValidatedAndPeekNoRemoveLeavesPosted)
-{
+TEST_F(Queue, PaintStaysUntilValidatedAndPeekNoRemoveLeavesPosted) {
     PostMessage(w, WM_USER, 0, 0);
     MSG m;
     ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE));
@@ -68,8 +65,7 @@ TEST_F(Queue, PaintStaysUntilValidatedAndPeekNoRemoveLeavesPosted)
     EXPECT_FALSE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
 }
 
-TEST_F(Queue, FiltersSelectMessagesAndDestroyedWindowsLoseTheirPosts)
-{
+TEST_F(Queue, FiltersSelectMessagesAndDestroyedWindowsLoseTheirPosts) {
     HWND other = make("Plain", "other", WS_POPUP, RECT{0, 0, 10, 10});
     PostMessage(w, 1125, 0, 1);
     PostMessage(other, 1125, 0, 2);
@@ -87,8 +83,7 @@ TEST_F(Queue, FiltersSelectMessagesAndDestroyedWindowsLoseTheirPosts)
     EXPECT_EQ(m.lParam, 3);
 }
 
-TEST_F(Queue, PostingFromManyThreadsKeepsEachThreadsOrder)
-{
+TEST_F(Queue, PostingFromManyThreadsKeepsEachThreadsOrder) {
     constexpr int kThreads = 4, kEach = 200;
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
@@ -109,8 +104,7 @@ TEST_F(Queue, PostingFromManyThreadsKeepsEachThreadsOrder)
     EXPECT_EQ(n, kThreads * kEach);
 }
 
-TEST_F(Queue, SendMessageFromAnotherThreadRunsOnTheOwnerWhileItWaits)
-{
+TEST_F(Queue, SendMessageFromAnotherThreadRunsOnTheOwnerWhileItWaits) {
     std::thread::id ranOn;
     wt::handler() = [&](HWND, UINT m, WPARAM wp, LPARAM) -> std::optional<LRESULT> {
         if (m == WM_USER + 5) {
@@ -134,8 +128,7 @@ TEST_F(Queue, SendMessageFromAnotherThreadRunsOnTheOwnerWhileItWaits)
     EXPECT_EQ(ranOn, std::this_thread::get_id());
 }
 
-TEST_F(Queue, TimersOnAnIdleThreadFireOncePerPeriodAndStopWhenKilled)
-{
+TEST_F(Queue, TimersOnAnIdleThreadFireOncePerPeriodAndStopWhenKilled) {
     int fired = 0;
     wt::handler() = [&](HWND h, UINT m, WPARAM id, LPARAM) -> std::optional<LRESULT> {
         if (m == WM_TIMER && id == 3 && ++fired == 10)
@@ -149,8 +142,7 @@ TEST_F(Queue, TimersOnAnIdleThreadFireOncePerPeriodAndStopWhenKilled)
     EXPECT_EQ(GetTickCount(), 2000u);
 }
 
-TEST_F(Queue, ThreadTimersCallTheirProcedure)
-{
+TEST_F(Queue, ThreadTimersCallTheirProcedure) {
     static int calls = 0;
     calls = 0;
     const UINT_PTR id = SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) { ++calls; });
@@ -168,8 +160,7 @@ HHOOK second = nullptr;
 std::vector<std::string> hookCalls;
 }  // namespace
 
-TEST_F(Queue, HooksMayUnhookThemselvesAndOthersWhileTheChainRuns)
-{
+TEST_F(Queue, HooksMayUnhookThemselvesAndOthersWhileTheChainRuns) {
     hookCalls.clear();
     // Installed first, so called last.
     second = SetWindowsHookEx(
@@ -200,8 +191,7 @@ TEST_F(Queue, HooksMayUnhookThemselvesAndOthersWhileTheChainRuns)
     EXPECT_TRUE(UnhookWindowsHookEx(second));
 }
 
-TEST_F(Queue, NotifyAndTimedSendsFromAnotherThread)
-{
+TEST_F(Queue, NotifyAndTimedSendsFromAnotherThread) {
     std::atomic<int> seen{0};
     wt::handler() = [&](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
         if (m == WM_USER + 20)
@@ -225,8 +215,7 @@ TEST_F(Queue, NotifyAndTimedSendsFromAnotherThread)
     EXPECT_EQ(answer, 2u);
 }
 
-TEST_F(Queue, AWorkerThreadsWindowsGoWhenTheThreadEnds)
-{
+TEST_F(Queue, AWorkerThreadsWindowsGoWhenTheThreadEnds) {
     HWND marshal = nullptr;
     int destroyed = 0;
     wt::handler() = [&](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
@@ -249,8 +238,7 @@ HHOOK cbtHook = nullptr;
 std::vector<int> cbtCodes;
 }  // namespace
 
-TEST_F(Queue, ACbtHookSeesCreationFirstAndMayForbidIt)
-{
+TEST_F(Queue, ACbtHookSeesCreationFirstAndMayForbidIt) {
     cbtCodes.clear();
     cbtHook = SetWindowsHookEx(
         WH_CBT,

@@ -12,8 +12,7 @@ using namespace win;
 
 class Modules : public wt::WindowTest {};
 
-TEST_F(Modules, KnownLibrariesAnswerTheirEntriesAndOthersNull)
-{
+TEST_F(Modules, KnownLibrariesAnswerTheirEntriesAndOthersNull) {
     EXPECT_EQ(LoadLibrary("UXTHEME.DLL"), nullptr);
     EXPECT_EQ(GetProcAddress(LoadLibrary("UXTHEME.DLL"), "OpenThemeData"), nullptr);
     for (const char* absent : {"dwmapi.dll", "oleacc", "shlwapi.dll", "RICHED20.DLL", "riched32"})
@@ -49,8 +48,7 @@ int g_watchedEvents = 0;
 LONG g_watchedChild = 0;
 }  // namespace
 
-TEST_F(Modules, NotifyWinEventReachesOnlyAWatcher)
-{
+TEST_F(Modules, NotifyWinEventReachesOnlyAWatcher) {
     using Notify = void (*)(DWORD, HWND, LONG, LONG);
     auto notify = reinterpret_cast<Notify>(GetProcAddress(GetModuleHandle("user32.dll"), "NotifyWinEvent"));
     ASSERT_NE(notify, nullptr);
@@ -67,8 +65,7 @@ TEST_F(Modules, NotifyWinEventReachesOnlyAWatcher)
     EXPECT_EQ(g_watchedChild, 4);
 }
 
-TEST_F(Modules, TheUserInterfaceSeesOneVersionAndTheMachineItsKernel)
-{
+TEST_F(Modules, TheUserInterfaceSeesOneVersionAndTheMachineItsKernel) {
     OSVERSIONINFOA v;
     v.dwOSVersionInfoSize = sizeof v;
     ASSERT_TRUE(GetVersionEx(&v));

@@ -9,8 +9,7 @@ using namespace win;
 
 class NonClient : public wt::WindowTest {};
 
-TEST_F(NonClient, TheHelloSceneInksOnlyInsideTheLabelAndUnderlinesTheF)
-{
+TEST_F(NonClient, TheHelloSceneInksOnlyInsideTheLabelAndUnderlinesTheF) {
     uitest::HelloScene hello(scr);
     EXPECT_EQ(hello.inkOutsideLabel(), 0);
     EXPECT_GT(hello.inkInsideLabel(), 20);
@@ -55,8 +54,7 @@ TEST_F(NonClient, TheHelloSceneInksOnlyInsideTheLabelAndUnderlinesTheF)
     EXPECT_TRUE(same);
 }
 
-TEST_F(NonClient, MetricsMatchThePixelsAndAdjustWindowRectInvertsTheFrame)
-{
+TEST_F(NonClient, MetricsMatchThePixelsAndAdjustWindowRectInvertsTheFrame) {
     uitest::HelloScene hello(scr);
     EXPECT_EQ(GetSystemMetrics(SM_CYCAPTION), hello.measuredCaptionHeight());
     RECT window, client;
@@ -80,8 +78,7 @@ TEST_F(NonClient, MetricsMatchThePixelsAndAdjustWindowRectInvertsTheFrame)
                           100 + dlg + edge + GetSystemMetrics(SM_CYHSCROLL)}));
 }
 
-TEST_F(NonClient, HitCodesOfCaptionButtonsAndSizingCorners)
-{
+TEST_F(NonClient, HitCodesOfCaptionButtonsAndSizingCorners) {
     uitest::HelloScene hello(scr);
     HWND fixed = wt::make("Plain", "fixed", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, RECT{500, 500, 700, 650});
     RECT w;
@@ -106,12 +103,10 @@ TEST_F(NonClient, HitCodesOfCaptionButtonsAndSizingCorners)
         {fixed, {600, 700}, HTNOWHERE},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(SendMessage(c.hwnd, WM_NCHITTEST, 0, MAKELPARAM(c.at.x, c.at.y)), c.hit)
-            << c.at.x << "," << c.at.y;
+        EXPECT_EQ(SendMessage(c.hwnd, WM_NCHITTEST, 0, MAKELPARAM(c.at.x, c.at.y)), c.hit) << c.at.x << "," << c.at.y;
 }
 
-TEST_F(NonClient, ClickingTheCloseButtonClosesAndMaximizeToggles)
-{
+TEST_F(NonClient, ClickingTheCloseButtonClosesAndMaximizeToggles) {
     uitest::HelloScene hello(scr);
     RECT w;
     GetWindowRect(hello.frame(), &w);
@@ -133,8 +128,7 @@ TEST_F(NonClient, ClickingTheCloseButtonClosesAndMaximizeToggles)
     EXPECT_FALSE(IsWindow(hello.frame()));
 }
 
-TEST_F(NonClient, TheCaptionRedrawsInactiveAfterWmNcActivate)
-{
+TEST_F(NonClient, TheCaptionRedrawsInactiveAfterWmNcActivate) {
     uitest::HelloScene hello(scr);
     RECT w;
     GetWindowRect(hello.frame(), &w);
@@ -149,8 +143,7 @@ TEST_F(NonClient, TheCaptionRedrawsInactiveAfterWmNcActivate)
 
 // Setting a captioned window's text draws the caption at once, before any
 // paint message is handled.
-TEST_F(NonClient, NewTextShowsInTheCaptionWithoutWaitingForAPaint)
-{
+TEST_F(NonClient, NewTextShowsInTheCaptionWithoutWaitingForAPaint) {
     uitest::HelloScene hello(scr);
     scr.run();
     const PixelBuffer before = hello.windowPixels();

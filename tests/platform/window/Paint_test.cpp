@@ -15,13 +15,11 @@ protected:
     wt::Painter painter;
     HWND frame = nullptr;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         wt::handler() = [this](HWND h, UINT m, WPARAM, LPARAM) { return painter.handle(h, m); };
     }
 
-    HWND window(const char* name, DWORD style, RECT r, HWND parent, COLORREF color)
-    {
+    HWND window(const char* name, DWORD style, RECT r, HWND parent, COLORREF color) {
         HWND h = make("Plain", name, style, r, parent);
         painter.colors[h] = color;
         scr.log().name(h, name);
@@ -31,12 +29,12 @@ protected:
     COLORREF at(HWND top, int x, int y) { return colorFromPixel(scr.snapshot(top).pixel(x, y)); }
 };
 
-TEST_F(Paint, InvalidatingTheLowerOfTwoClippedSiblingsRepaintsOnlyItsVisiblePart)
-{
+TEST_F(Paint, InvalidatingTheLowerOfTwoClippedSiblingsRepaintsOnlyItsVisiblePart) {
     frame = window("frame", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, RECT{0, 0, 300, 200}, nullptr, RGB(0, 0, 0));
     // Children created earlier lie above those created later.
     window("upper", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, RECT{60, 60, 160, 160}, frame, RGB(0, 0, 255));
-    HWND lower = window("lower", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, RECT{10, 10, 110, 110}, frame, RGB(255, 0, 0));
+    HWND lower =
+        window("lower", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, RECT{10, 10, 110, 110}, frame, RGB(255, 0, 0));
     scr.run();
     EXPECT_EQ(at(frame, 80, 80), RGB(0, 0, 255));
     EXPECT_EQ(at(frame, 20, 20), RGB(255, 0, 0));
@@ -58,8 +56,7 @@ TEST_F(Paint, InvalidatingTheLowerOfTwoClippedSiblingsRepaintsOnlyItsVisiblePart
     EXPECT_EQ(visible, expected);
 }
 
-TEST_F(Paint, AParentWithoutClipChildrenPaintsBeforeItsChildren)
-{
+TEST_F(Paint, AParentWithoutClipChildrenPaintsBeforeItsChildren) {
     frame = window("frame", WS_POPUP | WS_VISIBLE, RECT{0, 0, 300, 200}, nullptr, RGB(50, 50, 50));
     window("child", WS_CHILD | WS_VISIBLE, RECT{10, 10, 60, 60}, frame, RGB(200, 0, 0));
     scr.run();
@@ -72,8 +69,7 @@ TEST_F(Paint, AParentWithoutClipChildrenPaintsBeforeItsChildren)
     EXPECT_EQ(at(frame, 100, 100), RGB(50, 50, 50));
 }
 
-TEST_F(Paint, AParentWithClipChildrenNeitherInvalidatesNorPaintsItsChildren)
-{
+TEST_F(Paint, AParentWithClipChildrenNeitherInvalidatesNorPaintsItsChildren) {
     frame = window("frame", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, RECT{0, 0, 300, 200}, nullptr, RGB(50, 50, 50));
     window("child", WS_CHILD | WS_VISIBLE, RECT{10, 10, 60, 60}, frame, RGB(200, 0, 0));
     scr.run();
@@ -86,8 +82,7 @@ TEST_F(Paint, AParentWithClipChildrenNeitherInvalidatesNorPaintsItsChildren)
     EXPECT_EQ(at(frame, 100, 100), RGB(9, 9, 9));
 }
 
-TEST_F(Paint, EraseComesFromBeginPaintOnlyWhenAsked)
-{
+TEST_F(Paint, EraseComesFromBeginPaintOnlyWhenAsked) {
     frame = window("frame", WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100}, nullptr, RGB(1, 2, 3));
     scr.run();
     scr.log().clear();
@@ -100,8 +95,7 @@ TEST_F(Paint, EraseComesFromBeginPaintOnlyWhenAsked)
     EXPECT_EQ(scr.log().names(), order);
 }
 
-TEST_F(Paint, InvalidateRectFromAnotherThreadProducesPaintOnTheUiThread)
-{
+TEST_F(Paint, InvalidateRectFromAnotherThreadProducesPaintOnTheUiThread) {
     frame = window("frame", WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100}, nullptr, RGB(1, 2, 3));
     scr.run();
     std::thread::id paintedOn;
@@ -128,15 +122,14 @@ TEST_F(Paint, InvalidateRectFromAnotherThreadProducesPaintOnTheUiThread)
 // An auto-hide pane's sliding window over a frame whose client holds a GL
 // island: at every one of the eight slide steps the island's shape is its
 // rectangle minus exactly the sliding window's.
-TEST_F(Paint, AChildSlidOverAnIslandIsCutOutOfTheIslandAtEveryStep)
-{
+TEST_F(Paint, AChildSlidOverAnIslandIsCutOutOfTheIslandAtEveryStep) {
     frame = window("frame", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, RECT{0, 0, 1000, 700}, nullptr, RGB(0, 0, 0));
     HWND mdi = window("mdi", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, RECT{24, 0, 1000, 700}, frame,
                       RGB(10, 10, 10));
     HWND view = window("view", WS_CHILD | WS_VISIBLE, RECT{0, 0, 775, 680}, mdi, RGB(20, 20, 20));
     ASSERT_TRUE(makeIsland(view));
-    HWND slide = window("slide", WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, RECT{24, 0, 224, 700}, frame,
-                        RGB(90, 90, 90));
+    HWND slide =
+        window("slide", WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, RECT{24, 0, 224, 700}, frame, RGB(90, 90, 90));
     scr.run();
     const RECT viewRect{0, 0, 775, 680};
     EXPECT_EQ(scr.islandShape(view), std::vector<RECT>{viewRect});
@@ -160,8 +153,7 @@ TEST_F(Paint, AChildSlidOverAnIslandIsCutOutOfTheIslandAtEveryStep)
     EXPECT_EQ(scr.islandShape(view), std::vector<RECT>{viewRect});
 }
 
-TEST_F(Paint, IslandShapesFollowSiblingsAboveWhateverTheirStyles)
-{
+TEST_F(Paint, IslandShapesFollowSiblingsAboveWhateverTheirStyles) {
     frame = window("frame", WS_POPUP | WS_VISIBLE, RECT{0, 0, 400, 300}, nullptr, RGB(0, 0, 0));
     // A child of the island's parent, above it (created first), without
     // WS_CLIPSIBLINGS; and a window below it that must not cut it.
@@ -182,8 +174,7 @@ TEST_F(Paint, IslandShapesFollowSiblingsAboveWhateverTheirStyles)
 
 // A docking tracker: the desktop is locked, the screen is drawn on through
 // the desktop's DC, and windows that paint meanwhile are repainted after.
-TEST_F(Paint, DesktopDrawingUnderLockWindowUpdate)
-{
+TEST_F(Paint, DesktopDrawingUnderLockWindowUpdate) {
     frame = window("frame", WS_POPUP | WS_VISIBLE, RECT{100, 100, 200, 200}, nullptr, RGB(10, 20, 30));
     scr.run();
     ASSERT_TRUE(LockWindowUpdate(GetDesktopWindow()));
@@ -206,8 +197,7 @@ TEST_F(Paint, DesktopDrawingUnderLockWindowUpdate)
     EXPECT_EQ(colorFromPixel(scr.screen().pixel(150, 150)), RGB(1, 1, 1));
 }
 
-TEST_F(Paint, WindowRegionsClipPaintingAndHitTesting)
-{
+TEST_F(Paint, WindowRegionsClipPaintingAndHitTesting) {
     frame = window("frame", WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100}, nullptr, RGB(0, 0, 0));
     HWND round = window("round", WS_CHILD | WS_VISIBLE, RECT{10, 10, 50, 50}, frame, RGB(255, 0, 0));
     BandRegion shape(RECT{0, 0, 40, 20});  // only the top half
@@ -219,8 +209,7 @@ TEST_F(Paint, WindowRegionsClipPaintingAndHitTesting)
     EXPECT_EQ(WindowFromPoint(POINT{20, 45}), frame);
 }
 
-TEST_F(Paint, TheCaretBlinksByInvertingItsRectangle)
-{
+TEST_F(Paint, TheCaretBlinksByInvertingItsRectangle) {
     frame = window("frame", WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100}, nullptr, RGB(0, 0, 0));
     scr.run();
     ASSERT_TRUE(CreateCaret(frame, nullptr, 2, 10));
@@ -243,8 +232,7 @@ TEST_F(Paint, TheCaretBlinksByInvertingItsRectangle)
     EXPECT_EQ(at(frame, 5, 5), RGB(0, 0, 0));
 }
 
-TEST_F(Paint, ScrollingMovesThePixelsAndInvalidatesWhatItUncovers)
-{
+TEST_F(Paint, ScrollingMovesThePixelsAndInvalidatesWhatItUncovers) {
     frame = window("frame", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, RECT{0, 0, 100, 100}, nullptr, RGB(0, 0, 0));
     scr.run();
     HDC dc = GetDC(frame);
@@ -274,8 +262,7 @@ TEST_F(Paint, ScrollingMovesThePixelsAndInvalidatesWhatItUncovers)
     EXPECT_EQ(at(frame, 12, 50), RGB(0, 0, 0));
 }
 
-TEST_F(Paint, EraseNowErasesWithoutPaintingAndUpdateNowPaints)
-{
+TEST_F(Paint, EraseNowErasesWithoutPaintingAndUpdateNowPaints) {
     frame = window("frame", WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100}, nullptr, RGB(7, 7, 7));
     scr.run();
     scr.log().clear();
@@ -290,8 +277,7 @@ TEST_F(Paint, EraseNowErasesWithoutPaintingAndUpdateNowPaints)
 }
 
 // A docked pane holding a web island floats off into a frame of its own.
-TEST_F(Paint, IslandsMoveWithTheirPaneToAnotherTopLevel)
-{
+TEST_F(Paint, IslandsMoveWithTheirPaneToAnotherTopLevel) {
     frame = window("frame", WS_POPUP | WS_VISIBLE, RECT{0, 0, 400, 300}, nullptr, RGB(0, 0, 0));
     HWND floating = window("floating", WS_POPUP | WS_VISIBLE, RECT{500, 0, 800, 200}, nullptr, RGB(0, 0, 0));
     HWND pane = window("pane", WS_CHILD | WS_VISIBLE, RECT{0, 0, 200, 200}, frame, RGB(1, 1, 1));
@@ -308,8 +294,7 @@ TEST_F(Paint, IslandsMoveWithTheirPaneToAnotherTopLevel)
 }
 
 namespace {
-bool paintTestBrush(HDC dc, const RECT& rect, HBRUSH brush)
-{
+bool paintTestBrush(HDC dc, const RECT& rect, HBRUSH brush) {
     if (brush != reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(0x40)))
         return false;
     paintContext(dc)->fillSolid(rect, RGB(1, 2, 3));
@@ -317,8 +302,7 @@ bool paintTestBrush(HDC dc, const RECT& rect, HBRUSH brush)
 }
 }  // namespace
 
-TEST_F(Paint, TheClassBackgroundIsErasedThroughTheInstalledBrushPainter)
-{
+TEST_F(Paint, TheClassBackgroundIsErasedThroughTheInstalledBrushPainter) {
     WNDCLASSEX wc;
     wc.lpfnWndProc = wt::testProc;
     wc.lpszClassName = "Backed";
@@ -345,8 +329,7 @@ TEST_F(Paint, TheClassBackgroundIsErasedThroughTheInstalledBrushPainter)
     EXPECT_EQ(at(w, 5, 5), RGB(1, 2, 3));
 }
 
-TEST_F(Paint, ADcHeldPastItsWindowDrawsNothing)
-{
+TEST_F(Paint, ADcHeldPastItsWindowDrawsNothing) {
     frame = window("frame", WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100}, nullptr, RGB(0, 0, 0));
     scr.run();
     HDC dc = GetDC(frame);
@@ -360,8 +343,7 @@ TEST_F(Paint, ADcHeldPastItsWindowDrawsNothing)
 // The screen's pixels come from the display only when a drawing first
 // touches them, into storage a surface already points at; a DC taken only
 // to measure text never pays for them.
-TEST(PixelBufferDeferred, PixelsAreProducedOnceOnFirstUseWhereTheStorageAlreadyIs)
-{
+TEST(PixelBufferDeferred, PixelsAreProducedOnceOnFirstUseWhereTheStorageAlreadyIs) {
     PixelBuffer buffer;
     int produced = 0;
     buffer.resizeDeferred(4, 3, [&](PixelBuffer& b) {

@@ -8,8 +8,7 @@ using namespace win;
 
 namespace pixel_buffer_test {
 
-PixelBuffer filled(int width, int height, std::uint32_t value)
-{
+PixelBuffer filled(int width, int height, std::uint32_t value) {
     PixelBuffer b(width, height);
     b.fill(b.bounds(), value);
     return b;
@@ -19,8 +18,7 @@ PixelBuffer filled(int width, int height, std::uint32_t value)
 
 using pixel_buffer_test::filled;
 
-TEST(PixelBuffer, ResizeClearsToBlackAlsoWhenItKeepsTheStorage)
-{
+TEST(PixelBuffer, ResizeClearsToBlackAlsoWhenItKeepsTheStorage) {
     // Larger, smaller (the storage is kept) and larger again.
     PixelBuffer b = filled(4, 3, 0x123456);
     for (const SIZE size : {SIZE{2, 2}, SIZE{4, 3}, SIZE{5, 5}}) {
@@ -34,8 +32,7 @@ TEST(PixelBuffer, ResizeClearsToBlackAlsoWhenItKeepsTheStorage)
     }
 }
 
-TEST(PixelBuffer, CopiesOwnTheirPixelsAndAMovedFromBufferIsEmptyButUsable)
-{
+TEST(PixelBuffer, CopiesOwnTheirPixelsAndAMovedFromBufferIsEmptyButUsable) {
     PixelBuffer a = filled(3, 2, 0x00FF00);
     PixelBuffer copy(a);
     copy.setPixel(1, 1, 0xFF0000);
@@ -55,8 +52,7 @@ TEST(PixelBuffer, CopiesOwnTheirPixelsAndAMovedFromBufferIsEmptyButUsable)
     EXPECT_EQ(moved.pixel(1, 1), 0x00FF00u);
 }
 
-TEST(PixelBuffer, DeferredPixelsComeFromTheProducerOnFirstUseAlsoInACopy)
-{
+TEST(PixelBuffer, DeferredPixelsComeFromTheProducerOnFirstUseAlsoInACopy) {
     int produced = 0;
     const auto produce = [&produced](PixelBuffer& b) {
         ++produced;

@@ -20,8 +20,7 @@ struct Heard {
 
 class ScrollBars : public wt::WindowTest {
 protected:
-    ScrollBars()
-    {
+    ScrollBars() {
         wt::handler() = [this](HWND h, UINT m, WPARAM w, LPARAM l) -> std::optional<LRESULT> {
             if (h != win || (m != WM_VSCROLL && m != WM_HSCROLL))
                 return std::nullopt;
@@ -50,8 +49,7 @@ protected:
     std::vector<Heard> heard;
 };
 
-TEST_F(ScrollBars, TheFrameAnswersItsBarsHitCodesAndAPressScrollsTheWindow)
-{
+TEST_F(ScrollBars, TheFrameAnswersItsBarsHitCodesAndAPressScrollsTheWindow) {
     RECT wr, client;
     GetWindowRect(win, &wr);
     GetClientRect(win, &client);
@@ -101,8 +99,7 @@ TEST_F(ScrollBars, TheFrameAnswersItsBarsHitCodesAndAPressScrollsTheWindow)
     EXPECT_GT(unlike, 0) << "the track below the thumb is not plain face";
 }
 
-TEST_F(ScrollBars, ABarHidesWhenNothingIsLeftToScrollUnlessKeptDisabled)
-{
+TEST_F(ScrollBars, ABarHidesWhenNothingIsLeftToScrollUnlessKeptDisabled) {
     RECT before;
     GetClientRect(win, &before);
     struct Case {
@@ -136,8 +133,7 @@ TEST_F(ScrollBars, ABarHidesWhenNothingIsLeftToScrollUnlessKeptDisabled)
 
 // A bar is drawn again only when it would look different; whatever the
 // steps, what shows is what a full repaint of the frame draws.
-TEST_F(ScrollBars, ABarThatLooksTheSameAfterAChangeStillShowsItsState)
-{
+TEST_F(ScrollBars, ABarThatLooksTheSameAfterAChangeStillShowsItsState) {
     RECT wr;
     GetWindowRect(win, &wr);
     const int cx = GetSystemMetrics(SM_CXVSCROLL);
@@ -156,7 +152,7 @@ TEST_F(ScrollBars, ABarThatLooksTheSameAfterAChangeStillShowsItsState)
     };
     // A long range moves the thumb by a pixel only now and then; the
     // last steps change the range and end at the bottom.
-    const Step steps[] = {{100000, 20, 0}, {100000, 20, 20}, {100000, 20, 40},   {100000, 20, 2000},
+    const Step steps[] = {{100000, 20, 0},    {100000, 20, 20},  {100000, 20, 40},    {100000, 20, 2000},
                           {100000, 20, 2020}, {50000, 20, 2020}, {100000, 20, 99981}, {100000, 20, 99981}};
     for (const Step& s : steps) {
         SCROLLINFO si;

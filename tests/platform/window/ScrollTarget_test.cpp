@@ -22,8 +22,7 @@ struct Case {
     std::optional<int> to;
 };
 
-TEST(ScrollTarget, EachRequestAsksForAPositionWithinTheRange)
-{
+TEST(ScrollTarget, EachRequestAsksForAPositionWithinTheRange) {
     const std::vector<Case> cases = {
         {"a line up", SB_LINEUP, 0, {10, 1, 8, 0, 40}, 9},
         {"a line down", SB_LINEDOWN, 0, {10, 1, 8, 0, 40}, 11},

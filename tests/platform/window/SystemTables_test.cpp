@@ -8,8 +8,7 @@ using namespace win;
 
 class SystemTables : public wt::WindowTest {};
 
-TEST_F(SystemTables, NonClientMetricsTakeOnlyThe340ByteRecord)
-{
+TEST_F(SystemTables, NonClientMetricsTakeOnlyThe340ByteRecord) {
     for (UINT size : {339u, 341u, 344u}) {
         NONCLIENTMETRICS m;
         m.cbSize = size;
@@ -23,8 +22,7 @@ TEST_F(SystemTables, NonClientMetricsTakeOnlyThe340ByteRecord)
     EXPECT_FALSE(SystemParametersInfo(SPI_GETNONCLIENTMETRICS, 0, nullptr, 0));
 }
 
-TEST_F(SystemTables, TheScreenAndWorkAreaAreTheBackEnds)
-{
+TEST_F(SystemTables, TheScreenAndWorkAreaAreTheBackEnds) {
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1280);
     EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 1024);
     scr.backend().setWorkArea(RECT{0, 0, 1280, 994});
@@ -33,15 +31,13 @@ TEST_F(SystemTables, TheScreenAndWorkAreaAreTheBackEnds)
     EXPECT_EQ(work, (RECT{0, 0, 1280, 994}));
 }
 
-TEST(SystemTablesScreen, ASmallerTestScreenAnswersItsOwnSize)
-{
+TEST(SystemTablesScreen, ASmallerTestScreenAnswersItsOwnSize) {
     uitest::Screen small(SIZE{1024, 768});
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
     EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 768);
 }
 
-TEST_F(SystemTables, DefaultsOfTheFlags)
-{
+TEST_F(SystemTables, DefaultsOfTheFlags) {
     struct Case {
         UINT action;
         BOOL expected;
@@ -60,8 +56,7 @@ TEST_F(SystemTables, DefaultsOfTheFlags)
     EXPECT_TRUE(SystemParametersInfo(SPI_GETICONTITLELOGFONT, sizeof icon, &icon, 0));
 }
 
-TEST_F(SystemTables, ChangesTellEachTopLevelOnceAndBadWorkAreasAreRefused)
-{
+TEST_F(SystemTables, ChangesTellEachTopLevelOnceAndBadWorkAreasAreRefused) {
     HWND a = wt::make("Plain", "a", WS_POPUP | WS_VISIBLE, RECT{0, 0, 50, 50});
     HWND b = wt::make("Plain", "b", WS_POPUP, RECT{60, 0, 110, 50});
     wt::make("Plain", "child", WS_CHILD | WS_VISIBLE, RECT{0, 0, 10, 10}, a);
@@ -98,8 +93,7 @@ TEST_F(SystemTables, ChangesTellEachTopLevelOnceAndBadWorkAreasAreRefused)
     SystemParametersInfo(SPI_SETWHEELSCROLLLINES, 3, nullptr, 0);
 }
 
-TEST_F(SystemTables, SetSysColorsTellsEachTopLevel)
-{
+TEST_F(SystemTables, SetSysColorsTellsEachTopLevel) {
     HWND a = wt::make("Plain", "a", WS_POPUP | WS_VISIBLE, RECT{0, 0, 50, 50});
     scr.run();
     scr.log().clear();

@@ -22,14 +22,12 @@ namespace wt {
 
 using Handler = std::function<std::optional<win::LRESULT>(win::HWND, win::UINT, win::WPARAM, win::LPARAM)>;
 
-inline Handler& handler()
-{
+inline Handler& handler() {
     static Handler h;
     return h;
 }
 
-inline win::LRESULT testProc(win::HWND h, win::UINT m, win::WPARAM w, win::LPARAM l)
-{
+inline win::LRESULT testProc(win::HWND h, win::UINT m, win::WPARAM w, win::LPARAM l) {
     if (handler())
         if (std::optional<win::LRESULT> r = handler()(h, m, w, l))
             return *r;
@@ -37,8 +35,7 @@ inline win::LRESULT testProc(win::HWND h, win::UINT m, win::WPARAM w, win::LPARA
 }
 
 // "Plain": no background; "Clicks": CS_DBLCLKS.
-inline void registerClasses()
-{
+inline void registerClasses() {
     win::WNDCLASSEX wc;
     wc.lpfnWndProc = testProc;
     wc.lpszClassName = "Plain";
@@ -49,8 +46,7 @@ inline void registerClasses()
 }
 
 inline win::HWND make(const char* cls, const char* text, win::DWORD style, win::RECT r, win::HWND parent = nullptr,
-                      int id = 0)
-{
+                      int id = 0) {
     return win::CreateWindowEx(0, cls, text, style, r.left, r.top, r.right - r.left, r.bottom - r.top, parent,
                                reinterpret_cast<win::HMENU>(static_cast<std::uintptr_t>(id)), nullptr, nullptr);
 }
@@ -60,8 +56,7 @@ struct Painter {
     std::map<win::HWND, win::COLORREF> colors;
     std::map<win::HWND, win::RECT> lastPaintRect;
 
-    std::optional<win::LRESULT> handle(win::HWND h, win::UINT m)
-    {
+    std::optional<win::LRESULT> handle(win::HWND h, win::UINT m) {
         if (m != win::WM_PAINT || !colors.count(h))
             return std::nullopt;
         win::PAINTSTRUCT ps;

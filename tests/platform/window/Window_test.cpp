@@ -15,29 +15,32 @@ class WindowOrder : public wt::WindowTest {
 protected:
     HWND frame = nullptr;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         frame = make("Plain", "frame", WS_POPUP | WS_VISIBLE, RECT{0, 0, 400, 300});
         scr.log().name(frame, "frame");
         scr.run();
         scr.log().clear();
     }
 
-    HWND child(const char* name, DWORD style, RECT r, int id = 0)
-    {
+    HWND child(const char* name, DWORD style, RECT r, int id = 0) {
         HWND h = make("Plain", name, style, r, frame, id);
         scr.log().name(h, name);
         return h;
     }
 };
 
-TEST_F(WindowOrder, VisibleChildCreationSendsThePinnedOrder)
-{
+TEST_F(WindowOrder, VisibleChildCreationSendsThePinnedOrder) {
     HWND c = child("child", WS_CHILD | WS_VISIBLE, RECT{10, 20, 110, 70}, 5);
     scr.log().name(c, "child");
-    const Names expected{"child:WM_NCCREATE",       "child:WM_NCCALCSIZE",         "child:WM_CREATE",
-                         "child:WM_SIZE",           "child:WM_MOVE",               "frame:WM_PARENTNOTIFY",
-                         "child:WM_SHOWWINDOW",     "child:WM_WINDOWPOSCHANGING",  "child:WM_WINDOWPOSCHANGED"};
+    const Names expected{"child:WM_NCCREATE",
+                         "child:WM_NCCALCSIZE",
+                         "child:WM_CREATE",
+                         "child:WM_SIZE",
+                         "child:WM_MOVE",
+                         "frame:WM_PARENTNOTIFY",
+                         "child:WM_SHOWWINDOW",
+                         "child:WM_WINDOWPOSCHANGING",
+                         "child:WM_WINDOWPOSCHANGED"};
     EXPECT_EQ(scr.log().labelled(), expected) << scr.log().text();
     auto entries = scr.log().entries();
     EXPECT_EQ(entries[3].lParam, MAKELPARAM(100, 50));  // WM_SIZE: client size
@@ -48,8 +51,7 @@ TEST_F(WindowOrder, VisibleChildCreationSendsThePinnedOrder)
     EXPECT_TRUE(IsWindowVisible(c));
 }
 
-TEST_F(WindowOrder, DestroyingAParentSendsDestroyParentFirstAndNcDestroyChildrenFirst)
-{
+TEST_F(WindowOrder, DestroyingAParentSendsDestroyParentFirstAndNcDestroyChildrenFirst) {
     HWND parent = child("parent", WS_CHILD | WS_VISIBLE, RECT{0, 0, 200, 200});
     HWND a = make("Plain", "a", WS_CHILD | WS_VISIBLE, RECT{0, 0, 50, 50}, parent);
     HWND b = make("Plain", "b", WS_CHILD | WS_VISIBLE, RECT{50, 0, 100, 50}, parent);
@@ -63,17 +65,22 @@ TEST_F(WindowOrder, DestroyingAParentSendsDestroyParentFirstAndNcDestroyChildren
     const Names expected{"parent:WM_DESTROY", "a:WM_DESTROY",   "b:WM_DESTROY",
                          "a:WM_NCDESTROY",    "b:WM_NCDESTROY", "parent:WM_NCDESTROY"};
     EXPECT_EQ(scr.log().only({WM_DESTROY, WM_NCDESTROY}).labelled(), expected) << scr.log().text();
-    const Names whole{"parent:WM_WINDOWPOSCHANGING", "parent:WM_WINDOWPOSCHANGED", "frame:WM_PARENTNOTIFY",
-                      "parent:WM_DESTROY",           "a:WM_DESTROY",               "b:WM_DESTROY",
-                      "a:WM_NCDESTROY",              "b:WM_NCDESTROY",             "parent:WM_NCDESTROY"};
+    const Names whole{"parent:WM_WINDOWPOSCHANGING",
+                      "parent:WM_WINDOWPOSCHANGED",
+                      "frame:WM_PARENTNOTIFY",
+                      "parent:WM_DESTROY",
+                      "a:WM_DESTROY",
+                      "b:WM_DESTROY",
+                      "a:WM_NCDESTROY",
+                      "b:WM_NCDESTROY",
+                      "parent:WM_NCDESTROY"};
     EXPECT_EQ(scr.log().labelled(), whole) << scr.log().text();
     EXPECT_FALSE(IsWindow(parent));
     EXPECT_FALSE(IsWindow(a));
     EXPECT_FALSE(IsWindow(b));
 }
 
-TEST_F(WindowOrder, StaleHandlesStayInvalidWhenTheirSlotIsReused)
-{
+TEST_F(WindowOrder, StaleHandlesStayInvalidWhenTheirSlotIsReused) {
     HWND first = child("first", WS_CHILD, RECT{0, 0, 10, 10});
     DestroyWindow(first);
     HWND second = child("second", WS_CHILD, RECT{0, 0, 10, 10});
@@ -84,39 +91,63 @@ TEST_F(WindowOrder, StaleHandlesStayInvalidWhenTheirSlotIsReused)
     EXPECT_FALSE(SetWindowPos(first, nullptr, 1, 1, 1, 1, SWP_NOZORDER));
 }
 
-TEST_F(WindowOrder, ChangesSendThePinnedOrders)
-{
+TEST_F(WindowOrder, ChangesSendThePinnedOrders) {
     struct Case {
         const char* what;
         std::function<void(HWND a, HWND b)> change;
         Names expected;
     };
     const std::vector<Case> cases{
-        {"move only", [](HWND a, HWND) { SetWindowPos(a, nullptr, 5, 6, 0, 0, SWP_NOSIZE | SWP_NOZORDER); },
+        {"move only",
+         [](HWND a, HWND) { SetWindowPos(a, nullptr, 5, 6, 0, 0, SWP_NOSIZE | SWP_NOZORDER); },
          {"a:WM_WINDOWPOSCHANGING", "a:WM_WINDOWPOSCHANGED", "a:WM_MOVE"}},
-        {"move and size", [](HWND a, HWND) { MoveWindow(a, 5, 6, 70, 80, TRUE); },
+        {"move and size",
+         [](HWND a, HWND) { MoveWindow(a, 5, 6, 70, 80, TRUE); },
          {"a:WM_WINDOWPOSCHANGING", "a:WM_NCCALCSIZE", "a:WM_WINDOWPOSCHANGED", "a:WM_MOVE", "a:WM_SIZE"}},
-        {"z-order only", [](HWND a, HWND) { SetWindowPos(a, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); },
+        {"z-order only",
+         [](HWND a, HWND) { SetWindowPos(a, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); },
          {"a:WM_WINDOWPOSCHANGING", "a:WM_WINDOWPOSCHANGED"}},
-        {"hide", [](HWND a, HWND) { ShowWindow(a, SW_HIDE); },
+        {"hide",
+         [](HWND a, HWND) { ShowWindow(a, SW_HIDE); },
          {"a:WM_SHOWWINDOW", "a:WM_WINDOWPOSCHANGING", "a:WM_WINDOWPOSCHANGED"}},
-        {"hide hidden", [](HWND a, HWND) { ShowWindow(a, SW_HIDE); ShowWindow(a, SW_HIDE); },
+        {"hide hidden",
+         [](HWND a, HWND) {
+             ShowWindow(a, SW_HIDE);
+             ShowWindow(a, SW_HIDE);
+         },
          {"a:WM_SHOWWINDOW", "a:WM_WINDOWPOSCHANGING", "a:WM_WINDOWPOSCHANGED"}},
-        {"focus moves", [](HWND a, HWND b) { SetFocus(a); SetFocus(b); },
+        {"focus moves",
+         [](HWND a, HWND b) {
+             SetFocus(a);
+             SetFocus(b);
+         },
          {"frame:WM_KILLFOCUS", "a:WM_SETFOCUS", "a:WM_KILLFOCUS", "b:WM_SETFOCUS"}},
         {"hiding the focus gives it to the parent",
-         [](HWND a, HWND) { SetFocus(a); ShowWindow(a, SW_HIDE); },
+         [](HWND a, HWND) {
+             SetFocus(a);
+             ShowWindow(a, SW_HIDE);
+         },
          {"frame:WM_KILLFOCUS", "a:WM_SETFOCUS", "a:WM_SHOWWINDOW", "a:WM_WINDOWPOSCHANGING", "a:WM_KILLFOCUS",
-          "frame:WM_SETFOCUS",
-          "a:WM_WINDOWPOSCHANGED"}},
-        {"capture moves", [](HWND a, HWND b) { SetCapture(a); SetCapture(b); ReleaseCapture(); },
+          "frame:WM_SETFOCUS", "a:WM_WINDOWPOSCHANGED"}},
+        {"capture moves",
+         [](HWND a, HWND b) {
+             SetCapture(a);
+             SetCapture(b);
+             ReleaseCapture();
+         },
          {"a:WM_CAPTURECHANGED", "b:WM_CAPTURECHANGED"}},
-        {"reparent a visible child", [](HWND a, HWND b) { SetParent(a, b); },
+        {"reparent a visible child",
+         [](HWND a, HWND b) { SetParent(a, b); },
          {"a:WM_WINDOWPOSCHANGING", "a:WM_WINDOWPOSCHANGED", "a:WM_WINDOWPOSCHANGING", "a:WM_WINDOWPOSCHANGED"}},
-        {"style change", [](HWND a, HWND) { SetWindowLongPtr(a, GWL_STYLE, WS_CHILD | WS_VISIBLE | WS_BORDER); },
+        {"style change",
+         [](HWND a, HWND) { SetWindowLongPtr(a, GWL_STYLE, WS_CHILD | WS_VISIBLE | WS_BORDER); },
          {"a:WM_STYLECHANGING", "a:WM_STYLECHANGED"}},
         {"disable", [](HWND a, HWND) { EnableWindow(a, FALSE); }, {"a:WM_CANCELMODE", "a:WM_ENABLE"}},
-        {"disabling the focus", [](HWND a, HWND) { SetFocus(a); EnableWindow(a, FALSE); },
+        {"disabling the focus",
+         [](HWND a, HWND) {
+             SetFocus(a);
+             EnableWindow(a, FALSE);
+         },
          {"frame:WM_KILLFOCUS", "a:WM_SETFOCUS", "a:WM_CANCELMODE", "a:WM_KILLFOCUS", "a:WM_ENABLE"}},
     };
     for (const Case& c : cases) {
@@ -136,8 +167,7 @@ TEST_F(WindowOrder, ChangesSendThePinnedOrders)
     }
 }
 
-TEST_F(WindowOrder, ShowingATopLevelActivatesItBeforeWindowPosChanged)
-{
+TEST_F(WindowOrder, ShowingATopLevelActivatesItBeforeWindowPosChanged) {
     HWND other = make("Plain", "other", WS_POPUP, RECT{0, 0, 100, 100});
     scr.log().name(other, "other");
     const Names creation{"other:WM_GETMINMAXINFO", "other:WM_NCCREATE", "other:WM_NCCALCSIZE",
@@ -154,8 +184,7 @@ TEST_F(WindowOrder, ShowingATopLevelActivatesItBeforeWindowPosChanged)
     EXPECT_EQ(GetFocus(), other);
 }
 
-TEST_F(WindowOrder, CreationFailsCleanlyWhenCreateAnswersMinusOne)
-{
+TEST_F(WindowOrder, CreationFailsCleanlyWhenCreateAnswersMinusOne) {
     wt::handler() = [](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
         if (m == WM_CREATE)
             return -1;
@@ -168,8 +197,7 @@ TEST_F(WindowOrder, CreationFailsCleanlyWhenCreateAnswersMinusOne)
     EXPECT_EQ(names, expected) << scr.log().text();
 }
 
-TEST_F(WindowOrder, GeometryAndTreeQueries)
-{
+TEST_F(WindowOrder, GeometryAndTreeQueries) {
     HWND a = child("a", WS_CHILD | WS_VISIBLE | WS_BORDER, RECT{10, 10, 110, 60}, 7);
     HWND b = child("b", WS_CHILD | WS_VISIBLE, RECT{0, 0, 5, 5}, 8);
     RECT r;
@@ -201,16 +229,14 @@ TEST_F(WindowOrder, GeometryAndTreeQueries)
 namespace {
 WNDPROC previous = nullptr;
 int subclassSeen = 0;
-LRESULT subclassProc(HWND h, UINT m, WPARAM w, LPARAM l)
-{
+LRESULT subclassProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     if (m == WM_USER + 9)
         ++subclassSeen;
     return CallWindowProc(previous, h, m, w, l);
 }
 }  // namespace
 
-TEST_F(WindowOrder, SubclassingChainsWindowProcedures)
-{
+TEST_F(WindowOrder, SubclassingChainsWindowProcedures) {
     int original = 0;
     subclassSeen = 0;
     wt::handler() = [&](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
@@ -218,8 +244,8 @@ TEST_F(WindowOrder, SubclassingChainsWindowProcedures)
             return ++original;
         return std::nullopt;
     };
-    previous = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtr(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&subclassProc)));
+    previous =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtr(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&subclassProc)));
     EXPECT_EQ(SendMessage(frame, WM_USER + 9, 0, 0), 1);
     EXPECT_EQ(subclassSeen, 1);
     SetWindowLongPtr(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
@@ -228,8 +254,7 @@ TEST_F(WindowOrder, SubclassingChainsWindowProcedures)
     EXPECT_EQ(original, 2);
 }
 
-TEST_F(WindowOrder, MaximizeMinimizeAndRestoreKeepTheNormalRectangle)
-{
+TEST_F(WindowOrder, MaximizeMinimizeAndRestoreKeepTheNormalRectangle) {
     HWND top = make("Plain", "top", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{100, 100, 500, 400});
     scr.log().name(top, "top");
     scr.backend().setWorkArea(RECT{0, 0, 1280, 984});
@@ -279,8 +304,7 @@ TEST_F(WindowOrder, MaximizeMinimizeAndRestoreKeepTheNormalRectangle)
     EXPECT_FALSE(SetWindowPlacement(top, &p));
 }
 
-TEST_F(WindowOrder, DeferredPositionsApplyInOrderWhenTheSetEnds)
-{
+TEST_F(WindowOrder, DeferredPositionsApplyInOrderWhenTheSetEnds) {
     HWND a = child("a", WS_CHILD | WS_VISIBLE, RECT{0, 0, 10, 10});
     HWND b = child("b", WS_CHILD | WS_VISIBLE, RECT{0, 0, 10, 10});
     HDWP set = BeginDeferWindowPos(2);
@@ -301,8 +325,7 @@ TEST_F(WindowOrder, DeferredPositionsApplyInOrderWhenTheSetEnds)
     EXPECT_FALSE(EndDeferWindowPos(bad)) << "a failed entry frees the set";
 }
 
-TEST_F(WindowOrder, TopmostTopLevelsStayAboveOthers)
-{
+TEST_F(WindowOrder, TopmostTopLevelsStayAboveOthers) {
     HWND pinned = make("Plain", "pinned", WS_POPUP | WS_VISIBLE, RECT{0, 0, 10, 10});
     SetWindowPos(pinned, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     HWND later = make("Plain", "later", WS_POPUP | WS_VISIBLE, RECT{0, 0, 10, 10});
@@ -317,8 +340,7 @@ TEST_F(WindowOrder, TopmostTopLevelsStayAboveOthers)
 
 // An in-place drop-down list: a child turned into a topmost popup owned by the
 // view, shown without activation.
-TEST_F(WindowOrder, AChildBecomesAPopupWithItsOwnSurface)
-{
+TEST_F(WindowOrder, AChildBecomesAPopupWithItsOwnSurface) {
     HWND list = child("list", WS_CHILD | WS_VISIBLE, RECT{10, 10, 60, 90});
     ShowWindow(list, SW_HIDE);
     SetParent(list, nullptr);
@@ -334,8 +356,7 @@ TEST_F(WindowOrder, AChildBecomesAPopupWithItsOwnSurface)
     EXPECT_FALSE(IsWindow(list)) << "owned popups go with their owner";
 }
 
-TEST_F(WindowOrder, DestroyingTheActiveTopLevelHandsActivationOnBeforeDestroy)
-{
+TEST_F(WindowOrder, DestroyingTheActiveTopLevelHandsActivationOnBeforeDestroy) {
     HWND other = make("Plain", "other", WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100});
     HWND top = make("Plain", "top", WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100});
     HWND c = make("Plain", "c", WS_CHILD | WS_VISIBLE, RECT{0, 0, 10, 10}, top);
@@ -347,19 +368,18 @@ TEST_F(WindowOrder, DestroyingTheActiveTopLevelHandsActivationOnBeforeDestroy)
     scr.run();
     scr.log().clear();
     DestroyWindow(top);
-    const Names expected{"top:WM_WINDOWPOSCHANGING", "top:WM_NCACTIVATE",   "top:WM_ACTIVATE",
-                         "other:WM_NCACTIVATE",      "other:WM_ACTIVATE",   "c:WM_KILLFOCUS",
-                         "other:WM_SETFOCUS",        "top:WM_WINDOWPOSCHANGED", "c:WM_CAPTURECHANGED",
-                         "top:WM_DESTROY",           "c:WM_DESTROY",        "c:WM_NCDESTROY",
-                         "top:WM_NCDESTROY"};
+    const Names expected{
+        "top:WM_WINDOWPOSCHANGING", "top:WM_NCACTIVATE", "top:WM_ACTIVATE",   "other:WM_NCACTIVATE",
+        "other:WM_ACTIVATE",        "c:WM_KILLFOCUS",    "other:WM_SETFOCUS", "top:WM_WINDOWPOSCHANGED",
+        "c:WM_CAPTURECHANGED",      "top:WM_DESTROY",    "c:WM_DESTROY",      "c:WM_NCDESTROY",
+        "top:WM_NCDESTROY"};
     EXPECT_EQ(scr.log().labelled(), expected) << scr.log().text();
     EXPECT_EQ(GetActiveWindow(), other);
     EXPECT_EQ(GetFocus(), other);
     EXPECT_EQ(GetCapture(), nullptr);
 }
 
-TEST_F(WindowOrder, AChildMadeDuringItsParentsDestructionGoesWithIt)
-{
+TEST_F(WindowOrder, AChildMadeDuringItsParentsDestructionGoesWithIt) {
     HWND parent = child("parent", WS_CHILD | WS_VISIBLE, RECT{0, 0, 100, 100});
     HWND late = nullptr;
     wt::handler() = [&](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
@@ -375,8 +395,7 @@ TEST_F(WindowOrder, AChildMadeDuringItsParentsDestructionGoesWithIt)
 
 // An in-place list ends its edit and destroys itself when it loses
 // the focus; the focus goes on to the new window and nowhere else.
-TEST_F(WindowOrder, AWindowDestroyingItselfOnKillFocusLeavesTheFocusToTheNewWindow)
-{
+TEST_F(WindowOrder, AWindowDestroyingItselfOnKillFocusLeavesTheFocusToTheNewWindow) {
     HWND list = child("list", WS_CHILD | WS_VISIBLE, RECT{0, 0, 50, 50});
     HWND view = child("view", WS_CHILD | WS_VISIBLE, RECT{60, 0, 110, 50});
     HWND focusDuringKill = nullptr;
@@ -392,16 +411,15 @@ TEST_F(WindowOrder, AWindowDestroyingItselfOnKillFocusLeavesTheFocusToTheNewWind
     scr.run();
     scr.log().clear();
     SetFocus(view);
-    const Names expected{"list:WM_KILLFOCUS",       "list:WM_WINDOWPOSCHANGING", "list:WM_WINDOWPOSCHANGED",
-                         "frame:WM_PARENTNOTIFY",   "list:WM_DESTROY",           "list:WM_NCDESTROY",
+    const Names expected{"list:WM_KILLFOCUS",     "list:WM_WINDOWPOSCHANGING", "list:WM_WINDOWPOSCHANGED",
+                         "frame:WM_PARENTNOTIFY", "list:WM_DESTROY",           "list:WM_NCDESTROY",
                          "view:WM_SETFOCUS"};
     EXPECT_EQ(scr.log().without({WM_PAINT, WM_ERASEBKGND, WM_NCPAINT}).labelled(), expected) << scr.log().text();
     EXPECT_EQ(focusDuringKill, view);
     EXPECT_EQ(GetFocus(), view);
 }
 
-TEST_F(WindowOrder, ClassesAreFoundByNameWithoutRegardToCaseAndRegisteredOnce)
-{
+TEST_F(WindowOrder, ClassesAreFoundByNameWithoutRegardToCaseAndRegisteredOnce) {
     WNDCLASS wc;
     wc.lpfnWndProc = wt::testProc;
     wc.style = CS_DBLCLKS;
@@ -425,8 +443,7 @@ TEST_F(WindowOrder, ClassesAreFoundByNameWithoutRegardToCaseAndRegisteredOnce)
     EXPECT_EQ(make("Afx:Test", "x", WS_CHILD, RECT{0, 0, 1, 1}, frame), nullptr);
 }
 
-TEST_F(WindowOrder, SizesAreBoundedWhateverTheCallerAsks)
-{
+TEST_F(WindowOrder, SizesAreBoundedWhateverTheCallerAsks) {
     HWND top = make("Plain", "top", WS_POPUP | WS_VISIBLE, RECT{0, 0, 10, 10});
     WINDOWPLACEMENT p;
     GetWindowPlacement(top, &p);
@@ -443,8 +460,7 @@ TEST_F(WindowOrder, SizesAreBoundedWhateverTheCallerAsks)
     EXPECT_EQ(buffer->width(), 8192);
 }
 
-TEST_F(WindowOrder, OnlyTheOwnerThreadDestroysAWindow)
-{
+TEST_F(WindowOrder, OnlyTheOwnerThreadDestroysAWindow) {
     HWND w = make("Plain", "w", WS_POPUP | WS_VISIBLE, RECT{0, 0, 10, 10});
     BOOL answer = TRUE;
     // The owner waits for the other thread: the call must neither destroy
@@ -457,8 +473,7 @@ TEST_F(WindowOrder, OnlyTheOwnerThreadDestroysAWindow)
     static_assert(ERROR == 0 && NULLREGION == 1 && SIMPLEREGION == 2 && COMPLEXREGION == 3, "one set of region kinds");
 }
 
-TEST_F(WindowOrder, PropertiesTakeAtomsAsWellAsNames)
-{
+TEST_F(WindowOrder, PropertiesTakeAtomsAsWellAsNames) {
     HWND w = make("Plain", "w", WS_POPUP, RECT{0, 0, 10, 10});
     const char* atom = reinterpret_cast<const char*>(static_cast<std::uintptr_t>(0xC001));
     ASSERT_TRUE(SetProp(w, atom, reinterpret_cast<HANDLE>(7)));
@@ -470,8 +485,7 @@ TEST_F(WindowOrder, PropertiesTakeAtomsAsWellAsNames)
     EXPECT_EQ(GetProp(w, nullptr), nullptr);
 }
 
-TEST_F(WindowOrder, AShortTextBufferNeverSplitsACharacter)
-{
+TEST_F(WindowOrder, AShortTextBufferNeverSplitsACharacter) {
     HWND w = make("Plain", "gr\xC3\xBC\xC3\x9F", WS_POPUP, RECT{0, 0, 10, 10});  // "grüß"
     char buffer[5];
     EXPECT_EQ(GetWindowText(w, buffer, sizeof buffer), 4);

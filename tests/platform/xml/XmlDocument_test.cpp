@@ -21,10 +21,9 @@ TEST(XmlDocumentTest, SavesTheDocumentedTextByteForByte) {
     XmlNode* bars = ide->appendChild(doc.createElement("Bars"));
     bars->setText("x < y & \"z\"\r");
     ide->appendChild(doc.createElement("Empty"));
-    EXPECT_EQ(doc.saveText(),
-              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
-              "<IDE CompactMode=\"1\" Text=\"a&quot;b&lt;c&gt;&amp;&#9;&#10;&#13;\">"
-              "<Bars>x &lt; y &amp; \"z\"&#13;</Bars><Empty/></IDE>\r\n");
+    EXPECT_EQ(doc.saveText(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                              "<IDE CompactMode=\"1\" Text=\"a&quot;b&lt;c&gt;&amp;&#9;&#10;&#13;\">"
+                              "<Bars>x &lt; y &amp; \"z\"&#13;</Bars><Empty/></IDE>\r\n");
     XmlDocument again;
     ASSERT_TRUE(again.loadText(doc.saveText()));
     EXPECT_EQ(again.documentElement()->attribute("Text")->value(), "a\"b<c>&\t\n\r");

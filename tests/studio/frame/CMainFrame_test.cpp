@@ -108,8 +108,8 @@ protected:
         const win::RECT& r = control.GetRect();
         win::POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
         win::ClientToScreen(control.GetParent()->GetSafeHwnd(), &at);
-        for (const auto kind : {win::RawInput::Kind::MouseMove, win::RawInput::Kind::ButtonDown,
-                                win::RawInput::Kind::ButtonUp}) {
+        for (const auto kind :
+             {win::RawInput::Kind::MouseMove, win::RawInput::Kind::ButtonDown, win::RawInput::Kind::ButtonUp}) {
             win::RawInput in;
             in.kind = kind;
             in.point = at;
@@ -149,8 +149,8 @@ TEST_F(CMainFrameTest, TheBarsComeFromTheStudiosMenuAndToolBarsWithTheirIcons) {
     for (int i = 0; i < menu->GetControlCount(); ++i)
         if (!menu->GetControl(i)->IsTemporary())
             captions.push_back(withoutAmpersands(menu->GetControl(i)->GetCaption()));
-    EXPECT_EQ(captions, (std::vector<std::string>{"File", "Edit", "View", "Insert", "Format", "Tools", "Window",
-                                                  "Help"}));
+    EXPECT_EQ(captions,
+              (std::vector<std::string>{"File", "Edit", "View", "Insert", "Format", "Tools", "Window", "Help"}));
     struct Case {
         unsigned id;
         std::vector<int> buttons;
@@ -159,7 +159,8 @@ TEST_F(CMainFrameTest, TheBarsComeFromTheStudiosMenuAndToolBarsWithTheirIcons) {
     const Case cases[] = {
         {128, {57600, 57601, 57603, 57635, 57634, 57637, 57643, 57644, 32825, 32826, 32835, 32836, 32855, 32856}, true},
         {137, {32966, 32967, 32968}, true},
-        {135, {32867, 32871, 32869, 32872, 32883, 32884, 32832, 32833, 32888, 32887, 32889, 32935, 32936, 32892, 32891},
+        {135,
+         {32867, 32871, 32869, 32872, 32883, 32884, 32832, 32833, 32888, 32887, 32889, 32935, 32936, 32892, 32891},
          true},
         {145, {32807, 32808, 32809, 32810, 32811, 32812, 32934, 32813}, true},
         {150, {32963, 32987, 33014, 32986}, false},
@@ -607,7 +608,8 @@ TEST(VantorColorSelector, ShowsTheNearestTableColourCheckedOnlyWhenItIsAPaletteC
     };
     const win::COLORREF first = brickColorRef(colours[0].number());
     const win::COLORREF last = brickColorRef(colours[31].number());
-    const win::COLORREF offTable = (first & 0xFFFF00) | ((first & 0xFF) > 0x80 ? (first & 0xFF) - 1 : (first & 0xFF) + 1);
+    const win::COLORREF offTable =
+        (first & 0xFFFF00) | ((first & 0xFF) > 0x80 ? (first & 0xFF) - 1 : (first & 0xFF) + 1);
     for (const Case c : {Case{first, first}, Case{last, last}, Case{offTable, first},
                          Case{brickColorRef(BrickColor::closest(V3D::Color3uint8(0, 0, 0)).number()),
                               brickColorRef(BrickColor::closest(V3D::Color3uint8(0, 0, 0)).number())}}) {
@@ -624,8 +626,8 @@ TEST(VantorColorSelector, ShowsTheNearestTableColourCheckedOnlyWhenItIsAPaletteC
         win::POINT at;
         int position;
     };
-    for (const Hit h : {Hit{{12, 22}, 0}, Hit{{43, 53}, 0}, Hit{{44, 22}, 1}, Hit{{267, 149}, 31},
-                        Hit{{11, 21}, -1}, Hit{{268, 22}, -1}, Hit{{300, 30}, -1}}) {
+    for (const Hit h : {Hit{{12, 22}, 0}, Hit{{43, 53}, 0}, Hit{{44, 22}, 1}, Hit{{267, 149}, 31}, Hit{{11, 21}, -1},
+                        Hit{{268, 22}, -1}, Hit{{300, 30}, -1}}) {
         SCOPED_TRACE(h.position);
         EXPECT_EQ(grid.HitTest(h.at), h.position);
     }

@@ -31,8 +31,12 @@ Parsed parse(const std::vector<std::string>& arguments) {
     win::CWinApp app("Vantor");
     CVantorCommandLineInfo info;
     app.ParseCommandLine(info);
-    return Parsed{std::string(info.m_strFileName), static_cast<int>(info.m_nShellCommand), info.scripts(), baseUrl(),
-                  info.no3D(), info.browser()};
+    return Parsed{std::string(info.m_strFileName),
+                  static_cast<int>(info.m_nShellCommand),
+                  info.scripts(),
+                  baseUrl(),
+                  info.no3D(),
+                  info.browser()};
 }
 
 TEST(CVantorCommandLineInfo, SwitchesAndTheirValues) {

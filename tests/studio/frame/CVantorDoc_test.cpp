@@ -49,13 +49,9 @@ public:
     }
 };
 
-std::string home(const std::string& name) {
-    return std::string(std::getenv("HOME")) + "/" + name;
-}
+std::string home(const std::string& name) { return std::string(std::getenv("HOME")) + "/" + name; }
 
-std::string fixture(const char* name) {
-    return std::string(VANTOR_FIXTURES) + "/" + name;
-}
+std::string fixture(const char* name) { return std::string(VANTOR_FIXTURES) + "/" + name; }
 
 class CVantorDocTest : public testing::Test {
 protected:

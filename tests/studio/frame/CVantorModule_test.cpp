@@ -23,8 +23,8 @@ std::optional<std::string> registered(const std::string& key, const char* name =
         return std::nullopt;
     char data[1024] = {};
     win::DWORD size = sizeof data;
-    const bool read = win::RegQueryValueEx(opened, name, nullptr, nullptr, reinterpret_cast<win::BYTE*>(data),
-                                           &size) == win::ERROR_SUCCESS;
+    const bool read = win::RegQueryValueEx(opened, name, nullptr, nullptr, reinterpret_cast<win::BYTE*>(data), &size) ==
+                      win::ERROR_SUCCESS;
     win::RegCloseKey(opened);
     return read ? std::optional<std::string>(data) : std::optional<std::string>(std::string());
 }
@@ -67,7 +67,7 @@ TEST(CVantorModule, RegistersTheClassesWithTheirQuirksAndUnregistersThemWhole) {
         {"Vantor.Workspace\\CurVer", nullptr, "Vantor.Workspace.1"},
         {"Vantor.BrowserViewExternal", nullptr, "BrowserViewExternal Class"},
         {"CLSID\\" + content + "\\ProgID", nullptr, "Vantor.Content.1"},
-        {"CLSID\\" + lua, nullptr, std::nullopt},  // LuaFunction uses Content's script
+        {"CLSID\\" + lua, nullptr, std::nullopt},                                  // LuaFunction uses Content's script
         {"CLSID\\{36C9FCD5-0C5D-46EE-8D3D-73D3F91CB295}", nullptr, std::nullopt},  // never applied
         {"AppID\\" + appId, nullptr, "Vantor"},
         {"AppID\\Vantor.EXE", "AppID", appId},
@@ -85,8 +85,8 @@ TEST(CVantorModule, RegistersTheClassesWithTheirQuirksAndUnregistersThemWhole) {
 
     ASSERT_EQ(CVantorModule::UpdateRegistryAppId(false), win::S_OK);
     ASSERT_EQ(CVantorModule::UnregisterServer(), win::S_OK);
-    for (const char* progId : {"Vantor.App", "Vantor.App.1", "Vantor.Workspace", "Vantor.Workspace.1",
-                               "Vantor.Content", "Vantor.Content.1", "Vantor.BrowserViewExternal"})
+    for (const char* progId : {"Vantor.App", "Vantor.App.1", "Vantor.Workspace", "Vantor.Workspace.1", "Vantor.Content",
+                               "Vantor.Content.1", "Vantor.BrowserViewExternal"})
         EXPECT_FALSE(keyExists(progId)) << progId;
     for (const win::CLSID* clsid : {&automation::CLSID_App, &automation::CLSID_Workspace, &automation::CLSID_Content,
                                     &automation::CLSID_BrowserViewExternal})

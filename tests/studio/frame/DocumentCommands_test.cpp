@@ -62,9 +62,8 @@ TEST_F(DocumentCommandsTest, AcceleratorsReachTheClipboardCommands) {
         const char* verb;
     };
     const Case cases[] = {
-        {win::FCONTROL, 'C', "Copy"},       {win::FCONTROL, win::VK_INSERT, "Copy"},
-        {win::FSHIFT, win::VK_DELETE, "Cut"}, {win::FCONTROL, 'X', "Cut"},
-        {win::FCONTROL, 'V', "Paste"},      {win::FSHIFT, win::VK_INSERT, "Paste"},
+        {win::FCONTROL, 'C', "Copy"}, {win::FCONTROL, win::VK_INSERT, "Copy"}, {win::FSHIFT, win::VK_DELETE, "Cut"},
+        {win::FCONTROL, 'X', "Cut"},  {win::FCONTROL, 'V', "Paste"},           {win::FSHIFT, win::VK_INSERT, "Paste"},
     };
     auto doc = makeDocument("Place1");
     ASSERT_TRUE(doc);

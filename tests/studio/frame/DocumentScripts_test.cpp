@@ -41,8 +41,8 @@ protected:
 };
 
 TEST_F(DocumentScripts, FilesAreReadWholeWhateverTheirSize) {
-    for (std::size_t size : {std::size_t(0), std::size_t(4095), std::size_t(2 * 4095), std::size_t(2 * 4095 + 1),
-                             std::size_t(10000)}) {
+    for (std::size_t size :
+         {std::size_t(0), std::size_t(4095), std::size_t(2 * 4095), std::size_t(2 * 4095 + 1), std::size_t(10000)}) {
         std::string text(size, 'x');
         for (std::size_t i = 0; i < size; i += 7)
             text[i] = static_cast<char>('a' + i % 26);

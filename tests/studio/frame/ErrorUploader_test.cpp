@@ -45,9 +45,7 @@ void writeRun(const std::string& folder, int i, const std::string& dump) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
-bool exists(const std::string& path) {
-    return std::filesystem::exists(path);
-}
+bool exists(const std::string& path) { return std::filesystem::exists(path); }
 
 TEST(ErrorFiles, CollectingMovesEveryDumpAndItsRunsLogsIntoTheArchive) {
     testing_support::TempFolder temp;
@@ -60,10 +58,14 @@ TEST(ErrorFiles, CollectingMovesEveryDumpAndItsRunsLogsIntoTheArchive) {
     const std::vector<std::string> moved = collectCrashFiles(folder);
     const std::string archive = folder + "archive/";
     const std::vector<std::string> expected = {
-        archive + runName(0) + " 0.1.0.0.dmp", archive + runName(0) + ".txt",
-        archive + runName(0) + "_vnt_thread_7.txt", archive + runName(1) + " 0.1.0.0.dmp",
-        archive + runName(1) + ".txt", archive + runName(1) + "_vnt_thread_7.txt",
-        archive + runName(2) + " 0.1.0.0.dmp", archive + runName(2) + ".txt",
+        archive + runName(0) + " 0.1.0.0.dmp",
+        archive + runName(0) + ".txt",
+        archive + runName(0) + "_vnt_thread_7.txt",
+        archive + runName(1) + " 0.1.0.0.dmp",
+        archive + runName(1) + ".txt",
+        archive + runName(1) + "_vnt_thread_7.txt",
+        archive + runName(2) + " 0.1.0.0.dmp",
+        archive + runName(2) + ".txt",
         archive + runName(2) + "_vnt_thread_7.txt",
     };
     EXPECT_EQ(moved, expected);

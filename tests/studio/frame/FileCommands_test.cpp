@@ -24,9 +24,7 @@ namespace {
 using testing_support::readBytes;
 using testing_support::TempFolder;
 
-std::string fixture(const char* name) {
-    return std::string(VANTOR_FIXTURES) + "/" + name;
-}
+std::string fixture(const char* name) { return std::string(VANTOR_FIXTURES) + "/" + name; }
 
 void writeText(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);
@@ -43,8 +41,8 @@ TEST(FileCommandsTest, PathsNameTheirKindByExtension) {
         {"/home/a b/é.vntl", StudioFileKind::Place},
         {"/home/a/gun.vntm", StudioFileKind::Model},
         {"/home/a/gun.Vntm", StudioFileKind::Model},
-        {"/home/a/.vntl", StudioFileKind::Other},        // a hidden name, no extension
-        {"/home/a.vntl/place", StudioFileKind::Other},   // the folder's dot is not the name's
+        {"/home/a/.vntl", StudioFileKind::Other},       // a hidden name, no extension
+        {"/home/a.vntl/place", StudioFileKind::Other},  // the folder's dot is not the name's
         {"/home/a/place.vntl.bak", StudioFileKind::Other},
         {"/home/a/place", StudioFileKind::Other},
         {"", StudioFileKind::Other},
@@ -65,7 +63,7 @@ TEST(FileCommandsTest, SaveAsStartsAtTheOwnPathElseTheTitleAsAPlace) {
         {"", "Place1", "/work", "/work/Place1.vntl"},
         {"", "Level.VNTL", "/w/", "/w/Level.VNTL"},  // the extension is kept, not doubled
         {"", "a/b", "/w/", "/w/a_b.vntl"},           // a title never names another folder
-        {"", "", "", "Place.vntl"},  // the dialog's own start folder
+        {"", "", "", "Place.vntl"},                  // the dialog's own start folder
     };
     for (const auto& c : cases)
         EXPECT_EQ(saveAsStart(c.pathName, c.title, c.folder), c.start) << c.title;
@@ -85,10 +83,10 @@ TEST(FileCommandsTest, DataFilesAreBesideTheProgramElseInTheInstalledDataFolder)
         bool inShare;
         std::string folder;
     } cases[] = {
-        {true, true, bin},        // a build folder's own file wins
-        {false, true, installed}, // an installed program
+        {true, true, bin},         // a build folder's own file wins
+        {false, true, installed},  // an installed program
         {true, false, bin},
-        {false, false, bin},      // nowhere: the executable's folder, as before
+        {false, false, bin},  // nowhere: the executable's folder, as before
     };
     for (const auto& c : cases) {
         std::filesystem::remove(bin + "/ReflectionMetadata.xml");

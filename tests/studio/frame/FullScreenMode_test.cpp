@@ -33,12 +33,12 @@ win::DEVMODE devMode(win::DWORD w, win::DWORD h, win::DWORD bits = 32, win::DWOR
 }
 
 std::string shown(const win::DEVMODE& m) {
-    return std::to_string(m.dmPelsWidth) + "x" + std::to_string(m.dmPelsHeight) + ":" +
-           std::to_string(m.dmBitsPerPel) + "@" + std::to_string(m.dmDisplayFrequency);
+    return std::to_string(m.dmPelsWidth) + "x" + std::to_string(m.dmPelsHeight) + ":" + std::to_string(m.dmBitsPerPel) +
+           "@" + std::to_string(m.dmDisplayFrequency);
 }
 
 TEST(FullScreenModeChoice, TheNearestPixelCountOfTheCurrentShapeDepthAndRateWins) {
-    const std::vector<win::DEVMODE> desktop43 = {devMode(640, 480),  devMode(800, 600), devMode(1024, 768),
+    const std::vector<win::DEVMODE> desktop43 = {devMode(640, 480),  devMode(800, 600),  devMode(1024, 768),
                                                  devMode(1280, 720), devMode(1280, 960), devMode(1600, 1200)};
     const struct {
         const char* what;
@@ -48,24 +48,36 @@ TEST(FullScreenModeChoice, TheNearestPixelCountOfTheCurrentShapeDepthAndRateWins
         const char* chosen;
     } cases[] = {
         {"the wanted size is listed", devMode(1600, 1200), desktop43, 1024 * 768, "1024x768:32@60"},
-        {"the current size is wanted: nothing is nearer", devMode(1280, 960), desktop43, 1280 * 960,
-         "1280x960:32@60"},
-        {"a wide size wanted: only 4:3 modes compete", devMode(1600, 1200), desktop43, 1280 * 720,
-         "1024x768:32@60"},
+        {"the current size is wanted: nothing is nearer", devMode(1280, 960), desktop43, 1280 * 960, "1280x960:32@60"},
+        {"a wide size wanted: only 4:3 modes compete", devMode(1600, 1200), desktop43, 1280 * 720, "1024x768:32@60"},
         {"between two modes the nearer count wins", devMode(1600, 1200), desktop43, 700 * 500, "640x480:32@60"},
-        {"an equal distance keeps the earlier mode", devMode(1600, 1200),
-         {devMode(800, 600), devMode(1024, 768)}, (800 * 600 + 1024 * 768) / 2,
+        {"an equal distance keeps the earlier mode",
+         devMode(1600, 1200),
+         {devMode(800, 600), devMode(1024, 768)},
+         (800 * 600 + 1024 * 768) / 2,
          "800x600:32@60"},
-        {"another depth or rate does not compete", devMode(1600, 1200),
-         {devMode(1024, 768, 16), devMode(1024, 768, 32, 75), devMode(800, 600)}, 1024 * 768, "800x600:32@60"},
-        {"five by four is within a tenth of four by three", devMode(1280, 1024),
-         {devMode(800, 600), devMode(1024, 768), devMode(1280, 1024)}, 1024 * 768, "1024x768:32@60"},
-        {"sixteen by ten is beyond a tenth of four by three", devMode(1600, 1200),
-         {devMode(1280, 800), devMode(1600, 1200)}, 1280 * 800, "1600x1200:32@60"},
+        {"another depth or rate does not compete",
+         devMode(1600, 1200),
+         {devMode(1024, 768, 16), devMode(1024, 768, 32, 75), devMode(800, 600)},
+         1024 * 768,
+         "800x600:32@60"},
+        {"five by four is within a tenth of four by three",
+         devMode(1280, 1024),
+         {devMode(800, 600), devMode(1024, 768), devMode(1280, 1024)},
+         1024 * 768,
+         "1024x768:32@60"},
+        {"sixteen by ten is beyond a tenth of four by three",
+         devMode(1600, 1200),
+         {devMode(1280, 800), devMode(1600, 1200)},
+         1280 * 800,
+         "1600x1200:32@60"},
         {"no modes listed: the current one", devMode(1280, 1024), {}, 800 * 600, "1280x1024:32@60"},
         {"a current mode of size 0: nothing qualifies", devMode(0, 0, 0, 0), desktop43, 800 * 600, "0x0:0@0"},
-        {"a listed mode of height 0 is passed over", devMode(1600, 1200), {devMode(800, 0), devMode(800, 600)},
-         800 * 600, "800x600:32@60"},
+        {"a listed mode of height 0 is passed over",
+         devMode(1600, 1200),
+         {devMode(800, 0), devMode(800, 600)},
+         800 * 600,
+         "800x600:32@60"},
     };
     for (const auto& c : cases) {
         const win::DEVMODE chosen = chooseDisplayMode(c.current, c.modes, c.wanted);
@@ -234,7 +246,7 @@ TEST_F(FullScreenFrameTest, WithoutAMonitorTheCommandSetsTheFlagAndChangesNothin
     EXPECT_EQ(style() & win::WS_CAPTION, win::WS_CAPTION);
     full.toggle();
     EXPECT_EQ(errors.lines, (std::vector<std::string>{"CMainFrame::ChangeResolution hm is NULL",
-                                                       "CMainFrame::RestoreResolution hm is NULL"}));
+                                                      "CMainFrame::RestoreResolution hm is NULL"}));
 }
 
 TEST_F(FullScreenFrameTest, AModeTheDevicesCannotTakeLeavesTheFrameAWindow) {

@@ -165,7 +165,7 @@ TEST_F(InsertVerbsTest, InsertObjectReportsNoChoiceAndARefusedChild) {
     prompts.chosen = shared_from(dataModel->getWorkspace());
     command(*doc, kObject);
     EXPECT_EQ(app.prompts, (std::vector<std::string>{"Failed to insert object of type \"Part\".",
-                                                      "Workspace cannot be a child of Brick"}));
+                                                     "Workspace cannot be a child of Brick"}));
     EXPECT_EQ(dataModel->getWorkspace()->getChildren()->size(), before);
     EXPECT_EQ(dataModel->getWorkspace()->getParent(), dataModel.get());
 }
@@ -263,9 +263,14 @@ TEST_F(InsertVerbsTest, ADecalOrTextureGoesOnTheOneSelectedPart) {
 
 TEST(InsertVerbs, ImageKindsGiveTheirMimeTypes) {
     const std::pair<const char*, const char*> cases[] = {
-        {"a/face.jpg", "image/jpeg"}, {"face.JPEG", "image/jpeg"}, {"face.bmp", "image/bmp"},
-        {"face.ico", "image/vnd.microsoft.icon"}, {"face.Png", "image/png"}, {"face.tga", ""},
-        {"face", ""}, {"a.png/face", ""},
+        {"a/face.jpg", "image/jpeg"},
+        {"face.JPEG", "image/jpeg"},
+        {"face.bmp", "image/bmp"},
+        {"face.ico", "image/vnd.microsoft.icon"},
+        {"face.Png", "image/png"},
+        {"face.tga", ""},
+        {"face", ""},
+        {"a.png/face", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(imageMimeType(c.first), c.second) << c.first;

@@ -11,15 +11,14 @@ namespace LDraw2Lua {
 namespace {
 
 const char* const kHeader = "-- Vantor LDraw2Lua Conversion\n-- FileName: brick.ldr\n\n";
-const char* const kModel =
-    "-- Get the current workspace\n"
-    "local w = game:service(\"Workspace\")\n"
-    "\n"
-    "-- Create a new model\n"
-    "m = Instance.new(\"Model\")\n"
-    "m.Name = \"LDrawModel\"\n"
-    "m.Parent = w\n"
-    "\n";
+const char* const kModel = "-- Get the current workspace\n"
+                           "local w = game:service(\"Workspace\")\n"
+                           "\n"
+                           "-- Create a new model\n"
+                           "m = Instance.new(\"Model\")\n"
+                           "m.Name = \"LDrawModel\"\n"
+                           "m.Parent = w\n"
+                           "\n";
 
 // A small map: one block, one ball with a brick form factor (written as
 // symmetric), one entry whose only part lacks its y offset, one cylinder.
@@ -77,8 +76,8 @@ std::string brickBlock(const char* name, const char* shapeAndForm, const char* s
                        "part = Instance.new(\"Part\")\n"
                        "part.Name = \"") +
            name + "\"\n" + shapeAndForm + "part.Size = Vector3.new(" + size + ")\n" +
-           "part.BrickColor = BrickColor.new( " + std::to_string(color) + " )\n" + "part.CFrame = CFrame.new(" + cframe +
-           ")\n" + "part.Parent = m\npart:MakeJoints()\n\n";
+           "part.BrickColor = BrickColor.new( " + std::to_string(color) + " )\n" + "part.CFrame = CFrame.new(" +
+           cframe + ")\n" + "part.Parent = m\npart:MakeJoints()\n\n";
 }
 
 const char* const kBlock = "part.Shape = 1\npart.FormFactor = 1\n";
@@ -121,11 +120,11 @@ TEST(LDraw2Lua, LinesBecomeLuaText) {
         {"six significant digits", "1 0 1234567 0.000001 3 1 0 0 0 1 0 0 0 1 3001.dat\n",
          std::string(kModel) + brickBlock("3001", kBlock, "4,1.2,2", 1, "61728.4,-0.6,-0.15,1,0,0,0,1,0,0,0,1")},
         {"a ball is symmetric whatever the map says", "1 4 0 0 0 1 0 0 0 1 0 0 0 1 ball.dat\n",
-         std::string(kModel) +
-             brickBlock("ball", "part.Shape = 0\npart.FormFactor = 0  -- symmetric\n", "1,1,1", 1004, "0,-0,-0,1,0,0,0,1,0,0,0,1")},
-        {"other shapes write their form factor", "1 4 0 0 0 1 0 0 0 1 0 0 0 1 odd.dat\n",
-         std::string(kModel) + brickBlock("odd", "part.Shape = 999\npart.FormFactor = 2\n", "1,1,1", 1004,
+         std::string(kModel) + brickBlock("ball", "part.Shape = 0\npart.FormFactor = 0  -- symmetric\n", "1,1,1", 1004,
                                           "0,-0,-0,1,0,0,0,1,0,0,0,1")},
+        {"other shapes write their form factor", "1 4 0 0 0 1 0 0 0 1 0 0 0 1 odd.dat\n",
+         std::string(kModel) +
+             brickBlock("odd", "part.Shape = 999\npart.FormFactor = 2\n", "1,1,1", 1004, "0,-0,-0,1,0,0,0,1,0,0,0,1")},
         {"unmapped and incomplete bricks write nothing",
          "1 4 0 0 0 1 0 0 0 1 0 0 0 1 9999.dat\n1 4 0 0 0 1 0 0 0 1 0 0 0 1 half.dat\n", kModel},
         {"bad lines are skipped, the next ones read",

@@ -86,8 +86,8 @@ TEST(LoginRenewer, TheWaitFollowsTheLeadingNumberOfTheAnswer) {
         const char* body;
         int minutes;
     } cases[] = {
-        {"10", 10}, {"45", 30}, {"0", 1},     {"-3", 1},     {"", 1},       {"x", 1},
-        {"30", 30}, {"31", 30}, {" \t\n7", 7}, {"7 minutes", 7}, {"+4", 4},   {"99999999999999999999", 30},
+        {"10", 10}, {"45", 30}, {"0", 1},      {"-3", 1},        {"", 1},   {"x", 1},
+        {"30", 30}, {"31", 30}, {" \t\n7", 7}, {"7 minutes", 7}, {"+4", 4}, {"99999999999999999999", 30},
         {"1", 1},   {"- 3", 1}, {"x10", 1},
     };
     for (const auto& c : cases)
@@ -132,19 +132,22 @@ TEST(LoginRenewer, AFailedRequestWarnsAndWaitsFiveMinutes) {
         const char* what;
         HttpResponse response;
     } cases[] = {
-        {"no answer", [] {
+        {"no answer",
+         [] {
              HttpResponse r;
              r.noAnswer = true;
              return r;
          }()},
-        {"a server error", [] {
+        {"a server error",
+         [] {
              HttpResponse r;
              r.status = 500;
              r.reason = "Internal Server Error";
              r.body = "10";
              return r;
          }()},
-        {"an answer longer than the bound", [] {
+        {"an answer longer than the bound",
+         [] {
              HttpResponse r;
              r.body = "10" + std::string(LoginRenewer::kBodyMost, ' ');
              return r;
@@ -181,16 +184,18 @@ TEST(LoginRenewer, AnEmptyBaseUrlKeepsTryingEveryFiveMinutes) {
     EXPECT_EQ(warnings.taken().size(), 2u);
 }
 
-
 TEST(LoginRenewer, TheMinuteSettingTakesOnlyAWholeNumberOfMillisecondsInRange) {
     const struct {
         const char* text;
         bool clock;
         bool refused;
     } cases[] = {
-        {nullptr, false, false}, {"1", true, false},    {"60000", true, false}, {"250", true, false},
-        {"0", false, true},      {"60001", false, true}, {"", false, true},     {"-5", false, true},
-        {"12ms", false, true},   {"99999999999999999999", false, true},        {" 5", false, true},
+        {nullptr, false, false}, {"1", true, false},
+        {"60000", true, false},  {"250", true, false},
+        {"0", false, true},      {"60001", false, true},
+        {"", false, true},       {"-5", false, true},
+        {"12ms", false, true},   {"99999999999999999999", false, true},
+        {" 5", false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text ? c.text : "(none)");

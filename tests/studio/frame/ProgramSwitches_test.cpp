@@ -30,7 +30,11 @@ TEST(ProgramSwitches, ReadsTheGameSwitchesBesideTheStudiosOwn) {
          {"/a/b.vntl", "-script", "print(1)", "--diagnostics"},
          ""},
         {{"--join", "127.0.0.1:53640", "--name", "Ann", "-No3D"}, SwitchCheck::Run, GameMode::Join, {"-No3D"}, ""},
-        {{"--play", "b.vntl", "-BaseUrl", "--play"}, SwitchCheck::Run, GameMode::Play, {"b.vntl", "-BaseUrl", "--play"}, ""},
+        {{"--play", "b.vntl", "-BaseUrl", "--play"},
+         SwitchCheck::Run,
+         GameMode::Play,
+         {"b.vntl", "-BaseUrl", "--play"},
+         ""},
         {{"--server", "b.vntl", "--help", "--version"}, SwitchCheck::Help, GameMode::Server, {"b.vntl"}, ""},
         {{"--version", "/Regserver"}, SwitchCheck::Version, GameMode::Studio, {"/Regserver"}, ""},
         // Bad values and combinations: one line naming what is wrong.
@@ -45,7 +49,11 @@ TEST(ProgramSwitches, ReadsTheGameSwitchesBesideTheStudiosOwn) {
         {{"--server"}, SwitchCheck::Bad, GameMode::Studio, {}, "--server needs a value"},
         {{"--server", "a.vntl", "--play", "b.vntl"}, SwitchCheck::Bad, GameMode::Server, {}, "cannot go with another"},
         {{"--server", "a.vntl", "b.vntl"}, SwitchCheck::Bad, GameMode::Server, {}, "no second place"},
-        {{"--play", "a.vntl", "/Automation"}, SwitchCheck::Bad, GameMode::Play, {}, "/Automation cannot go with a game"},
+        {{"--play", "a.vntl", "/Automation"},
+         SwitchCheck::Bad,
+         GameMode::Play,
+         {},
+         "/Automation cannot go with a game"},
         {{"--headless"}, SwitchCheck::Bad, GameMode::Studio, {}, "--headless goes with --server"},
         {{"--play", "a.vntl", "--port", "1"}, SwitchCheck::Bad, GameMode::Play, {}, "--port goes with --server"},
         {{"--name", "Ann"}, SwitchCheck::Bad, GameMode::Studio, {}, "--name goes with --join"},
@@ -90,7 +98,10 @@ TEST(ProgramSwitches, EachGameRunsItsShippedScriptWithCheckedValues) {
         {read({"--server", "b.vntl"}), "gameserver", {"0", "53640"}, 1},
         {read({"--play", "b.vntl"}), "visit", {}, 1},
         // Outside text reaches the script as a value, never as chunk text.
-        {read({"--join", "example.org:7", "--name", "')os.exit()--"}), "join", {"example.org", "7", "')os.exit()--"}, 4},
+        {read({"--join", "example.org:7", "--name", "')os.exit()--"}),
+         "join",
+         {"example.org", "7", "')os.exit()--"},
+         4},
         {read({"--join", "[::1]:7"}), "join", {"[::1]", "7"}, 4},
     };
     for (const Case& c : cases) {

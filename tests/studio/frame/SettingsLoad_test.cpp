@@ -50,7 +50,7 @@ TEST(SettingsLoad, SilentCrashReportsFollowTheFileAndTheRegistry) {
         bool silent;
     };
     const Case cases[] = {
-        {std::nullopt, -1, false}, {std::nullopt, 1, true}, {true, -1, false}, {true, 1, true},
+        {std::nullopt, -1, false}, {std::nullopt, 1, true}, {true, -1, false},  {true, 1, true},
         {true, 0, false},          {false, 1, false},       {false, -1, false},
     };
     for (const Case& c : cases) {
@@ -67,13 +67,12 @@ TEST(SettingsLoad, SilentCrashReportsFollowTheFileAndTheRegistry) {
 }
 
 TEST(SettingsLoad, ReadsTheApplicationSettingsFile) {
-    const std::string path = tempFile("AppSettings.xml",
-                                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                      "<Settings>\n"
-                                      "\t<SilentCrashReport>0</SilentCrashReport>\n"
-                                      "\t<BaseUrl>http://127.0.0.1:8080</BaseUrl>\n"
-                                      "\t<ContentFolder>content</ContentFolder>\n"
-                                      "</Settings>\n");
+    const std::string path = tempFile("AppSettings.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                                         "<Settings>\n"
+                                                         "\t<SilentCrashReport>0</SilentCrashReport>\n"
+                                                         "\t<BaseUrl>http://127.0.0.1:8080</BaseUrl>\n"
+                                                         "\t<ContentFolder>content</ContentFolder>\n"
+                                                         "</Settings>\n");
     const AppSettingsFile file = readAppSettings(path);
     ASSERT_TRUE(file.silentCrashReport.has_value());
     EXPECT_FALSE(*file.silentCrashReport);

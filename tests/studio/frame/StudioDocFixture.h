@@ -57,9 +57,7 @@ inline std::unique_ptr<CVantorDoc> makeDocument(const char* title) {
 }
 
 // Runs the command through the document's routing.
-inline void command(CVantorDoc& doc, unsigned id) {
-    doc.OnCmdMsg(id, win::CN_COMMAND, nullptr, nullptr);
-}
+inline void command(CVantorDoc& doc, unsigned id) { doc.OnCmdMsg(id, win::CN_COMMAND, nullptr, nullptr); }
 
 inline ItemState update(CVantorDoc& doc, unsigned id) {
     ItemState state;

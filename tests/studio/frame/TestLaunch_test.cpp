@@ -42,15 +42,23 @@ TEST(TestLaunch, WithoutABaseUrlTheShippedScriptsRunWithTheServicesValues) {
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {TestLaunch::PlaySolo, "/t/Visit.vntl", "",
+        {TestLaunch::PlaySolo,
+         "/t/Visit.vntl",
+         "",
          {"/t/Visit.vntl", "-script", "loadfile('vntasset://scripts/visit.lua')()"}},
-        {TestLaunch::StartServer, "/t/Server.vntl", "",
+        {TestLaunch::StartServer,
+         "/t/Server.vntl",
+         "",
          {"/t/Server.vntl", "-script", "loadfile('vntasset://scripts/gameserver.lua')(0, 53640)"}},
         {TestLaunch::StartPlayer, "", "", {"-script", "loadfile('vntasset://scripts/join.lua')('127.0.0.1', 53640)"}},
         // A base URL keeps the service's addresses, answering or not.
-        {TestLaunch::StartServer, "/t/Server.vntl", "http://127.0.0.1:9",
+        {TestLaunch::StartServer,
+         "/t/Server.vntl",
+         "http://127.0.0.1:9",
          {"/t/Server.vntl", "-script", "loadfile('http://127.0.0.1:9/game/gameserver.ashx')(0, 53640)"}},
-        {TestLaunch::StartPlayer, "", "http://127.0.0.1:9",
+        {TestLaunch::StartPlayer,
+         "",
+         "http://127.0.0.1:9",
          {"-script", "loadfile('http://127.0.0.1:9/game/join.ashx?UserID=0&serverPort=53640')()"}},
     };
     for (const Case& c : cases)

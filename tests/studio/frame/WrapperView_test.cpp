@@ -80,7 +80,8 @@ TEST_F(WrapperHost, TheControlFillsTheViewWithTheEdgeTheViewGoesWithout) {
 
 TEST_F(WrapperHost, AControlThatCannotBeMadeFailsTheViewsCreation) {
     auto* view = new CWrapperViewOf<RefusedControl>;  // deleted with its window once made
-    EXPECT_FALSE(view->Create(nullptr, "wrapper", win::WS_CHILD | win::WS_VISIBLE, win::RECT{0, 0, 50, 50}, &parent, 7));
+    EXPECT_FALSE(
+        view->Create(nullptr, "wrapper", win::WS_CHILD | win::WS_VISIBLE, win::RECT{0, 0, 50, 50}, &parent, 7));
     EXPECT_EQ(win::GetWindow(parent.GetSafeHwnd(), win::GW_CHILD), nullptr);
 }
 

@@ -120,16 +120,20 @@ protected:
             return {};
         std::vector<Window> found;
         std::istringstream lines(listing.out);
-        const std::regex line(R"re((0x[0-9a-f]+) (\S+) "([^"]*)" id=(\d+) rect=(-?\d+),(-?\d+),(-?\d+),(-?\d+) .* parent=(0x[0-9a-f]+))re");
+        const std::regex line(
+            R"re((0x[0-9a-f]+) (\S+) "([^"]*)" id=(\d+) rect=(-?\d+),(-?\d+),(-?\d+),(-?\d+) .* parent=(0x[0-9a-f]+))re");
         for (std::string text; std::getline(lines, text);) {
             std::smatch m;
             if (std::regex_match(text, m, line))
-                found.push_back(Window{m[1], m[2], m[3], m[9], std::stoul(m[4]),
+                found.push_back(Window{m[1],
+                                       m[2],
+                                       m[3],
+                                       m[9],
+                                       std::stoul(m[4]),
                                        {std::stoi(m[5]), std::stoi(m[6]), std::stoi(m[7]), std::stoi(m[8])}});
         }
         return found;
     }
-
 
     static bool waitUntil(const std::function<bool()>& done, int seconds = 60) {
         return testing_support::waitUntil(done, seconds);
@@ -250,8 +254,7 @@ TEST_F(VantorProgram, OpensThePlaceRunsTheScriptAndPostsTheProfile) {
     const std::string place = home.path + "/bricks.vntl";
     std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
     auto vantor = start({place, "-BaseUrl", server.url(""), "-Script", "print('hello '..game.Name)", "--diagnostics"});
-    const std::vector<Window> seen =
-        waitForWindow([](const Window& w) { return w.text == "Vantor" && w.id == 1; });
+    const std::vector<Window> seen = waitForWindow([](const Window& w) { return w.text == "Vantor" && w.id == 1; });
     const Window* game = nullptr;
     for (const Window& w : seen)
         if (w.text == "Vantor" && w.id == 1)
@@ -362,8 +365,7 @@ TEST_F(VantorProgram, ASettingsErrorIsShownAndEndsTheProcess) {
     const std::string program = folder + "/vantor";
     std::filesystem::copy_file(VANTOR_PROGRAM, program);
     std::filesystem::permissions(program, std::filesystem::perms::owner_all);
-    std::ofstream(folder + "/AppSettings.xml")
-        << "<Settings><ContentFolder>no-such-folder</ContentFolder></Settings>";
+    std::ofstream(folder + "/AppSettings.xml") << "<Settings><ContentFolder>no-such-folder</ContentFolder></Settings>";
     auto vantor = start({"--diagnostics"}, program);
     // The error shows in a message box on the display; Enter answers it.
     const std::vector<Window> seen =
@@ -400,8 +402,10 @@ double coordinate(const std::string& cframe, const std::string& axis) {
 std::string savedCamera(const std::string& place) {
     std::smatch found;
     const std::string text = readBytes(place);
-    if (!std::regex_search(text, found,
-                           std::regex(R"re(<Item class="Camera"[\s\S]*?<CoordinateFrame name="CoordinateFrame">([\s\S]*?)</CoordinateFrame>)re")))
+    if (!std::regex_search(
+            text, found,
+            std::regex(
+                R"re(<Item class="Camera"[\s\S]*?<CoordinateFrame name="CoordinateFrame">([\s\S]*?)</CoordinateFrame>)re")))
         return std::string();
     return found[1];
 }
@@ -442,7 +446,8 @@ TEST_F(VantorProgram, UndoThenSaveKeepsThePlaceAsItWas) {
         std::filesystem::create_directories(home.path + "/data/Vantor");
         std::ofstream(home.path + "/data/Vantor/GlobalSettings7.xml")
             << "<vantor version=\"4\"><Item class=\"RenderSettings\"><Properties>"
-               "<token name=\"graphicsMode\">" << mode << "</token></Properties></Item></vantor>";
+               "<token name=\"graphicsMode\">"
+            << mode << "</token></Properties></Item></vantor>";
         const std::string place = home.path + "/bricks.vntl";
         std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place,
                                    std::filesystem::copy_options::overwrite_existing);
@@ -552,8 +557,8 @@ TEST_F(VantorBricks, DragAtTheDefaultZoomLaysTheBrickOnItsNeighbour) {
     vntui({"command", "33013"});
     settle();
     const std::vector<Window> laidOut = windows();
-    const auto game = std::find_if(laidOut.begin(), laidOut.end(),
-                                   [](const Window& w) { return w.text == "Vantor" && w.id == 1; });
+    const auto game =
+        std::find_if(laidOut.begin(), laidOut.end(), [](const Window& w) { return w.text == "Vantor" && w.id == 1; });
     ASSERT_NE(game, laidOut.end());
     const std::pair<int, int> from = shownByDefaultCamera(game->rect, {0.5, 1.2, -0.5});
     const std::pair<int, int> to = shownByDefaultCamera(game->rect, {5.0, 1.2, -0.9});
@@ -783,7 +788,6 @@ TEST_F(VantorProgram, ACrashLeavesADumpThatTheNextStartSends) {
     EXPECT_TRUE(sentDump);
 }
 
-
 // The window of that text among the windows; null when there is none.
 const Window* named(const std::vector<Window>& list, const std::string& text) {
     for (const Window& w : list)
@@ -993,7 +997,8 @@ TEST_F(VantorProgram, TheFrameOpensOverTheWorkAreaThenWhereItWasLeft) {
     ASSERT_FALSE(placed.empty()) << err();
     for (const Window& w : placed)
         if (w.cls == "MDICLIENT") {
-            const auto owner = std::find_if(placed.begin(), placed.end(), [&](const Window& f) { return f.hwnd == w.parent; });
+            const auto owner =
+                std::find_if(placed.begin(), placed.end(), [&](const Window& f) { return f.hwnd == w.parent; });
             ASSERT_NE(owner, placed.end());
             EXPECT_EQ(std::vector<int>(owner->rect, owner->rect + 4), (std::vector<int>{100, 50, 900, 650}));
         }
@@ -1001,12 +1006,12 @@ TEST_F(VantorProgram, TheFrameOpensOverTheWorkAreaThenWhereItWasLeft) {
     EXPECT_EQ(again->wait(std::chrono::seconds(60)), 0) << err();
 }
 
-
 TEST_F(VantorProgram, TheWorkspacesFrameRateIsMeasured) {
     const std::string place = home.path + "/bricks.vntl";
     std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
-    auto vantor = start({place, "--diagnostics", "-Script",
-                         "delay(3, function() print('fps ' .. game:GetService('Stats').Workspace.FPS:GetValue()) end)"});
+    auto vantor =
+        start({place, "--diagnostics", "-Script",
+               "delay(3, function() print('fps ' .. game:GetService('Stats').Workspace.FPS:GetValue()) end)"});
     const std::vector<Window> seen = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
     ASSERT_FALSE(seen.empty()) << err();
     waitUntil([&] { return out().find("fps ") != std::string::npos; });
@@ -1027,8 +1032,8 @@ bool readClipboard(const char* target, std::string* out) {
     XSelectInput(display, window, PropertyChangeMask);
     const Atom property = XInternAtom(display, "VANTOR_TEST_CLIP", False);
     const Atom incr = XInternAtom(display, "INCR", False);
-    XConvertSelection(display, XInternAtom(display, "CLIPBOARD", False), XInternAtom(display, target, False),
-                      property, window, CurrentTime);
+    XConvertSelection(display, XInternAtom(display, "CLIPBOARD", False), XInternAtom(display, target, False), property,
+                      window, CurrentTime);
     XFlush(display);
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     const auto next = [&](int type, XEvent* e) {
@@ -1134,8 +1139,8 @@ TEST_F(VantorBricks, AltPrintScreenCopiesTheGameWindowsPictureToTheClipboard) {
         const Window* was = gameWindow(before);
         game = gameWindow(now);
         ASSERT_NE(game, nullptr);
-        if (was && std::equal(was->rect, was->rect + 4, game->rect) &&
-            width == game->rect[2] - game->rect[0] && height == game->rect[3] - game->rect[1])
+        if (was && std::equal(was->rect, was->rect + 4, game->rect) && width == game->rect[2] - game->rect[0] &&
+            height == game->rect[3] - game->rect[1])
             break;
     }
     EXPECT_EQ(width, game->rect[2] - game->rect[0]);
@@ -1188,8 +1193,9 @@ protected:
     std::string gdbus(const std::string& path, const std::string& method, std::vector<std::string> args = {}) {
         // The bus's own 25-second reply bound is for interactive calls: a
         // call here waits as long as the process bound does.
-        std::vector<std::string> line{"/usr/bin/gdbus", "call", "--session", "--dest", "org.vantor.Automation",
-                                      "--object-path", path, "--method", method, "--timeout", "110"};
+        std::vector<std::string> line{
+            "/usr/bin/gdbus", "call", "--session", "--dest", "org.vantor.Automation", "--object-path", path,
+            "--method",       method, "--timeout", "110"};
         line.insert(line.end(), args.begin(), args.end());
         const std::string out = home.path + "/gdbus-out.txt", err = home.path + "/gdbus-err.txt";
         Process call(line, {}, out, err);
@@ -1230,11 +1236,13 @@ TEST_F(VantorAutomation, AClientRunsScriptsInAGameUploadsItAndTheServerEndsWhenI
     EXPECT_NE(gdbus(game, "org.vantor.IWorkspace.ExecScript", {"error('boom')", "@a(qv) []"})
                   .find("0x80020009 Vantor.Workspace.1: DoExecScript failed because "),
               std::string::npos);
-    const std::string refused = gdbus(game, "org.vantor.IWorkspace.ExecScript", {"game.Workspace.Parent = nil", "@a(qv) []"});
+    const std::string refused =
+        gdbus(game, "org.vantor.IWorkspace.ExecScript", {"game.Workspace.Parent = nil", "@a(qv) []"});
     EXPECT_NE(refused.find("DoExecScript failed because "), std::string::npos) << refused;
     EXPECT_NE(refused.find("The current security context cannot "), std::string::npos) << refused;
 
-    ASSERT_EQ(gdbus(game, "org.vantor.IWorkspace.ExecScript", {"Instance.new('Part', workspace).Name = 'Posted'", "@a(qv) []"}),
+    ASSERT_EQ(gdbus(game, "org.vantor.IWorkspace.ExecScript",
+                    {"Instance.new('Part', workspace).Name = 'Posted'", "@a(qv) []"}),
               "(@a(qv) [],)\n");
     const std::string content = pathIn(gdbus(game, "org.vantor.IWorkspace.Write"));
     ASSERT_FALSE(content.empty());
@@ -1298,7 +1306,8 @@ TEST_F(VantorAutomation, RegserverWritesTheClassesAndTheServiceFileAndUnregserve
     const std::string service = home.path + "/data/dbus-1/services/org.vantor.Automation.service";
     EXPECT_EQ(start({"/Regserver"})->wait(std::chrono::seconds(120)), 0) << err();
     const std::string written = readBytes(registry);
-    EXPECT_NE(written.find("[HKEY_CLASSES_ROOT\\Vantor.App\\CurVer]\n@=\"Vantor.App.2\""), std::string::npos) << written;
+    EXPECT_NE(written.find("[HKEY_CLASSES_ROOT\\Vantor.App\\CurVer]\n@=\"Vantor.App.2\""), std::string::npos)
+        << written;
     EXPECT_NE(written.find("[HKEY_CLASSES_ROOT\\Vantor.App\\CLSID]"), std::string::npos);
     EXPECT_EQ(readBytes(service), std::string("[D-BUS Service]\nName=org.vantor.Automation\nExec=") +
                                       std::filesystem::canonical(VANTOR_PROGRAM).string() + " /Automation\n");
@@ -1539,7 +1548,9 @@ TEST_F(VantorProgram, BadGameSwitchesEndWithAUsageErrorAndHelpWritesNoLog) {
     const Case cases[] = {
         {{"--port", "70000", "--server", "x.vntl"}, 2, "vantor: --port needs a whole number from 0 to 65535: 70000"},
         {{"--join", "127.0.0.1"}, 2, "vantor: --join needs HOST:PORT: 127.0.0.1"},
-        {{"--play", "a.vntl", "--server", "b.vntl"}, 2, "vantor: --server cannot go with another of --server, --join and --play"},
+        {{"--play", "a.vntl", "--server", "b.vntl"},
+         2,
+         "vantor: --server cannot go with another of --server, --join and --play"},
         {{"--server", home.path + "/missing.vntl", "--headless"}, 1, ""},
     };
     for (const Case& c : cases) {
@@ -1558,7 +1569,8 @@ TEST_F(VantorProgram, BadGameSwitchesEndWithAUsageErrorAndHelpWritesNoLog) {
     // A server that does not answer: the join says so and stays until closed.
     const std::string address = "127.0.0.1:" + std::to_string(freeUdpPort());
     auto player = start({"--join", address});
-    EXPECT_FALSE(waitForText(home.path + "/out.txt", "connection to " + address + " failed: ").empty()) << out() << err();
+    EXPECT_FALSE(waitForText(home.path + "/out.txt", "connection to " + address + " failed: ").empty())
+        << out() << err();
     player->signal(SIGTERM);
     EXPECT_EQ(player->wait(std::chrono::seconds(60)), 0) << err();
 }
@@ -1584,7 +1596,8 @@ bool topLevelPicture(const std::string& part, std::vector<std::uint8_t>* rgb) {
             XFree(name);
             if (!named || !XGetWindowAttributes(display, children[i], &a) || a.map_state != IsViewable)
                 continue;
-            XImage* image = XGetImage(display, children[i], 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
+            XImage* image =
+                XGetImage(display, children[i], 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
             if (!image)
                 continue;
             rgb->clear();
@@ -1731,8 +1744,8 @@ protected:
         return vantor;
     }
     std::map<std::string, Furniture> bars(bool controls = false) {
-        return parseFurniture(vntui(controls ? std::vector<std::string>{"bars", "--controls"}
-                                             : std::vector<std::string>{"bars"}));
+        return parseFurniture(
+            vntui(controls ? std::vector<std::string>{"bars", "--controls"} : std::vector<std::string>{"bars"}));
     }
     std::map<std::string, Furniture> panes() { return parseFurniture(vntui({"panes"})); }
     std::string layoutFile() const { return home.path + "/data/Vantor/IDESettings.xml"; }
@@ -1834,7 +1847,8 @@ TEST_F(VantorFrame, ALineTypedInTheCommandBoxRunsAndTheOutputPaneShowsIt) {
         const std::string printed = out();
         const std::size_t echo = printed.find("> print(6*7)");
         return echo != std::string::npos && printed.find("42", echo) != std::string::npos;
-    })) << out() << err();
+    })) << out()
+        << err();
     const std::string text = "document.getElementById('output').textContent";
     EXPECT_TRUE(waitUntil([&] {
         const std::string shown = vntui({"web-eval", output, text});
@@ -1928,8 +1942,9 @@ TEST_F(VantorFrame, FullScreenTakesTheNearestModeAndComesBackAtTheNextStart) {
         return Window{};
     };
     vntui({"command", "33012"});
-    ASSERT_TRUE(waitUntil([&] { return vntui({"command-ui", "33012"}).find("checked 1") != std::string::npos; }))
-        << err();
+    ASSERT_TRUE(waitUntil([&] {
+        return vntui({"command-ui", "33012"}).find("checked 1") != std::string::npos;
+    })) << err();
     vntui({"wait-idle", "2000"});  // never idle while the game runs
     // The frame covers the 1024x768 monitor with its border outside it.
     Window frame = frameWindow();
@@ -2264,7 +2279,6 @@ TEST_F(VantorProgram, LDrawImportAndExecuteScriptRunThroughTheirFileDialogs) {
     EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
 }
 
-
 // The web pages of the studio: a loopback server serves the start pages,
 // each page reports what its window.external answered by posting it back.
 class VantorWebPages : public VantorProgram {
@@ -2319,12 +2333,15 @@ TEST_F(VantorWebPages, TheStartPageDrivesTheGameAndTheOutputPaneShowsItsPrints) 
     // The output pane's page, then a script's prints of each kind.
     vntui({"command", "32927"});
     std::string output;
-    ASSERT_TRUE(waitUntil([&] { return !(output = webViewWith("uri=\"res://vantor/134\"")).empty(); })) << vntui({"web"});
+    ASSERT_TRUE(waitUntil([&] { return !(output = webViewWith("uri=\"res://vantor/134\"")).empty(); }))
+        << vntui({"web"});
     vntui({"web-eval", start,
            "(async function () { const g = await (await external.GetApp()).CreateGame(0);"
            " await g.ExecScript(\"print('a<b') for i = 1, 300 do print('line ' .. i) end error('bad')\"); })(); 1"});
     const std::string count = "document.getElementById('output').childNodes.length";
-    ASSERT_TRUE(waitUntil([&] { return vntui({"web-eval", output, count}) == "250\n"; })) << vntui({"web-eval", output, count});
+    ASSERT_TRUE(waitUntil([&] {
+        return vntui({"web-eval", output, count}) == "250\n";
+    })) << vntui({"web-eval", output, count});
     const std::string last = vntui({"web-eval", output, "document.getElementById('output').lastChild.innerHTML"});
     EXPECT_NE(last.find("<font color=\\\"red\\\">"), std::string::npos) << last;
     EXPECT_NE(last.find("bad"), std::string::npos) << last;
@@ -2349,8 +2366,10 @@ TEST_F(VantorWebPages, PublishAndTheAboutBoxAreWebDialogs) {
     waitForWindow([](const Window& w) { return w.text == "Vantor" && w.id == 1; });
     // Publishing is the place document's command: sent before that document
     // is the active one it would go nowhere.
-    ASSERT_TRUE(waitUntil([&] { return vntui({"command-ui", "32950"}).rfind("enabled 1", 0) == 0; }))
-        << vntui({"command-ui", "32950"}) << vntui({"windows"});
+    ASSERT_TRUE(waitUntil([&] {
+        return vntui({"command-ui", "32950"}).rfind("enabled 1", 0) == 0;
+    })) << vntui({"command-ui", "32950"})
+        << vntui({"windows"});
     vntui({"command", "32950"});
     std::string upload;
     ASSERT_TRUE(waitUntil([&] {
@@ -2363,12 +2382,14 @@ TEST_F(VantorWebPages, PublishAndTheAboutBoxAreWebDialogs) {
 
     vntui({"command", "57664"});
     std::string about;
-    ASSERT_TRUE(waitUntil([&] { return !(about = webViewWith("uri=\"res://vantor/118\"")).empty(); })) << vntui({"web"});
+    ASSERT_TRUE(waitUntil([&] { return !(about = webViewWith("uri=\"res://vantor/118\"")).empty(); }))
+        << vntui({"web"});
     // Filled once loaded: the version, and the GL lines exactly when the
     // drawing layer knows its driver's texts (hidden otherwise).
     const std::string version = "document.getElementById('Version').textContent";
-    ASSERT_TRUE(waitUntil([&] { return vntui({"web-eval", about, version}).size() > 3; }))
-        << vntui({"web-eval", about, version});
+    ASSERT_TRUE(waitUntil([&] {
+        return vntui({"web-eval", about, version}).size() > 3;
+    })) << vntui({"web-eval", about, version});
     const std::string renderer = vntui({"web-eval", about, "document.getElementById('renderer').textContent"});
     EXPECT_EQ(vntui({"web-eval", about, "getComputedStyle(document.getElementById('glInfo')).display"}),
               renderer == "\"\"\n" ? "\"none\"\n" : "\"block\"\n");
@@ -2465,8 +2486,10 @@ TEST_F(VantorWebPages, AScriptsHtmlWindowBindsAnInputToAPartsProperty) {
         exec(load);
     ASSERT_TRUE(waitUntil(loaded)) << vntui({"web"});
     const std::string speed = "document.getElementById('speed').value";
-    ASSERT_TRUE(waitUntil([&] { return vntui({"web-eval", page, speed}) == "\"0\"\n"; }))
-        << vntui({"web-eval", page, speed}) << err() << mainLog();
+    ASSERT_TRUE(waitUntil([&] {
+        return vntui({"web-eval", page, speed}) == "\"0\"\n";
+    })) << vntui({"web-eval", page, speed})
+        << err() << mainLog();
 
     // Typing 0.5 and leaving the input.
     vntui({"web-eval", page,
@@ -2474,11 +2497,13 @@ TEST_F(VantorWebPages, AScriptsHtmlWindowBindsAnInputToAPartsProperty) {
     EXPECT_TRUE(waitUntil([&] { return exec("return workspace.Part.Transparency") == "\"[0.5]\"\n"; }));
     // The page reaches the script's function through window.external.
     vntui({"web-eval", page, "external.Call(21).then(r => window.called = r); 1"});
-    EXPECT_TRUE(waitUntil([&] { return vntui({"web-eval", page, "window.called || 0"}) == "42\n"; }))
-        << vntui({"web-eval", page, "window.called || 0"});
+    EXPECT_TRUE(waitUntil([&] {
+        return vntui({"web-eval", page, "window.called || 0"}) == "42\n";
+    })) << vntui({"web-eval", page, "window.called || 0"});
 
     // After Unbind neither side follows the other.
-    exec("local w = game:GetService('HtmlService'):GetChildren()[1] w:Unbind() workspace.Part.Transparency = 1 return 1");
+    exec("local w = game:GetService('HtmlService'):GetChildren()[1] w:Unbind() workspace.Part.Transparency = 1 return "
+         "1");
     vntui({"web-eval", page,
            "const f = document.getElementById('speed'); f.value = '0.25'; f.dispatchEvent(new Event('change')); 1"});
     settle();
@@ -2613,8 +2638,8 @@ protected:
 // AppSettings.xml beside it, the installed data folder's instead.
 TEST_F(VantorFileDialog, TheInstalledProgramOpensThePlaceFromTheInstalledContent) {
     const std::string prefix = home.path + "/prefix";
-    Process install({CMAKE_PROGRAM, "--install", VANTOR_BUILD_DIR, "--prefix", prefix}, {},
-                    home.path + "/install.txt", home.path + "/install-err.txt");
+    Process install({CMAKE_PROGRAM, "--install", VANTOR_BUILD_DIR, "--prefix", prefix}, {}, home.path + "/install.txt",
+                    home.path + "/install-err.txt");
     ASSERT_EQ(install.wait(std::chrono::seconds(300)), 0) << readBytes(home.path + "/install-err.txt");
     ASSERT_FALSE(std::filesystem::exists(prefix + "/bin/AppSettings.xml"));
     const std::string place = prefix + "/share/vantor/content/places/Sample.vntl";
@@ -2843,8 +2868,7 @@ TEST_F(VantorFrame, TheLoginRenewerWarnsAndWaitsFiveMinutesWithoutAServer) {
     EXPECT_TRUE(waitUntil([&] { return renewerWaits(err()).size() >= 2; })) << out() << err();
     // The program writes its messages to its standard error.
     const std::string output = err();
-    EXPECT_NE(output.find("renewLogin " + closed + "/Game/KeepAlivePinger.ashx failed: "), std::string::npos)
-        << output;
+    EXPECT_NE(output.find("renewLogin " + closed + "/Game/KeepAlivePinger.ashx failed: "), std::string::npos) << output;
     const std::vector<int> waits = renewerWaits(output);
     ASSERT_GE(waits.size(), 2u);
     EXPECT_EQ(waits[0], 5);
@@ -2871,15 +2895,16 @@ TEST_F(VantorFrame, TheChatBarSitsUnderTheGameWindowWhenTheGameCanChat) {
         game = find(now, [](const Window& w) { return w.text == "Vantor" && w.id == 1; });
         bar = find(now, [&](const Window& w) { return w.id == 1002 && w.parent == game.parent; });
         return !game.hwnd.empty() && !bar.hwnd.empty();
-    })) << out() << err() << vntui({"windows"});
+    })) << out()
+        << err() << vntui({"windows"});
     ASSERT_FALSE(bar.hwnd.empty());
     const Window view = find(now, [&](const Window& w) { return w.hwnd == game.parent; });
     // The prompt's hint holds quotes, which the window list's pattern
     // does not take: its line is read here.
     const std::string listing = vntui({"windows"});
     std::smatch m;
-    const std::regex promptLine("EDIT \".*\" id=1003 rect=(-?\\d+),(-?\\d+),(-?\\d+),(-?\\d+) .* parent=" +
-                                bar.hwnd + "\n");
+    const std::regex promptLine("EDIT \".*\" id=1003 rect=(-?\\d+),(-?\\d+),(-?\\d+),(-?\\d+) .* parent=" + bar.hwnd +
+                                "\n");
     ASSERT_TRUE(std::regex_search(listing, m, promptLine)) << listing;
     Window prompt;
     for (int i = 0; i < 4; ++i)
@@ -3153,12 +3178,12 @@ protected:
     void typePath(const std::string& path) {
         for (const char c : path) {
             const auto lower = std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
-            vntui({"key", c == '/'                                         ? std::string("slash")
-                          : c == '.'                                       ? std::string("period")
-                          : c == '-'                                       ? std::string("minus")
-                          : c == '_'                                       ? std::string("shift+minus")
+            vntui({"key", c == '/'                                           ? std::string("slash")
+                          : c == '.'                                         ? std::string("period")
+                          : c == '-'                                         ? std::string("minus")
+                          : c == '_'                                         ? std::string("shift+minus")
                           : std::isupper(static_cast<unsigned char>(c)) != 0 ? "shift+" + lower
-                                                                           : lower});
+                                                                             : lower});
         }
     }
     void insertDecalFrom(const std::string& path) {
@@ -3181,11 +3206,12 @@ protected:
 
 TEST_F(VantorInsertDecal, APictureBecomesADecalOnTheSelectedPartAndATextFileIsRefused) {
     const std::string place = copyBricks(home.path + "/bricks.vntl");
-    static const unsigned char kPng[] = {
-        0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x00,
-        0x02, 0x00, 0x00, 0x00, 0x02, 0x08, 0x02, 0x00, 0x00, 0x00, 0xfd, 0xd4, 0x9a, 0x73, 0x00, 0x00, 0x00, 0x10, 0x49,
-        0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xf8, 0xcf, 0xc0, 0x00, 0x44, 0x0c, 0x10, 0x0a, 0x00, 0x1f, 0xee, 0x03, 0xfd,
-        0x8b, 0x5f, 0x14, 0xd4, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+    static const unsigned char kPng[] = {0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49,
+                                         0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x02, 0x08, 0x02,
+                                         0x00, 0x00, 0x00, 0xfd, 0xd4, 0x9a, 0x73, 0x00, 0x00, 0x00, 0x10, 0x49, 0x44,
+                                         0x41, 0x54, 0x78, 0x9c, 0x63, 0xf8, 0xcf, 0xc0, 0x00, 0x44, 0x0c, 0x10, 0x0a,
+                                         0x00, 0x1f, 0xee, 0x03, 0xfd, 0x8b, 0x5f, 0x14, 0xd4, 0x00, 0x00, 0x00, 0x00,
+                                         0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
     const std::string picture = home.path + "/sticker.png";
     std::ofstream(picture, std::ios::binary).write(reinterpret_cast<const char*>(kPng), sizeof kPng);
     const std::string text = home.path + "/notes.png";
@@ -3193,8 +3219,9 @@ TEST_F(VantorInsertDecal, APictureBecomesADecalOnTheSelectedPartAndATextFileIsRe
 
     auto vantor = startWith(place, "game:GetService('Selection'):Set({workspace.Brick2})");
     ASSERT_FALSE(seen.empty()) << err();
-    ASSERT_TRUE(waitUntil([&] { return vntui({"command-ui", "32866"}).rfind("enabled 1", 0) == 0; }))
-        << vntui({"command-ui", "32866"});
+    ASSERT_TRUE(waitUntil([&] {
+        return vntui({"command-ui", "32866"}).rfind("enabled 1", 0) == 0;
+    })) << vntui({"command-ui", "32866"});
     insertDecalFrom(picture);
     EXPECT_TRUE(waitUntil([&] { return selectedInExplorer() == std::vector<std::string>{"sticker"}; }))
         << vntui({"tree"});
@@ -3206,7 +3233,8 @@ TEST_F(VantorInsertDecal, APictureBecomesADecalOnTheSelectedPartAndATextFileIsRe
     ASSERT_TRUE(std::regex_search(tree, m, std::regex(R"re(item "Brick2" .* rect=(\d+),(\d+),(\d+),(\d+))re"))) << tree;
     vntui({"click", std::to_string((std::stoi(m[1]) + std::stoi(m[3])) / 2) + "," +
                         std::to_string((std::stoi(m[2]) + std::stoi(m[4])) / 2)});
-    ASSERT_TRUE(waitUntil([&] { return selectedInExplorer() == std::vector<std::string>{"Brick2"}; })) << vntui({"tree"});
+    ASSERT_TRUE(waitUntil([&] { return selectedInExplorer() == std::vector<std::string>{"Brick2"}; }))
+        << vntui({"tree"});
     insertDecalFrom(text);
     EXPECT_TRUE(answerMessageBox("return")) << "the refusal is told";
     settle();

@@ -94,20 +94,20 @@ TEST(ExplorerMetadata, LoadAppendsTheMissingHiddenClassesAndHidesListedOnes) {
 }
 
 TEST(ExplorerMetadata, ClassLookupsFollowTheBaseChainOnlyWhenAsked) {
-    const auto root = metaLoaded(metaDocument(
-        metaClass("PVInstance", metaProp("int", "ExplorerOrder", "10")) + metaClass("Part") +
-        metaClass("Part", metaProp("int", "ExplorerOrder", "99")) + metaClass("Instance")));
+    const auto root =
+        metaLoaded(metaDocument(metaClass("PVInstance", metaProp("int", "ExplorerOrder", "10")) + metaClass("Part") +
+                                metaClass("Part", metaProp("int", "ExplorerOrder", "99")) + metaClass("Instance")));
     struct Case {
         const char* className;
         bool searchBases;
         const char* found;  // null: no entry
         int order;
     } cases[] = {
-        {"Part", false, "Part", -1},       // the first of two entries; an absent order stays -1
+        {"Part", false, "Part", -1},  // the first of two entries; an absent order stays -1
         {"Part", true, "Part", -1},
-        {"Model", false, nullptr, 0},      // no own entry
-        {"Model", true, "PVInstance", 10}, // the nearest base with one
-        {"Script", true, "Instance", -1},  // every chain ends at the hidden entry
+        {"Model", false, nullptr, 0},       // no own entry
+        {"Model", true, "PVInstance", 10},  // the nearest base with one
+        {"Script", true, "Instance", -1},   // every chain ends at the hidden entry
         {"<<<ROOT>>>", true, "<<<ROOT>>>", -1},
     };
     for (const Case& c : cases) {
@@ -124,15 +124,15 @@ TEST(ExplorerMetadata, ClassLookupsFollowTheBaseChainOnlyWhenAsked) {
 }
 
 TEST(ExplorerMetadata, MemberLookupsUseTheDeclaringClassAndTheFirstList) {
-    const std::string nameMember = metaItem(meta::sReflectionMetadataMember, metaProp("string", "Name", "Name") +
-                                                                          metaProp("string", "summary", "first"));
-    const std::string otherName = metaItem(meta::sReflectionMetadataMember, metaProp("string", "Name", "Name") +
-                                                                         metaProp("string", "summary", "second"));
-    const auto root = metaLoaded(metaDocument(
-        metaClass("Part", "", metaItem(meta::sReflectionMetadataProperties, "", otherName)) +
-        metaClass("Instance", "",
-                  metaItem(meta::sReflectionMetadataProperties, "", nameMember) +
-                      metaItem(meta::sReflectionMetadataProperties, "", otherName))));
+    const std::string nameMember = metaItem(
+        meta::sReflectionMetadataMember, metaProp("string", "Name", "Name") + metaProp("string", "summary", "first"));
+    const std::string otherName = metaItem(
+        meta::sReflectionMetadataMember, metaProp("string", "Name", "Name") + metaProp("string", "summary", "second"));
+    const auto root =
+        metaLoaded(metaDocument(metaClass("Part", "", metaItem(meta::sReflectionMetadataProperties, "", otherName)) +
+                                metaClass("Instance", "",
+                                          metaItem(meta::sReflectionMetadataProperties, "", nameMember) +
+                                              metaItem(meta::sReflectionMetadataProperties, "", otherName))));
     const meta::Member* member = root->findProperty(*Instance::nameDescriptor);
     ASSERT_NE(member, nullptr);
     EXPECT_EQ(member->summary, "first");
@@ -187,9 +187,17 @@ TEST(ExplorerMetadata, TheShippedFileCoversEveryClassWithIconsOfTheStrip) {
         const char* className;
         bool shown;
     } cases[] = {
-        {"Workspace", true}, {"Lighting", true},   {"Players", true},          {"Model", true},
-        {"Part", true},      {"Script", true},     {"Selection", false},       {"ChangeHistoryService", false},
-        {"DataModel", false}, {"Instance", false}, {meta::sReflectionMetadata, false},
+        {"Workspace", true},
+        {"Lighting", true},
+        {"Players", true},
+        {"Model", true},
+        {"Part", true},
+        {"Script", true},
+        {"Selection", false},
+        {"ChangeHistoryService", false},
+        {"DataModel", false},
+        {"Instance", false},
+        {meta::sReflectionMetadata, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(root->findClass(metaDescriptor(c.className), true)->explorerOrder >= 0, c.shown) << c.className;

@@ -139,7 +139,8 @@ struct ExplorerFixture {
     }
     std::vector<std::string> childLabels(win::HTREEITEM parent) {
         std::vector<std::string> labels;
-        for (win::HTREEITEM item = parent == win::TVI_ROOT ? tree.GetRootItem() : tree.GetChildItem(parent); item; item = tree.GetNextSiblingItem(item))
+        for (win::HTREEITEM item = parent == win::TVI_ROOT ? tree.GetRootItem() : tree.GetChildItem(parent); item;
+             item = tree.GetNextSiblingItem(item))
             labels.push_back(std::string(tree.GetItemText(item)));
         return labels;
     }
@@ -185,7 +186,7 @@ TEST(ExplorerTree, ShowsOnlyClassesWithAnOrderAndSortsSiblings) {
     // The data model's services: only the workspace has an order.
     EXPECT_EQ(f.childLabels(win::TVI_ROOT), std::vector<std::string>{"Workspace"});
     ASSERT_NE(f.itemOf(f.house), nullptr);
-    EXPECT_EQ(f.itemOf(f.door), nullptr);   // nothing below an item nobody expanded
+    EXPECT_EQ(f.itemOf(f.door), nullptr);  // nothing below an item nobody expanded
     f.expand(f.house);
     // Order first, then the bytes of the Names ("W" before "w"); the hidden
     // value and the part below it get no item.

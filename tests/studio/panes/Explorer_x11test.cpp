@@ -66,13 +66,14 @@ protected:
         // Workspace alone has stayed selected for a second (the click that
         // selected it is over), it selects the Wall inside the model.
         vantor = std::make_unique<ExplorerProcess>(
-            std::vector<std::string>{VANTOR_PROGRAM, place, "--diagnostics", "-Script",
-                                     "local last, steady, revealed = '', 0, false while true do wait(0.1) local s = '' "
-                                     "for _, v in ipairs(game:GetService('Selection'):Get()) do s = s .. v.Name .. ',' end "
-                                     "if s ~= last then print('selection ' .. s) last = s steady = 0 "
-                                     "else steady = steady + 1 end "
-                                     "if s == 'Workspace,' and steady >= 10 and not revealed then revealed = true "
-                                     "game:GetService('Selection'):Set({workspace.House.Wall}) end end"},
+            std::vector<std::string>{
+                VANTOR_PROGRAM, place, "--diagnostics", "-Script",
+                "local last, steady, revealed = '', 0, false while true do wait(0.1) local s = '' "
+                "for _, v in ipairs(game:GetService('Selection'):Get()) do s = s .. v.Name .. ',' end "
+                "if s ~= last then print('selection ' .. s) last = s steady = 0 "
+                "else steady = steady + 1 end "
+                "if s == 'Workspace,' and steady >= 10 and not revealed then revealed = true "
+                "game:GetService('Selection'):Set({workspace.House.Wall}) end end"},
             environment, home.path + "/out.txt", home.path + "/err.txt");
         ASSERT_TRUE(waitUntil([&] { return !tree().empty(); })) << readBytes(home.path + "/err.txt");
     }
@@ -93,7 +94,8 @@ protected:
     std::vector<TreeLine> tree() {
         std::vector<TreeLine> lines;
         std::istringstream text(vntui({"tree"}));
-        const std::regex line(R"re(item "([^"]*)" depth=(\d+) selected=([01]) expanded=([01]) rect=(-?\d+),(-?\d+),(-?\d+),(-?\d+))re");
+        const std::regex line(
+            R"re(item "([^"]*)" depth=(\d+) selected=([01]) expanded=([01]) rect=(-?\d+),(-?\d+),(-?\d+),(-?\d+))re");
         for (std::string each; std::getline(text, each);) {
             std::smatch m;
             if (std::regex_match(each, m, line))
@@ -121,12 +123,14 @@ protected:
     std::vector<ExplorerWindow> windows() {
         std::vector<ExplorerWindow> out;
         std::istringstream text(vntui({"windows"}));
-        const std::regex line(R"re((0x[0-9a-f]+) (\S+) "([^"]*)" id=\d+ rect=(-?\d+),(-?\d+),(-?\d+),(-?\d+) style=(0x[0-9a-f]+) .*)re");
+        const std::regex line(
+            R"re((0x[0-9a-f]+) (\S+) "([^"]*)" id=\d+ rect=(-?\d+),(-?\d+),(-?\d+),(-?\d+) style=(0x[0-9a-f]+) .*)re");
         for (std::string each; std::getline(text, each);) {
             std::smatch m;
             if (std::regex_match(each, m, line))
-                out.push_back(ExplorerWindow{std::stoull(m[1], nullptr, 16), m[2], m[3], std::stoi(m[4]), std::stoi(m[5]),
-                                             std::stoi(m[6]), std::stoi(m[7]), std::stoul(m[8], nullptr, 16)});
+                out.push_back(ExplorerWindow{std::stoull(m[1], nullptr, 16), m[2], m[3], std::stoi(m[4]),
+                                             std::stoi(m[5]), std::stoi(m[6]), std::stoi(m[7]),
+                                             std::stoul(m[8], nullptr, 16)});
         }
         return out;
     }
@@ -183,10 +187,7 @@ protected:
             click(l.buttonX(), l.y());
         ASSERT_TRUE(waitUntil([&] { return item(name).expanded; })) << name;
     }
-    bool printed(const std::string& text) {
-        return readBytes(home.path + "/out.txt").find(text) != std::string::npos;
-    }
-
+    bool printed(const std::string& text) { return readBytes(home.path + "/out.txt").find(text) != std::string::npos; }
 
     // A script's selection expands the model to the part; the user's own
     // expansion, clicks and Ctrl-clicks select in the tree and the 3D view.
@@ -313,8 +314,8 @@ TEST_F(ExplorerProgram, ShowsSelectsRenamesDragsAndFollowsTheDocuments) {
     const ExplorerWindow* menu = nullptr;
     const std::vector<ExplorerWindow> opened = windows();
     for (const ExplorerWindow& w : opened)
-        if (std::find(before.begin(), before.end(), w.hwnd) == before.end() && (w.style & 0x90000000ul) == 0x90000000ul &&
-            w.right - w.left > 50 && w.bottom - w.top > 50)
+        if (std::find(before.begin(), before.end(), w.hwnd) == before.end() &&
+            (w.style & 0x90000000ul) == 0x90000000ul && w.right - w.left > 50 && w.bottom - w.top > 50)
             menu = &w;
     ASSERT_NE(menu, nullptr) << vntui({"windows"});
     EXPECT_TRUE(menu->contains(centreX, centreY)) << menu->left << "," << menu->top << " " << centreX << "," << centreY;

@@ -32,7 +32,10 @@ std::shared_ptr<meta::Reflection> browserMetadata(const std::vector<BrowserClass
     const auto escaped = [](const std::string& text) {
         std::string out;
         for (const char ch : text)
-            out += ch == '<' ? std::string("&lt;") : ch == '>' ? std::string("&gt;") : ch == '&' ? std::string("&amp;") : std::string(1, ch);
+            out += ch == '<'   ? std::string("&lt;")
+                   : ch == '>' ? std::string("&gt;")
+                   : ch == '&' ? std::string("&amp;")
+                               : std::string(1, ch);
         return out;
     };
     std::string items;
@@ -40,10 +43,10 @@ std::shared_ptr<meta::Reflection> browserMetadata(const std::vector<BrowserClass
         const auto flag = [](const char* name, bool on) {
             return std::string("<bool name=\"") + name + "\">" + (on ? "true" : "false") + "</bool>";
         };
-        items += std::string("<Item class=\"") + meta::sReflectionMetadataClass + "\"><Properties><string name=\"Name\">" +
-                 c.name + "</string>" + flag("Browsable", c.browsable) + flag("Deprecated", c.deprecated) +
-                 flag("Preliminary", c.preliminary) + "<string name=\"summary\">" + escaped(c.summary) +
-                 "</string></Properties></Item>";
+        items += std::string("<Item class=\"") + meta::sReflectionMetadataClass +
+                 "\"><Properties><string name=\"Name\">" + c.name + "</string>" + flag("Browsable", c.browsable) +
+                 flag("Deprecated", c.deprecated) + flag("Preliminary", c.preliminary) + "<string name=\"summary\">" +
+                 escaped(c.summary) + "</string></Properties></Item>";
     }
     testing_support::TempFolder folder;
     const std::string path = folder.path + "/ReflectionMetadata.xml";
@@ -74,9 +77,9 @@ TEST(ObjectBrowserModel, TheClassListFollowsTheMetadataAndTheTwoSwitches) {
         bool listed, struckOut, italic;
     };
     const Case cases[] = {
-        {"Part", {false, true}, false, false, false},  {"Part", {true, true}, true, true, false},
-        {"Model", {false, true}, true, false, true},   {"Model", {false, false}, false, false, false},
-        {"BasePart", {true, true}, false, false, false}, {"Script", {true, true}, true, false, true},
+        {"Part", {false, true}, false, false, false},      {"Part", {true, true}, true, true, false},
+        {"Model", {false, true}, true, false, true},       {"Model", {false, false}, false, false, false},
+        {"BasePart", {true, true}, false, false, false},   {"Script", {true, true}, true, false, true},
         {"Workspace", {false, false}, true, false, false},
     };
     for (const Case& c : cases) {
@@ -150,7 +153,8 @@ TEST(ObjectBrowserModel, DeclarationsOfEachKind) {
             EXPECT_EQ(d.declaration.rfind("event " + e.label + "(", 0), 0u) << d.declaration;
         if (e.kind == ObjectBrowserEntry::Function) {
             const auto* f = static_cast<const Reflection::FunctionDescriptor*>(e.descriptor);
-            const std::string head = f->signature.resultType->getName().toString() + " " + f->getName().toString() + "(";
+            const std::string head =
+                f->signature.resultType->getName().toString() + " " + f->getName().toString() + "(";
             EXPECT_EQ(d.declaration.rfind(head, 0), 0u) << d.declaration;
             EXPECT_EQ(d.declaration.back(), ')') << d.declaration;
         }

@@ -14,8 +14,7 @@ namespace {
 using VNT::MessageType;
 using VNT::StandardOutMessage;
 
-TEST(OutputFormat, EscapesForThePage)
-{
+TEST(OutputFormat, EscapesForThePage) {
     struct Case {
         const char* text;
         const char* html;
@@ -24,21 +23,20 @@ TEST(OutputFormat, EscapesForThePage)
         {"a<b", "a&lt;b"},
         {"<b>bold</b>", "&lt;b&gt;bold&lt;/b&gt;"},
         {"fish & chips \"quoted\" 'too'", "fish &amp; chips \"quoted\" 'too'"},
-        {"caf\xC3\xA9", "caf&#x00E9;"},                  // two-byte character
-        {"\xE2\x82\xAC", "&#x20AC;"},                    // three bytes
-        {"\xF0\x9F\x98\x80", "&#x01F600;"},              // past U+FFFF: one reference
-        {"tab\there\n", "tab&#x0009;here&#x000A;"},      // controls
+        {"caf\xC3\xA9", "caf&#x00E9;"},              // two-byte character
+        {"\xE2\x82\xAC", "&#x20AC;"},                // three bytes
+        {"\xF0\x9F\x98\x80", "&#x01F600;"},          // past U+FFFF: one reference
+        {"tab\there\n", "tab&#x0009;here&#x000A;"},  // controls
         {"\x7F", "&#x007F;"},
-        {"bad \xC3 byte", "bad &#x00C3; byte"},          // broken sequence: the byte itself
-        {"\xED\xA0\x80", "&#x00ED;&#x00A0;&#x0080;"},    // an encoded surrogate is no character
+        {"bad \xC3 byte", "bad &#x00C3; byte"},        // broken sequence: the byte itself
+        {"\xED\xA0\x80", "&#x00ED;&#x00A0;&#x0080;"},  // an encoded surrogate is no character
         {"", ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(VNT::escapeOutputText(c.text), c.html) << c.text;
 }
 
-TEST(OutputFormat, LinesCarryTimeAndColourByType)
-{
+TEST(OutputFormat, LinesCarryTimeAndColourByType) {
     setenv("TZ", "UTC", 1);
     tzset();
     const std::int64_t t = 1700000000;  // Tue Nov 14 22:13:20 2023 UTC
@@ -64,10 +62,9 @@ TEST(OutputFormat, LinesCarryTimeAndColourByType)
 
 class OutputPane : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        parent = win::CreateWindowEx(0, win::AfxRegisterWndClass(0), "", win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE, 0, 0, 400, 300,
-                                     nullptr, nullptr, nullptr, nullptr);
+    void SetUp() override {
+        parent = win::CreateWindowEx(0, win::AfxRegisterWndClass(0), "", win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE, 0,
+                                     0, 400, 300, nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(parent, nullptr);
         pane = VNT::createOutputPane(win::CWnd::FromHandle(parent));
         ASSERT_NE(pane, nullptr);
@@ -84,8 +81,7 @@ protected:
 
 // A burst from another thread is queued, shown on the UI thread when it
 // pumps, and only the last 250 lines stay.
-TEST_F(OutputPane, ABurstFromAnyThreadLeavesTheLast250Lines)
-{
+TEST_F(OutputPane, ABurstFromAnyThreadLeavesTheLast250Lines) {
     std::thread printer([] {
         for (int i = 0; i < 300; ++i)
             VNT::StandardOut::singleton()->print(MessageType::Output, "line %d <%d>", i, i);
@@ -105,8 +101,7 @@ TEST_F(OutputPane, ABurstFromAnyThreadLeavesTheLast250Lines)
     EXPECT_EQ(view->webView()->state(), web::kNoWebViewState);
 }
 
-TEST_F(OutputPane, AClosedPaneStopsListening)
-{
+TEST_F(OutputPane, AClosedPaneStopsListening) {
     win::DestroyWindow(pane);
     EXPECT_EQ(VNT::currentOutputView(), nullptr);
     VNT::StandardOut::singleton()->print(MessageType::Output, "after");  // reaches no freed view

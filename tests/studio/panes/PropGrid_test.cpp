@@ -28,13 +28,15 @@ public:
     static void registerClass() {
         static bool done = [] {
             classDescriptor();
-            countProp = &Reflection::property<PropGridProbe>("Count", "Zeta", &PropGridProbe::getCount,
-                                                             &PropGridProbe::setCount, Reflection::PropertyFlags::Standard);
+            countProp =
+                &Reflection::property<PropGridProbe>("Count", "Zeta", &PropGridProbe::getCount,
+                                                     &PropGridProbe::setCount, Reflection::PropertyFlags::Standard);
             Reflection::property<PropGridProbe>("b", "Order", &PropGridProbe::b, Reflection::PropertyFlags::Standard);
             Reflection::property<PropGridProbe>("B", "Order", &PropGridProbe::B, Reflection::PropertyFlags::Standard);
             Reflection::property<PropGridProbe>("a", "Order", &PropGridProbe::a, Reflection::PropertyFlags::Standard);
             // Not flagged for editors: no row.
-            Reflection::property<PropGridProbe>("Hidden", "Order", &PropGridProbe::a, Reflection::PropertyFlags::Streamed);
+            Reflection::property<PropGridProbe>("Hidden", "Order", &PropGridProbe::a,
+                                                Reflection::PropertyFlags::Streamed);
             return true;
         }();
         (void)done;
@@ -215,7 +217,7 @@ TEST(PropGrid, SeveralInstancesShowTheCommonValueOrNothing) {
         const char* name;
         std::vector<const char*> classes;
         std::vector<std::pair<const char*, std::vector<const char*>>> values;  // per instance
-        std::vector<std::pair<std::string, std::string>> rows;                // "parent/caption" -> text
+        std::vector<std::pair<std::string, std::string>> rows;                 // "parent/caption" -> text
     };
     const Case cases[] = {
         {"equal floats", {"Part", "Part"}, {{"Transparency", {"0.5", "0.5"}}}, {{"Transparency", "0.5"}}},
@@ -258,7 +260,8 @@ TEST(PropGrid, AReferenceRowComparesTheReferencedInstancesNotTheirNames) {
     {
         DataModel::Lock lock(game.model);
         static_cast<const Reflection::RefPropertyDescriptor&>(prop(*first, "Value")).setRefValue(first.get(), a.get());
-        static_cast<const Reflection::RefPropertyDescriptor&>(prop(*second, "Value")).setRefValue(second.get(), b.get());
+        static_cast<const Reflection::RefPropertyDescriptor&>(prop(*second, "Value"))
+            .setRefValue(second.get(), b.get());
     }
     Pane<> pane;
     pane.showSelected(game, {first});
@@ -296,8 +299,13 @@ TEST(PropGrid, EditsReachEveryShownInstanceWithOneWaypoint) {
         {"semicolons separate", "Position", nullptr, {"0, 0, 0"}, "1;2;3", {"1, 2, 3"}, true},
         {"spaces alone are refused", "Position", nullptr, {"0, 0, 0"}, "1 2 3", {"0, 0, 0"}, false},
         {"an enum caption in other case", "Shape", nullptr, {"Block", "Block"}, "ball", {"Ball", "Ball"}, true},
-        {"an unknown caption writes the first value", "Shape", nullptr, {"Ball", "Cylinder"}, "Pyramid",
-         {"Ball", "Ball"}, true},
+        {"an unknown caption writes the first value",
+         "Shape",
+         nullptr,
+         {"Ball", "Cylinder"},
+         "Pyramid",
+         {"Ball", "Ball"},
+         true},
         {"a name", "Name", nullptr, {"A", "B"}, "Door", {"Door", "Door"}, true},
     };
     for (const EditCase& c : cases) {

@@ -61,10 +61,11 @@ protected:
     void startWith(const std::string& script, const std::string& caption) {
         const std::string place = home.path + "/bricks.vntl";
         std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
-        program = std::make_unique<Child>(std::vector<std::string>{VANTOR_PROGRAM, place, "--diagnostics", "-Script", script},
-                                          testing_support::studioProgramEnvironment(home.path), home.path + "/out.txt",
-                                          home.path + "/err.txt");
-        ASSERT_TRUE(until([&] { return grid().front() == caption; }, 240)) << vntui({"grid"}) << fileText(home.path + "/err.txt");
+        program = std::make_unique<Child>(
+            std::vector<std::string>{VANTOR_PROGRAM, place, "--diagnostics", "-Script", script},
+            testing_support::studioProgramEnvironment(home.path), home.path + "/out.txt", home.path + "/err.txt");
+        ASSERT_TRUE(until([&] { return grid().front() == caption; }, 240))
+            << vntui({"grid"}) << fileText(home.path + "/err.txt");
     }
     std::string vntui(const std::vector<std::string>& arguments) {
         return testing_support::runVntui(arguments, home.path);
@@ -205,8 +206,7 @@ TEST_F(PropertiesPaneX11, ShowsTheSelectedBrickEditsItWithOneUndoStepAndNamesABu
     ASSERT_GE(categories.size(), 3u);
     EXPECT_EQ(categories[0], "category \"Appearance\"");
     EXPECT_EQ(row("Name").substr(0, 22), "row \"Name\" = \"Brick\" r");
-    EXPECT_TRUE(std::regex_search(row("BrickColor"), std::regex(R"(= "[A-Z][a-z]+( [a-z]+)*")")))
-        << row("BrickColor");
+    EXPECT_TRUE(std::regex_search(row("BrickColor"), std::regex(R"(= "[A-Z][a-z]+( [a-z]+)*")"))) << row("BrickColor");
     // Position and its three component rows, in order.
     const auto position = std::find_if(lines.begin(), lines.end(),
                                        [](const std::string& l) { return l.rfind("row \"Position\"", 0) == 0; });
@@ -223,7 +223,8 @@ TEST_F(PropertiesPaneX11, ShowsTheSelectedBrickEditsItWithOneUndoStepAndNamesABu
     int caption[4], splitter[4], propertyGrid[4];
     ASSERT_TRUE(rectOf(captionLine, caption) && rectOf(splitterLine, splitter) &&
                 rectOf(windowLine(" STKPropertyGrid "), propertyGrid))
-        << captionLine << "\n" << splitterLine;
+        << captionLine << "\n"
+        << splitterLine;
     ASSERT_LT(caption[3], propertyGrid[1]);
     for (int y = caption[3]; y < propertyGrid[1]; ++y)
         for (int x = splitter[0]; x < splitter[2]; ++x) {
@@ -237,8 +238,7 @@ TEST_F(PropertiesPaneX11, ShowsTheSelectedBrickEditsItWithOneUndoStepAndNamesABu
     ASSERT_TRUE(printed("Transparency is 0.5")) << fileText(home.path + "/out.txt");
     EXPECT_EQ(vntui({"command-ui", "57643"}), "enabled 1 checked 0 text \"&Undo Transparency\\tCtrl+Z\"\n");
     // The burst of fifty changes.
-    ASSERT_TRUE(until([&] { return grid().front() == "caption \"Part \\\"Brick\\\" - 3 items\""; }))
-        << grid().front();
+    ASSERT_TRUE(until([&] { return grid().front() == "caption \"Part \\\"Brick\\\" - 3 items\""; })) << grid().front();
     int captionUpdates = 0;
     std::istringstream log(vntui({"log"}));
     std::vector<std::string> recent;
@@ -278,21 +278,24 @@ TEST_F(PropertiesPaneX11, ShowsTheSelectedBrickEditsItWithOneUndoStepAndNamesABu
     for (const Face& face : faces)
         ASSERT_GE(std::abs(sum(patch(opaque, face.fy)) - sum(ground)), 12.0) << face.name << " stands out";
     std::string seen;
-    EXPECT_TRUE(until([&] {
-        const testing_support::PngPixels half = snapshot("half");
-        seen.clear();
-        bool halfway = half.width > 0;
-        for (const Face& face : faces) {
-            const std::array<double, 3> before = patch(opaque, face.fy), after = patch(half, face.fy);
-            for (int c = 0; c < 3; ++c)
-                halfway = halfway && std::abs(after[c] - (before[c] + ground[c]) / 2) <=
-                                         std::abs(before[c] - ground[c]) / 4 + 4;
-            halfway = halfway && (face.lighter ? sum(after) > sum(before) : sum(after) < sum(before));
-            seen += std::string(face.name) + " " + std::to_string(sum(before)) + " -> " + std::to_string(sum(after)) +
-                    " (ground " + std::to_string(sum(ground)) + ") ";
-        }
-        return halfway;
-    }, 30)) << seen;
+    EXPECT_TRUE(until(
+        [&] {
+            const testing_support::PngPixels half = snapshot("half");
+            seen.clear();
+            bool halfway = half.width > 0;
+            for (const Face& face : faces) {
+                const std::array<double, 3> before = patch(opaque, face.fy), after = patch(half, face.fy);
+                for (int c = 0; c < 3; ++c)
+                    halfway = halfway && std::abs(after[c] - (before[c] + ground[c]) / 2) <=
+                                             std::abs(before[c] - ground[c]) / 4 + 4;
+                halfway = halfway && (face.lighter ? sum(after) > sum(before) : sum(after) < sum(before));
+                seen += std::string(face.name) + " " + std::to_string(sum(before)) + " -> " +
+                        std::to_string(sum(after)) + " (ground " + std::to_string(sum(ground)) + ") ";
+            }
+            return halfway;
+        },
+        30))
+        << seen;
     // The UI still answers, and Ctrl+Z takes the edit back.
     EXPECT_EQ(vntui({"wait-idle", "2000"}), "");
     vntui({"key", "ctrl+z"});
@@ -393,7 +396,8 @@ TEST_F(PropertiesPaneX11, TheSourceRowsButtonOpensTheShownScriptsOnly) {
         int unselected[4];
         ASSERT_TRUE(rectOf(row("Name"), unselected));
         ASSERT_LT(selected[2], unselected[2]) << "the button shows";
-        vntui({"click", std::to_string((selected[2] + unselected[2]) / 2) + "," + std::to_string((value[1] + value[3]) / 2)});
+        vntui({"click",
+               std::to_string((selected[2] + unselected[2]) / 2) + "," + std::to_string((value[1] + value[3]) / 2)});
         settle();
     };
     ASSERT_EQ(row("Source").substr(0, 26), "row \"Source\" = \"(Script)\" ") << row("Source");
@@ -454,8 +458,10 @@ TEST_F(PropertiesPaneX11, TheSettingsGridWritesTheLiveItemWithoutAnUndoStepOrACh
     for (char c : std::to_string(value + 1))
         keys.push_back(std::string(1, c));
     typeInto(number, keys);
-    EXPECT_TRUE(until([&] { return row(caption.substr(5, caption.size() - 9)).rfind(caption + "\"" + std::to_string(value + 1) + "\"", 0) == 0; }))
-        << vntui({"grid"});
+    EXPECT_TRUE(until([&] {
+        return row(caption.substr(5, caption.size() - 9)).rfind(caption + "\"" + std::to_string(value + 1) + "\"", 0) ==
+               0;
+    })) << vntui({"grid"});
     EXPECT_EQ(vntui({"command-ui", "57643"}), undo) << "no undo step";
     vntui({"key", "escape"});
     ASSERT_TRUE(until([&] { return windowsTitled("Settings").empty(); }));

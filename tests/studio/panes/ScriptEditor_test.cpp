@@ -97,9 +97,7 @@ protected:
         editor->OnCmdMsg(id, win::CN_UPDATE_COMMAND_UI, &state, nullptr);
         return state;
     }
-    static void command(CScriptEditor* editor, unsigned id) {
-        editor->OnCmdMsg(id, win::CN_COMMAND, nullptr, nullptr);
-    }
+    static void command(CScriptEditor* editor, unsigned id) { editor->OnCmdMsg(id, win::CN_COMMAND, nullptr, nullptr); }
     static void type(CScriptEditor* editor, const std::string& text) {
         win::SetFocus(editor->GetCtrl().m_hWnd);
         for (char c : text)

@@ -97,17 +97,20 @@ TEST(StatsReportView, AttachingReplaysTheItemsTopLevelExpanded) {
     };
     std::shared_ptr<Stats::Item> added;
     const std::vector<Step> steps = {
-        {"the same data model again changes nothing", [&] { scene.view->setDataModel(scene.dataModel); },
+        {"the same data model again changes nothing",
+         [&] { scene.view->setDataModel(scene.dataModel); },
          {kColumns, "row 0 expanded=1 \"Top\" \"1\"", "row 1 expanded=0 \"Middle\" \"2\"",
           "row 0 expanded=1 \"Second\" \"4\""}},
-        {"a new value shows at the next refresh", [&] { top->formatInt(10); },
+        {"a new value shows at the next refresh",
+         [&] { top->formatInt(10); },
          {kColumns, "row 0 expanded=1 \"Top\" \"10\"", "row 1 expanded=0 \"Middle\" \"2\"",
           "row 0 expanded=1 \"Second\" \"4\""}},
         {"an added item is appended",
          [&] { added = statsItem("Third", scene.service, 5); },
          {kColumns, "row 0 expanded=1 \"Top\" \"10\"", "row 1 expanded=0 \"Middle\" \"2\"",
           "row 0 expanded=1 \"Second\" \"4\"", "row 0 expanded=1 \"Third\" \"5\""}},
-        {"a removed item goes with its children", [&] { top->setParent(nullptr); },
+        {"a removed item goes with its children",
+         [&] { top->setParent(nullptr); },
          {kColumns, "row 0 expanded=1 \"Second\" \"4\"", "row 0 expanded=1 \"Third\" \"5\""}},
         {"detaching empties the report", [&] { scene.view->setDataModel(nullptr); }, {kColumns}},
     };

@@ -10,7 +10,7 @@ namespace VNT {
 
 TEST(StudioHooks, OpensOnlyRealScriptsAndOnlyOnceSet) {
     const auto script = Creatable<Instance>::createInstance<Script>();
-    openScriptEditor(script); // no hook yet: nothing happens
+    openScriptEditor(script);  // no hook yet: nothing happens
     int opened = 0;
     openScriptEditorHook() = [&](const std::shared_ptr<Script>& s) {
         EXPECT_EQ(s, script);
@@ -22,4 +22,4 @@ TEST(StudioHooks, OpensOnlyRealScriptsAndOnlyOnceSet) {
     EXPECT_EQ(opened, 1);
 }
 
-} // namespace VNT
+}  // namespace VNT

@@ -59,8 +59,8 @@ protected:
         std::vector<std::string> arguments{VANTOR_PROGRAM, "--diagnostics", "-BaseUrl", pages.url("")};
         if (withPlace)
             arguments.insert(arguments.begin() + 1, place);
-        vantor = std::make_unique<ToolboxProcess>(arguments, environment, home.path + "/out.txt",
-                                                  home.path + "/err.txt");
+        vantor =
+            std::make_unique<ToolboxProcess>(arguments, environment, home.path + "/out.txt", home.path + "/err.txt");
     }
     // Types the text as keys, one character at a time.
     void type(const std::string& text) {
@@ -110,7 +110,6 @@ protected:
         return false;
     }
 
-
     LoopbackHttpServer pages;
     TempFolder home;
     const std::string place = home.path + "/tree_place.vntl";
@@ -143,8 +142,9 @@ TEST_F(WebToolboxProgram, TheToolboxTalksToTheDocumentsGameAndLeavesTheFocusInTh
            "window.answer = 'none'; external.ExecScript(\"return workspace.Parent.Name\")"
            ".then(v => window.answer = JSON.stringify(v), e => window.answer = 'error ' + e.message); 1"});
     std::string answer;
-    EXPECT_TRUE(waitUntil([&] { return (answer = vntui({"web-eval", toolbox, "window.answer"})) != "\"none\"\n"; }))
-        << answer;
+    EXPECT_TRUE(waitUntil([&] {
+        return (answer = vntui({"web-eval", toolbox, "window.answer"})) != "\"none\"\n";
+    })) << answer;
     EXPECT_NE(answer.find("tree_place"), std::string::npos) << answer;
 
     // A click into the page, then typing: the keys go to the game, not into
@@ -153,8 +153,9 @@ TEST_F(WebToolboxProgram, TheToolboxTalksToTheDocumentsGameAndLeavesTheFocusInTh
     ASSERT_TRUE(windowRect("\"Toolbox\" id=191", rect)) << vntui({"windows"});
     vntui({"click", std::to_string((rect[0] + rect[2]) / 2) + "," + std::to_string((rect[1] + rect[3]) / 2)});
     settle();
-    ASSERT_TRUE(waitUntil([&] { return vntui({"web-eval", toolbox, "window.clicked === true"}) == "true\n"; }))
-        << "the click did not reach the page";
+    ASSERT_TRUE(waitUntil([&] {
+        return vntui({"web-eval", toolbox, "window.clicked === true"}) == "true\n";
+    })) << "the click did not reach the page";
     vntui({"key", "x"});
     vntui({"key", "y"});
     settle();
@@ -178,9 +179,9 @@ TEST_F(WebToolboxProgram, TheViewsToolboxSitsBesideTheGameWindow) {
     EXPECT_EQ(toolbox[3] - toolbox[1], game[3] - game[1]);
 
     vntui({"command", "32780"});
-    EXPECT_TRUE(waitUntil([&] {
-        return !webViewWith("uri=\"" + pages.url("/IDE/ClientToolbox.aspx?Category=9") + "\"").empty();
-    }, 120)) << vntui({"web"});
+    EXPECT_TRUE(waitUntil(
+        [&] { return !webViewWith("uri=\"" + pages.url("/IDE/ClientToolbox.aspx?Category=9") + "\"").empty(); }, 120))
+        << vntui({"web"});
 
     vntui({"command", "33022"});
     ASSERT_TRUE(waitUntil([&] { return !windowRect("\"Toolbox\" id=1043 ", toolbox); })) << vntui({"windows"});
@@ -193,8 +194,7 @@ TEST_F(WebToolboxProgram, AnAddressEnteredInTheStartPagesBoxIsLoaded) {
     start(false);
     const std::string home_ = "uri=\"" + pages.url("/IDE/Start.aspx") + "\"";
     std::string view;
-    ASSERT_TRUE(waitUntil([&] { return !(view = webViewWith(home_)).empty(); }, 120))
-        << vntui({"web"}) << served();
+    ASSERT_TRUE(waitUntil([&] { return !(view = webViewWith(home_)).empty(); }, 120)) << vntui({"web"}) << served();
     int bar[4] = {};
     ASSERT_TRUE(windowRect("id=59392 ", bar)) << vntui({"windows"});
     // The stretched box fills the bar between the five buttons and Go.
@@ -203,9 +203,9 @@ TEST_F(WebToolboxProgram, AnAddressEnteredInTheStartPagesBoxIsLoaded) {
     vntui({"key", "ctrl+a"});
     type(pages.url("/Other.aspx"));
     vntui({"key", "enter"});
-    EXPECT_TRUE(waitUntil([&] {
-        return !webViewWith("uri=\"" + pages.url("/Other.aspx") + "\" title=\"Other\"").empty();
-    }, 60)) << vntui({"web"}) << served();
+    EXPECT_TRUE(
+        waitUntil([&] { return !webViewWith("uri=\"" + pages.url("/Other.aspx") + "\" title=\"Other\"").empty(); }, 60))
+        << vntui({"web"}) << served();
 }
 
 }  // namespace

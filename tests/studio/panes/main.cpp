@@ -11,8 +11,7 @@
 
 namespace VNT {
 
-std::vector<std::string>& programClassNames()
-{
+std::vector<std::string>& programClassNames() {
     static std::vector<std::string> names;
     return names;
 }

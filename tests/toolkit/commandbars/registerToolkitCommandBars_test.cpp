@@ -23,8 +23,7 @@ IMPLEMENT_DYNCREATE(DerivedToolBar, CSTKToolBar)
 
 }  // namespace
 
-TEST(StartUp, ClipboardFormatsAreRegisteredOncePerProcess)
-{
+TEST(StartUp, ClipboardFormatsAreRegisteredOncePerProcess) {
     uitest::Screen screen;
     registerToolkitCommon();
     registerToolkitCommandBars();
@@ -43,8 +42,7 @@ TEST(StartUp, ClipboardFormatsAreRegisteredOncePerProcess)
     delete control;
 }
 
-TEST(StartUp, TheStandardColoursCarryTheirNamesOnceLoaded)
-{
+TEST(StartUp, TheStandardColoursCarryTheirNamesOnceLoaded) {
     registerToolkitCommon();
     STKLoadStandardColorNames();
     const STKStandardColor* colors = STKStandardColors();
@@ -54,11 +52,8 @@ TEST(StartUp, TheStandardColoursCarryTheirNamesOnceLoaded)
         COLORREF color;
     };
     const Case cases[] = {
-        {0, "Black", 0x000000},
-        {18, "Lime", 0x00CC99},
-        {20, "Aqua", 0xCCCC33},
-        {27, "Bright Green", 0x00FF00},
-        {39, "White", 0xFFFFFF},
+        {0, "Black", 0x000000},         {18, "Lime", 0x00CC99},  {20, "Aqua", 0xCCCC33},
+        {27, "Bright Green", 0x00FF00}, {39, "White", 0xFFFFFF},
     };
     for (const Case& c : cases) {
         EXPECT_STREQ(colors[c.index].strName, c.name) << c.index;
@@ -67,8 +62,7 @@ TEST(StartUp, TheStandardColoursCarryTheirNamesOnceLoaded)
     }
 }
 
-TEST(StartUp, ReplacingTheToolBarClassAffectsOnlyBarsMadeAfterwards)
-{
+TEST(StartUp, ReplacingTheToolBarClassAffectsOnlyBarsMadeAfterwards) {
     CSTKCommandBars bars;
     CSTKCommandBar* before = bars.AddToolBar();
     CRuntimeClass* saved = STKToolBarClass;

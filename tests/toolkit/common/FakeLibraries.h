@@ -18,13 +18,11 @@ namespace tk {
 class FakeLibraries {
 public:
     // With `platform` false the platform's libraries are hidden too.
-    explicit FakeLibraries(bool platform = true) : platform_(platform)
-    {
+    explicit FakeLibraries(bool platform = true) : platform_(platform) {
         current() = this;
         VNT::STKSetSystemLibraryTable(&table);
     }
-    ~FakeLibraries()
-    {
+    ~FakeLibraries() {
         VNT::STKSetSystemLibraryTable(nullptr);
         current() = nullptr;
     }
@@ -32,8 +30,7 @@ public:
     FakeLibraries& operator=(const FakeLibraries&) = delete;
 
     template <class F>
-    void add(const std::string& library, const std::string& entry, F* proc)
-    {
+    void add(const std::string& library, const std::string& entry, F* proc) {
         modules_[upper(library)][entry] = reinterpret_cast<win::FARPROC>(proc);
     }
     void add(const std::string& library) { modules_[upper(library)]; }
@@ -42,22 +39,19 @@ public:
     int freed = 0;
 
 private:
-    static std::string upper(std::string name)
-    {
+    static std::string upper(std::string name) {
         for (char& c : name)
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         if (name.size() > 4 && name.compare(name.size() - 4, 4, ".DLL") == 0)
             name.resize(name.size() - 4);
         return name;
     }
-    static FakeLibraries*& current()
-    {
+    static FakeLibraries*& current() {
         static FakeLibraries* fake = nullptr;
         return fake;
     }
     // Fake modules are handles 0x7000 + their index in the map's order.
-    win::HMODULE find(const char* name) const
-    {
+    win::HMODULE find(const char* name) const {
         if (!name)
             return nullptr;
         std::size_t i = 0;
@@ -68,8 +62,7 @@ private:
         }
         return nullptr;
     }
-    const std::map<std::string, win::FARPROC>* entries(win::HMODULE module) const
-    {
+    const std::map<std::string, win::FARPROC>* entries(win::HMODULE module) const {
         const auto value = reinterpret_cast<std::uintptr_t>(module);
         if (value < 0x7000 || value >= 0x7000 + modules_.size())
             return nullptr;
@@ -78,29 +71,25 @@ private:
         return &it->second;
     }
 
-    static win::HMODULE load(const char* name)
-    {
+    static win::HMODULE load(const char* name) {
         FakeLibraries* f = current();
         f->loaded.push_back(name ? name : "");
         if (win::HMODULE m = f->find(name))
             return m;
         return f->platform_ ? win::LoadLibrary(name) : nullptr;
     }
-    static win::HMODULE handle(const char* name)
-    {
+    static win::HMODULE handle(const char* name) {
         FakeLibraries* f = current();
         if (win::HMODULE m = f->find(name))
             return m;
         return f->platform_ || !name ? win::GetModuleHandle(name) : nullptr;
     }
-    static win::BOOL freeLibrary(win::HMODULE module)
-    {
+    static win::BOOL freeLibrary(win::HMODULE module) {
         FakeLibraries* f = current();
         ++f->freed;
         return f->entries(module) ? win::TRUE : win::FreeLibrary(module);
     }
-    static win::FARPROC proc(win::HMODULE module, const char* name)
-    {
+    static win::FARPROC proc(win::HMODULE module, const char* name) {
         FakeLibraries* f = current();
         if (const auto* e = f->entries(module)) {
             auto it = e->find(name);

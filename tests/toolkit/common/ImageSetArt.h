@@ -234,9 +234,8 @@ inline win::HINSTANCE registerModule(const char* moduleName) {
         }
         for (std::size_t i = 0; i < kept.size(); ++i) {
             const bool text = kept[i].path.size() > 4 && kept[i].path.compare(kept[i].path.size() - 4, 4, ".ini") == 0;
-            table.push_back(win::ResourceEntry{0, text ? "TEXTFILE" : "PNG", 0, names[i].c_str(),
-                                               win::LANG_ENGLISH_US, kept[i].bytes.data(),
-                                               static_cast<win::DWORD>(kept[i].bytes.size())});
+            table.push_back(win::ResourceEntry{0, text ? "TEXTFILE" : "PNG", 0, names[i].c_str(), win::LANG_ENGLISH_US,
+                                               kept[i].bytes.data(), static_cast<win::DWORD>(kept[i].bytes.size())});
         }
     }
     return win::registerResourceModule(moduleName, false, table.data(), table.size());

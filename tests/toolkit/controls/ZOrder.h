@@ -7,8 +7,7 @@
 namespace controls_test {
 
 // Whether `upper` comes before `lower` among the top-level windows.
-inline bool topLevelAbove(win::HWND upper, win::HWND lower)
-{
+inline bool topLevelAbove(win::HWND upper, win::HWND lower) {
     for (win::HWND w = win::GetTopWindow(nullptr); w; w = win::GetWindow(w, win::GW_HWNDNEXT)) {
         if (w == upper)
             return true;

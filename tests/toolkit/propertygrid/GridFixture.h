@@ -106,8 +106,8 @@ inline void fillDemo(VNT::CSTKPropertyGrid& grid, bool ids = false) {
     CSTKPropertyGridItem* anchored = behaviour->AddChildItem(new CSTKPropertyGridItemBool("Anchored", win::FALSE));
     if (ids) {
         win::UINT id = 1;
-        for (CSTKPropertyGridItem* item : {look, name, visible, static_cast<CSTKPropertyGridItem*>(shape), color,
-                                           transparency, behaviour, anchored})
+        for (CSTKPropertyGridItem* item :
+             {look, name, visible, static_cast<CSTKPropertyGridItem*>(shape), color, transparency, behaviour, anchored})
             item->SetID(id++);
     }
     look->Expand();

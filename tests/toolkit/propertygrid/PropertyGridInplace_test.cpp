@@ -40,10 +40,10 @@ TEST(PropertyGridInplace, KeysOverConstraints) {
         const char* text;
     };
     const Case cases[] = {
-        {"Ball", {win::VK_UP}, "Ball"},                        // Up at the first stays
-        {"Cylinder", {win::VK_DOWN}, "Cylinder"},              // Down at the last stays
+        {"Ball", {win::VK_UP}, "Ball"},            // Up at the first stays
+        {"Cylinder", {win::VK_DOWN}, "Cylinder"},  // Down at the last stays
         {"Ball", {win::VK_DOWN, win::VK_DOWN}, "Bl"},
-        {"Other", {win::VK_DOWN}, "Other"},                    // no constraint matches: nothing
+        {"Other", {win::VK_DOWN}, "Other"},  // no constraint matches: nothing
     };
     for (const Case& c : cases) {
         Scene s;
@@ -168,7 +168,6 @@ TEST(PropertyGridNavigate, TabWalksThePartsAndWraps) {
 }
 
 }  // namespace
-
 
 namespace {
 

@@ -35,8 +35,9 @@ TEST(PropertyGridItemKinds, BooleanText) {
         const char* text;
         win::BOOL value;
     };
-    for (const Case& c : {Case{"TRUE", win::TRUE}, Case{"true", win::TRUE}, Case{"True", win::TRUE}, Case{"tRuE", win::TRUE},
-                          Case{"", win::FALSE}, Case{"False", win::FALSE}, Case{"yes", win::FALSE}, Case{"1", win::FALSE}}) {
+    for (const Case& c :
+         {Case{"TRUE", win::TRUE}, Case{"true", win::TRUE}, Case{"True", win::TRUE}, Case{"tRuE", win::TRUE},
+          Case{"", win::FALSE}, Case{"False", win::FALSE}, Case{"yes", win::FALSE}, Case{"1", win::FALSE}}) {
         win::BOOL bound = 2;
         auto* item = new CSTKPropertyGridItemBool("Visible", win::TRUE, &bound);
         item->SetValue(c.text);
@@ -55,10 +56,7 @@ TEST(PropertyGridItemKinds, ColorText) {
     const Case cases[] = {
         {"300;-1;12", 255, 0, 12},  // parts outside 0..255 clamp (a negative part is 0)
         {"1;2", 1, 2, 0},           // a missing part is 0
-        {"10; 20; 30", 10, 20, 30},
-        {"x;255;254", 0, 255, 254},
-        {"", 0, 0, 0},
-        {"99999999999999999999;5;5", 255, 5, 5},
+        {"10; 20; 30", 10, 20, 30}, {"x;255;254", 0, 255, 254}, {"", 0, 0, 0}, {"99999999999999999999;5;5", 255, 5, 5},
     };
     for (const Case& c : cases) {
         auto* item = new CSTKPropertyGridItemColor("Color");

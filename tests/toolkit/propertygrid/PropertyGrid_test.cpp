@@ -33,8 +33,7 @@ TEST(PropertyGridNotify, UserPathsSendTheirCodesInOrder) {
          [](Scene& s) { s.screen.script().key(win::VK_F4).key(win::VK_DOWN).key(win::VK_RETURN); }, "5 11 12 3",
          "Block"},
         {"Escape in the list changes nothing",
-         [](Scene& s) { s.screen.script().key(win::VK_F4).key(win::VK_DOWN).key(win::VK_ESCAPE); }, "5 11 13",
-         "Ball"},
+         [](Scene& s) { s.screen.script().key(win::VK_F4).key(win::VK_DOWN).key(win::VK_ESCAPE); }, "5 11 13", "Ball"},
         {"an owner answering 1 to the button keeps the list shut",
          [](Scene& s) {
              s.owner.answers[STK_GRID_BUTTON_DOWN] = 1;
@@ -75,8 +74,9 @@ TEST(PropertyGridNotify, UserPathsSendTheirCodesInOrder) {
         EXPECT_EQ(s.owner.take(), c.codes) << c.name;
         EXPECT_FALSE(s.grid.GetInplaceList().GetSafeHwnd() && s.grid.GetInplaceList().IsWindowVisible()) << c.name;
         EXPECT_EQ(shape->GetValue().str(), c.shape) << c.name;
-        EXPECT_EQ(static_cast<CSTKPropertyGridItemEnum*>(shape)->GetEnum(),
-                  std::string(c.shape) == "Block" ? 1 : std::string(c.shape) == "Cylinder" ? 2 : 0)
+        EXPECT_EQ(static_cast<CSTKPropertyGridItemEnum*>(shape)->GetEnum(), std::string(c.shape) == "Block"      ? 1
+                                                                            : std::string(c.shape) == "Cylinder" ? 2
+                                                                                                                 : 0)
             << c.name;
     }
 }
@@ -89,9 +89,9 @@ TEST(PropertyGridNotify, EditTypingAndEscape) {
         const char* value;
     };
     const Case cases[] = {
-        {"Part", win::VK_RETURN, "12", "Part"},        // the current value: after-edit, no change
-        {"Wheel", win::VK_RETURN, "12 3", "Wheel"},    // a new value
-        {"Wheel", win::VK_ESCAPE, "13", "Part"},       // cancelled: no after-edit
+        {"Part", win::VK_RETURN, "12", "Part"},      // the current value: after-edit, no change
+        {"Wheel", win::VK_RETURN, "12 3", "Wheel"},  // a new value
+        {"Wheel", win::VK_ESCAPE, "13", "Part"},     // cancelled: no after-edit
     };
     for (const Case& c : cases) {
         Scene s;
@@ -154,8 +154,8 @@ TEST(PropertyGridSort, AlphabeticalAndBack) {
     EXPECT_EQ(state(STK_GRID_SORT_ALPHABETICAL), 4);
     s.owner.take();
     s.grid.SendMessage(win::WM_COMMAND, STK_GRID_SORT_ALPHABETICAL, 0);
-    EXPECT_EQ(s.rows(), (std::vector<std::string>{"Anchored", "Color", "Name", "Shape", "Transparency", "Visible",
-                                                  "alpha"}));
+    EXPECT_EQ(s.rows(),
+              (std::vector<std::string>{"Anchored", "Color", "Name", "Shape", "Transparency", "Visible", "alpha"}));
     EXPECT_EQ(s.owner.take(), "1");
     EXPECT_EQ(state(STK_GRID_SORT_CATEGORIZED), 4);
     EXPECT_EQ(state(STK_GRID_SORT_ALPHABETICAL), 5);
@@ -215,8 +215,8 @@ TEST(PropertyGridLayout, VariableHelpShrinksBeforeTheView) {
     const Case cases[] = {
         {300, win::TRUE, 58, 300 - 61},
         {60, win::TRUE, 60 - 20 - 3, 20},
-        {20, win::TRUE, 58, 0},     // not above the minimum: nothing shrinks
-        {60, win::FALSE, 58, 0},    // a fixed help height leaves the view less room
+        {20, win::TRUE, 58, 0},   // not above the minimum: nothing shrinks
+        {60, win::FALSE, 58, 0},  // a fixed help height leaves the view less room
     };
     for (const Case& c : cases) {
         Scene s(win::RECT{0, 0, 300, 300});
@@ -261,8 +261,7 @@ TEST(PropertyGridTheme, DialogBackgroundShowsInTheSplitterStrip) {
         s.pump();
         const win::PixelBuffer pixels = uitest::Screen::snapshot(s.grid.GetSafeHwnd());
         const int strip = 300 - s.grid.GetHelpHeight() - 2;
-        const std::uint32_t expected =
-            coloured ? 0x008000u : win::pixelFromColor(win::GetSysColor(win::COLOR_BTNFACE));
+        const std::uint32_t expected = coloured ? 0x008000u : win::pixelFromColor(win::GetSysColor(win::COLOR_BTNFACE));
         EXPECT_EQ(pixels.pixel(150, strip), expected) << coloured;
         s.grid.DestroyWindow();
         win::DeleteObject(green);

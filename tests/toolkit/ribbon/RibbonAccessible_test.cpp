@@ -19,15 +19,13 @@ using namespace ribbontest;
 
 namespace {
 
-std::string takeText(win::BSTR text)
-{
+std::string takeText(win::BSTR text) {
     std::string out = text ? win::Utf8FromBstr(text) : std::string();
     win::SysFreeString(text);
     return out;
 }
 
-win::VARIANT childId(long id)
-{
+win::VARIANT childId(long id) {
     win::VARIANT v{};
     v.vt = win::VT_I4;
     v.lVal = id;
@@ -36,8 +34,7 @@ win::VARIANT childId(long id)
 
 // Three tabs, the last hidden; the tab row as the accessible client sees it.
 struct TabAccessScene {
-    TabAccessScene()
-    {
+    TabAccessScene() {
         bar.minimumFrameSize = 0;
         bar.AddTab(1, "&Home");
         bar.AddTab(2, "&View");
@@ -49,8 +46,7 @@ struct TabAccessScene {
     IAccessible* face() { return access.GetAccessibleFace(); }
 };
 
-TEST(RibbonTabAccess, ChildrenPerTab)
-{
+TEST(RibbonTabAccess, ChildrenPerTab) {
     struct Case {
         long child;
         const char* name;
@@ -86,8 +82,7 @@ TEST(RibbonTabAccess, ChildrenPerTab)
     EXPECT_EQ(takeText(text), "Switch");
 }
 
-TEST(RibbonTabAccess, SwitchHitTestAndLocation)
-{
+TEST(RibbonTabAccess, SwitchHitTestAndLocation) {
     TabAccessScene s;
     bool veto = false;
     s.bar.onTabChanging = [&veto](CSTKRibbonTab*) { return veto; };
@@ -121,21 +116,18 @@ TEST(RibbonTabAccess, SwitchHitTestAndLocation)
 // kept and its slot number is the message's answer; asking a window for an
 // object sends it WM_GETOBJECT and takes the object of that slot.
 struct AccessLibrary {
-    static std::vector<win::IUnknown*>& slots()
-    {
+    static std::vector<win::IUnknown*>& slots() {
         static std::vector<win::IUnknown*> kept;
         return kept;
     }
-    static win::LRESULT lresultFromObject(const win::IID&, win::WPARAM, win::IUnknown* object)
-    {
+    static win::LRESULT lresultFromObject(const win::IID&, win::WPARAM, win::IUnknown* object) {
         if (!object)
             return win::E_INVALIDARG;
         object->AddRef();
         slots().push_back(object);
         return static_cast<win::LRESULT>(slots().size());
     }
-    static win::HRESULT objectFromWindow(win::HWND hwnd, win::DWORD objectId, const win::IID&, void** object)
-    {
+    static win::HRESULT objectFromWindow(win::HWND hwnd, win::DWORD objectId, const win::IID&, void** object) {
         *object = nullptr;
         const win::LRESULT answer = win::SendMessage(hwnd, win::WM_GETOBJECT, 0, static_cast<win::LPARAM>(objectId));
         if (answer <= 0 || answer > static_cast<win::LRESULT>(slots().size()))
@@ -144,8 +136,7 @@ struct AccessLibrary {
         slots()[static_cast<std::size_t>(answer - 1)] = nullptr;
         return win::S_OK;
     }
-    static win::FARPROC lookup(const char* name)
-    {
+    static win::FARPROC lookup(const char* name) {
         const std::string entry = name;
         if (entry == "LresultFromObject")
             return reinterpret_cast<win::FARPROC>(&lresultFromObject);
@@ -153,13 +144,15 @@ struct AccessLibrary {
             return reinterpret_cast<win::FARPROC>(&objectFromWindow);
         return nullptr;
     }
-    static void install() { win::addSystemLibrary("OLEACC", [] {}, &lookup); }
+    static void install() {
+        win::addSystemLibrary(
+            "OLEACC", [] {}, &lookup);
+    }
 };
 
 // What a client gets for the object id from the window: the object's face,
 // or null when the window answered with none.
-IAccessible* objectOf(CSTKAccessible& client, win::HWND hwnd, long objectId)
-{
+IAccessible* objectOf(CSTKAccessible& client, win::HWND hwnd, long objectId) {
     void* object = nullptr;
     if (client.AccessibleObjectFromWindow(hwnd, static_cast<win::DWORD>(static_cast<std::uint32_t>(objectId)),
                                           IID_IAccessible, &object) != win::S_OK)
@@ -167,8 +160,7 @@ IAccessible* objectOf(CSTKAccessible& client, win::HWND hwnd, long objectId)
     return static_cast<IAccessible*>(object);
 }
 
-TEST(RibbonTabAccess, TheWindowAnswersWmGetObjectForTheTabRowAndTheBar)
-{
+TEST(RibbonTabAccess, TheWindowAnswersWmGetObjectForTheTabRowAndTheBar) {
     AccessLibrary::install();
     uitest::Screen screen;
     CSTKOffice2007Images::Instance().SetHandle(nullptr);

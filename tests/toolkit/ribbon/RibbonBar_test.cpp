@@ -34,8 +34,7 @@ const HeaderCase kHeaderCases[] = {
     {"no room for 40 px each", {{1, "A"}, {2, "B"}, {3, "C"}, {4, "D"}, {5, "E"}, {6, "F"}}, 260, 0},
 };
 
-TEST(RibbonTabs, ContextHeadersPerArrangement)
-{
+TEST(RibbonTabs, ContextHeadersPerArrangement) {
     for (const HeaderCase& c : kHeaderCases) {
         CSTKRibbonBar bar;
         addGroup(bar.AddTab(1, "Home"), 1, 1);
@@ -56,8 +55,7 @@ TEST(RibbonTabs, ContextHeadersPerArrangement)
     }
 }
 
-TEST(RibbonTabs, SharedHeaderSpansItsTabsAndSelectsTheFirst)
-{
+TEST(RibbonTabs, SharedHeaderSpansItsTabsAndSelectsTheFirst) {
     CSTKRibbonBar bar;
     addGroup(bar.AddTab(1, "Home"), 1, 1);
     bar.AddTab(4, "Insert");
@@ -78,8 +76,7 @@ TEST(RibbonTabs, SharedHeaderSpansItsTabsAndSelectsTheFirst)
     EXPECT_EQ(CSTKRibbonTab(9, "x").GetContextCaption(), "");
 }
 
-TEST(RibbonTabs, VetoChangesNothing)
-{
+TEST(RibbonTabs, VetoChangesNothing) {
     CSTKRibbonBar bar;
     CSTKRibbonGroup* home = addGroup(bar.AddTab(1, "Home"), 1, 2);
     CSTKRibbonGroup* view = addGroup(bar.AddTab(2, "View"), 2, 2);
@@ -103,8 +100,7 @@ TEST(RibbonTabs, VetoChangesNothing)
     EXPECT_TRUE(view->GetControls()[0]->IsVisible());
 }
 
-TEST(RibbonTabs, HidingTheSelectedTabSelectsTheFirstSelectable)
-{
+TEST(RibbonTabs, HidingTheSelectedTabSelectsTheFirstSelectable) {
     CSTKRibbonBar bar;
     CSTKRibbonTab* home = bar.AddTab(1, "Home");
     CSTKRibbonTab* view = bar.AddTab(2, "View");
@@ -115,8 +111,7 @@ TEST(RibbonTabs, HidingTheSelectedTabSelectsTheFirstSelectable)
     EXPECT_EQ(bar.GetSelectedTab(), nullptr);
 }
 
-TEST(RibbonQuickAccess, DuplicatesAndLockedControls)
-{
+TEST(RibbonQuickAccess, DuplicatesAndLockedControls) {
     CSTKRibbonBar bar;
     const CSTKRibbonControl save(50, "Save");
     EXPECT_NE(bar.AddToQuickAccess(save), nullptr);
@@ -147,8 +142,7 @@ TEST(RibbonQuickAccess, DuplicatesAndLockedControls)
               (std::vector<int>{9605, 9607, 9608, 9612}));
 }
 
-TEST(RibbonQuickAccess, CustomiseMenu)
-{
+TEST(RibbonQuickAccess, CustomiseMenu) {
     CSTKRibbonBar bar;
     const CSTKRibbonControl* button = bar.GetQuickAccessCustomizeButton();
     std::vector<STKRibbonMenuItem> items = bar.CreateQuickAccessMenu(button);
@@ -176,16 +170,14 @@ TEST(RibbonQuickAccess, CustomiseMenu)
 }
 
 // A ribbon with `count` quick-access controls, laid out `width` wide.
-void fillQuickAccess(CSTKRibbonBar& bar, int count, int width)
-{
+void fillQuickAccess(CSTKRibbonBar& bar, int count, int width) {
     addGroup(bar.AddTab(1, "&Home"), 1, 1);
     for (int i = 0; i < count; ++i)
         bar.AddToQuickAccess(CSTKRibbonControl(500 + i, "Q" + std::to_string(i)));
     bar.CalcHeight(width);
 }
 
-TEST(RibbonQuickAccess, OverflowLeavesFromTheRightIntoThePopupInOrder)
-{
+TEST(RibbonQuickAccess, OverflowLeavesFromTheRightIntoThePopupInOrder) {
     CSTKRibbonBar bar;
     // Limit 400 - 3 x 26: 11 controls of 23 px from x 49.
     fillQuickAccess(bar, 20, 400);
@@ -221,8 +213,7 @@ const TipCase kTipCases[] = {
     {20, 300, {"1", "2", "3", "4", "5", "6", "7"}},
 };
 
-TEST(RibbonKeyboard, QuickAccessTipsPerControlCount)
-{
+TEST(RibbonKeyboard, QuickAccessTipsPerControlCount) {
     for (const TipCase& c : kTipCases) {
         CSTKRibbonBar bar;
         fillQuickAccess(bar, c.controls, c.width);
@@ -235,8 +226,7 @@ TEST(RibbonKeyboard, QuickAccessTipsPerControlCount)
     }
 }
 
-TEST(RibbonKeyboard, DigitsReachControlsHiddenForLackOfRoom)
-{
+TEST(RibbonKeyboard, DigitsReachControlsHiddenForLackOfRoom) {
     CSTKRibbonBar bar;
     fillQuickAccess(bar, 20, 300);
     CSTKRibbonControl& ninth = *bar.GetQuickAccessControls()[8];
@@ -247,8 +237,7 @@ TEST(RibbonKeyboard, DigitsReachControlsHiddenForLackOfRoom)
     EXPECT_FALSE(bar.OnAltKey('2'));
 }
 
-TEST(RibbonKeyboard, AltAndMnemonics)
-{
+TEST(RibbonKeyboard, AltAndMnemonics) {
     CSTKRibbonBar none;
     EXPECT_FALSE(none.OnAltKey(0x12));
     EXPECT_TRUE(none.GetKeyboardTips().empty());
@@ -279,8 +268,7 @@ TEST(RibbonKeyboard, AltAndMnemonics)
     EXPECT_EQ(bar.GetSelectedTab(), nullptr);
 }
 
-TEST(RibbonKeyboard, TypedTipsRunTheirControls)
-{
+TEST(RibbonKeyboard, TypedTipsRunTheirControls) {
     CSTKRibbonBar bar;
     CSTKRibbonGroup* group = bar.AddTab(1, "&Home")->AddGroup(1, "Edit");
     CSTKRibbonControl* paste = group->Add(10, "&Paste");
@@ -304,8 +292,7 @@ TEST(RibbonKeyboard, TypedTipsRunTheirControls)
     EXPECT_EQ(paste->executed, 0);
 }
 
-TEST(RibbonKeyboard, MinimisedTabPopupShowsItsSecondLevelTips)
-{
+TEST(RibbonKeyboard, MinimisedTabPopupShowsItsSecondLevelTips) {
     // The tab reached by its level-1 tip and by its letter alike.
     for (const bool byTip : {true, false}) {
         CSTKRibbonBar bar;
@@ -350,8 +337,7 @@ TEST(RibbonKeyboard, MinimisedTabPopupShowsItsSecondLevelTips)
     }
 }
 
-TEST(RibbonKeyboard, GroupTipsAndCollapsedControls)
-{
+TEST(RibbonKeyboard, GroupTipsAndCollapsedControls) {
     CSTKRibbonBar bar;
     bar.minimumFrameSize = 0;
     CSTKRibbonTab* tab = bar.AddTab(1, "Home");
@@ -371,8 +357,7 @@ TEST(RibbonKeyboard, GroupTipsAndCollapsedControls)
     EXPECT_EQ(last.GetControls()[0]->executed, 1);
 }
 
-TEST(RibbonSystemPopup, RecentFileCaptions)
-{
+TEST(RibbonSystemPopup, RecentFileCaptions) {
     CSTKRibbonSystemPopup popup;
     std::vector<std::string> paths;
     for (int i = 1; i <= 11; ++i)
@@ -395,8 +380,7 @@ TEST(RibbonSystemPopup, RecentFileCaptions)
     EXPECT_EQ(popup.recentItems.size(), 2u);
 }
 
-TEST(RibbonSystemPopup, BottomButtonsRightAligned)
-{
+TEST(RibbonSystemPopup, BottomButtonsRightAligned) {
     CSTKRibbonSystemPopup popup;
     popup.Layout(300, 200);
     popup.bottomButtons.push_back(std::make_shared<CSTKRibbonControl>(1, "Options"));
@@ -428,8 +412,7 @@ const CaptionButtonCase kCaptionButtons[] = {
     {"no maximise box", true, false, true, false, false, {kRibbonScClose, kRibbonScMaximize, kRibbonScMinimize}},
 };
 
-TEST(RibbonCaption, CaptionButtonsByFrameStyle)
-{
+TEST(RibbonCaption, CaptionButtonsByFrameStyle) {
     for (const CaptionButtonCase& c : kCaptionButtons) {
         CSTKRibbonBar bar;
         FakeFrame frame;
@@ -452,8 +435,7 @@ TEST(RibbonCaption, CaptionButtonsByFrameStyle)
     }
 }
 
-TEST(RibbonCaption, MaximisedFrameRestoresButNeverMoves)
-{
+TEST(RibbonCaption, MaximisedFrameRestoresButNeverMoves) {
     CSTKRibbonBar bar;
     FakeFrame frame;
     bar.SetFrameIntegration(&frame);
@@ -481,8 +463,7 @@ TEST(RibbonCaption, MaximisedFrameRestoresButNeverMoves)
     EXPECT_EQ(frame.commands, (std::vector<int>{kRibbonScClose}));
 }
 
-TEST(RibbonCaption, LongTitleIsCutToTheFreeArea)
-{
+TEST(RibbonCaption, LongTitleIsCutToTheFreeArea) {
     for (int quick : {0, 6}) {
         CSTKRibbonBar bar;
         FakeFrame frame;

@@ -35,8 +35,7 @@ namespace {
 class RibbonFrame : public CSTKFrameWnd {
 public:
     CSTKCommandBars* Bars() const { return m_pCommandBars; }
-    void MakeBars()
-    {
+    void MakeBars() {
         m_pCommandBars = new CSTKCommandBars;
         m_pCommandBars->SetSite(this);
         m_pCommandBars->EnableDocking();
@@ -44,8 +43,7 @@ public:
 
     // The frame's command route: 100 has a handler that disables it, 101 a
     // command handler only.
-    win::BOOL OnCmdMsg(win::UINT id, int code, void* extra, win::AFX_CMDHANDLERINFO* info) override
-    {
+    win::BOOL OnCmdMsg(win::UINT id, int code, void* extra, win::AFX_CMDHANDLERINFO* info) override {
         if (code == win::CN_COMMAND && (id == 100 || id == 101))
             return win::TRUE;
         if (code == win::CN_UPDATE_COMMAND_UI && id == 100) {
@@ -63,16 +61,15 @@ protected:
 // A frame whose command bars dock a ribbon of two groups of three controls
 // and one quick-access command, beside a plain tool bar.
 struct DockedRibbon {
-    explicit DockedRibbon(int width = 600, int height = 400)
-    {
+    explicit DockedRibbon(int width = 600, int height = 400) {
         CSTKOffice2007Images::Instance().SetHandle(nullptr);
         theme.RefreshMetrics();
         tab = bar.AddTab(1, "&Home");
         addGroup(tab, 1, 3);
         addGroup(tab, 2, 3);
         bar.AddToQuickAccess(CSTKRibbonControl(50, "Save"));
-        EXPECT_TRUE(frame.Create(nullptr, "frame", win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE,
-                                 win::RECT{0, 0, width, height}));
+        EXPECT_TRUE(
+            frame.Create(nullptr, "frame", win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE, win::RECT{0, 0, width, height}));
         frame.MakeBars();
         toolBar = frame.Bars()->AddToolBar("Standard", 100);
         ribbon = new CSTKRibbonWnd(bar, theme);
@@ -81,8 +78,7 @@ struct DockedRibbon {
         screen.run();
     }
     ~DockedRibbon() { frame.DestroyWindow(); }
-    win::RECT ribbonRect() const
-    {
+    win::RECT ribbonRect() const {
         win::RECT r{0, 0, 0, 0};
         win::GetWindowRect(ribbon->GetSafeHwnd(), &r);
         win::POINT a{r.left, r.top};
@@ -91,14 +87,12 @@ struct DockedRibbon {
         win::ScreenToClient(frame.GetSafeHwnd(), &b);
         return win::RECT{a.x, a.y, b.x, b.y};
     }
-    int clientWidth() const
-    {
+    int clientWidth() const {
         win::RECT r{0, 0, 0, 0};
         win::GetClientRect(frame.GetSafeHwnd(), &r);
         return r.right;
     }
-    void resize(int width, int height)
-    {
+    void resize(int width, int height) {
         win::SetWindowPos(frame.GetSafeHwnd(), nullptr, 0, 0, width, height,
                           win::SWP_NOZORDER | win::SWP_NOMOVE | win::SWP_NOACTIVATE);
         frame.RecalcLayout();
@@ -116,8 +110,7 @@ struct DockedRibbon {
 
 // A command-bar button as the customise sheet drags it.
 struct DraggedButton {
-    DraggedButton(int id, const char* caption)
-    {
+    DraggedButton(int id, const char* caption) {
         control->SetID(id);
         control->SetCaption(caption);
     }
@@ -129,20 +122,20 @@ struct DraggedButton {
 // its own buttons (the tab row, the quick-access customise and overflow
 // buttons, the group-scroll buttons, the groups' option and popup buttons)
 // are temporary.
-int userControlCount(const CSTKCommandBar* bar)
-{
+int userControlCount(const CSTKCommandBar* bar) {
     int count = 0;
     for (int i = 0; i < bar->GetControlCount(); ++i)
         count += bar->GetControl(i)->IsTemporary() ? 0 : 1;
     return count;
 }
 
-win::POINT centreOf(const win::RECT& r, int dx = 0) { return win::POINT{(r.left + r.right) / 2 + dx, (r.top + r.bottom) / 2}; }
+win::POINT centreOf(const win::RECT& r, int dx = 0) {
+    return win::POINT{(r.left + r.right) / 2 + dx, (r.top + r.bottom) / 2};
+}
 
 }  // namespace
 
-TEST(RibbonCommandBar, TheCommandBarsDockItAcrossTheTopOfTheFrame)
-{
+TEST(RibbonCommandBar, TheCommandBarsDockItAcrossTheTopOfTheFrame) {
     DockedRibbon d;
     ASSERT_NE(d.ribbon->GetSafeHwnd(), nullptr);
     EXPECT_EQ(d.ribbon->GetType(), stkBarTypeRibbon);
@@ -164,8 +157,7 @@ TEST(RibbonCommandBar, TheCommandBarsDockItAcrossTheTopOfTheFrame)
     EXPECT_EQ(d.ribbonRect().bottom - d.ribbonRect().top, d.bar.GetCaptionHeight() + 23 + 2);
 }
 
-TEST(RibbonCommandBar, TheIdleUpdateAsksTheFrameNotTheDockBar)
-{
+TEST(RibbonCommandBar, TheIdleUpdateAsksTheFrameNotTheDockBar) {
     DockedRibbon d;
     const auto& controls = d.tab->Groups().Items()[0]->GetControls();
     win::SendMessage(d.ribbon->GetSafeHwnd(), win::WM_IDLEUPDATECMDUI, win::TRUE, 0);
@@ -174,8 +166,7 @@ TEST(RibbonCommandBar, TheIdleUpdateAsksTheFrameNotTheDockBar)
     EXPECT_FALSE(controls[2]->enabled);  // 102: nobody handles it
 }
 
-TEST(RibbonCommandBar, HeightFollowsTheFrameSizeThroughTheDockRow)
-{
+TEST(RibbonCommandBar, HeightFollowsTheFrameSizeThroughTheDockRow) {
     struct Case {
         int width;
         int height;
@@ -192,8 +183,7 @@ TEST(RibbonCommandBar, HeightFollowsTheFrameSizeThroughTheDockRow)
     }
 }
 
-TEST(RibbonCommandBar, ListedWithTheToolBarsAndHiddenFromTheList)
-{
+TEST(RibbonCommandBar, ListedWithTheToolBarsAndHiddenFromTheList) {
     DockedRibbon d;
     // The tool-bars list (context menu and customise sheet) names it.
     CSTKPopupBar* popup = CSTKPopupBar::CreatePopupBar(d.frame.Bars());
@@ -224,20 +214,18 @@ TEST(RibbonCommandBar, ListedWithTheToolBarsAndHiddenFromTheList)
     EXPECT_EQ(d.ribbonRect().bottom - d.ribbonRect().top, d.bar.GetHeight());
 }
 
-TEST(RibbonCommandBar, CustomiseDropLandsInGroupsAndQuickAccess)
-{
+TEST(RibbonCommandBar, CustomiseDropLandsInGroupsAndQuickAccess) {
     enum Where { kGroupFront, kGroupBehind, kGroupEnd, kQuickAccessEnd, kQuickAccessSame, kTabRow };
     struct Case {
         Where where;
-        int effect;           // the drop's answer
-        int group;            // the group that got it (0 none)
-        int index;            // its place in the group or quick access
-        int quickAccessCount; // quick-access controls after the drop
+        int effect;            // the drop's answer
+        int group;             // the group that got it (0 none)
+        int index;             // its place in the group or quick access
+        int quickAccessCount;  // quick-access controls after the drop
     };
     const Case cases[] = {
-        {kGroupFront, kDropCopy, 1, 1, 1},   {kGroupBehind, kDropCopy, 1, 2, 1},
-        {kGroupEnd, kDropCopy, 2, 3, 1},     {kQuickAccessEnd, kDropCopy, 0, 1, 2},
-        {kQuickAccessSame, kDropNone, 0, -1, 1}, {kTabRow, kDropNone, 0, -1, 1},
+        {kGroupFront, kDropCopy, 1, 1, 1},     {kGroupBehind, kDropCopy, 1, 2, 1},      {kGroupEnd, kDropCopy, 2, 3, 1},
+        {kQuickAccessEnd, kDropCopy, 0, 1, 2}, {kQuickAccessSame, kDropNone, 0, -1, 1}, {kTabRow, kDropNone, 0, -1, 1},
     };
     for (const Case& c : cases) {
         DockedRibbon d;
@@ -251,7 +239,9 @@ TEST(RibbonCommandBar, CustomiseDropLandsInGroupsAndQuickAccess)
         case kGroupBehind: at = centreOf(first.GetControls()[1]->rect, 2); break;
         case kGroupEnd: at = win::POINT{second.rect.right - 3, second.rect.top + 5}; break;
         case kQuickAccessEnd:
-        case kQuickAccessSame: at = win::POINT{d.bar.quickAccessRect.right - 1, centreOf(d.bar.quickAccessRect).y}; break;
+        case kQuickAccessSame:
+            at = win::POINT{d.bar.quickAccessRect.right - 1, centreOf(d.bar.quickAccessRect).y};
+            break;
         case kTabRow: at = win::POINT{d.bar.tabRowRect.right - 5, centreOf(d.bar.tabRowRect).y}; break;
         }
         const int over = d.ribbon->OnCustomizeDragOver(dragged.control, at, kDropCopy);
@@ -278,8 +268,7 @@ TEST(RibbonCommandBar, CustomiseDropLandsInGroupsAndQuickAccess)
 
 // The whole drag as the user makes it: in customise mode a button pressed
 // on a tool bar and released over a group's control moves into the group.
-TEST(RibbonCommandBar, AButtonDraggedFromAToolBarMovesIntoAGroup)
-{
+TEST(RibbonCommandBar, AButtonDraggedFromAToolBarMovesIntoAGroup) {
     DockedRibbon d;
     CSTKControl* button = d.toolBar->GetControls()->Add(stkControlButton, 777);
     button->SetCaption("Spell");
@@ -310,8 +299,7 @@ TEST(RibbonCommandBar, AButtonDraggedFromAToolBarMovesIntoAGroup)
 // Alt (a key-menu command without a character) starts the keyboard tips
 // with the focus on the ribbon, Escape gives the focus back, Alt with a
 // letter selects the tab of that mnemonic; customise mode keeps it out.
-TEST(RibbonCommandBar, TheFramesMenuModeReachesTheRibbon)
-{
+TEST(RibbonCommandBar, TheFramesMenuModeReachesTheRibbon) {
     DockedRibbon d;
     d.bar.AddTab(2, "&View");
     const win::HWND frame = d.frame.GetSafeHwnd();
@@ -339,8 +327,7 @@ TEST(RibbonCommandBar, TheFramesMenuModeReachesTheRibbon)
     d.frame.Bars()->SetCustomizeMode(win::FALSE);
 }
 
-TEST(RibbonCommandBar, ADropInFrontOfAGroupStartTakesItOver)
-{
+TEST(RibbonCommandBar, ADropInFrontOfAGroupStartTakesItOver) {
     CSTKRibbonBar bar;
     CSTKRibbonGroup* group = addGroup(bar.AddTab(1, "Home"), 1, 3);
     group->GetControls()[1]->beginGroup = true;
@@ -360,8 +347,7 @@ TEST(RibbonCommandBar, ADropInFrontOfAGroupStartTakesItOver)
 // bar's command-bar controls, in tab, group and control order, each of a
 // group with its group as owner; those of a tab not selected carry the
 // ribbon-tab hide bit, and they follow the ribbon's layout.
-TEST(RibbonCommandBar, GroupControlsAreTheBarsCommandBarControls)
-{
+TEST(RibbonCommandBar, GroupControlsAreTheBarsCommandBarControls) {
     DockedRibbon d;
     CSTKRibbonTab* view = d.bar.AddTab(2, "&View");
     addGroup(view, 3, 2);
@@ -412,8 +398,7 @@ TEST(RibbonCommandBar, GroupControlsAreTheBarsCommandBarControls)
 // group and the ribbon's controls, Ctrl copies it and the group keeps it.
 // Dragged to another group it moves there; dropped where no bar takes it,
 // it is deleted.
-TEST(RibbonCommandBar, AGroupsControlDraggedOffTheRibbon)
-{
+TEST(RibbonCommandBar, AGroupsControlDraggedOffTheRibbon) {
     enum Target { kToolBar, kOtherGroup, kNowhere };
     struct Case {
         const char* name;
@@ -492,8 +477,7 @@ TEST(RibbonCommandBar, AGroupsControlDraggedOffTheRibbon)
 
 // A group's control dragged a little and dropped behind itself stays and
 // begins a group; dropped in front of itself it ends it.
-TEST(RibbonCommandBar, AGroupsControlDroppedOnItselfStays)
-{
+TEST(RibbonCommandBar, AGroupsControlDroppedOnItselfStays) {
     DockedRibbon d;
     d.frame.Bars()->SetCustomizeMode(win::TRUE);
     d.screen.run();
@@ -521,8 +505,7 @@ TEST(RibbonCommandBar, AGroupsControlDroppedOnItselfStays)
 // What the customisation changes on a group's command-bar control (the
 // customise sheet works on the selection: group start, style) reaches the
 // ribbon's layout; the selection is framed on the ribbon.
-TEST(RibbonCommandBar, CustomisingAGroupsControlChangesTheRibbon)
-{
+TEST(RibbonCommandBar, CustomisingAGroupsControlChangesTheRibbon) {
     DockedRibbon d;
     d.frame.Bars()->SetCustomizeMode(win::TRUE);
     d.screen.run();

@@ -14,8 +14,7 @@ namespace {
 // nothing.
 class RouteTarget : public win::CCmdTarget {
 public:
-    win::BOOL OnCmdMsg(win::UINT id, int code, void* extra, win::AFX_CMDHANDLERINFO*) override
-    {
+    win::BOOL OnCmdMsg(win::UINT id, int code, void* extra, win::AFX_CMDHANDLERINFO*) override {
         if (code == win::CN_COMMAND)
             return id >= 100 && id <= 103;
         auto* ui = static_cast<win::CCmdUI*>(extra);
@@ -28,8 +27,7 @@ public:
     }
 };
 
-TEST(RibbonCommandUpdate, HandlersReachEveryControl)
-{
+TEST(RibbonCommandUpdate, HandlersReachEveryControl) {
     struct Case {
         int id;
         bool enabled;
@@ -78,8 +76,7 @@ TEST(RibbonCommandUpdate, HandlersReachEveryControl)
     EXPECT_TRUE(bar.FindGroup(4)->GetControls()[0]->enabled);
 }
 
-TEST(RibbonCommandUpdate, CustomiseModeAnswersNoCaptionHit)
-{
+TEST(RibbonCommandUpdate, CustomiseModeAnswersNoCaptionHit) {
     CSTKRibbonBar bar;
     FakeFrame frame;
     bar.minimumFrameSize = 0;
@@ -95,8 +92,7 @@ TEST(RibbonCommandUpdate, CustomiseModeAnswersNoCaptionHit)
 
 // The ribbon's layout gives the tips of its controls (the tabs' are the
 // tab control's).
-TEST(RibbonToolTips, ControlsGiveTheirTips)
-{
+TEST(RibbonToolTips, ControlsGiveTheirTips) {
     CSTKRibbonBar bar;
     bar.minimumFrameSize = 0;
     CSTKRibbonTab* home = bar.AddTab(1, "&Home");
@@ -129,8 +125,7 @@ TEST(RibbonToolTips, ControlsGiveTheirTips)
     EXPECT_FALSE(bar.ToolHitTest(bar.groupsRect.right - 20, centre(bar.groupsRect).y, nullptr, nullptr, nullptr));
 }
 
-TEST(RibbonToolTips, TipsUnderTheRibbonTakeTheGroupsRowForGroupControls)
-{
+TEST(RibbonToolTips, TipsUnderTheRibbonTakeTheGroupsRowForGroupControls) {
     CSTKRibbonBar bar;
     CSTKRibbonTab* home = bar.AddTab(1, "&Home");
     CSTKRibbonGroup* group = addGroup(home, 1, 2);

@@ -38,8 +38,7 @@ public:
     std::vector<int> commands;
 
 protected:
-    win::LRESULT WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) override
-    {
+    win::LRESULT WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) override {
         if (message == win::WM_COMMAND)
             commands.push_back(static_cast<int>(win::LOWORD(static_cast<win::DWORD>(wParam))));
         return win::CWnd::WindowProc(message, wParam, lParam);
@@ -50,8 +49,7 @@ protected:
 // three large controls, "&Insert" hidden, "&View" with one group, "&Data"
 // disabled) and a quick-access command; optionally a system button.
 struct TabRowScene {
-    explicit TabRowScene(bool systemButton = true, int width = 300)
-    {
+    explicit TabRowScene(bool systemButton = true, int width = 300) {
         CSTKOffice2007Images::Instance().SetHandle(nullptr);
         theme.RefreshMetrics();
         home = bar.AddTab(1, "&Home");
@@ -67,41 +65,37 @@ struct TabRowScene {
             bar.AddSystemButton("File");
         bar.AddToQuickAccess(CSTKRibbonControl(50, "Save"));
         const char* cls = win::AfxRegisterWndClass(0);
-        EXPECT_TRUE(frame.CreateEx(0, cls, "frame", win::WS_POPUP | win::WS_VISIBLE, 0, 0, width, 400, nullptr, nullptr));
+        EXPECT_TRUE(
+            frame.CreateEx(0, cls, "frame", win::WS_POPUP | win::WS_VISIBLE, 0, 0, width, 400, nullptr, nullptr));
         EXPECT_TRUE(ribbon.CreateRibbon(frame.GetSafeHwnd()));
         ribbon.RecalcLayout(width, 400);
         screen.run();
     }
-    ~TabRowScene()
-    {
+    ~TabRowScene() {
         ribbon.ClosePopup();
         ribbon.DestroyWindow();
         frame.DestroyWindow();
     }
-    void press(const win::RECT& r)
-    {
+    void press(const win::RECT& r) {
         win::SendMessage(ribbon.GetSafeHwnd(), win::WM_LBUTTONDOWN, 0,
                          win::MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2));
         win::SendMessage(ribbon.GetSafeHwnd(), win::WM_LBUTTONUP, 0,
                          win::MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2));
         screen.run();
     }
-    void key(int vk, win::UINT message = win::WM_KEYDOWN)
-    {
+    void key(int vk, win::UINT message = win::WM_KEYDOWN) {
         win::SendMessage(ribbon.GetSafeHwnd(), message, static_cast<win::WPARAM>(vk), 0);
         screen.run();
     }
     // Selects tab `from` and, when asked, lays the ribbon's window out
     // right to left.
-    void start(int from, bool rightToLeft)
-    {
+    void start(int from, bool rightToLeft) {
         bar.SetSelectedTab(from);
         if (rightToLeft)
             win::SetWindowLongPtr(ribbon.GetSafeHwnd(), win::GWL_EXSTYLE,
                                   win::GetWindowLongPtr(ribbon.GetSafeHwnd(), win::GWL_EXSTYLE) | 0x00400000);
     }
-    int indexOf(const CSTKControl* control) const
-    {
+    int indexOf(const CSTKControl* control) const {
         for (int i = 0; i < ribbon.GetControlCount(); ++i)
             if (ribbon.GetControl(i) == control)
                 return i;
@@ -117,8 +111,7 @@ struct TabRowScene {
 };
 
 // The colour a bar draws at `at` into a memory picture of `size`.
-win::COLORREF drawnPixel(CSTKCommandBar& bar, win::SIZE size, win::POINT at)
-{
+win::COLORREF drawnPixel(CSTKCommandBar& bar, win::SIZE size, win::POINT at) {
     win::HDC screenDc = win::GetDC(nullptr);
     win::HDC memory = win::CreateCompatibleDC(screenDc);
     win::HBITMAP bitmap = win::CreateCompatibleBitmap(screenDc, size.cx, size.cy);
@@ -135,8 +128,7 @@ win::COLORREF drawnPixel(CSTKCommandBar& bar, win::SIZE size, win::POINT at)
     return colour;
 }
 
-bool sameRect(const win::RECT& a, const win::RECT& b)
-{
+bool sameRect(const win::RECT& a, const win::RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
@@ -145,8 +137,7 @@ bool sameRect(const win::RECT& a, const win::RECT& b)
 // The tab row is a temporary popup control of id 9604 right after the
 // system button and the quick-access controls; its items are the tabs and
 // its place is the ribbon's tab-control rectangle; hidden tabs hide it.
-TEST(RibbonControlTab, IsAControlOfTheListAfterTheSystemButtonAndQuickAccess)
-{
+TEST(RibbonControlTab, IsAControlOfTheListAfterTheSystemButtonAndQuickAccess) {
     for (const bool systemButton : {true, false}) {
         TabRowScene s(systemButton);
         CSTKRibbonControlTab* tabs = s.ribbon.GetTabControl();
@@ -186,8 +177,7 @@ TEST(RibbonControlTab, IsAControlOfTheListAfterTheSystemButtonAndQuickAccess)
 
 // A press on a tab goes through the tab control: it selects the tab, and a
 // veto leaves everything as it was; a hidden or disabled tab takes nothing.
-TEST(RibbonControlTab, PressSelectsThroughTheControlAndTheVeto)
-{
+TEST(RibbonControlTab, PressSelectsThroughTheControlAndTheVeto) {
     struct Case {
         const char* name;
         int pressed;
@@ -219,8 +209,7 @@ TEST(RibbonControlTab, PressSelectsThroughTheControlAndTheVeto)
 // While the tab row has the keyboard, Left and Right move to the next
 // visible, enabled tab that way (swapped in a right-to-left window); at
 // the row's end the key is not the row's; Home and End are not the row's.
-TEST(RibbonControlTab, ArrowsMoveAlongSelectableTabs)
-{
+TEST(RibbonControlTab, ArrowsMoveAlongSelectableTabs) {
     struct Case {
         const char* name;
         int from;
@@ -269,8 +258,7 @@ TEST(RibbonControlTab, ArrowsMoveAlongSelectableTabs)
 // control Up chose from the bar's start (recorded with kind 3, every
 // other keyboard move with 2), none once tracking ends. A tab
 // chosen by its mnemonic from the groups takes the selection whole.
-TEST(RibbonControlTab, BarSelectsTheTabControlWhileKeysMoveOverTabs)
-{
+TEST(RibbonControlTab, BarSelectsTheTabControlWhileKeysMoveOverTabs) {
     enum class Selected { Tabs, GroupControl, BarStart, None };
     struct Case {
         const char* name;
@@ -334,8 +322,7 @@ TEST(RibbonControlTab, BarSelectsTheTabControlWhileKeysMoveOverTabs)
 // it the keyboard, the mouse's (1) leaves that alone, none (0) takes the
 // keyboard and the hot tab away. Another bar turning hot does not take the
 // keyboard's selection while the ribbon tracks.
-TEST(RibbonControlTab, SelectionKindsGiveAndTakeTheKeyboard)
-{
+TEST(RibbonControlTab, SelectionKindsGiveAndTakeTheKeyboard) {
     struct Case {
         const char* name;
         bool focusedBefore;
@@ -344,10 +331,8 @@ TEST(RibbonControlTab, SelectionKindsGiveAndTakeTheKeyboard)
         bool hotAfter;
     };
     const Case cases[] = {
-        {"keyboard forward", false, 2, true, true},
-        {"keyboard back", false, 3, true, true},
-        {"mouse keeps the keyboard", true, 1, true, true},
-        {"mouse gives none", false, 1, false, true},
+        {"keyboard forward", false, 2, true, true},        {"keyboard back", false, 3, true, true},
+        {"mouse keeps the keyboard", true, 1, true, true}, {"mouse gives none", false, 1, false, true},
         {"none takes both", true, 0, false, false},
     };
     for (const Case& c : cases) {
@@ -375,8 +360,7 @@ TEST(RibbonControlTab, SelectionKindsGiveAndTakeTheKeyboard)
 // The wheel over the ribbon switches tabs through the tab control, as the
 // arrow keys would (so turned round in a right-to-left window); not while
 // keyboard tips show.
-TEST(RibbonControlTab, WheelSwitchesTabsAsTheArrowsWould)
-{
+TEST(RibbonControlTab, WheelSwitchesTabsAsTheArrowsWould) {
     struct Case {
         const char* name;
         int from;
@@ -386,10 +370,8 @@ TEST(RibbonControlTab, WheelSwitchesTabsAsTheArrowsWould)
         int to;
     };
     const Case cases[] = {
-        {"down goes right", 0, -120, false, false, 2},
-        {"up goes left", 2, 120, false, false, 0},
-        {"down at the end", 2, -120, false, false, 2},
-        {"right-to-left turns it round", 2, -120, true, false, 0},
+        {"down goes right", 0, -120, false, false, 2},    {"up goes left", 2, 120, false, false, 0},
+        {"down at the end", 2, -120, false, false, 2},    {"right-to-left turns it round", 2, -120, true, false, 0},
         {"not while tips show", 0, -120, false, true, 0},
     };
     for (const Case& c : cases) {
@@ -407,8 +389,7 @@ TEST(RibbonControlTab, WheelSwitchesTabsAsTheArrowsWould)
 // The tab under the mouse is the tab control's hot item and is drawn hot
 // (a plain tab shows only while selected or hot); leaving the window or
 // the keyboard's tracking takes that away.
-TEST(RibbonControlTab, TabUnderTheMouseIsDrawnHot)
-{
+TEST(RibbonControlTab, TabUnderTheMouseIsDrawnHot) {
     TabRowScene s;
     win::SetForegroundWindow(s.frame.GetSafeHwnd());
     CSTKRibbonControlTab* tabs = s.ribbon.GetTabControl();
@@ -439,8 +420,7 @@ TEST(RibbonControlTab, TabUnderTheMouseIsDrawnHot)
 
 // A right click on the tab row (beside the tabs too) gives the tab
 // control's quick-access menu: the options only, neither add nor remove.
-TEST(RibbonControlTab, RightClickOnTheTabRowGivesTheOptionsMenu)
-{
+TEST(RibbonControlTab, RightClickOnTheTabRowGivesTheOptionsMenu) {
     TabRowScene s;
     const win::RECT& row = s.ribbon.GetTabControl()->GetRect();
     for (const win::RECT& at : {s.bar.GetTab(2)->rect, win::RECT{row.right - 6, row.top, row.right - 2, row.bottom}}) {
@@ -469,8 +449,7 @@ TEST(RibbonControlTab, RightClickOnTheTabRowGivesTheOptionsMenu)
 
 // Alt's first-level tips for the tabs come from the tab control's items:
 // one per visible, enabled tab with a caption, centred over it.
-TEST(RibbonControlTab, TabTipsComeFromTheControlsItems)
-{
+TEST(RibbonControlTab, TabTipsComeFromTheControlsItems) {
     TabRowScene s;
     s.key(kRibbonKeyAlt, win::WM_SYSKEYDOWN);
     ASSERT_EQ(s.bar.GetTipLevel(), 1);
@@ -501,8 +480,7 @@ TEST(RibbonControlTab, TabTipsComeFromTheControlsItems)
 // (also when tips show under the ribbon) with the control's id plus 1 and
 // the index. Beside the tabs there is no tip (not the control's own
 // caption); a group's control still gives its own.
-TEST(RibbonControlTab, TabToolTipsComeThroughTheControl)
-{
+TEST(RibbonControlTab, TabToolTipsComeThroughTheControl) {
     TabRowScene s;
     s.bar.GetTab(2)->tooltip = "Views && places";
     s.ribbon.RecalcLayout(300, 400);
@@ -567,8 +545,7 @@ TEST(RibbonControlTab, TabToolTipsComeThroughTheControl)
 
 // Accessibility reaches the tabs through the control: the bar's child for
 // the tab control is its face, which has one child per tab.
-TEST(RibbonControlTab, EachTabIsAnAccessibleChildOfTheControl)
-{
+TEST(RibbonControlTab, EachTabIsAnAccessibleChildOfTheControl) {
     TabRowScene s;
     CSTKRibbonControlTab* tabs = s.ribbon.GetTabControl();
     win::VARIANT child;
@@ -609,8 +586,7 @@ TEST(RibbonControlTab, EachTabIsAnAccessibleChildOfTheControl)
 
 // A minimised ribbon's tab opens its popup from the tab control; closing
 // it deselects the tab and the control is no longer open.
-TEST(RibbonControlTab, MinimisedTabPopupOpensFromTheControl)
-{
+TEST(RibbonControlTab, MinimisedTabPopupOpensFromTheControl) {
     TabRowScene s;
     s.bar.SetMinimized(true);
     s.ribbon.RecalcLayout(300, 400);
@@ -630,8 +606,7 @@ TEST(RibbonControlTab, MinimisedTabPopupOpensFromTheControl)
 // temporary controls with the group's id that take the ribbon's places and
 // hide bits: the popup button shows while the group is collapsed, the
 // option button while the group shows it and is not collapsed.
-TEST(RibbonControlTab, GroupOptionAndPopupButtonsInTheList)
-{
+TEST(RibbonControlTab, GroupOptionAndPopupButtonsInTheList) {
     TabRowScene s;
     for (const auto& group : s.home->Groups().Items())
         group->showOptionButton = group->id != 2;
@@ -673,17 +648,16 @@ TEST(RibbonControlTab, GroupOptionAndPopupButtonsInTheList)
 // counts a run and sends the group's id to the frame; the popup button
 // opens its collapsed group's popup; a scroll button scrolls the groups row
 // and keeps scrolling while held.
-TEST(RibbonControlTab, PressesOnOptionPopupAndScrollButtons)
-{
+TEST(RibbonControlTab, PressesOnOptionPopupAndScrollButtons) {
     {
         TabRowScene s(true, 600);
         CSTKRibbonGroup& first = *s.home->Groups().Items()[0];
         first.showOptionButton = true;
         s.bar.Invalidate();
         s.ribbon.RecalcLayout(600, 400);
-        ASSERT_TRUE(s.ribbon.GetRibbonControls()->HitTest(win::POINT{
-                        (first.optionButton->rect.left + first.optionButton->rect.right) / 2,
-                        (first.optionButton->rect.top + first.optionButton->rect.bottom) / 2}) ==
+        ASSERT_TRUE(s.ribbon.GetRibbonControls()->HitTest(
+                        win::POINT{(first.optionButton->rect.left + first.optionButton->rect.right) / 2,
+                                   (first.optionButton->rect.top + first.optionButton->rect.bottom) / 2}) ==
                     first.optionButton->barControl);
         s.press(first.optionButton->rect);
         EXPECT_EQ(first.optionButton->executed, 1);
@@ -746,8 +720,7 @@ TEST(RibbonControlTab, PressesOnOptionPopupAndScrollButtons)
 
 // The overflow popup draws its own frame (the ribbon's face inside a
 // plain edge without a picture set), not the menus' white frame.
-TEST(RibbonControlTab, OverflowPopupDrawsItsOwnFrame)
-{
+TEST(RibbonControlTab, OverflowPopupDrawsItsOwnFrame) {
     TabRowScene s;
     for (int i = 0; i < 12; ++i)
         s.bar.AddToQuickAccess(CSTKRibbonControl(60 + i, "Qa" + std::to_string(i)));
@@ -763,15 +736,13 @@ TEST(RibbonControlTab, OverflowPopupDrawsItsOwnFrame)
     const int height = window.bottom - window.top;
     // The edge, and the face below the last row.
     EXPECT_EQ(drawnPixel(*popup, win::SIZE{width, height}, win::POINT{0, 0}), win::RGB(141, 178, 227));
-    EXPECT_EQ(drawnPixel(*popup, win::SIZE{width, height}, win::POINT{width / 2, height - 2}),
-              win::RGB(191, 219, 255));
+    EXPECT_EQ(drawnPixel(*popup, win::SIZE{width, height}, win::POINT{width / 2, height - 2}), win::RGB(191, 219, 255));
 }
 
 // Closing the frame while a ribbon popup is open: the popup's window goes
 // with its owner and the ribbon lets go of it; nothing is touched after it
 // is freed (the sanitizers watch).
-TEST(RibbonControlTab, FrameClosedWithAPopupOpen)
-{
+TEST(RibbonControlTab, FrameClosedWithAPopupOpen) {
     struct Case {
         const char* name;
         bool overflow;
@@ -796,8 +767,7 @@ TEST(RibbonControlTab, FrameClosedWithAPopupOpen)
 
 // An accessibility client may hold the tab control past its window: the
 // control then answers that it is cut off and changes nothing.
-TEST(RibbonControlTab, HeldPastItsWindowItAnswersNothing)
-{
+TEST(RibbonControlTab, HeldPastItsWindowItAnswersNothing) {
     uitest::Screen screen;
     CSTKOffice2007Images::Instance().SetHandle(nullptr);
     CSTKRibbonTheme theme;
@@ -806,8 +776,8 @@ TEST(RibbonControlTab, HeldPastItsWindowItAnswersNothing)
     addGroup(bar.AddTab(1, "&Home"), 1, 2);
     addGroup(bar.AddTab(2, "&View"), 2, 2);
     win::CWnd frame;
-    ASSERT_TRUE(frame.CreateEx(0, win::AfxRegisterWndClass(0), "frame", win::WS_POPUP | win::WS_VISIBLE, 0, 0, 400,
-                               300, nullptr, nullptr));
+    ASSERT_TRUE(frame.CreateEx(0, win::AfxRegisterWndClass(0), "frame", win::WS_POPUP | win::WS_VISIBLE, 0, 0, 400, 300,
+                               nullptr, nullptr));
     auto* ribbon = new CSTKRibbonWnd(bar, theme);
     ASSERT_TRUE(ribbon->CreateRibbon(frame.GetSafeHwnd()));
     ribbon->RecalcLayout(400, 300);

@@ -15,8 +15,7 @@ namespace {
 
 class RibbonFiles : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         folder = std::filesystem::temp_directory_path() /
                  ("ribbon-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
                   std::to_string(::getpid()));
@@ -25,8 +24,7 @@ protected:
     void TearDown() override { std::filesystem::remove_all(folder); }
     std::string path(const char* name) const { return (folder / name).string(); }
 
-    static void makeRibbon(CSTKRibbonBar& bar)
-    {
+    static void makeRibbon(CSTKRibbonBar& bar) {
         bar.customizable = true;
         bar.AddSystemButton("File");
         addGroup(bar.AddTab(10, "&Home"), 1, 3);
@@ -41,8 +39,7 @@ protected:
     std::filesystem::path folder;
 };
 
-TEST_F(RibbonFiles, SavedRibbonReloadsTheSame)
-{
+TEST_F(RibbonFiles, SavedRibbonReloadsTheSame) {
     CSTKRibbonBar saved;
     makeRibbon(saved);
     saved.SetQuickAccessBelow(true);
@@ -72,8 +69,7 @@ TEST_F(RibbonFiles, SavedRibbonReloadsTheSame)
     EXPECT_EQ(loaded.GetQuickAccessControls()[0]->id, 50);
 }
 
-TEST_F(RibbonFiles, OldSchemasIgnoreNewerKeys)
-{
+TEST_F(RibbonFiles, OldSchemasIgnoreNewerKeys) {
     struct Case {
         int schema;
         bool minimized;
@@ -100,8 +96,7 @@ TEST_F(RibbonFiles, OldSchemasIgnoreNewerKeys)
 }
 
 // Replaces the first `from` in the saved text by `to`.
-std::string edited(std::string text, const std::string& from, const std::string& to)
-{
+std::string edited(std::string text, const std::string& from, const std::string& to) {
     const std::size_t at = text.find(from);
     EXPECT_NE(at, std::string::npos) << from;
     if (at != std::string::npos)
@@ -109,8 +104,7 @@ std::string edited(std::string text, const std::string& from, const std::string&
     return text;
 }
 
-TEST_F(RibbonFiles, InvalidFileLeavesTheRibbon)
-{
+TEST_F(RibbonFiles, InvalidFileLeavesTheRibbon) {
     CSTKRibbonBar saved;
     makeRibbon(saved);
     ASSERT_TRUE(STKSaveRibbonFile(&saved, path("good.xml").c_str()));

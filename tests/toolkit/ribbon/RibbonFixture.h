@@ -11,8 +11,7 @@
 namespace ribbontest {
 
 // A group of `controls` free controls captioned "Cmdn".
-inline VNT::CSTKRibbonGroup* addGroup(VNT::CSTKRibbonTab* tab, int id, int controls)
-{
+inline VNT::CSTKRibbonGroup* addGroup(VNT::CSTKRibbonTab* tab, int id, int controls) {
     VNT::CSTKRibbonGroup* group = tab->AddGroup(id, "Grp" + std::to_string(id % 10));
     for (int i = 0; i < controls; ++i)
         group->Add(id * 100 + i, "Cmd" + std::to_string(i % 10));
@@ -22,8 +21,7 @@ inline VNT::CSTKRibbonGroup* addGroup(VNT::CSTKRibbonTab* tab, int id, int contr
 // Records what the ribbon asks of its frame.
 class FakeFrame : public VNT::CSTKFrameIntegration {
 public:
-    void RequestRecalc() override
-    {
+    void RequestRecalc() override {
         VNT::CSTKFrameIntegration::RequestRecalc();
         ++recalcs;
     }
@@ -34,8 +32,7 @@ public:
 
 // The sizes the groups of the selected tab took, one string a group:
 // "C" collapsed, else a digit a control (its size state).
-inline std::string groupStates(const VNT::CSTKRibbonBar& bar)
-{
+inline std::string groupStates(const VNT::CSTKRibbonBar& bar) {
     std::string states;
     for (const auto& group : bar.GetSelectedTab()->Groups().Items()) {
         if (!states.empty())

@@ -23,8 +23,7 @@ namespace {
 
 // A sizable captioned frame 300 x 200 with the hook attached.
 struct HookedFrame {
-    explicit HookedFrame(win::DWORD extraStyle = 0)
-    {
+    explicit HookedFrame(win::DWORD extraStyle = 0) {
         theme.RefreshMetrics();
         bar.minimumFrameSize = 0;
         bar.AddTab(1, "Home");
@@ -34,13 +33,11 @@ struct HookedFrame {
         hook.Attach(frame.GetSafeHwnd());
         screen.run();
     }
-    ~HookedFrame()
-    {
+    ~HookedFrame() {
         hook.Detach();
         frame.DestroyWindow();
     }
-    bool hasRegion() const
-    {
+    bool hasRegion() const {
         win::BandRegion region;
         return win::getWindowRegion(frame.GetSafeHwnd(), &region);
     }
@@ -52,8 +49,7 @@ struct HookedFrame {
     CSTKRibbonFrameHook hook{bar, theme};
 };
 
-TEST(RibbonFrameHook, WithoutFramePicturesTheSystemFrameStays)
-{
+TEST(RibbonFrameHook, WithoutFramePicturesTheSystemFrameStays) {
     CSTKOffice2007Images::Instance().SetHandle(nullptr);
     HookedFrame s;
     EXPECT_FALSE(s.hook.IsSkinned());
@@ -82,8 +78,7 @@ struct ClientInset {
     int left, top, right, bottom;
 };
 
-ClientInset clientInset(win::HWND frame)
-{
+ClientInset clientInset(win::HWND frame) {
     win::RECT window{};
     win::GetWindowRect(frame, &window);
     win::RECT client{};
@@ -94,8 +89,7 @@ ClientInset clientInset(win::HWND frame)
                        window.bottom - (origin.y + client.bottom)};
 }
 
-TEST(RibbonFrameHook, TheClientAreaGrowsIntoTheCaptionWhileTheRibbonDrawsIt)
-{
+TEST(RibbonFrameHook, TheClientAreaGrowsIntoTheCaptionWhileTheRibbonDrawsIt) {
     CSTKOffice2007Images::Instance().SetHandle(nullptr);
     enum Ribbon { kNoIntegration, kShown, kHidden };
     struct Case {
@@ -139,8 +133,7 @@ TEST(RibbonFrameHook, TheClientAreaGrowsIntoTheCaptionWhileTheRibbonDrawsIt)
     }
 }
 
-TEST(RibbonFrameHook, TheCaptionReturnsWhenTheRibbonGoesAndWhenTheHookLeaves)
-{
+TEST(RibbonFrameHook, TheCaptionReturnsWhenTheRibbonGoesAndWhenTheHookLeaves) {
     CSTKOffice2007Images::Instance().SetHandle(nullptr);
     HookedFrame s;
     const int systemTop = clientInset(s.frame.GetSafeHwnd()).top;
@@ -172,8 +165,7 @@ TEST(RibbonFrameHook, TheCaptionReturnsWhenTheRibbonGoesAndWhenTheHookLeaves)
 // With the generated picture set (named by VANTOR_RIBBON_IMAGE_SET): the
 // frame is cut to its rounded region (none while maximised) and its
 // borders are drawn by the theme.
-TEST(RibbonImageSet, FrameHookDrawsTheFrame)
-{
+TEST(RibbonImageSet, FrameHookDrawsTheFrame) {
     const char* folder = std::getenv("VANTOR_RIBBON_IMAGE_SET");
     if (!folder)
         GTEST_SKIP() << "VANTOR_RIBBON_IMAGE_SET names no picture set";

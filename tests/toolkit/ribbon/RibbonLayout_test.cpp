@@ -18,12 +18,11 @@ struct HeightCase {
 // Own caption: max(17, max(quick-access 26, tabs 23 - 2)) = 26 over the
 // tab row 23 and the groups 93; a frame's border of 4 adds to the caption.
 const HeightCase kHeights[] = {
-    {249, 600, false, 0}, {600, 249, false, 0}, {250, 250, false, 142},
+    {249, 600, false, 0},   {600, 249, false, 0},  {250, 250, false, 142},
     {800, 600, false, 142}, {800, 600, true, 146}, {100, 100, true, 0},
 };
 
-TEST(RibbonHeight, FollowsTheFrameSize)
-{
+TEST(RibbonHeight, FollowsTheFrameSize) {
     for (const HeightCase& c : kHeights) {
         CSTKRibbonBar bar;
         FakeFrame frame;
@@ -37,8 +36,7 @@ TEST(RibbonHeight, FollowsTheFrameSize)
     }
 }
 
-TEST(RibbonHeight, DefaultMetricsGiveTabRowAndGroups)
-{
+TEST(RibbonHeight, DefaultMetricsGiveTabRowAndGroups) {
     CSTKRibbonBar bar;
     addGroup(bar.AddTab(1, "Home"), 1, 1);
     EXPECT_EQ(bar.GetTabsHeight(), 23);
@@ -52,8 +50,7 @@ TEST(RibbonHeight, DefaultMetricsGiveTabRowAndGroups)
     EXPECT_EQ(bar.GetGroupsHeight(), 60);
 }
 
-TEST(RibbonHeight, GrowingBackRestoresAndRecalculatesTheFrame)
-{
+TEST(RibbonHeight, GrowingBackRestoresAndRecalculatesTheFrame) {
     CSTKRibbonBar bar;
     FakeFrame frame;
     bar.SetFrameIntegration(&frame);
@@ -67,8 +64,7 @@ TEST(RibbonHeight, GrowingBackRestoresAndRecalculatesTheFrame)
     EXPECT_TRUE(frame.recalcPending);
 }
 
-TEST(RibbonHeight, MinimisedShowsTheTabRowOnly)
-{
+TEST(RibbonHeight, MinimisedShowsTheTabRowOnly) {
     CSTKRibbonBar bar;
     addGroup(bar.AddTab(1, "Home"), 1, 1);
     addGroup(bar.AddTab(2, "View"), 2, 1);
@@ -85,8 +81,7 @@ TEST(RibbonHeight, MinimisedShowsTheTabRowOnly)
     EXPECT_EQ(bar.GetSelectedIndex(), 0);
 }
 
-TEST(RibbonHeight, LayoutIsCachedPerWidth)
-{
+TEST(RibbonHeight, LayoutIsCachedPerWidth) {
     CSTKRibbonBar bar;
     addGroup(bar.AddTab(1, "Home"), 1, 3);
     bar.CalcHeight(600);
@@ -109,12 +104,10 @@ struct ReduceCase {
 // Three groups of three large controls (130 px each, 7 px apart) in the
 // groups row's width - 10: the last group shrinks first, then collapses.
 const ReduceCase kReductions[] = {
-    {500, "444 444 444"}, {400, "444 444 333"}, {300, "444 333 333"},
-    {250, "333 333 333"}, {170, "333 C C"},
+    {500, "444 444 444"}, {400, "444 444 333"}, {300, "444 333 333"}, {250, "333 333 333"}, {170, "333 C C"},
 };
 
-TEST(RibbonGroups, ReduceAndCollapseFromTheRight)
-{
+TEST(RibbonGroups, ReduceAndCollapseFromTheRight) {
     for (const ReduceCase& c : kReductions) {
         CSTKRibbonBar bar;
         bar.minimumFrameSize = 0;
@@ -126,8 +119,7 @@ TEST(RibbonGroups, ReduceAndCollapseFromTheRight)
     }
 }
 
-TEST(RibbonGroups, CollapsedGroupShowsItsPopupButton)
-{
+TEST(RibbonGroups, CollapsedGroupShowsItsPopupButton) {
     CSTKRibbonBar bar;
     bar.minimumFrameSize = 0;
     CSTKRibbonTab* tab = bar.AddTab(1, "Home");
@@ -148,8 +140,7 @@ TEST(RibbonGroups, CollapsedGroupShowsItsPopupButton)
         EXPECT_TRUE(control->IsVisible());
 }
 
-TEST(RibbonGroups, GroupPopupShowsTheSameControlsAtFullSize)
-{
+TEST(RibbonGroups, GroupPopupShowsTheSameControlsAtFullSize) {
     CSTKRibbonBar bar;
     bar.minimumFrameSize = 0;
     CSTKRibbonTab* tab = bar.AddTab(1, "Home");
@@ -173,8 +164,7 @@ TEST(RibbonGroups, GroupPopupShowsTheSameControlsAtFullSize)
     EXPECT_EQ(popup.GetSize().cy, 93 - 7);
 }
 
-TEST(RibbonGroups, NeverCollapsed)
-{
+TEST(RibbonGroups, NeverCollapsed) {
     struct Case {
         const char* what;
         int controls;
@@ -195,8 +185,7 @@ TEST(RibbonGroups, NeverCollapsed)
     }
 }
 
-TEST(RibbonGroups, ExplicitStylesNeverChangeSize)
-{
+TEST(RibbonGroups, ExplicitStylesNeverChangeSize) {
     CSTKRibbonBar bar;
     bar.minimumFrameSize = 0;
     CSTKRibbonTab* tab = bar.AddTab(1, "Home");
@@ -210,8 +199,7 @@ TEST(RibbonGroups, ExplicitStylesNeverChangeSize)
         EXPECT_EQ(RectWidth(control->rect), 42);
 }
 
-TEST(RibbonGroups, GalleryGrowsIntoSpareRoom)
-{
+TEST(RibbonGroups, GalleryGrowsIntoSpareRoom) {
     CSTKRibbonBar bar;
     CSTKRibbonTab* tab = bar.AddTab(1, "Home");
     CSTKRibbonGroup* group = tab->AddGroup(1, "Styles");
@@ -226,8 +214,7 @@ TEST(RibbonGroups, GalleryGrowsIntoSpareRoom)
     EXPECT_GE(RectWidth(gallery->rect), 3 * 50 + 4);
 }
 
-TEST(RibbonScroll, OffsetClampsAndScrollsBackToZero)
-{
+TEST(RibbonScroll, OffsetClampsAndScrollsBackToZero) {
     CSTKRibbonBar bar;
     CSTKRibbonTab* tab = bar.AddTab(1, "Home");
     // Six single-control groups of 46 px: 311 px in a row of 291.
@@ -252,8 +239,7 @@ TEST(RibbonScroll, OffsetClampsAndScrollsBackToZero)
     EXPECT_FALSE(bar.IsScrollRightShown());
 }
 
-TEST(RibbonScroll, EnsureVisibleScrollsToAControl)
-{
+TEST(RibbonScroll, EnsureVisibleScrollsToAControl) {
     CSTKRibbonBar bar;
     CSTKRibbonTab* tab = bar.AddTab(1, "Home");
     for (int g = 1; g <= 6; ++g)
@@ -272,8 +258,7 @@ TEST(RibbonScroll, EnsureVisibleScrollsToAControl)
     EXPECT_EQ(bar.GetGroupsOffset(), 0);
 }
 
-TEST(RibbonScroll, RepeatTimingAndTabPopupPlacement)
-{
+TEST(RibbonScroll, RepeatTimingAndTabPopupPlacement) {
     EXPECT_EQ(STKRibbonScrollRepeat::FirstDelay(500), 400);
     EXPECT_EQ(STKRibbonScrollRepeat::NextDelay(500), 50);
     // A popup of a 900-px ribbon near the right edge of a 1000-px work
@@ -286,8 +271,7 @@ TEST(RibbonScroll, RepeatTimingAndTabPopupPlacement)
     EXPECT_EQ(low.bottom, 660);
 }
 
-TEST(RibbonScroll, HighlightFollowsTheMouseOnlyWhenFree)
-{
+TEST(RibbonScroll, HighlightFollowsTheMouseOnlyWhenFree) {
     CSTKRibbonBar bar;
     CSTKRibbonTab* tab = bar.AddTab(1, "Home");
     addGroup(tab, 1, 1);
@@ -308,8 +292,7 @@ TEST(RibbonScroll, HighlightFollowsTheMouseOnlyWhenFree)
     EXPECT_EQ(bar.GetHighlightedGroup(), nullptr);
 }
 
-TEST(RibbonScroll, WheelSwitchesTabs)
-{
+TEST(RibbonScroll, WheelSwitchesTabs) {
     CSTKRibbonBar bar;
     addGroup(bar.AddTab(1, "Home"), 1, 1);
     CSTKRibbonTab* hidden = bar.AddTab(2, "Hidden");

@@ -19,8 +19,7 @@ constexpr int kBackTab = -kRibbonKeyTab;
 // collapses, and its popup shows them side by side at full size.
 constexpr int kWidth = 190;
 struct NavigationScene {
-    NavigationScene()
-    {
+    NavigationScene() {
         bar.minimumFrameSize = 0;
         tab = bar.AddTab(1, "&Home");
         for (int g = 1; g <= 3; ++g)
@@ -28,8 +27,7 @@ struct NavigationScene {
         addGroup(bar.AddTab(2, "&View"), 4, 2);
         bar.CalcHeight(kWidth);
     }
-    void press(int key)
-    {
+    void press(int key) {
         if (key == kRibbonKeyAlt)
             bar.OnAltKey(key);
         else
@@ -38,8 +36,7 @@ struct NavigationScene {
     // Where the keyboard is: "off", "tabN" (tab row, tab id N), "ctrlN",
     // "buttonN" (group N's popup button), "popupN:M" (group N's popup with
     // control M selected).
-    std::string where() const
-    {
+    std::string where() const {
         if (!bar.IsTracking())
             return "off";
         if (const CSTKRibbonGroupPopup* popup = bar.GetGroupPopup())
@@ -102,8 +99,7 @@ const WalkCase kWalks[] = {
     {{kAlt, kDown, kRight, kRight, kEnter, kRight, kRight, kEnter}, "off", 302},
 };
 
-TEST(RibbonKeyboard, WalkingTheGroupsAndPopups)
-{
+TEST(RibbonKeyboard, WalkingTheGroupsAndPopups) {
     for (const WalkCase& c : kWalks) {
         NavigationScene s;
         ASSERT_EQ(groupStates(s.bar), "333 333 C");
@@ -120,8 +116,7 @@ TEST(RibbonKeyboard, WalkingTheGroupsAndPopups)
     }
 }
 
-TEST(RibbonKeyboard, MinimisedTabPopupWalk)
-{
+TEST(RibbonKeyboard, MinimisedTabPopupWalk) {
     NavigationScene s;
     s.bar.SetMinimized(true);
     s.bar.CalcHeight(kWidth);
@@ -145,8 +140,7 @@ TEST(RibbonKeyboard, MinimisedTabPopupWalk)
     EXPECT_EQ(s.tab->Groups().Items()[0]->GetControls()[1]->executed, 1);
 }
 
-TEST(RibbonKeyboard, DisabledAndHiddenControlsAreSkipped)
-{
+TEST(RibbonKeyboard, DisabledAndHiddenControlsAreSkipped) {
     NavigationScene s;
     CSTKRibbonGroup& first = *s.tab->Groups().Items()[0];
     first.GetControls()[1]->enabled = false;
@@ -166,8 +160,7 @@ TEST(RibbonKeyboard, DisabledAndHiddenControlsAreSkipped)
     EXPECT_TRUE(empty.IsTabRowFocused());
 }
 
-TEST(RibbonKeyboard, TipOfACollapsedControlOpensItsGroupFirst)
-{
+TEST(RibbonKeyboard, TipOfACollapsedControlOpensItsGroupFirst) {
     NavigationScene s;
     s.press(kAlt);
     ASSERT_TRUE(s.bar.OnAltKey('H'));
@@ -211,8 +204,7 @@ TEST(RibbonKeyboard, TipOfACollapsedControlOpensItsGroupFirst)
         EXPECT_EQ(control->executed, 0);
 }
 
-TEST(RibbonKeyboard, PopupOutlivesItsGroup)
-{
+TEST(RibbonKeyboard, PopupOutlivesItsGroup) {
     NavigationScene s;
     s.bar.OnAltKey(kAlt);
     const std::shared_ptr<CSTKRibbonGroupPopup> popup = s.bar.OpenGroupPopup(s.tab->Groups().Items()[2].get(), true);

@@ -30,8 +30,7 @@ const MetricsCase kMetrics[] = {
     {0, 22, 22, 23, 17}, {11, 22, 22, 23, 17}, {12, 22, 22, 23, 17}, {13, 25, 26, 28, 19}, {16, 30, 32, 34, 24},
 };
 
-TEST(RibbonTheme, MetricsPerFontSize)
-{
+TEST(RibbonTheme, MetricsPerFontSize) {
     for (const MetricsCase& c : kMetrics) {
         const STKRibbonMetrics m = CSTKRibbonTheme::MetricsForFontSize(c.fontSize);
         EXPECT_EQ(m.buttonHeight, c.buttonHeight) << c.fontSize;
@@ -41,16 +40,14 @@ TEST(RibbonTheme, MetricsPerFontSize)
     }
 }
 
-TEST(RibbonTheme, ContextColourNames)
-{
+TEST(RibbonTheme, ContextColourNames) {
     const char* const names[] = {"", "BLUE", "YELLOW", "GREEN", "RED", "PURPLE", "CYAN", "ORANGE", ""};
     for (int color = 0; color <= 8; ++color)
         EXPECT_EQ(CSTKRibbonTheme::ContextColorName(color), names[color]) << color;
     EXPECT_EQ(CSTKRibbonTheme::ContextColorName(-1), "");
 }
 
-TEST(RibbonTheme, IsThemeSixAndFallsBackToTheSystemFace)
-{
+TEST(RibbonTheme, IsThemeSixAndFallsBackToTheSystemFace) {
     uitest::Screen screen;
     CSTKRibbonTheme::Register();
     CSTKPaintManager* made = CSTKPaintManager::CreateTheme(STKPaintThemes::kRibbonThemeNumber);
@@ -65,8 +62,7 @@ TEST(RibbonTheme, IsThemeSixAndFallsBackToTheSystemFace)
 // A white memory picture the theme draws into.
 class RibbonCanvas {
 public:
-    RibbonCanvas(int width, int height)
-    {
+    RibbonCanvas(int width, int height) {
         win::HDC screenDc = win::GetDC(nullptr);
         m_dc = win::CreateCompatibleDC(screenDc);
         m_bitmap = win::CreateCompatibleBitmap(screenDc, width, height);
@@ -76,8 +72,7 @@ public:
         const win::RECT all{0, 0, width, height};
         dc.FillSolidRect(&all, win::RGB(255, 255, 255));
     }
-    ~RibbonCanvas()
-    {
+    ~RibbonCanvas() {
         dc.Detach();
         win::SelectObject(m_dc, m_old);
         win::DeleteObject(m_bitmap);
@@ -92,8 +87,7 @@ private:
     win::HGDIOBJ m_old = nullptr;
 };
 
-TEST(RibbonTheme, ShippedLookDrawsWithoutPictures)
-{
+TEST(RibbonTheme, ShippedLookDrawsWithoutPictures) {
     uitest::Screen screen;
     CSTKOffice2007Images::Instance().SetHandle(nullptr);
     CSTKRibbonTheme theme;
@@ -117,8 +111,7 @@ TEST(RibbonTheme, ShippedLookDrawsWithoutPictures)
 
 // The ribbon's picture set written by tools/content/make-ribbon-images.py,
 // named by VANTOR_RIBBON_IMAGE_SET (the ctest run sets it up).
-TEST(RibbonImageSet, PicturesFromTheGeneratedSet)
-{
+TEST(RibbonImageSet, PicturesFromTheGeneratedSet) {
     const char* folder = std::getenv("VANTOR_RIBBON_IMAGE_SET");
     if (!folder)
         GTEST_SKIP() << "VANTOR_RIBBON_IMAGE_SET names no picture set";

@@ -26,8 +26,7 @@ namespace {
 // A frame with a ribbon window: three groups of three large controls, so
 // that at 300 px the last two collapse.
 struct RibbonWindowScene {
-    RibbonWindowScene()
-    {
+    RibbonWindowScene() {
         CSTKOffice2007Images::Instance().SetHandle(nullptr);
         theme.RefreshMetrics();
         tab = bar.AddTab(1, "&Home");
@@ -44,27 +43,23 @@ struct RibbonWindowScene {
         ribbon.RecalcLayout(300, 400);
         screen.run();
     }
-    ~RibbonWindowScene()
-    {
+    ~RibbonWindowScene() {
         ribbon.ClosePopup();
         ribbon.DestroyWindow();
         frame.DestroyWindow();
     }
-    void click(const win::RECT& r, win::UINT message = win::WM_LBUTTONDOWN)
-    {
+    void click(const win::RECT& r, win::UINT message = win::WM_LBUTTONDOWN) {
         win::SendMessage(ribbon.GetSafeHwnd(), message, 0,
                          win::MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2));
         screen.run();
     }
-    void clickPopup(const win::RECT& r)
-    {
+    void clickPopup(const win::RECT& r) {
         ASSERT_NE(ribbon.GetPopup(), nullptr);
         win::SendMessage(ribbon.GetPopup()->GetSafeHwnd(), win::WM_LBUTTONDOWN, 0,
                          win::MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2));
         screen.run();
     }
-    win::SIZE popupSize() const
-    {
+    win::SIZE popupSize() const {
         win::RECT r{};
         win::GetWindowRect(ribbon.GetPopup()->GetSafeHwnd(), &r);
         return win::SIZE{r.right - r.left, r.bottom - r.top};
@@ -79,8 +74,7 @@ struct RibbonWindowScene {
     CSTKRibbonWnd ribbon{bar, theme};
 };
 
-TEST(RibbonWindow, CollapsedGroupOpensItsControlsAtFullSize)
-{
+TEST(RibbonWindow, CollapsedGroupOpensItsControlsAtFullSize) {
     RibbonWindowScene s;
     CSTKRibbonGroup& last = *s.tab->Groups().Items()[2];
     ASSERT_TRUE(last.collapsed);
@@ -103,8 +97,7 @@ TEST(RibbonWindow, CollapsedGroupOpensItsControlsAtFullSize)
     EXPECT_EQ(last.GetControls()[1]->executed, 1);
 }
 
-TEST(RibbonWindow, KeyboardOpensAndWalksAGroupPopup)
-{
+TEST(RibbonWindow, KeyboardOpensAndWalksAGroupPopup) {
     RibbonWindowScene s;
     const auto key = [&s](int vk, win::UINT message = win::WM_KEYDOWN) {
         win::SendMessage(s.ribbon.GetSafeHwnd(), message, static_cast<win::WPARAM>(vk), 0);
@@ -141,8 +134,7 @@ TEST(RibbonWindow, KeyboardOpensAndWalksAGroupPopup)
 // mouse like the command bars' menus, so a press outside the ribbon closes
 // the popup and the ribbon's open group popup with it; a press on the
 // ribbon is the ribbon's own (the button that opened the popup closes it).
-TEST(RibbonWindow, PopupsArePopupBarsThatAPressElsewhereCloses)
-{
+TEST(RibbonWindow, PopupsArePopupBarsThatAPressElsewhereCloses) {
     RibbonWindowScene s;
     CSTKRibbonGroup& last = *s.tab->Groups().Items()[2];
     s.click(last.popupButton->rect);
@@ -167,8 +159,7 @@ TEST(RibbonWindow, PopupsArePopupBarsThatAPressElsewhereCloses)
 // The cursor over the caption: the sizing edge along its top shows the
 // frame's sizing cursor unless the frame is maximised or has no sizing
 // border; the rest of the caption leaves the cursor alone.
-TEST(RibbonWindow, CaptionSizingEdgeCursor)
-{
+TEST(RibbonWindow, CaptionSizingEdgeCursor) {
     struct Case {
         int dy;
         bool maximised;
@@ -176,11 +167,8 @@ TEST(RibbonWindow, CaptionSizingEdgeCursor)
         win::HCURSOR cursor;
     };
     const Case cases[] = {
-        {1, false, true, win::IDC_SIZENS},
-        {4, false, true, win::IDC_SIZENS},
-        {8, false, true, win::IDC_ARROW},
-        {1, true, true, win::IDC_ARROW},
-        {1, false, false, win::IDC_ARROW},
+        {1, false, true, win::IDC_SIZENS}, {4, false, true, win::IDC_SIZENS}, {8, false, true, win::IDC_ARROW},
+        {1, true, true, win::IDC_ARROW},   {1, false, false, win::IDC_ARROW},
     };
     for (const Case& c : cases) {
         RibbonWindowScene s;
@@ -193,15 +181,14 @@ TEST(RibbonWindow, CaptionSizingEdgeCursor)
         win::ClientToScreen(s.ribbon.GetSafeHwnd(), &at);
         win::SetCursorPos(at.x, at.y);
         win::SetCursor(win::IDC_ARROW);
-        win::SendMessage(s.ribbon.GetSafeHwnd(), win::WM_SETCURSOR, reinterpret_cast<win::WPARAM>(s.ribbon.GetSafeHwnd()),
-                         win::MAKELPARAM(1, win::WM_MOUSEMOVE));
+        win::SendMessage(s.ribbon.GetSafeHwnd(), win::WM_SETCURSOR,
+                         reinterpret_cast<win::WPARAM>(s.ribbon.GetSafeHwnd()), win::MAKELPARAM(1, win::WM_MOUSEMOVE));
         EXPECT_EQ(win::GetCursor(), c.cursor) << c.dy << " " << c.maximised << " " << c.sizingBorder;
         s.bar.SetFrameIntegration(nullptr);
     }
 }
 
-TEST(RibbonWindow, MinimisedTabOpensItsGroupsAndEscapeCloses)
-{
+TEST(RibbonWindow, MinimisedTabOpensItsGroupsAndEscapeCloses) {
     RibbonWindowScene s;
     s.bar.SetMinimized(true);
     s.ribbon.RecalcLayout(300, 400);
@@ -215,8 +202,7 @@ TEST(RibbonWindow, MinimisedTabOpensItsGroupsAndEscapeCloses)
     EXPECT_EQ(s.bar.GetSelectedTab(), nullptr);
 }
 
-TEST(RibbonWindow, MinimisedTabMnemonicOpensItsPopup)
-{
+TEST(RibbonWindow, MinimisedTabMnemonicOpensItsPopup) {
     RibbonWindowScene s;
     s.bar.SetMinimized(true);
     s.ribbon.RecalcLayout(300, 400);
@@ -233,8 +219,7 @@ TEST(RibbonWindow, MinimisedTabMnemonicOpensItsPopup)
     EXPECT_EQ(s.bar.GetTab(1)->Groups().Items()[0]->GetControls()[0]->executed, 1);
 }
 
-TEST(RibbonWindow, SystemPopupAndMenusTakeArrowsAndEnter)
-{
+TEST(RibbonWindow, SystemPopupAndMenusTakeArrowsAndEnter) {
     RibbonWindowScene s;
     const auto key = [&s](int vk) {
         win::SendMessage(s.ribbon.GetSafeHwnd(), win::WM_KEYDOWN, static_cast<win::WPARAM>(vk), 0);
@@ -273,8 +258,7 @@ TEST(RibbonWindow, SystemPopupAndMenusTakeArrowsAndEnter)
 // With the command bars' keyboard-tip option on, the tips show in the
 // command bars' tip windows (and follow the tip level); with it off the
 // ribbon draws them itself.
-TEST(RibbonWindow, KeyboardTipsInTheCommandBarsTipWindows)
-{
+TEST(RibbonWindow, KeyboardTipsInTheCommandBarsTipWindows) {
     RibbonWindowScene s;
     CSTKCommandBars commandBars;
     s.ribbon.SetCommandBars(&commandBars);
@@ -310,8 +294,7 @@ TEST(RibbonWindow, KeyboardTipsInTheCommandBarsTipWindows)
 
 // A minimised ribbon's tab popup opened from the keyboard shows the tips of
 // its tab's controls over the popup.
-TEST(RibbonWindow, MinimisedTabPopupShowsItsTipsOverThePopup)
-{
+TEST(RibbonWindow, MinimisedTabPopupShowsItsTipsOverThePopup) {
     RibbonWindowScene s;
     CSTKCommandBars commandBars;
     commandBars.GetOptions().bShowKeyboardTips = win::TRUE;
@@ -345,8 +328,7 @@ TEST(RibbonWindow, MinimisedTabPopupShowsItsTipsOverThePopup)
     s.ribbon.SetCommandBars(nullptr);
 }
 
-TEST(RibbonWindow, SystemButtonAndRightClickMenus)
-{
+TEST(RibbonWindow, SystemButtonAndRightClickMenus) {
     RibbonWindowScene s;
     s.systemPopup.RefreshRecentFiles({"/a/one.vnt", "/a/two.vnt"}, 9);
     s.click(s.bar.GetSystemButton()->rect);
@@ -374,8 +356,7 @@ TEST(RibbonWindow, SystemButtonAndRightClickMenus)
 // tab's), or of the quick-access controls that did not fit followed by the
 // customise button; each copy stands where its ribbon control lies in the
 // popup and knows the group it shows.
-TEST(RibbonWindow, PopupsHoldCopiesOfCommandBarControls)
-{
+TEST(RibbonWindow, PopupsHoldCopiesOfCommandBarControls) {
     enum Kind { kGroup, kTab, kOverflow };
     for (const Kind kind : {kGroup, kTab, kOverflow}) {
         RibbonWindowScene s;

@@ -12,8 +12,9 @@ TEST(TransportClock, ConvertsCounterTicksToMicroseconds) {
     EXPECT_EQ(c.Advance(10000000, 3000000, 1000), 3333333u);
     // A counter near the top of its range does not overflow the conversion.
     TransportClock big;
-    EXPECT_EQ(big.Advance(std::int64_t(1) << 62, 1000000000, 0), ((std::uint64_t(1) << 62) / 1000000000) * 1000000 +
-                                                                     ((std::uint64_t(1) << 62) % 1000000000) * 1000000 / 1000000000);
+    EXPECT_EQ(big.Advance(std::int64_t(1) << 62, 1000000000, 0),
+              ((std::uint64_t(1) << 62) / 1000000000) * 1000000 +
+                  ((std::uint64_t(1) << 62) % 1000000000) * 1000000 / 1000000000);
 }
 
 TEST(TransportClock, ForwardJumpIsReplacedByTheTickCount) {

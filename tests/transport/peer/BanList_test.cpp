@@ -13,8 +13,8 @@ TEST(BanListTest, EntriesMatchExactlyOrUpToAStar) {
         const char* address;
         bool banned;
     } cases[] = {
-        {"192.168.1.20", true}, {"192.168.", false}, {"192.169.1.1", false}, {"10.0.0.5", true},
-        {"10.0.0.50", false},   {"10.0.0.", false},  {"", false},            {nullptr, false},
+        {"192.168.1.20", true}, {"192.168.", false}, {"192.169.1.1", false}, {"10.0.0.5", true}, {"10.0.0.50", false},
+        {"10.0.0.", false},     {"", false},         {nullptr, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(bans.IsBanned(c.address, 2000), c.banned) << (c.address ? c.address : "null");

@@ -59,8 +59,14 @@ TEST(RsaKeyTest, PrimalityTest) {
     struct Case {
         std::uint64_t value;
         bool prime;
-    } cases[] = {{2, true}, {3, true}, {1621, true}, {1623, false}, {1000003, true},
-                 {1000001, false}, {2305843009213693951ull, true}, {2305843009213693953ull, false}};
+    } cases[] = {{2, true},
+                 {3, true},
+                 {1621, true},
+                 {1623, false},
+                 {1000003, true},
+                 {1000001, false},
+                 {2305843009213693951ull, true},
+                 {2305843009213693953ull, false}};
     for (const Case& c : cases) {
         std::uint8_t bytes[16];
         fromU64(c.value, bytes);

@@ -689,9 +689,8 @@ TEST(TransportPeerTest, UnansweredOpenRequestsDoNotLockPlayersOut) {
         EXPECT_TRUE(waitForId(second, ID_CONNECTION_REQUEST_ACCEPTED, waitMs, nullptr, &others));
         for (int id : others)
             EXPECT_NE(id, ID_NO_FREE_INCOMING_CONNECTIONS);
-        EXPECT_TRUE(waitUntil([&] {
-            return server.GetConnectMode(loopback(portOf(second))) == TransportPeer::Connected;
-        }));
+        EXPECT_TRUE(
+            waitUntil([&] { return server.GetConnectMode(loopback(portOf(second))) == TransportPeer::Connected; }));
         EXPECT_EQ(server.GetConnectMode(loopback(portOf(first))), TransportPeer::Connected);
     }
 }
@@ -760,7 +759,8 @@ TEST(TransportPeerTest, OneAddressHoldsOnlyItsShareOfTheSlots) {
             players.push_back(std::make_unique<TransportPeer>());
             ASSERT_TRUE(startPeer(*players.back()));
             ASSERT_TRUE(players.back()->Connect("127.0.0.1", port, nullptr, 0));
-            const std::uint8_t answer = i < c.accepted ? ID_CONNECTION_REQUEST_ACCEPTED : ID_NO_FREE_INCOMING_CONNECTIONS;
+            const std::uint8_t answer =
+                i < c.accepted ? ID_CONNECTION_REQUEST_ACCEPTED : ID_NO_FREE_INCOMING_CONNECTIONS;
             EXPECT_TRUE(waitForId(*players.back(), answer)) << "player " << i;
         }
         TransportPeer elsewhere;
@@ -843,7 +843,8 @@ TEST(TransportPeerTest, HandshakeThatStallsIsDroppedAfterTenSeconds) {
     ASSERT_TRUE(client.Connect("127.0.0.1", raw.port, nullptr, 0));
     ASSERT_EQ(raw.receiveId(waitMs), ID_OPEN_CONNECTION_REQUEST);
     raw.send({ID_OPEN_CONNECTION_REPLY, 0}, portOf(client));
-    ASSERT_TRUE(waitUntil([&] { return client.GetConnectMode(loopback(raw.port)) == TransportPeer::ConnectRequested; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return client.GetConnectMode(loopback(raw.port)) == TransportPeer::ConnectRequested; }));
     const std::uint32_t start = ClockMs();
     Packet* p = nullptr;
     ASSERT_TRUE(waitForId(client, ID_CONNECTION_ATTEMPT_FAILED, waitMs, &p));
@@ -1050,7 +1051,7 @@ TEST(TransportPeerTest, ProcedureNameIsReadFromACallMessage) {
         std::vector<std::uint8_t> message;
         const char* name;
     } cases[] = {
-        {{ID_RPC, 0x00, 0x80}, "second"},  // position form: bit 0, then 8 bits of position 1
+        {{ID_RPC, 0x00, 0x80}, "second"},     // position form: bit 0, then 8 bits of position 1
         {{ID_RPC, 0x7F, 0x80}, "[UNKNOWN]"},  // position 254
         {{ID_RPC}, "[UNKNOWN]"},
     };

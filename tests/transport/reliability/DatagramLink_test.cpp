@@ -152,14 +152,14 @@ TEST(DatagramLink, OneReliableByteOnTheWire) {
     ASSERT_EQ(capture.datagrams.size(), 1u);
 
     BitStream expected;
-    expected.WriteZeroBit();                   // no acknowledgements
-    expected.WriteOneBit();                    // messages follow
-    expected.Write(std::uint32_t(5000));       // time stamp, ms
-    expected.Write(std::uint32_t(0));          // message number
+    expected.WriteZeroBit();              // no acknowledgements
+    expected.WriteOneBit();               // messages follow
+    expected.Write(std::uint32_t(5000));  // time stamp, ms
+    expected.Write(std::uint32_t(0));     // message number
     const std::uint8_t reliable = Reliable;
     expected.AppendBits(&reliable, 3, true);
-    expected.WriteZeroBit();                   // not split
-    expected.WritePacked(std::uint16_t(8));    // length in bits
+    expected.WriteZeroBit();                 // not split
+    expected.WritePacked(std::uint16_t(8));  // length in bits
     expected.AlignWriteToByteBoundary();
     expected.Write(std::uint8_t(0xA5));
     EXPECT_EQ(capture.datagrams[0], Bytes(expected.GetData(), expected.GetData() + expected.GetByteLength()));
@@ -587,7 +587,8 @@ TEST(DatagramLink, MalformedMessageBlocksAreRefused) {
     add("length past the datagram", [](Block& b) { b.lengthBits = 100; });
     add("split count 0", [](Block& b) { b.split = true, b.splitCount = 0; });
     add("split index at the count", [](Block& b) { b.split = true, b.splitCount = 3, b.splitIndex = 3; });
-    add("split index far past the count", [](Block& b) { b.split = true, b.splitCount = 3, b.splitIndex = 0xFFFFFFFF; });
+    add("split index far past the count",
+        [](Block& b) { b.split = true, b.splitCount = 3, b.splitIndex = 0xFFFFFFFF; });
     add("split count huge", [](Block& b) { b.split = true, b.splitCount = 0xFFFFFFFF; });
     for (const Case& c : cases) {
         DatagramLink link;
@@ -990,14 +991,16 @@ TEST(DatagramLink, AMessageAfterEverythingWasAcknowledgedLeavesAtOnce) {
         bool acknowledged;       // the peer acknowledged it
         bool atOnce;
     };
-    for (const Case& c : {Case{"all acknowledged", Reliable, true, true},
-                          Case{"newest unacknowledged", Reliable, false, false},
-                          Case{"newest unreliable", Unreliable, false, false}}) {
+    for (const Case& c :
+         {Case{"all acknowledged", Reliable, true, true}, Case{"newest unacknowledged", Reliable, false, false},
+          Case{"newest unreliable", Unreliable, false, false}}) {
         DatagramLink link;
         Capture capture;
         link.SetDatagramSink(&capture);
         const std::uint64_t t = 9000000;
-        const auto update = [&](std::uint64_t at) { link.Update(win::INVALID_SOCKET, addressB, mtu, at, 0, noPlugins); };
+        const auto update = [&](std::uint64_t at) {
+            link.Update(win::INVALID_SOCKET, addressB, mtu, at, 0, noPlugins);
+        };
         // A datagram per message: the burst credit takes the 100 unreliable
         // ones; the newest goes 200 µs later and puts the next due time an
         // interval on.

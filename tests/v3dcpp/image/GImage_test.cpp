@@ -32,9 +32,7 @@ GImage card(int width, int height, int channels) {
     return image;
 }
 
-Bytes pixelsOf(const GImage& image) {
-    return Bytes(image.byte(), image.byte() + image.sizeInBytes());
-}
+Bytes pixelsOf(const GImage& image) { return Bytes(image.byte(), image.byte() + image.sizeInBytes()); }
 
 std::string hex(const Bytes& bytes) {
     static const char* digits = "0123456789abcdef";
@@ -52,7 +50,8 @@ Bytes readFile(const std::string& path) {
 }
 
 void writeFile(const std::string& path, const Bytes& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 Bytes encoded(const GImage& image, int format) {
@@ -81,7 +80,9 @@ std::string run(const std::string& command) {
     return output;
 }
 
-bool haveCommand(const char* name) { return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0; }
+bool haveCommand(const char* name) {
+    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
+}
 
 // ---- Builders of files in formats we only read ----
 
@@ -161,7 +162,8 @@ Bytes icon(const std::vector<IconEntry>& entries) {
             const int y = e.size - 1 - fileRow;
             for (int x = 0; x < e.size; ++x) {
                 const int bit = x * bits;
-                row[std::size_t(bit / 8)] |= std::uint8_t(e.indices[std::size_t(y * e.size + x)] << (8 - bits - bit % 8));
+                row[std::size_t(bit / 8)] |=
+                    std::uint8_t(e.indices[std::size_t(y * e.size + x)] << (8 - bits - bit % 8));
             }
             img.insert(img.end(), row.begin(), row.end());
         }
@@ -231,10 +233,10 @@ Bytes pcxHeader(int width, int height, int planes, int paletteInfo) {
 struct WritableCase {
     const char* extension;
     int format;
-    int channels;         // of the image saved
-    int readChannels;     // of the image read back
-    const char* reader;   // read_image.py kind, or null
-    const char* fileSays; // text the file command prints, or null
+    int channels;          // of the image saved
+    int readChannels;      // of the image read back
+    const char* reader;    // read_image.py kind, or null
+    const char* fileSays;  // text the file command prints, or null
 };
 
 const WritableCase writable[] = {
@@ -765,8 +767,8 @@ TEST(GImage, TruncatedImagesFailWithTheImageError) {
 
 TEST(GImage, DecodingFromAPositionPastTheEndFails) {
     const Bytes png = encoded(card(2, 2, 3), GImage::PNG);
-    for (int format : {GImage::JPEG, GImage::BMP, GImage::TGA, GImage::PCX, GImage::ICO, GImage::PNG,
-                       GImage::PPM_ASCII, GImage::PPM}) {
+    for (int format : {GImage::JPEG, GImage::BMP, GImage::TGA, GImage::PCX, GImage::ICO, GImage::PNG, GImage::PPM_ASCII,
+                       GImage::PPM}) {
         V3D::BinaryInput in(png.data(), int(png.size()), 1);
         in.setPosition(int(png.size()) + 10);
         GImage image;
@@ -833,9 +835,9 @@ TEST(GImage, PasteSubImage) {
     EXPECT_EQ(dest.byte()[0], 0);
 
     GImage untouched(4, 4, 4);
-    EXPECT_FALSE(GImage::pasteSubImage(untouched, src, 3, 0, 0, 0, 2, 2));    // leaves the destination
-    EXPECT_FALSE(GImage::pasteSubImage(untouched, src, 0, 0, 2, 2, 2, 2));    // leaves the source
-    EXPECT_FALSE(GImage::pasteSubImage(untouched, src, -1, 0, 0, 0, 1, 1));   // negative
+    EXPECT_FALSE(GImage::pasteSubImage(untouched, src, 3, 0, 0, 0, 2, 2));            // leaves the destination
+    EXPECT_FALSE(GImage::pasteSubImage(untouched, src, 0, 0, 2, 2, 2, 2));            // leaves the source
+    EXPECT_FALSE(GImage::pasteSubImage(untouched, src, -1, 0, 0, 0, 1, 1));           // negative
     EXPECT_FALSE(GImage::pasteSubImage(untouched, card(3, 3, 3), 0, 0, 0, 0, 1, 1));  // channels differ
     EXPECT_EQ(pixelsOf(untouched), pixelsOf(GImage(4, 4, 4)));
 }
@@ -859,11 +861,8 @@ TEST(GImage, CopyRotated) {
     // 1 2 3
     // 4 5 6
     const Case cases[] = {
-        {90, 2, 3, {3, 6, 2, 5, 1, 4}},
-        {-90, 2, 3, {4, 1, 5, 2, 6, 3}},
-        {180, 3, 2, {6, 5, 4, 3, 2, 1}},
-        {-180, 3, 2, {6, 5, 4, 3, 2, 1}},
-        {0, 3, 2, {1, 2, 3, 4, 5, 6}},
+        {90, 2, 3, {3, 6, 2, 5, 1, 4}},   {-90, 2, 3, {4, 1, 5, 2, 6, 3}}, {180, 3, 2, {6, 5, 4, 3, 2, 1}},
+        {-180, 3, 2, {6, 5, 4, 3, 2, 1}}, {0, 3, 2, {1, 2, 3, 4, 5, 6}},
     };
     for (const Case& c : cases) {
         GImage dest(c.width, c.height, 4);

@@ -90,9 +90,7 @@ TEST(BinaryOutput, CommitCreatesMissingFoldersAndReplacesTheFileWhole) {
 
 TEST(BinaryOutput, CommitFailureIsReported) {
     TempFolder temp;
-    {
-        std::ofstream(temp.path + "/plainfile") << "x";
-    }
+    { std::ofstream(temp.path + "/plainfile") << "x"; }
     // A folder cannot be made below a plain file.
     V3D::BinaryOutput out(temp.path + "/plainfile/below/data.bin", 1);
     out.writeUInt8(1);

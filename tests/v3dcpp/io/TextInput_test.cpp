@@ -59,14 +59,36 @@ TEST(TextInput, TokensOfTexts) {
         {"three points", "...", plain, {{S, "..."}}},
         {"four points", "....", plain, {{S, "..."}, {S, "."}}},
         {"member access", "a.b", plain, {{S, "a"}, {S, "."}, {S, "b"}}},
-        {"operators", "!= == <= >> && || -> :: -- ++ ^= ~",
+        {"operators",
+         "!= == <= >> && || -> :: -- ++ ^= ~",
          plain,
-         {{S, "!="}, {S, "=="}, {S, "<="}, {S, ">>"}, {S, "&&"}, {S, "||"}, {S, "->"}, {S, "::"}, {S, "--"},
-          {S, "++"}, {S, "^="}, {S, "~"}}},
-        {"one-character symbols", "#$(),;?@[]{}",
+         {{S, "!="},
+          {S, "=="},
+          {S, "<="},
+          {S, ">>"},
+          {S, "&&"},
+          {S, "||"},
+          {S, "->"},
+          {S, "::"},
+          {S, "--"},
+          {S, "++"},
+          {S, "^="},
+          {S, "~"}}},
+        {"one-character symbols",
+         "#$(),;?@[]{}",
          plain,
-         {{S, "#"}, {S, "$"}, {S, "("}, {S, ")"}, {S, ","}, {S, ";"}, {S, "?"}, {S, "@"}, {S, "["}, {S, "]"},
-          {S, "{"}, {S, "}"}}},
+         {{S, "#"},
+          {S, "$"},
+          {S, "("},
+          {S, ")"},
+          {S, ","},
+          {S, ";"},
+          {S, "?"},
+          {S, "@"},
+          {S, "["},
+          {S, "]"},
+          {S, "{"},
+          {S, "}"}}},
         {"identifiers", "_a1 B_2", plain, {{S, "_a1"}, {S, "B_2"}}},
         {"exponent", "1e5 2.5E-3", plain, {{N, "1e5"}, {N, "2.5E-3"}}},
         {"hexadecimal", "0x1F", plain, {{N, "0x1F"}}},
@@ -96,10 +118,9 @@ TEST(TextInput, TokensOfTexts) {
 
 TEST(TextInput, ExtendedTypes) {
     TextInput in("'s' \"d\" sym 12 1.5 .5 3e2");
-    const Token::ExtendedType expected[] = {Token::SINGLE_QUOTED_TYPE, Token::DOUBLE_QUOTED_TYPE,
-                                            Token::SYMBOL_TYPE,        Token::INTEGER_TYPE,
-                                            Token::FLOATING_POINT_TYPE, Token::FLOATING_POINT_TYPE,
-                                            Token::FLOATING_POINT_TYPE};
+    const Token::ExtendedType expected[] = {
+        Token::SINGLE_QUOTED_TYPE,  Token::DOUBLE_QUOTED_TYPE,  Token::SYMBOL_TYPE,        Token::INTEGER_TYPE,
+        Token::FLOATING_POINT_TYPE, Token::FLOATING_POINT_TYPE, Token::FLOATING_POINT_TYPE};
     for (Token::ExtendedType e : expected)
         EXPECT_EQ(in.read().extendedType(), e);
     const Token end = in.read();

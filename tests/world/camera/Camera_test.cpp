@@ -366,8 +366,8 @@ TEST(Camera, InsaneGoalsNeverReachTheRenderCamera) {
     const V3D::CoordinateFrame drawn = o.camera->getCoordinateFrame();
     o.camera->setCoordinateFrame(V3D::CoordinateFrame(V3D::Vector3(2e6f, 0, 0)));
     EXPECT_EQ(drawn, o.camera->getCoordinateFrame());
-    EXPECT_FALSE(Camera::isSaneFrame(V3D::CoordinateFrame(V3D::Matrix3::fromDiagonal(V3D::Vector3(1.2f, 1, 1)),
-                                                          V3D::Vector3::zero())));
+    EXPECT_FALSE(Camera::isSaneFrame(
+        V3D::CoordinateFrame(V3D::Matrix3::fromDiagonal(V3D::Vector3(1.2f, 1, 1)), V3D::Vector3::zero())));
 }
 
 }  // namespace

@@ -27,9 +27,7 @@ public:
     void setFadeDistance(float distance) override { fades.push_back(distance); }
     V3D::Vector3 getWalkDirection() override { return V3D::Vector3::zero(); }
     float getTurnRate() override { return 0.0f; }
-    void setFacing(float yaw, bool reset) override {
-        facings.push_back(reset ? -1.0f : yaw);
-    }
+    void setFacing(float yaw, bool reset) override { facings.push_back(reset ? -1.0f : yaw); }
 
     V3D::CoordinateFrame head{V3D::Vector3(0, 5, 0)};
     World* world = nullptr;
@@ -48,9 +46,7 @@ struct Scene {
         goal.lookAt(V3D::Vector3(0, 5, 0), V3D::Vector3::unitY());
         camera->setCoordinateFrame(goal);
     }
-    float distance() const {
-        return (camera->getGoalFrame().translation - character->head.translation).length();
-    }
+    float distance() const { return (camera->getGoalFrame().translation - character->head.translation).length(); }
 
     OpenDataModel game;
     std::shared_ptr<FakeCharacter> character;

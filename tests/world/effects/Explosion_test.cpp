@@ -54,9 +54,7 @@ struct WeldedPair {
 
 TEST(Explosion, BlastRadiusIsHeldWithinZeroAndAHundred) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    const struct {
-        float set, stored;
-    } rows[] = {{250, 100}, {100, 100}, {-3, 0}, {50, 50}, {nan, 0}, {0.5f, 0.5f}};
+    const struct { float set, stored; } rows[] = {{250, 100}, {100, 100}, {-3, 0}, {50, 50}, {nan, 0}, {0.5f, 0.5f}};
     for (const auto& row : rows) {
         auto e = make<Explosion>();
         set(e.get(), "BlastRadius", Reflection::Value(row.set));
@@ -185,7 +183,8 @@ TEST(Explosion, HandlersMayRemoveAndDestroyReachedParts) {
     OpenDataModel dm;
     std::vector<std::shared_ptr<PartInstance>> parts;
     for (int i = 0; i < 4; ++i)
-        parts.push_back(partAt(V3D::Vector3(static_cast<float>(i) * 2.5f, 40, 0), dm.workspace(), V3D::Vector3(2, 2, 2)));
+        parts.push_back(
+            partAt(V3D::Vector3(static_cast<float>(i) * 2.5f, 40, 0), dm.workspace(), V3D::Vector3(2, 2, 2)));
     auto e = explosionAt(V3D::Vector3(3, 40, 0), dm.workspace());
     set(e.get(), "BlastRadius", Reflection::Value(8.0f));
     int calls = 0;

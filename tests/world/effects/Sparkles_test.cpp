@@ -24,8 +24,8 @@ TEST(Sparkles, DrawnAtItsPartsPositionWithoutItsRotationWhileEnabled) {
     sparkles->render3dAdorn(&adorn);  // no part: nothing
     EXPECT_TRUE(adorn.sparkleFrames.empty());
 
-    part->setCoordinateFrame(V3D::CoordinateFrame(V3D::Matrix3::fromAxisAngle(V3D::Vector3(0, 1, 0), 0.7f),
-                                                  V3D::Vector3(3, 4, 5)));
+    part->setCoordinateFrame(
+        V3D::CoordinateFrame(V3D::Matrix3::fromAxisAngle(V3D::Vector3(0, 1, 0), 0.7f), V3D::Vector3(3, 4, 5)));
     sparkles->setParent(part.get());
     sparkles->render3dAdorn(&adorn);
     ASSERT_EQ(1u, adorn.sparkleFrames.size());

@@ -65,8 +65,9 @@ TEST(AdornBoxBatchLayout, EveryFaceOnceColourRunsInOrderAndSmallChunks) {
     AdornBoxBatch batch = brickGrid(30, 30);
     const std::size_t firstRun = batch.boxes().size();
     for (int i = 0; i < 40; ++i)
-        batch.add(V3D::CoordinateFrame(V3D::Vector3(float(i), 0, -10)), V3D::AABox(V3D::Vector3(-1, -1, -1), V3D::Vector3(1, 1, 1)),
-                  kOrange, std::uint8_t(i % 7 == 0 ? 0 : kAllBoxFaces));
+        batch.add(V3D::CoordinateFrame(V3D::Vector3(float(i), 0, -10)),
+                  V3D::AABox(V3D::Vector3(-1, -1, -1), V3D::Vector3(1, 1, 1)), kOrange,
+                  std::uint8_t(i % 7 == 0 ? 0 : kAllBoxFaces));
     const std::size_t secondRun = batch.boxes().size();
     AdornBoxBatch tail = brickGrid(3, 3);
     for (const AdornBox& b : tail.boxes())
@@ -155,13 +156,18 @@ TEST(AdornBoxBatchLayout, GroupsTurnedAwayAreLeftOutOnlyWhenBackFacesAreCulled) 
     const struct {
         const char* name;
         AdornBoxBatch batch;
-    } batches[] = {{"axis-aligned grid", brickGrid(30, 30)}, {"slanted grid", brickGrid(20, 20, slant)}, {"mixed", mixed}};
+    } batches[] = {
+        {"axis-aligned grid", brickGrid(30, 30)}, {"slanted grid", brickGrid(20, 20, slant)}, {"mixed", mixed}};
     const struct {
         V3D::Vector3 eye;
         float w;
     } eyes[] = {
-        {V3D::Vector3(90, 80, 90), 1}, {V3D::Vector3(-40, 30, 20), 1}, {V3D::Vector3(30, 0.6f, 31), 1},
-        {V3D::Vector3(60, 2.3f, 60), 1}, {V3D::Vector3(1, 2, 0.5f).direction(), 0}, {V3D::Vector3(0, -1, 0), 0},
+        {V3D::Vector3(90, 80, 90), 1},
+        {V3D::Vector3(-40, 30, 20), 1},
+        {V3D::Vector3(30, 0.6f, 31), 1},
+        {V3D::Vector3(60, 2.3f, 60), 1},
+        {V3D::Vector3(1, 2, 0.5f).direction(), 0},
+        {V3D::Vector3(0, -1, 0), 0},
     };
     for (const auto& b : batches) {
         const Layout layout(b.batch);

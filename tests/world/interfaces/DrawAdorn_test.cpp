@@ -20,8 +20,7 @@ using namespace VNT::test;
 namespace {
 
 void expectNear(const V3D::Vector3& expected, const V3D::Vector3& actual, const std::string& what) {
-    EXPECT_LT((expected - actual).length(), 1e-5f) << what << ": " << actual.x << " " << actual.y << " "
-                                                   << actual.z;
+    EXPECT_LT((expected - actual).length(), 1e-5f) << what << ": " << actual.x << " " << actual.y << " " << actual.z;
 }
 
 // A frame turned about a slanted axis, so that no two faces share an axis
@@ -55,8 +54,8 @@ TEST(DrawAdorn, AFaceCylinderLiesAlongTheFacesNormalOfTheFrame) {
         // The cylinder's axis is x of the frame it is drawn in.
         expectNear(frame.rotation * normalIdToVector3(face), c.frame.rotation.getColumn(0), name + " axis");
         // Still a rotation: right-handed and orthonormal.
-        expectNear(c.frame.rotation.getColumn(2),
-                   c.frame.rotation.getColumn(0).cross(c.frame.rotation.getColumn(1)), name + " handedness");
+        expectNear(c.frame.rotation.getColumn(2), c.frame.rotation.getColumn(0).cross(c.frame.rotation.getColumn(1)),
+                   name + " handedness");
     }
 }
 
@@ -134,8 +133,7 @@ TEST(DrawAdorn, OnlyHingeAndMotorFacesDrawFeatures) {
     const struct {
         SurfaceType type;
         std::size_t cylinders;
-    } rows[] = {{SMOOTH, 0}, {GLUE, 0}, {WELD, 0}, {STUDS, 0}, {INLET, 0},
-                {HINGE, 1}, {MOTOR, 2}, {STEPPING_MOTOR, 2}};
+    } rows[] = {{SMOOTH, 0}, {GLUE, 0}, {WELD, 0}, {STUDS, 0}, {INLET, 0}, {HINGE, 1}, {MOTOR, 2}, {STEPPING_MOTOR, 2}};
     const V3D::CoordinateFrame frame = slantedFrame();
     for (const auto& row : rows) {
         for (int face = 0; face < 6; ++face) {
@@ -157,8 +155,7 @@ TEST(DrawAdorn, OnlyHingeAndMotorFacesDrawFeatures) {
             const V3D::Vector3 normal = normalIdToVector3(static_cast<NormalId>(face));
             const V3D::Vector3 centre(normal.x * 2.0f, normal.y * 0.5f, normal.z * 1.0f);
             expectNear(frame.pointToWorldSpace(centre), axle.frame.translation, name + " centre");
-            EXPECT_NEAR(1.0f, std::fabs(axle.frame.rotation.getColumn(0).dot(frame.rotation * normal)), 1e-5f)
-                << name;
+            EXPECT_NEAR(1.0f, std::fabs(axle.frame.rotation.getColumn(0).dot(frame.rotation * normal)), 1e-5f) << name;
             if (row.cylinders == 2) {
                 const RecordingAdorn::Cylinder& disc = adorn.cylinders[1];
                 EXPECT_EQ(0.4f, disc.radius) << name;
@@ -277,8 +274,7 @@ TEST(DrawAdorn, MoveHandlesAreOrangeArrowsOutOfTheFaceCentres) {
         EXPECT_TRUE(r.frame == frame) << name;
         expectNear(centres[i], r.ray.origin, name);
         expectNear(centres[i].direction() * 3.5f, r.ray.direction, name + " direction");
-        EXPECT_FLOAT_EQ(4.0f * DrawAdorn::handleRadius(camera, frame.pointToWorldSpace(centres[i])), r.scale)
-            << name;
+        EXPECT_FLOAT_EQ(4.0f * DrawAdorn::handleRadius(camera, frame.pointToWorldSpace(centres[i])), r.scale) << name;
         EXPECT_EQ(V3D::Color4(1.0f, 0.5f, 0.0f, 1.0f), r.color) << name;
     }
 }

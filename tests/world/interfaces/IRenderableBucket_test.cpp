@@ -93,7 +93,8 @@ TEST(IRenderableBucket, RemovalMovesTheLastMemberIntoTheHole) {
         int removed;
         std::vector<std::string> order;
         int indexOfThird;
-    } rows[] = {{"the first of three", 0, {"c", "b"}, 0}, {"the middle one", 1, {"a", "c"}, 1},
+    } rows[] = {{"the first of three", 0, {"c", "b"}, 0},
+                {"the middle one", 1, {"a", "c"}, 1},
                 {"the last one only shrinks the list", 2, {"a", "b"}, -1}};
     for (const auto& row : rows) {
         Drawable a("a", true, true), b("b", true, true), c("c", true, true);

@@ -15,8 +15,7 @@ using namespace VNT::test;
 namespace {
 
 void expectNear(const V3D::Vector3& expected, const V3D::Vector3& actual, const char* what) {
-    EXPECT_LT((expected - actual).length(), 1e-5f) << what << ": " << actual.x << " " << actual.y << " "
-                                                   << actual.z;
+    EXPECT_LT((expected - actual).length(), 1e-5f) << what << ": " << actual.x << " " << actual.y << " " << actual.z;
 }
 
 TEST(Feature, EachKindDrawsItsCylinderAlongItsAxisAndALargerOneWhenSelected) {
@@ -33,8 +32,7 @@ TEST(Feature, EachKindDrawsItsCylinderAlongItsAxisAndALargerOneWhenSelected) {
     } rows[] = {
         {"motor feature: a yellow axle out of the face", make<MotorFeature>(), 1.0f, V3D::Color4(1, 1, 0, 1),
          V3D::Vector3(-1, 0, 0)},
-        {"hole: a short black ring into the part", make<Hole>(), 0.2f, V3D::Color4(0, 0, 0, 1),
-         V3D::Vector3(1, 0, 0)},
+        {"hole: a short black ring into the part", make<Hole>(), 0.2f, V3D::Color4(0, 0, 0, 1), V3D::Vector3(1, 0, 0)},
     };
     for (const auto& row : rows) {
         row.feature->setFaceId(FaceTop);

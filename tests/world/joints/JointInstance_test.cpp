@@ -86,7 +86,9 @@ TEST(JointInstance, JointsAreSavedAndLoadedWithTheirPlace) {
 TEST(JointInstance, SettingAPartAgainStillAnnouncesIt) {
     struct Log : Listener<Instance, PropertyChanged> {
         int count = 0;
-        void onEvent(Instance*, const PropertyChanged& e) override { count += e.descriptor->name.toString() == "Part0"; }
+        void onEvent(Instance*, const PropertyChanged& e) override {
+            count += e.descriptor->name.toString() == "Part0";
+        }
     } log;
     auto weld = make<Weld>();
     auto part = make<PartInstance>();
@@ -138,13 +140,12 @@ TEST(JointInstance, AReferenceOfAnotherClassIsRefusedThroughReflection) {
 }
 
 TEST(JointInstance, AFileReferenceOfAnotherClassLoadsAsNull) {
-    const std::string text =
-        "<vantor xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" version=\"4\">"
-        "<Item class=\"Model\" referent=\"VNT0\"><Properties></Properties>"
-        "<Item class=\"Part\" referent=\"VNT1\"><Properties></Properties></Item>"
-        "<Item class=\"Weld\" referent=\"VNT2\"><Properties>"
-        "<Ref name=\"Part0\">VNT0</Ref><Ref name=\"Part1\">VNT1</Ref></Properties></Item>"
-        "</Item></vantor>";
+    const std::string text = "<vantor xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" version=\"4\">"
+                             "<Item class=\"Model\" referent=\"VNT0\"><Properties></Properties>"
+                             "<Item class=\"Part\" referent=\"VNT1\"><Properties></Properties></Item>"
+                             "<Item class=\"Weld\" referent=\"VNT2\"><Properties>"
+                             "<Ref name=\"Part0\">VNT0</Ref><Ref name=\"Part1\">VNT1</Ref></Properties></Item>"
+                             "</Item></vantor>";
     std::istringstream in(text);
     std::unique_ptr<XmlElement> root = TextXmlParser(in.rdbuf()).parse();
     Instances instances;

@@ -77,8 +77,8 @@ std::shared_ptr<PartInstance> partNamed(const OpenDataModel& dm, const char* nam
 TEST(JointsService, BreakJointsOnEitherPartRemovesTheirSnap) {
     struct Row {
         const char* name;
-        bool upperFirst;   // the part the Snap names first (Part0)
-        bool loaded;       // joined by the load of a place holding the two
+        bool upperFirst;  // the part the Snap names first (Part0)
+        bool loaded;      // joined by the load of a place holding the two
         bool upperBreaks;
     } rows[] = {
         {"upper makes, upper breaks", true, false, true},
@@ -287,7 +287,7 @@ TEST(PartInstance, HingeAndMotorJointKindsFollowTheJointNumbering) {
     struct Row {
         Joint::JointType kind;
         bool hingeOrMotor, stepping;
-    } rows[] = {{Joint::ROTATE_JOINT, true, false},  {Joint::ROTATE_V_JOINT, true, false},
+    } rows[] = {{Joint::ROTATE_JOINT, true, false},   {Joint::ROTATE_V_JOINT, true, false},
                 {Joint::ROTATE_P_JOINT, false, true}, {Joint::WELD_JOINT, false, false},
                 {Joint::SNAP_JOINT, false, false},    {Joint::MOTOR_JOINT, false, false}};
     struct KindJoint : Joint {

@@ -52,8 +52,7 @@ TEST(LightingParameters, ColourTables) {
     };
     const Case cases[] = {
         {0, Color3(0.2f, 0.2f, 0.2f), Color3(0, 0.1f, 0.3f), Color3(0.2f, 0.2f, 0.3f), Color3(0, 0, 0)},
-        {43200, Color3(0.75f, 0.75f, 0.75f), Color3(0.4f, 0.4f, 0.4f), Color3(0.55f, 0.55f, 0.55f),
-         Color3(1, 1, 1)},
+        {43200, Color3(0.75f, 0.75f, 0.75f), Color3(0.4f, 0.4f, 0.4f), Color3(0.55f, 0.55f, 0.55f), Color3(1, 1, 1)},
         // Halfway between 22050 and 23400 in table A; on a key of table C.
         {22725, Color3(0.675f, 0.675f, 0.375f), Color3(0.2f, 0.2f, 0.2f), Color3(0.75f, 0.75f, 0.75f),
          Color3(0.7f, 0.68125f, 0.62875f)},

@@ -180,8 +180,7 @@ TEST(Lighting, ASetterAnnouncesTheChangeThenTheSignalThenAFrame) {
     EXPECT_EQ((std::vector<std::string>{"Changed Brightness", "LightingChanged(false)", "frame"}), recorder.events);
     recorder.events.clear();
     game.lighting->setColorShiftTop(V3D::Color3(0, 0, 1));
-    EXPECT_EQ((std::vector<std::string>{"Changed ColorShift_Top", "LightingChanged(false)", "frame"}),
-              recorder.events);
+    EXPECT_EQ((std::vector<std::string>{"Changed ColorShift_Top", "LightingChanged(false)", "frame"}), recorder.events);
 
     // Without a run service the change is still stored and announced.
     auto alone = make<Lighting>();

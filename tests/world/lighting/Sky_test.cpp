@@ -37,7 +37,8 @@ protected:
     void SetUp() override {
         previous = ContentProvider::assetFolder();
         std::filesystem::create_directories(folder.path + "/Sky");
-        for (const auto& entry : std::filesystem::directory_iterator(std::string(VANTOR_FIXTURES) + "/../../content/sky"))
+        for (const auto& entry :
+             std::filesystem::directory_iterator(std::string(VANTOR_FIXTURES) + "/../../content/sky"))
             std::filesystem::copy(entry.path(), folder.path + "/Sky/" + entry.path().filename().string());
         ContentProvider::setAssetFolder(folder.path);
         ContentProvider::clearFileCache();
@@ -115,8 +116,7 @@ TEST_F(SkyBoxes, ImagesThatDisagreeGiveTheDefaultSkyWithAWarning) {
     const Case cases[] = {
         {{"a.png", "wide.png", "a.png", "a.png", "a.png", "a.png"}, "skybox images have different widths"},
         {{"a.png", "a.png", "a.png", "tall.png", "a.png", "a.png"}, "skybox images have different heights"},
-        {{"a.png", "a.png", "a.png", "rgb.png", "a.png", "a.png"},
-         "skybox images have different numbers of channels"},
+        {{"a.png", "a.png", "a.png", "rgb.png", "a.png", "a.png"}, "skybox images have different numbers of channels"},
         {{"a.png", "a.png", "missing.png", "a.png", "a.png", "a.png"}, "Unable to load vntasset://Sky/missing.png"},
     };
     for (const Case& c : cases) {

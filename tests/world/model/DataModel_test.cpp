@@ -326,7 +326,6 @@ TEST(DataModel, AHeldLockOutlivesItsDataModel) {
     DataModel::Lock nothing(std::shared_ptr<DataModel>{});
 }
 
-
 TEST(DataModel, NestedLocksOnOneThreadDoNotBlockOthersWait) {
     std::shared_ptr<DataModel> game = DataModel::create(false);
     {
@@ -533,18 +532,12 @@ TEST(DataModel, NetworkRolesDecideWhetherPhysicsSteps) {
         int role;
         bool physics;
     } rows[] = {
-        {SERVER, false, false, RS_RUNNING, 0, true},
-        {SERVER, false, true, RS_STOPPED, 0, false},
-        {SERVER, true, false, RS_PAUSED, 0, false},
-        {CLIENT, true, false, RS_RUNNING, 1, false},
-        {CLIENT, true, true, RS_STOPPED, 1, true},
-        {CLIENT, false, false, RS_RUNNING, 2, false},
-        {CLIENT, false, true, RS_STOPPED, 2, true},
-        {NONE, true, false, RS_RUNNING, 3, true},
-        {NONE, true, true, RS_PAUSED, 3, false},
-        {NONE, false, false, RS_RUNNING, 4, true},
-        {NONE, false, true, RS_STOPPED, 4, false},
-        {NONE, false, false, RS_PAUSED, 4, false},
+        {SERVER, false, false, RS_RUNNING, 0, true}, {SERVER, false, true, RS_STOPPED, 0, false},
+        {SERVER, true, false, RS_PAUSED, 0, false},  {CLIENT, true, false, RS_RUNNING, 1, false},
+        {CLIENT, true, true, RS_STOPPED, 1, true},   {CLIENT, false, false, RS_RUNNING, 2, false},
+        {CLIENT, false, true, RS_STOPPED, 2, true},  {NONE, true, false, RS_RUNNING, 3, true},
+        {NONE, true, true, RS_PAUSED, 3, false},     {NONE, false, false, RS_RUNNING, 4, true},
+        {NONE, false, true, RS_STOPPED, 4, false},   {NONE, false, false, RS_PAUSED, 4, false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE("role " + std::to_string(row.role) + " distributed " + std::to_string(row.distributed) +
@@ -648,8 +641,8 @@ struct PlaceServer {
         testing_support::HttpResponse r;
         std::lock_guard<std::mutex> lock(mutex);
         if (request.method == "POST" && request.target == "/place") {
-            stored = request.header("Content-Encoding") == "gzip" ? testing_support::gunzipText(request.body)
-                                                                    : request.body;
+            stored =
+                request.header("Content-Encoding") == "gzip" ? testing_support::gunzipText(request.body) : request.body;
             r.body = "saved";
         } else if (request.target == "/place" && !stored.empty()) {
             r.body = stored;
@@ -835,9 +828,9 @@ TEST(DataModelContent, HttpBodiesOverTheLimitFailWhileTheyArrive) {
         bool fits;
     };
     const Case cases[] = {
-        {"/small", false, 10, true},     {"/small", false, 9, false},   {"/small", true, 10, true},
-        {"/small", true, 9, false},      {"/big", false, 1024, false},  {"/big", true, 1024, false},
-        {"/packed", false, 1024, false}, {"/packed", true, 1024, false}, {"/big", false, 64 * 1024, true},
+        {"/small", false, 10, true},         {"/small", false, 9, false},    {"/small", true, 10, true},
+        {"/small", true, 9, false},          {"/big", false, 1024, false},   {"/big", true, 1024, false},
+        {"/packed", false, 1024, false},     {"/packed", true, 1024, false}, {"/big", false, 64 * 1024, true},
         {"/packed", false, 64 * 1024, true},
     };
     for (const Case& c : cases) {

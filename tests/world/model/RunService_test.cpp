@@ -33,10 +33,14 @@ TEST(RunService, RunStateTransitions) {
         RunState result;
         bool announced;
     } rows[] = {
-        {RS_STOPPED, RS_RUNNING, RS_RUNNING, true},  {RS_PAUSED, RS_RUNNING, RS_RUNNING, true},
-        {RS_RUNNING, RS_PAUSED, RS_PAUSED, true},    {RS_STOPPED, RS_PAUSED, RS_STOPPED, false},
-        {RS_RUNNING, RS_RUNNING, RS_RUNNING, false}, {RS_RUNNING, RS_STOPPED, RS_STOPPED, true},
-        {RS_PAUSED, RS_STOPPED, RS_STOPPED, true},   {RS_STOPPED, RS_STOPPED, RS_STOPPED, false},
+        {RS_STOPPED, RS_RUNNING, RS_RUNNING, true},
+        {RS_PAUSED, RS_RUNNING, RS_RUNNING, true},
+        {RS_RUNNING, RS_PAUSED, RS_PAUSED, true},
+        {RS_STOPPED, RS_PAUSED, RS_STOPPED, false},
+        {RS_RUNNING, RS_RUNNING, RS_RUNNING, false},
+        {RS_RUNNING, RS_STOPPED, RS_STOPPED, true},
+        {RS_PAUSED, RS_STOPPED, RS_STOPPED, true},
+        {RS_STOPPED, RS_STOPPED, RS_STOPPED, false},
         {RS_RUNNING, static_cast<RunState>(7), RS_RUNNING, false},
     };
     for (const auto& row : rows) {

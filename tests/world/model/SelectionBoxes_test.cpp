@@ -61,7 +61,9 @@ TEST(SelectionBoxes, TheBatchIsRebuiltOnlyWhenTheSelectionOrABoxChanges) {
         {"nothing changed", [] {}, {&a, &b}, false},
         {"a moved", [&] { a.frame.translation.y = 2; }, {&a, &b}, true},
         {"still", [] {}, {&a, &b}, false},
-        {"b turned", [&] { b.frame.rotation = V3D::Matrix3::fromAxisAngle(V3D::Vector3(0, 1, 0), 0.6f); }, {&a, &b},
+        {"b turned",
+         [&] { b.frame.rotation = V3D::Matrix3::fromAxisAngle(V3D::Vector3(0, 1, 0), 0.6f); },
+         {&a, &b},
          true},
         {"b resized", [&] { b.size.x = 3; }, {&a, &b}, true},
         {"c selected too", [] {}, {&a, &b, &c}, true},
@@ -90,7 +92,8 @@ TEST(SelectionBoxes, TheBatchIsRebuiltOnlyWhenTheSelectionOrABoxChanges) {
             for (int k = 0; k < DrawAdorn::kSelectionBars; ++k) {
                 const RecordingAdorn::Box& drawn = adorn.boxes[12 * i + std::size_t(k)];
                 EXPECT_TRUE(drawn.frame == s->frame) << step.what << " object " << i;
-                EXPECT_TRUE(drawn.box.low() == bars[k].low() && drawn.box.high() == bars[k].high()) << step.what << " object " << i << " bar " << k;
+                EXPECT_TRUE(drawn.box.low() == bars[k].low() && drawn.box.high() == bars[k].high())
+                    << step.what << " object " << i << " bar " << k;
                 EXPECT_EQ(drawn.color, V3D::Color4(0.1f, 0.6f, 1.0f, 1.0f)) << step.what;
             }
         }
@@ -144,7 +147,8 @@ TEST(AdornBoxBatch, TheDefaultDrawsEachBoxThroughItsFrame) {
     const V3D::CoordinateFrame turned(V3D::Matrix3::fromAxisAngle(V3D::Vector3(1, 0, 0), 0.3f), V3D::Vector3(1, 2, 3));
     const V3D::AABox unit(V3D::Vector3(-1, -1, -1), V3D::Vector3(1, 1, 1));
     batch.add(turned, unit, V3D::Color4(1, 0, 0, 1));
-    batch.add(V3D::CoordinateFrame(), V3D::AABox(V3D::Vector3(0, 0, 0), V3D::Vector3(2, 3, 4)), V3D::Color4(0, 1, 0, 1));
+    batch.add(V3D::CoordinateFrame(), V3D::AABox(V3D::Vector3(0, 0, 0), V3D::Vector3(2, 3, 4)),
+              V3D::Color4(0, 1, 0, 1));
     RecordingAdorn adorn;
     Adorn& surface = adorn;
     surface.boxBatch(batch);

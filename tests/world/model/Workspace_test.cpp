@@ -240,7 +240,6 @@ TEST(Workspace, FocusLossReleasesTheRightButton) {
     game.workspace()->Notifier<Workspace, DrawChanged>::removeListener(&draws);
 }
 
-
 TEST(Workspace, TheAdornmentPassKeepsACameraInsideTheWorkspace) {
     OpenDataModel game;
     Workspace* ws = game.workspace();
@@ -324,8 +323,8 @@ TEST(Workspace, SelectedPartsBoxesAreOneBatchThatFollowsTheParts) {
     ASSERT_EQ(moved.revisions.size(), 1u);
     EXPECT_NE(moved.revisions[0], still.revisions[0]);
     ASSERT_EQ(moved.boxes.size(), 36u);
-    EXPECT_EQ(framesOf(moved), (std::vector<V3D::Vector3>{V3D::Vector3(0, 10, 0), V3D::Vector3(8, 20, 3),
-                                                          V3D::Vector3(-8, 10, 0)}));
+    EXPECT_EQ(framesOf(moved),
+              (std::vector<V3D::Vector3>{V3D::Vector3(0, 10, 0), V3D::Vector3(8, 20, 3), V3D::Vector3(-8, 10, 0)}));
 }
 
 TEST(Workspace, KeyboardNavigationCountsHeldHeartbeats) {
@@ -351,7 +350,8 @@ TEST(Workspace, KeyboardNavigationCountsHeldHeartbeats) {
 
 TEST(Workspace, ScriptsWaitUntilTheGameRuns) {
     OpenDataModel game;
-    auto context = std::dynamic_pointer_cast<TestScriptContext>(game->findServiceByName(Name::declare("ScriptContext")));
+    auto context =
+        std::dynamic_pointer_cast<TestScriptContext>(game->findServiceByName(Name::declare("ScriptContext")));
     ASSERT_TRUE(context) << "the workspace finds or makes the script context when it joins the game";
     auto script = make<Instance>();
     game.workspace()->runScript(script.get(), context.get());
@@ -435,8 +435,17 @@ TEST(WorkspaceStatistics, TheWorkspaceSubtreeOfTheGamesStatistics) {
     Stats::Item* item = statsChild(stats, "Workspace");
     ASSERT_NE(nullptr, item);
     EXPECT_EQ(game.workspace()->getStatsItem(), item);
-    const char* const names[] = {"FPS", "Environment Speed %", "Physics CPU %", "Render CPU %", "Ui CPU %",
-                                 "Idle CPU %", "DataModel Step", "World", "Contacts", "Kernel", "File Operations"};
+    const char* const names[] = {"FPS",
+                                 "Environment Speed %",
+                                 "Physics CPU %",
+                                 "Render CPU %",
+                                 "Ui CPU %",
+                                 "Idle CPU %",
+                                 "DataModel Step",
+                                 "World",
+                                 "Contacts",
+                                 "Kernel",
+                                 "File Operations"};
     std::size_t i = 0;
     for (const auto& child : *item->getChildren())
         EXPECT_EQ(names[i++], child->getName());
@@ -497,8 +506,8 @@ TEST(Workspace, AFallingPartReportsWhatItTouches) {
     plate->setAnchored(true);
     auto brick = partAt(V3D::Vector3(0, 3.0f, 0), ws);
     std::vector<std::shared_ptr<Instance>> heard;
-    Reflection::Connection c = PartSignals::touched().connect(
-        brick.get(), [&](std::shared_ptr<Instance> other) { heard.push_back(other); });
+    Reflection::Connection c =
+        PartSignals::touched().connect(brick.get(), [&](std::shared_ptr<Instance> other) { heard.push_back(other); });
     game->getRunService()->setRunState(RS_RUNNING);
     for (int i = 0; i < 30 && heard.empty(); ++i)
         game->step(1.0f / 30.0f);

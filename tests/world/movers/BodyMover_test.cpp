@@ -26,9 +26,8 @@ namespace {
 bool finite(const V3D::Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 TEST(BodyMover, EachMoverIsMadeByNameWithItsClassNameAsName) {
-    for (const char* name :
-         {"BodyGyro", "BodyForce", "BodyThrust", "BodyPosition", "BodyVelocity", "BodyAngularVelocity",
-          "RocketPropulsion"}) {
+    for (const char* name : {"BodyGyro", "BodyForce", "BodyThrust", "BodyPosition", "BodyVelocity",
+                             "BodyAngularVelocity", "RocketPropulsion"}) {
         auto made = std::dynamic_pointer_cast<BodyMover>(Creatable<Instance>::create(&Name::lookup(name)));
         ASSERT_TRUE(made) << name;
         EXPECT_EQ(name, made->getName()) << name;
@@ -81,34 +80,42 @@ TEST(BodyMover, ZeroGoalsLetTheAssemblySleepOthersKeepItAwake) {
         std::function<std::shared_ptr<BodyMover>(bool zero)> make;
         bool zeroAwake;
     } rows[] = {
-        {"BodyVelocity", [](bool zero) {
+        {"BodyVelocity",
+         [](bool zero) {
              auto m = make<BodyVelocity>();
              if (zero)
                  (*BodyVelocity::classDescriptor().properties.findDescriptor("velocity"))
                      ->setValue(m.get(), Reflection::Value(V3D::Vector3(0, -0.0f, 0)));
              return m;
-         }, false},
-        {"BodyAngularVelocity", [](bool zero) {
+         },
+         false},
+        {"BodyAngularVelocity",
+         [](bool zero) {
              auto m = make<BodyAngularVelocity>();
              if (zero)
                  (*BodyAngularVelocity::classDescriptor().properties.findDescriptor("angularvelocity"))
                      ->setValue(m.get(), Reflection::Value(V3D::Vector3()));
              return m;
-         }, false},
-        {"BodyForce", [](bool zero) {
+         },
+         false},
+        {"BodyForce",
+         [](bool zero) {
              auto m = make<BodyForce>();
              if (zero)
                  (*BodyForce::classDescriptor().properties.findDescriptor("force"))
                      ->setValue(m.get(), Reflection::Value(V3D::Vector3()));
              return m;
-         }, false},
-        {"BodyThrust", [](bool zero) {
+         },
+         false},
+        {"BodyThrust",
+         [](bool zero) {
              auto m = make<BodyThrust>();
              if (zero)
                  (*BodyThrust::classDescriptor().properties.findDescriptor("force"))
                      ->setValue(m.get(), Reflection::Value(V3D::Vector3()));
              return m;
-         }, false},
+         },
+         false},
         {"BodyGyro", [](bool) { return std::static_pointer_cast<BodyMover>(make<BodyGyro>()); }, true},
         {"BodyPosition", [](bool) { return std::static_pointer_cast<BodyMover>(make<BodyPosition>()); }, true},
         {"RocketPropulsion", [](bool) { return std::static_pointer_cast<BodyMover>(make<Rocket>()); }, true},
@@ -164,8 +171,8 @@ TEST(BodyMover, NonFiniteSettingsAddNothing) {
         {"BodyAngularVelocity", "angularvelocity", Reflection::Value(V3D::Vector3(0, kNaN, 0))},
         {"BodyGyro", "P", Reflection::Value(kNaN)},
         {"BodyGyro", "D", Reflection::Value(kInf)},
-        {"BodyGyro", "cframe", Reflection::Value(V3D::CoordinateFrame(V3D::Matrix3(kNaN, 0, 0, 0, kNaN, 0, 0, 0, 1),
-                                                                       V3D::Vector3()))},
+        {"BodyGyro", "cframe",
+         Reflection::Value(V3D::CoordinateFrame(V3D::Matrix3(kNaN, 0, 0, 0, kNaN, 0, 0, 0, 1), V3D::Vector3()))},
     };
     for (const Row& row : rows) {
         MoverScene scene;

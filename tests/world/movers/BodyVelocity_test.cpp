@@ -52,8 +52,8 @@ TEST(BodyAngularVelocity, TheMassNotTheMomentScalesTheGain) {
 
 TEST(BodyForce, AddsItsWorldForceWhateverThePartsRotation) {
     MoverScene scene;
-    scene.part->setCoordinateFrame(V3D::CoordinateFrame(V3D::Matrix3::fromAxisAngle(V3D::Vector3(0, 0, 1), 1.0f),
-                                                        V3D::Vector3()));
+    scene.part->setCoordinateFrame(
+        V3D::CoordinateFrame(V3D::Matrix3::fromAxisAngle(V3D::Vector3(0, 0, 1), 1.0f), V3D::Vector3()));
     auto mover = scene.add<BodyForce>();
     set(mover.get(), "force", Reflection::Value(V3D::Vector3(3, 196.2f, -1)));
     const V3D::Vector3 f = scene.force(*mover);

@@ -118,8 +118,9 @@ TEST(Rocket, ReachingTheTargetRaisesTheSignalOnce) {
     goal->setAnchored(true);
     auto rocket = make<Rocket>();
     rocket->setParent(part.get());
-    set(rocket.get(), "Target", Reflection::Value(std::static_pointer_cast<Reflection::DescribedBase>(
-                                    std::static_pointer_cast<Instance>(goal))));
+    set(rocket.get(), "Target",
+        Reflection::Value(
+            std::static_pointer_cast<Reflection::DescribedBase>(std::static_pointer_cast<Instance>(goal))));
     set(rocket.get(), "TargetOffset", Reflection::Value(V3D::Vector3(0, -2, 0)));
     EXPECT_EQ(V3D::Vector3(0, 28, 0), rocket->targetPoint());
     int reached = 0;

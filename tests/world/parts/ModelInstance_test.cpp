@@ -95,9 +95,10 @@ TEST(ModelInstance, PrimaryPartOfAWrongClassThrowsBadCast) {
     auto other = make<ModelInstance>();
     const Reflection::PropertyDescriptor* primaryPart =
         *ModelInstance::classDescriptor().properties.findDescriptor("PrimaryPart");
-    EXPECT_THROW(primaryPart->setValue(model.get(), Reflection::Value(std::static_pointer_cast<Reflection::DescribedBase>(
-                                                                         std::shared_ptr<Instance>(other)))),
-                 std::bad_cast);
+    EXPECT_THROW(
+        primaryPart->setValue(model.get(), Reflection::Value(std::static_pointer_cast<Reflection::DescribedBase>(
+                                               std::shared_ptr<Instance>(other)))),
+        std::bad_cast);
 }
 
 TEST(ModelInstance, SwitchingThePrimaryPartKeepsTheModelsRotation) {

@@ -6,10 +6,8 @@
 
 #include <gtest/gtest.h>
 
-
 using namespace VNT;
 using namespace VNT::test;
-
 
 namespace {
 
@@ -26,9 +24,9 @@ TEST(PVInstance, PartIsControllableByADrivenMotorFace) {
         Controller::InputType input;
         bool controllable;
     } rows[] = {
-        {MOTOR, Controller::Steer, true},        {STEPPING_MOTOR, Controller::Action1, true},
-        {MOTOR, Controller::NoInput, false},     {MOTOR, Controller::Constant, false},
-        {MOTOR, Controller::Sin, false},         {HINGE, Controller::Steer, false},
+        {MOTOR, Controller::Steer, true},    {STEPPING_MOTOR, Controller::Action1, true},
+        {MOTOR, Controller::NoInput, false}, {MOTOR, Controller::Constant, false},
+        {MOTOR, Controller::Sin, false},     {HINGE, Controller::Steer, false},
     };
     for (const auto& row : rows) {
         auto part = make<PartInstance>();
@@ -114,8 +112,8 @@ TEST(PVInstance, ReflectedMembersBehave) {
     part->setControllerType(Controller::None);
     part->setControllerFlagShown(true);
     EXPECT_EQ(0, changes);
-    EXPECT_TRUE(static_cast<const Reflection::EnumPropertyDescriptor*>(controller)
-                    ->setEnumValueByName(part.get(), "Flee"));
+    EXPECT_TRUE(
+        static_cast<const Reflection::EnumPropertyDescriptor*>(controller)->setEnumValueByName(part.get(), "Flee"));
     EXPECT_EQ(Controller::Flee, part->getControllerType());
     EXPECT_EQ(1, changes);
     part->removeListener(&counter);
@@ -142,10 +140,14 @@ TEST(ControllerColor, FollowsTheEnumTable) {
         Controller::ControllerType type;
         V3D::Color3 color;
     } rows[] = {
-        {Controller::KeyboardRight, V3D::Color3(0, 0, 1)}, {Controller::KeyboardLeft, V3D::Color3(1, 0, 0)},
-        {Controller::Chase, V3D::Color3(1, 1, 0)},         {Controller::Flee, V3D::Color3(0, 0, 0)},
-        {Controller::Player, V3D::Color3(0.7f, 0, 1)},     {Controller::None, V3D::Color3(0.7f, 0.7f, 0.7f)},
-        {Controller::Joypad1, V3D::Color3(0.7f, 0.7f, 0.7f)}, {Controller::Joypad2, V3D::Color3(0.7f, 0.7f, 0.7f)},
+        {Controller::KeyboardRight, V3D::Color3(0, 0, 1)},
+        {Controller::KeyboardLeft, V3D::Color3(1, 0, 0)},
+        {Controller::Chase, V3D::Color3(1, 1, 0)},
+        {Controller::Flee, V3D::Color3(0, 0, 0)},
+        {Controller::Player, V3D::Color3(0.7f, 0, 1)},
+        {Controller::None, V3D::Color3(0.7f, 0.7f, 0.7f)},
+        {Controller::Joypad1, V3D::Color3(0.7f, 0.7f, 0.7f)},
+        {Controller::Joypad2, V3D::Color3(0.7f, 0.7f, 0.7f)},
     };
     for (const auto& row : rows)
         EXPECT_EQ(row.color, controllerTypeColor(row.type)) << row.type;

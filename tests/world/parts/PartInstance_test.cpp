@@ -82,7 +82,7 @@ TEST(PartInstance, ClampedAndCoupledSetters) {
         float set;
         float stored;
     } rows[] = {
-        {"Friction", 5.0f, 2.0f}, {"Friction", -1.0f, 0.0f},  {"Friction", 1.5f, 1.5f},
+        {"Friction", 5.0f, 2.0f},   {"Friction", -1.0f, 0.0f},   {"Friction", 1.5f, 1.5f},
         {"Elasticity", 1.5f, 1.0f}, {"Elasticity", -3.0f, 0.0f}, {"Elasticity", 0.25f, 0.25f},
     };
     for (const auto& row : rows) {
@@ -234,7 +234,12 @@ TEST(PartSizing, ResizeHandleTable) {
         {"block top", Part::BLOCK, V3D::Matrix3::identity(), FaceTop, 1, {4, 2.4f, 2}, {0, 0.6f, 0}},
         {"block back", Part::BLOCK, V3D::Matrix3::identity(), FaceBack, 3, {4, 1.2f, 5}, {0, 0, 1.5f}},
         {"block front shrinks", Part::BLOCK, V3D::Matrix3::identity(), FaceFront, -1, {4, 1.2f, 1}, {0, 0, 0.5f}},
-        {"block left cannot go below a stud", Part::BLOCK, V3D::Matrix3::identity(), FaceLeft, -5, {1, 1.2f, 2},
+        {"block left cannot go below a stud",
+         Part::BLOCK,
+         V3D::Matrix3::identity(),
+         FaceLeft,
+         -5,
+         {1, 1.2f, 2},
          {1.5f, 0, 0}},
         {"turned block top", Part::BLOCK, quarterTurnZ, FaceTop, 1, {4, 2.4f, 2}, {-0.6f, 0, 0}},
         {"ball left", Part::BALL, V3D::Matrix3::identity(), FaceLeft, 1, {5, 5, 5}, {-0.5f, -0.5f, -0.5f}},
@@ -329,9 +334,8 @@ TEST(PartInstance, SurfaceHitNamesTheFaceTheRayMeets) {
         EXPECT_EQ(row.face, surface->getFace());
     }
     NormalId face = FaceNone;
-    EXPECT_EQ(nullptr, part->surfaceHit(V3D::Ray::fromOriginAndDirection(V3D::Vector3(0, 10, 0),
-                                                                         V3D::Vector3(0, 1, 0)),
-                                        face));
+    EXPECT_EQ(nullptr,
+              part->surfaceHit(V3D::Ray::fromOriginAndDirection(V3D::Vector3(0, 10, 0), V3D::Vector3(0, 1, 0)), face));
 }
 
 TEST(PartInstance, AlignmentFollowsTheStudioGrid) {
@@ -495,13 +499,19 @@ TEST(PartInstance, MotorJointsOnTopAndBottom) {
         bool expected;
     } rows[] = {
         {"hinge top, motor bottom", {Joint::ROTATE_JOINT, true, up}, {Joint::ROTATE_V_JOINT, true, down}, true},
-        {"stepping motors top and bottom", {Joint::ROTATE_P_JOINT, true, up}, {Joint::ROTATE_P_JOINT, true, down}, true},
+        {"stepping motors top and bottom",
+         {Joint::ROTATE_P_JOINT, true, up},
+         {Joint::ROTATE_P_JOINT, true, down},
+         true},
         {"glue is no hinge or motor", {Joint::GLUE_JOINT, true, up}, {Joint::ROTATE_P_JOINT, true, down}, false},
         {"both on top", {Joint::ROTATE_P_JOINT, true, up}, {Joint::ROTATE_P_JOINT, true, up}, false},
         {"a side face", {Joint::ROTATE_P_JOINT, true, right}, {Joint::ROTATE_P_JOINT, true, down}, false},
         // As the second part, the face is the opposite of the second frame's Z.
         {"second part, into its top", {Joint::ROTATE_V_JOINT, false, down}, {Joint::ROTATE_V_JOINT, true, down}, true},
-        {"second part, into its bottom", {Joint::ROTATE_V_JOINT, false, up}, {Joint::ROTATE_V_JOINT, true, down}, false},
+        {"second part, into its bottom",
+         {Joint::ROTATE_V_JOINT, false, up},
+         {Joint::ROTATE_V_JOINT, true, down},
+         false},
     };
     for (const auto& row : rows) {
         OpenDataModel game;

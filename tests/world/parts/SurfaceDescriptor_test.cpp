@@ -18,11 +18,10 @@ namespace {
 
 // A part from an older file whose Top face is the given element body.
 std::shared_ptr<PartInstance> loadWithTop(const std::string& children) {
-    const std::string text =
-        "<vantor xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" version=\"4\">"
-        "<Item class=\"Part\" referent=\"VNT0\"><Properties>"
-        "<Complex name=\"Top\">" +
-        children + "</Complex></Properties></Item></vantor>";
+    const std::string text = "<vantor xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" version=\"4\">"
+                             "<Item class=\"Part\" referent=\"VNT0\"><Properties>"
+                             "<Complex name=\"Top\">" +
+                             children + "</Complex></Properties></Item></vantor>";
     std::istringstream in(text);
     std::unique_ptr<XmlElement> root = TextXmlParser(in.rdbuf()).parse();
     Instances instances;
@@ -39,8 +38,9 @@ TEST(SurfaceDescriptor, OlderFaceElementsLoadToTheirSurfaces) {
         float paramA, paramB;
     } rows[] = {
         {"a type", "<token name=\"Type\">Hinge</token>", HINGE, Controller::NoInput, -0.5f, 0.5f},
-        {"a constraint after the type wins", "<token name=\"Type\">Hinge</token><token name=\"Constraint\">Weld</token>",
-         WELD, Controller::NoInput, -0.5f, 0.5f},
+        {"a constraint after the type wins",
+         "<token name=\"Type\">Hinge</token><token name=\"Constraint\">Weld</token>", WELD, Controller::NoInput, -0.5f,
+         0.5f},
         {"an unknown type is smooth", "<token name=\"Type\">Velcro</token>", SMOOTH, Controller::NoInput, -0.5f, 0.5f},
         {"the alias Bumps is glue", "<token name=\"Type\">Bumps</token>", GLUE, Controller::NoInput, -0.5f, 0.5f},
         {"a smooth constraint changes nothing", "<token name=\"Constraint\">Spawn</token>", STUDS, Controller::NoInput,

@@ -92,8 +92,8 @@ TEST(GeometryService, OutsideAGameWithAWorkspaceItAnswersNothing) {
     V3D::Array<PartInstance*> out;
     geometry->getPartsInBox(V3D::Vector3(-100, -100, -100), V3D::Vector3(100, 100, 100), nullptr, out);
     EXPECT_EQ(0, out.size());
-    const V3D::Vector3 hit =
-        geometry->getHitPoint(nullptr, V3D::Ray::fromOriginAndDirection(V3D::Vector3(1, 5, 2), V3D::Vector3(0, -10, 0)));
+    const V3D::Vector3 hit = geometry->getHitPoint(
+        nullptr, V3D::Ray::fromOriginAndDirection(V3D::Vector3(1, 5, 2), V3D::Vector3(0, -10, 0)));
     EXPECT_EQ(V3D::Vector3::zero(), hit);
 
     // A service that leaves its game no longer reaches that game's world.

@@ -44,7 +44,9 @@ protected:
 };
 
 struct Changes : Listener<Instance, PropertyChanged> {
-    explicit Changes(Instance* i) : instance(i) { i->addListener(static_cast<Listener<Instance, PropertyChanged>*>(this)); }
+    explicit Changes(Instance* i) : instance(i) {
+        i->addListener(static_cast<Listener<Instance, PropertyChanged>*>(this));
+    }
     ~Changes() { instance->removeListener(static_cast<Listener<Instance, PropertyChanged>*>(this)); }
     void onEvent(Instance*, const PropertyChanged& e) override { names.push_back(e.descriptor->name.toString()); }
     Instance* instance;
@@ -65,8 +67,8 @@ TEST(Sound, ANewSoundAndItsMembers) {
         const char* category;
         int flags;
     };
-    const Member members[] = {{"SoundId", "Data", 5}, {"Volume", "Data", 5},     {"PlayCount", "Data", 4},
-                              {"Looped", "Behavior", 5}, {"IsPlaying", "Data", 1}, {"IsPaused", "Data", 1},
+    const Member members[] = {{"SoundId", "Data", 5},         {"Volume", "Data", 5},    {"PlayCount", "Data", 4},
+                              {"Looped", "Behavior", 5},      {"IsPlaying", "Data", 1}, {"IsPaused", "Data", 1},
                               {"PlayOnRemove", "Behavior", 5}};
     const auto& properties = SoundChannel::classDescriptor().properties;
     for (const Member& m : members) {
@@ -100,11 +102,9 @@ TEST_F(Sounds, PlayingAFlatSound) {
     EXPECT_FALSE(sound->isPaused());
     EXPECT_FALSE(sound->isPositional());
     const std::vector<std::string> expected{
-        "System::createSound(0x820, 22094) = 0", "System::playSound(-1, paused) = 0",
-        "Channel::getMode() = 0",               "Channel::setMode(0x821) = 0",
-        "Channel::setLoopCount(0) = 0",         "Channel::setVolume(0.75) = 0",
-        "Channel::setUserData(instance) = 0",   "Channel::setCallback(0) = 0",
-        "Channel::setPaused(false) = 0"};
+        "System::createSound(0x820, 22094) = 0", "System::playSound(-1, paused) = 0", "Channel::getMode() = 0",
+        "Channel::setMode(0x821) = 0",           "Channel::setLoopCount(0) = 0",      "Channel::setVolume(0.75) = 0",
+        "Channel::setUserData(instance) = 0",    "Channel::setCallback(0) = 0",       "Channel::setPaused(false) = 0"};
     EXPECT_EQ(expected, Trace::calls());
     ASSERT_NE(nullptr, sound->getHeldSound());
     EXPECT_EQ(1, sound->getHeldSound()->useCount);
@@ -297,8 +297,10 @@ TEST_F(Sounds, ASoundInAPartFollowsIt) {
     auto sound = soundIn(part.get());
     sound->play();
     EXPECT_TRUE(sound->isPositional());
-    EXPECT_EQ((std::vector<std::string>{"System::createSound(0x830, 22094) = 0"}), Trace::callsOf("System::createSound"));
-    EXPECT_EQ((std::vector<std::string>{"Channel::set3DAttributes(1, 2, 3) = 0"}), Trace::callsOf("Channel::set3DAttributes"));
+    EXPECT_EQ((std::vector<std::string>{"System::createSound(0x830, 22094) = 0"}),
+              Trace::callsOf("System::createSound"));
+    EXPECT_EQ((std::vector<std::string>{"Channel::set3DAttributes(1, 2, 3) = 0"}),
+              Trace::callsOf("Channel::set3DAttributes"));
     part->setCoordinateFrame(V3D::CoordinateFrame(V3D::Matrix3::identity(), V3D::Vector3(4, 5, 6)));
     ServiceProvider::find<RunService>(game->get())->heartbeat(1.0f / 30.0f);
     EXPECT_EQ("Channel::set3DAttributes(4, 5, 6) = 0", Trace::callsOf("Channel::set3DAttributes").back());

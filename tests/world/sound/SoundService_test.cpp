@@ -40,11 +40,12 @@ TEST_F(TracedSound, TheServiceStartsTheSystemInOrderAndLoadsTheStockSounds) {
                                         "System::set3DSettings"}),
               start);
     EXPECT_EQ((std::vector<std::string>{"System::init(100, 0) = 0"}), Trace::callsOf("System::init"));
-    EXPECT_EQ((std::vector<std::string>{"System::set3DSettings(1, 10, 1) = 0"}), Trace::callsOf("System::set3DSettings"));
+    EXPECT_EQ((std::vector<std::string>{"System::set3DSettings(1, 10, 1) = 0"}),
+              Trace::callsOf("System::set3DSettings"));
     EXPECT_EQ(0u, Trace::count("System::setReverbProperties")) << "no reverb by default";
 
-    const char* const stockNames[] = {"Boing", "Bomb",   "Break",  "Click", "Clock",  "Slingshot", "Page",
-                                 "Ping",  "Snap",   "Splat",  "Step",  "StepOn", "Swoosh",    "Victory"};
+    const char* const stockNames[] = {"Boing", "Bomb", "Break", "Click", "Clock",  "Slingshot", "Page",
+                                      "Ping",  "Snap", "Splat", "Step",  "StepOn", "Swoosh",    "Victory"};
     ASSERT_EQ(14u, sound->numChildren());
     for (int id = 1; id <= 14; ++id) {
         StockSound* stock = sound->getStockSound(id);
@@ -71,7 +72,8 @@ TEST_F(TracedSound, StockSoundsPlayByNumber) {
     EXPECT_EQ(0u, Trace::count("System::playSound"));
     sound->playStockSound(Boing);
     EXPECT_EQ(1u, Trace::count("System::playSound"));
-    EXPECT_EQ((std::vector<std::string>{"System::createSound(0x820, 22094) = 0"}), Trace::callsOf("System::createSound"))
+    EXPECT_EQ((std::vector<std::string>{"System::createSound(0x820, 22094) = 0"}),
+              Trace::callsOf("System::createSound"))
         << "read from the asset folder, flat, hardware mixing";
     EXPECT_EQ(1, sound->getStockSound(Boing)->getPlayCount());
     EXPECT_TRUE(sound->getStockSound(Boing)->isPlaying());
@@ -104,26 +106,37 @@ TEST_F(TracedSound, StartFailuresAndWarnings) {
     const std::string noDevice = "The sound system reported error 60: Error initializing the audio output device.";
     const Case cases[] = {
         {"old library", [] { Trace::setVersion(0x41405); }, false, {off}, {}},
-        {"no driver", [] { Trace::setDriver(-1); }, true, {"No active sound driver detected"},
+        {"no driver",
+         [] { Trace::setDriver(-1); },
+         true,
+         {"No active sound driver detected"},
          {"System::init(100, 0) = 0"}},
-        {"emulated", [] { Trace::setCaps(FMOD_CAPS_HARDWARE_EMULATED, FMOD_SPEAKERMODE_STEREO); }, true,
-         {"The acceleration slider in the Sound Control Panel set to 'off'"}, {"System::init(100, 0) = 0"}},
-        {"speaker mode", [] {
+        {"emulated",
+         [] { Trace::setCaps(FMOD_CAPS_HARDWARE_EMULATED, FMOD_SPEAKERMODE_STEREO); },
+         true,
+         {"The acceleration slider in the Sound Control Panel set to 'off'"},
+         {"System::init(100, 0) = 0"}},
+        {"speaker mode",
+         [] {
              Trace::setCaps(0, FMOD_SPEAKERMODE_5POINT1);
              Trace::failNext("System::init", FMOD_ERR_OUTPUT_CREATEBUFFER);
          },
-         true, {"The speaker mode selected isn't supported by this soundcard.  Using Stereo"},
+         true,
+         {"The speaker mode selected isn't supported by this soundcard.  Using Stereo"},
          {"System::init(canned) = 56", "System::init(100, 0) = 0"}},
         // No output device: reported, and sound is off.
-        {"no device", [] { Trace::failNext("System::init", FMOD_ERR_OUTPUT_INIT); }, false,
-         {noDevice, off}, {"System::init(canned) = 60"}},
-        {"stereo fails too", [] {
+        {"no device",
+         [] { Trace::failNext("System::init", FMOD_ERR_OUTPUT_INIT); },
+         false,
+         {noDevice, off},
+         {"System::init(canned) = 60"}},
+        {"stereo fails too",
+         [] {
              Trace::failNext("System::init", FMOD_ERR_OUTPUT_CREATEBUFFER);
              Trace::failNext("System::init", FMOD_ERR_OUTPUT_INIT);
          },
          false,
-         {"The speaker mode selected isn't supported by this soundcard.  Using Stereo",
-          noDevice, off},
+         {"The speaker mode selected isn't supported by this soundcard.  Using Stereo", noDevice, off},
          {"System::init(canned) = 56", "System::init(canned) = 60"}},
     };
     for (const Case& c : cases) {

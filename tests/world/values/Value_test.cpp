@@ -59,12 +59,10 @@ TEST(ValueObjects, ObjectValueAnnouncesThePropertyBeforeChanged) {
     ChangeLog listener(log);
     v->addListener(&listener);
     auto target = make<IntValue>();
-    Reflection::Connection c =
-        ObjectValue::changedSignal().connect(
-            v.get(), [&](std::shared_ptr<Instance> held) {
-                EXPECT_EQ(held, target);
-                log.push_back("changed");
-            });
+    Reflection::Connection c = ObjectValue::changedSignal().connect(v.get(), [&](std::shared_ptr<Instance> held) {
+        EXPECT_EQ(held, target);
+        log.push_back("changed");
+    });
     v->setValue(target.get());
     EXPECT_EQ(log, (std::vector<std::string>{"property", "changed"}));
     v->removeListener(&listener);
@@ -74,8 +72,7 @@ TEST(ValueObjects, ObjectValueAnnouncesThePropertyBeforeChanged) {
 TEST(ValueObjects, EqualValuesOnNewObjectsRaiseNothing) {
     int raised = 0;
     auto vec = make<Vector3Value>();
-    Reflection::Connection c1 =
-        Vector3Value::getChangedSignal().connect(vec.get(), [&](V3D::Vector3) { ++raised; });
+    Reflection::Connection c1 = Vector3Value::getChangedSignal().connect(vec.get(), [&](V3D::Vector3) { ++raised; });
     vec->setValue(V3D::Vector3(0.0f, 0.0f, -0.0f));
     auto text = make<StringValue>();
     Reflection::Connection c2 = StringValue::getChangedSignal().connect(text.get(), [&](std::string) { ++raised; });
@@ -94,8 +91,8 @@ TEST(ValueObjects, EqualValuesOnNewObjectsRaiseNothing) {
 }
 
 TEST(ValueObjects, EveryClassIsNamedValueAndGoesAnywhere) {
-    const char* classes[] = {"IntValue",     "BoolValue",   "NumberValue",     "StringValue", "Vector3Value",
-                             "CFrameValue",  "Color3Value", "BrickColorValue"};
+    const char* classes[] = {"IntValue",     "BoolValue",   "NumberValue", "StringValue",
+                             "Vector3Value", "CFrameValue", "Color3Value", "BrickColorValue"};
     auto parent = make<IntValue>();
     for (const char* name : classes) {
         std::shared_ptr<Instance> v = Creatable<Instance>::create(&Name::lookup(name));

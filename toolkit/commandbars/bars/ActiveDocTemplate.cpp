@@ -11,8 +11,7 @@
 
 namespace VNT {
 
-win::UINT CSTKCommandBars::GetActiveDocTemplate() const
-{
+win::UINT CSTKCommandBars::GetActiveDocTemplate() const {
     auto* frame = dynamic_cast<win::CMDIFrameWnd*>(m_pSite);
     if (!frame || !frame->GetSafeHwnd())
         return 0;

@@ -61,8 +61,7 @@ constexpr int kIndicatorWidth = 6;
 
 STKBeepHandler g_beep = nullptr;
 
-win::POINT pointOf(win::LPARAM lParam)
-{
+win::POINT pointOf(win::LPARAM lParam) {
     return win::POINT{static_cast<short>(lParam & 0xFFFF), static_cast<short>((lParam >> 16) & 0xFFFF)};
 }
 
@@ -70,10 +69,10 @@ bool keyDown(int vk) { return win::GetKeyState(vk) < 0; }
 
 // The parent's next tab stop after the window (visible, enabled, with
 // WS_TABSTOP), in child order and wrapping; null when there is none.
-win::HWND nextTabItem(win::HWND parent, win::HWND from)
-{
+win::HWND nextTabItem(win::HWND parent, win::HWND from) {
     std::vector<win::HWND> children;
-    for (win::HWND child = win::GetWindow(parent, win::GW_CHILD); child; child = win::GetWindow(child, win::GW_HWNDNEXT))
+    for (win::HWND child = win::GetWindow(parent, win::GW_CHILD); child;
+         child = win::GetWindow(child, win::GW_HWNDNEXT))
         children.push_back(child);
     const auto self = std::find(children.begin(), children.end(), from);
     const std::size_t at = self == children.end() ? children.size() : static_cast<std::size_t>(self - children.begin());
@@ -91,8 +90,7 @@ win::HWND nextTabItem(win::HWND parent, win::HWND from)
 // disabled without a check.
 class CommandBarCmdUI : public win::CCmdUI {
 public:
-    void Enable(win::BOOL on) override
-    {
+    void Enable(win::BOOL on) override {
         m_bEnableChanged = win::TRUE;
         enableGiven = true;
         if (control->GetAction())
@@ -100,8 +98,7 @@ public:
         else
             control->SetEnabled(on ? 1 : 0);
     }
-    void SetCheck(int check) override
-    {
+    void SetCheck(int check) override {
         checkGiven = true;
         if (control->GetChecked() != check) {
             control->SetChecked(check);
@@ -119,20 +116,17 @@ public:
 
 void STKSetBeepHandler(STKBeepHandler handler) { g_beep = handler; }
 
-void STKMessageBeep(win::UINT type)
-{
+void STKMessageBeep(win::UINT type) {
     if (g_beep)
         g_beep(type);
 }
 
 CSTKCommandBar::CSTKCommandBar()
-    : m_pControls(new CSTKControls), m_pAnimation(std::make_unique<CSTKCommandBarAnimation>(this))
-{
+    : m_pControls(new CSTKControls), m_pAnimation(std::make_unique<CSTKCommandBarAnimation>(this)) {
     m_pControls->SetParent(this);
 }
 
-CSTKCommandBar::~CSTKCommandBar()
-{
+CSTKCommandBar::~CSTKCommandBar() {
     CSTKKeyboardManager::Instance().RemoveHook(this);
     CSTKMouseManager& mouse = CSTKMouseManager::Instance();
     mouse.RemoveTrackedBar(this);
@@ -149,16 +143,14 @@ CSTKCommandBar::~CSTKCommandBar()
         m_pImageManager->InternalRelease();
 }
 
-win::BOOL CSTKCommandBar::CreateBar(win::CWnd* parent, const win::RECT& rect)
-{
+win::BOOL CSTKCommandBar::CreateBar(win::CWnd* parent, const win::RECT& rect) {
     const char* cls = win::AfxRegisterWndClass(win::CS_DBLCLKS, win::LoadCursor(nullptr, win::IDC_ARROW));
     const win::DWORD style = parent ? (win::WS_CHILD | win::WS_VISIBLE) : (win::WS_POPUP | win::WS_VISIBLE);
     return CreateEx(0, cls, m_strTitle, style, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
                     parent ? parent->GetSafeHwnd() : nullptr, nullptr);
 }
 
-win::BOOL CSTKCommandBar::IsVerticalPosition() const
-{
+win::BOOL CSTKCommandBar::IsVerticalPosition() const {
     return m_barPosition == stkBarLeft || m_barPosition == stkBarRight || m_barPosition == stkBarPopup;
 }
 
@@ -166,22 +158,19 @@ CSTKControl* CSTKCommandBar::GetControl(int index) const { return m_pControls->G
 
 int CSTKCommandBar::GetControlCount() const { return m_pControls->GetCount(); }
 
-CSTKCommandBars* CSTKCommandBar::GetCommandBars() const
-{
+CSTKCommandBars* CSTKCommandBar::GetCommandBars() const {
     for (const CSTKCommandBar* bar = this; bar; bar = bar->GetParentCommandBar())
         if (bar->m_pCommandBars)
             return bar->m_pCommandBars;
     return nullptr;
 }
 
-win::BOOL CSTKCommandBar::IsCustomizeMode() const
-{
+win::BOOL CSTKCommandBar::IsCustomizeMode() const {
     CSTKCommandBars* bars = GetCommandBars();
     return !m_bServesCustomization && bars && bars->IsCustomizeMode();
 }
 
-CSTKCommandBar* CSTKCommandBar::GetRootParent() const
-{
+CSTKCommandBar* CSTKCommandBar::GetRootParent() const {
     const CSTKCommandBar* bar = this;
     // A chain of opener bars is short; the bound keeps a cycle from hanging.
     for (int depth = 0; depth < 64 && bar->GetParentCommandBar(); ++depth)
@@ -189,8 +178,7 @@ CSTKCommandBar* CSTKCommandBar::GetRootParent() const
     return const_cast<CSTKCommandBar*>(bar);
 }
 
-win::CWnd* CSTKCommandBar::GetSite() const
-{
+win::CWnd* CSTKCommandBar::GetSite() const {
     if (CSTKCommandBars* bars = GetCommandBars())
         if (bars->GetSite())
             return bars->GetSite();
@@ -205,8 +193,7 @@ win::CWnd* CSTKCommandBar::GetSite() const
     return nullptr;
 }
 
-win::CWnd* CSTKCommandBar::GetOwnerSite() const
-{
+win::CWnd* CSTKCommandBar::GetOwnerSite() const {
     int depth = 0;
     for (const CSTKCommandBar* bar = this; bar && depth < 64; bar = bar->GetParentCommandBar(), ++depth) {
         if (bar->m_pSite)
@@ -220,20 +207,17 @@ win::CWnd* CSTKCommandBar::GetOwnerSite() const
 
 win::CFrameWnd* CSTKCommandBar::GetSiteFrame() const { return dynamic_cast<win::CFrameWnd*>(GetSite()); }
 
-win::BOOL CSTKCommandBar::IsHelpMode() const
-{
+win::BOOL CSTKCommandBar::IsHelpMode() const {
     const win::CFrameWnd* frame = GetSiteFrame();
     return frame && frame->m_bHelpMode;
 }
 
-CSTKPaintManager* CSTKCommandBar::GetPaintManager() const
-{
+CSTKPaintManager* CSTKCommandBar::GetPaintManager() const {
     CSTKCommandBars* bars = GetCommandBars();
     return bars ? bars->GetPaintManager() : CSTKPaintManager::Instance();
 }
 
-void CSTKCommandBar::SetImageManager(CSTKImageManager* images)
-{
+void CSTKCommandBar::SetImageManager(CSTKImageManager* images) {
     if (images)
         images->InternalAddRef();
     if (m_pImageManager)
@@ -241,20 +225,17 @@ void CSTKCommandBar::SetImageManager(CSTKImageManager* images)
     m_pImageManager = images;
 }
 
-CSTKImageManager* CSTKCommandBar::GetImageManager() const
-{
+CSTKImageManager* CSTKCommandBar::GetImageManager() const {
     return m_pImageManager ? m_pImageManager : &CSTKImageManager::Instance();
 }
 
-void CSTKCommandBar::ChangeTitle(const win::CString& title)
-{
+void CSTKCommandBar::ChangeTitle(const win::CString& title) {
     m_strTitle = title;
     if (m_hWnd)
         SetWindowText(title);
 }
 
-win::BOOL CSTKCommandBar::IsLayoutRTL() const
-{
+win::BOOL CSTKCommandBar::IsLayoutRTL() const {
     if (!m_hWnd)
         return win::FALSE;
     const auto ex = static_cast<win::DWORD>(win::GetWindowLongPtr(m_hWnd, win::GWL_EXSTYLE));
@@ -263,8 +244,7 @@ win::BOOL CSTKCommandBar::IsLayoutRTL() const
 
 win::BOOL CSTKCommandBar::IsVisible() const { return m_bVisible && m_hWnd && win::IsWindowVisible(m_hWnd); }
 
-void CSTKCommandBar::ShowBar(win::BOOL show)
-{
+void CSTKCommandBar::ShowBar(win::BOOL show) {
     SetVisible(show);
     if (m_hWnd)
         ShowWindow(show ? win::SW_SHOWNA : win::SW_HIDE);
@@ -272,8 +252,7 @@ void CSTKCommandBar::ShowBar(win::BOOL show)
 
 win::BOOL CSTKCommandBar::Popup(CSTKControl*, win::BOOL) { return win::FALSE; }
 
-void CSTKCommandBar::DestroyBar()
-{
+void CSTKCommandBar::DestroyBar() {
     InternalAddRef();
     SetTrackingMode(0, win::TRUE, win::FALSE);
     CSTKKeyboardManager::Instance().RemoveHook(this);
@@ -286,8 +265,7 @@ void CSTKCommandBar::DestroyBar()
     InternalRelease();
 }
 
-int CSTKCommandBar::HelpHitTest(win::POINT point) const
-{
+int CSTKCommandBar::HelpHitTest(win::POINT point) const {
     if (CSTKControl* control = m_pControls->HitTest(point)) {
         int id = control->GetID();
         if (control->GetHelpId() > 0)
@@ -300,8 +278,7 @@ int CSTKCommandBar::HelpHitTest(win::POINT point) const
     return own != 0 ? kHelpBaseControl + own : 0;
 }
 
-win::SIZE CSTKCommandBar::GetIconSize() const
-{
+win::SIZE CSTKCommandBar::GetIconSize() const {
     // The large-icons option enlarges the icons of every bar but menus.
     if (const CSTKCommandBars* bars = GetCommandBars();
         bars && bars->GetOptions().bLargeIcons && m_barType != stkBarTypePopup) {
@@ -315,23 +292,20 @@ win::SIZE CSTKCommandBar::GetIconSize() const
 
 win::SIZE CSTKCommandBar::GetLargeIconSize() const { return GetPaintManager()->GetAutoIconSize(win::TRUE); }
 
-win::SIZE CSTKCommandBar::GetButtonSize() const
-{
+win::SIZE CSTKCommandBar::GetButtonSize() const {
     if (m_szButtons.cx > 0 && m_szButtons.cy > 0)
         return m_szButtons;
     const win::SIZE icon = GetIconSize();
     return win::SIZE{icon.cx + 7, std::max<int>(icon.cy + 6, GetPaintManager()->GetControlHeight())};
 }
 
-void CSTKCommandBar::SetTrackFlags(win::BOOL rightButton, win::BOOL noNotify, win::BOOL recurse)
-{
+void CSTKCommandBar::SetTrackFlags(win::BOOL rightButton, win::BOOL noNotify, win::BOOL recurse) {
     m_bRightButtonTracking = rightButton;
     m_bNoNotify = noNotify;
     m_bRecurse = recurse;
 }
 
-void CSTKCommandBar::hideCaret()
-{
+void CSTKCommandBar::hideCaret() {
     if (!m_bHideCaret || m_hwndCaret)
         return;
     win::HWND focus = win::GetFocus();
@@ -343,15 +317,13 @@ void CSTKCommandBar::hideCaret()
         m_hwndCaret = focus;
 }
 
-void CSTKCommandBar::showCaret()
-{
+void CSTKCommandBar::showCaret() {
     if (m_hwndCaret && win::IsWindow(m_hwndCaret))
         win::ShowCaret(m_hwndCaret);
     m_hwndCaret = nullptr;
 }
 
-win::BOOL CSTKCommandBar::SetTrackingMode(int mode, win::BOOL selectFirst, win::BOOL keyboard)
-{
+win::BOOL CSTKCommandBar::SetTrackingMode(int mode, win::BOOL selectFirst, win::BOOL keyboard) {
     if (mode == m_nTrackingMode || (m_nTrackingMode != 0 && mode != 0)) {
         m_nTrackingMode = mode;
         return win::FALSE;
@@ -394,8 +366,7 @@ win::BOOL CSTKCommandBar::SetTrackingMode(int mode, win::BOOL selectFirst, win::
     return win::TRUE;
 }
 
-win::BOOL CSTKCommandBar::SetSelected(int index, int how)
-{
+win::BOOL CSTKCommandBar::SetSelected(int index, int how) {
     if (index == m_nSelected)
         return win::FALSE;
     m_bKeyboardSelect = how != 0;
@@ -429,8 +400,7 @@ win::BOOL CSTKCommandBar::SetSelected(int index, int how)
     return win::TRUE;
 }
 
-win::BOOL CSTKCommandBar::SetPopuped(int index, win::BOOL keyboard)
-{
+win::BOOL CSTKCommandBar::SetPopuped(int index, win::BOOL keyboard) {
     if (index == m_nPopuped)
         return win::FALSE;
     if (CSTKControl* open = m_pControls->GetAt(m_nPopuped)) {
@@ -464,8 +434,7 @@ win::BOOL CSTKCommandBar::SetPopuped(int index, win::BOOL keyboard)
     return win::TRUE;
 }
 
-void CSTKCommandBar::OnControlSelected(CSTKControl* control, int selected)
-{
+void CSTKCommandBar::OnControlSelected(CSTKControl* control, int selected) {
     if (!control)
         return;
     if (win::CWnd* site = GetSite())
@@ -489,8 +458,7 @@ void CSTKCommandBar::OnControlSelected(CSTKControl* control, int selected)
     }
 }
 
-void CSTKCommandBar::OnControlsChanged()
-{
+void CSTKCommandBar::OnControlsChanged() {
     m_dwState |= kBarLayoutPending;
     m_nSelected = -1;
     m_nPopuped = -1;
@@ -501,8 +469,7 @@ void CSTKCommandBar::OnTrackLost() { SetTrackingMode(0, win::TRUE, win::FALSE); 
 void CSTKCommandBar::OnHotLost() { SetSelected(-1); }
 
 int CSTKCommandBar::OnHookMessage(win::HWND, win::UINT message, win::WPARAM& wParam, win::LPARAM& lParam,
-                                  win::LRESULT&)
-{
+                                  win::LRESULT&) {
     if (m_nTrackingMode == 0)
         return 0;
     if (message == win::WM_KEYDOWN)
@@ -517,14 +484,12 @@ int CSTKCommandBar::OnHookMessage(win::HWND, win::UINT message, win::WPARAM& wPa
     return 0;
 }
 
-win::BOOL CSTKCommandBar::IsHorizontalKeys() const
-{
+win::BOOL CSTKCommandBar::IsHorizontalKeys() const {
     return m_barPosition == stkBarTop || m_barPosition == stkBarBottom || m_barPosition == stkBarFloating ||
            (m_barPosition == stkBarPopup && m_barType == stkBarTypeNormal);
 }
 
-int CSTKCommandBar::NavigationKindOf(win::UINT key) const
-{
+int CSTKCommandBar::NavigationKindOf(win::UINT key) const {
     const bool rtl = IsLayoutRTL() != 0;
     const bool horizontal = IsHorizontalKeys() != 0;
     switch (key) {
@@ -541,8 +506,7 @@ int CSTKCommandBar::NavigationKindOf(win::UINT key) const
     }
 }
 
-void CSTKCommandBar::OnLetterKey(win::UINT key)
-{
+void CSTKCommandBar::OnLetterKey(win::UINT key) {
     if (key == static_cast<win::UINT>(win::VK_SPACE) && m_barType == stkBarTypeMenuBar) {
         CSTKMouseManager::Instance().SendTrackLostAll();
         if (win::CWnd* site = GetSite())
@@ -577,8 +541,7 @@ void CSTKCommandBar::OnLetterKey(win::UINT key)
         STKMessageBeep(0);
 }
 
-int CSTKCommandBar::OnHookKeyDown(win::UINT key, win::LPARAM keyData)
-{
+int CSTKCommandBar::OnHookKeyDown(win::UINT key, win::LPARAM keyData) {
     if (IsCustomizeMode() || IsHelpMode())
         return 2;
     if (m_nLockTracking > 0)
@@ -620,8 +583,7 @@ int CSTKCommandBar::OnHookKeyDown(win::UINT key, win::LPARAM keyData)
     return answer;
 }
 
-void CSTKCommandBar::SelectInNeighbourRow(int direction)
-{
+void CSTKCommandBar::SelectInNeighbourRow(int direction) {
     CSTKControl* selected = m_pControls->GetAt(m_nSelected);
     const int rowTop = selected->GetRowRect().top;
     const bool rowEmpty = selected->GetRowRect().bottom <= selected->GetRowRect().top;
@@ -661,8 +623,7 @@ void CSTKCommandBar::SelectInNeighbourRow(int direction)
 
 // Escape steps the keyboard tips back a level, else ends the tracking of
 // this bar and hands it to the parent bar.
-win::BOOL CSTKCommandBar::OnEscapeKey()
-{
+win::BOOL CSTKCommandBar::OnEscapeKey() {
     CSTKCommandBars* bars = GetCommandBars();
     if (bars && bars->GetKeyboardTipsLevel(this) > 1) {
         bars->ShowKeyboardTips(this, bars->GetKeyboardTipsLevel(this) - 1);
@@ -679,8 +640,7 @@ win::BOOL CSTKCommandBar::OnEscapeKey()
     return win::TRUE;
 }
 
-void CSTKCommandBar::OnReturnKey()
-{
+void CSTKCommandBar::OnReturnKey() {
     if (CSTKControl* selected = m_pControls->GetAt(m_nSelected)) {
         selected->InternalAddRef();
         selected->OnSetSelected(2);
@@ -689,8 +649,7 @@ void CSTKCommandBar::OnReturnKey()
     }
 }
 
-win::BOOL CSTKCommandBar::ProcessSpecialKey(int kind)
-{
+win::BOOL CSTKCommandBar::ProcessSpecialKey(int kind) {
     CSTKCommandBars* bars = GetCommandBars();
     if ((kind == stkKeyNext || kind == stkKeyPrev) && bars && bars->GetKeyboardTipsLevel() > 0)
         bars->HideKeyboardTips();
@@ -702,8 +661,7 @@ win::BOOL CSTKCommandBar::ProcessSpecialKey(int kind)
             return win::FALSE;
         if (kind == stkKeyPrev)
             kind = stkKeyCollapse;
-    } else if (kind == stkKeyCollapse && m_nPopuped == -1 && (popupToolBar || !GetParentCommandBar()) &&
-               enabledPopup) {
+    } else if (kind == stkKeyCollapse && m_nPopuped == -1 && (popupToolBar || !GetParentCommandBar()) && enabledPopup) {
         kind = stkKeyExpand;
     }
     if ((kind == stkKeyCollapse || kind == stkKeyExpand) && m_nPopuped == -1 &&
@@ -716,12 +674,8 @@ win::BOOL CSTKCommandBar::ProcessSpecialKey(int kind)
         return win::TRUE;
     }
     switch (kind) {
-    case stkKeyNext:
-        SetSelected(m_pControls->GetNext(m_nSelected, +1), 2);
-        return win::TRUE;
-    case stkKeyPrev:
-        SetSelected(m_pControls->GetNext(m_nSelected, -1), 3);
-        return win::TRUE;
+    case stkKeyNext: SetSelected(m_pControls->GetNext(m_nSelected, +1), 2); return win::TRUE;
+    case stkKeyPrev: SetSelected(m_pControls->GetNext(m_nSelected, -1), 3); return win::TRUE;
     case stkKeyCollapse:
         if (m_nPopuped == -1)
             return win::FALSE;
@@ -733,24 +687,15 @@ win::BOOL CSTKCommandBar::ProcessSpecialKey(int kind)
             return win::FALSE;
         selected->OnSetSelected(2);
         return SetPopuped(m_nSelected, win::TRUE);
-    case stkKeyEscape:
-        return OnEscapeKey();
-    case stkKeyReturn:
-        OnReturnKey();
-        return win::TRUE;
-    case stkKeyHome:
-        SetSelected(m_pControls->GetNext(-1, +1), 2);
-        return win::TRUE;
-    case stkKeyEnd:
-        SetSelected(m_pControls->GetNext(-1, -1), 3);
-        return win::TRUE;
-    default:
-        return win::FALSE;
+    case stkKeyEscape: return OnEscapeKey();
+    case stkKeyReturn: OnReturnKey(); return win::TRUE;
+    case stkKeyHome: SetSelected(m_pControls->GetNext(-1, +1), 2); return win::TRUE;
+    case stkKeyEnd: SetSelected(m_pControls->GetNext(-1, -1), 3); return win::TRUE;
+    default: return win::FALSE;
     }
 }
 
-int CSTKCommandBar::FindAccel(win::UINT key, win::BOOL* ambiguous) const
-{
+int CSTKCommandBar::FindAccel(win::UINT key, win::BOOL* ambiguous) const {
     if (ambiguous)
         *ambiguous = win::FALSE;
     const int count = m_pControls->GetCount();
@@ -790,8 +735,7 @@ int CSTKCommandBar::FindAccel(win::UINT key, win::BOOL* ambiguous) const
     return implicitHit;
 }
 
-int CSTKCommandBar::IsPointInBar(win::POINT screen) const
-{
+int CSTKCommandBar::IsPointInBar(win::POINT screen) const {
     if (!m_hWnd)
         return 0;
     win::RECT r;
@@ -799,14 +743,12 @@ int CSTKCommandBar::IsPointInBar(win::POINT screen) const
     return screen.x >= r.left && screen.x < r.right && screen.y >= r.top && screen.y < r.bottom ? 1 : 0;
 }
 
-void CSTKCommandBar::RedrawControl(CSTKControl* control)
-{
+void CSTKCommandBar::RedrawControl(CSTKControl* control) {
     if (control)
         Redraw(&control->GetRect(), win::FALSE);
 }
 
-void CSTKCommandBar::Redraw(const win::RECT* rect, win::BOOL animate)
-{
+void CSTKCommandBar::Redraw(const win::RECT* rect, win::BOOL animate) {
     if (m_nLockRedraw > 0) {
         m_dwState |= kBarRedrawPending;
         return;
@@ -817,35 +759,30 @@ void CSTKCommandBar::Redraw(const win::RECT* rect, win::BOOL animate)
         m_pAnimation->RedrawRect(rect, animate);
 }
 
-void CSTKCommandBar::EnableAnimation(win::BOOL enable)
-{
+void CSTKCommandBar::EnableAnimation(win::BOOL enable) {
     m_pAnimation->SetAnimate(enable);
     Redraw();
 }
 
-void CSTKCommandBar::EnableCachedPaint(win::BOOL enable)
-{
+void CSTKCommandBar::EnableCachedPaint(win::BOOL enable) {
     m_pAnimation->SetCachedPaint(enable);
     Redraw();
 }
 
-void CSTKCommandBar::RedrawAll()
-{
+void CSTKCommandBar::RedrawAll() {
     int depth = 0;
     for (CSTKCommandBar* bar = this; bar && depth < 64; bar = bar->GetParentCommandBar(), ++depth)
         bar->Redraw();
 }
 
-void CSTKCommandBar::UnlockRedraw(win::BOOL redrawPending)
-{
+void CSTKCommandBar::UnlockRedraw(win::BOOL redrawPending) {
     if (m_nLockRedraw > 0)
         --m_nLockRedraw;
     if (m_nLockRedraw == 0 && redrawPending && (m_dwState & kBarRedrawPending))
         Redraw();
 }
 
-void CSTKCommandBar::OnIdleUpdateCmdUI()
-{
+void CSTKCommandBar::OnIdleUpdateCmdUI() {
     if (!m_hWnd || !(static_cast<win::DWORD>(win::GetWindowLongPtr(m_hWnd, win::GWL_STYLE)) & win::WS_VISIBLE))
         return;
     // The update may run commands' handlers that destroy the bar.
@@ -861,8 +798,7 @@ void CSTKCommandBar::OnIdleUpdateCmdUI()
     InternalRelease();
 }
 
-void CSTKCommandBar::UpdateDocTemplateControls()
-{
+void CSTKCommandBar::UpdateDocTemplateControls() {
     CSTKCommandBars* bars = GetCommandBars();
     const win::UINT active = bars ? bars->GetActiveDocTemplate() : 0;
     if (active == 0)
@@ -883,8 +819,7 @@ void CSTKCommandBar::UpdateDocTemplateControls()
         m_dwState |= kBarLayoutPending;
 }
 
-void CSTKCommandBar::UpdateShortcuts()
-{
+void CSTKCommandBar::UpdateShortcuts() {
     CSTKCommandBars* bars = GetCommandBars();
     if (!bars || !bars->GetOptions().bAutoUpdateShortcuts || !bars->GetShortcutManager())
         return;
@@ -901,8 +836,7 @@ void CSTKCommandBar::UpdateShortcuts()
     }
 }
 
-void CSTKCommandBar::UpdateCommandUI()
-{
+void CSTKCommandBar::UpdateCommandUI() {
     if (!m_hWnd)
         return;
     CSTKCommandBars* bars = GetCommandBars();
@@ -936,8 +870,7 @@ void CSTKCommandBar::UpdateCommandUI()
     }
 }
 
-void CSTKCommandBar::SetStatusText(const win::CString& text)
-{
+void CSTKCommandBar::SetStatusText(const win::CString& text) {
     CSTKCommandBars* bars = GetCommandBars();
     if (bars && !bars->GetOptions().bShowStatusText)
         return;
@@ -951,8 +884,7 @@ void CSTKCommandBar::SetStatusText(const win::CString& text)
                          reinterpret_cast<win::LPARAM>(static_cast<const char*>(text)));
 }
 
-win::BOOL CSTKCommandBar::LoadMenu(win::HMENU menu, win::BOOL removeAll)
-{
+win::BOOL CSTKCommandBar::LoadMenu(win::HMENU menu, win::BOOL removeAll) {
     if (!menu || !win::IsMenu(menu))
         return win::FALSE;
     if (removeAll)
@@ -990,8 +922,7 @@ win::BOOL CSTKCommandBar::LoadMenu(win::HMENU menu, win::BOOL removeAll)
     return win::TRUE;
 }
 
-win::SIZE CSTKCommandBar::CalcLayout(int length, win::DWORD mode)
-{
+win::SIZE CSTKCommandBar::CalcLayout(int length, win::DWORD mode) {
     CSTKPaintManager* pm = GetPaintManager();
     win::HDC screen = win::GetDC(m_hWnd);
     win::CDC dc;
@@ -1021,8 +952,7 @@ win::SIZE CSTKCommandBar::CalcLayout(int length, win::DWORD mode)
     return size;
 }
 
-void CSTKCommandBar::DrawCommandBar(win::CDC* dc, const win::RECT&)
-{
+void CSTKCommandBar::DrawCommandBar(win::CDC* dc, const win::RECT&) {
     CSTKPaintManager* pm = GetPaintManager();
     pm->FillCommandBar(dc, this);
     // Docked grippers need room the tool bar's layout keeps; a floating
@@ -1062,8 +992,7 @@ void CSTKCommandBar::DrawCommandBar(win::CDC* dc, const win::RECT&)
         dc->SelectObject(old);
 }
 
-void CSTKCommandBar::DrawDropIndicator(win::CDC* dc) const
-{
+void CSTKCommandBar::DrawDropIndicator(win::CDC* dc) const {
     const win::RECT& r = m_rcMarker;
     if (r.right <= r.left || r.bottom <= r.top)
         return;
@@ -1094,8 +1023,7 @@ void CSTKCommandBar::DrawDropIndicator(win::CDC* dc) const
     win::DeleteObject(brush);
 }
 
-win::INT_PTR CSTKCommandBar::OnToolHitTest(win::CPoint point, void* toolInfo) const
-{
+win::INT_PTR CSTKCommandBar::OnToolHitTest(win::CPoint point, void* toolInfo) const {
     CSTKControl* control = m_pControls->HitTest(win::POINT{point.x, point.y});
     auto* info = static_cast<STKToolInfo*>(toolInfo);
     if (!control || !info)
@@ -1116,8 +1044,7 @@ win::INT_PTR CSTKCommandBar::OnToolHitTest(win::CPoint point, void* toolInfo) co
     return control->GetID();
 }
 
-void CSTKCommandBar::FindDropIndex(win::POINT point, int* index, win::BOOL* farHalf, win::RECT* indicator) const
-{
+void CSTKCommandBar::FindDropIndex(win::POINT point, int* index, win::BOOL* farHalf, win::RECT* indicator) const {
     const bool vertical = m_barPosition == stkBarLeft || m_barPosition == stkBarRight || m_barType == stkBarTypePopup;
     int candidate = -1;
     int bestDistance = 0;
@@ -1130,8 +1057,8 @@ void CSTKCommandBar::FindDropIndex(win::POINT point, int* index, win::BOOL* farH
         const int centre = vertical ? (r.top + r.bottom) / 2 : (r.left + r.right) / 2;
         const int distance = std::abs((vertical ? point.y : point.x) - centre);
         if (m_bMultiColumn) {
-            const bool across = vertical ? (point.x >= r.left && point.x < r.right)
-                                         : (point.y >= r.top && point.y < r.bottom);
+            const bool across =
+                vertical ? (point.x >= r.left && point.x < r.right) : (point.y >= r.top && point.y < r.bottom);
             if (!across)
                 continue;
         } else if (c->GetWrap() && candidate != -1) {
@@ -1174,22 +1101,19 @@ void CSTKCommandBar::FindDropIndex(win::POINT point, int* index, win::BOOL* farH
                             : win::RECT{r.right, r.top, r.right + kIndicatorWidth, r.bottom};
 }
 
-int CSTKCommandBar::OnCustomizeDragEnter(CSTKControl* dragged, win::POINT point, int effect)
-{
+int CSTKCommandBar::OnCustomizeDragEnter(CSTKControl* dragged, win::POINT point, int effect) {
     m_rcMarker = win::RECT{0, 0, 0, 0};
     return OnCustomizeDragOver(dragged, point, effect);
 }
 
-void CSTKCommandBar::OnCustomizeDragLeave()
-{
+void CSTKCommandBar::OnCustomizeDragLeave() {
     if (m_rcMarker.right > m_rcMarker.left) {
         m_rcMarker = win::RECT{0, 0, 0, 0};
         Redraw();
     }
 }
 
-int CSTKCommandBar::OnCustomizeDragOver(CSTKControl* dragged, win::POINT point, int effect)
-{
+int CSTKCommandBar::OnCustomizeDragOver(CSTKControl* dragged, win::POINT point, int effect) {
     if (!m_bCustomizable || !m_hWnd || !win::IsWindowVisible(m_hWnd))
         return 0;
     int index = -1;
@@ -1208,14 +1132,13 @@ int CSTKCommandBar::OnCustomizeDragOver(CSTKControl* dragged, win::POINT point, 
     if (index != -1 && m_pControls->GetAt(index) == dragged)
         indicator = win::RECT{0, 0, 0, 0};
     m_rcMarker = indicator;
-    m_bVerticalMarker = index != -1 && (m_barPosition == stkBarLeft || m_barPosition == stkBarRight ||
-                                        m_barType == stkBarTypePopup);
+    m_bVerticalMarker =
+        index != -1 && (m_barPosition == stkBarLeft || m_barPosition == stkBarRight || m_barType == stkBarTypePopup);
     Redraw();
     return effect;
 }
 
-int CSTKCommandBar::OnCustomizeDrop(CSTKControl* dragged, int effect, win::POINT point, win::POINT start)
-{
+int CSTKCommandBar::OnCustomizeDrop(CSTKControl* dragged, int effect, win::POINT point, win::POINT start) {
     if (!GetCommandBars() || !dragged)
         return effect;
     int index = -1;
@@ -1248,8 +1171,7 @@ int CSTKCommandBar::OnCustomizeDrop(CSTKControl* dragged, int effect, win::POINT
     return effect;
 }
 
-void CSTKCommandBar::OnMouseMove(win::POINT point)
-{
+void CSTKCommandBar::OnMouseMove(win::POINT point) {
     if (!m_hWnd)
         return;
     CSTKMouseManager& mouse = CSTKMouseManager::Instance();
@@ -1272,8 +1194,7 @@ void CSTKCommandBar::OnMouseMove(win::POINT point)
         return;
     CSTKControl* hit = m_pControls->HitTest(point);
     int index = hit ? hit->GetIndex() : -1;
-    if (!hit && m_nTrackingMode != 0 &&
-        !(m_barPosition == stkBarPopup && m_nPopuped == -1 && !m_bKeyboardSelect))
+    if (!hit && m_nTrackingMode != 0 && !(m_barPosition == stkBarPopup && m_nPopuped == -1 && !m_bKeyboardSelect))
         index = m_nSelected;
     if (hit) {
         mouse.TrackMouseLeave(m_hWnd);
@@ -1282,8 +1203,7 @@ void CSTKCommandBar::OnMouseMove(win::POINT point)
     SetSelected(index, 0);
 }
 
-void CSTKCommandBar::OnMouseLeave()
-{
+void CSTKCommandBar::OnMouseLeave() {
     CSTKMouseManager& mouse = CSTKMouseManager::Instance();
     if ((mouse.GetTrackedCount() > 0 && !mouse.IsTracked(this)) || m_nLockTracking > 0)
         return;
@@ -1291,8 +1211,7 @@ void CSTKCommandBar::OnMouseLeave()
         SetSelected(-1);
 }
 
-void CSTKCommandBar::OnTimer(win::UINT_PTR id)
-{
+void CSTKCommandBar::OnTimer(win::UINT_PTR id) {
     if (id == kAnimationTimer) {
         m_pAnimation->OnAnimate();
         return;
@@ -1326,8 +1245,7 @@ void CSTKCommandBar::OnTimer(win::UINT_PTR id)
     }
 }
 
-void CSTKCommandBar::OnLButtonDown(win::POINT point)
-{
+void CSTKCommandBar::OnLButtonDown(win::POINT point) {
     CSTKControl* hit = m_pControls->HitTest(point);
     if (m_nPopuped != -1 && m_barPosition == stkBarPopup && m_barType == stkBarTypeNormal &&
         (!hit || hit->GetIndex() != m_nPopuped)) {
@@ -1348,8 +1266,7 @@ void CSTKCommandBar::OnLButtonDown(win::POINT point)
     hit->InternalRelease();
 }
 
-win::BOOL CSTKCommandBar::quickCustomize(CSTKControl* control, win::POINT point)
-{
+win::BOOL CSTKCommandBar::quickCustomize(CSTKControl* control, win::POINT point) {
     CSTKCommandBars* bars = GetCommandBars();
     if (!dynamic_cast<CSTKToolBar*>(this) || !keyDown(win::VK_MENU) || !bars || !bars->IsCustomizable() ||
         !bars->GetOptions().bAltDragCustomization)
@@ -1370,8 +1287,7 @@ win::BOOL CSTKCommandBar::quickCustomize(CSTKControl* control, win::POINT point)
     return win::TRUE;
 }
 
-win::BOOL CSTKCommandBar::OnRButtonDown(win::POINT point)
-{
+win::BOOL CSTKCommandBar::OnRButtonDown(win::POINT point) {
     CSTKCommandBars* bars = GetCommandBars();
     CSTKControl* hit = m_pControls->HitTest(point);
     if (!hit || !bars || !m_bCustomizable || !bars->IsCustomizeMode() || !hit->IsVisible() ||
@@ -1384,8 +1300,7 @@ win::BOOL CSTKCommandBar::OnRButtonDown(win::POINT point)
     return win::TRUE;
 }
 
-void CSTKCommandBar::OnPaintBar()
-{
+void CSTKCommandBar::OnPaintBar() {
     win::CPaintDC dc(this);
     m_pAnimation->OnPaint(&dc);
 }
@@ -1393,8 +1308,7 @@ void CSTKCommandBar::OnPaintBar()
 // A release or a double click on a control goes to the control; a double
 // click the control does not take is a press. Nothing happens in
 // customise mode.
-win::BOOL CSTKCommandBar::OnControlButtonUp(win::POINT point, bool doubleClick)
-{
+win::BOOL CSTKCommandBar::OnControlButtonUp(win::POINT point, bool doubleClick) {
     if (IsCustomizeMode())
         return win::TRUE;
     CSTKControl* hit = m_pControls->HitTest(point);
@@ -1411,8 +1325,7 @@ win::BOOL CSTKCommandBar::OnControlButtonUp(win::POINT point, bool doubleClick)
 
 // The site may take a right release on a control; else, while the right
 // button tracks, the release clicks the control.
-win::BOOL CSTKCommandBar::OnRButtonUp(win::POINT point)
-{
+win::BOOL CSTKCommandBar::OnRButtonUp(win::POINT point) {
     if (IsCustomizeMode())
         return win::TRUE;
     CSTKControl* hit = m_pControls->HitTest(point);
@@ -1433,24 +1346,21 @@ win::BOOL CSTKCommandBar::OnRButtonUp(win::POINT point)
 
 // In help mode a menu title (a popup without an id) answers as a menu, so
 // that the help picks the menu rather than a command.
-win::LRESULT CSTKCommandBar::OnHelpNcHitTest(win::POINT screen)
-{
+win::LRESULT CSTKCommandBar::OnHelpNcHitTest(win::POINT screen) {
     win::ScreenToClient(m_hWnd, &screen);
     const CSTKControl* hit = m_pControls->HitTest(screen);
-    const bool menu = hit && hit->GetType() >= stkControlPopup && hit->GetType() <= stkControlSplitButtonPopup &&
-                      hit->GetID() == 0;
+    const bool menu =
+        hit && hit->GetType() >= stkControlPopup && hit->GetType() <= stkControlSplitButtonPopup && hit->GetID() == 0;
     return menu ? win::HTMENU : win::HTCLIENT;
 }
 
-void CSTKCommandBar::OnHelpNcLButtonDown(win::POINT screen)
-{
+void CSTKCommandBar::OnHelpNcLButtonDown(win::POINT screen) {
     win::ScreenToClient(m_hWnd, &screen);
     OnLButtonDown(screen);
 }
 
 // The object id travels in the low 32 bits, signed.
-win::BOOL CSTKCommandBar::OnGetObject(win::WPARAM wParam, win::LPARAM lParam, win::LRESULT* result)
-{
+win::BOOL CSTKCommandBar::OnGetObject(win::WPARAM wParam, win::LPARAM lParam, win::LRESULT* result) {
     CSTKAccessible* object = GetAccessibleObject(static_cast<long>(static_cast<std::int32_t>(lParam)));
     if (!object)
         return win::FALSE;
@@ -1460,8 +1370,7 @@ win::BOOL CSTKCommandBar::OnGetObject(win::WPARAM wParam, win::LPARAM lParam, wi
 
 // One line a message. A case that breaks out of the switch leaves the
 // message to the window's default handling.
-win::LRESULT CSTKCommandBar::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
-{
+win::LRESULT CSTKCommandBar::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     win::LRESULT result = 0;
     switch (message) {
     case win::WM_PAINT: OnPaintBar(); return 0;
@@ -1470,14 +1379,36 @@ win::LRESULT CSTKCommandBar::WindowProc(win::UINT message, win::WPARAM wParam, w
     case win::WM_MOUSELEAVE: OnMouseLeave(); return 0;
     case win::WM_NCMOUSEMOVE: OnMouseLeave(); break;
     case win::WM_LBUTTONDOWN: OnLButtonDown(pointOf(lParam)); return 0;
-    case win::WM_LBUTTONUP: if (OnControlButtonUp(pointOf(lParam), false)) return 0; break;
-    case win::WM_LBUTTONDBLCLK: if (OnControlButtonUp(pointOf(lParam), true)) return 0; break;
-    case win::WM_RBUTTONUP: if (OnRButtonUp(pointOf(lParam))) return 0; break;
-    case win::WM_RBUTTONDOWN: if (OnRButtonDown(pointOf(lParam))) return 0; break;
-    case win::WM_NCHITTEST: if (IsHelpMode()) return OnHelpNcHitTest(pointOf(lParam)); break;
-    case win::WM_NCLBUTTONDOWN: if (!IsHelpMode()) break; OnHelpNcLButtonDown(pointOf(lParam)); return 0;
+    case win::WM_LBUTTONUP:
+        if (OnControlButtonUp(pointOf(lParam), false))
+            return 0;
+        break;
+    case win::WM_LBUTTONDBLCLK:
+        if (OnControlButtonUp(pointOf(lParam), true))
+            return 0;
+        break;
+    case win::WM_RBUTTONUP:
+        if (OnRButtonUp(pointOf(lParam)))
+            return 0;
+        break;
+    case win::WM_RBUTTONDOWN:
+        if (OnRButtonDown(pointOf(lParam)))
+            return 0;
+        break;
+    case win::WM_NCHITTEST:
+        if (IsHelpMode())
+            return OnHelpNcHitTest(pointOf(lParam));
+        break;
+    case win::WM_NCLBUTTONDOWN:
+        if (!IsHelpMode())
+            break;
+        OnHelpNcLButtonDown(pointOf(lParam));
+        return 0;
     case win::WM_TIMER: OnTimer(static_cast<win::UINT_PTR>(wParam)); return 0;
-    case win::WM_GETOBJECT: if (OnGetObject(wParam, lParam, &result)) return result; break;
+    case win::WM_GETOBJECT:
+        if (OnGetObject(wParam, lParam, &result))
+            return result;
+        break;
     case kHelpHitTestMessage: return HelpHitTest(pointOf(lParam));
     case win::WM_IDLEUPDATECMDUI: OnIdleUpdateCmdUI(); return 0;
     case win::WM_INITIALUPDATE: OnIdleUpdateCmdUI(); return 0;

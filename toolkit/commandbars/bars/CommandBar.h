@@ -20,7 +20,7 @@
 namespace win {
 class CDC;
 class CFrameWnd;
-}
+}  // namespace win
 
 namespace VNT {
 
@@ -98,8 +98,7 @@ public:
     void SetBarPosition(int position) { m_barPosition = position; }
     // Puts the bar at the position; a plain bar only records it (TRUE). Tool
     // bars dock or float there.
-    virtual win::BOOL SetPosition(int position)
-    {
+    virtual win::BOOL SetPosition(int position) {
         m_barPosition = position;
         return win::TRUE;
     }

@@ -11,7 +11,7 @@ namespace VNT {
 using namespace win;
 
 BEGIN_INTERFACE_MAP(CSTKCommandBar, CWnd)
-INTERFACE_PART(CSTKCommandBar, IID_IAccessible, Accessible)
+    INTERFACE_PART(CSTKCommandBar, IID_IAccessible, Accessible)
 END_INTERFACE_MAP()
 
 namespace {
@@ -22,8 +22,7 @@ constexpr long kLastControlObjectId = 0xFFFFFE;
 
 }  // namespace
 
-HRESULT CSTKCommandBar::get_accParent(IUnknown** parent)
-{
+HRESULT CSTKCommandBar::get_accParent(IUnknown** parent) {
     if (!parent)
         return E_POINTER;
     *parent = nullptr;
@@ -35,16 +34,14 @@ HRESULT CSTKCommandBar::get_accParent(IUnknown** parent)
                                       reinterpret_cast<void**>(parent));
 }
 
-HRESULT CSTKCommandBar::get_accChildCount(long* count)
-{
+HRESULT CSTKCommandBar::get_accChildCount(long* count) {
     if (!count)
         return E_POINTER;
     *count = GetControlCount();
     return S_OK;
 }
 
-HRESULT CSTKCommandBar::get_accChild(VARIANT child, IUnknown** object)
-{
+HRESULT CSTKCommandBar::get_accChild(VARIANT child, IUnknown** object) {
     if (!object)
         return E_POINTER;
     *object = nullptr;
@@ -56,8 +53,7 @@ HRESULT CSTKCommandBar::get_accChild(VARIANT child, IUnknown** object)
     return S_OK;
 }
 
-HRESULT CSTKCommandBar::get_accName(VARIANT child, BSTR* name)
-{
+HRESULT CSTKCommandBar::get_accName(VARIANT child, BSTR* name) {
     const long index = GetChildIndex(&child);
     if (index == CHILDID_SELF)
         return AnswerText(m_strTitle.GetString(), name);
@@ -67,8 +63,7 @@ HRESULT CSTKCommandBar::get_accName(VARIANT child, BSTR* name)
     return AnswerText(control->GetAccessibleCaption().GetString(), name);
 }
 
-HRESULT CSTKCommandBar::get_accRole(VARIANT child, VARIANT* role)
-{
+HRESULT CSTKCommandBar::get_accRole(VARIANT child, VARIANT* role) {
     const long index = GetChildIndex(&child);
     if (index == CHILDID_SELF) {
         const long own = m_barType == stkBarTypeMenuBar ? ROLE_SYSTEM_MENUBAR
@@ -81,8 +76,7 @@ HRESULT CSTKCommandBar::get_accRole(VARIANT child, VARIANT* role)
     return AnswerLong(ROLE_SYSTEM_MENUITEM, role);
 }
 
-HRESULT CSTKCommandBar::get_accState(VARIANT child, VARIANT* state)
-{
+HRESULT CSTKCommandBar::get_accState(VARIANT child, VARIANT* state) {
     const long index = GetChildIndex(&child);
     if (index == CHILDID_SELF)
         return AnswerLong(IsVisible() ? 0 : STATE_SYSTEM_INVISIBLE, state);
@@ -94,8 +88,7 @@ HRESULT CSTKCommandBar::get_accState(VARIANT child, VARIANT* state)
     return AnswerLong(bits, state);
 }
 
-HRESULT CSTKCommandBar::accLocation(long* left, long* top, long* width, long* height, VARIANT child)
-{
+HRESULT CSTKCommandBar::accLocation(long* left, long* top, long* width, long* height, VARIANT child) {
     if (!left || !top || !width || !height)
         return E_POINTER;
     *left = *top = *width = *height = 0;
@@ -118,8 +111,7 @@ HRESULT CSTKCommandBar::accLocation(long* left, long* top, long* width, long* he
     return S_OK;
 }
 
-HRESULT CSTKCommandBar::accHitTest(long x, long y, VARIANT* child)
-{
+HRESULT CSTKCommandBar::accHitTest(long x, long y, VARIANT* child) {
     if (!child)
         return E_POINTER;
     child->vt = VT_EMPTY;
@@ -131,8 +123,7 @@ HRESULT CSTKCommandBar::accHitTest(long x, long y, VARIANT* child)
     return AnswerLong(control ? control->GetIndex() + 1 : CHILDID_SELF, child);
 }
 
-CSTKAccessible* CSTKCommandBar::GetAccessibleObject(long objectId)
-{
+CSTKAccessible* CSTKCommandBar::GetAccessibleObject(long objectId) {
     if (objectId >= kFirstControlObjectId && objectId <= kLastControlObjectId)
         return m_pControls->FindControl(static_cast<int>(objectId));
     if (objectId == OBJID_CLIENT || objectId == OBJID_MENU)

@@ -20,28 +20,24 @@ namespace VNT {
 
 namespace {
 
-win::RECT fadeIntersection(const win::RECT& a, const win::RECT& b)
-{
+win::RECT fadeIntersection(const win::RECT& a, const win::RECT& b) {
     return win::RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
                      std::min(a.bottom, b.bottom)};
 }
 
 bool fadeEmpty(const win::RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
-bool fadeSame(const win::RECT& a, const win::RECT& b)
-{
+bool fadeSame(const win::RECT& a, const win::RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
 // A memory context with a bitmap selected for its life.
 class FadeMemoryDC {
 public:
-    FadeMemoryDC(win::HDC like, win::HBITMAP bitmap) : m_dc(win::CreateCompatibleDC(like))
-    {
+    FadeMemoryDC(win::HDC like, win::HBITMAP bitmap) : m_dc(win::CreateCompatibleDC(like)) {
         m_old = win::SelectObject(m_dc, bitmap);
     }
-    ~FadeMemoryDC()
-    {
+    ~FadeMemoryDC() {
         win::SelectObject(m_dc, m_old);
         win::DeleteDC(m_dc);
     }
@@ -56,35 +52,30 @@ private:
 
 }  // namespace
 
-CSTKCommandBarAnimation::CAnimateInfo::~CAnimateInfo()
-{
+CSTKCommandBarAnimation::CAnimateInfo::~CAnimateInfo() {
     if (newBitmap)
         win::DeleteObject(newBitmap);
     if (oldBitmap)
         win::DeleteObject(oldBitmap);
 }
 
-CSTKCommandBarAnimation::~CSTKCommandBarAnimation()
-{
+CSTKCommandBarAnimation::~CSTKCommandBarAnimation() {
     StopAll();
     deleteCache();
 }
 
-win::BOOL CSTKCommandBarAnimation::IsAnimationEnabled() const
-{
+win::BOOL CSTKCommandBarAnimation::IsAnimationEnabled() const {
     return m_bAnimate || m_pBar->GetPaintManager()->m_bEnableAnimation ? win::TRUE : win::FALSE;
 }
 
-void CSTKCommandBarAnimation::deleteCache()
-{
+void CSTKCommandBarAnimation::deleteCache() {
     if (m_hCache)
         win::DeleteObject(m_hCache);
     m_hCache = nullptr;
     m_szCache = win::SIZE{0, 0};
 }
 
-void CSTKCommandBarAnimation::drawInto(win::HDC memory, const win::RECT& clip)
-{
+void CSTKCommandBarAnimation::drawInto(win::HDC memory, const win::RECT& clip) {
     const int saved = win::SaveDC(memory);
     win::IntersectClipRect(memory, clip.left, clip.top, clip.right, clip.bottom);
     win::CDC dc;
@@ -94,8 +85,7 @@ void CSTKCommandBarAnimation::drawInto(win::HDC memory, const win::RECT& clip)
     win::RestoreDC(memory, saved);
 }
 
-void CSTKCommandBarAnimation::RedrawRect(const win::RECT* rect, win::BOOL animate)
-{
+void CSTKCommandBarAnimation::RedrawRect(const win::RECT* rect, win::BOOL animate) {
     const win::HWND hwnd = m_pBar->GetSafeHwnd();
     if (!hwnd)
         return;
@@ -151,8 +141,7 @@ void CSTKCommandBarAnimation::RedrawRect(const win::RECT* rect, win::BOOL animat
     win::InvalidateRect(hwnd, rect, win::FALSE);
 }
 
-void CSTKCommandBarAnimation::addAnimation(win::HDC clientDC, std::unique_ptr<CAnimateInfo> info)
-{
+void CSTKCommandBarAnimation::addAnimation(win::HDC clientDC, std::unique_ptr<CAnimateInfo> info) {
     // Fades wholly inside the new one give way to it.
     removeAnimations(info->rect, win::FALSE);
     CAnimateInfo* added = info.get();
@@ -162,8 +151,7 @@ void CSTKCommandBarAnimation::addAnimation(win::HDC clientDC, std::unique_ptr<CA
     drawStep(clientDC, added);
 }
 
-void CSTKCommandBarAnimation::drawStep(win::HDC dc, CAnimateInfo* info)
-{
+void CSTKCommandBarAnimation::drawStep(win::HDC dc, CAnimateInfo* info) {
     const win::RECT& r = info->rect;
     const int w = r.right - r.left, h = r.bottom - r.top;
     if (info->step >= 6) {
@@ -188,8 +176,7 @@ void CSTKCommandBarAnimation::drawStep(win::HDC dc, CAnimateInfo* info)
     ++info->step;
 }
 
-void CSTKCommandBarAnimation::removeAnimations(const win::RECT& rect, win::BOOL excludeRest)
-{
+void CSTKCommandBarAnimation::removeAnimations(const win::RECT& rect, win::BOOL excludeRest) {
     for (auto it = m_animations.begin(); it != m_animations.end();) {
         const win::RECT cut = fadeIntersection(rect, (*it)->rect);
         if (fadeEmpty(cut)) {
@@ -204,8 +191,7 @@ void CSTKCommandBarAnimation::removeAnimations(const win::RECT& rect, win::BOOL 
     }
 }
 
-void CSTKCommandBarAnimation::OnAnimate()
-{
+void CSTKCommandBarAnimation::OnAnimate() {
     const win::HWND hwnd = m_pBar->GetSafeHwnd();
     if (hwnd && !m_animations.empty()) {
         win::HDC dc = win::GetDC(hwnd);
@@ -230,8 +216,7 @@ void CSTKCommandBarAnimation::OnAnimate()
     }
 }
 
-void CSTKCommandBarAnimation::OnPaint(win::CPaintDC* dc)
-{
+void CSTKCommandBarAnimation::OnPaint(win::CPaintDC* dc) {
     win::RECT client{0, 0, 0, 0};
     if (m_pBar->GetSafeHwnd())
         win::GetClientRect(m_pBar->GetSafeHwnd(), &client);
@@ -265,8 +250,7 @@ void CSTKCommandBarAnimation::OnPaint(win::CPaintDC* dc)
     m_bInvalidated = win::FALSE;
 }
 
-void CSTKCommandBarAnimation::StopAll()
-{
+void CSTKCommandBarAnimation::StopAll() {
     m_animations.clear();
     if (m_nTimer) {
         if (m_pBar->GetSafeHwnd())
@@ -275,8 +259,7 @@ void CSTKCommandBarAnimation::StopAll()
     }
 }
 
-void CSTKCommandBarAnimation::OnDestroy()
-{
+void CSTKCommandBarAnimation::OnDestroy() {
     deleteCache();
     StopAll();
 }

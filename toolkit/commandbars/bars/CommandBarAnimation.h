@@ -54,8 +54,7 @@ public:
     // The alpha of fade step 1 to 5 (step x 255 / 6).
     static int StepAlpha(int step) { return step * 255 / 6; }
     // One byte of a fade step's picture.
-    static win::BYTE BlendByte(win::BYTE newValue, win::BYTE oldValue, int alpha)
-    {
+    static win::BYTE BlendByte(win::BYTE newValue, win::BYTE oldValue, int alpha) {
         return static_cast<win::BYTE>((newValue * alpha + oldValue * (255 - alpha)) >> 8);
     }
 

@@ -27,29 +27,25 @@ constexpr win::DWORD kExLayoutRtl = 0x00400000;
 
 }  // namespace
 
-void CSTKCommandBarsContextMenus::Add(CSTKPopupBar* popup)
-{
+void CSTKCommandBarsContextMenus::Add(CSTKPopupBar* popup) {
     if (!popup)
         return;
     popup->SetContextMenu(win::TRUE);
     m_arrPopups.push_back(popup);
 }
 
-CSTKPopupBar* CSTKCommandBarsContextMenus::GetAt(int index) const
-{
+CSTKPopupBar* CSTKCommandBarsContextMenus::GetAt(int index) const {
     return index >= 0 && index < GetCount() ? m_arrPopups[static_cast<std::size_t>(index)] : nullptr;
 }
 
-CSTKPopupBar* CSTKCommandBarsContextMenus::FindCommandBar(int id) const
-{
+CSTKPopupBar* CSTKCommandBarsContextMenus::FindCommandBar(int id) const {
     for (CSTKPopupBar* popup : m_arrPopups)
         if (popup->GetBarID() == id)
             return popup;
     return nullptr;
 }
 
-void CSTKCommandBarsContextMenus::RemoveAll()
-{
+void CSTKCommandBarsContextMenus::RemoveAll() {
     std::vector<CSTKPopupBar*> popups;
     popups.swap(m_arrPopups);
     for (CSTKPopupBar* popup : popups)
@@ -57,13 +53,11 @@ void CSTKCommandBarsContextMenus::RemoveAll()
 }
 
 CSTKCommandBars::CSTKCommandBars()
-    : m_pShortcutManager(new CSTKShortcutManager(this)), m_pActions(new CSTKControlActions(this))
-{
+    : m_pShortcutManager(new CSTKShortcutManager(this)), m_pActions(new CSTKControlActions(this)) {
     m_options.pOwner = this;
 }
 
-CSTKCommandBars::~CSTKCommandBars()
-{
+CSTKCommandBars::~CSTKCommandBars() {
     CSTKMenuSoundPlayer::StopInstance();
     HideKeyboardTips();
     if (m_pDragControl)
@@ -88,8 +82,7 @@ CSTKCommandBars::~CSTKCommandBars()
     m_pActions->InternalRelease();
 }
 
-void CSTKCommandBars::SetSite(win::CWnd* site)
-{
+void CSTKCommandBars::SetSite(win::CWnd* site) {
     m_pSite = site;
     if (!site || !site->GetSafeHwnd())
         return;
@@ -100,8 +93,7 @@ void CSTKCommandBars::SetSite(win::CWnd* site)
     m_bRightToLeft = (ex & kExLayoutRtl) != 0;
 }
 
-win::BOOL CSTKCommandBars::IsLayoutRTL() const
-{
+win::BOOL CSTKCommandBars::IsLayoutRTL() const {
     if (m_pSite && m_pSite->GetSafeHwnd()) {
         const auto ex = static_cast<win::DWORD>(win::GetWindowLongPtr(m_pSite->GetSafeHwnd(), win::GWL_EXSTYLE));
         if (ex & kExLayoutRtl)
@@ -110,8 +102,7 @@ win::BOOL CSTKCommandBars::IsLayoutRTL() const
     return m_bRightToLeft;
 }
 
-void CSTKCommandBars::SetCustomizeMode(win::BOOL customize)
-{
+void CSTKCommandBars::SetCustomizeMode(win::BOOL customize) {
     m_options.bDirtyState = win::TRUE;
     m_bCustomize = customize;
     SetDragControl(nullptr);
@@ -124,8 +115,7 @@ void CSTKCommandBars::SetCustomizeMode(win::BOOL customize)
     ShowKeyboardCues(customize);
 }
 
-void CSTKCommandBars::SetQuickCustomizeMode(win::BOOL quick)
-{
+void CSTKCommandBars::SetQuickCustomizeMode(win::BOOL quick) {
     m_options.bDirtyState = win::TRUE;
     m_bQuickCustomize = quick;
     m_bCustomize = quick;
@@ -134,8 +124,7 @@ void CSTKCommandBars::SetQuickCustomizeMode(win::BOOL quick)
     ShowKeyboardCues(quick);
 }
 
-void CSTKCommandBars::SetDragControl(CSTKControl* control)
-{
+void CSTKCommandBars::SetDragControl(CSTKControl* control) {
     if (control == m_pDragControl)
         return;
     CSTKControl* old = m_pDragControl;
@@ -155,19 +144,16 @@ void CSTKCommandBars::SetDragControl(CSTKControl* control)
         target->SendMessage(kSiteCustomizeSelection, reinterpret_cast<win::WPARAM>(control), 0);
 }
 
-win::BOOL CSTKCommandBars::CompareMnemonic(char mnemonic, win::UINT key)
-{
+win::BOOL CSTKCommandBars::CompareMnemonic(char mnemonic, win::UINT key) {
     const auto upper = [](unsigned c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; };
     return upper(static_cast<unsigned char>(mnemonic)) == upper(key);
 }
 
-CSTKPaintManager* CSTKCommandBars::GetPaintManager() const
-{
+CSTKPaintManager* CSTKCommandBars::GetPaintManager() const {
     return m_pPaintManager ? m_pPaintManager : CSTKPaintManager::Instance();
 }
 
-void CSTKCommandBars::SetPaintManager(CSTKPaintManager* paintManager)
-{
+void CSTKCommandBars::SetPaintManager(CSTKPaintManager* paintManager) {
     if (m_pPaintManager == paintManager)
         return;
     if (m_pPaintManager)
@@ -180,21 +166,18 @@ void CSTKCommandBars::SetPaintManager(CSTKPaintManager* paintManager)
 
 void CSTKCommandBars::SetTheme(int theme) { SetPaintManager(CSTKPaintManager::CreateTheme(theme)); }
 
-CSTKCommandBar* CSTKCommandBars::GetAt(int index) const
-{
+CSTKCommandBar* CSTKCommandBars::GetAt(int index) const {
     return index >= 0 && index < GetCount() ? m_arrBars[static_cast<std::size_t>(index)] : nullptr;
 }
 
-int CSTKCommandBars::FindIndex(const CSTKCommandBar* bar) const
-{
+int CSTKCommandBars::FindIndex(const CSTKCommandBar* bar) const {
     for (std::size_t i = 0; i < m_arrBars.size(); ++i)
         if (m_arrBars[i] == bar)
             return static_cast<int>(i);
     return -1;
 }
 
-void CSTKCommandBars::SetMenuBar(CSTKCommandBar* bar)
-{
+void CSTKCommandBars::SetMenuBar(CSTKCommandBar* bar) {
     if (bar && FindIndex(bar) == -1) {
         bar->SetCommandBars(this);
         m_arrBars.push_back(bar);
@@ -202,8 +185,7 @@ void CSTKCommandBars::SetMenuBar(CSTKCommandBar* bar)
     m_pMenuBar = bar;
 }
 
-void CSTKCommandBars::RemoveToolBar(CSTKCommandBar* bar)
-{
+void CSTKCommandBars::RemoveToolBar(CSTKCommandBar* bar) {
     const int index = FindIndex(bar);
     if (index == -1)
         return;
@@ -228,8 +210,7 @@ void CSTKCommandBars::RemoveToolBar(CSTKCommandBar* bar)
     bar->InternalRelease();
 }
 
-void CSTKCommandBars::RemoveAll()
-{
+void CSTKCommandBars::RemoveAll() {
     const win::BOOL locked = m_bRecalcLock;
     m_bRecalcLock = win::TRUE;
     while (!m_arrBars.empty())
@@ -238,8 +219,7 @@ void CSTKCommandBars::RemoveAll()
     RecalcFrameLayout(win::TRUE);
 }
 
-void CSTKCommandBars::ToggleVisible(int index)
-{
+void CSTKCommandBars::ToggleVisible(int index) {
     CSTKCommandBar* bar = GetAt(index);
     if (!bar)
         return;
@@ -247,8 +227,7 @@ void CSTKCommandBars::ToggleVisible(int index)
     m_options.bDirtyState = win::TRUE;
 }
 
-void CSTKCommandBars::RedrawCommandBars()
-{
+void CSTKCommandBars::RedrawCommandBars() {
     const win::BOOL locked = m_bRecalcLock;
     m_bRecalcLock = win::TRUE;
     for (CSTKCommandBar* bar : m_arrBars) {
@@ -272,15 +251,13 @@ void CSTKCommandBars::RedrawCommandBars()
         m_pSite->SendMessage(win::WM_NCPAINT, 1, 0);
 }
 
-void CSTKCommandBars::RedrawVisibleBars()
-{
+void CSTKCommandBars::RedrawVisibleBars() {
     for (CSTKCommandBar* bar : m_arrBars)
         if (bar->IsVisible() && bar->GetSafeHwnd())
             bar->Redraw();
 }
 
-void CSTKCommandBars::OnSetPreviewMode(win::BOOL preview)
-{
+void CSTKCommandBars::OnSetPreviewMode(win::BOOL preview) {
     // Only a change of mode moves the disable count: leaving a preview that
     // never started must not leave the shortcuts switched on for the next.
     if ((m_bPreviewMode != 0) == (preview != 0))
@@ -292,8 +269,7 @@ void CSTKCommandBars::OnSetPreviewMode(win::BOOL preview)
             toolBar->SetPreviewMode(preview);
 }
 
-CSTKCommandBar* CSTKCommandBars::AddToolBar()
-{
+CSTKCommandBar* CSTKCommandBars::AddToolBar() {
     win::CObject* object = STKToolBarClass ? STKToolBarClass->CreateObject() : nullptr;
     auto* bar = dynamic_cast<CSTKCommandBar*>(object);
     if (!bar) {
@@ -336,8 +312,7 @@ struct CreateBarRecord {
 
 }  // namespace
 
-void CSTKCommandBars::EnableDocking()
-{
+void CSTKCommandBars::EnableDocking() {
     if (!m_pSite)
         throw std::runtime_error("command bars without a site cannot dock");
     for (int side = 0; side < 4; ++side) {
@@ -360,13 +335,9 @@ void CSTKCommandBars::EnableDocking()
     }
 }
 
-CSTKDockBar* CSTKCommandBars::GetDockBar(int side) const
-{
-    return side >= 0 && side < 4 ? m_pDocks[side] : nullptr;
-}
+CSTKDockBar* CSTKCommandBars::GetDockBar(int side) const { return side >= 0 && side < 4 ? m_pDocks[side] : nullptr; }
 
-win::BOOL CSTKCommandBars::DockCommandBar(CSTKToolBar* bar, const win::RECT* screenRect, CSTKDockBar* dockBar)
-{
+win::BOOL CSTKCommandBars::DockCommandBar(CSTKToolBar* bar, const win::RECT* screenRect, CSTKDockBar* dockBar) {
     if (!bar || !dockBar)
         return win::FALSE;
     // Made (or kept) as the dock bar's child: a bar docked again where it
@@ -382,13 +353,11 @@ win::BOOL CSTKCommandBars::DockCommandBar(CSTKToolBar* bar, const win::RECT* scr
     return win::TRUE;
 }
 
-win::BOOL CSTKCommandBars::DockCommandBar(CSTKToolBar* bar, int side)
-{
+win::BOOL CSTKCommandBars::DockCommandBar(CSTKToolBar* bar, int side) {
     return DockCommandBar(bar, nullptr, GetDockBar(side));
 }
 
-win::BOOL CSTKCommandBars::FloatCommandBar(CSTKToolBar* bar)
-{
+win::BOOL CSTKCommandBars::FloatCommandBar(CSTKToolBar* bar) {
     if (!bar || !bar->CreateBarWindow(m_pSite, win::TRUE))
         return win::FALSE;
     if (CSTKDockBar* dock = bar->GetDockBar())
@@ -398,8 +367,7 @@ win::BOOL CSTKCommandBars::FloatCommandBar(CSTKToolBar* bar)
     return win::TRUE;
 }
 
-CSTKDockBar* CSTKCommandBars::CanDock(win::POINT screen, CSTKDockBar* current) const
-{
+CSTKDockBar* CSTKCommandBars::CanDock(win::POINT screen, CSTKDockBar* current) const {
     const auto near = [&](const CSTKDockBar* dock) {
         if (!dock || !dock->GetSafeHwnd())
             return false;
@@ -415,8 +383,7 @@ CSTKDockBar* CSTKCommandBars::CanDock(win::POINT screen, CSTKDockBar* current) c
     return nullptr;
 }
 
-void CSTKCommandBars::RecalcFrameLayout(win::BOOL delay)
-{
+void CSTKCommandBars::RecalcFrameLayout(win::BOOL delay) {
     if (m_bRecalcLock || !m_pSite || !m_pSite->GetSafeHwnd())
         return;
     if (auto* frame = dynamic_cast<win::CFrameWnd*>(m_pSite)) {
@@ -432,8 +399,7 @@ void CSTKCommandBars::RecalcFrameLayout(win::BOOL delay)
                          static_cast<win::LPARAM>((client.right & 0xFFFF) | ((client.bottom & 0xFFFF) << 16)));
 }
 
-CSTKToolBar* CSTKCommandBars::AddToolBar(const win::CString& title, int id, win::BOOL tearOff)
-{
+CSTKToolBar* CSTKCommandBars::AddToolBar(const win::CString& title, int id, win::BOOL tearOff) {
     win::CObject* object = STKToolBarClass ? STKToolBarClass->CreateObject() : nullptr;
     auto* bar = dynamic_cast<CSTKToolBar*>(object);
     if (!bar) {
@@ -443,8 +409,7 @@ CSTKToolBar* CSTKCommandBars::AddToolBar(const win::CString& title, int id, win:
     return AttachToolBar(bar, title, id, tearOff);
 }
 
-CSTKToolBar* CSTKCommandBars::AttachToolBar(CSTKToolBar* bar, const win::CString& title, int id, win::BOOL tearOff)
-{
+CSTKToolBar* CSTKCommandBars::AttachToolBar(CSTKToolBar* bar, const win::CString& title, int id, win::BOOL tearOff) {
     if (!bar)
         return nullptr;
     bar->SetCommandBars(this);
@@ -469,8 +434,7 @@ CSTKToolBar* CSTKCommandBars::AttachToolBar(CSTKToolBar* bar, const win::CString
     return bar;
 }
 
-CSTKCommandBar* CSTKCommandBars::GetToolBar(int id) const
-{
+CSTKCommandBar* CSTKCommandBars::GetToolBar(int id) const {
     if (id == 0)
         return nullptr;
     for (CSTKCommandBar* bar : m_arrBars)
@@ -479,8 +443,7 @@ CSTKCommandBar* CSTKCommandBars::GetToolBar(int id) const
     return nullptr;
 }
 
-int CSTKCommandBars::GetNextVisibleBar(int index, int direction) const
-{
+int CSTKCommandBars::GetNextVisibleBar(int index, int direction) const {
     const int count = GetCount();
     if (count == 0 || direction == 0)
         return -1;

@@ -45,8 +45,7 @@ bool keyDown(int key) { return win::GetKeyState(key) < 0; }
 bool popupsTracked() { return CSTKMouseManager::Instance().GetTrackedCount() > 0; }
 
 // The site's top-level window, or a window it owns, has the foreground.
-bool siteInForeground(const win::CWnd* site)
-{
+bool siteInForeground(const win::CWnd* site) {
     if (!site || !site->GetSafeHwnd())
         return false;
     const win::HWND root = win::GetAncestor(site->GetSafeHwnd(), win::GA_ROOT);
@@ -56,8 +55,7 @@ bool siteInForeground(const win::CWnd* site)
 
 // The mnemonic of a caption: the character after the first "&" unless
 // that "&" ends the caption (explicit), else the first character.
-char mnemonicOf(const win::CString& caption, bool& isExplicit)
-{
+char mnemonicOf(const win::CString& caption, bool& isExplicit) {
     const int amp = caption.Find('&');
     isExplicit = amp >= 0 && amp + 1 < caption.GetLength();
     return isExplicit ? caption[amp + 1] : caption[0];
@@ -65,8 +63,7 @@ char mnemonicOf(const win::CString& caption, bool& isExplicit)
 
 }  // namespace
 
-void CSTKCommandBars::Options::ShowKeyboardCues(int mode)
-{
+void CSTKCommandBars::Options::ShowKeyboardCues(int mode) {
     keyboardCuesShow = mode;
     if (!pOwner)
         return;
@@ -83,8 +80,7 @@ void CSTKCommandBars::Options::ShowKeyboardCues(int mode)
         bar->SetKeyboardCuesVisible(pOwner->m_bKeyboardCuesVisible);
 }
 
-void CSTKCommandBars::ShowKeyboardCues(win::BOOL show)
-{
+void CSTKCommandBars::ShowKeyboardCues(win::BOOL show) {
     if (m_bCustomize)
         show = win::TRUE;
     if (!m_bKeyboardCuesToggle || (m_bKeyboardCuesVisible != 0) == (show != 0))
@@ -97,8 +93,7 @@ void CSTKCommandBars::ShowKeyboardCues(win::BOOL show)
 
 void CSTKCommandBars::ClosePopups() { CSTKMouseManager::Instance().SendTrackLostAll(); }
 
-win::BOOL CSTKCommandBars::PreTranslateFrameMessage(win::MSG* msg)
-{
+win::BOOL CSTKCommandBars::PreTranslateFrameMessage(win::MSG* msg) {
     if (!msg)
         return win::FALSE;
     CSTKMouseManager& mouse = CSTKMouseManager::Instance();
@@ -128,8 +123,7 @@ win::BOOL CSTKCommandBars::PreTranslateFrameMessage(win::MSG* msg)
 }
 
 win::BOOL CSTKCommandBars::OnFrameWndMsg(win::UINT message, win::WPARAM wParam, win::LPARAM lParam,
-                                         win::LRESULT* result)
-{
+                                         win::LRESULT* result) {
     static_cast<void>(lParam);
     switch (message) {
     case win::WM_IDLEUPDATECMDUI: {
@@ -157,8 +151,7 @@ win::BOOL CSTKCommandBars::OnFrameWndMsg(win::UINT message, win::WPARAM wParam, 
                               win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_UPDATENOW);
         RedrawCommandBars();
         return win::FALSE;
-    case win::WM_CLOSE:
-        return m_pCustomizeDialog && m_pCustomizeDialog->GetSafeHwnd() ? win::TRUE : win::FALSE;
+    case win::WM_CLOSE: return m_pCustomizeDialog && m_pCustomizeDialog->GetSafeHwnd() ? win::TRUE : win::FALSE;
     case win::WM_COMMAND:
         // A toolkit edit with the focus runs the commands it handles itself
         // (copy, cut, paste into its text) before the frame sees them.
@@ -189,13 +182,11 @@ win::BOOL CSTKCommandBars::OnFrameWndMsg(win::UINT message, win::WPARAM wParam, 
         if (!m_bCustomize && (wParam == 0 || ((wParam & 0xFFFF) != 0 && wParam != win::SC_KEYMENU)))
             ClosePopups();
         return win::FALSE;
-    default:
-        return win::FALSE;
+    default: return win::FALSE;
     }
 }
 
-win::BOOL CSTKCommandBars::OnFrameAccel(win::UINT virtualKey)
-{
+win::BOOL CSTKCommandBars::OnFrameAccel(win::UINT virtualKey) {
     if (m_options.keyboardCuesUse == kCuesNeverOpen)
         return win::FALSE;
     if (isNumpadDigit(virtualKey) && !m_options.bUseNumPadMnemonics)
@@ -241,8 +232,7 @@ win::BOOL CSTKCommandBars::OnFrameAccel(win::UINT virtualKey)
     return win::TRUE;
 }
 
-CSTKControl* CSTKCommandBars::FindAccelControl(CSTKCommandBar* bar, win::UINT virtualKey, win::BOOL& ambiguous) const
-{
+CSTKControl* CSTKCommandBars::FindAccelControl(CSTKCommandBar* bar, win::UINT virtualKey, win::BOOL& ambiguous) const {
     ambiguous = win::FALSE;
     if (!bar)
         return nullptr;
@@ -321,8 +311,7 @@ CSTKControl* CSTKCommandBars::FindAccelControl(CSTKCommandBar* bar, win::UINT vi
     return explicitHit ? explicitHit : fallback;
 }
 
-win::BOOL CSTKCommandBars::ActivateBar(CSTKCommandBar* bar, int direction)
-{
+win::BOOL CSTKCommandBars::ActivateBar(CSTKCommandBar* bar, int direction) {
     if (!bar)
         return win::FALSE;
     if (direction != 0) {
@@ -344,8 +333,7 @@ win::BOOL CSTKCommandBars::ActivateBar(CSTKCommandBar* bar, int direction)
     return win::TRUE;
 }
 
-void CSTKCommandBars::OnTrackingModeChanged(CSTKCommandBar* bar, int mode)
-{
+void CSTKCommandBars::OnTrackingModeChanged(CSTKCommandBar* bar, int mode) {
     CSTKMouseManager& mouse = CSTKMouseManager::Instance();
     if (mode == 0 && m_bKeyboardCuesToggle && !popupsTracked())
         ShowKeyboardCues(win::FALSE);

@@ -31,8 +31,7 @@ constexpr win::UINT kTrackRecurse = 0x0001;
 // than followed without end.
 constexpr int kMaxPopupDepth = 32;
 
-bool isPopupType(int type)
-{
+bool isPopupType(int type) {
     return type == stkControlPopup || type == stkControlButtonPopup || type == stkControlSplitButtonPopup;
 }
 
@@ -45,8 +44,7 @@ struct GripperField : CSTKCommandBar {
 }  // namespace
 
 int CSTKCommandBars::TrackPopupMenu(CSTKPopupBar* popup, win::UINT flags, int x, int y, win::CWnd* owner,
-                                    const win::RECT* exclude)
-{
+                                    const win::RECT* exclude) {
     if (!popup)
         return 0;
     // A context menu asked for from the keyboard shows its cues.
@@ -115,8 +113,7 @@ int CSTKCommandBars::TrackPopupMenu(CSTKPopupBar* popup, win::UINT flags, int x,
 }
 
 int CSTKCommandBars::TrackMenuAsPopup(win::HMENU menu, win::UINT flags, int x, int y, win::CWnd* owner,
-                                      const win::RECT* exclude, CSTKCommandBars* commandBars)
-{
+                                      const win::RECT* exclude, CSTKCommandBars* commandBars) {
     if (!menu || !win::IsMenu(menu))
         return win::FALSE;
     CSTKPopupBar* popup = CSTKPopupBar::CreatePopupBar(commandBars);
@@ -131,14 +128,12 @@ int CSTKCommandBars::TrackMenuAsPopup(win::HMENU menu, win::UINT flags, int x, i
 
 void CSTKCommandBars::HideCommand(int id) { m_options.hiddenCommands.insert(id); }
 
-void CSTKCommandBars::HideCommands(const int* ids, int count)
-{
+void CSTKCommandBars::HideCommands(const int* ids, int count) {
     for (int i = 0; ids && i < count; ++i)
         HideCommand(ids[i]);
 }
 
-void CSTKCommandBars::SetCommandUsed(int id)
-{
+void CSTKCommandBars::SetCommandUsed(int id) {
     if (!m_options.hiddenCommands.count(id))
         return;
     m_options.usedCommands.insert(id);
@@ -147,19 +142,16 @@ void CSTKCommandBars::SetCommandUsed(int id)
 
 win::BOOL CSTKCommandBars::IsCommandUsed(int id) const { return m_options.usedCommands.count(id) != 0; }
 
-win::BOOL CSTKCommandBars::IsCommandHidden(int id) const
-{
+win::BOOL CSTKCommandBars::IsCommandHidden(int id) const {
     return m_options.hiddenCommands.count(id) != 0 && m_options.usedCommands.count(id) == 0;
 }
 
-void CSTKCommandBars::ResetUsageData()
-{
+void CSTKCommandBars::ResetUsageData() {
     m_options.usedCommands.clear();
     m_options.bDirtyState = win::TRUE;
 }
 
-win::BOOL CSTKCommandBars::IsControlHidden(const CSTKControl* control) const
-{
+win::BOOL CSTKCommandBars::IsControlHidden(const CSTKControl* control) const {
     // Sub-bars may open the bar that holds them: the walk is bounded.
     const auto hidden = [this](const CSTKControl* c, int depth, const auto& self) -> bool {
         if (!c)
@@ -179,8 +171,7 @@ win::BOOL CSTKCommandBars::IsControlHidden(const CSTKControl* control) const
     return hidden(control, 0, hidden) ? win::TRUE : win::FALSE;
 }
 
-std::vector<CSTKToolBar*> CSTKCommandBars::rowBars(CSTKToolBar* toolBar) const
-{
+std::vector<CSTKToolBar*> CSTKCommandBars::rowBars(CSTKToolBar* toolBar) const {
     std::vector<CSTKToolBar*> bars;
     CSTKDockBar* dock = toolBar->GetDockBar();
     const int index = dock && toolBar->GetPosition() != stkBarFloating ? dock->FindBar(toolBar) : -1;
@@ -191,8 +182,7 @@ std::vector<CSTKToolBar*> CSTKCommandBars::rowBars(CSTKToolBar* toolBar) const
     return bars;
 }
 
-void CSTKCommandBars::AddExpandHiddenControls(CSTKToolBar* toolBar, CSTKPopupBar* popup)
-{
+void CSTKCommandBars::AddExpandHiddenControls(CSTKToolBar* toolBar, CSTKPopupBar* popup) {
     if (!toolBar || !popup || toolBar->GetPosition() == stkBarFloating || !toolBar->GetDockBar())
         return;
     for (CSTKToolBar* bar : rowBars(toolBar)) {
@@ -209,8 +199,7 @@ void CSTKCommandBars::AddExpandHiddenControls(CSTKToolBar* toolBar, CSTKPopupBar
     }
 }
 
-void CSTKCommandBars::AddExpandCustomizeButtons(CSTKToolBar* toolBar, CSTKPopupBar* popup)
-{
+void CSTKCommandBars::AddExpandCustomizeButtons(CSTKToolBar* toolBar, CSTKPopupBar* popup) {
     if (!toolBar || !popup)
         return;
     for (CSTKToolBar* bar : rowBars(toolBar)) {
@@ -239,15 +228,13 @@ void CSTKCommandBars::AddExpandCustomizeButtons(CSTKToolBar* toolBar, CSTKPopupB
     }
 }
 
-CSTKPopupBar* CSTKCommandBars::GetToolBarsPopup()
-{
+CSTKPopupBar* CSTKCommandBars::GetToolBarsPopup() {
     CSTKPopupBar* popup = CSTKPopupBar::CreatePopupBar(this);
     popup->GetControls()->Add(stkControlButton, kIdToolBarsList);
     return popup;
 }
 
-void CSTKCommandBars::ShowToolBarsContextMenu(win::WPARAM wParam, int x, int y)
-{
+void CSTKCommandBars::ShowToolBarsContextMenu(win::WPARAM wParam, int x, int y) {
     if (m_bCustomize)
         return;
     CSTKPopupBar* popup = GetToolBarsPopup();

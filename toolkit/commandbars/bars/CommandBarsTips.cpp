@@ -22,8 +22,7 @@
 
 namespace VNT {
 
-void CSTKCommandBars::HideKeyboardTips()
-{
+void CSTKCommandBars::HideKeyboardTips() {
     std::vector<CSTKCommandBarKeyboardTip*> tips;
     tips.swap(m_arrKeyboardTips);
     for (CSTKCommandBarKeyboardTip* tip : tips)
@@ -33,19 +32,15 @@ void CSTKCommandBars::HideKeyboardTips()
     m_nKeyboardTipsTyped = 0;
 }
 
-int CSTKCommandBars::GetKeyboardTipsLevel(const CSTKCommandBar* bar) const
-{
+int CSTKCommandBars::GetKeyboardTipsLevel(const CSTKCommandBar* bar) const {
     return bar && bar == m_pKeyboardTipsBar && m_nKeyboardTipsLevel > 0 ? m_nKeyboardTipsLevel : 0;
 }
 
-CSTKCommandBarKeyboardTip* CSTKCommandBars::GetKeyboardTip(int index) const
-{
-    return index >= 0 && index < GetKeyboardTipCount() ? m_arrKeyboardTips[static_cast<std::size_t>(index)]
-                                                        : nullptr;
+CSTKCommandBarKeyboardTip* CSTKCommandBars::GetKeyboardTip(int index) const {
+    return index >= 0 && index < GetKeyboardTipCount() ? m_arrKeyboardTips[static_cast<std::size_t>(index)] : nullptr;
 }
 
-void CSTKCommandBars::ShowKeyboardTips(CSTKCommandBar* bar, int level)
-{
+void CSTKCommandBars::ShowKeyboardTips(CSTKCommandBar* bar, int level) {
     HideKeyboardTips();
     if (!m_options.bShowKeyboardTips || !bar || !bar->GetSafeHwnd())
         return;
@@ -63,8 +58,7 @@ void CSTKCommandBars::ShowKeyboardTips(CSTKCommandBar* bar, int level)
                                   win::SWP_NOZORDER);
 }
 
-void CSTKCommandBars::createKeyboardTips(CSTKCommandBar* bar)
-{
+void CSTKCommandBars::createKeyboardTips(CSTKCommandBar* bar) {
     for (int i = 0; i < bar->GetControlCount(); ++i) {
         CSTKControl* control = bar->GetControl(i);
         if (!control->IsVisible() || control->GetCaption().IsEmpty() || (control->GetFlags() & stkFlagSkipFocus) ||
@@ -93,8 +87,7 @@ void CSTKCommandBars::createKeyboardTips(CSTKCommandBar* bar)
     }
 }
 
-void CSTKCommandBars::placeKeyboardTips(CSTKCommandBar* bar)
-{
+void CSTKCommandBars::placeKeyboardTips(CSTKCommandBar* bar) {
     // Texts: explicit ones stay, tips without a caption go, the others get
     // their mnemonic and, where first characters collide, a second one.
     for (std::size_t n = m_arrKeyboardTips.size(); n-- > 0;) {
@@ -142,8 +135,7 @@ void CSTKCommandBars::placeKeyboardTips(CSTKCommandBar* bar)
     }
 }
 
-win::BOOL CSTKCommandBars::OnKeyboardTipChar(win::UINT virtualKey)
-{
+win::BOOL CSTKCommandBars::OnKeyboardTipChar(win::UINT virtualKey) {
     const int typed = m_nKeyboardTipsTyped;
     for (CSTKCommandBarKeyboardTip* tip : m_arrKeyboardTips) {
         const win::CString text = tip->GetTipText();
@@ -173,8 +165,7 @@ win::BOOL CSTKCommandBars::OnKeyboardTipChar(win::UINT virtualKey)
     return win::FALSE;
 }
 
-void CSTKCommandBars::OnKeyboardTip(CSTKCommandBarKeyboardTip* tip)
-{
+void CSTKCommandBars::OnKeyboardTip(CSTKCommandBarKeyboardTip* tip) {
     if (!tip)
         return;
     // Choosing may hide the tips (and delete this one): its owner is held.
@@ -191,8 +182,7 @@ void CSTKCommandBars::OnKeyboardTip(CSTKCommandBarKeyboardTip* tip)
     }
 }
 
-void CSTKCommandBars::OnKeyboardTipsTimer(CSTKCommandBar* bar)
-{
+void CSTKCommandBars::OnKeyboardTipsTimer(CSTKCommandBar* bar) {
     CSTKMouseManager& mouse = CSTKMouseManager::Instance();
     if (!bar || !bar->IsPopupBar() || mouse.GetTrackedCount() == 0 || bar == m_pKeyboardTipsBar)
         return;

@@ -23,9 +23,10 @@ namespace {
 // The cursor of the drag's current answer: the toolkit's copy, move and
 // no-drop cursors (the system's arrow and no-entry sign when they are
 // missing).
-void showDragCursor(int agreed)
-{
-    const win::UINT id = agreed == kDropNone ? kDragCursorNoDrop : agreed == kDropCopy ? kDragCursorCopy : kDragCursorMove;
+void showDragCursor(int agreed) {
+    const win::UINT id = agreed == kDropNone   ? kDragCursorNoDrop
+                         : agreed == kDropCopy ? kDragCursorCopy
+                                               : kDragCursorMove;
     win::HCURSOR cursor = CSTKResourceManager::Instance().LoadCursor(id);
     if (!cursor)
         cursor = win::LoadCursor(nullptr, agreed == kDropNone ? win::IDC_NO : win::IDC_ARROW);
@@ -33,16 +34,14 @@ void showDragCursor(int agreed)
 }
 
 // The bar whose window (or a window inside it) lies under the screen point.
-CSTKCommandBar* barAt(win::POINT screen)
-{
+CSTKCommandBar* barAt(win::POINT screen) {
     for (win::HWND hwnd = win::WindowFromPoint(screen); hwnd; hwnd = win::GetParent(hwnd))
         if (auto* bar = dynamic_cast<CSTKCommandBar*>(win::CWnd::FromHandlePermanent(hwnd)))
             return bar;
     return nullptr;
 }
 
-win::POINT toClient(const CSTKCommandBar* bar, win::POINT screen)
-{
+win::POINT toClient(const CSTKCommandBar* bar, win::POINT screen) {
     win::ScreenToClient(bar->GetSafeHwnd(), &screen);
     return screen;
 }
@@ -50,8 +49,7 @@ win::POINT toClient(const CSTKCommandBar* bar, win::POINT screen)
 // Whether the dragged control may land on the bar at all: a hosted window
 // and the lists that expand in menus (every one but the workspace actions)
 // belong in popup bars only.
-bool dropAvailable(CSTKControl* control, CSTKCommandBar* bar, win::POINT client)
-{
+bool dropAvailable(CSTKControl* control, CSTKCommandBar* bar, win::POINT client) {
     if (auto* custom = dynamic_cast<CSTKControlCustom*>(control)) {
         int effect = kDropMove;
         return custom->IsCustomizeDragOverAvail(bar, client, effect) != 0;
@@ -62,8 +60,7 @@ bool dropAvailable(CSTKControl* control, CSTKCommandBar* bar, win::POINT client)
     return !menuList || bar->GetType() == stkBarTypePopup;
 }
 
-bool isInput(win::UINT message)
-{
+bool isInput(win::UINT message) {
     return (message >= win::WM_KEYFIRST && message <= win::WM_KEYLAST) ||
            (message >= win::WM_MOUSEFIRST && message <= win::WM_MOUSELAST);
 }
@@ -76,8 +73,7 @@ public:
     CSTKCommandBar* get() const { return m_pBar; }
     // Follows the pointer: leaves the old bar, enters or passes over the
     // new one; answers the effect the bar under the pointer agrees to.
-    int follow(CSTKControl* control, win::POINT screen, int proposed)
-    {
+    int follow(CSTKControl* control, win::POINT screen, int proposed) {
         CSTKCommandBar* bar = barAt(screen);
         // A bar the control may not land on is never asked: it shows no
         // drop place, and a release over it keeps the control.
@@ -94,8 +90,7 @@ public:
             return kDropNone;
         return bar->OnCustomizeDragOver(control, toClient(bar, screen), proposed);
     }
-    void leave()
-    {
+    void leave() {
         if (!m_pBar)
             return;
         CSTKCommandBar* bar = m_pBar;
@@ -111,8 +106,7 @@ private:
 
 }  // namespace
 
-int STKCustomizeDragDrop(CSTKControl* control, win::POINT start)
-{
+int STKCustomizeDragDrop(CSTKControl* control, win::POINT start) {
     CSTKCommandBar* source = control ? control->GetParent() : nullptr;
     if (!source || !source->GetSafeHwnd())
         return kDropKept;

@@ -23,31 +23,25 @@ constexpr int kDialogCaptionControl = 16;
 // The width of the sizing edge inside the window.
 constexpr int kDialogSizingEdge = 3;
 
-win::POINT dialogPointOf(win::LPARAM lParam)
-{
+win::POINT dialogPointOf(win::LPARAM lParam) {
     return win::POINT{static_cast<short>(lParam & 0xFFFF), static_cast<short>((lParam >> 16) & 0xFFFF)};
 }
 
 // True when the window is the bar or lies inside it.
-bool dialogInside(win::HWND bar, win::HWND window)
-{
-    return window && (window == bar || win::IsChild(bar, window));
-}
+bool dialogInside(win::HWND bar, win::HWND window) { return window && (window == bar || win::IsChild(bar, window)); }
 
 }  // namespace
 
 CSTKDialogBar::CControlCaptionPopup::CControlCaptionPopup() { m_dwFlags = 0x1E; }
 
-win::BOOL CSTKDialogBar::CControlCaptionPopup::OnSetPopup(win::BOOL popup)
-{
+win::BOOL CSTKDialogBar::CControlCaptionPopup::OnSetPopup(win::BOOL popup) {
     // An empty caption menu opens nothing.
     if (!m_bHasDropDown)
         return win::TRUE;
     return CSTKControlPopup::OnSetPopup(popup);
 }
 
-void CSTKDialogBar::CControlCaptionPopup::Draw(win::CDC* dc)
-{
+void CSTKDialogBar::CControlCaptionPopup::Draw(win::CDC* dc) {
     CSTKCommandBar* bar = GetParent();
     if (!bar || !dc)
         return;
@@ -79,11 +73,10 @@ void CSTKDialogBar::CControlCaptionPopup::Draw(win::CDC* dc)
 
 CSTKDialogBar::CCaptionPopupBar::CCaptionPopupBar() { SetPopupFlags(2); }
 
-win::BOOL CSTKDialogBar::CCaptionPopupBar::Popup(CSTKControl* opener, win::BOOL selectFirst)
-{
+win::BOOL CSTKDialogBar::CCaptionPopupBar::Popup(CSTKControl* opener, win::BOOL selectFirst) {
     SetPopupFlags(3);
     if (!CSTKPopupBar::Popup(opener, selectFirst)) {
-            return win::FALSE;
+        return win::FALSE;
     }
     // The menu hangs below the caption's left end, whatever side the
     // opener's bar is docked at.
@@ -99,8 +92,7 @@ win::BOOL CSTKDialogBar::CCaptionPopupBar::Popup(CSTKControl* opener, win::BOOL 
 
 CSTKDialogBar::CControlButtonHide::CControlButtonHide() { m_dwFlags = 0x1A; }
 
-void CSTKDialogBar::CControlButtonHide::Draw(win::CDC* dc)
-{
+void CSTKDialogBar::CControlButtonHide::Draw(win::CDC* dc) {
     CSTKCommandBar* bar = GetParent();
     if (!bar || !dc)
         return;
@@ -121,22 +113,19 @@ void CSTKDialogBar::CControlButtonHide::Draw(win::CDC* dc)
 
 CSTKDialogBar::CSTKDialogBar() : m_pCaptionPopupBar(new CCaptionPopupBar) { SetCustomizable(win::FALSE); }
 
-CSTKDialogBar::~CSTKDialogBar()
-{
+CSTKDialogBar::~CSTKDialogBar() {
     // The caption control holds its own reference of the menu.
     m_pCaptionPopupBar->InternalRelease();
 }
 
-void CSTKDialogBar::SetChild(win::HWND child)
-{
+void CSTKDialogBar::SetChild(win::HWND child) {
     m_hwndChild = child && win::IsWindow(child) ? child : nullptr;
     if (m_hwndChild && m_hWnd && win::GetParent(m_hwndChild) != m_hWnd)
         win::SetParent(m_hwndChild, m_hWnd);
     PlaceChild();
 }
 
-void CSTKDialogBar::PlaceChild()
-{
+void CSTKDialogBar::PlaceChild() {
     // A hosted window destroyed behind the bar's back leaves the client
     // empty.
     if (m_hwndChild && !win::IsWindow(m_hwndChild))
@@ -152,8 +141,7 @@ void CSTKDialogBar::PlaceChild()
     win::InvalidateRect(m_hwndChild, nullptr, win::FALSE);
 }
 
-int CSTKDialogBar::measureCaption(win::SIZE* gripper)
-{
+int CSTKDialogBar::measureCaption(win::SIZE* gripper) {
     *gripper = win::SIZE{0, 0};
     if (!m_bShowCaption)
         return 0;
@@ -171,15 +159,13 @@ int CSTKDialogBar::measureCaption(win::SIZE* gripper)
     return static_cast<int>(size.cy);
 }
 
-win::RECT CSTKDialogBar::GetClientBorders()
-{
+win::RECT CSTKDialogBar::GetClientBorders() {
     win::SIZE gripper;
     const int gy = measureCaption(&gripper);
     return win::RECT{m_rcBorders.left, m_rcBorders.top + gy, m_rcBorders.right, m_rcBorders.bottom};
 }
 
-win::SIZE CSTKDialogBar::calcSize(int length, win::DWORD mode, win::SIZE clientSize)
-{
+win::SIZE CSTKDialogBar::calcSize(int length, win::DWORD mode, win::SIZE clientSize) {
     win::SIZE size{clientSize.cx + m_rcBorders.left + m_rcBorders.right,
                    clientSize.cy + m_rcBorders.top + m_rcBorders.bottom};
     CSTKControl* hide = m_pControls->FindControl(kIdDialogBarHide);
@@ -231,8 +217,8 @@ win::SIZE CSTKDialogBar::calcSize(int length, win::DWORD mode, win::SIZE clientS
     const win::BOOL dropDown = m_bCaptionPopup && m_pCaptionPopupBar->GetControlCount() > 0 ? win::TRUE : win::FALSE;
     const win::BOOL changed = dropDown != popup->HasDropDown();
     popup->SetHasDropDown(dropDown);
-    popup->SetRect(win::RECT{m_rcBorders.left + g.cx, y0, std::max<int>(x, m_rcBorders.left + g.cx),
-                             y0 + kDialogCaptionControl});
+    popup->SetRect(
+        win::RECT{m_rcBorders.left + g.cx, y0, std::max<int>(x, m_rcBorders.left + g.cx), y0 + kDialogCaptionControl});
     popup->SetCaption(m_strCaption.IsEmpty() ? GetTitle() : m_strCaption);
     // The triangle comes and goes with the menu's commands even when the
     // bar keeps its size.
@@ -241,18 +227,13 @@ win::SIZE CSTKDialogBar::calcSize(int length, win::DWORD mode, win::SIZE clientS
     return size;
 }
 
-win::SIZE CSTKDialogBar::CalcDynamicLayout(int, win::DWORD mode)
-{
-    return calcSize(32000, mode, m_szFloatingClient);
-}
+win::SIZE CSTKDialogBar::CalcDynamicLayout(int, win::DWORD mode) { return calcSize(32000, mode, m_szFloatingClient); }
 
-win::SIZE CSTKDialogBar::CalcDockingLayout(int length, win::DWORD mode, int)
-{
+win::SIZE CSTKDialogBar::CalcDockingLayout(int length, win::DWORD mode, int) {
     return calcSize(length, mode, m_szDockedClient);
 }
 
-void CSTKDialogBar::MoveWithinLimits(int left, int top, int right, int bottom, int hitTest)
-{
+void CSTKDialogBar::MoveWithinLimits(int left, int top, int right, int bottom, int hitTest) {
     if (right - left < m_szMin.cx || bottom - top < m_szMin.cy)
         return;
     const win::RECT b = GetClientBorders();
@@ -271,19 +252,17 @@ void CSTKDialogBar::MoveWithinLimits(int left, int top, int right, int bottom, i
     OnRecalcLayout();
 }
 
-int CSTKDialogBar::IsPointInBar(win::POINT screen) const
-{
+int CSTKDialogBar::IsPointInBar(win::POINT screen) const {
     if (!m_hWnd)
         return 0;
     win::RECT r;
     GetWindowRect(&r);
-    const bool inCaption = screen.x >= r.left && screen.x < r.right && screen.y >= r.top &&
-                           screen.y < r.top + m_nCaptionHeight;
+    const bool inCaption =
+        screen.x >= r.left && screen.x < r.right && screen.y >= r.top && screen.y < r.top + m_nCaptionHeight;
     return inCaption ? 1 : -2;
 }
 
-void CSTKDialogBar::OnIdleUpdateCmdUI()
-{
+void CSTKDialogBar::OnIdleUpdateCmdUI() {
     const win::HWND focus = win::GetFocus();
     bool active = false;
     if (m_hWnd && focus) {
@@ -302,8 +281,7 @@ void CSTKDialogBar::OnIdleUpdateCmdUI()
     CSTKToolBar::OnIdleUpdateCmdUI();
 }
 
-void CSTKDialogBar::DrawCommandBar(win::CDC* dc, const win::RECT&)
-{
+void CSTKDialogBar::DrawCommandBar(win::CDC* dc, const win::RECT&) {
     CSTKPaintManager* pm = GetPaintManager();
     pm->FillCommandBar(dc, this);
     // Themes fill the caption strip: the title and the hide button go on
@@ -320,8 +298,7 @@ void CSTKDialogBar::DrawCommandBar(win::CDC* dc, const win::RECT&)
         dc->SelectObject(old);
 }
 
-win::LRESULT CSTKDialogBar::HitTestEdges(win::POINT p)
-{
+win::LRESULT CSTKDialogBar::HitTestEdges(win::POINT p) {
     win::RECT r;
     GetWindowRect(&r);
     r.left += kDialogSizingEdge;
@@ -357,8 +334,7 @@ win::LRESULT CSTKDialogBar::HitTestEdges(win::POINT p)
     return win::HTNOWHERE;
 }
 
-win::LRESULT CSTKDialogBar::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
-{
+win::LRESULT CSTKDialogBar::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     switch (message) {
     case win::WM_NCHITTEST:
         if (m_bResizable && m_barPosition <= stkBarFloating && GetDockContext()) {
@@ -372,8 +348,7 @@ win::LRESULT CSTKDialogBar::WindowProc(win::UINT message, win::WPARAM wParam, wi
         PlaceChild();
         return result;
     }
-    default:
-        break;
+    default: break;
     }
     return CSTKToolBar::WindowProc(message, wParam, lParam);
 }

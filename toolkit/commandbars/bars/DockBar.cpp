@@ -25,27 +25,21 @@ namespace {
 const char* const kSideCaptions[] = {"stkBarTop", "stkBarBottom", "stkBarLeft", "stkBarRight"};
 
 // The length along a row and the thickness across it.
-bool sameRect(const win::RECT& a, const win::RECT& b)
-{
+bool sameRect(const win::RECT& a, const win::RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
 int along(win::SIZE size, win::BOOL horizontal) { return horizontal ? size.cx : size.cy; }
 
-win::RECT offsetTo(const win::RECT& r, int left)
-{
-    return win::RECT{left, r.top, left + (r.right - r.left), r.bottom};
-}
+win::RECT offsetTo(const win::RECT& r, int left) { return win::RECT{left, r.top, left + (r.right - r.left), r.bottom}; }
 
 }  // namespace
 
-void CSTKDockBar::CDockInfoArray::Sort()
-{
+void CSTKDockBar::CDockInfoArray::Sort() {
     std::sort(begin(), end(), [](const DOCK_INFO& a, const DOCK_INFO& b) { return a.rcBar.left < b.rcBar.left; });
 }
 
-void CSTKDockBar::CDockInfoArray::InvertRects()
-{
+void CSTKDockBar::CDockInfoArray::InvertRects() {
     for (DOCK_INFO& info : *this) {
         info.rcBar = win::RECT{info.rcBar.top, info.rcBar.left, info.rcBar.bottom, info.rcBar.right};
         info.rcMRUPos = win::RECT{info.rcMRUPos.top, info.rcMRUPos.left, info.rcMRUPos.bottom, info.rcMRUPos.right};
@@ -54,21 +48,18 @@ void CSTKDockBar::CDockInfoArray::InvertRects()
 
 CSTKDockBar::CSTKDockBar() { m_arrBars.push_back(nullptr); }
 
-win::BOOL CSTKDockBar::PreCreateWindow(win::CREATESTRUCT& cs)
-{
+win::BOOL CSTKDockBar::PreCreateWindow(win::CREATESTRUCT& cs) {
     cs.style |= win::WS_CLIPSIBLINGS;
     return CWnd::PreCreateWindow(cs);
 }
 
-win::BOOL CSTKDockBar::Create(win::CWnd* parent, win::DWORD style, win::UINT id)
-{
+win::BOOL CSTKDockBar::Create(win::CWnd* parent, win::DWORD style, win::UINT id) {
     SetDockStyle(style);
     const char* cls = win::AfxRegisterWndClass(0, win::LoadCursor(nullptr, win::IDC_ARROW));
     return CWnd::Create(cls, kSideCaptions[GetPosition()], style & ~0x40FFFFu, win::RECT{0, 0, 0, 0}, parent, id);
 }
 
-int CSTKDockBar::GetPosition() const
-{
+int CSTKDockBar::GetPosition() const {
     if (m_dwDockStyle & (win::CBRS_ALIGN_TOP | win::CBRS_BORDER_BOTTOM))
         return 0;
     if (m_dwDockStyle & (win::CBRS_ALIGN_BOTTOM | win::CBRS_BORDER_TOP))
@@ -78,28 +69,24 @@ int CSTKDockBar::GetPosition() const
     return 3;
 }
 
-CSTKToolBar* CSTKDockBar::GetAt(int index) const
-{
+CSTKToolBar* CSTKDockBar::GetAt(int index) const {
     if (index < 0 || index >= GetCount())
         throw std::out_of_range("dock bar entry out of range");
     return m_arrBars[static_cast<std::size_t>(index)];
 }
 
-int CSTKDockBar::FindBar(const CSTKToolBar* bar, int skipIndex) const
-{
+int CSTKDockBar::FindBar(const CSTKToolBar* bar, int skipIndex) const {
     for (int i = 0; i < GetCount(); ++i)
         if (i != skipIndex && m_arrBars[static_cast<std::size_t>(i)] == bar)
             return i;
     return -1;
 }
 
-int CSTKDockBar::GetRowCount() const
-{
+int CSTKDockBar::GetRowCount() const {
     return static_cast<int>(std::count(m_arrBars.begin(), m_arrBars.end(), nullptr)) - 1;
 }
 
-win::DWORD CSTKDockBar::GetBarMode(const CSTKToolBar* bar) const
-{
+win::DWORD CSTKDockBar::GetBarMode(const CSTKToolBar* bar) const {
     win::DWORD mode = IsHorizontal() ? (win::LM_HORZ | LM_HORZDOCK) : LM_VERTDOCK;
     const win::DWORD flags = bar->GetFlags();
     if (flags & kBarFlagStretched)
@@ -110,8 +97,7 @@ win::DWORD CSTKDockBar::GetBarMode(const CSTKToolBar* bar) const
     return mode;
 }
 
-win::RECT CSTKDockBar::barRectInClient(const CSTKToolBar* bar) const
-{
+win::RECT CSTKDockBar::barRectInClient(const CSTKToolBar* bar) const {
     win::RECT r{0, 0, 0, 0};
     if (!bar->GetSafeHwnd())
         return r;
@@ -119,8 +105,7 @@ win::RECT CSTKDockBar::barRectInClient(const CSTKToolBar* bar) const
     return screenToClient(r);
 }
 
-win::RECT CSTKDockBar::screenToClient(const win::RECT& screen) const
-{
+win::RECT CSTKDockBar::screenToClient(const win::RECT& screen) const {
     if (!m_hWnd)
         return screen;
     win::POINT a{screen.left, screen.top};
@@ -130,14 +115,12 @@ win::RECT CSTKDockBar::screenToClient(const win::RECT& screen) const
     return win::RECT{a.x, a.y, b.x, b.y};
 }
 
-void CSTKDockBar::recalcFrame()
-{
+void CSTKDockBar::recalcFrame() {
     if (m_pCommandBars)
         m_pCommandBars->RecalcFrameLayout(win::TRUE);
 }
 
-void CSTKDockBar::DockCommandBar(CSTKToolBar* bar, const win::RECT* screenRect)
-{
+void CSTKDockBar::DockCommandBar(CSTKToolBar* bar, const win::RECT* screenRect) {
     if (!bar)
         return;
     const int existing = FindBar(bar);
@@ -185,8 +168,7 @@ void CSTKDockBar::DockCommandBar(CSTKToolBar* bar, const win::RECT* screenRect)
     recalcFrame();
 }
 
-int CSTKDockBar::InsertBar(CSTKToolBar* bar, const win::RECT& rect, win::POINT center)
-{
+int CSTKDockBar::InsertBar(CSTKToolBar* bar, const win::RECT& rect, win::POINT center) {
     static_cast<void>(rect);
     const win::BOOL horizontal = IsHorizontal();
     const int cross = horizontal ? center.y : center.x;
@@ -222,8 +204,7 @@ int CSTKDockBar::InsertBar(CSTKToolBar* bar, const win::RECT& rect, win::POINT c
     return GetCount() - 2;
 }
 
-void CSTKDockBar::RemoveCommandBar(CSTKToolBar* bar, int skipIndex)
-{
+void CSTKDockBar::RemoveCommandBar(CSTKToolBar* bar, int skipIndex) {
     const int index = FindBar(bar, skipIndex);
     if (index <= 0)
         return;
@@ -236,8 +217,7 @@ void CSTKDockBar::RemoveCommandBar(CSTKToolBar* bar, int skipIndex)
     recalcFrame();
 }
 
-void CSTKDockBar::GetRowBars(int index, std::vector<CSTKToolBar*>& bars) const
-{
+void CSTKDockBar::GetRowBars(int index, std::vector<CSTKToolBar*>& bars) const {
     if (index < 0 || index >= GetCount())
         return;
     int start = index;
@@ -257,8 +237,7 @@ void CSTKDockBar::GetRowBars(int index, std::vector<CSTKToolBar*>& bars) const
 }
 
 int CSTKDockBar::calcRowLayout(std::vector<CSTKToolBar*>& row, int offset, int length, win::BOOL horizontal,
-                               win::AFX_SIZEPARENTPARAMS* params, CSTKToolBar** move)
-{
+                               win::AFX_SIZEPARENTPARAMS* params, CSTKToolBar** move) {
     *move = nullptr;
     CDockInfoArray infos;
     for (std::size_t i = 0; i < row.size(); ++i) {
@@ -374,8 +353,7 @@ int CSTKDockBar::calcRowLayout(std::vector<CSTKToolBar*>& row, int offset, int l
     return thickness;
 }
 
-win::SIZE CSTKDockBar::CalcDockBarLayout(int length, win::DWORD mode, win::AFX_SIZEPARENTPARAMS* params)
-{
+win::SIZE CSTKDockBar::CalcDockBarLayout(int length, win::DWORD mode, win::AFX_SIZEPARENTPARAMS* params) {
     win::SIZE size{0, 0};
     if ((mode & win::LM_STRETCH) && (mode & win::LM_HORZ))
         size = win::SIZE{32767, 0};
@@ -417,8 +395,7 @@ win::SIZE CSTKDockBar::CalcDockBarLayout(int length, win::DWORD mode, win::AFX_S
     return size;
 }
 
-win::LRESULT CSTKDockBar::onSizeParent(win::AFX_SIZEPARENTPARAMS* params)
-{
+win::LRESULT CSTKDockBar::onSizeParent(win::AFX_SIZEPARENTPARAMS* params) {
     if (!params || !(GetStyle() & win::WS_VISIBLE))
         return 0;
     win::RECT& free = params->rect;
@@ -466,19 +443,16 @@ win::LRESULT CSTKDockBar::onSizeParent(win::AFX_SIZEPARENTPARAMS* params)
     return 0;
 }
 
-win::LRESULT CSTKDockBar::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
-{
+win::LRESULT CSTKDockBar::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     switch (message) {
-    case win::WM_SIZEPARENT:
-        return onSizeParent(reinterpret_cast<win::AFX_SIZEPARENTPARAMS*>(lParam));
+    case win::WM_SIZEPARENT: return onSizeParent(reinterpret_cast<win::AFX_SIZEPARENTPARAMS*>(lParam));
     case win::WM_PAINT: {
         win::CPaintDC dc(this);
         CSTKPaintManager* pm = m_pCommandBars ? m_pCommandBars->GetPaintManager() : CSTKPaintManager::Instance();
         pm->FillDockBar(&dc, this);
         return 0;
     }
-    case win::WM_ERASEBKGND:
-        return win::TRUE;
+    case win::WM_ERASEBKGND: return win::TRUE;
     case win::WM_RBUTTONDOWN:
         if (m_pCommandBars) {
             win::POINT point{static_cast<short>(lParam & 0xFFFF), static_cast<short>((lParam >> 16) & 0xFFFF)};
@@ -487,8 +461,7 @@ win::LRESULT CSTKDockBar::WindowProc(win::UINT message, win::WPARAM wParam, win:
             return 0;
         }
         return CWnd::WindowProc(message, wParam, lParam);
-    default:
-        return CWnd::WindowProc(message, wParam, lParam);
+    default: return CWnd::WindowProc(message, wParam, lParam);
     }
 }
 

@@ -21,19 +21,19 @@ namespace VNT {
 
 namespace {
 
-win::RECT windowRect(const CSTKToolBar* bar)
-{
+win::RECT windowRect(const CSTKToolBar* bar) {
     win::RECT r{0, 0, 0, 0};
     if (bar->GetSafeHwnd())
         win::GetWindowRect(bar->GetSafeHwnd(), &r);
     return r;
 }
 
-win::RECT offset(const win::RECT& r, int dx, int dy) { return win::RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
+win::RECT offset(const win::RECT& r, int dx, int dy) {
+    return win::RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+}
 
 // The rectangle moved by the least amount that puts the point inside it.
-win::RECT around(const win::RECT& r, int x, int y)
-{
+win::RECT around(const win::RECT& r, int x, int y) {
     int dx = 0, dy = 0;
     if (x < r.left)
         dx = x - r.left;
@@ -47,14 +47,12 @@ win::RECT around(const win::RECT& r, int x, int y)
 }
 
 // The bar flag that lets a bar dock at the side.
-win::DWORD sideFlag(int side)
-{
+win::DWORD sideFlag(int side) {
     static const win::DWORD flags[4] = {kBarFlagDockTop, kBarFlagDockBottom, kBarFlagDockLeft, kBarFlagDockRight};
     return side >= 0 && side < 4 ? flags[side] : 0;
 }
 
-bool touches(const win::RECT& a, const win::RECT& b)
-{
+bool touches(const win::RECT& a, const win::RECT& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
@@ -65,22 +63,19 @@ constexpr int kPaintsPerStep = 64;
 
 }  // namespace
 
-void CSTKDockContext::BeginMove(int x, int y)
-{
+void CSTKDockContext::BeginMove(int x, int y) {
     m_nMode = 1;
     m_ptLast = win::POINT{x, y};
     m_rcDock = m_rcFloat = around(windowRect(m_pBar), x, y);
 }
 
-void CSTKDockContext::BeginResize(int hitTest, int x, int y)
-{
+void CSTKDockContext::BeginResize(int hitTest, int x, int y) {
     m_nMode = hitTest;
     m_ptLast = win::POINT{x, y};
     m_rcFloat = windowRect(m_pBar);
 }
 
-void CSTKDockContext::StartDrag(int x, int y)
-{
+void CSTKDockContext::StartDrag(int x, int y) {
     const win::RECT savedRect = m_pBar->GetMRUDockRect();
     const int savedPosition = m_pBar->GetMRUDockPosition();
     const bool wasFloating = m_pBar->GetPosition() == stkBarFloating;
@@ -100,8 +95,7 @@ void CSTKDockContext::StartDrag(int x, int y)
     m_nMode = 0;
 }
 
-void CSTKDockContext::StartResize(int hitTest, int x, int y)
-{
+void CSTKDockContext::StartResize(int hitTest, int x, int y) {
     BeginResize(hitTest, x, y);
     Track();
     m_rcFloat = windowRect(m_pBar);
@@ -111,8 +105,7 @@ void CSTKDockContext::StartResize(int hitTest, int x, int y)
     m_nMode = 0;
 }
 
-win::BOOL CSTKDockContext::ToggleDocking()
-{
+win::BOOL CSTKDockContext::ToggleDocking() {
     CSTKCommandBars* bars = m_pBar->GetCommandBars();
     if (!bars)
         return win::FALSE;
@@ -153,8 +146,7 @@ win::BOOL CSTKDockContext::ToggleDocking()
     return win::TRUE;
 }
 
-void CSTKDockContext::runDelayedLayout()
-{
+void CSTKDockContext::runDelayedLayout() {
     CSTKCommandBars* bars = m_pBar->GetCommandBars();
     win::CWnd* site = bars ? bars->GetSite() : nullptr;
     // A frame keeps a delayed layout for its idle update.
@@ -162,8 +154,7 @@ void CSTKDockContext::runDelayedLayout()
         site->SendMessage(win::WM_IDLEUPDATECMDUI, 0, 0);
 }
 
-void CSTKDockContext::Track()
-{
+void CSTKDockContext::Track() {
     const win::HWND hwnd = m_pBar->GetSafeHwnd();
     if (!hwnd || win::GetCapture())
         return;
@@ -174,9 +165,8 @@ void CSTKDockContext::Track()
     }
     while (win::GetCapture() == hwnd) {
         win::MSG msg;
-        for (int i = 0; i < kPaintsPerStep && win::PeekMessage(&msg, nullptr, win::WM_PAINT, win::WM_PAINT,
-                                                                 win::PM_REMOVE);
-             ++i)
+        for (int i = 0;
+             i < kPaintsPerStep && win::PeekMessage(&msg, nullptr, win::WM_PAINT, win::WM_PAINT, win::PM_REMOVE); ++i)
             win::DispatchMessage(&msg);
         if (!win::GetMessage(&msg, nullptr, 0, 0)) {
             win::PostQuitMessage(static_cast<int>(msg.wParam));
@@ -184,9 +174,7 @@ void CSTKDockContext::Track()
         }
         bool done = false;
         switch (msg.message) {
-        case win::WM_LBUTTONUP:
-            done = true;
-            break;
+        case win::WM_LBUTTONUP: done = true; break;
         case win::WM_MOUSEMOVE:
             if (msg.pt.x != m_ptLast.x || msg.pt.y != m_ptLast.y) {
                 if (m_nMode == 1)
@@ -204,9 +192,7 @@ void CSTKDockContext::Track()
             // keys are swallowed.
             done = msg.wParam == static_cast<win::WPARAM>(win::VK_ESCAPE);
             break;
-        default:
-            win::DispatchMessage(&msg);
-            break;
+        default: win::DispatchMessage(&msg); break;
         }
         runDelayedLayout();
         if (done || !win::IsWindow(hwnd))
@@ -216,8 +202,7 @@ void CSTKDockContext::Track()
         win::ReleaseCapture();
 }
 
-void CSTKDockContext::MoveTo(int x, int y)
-{
+void CSTKDockContext::MoveTo(int x, int y) {
     CSTKCommandBars* bars = m_pBar->GetCommandBars();
     if (!bars)
         return;
@@ -238,9 +223,8 @@ void CSTKDockContext::MoveTo(int x, int y)
         if (m_pBar->GetPosition() != stkBarFloating) {
             bars->FloatCommandBar(m_pBar);
             const win::SIZE size = m_pBar->CalcDynamicLayout(0, kFloatMeasure);
-            m_rcFloat = around(win::RECT{m_rcFloat.left, m_rcFloat.top, m_rcFloat.left + size.cx,
-                                         m_rcFloat.top + size.cy},
-                               x, y);
+            m_rcFloat = around(
+                win::RECT{m_rcFloat.left, m_rcFloat.top, m_rcFloat.left + size.cx, m_rcFloat.top + size.cy}, x, y);
             // The dock bar the bar left lays out without it.
             bars->RecalcFrameLayout(win::FALSE);
         }
@@ -250,8 +234,7 @@ void CSTKDockContext::MoveTo(int x, int y)
     m_ptLast = win::POINT{x, y};
 }
 
-win::RECT CSTKDockContext::ClampToWorkArea(const win::RECT& rect)
-{
+win::RECT CSTKDockContext::ClampToWorkArea(const win::RECT& rect) {
     const win::RECT work = CSTKMultiMonitor::Instance().GetWorkAreaAtCursor();
     int dx = 0, dy = 0;
     if (rect.top > work.bottom - 10)
@@ -265,8 +248,7 @@ win::RECT CSTKDockContext::ClampToWorkArea(const win::RECT& rect)
     return offset(rect, dx, dy);
 }
 
-void CSTKDockContext::ResizeToolBar(int x, int y)
-{
+void CSTKDockContext::ResizeToolBar(int x, int y) {
     const int dx = x - m_ptLast.x;
     const int dy = y - m_ptLast.y;
     int length;
@@ -328,8 +310,7 @@ void CSTKDockContext::ResizeToolBar(int x, int y)
     m_ptLast = win::POINT{x, y};
 }
 
-void CSTKDockContext::StretchDialogBar(int x, int y)
-{
+void CSTKDockContext::StretchDialogBar(int x, int y) {
     const int dx = x - m_ptLast.x;
     const int dy = y - m_ptLast.y;
     const int mode = m_nMode;

@@ -51,8 +51,7 @@ bool validMenu(win::HMENU menu) { return menu && win::IsMenu(menu); }
 // A copy of the icon 16 pixels wide (height in proportion): an exact copy
 // when it is that wide already, else drawn scaled into a new mask and
 // colour image.
-win::HICON smallIconCopy(win::HICON icon)
-{
+win::HICON smallIconCopy(win::HICON icon) {
     win::SIZE size{0, 0};
     if (!icon || !win::GetIconSize(icon, &size) || size.cx <= 0 || size.cy <= 0)
         return nullptr;
@@ -96,8 +95,7 @@ win::HICON smallIconCopy(win::HICON icon)
 // window icons, its class's small icon and icon, the system's window logo.
 // The class's small icon comes before its big one so that the bar and the
 // tab of the same child show the same picture.
-win::HICON childIcon(win::HWND child)
-{
+win::HICON childIcon(win::HWND child) {
     const auto asIcon = [](win::LRESULT value) { return reinterpret_cast<win::HICON>(value); };
     if (win::HICON icon = asIcon(win::SendMessage(child, STKWM_MDICHILDICON, 0, 0)))
         return icon;
@@ -114,8 +112,7 @@ win::HICON childIcon(win::HWND child)
 
 // Fills the controls from the menu's items as a bar loads a menu:
 // separators make the next control start a group.
-void loadMenuInto(CSTKControls* controls, win::HMENU menu)
-{
+void loadMenuInto(CSTKControls* controls, win::HMENU menu) {
     bool group = false;
     for (int i = 0; i < win::GetMenuItemCount(menu); ++i) {
         const win::UINT state = win::GetMenuState(menu, static_cast<win::UINT>(i), win::MF_BYPOSITION);
@@ -135,19 +132,16 @@ void loadMenuInto(CSTKControls* controls, win::HMENU menu)
 // ---- document menus ----
 
 CSTKMenuBarMDIMenuInfo::CSTKMenuBarMDIMenuInfo(CSTKCommandBars* commandBars, win::UINT id)
-    : m_pControls(new CSTKControls), m_nId(id)
-{
+    : m_pControls(new CSTKControls), m_nId(id) {
     m_pControls->SetCommandBars(commandBars);
 }
 
-CSTKMenuBarMDIMenuInfo::~CSTKMenuBarMDIMenuInfo()
-{
+CSTKMenuBarMDIMenuInfo::~CSTKMenuBarMDIMenuInfo() {
     if (m_pControls)
         m_pControls->InternalRelease();
 }
 
-void CSTKMenuBarMDIMenuInfo::SetControls(CSTKControls* controls)
-{
+void CSTKMenuBarMDIMenuInfo::SetControls(CSTKControls* controls) {
     if (controls == m_pControls) {
         if (controls)
             controls->InternalRelease();
@@ -158,22 +152,19 @@ void CSTKMenuBarMDIMenuInfo::SetControls(CSTKControls* controls)
     m_pControls = controls;
 }
 
-CSTKMenuBarMDIMenuInfo* CSTKMenuBarMDIMenus::Lookup(win::UINT id) const
-{
+CSTKMenuBarMDIMenuInfo* CSTKMenuBarMDIMenus::Lookup(win::UINT id) const {
     const auto it = m_map.find(id);
     return it == m_map.end() ? nullptr : it->second;
 }
 
-void CSTKMenuBarMDIMenus::SetAt(win::UINT id, CSTKMenuBarMDIMenuInfo* info)
-{
+void CSTKMenuBarMDIMenus::SetAt(win::UINT id, CSTKMenuBarMDIMenuInfo* info) {
     CSTKMenuBarMDIMenuInfo*& slot = m_map[id];
     if (slot && slot != info)
         slot->InternalRelease();
     slot = info;
 }
 
-void CSTKMenuBarMDIMenus::Remove(win::UINT id)
-{
+void CSTKMenuBarMDIMenus::Remove(win::UINT id) {
     const auto it = m_map.find(id);
     if (it == m_map.end())
         return;
@@ -183,8 +174,7 @@ void CSTKMenuBarMDIMenus::Remove(win::UINT id)
         info->InternalRelease();
 }
 
-void CSTKMenuBarMDIMenus::RemoveAll()
-{
+void CSTKMenuBarMDIMenus::RemoveAll() {
     std::map<win::UINT, CSTKMenuBarMDIMenuInfo*> taken;
     taken.swap(m_map);
     for (auto& entry : taken)
@@ -194,13 +184,11 @@ void CSTKMenuBarMDIMenus::RemoveAll()
 
 // ---- MDI controls ----
 
-CSTKMenuBar::CControlMDIButton::CControlMDIButton()
-{
+CSTKMenuBar::CControlMDIButton::CControlMDIButton() {
     m_dwFlags |= stkFlagRightAlign | stkFlagSkipFocus | stkFlagManualUpdate | stkFlagNoMovable;
 }
 
-void CSTKMenuBar::CControlMDIButton::OnExecute()
-{
+void CSTKMenuBar::CControlMDIButton::OnExecute() {
     auto* bar = dynamic_cast<CSTKMenuBar*>(m_pParent);
     const win::HWND child = bar ? bar->GetActiveMdiChildWnd() : nullptr;
     if (!child)
@@ -212,8 +200,7 @@ void CSTKMenuBar::CControlMDIButton::OnExecute()
 
 win::SIZE CSTKMenuBar::CControlMDIButton::GetSize(win::CDC*) { return win::SIZE{16, 16}; }
 
-void CSTKMenuBar::CControlMDIButton::Draw(win::CDC* dc)
-{
+void CSTKMenuBar::CControlMDIButton::Draw(win::CDC* dc) {
     if (!m_pParent || !dc)
         return;
     CSTKPaintManager* pm = m_pParent->GetPaintManager();
@@ -229,8 +216,7 @@ void CSTKMenuBar::CControlMDIButton::Draw(win::CDC* dc)
     dc->SelectObject(old);
 }
 
-CSTKMenuBar::CControlMDISysMenuPopup::CControlMDISysMenuPopup(win::HWND child, win::HMENU sysMenu)
-{
+CSTKMenuBar::CControlMDISysMenuPopup::CControlMDISysMenuPopup(win::HWND child, win::HMENU sysMenu) {
     m_dwFlags |= stkFlagManualUpdate | stkFlagNoMovable;
     m_controlType = stkControlPopup;
     m_strCaption = "-";
@@ -240,14 +226,12 @@ CSTKMenuBar::CControlMDISysMenuPopup::CControlMDISysMenuPopup(win::HWND child, w
     SetMDISysMenu(child, sysMenu);
 }
 
-CSTKMenuBar::CControlMDISysMenuPopup::~CControlMDISysMenuPopup()
-{
+CSTKMenuBar::CControlMDISysMenuPopup::~CControlMDISysMenuPopup() {
     if (m_hIcon)
         win::DestroyIcon(m_hIcon);
 }
 
-void CSTKMenuBar::CControlMDISysMenuPopup::SetMDISysMenu(win::HWND child, win::HMENU sysMenu)
-{
+void CSTKMenuBar::CControlMDISysMenuPopup::SetMDISysMenu(win::HWND child, win::HMENU sysMenu) {
     m_hSysMenu = sysMenu;
     if (m_hIcon)
         win::DestroyIcon(m_hIcon);
@@ -258,8 +242,7 @@ void CSTKMenuBar::CControlMDISysMenuPopup::SetMDISysMenu(win::HWND child, win::H
         return;
     CSTKControls* controls = popup->GetControls();
     controls->RemoveAll();
-    const int defaultPosition =
-        static_cast<int>(win::GetMenuDefaultItem(sysMenu, win::TRUE, win::GMDI_USEDISABLED));
+    const int defaultPosition = static_cast<int>(win::GetMenuDefaultItem(sysMenu, win::TRUE, win::GMDI_USEDISABLED));
     bool group = false;
     for (int i = 0; i < win::GetMenuItemCount(sysMenu); ++i) {
         const win::UINT id = win::GetMenuItemID(sysMenu, i);
@@ -293,8 +276,7 @@ void CSTKMenuBar::CControlMDISysMenuPopup::SetMDISysMenu(win::HWND child, win::H
 
 win::SIZE CSTKMenuBar::CControlMDISysMenuPopup::GetSize(win::CDC*) { return win::SIZE{16, 16}; }
 
-void CSTKMenuBar::CControlMDISysMenuPopup::Draw(win::CDC* dc)
-{
+void CSTKMenuBar::CControlMDISysMenuPopup::Draw(win::CDC* dc) {
     if (!m_hIcon || !dc)
         return;
     win::DrawState(dc->GetSafeHdc(), nullptr, nullptr, reinterpret_cast<win::LPARAM>(m_hIcon), 0, m_rcControl.left,
@@ -303,16 +285,14 @@ void CSTKMenuBar::CControlMDISysMenuPopup::Draw(win::CDC* dc)
 
 // ---- the menu bar ----
 
-CSTKMenuBar::CSTKMenuBar() : m_pMDIMenus(new CSTKMenuBarMDIMenus(this))
-{
+CSTKMenuBar::CSTKMenuBar() : m_pMDIMenus(new CSTKMenuBarMDIMenus(this)) {
     m_nBarID = 1;
     m_barType = stkBarTypeMenuBar;
     m_dwFlags = kMenuBarDefaultFlags;
     SetCloseable(win::FALSE);
 }
 
-CSTKMenuBar::~CSTKMenuBar()
-{
+CSTKMenuBar::~CSTKMenuBar() {
     // The frame's messages stop reaching a bar that is going away.
     CSTKHookManager::Instance().RemoveAll(this);
     m_pMDIMenus->RemoveAll();
@@ -321,14 +301,12 @@ CSTKMenuBar::~CSTKMenuBar()
         win::DestroyMenu(m_hMenuFrame);
 }
 
-win::HWND CSTKMenuBar::siteWindow() const
-{
+win::HWND CSTKMenuBar::siteWindow() const {
     win::CWnd* site = GetSite();
     return site ? site->GetSafeHwnd() : nullptr;
 }
 
-win::BOOL CSTKMenuBar::isShown() const
-{
+win::BOOL CSTKMenuBar::isShown() const {
     if (!m_hWnd || !m_bVisible || !win::IsWindowVisible(m_hWnd))
         return win::FALSE;
     win::RECT r{0, 0, 0, 0};
@@ -336,8 +314,7 @@ win::BOOL CSTKMenuBar::isShown() const
     return r.right > r.left && r.bottom > r.top;
 }
 
-win::BOOL CSTKMenuBar::LoadMenuBar(win::UINT id)
-{
+win::BOOL CSTKMenuBar::LoadMenuBar(win::UINT id) {
     if (id != 0) {
         win::HMENU menu = nullptr;
         if (!CSTKResourceManager::Instance().LoadMenu(&menu, id) || !validMenu(menu))
@@ -370,8 +347,7 @@ win::BOOL CSTKMenuBar::LoadMenuBar(win::UINT id)
     return win::TRUE;
 }
 
-void CSTKMenuBar::HookFrame()
-{
+void CSTKMenuBar::HookFrame() {
     const win::HWND site = siteWindow();
     auto* mdi = dynamic_cast<win::CMDIFrameWnd*>(GetSite());
     m_bMdiFrame = mdi != nullptr && site != nullptr;
@@ -383,8 +359,7 @@ void CSTKMenuBar::HookFrame()
         CSTKHookManager::Instance().SetHook(m_hwndClient, this);
 }
 
-win::HWND CSTKMenuBar::GetActiveMdiChildWnd(win::BOOL* maximized) const
-{
+win::HWND CSTKMenuBar::GetActiveMdiChildWnd(win::BOOL* maximized) const {
     if (maximized)
         *maximized = win::FALSE;
     if (!m_bMdiFrame || !m_hwndClient || !win::IsWindow(m_hwndClient))
@@ -397,8 +372,7 @@ win::HWND CSTKMenuBar::GetActiveMdiChildWnd(win::BOOL* maximized) const
     return child;
 }
 
-void CSTKMenuBar::HookActiveMdiChild()
-{
+void CSTKMenuBar::HookActiveMdiChild() {
     const win::HWND child = GetActiveMdiChildWnd();
     if (child == m_hwndHookedChild)
         return;
@@ -409,26 +383,22 @@ void CSTKMenuBar::HookActiveMdiChild()
         CSTKHookManager::Instance().SetHook(child, this);
 }
 
-void CSTKMenuBar::RefreshMenu()
-{
+void CSTKMenuBar::RefreshMenu() {
     HookActiveMdiChild();
     if (isShown())
         RefreshMDIControls();
 }
 
-void CSTKMenuBar::insertTemporaryControl(CSTKControl* control, int id, const win::CString& parameter, int index)
-{
+void CSTKMenuBar::insertTemporaryControl(CSTKControl* control, int id, const win::CString& parameter, int index) {
     m_pControls->SetupControl(control, id, parameter, index, win::TRUE);
 }
 
-void CSTKMenuBar::removeControl(int id)
-{
+void CSTKMenuBar::removeControl(int id) {
     if (CSTKControl* control = m_pControls->FindControl(id))
         m_pControls->Remove(control);
 }
 
-void CSTKMenuBar::RefreshMDIControls()
-{
+void CSTKMenuBar::RefreshMDIControls() {
     win::BOOL maximized = win::FALSE;
     const win::HWND child = GetActiveMdiChildWnd(&maximized);
     const auto style = child ? static_cast<win::DWORD>(win::GetWindowLongPtr(child, win::GWL_STYLE)) : 0u;
@@ -482,15 +452,13 @@ void CSTKMenuBar::RefreshMDIControls()
         recalcLayout();
 }
 
-void CSTKMenuBar::takeControls(CSTKControls* controls)
-{
+void CSTKMenuBar::takeControls(CSTKControls* controls) {
     controls->InternalAddRef();
     m_pControls = controls;
     controls->SetParent(this);
 }
 
-void CSTKMenuBar::dropControls()
-{
+void CSTKMenuBar::dropControls() {
     if (m_nTrackingMode != 0)
         SetTrackingMode(0);
     SetPopuped(-1);
@@ -502,8 +470,7 @@ void CSTKMenuBar::dropControls()
     controls->InternalRelease();
 }
 
-void CSTKMenuBar::recalcLayout()
-{
+void CSTKMenuBar::recalcLayout() {
     CSTKCommandBars* bars = GetCommandBars();
     if (bars && GetDockBar())
         bars->RecalcFrameLayout(win::FALSE);
@@ -512,8 +479,7 @@ void CSTKMenuBar::recalcLayout()
         Redraw(nullptr, win::FALSE);
 }
 
-void CSTKMenuBar::SwitchMDIMenu(win::UINT id, win::HMENU menu)
-{
+void CSTKMenuBar::SwitchMDIMenu(win::UINT id, win::HMENU menu) {
     if (id == 0 || m_nIdCurrent == 0 || id == m_nIdCurrent)
         return;
     CSTKCommandBars* bars = GetCommandBars();
@@ -558,36 +524,32 @@ void CSTKMenuBar::SwitchMDIMenu(win::UINT id, win::HMENU menu)
     m_nIdCurrent = id;
 }
 
-void CSTKMenuBar::SwitchMDIMenuByHandle(win::HMENU menu)
-{
-    const win::UINT id = menu && menu == m_hMenuFrame ? m_nIdDefault : (GetCommandBars() ? GetCommandBars()->GetActiveDocTemplate() : 0);
+void CSTKMenuBar::SwitchMDIMenuByHandle(win::HMENU menu) {
+    const win::UINT id =
+        menu && menu == m_hMenuFrame ? m_nIdDefault : (GetCommandBars() ? GetCommandBars()->GetActiveDocTemplate() : 0);
     if (id == 0 || m_nIdCurrent == 0 || id == m_nIdCurrent || !validMenu(menu) || win::GetMenuItemCount(menu) <= 0)
         return;
     SwitchMDIMenu(id, menu);
 }
 
-void CSTKMenuBar::postSync()
-{
+void CSTKMenuBar::postSync() {
     if (m_hWnd)
         win::PostMessage(m_hWnd, win::WM_TIMER, kMenuBarSyncTimer, 0);
 }
 
-void CSTKMenuBar::OnTimer(win::UINT_PTR id)
-{
+void CSTKMenuBar::OnTimer(win::UINT_PTR id) {
     if (id == kMenuBarSyncTimer)
         RefreshMenu();
     CSTKToolBar::OnTimer(id);
 }
 
-void CSTKMenuBar::startKeyboardNavigation()
-{
+void CSTKMenuBar::startKeyboardNavigation() {
     SetKeyboardCuesVisible(win::TRUE);
     SetTrackingMode(1, win::TRUE, win::TRUE);
 }
 
 int CSTKMenuBar::OnHookMessage(win::HWND hwnd, win::UINT message, win::WPARAM& wParam, win::LPARAM& lParam,
-                               win::LRESULT& result)
-{
+                               win::LRESULT& result) {
     switch (message) {
     case win::WM_SIZE:
     case win::WM_WINDOWPOSCHANGED:
@@ -635,8 +597,7 @@ int CSTKMenuBar::OnHookMessage(win::HWND hwnd, win::UINT message, win::WPARAM& w
         result = 0;
         return 1;
     }
-    default:
-        break;
+    default: break;
     }
     // The frame's, the client's and the child's other messages are theirs;
     // the bar's own hook handling takes what the keyboard manager offers.
@@ -645,16 +606,14 @@ int CSTKMenuBar::OnHookMessage(win::HWND hwnd, win::UINT message, win::WPARAM& w
     return CSTKToolBar::OnHookMessage(hwnd, message, wParam, lParam, result);
 }
 
-win::BOOL CSTKMenuBar::ResetToolBar(win::BOOL ask)
-{
+win::BOOL CSTKMenuBar::ResetToolBar(win::BOOL ask) {
     win::BOOL reset = win::FALSE;
     if (m_pControls->GetOriginalControls()) {
         reset = CSTKToolBar::ResetToolBar(ask);
     } else if (m_nIdCurrent != 0) {
         if (ask) {
             const win::HWND site = siteWindow();
-            if (win::MessageBox(site, GetResetQuestion().GetString(), "", win::MB_OKCANCEL | kIconWarning) !=
-                win::IDOK)
+            if (win::MessageBox(site, GetResetQuestion().GetString(), "", win::MB_OKCANCEL | kIconWarning) != win::IDOK)
                 return win::FALSE;
         }
         win::HMENU menu = nullptr;
@@ -673,8 +632,7 @@ win::BOOL CSTKMenuBar::ResetToolBar(win::BOOL ask)
     return reset;
 }
 
-win::BOOL CSTKMenuBar::CheckMDIMenusChanged()
-{
+win::BOOL CSTKMenuBar::CheckMDIMenusChanged() {
     m_bSwitchedForSave = win::FALSE;
     if (m_pMDIMenus->GetCount() > 0) {
         SwitchMDIMenu(m_nIdDefault, nullptr);
@@ -690,8 +648,7 @@ win::BOOL CSTKMenuBar::CheckMDIMenusChanged()
     return any;
 }
 
-win::BOOL CSTKMenuBar::ShouldSerializeBar()
-{
+win::BOOL CSTKMenuBar::ShouldSerializeBar() {
     if (!IsCustomizable())
         return win::FALSE;
     if (CheckMDIMenusChanged())
@@ -699,8 +656,7 @@ win::BOOL CSTKMenuBar::ShouldSerializeBar()
     return m_pControls->IsChanged();
 }
 
-void CSTKMenuBar::RestoreMDIMenu()
-{
+void CSTKMenuBar::RestoreMDIMenu() {
     // The frame gives the client the active document's menu again (the
     // frame's own one when no child is active), which the hook turns into
     // that document's controls.

@@ -44,15 +44,15 @@ constexpr int kResizeGripBoth = 11;
 
 bool isEmpty(const win::RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
-bool contains(const win::RECT& r, win::POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+bool contains(const win::RECT& r, win::POINT p) {
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
 
-win::POINT pointOf(win::LPARAM lParam)
-{
+win::POINT pointOf(win::LPARAM lParam) {
     return win::POINT{static_cast<short>(lParam & 0xFFFF), static_cast<short>((lParam >> 16) & 0xFFFF)};
 }
 
-void playMenuSound()
-{
+void playMenuSound() {
     if (g_menuSound)
         g_menuSound();
     else
@@ -63,15 +63,13 @@ void playMenuSound()
 // hidden commands.
 class ExpandButton : public CSTKControlButton {
 public:
-    ExpandButton()
-    {
+    ExpandButton() {
         m_nId = kExpandButtonId;
         m_dwFlags = kExpandButtonFlags;
         m_bTemporary = win::TRUE;
         m_strTooltipText = "Expand";
     }
-    void OnExecute() override
-    {
+    void OnExecute() override {
         if (auto* popup = dynamic_cast<CSTKPopupBar*>(m_pParent))
             popup->ExpandBar();
     }
@@ -81,8 +79,7 @@ public:
 // A bar of the class the pointer names (the class itself when the pointer
 // names none of its kind), attached to the command bars.
 template <class Bar>
-Bar* createThrough(win::CRuntimeClass* cls, CSTKCommandBars* commandBars)
-{
+Bar* createThrough(win::CRuntimeClass* cls, CSTKCommandBars* commandBars) {
     win::CObject* object = cls ? cls->CreateObject() : nullptr;
     auto* bar = dynamic_cast<Bar*>(object);
     if (!bar) {
@@ -95,8 +92,7 @@ Bar* createThrough(win::CRuntimeClass* cls, CSTKCommandBars* commandBars)
 
 // The rectangle the bar leaves free around its opener: a popup control
 // decides (a gallery opens over itself), other openers take the theme's.
-void popupAdjustOpenerExclude(CSTKControl* opener, CSTKCommandBar* parent, win::RECT& rect, win::BOOL vertical)
-{
+void popupAdjustOpenerExclude(CSTKControl* opener, CSTKCommandBar* parent, win::RECT& rect, win::BOOL vertical) {
     if (auto* popup = dynamic_cast<CSTKControlPopup*>(opener))
         popup->AdjustExcludeRect(rect, vertical);
     else if (parent->GetPaintManager())
@@ -107,26 +103,22 @@ void popupAdjustOpenerExclude(CSTKControl* opener, CSTKCommandBar* parent, win::
 
 void STKSetMenuSoundHandler(STKMenuSoundHandler handler) { g_menuSound = handler; }
 
-CSTKPopupBar::CSTKPopupBar()
-{
+CSTKPopupBar::CSTKPopupBar() {
     m_barType = stkBarTypePopup;
     m_barPosition = stkBarPopup;
     m_nMRUWidth = 0;
 }
 
-CSTKPopupBar::~CSTKPopupBar()
-{
+CSTKPopupBar::~CSTKPopupBar() {
     if (m_hWnd)
         destroyPopupWindow();
 }
 
-CSTKPopupBar* CSTKPopupBar::CreatePopupBar(CSTKCommandBars* commandBars)
-{
+CSTKPopupBar* CSTKPopupBar::CreatePopupBar(CSTKCommandBars* commandBars) {
     return createThrough<CSTKPopupBar>(STKPopupBarClass, commandBars);
 }
 
-CSTKPopupToolBar* CSTKPopupToolBar::CreatePopupToolBar(CSTKCommandBars* commandBars)
-{
+CSTKPopupToolBar* CSTKPopupToolBar::CreatePopupToolBar(CSTKCommandBars* commandBars) {
     return createThrough<CSTKPopupToolBar>(STKPopupToolBarClass, commandBars);
 }
 
@@ -134,13 +126,12 @@ CSTKCommandBar* CSTKPopupBar::GetParentCommandBar() const { return m_pOpener ? m
 
 win::BOOL CSTKPopupBar::IsVisible() const { return m_hWnd && win::IsWindowVisible(m_hWnd); }
 
-win::BOOL CSTKPopupBar::createPopupWindow()
-{
+win::BOOL CSTKPopupBar::createPopupWindow() {
     if (m_hWnd)
         return win::TRUE;
     CSTKCommandBars* bars = GetCommandBars();
-    const win::UINT classStyle = (!bars || bars->GetOptions().bPopupsSaveBits) ? win::CS_DBLCLKS | win::CS_SAVEBITS
-                                                                         : win::CS_DBLCLKS;
+    const win::UINT classStyle =
+        (!bars || bars->GetOptions().bPopupsSaveBits) ? win::CS_DBLCLKS | win::CS_SAVEBITS : win::CS_DBLCLKS;
     const char* cls = win::AfxRegisterWndClass(classStyle, win::LoadCursor(nullptr, win::IDC_ARROW));
     win::DWORD ex = win::WS_EX_TOOLWINDOW;
     win::CWnd* site = GetSite();
@@ -151,8 +142,7 @@ win::BOOL CSTKPopupBar::createPopupWindow()
                     site ? site->GetSafeHwnd() : nullptr, nullptr);
 }
 
-void CSTKPopupBar::destroyPopupWindow()
-{
+void CSTKPopupBar::destroyPopupWindow() {
     CSTKShadowsManager::Instance().RemoveShadows(this);
     // Child windows a control placed in the popup go back to the site.
     win::CWnd* site = GetSite();
@@ -166,15 +156,13 @@ void CSTKPopupBar::destroyPopupWindow()
     DestroyWindow();
 }
 
-win::BOOL CSTKPopupBar::PopupAt(int x, int y, const win::RECT* exclude)
-{
+win::BOOL CSTKPopupBar::PopupAt(int x, int y, const win::RECT* exclude) {
     m_ptAnchor = win::POINT{x, y};
     m_rcExclude = exclude ? *exclude : win::RECT{x, y, x, y};
     return Popup(nullptr, win::FALSE);
 }
 
-win::BOOL CSTKPopupBar::Popup(CSTKControl* opener, win::BOOL selectFirst)
-{
+win::BOOL CSTKPopupBar::Popup(CSTKControl* opener, win::BOOL selectFirst) {
     m_pOpener = opener;
     if (!createPopupWindow())
         return win::FALSE;
@@ -217,20 +205,18 @@ win::BOOL CSTKPopupBar::Popup(CSTKControl* opener, win::BOOL selectFirst)
     return win::TRUE;
 }
 
-void CSTKPopupBar::placeWindow(const win::RECT& rect)
-{
+void CSTKPopupBar::placeWindow(const win::RECT& rect) {
     win::SetWindowPos(m_hWnd, win::HWND_TOPMOST, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
                       win::SWP_SHOWWINDOW | win::SWP_NOACTIVATE);
 }
 
-void CSTKPopupBar::UpdateFlags()
-{
+void CSTKPopupBar::UpdateFlags() {
     CSTKCommandBar* parent = GetParentCommandBar();
     if (!m_pOpener || !parent)
         return;
     const auto ex = m_hWnd ? static_cast<win::DWORD>(win::GetWindowLongPtr(m_hWnd, win::GWL_EXSTYLE)) : 0u;
-    m_popupFlags = ((m_pOpener->GetFlags() & stkFlagLeftPopup) || (ex & (kExLayoutRtl | kExRtlReading))) ? kPopupLeft
-                                                                                                          : 0;
+    m_popupFlags =
+        ((m_pOpener->GetFlags() & stkFlagLeftPopup) || (ex & (kExLayoutRtl | kExRtlReading))) ? kPopupLeft : 0;
     const int position = parent->GetPosition();
     const bool floatingPopup = parent->GetType() == stkBarTypePopup && position == stkBarFloating;
     if ((parent->GetFlags() & kBarFlagShrinkLayout) && position == stkBarPopup) {
@@ -249,8 +235,8 @@ void CSTKPopupBar::UpdateFlags()
     if (m_pOpener->GetType() == stkControlComboBox && parent->GetType() != stkBarTypePopup) {
         m_popupFlags |= kPopupDown;
     } else {
-        const bool vertical = position == stkBarLeft || position == stkBarRight || position == stkBarPopup ||
-                              floatingPopup;
+        const bool vertical =
+            position == stkBarLeft || position == stkBarRight || position == stkBarPopup || floatingPopup;
         popupAdjustOpenerExclude(m_pOpener, parent, exclude, vertical);
     }
     win::POINT topLeft{exclude.left, exclude.top};
@@ -261,11 +247,10 @@ void CSTKPopupBar::UpdateFlags()
     }
     m_rcExclude = win::RECT{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
     m_ptAnchor = (m_popupFlags & kPopupDown) ? win::POINT{m_rcExclude.left, m_rcExclude.bottom}
-                                              : win::POINT{m_rcExclude.right, m_rcExclude.top};
+                                             : win::POINT{m_rcExclude.right, m_rcExclude.top};
 }
 
-win::RECT CSTKPopupBar::CalculatePopupRect(win::SIZE size)
-{
+win::RECT CSTKPopupBar::CalculatePopupRect(win::SIZE size) {
     int cx = size.cx, cy = size.cy;
     if (m_popupFlags & (kPopupCentre | kPopupVCentre)) {
         // The anchor moves to the corner that centres the popup on the
@@ -284,7 +269,8 @@ win::RECT CSTKPopupBar::CalculatePopupRect(win::SIZE size)
     win::RECT area{0, 0, 0, 0};
     if (monitor && win::GetMonitorInfo(monitor, &info)) {
         area = info.rcWork;
-        const bool zeroExclusion = m_rcExclude.right - m_rcExclude.left <= 0 && m_rcExclude.bottom - m_rcExclude.top <= 0;
+        const bool zeroExclusion =
+            m_rcExclude.right - m_rcExclude.left <= 0 && m_rcExclude.bottom - m_rcExclude.top <= 0;
         if (zeroExclusion && contains(info.rcMonitor, m_ptAnchor) && !contains(info.rcWork, m_ptAnchor))
             area = info.rcMonitor;
     } else {
@@ -383,15 +369,13 @@ win::RECT CSTKPopupBar::CalculatePopupRect(win::SIZE size)
     return win::RECT{x, y, x + cx, y + cy};
 }
 
-win::RECT CSTKPopupBar::GetBorders() const
-{
+win::RECT CSTKPopupBar::GetBorders() const {
     if (m_barType == stkBarTypeNormal)
         return m_rcToolBarBorders;
     return GetPaintManager()->GetCommandBarBorders(const_cast<CSTKPopupBar*>(this));
 }
 
-CSTKControl* CSTKPopupBar::findResizable() const
-{
+CSTKControl* CSTKPopupBar::findResizable() const {
     for (int i = 0; i < m_pControls->GetCount(); ++i) {
         CSTKControl* c = m_pControls->GetAt(i);
         if (c->IsVisible() && c->GetType() == stkControlGallery)
@@ -400,14 +384,12 @@ CSTKControl* CSTKPopupBar::findResizable() const
     return nullptr;
 }
 
-win::SIZE CSTKPopupBar::CalcDynamicLayout(int length, win::DWORD)
-{
+win::SIZE CSTKPopupBar::CalcDynamicLayout(int length, win::DWORD) {
     m_bLayoutGuard = win::TRUE;
     CSTKPaintManager* pm = GetPaintManager();
     win::RECT borders = GetBorders();
-    const int tearOff = m_bTearOffPopup ? pm->DrawTearOffGripper(nullptr, win::RECT{0, 0, 0, 0}, win::FALSE,
-                                                                 win::FALSE).cy
-                                        : 0;
+    const int tearOff =
+        m_bTearOffPopup ? pm->DrawTearOffGripper(nullptr, win::RECT{0, 0, 0, 0}, win::FALSE, win::FALSE).cy : 0;
     borders.top += tearOff;
     m_nResizeMode = 0;
     int grip = 0;
@@ -461,9 +443,9 @@ win::SIZE CSTKPopupBar::CalcDynamicLayout(int length, win::DWORD)
         expand->SetHideFlag(stkHideGeneric, win::FALSE);
         expand->SetRect(win::RECT{borders.left, bottom, size.cx - borders.right, bottom + expandHeight});
     }
-    m_rcTearOffGripper = m_bTearOffPopup ? win::RECT{borders.left, borders.top - tearOff, size.cx - borders.right,
-                                                     borders.top}
-                                         : win::RECT{0, 0, 0, 0};
+    m_rcTearOffGripper = m_bTearOffPopup
+                             ? win::RECT{borders.left, borders.top - tearOff, size.cx - borders.right, borders.top}
+                             : win::RECT{0, 0, 0, 0};
     m_rcResize = m_nResizeMode ? win::RECT{borders.left, size.cy - grip, size.cx - borders.right, size.cy}
                                : win::RECT{0, 0, 0, 0};
     m_szLast = size;
@@ -473,8 +455,7 @@ win::SIZE CSTKPopupBar::CalcDynamicLayout(int length, win::DWORD)
 
 win::SIZE CSTKPopupToolBar::CalcDynamicLayout(int, win::DWORD mode) { return CSTKPopupBar::CalcDynamicLayout(0, mode); }
 
-void CSTKPopupBar::AdjustScrolling(const win::SIZE* size, win::BOOL anchorEnd, win::BOOL redraw)
-{
+void CSTKPopupBar::AdjustScrolling(const win::SIZE* size, win::BOOL anchorEnd, win::BOOL redraw) {
     win::SIZE client = m_szLast;
     if (size) {
         client = *size;
@@ -585,8 +566,7 @@ void CSTKPopupBar::AdjustScrolling(const win::SIZE* size, win::BOOL anchorEnd, w
         Redraw();
 }
 
-void CSTKPopupBar::Scroll(int direction)
-{
+void CSTKPopupBar::Scroll(int direction) {
     if (!m_bScrolling)
         return;
     SetPopuped(-1);
@@ -603,8 +583,7 @@ void CSTKPopupBar::Scroll(int direction)
     }
 }
 
-void CSTKPopupBar::EnsureVisible(CSTKControl* control)
-{
+void CSTKPopupBar::EnsureVisible(CSTKControl* control) {
     if (!m_bScrolling || !control || !(control->GetHideFlags() & stkHideScroll))
         return;
     const int index = control->GetIndex();
@@ -617,8 +596,7 @@ void CSTKPopupBar::EnsureVisible(CSTKControl* control)
     }
 }
 
-void CSTKPopupBar::UpdateExpandingState()
-{
+void CSTKPopupBar::UpdateExpandingState() {
     CSTKCommandBars* bars = GetCommandBars();
     const bool always = !bars || bars->GetOptions().bAlwaysShowFullMenus;
     if (always)
@@ -648,8 +626,7 @@ void CSTKPopupBar::UpdateExpandingState()
     m_bHasHidden = any;
 }
 
-void CSTKPopupBar::ExpandBar()
-{
+void CSTKPopupBar::ExpandBar() {
     if (m_bExpanded || !m_bHasHidden)
         return;
     m_bFirstShow = win::TRUE;
@@ -662,8 +639,7 @@ void CSTKPopupBar::ExpandBar()
     OnRecalcLayout();
 }
 
-int CSTKPopupBar::GetDefaultItem(win::BOOL byPosition) const
-{
+int CSTKPopupBar::GetDefaultItem(win::BOOL byPosition) const {
     for (int i = 0; i < m_pControls->GetCount(); ++i) {
         CSTKControl* c = m_pControls->GetAt(i);
         if (c->IsVisible() && c->IsItemDefault())
@@ -672,16 +648,14 @@ int CSTKPopupBar::GetDefaultItem(win::BOOL byPosition) const
     return -1;
 }
 
-void CSTKPopupBar::SetTearOffPopup(const win::CString& caption, int id, int width)
-{
+void CSTKPopupBar::SetTearOffPopup(const win::CString& caption, int id, int width) {
     m_bTearOffPopup = id != 0;
     m_strTearOffCaption = caption;
     m_nTearOffId = id;
     m_nTearOffWidth = width;
 }
 
-int CSTKPopupBar::GetAnimationType() const
-{
+int CSTKPopupBar::GetAnimationType() const {
     CSTKCommandBars* bars = GetCommandBars();
     if (!bars || win::GetWindow(m_hWnd, win::GW_CHILD))
         return 5;
@@ -702,11 +676,10 @@ int CSTKPopupBar::GetAnimationType() const
     return type;
 }
 
-void CSTKPopupBar::animatePopup()
-{
+void CSTKPopupBar::animatePopup() {
     CSTKCommandBar* parent = GetParentCommandBar();
-    const bool allowed = (!parent || parent->GetAnimateNextPopup()) && !IsCustomizeMode() &&
-                         !win::GetWindow(m_hWnd, win::GW_CHILD);
+    const bool allowed =
+        (!parent || parent->GetAnimateNextPopup()) && !IsCustomizeMode() && !win::GetWindow(m_hWnd, win::GW_CHILD);
     if (parent)
         parent->SetAnimateNextPopup(win::FALSE);
     const int type = allowed ? GetAnimationType() : 5;
@@ -733,8 +706,7 @@ void CSTKPopupBar::animatePopup()
     win::ReleaseDC(m_hWnd, windowDC);
 }
 
-void CSTKPopupBar::OnRecalcLayout()
-{
+void CSTKPopupBar::OnRecalcLayout() {
     if (!m_hWnd || m_nTrackingMode == 0 || m_bLayoutGuard)
         return;
     UpdateFlags();
@@ -759,8 +731,7 @@ void CSTKPopupBar::OnRecalcLayout()
     Redraw();
 }
 
-void CSTKPopupBar::reshowAnimated(const win::RECT& rect)
-{
+void CSTKPopupBar::reshowAnimated(const win::RECT& rect) {
     const int cx = rect.right - rect.left;
     const int cy = rect.bottom - rect.top;
     if (cx <= 0 || cy <= 0) {
@@ -814,8 +785,7 @@ void CSTKPopupBar::reshowAnimated(const win::RECT& rect)
     InternalRelease();
 }
 
-void CSTKPopupBar::placeShadows()
-{
+void CSTKPopupBar::placeShadows() {
     CSTKShadowsManager& shadows = CSTKShadowsManager::Instance();
     shadows.RemoveShadows(this);
     if (!m_bShowShadow || !m_hWnd || !win::IsWindowVisible(m_hWnd))
@@ -826,8 +796,7 @@ void CSTKPopupBar::placeShadows()
         shadows.SetControlShadow(m_pOpener);
 }
 
-void CSTKPopupBar::OnOpenerRemoved(CSTKControl* opener)
-{
+void CSTKPopupBar::OnOpenerRemoved(CSTKControl* opener) {
     if (!opener || m_pOpener != opener)
         return;
     InternalAddRef();
@@ -837,8 +806,7 @@ void CSTKPopupBar::OnOpenerRemoved(CSTKControl* opener)
     InternalRelease();
 }
 
-void CSTKPopupBar::UpdateLocation()
-{
+void CSTKPopupBar::UpdateLocation() {
     if (m_bLayoutGuard || !m_hWnd || m_nTrackingMode == 0)
         return;
     const win::SIZE size = CalcDynamicLayout(0, 0);
@@ -853,8 +821,7 @@ void CSTKPopupBar::UpdateLocation()
     Redraw();
 }
 
-win::BOOL CSTKPopupBar::SetTrackingMode(int mode, win::BOOL selectFirst, win::BOOL keyboard)
-{
+win::BOOL CSTKPopupBar::SetTrackingMode(int mode, win::BOOL selectFirst, win::BOOL keyboard) {
     // Closing sends messages and closes the parent's open control: the
     // bar is held to the end.
     InternalAddRef();
@@ -882,8 +849,7 @@ win::BOOL CSTKPopupBar::SetTrackingMode(int mode, win::BOOL selectFirst, win::BO
     return changed;
 }
 
-win::BOOL CSTKPopupBar::SetSelected(int index, int how)
-{
+win::BOOL CSTKPopupBar::SetSelected(int index, int how) {
     const win::BOOL changed = CSTKCommandBar::SetSelected(index, how);
     if (!changed || !m_hWnd)
         return changed;
@@ -894,15 +860,13 @@ win::BOOL CSTKPopupBar::SetSelected(int index, int how)
     return changed;
 }
 
-void CSTKPopupBar::OnControlsChanged()
-{
+void CSTKPopupBar::OnControlsChanged() {
     m_nSelected = -1;
     m_nPopuped = -1;
     OnRecalcLayout();
 }
 
-int CSTKPopupBar::OnHookKeyDown(win::UINT key, win::LPARAM keyData)
-{
+int CSTKPopupBar::OnHookKeyDown(win::UINT key, win::LPARAM keyData) {
     if (key == static_cast<win::UINT>(win::VK_DOWN) && m_bHasHidden && m_nLockTracking <= 0 && !IsCustomizeMode()) {
         const int next = m_pControls->GetNext(m_nSelected, +1);
         if (win::GetKeyState(win::VK_CONTROL) < 0 || (m_nSelected != -1 && next != -1 && next <= m_nSelected)) {
@@ -910,8 +874,8 @@ int CSTKPopupBar::OnHookKeyDown(win::UINT key, win::LPARAM keyData)
             return 1;
         }
     }
-    if (key == static_cast<win::UINT>(win::VK_LEFT) && m_nPopuped == -1 && m_nLockTracking <= 0 &&
-        !IsCustomizeMode() && !IsLayoutRTL()) {
+    if (key == static_cast<win::UINT>(win::VK_LEFT) && m_nPopuped == -1 && m_nLockTracking <= 0 && !IsCustomizeMode() &&
+        !IsLayoutRTL()) {
         // A submenu closes back to its parent; a menu of a bar moves to the
         // bar's previous menu.
         CSTKCommandBar* parent = GetParentCommandBar();
@@ -941,8 +905,7 @@ int CSTKPopupBar::OnHookKeyDown(win::UINT key, win::LPARAM keyData)
     return CSTKCommandBar::OnHookKeyDown(key, keyData);
 }
 
-void CSTKPopupBar::OnMouseMove(win::POINT point)
-{
+void CSTKPopupBar::OnMouseMove(win::POINT point) {
     if (m_nLockTracking > 0 || !m_hWnd)
         return;
     if (m_bScrolling) {
@@ -976,8 +939,7 @@ void CSTKPopupBar::OnMouseMove(win::POINT point)
     CSTKCommandBar::OnMouseMove(point);
 }
 
-void CSTKPopupBar::OnTimer(win::UINT_PTR id)
-{
+void CSTKPopupBar::OnTimer(win::UINT_PTR id) {
     switch (id) {
     case kScrollDownTimer:
     case kScrollUpTimer: {
@@ -1010,13 +972,11 @@ void CSTKPopupBar::OnTimer(win::UINT_PTR id)
         }
         return;
     }
-    default:
-        CSTKCommandBar::OnTimer(id);
+    default: CSTKCommandBar::OnTimer(id);
     }
 }
 
-void CSTKPopupBar::DrawCommandBar(win::CDC* dc, const win::RECT& clip)
-{
+void CSTKPopupBar::DrawCommandBar(win::CDC* dc, const win::RECT& clip) {
     CSTKCommandBar::DrawCommandBar(dc, clip);
     CSTKPaintManager* pm = GetPaintManager();
     if (m_bScrolling) {
@@ -1041,8 +1001,7 @@ void CSTKPopupBar::DrawCommandBar(win::CDC* dc, const win::RECT& clip)
         pm->DrawPopupResizeGripper(dc, m_rcResize, m_nResizeMode);
 }
 
-void CSTKPopupBar::trackTearOff()
-{
+void CSTKPopupBar::trackTearOff() {
     CSTKMouseManager& mouse = CSTKMouseManager::Instance();
     win::SetCursor(win::LoadCursor(nullptr, win::IDC_SIZEALL));
     ++mouse.m_nLock;
@@ -1103,8 +1062,7 @@ void CSTKPopupBar::trackTearOff()
     InternalRelease();
 }
 
-void CSTKPopupBar::showTearOffBar(win::POINT cursor)
-{
+void CSTKPopupBar::showTearOffBar(win::POINT cursor) {
     CSTKCommandBars* bars = GetCommandBars();
     if (!bars)
         return;
@@ -1144,8 +1102,7 @@ void CSTKPopupBar::showTearOffBar(win::POINT cursor)
     bar->OnIdleUpdateCmdUI();
 }
 
-void CSTKPopupBar::hideTearOffBar()
-{
+void CSTKPopupBar::hideTearOffBar() {
     if (m_pTearOffBar)
         m_pTearOffBar->ShowBar(win::FALSE);
     m_pTearOffBar = nullptr;
@@ -1153,8 +1110,7 @@ void CSTKPopupBar::hideTearOffBar()
         ShowWindow(win::SW_SHOWNA);
 }
 
-void CSTKPopupBar::trackResize(win::POINT start)
-{
+void CSTKPopupBar::trackResize(win::POINT start) {
     CSTKControl* control = findResizable();
     if (!control)
         return;
@@ -1207,8 +1163,7 @@ void CSTKPopupBar::trackResize(win::POINT start)
     InternalRelease();
 }
 
-void CSTKPopupBar::Copy(const CSTKPopupBar* source, win::BOOL recursive)
-{
+void CSTKPopupBar::Copy(const CSTKPopupBar* source, win::BOOL recursive) {
     if (!source)
         return;
     m_barType = source->m_barType;
@@ -1231,11 +1186,9 @@ void CSTKPopupBar::Copy(const CSTKPopupBar* source, win::BOOL recursive)
     m_bContextMenu = source->m_bContextMenu;
 }
 
-win::LRESULT CSTKPopupBar::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
-{
+win::LRESULT CSTKPopupBar::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     switch (message) {
-    case win::WM_MOUSEACTIVATE:
-        return win::MA_NOACTIVATE;
+    case win::WM_MOUSEACTIVATE: return win::MA_NOACTIVATE;
     case win::WM_LBUTTONDOWN: {
         const win::POINT point = pointOf(lParam);
         if (m_bTearOffPopup && !IsCustomizeMode() && contains(m_rcTearOffGripper, point)) {
@@ -1257,8 +1210,7 @@ win::LRESULT CSTKPopupBar::WindowProc(win::UINT message, win::WPARAM wParam, win
             return 0;
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return CSTKCommandBar::WindowProc(message, wParam, lParam);
 }

@@ -25,28 +25,24 @@ namespace VNT {
 
 namespace {
 
-win::RECT shadowWindowRect(win::HWND hwnd)
-{
+win::RECT shadowWindowRect(win::HWND hwnd) {
     win::RECT r{0, 0, 0, 0};
     if (hwnd)
         win::GetWindowRect(hwnd, &r);
     return r;
 }
 
-bool shadowRectsMeet(const win::RECT& a, const win::RECT& b)
-{
+bool shadowRectsMeet(const win::RECT& a, const win::RECT& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
-void shadowMove(win::HWND hwnd, const win::RECT& r)
-{
+void shadowMove(win::HWND hwnd, const win::RECT& r) {
     win::SetWindowPos(hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                       win::SWP_NOZORDER | win::SWP_NOACTIVATE | win::SWP_NOREDRAW | win::SWP_NOOWNERZORDER);
 }
 
 // The system shows drop shadows under menus.
-bool systemDropShadows()
-{
+bool systemDropShadows() {
     win::BOOL on = win::FALSE;
     return win::SystemParametersInfo(win::SPI_GETDROPSHADOW, 0, &on, 0) && on;
 }
@@ -55,12 +51,9 @@ bool systemDropShadows()
 
 CSTKShadowsManager::CShadowWnd::CShadowWnd(win::DWORD options, CSTKCommandBar* owner, win::BOOL controlShadow,
                                            win::BOOL alpha)
-    : m_dwOptions(options), m_pOwner(owner), m_bControlShadow(controlShadow), m_bAlpha(alpha)
-{
-}
+    : m_dwOptions(options), m_pOwner(owner), m_bControlShadow(controlShadow), m_bAlpha(alpha) {}
 
-win::BOOL CSTKShadowsManager::CShadowWnd::Create(win::BOOL horizontal, const win::RECT& barRect)
-{
+win::BOOL CSTKShadowsManager::CShadowWnd::Create(win::BOOL horizontal, const win::RECT& barRect) {
     if (!m_hWnd) {
         CSTKCommandBars* bars = m_pOwner ? m_pOwner->GetCommandBars() : nullptr;
         const win::UINT style = !bars || bars->GetOptions().bPopupsSaveBits ? win::CS_SAVEBITS | win::CS_OWNDC : 0;
@@ -79,16 +72,14 @@ win::BOOL CSTKShadowsManager::CShadowWnd::Create(win::BOOL horizontal, const win
     return win::TRUE;
 }
 
-void CSTKShadowsManager::CShadowWnd::ClearRegion()
-{
+void CSTKShadowsManager::CShadowWnd::ClearRegion() {
     m_cuts.clear();
     if (m_hWnd && m_bHasRegion)
         win::SetWindowRgn(m_hWnd, nullptr, win::FALSE);
     m_bHasRegion = win::FALSE;
 }
 
-void CSTKShadowsManager::CShadowWnd::ExcludeRect(const win::RECT& screenRect)
-{
+void CSTKShadowsManager::CShadowWnd::ExcludeRect(const win::RECT& screenRect) {
     const win::RECT mine = shadowWindowRect(m_hWnd);
     if (!shadowRectsMeet(mine, screenRect))
         return;
@@ -104,8 +95,7 @@ void CSTKShadowsManager::CShadowWnd::ExcludeRect(const win::RECT& screenRect)
     m_bHasRegion = win::TRUE;
 }
 
-void CSTKShadowsManager::CShadowWnd::AdjustToNeighbours(const std::vector<CShadowWnd*>& shadows)
-{
+void CSTKShadowsManager::CShadowWnd::AdjustToNeighbours(const std::vector<CShadowWnd*>& shadows) {
     win::RECT mine = shadowWindowRect(m_hWnd);
     const win::RECT before = mine;
     for (CShadowWnd* other : shadows) {
@@ -123,9 +113,8 @@ void CSTKShadowsManager::CShadowWnd::AdjustToNeighbours(const std::vector<CShado
         shadowMove(m_hWnd, mine);
 }
 
-int CSTKShadowsManager::CShadowWnd::OnHookMessage(win::HWND hwnd, win::UINT message, win::WPARAM& wParam,
-                                                  win::LPARAM&, win::LRESULT&)
-{
+int CSTKShadowsManager::CShadowWnd::OnHookMessage(win::HWND hwnd, win::UINT message, win::WPARAM& wParam, win::LPARAM&,
+                                                  win::LRESULT&) {
     if (message == win::WM_SHOWWINDOW && m_hWnd) {
         if (wParam)
             ShowWindow(win::SW_SHOWNA);
@@ -138,8 +127,7 @@ int CSTKShadowsManager::CShadowWnd::OnHookMessage(win::HWND hwnd, win::UINT mess
     return 0;
 }
 
-void CSTKShadowsManager::CShadowWnd::paintSolid()
-{
+void CSTKShadowsManager::CShadowWnd::paintSolid() {
     win::PAINTSTRUCT ps;
     win::HDC hdc = win::BeginPaint(m_hWnd, &ps);
     win::RECT client;
@@ -147,14 +135,14 @@ void CSTKShadowsManager::CShadowWnd::paintSolid()
     win::CDC dc;
     dc.Attach(hdc);
     const win::COLORREF color =
-        m_bAlpha ? win::RGB(0, 0, 0) : CSTKColorManager::Instance().GetColor(static_cast<win::COLORREF>(win::COLOR_BTNSHADOW));
+        m_bAlpha ? win::RGB(0, 0, 0)
+                 : CSTKColorManager::Instance().GetColor(static_cast<win::COLORREF>(win::COLOR_BTNSHADOW));
     dc.FillSolidRect(&client, color);
     dc.Detach();
     win::EndPaint(m_hWnd, &ps);
 }
 
-void CSTKShadowsManager::CShadowWnd::buildPicture()
-{
+void CSTKShadowsManager::CShadowWnd::buildPicture() {
     if (!m_bAlpha || !m_pOwner || !win::layeredWindowEntryPoint("UpdateLayeredWindow"))
         return;
     win::RECT client;
@@ -174,10 +162,9 @@ void CSTKShadowsManager::CShadowWnd::buildPicture()
         auto* pixels = reinterpret_cast<std::uint32_t*>(bits);
         // Strength and colour fraction (numerator over 20) of a pixel.
         const auto put = [&](int x, int y, int alpha, int twentieths) {
-            const std::uint32_t value = static_cast<std::uint32_t>(alpha) << 24 |
-                                        static_cast<std::uint32_t>(R * twentieths / 20) << 16 |
-                                        static_cast<std::uint32_t>(G * twentieths / 20) << 8 |
-                                        static_cast<std::uint32_t>(B * twentieths / 20);
+            const std::uint32_t value =
+                static_cast<std::uint32_t>(alpha) << 24 | static_cast<std::uint32_t>(R * twentieths / 20) << 16 |
+                static_cast<std::uint32_t>(G * twentieths / 20) << 8 | static_cast<std::uint32_t>(B * twentieths / 20);
             // Bottom-up rows.
             pixels[static_cast<std::size_t>(h - 1 - y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] =
                 value;
@@ -219,14 +206,10 @@ void CSTKShadowsManager::CShadowWnd::buildPicture()
     win::ReleaseDC(nullptr, screen);
 }
 
-win::LRESULT CSTKShadowsManager::CShadowWnd::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
-{
+win::LRESULT CSTKShadowsManager::CShadowWnd::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     switch (message) {
-    case win::WM_ERASEBKGND:
-        return 1;
-    case win::WM_PAINT:
-        paintSolid();
-        return 0;
+    case win::WM_ERASEBKGND: return 1;
+    case win::WM_PAINT: paintSolid(); return 0;
     case win::WM_SIZE:
         if ((lParam & 0xFFFF) && ((lParam >> 16) & 0xFFFF))
             buildPicture();
@@ -234,29 +217,25 @@ win::LRESULT CSTKShadowsManager::CShadowWnd::WindowProc(win::UINT message, win::
     case win::WM_NCHITTEST:
         // The mouse passes through to the window below.
         return win::HTTRANSPARENT;
-    default:
-        break;
+    default: break;
     }
     return win::CWnd::WindowProc(message, wParam, lParam);
 }
 
-CSTKShadowsManager& CSTKShadowsManager::Instance()
-{
+CSTKShadowsManager& CSTKShadowsManager::Instance() {
     // Never destroyed: shadows of bars destroyed at exit still find it.
     static auto* instance = new CSTKShadowsManager;
     return *instance;
 }
 
-win::BOOL CSTKShadowsManager::IsAlphaShadowsSupported() const
-{
+win::BOOL CSTKShadowsManager::IsAlphaShadowsSupported() const {
     return !CSTKColorManager::Instance().IsLowResolution(nullptr) &&
                    win::layeredWindowEntryPoint("UpdateLayeredWindow") != nullptr
                ? win::TRUE
                : win::FALSE;
 }
 
-void CSTKShadowsManager::SetShadow(CSTKCommandBar* bar, const win::RECT& exclude)
-{
+void CSTKShadowsManager::SetShadow(CSTKCommandBar* bar, const win::RECT& exclude) {
     if (!bar || !bar->GetSafeHwnd() || bar->IsCustomizeMode())
         return;
     if (!(bar->GetPaintManager()->m_nPopupBarShadowOptions & 1) && (!IsAlphaShadowsSupported() || !systemDropShadows()))
@@ -266,8 +245,7 @@ void CSTKShadowsManager::SetShadow(CSTKCommandBar* bar, const win::RECT& exclude
     CreateShadow(win::FALSE, r, exclude, bar, win::FALSE);
 }
 
-void CSTKShadowsManager::SetControlShadow(CSTKControl* control)
-{
+void CSTKShadowsManager::SetControlShadow(CSTKControl* control) {
     CSTKCommandBar* parent = control ? control->GetParent() : nullptr;
     CSTKCommandBar* popup = control ? control->GetCommandBar() : nullptr;
     if (!parent || !popup || !parent->GetSafeHwnd() || parent->IsCustomizeMode() ||
@@ -285,8 +263,7 @@ void CSTKShadowsManager::SetControlShadow(CSTKControl* control)
 
 CSTKShadowsManager::CShadowWnd* CSTKShadowsManager::CreateShadow(win::BOOL horizontal, const win::RECT& barRect,
                                                                  const win::RECT& exclude, CSTKCommandBar* owner,
-                                                                 win::BOOL controlShadow)
-{
+                                                                 win::BOOL controlShadow) {
     CSTKPaintManager* pm = owner ? owner->GetPaintManager() : nullptr;
     if (!pm || !pm->m_bShowShadow || !owner->GetSafeHwnd())
         return nullptr;
@@ -317,8 +294,7 @@ CSTKShadowsManager::CShadowWnd* CSTKShadowsManager::CreateShadow(win::BOOL horiz
     return shadow;
 }
 
-void CSTKShadowsManager::RemoveShadow(CShadowWnd* shadow)
-{
+void CSTKShadowsManager::RemoveShadow(CShadowWnd* shadow) {
     const auto it = std::find(m_shadows.begin(), m_shadows.end(), shadow);
     if (it == m_shadows.end())
         return;
@@ -332,8 +308,7 @@ void CSTKShadowsManager::RemoveShadow(CShadowWnd* shadow)
     delete shadow;
 }
 
-void CSTKShadowsManager::RemoveShadows(win::CWnd* bar)
-{
+void CSTKShadowsManager::RemoveShadows(win::CWnd* bar) {
     if (!bar)
         return;
     const std::vector<CShadowWnd*> all = m_shadows;
@@ -345,8 +320,7 @@ void CSTKShadowsManager::RemoveShadows(win::CWnd* bar)
         }
 }
 
-void CSTKShadowsManager::OffsetShadows(CSTKPopupBar* bar, int dx, int dy)
-{
+void CSTKShadowsManager::OffsetShadows(CSTKPopupBar* bar, int dx, int dy) {
     for (CShadowWnd* shadow : m_shadows) {
         if (static_cast<CSTKCommandBar*>(bar) != shadow->GetOwner() || !shadow->GetSafeHwnd() ||
             shadow->IsControlShadow())

@@ -26,11 +26,10 @@ namespace VNT {
 using win::CWnd;
 IMPLEMENT_DYNCREATE(CSTKToolBar, CSTKCommandBar)
 
-CSTKToolBar::CSTKToolBar() : m_pDockContext(std::make_unique<CSTKDockContext>(this))
-{
+CSTKToolBar::CSTKToolBar() : m_pDockContext(std::make_unique<CSTKDockContext>(this)) {
     m_barType = stkBarTypeNormal;
-    m_dwFlags = kBarFlagDockTop | kBarFlagDockBottom | kBarFlagDockLeft | kBarFlagDockRight | kBarFlagFloat |
-                kBarFlagHideWrap;
+    m_dwFlags =
+        kBarFlagDockTop | kBarFlagDockBottom | kBarFlagDockLeft | kBarFlagDockRight | kBarFlagFloat | kBarFlagHideWrap;
 }
 
 CSTKToolBar::~CSTKToolBar() = default;
@@ -41,13 +40,11 @@ namespace {
 // measuring.
 class MeasureScope {
 public:
-    explicit MeasureScope(CSTKCommandBar* bar) : m_bar(bar), m_screen(win::GetDC(bar->GetSafeHwnd()))
-    {
+    explicit MeasureScope(CSTKCommandBar* bar) : m_bar(bar), m_screen(win::GetDC(bar->GetSafeHwnd())) {
         m_dc.Attach(m_screen);
         m_old = m_dc.SelectObject(bar->GetPaintManager()->GetControlFont(bar->GetPosition(), win::FALSE));
     }
-    ~MeasureScope()
-    {
+    ~MeasureScope() {
         if (m_old)
             m_dc.SelectObject(m_old);
         m_dc.Detach();
@@ -73,23 +70,20 @@ bool showExpandAlways(const CSTKCommandBars* bars) { return bars && bars->GetOpt
 
 }  // namespace
 
-CSTKToolBar::CControlButtonExpand::CControlButtonExpand()
-{
+CSTKToolBar::CControlButtonExpand::CControlButtonExpand() {
     m_controlType = stkControlButtonPopup;
     m_dwFlags = 0x1C;
     SetCaption("Toolbar Options");
 }
 
-void CSTKToolBar::CControlButtonExpand::SetRect(const win::RECT& rect)
-{
+void CSTKToolBar::CControlButtonExpand::SetRect(const win::RECT& rect) {
     CSTKControlPopup::SetRect(rect);
     m_bHiddenExists = win::FALSE;
     if (auto* bar = dynamic_cast<CSTKToolBar*>(GetParent()))
         m_bHiddenExists = bar->GetHiddenControls().empty() ? win::FALSE : win::TRUE;
 }
 
-win::BOOL CSTKToolBar::CControlButtonExpand::OnSetPopup(win::BOOL popup)
-{
+win::BOOL CSTKToolBar::CControlButtonExpand::OnSetPopup(win::BOOL popup) {
     auto* bar = dynamic_cast<CSTKToolBar*>(GetParent());
     if (popup && bar) {
         CSTKCommandBars* bars = bar->GetCommandBars();
@@ -111,8 +105,7 @@ win::BOOL CSTKToolBar::CControlButtonExpand::OnSetPopup(win::BOOL popup)
     return done;
 }
 
-void CSTKToolBar::CControlButtonExpand::Draw(win::CDC* dc)
-{
+void CSTKToolBar::CControlButtonExpand::Draw(win::CDC* dc) {
     CSTKCommandBar* bar = GetParent();
     if (!bar)
         return;
@@ -121,26 +114,22 @@ void CSTKToolBar::CControlButtonExpand::Draw(win::CDC* dc)
                                                &hidden);
 }
 
-CSTKToolBar::CControlButtonHide::CControlButtonHide()
-{
+CSTKToolBar::CControlButtonHide::CControlButtonHide() {
     m_dwFlags = 0x1A;
     SetCaption("Close");
 }
 
-void CSTKToolBar::CControlButtonHide::OnExecute()
-{
+void CSTKToolBar::CControlButtonHide::OnExecute() {
     if (CSTKCommandBar* bar = GetParent())
         bar->SetVisible(win::FALSE);
 }
 
-void CSTKToolBar::CControlButtonHide::Draw(win::CDC* dc)
-{
+void CSTKToolBar::CControlButtonHide::Draw(win::CDC* dc) {
     if (CSTKCommandBar* bar = GetParent())
         bar->GetPaintManager()->DrawSpecialControl(dc, 2, this, bar, win::TRUE, nullptr);
 }
 
-void CSTKToolBar::keepAfterControls(CSTKControl* special)
-{
+void CSTKToolBar::keepAfterControls(CSTKControl* special) {
     // Not while an index of the bar is held: moving would change it.
     if (m_nSelected != -1 || m_nPopuped != -1)
         return;
@@ -159,8 +148,7 @@ void CSTKToolBar::keepAfterControls(CSTKControl* special)
         special->SetAction(action);
 }
 
-CSTKControl* CSTKToolBar::specialControl(int id)
-{
+CSTKControl* CSTKToolBar::specialControl(int id) {
     if (CSTKControl* found = m_pControls->FindControl(id)) {
         keepAfterControls(found);
         return found;
@@ -174,8 +162,7 @@ CSTKControl* CSTKToolBar::specialControl(int id)
     return made;
 }
 
-std::vector<CSTKControl*> CSTKToolBar::GetHiddenControls() const
-{
+std::vector<CSTKControl*> CSTKToolBar::GetHiddenControls() const {
     std::vector<CSTKControl*> hidden;
     for (int i = 0; i < m_pControls->GetCount(); ++i) {
         CSTKControl* control = m_pControls->GetAt(i);
@@ -185,8 +172,7 @@ std::vector<CSTKControl*> CSTKToolBar::GetHiddenControls() const
     return hidden;
 }
 
-void CSTKToolBar::FillExpandPopup(CSTKPopupBar* popup) const
-{
+void CSTKToolBar::FillExpandPopup(CSTKPopupBar* popup) const {
     for (CSTKControl* control : GetHiddenControls()) {
         CSTKControl* copy = popup->GetControls()->AddClone(control);
         if (copy)
@@ -194,8 +180,7 @@ void CSTKToolBar::FillExpandPopup(CSTKPopupBar* popup) const
     }
 }
 
-win::RECT CSTKToolBar::GetBorders()
-{
+win::RECT CSTKToolBar::GetBorders() {
     if (m_barPosition == stkBarFloating)
         return win::RECT{3, 3, 3, 3};
     win::RECT borders = GetPaintManager()->GetCommandBarBorders(this);
@@ -207,8 +192,7 @@ win::RECT CSTKToolBar::GetBorders()
     return borders;
 }
 
-win::SIZE CSTKToolBar::CalcDockingLayout(int length, win::DWORD mode, int width)
-{
+win::SIZE CSTKToolBar::CalcDockingLayout(int length, win::DWORD mode, int width) {
     // Measuring (without LM_COMMIT) leaves the controls where the last
     // committed layout put them: a dock bar measures bars at other lengths
     // after placing them.
@@ -234,8 +218,7 @@ win::SIZE CSTKToolBar::CalcDockingLayout(int length, win::DWORD mode, int width)
     return size;
 }
 
-win::SIZE CSTKToolBar::calcDockingLayout(int length, win::DWORD mode, int width)
-{
+win::SIZE CSTKToolBar::calcDockingLayout(int length, win::DWORD mode, int width) {
     MeasureScope measure(this);
     win::RECT borders = GetBorders();
     if (CSTKControl* close = m_pControls->FindControl(kIdCloseButton))
@@ -294,8 +277,7 @@ win::SIZE CSTKToolBar::calcDockingLayout(int length, win::DWORD mode, int width)
     return size;
 }
 
-win::SIZE CSTKToolBar::CalcDynamicLayout(int length, win::DWORD mode)
-{
+win::SIZE CSTKToolBar::CalcDynamicLayout(int length, win::DWORD mode) {
     MeasureScope measure(this);
     const int h = static_cast<int>(GetPaintManager()->DrawCommandBarGripper(measure.dc(), this, win::FALSE).cy);
     const win::RECT borders{3, 3 + h + 1, 3, 3};
@@ -337,8 +319,7 @@ win::SIZE CSTKToolBar::CalcDynamicLayout(int length, win::DWORD mode)
     return size;
 }
 
-void CSTKToolBar::SetButtons(const win::UINT* ids, int count)
-{
+void CSTKToolBar::SetButtons(const win::UINT* ids, int count) {
     m_pControls->RemoveAll();
     win::BOOL group = win::FALSE;
     for (int i = 0; ids && i < count; ++i) {
@@ -374,13 +355,11 @@ void CSTKToolBar::SetButtons(const win::UINT* ids, int count)
     }
 }
 
-win::BOOL CSTKToolBar::LoadToolBar(win::UINT id, win::BOOL loadIcons)
-{
+win::BOOL CSTKToolBar::LoadToolBar(win::UINT id, win::BOOL loadIcons) {
     return CSTKResourceManager::Instance().LoadToolBar(this, id, loadIcons);
 }
 
-win::BOOL CSTKToolBar::LoadToolBar(win::HINSTANCE module, win::UINT id, win::BOOL loadIcons)
-{
+win::BOOL CSTKToolBar::LoadToolBar(win::HINSTANCE module, win::UINT id, win::BOOL loadIcons) {
     SetBarID(static_cast<int>(id & 0xFFFF));
     m_pControls->RemoveAll();
     if ((id & 0xFFFF) == 0)
@@ -412,8 +391,7 @@ win::BOOL CSTKToolBar::LoadToolBar(win::HINSTANCE module, win::UINT id, win::BOO
     return win::TRUE;
 }
 
-win::CString CSTKToolBar::GetResetQuestion() const
-{
+win::CString CSTKToolBar::GetResetQuestion() const {
     std::string question = CSTKResourceManager::Instance().LoadString(kIdResetQuestion).GetString();
     const std::size_t at = question.find("%s");
     if (at != std::string::npos)
@@ -421,18 +399,16 @@ win::CString CSTKToolBar::GetResetQuestion() const
     return win::CString(question.c_str());
 }
 
-win::BOOL CSTKToolBar::ResetToolBar(win::BOOL ask)
-{
+win::BOOL CSTKToolBar::ResetToolBar(win::BOOL ask) {
     if (!m_bBuiltIn || GetBarID() == 0 || !IsCustomizable())
         return win::FALSE;
-    if (ask && win::MessageBox(m_hWnd, GetResetQuestion().GetString(), "", win::MB_OKCANCEL | kIconExclamation) !=
-                   win::IDOK)
+    if (ask &&
+        win::MessageBox(m_hWnd, GetResetQuestion().GetString(), "", win::MB_OKCANCEL | kIconExclamation) != win::IDOK)
         return win::FALSE;
     return ResetControls();
 }
 
-win::BOOL CSTKToolBar::ResetControls()
-{
+win::BOOL CSTKToolBar::ResetControls() {
     // Without either source a reload would empty the bar.
     if (!m_pControls->GetOriginalControls() && GetBarID() == 0)
         return win::FALSE;
@@ -464,8 +440,7 @@ win::BOOL CSTKToolBar::ResetControls()
     return win::TRUE;
 }
 
-void CSTKToolBar::SetVisible(win::BOOL visible)
-{
+void CSTKToolBar::SetVisible(win::BOOL visible) {
     if ((m_bVisible != 0) == (visible != 0))
         return;
     if (!visible && m_nTrackingMode)
@@ -482,8 +457,7 @@ void CSTKToolBar::SetVisible(win::BOOL visible)
         bars->GetOptions().bDirtyState = win::TRUE;
 }
 
-win::BOOL CSTKToolBar::SetPosition(int position)
-{
+win::BOOL CSTKToolBar::SetPosition(int position) {
     CSTKCommandBars* bars = GetCommandBars();
     if (!m_hWnd || !bars) {
         if (position < stkBarTop || position > stkBarNone)
@@ -498,8 +472,7 @@ win::BOOL CSTKToolBar::SetPosition(int position)
     return win::FALSE;
 }
 
-void CSTKToolBar::SetPreviewMode(win::BOOL preview)
-{
+void CSTKToolBar::SetPreviewMode(win::BOOL preview) {
     // A second entry would remember the hidden state as the bar's own.
     if ((m_bPreviewMode != 0) == (preview != 0))
         return;
@@ -523,8 +496,7 @@ void CSTKToolBar::SetPreviewMode(win::BOOL preview)
             bars->RecalcFrameLayout(win::FALSE);
 }
 
-win::BOOL CSTKToolBar::Create(win::DWORD style, win::CWnd* parent, win::UINT id)
-{
+win::BOOL CSTKToolBar::Create(win::DWORD style, win::CWnd* parent, win::UINT id) {
     m_dwBarStyle = (style & 0xFFFF) | (style & kBarStyleGripper);
     const char* cls = win::AfxRegisterWndClass(win::CS_DBLCLKS, win::LoadCursor(nullptr, win::IDC_ARROW));
     const win::DWORD windowStyle =
@@ -539,8 +511,7 @@ win::BOOL CSTKToolBar::Create(win::DWORD style, win::CWnd* parent, win::UINT id)
     return win::TRUE;
 }
 
-int CSTKToolBar::OnHookKeyDown(win::UINT key, win::LPARAM keyData)
-{
+int CSTKToolBar::OnHookKeyDown(win::UINT key, win::LPARAM keyData) {
     if (m_bStandAlone && key == static_cast<win::UINT>(win::VK_TAB) && m_hWnd) {
         const bool back = win::GetKeyState(win::VK_SHIFT) < 0;
         win::HWND parent = win::GetParent(m_hWnd);
@@ -549,8 +520,8 @@ int CSTKToolBar::OnHookKeyDown(win::UINT key, win::LPARAM keyData)
         for (win::HWND child = parent ? win::GetWindow(parent, win::GW_CHILD) : nullptr; child;
              child = win::GetWindow(child, win::GW_HWNDNEXT)) {
             const auto childStyle = static_cast<win::DWORD>(win::GetWindowLongPtr(child, win::GWL_STYLE));
-            if (child == m_hWnd || ((childStyle & win::WS_TABSTOP) && win::IsWindowVisible(child) &&
-                                    win::IsWindowEnabled(child)))
+            if (child == m_hWnd ||
+                ((childStyle & win::WS_TABSTOP) && win::IsWindowVisible(child) && win::IsWindowEnabled(child)))
                 stops.push_back(child);
         }
         const auto self = std::find(stops.begin(), stops.end(), m_hWnd);
@@ -567,8 +538,7 @@ int CSTKToolBar::OnHookKeyDown(win::UINT key, win::LPARAM keyData)
     return CSTKCommandBar::OnHookKeyDown(key, keyData);
 }
 
-win::BOOL CSTKToolBar::CreateBarWindow(win::CWnd* parent, win::BOOL floating)
-{
+win::BOOL CSTKToolBar::CreateBarWindow(win::CWnd* parent, win::BOOL floating) {
     if (!m_hWnd) {
         const win::POINT at = (m_ptMRUFloat.x || m_ptMRUFloat.y) ? m_ptMRUFloat : win::POINT{100, 100};
         const char* cls = win::AfxRegisterWndClass(win::CS_DBLCLKS, win::LoadCursor(nullptr, win::IDC_ARROW));
@@ -576,10 +546,10 @@ win::BOOL CSTKToolBar::CreateBarWindow(win::CWnd* parent, win::BOOL floating)
                                  win::WS_CLIPCHILDREN | win::MFS_SYNCACTIVE;
         // Bars of a right-to-left site lay out right to left too.
         win::DWORD exStyle = 0;
-        if (CSTKCommandBars* bars = GetCommandBars(); bars && bars->GetSite() && bars->GetSite()->GetSafeHwnd() &&
-                                                      (static_cast<win::DWORD>(win::GetWindowLongPtr(
-                                                           bars->GetSite()->GetSafeHwnd(), win::GWL_EXSTYLE)) &
-                                                       kExLayoutRtl))
+        if (CSTKCommandBars* bars = GetCommandBars();
+            bars && bars->GetSite() && bars->GetSite()->GetSafeHwnd() &&
+            (static_cast<win::DWORD>(win::GetWindowLongPtr(bars->GetSite()->GetSafeHwnd(), win::GWL_EXSTYLE)) &
+             kExLayoutRtl))
             exStyle = kExLayoutRtl;
         if (!CreateEx(exStyle, cls, m_strTitle, style, at.x, at.y, 0, 0, parent ? parent->GetSafeHwnd() : nullptr,
                       nullptr))

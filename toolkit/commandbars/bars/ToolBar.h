@@ -167,8 +167,7 @@ public:
     virtual win::BOOL LoadToolBar(win::UINT id, win::BOOL loadIcons = win::TRUE);
     // The same from the module (then the application's).
     win::BOOL LoadToolBar(win::HINSTANCE module, win::UINT id, win::BOOL loadIcons);
-    win::BOOL LoadToolBarFrom(win::HINSTANCE module, win::UINT id, win::BOOL loadIcons) override
-    {
+    win::BOOL LoadToolBarFrom(win::HINSTANCE module, win::UINT id, win::BOOL loadIcons) override {
         return LoadToolBar(module, id, loadIcons);
     }
     // Restores the controls of a built-in customisable bar, asking first

@@ -23,16 +23,14 @@ namespace {
 // the list must not take them from the commands they stand for.
 constexpr win::DWORD kEntryFlags = stkFlagManualUpdate;
 
-bool isSpecial(const CSTKControl* control)
-{
+bool isSpecial(const CSTKControl* control) {
     return control->GetID() == kIdExpandButton || control->GetID() == kIdCloseButton;
 }
 
 }  // namespace
 
 CSTKToolBar::CControlButtonCustomize::CControlButtonCustomize(CSTKControl* control, CSTKToolBar* resetBar)
-    : m_pControl(control), m_pResetBar(resetBar)
-{
+    : m_pControl(control), m_pResetBar(resetBar) {
     // The control is held; the bar is not: its own expand popup holds this
     // entry, and a reference back would keep both alive.
     if (m_pControl)
@@ -42,14 +40,12 @@ CSTKToolBar::CControlButtonCustomize::CControlButtonCustomize(CSTKControl* contr
     SetCloseSubMenuOnClick(win::FALSE);
 }
 
-CSTKToolBar::CControlButtonCustomize::~CControlButtonCustomize()
-{
+CSTKToolBar::CControlButtonCustomize::~CControlButtonCustomize() {
     if (m_pControl)
         m_pControl->InternalRelease();
 }
 
-void CSTKToolBar::CControlButtonCustomize::OnExecute()
-{
+void CSTKToolBar::CControlButtonCustomize::OnExecute() {
     if (CSTKCommandBars* bars = GetCommandBars())
         bars->GetOptions().bDirtyState = win::TRUE;
     if (m_pResetBar) {
@@ -75,8 +71,7 @@ void CSTKToolBar::CControlButtonCustomize::OnExecute()
         list->RedrawAll();
 }
 
-int CSTKToolBar::FindSimilarControl(const CSTKControls* controls, const CSTKControl* control, int start)
-{
+int CSTKToolBar::FindSimilarControl(const CSTKControls* controls, const CSTKControl* control, int start) {
     if (!controls || !control)
         return -1;
     for (int i = start < 0 ? 0 : start; i < controls->GetCount(); ++i) {
@@ -87,8 +82,7 @@ int CSTKToolBar::FindSimilarControl(const CSTKControls* controls, const CSTKCont
     return -1;
 }
 
-void CSTKToolBar::BuildCustomizePopup(CSTKPopupBar* popup)
-{
+void CSTKToolBar::BuildCustomizePopup(CSTKPopupBar* popup) {
     CSTKCommandBars* bars = GetCommandBars();
     if (!bars || !popup)
         return;
@@ -207,8 +201,7 @@ void CSTKToolBar::BuildCustomizePopup(CSTKPopupBar* popup)
     }
 }
 
-void CSTKToolBar::addCustomizeEntry(CSTKPopupBar* popup)
-{
+void CSTKToolBar::addCustomizeEntry(CSTKPopupBar* popup) {
     CSTKCommandBars* bars = GetCommandBars();
     auto* entry = static_cast<CSTKControlPopup*>(popup->GetControls()->Add(stkControlPopup, kIdAddRemoveButtons));
     if (!entry)

@@ -25,8 +25,7 @@ namespace VNT {
 
 namespace {
 
-win::POINT pointOf(win::LPARAM lParam)
-{
+win::POINT pointOf(win::LPARAM lParam) {
     return win::POINT{static_cast<short>(lParam & 0xFFFF), static_cast<short>((lParam >> 16) & 0xFFFF)};
 }
 
@@ -35,15 +34,13 @@ constexpr int kFrameBorder = 3;
 // Bars a drag may move: any dock side or floating.
 constexpr win::DWORD kDraggableFlags = 0x1F;
 
-void raiseWithoutActivation(win::HWND hwnd)
-{
+void raiseWithoutActivation(win::HWND hwnd) {
     win::SetWindowPos(hwnd, win::HWND_TOP, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
 }
 
 }  // namespace
 
-win::BOOL CSTKToolBar::onLButtonDown(win::POINT point)
-{
+win::BOOL CSTKToolBar::onLButtonDown(win::POINT point) {
     if (m_barPosition == stkBarFloating)
         raiseWithoutActivation(m_hWnd);
     if (m_pControls->HitTest(point))
@@ -57,16 +54,14 @@ win::BOOL CSTKToolBar::onLButtonDown(win::POINT point)
     return win::TRUE;
 }
 
-win::BOOL CSTKToolBar::onLButtonDblClk(win::POINT point)
-{
+win::BOOL CSTKToolBar::onLButtonDblClk(win::POINT point) {
     if (!m_pDockContext || m_pControls->HitTest(point))
         return win::FALSE;
     m_pDockContext->ToggleDocking();
     return win::TRUE;
 }
 
-win::LRESULT CSTKToolBar::onNcHitTest(win::LPARAM lParam)
-{
+win::LRESULT CSTKToolBar::onNcHitTest(win::LPARAM lParam) {
     const win::POINT p = pointOf(lParam);
     win::RECT r;
     win::GetWindowRect(m_hWnd, &r);
@@ -81,8 +76,7 @@ win::LRESULT CSTKToolBar::onNcHitTest(win::LPARAM lParam)
     return CSTKCommandBar::WindowProc(win::WM_NCHITTEST, 0, lParam);
 }
 
-win::BOOL CSTKToolBar::onNcLButtonDown(win::WPARAM hitTest, win::LPARAM lParam)
-{
+win::BOOL CSTKToolBar::onNcLButtonDown(win::WPARAM hitTest, win::LPARAM lParam) {
     if (!m_pDockContext || hitTest < static_cast<win::WPARAM>(win::HTLEFT) ||
         hitTest > static_cast<win::WPARAM>(win::HTBOTTOMRIGHT))
         return win::FALSE;
@@ -95,8 +89,7 @@ win::BOOL CSTKToolBar::onNcLButtonDown(win::WPARAM hitTest, win::LPARAM lParam)
     return win::TRUE;
 }
 
-win::BOOL CSTKToolBar::onRButtonDown(win::POINT point)
-{
+win::BOOL CSTKToolBar::onRButtonDown(win::POINT point) {
     CSTKCommandBars* bars = GetCommandBars();
     // Customise mode has the bar's own selection on the right button.
     if (!bars || bars->IsCustomizeMode())
@@ -110,8 +103,7 @@ win::BOOL CSTKToolBar::onRButtonDown(win::POINT point)
     return win::TRUE;
 }
 
-win::BOOL CSTKToolBar::isOverGripper(win::POINT client)
-{
+win::BOOL CSTKToolBar::isOverGripper(win::POINT client) {
     if (!(m_dwBarStyle & kBarStyleGripper) || !m_pDockContext || !(m_dwFlags & kDraggableFlags) ||
         m_barPosition > stkBarRight)
         return win::FALSE;
@@ -123,8 +115,7 @@ win::BOOL CSTKToolBar::isOverGripper(win::POINT client)
     return client.x >= r.left && client.x < r.left + borders.left;
 }
 
-win::BOOL CSTKToolBar::onSetCursor()
-{
+win::BOOL CSTKToolBar::onSetCursor() {
     win::POINT p;
     win::GetCursorPos(&p);
     win::ScreenToClient(m_hWnd, &p);
@@ -134,14 +125,13 @@ win::BOOL CSTKToolBar::onSetCursor()
     return win::TRUE;
 }
 
-win::LRESULT CSTKToolBar::onFloatStatus(win::WPARAM flags)
-{
+win::LRESULT CSTKToolBar::onFloatStatus(win::WPARAM flags) {
     const win::LRESULT answer = (GetStyle() & win::MFS_SYNCACTIVE) && (flags & win::FS_SYNCACTIVE) ? 1 : 0;
     CSTKCommandBars* bars = GetCommandBars();
     if (m_barPosition == stkBarFloating && m_bVisible && (!bars || bars->GetOptions().bSyncFloatingBars)) {
         win::CWnd* owner = GetOwner();
-        const win::HWND top = owner && owner->GetSafeHwnd() ? win::GetAncestor(owner->GetSafeHwnd(), win::GA_ROOT)
-                                                            : nullptr;
+        const win::HWND top =
+            owner && owner->GetSafeHwnd() ? win::GetAncestor(owner->GetSafeHwnd(), win::GA_ROOT) : nullptr;
         const bool topActive = top && win::GetActiveWindow() == top;
         constexpr win::UINT kKeep = win::SWP_NOACTIVATE | win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOZORDER;
         if ((flags & win::FS_DEACTIVATE) && !topActive) {
@@ -163,8 +153,7 @@ win::LRESULT CSTKToolBar::onFloatStatus(win::WPARAM flags)
     return answer;
 }
 
-void CSTKToolBar::OnRecalcLayout()
-{
+void CSTKToolBar::OnRecalcLayout() {
     if (!m_hWnd || !IsVisible() || m_bInRecalcLayout)
         return;
     m_bInRecalcLayout = win::TRUE;
@@ -185,8 +174,7 @@ void CSTKToolBar::OnRecalcLayout()
     Redraw();
 }
 
-void CSTKToolBar::onSizeParent(win::AFX_SIZEPARENTPARAMS* params)
-{
+void CSTKToolBar::onSizeParent(win::AFX_SIZEPARENTPARAMS* params) {
     if (!params || !(GetStyle() & win::WS_VISIBLE))
         return;
     win::DWORD mode = LM_COMMIT | LM_HORZDOCK | win::LM_HORZ;
@@ -211,15 +199,13 @@ void CSTKToolBar::onSizeParent(win::AFX_SIZEPARENTPARAMS* params)
     Redraw();
 }
 
-void CSTKToolBar::DrawCommandBar(win::CDC* dc, const win::RECT& clip)
-{
+void CSTKToolBar::DrawCommandBar(win::CDC* dc, const win::RECT& clip) {
     CSTKCommandBar::DrawCommandBar(dc, clip);
     if ((m_dwBarStyle & kBarStyleGripper) && m_barPosition <= stkBarRight)
         GetPaintManager()->DrawCommandBarGripper(dc, this, win::TRUE);
 }
 
-win::LRESULT CSTKToolBar::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
-{
+win::LRESULT CSTKToolBar::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     switch (message) {
     case win::WM_LBUTTONDOWN:
         if (onLButtonDown(pointOf(lParam)))
@@ -263,14 +249,12 @@ win::LRESULT CSTKToolBar::WindowProc(win::UINT message, win::WPARAM wParam, win:
         if (!m_pDockContext)
             SetTrackingMode(1, win::TRUE, win::FALSE);
         break;
-    case win::WM_FLOATSTATUS:
-        return onFloatStatus(wParam);
+    case win::WM_FLOATSTATUS: return onFloatStatus(wParam);
     case win::WM_SIZEPARENT:
         if (!m_pDockBar && m_barPosition != stkBarFloating)
             onSizeParent(reinterpret_cast<win::AFX_SIZEPARENTPARAMS*>(lParam));
         return 0;
-    default:
-        break;
+    default: break;
     }
     return CSTKCommandBar::WindowProc(message, wParam, lParam);
 }

@@ -21,8 +21,7 @@ namespace {
 
 // The completers whose edit has the keyboard, and the one call hook they
 // share.
-std::vector<CSTKControlComboBoxAutoCompleteWnd*>& hooked()
-{
+std::vector<CSTKControlComboBoxAutoCompleteWnd*>& hooked() {
     static std::vector<CSTKControlComboBoxAutoCompleteWnd*> list;
     return list;
 }
@@ -32,8 +31,7 @@ win::HHOOK g_callHook = nullptr;
 
 CSTKControlComboBoxAutoCompleteWnd::~CSTKControlComboBoxAutoCompleteWnd() { SetupHooks(false); }
 
-bool CSTKControlComboBoxAutoCompleteWnd::Attach(win::DWORD flags)
-{
+bool CSTKControlComboBoxAutoCompleteWnd::Attach(win::DWORD flags) {
     using Entry = win::HRESULT (*)(win::HWND, win::DWORD);
     win::registerShellLibrary();
     win::HMODULE shell = win::LoadLibrary("shlwapi.dll");
@@ -46,8 +44,7 @@ bool CSTKControlComboBoxAutoCompleteWnd::Attach(win::DWORD flags)
 }
 
 void CSTKControlComboBoxAutoCompleteWnd::Reattach(CSTKControlComboBoxAutoCompleteWnd*& slot, win::HWND edit,
-                                                  win::DWORD flags, bool focused)
-{
+                                                  win::DWORD flags, bool focused) {
     const bool wasAttached = slot != nullptr;
     delete slot;
     slot = nullptr;
@@ -70,8 +67,7 @@ void CSTKControlComboBoxAutoCompleteWnd::Reattach(CSTKControlComboBoxAutoComplet
     }
 }
 
-void CSTKControlComboBoxAutoCompleteWnd::SetupHooks(bool on)
-{
+void CSTKControlComboBoxAutoCompleteWnd::SetupHooks(bool on) {
     if (on == m_bHooked)
         return;
     m_bHooked = on;
@@ -92,15 +88,13 @@ void CSTKControlComboBoxAutoCompleteWnd::SetupHooks(bool on)
     forget();
 }
 
-void CSTKControlComboBoxAutoCompleteWnd::forget()
-{
+void CSTKControlComboBoxAutoCompleteWnd::forget() {
     if (m_hDropdown)
         CSTKMouseManager::Instance().RemoveTrustedWindow(m_hDropdown);
     m_hDropdown = nullptr;
 }
 
-win::LRESULT CSTKControlComboBoxAutoCompleteWnd::CallWndProc(int code, win::WPARAM wParam, win::LPARAM lParam)
-{
+win::LRESULT CSTKControlComboBoxAutoCompleteWnd::CallWndProc(int code, win::WPARAM wParam, win::LPARAM lParam) {
     const auto* record = reinterpret_cast<const win::CWPSTRUCT*>(lParam);
     if (code == win::HC_ACTION && record && record->message == win::WM_WINDOWPOSCHANGING && record->lParam &&
         !hooked().empty()) {
@@ -122,8 +116,7 @@ win::LRESULT CSTKControlComboBoxAutoCompleteWnd::CallWndProc(int code, win::WPAR
     return win::CallNextHookEx(g_callHook, code, wParam, lParam);
 }
 
-bool CSTKControlComboBoxAutoCompleteWnd::ForwardKey(win::UINT key, win::LPARAM keyData, bool alt)
-{
+bool CSTKControlComboBoxAutoCompleteWnd::ForwardKey(win::UINT key, win::LPARAM keyData, bool alt) {
     if (!m_hDropdown || !win::IsWindowVisible(m_hDropdown) || alt)
         return false;
     if (key != win::VK_PRIOR && key != win::VK_NEXT && key != win::VK_UP && key != win::VK_DOWN)
@@ -137,15 +130,15 @@ bool CSTKControlComboBoxAutoCompleteWnd::ForwardKey(win::UINT key, win::LPARAM k
 }
 
 int CSTKControlComboBoxAutoCompleteWnd::OnHookMessage(win::HWND hwnd, win::UINT message, win::WPARAM& wParam,
-                                                      win::LPARAM& lParam, win::LRESULT& result)
-{
+                                                      win::LPARAM& lParam, win::LRESULT& result) {
     static_cast<void>(hwnd);
     static_cast<void>(result);
     if (!m_hDropdown || !win::IsWindowVisible(m_hDropdown))
         return 0;
     if (message == win::WM_MOUSEWHEEL)
         return 2;
-    if (message == win::WM_KEYDOWN && ForwardKey(static_cast<win::UINT>(wParam), lParam, win::GetKeyState(win::VK_MENU) < 0))
+    if (message == win::WM_KEYDOWN &&
+        ForwardKey(static_cast<win::UINT>(wParam), lParam, win::GetKeyState(win::VK_MENU) < 0))
         return 1;
     return 0;
 }

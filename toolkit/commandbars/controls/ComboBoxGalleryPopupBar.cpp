@@ -11,38 +11,32 @@ IMPLEMENT_DYNCREATE(CSTKControlComboBoxGalleryPopupBar, CSTKControlComboBoxPopup
 
 CSTKControlComboBoxGalleryPopupBar::CSTKControlComboBoxGalleryPopupBar() = default;
 
-CSTKControlGallery* CSTKControlComboBoxGalleryPopupBar::GetGallery() const
-{
+CSTKControlGallery* CSTKControlComboBoxGalleryPopupBar::GetGallery() const {
     return dynamic_cast<CSTKControlGallery*>(GetControl(0));
 }
 
-int CSTKControlComboBoxGalleryPopupBar::GetCurSel() const
-{
+int CSTKControlComboBoxGalleryPopupBar::GetCurSel() const {
     // The last highlight counts while hidden: it is the box's selection.
     CSTKControlGallery* gallery = GetGallery();
     return gallery ? gallery->GetSelectedItem() : -1;
 }
 
-int CSTKControlComboBoxGalleryPopupBar::FindString(int start, const win::CString& text) const
-{
+int CSTKControlComboBoxGalleryPopupBar::FindString(int start, const win::CString& text) const {
     CSTKControlGallery* gallery = GetGallery();
     return gallery ? gallery->FindItem(start, text, win::FALSE) : -1;
 }
 
-int CSTKControlComboBoxGalleryPopupBar::FindStringExact(int start, const win::CString& text) const
-{
+int CSTKControlComboBoxGalleryPopupBar::FindStringExact(int start, const win::CString& text) const {
     CSTKControlGallery* gallery = GetGallery();
     return gallery ? gallery->FindItem(start, text, win::TRUE) : -1;
 }
 
-void CSTKControlComboBoxGalleryPopupBar::SetTopIndex(int index)
-{
+void CSTKControlComboBoxGalleryPopupBar::SetTopIndex(int index) {
     if (CSTKControlGallery* gallery = GetGallery())
         gallery->ScrollToItem(index);
 }
 
-void CSTKControlComboBoxGalleryPopupBar::SetCurSel(int index)
-{
+void CSTKControlComboBoxGalleryPopupBar::SetCurSel(int index) {
     CSTKControlGallery* gallery = GetGallery();
     if (!gallery)
         return;
@@ -51,14 +45,12 @@ void CSTKControlComboBoxGalleryPopupBar::SetCurSel(int index)
     gallery->SetSelectedItem(item && !item->IsLabel() ? index : -1);
 }
 
-win::CString CSTKControlComboBoxGalleryPopupBar::GetText(int index) const
-{
+win::CString CSTKControlComboBoxGalleryPopupBar::GetText(int index) const {
     CSTKControlGallery* gallery = GetGallery();
     return gallery ? gallery->GetItemCaption(index) : win::CString();
 }
 
-win::BOOL CSTKControlComboBoxGalleryPopupBar::Popup(CSTKControl* opener, win::BOOL selectFirst)
-{
+win::BOOL CSTKControlComboBoxGalleryPopupBar::Popup(CSTKControl* opener, win::BOOL selectFirst) {
     auto* combo = dynamic_cast<CSTKControlComboBox*>(opener);
     if (!combo)
         return win::FALSE;
@@ -69,8 +61,7 @@ win::BOOL CSTKControlComboBoxGalleryPopupBar::Popup(CSTKControl* opener, win::BO
     return done;
 }
 
-win::BOOL CSTKControlComboBoxGalleryPopupBar::SetTrackingMode(int mode, win::BOOL selectFirst, win::BOOL keyboard)
-{
+win::BOOL CSTKControlComboBoxGalleryPopupBar::SetTrackingMode(int mode, win::BOOL selectFirst, win::BOOL keyboard) {
     // The notifications below may close the bar or remove the box: both
     // are held to the end.
     InternalAddRef();
@@ -101,8 +92,7 @@ win::BOOL CSTKControlComboBoxGalleryPopupBar::SetTrackingMode(int mode, win::BOO
 }
 
 int CSTKControlComboBoxGalleryPopupBar::ProcessHookKeyDown(CSTKControlComboBox* combo, win::UINT key,
-                                                           win::LPARAM keyData)
-{
+                                                           win::LPARAM keyData) {
     CSTKControlGallery* gallery = GetGallery();
     const int before = GetCurSel();
     const int handled = CSTKControlComboBoxPopupBar::ProcessHookKeyDown(combo, key, keyData);
@@ -112,8 +102,7 @@ int CSTKControlComboBoxGalleryPopupBar::ProcessHookKeyDown(CSTKControlComboBox* 
     return handled;
 }
 
-int CSTKControlComboBoxGalleryPopupBar::OnHookKeyDown(win::UINT key, win::LPARAM keyData)
-{
+int CSTKControlComboBoxGalleryPopupBar::OnHookKeyDown(win::UINT key, win::LPARAM keyData) {
     CSTKControlComboBox* combo = m_pComboBox;
     if (!combo)
         return CSTKControlComboBoxPopupBar::OnHookKeyDown(key, keyData);
@@ -130,8 +119,7 @@ int CSTKControlComboBoxGalleryPopupBar::OnHookKeyDown(win::UINT key, win::LPARAM
     return CSTKControlComboBoxPopupBar::OnHookKeyDown(key, keyData);
 }
 
-win::LRESULT CSTKControlComboBoxGalleryPopupBar::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
-{
+win::LRESULT CSTKControlComboBoxGalleryPopupBar::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     CSTKControlGallery* gallery = GetGallery();
     if (message == win::WM_LBUTTONUP && m_pComboBox && gallery) {
         const win::POINT point{win::GET_X_LPARAM(lParam), win::GET_Y_LPARAM(lParam)};

@@ -32,8 +32,7 @@ constexpr int kComboListBorderColor = 43;
 
 bool comboListAltDown() { return (win::GetKeyState(win::VK_MENU) & 0x8000) != 0; }
 
-bool comboListScrollKey(win::UINT key)
-{
+bool comboListScrollKey(win::UINT key) {
     return key == win::VK_PRIOR || key == win::VK_NEXT || key == win::VK_UP || key == win::VK_DOWN;
 }
 
@@ -42,8 +41,7 @@ bool comboListScrollKey(win::UINT key)
 // The list answers the mouse while the lock it raises holds other bars.
 CSTKControlComboBoxPopupBar::CSTKControlComboBoxPopupBar() { m_bIgnoreLockTracking = win::TRUE; }
 
-int CSTKControlComboBoxPopupBar::ProcessHookKeyDown(CSTKControlComboBox* combo, win::UINT key, win::LPARAM keyData)
-{
+int CSTKControlComboBoxPopupBar::ProcessHookKeyDown(CSTKControlComboBox* combo, win::UINT key, win::LPARAM keyData) {
     if (!combo)
         return 0;
     const bool alt = comboListAltDown();
@@ -58,8 +56,7 @@ int CSTKControlComboBoxPopupBar::ProcessHookKeyDown(CSTKControlComboBox* combo, 
     return 1;
 }
 
-int CSTKControlComboBoxPopupBar::OnHookKeyDown(win::UINT key, win::LPARAM keyData)
-{
+int CSTKControlComboBoxPopupBar::OnHookKeyDown(win::UINT key, win::LPARAM keyData) {
     if (!m_pComboBox)
         return CSTKPopupBar::OnHookKeyDown(key, keyData);
     if (key == win::VK_ESCAPE)
@@ -69,30 +66,27 @@ int CSTKControlComboBoxPopupBar::OnHookKeyDown(win::UINT key, win::LPARAM keyDat
     return ProcessHookKeyDown(m_pComboBox, key, keyData);
 }
 
-CSTKControlComboBoxList::CSTKControlComboBoxList()
-{
+CSTKControlComboBoxList::CSTKControlComboBoxList() {
     m_nMRUWidth = 0;
     m_barPosition = stkBarListBox;
 }
 
-CSTKControlComboBoxList::~CSTKControlComboBoxList()
-{
+CSTKControlComboBoxList::~CSTKControlComboBoxList() {
     if (m_hWnd)
         DestroyWindow();
     if (m_bHoldsMouseLock)
         --CSTKMouseManager::Instance().m_nLock;
 }
 
-win::BOOL CSTKControlComboBoxList::CreateListBox()
-{
+win::BOOL CSTKControlComboBoxList::CreateListBox() {
     if (m_hWnd)
         return win::TRUE;
     win::RegisterControlClasses();
     win::CWnd* site = GetSite();
     // An owner-drawn list keeps its strings and sends its drawing to the
     // site, which hands it back here; without a site it draws plainly.
-    win::DWORD style = win::WS_POPUP | win::WS_CLIPCHILDREN | win::WS_VSCROLL | win::LBS_NOTIFY |
-                       win::LBS_NOINTEGRALHEIGHT;
+    win::DWORD style =
+        win::WS_POPUP | win::WS_CLIPCHILDREN | win::WS_VSCROLL | win::LBS_NOTIFY | win::LBS_NOINTEGRALHEIGHT;
     if (IsOwnerDrawn())
         style |= (m_dwListStyle & kComboListOwnerDrawBits) | win::LBS_HASSTRINGS;
     if (!CreateEx(win::WS_EX_CLIENTEDGE | win::WS_EX_TOOLWINDOW, "LISTBOX", "", style, 0, 0, 0, 0,
@@ -102,13 +96,11 @@ win::BOOL CSTKControlComboBoxList::CreateListBox()
     return win::TRUE;
 }
 
-win::BOOL CSTKControlComboBoxList::IsOwnerDrawn() const
-{
+win::BOOL CSTKControlComboBoxList::IsOwnerDrawn() const {
     return (m_dwListStyle & kComboListOwnerDrawBits) && GetSite() ? win::TRUE : win::FALSE;
 }
 
-void CSTKControlComboBoxList::applyIconItemHeight()
-{
+void CSTKControlComboBoxList::applyIconItemHeight() {
     if (!m_hWnd || m_nListIconId < 0 || !GetCommandBars())
         return;
     const CSTKImageManager* images = GetImageManager();
@@ -118,8 +110,7 @@ void CSTKControlComboBoxList::applyIconItemHeight()
 }
 
 win::BOOL CSTKControlComboBoxList::OnChildNotify(win::UINT message, win::WPARAM wParam, win::LPARAM lParam,
-                                                 win::LRESULT* result)
-{
+                                                 win::LRESULT* result) {
     if (message == win::WM_DRAWITEM && lParam && m_pComboBox) {
         m_pComboBox->DrawItem(reinterpret_cast<win::DRAWITEMSTRUCT*>(lParam));
         if (result)
@@ -129,85 +120,74 @@ win::BOOL CSTKControlComboBoxList::OnChildNotify(win::UINT message, win::WPARAM 
     return CSTKControlComboBoxPopupBar::OnChildNotify(message, wParam, lParam, result);
 }
 
-int CSTKControlComboBoxList::GetCount() const
-{
+int CSTKControlComboBoxList::GetCount() const {
     return m_hWnd ? static_cast<int>(win::SendMessage(m_hWnd, win::LB_GETCOUNT, 0, 0)) : 0;
 }
 
-int CSTKControlComboBoxList::AddString(const win::CString& text)
-{
+int CSTKControlComboBoxList::AddString(const win::CString& text) {
     if (!CreateListBox())
         return -1;
     return static_cast<int>(
         win::SendMessage(m_hWnd, win::LB_ADDSTRING, 0, reinterpret_cast<win::LPARAM>(text.GetString())));
 }
 
-int CSTKControlComboBoxList::InsertString(int index, const win::CString& text)
-{
+int CSTKControlComboBoxList::InsertString(int index, const win::CString& text) {
     if (!CreateListBox())
         return -1;
     return static_cast<int>(win::SendMessage(m_hWnd, win::LB_INSERTSTRING, static_cast<win::WPARAM>(index),
                                              reinterpret_cast<win::LPARAM>(text.GetString())));
 }
 
-void CSTKControlComboBoxList::DeleteString(int index)
-{
+void CSTKControlComboBoxList::DeleteString(int index) {
     if (m_hWnd)
         win::SendMessage(m_hWnd, win::LB_DELETESTRING, static_cast<win::WPARAM>(index), 0);
 }
 
-void CSTKControlComboBoxList::ResetContent()
-{
+void CSTKControlComboBoxList::ResetContent() {
     if (m_hWnd)
         win::SendMessage(m_hWnd, win::LB_RESETCONTENT, 0, 0);
 }
 
-int CSTKControlComboBoxList::GetItemHeight() const
-{
+int CSTKControlComboBoxList::GetItemHeight() const {
     if (!m_hWnd)
         return 0;
     const int height = static_cast<int>(win::SendMessage(m_hWnd, win::LB_GETITEMHEIGHT, 0, 0));
     return height > 0 ? height : 0;
 }
 
-int CSTKControlComboBoxList::GetCurSel() const
-{
+int CSTKControlComboBoxList::GetCurSel() const {
     return m_hWnd ? static_cast<int>(win::SendMessage(m_hWnd, win::LB_GETCURSEL, 0, 0)) : -1;
 }
 
-int CSTKControlComboBoxList::FindString(int start, const win::CString& text) const
-{
+int CSTKControlComboBoxList::FindString(int start, const win::CString& text) const {
     if (!m_hWnd)
         return -1;
     return static_cast<int>(win::SendMessage(m_hWnd, win::LB_FINDSTRING, static_cast<win::WPARAM>(start),
                                              reinterpret_cast<win::LPARAM>(text.GetString())));
 }
 
-int CSTKControlComboBoxList::FindStringExact(int start, const win::CString& text) const
-{
+int CSTKControlComboBoxList::FindStringExact(int start, const win::CString& text) const {
     if (!m_hWnd)
         return -1;
     return static_cast<int>(win::SendMessage(m_hWnd, win::LB_FINDSTRINGEXACT, static_cast<win::WPARAM>(start),
                                              reinterpret_cast<win::LPARAM>(text.GetString())));
 }
 
-void CSTKControlComboBoxList::SetTopIndex(int index)
-{
+void CSTKControlComboBoxList::SetTopIndex(int index) {
     if (m_hWnd)
         win::SendMessage(m_hWnd, win::LB_SETTOPINDEX, static_cast<win::WPARAM>(index), 0);
 }
 
-void CSTKControlComboBoxList::SetCurSel(int index)
-{
+void CSTKControlComboBoxList::SetCurSel(int index) {
     if (m_hWnd)
         win::SendMessage(m_hWnd, win::LB_SETCURSEL, static_cast<win::WPARAM>(index), 0);
 }
 
-win::CString CSTKControlComboBoxList::GetText(int index) const
-{
+win::CString CSTKControlComboBoxList::GetText(int index) const {
     if (!m_hWnd || index < 0)
         return win::CString();
-    const int length = static_cast<int>(win::SendMessage(m_hWnd, win::LB_GETTEXTLEN, static_cast<win::WPARAM>(index), 0));
+    const int length =
+        static_cast<int>(win::SendMessage(m_hWnd, win::LB_GETTEXTLEN, static_cast<win::WPARAM>(index), 0));
     if (length <= 0)
         return win::CString();
     std::string text(static_cast<std::size_t>(length) + 1, '\0');
@@ -217,8 +197,7 @@ win::CString CSTKControlComboBoxList::GetText(int index) const
     return win::CString(text.c_str());
 }
 
-int CSTKControlComboBoxList::ProcessHookKeyDown(CSTKControlComboBox* combo, win::UINT key, win::LPARAM keyData)
-{
+int CSTKControlComboBoxList::ProcessHookKeyDown(CSTKControlComboBox* combo, win::UINT key, win::LPARAM keyData) {
     if (!combo || !m_hWnd)
         return 0;
     const bool alt = comboListAltDown();
@@ -245,8 +224,7 @@ int CSTKControlComboBoxList::ProcessHookKeyDown(CSTKControlComboBox* combo, win:
     return 1;
 }
 
-int CSTKControlComboBoxList::OnHookKeyDown(win::UINT key, win::LPARAM keyData)
-{
+int CSTKControlComboBoxList::OnHookKeyDown(win::UINT key, win::LPARAM keyData) {
     if (m_pComboBox && key == win::VK_RETURN) {
         CSTKControlComboBox* combo = m_pComboBox;
         combo->InternalAddRef();
@@ -259,8 +237,7 @@ int CSTKControlComboBoxList::OnHookKeyDown(win::UINT key, win::LPARAM keyData)
 
 win::BOOL CSTKControlComboBoxList::IsVisible() const { return m_hWnd && win::IsWindowVisible(m_hWnd); }
 
-win::BOOL CSTKControlComboBoxList::Popup(CSTKControl* opener, win::BOOL selectFirst)
-{
+win::BOOL CSTKControlComboBoxList::Popup(CSTKControl* opener, win::BOOL selectFirst) {
     static_cast<void>(selectFirst);
     auto* combo = dynamic_cast<CSTKControlComboBox*>(opener);
     CSTKCommandBar* parent = opener ? opener->GetParent() : nullptr;
@@ -300,8 +277,7 @@ win::BOOL CSTKControlComboBoxList::Popup(CSTKControl* opener, win::BOOL selectFi
     return win::TRUE;
 }
 
-win::BOOL CSTKControlComboBoxList::SetTrackingMode(int mode, win::BOOL selectFirst, win::BOOL keyboard)
-{
+win::BOOL CSTKControlComboBoxList::SetTrackingMode(int mode, win::BOOL selectFirst, win::BOOL keyboard) {
     static_cast<void>(selectFirst);
     InternalAddRef();
     const win::BOOL changed = CSTKCommandBar::SetTrackingMode(mode, win::FALSE, keyboard);
@@ -342,8 +318,7 @@ win::BOOL CSTKControlComboBoxList::SetTrackingMode(int mode, win::BOOL selectFir
     return changed;
 }
 
-void CSTKControlComboBoxList::CopyItems(const CSTKControlComboBoxList* source)
-{
+void CSTKControlComboBoxList::CopyItems(const CSTKControlComboBoxList* source) {
     if (!source || source == this)
         return;
     m_nListIconId = source->m_nListIconId;
@@ -352,8 +327,7 @@ void CSTKControlComboBoxList::CopyItems(const CSTKControlComboBoxList* source)
         AddString(source->GetText(i));
 }
 
-win::LRESULT CSTKControlComboBoxList::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
-{
+win::LRESULT CSTKControlComboBoxList::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     switch (message) {
     case win::WM_MOUSEACTIVATE: return win::MA_NOACTIVATE;
     case win::WM_NCPAINT: {
@@ -366,8 +340,9 @@ win::LRESULT CSTKControlComboBoxList::WindowProc(win::UINT message, win::WPARAM 
         CSTKPaintManager* pm = GetPaintManager();
         const win::HDC dc = win::GetWindowDC(m_hWnd);
         if (dc) {
-            const win::COLORREF colors[2] = {pm ? pm->GetColor(kComboListBorderColor) : win::GetSysColor(win::COLOR_WINDOWFRAME),
-                                              win::GetSysColor(win::COLOR_WINDOW)};
+            const win::COLORREF colors[2] = {pm ? pm->GetColor(kComboListBorderColor)
+                                                : win::GetSysColor(win::COLOR_WINDOWFRAME),
+                                             win::GetSysColor(win::COLOR_WINDOW)};
             for (const win::COLORREF color : colors) {
                 const win::HBRUSH brush = win::CreateSolidBrush(color);
                 win::FrameRect(dc, &frame, brush);

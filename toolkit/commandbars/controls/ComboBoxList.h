@@ -22,22 +22,19 @@ public:
     virtual win::BOOL HasListItems() const { return win::FALSE; }
     // List operations: a plain drop-down has no list and answers -1.
     virtual int GetCurSel() const { return -1; }
-    virtual int FindString(int start, const win::CString& text) const
-    {
+    virtual int FindString(int start, const win::CString& text) const {
         static_cast<void>(start);
         static_cast<void>(text);
         return -1;
     }
-    virtual int FindStringExact(int start, const win::CString& text) const
-    {
+    virtual int FindStringExact(int start, const win::CString& text) const {
         static_cast<void>(start);
         static_cast<void>(text);
         return -1;
     }
     virtual void SetTopIndex(int index) { static_cast<void>(index); }
     virtual void SetCurSel(int index) { static_cast<void>(index); }
-    virtual win::CString GetText(int index) const
-    {
+    virtual win::CString GetText(int index) const {
         static_cast<void>(index);
         return win::CString();
     }
@@ -84,8 +81,7 @@ public:
     // The box the open list belongs to (null while closed).
     CSTKControlComboBox* GetComboBox() const { return m_pComboBox; }
     // The box goes away: the list no longer calls it when it closes.
-    void ForgetComboBox()
-    {
+    void ForgetComboBox() {
         m_pComboBox = nullptr;
         m_pOpener = nullptr;
     }

@@ -30,8 +30,7 @@ IMPLEMENT_DYNCREATE(CSTKControl, CCmdTarget)
 
 namespace {
 
-bool inside(const win::RECT& r, win::POINT p)
-{
+bool inside(const win::RECT& r, win::POINT p) {
     return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
 
@@ -41,14 +40,12 @@ bool isEmptyRect(const win::RECT& r) { return r.right <= r.left || r.bottom <= r
 
 CSTKControl::CSTKControl() = default;
 
-CSTKControl::~CSTKControl()
-{
+CSTKControl::~CSTKControl() {
     if (m_pAction)
         SetAction(nullptr);
 }
 
-void CSTKControl::SetCaption(const win::CString& caption)
-{
+void CSTKControl::SetCaption(const win::CString& caption) {
     // The text after a tab is the automatic shortcut text.
     const int tab = caption.Find('\t');
     if (tab >= 0) {
@@ -59,8 +56,7 @@ void CSTKControl::SetCaption(const win::CString& caption)
     }
 }
 
-win::CString CSTKControl::GetCaption() const
-{
+win::CString CSTKControl::GetCaption() const {
     if (!m_strCustomCaption.IsEmpty())
         return m_strCustomCaption;
     if (!m_strCaption.IsEmpty() || !m_pAction)
@@ -68,14 +64,12 @@ win::CString CSTKControl::GetCaption() const
     return m_pAction->GetCaption();
 }
 
-void CSTKControl::SetCustomCaption(const win::CString& caption)
-{
+void CSTKControl::SetCustomCaption(const win::CString& caption) {
     const int tab = caption.Find('\t');
     m_strCustomCaption = tab >= 0 ? caption.Left(tab) : caption;
 }
 
-win::CString CSTKControl::GetShortcutText() const
-{
+win::CString CSTKControl::GetShortcutText() const {
     if (!m_strShortcutText.IsEmpty())
         return m_strShortcutText;
     if (m_pAction && !m_pAction->GetShortcutText().IsEmpty())
@@ -83,28 +77,23 @@ win::CString CSTKControl::GetShortcutText() const
     return m_strShortcutTextAuto;
 }
 
-win::CString CSTKControl::GetTooltip() const
-{
+win::CString CSTKControl::GetTooltip() const {
     return m_strTooltipText.IsEmpty() && m_pAction ? m_pAction->GetTooltip() : m_strTooltipText;
 }
 
-win::CString CSTKControl::GetDescription() const
-{
+win::CString CSTKControl::GetDescription() const {
     return m_strDescriptionText.IsEmpty() && m_pAction ? m_pAction->GetDescription() : m_strDescriptionText;
 }
 
-win::CString CSTKControl::GetKeyboardTip() const
-{
+win::CString CSTKControl::GetKeyboardTip() const {
     return m_strKeyboardTip.IsEmpty() && m_pAction ? m_pAction->GetKeyboardTip() : m_strKeyboardTip;
 }
 
-win::CString CSTKControl::GetCategory() const
-{
+win::CString CSTKControl::GetCategory() const {
     return m_strCategory.IsEmpty() && m_pAction ? m_pAction->GetCategory() : m_strCategory;
 }
 
-void CSTKControl::SetPrompt(const win::CString& prompt)
-{
+void CSTKControl::SetPrompt(const win::CString& prompt) {
     if (prompt.IsEmpty())
         return;
     const std::vector<win::CString> parts = STKSplitPrompt(prompt);
@@ -121,8 +110,7 @@ void CSTKControl::SetPrompt(const win::CString& prompt)
         m_strKeyboardTip = parts[3];
 }
 
-void CSTKControl::SetID(int id)
-{
+void CSTKControl::SetID(int id) {
     if (id == m_nId)
         return;
     win::BOOL failed = win::FALSE;
@@ -132,8 +120,7 @@ void CSTKControl::SetID(int id)
     m_nId = id;
 }
 
-int CSTKControl::GetIconId() const
-{
+int CSTKControl::GetIconId() const {
     if (m_nCustomIconId > 0)
         return m_nCustomIconId;
     if (m_nIconId > 0)
@@ -143,8 +130,7 @@ int CSTKControl::GetIconId() const
     return m_nId;
 }
 
-int CSTKControl::GetHelpId() const
-{
+int CSTKControl::GetHelpId() const {
     if (m_nHelpId > 0)
         return m_nHelpId;
     if (m_pAction && m_pAction->GetHelpId() > 0)
@@ -152,8 +138,7 @@ int CSTKControl::GetHelpId() const
     return m_nId;
 }
 
-CSTKImageManagerIcon* CSTKControl::GetImage(int width) const
-{
+CSTKImageManagerIcon* CSTKControl::GetImage(int width) const {
     const int id = GetIconId();
     if (id <= 0)
         return nullptr;
@@ -163,15 +148,13 @@ CSTKImageManagerIcon* CSTKControl::GetImage(int width) const
     return images->GetImage(static_cast<win::UINT>(id), width);
 }
 
-int CSTKControl::GetStyle() const
-{
+int CSTKControl::GetStyle() const {
     if (m_buttonCustomStyle != -1)
         return m_buttonCustomStyle;
     return m_buttonStyle != 0 ? m_buttonStyle : m_buttonFallbackStyle;
 }
 
-win::BOOL CSTKControl::SetHideFlag(win::DWORD flag, win::BOOL hide)
-{
+win::BOOL CSTKControl::SetHideFlag(win::DWORD flag, win::BOOL hide) {
     const win::BOOL was = (m_dwHideFlags & flag) != 0;
     if (hide)
         m_dwHideFlags |= flag;
@@ -180,23 +163,20 @@ win::BOOL CSTKControl::SetHideFlag(win::DWORD flag, win::BOOL hide)
     return was;
 }
 
-win::BOOL CSTKControl::IsVisible(win::DWORD ignore) const
-{
+win::BOOL CSTKControl::IsVisible(win::DWORD ignore) const {
     if ((m_dwHideFlags & ~ignore) != 0)
         return win::FALSE;
     return !m_pAction || m_pAction->IsVisible();
 }
 
-void CSTKControl::SetEnabled(int enabled)
-{
+void CSTKControl::SetEnabled(int enabled) {
     if (enabled == m_bEnabled)
         return;
     m_bEnabled = enabled;
     RedrawParent(win::FALSE);
 }
 
-int CSTKControl::GetEnabled() const
-{
+int CSTKControl::GetEnabled() const {
     if (m_bEnabled == -1)
         return m_pAction ? m_pAction->GetEnabled() : win::TRUE;
     if (m_pAction) {
@@ -207,49 +187,40 @@ int CSTKControl::GetEnabled() const
     return m_bEnabled;
 }
 
-void CSTKControl::SetChecked(int checked)
-{
+void CSTKControl::SetChecked(int checked) {
     if (checked == m_bChecked)
         return;
     m_bChecked = checked;
     RedrawParent(win::FALSE);
 }
 
-int CSTKControl::GetChecked() const
-{
+int CSTKControl::GetChecked() const {
     if (m_bChecked == -1)
         return m_pAction ? m_pAction->GetChecked() : win::FALSE;
     return m_bChecked;
 }
 
-void CSTKControl::SetRarelyUsed(win::BOOL rare)
-{
+void CSTKControl::SetRarelyUsed(win::BOOL rare) {
     m_bExpanded = rare;
     if (!rare)
         SetHideFlag(stkHideExpand, win::FALSE);
 }
 
-win::SIZE CSTKControl::GetIconSizeOrBar() const
-{
+win::SIZE CSTKControl::GetIconSizeOrBar() const {
     if (m_szIcon.cx > 0 && m_szIcon.cy > 0)
         return m_szIcon;
     return m_pParent ? m_pParent->GetIconSize() : win::SIZE{16, 16};
 }
 
-win::SIZE CSTKControl::GetButtonSize() const
-{
-    return m_pParent ? m_pParent->GetButtonSize() : win::SIZE{23, 22};
-}
+win::SIZE CSTKControl::GetButtonSize() const { return m_pParent ? m_pParent->GetButtonSize() : win::SIZE{23, 22}; }
 
-CSTKCommandBars* CSTKControl::GetCommandBars() const
-{
+CSTKCommandBars* CSTKControl::GetCommandBars() const {
     if (m_pControls)
         return m_pControls->GetCommandBars();
     return m_pParent ? m_pParent->GetCommandBars() : nullptr;
 }
 
-int CSTKControl::SetAction(CSTKControlAction* action)
-{
+int CSTKControl::SetAction(CSTKControlAction* action) {
     if (m_pAction) {
         CSTKControlAction* old = m_pAction;
         old->RemoveControl(this);
@@ -263,16 +234,14 @@ int CSTKControl::SetAction(CSTKControlAction* action)
 
 void CSTKControl::OnActionChanging(int) {}
 
-void CSTKControl::OnActionChanged(int property)
-{
+void CSTKControl::OnActionChanged(int property) {
     if (property == stkActionVisible)
         DelayLayoutParent();
     else
         RedrawParent(win::FALSE);
 }
 
-win::BOOL CSTKControl::IsCaptionVisible() const
-{
+win::BOOL CSTKControl::IsCaptionVisible() const {
     if (m_pParent && m_pParent->GetType() == stkBarTypePopup)
         return win::TRUE;
     if (GetCaption().IsEmpty())
@@ -280,30 +249,23 @@ win::BOOL CSTKControl::IsCaptionVisible() const
     switch (GetStyle()) {
     case stkButtonCaption:
     case stkButtonIconAndCaption:
-    case stkButtonIconAndCaptionBelow:
-        return win::TRUE;
-    case stkButtonIcon:
-        return win::FALSE;
-    default:
-        break;
+    case stkButtonIconAndCaptionBelow: return win::TRUE;
+    case stkButtonIcon: return win::FALSE;
+    default: break;
     }
     switch (m_controlType) {
     case stkControlButton:
     case stkControlButtonPopup:
-    case stkControlSplitButtonPopup:
-        return GetImage(0) == nullptr;
+    case stkControlSplitButtonPopup: return GetImage(0) == nullptr;
     case stkControlPopup:
     case stkControlLabel:
     case stkControlCheckBox:
-    case stkControlRadioButton:
-        return win::TRUE;
-    default:
-        return win::FALSE;
+    case stkControlRadioButton: return win::TRUE;
+    default: return win::FALSE;
     }
 }
 
-win::BOOL CSTKControl::Compare(const CSTKControl* other) const
-{
+win::BOOL CSTKControl::Compare(const CSTKControl* other) const {
     return GetStyle() == other->GetStyle() && m_controlType == other->m_controlType && m_nId == other->m_nId &&
            m_dwFlags == other->m_dwFlags && m_bBeginGroup == other->m_bBeginGroup &&
            GetIconId() == other->GetIconId() && m_strCaption == other->m_strCaption &&
@@ -314,8 +276,7 @@ win::BOOL CSTKControl::Compare(const CSTKControl* other) const
            m_nWidth == other->m_nWidth;
 }
 
-void CSTKControl::Copy(const CSTKControl* source, win::BOOL)
-{
+void CSTKControl::Copy(const CSTKControl* source, win::BOOL) {
     m_nId = source->m_nId;
     SetAction(source->m_pAction);
     m_nTag = source->m_nTag;
@@ -350,26 +311,22 @@ void CSTKControl::Copy(const CSTKControl* source, win::BOOL)
     m_mapDocTemplatesExcluded = source->m_mapDocTemplatesExcluded;
 }
 
-void CSTKControl::OnRemoved()
-{
+void CSTKControl::OnRemoved() {
     if (m_pAction)
         SetAction(nullptr);
 }
 
-win::SIZE CSTKControl::GetSize(win::CDC* dc)
-{
+win::SIZE CSTKControl::GetSize(win::CDC* dc) {
     CSTKPaintManager* pm = m_pParent ? m_pParent->GetPaintManager() : CSTKPaintManager::Instance();
     return pm->DrawControl(dc, this, win::FALSE);
 }
 
-void CSTKControl::Draw(win::CDC* dc)
-{
+void CSTKControl::Draw(win::CDC* dc) {
     CSTKPaintManager* pm = m_pParent ? m_pParent->GetPaintManager() : CSTKPaintManager::Instance();
     pm->DrawControl(dc, this, win::TRUE);
 }
 
-win::LRESULT CSTKControl::NotifySite(win::CWnd* site, win::UINT code)
-{
+win::LRESULT CSTKControl::NotifySite(win::CWnd* site, win::UINT code) {
     if (!site)
         site = m_pParent ? m_pParent->GetOwnerSite() : nullptr;
     if (!site || !site->GetSafeHwnd())
@@ -379,8 +336,7 @@ win::LRESULT CSTKControl::NotifySite(win::CWnd* site, win::UINT code)
     return NotifySiteRecord(site, record);
 }
 
-win::LRESULT CSTKControl::NotifySiteRecord(win::CWnd* site, STKNMHDR_CONTROL& record)
-{
+win::LRESULT CSTKControl::NotifySiteRecord(win::CWnd* site, STKNMHDR_CONTROL& record) {
     if (!site)
         site = m_pParent ? m_pParent->GetOwnerSite() : nullptr;
     if (!site || !site->GetSafeHwnd())
@@ -408,10 +364,11 @@ win::LRESULT CSTKControl::NotifySiteRecord(win::CWnd* site, STKNMHDR_CONTROL& re
     return 0;
 }
 
-void CSTKControl::SendCommand(win::BOOL byNotify) { SendCommandTo(m_pParent ? m_pParent->GetOwnerSite() : nullptr, byNotify); }
+void CSTKControl::SendCommand(win::BOOL byNotify) {
+    SendCommandTo(m_pParent ? m_pParent->GetOwnerSite() : nullptr, byNotify);
+}
 
-void CSTKControl::SendCommandTo(win::CWnd* site, win::BOOL byNotify)
-{
+void CSTKControl::SendCommandTo(win::CWnd* site, win::BOOL byNotify) {
     if (!site)
         return;
     if (byNotify && NotifySite(site, STKN_EXECUTE) != 0)
@@ -420,8 +377,7 @@ void CSTKControl::SendCommandTo(win::CWnd* site, win::BOOL byNotify)
         win::SendMessage(site->GetSafeHwnd(), win::WM_COMMAND, static_cast<win::WPARAM>(m_nId), 0);
 }
 
-void CSTKControl::OnExecute()
-{
+void CSTKControl::OnExecute() {
     CSTKMenuSoundPlayer::Instance().PlaySystemSound(CSTKMenuSoundPlayer::kMenuCommand);
     m_bPressed = m_pParent && m_pParent->GetPosition() != stkBarPopup ? 2 : 0;
     CSTKCommandBars* bars = GetCommandBars();
@@ -458,8 +414,7 @@ void CSTKControl::OnExecute()
     InternalRelease();
 }
 
-void CSTKControl::OnClick(win::BOOL keyboard, win::POINT point)
-{
+void CSTKControl::OnClick(win::BOOL keyboard, win::POINT point) {
     if (!GetEnabled() || !m_pParent)
         return;
     if (CSTKCommandBars* bars = GetCommandBars(); bars && bars->IsCustomizeMode()) {
@@ -477,8 +432,7 @@ void CSTKControl::OnClick(win::BOOL keyboard, win::POINT point)
     OnExecute();
 }
 
-void CSTKControl::TrackPress(win::RECT rect)
-{
+void CSTKControl::TrackPress(win::RECT rect) {
     if (!m_pParent || !m_pParent->GetSafeHwnd())
         return;
     if (isEmptyRect(rect))
@@ -508,7 +462,8 @@ void CSTKControl::TrackPress(win::RECT rect)
         if (msg.message == win::WM_LBUTTONUP) {
             if (msg.hwnd == hwnd) {
                 sawMouse = true;
-                last = win::POINT{static_cast<short>(msg.lParam & 0xFFFF), static_cast<short>((msg.lParam >> 16) & 0xFFFF)};
+                last = win::POINT{static_cast<short>(msg.lParam & 0xFFFF),
+                                  static_cast<short>((msg.lParam >> 16) & 0xFFFF)};
             }
             click = m_bSelected != 0 && (!sawMouse || inside(rect, last));
             break;
@@ -546,8 +501,7 @@ void CSTKControl::TrackPress(win::RECT rect)
     InternalRelease();
 }
 
-win::BOOL CSTKControl::OnSetSelected(int selected)
-{
+win::BOOL CSTKControl::OnSetSelected(int selected) {
     if (selected == m_bSelected)
         return win::FALSE;
     m_bSelected = selected;
@@ -559,28 +513,24 @@ win::BOOL CSTKControl::OnSetSelected(int selected)
     return win::TRUE;
 }
 
-void CSTKControl::OnMouseHover()
-{
+void CSTKControl::OnMouseHover() {
     if (m_pParent && m_pParent->GetPopuped() != -1)
         m_pParent->SetPopuped(-1);
 }
 
 void CSTKControl::OnUnderlineActivate() { OnClick(win::TRUE); }
 
-void CSTKControl::RedrawParent(win::BOOL)
-{
+void CSTKControl::RedrawParent(win::BOOL) {
     if (m_pParent)
         m_pParent->RedrawControl(this);
 }
 
-void CSTKControl::DelayLayoutParent()
-{
+void CSTKControl::DelayLayoutParent() {
     if (m_pParent)
         m_pParent->DelayLayout();
 }
 
-win::BOOL CSTKControl::IsCustomizeResizeEdge(win::POINT point) const
-{
+win::BOOL CSTKControl::IsCustomizeResizeEdge(win::POINT point) const {
     const win::RECT& r = m_rcControl;
     if (point.x < r.left || point.x >= r.right || point.y < r.top || point.y >= r.bottom)
         return win::FALSE;
@@ -590,8 +540,7 @@ win::BOOL CSTKControl::IsCustomizeResizeEdge(win::POINT point) const
 namespace {
 
 // The 2-pixel inverted frame of a customise resize on the desktop.
-void customizeResizeFrame(win::HDC dc, const win::RECT& r)
-{
+void customizeResizeFrame(win::HDC dc, const win::RECT& r) {
     const int w = r.right - r.left, h = r.bottom - r.top;
     win::PatBlt(dc, r.left, r.top, w, 2, win::DSTINVERT);
     win::PatBlt(dc, r.left, r.bottom - 2, w, 2, win::DSTINVERT);
@@ -601,8 +550,7 @@ void customizeResizeFrame(win::HDC dc, const win::RECT& r)
 
 }  // namespace
 
-win::BOOL CSTKControl::OnCustomizeResize(win::POINT point)
-{
+win::BOOL CSTKControl::OnCustomizeResize(win::POINT point) {
     CSTKCommandBars* bars = GetCommandBars();
     CSTKCommandBar* bar = m_pParent;
     if (!bar || !bars || !bar->GetSafeHwnd() || !IsCustomizeResizeEdge(point))
@@ -680,8 +628,7 @@ win::BOOL CSTKControl::OnCustomizeResize(win::POINT point)
     return changed ? win::TRUE : win::FALSE;
 }
 
-void CSTKControl::OnCustomizeMouseDown(win::POINT point)
-{
+void CSTKControl::OnCustomizeMouseDown(win::POINT point) {
     CSTKCommandBars* bars = GetCommandBars();
     CSTKCommandBar* bar = m_pParent;
     if (!bar || !bars || !bar->GetSafeHwnd())

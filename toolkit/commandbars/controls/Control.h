@@ -263,8 +263,7 @@ public:
     virtual void TrackPress(win::RECT rect = win::RECT{0, 0, 0, 0});
     virtual win::BOOL OnSetSelected(int selected);
     // Opens (TRUE) or closes the control's popup; FALSE when it has none.
-    virtual win::BOOL OnSetPopup(win::BOOL popup)
-    {
+    virtual win::BOOL OnSetPopup(win::BOOL popup) {
         static_cast<void>(popup);
         return win::FALSE;
     }
@@ -274,8 +273,7 @@ public:
     virtual void OnMouseMove(win::POINT point) { static_cast<void>(point); }
     // A key while the bar tracks and the control has the focus (0: the bar
     // handles it).
-    virtual int OnHookKeyDown(win::UINT key, win::LPARAM keyData)
-    {
+    virtual int OnHookKeyDown(win::UINT key, win::LPARAM keyData) {
         static_cast<void>(key);
         static_cast<void>(keyData);
         return 0;
@@ -283,27 +281,23 @@ public:
     virtual win::BOOL IsFocused() const { return win::FALSE; }
     // A wheel turn while the bar tracks and the control has the focus
     // (delta as WM_MOUSEWHEEL gives it); TRUE when the control took it.
-    virtual win::BOOL OnHookMouseWheel(int delta)
-    {
+    virtual win::BOOL OnHookMouseWheel(int delta) {
         static_cast<void>(delta);
         return win::FALSE;
     }
     // The control's mnemonic was typed: it executes.
     virtual void OnUnderlineActivate();
-    virtual win::BOOL OnLButtonUp(win::POINT point)
-    {
+    virtual win::BOOL OnLButtonUp(win::POINT point) {
         static_cast<void>(point);
         return win::FALSE;
     }
-    virtual win::BOOL OnLButtonDblClk(win::POINT point)
-    {
+    virtual win::BOOL OnLButtonDblClk(win::POINT point) {
         static_cast<void>(point);
         return win::FALSE;
     }
     // The control's own tool under the point (client coordinates of its
     // bar) filled into the tool record; -1 leaves the tip to the bar.
-    virtual win::INT_PTR OnToolHitTest(win::POINT point, void* toolInfo) const
-    {
+    virtual win::INT_PTR OnToolHitTest(win::POINT point, void* toolInfo) const {
         static_cast<void>(point);
         static_cast<void>(toolInfo);
         return -1;
@@ -321,8 +315,7 @@ public:
     // frame on the desktop; Escape cancels. TRUE when the width changed.
     win::BOOL OnCustomizeResize(win::POINT point);
     // A control is dragged over this one in customise mode.
-    virtual void OnCustomizeDragOver(CSTKControl* dragged, win::POINT point)
-    {
+    virtual void OnCustomizeDragOver(CSTKControl* dragged, win::POINT point) {
         static_cast<void>(dragged);
         static_cast<void>(point);
     }

@@ -11,7 +11,7 @@ namespace VNT {
 using namespace win;
 
 BEGIN_INTERFACE_MAP(CSTKControl, CCmdTarget)
-INTERFACE_PART(CSTKControl, IID_IAccessible, Accessible)
+    INTERFACE_PART(CSTKControl, IID_IAccessible, Accessible)
 END_INTERFACE_MAP()
 
 namespace {
@@ -20,8 +20,7 @@ bool isSelf(VARIANT child) { return CSTKAccessible::GetChildIndex(&child) == CHI
 
 }  // namespace
 
-CString CSTKControl::GetAccessibleCaption() const
-{
+CString CSTKControl::GetAccessibleCaption() const {
     CString text = GetCaption();
     CSTKDrawHelpers::StripMnemonics(text);
     const CString shortcut = GetShortcutText();
@@ -30,24 +29,21 @@ CString CSTKControl::GetAccessibleCaption() const
     return text;
 }
 
-HRESULT CSTKControl::get_accParent(IUnknown** parent)
-{
+HRESULT CSTKControl::get_accParent(IUnknown** parent) {
     if (!parent)
         return E_POINTER;
     *parent = AccessibleFaceOf(m_pParent);
     return *parent ? S_OK : E_FAIL;
 }
 
-HRESULT CSTKControl::get_accChildCount(long* count)
-{
+HRESULT CSTKControl::get_accChildCount(long* count) {
     if (!count)
         return E_POINTER;
     *count = GetCommandBar() ? 1 : 0;
     return S_OK;
 }
 
-HRESULT CSTKControl::get_accChild(VARIANT child, IUnknown** object)
-{
+HRESULT CSTKControl::get_accChild(VARIANT child, IUnknown** object) {
     if (!object)
         return E_POINTER;
     *object = nullptr;
@@ -58,8 +54,7 @@ HRESULT CSTKControl::get_accChild(VARIANT child, IUnknown** object)
     return S_OK;
 }
 
-HRESULT CSTKControl::get_accName(VARIANT child, BSTR* name)
-{
+HRESULT CSTKControl::get_accName(VARIANT child, BSTR* name) {
     if (!isSelf(child))
         return E_INVALIDARG;
     CString text = GetAccessibleCaption();
@@ -68,15 +63,13 @@ HRESULT CSTKControl::get_accName(VARIANT child, BSTR* name)
     return AnswerText(text.GetString(), name);
 }
 
-HRESULT CSTKControl::get_accDescription(VARIANT child, BSTR* description)
-{
+HRESULT CSTKControl::get_accDescription(VARIANT child, BSTR* description) {
     if (!isSelf(child))
         return E_INVALIDARG;
     return AnswerText(GetDescription().GetString(), description);
 }
 
-HRESULT CSTKControl::get_accRole(VARIANT child, VARIANT* role)
-{
+HRESULT CSTKControl::get_accRole(VARIANT child, VARIANT* role) {
     if (!isSelf(child))
         return E_INVALIDARG;
     const int barType = m_pParent ? m_pParent->GetType() : -1;
@@ -85,8 +78,7 @@ HRESULT CSTKControl::get_accRole(VARIANT child, VARIANT* role)
     return AnswerLong(ROLE_SYSTEM_MENUITEM, role);
 }
 
-HRESULT CSTKControl::get_accState(VARIANT child, VARIANT* state)
-{
+HRESULT CSTKControl::get_accState(VARIANT child, VARIANT* state) {
     if (!isSelf(child))
         return E_INVALIDARG;
     long bits = STATE_SYSTEM_FOCUSABLE;
@@ -105,15 +97,13 @@ HRESULT CSTKControl::get_accState(VARIANT child, VARIANT* state)
     return AnswerLong(bits, state);
 }
 
-HRESULT CSTKControl::get_accDefaultAction(VARIANT child, BSTR* action)
-{
+HRESULT CSTKControl::get_accDefaultAction(VARIANT child, BSTR* action) {
     if (!isSelf(child))
         return E_INVALIDARG;
     return AnswerText("Click", action);
 }
 
-HRESULT CSTKControl::accSelect(long, VARIANT child)
-{
+HRESULT CSTKControl::accSelect(long, VARIANT child) {
     if (!isSelf(child))
         return E_INVALIDARG;
     if (!m_pParent)
@@ -131,8 +121,7 @@ HRESULT CSTKControl::accSelect(long, VARIANT child)
     return S_OK;
 }
 
-HRESULT CSTKControl::accLocation(long* left, long* top, long* width, long* height, VARIANT child)
-{
+HRESULT CSTKControl::accLocation(long* left, long* top, long* width, long* height, VARIANT child) {
     if (!left || !top || !width || !height)
         return E_POINTER;
     *left = *top = *width = *height = 0;
@@ -150,8 +139,7 @@ HRESULT CSTKControl::accLocation(long* left, long* top, long* width, long* heigh
     return S_OK;
 }
 
-HRESULT CSTKControl::accHitTest(long x, long y, VARIANT* child)
-{
+HRESULT CSTKControl::accHitTest(long x, long y, VARIANT* child) {
     if (!child)
         return E_POINTER;
     child->vt = VT_EMPTY;
@@ -166,8 +154,7 @@ HRESULT CSTKControl::accHitTest(long x, long y, VARIANT* child)
     return AnswerLong(CHILDID_SELF, child);
 }
 
-HRESULT CSTKControl::accDoDefaultAction(VARIANT child)
-{
+HRESULT CSTKControl::accDoDefaultAction(VARIANT child) {
     if (!isSelf(child))
         return E_INVALIDARG;
     // The command may remove the control from its bar.

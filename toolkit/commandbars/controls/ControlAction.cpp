@@ -17,14 +17,12 @@ constexpr int kMaxActionId = 0xFFFFFFE;
 
 CSTKControlAction::CSTKControlAction(CSTKControlActions* owner) : m_pOwner(owner) {}
 
-CSTKControlAction::~CSTKControlAction()
-{
+CSTKControlAction::~CSTKControlAction() {
     RemoveAllControls();
     SetGalleryItems(nullptr);
 }
 
-void CSTKControlAction::SetGalleryItems(CSTKGalleryItemCollection* items)
-{
+void CSTKControlAction::SetGalleryItems(CSTKGalleryItemCollection* items) {
     if (items)
         items->InternalAddRef();
     if (m_pGalleryItems)
@@ -32,21 +30,16 @@ void CSTKControlAction::SetGalleryItems(CSTKGalleryItemCollection* items)
     m_pGalleryItems = items;
 }
 
-CSTKCommandBars* CSTKControlAction::GetCommandBars() const
-{
-    return m_pOwner ? m_pOwner->GetCommandBars() : nullptr;
-}
+CSTKCommandBars* CSTKControlAction::GetCommandBars() const { return m_pOwner ? m_pOwner->GetCommandBars() : nullptr; }
 
-win::BOOL CSTKControlAction::GetEnabled() const
-{
+win::BOOL CSTKControlAction::GetEnabled() const {
     const CSTKCommandBars* bars = GetCommandBars();
     if (bars && bars->IsCustomizeMode())
         return win::TRUE;
     return m_bEnabled;
 }
 
-void CSTKControlAction::SetEnabled(win::BOOL enabled)
-{
+void CSTKControlAction::SetEnabled(win::BOOL enabled) {
     if (enabled == m_bEnabled)
         return;
     NotifyChanging(stkActionEnabled);
@@ -54,8 +47,7 @@ void CSTKControlAction::SetEnabled(win::BOOL enabled)
     NotifyChanged(stkActionEnabled);
 }
 
-void CSTKControlAction::SetChecked(win::BOOL checked)
-{
+void CSTKControlAction::SetChecked(win::BOOL checked) {
     if (checked == m_bChecked)
         return;
     NotifyChanging(stkActionChecked);
@@ -63,8 +55,7 @@ void CSTKControlAction::SetChecked(win::BOOL checked)
     NotifyChanged(stkActionChecked);
 }
 
-void CSTKControlAction::SetVisible(win::BOOL visible)
-{
+void CSTKControlAction::SetVisible(win::BOOL visible) {
     if (visible == m_bVisible)
         return;
     NotifyChanging(stkActionVisible);
@@ -72,8 +63,7 @@ void CSTKControlAction::SetVisible(win::BOOL visible)
     NotifyChanged(stkActionVisible);
 }
 
-void CSTKControlAction::SetIconId(int id)
-{
+void CSTKControlAction::SetIconId(int id) {
     if (id == m_nIconId)
         return;
     NotifyChanging(stkActionIconId);
@@ -81,8 +71,7 @@ void CSTKControlAction::SetIconId(int id)
     NotifyChanged(stkActionIconId);
 }
 
-void CSTKControlAction::SetCaption(const win::CString& caption)
-{
+void CSTKControlAction::SetCaption(const win::CString& caption) {
     const int tab = caption.Find('\t');
     const win::CString text = tab >= 0 ? caption.Left(tab) : caption;
     if (text == m_strCaption)
@@ -93,8 +82,7 @@ void CSTKControlAction::SetCaption(const win::CString& caption)
     RedrawControls();
 }
 
-void CSTKControlAction::SetTooltip(const win::CString& text)
-{
+void CSTKControlAction::SetTooltip(const win::CString& text) {
     if (text == m_strTooltipText)
         return;
     NotifyChanging(stkActionTooltip);
@@ -102,8 +90,7 @@ void CSTKControlAction::SetTooltip(const win::CString& text)
     NotifyChanged(stkActionTooltip);
 }
 
-void CSTKControlAction::SetDescription(const win::CString& text)
-{
+void CSTKControlAction::SetDescription(const win::CString& text) {
     if (text == m_strDescriptionText)
         return;
     NotifyChanging(stkActionDescription);
@@ -111,8 +98,7 @@ void CSTKControlAction::SetDescription(const win::CString& text)
     NotifyChanged(stkActionDescription);
 }
 
-std::vector<win::CString> STKSplitPrompt(const win::CString& text)
-{
+std::vector<win::CString> STKSplitPrompt(const win::CString& text) {
     std::vector<win::CString> parts;
     int start = 0;
     for (;;) {
@@ -126,8 +112,7 @@ std::vector<win::CString> STKSplitPrompt(const win::CString& text)
     }
 }
 
-void CSTKControlAction::SetPrompt(const win::CString& prompt)
-{
+void CSTKControlAction::SetPrompt(const win::CString& prompt) {
     if (prompt.IsEmpty())
         return;
     const std::vector<win::CString> parts = STKSplitPrompt(prompt);
@@ -137,14 +122,12 @@ void CSTKControlAction::SetPrompt(const win::CString& prompt)
         m_strKeyboardTip = parts[3];
 }
 
-int CSTKControlAction::IndexOf(const CSTKControl* control) const
-{
+int CSTKControlAction::IndexOf(const CSTKControl* control) const {
     const auto it = std::find(m_arrControls.begin(), m_arrControls.end(), control);
     return it == m_arrControls.end() ? -1 : static_cast<int>(it - m_arrControls.begin());
 }
 
-void CSTKControlAction::AddControl(CSTKControl* control)
-{
+void CSTKControlAction::AddControl(CSTKControl* control) {
     if (IndexOf(control) >= 0)
         return;
     m_arrControls.push_back(control);
@@ -160,8 +143,7 @@ void CSTKControlAction::AddControl(CSTKControl* control)
     control->m_strKeyboardTip.Empty();
 }
 
-void CSTKControlAction::RemoveControl(CSTKControl* control)
-{
+void CSTKControlAction::RemoveControl(CSTKControl* control) {
     const int at = IndexOf(control);
     if (at < 0)
         return;
@@ -171,36 +153,31 @@ void CSTKControlAction::RemoveControl(CSTKControl* control)
     control->m_bChecked = 0;
 }
 
-void CSTKControlAction::RemoveAllControls()
-{
+void CSTKControlAction::RemoveAllControls() {
     while (!m_arrControls.empty())
         RemoveControl(m_arrControls.back());
 }
 
-void CSTKControlAction::NotifyChanging(int property)
-{
+void CSTKControlAction::NotifyChanging(int property) {
     const std::vector<CSTKControl*> controls = m_arrControls;
     for (CSTKControl* control : controls)
         control->OnActionChanging(property);
 }
 
-void CSTKControlAction::NotifyChanged(int property)
-{
+void CSTKControlAction::NotifyChanged(int property) {
     const std::vector<CSTKControl*> controls = m_arrControls;
     for (CSTKControl* control : controls)
         control->OnActionChanged(property);
 }
 
-void CSTKControlAction::RedrawControls()
-{
+void CSTKControlAction::RedrawControls() {
     for (CSTKControl* control : m_arrControls)
         control->DelayLayoutParent();
 }
 
 CSTKControlActions::~CSTKControlActions() { RemoveAll(); }
 
-CSTKControlAction* CSTKControlActions::FindAction(int id) const
-{
+CSTKControlAction* CSTKControlActions::FindAction(int id) const {
     if (id < 1 || id > kMaxActionId)
         return nullptr;
     const auto it = std::lower_bound(m_arrActions.begin(), m_arrActions.end(), id,
@@ -208,8 +185,7 @@ CSTKControlAction* CSTKControlActions::FindAction(int id) const
     return it != m_arrActions.end() && (*it)->GetID() == id ? *it : nullptr;
 }
 
-CSTKControlAction* CSTKControlActions::Add(int id)
-{
+CSTKControlAction* CSTKControlActions::Add(int id) {
     if (CSTKControlAction* found = FindAction(id))
         return found;
     auto* action = new CSTKControlAction(this);
@@ -222,15 +198,13 @@ CSTKControlAction* CSTKControlActions::Add(int id)
     return action;
 }
 
-void CSTKControlActions::Insert(CSTKControlAction* action)
-{
+void CSTKControlActions::Insert(CSTKControlAction* action) {
     const auto it = std::upper_bound(m_arrActions.begin(), m_arrActions.end(), action->GetID(),
                                      [](int v, const CSTKControlAction* a) { return v < a->GetID(); });
     m_arrActions.insert(it, action);
 }
 
-void CSTKControlActions::RemoveAll()
-{
+void CSTKControlActions::RemoveAll() {
     for (CSTKControlAction* action : m_arrActions)
         action->RemoveAllControls();
     const std::vector<CSTKControlAction*> actions = std::move(m_arrActions);

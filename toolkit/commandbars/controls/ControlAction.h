@@ -80,7 +80,9 @@ public:
 
     // The gallery items of the command, shared by its galleries (the
     // action holds a reference; null: none).
-    class CSTKGalleryItemCollection* GetGalleryItems() const { return m_pGalleryItems; }
+    class CSTKGalleryItemCollection* GetGalleryItems() const {
+        return m_pGalleryItems;
+    }
     void SetGalleryItems(class CSTKGalleryItemCollection* items);
 
 private:

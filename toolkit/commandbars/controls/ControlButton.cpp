@@ -9,8 +9,7 @@ IMPLEMENT_DYNCREATE(CSTKControlButton, CSTKControl)
 
 namespace {
 
-bool onPopupBar(const CSTKCommandBar* bar)
-{
+bool onPopupBar(const CSTKCommandBar* bar) {
     return bar && (bar->GetType() == stkBarTypePopup || bar->GetPosition() == stkBarPopup);
 }
 
@@ -18,8 +17,7 @@ bool onPopupBar(const CSTKCommandBar* bar)
 
 CSTKControlButton::CSTKControlButton() { m_controlType = stkControlButton; }
 
-void CSTKControlButton::OnClick(win::BOOL keyboard, win::POINT point)
-{
+void CSTKControlButton::OnClick(win::BOOL keyboard, win::POINT point) {
     if (!GetEnabled() || !m_pParent)
         return;
     // In customise mode a click starts moving the button instead.
@@ -39,8 +37,7 @@ void CSTKControlButton::OnClick(win::BOOL keyboard, win::POINT point)
     TrackPress();
 }
 
-win::BOOL CSTKControlButton::OnLButtonUp(win::POINT)
-{
+win::BOOL CSTKControlButton::OnLButtonUp(win::POINT) {
     if (!GetEnabled() || !onPopupBar(m_pParent))
         return win::FALSE;
     OnExecute();

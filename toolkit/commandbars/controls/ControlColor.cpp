@@ -18,20 +18,17 @@ IMPLEMENT_DYNCREATE(CSTKControlPopupColor, CSTKControlPopup)
 
 namespace {
 
-bool colorCellContains(const win::RECT& r, win::POINT p)
-{
+bool colorCellContains(const win::RECT& r, win::POINT p) {
     return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
 
-CSTKPaintManager* colorPaintManager(const CSTKControl* control)
-{
+CSTKPaintManager* colorPaintManager(const CSTKControl* control) {
     return control->GetParent() ? control->GetParent()->GetPaintManager() : CSTKPaintManager::Instance();
 }
 
 }  // namespace
 
-void STKDrawColorSquare(win::CDC* dc, const win::RECT& rect, win::COLORREF color, bool enabled)
-{
+void STKDrawColorSquare(win::CDC* dc, const win::RECT& rect, win::COLORREF color, bool enabled) {
     const win::RECT inner{rect.left + 3, rect.top + 3, rect.right - 3, rect.bottom - 3};
     if (enabled)
         dc->FillSolidRect(&inner, color);
@@ -39,23 +36,20 @@ void STKDrawColorSquare(win::CDC* dc, const win::RECT& rect, win::COLORREF color
     dc->FrameRect(&inner, &frame);
 }
 
-CSTKControlColorSelector::CSTKControlColorSelector()
-{
+CSTKControlColorSelector::CSTKControlColorSelector() {
     m_dwFlags = stkFlagNoMovable;
     STKLoadStandardColorNames();
 }
 
 int CSTKControlColorSelector::GetItemCount() const { return kSTKStandardColorCount; }
 
-win::RECT CSTKControlColorSelector::GetItemRect(int index) const
-{
+win::RECT CSTKControlColorSelector::GetItemRect(int index) const {
     const int left = m_rcControl.left + (index % kColumns) * kCellSize + 2;
     const int top = m_rcControl.top + (index / kColumns) * kCellSize + 2;
     return win::RECT{left, top, left + kCellSize, top + kCellSize};
 }
 
-int CSTKControlColorSelector::HitTest(win::POINT point) const
-{
+int CSTKControlColorSelector::HitTest(win::POINT point) const {
     if (!colorCellContains(m_rcControl, point))
         return -1;
     for (int i = 0; i < GetItemCount(); ++i)
@@ -64,8 +58,7 @@ int CSTKControlColorSelector::HitTest(win::POINT point) const
     return -1;
 }
 
-int CSTKControlColorSelector::FindColor(win::COLORREF color)
-{
+int CSTKControlColorSelector::FindColor(win::COLORREF color) {
     const STKStandardColor* table = STKStandardColors();
     for (int i = 0; i < kSTKStandardColorCount; ++i)
         if (table[i].clrButton == color)
@@ -73,21 +66,18 @@ int CSTKControlColorSelector::FindColor(win::COLORREF color)
     return -1;
 }
 
-void CSTKControlColorSelector::SetSelectedItem(int index)
-{
+void CSTKControlColorSelector::SetSelectedItem(int index) {
     if (index == m_nSelected)
         return;
     m_nSelected = index;
     RedrawParent(win::FALSE);
 }
 
-win::SIZE CSTKControlColorSelector::GetSize(win::CDC*)
-{
+win::SIZE CSTKControlColorSelector::GetSize(win::CDC*) {
     return win::SIZE{kColumns * kCellSize + 4, (kSTKStandardColorCount / kColumns) * kCellSize + 4};
 }
 
-void CSTKControlColorSelector::Draw(win::CDC* dc)
-{
+void CSTKControlColorSelector::Draw(win::CDC* dc) {
     CSTKPaintManager* pm = colorPaintManager(this);
     const STKStandardColor* table = STKStandardColors();
     const bool enabled = GetEnabled() != 0;
@@ -95,14 +85,13 @@ void CSTKControlColorSelector::Draw(win::CDC* dc)
         const win::RECT cell = GetItemRect(i);
         const bool checked = table[i].clrButton == m_clr;
         if (pm && (i == m_nSelected || checked))
-            pm->DrawRectangle(dc, cell, i == m_nSelected, m_bPressed && i == m_nSelected, GetEnabled(),
-                              checked ? 1 : 0, win::FALSE, stkBarTypePopup, stkBarPopup);
+            pm->DrawRectangle(dc, cell, i == m_nSelected, m_bPressed && i == m_nSelected, GetEnabled(), checked ? 1 : 0,
+                              win::FALSE, stkBarTypePopup, stkBarPopup);
         STKDrawColorSquare(dc, cell, table[i].clrButton, enabled);
     }
 }
 
-int CSTKControlColorSelector::OnHookKeyDown(win::UINT key, win::LPARAM)
-{
+int CSTKControlColorSelector::OnHookKeyDown(win::UINT key, win::LPARAM) {
     if (!m_bSelected)
         return 0;
     if (m_pParent && m_pParent->IsLayoutRTL()) {
@@ -120,7 +109,9 @@ int CSTKControlColorSelector::OnHookKeyDown(win::UINT key, win::LPARAM)
     case win::VK_UP: next = m_nSelected >= kColumns ? m_nSelected - kColumns : -1; break;
     case win::VK_RIGHT: next = m_nSelected >= 0 && m_nSelected < last ? m_nSelected + 1 : -1; break;
     // A move down must land on a cell: 35 + 8 passes the last one.
-    case win::VK_DOWN: next = m_nSelected >= 0 && m_nSelected < last + 1 - kColumns ? m_nSelected + kColumns : -1; break;
+    case win::VK_DOWN:
+        next = m_nSelected >= 0 && m_nSelected < last + 1 - kColumns ? m_nSelected + kColumns : -1;
+        break;
     default: break;
     }
     if (next < 0)
@@ -129,8 +120,7 @@ int CSTKControlColorSelector::OnHookKeyDown(win::UINT key, win::LPARAM)
     return 1;
 }
 
-win::BOOL CSTKControlColorSelector::OnSetSelected(int selected)
-{
+win::BOOL CSTKControlColorSelector::OnSetSelected(int selected) {
     if (!selected)
         m_nSelected = -1;
     else if (!m_bSelected && selected == 2)
@@ -140,15 +130,13 @@ win::BOOL CSTKControlColorSelector::OnSetSelected(int selected)
     return CSTKControl::OnSetSelected(selected);
 }
 
-void CSTKControlColorSelector::OnMouseMove(win::POINT point)
-{
+void CSTKControlColorSelector::OnMouseMove(win::POINT point) {
     const int cell = HitTest(point);
     if (cell != -1)
         SetSelectedItem(cell);
 }
 
-void CSTKControlColorSelector::OnClick(win::BOOL keyboard, win::POINT point)
-{
+void CSTKControlColorSelector::OnClick(win::BOOL keyboard, win::POINT point) {
     if (!GetEnabled() || !m_pParent)
         return;
     const int cell = keyboard ? m_nSelected : HitTest(point);
@@ -162,23 +150,20 @@ void CSTKControlColorSelector::OnClick(win::BOOL keyboard, win::POINT point)
     m_nPressed = -1;
 }
 
-win::BOOL CSTKControlColorSelector::OnLButtonUp(win::POINT)
-{
+win::BOOL CSTKControlColorSelector::OnLButtonUp(win::POINT) {
     if (!GetEnabled() || !m_pParent || m_pParent->GetPosition() != stkBarPopup)
         return win::FALSE;
     OnClick(win::TRUE);
     return win::TRUE;
 }
 
-void CSTKControlColorSelector::OnExecute()
-{
+void CSTKControlColorSelector::OnExecute() {
     if (m_nPressed >= 0 && m_nPressed < GetItemCount())
         m_clr = STKStandardColors()[m_nPressed].clrButton;
     CSTKControl::OnExecute();
 }
 
-win::INT_PTR CSTKControlColorSelector::OnToolHitTest(win::POINT point, void* toolInfo) const
-{
+win::INT_PTR CSTKControlColorSelector::OnToolHitTest(win::POINT point, void* toolInfo) const {
     const int cell = HitTest(point);
     auto* info = static_cast<STKToolInfo*>(toolInfo);
     if (cell < 0 || !info)
@@ -191,14 +176,12 @@ win::INT_PTR CSTKControlColorSelector::OnToolHitTest(win::POINT point, void* too
 
 CSTKControlButtonColor::CSTKControlButtonColor() { m_buttonStyle = stkButtonCaption; }
 
-win::SIZE CSTKControlButtonColor::GetSize(win::CDC*)
-{
+win::SIZE CSTKControlButtonColor::GetSize(win::CDC*) {
     CSTKPaintManager* pm = colorPaintManager(this);
     return win::SIZE{148, std::max(pm ? pm->GetControlHeight() : 0, 23)};
 }
 
-void CSTKControlButtonColor::Draw(win::CDC* dc)
-{
+void CSTKControlButtonColor::Draw(win::CDC* dc) {
     CSTKControlButton::Draw(dc);
     if (m_clr == kSTKNoColor)
         return;
@@ -207,8 +190,7 @@ void CSTKControlButtonColor::Draw(win::CDC* dc)
                        GetEnabled() != 0);
 }
 
-void CSTKControlButtonColor::Copy(const CSTKControl* source, win::BOOL recursive)
-{
+void CSTKControlButtonColor::Copy(const CSTKControl* source, win::BOOL recursive) {
     CSTKControlButton::Copy(source, recursive);
     if (const auto* other = dynamic_cast<const CSTKControlButtonColor*>(source))
         m_clr = other->m_clr;
@@ -216,20 +198,19 @@ void CSTKControlButtonColor::Copy(const CSTKControl* source, win::BOOL recursive
 
 CSTKControlPopupColor::CSTKControlPopupColor() { m_controlType = stkControlSplitButtonPopup; }
 
-void CSTKControlPopupColor::SetColor(win::COLORREF color)
-{
+void CSTKControlPopupColor::SetColor(win::COLORREF color) {
     if (color == m_clr)
         return;
     m_clr = color;
     RedrawParent(win::FALSE);
 }
 
-win::RECT CSTKControlPopupColor::GetColorStripRect() const
-{
+win::RECT CSTKControlPopupColor::GetColorStripRect() const {
     if (m_clr == kSTKNoColor || !m_pParent)
         return win::RECT{0, 0, 0, 0};
     CSTKPaintManager* pm = m_pParent->GetPaintManager();
-    const win::RECT command = pm ? pm->GetSplitButtonCommandRect(const_cast<CSTKControlPopupColor*>(this)) : m_rcControl;
+    const win::RECT command =
+        pm ? pm->GetSplitButtonCommandRect(const_cast<CSTKControlPopupColor*>(this)) : m_rcControl;
     const win::SIZE icon = GetIconSizeOrBar();
     const int left = (command.left + command.right - icon.cx) / 2;
     const int top = (command.top + command.bottom - icon.cy) / 2;
@@ -237,16 +218,14 @@ win::RECT CSTKControlPopupColor::GetColorStripRect() const
     return win::RECT{left, top + icon.cy - rows, left + icon.cx, top + icon.cy};
 }
 
-void CSTKControlPopupColor::Draw(win::CDC* dc)
-{
+void CSTKControlPopupColor::Draw(win::CDC* dc) {
     CSTKControlPopup::Draw(dc);
     const win::RECT strip = GetColorStripRect();
     if (strip.right > strip.left && GetEnabled())
         dc->FillSolidRect(&strip, m_clr);
 }
 
-void CSTKControlPopupColor::Copy(const CSTKControl* source, win::BOOL recursive)
-{
+void CSTKControlPopupColor::Copy(const CSTKControl* source, win::BOOL recursive) {
     CSTKControlPopup::Copy(source, recursive);
     if (const auto* other = dynamic_cast<const CSTKControlPopupColor*>(source))
         m_clr = other->m_clr;

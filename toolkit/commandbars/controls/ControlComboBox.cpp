@@ -31,8 +31,7 @@ IMPLEMENT_DYNAMIC(CSTKControlComboBoxEditCtrl, CSTKEdit)
 
 namespace {
 
-bool comboRectSame(const win::RECT& a, const win::RECT& b)
-{
+bool comboRectSame(const win::RECT& a, const win::RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
@@ -40,23 +39,20 @@ bool comboKeyDown(int key) { return (win::GetKeyState(key) & 0x8000) != 0; }
 
 }  // namespace
 
-win::CString STKCutComboText(const win::CString& text)
-{
+win::CString STKCutComboText(const win::CString& text) {
     if (text.GetLength() <= kComboMaxTextLength)
         return text;
     std::fprintf(stderr, "combo box: a text of %d characters is cut at %d\n", text.GetLength(), kComboMaxTextLength);
     return text.Left(kComboMaxTextLength);
 }
 
-CSTKControlComboBox::CSTKControlComboBox()
-{
+CSTKControlComboBox::CSTKControlComboBox() {
     m_controlType = stkControlComboBox;
     m_nWidth = 100;
     SetCommandBar(new CSTKControlComboBoxList);
 }
 
-CSTKControlComboBox::~CSTKControlComboBox()
-{
+CSTKControlComboBox::~CSTKControlComboBox() {
     // A list still open for this box closes without calling back into it:
     // the box is half gone.
     m_bFocused = win::FALSE;
@@ -75,64 +71,54 @@ CSTKControlComboBox::~CSTKControlComboBox()
     }
 }
 
-CSTKControlComboBoxPopupBar* CSTKControlComboBox::GetComboBoxPopupBar() const
-{
+CSTKControlComboBoxPopupBar* CSTKControlComboBox::GetComboBoxPopupBar() const {
     return dynamic_cast<CSTKControlComboBoxPopupBar*>(GetCommandBar());
 }
 
-CSTKControlComboBoxList* CSTKControlComboBox::GetList() const
-{
+CSTKControlComboBoxList* CSTKControlComboBox::GetList() const {
     return dynamic_cast<CSTKControlComboBoxList*>(GetCommandBar());
 }
 
-int CSTKControlComboBox::AddString(const win::CString& text)
-{
+int CSTKControlComboBox::AddString(const win::CString& text) {
     CSTKControlComboBoxList* list = GetList();
     return list ? list->AddString(STKCutComboText(text)) : -1;
 }
 
-int CSTKControlComboBox::InsertString(int index, const win::CString& text)
-{
+int CSTKControlComboBox::InsertString(int index, const win::CString& text) {
     CSTKControlComboBoxList* list = GetList();
     return list ? list->InsertString(index, STKCutComboText(text)) : -1;
 }
 
-void CSTKControlComboBox::DeleteItem(int index)
-{
+void CSTKControlComboBox::DeleteItem(int index) {
     CSTKControlComboBoxList* list = GetList();
     if (list && index >= 0 && index < list->GetCount())
         list->DeleteString(index);
 }
 
-void CSTKControlComboBox::ResetContent()
-{
+void CSTKControlComboBox::ResetContent() {
     if (CSTKControlComboBoxList* list = GetList())
         list->ResetContent();
     m_nCurSel = -1;
 }
 
-int CSTKControlComboBox::GetCount() const
-{
+int CSTKControlComboBox::GetCount() const {
     CSTKControlComboBoxList* list = GetList();
     return list ? list->GetCount() : 0;
 }
 
-win::CString CSTKControlComboBox::GetItemText(int index) const
-{
+win::CString CSTKControlComboBox::GetItemText(int index) const {
     CSTKControlComboBoxPopupBar* list = GetComboBoxPopupBar();
     return list ? list->GetText(index) : win::CString();
 }
 
-int CSTKControlComboBox::GetListRowCount() const
-{
+int CSTKControlComboBox::GetListRowCount() const {
     const int count = GetCount();
     if (count <= 0)
         return 1;
     return m_nDropDownItemCount < count ? m_nDropDownItemCount : count;
 }
 
-void CSTKControlComboBox::SetDropDown(win::BOOL dropDown)
-{
+void CSTKControlComboBox::SetDropDown(win::BOOL dropDown) {
     dropDown = dropDown ? win::TRUE : win::FALSE;
     if (dropDown == m_bDropDown && (dropDown == (m_pEdit != nullptr) || !m_pParent))
         return;
@@ -143,8 +129,7 @@ void CSTKControlComboBox::SetDropDown(win::BOOL dropDown)
     DelayLayoutParent();
 }
 
-void CSTKControlComboBox::destroyEditWindow()
-{
+void CSTKControlComboBox::destroyEditWindow() {
     if (!m_pEdit)
         return;
     if (m_pEdit->GetSafeHwnd())
@@ -156,30 +141,26 @@ void CSTKControlComboBox::destroyEditWindow()
     }
 }
 
-void CSTKControlComboBox::SetLabelWidth(int width)
-{
+void CSTKControlComboBox::SetLabelWidth(int width) {
     if (width == m_nLabelWidth)
         return;
     m_nLabelWidth = width;
     DelayLayoutParent();
 }
 
-void CSTKControlComboBox::SetThumbWidth(int width)
-{
+void CSTKControlComboBox::SetThumbWidth(int width) {
     if (width == m_nThumbWidth)
         return;
     m_nThumbWidth = width;
     DelayLayoutParent();
 }
 
-win::BOOL CSTKControlComboBox::IsInCustomizeMode() const
-{
+win::BOOL CSTKControlComboBox::IsInCustomizeMode() const {
     const CSTKCommandBars* bars = GetCommandBars();
     return bars && bars->IsCustomizeMode();
 }
 
-const win::CString& CSTKControlComboBox::GetEditTextRaw() const
-{
+const win::CString& CSTKControlComboBox::GetEditTextRaw() const {
     if (hasEditWindow() && m_bTextStale) {
         m_strEditText = m_pEdit->ReadText();
         m_bTextStale = win::FALSE;
@@ -187,20 +168,15 @@ const win::CString& CSTKControlComboBox::GetEditTextRaw() const
     return m_strEditText;
 }
 
-win::CString CSTKControlComboBox::textWithoutHint() const
-{
-    return m_bShowingHint ? win::CString() : GetEditTextRaw();
-}
+win::CString CSTKControlComboBox::textWithoutHint() const { return m_bShowingHint ? win::CString() : GetEditTextRaw(); }
 
-win::CString CSTKControlComboBox::GetEditText() const
-{
+win::CString CSTKControlComboBox::GetEditText() const {
     if (!m_bDropDown)
         return GetItemText(GetCurSel());
     return textWithoutHint();
 }
 
-void CSTKControlComboBox::SetEditText(const win::CString& text)
-{
+void CSTKControlComboBox::SetEditText(const win::CString& text) {
     const win::CString cut = STKCutComboText(text);
     win::CString shown = cut;
     const bool editFocused = hasEditWindow() && win::GetFocus() == m_pEdit->GetSafeHwnd();
@@ -214,29 +190,25 @@ void CSTKControlComboBox::SetEditText(const win::CString& text)
     RedrawParent(win::FALSE);
 }
 
-void CSTKControlComboBox::SetEditHint(const win::CString& hint)
-{
+void CSTKControlComboBox::SetEditHint(const win::CString& hint) {
     const win::CString text = textWithoutHint();
     m_strEditHint = hint;
     SetEditText(text);
 }
 
-void CSTKControlComboBox::OnEditWindowDestroyed(const win::CString& text)
-{
+void CSTKControlComboBox::OnEditWindowDestroyed(const win::CString& text) {
     m_strEditText = text;
     m_bTextStale = win::FALSE;
 }
 
-int CSTKControlComboBox::GetCurSel() const
-{
+int CSTKControlComboBox::GetCurSel() const {
     CSTKControlComboBoxPopupBar* list = GetComboBoxPopupBar();
     if (list && list->HasListItems())
         return list->GetCurSel();
     return m_nCurSel;
 }
 
-void CSTKControlComboBox::SetCurSel(int index)
-{
+void CSTKControlComboBox::SetCurSel(int index) {
     if (index == m_nCurSel && index == GetCurSel())
         return;
     m_nCurSel = index;
@@ -248,16 +220,14 @@ void CSTKControlComboBox::SetCurSel(int index)
     m_bUpdatingFromList = was;
 }
 
-void CSTKControlComboBox::UpdateFromList()
-{
+void CSTKControlComboBox::UpdateFromList() {
     const win::BOOL was = m_bUpdatingFromList;
     m_bUpdatingFromList = win::TRUE;
     OnSelChanged();
     m_bUpdatingFromList = was;
 }
 
-void CSTKControlComboBox::OnSelChanged()
-{
+void CSTKControlComboBox::OnSelChanged() {
     if (m_bUpdatingFromList) {
         const int selected = GetCurSel();
         SetEditText(selected >= 0 ? GetItemText(selected) : win::CString());
@@ -266,8 +236,7 @@ void CSTKControlComboBox::OnSelChanged()
     NotifySite(STK_CBN_SELCHANGE);
 }
 
-void CSTKControlComboBox::OnEditChanged()
-{
+void CSTKControlComboBox::OnEditChanged() {
     // Whatever the user typed is the user's, even the hint's own words.
     m_bShowingHint = win::FALSE;
     CSTKControlComboBoxPopupBar* list = GetComboBoxPopupBar();
@@ -307,8 +276,7 @@ void CSTKControlComboBox::OnEditChanged()
     NotifySite(STK_CBN_EDITCHANGE);
 }
 
-win::BOOL CSTKControlComboBox::IsCaptionVisible() const
-{
+win::BOOL CSTKControlComboBox::IsCaptionVisible() const {
     if (m_pParent && m_pParent->GetType() == stkBarTypePopup)
         return win::TRUE;
     if (GetCaption().IsEmpty())
@@ -318,15 +286,13 @@ win::BOOL CSTKControlComboBox::IsCaptionVisible() const
            m_nComboStyle == 1;
 }
 
-void CSTKControlComboBox::updateEditVisibility()
-{
+void CSTKControlComboBox::updateEditVisibility() {
     if (!hasEditWindow())
         return;
     m_pEdit->ShowInPlace(m_pParent && m_pParent->GetSafeHwnd() && IsVisible());
 }
 
-void CSTKControlComboBox::SetRect(const win::RECT& rect)
-{
+void CSTKControlComboBox::SetRect(const win::RECT& rect) {
     const win::HWND barWnd = m_pParent ? m_pParent->GetSafeHwnd() : nullptr;
     if (hasEditWindow() && (m_bRecreateEdit || win::GetParent(m_pEdit->GetSafeHwnd()) != barWnd))
         m_pEdit->DestroyWindow();
@@ -343,8 +309,8 @@ void CSTKControlComboBox::SetRect(const win::RECT& rect)
         return;
     if (!hasEditWindow()) {
         const win::CString text = textWithoutHint();
-        if (!m_pEdit->CreateEdit(m_dwEditStyle | win::WS_CHILD | win::ES_AUTOHSCROLL, win::RECT{0, 0, 0, 0},
-                                 m_pParent, 0))
+        if (!m_pEdit->CreateEdit(m_dwEditStyle | win::WS_CHILD | win::ES_AUTOHSCROLL, win::RECT{0, 0, 0, 0}, m_pParent,
+                                 0))
             return;
         if (!GetEnabled())
             win::EnableWindow(m_pEdit->GetSafeHwnd(), win::FALSE);
@@ -364,8 +330,7 @@ void CSTKControlComboBox::SetRect(const win::RECT& rect)
     updateEditVisibility();
 }
 
-void CSTKControlComboBox::SetParent(CSTKCommandBar* parent)
-{
+void CSTKControlComboBox::SetParent(CSTKCommandBar* parent) {
     CSTKControl::SetParent(parent);
     CSTKCommandBar* list = GetCommandBar();
     if (parent && list && parent->GetCommandBars() && list->GetCommandBars() != parent->GetCommandBars())
@@ -374,8 +339,7 @@ void CSTKControlComboBox::SetParent(CSTKCommandBar* parent)
         m_pEdit->DestroyWindow();
 }
 
-void CSTKControlComboBox::SetHideFlags(win::DWORD flags)
-{
+void CSTKControlComboBox::SetHideFlags(win::DWORD flags) {
     if (flags == m_dwHideFlags)
         return;
     m_dwHideFlags = flags;
@@ -383,14 +347,12 @@ void CSTKControlComboBox::SetHideFlags(win::DWORD flags)
     DelayLayoutParent();
 }
 
-void CSTKControlComboBox::OnCalcDynamicSize(win::DWORD mode)
-{
+void CSTKControlComboBox::OnCalcDynamicSize(win::DWORD mode) {
     SetHideFlags((mode & stkLayoutVertDock) ? (m_dwHideFlags | stkHideDockingPosition)
                                             : (m_dwHideFlags & ~stkHideDockingPosition));
 }
 
-void CSTKControlComboBox::SetEnabled(int enabled)
-{
+void CSTKControlComboBox::SetEnabled(int enabled) {
     if (enabled == m_bEnabled)
         return;
     CSTKControl::SetEnabled(enabled);
@@ -399,19 +361,16 @@ void CSTKControlComboBox::SetEnabled(int enabled)
     RedrawParent(win::TRUE);
 }
 
-void CSTKControlComboBox::OnRemoved()
-{
+void CSTKControlComboBox::OnRemoved() {
     updateEditVisibility();
     CSTKControl::OnRemoved();
 }
 
-win::BOOL CSTKControlComboBox::Compare(const CSTKControl* other) const
-{
+win::BOOL CSTKControlComboBox::Compare(const CSTKControl* other) const {
     return dynamic_cast<const CSTKControlComboBox*>(other) && CSTKControlPopup::Compare(other);
 }
 
-void CSTKControlComboBox::Copy(const CSTKControl* source, win::BOOL recursive)
-{
+void CSTKControlComboBox::Copy(const CSTKControl* source, win::BOOL recursive) {
     // The list is the box's own: only its items are copied.
     CSTKControl::Copy(source, recursive);
     const auto* combo = dynamic_cast<const CSTKControlComboBox*>(source);
@@ -430,8 +389,7 @@ void CSTKControlComboBox::Copy(const CSTKControl* source, win::BOOL recursive)
     SetEditText(combo->textWithoutHint());
 }
 
-win::BOOL CSTKControlComboBox::OnSetPopup(win::BOOL popup)
-{
+win::BOOL CSTKControlComboBox::OnSetPopup(win::BOOL popup) {
     if (popup) {
         m_bExecuted = win::FALSE;
         m_nSelAtFocus = GetCurSel();
@@ -447,8 +405,7 @@ win::BOOL CSTKControlComboBox::OnSetPopup(win::BOOL popup)
     return done;
 }
 
-void CSTKControlComboBox::DrawItem(win::DRAWITEMSTRUCT* item)
-{
+void CSTKControlComboBox::DrawItem(win::DRAWITEMSTRUCT* item) {
     CSTKControlComboBoxList* list = GetList();
     CSTKCommandBar* parent = GetParent();
     CSTKPaintManager* pm = parent ? parent->GetPaintManager() : nullptr;
@@ -459,7 +416,8 @@ void CSTKControlComboBox::DrawItem(win::DRAWITEMSTRUCT* item)
     win::RECT r = item->rcItem;
     // A selected item looks like a selected menu entry.
     if (selected)
-        pm->DrawRectangle(dc, r, win::TRUE, win::FALSE, win::TRUE, win::FALSE, win::FALSE, stkBarTypePopup, stkBarPopup);
+        pm->DrawRectangle(dc, r, win::TRUE, win::FALSE, win::TRUE, win::FALSE, win::FALSE, stkBarTypePopup,
+                          stkBarPopup);
     else
         dc->FillSolidRect(&r, win::GetSysColor(win::COLOR_WINDOW));
     const int index = static_cast<int>(item->itemID);
@@ -472,8 +430,8 @@ void CSTKControlComboBox::DrawItem(win::DRAWITEMSTRUCT* item)
             r.left += icon->GetWidth() + 2;
         }
     }
-    const win::COLORREF ink =
-        pm->GetRectangleTextColor(selected, win::FALSE, win::TRUE, win::FALSE, win::FALSE, stkBarTypePopup, stkBarPopup);
+    const win::COLORREF ink = pm->GetRectangleTextColor(selected, win::FALSE, win::TRUE, win::FALSE, win::FALSE,
+                                                        stkBarTypePopup, stkBarPopup);
     win::CFont* font = pm->GetControlFont(parent->GetPosition(), win::FALSE);
     const win::HGDIOBJ oldFont =
         font && font->GetSafeHandle() ? win::SelectObject(item->hDC, font->GetSafeHandle()) : nullptr;
@@ -489,8 +447,7 @@ void CSTKControlComboBox::DrawItem(win::DRAWITEMSTRUCT* item)
         win::SelectObject(item->hDC, oldFont);
 }
 
-void CSTKControlComboBox::OnListClosed(win::BOOL executed)
-{
+void CSTKControlComboBox::OnListClosed(win::BOOL executed) {
     if (executed)
         return;
     if (!m_pEdit && !m_bFocused)
@@ -498,8 +455,7 @@ void CSTKControlComboBox::OnListClosed(win::BOOL executed)
     NotifySite(STK_CBN_SELENDCANCEL);
 }
 
-void CSTKControlComboBox::OnClick(win::BOOL keyboard, win::POINT point)
-{
+void CSTKControlComboBox::OnClick(win::BOOL keyboard, win::POINT point) {
     if (m_pEdit && m_pEdit->IsComposing())
         return;
     if (IsInCustomizeMode() || !m_pParent) {
@@ -520,8 +476,7 @@ void CSTKControlComboBox::OnClick(win::BOOL keyboard, win::POINT point)
     CSTKControlPopup::OnClick(keyboard, point);
 }
 
-void CSTKControlComboBox::OnExecute()
-{
+void CSTKControlComboBox::OnExecute() {
     if ((GetCurSel() >= 0 && GetPopuped()) || (!m_pEdit && m_bFocused))
         NotifySite(STK_CBN_SELENDOK);
     m_bExecuted = win::TRUE;
@@ -532,8 +487,7 @@ void CSTKControlComboBox::OnExecute()
     CSTKControl::OnExecute();
 }
 
-win::BOOL CSTKControlComboBox::OnSetSelected(int selected)
-{
+win::BOOL CSTKControlComboBox::OnSetSelected(int selected) {
     // The plain control's selection: selecting never opens the list.
     const win::BOOL changed = CSTKControl::OnSetSelected(selected);
     if (!selected)
@@ -543,14 +497,12 @@ win::BOOL CSTKControlComboBox::OnSetSelected(int selected)
     return changed;
 }
 
-void CSTKControlComboBox::OnUnderlineActivate()
-{
+void CSTKControlComboBox::OnUnderlineActivate() {
     CSTKCommandBars::ClosePopups();
     SetFocused(win::TRUE);
 }
 
-void CSTKControlComboBox::SetFocused(win::BOOL focused)
-{
+void CSTKControlComboBox::SetFocused(win::BOOL focused) {
     focused = focused ? win::TRUE : win::FALSE;
     if (focused == m_bFocused)
         return;
@@ -582,16 +534,14 @@ void CSTKControlComboBox::SetFocused(win::BOOL focused)
     RedrawParent(win::TRUE);
 }
 
-void CSTKControlComboBox::holdMouseLock(bool hold)
-{
+void CSTKControlComboBox::holdMouseLock(bool hold) {
     if (hold == (m_bHoldsMouseLock != win::FALSE))
         return;
     m_bHoldsMouseLock = hold ? win::TRUE : win::FALSE;
     CSTKMouseManager::Instance().m_nLock += hold ? 1 : -1;
 }
 
-void CSTKControlComboBox::OnEditSetFocus(win::CWnd* oldWnd)
-{
+void CSTKControlComboBox::OnEditSetFocus(win::CWnd* oldWnd) {
     if (m_bShowingHint) {
         m_bShowingHint = win::FALSE;
         if (hasEditWindow())
@@ -616,8 +566,7 @@ void CSTKControlComboBox::OnEditSetFocus(win::CWnd* oldWnd)
     }
 }
 
-void CSTKControlComboBox::OnEditKillFocus()
-{
+void CSTKControlComboBox::OnEditKillFocus() {
     if (m_pAutoComplete)
         m_pAutoComplete->SetupHooks(false);
     SetFocused(win::FALSE);
@@ -627,8 +576,7 @@ void CSTKControlComboBox::OnEditKillFocus()
         m_pParent->SetPopuped(-1);
 }
 
-void CSTKControlComboBox::RestoreFocusState()
-{
+void CSTKControlComboBox::RestoreFocusState() {
     if (GetPopuped() && m_pParent)
         m_pParent->SetPopuped(-1);
     if (CSTKControlComboBoxPopupBar* list = GetComboBoxPopupBar())
@@ -638,8 +586,7 @@ void CSTKControlComboBox::RestoreFocusState()
         SetEditText(m_strSavedText);
 }
 
-int CSTKControlComboBox::OnHookKeyDown(win::UINT key, win::LPARAM keyData)
-{
+int CSTKControlComboBox::OnHookKeyDown(win::UINT key, win::LPARAM keyData) {
     if (!m_bFocused)
         return 0;
     m_bLastKeyDeleted = key == win::VK_DELETE || key == win::VK_BACK;
@@ -677,8 +624,7 @@ int CSTKControlComboBox::OnHookKeyDown(win::UINT key, win::LPARAM keyData)
     return 2;
 }
 
-win::BOOL CSTKControlComboBox::OnHookMouseWheel(int delta)
-{
+win::BOOL CSTKControlComboBox::OnHookMouseWheel(int delta) {
     if (!m_bFocused || GetPopuped() || m_dwShellAutoCompleteFlags != 0)
         return win::FALSE;
     CSTKControlComboBoxPopupBar* list = GetComboBoxPopupBar();
@@ -690,8 +636,7 @@ win::BOOL CSTKControlComboBox::OnHookMouseWheel(int delta)
 
 CSTKControl* CSTKControlComboBoxEditCtrl::GetOwnerControl() const { return m_pComboBox; }
 
-void CSTKControlComboBoxEditCtrl::FocusOwner()
-{
+void CSTKControlComboBoxEditCtrl::FocusOwner() {
     if (m_pComboBox)
         m_pComboBox->SetFocused(win::TRUE);
 }
@@ -700,13 +645,11 @@ void CSTKControlComboBoxEditCtrl::OnOwnerSetFocus(win::CWnd* oldWnd) { m_pComboB
 
 void CSTKControlComboBoxEditCtrl::OnOwnerKillFocus() { m_pComboBox->OnEditKillFocus(); }
 
-void CSTKControlComboBoxEditCtrl::OnOwnerWindowDestroyed(const win::CString& text)
-{
+void CSTKControlComboBoxEditCtrl::OnOwnerWindowDestroyed(const win::CString& text) {
     m_pComboBox->OnEditWindowDestroyed(text);
 }
 
-void CSTKControlComboBoxEditCtrl::OnOwnerTextChanged(win::BOOL typed)
-{
+void CSTKControlComboBoxEditCtrl::OnOwnerTextChanged(win::BOOL typed) {
     m_pComboBox->MarkTextStale();
     if (typed)
         m_pComboBox->OnEditChanged();
@@ -718,15 +661,13 @@ win::BOOL CSTKControlComboBoxEditCtrl::OnOwnerMouseWheel(int delta) { return m_p
 
 void CSTKControlComboBoxEditCtrl::OnOwnerAutoCompleteShown() { m_pComboBox->OnShellDropdownShown(); }
 
-void CSTKControlComboBox::SetAutoComplete(win::DWORD flags)
-{
+void CSTKControlComboBox::SetAutoComplete(win::DWORD flags) {
     m_dwShellAutoCompleteFlags = flags;
     CSTKControlComboBoxAutoCompleteWnd::Reattach(m_pAutoComplete, hasEditWindow() ? m_pEdit->GetSafeHwnd() : nullptr,
                                                  flags, m_bFocused != win::FALSE);
 }
 
-void CSTKControlComboBox::OnShellDropdownShown()
-{
+void CSTKControlComboBox::OnShellDropdownShown() {
     if (GetPopuped() && m_pParent)
         m_pParent->SetPopuped(-1);
 }

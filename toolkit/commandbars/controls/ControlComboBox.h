@@ -112,8 +112,7 @@ public:
     int GetEditIconId() const { return m_nEditIconId; }
     void SetEditIconId(int id) { m_nEditIconId = id; }
     win::DWORD GetEditStyle() const { return m_dwEditStyle; }
-    void SetEditStyle(win::DWORD style)
-    {
+    void SetEditStyle(win::DWORD style) {
         m_dwEditStyle = style;
         m_bRecreateEdit = win::TRUE;
     }

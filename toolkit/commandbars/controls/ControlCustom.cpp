@@ -16,8 +16,7 @@ IMPLEMENT_DYNCREATE(CSTKControlCustom, CSTKControlButton)
 
 namespace {
 
-bool sameRect(const win::RECT& a, const win::RECT& b)
-{
+bool sameRect(const win::RECT& a, const win::RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
@@ -31,8 +30,7 @@ constexpr int kControlIdSchema = 6;
 // the time of the call.
 class CSTKControlCustom::AsButton {
 public:
-    explicit AsButton(CSTKControlCustom& control) : m_control(control), m_type(control.m_controlType)
-    {
+    explicit AsButton(CSTKControlCustom& control) : m_control(control), m_type(control.m_controlType) {
         control.m_controlType = stkControlButton;
     }
     ~AsButton() { m_control.m_controlType = m_type; }
@@ -44,8 +42,7 @@ private:
     int m_type;
 };
 
-CSTKControlCustom::CSTKControlCustom()
-{
+CSTKControlCustom::CSTKControlCustom() {
     m_controlType = stkControlCustom;
     m_dwFlags = stkFlagNoMovable;
 }
@@ -56,8 +53,7 @@ bool CSTKControlCustom::hasLiveWindow() const { return m_hwndControl && win::IsW
 
 bool CSTKControlCustom::windowVisible() const { return hasLiveWindow() && win::IsWindowVisible(m_hwndControl); }
 
-void CSTKControlCustom::SetControlWindow(win::HWND hwnd, int controlId, win::SIZE size)
-{
+void CSTKControlCustom::SetControlWindow(win::HWND hwnd, int controlId, win::SIZE size) {
     if (m_hwndControl && m_hwndControl != hwnd)
         CSTKHookManager::Instance().RemoveHook(m_hwndControl, this);
     m_hwndControl = hwnd;
@@ -70,8 +66,7 @@ void CSTKControlCustom::SetControlWindow(win::HWND hwnd, int controlId, win::SIZ
     DelayLayoutParent();
 }
 
-void CSTKControlCustom::SetEnabled(int enabled)
-{
+void CSTKControlCustom::SetEnabled(int enabled) {
     if (enabled == m_bEnabled)
         return;
     m_bEnabled = enabled;
@@ -81,11 +76,9 @@ void CSTKControlCustom::SetEnabled(int enabled)
     RedrawParent(win::TRUE);
 }
 
-void CSTKControlCustom::SetRect(const win::RECT& rect)
-{
+void CSTKControlCustom::SetRect(const win::RECT& rect) {
     const win::HWND barWindow = m_pParent ? m_pParent->GetSafeHwnd() : nullptr;
-    if (sameRect(rect, m_rcControl) &&
-        (!hasLiveWindow() || (barWindow && win::GetParent(m_hwndControl) == barWindow)))
+    if (sameRect(rect, m_rcControl) && (!hasLiveWindow() || (barWindow && win::GetParent(m_hwndControl) == barWindow)))
         return;
     m_rcControl = rect;
     if (!hasLiveWindow())
@@ -102,8 +95,7 @@ void CSTKControlCustom::SetRect(const win::RECT& rect)
     UpdateWindowVisibility();
 }
 
-win::BOOL CSTKControlCustom::SetHideFlag(win::DWORD flag, win::BOOL hide)
-{
+win::BOOL CSTKControlCustom::SetHideFlag(win::DWORD flag, win::BOOL hide) {
     const win::DWORD before = m_dwHideFlags;
     const win::BOOL was = CSTKControlButton::SetHideFlag(flag, hide);
     if (m_dwHideFlags != before) {
@@ -113,8 +105,7 @@ win::BOOL CSTKControlCustom::SetHideFlag(win::DWORD flag, win::BOOL hide)
     return was;
 }
 
-void CSTKControlCustom::SetHideFlags(win::DWORD flags)
-{
+void CSTKControlCustom::SetHideFlags(win::DWORD flags) {
     if (flags == m_dwHideFlags)
         return;
     CSTKControlButton::SetHideFlags(flags);
@@ -122,8 +113,7 @@ void CSTKControlCustom::SetHideFlags(win::DWORD flags)
     DelayLayoutParent();
 }
 
-win::SIZE CSTKControlCustom::GetSize(win::CDC* dc)
-{
+win::SIZE CSTKControlCustom::GetSize(win::CDC* dc) {
     if (m_hwndControl && m_bShowWindow)
         return win::SIZE{m_szControl.cx + m_rcBorders.left + m_rcBorders.right,
                          m_szControl.cy + m_rcBorders.top + m_rcBorders.bottom};
@@ -131,8 +121,7 @@ win::SIZE CSTKControlCustom::GetSize(win::CDC* dc)
     return CSTKControlButton::GetSize(dc);
 }
 
-void CSTKControlCustom::Draw(win::CDC* dc)
-{
+void CSTKControlCustom::Draw(win::CDC* dc) {
     // A shown window draws itself.
     if (!m_hwndControl || !windowVisible()) {
         AsButton button(*this);
@@ -140,8 +129,7 @@ void CSTKControlCustom::Draw(win::CDC* dc)
     }
 }
 
-void CSTKControlCustom::OnCalcDynamicSize(win::DWORD mode)
-{
+void CSTKControlCustom::OnCalcDynamicSize(win::DWORD mode) {
     const bool vertical = (mode & LM_VERTDOCK) != 0;
     if (m_verticalOptions == stkVerticalHide) {
         SetHideFlag(stkHideDockingPosition, vertical);
@@ -151,8 +139,7 @@ void CSTKControlCustom::OnCalcDynamicSize(win::DWORD mode)
     }
 }
 
-void CSTKControlCustom::Copy(const CSTKControl* source, win::BOOL recursive)
-{
+void CSTKControlCustom::Copy(const CSTKControl* source, win::BOOL recursive) {
     if (const auto* custom = dynamic_cast<const CSTKControlCustom*>(source)) {
         m_rcBorders = custom->m_rcBorders;
         m_verticalOptions = custom->m_verticalOptions;
@@ -163,36 +150,31 @@ void CSTKControlCustom::Copy(const CSTKControl* source, win::BOOL recursive)
     CSTKControlButton::Copy(source, recursive);
 }
 
-void CSTKControlCustom::OnClick(win::BOOL keyboard, win::POINT point)
-{
+void CSTKControlCustom::OnClick(win::BOOL keyboard, win::POINT point) {
     if (!m_hwndControl || !windowVisible() || (m_pParent && m_pParent->IsCustomizeMode()))
         CSTKControlButton::OnClick(keyboard, point);
 }
 
-void CSTKControlCustom::OnRemoved()
-{
+void CSTKControlCustom::OnRemoved() {
     m_bShowWindow = win::FALSE;
     UpdateWindowVisibility();
     CSTKControlButton::OnRemoved();
 }
 
-void CSTKControlCustom::OnActionChanged(int property)
-{
+void CSTKControlCustom::OnActionChanged(int property) {
     if (property == stkActionVisible && m_hwndControl)
         UpdateWindowVisibility();
     CSTKControlButton::OnActionChanged(property);
 }
 
-win::BOOL CSTKControlCustom::IsCustomizeDragOverAvail(CSTKCommandBar* target, win::POINT, int& effect) const
-{
+win::BOOL CSTKControlCustom::IsCustomizeDragOverAvail(CSTKCommandBar* target, win::POINT, int& effect) const {
     if (target && target->GetType() == stkBarTypePopup)
         return win::TRUE;
     effect = 0;
     return win::FALSE;
 }
 
-void CSTKControlCustom::ExchangeCustomProps(CSTKPropExchange* px)
-{
+void CSTKControlCustom::ExchangeCustomProps(CSTKPropExchange* px) {
     PX_Rect(px, "Borders", m_rcBorders, win::RECT{0, 0, 0, 0});
     PX_Size(px, "ControlSize", m_szControl, win::SIZE{0, 0});
     PX_Int(px, "VerticalOptions", m_verticalOptions, stkVerticalHide);
@@ -202,8 +184,7 @@ void CSTKControlCustom::ExchangeCustomProps(CSTKPropExchange* px)
         findWindowById();
 }
 
-void CSTKControlCustom::findWindowById()
-{
+void CSTKControlCustom::findWindowById() {
     CSTKCommandBars* bars = GetCommandBars();
     if (!bars)
         return;
@@ -218,8 +199,7 @@ void CSTKControlCustom::findWindowById()
 }
 
 int CSTKControlCustom::OnHookMessage(win::HWND hwnd, win::UINT message, win::WPARAM&, win::LPARAM& lParam,
-                                     win::LRESULT&)
-{
+                                     win::LRESULT&) {
     if (message != win::WM_MOUSEMOVE || hwnd != m_hwndControl || !m_pParent || !m_pParent->GetSafeHwnd())
         return 0;
     win::POINT point{static_cast<short>(lParam & 0xFFFF), static_cast<short>((lParam >> 16) & 0xFFFF)};
@@ -228,8 +208,7 @@ int CSTKControlCustom::OnHookMessage(win::HWND hwnd, win::UINT message, win::WPA
     return 0;
 }
 
-void CSTKControlCustom::UpdateWindowVisibility()
-{
+void CSTKControlCustom::UpdateWindowVisibility() {
     if ((m_pControls && m_pControls->IsOriginal()) || !m_pParent || !hasLiveWindow())
         return;
     const win::HWND barWindow = m_pParent->GetSafeHwnd();

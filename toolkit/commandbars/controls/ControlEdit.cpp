@@ -22,16 +22,14 @@ namespace VNT {
 
 namespace {
 
-bool editRectSame(const win::RECT& a, const win::RECT& b)
-{
+bool editRectSame(const win::RECT& a, const win::RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
 constexpr win::UINT_PTR kSpinTimer = 435;
 
 // How many edit controls of this thread hold the keyboard.
-int& editFocusCount()
-{
+int& editFocusCount() {
     thread_local int count = 0;
     return count;
 }
@@ -40,33 +38,28 @@ int& editFocusCount()
 
 int CSTKControlEdit::GetFocusedCount() { return editFocusCount(); }
 
-void CSTKControlEdit::OnMouseHover()
-{
+void CSTKControlEdit::OnMouseHover() {
     // Hovering must not close what the user is typing into.
     if (editFocusCount() <= 0)
         CSTKControl::OnMouseHover();
 }
 
-win::BOOL CSTKControlEdit::IsInCustomizeMode() const
-{
+win::BOOL CSTKControlEdit::IsInCustomizeMode() const {
     const CSTKCommandBars* bars = GetCommandBars();
     return bars && bars->IsCustomizeMode();
 }
 
-void CSTKControlEdit::OnUnderlineActivate()
-{
+void CSTKControlEdit::OnUnderlineActivate() {
     CSTKCommandBars::ClosePopups();
     SetFocused(win::TRUE);
 }
 
-CSTKControlEdit::CSTKControlEdit()
-{
+CSTKControlEdit::CSTKControlEdit() {
     m_controlType = stkControlEdit;
     m_nWidth = 100;
 }
 
-CSTKControlEdit::~CSTKControlEdit()
-{
+CSTKControlEdit::~CSTKControlEdit() {
     delete m_pAutoComplete;
     if (m_bFocused) {
         --editFocusCount();
@@ -84,8 +77,7 @@ CSTKControlEditCtrl* CSTKControlEdit::CreateEditCtrl() { return new CSTKControlE
 
 win::BOOL CSTKControlEdit::hasWindow() const { return m_pEditCtrl && m_pEditCtrl->GetSafeHwnd(); }
 
-const win::CString& CSTKControlEdit::GetEditTextRaw() const
-{
+const win::CString& CSTKControlEdit::GetEditTextRaw() const {
     if (hasWindow() && m_bTextStale) {
         m_strEditText = m_pEditCtrl->ReadText();
         m_bTextStale = win::FALSE;
@@ -93,14 +85,12 @@ const win::CString& CSTKControlEdit::GetEditTextRaw() const
     return m_strEditText;
 }
 
-win::CString CSTKControlEdit::GetEditText() const
-{
+win::CString CSTKControlEdit::GetEditText() const {
     const win::CString& raw = GetEditTextRaw();
     return m_bShowingHint ? win::CString() : raw;
 }
 
-void CSTKControlEdit::SetEditText(const win::CString& text)
-{
+void CSTKControlEdit::SetEditText(const win::CString& text) {
     win::CString shown = text;
     m_bShowingHint = text.IsEmpty() && !m_strEditHint.IsEmpty() && !m_bFocused;
     if (m_bShowingHint)
@@ -112,28 +102,24 @@ void CSTKControlEdit::SetEditText(const win::CString& text)
     RedrawParent(win::FALSE);
 }
 
-void CSTKControlEdit::SetEditHint(const win::CString& hint)
-{
+void CSTKControlEdit::SetEditHint(const win::CString& hint) {
     const win::CString text = GetEditText();
     m_strEditHint = hint;
     SetEditText(text);
 }
 
-void CSTKControlEdit::SetReadOnly(win::BOOL readOnly)
-{
+void CSTKControlEdit::SetReadOnly(win::BOOL readOnly) {
     m_bReadOnly = readOnly;
     if (hasWindow())
         m_pEditCtrl->SetReadOnly(readOnly);
 }
 
-void CSTKControlEdit::OnEditWindowDestroyed(const win::CString& text)
-{
+void CSTKControlEdit::OnEditWindowDestroyed(const win::CString& text) {
     m_strEditText = text;
     m_bTextStale = win::FALSE;
 }
 
-void CSTKControlEdit::ShowSpinButtons(win::BOOL show)
-{
+void CSTKControlEdit::ShowSpinButtons(win::BOOL show) {
     show = show ? win::TRUE : win::FALSE;
     if (show == m_bSpinButtons)
         return;
@@ -142,23 +128,20 @@ void CSTKControlEdit::ShowSpinButtons(win::BOOL show)
     DelayLayoutParent();
 }
 
-void CSTKControlEdit::SetLabelWidth(int width)
-{
+void CSTKControlEdit::SetLabelWidth(int width) {
     if (width == m_nLabelWidth)
         return;
     m_nLabelWidth = width;
     DelayLayoutParent();
 }
 
-void CSTKControlEdit::updateWindowVisibility()
-{
+void CSTKControlEdit::updateWindowVisibility() {
     if (!hasWindow())
         return;
     m_pEditCtrl->ShowInPlace(m_pParent && m_pParent->GetSafeHwnd() && IsVisible());
 }
 
-void CSTKControlEdit::SetRect(const win::RECT& rect)
-{
+void CSTKControlEdit::SetRect(const win::RECT& rect) {
     const win::CString text = GetEditText();
     if (!m_pEditCtrl) {
         m_pEditCtrl = CreateEditCtrl();
@@ -201,15 +184,13 @@ void CSTKControlEdit::SetRect(const win::RECT& rect)
     m_bReposition = win::FALSE;
 }
 
-void CSTKControlEdit::SetParent(CSTKCommandBar* parent)
-{
+void CSTKControlEdit::SetParent(CSTKCommandBar* parent) {
     CSTKControl::SetParent(parent);
     if (!parent && hasWindow())
         m_pEditCtrl->DestroyWindow();
 }
 
-void CSTKControlEdit::SetHideFlags(win::DWORD flags)
-{
+void CSTKControlEdit::SetHideFlags(win::DWORD flags) {
     if (flags == m_dwHideFlags)
         return;
     m_dwHideFlags = flags;
@@ -217,15 +198,13 @@ void CSTKControlEdit::SetHideFlags(win::DWORD flags)
     DelayLayoutParent();
 }
 
-void CSTKControlEdit::OnCalcDynamicSize(win::DWORD mode)
-{
+void CSTKControlEdit::OnCalcDynamicSize(win::DWORD mode) {
     const win::DWORD flags = (mode & stkLayoutVertDock) ? (m_dwHideFlags | stkHideDockingPosition)
-                                                         : (m_dwHideFlags & ~stkHideDockingPosition);
+                                                        : (m_dwHideFlags & ~stkHideDockingPosition);
     SetHideFlags(flags);
 }
 
-void CSTKControlEdit::SetEnabled(int enabled)
-{
+void CSTKControlEdit::SetEnabled(int enabled) {
     if (enabled == m_bEnabled)
         return;
     CSTKControl::SetEnabled(enabled);
@@ -233,14 +212,12 @@ void CSTKControlEdit::SetEnabled(int enabled)
         win::EnableWindow(m_pEditCtrl->GetSafeHwnd(), GetEnabled() ? win::TRUE : win::FALSE);
 }
 
-void CSTKControlEdit::OnRemoved()
-{
+void CSTKControlEdit::OnRemoved() {
     updateWindowVisibility();
     CSTKControl::OnRemoved();
 }
 
-win::BOOL CSTKControlEdit::OnSetSelected(int selected)
-{
+win::BOOL CSTKControlEdit::OnSetSelected(int selected) {
     const win::BOOL changed = CSTKControl::OnSetSelected(selected);
     if (!selected)
         SetFocused(win::FALSE);
@@ -249,8 +226,7 @@ win::BOOL CSTKControlEdit::OnSetSelected(int selected)
     return changed;
 }
 
-void CSTKControlEdit::SetFocused(win::BOOL focused)
-{
+void CSTKControlEdit::SetFocused(win::BOOL focused) {
     focused = focused ? win::TRUE : win::FALSE;
     if (focused == m_bFocused)
         return;
@@ -280,8 +256,7 @@ void CSTKControlEdit::SetFocused(win::BOOL focused)
     RedrawParent(win::TRUE);
 }
 
-void CSTKControlEdit::OnSetFocus(win::CWnd* oldWnd)
-{
+void CSTKControlEdit::OnSetFocus(win::CWnd* oldWnd) {
     if (m_bShowingHint) {
         m_bShowingHint = win::FALSE;
         if (hasWindow())
@@ -299,8 +274,7 @@ void CSTKControlEdit::OnSetFocus(win::CWnd* oldWnd)
         m_pAutoComplete->SetupHooks(true);
 }
 
-void CSTKControlEdit::OnKillFocus()
-{
+void CSTKControlEdit::OnKillFocus() {
     if (m_pAutoComplete)
         m_pAutoComplete->SetupHooks(false);
     SetFocused(win::FALSE);
@@ -308,15 +282,13 @@ void CSTKControlEdit::OnKillFocus()
         SetEditText(win::CString());
 }
 
-void CSTKControlEdit::OnEditChanged()
-{
+void CSTKControlEdit::OnEditChanged() {
     // Whatever the user typed is the user's, even the hint's own words.
     m_bShowingHint = win::FALSE;
     NotifySite(win::EN_CHANGE);
 }
 
-int CSTKControlEdit::SpinStepForHeldTime(win::DWORD heldMs)
-{
+int CSTKControlEdit::SpinStepForHeldTime(win::DWORD heldMs) {
     if (heldMs < 2048)
         return 1;
     if (heldMs < 5120)
@@ -324,8 +296,7 @@ int CSTKControlEdit::SpinStepForHeldTime(win::DWORD heldMs)
     return 20;
 }
 
-void CSTKControlEdit::IncrementValue(int count, int direction)
-{
+void CSTKControlEdit::IncrementValue(int count, int direction) {
     if (count <= 0)
         return;
     direction = direction < 0 ? -1 : 1;
@@ -348,8 +319,7 @@ void CSTKControlEdit::IncrementValue(int count, int direction)
     NotifySite(STKN_SPINCHANGED);
 }
 
-int CSTKControlEdit::OnHookKeyDown(win::UINT key, win::LPARAM keyData)
-{
+int CSTKControlEdit::OnHookKeyDown(win::UINT key, win::LPARAM keyData) {
     if (!m_bFocused || !hasWindow())
         return 0;
     if (m_pEditCtrl->IsComposing())
@@ -382,8 +352,7 @@ int CSTKControlEdit::OnHookKeyDown(win::UINT key, win::LPARAM keyData)
     return 2;
 }
 
-void CSTKControlEdit::OnClick(win::BOOL keyboard, win::POINT point)
-{
+void CSTKControlEdit::OnClick(win::BOOL keyboard, win::POINT point) {
     if (IsInCustomizeMode()) {
         CSTKControl::OnClick(keyboard, point);
         return;
@@ -406,8 +375,7 @@ void CSTKControlEdit::OnClick(win::BOOL keyboard, win::POINT point)
     SetFocused(win::TRUE);
 }
 
-void CSTKControlEdit::OnMouseMove(win::POINT point)
-{
+void CSTKControlEdit::OnMouseMove(win::POINT point) {
     if (!m_bSpinButtons || !GetEnabled() || !m_bSelected)
         return;
     const win::RECT spin = GetSpinButtonsRect();
@@ -423,8 +391,7 @@ void CSTKControlEdit::OnMouseMove(win::POINT point)
     RedrawParent(win::FALSE);
 }
 
-void CSTKControlEdit::TrackSpinButton(win::POINT point)
-{
+void CSTKControlEdit::TrackSpinButton(win::POINT point) {
     if (!m_pParent || !m_pParent->GetSafeHwnd())
         return;
     CSTKCommandBar* bar = m_pParent;
@@ -457,8 +424,8 @@ void CSTKControlEdit::TrackSpinButton(win::POINT point)
         if (msg.message == win::WM_MOUSEMOVE && msg.hwnd == hwnd) {
             const win::POINT at{static_cast<short>(msg.lParam & 0xFFFF),
                                 static_cast<short>((msg.lParam >> 16) & 0xFFFF)};
-            const bool in = at.x >= tracked.left && at.x < tracked.right && at.y >= tracked.top &&
-                            at.y < tracked.bottom;
+            const bool in =
+                at.x >= tracked.left && at.x < tracked.right && at.y >= tracked.top && at.y < tracked.bottom;
             const int want = in ? m_bPressed : 0;
             if (want != m_bSelected) {
                 m_bSelected = want;
@@ -491,8 +458,7 @@ void CSTKControlEdit::TrackSpinButton(win::POINT point)
     InternalRelease();
 }
 
-void CSTKControlEdit::Copy(const CSTKControl* source, win::BOOL recursive)
-{
+void CSTKControlEdit::Copy(const CSTKControl* source, win::BOOL recursive) {
     CSTKControl::Copy(source, recursive);
     const auto* edit = dynamic_cast<const CSTKControlEdit*>(source);
     if (!edit)
@@ -504,8 +470,7 @@ void CSTKControlEdit::Copy(const CSTKControl* source, win::BOOL recursive)
     m_bSpinButtons = edit->m_bSpinButtons;
 }
 
-void CSTKControlEdit::EnableShellAutoComplete(win::DWORD flags)
-{
+void CSTKControlEdit::EnableShellAutoComplete(win::DWORD flags) {
     m_dwShellAutoCompleteFlags = flags;
     CSTKControlComboBoxAutoCompleteWnd::Reattach(m_pAutoComplete, hasWindow() ? m_pEditCtrl->GetSafeHwnd() : nullptr,
                                                  flags, m_bFocused != win::FALSE);

@@ -29,21 +29,18 @@ namespace {
 
 bool galleryRectEmpty(const win::RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
-bool galleryInside(const win::RECT& r, win::POINT p)
-{
+bool galleryInside(const win::RECT& r, win::POINT p) {
     return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
 
-win::RECT galleryOffset(win::RECT r, int dy)
-{
+win::RECT galleryOffset(win::RECT r, int dy) {
     r.top -= dy;
     r.bottom -= dy;
     return r;
 }
 
 // Case-insensitive comparison of the first count characters.
-bool galleryPrefixEqual(const char* a, const char* b, std::size_t count)
-{
+bool galleryPrefixEqual(const char* a, const char* b, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i)
         if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
             return false;
@@ -55,15 +52,13 @@ bool galleryPrefixEqual(const char* a, const char* b, std::size_t count)
 // ---------------------------------------------------------------------------
 // Items
 
-win::SIZE CSTKGalleryItem::GetSize() const
-{
+win::SIZE CSTKGalleryItem::GetSize() const {
     if (m_szItem.cx != 0 || m_szItem.cy != 0)
         return m_szItem;
     return m_pItems ? m_pItems->GetItemSize() : win::SIZE{0, 0};
 }
 
-win::BOOL CSTKGalleryItem::SetSize(win::SIZE size)
-{
+win::BOOL CSTKGalleryItem::SetSize(win::SIZE size) {
     if ((size.cx != 0 || size.cy != 0) && !CSTKGalleryItemCollection::IsValidItemSize(size))
         return win::FALSE;
     m_szItem = size;
@@ -73,8 +68,7 @@ win::BOOL CSTKGalleryItem::SetSize(win::SIZE size)
 }
 
 void CSTKGalleryItem::Draw(win::CDC* dc, CSTKControlGallery* gallery, const win::RECT& rect, win::BOOL enabled,
-                           win::BOOL selected, win::BOOL pressed, win::BOOL checked)
-{
+                           win::BOOL selected, win::BOOL pressed, win::BOOL checked) {
     CSTKCommandBar* bar = gallery ? gallery->GetParent() : nullptr;
     CSTKPaintManager* pm = bar ? bar->GetPaintManager() : CSTKPaintManager::Instance();
     if (m_bLabel) {
@@ -82,8 +76,7 @@ void CSTKGalleryItem::Draw(win::CDC* dc, CSTKControlGallery* gallery, const win:
         return;
     }
     if (selected || checked)
-        pm->DrawRectangle(dc, rect, selected, pressed, enabled, checked, win::FALSE, stkBarTypeNormal,
-                          stkBarPopup);
+        pm->DrawRectangle(dc, rect, selected, pressed, enabled, checked, win::FALSE, stkBarTypeNormal, stkBarPopup);
     win::RECT face{rect.left + 3, rect.top + 3, rect.right - 3, rect.bottom - 3};
     if (m_clrItem != static_cast<win::COLORREF>(-1) && !galleryRectEmpty(face)) {
         dc->FillSolidRect(&face, m_clrItem);
@@ -93,8 +86,8 @@ void CSTKGalleryItem::Draw(win::CDC* dc, CSTKControlGallery* gallery, const win:
         return;
     win::CFont* old = dc->SelectObject(&pm->GetRegularFont());
     dc->SetBkMode(win::TRANSPARENT);
-    dc->SetTextColor(pm->GetRectangleTextColor(selected, pressed, enabled, checked, win::FALSE, stkBarTypeNormal,
-                                               stkBarPopup));
+    dc->SetTextColor(
+        pm->GetRectangleTextColor(selected, pressed, enabled, checked, win::FALSE, stkBarTypeNormal, stkBarPopup));
     win::RECT text = rect;
     dc->DrawText(m_strCaption, m_strCaption.GetLength(), &text,
                  win::DT_SINGLELINE | win::DT_VCENTER | win::DT_CENTER | win::DT_END_ELLIPSIS);
@@ -106,13 +99,11 @@ CSTKGalleryItemCollection::CSTKGalleryItemCollection() = default;
 CSTKGalleryItemCollection::~CSTKGalleryItemCollection() { RemoveAll(); }
 
 win::BOOL CSTKGalleryItemCollection::DrawItem(win::CDC*, CSTKControlGallery*, CSTKGalleryItem*, const win::RECT&,
-                                              win::BOOL, win::BOOL, win::BOOL, win::BOOL)
-{
+                                              win::BOOL, win::BOOL, win::BOOL, win::BOOL) {
     return win::FALSE;
 }
 
-CSTKGalleryItem* CSTKGalleryItemCollection::add(int id, const win::CString& caption, win::BOOL label)
-{
+CSTKGalleryItem* CSTKGalleryItemCollection::add(int id, const win::CString& caption, win::BOOL label) {
     auto* item = new CSTKGalleryItem;
     item->m_nId = id;
     item->m_strCaption = caption;
@@ -124,15 +115,13 @@ CSTKGalleryItem* CSTKGalleryItemCollection::add(int id, const win::CString& capt
     return item;
 }
 
-CSTKGalleryItem* CSTKGalleryItemCollection::AddItem(int id, const win::CString& caption)
-{
+CSTKGalleryItem* CSTKGalleryItemCollection::AddItem(int id, const win::CString& caption) {
     return add(id, caption, win::FALSE);
 }
 
 CSTKGalleryItem* CSTKGalleryItemCollection::AddLabel(const win::CString& caption) { return add(0, caption, win::TRUE); }
 
-void CSTKGalleryItemCollection::RemoveAll()
-{
+void CSTKGalleryItemCollection::RemoveAll() {
     std::vector<CSTKGalleryItem*> items;
     items.swap(m_items);
     ++m_nChanges;
@@ -142,20 +131,17 @@ void CSTKGalleryItemCollection::RemoveAll()
     }
 }
 
-CSTKGalleryItem* CSTKGalleryItemCollection::GetAt(int index) const
-{
+CSTKGalleryItem* CSTKGalleryItemCollection::GetAt(int index) const {
     if (index < 0 || index >= GetItemCount())
         return nullptr;
     return m_items[static_cast<std::size_t>(index)];
 }
 
-win::BOOL CSTKGalleryItemCollection::IsValidItemSize(win::SIZE size)
-{
+win::BOOL CSTKGalleryItemCollection::IsValidItemSize(win::SIZE size) {
     return size.cy > 0 && size.cy <= kGalleryMaxItemSide && size.cx >= 0 && size.cx <= kGalleryMaxItemSide;
 }
 
-win::BOOL CSTKGalleryItemCollection::SetItemSize(win::SIZE size)
-{
+win::BOOL CSTKGalleryItemCollection::SetItemSize(win::SIZE size) {
     if (!IsValidItemSize(size))
         return win::FALSE;
     m_szItem = size;
@@ -166,8 +152,7 @@ win::BOOL CSTKGalleryItemCollection::SetItemSize(win::SIZE size)
 // ---------------------------------------------------------------------------
 // The control
 
-CSTKControlGallery::CSTKControlGallery()
-{
+CSTKControlGallery::CSTKControlGallery() {
     m_controlType = stkControlGallery;
     m_dwFlags = stkFlagShowPopupBarTip;
     m_nWidth = 120;
@@ -177,39 +162,33 @@ CSTKControlGallery::CSTKControlGallery()
 
 CSTKControlGallery::~CSTKControlGallery() = default;
 
-CSTKGalleryItemCollection* CSTKControlGallery::GetItems() const
-{
+CSTKGalleryItemCollection* CSTKControlGallery::GetItems() const {
     return m_pAction ? m_pAction->GetGalleryItems() : nullptr;
 }
 
-void CSTKControlGallery::SetItems(CSTKGalleryItemCollection* items)
-{
+void CSTKControlGallery::SetItems(CSTKGalleryItemCollection* items) {
     if (!m_pAction)
         return;
     m_pAction->SetGalleryItems(items);
     RepositionItems();
 }
 
-int CSTKControlGallery::GetItemCount() const
-{
+int CSTKControlGallery::GetItemCount() const {
     CSTKGalleryItemCollection* items = GetItems();
     return items ? items->GetItemCount() : 0;
 }
 
-CSTKGalleryItem* CSTKControlGallery::GetItem(int index) const
-{
+CSTKGalleryItem* CSTKControlGallery::GetItem(int index) const {
     CSTKGalleryItemCollection* items = GetItems();
     return items ? items->GetAt(index) : nullptr;
 }
 
-win::BOOL CSTKControlGallery::IsShowAsButton() const
-{
+win::BOOL CSTKControlGallery::IsShowAsButton() const {
     const int style = GetStyle();
     return style == stkButtonIcon || style == stkButtonIconAndCaptionBelow;
 }
 
-win::BOOL CSTKControlGallery::IsSeparatorBelow() const
-{
+win::BOOL CSTKControlGallery::IsSeparatorBelow() const {
     if (!m_pParent || m_pParent->GetType() != stkBarTypePopup || m_bShowBorders)
         return win::FALSE;
     CSTKControls* controls = m_pParent->GetControls();
@@ -219,8 +198,7 @@ win::BOOL CSTKControlGallery::IsSeparatorBelow() const
     return win::FALSE;
 }
 
-int CSTKControlGallery::scrollWidth() const
-{
+int CSTKControlGallery::scrollWidth() const {
     if (HasPopupBar()) {
         const CSTKControlGalleryPaintManager* painter = GetScrollBarPaintManager();
         return painter ? painter->m_nScrollButtonWidth : 16;
@@ -228,8 +206,7 @@ int CSTKControlGallery::scrollWidth() const
     return win::GetSystemMetrics(win::SM_CXVSCROLL);
 }
 
-win::RECT CSTKControlGallery::GetBorders() const
-{
+win::RECT CSTKControlGallery::GetBorders() const {
     const int b = m_bShowBorders ? 1 : 0;
     win::RECT borders{b, b, b, b};
     if (m_pParent) {
@@ -245,26 +222,22 @@ win::RECT CSTKControlGallery::GetBorders() const
     return borders;
 }
 
-win::RECT CSTKControlGallery::GetItemsRect() const
-{
+win::RECT CSTKControlGallery::GetItemsRect() const {
     const win::RECT b = GetBorders();
     return win::RECT{m_rcControl.left + b.left, m_rcControl.top + b.top, m_rcControl.right - b.right,
                      m_rcControl.bottom - b.bottom};
 }
 
-int CSTKControlGallery::visibleHeight() const
-{
+int CSTKControlGallery::visibleHeight() const {
     const win::RECT r = GetItemsRect();
     return r.bottom - r.top;
 }
 
-int CSTKControlGallery::clampScroll(int pos) const
-{
+int CSTKControlGallery::clampScroll(int pos) const {
     return std::max(0, std::min(pos, m_nTotalHeight - visibleHeight()));
 }
 
-void CSTKControlGallery::syncLayout() const
-{
+void CSTKControlGallery::syncLayout() const {
     const CSTKGalleryItemCollection* items = GetItems();
     if (items == m_pLaidOutItems && (!items || items->GetChangeCount() == m_nLaidOutChanges))
         return;
@@ -279,8 +252,7 @@ void CSTKControlGallery::syncLayout() const
         self->m_nSelected = -1;
 }
 
-void CSTKControlGallery::RepositionItems()
-{
+void CSTKControlGallery::RepositionItems() {
     if (!m_pParent || IsShowAsButton())
         return;
     m_pLaidOutItems = GetItems();
@@ -335,46 +307,39 @@ void CSTKControlGallery::RepositionItems()
     RecalcScrollBar();
 }
 
-void CSTKControlGallery::SetRect(const win::RECT& rect)
-{
+void CSTKControlGallery::SetRect(const win::RECT& rect) {
     if (std::memcmp(&rect, &m_rcControl, sizeof rect) == 0)
         return;
     m_rcControl = rect;
     RepositionItems();
 }
 
-void CSTKControlGallery::SetGalleryAction(CSTKControlAction* action)
-{
+void CSTKControlGallery::SetGalleryAction(CSTKControlAction* action) {
     SetAction(action);
     RepositionItems();
 }
 
-void CSTKControlGallery::ShowLabels(win::BOOL show)
-{
+void CSTKControlGallery::ShowLabels(win::BOOL show) {
     m_bShowLabels = show;
     RepositionItems();
 }
 
-void CSTKControlGallery::ShowScrollBar(win::BOOL show)
-{
+void CSTKControlGallery::ShowScrollBar(win::BOOL show) {
     m_bShowScrollBar = show;
     RepositionItems();
 }
 
-void CSTKControlGallery::ShowBorders(win::BOOL show)
-{
+void CSTKControlGallery::ShowBorders(win::BOOL show) {
     m_bShowBorders = show;
     RepositionItems();
 }
 
-void CSTKControlGallery::SetMargin(const win::RECT& margin)
-{
+void CSTKControlGallery::SetMargin(const win::RECT& margin) {
     m_rcMargin = margin;
     RepositionItems();
 }
 
-void CSTKControlGallery::SetCheckedItem(int id)
-{
+void CSTKControlGallery::SetCheckedItem(int id) {
     m_nChecked = id;
     RedrawParent(win::FALSE);
 }
@@ -382,8 +347,7 @@ void CSTKControlGallery::SetCheckedItem(int id)
 // ---------------------------------------------------------------------------
 // Drawing and hit testing
 
-void CSTKControlGallery::Draw(win::CDC* dc)
-{
+void CSTKControlGallery::Draw(win::CDC* dc) {
     if (IsShowAsButton()) {
         CSTKControlPopup::Draw(dc);
         return;
@@ -400,8 +364,7 @@ void CSTKControlGallery::Draw(win::CDC* dc)
     }
 }
 
-void CSTKControlGallery::drawItems(win::CDC* dc)
-{
+void CSTKControlGallery::drawItems(win::CDC* dc) {
     syncLayout();
     CSTKGalleryItemCollection* items = GetItems();
     if (!items)
@@ -429,8 +392,7 @@ void CSTKControlGallery::drawItems(win::CDC* dc)
     dc->RestoreDC(saved);
 }
 
-int CSTKControlGallery::HitTestItem(win::POINT point, win::RECT* rect) const
-{
+int CSTKControlGallery::HitTestItem(win::POINT point, win::RECT* rect) const {
     syncLayout();
     if (!GetEnabled() || IsShowAsButton())
         return -1;
@@ -452,8 +414,7 @@ int CSTKControlGallery::HitTestItem(win::POINT point, win::RECT* rect) const
     return -1;
 }
 
-win::RECT CSTKControlGallery::GetItemDrawRect(int index) const
-{
+win::RECT CSTKControlGallery::GetItemDrawRect(int index) const {
     syncLayout();
     if (index < 0 || index >= static_cast<int>(m_arrRects.size()))
         return win::RECT{0, 0, 0, 0};
@@ -466,8 +427,7 @@ win::RECT CSTKControlGallery::GetItemDrawRect(int index) const
     return at;
 }
 
-void CSTKControlGallery::redrawItem(int index, win::BOOL animate)
-{
+void CSTKControlGallery::redrawItem(int index, win::BOOL animate) {
     if (!m_pParent)
         return;
     CSTKGalleryItemCollection* items = GetItems();
@@ -479,14 +439,12 @@ void CSTKControlGallery::redrawItem(int index, win::BOOL animate)
     }
 }
 
-win::CString CSTKControlGallery::GetItemCaption(int index) const
-{
+win::CString CSTKControlGallery::GetItemCaption(int index) const {
     CSTKGalleryItem* item = GetItem(index);
     return item ? item->GetCaption() : win::CString();
 }
 
-int CSTKControlGallery::FindItem(int start, const win::CString& text, win::BOOL exact) const
-{
+int CSTKControlGallery::FindItem(int start, const win::CString& text, win::BOOL exact) const {
     const int count = GetItemCount();
     if (count == 0 || text.IsEmpty())
         return -1;
@@ -507,22 +465,19 @@ int CSTKControlGallery::FindItem(int start, const win::CString& text, win::BOOL 
 // ---------------------------------------------------------------------------
 // Highlight and preview
 
-void CSTKControlGallery::startPreview()
-{
+void CSTKControlGallery::startPreview() {
     m_bPreview = win::TRUE;
     NotifySite(STKN_GALLERY_PREVIEWSTART);
 }
 
-void CSTKControlGallery::endPreview(win::BOOL cancel)
-{
+void CSTKControlGallery::endPreview(win::BOOL cancel) {
     m_bPreview = win::FALSE;
     NotifySite(cancel ? STKN_GALLERY_PREVIEWCANCEL : STKN_GALLERY_PREVIEWAPPLY);
 }
 
 void CSTKControlGallery::OnSelectedItemChanged() { NotifySite(STKN_GALLERY_SELCHANGE); }
 
-void CSTKControlGallery::SetSelectedItem(int index)
-{
+void CSTKControlGallery::SetSelectedItem(int index) {
     const int old = m_nSelected;
     m_bHideSelection = win::FALSE;
     m_bPressed = win::FALSE;
@@ -544,8 +499,7 @@ void CSTKControlGallery::SetSelectedItem(int index)
     OnSelectedItemChanged();
 }
 
-void CSTKControlGallery::HideSelection()
-{
+void CSTKControlGallery::HideSelection() {
     m_bHideSelection = win::TRUE;
     m_bKeyboardSelected = win::FALSE;
     redrawItem(m_nSelected, win::TRUE);
@@ -557,8 +511,7 @@ void CSTKControlGallery::HideSelection()
     OnSelectedItemChanged();
 }
 
-void CSTKControlGallery::TrackItem(win::POINT point)
-{
+void CSTKControlGallery::TrackItem(win::POINT point) {
     const int item = HitTestItem(point);
     if (item == -1 && m_bKeyboardSelected)
         return;
@@ -591,8 +544,7 @@ void CSTKControlGallery::TrackItem(win::POINT point)
     }
 }
 
-void CSTKControlGallery::OnMouseHover()
-{
+void CSTKControlGallery::OnMouseHover() {
     if (!m_bHideSelection && m_nSelected != -1 && !m_bPreview && m_bSelected) {
         startPreview();
         NotifySite(STKN_GALLERY_PREVIEWCHANGE);
@@ -601,22 +553,19 @@ void CSTKControlGallery::OnMouseHover()
         CSTKControlPopup::OnMouseHover();
 }
 
-void CSTKControlGallery::OnExecute()
-{
+void CSTKControlGallery::OnExecute() {
     if (m_bPreview)
         endPreview(win::FALSE);
     CSTKControlPopup::OnExecute();
 }
 
-win::BOOL CSTKControlGallery::OnSetPopup(win::BOOL popup)
-{
+win::BOOL CSTKControlGallery::OnSetPopup(win::BOOL popup) {
     if (m_bPreview)
         endPreview(win::TRUE);
     return CSTKControlPopup::OnSetPopup(popup);
 }
 
-win::BOOL CSTKControlGallery::OnSetSelected(int selected)
-{
+win::BOOL CSTKControlGallery::OnSetSelected(int selected) {
     if (IsShowAsButton())
         return CSTKControlPopup::OnSetSelected(selected);
     if (selected == 0) {
@@ -631,18 +580,15 @@ win::BOOL CSTKControlGallery::OnSetSelected(int selected)
     return CSTKControl::OnSetSelected(selected);
 }
 
-win::BOOL CSTKControlGallery::IsFocused() const
-{
+win::BOOL CSTKControlGallery::IsFocused() const {
     if (IsShowAsButton())
         return CSTKControlPopup::IsFocused();
-    return m_bSelected && m_pParent && m_pParent->IsKeyboardSelected() && m_nSelected != -1 &&
-                   !m_bHideSelection
+    return m_bSelected && m_pParent && m_pParent->IsKeyboardSelected() && m_nSelected != -1 && !m_bHideSelection
                ? win::TRUE
                : win::FALSE;
 }
 
-win::INT_PTR CSTKControlGallery::OnToolHitTest(win::POINT point, void* toolInfo) const
-{
+win::INT_PTR CSTKControlGallery::OnToolHitTest(win::POINT point, void* toolInfo) const {
     CSTKGalleryItemCollection* items = GetItems();
     if (IsShowAsButton() || !items)
         return -1;
@@ -662,8 +608,7 @@ win::INT_PTR CSTKControlGallery::OnToolHitTest(win::POINT point, void* toolInfo)
 // ---------------------------------------------------------------------------
 // Mouse
 
-void CSTKControlGallery::OnMouseMove(win::POINT point)
-{
+void CSTKControlGallery::OnMouseMove(win::POINT point) {
     if (IsShowAsButton()) {
         CSTKControlPopup::OnMouseMove(point);
         return;
@@ -676,8 +621,7 @@ void CSTKControlGallery::OnMouseMove(win::POINT point)
     }
 }
 
-void CSTKControlGallery::pressItem(win::POINT point)
-{
+void CSTKControlGallery::pressItem(win::POINT point) {
     if (m_nSelected == -1 || m_bKeyboardSelected || m_bHideSelection)
         return;
     m_bPressed = win::TRUE;
@@ -685,8 +629,7 @@ void CSTKControlGallery::pressItem(win::POINT point)
     redrawItem(m_nSelected, win::FALSE);
 }
 
-void CSTKControlGallery::OnClick(win::BOOL keyboard, win::POINT point)
-{
+void CSTKControlGallery::OnClick(win::BOOL keyboard, win::POINT point) {
     if (IsShowAsButton()) {
         CSTKControlPopup::OnClick(keyboard, point);
         return;
@@ -718,8 +661,7 @@ void CSTKControlGallery::OnClick(win::BOOL keyboard, win::POINT point)
     }
 }
 
-win::BOOL CSTKControlGallery::OnLButtonUp(win::POINT point)
-{
+win::BOOL CSTKControlGallery::OnLButtonUp(win::POINT point) {
     if (IsShowAsButton())
         return CSTKControlPopup::OnLButtonUp(point);
     const bool inPopup = m_pParent && m_pParent->GetPosition() == stkBarPopup && IsItemSelected();
@@ -732,8 +674,7 @@ win::BOOL CSTKControlGallery::OnLButtonUp(win::POINT point)
     return win::FALSE;
 }
 
-win::BOOL CSTKControlGallery::OnHookMouseWheel(int delta)
-{
+win::BOOL CSTKControlGallery::OnHookMouseWheel(int delta) {
     if (IsShowAsButton())
         return CSTKControlPopup::OnHookMouseWheel(delta);
     CSTKGalleryItemCollection* items = GetItems();
@@ -747,8 +688,7 @@ win::BOOL CSTKControlGallery::OnHookMouseWheel(int delta)
 // ---------------------------------------------------------------------------
 // Keyboard
 
-int CSTKControlGallery::FindNextSelectable(int index, int step) const
-{
+int CSTKControlGallery::FindNextSelectable(int index, int step) const {
     syncLayout();
     const int count = GetItemCount();
     if (count == 0 || step == 0)
@@ -765,8 +705,8 @@ int CSTKControlGallery::FindNextSelectable(int index, int step) const
         if (i == index && guard > 0)
             return -1;
         CSTKGalleryItem* item = GetItem(i);
-        const bool hidden = i < static_cast<int>(m_arrRects.size()) &&
-                            galleryRectEmpty(m_arrRects[static_cast<std::size_t>(i)].rcItem);
+        const bool hidden =
+            i < static_cast<int>(m_arrRects.size()) && galleryRectEmpty(m_arrRects[static_cast<std::size_t>(i)].rcItem);
         if (item && !item->IsLabel() && !hidden)
             return i;
         i += step;
@@ -774,8 +714,7 @@ int CSTKControlGallery::FindNextSelectable(int index, int step) const
     return -1;
 }
 
-int CSTKControlGallery::GetNextInRow(int index, int step) const
-{
+int CSTKControlGallery::GetNextInRow(int index, int step) const {
     syncLayout();
     CSTKGalleryItemCollection* items = GetItems();
     const int count = static_cast<int>(m_arrRects.size());
@@ -810,8 +749,7 @@ int CSTKControlGallery::GetNextInRow(int index, int step) const
     return begin;
 }
 
-int CSTKControlGallery::GetNextInColumn(int index, int step) const
-{
+int CSTKControlGallery::GetNextInColumn(int index, int step) const {
     syncLayout();
     const int count = static_cast<int>(m_arrRects.size());
     if (index < 0 || index >= count)
@@ -825,8 +763,7 @@ int CSTKControlGallery::GetNextInColumn(int index, int step) const
     return -1;
 }
 
-int CSTKControlGallery::GetNextPage(int index, int step) const
-{
+int CSTKControlGallery::GetNextPage(int index, int step) const {
     syncLayout();
     const int count = static_cast<int>(m_arrRects.size());
     if (index < 0 || index >= count)
@@ -848,8 +785,7 @@ int CSTKControlGallery::GetNextPage(int index, int step) const
     return result;
 }
 
-int CSTKControlGallery::OnHookKeyDown(win::UINT key, win::LPARAM keyData)
-{
+int CSTKControlGallery::OnHookKeyDown(win::UINT key, win::LPARAM keyData) {
     if (IsShowAsButton())
         return CSTKControlPopup::OnHookKeyDown(key, keyData);
     if (!IsFocused())
@@ -869,9 +805,7 @@ int CSTKControlGallery::OnHookKeyDown(win::UINT key, win::LPARAM keyData)
             return 0;
         break;
     }
-    case win::VK_RETURN:
-        OnExecute();
-        return 0;
+    case win::VK_RETURN: OnExecute(); return 0;
     case win::VK_PRIOR:
     case win::VK_NEXT: next = GetNextPage(m_nSelected, key == win::VK_PRIOR ? -1 : +1); break;
     case win::VK_END: next = FindNextSelectable(-1, -1); break;
@@ -903,8 +837,7 @@ int CSTKControlGallery::OnHookKeyDown(win::UINT key, win::LPARAM keyData)
 // ---------------------------------------------------------------------------
 // Scrolling
 
-void CSTKControlGallery::ScrollTo(int pos)
-{
+void CSTKControlGallery::ScrollTo(int pos) {
     pos = clampScroll(pos);
     if (m_bAnimating) {
         m_bAnimating = false;
@@ -920,8 +853,7 @@ void CSTKControlGallery::ScrollTo(int pos)
     RedrawParent(win::FALSE);
 }
 
-void CSTKControlGallery::AnimatedScrollTo(int pos)
-{
+void CSTKControlGallery::AnimatedScrollTo(int pos) {
     pos = clampScroll(pos);
     if (pos == (m_bAnimating ? m_nScrollPosTarget : m_nScrollPos))
         return;
@@ -938,8 +870,7 @@ void CSTKControlGallery::AnimatedScrollTo(int pos)
     OnScrollTimer();
 }
 
-void CSTKControlGallery::OnScrollTimer()
-{
+void CSTKControlGallery::OnScrollTimer() {
     if (std::fabs(m_dAnimationStep) < std::abs(m_nScrollPos - m_nScrollPosTarget)) {
         m_nScrollPos += static_cast<int>(m_dAnimationStep);
     } else {
@@ -955,8 +886,7 @@ void CSTKControlGallery::OnScrollTimer()
         win::UpdateWindow(m_pParent->GetSafeHwnd());
 }
 
-void CSTKControlGallery::EnsureVisible(int index)
-{
+void CSTKControlGallery::EnsureVisible(int index) {
     syncLayout();
     if (!m_pParent || index < 0 || index >= static_cast<int>(m_arrRects.size()))
         return;
@@ -983,8 +913,7 @@ void CSTKControlGallery::EnsureVisible(int index)
     }
 }
 
-int CSTKControlGallery::ScrollToItem(int index)
-{
+int CSTKControlGallery::ScrollToItem(int index) {
     syncLayout();
     if (index < 0 || index >= static_cast<int>(m_arrRects.size()))
         return -1;
@@ -992,8 +921,7 @@ int CSTKControlGallery::ScrollToItem(int index)
     return index;
 }
 
-void CSTKControlGallery::DoScroll(int command, int position)
-{
+void CSTKControlGallery::DoScroll(int command, int position) {
     CSTKGalleryItemCollection* items = GetItems();
     const int line = items ? static_cast<int>(items->GetItemSize().cy) : 0;
     int pos = m_bAnimating ? m_nScrollPosTarget : m_nScrollPos;
@@ -1022,8 +950,7 @@ void* CSTKControlGallery::GetScrollBarParent() const { return m_pParent; }
 
 void CSTKControlGallery::RedrawScrollBar() { RedrawParent(win::FALSE); }
 
-void CSTKControlGallery::GetScrollBarRect(win::RECT* rect)
-{
+void CSTKControlGallery::GetScrollBarRect(win::RECT* rect) {
     if (!m_bShowScrollBar) {
         *rect = win::RECT{0, 0, 0, 0};
         return;
@@ -1040,16 +967,14 @@ void CSTKControlGallery::GetScrollBarRect(win::RECT* rect)
     *rect = r;
 }
 
-void CSTKControlGallery::GetScrollInfo(STKScrollInfo* info)
-{
+void CSTKControlGallery::GetScrollInfo(STKScrollInfo* info) {
     info->nMin = 0;
     info->nMax = std::max(0, m_nTotalHeight - 1);
     info->nPage = visibleHeight();
     info->nPos = m_nScrollPos;
 }
 
-void CSTKControlGallery::CalcScrollBarInfo(const win::RECT& rect, Geometry* g, const STKScrollInfo& info)
-{
+void CSTKControlGallery::CalcScrollBarInfo(const win::RECT& rect, Geometry* g, const STKScrollInfo& info) {
     if (!HasPopupBar()) {
         CSTKScrollBase::CalcScrollBarInfo(rect, g, info);
         return;
@@ -1074,14 +999,12 @@ void CSTKControlGallery::CalcScrollBarInfo(const win::RECT& rect, Geometry* g, c
     g->thumbMin = g->upArrowEnd;
 }
 
-CSTKControlGalleryPaintManager* CSTKControlGallery::GetScrollBarPaintManager() const
-{
+CSTKControlGalleryPaintManager* CSTKControlGallery::GetScrollBarPaintManager() const {
     CSTKPaintManager* pm = m_pParent ? m_pParent->GetPaintManager() : CSTKPaintManager::Instance();
     return pm ? pm->GetGalleryPaintManager() : nullptr;
 }
 
-win::BOOL CSTKControlGallery::IsScrollButtonEnabled(int part) const
-{
+win::BOOL CSTKControlGallery::IsScrollButtonEnabled(int part) const {
     if (!GetEnabled())
         return win::FALSE;
     if (!HasPopupBar())
@@ -1096,8 +1019,7 @@ win::BOOL CSTKControlGallery::IsScrollButtonEnabled(int part) const
 // ---------------------------------------------------------------------------
 // Size and settings
 
-win::SIZE CSTKControlGallery::GetSize(win::CDC* dc)
-{
+win::SIZE CSTKControlGallery::GetSize(win::CDC* dc) {
     if (IsShowAsButton()) {
         const int width = m_nWidth;
         const int height = m_nHeight;
@@ -1114,13 +1036,11 @@ win::SIZE CSTKControlGallery::GetSize(win::CDC* dc)
     return win::SIZE{width, m_nHeight};
 }
 
-win::BOOL CSTKControlGallery::IsCustomizeResizeAllowed() const
-{
+win::BOOL CSTKControlGallery::IsCustomizeResizeAllowed() const {
     return m_nResizable && GetItems() && !IsShowAsButton() ? win::TRUE : win::FALSE;
 }
 
-int CSTKControlGallery::GetCustomizeMinWidth() const
-{
+int CSTKControlGallery::GetCustomizeMinWidth() const {
     CSTKGalleryItemCollection* items = GetItems();
     if (!m_pParent || !items)
         return 0;
@@ -1128,8 +1048,7 @@ int CSTKControlGallery::GetCustomizeMinWidth() const
     return std::max(16, static_cast<int>(items->GetItemSize().cx)) + b.left + b.right;
 }
 
-int CSTKControlGallery::GetCustomizeMinHeight() const
-{
+int CSTKControlGallery::GetCustomizeMinHeight() const {
     CSTKGalleryItemCollection* items = GetItems();
     if (!m_pParent || !items)
         return 0;
@@ -1137,8 +1056,7 @@ int CSTKControlGallery::GetCustomizeMinHeight() const
     return std::max(32, static_cast<int>(items->GetItemSize().cy) + b.top + b.bottom);
 }
 
-void CSTKControlGallery::AdjustExcludeRect(win::RECT& rect, win::BOOL vertical)
-{
+void CSTKControlGallery::AdjustExcludeRect(win::RECT& rect, win::BOOL vertical) {
     if (IsShowAsButton()) {
         CSTKControlPopup::AdjustExcludeRect(rect, vertical);
         return;
@@ -1146,8 +1064,7 @@ void CSTKControlGallery::AdjustExcludeRect(win::RECT& rect, win::BOOL vertical)
     rect = win::RECT{m_rcControl.left - 1, m_rcControl.top, m_rcControl.left - 1, m_rcControl.top};
 }
 
-void CSTKControlGallery::Copy(const CSTKControl* source, win::BOOL recursive)
-{
+void CSTKControlGallery::Copy(const CSTKControl* source, win::BOOL recursive) {
     CSTKControlPopup::Copy(source, recursive);
     if (const auto* gallery = dynamic_cast<const CSTKControlGallery*>(source)) {
         m_bShowLabels = gallery->m_bShowLabels;

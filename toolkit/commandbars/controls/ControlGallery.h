@@ -85,9 +85,8 @@ public:
 
     // Draws the item itself and answers TRUE, or FALSE to let the item
     // draw.
-    virtual win::BOOL DrawItem(win::CDC* dc, CSTKControlGallery* gallery, CSTKGalleryItem* item,
-                               const win::RECT& rect, win::BOOL enabled, win::BOOL selected, win::BOOL pressed,
-                               win::BOOL checked);
+    virtual win::BOOL DrawItem(win::CDC* dc, CSTKControlGallery* gallery, CSTKGalleryItem* item, const win::RECT& rect,
+                               win::BOOL enabled, win::BOOL selected, win::BOOL pressed, win::BOOL checked);
 
     CSTKGalleryItem* AddItem(int id, const win::CString& caption);
     CSTKGalleryItem* AddLabel(const win::CString& caption);
@@ -171,8 +170,7 @@ public:
     virtual win::RECT GetBorders() const;
     virtual void OnSelectedItemChanged();
     virtual void UpdateScrollBar();
-    const std::vector<GALLERYITEM_POSITION>& GetPositions() const
-    {
+    const std::vector<GALLERYITEM_POSITION>& GetPositions() const {
         syncLayout();
         return m_arrRects;
     }
@@ -203,8 +201,7 @@ public:
     void SetResizeMode(int mode) { m_nResizeMode = mode; }
     int GetMinWidth() const { return m_nMinWidth; }
     int GetMinHeight() const { return m_nMinHeight; }
-    void SetMinSize(int width, int height)
-    {
+    void SetMinSize(int width, int height) {
         m_nMinWidth = width;
         m_nMinHeight = height;
     }

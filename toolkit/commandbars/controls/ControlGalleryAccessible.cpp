@@ -16,8 +16,7 @@ constexpr long kGalleryRoleListItem = 34;
 
 // Every child request names an item by index + 1: null for a missing one
 // (labels included, so that a label is never selected as an item).
-CSTKGalleryItem* galleryAccItem(const CSTKControlGallery* gallery, const VARIANT& child)
-{
+CSTKGalleryItem* galleryAccItem(const CSTKControlGallery* gallery, const VARIANT& child) {
     const long id = CSTKAccessible::GetChildIndex(&child);
     if (id <= 0 || gallery->IsShowAsButton())
         return nullptr;
@@ -28,8 +27,7 @@ bool galleryAccIsSelf(const VARIANT& child) { return CSTKAccessible::GetChildInd
 
 }  // namespace
 
-HRESULT CSTKControlGallery::get_accChildCount(long* count)
-{
+HRESULT CSTKControlGallery::get_accChildCount(long* count) {
     if (IsShowAsButton())
         return CSTKControlPopup::get_accChildCount(count);
     if (!count)
@@ -38,8 +36,7 @@ HRESULT CSTKControlGallery::get_accChildCount(long* count)
     return S_OK;
 }
 
-HRESULT CSTKControlGallery::get_accChild(VARIANT child, IUnknown** object)
-{
+HRESULT CSTKControlGallery::get_accChild(VARIANT child, IUnknown** object) {
     if (IsShowAsButton())
         return CSTKControlPopup::get_accChild(child, object);
     if (!object)
@@ -49,8 +46,7 @@ HRESULT CSTKControlGallery::get_accChild(VARIANT child, IUnknown** object)
     return galleryAccItem(this, child) ? S_FALSE : E_INVALIDARG;
 }
 
-HRESULT CSTKControlGallery::get_accName(VARIANT child, BSTR* name)
-{
+HRESULT CSTKControlGallery::get_accName(VARIANT child, BSTR* name) {
     if (galleryAccIsSelf(child))
         return CSTKControlPopup::get_accName(child, name);
     CSTKGalleryItem* item = galleryAccItem(this, child);
@@ -63,8 +59,7 @@ HRESULT CSTKControlGallery::get_accName(VARIANT child, BSTR* name)
     return AnswerText(text.GetString(), name);
 }
 
-HRESULT CSTKControlGallery::get_accRole(VARIANT child, VARIANT* role)
-{
+HRESULT CSTKControlGallery::get_accRole(VARIANT child, VARIANT* role) {
     if (IsShowAsButton())
         return CSTKControlPopup::get_accRole(child, role);
     if (galleryAccIsSelf(child))
@@ -72,8 +67,7 @@ HRESULT CSTKControlGallery::get_accRole(VARIANT child, VARIANT* role)
     return galleryAccItem(this, child) ? AnswerLong(kGalleryRoleListItem, role) : E_INVALIDARG;
 }
 
-HRESULT CSTKControlGallery::get_accState(VARIANT child, VARIANT* state)
-{
+HRESULT CSTKControlGallery::get_accState(VARIANT child, VARIANT* state) {
     if (galleryAccIsSelf(child))
         return CSTKControlPopup::get_accState(child, state);
     CSTKGalleryItem* item = galleryAccItem(this, child);
@@ -87,15 +81,13 @@ HRESULT CSTKControlGallery::get_accState(VARIANT child, VARIANT* state)
     return AnswerLong(bits, state);
 }
 
-HRESULT CSTKControlGallery::get_accDefaultAction(VARIANT child, BSTR* action)
-{
+HRESULT CSTKControlGallery::get_accDefaultAction(VARIANT child, BSTR* action) {
     if (galleryAccIsSelf(child))
         return CSTKControlPopup::get_accDefaultAction(child, action);
     return galleryAccItem(this, child) ? AnswerText("Click", action) : E_INVALIDARG;
 }
 
-HRESULT CSTKControlGallery::accSelect(long flags, VARIANT child)
-{
+HRESULT CSTKControlGallery::accSelect(long flags, VARIANT child) {
     if (galleryAccIsSelf(child))
         return CSTKControlPopup::accSelect(flags, child);
     CSTKGalleryItem* item = galleryAccItem(this, child);
@@ -105,15 +97,13 @@ HRESULT CSTKControlGallery::accSelect(long flags, VARIANT child)
     return S_OK;
 }
 
-HRESULT CSTKControlGallery::accDoDefaultAction(VARIANT child)
-{
+HRESULT CSTKControlGallery::accDoDefaultAction(VARIANT child) {
     if (galleryAccIsSelf(child))
         return CSTKControlPopup::accDoDefaultAction(child);
     return accSelect(0, child);
 }
 
-HRESULT CSTKControlGallery::accLocation(long* left, long* top, long* width, long* height, VARIANT child)
-{
+HRESULT CSTKControlGallery::accLocation(long* left, long* top, long* width, long* height, VARIANT child) {
     if (galleryAccIsSelf(child))
         return CSTKControlPopup::accLocation(left, top, width, height, child);
     if (!left || !top || !width || !height)
@@ -135,8 +125,7 @@ HRESULT CSTKControlGallery::accLocation(long* left, long* top, long* width, long
     return S_OK;
 }
 
-HRESULT CSTKControlGallery::accHitTest(long x, long y, VARIANT* child)
-{
+HRESULT CSTKControlGallery::accHitTest(long x, long y, VARIANT* child) {
     const HRESULT self = CSTKControlPopup::accHitTest(x, y, child);
     if (self != S_OK || IsShowAsButton())
         return self;

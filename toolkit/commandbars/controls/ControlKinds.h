@@ -109,8 +109,7 @@ public:
     void ShowSpinButtons(win::BOOL show);
     // The two spin buttons at the right end (the upper half steps up), or
     // an empty rectangle without them.
-    win::RECT GetSpinButtonsRect() const
-    {
+    win::RECT GetSpinButtonsRect() const {
         if (!m_bSpinButtons)
             return win::RECT{0, 0, 0, 0};
         const win::RECT& r = GetRect();

@@ -38,8 +38,7 @@ bool shown(const LayoutItem& item) { return item.visible && !item.hidden; }
 
 // Wraps the visible items into rows of the length; answers the row count
 // and sets *wrapped when a row had to be cut or items were hidden.
-int wrapItems(Items& items, int length, win::DWORD mode, win::SIZE sep, bool* wrapped)
-{
+int wrapItems(Items& items, int length, win::DWORD mode, win::SIZE sep, bool* wrapped) {
     const bool vert = (mode & stkLayoutVertDock) != 0;
     const int sepLen = vert ? sep.cy : sep.cx;
     for (LayoutItem& item : items) {
@@ -106,8 +105,7 @@ int wrapItems(Items& items, int length, win::DWORD mode, win::SIZE sep, bool* wr
 }
 
 // Places the shown items in rows (or columns from right to left).
-win::SIZE arrangeItems(Items& items, win::SIZE sep, bool columns)
-{
+win::SIZE arrangeItems(Items& items, win::SIZE sep, bool columns) {
     int along = 0, across = 0, thickness = 0;
     int maxAlong = 0, minAcross = 0, maxAcross = 0;
     bool firstInRow = true;
@@ -140,14 +138,12 @@ win::SIZE arrangeItems(Items& items, win::SIZE sep, bool columns)
     return columns ? win::SIZE{-minAcross, maxAlong} : win::SIZE{maxAlong, maxAcross};
 }
 
-win::SIZE wrapAndArrange(Items& items, int length, win::DWORD mode, win::SIZE sep, bool* wrapped)
-{
+win::SIZE wrapAndArrange(Items& items, int length, win::DWORD mode, win::SIZE sep, bool* wrapped) {
     wrapItems(items, length, mode, sep, wrapped);
     return arrangeItems(items, sep, (mode & stkLayoutVertDock) != 0);
 }
 
-void wrapBalanced(Items& items, win::DWORD mode, win::SIZE sep, bool* wrapped)
-{
+void wrapBalanced(Items& items, win::DWORD mode, win::SIZE sep, bool* wrapped) {
     bool dummy = false;
     const win::SIZE narrow = wrapAndArrange(items, 0, mode, sep, &dummy);
     const win::SIZE wide = wrapAndArrange(items, 32767, mode & ~stkLayoutBalanced, sep, &dummy);
@@ -168,8 +164,7 @@ void wrapBalanced(Items& items, win::DWORD mode, win::SIZE sep, bool* wrapped)
     wrapItems(items, length, mode & ~stkLayoutBalanced, sep, wrapped);
 }
 
-void wrapToLength(Items& items, int length, win::DWORD mode, win::SIZE sep, bool* wrapped)
-{
+void wrapToLength(Items& items, int length, win::DWORD mode, win::SIZE sep, bool* wrapped) {
     bool dummy = false;
     if (mode & stkLayoutLengthY) {
         // The narrowest width whose arrangement fits the height.
@@ -208,8 +203,7 @@ void wrapToLength(Items& items, int length, win::DWORD mode, win::SIZE sep, bool
 }
 
 // Moves the shown items inside the borders and gives each its row.
-void commitItems(Items& items, win::SIZE& size, win::DWORD mode, const win::RECT& borders, bool centre)
-{
+void commitItems(Items& items, win::SIZE& size, win::DWORD mode, const win::RECT& borders, bool centre) {
     const bool columns = (mode & stkLayoutVertDock) != 0;
     if (mode & stkLayoutCommit) {
         int rowsCount = 0;
@@ -265,8 +259,7 @@ void commitItems(Items& items, win::SIZE& size, win::DWORD mode, const win::RECT
     size.cy += borders.top + borders.bottom;
 }
 
-void alignAndStretch(Items& items, win::SIZE size, const win::RECT& borders, win::DWORD mode)
-{
+void alignAndStretch(Items& items, win::SIZE size, const win::RECT& borders, win::DWORD mode) {
     const bool columns = (mode & stkLayoutVertDock) != 0;
     auto lo = [&](const win::RECT& r) -> int { return columns ? r.top : r.left; };
     auto hi = [&](const win::RECT& r) -> int { return columns ? r.bottom : r.right; };
@@ -352,8 +345,7 @@ void alignAndStretch(Items& items, win::SIZE size, const win::RECT& borders, win
 
 // The stacks of a bar that shrinks by changing button styles: large
 // buttons stand alone, small ones stack up to the band's height.
-win::SIZE groupLayout(Items& items, win::CDC* dc, CSTKCommandBar* bar, bool columns)
-{
+win::SIZE groupLayout(Items& items, win::CDC* dc, CSTKCommandBar* bar, bool columns) {
     CSTKPaintManager* pm = bar ? bar->GetPaintManager() : CSTKPaintManager::Instance();
     const int band = pm->GetTextHeight() + (bar ? bar->GetLargeIconSize().cy : 32) + 7;
     int along = 0, used = 0, widest = 0, extent = 0;
@@ -369,8 +361,7 @@ win::SIZE groupLayout(Items& items, win::CDC* dc, CSTKCommandBar* bar, bool colu
         }
         const int w = columns ? item.cy : item.cx;
         const int h = columns ? item.cx : item.cy;
-        const bool join = !first && !item.beginGroup && item.style != stkButtonIconAndCaptionBelow &&
-                          used + h <= band;
+        const bool join = !first && !item.beginGroup && item.style != stkButtonIconAndCaptionBelow && used + h <= band;
         if (!join) {
             if (!first)
                 along += widest + (item.beginGroup ? 6 : 0);
@@ -388,9 +379,7 @@ win::SIZE groupLayout(Items& items, win::CDC* dc, CSTKCommandBar* bar, bool colu
 
 // Three visible items in a row (from the end) that match; answers the
 // index of the first in `order` or -1.
-int findTriple(const Items& items, const std::vector<std::size_t>& order,
-               bool (*match)(const LayoutItem* const*))
-{
+int findTriple(const Items& items, const std::vector<std::size_t>& order, bool (*match)(const LayoutItem* const*)) {
     for (std::size_t k = order.size(); k >= 3; --k) {
         const LayoutItem* triple[3] = {&items[order[k - 3]], &items[order[k - 2]], &items[order[k - 1]]};
         if (triple[1]->beginGroup || triple[2]->beginGroup)
@@ -401,13 +390,9 @@ int findTriple(const Items& items, const std::vector<std::size_t>& order,
     return -1;
 }
 
-void setStyle(LayoutItem& item, int style)
-{
-    item.control->SetStyle(style);
-}
+void setStyle(LayoutItem& item, int style) { item.control->SetStyle(style); }
 
-void reduceStyles(Items& items, win::CDC* dc, CSTKCommandBar* bar, bool columns, int length, win::DWORD mode)
-{
+void reduceStyles(Items& items, win::CDC* dc, CSTKCommandBar* bar, bool columns, int length, win::DWORD mode) {
     auto along = [&](const win::SIZE& s) { return columns ? s.cy : s.cx; };
     win::SIZE size = groupLayout(items, dc, bar, columns);
     while (along(size) > length) {
@@ -426,7 +411,8 @@ void reduceStyles(Items& items, win::CDC* dc, CSTKCommandBar* bar, bool columns,
         if (at < 0) {
             at = findTriple(items, order, [](const LayoutItem* const* t) {
                 return t[0]->style == 3 && t[1]->style == 3 && t[2]->style == 3 && t[0]->rc.left == t[1]->rc.left &&
-                       t[1]->rc.left == t[2]->rc.left && t[0]->rc.top == t[1]->rc.top - (t[0]->rc.bottom - t[0]->rc.top);
+                       t[1]->rc.left == t[2]->rc.left &&
+                       t[0]->rc.top == t[1]->rc.top - (t[0]->rc.bottom - t[0]->rc.top);
             });
             to = stkButtonIcon;
         }
@@ -451,8 +437,7 @@ void reduceStyles(Items& items, win::CDC* dc, CSTKCommandBar* bar, bool columns,
     }
 }
 
-win::SIZE separatorSize(CSTKCommandBar* bar)
-{
+win::SIZE separatorSize(CSTKCommandBar* bar) {
     if (!bar)
         return win::SIZE{6, 6};
     return bar->GetPaintManager()->DrawCommandBarSeparator(nullptr, bar, nullptr, win::FALSE);
@@ -461,8 +446,7 @@ win::SIZE separatorSize(CSTKCommandBar* bar)
 }  // namespace
 
 win::SIZE CSTKControls::CalcLayout(win::CDC* dc, int length, win::DWORD* modeInOut, const win::RECT& borders,
-                                   int minThickness)
-{
+                                   int minThickness) {
     const win::DWORD mode = modeInOut ? *modeInOut : 0;
     const win::SIZE sep = separatorSize(m_parent);
     for (int i = GetCount() - 1; i >= 0; --i)
@@ -505,10 +489,10 @@ win::SIZE CSTKControls::CalcLayout(win::CDC* dc, int length, win::DWORD* modeInO
             item.hidden = false;
             const int largeWidth = m_parent->GetLargeIconSize().cx;
             const int icon = item.control->GetIconId();
-            item.control->SetStyle(icon > 0 && m_parent->GetImageManager()->HasIcon(static_cast<win::UINT>(icon),
-                                                                                   largeWidth)
-                                       ? stkButtonIconAndCaptionBelow
-                                       : stkButtonIconAndCaption);
+            item.control->SetStyle(
+                icon > 0 && m_parent->GetImageManager()->HasIcon(static_cast<win::UINT>(icon), largeWidth)
+                    ? stkButtonIconAndCaptionBelow
+                    : stkButtonIconAndCaption);
         }
         const win::SIZE grouped = groupLayout(items, dc, m_parent, columns);
         if ((columns ? grouped.cy : grouped.cx) > inner) {
@@ -565,8 +549,7 @@ win::SIZE CSTKControls::CalcLayout(win::CDC* dc, int length, win::DWORD* modeInO
     return size;
 }
 
-win::SIZE CSTKControls::CalcPopupLayout(win::CDC* dc, int maxHeight, const win::RECT& borders)
-{
+win::SIZE CSTKControls::CalcPopupLayout(win::CDC* dc, int maxHeight, const win::RECT& borders) {
     win::RECT work{0, 0, 0, 0};
     win::SystemParametersInfo(win::SPI_GETWORKAREA, 0, &work, 0);
     const win::SIZE sep = separatorSize(m_parent);

@@ -59,8 +59,7 @@ int g_firstMdiChildId = 0xFF00;
 // Removes the temporary controls right after the placeholder while the
 // test holds; controls the user put there are never touched.
 template <typename Test>
-void removeFollowing(CSTKControl* placeholder, Test test)
-{
+void removeFollowing(CSTKControl* placeholder, Test test) {
     CSTKControls* controls = placeholder->GetControls();
     if (!controls)
         return;
@@ -75,30 +74,26 @@ void removeFollowing(CSTKControl* placeholder, Test test)
 
 void showPlaceholder(CSTKControl* placeholder) { placeholder->SetHideFlag(stkHideGeneric, FALSE); }
 
-bool customizing(const CSTKControl* control)
-{
+bool customizing(const CSTKControl* control) {
     const CSTKCommandBar* bar = control->GetParent();
     return bar && bar->IsCustomizeMode();
 }
 
 // A temporary item after the placeholder at position (1 for the first).
 CSTKControl* insertItem(CSTKControl* placeholder, CSTKControl* item, int id, int position,
-                        const CString& parameter = CString())
-{
+                        const CString& parameter = CString()) {
     CSTKControls* controls = placeholder->GetControls();
     controls->SetupControl(item, id, parameter, placeholder->GetIndex() + position, TRUE);
     return item;
 }
 
-win::DWORD firstItemFlags(const CSTKControl* placeholder, bool first)
-{
+win::DWORD firstItemFlags(const CSTKControl* placeholder, bool first) {
     return kListItemFlags | (first ? (placeholder->GetFlags() & stkFlagWrapRow) : 0);
 }
 
 // A path as the list shows it: relative to the current folder when it
 // lies below it.
-CString displayName(const CString& path)
-{
+CString displayName(const CString& path) {
     std::string text = path.GetString();
     char buffer[4096];
     if (getcwd(buffer, sizeof buffer)) {
@@ -113,8 +108,7 @@ CString displayName(const CString& path)
 
 }  // namespace
 
-CString STKDoubleAmpersands(const CString& text)
-{
+CString STKDoubleAmpersands(const CString& text) {
     std::string out;
     for (const char* c = text.GetString(); *c; ++c) {
         out += *c;
@@ -124,8 +118,7 @@ CString STKDoubleAmpersands(const CString& text)
     return CString(out.c_str());
 }
 
-CString STKNumberedCaption(const CString& text, int number)
-{
+CString STKNumberedCaption(const CString& text, int number) {
     const std::string doubled = STKDoubleAmpersands(text).GetString();
     if (number <= 0)
         return CString(doubled.c_str());
@@ -136,22 +129,15 @@ CString STKNumberedCaption(const CString& text, int number)
     return CString((std::to_string(number) + " " + doubled).c_str());
 }
 
-CSTKControl* STKCreateListControl(int id, const CString& menuText)
-{
+CSTKControl* STKCreateListControl(int id, const CString& menuText) {
     switch (id) {
-    case kIdWindowList:
-        return new CSTKControlWindowList;
-    case kIdWorkspaceActions:
-        return new CSTKControlWorkspaceActions;
+    case kIdWindowList: return new CSTKControlWindowList;
+    case kIdWorkspaceActions: return new CSTKControlWorkspaceActions;
     case kIdRecentFileFirst:
-    case kIdRecentFileListType:
-        return new CSTKControlRecentFileList;
-    case kIdToolBarsList:
-        return new CSTKControlToolbars;
-    case kIdOleVerbs:
-        return menuText == kOleVerbsText ? new CSTKControlOleItems : nullptr;
-    default:
-        return nullptr;
+    case kIdRecentFileListType: return new CSTKControlRecentFileList;
+    case kIdToolBarsList: return new CSTKControlToolbars;
+    case kIdOleVerbs: return menuText == kOleVerbsText ? new CSTKControlOleItems : nullptr;
+    default: return nullptr;
     }
 }
 
@@ -159,8 +145,7 @@ int CSTKControlWindowList::GetFirstMdiChildId() { return g_firstMdiChildId; }
 
 void CSTKControlWindowList::SetFirstMdiChildId(int id) { g_firstMdiChildId = id; }
 
-void CSTKControlWindowList::OnCalcDynamicSize(win::DWORD)
-{
+void CSTKControlWindowList::OnCalcDynamicSize(win::DWORD) {
     removeFollowing(this, [](const CSTKControl* control) { return control->GetID() >= g_firstMdiChildId; });
     CSTKCommandBar* bar = GetParent();
     auto* frame = bar ? dynamic_cast<win::CMDIFrameWnd*>(bar->GetSite()) : nullptr;
@@ -200,8 +185,7 @@ void CSTKControlWindowList::OnCalcDynamicSize(win::DWORD)
     }
 }
 
-void CSTKControlWorkspaceActions::OnCalcDynamicSize(win::DWORD)
-{
+void CSTKControlWorkspaceActions::OnCalcDynamicSize(win::DWORD) {
     if (!GetParent())
         return;
     removeFollowing(this, [](const CSTKControl* control) {
@@ -211,8 +195,7 @@ void CSTKControlWorkspaceActions::OnCalcDynamicSize(win::DWORD)
     // window object of its MDI client answers their state. A site without
     // one leaves the placeholder showing.
     struct StateProbe : win::CCmdUI {
-        void Enable(BOOL on) override
-        {
+        void Enable(BOOL on) override {
             win::CCmdUI::Enable(on);
             enabled = on;
         }
@@ -226,8 +209,7 @@ void CSTKControlWorkspaceActions::OnCalcDynamicSize(win::DWORD)
     for (const int id : {kIdTabGroupFirst + 2, kIdTabGroupFirst + 3, kIdTabGroupFirst, kIdTabGroupFirst + 1}) {
         StateProbe probe;
         probe.m_nID = static_cast<win::UINT>(id);
-        if (!client || client == frame ||
-            !client->OnCmdMsg(probe.m_nID, win::CN_UPDATE_COMMAND_UI, &probe, nullptr))
+        if (!client || client == frame || !client->OnCmdMsg(probe.m_nID, win::CN_UPDATE_COMMAND_UI, &probe, nullptr))
             continue;
         if (!answered)
             SetHideFlag(stkHideGeneric, TRUE);
@@ -247,14 +229,12 @@ void CSTKControlWorkspaceActions::OnCalcDynamicSize(win::DWORD)
         showPlaceholder(this);
 }
 
-win::CRecentFileList* CSTKControlRecentFileList::GetRecentFileList() const
-{
+win::CRecentFileList* CSTKControlRecentFileList::GetRecentFileList() const {
     win::CWinApp* app = win::AfxGetApp();
     return app ? app->m_pRecentFileList.get() : nullptr;
 }
 
-void CSTKControlRecentFileList::OnCalcDynamicSize(win::DWORD)
-{
+void CSTKControlRecentFileList::OnCalcDynamicSize(win::DWORD) {
     win::CRecentFileList* files = GetRecentFileList();
     if (!files)
         return;
@@ -283,8 +263,7 @@ void CSTKControlRecentFileList::OnCalcDynamicSize(win::DWORD)
     }
 }
 
-void CSTKControlOleItems::OnCalcDynamicSize(win::DWORD)
-{
+void CSTKControlOleItems::OnCalcDynamicSize(win::DWORD) {
     CSTKControls* controls = GetControls();
     if (controls && GetIndex() + 1 < controls->GetCount()) {
         CSTKControl* next = controls->GetAt(GetIndex() + 1);
@@ -299,10 +278,8 @@ void CSTKControlOleItems::OnCalcDynamicSize(win::DWORD)
     SetHideFlag(stkHideGeneric, TRUE);
 }
 
-void CSTKControlToolbars::OnCalcDynamicSize(win::DWORD)
-{
-    removeFollowing(this,
-                    [](const CSTKControl* control) { return control->GetParameter() == kToolbarItemParameter; });
+void CSTKControlToolbars::OnCalcDynamicSize(win::DWORD) {
+    removeFollowing(this, [](const CSTKControl* control) { return control->GetParameter() == kToolbarItemParameter; });
     if (customizing(this)) {
         showPlaceholder(this);
         return;
@@ -312,8 +289,7 @@ void CSTKControlToolbars::OnCalcDynamicSize(win::DWORD)
         FillToolBarsList(GetParent(), GetIndex() + 1, GetID(), FALSE, GetBeginGroup());
 }
 
-void CSTKControlToolbars::FillToolBarsList(CSTKCommandBar* bar, int index, int id, BOOL customiseEntry, BOOL group)
-{
+void CSTKControlToolbars::FillToolBarsList(CSTKCommandBar* bar, int index, int id, BOOL customiseEntry, BOOL group) {
     CSTKCommandBars* commandBars = bar ? bar->GetCommandBars() : nullptr;
     if (!commandBars)
         return;
@@ -337,8 +313,7 @@ void CSTKControlToolbars::FillToolBarsList(CSTKCommandBar* bar, int index, int i
             customise->SetBeginGroup(TRUE);
 }
 
-void CSTKControlToolbar::OnExecute()
-{
+void CSTKControlToolbar::OnExecute() {
     CSTKCommandBars* commandBars = GetCommandBars();
     const int index = static_cast<int>(m_nTag);
     CSTKMouseManager::Instance().SendTrackLostAll();
@@ -348,16 +323,14 @@ void CSTKControlToolbar::OnExecute()
     commandBars->RecalcFrameLayout(FALSE);
 }
 
-void CSTKControlSelector::SetItems(win::SIZE count, win::SIZE most, win::SIZE item)
-{
+void CSTKControlSelector::SetItems(win::SIZE count, win::SIZE most, win::SIZE item) {
     m_szItemsCount = count;
     m_szItemsMax = most;
     m_szItem = item;
     m_szShown = count;
 }
 
-void CSTKControlSelector::SetSelection(int columns, int rows, BOOL force)
-{
+void CSTKControlSelector::SetSelection(int columns, int rows, BOOL force) {
     if (!force && columns == m_szSelected.cx && rows == m_szSelected.cy)
         return;
     m_szSelected = win::SIZE{columns, rows};
@@ -365,13 +338,11 @@ void CSTKControlSelector::SetSelection(int columns, int rows, BOOL force)
     NotifySite(STKN_SELECTOR_CHANGED);
 }
 
-win::SIZE CSTKControlSelector::GetSize(win::CDC*)
-{
+win::SIZE CSTKControlSelector::GetSize(win::CDC*) {
     return win::SIZE{m_szShown.cx * m_szItem.cx, m_szShown.cy * m_szItem.cy};
 }
 
-void CSTKControlSelector::Draw(win::CDC* dc)
-{
+void CSTKControlSelector::Draw(win::CDC* dc) {
     CSTKPaintManager* paint = m_pParent ? m_pParent->GetPaintManager() : CSTKPaintManager::Instance();
     const CSTKColorManager& colors = CSTKColorManager::Instance();
     const win::RECT& r = GetRect();
@@ -391,16 +362,14 @@ void CSTKControlSelector::Draw(win::CDC* dc)
 
 void CSTKControlSelector::DrawItem(win::CDC*, const win::RECT&, win::COLORREF) {}
 
-void CSTKControlSelector::OnCalcDynamicSize(win::DWORD)
-{
+void CSTKControlSelector::OnCalcDynamicSize(win::DWORD) {
     if (m_bResizing)
         return;
     m_szSelected = win::SIZE{0, 0};
     m_szShown = m_szItemsCount;
 }
 
-void CSTKControlSelector::OnMouseMove(win::POINT point)
-{
+void CSTKControlSelector::OnMouseMove(win::POINT point) {
     const win::RECT& r = GetRect();
     int columns = 0;
     int rows = 0;
@@ -413,8 +382,7 @@ void CSTKControlSelector::OnMouseMove(win::POINT point)
     SetSelection(columns, rows);
 }
 
-BOOL CSTKControlSelector::OnLButtonUp(win::POINT)
-{
+BOOL CSTKControlSelector::OnLButtonUp(win::POINT) {
     if (m_szSelected.cx > 0 && m_szSelected.cy > 0) {
         m_szExecuted = m_szSelected;
         OnExecute();
@@ -422,8 +390,7 @@ BOOL CSTKControlSelector::OnLButtonUp(win::POINT)
     return TRUE;
 }
 
-BOOL CSTKControlSelector::OnSetSelected(int selected)
-{
+BOOL CSTKControlSelector::OnSetSelected(int selected) {
     if (selected == 0 && m_pParent && m_szItem.cx > 0 && m_szItem.cy > 0) {
         win::POINT cursor{0, 0};
         win::GetCursorPos(&cursor);
@@ -451,8 +418,7 @@ BOOL CSTKControlSelector::OnSetSelected(int selected)
     return CSTKControl::OnSetSelected(selected);
 }
 
-void CSTKControlSelector::Copy(const CSTKControl* source, BOOL recursive)
-{
+void CSTKControlSelector::Copy(const CSTKControl* source, BOOL recursive) {
     CSTKControl::Copy(source, recursive);
     if (const auto* selector = dynamic_cast<const CSTKControlSelector*>(source)) {
         m_szItemsCount = selector->m_szItemsCount;

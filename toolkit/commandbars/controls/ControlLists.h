@@ -96,8 +96,7 @@ public:
     // the id; the first starts a group when group is set. With
     // customiseEntry (and customizable command bars) a customise button
     // follows as a new group.
-    static void FillToolBarsList(CSTKCommandBar* bar, int index, int id, win::BOOL customiseEntry,
-                                 win::BOOL group);
+    static void FillToolBarsList(CSTKCommandBar* bar, int index, int id, win::BOOL customiseEntry, win::BOOL group);
 };
 
 class CSTKControlSelector : public CSTKControl {

@@ -14,8 +14,7 @@ IMPLEMENT_DYNCREATE(CSTKControlPopup, CSTKControl)
 
 CSTKControlPopup::~CSTKControlPopup() { SetCommandBar(nullptr); }
 
-void CSTKControlPopup::SetCommandBar(CSTKCommandBar* bar)
-{
+void CSTKControlPopup::SetCommandBar(CSTKCommandBar* bar) {
     if (bar == m_pCommandBar)
         return;
     if (m_pCommandBar) {
@@ -32,14 +31,12 @@ void CSTKControlPopup::SetCommandBar(CSTKCommandBar* bar)
         bar->SetControlPopup(this);
 }
 
-void CSTKControlPopup::AdjustExcludeRect(win::RECT& rect, win::BOOL vertical)
-{
+void CSTKControlPopup::AdjustExcludeRect(win::RECT& rect, win::BOOL vertical) {
     if (m_pParent && m_pParent->GetPaintManager())
         m_pParent->GetPaintManager()->AdjustExcludeRect(rect, this, vertical);
 }
 
-void CSTKControlPopup::Copy(const CSTKControl* source, win::BOOL recursive)
-{
+void CSTKControlPopup::Copy(const CSTKControl* source, win::BOOL recursive) {
     CSTKControl::Copy(source, recursive);
     const auto* popup = dynamic_cast<const CSTKControlPopup*>(source);
     if (!popup || !popup->m_pCommandBar)
@@ -64,8 +61,7 @@ void CSTKControlPopup::Copy(const CSTKControl* source, win::BOOL recursive)
 
 bool CSTKControlPopup::parentIsPopupType() const { return m_pParent && m_pParent->GetType() == stkBarTypePopup; }
 
-win::BOOL CSTKControlPopup::OnSetPopup(win::BOOL popup)
-{
+win::BOOL CSTKControlPopup::OnSetPopup(win::BOOL popup) {
     if (!m_pCommandBar || (m_controlType == stkControlSplitButtonPopup && m_bEnabled == kSplitDropDownDisabled) ||
         !m_pParent || !m_pParent->GetSafeHwnd())
         return win::FALSE;
@@ -91,8 +87,7 @@ win::BOOL CSTKControlPopup::OnSetPopup(win::BOOL popup)
     return opened;
 }
 
-void CSTKControlPopup::OnClick(win::BOOL keyboard, win::POINT point)
-{
+void CSTKControlPopup::OnClick(win::BOOL keyboard, win::POINT point) {
     if (!GetEnabled() || !m_pParent)
         return;
     CSTKCommandBars* bars = GetCommandBars();
@@ -109,8 +104,7 @@ void CSTKControlPopup::OnClick(win::BOOL keyboard, win::POINT point)
     InternalRelease();
 }
 
-void CSTKControlPopup::openOnClick(win::BOOL keyboard, win::POINT point, bool customize)
-{
+void CSTKControlPopup::openOnClick(win::BOOL keyboard, win::POINT point, bool customize) {
     if (m_bPopup && !parentIsPopupType() && m_pParent->GetPosition() != stkBarPopup) {
         m_pParent->SetTrackingMode(0, win::TRUE, win::FALSE);
         return;
@@ -145,8 +139,7 @@ void CSTKControlPopup::openOnClick(win::BOOL keyboard, win::POINT point, bool cu
     m_pParent->SetPopuped(m_nIndex, keyboard);
 }
 
-win::BOOL CSTKControlPopup::OnLButtonUp(win::POINT point)
-{
+win::BOOL CSTKControlPopup::OnLButtonUp(win::POINT point) {
     if (!m_pCommandBar)
         return win::FALSE;
     if (m_controlType == stkControlSplitButtonPopup && GetEnabled() && parentIsPopupType() &&
@@ -161,8 +154,7 @@ win::BOOL CSTKControlPopup::OnLButtonUp(win::POINT point)
     return win::FALSE;
 }
 
-win::BOOL CSTKControlPopup::OnLButtonDblClk(win::POINT point)
-{
+win::BOOL CSTKControlPopup::OnLButtonDblClk(win::POINT point) {
     auto* popupBar = dynamic_cast<CSTKPopupBar*>(m_pCommandBar);
     if ((m_controlType != stkControlPopup && m_controlType != stkControlButtonPopup) || !popupBar || !m_pParent)
         return win::FALSE;
@@ -184,8 +176,7 @@ win::BOOL CSTKControlPopup::OnLButtonDblClk(win::POINT point)
     return win::FALSE;
 }
 
-void CSTKControlPopup::OnMouseMove(win::POINT point)
-{
+void CSTKControlPopup::OnMouseMove(win::POINT point) {
     if (m_controlType != stkControlSplitButtonPopup || !m_pCommandBar || !m_pParent || parentIsPopupType() ||
         !GetEnabled() || !m_bSelected)
         return;
@@ -197,8 +188,7 @@ void CSTKControlPopup::OnMouseMove(win::POINT point)
     }
 }
 
-void CSTKControlPopup::OnMouseHover()
-{
+void CSTKControlPopup::OnMouseHover() {
     if (GetEnabled() && m_pCommandBar && m_pParent &&
         (m_pParent->GetTrackingMode() == 2 || m_pParent->GetPosition() == stkBarPopup)) {
         m_pParent->SetPopuped(m_nIndex);
@@ -207,14 +197,13 @@ void CSTKControlPopup::OnMouseHover()
     CSTKControl::OnMouseHover();
 }
 
-win::BOOL CSTKControlPopup::OnSetSelected(int selected)
-{
+win::BOOL CSTKControlPopup::OnSetSelected(int selected) {
     const win::BOOL changed = CSTKControl::OnSetSelected(selected);
     if (!m_pCommandBar || !m_pParent)
         return changed;
     if (m_controlType == stkControlPopup || parentIsPopupType()) {
-        if (selected && GetEnabled() && m_pParent->GetTrackingMode() == 2 &&
-            m_pParent->GetPosition() != stkBarPopup && !m_bPopup)
+        if (selected && GetEnabled() && m_pParent->GetTrackingMode() == 2 && m_pParent->GetPosition() != stkBarPopup &&
+            !m_bPopup)
             m_pParent->SetPopuped(m_nIndex);
         else if (!selected && m_bPopup && m_pParent->GetPosition() != stkBarPopup)
             m_pParent->SetPopuped(-1);
@@ -224,8 +213,7 @@ win::BOOL CSTKControlPopup::OnSetSelected(int selected)
     return changed;
 }
 
-void CSTKControlPopup::OnUnderlineActivate()
-{
+void CSTKControlPopup::OnUnderlineActivate() {
     if (m_pCommandBar && m_pParent) {
         m_pParent->SetPopuped(m_nIndex, win::TRUE);
         return;
@@ -238,8 +226,7 @@ namespace {
 // Whether the bar is `to` or holds, through its popup controls at any
 // depth, a control opening `to`. The depth bound keeps shared bars that
 // form a cycle from looping.
-bool leadsTo(const CSTKCommandBar* from, const CSTKCommandBar* to, int depth = 0)
-{
+bool leadsTo(const CSTKCommandBar* from, const CSTKCommandBar* to, int depth = 0) {
     if (!from || !to || depth > 32)
         return false;
     if (from == to)
@@ -253,8 +240,7 @@ bool leadsTo(const CSTKCommandBar* from, const CSTKCommandBar* to, int depth = 0
 
 }  // namespace
 
-void CSTKControlPopup::OnCustomizeDragOver(CSTKControl* dragged, win::POINT)
-{
+void CSTKControlPopup::OnCustomizeDragOver(CSTKControl* dragged, win::POINT) {
     if (!m_pParent || !m_pParent->IsCustomizable() || !m_pCommandBar)
         return;
     CSTKCommandBar* draggedBar = dragged ? dragged->GetCommandBar() : nullptr;
@@ -267,10 +253,9 @@ void CSTKControlPopup::OnCustomizeDragOver(CSTKControl* dragged, win::POINT)
         m_pParent->SetPopuped(m_nIndex);
 }
 
-void CSTKControlPopup::ExpandCommandBar()
-{
-    if (auto* popupBar = dynamic_cast<CSTKPopupBar*>(m_pCommandBar); popupBar && m_bPopup &&
-                                                                     m_controlType == stkControlPopup)
+void CSTKControlPopup::ExpandCommandBar() {
+    if (auto* popupBar = dynamic_cast<CSTKPopupBar*>(m_pCommandBar);
+        popupBar && m_bPopup && m_controlType == stkControlPopup)
         popupBar->ExpandBar();
 }
 

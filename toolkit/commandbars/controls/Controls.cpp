@@ -26,13 +26,9 @@ constexpr int kIdNoControl = 0xFF00;
 constexpr int kMaxActionId = 0xFFFFFFE;
 
 // Ids that never get an action: they keep their own id and prompt.
-bool keepsOwnId(int id)
-{
-    return (id >= 9100 && id <= 9299) || (id >= 35000 && id <= 35003);
-}
+bool keepsOwnId(int id) { return (id >= 9100 && id <= 9299) || (id >= 35000 && id <= 35003); }
 
-CSTKCommandBar* newPopupBar()
-{
+CSTKCommandBar* newPopupBar() {
     win::CObject* object = STKPopupBarClass ? STKPopupBarClass->CreateObject() : nullptr;
     auto* bar = dynamic_cast<CSTKCommandBar*>(object);
     if (!bar) {
@@ -46,8 +42,7 @@ CSTKCommandBar* newPopupBar()
 
 CSTKControls::CSTKControls() = default;
 
-CSTKControls::~CSTKControls()
-{
+CSTKControls::~CSTKControls() {
     RemoveAll();
     // Permanent controls are released with the collection.
     for (CSTKControl* control : m_arrControls) {
@@ -60,22 +55,19 @@ CSTKControls::~CSTKControls()
         m_pOriginalControls->InternalRelease();
 }
 
-CSTKCommandBars* CSTKControls::GetCommandBars() const
-{
+CSTKCommandBars* CSTKControls::GetCommandBars() const {
     if (m_parent)
         return m_parent->GetCommandBars();
     return m_pCommandBars;
 }
 
-void CSTKControls::SetParent(CSTKCommandBar* parent)
-{
+void CSTKControls::SetParent(CSTKCommandBar* parent) {
     m_parent = parent;
     if (!m_arrControls.empty())
         RefreshIndexes();
 }
 
-CSTKControl* CSTKControls::GetAt(int index) const
-{
+CSTKControl* CSTKControls::GetAt(int index) const {
     return index >= 0 && index < GetCount() ? m_arrControls[static_cast<std::size_t>(index)] : nullptr;
 }
 
@@ -83,8 +75,7 @@ win::BOOL CSTKControls::ShouldSaveControl(const CSTKControl* control) const { re
 
 void CSTKControls::OnControlAdded(CSTKControl*) { RefreshIndexes(); }
 
-void CSTKControls::OnControlRemoved(CSTKControl* control)
-{
+void CSTKControls::OnControlRemoved(CSTKControl* control) {
     control->SetControls(nullptr);
     control->OnRemoved();
     control->SetParent(nullptr);
@@ -93,8 +84,7 @@ void CSTKControls::OnControlRemoved(CSTKControl* control)
 
 win::BOOL CSTKControls::IsPermanent(const CSTKControl*) const { return win::FALSE; }
 
-void CSTKControls::RefreshIndexes()
-{
+void CSTKControls::RefreshIndexes() {
     for (int i = 0; i < GetCount(); ++i) {
         CSTKControl* control = m_arrControls[static_cast<std::size_t>(i)];
         control->SetIndex(i);
@@ -105,8 +95,7 @@ void CSTKControls::RefreshIndexes()
         m_parent->OnControlsChanged();
 }
 
-CSTKControl* CSTKControls::InsertAt(CSTKControl* control, int before)
-{
+CSTKControl* CSTKControls::InsertAt(CSTKControl* control, int before) {
     if (!control)
         return nullptr;
     if (before < 0 || before >= GetCount())
@@ -119,8 +108,7 @@ CSTKControl* CSTKControls::InsertAt(CSTKControl* control, int before)
 
 CSTKControl* CSTKControls::Add(CSTKControl* control) { return InsertAt(control, -1); }
 
-CSTKControl* CSTKControls::createByType(int type, int id, const win::CString& menuText)
-{
+CSTKControl* CSTKControls::createByType(int type, int id, const win::CString& menuText) {
     switch (type) {
     case stkControlButton:
         // The ids of the list placeholders (window list, workspace actions,
@@ -130,29 +118,19 @@ CSTKControl* CSTKControls::createByType(int type, int id, const win::CString& me
         return new CSTKControlButton;
     case stkControlPopup:
     case stkControlButtonPopup:
-    case stkControlSplitButtonPopup:
-        return new CSTKControlPopup;
-    case stkControlComboBox:
-        return new CSTKControlComboBox;
-    case stkControlEdit:
-        return new CSTKControlEdit;
-    case stkControlCustom:
-        return new CSTKControlCustom;
-    case stkControlLabel:
-        return new CSTKControlLabel;
-    case stkControlCheckBox:
-        return new CSTKControlCheckBox;
-    case stkControlGallery:
-        return new CSTKControlGallery;
-    case stkControlRadioButton:
-        return new CSTKControlRadioButton;
-    default:
-        return nullptr;
+    case stkControlSplitButtonPopup: return new CSTKControlPopup;
+    case stkControlComboBox: return new CSTKControlComboBox;
+    case stkControlEdit: return new CSTKControlEdit;
+    case stkControlCustom: return new CSTKControlCustom;
+    case stkControlLabel: return new CSTKControlLabel;
+    case stkControlCheckBox: return new CSTKControlCheckBox;
+    case stkControlGallery: return new CSTKControlGallery;
+    case stkControlRadioButton: return new CSTKControlRadioButton;
+    default: return nullptr;
     }
 }
 
-CSTKControl* CSTKControls::Add(int type, int id, const win::CString& parameter, int before, win::BOOL temporary)
-{
+CSTKControl* CSTKControls::Add(int type, int id, const win::CString& parameter, int before, win::BOOL temporary) {
     CSTKControl* control = createByType(type, id, win::CString());
     if (!control)
         return nullptr;
@@ -175,8 +153,8 @@ CSTKControl* CSTKControls::Add(int type, int id, const win::CString& parameter, 
                 sub = win::GetSubMenu(menu, 0);
                 CSTKResourceManager::Instance().GetMenuString(menu, 0, &text, win::MF_BYPOSITION);
             }
-            win::CWnd* site = m_parent ? m_parent->GetOwnerSite()
-                                       : (GetCommandBars() ? GetCommandBars()->GetSite() : nullptr);
+            win::CWnd* site =
+                m_parent ? m_parent->GetOwnerSite() : (GetCommandBars() ? GetCommandBars()->GetSite() : nullptr);
             if (site && site->GetSafeHwnd()) {
                 STKPOPUPBARCREATE record;
                 record.strCaption = text;
@@ -204,8 +182,7 @@ CSTKControl* CSTKControls::Add(int type, int id, const win::CString& parameter, 
     return SetupControl(control, id, parameter, before, temporary);
 }
 
-void CSTKControls::bindOrTakeId(CSTKControl* control, int id, const win::CString* caption)
-{
+void CSTKControls::bindOrTakeId(CSTKControl* control, int id, const win::CString* caption) {
     CSTKCommandBars* bars = GetCommandBars();
     CSTKControlAction* action = bars && bars->GetActions() ? bars->GetActions()->FindAction(id) : nullptr;
     if (!action && bars && bars->IsActionsEnabled() && id >= 1 && id <= kMaxActionId && !keepsOwnId(id))
@@ -222,8 +199,7 @@ void CSTKControls::bindOrTakeId(CSTKControl* control, int id, const win::CString
 }
 
 CSTKControl* CSTKControls::SetupControl(CSTKControl* control, int id, const win::CString& parameter, int before,
-                                        win::BOOL temporary)
-{
+                                        win::BOOL temporary) {
     if (!control)
         return nullptr;
     control->SetParameter(parameter);
@@ -233,8 +209,7 @@ CSTKControl* CSTKControls::SetupControl(CSTKControl* control, int id, const win:
     return InsertAt(control, before);
 }
 
-CSTKControl* CSTKControls::AddMenuItem(win::HMENU menu, int position)
-{
+CSTKControl* CSTKControls::AddMenuItem(win::HMENU menu, int position) {
     win::HMENU sub = win::GetSubMenu(menu, position);
     int id = static_cast<int>(win::GetMenuItemID(menu, position));
     const win::BOOL isDefault =
@@ -242,8 +217,7 @@ CSTKControl* CSTKControls::AddMenuItem(win::HMENU menu, int position)
     if (id == kIdNoControl)
         return nullptr;
     win::CString text;
-    CSTKResourceManager::Instance().GetMenuString(menu, static_cast<win::UINT>(position), &text,
-                                                  win::MF_BYPOSITION);
+    CSTKResourceManager::Instance().GetMenuString(menu, static_cast<win::UINT>(position), &text, win::MF_BYPOSITION);
     if (text.GetLength() > 1024)
         text = text.Left(1024);
     if (sub) {
@@ -281,8 +255,8 @@ CSTKControl* CSTKControls::AddMenuItem(win::HMENU menu, int position)
         }
     }
     if (!control) {
-        if (type == stkControlButton || (type >= stkControlComboBox && type != stkControlCustom &&
-                                         type <= stkControlRadioButton)) {
+        if (type == stkControlButton ||
+            (type >= stkControlComboBox && type != stkControlCustom && type <= stkControlRadioButton)) {
             control = createByType(type, id, text);
         } else if (type >= stkControlPopup && type <= stkControlSplitButtonPopup) {
             auto* popup = new CSTKControlPopup;
@@ -332,8 +306,7 @@ CSTKControl* CSTKControls::AddMenuItem(win::HMENU menu, int position)
     return control;
 }
 
-CSTKControl* CSTKControls::AddClone(const CSTKControl* control, int before, win::BOOL recursive)
-{
+CSTKControl* CSTKControls::AddClone(const CSTKControl* control, int before, win::BOOL recursive) {
     win::CObject* object = control->GetRuntimeClass()->CreateObject();
     auto* clone = dynamic_cast<CSTKControl*>(object);
     if (!clone) {
@@ -345,8 +318,7 @@ CSTKControl* CSTKControls::AddClone(const CSTKControl* control, int before, win:
     return clone;
 }
 
-CSTKControl* CSTKControls::SetControlType(CSTKControl* control, int type)
-{
+CSTKControl* CSTKControls::SetControlType(CSTKControl* control, int type) {
     const auto isPopup = [](int t) {
         return t == stkControlPopup || t == stkControlButtonPopup || t == stkControlSplitButtonPopup;
     };
@@ -367,8 +339,7 @@ CSTKControl* CSTKControls::SetControlType(CSTKControl* control, int type)
 
 CSTKControl* CSTKControls::SetControlType(int index, int type) { return SetControlType(GetAt(index), type); }
 
-void CSTKControls::Remove(CSTKControl* control)
-{
+void CSTKControls::Remove(CSTKControl* control) {
     const auto it = std::find(m_arrControls.begin(), m_arrControls.end(), control);
     if (!control || control->GetControls() != this || it == m_arrControls.end())
         return;
@@ -382,8 +353,7 @@ void CSTKControls::Remove(CSTKControl* control)
     control->InternalRelease();
 }
 
-void CSTKControls::RemoveAll()
-{
+void CSTKControls::RemoveAll() {
     for (int i = GetCount() - 1; i >= 0; --i) {
         CSTKControl* control = m_arrControls[static_cast<std::size_t>(i)];
         if (IsPermanent(control))
@@ -394,8 +364,7 @@ void CSTKControls::RemoveAll()
     }
 }
 
-void CSTKControls::Copy(const CSTKControls* source, win::BOOL recursive)
-{
+void CSTKControls::Copy(const CSTKControls* source, win::BOOL recursive) {
     RemoveAll();
     for (const CSTKControl* control : source->m_arrControls)
         if (!control->IsTemporary())
@@ -403,8 +372,7 @@ void CSTKControls::Copy(const CSTKControls* source, win::BOOL recursive)
     SetOriginalControls(source->m_pOriginalControls ? source->m_pOriginalControls->Duplicate(recursive) : nullptr);
 }
 
-CSTKControl* CSTKControls::FindControl(int type, int id, win::BOOL visible, win::BOOL recursive) const
-{
+CSTKControl* CSTKControls::FindControl(int type, int id, win::BOOL visible, win::BOOL recursive) const {
     for (CSTKControl* control : m_arrControls) {
         if ((type == 0 || control->GetType() == type) && (id == -1 || control->GetID() == id) &&
             (!visible || control->IsVisible()))
@@ -419,8 +387,7 @@ CSTKControl* CSTKControls::FindControl(int type, int id, win::BOOL visible, win:
     return nullptr;
 }
 
-CSTKControl* CSTKControls::HitTest(win::POINT point) const
-{
+CSTKControl* CSTKControls::HitTest(win::POINT point) const {
     for (CSTKControl* control : m_arrControls) {
         const win::RECT& r = control->GetRect();
         if (control->IsVisible() && point.x >= r.left && point.x < r.right && point.y >= r.top && point.y < r.bottom)
@@ -430,8 +397,7 @@ CSTKControl* CSTKControls::HitTest(win::POINT point) const
 }
 
 int CSTKControls::GetNext(int index, int direction, win::BOOL keyboard, win::BOOL skipTemporary,
-                          win::BOOL popupMask) const
-{
+                          win::BOOL popupMask) const {
     const int count = GetCount();
     if (count == 0)
         return -1;
@@ -459,15 +425,13 @@ int CSTKControls::GetNext(int index, int direction, win::BOOL keyboard, win::BOO
     return -1;
 }
 
-int CSTKControls::GetVisibleCount(win::BOOL allBits) const
-{
+int CSTKControls::GetVisibleCount(win::BOOL allBits) const {
     const win::DWORD ignore = allBits ? 0u : static_cast<win::DWORD>(stkHideWrap);
-    return static_cast<int>(
-        std::count_if(m_arrControls.begin(), m_arrControls.end(), [&](const CSTKControl* c) { return c->IsVisible(ignore); }));
+    return static_cast<int>(std::count_if(m_arrControls.begin(), m_arrControls.end(),
+                                          [&](const CSTKControl* c) { return c->IsVisible(ignore); }));
 }
 
-CSTKControl* CSTKControls::GetVisibleAt(int n, win::BOOL allBits) const
-{
+CSTKControl* CSTKControls::GetVisibleAt(int n, win::BOOL allBits) const {
     const win::DWORD ignore = allBits ? 0u : static_cast<win::DWORD>(stkHideWrap);
     for (CSTKControl* control : m_arrControls)
         if (control->IsVisible(ignore) && n-- == 0)
@@ -475,15 +439,13 @@ CSTKControl* CSTKControls::GetVisibleAt(int n, win::BOOL allBits) const
     return nullptr;
 }
 
-void CSTKControls::SetOriginalControls(CSTKControls* original)
-{
+void CSTKControls::SetOriginalControls(CSTKControls* original) {
     if (m_pOriginalControls)
         m_pOriginalControls->InternalRelease();
     m_pOriginalControls = original;
 }
 
-void CSTKControls::CreateOriginalControls()
-{
+void CSTKControls::CreateOriginalControls() {
     auto* original = new CSTKOriginalControls;
     original->m_pCommandBars = GetCommandBars();
     for (const CSTKControl* control : m_arrControls)
@@ -492,8 +454,7 @@ void CSTKControls::CreateOriginalControls()
     SetOriginalControls(original);
 }
 
-CSTKControls* CSTKControls::Duplicate(win::BOOL recursive) const
-{
+CSTKControls* CSTKControls::Duplicate(win::BOOL recursive) const {
     win::CObject* object = GetRuntimeClass()->CreateObject();
     auto* copy = dynamic_cast<CSTKControls*>(object);
     if (!copy) {
@@ -509,8 +470,7 @@ CSTKControls* CSTKControls::Duplicate(win::BOOL recursive) const
     return copy;
 }
 
-win::BOOL CSTKControls::IsEqual(const CSTKControls* other) const
-{
+win::BOOL CSTKControls::IsEqual(const CSTKControls* other) const {
     auto a = m_arrControls.begin();
     auto b = other->m_arrControls.begin();
     for (;;) {

@@ -124,8 +124,7 @@ public:
 
     // The row layout of tool bars (mode bit 0x01 of *mode reports wraps and
     // hidden controls) and the column layout of menus.
-    win::SIZE CalcLayout(win::CDC* dc, int length, win::DWORD* mode, const win::RECT& borders,
-                         int minThickness = 0);
+    win::SIZE CalcLayout(win::CDC* dc, int length, win::DWORD* mode, const win::RECT& borders, int minThickness = 0);
     win::SIZE CalcPopupLayout(win::CDC* dc, int maxHeight, const win::RECT& borders);
 
 protected:

@@ -28,8 +28,7 @@ using win::CEdit;
 IMPLEMENT_DYNAMIC(CSTKEdit, CEdit)
 IMPLEMENT_DYNAMIC(CSTKControlEditCtrl, CSTKEdit)
 
-const STKRichEditLibrary& STKRichEditLibrary::Get()
-{
+const STKRichEditLibrary& STKRichEditLibrary::Get() {
     static const STKRichEditLibrary library = [] {
         STKRichEditLibrary found;
         // The controls' registration puts the rich-edit libraries in the
@@ -46,8 +45,7 @@ const STKRichEditLibrary& STKRichEditLibrary::Get()
     return library;
 }
 
-win::BOOL CSTKEdit::CreateEdit(win::DWORD style, const win::RECT& rect, win::CWnd* parent, win::UINT id)
-{
+win::BOOL CSTKEdit::CreateEdit(win::DWORD style, const win::RECT& rect, win::CWnd* parent, win::UINT id) {
     m_crSentText = m_crSentBack = 0xFFFFFFFF;
     const STKRichEditLibrary& rich = STKRichEditLibrary::Get();
     if (!rich.className) {
@@ -62,8 +60,7 @@ win::BOOL CSTKEdit::CreateEdit(win::DWORD style, const win::RECT& rect, win::CWn
     return win::TRUE;
 }
 
-void CSTKEdit::PlaceCompositionWindow()
-{
+void CSTKEdit::PlaceCompositionWindow() {
     win::POINT caret{0, 0};
     if (!m_hWnd || win::GetFocus() != m_hWnd || !win::GetCaretPos(&caret))
         return;
@@ -75,8 +72,7 @@ void CSTKEdit::PlaceCompositionWindow()
     win::ImmReleaseContext(m_hWnd, context);
 }
 
-void CSTKEdit::RefreshCharFormat()
-{
+void CSTKEdit::RefreshCharFormat() {
     if (!m_bRich || !m_hWnd)
         return;
     CSTKControl* owner = GetOwnerControl();
@@ -98,8 +94,7 @@ void CSTKEdit::RefreshCharFormat()
     SendMessage(win::EM_SETBKGNDCOLOR, 0, static_cast<win::LPARAM>(back));
 }
 
-win::CString CSTKEdit::ReadText() const
-{
+win::CString CSTKEdit::ReadText() const {
     if (!m_hWnd)
         return win::CString();
     const int length = win::GetWindowTextLength(m_hWnd);
@@ -109,8 +104,7 @@ win::CString CSTKEdit::ReadText() const
     return win::CString(text.c_str());
 }
 
-void CSTKEdit::SetTextQuietly(const win::CString& text)
-{
+void CSTKEdit::SetTextQuietly(const win::CString& text) {
     if (!GetSafeHwnd())
         return;
     const win::BOOL was = m_bSuppressNotify;
@@ -119,8 +113,7 @@ void CSTKEdit::SetTextQuietly(const win::CString& text)
     m_bSuppressNotify = was;
 }
 
-void CSTKEdit::ShowInPlace(bool show)
-{
+void CSTKEdit::ShowInPlace(bool show) {
     if (!m_hWnd)
         return;
     win::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
@@ -128,8 +121,7 @@ void CSTKEdit::ShowInPlace(bool show)
                           win::SWP_NOZORDER | win::SWP_NOACTIVATE);
 }
 
-void CSTKEdit::ApplyBarFont(CSTKCommandBar* bar)
-{
+void CSTKEdit::ApplyBarFont(CSTKCommandBar* bar) {
     CSTKPaintManager* pm = bar ? bar->GetPaintManager() : nullptr;
     win::CFont* font = pm ? pm->GetControlFont(bar->GetPosition(), win::FALSE) : nullptr;
     if (font && font->GetSafeHandle())
@@ -137,16 +129,14 @@ void CSTKEdit::ApplyBarFont(CSTKCommandBar* bar)
     SetMargins(0, 0);
 }
 
-win::HWND CSTKEdit::FocusBackWindow(win::HWND remembered, const CSTKCommandBar* bar)
-{
+win::HWND CSTKEdit::FocusBackWindow(win::HWND remembered, const CSTKCommandBar* bar) {
     if (remembered && win::IsWindow(remembered))
         return remembered;
     win::CWnd* site = bar ? bar->GetOwnerSite() : nullptr;
     return site ? site->GetSafeHwnd() : nullptr;
 }
 
-win::BOOL CSTKEdit::IsContextCommandEnabled(win::UINT id) const
-{
+win::BOOL CSTKEdit::IsContextCommandEnabled(win::UINT id) const {
     if (!m_hWnd)
         return win::FALSE;
     int start = 0, end = 0;
@@ -161,8 +151,7 @@ win::BOOL CSTKEdit::IsContextCommandEnabled(win::UINT id) const
     }
 }
 
-void CSTKEdit::ShowContextMenu(win::POINT screen)
-{
+void CSTKEdit::ShowContextMenu(win::POINT screen) {
     CSTKControl* owner = GetOwnerControl();
     CSTKCommandBars* bars = owner ? owner->GetCommandBars() : nullptr;
     if (!bars || bars->IsCustomizeMode() || !m_hWnd)
@@ -186,7 +175,8 @@ void CSTKEdit::ShowContextMenu(win::POINT screen)
         control->SetEnabled(IsContextCommandEnabled(item.id));
     }
     const win::HWND self = m_hWnd;
-    const win::UINT flags = win::TPM_RETURNCMD | win::TPM_NONOTIFY | (owner->GetParent() && owner->GetParent()->IsLayoutRTL() ? win::TPM_RIGHTALIGN : 0);
+    const win::UINT flags = win::TPM_RETURNCMD | win::TPM_NONOTIFY |
+                            (owner->GetParent() && owner->GetParent()->IsLayoutRTL() ? win::TPM_RIGHTALIGN : 0);
     const int chosen = CSTKCommandBars::TrackPopupMenu(menu, flags, screen.x, screen.y, GetParent());
     menu->InternalRelease();
     if (!win::IsWindow(self))
@@ -199,8 +189,7 @@ void CSTKEdit::ShowContextMenu(win::POINT screen)
         win::SendMessage(self, win::WM_PASTE, 0, 0);
 }
 
-win::LRESULT CSTKEdit::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
-{
+win::LRESULT CSTKEdit::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     CSTKControl* owner = GetOwnerControl();
     switch (message) {
     case win::WM_SETFOCUS: {
@@ -225,9 +214,7 @@ win::LRESULT CSTKEdit::WindowProc(win::UINT message, win::WPARAM wParam, win::LP
         PlaceCompositionWindow();
         return answer;
     }
-    case win::WM_IME_ENDCOMPOSITION:
-        m_bComposing = win::FALSE;
-        break;
+    case win::WM_IME_ENDCOMPOSITION: m_bComposing = win::FALSE; break;
     case win::WM_KILLFOCUS: {
         m_bComposing = win::FALSE;
         const win::LRESULT answer = win::CEdit::WindowProc(message, wParam, lParam);
@@ -271,14 +258,12 @@ win::LRESULT CSTKEdit::WindowProc(win::UINT message, win::WPARAM wParam, win::LP
         ShowContextMenu(at);
         return 0;
     }
-    default:
-        break;
+    default: break;
     }
     return win::CEdit::WindowProc(message, wParam, lParam);
 }
 
-win::BOOL CSTKEdit::OnChildNotify(win::UINT message, win::WPARAM wParam, win::LPARAM lParam, win::LRESULT* result)
-{
+win::BOOL CSTKEdit::OnChildNotify(win::UINT message, win::WPARAM wParam, win::LPARAM lParam, win::LRESULT* result) {
     CSTKControl* owner = GetOwnerControl();
     if (message == win::WM_COMMAND && win::HIWORD(wParam) == win::EN_CHANGE) {
         if (owner) {
@@ -303,8 +288,7 @@ win::BOOL CSTKEdit::OnChildNotify(win::UINT message, win::WPARAM wParam, win::LP
 
 CSTKControl* CSTKControlEditCtrl::GetOwnerControl() const { return m_pControl; }
 
-void CSTKControlEditCtrl::FocusOwner()
-{
+void CSTKControlEditCtrl::FocusOwner() {
     if (m_pControl)
         m_pControl->SetFocused(win::TRUE);
 }
@@ -315,8 +299,7 @@ void CSTKControlEditCtrl::OnOwnerKillFocus() { m_pControl->OnKillFocus(); }
 
 void CSTKControlEditCtrl::OnOwnerWindowDestroyed(const win::CString& text) { m_pControl->OnEditWindowDestroyed(text); }
 
-void CSTKControlEditCtrl::OnOwnerTextChanged(win::BOOL typed)
-{
+void CSTKControlEditCtrl::OnOwnerTextChanged(win::BOOL typed) {
     m_pControl->MarkTextStale();
     if (typed)
         m_pControl->OnEditChanged();

@@ -80,8 +80,7 @@ protected:
     win::LRESULT WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) override;
     // Text changes reach the box; the hint and a disabled box's text are
     // drawn grey.
-    win::BOOL OnChildNotify(win::UINT message, win::WPARAM wParam, win::LPARAM lParam,
-                            win::LRESULT* result) override;
+    win::BOOL OnChildNotify(win::UINT message, win::WPARAM wParam, win::LPARAM lParam, win::LRESULT* result) override;
 
     // The box this window types for (null: a plain edit, no menu).
     virtual CSTKControl* GetOwnerControl() const { return nullptr; }
@@ -96,8 +95,7 @@ protected:
     // The shell's completion drop-down showed for this edit.
     virtual void OnOwnerAutoCompleteShown() {}
     // A wheel turn the box takes (TRUE) or leaves to the window.
-    virtual win::BOOL OnOwnerMouseWheel(int delta)
-    {
+    virtual win::BOOL OnOwnerMouseWheel(int delta) {
         static_cast<void>(delta);
         return win::FALSE;
     }

@@ -15,8 +15,7 @@ constexpr win::UINT kLastKeyMessage = 0x0109;
 
 }  // namespace
 
-win::BOOL STKIsKeyForFocusedEdit(const win::MSG* msg)
-{
+win::BOOL STKIsKeyForFocusedEdit(const win::MSG* msg) {
     if (!msg || msg->message < kFirstKeyMessage || msg->message > kLastKeyMessage)
         return win::FALSE;
     // The same values name the keys and their characters.

@@ -23,8 +23,7 @@ public:
     // The command bars go before the window class's own teardown; the
     // pointer is cleared first so that nothing the release sends reaches
     // them again.
-    ~CSTKCommandBarsSiteBase() override
-    {
+    ~CSTKCommandBarsSiteBase() override {
         CSTKCommandBars* bars = m_pCommandBars;
         m_pCommandBars = nullptr;
         if (bars)
@@ -35,8 +34,7 @@ public:
 
     // A key for a focused toolkit edit is left alone; then the base class
     // translates (its accelerators); then the command bars.
-    win::BOOL PreTranslateMessage(win::MSG* msg) override
-    {
+    win::BOOL PreTranslateMessage(win::MSG* msg) override {
         if (STKIsKeyForFocusedEdit(msg))
             return win::FALSE;
         if (Base::PreTranslateMessage(msg))
@@ -49,8 +47,7 @@ public:
 
 protected:
     // The command bars see the message first; TRUE from them consumes it.
-    win::BOOL OnWndMsg(win::UINT message, win::WPARAM wParam, win::LPARAM lParam, win::LRESULT* result) override
-    {
+    win::BOOL OnWndMsg(win::UINT message, win::WPARAM wParam, win::LPARAM lParam, win::LRESULT* result) override {
         if (m_pCommandBars && m_pCommandBars->OnFrameWndMsg(message, wParam, lParam, result))
             return win::TRUE;
         return Base::OnWndMsg(message, wParam, lParam, result);

@@ -5,8 +5,7 @@
 
 namespace VNT {
 
-void STKDropFrameAccelerators(win::CFrameWnd* frame, CSTKCommandBars* commandBars)
-{
+void STKDropFrameAccelerators(win::CFrameWnd* frame, CSTKCommandBars* commandBars) {
     if (!frame || !commandBars || !frame->m_hAccelTable)
         return;
     const CSTKShortcutManager* shortcuts = commandBars->GetShortcutManager();

@@ -21,8 +21,7 @@ public:
     ~CSTKFrameWndBase() override = default;
 
     win::BOOL LoadFrame(win::UINT idResource, win::DWORD style = win::WS_OVERLAPPEDWINDOW | win::FWS_ADDTOTITLE,
-                        win::CWnd* parent = nullptr, win::CCreateContext* context = nullptr) override
-    {
+                        win::CWnd* parent = nullptr, win::CCreateContext* context = nullptr) override {
         if (!Base::LoadFrame(idResource, style, parent, context))
             return win::FALSE;
         STKDropFrameAccelerators(this, this->m_pCommandBars);
@@ -32,8 +31,7 @@ public:
     // Only a change of mode that the frame carries out reaches the command
     // bars: each entry raises their shortcuts' disable count and each exit
     // lowers it, so a repeated or refused call must not count.
-    void OnSetPreviewMode(win::BOOL preview, win::CPrintPreviewState* state) override
-    {
+    void OnSetPreviewMode(win::BOOL preview, win::CPrintPreviewState* state) override {
         if (this->m_pCommandBars && state && this->m_hWnd && (preview != 0) != (this->IsInPreviewMode() != 0))
             this->m_pCommandBars->OnSetPreviewMode(preview);
         Base::OnSetPreviewMode(preview, state);

@@ -4,8 +4,7 @@
 
 namespace VNT {
 
-win::BOOL CSTKMDIFrameWnd::OnCmdMsg(win::UINT id, int code, void* extra, win::AFX_CMDHANDLERINFO* handlerInfo)
-{
+win::BOOL CSTKMDIFrameWnd::OnCmdMsg(win::UINT id, int code, void* extra, win::AFX_CMDHANDLERINFO* handlerInfo) {
     if (id >= static_cast<win::UINT>(kIdTabGroupFirst) && id <= static_cast<win::UINT>(kIdTabGroupLast) &&
         m_hWndMDIClient) {
         win::CWnd* client = win::CWnd::FromHandlePermanent(m_hWndMDIClient);

@@ -18,21 +18,18 @@ struct HookSink {
     std::vector<CSTKHookManagerHookAble*> receivers;
 };
 
-std::map<win::HWND, std::unique_ptr<HookSink>>& sinks()
-{
+std::map<win::HWND, std::unique_ptr<HookSink>>& sinks() {
     static std::map<win::HWND, std::unique_ptr<HookSink>> map;
     return map;
 }
 
-HookSink* findSink(win::HWND hwnd)
-{
+HookSink* findSink(win::HWND hwnd) {
     auto it = sinks().find(hwnd);
     return it == sinks().end() ? nullptr : it->second.get();
 }
 
 // Deletes the auto-delete receivers, the last registered first.
-void deleteReceivers(HookSink& sink)
-{
+void deleteReceivers(HookSink& sink) {
     const std::vector<CSTKHookManagerHookAble*> receivers = std::move(sink.receivers);
     sink.receivers.clear();
     for (auto it = receivers.rbegin(); it != receivers.rend(); ++it)
@@ -46,12 +43,12 @@ win::LRESULT hookWindowProc(win::HWND hwnd, win::UINT message, win::WPARAM wPara
 // subclassed the window after the sink, putting the old procedure back
 // would cut that one out of the chain too: the sink then stays, empty,
 // forwarding to the procedure it replaced until the window goes.
-void removeSink(win::HWND hwnd, bool windowGoing)
-{
+void removeSink(win::HWND hwnd, bool windowGoing) {
     auto it = sinks().find(hwnd);
     if (it == sinks().end())
         return;
-    const bool stillOurs = reinterpret_cast<win::WNDPROC>(win::GetWindowLongPtr(hwnd, win::GWLP_WNDPROC)) == &hookWindowProc;
+    const bool stillOurs =
+        reinterpret_cast<win::WNDPROC>(win::GetWindowLongPtr(hwnd, win::GWLP_WNDPROC)) == &hookWindowProc;
     if (!windowGoing && win::IsWindow(hwnd) && !stillOurs) {
         deleteReceivers(*it->second);
         return;
@@ -63,8 +60,7 @@ void removeSink(win::HWND hwnd, bool windowGoing)
     deleteReceivers(*sink);
 }
 
-win::LRESULT hookWindowProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
-{
+win::LRESULT hookWindowProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     HookSink* sink = findSink(hwnd);
     if (!sink)
         return 0;
@@ -98,8 +94,7 @@ win::LRESULT hookWindowProc(win::HWND hwnd, win::UINT message, win::WPARAM wPara
 
 }  // namespace
 
-CSTKHookManagerHookAble::~CSTKHookManagerHookAble()
-{
+CSTKHookManagerHookAble::~CSTKHookManagerHookAble() {
     // A receiver going away is forgotten by every window; its own deletion
     // is under way, so it is not deleted again.
     const win::BOOL autoDelete = m_bAutoDeleteHook;
@@ -108,14 +103,12 @@ CSTKHookManagerHookAble::~CSTKHookManagerHookAble()
     m_bAutoDeleteHook = autoDelete;
 }
 
-CSTKHookManager& CSTKHookManager::Instance()
-{
+CSTKHookManager& CSTKHookManager::Instance() {
     static CSTKHookManager manager;
     return manager;
 }
 
-void CSTKHookManager::SetHook(win::HWND hwnd, CSTKHookManagerHookAble* receiver)
-{
+void CSTKHookManager::SetHook(win::HWND hwnd, CSTKHookManagerHookAble* receiver) {
     if (!receiver || !win::IsWindow(hwnd))
         return;
     if (HookSink* sink = findSink(hwnd)) {
@@ -131,8 +124,7 @@ void CSTKHookManager::SetHook(win::HWND hwnd, CSTKHookManagerHookAble* receiver)
     sinks()[hwnd] = std::move(sink);
 }
 
-void CSTKHookManager::RemoveHook(win::HWND hwnd, CSTKHookManagerHookAble* receiver)
-{
+void CSTKHookManager::RemoveHook(win::HWND hwnd, CSTKHookManagerHookAble* receiver) {
     HookSink* sink = findSink(hwnd);
     if (!sink)
         return;
@@ -146,8 +138,7 @@ void CSTKHookManager::RemoveHook(win::HWND hwnd, CSTKHookManagerHookAble* receiv
         delete receiver;
 }
 
-void CSTKHookManager::RemoveAll(CSTKHookManagerHookAble* receiver)
-{
+void CSTKHookManager::RemoveAll(CSTKHookManagerHookAble* receiver) {
     std::vector<win::HWND> windows;
     for (const auto& entry : sinks())
         if (std::find(entry.second->receivers.begin(), entry.second->receivers.end(), receiver) !=
@@ -167,14 +158,12 @@ void CSTKHookManager::RemoveAll(CSTKHookManagerHookAble* receiver)
 
 void CSTKHookManager::RemoveSink(win::HWND hwnd) { removeSink(hwnd, false); }
 
-win::BOOL CSTKHookManager::IsHooked(win::HWND hwnd) const
-{
+win::BOOL CSTKHookManager::IsHooked(win::HWND hwnd) const {
     const HookSink* sink = findSink(hwnd);
     return sink && !sink->receivers.empty();
 }
 
-int CSTKHookManager::GetReceiverCount(win::HWND hwnd) const
-{
+int CSTKHookManager::GetReceiverCount(win::HWND hwnd) const {
     HookSink* sink = findSink(hwnd);
     return sink ? static_cast<int>(sink->receivers.size()) : 0;
 }

@@ -12,8 +12,7 @@ namespace VNT {
 namespace {
 
 // Installs the thread hook once, or removes it.
-void setThreadHook(win::HHOOK* handle, int kind, win::HOOKPROC proc, win::BOOL install)
-{
+void setThreadHook(win::HHOOK* handle, int kind, win::HOOKPROC proc, win::BOOL install) {
     if (install && !*handle) {
         *handle = win::SetWindowsHookEx(kind, proc, nullptr, 0);
     } else if (!install && *handle) {
@@ -24,28 +23,24 @@ void setThreadHook(win::HHOOK* handle, int kind, win::HOOKPROC proc, win::BOOL i
 
 }  // namespace
 
-CSTKKeyboardManager& CSTKKeyboardManager::Instance()
-{
+CSTKKeyboardManager& CSTKKeyboardManager::Instance() {
     static thread_local CSTKKeyboardManager manager;
     return manager;
 }
 
-CSTKKeyboardManager::~CSTKKeyboardManager()
-{
+CSTKKeyboardManager::~CSTKKeyboardManager() {
     HookKeyboard(win::FALSE);
     HookCallWndProc(win::FALSE);
 }
 
-void CSTKKeyboardManager::AddHook(CSTKHookManagerHookAble* receiver)
-{
+void CSTKKeyboardManager::AddHook(CSTKHookManagerHookAble* receiver) {
     HookKeyboard(win::TRUE);
     HookCallWndProc(win::TRUE);
     if (receiver && std::find(m_receivers.begin(), m_receivers.end(), receiver) == m_receivers.end())
         m_receivers.push_back(receiver);
 }
 
-void CSTKKeyboardManager::RemoveHook(CSTKHookManagerHookAble* receiver)
-{
+void CSTKKeyboardManager::RemoveHook(CSTKHookManagerHookAble* receiver) {
     m_receivers.erase(std::remove(m_receivers.begin(), m_receivers.end(), receiver), m_receivers.end());
     if (m_receivers.empty()) {
         HookKeyboard(win::FALSE);
@@ -53,13 +48,11 @@ void CSTKKeyboardManager::RemoveHook(CSTKHookManagerHookAble* receiver)
     }
 }
 
-win::BOOL CSTKKeyboardManager::IsHooked(const CSTKHookManagerHookAble* receiver) const
-{
+win::BOOL CSTKKeyboardManager::IsHooked(const CSTKHookManagerHookAble* receiver) const {
     return std::find(m_receivers.begin(), m_receivers.end(), receiver) != m_receivers.end();
 }
 
-win::BOOL CSTKKeyboardManager::ProcessKeyboardHooks(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
-{
+win::BOOL CSTKKeyboardManager::ProcessKeyboardHooks(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     // A receiver may end its tracking (and leave the list) or destroy
     // another one while it handles the key: the list is copied and each
     // receiver is checked again before it is asked.
@@ -79,18 +72,15 @@ win::BOOL CSTKKeyboardManager::ProcessKeyboardHooks(win::UINT message, win::WPAR
     return win::TRUE;
 }
 
-void CSTKKeyboardManager::HookKeyboard(win::BOOL install)
-{
+void CSTKKeyboardManager::HookKeyboard(win::BOOL install) {
     setThreadHook(&m_hKeyboardHook, win::WH_KEYBOARD, &KeyboardProc, install);
 }
 
-void CSTKKeyboardManager::HookCallWndProc(win::BOOL install)
-{
+void CSTKKeyboardManager::HookCallWndProc(win::BOOL install) {
     setThreadHook(&m_hCallWndProcHook, win::WH_CALLWNDPROC, &CallWndProc, install);
 }
 
-win::LRESULT CSTKKeyboardManager::KeyboardProc(int code, win::WPARAM wParam, win::LPARAM lParam)
-{
+win::LRESULT CSTKKeyboardManager::KeyboardProc(int code, win::WPARAM wParam, win::LPARAM lParam) {
     CSTKKeyboardManager& self = Instance();
     const auto bits = static_cast<std::uint32_t>(lParam);
     const bool down = (bits & 0x80000000u) == 0;
@@ -112,8 +102,7 @@ win::LRESULT CSTKKeyboardManager::KeyboardProc(int code, win::WPARAM wParam, win
     return win::CallNextHookEx(self.m_hKeyboardHook, code, wParam, lParam);
 }
 
-win::LRESULT CSTKKeyboardManager::CallWndProc(int code, win::WPARAM wParam, win::LPARAM lParam)
-{
+win::LRESULT CSTKKeyboardManager::CallWndProc(int code, win::WPARAM wParam, win::LPARAM lParam) {
     CSTKKeyboardManager& self = Instance();
     const auto* record = reinterpret_cast<const win::CWPSTRUCT*>(lParam);
     if (code == win::HC_ACTION && record && record->message == win::WM_ACTIVATEAPP && !record->wParam)

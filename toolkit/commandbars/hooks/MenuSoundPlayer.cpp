@@ -20,8 +20,7 @@ std::atomic<CSTKMenuSoundPlayer*> g_soundPlayer{nullptr};
 // How often a playing sound looks at the stop flag and the output.
 constexpr std::chrono::milliseconds kSoundPoll{5};
 
-std::string soundRequestAlias(int request)
-{
+std::string soundRequestAlias(int request) {
     return request == CSTKMenuSoundPlayer::kMenuCommand ? "MenuCommand"
            : request == CSTKMenuSoundPlayer::kMenuPopup ? "MenuPopup"
                                                         : std::string();
@@ -29,8 +28,7 @@ std::string soundRequestAlias(int request)
 
 // The file's bytes, at most limit of them; empty when it cannot be read or
 // is larger.
-std::vector<char> readSoundFile(const std::string& path, std::size_t limit)
-{
+std::vector<char> readSoundFile(const std::string& path, std::size_t limit) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in)
         return {};
@@ -46,33 +44,28 @@ std::vector<char> readSoundFile(const std::string& path, std::size_t limit)
 
 }  // namespace
 
-CSTKMenuSoundPlayer& CSTKMenuSoundPlayer::Instance()
-{
+CSTKMenuSoundPlayer& CSTKMenuSoundPlayer::Instance() {
     static CSTKMenuSoundPlayer instance;
     g_soundPlayer.store(&instance);
     return instance;
 }
 
-void CSTKMenuSoundPlayer::StopInstance()
-{
+void CSTKMenuSoundPlayer::StopInstance() {
     if (CSTKMenuSoundPlayer* player = g_soundPlayer.load())
         player->StopThread();
 }
 
-CSTKMenuSoundPlayer::~CSTKMenuSoundPlayer()
-{
+CSTKMenuSoundPlayer::~CSTKMenuSoundPlayer() {
     StopThread();
     g_soundPlayer.store(nullptr);
 }
 
-void CSTKMenuSoundPlayer::SetPlayer(Player player)
-{
+void CSTKMenuSoundPlayer::SetPlayer(Player player) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_player = std::move(player);
 }
 
-void CSTKMenuSoundPlayer::PlaySystemSound(int request)
-{
+void CSTKMenuSoundPlayer::PlaySystemSound(int request) {
     if (!m_bEnabled || (request != kMenuCommand && request != kMenuPopup))
         return;
     {
@@ -94,8 +87,7 @@ void CSTKMenuSoundPlayer::PlaySystemSound(int request)
     m_wake.notify_one();
 }
 
-win::BOOL CSTKMenuSoundPlayer::StopThread()
-{
+win::BOOL CSTKMenuSoundPlayer::StopThread() {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (!m_worker.joinable())
@@ -109,8 +101,7 @@ win::BOOL CSTKMenuSoundPlayer::StopThread()
     return win::TRUE;
 }
 
-void CSTKMenuSoundPlayer::threadProc()
-{
+void CSTKMenuSoundPlayer::threadProc() {
     for (;;) {
         std::string alias;
         Player player;
@@ -130,8 +121,7 @@ void CSTKMenuSoundPlayer::threadProc()
     }
 }
 
-std::string CSTKMenuSoundPlayer::SchemeSoundFile(const std::string& alias)
-{
+std::string CSTKMenuSoundPlayer::SchemeSoundFile(const std::string& alias) {
     if (alias.empty() || alias.size() > kMaxAliasLength || alias.find('\\') != std::string::npos)
         return {};
     const std::string key = "AppEvents\\Schemes\\Apps\\.Default\\" + alias + "\\.Current";
@@ -150,8 +140,7 @@ std::string CSTKMenuSoundPlayer::SchemeSoundFile(const std::string& alias)
     return path;
 }
 
-bool CSTKMenuSoundPlayer::PlaySchemeSound(const std::string& alias, const std::atomic<bool>& stop)
-{
+bool CSTKMenuSoundPlayer::PlaySchemeSound(const std::string& alias, const std::atomic<bool>& stop) {
     const std::string file = SchemeSoundFile(alias);
     if (file.empty())
         return false;

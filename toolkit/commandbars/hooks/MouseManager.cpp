@@ -18,47 +18,37 @@ win::POINT g_lastMouse{-1, -1};
 
 bool isMove(win::UINT message) { return message == win::WM_MOUSEMOVE || message == win::WM_NCMOUSEMOVE; }
 
-bool isPress(win::UINT message)
-{
+bool isPress(win::UINT message) {
     switch (message) {
     case win::WM_LBUTTONDOWN:
     case win::WM_RBUTTONDOWN:
     case win::WM_MBUTTONDOWN:
     case win::WM_NCLBUTTONDOWN:
     case win::WM_NCRBUTTONDOWN:
-    case win::WM_NCMBUTTONDOWN:
-        return true;
-    default:
-        return false;
+    case win::WM_NCMBUTTONDOWN: return true;
+    default: return false;
     }
 }
 
-bool isInsideRect(const win::RECT& r, win::POINT p)
-{
+bool isInsideRect(const win::RECT& r, win::POINT p) {
     return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
 
 }  // namespace
 
-CSTKMouseManager& CSTKMouseManager::Instance()
-{
+CSTKMouseManager& CSTKMouseManager::Instance() {
     static thread_local CSTKMouseManager manager;
     return manager;
 }
 
-CSTKMouseManager::CSTKMouseManager()
-{
-    m_hMouseHook = win::SetWindowsHookEx(win::WH_MOUSE, &MouseProc, nullptr, 0);
-}
+CSTKMouseManager::CSTKMouseManager() { m_hMouseHook = win::SetWindowsHookEx(win::WH_MOUSE, &MouseProc, nullptr, 0); }
 
-CSTKMouseManager::~CSTKMouseManager()
-{
+CSTKMouseManager::~CSTKMouseManager() {
     if (m_hMouseHook)
         win::UnhookWindowsHookEx(m_hMouseHook);
 }
 
-void CSTKMouseManager::AddTrackedBar(CSTKCommandBar* bar)
-{
+void CSTKMouseManager::AddTrackedBar(CSTKCommandBar* bar) {
     if (m_arrTracked.empty() && m_pHotBar && m_pHotBar != bar) {
         CSTKCommandBar* hot = m_pHotBar;
         m_pHotBar = nullptr;
@@ -68,8 +58,7 @@ void CSTKMouseManager::AddTrackedBar(CSTKCommandBar* bar)
         m_arrTracked.push_back(bar);
 }
 
-void CSTKMouseManager::RemoveTrackedBar(CSTKCommandBar* bar)
-{
+void CSTKMouseManager::RemoveTrackedBar(CSTKCommandBar* bar) {
     auto it = std::find(m_arrTracked.begin(), m_arrTracked.end(), bar);
     if (it == m_arrTracked.end())
         return;
@@ -81,21 +70,18 @@ void CSTKMouseManager::RemoveTrackedBar(CSTKCommandBar* bar)
     m_bIgnoreNextRelease = win::FALSE;
 }
 
-win::BOOL CSTKMouseManager::IsTracked(const CSTKCommandBar* bar) const
-{
+win::BOOL CSTKMouseManager::IsTracked(const CSTKCommandBar* bar) const {
     return std::find(m_arrTracked.begin(), m_arrTracked.end(), bar) != m_arrTracked.end();
 }
 
-void CSTKMouseManager::RefreshTracking()
-{
+void CSTKMouseManager::RefreshTracking() {
     g_lastMouse = win::POINT{-1, -1};
     win::POINT at{0, 0};
     if (win::GetCursorPos(&at))
         win::SetCursorPos(at.x, at.y);
 }
 
-void CSTKMouseManager::SendTrackLostAll()
-{
+void CSTKMouseManager::SendTrackLostAll() {
     while (!m_arrTracked.empty()) {
         // The bar may be released by its own closing: it is held until the
         // call returns, and taken off the list when its closing did not.
@@ -108,8 +94,7 @@ void CSTKMouseManager::SendTrackLostAll()
     }
 }
 
-void CSTKMouseManager::SendTrackLostUnlocked()
-{
+void CSTKMouseManager::SendTrackLostUnlocked() {
     if (m_arrTracked.empty() || m_arrTracked.front()->GetTrackingLock() <= 0)
         return;
     const std::vector<CSTKCommandBar*> bars = m_arrTracked;
@@ -123,32 +108,27 @@ void CSTKMouseManager::SendTrackLostUnlocked()
     }
 }
 
-void CSTKMouseManager::LockTrackedBars(win::BOOL lock)
-{
+void CSTKMouseManager::LockTrackedBars(win::BOOL lock) {
     for (CSTKCommandBar* bar : m_arrTracked)
         bar->SetTrackingLock(bar->GetTrackingLock() + (lock ? 1 : -1));
 }
 
-win::BOOL CSTKMouseManager::IsTrackedLock(const CSTKCommandBar* bar) const
-{
+win::BOOL CSTKMouseManager::IsTrackedLock(const CSTKCommandBar* bar) const {
     if (m_arrTracked.empty())
         return win::FALSE;
     return !bar || bar->GetTrackingLock() > 0 || !IsTracked(bar);
 }
 
-void CSTKMouseManager::AddTrustedWindow(win::HWND hwnd)
-{
+void CSTKMouseManager::AddTrustedWindow(win::HWND hwnd) {
     if (std::find(m_arrTrusted.begin(), m_arrTrusted.end(), hwnd) == m_arrTrusted.end())
         m_arrTrusted.push_back(hwnd);
 }
 
-void CSTKMouseManager::RemoveTrustedWindow(win::HWND hwnd)
-{
+void CSTKMouseManager::RemoveTrustedWindow(win::HWND hwnd) {
     m_arrTrusted.erase(std::remove(m_arrTrusted.begin(), m_arrTrusted.end(), hwnd), m_arrTrusted.end());
 }
 
-void CSTKMouseManager::TrackMouseLeave(win::HWND hwnd)
-{
+void CSTKMouseManager::TrackMouseLeave(win::HWND hwnd) {
     if (hwnd == m_hwndLeave)
         return;
     if (m_hwndLeave && win::IsWindow(m_hwndLeave)) {
@@ -160,8 +140,7 @@ void CSTKMouseManager::TrackMouseLeave(win::HWND hwnd)
         win::SetTimer(hwnd, kMouseLeaveTimer, kMouseLeaveInterval, &LeaveTimerProc);
 }
 
-void CSTKMouseManager::LeaveTimerProc(win::HWND hwnd, win::UINT, win::UINT_PTR, win::DWORD)
-{
+void CSTKMouseManager::LeaveTimerProc(win::HWND hwnd, win::UINT, win::UINT_PTR, win::DWORD) {
     CSTKMouseManager& self = Instance();
     if (!win::IsWindow(hwnd)) {
         if (self.m_hwndLeave == hwnd)
@@ -182,8 +161,7 @@ void CSTKMouseManager::LeaveTimerProc(win::HWND hwnd, win::UINT, win::UINT_PTR, 
     win::PostMessage(hwnd, win::WM_MOUSELEAVE, 0, 0);
 }
 
-win::LRESULT CSTKMouseManager::MouseProc(int code, win::WPARAM wParam, win::LPARAM lParam)
-{
+win::LRESULT CSTKMouseManager::MouseProc(int code, win::WPARAM wParam, win::LPARAM lParam) {
     CSTKMouseManager& self = Instance();
     const auto* info = reinterpret_cast<const win::MOUSEHOOKSTRUCT*>(lParam);
     if (code == win::HC_ACTION && info) {
@@ -194,8 +172,7 @@ win::LRESULT CSTKMouseManager::MouseProc(int code, win::WPARAM wParam, win::LPAR
             self.m_bIgnoreNextRelease = win::FALSE;
             return 1;
         }
-        if (!self.m_arrTracked.empty() && isMove(message) && info->pt.x == g_lastMouse.x &&
-            info->pt.y == g_lastMouse.y)
+        if (!self.m_arrTracked.empty() && isMove(message) && info->pt.x == g_lastMouse.x && info->pt.y == g_lastMouse.y)
             return 1;
         g_lastMouse = info->pt;
         if (!self.m_arrTracked.empty())
@@ -204,8 +181,7 @@ win::LRESULT CSTKMouseManager::MouseProc(int code, win::WPARAM wParam, win::LPAR
     return win::CallNextHookEx(self.m_hMouseHook, code, wParam, lParam);
 }
 
-void CSTKMouseManager::preview(win::UINT message, win::POINT screen)
-{
+void CSTKMouseManager::preview(win::UINT message, win::POINT screen) {
     const win::HWND under = win::WindowFromPoint(screen);
     for (auto it = m_arrTracked.rbegin(); it != m_arrTracked.rend(); ++it) {
         CSTKCommandBar* bar = *it;

@@ -11,8 +11,7 @@ namespace {
 
 constexpr std::size_t kStoredRecordSize = 6;
 
-void storeRecord(const win::ACCEL& accel, win::BYTE* out)
-{
+void storeRecord(const win::ACCEL& accel, win::BYTE* out) {
     out[0] = accel.fVirt;
     out[1] = 0;
     out[2] = static_cast<win::BYTE>(accel.key & 0xFF);
@@ -21,8 +20,7 @@ void storeRecord(const win::ACCEL& accel, win::BYTE* out)
     out[5] = static_cast<win::BYTE>(accel.cmd >> 8);
 }
 
-win::ACCEL loadRecord(const win::BYTE* in)
-{
+win::ACCEL loadRecord(const win::BYTE* in) {
     win::ACCEL accel{};
     accel.fVirt = in[0];
     accel.key = static_cast<win::WORD>(in[2] | (in[3] << 8));
@@ -31,8 +29,7 @@ win::ACCEL loadRecord(const win::BYTE* in)
 }
 
 // One "Accel" item: the command, the flags and the key.
-void exchangeItem(CSTKPropExchange* item, win::ACCEL& accel)
-{
+void exchangeItem(CSTKPropExchange* item, win::ACCEL& accel) {
     short id = static_cast<short>(accel.cmd);
     win::BYTE virt = accel.fVirt;
     short key = static_cast<short>(accel.key);
@@ -46,8 +43,7 @@ void exchangeItem(CSTKPropExchange* item, win::ACCEL& accel)
 
 }  // namespace
 
-win::BOOL STKExchangeAccelerators(CSTKPropExchange* px, std::vector<win::ACCEL>& records)
-{
+win::BOOL STKExchangeAccelerators(CSTKPropExchange* px, std::vector<win::ACCEL>& records) {
     constexpr auto kMost = static_cast<std::size_t>(CSTKShortcutManager::kMaxAccelerators);
     if (!px->IsLoading()) {
         if (px->PrefersSerialize()) {

@@ -12,9 +12,13 @@ namespace VNT {
 CSTKCommandBarKeyboardTip::CSTKCommandBarKeyboardTip(CSTKCommandBars* commandBars, CSTKControl* control,
                                                      CSTKCommandBar* bar, const win::CString& caption,
                                                      win::POINT anchor, int align, win::BOOL enabled)
-    : m_pCommandBars(commandBars), m_pControl(control), m_pBar(bar), m_strCaption(caption), m_ptAnchor(anchor),
-      m_nAlign(align), m_bEnabled(enabled)
-{
+    : m_pCommandBars(commandBars),
+      m_pControl(control),
+      m_pBar(bar),
+      m_strCaption(caption),
+      m_ptAnchor(anchor),
+      m_nAlign(align),
+      m_bEnabled(enabled) {
     // The owner may go while the tip shows: the tip holds it.
     if (m_pControl)
         m_pControl->InternalAddRef();
@@ -22,8 +26,7 @@ CSTKCommandBarKeyboardTip::CSTKCommandBarKeyboardTip(CSTKCommandBars* commandBar
         m_pBar->InternalAddRef();
 }
 
-CSTKCommandBarKeyboardTip::~CSTKCommandBarKeyboardTip()
-{
+CSTKCommandBarKeyboardTip::~CSTKCommandBarKeyboardTip() {
     if (m_hWnd)
         DestroyWindow();
     if (m_pControl)
@@ -32,33 +35,24 @@ CSTKCommandBarKeyboardTip::~CSTKCommandBarKeyboardTip()
         m_pBar->InternalRelease();
 }
 
-win::BOOL CSTKCommandBarKeyboardTip::CreateTip(win::CWnd* owner, const win::RECT& screen, win::DWORD exStyle)
-{
+win::BOOL CSTKCommandBarKeyboardTip::CreateTip(win::CWnd* owner, const win::RECT& screen, win::DWORD exStyle) {
     const char* cls = win::AfxRegisterWndClass(win::CS_SAVEBITS);
     return CreateEx(exStyle, cls, m_strTip.GetString(), win::WS_POPUP, screen.left, screen.top,
                     screen.right - screen.left, screen.bottom - screen.top, owner ? owner->GetSafeHwnd() : nullptr,
                     nullptr);
 }
 
-win::LRESULT CSTKCommandBarKeyboardTip::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
-{
+win::LRESULT CSTKCommandBarKeyboardTip::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     switch (message) {
-    case win::WM_PAINT:
-        paint();
-        return 0;
-    case win::WM_ERASEBKGND:
-        return 1;
-    case win::WM_NCHITTEST:
-        return win::HTTRANSPARENT;
-    case win::WM_MOUSEACTIVATE:
-        return win::MA_NOACTIVATE;
-    default:
-        return win::CWnd::WindowProc(message, wParam, lParam);
+    case win::WM_PAINT: paint(); return 0;
+    case win::WM_ERASEBKGND: return 1;
+    case win::WM_NCHITTEST: return win::HTTRANSPARENT;
+    case win::WM_MOUSEACTIVATE: return win::MA_NOACTIVATE;
+    default: return win::CWnd::WindowProc(message, wParam, lParam);
     }
 }
 
-void CSTKCommandBarKeyboardTip::paint()
-{
+void CSTKCommandBarKeyboardTip::paint() {
     win::CPaintDC dc(this);
     // The face is the paint manager's (a disabled tip is translucent where
     // layered windows work, else drawn in the disabled text colour).

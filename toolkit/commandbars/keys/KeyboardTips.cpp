@@ -7,8 +7,7 @@ namespace VNT {
 
 namespace {
 
-std::string upper(const char* text)
-{
+std::string upper(const char* text) {
     std::string s = text ? text : "";
     for (char& c : s)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -17,8 +16,7 @@ std::string upper(const char* text)
 
 // The character after the first "&" that is not part of "&&"; the first
 // character without one.
-char mnemonicOf(const std::string& caption)
-{
+char mnemonicOf(const std::string& caption) {
     for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
         if (caption[i] != '&')
             continue;
@@ -34,8 +32,7 @@ char mnemonicOf(const std::string& caption)
 // The second character of a tip that shares its first: after a blank, else
 // from the first position that is neither a leading "&" nor the first
 // character, else the next digit of the counter.
-char secondCharacter(const std::string& caption, char first, const std::string& used, int& counter)
-{
+char secondCharacter(const std::string& caption, char first, const std::string& used, int& counter) {
     for (std::size_t i = 0; i + 1 < caption.size(); ++i)
         if (caption[i] == ' ' && caption[i + 1] != ' ' && used.find(caption[i + 1]) == std::string::npos)
             return caption[i + 1];
@@ -50,8 +47,7 @@ char secondCharacter(const std::string& caption, char first, const std::string& 
 
 }  // namespace
 
-void STKCalcKeyboardTipTexts(std::vector<STKKeyboardTipText>& tips)
-{
+void STKCalcKeyboardTipTexts(std::vector<STKKeyboardTipText>& tips) {
     for (std::size_t n = tips.size(); n-- > 0;) {
         STKKeyboardTipText& tip = tips[n];
         if (!tip.explicitText.IsEmpty()) {

@@ -24,24 +24,23 @@ struct KeyName {
 // Keys named by this table rather than by the layout (letters and digits
 // are added as themselves).
 const KeyName kKeyNames[] = {
-    {0x01, "Left Button"}, {0x02, "Right Button"}, {0x03, "Ctrl+Break"}, {0x04, "Middle Button"},
-    {0x08, "Backspace"},   {0x09, "Tab"},          {0x0C, "Clear"},      {0x0D, "Enter"},
-    {0x10, "Shift"},       {0x11, "Ctrl"},         {0x12, "Alt"},        {0x13, "Pause"},
-    {0x14, "Caps Lock"},   {0x1B, "Esc"},          {0x20, "Space"},      {0x21, "Page Up"},
-    {0x22, "Page Down"},   {0x23, "End"},          {0x24, "Home"},       {0x25, "Left Arrow"},
-    {0x26, "Up Arrow"},    {0x27, "Right Arrow"},  {0x28, "Down Arrow"}, {0x29, "Select"},
-    {0x2A, "Print"},       {0x2B, "Execute"},      {0x2C, "Snapshot"},   {0x2D, "Ins"},
+    {0x01, "Left Button"}, {0x02, "Right Button"}, {0x03, "Ctrl+Break"},   {0x04, "Middle Button"},
+    {0x08, "Backspace"},   {0x09, "Tab"},          {0x0C, "Clear"},        {0x0D, "Enter"},
+    {0x10, "Shift"},       {0x11, "Ctrl"},         {0x12, "Alt"},          {0x13, "Pause"},
+    {0x14, "Caps Lock"},   {0x1B, "Esc"},          {0x20, "Space"},        {0x21, "Page Up"},
+    {0x22, "Page Down"},   {0x23, "End"},          {0x24, "Home"},         {0x25, "Left Arrow"},
+    {0x26, "Up Arrow"},    {0x27, "Right Arrow"},  {0x28, "Down Arrow"},   {0x29, "Select"},
+    {0x2A, "Print"},       {0x2B, "Execute"},      {0x2C, "Snapshot"},     {0x2D, "Ins"},
     {0x2E, "Del"},         {0x2F, "Help"},         {0x5B, "Left Windows"}, {0x5C, "Right Windows"},
-    {0x5D, "Application"}, {0x6A, "Num *"},        {0x6B, "Num +"},      {0x6C, "Separator"},
-    {0x6D, "Num -"},       {0x6E, "Num ."},        {0x6F, "Num /"},      {0x90, "Num Lock"},
-    {0x91, "Scrl Lock"},   {0xF6, "Attn"},         {0xF7, "Crsel"},      {0xF8, "Exsel"},
-    {0xF9, "Ereof"},       {0xFA, "Play"},         {0xFB, "Zoom"},       {0xFC, "No Name"},
+    {0x5D, "Application"}, {0x6A, "Num *"},        {0x6B, "Num +"},        {0x6C, "Separator"},
+    {0x6D, "Num -"},       {0x6E, "Num ."},        {0x6F, "Num /"},        {0x90, "Num Lock"},
+    {0x91, "Scrl Lock"},   {0xF6, "Attn"},         {0xF7, "Crsel"},        {0xF8, "Exsel"},
+    {0xF9, "Ereof"},       {0xFA, "Play"},         {0xFB, "Zoom"},         {0xFC, "No Name"},
     {0xFD, "Pa1"},         {0xFE, "Oem Clear"},
 };
 
 // Records of a table; empty for a null or unknown one.
-std::vector<win::ACCEL> recordsOf(win::HACCEL table)
-{
+std::vector<win::ACCEL> recordsOf(win::HACCEL table) {
     std::vector<win::ACCEL> records;
     const int count = table ? win::CopyAcceleratorTable(table, nullptr, 0) : 0;
     if (count <= 0)
@@ -53,8 +52,7 @@ std::vector<win::ACCEL> recordsOf(win::HACCEL table)
 
 }  // namespace
 
-CSTKShortcutManager::CSTKShortcutManager(CSTKCommandBars* commandBars) : m_pCommandBars(commandBars)
-{
+CSTKShortcutManager::CSTKShortcutManager(CSTKCommandBars* commandBars) : m_pCommandBars(commandBars) {
     for (win::UINT c = '0'; c <= '9'; ++c)
         m_mapKeyNames[c] = win::CString(std::string(1, static_cast<char>(c)).c_str());
     for (win::UINT c = 'A'; c <= 'Z'; ++c)
@@ -67,16 +65,14 @@ CSTKShortcutManager::CSTKShortcutManager(CSTKCommandBars* commandBars) : m_pComm
         m_mapKeyNames[0x60 + i] = win::CString(("Num " + std::to_string(i)).c_str());
 }
 
-CSTKShortcutManager::~CSTKShortcutManager()
-{
+CSTKShortcutManager::~CSTKShortcutManager() {
     if (m_hAccelTable)
         win::DestroyAcceleratorTable(m_hAccelTable);
     if (m_hOriginalAccelTable)
         win::DestroyAcceleratorTable(m_hOriginalAccelTable);
 }
 
-win::CString CSTKShortcutManager::NormalizeKeyName(const char* name)
-{
+win::CString CSTKShortcutManager::NormalizeKeyName(const char* name) {
     std::string text = name ? name : "";
     for (char& c : text)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -89,8 +85,7 @@ win::CString CSTKShortcutManager::NormalizeKeyName(const char* name)
     return win::CString(text.c_str());
 }
 
-win::CString CSTKShortcutManager::GetSystemKeyName(win::UINT virtualKey)
-{
+win::CString CSTKShortcutManager::GetSystemKeyName(win::UINT virtualKey) {
     if (virtualKey == static_cast<win::UINT>(win::VK_CANCEL) || virtualKey > 0xFF)
         return win::CString();
     const win::UINT scan = win::MapVirtualKeyEx(virtualKey, win::MAPVK_VK_TO_VSC, nullptr);
@@ -104,8 +99,7 @@ win::CString CSTKShortcutManager::GetSystemKeyName(win::UINT virtualKey)
     return NormalizeKeyName(buffer);
 }
 
-win::CString CSTKShortcutManager::GetKeyName(win::UINT virtualKey) const
-{
+win::CString CSTKShortcutManager::GetKeyName(win::UINT virtualKey) const {
     win::CString name;
     if (m_bUseSystemKeyNameText)
         name = GetSystemKeyName(virtualKey);
@@ -119,8 +113,7 @@ win::CString CSTKShortcutManager::GetKeyName(win::UINT virtualKey) const
     return name;
 }
 
-win::CString CSTKShortcutManager::Format(const win::ACCEL& accel, int* priority) const
-{
+win::CString CSTKShortcutManager::Format(const win::ACCEL& accel, int* priority) const {
     win::CString text;
     const auto addName = [&](win::UINT key, bool plus) {
         const win::CString name = GetKeyName(key);
@@ -157,19 +150,20 @@ win::CString CSTKShortcutManager::Format(const win::ACCEL& accel, int* priority)
         text.Delete(text.GetLength() - 1);
     }
     if (priority)
-        *priority = (accel.fVirt & win::FCONTROL) ? 3 : (accel.fVirt & win::FALT) ? 2 : (accel.fVirt & win::FSHIFT) ? 1 : 4;
+        *priority = (accel.fVirt & win::FCONTROL) ? 3
+                    : (accel.fVirt & win::FALT)   ? 2
+                    : (accel.fVirt & win::FSHIFT) ? 1
+                                                  : 4;
     return text;
 }
 
-win::BOOL CSTKShortcutManager::IsValidAccelerator(const win::ACCEL& accel) const
-{
-    const bool plainEscape = (accel.fVirt & win::FVIRTKEY) &&
-                             !(accel.fVirt & (win::FSHIFT | win::FCONTROL | win::FALT)) && accel.key == 27;
+win::BOOL CSTKShortcutManager::IsValidAccelerator(const win::ACCEL& accel) const {
+    const bool plainEscape =
+        (accel.fVirt & win::FVIRTKEY) && !(accel.fVirt & (win::FSHIFT | win::FCONTROL | win::FALT)) && accel.key == 27;
     return plainEscape && !m_bAllowEscapeShortcut ? win::FALSE : win::TRUE;
 }
 
-win::BOOL CSTKShortcutManager::FindDefaultAccelerator(int command, win::CString& text) const
-{
+win::BOOL CSTKShortcutManager::FindDefaultAccelerator(int command, win::CString& text) const {
     win::HACCEL table = m_hAccelTable;
     if (!table && !m_hOriginalAccelTable) {
         win::CWnd* site = m_pCommandBars ? m_pCommandBars->GetSite() : nullptr;
@@ -206,22 +200,19 @@ win::BOOL CSTKShortcutManager::FindDefaultAccelerator(int command, win::CString&
     return win::TRUE;
 }
 
-void CSTKShortcutManager::Reset()
-{
+void CSTKShortcutManager::Reset() {
     if (m_hAccelTable)
         win::DestroyAcceleratorTable(m_hAccelTable);
     m_hAccelTable = CopyAccelerators(m_hOriginalAccelTable);
 }
 
-win::BOOL CSTKShortcutManager::TranslateAccelerator(win::HWND hwnd, const win::MSG* msg) const
-{
+win::BOOL CSTKShortcutManager::TranslateAccelerator(win::HWND hwnd, const win::MSG* msg) const {
     if (m_nDisableCount >= 1 || !m_hAccelTable)
         return win::FALSE;
     return win::TranslateAccelerator(hwnd, m_hAccelTable, msg) ? win::TRUE : win::FALSE;
 }
 
-win::BOOL CSTKShortcutManager::SetAccelerators(const win::ACCEL* accelerators, int count)
-{
+win::BOOL CSTKShortcutManager::SetAccelerators(const win::ACCEL* accelerators, int count) {
     if (count < 0 || count > kMaxAccelerators)
         return win::FALSE;
     win::HACCEL table = accelerators && count > 0 ? win::CreateAcceleratorTable(accelerators, count) : nullptr;
@@ -231,21 +222,18 @@ win::BOOL CSTKShortcutManager::SetAccelerators(const win::ACCEL* accelerators, i
     return win::TRUE;
 }
 
-void CSTKShortcutManager::KeepOriginalAccelerators()
-{
+void CSTKShortcutManager::KeepOriginalAccelerators() {
     if (m_hOriginalAccelTable)
         win::DestroyAcceleratorTable(m_hOriginalAccelTable);
     m_hOriginalAccelTable = CopyAccelerators(m_hAccelTable);
 }
 
-win::HACCEL CSTKShortcutManager::CopyAccelerators(win::HACCEL table)
-{
+win::HACCEL CSTKShortcutManager::CopyAccelerators(win::HACCEL table) {
     const std::vector<win::ACCEL> records = recordsOf(table);
     return records.empty() ? nullptr : win::CreateAcceleratorTable(records.data(), static_cast<int>(records.size()));
 }
 
-void CSTKShortcutManager::DoPropExchange(CSTKPropExchange* px)
-{
+void CSTKShortcutManager::DoPropExchange(CSTKPropExchange* px) {
     if (!px)
         return;
     std::vector<win::ACCEL> records;
@@ -260,8 +248,7 @@ void CSTKShortcutManager::DoPropExchange(CSTKPropExchange* px)
     SetAccelerators(records.empty() ? nullptr : records.data(), static_cast<int>(records.size()));
 }
 
-win::BOOL CSTKShortcutManager::CompareAccelKey(char character, win::UINT virtualKey)
-{
+win::BOOL CSTKShortcutManager::CompareAccelKey(char character, win::UINT virtualKey) {
     const auto c = static_cast<unsigned char>(character);
     const auto upper = [](unsigned v) { return v >= 'a' && v <= 'z' ? v - 'a' + 'A' : v; };
     if (virtualKey >= 0x60 && virtualKey <= 0x69)

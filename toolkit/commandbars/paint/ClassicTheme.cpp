@@ -18,13 +18,11 @@ namespace VNT::STKPaintThemes {
 
 namespace {
 
-int positionOf(const CSTKControl* control)
-{
+int positionOf(const CSTKControl* control) {
     return control->GetParent() ? control->GetParent()->GetPosition() : stkBarTop;
 }
 
-void triangle(win::CDC* dc, win::POINT a, win::POINT b, win::POINT c, win::COLORREF color)
-{
+void triangle(win::CDC* dc, win::POINT a, win::POINT b, win::POINT c, win::COLORREF color) {
     win::HDC hdc = dc->GetSafeHdc();
     win::HPEN pen = win::CreatePen(win::PS_SOLID, 1, color);
     win::HBRUSH brush = win::CreateSolidBrush(color);
@@ -40,22 +38,19 @@ void triangle(win::CDC* dc, win::POINT a, win::POINT b, win::POINT c, win::COLOR
 
 }  // namespace
 
-CSTKDefaultTheme::CSTKDefaultTheme()
-{
+CSTKDefaultTheme::CSTKDefaultTheme() {
     m_bEnableFadedIcons = win::FALSE;
     m_bEnableIconsWithShadow = win::FALSE;
 }
 
-void CSTKDefaultTheme::RefreshMetrics()
-{
+void CSTKDefaultTheme::RefreshMetrics() {
     CSTKPaintManager::RefreshMetrics();
     m_clrFloatingCaption = 2;
     m_clrFloatingCaptionText = 9;
 }
 
 win::COLORREF CSTKDefaultTheme::GetRectangleTextColor(win::BOOL selected, win::BOOL, int enabled, int, win::BOOL,
-                                                      int barType, int barPosition)
-{
+                                                      int barType, int barPosition) {
     if (barType == stkBarTypePopup)
         return static_cast<win::COLORREF>(!enabled ? 17 : selected ? 14 : m_nMenuTextColorIndex);
     if (!enabled)
@@ -63,14 +58,12 @@ win::COLORREF CSTKDefaultTheme::GetRectangleTextColor(win::BOOL selected, win::B
     return static_cast<win::COLORREF>(barPosition == stkBarPopup ? m_nMenuTextColorIndex : 18);
 }
 
-void CSTKDefaultTheme::DrawCheckedDither(win::CDC* dc, const win::RECT& rect)
-{
+void CSTKDefaultTheme::DrawCheckedDither(win::CDC* dc, const win::RECT& rect) {
     STKFillCheckerRect(dc->GetSafeHdc(), rect, GetColor(15), GetColor(20));
 }
 
 void CSTKDefaultTheme::DrawRectangle(win::CDC* dc, const win::RECT& rect, win::BOOL selected, win::BOOL pressed,
-                                     int enabled, int checked, win::BOOL popuped, int barType, int)
-{
+                                     int enabled, int checked, win::BOOL popuped, int barType, int) {
     if (barType == stkBarTypePopup && !checked) {
         if (selected || pressed)
             FillAndFrameRect(dc, rect, 13, 13);
@@ -94,8 +87,7 @@ void CSTKDefaultTheme::DrawRectangle(win::CDC* dc, const win::RECT& rect, win::B
 }
 
 win::CSize CSTKDefaultTheme::DrawListBoxControl(win::CDC* dc, CSTKControl* control, const win::RECT& rect,
-                                                win::BOOL selected, win::BOOL draw, CSTKCommandBars*)
-{
+                                                win::BOOL selected, win::BOOL draw, CSTKCommandBars*) {
     // The command bars keep no list icon size of their own yet: the
     // default small icon size.
     const win::SIZE icon = GetAutoIconSize(win::FALSE);
@@ -158,8 +150,7 @@ win::CSize CSTKDefaultTheme::DrawListBoxControl(win::CDC* dc, CSTKControl* contr
     return cell;
 }
 
-void CSTKDefaultTheme::FillCommandBar(win::CDC* dc, CSTKCommandBar* bar)
-{
+void CSTKDefaultTheme::FillCommandBar(win::CDC* dc, CSTKCommandBar* bar) {
     win::RECT client{0, 0, 0, 0};
     bar->GetClientRect(&client);
     dc->FillSolidRect(&client, GetColor(15));
@@ -173,8 +164,7 @@ void CSTKDefaultTheme::FillCommandBar(win::CDC* dc, CSTKCommandBar* bar)
     }
 }
 
-win::CSize CSTKDefaultTheme::DrawCommandBarGripper(win::CDC* dc, CSTKCommandBar* bar, win::BOOL draw)
-{
+win::CSize CSTKDefaultTheme::DrawCommandBarGripper(win::CDC* dc, CSTKCommandBar* bar, win::BOOL draw) {
     if (bar->IsDialogBar())
         return DrawDialogBarGripper(dc, bar, draw);
     win::RECT client{0, 0, 0, 0};
@@ -191,23 +181,19 @@ win::CSize CSTKDefaultTheme::DrawCommandBarGripper(win::CDC* dc, CSTKCommandBar*
         if (draw && dc)
             Draw3dRectIndexed(dc, win::RECT{3, 3, client.right - 3, 6}, 20, 16);
         return win::CSize(0, 8);
-    case stkBarFloating:
-        return CSTKPaintManager::DrawCommandBarGripper(dc, bar, draw);
-    default:
-        return win::CSize(0, 0);
+    case stkBarFloating: return CSTKPaintManager::DrawCommandBarGripper(dc, bar, draw);
+    default: return win::CSize(0, 0);
     }
 }
 
-win::CSize CSTKDefaultTheme::DrawDialogBarGripper(win::CDC* dc, CSTKCommandBar*, win::BOOL draw)
-{
+win::CSize CSTKDefaultTheme::DrawDialogBarGripper(win::CDC* dc, CSTKCommandBar*, win::BOOL draw) {
     const int h = m_nTextHeight >= 18 ? m_nTextHeight + 4 : 22;
     if (draw && dc)
         Draw3dRectIndexed(dc, win::RECT{3, 3, 6, h}, 20, 16);
     return win::CSize(6, h);
 }
 
-void CSTKDefaultTheme::DrawSeparator(win::CDC* dc, CSTKCommandBar*, const SeparatorPlace& place)
-{
+void CSTKDefaultTheme::DrawSeparator(win::CDC* dc, CSTKCommandBar*, const SeparatorPlace& place) {
     const win::RECT& r = place.control;
     const win::RECT& w = place.row;
     const bool wrap = place.wrap;
@@ -225,8 +211,7 @@ void CSTKDefaultTheme::DrawSeparator(win::CDC* dc, CSTKCommandBar*, const Separa
     Draw3dRectIndexed(dc, s, 16, 20);
 }
 
-void CSTKDefaultTheme::AdjustExcludeRect(win::RECT& rect, CSTKControl* control, win::BOOL vertical)
-{
+void CSTKDefaultTheme::AdjustExcludeRect(win::RECT& rect, CSTKControl* control, win::BOOL vertical) {
     CSTKCommandBar* bar = control->GetParent();
     if (!bar || control->GetType() == stkControlComboBox)
         return;
@@ -243,30 +228,26 @@ void CSTKDefaultTheme::AdjustExcludeRect(win::RECT& rect, CSTKControl* control, 
 }
 
 win::CSize CSTKDefaultTheme::DrawSpecialControl(win::CDC* dc, int kind, CSTKControl* control, CSTKCommandBar* bar,
-                                                win::BOOL draw, void* parameter)
-{
+                                                win::BOOL draw, void* parameter) {
     if (draw && control && (kind == 2 || kind == 3) &&
         (control->GetPressed() || control->GetSelected() || (kind == 3 && control->GetPopuped())))
         dc->FillSolidRect(&control->GetRect(), GetColor(15));
     return CSTKPaintManager::DrawSpecialControl(dc, kind, control, bar, draw, parameter);
 }
 
-win::RECT CSTKDefaultTheme::GetCommandBarBorders(CSTKCommandBar* bar)
-{
+win::RECT CSTKDefaultTheme::GetCommandBarBorders(CSTKCommandBar* bar) {
     if (bar && bar->GetType() == stkBarTypePopup)
         return win::RECT{3, 3, 3, 3};
     return CSTKPaintManager::GetCommandBarBorders(bar);
 }
 
-win::CSize CSTKDefaultTheme::GetPopupBarImageSize(CSTKCommandBar* bar)
-{
+win::CSize CSTKDefaultTheme::GetPopupBarImageSize(CSTKCommandBar* bar) {
     const win::SIZE b = bar ? bar->GetButtonSize() : win::SIZE{23, 22};
     return win::CSize(std::max<int>(m_nTextHeight, b.cx + 4), std::max<int>(m_nTextHeight, b.cy + 4));
 }
 
 win::CSize CSTKDefaultTheme::DrawTearOffGripper(win::CDC* dc, const win::RECT& rect, win::BOOL selected,
-                                                win::BOOL draw)
-{
+                                                win::BOOL draw) {
     if (draw && dc) {
         const win::RECT strip{rect.left, rect.top, rect.right, rect.bottom - 1};
         dc->FillSolidRect(&strip, GetColor(selected ? 2 : 3));
@@ -274,15 +255,13 @@ win::CSize CSTKDefaultTheme::DrawTearOffGripper(win::CDC* dc, const win::RECT& r
     return win::CSize(0, 8);
 }
 
-void CSTKDefaultTheme::DrawPopupResizeGripper(win::CDC* dc, const win::RECT& rect, int kind)
-{
+void CSTKDefaultTheme::DrawPopupResizeGripper(win::CDC* dc, const win::RECT& rect, int kind) {
     STKThemeDrawing::DrawResizeGripDots(dc, rect, kind, GetColor(5), GetColor(38));
 }
 
 void CSTKDefaultTheme::DrawImage(win::CDC* dc, win::POINT pt, win::SIZE size, CSTKImageManagerIcon* icon,
                                  win::BOOL selected, win::BOOL pressed, int enabled, int checked, win::BOOL popuped,
-                                 win::BOOL)
-{
+                                 win::BOOL) {
     if (!icon)
         return;
     win::HDC hdc = dc->GetSafeHdc();
@@ -333,8 +312,7 @@ void CSTKDefaultTheme::DrawImage(win::CDC* dc, win::POINT pt, win::SIZE size, CS
     icon->DrawMonoImage(hdc, pt, icon->GetIcon(), size, GetColor(16));
 }
 
-win::CSize CSTKDefaultTheme::DrawPopupBarControl(win::CDC* dc, CSTKControl* control, win::BOOL draw)
-{
+win::CSize CSTKDefaultTheme::DrawPopupBarControl(win::CDC* dc, CSTKControl* control, win::BOOL draw) {
     if (!draw)
         return DrawControlPopupParent(dc, control, draw);
     CSTKCommandBar* bar = control->GetParent();
@@ -398,7 +376,9 @@ win::CSize CSTKDefaultTheme::DrawPopupBarControl(win::CDC* dc, CSTKControl* cont
                 arrowColor = m_nMenuTextColorIndex;
             } else {
                 VerticalLine(dc, split, R.top + 1, R.bottom - 1,
-                             GetColor(!e ? textColor : s ? 16 : m_nMenuTextColorIndex));
+                             GetColor(!e  ? textColor
+                                      : s ? 16
+                                          : m_nMenuTextColorIndex));
             }
             if (s && !m_bSelectImageInPopupBar) {
                 DrawRectangle(dc, win::RECT{highlightFrom, R.top, highlightTo, R.bottom}, s, 0, 1, 0, 0,
@@ -426,8 +406,7 @@ win::CSize CSTKDefaultTheme::DrawPopupBarControl(win::CDC* dc, CSTKControl* cont
     return size;
 }
 
-void CSTKDefaultTheme::DrawSplitButtonFrame(win::CDC* dc, CSTKControl* control, const win::RECT& rect)
-{
+void CSTKDefaultTheme::DrawSplitButtonFrame(win::CDC* dc, CSTKControl* control, const win::RECT& rect) {
     const int position = positionOf(control);
     const bool vertical = position == stkBarLeft || position == stkBarRight;
     const int s = control->GetSelected(), p = control->GetPressed(), e = control->GetEnabled();
@@ -435,8 +414,8 @@ void CSTKDefaultTheme::DrawSplitButtonFrame(win::CDC* dc, CSTKControl* control, 
     const win::BOOL o = control->GetPopuped();
     win::RECT command = rect, arrow = rect;
     if (control->GetStyle() == stkButtonIconAndCaptionBelow) {
-        const int strip = m_nFixedRowHeight > 0 ? 2 * m_nTextHeight - 17
-                                                : (m_nTextHeight >= 19 ? 2 * (m_nTextHeight + 3) - 17 : 27);
+        const int strip =
+            m_nFixedRowHeight > 0 ? 2 * m_nTextHeight - 17 : (m_nTextHeight >= 19 ? 2 * (m_nTextHeight + 3) - 17 : 27);
         if (vertical) {
             arrow.right = arrow.left + strip;
             command.left = arrow.right;
@@ -459,8 +438,7 @@ void CSTKDefaultTheme::DrawSplitButtonFrame(win::CDC* dc, CSTKControl* control, 
     }
 }
 
-void CSTKDefaultTheme::DrawControlEditFrame(win::CDC* dc, const win::RECT& box, win::BOOL enabled, int selected)
-{
+void CSTKDefaultTheme::DrawControlEditFrame(win::CDC* dc, const win::RECT& box, win::BOOL enabled, int selected) {
     const win::RECT inner{box.left + 1, box.top + 1, box.right - 1, box.bottom - 1};
     if (enabled) {
         if (selected)
@@ -472,9 +450,8 @@ void CSTKDefaultTheme::DrawControlEditFrame(win::CDC* dc, const win::RECT& box, 
     Draw3dRectIndexed(dc, inner, c, c);
 }
 
-void CSTKDefaultTheme::DrawControlComboBoxButton(win::CDC* dc, win::RECT rect, win::BOOL enabled,
-                                                 win::BOOL selected, win::BOOL dropped)
-{
+void CSTKDefaultTheme::DrawControlComboBoxButton(win::CDC* dc, win::RECT rect, win::BOOL enabled, win::BOOL selected,
+                                                 win::BOOL dropped) {
     rect = win::RECT{rect.left + 1, rect.top + 2, rect.right - 2, rect.bottom - 2};
     win::RECT glyph = rect;
     if (enabled) {
@@ -493,8 +470,7 @@ void CSTKDefaultTheme::DrawControlComboBoxButton(win::CDC* dc, win::RECT rect, w
     DrawComboExpandGlyph(dc, glyph, GetColor(18));
 }
 
-win::CSize CSTKDefaultTheme::DrawControlEdit(win::CDC* dc, CSTKControl* control, win::BOOL draw)
-{
+win::CSize CSTKDefaultTheme::DrawControlEdit(win::CDC* dc, CSTKControl* control, win::BOOL draw) {
     const win::CSize size = CSTKPaintManager::DrawControlEdit(dc, control, draw);
     if (!draw)
         return size;
@@ -509,15 +485,15 @@ win::CSize CSTKDefaultTheme::DrawControlEdit(win::CDC* dc, CSTKControl* control,
         return size;
     const win::RECT spin = edit->GetSpinButtonsRect();
     const int textRight = edit->HasSpinButtons() ? spin.left - 2 : box.right - 3;
-    STKThemeDrawing::DrawBoxText(dc, edit->GetEditTextRaw(), win::RECT{box.left + 3, box.top + 1, textRight, box.bottom - 1},
-                GetColor(e && !edit->IsShowingHint() ? 8 : 17));
+    STKThemeDrawing::DrawBoxText(dc, edit->GetEditTextRaw(),
+                                 win::RECT{box.left + 3, box.top + 1, textRight, box.bottom - 1},
+                                 GetColor(e && !edit->IsShowingHint() ? 8 : 17));
     if (edit->HasSpinButtons())
         DrawControlEditSpin(dc, edit);
     return size;
 }
 
-void CSTKDefaultTheme::DrawControlEditSpin(win::CDC* dc, CSTKControlEdit* edit)
-{
+void CSTKDefaultTheme::DrawControlEditSpin(win::CDC* dc, CSTKControlEdit* edit) {
     const win::RECT s = edit->GetSpinButtonsRect();
     const int middle = (s.top + s.bottom) / 2;
     const win::RECT up{s.left + 1, s.top + 1, s.right - 1, middle};
@@ -541,8 +517,7 @@ void CSTKDefaultTheme::DrawControlEditSpin(win::CDC* dc, CSTKControlEdit* edit)
                               win::POINT{cx + 2, downY - 1}, arrow);
 }
 
-win::CSize CSTKDefaultTheme::DrawControlComboBox(win::CDC* dc, CSTKControl* control, win::BOOL draw)
-{
+win::CSize CSTKDefaultTheme::DrawControlComboBox(win::CDC* dc, CSTKControl* control, win::BOOL draw) {
     const win::CSize size = CSTKPaintManager::DrawControlComboBox(dc, control, draw);
     if (!draw)
         return size;
@@ -555,8 +530,9 @@ win::CSize CSTKDefaultTheme::DrawControlComboBox(win::CDC* dc, CSTKControl* cont
     if (e)
         FillAndFrameRect(dc, win::RECT{box.left + 1, box.top + 1, box.right - 1, box.bottom - 1}, 5, 5);
     if (combo)
-        STKThemeDrawing::DrawBoxText(dc, combo->GetEditText(), win::RECT{box.left + 3, box.top + 1, button.left + 1, box.bottom - 1},
-                    GetColor(e ? 8 : 17));
+        STKThemeDrawing::DrawBoxText(dc, combo->GetEditText(),
+                                     win::RECT{box.left + 3, box.top + 1, button.left + 1, box.bottom - 1},
+                                     GetColor(e ? 8 : 17));
     DrawControlComboBoxButton(dc, button, e, control->GetSelected(), combo && combo->GetDroppedState());
     DrawControlEditFrame(dc, box, e, control->GetSelected());
     return size;

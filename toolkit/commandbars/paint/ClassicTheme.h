@@ -30,8 +30,8 @@ public:
     win::CSize DrawCommandBarGripper(win::CDC* dc, CSTKCommandBar* bar, win::BOOL draw) override;
     void DrawSeparator(win::CDC* dc, CSTKCommandBar* bar, const SeparatorPlace& place) override;
     void AdjustExcludeRect(win::RECT& rect, CSTKControl* control, win::BOOL vertical) override;
-    win::CSize DrawSpecialControl(win::CDC* dc, int kind, CSTKControl* control, CSTKCommandBar* bar,
-                                  win::BOOL draw, void* parameter) override;
+    win::CSize DrawSpecialControl(win::CDC* dc, int kind, CSTKControl* control, CSTKCommandBar* bar, win::BOOL draw,
+                                  void* parameter) override;
     win::RECT GetCommandBarBorders(CSTKCommandBar* bar) override;
     win::CSize DrawTearOffGripper(win::CDC* dc, const win::RECT& rect, win::BOOL selected, win::BOOL draw) override;
     void DrawPopupResizeGripper(win::CDC* dc, const win::RECT& rect, int kind) override;

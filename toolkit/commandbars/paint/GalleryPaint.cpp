@@ -24,8 +24,7 @@ namespace {
 
 win::COLORREF gallerySysColor(int index) { return CSTKColorManager::Instance().GetColor(index); }
 
-void galleryTriangle(win::CDC* dc, win::COLORREF color, win::POINT a, win::POINT b, win::POINT apex)
-{
+void galleryTriangle(win::CDC* dc, win::COLORREF color, win::POINT a, win::POINT b, win::POINT apex) {
     win::CBrush brush;
     brush.CreateSolidBrush(color);
     win::CPen pen;
@@ -40,8 +39,7 @@ void galleryTriangle(win::CDC* dc, win::COLORREF color, win::POINT a, win::POINT
 
 }  // namespace
 
-void CSTKControlGalleryPaintManager::DrawLabel(win::CDC* dc, CSTKGalleryItem* item, const win::RECT& rect)
-{
+void CSTKControlGalleryPaintManager::DrawLabel(win::CDC* dc, CSTKGalleryItem* item, const win::RECT& rect) {
     CSTKPaintManager* pm = m_pPaintManager;
     dc->FillSolidRect(&rect, pm->GetColor(56));
     CSTKPaintManager::HorizontalLine(dc, rect.left, rect.bottom - 1, rect.right, GetLabelLineColor());
@@ -57,8 +55,7 @@ void CSTKControlGalleryPaintManager::DrawLabel(win::CDC* dc, CSTKGalleryItem* it
 
 win::COLORREF CSTKControlGalleryPaintManager::GetLabelLineColor() const { return m_pPaintManager->GetColor(52); }
 
-void CSTKControlGalleryPaintManager::FillControl(win::CDC* dc, CSTKControlGallery* gallery, const win::RECT& rect)
-{
+void CSTKControlGalleryPaintManager::FillControl(win::CDC* dc, CSTKControlGallery* gallery, const win::RECT& rect) {
     CSTKPaintManager* pm = m_pPaintManager;
     dc->FillSolidRect(&rect, pm->GetColor(41));
     if (gallery->GetShowBorders()) {
@@ -70,8 +67,7 @@ void CSTKControlGalleryPaintManager::FillControl(win::CDC* dc, CSTKControlGaller
         CSTKPaintManager::HorizontalLine(dc, rect.left, rect.bottom - 2, rect.right, pm->GetColor(39));
 }
 
-void CSTKControlGalleryPaintManager::DrawPopupScrollBar(win::CDC* dc, CSTKControlGallery* gallery)
-{
+void CSTKControlGalleryPaintManager::DrawPopupScrollBar(win::CDC* dc, CSTKControlGallery* gallery) {
     CSTKPaintManager* pm = m_pPaintManager;
     win::RECT strip{};
     gallery->GetScrollBarRect(&strip);
@@ -91,10 +87,9 @@ void CSTKControlGalleryPaintManager::DrawPopupScrollBar(win::CDC* dc, CSTKContro
         const win::BOOL disabled = state == 0;
         const win::BOOL pressed = state == 2;
         const win::BOOL selected = state == 1 || state == 2;
-        pm->DrawRectangle(dc, r, selected, pressed, !disabled, win::FALSE, win::FALSE, stkBarTypePopup,
-                          stkBarPopup);
-        const win::COLORREF color =
-            pm->GetRectangleTextColor(selected, pressed, !disabled, win::FALSE, win::FALSE, stkBarTypePopup, stkBarPopup);
+        pm->DrawRectangle(dc, r, selected, pressed, !disabled, win::FALSE, win::FALSE, stkBarTypePopup, stkBarPopup);
+        const win::COLORREF color = pm->GetRectangleTextColor(selected, pressed, !disabled, win::FALSE, win::FALSE,
+                                                              stkBarTypePopup, stkBarPopup);
         const int cx = (r.left + r.right) / 2;
         const int cy = (r.top + r.bottom) / 2;
         if (i == 0) {
@@ -111,8 +106,7 @@ void CSTKControlGalleryPaintManager::DrawPopupScrollBar(win::CDC* dc, CSTKContro
 }
 
 win::BOOL CSTKControlGalleryPaintManager::DrawArrowGlyph(win::CDC* dc, const win::RECT& rect, win::BOOL horizontal,
-                                                         win::BOOL toStart, win::BOOL enabled)
-{
+                                                         win::BOOL toStart, win::BOOL enabled) {
     const int width = rect.right - rect.left;
     const int height = rect.bottom - rect.top;
     const int s = std::min(width, height);
@@ -134,8 +128,7 @@ win::BOOL CSTKControlGalleryPaintManager::DrawArrowGlyph(win::CDC* dc, const win
     return win::TRUE;
 }
 
-void CSTKControlGalleryPaintManager::DrawScrollBar(win::CDC* dc, CSTKControlGallery* gallery)
-{
+void CSTKControlGalleryPaintManager::DrawScrollBar(win::CDC* dc, CSTKControlGallery* gallery) {
     const CSTKScrollBase::Geometry& g = gallery->m_geometry;
     const win::RECT& bounds = g.bounds;
     if (bounds.right <= bounds.left || bounds.bottom <= bounds.top)

@@ -31,27 +31,23 @@ constexpr int kNxpPropEdgeHighlight = 3805;
 constexpr int kNxpPropEdgeShadow = 3806;
 constexpr int kNxpSysFlatMenus = 1001;
 
-int nxpPosition(const CSTKControl* control)
-{
+int nxpPosition(const CSTKControl* control) {
     return control && control->GetParent() ? control->GetParent()->GetPosition() : stkBarTop;
 }
 
 }  // namespace
 
-CSTKNativeXPTheme::CSTKNativeXPTheme()
-{
+CSTKNativeXPTheme::CSTKNativeXPTheme() {
     m_nMenuTextColorIndex = 7;
     m_bThemedStatusBar = win::TRUE;
     m_bThemedCheckBox = win::TRUE;
 }
 
-win::BOOL CSTKNativeXPTheme::IsThemed()
-{
+win::BOOL CSTKNativeXPTheme::IsThemed() {
     return m_themeRebar.IsAppThemed() && m_themeToolbar.IsAppThemed() ? win::TRUE : win::FALSE;
 }
 
-void CSTKNativeXPTheme::RefreshMetrics()
-{
+void CSTKNativeXPTheme::RefreshMetrics() {
     CSTKDefaultTheme::RefreshMetrics();
     win::CWinApp* app = win::AfxGetApp();
     win::CWnd* main = app ? app->GetMainWnd() : nullptr;
@@ -84,8 +80,7 @@ void CSTKNativeXPTheme::RefreshMetrics()
     }
 }
 
-win::COLORREF CSTKNativeXPTheme::GetControlTextColor(CSTKControl* control)
-{
+win::COLORREF CSTKNativeXPTheme::GetControlTextColor(CSTKControl* control) {
     CSTKCommandBar* bar = control->GetParent();
     if (IsThemed() && control->GetType() == stkControlPopup && bar && bar->GetType() == stkBarTypeMenuBar &&
         bar->GetPosition() != stkBarPopup && m_bFlatMenuBar &&
@@ -95,11 +90,9 @@ win::COLORREF CSTKNativeXPTheme::GetControlTextColor(CSTKControl* control)
 }
 
 void CSTKNativeXPTheme::DrawRectangle(win::CDC* dc, const win::RECT& rect, win::BOOL selected, win::BOOL pressed,
-                                      int enabled, int checked, win::BOOL popuped, int barType, int barPosition)
-{
+                                      int enabled, int checked, win::BOOL popuped, int barType, int barPosition) {
     if (!IsThemed()) {
-        CSTKDefaultTheme::DrawRectangle(dc, rect, selected, pressed, enabled, checked, popuped, barType,
-                                        barPosition);
+        CSTKDefaultTheme::DrawRectangle(dc, rect, selected, pressed, enabled, checked, popuped, barType, barPosition);
         return;
     }
     if (barType == stkBarTypePopup && !checked) {
@@ -123,8 +116,7 @@ void CSTKNativeXPTheme::DrawRectangle(win::CDC* dc, const win::RECT& rect, win::
     m_themeToolbar.DrawThemeBackground(dc->GetSafeHdc(), kNxpToolbarButton, state, &rect, nullptr);
 }
 
-void CSTKNativeXPTheme::FillRebarBackground(win::CDC* dc, win::CWnd* window, win::CWnd* relative)
-{
+void CSTKNativeXPTheme::FillRebarBackground(win::CDC* dc, win::CWnd* window, win::CWnd* relative) {
     win::RECT client{0, 0, 0, 0};
     window->GetClientRect(&client);
     if (!IsThemed() || !relative) {
@@ -140,8 +132,7 @@ void CSTKNativeXPTheme::FillRebarBackground(win::CDC* dc, win::CWnd* window, win
     m_themeRebar.DrawThemeBackground(dc->GetSafeHdc(), 0, 0, &area, &client);
 }
 
-void CSTKNativeXPTheme::FillCommandBar(win::CDC* dc, CSTKCommandBar* bar)
-{
+void CSTKNativeXPTheme::FillCommandBar(win::CDC* dc, CSTKCommandBar* bar) {
     if (!IsThemed()) {
         CSTKDefaultTheme::FillCommandBar(dc, bar);
         return;
@@ -184,8 +175,7 @@ void CSTKNativeXPTheme::FillCommandBar(win::CDC* dc, CSTKCommandBar* bar)
     }
 }
 
-void CSTKNativeXPTheme::FillDockBar(win::CDC* dc, win::CWnd* window)
-{
+void CSTKNativeXPTheme::FillDockBar(win::CDC* dc, win::CWnd* window) {
     auto* bar = dynamic_cast<win::CControlBar*>(window);
     if (IsThemed() && bar && (bar->GetBarStyle() & win::CBRS_ALIGN_ANY) == win::CBRS_ALIGN_TOP)
         FillRebarBackground(dc, window, window);
@@ -193,8 +183,7 @@ void CSTKNativeXPTheme::FillDockBar(win::CDC* dc, win::CWnd* window)
         CSTKDefaultTheme::FillDockBar(dc, window);
 }
 
-win::CSize CSTKNativeXPTheme::DrawCommandBarGripper(win::CDC* dc, CSTKCommandBar* bar, win::BOOL draw)
-{
+win::CSize CSTKNativeXPTheme::DrawCommandBarGripper(win::CDC* dc, CSTKCommandBar* bar, win::BOOL draw) {
     const int position = bar->GetPosition();
     if (IsThemed() && position == stkBarFloating)
         return drawFloatingCaption(dc, bar, draw);
@@ -216,8 +205,7 @@ win::CSize CSTKNativeXPTheme::DrawCommandBarGripper(win::CDC* dc, CSTKCommandBar
     return win::CSize(0, 8);
 }
 
-win::CSize CSTKNativeXPTheme::drawFloatingCaption(win::CDC* dc, CSTKCommandBar* bar, win::BOOL draw)
-{
+win::CSize CSTKNativeXPTheme::drawFloatingCaption(win::CDC* dc, CSTKCommandBar* bar, win::BOOL draw) {
     if (!dc)
         return win::CSize(0, 0);
     win::RECT client{0, 0, 0, 0};
@@ -243,8 +231,7 @@ win::CSize CSTKNativeXPTheme::drawFloatingCaption(win::CDC* dc, CSTKCommandBar* 
     return win::CSize(client.right, std::max(textHeight, 15));
 }
 
-win::CSize CSTKNativeXPTheme::DrawDialogBarGripper(win::CDC* dc, CSTKCommandBar* bar, win::BOOL draw)
-{
+win::CSize CSTKNativeXPTheme::DrawDialogBarGripper(win::CDC* dc, CSTKCommandBar* bar, win::BOOL draw) {
     if (!IsThemed())
         return CSTKDefaultTheme::DrawDialogBarGripper(dc, bar, draw);
     const int line = GetTextHeight() + 4;
@@ -257,8 +244,7 @@ win::CSize CSTKNativeXPTheme::DrawDialogBarGripper(win::CDC* dc, CSTKCommandBar*
 }
 
 win::CSize CSTKNativeXPTheme::DrawCommandBarSeparator(win::CDC* dc, CSTKCommandBar* bar, CSTKControl* control,
-                                                      win::BOOL draw)
-{
+                                                      win::BOOL draw) {
     const int position = bar->GetPosition();
     const win::CSize size = CSTKDefaultTheme::DrawCommandBarSeparator(nullptr, bar, control, win::FALSE);
     if (!IsThemed() || !draw || !dc || bar->GetType() == stkBarTypePopup || position == stkBarPopup)
@@ -271,7 +257,8 @@ win::CSize CSTKNativeXPTheme::DrawCommandBarSeparator(win::CDC* dc, CSTKCommandB
     int part;
     if (vertical) {
         part = newRow ? kNxpToolbarSeparator : kNxpToolbarSeparatorVert;
-        at = newRow ? win::RECT{w.right, w.top + 4, w.right + 5, w.bottom} : win::RECT{w.left, r.top - 6, w.right, r.top};
+        at = newRow ? win::RECT{w.right, w.top + 4, w.right + 5, w.bottom}
+                    : win::RECT{w.left, r.top - 6, w.right, r.top};
     } else {
         part = newRow ? kNxpToolbarSeparatorVert : kNxpToolbarSeparator;
         at = newRow ? win::RECT{w.left + 4, w.top - 5, w.right, w.top} : win::RECT{r.left - 6, w.top, r.left, w.bottom};
@@ -280,8 +267,7 @@ win::CSize CSTKNativeXPTheme::DrawCommandBarSeparator(win::CDC* dc, CSTKCommandB
     return size;
 }
 
-void CSTKNativeXPTheme::AdjustExcludeRect(win::RECT& rect, CSTKControl* control, win::BOOL vertical)
-{
+void CSTKNativeXPTheme::AdjustExcludeRect(win::RECT& rect, CSTKControl* control, win::BOOL vertical) {
     if (!IsThemed()) {
         CSTKDefaultTheme::AdjustExcludeRect(rect, control, vertical);
         return;
@@ -297,8 +283,7 @@ void CSTKNativeXPTheme::AdjustExcludeRect(win::RECT& rect, CSTKControl* control,
     }
 }
 
-void CSTKNativeXPTheme::DrawSplitButtonFrame(win::CDC* dc, CSTKControl* control, const win::RECT& rect)
-{
+void CSTKNativeXPTheme::DrawSplitButtonFrame(win::CDC* dc, CSTKControl* control, const win::RECT& rect) {
     if (!IsThemed()) {
         CSTKDefaultTheme::DrawSplitButtonFrame(dc, control, rect);
         return;
@@ -310,12 +295,14 @@ void CSTKNativeXPTheme::DrawSplitButtonFrame(win::CDC* dc, CSTKControl* control,
     const win::RECT command{rect.left, rect.top, rect.right - 12, rect.bottom};
     const win::RECT arrow{rect.right - 12, rect.top, rect.right, rect.bottom};
     m_themeToolbar.DrawThemeBackground(dc->GetSafeHdc(), kNxpToolbarSplit, state, &command, nullptr);
-    m_themeToolbar.DrawThemeBackground(dc->GetSafeHdc(), kNxpToolbarSplitDropDown, e == 3 ? 4 : o ? 3 : state,
+    m_themeToolbar.DrawThemeBackground(dc->GetSafeHdc(), kNxpToolbarSplitDropDown,
+                                       e == 3 ? 4
+                                       : o    ? 3
+                                              : state,
                                        &arrow, nullptr);
 }
 
-void CSTKNativeXPTheme::DrawControlEditFrame(win::CDC* dc, const win::RECT& rect, win::BOOL enabled, int selected)
-{
+void CSTKNativeXPTheme::DrawControlEditFrame(win::CDC* dc, const win::RECT& rect, win::BOOL enabled, int selected) {
     if (!m_themeComboBox.IsAppThemed()) {
         CSTKDefaultTheme::DrawControlEditFrame(dc, rect, enabled, selected);
         return;
@@ -326,9 +313,8 @@ void CSTKNativeXPTheme::DrawControlEditFrame(win::CDC* dc, const win::RECT& rect
     CSTKPaintManager::Draw3dRectColors(dc, rect, color, color);
 }
 
-void CSTKNativeXPTheme::DrawControlComboBoxButton(win::CDC* dc, win::RECT rect, win::BOOL enabled,
-                                                  win::BOOL selected, win::BOOL dropped)
-{
+void CSTKNativeXPTheme::DrawControlComboBoxButton(win::CDC* dc, win::RECT rect, win::BOOL enabled, win::BOOL selected,
+                                                  win::BOOL dropped) {
     if (!m_themeComboBox.IsAppThemed()) {
         CSTKDefaultTheme::DrawControlComboBoxButton(dc, rect, enabled, selected, dropped);
         return;
@@ -338,8 +324,7 @@ void CSTKNativeXPTheme::DrawControlComboBoxButton(win::CDC* dc, win::RECT rect, 
     m_themeComboBox.DrawThemeBackground(dc->GetSafeHdc(), 1, state, &at, nullptr);
 }
 
-void CSTKNativeXPTheme::DrawControlEditSpin(win::CDC* dc, CSTKControlEdit* edit)
-{
+void CSTKNativeXPTheme::DrawControlEditSpin(win::CDC* dc, CSTKControlEdit* edit) {
     if (!IsThemed()) {
         CSTKDefaultTheme::DrawControlEditSpin(dc, edit);
         return;
@@ -350,7 +335,10 @@ void CSTKNativeXPTheme::DrawControlEditSpin(win::CDC* dc, CSTKControlEdit* edit)
     const win::RECT down{s.left, middle, s.right, s.bottom};
     const bool enabled = edit->GetEnabled() != 0;
     auto state = [&](int half) {
-        return !enabled ? 4 : edit->GetSelected() && edit->GetPressed() == half ? 3 : edit->GetSelected() == half ? 2 : 1;
+        return !enabled                                            ? 4
+               : edit->GetSelected() && edit->GetPressed() == half ? 3
+               : edit->GetSelected() == half                       ? 2
+                                                                   : 1;
     };
     m_themeSpin.DrawThemeBackground(dc->GetSafeHdc(), 1, state(3), &up, nullptr);
     m_themeSpin.DrawThemeBackground(dc->GetSafeHdc(), 2, state(4), &down, nullptr);

@@ -55,9 +55,21 @@ const SchemeColumn kGradientSchemes[3] = {
      RGB(211, 211, 211),
      RGB(169, 199, 240),
      {RGB(233, 236, 242), RGB(97, 122, 172), 0.5f},
-     RGB(144, 153, 174), RGB(216, 231, 252), RGB(158, 190, 245), RGB(203, 225, 252), RGB(189, 211, 247),
-     RGB(196, 219, 249), RGB(255, 238, 194), RGB(0, 0, 128), RGB(254, 128, 62), RGB(255, 192, 111),
-     RGB(39, 65, 118), RGB(106, 140, 203), RGB(109, 150, 208), RGB(246, 246, 246), RGB(0, 45, 150),
+     RGB(144, 153, 174),
+     RGB(216, 231, 252),
+     RGB(158, 190, 245),
+     RGB(203, 225, 252),
+     RGB(189, 211, 247),
+     RGB(196, 219, 249),
+     RGB(255, 238, 194),
+     RGB(0, 0, 128),
+     RGB(254, 128, 62),
+     RGB(255, 192, 111),
+     RGB(39, 65, 118),
+     RGB(106, 140, 203),
+     RGB(109, 150, 208),
+     RGB(246, 246, 246),
+     RGB(0, 45, 150),
      RGB(0, 0, 0)},
     // Olive green.
     {{RGB(217, 217, 167), RGB(242, 241, 228), 0.5f},
@@ -71,9 +83,21 @@ const SchemeColumn kGradientSchemes[3] = {
      RGB(211, 211, 211),
      RGB(197, 212, 159),
      {RGB(243, 244, 240), RGB(131, 144, 113), 0.5f},
-     RGB(151, 160, 123), RGB(226, 231, 191), RGB(171, 192, 138), RGB(216, 227, 182), RGB(222, 227, 189),
-     RGB(209, 222, 173), RGB(255, 238, 194), RGB(63, 93, 56), RGB(254, 128, 62), RGB(255, 192, 111),
-     RGB(81, 94, 51), RGB(96, 128, 88), RGB(159, 174, 122), RGB(244, 244, 238), RGB(117, 141, 94),
+     RGB(151, 160, 123),
+     RGB(226, 231, 191),
+     RGB(171, 192, 138),
+     RGB(216, 227, 182),
+     RGB(222, 227, 189),
+     RGB(209, 222, 173),
+     RGB(255, 238, 194),
+     RGB(63, 93, 56),
+     RGB(254, 128, 62),
+     RGB(255, 192, 111),
+     RGB(81, 94, 51),
+     RGB(96, 128, 88),
+     RGB(159, 174, 122),
+     RGB(244, 244, 238),
+     RGB(117, 141, 94),
      RGB(0, 0, 0)},
     // Silver.
     {{RGB(215, 215, 229), RGB(243, 243, 247), 0.5f},
@@ -87,9 +111,21 @@ const SchemeColumn kGradientSchemes[3] = {
      RGB(236, 234, 218),
      RGB(192, 192, 211),
      {RGB(247, 245, 249), RGB(122, 121, 153), 0.5f},
-     RGB(155, 154, 179), RGB(223, 223, 234), RGB(177, 176, 195), RGB(214, 211, 231), RGB(214, 215, 231),
-     RGB(219, 218, 228), RGB(255, 238, 194), RGB(75, 75, 111), RGB(254, 128, 62), RGB(255, 192, 111),
-     RGB(84, 84, 117), RGB(110, 109, 143), RGB(168, 167, 190), RGB(253, 250, 255), RGB(124, 124, 148),
+     RGB(155, 154, 179),
+     RGB(223, 223, 234),
+     RGB(177, 176, 195),
+     RGB(214, 211, 231),
+     RGB(214, 215, 231),
+     RGB(219, 218, 228),
+     RGB(255, 238, 194),
+     RGB(75, 75, 111),
+     RGB(254, 128, 62),
+     RGB(255, 192, 111),
+     RGB(84, 84, 117),
+     RGB(110, 109, 143),
+     RGB(168, 167, 190),
+     RGB(253, 250, 255),
+     RGB(124, 124, 148),
      RGB(0, 0, 0)},
 };
 
@@ -114,13 +150,11 @@ const unsigned char kExpandCircleShades[16][16] = {
     {255, 255, 255, 255, 252, 180, 108, 72, 54, 90, 126, 234, 255, 255, 255, 255},
 };
 
-void setGradient(CSTKPaintManagerColorGradient& g, const GradientValue& v)
-{
+void setGradient(CSTKPaintManagerColorGradient& g, const GradientValue& v) {
     g.SetStandardValue(v.light, v.dark, v.factor);
 }
 
-win::COLORREF blendPercent(win::COLORREF a, win::COLORREF b, int percent)
-{
+win::COLORREF blendPercent(win::COLORREF a, win::COLORREF b, int percent) {
     return CSTKColorManager::BlendColors(a, b, percent);
 }
 
@@ -128,8 +162,7 @@ bool verticalDock(int position) { return position == stkBarLeft || position == s
 
 // The last visible control's far edge along the bar's rows (bottom for
 // horizontal bars, right for vertical ones); -1 without one.
-int lastVisibleEdge(CSTKCommandBar* bar, bool vertical)
-{
+int lastVisibleEdge(CSTKCommandBar* bar, bool vertical) {
     int edge = -1;
     for (int i = 0; i < bar->GetControlCount(); ++i) {
         CSTKControl* control = bar->GetControl(i);
@@ -141,8 +174,7 @@ int lastVisibleEdge(CSTKCommandBar* bar, bool vertical)
     return edge;
 }
 
-void excludeCorners(win::HDC hdc, const win::RECT& r)
-{
+void excludeCorners(win::HDC hdc, const win::RECT& r) {
     for (win::POINT p : {win::POINT{r.left, r.top}, win::POINT{r.right - 1, r.top}, win::POINT{r.left, r.bottom - 1},
                          win::POINT{r.right - 1, r.bottom - 1}})
         win::ExcludeClipRect(hdc, p.x, p.y, p.x + 1, p.y + 1);
@@ -150,8 +182,7 @@ void excludeCorners(win::HDC hdc, const win::RECT& r)
 
 // A dialog bar is active while the focus is in it (as its last idle update
 // saw it).
-bool barHasFocus(CSTKCommandBar* bar)
-{
+bool barHasFocus(CSTKCommandBar* bar) {
     if (const auto* dialogBar = dynamic_cast<const CSTKDialogBar*>(bar))
         return dialogBar->IsActive() != 0;
     const win::HWND focus = win::GetFocus();
@@ -161,8 +192,7 @@ bool barHasFocus(CSTKCommandBar* bar)
 
 }  // namespace
 
-CSTKOffice2003Theme::CSTKOffice2003Theme()
-{
+CSTKOffice2003Theme::CSTKOffice2003Theme() {
     m_grcChecked.SetStandardValue(RGB(255, 213, 140), RGB(255, 173, 85));
     m_grcPushed.SetStandardValue(RGB(254, 142, 75), RGB(255, 207, 139));
     m_grcHot.SetStandardValue(RGB(255, 242, 200), RGB(255, 212, 151));
@@ -172,13 +202,11 @@ CSTKOffice2003Theme::CSTKOffice2003Theme()
 
 void CSTKOffice2003Theme::FillGradient(win::CDC* dc, const win::RECT& rect,
                                        const CSTKPaintManagerColorGradient& gradient, win::BOOL horizontal,
-                                       const win::RECT* clip)
-{
+                                       const win::RECT* clip) {
     CSTKDrawHelpers::Instance().GradientFillSplit(dc, &rect, gradient, horizontal, clip);
 }
 
-void CSTKOffice2003Theme::RefreshMetrics()
-{
+void CSTKOffice2003Theme::RefreshMetrics() {
     CSTKOfficeTheme::RefreshMetrics();
     const win::COLORREF c5 = GetColor(5), c15 = GetColor(15), c16 = GetColor(16);
     m_grcIconColumn.SetStandardValue(blendPercent(c5, GetColor(42), 55), GetColor(42));
@@ -202,8 +230,9 @@ void CSTKOffice2003Theme::RefreshMetrics()
     // gradients would only dither there.
     const int scheme = GetCurrentSystemTheme();
     if (!lowResolution && scheme >= stkSystemThemeBlue && scheme <= stkSystemThemeAero) {
-        const SchemeColumn& s =
-            kGradientSchemes[scheme == stkSystemThemeOlive ? 1 : scheme == stkSystemThemeSilver ? 2 : 0];
+        const SchemeColumn& s = kGradientSchemes[scheme == stkSystemThemeOlive    ? 1
+                                                 : scheme == stkSystemThemeSilver ? 2
+                                                                                  : 0];
         setGradient(m_grcDockBar, s.dockBar);
         setGradient(m_grcToolBar, s.toolBar);
         m_clrToolBarBottomLine.SetStandardValue(s.bottomLine);
@@ -216,9 +245,9 @@ void CSTKOffice2003Theme::RefreshMetrics()
         m_clrTearOff.SetStandardValue(s.tearOff);
         setGradient(m_grcBar, s.disabledIcons);
         const std::pair<int, win::COLORREF> entries[] = {
-            {12, s.c12}, {51, s.c51}, {52, s.c52}, {53, s.c53}, {56, s.c56}, {30, s.c30}, {31, s.c31},
-            {32, s.c32}, {37, s.c32}, {50, s.c32}, {33, s.c33}, {36, s.c36}, {38, s.c38}, {39, s.c39},
-            {40, s.c40}, {41, s.c41}, {43, s.c43}, {47, s.c47}};
+            {12, s.c12}, {51, s.c51}, {52, s.c52}, {53, s.c53}, {56, s.c56}, {30, s.c30},
+            {31, s.c31}, {32, s.c32}, {37, s.c32}, {50, s.c32}, {33, s.c33}, {36, s.c36},
+            {38, s.c38}, {39, s.c39}, {40, s.c40}, {41, s.c41}, {43, s.c43}, {47, s.c47}};
         for (const auto& [index, value] : entries)
             m_arrColor[index].SetStandardValue(value);
         m_bSchemeColors = win::TRUE;
@@ -231,8 +260,7 @@ void CSTKOffice2003Theme::RefreshMetrics()
     createExpandCircleImage();
 }
 
-void CSTKOffice2003Theme::createExpandCircleImage()
-{
+void CSTKOffice2003Theme::createExpandCircleImage() {
     const win::COLORREF light = m_grcExpandCircle.clrLight, dark = m_grcExpandCircle.clrDark;
     auto channel = [](win::COLORREF d, win::COLORREF l, int shift, int s) {
         const int dv = static_cast<int>((d >> shift) & 0xFF), lv = static_cast<int>((l >> shift) & 0xFF);
@@ -248,18 +276,16 @@ void CSTKOffice2003Theme::createExpandCircleImage()
     }
 }
 
-win::BOOL CSTKOffice2003Theme::IsGradientFloatingBar(CSTKCommandBar* bar)
-{
+win::BOOL CSTKOffice2003Theme::IsGradientFloatingBar(CSTKCommandBar* bar) {
     return !IsFlatToolBar(bar) && (bar->GetFlags() & 0xF) != 0;
 }
 
-void CSTKOffice2003Theme::FillDockBar(win::CDC* dc, win::CWnd* window)
-{
+void CSTKOffice2003Theme::FillDockBar(win::CDC* dc, win::CWnd* window) {
     win::RECT client{0, 0, 0, 0};
     window->GetClientRect(&client);
     auto* dockBar = dynamic_cast<CSTKDockBar*>(window);
-    const bool right = dockBar ? dockBar->GetPosition() == stkBarRight
-                               : (window->GetStyle() & win::CBRS_ALIGN_RIGHT) != 0;
+    const bool right =
+        dockBar ? dockBar->GetPosition() == stkBarRight : (window->GetStyle() & win::CBRS_ALIGN_RIGHT) != 0;
     if (right) {
         dc->FillSolidRect(&client, m_grcDockBar.clrDark);
         return;
@@ -271,8 +297,7 @@ void CSTKOffice2003Theme::FillDockBar(win::CDC* dc, win::CWnd* window)
     FillGradient(dc, wide, m_grcDockBar, win::TRUE, &client);
 }
 
-void CSTKOffice2003Theme::fillAlignedDockGradient(win::CDC* dc, CSTKCommandBar* bar, const win::RECT& client)
-{
+void CSTKOffice2003Theme::fillAlignedDockGradient(win::CDC* dc, CSTKCommandBar* bar, const win::RECT& client) {
     win::RECT area = client;
     win::CWnd* parent = bar->GetParent();
     auto* dockBar = dynamic_cast<CSTKDockBar*>(parent);
@@ -292,8 +317,7 @@ void CSTKOffice2003Theme::fillAlignedDockGradient(win::CDC* dc, CSTKCommandBar* 
     FillGradient(dc, area, m_grcDockBar, win::TRUE, &client);
 }
 
-void CSTKOffice2003Theme::fillDockedToolBar(win::CDC* dc, CSTKCommandBar* bar, const win::RECT& client)
-{
+void CSTKOffice2003Theme::fillDockedToolBar(win::CDC* dc, CSTKCommandBar* bar, const win::RECT& client) {
     const bool vertical = verticalDock(bar->GetPosition());
     dc->FillSolidRect(&client, GetColor(15));
     fillAlignedDockGradient(dc, bar, client);
@@ -327,8 +351,7 @@ void CSTKOffice2003Theme::fillDockedToolBar(win::CDC* dc, CSTKCommandBar* bar, c
     }
 }
 
-void CSTKOffice2003Theme::FillCommandBar(win::CDC* dc, CSTKCommandBar* bar)
-{
+void CSTKOffice2003Theme::FillCommandBar(win::CDC* dc, CSTKCommandBar* bar) {
     win::RECT client{0, 0, 0, 0};
     bar->GetClientRect(&client);
     const int W = client.right, H = client.bottom;
@@ -377,8 +400,7 @@ void CSTKOffice2003Theme::FillCommandBar(win::CDC* dc, CSTKCommandBar* bar)
         for (size_t i = 0; i < starts.size(); ++i) {
             const int bottom = i + 1 < starts.size() ? starts[i + 1] : area.bottom;
             if (bottom > starts[i])
-                FillGradient(dc, win::RECT{area.left, starts[i], area.right, bottom}, m_grcToolBar, win::FALSE,
-                             &area);
+                FillGradient(dc, win::RECT{area.left, starts[i], area.right, bottom}, m_grcToolBar, win::FALSE, &area);
         }
         for (win::POINT p : {win::POINT{2, 2}, win::POINT{W - 3, 2}, win::POINT{2, H - 3}, win::POINT{W - 3, H - 3}})
             dc->SetPixel(p.x, p.y, GetColor(61));
@@ -388,8 +410,7 @@ void CSTKOffice2003Theme::FillCommandBar(win::CDC* dc, CSTKCommandBar* bar)
 }
 
 void CSTKOffice2003Theme::DrawRectangle(win::CDC* dc, const win::RECT& rect, win::BOOL selected, win::BOOL pressed,
-                                        int enabled, int checked, win::BOOL popuped, int barType, int barPosition)
-{
+                                        int enabled, int checked, win::BOOL popuped, int barType, int barPosition) {
     if (popuped) {
         FillGradient(dc, rect, m_grcPopuped, win::FALSE);
         Draw3dRectIndexed(dc, rect, 43, 43);
@@ -421,20 +442,17 @@ void CSTKOffice2003Theme::DrawRectangle(win::CDC* dc, const win::RECT& rect, win
         gradient(m_grcChecked, 58);
 }
 
-void CSTKOffice2003Theme::FillPopupIconColumn(win::CDC* dc, int x, int y, int cx, int cy, win::BOOL rarelyUsed)
-{
+void CSTKOffice2003Theme::FillPopupIconColumn(win::CDC* dc, int x, int y, int cx, int cy, win::BOOL rarelyUsed) {
     FillGradient(dc, win::RECT{x, y, x + cx, y + cy}, rarelyUsed ? m_grcIconColumn : m_grcToolBar, win::TRUE);
 }
 
-win::RECT CSTKOffice2003Theme::GetCommandBarBorders(CSTKCommandBar* bar)
-{
+win::RECT CSTKOffice2003Theme::GetCommandBarBorders(CSTKCommandBar* bar) {
     if (bar && (bar->GetPosition() == stkBarTop || bar->GetPosition() == stkBarBottom))
         return win::RECT{4, 2, 2, 2};
     return CSTKOfficeTheme::GetCommandBarBorders(bar);
 }
 
-win::CSize CSTKOffice2003Theme::DrawCommandBarGripper(win::CDC* dc, CSTKCommandBar* bar, win::BOOL draw)
-{
+win::CSize CSTKOffice2003Theme::DrawCommandBarGripper(win::CDC* dc, CSTKCommandBar* bar, win::BOOL draw) {
     if (bar->IsDialogBar())
         return DrawDialogBarGripper(dc, bar, draw);
     const int position = bar->GetPosition();
@@ -457,8 +475,7 @@ win::CSize CSTKOffice2003Theme::DrawCommandBarGripper(win::CDC* dc, CSTKCommandB
     return vertical ? win::CSize(0, 9) : win::CSize(6, 0);
 }
 
-win::CSize CSTKOffice2003Theme::DrawDialogBarGripper(win::CDC* dc, CSTKCommandBar* bar, win::BOOL draw)
-{
+win::CSize CSTKOffice2003Theme::DrawDialogBarGripper(win::CDC* dc, CSTKCommandBar* bar, win::BOOL draw) {
     const int h = m_nTextHeight >= 19 ? m_nTextHeight + 6 : 25;
     if (!draw || !dc || !bar)
         return win::CSize(8, h);
@@ -483,8 +500,7 @@ win::CSize CSTKOffice2003Theme::DrawDialogBarGripper(win::CDC* dc, CSTKCommandBa
 }
 
 win::CSize CSTKOffice2003Theme::DrawCommandBarSeparator(win::CDC* dc, CSTKCommandBar* bar, CSTKControl* control,
-                                                        win::BOOL draw)
-{
+                                                        win::BOOL draw) {
     const int position = bar ? bar->GetPosition() : stkBarTop;
     const bool popup = bar && bar->GetType() == stkBarTypePopup;
     if (popup)
@@ -517,9 +533,8 @@ win::CSize CSTKOffice2003Theme::DrawCommandBarSeparator(win::CDC* dc, CSTKComman
     return size;
 }
 
-win::CSize CSTKOffice2003Theme::DrawSpecialControl(win::CDC* dc, int kind, CSTKControl* control,
-                                                   CSTKCommandBar* bar, win::BOOL draw, void* parameter)
-{
+win::CSize CSTKOffice2003Theme::DrawSpecialControl(win::CDC* dc, int kind, CSTKControl* control, CSTKCommandBar* bar,
+                                                   win::BOOL draw, void* parameter) {
     if ((kind != 0 && kind != 1) || !control)
         return CSTKOfficeTheme::DrawSpecialControl(dc, kind, control, bar, draw, parameter);
     const int position = bar ? bar->GetPosition() : stkBarTop;
@@ -587,18 +602,17 @@ win::CSize CSTKOffice2003Theme::DrawSpecialControl(win::CDC* dc, int kind, CSTKC
         } else {
             const int cx = (R.left + R.right) / 2 + ox, b = R.bottom + oy;
             HorizontalLine(dc, cx - 2, b - 10, cx + 3, color);
-            CSTKDrawHelpers::Triangle(dc, win::POINT{cx - 2, b - 7}, win::POINT{cx + 2, b - 7},
-                                      win::POINT{cx, b - 5}, color);
+            CSTKDrawHelpers::Triangle(dc, win::POINT{cx - 2, b - 7}, win::POINT{cx + 2, b - 7}, win::POINT{cx, b - 5},
+                                      color);
         }
         if (!hidden)
             return;
         // Two small chevrons at the top-left corner: commands are hidden.
         const int l = R.left + ox, t = R.top + oy;
         for (int d : {0, 4}) {
-            const win::POINT chevron[3] = {
-                vertical ? win::POINT{l + 5, t + 3 + d} : win::POINT{l + 3 + d, t + 5},
-                vertical ? win::POINT{l + 6, t + 4 + d} : win::POINT{l + 4 + d, t + 6},
-                vertical ? win::POINT{l + 7, t + 3 + d} : win::POINT{l + 3 + d, t + 7}};
+            const win::POINT chevron[3] = {vertical ? win::POINT{l + 5, t + 3 + d} : win::POINT{l + 3 + d, t + 5},
+                                           vertical ? win::POINT{l + 6, t + 4 + d} : win::POINT{l + 4 + d, t + 6},
+                                           vertical ? win::POINT{l + 7, t + 3 + d} : win::POINT{l + 3 + d, t + 7}};
             for (const win::POINT& p : chevron)
                 dc->SetPixel(p.x, p.y, color);
         }
@@ -610,8 +624,7 @@ win::CSize CSTKOffice2003Theme::DrawSpecialControl(win::CDC* dc, int kind, CSTKC
 }
 
 win::CSize CSTKOffice2003Theme::DrawTearOffGripper(win::CDC* dc, const win::RECT& rect, win::BOOL selected,
-                                                   win::BOOL draw)
-{
+                                                   win::BOOL draw) {
     if (!draw || !dc)
         return win::CSize(0, 9);
     win::RECT t{1, 1, rect.right + 1, rect.bottom - rect.top + 1};
@@ -633,8 +646,7 @@ win::CSize CSTKOffice2003Theme::DrawTearOffGripper(win::CDC* dc, const win::RECT
 }
 
 void CSTKOffice2003Theme::DrawStatusBarPaneBorder(win::CDC* dc, const win::RECT& rect, CSTKStatusBarPane* pane,
-                                                  win::BOOL gripperPane)
-{
+                                                  win::BOOL gripperPane) {
     if (m_bThemedStatusBar && m_themeStatusBar.IsAppThemed()) {
         CSTKPaintManager::DrawStatusBarPaneBorder(dc, rect, pane, gripperPane);
         return;
@@ -646,8 +658,7 @@ void CSTKOffice2003Theme::DrawStatusBarPaneBorder(win::CDC* dc, const win::RECT&
     VerticalLine(dc, rect.right - 1, rect.top, rect.bottom, border);
 }
 
-void CSTKOffice2003Theme::DrawStatusBarGripper(win::CDC* dc, const win::RECT& rect)
-{
+void CSTKOffice2003Theme::DrawStatusBarGripper(win::CDC* dc, const win::RECT& rect) {
     if (m_bThemedStatusBar && m_themeStatusBar.IsAppThemed()) {
         CSTKPaintManager::DrawStatusBarGripper(dc, rect);
         return;
@@ -669,14 +680,12 @@ void CSTKOffice2003Theme::DrawStatusBarGripper(win::CDC* dc, const win::RECT& re
     }
 }
 
-CSTKWhidbeyTheme::CSTKWhidbeyTheme()
-{
+CSTKWhidbeyTheme::CSTKWhidbeyTheme() {
     m_nSystemTheme = stkSystemThemeNone;
     m_bFlatSeparators = win::TRUE;
 }
 
-void CSTKWhidbeyTheme::RefreshMetrics()
-{
+void CSTKWhidbeyTheme::RefreshMetrics() {
     CSTKOffice2003Theme::RefreshMetrics();
     const bool lowResolution = CSTKColorManager::Instance().IsLowResolution() != 0;
     if (lowResolution)
@@ -687,8 +696,7 @@ void CSTKWhidbeyTheme::RefreshMetrics()
     if (style == stkSystemThemeBlue || style == stkSystemThemeOlive) {
         const bool olive = style == stkSystemThemeOlive;
         m_grcToolBar.SetStandardValue(RGB(250, 249, 245), RGB(192, 192, 168), 0.75f);
-        m_grcExpandButton.SetStandardValue(RGB(238, 237, 234), olive ? RGB(176, 172, 158) : RGB(152, 152, 126),
-                                           0.75f);
+        m_grcExpandButton.SetStandardValue(RGB(238, 237, 234), olive ? RGB(176, 172, 158) : RGB(152, 152, 126), 0.75f);
         m_grcDockBar.SetStandardValue(RGB(229, 229, 215), RGB(244, 241, 231));
         m_clrToolBarBottomLine.SetStandardValue(RGB(163, 163, 124));
         m_grcIconColumn.SetStandardColor(RGB(204, 199, 186));
@@ -711,7 +719,7 @@ void CSTKWhidbeyTheme::RefreshMetrics()
         m_grcExpandCircle.SetStandardValue(RGB(232, 232, 241), RGB(176, 174, 197));
         m_grcBar.SetStandardValue(RGB(247, 245, 249), RGB(122, 121, 153));
         const std::pair<int, win::COLORREF> entries[] = {
-            {30, RGB(219, 218, 228)}, {31, RGB(255, 238, 194)}, {32, RGB(75, 75, 111)}, {37, RGB(75, 75, 111)},
+            {30, RGB(219, 218, 228)}, {31, RGB(255, 238, 194)}, {32, RGB(75, 75, 111)},   {37, RGB(75, 75, 111)},
             {50, RGB(75, 75, 111)},   {33, RGB(254, 128, 62)},  {35, RGB(141, 141, 141)}, {60, RGB(141, 141, 141)},
             {36, RGB(255, 192, 111)}, {38, RGB(84, 84, 117)},   {39, RGB(110, 109, 143)}, {47, RGB(0, 0, 0)},
             {61, RGB(122, 121, 153)}};

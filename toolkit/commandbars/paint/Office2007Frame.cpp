@@ -30,20 +30,17 @@ constexpr win::UINT kFrameSysClose = 0xF060;
 constexpr win::UINT kFrameSysMinimize = 0xF020;
 constexpr win::UINT kFrameSysMaximize = 0xF030;
 
-win::COLORREF frameColor(win::COLORREF c, win::COLORREF fallback)
-{
+win::COLORREF frameColor(win::COLORREF c, win::COLORREF fallback) {
     return c == static_cast<win::COLORREF>(-1) ? fallback : c;
 }
 
 }  // namespace
 
-win::BOOL CSTKOffice2007Theme::IsFrameSkinAvailable() const
-{
+win::BOOL CSTKOffice2007Theme::IsFrameSkinAvailable() const {
     return CSTKOffice2007Images::Instance().LoadImage("FRAMETOPCENTER") != nullptr ? win::TRUE : win::FALSE;
 }
 
-win::HRGN CSTKOffice2007Theme::CalcFrameRegion(const STKFrameSkinInfo& frame, int cx, int cy) const
-{
+win::HRGN CSTKOffice2007Theme::CalcFrameRegion(const STKFrameSkinInfo& frame, int cx, int cy) const {
     if (frame.hwnd && (win::GetWindowLongPtr(frame.hwnd, win::GWL_STYLE) & win::WS_MAXIMIZE))
         return nullptr;
     std::vector<win::RECT> rows{{4, 0, cx - 4, 1}, {2, 1, cx - 2, 2}, {1, 2, cx - 1, 3}, {1, 3, cx - 1, 4}};
@@ -58,8 +55,7 @@ win::HRGN CSTKOffice2007Theme::CalcFrameRegion(const STKFrameSkinInfo& frame, in
     return win::CreateRectsRgn(rows.data(), static_cast<int>(rows.size()));
 }
 
-std::string CSTKOffice2007Theme::FrameCaptionGlyphName(int id, int width)
-{
+std::string CSTKOffice2007Theme::FrameCaptionGlyphName(int id, int width) {
     const int size = width <= 14 ? 13 : width <= 26 ? 17 : 23;
     const char* kind = id == static_cast<int>(kFrameSysClose)      ? "CLOSE"
                        : id == static_cast<int>(kFrameSysMinimize) ? "MINIMIZE"
@@ -69,8 +65,7 @@ std::string CSTKOffice2007Theme::FrameCaptionGlyphName(int id, int width)
 }
 
 void CSTKOffice2007Theme::DrawFrameCaptionButton(win::CDC* dc, const win::RECT& rect, int id, win::BOOL hot,
-                                                 win::BOOL pressed, win::BOOL enabled)
-{
+                                                 win::BOOL pressed, win::BOOL enabled) {
     CSTKOffice2007Images& images = CSTKOffice2007Images::Instance();
     const int glyphState = !enabled ? 3 : pressed ? (hot ? 2 : 1) : hot ? 1 : 0;
     if (hot || pressed) {
@@ -91,8 +86,7 @@ void CSTKOffice2007Theme::DrawFrameCaptionButton(win::CDC* dc, const win::RECT& 
 }
 
 int CSTKOffice2007Theme::FrameCaptionTitleSplit(const std::string& text, const std::string& title,
-                                                win::BOOL prefixTitle, win::BOOL rtl)
-{
+                                                win::BOOL prefixTitle, win::BOOL rtl) {
     if (!prefixTitle || rtl || title.empty() || text.size() <= title.size())
         return -1;
     if (text.compare(text.size() - title.size(), title.size(), title) != 0)
@@ -100,15 +94,14 @@ int CSTKOffice2007Theme::FrameCaptionTitleSplit(const std::string& text, const s
     return static_cast<int>(text.size() - title.size());
 }
 
-void CSTKOffice2007Theme::DrawFrameCaptionText(win::CDC* dc, const win::RECT& rect, win::HWND frame, win::BOOL active)
-{
+void CSTKOffice2007Theme::DrawFrameCaptionText(win::CDC* dc, const win::RECT& rect, win::HWND frame, win::BOOL active) {
     char buffer[512] = {};
     win::GetWindowText(frame, buffer, sizeof buffer);
     const std::string text = buffer;
     win::CFont* old = dc->SelectObject(&m_fontCaption);
     dc->SetBkMode(win::TRANSPARENT);
-    const win::COLORREF plain = active ? frameColor(m_clrCaptionTextActive, GetColor(9))
-                                       : frameColor(m_clrCaptionTextInactive, GetColor(19));
+    const win::COLORREF plain =
+        active ? frameColor(m_clrCaptionTextActive, GetColor(9)) : frameColor(m_clrCaptionTextInactive, GetColor(19));
     dc->SetTextColor(plain);
     const win::UINT format = win::DT_SINGLELINE | win::DT_VCENTER | win::DT_NOPREFIX | win::DT_END_ELLIPSIS;
     std::string title;
@@ -116,8 +109,8 @@ void CSTKOffice2007Theme::DrawFrameCaptionText(win::CDC* dc, const win::RECT& re
         title = wnd->GetTitle().GetString();
     const win::DWORD style = static_cast<win::DWORD>(win::GetWindowLongPtr(frame, win::GWL_STYLE));
     const win::DWORD exStyle = static_cast<win::DWORD>(win::GetWindowLongPtr(frame, win::GWL_EXSTYLE));
-    const int split = FrameCaptionTitleSplit(text, title, (style & kFrameStylePrefixTitle) != 0,
-                                             (exStyle & kFrameExLayoutRtl) != 0);
+    const int split =
+        FrameCaptionTitleSplit(text, title, (style & kFrameStylePrefixTitle) != 0, (exStyle & kFrameExLayoutRtl) != 0);
     win::RECT r = rect;
     if (split < 0) {
         dc->DrawText(text.c_str(), static_cast<int>(text.size()), &r, format);
@@ -134,8 +127,7 @@ void CSTKOffice2007Theme::DrawFrameCaptionText(win::CDC* dc, const win::RECT& re
     dc->SelectObject(old);
 }
 
-win::HICON CSTKOffice2007Theme::GetFrameSmallIcon(win::HWND frame) const
-{
+win::HICON CSTKOffice2007Theme::GetFrameSmallIcon(win::HWND frame) const {
     if (!frame)
         return nullptr;
     const auto style = static_cast<win::DWORD>(win::GetWindowLongPtr(frame, win::GWL_STYLE));
@@ -147,8 +139,7 @@ win::HICON CSTKOffice2007Theme::GetFrameSmallIcon(win::HWND frame) const
     return reinterpret_cast<win::HICON>(win::GetClassLongPtr(frame, win::GCLP_HICONSM));
 }
 
-win::HICON CSTKOffice2007Theme::GetFrameLargeIcon(win::HWND frame) const
-{
+win::HICON CSTKOffice2007Theme::GetFrameLargeIcon(win::HWND frame) const {
     if (!frame)
         return nullptr;
     if (auto icon = reinterpret_cast<win::HICON>(win::SendMessage(frame, win::WM_GETICON, win::ICON_BIG, 0)))
@@ -156,8 +147,7 @@ win::HICON CSTKOffice2007Theme::GetFrameLargeIcon(win::HWND frame) const
     return reinterpret_cast<win::HICON>(win::GetClassLongPtr(frame, win::GCLP_HICON));
 }
 
-void CSTKOffice2007Theme::DrawFrame(win::CDC* dc, const STKFrameSkinInfo& frame)
-{
+void CSTKOffice2007Theme::DrawFrame(win::CDC* dc, const STKFrameSkinInfo& frame) {
     win::RECT w{0, 0, 0, 0};
     win::GetWindowRect(frame.hwnd, &w);
     const int width = w.right - w.left;
@@ -195,8 +185,7 @@ void CSTKOffice2007Theme::DrawFrame(win::CDC* dc, const STKFrameSkinInfo& frame)
         if (left)
             left->DrawImage(dc, win::RECT{0, 0, leftWidth, t}, left->GetSource(part, 2), margins);
         if (centre)
-            centre->DrawImage(dc, win::RECT{leftWidth, 0, width - rightWidth, t}, centre->GetSource(part, 2),
-                              margins);
+            centre->DrawImage(dc, win::RECT{leftWidth, 0, width - rightWidth, t}, centre->GetSource(part, 2), margins);
         if (right)
             right->DrawImage(dc, win::RECT{width - rightWidth, 0, width, t}, right->GetSource(part, 2), margins);
         int textLeft = 7;

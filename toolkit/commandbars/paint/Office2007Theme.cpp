@@ -21,8 +21,7 @@ constexpr win::COLORREF kO7None = static_cast<win::COLORREF>(-1);
 constexpr win::COLORREF kO7Magenta = 0x00FF00FF;
 
 // The colour the image set gives for the key, or -1.
-win::COLORREF o7Color(const char* section, const char* key)
-{
+win::COLORREF o7Color(const char* section, const char* key) {
     return CSTKOffice2007Images::Instance().GetImageColor(section, key);
 }
 
@@ -32,12 +31,9 @@ win::COLORREF o7Color(const char* section, const char* key)
 // Gallery painter
 
 CSTKControlGalleryOffice2007Theme::CSTKControlGalleryOffice2007Theme(CSTKPaintManager* owner)
-    : CSTKControlGalleryPaintManager(owner)
-{
-}
+    : CSTKControlGalleryPaintManager(owner) {}
 
-void CSTKControlGalleryOffice2007Theme::RefreshMetrics()
-{
+void CSTKControlGalleryOffice2007Theme::RefreshMetrics() {
     CSTKControlGalleryPaintManager::RefreshMetrics();
     m_nScrollUpHeight = 21;
     m_nScrollDownHeight = 19;
@@ -48,8 +44,7 @@ void CSTKControlGalleryOffice2007Theme::RefreshMetrics()
 
 win::COLORREF CSTKControlGalleryOffice2007Theme::GetLabelLineColor() const { return win::RGB(197, 197, 197); }
 
-void CSTKControlGalleryOffice2007Theme::FillControl(win::CDC* dc, CSTKControlGallery* gallery, const win::RECT& rect)
-{
+void CSTKControlGalleryOffice2007Theme::FillControl(win::CDC* dc, CSTKControlGallery* gallery, const win::RECT& rect) {
     CSTKCommandBar* bar = gallery->GetParent();
     const bool inPopup = bar && bar->GetPosition() == stkBarPopup && bar->GetType() == stkBarTypePopup;
     const bool selected = bar && bar->GetSelected() == gallery->GetIndex() && gallery->GetEnabled();
@@ -68,8 +63,7 @@ void CSTKControlGalleryOffice2007Theme::FillControl(win::CDC* dc, CSTKControlGal
         CSTKPaintManager::HorizontalLine(dc, rect.left, rect.bottom - 2, rect.right, win::RGB(197, 197, 197));
 }
 
-void CSTKControlGalleryOffice2007Theme::DrawPopupScrollBar(win::CDC* dc, CSTKControlGallery* gallery)
-{
+void CSTKControlGalleryOffice2007Theme::DrawPopupScrollBar(win::CDC* dc, CSTKControlGallery* gallery) {
     CSTKOffice2007Images& images = CSTKOffice2007Images::Instance();
     CSTKOffice2007Image* up = images.LoadImage("CONTROLGALLERYUP");
     // Without the pictures the buttons are drawn the base way.
@@ -93,20 +87,18 @@ void CSTKControlGalleryOffice2007Theme::DrawPopupScrollBar(win::CDC* dc, CSTKCon
         if (!image)
             continue;
         const int state = !gallery->IsScrollButtonEnabled(parts[i]) ? 4
-                          : hot == parts[i]                        ? (tracking ? 3 : 2)
-                          : hot != STK_HT_NOWHERE                  ? 1
-                                                                   : 0;
+                          : hot == parts[i]                         ? (tracking ? 3 : 2)
+                          : hot != STK_HT_NOWHERE                   ? 1
+                                                                    : 0;
         image->DrawImageState(dc, buttons[i], image->GetSource(state, 5), margins, kO7Magenta);
     }
 }
 
-win::RECT CSTKControlGalleryOffice2007Theme::GetGlyphRect(int cell)
-{
+win::RECT CSTKControlGalleryOffice2007Theme::GetGlyphRect(int cell) {
     return win::RECT{0, (cell - 1) * 9, 9, cell * 9};
 }
 
-void CSTKControlGalleryOffice2007Theme::DrawScrollBar(win::CDC* dc, CSTKControlGallery* gallery)
-{
+void CSTKControlGalleryOffice2007Theme::DrawScrollBar(win::CDC* dc, CSTKControlGallery* gallery) {
     const int style = gallery->GetScrollBarStyle();
     const CSTKScrollBase::Geometry& g = gallery->m_geometry;
     const bool vertical = g.vertical;
@@ -166,8 +158,8 @@ void CSTKControlGalleryOffice2007Theme::DrawScrollBar(win::CDC* dc, CSTKControlG
         return;
     // A pressed page area shows the background's second part.
     if (pressed == STK_HT_PAGEUP || pressed == STK_HT_PAGEDOWN) {
-        const win::RECT page = pressed == STK_HT_PAGEUP ? along(g.upArrowEnd, g.thumbStart, -1)
-                                                        : along(g.thumbEnd, g.downArrowStart, -1);
+        const win::RECT page =
+            pressed == STK_HT_PAGEUP ? along(g.upArrowEnd, g.thumbStart, -1) : along(g.thumbEnd, g.downArrowStart, -1);
         background->DrawImage(dc, page, background->GetSource(1, 2), barMargins);
     }
     if (g.thumbEnd <= g.thumbStart)
@@ -192,8 +184,7 @@ void CSTKControlGalleryOffice2007Theme::DrawScrollBar(win::CDC* dc, CSTKControlG
 
 namespace VNT::STKPaintThemes {
 
-CSTKOffice2007Theme::CSTKOffice2007Theme()
-{
+CSTKOffice2007Theme::CSTKOffice2007Theme() {
     m_bThemedStatusBar = win::TRUE;
     delete m_pGalleryPaintManager;
     m_pGalleryPaintManager = new CSTKControlGalleryOffice2007Theme(this);
@@ -201,8 +192,7 @@ CSTKOffice2007Theme::CSTKOffice2007Theme()
 
 CSTKOffice2007Theme::~CSTKOffice2007Theme() { CSTKOffice2007Images::Instance().RemoveAll(); }
 
-void CSTKOffice2007Theme::refreshCaptionFont()
-{
+void CSTKOffice2007Theme::refreshCaptionFont() {
     win::NONCLIENTMETRICS metrics;
     metrics.cbSize = sizeof metrics;
     if (!win::SystemParametersInfo(win::SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
@@ -218,8 +208,7 @@ void CSTKOffice2007Theme::refreshCaptionFont()
     }
 }
 
-void CSTKOffice2007Theme::refreshImageColors()
-{
+void CSTKOffice2007Theme::refreshImageColors() {
     // Each value the image set gives replaces the 2003 look's; a missing
     // key keeps it.
     auto entry = [&](int index, const char* section, const char* key) {
@@ -280,8 +269,7 @@ void CSTKOffice2007Theme::refreshImageColors()
     gradient(m_grcChecked, "Window", "HighlightCheckedLight", "HighlightCheckedDark", 0.5f);
     gradient(m_grcPushed, "Window", "HighlightPressedLight", "HighlightPressedDark", 0.5f);
     static const char* const active[4] = {"BorderActive0", "BorderActive1", "BorderActive2", "BorderActive3"};
-    static const char* const inactive[4] = {"BorderInactive0", "BorderInactive1", "BorderInactive2",
-                                            "BorderInactive3"};
+    static const char* const inactive[4] = {"BorderInactive0", "BorderInactive1", "BorderInactive2", "BorderInactive3"};
     for (int i = 0; i < 4; ++i) {
         m_clrBorderActive[i] = o7Color("Window", active[i]);
         m_clrBorderInactive[i] = o7Color("Window", inactive[i]);
@@ -306,8 +294,7 @@ void CSTKOffice2007Theme::refreshImageColors()
     }
 }
 
-void CSTKOffice2007Theme::RefreshMetrics()
-{
+void CSTKOffice2007Theme::RefreshMetrics() {
     CSTKOffice2003Theme::RefreshMetrics();
     refreshCaptionFont();
     const int caption = win::GetSystemMetrics(win::SM_CYCAPTION);
@@ -317,18 +304,14 @@ void CSTKOffice2007Theme::RefreshMetrics()
 }
 
 win::COLORREF CSTKOffice2007Theme::GetRectangleTextColor(win::BOOL selected, win::BOOL pressed, int enabled,
-                                                         int checked, win::BOOL popuped, int barType,
-                                                         int barPosition)
-{
+                                                         int checked, win::BOOL popuped, int barType, int barPosition) {
     if (barType == stkBarTypeMenuBar && !selected && !pressed && !checked && !popuped && enabled &&
         m_clrMenuBarText != kO7None)
         return m_clrMenuBarText;
-    return CSTKOfficeTheme::GetRectangleTextColor(selected, pressed, enabled, checked, popuped, barType,
-                                                  barPosition);
+    return CSTKOfficeTheme::GetRectangleTextColor(selected, pressed, enabled, checked, popuped, barType, barPosition);
 }
 
-void CSTKOffice2007Theme::FillWorkspace(win::CDC* dc, const win::RECT& rect)
-{
+void CSTKOffice2007Theme::FillWorkspace(win::CDC* dc, const win::RECT& rect) {
     CSTKOffice2007Image* topLeft = CSTKOffice2007Images::Instance().LoadImage("WORKSPACETOPLEFT");
     // Without the picture (as shipped) the workspace keeps its plain fill
     // rather than being left unpainted.
@@ -357,8 +340,7 @@ void CSTKOffice2007Theme::FillWorkspace(win::CDC* dc, const win::RECT& rect)
     dc->RestoreDC(saved);
 }
 
-void CSTKOffice2007Theme::FillStatusBar(win::CDC* dc, win::CWnd* window)
-{
+void CSTKOffice2007Theme::FillStatusBar(win::CDC* dc, win::CWnd* window) {
     if (!m_bImageColors || m_clrStatusBarTopLine == kO7None) {
         CSTKOffice2003Theme::FillStatusBar(dc, window);
         return;
@@ -373,8 +355,7 @@ void CSTKOffice2007Theme::FillStatusBar(win::CDC* dc, win::CWnd* window)
 }
 
 void CSTKOffice2007Theme::DrawStatusBarPaneBorder(win::CDC* dc, const win::RECT& rect, CSTKStatusBarPane* pane,
-                                                  win::BOOL gripperPane)
-{
+                                                  win::BOOL gripperPane) {
     // The pane that holds the size grip never gets border lines.
     if (gripperPane)
         return;
@@ -387,8 +368,7 @@ void CSTKOffice2007Theme::DrawStatusBarPaneBorder(win::CDC* dc, const win::RECT&
     CSTKPaintManager::VerticalLine(dc, rect.right, rect.top, rect.top + height, win::RGB(255, 255, 255));
 }
 
-void CSTKOffice2007Theme::DrawStatusBarGripper(win::CDC* dc, const win::RECT& rect)
-{
+void CSTKOffice2007Theme::DrawStatusBarGripper(win::CDC* dc, const win::RECT& rect) {
     if (!m_bImageColors) {
         CSTKOffice2003Theme::DrawStatusBarGripper(dc, rect);
         return;

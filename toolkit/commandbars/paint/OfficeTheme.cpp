@@ -20,23 +20,19 @@ namespace VNT::STKPaintThemes {
 
 namespace {
 
-int officeBarPosition(const CSTKControl* control)
-{
+int officeBarPosition(const CSTKControl* control) {
     return control->GetParent() ? control->GetParent()->GetPosition() : stkBarTop;
 }
 
-int officeBarType(const CSTKControl* control)
-{
+int officeBarType(const CSTKControl* control) {
     return control->GetParent() ? control->GetParent()->GetType() : stkBarTypeNormal;
 }
 
-bool officePopupType(int type)
-{
+bool officePopupType(int type) {
     return type == stkControlPopup || type == stkControlButtonPopup || type == stkControlSplitButtonPopup;
 }
 
-win::COLORREF officeMix(win::COLORREF under, win::COLORREF over, double cover)
-{
+win::COLORREF officeMix(win::COLORREF under, win::COLORREF over, double cover) {
     auto channel = [&](int shift) {
         const double a = (under >> shift) & 0xFF, b = (over >> shift) & 0xFF;
         return static_cast<win::COLORREF>(a + (b - a) * cover + 0.5) << shift;
@@ -46,8 +42,7 @@ win::COLORREF officeMix(win::COLORREF under, win::COLORREF over, double cover)
 
 // A disc filling the rectangle: a one-pixel ring in the edge colour around
 // the fill, its outer rim blended into what lies below.
-void officeDisc(win::CDC* dc, const win::RECT& rect, win::COLORREF edge, win::COLORREF fill)
-{
+void officeDisc(win::CDC* dc, const win::RECT& rect, win::COLORREF edge, win::COLORREF fill) {
     const double r = std::min(rect.right - rect.left, rect.bottom - rect.top) / 2.0;
     const double ox = (rect.left + rect.right) / 2.0, oy = (rect.top + rect.bottom) / 2.0;
     for (int y = rect.top; y < rect.bottom; ++y) {
@@ -65,8 +60,7 @@ void officeDisc(win::CDC* dc, const win::RECT& rect, win::COLORREF edge, win::CO
 
 }  // namespace
 
-CSTKOfficeTheme::CSTKOfficeTheme()
-{
+CSTKOfficeTheme::CSTKOfficeTheme() {
     m_nPopupSeparatorSize = 3;
     m_bFlatMenuBar = win::TRUE;
     m_bEnableFadedIcons = win::TRUE;
@@ -79,9 +73,8 @@ CSTKOfficeTheme::CSTKOfficeTheme()
     m_nTextCaptionSpacing = 8;
 }
 
-win::COLORREF CSTKOfficeTheme::GetRectangleTextColor(win::BOOL selected, win::BOOL pressed, int enabled,
-                                                     int checked, win::BOOL popuped, int barType, int barPosition)
-{
+win::COLORREF CSTKOfficeTheme::GetRectangleTextColor(win::BOOL selected, win::BOOL pressed, int enabled, int checked,
+                                                     win::BOOL popuped, int barType, int barPosition) {
     if (barType == stkBarTypePopup)
         return !enabled ? 35 : selected ? 45 : 44;
     if (!enabled)
@@ -100,8 +93,7 @@ win::COLORREF CSTKOfficeTheme::GetRectangleTextColor(win::BOOL selected, win::BO
 }
 
 void CSTKOfficeTheme::DrawRectangle(win::CDC* dc, const win::RECT& rect, win::BOOL selected, win::BOOL pressed,
-                                    int enabled, int checked, win::BOOL popuped, int, int barPosition)
-{
+                                    int enabled, int checked, win::BOOL popuped, int, int barPosition) {
     if (enabled) {
         if (popuped)
             FillAndFrameRect(dc, rect, 30, 43);
@@ -120,19 +112,16 @@ void CSTKOfficeTheme::DrawRectangle(win::CDC* dc, const win::RECT& rect, win::BO
         FillAndFrameRect(dc, rect, barPosition == stkBarPopup ? -1 : 36, 58);
 }
 
-void CSTKOfficeTheme::FillPopupIconColumn(win::CDC* dc, int x, int y, int cx, int cy, win::BOOL rarelyUsed)
-{
+void CSTKOfficeTheme::FillPopupIconColumn(win::CDC* dc, int x, int y, int cx, int cy, win::BOOL rarelyUsed) {
     const win::RECT column{x, y, x + cx, y + cy};
     dc->FillSolidRect(&column, GetColor(rarelyUsed ? 42 : 30));
 }
 
-void CSTKOfficeTheme::DrawStatusBarPaneBorder(win::CDC* dc, const win::RECT& rect, CSTKStatusBarPane*, win::BOOL)
-{
+void CSTKOfficeTheme::DrawStatusBarPaneBorder(win::CDC* dc, const win::RECT& rect, CSTKStatusBarPane*, win::BOOL) {
     Draw3dRectIndexed(dc, rect, 16, 16);
 }
 
-win::RECT CSTKOfficeTheme::OwnerEdgeRect(const win::RECT& popupWindow, const win::RECT& owner)
-{
+win::RECT CSTKOfficeTheme::OwnerEdgeRect(const win::RECT& popupWindow, const win::RECT& owner) {
     win::RECT r{std::max(popupWindow.left, owner.left), std::max(popupWindow.top, owner.top),
                 std::min(popupWindow.right, owner.right), std::min(popupWindow.bottom, owner.bottom)};
     if (r.right <= r.left || r.bottom <= r.top)
@@ -150,8 +139,7 @@ win::RECT CSTKOfficeTheme::OwnerEdgeRect(const win::RECT& popupWindow, const win
                      r.bottom - popupWindow.top};
 }
 
-void CSTKOfficeTheme::FillPopupOwnerEdge(win::CDC* dc, CSTKCommandBar* popup, win::COLORREF color)
-{
+void CSTKOfficeTheme::FillPopupOwnerEdge(win::CDC* dc, CSTKCommandBar* popup, win::COLORREF color) {
     CSTKControl* opener = popup ? popup->GetControlPopup() : nullptr;
     CSTKCommandBar* ownerBar = opener ? opener->GetParent() : nullptr;
     if (!ownerBar || ownerBar->GetType() == stkBarTypePopup || !ownerBar->GetSafeHwnd() || !popup->GetSafeHwnd())
@@ -168,8 +156,7 @@ void CSTKOfficeTheme::FillPopupOwnerEdge(win::CDC* dc, CSTKCommandBar* popup, wi
         dc->FillSolidRect(&edge, color);
 }
 
-void CSTKOfficeTheme::FillCommandBar(win::CDC* dc, CSTKCommandBar* bar)
-{
+void CSTKOfficeTheme::FillCommandBar(win::CDC* dc, CSTKCommandBar* bar) {
     win::RECT client{0, 0, 0, 0};
     bar->GetClientRect(&client);
     const int W = client.right, H = client.bottom;
@@ -204,8 +191,7 @@ void CSTKOfficeTheme::FillCommandBar(win::CDC* dc, CSTKCommandBar* bar)
     corners(1, 15);
 }
 
-win::CSize CSTKOfficeTheme::DrawCommandBarGripper(win::CDC* dc, CSTKCommandBar* bar, win::BOOL draw)
-{
+win::CSize CSTKOfficeTheme::DrawCommandBarGripper(win::CDC* dc, CSTKCommandBar* bar, win::BOOL draw) {
     if (bar->IsDialogBar())
         return DrawDialogBarGripper(dc, bar, draw);
     win::RECT client{0, 0, 0, 0};
@@ -241,13 +227,11 @@ win::CSize CSTKOfficeTheme::DrawCommandBarGripper(win::CDC* dc, CSTKCommandBar* 
         }
         return caption;
     }
-    default:
-        return win::CSize(0, 0);
+    default: return win::CSize(0, 0);
     }
 }
 
-win::CSize CSTKOfficeTheme::DrawDialogBarGripper(win::CDC* dc, CSTKCommandBar*, win::BOOL draw)
-{
+win::CSize CSTKOfficeTheme::DrawDialogBarGripper(win::CDC* dc, CSTKCommandBar*, win::BOOL draw) {
     const int h = m_nTextHeight >= 18 ? m_nTextHeight + 4 : 22;
     if (draw && dc)
         for (int y = 6; y < h - 2; y += 2)
@@ -255,8 +239,7 @@ win::CSize CSTKOfficeTheme::DrawDialogBarGripper(win::CDC* dc, CSTKCommandBar*, 
     return win::CSize(6, h);
 }
 
-void CSTKOfficeTheme::DrawSeparator(win::CDC* dc, CSTKCommandBar* bar, const SeparatorPlace& place)
-{
+void CSTKOfficeTheme::DrawSeparator(win::CDC* dc, CSTKCommandBar* bar, const SeparatorPlace& place) {
     const win::RECT& r = place.control;
     const win::RECT& w = place.row;
     const bool wrap = place.wrap;
@@ -281,8 +264,7 @@ void CSTKOfficeTheme::DrawSeparator(win::CDC* dc, CSTKCommandBar* bar, const Sep
     }
 }
 
-void CSTKOfficeTheme::AdjustExcludeRect(win::RECT& rect, CSTKControl* control, win::BOOL vertical)
-{
+void CSTKOfficeTheme::AdjustExcludeRect(win::RECT& rect, CSTKControl* control, win::BOOL vertical) {
     CSTKCommandBar* bar = control->GetParent();
     if (!bar)
         return;
@@ -303,8 +285,7 @@ void CSTKOfficeTheme::AdjustExcludeRect(win::RECT& rect, CSTKControl* control, w
 }
 
 win::CSize CSTKOfficeTheme::DrawTearOffGripper(win::CDC* dc, const win::RECT& rect, win::BOOL selected,
-                                               win::BOOL draw)
-{
+                                               win::BOOL draw) {
     if (!draw || !dc)
         return win::CSize(0, 9);
     win::RECT t{1, 1, rect.right + 1, rect.bottom - rect.top + 1};
@@ -328,16 +309,14 @@ win::CSize CSTKOfficeTheme::DrawTearOffGripper(win::CDC* dc, const win::RECT& re
     return win::CSize(0, 9);
 }
 
-void CSTKOfficeTheme::DrawPopupResizeGripper(win::CDC* dc, const win::RECT& rect, int kind)
-{
+void CSTKOfficeTheme::DrawPopupResizeGripper(win::CDC* dc, const win::RECT& rect, int kind) {
     dc->FillSolidRect(&rect, GetColor(30));
     STKThemeDrawing::DrawResizeGripDots(dc, rect, kind, GetColor(5), GetColor(38));
 }
 
 void CSTKOfficeTheme::DrawImage(win::CDC* dc, win::POINT pt, win::SIZE size, CSTKImageManagerIcon* icon,
                                 win::BOOL selected, win::BOOL pressed, int enabled, int checked, win::BOOL popuped,
-                                win::BOOL)
-{
+                                win::BOOL) {
     if (!icon)
         return;
     win::HDC hdc = dc->GetSafeHdc();
@@ -384,8 +363,7 @@ void CSTKOfficeTheme::DrawImage(win::CDC* dc, win::POINT pt, win::SIZE size, CST
 
 void CSTKOfficeTheme::FillPopupLabel(win::CDC* dc, const win::RECT& rect) { dc->FillSolidRect(&rect, GetColor(56)); }
 
-void CSTKOfficeTheme::DrawPopupSplitButtonPart(win::CDC* dc, CSTKControl* control)
-{
+void CSTKOfficeTheme::DrawPopupSplitButtonPart(win::CDC* dc, CSTKControl* control) {
     const win::RECT R = control->GetRect();
     const int x = R.right - m_nSplitButtonPopupWidth;
     const int s = control->GetSelected(), e = control->GetEnabled();
@@ -397,8 +375,7 @@ void CSTKOfficeTheme::DrawPopupSplitButtonPart(win::CDC* dc, CSTKControl* contro
         VerticalLine(dc, x, R.top + 1, R.bottom - 1, GetColor(static_cast<int>(GetControlTextColor(control))));
 }
 
-void CSTKOfficeTheme::DrawPopupSubmenuArrow(win::CDC* dc, CSTKControl* control)
-{
+void CSTKOfficeTheme::DrawPopupSubmenuArrow(win::CDC* dc, CSTKControl* control) {
     const win::RECT R = control->GetRect();
     const int cy = (R.top + R.bottom) / 2;
     const bool pressedSplit = control->GetType() == stkControlSplitButtonPopup && control->GetEnabled() &&
@@ -408,8 +385,7 @@ void CSTKOfficeTheme::DrawPopupSubmenuArrow(win::CDC* dc, CSTKControl* control)
                               win::POINT{R.right - 11, cy + 3}, color);
 }
 
-win::CSize CSTKOfficeTheme::DrawPopupBarControl(win::CDC* dc, CSTKControl* control, win::BOOL draw)
-{
+win::CSize CSTKOfficeTheme::DrawPopupBarControl(win::CDC* dc, CSTKControl* control, win::BOOL draw) {
     if (!draw)
         return DrawControlPopupParent(dc, control, draw);
     CSTKCommandBar* bar = control->GetParent();
@@ -439,9 +415,8 @@ win::CSize CSTKOfficeTheme::DrawPopupBarControl(win::CDC* dc, CSTKControl* contr
         cell = win::RECT{cell.left + g, cell.top, cell.right + g, cell.bottom};
     if (c)
         DrawRectangle(dc, box, s, 0, e, c, 0, stkBarTypePopup, stkBarPopup);
-    CSTKImageManagerIcon* icon = control->GetStyle() != stkButtonCaption && control->GetIconId() > 0
-                                     ? control->GetImage(iconSize.cx)
-                                     : nullptr;
+    CSTKImageManagerIcon* icon =
+        control->GetStyle() != stkButtonCaption && control->GetIconId() > 0 ? control->GetImage(iconSize.cx) : nullptr;
     if (icon) {
         const int h = icon->GetWidth() > 0 ? icon->GetHeight() * iconSize.cx / icon->GetWidth() : iconSize.cy;
         const win::POINT at{cell.left + (cell.right - cell.left - iconSize.cx) / 2,
@@ -469,8 +444,7 @@ win::CSize CSTKOfficeTheme::DrawPopupBarControl(win::CDC* dc, CSTKControl* contr
     return size;
 }
 
-void CSTKOfficeTheme::DrawSplitButtonFrame(win::CDC* dc, CSTKControl* control, const win::RECT& rect)
-{
+void CSTKOfficeTheme::DrawSplitButtonFrame(win::CDC* dc, CSTKControl* control, const win::RECT& rect) {
     const int position = officeBarPosition(control);
     const bool vertical = position == stkBarLeft || position == stkBarRight;
     const int s = control->GetSelected(), p = control->GetPressed(), e = control->GetEnabled();
@@ -481,21 +455,20 @@ void CSTKOfficeTheme::DrawSplitButtonFrame(win::CDC* dc, CSTKControl* control, c
         const win::RECT command = o ? rect : win::RECT{rect.left, rect.top, rect.right - arrowWidth, rect.bottom};
         DrawRectangle(dc, command, s, p, e, c, o, stkBarTypeNormal, position);
         if ((s || p) && !o && e)
-            DrawRectangle(dc, win::RECT{rect.right - arrowWidth - 1, rect.top, rect.right, rect.bottom}, 1, 0, 1, 0,
-                          0, stkBarTypeNormal, position);
+            DrawRectangle(dc, win::RECT{rect.right - arrowWidth - 1, rect.top, rect.right, rect.bottom}, 1, 0, 1, 0, 0,
+                          stkBarTypeNormal, position);
         const int arrowEnabled = e == 3 ? 0 : e;
         const win::COLORREF color =
             GetColor(static_cast<int>(GetRectangleTextColor(s, 0, arrowEnabled, 0, o, stkBarTypeNormal, 0)));
         DrawDropDownArrow(dc, win::POINT{rect.right - 7, (rect.top + rect.bottom) / 2}, color, win::FALSE);
         return;
     }
-    const int strip = m_nFixedRowHeight > 0 ? 2 * m_nTextHeight - 17
-                                            : (m_nTextHeight >= 19 ? 2 * (m_nTextHeight + 3) - 17 : 27);
+    const int strip =
+        m_nFixedRowHeight > 0 ? 2 * m_nTextHeight - 17 : (m_nTextHeight >= 19 ? 2 * (m_nTextHeight + 3) - 17 : 27);
     // Which part is pressed: the command part when the arrow part is not
     // the one under the press.
-    const win::RECT command =
-        vertical ? win::RECT{rect.left + strip, rect.top, rect.right, rect.bottom}
-                 : win::RECT{rect.left, rect.top, rect.right, rect.bottom - strip};
+    const win::RECT command = vertical ? win::RECT{rect.left + strip, rect.top, rect.right, rect.bottom}
+                                       : win::RECT{rect.left, rect.top, rect.right, rect.bottom - strip};
     const bool commandPressed = s && p && !o && e;
     DrawRectangle(dc, rect, s, commandPressed ? 0 : p, e, c, o, stkBarTypeNormal, position);
     if ((s || p) && !o && e) {
@@ -508,8 +481,7 @@ void CSTKOfficeTheme::DrawSplitButtonFrame(win::CDC* dc, CSTKControl* control, c
         DrawRectangle(dc, command, s, p, e, c, o, stkBarTypeNormal, position);
 }
 
-win::CSize CSTKOfficeTheme::DrawControlEdit(win::CDC* dc, CSTKControl* control, win::BOOL draw)
-{
+win::CSize CSTKOfficeTheme::DrawControlEdit(win::CDC* dc, CSTKControl* control, win::BOOL draw) {
     const win::CSize size = CSTKPaintManager::DrawControlEdit(dc, control, draw);
     if (!draw)
         return size;
@@ -520,8 +492,7 @@ win::CSize CSTKOfficeTheme::DrawControlEdit(win::CDC* dc, CSTKControl* control, 
     const bool spin = edit && edit->HasSpinButtons();
     const bool onPopup = officeBarType(control) == stkBarTypePopup;
     if (e) {
-        const win::RECT field{B.left + 1, B.top + 1, B.left + 1 + (B.right - B.left) - (spin ? 18 : 2),
-                              B.bottom - 1};
+        const win::RECT field{B.left + 1, B.top + 1, B.left + 1 + (B.right - B.left) - (spin ? 18 : 2), B.bottom - 1};
         dc->FillSolidRect(&field, GetColor(5));
         if (s)
             Draw3dRectIndexed(dc, B, 32, 32);
@@ -535,7 +506,7 @@ win::CSize CSTKOfficeTheme::DrawControlEdit(win::CDC* dc, CSTKControl* control, 
     const win::RECT S = edit->GetSpinButtonsRect();
     const int textRight = spin ? S.left - 2 : B.right - 3;
     STKThemeDrawing::DrawBoxText(dc, edit->GetEditTextRaw(), win::RECT{B.left + 3, B.top + 1, textRight, B.bottom - 1},
-                  GetColor(e && !edit->IsShowingHint() ? 8 : 17));
+                                 GetColor(e && !edit->IsShowingHint() ? 8 : 17));
     if (!spin)
         return size;
     const int middle = (S.top + S.bottom) / 2;
@@ -557,15 +528,13 @@ win::CSize CSTKOfficeTheme::DrawControlEdit(win::CDC* dc, CSTKControl* control, 
     const win::COLORREF arrow = GetColor(e ? 18 : 17);
     const int cx = (S.left + S.right) / 2;
     const int upY = (S.top + middle) / 2, downY = (middle + S.bottom) / 2;
-    CSTKDrawHelpers::Triangle(dc, win::POINT{cx, upY}, win::POINT{cx - 2, upY + 2}, win::POINT{cx + 2, upY + 2},
+    CSTKDrawHelpers::Triangle(dc, win::POINT{cx, upY}, win::POINT{cx - 2, upY + 2}, win::POINT{cx + 2, upY + 2}, arrow);
+    CSTKDrawHelpers::Triangle(dc, win::POINT{cx, downY}, win::POINT{cx - 2, downY - 2}, win::POINT{cx + 2, downY - 2},
                               arrow);
-    CSTKDrawHelpers::Triangle(dc, win::POINT{cx, downY}, win::POINT{cx - 2, downY - 2},
-                              win::POINT{cx + 2, downY - 2}, arrow);
     return size;
 }
 
-win::CSize CSTKOfficeTheme::DrawControlComboBox(win::CDC* dc, CSTKControl* control, win::BOOL draw)
-{
+win::CSize CSTKOfficeTheme::DrawControlComboBox(win::CDC* dc, CSTKControl* control, win::BOOL draw) {
     const win::CSize size = CSTKPaintManager::DrawControlComboBox(dc, control, draw);
     if (!draw)
         return size;
@@ -599,14 +568,13 @@ win::CSize CSTKOfficeTheme::DrawControlComboBox(win::CDC* dc, CSTKControl* contr
     }
     if (combo)
         STKThemeDrawing::DrawBoxText(dc, combo->GetEditText(), win::RECT{B.left + 3, B.top + 1, D.left, B.bottom - 1},
-                      GetColor(e ? 8 : 17));
+                                     GetColor(e ? 8 : 17));
     DrawComboExpandGlyph(dc, D, GetColor(!e ? 40 : dropped ? 47 : s ? 45 : 46));
     return size;
 }
 
 win::CSize CSTKOfficeTheme::DrawListBoxControl(win::CDC* dc, CSTKControl* control, const win::RECT& rect,
-                                               win::BOOL selected, win::BOOL draw, CSTKCommandBars*)
-{
+                                               win::BOOL selected, win::BOOL draw, CSTKCommandBars*) {
     const win::SIZE icon = GetAutoIconSize(win::FALSE);
     const win::CSize cell(std::max<int>(m_nTextHeight + 4, icon.cx + 4), std::max<int>(m_nTextHeight, icon.cy + 6));
     if (!draw)
@@ -632,8 +600,9 @@ win::CSize CSTKOfficeTheme::DrawListBoxControl(win::CDC* dc, CSTKControl* contro
     CSTKDrawHelpers::StripMnemonics(caption);
     const win::COLORREF oldText = dc->SetTextColor(text);
     const int oldMode = dc->SetBkMode(win::TRANSPARENT);
-    const int textRight = type == stkControlSplitButtonPopup ? rect.right - 20 : popupType ? rect.right - 7
-                                                                                           : rect.right;
+    const int textRight = type == stkControlSplitButtonPopup ? rect.right - 20
+                          : popupType                        ? rect.right - 7
+                                                             : rect.right;
     win::RECT textRect{rect.left + cell.cx + 8, rect.top, textRight, rect.bottom};
     dc->DrawText(caption, caption.GetLength(), &textRect,
                  win::DT_END_ELLIPSIS | win::DT_NOPREFIX | win::DT_SINGLELINE | win::DT_VCENTER);
@@ -668,9 +637,8 @@ win::CSize CSTKOfficeTheme::DrawListBoxControl(win::CDC* dc, CSTKControl* contro
 }
 
 win::CSize CSTKOfficeTheme::DrawControlCheckBoxGlyph(win::CDC* dc, const win::RECT& rect, win::BOOL draw,
-                                                    win::BOOL selected, win::BOOL pressed, int checked,
-                                                    win::BOOL enabled)
-{
+                                                     win::BOOL selected, win::BOOL pressed, int checked,
+                                                     win::BOOL enabled) {
     if (m_bThemedCheckBox && m_themeButton.IsAppThemed())
         return CSTKPaintManager::DrawControlCheckBoxGlyph(dc, rect, draw, selected, pressed, checked, enabled);
     if (!draw || !dc)
@@ -692,8 +660,7 @@ win::CSize CSTKOfficeTheme::DrawControlCheckBoxGlyph(win::CDC* dc, const win::RE
         win::HPEN pen = win::CreatePen(win::PS_SOLID, 1, tick);
         win::HGDIOBJ old = win::SelectObject(hdc, pen);
         for (int t = cy + 1; t <= cy + 3; ++t) {
-            const win::POINT points[3] = {
-                {cx - 3 * sign, t - 2}, {cx - 1 * sign, t}, {cx + 4 * sign, t - 5}};
+            const win::POINT points[3] = {{cx - 3 * sign, t - 2}, {cx - 1 * sign, t}, {cx + 4 * sign, t - 5}};
             win::Polyline(hdc, points, 3);
         }
         win::SelectObject(hdc, old);
@@ -703,9 +670,8 @@ win::CSize CSTKOfficeTheme::DrawControlCheckBoxGlyph(win::CDC* dc, const win::RE
 }
 
 win::CSize CSTKOfficeTheme::DrawControlRadioButtonGlyph(win::CDC* dc, const win::RECT& rect, win::BOOL draw,
-                                                       win::BOOL selected, win::BOOL pressed, int checked,
-                                                       win::BOOL enabled)
-{
+                                                        win::BOOL selected, win::BOOL pressed, int checked,
+                                                        win::BOOL enabled) {
     if (m_bThemedCheckBox && m_themeButton.IsAppThemed())
         return CSTKPaintManager::DrawControlRadioButtonGlyph(dc, rect, draw, selected, pressed, checked, enabled);
     if (!draw || !dc)

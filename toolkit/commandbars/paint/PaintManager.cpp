@@ -33,16 +33,14 @@ constexpr int kColorCount = 63;
 
 CSTKPaintManager* g_global = nullptr;
 
-void copyFace(win::LOGFONT& font, const char* face)
-{
+void copyFace(win::LOGFONT& font, const char* face) {
     std::strncpy(font.lfFaceName, face, sizeof font.lfFaceName - 1);
     font.lfFaceName[sizeof font.lfFaceName - 1] = 0;
 }
 
 }  // namespace
 
-CSTKPaintManager::CSTKPaintManager()
-{
+CSTKPaintManager::CSTKPaintManager() {
     CSTKImageManager::Instance().RefreshAll();
     m_pGalleryPaintManager = new CSTKControlGalleryPaintManager(this);
     // Layered windows fade through this entry point when the system has it.
@@ -51,21 +49,18 @@ CSTKPaintManager::CSTKPaintManager()
         m_pfnSetLayeredWindowAttributes = libraries.getProcAddress(user, "SetLayeredWindowAttributes");
 }
 
-CSTKControlGalleryPaintManager::CSTKControlGalleryPaintManager(CSTKPaintManager* owner) : m_pPaintManager(owner)
-{
+CSTKControlGalleryPaintManager::CSTKControlGalleryPaintManager(CSTKPaintManager* owner) : m_pPaintManager(owner) {
     loadScrollMetrics();
 }
 
-void CSTKControlGalleryPaintManager::loadScrollMetrics()
-{
+void CSTKControlGalleryPaintManager::loadScrollMetrics() {
     m_cxHScroll = win::GetSystemMetrics(win::SM_CXHSCROLL);
     m_cyHScroll = win::GetSystemMetrics(win::SM_CYHSCROLL);
     m_cyVScroll = win::GetSystemMetrics(win::SM_CYVSCROLL);
     m_cxVScroll = win::GetSystemMetrics(win::SM_CXVSCROLL);
 }
 
-void CSTKControlGalleryPaintManager::RefreshMetrics()
-{
+void CSTKControlGalleryPaintManager::RefreshMetrics() {
     loadScrollMetrics();
     m_nScrollUpHeight = 19;
     m_nScrollDownHeight = 19;
@@ -75,8 +70,7 @@ void CSTKControlGalleryPaintManager::RefreshMetrics()
     m_clrBorder = m_pPaintManager->GetColor(16);
 }
 
-CSTKPaintManager::~CSTKPaintManager()
-{
+CSTKPaintManager::~CSTKPaintManager() {
     if (g_global == this)
         g_global = nullptr;
     m_themeStatusBar.CloseThemeData();
@@ -92,16 +86,14 @@ struct PaintThemeFactory {
     int theme;
     CSTKPaintManager* (*make)();
 };
-std::vector<PaintThemeFactory>& paintThemeFactories()
-{
+std::vector<PaintThemeFactory>& paintThemeFactories() {
     static std::vector<PaintThemeFactory> factories;
     return factories;
 }
 
 }  // namespace
 
-void CSTKPaintManager::RegisterThemeFactory(int theme, CSTKPaintManager* (*make)())
-{
+void CSTKPaintManager::RegisterThemeFactory(int theme, CSTKPaintManager* (*make)()) {
     auto& factories = paintThemeFactories();
     factories.erase(std::remove_if(factories.begin(), factories.end(),
                                    [theme](const PaintThemeFactory& f) { return f.theme == theme; }),
@@ -110,8 +102,7 @@ void CSTKPaintManager::RegisterThemeFactory(int theme, CSTKPaintManager* (*make)
         factories.push_back(PaintThemeFactory{theme, make});
 }
 
-CSTKPaintManager* CSTKPaintManager::CreateTheme(int theme)
-{
+CSTKPaintManager* CSTKPaintManager::CreateTheme(int theme) {
     // A number without a look of its own makes the classic look (and keeps
     // the number).
     CSTKPaintManager* paintManager = nullptr;
@@ -123,31 +114,18 @@ CSTKPaintManager* CSTKPaintManager::CreateTheme(int theme)
         return paintManager;
     }
     switch (theme) {
-    case 1:
-        paintManager = new STKPaintThemes::CSTKOfficeTheme;
-        break;
-    case 2:
-        paintManager = new STKPaintThemes::CSTKOffice2003Theme;
-        break;
-    case 3:
-        paintManager = new STKPaintThemes::CSTKNativeXPTheme;
-        break;
-    case 4:
-        paintManager = new STKPaintThemes::CSTKWhidbeyTheme;
-        break;
-    case 5:
-        paintManager = new STKPaintThemes::CSTKOffice2007Theme;
-        break;
-    default:
-        paintManager = new STKPaintThemes::CSTKDefaultTheme;
-        break;
+    case 1: paintManager = new STKPaintThemes::CSTKOfficeTheme; break;
+    case 2: paintManager = new STKPaintThemes::CSTKOffice2003Theme; break;
+    case 3: paintManager = new STKPaintThemes::CSTKNativeXPTheme; break;
+    case 4: paintManager = new STKPaintThemes::CSTKWhidbeyTheme; break;
+    case 5: paintManager = new STKPaintThemes::CSTKOffice2007Theme; break;
+    default: paintManager = new STKPaintThemes::CSTKDefaultTheme; break;
     }
     paintManager->m_nTheme = theme;
     return paintManager;
 }
 
-void CSTKPaintManager::SetCustomTheme(CSTKPaintManager* paintManager)
-{
+void CSTKPaintManager::SetCustomTheme(CSTKPaintManager* paintManager) {
     if (g_global && g_global != paintManager)
         g_global->InternalRelease();
     g_global = paintManager;
@@ -157,58 +135,50 @@ void CSTKPaintManager::SetCustomTheme(CSTKPaintManager* paintManager)
     }
 }
 
-void CSTKPaintManager::SetTheme(int theme)
-{
+void CSTKPaintManager::SetTheme(int theme) {
     SetCustomTheme(CreateTheme(theme));
     g_global->m_nTheme = theme;
 }
 
-CSTKPaintManager* CSTKPaintManager::Instance()
-{
+CSTKPaintManager* CSTKPaintManager::Instance() {
     if (!g_global)
         SetTheme(0);
     return g_global;
 }
 
-void CSTKPaintManager::Done()
-{
+void CSTKPaintManager::Done() {
     if (g_global)
         g_global->InternalRelease();
     g_global = nullptr;
 }
 
-win::COLORREF CSTKPaintManager::GetColor(int index) const
-{
+win::COLORREF CSTKPaintManager::GetColor(int index) const {
     if (index >= 0 && index < kColorCount)
         return m_arrColor[index].GetColor();
     return static_cast<win::COLORREF>(index);
 }
 
-void CSTKPaintManager::SetColors(int count, const int* indexes, const win::COLORREF* colors)
-{
+void CSTKPaintManager::SetColors(int count, const int* indexes, const win::COLORREF* colors) {
     for (int i = 0; i < count; ++i)
         if (indexes[i] >= 0 && indexes[i] < kColorCount)
             m_arrColor[indexes[i]].SetStandardValue(colors[i]);
 }
 
-void CSTKPaintManager::SetColor(int index, win::COLORREF color)
-{
+void CSTKPaintManager::SetColor(int index, win::COLORREF color) {
     if (index >= 0 && index < kColorCount)
         m_arrColor[index].SetCustomValue(color);
 }
 
 int CSTKPaintManager::GetControlHeight() const { return std::max(m_nTextHeight, 22); }
 
-int CSTKPaintManager::GetSplitDropDownHeight() const
-{
+int CSTKPaintManager::GetSplitDropDownHeight() const {
     if (m_nFixedRowHeight > 0)
         return 2 * m_nTextHeight - 17;
     const int h = std::max(m_nTextHeight + 3, 22);
     return 2 * h - 17;
 }
 
-win::CSize CSTKPaintManager::GetAutoIconSize(win::BOOL large) const
-{
+win::CSize CSTKPaintManager::GetAutoIconSize(win::BOOL large) const {
     if (!m_bAutoResizeIcons)
         return large ? win::CSize(32, 32) : win::CSize(16, 16);
     const int h = GetControlHeight();
@@ -217,8 +187,7 @@ win::CSize CSTKPaintManager::GetAutoIconSize(win::BOOL large) const
     return win::CSize(8 * n, 8 * n);
 }
 
-int CSTKPaintManager::GetCurrentSystemTheme() const
-{
+int CSTKPaintManager::GetCurrentSystemTheme() const {
     const CSTKColorManager& colors = CSTKColorManager::Instance();
     if (m_nSystemTheme == 7)
         return colors.m_bDisableLunaColors ? 0 : colors.GetCurrentSystemTheme();
@@ -227,15 +196,13 @@ int CSTKPaintManager::GetCurrentSystemTheme() const
     return m_nSystemTheme;
 }
 
-win::CFont* CSTKPaintManager::GetControlFont(int barPosition, win::BOOL bold)
-{
+win::CFont* CSTKPaintManager::GetControlFont(int barPosition, win::BOOL bold) {
     if (barPosition == 2 || barPosition == 3)
         return bold ? &m_fontVertBold : &m_fontVert;
     return bold ? &m_fontRegularBold : &m_fontRegular;
 }
 
-void CSTKPaintManager::RefreshMetrics()
-{
+void CSTKPaintManager::RefreshMetrics() {
     UpdateFonts();
     CSTKColorManager::RefreshGlobalColors();
     const CSTKColorManager& colors = CSTKColorManager::Instance();
@@ -259,15 +226,13 @@ void CSTKPaintManager::RefreshMetrics()
     m_pGalleryPaintManager->RefreshMetrics();
 }
 
-void CSTKPaintManager::UpdateFonts()
-{
+void CSTKPaintManager::UpdateFonts() {
     win::NONCLIENTMETRICS metrics;
     if (!win::SystemParametersInfo(win::SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
         return;
     const bool clearType = m_bClearTypeTextQuality && CSTKOsVersion::Instance().IsWinXPOrGreater();
-    const win::BYTE charSet = m_bUseResourceCharSet
-                                  ? CSTKResourceManager::Instance().GetLanguageInfo().nFontCharSet
-                                  : metrics.lfMenuFont.lfCharSet;
+    const win::BYTE charSet = m_bUseResourceCharSet ? CSTKResourceManager::Instance().GetLanguageInfo().nFontCharSet
+                                                    : metrics.lfMenuFont.lfCharSet;
     if (m_bUseStandardFont) {
         win::LOGFONT font;
         const win::LOGFONT& menu = metrics.lfMenuFont;
@@ -295,8 +260,8 @@ void CSTKPaintManager::UpdateFonts()
     const struct {
         CSTKPaintManagerFont* font;
         const win::LOGFONT* from;
-    } fonts[] = {{&m_fontSmCaption, &small}, {&m_fontIcon, &icon}, {&m_fontIconBold, &iconBold},
-                 {&m_fontStatus, &status}};
+    } fonts[] = {
+        {&m_fontSmCaption, &small}, {&m_fontIcon, &icon}, {&m_fontIconBold, &iconBold}, {&m_fontStatus, &status}};
     for (const auto& f : fonts) {
         if (!f.font->m_bStandardFont && f.font->GetSafeHandle())
             continue;
@@ -305,16 +270,14 @@ void CSTKPaintManager::UpdateFonts()
     }
 }
 
-void CSTKPaintManager::deleteCommandBarFonts()
-{
+void CSTKPaintManager::deleteCommandBarFonts() {
     m_fontRegular.DeleteObject();
     m_fontRegularBold.DeleteObject();
     m_fontVert.DeleteObject();
     m_fontVertBold.DeleteObject();
 }
 
-void CSTKPaintManager::SetCommandBarsFontIndirect(const win::LOGFONT* logFont, win::BOOL useSystemFont)
-{
+void CSTKPaintManager::SetCommandBarsFontIndirect(const win::LOGFONT* logFont, win::BOOL useSystemFont) {
     m_bUseStandardFont = useSystemFont;
     if (!logFont)
         return;

@@ -138,21 +138,20 @@ public:
     virtual win::CSize DrawControlEdit(win::CDC* dc, CSTKControl* control, win::BOOL draw);
     // A control as one row of a command list (customisation); the size is
     // the row's icon cell.
-    virtual win::CSize DrawListBoxControl(win::CDC* dc, CSTKControl* control, const win::RECT& rect,
-                                          win::BOOL selected, win::BOOL draw, CSTKCommandBars* commandBars) = 0;
+    virtual win::CSize DrawListBoxControl(win::CDC* dc, CSTKControl* control, const win::RECT& rect, win::BOOL selected,
+                                          win::BOOL draw, CSTKCommandBars* commandBars) = 0;
     virtual void FillCommandBar(win::CDC* dc, CSTKCommandBar* bar) = 0;
     virtual void DrawControlEntry(win::CDC* dc, CSTKControl* control);
     virtual win::COLORREF GetControlTextColor(CSTKControl* control);
     virtual win::COLORREF GetRectangleTextColor(win::BOOL selected, win::BOOL pressed, int enabled, int checked,
                                                 win::BOOL popuped, int barType, int barPosition) = 0;
-    virtual void DrawRectangle(win::CDC* dc, const win::RECT& rect, win::BOOL selected, win::BOOL pressed,
-                               int enabled, int checked, win::BOOL popuped, int barType, int barPosition) = 0;
+    virtual void DrawRectangle(win::CDC* dc, const win::RECT& rect, win::BOOL selected, win::BOOL pressed, int enabled,
+                               int checked, win::BOOL popuped, int barType, int barPosition) = 0;
     // The caption of a floating bar; nothing for other bars.
     virtual win::CSize DrawCommandBarGripper(win::CDC* dc, CSTKCommandBar* bar, win::BOOL draw);
     // A separator control's size; drawn, its line where the look's
     // DrawSeparator puts it.
-    virtual win::CSize DrawCommandBarSeparator(win::CDC* dc, CSTKCommandBar* bar, CSTKControl* control,
-                                               win::BOOL draw);
+    virtual win::CSize DrawCommandBarSeparator(win::CDC* dc, CSTKCommandBar* bar, CSTKControl* control, win::BOOL draw);
     virtual void AdjustExcludeRect(win::RECT& rect, CSTKControl* control, win::BOOL vertical) = 0;
     virtual void FillDockBar(win::CDC* dc, win::CWnd* window);
     // 0 the tool-bar expand button, 1 the popup expand button, 2 the hide
@@ -160,8 +159,7 @@ public:
     virtual win::CSize DrawSpecialControl(win::CDC* dc, int kind, CSTKControl* control, CSTKCommandBar* bar,
                                           win::BOOL draw, void* parameter);
     virtual win::RECT GetCommandBarBorders(CSTKCommandBar* bar);
-    virtual win::CSize DrawTearOffGripper(win::CDC* dc, const win::RECT& rect, win::BOOL selected,
-                                          win::BOOL draw) = 0;
+    virtual win::CSize DrawTearOffGripper(win::CDC* dc, const win::RECT& rect, win::BOOL selected, win::BOOL draw) = 0;
     virtual void DrawPopupResizeGripper(win::CDC* dc, const win::RECT& rect, int kind) = 0;
     virtual void DrawImage(win::CDC* dc, win::POINT point, win::SIZE size, CSTKImageManagerIcon* image,
                            win::BOOL selected, win::BOOL pressed, int enabled, int checked, win::BOOL popuped,
@@ -181,8 +179,8 @@ public:
     win::SIZE GetControlIconSize(CSTKControl* control) const;
     win::BOOL IsFlatToolBar(CSTKCommandBar* bar) const;
     // The control's small drop-down arrow in its text colour for the state.
-    void DrawDropDownGlyph(win::CDC* dc, CSTKControl* control, win::POINT point, win::BOOL selected,
-                           win::BOOL popuped, int enabled, win::BOOL vertical);
+    void DrawDropDownGlyph(win::CDC* dc, CSTKControl* control, win::POINT point, win::BOOL selected, win::BOOL popuped,
+                           int enabled, win::BOOL vertical);
 
     // Captions: with mnemonics and keyboard cues, composed on glass, beside
     // an icon, and below a large icon in one or two lines.
@@ -194,8 +192,8 @@ public:
                                   win::BOOL vertical, win::BOOL centred, win::BOOL arrow);
     win::CSize DrawLargeButtonCaption(win::CDC* dc, CSTKControl* control, win::RECT rect, win::BOOL draw,
                                       win::BOOL vertical, win::BOOL arrow);
-    win::CSize DrawButtonCaption(win::CDC* dc, CSTKControl* control, win::RECT rect, win::BOOL draw,
-                                 win::BOOL arrow, int buttonWidth, int buttonHeight, win::BOOL hasIcon);
+    win::CSize DrawButtonCaption(win::CDC* dc, CSTKControl* control, win::RECT rect, win::BOOL draw, win::BOOL arrow,
+                                 int buttonWidth, int buttonHeight, win::BOOL hasIcon);
     // Makes the rectangle's pixels opaque (alpha 255) after GDI text on
     // glass or layered windows.
     void MakeRectOpaque(win::CDC* dc, const win::RECT& rect);
@@ -233,8 +231,7 @@ public:
     win::CFont& GetRegularBoldFont() { return m_fontRegularBold; }
     win::CFont& GetVerticalFont() { return m_fontVert; }
     // The small caption font (the regular font when it was not made).
-    win::CFont* GetSmCaptionFont()
-    {
+    win::CFont* GetSmCaptionFont() {
         return m_fontSmCaption.GetSafeHandle() ? static_cast<win::CFont*>(&m_fontSmCaption) : &m_fontRegular;
     }
 
@@ -259,8 +256,8 @@ public:
     // The small drop-down arrow at the point: down, or left in vertical bars.
     void DrawDropDownArrow(win::CDC* dc, win::POINT point, win::COLORREF color, win::BOOL vertical);
     // Always 13 x 13; drawn by the system's frame-control drawing.
-    virtual win::CSize DrawControlCheckBoxGlyph(win::CDC* dc, const win::RECT& rect, win::BOOL draw,
-                                                win::BOOL selected, win::BOOL pressed, int checked, win::BOOL enabled);
+    virtual win::CSize DrawControlCheckBoxGlyph(win::CDC* dc, const win::RECT& rect, win::BOOL draw, win::BOOL selected,
+                                                win::BOOL pressed, int checked, win::BOOL enabled);
     virtual win::CSize DrawControlRadioButtonGlyph(win::CDC* dc, const win::RECT& rect, win::BOOL draw,
                                                    win::BOOL selected, win::BOOL pressed, int checked,
                                                    win::BOOL enabled);
@@ -344,8 +341,8 @@ public:
     // from the top (downwards) or the bottom.
     static std::vector<ExpandBand> ExpandingBands(const std::vector<ExpandRow>& rows, int height, int k, int n,
                                                   bool downwards);
-    void AnimateExpanding(win::CDC* dc, win::CDC* memoryDC, const std::vector<ExpandRow>& rows, int width,
-                          int height, bool downwards);
+    void AnimateExpanding(win::CDC* dc, win::CDC* memoryDC, const std::vector<ExpandRow>& rows, int width, int height,
+                          bool downwards);
 
     win::COLORREF m_clrPopupShadow = 0;
     win::COLORREF m_clrStatusTextColor = 0;

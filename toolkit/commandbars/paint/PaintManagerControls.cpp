@@ -25,13 +25,11 @@ namespace VNT {
 
 namespace {
 
-int barType(const CSTKControl* control)
-{
+int barType(const CSTKControl* control) {
     return control->GetParent() ? control->GetParent()->GetType() : stkBarTypeNormal;
 }
 
-int barPosition(const CSTKControl* control)
-{
+int barPosition(const CSTKControl* control) {
     return control->GetParent() ? control->GetParent()->GetPosition() : stkBarTop;
 }
 
@@ -40,14 +38,12 @@ constexpr int kStyleCaptionAndDescription = 5;
 
 bool verticalPosition(int position) { return position == stkBarLeft || position == stkBarRight; }
 
-win::SIZE textExtent(win::CDC* dc, const win::CString& text)
-{
+win::SIZE textExtent(win::CDC* dc, const win::CString& text) {
     const win::CString measured = text.IsEmpty() ? win::CString(" ") : text;
     return dc->GetTextExtent(measured, measured.GetLength());
 }
 
-win::CString stripped(const win::CString& text)
-{
+win::CString stripped(const win::CString& text) {
     win::CString out = text;
     CSTKDrawHelpers::StripMnemonics(out);
     return out;
@@ -56,16 +52,14 @@ win::CString stripped(const win::CString& text)
 // A DC for measuring when the caller gave none: the screen's.
 class MeasureDC {
 public:
-    explicit MeasureDC(win::CDC* given) : dc_(given)
-    {
+    explicit MeasureDC(win::CDC* given) : dc_(given) {
         if (!dc_) {
             screen_ = win::GetDC(nullptr);
             own_.Attach(screen_);
             dc_ = &own_;
         }
     }
-    ~MeasureDC()
-    {
+    ~MeasureDC() {
         if (screen_) {
             own_.Detach();
             win::ReleaseDC(nullptr, screen_);
@@ -86,9 +80,9 @@ void fillSquare(win::CDC* dc, const win::RECT& rect, win::COLORREF color) { dc->
 // Selects a font for the life of the scope.
 class FontScope {
 public:
-    FontScope(win::CDC* dc, win::CFont* font) : dc_(dc), old_(font && font->GetSafeHandle() ? dc->SelectObject(font) : nullptr) {}
-    ~FontScope()
-    {
+    FontScope(win::CDC* dc, win::CFont* font)
+        : dc_(dc), old_(font && font->GetSafeHandle() ? dc->SelectObject(font) : nullptr) {}
+    ~FontScope() {
         if (old_)
             dc_->SelectObject(old_);
     }
@@ -102,8 +96,7 @@ private:
 
 }  // namespace
 
-win::CSize CSTKPaintManager::DrawControl(win::CDC* dc, CSTKControl* control, win::BOOL draw)
-{
+win::CSize CSTKPaintManager::DrawControl(win::CDC* dc, CSTKControl* control, win::BOOL draw) {
     MeasureDC measure(dc);
     dc = measure.get();
     if (control->GetType() == stkControlEdit)
@@ -115,8 +108,7 @@ win::CSize CSTKPaintManager::DrawControl(win::CDC* dc, CSTKControl* control, win
     return DrawControlToolBarParent(dc, control, draw);
 }
 
-win::CSize CSTKPaintManager::ApplyControlSize(CSTKControl* control, int cx, int cy, win::BOOL vertical) const
-{
+win::CSize CSTKPaintManager::ApplyControlSize(CSTKControl* control, int cx, int cy, win::BOOL vertical) const {
     const int w = control->GetWidth(), h = control->GetHeight();
     if (vertical) {
         if (w > 0)
@@ -132,21 +124,18 @@ win::CSize CSTKPaintManager::ApplyControlSize(CSTKControl* control, int cx, int 
     return win::CSize(cx, cy);
 }
 
-win::SIZE CSTKPaintManager::GetControlIconSize(CSTKControl* control) const
-{
+win::SIZE CSTKPaintManager::GetControlIconSize(CSTKControl* control) const {
     CSTKCommandBar* bar = control->GetParent();
     if (control->GetStyle() == stkButtonIconAndCaptionBelow && bar && bar->GetType() != stkBarTypeRibbon)
         return bar->GetLargeIconSize();
     return control->GetIconSizeOrBar();
 }
 
-win::BOOL CSTKPaintManager::IsFlatToolBar(CSTKCommandBar* bar) const
-{
+win::BOOL CSTKPaintManager::IsFlatToolBar(CSTKCommandBar* bar) const {
     return bar && bar->GetType() == stkBarTypeMenuBar ? m_bFlatMenuBar : m_bFlatToolBar;
 }
 
-win::RECT CSTKPaintManager::GetSplitButtonCommandRect(CSTKControl* control)
-{
+win::RECT CSTKPaintManager::GetSplitButtonCommandRect(CSTKControl* control) {
     const int type = barType(control);
     return GetSplitButtonCommandRect(control->GetRect(), type == stkBarTypePopup,
                                      control->GetStyle() == stkButtonIconAndCaptionBelow,
@@ -154,16 +143,13 @@ win::RECT CSTKPaintManager::GetSplitButtonCommandRect(CSTKControl* control)
 }
 
 void CSTKPaintManager::DrawDropDownGlyph(win::CDC* dc, CSTKControl*, win::POINT point, win::BOOL selected,
-                                         win::BOOL popuped, int enabled, win::BOOL vertical)
-{
-    const win::COLORREF color =
-        GetColor(static_cast<int>(GetRectangleTextColor(selected, win::FALSE, enabled, 0, popuped, stkBarTypeNormal,
-                                                        stkBarTop)));
+                                         win::BOOL popuped, int enabled, win::BOOL vertical) {
+    const win::COLORREF color = GetColor(static_cast<int>(
+        GetRectangleTextColor(selected, win::FALSE, enabled, 0, popuped, stkBarTypeNormal, stkBarTop)));
     DrawDropDownArrow(dc, point, color, vertical);
 }
 
-win::COLORREF CSTKPaintManager::GetControlTextColor(CSTKControl* control)
-{
+win::COLORREF CSTKPaintManager::GetControlTextColor(CSTKControl* control) {
     int enabled = control->GetEnabled();
     const int type = control->GetType();
     if (type == stkControlSplitButtonPopup)
@@ -175,20 +161,17 @@ win::COLORREF CSTKPaintManager::GetControlTextColor(CSTKControl* control)
                                  control->GetPopuped(), bar, barPosition(control));
 }
 
-void CSTKPaintManager::DrawControlEntry(win::CDC* dc, CSTKControl* control)
-{
+void CSTKPaintManager::DrawControlEntry(win::CDC* dc, CSTKControl* control) {
     DrawRectangle(dc, control->GetRect(), control->GetSelected(), control->GetPressed(), control->GetEnabled(),
                   control->GetChecked(), control->GetPopuped(), barType(control), barPosition(control));
 }
 
-win::COLORREF CSTKPaintManager::GetControlEditBackColor(CSTKControl* control)
-{
+win::COLORREF CSTKPaintManager::GetControlEditBackColor(CSTKControl* control) {
     return GetColor(control->GetEnabled() ? 5 : 15);
 }
 
 void CSTKPaintManager::DrawComposedText(win::CDC* dc, const win::CString& text, win::RECT* rect, win::UINT format,
-                                        win::BOOL composed)
-{
+                                        win::BOOL composed) {
     if (composed) {
         CSTKWinThemeWrapper globals(win::FALSE);
         if (globals.OpenThemeData(nullptr, "GLOBALS") && globals.IsAppThemed()) {
@@ -197,8 +180,8 @@ void CSTKPaintManager::DrawComposedText(win::CDC* dc, const win::CString& text, 
             constexpr int kTopDownDib = 2;
             HPAINTBUFFER buffer = globals.BeginBufferedPaint(target, rect, kTopDownDib, nullptr, &buffered);
             if (buffer && buffered) {
-                win::BitBlt(buffered, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top,
-                            target, rect->left, rect->top, win::SRCCOPY);
+                win::BitBlt(buffered, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, target,
+                            rect->left, rect->top, win::SRCCOPY);
                 win::SelectObject(buffered, win::GetCurrentObject(target, win::OBJ_FONT));
                 // The options record: size, flags (text colour, composited), colour.
                 std::uint32_t options[16] = {};
@@ -216,8 +199,7 @@ void CSTKPaintManager::DrawComposedText(win::CDC* dc, const win::CString& text, 
 
 void CSTKPaintManager::DrawControlCaptionText(win::CDC* dc, CSTKControl* control, const win::CString& caption,
                                               const win::CString& plain, win::RECT rect, win::BOOL vertical,
-                                              win::BOOL centred)
-{
+                                              win::BOOL centred) {
     CSTKCommandBar* bar = control->GetParent();
     const bool cues = m_nKeyboardCues == -1 ? (bar && bar->IsKeyboardCuesVisible()) : m_nKeyboardCues == 1;
     win::UINT format;
@@ -246,8 +228,7 @@ void CSTKPaintManager::DrawControlCaptionText(win::CDC* dc, CSTKControl* control
 }
 
 win::CSize CSTKPaintManager::DrawControlCaption(win::CDC* dc, CSTKControl* control, win::RECT rect, win::BOOL draw,
-                                                win::BOOL vertical, win::BOOL centred, win::BOOL arrow)
-{
+                                                win::BOOL vertical, win::BOOL centred, win::BOOL arrow) {
     const win::CString caption = control->GetCaption();
     const win::CString plain = stripped(caption);
     win::SIZE ext = textExtent(dc, plain);
@@ -279,9 +260,8 @@ win::CSize CSTKPaintManager::DrawControlCaption(win::CDC* dc, CSTKControl* contr
     return size;
 }
 
-win::CSize CSTKPaintManager::DrawLargeButtonCaption(win::CDC* dc, CSTKControl* control, win::RECT rect,
-                                                    win::BOOL draw, win::BOOL vertical, win::BOOL arrow)
-{
+win::CSize CSTKPaintManager::DrawLargeButtonCaption(win::CDC* dc, CSTKControl* control, win::RECT rect, win::BOOL draw,
+                                                    win::BOOL vertical, win::BOOL arrow) {
     const win::CString caption = control->GetCaption();
     if (!draw)
         return MeasureLargeButtonCaption(dc, caption, arrow, vertical);
@@ -298,8 +278,8 @@ win::CSize CSTKPaintManager::DrawLargeButtonCaption(win::CDC* dc, CSTKControl* c
         const int w2 = w2text + (arrow ? 9 : 0);
         const int x2 = rect.left + (rect.right - rect.left - w2) / 2;
         if (!second.IsEmpty())
-            DrawControlCaptionText(dc, control, second, plain2, win::RECT{x2, mid, rect.right, rect.bottom},
-                                   win::FALSE, win::FALSE);
+            DrawControlCaptionText(dc, control, second, plain2, win::RECT{x2, mid, rect.right, rect.bottom}, win::FALSE,
+                                   win::FALSE);
         if (arrow) {
             const int x = second.IsEmpty() ? (rect.left + rect.right) / 2 - 1 : x2 + w2text + 5;
             DrawDropDownGlyph(dc, control, win::POINT{x, (mid + rect.bottom) / 2}, control->GetSelected(),
@@ -326,8 +306,7 @@ win::CSize CSTKPaintManager::DrawLargeButtonCaption(win::CDC* dc, CSTKControl* c
 }
 
 win::CSize CSTKPaintManager::DrawButtonCaption(win::CDC* dc, CSTKControl* control, win::RECT rect, win::BOOL draw,
-                                               win::BOOL arrow, int buttonWidth, int buttonHeight, win::BOOL hasIcon)
-{
+                                               win::BOOL arrow, int buttonWidth, int buttonHeight, win::BOOL hasIcon) {
     const win::BOOL vertical = verticalPosition(barPosition(control));
     const win::CSize c = DrawControlCaption(dc, control, rect, win::FALSE, vertical, win::FALSE, arrow);
     if (!vertical) {
@@ -355,8 +334,7 @@ win::CSize CSTKPaintManager::DrawButtonCaption(win::CDC* dc, CSTKControl* contro
     return win::CSize(std::max<int>(c.cx + 6, buttonWidth), c.cy + 8);
 }
 
-win::CSize CSTKPaintManager::DrawControlToolBarParent(win::CDC* dc, CSTKControl* control, win::BOOL draw)
-{
+win::CSize CSTKPaintManager::DrawControlToolBarParent(win::CDC* dc, CSTKControl* control, win::BOOL draw) {
     CSTKCommandBar* bar = control->GetParent();
     const int type = control->GetType();
     const int position = barPosition(control);
@@ -423,8 +401,8 @@ win::CSize CSTKPaintManager::DrawControlToolBarParent(win::CDC* dc, CSTKControl*
             DrawControlEntry(dc, control);
         dc->SetTextColor(GetColor(static_cast<int>(GetControlTextColor(control))));
     }
-    const bool popupType = type == stkControlPopup || type == stkControlButtonPopup ||
-                           type == stkControlSplitButtonPopup;
+    const bool popupType =
+        type == stkControlPopup || type == stkControlButtonPopup || type == stkControlSplitButtonPopup;
 
     if (style == stkButtonIconAndCaptionBelow && hasIcon && (!bar || bar->ShowsCaptionBelowIcons())) {
         const int width = std::max(2 * GetControlHeight() - 3, 42);
@@ -485,8 +463,7 @@ win::CSize CSTKPaintManager::DrawControlToolBarParent(win::CDC* dc, CSTKControl*
             size = DrawButtonCaption(dc, control, rc, draw, bt != stkBarTypeMenuBar, b.cx, b.cy, win::TRUE);
         } else {
             if (draw)
-                DrawDropDownGlyph(dc, control, win::POINT{rc.right - 7, (rc.top + rc.bottom) / 2}, s, o, e,
-                                  vertical);
+                DrawDropDownGlyph(dc, control, win::POINT{rc.right - 7, (rc.top + rc.bottom) / 2}, s, o, e, vertical);
             size = win::CSize(b.cy + 7, b.cy);
         }
         break;
@@ -500,40 +477,33 @@ win::CSize CSTKPaintManager::DrawControlToolBarParent(win::CDC* dc, CSTKControl*
             size = win::CSize(b.cx + m_nSplitButtonDropDownWidth, b.cy);
         }
         break;
-    default:
-        size = win::CSize(0, 0);
-        break;
+    default: size = win::CSize(0, 0); break;
     }
     return ApplyControlSize(control, size.cx, size.cy, vertical);
 }
 
-win::CSize CSTKPaintManager::GetPopupBarImageSize(CSTKCommandBar* bar)
-{
+win::CSize CSTKPaintManager::GetPopupBarImageSize(CSTKCommandBar* bar) {
     const win::SIZE b = bar ? bar->GetButtonSize() : win::SIZE{23, 22};
     return win::CSize(std::max<int>(m_nTextHeight + 4, b.cx + 4), std::max<int>(m_nTextHeight, b.cy + 6));
 }
 
-win::CSize CSTKPaintManager::GetPopupBarIconArea(CSTKCommandBar* bar)
-{
+win::CSize CSTKPaintManager::GetPopupBarIconArea(CSTKCommandBar* bar) {
     const win::SIZE icon = bar ? bar->GetIconSize() : win::SIZE{16, 16};
     return win::CSize(std::max<int>(m_nTextHeight, icon.cx) + 4, std::max<int>(m_nTextHeight, icon.cy + 6));
 }
 
-int CSTKPaintManager::GetPopupBarGripperWidth(CSTKCommandBar* bar)
-{
+int CSTKPaintManager::GetPopupBarGripperWidth(CSTKCommandBar* bar) {
     if (!bar || bar->GetType() != stkBarTypePopup)
         return 0;
     const int width = GetPopupBarIconArea(bar).cx;
     return (bar->IsDoubleGripper() ? 2 * width : width) + 1;
 }
 
-win::CSize CSTKPaintManager::DrawPopupBarControl(win::CDC* dc, CSTKControl* control, win::BOOL draw)
-{
+win::CSize CSTKPaintManager::DrawPopupBarControl(win::CDC* dc, CSTKControl* control, win::BOOL draw) {
     return DrawControlPopupParent(dc, control, draw);
 }
 
-win::CSize CSTKPaintManager::DrawControlPopupParent(win::CDC* dc, CSTKControl* control, win::BOOL draw)
-{
+win::CSize CSTKPaintManager::DrawControlPopupParent(win::CDC* dc, CSTKControl* control, win::BOOL draw) {
     CSTKCommandBar* bar = control->GetParent();
     const int type = control->GetType();
     FontScope font(dc, GetControlFont(stkBarPopup, control->IsItemDefault()));
@@ -573,8 +543,8 @@ win::CSize CSTKPaintManager::DrawControlPopupParent(win::CDC* dc, CSTKControl* c
             dc->DrawText(description, description.GetLength(), &descriptionRect, win::DT_WORDBREAK | win::DT_NOPREFIX);
         }
         const int common = m_nTextCaptionSpacing + column + 32;
-        const int cx = std::max(common + descriptionWidth / 2,
-                                common + shortcutWidth + static_cast<int>(captionSize.cx));
+        const int cx =
+            std::max(common + descriptionWidth / 2, common + shortcutWidth + static_cast<int>(captionSize.cx));
         // Two lines of the description at the most.
         const int lineHeight = band - 10;
         const int height = std::min<int>(lines.bottom - lines.top, 2 * lineHeight);
@@ -609,12 +579,11 @@ struct LabelMetrics {
 }  // namespace
 
 static LabelMetrics drawEditLabel(CSTKPaintManager* pm, win::CDC* dc, CSTKControl* control, win::BOOL draw,
-                                  bool combo)
-{
+                                  bool combo) {
     CSTKCommandBar* bar = control->GetParent();
     const int bt = barType(control), position = barPosition(control);
-    FontScope font(dc, pm->GetControlFont(position == stkBarLeft || position == stkBarRight ? stkBarTop : position,
-                                          win::FALSE));
+    FontScope font(
+        dc, pm->GetControlFont(position == stkBarLeft || position == stkBarRight ? stkBarTop : position, win::FALSE));
     const win::SIZE iconSize = pm->GetControlIconSize(control);
     const int style = control->GetStyle();
     CSTKImageManagerIcon* icon =
@@ -656,8 +625,7 @@ static LabelMetrics drawEditLabel(CSTKPaintManager* pm, win::CDC* dc, CSTKContro
     return m;
 }
 
-win::CSize CSTKPaintManager::DrawControlEdit(win::CDC* dc, CSTKControl* control, win::BOOL draw)
-{
+win::CSize CSTKPaintManager::DrawControlEdit(win::CDC* dc, CSTKControl* control, win::BOOL draw) {
     const LabelMetrics m = drawEditLabel(this, dc, control, draw, false);
     if (auto* edit = dynamic_cast<CSTKControlEdit*>(control))
         edit->SetLabelWidth(m.labelWidth);
@@ -665,8 +633,7 @@ win::CSize CSTKPaintManager::DrawControlEdit(win::CDC* dc, CSTKControl* control,
     return win::CSize(width, control->GetHeight() > 0 ? control->GetHeight() : m.height);
 }
 
-win::CSize CSTKPaintManager::DrawControlComboBox(win::CDC* dc, CSTKControl* control, win::BOOL draw)
-{
+win::CSize CSTKPaintManager::DrawControlComboBox(win::CDC* dc, CSTKControl* control, win::BOOL draw) {
     const LabelMetrics m = drawEditLabel(this, dc, control, draw, true);
     const int height = control->GetHeight() > 0 ? control->GetHeight() : m.height;
     if (auto* combo = dynamic_cast<CSTKControlComboBox*>(control)) {
@@ -677,8 +644,7 @@ win::CSize CSTKPaintManager::DrawControlComboBox(win::CDC* dc, CSTKControl* cont
     return win::CSize(width, height);
 }
 
-win::CSize CSTKPaintManager::DrawCommandBarGripper(win::CDC* dc, CSTKCommandBar* bar, win::BOOL draw)
-{
+win::CSize CSTKPaintManager::DrawCommandBarGripper(win::CDC* dc, CSTKCommandBar* bar, win::BOOL draw) {
     if (!bar || bar->GetPosition() != stkBarFloating)
         return win::CSize(0, 0);
     MeasureDC measure(dc);
@@ -704,8 +670,7 @@ win::CSize CSTKPaintManager::DrawCommandBarGripper(win::CDC* dc, CSTKCommandBar*
     return win::CSize(strip.right - strip.left, strip.bottom - strip.top);
 }
 
-void CSTKPaintManager::FillDockBar(win::CDC* dc, win::CWnd* window)
-{
+void CSTKPaintManager::FillDockBar(win::CDC* dc, win::CWnd* window) {
     win::RECT client{0, 0, 0, 0};
     window->GetClientRect(&client);
     dc->FillSolidRect(&client, GetColor(15));
@@ -716,8 +681,7 @@ void CSTKPaintManager::FillWorkspace(win::CDC* dc, const win::RECT& rect) { dc->
 win::RECT CSTKPaintManager::GetCommandBarBorders(CSTKCommandBar*) { return win::RECT{2, 2, 2, 2}; }
 
 win::CSize CSTKPaintManager::DrawSpecialControl(win::CDC* dc, int kind, CSTKControl* control, CSTKCommandBar* bar,
-                                                win::BOOL draw, void* parameter)
-{
+                                                win::BOOL draw, void* parameter) {
     if (!control)
         return win::CSize(0, 0);
     const win::RECT rc = control->GetRect();
@@ -773,8 +737,8 @@ win::CSize CSTKPaintManager::DrawSpecialControl(win::CDC* dc, int kind, CSTKCont
             CreateGlyphFont(dc, marlett);
             FontScope font(dc, &marlett);
             const bool active = control->GetSelected() || control->GetPressed();
-            const win::COLORREF old = dc->SetTextColor(
-                active ? GetColor(static_cast<int>(GetControlTextColor(control))) : GetColor(m_clrFloatingCaptionText));
+            const win::COLORREF old = dc->SetTextColor(active ? GetColor(static_cast<int>(GetControlTextColor(control)))
+                                                              : GetColor(m_clrFloatingCaptionText));
             win::RECT r = rc;
             dc->DrawText("r", 1, &r, win::DT_CENTER | win::DT_VCENTER | win::DT_SINGLELINE);
             dc->SetTextColor(old);
@@ -790,13 +754,11 @@ win::CSize CSTKPaintManager::DrawSpecialControl(win::CDC* dc, int kind, CSTKCont
                 HorizontalLine(dc, x - 3 + row, y - 2 + row, x + 4 - row, color);
         }
         return win::CSize(0, 0);
-    default:
-        return win::CSize(0, 0);
+    default: return win::CSize(0, 0);
     }
 }
 
-void CSTKPaintManager::CreateGlyphFont(win::CDC* dc, win::CFont& font)
-{
+void CSTKPaintManager::CreateGlyphFont(win::CDC* dc, win::CFont& font) {
     // 8 points at 96 dots per inch, scaled to the DC's resolution.
     win::LOGFONT lf;
     const int dpiX = std::max(1, win::GetDeviceCaps(dc->GetSafeHdc(), win::LOGPIXELSX));
@@ -807,8 +769,7 @@ void CSTKPaintManager::CreateGlyphFont(win::CDC* dc, win::CFont& font)
 }
 
 win::CSize CSTKPaintManager::DrawCommandBarSeparator(win::CDC* dc, CSTKCommandBar* bar, CSTKControl* control,
-                                                     win::BOOL draw)
-{
+                                                     win::BOOL draw) {
     SeparatorPlace place;
     place.popup = bar && bar->GetType() == stkBarTypePopup;
     const win::CSize size = place.popup ? win::CSize(m_nPopupSeparatorSize, m_nPopupSeparatorSize) : win::CSize(6, 6);

@@ -25,8 +25,7 @@ constexpr int kGlyphSize = 13;
 
 win::BYTE channel(win::COLORREF c, int shift) { return static_cast<win::BYTE>((c >> shift) & 0xFF); }
 
-win::COLORREF mix(win::COLORREF a, win::COLORREF b, double fa)
-{
+win::COLORREF mix(win::COLORREF a, win::COLORREF b, double fa) {
     win::COLORREF out = 0;
     for (int shift : {0, 8, 16}) {
         const double v = channel(a, shift) * fa + channel(b, shift) * (1.0 - fa);
@@ -35,16 +34,14 @@ win::COLORREF mix(win::COLORREF a, win::COLORREF b, double fa)
     return out;
 }
 
-void polyline(win::CDC* dc, std::initializer_list<win::POINT> points)
-{
+void polyline(win::CDC* dc, std::initializer_list<win::POINT> points) {
     std::vector<win::POINT> p(points);
     win::Polyline(dc->GetSafeHdc(), p.data(), static_cast<int>(p.size()));
 }
 
 // A 32-bit top-down DIB section with its pixels, selected into a memory DC.
 struct DibFrame {
-    DibFrame(win::HDC like, int width, int height)
-    {
+    DibFrame(win::HDC like, int width, int height) {
         win::BITMAPINFO info;
         info.bmiHeader.biWidth = width;
         info.bmiHeader.biHeight = -height;
@@ -58,8 +55,7 @@ struct DibFrame {
         if (dc && bitmap)
             old = win::SelectObject(dc, bitmap);
     }
-    ~DibFrame()
-    {
+    ~DibFrame() {
         if (dc) {
             if (old)
                 win::SelectObject(dc, old);
@@ -80,8 +76,7 @@ struct DibFrame {
 
 }  // namespace
 
-void CSTKPaintManager::MakeRectOpaque(win::CDC* dc, const win::RECT& rect)
-{
+void CSTKPaintManager::MakeRectOpaque(win::CDC* dc, const win::RECT& rect) {
     const int w = rect.right - rect.left, h = rect.bottom - rect.top;
     if (w <= 0 || h <= 0 || !dc)
         return;
@@ -94,8 +89,7 @@ void CSTKPaintManager::MakeRectOpaque(win::CDC* dc, const win::RECT& rect)
     win::BitBlt(dc->GetSafeHdc(), rect.left, rect.top, w, h, frame.dc, 0, 0, win::SRCCOPY);
 }
 
-void CSTKPaintManager::SplitCaption(const win::CString& caption, win::CString& first, win::CString& second)
-{
+void CSTKPaintManager::SplitCaption(const win::CString& caption, win::CString& first, win::CString& second) {
     const std::string text = caption.GetString();
     first = caption;
     second.Empty();
@@ -121,8 +115,7 @@ void CSTKPaintManager::SplitCaption(const win::CString& caption, win::CString& f
 }
 
 win::CSize CSTKPaintManager::MeasureLargeButtonCaption(win::CDC* dc, const win::CString& caption, win::BOOL arrow,
-                                                       win::BOOL vertical)
-{
+                                                       win::BOOL vertical) {
     win::CString first = caption, second;
     if (m_bWrapLargeCaption)
         SplitCaption(caption, first, second);
@@ -136,8 +129,7 @@ win::CSize CSTKPaintManager::MeasureLargeButtonCaption(win::CDC* dc, const win::
     return vertical ? win::CSize(24, w) : win::CSize(w, 24);
 }
 
-void CSTKPaintManager::DrawEmbossedText(win::CDC* dc, const win::CString& text, win::RECT* rect, win::UINT format)
-{
+void CSTKPaintManager::DrawEmbossedText(win::CDC* dc, const win::CString& text, win::RECT* rect, win::UINT format) {
     const win::COLORREF old = dc->SetTextColor(GetColor(20));
     win::RECT shifted{rect->left + 1, rect->top + 1, rect->right + 1, rect->bottom + 1};
     dc->DrawText(text, text.GetLength(), &shifted, format);
@@ -145,8 +137,7 @@ void CSTKPaintManager::DrawEmbossedText(win::CDC* dc, const win::CString& text, 
 }
 
 void CSTKPaintManager::DrawControlText(win::CDC* dc, const win::CString& text, win::RECT* rect, win::UINT format,
-                                       win::BOOL draw, win::BOOL selected, win::BOOL enabled)
-{
+                                       win::BOOL draw, win::BOOL selected, win::BOOL enabled) {
     format |= win::DT_SINGLELINE | win::DT_VCENTER;
     if (!draw) {
         dc->DrawText(text, text.GetLength(), rect, format | win::DT_CALCRECT);
@@ -157,8 +148,7 @@ void CSTKPaintManager::DrawControlText(win::CDC* dc, const win::CString& text, w
     dc->DrawText(text, text.GetLength(), rect, format);
 }
 
-void CSTKPaintManager::DrawCheckTick(win::CDC* dc, const win::RECT& rect, win::COLORREF color)
-{
+void CSTKPaintManager::DrawCheckTick(win::CDC* dc, const win::RECT& rect, win::COLORREF color) {
     win::CPen pen;
     pen.Attach(win::CreatePen(0, 1, color));
     win::CPen* old = dc->SelectObject(&pen);
@@ -178,8 +168,7 @@ void CSTKPaintManager::DrawCheckTick(win::CDC* dc, const win::RECT& rect, win::C
     dc->SelectObject(old);
 }
 
-void CSTKPaintManager::DrawRadioDot(win::CDC* dc, const win::RECT& rect, win::COLORREF color)
-{
+void CSTKPaintManager::DrawRadioDot(win::CDC* dc, const win::RECT& rect, win::COLORREF color) {
     const int cx = rect.left + (rect.right - rect.left) / 2;
     const int cy = rect.top + (rect.bottom - rect.top) / 2;
     const win::RECT box{cx - 3, cy - 3, cx + 3, cy + 3};
@@ -197,8 +186,7 @@ void CSTKPaintManager::DrawRadioDot(win::CDC* dc, const win::RECT& rect, win::CO
     }
 }
 
-void CSTKPaintManager::DrawComboExpandGlyph(win::CDC* dc, const win::RECT& rect, win::COLORREF color)
-{
+void CSTKPaintManager::DrawComboExpandGlyph(win::CDC* dc, const win::RECT& rect, win::COLORREF color) {
     const int half = (rect.right - rect.left) / 2;
     const int f = half <= 5 ? 2 : half - 4;
     const int x = rect.left + half;
@@ -206,8 +194,7 @@ void CSTKPaintManager::DrawComboExpandGlyph(win::CDC* dc, const win::RECT& rect,
     CSTKDrawHelpers::Triangle(dc, win::POINT{x - f, y}, win::POINT{x + f, y}, win::POINT{x, y + f}, color);
 }
 
-void CSTKPaintManager::DrawDropDownArrow(win::CDC* dc, win::POINT p, win::COLORREF color, win::BOOL vertical)
-{
+void CSTKPaintManager::DrawDropDownArrow(win::CDC* dc, win::POINT p, win::COLORREF color, win::BOOL vertical) {
     if (vertical)
         CSTKDrawHelpers::Triangle(dc, win::POINT{p.x + 2, p.y - 2}, win::POINT{p.x + 2, p.y + 2}, p, color);
     else
@@ -217,9 +204,8 @@ void CSTKPaintManager::DrawDropDownArrow(win::CDC* dc, win::POINT p, win::COLORR
 
 namespace {
 
-win::CSize frameGlyph(CSTKWinThemeWrapper& theme, win::CDC* dc, const win::RECT& rect, win::BOOL draw,
-                      win::UINT kind, win::BOOL selected, win::BOOL pressed, int checked, win::BOOL enabled)
-{
+win::CSize frameGlyph(CSTKWinThemeWrapper& theme, win::CDC* dc, const win::RECT& rect, win::BOOL draw, win::UINT kind,
+                      win::BOOL selected, win::BOOL pressed, int checked, win::BOOL enabled) {
     if (draw && dc && theme.IsThemeOpen()) {
         // Check box part 3, radio button part 2; states in fours.
         const int part = kind == win::DFCS_BUTTONRADIO ? 2 : 3;
@@ -245,60 +231,51 @@ win::CSize frameGlyph(CSTKWinThemeWrapper& theme, win::CDC* dc, const win::RECT&
 
 win::CSize CSTKPaintManager::DrawControlCheckBoxGlyph(win::CDC* dc, const win::RECT& rect, win::BOOL draw,
                                                       win::BOOL selected, win::BOOL pressed, int checked,
-                                                      win::BOOL enabled)
-{
+                                                      win::BOOL enabled) {
     return frameGlyph(m_themeButton, dc, rect, draw, win::DFCS_BUTTONCHECK, selected, pressed, checked, enabled);
 }
 
 win::CSize CSTKPaintManager::DrawControlRadioButtonGlyph(win::CDC* dc, const win::RECT& rect, win::BOOL draw,
                                                          win::BOOL selected, win::BOOL pressed, int checked,
-                                                         win::BOOL enabled)
-{
+                                                         win::BOOL enabled) {
     return frameGlyph(m_themeButton, dc, rect, draw, win::DFCS_BUTTONRADIO, selected, pressed, checked, enabled);
 }
 
-void CSTKPaintManager::HorizontalLine(win::CDC* dc, int x0, int y, int x1, win::COLORREF color)
-{
+void CSTKPaintManager::HorizontalLine(win::CDC* dc, int x0, int y, int x1, win::COLORREF color) {
     const win::RECT strip{x0, y, x1, y + 1};
     dc->FillSolidRect(&strip, color);
 }
 
-void CSTKPaintManager::VerticalLine(win::CDC* dc, int x, int y0, int y1, win::COLORREF color)
-{
+void CSTKPaintManager::VerticalLine(win::CDC* dc, int x, int y0, int y1, win::COLORREF color) {
     const win::RECT strip{x, y0, x + 1, y1};
     dc->FillSolidRect(&strip, color);
 }
 
-void CSTKPaintManager::Draw3dRectIndexed(win::CDC* dc, const win::RECT& r, int topLeft, int bottomRight)
-{
+void CSTKPaintManager::Draw3dRectIndexed(win::CDC* dc, const win::RECT& r, int topLeft, int bottomRight) {
     Draw3dRectColors(dc, r, GetColor(topLeft), GetColor(bottomRight));
 }
 
-void CSTKPaintManager::Draw3dRectColors(win::CDC* dc, const win::RECT& r, win::COLORREF light, win::COLORREF dark)
-{
+void CSTKPaintManager::Draw3dRectColors(win::CDC* dc, const win::RECT& r, win::COLORREF light, win::COLORREF dark) {
     HorizontalLine(dc, r.left, r.top, r.right - 1, light);
     VerticalLine(dc, r.left, r.top, r.bottom - 1, light);
     HorizontalLine(dc, r.left, r.bottom - 1, r.right, dark);
     VerticalLine(dc, r.right - 1, r.top, r.bottom, dark);
 }
 
-void CSTKPaintManager::FillAndFrameRect(win::CDC* dc, const win::RECT& r, int fill, int frame)
-{
+void CSTKPaintManager::FillAndFrameRect(win::CDC* dc, const win::RECT& r, int fill, int frame) {
     if (fill != -1)
         dc->FillSolidRect(&r, GetColor(fill));
     if (frame != fill && frame != -1)
         Draw3dRectIndexed(dc, r, frame, frame);
 }
 
-int CSTKPaintManager::GetComboDropDownWidth(int height)
-{
+int CSTKPaintManager::GetComboDropDownWidth(int height) {
     const int scaled = (height * 9 + 7) / 14;  // MulDiv rounds half away from zero
     return std::max(scaled + 1, 15);
 }
 
-win::RECT CSTKPaintManager::GetSplitButtonCommandRect(const win::RECT& rect, win::BOOL popupBar,
-                                                      win::BOOL largeIcon, win::BOOL vertical) const
-{
+win::RECT CSTKPaintManager::GetSplitButtonCommandRect(const win::RECT& rect, win::BOOL popupBar, win::BOOL largeIcon,
+                                                      win::BOOL vertical) const {
     win::RECT r = rect;
     if (popupBar) {
         r.right -= m_nSplitButtonPopupWidth;
@@ -313,8 +290,7 @@ win::RECT CSTKPaintManager::GetSplitButtonCommandRect(const win::RECT& rect, win
     return r;
 }
 
-void CSTKPaintManager::Animate(win::CDC* dc, win::CDC* memoryDC, const win::RECT& rect, int kind)
-{
+void CSTKPaintManager::Animate(win::CDC* dc, win::CDC* memoryDC, const win::RECT& rect, int kind) {
     const int n = m_nAnimationSteps;
     if (n <= 0)
         return;
@@ -360,8 +336,7 @@ void CSTKPaintManager::Animate(win::CDC* dc, win::CDC* memoryDC, const win::RECT
 }
 
 std::vector<CSTKPaintManager::ExpandBand> CSTKPaintManager::ExpandingBands(const std::vector<ExpandRow>& rows,
-                                                                           int height, int k, int n, bool downwards)
-{
+                                                                           int height, int k, int n, bool downwards) {
     // Runs of equal rarely-used state: [start, end) in source rows.
     struct Run {
         int start, end;
@@ -406,9 +381,8 @@ std::vector<CSTKPaintManager::ExpandBand> CSTKPaintManager::ExpandingBands(const
     return bands;
 }
 
-void CSTKPaintManager::AnimateExpanding(win::CDC* dc, win::CDC* memoryDC, const std::vector<ExpandRow>& rows,
-                                        int width, int height, bool downwards)
-{
+void CSTKPaintManager::AnimateExpanding(win::CDC* dc, win::CDC* memoryDC, const std::vector<ExpandRow>& rows, int width,
+                                        int height, bool downwards) {
     const int n = m_nAnimationSteps;
     if (n <= 0)
         return;

@@ -18,8 +18,7 @@ using SetLayeredWindowAttributesProc = win::BOOL (*)(win::HWND, win::COLORREF, w
 
 }  // namespace
 
-win::CSize CSTKPaintManager::GetKeyboardTipSize(win::CDC* dc, const win::CString& text)
-{
+win::CSize CSTKPaintManager::GetKeyboardTipSize(win::CDC* dc, const win::CString& text) {
     const int saved = dc->SaveDC();
     if (m_fontStatus.GetSafeHandle())
         dc->SelectObject(&m_fontStatus);
@@ -28,16 +27,14 @@ win::CSize CSTKPaintManager::GetKeyboardTipSize(win::CDC* dc, const win::CString
     return win::CSize(std::max<int>(extent.cx + 6, 16), std::max<int>(extent.cy + 2, 15));
 }
 
-win::DWORD CSTKPaintManager::GetKeyboardTipExStyle(win::BOOL enabled) const
-{
+win::DWORD CSTKPaintManager::GetKeyboardTipExStyle(win::BOOL enabled) const {
     win::DWORD style = win::WS_EX_TOOLWINDOW;
     if (!enabled && m_pfnSetLayeredWindowAttributes)
         style |= win::WS_EX_LAYERED;
     return style;
 }
 
-win::BOOL CSTKPaintManager::PrepareKeyboardTip(win::CWnd* tip, win::BOOL enabled)
-{
+win::BOOL CSTKPaintManager::PrepareKeyboardTip(win::CWnd* tip, win::BOOL enabled) {
     if (!tip)
         return win::FALSE;
     DrawKeyboardTip(nullptr, tip, win::CString(), enabled, win::TRUE);
@@ -57,8 +54,7 @@ win::BOOL CSTKPaintManager::PrepareKeyboardTip(win::CWnd* tip, win::BOOL enabled
 }
 
 void CSTKPaintManager::DrawKeyboardTip(win::CDC* dc, win::CWnd* tip, const win::CString& text, win::BOOL enabled,
-                                       win::BOOL regionOnly)
-{
+                                       win::BOOL regionOnly) {
     if (regionOnly || !dc || !tip || !tip->GetSafeHwnd())
         return;
     win::RECT client{0, 0, 0, 0};

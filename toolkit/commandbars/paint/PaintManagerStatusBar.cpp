@@ -23,8 +23,7 @@ bool themed(const win::BOOL flag, CSTKWinThemeWrapper& theme) { return flag && t
 
 }  // namespace
 
-void CSTKPaintManager::FillStatusBar(win::CDC* dc, win::CWnd* window)
-{
+void CSTKPaintManager::FillStatusBar(win::CDC* dc, win::CWnd* window) {
     if (!window)
         return;
     win::RECT client{0, 0, 0, 0};
@@ -35,8 +34,7 @@ void CSTKPaintManager::FillStatusBar(win::CDC* dc, win::CWnd* window)
         dc->FillSolidRect(&client, GetColor(15));
 }
 
-void CSTKPaintManager::DrawStatusBarGripper(win::CDC* dc, const win::RECT& rect)
-{
+void CSTKPaintManager::DrawStatusBarGripper(win::CDC* dc, const win::RECT& rect) {
     if (themed(m_bThemedStatusBar, m_themeStatusBar)) {
         const win::RECT grip{rect.right - 18, rect.top, rect.right, rect.bottom};
         m_themeStatusBar.DrawThemeBackground(dc->GetSafeHdc(), kStatusGripper, 0, &grip, nullptr);
@@ -58,19 +56,17 @@ void CSTKPaintManager::DrawStatusBarGripper(win::CDC* dc, const win::RECT& rect)
 }
 
 void CSTKPaintManager::DrawStatusBarPaneBorder(win::CDC* dc, const win::RECT& rect, CSTKStatusBarPane* pane,
-                                               win::BOOL gripperPane)
-{
+                                               win::BOOL gripperPane) {
     if (themed(m_bThemedStatusBar, m_themeStatusBar)) {
-        m_themeStatusBar.DrawThemeBackground(dc->GetSafeHdc(), gripperPane ? kStatusGripperPane : kStatusPane, 0,
-                                             &rect, nullptr);
+        m_themeStatusBar.DrawThemeBackground(dc->GetSafeHdc(), gripperPane ? kStatusGripperPane : kStatusPane, 0, &rect,
+                                             nullptr);
         return;
     }
     if (!pane || !pane->m_bButton)
         Draw3dRectIndexed(dc, rect, 16, 20);
 }
 
-void CSTKPaintManager::DrawStatusBarPaneButton(win::CDC* dc, const win::RECT& rect, CSTKStatusBarPane* pane)
-{
+void CSTKPaintManager::DrawStatusBarPaneButton(win::CDC* dc, const win::RECT& rect, CSTKStatusBarPane* pane) {
     if (!pane || (!pane->m_bHot && !pane->m_bPressed && !pane->IsChecked()))
         return;
     const win::RECT& m = m_rcStatusBarBorder;
@@ -79,8 +75,7 @@ void CSTKPaintManager::DrawStatusBarPaneButton(win::CDC* dc, const win::RECT& re
                   stkBarTypeNormal, stkBarBottom);
 }
 
-void CSTKPaintManager::DrawStatusBarPaneEntry(win::CDC* dc, const win::RECT& rect, CSTKStatusBarPane* pane)
-{
+void CSTKPaintManager::DrawStatusBarPaneEntry(win::CDC* dc, const win::RECT& rect, CSTKStatusBarPane* pane) {
     if (!pane)
         return;
     win::RECT r = rect;
@@ -127,7 +122,8 @@ void CSTKPaintManager::DrawStatusBarPaneEntry(win::CDC* dc, const win::RECT& rec
         color = pane->IsEnabled() ? m_clrStatusTextColor : GetColor(17);
     dc->SetTextColor(color);
     dc->SetBkMode(win::TRANSPARENT);
-    dc->DrawText(text, text.GetLength(), &r, win::DT_SINGLELINE | win::DT_VCENTER | win::DT_EXPANDTABS | win::DT_NOPREFIX);
+    dc->DrawText(text, text.GetLength(), &r,
+                 win::DT_SINGLELINE | win::DT_VCENTER | win::DT_EXPANDTABS | win::DT_NOPREFIX);
     dc->RestoreDC(saved);
 }
 

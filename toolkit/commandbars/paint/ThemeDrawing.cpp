@@ -4,8 +4,7 @@
 
 namespace VNT::STKThemeDrawing {
 
-void DrawBoxText(win::CDC* dc, const win::CString& text, win::RECT rect, win::COLORREF color)
-{
+void DrawBoxText(win::CDC* dc, const win::CString& text, win::RECT rect, win::COLORREF color) {
     if (text.IsEmpty())
         return;
     dc->SetTextColor(color);
@@ -15,8 +14,7 @@ void DrawBoxText(win::CDC* dc, const win::CString& text, win::RECT rect, win::CO
     dc->SetBkMode(oldMode);
 }
 
-void DrawResizeGripDots(win::CDC* dc, const win::RECT& rect, int kind, win::COLORREF light, win::COLORREF dark)
-{
+void DrawResizeGripDots(win::CDC* dc, const win::RECT& rect, int kind, win::COLORREF light, win::COLORREF dark) {
     auto dot = [&](int l, int t, int r, int b, win::COLORREF c) {
         const win::RECT d{l, t, r, b};
         dc->FillSolidRect(&d, c);

@@ -36,8 +36,7 @@ constexpr int kMaxBorder = 256;
 // ones are written (the caller marked them), and on loading each set of an
 // id not read before is kept in the fresh bar.
 BOOL exchangeMenuBarKeys(CSTKPropExchange* px, CSTKMenuBar* bar, int schema,
-                         const STK_COMMANDBARS_EXCHANGE_OPTIONS& options, STKLayoutLoadState* state)
-{
+                         const STK_COMMANDBARS_EXCHANGE_OPTIONS& options, STKLayoutLoadState* state) {
     int resourceId = static_cast<int>(bar->GetResourceId());
     PX_Int(px, "ResourceId", resourceId, 0);
     CSTKMenuBarMDIMenus* menus = bar->GetMDIMenus();
@@ -81,8 +80,7 @@ BOOL exchangeMenuBarKeys(CSTKPropExchange* px, CSTKMenuBar* bar, int schema,
 }
 
 BOOL exchangeToolBarKeys(CSTKPropExchange* px, CSTKToolBar* bar, int type, int schema,
-                         const STK_COMMANDBARS_EXCHANGE_OPTIONS& options, STKLayoutLoadState* state)
-{
+                         const STK_COMMANDBARS_EXCHANGE_OPTIONS& options, STKLayoutLoadState* state) {
     const BOOL loading = px->IsLoading();
     BOOL builtIn = bar->IsBuiltIn();
     BOOL tearOff = bar->IsTearOff();
@@ -124,8 +122,7 @@ struct PopupFields : CSTKPopupBar {
     static BOOL CSTKCommandBar::*doubleGripper() { return &PopupFields::m_bDoubleGripper; }
 };
 
-BOOL exchangePopupBarKeys(CSTKPropExchange* px, CSTKPopupBar* bar, int schema)
-{
+BOOL exchangePopupBarKeys(CSTKPropExchange* px, CSTKPopupBar* bar, int schema) {
     const BOOL loading = px->IsLoading();
     BOOL tearOffPopup = bar->IsTearOffPopup();
     CString tearOffCaption = bar->*PopupFields::tearOffCaption();
@@ -164,15 +161,13 @@ BOOL exchangePopupBarKeys(CSTKPropExchange* px, CSTKPopupBar* bar, int schema)
 
 }  // namespace
 
-void STKCopyBarSizes(CSTKCommandBar* to, const CSTKCommandBar* from)
-{
+void STKCopyBarSizes(CSTKCommandBar* to, const CSTKCommandBar* from) {
     to->SetIconSize(from->*BarFields::iconSize());
     to->SetButtonSize(from->*BarFields::buttonSize());
 }
 
 BOOL STKExchangeBar(CSTKPropExchange* px, CSTKCommandBar* bar, const STK_COMMANDBARS_EXCHANGE_OPTIONS& options,
-                    STKLayoutLoadState* state)
-{
+                    STKLayoutLoadState* state) {
     const BOOL loading = px->IsLoading();
     const int schema = loading ? px->GetSchema() : kSTKDefaultSchema;
 

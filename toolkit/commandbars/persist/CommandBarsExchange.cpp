@@ -40,8 +40,7 @@ constexpr int kHighestTheme = 255;
 
 STKLayoutLogHandler g_logHandler = nullptr;
 
-void logLine(const std::string& line)
-{
+void logLine(const std::string& line) {
     if (g_logHandler)
         g_logHandler(line.c_str());
     else
@@ -50,8 +49,7 @@ void logLine(const std::string& line)
 
 // The controls of a list and of its chain of original copies.
 template <typename Visit>
-void forEachControl(CSTKControls* controls, BOOL originals, Visit visit)
-{
+void forEachControl(CSTKControls* controls, BOOL originals, Visit visit) {
     for (CSTKControls* list = controls; list; list = originals ? list->GetOriginalControls() : nullptr)
         for (int i = 0; i < list->GetCount(); ++i)
             if (CSTKControl* control = list->GetAt(i); control && !control->IsTemporary())
@@ -61,8 +59,7 @@ void forEachControl(CSTKControls* controls, BOOL originals, Visit visit)
 // The control lists of a bar: its own and, for the menu bar, those of its
 // document menus.
 template <typename Visit>
-void forEachBarList(CSTKCommandBar* bar, Visit visit)
-{
+void forEachBarList(CSTKCommandBar* bar, Visit visit) {
     visit(bar->GetControls());
     if (auto* menuBar = dynamic_cast<CSTKMenuBar*>(bar))
         for (const auto& entry : menuBar->GetMDIMenus()->GetMap())
@@ -70,8 +67,7 @@ void forEachBarList(CSTKCommandBar* bar, Visit visit)
 }
 
 void addBar(CSTKCommandBar* bar, std::vector<CSTKCommandBar*>& list, int& counter,
-            const STK_COMMANDBARS_EXCHANGE_OPTIONS& options)
-{
+            const STK_COMMANDBARS_EXCHANGE_OPTIONS& options) {
     for (CSTKCommandBar* listed : list)
         if (listed == bar)
             return;
@@ -90,8 +86,7 @@ void addBar(CSTKCommandBar* bar, std::vector<CSTKCommandBar*>& list, int& counte
 }
 
 BOOL saveCommandBars(CSTKPropExchange* px, const std::vector<CSTKCommandBar*>& list,
-                     const STK_COMMANDBARS_EXCHANGE_OPTIONS& options)
-{
+                     const STK_COMMANDBARS_EXCHANGE_OPTIONS& options) {
     try {
         CSTKPropExchangeSection section(px->GetSection("CommandBars"));
         std::unique_ptr<CSTKPropExchangeEnumerator> items(section->GetEnumerator("CommandBar"));
@@ -112,8 +107,7 @@ BOOL saveCommandBars(CSTKPropExchange* px, const std::vector<CSTKCommandBar*>& l
 }
 
 BOOL loadCommandBars(CSTKPropExchange* px, std::vector<CSTKCommandBar*>& list,
-                     const STK_COMMANDBARS_EXCHANGE_OPTIONS& options, STKLayoutLoadState& state)
-{
+                     const STK_COMMANDBARS_EXCHANGE_OPTIONS& options, STKLayoutLoadState& state) {
     CSTKPropExchangeSection section(px->GetSection("CommandBars"));
     std::unique_ptr<CSTKPropExchangeEnumerator> items(section->GetEnumerator("CommandBar"));
     std::uintptr_t position = items->GetPosition();
@@ -136,8 +130,7 @@ BOOL loadCommandBars(CSTKPropExchange* px, std::vector<CSTKCommandBar*>& list,
 // Gives every loaded popup control the loaded popup bar its stored id
 // names. A chain of popups leading back to a bar of its own would own
 // itself: such a layout fails.
-BOOL resolvePopups(const std::vector<CSTKCommandBar*>& list, STKLayoutLoadState& state)
-{
+BOOL resolvePopups(const std::vector<CSTKCommandBar*>& list, STKLayoutLoadState& state) {
     std::map<int, CSTKCommandBar*> popups;
     for (CSTKCommandBar* bar : list)
         if (dynamic_cast<CSTKPopupBar*>(bar) && bar->GetBarID() != 0)
@@ -187,8 +180,7 @@ BOOL resolvePopups(const std::vector<CSTKCommandBar*>& list, STKLayoutLoadState&
 
 // Two saved tool bars (or context menus) with one id would both claim the
 // same bar.
-BOOL validateBars(const std::vector<CSTKCommandBar*>& list)
-{
+BOOL validateBars(const std::vector<CSTKCommandBar*>& list) {
     std::set<int> ids;
     std::set<int> contextMenus;
     for (CSTKCommandBar* bar : list) {
@@ -203,8 +195,7 @@ BOOL validateBars(const std::vector<CSTKCommandBar*>& list)
 
 // The loaded controls replace the bar's; with keepOriginal its own
 // original copy stays.
-void takeControls(CSTKCommandBar* existing, CSTKCommandBar* loaded, bool keepOriginal)
-{
+void takeControls(CSTKCommandBar* existing, CSTKCommandBar* loaded, bool keepOriginal) {
     CSTKControls* controls = existing->GetControls();
     CSTKControls* original = keepOriginal ? controls->GetOriginalControls() : nullptr;
     if (original)
@@ -215,8 +206,7 @@ void takeControls(CSTKCommandBar* existing, CSTKCommandBar* loaded, bool keepOri
     existing->DelayLayout();
 }
 
-void takeSettings(CSTKToolBar* existing, CSTKToolBar* loaded)
-{
+void takeSettings(CSTKToolBar* existing, CSTKToolBar* loaded) {
     existing->SetTitle(loaded->GetTitle());
     existing->SetFlags(loaded->GetFlags());
     existing->SetCustomizable(loaded->IsCustomizable());
@@ -229,8 +219,7 @@ void takeSettings(CSTKToolBar* existing, CSTKToolBar* loaded)
 
 // The document menus the program's menu bar does not know yet come from
 // the loaded one.
-void takeDocumentMenus(CSTKToolBar* existing, CSTKToolBar* loaded)
-{
+void takeDocumentMenus(CSTKToolBar* existing, CSTKToolBar* loaded) {
     auto* to = dynamic_cast<CSTKMenuBar*>(existing);
     auto* from = dynamic_cast<CSTKMenuBar*>(loaded);
     if (!to || !from)
@@ -246,8 +235,7 @@ void takeDocumentMenus(CSTKToolBar* existing, CSTKToolBar* loaded)
 // A saved context menu: the program's menu of that id takes its controls
 // (keeping its own original copy); one the program has not made joins the
 // context menus.
-void restoreContextMenu(CSTKCommandBars* commandBars, CSTKPopupBar* loaded)
-{
+void restoreContextMenu(CSTKCommandBars* commandBars, CSTKPopupBar* loaded) {
     CSTKCommandBarsContextMenus* menus = commandBars->GetContextMenus();
     if (CSTKPopupBar* existing = menus->FindCommandBar(loaded->GetBarID())) {
         takeControls(existing, loaded, true);
@@ -259,8 +247,7 @@ void restoreContextMenu(CSTKCommandBars* commandBars, CSTKPopupBar* loaded)
         loaded->GetControls()->CreateOriginalControls();
 }
 
-void restoreCommandBarList(CSTKCommandBars* commandBars, const std::vector<CSTKCommandBar*>& list, BOOL silent)
-{
+void restoreCommandBarList(CSTKCommandBars* commandBars, const std::vector<CSTKCommandBar*>& list, BOOL silent) {
     for (CSTKCommandBar* bar : list) {
         if (auto* popup = dynamic_cast<CSTKPopupBar*>(bar); popup && popup->IsContextMenu()) {
             restoreContextMenu(commandBars, popup);
@@ -288,8 +275,7 @@ void restoreCommandBarList(CSTKCommandBars* commandBars, const std::vector<CSTKC
 void STKSetLayoutLogHandler(STKLayoutLogHandler handler) { g_logHandler = handler; }
 
 void STKGenerateCommandBarList(CSTKCommandBars* commandBars, std::vector<CSTKCommandBar*>& list,
-                               const STK_COMMANDBARS_EXCHANGE_OPTIONS& options)
-{
+                               const STK_COMMANDBARS_EXCHANGE_OPTIONS& options) {
     int counter = kFirstGeneratedPopupId;
     for (int i = 0; i < commandBars->GetCount(); ++i) {
         auto* bar = dynamic_cast<CSTKToolBar*>(commandBars->GetAt(i));
@@ -310,15 +296,13 @@ void STKGenerateCommandBarList(CSTKCommandBars* commandBars, std::vector<CSTKCom
             addBar(menu, list, counter, options);
 }
 
-void STKReleaseCommandBarList(std::vector<CSTKCommandBar*>& list)
-{
+void STKReleaseCommandBarList(std::vector<CSTKCommandBar*>& list) {
     for (CSTKCommandBar* bar : list)
         bar->InternalRelease();
     list.clear();
 }
 
-void STKMergeToolBar(CSTKToolBar* existing, CSTKToolBar* loaded, BOOL silent)
-{
+void STKMergeToolBar(CSTKToolBar* existing, CSTKToolBar* loaded, BOOL silent) {
     CSTKControls* loadedOriginal = loaded->GetControls()->GetOriginalControls();
     CSTKControls* ownOriginal = existing->GetControls()->GetOriginalControls();
     if (loadedOriginal && ownOriginal && !loadedOriginal->IsEqual(ownOriginal)) {
@@ -351,8 +335,7 @@ namespace {
 class ExchangeOptionsScope {
 public:
     ExchangeOptionsScope(CSTKPropExchange* px, STK_COMMANDBARS_EXCHANGE_OPTIONS* options)
-        : m_px(px), m_previous(px->GetOptions())
-    {
+        : m_px(px), m_previous(px->GetOptions()) {
         px->SetOptions(options);
     }
     ~ExchangeOptionsScope() { m_px->SetOptions(m_previous); }
@@ -364,14 +347,12 @@ private:
     void* m_previous;
 };
 
-win::SIZE currentScreen()
-{
+win::SIZE currentScreen() {
     return win::SIZE{win::GetSystemMetrics(win::SM_CXSCREEN), win::GetSystemMetrics(win::SM_CYSCREEN)};
 }
 
 void saveCommandBarsState(CSTKCommandBars* commandBars, CSTKPropExchange* px,
-                          STK_COMMANDBARS_EXCHANGE_OPTIONS& options)
-{
+                          STK_COMMANDBARS_EXCHANGE_OPTIONS& options) {
     // A print preview ends first: the bars it hid are saved as the user
     // left them.
     commandBars->OnSetPreviewMode(FALSE);
@@ -413,8 +394,7 @@ void saveCommandBarsState(CSTKCommandBars* commandBars, CSTKPropExchange* px,
 
 STKCommandBarsReader::STKCommandBarsReader(CSTKCommandBars* commandBars,
                                            const STK_COMMANDBARS_EXCHANGE_OPTIONS* options)
-    : m_pCommandBars(commandBars), m_options(options ? *options : STK_COMMANDBARS_EXCHANGE_OPTIONS{})
-{
+    : m_pCommandBars(commandBars), m_options(options ? *options : STK_COMMANDBARS_EXCHANGE_OPTIONS{}) {
     m_options.pCommandBars = commandBars;
     m_dock.screenSize = currentScreen();
     STKGetOptionsState(commandBars, m_optionsState);
@@ -425,8 +405,7 @@ STKCommandBarsReader::STKCommandBarsReader(CSTKCommandBars* commandBars,
 
 STKCommandBarsReader::~STKCommandBarsReader() { STKReleaseCommandBarList(m_list); }
 
-BOOL STKCommandBarsReader::Read(CSTKPropExchange* px)
-{
+BOOL STKCommandBarsReader::Read(CSTKPropExchange* px) {
     if (m_bRead)
         return FALSE;
     const ExchangeOptionsScope scope(px, &m_options);
@@ -465,8 +444,7 @@ BOOL STKCommandBarsReader::Read(CSTKPropExchange* px)
     return TRUE;
 }
 
-void STKCommandBarsReader::Apply()
-{
+void STKCommandBarsReader::Apply() {
     if (!m_bRead)
         return;
     m_bRead = FALSE;
@@ -491,8 +469,7 @@ void STKCommandBarsReader::Apply()
 }
 
 BOOL STKCommandBarsDoPropExchange(CSTKCommandBars* commandBars, CSTKPropExchange* px,
-                                  const STK_COMMANDBARS_EXCHANGE_OPTIONS* given)
-{
+                                  const STK_COMMANDBARS_EXCHANGE_OPTIONS* given) {
     if (!px->IsLoading()) {
         STK_COMMANDBARS_EXCHANGE_OPTIONS options = given ? *given : STK_COMMANDBARS_EXCHANGE_OPTIONS{};
         options.pCommandBars = commandBars;

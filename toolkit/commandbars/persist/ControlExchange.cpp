@@ -52,8 +52,7 @@ constexpr int kMaxControlId = 0xFFFF;
 constexpr std::size_t kMaxTemplateIds = 1024;
 
 // The type the control's class stands for; popups take their three kinds.
-bool typeFitsClass(const CSTKControl* control, int type)
-{
+bool typeFitsClass(const CSTKControl* control, int type) {
     if (dynamic_cast<const CSTKControlPopup*>(control) && !dynamic_cast<const CSTKControlComboBox*>(control) &&
         !dynamic_cast<const CSTKControlGallery*>(control))
         return STKInRange(type, stkControlPopup, stkControlSplitButtonPopup);
@@ -66,8 +65,7 @@ bool typeFitsClass(const CSTKControl* control, int type)
 
 // A map of document-template ids as a blob: the entry count, then each id
 // and its value, all little-endian 32-bit words.
-BOOL exchangeTemplateMap(CSTKPropExchange* px, const char* name, std::map<win::UINT, int>& map)
-{
+BOOL exchangeTemplateMap(CSTKPropExchange* px, const char* name, std::map<win::UINT, int>& map) {
     if (!px->IsLoading()) {
         if (map.empty() && px->OmitsDefaultValues())
             return TRUE;
@@ -110,8 +108,7 @@ BOOL exchangeTemplateMap(CSTKPropExchange* px, const char* name, std::map<win::U
 // The combo box's keys and its list's items. Stored lists are bounded:
 // more items than a list may hold, or an item text that is too long, fail
 // the load of the control rather than grow without end.
-BOOL exchangeComboBox(CSTKPropExchange* px, CSTKControlComboBox* combo, int schema)
-{
+BOOL exchangeComboBox(CSTKPropExchange* px, CSTKControlComboBox* combo, int schema) {
     const BOOL loading = px->IsLoading();
     int barId = 0;
     PX_Int(px, "CommandBarId", barId, 0);
@@ -189,8 +186,7 @@ BOOL exchangeComboBox(CSTKPropExchange* px, CSTKControlComboBox* combo, int sche
 }
 
 // The gallery's settings after its popup keys.
-BOOL exchangeGallery(CSTKPropExchange* px, CSTKControlGallery* gallery, int schema)
-{
+BOOL exchangeGallery(CSTKPropExchange* px, CSTKControlGallery* gallery, int schema) {
     BOOL labels = gallery->GetShowLabels();
     BOOL borders = gallery->GetShowBorders();
     BOOL scrollBar = gallery->GetShowScrollBar();
@@ -214,8 +210,7 @@ BOOL exchangeGallery(CSTKPropExchange* px, CSTKControlGallery* gallery, int sche
     return TRUE;
 }
 
-BOOL exchangeClassKeys(CSTKPropExchange* px, CSTKControl* control, int schema, STKLayoutLoadState* state)
-{
+BOOL exchangeClassKeys(CSTKPropExchange* px, CSTKControl* control, int schema, STKLayoutLoadState* state) {
     const BOOL loading = px->IsLoading();
     if (auto* combo = dynamic_cast<CSTKControlComboBox*>(control))
         return exchangeComboBox(px, combo, schema);
@@ -320,8 +315,7 @@ BOOL exchangeClassKeys(CSTKPropExchange* px, CSTKControl* control, int schema, S
 
 }  // namespace
 
-BOOL STKExchangeControl(CSTKPropExchange* px, CSTKControl* control, STKLayoutLoadState* state)
-{
+BOOL STKExchangeControl(CSTKPropExchange* px, CSTKControl* control, STKLayoutLoadState* state) {
     const BOOL loading = px->IsLoading();
     const int schema = loading ? px->GetSchema() : kSTKDefaultSchema;
 
@@ -437,9 +431,8 @@ BOOL STKExchangeControl(CSTKPropExchange* px, CSTKControl* control, STKLayoutLoa
     return exchangeClassKeys(px, control, schema, state);
 }
 
-BOOL STKExchangeControls(CSTKPropExchange* px, CSTKControls* controls,
-                         const STK_COMMANDBARS_EXCHANGE_OPTIONS& options, STKLayoutLoadState* state, int depth)
-{
+BOOL STKExchangeControls(CSTKPropExchange* px, CSTKControls* controls, const STK_COMMANDBARS_EXCHANGE_OPTIONS& options,
+                         STKLayoutLoadState* state, int depth) {
     const BOOL loading = px->IsLoading();
     const int schema = loading ? px->GetSchema() : kSTKDefaultSchema;
     std::unique_ptr<CSTKPropExchangeEnumerator> items(px->GetEnumerator("Control"));

@@ -27,42 +27,36 @@ constexpr int kMaxScreenSize = 65535;
 constexpr int kMaxDockBarEntries = 2 * kMaxStoredBars + 2;
 
 // The virtual screen: every monitor's area.
-win::RECT virtualScreen()
-{
+win::RECT virtualScreen() {
     const int x = win::GetSystemMetrics(win::SM_XVIRTUALSCREEN);
     const int y = win::GetSystemMetrics(win::SM_YVIRTUALSCREEN);
     return win::RECT{x, y, x + win::GetSystemMetrics(win::SM_CXVIRTUALSCREEN),
                      y + win::GetSystemMetrics(win::SM_CYVIRTUALSCREEN)};
 }
 
-bool pointOnScreen(win::POINT point, const win::RECT& screen)
-{
+bool pointOnScreen(win::POINT point, const win::RECT& screen) {
     return point.x >= screen.left && point.x < screen.right && point.y >= screen.top && point.y < screen.bottom;
 }
 
 // Coordinates inside a dock bar: no farther from its origin than the
 // virtual screen is wide or high.
-bool pointInDockBar(win::POINT point, const win::RECT& screen)
-{
+bool pointInDockBar(win::POINT point, const win::RECT& screen) {
     const int w = screen.right - screen.left;
     const int h = screen.bottom - screen.top;
     return STKInRange(point.x, -w, w) && STKInRange(point.y, -h, h);
 }
 
-bool rectInDockBar(const win::RECT& rect, const win::RECT& screen)
-{
+bool rectInDockBar(const win::RECT& rect, const win::RECT& screen) {
     return rect.left <= rect.right && rect.top <= rect.bottom &&
            pointInDockBar(win::POINT{rect.left, rect.top}, screen) &&
            pointInDockBar(win::POINT{rect.right, rect.bottom}, screen);
 }
 
-CSTKToolBar* toolBarOf(CSTKCommandBars* commandBars, int id)
-{
+CSTKToolBar* toolBarOf(CSTKCommandBars* commandBars, int id) {
     return id == 0 ? nullptr : dynamic_cast<CSTKToolBar*>(commandBars->GetToolBar(id));
 }
 
-BOOL exchangeBarInfo(CSTKPropExchange* px, STKBarInfo& info, int version)
-{
+BOOL exchangeBarInfo(CSTKPropExchange* px, STKBarInfo& info, int version) {
     const BOOL loading = px->IsLoading();
     win::SIZE point{info.pointPos.x, info.pointPos.y};
     win::SIZE floatPos{info.mruFloatPos.x, info.mruFloatPos.y};
@@ -97,8 +91,7 @@ BOOL exchangeBarInfo(CSTKPropExchange* px, STKBarInfo& info, int version)
                : FALSE;
 }
 
-BOOL exchangeDockBars(CSTKPropExchange* px, STKDockState& state, CSTKCommandBars* commandBars)
-{
+BOOL exchangeDockBars(CSTKPropExchange* px, STKDockState& state, CSTKCommandBars* commandBars) {
     const BOOL loading = px->IsLoading();
     for (int side = 0; side < 4; ++side) {
         CSTKPropExchangeSection section(px->GetSection(("DockBar" + std::to_string(side)).c_str()));
@@ -140,8 +133,7 @@ BOOL exchangeDockBars(CSTKPropExchange* px, STKDockState& state, CSTKCommandBars
 
 // Keeps the entries well formed: one leading row break, no empty rows, a
 // break closing the last row.
-std::vector<CSTKToolBar*> normalized(const std::vector<CSTKToolBar*>& entries)
-{
+std::vector<CSTKToolBar*> normalized(const std::vector<CSTKToolBar*>& entries) {
     std::vector<CSTKToolBar*> out{nullptr};
     for (CSTKToolBar* entry : entries)
         if (entry || out.back())
@@ -151,16 +143,14 @@ std::vector<CSTKToolBar*> normalized(const std::vector<CSTKToolBar*>& entries)
     return out;
 }
 
-void floatBar(CSTKCommandBars* commandBars, CSTKToolBar* bar)
-{
+void floatBar(CSTKCommandBars* commandBars, CSTKToolBar* bar) {
     if (CSTKDockBar* dock = bar->GetDockBar())
         dock->RemoveCommandBar(bar);
     bar->CreateBarWindow(commandBars->GetSite(), TRUE);
     bar->SetBarPosition(stkBarFloating);
 }
 
-void applyDockBars(CSTKCommandBars* commandBars, const STKDockState& state)
-{
+void applyDockBars(CSTKCommandBars* commandBars, const STKDockState& state) {
     std::set<CSTKToolBar*> moved;
     std::vector<CSTKToolBar*> loaded[4];
     for (int side = 0; side < 4; ++side)
@@ -200,11 +190,9 @@ void applyDockBars(CSTKCommandBars* commandBars, const STKDockState& state)
 
 }  // namespace
 
-void STKGetDockState(CSTKCommandBars* commandBars, STKDockState& state)
-{
+void STKGetDockState(CSTKCommandBars* commandBars, STKDockState& state) {
     state.bars.clear();
-    state.screenSize =
-        win::SIZE{win::GetSystemMetrics(win::SM_CXSCREEN), win::GetSystemMetrics(win::SM_CYSCREEN)};
+    state.screenSize = win::SIZE{win::GetSystemMetrics(win::SM_CXSCREEN), win::GetSystemMetrics(win::SM_CYSCREEN)};
     for (int i = 0; i < commandBars->GetCount(); ++i) {
         auto* bar = dynamic_cast<CSTKToolBar*>(commandBars->GetAt(i));
         if (!bar)
@@ -237,8 +225,7 @@ void STKGetDockState(CSTKCommandBars* commandBars, STKDockState& state)
     }
 }
 
-BOOL STKExchangeDockState(CSTKPropExchange* px, STKDockState& state, CSTKCommandBars* commandBars)
-{
+BOOL STKExchangeDockState(CSTKPropExchange* px, STKDockState& state, CSTKCommandBars* commandBars) {
     const BOOL loading = px->IsLoading();
     {
         CSTKPropExchangeSection section(px->GetSection("DockState"));
@@ -269,8 +256,7 @@ BOOL STKExchangeDockState(CSTKPropExchange* px, STKDockState& state, CSTKCommand
     return exchangeDockBars(bars.get(), state, commandBars);
 }
 
-BOOL STKValidateDockState(const STKDockState& state, CSTKCommandBars* commandBars)
-{
+BOOL STKValidateDockState(const STKDockState& state, CSTKCommandBars* commandBars) {
     static_cast<void>(commandBars);
     // Ids are checked whether or not their bar exists yet: bars the same
     // load adds take the ids they were saved with.
@@ -286,8 +272,7 @@ BOOL STKValidateDockState(const STKDockState& state, CSTKCommandBars* commandBar
     return TRUE;
 }
 
-void STKApplyDockState(CSTKCommandBars* commandBars, STKDockState& state)
-{
+void STKApplyDockState(CSTKCommandBars* commandBars, STKDockState& state) {
     applyDockBars(commandBars, state);
     for (STKBarInfo& info : state.bars) {
         CSTKToolBar* bar = toolBarOf(commandBars, info.barId);
@@ -311,8 +296,8 @@ void STKApplyDockState(CSTKCommandBars* commandBars, STKDockState& state)
         if (bar->GetSafeHwnd()) {
             // The following layout sizes a docked bar; a floating one keeps
             // its size.
-            const win::UINT flags = win::SWP_NOACTIVATE | win::SWP_NOZORDER |
-                                    (info.floating || !bar->GetDockBar() ? win::SWP_NOSIZE : 0u);
+            const win::UINT flags =
+                win::SWP_NOACTIVATE | win::SWP_NOZORDER | (info.floating || !bar->GetDockBar() ? win::SWP_NOSIZE : 0u);
             win::SetWindowPos(bar->GetSafeHwnd(), nullptr, info.pointPos.x, info.pointPos.y, 0, 0, flags);
             win::ShowWindow(bar->GetSafeHwnd(), info.visible ? win::SW_SHOWNOACTIVATE : win::SW_HIDE);
         }

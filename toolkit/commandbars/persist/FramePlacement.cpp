@@ -12,14 +12,12 @@ namespace {
 
 constexpr win::UINT kPlacementBytes = 44;
 
-void put(win::BYTE*& at, std::uint32_t value)
-{
+void put(win::BYTE*& at, std::uint32_t value) {
     for (int i = 0; i < 4; ++i)
         *at++ = static_cast<win::BYTE>(value >> (8 * i));
 }
 
-std::uint32_t get(const win::BYTE*& at)
-{
+std::uint32_t get(const win::BYTE*& at) {
     std::uint32_t value = 0;
     for (int i = 0; i < 4; ++i)
         value |= static_cast<std::uint32_t>(*at++) << (8 * i);
@@ -31,8 +29,7 @@ int getInt(const win::BYTE*& at) { return static_cast<int>(get(at)); }
 }  // namespace
 
 win::BOOL STKSaveFramePlacement(win::WINDOWPLACEMENT& placement, win::CWnd* frame, const char* entry,
-                                const char* section)
-{
+                                const char* section) {
     if (!frame || !win::IsWindow(frame->GetSafeHwnd()) || !win::GetWindowPlacement(frame->GetSafeHwnd(), &placement))
         return win::FALSE;
     if (placement.showCmd != static_cast<win::UINT>(win::SW_SHOWMAXIMIZED))
@@ -56,13 +53,11 @@ win::BOOL STKSaveFramePlacement(win::WINDOWPLACEMENT& placement, win::CWnd* fram
     return win::TRUE;
 }
 
-win::BOOL STKLoadFramePlacement(win::WINDOWPLACEMENT& placement, const char* entry, const char* section)
-{
+win::BOOL STKLoadFramePlacement(win::WINDOWPLACEMENT& placement, const char* entry, const char* section) {
     CSTRegistryManager registry(win::HKEY_CURRENT_USER);
     win::BYTE* bytes = nullptr;
     win::UINT count = 0;
-    if (!registry.GetProfileBinary(section ? section : "Settings", entry ? entry : "Window Position", &bytes,
-                                   &count))
+    if (!registry.GetProfileBinary(section ? section : "Settings", entry ? entry : "Window Position", &bytes, &count))
         return win::FALSE;
     const bool whole = bytes && count == kPlacementBytes;
     if (whole) {
@@ -84,8 +79,7 @@ win::BOOL STKLoadFramePlacement(win::WINDOWPLACEMENT& placement, const char* ent
 }
 
 win::BOOL STKRestoreFramePlacement(win::WINDOWPLACEMENT& placement, win::CWnd* frame, const char* entry,
-                                   const char* section)
-{
+                                   const char* section) {
     if (!frame || !win::IsWindow(frame->GetSafeHwnd()) || !STKLoadFramePlacement(placement, entry, section))
         return win::FALSE;
     win::SetWindowPlacement(frame->GetSafeHwnd(), &placement);

@@ -15,8 +15,7 @@ namespace VNT {
 namespace {
 
 // The switches of the layout file's "CommandBars" section.
-STK_COMMANDBARS_EXCHANGE_OPTIONS layoutOptions()
-{
+STK_COMMANDBARS_EXCHANGE_OPTIONS layoutOptions() {
     STK_COMMANDBARS_EXCHANGE_OPTIONS options;
     options.bSerializeControls = win::TRUE;
     options.bSaveOnlyCustomized = win::TRUE;
@@ -28,8 +27,7 @@ STK_COMMANDBARS_EXCHANGE_OPTIONS layoutOptions()
 
 }  // namespace
 
-win::BOOL STKExchangeLayout(CSTKCommandBars* commandBars, CSTKPropExchange* root)
-{
+win::BOOL STKExchangeLayout(CSTKCommandBars* commandBars, CSTKPropExchange* root) {
     const STK_COMMANDBARS_EXCHANGE_OPTIONS options = layoutOptions();
     if (!root->IsLoading()) {
         {
@@ -76,8 +74,7 @@ win::BOOL STKExchangeLayout(CSTKCommandBars* commandBars, CSTKPropExchange* root
     return win::TRUE;
 }
 
-win::BOOL STKSaveLayoutFile(CSTKCommandBars* commandBars, const char* fileName)
-{
+win::BOOL STKSaveLayoutFile(CSTKCommandBars* commandBars, const char* fileName) {
     CSTKPropExchangeXMLNode root(win::FALSE, nullptr, "IDE");
     if (!root.PrepareExchange())
         return win::FALSE;
@@ -85,8 +82,7 @@ win::BOOL STKSaveLayoutFile(CSTKCommandBars* commandBars, const char* fileName)
     return win::SUCCEEDED(root.SaveToFile(fileName, win::TRUE)) ? win::TRUE : win::FALSE;
 }
 
-win::BOOL STKLoadLayoutFile(CSTKCommandBars* commandBars, const char* fileName)
-{
+win::BOOL STKLoadLayoutFile(CSTKCommandBars* commandBars, const char* fileName) {
     CSTKPropExchangeXMLNode root(win::TRUE, nullptr, "IDE");
     if (!root.LoadFromFile(fileName))
         return win::FALSE;

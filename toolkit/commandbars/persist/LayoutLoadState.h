@@ -22,8 +22,7 @@ constexpr int kMaxStoredIconExtent = 256;
 
 // A value read lies in low..high; both values of a size in 0..high.
 inline bool STKInRange(int value, int low, int high) { return value >= low && value <= high; }
-inline bool STKSizeInRange(const win::SIZE& size, int high)
-{
+inline bool STKSizeInRange(const win::SIZE& size, int high) {
     return STKInRange(size.cx, 0, high) && STKInRange(size.cy, 0, high);
 }
 

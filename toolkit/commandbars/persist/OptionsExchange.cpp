@@ -20,10 +20,8 @@ using win::BOOL;
 using win::FALSE;
 using win::TRUE;
 
-
 // A command list: a section with the count and one "Item%i" per id.
-BOOL exchangeCommands(CSTKPropExchange* px, const char* name, std::set<int>& commands)
-{
+BOOL exchangeCommands(CSTKPropExchange* px, const char* name, std::set<int>& commands) {
     const BOOL loading = px->IsLoading();
     if (!loading && commands.empty() && px->OmitsDefaultValues())
         return TRUE;
@@ -68,13 +66,11 @@ BOOL exchangeCommands(CSTKPropExchange* px, const char* name, std::set<int>& com
 // Turns the exchange's default switches off for its lifetime.
 class AllValues {
 public:
-    explicit AllValues(CSTKPropExchange* px) : m_px(px)
-    {
+    explicit AllValues(CSTKPropExchange* px) : m_px(px) {
         px->UseDefaultOnLoad(FALSE);
         px->UseDefaultOnSave(FALSE);
     }
-    ~AllValues()
-    {
+    ~AllValues() {
         m_px->UseDefaultOnLoad(TRUE);
         m_px->UseDefaultOnSave(TRUE);
     }
@@ -87,8 +83,7 @@ private:
 
 }  // namespace
 
-void STKGetOptionsState(CSTKCommandBars* commandBars, STKCommandBarsOptionsState& state)
-{
+void STKGetOptionsState(CSTKCommandBars* commandBars, STKCommandBarsOptionsState& state) {
     state.options = commandBars->GetOptions();
     if (CSTKPaintManager* paint = commandBars->GetPaintManager()) {
         const BOOL* current = paint->GetIconOptions();
@@ -97,8 +92,7 @@ void STKGetOptionsState(CSTKCommandBars* commandBars, STKCommandBarsOptionsState
     }
 }
 
-BOOL STKExchangeOptionsState(CSTKPropExchange* px, STKCommandBarsOptionsState& state, BOOL userOptionsOnly)
-{
+BOOL STKExchangeOptionsState(CSTKPropExchange* px, STKCommandBarsOptionsState& state, BOOL userOptionsOnly) {
     const AllValues allValues(px);
     const BOOL loading = px->IsLoading();
     CSTKCommandBars::Options& options = state.options;
@@ -151,9 +145,7 @@ BOOL STKExchangeOptionsState(CSTKPropExchange* px, STKCommandBarsOptionsState& s
                : FALSE;
 }
 
-void STKApplyOptionsState(CSTKCommandBars* commandBars, const STKCommandBarsOptionsState& state,
-                          BOOL userOptionsOnly)
-{
+void STKApplyOptionsState(CSTKCommandBars* commandBars, const STKCommandBarsOptionsState& state, BOOL userOptionsOnly) {
     commandBars->GetOptions() = state.options;
     // The cue mode read takes effect at once: the cues show or hide by it.
     if (!userOptionsOnly)
@@ -165,8 +157,7 @@ void STKApplyOptionsState(CSTKCommandBars* commandBars, const STKCommandBarsOpti
     }
 }
 
-BOOL STKExchangeCommandBarsOptions(CSTKPropExchange* px, CSTKCommandBars* commandBars, BOOL userOptionsOnly)
-{
+BOOL STKExchangeCommandBarsOptions(CSTKPropExchange* px, CSTKCommandBars* commandBars, BOOL userOptionsOnly) {
     STKCommandBarsOptionsState state;
     STKGetOptionsState(commandBars, state);
     if (!STKExchangeOptionsState(px, state, userOptionsOnly))
@@ -176,8 +167,7 @@ BOOL STKExchangeCommandBarsOptions(CSTKPropExchange* px, CSTKCommandBars* comman
     return TRUE;
 }
 
-BOOL STKExchangeShortcuts(CSTKPropExchange* px, CSTKShortcutManager* shortcuts)
-{
+BOOL STKExchangeShortcuts(CSTKPropExchange* px, CSTKShortcutManager* shortcuts) {
     if (!shortcuts)
         return FALSE;
     std::vector<win::ACCEL> records;

@@ -25,8 +25,7 @@ struct STKCommandBarsOptionsState {
 
 void STKGetOptionsState(CSTKCommandBars* commandBars, STKCommandBarsOptionsState& state);
 // The keys of the state; FALSE when a value read is out of range.
-win::BOOL STKExchangeOptionsState(CSTKPropExchange* px, STKCommandBarsOptionsState& state,
-                                  win::BOOL userOptionsOnly);
+win::BOOL STKExchangeOptionsState(CSTKPropExchange* px, STKCommandBarsOptionsState& state, win::BOOL userOptionsOnly);
 // The paint manager's icon settings only without userOptionsOnly.
 void STKApplyOptionsState(CSTKCommandBars* commandBars, const STKCommandBarsOptionsState& state,
                           win::BOOL userOptionsOnly);
@@ -38,8 +37,7 @@ constexpr int kMaxStoredCommands = 0x10000;
 // default, and a missing key leaves the current value. userOptionsOnly
 // stops after "Animation". FALSE (nothing changed) when a value read is out
 // of range.
-win::BOOL STKExchangeCommandBarsOptions(CSTKPropExchange* px, CSTKCommandBars* commandBars,
-                                        win::BOOL userOptionsOnly);
+win::BOOL STKExchangeCommandBarsOptions(CSTKPropExchange* px, CSTKCommandBars* commandBars, win::BOOL userOptionsOnly);
 
 // The accelerator table: in the archive flavour a count and six bytes a
 // record under "Data", else one "Accel" item per record. Loading installs

@@ -15,8 +15,7 @@ namespace {
 
 thread_local int g_trackNesting = 0;
 
-int mulDiv(int a, int b, int c)
-{
+int mulDiv(int a, int b, int c) {
     if (c == 0)
         return -1;
     const long long p = static_cast<long long>(a) * b;
@@ -35,15 +34,13 @@ CSTKScrollBase::CSTKScrollBase() { m_geometry.vertical = true; }
 
 CSTKScrollBase::~CSTKScrollBase() { delete m_pTrack; }
 
-int CSTKScrollBase::GetArrowSize() const
-{
+int CSTKScrollBase::GetArrowSize() const {
     if (const CSTKControlGalleryPaintManager* painter = GetScrollBarPaintManager())
         return m_geometry.vertical ? painter->m_cyVScroll : painter->m_cxHScroll;
     return win::GetSystemMetrics(m_geometry.vertical ? win::SM_CYVSCROLL : win::SM_CXHSCROLL);
 }
 
-void CSTKScrollBase::RecalcScrollBar()
-{
+void CSTKScrollBase::RecalcScrollBar() {
     win::RECT rect{};
     GetScrollBarRect(&rect);
     STKScrollInfo info;
@@ -51,8 +48,7 @@ void CSTKScrollBase::RecalcScrollBar()
     CalcScrollBarInfo(rect, &m_geometry, info);
 }
 
-void CSTKScrollBase::CalcScrollBarInfo(const win::RECT& rect, Geometry* g, const STKScrollInfo& info)
-{
+void CSTKScrollBase::CalcScrollBarInfo(const win::RECT& rect, Geometry* g, const STKScrollInfo& info) {
     g->bounds = rect;
     g->popupStart = 0;
     if (g->vertical) {
@@ -80,8 +76,7 @@ void CSTKScrollBase::CalcScrollBarInfo(const win::RECT& rect, Geometry* g, const
     g->downArrowStart = g->axisEnd - arrow;
     const int range = g->maxPos + 1 - g->minPos;
     if (g->pageSize != 0 && range != 0)
-        g->thumbLength =
-            std::max(mulDiv(g->downArrowStart - g->upArrowEnd, g->pageSize, range), fullArrow / 2);
+        g->thumbLength = std::max(mulDiv(g->downArrowStart - g->upArrowEnd, g->pageSize, range), fullArrow / 2);
     g->thumbMin = g->upArrowEnd;
     g->thumbTravel = g->axisEnd - (g->thumbLength + g->thumbMin + arrow);
     const int page = g->pageSize != 0 ? g->pageSize : 1;
@@ -92,8 +87,7 @@ void CSTKScrollBase::CalcScrollBarInfo(const win::RECT& rect, Geometry* g, const
     g->thumbEnd = g->thumbStart + g->thumbLength;
 }
 
-int CSTKScrollBase::HitTest(int x, int y) const
-{
+int CSTKScrollBase::HitTest(int x, int y) const {
     const Geometry& g = m_geometry;
     if (!inside(g.bounds, x, y))
         return STK_HT_NOWHERE;
@@ -111,8 +105,7 @@ int CSTKScrollBase::HitTest(int x, int y) const
     return STK_HT_PAGEDOWN;
 }
 
-int CSTKScrollBase::GetScrollBarStyle() const
-{
+int CSTKScrollBase::GetScrollBarStyle() const {
     if (m_nExplicitStyle != 0)
         return m_nExplicitStyle;
     const CSTKControlGalleryPaintManager* painter = GetScrollBarPaintManager();
@@ -125,8 +118,7 @@ int CSTKScrollBase::GetScrollBarStyle() const
     return 3;
 }
 
-int CSTKScrollBase::PositionFromThumb(int p) const
-{
+int CSTKScrollBase::PositionFromThumb(int p) const {
     const Geometry& g = m_geometry;
     if (p < g.thumbMin)
         return g.minPos;
@@ -139,8 +131,7 @@ int CSTKScrollBase::PositionFromThumb(int p) const
     return g.pageSize != 0 ? g.maxPos - g.pageSize + 1 : g.maxPos;
 }
 
-void CSTKScrollBase::PerformTrackInit(win::HWND window, int x, int y, Geometry* geometry, bool jumpToPress)
-{
+void CSTKScrollBase::PerformTrackInit(win::HWND window, int x, int y, Geometry* geometry, bool jumpToPress) {
     if (m_pTrack || !window)
         return;
     Geometry& g = *geometry;
@@ -150,7 +141,8 @@ void CSTKScrollBase::PerformTrackInit(win::HWND window, int x, int y, Geometry* 
     t.owner = geometry;
     const int a = g.vertical ? y : x;
     const auto along = [&g](int from, int to) {
-        return g.vertical ? win::RECT{g.crossStart, from, g.crossEnd, to} : win::RECT{from, g.crossStart, to, g.crossEnd};
+        return g.vertical ? win::RECT{g.crossStart, from, g.crossEnd, to}
+                          : win::RECT{from, g.crossStart, to, g.crossEnd};
     };
     bool thumb = false;
     if (a < g.upArrowEnd) {
@@ -241,8 +233,7 @@ void CSTKScrollBase::PerformTrackInit(win::HWND window, int x, int y, Geometry* 
     }
 }
 
-void CSTKScrollBase::startThumbDrag(int a)
-{
+void CSTKScrollBase::startThumbDrag(int a) {
     Geometry& g = *m_pTrack->owner;
     Track& t = *m_pTrack;
     if (g.thumbLength >= g.downArrowStart - g.upArrowEnd) {
@@ -263,8 +254,7 @@ void CSTKScrollBase::startThumbDrag(int a)
     DoScroll(STK_SB_THUMBTRACK, t.lastPosition);
 }
 
-void CSTKScrollBase::thumbStep(win::UINT message, int x, int y)
-{
+void CSTKScrollBase::thumbStep(win::UINT message, int x, int y) {
     if (!isMouse(message))
         return;
     Track& t = *m_pTrack;
@@ -295,8 +285,7 @@ void CSTKScrollBase::thumbStep(win::UINT message, int x, int y)
         endTracking(false);
 }
 
-void CSTKScrollBase::boxStep(win::UINT message, int x, int y)
-{
+void CSTKScrollBase::boxStep(win::UINT message, int x, int y) {
     Track& t = *m_pTrack;
     Geometry& g = *t.owner;
     // The page areas follow the thumb.
@@ -335,8 +324,7 @@ void CSTKScrollBase::boxStep(win::UINT message, int x, int y)
     }
 }
 
-void CSTKScrollBase::repeatStep()
-{
+void CSTKScrollBase::repeatStep() {
     Track& t = *m_pTrack;
     win::POINT cursor{};
     win::GetCursorPos(&cursor);
@@ -358,13 +346,11 @@ void CSTKScrollBase::repeatStep()
         return;
     }
     m_nRepeatInterval = static_cast<int>(win::GetDoubleClickTime()) / 10;
-    t.timerId =
-        win::SetTimer(t.window, STK_SCROLL_REPEAT_TIMER, static_cast<win::UINT>(m_nRepeatInterval), nullptr);
+    t.timerId = win::SetTimer(t.window, STK_SCROLL_REPEAT_TIMER, static_cast<win::UINT>(m_nRepeatInterval), nullptr);
     DoScroll(t.command, 0);
 }
 
-void CSTKScrollBase::endTracking(bool cancel)
-{
+void CSTKScrollBase::endTracking(bool cancel) {
     Track& t = *m_pTrack;
     const bool thumb = t.draggingThumb;
     t.command = -1;  // ends the loop

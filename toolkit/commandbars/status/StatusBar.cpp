@@ -48,8 +48,7 @@ constexpr win::DWORD kStatusBorderAnd3DBits = 0x0F80;
 constexpr int kStatusFramedTheme = 6;
 constexpr win::UINT kStatusShowHideFlags = win::SWP_SHOWWINDOW | win::SWP_HIDEWINDOW;
 
-bool paneContains(const win::RECT& r, win::POINT p)
-{
+bool paneContains(const win::RECT& r, win::POINT p) {
     return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
 
@@ -57,19 +56,16 @@ bool paneContains(const win::RECT& r, win::POINT p)
 class StatusPaneCmdUI : public win::CCmdUI {
 public:
     explicit StatusPaneCmdUI(CSTKStatusBar* bar) : bar_(bar) {}
-    void Enable(win::BOOL on) override
-    {
+    void Enable(win::BOOL on) override {
         m_bEnableChanged = win::TRUE;
         const win::UINT style = bar_->GetPaneStyle(static_cast<int>(m_nIndex));
         bar_->SetPaneStyle(static_cast<int>(m_nIndex), on ? style & ~STK_SBPS_DISABLED : style | STK_SBPS_DISABLED);
     }
-    void SetCheck(int check) override
-    {
+    void SetCheck(int check) override {
         const win::UINT style = bar_->GetPaneStyle(static_cast<int>(m_nIndex));
         bar_->SetPaneStyle(static_cast<int>(m_nIndex), check ? style | STK_SBPS_POPOUT : style & ~STK_SBPS_POPOUT);
     }
-    void SetText(const char* text) override
-    {
+    void SetText(const char* text) override {
         bar_->SetPaneText(static_cast<int>(m_nIndex), win::CString(text ? text : ""));
     }
 
@@ -77,8 +73,7 @@ private:
     CSTKStatusBar* bar_;
 };
 
-win::CString cutPaneText(const win::CString& text)
-{
+win::CString cutPaneText(const win::CString& text) {
     if (text.GetLength() <= kStatusPaneMaxText)
         return text;
     std::fprintf(stderr, "status bar: a pane text of %d characters is cut at %d\n", text.GetLength(),
@@ -92,21 +87,18 @@ CSTKStatusBar::CSTKStatusBar() { m_dwStyle = win::CBRS_BOTTOM; }
 
 CSTKStatusBar::~CSTKStatusBar() { removeAllPanes(); }
 
-void CSTKStatusBar::removeAllPanes()
-{
+void CSTKStatusBar::removeAllPanes() {
     m_pHotPane = nullptr;
     for (CSTKStatusBarPane* pane : m_panes)
         pane->InternalRelease();
     m_panes.clear();
 }
 
-win::BOOL CSTKStatusBar::Create(win::CWnd* parent, win::DWORD style, win::UINT id)
-{
+win::BOOL CSTKStatusBar::Create(win::CWnd* parent, win::DWORD style, win::UINT id) {
     return CreateEx(parent, 0, style, id);
 }
 
-win::BOOL CSTKStatusBar::CreateEx(win::CWnd* parent, win::DWORD controlStyle, win::DWORD style, win::UINT id)
-{
+win::BOOL CSTKStatusBar::CreateEx(win::CWnd* parent, win::DWORD controlStyle, win::DWORD style, win::UINT id) {
     if (!parent || !parent->GetSafeHwnd())
         return win::FALSE;
     win::RegisterControlClasses();
@@ -132,8 +124,7 @@ win::BOOL CSTKStatusBar::CreateEx(win::CWnd* parent, win::DWORD controlStyle, wi
     return win::TRUE;
 }
 
-void CSTKStatusBar::SetBarStyle(win::DWORD style)
-{
+void CSTKStatusBar::SetBarStyle(win::DWORD style) {
     const win::DWORD before = m_dwStyle;
     win::CControlBar::SetBarStyle(style);
     if (((before ^ style) & win::CBRS_BORDER_ANY) && m_hWnd)
@@ -142,16 +133,13 @@ void CSTKStatusBar::SetBarStyle(win::DWORD style)
                               win::SWP_FRAMECHANGED);
 }
 
-win::RECT CSTKStatusBar::borderInsets() const
-{
+win::RECT CSTKStatusBar::borderInsets() const {
     const int edge = 2 * win::GetSystemMetrics(win::SM_CYBORDER);
     return win::RECT{(m_dwStyle & win::CBRS_BORDER_LEFT) ? edge : 0, (m_dwStyle & win::CBRS_BORDER_TOP) ? edge : 0,
-                     (m_dwStyle & win::CBRS_BORDER_RIGHT) ? edge : 0,
-                     (m_dwStyle & win::CBRS_BORDER_BOTTOM) ? edge : 0};
+                     (m_dwStyle & win::CBRS_BORDER_RIGHT) ? edge : 0, (m_dwStyle & win::CBRS_BORDER_BOTTOM) ? edge : 0};
 }
 
-void CSTKStatusBar::paintNonClient()
-{
+void CSTKStatusBar::paintNonClient() {
     // The border strips: an etched line, the button shadow outside and
     // the highlight inside, on the button face.
     const win::RECT inset = borderInsets();
@@ -163,8 +151,8 @@ void CSTKStatusBar::paintNonClient()
     const win::HDC dc = win::GetWindowDC(m_hWnd);
     if (!dc)
         return;
-    const win::RECT strips[4] = {{0, 0, inset.left, h}, {0, 0, w, inset.top}, {w - inset.right, 0, w, h},
-                                 {0, h - inset.bottom, w, h}};
+    const win::RECT strips[4] = {
+        {0, 0, inset.left, h}, {0, 0, w, inset.top}, {w - inset.right, 0, w, h}, {0, h - inset.bottom, w, h}};
     for (const win::RECT& strip : strips)
         if (strip.right > strip.left && strip.bottom > strip.top)
             win::FillRect(dc, &strip, win::GetSysColorBrush(win::COLOR_BTNFACE));
@@ -190,8 +178,7 @@ void CSTKStatusBar::paintNonClient()
     win::ReleaseDC(m_hWnd, dc);
 }
 
-CSTKPaintManager* CSTKStatusBar::GetPaintManager() const
-{
+CSTKPaintManager* CSTKStatusBar::GetPaintManager() const {
     if (!m_bDrawWithPaintManager)
         return nullptr;
     if (m_pCommandBars)
@@ -199,15 +186,13 @@ CSTKPaintManager* CSTKStatusBar::GetPaintManager() const
     return CSTKPaintManager::Instance();
 }
 
-void CSTKStatusBar::EnablePaintManagerDrawing(win::BOOL on)
-{
+void CSTKStatusBar::EnablePaintManagerDrawing(win::BOOL on) {
     m_bDrawWithPaintManager = on ? win::TRUE : win::FALSE;
     if (m_hWnd)
         win::InvalidateRect(m_hWnd, nullptr, win::FALSE);
 }
 
-int CSTKStatusBar::textWidth(CSTKStatusBarPane* pane) const
-{
+int CSTKStatusBar::textWidth(CSTKStatusBarPane* pane) const {
     if (!m_hWnd || !pane || pane->m_strText.IsEmpty())
         return 0;
     win::HDC dc = win::GetDC(m_hWnd);
@@ -221,8 +206,7 @@ int CSTKStatusBar::textWidth(CSTKStatusBarPane* pane) const
     return extent.cx;
 }
 
-void CSTKStatusBar::UpdatePaneWidth(int index)
-{
+void CSTKStatusBar::UpdatePaneWidth(int index) {
     CSTKStatusBarPane* pane = GetPane(index);
     if (!pane)
         return;
@@ -232,8 +216,7 @@ void CSTKStatusBar::UpdatePaneWidth(int index)
     SetPaneWidth(index, width);
 }
 
-win::BOOL CSTKStatusBar::SetIndicators(const win::UINT* ids, int count)
-{
+win::BOOL CSTKStatusBar::SetIndicators(const win::UINT* ids, int count) {
     if (count < 0 || (count > 0 && !ids) || count > win::kMaxStatusParts)
         return win::FALSE;
     removeAllPanes();
@@ -261,8 +244,7 @@ win::BOOL CSTKStatusBar::SetIndicators(const win::UINT* ids, int count)
     return win::TRUE;
 }
 
-CSTKStatusBarPane* CSTKStatusBar::AddIndicator(win::UINT id, int index)
-{
+CSTKStatusBarPane* CSTKStatusBar::AddIndicator(win::UINT id, int index) {
     if (index == -1)
         index = GetPaneCount();
     if (index < 0 || index > GetPaneCount() || GetPaneCount() >= win::kMaxStatusParts)
@@ -277,33 +259,28 @@ CSTKStatusBarPane* CSTKStatusBar::AddIndicator(win::UINT id, int index)
     return pane;
 }
 
-int CSTKStatusBar::GetVisiblePaneCount() const
-{
+int CSTKStatusBar::GetVisiblePaneCount() const {
     return static_cast<int>(
         std::count_if(m_panes.begin(), m_panes.end(), [](const CSTKStatusBarPane* p) { return p->m_bVisible; }));
 }
 
-CSTKStatusBarPane* CSTKStatusBar::GetPane(int index) const
-{
+CSTKStatusBarPane* CSTKStatusBar::GetPane(int index) const {
     return index >= 0 && index < GetPaneCount() ? m_panes[static_cast<std::size_t>(index)] : nullptr;
 }
 
-int CSTKStatusBar::CommandToIndex(win::UINT id) const
-{
+int CSTKStatusBar::CommandToIndex(win::UINT id) const {
     for (std::size_t i = 0; i < m_panes.size(); ++i)
         if (m_panes[i]->m_nID == id)
             return static_cast<int>(i);
     return -1;
 }
 
-win::UINT CSTKStatusBar::GetPaneStyle(int index) const
-{
+win::UINT CSTKStatusBar::GetPaneStyle(int index) const {
     const CSTKStatusBarPane* pane = GetPane(index);
     return pane ? pane->m_nStyle : 0;
 }
 
-void CSTKStatusBar::SetPaneStyle(int index, win::UINT style)
-{
+void CSTKStatusBar::SetPaneStyle(int index, win::UINT style) {
     CSTKStatusBarPane* pane = GetPane(index);
     if (!pane || pane->m_nStyle == style)
         return;
@@ -315,8 +292,7 @@ void CSTKStatusBar::SetPaneStyle(int index, win::UINT style)
     SetPaneText(index, pane->m_strText, win::TRUE);
 }
 
-void CSTKStatusBar::SetPaneWidth(int index, int width)
-{
+void CSTKStatusBar::SetPaneWidth(int index, int width) {
     CSTKStatusBarPane* pane = GetPane(index);
     if (!pane || pane->m_cxText == width)
         return;
@@ -326,14 +302,12 @@ void CSTKStatusBar::SetPaneWidth(int index, int width)
         win::InvalidateRect(m_hWnd, nullptr, win::FALSE);
 }
 
-win::CString CSTKStatusBar::GetPaneText(int index) const
-{
+win::CString CSTKStatusBar::GetPaneText(int index) const {
     const CSTKStatusBarPane* pane = GetPane(index);
     return pane ? pane->m_strText : win::CString();
 }
 
-win::BOOL CSTKStatusBar::SetPaneText(int index, const win::CString& text, win::BOOL update)
-{
+win::BOOL CSTKStatusBar::SetPaneText(int index, const win::CString& text, win::BOOL update) {
     CSTKStatusBarPane* pane = GetPane(index);
     if (!pane)
         return win::FALSE;
@@ -351,8 +325,7 @@ win::BOOL CSTKStatusBar::SetPaneText(int index, const win::CString& text, win::B
     return win::TRUE;
 }
 
-void CSTKStatusBar::sendText(CSTKStatusBarPane* pane)
-{
+void CSTKStatusBar::sendText(CSTKStatusBarPane* pane) {
     if (!m_hWnd || pane->m_nVisibleIndex < 0)
         return;
     // A disabled pane shows nothing; the style's kind bits go with the text.
@@ -362,14 +335,12 @@ void CSTKStatusBar::sendText(CSTKStatusBarPane* pane)
     pane->m_bTextPending = win::FALSE;
 }
 
-bool CSTKStatusBar::hasGripper() const
-{
+bool CSTKStatusBar::hasGripper() const {
     win::CWnd* parent = GetParent();
     return m_hWnd && (GetStyle() & win::SBARS_SIZEGRIP) && parent && !win::IsZoomed(parent->GetSafeHwnd());
 }
 
-void CSTKStatusBar::CalcInsideRect(win::RECT& rect) const
-{
+void CSTKStatusBar::CalcInsideRect(win::RECT& rect) const {
     rect = win::RECT{0, 0, 0, 0};
     if (!m_hWnd)
         return;
@@ -377,13 +348,12 @@ void CSTKStatusBar::CalcInsideRect(win::RECT& rect) const
     if (hasGripper()) {
         int borders[3] = {0, 0, 0};
         SendMessage(win::SB_GETBORDERS, 0, reinterpret_cast<win::LPARAM>(borders));
-        rect.right -= 2 * win::GetSystemMetrics(win::SM_CXBORDER) + borders[0] +
-                      win::GetSystemMetrics(win::SM_CXVSCROLL);
+        rect.right -=
+            2 * win::GetSystemMetrics(win::SM_CXBORDER) + borders[0] + win::GetSystemMetrics(win::SM_CXVSCROLL);
     }
 }
 
-void CSTKStatusBar::UpdateAllPanes(win::BOOL updateRects, win::BOOL updateTexts)
-{
+void CSTKStatusBar::UpdateAllPanes(win::BOOL updateRects, win::BOOL updateTexts) {
     if (!m_hWnd)
         return;
     if (updateRects) {
@@ -446,24 +416,22 @@ void CSTKStatusBar::UpdateAllPanes(win::BOOL updateRects, win::BOOL updateTexts)
                 sendText(pane);
 }
 
-win::RECT CSTKStatusBar::paneRect(const CSTKStatusBarPane* pane) const
-{
+win::RECT CSTKStatusBar::paneRect(const CSTKStatusBarPane* pane) const {
     win::RECT r{0, 0, 0, 0};
     if (!m_hWnd || !pane || pane->m_nVisibleIndex < 0)
         return r;
-    if (!SendMessage(win::SB_GETRECT, static_cast<win::WPARAM>(pane->m_nVisibleIndex), reinterpret_cast<win::LPARAM>(&r)))
+    if (!SendMessage(win::SB_GETRECT, static_cast<win::WPARAM>(pane->m_nVisibleIndex),
+                     reinterpret_cast<win::LPARAM>(&r)))
         return win::RECT{0, 0, 0, 0};
     return r;
 }
 
-void CSTKStatusBar::GetItemRect(int index, win::RECT* rect) const
-{
+void CSTKStatusBar::GetItemRect(int index, win::RECT* rect) const {
     if (rect)
         *rect = paneRect(GetPane(index));
 }
 
-CSTKStatusBarPane* CSTKStatusBar::HitTest(win::POINT point, win::RECT* rect) const
-{
+CSTKStatusBarPane* CSTKStatusBar::HitTest(win::POINT point, win::RECT* rect) const {
     for (CSTKStatusBarPane* pane : m_panes) {
         if (!pane->m_bVisible)
             continue;
@@ -477,8 +445,7 @@ CSTKStatusBarPane* CSTKStatusBar::HitTest(win::POINT point, win::RECT* rect) con
     return nullptr;
 }
 
-win::CSize CSTKStatusBar::CalcFixedLayout(win::BOOL, win::BOOL)
-{
+win::CSize CSTKStatusBar::CalcFixedLayout(win::BOOL, win::BOOL) {
     int height = 0;
     if (m_hWnd) {
         int borders[3] = {0, 0, 0};
@@ -491,8 +458,8 @@ win::CSize CSTKStatusBar::CalcFixedLayout(win::BOOL, win::BOOL)
         win::SelectObject(dc, old);
         win::ReleaseDC(m_hWnd, dc);
         // The bar's own top border of 2 pixels comes on top.
-        height = tm.tmHeight - tm.tmInternalLeading - 1 +
-                 2 * (win::GetSystemMetrics(win::SM_CYBORDER) + borders[1]) + 2;
+        height =
+            tm.tmHeight - tm.tmInternalLeading - 1 + 2 * (win::GetSystemMetrics(win::SM_CYBORDER) + borders[1]) + 2;
     }
     height = std::max(height, m_nMinHeight);
     if (CSTKPaintManager* pm = GetPaintManager())
@@ -500,8 +467,7 @@ win::CSize CSTKStatusBar::CalcFixedLayout(win::BOOL, win::BOOL)
     return win::CSize(32767, height);
 }
 
-void CSTKStatusBar::OnUpdateCmdUI(win::CFrameWnd* target, win::BOOL disableIfNoHandler)
-{
+void CSTKStatusBar::OnUpdateCmdUI(win::CFrameWnd* target, win::BOOL disableIfNoHandler) {
     static_cast<void>(disableIfNoHandler);
     StatusPaneCmdUI state(this);
     state.m_nIndexMax = static_cast<win::UINT>(m_panes.size());
@@ -515,16 +481,14 @@ void CSTKStatusBar::OnUpdateCmdUI(win::CFrameWnd* target, win::BOOL disableIfNoH
     }
 }
 
-void CSTKStatusBar::invalidatePane(CSTKStatusBarPane* pane)
-{
+void CSTKStatusBar::invalidatePane(CSTKStatusBarPane* pane) {
     if (!m_hWnd || !pane)
         return;
     const win::RECT r = paneRect(pane);
     win::InvalidateRect(m_hWnd, &r, win::FALSE);
 }
 
-void CSTKStatusBar::setHotPane(CSTKStatusBarPane* pane)
-{
+void CSTKStatusBar::setHotPane(CSTKStatusBarPane* pane) {
     if (pane == m_pHotPane)
         return;
     if (m_pHotPane) {
@@ -543,8 +507,7 @@ void CSTKStatusBar::setHotPane(CSTKStatusBarPane* pane)
     }
 }
 
-win::BOOL CSTKStatusBar::TrackButtonPane(CSTKStatusBarPane* pane)
-{
+win::BOOL CSTKStatusBar::TrackButtonPane(CSTKStatusBarPane* pane) {
     if (!pane || !pane->m_bButton || !pane->IsEnabled() || !m_hWnd)
         return win::FALSE;
     const win::HWND hwnd = m_hWnd;
@@ -599,8 +562,7 @@ win::BOOL CSTKStatusBar::TrackButtonPane(CSTKStatusBarPane* pane)
     return released;
 }
 
-void CSTKStatusBar::DrawBar(win::CDC* dc)
-{
+void CSTKStatusBar::DrawBar(win::CDC* dc) {
     CSTKPaintManager* pm = GetPaintManager();
     if (!pm || !dc)
         return;
@@ -625,8 +587,7 @@ void CSTKStatusBar::DrawBar(win::CDC* dc)
     }
 }
 
-win::INT_PTR CSTKStatusBar::OnToolHitTest(win::CPoint point, void* toolInfo) const
-{
+win::INT_PTR CSTKStatusBar::OnToolHitTest(win::CPoint point, void* toolInfo) const {
     win::RECT r{0, 0, 0, 0};
     CSTKStatusBarPane* pane = HitTest(win::POINT{point.x, point.y}, &r);
     auto* info = static_cast<STKToolInfo*>(toolInfo);
@@ -636,8 +597,7 @@ win::INT_PTR CSTKStatusBar::OnToolHitTest(win::CPoint point, void* toolInfo) con
     return static_cast<win::INT_PTR>(pane->m_nID);
 }
 
-win::BOOL CSTKStatusBar::OnWndMsg(win::UINT message, win::WPARAM wParam, win::LPARAM lParam, win::LRESULT* result)
-{
+win::BOOL CSTKStatusBar::OnWndMsg(win::UINT message, win::WPARAM wParam, win::LPARAM lParam, win::LRESULT* result) {
     if (message != win::WM_DESTROY && message != win::WM_NCDESTROY)
         m_toolTips.FilterToolTipMessage(this, message, wParam, lParam);
     switch (message) {
@@ -660,9 +620,7 @@ win::BOOL CSTKStatusBar::OnWndMsg(win::UINT message, win::WPARAM wParam, win::LP
         *result = static_cast<win::LRESULT>(n);
         return win::TRUE;
     }
-    case win::WM_GETTEXTLENGTH:
-        *result = GetPaneText(CommandToIndex(0)).GetLength();
-        return win::TRUE;
+    case win::WM_GETTEXTLENGTH: *result = GetPaneText(CommandToIndex(0)).GetLength(); return win::TRUE;
     case STKSB_ISTHEMED: {
         CSTKPaintManager* pm = GetPaintManager();
         *result = pm && pm->IsStatusBarThemed() ? 1 : 0;
@@ -705,9 +663,7 @@ win::BOOL CSTKStatusBar::OnWndMsg(win::UINT message, win::WPARAM wParam, win::LP
         setHotPane(pane && pane->m_bButton && pane->IsEnabled() ? pane : nullptr);
         break;
     }
-    case win::WM_MOUSELEAVE:
-        setHotPane(nullptr);
-        break;
+    case win::WM_MOUSELEAVE: setHotPane(nullptr); break;
     case win::WM_LBUTTONDOWN:
         if (!win::CControlBar::OnWndMsg(message, wParam, lParam, result))
             *result = DefWindowProc(message, wParam, lParam);
@@ -744,8 +700,7 @@ win::BOOL CSTKStatusBar::OnWndMsg(win::UINT message, win::WPARAM wParam, win::LP
                               win::SWP_NOSIZE | win::SWP_NOMOVE | win::SWP_NOZORDER | win::SWP_FRAMECHANGED);
         return win::TRUE;
     }
-    default:
-        break;
+    default: break;
     }
     return win::CControlBar::OnWndMsg(message, wParam, lParam, result);
 }

@@ -36,8 +36,7 @@ public:
 
     // The bar style is style's CBRS_ bits; the window gets the rest, with
     // a size grip when the parent can be sized and the grip is wanted.
-    virtual win::BOOL Create(win::CWnd* parent,
-                             win::DWORD style = win::WS_CHILD | win::WS_VISIBLE | win::CBRS_BOTTOM,
+    virtual win::BOOL Create(win::CWnd* parent, win::DWORD style = win::WS_CHILD | win::WS_VISIBLE | win::CBRS_BOTTOM,
                              win::UINT id = win::AFX_IDW_STATUS_BAR);
     virtual win::BOOL CreateEx(win::CWnd* parent, win::DWORD controlStyle,
                                win::DWORD style = win::WS_CHILD | win::WS_VISIBLE | win::CBRS_BOTTOM,

@@ -6,8 +6,7 @@ namespace VNT {
 
 win::CFont* CSTKStatusBarPane::GetTextFont() { return m_fntText.GetSafeHandle() ? &m_fntText : nullptr; }
 
-CSTKImageManagerIcon* CSTKStatusBarPane::GetImage() const
-{
+CSTKImageManagerIcon* CSTKStatusBarPane::GetImage() const {
     if (m_nIconId == -1)
         return nullptr;
     return CSTKImageManager::Instance().GetImage(static_cast<win::UINT>(m_nIconId));

@@ -30,10 +30,10 @@ constexpr int kBlack = -1;  // the base assignment's literal black
 
 // The base assignment of indexes 30 to 61 (62 is never assigned).
 constexpr int kBase[] = {
-    kFace,          kWindow,      kHighlight, kHighlight, kShadow,       kGrayText,  kWindow,  kHighlight,
-    kShadow,        kShadow,      kShadow,    kWindow,    kShadow,       kShadow,    kWindowText, kMenuText,
-    kButtonText,    kHighlightText, kShadow,  kHighlightText, kHighlight, kFace,     kShadow,  kFace,
-    kShadow,        kFace,        kFace,      kShadow,    kGrayText,     kBlack,     kShadow,  kShadow,
+    kFace,       kWindow,        kHighlight, kHighlight,     kShadow,    kGrayText, kWindow,     kHighlight,
+    kShadow,     kShadow,        kShadow,    kWindow,        kShadow,    kShadow,   kWindowText, kMenuText,
+    kButtonText, kHighlightText, kShadow,    kHighlightText, kHighlight, kFace,     kShadow,     kFace,
+    kShadow,     kFace,          kFace,      kShadow,        kGrayText,  kBlack,    kShadow,     kShadow,
 };
 static_assert(sizeof kBase / sizeof kBase[0] == 32, "indexes 30 to 61");
 
@@ -41,9 +41,9 @@ struct Blend {
     int index, a, b, percent;
 };
 constexpr Blend kBlends[] = {
-    {30, kWindow, kFace, 165}, {31, kHighlight, kWindow, 30}, {33, kHighlight, kWindow, 50},
-    {41, kFace, kWindow, 143}, {35, kGrayText, kWindow, 70},  {38, kShadow, kWindow, 75},
-    {39, kShadow, kWindow, 70}, {43, 46, kShadow, 20},        {61, 46, kShadow, 15},
+    {30, kWindow, kFace, 165},  {31, kHighlight, kWindow, 30}, {33, kHighlight, kWindow, 50},
+    {41, kFace, kWindow, 143},  {35, kGrayText, kWindow, 70},  {38, kShadow, kWindow, 75},
+    {39, kShadow, kWindow, 70}, {43, 46, kShadow, 20},         {61, 46, kShadow, 15},
     {40, kShadow, kWindow, 90}, {42, kFace, kShadow, 90},
 };
 
@@ -51,9 +51,9 @@ struct Correction {
     int index, reference, color, threshold;
 };
 constexpr Correction kCorrections[] = {
-    {31, 30, 31, 50},   {32, 30, 13, 100},  {33, 30, 33, 30},   {35, 41, 35, 80},   {37, 33, 37, 100},
-    {38, 30, 38, 85},   {39, 30, 39, 50},   {43, 41, 43, 100},  {61, 30, 61, 100},  {40, 30, 40, 80},
-    {44, 41, 44, 180},  {45, 31, 45, 180},  {46, 30, 46, 180},  {47, 33, 47, 180},
+    {31, 30, 31, 50},  {32, 30, 13, 100}, {33, 30, 33, 30},  {35, 41, 35, 80},  {37, 33, 37, 100},
+    {38, 30, 38, 85},  {39, 30, 39, 50},  {43, 41, 43, 100}, {61, 30, 61, 100}, {40, 30, 40, 80},
+    {44, 41, 44, 180}, {45, 31, 45, 180}, {46, 30, 46, 180}, {47, 33, 47, 180},
 };
 
 // The style table: blue (styles 1, 4, 5), olive (2), silver (3).
@@ -109,8 +109,7 @@ constexpr StyleGradient kStyleGradients[3][7] = {
 constexpr COLORREF kStyleIndex54[3] = {RGB(0, 45, 150), RGB(96, 128, 88), RGB(124, 124, 148)};
 
 // The column of a style's tables: 0 blue, 1 olive, 2 silver; -1 none.
-int styleColumn(int style)
-{
+int styleColumn(int style) {
     switch (style) {
     case stkSystemThemeBlue:
     case stkSystemThemeRoyale:
@@ -130,22 +129,19 @@ struct Weighted {
     double r, g, b;
 };
 
-Weighted weighted(COLORREF c)
-{
+Weighted weighted(COLORREF c) {
     return Weighted{GetRValue(c) * kRed / 255, GetGValue(c) * kGreen / 255, GetBValue(c) * kBlue / 255};
 }
 
 double length(const Weighted& v) { return std::sqrt(v.r * v.r + v.g * v.g + v.b * v.b); }
 
-int toChannel(double v, double scale)
-{
+int toChannel(double v, double scale) {
     v = std::min(std::max(v, 0.0), scale);
     const int c = static_cast<int>(v * 255 / scale + 0.5);
     return std::min(std::max(c, 0), 255);
 }
 
-COLORREF fromWeighted(const Weighted& v)
-{
+COLORREF fromWeighted(const Weighted& v) {
     return RGB(toChannel(v.r, kRed), toChannel(v.g, kGreen), toChannel(v.b, kBlue));
 }
 
@@ -154,13 +150,11 @@ int brightness(COLORREF c) { return static_cast<int>(CSTKColorManager::ColorDist
 
 // The threshold scaled by the reference's brightness (integer arithmetic):
 // a reference darker than 220 doubles it.
-int scaledThreshold(COLORREF reference, int threshold)
-{
+int scaledThreshold(COLORREF reference, int threshold) {
     return (2 - std::min(brightness(reference), 220) / 220) * threshold;
 }
 
-std::string lower(const char* text)
-{
+std::string lower(const char* text) {
     std::string s = text;
     for (char& c : s)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -169,14 +163,12 @@ std::string lower(const char* text)
 
 }  // namespace
 
-CSTKColorManager& CSTKColorManager::Instance()
-{
+CSTKColorManager& CSTKColorManager::Instance() {
     static CSTKColorManager* instance = new CSTKColorManager;
     return *instance;
 }
 
-CSTKColorManager::CSTKColorManager()
-{
+CSTKColorManager::CSTKColorManager() {
     std::fill(std::begin(m_arrCustomColor), std::end(m_arrCustomColor), CLR_NONE);
     std::fill(std::begin(m_arrLunaColor), std::end(m_arrLunaColor), CLR_NONE);
     RefreshColors();
@@ -185,28 +177,24 @@ CSTKColorManager::CSTKColorManager()
     m_grcGradients[9].SetStandardValue(RGB(255, 242, 200), RGB(255, 212, 151));
 }
 
-COLORREF CSTKColorManager::GetColor(COLORREF index) const
-{
+COLORREF CSTKColorManager::GetColor(COLORREF index) const {
     if (index > STKCOLOR_LAST)
         return index;
     return m_arrCustomColor[index] != CLR_NONE ? m_arrCustomColor[index] : m_arrStandardColor[index];
 }
 
-COLORREF CSTKColorManager::GetLunaColor(COLORREF index) const
-{
+COLORREF CSTKColorManager::GetLunaColor(COLORREF index) const {
     if (index >= STKCOLOR_BASE && index <= STKCOLOR_LAST && m_arrLunaColor[index] != CLR_NONE)
         return m_arrLunaColor[index];
     return GetColor(index);
 }
 
-void CSTKColorManager::SetColor(COLORREF index, COLORREF value)
-{
+void CSTKColorManager::SetColor(COLORREF index, COLORREF value) {
     if (index <= STKCOLOR_LAST)
         m_arrCustomColor[index] = value;
 }
 
-COLORREF CSTKColorManager::BlendColors(COLORREF a, COLORREF b, int percent)
-{
+COLORREF CSTKColorManager::BlendColors(COLORREF a, COLORREF b, int percent) {
     const int d = percent < 100 ? 100 : 1000;
     const int h = percent < 100 ? 50 : 500;
     auto channel = [&](int x, int y) { return (percent * x + (d - percent) * y + h) / d; };
@@ -214,8 +202,7 @@ COLORREF CSTKColorManager::BlendColors(COLORREF a, COLORREF b, int percent)
                channel(GetBValue(a), GetBValue(b)));
 }
 
-BOOL CSTKColorManager::IsLowResolution(HDC hdc) const
-{
+BOOL CSTKColorManager::IsLowResolution(HDC hdc) const {
     int bits = 0;
     if (hdc) {
         bits = GetDeviceCaps(hdc, BITSPIXEL);
@@ -231,22 +218,19 @@ BOOL CSTKColorManager::IsLowResolution(HDC hdc) const
     return bits >= 1 && bits <= 8 ? TRUE : FALSE;
 }
 
-int CSTKColorManager::GetCurrentSystemTheme() const
-{
+int CSTKColorManager::GetCurrentSystemTheme() const {
     return m_nForcedSystemTheme == stkSystemThemeAuto || m_nForcedSystemTheme == stkSystemThemeDefault
                ? m_nDetectedSystemTheme
                : m_nForcedSystemTheme;
 }
 
-COLORREF CSTKColorManager::sysColor(int index) const
-{
+COLORREF CSTKColorManager::sysColor(int index) const {
     return m_pfnGetSysColor ? m_pfnGetSysColor(index) : GetSysColor(index);
 }
 
 int CSTKColorManager::styleForTables() const { return m_bDisableLunaColors ? 0 : GetCurrentSystemTheme(); }
 
-int CSTKColorManager::detectSystemTheme()
-{
+int CSTKColorManager::detectSystemTheme() {
     CSTKWinThemeWrapper wrapper;
     if (!wrapper.IsThemeActive() || IsLowResolution())
         return stkSystemThemeNone;
@@ -256,7 +240,8 @@ int CSTKColorManager::detectSystemTheme()
     file[259] = color[259] = size[259] = 0;
     const std::string fileName = lower(file);
     const std::string colorName = lower(color);
-    if (fileName.find("luna.msstyles") != std::string::npos || fileName.find("winxp.luna.cjstyles") != std::string::npos) {
+    if (fileName.find("luna.msstyles") != std::string::npos ||
+        fileName.find("winxp.luna.cjstyles") != std::string::npos) {
         if (colorName == "normalcolor")
             return stkSystemThemeBlue;
         if (colorName == "homestead")
@@ -272,8 +257,7 @@ int CSTKColorManager::detectSystemTheme()
     return stkSystemThemeNone;
 }
 
-void CSTKColorManager::refreshStyleTable()
-{
+void CSTKColorManager::refreshStyleTable() {
     std::fill(std::begin(m_arrLunaColor), std::end(m_arrLunaColor), CLR_NONE);
     const int column = styleColumn(styleForTables());
     if (column < 0)
@@ -282,8 +266,7 @@ void CSTKColorManager::refreshStyleTable()
         m_arrLunaColor[s.index] = column == 0 ? s.blue : column == 1 ? s.olive : s.silver;
 }
 
-void CSTKColorManager::refreshGradients(bool lowResolution)
-{
+void CSTKColorManager::refreshGradients(bool lowResolution) {
     const COLORREF face = effective(kFace), shadow = effective(kShadow), window = effective(kWindow);
     const int column = styleColumn(styleForTables());
     if (column < 0) {
@@ -307,8 +290,7 @@ void CSTKColorManager::refreshGradients(bool lowResolution)
     }
 }
 
-void CSTKColorManager::RefreshColors()
-{
+void CSTKColorManager::RefreshColors() {
     m_nDetectedSystemTheme = detectSystemTheme();
     const bool lowResolution = IsLowResolution() != FALSE;
 
@@ -343,9 +325,9 @@ void CSTKColorManager::RefreshColors()
 
     auto mix36 = [](int c30, int c5, int c13) { return c30 * 50 / 100 + c5 * 40 / 100 + c13 * 10 / 100; };
     const COLORREF c30 = effective(30), c5 = effective(kWindow), c13 = effective(kHighlight);
-    m_arrStandardColor[36] = RGB(mix36(GetRValue(c30), GetRValue(c5), GetRValue(c13)),
-                                 mix36(GetGValue(c30), GetGValue(c5), GetGValue(c13)),
-                                 mix36(GetBValue(c30), GetBValue(c5), GetBValue(c13)));
+    m_arrStandardColor[36] =
+        RGB(mix36(GetRValue(c30), GetRValue(c5), GetRValue(c13)), mix36(GetGValue(c30), GetGValue(c5), GetGValue(c13)),
+            mix36(GetBValue(c30), GetBValue(c5), GetBValue(c13)));
 
     const int faceMax = std::max({GetRValue(face), GetGValue(face), GetBValue(face)});
     if (faceMax == 0) {
@@ -387,21 +369,18 @@ void CSTKColorManager::RefreshColors()
     }
 }
 
-float CSTKColorManager::ColorDistance(COLORREF a, COLORREF b)
-{
+float CSTKColorManager::ColorDistance(COLORREF a, COLORREF b) {
     const Weighted p = weighted(a), q = weighted(b);
-    const float square = static_cast<float>((p.r - q.r) * (p.r - q.r) + (p.g - q.g) * (p.g - q.g) +
-                                            (p.b - q.b) * (p.b - q.b));
+    const float square =
+        static_cast<float>((p.r - q.r) * (p.r - q.r) + (p.g - q.g) * (p.g - q.g) + (p.b - q.b) * (p.b - q.b));
     return std::sqrt(square);
 }
 
-BOOL CSTKColorManager::HasContrast(COLORREF reference, COLORREF color, int threshold)
-{
+BOOL CSTKColorManager::HasContrast(COLORREF reference, COLORREF color, int threshold) {
     return ColorDistance(reference, color) > scaledThreshold(reference, threshold) ? TRUE : FALSE;
 }
 
-COLORREF CSTKColorManager::PullTowardsColor(COLORREF reference, COLORREF color, int threshold)
-{
+COLORREF CSTKColorManager::PullTowardsColor(COLORREF reference, COLORREF color, int threshold) {
     const double t = scaledThreshold(reference, threshold);
     const double distance = ColorDistance(reference, color);
     if (distance <= 0)
@@ -411,8 +390,7 @@ COLORREF CSTKColorManager::PullTowardsColor(COLORREF reference, COLORREF color, 
     return fromWeighted(Weighted{c.r + l * (r.r - c.r), c.g + l * (r.g - c.g), c.b + l * (r.b - c.b)});
 }
 
-COLORREF CSTKColorManager::PushAwayColor(COLORREF reference, COLORREF color, int threshold)
-{
+COLORREF CSTKColorManager::PushAwayColor(COLORREF reference, COLORREF color, int threshold) {
     const double t = scaledThreshold(reference, threshold);
     const double c = brightness(reference), k = brightness(color);
     const double x = c < k ? kCeiling - t : t;

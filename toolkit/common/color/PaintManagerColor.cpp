@@ -6,8 +6,7 @@ namespace VNT {
 
 using namespace win;
 
-void CSTKPaintManagerColor::Serialize(CArchive& ar)
-{
+void CSTKPaintManagerColor::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
         ar << static_cast<DWORD>(m_clrStandardValue) << static_cast<DWORD>(m_clrCustomValue);
     } else {
@@ -18,20 +17,17 @@ void CSTKPaintManagerColor::Serialize(CArchive& ar)
     }
 }
 
-void CSTKPaintManagerColorGradient::SetStandardValue(COLORREF first, COLORREF second, float factor)
-{
+void CSTKPaintManagerColorGradient::SetStandardValue(COLORREF first, COLORREF second, float factor) {
     clrLight.SetStandardValue(first);
     clrDark.SetStandardValue(second);
     fGradientFactor = factor;
 }
 
-void CSTKPaintManagerColorGradient::CopyStandardValue(const CSTKPaintManagerColorGradient& other)
-{
+void CSTKPaintManagerColorGradient::CopyStandardValue(const CSTKPaintManagerColorGradient& other) {
     SetStandardValue(other.clrLight.GetColor(), other.clrDark.GetColor(), other.fGradientFactor);
 }
 
-void CSTKPaintManagerColorGradient::Serialize(CArchive& ar)
-{
+void CSTKPaintManagerColorGradient::Serialize(CArchive& ar) {
     clrLight.Serialize(ar);
     clrDark.Serialize(ar);
     if (ar.IsStoring())

@@ -8,14 +8,12 @@
 
 namespace VNT {
 
-void STKFillCheckerRect(win::HDC dc, const win::RECT& rect)
-{
+void STKFillCheckerRect(win::HDC dc, const win::RECT& rect) {
     const CSTKColorManager& colors = CSTKColorManager::Instance();
     STKFillCheckerRect(dc, rect, colors.GetColor(15), colors.GetColor(20));
 }
 
-void STKFillCheckerRect(win::HDC dc, const win::RECT& rect, win::COLORREF face, win::COLORREF highlight)
-{
+void STKFillCheckerRect(win::HDC dc, const win::RECT& rect, win::COLORREF face, win::COLORREF highlight) {
     // Word-aligned rows of the monochrome bitmap.
     static const win::WORD kPattern[8] = {0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA};
     win::HBITMAP bitmap = win::CreateBitmap(8, 8, 1, 1, kPattern);

@@ -22,32 +22,27 @@ namespace VNT {
 
 using namespace win;
 
-CSTKDrawHelpers& CSTKDrawHelpers::Instance()
-{
+CSTKDrawHelpers& CSTKDrawHelpers::Instance() {
     static CSTKDrawHelpers instance;
     return instance;
 }
 
-CSTKDrawHelpers::CSTKDrawHelpers()
-{
+CSTKDrawHelpers::CSTKDrawHelpers() {
     const STKSystemLibraries& libraries = STKSystemLibraryTable();
     m_hMsImgDll = libraries.loadLibrary("msimg32.dll");
     if (!m_hMsImgDll)
         return;
     m_pfnGradientFill = reinterpret_cast<GradientFillProc>(libraries.getProcAddress(m_hMsImgDll, "GradientFill"));
     m_pfnAlphaBlend = reinterpret_cast<AlphaBlendProc>(libraries.getProcAddress(m_hMsImgDll, "AlphaBlend"));
-    m_pfnTransparentBlt =
-        reinterpret_cast<TransparentBltProc>(libraries.getProcAddress(m_hMsImgDll, "TransparentBlt"));
+    m_pfnTransparentBlt = reinterpret_cast<TransparentBltProc>(libraries.getProcAddress(m_hMsImgDll, "TransparentBlt"));
 }
 
-BOOL CSTKDrawHelpers::CallGradientFill(HDC hdc, const TRIVERTEX* vertices, UINT count, const void* mesh,
-                                       UINT meshCount, DWORD mode) const
-{
+BOOL CSTKDrawHelpers::CallGradientFill(HDC hdc, const TRIVERTEX* vertices, UINT count, const void* mesh, UINT meshCount,
+                                       DWORD mode) const {
     return m_pfnGradientFill ? m_pfnGradientFill(hdc, vertices, count, mesh, meshCount, mode) : FALSE;
 }
 
-void CSTKDrawHelpers::GradientFill(CDC* dc, const RECT* rect, COLORREF from, COLORREF to, BOOL horizontal) const
-{
+void CSTKDrawHelpers::GradientFill(CDC* dc, const RECT* rect, COLORREF from, COLORREF to, BOOL horizontal) const {
     if (!dc || !dc->m_hDC || !rect || rect->right <= rect->left || rect->bottom <= rect->top)
         return;
     if (IsLowResolution(dc->m_hDC) || from == to) {
@@ -75,8 +70,7 @@ void CSTKDrawHelpers::GradientFill(CDC* dc, const RECT* rect, COLORREF from, COL
     CallGradientFill(dc->m_hDC, vertices, 2, &mesh, 1, horizontal ? GRADIENT_FILL_RECT_H : GRADIENT_FILL_RECT_V);
 }
 
-void CSTKDrawHelpers::gradientLoop(CDC* dc, const RECT& rect, COLORREF from, COLORREF to, bool horizontal) const
-{
+void CSTKDrawHelpers::gradientLoop(CDC* dc, const RECT& rect, COLORREF from, COLORREF to, bool horizontal) const {
     const int w = std::max(1, rect.right - rect.left);
     const int h = std::max(1, rect.bottom - rect.top);
     RECT box{0, 0, 0, 0};
@@ -107,8 +101,7 @@ namespace {
 // colours become those of the whole gradient at the cuts. False when the
 // clip lies wholly outside.
 bool clipAlong(LONG& lo, LONG& hi, LONG clipLo, LONG clipHi, COLORREF from, COLORREF to, COLORREF& start,
-               COLORREF& end)
-{
+               COLORREF& end) {
     const LONG rectLo = lo, rectHi = hi;
     if (clipHi <= rectLo || clipLo >= rectHi)
         return false;
@@ -127,8 +120,7 @@ bool clipAlong(LONG& lo, LONG& hi, LONG clipLo, LONG clipHi, COLORREF from, COLO
 }  // namespace
 
 void CSTKDrawHelpers::GradientFillClipped(CDC* dc, const RECT* rect, COLORREF from, COLORREF to, BOOL horizontal,
-                                          const RECT* clip) const
-{
+                                          const RECT* clip) const {
     if (!clip) {
         GradientFill(dc, rect, from, to, horizontal);
         return;
@@ -152,8 +144,7 @@ void CSTKDrawHelpers::GradientFillClipped(CDC* dc, const RECT* rect, COLORREF fr
 }
 
 void CSTKDrawHelpers::GradientFillSplit(CDC* dc, const RECT* rect, const CSTKPaintManagerColorGradient& gradient,
-                                        BOOL horizontal, const RECT* clip) const
-{
+                                        BOOL horizontal, const RECT* clip) const {
     if (!rect)
         return;
     const COLORREF light = gradient.clrLight.GetColor(), dark = gradient.clrDark.GetColor();
@@ -173,8 +164,7 @@ void CSTKDrawHelpers::GradientFillSplit(CDC* dc, const RECT* rect, const CSTKPai
     GradientFillClipped(dc, &second, mid, dark, horizontal, clip);
 }
 
-COLORREF CSTKDrawHelpers::BlendColors(COLORREF a, COLORREF b, double factor)
-{
+COLORREF CSTKDrawHelpers::BlendColors(COLORREF a, COLORREF b, double factor) {
     auto channel = [factor](int x, int y) {
         const int v = static_cast<int>(factor * x + (1 - factor) * y);
         return std::min(std::max(v, 0), 255);
@@ -183,8 +173,7 @@ COLORREF CSTKDrawHelpers::BlendColors(COLORREF a, COLORREF b, double factor)
                channel(GetBValue(a), GetBValue(b)));
 }
 
-COLORREF CSTKDrawHelpers::RGBtoHSL(COLORREF color)
-{
+COLORREF CSTKDrawHelpers::RGBtoHSL(COLORREF color) {
     const int r = GetRValue(color), g = GetGValue(color), b = GetBValue(color);
     const int max = std::max({r, g, b}), min = std::min({r, g, b});
     const int sum = max + min;
@@ -211,8 +200,7 @@ COLORREF CSTKDrawHelpers::RGBtoHSL(COLORREF color)
 
 namespace {
 
-int hueChannel(int m1, int m2, int x)
-{
+int hueChannel(int m1, int m2, int x) {
     if (x < 0)
         x += 255;
     else if (x > 255)
@@ -231,8 +219,7 @@ int hueChannel(int m1, int m2, int x)
 
 }  // namespace
 
-COLORREF CSTKDrawHelpers::HSLtoRGB(COLORREF hsl)
-{
+COLORREF CSTKDrawHelpers::HSLtoRGB(COLORREF hsl) {
     const int h = int(hsl & 0xFF) * 255 / 239;
     const int s = int((hsl >> 8) & 0xFF) * 255 / 240;
     const int l = int((hsl >> 16) & 0xFF) * 255 / 240;
@@ -245,8 +232,7 @@ COLORREF CSTKDrawHelpers::HSLtoRGB(COLORREF hsl)
     return RGB(hueChannel(m1, m2, h + 85), hueChannel(m1, m2, h), hueChannel(m1, m2, h - 85));
 }
 
-void CSTKDrawHelpers::StripMnemonics(char* text)
-{
+void CSTKDrawHelpers::StripMnemonics(char* text) {
     if (!text)
         return;
     char* to = text;
@@ -256,8 +242,7 @@ void CSTKDrawHelpers::StripMnemonics(char* text)
     *to = 0;
 }
 
-void CSTKDrawHelpers::StripMnemonics(CString& text)
-{
+void CSTKDrawHelpers::StripMnemonics(CString& text) {
     std::string s = text.str();
     StripMnemonics(s.data());
     text = s.c_str();
@@ -265,16 +250,14 @@ void CSTKDrawHelpers::StripMnemonics(CString& text)
 
 namespace {
 
-int matchFace(const LOGFONT*, const TEXTMETRIC*, DWORD, LPARAM_FONT found)
-{
+int matchFace(const LOGFONT*, const TEXTMETRIC*, DWORD, LPARAM_FONT found) {
     *reinterpret_cast<bool*>(found) = true;
     return 0;
 }
 
 }  // namespace
 
-BOOL CSTKDrawHelpers::FontExists(const char* faceName)
-{
+BOOL CSTKDrawHelpers::FontExists(const char* faceName) {
     if (!faceName || !*faceName)
         return FALSE;
     LOGFONT wanted;
@@ -288,8 +271,7 @@ BOOL CSTKDrawHelpers::FontExists(const char* faceName)
     return found ? TRUE : FALSE;
 }
 
-CString CSTKDrawHelpers::GetDefaultFontFace(BOOL preferTahoma)
-{
+CString CSTKDrawHelpers::GetDefaultFontFace(BOOL preferTahoma) {
     LOGFONT guiFont;
     GetObject(GetStockObject(DEFAULT_GUI_FONT), sizeof guiFont, &guiFont);
     const CString own = guiFont.lfFaceName;
@@ -305,14 +287,12 @@ BOOL CSTKDrawHelpers::IsLowResolution(HDC hdc) { return CSTKColorManager::Instan
 
 BOOL CSTKDrawHelpers::IsDCRightToLeft(const CDC* dc) { return dc && STKGetLayout(dc->m_hDC) != 0 ? TRUE : FALSE; }
 
-void CSTKDrawHelpers::SetDCLayout(CDC* dc, DWORD layout)
-{
+void CSTKDrawHelpers::SetDCLayout(CDC* dc, DWORD layout) {
     if (dc)
         STKSetLayout(dc->m_hDC, layout);
 }
 
-BOOL CSTKDrawHelpers::IsTopParentActive(HWND hwnd)
-{
+BOOL CSTKDrawHelpers::IsTopParentActive(HWND hwnd) {
     if (!IsWindow(hwnd))
         return FALSE;
     HWND top = hwnd;
@@ -327,16 +307,14 @@ BOOL CSTKDrawHelpers::IsTopParentActive(HWND hwnd)
     return FALSE;
 }
 
-void CSTKDrawHelpers::DrawTriangle(CDC* dc, POINT p1, POINT p2, POINT p3)
-{
+void CSTKDrawHelpers::DrawTriangle(CDC* dc, POINT p1, POINT p2, POINT p3) {
     if (!dc)
         return;
     const POINT points[3] = {p1, p2, p3};
     Polygon(dc->m_hDC, points, 3);
 }
 
-void CSTKDrawHelpers::Triangle(CDC* dc, POINT p1, POINT p2, POINT p3, COLORREF color)
-{
+void CSTKDrawHelpers::Triangle(CDC* dc, POINT p1, POINT p2, POINT p3, COLORREF color) {
     if (!dc)
         return;
     HPEN pen = CreatePen(PS_SOLID, 1, color);
@@ -360,8 +338,7 @@ const FARPROC kNotLookedUp = reinterpret_cast<FARPROC>(static_cast<std::uintptr_
 FARPROC getLayout = kNotLookedUp;
 FARPROC setLayout = kNotLookedUp;
 
-FARPROC gdiEntry(FARPROC& cached, const char* name)
-{
+FARPROC gdiEntry(FARPROC& cached, const char* name) {
     if (cached == kNotLookedUp) {
         const STKSystemLibraries& libraries = STKSystemLibraryTable();
         const HMODULE gdi = libraries.getModuleHandle("GDI32.DLL");
@@ -372,20 +349,17 @@ FARPROC gdiEntry(FARPROC& cached, const char* name)
 
 }  // namespace
 
-DWORD STKGetLayout(HDC hdc)
-{
+DWORD STKGetLayout(HDC hdc) {
     const FARPROC p = gdiEntry(getLayout, "GetLayout");
     return p ? reinterpret_cast<GetLayoutProc>(p)(hdc) : 0;
 }
 
-void STKSetLayout(HDC hdc, DWORD layout)
-{
+void STKSetLayout(HDC hdc, DWORD layout) {
     if (const FARPROC p = gdiEntry(setLayout, "SetLayout"))
         reinterpret_cast<SetLayoutProc>(p)(hdc, layout);
 }
 
-void STKMirrorArrowKey(HWND hwnd, UINT& key)
-{
+void STKMirrorArrowKey(HWND hwnd, UINT& key) {
     if (!IsWindow(hwnd) || !(GetWindowLongPtr(hwnd, GWL_EXSTYLE) & STKWsExLayoutRtl))
         return;
     if (key == VK_LEFT)
@@ -394,8 +368,7 @@ void STKMirrorArrowKey(HWND hwnd, UINT& key)
         key = VK_LEFT;
 }
 
-void STKScreenToWindow(HWND hwnd, POINT& point)
-{
+void STKScreenToWindow(HWND hwnd, POINT& point) {
     RECT rect;
     if (!GetWindowRect(hwnd, &rect))
         return;
@@ -406,16 +379,14 @@ void STKScreenToWindow(HWND hwnd, POINT& point)
         point.x -= rect.left;
 }
 
-POINT STKGetCursorClientPos(HWND hwnd)
-{
+POINT STKGetCursorClientPos(HWND hwnd) {
     POINT point;
     GetCursorPos(&point);
     ScreenToClient(hwnd, &point);
     return point;
 }
 
-void STKAveragePixelPairs(CDC* dc, const POINT* points, int count)
-{
+void STKAveragePixelPairs(CDC* dc, const POINT* points, int count) {
     if (!dc || !points || count <= 0)
         return;
     for (int i = 0; i + 1 < count; i += 2) {
@@ -432,8 +403,7 @@ void STKAveragePixelPairs(CDC* dc, const POINT* points, int count)
 
 RECT EmptyRect() { return RECT{0, 0, 0, 0}; }
 
-RECT GetWindowRectOrEmpty(HWND hwnd)
-{
+RECT GetWindowRectOrEmpty(HWND hwnd) {
     RECT rect{0, 0, 0, 0};
     if (!IsWindow(hwnd) || !GetWindowRect(hwnd, &rect))
         return EmptyRect();
@@ -442,8 +412,7 @@ RECT GetWindowRectOrEmpty(HWND hwnd)
 
 RECT GetWindowRectOrEmpty(const CWnd* wnd) { return GetWindowRectOrEmpty(wnd ? wnd->m_hWnd : nullptr); }
 
-RECT GetClientRectOrEmpty(const CWnd* wnd)
-{
+RECT GetClientRectOrEmpty(const CWnd* wnd) {
     RECT rect{0, 0, 0, 0};
     if (!wnd || !IsWindow(wnd->m_hWnd) || !GetClientRect(wnd->m_hWnd, &rect))
         return EmptyRect();

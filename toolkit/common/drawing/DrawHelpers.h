@@ -13,7 +13,7 @@
 namespace win {
 class CDC;
 class CWnd;
-}
+}  // namespace win
 
 namespace VNT {
 
@@ -80,8 +80,7 @@ public:
     win::HMODULE m_hMsImgDll = nullptr;  // stays loaded for the run
 
 private:
-    void gradientLoop(win::CDC* dc, const win::RECT& rect, win::COLORREF from, win::COLORREF to,
-                      bool horizontal) const;
+    void gradientLoop(win::CDC* dc, const win::RECT& rect, win::COLORREF from, win::COLORREF to, bool horizontal) const;
 };
 
 // GDI's GetLayout and SetLayout, looked up once in GDI32; 0 and nothing

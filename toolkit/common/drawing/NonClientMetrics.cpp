@@ -2,8 +2,7 @@
 
 namespace VNT {
 
-STKNonClientMetrics::STKNonClientMetrics() : win::NONCLIENTMETRICS()
-{
+STKNonClientMetrics::STKNonClientMetrics() : win::NONCLIENTMETRICS() {
     cbSize = sizeof(win::NONCLIENTMETRICS);
     win::SystemParametersInfo(win::SPI_GETNONCLIENTMETRICS, sizeof(win::NONCLIENTMETRICS),
                               static_cast<win::NONCLIENTMETRICS*>(this), 0);

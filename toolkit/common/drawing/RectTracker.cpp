@@ -23,8 +23,7 @@ bool isEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
 STKRectTracker::STKRectTracker(BOOL invert) : m_bInvert(invert) {}
 
-void STKRectTracker::DrawTrackRect(const RECT& rect)
-{
+void STKRectTracker::DrawTrackRect(const RECT& rect) {
     if (!m_pDC || !m_pDC->m_hDC)
         return;
     if (m_bInvert) {
@@ -36,8 +35,7 @@ void STKRectTracker::DrawTrackRect(const RECT& rect)
     SelectObject(m_pDC->m_hDC, old);
 }
 
-BOOL STKRectTracker::Track(HWND hwnd, const RECT& bounds, RECT& rect, POINT start, BOOL horizontal)
-{
+BOOL STKRectTracker::Track(HWND hwnd, const RECT& bounds, RECT& rect, POINT start, BOOL horizontal) {
     SetCapture(hwnd);
     HWND desktop = GetDesktopWindow();
     const bool locked = LockWindowUpdate(desktop) != FALSE;

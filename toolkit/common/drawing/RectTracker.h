@@ -22,8 +22,7 @@ struct STKRectTracker {
     // or another window takes the capture (FALSE). The rectangle and the
     // start point are in screen coordinates; the rectangle moves along x
     // (horizontal) or y, its tracked point kept inside `bounds`.
-    win::BOOL Track(win::HWND hwnd, const win::RECT& bounds, win::RECT& rect, win::POINT start,
-                    win::BOOL horizontal);
+    win::BOOL Track(win::HWND hwnd, const win::RECT& bounds, win::RECT& rect, win::POINT start, win::BOOL horizontal);
     // Inverts the rectangle on the tracking DC.
     void DrawTrackRect(const win::RECT& rect);
 

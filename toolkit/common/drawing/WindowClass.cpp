@@ -8,8 +8,7 @@ namespace VNT {
 
 using namespace win;
 
-BOOL STKRegisterWindowClass(HINSTANCE instance, const char* className, UINT style, HICON icon)
-{
+BOOL STKRegisterWindowClass(HINSTANCE instance, const char* className, UINT style, HICON icon) {
     if (!className || !*className)
         return FALSE;
     if (!instance)

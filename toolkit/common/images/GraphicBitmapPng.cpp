@@ -33,8 +33,7 @@ struct DecodeState {
 // The decode proper. Any libpng error jumps from inside it back to
 // decodeWithJump, so it keeps no local that needs destroying: everything
 // it makes lives in the state.
-bool decodeSteps(DecodeState* s)
-{
+bool decodeSteps(DecodeState* s) {
     png_structp png = s->png;
     png_infop info = s->info;
     png_set_read_fn(png, s->file, &STKPngReadData);
@@ -79,8 +78,7 @@ bool decodeSteps(DecodeState* s)
     return true;
 }
 
-bool decodeWithJump(DecodeState* s)
-{
+bool decodeWithJump(DecodeState* s) {
     if (setjmp(png_jmpbuf(s->png)))
         return false;
     return decodeSteps(s);
@@ -88,8 +86,7 @@ bool decodeWithJump(DecodeState* s)
 
 }  // namespace
 
-bool CSTKGraphicBitmapPng::DecodePng(CFile& file, Decoded* out)
-{
+bool CSTKGraphicBitmapPng::DecodePng(CFile& file, Decoded* out) {
     png_byte signature[8];
     try {
         if (file.Read(signature, 8) != 8)
@@ -130,8 +127,7 @@ bool CSTKGraphicBitmapPng::DecodePng(CFile& file, Decoded* out)
     return ok;
 }
 
-BOOL CSTKGraphicBitmapPng::LoadFromStream(CFile& file)
-{
+BOOL CSTKGraphicBitmapPng::LoadFromStream(CFile& file) {
     DeleteObject();
     m_bAlpha = FALSE;
     Decoded decoded;
@@ -164,8 +160,7 @@ BOOL CSTKGraphicBitmapPng::LoadFromStream(CFile& file)
     return TRUE;
 }
 
-BOOL CSTKGraphicBitmapPng::LoadFromFile(const char* path)
-{
+BOOL CSTKGraphicBitmapPng::LoadFromFile(const char* path) {
     DeleteObject();
     m_bAlpha = FALSE;
     CFile file;
@@ -174,8 +169,7 @@ BOOL CSTKGraphicBitmapPng::LoadFromFile(const char* path)
     return LoadFromStream(file);
 }
 
-BOOL CSTKGraphicBitmapPng::LoadFromResource(HINSTANCE module, HRSRC resource)
-{
+BOOL CSTKGraphicBitmapPng::LoadFromResource(HINSTANCE module, HRSRC resource) {
     DeleteObject();
     m_bAlpha = FALSE;
     if (!resource)

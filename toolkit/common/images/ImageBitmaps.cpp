@@ -179,8 +179,7 @@ void STKRecolorPixels(BYTE* pixels, std::size_t count, COLORREF light, COLORREF 
 
 BOOL STKRecolorBitmap32(HBITMAP bitmap, COLORREF light, COLORREF dark, int factor) {
     DIBSECTION ds;
-    if (!bitmap || GetObject(bitmap, sizeof ds, &ds) != int(sizeof ds) || ds.dsBm.bmBitsPixel != 32 ||
-        !ds.dsBm.bmBits)
+    if (!bitmap || GetObject(bitmap, sizeof ds, &ds) != int(sizeof ds) || ds.dsBm.bmBitsPixel != 32 || !ds.dsBm.bmBits)
         return FALSE;
     const int height = ds.dsBm.bmHeight < 0 ? -ds.dsBm.bmHeight : ds.dsBm.bmHeight;
     auto* bits = static_cast<BYTE*>(ds.dsBm.bmBits);

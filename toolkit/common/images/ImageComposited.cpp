@@ -33,8 +33,8 @@ BOOL STKDrawIconComposited(HDC dc, int x, int y, int width, int height, HICON ic
     DrawIconEx(memory, width < 0 ? w : 0, 0, icon, width, height, 0, nullptr, DI_NORMAL);
     for (std::size_t i = 0; i < count; ++i)
         px[i] = (px[i] & 0x00FFFFFF) == kMagenta ? 0 : (px[i] | 0xFF000000);
-    const BOOL ok = CSTKImageManager::AlphaBlend(dc, RECT{left, y, left + w, y + height}, memory,
-                                                 RECT{0, 0, w, height});
+    const BOOL ok =
+        CSTKImageManager::AlphaBlend(dc, RECT{left, y, left + w, y + height}, memory, RECT{0, 0, w, height});
     SelectObject(memory, old);
     DeleteDC(memory);
     DeleteObject(buffer);

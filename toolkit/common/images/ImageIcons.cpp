@@ -190,8 +190,8 @@ HBITMAP STKLoadBitmapResource(HINSTANCE module, const char* name, BOOL* alpha) {
             *alpha = TRUE;
         return STKLoadAlphaResourceBitmap(module, name);
     }
-    return static_cast<HBITMAP>(LoadImage(resourceModuleFor(module, name, RT_BITMAP), name, IMAGE_BITMAP, 0, 0,
-                                          LR_DEFAULTSIZE));
+    return static_cast<HBITMAP>(
+        LoadImage(resourceModuleFor(module, name, RT_BITMAP), name, IMAGE_BITMAP, 0, 0, LR_DEFAULTSIZE));
 }
 
 BOOL STKParseToolBarResource(const BYTE* data, std::size_t size, std::vector<UINT>& ids, SIZE& itemSize) {

@@ -218,9 +218,9 @@ BOOL CSTKImageManager::AlphaBlendConstant(HDC dest, const RECT& rcDest, HDC sour
 
 BOOL CSTKImageManager::TransparentBlt(HDC dest, const RECT& rcDest, HDC source, const RECT& rcSource,
                                       COLORREF transparent) {
-    return ::win::TransparentBlt(dest, rcDest.left, rcDest.top, rcDest.right - rcDest.left,
-                                 rcDest.bottom - rcDest.top, source, rcSource.left, rcSource.top,
-                                 rcSource.right - rcSource.left, rcSource.bottom - rcSource.top, transparent);
+    return ::win::TransparentBlt(dest, rcDest.left, rcDest.top, rcDest.right - rcDest.left, rcDest.bottom - rcDest.top,
+                                 source, rcSource.left, rcSource.top, rcSource.right - rcSource.left,
+                                 rcSource.bottom - rcSource.top, transparent);
 }
 
 namespace {

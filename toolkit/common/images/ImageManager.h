@@ -39,12 +39,11 @@ public:
     win::BOOL SetIcons(win::HBITMAP bitmap, const win::UINT* ids, int count, win::SIZE size, int state,
                        win::BOOL alpha);
     win::BOOL SetIcons(win::HIMAGELIST list, const win::UINT* ids, int count, win::SIZE size, int state);
-    win::BOOL SetIcons(win::HINSTANCE module, const char* bitmapName, const win::UINT* ids, int count,
-                       win::SIZE size, int state);
+    win::BOOL SetIcons(win::HINSTANCE module, const char* bitmapName, const win::UINT* ids, int count, win::SIZE size,
+                       int state);
     // The tool bar resource's non-zero ids over the bitmap resource of the
     // same id (or of bitmapId).
-    win::BOOL SetIcons(win::HINSTANCE module, win::UINT toolBarId, int state = stkImageNormal,
-                       win::UINT bitmapId = 0);
+    win::BOOL SetIcons(win::HINSTANCE module, win::UINT toolBarId, int state = stkImageNormal, win::UINT bitmapId = 0);
     win::UINT AddCustomIcon(const CSTKImageManagerIconImage& image);
 
     CSTKImageManagerIconSet* GetIconSet(win::UINT id) const;
@@ -81,8 +80,8 @@ public:
     static win::BOOL AlphaBlend(win::HDC dest, const win::RECT& rcDest, win::HDC source, const win::RECT& rcSource);
     static win::BOOL AlphaBlendConstant(win::HDC dest, const win::RECT& rcDest, win::HDC source,
                                         const win::RECT& rcSource, win::BYTE constantAlpha);
-    static win::BOOL TransparentBlt(win::HDC dest, const win::RECT& rcDest, win::HDC source,
-                                    const win::RECT& rcSource, win::COLORREF transparent);
+    static win::BOOL TransparentBlt(win::HDC dest, const win::RECT& rcDest, win::HDC source, const win::RECT& rcSource,
+                                    win::COLORREF transparent);
     static win::BOOL ColorizeRegion(win::HDC dc, const win::RECT& rc, win::COLORREF light, win::COLORREF dark);
     static win::BOOL GrayRegion(win::HDC dc, const win::RECT& rc, int factor);
 

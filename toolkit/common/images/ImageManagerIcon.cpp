@@ -32,9 +32,9 @@ HICON changeIconPixels(HICON icon, const std::function<void(BYTE* bgra)>& change
         header.bmiHeader.biBitCount = 32;
         std::vector<BYTE> color(std::size_t(width) * height * 4), mask(color.size());
         HDC dc = CreateCompatibleDC(nullptr);
-        const bool read = GetDIBits(dc, info.hbmColor, 0, UINT(height), color.data(), &header, DIB_RGB_COLORS) ==
-                              height &&
-                          GetDIBits(dc, info.hbmMask, 0, UINT(height), mask.data(), &header, DIB_RGB_COLORS) == height;
+        const bool read =
+            GetDIBits(dc, info.hbmColor, 0, UINT(height), color.data(), &header, DIB_RGB_COLORS) == height &&
+            GetDIBits(dc, info.hbmMask, 0, UINT(height), mask.data(), &header, DIB_RGB_COLORS) == height;
         DeleteDC(dc);
         if (read) {
             for (std::size_t i = 0; i < color.size(); i += 4)
@@ -279,8 +279,8 @@ BOOL CSTKImageManagerIcon::DrawMonoImage(HDC dc, POINT pt, const CSTKImageManage
     SelectObject(memory, old);
     DeleteDC(memory);
     HBRUSH brush = CreateSolidBrush(color);
-    const BOOL ok = DrawState(dc, brush, nullptr, LPARAM(white), 0, pt.x, pt.y, size.cx, size.cy,
-                              DST_BITMAP | DSS_MONO);
+    const BOOL ok =
+        DrawState(dc, brush, nullptr, LPARAM(white), 0, pt.x, pt.y, size.cx, size.cy, DST_BITMAP | DSS_MONO);
     DeleteObject(brush);
     DeleteObject(white);
     return ok;

@@ -196,8 +196,8 @@ void CSTKImageManagerIcon::serializeImage(CSTKImageManagerIconImage& image, CArc
     if (first && second) {
         BITMAP bm;
         GetObject(first, sizeof bm, &bm);
-        HIMAGELIST list = ImageList_Create(bm.bmWidth, bm.bmHeight < 0 ? -bm.bmHeight : bm.bmHeight,
-                                           ILC_COLOR24 | ILC_MASK, 1, 1);
+        HIMAGELIST list =
+            ImageList_Create(bm.bmWidth, bm.bmHeight < 0 ? -bm.bmHeight : bm.bmHeight, ILC_COLOR24 | ILC_MASK, 1, 1);
         if (list) {
             if (ImageList_Add(list, first, second) == 0)
                 if (HICON icon = ImageList_GetIcon(list, 0, ILD_NORMAL))

@@ -188,8 +188,8 @@ void CSTKImageManagerResource::FreeCell(STK_IMAGERESOURCE_INFO* cell) {
         Clear();
 }
 
-void CSTKImageManagerResource::DrawCell(HDC dc, const STK_IMAGERESOURCE_INFO* cell, int x, int y, int width,
-                                        int height, BOOL composited) {
+void CSTKImageManagerResource::DrawCell(HDC dc, const STK_IMAGERESOURCE_INFO* cell, int x, int y, int width, int height,
+                                        BOOL composited) {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     if (!cell || !m_hColor)
         return;

@@ -5,8 +5,7 @@
 
 namespace VNT {
 
-void STKPngReadData(png_structp png, png_bytep data, png_size_t length)
-{
+void STKPngReadData(png_structp png, png_bytep data, png_size_t length) {
     auto* file = static_cast<win::CFile*>(png_get_io_ptr(png));
     bool complete = false;
     // A file that fails throws; the exception is caught here, so that only
@@ -20,9 +19,6 @@ void STKPngReadData(png_structp png, png_bytep data, png_size_t length)
         png_error(png, "end of file");
 }
 
-void STKPngError(png_structp png, png_const_charp)
-{
-    png_longjmp(png, 1);
-}
+void STKPngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
 }  // namespace VNT

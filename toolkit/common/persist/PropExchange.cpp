@@ -85,10 +85,8 @@ BOOL CSTKPropExchange::IsSamePropValue(int type, const void* value, const void* 
         const std::size_t n = wideLength(a);
         return n == wideLength(b) && std::memcmp(a ? a : b, b, n * sizeof(OLECHAR)) == 0;
     }
-    case STKPropVariant:
-        return *static_cast<const COleVariant*>(value) == *static_cast<const VARIANT*>(defaultValue);
-    case STKPropString:
-        return static_cast<const CString*>(value)->str() == static_cast<const char*>(defaultValue);
+    case STKPropVariant: return *static_cast<const COleVariant*>(value) == *static_cast<const VARIANT*>(defaultValue);
+    case STKPropString: return static_cast<const CString*>(value)->str() == static_cast<const char*>(defaultValue);
     default: return FALSE;
     }
 }
@@ -110,9 +108,7 @@ BOOL CSTKPropExchange::CopyPropValue(int type, void* value, const void* defaultV
         target = SysAllocString(static_cast<const OLECHAR*>(defaultValue));
         return TRUE;
     }
-    case STKPropVariant:
-        try {
-            *static_cast<COleVariant*>(value) = *static_cast<const VARIANT*>(defaultValue);
+    case STKPropVariant: try { *static_cast<COleVariant*>(value) = *static_cast<const VARIANT*>(defaultValue);
         } catch (CException* e) {
             e->Delete();
             return FALSE;

@@ -177,7 +177,8 @@ BOOL PX_DateTime(CSTKPropExchange* px, const char* name, win::COleDateTime& valu
 BOOL PX_Size(CSTKPropExchange* px, const char* name, SIZE& value, SIZE defaultValue);
 BOOL PX_Rect(CSTKPropExchange* px, const char* name, RECT& value, RECT defaultValue);
 BOOL PX_Variant(CSTKPropExchange* px, const char* name, win::COleVariant& value, const win::VARIANT& defaultValue);
-BOOL PX_RuntimeClass(CSTKPropExchange* px, const char* name, win::CRuntimeClass*& cls, win::CRuntimeClass* defaultClass);
+BOOL PX_RuntimeClass(CSTKPropExchange* px, const char* name, win::CRuntimeClass*& cls,
+                     win::CRuntimeClass* defaultClass);
 BOOL PX_Blob(CSTKPropExchange* px, const char* name, BYTE*& buffer, DWORD& count);
 // Writes or reads the object's Serialize through GetArchive; archive and
 // OLE failures answer FALSE.

@@ -108,8 +108,8 @@ bool STKParseDateText(const std::string& text, COleDateTime& date) {
         if (!SystemTimeToVariantTime(&st, &value))
             return false;
         SYSTEMTIME back;
-        if (!VariantTimeToSystemTime(value, &back) || back.wYear != year || back.wMonth != month ||
-            back.wDay != day || back.wHour != hour || back.wMinute != minute || back.wSecond != second)
+        if (!VariantTimeToSystemTime(value, &back) || back.wYear != year || back.wMonth != month || back.wDay != day ||
+            back.wHour != hour || back.wMinute != minute || back.wSecond != second)
             return false;
         date = COleDateTime(value);
         date.SetStatus(COleDateTime::valid);

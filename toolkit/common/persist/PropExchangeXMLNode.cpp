@@ -145,8 +145,8 @@ CSTKPropExchange* CSTKPropExchangeXMLNode::CXMLEnumerator::GetNext(std::uintptr_
     auto* section = static_cast<CSTKPropExchangeXMLNode*>(container->GetSection(m_strSectionName));
     if (container->IsLoading()) {
         section->m_sectionNode = m_nextNode;
-        m_nextNode = container->m_sectionNode ? container->m_sectionNode->childElement(itemPattern(), position)
-                                              : nullptr;
+        m_nextNode =
+            container->m_sectionNode ? container->m_sectionNode->childElement(itemPattern(), position) : nullptr;
         position = m_nextNode ? position + 1 : 0;
     } else {
         if (container->m_sectionNode && XmlDocument::isValidName(m_strSectionName.str()))
@@ -181,8 +181,7 @@ HRESULT CSTKPropExchangeXMLNode::SaveToFile(const char* fileName, BOOL format) {
     XmlNode* first = document.firstNode();
     if (!first || first->name() != "xml")
         document.root().insertBefore(
-            document.createProcessingInstruction(
-                "xml", "version=\"1.0\" encoding=\"" + m_strEncoding.str() + "\""),
+            document.createProcessingInstruction("xml", "version=\"1.0\" encoding=\"" + m_strEncoding.str() + "\""),
             first);
     if (!document.save(fileName))
         return E_FAIL;

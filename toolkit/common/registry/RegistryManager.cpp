@@ -31,12 +31,12 @@ HKEY CSTRegistryManager::GetAppRegistryKey(REGSAM access) {
         return nullptr;
     HKEY software = nullptr, company = nullptr, application = nullptr;
     // A fresh file registry has no "Software" key yet: made like the rest.
-    m_lastError = RegCreateKeyEx(m_root, "Software", 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr,
-                                 &software, nullptr);
+    m_lastError =
+        RegCreateKeyEx(m_root, "Software", 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr, &software, nullptr);
     if (m_lastError != ERROR_SUCCESS)
         return nullptr;
-    m_lastError = RegCreateKeyEx(software, m_company, 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr,
-                                 &company, nullptr);
+    m_lastError =
+        RegCreateKeyEx(software, m_company, 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr, &company, nullptr);
     if (m_lastError == ERROR_SUCCESS)
         m_lastError = RegCreateKeyEx(company, m_application, 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr,
                                      &application, nullptr);
@@ -93,8 +93,8 @@ BOOL CSTRegistryManager::WriteProfileString(const char* section, const char* ent
     if (!key)
         return FALSE;
     if (text)
-        m_lastError = RegSetValueEx(key, entry, 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
-                                    DWORD(std::strlen(text) + 1));
+        m_lastError =
+            RegSetValueEx(key, entry, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), DWORD(std::strlen(text) + 1));
     else
         m_lastError = RegDeleteValue(key, entry);
     RegCloseKey(key);

@@ -44,15 +44,13 @@ static_assert(sizeof kRecords / sizeof kRecords[0] == 34, "34 languages");
 
 }  // namespace
 
-const STKLanguageRecord* STKLanguageRecords(std::size_t* count)
-{
+const STKLanguageRecord* STKLanguageRecords(std::size_t* count) {
     if (count)
         *count = sizeof kRecords / sizeof kRecords[0];
     return kRecords;
 }
 
-const STKLanguageRecord& STKLanguageRecordOf(win::WORD language)
-{
+const STKLanguageRecord& STKLanguageRecordOf(win::WORD language) {
     const STKLanguageRecord* english = nullptr;
     for (const STKLanguageRecord& r : kRecords) {
         if (r.wLanguage == language)

@@ -18,34 +18,28 @@ namespace VNT {
 
 using namespace win;
 
-CSTKResourceManager& CSTKResourceManager::Instance()
-{
+CSTKResourceManager& CSTKResourceManager::Instance() {
     static CSTKResourceManager* instance = new CSTKResourceManager;
     return *instance;
 }
 
 CSTKResourceManager::CSTKResourceManager()
-    : m_pLanguageInfo(&STKLanguageRecordOf(1033)), m_hToolkit(registerToolkitResources())
-{
-}
+    : m_pLanguageInfo(&STKLanguageRecordOf(1033)), m_hToolkit(registerToolkitResources()) {}
 
 CSTKResourceManager::~CSTKResourceManager() { Close(); }
 
 void CSTKResourceManager::Close() { m_hResourceFile = nullptr; }
 
-void CSTKResourceManager::SetResourceModule(HINSTANCE module)
-{
+void CSTKResourceManager::SetResourceModule(HINSTANCE module) {
     m_hResourceFile = module;
     UpdateResourcesLangID();
 }
 
-bool CSTKResourceManager::moduleHas(const char* name, const char* type) const
-{
+bool CSTKResourceManager::moduleHas(const char* name, const char* type) const {
     return m_hResourceFile && FindResource(m_hResourceFile, name, type) != nullptr;
 }
 
-CString CSTKResourceManager::LoadString(UINT id, BOOL* failed)
-{
+CString CSTKResourceManager::LoadString(UINT id, BOOL* failed) {
     CString text;
     const BOOL found = LoadString(&text, id);
     if (failed)
@@ -53,15 +47,15 @@ CString CSTKResourceManager::LoadString(UINT id, BOOL* failed)
     return text;
 }
 
-BOOL CSTKResourceManager::LoadString(CString* text, UINT id)
-{
+BOOL CSTKResourceManager::LoadString(CString* text, UINT id) {
     if (!text || id > 0xFFFF)
         return FALSE;
     if (m_hResourceFile) {
         const HRSRC block = FindResource(m_hResourceFile, MAKEINTRESOURCE(stringBlockOf(id)), RT_STRING);
         std::array<std::string, 16> strings;
-        if (block && readStringBlock(static_cast<const BYTE*>(LockResource(LoadResource(m_hResourceFile, block))),
-                                     SizeofResource(m_hResourceFile, block), &strings) &&
+        if (block &&
+            readStringBlock(static_cast<const BYTE*>(LockResource(LoadResource(m_hResourceFile, block))),
+                            SizeofResource(m_hResourceFile, block), &strings) &&
             !strings[stringIndexOf(id)].empty()) {
             *text = strings[stringIndexOf(id)].c_str();
             return TRUE;
@@ -82,22 +76,19 @@ thread_local HINSTANCE t_scopeModule = nullptr;
 }  // namespace
 
 CSTKResourceManager::ModuleScope::ModuleScope(const CSTKResourceManager& manager)
-    : m_hPrevious(t_scopeModule), m_bActive(manager.m_hResourceFile != nullptr)
-{
+    : m_hPrevious(t_scopeModule), m_bActive(manager.m_hResourceFile != nullptr) {
     if (m_bActive)
         t_scopeModule = manager.m_hResourceFile;
 }
 
-CSTKResourceManager::ModuleScope::~ModuleScope()
-{
+CSTKResourceManager::ModuleScope::~ModuleScope() {
     if (m_bActive)
         t_scopeModule = m_hPrevious;
 }
 
 HINSTANCE CSTKResourceManager::ModuleScope::Current() { return t_scopeModule; }
 
-BOOL CSTKResourceManager::LoadToolBar(ISTKToolBarResourceTarget* bar, UINT id, BOOL loadIcons)
-{
+BOOL CSTKResourceManager::LoadToolBar(ISTKToolBarResourceTarget* bar, UINT id, BOOL loadIcons) {
     if (!bar)
         return FALSE;
     ModuleScope scope(*this);
@@ -107,8 +98,7 @@ BOOL CSTKResourceManager::LoadToolBar(ISTKToolBarResourceTarget* bar, UINT id, B
     return bar->LoadToolBarFrom(module, id, loadIcons);
 }
 
-BOOL CSTKResourceManager::LoadMenu(HMENU* menu, UINT id)
-{
+BOOL CSTKResourceManager::LoadMenu(HMENU* menu, UINT id) {
     if (!menu)
         return FALSE;
     *menu = nullptr;
@@ -119,8 +109,7 @@ BOOL CSTKResourceManager::LoadMenu(HMENU* menu, UINT id)
     return *menu ? TRUE : FALSE;
 }
 
-BOOL CSTKResourceManager::LoadBitmap(CBitmap* bitmap, UINT id)
-{
+BOOL CSTKResourceManager::LoadBitmap(CBitmap* bitmap, UINT id) {
     if (!bitmap)
         return FALSE;
     HBITMAP loaded = nullptr;
@@ -134,16 +123,14 @@ BOOL CSTKResourceManager::LoadBitmap(CBitmap* bitmap, UINT id)
     return bitmap->Attach(loaded);
 }
 
-HCURSOR CSTKResourceManager::LoadCursor(UINT id)
-{
+HCURSOR CSTKResourceManager::LoadCursor(UINT id) {
     HCURSOR cursor = nullptr;
     if (moduleHas(MAKEINTRESOURCE(id), RT_GROUP_CURSOR))
         cursor = ::win::LoadCursor(m_hResourceFile, MAKEINTRESOURCE(id));
     return cursor ? cursor : ::win::LoadCursor(m_hToolkit, MAKEINTRESOURCE(id));
 }
 
-HGLOBAL CSTKResourceManager::FindDialogResource(const char* name, DWORD* size)
-{
+HGLOBAL CSTKResourceManager::FindDialogResource(const char* name, DWORD* size) {
     HINSTANCE module = moduleHas(name, RT_DIALOG) ? m_hResourceFile : resourceModuleFor(m_hToolkit, name, RT_DIALOG);
     const HRSRC found = module ? FindResource(module, name, RT_DIALOG) : nullptr;
     if (!found)
@@ -153,14 +140,12 @@ HGLOBAL CSTKResourceManager::FindDialogResource(const char* name, DWORD* size)
     return LoadResource(module, found);
 }
 
-const void* CSTKResourceManager::LoadDialogTemplate(UINT id, DWORD* size)
-{
+const void* CSTKResourceManager::LoadDialogTemplate(UINT id, DWORD* size) {
     HGLOBAL loaded = FindDialogResource(MAKEINTRESOURCE(id), size);
     return loaded ? LockResource(loaded) : nullptr;
 }
 
-BOOL CSTKResourceManager::LoadHTML(CString* text, UINT id)
-{
+BOOL CSTKResourceManager::LoadHTML(CString* text, UINT id) {
     const BYTE* data = nullptr;
     DWORD bytes = 0;
     if (!text)
@@ -172,13 +157,11 @@ BOOL CSTKResourceManager::LoadHTML(CString* text, UINT id)
     return bytes > 0 ? TRUE : FALSE;
 }
 
-HICON CSTKResourceManager::LoadIcon(UINT id, int width, int height)
-{
+HICON CSTKResourceManager::LoadIcon(UINT id, int width, int height) {
     return LoadIcon(MAKEINTRESOURCE(id), width, height);
 }
 
-HICON CSTKResourceManager::LoadIcon(const char* name, int width, int height)
-{
+HICON CSTKResourceManager::LoadIcon(const char* name, int width, int height) {
     if (moduleHas(name, RT_GROUP_ICON))
         if (HANDLE icon = LoadImage(m_hResourceFile, name, IMAGE_ICON, width, height, LR_DEFAULTCOLOR))
             return static_cast<HICON>(icon);
@@ -187,8 +170,7 @@ HICON CSTKResourceManager::LoadIcon(const char* name, int width, int height)
     return nullptr;
 }
 
-HICON CSTKResourceManager::CreateIconFromResource(HINSTANCE module, const char* name, int width, int height)
-{
+HICON CSTKResourceManager::CreateIconFromResource(HINSTANCE module, const char* name, int width, int height) {
     const BYTE* group = nullptr;
     DWORD groupSize = 0;
     if (!findResourceBytes(module, name, RT_GROUP_ICON, &group, &groupSize))
@@ -196,8 +178,8 @@ HICON CSTKResourceManager::CreateIconFromResource(HINSTANCE module, const char* 
     const int iconId = LookupIconIdFromDirectoryEx(group, groupSize, TRUE, width, height, LR_DEFAULTCOLOR);
     const BYTE* icon = nullptr;
     DWORD iconSize = 0;
-    if (!iconId || !findResourceBytes(module, MAKEINTRESOURCE(static_cast<unsigned>(iconId)), RT_ICON, &icon,
-                                      &iconSize))
+    if (!iconId ||
+        !findResourceBytes(module, MAKEINTRESOURCE(static_cast<unsigned>(iconId)), RT_ICON, &icon, &iconSize))
         return nullptr;
     return CreateIconFromResourceEx(icon, iconSize, TRUE, 0x30000, width, height, LR_DEFAULTCOLOR);
 }
@@ -209,8 +191,7 @@ struct LanguageSearch {
     WORD found;
 };
 
-BOOL findLanguageOfName(HINSTANCE module, const char* type, char* name, LONG_PTR param)
-{
+BOOL findLanguageOfName(HINSTANCE module, const char* type, char* name, LONG_PTR param) {
     auto* search = reinterpret_cast<LanguageSearch*>(param);
     std::size_t count = 0;
     const STKLanguageRecord* records = STKLanguageRecords(&count);
@@ -223,16 +204,14 @@ BOOL findLanguageOfName(HINSTANCE module, const char* type, char* name, LONG_PTR
     return TRUE;
 }
 
-BOOL findLanguageOfType(HINSTANCE module, char* type, LONG_PTR param)
-{
+BOOL findLanguageOfType(HINSTANCE module, char* type, LONG_PTR param) {
     EnumResourceNames(module, type, &findLanguageOfName, param);
     return reinterpret_cast<LanguageSearch*>(param)->found == 1033 ? TRUE : FALSE;
 }
 
 }  // namespace
 
-void CSTKResourceManager::UpdateResourcesLangID()
-{
+void CSTKResourceManager::UpdateResourcesLangID() {
     WORD language = 0;
     if (m_hResourceFile) {
         LanguageSearch search{m_hResourceFile, 1033};
@@ -242,8 +221,7 @@ void CSTKResourceManager::UpdateResourcesLangID()
     m_pLanguageInfo = &STKLanguageRecordOf(language);
 }
 
-BOOL CSTKResourceManager::GetMenuString(HMENU menu, UINT item, CString* text, UINT flags)
-{
+BOOL CSTKResourceManager::GetMenuString(HMENU menu, UINT item, CString* text, UINT flags) {
     if (!text)
         return FALSE;
     const int length = ::win::GetMenuString(menu, item, nullptr, 0, flags);
@@ -257,15 +235,11 @@ BOOL CSTKResourceManager::GetMenuString(HMENU menu, UINT item, CString* text, UI
     return TRUE;
 }
 
-int CSTKResourceManager::ShowMessageBox(UINT id, UINT type)
-{
-    return AfxMessageBox(LoadString(id), type);
-}
+int CSTKResourceManager::ShowMessageBox(UINT id, UINT type) { return AfxMessageBox(LoadString(id), type); }
 
 CSTKMultiByteToWide::CSTKMultiByteToWide(const char* text) : m_text(Utf16FromUtf8(text ? text : "")) {}
 
-CSTKWideToMultiByte::CSTKWideToMultiByte(const char16_t* text)
-{
+CSTKWideToMultiByte::CSTKWideToMultiByte(const char16_t* text) {
     if (text) {
         std::size_t n = 0;
         while (text[n])

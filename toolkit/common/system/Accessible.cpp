@@ -6,8 +6,7 @@ namespace VNT {
 
 using namespace win;
 
-CSTKAccessible::CSTKAccessible() : m_hUser32("user32.dll")
-{
+CSTKAccessible::CSTKAccessible() : m_hUser32("user32.dll") {
     m_hUser32.GetProcAddress(&m_pNotifyWinEvent, "NotifyWinEvent");
 }
 
@@ -36,51 +35,44 @@ HRESULT CSTKAccessible::put_accName(VARIANT, BSTR) { return E_NOTIMPL; }
 HRESULT CSTKAccessible::put_accValue(VARIANT, BSTR) { return E_NOTIMPL; }
 CCmdTarget* CSTKAccessible::GetAccessibleOwner() { return nullptr; }
 
-void CSTKAccessible::AccessibleNotifyWinEvent(DWORD event, HWND hwnd, long objectId, long childId)
-{
+void CSTKAccessible::AccessibleNotifyWinEvent(DWORD event, HWND hwnd, long objectId, long childId) {
     if (m_pNotifyWinEvent)
         m_pNotifyWinEvent(event, hwnd, static_cast<LONG>(objectId), static_cast<LONG>(childId));
 }
 
-bool CSTKAccessible::loadOleacc()
-{
+bool CSTKAccessible::loadOleacc() {
     if (!m_hOleAcc.GetHandle())
         m_hOleAcc.InitByLoading("oleacc.dll");
     return m_hOleAcc.GetHandle() != nullptr;
 }
 
-HRESULT CSTKAccessible::AccessibleObjectFromWindow(HWND hwnd, DWORD objectId, const IID& iid, void** object)
-{
+HRESULT CSTKAccessible::AccessibleObjectFromWindow(HWND hwnd, DWORD objectId, const IID& iid, void** object) {
     if (!m_pAccessibleObjectFromWindow && loadOleacc())
         m_hOleAcc.GetProcAddress(&m_pAccessibleObjectFromWindow, "AccessibleObjectFromWindow");
     return m_pAccessibleObjectFromWindow ? m_pAccessibleObjectFromWindow(hwnd, objectId, iid, object) : E_FAIL;
 }
 
-LRESULT CSTKAccessible::LresultFromObject(const IID& iid, WPARAM wParam, IUnknown* object)
-{
+LRESULT CSTKAccessible::LresultFromObject(const IID& iid, WPARAM wParam, IUnknown* object) {
     if (!m_pLresultFromObject && loadOleacc())
         m_hOleAcc.GetProcAddress(&m_pLresultFromObject, "LresultFromObject");
     return m_pLresultFromObject ? m_pLresultFromObject(iid, wParam, object) : E_FAIL;
 }
 
-IUnknown* CSTKAccessible::AccessibleFaceOf(CSTKAccessible* object)
-{
+IUnknown* CSTKAccessible::AccessibleFaceOf(CSTKAccessible* object) {
     if (!object)
         return nullptr;
     object->m_xAccessible.AddRef();
     return &object->m_xAccessible;
 }
 
-HRESULT CSTKAccessible::AnswerText(const char* text, BSTR* out)
-{
+HRESULT CSTKAccessible::AnswerText(const char* text, BSTR* out) {
     if (!out)
         return E_POINTER;
     *out = SysAllocStringUtf8(text ? text : "");
     return *out ? S_OK : E_OUTOFMEMORY;
 }
 
-HRESULT CSTKAccessible::AnswerLong(long value, VARIANT* out)
-{
+HRESULT CSTKAccessible::AnswerLong(long value, VARIANT* out) {
     if (!out)
         return E_POINTER;
     out->vt = VT_I4;
@@ -90,8 +82,7 @@ HRESULT CSTKAccessible::AnswerLong(long value, VARIANT* out)
 
 // The face has no count of its own: without an owner it answers 1 and
 // never frees anything.
-HRESULT CSTKAccessible::XAccessible::QueryInterface(REFIID iid, void** object)
-{
+HRESULT CSTKAccessible::XAccessible::QueryInterface(REFIID iid, void** object) {
     if (!object)
         return E_POINTER;
     *object = nullptr;
@@ -99,81 +90,71 @@ HRESULT CSTKAccessible::XAccessible::QueryInterface(REFIID iid, void** object)
     return owner ? owner->ExternalQueryInterface(&iid, object) : E_NOINTERFACE;
 }
 
-ULONG CSTKAccessible::XAccessible::AddRef()
-{
+ULONG CSTKAccessible::XAccessible::AddRef() {
     CCmdTarget* owner = m_pOuter->GetAccessibleOwner();
     return owner ? owner->ExternalAddRef() : 1;
 }
 
-ULONG CSTKAccessible::XAccessible::Release()
-{
+ULONG CSTKAccessible::XAccessible::Release() {
     CCmdTarget* owner = m_pOuter->GetAccessibleOwner();
     return owner ? owner->ExternalRelease() : 1;
 }
 
 HRESULT CSTKAccessible::XAccessible::get_accParent(IUnknown** parent) { return m_pOuter->get_accParent(parent); }
 HRESULT CSTKAccessible::XAccessible::get_accChildCount(long* count) { return m_pOuter->get_accChildCount(count); }
-HRESULT CSTKAccessible::XAccessible::get_accChild(VARIANT child, IUnknown** object)
-{
+HRESULT CSTKAccessible::XAccessible::get_accChild(VARIANT child, IUnknown** object) {
     return m_pOuter->get_accChild(child, object);
 }
-HRESULT CSTKAccessible::XAccessible::get_accName(VARIANT child, BSTR* name) { return m_pOuter->get_accName(child, name); }
-HRESULT CSTKAccessible::XAccessible::get_accValue(VARIANT child, BSTR* value)
-{
+HRESULT CSTKAccessible::XAccessible::get_accName(VARIANT child, BSTR* name) {
+    return m_pOuter->get_accName(child, name);
+}
+HRESULT CSTKAccessible::XAccessible::get_accValue(VARIANT child, BSTR* value) {
     return m_pOuter->get_accValue(child, value);
 }
-HRESULT CSTKAccessible::XAccessible::get_accDescription(VARIANT child, BSTR* description)
-{
+HRESULT CSTKAccessible::XAccessible::get_accDescription(VARIANT child, BSTR* description) {
     return m_pOuter->get_accDescription(child, description);
 }
-HRESULT CSTKAccessible::XAccessible::get_accRole(VARIANT child, VARIANT* role)
-{
+HRESULT CSTKAccessible::XAccessible::get_accRole(VARIANT child, VARIANT* role) {
     return m_pOuter->get_accRole(child, role);
 }
-HRESULT CSTKAccessible::XAccessible::get_accState(VARIANT child, VARIANT* state)
-{
+HRESULT CSTKAccessible::XAccessible::get_accState(VARIANT child, VARIANT* state) {
     return m_pOuter->get_accState(child, state);
 }
-HRESULT CSTKAccessible::XAccessible::get_accHelp(VARIANT child, BSTR* help) { return m_pOuter->get_accHelp(child, help); }
-HRESULT CSTKAccessible::XAccessible::get_accHelpTopic(BSTR* helpFile, VARIANT child, long* topic)
-{
+HRESULT CSTKAccessible::XAccessible::get_accHelp(VARIANT child, BSTR* help) {
+    return m_pOuter->get_accHelp(child, help);
+}
+HRESULT CSTKAccessible::XAccessible::get_accHelpTopic(BSTR* helpFile, VARIANT child, long* topic) {
     return m_pOuter->get_accHelpTopic(helpFile, child, topic);
 }
-HRESULT CSTKAccessible::XAccessible::get_accKeyboardShortcut(VARIANT child, BSTR* shortcut)
-{
+HRESULT CSTKAccessible::XAccessible::get_accKeyboardShortcut(VARIANT child, BSTR* shortcut) {
     return m_pOuter->get_accKeyboardShortcut(child, shortcut);
 }
 HRESULT CSTKAccessible::XAccessible::get_accFocus(VARIANT* child) { return m_pOuter->get_accFocus(child); }
-HRESULT CSTKAccessible::XAccessible::get_accSelection(VARIANT* children)
-{
+HRESULT CSTKAccessible::XAccessible::get_accSelection(VARIANT* children) {
     return m_pOuter->get_accSelection(children);
 }
-HRESULT CSTKAccessible::XAccessible::get_accDefaultAction(VARIANT child, BSTR* action)
-{
+HRESULT CSTKAccessible::XAccessible::get_accDefaultAction(VARIANT child, BSTR* action) {
     return m_pOuter->get_accDefaultAction(child, action);
 }
 HRESULT CSTKAccessible::XAccessible::accSelect(long flags, VARIANT child) { return m_pOuter->accSelect(flags, child); }
-HRESULT CSTKAccessible::XAccessible::accLocation(long* left, long* top, long* width, long* height, VARIANT child)
-{
+HRESULT CSTKAccessible::XAccessible::accLocation(long* left, long* top, long* width, long* height, VARIANT child) {
     return m_pOuter->accLocation(left, top, width, height, child);
 }
-HRESULT CSTKAccessible::XAccessible::accNavigate(long direction, VARIANT start, VARIANT* end)
-{
+HRESULT CSTKAccessible::XAccessible::accNavigate(long direction, VARIANT start, VARIANT* end) {
     return m_pOuter->accNavigate(direction, start, end);
 }
-HRESULT CSTKAccessible::XAccessible::accHitTest(long x, long y, VARIANT* child)
-{
+HRESULT CSTKAccessible::XAccessible::accHitTest(long x, long y, VARIANT* child) {
     return m_pOuter->accHitTest(x, y, child);
 }
 HRESULT CSTKAccessible::XAccessible::accDoDefaultAction(VARIANT child) { return m_pOuter->accDoDefaultAction(child); }
-HRESULT CSTKAccessible::XAccessible::put_accName(VARIANT child, BSTR name) { return m_pOuter->put_accName(child, name); }
-HRESULT CSTKAccessible::XAccessible::put_accValue(VARIANT child, BSTR value)
-{
+HRESULT CSTKAccessible::XAccessible::put_accName(VARIANT child, BSTR name) {
+    return m_pOuter->put_accName(child, name);
+}
+HRESULT CSTKAccessible::XAccessible::put_accValue(VARIANT child, BSTR value) {
     return m_pOuter->put_accValue(child, value);
 }
 
-long CSTKAccessible::GetChildIndex(const VARIANT* child)
-{
+long CSTKAccessible::GetChildIndex(const VARIANT* child) {
     // A chain of by-reference variants is followed; a cycle of them would
     // never end, so the walk stops after a fixed number of steps.
     for (int step = 0; child && step < 64; ++step) {

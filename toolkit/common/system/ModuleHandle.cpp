@@ -10,14 +10,12 @@ CSTKModuleHandle::CSTKModuleHandle(const char* name) { Init(name); }
 
 CSTKModuleHandle::~CSTKModuleHandle() { Release(); }
 
-BOOL CSTKModuleHandle::Init(const char* name)
-{
+BOOL CSTKModuleHandle::Init(const char* name) {
     Release();
     return InitFromLoaded(name) || InitByLoading(name);
 }
 
-BOOL CSTKModuleHandle::InitFromLoaded(const char* name)
-{
+BOOL CSTKModuleHandle::InitFromLoaded(const char* name) {
     Release();
     m_hModule = STKSystemLibraryTable().getModuleHandle(name);
     if (!m_hModule)
@@ -27,8 +25,7 @@ BOOL CSTKModuleHandle::InitFromLoaded(const char* name)
     return TRUE;
 }
 
-BOOL CSTKModuleHandle::InitByLoading(const char* name)
-{
+BOOL CSTKModuleHandle::InitByLoading(const char* name) {
     Release();
     m_hModule = STKSystemLibraryTable().loadLibrary(name);
     if (!m_hModule)
@@ -38,8 +35,7 @@ BOOL CSTKModuleHandle::InitByLoading(const char* name)
     return TRUE;
 }
 
-void CSTKModuleHandle::Release()
-{
+void CSTKModuleHandle::Release() {
     if (m_hModule && m_eModuleState == modeLoaded)
         STKSystemLibraryTable().freeLibrary(m_hModule);
     m_hModule = nullptr;
@@ -48,14 +44,13 @@ void CSTKModuleHandle::Release()
     m_dvi = DLLVERSIONINFO{0, 0, 0, 0, 0};
 }
 
-DWORD CSTKModuleHandle::GetVersion()
-{
+DWORD CSTKModuleHandle::GetVersion() {
     if (!m_hModule)
         return 0;
     if (m_dvi.cbSize == 0) {
         m_dvi.cbSize = sizeof(DLLVERSIONINFO);
-        const auto get = reinterpret_cast<DLLGETVERSIONPROC>(
-            STKSystemLibraryTable().getProcAddress(m_hModule, "DllGetVersion"));
+        const auto get =
+            reinterpret_cast<DLLGETVERSIONPROC>(STKSystemLibraryTable().getProcAddress(m_hModule, "DllGetVersion"));
         if (!get || get(&m_dvi) < 0) {
             m_dvi.dwMajorVersion = 0;
             m_dvi.dwMinorVersion = 0;
@@ -64,8 +59,7 @@ DWORD CSTKModuleHandle::GetVersion()
     return m_dvi.dwMajorVersion * 65536 + m_dvi.dwMinorVersion;
 }
 
-BOOL CSTKModuleHandle::lookUp(FARPROC* out, const char* name, DWORD minimumVersion)
-{
+BOOL CSTKModuleHandle::lookUp(FARPROC* out, const char* name, DWORD minimumVersion) {
     *out = nullptr;
     if (!m_hModule)
         return FALSE;
@@ -76,8 +70,7 @@ BOOL CSTKModuleHandle::lookUp(FARPROC* out, const char* name, DWORD minimumVersi
     return *out != nullptr;
 }
 
-DWORD STKGetComCtlVersion()
-{
+DWORD STKGetComCtlVersion() {
     static const DWORD version = [] {
         CSTKModuleHandle comctl("COMCTL32.DLL");
         const DWORD v = comctl.GetVersion();

@@ -34,8 +34,7 @@ public:
     // module's version is below `minimumVersion` (major * 65536 + minor,
     // 0 for none); otherwise the entry point, TRUE when found.
     template <class F>
-    win::BOOL GetProcAddress(F* out, const char* name, win::DWORD minimumVersion = 0)
-    {
+    win::BOOL GetProcAddress(F* out, const char* name, win::DWORD minimumVersion = 0) {
         win::FARPROC proc = nullptr;
         const win::BOOL found = lookUp(&proc, name, minimumVersion);
         *out = reinterpret_cast<F>(proc);

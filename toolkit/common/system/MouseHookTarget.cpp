@@ -15,8 +15,7 @@ std::atomic<win::HWND> g_target{nullptr};
 // The hook of the thread that set the target.
 thread_local win::HHOOK g_targetHook = nullptr;
 
-bool targetHookIsButtonDown(win::WPARAM message)
-{
+bool targetHookIsButtonDown(win::WPARAM message) {
     switch (message) {
     case win::WM_LBUTTONDOWN:
     case win::WM_RBUTTONDOWN:
@@ -30,8 +29,7 @@ bool targetHookIsButtonDown(win::WPARAM message)
 
 // A press outside the target moves the focus to the target's owner (its
 // parent when it has none), which ends the popup, and is swallowed.
-win::LRESULT targetMouseHook(int code, win::WPARAM wParam, win::LPARAM lParam)
-{
+win::LRESULT targetMouseHook(int code, win::WPARAM wParam, win::LPARAM lParam) {
     const win::HWND target = g_target.load();
     if (code == win::HC_ACTION && target && win::IsWindow(target) && targetHookIsButtonDown(wParam)) {
         const auto* info = reinterpret_cast<const win::MOUSEHOOKSTRUCT*>(lParam);
@@ -52,8 +50,7 @@ win::LRESULT targetMouseHook(int code, win::WPARAM wParam, win::LPARAM lParam)
 
 }  // namespace
 
-void STKSetMouseHookTarget(win::HWND target)
-{
+void STKSetMouseHookTarget(win::HWND target) {
     if (target) {
         if (!g_targetHook)
             g_targetHook = win::SetWindowsHookEx(win::WH_MOUSE, &targetMouseHook, nullptr, 0);

@@ -8,14 +8,12 @@ namespace VNT {
 
 using namespace win;
 
-CSTKMultiMonitor& CSTKMultiMonitor::Instance()
-{
+CSTKMultiMonitor& CSTKMultiMonitor::Instance() {
     static CSTKMultiMonitor instance;
     return instance;
 }
 
-CSTKMultiMonitor::CSTKMultiMonitor() : m_modUser32("User32.dll")
-{
+CSTKMultiMonitor::CSTKMultiMonitor() : m_modUser32("User32.dll") {
     const bool all = m_modUser32.GetProcAddress(&m_pfnGetSystemMetrics, "GetSystemMetrics") &&
                      m_modUser32.GetProcAddress(&m_pfnMonitorFromWindow, "MonitorFromWindow") &&
                      m_modUser32.GetProcAddress(&m_pfnMonitorFromRect, "MonitorFromRect") &&
@@ -30,8 +28,7 @@ CSTKMultiMonitor::CSTKMultiMonitor() : m_modUser32("User32.dll")
     }
 }
 
-RECT CSTKMultiMonitor::area(HMONITOR monitor, bool work)
-{
+RECT CSTKMultiMonitor::area(HMONITOR monitor, bool work) {
     MONITORINFO info;
     info.cbSize = sizeof info;
     if (monitor && m_pfnGetMonitorInfo && m_pfnGetMonitorInfo(monitor, &info))
@@ -44,18 +41,15 @@ RECT CSTKMultiMonitor::area(HMONITOR monitor, bool work)
     return RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
 }
 
-HMONITOR CSTKMultiMonitor::monitorOf(HWND hwnd) const
-{
+HMONITOR CSTKMultiMonitor::monitorOf(HWND hwnd) const {
     return m_pfnMonitorFromWindow ? m_pfnMonitorFromWindow(hwnd, MONITOR_DEFAULTTONULL) : nullptr;
 }
 
-HMONITOR CSTKMultiMonitor::monitorOf(POINT point) const
-{
+HMONITOR CSTKMultiMonitor::monitorOf(POINT point) const {
     return m_pfnMonitorFromPoint ? m_pfnMonitorFromPoint(point, MONITOR_DEFAULTTONULL) : nullptr;
 }
 
-HMONITOR CSTKMultiMonitor::monitorOf(const RECT& rect) const
-{
+HMONITOR CSTKMultiMonitor::monitorOf(const RECT& rect) const {
     return m_pfnMonitorFromRect ? m_pfnMonitorFromRect(&rect, MONITOR_DEFAULTTONULL) : nullptr;
 }
 
@@ -68,8 +62,7 @@ RECT CSTKMultiMonitor::GetWorkArea(const CWnd* wnd) { return GetWorkArea(wnd ? w
 RECT CSTKMultiMonitor::GetWorkArea(POINT point) { return area(monitorOf(point), true); }
 RECT CSTKMultiMonitor::GetWorkArea(const RECT& rect) { return area(monitorOf(rect), true); }
 
-RECT CSTKMultiMonitor::GetWorkAreaAtCursor()
-{
+RECT CSTKMultiMonitor::GetWorkAreaAtCursor() {
     POINT cursor;
     GetCursorPos(&cursor);
     return GetWorkArea(cursor);

@@ -4,8 +4,7 @@
 
 namespace VNT {
 
-const CSTKOsVersion& CSTKOsVersion::Instance()
-{
+const CSTKOsVersion& CSTKOsVersion::Instance() {
     static const CSTKOsVersion instance = [] {
         win::OSVERSIONINFOA info;
         info.dwOSVersionInfoSize = sizeof info;

@@ -154,7 +154,6 @@ RECT STKImageSetNinePartBorders(int sourceW, int sourceH, const RECT& margins, i
     return b;
 }
 
-
 std::string STKImageSetResourceName(const std::string& file) {
     std::string name = imagesetUpper(file);
     for (char& c : name)
@@ -234,8 +233,7 @@ HINSTANCE STKImageSetRegisterFolder(const char* folder, std::string* error) {
         return known;
     std::vector<ImagesetFile> files;
     imagesetCollect(dir, std::string(), true, files);
-    std::sort(files.begin(), files.end(),
-              [](const ImagesetFile& a, const ImagesetFile& b) { return a.name < b.name; });
+    std::sort(files.begin(), files.end(), [](const ImagesetFile& a, const ImagesetFile& b) { return a.name < b.name; });
     // The registered table and its bytes live as long as the program.
     std::vector<ResourceEntry> entries;
     size_t total = 0;
@@ -249,8 +247,8 @@ HINSTANCE STKImageSetRegisterFolder(const char* folder, std::string* error) {
             continue;  // unreadable, or shorter than it was
         unsigned char* data = new unsigned char[bytes.size() ? bytes.size() : 1];
         std::memcpy(data, bytes.data(), bytes.size());
-        entries.push_back(ResourceEntry{0, file.text ? "TEXTFILE" : "PNG", 0, imagesetCopy(file.name),
-                                        LANG_ENGLISH_US, data, static_cast<DWORD>(bytes.size())});
+        entries.push_back(ResourceEntry{0, file.text ? "TEXTFILE" : "PNG", 0, imagesetCopy(file.name), LANG_ENGLISH_US,
+                                        data, static_cast<DWORD>(bytes.size())});
         total += bytes.size();
         hasText = hasText || file.text;
     }

@@ -10,8 +10,8 @@ using namespace win;
 namespace {
 
 constexpr const char* kEntryNames[CSTKWinThemeWrapper::entryCount] = {
-    "OpenThemeData",       "CloseThemeData",     "IsAppThemed",        "IsThemeActive",
-    "DrawThemeBackground", "DrawThemeTextEx",    "GetThemeColor",      "GetThemePartSize",
+    "OpenThemeData",       "CloseThemeData",      "IsAppThemed",        "IsThemeActive",
+    "DrawThemeBackground", "DrawThemeTextEx",     "GetThemeColor",      "GetThemePartSize",
     "GetThemeSysBool",     "GetCurrentThemeName", "BeginBufferedPaint", "EndBufferedPaint",
 };
 
@@ -28,8 +28,7 @@ using BeginBufferedPaintProc = HPAINTBUFFER (*)(HDC, const RECT*, int, void*, HD
 using EndBufferedPaintProc = HRESULT (*)(HPAINTBUFFER, BOOL);
 
 template <class F>
-F as(FARPROC proc)
-{
+F as(FARPROC proc) {
     return reinterpret_cast<F>(proc);
 }
 
@@ -48,15 +47,13 @@ CSTKWinThemeWrapper::CSTKWinThemeWrapper(BOOL refreshModule) : m_bRefreshModule(
 
 CSTKWinThemeWrapper::~CSTKWinThemeWrapper() { CloseThemeData(); }
 
-CSTKWinThemeWrapper::Table& CSTKWinThemeWrapper::table() const
-{
+CSTKWinThemeWrapper::Table& CSTKWinThemeWrapper::table() const {
     static Table refreshing;
     static Table fixed;
     return m_bRefreshModule ? refreshing : fixed;
 }
 
-void CSTKWinThemeWrapper::refreshModule() const
-{
+void CSTKWinThemeWrapper::refreshModule() const {
     if (!m_bRefreshModule)
         return;
     Table& t = table();
@@ -68,16 +65,14 @@ void CSTKWinThemeWrapper::refreshModule() const
     }
 }
 
-FARPROC CSTKWinThemeWrapper::entry(Entry which) const
-{
+FARPROC CSTKWinThemeWrapper::entry(Entry which) const {
     Table& t = table();
     if (!t.procs[which] && t.module)
         t.procs[which] = STKSystemLibraryTable().getProcAddress(t.module, kEntryNames[which]);
     return t.procs[which];
 }
 
-HTHEME CSTKWinThemeWrapper::OpenThemeData(HWND hwnd, const char* classList)
-{
+HTHEME CSTKWinThemeWrapper::OpenThemeData(HWND hwnd, const char* classList) {
     refreshModule();
     CloseThemeData();
     if (FARPROC p = entry(entryOpenThemeData))
@@ -85,69 +80,59 @@ HTHEME CSTKWinThemeWrapper::OpenThemeData(HWND hwnd, const char* classList)
     return m_hTheme;
 }
 
-void CSTKWinThemeWrapper::CloseThemeData()
-{
+void CSTKWinThemeWrapper::CloseThemeData() {
     if (m_hTheme)
         if (FARPROC p = entry(entryCloseThemeData))
             as<CloseThemeDataProc>(p)(m_hTheme);
     m_hTheme = nullptr;
 }
 
-BOOL CSTKWinThemeWrapper::IsAppThemed()
-{
+BOOL CSTKWinThemeWrapper::IsAppThemed() {
     if (!m_hTheme)
         return FALSE;
     FARPROC p = entry(entryIsAppThemed);
     return p ? as<BoolProc>(p)() : FALSE;
 }
 
-BOOL CSTKWinThemeWrapper::IsThemeActive()
-{
+BOOL CSTKWinThemeWrapper::IsThemeActive() {
     if (!m_hTheme)
         refreshModule();
     FARPROC p = entry(entryIsThemeActive);
     return p ? as<BoolProc>(p)() : FALSE;
 }
 
-BOOL CSTKWinThemeWrapper::IsVistaThemeActive()
-{
+BOOL CSTKWinThemeWrapper::IsVistaThemeActive() {
     return IsThemeActive() && HIWORD(table().comctlVersion) >= 6 ? TRUE : FALSE;
 }
 
-HRESULT CSTKWinThemeWrapper::DrawThemeBackground(HDC dc, int part, int state, const RECT* rect, const RECT* clip)
-{
+HRESULT CSTKWinThemeWrapper::DrawThemeBackground(HDC dc, int part, int state, const RECT* rect, const RECT* clip) {
     FARPROC p = entry(entryDrawThemeBackground);
     return p ? as<DrawThemeBackgroundProc>(p)(m_hTheme, dc, part, state, rect, clip) : E_FAIL;
 }
 
 HRESULT CSTKWinThemeWrapper::DrawThemeTextEx(HDC dc, int part, int state, const char* text, int length, DWORD flags,
-                                             RECT* rect, const void* options)
-{
+                                             RECT* rect, const void* options) {
     FARPROC p = entry(entryDrawThemeTextEx);
     return p ? as<DrawThemeTextExProc>(p)(m_hTheme, dc, part, state, text, length, flags, rect, options) : E_FAIL;
 }
 
-HRESULT CSTKWinThemeWrapper::GetThemeColor(int part, int state, int property, COLORREF* color)
-{
+HRESULT CSTKWinThemeWrapper::GetThemeColor(int part, int state, int property, COLORREF* color) {
     FARPROC p = entry(entryGetThemeColor);
     return p ? as<GetThemeColorProc>(p)(m_hTheme, part, state, property, color) : E_FAIL;
 }
 
-HRESULT CSTKWinThemeWrapper::GetThemePartSize(HDC dc, int part, int state, const RECT* rect, int sizeKind, SIZE* size)
-{
+HRESULT CSTKWinThemeWrapper::GetThemePartSize(HDC dc, int part, int state, const RECT* rect, int sizeKind, SIZE* size) {
     FARPROC p = entry(entryGetThemePartSize);
     return p ? as<GetThemePartSizeProc>(p)(m_hTheme, dc, part, state, rect, sizeKind, size) : E_FAIL;
 }
 
-BOOL CSTKWinThemeWrapper::GetThemeSysBool(int id)
-{
+BOOL CSTKWinThemeWrapper::GetThemeSysBool(int id) {
     FARPROC p = entry(entryGetThemeSysBool);
     return p ? as<GetThemeSysBoolProc>(p)(m_hTheme, id) : FALSE;
 }
 
 HRESULT CSTKWinThemeWrapper::GetCurrentThemeName(char* fileName, int fileLength, char* colorName, int colorLength,
-                                                 char* sizeName, int sizeLength)
-{
+                                                 char* sizeName, int sizeLength) {
     refreshModule();
     FARPROC p = entry(entryGetCurrentThemeName);
     return p ? as<GetCurrentThemeNameProc>(p)(fileName, fileLength, colorName, colorLength, sizeName, sizeLength)
@@ -155,14 +140,12 @@ HRESULT CSTKWinThemeWrapper::GetCurrentThemeName(char* fileName, int fileLength,
 }
 
 HPAINTBUFFER CSTKWinThemeWrapper::BeginBufferedPaint(HDC target, const RECT* rect, int format, void* parameters,
-                                                     HDC* paintDC)
-{
+                                                     HDC* paintDC) {
     FARPROC p = entry(entryBeginBufferedPaint);
     return p ? as<BeginBufferedPaintProc>(p)(target, rect, format, parameters, paintDC) : nullptr;
 }
 
-void CSTKWinThemeWrapper::EndBufferedPaint(HPAINTBUFFER buffer, BOOL updateTarget)
-{
+void CSTKWinThemeWrapper::EndBufferedPaint(HPAINTBUFFER buffer, BOOL updateTarget) {
     if (FARPROC p = entry(entryEndBufferedPaint))
         as<EndBufferedPaintProc>(p)(buffer, updateTarget);
 }
@@ -177,8 +160,7 @@ struct MARGINS {
 };
 
 struct DwmLoader {
-    DwmLoader() : module(STKSystemLibraryTable().loadLibrary("dwmapi.dll"))
-    {
+    DwmLoader() : module(STKSystemLibraryTable().loadLibrary("dwmapi.dll")) {
         if (module) {
             defWindowProc = STKSystemLibraryTable().getProcAddress(module, "DwmDefWindowProc");
             extendFrame = STKSystemLibraryTable().getProcAddress(module, "DwmExtendFrameIntoClientArea");
@@ -189,23 +171,20 @@ struct DwmLoader {
     FARPROC extendFrame = nullptr;
 };
 
-DwmLoader& dwm()
-{
+DwmLoader& dwm() {
     static DwmLoader loader;
     return loader;
 }
 
 }  // namespace
 
-HRESULT STKDwmDefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
-{
+HRESULT STKDwmDefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     using Proc = BOOL (*)(HWND, UINT, WPARAM, LPARAM, LRESULT*);
     FARPROC p = dwm().defWindowProc;
     return p ? as<Proc>(p)(hwnd, message, wParam, lParam, result) : E_FAIL;
 }
 
-HRESULT STKDwmExtendFrameIntoClientArea(HWND hwnd, int left, int right, int top, int bottom)
-{
+HRESULT STKDwmExtendFrameIntoClientArea(HWND hwnd, int left, int right, int top, int bottom) {
     using Proc = HRESULT (*)(HWND, const MARGINS*);
     FARPROC p = dwm().extendFrame;
     const MARGINS margins{left, right, top, bottom};

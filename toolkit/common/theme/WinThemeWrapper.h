@@ -40,8 +40,8 @@ public:
     win::HRESULT GetThemePartSize(win::HDC dc, int part, int state, const win::RECT* rect, int sizeKind,
                                   win::SIZE* size);
     win::BOOL GetThemeSysBool(int id);
-    win::HRESULT GetCurrentThemeName(char* fileName, int fileLength, char* colorName, int colorLength,
-                                     char* sizeName, int sizeLength);
+    win::HRESULT GetCurrentThemeName(char* fileName, int fileLength, char* colorName, int colorLength, char* sizeName,
+                                     int sizeLength);
     HPAINTBUFFER BeginBufferedPaint(win::HDC target, const win::RECT* rect, int format, void* parameters,
                                     win::HDC* paintDC);
     void EndBufferedPaint(HPAINTBUFFER buffer, win::BOOL updateTarget);

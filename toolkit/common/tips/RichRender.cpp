@@ -17,13 +17,11 @@ namespace VNT {
 namespace {
 
 constexpr win::DWORD kPfmStartIndent = 0x1, kPfmRightIndent = 0x2, kPfmOffset = 0x4, kPfmAlignment = 0x8,
-                     kPfmTabStops = 0x10, kPfmNumbering = 0x20, kPfmOffsetIndent = 0x80000000,
-                     kPfmRtlPara = 0x10000;
+                     kPfmTabStops = 0x10, kPfmNumbering = 0x20, kPfmOffsetIndent = 0x80000000, kPfmRtlPara = 0x10000;
 constexpr int kColorBtnText = 18;
 
 // Reads the next bytes of the memory file the cookie names.
-win::DWORD streamFromFile(std::uintptr_t cookie, win::BYTE* buffer, std::int32_t count, std::int32_t* read)
-{
+win::DWORD streamFromFile(std::uintptr_t cookie, win::BYTE* buffer, std::int32_t count, std::int32_t* read) {
     auto* file = reinterpret_cast<win::CMemFile*>(cookie);
     const win::UINT got = count > 0 ? file->Read(buffer, static_cast<win::UINT>(count)) : 0;
     if (read)
@@ -31,8 +29,7 @@ win::DWORD streamFromFile(std::uintptr_t cookie, win::BYTE* buffer, std::int32_t
     return 0;
 }
 
-int mulDiv(int a, int b, int c)
-{
+int mulDiv(int a, int b, int c) {
     if (c == 0)
         return -1;
     const long long p = static_cast<long long>(a) * b;
@@ -46,13 +43,11 @@ CSTKRichRender::CSTKRichRender() { init(nullptr, true); }
 
 CSTKRichRender::CSTKRichRender(win::PCreateTextServices create) { init(create, false); }
 
-void CSTKRichRender::init(win::PCreateTextServices create, bool fromLibrary)
-{
+void CSTKRichRender::init(win::PCreateTextServices create, bool fromLibrary) {
     STKNonClientMetrics metrics;
     const win::LOGFONT& font = metrics.lfMessageFont;
-    m_charFormat.dwMask =
-        win::CFM_BOLD | win::CFM_ITALIC | win::CFM_UNDERLINE | win::CFM_STRIKEOUT | win::CFM_SIZE | win::CFM_COLOR |
-        win::CFM_FACE | win::CFM_CHARSET;
+    m_charFormat.dwMask = win::CFM_BOLD | win::CFM_ITALIC | win::CFM_UNDERLINE | win::CFM_STRIKEOUT | win::CFM_SIZE |
+                          win::CFM_COLOR | win::CFM_FACE | win::CFM_CHARSET;
     win::HDC screen = win::GetDC(nullptr);
     const int dpi = screen ? win::GetDeviceCaps(screen, win::LOGPIXELSY) : 96;
     if (screen)
@@ -78,22 +73,19 @@ void CSTKRichRender::init(win::PCreateTextServices create, bool fromLibrary)
         m_services.reset(services);
 }
 
-CSTKRichRender::~CSTKRichRender()
-{
+CSTKRichRender::~CSTKRichRender() {
     m_services.reset();
     if (m_library)
         win::FreeLibrary(m_library);
 }
 
-void CSTKRichRender::SetDefaultCharFormat(const win::CHARFORMATW& format)
-{
+void CSTKRichRender::SetDefaultCharFormat(const win::CHARFORMATW& format) {
     m_charFormat = format;
     if (m_services)
         m_services->TxSendMessage(win::EM_SETCHARFORMAT, 0, reinterpret_cast<win::LPARAM>(&m_charFormat));
 }
 
-win::LRESULT CSTKRichRender::SetText(const char* text)
-{
+win::LRESULT CSTKRichRender::SetText(const char* text) {
     if (!m_services)
         return 0;
     if (!text || !*text) {
@@ -116,14 +108,12 @@ win::LRESULT CSTKRichRender::SetText(const char* text)
     return result;
 }
 
-void CSTKRichRender::trial(win::CDC* dc, int width)
-{
+void CSTKRichRender::trial(win::CDC* dc, int width) {
     const win::RECT bounds{0, 0, width, 1};
     m_services->TxDraw(win::DVASPECT_CONTENT, dc ? dc->GetSafeHdc() : nullptr, &bounds);
 }
 
-win::SIZE CSTKRichRender::GetTextExtent(win::CDC* dc, int maxWidth)
-{
+win::SIZE CSTKRichRender::GetTextExtent(win::CDC* dc, int maxWidth) {
     if (!m_services)
         return win::SIZE{0, 0};
     m_services->TxSendMessage(win::EM_SETEVENTMASK, 0, win::ENM_REQUESTRESIZE);
@@ -149,66 +139,56 @@ win::SIZE CSTKRichRender::GetTextExtent(win::CDC* dc, int maxWidth)
     return win::SIZE{m_requestedWidth, m_requestedHeight};
 }
 
-void CSTKRichRender::DrawText(win::CDC* dc, const win::RECT& rect)
-{
+void CSTKRichRender::DrawText(win::CDC* dc, const win::RECT& rect) {
     if (m_services)
         m_services->TxDraw(win::DVASPECT_CONTENT, dc ? dc->GetSafeHdc() : nullptr, &rect);
 }
 
-win::HRESULT CSTKRichRender::TxGetViewInset(win::RECT* inset)
-{
+win::HRESULT CSTKRichRender::TxGetViewInset(win::RECT* inset) {
     if (inset)
         *inset = win::RECT{0, 0, 0, 0};
     return win::S_OK;
 }
 
-win::HRESULT CSTKRichRender::TxGetCharFormat(const win::CHARFORMATW** format)
-{
+win::HRESULT CSTKRichRender::TxGetCharFormat(const win::CHARFORMATW** format) {
     *format = &m_charFormat;
     return win::S_OK;
 }
 
-win::HRESULT CSTKRichRender::TxGetParaFormat(const win::PARAFORMAT2** format)
-{
+win::HRESULT CSTKRichRender::TxGetParaFormat(const win::PARAFORMAT2** format) {
     *format = &m_paraFormat;
     return win::S_OK;
 }
 
 win::COLORREF CSTKRichRender::TxGetSysColor(int index) { return win::GetSysColor(index); }
 
-win::HRESULT CSTKRichRender::TxGetBackStyle(int* style)
-{
+win::HRESULT CSTKRichRender::TxGetBackStyle(int* style) {
     *style = 0;  // transparent
     return win::S_OK;
 }
 
-win::HRESULT CSTKRichRender::TxGetMaxLength(win::DWORD* length)
-{
+win::HRESULT CSTKRichRender::TxGetMaxLength(win::DWORD* length) {
     *length = 16777216;
     return win::S_OK;
 }
 
-win::HRESULT CSTKRichRender::TxGetScrollBars(win::DWORD* bars)
-{
+win::HRESULT CSTKRichRender::TxGetScrollBars(win::DWORD* bars) {
     *bars = 0;
     return win::S_OK;
 }
 
-win::HRESULT CSTKRichRender::TxGetAcceleratorPos(std::int32_t* pos)
-{
+win::HRESULT CSTKRichRender::TxGetAcceleratorPos(std::int32_t* pos) {
     *pos = -1;
     return win::S_OK;
 }
 
-win::HRESULT CSTKRichRender::TxGetPropertyBits(win::DWORD mask, win::DWORD* bits)
-{
+win::HRESULT CSTKRichRender::TxGetPropertyBits(win::DWORD mask, win::DWORD* bits) {
     // Rich text, multi-line and word wrap.
     *bits = mask & 0x403u;
     return win::S_OK;
 }
 
-win::HRESULT CSTKRichRender::TxNotify(win::DWORD code, void* data)
-{
+win::HRESULT CSTKRichRender::TxNotify(win::DWORD code, void* data) {
     if (code == win::EN_REQUESTRESIZE && data) {
         const auto* request = static_cast<const win::REQRESIZE*>(data);
         m_requestedWidth = request->rc.right - request->rc.left;

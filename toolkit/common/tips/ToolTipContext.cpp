@@ -24,8 +24,7 @@ namespace {
 constexpr win::DWORD kComCtl580 = 0x50050;  // 5.80
 constexpr win::UINT kWmSetFont = 0x0030;
 
-char* copyText(const char* text)
-{
+char* copyText(const char* text) {
     const std::size_t n = text ? std::strlen(text) : 0;
     char* copy = static_cast<char*>(std::malloc(n + 1));
     if (copy) {
@@ -36,36 +35,31 @@ char* copyText(const char* text)
     return copy;
 }
 
-bool isShowingMessage(win::UINT m)
-{
+bool isShowingMessage(win::UINT m) {
     return m == 0xA0 || m == win::WM_MOUSEMOVE || m == win::WM_LBUTTONUP || m == win::WM_RBUTTONUP ||
            m == win::WM_MBUTTONUP;
 }
 
-bool isHidingMessage(win::UINT m)
-{
+bool isHidingMessage(win::UINT m) {
     const bool buttonDown = m == win::WM_LBUTTONDOWN || m == win::WM_RBUTTONDOWN || m == win::WM_MBUTTONDOWN;
     const bool doubleClick = m == win::WM_LBUTTONDBLCLK || m == win::WM_RBUTTONDBLCLK || m == win::WM_MBUTTONDBLCLK;
     const bool nonClientButton = m >= 0xA1 && m <= 0xA9 && m != 0xA2 && m != 0xA5 && m != 0xA8;
     return buttonDown || doubleClick || nonClientButton || (m >= 0x100 && m <= 0x108);
 }
 
-bool anyButtonDown()
-{
+bool anyButtonDown() {
     return win::GetKeyState(win::VK_LBUTTON) < 0 || win::GetKeyState(win::VK_RBUTTON) < 0 ||
            win::GetKeyState(win::VK_MBUTTON) < 0;
 }
 
-bool sameTool(const STKToolInfo& a, const STKToolInfo& b)
-{
+bool sameTool(const STKToolInfo& a, const STKToolInfo& b) {
     return a.hwnd == b.hwnd && a.uId == b.uId && a.rect.left == b.rect.left && a.rect.top == b.rect.top &&
            a.rect.right == b.rect.right && a.rect.bottom == b.rect.bottom;
 }
 
 }  // namespace
 
-CSTKToolTipContext::CSTKToolTipContext()
-{
+CSTKToolTipContext::CSTKToolTipContext() {
     m_nMaxTipWidth = win::GetSystemMetrics(win::SM_CXSCREEN) / 2;
     m_dwComCtlVersion = STKGetComCtlVersion();
     STKNonClientMetrics metrics;
@@ -78,8 +72,7 @@ CSTKToolTipContext::CSTKToolTipContext()
 
 CSTKToolTipContext::~CSTKToolTipContext() { DestroyToolTip(); }
 
-void CSTKToolTipContext::DestroyToolTip()
-{
+void CSTKToolTipContext::DestroyToolTip() {
     if (!m_pToolTip)
         return;
     win::CWnd* tip = m_pToolTip;
@@ -90,26 +83,18 @@ void CSTKToolTipContext::DestroyToolTip()
     m_lastInfo = STKToolInfo{};
 }
 
-win::CWnd* CSTKToolTipContext::CreateToolTip(win::CWnd* /*owner*/)
-{
+win::CWnd* CSTKToolTipContext::CreateToolTip(win::CWnd* /*owner*/) {
     switch (m_nStyle) {
-    case Office:
-        return new CSTKToolTipContextToolTip(this);
-    case RichText:
-        return new CSTKRichEditToolTip(this);
-    case Luna:
-        return new CSTKLunaToolTip(this);
-    case Office2007:
-        return new CSTKOffice2007ToolTip(this);
-    case Html:
-        return new CSTKHtmlToolTip(this);
-    default:
-        return new win::CToolTipCtrl;  // Standard and Balloon
+    case Office: return new CSTKToolTipContextToolTip(this);
+    case RichText: return new CSTKRichEditToolTip(this);
+    case Luna: return new CSTKLunaToolTip(this);
+    case Office2007: return new CSTKOffice2007ToolTip(this);
+    case Html: return new CSTKHtmlToolTip(this);
+    default: return new win::CToolTipCtrl;  // Standard and Balloon
     }
 }
 
-void CSTKToolTipContext::SetStyle(int style)
-{
+void CSTKToolTipContext::SetStyle(int style) {
     if (style == m_nStyle)
         return;
     if (style == Balloon && m_dwComCtlVersion < kComCtl580)
@@ -122,8 +107,7 @@ void CSTKToolTipContext::SetStyle(int style)
         ChangeTipStyles(STK_TTS_LIGHTBORDER | STK_TTS_NOSHADOW, 0);
 }
 
-void CSTKToolTipContext::ChangeTipStyles(win::DWORD remove, win::DWORD add)
-{
+void CSTKToolTipContext::ChangeTipStyles(win::DWORD remove, win::DWORD add) {
     const win::DWORD styles = (m_dwTipStyles | add) & ~remove;
     if (styles == m_dwTipStyles)
         return;
@@ -131,13 +115,11 @@ void CSTKToolTipContext::ChangeTipStyles(win::DWORD remove, win::DWORD add)
     DestroyToolTip();
 }
 
-win::COLORREF CSTKToolTipContext::GetTipBkColor() const
-{
+win::COLORREF CSTKToolTipContext::GetTipBkColor() const {
     return m_clrTipBack != static_cast<win::COLORREF>(-1) ? m_clrTipBack : CSTKColorManager::Instance().GetColor(24);
 }
 
-win::COLORREF CSTKToolTipContext::GetTipTextColor() const
-{
+win::COLORREF CSTKToolTipContext::GetTipTextColor() const {
     if (m_clrTipText != static_cast<win::COLORREF>(-1))
         return m_clrTipText;
     if (m_nStyle == Office2007)
@@ -145,14 +127,12 @@ win::COLORREF CSTKToolTipContext::GetTipTextColor() const
     return CSTKColorManager::Instance().GetColor(23);
 }
 
-void CSTKToolTipContext::SetTipColors(win::COLORREF background, win::COLORREF text)
-{
+void CSTKToolTipContext::SetTipColors(win::COLORREF background, win::COLORREF text) {
     m_clrTipBack = background;
     m_clrTipText = text;
 }
 
-void CSTKToolTipContext::SetDelayTime(win::WPARAM kind, int delay)
-{
+void CSTKToolTipContext::SetDelayTime(win::WPARAM kind, int delay) {
     if (kind == STK_TTDT_INITIAL)
         m_nDelayInitial = delay;
     else if (kind == STK_TTDT_RESHOW)
@@ -162,14 +142,12 @@ void CSTKToolTipContext::SetDelayTime(win::WPARAM kind, int delay)
     DestroyToolTip();
 }
 
-void CSTKToolTipContext::CancelToolTips()
-{
+void CSTKToolTipContext::CancelToolTips() {
     if (m_pToolTip && m_pToolTip->GetSafeHwnd())
         m_pToolTip->SendMessage(STK_TTM_ACTIVATE, win::FALSE);
 }
 
-bool CSTKToolTipContext::EndsInPlaceTip(win::UINT message)
-{
+bool CSTKToolTipContext::EndsInPlaceTip(win::UINT message) {
     switch (message) {
     case win::WM_KEYDOWN:
     case win::WM_SYSKEYDOWN:
@@ -185,8 +163,7 @@ bool CSTKToolTipContext::EndsInPlaceTip(win::UINT message)
     }
 }
 
-void CSTKToolTipContext::ConfigureToolTip()
-{
+void CSTKToolTipContext::ConfigureToolTip() {
     win::CWnd* tip = m_pToolTip;
     tip->SendMessage(kWmSetFont, reinterpret_cast<win::WPARAM>(static_cast<win::HFONT>(m_fnt)), win::FALSE);
     tip->SendMessage(STK_TTM_SETMAXTIPWIDTH, 0, m_nMaxTipWidth);
@@ -204,11 +181,11 @@ void CSTKToolTipContext::ConfigureToolTip()
     tip->SendMessage(STK_TTM_ACTIVATE, win::FALSE);
 }
 
-bool CSTKToolTipContext::EnsureToolTipWindow(win::CWnd* window)
-{
+bool CSTKToolTipContext::EnsureToolTipWindow(win::CWnd* window) {
     win::HWND ownerHwnd = win::GetAncestor(window->GetSafeHwnd(), win::GA_ROOT);
     win::CWnd* owner = win::CWnd::FromHandle(ownerHwnd);
-    if (m_pToolTip && m_pToolTip->GetSafeHwnd() && win::GetWindow(m_pToolTip->GetSafeHwnd(), win::GW_OWNER) != ownerHwnd)
+    if (m_pToolTip && m_pToolTip->GetSafeHwnd() &&
+        win::GetWindow(m_pToolTip->GetSafeHwnd(), win::GW_OWNER) != ownerHwnd)
         DestroyToolTip();
     if (!m_pToolTip)
         m_pToolTip = CreateToolTip(owner);
@@ -217,10 +194,11 @@ bool CSTKToolTipContext::EnsureToolTipWindow(win::CWnd* window)
     if (!m_pToolTip->GetSafeHwnd()) {
         auto* drawn = dynamic_cast<CSTKToolTipContextToolTip*>(m_pToolTip);
         auto* common = dynamic_cast<win::CToolTipCtrl*>(m_pToolTip);
-        const bool made = drawn ? drawn->Create(owner, m_dwTipStyles | 3) != win::FALSE
-                          : common ? common->Create(owner, m_dwTipStyles | 3 |
-                                                               (m_nStyle == Balloon ? win::TTS_BALLOON : 0)) != win::FALSE
-                                   : false;
+        const bool made =
+            drawn ? drawn->Create(owner, m_dwTipStyles | 3) != win::FALSE
+            : common
+                ? common->Create(owner, m_dwTipStyles | 3 | (m_nStyle == Balloon ? win::TTS_BALLOON : 0)) != win::FALSE
+                : false;
         if (!made)
             return false;
         ConfigureToolTip();
@@ -229,8 +207,7 @@ bool CSTKToolTipContext::EnsureToolTipWindow(win::CWnd* window)
 }
 
 void CSTKToolTipContext::ShowNewTool(STKToolInfo& info, const STKToolInfoExtra& extra, win::MSG& relay,
-                                     bool ownerActive)
-{
+                                     bool ownerActive) {
     info.uFlags &= 0x3FFFFFFFu;
     m_pToolTip->SendMessage(STK_TTM_ADDTOOL, 0, reinterpret_cast<win::LPARAM>(&info));
     if (m_nStyle != RichText && m_nStyle != Html && (m_dwComCtlVersion >= kComCtl580 || m_nStyle != Standard)) {
@@ -258,8 +235,7 @@ void CSTKToolTipContext::ShowNewTool(STKToolInfo& info, const STKToolInfoExtra& 
 }
 
 void CSTKToolTipContext::FilterToolTipMessage(win::CWnd* window, win::UINT message, win::WPARAM wParam,
-                                              win::LPARAM lParam)
-{
+                                              win::LPARAM lParam) {
     win::MSG msg;
     msg.hwnd = window ? window->GetSafeHwnd() : nullptr;
     msg.message = message;
@@ -269,8 +245,7 @@ void CSTKToolTipContext::FilterToolTipMessage(win::CWnd* window, win::UINT messa
     FilterToolTipMessage(window, msg);
 }
 
-void CSTKToolTipContext::FilterToolTipMessage(win::CWnd* window, const win::MSG& msg)
-{
+void CSTKToolTipContext::FilterToolTipMessage(win::CWnd* window, const win::MSG& msg) {
     if (!window || !window->GetSafeHwnd())
         return;
     if (isHidingMessage(msg.message)) {
@@ -327,8 +302,7 @@ void CSTKToolTipContext::FilterToolTipMessage(win::CWnd* window, const win::MSG&
 }
 
 void CSTKToolTipContext::FillInToolInfo(STKToolInfo* info, win::HWND hwnd, const win::RECT& rect, win::UINT_PTR id,
-                                        const char* text)
-{
+                                        const char* text) {
     if (!info || info->cbSize < STK_TOOLINFO_SIZE)
         return;
     info->hwnd = hwnd;
@@ -337,10 +311,9 @@ void CSTKToolTipContext::FillInToolInfo(STKToolInfo* info, win::HWND hwnd, const
     info->lpszText = copyText(text);
 }
 
-void CSTKToolTipContext::FillInToolInfoEx(STKToolInfo* info, win::HWND hwnd, const win::RECT& rect,
-                                          win::UINT_PTR id, const char* text, const char* title,
-                                          const char* description, win::CCmdTarget* control)
-{
+void CSTKToolTipContext::FillInToolInfoEx(STKToolInfo* info, win::HWND hwnd, const win::RECT& rect, win::UINT_PTR id,
+                                          const char* text, const char* title, const char* description,
+                                          win::CCmdTarget* control) {
     FillInToolInfo(info, hwnd, rect, id, text);
     if (!info || info->cbSize != STK_TOOLINFO_EX_SIZE || !info->extra)
         return;

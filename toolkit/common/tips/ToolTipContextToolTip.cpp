@@ -35,16 +35,15 @@ constexpr int kCursorHeight = 21;
 // The rows of the current cursor from its hot spot to its last row that is
 // not transparent (a row with a pixel the AND mask keeps or the XOR mask
 // inverts); 21 when the image cannot be read.
-int cursorHeight()
-{
+int cursorHeight() {
     win::ICONINFO info;
     const win::HCURSOR cursor = win::GetCursor();
     if (!cursor || !win::GetIconInfo(cursor, &info))
         return kCursorHeight;
     int result = kCursorHeight;
     win::BITMAP mask{};
-    if (info.hbmMask && win::GetObject(info.hbmMask, sizeof mask, &mask) > 0 && mask.bmWidth > 0 &&
-        mask.bmHeight > 0 && mask.bmWidth <= 256 && mask.bmHeight <= 512) {
+    if (info.hbmMask && win::GetObject(info.hbmMask, sizeof mask, &mask) > 0 && mask.bmWidth > 0 && mask.bmHeight > 0 &&
+        mask.bmWidth <= 256 && mask.bmHeight <= 512) {
         win::BITMAPINFO bi;
         bi.bmiHeader.biWidth = mask.bmWidth;
         bi.bmiHeader.biHeight = -mask.bmHeight;
@@ -86,22 +85,19 @@ win::HHOOK g_hook = nullptr;
 
 bool isMouseMessage(win::UINT m) { return (m >= 0x200 && m <= 0x20A) || (m >= 0xA0 && m <= 0xA9); }
 
-bool anyButtonDown()
-{
+bool anyButtonDown() {
     return win::GetKeyState(win::VK_LBUTTON) < 0 || win::GetKeyState(win::VK_RBUTTON) < 0 ||
            win::GetKeyState(win::VK_MBUTTON) < 0;
 }
 
-void offset(win::RECT& r, int dx, int dy)
-{
+void offset(win::RECT& r, int dx, int dy) {
     r.left += dx;
     r.right += dx;
     r.top += dy;
     r.bottom += dy;
 }
 
-bool contains(const win::RECT& r, win::POINT p)
-{
+bool contains(const win::RECT& r, win::POINT p) {
     return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
 
@@ -109,27 +105,23 @@ bool contains(const win::RECT& r, win::POINT p)
 
 CSTKToolTipContextToolTip::CSTKToolTipContextToolTip(CSTKToolTipContext* context) : m_pContext(context) {}
 
-CSTKToolTipContextToolTip::~CSTKToolTipContextToolTip()
-{
+CSTKToolTipContextToolTip::~CSTKToolTipContextToolTip() {
     RemoveHook();
     if (m_hWnd)
         DestroyWindow();
     DeleteAllTools();
 }
 
-win::BOOL CSTKToolTipContextToolTip::Create(win::CWnd* owner, win::DWORD styles)
-{
+win::BOOL CSTKToolTipContextToolTip::Create(win::CWnd* owner, win::DWORD styles) {
     win::UINT classStyle = win::CS_SAVEBITS | win::CS_OWNDC;
     if (!(styles & STK_TTS_NOSHADOW))
         classStyle |= 0x20000;  // drop shadow
     const char* cls = win::AfxRegisterWndClass(classStyle, win::LoadCursor(nullptr, win::IDC_ARROW));
-    return CreateEx(win::WS_EX_TOOLWINDOW, cls, "", win::WS_POPUP | styles | 3, win::CW_USEDEFAULT,
-                    win::CW_USEDEFAULT, win::CW_USEDEFAULT, win::CW_USEDEFAULT, owner ? owner->GetSafeHwnd() : nullptr,
-                    nullptr);
+    return CreateEx(win::WS_EX_TOOLWINDOW, cls, "", win::WS_POPUP | styles | 3, win::CW_USEDEFAULT, win::CW_USEDEFAULT,
+                    win::CW_USEDEFAULT, win::CW_USEDEFAULT, owner ? owner->GetSafeHwnd() : nullptr, nullptr);
 }
 
-CSTKToolTipContextToolTip::TOOLITEM* CSTKToolTipContextToolTip::FindTool(const ToolRef& tool) const
-{
+CSTKToolTipContextToolTip::TOOLITEM* CSTKToolTipContextToolTip::FindTool(const ToolRef& tool) const {
     if (tool.none())
         return nullptr;
     for (win::INT_PTR i = 0; i < m_arrTools.GetSize(); ++i) {
@@ -140,15 +132,13 @@ CSTKToolTipContextToolTip::TOOLITEM* CSTKToolTipContextToolTip::FindTool(const T
     return nullptr;
 }
 
-void CSTKToolTipContextToolTip::DeleteAllTools()
-{
+void CSTKToolTipContextToolTip::DeleteAllTools() {
     for (win::INT_PTR i = 0; i < m_arrTools.GetSize(); ++i)
         delete m_arrTools.GetAt(i);
     m_arrTools.RemoveAll();
 }
 
-win::CString CSTKToolTipContextToolTip::GetToolText(TOOLITEM* tool)
-{
+win::CString CSTKToolTipContextToolTip::GetToolText(TOOLITEM* tool) {
     if (!tool)
         return win::CString();
     if (tool->textNeeded && win::IsWindow(tool->hwnd)) {
@@ -175,8 +165,7 @@ win::CString CSTKToolTipContextToolTip::GetToolText(TOOLITEM* tool)
     return text;
 }
 
-win::HWND CSTKToolTipContextToolTip::WindowFromPoint(win::POINT screen) const
-{
+win::HWND CSTKToolTipContextToolTip::WindowFromPoint(win::POINT screen) const {
     win::HWND hwnd = win::WindowFromPoint(screen);
     if (hwnd && (win::GetWindowLongPtr(hwnd, win::GWL_STYLE) & win::WS_CHILD) &&
         win::SendMessage(hwnd, STK_WM_TIPHITPARENT, 0, 0) == 1)
@@ -184,8 +173,7 @@ win::HWND CSTKToolTipContextToolTip::WindowFromPoint(win::POINT screen) const
     return hwnd;
 }
 
-CSTKToolTipContextToolTip::ToolRef CSTKToolTipContextToolTip::ToolFromPoint(win::POINT screen) const
-{
+CSTKToolTipContextToolTip::ToolRef CSTKToolTipContextToolTip::ToolFromPoint(win::POINT screen) const {
     const win::HWND under = WindowFromPoint(screen);
     for (win::INT_PTR i = 0; i < m_arrTools.GetSize(); ++i) {
         const TOOLITEM* item = m_arrTools.GetAt(i);
@@ -209,8 +197,7 @@ CSTKToolTipContextToolTip::ToolRef CSTKToolTipContextToolTip::ToolFromPoint(win:
     return ToolRef{};
 }
 
-void CSTKToolTipContextToolTip::DropDeadTools()
-{
+void CSTKToolTipContextToolTip::DropDeadTools() {
     for (win::INT_PTR i = m_arrTools.GetSize() - 1; i >= 0; --i) {
         TOOLITEM* item = m_arrTools.GetAt(i);
         if (win::IsWindow(item->hwnd))
@@ -231,15 +218,13 @@ void CSTKToolTipContextToolTip::DropDeadTools()
     }
 }
 
-void CSTKToolTipContextToolTip::KillTimerOf()
-{
+void CSTKToolTipContextToolTip::KillTimerOf() {
     if (m_nTimer && m_hWnd)
         win::KillTimer(m_hWnd, kDelayTimer);
     m_nTimer = 0;
 }
 
-void CSTKToolTipContextToolTip::RelayEvent(const win::MSG& msg)
-{
+void CSTKToolTipContextToolTip::RelayEvent(const win::MSG& msg) {
     if (!m_bActive || !isMouseMessage(msg.message))
         return;
     DropDeadTools();
@@ -277,8 +262,7 @@ void CSTKToolTipContextToolTip::RelayEvent(const win::MSG& msg)
     }
 }
 
-void CSTKToolTipContextToolTip::OnDelayTimer()
-{
+void CSTKToolTipContextToolTip::OnDelayTimer() {
     DropDeadTools();
     const ToolRef pending = m_pending;
     KillTimerOf();
@@ -291,8 +275,7 @@ void CSTKToolTipContextToolTip::OnDelayTimer()
         ShowTool(pending);
 }
 
-void CSTKToolTipContextToolTip::ShowTool(const ToolRef& tool)
-{
+void CSTKToolTipContextToolTip::ShowTool(const ToolRef& tool) {
     if (tool == m_current)
         return;
     TOOLITEM* item = FindTool(tool);
@@ -340,8 +323,7 @@ void CSTKToolTipContextToolTip::ShowTool(const ToolRef& tool)
     OnTipShown(win::TRUE);
 }
 
-void CSTKToolTipContextToolTip::HideTip()
-{
+void CSTKToolTipContextToolTip::HideTip() {
     if (m_current.none())
         return;
     if (m_hWnd)
@@ -357,16 +339,14 @@ void CSTKToolTipContextToolTip::HideTip()
     OnTipShown(win::FALSE);
 }
 
-void CSTKToolTipContextToolTip::InstallHook()
-{
+void CSTKToolTipContextToolTip::InstallHook() {
     if (g_hook)
         return;
     g_hook = win::SetWindowsHookEx(win::WH_MOUSE, &MouseHook, nullptr, 0);
     g_hookOwner = this;
 }
 
-void CSTKToolTipContextToolTip::RemoveHook()
-{
+void CSTKToolTipContextToolTip::RemoveHook() {
     if (g_hookOwner != this)
         return;
     if (g_hook)
@@ -375,8 +355,7 @@ void CSTKToolTipContextToolTip::RemoveHook()
     g_hookOwner = nullptr;
 }
 
-win::LRESULT CSTKToolTipContextToolTip::MouseHook(int code, win::WPARAM wParam, win::LPARAM lParam)
-{
+win::LRESULT CSTKToolTipContextToolTip::MouseHook(int code, win::WPARAM wParam, win::LPARAM lParam) {
     const win::HHOOK hook = g_hook;
     CSTKToolTipContextToolTip* tip = g_hookOwner;
     if (code >= 0 && tip && !tip->m_current.none() && lParam) {
@@ -392,8 +371,7 @@ win::LRESULT CSTKToolTipContextToolTip::MouseHook(int code, win::WPARAM wParam, 
     return win::CallNextHookEx(hook, code, wParam, lParam);
 }
 
-win::SIZE CSTKToolTipContextToolTip::CalcTipSize(TOOLITEM* tool)
-{
+win::SIZE CSTKToolTipContextToolTip::CalcTipSize(TOOLITEM* tool) {
     const win::CString text = GetToolText(tool);
     if (text.IsEmpty())
         return win::SIZE{0, 0};
@@ -436,8 +414,7 @@ win::SIZE CSTKToolTipContextToolTip::CalcTipSize(TOOLITEM* tool)
     return win::SIZE{w + margin.left + margin.right + 6, h + margin.top + margin.bottom + 6};
 }
 
-void CSTKToolTipContextToolTip::DrawTipContent(win::CDC* dc, TOOLITEM* tool, const win::RECT& client)
-{
+void CSTKToolTipContextToolTip::DrawTipContent(win::CDC* dc, TOOLITEM* tool, const win::RECT& client) {
     const win::RECT& margin = m_pContext->GetMargin();
     win::RECT content{client.left + margin.left + 3, client.top + margin.top + 3, client.right - margin.right - 3,
                       client.bottom - margin.bottom - 3};
@@ -449,9 +426,7 @@ void CSTKToolTipContextToolTip::DrawTipContent(win::CDC* dc, TOOLITEM* tool, con
     const bool smallIcon = m_pImage && iconH <= 16;
     // The leading side: left, or right in a right-to-left window.
     const auto fromLeading = [rtl](win::RECT& r, int by) { (rtl ? r.right : r.left) += rtl ? -by : by; };
-    const auto iconAt = [rtl, iconW](const win::RECT& r) {
-        return win::POINT{rtl ? r.right - iconW : r.left, r.top};
-    };
+    const auto iconAt = [rtl, iconW](const win::RECT& r) { return win::POINT{rtl ? r.right - iconW : r.left, r.top}; };
     win::RECT titleRect{content.left + 2, content.top + 2, content.right - 2, content.bottom};
     if (smallIcon) {
         m_pImage->Draw(dc->GetSafeHdc(), iconAt(content), win::SIZE{iconW, iconH});
@@ -484,8 +459,7 @@ void CSTKToolTipContextToolTip::DrawTipContent(win::CDC* dc, TOOLITEM* tool, con
     dc->DrawText(text, text.GetLength(), &bodyRect, win::DT_WORDBREAK | win::DT_NOPREFIX | align);
 }
 
-void CSTKToolTipContextToolTip::DrawTipBackground(win::CDC* dc, const win::RECT& client)
-{
+void CSTKToolTipContextToolTip::DrawTipBackground(win::CDC* dc, const win::RECT& client) {
     dc->FillSolidRect(&client, m_pContext->GetTipBkColor());
     const win::COLORREF topLeft =
         (m_pContext->GetTipStyles() & STK_TTS_LIGHTBORDER) ? win::GetSysColor(win::COLOR_BTNFACE) : 0;
@@ -499,8 +473,7 @@ void CSTKToolTipContextToolTip::DrawTipBackground(win::CDC* dc, const win::RECT&
     dc->FillSolidRect(&right, 0);
 }
 
-void CSTKToolTipContextToolTip::OnPaint()
-{
+void CSTKToolTipContextToolTip::OnPaint() {
     win::CPaintDC dc(this);
     win::RECT client{};
     GetClientRect(&client);
@@ -515,8 +488,7 @@ void CSTKToolTipContextToolTip::OnPaint()
     dc.SelectObject(old);
 }
 
-win::BOOL CSTKToolTipContextToolTip::OnAddTool(const STKToolInfo* info)
-{
+win::BOOL CSTKToolTipContextToolTip::OnAddTool(const STKToolInfo* info) {
     if (!info)
         return win::FALSE;
     auto* item = new TOOLITEM;
@@ -535,8 +507,7 @@ win::BOOL CSTKToolTipContextToolTip::OnAddTool(const STKToolInfo* info)
 }
 
 // A removed tool is no longer shown, suppressed or pending.
-void CSTKToolTipContextToolTip::OnDelTool(const STKToolInfo* info)
-{
+void CSTKToolTipContextToolTip::OnDelTool(const STKToolInfo* info) {
     if (!info)
         return;
     const ToolRef ref{info->hwnd, info->uId};
@@ -558,36 +529,31 @@ void CSTKToolTipContextToolTip::OnDelTool(const STKToolInfo* info)
     }
 }
 
-void CSTKToolTipContextToolTip::OnUpdateTipText(const STKToolInfo* info)
-{
+void CSTKToolTipContextToolTip::OnUpdateTipText(const STKToolInfo* info) {
     if (TOOLITEM* item = info ? FindTool(ToolRef{info->hwnd, info->uId}) : nullptr) {
         item->textNeeded = info->lpszText == STKTextCallback();
         item->text = (!item->textNeeded && info->lpszText) ? info->lpszText : "";
     }
 }
 
-void CSTKToolTipContextToolTip::OnSetDelayTime(win::WPARAM which, win::LPARAM delay)
-{
+void CSTKToolTipContextToolTip::OnSetDelayTime(win::WPARAM which, win::LPARAM delay) {
     if (which == STK_TTDT_RESHOW)
         m_nReshowDelay = static_cast<int>(delay & 0xFFFF);
     else if (which == STK_TTDT_INITIAL)
         m_nInitialDelay = static_cast<int>(delay & 0xFFFF);
 }
 
-void CSTKToolTipContextToolTip::OnRelayEvent(const win::MSG* msg)
-{
+void CSTKToolTipContextToolTip::OnRelayEvent(const win::MSG* msg) {
     if (msg)
         RelayEvent(*msg);
 }
 
-win::LRESULT CSTKToolTipContextToolTip::OnWindowFromPoint(const win::POINT* screen) const
-{
+win::LRESULT CSTKToolTipContextToolTip::OnWindowFromPoint(const win::POINT* screen) const {
     return screen ? reinterpret_cast<win::LRESULT>(WindowFromPoint(*screen)) : 0;
 }
 
 // Deactivated, the tips drop what is pending and hide what shows.
-void CSTKToolTipContextToolTip::OnActivateTips(bool active)
-{
+void CSTKToolTipContextToolTip::OnActivateTips(bool active) {
     m_bActive = active ? win::TRUE : win::FALSE;
     if (!m_bActive) {
         KillTimerOf();
@@ -596,8 +562,7 @@ void CSTKToolTipContextToolTip::OnActivateTips(bool active)
     }
 }
 
-void CSTKToolTipContextToolTip::OnDestroyTip()
-{
+void CSTKToolTipContextToolTip::OnDestroyTip() {
     KillTimerOf();
     m_current = m_suppressed = m_pending = ToolRef{};
     DeleteAllTools();
@@ -609,8 +574,7 @@ void CSTKToolTipContextToolTip::OnDestroyTip()
 
 // One line a message. A case that breaks out of the switch has the window
 // class's procedure hear the message too.
-win::LRESULT CSTKToolTipContextToolTip::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
-{
+win::LRESULT CSTKToolTipContextToolTip::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     const auto* info = reinterpret_cast<const STKToolInfo*>(lParam);
     switch (message) {
     case STK_TTM_ADDTOOL: return OnAddTool(info);
@@ -627,7 +591,11 @@ win::LRESULT CSTKToolTipContextToolTip::WindowProc(win::UINT message, win::WPARA
     case win::WM_NCHITTEST: return win::HTTRANSPARENT;
     case win::WM_MOUSEACTIVATE: return win::MA_NOACTIVATE;
     case win::WM_MOUSEMOVE: HideTip(); return 0;
-    case win::WM_TIMER: if (wParam != kDelayTimer) break; OnDelayTimer(); return 0;
+    case win::WM_TIMER:
+        if (wParam != kDelayTimer)
+            break;
+        OnDelayTimer();
+        return 0;
     case win::WM_DESTROY: OnDestroyTip(); break;
     default: break;
     }

@@ -17,13 +17,9 @@ namespace VNT {
 
 namespace {
 
-constexpr win::COLORREF rgb(int r, int g, int b)
-{
-    return static_cast<win::COLORREF>(r | (g << 8) | (b << 16));
-}
+constexpr win::COLORREF rgb(int r, int g, int b) { return static_cast<win::COLORREF>(r | (g << 8) | (b << 16)); }
 
-void frame(win::CDC* dc, const win::RECT& r, win::COLORREF color)
-{
+void frame(win::CDC* dc, const win::RECT& r, win::COLORREF color) {
     const win::RECT sides[] = {{r.left, r.top, r.right, r.top + 1},
                                {r.left, r.bottom - 1, r.right, r.bottom},
                                {r.left, r.top, r.left + 1, r.bottom},
@@ -34,8 +30,7 @@ void frame(win::CDC* dc, const win::RECT& r, win::COLORREF color)
 
 }  // namespace
 
-void CSTKLunaToolTip::DrawTipBackground(win::CDC* dc, const win::RECT& client)
-{
+void CSTKLunaToolTip::DrawTipBackground(win::CDC* dc, const win::RECT& client) {
     const int theme = CSTKColorManager::Instance().GetCurrentSystemTheme();
     if (theme < stkSystemThemeBlue || theme > stkSystemThemeAero) {
         CSTKToolTipContextToolTip::DrawTipBackground(dc, client);
@@ -48,15 +43,13 @@ void CSTKLunaToolTip::DrawTipBackground(win::CDC* dc, const win::RECT& client)
     frame(dc, client, border);
 }
 
-void CSTKOffice2007ToolTip::DrawTipBackground(win::CDC* dc, const win::RECT& client)
-{
+void CSTKOffice2007ToolTip::DrawTipBackground(win::CDC* dc, const win::RECT& client) {
     // No theme resource is installed: the look's defaults.
     CSTKDrawHelpers::Instance().GradientFill(dc, &client, rgb(255, 255, 255), rgb(201, 217, 239), win::FALSE);
     frame(dc, client, rgb(118, 118, 118));
 }
 
-win::SIZE CSTKRichEditToolTip::CalcTipSize(TOOLITEM* tool)
-{
+win::SIZE CSTKRichEditToolTip::CalcTipSize(TOOLITEM* tool) {
     const win::CString text = GetToolText(tool);
     if (text.IsEmpty())
         return win::SIZE{0, 0};
@@ -83,11 +76,10 @@ win::SIZE CSTKRichEditToolTip::CalcTipSize(TOOLITEM* tool)
     return win::SIZE{extent.cx + margin.left + margin.right + 6, extent.cy + margin.top + margin.bottom + 6};
 }
 
-void CSTKRichEditToolTip::DrawTipContent(win::CDC* dc, TOOLITEM*, const win::RECT& client)
-{
+void CSTKRichEditToolTip::DrawTipContent(win::CDC* dc, TOOLITEM*, const win::RECT& client) {
     const win::RECT& margin = m_pContext->GetMargin();
-    const win::RECT content{client.left + margin.left + 3, client.top + margin.top + 3,
-                            client.right - margin.right - 3, client.bottom - margin.bottom - 3};
+    const win::RECT content{client.left + margin.left + 3, client.top + margin.top + 3, client.right - margin.right - 3,
+                            client.bottom - margin.bottom - 3};
     m_richRender.DrawText(dc, content);
 }
 

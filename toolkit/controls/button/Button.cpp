@@ -31,22 +31,19 @@ constexpr win::LPARAM kPrfClient = 0x0004;
 
 CSTButton::CSTButton() : CSTThemeManagerStyleHost(RUNTIME_CLASS(CSTButtonThemeFactory)) {}
 
-CSTButton::~CSTButton()
-{
+CSTButton::~CSTButton() {
     if (m_pIcon)
         m_pIcon->InternalRelease();
 }
 
 CSTButtonTheme* CSTButton::GetTheme() { return static_cast<CSTButtonTheme*>(CSTThemeManagerStyleHost::GetStyle()); }
 
-void CSTButton::invalidate()
-{
+void CSTButton::invalidate() {
     if (GetSafeHwnd())
         win::InvalidateRect(GetSafeHwnd(), nullptr, win::FALSE);
 }
 
-win::BOOL CSTButton::SetIcon(win::SIZE size, win::HICON normal, win::HICON hot, win::BOOL redraw)
-{
+win::BOOL CSTButton::SetIcon(win::SIZE size, win::HICON normal, win::HICON hot, win::BOOL redraw) {
     if (!normal)
         return win::FALSE;
     win::ICONINFO info;
@@ -70,8 +67,7 @@ win::BOOL CSTButton::SetIcon(win::SIZE size, win::HICON normal, win::HICON hot, 
     return win::TRUE;
 }
 
-void CSTButton::SetIcon(win::SIZE size, CSTKImageManagerIcon* icon, win::BOOL redraw)
-{
+void CSTButton::SetIcon(win::SIZE size, CSTKImageManagerIcon* icon, win::BOOL redraw) {
     if (m_pIcon)
         m_pIcon->InternalRelease();
     m_pIcon = icon;
@@ -80,8 +76,7 @@ void CSTButton::SetIcon(win::SIZE size, CSTKImageManagerIcon* icon, win::BOOL re
         invalidate();
 }
 
-win::BOOL CSTButton::SetIcon(win::SIZE size, win::UINT normalId, win::UINT hotId, win::BOOL redraw)
-{
+win::BOOL CSTButton::SetIcon(win::SIZE size, win::UINT normalId, win::UINT hotId, win::BOOL redraw) {
     CSTKResourceManager& resources = CSTKResourceManager::Instance();
     const win::HICON normal = resources.LoadIcon(normalId & 0xFFFF, size.cx, size.cy);
     const win::HICON hot = (hotId & 0xFFFF) ? resources.LoadIcon(hotId & 0xFFFF, size.cx, size.cy) : nullptr;
@@ -96,8 +91,7 @@ win::BOOL CSTButton::SetIcon(win::SIZE size, win::UINT normalId, win::UINT hotId
     return result;
 }
 
-win::BOOL CSTButton::SetBitmap(win::SIZE size, win::UINT id, win::BOOL redraw)
-{
+win::BOOL CSTButton::SetBitmap(win::SIZE size, win::UINT id, win::BOOL redraw) {
     CSTKResourceManager& resources = CSTKResourceManager::Instance();
     win::BOOL alpha = win::FALSE;
     win::HBITMAP bitmap = nullptr;
@@ -140,8 +134,7 @@ win::BOOL CSTButton::SetBitmap(win::SIZE size, win::UINT id, win::BOOL redraw)
     return win::TRUE;
 }
 
-win::CFont* CSTButton::SetFontEx(win::CFont* font)
-{
+win::CFont* CSTButton::SetFontEx(win::CFont* font) {
     win::CFont* previous = nullptr;
     if (GetSafeHwnd()) {
         previous = win::CFont::FromHandle(reinterpret_cast<win::HFONT>(SendMessage(win::WM_GETFONT, 0, 0)));
@@ -150,14 +143,12 @@ win::CFont* CSTButton::SetFontEx(win::CFont* font)
     return previous;
 }
 
-void CSTButton::ResetIconImages()
-{
+void CSTButton::ResetIconImages() {
     if (m_pIcon)
         m_pIcon->Refresh();
 }
 
-void CSTButton::SetTextAndImagePos(win::POINT image, win::POINT text, win::BOOL redraw)
-{
+void CSTButton::SetTextAndImagePos(win::POINT image, win::POINT text, win::BOOL redraw) {
     m_ptImage = image;
     m_ptText = text;
     m_bUserPosition = win::TRUE;
@@ -165,24 +156,21 @@ void CSTButton::SetTextAndImagePos(win::POINT image, win::POINT text, win::BOOL 
         invalidate();
 }
 
-win::DWORD CSTButton::SetButtonStyleBits(win::DWORD style, win::BOOL redraw)
-{
+win::DWORD CSTButton::SetButtonStyleBits(win::DWORD style, win::BOOL redraw) {
     const win::DWORD previous = m_dwButtonStyle;
     m_dwButtonStyle = style;
     if (style & ButtonStyleOfficeXP) {
         auto* theme = new CSTButtonThemeOfficeXP(win::FALSE);
         theme->m_nThemeKind = 1;
         SetTheme(theme);
-    }
-    else if (style & ButtonStyleFlat)
+    } else if (style & ButtonStyleFlat)
         SetTheme(new CSTButtonTheme);
     if (redraw && GetSafeHwnd())
         invalidate();
     return previous;
 }
 
-win::COLORREF CSTButton::SetColors(win::COLORREF face, win::COLORREF light, win::COLORREF shadow, win::COLORREF text)
-{
+win::COLORREF CSTButton::SetColors(win::COLORREF face, win::COLORREF light, win::COLORREF shadow, win::COLORREF text) {
     CSTButtonTheme* theme = GetTheme();
     if (!theme)
         return 0;
@@ -190,8 +178,7 @@ win::COLORREF CSTButton::SetColors(win::COLORREF face, win::COLORREF light, win:
     return face;
 }
 
-void CSTButton::SetXPColors(win::COLORREF border, win::COLORREF hotBack, win::COLORREF pushedBack)
-{
+void CSTButton::SetXPColors(win::COLORREF border, win::COLORREF hotBack, win::COLORREF pushedBack) {
     CSTButtonTheme* theme = GetTheme();
     if (!theme || theme->m_nThemeKind != 1)
         return;
@@ -202,22 +189,19 @@ void CSTButton::SetXPColors(win::COLORREF border, win::COLORREF hotBack, win::CO
     xp->SetPushedBackColor(pushedBack);
 }
 
-void CSTButton::ToggleImage()
-{
+void CSTButton::ToggleImage() {
     if (CSTButtonTheme* theme = GetTheme())
         theme->SetShowImage(!theme->GetShowImage());
     if (GetSafeHwnd())
         invalidate();
 }
 
-void CSTButton::Init()
-{
+void CSTButton::Init() {
     m_bOwnerDraw = (GetStyle() & win::BS_TYPEMASK) == win::BS_OWNERDRAW;
     invalidate();
 }
 
-std::string CSTButton::GetButtonText(win::BOOL removeAmpersands) const
-{
+std::string CSTButton::GetButtonText(win::BOOL removeAmpersands) const {
     std::string text = GetSafeHwnd() ? win::windowText(GetSafeHwnd()) : std::string();
     if (!removeAmpersands)
         return text;
@@ -234,8 +218,7 @@ std::string CSTButton::GetButtonText(win::BOOL removeAmpersands) const
     return stripped;
 }
 
-void CSTButton::DrawButton(win::CDC* dc)
-{
+void CSTButton::DrawButton(win::CDC* dc) {
     win::DRAWITEMSTRUCT item;
     item.CtlType = win::ODT_BUTTON;
     item.CtlID = GetDlgCtrlID();
@@ -256,53 +239,45 @@ void CSTButton::DrawButton(win::CDC* dc)
     DrawItem(&item);
 }
 
-void CSTButton::DrawItem(win::DRAWITEMSTRUCT* item)
-{
+void CSTButton::DrawItem(win::DRAWITEMSTRUCT* item) {
     if (CSTButtonTheme* theme = GetTheme())
         theme->DrawItem(item, this);
 }
 
-void CSTButton::SetChecked(win::BOOL checked)
-{
+void CSTButton::SetChecked(win::BOOL checked) {
     m_bChecked = checked;
     if (GetSafeHwnd())
         invalidate();
 }
 
-win::SIZE CSTButton::GetIconSize()
-{
+win::SIZE CSTButton::GetIconSize() {
     CSTButtonTheme* theme = GetTheme();
     return theme && theme->GetShowImage() && m_pIcon ? m_sizeImage : win::SIZE{0, 0};
 }
 
-win::POINT CSTButton::GetImagePos()
-{
+win::POINT CSTButton::GetImagePos() {
     CSTButtonTheme* theme = GetTheme();
     return theme && theme->GetShowImage() ? m_ptImage : win::POINT{0, 0};
 }
 
-win::POINT CSTButton::GetTextPos()
-{
+win::POINT CSTButton::GetTextPos() {
     CSTButtonTheme* theme = GetTheme();
     return theme && theme->GetShowImage() ? m_ptText : win::POINT{0, 0};
 }
 
 win::BOOL CSTButton::IsHotOrCaptured() const { return m_bHot || win::GetCapture() == GetSafeHwnd(); }
 
-win::BOOL CSTButton::PreCreateWindow(win::CREATESTRUCT& cs)
-{
+win::BOOL CSTButton::PreCreateWindow(win::CREATESTRUCT& cs) {
     m_bPreSubclassInit = win::FALSE;
     return CButton::PreCreateWindow(cs);
 }
 
-void CSTButton::OnThemeChanged()
-{
+void CSTButton::OnThemeChanged() {
     if (GetSafeHwnd())
         invalidate();
 }
 
-void CSTButton::OnMouseMove(win::LPARAM lParam)
-{
+void CSTButton::OnMouseMove(win::LPARAM lParam) {
     if ((GetStyle() & win::BS_TYPEMASK) == win::BS_GROUPBOX)
         return;
     win::RECT client{};
@@ -321,8 +296,7 @@ void CSTButton::OnMouseMove(win::LPARAM lParam)
     }
 }
 
-win::LRESULT CSTButton::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
-{
+win::LRESULT CSTButton::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     switch (message) {
     case win::WM_PAINT: {
         // Drawn off screen and copied at once, so the face never shows

@@ -34,7 +34,8 @@ public:
     using win::CButton::GetStyle;
 
     // Takes copies of the icons; a (0, 0) size takes the normal one's.
-    virtual win::BOOL SetIcon(win::SIZE size, win::HICON normal, win::HICON hot = nullptr, win::BOOL redraw = win::TRUE);
+    virtual win::BOOL SetIcon(win::SIZE size, win::HICON normal, win::HICON hot = nullptr,
+                              win::BOOL redraw = win::TRUE);
     void SetIcon(win::SIZE size, CSTKImageManagerIcon* icon, win::BOOL redraw = win::TRUE);
     // Icon resources in that size (only the ids' low 16 bits count); FALSE,
     // the button unchanged, when the normal one or a non-zero hot one is

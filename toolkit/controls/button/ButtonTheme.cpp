@@ -28,8 +28,7 @@ namespace {
 
 win::COLORREF tableColor(int index) { return CSTKColorManager::Instance().GetColor(static_cast<win::COLORREF>(index)); }
 
-void frame3d(win::CDC* dc, const win::RECT& r, win::COLORREF topLeft, win::COLORREF bottomRight)
-{
+void frame3d(win::CDC* dc, const win::RECT& r, win::COLORREF topLeft, win::COLORREF bottomRight) {
     const win::RECT top{r.left, r.top, r.right - 1, r.top + 1};
     const win::RECT left{r.left, r.top, r.left + 1, r.bottom - 1};
     const win::RECT right{r.right - 1, r.top, r.right, r.bottom};
@@ -42,8 +41,7 @@ void frame3d(win::CDC* dc, const win::RECT& r, win::COLORREF topLeft, win::COLOR
 
 void frame(win::CDC* dc, const win::RECT& r, win::COLORREF color) { frame3d(dc, r, color, color); }
 
-win::RECT deflated(win::RECT r, int dx, int dy)
-{
+win::RECT deflated(win::RECT r, int dx, int dy) {
     r.left += dx;
     r.right -= dx;
     r.top += dy;
@@ -62,8 +60,7 @@ constexpr int kThemeTextColor = 3803;
 
 bool isDefPush(CSTButton* button) { return (button->GetStyle() & win::BS_TYPEMASK) == win::BS_DEFPUSHBUTTON; }
 
-win::SIZE textExtent(win::CDC* dc, const std::string& text)
-{
+win::SIZE textExtent(win::CDC* dc, const std::string& text) {
     win::SIZE size{0, 0};
     win::GetTextExtentPoint32(dc->GetSafeHdc(), text.c_str(), static_cast<int>(text.size()), &size);
     return size;
@@ -71,18 +68,17 @@ win::SIZE textExtent(win::CDC* dc, const std::string& text)
 
 }  // namespace
 
-CSTThemeManagerStyle* CSTButtonThemeFactory::CreateTheme(int theme)
-{
-    CSTButtonTheme* style = theme == 1 ? new CSTButtonThemeOfficeXP : theme == 2 ? new CSTButtonThemeOffice2003
-                                                                                  : new CSTButtonTheme;
+CSTThemeManagerStyle* CSTButtonThemeFactory::CreateTheme(int theme) {
+    CSTButtonTheme* style = theme == 1   ? new CSTButtonThemeOfficeXP
+                            : theme == 2 ? new CSTButtonThemeOffice2003
+                                         : new CSTButtonTheme;
     style->m_nThemeKind = theme == 1 || theme == 2 ? theme : 0;
     return style;
 }
 
 CSTButtonTheme::CSTButtonTheme() = default;
 
-void CSTButtonTheme::RefreshMetrics()
-{
+void CSTButtonTheme::RefreshMetrics() {
     m_crBack.SetStandardValue(tableColor(15));
     m_crText.SetStandardValue(tableColor(18));
     m_crTextDisabled.SetStandardValue(tableColor(17));
@@ -93,13 +89,11 @@ void CSTButtonTheme::RefreshMetrics()
     m_themeButton.OpenThemeData(nullptr, "BUTTON");
 }
 
-win::BOOL CSTButtonTheme::IsHotTrackStyle(CSTButton* button) const
-{
+win::BOOL CSTButtonTheme::IsHotTrackStyle(CSTButton* button) const {
     return UsesWinTheme(button) || (button->GetButtonStyleBits() & (ButtonStyleFlat | ButtonStyleSemiFlat)) != 0;
 }
 
-win::BOOL CSTButtonTheme::UsesWinTheme(CSTButton* button) const
-{
+win::BOOL CSTButtonTheme::UsesWinTheme(CSTButton* button) const {
     if (!(button->GetButtonStyleBits() & ButtonStyleWinTheme))
         return win::FALSE;
     if (!m_themeButton.IsThemeOpen() && !m_themeButton.OpenThemeData(button->GetSafeHwnd(), "BUTTON"))
@@ -107,8 +101,7 @@ win::BOOL CSTButtonTheme::UsesWinTheme(CSTButton* button) const
     return m_themeButton.IsAppThemed();
 }
 
-int CSTButtonTheme::winThemeState(win::UINT state, CSTButton* button)
-{
+int CSTButtonTheme::winThemeState(win::UINT state, CSTButton* button) {
     if (state & win::ODS_DISABLED)
         return kPushStateDisabled;
     if (pushed(state, button))
@@ -118,57 +111,49 @@ int CSTButtonTheme::winThemeState(win::UINT state, CSTButton* button)
     return isDefPush(button) ? kPushStateDefaulted : kPushStateNormal;
 }
 
-win::BOOL CSTButtonTheme::winThemeTextColor(win::UINT state, CSTButton* button, win::COLORREF* color) const
-{
+win::BOOL CSTButtonTheme::winThemeTextColor(win::UINT state, CSTButton* button, win::COLORREF* color) const {
     if (!UsesWinTheme(button))
         return win::FALSE;
     // The text colour stands in when the style has none for the state.
-    if (!win::SUCCEEDED(m_themeButton.GetThemeColor(kButtonPushPart, winThemeState(state, button), kThemeTextColor,
-                                                    color)))
+    if (!win::SUCCEEDED(
+            m_themeButton.GetThemeColor(kButtonPushPart, winThemeState(state, button), kThemeTextColor, color)))
         *color = m_crText;
     return win::TRUE;
 }
 
-win::BOOL CSTButtonTheme::DrawWinThemeBackground(win::DRAWITEMSTRUCT* item, CSTButton* button)
-{
+win::BOOL CSTButtonTheme::DrawWinThemeBackground(win::DRAWITEMSTRUCT* item, CSTButton* button) {
     if (!UsesWinTheme(button))
         return win::FALSE;
     win::HBRUSH brush = win::askParentColors(button->GetSafeHwnd(), item->hDC, win::WM_CTLCOLORBTN);
     win::FillRect(item->hDC, &item->rcItem, brush ? brush : win::GetSysColorBrush(win::COLOR_BTNFACE));
-    return win::SUCCEEDED(m_themeButton.DrawThemeBackground(item->hDC, kButtonPushPart,
-                                                            winThemeState(item->itemState, button), &item->rcItem,
-                                                            nullptr));
+    return win::SUCCEEDED(m_themeButton.DrawThemeBackground(
+        item->hDC, kButtonPushPart, winThemeState(item->itemState, button), &item->rcItem, nullptr));
 }
 
-win::CFont* CSTButtonTheme::GetThemeFont(CSTButton* button) const
-{
+win::CFont* CSTButtonTheme::GetThemeFont(CSTButton* button) const {
     if (m_pFont && m_pFont->GetSafeHandle())
         return m_pFont;
     const auto font = reinterpret_cast<win::HFONT>(button->SendMessage(win::WM_GETFONT, 0, 0));
     return font ? win::CFont::FromHandle(font) : nullptr;
 }
 
-void CSTButtonTheme::SetFont(win::CFont* font)
-{
+void CSTButtonTheme::SetFont(win::CFont* font) {
     if (font && font->GetSafeHandle())
         m_pFont = font;
 }
 
-void CSTButtonTheme::SetColors(win::COLORREF face, win::COLORREF light, win::COLORREF shadow, win::COLORREF text)
-{
+void CSTButtonTheme::SetColors(win::COLORREF face, win::COLORREF light, win::COLORREF shadow, win::COLORREF text) {
     m_crBack.SetCustomValue(face);
     m_crBorderLight.SetCustomValue(light);
     m_crBorderShadow.SetCustomValue(shadow);
     m_crText.SetCustomValue(text);
 }
 
-bool CSTButtonTheme::pushed(win::UINT state, CSTButton* button)
-{
+bool CSTButtonTheme::pushed(win::UINT state, CSTButton* button) {
     return (state & win::ODS_SELECTED) || button->GetChecked();
 }
 
-win::POINT CSTButtonTheme::CalcOffset(int cx, int cy, CSTButton* button) const
-{
+win::POINT CSTButtonTheme::CalcOffset(int cx, int cy, CSTButton* button) const {
     win::RECT client{};
     button->GetClientRect(&client);
     win::POINT pt{button->m_nBorderGap, (client.bottom - cy) / 2};
@@ -179,8 +164,7 @@ win::POINT CSTButtonTheme::CalcOffset(int cx, int cy, CSTButton* button) const
     return pt;
 }
 
-win::POINT CSTButtonTheme::CalcTextPos(const win::RECT& rect, const win::SIZE& text, CSTButton* button) const
-{
+win::POINT CSTButtonTheme::CalcTextPos(const win::RECT& rect, const win::SIZE& text, CSTButton* button) const {
     if (button->HasUserPositions())
         return button->GetTextPos();
     const bool above = (button->GetButtonStyleBits() & ButtonStyleImageAbove) != 0;
@@ -203,8 +187,8 @@ win::POINT CSTButtonTheme::CalcTextPos(const win::RECT& rect, const win::SIZE& t
     return pt;
 }
 
-win::POINT CSTButtonTheme::CalcImagePos(win::CDC* dc, const win::RECT& rect, win::BOOL hasText, CSTButton* button) const
-{
+win::POINT CSTButtonTheme::CalcImagePos(win::CDC* dc, const win::RECT& rect, win::BOOL hasText,
+                                        CSTButton* button) const {
     if (button->HasUserPositions())
         return button->GetImagePos();
     const win::SIZE icon = button->GetIconSize();
@@ -236,16 +220,14 @@ win::POINT CSTButtonTheme::CalcImagePos(win::CDC* dc, const win::RECT& rect, win
     return pt;
 }
 
-win::COLORREF CSTButtonTheme::GetTextColor(win::UINT state, CSTButton* button) const
-{
+win::COLORREF CSTButtonTheme::GetTextColor(win::UINT state, CSTButton* button) const {
     win::COLORREF themed = 0;
     if (winThemeTextColor(state, button, &themed))
         return themed;
     return (state & win::ODS_DISABLED) ? m_crTextDisabled.GetColor() : m_crText.GetColor();
 }
 
-void CSTButtonTheme::DrawItem(win::DRAWITEMSTRUCT* item, CSTButton* button)
-{
+void CSTButtonTheme::DrawItem(win::DRAWITEMSTRUCT* item, CSTButton* button) {
     win::CDC dc;
     dc.Attach(item->hDC);
     if (!DrawWinThemeBackground(item, button))
@@ -259,8 +241,7 @@ void CSTButtonTheme::DrawItem(win::DRAWITEMSTRUCT* item, CSTButton* button)
     dc.Detach();
 }
 
-void CSTButtonTheme::DrawButtonText(win::CDC* dc, win::UINT state, const win::RECT& rect, CSTButton* button)
-{
+void CSTButtonTheme::DrawButtonText(win::CDC* dc, win::UINT state, const win::RECT& rect, CSTButton* button) {
     const std::string stripped = button->GetButtonText(win::TRUE);
     if (stripped.empty())
         return;
@@ -276,13 +257,13 @@ void CSTButtonTheme::DrawButtonText(win::CDC* dc, win::UINT state, const win::RE
     const std::string text = (state & win::ODS_NOACCEL) ? stripped : button->GetButtonText(win::FALSE);
     win::RECT at{pt.x, pt.y, pt.x + size.cx, pt.y + size.cy};
     win::DrawText(dc->GetSafeHdc(), text.c_str(), static_cast<int>(text.size()), &at,
-                  win::DT_LEFT | win::DT_TOP | win::DT_SINGLELINE | ((state & win::ODS_NOACCEL) ? win::DT_NOPREFIX : 0));
+                  win::DT_LEFT | win::DT_TOP | win::DT_SINGLELINE |
+                      ((state & win::ODS_NOACCEL) ? win::DT_NOPREFIX : 0));
     if (old)
         dc->SelectObject(old);
 }
 
-void CSTButtonTheme::DrawButtonImage(win::CDC* dc, win::UINT state, const win::RECT& rect, CSTButton* button)
-{
+void CSTButtonTheme::DrawButtonImage(win::CDC* dc, win::UINT state, const win::RECT& rect, CSTButton* button) {
     CSTKImageManagerIcon* icon = button->GetIcon();
     if (!icon || !m_bShowImage)
         return;
@@ -297,15 +278,15 @@ void CSTButtonTheme::DrawButtonImage(win::CDC* dc, win::UINT state, const win::R
         icon->DrawImage(dc->GetSafeHdc(), pt, icon->GetDisabledIcon(), size);
     else if (button->IsHotOrCaptured() || down)
         icon->DrawImage(dc->GetSafeHdc(), pt,
-                        button->GetChecked() ? icon->GetCheckedIcon()
-                                             : (state & win::ODS_SELECTED) ? icon->GetPressedIcon() : icon->GetHotIcon(),
+                        button->GetChecked()          ? icon->GetCheckedIcon()
+                        : (state & win::ODS_SELECTED) ? icon->GetPressedIcon()
+                                                      : icon->GetHotIcon(),
                         size);
     else
         icon->DrawImage(dc->GetSafeHdc(), pt, icon->GetIcon(), size);
 }
 
-void CSTButtonTheme::DrawButtonBackground(win::DRAWITEMSTRUCT* item, CSTButton* button)
-{
+void CSTButtonTheme::DrawButtonBackground(win::DRAWITEMSTRUCT* item, CSTButton* button) {
     win::CDC dc;
     dc.Attach(item->hDC);
     win::RECT r = item->rcItem;
@@ -333,8 +314,7 @@ void CSTButtonTheme::DrawButtonBackground(win::DRAWITEMSTRUCT* item, CSTButton* 
     dc.Detach();
 }
 
-void CSTButtonTheme::DrawFocusRect(win::CDC* dc, const win::RECT& rect, CSTButton* button)
-{
+void CSTButtonTheme::DrawFocusRect(win::CDC* dc, const win::RECT& rect, CSTButton* button) {
     const win::COLORREF old = dc->SetTextColor(m_crText);
     const int by = (button->GetButtonStyleBits() & (ButtonStyleFlat | ButtonStyleSemiFlat)) ? 2 : 4;
     const win::RECT r = deflated(rect, by, by);
@@ -342,13 +322,11 @@ void CSTButtonTheme::DrawFocusRect(win::CDC* dc, const win::RECT& rect, CSTButto
     dc->SetTextColor(old);
 }
 
-CSTButtonThemeOfficeXP::CSTButtonThemeOfficeXP(win::BOOL normalBorder) : m_bNormalBorder(normalBorder)
-{
+CSTButtonThemeOfficeXP::CSTButtonThemeOfficeXP(win::BOOL normalBorder) : m_bNormalBorder(normalBorder) {
     m_bOffsetHiliteText = win::FALSE;
 }
 
-void CSTButtonThemeOfficeXP::RefreshMetrics()
-{
+void CSTButtonThemeOfficeXP::RefreshMetrics() {
     CSTButtonTheme::RefreshMetrics();
     m_crBack.SetStandardValue(tableColor(m_bNormalBorder ? 30 : 15));
     m_crText.SetStandardValue(tableColor(46));
@@ -360,8 +338,7 @@ void CSTButtonThemeOfficeXP::RefreshMetrics()
     m_crCheckedBack.SetStandardValue(tableColor(36));
 }
 
-win::COLORREF CSTButtonThemeOfficeXP::GetTextColor(win::UINT state, CSTButton* button) const
-{
+win::COLORREF CSTButtonThemeOfficeXP::GetTextColor(win::UINT state, CSTButton* button) const {
     win::COLORREF themed = 0;
     if (winThemeTextColor(state, button, &themed))
         return themed;
@@ -374,8 +351,7 @@ win::COLORREF CSTButtonThemeOfficeXP::GetTextColor(win::UINT state, CSTButton* b
     return m_crHotText;
 }
 
-void CSTButtonThemeOfficeXP::DrawButtonImage(win::CDC* dc, win::UINT state, const win::RECT& rect, CSTButton* button)
-{
+void CSTButtonThemeOfficeXP::DrawButtonImage(win::CDC* dc, win::UINT state, const win::RECT& rect, CSTButton* button) {
     CSTKImageManagerIcon* icon = button->GetIcon();
     if (!icon || !m_bShowImage)
         return;
@@ -398,8 +374,7 @@ void CSTButtonThemeOfficeXP::DrawButtonImage(win::CDC* dc, win::UINT state, cons
     }
 }
 
-win::BOOL CSTButtonThemeOfficeXP::fillState(win::CDC* dc, const win::RECT& rect, win::UINT state, CSTButton* button)
-{
+win::BOOL CSTButtonThemeOfficeXP::fillState(win::CDC* dc, const win::RECT& rect, win::UINT state, CSTButton* button) {
     const bool hot = button->IsHotOrCaptured() != win::FALSE;
     const bool checked = button->GetChecked() != win::FALSE;
     win::COLORREF back;
@@ -415,8 +390,7 @@ win::BOOL CSTButtonThemeOfficeXP::fillState(win::CDC* dc, const win::RECT& rect,
     return win::TRUE;
 }
 
-void CSTButtonThemeOfficeXP::drawNormal(win::DRAWITEMSTRUCT* item, CSTButton* button)
-{
+void CSTButtonThemeOfficeXP::drawNormal(win::DRAWITEMSTRUCT* item, CSTButton* button) {
     win::CDC dc;
     dc.Attach(item->hDC);
     const win::RECT r = item->rcItem;
@@ -431,8 +405,7 @@ void CSTButtonThemeOfficeXP::drawNormal(win::DRAWITEMSTRUCT* item, CSTButton* bu
     dc.Detach();
 }
 
-void CSTButtonThemeOfficeXP::DrawButtonBackground(win::DRAWITEMSTRUCT* item, CSTButton* button)
-{
+void CSTButtonThemeOfficeXP::DrawButtonBackground(win::DRAWITEMSTRUCT* item, CSTButton* button) {
     win::CDC dc;
     dc.Attach(item->hDC);
     const bool special = fillState(&dc, item->rcItem, item->itemState, button) != win::FALSE;
@@ -443,14 +416,12 @@ void CSTButtonThemeOfficeXP::DrawButtonBackground(win::DRAWITEMSTRUCT* item, CST
         drawNormal(item, button);
 }
 
-CSTButtonThemeOffice2003::CSTButtonThemeOffice2003(win::BOOL normalBorder) : CSTButtonThemeOfficeXP(normalBorder)
-{
+CSTButtonThemeOffice2003::CSTButtonThemeOffice2003(win::BOOL normalBorder) : CSTButtonThemeOfficeXP(normalBorder) {
     m_bFadedIcon = win::FALSE;
     m_bRaiseIcon = win::FALSE;
 }
 
-void CSTButtonThemeOffice2003::RefreshMetrics()
-{
+void CSTButtonThemeOffice2003::RefreshMetrics() {
     CSTButtonThemeOfficeXP::RefreshMetrics();
     m_crBack.SetStandardValue(tableColor(15));
     m_crPushedText.SetStandardValue(win::RGB(0, 0, 0));
@@ -477,21 +448,21 @@ void CSTButtonThemeOffice2003::RefreshMetrics()
     m_crCheckedBack.SetStandardValue(win::RGB(255, 192, 111));
 }
 
-void CSTButtonThemeOffice2003::DrawButtonImage(win::CDC* dc, win::UINT state, const win::RECT& rect, CSTButton* button)
-{
+void CSTButtonThemeOffice2003::DrawButtonImage(win::CDC* dc, win::UINT state, const win::RECT& rect,
+                                               CSTButton* button) {
     CSTKImageManagerIcon* icon = button->GetIcon();
     if (!icon || !m_bShowImage)
         return;
     const win::POINT pt = CalcImagePos(dc, rect, !button->GetButtonText(win::TRUE).empty(), button);
     const win::SIZE size = button->GetIconSize();
     icon->DrawImage(dc->GetSafeHdc(), pt,
-                    (state & win::ODS_DISABLED) ? icon->GetDisabledIcon()
-                                                : (state & win::ODS_SELECTED) ? icon->GetPressedIcon() : icon->GetIcon(),
+                    (state & win::ODS_DISABLED)   ? icon->GetDisabledIcon()
+                    : (state & win::ODS_SELECTED) ? icon->GetPressedIcon()
+                                                  : icon->GetIcon(),
                     size);
 }
 
-win::BOOL CSTButtonThemeOffice2003::fillState(win::CDC* dc, const win::RECT& rect, win::UINT state, CSTButton* button)
-{
+win::BOOL CSTButtonThemeOffice2003::fillState(win::CDC* dc, const win::RECT& rect, win::UINT state, CSTButton* button) {
     const CSTKColorManager& colors = CSTKColorManager::Instance();
     int gradient;
     if (state & win::ODS_SELECTED)

@@ -85,8 +85,7 @@ public:
     void DrawButtonImage(win::CDC* dc, win::UINT state, const win::RECT& rect, CSTButton* button) override;
     void DrawButtonBackground(win::DRAWITEMSTRUCT* item, CSTButton* button) override;
 
-    void SetNormalBorder(win::BOOL normal)
-    {
+    void SetNormalBorder(win::BOOL normal) {
         m_bNormalBorder = normal;
         RefreshMetrics();
     }

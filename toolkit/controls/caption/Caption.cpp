@@ -40,11 +40,12 @@ constexpr const char* kCaptionPopupClass = "STCaptionPopupWnd";
 constexpr win::UINT_PTR kCaptionFocusTimer = 1;
 constexpr win::UINT kCaptionPrintClient = 0x0318;
 
-win::COLORREF captionSysColor(int index) { return CSTKColorManager::Instance().GetColor(static_cast<win::COLORREF>(index)); }
+win::COLORREF captionSysColor(int index) {
+    return CSTKColorManager::Instance().GetColor(static_cast<win::COLORREF>(index));
+}
 
 // Image `index` of the pins bitmap (16 x 15, magenta transparent), or null.
-win::HICON captionPinIcon(int index)
-{
+win::HICON captionPinIcon(int index) {
     win::CBitmap bitmap;
     if (!CSTKResourceManager::Instance().LoadBitmap(&bitmap, kCaptionPins))
         return nullptr;
@@ -55,8 +56,7 @@ win::HICON captionPinIcon(int index)
     return win::ImageList_GetIcon(list.GetSafeHandle(), index, win::ILD_NORMAL);
 }
 
-win::RECT captionClientRect(win::HWND hwnd)
-{
+win::RECT captionClientRect(win::HWND hwnd) {
     win::RECT r{};
     if (hwnd)
         win::GetClientRect(hwnd, &r);
@@ -67,14 +67,12 @@ win::RECT captionClientRect(win::HWND hwnd)
 
 // Icon handle.
 
-CSTIconHandle::~CSTIconHandle()
-{
+CSTIconHandle::~CSTIconHandle() {
     if (m_hIcon)
         win::DestroyIcon(m_hIcon);
 }
 
-CSTIconHandle& CSTIconHandle::operator=(win::HICON icon)
-{
+CSTIconHandle& CSTIconHandle::operator=(win::HICON icon) {
     if (m_hIcon && m_hIcon != icon)
         win::DestroyIcon(m_hIcon);
     m_hIcon = icon;
@@ -85,8 +83,7 @@ CSTIconHandle& CSTIconHandle::operator=(win::HICON icon)
 
 CSTCaptionButton::CSTCaptionButton() { SetFactory(RUNTIME_CLASS(CSTCaptionButtonThemeFactory)); }
 
-win::DWORD CSTCaptionButton::SetButtonStyleBits(win::DWORD, win::BOOL redraw)
-{
+win::DWORD CSTCaptionButton::SetButtonStyleBits(win::DWORD, win::BOOL redraw) {
     if (m_pCaption) {
         if (CSTButtonTheme* theme = GetTheme()) {
             theme->SetBackColor(m_pCaption->m_clrBack);
@@ -94,24 +91,25 @@ win::DWORD CSTCaptionButton::SetButtonStyleBits(win::DWORD, win::BOOL redraw)
             theme->SetShadowColor(captionSysColor(win::COLOR_3DDKSHADOW));
         }
         if (GetSafeHwnd())
-            SendMessage(win::WM_SETFONT, reinterpret_cast<win::WPARAM>(m_pCaption->GetCaptionFont()->GetSafeHandle()), win::FALSE);
+            SendMessage(win::WM_SETFONT, reinterpret_cast<win::WPARAM>(m_pCaption->GetCaptionFont()->GetSafeHandle()),
+                        win::FALSE);
     }
     if (redraw && GetSafeHwnd())
         win::InvalidateRect(GetSafeHwnd(), nullptr, win::FALSE);
     return m_dwButtonStyle;
 }
 
-win::LRESULT CSTCaptionButton::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
-{
+win::LRESULT CSTCaptionButton::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     return CSTButton::WindowProc(message, wParam, lParam);
 }
 
 // Caption.
 
 CSTCaption::CSTCaption()
-    : CSTThemeManagerStyleHost(RUNTIME_CLASS(CSTCaptionThemeFactory)), m_clrBorder(captionSysColor(win::COLOR_BTNFACE)),
-      m_clrBack(captionSysColor(win::COLOR_BTNFACE)), m_clrText(captionSysColor(win::COLOR_BTNTEXT))
-{
+    : CSTThemeManagerStyleHost(RUNTIME_CLASS(CSTCaptionThemeFactory)),
+      m_clrBorder(captionSysColor(win::COLOR_BTNFACE)),
+      m_clrBack(captionSysColor(win::COLOR_BTNFACE)),
+      m_clrText(captionSysColor(win::COLOR_BTNTEXT)) {
     const CSTAuxData& aux = CSTAuxData::Instance();
     if (aux.m_cxSmIcon > 0)
         m_cxIcon = std::min(16, aux.m_cxSmIcon);
@@ -121,29 +119,27 @@ CSTCaption::CSTCaption()
 
 CSTCaption::~CSTCaption() { destroyPopup(); }
 
-win::CFont* CSTCaption::GetCaptionFont() const
-{
+win::CFont* CSTCaption::GetCaptionFont() const {
     if (GetSafeHwnd())
         if (const auto font = reinterpret_cast<win::HFONT>(SendMessage(win::WM_GETFONT)))
             return win::CFont::FromHandle(font);
     return &CSTAuxData::Instance().m_font;
 }
 
-CSTCaptionTheme* CSTCaption::GetThemeStyle()
-{
+CSTCaptionTheme* CSTCaption::GetThemeStyle() {
     return static_cast<CSTCaptionTheme*>(CSTThemeManagerStyleHost::GetStyle());
 }
 
 win::CWnd* CSTCaption::notifyTarget() const { return GetOwner(); }
 
 win::BOOL CSTCaption::Create(win::CWnd* parent, const char* text, win::DWORD captionStyle, win::DWORD style,
-                             const win::RECT& rect, win::UINT id)
-{
+                             const win::RECT& rect, win::UINT id) {
     if (!parent || !parent->GetSafeHwnd())
         return win::FALSE;
     if (!CStatic::Create("", style | win::WS_CLIPCHILDREN, rect, parent, id))
         return win::FALSE;
-    SendMessage(win::WM_SETFONT, reinterpret_cast<win::WPARAM>(CSTAuxData::Instance().m_font.GetSafeHandle()), win::FALSE);
+    SendMessage(win::WM_SETFONT, reinterpret_cast<win::WPARAM>(CSTAuxData::Instance().m_font.GetSafeHandle()),
+                win::FALSE);
     m_nCaptionStyle = static_cast<int>(captionStyle & 7);
     if (captionStyle & ~7u) {
         const auto ex = static_cast<win::DWORD>(win::GetWindowLongPtr(GetSafeHwnd(), win::GWL_EXSTYLE));
@@ -154,8 +150,9 @@ win::BOOL CSTCaption::Create(win::CWnd* parent, const char* text, win::DWORD cap
     if (m_nCaptionStyle & CaptionStyleCloseButton) {
         // A close button that cannot be made fails the caption (not -1,
         // which callers would read as success).
-        if (!m_button.Create("", win::WS_CHILD | win::WS_VISIBLE | win::BS_OWNERDRAW | win::BS_ICON | win::BS_CENTER |
-                                     win::BS_VCENTER,
+        if (!m_button.Create("",
+                             win::WS_CHILD | win::WS_VISIBLE | win::BS_OWNERDRAW | win::BS_ICON | win::BS_CENTER |
+                                 win::BS_VCENTER,
                              none, this, STCaptionButtonId))
             return win::FALSE;
         if (const win::HICON cross = captionPinIcon(2)) {
@@ -163,23 +160,23 @@ win::BOOL CSTCaption::Create(win::CWnd* parent, const char* text, win::DWORD cap
             win::DestroyIcon(cross);
         }
     } else {
-        if (!m_button.Create(m_strText.c_str(), win::WS_CHILD | win::BS_OWNERDRAW | win::BS_ICON | win::BS_VCENTER, none,
-                             this, STCaptionButtonId))
+        if (!m_button.Create(m_strText.c_str(), win::WS_CHILD | win::BS_OWNERDRAW | win::BS_ICON | win::BS_VCENTER,
+                             none, this, STCaptionButtonId))
             return win::FALSE;
         m_bTextButton = win::TRUE;
     }
     m_button.m_pCaption = this;
     m_button.SetButtonStyleBits(0, win::FALSE);
     win::SetWindowPos(GetSafeHwnd(), nullptr, 0, 0, 0, 0,
-                      win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NOACTIVATE | win::SWP_FRAMECHANGED);
+                      win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NOACTIVATE |
+                          win::SWP_FRAMECHANGED);
     win::RECT button{};
     GetButtonRect(&button);
     m_button.MoveWindow(button, win::FALSE);
     return win::TRUE;
 }
 
-void CSTCaption::SetCaptionColors(win::COLORREF border, win::COLORREF background, win::COLORREF text)
-{
+void CSTCaption::SetCaptionColors(win::COLORREF border, win::COLORREF background, win::COLORREF text) {
     m_clrBorder = border;
     m_clrBack = background;
     m_clrText = text;
@@ -188,8 +185,7 @@ void CSTCaption::SetCaptionColors(win::COLORREF border, win::COLORREF background
         m_button.SetButtonStyleBits(0, win::TRUE);
 }
 
-void CSTCaption::ModifyCaptionStyle(int borderSize, win::CFont* font, const char* text, win::HICON icon)
-{
+void CSTCaption::ModifyCaptionStyle(int borderSize, win::CFont* font, const char* text, win::HICON icon) {
     if (borderSize)
         m_nBorder = borderSize;
     if (font) {
@@ -206,8 +202,7 @@ void CSTCaption::ModifyCaptionStyle(int borderSize, win::CFont* font, const char
         win::InvalidateRect(GetSafeHwnd(), nullptr, win::TRUE);
 }
 
-void CSTCaption::SetChildWindow(win::CWnd* client, win::CWnd* notify)
-{
+void CSTCaption::SetChildWindow(win::CWnd* client, win::CWnd* notify) {
     m_pClient = client;
     m_pClientParent = client ? client->GetParent() : nullptr;
     m_pClientGrandparent = m_pClientParent ? m_pClientParent->GetParent() : nullptr;
@@ -227,8 +222,7 @@ void CSTCaption::SetChildWindow(win::CWnd* client, win::CWnd* notify)
         m_button.ShowWindow(win::SW_SHOW);
 }
 
-void CSTCaption::destroyPopup()
-{
+void CSTCaption::destroyPopup() {
     if (!m_pPopup)
         return;
     CSTCaptionPopupWnd* popup = m_pPopup;
@@ -238,8 +232,7 @@ void CSTCaption::destroyPopup()
     delete popup;
 }
 
-void CSTCaption::KillChildWindow()
-{
+void CSTCaption::KillChildWindow() {
     if (m_button.GetSafeHwnd()) {
         m_button.ShowWindow(win::SW_HIDE);
         m_button.SendMessage(win::BM_SETSTATE, 0, 0);
@@ -247,8 +240,7 @@ void CSTCaption::KillChildWindow()
     destroyPopup();
 }
 
-win::BOOL CSTCaption::ShowPopupWindow()
-{
+win::BOOL CSTCaption::ShowPopupWindow() {
     if (m_pPopup && m_pPopup->GetSafeHwnd() && m_pPopup->IsWindowVisible())
         return win::TRUE;
     if (!m_pClient || !m_pClientParent || !m_pClientGrandparent || !m_pClientParent->GetSafeHwnd() ||
@@ -278,8 +270,7 @@ win::BOOL CSTCaption::ShowPopupWindow()
     return win::TRUE;
 }
 
-void CSTCaption::UpdateCaption(const char* text, win::HICON icon)
-{
+void CSTCaption::UpdateCaption(const char* text, win::HICON icon) {
     if (!GetSafeHwnd())
         return;
     win::CWindowDC dc(this);
@@ -297,21 +288,18 @@ void CSTCaption::UpdateCaption(const char* text, win::HICON icon)
     }
 }
 
-int CSTCaption::closeButtonRoom()
-{
+int CSTCaption::closeButtonRoom() {
     return (m_nCaptionStyle & CaptionStyleCloseButton) && m_button.GetSafeHwnd() ? 18 : 0;
 }
 
-win::RECT CSTCaption::iconArea()
-{
+win::RECT CSTCaption::iconArea() {
     win::RECT area{};
     GetClientRect(&area);
     area.right = std::max<int>(area.left, area.right - closeButtonRoom());
     return area;
 }
 
-win::RECT* CSTCaption::GetTextRect(win::RECT* rect)
-{
+win::RECT* CSTCaption::GetTextRect(win::RECT* rect) {
     *rect = win::RECT{};
     if (m_strText.empty() || !GetSafeHwnd())
         return rect;
@@ -330,8 +318,7 @@ win::RECT* CSTCaption::GetTextRect(win::RECT* rect)
     return rect;
 }
 
-win::RECT* CSTCaption::GetButtonRect(win::RECT* rect)
-{
+win::RECT* CSTCaption::GetButtonRect(win::RECT* rect) {
     *rect = win::RECT{};
     if (!m_button.GetSafeHwnd())
         return rect;
@@ -345,8 +332,7 @@ win::RECT* CSTCaption::GetButtonRect(win::RECT* rect)
     return GetTextRect(rect);
 }
 
-std::string CSTCaption::GetShownText()
-{
+std::string CSTCaption::GetShownText() {
     win::RECT r{};
     GetTextRect(&r);
     if (m_strText.empty() || !GetSafeHwnd())
@@ -366,8 +352,7 @@ std::string CSTCaption::GetShownText()
     return std::string(buffer.data());
 }
 
-void CSTCaption::UpdateCaptionText(win::CDC* dc)
-{
+void CSTCaption::UpdateCaptionText(win::CDC* dc) {
     if (m_button.GetSafeHwnd()) {
         m_button.SetWindowText(m_strText.c_str());
         win::RECT r{};
@@ -377,26 +362,22 @@ void CSTCaption::UpdateCaptionText(win::CDC* dc)
     DrawCaptionText(dc);
 }
 
-void CSTCaption::DrawCaptionBack(win::CDC* dc, win::RECT* rect)
-{
+void CSTCaption::DrawCaptionBack(win::CDC* dc, win::RECT* rect) {
     if (CSTCaptionTheme* theme = GetThemeStyle())
         theme->DrawCaptionBack(dc, this, rect);
 }
 
-void CSTCaption::DrawCaptionText(win::CDC* dc)
-{
+void CSTCaption::DrawCaptionText(win::CDC* dc) {
     if (CSTCaptionTheme* theme = GetThemeStyle())
         theme->DrawCaptionText(dc, this);
 }
 
-void CSTCaption::DrawCaptionIcon(win::CDC* dc, win::RECT* rect)
-{
+void CSTCaption::DrawCaptionIcon(win::CDC* dc, win::RECT* rect) {
     if (CSTCaptionTheme* theme = GetThemeStyle())
         theme->DrawCaptionIcon(dc, this, rect);
 }
 
-void CSTCaption::paintAll(win::CDC* dc)
-{
+void CSTCaption::paintAll(win::CDC* dc) {
     win::RECT client{};
     GetClientRect(&client);
     DrawCaptionBack(dc, &client);
@@ -405,14 +386,12 @@ void CSTCaption::paintAll(win::CDC* dc)
     DrawCaptionIcon(dc, &area);
 }
 
-void CSTCaption::OnThemeChanged()
-{
+void CSTCaption::OnThemeChanged() {
     if (GetSafeHwnd())
         win::InvalidateRect(GetSafeHwnd(), nullptr, win::FALSE);
 }
 
-void CSTCaption::onPin()
-{
+void CSTCaption::onPin() {
     KillChildWindow();
     if (m_pClient && m_pClient->GetSafeHwnd() && m_pClientParent && m_pClientParent->GetSafeHwnd()) {
         win::RECT r = captionClientRect(m_pClientParent->GetSafeHwnd());
@@ -426,8 +405,7 @@ void CSTCaption::onPin()
     win::InvalidateRect(GetSafeHwnd(), nullptr, win::TRUE);
 }
 
-void CSTCaption::onPopupClose()
-{
+void CSTCaption::onPopupClose() {
     if (m_button.GetSafeHwnd())
         m_button.SendMessage(win::BM_SETSTATE, 0, 0);
     destroyPopup();
@@ -437,8 +415,7 @@ void CSTCaption::onPopupClose()
     win::InvalidateRect(GetSafeHwnd(), nullptr, win::TRUE);
 }
 
-win::LRESULT CSTCaption::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
-{
+win::LRESULT CSTCaption::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     switch (message) {
     case win::WM_PAINT: {
         win::CPaintDC paintDC(this);
@@ -475,7 +452,8 @@ win::LRESULT CSTCaption::WindowProc(win::UINT message, win::WPARAM wParam, win::
     case win::WM_SIZE: {
         const win::LRESULT result = CStatic::WindowProc(message, wParam, lParam);
         if (m_hIcon)
-            win::RedrawWindow(GetSafeHwnd(), nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_UPDATENOW);
+            win::RedrawWindow(GetSafeHwnd(), nullptr, nullptr,
+                              win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_UPDATENOW);
         return result;
     }
     case win::WM_SYSCOLORCHANGE:
@@ -513,14 +491,12 @@ win::LRESULT CSTCaption::WindowProc(win::UINT message, win::WPARAM wParam, win::
 
 // Popup.
 
-CSTCaptionPopupWnd::~CSTCaptionPopupWnd()
-{
+CSTCaptionPopupWnd::~CSTCaptionPopupWnd() {
     if (GetSafeHwnd())
         DestroyWindow();
 }
 
-win::BOOL CSTCaptionPopupWnd::Create(const win::RECT& rect, CSTCaption* caption, win::CWnd* client)
-{
+win::BOOL CSTCaptionPopupWnd::Create(const win::RECT& rect, CSTCaption* caption, win::CWnd* client) {
     if (!caption || !client || !win::IsWindow(caption->GetSafeHwnd()) || !win::IsWindow(client->GetSafeHwnd()))
         return win::FALSE;
     win::WNDCLASS wc;
@@ -545,8 +521,9 @@ win::BOOL CSTCaptionPopupWnd::Create(const win::RECT& rect, CSTCaption* caption,
     const win::RECT none{0, 0, 0, 0};
     m_inner.Create(this, text.c_str(), CaptionStyleRaised,
                    win::WS_CHILD | win::WS_VISIBLE | win::SS_CENTER | win::SS_CENTERIMAGE, none, 0xFFFF);
-    if (m_pin.Create("", win::WS_CHILD | win::WS_VISIBLE | win::BS_OWNERDRAW | win::BS_ICON | win::BS_CENTER | win::BS_VCENTER,
-                     none, this, STCaptionButtonId)) {
+    if (m_pin.Create(
+            "", win::WS_CHILD | win::WS_VISIBLE | win::BS_OWNERDRAW | win::BS_ICON | win::BS_CENTER | win::BS_VCENTER,
+            none, this, STCaptionButtonId)) {
         m_pin.m_pCaption = &m_inner;
         m_pin.SetButtonStyleBits(0, win::FALSE);
         m_iconNormal = captionPinIcon(0);
@@ -558,8 +535,7 @@ win::BOOL CSTCaptionPopupWnd::Create(const win::RECT& rect, CSTCaption* caption,
     return win::TRUE;
 }
 
-void CSTCaptionPopupWnd::RecalcLayout()
-{
+void CSTCaptionPopupWnd::RecalcLayout() {
     if (!GetSafeHwnd())
         return;
     win::RECT r{};
@@ -580,14 +556,13 @@ void CSTCaptionPopupWnd::RecalcLayout()
     }
 }
 
-void CSTCaptionPopupWnd::RestoreParent()
-{
-    if (m_pClient && m_pOldParent && win::IsWindow(m_pClient->GetSafeHwnd()) && win::IsWindow(m_pOldParent->GetSafeHwnd()))
+void CSTCaptionPopupWnd::RestoreParent() {
+    if (m_pClient && m_pOldParent && win::IsWindow(m_pClient->GetSafeHwnd()) &&
+        win::IsWindow(m_pOldParent->GetSafeHwnd()))
         win::SetParent(m_pClient->GetSafeHwnd(), m_pOldParent->GetSafeHwnd());
 }
 
-win::BOOL CSTCaptionPopupWnd::CheckFocus()
-{
+win::BOOL CSTCaptionPopupWnd::CheckFocus() {
     const win::HWND focus = win::GetFocus();
     if (focus && (focus == m_inner.GetSafeHwnd() || focus == m_pin.GetSafeHwnd() || focus == GetSafeHwnd() ||
                   (m_pClient && focus == m_pClient->GetSafeHwnd())))
@@ -600,8 +575,7 @@ win::BOOL CSTCaptionPopupWnd::CheckFocus()
     return win::FALSE;
 }
 
-win::LRESULT CSTCaptionPopupWnd::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
-{
+win::LRESULT CSTCaptionPopupWnd::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     switch (message) {
     case win::WM_TIMER:
         if (wParam == kCaptionFocusTimer) {

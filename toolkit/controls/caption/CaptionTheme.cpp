@@ -24,15 +24,15 @@ namespace {
 constexpr win::UINT kCaptionTextFormat =
     win::DT_CENTER | win::DT_VCENTER | win::DT_SINGLELINE | win::DT_NOPREFIX | win::DT_END_ELLIPSIS;
 
-win::COLORREF captionThemeColor(int index) { return CSTKColorManager::Instance().GetColor(static_cast<win::COLORREF>(index)); }
+win::COLORREF captionThemeColor(int index) {
+    return CSTKColorManager::Instance().GetColor(static_cast<win::COLORREF>(index));
+}
 
-win::COLORREF captionLunaColor(int index)
-{
+win::COLORREF captionLunaColor(int index) {
     return CSTKColorManager::Instance().GetLunaColor(static_cast<win::COLORREF>(index));
 }
 
-win::RECT captionDeflated(win::RECT r, int by)
-{
+win::RECT captionDeflated(win::RECT r, int by) {
     r.left += by;
     r.top += by;
     r.right -= by;
@@ -40,22 +40,19 @@ win::RECT captionDeflated(win::RECT r, int by)
     return r;
 }
 
-void captionGradient(win::CDC* dc, const win::RECT& r, int gradient)
-{
+void captionGradient(win::CDC* dc, const win::RECT& r, int gradient) {
     CSTKDrawHelpers::Instance().GradientFillSplit(dc, &r, CSTKColorManager::Instance().m_grcGradients[gradient - 1],
                                                   win::FALSE);
 }
 
-CSTCaption* captionOf(CSTButton* button)
-{
+CSTCaption* captionOf(CSTButton* button) {
     auto* own = dynamic_cast<CSTCaptionButton*>(button);
     return own ? own->m_pCaption : nullptr;
 }
 
 // The caption's text over the button, for a text-button caption.
 void captionButtonText(win::CDC* dc, win::UINT state, const win::RECT& rect, CSTButton* button, bool offset,
-                       win::COLORREF color)
-{
+                       win::COLORREF color) {
     CSTCaption* caption = captionOf(button);
     if (!caption || !caption->m_bTextButton || caption->m_strText.empty())
         return;
@@ -78,14 +75,12 @@ void captionButtonText(win::CDC* dc, win::UINT state, const win::RECT& rect, CST
 
 // Caption themes.
 
-void CSTCaptionTheme::RefreshMetrics()
-{
+void CSTCaptionTheme::RefreshMetrics() {
     m_clrDark.SetStandardValue(captionThemeColor(16));
     m_clrLight.SetStandardValue(captionThemeColor(20));
 }
 
-void CSTCaptionTheme::DrawCaptionBack(win::CDC* dc, CSTCaption* caption, win::RECT* rect)
-{
+void CSTCaptionTheme::DrawCaptionBack(win::CDC* dc, CSTCaption* caption, win::RECT* rect) {
     dc->SetBkMode(win::TRANSPARENT);
     win::RECT r = *rect;
     dc->FillSolidRect(&r, caption->m_clrBorder);
@@ -103,8 +98,7 @@ void CSTCaptionTheme::DrawCaptionBack(win::CDC* dc, CSTCaption* caption, win::RE
     dc->FillSolidRect(&r, caption->m_clrBack);
 }
 
-void CSTCaptionThemeOfficeXP::DrawCaptionBack(win::CDC* dc, CSTCaption* caption, win::RECT* rect)
-{
+void CSTCaptionThemeOfficeXP::DrawCaptionBack(win::CDC* dc, CSTCaption* caption, win::RECT* rect) {
     dc->FillSolidRect(rect, caption->m_clrBorder);
     if (caption->m_bTextButton) {
         const win::RECT r = captionDeflated(*rect, caption->m_nBorder);
@@ -114,8 +108,7 @@ void CSTCaptionThemeOfficeXP::DrawCaptionBack(win::CDC* dc, CSTCaption* caption,
     }
 }
 
-void CSTCaptionThemeOffice2003::DrawCaptionBack(win::CDC* dc, CSTCaption* caption, win::RECT* rect)
-{
+void CSTCaptionThemeOffice2003::DrawCaptionBack(win::CDC* dc, CSTCaption* caption, win::RECT* rect) {
     const win::COLORREF line = captionLunaColor(54);
     if (caption->m_bTextButton) {
         captionGradient(dc, *rect, 1);
@@ -127,8 +120,7 @@ void CSTCaptionThemeOffice2003::DrawCaptionBack(win::CDC* dc, CSTCaption* captio
     }
 }
 
-void CSTCaptionTheme::DrawCaptionText(win::CDC* dc, CSTCaption* caption)
-{
+void CSTCaptionTheme::DrawCaptionText(win::CDC* dc, CSTCaption* caption) {
     if (caption->m_strText.empty())
         return;
     win::RECT r{};
@@ -141,8 +133,7 @@ void CSTCaptionTheme::DrawCaptionText(win::CDC* dc, CSTCaption* caption)
         dc->SelectObject(old);
 }
 
-void CSTCaptionTheme::DrawCaptionIcon(win::CDC* dc, CSTCaption* caption, win::RECT* rect)
-{
+void CSTCaptionTheme::DrawCaptionIcon(win::CDC* dc, CSTCaption* caption, win::RECT* rect) {
     if (!caption->m_hIcon)
         return;
     const int border = caption->m_nBorder;
@@ -152,9 +143,8 @@ void CSTCaptionTheme::DrawCaptionIcon(win::CDC* dc, CSTCaption* caption, win::RE
                         caption->m_cxIcon, caption->m_cyIcon, 0, nullptr, win::DI_NORMAL);
 }
 
-CSTThemeManagerStyle* CSTCaptionThemeFactory::CreateTheme(int theme)
-{
-    CSTCaptionTheme* style = theme == 1 ? new CSTCaptionThemeOfficeXP
+CSTThemeManagerStyle* CSTCaptionThemeFactory::CreateTheme(int theme) {
+    CSTCaptionTheme* style = theme == 1   ? new CSTCaptionThemeOfficeXP
                              : theme == 2 ? static_cast<CSTCaptionTheme*>(new CSTCaptionThemeOffice2003)
                                           : new CSTCaptionTheme;
     style->m_nThemeKind = theme == 1 || theme == 2 ? theme : 0;
@@ -165,15 +155,13 @@ CSTThemeManagerStyle* CSTCaptionThemeFactory::CreateTheme(int theme)
 
 CSTCaptionButtonTheme::CSTCaptionButtonTheme() { m_bOffsetHiliteText = win::FALSE; }
 
-win::COLORREF CSTCaptionButtonTheme::GetTextColor(win::UINT state, CSTButton* button) const
-{
+win::COLORREF CSTCaptionButtonTheme::GetTextColor(win::UINT state, CSTButton* button) const {
     if (CSTCaption* caption = captionOf(button))
         return caption->m_clrText;
     return CSTButtonTheme::GetTextColor(state, button);
 }
 
-void CSTCaptionButtonTheme::DrawButtonText(win::CDC* dc, win::UINT state, const win::RECT& rect, CSTButton* button)
-{
+void CSTCaptionButtonTheme::DrawButtonText(win::CDC* dc, win::UINT state, const win::RECT& rect, CSTButton* button) {
     if (!captionOf(button)) {
         CSTButtonTheme::DrawButtonText(dc, state, rect, button);
         return;
@@ -181,22 +169,19 @@ void CSTCaptionButtonTheme::DrawButtonText(win::CDC* dc, win::UINT state, const 
     captionButtonText(dc, state, rect, button, m_bOffsetHiliteText != win::FALSE, GetTextColor(state, button));
 }
 
-void CSTCaptionButtonTheme::DrawButtonBackground(win::DRAWITEMSTRUCT* item, CSTButton* button)
-{
+void CSTCaptionButtonTheme::DrawButtonBackground(win::DRAWITEMSTRUCT* item, CSTButton* button) {
     if (CSTCaption* caption = captionOf(button))
         SetBackColor(caption->m_clrBack);
     CSTButtonTheme::DrawButtonBackground(item, button);
 }
 
-CSTCaptionButtonThemeOfficeXP::CSTCaptionButtonThemeOfficeXP() : CSTButtonThemeOfficeXP(win::FALSE)
-{
+CSTCaptionButtonThemeOfficeXP::CSTCaptionButtonThemeOfficeXP() : CSTButtonThemeOfficeXP(win::FALSE) {
     m_bOffsetHiliteText = win::FALSE;
     m_bFadedIcon = win::FALSE;
     m_bRaiseIcon = win::FALSE;
 }
 
-win::COLORREF CSTCaptionButtonThemeOfficeXP::GetTextColor(win::UINT state, CSTButton* button) const
-{
+win::COLORREF CSTCaptionButtonThemeOfficeXP::GetTextColor(win::UINT state, CSTButton* button) const {
     CSTCaption* caption = captionOf(button);
     if (!caption)
         return CSTButtonThemeOfficeXP::GetTextColor(state, button);
@@ -208,8 +193,7 @@ win::COLORREF CSTCaptionButtonThemeOfficeXP::GetTextColor(win::UINT state, CSTBu
 }
 
 void CSTCaptionButtonThemeOfficeXP::DrawButtonText(win::CDC* dc, win::UINT state, const win::RECT& rect,
-                                                   CSTButton* button)
-{
+                                                   CSTButton* button) {
     if (!captionOf(button)) {
         CSTButtonThemeOfficeXP::DrawButtonText(dc, state, rect, button);
         return;
@@ -217,8 +201,7 @@ void CSTCaptionButtonThemeOfficeXP::DrawButtonText(win::CDC* dc, win::UINT state
     captionButtonText(dc, state, rect, button, false, GetTextColor(state, button));
 }
 
-void CSTCaptionButtonThemeOfficeXP::DrawButtonBackground(win::DRAWITEMSTRUCT* item, CSTButton* button)
-{
+void CSTCaptionButtonThemeOfficeXP::DrawButtonBackground(win::DRAWITEMSTRUCT* item, CSTButton* button) {
     CSTCaption* caption = captionOf(button);
     if (!caption) {
         CSTButtonThemeOfficeXP::DrawButtonBackground(item, button);
@@ -239,14 +222,12 @@ void CSTCaptionButtonThemeOfficeXP::DrawButtonBackground(win::DRAWITEMSTRUCT* it
     dc.Detach();
 }
 
-CSTCaptionButtonThemeOffice2003::CSTCaptionButtonThemeOffice2003() : CSTButtonThemeOffice2003(win::FALSE)
-{
+CSTCaptionButtonThemeOffice2003::CSTCaptionButtonThemeOffice2003() : CSTButtonThemeOffice2003(win::FALSE) {
     m_bOffsetHiliteText = win::FALSE;
 }
 
 void CSTCaptionButtonThemeOffice2003::DrawButtonText(win::CDC* dc, win::UINT state, const win::RECT& rect,
-                                                     CSTButton* button)
-{
+                                                     CSTButton* button) {
     if (!captionOf(button)) {
         CSTButtonThemeOffice2003::DrawButtonText(dc, state, rect, button);
         return;
@@ -255,8 +236,7 @@ void CSTCaptionButtonThemeOffice2003::DrawButtonText(win::CDC* dc, win::UINT sta
 }
 
 win::BOOL CSTCaptionButtonThemeOffice2003::GetCaptionGradient(const win::RECT* button, CSTCaption* caption,
-                                                              win::COLORREF* from, win::COLORREF* to)
-{
+                                                              win::COLORREF* from, win::COLORREF* to) {
     if (!caption || !win::IsWindow(caption->GetSafeHwnd()))
         return win::FALSE;
     win::RECT client{};
@@ -280,8 +260,7 @@ win::BOOL CSTCaptionButtonThemeOffice2003::GetCaptionGradient(const win::RECT* b
     return win::TRUE;
 }
 
-void CSTCaptionButtonThemeOffice2003::DrawButtonBackground(win::DRAWITEMSTRUCT* item, CSTButton* button)
-{
+void CSTCaptionButtonThemeOffice2003::DrawButtonBackground(win::DRAWITEMSTRUCT* item, CSTButton* button) {
     CSTCaption* caption = captionOf(button);
     if (!caption) {
         CSTButtonThemeOffice2003::DrawButtonBackground(item, button);
@@ -305,9 +284,8 @@ void CSTCaptionButtonThemeOffice2003::DrawButtonBackground(win::DRAWITEMSTRUCT* 
     dc.Detach();
 }
 
-CSTThemeManagerStyle* CSTCaptionButtonThemeFactory::CreateTheme(int theme)
-{
-    CSTButtonTheme* style = theme == 1 ? new CSTCaptionButtonThemeOfficeXP
+CSTThemeManagerStyle* CSTCaptionButtonThemeFactory::CreateTheme(int theme) {
+    CSTButtonTheme* style = theme == 1   ? new CSTCaptionButtonThemeOfficeXP
                             : theme == 2 ? static_cast<CSTButtonTheme*>(new CSTCaptionButtonThemeOffice2003)
                                          : new CSTCaptionButtonTheme;
     style->m_nThemeKind = theme == 1 || theme == 2 ? theme : 0;

@@ -43,15 +43,13 @@ constexpr win::DWORD kColorHexEditExStyle = 0x00020000;  // static edge
 std::string colorDialogString(win::UINT id) { return CSTKResourceManager::Instance().LoadString(id).GetString(); }
 
 // The page takes its template from the resource manager (in memory).
-void colorPageTemplate(CPropertyPage* page, win::UINT id)
-{
+void colorPageTemplate(CPropertyPage* page, win::UINT id) {
     win::DWORD size = 0;
     if (const void* data = CSTKResourceManager::Instance().LoadDialogTemplate(id, &size))
         page->InitModalIndirect(static_cast<const win::BYTE*>(data), size, nullptr);
 }
 
-win::RECT colorChildRect(win::HWND parent, win::HWND child)
-{
+win::RECT colorChildRect(win::HWND parent, win::HWND child) {
     win::RECT r{};
     win::GetWindowRect(child, &r);
     win::POINT tl{r.left, r.top};
@@ -61,8 +59,7 @@ win::RECT colorChildRect(win::HWND parent, win::HWND child)
     return win::RECT{tl.x, tl.y, br.x, br.y};
 }
 
-void colorMove(win::HWND hwnd, const win::RECT& r)
-{
+void colorMove(win::HWND hwnd, const win::RECT& r) {
     if (hwnd)
         win::MoveWindow(hwnd, r.left, r.top, r.right - r.left, r.bottom - r.top, win::TRUE);
 }
@@ -71,14 +68,12 @@ void colorMove(win::HWND hwnd, const win::RECT& r)
 
 // Standard page.
 
-CSTColorPageStandard::CSTColorPageStandard(CSTColorDialog* dialog) : m_pDialog(dialog)
-{
+CSTColorPageStandard::CSTColorPageStandard(CSTColorDialog* dialog) : m_pDialog(dialog) {
     colorPageTemplate(this, kColorPageStandard);
     m_psp.dwFlags &= ~win::PSP_HASHELP;
 }
 
-win::BOOL CSTColorPageStandard::OnInitDialog()
-{
+win::BOOL CSTColorPageStandard::OnInitDialog() {
     const win::BOOL result = CPropertyPage::OnInitDialog();
     if (win::HWND frame = win::GetDlgItem(GetSafeHwnd(), 103)) {
         m_hex.m_pNotify = this;
@@ -92,8 +87,7 @@ win::BOOL CSTColorPageStandard::OnInitDialog()
     return result;
 }
 
-win::LRESULT CSTColorPageStandard::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
-{
+win::LRESULT CSTColorPageStandard::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     if (message == COLOR_PAGE_UPDATE) {
         m_pDialog->SetNewColor(static_cast<win::COLORREF>(wParam), win::FALSE);
         return 0;
@@ -103,21 +97,20 @@ win::LRESULT CSTColorPageStandard::WindowProc(win::UINT message, win::WPARAM wPa
 
 // Custom page.
 
-CSTColorPageCustom::CSTColorPageCustom(CSTColorDialog* dialog) : m_pDialog(dialog)
-{
+CSTColorPageCustom::CSTColorPageCustom(CSTColorDialog* dialog) : m_pDialog(dialog) {
     colorPageTemplate(this, kColorPageCustom);
     m_psp.dwFlags &= ~win::PSP_HASHELP;
 }
 
-win::BOOL CSTColorPageCustom::OnInitDialog()
-{
+win::BOOL CSTColorPageCustom::OnInitDialog() {
     // The spins write their buddies while they are set up: those changes
     // are not the user's and must not change the dialog's colour.
     m_bUpdating = true;
     const win::BOOL result = CPropertyPage::OnInitDialog();
     const struct {
         int spin, edit;
-    } pairs[] = {{112, kHueEdit}, {116, kSatEdit}, {117, kLumEdit}, {119, kRedEdit}, {120, kGreenEdit}, {121, kBlueEdit}};
+    } pairs[] = {{112, kHueEdit}, {116, kSatEdit},   {117, kLumEdit},
+                 {119, kRedEdit}, {120, kGreenEdit}, {121, kBlueEdit}};
     for (const auto& p : pairs) {
         const win::HWND spin = win::GetDlgItem(GetSafeHwnd(), p.spin);
         const win::HWND edit = win::GetDlgItem(GetSafeHwnd(), p.edit);
@@ -145,8 +138,7 @@ win::BOOL CSTColorPageCustom::OnInitDialog()
     return result;
 }
 
-int CSTColorPageCustom::readEdit(int id) const
-{
+int CSTColorPageCustom::readEdit(int id) const {
     const win::HWND edit = win::GetDlgItem(GetSafeHwnd(), id);
     if (!edit)
         return 0;
@@ -155,8 +147,7 @@ int CSTColorPageCustom::readEdit(int id) const
     return static_cast<int>(std::clamp<long>(value, 0, 255));
 }
 
-void CSTColorPageCustom::writeEdit(int id, int value)
-{
+void CSTColorPageCustom::writeEdit(int id, int value) {
     if (const win::HWND edit = win::GetDlgItem(GetSafeHwnd(), id)) {
         const std::string text = std::to_string(value);
         if (win::windowText(edit) != text)
@@ -164,8 +155,7 @@ void CSTColorPageCustom::writeEdit(int id, int value)
     }
 }
 
-void CSTColorPageCustom::showValues(win::COLORREF color)
-{
+void CSTColorPageCustom::showValues(win::COLORREF color) {
     const bool was = m_bUpdating;
     m_bUpdating = true;
     m_red = win::GetRValue(color);
@@ -180,8 +170,7 @@ void CSTColorPageCustom::showValues(win::COLORREF color)
     m_bUpdating = was;
 }
 
-win::BOOL CSTColorPageCustom::OnSetActive()
-{
+win::BOOL CSTColorPageCustom::OnSetActive() {
     const win::COLORREF color = m_pDialog->GetNewColor();
     const STColorHsl hsl = STColorRgbToHsl(color);
     m_hue = hsl.hue;
@@ -192,8 +181,7 @@ win::BOOL CSTColorPageCustom::OnSetActive()
     return CPropertyPage::OnSetActive();
 }
 
-void CSTColorPageCustom::showPickers()
-{
+void CSTColorPageCustom::showPickers() {
     if (m_field.GetSafeHwnd())
         m_field.SetHueSat(m_hue / 255.0, m_saturation / 255.0);
     if (m_lum.GetSafeHwnd()) {
@@ -202,15 +190,13 @@ void CSTColorPageCustom::showPickers()
     }
 }
 
-void CSTColorPageCustom::finishUpdate(win::COLORREF color)
-{
+void CSTColorPageCustom::finishUpdate(win::COLORREF color) {
     if (color != m_pDialog->GetNewColor())
         m_pDialog->SetNewColor(color, win::FALSE);
     showValues(color);
 }
 
-void CSTColorPageCustom::onEditChange(int id)
-{
+void CSTColorPageCustom::onEditChange(int id) {
     if (m_bUpdating)
         return;
     // The values are read (and written back clamped) as a whole: a text out
@@ -243,11 +229,11 @@ void CSTColorPageCustom::onEditChange(int id)
     finishUpdate(color);
 }
 
-win::LRESULT CSTColorPageCustom::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
-{
+win::LRESULT CSTColorPageCustom::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     if (message == win::WM_COMMAND && win::HIWORD(wParam) == win::EN_CHANGE) {
         const int id = win::LOWORD(wParam);
-        if (id == kHueEdit || id == kSatEdit || id == kLumEdit || id == kRedEdit || id == kGreenEdit || id == kBlueEdit) {
+        if (id == kHueEdit || id == kSatEdit || id == kLumEdit || id == kRedEdit || id == kGreenEdit ||
+            id == kBlueEdit) {
             onEditChange(id);
             return 0;
         }
@@ -280,9 +266,10 @@ win::LRESULT CSTColorPageCustom::WindowProc(win::UINT message, win::WPARAM wPara
 // The sheet.
 
 CSTColorDialog::CSTColorDialog(win::COLORREF newColor, win::COLORREF current, win::DWORD flags, win::CWnd* parent)
-    : CPropertySheet(colorDialogString(kColorDialogTitle).c_str(), parent), m_dwFlags(flags), m_clrNew(newColor),
-      m_clrCurrent(current)
-{
+    : CPropertySheet(colorDialogString(kColorDialogTitle).c_str(), parent),
+      m_dwFlags(flags),
+      m_clrNew(newColor),
+      m_clrCurrent(current) {
     m_psh.dwFlags |= win::PSH_NOAPPLYNOW;
     m_psh.dwFlags &= ~win::PSH_HASHELP;
     m_pStandard = new CSTColorPageStandard(this);
@@ -291,20 +278,17 @@ CSTColorDialog::CSTColorDialog(win::COLORREF newColor, win::COLORREF current, wi
     AddPage(m_pCustom);
 }
 
-CSTColorDialog::~CSTColorDialog()
-{
+CSTColorDialog::~CSTColorDialog() {
     delete m_pStandard;
     delete m_pCustom;
 }
 
-void CSTColorDialog::EndWithOK()
-{
+void CSTColorDialog::EndWithOK() {
     if (GetSafeHwnd())
         PressButton(static_cast<int>(win::PSBTN_OK));
 }
 
-void CSTColorDialog::SetNewColor(win::COLORREF color, win::BOOL notifyPages)
-{
+void CSTColorDialog::SetNewColor(win::COLORREF color, win::BOOL notifyPages) {
     m_clrNew = color;
     if (GetSafeHwnd() && IsWindowVisible()) {
         const win::RECT swatch = swatchRect();
@@ -318,19 +302,18 @@ void CSTColorDialog::SetNewColor(win::COLORREF color, win::BOOL notifyPages)
                 page->SendMessage(COLOR_PAGE_UPDATE, static_cast<win::WPARAM>(color), 0);
 }
 
-void CSTColorDialog::createHexEdit()
-{
+void CSTColorDialog::createHexEdit() {
     if (!(m_dwFlags & 0x20) || m_hexEdit.GetSafeHwnd())
         return;
-    const win::HWND edit = win::CreateWindowEx(kColorHexEditExStyle, "EDIT", STColorHexText(m_clrNew).c_str(),
-                                               win::WS_CHILD | win::WS_VISIBLE | win::ES_READONLY, 0, 0, 0, 0,
-                                               GetSafeHwnd(), reinterpret_cast<win::HMENU>(kColorHexEditId), nullptr, nullptr);
+    const win::HWND edit =
+        win::CreateWindowEx(kColorHexEditExStyle, "EDIT", STColorHexText(m_clrNew).c_str(),
+                            win::WS_CHILD | win::WS_VISIBLE | win::ES_READONLY, 0, 0, 0, 0, GetSafeHwnd(),
+                            reinterpret_cast<win::HMENU>(kColorHexEditId), nullptr, nullptr);
     if (edit)
         m_hexEdit.SubclassWindow(edit);
 }
 
-win::BOOL CSTColorDialog::OnInitDialog()
-{
+win::BOOL CSTColorDialog::OnInitDialog() {
     createHexEdit();
     RepositionControls();
     SetActivePage(0);
@@ -339,8 +322,7 @@ win::BOOL CSTColorDialog::OnInitDialog()
     return win::TRUE;
 }
 
-void CSTColorDialog::RepositionControls()
-{
+void CSTColorDialog::RepositionControls() {
     const win::HWND sheet = GetSafeHwnd();
     const auto tab = reinterpret_cast<win::HWND>(SendMessage(win::PSM_GETTABCONTROL));
     const win::HWND ok = win::GetDlgItem(sheet, win::IDOK);
@@ -370,17 +352,17 @@ void CSTColorDialog::RepositionControls()
     const win::RECT cancelAt{okRect.left, okRect.bottom + 5, okRect.right, okRect.bottom + 5 + height};
     colorMove(cancel, cancelAt);
     if (m_hexEdit.GetSafeHwnd())
-        colorMove(m_hexEdit.GetSafeHwnd(), win::RECT{cancelAt.left, cancelAt.bottom + 5, cancelAt.right, cancelAt.bottom + 5 + 18});
+        colorMove(m_hexEdit.GetSafeHwnd(),
+                  win::RECT{cancelAt.left, cancelAt.bottom + 5, cancelAt.right, cancelAt.bottom + 5 + 18});
     win::RECT window{};
     win::GetWindowRect(sheet, &window);
     win::POINT tabBottom{0, tabRect.bottom};
     win::ClientToScreen(sheet, &tabBottom);
-    win::MoveWindow(sheet, window.left, window.top, window.right - window.left - 15 + shift, tabBottom.y + 10 - window.top,
-                   win::TRUE);
+    win::MoveWindow(sheet, window.left, window.top, window.right - window.left - 15 + shift,
+                    tabBottom.y + 10 - window.top, win::TRUE);
 }
 
-win::RECT CSTColorDialog::swatchRect()
-{
+win::RECT CSTColorDialog::swatchRect() {
     win::RECT client{};
     GetClientRect(&client);
     win::RECT cancel{};
@@ -389,8 +371,7 @@ win::RECT CSTColorDialog::swatchRect()
     return win::RECT{cancel.left, client.bottom - 98, cancel.right, client.bottom - 32};
 }
 
-void CSTColorDialog::paint(win::CDC* dc)
-{
+void CSTColorDialog::paint(win::CDC* dc) {
     CSTKColorManager& colors = CSTKColorManager::Instance();
     const win::RECT swatch = swatchRect();
     dc->SetBkMode(win::TRANSPARENT);
@@ -398,8 +379,8 @@ void CSTColorDialog::paint(win::CDC* dc)
     const auto font = reinterpret_cast<win::HFONT>(SendMessage(win::WM_GETFONT));
     const win::HGDIOBJ oldFont = font ? win::SelectObject(dc->GetSafeHdc(), font) : nullptr;
     if (m_dwFlags & 0x40) {
-        STColorFrame3d(dc, win::RECT{swatch.left - 3, swatch.top - 3, swatch.right + 3, swatch.bottom + 3}, colors.GetColor(20),
-                   colors.GetColor(21));
+        STColorFrame3d(dc, win::RECT{swatch.left - 3, swatch.top - 3, swatch.right + 3, swatch.bottom + 3},
+                       colors.GetColor(20), colors.GetColor(21));
         STColorFrame3d(dc, swatch, colors.GetColor(16), colors.GetColor(20));
     } else {
         STColorFrame3d(dc, swatch, colors.GetColor(6), colors.GetColor(6));
@@ -421,8 +402,7 @@ void CSTColorDialog::paint(win::CDC* dc)
         win::SelectObject(dc->GetSafeHdc(), oldFont);
 }
 
-win::LRESULT CSTColorDialog::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
-{
+win::LRESULT CSTColorDialog::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     switch (message) {
     case win::WM_CREATE: {
         const win::LRESULT result = CPropertySheet::WindowProc(message, wParam, lParam);

@@ -9,8 +9,7 @@
 
 namespace VNT {
 
-void STColorFrame3d(win::CDC* dc, const win::RECT& r, win::COLORREF topLeft, win::COLORREF bottomRight)
-{
+void STColorFrame3d(win::CDC* dc, const win::RECT& r, win::COLORREF topLeft, win::COLORREF bottomRight) {
     const win::RECT top{r.left, r.top, r.right - 1, r.top + 1};
     const win::RECT left{r.left, r.top, r.left + 1, r.bottom - 1};
     const win::RECT right{r.right - 1, r.top, r.right, r.bottom};
@@ -21,8 +20,7 @@ void STColorFrame3d(win::CDC* dc, const win::RECT& r, win::COLORREF topLeft, win
     dc->FillSolidRect(&bottom, bottomRight);
 }
 
-void STColorFillParentBack(win::CWnd* window, win::CDC* dc, const win::RECT& r)
-{
+void STColorFillParentBack(win::CWnd* window, win::CDC* dc, const win::RECT& r) {
     if (win::CWnd* parent = window->GetParent()) {
         const auto brush = reinterpret_cast<win::HBRUSH>(
             parent->SendMessage(win::WM_CTLCOLORSTATIC, reinterpret_cast<win::WPARAM>(dc->GetSafeHdc()),

@@ -1,6 +1,5 @@
 #include "toolkit/controls/color/ColorHLS.h"
 
-
 #include <algorithm>
 #include <cstdio>
 
@@ -15,23 +14,23 @@ int hlsChannel(double value) { return static_cast<int>(value * 255); }
 
 }  // namespace
 
-void CSTColorHLS::SetHLS(double hue, double saturation, double luminance)
-{
+void CSTColorHLS::SetHLS(double hue, double saturation, double luminance) {
     if (saturation == 0) {
         const int grey = hlsChannel(luminance);
         color = win::RGB(grey, grey, grey);
         return;
     }
-    const double m2 = luminance < 0.5 ? (saturation + 1) * luminance : (saturation + luminance) - saturation * luminance;
+    const double m2 =
+        luminance < 0.5 ? (saturation + 1) * luminance : (saturation + luminance) - saturation * luminance;
     const double m1 = (luminance + luminance) - m2;
     const int red = hlsChannel(HueToChannel(m1, m2, hue + kHlsOneThird));
     const int green = hlsChannel(HueToChannel(m1, m2, hue));
     const int blue = hlsChannel(HueToChannel(m1, m2, hue - kHlsOneThird));
-    color = static_cast<win::COLORREF>(red) | static_cast<win::COLORREF>(green) << 8 | static_cast<win::COLORREF>(blue) << 16;
+    color = static_cast<win::COLORREF>(red) | static_cast<win::COLORREF>(green) << 8 |
+            static_cast<win::COLORREF>(blue) << 16;
 }
 
-double CSTColorHLS::HueToChannel(double m1, double m2, double hue)
-{
+double CSTColorHLS::HueToChannel(double m1, double m2, double hue) {
     if (hue < 0)
         hue += 1;
     if (hue > 1)
@@ -45,8 +44,7 @@ double CSTColorHLS::HueToChannel(double m1, double m2, double hue)
     return m1;
 }
 
-STColorHsl STColorRgbToHsl(win::COLORREF color)
-{
+STColorHsl STColorRgbToHsl(win::COLORREF color) {
     const double r = win::GetRValue(color) / 255.0;
     const double g = win::GetGValue(color) / 255.0;
     const double b = win::GetBValue(color) / 255.0;
@@ -71,8 +69,7 @@ STColorHsl STColorRgbToHsl(win::COLORREF color)
     return STColorHsl{static_cast<int>(hue * 255), static_cast<int>(sat * 255), static_cast<int>(lum * 255)};
 }
 
-win::COLORREF STColorHslToRgb(double hue, double saturation, double luminance)
-{
+win::COLORREF STColorHslToRgb(double hue, double saturation, double luminance) {
     if (saturation == 0) {
         const int grey = static_cast<int>(luminance * 255);
         return win::RGB(grey, grey, grey);
@@ -97,13 +94,13 @@ win::COLORREF STColorHslToRgb(double hue, double saturation, double luminance)
     return win::RGB(channel(hue + 1.0 / 3), channel(hue), channel(hue - 1.0 / 3));
 }
 
-std::string STColorHexText(win::COLORREF color)
-{
+std::string STColorHexText(win::COLORREF color) {
     const unsigned r = win::GetRValue(color);
     const unsigned g = win::GetGValue(color);
     const unsigned b = win::GetBValue(color);
     char text[32];
-    std::snprintf(text, sizeof text, "Hex=%s%X%s%X%s%X", r < 16 ? " 0" : "", r, g < 16 ? "0" : "", g, b < 16 ? "0" : "", b);
+    std::snprintf(text, sizeof text, "Hex=%s%X%s%X%s%X", r < 16 ? " 0" : "", r, g < 16 ? "0" : "", g, b < 16 ? "0" : "",
+                  b);
     return text;
 }
 

@@ -49,8 +49,7 @@ const char* const kHexRows[] = {
 constexpr int kHexSmallRows = 13;
 constexpr int kHexSmallCount = 127;
 
-std::vector<win::COLORREF> hexRowColors(const char* row)
-{
+std::vector<win::COLORREF> hexRowColors(const char* row) {
     std::vector<win::COLORREF> colors;
     for (const char* p = row; *p;) {
         while (*p == ' ')
@@ -58,7 +57,8 @@ std::vector<win::COLORREF> hexRowColors(const char* row)
         if (!*p)
             break;
         const unsigned long v = std::strtoul(p, nullptr, 16);
-        colors.push_back(win::RGB(static_cast<int>(v >> 16 & 0xFF), static_cast<int>(v >> 8 & 0xFF), static_cast<int>(v & 0xFF)));
+        colors.push_back(
+            win::RGB(static_cast<int>(v >> 16 & 0xFF), static_cast<int>(v >> 8 & 0xFF), static_cast<int>(v & 0xFF)));
         p += 6;
     }
     return colors;
@@ -66,8 +66,7 @@ std::vector<win::COLORREF> hexRowColors(const char* row)
 
 // The pixels of a hexagon at (x, y): columns of the given heights, each
 // centred on the cell's middle row (the first column's).
-std::vector<win::POINT> hexPixels(int x, int y, const std::vector<int>& heights)
-{
+std::vector<win::POINT> hexPixels(int x, int y, const std::vector<int>& heights) {
     std::vector<win::POINT> pixels;
     const int first = heights.front();
     for (std::size_t c = 0; c < heights.size(); ++c) {
@@ -78,14 +77,12 @@ std::vector<win::POINT> hexPixels(int x, int y, const std::vector<int>& heights)
     return pixels;
 }
 
-const std::vector<int>& hexSmallColumns()
-{
+const std::vector<int>& hexSmallColumns() {
     static const std::vector<int> columns = {9, 9, 11, 11, 13, 13, 15, 15, 15, 13, 13, 11, 11, 9};
     return columns;
 }
 
-const std::vector<int>& hexLargeColumns()
-{
+const std::vector<int>& hexLargeColumns() {
     static const std::vector<int> columns = {17, 17, 19, 19, 21, 21, 23, 25, 25, 27, 27, 29, 29, 31, 31,
                                              31, 29, 29, 27, 27, 25, 25, 23, 21, 21, 19, 19, 17, 17};
     return columns;
@@ -93,13 +90,11 @@ const std::vector<int>& hexLargeColumns()
 
 }  // namespace
 
-void CSTColorHex::Init()
-{
+void CSTColorHex::Init() {
     win::SetWindowLongPtr(GetSafeHwnd(), win::GWL_STYLE, static_cast<win::LONG_PTR>(GetStyle() | win::SS_NOTIFY));
 }
 
-win::BOOL CSTColorHex::IsHexColor(win::COLORREF color) const
-{
+win::BOOL CSTColorHex::IsHexColor(win::COLORREF color) const {
     for (const char* row : kHexRows)
         for (win::COLORREF c : hexRowColors(row))
             if (c == color)
@@ -107,8 +102,7 @@ win::BOOL CSTColorHex::IsHexColor(win::COLORREF color) const
     return win::FALSE;
 }
 
-void CSTColorHex::buildCells()
-{
+void CSTColorHex::buildCells() {
     win::RECT client{};
     if (GetSafeHwnd())
         GetClientRect(&client);
@@ -132,9 +126,7 @@ void CSTColorHex::buildCells()
             m_cells.push_back(cell);
         }
     }
-    const struct {
-        int row, x, y;
-    } greys[] = {{13, a + 35, 172}, {14, a + 42, 184}};
+    const struct { int row, x, y; } greys[] = {{13, a + 35, 172}, {14, a + 42, 184}};
     for (const auto& g : greys) {
         const std::vector<win::COLORREF> colors = hexRowColors(kHexRows[g.row]);
         for (std::size_t k = 0; k < colors.size(); ++k) {
@@ -196,14 +188,12 @@ void CSTColorHex::buildCells()
     }
 }
 
-const std::vector<CSTColorHex::HEXCOLOR_CELL>& CSTColorHex::GetCells()
-{
+const std::vector<CSTColorHex::HEXCOLOR_CELL>& CSTColorHex::GetCells() {
     buildCells();
     return m_cells;
 }
 
-int CSTColorHex::HitTest(win::POINT point)
-{
+int CSTColorHex::HitTest(win::POINT point) {
     buildCells();
     for (std::size_t i = 0; i < m_cells.size(); ++i)
         for (const win::POINT& p : m_cells[i].pixels)
@@ -212,8 +202,7 @@ int CSTColorHex::HitTest(win::POINT point)
     return -1;
 }
 
-void CSTColorHex::selectCell(int index, bool notify)
-{
+void CSTColorHex::selectCell(int index, bool notify) {
     if (index < 0 || index >= static_cast<int>(m_cells.size()))
         return;
     const HEXCOLOR_CELL& cell = m_cells[static_cast<std::size_t>(index)];
@@ -230,8 +219,7 @@ void CSTColorHex::selectCell(int index, bool notify)
     }
 }
 
-void CSTColorHex::SetColor(win::COLORREF color)
-{
+void CSTColorHex::SetColor(win::COLORREF color) {
     m_clrColor = color;
     if (m_cells.empty())
         return;
@@ -245,8 +233,7 @@ void CSTColorHex::SetColor(win::COLORREF color)
         win::InvalidateRect(GetSafeHwnd(), nullptr, win::FALSE);
 }
 
-int CSTColorHex::GetKeyCell()
-{
+int CSTColorHex::GetKeyCell() {
     buildCells();
     for (std::size_t i = 0; i < m_cells.size(); ++i)
         if (m_cells[i].color == m_clrColor)
@@ -254,8 +241,7 @@ int CSTColorHex::GetKeyCell()
     return kLargeBlack;
 }
 
-std::vector<int> CSTColorHex::GetOutlinedCells()
-{
+std::vector<int> CSTColorHex::GetOutlinedCells() {
     buildCells();
     std::vector<int> outlined;
     if (!m_pDialog || m_pDialog->GetNewColor() != m_clrColor)
@@ -273,8 +259,7 @@ std::vector<int> CSTColorHex::GetOutlinedCells()
     return outlined;
 }
 
-bool CSTColorHex::onKey(win::UINT key)
-{
+bool CSTColorHex::onKey(win::UINT key) {
     switch (key) {
     case win::VK_RETURN:
     case win::VK_SPACE:
@@ -287,9 +272,10 @@ bool CSTColorHex::onKey(win::UINT key)
     case win::VK_DOWN: {
         const int from = GetKeyCell();
         const HEXCOLOR_CELL& start = m_cells[static_cast<std::size_t>(from)];
-        const int to = key == win::VK_LEFT ? start.left : key == win::VK_RIGHT ? start.right
-                                                        : key == win::VK_UP    ? start.up
-                                                                               : start.down;
+        const int to = key == win::VK_LEFT    ? start.left
+                       : key == win::VK_RIGHT ? start.right
+                       : key == win::VK_UP    ? start.up
+                                              : start.down;
         if (to >= 0)
             selectCell(to, true);
         return true;
@@ -298,15 +284,13 @@ bool CSTColorHex::onKey(win::UINT key)
     }
 }
 
-win::BOOL CSTColorHex::PreTranslateMessage(win::MSG* msg)
-{
+win::BOOL CSTColorHex::PreTranslateMessage(win::MSG* msg) {
     if (msg->message == win::WM_KEYDOWN && msg->hwnd == GetSafeHwnd() && onKey(static_cast<win::UINT>(msg->wParam)))
         return win::TRUE;
     return CStatic::PreTranslateMessage(msg);
 }
 
-void CSTColorHex::paint(win::CDC* dc)
-{
+void CSTColorHex::paint(win::CDC* dc) {
     buildCells();
     win::RECT client{};
     GetClientRect(&client);
@@ -333,7 +317,8 @@ void CSTColorHex::paint(win::CDC* dc)
     for (int index : GetOutlinedCells()) {
         const std::vector<win::POINT>& pixels = m_cells[static_cast<std::size_t>(index)].pixels;
         auto inside = [&pixels](int x, int y) {
-            return std::any_of(pixels.begin(), pixels.end(), [x, y](const win::POINT& p) { return p.x == x && p.y == y; });
+            return std::any_of(pixels.begin(), pixels.end(),
+                               [x, y](const win::POINT& p) { return p.x == x && p.y == y; });
         };
         for (const win::POINT& p : pixels) {
             const win::POINT around[4] = {{p.x - 1, p.y}, {p.x + 1, p.y}, {p.x, p.y - 1}, {p.x, p.y + 1}};
@@ -349,8 +334,7 @@ void CSTColorHex::paint(win::CDC* dc)
     }
 }
 
-win::LRESULT CSTColorHex::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
-{
+win::LRESULT CSTColorHex::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     const win::POINT point{static_cast<short>(win::LOWORD(lParam)), static_cast<short>(win::HIWORD(lParam))};
     switch (message) {
     case win::WM_PAINT: {
@@ -385,9 +369,7 @@ win::LRESULT CSTColorHex::WindowProc(win::UINT message, win::WPARAM wParam, win:
         }
         return 0;
     }
-    case win::WM_SIZE:
-        m_bitmap.DeleteObject();
-        break;
+    case win::WM_SIZE: m_bitmap.DeleteObject(); break;
     default: break;
     }
     return CStatic::WindowProc(message, wParam, lParam);

@@ -28,27 +28,23 @@ int CSTColorBase::s_focus = 0;
 
 namespace {
 
-void pickerLine(win::CDC* dc, int x0, int y0, int x1, int y1, win::COLORREF color)
-{
+void pickerLine(win::CDC* dc, int x0, int y0, int x1, int y1, win::COLORREF color) {
     const win::RECT r{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) + 1, std::max(y0, y1) + 1};
     dc->FillSolidRect(&r, color);
 }
 
 }  // namespace
 
-void CSTColorBase::Init()
-{
+void CSTColorBase::Init() {
     win::SetWindowLongPtr(GetSafeHwnd(), win::GWL_STYLE, static_cast<win::LONG_PTR>(GetStyle() | win::SS_NOTIFY));
 }
 
-void CSTColorBase::endWithOK()
-{
+void CSTColorBase::endWithOK() {
     if (m_pDialog)
         m_pDialog->EndWithOK();
 }
 
-win::LRESULT CSTColorBase::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
-{
+win::LRESULT CSTColorBase::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     const int x = static_cast<short>(win::LOWORD(lParam));
     const int y = static_cast<short>(win::HIWORD(lParam));
     switch (message) {
@@ -96,8 +92,7 @@ win::LRESULT CSTColorBase::WindowProc(win::UINT message, win::WPARAM wParam, win
     return CStatic::WindowProc(message, wParam, lParam);
 }
 
-void CSTColorWnd::UpdatePickPoint(int x, int y)
-{
+void CSTColorWnd::UpdatePickPoint(int x, int y) {
     win::RECT client{};
     GetClientRect(&client);
     const int width = std::max<int>(1, client.right);
@@ -112,8 +107,7 @@ void CSTColorWnd::UpdatePickPoint(int x, int y)
     win::InvalidateRect(GetSafeHwnd(), nullptr, win::FALSE);
 }
 
-void CSTColorWnd::SetHueSat(double hue, double sat)
-{
+void CSTColorWnd::SetHueSat(double hue, double sat) {
     m_hue = hue;
     m_saturation = sat;
     win::RECT client{};
@@ -123,8 +117,7 @@ void CSTColorWnd::SetHueSat(double hue, double sat)
     win::InvalidateRect(GetSafeHwnd(), nullptr, win::FALSE);
 }
 
-bool CSTColorWnd::onKey(win::UINT key)
-{
+bool CSTColorWnd::onKey(win::UINT key) {
     switch (key) {
     case win::VK_RETURN:
     case win::VK_SPACE: endWithOK(); return true;
@@ -136,8 +129,7 @@ bool CSTColorWnd::onKey(win::UINT key)
     }
 }
 
-void CSTColorWnd::paint(win::CDC* dc)
-{
+void CSTColorWnd::paint(win::CDC* dc) {
     win::RECT client{};
     GetClientRect(&client);
     const int width = client.right;
@@ -171,15 +163,13 @@ void CSTColorWnd::paint(win::CDC* dc)
     }
 }
 
-win::RECT CSTColorLum::GetBarRect() const
-{
+win::RECT CSTColorLum::GetBarRect() const {
     win::RECT client{};
     GetClientRect(&client);
     return win::RECT{client.left, client.top + 4, client.left + 14, client.bottom - 4};
 }
 
-void CSTColorLum::UpdatePickPoint(int, int y)
-{
+void CSTColorLum::UpdatePickPoint(int, int y) {
     const win::RECT bar = GetBarRect();
     y = std::clamp<int>(y, bar.top, bar.bottom);
     const int span = std::max<int>(1, bar.bottom - bar.top);
@@ -190,23 +180,20 @@ void CSTColorLum::UpdatePickPoint(int, int y)
     win::InvalidateRect(GetSafeHwnd(), nullptr, win::FALSE);
 }
 
-void CSTColorLum::SetHueSat(double hue, double sat)
-{
+void CSTColorLum::SetHueSat(double hue, double sat) {
     m_hue = hue;
     m_saturation = sat;
     win::InvalidateRect(GetSafeHwnd(), nullptr, win::FALSE);
 }
 
-void CSTColorLum::SetLuminance(double lum)
-{
+void CSTColorLum::SetLuminance(double lum) {
     m_luminance = lum;
     const win::RECT bar = GetBarRect();
     m_ptPick.y = static_cast<int>(bar.bottom - lum * (bar.bottom - bar.top));
     win::InvalidateRect(GetSafeHwnd(), nullptr, win::FALSE);
 }
 
-bool CSTColorLum::onKey(win::UINT key)
-{
+bool CSTColorLum::onKey(win::UINT key) {
     switch (key) {
     case win::VK_RETURN:
     case win::VK_SPACE: endWithOK(); return true;
@@ -216,8 +203,7 @@ bool CSTColorLum::onKey(win::UINT key)
     }
 }
 
-void CSTColorLum::paint(win::CDC* dc)
-{
+void CSTColorLum::paint(win::CDC* dc) {
     win::RECT client{};
     GetClientRect(&client);
     STColorFillParentBack(this, dc, client);

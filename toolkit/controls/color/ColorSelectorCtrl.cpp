@@ -40,29 +40,25 @@ std::string selectorString(win::UINT id) { return CSTKResourceManager::Instance(
 
 // The part of a two-part string before (label) or after (tooltip) the
 // newline; a string without one serves as both.
-std::string selectorStringPart(const std::string& text, bool label)
-{
+std::string selectorStringPart(const std::string& text, bool label) {
     const std::size_t split = text.find('\n');
     if (split == std::string::npos)
         return text;
     return label ? text.substr(0, split) : text.substr(split + 1);
 }
 
-bool selectorInTable(const std::vector<STColorEntry>& table, win::COLORREF color)
-{
+bool selectorInTable(const std::vector<STColorEntry>& table, win::COLORREF color) {
     return std::any_of(table.begin(), table.end(), [color](const STColorEntry& e) { return e.color == color; });
 }
 
-void popupChangeStyle(win::HWND hwnd, int which, win::DWORD remove, win::DWORD add)
-{
+void popupChangeStyle(win::HWND hwnd, int which, win::DWORD remove, win::DWORD add) {
     const auto style = static_cast<win::DWORD>(win::GetWindowLongPtr(hwnd, which));
     win::SetWindowLongPtr(hwnd, which, static_cast<win::LONG_PTR>((style & ~remove) | add));
 }
 
 }  // namespace
 
-const std::vector<STColorEntry>& STColorTable16()
-{
+const std::vector<STColorEntry>& STColorTable16() {
     static const std::vector<STColorEntry> table = {
         {win::RGB(0, 0, 0), 9900},       {win::RGB(128, 128, 128), 9940}, {win::RGB(128, 0, 0), 9941},
         {win::RGB(128, 128, 0), 9942},   {win::RGB(0, 128, 0), 9911},     {win::RGB(0, 128, 128), 9912},
@@ -74,8 +70,7 @@ const std::vector<STColorEntry>& STColorTable16()
     return table;
 }
 
-const std::vector<STColorEntry>& STColorTable40()
-{
+const std::vector<STColorEntry>& STColorTable40() {
     static const std::vector<STColorEntry> table = {
         {win::RGB(0, 0, 0), 9900},       {win::RGB(153, 51, 0), 9901},    {win::RGB(51, 51, 0), 9902},
         {win::RGB(0, 51, 0), 9903},      {win::RGB(0, 51, 102), 9904},    {win::RGB(0, 0, 128), 9905},
@@ -95,42 +90,38 @@ const std::vector<STColorEntry>& STColorTable40()
     return table;
 }
 
-std::vector<win::COLORREF>& STColorRecentList()
-{
+std::vector<win::COLORREF>& STColorRecentList() {
     static std::vector<win::COLORREF> recent;
     return recent;
 }
 
-win::CRuntimeClass* CSTColorSelectorCtrl::GetFactoryRuntimeClass() { return RUNTIME_CLASS(CSTColorSelectorCtrlThemeFactory); }
+win::CRuntimeClass* CSTColorSelectorCtrl::GetFactoryRuntimeClass() {
+    return RUNTIME_CLASS(CSTColorSelectorCtrlThemeFactory);
+}
 
 CSTColorSelectorCtrl::CSTColorSelectorCtrl() : CSTThemeManagerStyleHost(GetFactoryRuntimeClass()) {}
 
-CSTColorSelectorCtrl::~CSTColorSelectorCtrl()
-{
+CSTColorSelectorCtrl::~CSTColorSelectorCtrl() {
     if (GetSafeHwnd())
         DestroyWindow();
 }
 
-CSTColorSelectorCtrlTheme* CSTColorSelectorCtrl::GetThemeStyle()
-{
+CSTColorSelectorCtrlTheme* CSTColorSelectorCtrl::GetThemeStyle() {
     return static_cast<CSTColorSelectorCtrlTheme*>(CSTThemeManagerStyleHost::GetStyle());
 }
 
-void CSTColorSelectorCtrl::SetCustomColors(const STColorEntry* colors, int count)
-{
+void CSTColorSelectorCtrl::SetCustomColors(const STColorEntry* colors, int count) {
     m_pCustomColors = count > 0 ? colors : nullptr;
     m_nCustomCount = m_pCustomColors ? count : 0;
 }
 
-void CSTColorSelectorCtrl::SetCellSize(int width, int height)
-{
+void CSTColorSelectorCtrl::SetCellSize(int width, int height) {
     m_nCellWidth = std::max(1, width);
     m_nCellHeight = std::max(1, height);
 }
 
 win::BOOL CSTColorSelectorCtrl::Create(const win::RECT& anchor, win::CWnd* owner, win::DWORD flags,
-                                       win::COLORREF current, win::COLORREF defaultColor)
-{
+                                       win::COLORREF current, win::COLORREF defaultColor) {
     if (!owner || !owner->GetSafeHwnd())
         return win::FALSE;
     m_pOwner = owner;
@@ -171,18 +162,17 @@ win::BOOL CSTColorSelectorCtrl::Create(const win::RECT& anchor, win::CWnd* owner
     } else {
         win::ShowWindow(GetSafeHwnd(), win::SW_SHOWNA);
     }
-    SendMessage(win::WM_SETFONT, reinterpret_cast<win::WPARAM>(CSTAuxData::Instance().m_font.GetSafeHandle()), win::FALSE);
+    SendMessage(win::WM_SETFONT, reinterpret_cast<win::WPARAM>(CSTAuxData::Instance().m_font.GetSafeHandle()),
+                win::FALSE);
     return win::TRUE;
 }
 
-void CSTColorSelectorCtrl::AddListener(win::HWND listener)
-{
+void CSTColorSelectorCtrl::AddListener(win::HWND listener) {
     if (listener)
         m_listeners.push_back(listener);
 }
 
-void CSTColorSelectorCtrl::OnCreateCells()
-{
+void CSTColorSelectorCtrl::OnCreateCells() {
     m_tooltip.Create(this);
     m_tooltip.Activate(win::TRUE);
     m_cells.clear();
@@ -263,8 +253,7 @@ void CSTColorSelectorCtrl::OnCreateCells()
     m_nHot = -1;
 }
 
-void CSTColorSelectorCtrl::SetHotCell(const STColorCell* cell)
-{
+void CSTColorSelectorCtrl::SetHotCell(const STColorCell* cell) {
     m_nHot = cell ? cell->index : -1;
     if (GetSafeHwnd())
         win::InvalidateRect(GetSafeHwnd(), nullptr, win::FALSE);
@@ -272,8 +261,7 @@ void CSTColorSelectorCtrl::SetHotCell(const STColorCell* cell)
 
 void CSTColorSelectorCtrl::EndSelection(int index) { SelectColor(index, 0); }
 
-win::BOOL CSTColorSelectorCtrl::RunColorDialog(win::COLORREF* chosen)
-{
+win::BOOL CSTColorSelectorCtrl::RunColorDialog(win::COLORREF* chosen) {
     CSTColorDialog dialog(m_clrCurrent, m_clrCurrent, m_dwStyle & (ColorStyleDialogHex | ColorStyleDialogFrame),
                           GetParent());
     m_pDialog = &dialog;
@@ -284,18 +272,21 @@ win::BOOL CSTColorSelectorCtrl::RunColorDialog(win::COLORREF* chosen)
     return ok ? win::TRUE : win::FALSE;
 }
 
-void CSTColorSelectorCtrl::SelectColor(int index, win::LPARAM lParam)
-{
+void CSTColorSelectorCtrl::SelectColor(int index, win::LPARAM lParam) {
     const int last = static_cast<int>(m_cells.size()) - 1;
     win::COLORREF chosen = m_clrCurrent;
     win::UINT message = 0;
-    auto sameOrChange = [this](win::COLORREF c) { return c == m_clrCurrent ? COLOR_NOTIFY_SAMECOLOR : COLOR_NOTIFY_SELCHANGE; };
+    auto sameOrChange = [this](win::COLORREF c) {
+        return c == m_clrCurrent ? COLOR_NOTIFY_SAMECOLOR : COLOR_NOTIFY_SELCHANGE;
+    };
     if (index >= 0 && index == last && (m_dwStyle & ColorStyleMoreColors)) {
         win::COLORREF picked = m_clrCurrent;
         if (RunColorDialog(&picked)) {
             std::vector<win::COLORREF>& recent = STColorRecentList();
-            const std::vector<STColorEntry>& table = (m_dwStyle & ColorStyleExtended) ? STColorTable40() : STColorTable16();
-            const bool known = std::find(recent.begin(), recent.end(), picked) != recent.end() || selectorInTable(table, picked);
+            const std::vector<STColorEntry>& table =
+                (m_dwStyle & ColorStyleExtended) ? STColorTable40() : STColorTable16();
+            const bool known =
+                std::find(recent.begin(), recent.end(), picked) != recent.end() || selectorInTable(table, picked);
             // The oldest entry makes room only for a colour that is added.
             if (!known) {
                 while (static_cast<int>(recent.size()) >= m_nColumns && !recent.empty())
@@ -329,16 +320,14 @@ void CSTColorSelectorCtrl::SelectColor(int index, win::LPARAM lParam)
             win::SendMessage(listener, message, static_cast<win::WPARAM>(chosen), lParam);
 }
 
-int CSTColorSelectorCtrl::hitTest(win::POINT p) const
-{
+int CSTColorSelectorCtrl::hitTest(win::POINT p) const {
     for (const STColorCell& cell : m_cells)
         if (p.x >= cell.rect.left && p.x < cell.rect.right && p.y >= cell.rect.top && p.y < cell.rect.bottom)
             return cell.index;
     return -1;
 }
 
-void CSTColorSelectorCtrl::onKeyDown(win::UINT key)
-{
+void CSTColorSelectorCtrl::onKeyDown(win::UINT key) {
     const int last = static_cast<int>(m_cells.size()) - 1;
     if (last < 0)
         return;
@@ -347,7 +336,11 @@ void CSTColorSelectorCtrl::onKeyDown(win::UINT key)
     case win::VK_RETURN:
     case win::VK_SPACE: EndSelection(m_nHot); return;
     case win::VK_ESCAPE: EndSelection(-1); return;
-    case win::VK_LEFT: index = (m_nHot < 0) ? last : m_nHot - 1; if (index < 0) index = last; break;
+    case win::VK_LEFT:
+        index = (m_nHot < 0) ? last : m_nHot - 1;
+        if (index < 0)
+            index = last;
+        break;
     case win::VK_RIGHT: index = (m_nHot < 0 || m_nHot + 1 > last) ? 0 : m_nHot + 1; break;
     case win::VK_UP:
         if (m_nHot <= 0)
@@ -376,8 +369,7 @@ void CSTColorSelectorCtrl::onKeyDown(win::UINT key)
     SetHotCell(&m_cells[static_cast<std::size_t>(index)]);
 }
 
-void CSTColorSelectorCtrl::paint(win::CDC* dc)
-{
+void CSTColorSelectorCtrl::paint(win::CDC* dc) {
     CSTColorSelectorCtrlTheme* theme = GetThemeStyle();
     if (!theme)
         return;
@@ -400,21 +392,18 @@ void CSTColorSelectorCtrl::paint(win::CDC* dc)
         dc->SelectObject(old);
 }
 
-void CSTColorSelectorCtrl::OnThemeChanged()
-{
+void CSTColorSelectorCtrl::OnThemeChanged() {
     if (GetSafeHwnd())
         win::InvalidateRect(GetSafeHwnd(), nullptr, win::FALSE);
 }
 
-win::BOOL CSTColorSelectorCtrl::PreTranslateMessage(win::MSG* msg)
-{
+win::BOOL CSTColorSelectorCtrl::PreTranslateMessage(win::MSG* msg) {
     if (m_tooltip.GetSafeHwnd())
         m_tooltip.RelayEvent(msg);
     return CWnd::PreTranslateMessage(msg);
 }
 
-win::LRESULT CSTColorSelectorCtrl::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
-{
+win::LRESULT CSTColorSelectorCtrl::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     const bool dialogOpen = m_pDialog != nullptr;
     switch (message) {
     case win::WM_CREATE: {
@@ -521,8 +510,7 @@ win::LRESULT CSTColorSelectorCtrl::WindowProc(win::UINT message, win::WPARAM wPa
 CSTColorPopup::CSTColorPopup(win::BOOL autoDelete, win::LPARAM param) : m_bAutoDelete(autoDelete), m_lParam(param) {}
 
 win::BOOL CSTColorPopup::Create(const win::RECT& anchor, win::CWnd* owner, win::DWORD flags, win::COLORREF current,
-                                win::COLORREF defaultColor)
-{
+                                win::COLORREF defaultColor) {
     CSTColorSelectorCtrlTheme* theme = GetThemeStyle();
     const bool flat = theme && theme->m_nThemeKind != 0;
     m_nMarginLeft = 4;
@@ -533,8 +521,7 @@ win::BOOL CSTColorPopup::Create(const win::RECT& anchor, win::CWnd* owner, win::
     return CSTColorSelectorCtrl::Create(anchor, owner, flags | ColorStylePopup, current, defaultColor);
 }
 
-void CSTColorPopup::EndSelection(int index)
-{
+void CSTColorPopup::EndSelection(int index) {
     // One outcome per popup: the focus change and the close that follow a
     // choice do not send a second one.
     if (m_bEnded)
@@ -547,16 +534,14 @@ void CSTColorPopup::EndSelection(int index)
         PostMessage(win::WM_CLOSE);
 }
 
-void CSTColorPopup::PostNcDestroy()
-{
+void CSTColorPopup::PostNcDestroy() {
     if (STKGetMouseHookTarget() == m_hWnd || STKGetMouseHookTarget() == m_hWndLast)
         STKSetMouseHookTarget(nullptr);
     if (m_bAutoDelete)
         delete this;
 }
 
-win::LRESULT CSTColorPopup::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
-{
+win::LRESULT CSTColorPopup::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     const bool dialogOpen = m_pDialog != nullptr;
     switch (message) {
     case win::WM_CREATE: {

@@ -15,23 +15,20 @@ IMPLEMENT_DYNCREATE(CSTColorSelectorCtrlThemeFactory, CSTThemeManagerStyleFactor
 
 namespace {
 
-win::COLORREF selectorThemeColor(int index, bool office2003)
-{
+win::COLORREF selectorThemeColor(int index, bool office2003) {
     CSTKColorManager& colors = CSTKColorManager::Instance();
     const auto i = static_cast<win::COLORREF>(index);
     return office2003 && index >= 30 && index <= 62 ? colors.GetLunaColor(i) : colors.GetColor(i);
 }
 
-void selectorFill(win::CDC* dc, const win::RECT& r, win::COLORREF color)
-{
+void selectorFill(win::CDC* dc, const win::RECT& r, win::COLORREF color) {
     if (color != STColorNone)
         dc->FillSolidRect(&r, color);
 }
 
 }  // namespace
 
-void CSTColorSelectorCtrlTheme::RefreshMetrics()
-{
+void CSTColorSelectorCtrlTheme::RefreshMetrics() {
     m_clrBorderLight = selectorThemeColor(20, false);
     m_clrBorderDark = selectorThemeColor(16, false);
     m_clrBack = selectorThemeColor(15, false);
@@ -39,8 +36,7 @@ void CSTColorSelectorCtrlTheme::RefreshMetrics()
     m_clrText = selectorThemeColor(18, false);
 }
 
-void CSTColorSelectorCtrlThemeOfficeXP::RefreshMetrics()
-{
+void CSTColorSelectorCtrlThemeOfficeXP::RefreshMetrics() {
     const bool luna = m_nThemeKind == 2;
     m_clrBorderLight = m_clrBorderDark = selectorThemeColor(32, luna);
     m_clrBack = selectorThemeColor(41, luna);
@@ -52,14 +48,12 @@ void CSTColorSelectorCtrlThemeOfficeXP::RefreshMetrics()
 
 void CSTColorSelectorCtrlThemeOffice2003::RefreshMetrics() { CSTColorSelectorCtrlThemeOfficeXP::RefreshMetrics(); }
 
-void CSTColorSelectorCtrlTheme::FillBackground(win::CDC* dc, const win::RECT* rect, CSTColorSelectorCtrl*)
-{
+void CSTColorSelectorCtrlTheme::FillBackground(win::CDC* dc, const win::RECT* rect, CSTColorSelectorCtrl*) {
     selectorFill(dc, *rect, m_clrBack);
 }
 
 void CSTColorSelectorCtrlTheme::DrawCell(const STColorCell* cell, win::CDC* dc, win::BOOL hot, win::BOOL pushed,
-                                         CSTColorSelectorCtrl* control)
-{
+                                         CSTColorSelectorCtrl* control) {
     const win::RECT r = cell->rect;
     const bool selected = cell->selected;
     if ((selected || hot) && !pushed) {
@@ -108,8 +102,7 @@ void CSTColorSelectorCtrlTheme::DrawCell(const STColorCell* cell, win::CDC* dc, 
     }
 }
 
-CSTThemeManagerStyle* CSTColorSelectorCtrlThemeFactory::CreateTheme(int theme)
-{
+CSTThemeManagerStyle* CSTColorSelectorCtrlThemeFactory::CreateTheme(int theme) {
     CSTColorSelectorCtrlTheme* style = nullptr;
     if (theme == 1)
         style = new CSTColorSelectorCtrlThemeOfficeXP;

@@ -11,8 +11,7 @@ IMPLEMENT_DYNAMIC(CSTWndHook, CObject)
 
 namespace {
 
-win::LRESULT hookProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
-{
+win::LRESULT hookProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     win::AFX_THREAD_STATE* state = win::AfxGetThreadState();
     const win::MSG saved = state->m_lastSentMsg;
     state->m_lastSentMsg.hwnd = hwnd;
@@ -41,33 +40,28 @@ win::LRESULT hookProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win
     return result;
 }
 
-win::WNDPROC currentProc(win::HWND hwnd)
-{
+win::WNDPROC currentProc(win::HWND hwnd) {
     return reinterpret_cast<win::WNDPROC>(win::GetWindowLongPtr(hwnd, win::GWLP_WNDPROC));
 }
 
 }  // namespace
 
-CSTWindowMap& CSTWindowMap::Instance()
-{
+CSTWindowMap& CSTWindowMap::Instance() {
     static CSTWindowMap map;
     return map;
 }
 
-CSTWndHook* CSTWindowMap::Lookup(win::HWND window) const
-{
+CSTWndHook* CSTWindowMap::Lookup(win::HWND window) const {
     auto it = m_map.find(window);
     return it == m_map.end() ? nullptr : it->second;
 }
 
-win::WNDPROC CSTWindowMap::LookupBridge(win::HWND window) const
-{
+win::WNDPROC CSTWindowMap::LookupBridge(win::HWND window) const {
     auto it = m_bridges.find(window);
     return it == m_bridges.end() ? nullptr : it->second;
 }
 
-CSTWndHook::~CSTWndHook()
-{
+CSTWndHook::~CSTWndHook() {
     if (m_hWnd)
         unlink();
 }
@@ -76,8 +70,7 @@ win::BOOL CSTWndHook::IsWindowHooked() const { return m_hWnd && win::IsWindow(m_
 
 win::BOOL CSTWndHook::HookWindow(win::CWnd* window) { return HookWindow(window ? window->GetSafeHwnd() : nullptr); }
 
-win::BOOL CSTWndHook::HookWindow(win::HWND window)
-{
+win::BOOL CSTWndHook::HookWindow(win::HWND window) {
     if (window && window == m_hWnd)
         return win::FALSE;
     if (window && !win::IsWindow(window))
@@ -106,8 +99,7 @@ win::BOOL CSTWndHook::HookWindow(win::HWND window)
     return win::TRUE;
 }
 
-void CSTWndHook::unlink()
-{
+void CSTWndHook::unlink() {
     CSTWindowMap& map = CSTWindowMap::Instance();
     CSTWndHook* first = map.Lookup(m_hWnd);
     if (first == this) {
@@ -137,8 +129,7 @@ void CSTWndHook::unlink()
     m_hWnd = nullptr;
 }
 
-win::LRESULT CSTWndHook::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
-{
+win::LRESULT CSTWndHook::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     if (m_pNext)
         return m_pNext->WindowProc(message, wParam, lParam);
     return win::CallWindowProc(m_pOldWndProc, m_hWnd, message, wParam, lParam);

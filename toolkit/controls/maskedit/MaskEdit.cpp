@@ -28,8 +28,7 @@ bool isDigit(char ch) { return std::isdigit(static_cast<unsigned char>(ch)) != 0
 bool isBlank(char ch) { return std::isspace(static_cast<unsigned char>(ch)) != 0; }
 bool keyDown(int vk) { return win::GetKeyState(vk) < 0; }
 
-void putOnClipboard(win::HWND owner, const std::string& text)
-{
+void putOnClipboard(win::HWND owner, const std::string& text) {
     if (!win::OpenClipboard(owner))
         return;
     win::EmptyClipboard();
@@ -47,8 +46,7 @@ void putOnClipboard(win::HWND owner, const std::string& text)
 }
 
 // The clipboard's text, at most `limit` bytes (the rest could not fit).
-std::string clipboardText(win::HWND owner, std::size_t limit)
-{
+std::string clipboardText(win::HWND owner, std::size_t limit) {
     std::string text;
     if (!win::OpenClipboard(owner))
         return text;
@@ -66,13 +64,11 @@ std::string clipboardText(win::HWND owner, std::size_t limit)
 
 }  // namespace
 
-win::BOOL CSTMaskEdit::IsMaskInForce() const
-{
+win::BOOL CSTMaskEdit::IsMaskInForce() const {
     return m_bUseMask && GetSafeHwnd() && !(GetStyle() & win::ES_READONLY) && !m_strMask.empty();
 }
 
-win::BOOL CSTMaskEdit::SetEditMask(const char* mask, const char* literal, const char* defaultText)
-{
+win::BOOL CSTMaskEdit::SetEditMask(const char* mask, const char* literal, const char* defaultText) {
     const std::string newMask = mask ? mask : "";
     const std::string newLiteral = literal ? literal : "";
     if (newMask.size() > kMaxMaskLength || newMask.size() != newLiteral.size())
@@ -99,19 +95,16 @@ win::BOOL CSTMaskEdit::SetEditMask(const char* mask, const char* literal, const 
     return win::TRUE;
 }
 
-win::BOOL CSTMaskEdit::IsAlphaChar(char ch)
-{
+win::BOOL CSTMaskEdit::IsAlphaChar(char ch) {
     const auto c = static_cast<unsigned char>(ch);
     return std::isalpha(c) || std::toupper(c) != c || std::tolower(c) != c;
 }
 
-win::BOOL CSTMaskEdit::IsPrintableChar(char ch)
-{
+win::BOOL CSTMaskEdit::IsPrintableChar(char ch) {
     return std::isprint(static_cast<unsigned char>(ch)) || IsAlphaChar(ch);
 }
 
-win::BOOL CSTMaskEdit::CheckChar(char& ch, int pos)
-{
+win::BOOL CSTMaskEdit::CheckChar(char& ch, int pos) {
     if (pos < 0 || pos >= static_cast<int>(m_strMask.size()))
         return win::FALSE;
     const auto c = static_cast<unsigned char>(ch);
@@ -141,8 +134,7 @@ win::BOOL CSTMaskEdit::CheckChar(char& ch, int pos)
     }
 }
 
-win::BOOL CSTMaskEdit::CanInsertChar(char& ch, int pos)
-{
+win::BOOL CSTMaskEdit::CanInsertChar(char& ch, int pos) {
     if (!IsMaskInForce())
         return win::FALSE;
     if (!IsPrintableChar(ch))
@@ -150,8 +142,7 @@ win::BOOL CSTMaskEdit::CanInsertChar(char& ch, int pos)
     return isEditable(pos) && CheckChar(ch, pos);
 }
 
-std::string CSTMaskEdit::windowText() const
-{
+std::string CSTMaskEdit::windowText() const {
     const win::HWND hwnd = GetSafeHwnd();
     const int n = hwnd ? win::GetWindowTextLength(hwnd) : 0;
     std::string text(static_cast<std::size_t>(n) + 1, '\0');
@@ -162,22 +153,19 @@ std::string CSTMaskEdit::windowText() const
     return text;
 }
 
-void CSTMaskEdit::correctLength()
-{
+void CSTMaskEdit::correctLength() {
     if (m_strWindowText.size() > m_strLiteral.size())
         m_strWindowText.resize(m_strLiteral.size());
     else if (m_strWindowText.size() < m_strLiteral.size())
         m_strWindowText += m_strLiteral.substr(m_strWindowText.size());
 }
 
-void CSTMaskEdit::readText()
-{
+void CSTMaskEdit::readText() {
     m_strWindowText = windowText();
     correctLength();
 }
 
-win::BOOL CSTMaskEdit::AdjustMaskPos(int& pos, bool forward) const
-{
+win::BOOL CSTMaskEdit::AdjustMaskPos(int& pos, bool forward) const {
     if (isEditable(pos))
         return win::TRUE;
     if (forward) {
@@ -204,8 +192,7 @@ win::BOOL CSTMaskEdit::AdjustMaskPos(int& pos, bool forward) const
     return win::FALSE;
 }
 
-void CSTMaskEdit::RefreshSelection(bool adjust)
-{
+void CSTMaskEdit::RefreshSelection(bool adjust) {
     GetSel(m_nStartChar, m_nEndChar);
     readText();
     if (adjust) {
@@ -216,8 +203,7 @@ void CSTMaskEdit::RefreshSelection(bool adjust)
     }
 }
 
-void CSTMaskEdit::FormatText(const std::string& text, int pos, bool update)
-{
+void CSTMaskEdit::FormatText(const std::string& text, int pos, bool update) {
     pos = std::max(0, std::min(pos, length()));
     if (static_cast<int>(m_strWindowText.size()) > pos)
         m_strWindowText.resize(static_cast<std::size_t>(pos));
@@ -243,10 +229,9 @@ void CSTMaskEdit::FormatText(const std::string& text, int pos, bool update)
         Update(win::FALSE);
 }
 
-std::string CSTMaskEdit::GetMaskedText(int start, int end) const
-{
-    const int last = end < 0 ? static_cast<int>(m_strWindowText.size())
-                             : std::min(end, static_cast<int>(m_strWindowText.size()));
+std::string CSTMaskEdit::GetMaskedText(int start, int end) const {
+    const int last =
+        end < 0 ? static_cast<int>(m_strWindowText.size()) : std::min(end, static_cast<int>(m_strWindowText.size()));
     std::string text;
     for (int p = std::max(start, 0); p < last; ++p)
         if (isEditable(p))
@@ -254,23 +239,20 @@ std::string CSTMaskEdit::GetMaskedText(int start, int end) const
     return text;
 }
 
-void CSTMaskEdit::DeleteSelection()
-{
+void CSTMaskEdit::DeleteSelection() {
     if (m_nStartChar == m_nEndChar)
         return;
     FormatText(GetMaskedText(m_nEndChar, -1), m_nStartChar, false);
     m_nEndChar = m_nStartChar;
 }
 
-void CSTMaskEdit::InsertCharAt(int pos, char ch)
-{
+void CSTMaskEdit::InsertCharAt(int pos, char ch) {
     if (pos < 0 || pos >= length())
         return;
     FormatText(std::string(1, ch) + GetMaskedText(pos, -1), pos, false);
 }
 
-void CSTMaskEdit::ProcessChar(char ch)
-{
+void CSTMaskEdit::ProcessChar(char ch) {
     if (m_nStartChar >= length()) {
         NotifyPosNotInRange();
         return;
@@ -288,8 +270,7 @@ void CSTMaskEdit::ProcessChar(char ch)
     m_nEndChar = m_nStartChar;
 }
 
-void CSTMaskEdit::Update(win::BOOL forced)
-{
+void CSTMaskEdit::Update(win::BOOL forced) {
     const win::HWND hwnd = GetSafeHwnd();
     if (!hwnd)
         return;
@@ -310,8 +291,7 @@ void CSTMaskEdit::Update(win::BOOL forced)
     win::ShowCaret(hwnd);
 }
 
-void CSTMaskEdit::OnChar(char ch)
-{
+void CSTMaskEdit::OnChar(char ch) {
     if (ch == 8 || ch == ' ')
         return;  // OnKeyDown handled them
     RefreshSelection(true);
@@ -332,8 +312,7 @@ void CSTMaskEdit::OnChar(char ch)
         Default();
 }
 
-void CSTMaskEdit::OnKeyDown(int key)
-{
+void CSTMaskEdit::OnKeyDown(int key) {
     const bool shift = keyDown(win::VK_SHIFT);
     const bool ctrl = keyDown(win::VK_CONTROL);
     switch (key) {
@@ -413,13 +392,11 @@ void CSTMaskEdit::OnKeyDown(int key)
         DeleteSelection();
         Update(win::TRUE);
         return;
-    default:
-        Default();
+    default: Default();
     }
 }
 
-void CSTMaskEdit::OnSetFocus()
-{
+void CSTMaskEdit::OnSetFocus() {
     Default();
     RefreshSelection(false);
     int pos = m_nStartChar;
@@ -428,35 +405,30 @@ void CSTMaskEdit::OnSetFocus()
     SetSel(pos, pos);
 }
 
-void CSTMaskEdit::OnCopy()
-{
+void CSTMaskEdit::OnCopy() {
     RefreshSelection(true);
     putOnClipboard(GetSafeHwnd(), GetMaskedText(m_nStartChar, m_nEndChar));
 }
 
-void CSTMaskEdit::OnCut()
-{
+void CSTMaskEdit::OnCut() {
     OnCopy();
     OnClear();
 }
 
-void CSTMaskEdit::OnClear()
-{
+void CSTMaskEdit::OnClear() {
     RefreshSelection(true);
     DeleteSelection();
     Update(win::TRUE);
 }
 
-void CSTMaskEdit::OnPaste()
-{
+void CSTMaskEdit::OnPaste() {
     RefreshSelection(true);
     // More than the mask's length could never be placed.
     PasteText(clipboardText(GetSafeHwnd(), kMaxMaskLength * 4));
     Update(win::TRUE);
 }
 
-void CSTMaskEdit::PasteText(const std::string& text)
-{
+void CSTMaskEdit::PasteText(const std::string& text) {
     DeleteSelection();
     if (m_nStartChar >= static_cast<int>(m_strWindowText.size()))
         return;
@@ -479,8 +451,7 @@ void CSTMaskEdit::PasteText(const std::string& text)
     m_nStartChar = m_nEndChar = pos;
 }
 
-void CSTMaskEdit::OnUndo()
-{
+void CSTMaskEdit::OnUndo() {
     RefreshSelection(false);
     if (!m_bRedo) {
         m_strRedoBuffer = windowText();
@@ -493,8 +464,7 @@ void CSTMaskEdit::OnUndo()
     SetSel(m_nStartChar, m_nStartChar);
 }
 
-void CSTMaskEdit::OnSelectAll()
-{
+void CSTMaskEdit::OnSelectAll() {
     int first = 0;
     if (IsMaskInForce())
         AdjustMaskPos(first, true);
@@ -502,8 +472,7 @@ void CSTMaskEdit::OnSelectAll()
     SendMessage(win::EM_SCROLLCARET, 0, 0);
 }
 
-void CSTMaskEdit::SetPromptChar(char ch, win::BOOL update)
-{
+void CSTMaskEdit::SetPromptChar(char ch, win::BOOL update) {
     if (ch == m_chPrompt)
         return;
     if (update) {
@@ -520,8 +489,7 @@ void CSTMaskEdit::SetPromptChar(char ch, win::BOOL update)
     m_chPrompt = ch;
 }
 
-win::LRESULT CSTMaskEdit::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
-{
+win::LRESULT CSTMaskEdit::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     if (!IsMaskInForce())
         return CEdit::WindowProc(message, wParam, lParam);
     // The handlers read the message being handled through Default().
@@ -541,15 +509,17 @@ win::LRESULT CSTMaskEdit::WindowProc(win::UINT message, win::WPARAM wParam, win:
     case win::WM_COPY: OnCopy(); break;
     case win::WM_PASTE: OnPaste(); break;
     case win::WM_CLEAR: OnClear(); break;
-    case win::WM_UNDO: OnUndo(); result = 1; break;
+    case win::WM_UNDO:
+        OnUndo();
+        result = 1;
+        break;
     default: handled = false;
     }
     state->m_lastSentMsg = saved;
     return handled ? result : CEdit::WindowProc(message, wParam, lParam);
 }
 
-win::BOOL CSTMaskEdit::OnCommand(win::WPARAM wParam, win::LPARAM lParam)
-{
+win::BOOL CSTMaskEdit::OnCommand(win::WPARAM wParam, win::LPARAM lParam) {
     const win::UINT id = static_cast<win::UINT>(wParam & 0xFFFF);
     if (id == win::ID_EDIT_SELECT_ALL) {
         OnSelectAll();
@@ -568,8 +538,7 @@ win::BOOL CSTMaskEdit::OnCommand(win::WPARAM wParam, win::LPARAM lParam)
     return CEdit::OnCommand(wParam, lParam);
 }
 
-win::BOOL CSTMaskEdit::PreTranslateMessage(win::MSG* msg)
-{
+win::BOOL CSTMaskEdit::PreTranslateMessage(win::MSG* msg) {
     if (msg->message == win::WM_KEYDOWN && IsMaskInForce()) {
         if (keyDown(kVkSubtract)) {
             OnChar('-');

@@ -7,8 +7,7 @@
 
 namespace VNT {
 
-CSTMemDC::CSTMemDC(win::CDC* target, const win::RECT& rect, win::COLORREF fill) : m_pDC(target), m_rect(rect)
-{
+CSTMemDC::CSTMemDC(win::CDC* target, const win::RECT& rect, win::COLORREF fill) : m_pDC(target), m_rect(rect) {
     if (!target || !target->GetSafeHdc())
         return;
     if (m_rect.right <= m_rect.left || m_rect.bottom <= m_rect.top)
@@ -31,8 +30,7 @@ CSTMemDC::CSTMemDC(win::CDC* target, const win::RECT& rect, win::COLORREF fill) 
     m_bValid = win::TRUE;
 }
 
-CSTMemDC::~CSTMemDC()
-{
+CSTMemDC::~CSTMemDC() {
     if (!m_hDC)
         return;
     if (m_bValid)
@@ -44,8 +42,7 @@ CSTMemDC::~CSTMemDC()
     DeleteDC();
 }
 
-void CSTMemDC::FromTarget()
-{
+void CSTMemDC::FromTarget() {
     if (m_hDC && m_pDC)
         win::BitBlt(m_hDC, 0, 0, m_rect.right - m_rect.left, m_rect.bottom - m_rect.top, m_pDC->GetSafeHdc(),
                     m_rect.left, m_rect.top, win::SRCCOPY);

@@ -25,15 +25,13 @@ namespace {
 
 constexpr win::UINT_PTR kShowTimer = 1;
 
-win::HWND mainWindow()
-{
+win::HWND mainWindow() {
     win::CWinApp* app = win::AfxGetApp();
     win::CWnd* main = app ? app->GetMainWnd() : nullptr;
     return main ? main->GetSafeHwnd() : nullptr;
 }
 
-win::RECT windowRect(win::HWND hwnd)
-{
+win::RECT windowRect(win::HWND hwnd) {
     win::RECT rect{};
     win::GetWindowRect(hwnd, &rect);
     return rect;
@@ -41,13 +39,11 @@ win::RECT windowRect(win::HWND hwnd)
 
 bool emptyRect(const win::RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
-bool sameRect(const win::RECT& a, const win::RECT& b)
-{
+bool sameRect(const win::RECT& a, const win::RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-void moveTo(win::HWND hwnd, const win::RECT& r)
-{
+void moveTo(win::HWND hwnd, const win::RECT& r) {
     win::SetWindowPos(hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                       win::SWP_NOZORDER | win::SWP_NOACTIVATE | win::SWP_NOREDRAW);
 }
@@ -55,8 +51,7 @@ void moveTo(win::HWND hwnd, const win::RECT& r)
 // The darkening of a screen-copy shadow pixel and the alpha of a layered
 // one share the same ramp: 60, 45, 30, 15 away from the owner's edge, and
 // corners of 3 * (d + 1) * (4 - r) over the first four pixels.
-int ramp(int across, int along, int length)
-{
+int ramp(int across, int along, int length) {
     const int d = std::min(along, length - 1 - along);
     if (d < 4)
         return 3 * (d + 1) * (4 - across);
@@ -65,8 +60,7 @@ int ramp(int across, int along, int length)
 
 }  // namespace
 
-win::LRESULT CSTShadowHook::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
-{
+win::LRESULT CSTShadowHook::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     CSTShadowWnd* shadow = m_pShadow;
     const win::LRESULT result = CSTWndHook::WindowProc(message, wParam, lParam);
     if (!shadow->GetSafeHwnd())
@@ -82,16 +76,14 @@ win::LRESULT CSTShadowHook::WindowProc(win::UINT message, win::WPARAM wParam, wi
     return result;
 }
 
-CSTShadowWnd::~CSTShadowWnd()
-{
+CSTShadowWnd::~CSTShadowWnd() {
     delete m_pHook;
     delete m_pSnapshot;
     if (GetSafeHwnd())
         DestroyWindow();
 }
 
-win::RECT CSTShadowWnd::ShadowRect(const win::RECT& owner) const
-{
+win::RECT CSTShadowWnd::ShadowRect(const win::RECT& owner) const {
     const int t = m_nThickness;
     if (emptyRect(owner))
         return win::RECT{};
@@ -100,8 +92,7 @@ win::RECT CSTShadowWnd::ShadowRect(const win::RECT& owner) const
     return win::RECT{owner.right, owner.top + t, owner.right + t, owner.bottom};
 }
 
-void CSTShadowWnd::Align()
-{
+void CSTShadowWnd::Align() {
     win::RECT mine = windowRect(m_hWnd);
     const win::RECT before = mine;
     for (CSTShadowWnd* other : CSTShadowsManager::Instance().Active()) {
@@ -120,8 +111,7 @@ void CSTShadowWnd::Align()
         moveTo(m_hWnd, mine);
 }
 
-void CSTShadowWnd::CutExcluded()
-{
+void CSTShadowWnd::CutExcluded() {
     const win::RECT mine = windowRect(m_hWnd);
     win::RECT cut{std::max(mine.left, m_rcExclude.left), std::max(mine.top, m_rcExclude.top),
                   std::min(mine.right, m_rcExclude.right), std::min(mine.bottom, m_rcExclude.bottom)};
@@ -134,8 +124,7 @@ void CSTShadowWnd::CutExcluded()
     win::SetWindowRgn(m_hWnd, &region, win::FALSE);
 }
 
-void CSTShadowWnd::OnReposition()
-{
+void CSTShadowWnd::OnReposition() {
     if (!m_bTracking || !m_hOwner) {
         Align();
         return;
@@ -157,8 +146,7 @@ void CSTShadowWnd::OnReposition()
     }
 }
 
-void CSTShadowWnd::TakeSnapshot()
-{
+void CSTShadowWnd::TakeSnapshot() {
     delete m_pSnapshot;
     m_pSnapshot = nullptr;
     const win::RECT mine = windowRect(m_hWnd);
@@ -172,7 +160,7 @@ void CSTShadowWnd::TakeSnapshot()
     // Darken each pixel by the ramp, clamping at 0.
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            const int n = m_bHorizontal ? ramp(y, x, w) : ramp(x, y, h + 8) ;
+            const int n = m_bHorizontal ? ramp(y, x, w) : ramp(x, y, h + 8);
             const win::COLORREF c = win::GetPixel(m_pSnapshot->GetSafeHdc(), x, y);
             const auto dark = [n](int v) { return static_cast<win::BYTE>(std::max(0, v - n)); };
             win::SetPixel(m_pSnapshot->GetSafeHdc(), x, y,
@@ -182,8 +170,7 @@ void CSTShadowWnd::TakeSnapshot()
     win::ReleaseDC(nullptr, screen.Detach());
 }
 
-void CSTShadowWnd::OnPaint()
-{
+void CSTShadowWnd::OnPaint() {
     win::PAINTSTRUCT ps;
     const win::HDC dc = win::BeginPaint(m_hWnd, &ps);
     win::RECT client{};
@@ -202,8 +189,7 @@ void CSTShadowWnd::OnPaint()
     win::EndPaint(m_hWnd, &ps);
 }
 
-void CSTShadowWnd::ApplyAlphaImage()
-{
+void CSTShadowWnd::ApplyAlphaImage() {
     const win::RECT mine = windowRect(m_hWnd);
     const int w = mine.right - mine.left;
     const int h = mine.bottom - mine.top;
@@ -216,7 +202,8 @@ void CSTShadowWnd::ApplyAlphaImage()
     void* bits = nullptr;
     win::CDC memory;
     memory.CreateCompatibleDC(nullptr);
-    const win::HBITMAP bitmap = win::CreateDIBSection(memory.GetSafeHdc(), &info, win::DIB_RGB_COLORS, &bits, nullptr, 0);
+    const win::HBITMAP bitmap =
+        win::CreateDIBSection(memory.GetSafeHdc(), &info, win::DIB_RGB_COLORS, &bits, nullptr, 0);
     if (!bitmap || !bits)
         return;
     const win::COLORREF s = CSTKColorManager::Instance().GetColor(59);
@@ -229,8 +216,9 @@ void CSTShadowWnd::ApplyAlphaImage()
             const int alpha = m_bHorizontal ? ramp(across, along, w) : ramp(across, along, h + 8);
             const float f = static_cast<float>(alpha) / 60.0f;
             const auto channel = [f](int v) { return static_cast<std::uint32_t>(static_cast<float>(v) * f); };
-            pixels[(h - 1 - y) * w + x] = (static_cast<std::uint32_t>(alpha) << 24) | (channel(win::GetRValue(s)) << 16) |
-                                          (channel(win::GetGValue(s)) << 8) | channel(win::GetBValue(s));
+            pixels[(h - 1 - y) * w + x] = (static_cast<std::uint32_t>(alpha) << 24) |
+                                          (channel(win::GetRValue(s)) << 16) | (channel(win::GetGValue(s)) << 8) |
+                                          channel(win::GetBValue(s));
         }
     }
     const win::HGDIOBJ old = win::SelectObject(memory.GetSafeHdc(), bitmap);
@@ -243,8 +231,7 @@ void CSTShadowWnd::ApplyAlphaImage()
     win::DeleteObject(bitmap);
 }
 
-win::LRESULT CSTShadowWnd::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
-{
+win::LRESULT CSTShadowWnd::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     switch (message) {
     case win::WM_TIMER:
         if (wParam != kShowTimer)
@@ -269,18 +256,17 @@ win::LRESULT CSTShadowWnd::WindowProc(win::UINT message, win::WPARAM wParam, win
     return CWnd::WindowProc(message, wParam, lParam);
 }
 
-CSTShadowsManager& CSTShadowsManager::Instance()
-{
+CSTShadowsManager& CSTShadowsManager::Instance() {
     static CSTShadowsManager manager;
     return manager;
 }
 
-CSTShadowsManager::CSTShadowsManager() : m_pfnUpdateLayeredWindow(win::layeredWindowEntryPoint("UpdateLayeredWindow")) {}
+CSTShadowsManager::CSTShadowsManager()
+    : m_pfnUpdateLayeredWindow(win::layeredWindowEntryPoint("UpdateLayeredWindow")) {}
 
 CSTShadowsManager::~CSTShadowsManager() { DestroyAll(); }
 
-void CSTShadowsManager::DestroyAll()
-{
+void CSTShadowsManager::DestroyAll() {
     for (CSTShadowWnd* shadow : m_active)
         delete shadow;
     for (CSTShadowWnd* shadow : m_free)
@@ -289,8 +275,7 @@ void CSTShadowsManager::DestroyAll()
     m_free.clear();
 }
 
-void CSTShadowsManager::SetShadow(win::HWND owner, const win::RECT& exclude)
-{
+void CSTShadowsManager::SetShadow(win::HWND owner, const win::RECT& exclude) {
     if (!win::IsWindow(owner))
         return;
     const win::RECT rect = windowRect(owner);
@@ -299,8 +284,7 @@ void CSTShadowsManager::SetShadow(win::HWND owner, const win::RECT& exclude)
 }
 
 CSTShadowWnd* CSTShadowsManager::CreateShadow(win::BOOL horizontal, const win::RECT& owner, const win::RECT& exclude,
-                                              win::HWND ownerWindow)
-{
+                                              win::HWND ownerWindow) {
     CSTShadowWnd* shadow = nullptr;
     if (!m_free.empty()) {
         shadow = m_free.front();
@@ -347,8 +331,7 @@ CSTShadowWnd* CSTShadowsManager::CreateShadow(win::BOOL horizontal, const win::R
     return shadow;
 }
 
-void CSTShadowsManager::ReleaseShadow(CSTShadowWnd* shadow)
-{
+void CSTShadowsManager::ReleaseShadow(CSTShadowWnd* shadow) {
     auto it = std::find(m_active.begin(), m_active.end(), shadow);
     if (it == m_active.end())
         return;  // released already (a second release message)

@@ -79,7 +79,8 @@ public:
 
 private:
     CSTShadowsManager();
-    CSTShadowWnd* CreateShadow(win::BOOL horizontal, const win::RECT& owner, const win::RECT& exclude, win::HWND ownerWindow);
+    CSTShadowWnd* CreateShadow(win::BOOL horizontal, const win::RECT& owner, const win::RECT& exclude,
+                               win::HWND ownerWindow);
 
     std::list<CSTShadowWnd*> m_active;
     std::list<CSTShadowWnd*> m_free;

@@ -23,31 +23,27 @@ namespace {
 
 constexpr win::UINT kPrintClientMessage = 0x0318;
 
-bool systemFullDrag()
-{
+bool systemFullDrag() {
     win::BOOL full = win::FALSE;
     win::SystemParametersInfo(win::SPI_GETDRAGFULLWINDOWS, 0, &full, 0);
     return full != win::FALSE;
 }
 
-void setId(win::CWnd* pane, int id)
-{
+void setId(win::CWnd* pane, int id) {
     if (pane && pane->GetSafeHwnd())
         win::SetWindowLongPtr(pane->GetSafeHwnd(), win::GWLP_ID, id);
 }
 
 }  // namespace
 
-CSTSplitterWnd::CSTSplitterWnd() : CSTThemeManagerStyleHost(RUNTIME_CLASS(CSTSplitterWndThemeFactory))
-{
+CSTSplitterWnd::CSTSplitterWnd() : CSTThemeManagerStyleHost(RUNTIME_CLASS(CSTSplitterWndThemeFactory)) {
     // The default style is stored without its effect: the system's setting
     // rules until the style is set again.
     m_bFullDrag = systemFullDrag();
     m_cxSplitterGap = m_cySplitterGap = 6;
 }
 
-CSTSplitterWndTheme* CSTSplitterWnd::GetTheme()
-{
+CSTSplitterWndTheme* CSTSplitterWnd::GetTheme() {
     return static_cast<CSTSplitterWndTheme*>(CSTThemeManagerStyleHost::GetStyle());
 }
 
@@ -56,8 +52,7 @@ win::BOOL CSTSplitterWnd::ShowColumn() { return showAlong(false); }
 win::BOOL CSTSplitterWnd::HideRow(int row) { return hideAlong(true, row); }
 win::BOOL CSTSplitterWnd::ShowRow() { return showAlong(true); }
 
-win::BOOL CSTSplitterWnd::hideAlong(bool rows, int index)
-{
+win::BOOL CSTSplitterWnd::hideAlong(bool rows, int index) {
     int& hidden = rows ? m_nHiddenRow : m_nHiddenCol;
     if (!GetSafeHwnd() || index < 0)
         return win::FALSE;
@@ -104,8 +99,7 @@ win::BOOL CSTSplitterWnd::hideAlong(bool rows, int index)
     return win::TRUE;
 }
 
-win::BOOL CSTSplitterWnd::showAlong(bool rows)
-{
+win::BOOL CSTSplitterWnd::showAlong(bool rows) {
     int& hidden = rows ? m_nHiddenRow : m_nHiddenCol;
     const int count = rows ? m_nRows : m_nCols;
     if (hidden == -1 || count >= (rows ? m_nMaxRows : m_nMaxCols))
@@ -134,8 +128,7 @@ win::BOOL CSTSplitterWnd::showAlong(bool rows)
     return win::TRUE;
 }
 
-win::BOOL CSTSplitterWnd::SwitchView(int row, int column, win::CWnd* view)
-{
+win::BOOL CSTSplitterWnd::SwitchView(int row, int column, win::CWnd* view) {
     win::CWnd* current = GetPane(row, column);
     if (!current || !view || !view->GetSafeHwnd() || current == view)
         return win::FALSE;
@@ -153,8 +146,7 @@ win::BOOL CSTSplitterWnd::SwitchView(int row, int column, win::CWnd* view)
     return win::TRUE;
 }
 
-win::CWnd* CSTSplitterWnd::ReplaceView(int row, int column, win::CWnd* view)
-{
+win::CWnd* CSTSplitterWnd::ReplaceView(int row, int column, win::CWnd* view) {
     win::CWnd* current = GetPane(row, column);
     if (!current || !view || !view->GetSafeHwnd() || current == view)
         return nullptr;
@@ -168,28 +160,24 @@ win::CWnd* CSTSplitterWnd::ReplaceView(int row, int column, win::CWnd* view)
 
 void CSTSplitterWnd::readFullDrag() { m_bFullDrag = !(m_dwSplitterStyle & kNoFullDrag) && systemFullDrag(); }
 
-void CSTSplitterWnd::SetSplitterStyle(win::DWORD style)
-{
+void CSTSplitterWnd::SetSplitterStyle(win::DWORD style) {
     m_dwSplitterStyle = style;
     readFullDrag();
 }
 
-void CSTSplitterWnd::EnableFlatLook(win::BOOL flat)
-{
+void CSTSplitterWnd::EnableFlatLook(win::BOOL flat) {
     m_bFlatSplit = flat;
     m_cxSplitterGap = m_cySplitterGap = flat ? 6 : 7;
     if (GetSafeHwnd())
         RecalcLayout();
 }
 
-void CSTSplitterWnd::DrawTracker(const win::RECT& rect)
-{
+void CSTSplitterWnd::DrawTracker(const win::RECT& rect) {
     if (!m_bFullDrag)
         CSplitterWnd::OnInvertTracker(rect);
 }
 
-void CSTSplitterWnd::OnInvertTracker(const win::RECT& rect)
-{
+void CSTSplitterWnd::OnInvertTracker(const win::RECT& rect) {
     if (m_bFullDrag)
         return;
     if (m_dwSplitterStyle & kDottedTracker) {
@@ -210,8 +198,7 @@ void CSTSplitterWnd::OnInvertTracker(const win::RECT& rect)
 
 namespace {
 
-void fill(win::HDC dc, const win::RECT& rect, win::COLORREF colour)
-{
+void fill(win::HDC dc, const win::RECT& rect, win::COLORREF colour) {
     const win::HBRUSH brush = win::CreateSolidBrush(colour);
     win::FillRect(dc, &rect, brush);
     win::DeleteObject(brush);
@@ -219,8 +206,7 @@ void fill(win::HDC dc, const win::RECT& rect, win::COLORREF colour)
 
 // A one-pixel frame: top and left in one colour, bottom and right in the
 // other; the rectangle shrinks by that pixel.
-void frame3d(win::HDC dc, win::RECT& r, win::COLORREF topLeft, win::COLORREF bottomRight)
-{
+void frame3d(win::HDC dc, win::RECT& r, win::COLORREF topLeft, win::COLORREF bottomRight) {
     fill(dc, win::RECT{r.left, r.top, r.right - 1, r.top + 1}, topLeft);
     fill(dc, win::RECT{r.left, r.top, r.left + 1, r.bottom - 1}, topLeft);
     fill(dc, win::RECT{r.right - 1, r.top, r.right, r.bottom}, bottomRight);
@@ -230,8 +216,7 @@ void frame3d(win::HDC dc, win::RECT& r, win::COLORREF topLeft, win::COLORREF bot
 
 }  // namespace
 
-void CSTSplitterWnd::OnDrawSplitter(win::HDC dc, ESplitType kind, const win::RECT& rect)
-{
+void CSTSplitterWnd::OnDrawSplitter(win::HDC dc, ESplitType kind, const win::RECT& rect) {
     if (!dc) {
         win::RedrawWindow(GetSafeHwnd(), &rect, nullptr, win::RDW_NOCHILDREN | win::RDW_INVALIDATE);
         return;
@@ -244,8 +229,8 @@ void CSTSplitterWnd::OnDrawSplitter(win::HDC dc, ESplitType kind, const win::REC
     const win::COLORREF face = theme->m_clrSplitterFace;
     const win::COLORREF shadow = theme->m_clrSplitterShadow;
     const CSTKColorManager& colours = CSTKColorManager::Instance();
-    const win::COLORREF light = colours.GetColor(20);     // COLOR_3DHILIGHT
-    const win::COLORREF window = colours.GetColor(6);     // COLOR_WINDOWFRAME
+    const win::COLORREF light = colours.GetColor(20);  // COLOR_3DHILIGHT
+    const win::COLORREF window = colours.GetColor(6);  // COLOR_WINDOWFRAME
     win::RECT r = rect;
     switch (kind) {
     case splitBox:
@@ -270,8 +255,7 @@ void CSTSplitterWnd::OnDrawSplitter(win::HDC dc, ESplitType kind, const win::REC
     }
 }
 
-win::BOOL CSTSplitterWnd::SetSplitCursor(win::WPARAM wParam, win::LPARAM lParam)
-{
+win::BOOL CSTSplitterWnd::SetSplitCursor(win::WPARAM wParam, win::LPARAM lParam) {
     if (reinterpret_cast<win::HWND>(wParam) != GetSafeHwnd() || (lParam & 0xFFFF) != win::HTCLIENT)
         return win::FALSE;
     win::POINT p{};
@@ -291,8 +275,7 @@ win::BOOL CSTSplitterWnd::SetSplitCursor(win::WPARAM wParam, win::LPARAM lParam)
     return win::TRUE;
 }
 
-void CSTSplitterWnd::applyLive()
-{
+void CSTSplitterWnd::applyLive() {
     bool changed = false;
     int cur = 0, min = 0;
     if (m_htTrack >= vSplitterBar1 && m_htTrack <= vSplitterBar15) {
@@ -319,8 +302,7 @@ void CSTSplitterWnd::applyLive()
     }
 }
 
-win::BOOL CSTSplitterWnd::OnWndMsg(win::UINT message, win::WPARAM wParam, win::LPARAM lParam, win::LRESULT* result)
-{
+win::BOOL CSTSplitterWnd::OnWndMsg(win::UINT message, win::WPARAM wParam, win::LPARAM lParam, win::LRESULT* result) {
     switch (message) {
     case win::WM_NCHITTEST:
         if (m_dwSplitterStyle & kNoMouse) {

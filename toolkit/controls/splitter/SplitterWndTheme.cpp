@@ -9,14 +9,12 @@ namespace VNT {
 using win::CObject;
 IMPLEMENT_DYNCREATE(CSTSplitterWndThemeFactory, CSTThemeManagerStyleFactory)
 
-void CSTSplitterWndTheme::RefreshMetrics()
-{
+void CSTSplitterWndTheme::RefreshMetrics() {
     m_clrSplitterFace = win::GetSysColor(win::COLOR_BTNFACE);
     m_clrSplitterShadow = win::GetSysColor(win::COLOR_BTNSHADOW);
 }
 
-void CSTSplitterWndThemeOffice2003::RefreshMetrics()
-{
+void CSTSplitterWndThemeOffice2003::RefreshMetrics() {
     CSTSplitterWndTheme::RefreshMetrics();
     const CSTKColorManager& colors = CSTKColorManager::Instance();
     if (colors.m_bDisableLunaColors)
@@ -40,8 +38,7 @@ void CSTSplitterWndThemeOffice2003::RefreshMetrics()
     }
 }
 
-CSTThemeManagerStyle* CSTSplitterWndThemeFactory::CreateTheme(int theme)
-{
+CSTThemeManagerStyle* CSTSplitterWndThemeFactory::CreateTheme(int theme) {
     CSTSplitterWndTheme* style = theme == 1   ? new CSTSplitterWndThemeOfficeXP
                                  : theme == 2 ? new CSTSplitterWndThemeOffice2003
                                               : new CSTSplitterWndTheme;

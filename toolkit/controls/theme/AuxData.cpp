@@ -21,25 +21,20 @@
 namespace VNT {
 
 const int CSTAuxData::kColorIndexes[kColorCount] = {
-    15, 16, 21, 20, 22, 18, 17, 13, 14, 4, 7, 5, 6, 8, 2, 3, 27, 28, 9, 19,
+    15, 16, 21, 20, 22, 18, 17, 13, 14, 4,  7,  5,  6,  8,  2,  3,  27, 28, 9,  19,
     30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49,
 };
 
-STAuxFontRecord::STAuxFontRecord() : lf(), dwReserved(0)
-{
-    std::memset(&lf, 0, sizeof lf);
-}
+STAuxFontRecord::STAuxFontRecord() : lf(), dwReserved(0) { std::memset(&lf, 0, sizeof lf); }
 
 STAuxFontRecord::STAuxFontRecord(const win::LOGFONT& font) : lf(font), dwReserved(0) {}
 
-CSTAuxData& CSTAuxData::Instance()
-{
+CSTAuxData& CSTAuxData::Instance() {
     static CSTAuxData data;
     return data;
 }
 
-CSTAuxData::CSTAuxData()
-{
+CSTAuxData::CSTAuxData() {
     const CSTKOsVersion& os = CSTKOsVersion::Instance();
     const win::OSVERSIONINFOA& info = os.Info();
     const bool nt = info.dwPlatformId == 2;
@@ -60,14 +55,12 @@ CSTAuxData::CSTAuxData()
     listen();
 }
 
-void CSTAuxData::listen()
-{
+void CSTAuxData::listen() {
     // Thread 0: the calling thread.
     m_hListener = win::SetWindowsHookEx(win::WH_CALLWNDPROC, &CSTAuxData::callWndProc, nullptr, 0);
 }
 
-win::LRESULT CSTAuxData::callWndProc(int code, win::WPARAM wParam, win::LPARAM lParam)
-{
+win::LRESULT CSTAuxData::callWndProc(int code, win::WPARAM wParam, win::LPARAM lParam) {
     CSTAuxData& data = Instance();
     const auto* sent = reinterpret_cast<const win::CWPSTRUCT*>(lParam);
     // The system tells each top-level window once; children hear nothing.
@@ -78,16 +71,14 @@ win::LRESULT CSTAuxData::callWndProc(int code, win::WPARAM wParam, win::LPARAM l
     return win::CallNextHookEx(data.m_hListener, code, wParam, lParam);
 }
 
-void CSTAuxData::LoadSysColors()
-{
+void CSTAuxData::LoadSysColors() {
     CSTKColorManager::RefreshGlobalColors();
     const CSTKColorManager& colors = CSTKColorManager::Instance();
     for (int i = 0; i < kColorCount; ++i)
         m_colors[i] = colors.GetColor(static_cast<win::COLORREF>(kColorIndexes[i]));
 }
 
-void CSTAuxData::LoadSysMetrics()
-{
+void CSTAuxData::LoadSysMetrics() {
     m_cxSmIcon = win::GetSystemMetrics(win::SM_CXSMICON);
     m_cySmIcon = win::GetSystemMetrics(win::SM_CYSMICON);
     m_cxSize = 18;
@@ -97,8 +88,7 @@ void CSTAuxData::LoadSysMetrics()
     m_cyMenuItem = win::GetSystemMetrics(win::SM_CYMENU);
 }
 
-void CSTAuxData::LoadSysCursors()
-{
+void CSTAuxData::LoadSysCursors() {
     CSTKResourceManager& resources = CSTKResourceManager::Instance();
     m_hcurDragMove = resources.LoadCursor(9308);
     m_hcurDragCopy = resources.LoadCursor(9309);
@@ -111,8 +101,7 @@ void CSTAuxData::LoadSysCursors()
     m_hcurMove = win::LoadCursor(nullptr, win::IDC_SIZEALL);
 }
 
-void CSTAuxData::deleteFonts()
-{
+void CSTAuxData::deleteFonts() {
     for (win::CFont* font : {&m_font, &m_fontBold, &m_fontULine, &m_fontVert, &m_fontVertBold, &m_fontIconTitle,
                              &m_fontIconTitleBold, &m_fontMarlett, &m_fontStatus, &m_fontSmCaption})
         font->DeleteObject();
@@ -120,24 +109,21 @@ void CSTAuxData::deleteFonts()
 
 namespace {
 
-bool sameFace(const char* a, const char* b)
-{
+bool sameFace(const char* a, const char* b) {
     for (; *a && *b; ++a, ++b)
         if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
             return false;
     return *a == *b;
 }
 
-void setFace(win::LOGFONT& lf, const char* face)
-{
+void setFace(win::LOGFONT& lf, const char* face) {
     std::strncpy(lf.lfFaceName, face, win::LF_FACESIZE - 1);
     lf.lfFaceName[win::LF_FACESIZE - 1] = '\0';
 }
 
 }  // namespace
 
-void CSTAuxData::UpdateSysFonts(const char* face, const char* verticalFace)
-{
+void CSTAuxData::UpdateSysFonts(const char* face, const char* verticalFace) {
     deleteFonts();
     STKNonClientMetrics ncm;
     STAuxFontRecord work(ncm.lfMenuFont);
@@ -156,7 +142,9 @@ void CSTAuxData::UpdateSysFonts(const char* face, const char* verticalFace)
     }
 
     // Any font that cannot be made stops the sequence; the rest stay empty.
-    const auto make = [](win::CFont& font, const win::LOGFONT& lf) { return font.CreateFontIndirect(&lf) != win::FALSE; };
+    const auto make = [](win::CFont& font, const win::LOGFONT& lf) {
+        return font.CreateFontIndirect(&lf) != win::FALSE;
+    };
     STAuxFontRecord bold(work.lf);
     bold.lf.lfWeight = win::FW_BOLD;
     STAuxFontRecord underline(work.lf);
@@ -193,15 +181,13 @@ void CSTAuxData::UpdateSysFonts(const char* face, const char* verticalFace)
     make(m_fontMarlett, marlett.lf);
 }
 
-void CSTAuxData::RefreshAll()
-{
+void CSTAuxData::RefreshAll() {
     LoadSysColors();
     LoadSysMetrics();
     UpdateSysFonts();
 }
 
-void CSTAuxData::OnSystemChange(win::UINT message)
-{
+void CSTAuxData::OnSystemChange(win::UINT message) {
     if (message == win::WM_SYSCOLORCHANGE) {
         LoadSysColors();
     } else if (message == win::WM_SETTINGCHANGE) {

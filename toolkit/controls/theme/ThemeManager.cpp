@@ -14,8 +14,7 @@ namespace VNT {
 using win::CObject;
 IMPLEMENT_DYNAMIC(CSTThemeManagerStyleFactory, CObject)
 
-win::BOOL CSTThemeManagerStyle::TakeSnapshot(win::CWnd* window)
-{
+win::BOOL CSTThemeManagerStyle::TakeSnapshot(win::CWnd* window) {
     const win::HWND hwnd = window ? window->GetSafeHwnd() : nullptr;
     const win::HWND parent = hwnd ? win::GetParent(hwnd) : nullptr;
     if (!parent || !win::IsWindow(parent))
@@ -38,8 +37,7 @@ win::BOOL CSTThemeManagerStyle::TakeSnapshot(win::CWnd* window)
     return win::TRUE;
 }
 
-win::BOOL CSTThemeManagerStyle::DrawTransparentBack(win::CDC* dc, win::CWnd* window)
-{
+win::BOOL CSTThemeManagerStyle::DrawTransparentBack(win::CDC* dc, win::CWnd* window) {
     if (!dc || !window || !window->GetSafeHwnd())
         return win::FALSE;
     if (!(win::GetWindowLongPtr(window->GetSafeHwnd(), win::GWL_EXSTYLE) & win::WS_EX_TRANSPARENT) ||
@@ -56,20 +54,17 @@ win::BOOL CSTThemeManagerStyle::DrawTransparentBack(win::CDC* dc, win::CWnd* win
     return win::TRUE;
 }
 
-CSTThemeManager& CSTThemeManager::Instance()
-{
+CSTThemeManager& CSTThemeManager::Instance() {
     static CSTThemeManager manager;
     return manager;
 }
 
-CSTThemeManager::~CSTThemeManager()
-{
+CSTThemeManager::~CSTThemeManager() {
     for (auto& entry : m_map)
         delete entry.second;
 }
 
-CSTThemeManagerStyleFactory* CSTThemeManager::GetFactory(win::CRuntimeClass* factoryClass)
-{
+CSTThemeManagerStyleFactory* CSTThemeManager::GetFactory(win::CRuntimeClass* factoryClass) {
     if (!factoryClass)
         return nullptr;
     auto it = m_map.find(factoryClass);
@@ -83,8 +78,7 @@ CSTThemeManagerStyleFactory* CSTThemeManager::GetFactory(win::CRuntimeClass* fac
     return factory;
 }
 
-void CSTThemeManager::SetTheme(int theme)
-{
+void CSTThemeManager::SetTheme(int theme) {
     if (theme == m_nTheme)
         return;
     m_nTheme = theme;
@@ -93,8 +87,7 @@ void CSTThemeManager::SetTheme(int theme)
         entry.second->SetTheme(theme);
 }
 
-void CSTThemeManager::RefreshMetrics()
-{
+void CSTThemeManager::RefreshMetrics() {
     for (CSTThemeManagerStyleFactory* factory = m_pFactories; factory;) {
         CSTThemeManagerStyleFactory* next = factory->m_pNext;
         if (factory->m_pStyle) {
@@ -105,15 +98,13 @@ void CSTThemeManager::RefreshMetrics()
     }
 }
 
-CSTThemeManagerStyleFactory::CSTThemeManagerStyleFactory()
-{
+CSTThemeManagerStyleFactory::CSTThemeManagerStyleFactory() {
     CSTThemeManager& manager = CSTThemeManager::Instance();
     m_pNext = manager.m_pFactories;
     manager.m_pFactories = this;
 }
 
-CSTThemeManagerStyleFactory::~CSTThemeManagerStyleFactory()
-{
+CSTThemeManagerStyleFactory::~CSTThemeManagerStyleFactory() {
     delete m_pStyle;
     CSTThemeManager& manager = CSTThemeManager::Instance();
     for (CSTThemeManagerStyleFactory** link = &manager.m_pFactories; *link; link = &(*link)->m_pNext) {
@@ -138,14 +129,12 @@ CSTThemeManagerStyleFactory::~CSTThemeManagerStyleFactory()
 
 CSTThemeManagerStyle* CSTThemeManagerStyleFactory::CreateTheme(int) { return nullptr; }
 
-void CSTThemeManagerStyleFactory::RefreshMetrics()
-{
+void CSTThemeManagerStyleFactory::RefreshMetrics() {
     if (m_pStyle)
         m_pStyle->RefreshMetrics();
 }
 
-CSTThemeManagerStyle* CSTThemeManagerStyleFactory::GetSafeStyle()
-{
+CSTThemeManagerStyle* CSTThemeManagerStyleFactory::GetSafeStyle() {
     if (!m_pStyle) {
         m_pStyle = CreateTheme(CSTThemeManager::Instance().GetTheme());
         if (m_pStyle) {
@@ -158,8 +147,7 @@ CSTThemeManagerStyle* CSTThemeManagerStyleFactory::GetSafeStyle()
 
 void CSTThemeManagerStyleFactory::SetTheme(int theme) { SetStyle(CreateTheme(theme)); }
 
-void CSTThemeManagerStyleFactory::SetStyle(CSTThemeManagerStyle* style)
-{
+void CSTThemeManagerStyleFactory::SetStyle(CSTThemeManagerStyle* style) {
     if (!style)
         return;
     if (style != m_pStyle)
@@ -170,8 +158,7 @@ void CSTThemeManagerStyleFactory::SetStyle(CSTThemeManagerStyle* style)
     tellHosts();
 }
 
-void CSTThemeManagerStyleFactory::tellHosts()
-{
+void CSTThemeManagerStyleFactory::tellHosts() {
     for (CSTThemeManagerStyleHost* host = m_pHosts; host;) {
         // A host may rebind itself while it is told.
         CSTThemeManagerStyleHost* next = host->m_pNext;
@@ -180,29 +167,25 @@ void CSTThemeManagerStyleFactory::tellHosts()
     }
 }
 
-CSTThemeManagerStyleHost::CSTThemeManagerStyleHost(win::CRuntimeClass* factoryClass)
-{
+CSTThemeManagerStyleHost::CSTThemeManagerStyleHost(win::CRuntimeClass* factoryClass) {
     if (factoryClass)
         SetFactory(factoryClass);
 }
 
-CSTThemeManagerStyleHost::~CSTThemeManagerStyleHost()
-{
+CSTThemeManagerStyleHost::~CSTThemeManagerStyleHost() {
     leave(currentFactory());
     if (m_bOwnsOwnFactory)
         delete m_pOwnFactory;
 }
 
-void CSTThemeManagerStyleHost::join(CSTThemeManagerStyleFactory* factory)
-{
+void CSTThemeManagerStyleHost::join(CSTThemeManagerStyleFactory* factory) {
     if (!factory)
         return;
     m_pNext = factory->m_pHosts;
     factory->m_pHosts = this;
 }
 
-void CSTThemeManagerStyleHost::leave(CSTThemeManagerStyleFactory* factory)
-{
+void CSTThemeManagerStyleHost::leave(CSTThemeManagerStyleFactory* factory) {
     if (!factory)
         return;
     for (CSTThemeManagerStyleHost** link = &factory->m_pHosts; *link; link = &(*link)->m_pNext) {
@@ -214,8 +197,7 @@ void CSTThemeManagerStyleHost::leave(CSTThemeManagerStyleFactory* factory)
     m_pNext = nullptr;
 }
 
-CSTThemeManagerStyleFactory* CSTThemeManagerStyleHost::CreateFactory()
-{
+CSTThemeManagerStyleFactory* CSTThemeManagerStyleHost::CreateFactory() {
     if (!m_pFactoryClass)
         return nullptr;
     win::CObject* object = m_pFactoryClass->CreateObject();
@@ -225,8 +207,7 @@ CSTThemeManagerStyleFactory* CSTThemeManagerStyleHost::CreateFactory()
     return factory;
 }
 
-void CSTThemeManagerStyleHost::SetFactory(win::CRuntimeClass* factoryClass)
-{
+void CSTThemeManagerStyleHost::SetFactory(win::CRuntimeClass* factoryClass) {
     if (!m_pOwnFactory)
         leave(m_pSharedFactory);
     m_pFactoryClass = factoryClass;
@@ -235,14 +216,12 @@ void CSTThemeManagerStyleHost::SetFactory(win::CRuntimeClass* factoryClass)
         join(m_pSharedFactory);
 }
 
-CSTThemeManagerStyle* CSTThemeManagerStyleHost::GetStyle()
-{
+CSTThemeManagerStyle* CSTThemeManagerStyleHost::GetStyle() {
     CSTThemeManagerStyleFactory* factory = currentFactory();
     return factory ? factory->GetSafeStyle() : nullptr;
 }
 
-void CSTThemeManagerStyleHost::SetTheme(CSTThemeManagerStyle* style)
-{
+void CSTThemeManagerStyleHost::SetTheme(CSTThemeManagerStyle* style) {
     if (!m_pOwnFactory && !style)
         return;
     leave(currentFactory());

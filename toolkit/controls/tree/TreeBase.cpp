@@ -37,17 +37,17 @@ constexpr win::UINT kTreeRClick = static_cast<win::UINT>(-5);
 constexpr win::UINT_PTR kTreeHotTimer = 85;
 constexpr win::UINT_PTR kTreeBandTimer = 1;
 
-win::COLORREF treeSysColor(int index) { return CSTKColorManager::Instance().GetColor(static_cast<win::COLORREF>(index)); }
+win::COLORREF treeSysColor(int index) {
+    return CSTKColorManager::Instance().GetColor(static_cast<win::COLORREF>(index));
+}
 
 bool treeWordChar(unsigned char c) { return std::isalpha(c) || c == '_' || c >= 0x80; }
 
-win::POINT treePoint(win::LPARAM lParam)
-{
+win::POINT treePoint(win::LPARAM lParam) {
     return win::POINT{static_cast<short>(win::LOWORD(lParam)), static_cast<short>(win::HIWORD(lParam))};
 }
 
-win::UINT treeKeyFlags()
-{
+win::UINT treeKeyFlags() {
     win::UINT flags = 0;
     if (win::GetKeyState(win::VK_SHIFT) < 0)
         flags |= static_cast<win::UINT>(win::MK_SHIFT);
@@ -62,26 +62,22 @@ win::HWND CSTTreeBase::hwnd() const { return m_pTree ? m_pTree->GetSafeHwnd() : 
 
 win::DWORD CSTTreeBase::style() const { return hwnd() ? m_pTree->GetStyle() : 0; }
 
-win::LRESULT CSTTreeBase::callDefault(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
-{
+win::LRESULT CSTTreeBase::callDefault(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     return m_default ? m_default(message, wParam, lParam) : 0;
 }
 
-void CSTTreeBase::repaint()
-{
+void CSTTreeBase::repaint() {
     if (hwnd())
         win::InvalidateRect(hwnd(), nullptr, win::FALSE);
 }
 
 // Navigation.
 
-win::HTREEITEM CSTTreeBase::GetRelatedItem(win::HTREEITEM item, win::UINT code)
-{
+win::HTREEITEM CSTTreeBase::GetRelatedItem(win::HTREEITEM item, win::UINT code) {
     return hwnd() ? m_pTree->GetNextItem(item, code) : nullptr;
 }
 
-win::HTREEITEM CSTTreeBase::GetNextInTree(win::HTREEITEM item)
-{
+win::HTREEITEM CSTTreeBase::GetNextInTree(win::HTREEITEM item) {
     if (!item)
         return nullptr;
     if (win::HTREEITEM child = GetRelatedItem(item, win::TVGN_CHILD))
@@ -92,8 +88,7 @@ win::HTREEITEM CSTTreeBase::GetNextInTree(win::HTREEITEM item)
     return nullptr;
 }
 
-win::HTREEITEM CSTTreeBase::GetPrevInTree(win::HTREEITEM item)
-{
+win::HTREEITEM CSTTreeBase::GetPrevInTree(win::HTREEITEM item) {
     if (!item)
         return nullptr;
     if (win::HTREEITEM prev = GetRelatedItem(item, win::TVGN_PREVIOUS))
@@ -101,8 +96,7 @@ win::HTREEITEM CSTTreeBase::GetPrevInTree(win::HTREEITEM item)
     return GetRelatedItem(item, win::TVGN_PARENT);
 }
 
-win::HTREEITEM CSTTreeBase::GetLastDescendant(win::HTREEITEM item)
-{
+win::HTREEITEM CSTTreeBase::GetLastDescendant(win::HTREEITEM item) {
     if (!item)
         item = GetRelatedItem(nullptr, win::TVGN_ROOT);
     while (item) {
@@ -118,8 +112,7 @@ win::HTREEITEM CSTTreeBase::GetLastDescendant(win::HTREEITEM item)
 
 // Searching.
 
-bool CSTTreeBase::matches(win::HTREEITEM item, const std::string& text, bool matchCase, bool wholeWord)
-{
+bool CSTTreeBase::matches(win::HTREEITEM item, const std::string& text, bool matchCase, bool wholeWord) {
     std::string label = m_pTree->GetItemText(item).GetString();
     if (!matchCase)
         std::transform(label.begin(), label.end(), label.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -138,8 +131,7 @@ bool CSTTreeBase::matches(win::HTREEITEM item, const std::string& text, bool mat
 }
 
 win::HTREEITEM CSTTreeBase::FindTextItem(const char* text, win::BOOL matchCase, win::BOOL wholeWord, win::BOOL down,
-                                         win::HTREEITEM start)
-{
+                                         win::HTREEITEM start) {
     if (!text || !*text || !hwnd())
         return nullptr;
     std::string wanted = text;
@@ -171,8 +163,7 @@ win::HTREEITEM CSTTreeBase::FindTextItem(const char* text, win::BOOL matchCase, 
 }
 
 win::HTREEITEM CSTTreeBase::FindTextInBranch(const char* text, win::BOOL matchCase, win::BOOL wholeWord,
-                                             win::HTREEITEM branch)
-{
+                                             win::HTREEITEM branch) {
     if (!text || !*text || !hwnd() || !branch)
         return nullptr;
     std::string wanted = text;
@@ -191,14 +182,12 @@ win::HTREEITEM CSTTreeBase::FindTextInBranch(const char* text, win::BOOL matchCa
 
 // Attributes.
 
-void CSTTreeBase::SetItemLogFont(win::HTREEITEM item, const win::LOGFONT& font)
-{
+void CSTTreeBase::SetItemLogFont(win::HTREEITEM item, const win::LOGFONT& font) {
     entry(item).logfont = font;
     repaint();
 }
 
-win::BOOL CSTTreeBase::GetItemLogFont(win::HTREEITEM item, win::LOGFONT* font)
-{
+win::BOOL CSTTreeBase::GetItemLogFont(win::HTREEITEM item, win::LOGFONT* font) {
     const auto it = m_attributes.find(item);
     if (it == m_attributes.end() || !it->second.logfont.lfFaceName[0])
         return win::FALSE;
@@ -206,44 +195,37 @@ win::BOOL CSTTreeBase::GetItemLogFont(win::HTREEITEM item, win::LOGFONT* font)
     return win::TRUE;
 }
 
-void CSTTreeBase::SetItemBoldState(win::HTREEITEM item, win::BOOL bold)
-{
+void CSTTreeBase::SetItemBoldState(win::HTREEITEM item, win::BOOL bold) {
     SetItemStateEx(item, bold ? win::TVIS_BOLD : 0, win::TVIS_BOLD);
     repaint();
 }
 
-win::BOOL CSTTreeBase::IsItemBold(win::HTREEITEM item)
-{
+win::BOOL CSTTreeBase::IsItemBold(win::HTREEITEM item) {
     return hwnd() && (m_pTree->GetItemState(item, win::TVIS_BOLD) & win::TVIS_BOLD) ? win::TRUE : win::FALSE;
 }
 
-void CSTTreeBase::SetItemTextColor(win::HTREEITEM item, win::COLORREF color)
-{
+void CSTTreeBase::SetItemTextColor(win::HTREEITEM item, win::COLORREF color) {
     entry(item).text = color;
     repaint();
 }
 
-void CSTTreeBase::SetItemFillColor(win::HTREEITEM item, win::COLORREF color)
-{
+void CSTTreeBase::SetItemFillColor(win::HTREEITEM item, win::COLORREF color) {
     entry(item).fill = color;
     repaint();
 }
 
-win::COLORREF CSTTreeBase::GetItemTextColor(win::HTREEITEM item)
-{
+win::COLORREF CSTTreeBase::GetItemTextColor(win::HTREEITEM item) {
     const auto it = m_attributes.find(item);
     return it == m_attributes.end() ? STTreeNoColor : it->second.text;
 }
 
-win::COLORREF CSTTreeBase::GetItemFillColor(win::HTREEITEM item)
-{
+win::COLORREF CSTTreeBase::GetItemFillColor(win::HTREEITEM item) {
     const auto it = m_attributes.find(item);
     return it == m_attributes.end() ? STTreeNoColor : it->second.fill;
 }
 
 win::COLORREF CSTTreeBase::GetStateFillColor(win::UINT state, win::BOOL focused, win::DWORD windowStyle,
-                                             win::COLORREF def)
-{
+                                             win::COLORREF def) {
     if (!(state & (win::TVIS_SELECTED | win::TVIS_DROPHILITED)))
         return def;
     win::COLORREF color = def;
@@ -257,8 +239,7 @@ win::COLORREF CSTTreeBase::GetStateFillColor(win::UINT state, win::BOOL focused,
 }
 
 win::COLORREF CSTTreeBase::GetStateTextColor(win::UINT state, win::BOOL focused, win::DWORD windowStyle,
-                                             win::COLORREF def)
-{
+                                             win::COLORREF def) {
     if (!(state & (win::TVIS_SELECTED | win::TVIS_DROPHILITED)))
         return def;
     win::COLORREF color = def;
@@ -271,20 +252,17 @@ win::COLORREF CSTTreeBase::GetStateTextColor(win::UINT state, win::BOOL focused,
     return (windowStyle & win::WS_DISABLED) ? treeSysColor(win::COLOR_BTNFACE) : color;
 }
 
-win::COLORREF CSTTreeBase::GetTreeFillColor()
-{
+win::COLORREF CSTTreeBase::GetTreeFillColor() {
     return treeSysColor((style() & win::WS_DISABLED) ? win::COLOR_BTNFACE : win::COLOR_WINDOW);
 }
 
-win::COLORREF CSTTreeBase::GetTreeTextColor()
-{
+win::COLORREF CSTTreeBase::GetTreeTextColor() {
     return treeSysColor((style() & win::WS_DISABLED) ? win::COLOR_GRAYTEXT : win::COLOR_WINDOWTEXT);
 }
 
 // Selection.
 
-win::UINT CSTTreeBase::IsSelected(win::HTREEITEM item) const
-{
+win::UINT CSTTreeBase::IsSelected(win::HTREEITEM item) const {
     if (!item || !hwnd())
         return 0;
     if (m_bMulti)
@@ -292,8 +270,7 @@ win::UINT CSTTreeBase::IsSelected(win::HTREEITEM item) const
     return m_pTree->GetItemState(item, win::TVIS_SELECTED) & win::TVIS_SELECTED;
 }
 
-void CSTTreeBase::setSelected(win::HTREEITEM item, win::UINT selected)
-{
+void CSTTreeBase::setSelected(win::HTREEITEM item, win::UINT selected) {
     if (!item)
         return;
     const bool changed = selected ? m_selected.insert(item).second : m_selected.erase(item) != 0;
@@ -305,8 +282,7 @@ win::BOOL CSTTreeBase::HasEditLabels() const { return (style() & win::TVS_EDITLA
 
 namespace {
 
-win::BOOL treeRawState(win::CTreeCtrl* tree, win::HTREEITEM item, win::UINT state, win::UINT mask)
-{
+win::BOOL treeRawState(win::CTreeCtrl* tree, win::HTREEITEM item, win::UINT state, win::UINT mask) {
     win::TVITEM it;
     it.mask = win::TVIF_STATE | win::TVIF_HANDLE;
     it.hItem = item;
@@ -317,8 +293,7 @@ win::BOOL treeRawState(win::CTreeCtrl* tree, win::HTREEITEM item, win::UINT stat
 
 }  // namespace
 
-win::BOOL CSTTreeBase::SetItemStateEx(win::HTREEITEM item, win::UINT state, win::UINT mask)
-{
+win::BOOL CSTTreeBase::SetItemStateEx(win::HTREEITEM item, win::UINT state, win::UINT mask) {
     if (!item || !hwnd())
         return win::FALSE;
     if (!m_bMulti) {
@@ -366,8 +341,7 @@ win::BOOL CSTTreeBase::SetItemStateEx(win::HTREEITEM item, win::UINT state, win:
     return win::TRUE;
 }
 
-win::UINT CSTTreeBase::GetItemStateEx(win::HTREEITEM item, win::UINT mask) const
-{
+win::UINT CSTTreeBase::GetItemStateEx(win::HTREEITEM item, win::UINT mask) const {
     if (!item || !hwnd())
         return 0;
     win::UINT state = m_pTree->GetItemState(item, mask & ~STTreeFocused);
@@ -378,48 +352,42 @@ win::UINT CSTTreeBase::GetItemStateEx(win::HTREEITEM item, win::UINT mask) const
     return state;
 }
 
-void CSTTreeBase::SelectItemEx(win::HTREEITEM item)
-{
+void CSTTreeBase::SelectItemEx(win::HTREEITEM item) {
     if (m_bMulti)
         SetItemStateEx(item, STTreeFocused | win::TVIS_SELECTED, STTreeFocused | win::TVIS_SELECTED);
     else if (hwnd())
         m_pTree->SelectItem(item);
 }
 
-void CSTTreeBase::FocusItem(win::HTREEITEM item)
-{
+void CSTTreeBase::FocusItem(win::HTREEITEM item) {
     if (item)
         SetItemStateEx(item, STTreeFocused, STTreeFocused);
     else if (win::HTREEITEM caret = hwnd() ? m_pTree->GetSelectedItem() : nullptr)
         SetItemStateEx(caret, 0, STTreeFocused);
 }
 
-win::HTREEITEM CSTTreeBase::FirstSelectedItem()
-{
+win::HTREEITEM CSTTreeBase::FirstSelectedItem() {
     for (win::HTREEITEM item = hwnd() ? m_pTree->GetRootItem() : nullptr; item; item = GetNextInTree(item))
         if (IsSelected(item))
             return item;
     return nullptr;
 }
 
-win::HTREEITEM CSTTreeBase::NextSelectedItem(win::HTREEITEM item)
-{
+win::HTREEITEM CSTTreeBase::NextSelectedItem(win::HTREEITEM item) {
     for (item = GetNextInTree(item); item; item = GetNextInTree(item))
         if (IsSelected(item))
             return item;
     return nullptr;
 }
 
-win::HTREEITEM CSTTreeBase::PrevSelectedItem(win::HTREEITEM item)
-{
+win::HTREEITEM CSTTreeBase::PrevSelectedItem(win::HTREEITEM item) {
     for (item = item ? m_pTree->GetPrevVisibleItem(item) : nullptr; item; item = m_pTree->GetPrevVisibleItem(item))
         if (IsSelected(item))
             return item;
     return nullptr;
 }
 
-void CSTTreeBase::SelectAllExcept(win::BOOL select, win::HTREEITEM skip)
-{
+void CSTTreeBase::SelectAllExcept(win::BOOL select, win::HTREEITEM skip) {
     if (!hwnd())
         return;
     const win::UINT wanted = select ? win::TVIS_SELECTED : 0;
@@ -428,8 +396,7 @@ void CSTTreeBase::SelectAllExcept(win::BOOL select, win::HTREEITEM skip)
             SetItemStateEx(item, wanted, win::TVIS_SELECTED);
 }
 
-void CSTTreeBase::SelectAll(win::BOOL select, win::HTREEITEM first)
-{
+void CSTTreeBase::SelectAll(win::BOOL select, win::HTREEITEM first) {
     if (!hwnd())
         return;
     const win::UINT wanted = select ? win::TVIS_SELECTED : 0;
@@ -438,8 +405,7 @@ void CSTTreeBase::SelectAll(win::BOOL select, win::HTREEITEM first)
             SetItemStateEx(item, wanted, win::TVIS_SELECTED);
 }
 
-void CSTTreeBase::SelectRange(win::HTREEITEM first, win::HTREEITEM last, win::BOOL onlyThese)
-{
+void CSTTreeBase::SelectRange(win::HTREEITEM first, win::HTREEITEM last, win::BOOL onlyThese) {
     if (!hwnd() || !first || !last)
         return;
     bool inside = false;
@@ -468,19 +434,18 @@ void CSTTreeBase::SelectRange(win::HTREEITEM first, win::HTREEITEM last, win::BO
     }
 }
 
-int CSTTreeBase::CountSelected()
-{
+int CSTTreeBase::CountSelected() {
     int count = 0;
     for (win::HTREEITEM item = FirstSelectedItem(); item; item = NextSelectedItem(item))
         ++count;
     return count;
 }
 
-win::BOOL CSTTreeBase::SelectBranch(win::HTREEITEM parent, win::BOOL select, win::BOOL recurse)
-{
+win::BOOL CSTTreeBase::SelectBranch(win::HTREEITEM parent, win::BOOL select, win::BOOL recurse) {
     win::BOOL hadFocus = win::FALSE;
     const win::HTREEITEM caret = hwnd() ? m_pTree->GetSelectedItem() : nullptr;
-    for (win::HTREEITEM child = GetRelatedItem(parent, win::TVGN_CHILD); child; child = GetRelatedItem(child, win::TVGN_NEXT)) {
+    for (win::HTREEITEM child = GetRelatedItem(parent, win::TVGN_CHILD); child;
+         child = GetRelatedItem(child, win::TVGN_NEXT)) {
         if (child == caret)
             hadFocus = win::TRUE;
         if ((IsSelected(child) != 0) != (select != 0))
@@ -492,15 +457,13 @@ win::BOOL CSTTreeBase::SelectBranch(win::HTREEITEM parent, win::BOOL select, win
     return hadFocus;
 }
 
-void CSTTreeBase::CollectSelected(std::vector<win::HTREEITEM>* items)
-{
+void CSTTreeBase::CollectSelected(std::vector<win::HTREEITEM>* items) {
     items->clear();
     for (win::HTREEITEM item = FirstSelectedItem(); item; item = NextSelectedItem(item))
         items->push_back(item);
 }
 
-win::BOOL CSTTreeBase::SetMultiSelect(win::BOOL on)
-{
+win::BOOL CSTTreeBase::SetMultiSelect(win::BOOL on) {
     const win::BOOL previous = m_bMulti;
     m_bMulti = on;
     // Switching off, the control's own single selection (the caret)
@@ -515,8 +478,7 @@ win::BOOL CSTTreeBase::SetMultiSelect(win::BOOL on)
 
 win::BOOL CSTTreeBase::InitTree() { return hwnd() ? win::TRUE : win::FALSE; }
 
-win::LRESULT CSTTreeBase::NotifyOwner(win::NMHDR* header)
-{
+win::LRESULT CSTTreeBase::NotifyOwner(win::NMHDR* header) {
     const win::HWND tree = hwnd();
     if (!tree)
         return 0;
@@ -530,8 +492,7 @@ win::LRESULT CSTTreeBase::NotifyOwner(win::NMHDR* header)
 
 // Mouse.
 
-win::BOOL CSTTreeBase::OnButtonDown(win::BOOL left, win::UINT flags, win::POINT point)
-{
+win::BOOL CSTTreeBase::OnButtonDown(win::BOOL left, win::UINT flags, win::POINT point) {
     if (!m_bMulti || !hwnd())
         return win::FALSE;
     win::UINT hit = 0;
@@ -548,8 +509,7 @@ win::BOOL CSTTreeBase::OnButtonDown(win::BOOL left, win::UINT flags, win::POINT 
     return win::TRUE;
 }
 
-void CSTTreeBase::SelectOnClick(win::HTREEITEM item, win::BOOL left, win::UINT flags)
-{
+void CSTTreeBase::SelectOnClick(win::HTREEITEM item, win::BOOL left, win::UINT flags) {
     const bool shift = (flags & win::MK_SHIFT) != 0;
     const bool ctrl = (flags & win::MK_CONTROL) != 0;
     if (!shift && !ctrl) {
@@ -575,8 +535,7 @@ void CSTTreeBase::SelectOnClick(win::HTREEITEM item, win::BOOL left, win::UINT f
     m_hAnchor = nullptr;  // Ctrl alone: the toggle comes at button-up
 }
 
-win::LRESULT CSTTreeBase::TrackClick(win::HTREEITEM item, win::BOOL left, win::UINT flags, win::POINT point)
-{
+win::LRESULT CSTTreeBase::TrackClick(win::HTREEITEM item, win::BOOL left, win::UINT flags, win::POINT point) {
     const win::HWND tree = hwnd();
     win::SetCapture(tree);
     const int cx = win::GetSystemMetrics(win::SM_CXDRAG);
@@ -634,8 +593,7 @@ win::LRESULT CSTTreeBase::TrackClick(win::HTREEITEM item, win::BOOL left, win::U
     return 0;
 }
 
-void CSTTreeBase::TrackRubberBand(win::UINT flags, win::POINT point)
-{
+void CSTTreeBase::TrackRubberBand(win::UINT flags, win::POINT point) {
     const win::HWND tree = hwnd();
     win::SetFocus(tree);
     win::SetCapture(tree);
@@ -648,7 +606,8 @@ void CSTTreeBase::TrackRubberBand(win::UINT flags, win::POINT point)
     auto scrollTop = [this]() {
         int index = 0;
         const win::HTREEITEM first = m_pTree->GetFirstVisibleItem();
-        for (win::HTREEITEM item = m_pTree->GetRootItem(); item && item != first; item = m_pTree->GetNextVisibleItem(item))
+        for (win::HTREEITEM item = m_pTree->GetRootItem(); item && item != first;
+             item = m_pTree->GetNextVisibleItem(item))
             ++index;
         return index;
     };
@@ -676,8 +635,8 @@ void CSTTreeBase::TrackRubberBand(win::UINT flags, win::POINT point)
         else if (p.x >= client.right)
             win::SendMessage(tree, win::WM_HSCROLL, win::SB_LINEDOWN, 0);
         const int top = scrollTop() * row;
-        const win::RECT band{std::min<int>(anchor.x, p.x), std::min<int>(anchor.y - top, p.y), std::max<int>(anchor.x, p.x),
-                             std::max<int>(anchor.y - top, p.y)};
+        const win::RECT band{std::min<int>(anchor.x, p.x), std::min<int>(anchor.y - top, p.y),
+                             std::max<int>(anchor.x, p.x), std::max<int>(anchor.y - top, p.y)};
         SelectItemsInRect(band, flags, &initial);
         win::HDC dc = win::GetDC(tree);
         if (drawn.right > drawn.left)
@@ -704,7 +663,8 @@ void CSTTreeBase::TrackRubberBand(win::UINT flags, win::POINT point)
             win::ScreenToClient(tree, &cursor);
             win::RECT client{};
             win::GetClientRect(tree, &client);
-            if (cursor.x < client.left || cursor.x >= client.right || cursor.y < client.top || cursor.y >= client.bottom)
+            if (cursor.x < client.left || cursor.x >= client.right || cursor.y < client.top ||
+                cursor.y >= client.bottom)
                 moveTo(cursor);
             continue;
         }
@@ -726,14 +686,14 @@ void CSTTreeBase::TrackRubberBand(win::UINT flags, win::POINT point)
     m_bClickHandled = 1;
 }
 
-void CSTTreeBase::SelectItemsInRect(const win::RECT& band, win::UINT flags, std::vector<win::HTREEITEM>* initial)
-{
+void CSTTreeBase::SelectItemsInRect(const win::RECT& band, win::UINT flags, std::vector<win::HTREEITEM>* initial) {
     for (win::HTREEITEM item = m_pTree->GetFirstVisibleItem(); item; item = m_pTree->GetNextVisibleItem(item)) {
         win::RECT r{};
         if (!m_pTree->GetItemRect(item, &r, m_bTextOnlyRects))
             break;
         const bool meets = r.left < band.right && band.left < r.right && r.top < band.bottom && band.top < r.bottom;
-        auto remembered = initial ? std::find(initial->begin(), initial->end(), item) : std::vector<win::HTREEITEM>::iterator();
+        auto remembered =
+            initial ? std::find(initial->begin(), initial->end(), item) : std::vector<win::HTREEITEM>::iterator();
         const bool wasKept = initial && remembered != initial->end();
         if (meets) {
             if (wasKept) {
@@ -755,8 +715,7 @@ void CSTTreeBase::SelectItemsInRect(const win::RECT& band, win::UINT flags, std:
 
 // Keyboard, collapse, hot tracking.
 
-void CSTTreeBase::onKeyDown(win::UINT key, win::WPARAM wParam, win::LPARAM lParam)
-{
+void CSTTreeBase::onKeyDown(win::UINT key, win::WPARAM wParam, win::LPARAM lParam) {
     const win::UINT flags = treeKeyFlags();
     const bool shift = (flags & win::MK_SHIFT) != 0;
     const bool ctrl = (flags & win::MK_CONTROL) != 0;
@@ -813,8 +772,7 @@ void CSTTreeBase::onKeyDown(win::UINT key, win::WPARAM wParam, win::LPARAM lPara
     }
 }
 
-void CSTTreeBase::onCollapse(win::HTREEITEM item)
-{
+void CSTTreeBase::onCollapse(win::HTREEITEM item) {
     if (!item)
         return;
     const win::BOOL hadFocus = SelectBranch(item, win::FALSE, win::TRUE);
@@ -822,8 +780,7 @@ void CSTTreeBase::onCollapse(win::HTREEITEM item)
         FocusItem(item);
 }
 
-void CSTTreeBase::onHotMove(win::POINT point)
-{
+void CSTTreeBase::onHotMove(win::POINT point) {
     win::UINT hit = 0;
     win::HTREEITEM item = m_pTree->HitTest(win::CPoint(point.x, point.y), &hit);
     if (!(hit & (win::TVHT_ONITEMICON | win::TVHT_ONITEMLABEL | win::TVHT_ONITEMSTATEICON)))
@@ -836,8 +793,7 @@ void CSTTreeBase::onHotMove(win::POINT point)
     repaint();
 }
 
-void CSTTreeBase::clearHot()
-{
+void CSTTreeBase::clearHot() {
     win::KillTimer(hwnd(), kTreeHotTimer);
     if (m_hHot) {
         m_hHot = nullptr;
@@ -845,8 +801,7 @@ void CSTTreeBase::clearHot()
     }
 }
 
-void CSTTreeBase::invalidateSelected()
-{
+void CSTTreeBase::invalidateSelected() {
     for (win::HTREEITEM item = FirstSelectedItem(); item; item = NextSelectedItem(item)) {
         win::RECT r{};
         if (m_pTree->GetItemRect(item, &r, win::TRUE))
@@ -856,8 +811,7 @@ void CSTTreeBase::invalidateSelected()
 
 // Painting.
 
-void CSTTreeBase::DoPaint(win::CDC* dc, win::BOOL drawItems)
-{
+void CSTTreeBase::DoPaint(win::CDC* dc, win::BOOL drawItems) {
     if (!drawItems || !hwnd())
         return;
     const win::HWND tree = hwnd();
@@ -945,8 +899,7 @@ void CSTTreeBase::DoPaint(win::CDC* dc, win::BOOL drawItems)
     dc->RestoreDC(saved);
 }
 
-win::BOOL CSTTreeBase::PreTranslateMessage(win::MSG* msg)
-{
+win::BOOL CSTTreeBase::PreTranslateMessage(win::MSG* msg) {
     if (msg->message != win::WM_KEYDOWN || !hwnd())
         return win::FALSE;
     if (HasEditLabels())
@@ -961,8 +914,7 @@ win::BOOL CSTTreeBase::PreTranslateMessage(win::MSG* msg)
     return win::FALSE;
 }
 
-win::BOOL CSTTreeBase::OnNotify(win::WPARAM, win::NMHDR* header, win::LRESULT*)
-{
+win::BOOL CSTTreeBase::OnNotify(win::WPARAM, win::NMHDR* header, win::LRESULT*) {
     if (header && header->code == win::TTN_SHOW && header->hwndFrom)
         win::SetWindowPos(header->hwndFrom, win::HWND_TOP, 0, 0, 0, 0,
                           win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
@@ -971,8 +923,7 @@ win::BOOL CSTTreeBase::OnNotify(win::WPARAM, win::NMHDR* header, win::LRESULT*)
 
 // Messages.
 
-win::BOOL CSTTreeBase::HandleReflected(win::NMHDR* header, win::LRESULT* result)
-{
+win::BOOL CSTTreeBase::HandleReflected(win::NMHDR* header, win::LRESULT* result) {
     if (!header)
         return win::FALSE;
     switch (header->code) {
@@ -1003,8 +954,7 @@ win::BOOL CSTTreeBase::HandleReflected(win::NMHDR* header, win::LRESULT* result)
     return win::FALSE;
 }
 
-win::BOOL CSTTreeBase::HandleMessage(win::UINT message, win::WPARAM wParam, win::LPARAM lParam, win::LRESULT* result)
-{
+win::BOOL CSTTreeBase::HandleMessage(win::UINT message, win::WPARAM wParam, win::LPARAM lParam, win::LRESULT* result) {
     *result = 0;
     switch (message) {
     case win::WM_CREATE:
@@ -1022,7 +972,8 @@ win::BOOL CSTTreeBase::HandleMessage(win::UINT message, win::WPARAM wParam, win:
             return win::FALSE;
         const win::UINT keys = static_cast<win::UINT>(wParam) & static_cast<win::UINT>(win::MK_SHIFT | win::MK_CONTROL);
         if (HasEditLabels()) {
-            const bool onItem = item && (hit & (win::TVHT_ONITEMICON | win::TVHT_ONITEMLABEL | win::TVHT_ONITEMSTATEICON));
+            const bool onItem =
+                item && (hit & (win::TVHT_ONITEMICON | win::TVHT_ONITEMLABEL | win::TVHT_ONITEMSTATEICON));
             if (!keys && item && (hit & win::TVHT_ONITEMLABEL) && item == m_pTree->GetSelectedItem() &&
                 m_bSecondClickEdits == 1) {
                 SelectAllExcept(win::FALSE, item);
@@ -1105,9 +1056,7 @@ win::BOOL CSTTreeBase::HandleMessage(win::UINT message, win::WPARAM wParam, win:
         if (style() & kTreeTrackSelect)
             onHotMove(treePoint(lParam));
         return win::FALSE;
-    case win::WM_NCMOUSEMOVE:
-        clearHot();
-        return win::FALSE;
+    case win::WM_NCMOUSEMOVE: clearHot(); return win::FALSE;
     case win::WM_TIMER:
         if ((style() & kTreeTrackSelect) && wParam == kTreeHotTimer) {
             win::POINT cursor{};

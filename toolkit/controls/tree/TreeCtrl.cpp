@@ -11,23 +11,20 @@ using win::CView;
 IMPLEMENT_DYNAMIC(CSTTreeCtrl, CTreeCtrl)
 IMPLEMENT_DYNAMIC(CSTTreeView, CView)
 
-CSTTreeCtrl::CSTTreeCtrl()
-{
+CSTTreeCtrl::CSTTreeCtrl() {
     m_pTree = this;
     m_default = [this](win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
         return CTreeCtrl::WindowProc(message, wParam, lParam);
     };
 }
 
-win::BOOL CSTTreeCtrl::PreCreateWindow(win::CREATESTRUCT& cs)
-{
+win::BOOL CSTTreeCtrl::PreCreateWindow(win::CREATESTRUCT& cs) {
     // Made here: WM_CREATE runs InitTree.
     m_bNeedsInit = win::FALSE;
     return CTreeCtrl::PreCreateWindow(cs);
 }
 
-win::BOOL CSTTreeCtrl::SubclassTree(win::HWND tree)
-{
+win::BOOL CSTTreeCtrl::SubclassTree(win::HWND tree) {
     if (!SubclassWindow(tree))
         return win::FALSE;
     if (m_bNeedsInit) {
@@ -37,21 +34,18 @@ win::BOOL CSTTreeCtrl::SubclassTree(win::HWND tree)
     return win::TRUE;
 }
 
-win::BOOL CSTTreeCtrl::PreTranslateMessage(win::MSG* msg)
-{
+win::BOOL CSTTreeCtrl::PreTranslateMessage(win::MSG* msg) {
     if (CSTTreeBase::PreTranslateMessage(msg))
         return win::TRUE;
     return CTreeCtrl::PreTranslateMessage(msg);
 }
 
-win::BOOL CSTTreeCtrl::OnNotify(win::WPARAM wParam, win::LPARAM lParam, win::LRESULT* result)
-{
+win::BOOL CSTTreeCtrl::OnNotify(win::WPARAM wParam, win::LPARAM lParam, win::LRESULT* result) {
     CSTTreeBase::OnNotify(wParam, reinterpret_cast<win::NMHDR*>(lParam), result);
     return CTreeCtrl::OnNotify(wParam, lParam, result);
 }
 
-win::BOOL CSTTreeCtrl::OnChildNotify(win::UINT message, win::WPARAM wParam, win::LPARAM lParam, win::LRESULT* result)
-{
+win::BOOL CSTTreeCtrl::OnChildNotify(win::UINT message, win::WPARAM wParam, win::LPARAM lParam, win::LRESULT* result) {
     if (message == win::WM_NOTIFY) {
         win::LRESULT local = 0;
         HandleReflected(reinterpret_cast<win::NMHDR*>(lParam), result ? result : &local);
@@ -59,16 +53,14 @@ win::BOOL CSTTreeCtrl::OnChildNotify(win::UINT message, win::WPARAM wParam, win:
     return CTreeCtrl::OnChildNotify(message, wParam, lParam, result);
 }
 
-win::LRESULT CSTTreeCtrl::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
-{
+win::LRESULT CSTTreeCtrl::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     win::LRESULT result = 0;
     if (HandleMessage(message, wParam, lParam, &result))
         return result;
     return CTreeCtrl::WindowProc(message, wParam, lParam);
 }
 
-CSTTreeView::CSTTreeView()
-{
+CSTTreeView::CSTTreeView() {
     m_pTree = &m_tree;
     m_default = [this](win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
         return DefWindowProc(message, wParam, lParam);
@@ -77,8 +69,7 @@ CSTTreeView::CSTTreeView()
 
 CSTTreeView::~CSTTreeView() { m_tree.bind(nullptr); }
 
-win::BOOL CSTTreeView::PreCreateWindow(win::CREATESTRUCT& cs)
-{
+win::BOOL CSTTreeView::PreCreateWindow(win::CREATESTRUCT& cs) {
     win::RegisterControlClasses();
     m_bNeedsInit = win::FALSE;
     const win::BOOL result = CView::PreCreateWindow(cs);
@@ -87,21 +78,18 @@ win::BOOL CSTTreeView::PreCreateWindow(win::CREATESTRUCT& cs)
     return result;
 }
 
-win::BOOL CSTTreeView::PreTranslateMessage(win::MSG* msg)
-{
+win::BOOL CSTTreeView::PreTranslateMessage(win::MSG* msg) {
     if (CSTTreeBase::PreTranslateMessage(msg))
         return win::TRUE;
     return CView::PreTranslateMessage(msg);
 }
 
-win::BOOL CSTTreeView::OnNotify(win::WPARAM wParam, win::LPARAM lParam, win::LRESULT* result)
-{
+win::BOOL CSTTreeView::OnNotify(win::WPARAM wParam, win::LPARAM lParam, win::LRESULT* result) {
     CSTTreeBase::OnNotify(wParam, reinterpret_cast<win::NMHDR*>(lParam), result);
     return CView::OnNotify(wParam, lParam, result);
 }
 
-win::BOOL CSTTreeView::OnChildNotify(win::UINT message, win::WPARAM wParam, win::LPARAM lParam, win::LRESULT* result)
-{
+win::BOOL CSTTreeView::OnChildNotify(win::UINT message, win::WPARAM wParam, win::LPARAM lParam, win::LRESULT* result) {
     if (message == win::WM_NOTIFY) {
         win::LRESULT local = 0;
         HandleReflected(reinterpret_cast<win::NMHDR*>(lParam), result ? result : &local);
@@ -109,8 +97,7 @@ win::BOOL CSTTreeView::OnChildNotify(win::UINT message, win::WPARAM wParam, win:
     return CView::OnChildNotify(message, wParam, lParam, result);
 }
 
-win::LRESULT CSTTreeView::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
-{
+win::LRESULT CSTTreeView::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     if (message == win::WM_NCCREATE || message == win::WM_CREATE)
         m_tree.bind(GetSafeHwnd());
     if (message == win::WM_NCDESTROY) {

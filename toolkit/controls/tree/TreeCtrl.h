@@ -13,13 +13,11 @@ class CSTTreeCtrl : public win::CTreeCtrl, public CSTTreeBase {
     DECLARE_DYNAMIC(CSTTreeCtrl)
 public:
     CSTTreeCtrl();
-    virtual win::UINT GetItemStateEx(win::HTREEITEM item, win::UINT mask) const
-    {
+    virtual win::UINT GetItemStateEx(win::HTREEITEM item, win::UINT mask) const {
         return CSTTreeBase::GetItemStateEx(item, mask);
     }
     virtual void SelectItemEx(win::HTREEITEM item) { CSTTreeBase::SelectItemEx(item); }
-    virtual win::BOOL SetItemStateEx(win::HTREEITEM item, win::UINT state, win::UINT mask)
-    {
+    virtual win::BOOL SetItemStateEx(win::HTREEITEM item, win::UINT state, win::UINT mask) {
         return CSTTreeBase::SetItemStateEx(item, state, mask);
     }
     // Joins an existing tree view window (a dialog's).

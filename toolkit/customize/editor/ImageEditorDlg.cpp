@@ -35,34 +35,30 @@ constexpr int kEditorFreeId = 106;
 constexpr int kEditorPickerSize = 11;
 constexpr int kEditorPickerStep = 13;
 
-win::COLORREF editorColor(int r, int g, int b)
-{
+win::COLORREF editorColor(int r, int g, int b) {
     return static_cast<win::COLORREF>(r) | (static_cast<win::COLORREF>(g) << 8) | (static_cast<win::COLORREF>(b) << 16);
 }
 
-win::RECT editorChildRect(win::HWND parent, int id)
-{
-    win::RECT r {0, 0, 0, 0};
+win::RECT editorChildRect(win::HWND parent, int id) {
+    win::RECT r{0, 0, 0, 0};
     win::HWND child = win::GetDlgItem(parent, id);
     if (!child)
         return r;
     win::GetWindowRect(child, &r);
-    win::POINT tl {r.left, r.top};
-    win::POINT br {r.right, r.bottom};
+    win::POINT tl{r.left, r.top};
+    win::POINT br{r.right, r.bottom};
     win::ScreenToClient(parent, &tl);
     win::ScreenToClient(parent, &br);
-    return win::RECT {tl.x, tl.y, br.x, br.y};
+    return win::RECT{tl.x, tl.y, br.x, br.y};
 }
 
-void editorSolid(win::HDC dc, const win::RECT& rect, win::COLORREF color)
-{
+void editorSolid(win::HDC dc, const win::RECT& rect, win::COLORREF color) {
     win::HBRUSH brush = win::CreateSolidBrush(color);
     win::FillRect(dc, &rect, brush);
     win::DeleteObject(brush);
 }
 
-void editorFrame(win::HDC dc, win::RECT rect, win::COLORREF color)
-{
+void editorFrame(win::HDC dc, win::RECT rect, win::COLORREF color) {
     win::HBRUSH brush = win::CreateSolidBrush(color);
     win::FrameRect(dc, &rect, brush);
     win::DeleteObject(brush);
@@ -75,49 +71,25 @@ struct EditorButton {
     const char* text;
 };
 constexpr EditorButton kEditorToolButtons[] = {
-    {9135, "P"},
-    {9136, "F"},
-    {9144, "<"},
-    {9145, ">"},
-    {9137, "K"},
-    {9138, "/"},
-    {9141, "C"},
-    {9142, "V"},
-    {9139, "R"},
-    {9140, "O"},
-    {9143, "X"},
-    {9146, "I"},
+    {9135, "P"}, {9136, "F"}, {9144, "<"}, {9145, ">"}, {9137, "K"}, {9138, "/"},
+    {9141, "C"}, {9142, "V"}, {9139, "R"}, {9140, "O"}, {9143, "X"}, {9146, "I"},
 };
 constexpr EditorButton kEditorMoveButtons[] = {
     {107, "\xE2\x86\x90"}, {108, "\xE2\x86\x93"}, {109, "\xE2\x86\x91"}, {110, "\xE2\x86\x92"}};
 
 }  // namespace
 
-const std::array<win::COLORREF, 16>& CSTKImageEditorDlg::PaletteColors()
-{
+const std::array<win::COLORREF, 16>& CSTKImageEditorDlg::PaletteColors() {
     static const std::array<win::COLORREF, 16> colors = {
-        editorColor(0, 0, 0),
-        editorColor(128, 128, 128),
-        editorColor(128, 0, 0),
-        editorColor(128, 128, 0),
-        editorColor(0, 128, 0),
-        editorColor(0, 128, 128),
-        editorColor(0, 0, 128),
-        editorColor(128, 0, 128),
-        editorColor(255, 255, 255),
-        editorColor(192, 192, 192),
-        editorColor(255, 0, 0),
-        editorColor(255, 255, 0),
-        editorColor(0, 255, 0),
-        editorColor(0, 255, 255),
-        editorColor(0, 0, 255),
-        editorColor(255, 0, 255),
+        editorColor(0, 0, 0),       editorColor(128, 128, 128), editorColor(128, 0, 0), editorColor(128, 128, 0),
+        editorColor(0, 128, 0),     editorColor(0, 128, 128),   editorColor(0, 0, 128), editorColor(128, 0, 128),
+        editorColor(255, 255, 255), editorColor(192, 192, 192), editorColor(255, 0, 0), editorColor(255, 255, 0),
+        editorColor(0, 255, 0),     editorColor(0, 255, 255),   editorColor(0, 0, 255), editorColor(255, 0, 255),
     };
     return colors;
 }
 
-CSTKImageEditorDlg::CSTKImageEditorDlg(win::CWnd* parent)
-{
+CSTKImageEditorDlg::CSTKImageEditorDlg(win::CWnd* parent) {
     m_pParentWnd = parent;
     win::DWORD size = 0;
     if (const void* data = CSTKResourceManager::Instance().LoadDialogTemplate(kEditorTemplate, &size))
@@ -130,8 +102,7 @@ CSTKImageEditorDlg::CSTKImageEditorDlg(win::CWnd* parent)
     m_picture.Reset(nullptr, m_nImageWidth, m_nImageHeight);
 }
 
-win::BOOL CSTKImageEditorDlg::SetImageSize(int width, int height)
-{
+win::BOOL CSTKImageEditorDlg::SetImageSize(int width, int height) {
     if (width < 1 || height < 1 || width > kEditorMaxSide || height > kEditorMaxSide)
         return win::FALSE;
     m_nImageWidth = width;
@@ -140,8 +111,7 @@ win::BOOL CSTKImageEditorDlg::SetImageSize(int width, int height)
     return win::TRUE;
 }
 
-void CSTKImageEditorDlg::LoadImage(CSTKImageEditorPicture::State state)
-{
+void CSTKImageEditorDlg::LoadImage(CSTKImageEditorPicture::State state) {
     if (!state)
         return;
     m_nImageWidth = state->Width();
@@ -149,8 +119,7 @@ void CSTKImageEditorDlg::LoadImage(CSTKImageEditorPicture::State state)
     m_picture.Reset(std::make_shared<CSTKImageEditorPicture::CAlphaBitmap>(*state), m_nImageWidth, m_nImageHeight);
 }
 
-void CSTKImageEditorDlg::SetTool(int tool)
-{
+void CSTKImageEditorDlg::SetTool(int tool) {
     if (tool < stkToolPencil || tool > stkToolEllipse)
         return;
     if (m_nTool != stkToolPick)
@@ -159,68 +128,45 @@ void CSTKImageEditorDlg::SetTool(int tool)
     updateButtons();
 }
 
-void CSTKImageEditorDlg::RestorePreviousTool()
-{
+void CSTKImageEditorDlg::RestorePreviousTool() {
     if (m_nPreviousTool >= stkToolPencil)
         m_nTool = m_nPreviousTool;
     updateButtons();
 }
 
-win::COLORREF CSTKImageEditorDlg::GetPickerColor(int picker) const
-{
+win::COLORREF CSTKImageEditorDlg::GetPickerColor(int picker) const {
     return picker >= 0 && picker < static_cast<int>(m_pickers.size()) ? m_pickers[static_cast<std::size_t>(picker)] : 0;
 }
 
-void CSTKImageEditorDlg::SetPickerColor(int picker, win::COLORREF color)
-{
+void CSTKImageEditorDlg::SetPickerColor(int picker, win::COLORREF color) {
     if (picker >= 0 && picker < static_cast<int>(m_pickers.size()))
         m_pickers[static_cast<std::size_t>(picker)] = color & 0x00FFFFFF;
     if (GetSafeHwnd())
         win::InvalidateRect(GetSafeHwnd(), nullptr, win::FALSE);
 }
 
-void CSTKImageEditorDlg::SelectPicker(int picker)
-{
+void CSTKImageEditorDlg::SelectPicker(int picker) {
     if (picker >= 0 && picker < static_cast<int>(m_pickers.size()))
         m_nSelectedPicker = picker;
     if (GetSafeHwnd())
         win::InvalidateRect(GetSafeHwnd(), nullptr, win::FALSE);
 }
 
-win::BOOL CSTKImageEditorDlg::RunCommand(int id)
-{
+win::BOOL CSTKImageEditorDlg::RunCommand(int id) {
     if (id >= kEditorToolFirst && id <= kEditorToolFirst + stkToolEllipse) {
         SetTool(id - kEditorToolFirst);
         return win::TRUE;
     }
     switch (id) {
-    case kEditorUndo:
-        m_picture.Undo();
-        break;
-    case kEditorRedo:
-        m_picture.Redo();
-        break;
-    case kEditorClear:
-        m_picture.ClearImage();
-        break;
-    case kEditorMoveLeft:
-        m_picture.MoveImage(-1, 0);
-        break;
-    case kEditorMoveDown:
-        m_picture.MoveImage(0, 1);
-        break;
-    case kEditorMoveUp:
-        m_picture.MoveImage(0, -1);
-        break;
-    case kEditorMoveRight:
-        m_picture.MoveImage(1, 0);
-        break;
-    case kEditorCopy:
-        CopyImage();
-        break;
-    case kEditorPaste:
-        PasteImage();
-        break;
+    case kEditorUndo: m_picture.Undo(); break;
+    case kEditorRedo: m_picture.Redo(); break;
+    case kEditorClear: m_picture.ClearImage(); break;
+    case kEditorMoveLeft: m_picture.MoveImage(-1, 0); break;
+    case kEditorMoveDown: m_picture.MoveImage(0, 1); break;
+    case kEditorMoveUp: m_picture.MoveImage(0, -1); break;
+    case kEditorMoveRight: m_picture.MoveImage(1, 0); break;
+    case kEditorCopy: CopyImage(); break;
+    case kEditorPaste: PasteImage(); break;
     case kEditorImport: {
         win::CFileDialog dialog(win::TRUE, nullptr, nullptr, win::OFN_FILEMUSTEXIST | win::OFN_HIDEREADONLY,
                                 CSTKResourceManager::Instance().LoadString(kEditorImportFilter).GetString(), this);
@@ -228,23 +174,20 @@ win::BOOL CSTKImageEditorDlg::RunCommand(int id)
             ImportFile(dialog.GetPathName().GetString());
         break;
     }
-    default:
-        return win::FALSE;
+    default: return win::FALSE;
     }
     updateButtons();
     return win::TRUE;
 }
 
-win::BOOL CSTKImageEditorDlg::OnInitDialog()
-{
+win::BOOL CSTKImageEditorDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     buildControls();
     updateButtons();
     return win::TRUE;
 }
 
-void CSTKImageEditorDlg::buildControls()
-{
+void CSTKImageEditorDlg::buildControls() {
     const win::HWND self = GetSafeHwnd();
     // The picture: whole cells of the placeholder's size, plus its frame.
     if (win::HWND placeholder = win::GetDlgItem(self, kEditorPictureId)) {
@@ -261,8 +204,8 @@ void CSTKImageEditorDlg::buildControls()
         for (int i = 0; i < count; ++i) {
             const int x = anchor.left - 7 + (i % 4) * 23;
             const int y = anchor.top - 4 + (i / 4) * 23;
-            win::HWND button = win::CreateWindowEx(0, "BUTTON", buttons[i].text,
-                win::WS_CHILD | win::WS_VISIBLE | win::BS_PUSHBUTTON, x, y, 23, 23, self,
+            win::HWND button = win::CreateWindowEx(
+                0, "BUTTON", buttons[i].text, win::WS_CHILD | win::WS_VISIBLE | win::BS_PUSHBUTTON, x, y, 23, 23, self,
                 reinterpret_cast<win::HMENU>(static_cast<std::uintptr_t>(buttons[i].id)), nullptr, nullptr);
             if (button && font)
                 win::SendMessage(button, win::WM_SETFONT, reinterpret_cast<win::WPARAM>(font), 0);
@@ -274,7 +217,7 @@ void CSTKImageEditorDlg::buildControls()
     for (int i = 0; i < 16; ++i) {
         const int x = colors.left + (i % 8) * kEditorPickerStep;
         const int y = colors.top - 4 + (i / 8) * kEditorPickerStep;
-        m_pickerRects[static_cast<std::size_t>(i)] = win::RECT {x, y, x + kEditorPickerSize, y + kEditorPickerSize};
+        m_pickerRects[static_cast<std::size_t>(i)] = win::RECT{x, y, x + kEditorPickerSize, y + kEditorPickerSize};
     }
     // The transparent and free colours and the preview are painted by the
     // dialog in their placeholders' places.
@@ -286,8 +229,7 @@ void CSTKImageEditorDlg::buildControls()
             win::ShowWindow(h, win::SW_HIDE);
 }
 
-void CSTKImageEditorDlg::updateButtons()
-{
+void CSTKImageEditorDlg::updateButtons() {
     const win::HWND self = GetSafeHwnd();
     if (!self)
         return;
@@ -301,8 +243,7 @@ void CSTKImageEditorDlg::updateButtons()
     win::InvalidateRect(self, nullptr, win::FALSE);
 }
 
-int CSTKImageEditorDlg::pickerAt(win::POINT client) const
-{
+int CSTKImageEditorDlg::pickerAt(win::POINT client) const {
     for (std::size_t i = 0; i < m_pickerRects.size(); ++i) {
         const win::RECT& r = m_pickerRects[i];
         if (client.x >= r.left && client.x < r.right && client.y >= r.top && client.y < r.bottom)
@@ -311,8 +252,7 @@ int CSTKImageEditorDlg::pickerAt(win::POINT client) const
     return -1;
 }
 
-void CSTKImageEditorDlg::paintPickers(win::HDC dc)
-{
+void CSTKImageEditorDlg::paintPickers(win::HDC dc) {
     for (std::size_t i = 0; i < m_pickers.size(); ++i) {
         win::RECT r = m_pickerRects[i];
         if (r.right <= r.left)
@@ -321,18 +261,18 @@ void CSTKImageEditorDlg::paintPickers(win::HDC dc)
             // The transparent colour shows as four quarters.
             const int mx = (r.left + r.right) / 2;
             const int my = (r.top + r.bottom) / 2;
-            editorSolid(dc, win::RECT {r.left, r.top, mx, my}, editorColor(235, 235, 235));
-            editorSolid(dc, win::RECT {mx, r.top, r.right, my}, editorColor(255, 255, 255));
-            editorSolid(dc, win::RECT {r.left, my, mx, r.bottom}, editorColor(255, 255, 255));
-            editorSolid(dc, win::RECT {mx, my, r.right, r.bottom}, editorColor(235, 235, 235));
+            editorSolid(dc, win::RECT{r.left, r.top, mx, my}, editorColor(235, 235, 235));
+            editorSolid(dc, win::RECT{mx, r.top, r.right, my}, editorColor(255, 255, 255));
+            editorSolid(dc, win::RECT{r.left, my, mx, r.bottom}, editorColor(255, 255, 255));
+            editorSolid(dc, win::RECT{mx, my, r.right, r.bottom}, editorColor(235, 235, 235));
         } else {
             editorSolid(dc, r, m_pickers[i]);
         }
         if (static_cast<int>(i) == m_nSelectedPicker) {
             editorFrame(dc, r, 0);
-            r = win::RECT {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+            r = win::RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
             editorFrame(dc, r, editorColor(255, 255, 255));
-            r = win::RECT {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+            r = win::RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
             editorFrame(dc, r, 0);
         } else {
             editorFrame(dc, r, win::GetSysColor(win::COLOR_3DDKSHADOW));
@@ -340,14 +280,13 @@ void CSTKImageEditorDlg::paintPickers(win::HDC dc)
     }
 }
 
-void CSTKImageEditorDlg::paintPreview(win::HDC dc)
-{
+void CSTKImageEditorDlg::paintPreview(win::HDC dc) {
     if (m_rcPreview.right <= m_rcPreview.left)
         return;
     const win::COLORREF face = win::GetSysColor(win::COLOR_BTNFACE);
     const int x0 = m_rcPreview.left;
     const int y0 = (m_rcPreview.top + m_rcPreview.bottom - m_nImageHeight) / 2;
-    win::RECT frame {x0 - 4, y0 - 4, x0 + m_nImageWidth + 4, y0 + m_nImageHeight + 4};
+    win::RECT frame{x0 - 4, y0 - 4, x0 + m_nImageWidth + 4, y0 + m_nImageHeight + 4};
     win::DrawEdge(dc, &frame, win::EDGE_SUNKEN, win::BF_RECT);
     const auto& state = m_picture.GetCurrent();
     for (int y = 0; y < m_nImageHeight; ++y)
@@ -369,8 +308,7 @@ void CSTKImageEditorDlg::paintPreview(win::HDC dc)
         }
 }
 
-win::LRESULT CSTKImageEditorDlg::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
-{
+win::LRESULT CSTKImageEditorDlg::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     switch (message) {
     case win::WM_COMMAND: {
         const int id = static_cast<int>(wParam & 0xFFFF);
@@ -379,7 +317,7 @@ win::LRESULT CSTKImageEditorDlg::WindowProc(win::UINT message, win::WPARAM wPara
         break;
     }
     case win::WM_LBUTTONDOWN: {
-        const win::POINT p {static_cast<short>(lParam & 0xFFFF), static_cast<short>((lParam >> 16) & 0xFFFF)};
+        const win::POINT p{static_cast<short>(lParam & 0xFFFF), static_cast<short>((lParam >> 16) & 0xFFFF)};
         const int picker = pickerAt(p);
         if (picker == kEditorPickerFree) {
             CSTColorDialog dialog(m_pickers[kEditorPickerFree], m_pickers[kEditorPickerFree], 0, this);
@@ -403,8 +341,7 @@ win::LRESULT CSTKImageEditorDlg::WindowProc(win::UINT message, win::WPARAM wPara
         win::ReleaseDC(GetSafeHwnd(), dc);
         return result;
     }
-    default:
-        break;
+    default: break;
     }
     return CDialog::WindowProc(message, wParam, lParam);
 }

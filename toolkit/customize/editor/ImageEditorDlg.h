@@ -96,9 +96,9 @@ private:
     int m_nTool = stkToolPencil;
     int m_nPreviousTool = -1;
     int m_nSelectedPicker = 0;
-    std::array<win::COLORREF, 18> m_pickers {};
-    std::array<win::RECT, 18> m_pickerRects {};
-    win::RECT m_rcPreview {0, 0, 0, 0};
+    std::array<win::COLORREF, 18> m_pickers{};
+    std::array<win::RECT, 18> m_pickerRects{};
+    win::RECT m_rcPreview{0, 0, 0, 0};
 };
 
 }  // namespace VNT

@@ -26,8 +26,7 @@ constexpr std::uint32_t kKeyPixel =
 
 std::uint16_t u16(const std::uint8_t* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
 std::int16_t s16(const std::uint8_t* p) { return static_cast<std::int16_t>(u16(p)); }
-std::uint32_t u32(const std::uint8_t* p)
-{
+std::uint32_t u32(const std::uint8_t* p) {
     return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
 }
 std::int32_t s32(const std::uint8_t* p) { return static_cast<std::int32_t>(u32(p)); }
@@ -56,13 +55,11 @@ struct MappingState {
 // The device context the records draw on, its objects and the mapping.
 class Player {
 public:
-    Player(int width, int height) : m_width(width), m_height(height)
-    {
+    Player(int width, int height) : m_width(width), m_height(height) {
         m_map.x.outExtent = width;
         m_map.y.outExtent = height;
     }
-    ~Player()
-    {
+    ~Player() {
         if (m_dc) {
             win::SelectObject(m_dc, m_oldPen);
             win::SelectObject(m_dc, m_oldBrush);
@@ -76,12 +73,11 @@ public:
             win::DeleteObject(m_bitmap);
     }
 
-    bool Begin(std::uint32_t objectSlots)
-    {
+    bool Begin(std::uint32_t objectSlots) {
         if (objectSlots > kMetafileMaxObjects)
             return false;
         m_objects.assign(objectSlots, nullptr);
-        win::BITMAPINFO info {};
+        win::BITMAPINFO info{};
         info.bmiHeader.biSize = sizeof(win::BITMAPINFOHEADER);
         info.bmiHeader.biWidth = m_width;
         info.bmiHeader.biHeight = -m_height;
@@ -102,8 +98,7 @@ public:
         return true;
     }
 
-    void Finish(STKFilePicture* out) const
-    {
+    void Finish(STKFilePicture* out) const {
         out->width = m_width;
         out->height = m_height;
         out->argb.assign(std::size_t(m_width) * std::size_t(m_height), 0);
@@ -119,8 +114,7 @@ public:
     // A logical point in picture pixels.
     win::POINT Point(double x, double y) const { return {coord(m_map.x, x), coord(m_map.y, y)}; }
     // A logical length along x in picture pixels (pen widths, corner sizes).
-    int Length(double length) const
-    {
+    int Length(double length) const {
         const Axis& a = m_map.x;
         const double scale = std::fabs(viewScale(a) * a.outExtent / a.deviceExtent);
         return static_cast<int>(std::clamp(std::lround(length * scale), -long(kMaxSide) * 4, long(kMaxSide) * 4));
@@ -128,8 +122,7 @@ public:
 
     // Slots: a Windows metafile takes the lowest free one, an enhanced
     // metafile names it.
-    bool Store(win::HGDIOBJ object, std::uint32_t slot)
-    {
+    bool Store(win::HGDIOBJ object, std::uint32_t slot) {
         if (slot >= m_objects.size()) {
             if (object)
                 win::DeleteObject(object);
@@ -141,8 +134,7 @@ public:
         m_used[slot] = true;
         return true;
     }
-    bool StoreFirstFree(win::HGDIOBJ object)
-    {
+    bool StoreFirstFree(win::HGDIOBJ object) {
         m_used.resize(m_objects.size(), false);
         for (std::uint32_t i = 0; i < m_objects.size(); ++i)
             if (!m_used[i])
@@ -151,13 +143,11 @@ public:
             win::DeleteObject(object);
         return false;
     }
-    void Select(std::uint32_t slot)
-    {
+    void Select(std::uint32_t slot) {
         if (slot < m_objects.size() && m_objects[slot])
             win::SelectObject(m_dc, m_objects[slot]);
     }
-    void Release(std::uint32_t slot)
-    {
+    void Release(std::uint32_t slot) {
         if (slot >= m_objects.size())
             return;
         if (win::HGDIOBJ object = m_objects[slot]) {
@@ -173,15 +163,13 @@ public:
             m_used[slot] = false;
     }
 
-    void Save()
-    {
+    void Save() {
         if (m_saved.size() >= kMaxSavedStates)
             return;
         m_saved.push_back(m_map);
         win::SaveDC(m_dc);
     }
-    void Restore(int level)
-    {
+    void Restore(int level) {
         // Negative levels count back from the latest save; others are
         // taken as one step back.
         int steps = level < 0 ? -level : 1;
@@ -194,8 +182,7 @@ public:
 
     // A polygon set: filled as one shape, so inner rings cut holes with
     // alternate filling, then each ring outlined.
-    void Polygons(const std::vector<win::POINT>& points, const std::vector<std::size_t>& counts)
-    {
+    void Polygons(const std::vector<win::POINT>& points, const std::vector<std::size_t>& counts) {
         std::vector<win::POINT> joined;
         joined.reserve(points.size() + counts.size() * 2);
         std::size_t at = 0;
@@ -227,8 +214,7 @@ public:
     // An embedded DIB (header, colours, bits) drawn stretched; the parts
     // are checked against the bytes the record holds.
     bool StretchDib(const win::RECT& dest, int sx, int sy, int sw, int sh, const std::uint8_t* info,
-                    std::size_t infoSize, const std::uint8_t* bits, std::size_t bitsSize, std::uint32_t rop)
-    {
+                    std::size_t infoSize, const std::uint8_t* bits, std::size_t bitsSize, std::uint32_t rop) {
         if (infoSize < 40)
             return false;
         const std::uint32_t headerSize = u32(info);
@@ -257,7 +243,7 @@ public:
         // Header and colours copied together, aligned, as the drawing layer
         // reads the colours right after the header.
         std::vector<std::uint32_t> header((sizeof(win::BITMAPINFOHEADER) + entries * 4 + 3) / 4 + 1, 0);
-        win::BITMAPINFOHEADER bh {};
+        win::BITMAPINFOHEADER bh{};
         bh.biSize = sizeof(win::BITMAPINFOHEADER);
         bh.biWidth = w;
         bh.biHeight = h;
@@ -273,19 +259,15 @@ public:
         return true;
     }
 
-    bool Counted()
-    {
-        return ++m_drawn <= kMetafileMaxDrawRecords;
-    }
+    bool Counted() { return ++m_drawn <= kMetafileMaxDrawRecords; }
 
 private:
     // Without a scaling map mode logical units are device units.
-    double viewScale(const Axis& a) const
-    {
-        return m_map.mapMode == kMapAnisotropic || m_map.mapMode == kMapIsotropic ? a.viewExtent / a.logicalExtent : 1.0;
+    double viewScale(const Axis& a) const {
+        return m_map.mapMode == kMapAnisotropic || m_map.mapMode == kMapIsotropic ? a.viewExtent / a.logicalExtent
+                                                                                  : 1.0;
     }
-    int coord(const Axis& a, double v) const
-    {
+    int coord(const Axis& a, double v) const {
         const double device = (v - a.logicalOrigin) * viewScale(a) + a.viewOrigin;
         const double out = (device - a.deviceOrigin) * a.outExtent / a.deviceExtent;
         return static_cast<int>(std::lround(std::clamp(out, -kCoordinateLimit, kCoordinateLimit)));
@@ -305,16 +287,14 @@ private:
 
 win::COLORREF colorAt(const std::uint8_t* p) { return u32(p) & 0x00FFFFFFu; }
 
-win::HGDIOBJ makePen(std::uint32_t style, int width, win::COLORREF color)
-{
+win::HGDIOBJ makePen(std::uint32_t style, int width, win::COLORREF color) {
     style &= 0x0F;
     if (style == win::PS_NULL)
         return win::CreatePen(win::PS_NULL, 0, 0);
     return win::CreatePen(style <= 4 ? int(style) : win::PS_SOLID, std::max(0, width), color);
 }
 
-win::HGDIOBJ makeBrush(std::uint32_t style, win::COLORREF color)
-{
+win::HGDIOBJ makeBrush(std::uint32_t style, win::COLORREF color) {
     if (style == win::BS_NULL) {
         win::LOGBRUSH hollow;
         hollow.lbStyle = win::BS_NULL;
@@ -327,16 +307,14 @@ win::HGDIOBJ makeBrush(std::uint32_t style, win::COLORREF color)
 // ---- Windows metafiles ----------------------------------------------------
 
 // Points of a record as int16 pairs (x, y) from `p`.
-std::vector<win::POINT> wmfPoints(const Player& player, const std::uint8_t* p, std::size_t count)
-{
+std::vector<win::POINT> wmfPoints(const Player& player, const std::uint8_t* p, std::size_t count) {
     std::vector<win::POINT> points(count);
     for (std::size_t i = 0; i < count; ++i)
         points[i] = player.Point(s16(p + i * 4), s16(p + i * 4 + 2));
     return points;
 }
 
-win::RECT wmfRect(const Player& player, const std::uint8_t* p)
-{
+win::RECT wmfRect(const Player& player, const std::uint8_t* p) {
     // bottom, right, top, left
     const win::POINT a = player.Point(s16(p + 6), s16(p + 4)), b = player.Point(s16(p + 2), s16(p));
     return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
@@ -345,22 +323,20 @@ win::RECT wmfRect(const Player& player, const std::uint8_t* p)
 // ---- Enhanced metafiles ---------------------------------------------------
 
 // Points of a record: `count` pairs of int32 (wide) or int16 from `p`.
-std::vector<win::POINT> emfPoints(const Player& player, const std::uint8_t* p, std::size_t count, bool wide)
-{
+std::vector<win::POINT> emfPoints(const Player& player, const std::uint8_t* p, std::size_t count, bool wide) {
     std::vector<win::POINT> points(count);
     for (std::size_t i = 0; i < count; ++i)
-        points[i] = wide ? player.Point(s32(p + i * 8), s32(p + i * 8 + 4)) : player.Point(s16(p + i * 4), s16(p + i * 4 + 2));
+        points[i] =
+            wide ? player.Point(s32(p + i * 8), s32(p + i * 8 + 4)) : player.Point(s16(p + i * 4), s16(p + i * 4 + 2));
     return points;
 }
 
-win::RECT emfRect(const Player& player, const std::uint8_t* p)
-{
+win::RECT emfRect(const Player& player, const std::uint8_t* p) {
     const win::POINT a = player.Point(s32(p), s32(p + 4)), b = player.Point(s32(p + 8), s32(p + 12));
     return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
 }
 
-bool playEnhancedMetafile(const std::uint8_t* data, std::size_t size, Player& player)
-{
+bool playEnhancedMetafile(const std::uint8_t* data, std::size_t size, Player& player) {
     const std::uint32_t headerBytes = u32(data + 4);
     if (headerBytes < 88 || headerBytes > size || headerBytes % 4)
         return false;
@@ -391,19 +367,63 @@ bool playEnhancedMetafile(const std::uint8_t* data, std::size_t size, Player& pl
         Axis& y = map.y;
         switch (type) {
         case 14: return true;  // end of file
-        case 9: if (!need(8)) return false; if (s32(p) && s32(p + 4)) { x.logicalExtent = s32(p); y.logicalExtent = s32(p + 4); } break;
-        case 10: if (!need(8)) return false; x.logicalOrigin = s32(p); y.logicalOrigin = s32(p + 4); break;
-        case 11: if (!need(8)) return false; if (s32(p) && s32(p + 4)) { x.viewExtent = s32(p); y.viewExtent = s32(p + 4); } break;
-        case 12: if (!need(8)) return false; x.viewOrigin = s32(p); y.viewOrigin = s32(p + 4); break;
-        case 17: if (!need(4)) return false; map.mapMode = s32(p) == kMapAnisotropic || s32(p) == kMapIsotropic ? s32(p) : kMapText; break;
-        case 18: if (need(4)) win::SetBkMode(dc, u32(p) == 1 ? win::TRANSPARENT : win::OPAQUE); break;
-        case 19: if (need(4)) win::SetPolyFillMode(dc, u32(p) == 2 ? win::WINDING : win::ALTERNATE); break;
-        case 24: if (need(4)) win::SetTextColor(dc, colorAt(p)); break;
-        case 25: if (need(4)) win::SetBkColor(dc, colorAt(p)); break;
+        case 9:
+            if (!need(8))
+                return false;
+            if (s32(p) && s32(p + 4)) {
+                x.logicalExtent = s32(p);
+                y.logicalExtent = s32(p + 4);
+            }
+            break;
+        case 10:
+            if (!need(8))
+                return false;
+            x.logicalOrigin = s32(p);
+            y.logicalOrigin = s32(p + 4);
+            break;
+        case 11:
+            if (!need(8))
+                return false;
+            if (s32(p) && s32(p + 4)) {
+                x.viewExtent = s32(p);
+                y.viewExtent = s32(p + 4);
+            }
+            break;
+        case 12:
+            if (!need(8))
+                return false;
+            x.viewOrigin = s32(p);
+            y.viewOrigin = s32(p + 4);
+            break;
+        case 17:
+            if (!need(4))
+                return false;
+            map.mapMode = s32(p) == kMapAnisotropic || s32(p) == kMapIsotropic ? s32(p) : kMapText;
+            break;
+        case 18:
+            if (need(4))
+                win::SetBkMode(dc, u32(p) == 1 ? win::TRANSPARENT : win::OPAQUE);
+            break;
+        case 19:
+            if (need(4))
+                win::SetPolyFillMode(dc, u32(p) == 2 ? win::WINDING : win::ALTERNATE);
+            break;
+        case 24:
+            if (need(4))
+                win::SetTextColor(dc, colorAt(p));
+            break;
+        case 25:
+            if (need(4))
+                win::SetBkColor(dc, colorAt(p));
+            break;
         case 33: player.Save(); break;
-        case 34: if (need(4)) player.Restore(s32(p)); break;
+        case 34:
+            if (need(4))
+                player.Restore(s32(p));
+            break;
         case 37:  // select: a slot, or a stock object with the top bit
-            if (!need(4)) return false;
+            if (!need(4))
+                return false;
             if (u32(p) & 0x80000000u) {
                 const std::uint32_t stock = u32(p) & 0x7FFFFFFFu;
                 if (stock <= 8)
@@ -413,39 +433,80 @@ bool playEnhancedMetafile(const std::uint8_t* data, std::size_t size, Player& pl
             }
             break;
         case 38:  // pen: slot, style, width (x, y), colour
-            if (!need(20)) return false;
+            if (!need(20))
+                return false;
             player.Store(makePen(u32(p + 4), player.Length(s32(p + 8)), colorAt(p + 16)), u32(p));
             break;
         case 39:  // brush: slot, style, colour, hatch
-            if (!need(16)) return false;
+            if (!need(16))
+                return false;
             player.Store(makeBrush(u32(p + 4), colorAt(p + 8)), u32(p));
             break;
-        case 40: if (need(4)) player.Release(u32(p)); break;
+        case 40:
+            if (need(4))
+                player.Release(u32(p));
+            break;
         default: {
             if (!player.Counted())
                 return true;
             switch (type) {
-            case 27: if (!need(8)) return false; { const win::POINT q = player.Point(s32(p), s32(p + 4)); win::MoveToEx(dc, q.x, q.y, nullptr); } break;
-            case 54: if (!need(8)) return false; { const win::POINT q = player.Point(s32(p), s32(p + 4)); win::LineTo(dc, q.x, q.y); } break;
-            case 43: if (!need(16)) return false; { const win::RECT r = emfRect(player, p); win::Rectangle(dc, r.left, r.top, r.right, r.bottom); } break;
-            case 42: if (!need(16)) return false; { const win::RECT r = emfRect(player, p); win::Ellipse(dc, r.left, r.top, r.right, r.bottom); } break;
+            case 27:
+                if (!need(8))
+                    return false;
+                {
+                    const win::POINT q = player.Point(s32(p), s32(p + 4));
+                    win::MoveToEx(dc, q.x, q.y, nullptr);
+                }
+                break;
+            case 54:
+                if (!need(8))
+                    return false;
+                {
+                    const win::POINT q = player.Point(s32(p), s32(p + 4));
+                    win::LineTo(dc, q.x, q.y);
+                }
+                break;
+            case 43:
+                if (!need(16))
+                    return false;
+                {
+                    const win::RECT r = emfRect(player, p);
+                    win::Rectangle(dc, r.left, r.top, r.right, r.bottom);
+                }
+                break;
+            case 42:
+                if (!need(16))
+                    return false;
+                {
+                    const win::RECT r = emfRect(player, p);
+                    win::Ellipse(dc, r.left, r.top, r.right, r.bottom);
+                }
+                break;
             case 44: {  // rectangle, then the corner size
-                if (!need(24)) return false;
+                if (!need(24))
+                    return false;
                 const win::RECT r = emfRect(player, p);
-                win::RoundRect(dc, r.left, r.top, r.right, r.bottom, player.Length(s32(p + 16)), player.Length(s32(p + 20)));
+                win::RoundRect(dc, r.left, r.top, r.right, r.bottom, player.Length(s32(p + 16)),
+                               player.Length(s32(p + 20)));
                 break;
             }
             case 15: {  // pixel: point, colour
-                if (!need(12)) return false;
+                if (!need(12))
+                    return false;
                 const win::POINT q = player.Point(s32(p), s32(p + 4));
                 win::SetPixel(dc, q.x, q.y, colorAt(p + 8));
                 break;
             }
-            case 3: case 4: case 86: case 87: {  // polygon, polyline (32- and 16-bit points)
-                if (!need(20)) return false;
+            case 3:
+            case 4:
+            case 86:
+            case 87: {  // polygon, polyline (32- and 16-bit points)
+                if (!need(20))
+                    return false;
                 const bool wide = type == 3 || type == 4;
                 const std::size_t count = u32(p + 16);
-                if (count > n / (wide ? 8 : 4) || !need(20 + count * (wide ? 8 : 4))) return false;
+                if (count > n / (wide ? 8 : 4) || !need(20 + count * (wide ? 8 : 4)))
+                    return false;
                 const std::vector<win::POINT> points = emfPoints(player, p + 20, count, wide);
                 if (type == 3 || type == 86)
                     player.Polygons(points, {count});
@@ -453,8 +514,10 @@ bool playEnhancedMetafile(const std::uint8_t* data, std::size_t size, Player& pl
                     win::Polyline(dc, points.data(), int(count));
                 break;
             }
-            case 8: case 91: {  // polygon sets: bounds, rings, points, ring sizes, points
-                if (!need(24)) return false;
+            case 8:
+            case 91: {  // polygon sets: bounds, rings, points, ring sizes, points
+                if (!need(24))
+                    return false;
                 const bool wide = type == 8;
                 const std::size_t rings = u32(p + 16), total = u32(p + 20);
                 if (rings > n / 4 || total > n / (wide ? 8 : 4) || !need(24 + rings * 4 + total * (wide ? 8 : 4)))
@@ -463,15 +526,18 @@ bool playEnhancedMetafile(const std::uint8_t* data, std::size_t size, Player& pl
                 std::size_t sum = 0;
                 for (std::size_t i = 0; i < rings; ++i)
                     sum += counts[i] = u32(p + 24 + i * 4);
-                if (sum != total) return false;
+                if (sum != total)
+                    return false;
                 player.Polygons(emfPoints(player, p + 24 + rings * 4, total, wide), counts);
                 break;
             }
             case 81: {  // stretched DIB bits
-                if (!need(72)) return false;
+                if (!need(72))
+                    return false;
                 const std::int32_t xDest = s32(p + 16), yDest = s32(p + 20), xSrc = s32(p + 24), ySrc = s32(p + 28),
                                    cxSrc = s32(p + 32), cySrc = s32(p + 36);
-                const std::uint32_t offInfo = u32(p + 40), cbInfo = u32(p + 44), offBits = u32(p + 48), cbBits = u32(p + 52);
+                const std::uint32_t offInfo = u32(p + 40), cbInfo = u32(p + 44), offBits = u32(p + 48),
+                                    cbBits = u32(p + 52);
                 const std::uint32_t rop = u32(p + 60);
                 const std::int32_t cxDest = s32(p + 64), cyDest = s32(p + 68);
                 // Offsets count from the record's start.
@@ -493,8 +559,7 @@ bool playEnhancedMetafile(const std::uint8_t* data, std::size_t size, Player& pl
     return true;
 }
 
-bool playWindowsMetafile(const std::uint8_t* data, std::size_t size, Player& player)
-{
+bool playWindowsMetafile(const std::uint8_t* data, std::size_t size, Player& player) {
     std::size_t at = 0;
     bool placeable = false;
     Axis& x = player.Map().x;
@@ -544,64 +609,126 @@ bool playWindowsMetafile(const std::uint8_t* data, std::size_t size, Player& pla
         switch (function) {
         case 0x0000: return true;  // end of file
         case 0x020B:               // window origin (y, x)
-            if (!need(4)) return false;
+            if (!need(4))
+                return false;
             if (!placeable) {
                 x.logicalOrigin = s16(p + 2);
                 y.logicalOrigin = s16(p);
             }
             break;
         case 0x020C:  // window extent (y, x): it spans the whole picture
-            if (!need(4)) return false;
+            if (!need(4))
+                return false;
             if (!placeable && s16(p) != 0 && s16(p + 2) != 0) {
                 x.logicalExtent = s16(p + 2);
                 y.logicalExtent = s16(p);
             }
             break;
-        case 0x0102: if (need(2)) win::SetBkMode(dc, u16(p) == 1 ? win::TRANSPARENT : win::OPAQUE); break;
-        case 0x0106: if (need(2)) win::SetPolyFillMode(dc, u16(p) == 2 ? win::WINDING : win::ALTERNATE); break;
-        case 0x0201: if (need(4)) win::SetBkColor(dc, colorAt(p)); break;
-        case 0x0209: if (need(4)) win::SetTextColor(dc, colorAt(p)); break;
+        case 0x0102:
+            if (need(2))
+                win::SetBkMode(dc, u16(p) == 1 ? win::TRANSPARENT : win::OPAQUE);
+            break;
+        case 0x0106:
+            if (need(2))
+                win::SetPolyFillMode(dc, u16(p) == 2 ? win::WINDING : win::ALTERNATE);
+            break;
+        case 0x0201:
+            if (need(4))
+                win::SetBkColor(dc, colorAt(p));
+            break;
+        case 0x0209:
+            if (need(4))
+                win::SetTextColor(dc, colorAt(p));
+            break;
         case 0x001E: player.Save(); break;
-        case 0x0127: if (need(2)) player.Restore(s16(p)); break;
+        case 0x0127:
+            if (need(2))
+                player.Restore(s16(p));
+            break;
         case 0x02FA: {  // pen: style, width (x, y), colour
-            if (!need(10)) return false;
+            if (!need(10))
+                return false;
             player.StoreFirstFree(makePen(u16(p), player.Length(s16(p + 2)), colorAt(p + 6)));
             break;
         }
         case 0x02FC:  // brush: style, colour, hatch
-            if (!need(8)) return false;
+            if (!need(8))
+                return false;
             player.StoreFirstFree(makeBrush(u16(p), colorAt(p + 2)));
             break;
-        case 0x02FB: case 0x00F7: case 0x06FF: case 0x01F9: case 0x0142:
+        case 0x02FB:
+        case 0x00F7:
+        case 0x06FF:
+        case 0x01F9:
+        case 0x0142:
             // Fonts, palettes, regions and pattern brushes hold a slot.
             player.StoreFirstFree(nullptr);
             break;
-        case 0x012D: if (need(2)) player.Select(u16(p)); break;
-        case 0x01F0: if (need(2)) player.Release(u16(p)); break;
+        case 0x012D:
+            if (need(2))
+                player.Select(u16(p));
+            break;
+        case 0x01F0:
+            if (need(2))
+                player.Release(u16(p));
+            break;
         default: {
             if (!player.Counted())
                 return true;
             switch (function) {
-            case 0x0214: if (!need(4)) return false; { const win::POINT q = player.Point(s16(p + 2), s16(p)); win::MoveToEx(dc, q.x, q.y, nullptr); } break;
-            case 0x0213: if (!need(4)) return false; { const win::POINT q = player.Point(s16(p + 2), s16(p)); win::LineTo(dc, q.x, q.y); } break;
-            case 0x041B: if (!need(8)) return false; { const win::RECT r = wmfRect(player, p); win::Rectangle(dc, r.left, r.top, r.right, r.bottom); } break;
-            case 0x0418: if (!need(8)) return false; { const win::RECT r = wmfRect(player, p); win::Ellipse(dc, r.left, r.top, r.right, r.bottom); } break;
+            case 0x0214:
+                if (!need(4))
+                    return false;
+                {
+                    const win::POINT q = player.Point(s16(p + 2), s16(p));
+                    win::MoveToEx(dc, q.x, q.y, nullptr);
+                }
+                break;
+            case 0x0213:
+                if (!need(4))
+                    return false;
+                {
+                    const win::POINT q = player.Point(s16(p + 2), s16(p));
+                    win::LineTo(dc, q.x, q.y);
+                }
+                break;
+            case 0x041B:
+                if (!need(8))
+                    return false;
+                {
+                    const win::RECT r = wmfRect(player, p);
+                    win::Rectangle(dc, r.left, r.top, r.right, r.bottom);
+                }
+                break;
+            case 0x0418:
+                if (!need(8))
+                    return false;
+                {
+                    const win::RECT r = wmfRect(player, p);
+                    win::Ellipse(dc, r.left, r.top, r.right, r.bottom);
+                }
+                break;
             case 0x061C: {  // corner height, width, then the rectangle
-                if (!need(12)) return false;
+                if (!need(12))
+                    return false;
                 const win::RECT r = wmfRect(player, p + 4);
                 win::RoundRect(dc, r.left, r.top, r.right, r.bottom, player.Length(s16(p + 2)), player.Length(s16(p)));
                 break;
             }
             case 0x041F: {  // pixel: colour, y, x
-                if (!need(8)) return false;
+                if (!need(8))
+                    return false;
                 const win::POINT q = player.Point(s16(p + 6), s16(p + 4));
                 win::SetPixel(dc, q.x, q.y, colorAt(p));
                 break;
             }
-            case 0x0324: case 0x0325: {  // polygon, polyline
-                if (!need(2)) return false;
+            case 0x0324:
+            case 0x0325: {  // polygon, polyline
+                if (!need(2))
+                    return false;
                 const std::size_t count = u16(p);
-                if (!need(2 + count * 4)) return false;
+                if (!need(2 + count * 4))
+                    return false;
                 const std::vector<win::POINT> points = wmfPoints(player, p + 2, count);
                 if (function == 0x0324)
                     player.Polygons(points, {count});
@@ -610,19 +737,23 @@ bool playWindowsMetafile(const std::uint8_t* data, std::size_t size, Player& pla
                 break;
             }
             case 0x0538: {  // polygon set: count, the rings' sizes, points
-                if (!need(2)) return false;
+                if (!need(2))
+                    return false;
                 const std::size_t rings = u16(p);
-                if (!need(2 + rings * 2)) return false;
+                if (!need(2 + rings * 2))
+                    return false;
                 std::vector<std::size_t> counts(rings);
                 std::size_t total = 0;
                 for (std::size_t i = 0; i < rings; ++i)
                     total += counts[i] = u16(p + 2 + i * 2);
-                if (!need(2 + rings * 2 + total * 4)) return false;
+                if (!need(2 + rings * 2 + total * 4))
+                    return false;
                 player.Polygons(wmfPoints(player, p + 2 + rings * 2, total), counts);
                 break;
             }
             case 0x0F43: {  // stretched DIB: rop, usage, source h w y x, dest h w y x, DIB
-                if (!need(22)) return false;
+                if (!need(22))
+                    return false;
                 const win::POINT a = player.Point(s16(p + 20), s16(p + 18));
                 const win::POINT b = player.Point(s16(p + 20) + s16(p + 16), s16(p + 18) + s16(p + 14));
                 if (!player.StretchDib({a.x, a.y, b.x, b.y}, s16(p + 12), s16(p + 10), s16(p + 8), s16(p + 6), p + 22,
@@ -640,8 +771,7 @@ bool playWindowsMetafile(const std::uint8_t* data, std::size_t size, Player& pla
 
 }  // namespace
 
-bool STKReadMetafilePicture(const std::uint8_t* data, std::size_t size, int width, int height, STKFilePicture* out)
-{
+bool STKReadMetafilePicture(const std::uint8_t* data, std::size_t size, int width, int height, STKFilePicture* out) {
     if (!data || !out || width < 1 || height < 1 || width > kMaxSide || height > kMaxSide)
         return false;
     Player player(width, height);

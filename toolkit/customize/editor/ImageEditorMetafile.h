@@ -25,7 +25,6 @@ constexpr std::uint32_t kMetafileMaxDrawRecords = 100000;
 // whole picture (its placeable box, its window, or an enhanced metafile's
 // bounds) is stretched over them. Pixels no record drew have alpha 0, the
 // others 255.
-bool STKReadMetafilePicture(const std::uint8_t* data, std::size_t size, int width, int height,
-                            STKFilePicture* out);
+bool STKReadMetafilePicture(const std::uint8_t* data, std::size_t size, int width, int height, STKFilePicture* out);
 
 }  // namespace VNT

@@ -25,26 +25,23 @@ namespace {
 
 constexpr int kEditorCursorIds[4] = {9113, 9112, 9111, 9110};
 
-bool editorInside(const CSTKImageEditorPicture::CAlphaBitmap& image, int x, int y)
-{
+bool editorInside(const CSTKImageEditorPicture::CAlphaBitmap& image, int x, int y) {
     return x >= 0 && y >= 0 && x < image.Width() && y < image.Height();
 }
 
-win::COLORREF editorRgb(int r, int g, int b)
-{
+win::COLORREF editorRgb(int r, int g, int b) {
     return static_cast<win::COLORREF>(r) | (static_cast<win::COLORREF>(g) << 8) | (static_cast<win::COLORREF>(b) << 16);
 }
 
-void editorFill(win::HDC dc, const win::RECT& rect, win::COLORREF color)
-{
+void editorFill(win::HDC dc, const win::RECT& rect, win::COLORREF color) {
     win::HBRUSH brush = win::CreateSolidBrush(color);
     win::FillRect(dc, &rect, brush);
     win::DeleteObject(brush);
 }
 
 // Plots the points of a line from a to b (every cell it passes).
-template <typename Plot> void editorLine(win::POINT a, win::POINT b, Plot plot)
-{
+template <typename Plot>
+void editorLine(win::POINT a, win::POINT b, Plot plot) {
     const int dx = std::abs(b.x - a.x);
     const int dy = -std::abs(b.y - a.y);
     const int sx = a.x < b.x ? 1 : -1;
@@ -68,8 +65,8 @@ template <typename Plot> void editorLine(win::POINT a, win::POINT b, Plot plot)
 
 // The cells of the ellipse inside the box: those on its outline and those
 // inside it (for the fill), by the distance of each cell's centre.
-template <typename Plot> void editorEllipse(const win::RECT& box, Plot outline, Plot inside)
-{
+template <typename Plot>
+void editorEllipse(const win::RECT& box, Plot outline, Plot inside) {
     const double cx = (box.left + box.right) / 2.0;
     const double cy = (box.top + box.bottom) / 2.0;
     const double rx = (box.right - box.left + 1) / 2.0;
@@ -91,30 +88,27 @@ template <typename Plot> void editorEllipse(const win::RECT& box, Plot outline, 
 }  // namespace
 
 CSTKImageEditorPicture::CAlphaBitmap::CAlphaBitmap(int width, int height, win::BOOL alpha)
-    : m_nWidth(std::clamp(width, 1, kEditorMaxSide)), m_nHeight(std::clamp(height, 1, kEditorMaxSide)), m_bAlpha(alpha)
-{
+    : m_nWidth(std::clamp(width, 1, kEditorMaxSide)),
+      m_nHeight(std::clamp(height, 1, kEditorMaxSide)),
+      m_bAlpha(alpha) {
     Clear();
 }
 
-void CSTKImageEditorPicture::CAlphaBitmap::Clear()
-{
+void CSTKImageEditorPicture::CAlphaBitmap::Clear() {
     const std::size_t count = static_cast<std::size_t>(m_nWidth) * static_cast<std::size_t>(m_nHeight);
     m_colors.assign(count, kEditorKeyColor);
     m_alpha.assign(count, 0);
 }
 
-win::COLORREF CSTKImageEditorPicture::CAlphaBitmap::GetColor(int x, int y) const
-{
+win::COLORREF CSTKImageEditorPicture::CAlphaBitmap::GetColor(int x, int y) const {
     return editorInside(*this, x, y) ? m_colors[static_cast<std::size_t>(y * m_nWidth + x)] : kEditorKeyColor;
 }
 
-int CSTKImageEditorPicture::CAlphaBitmap::GetAlpha(int x, int y) const
-{
+int CSTKImageEditorPicture::CAlphaBitmap::GetAlpha(int x, int y) const {
     return editorInside(*this, x, y) ? m_alpha[static_cast<std::size_t>(y * m_nWidth + x)] : 0;
 }
 
-void CSTKImageEditorPicture::CAlphaBitmap::SetPixel(int x, int y, win::COLORREF color, int alpha)
-{
+void CSTKImageEditorPicture::CAlphaBitmap::SetPixel(int x, int y, win::COLORREF color, int alpha) {
     if (!editorInside(*this, x, y))
         return;
     const auto i = static_cast<std::size_t>(y * m_nWidth + x);
@@ -122,21 +116,18 @@ void CSTKImageEditorPicture::CAlphaBitmap::SetPixel(int x, int y, win::COLORREF 
     m_alpha[i] = static_cast<std::uint8_t>(std::clamp(alpha, 0, 255));
 }
 
-CSTKImageEditorPicture::CSTKImageEditorPicture()
-{
+CSTKImageEditorPicture::CSTKImageEditorPicture() {
     for (int i = 0; i < 4; ++i)
         m_cursors[i] = CSTKResourceManager::Instance().LoadCursor(static_cast<win::UINT>(kEditorCursorIds[i]));
 }
 
 int CSTKImageEditorPicture::GetCurrentTool() const { return m_pDialog ? m_pDialog->GetCurrentTool() : stkToolPencil; }
 
-int CSTKImageEditorPicture::CursorIdForTool(int tool)
-{
+int CSTKImageEditorPicture::CursorIdForTool(int tool) {
     return tool >= stkToolPencil && tool <= stkToolPick ? kEditorCursorIds[tool] : kEditorCursorIds[3];
 }
 
-void CSTKImageEditorPicture::Reset(State state, int width, int height)
-{
+void CSTKImageEditorPicture::Reset(State state, int width, int height) {
     m_current = std::move(state);
     m_nImageWidth = m_current ? m_current->Width() : std::clamp(width, 1, kEditorMaxSide);
     m_nImageHeight = m_current ? m_current->Height() : std::clamp(height, 1, kEditorMaxSide);
@@ -147,20 +138,17 @@ void CSTKImageEditorPicture::Reset(State state, int width, int height)
     repaint();
 }
 
-win::COLORREF CSTKImageEditorPicture::CellColor(int x, int y) const
-{
+win::COLORREF CSTKImageEditorPicture::CellColor(int x, int y) const {
     return m_current ? m_current->GetColor(x, y) : kEditorKeyColor;
 }
 
-CSTKImageEditorPicture::State CSTKImageEditorPicture::copyOrEmpty(const State& state) const
-{
+CSTKImageEditorPicture::State CSTKImageEditorPicture::copyOrEmpty(const State& state) const {
     if (state)
         return std::make_shared<CAlphaBitmap>(*state);
     return std::make_shared<CAlphaBitmap>(m_nImageWidth, m_nImageHeight, win::FALSE);
 }
 
-void CSTKImageEditorPicture::commit()
-{
+void CSTKImageEditorPicture::commit() {
     m_redo.clear();
     if (static_cast<int>(m_undo.size()) >= kEditorUndoDepth)
         m_undo.pop_front();
@@ -168,8 +156,7 @@ void CSTKImageEditorPicture::commit()
     repaint();
 }
 
-void CSTKImageEditorPicture::ToolDown(win::POINT cell)
-{
+void CSTKImageEditorPicture::ToolDown(win::POINT cell) {
     if (m_bTracking || cell.x < 0 || cell.y < 0 || cell.x >= m_nImageWidth || cell.y >= m_nImageHeight)
         return;
     const win::COLORREF drawing = m_pDialog ? m_pDialog->GetDrawingColor() : 0;
@@ -180,12 +167,12 @@ void CSTKImageEditorPicture::ToolDown(win::POINT cell)
         const win::COLORREF target = next->GetColor(cell.x, cell.y);
         const int alpha = (drawing & 0x00FFFFFF) == kEditorKeyColor ? 0 : 255;
         if (target != (drawing & 0x00FFFFFF)) {
-            std::vector<win::POINT> todo {cell};
+            std::vector<win::POINT> todo{cell};
             while (!todo.empty()) {
                 const win::POINT p = todo.back();
                 todo.pop_back();
-                if (p.x < 0 || p.y < 0 || p.x >= next->Width() || p.y >= next->Height()
-                    || next->GetColor(p.x, p.y) != target)
+                if (p.x < 0 || p.y < 0 || p.x >= next->Width() || p.y >= next->Height() ||
+                    next->GetColor(p.x, p.y) != target)
                     continue;
                 next->SetPixel(p.x, p.y, drawing, alpha);
                 todo.push_back({p.x + 1, p.y});
@@ -205,8 +192,7 @@ void CSTKImageEditorPicture::ToolDown(win::POINT cell)
             m_pDialog->RestorePreviousTool();
         }
         return;
-    default:
-        break;
+    default: break;
     }
     m_previous = m_current;
     m_clrStroke = CellColor(cell.x, cell.y) == (drawing & 0x00FFFFFF) ? kEditorKeyColor : drawing;
@@ -217,8 +203,7 @@ void CSTKImageEditorPicture::ToolDown(win::POINT cell)
     ToolMove(cell);
 }
 
-void CSTKImageEditorPicture::ToolMove(win::POINT cell)
-{
+void CSTKImageEditorPicture::ToolMove(win::POINT cell) {
     if (!m_bTracking)
         return;
     cell.x = std::clamp(cell.x, 0, m_nImageWidth - 1);
@@ -233,17 +218,14 @@ void CSTKImageEditorPicture::ToolMove(win::POINT cell)
     repaint();
 }
 
-void CSTKImageEditorPicture::drawShape(win::POINT to)
-{
+void CSTKImageEditorPicture::drawShape(win::POINT to) {
     State next = copyOrEmpty(m_previous);
     const int alpha = m_clrStroke == kEditorKeyColor ? 0 : 255;
     const auto stroke = [&](int x, int y) { next->SetPixel(x, y, m_clrStroke, alpha); };
-    const win::RECT box {std::min(m_ptStart.x, to.x), std::min(m_ptStart.y, to.y), std::max(m_ptStart.x, to.x),
-        std::max(m_ptStart.y, to.y)};
+    const win::RECT box{std::min(m_ptStart.x, to.x), std::min(m_ptStart.y, to.y), std::max(m_ptStart.x, to.x),
+                        std::max(m_ptStart.y, to.y)};
     switch (GetCurrentTool()) {
-    case stkToolLine:
-        editorLine(m_ptStart, to, stroke);
-        break;
+    case stkToolLine: editorLine(m_ptStart, to, stroke); break;
     case stkToolRectangle:
         editorLine({box.left, box.top}, {box.right, box.top}, stroke);
         editorLine({box.right, box.top}, {box.right, box.bottom}, stroke);
@@ -256,14 +238,12 @@ void CSTKImageEditorPicture::drawShape(win::POINT to)
         editorEllipse(box, line, fill);
         break;
     }
-    default:
-        break;
+    default: break;
     }
     m_current = next;
 }
 
-void CSTKImageEditorPicture::ToolUp()
-{
+void CSTKImageEditorPicture::ToolUp() {
     if (!m_bTracking)
         return;
     m_bTracking = win::FALSE;
@@ -272,8 +252,7 @@ void CSTKImageEditorPicture::ToolUp()
     commit();
 }
 
-win::BOOL CSTKImageEditorPicture::Undo()
-{
+win::BOOL CSTKImageEditorPicture::Undo() {
     if (m_undo.empty() || m_bTracking)
         return win::FALSE;
     m_redo.push_back(m_current);
@@ -283,8 +262,7 @@ win::BOOL CSTKImageEditorPicture::Undo()
     return win::TRUE;
 }
 
-win::BOOL CSTKImageEditorPicture::Redo()
-{
+win::BOOL CSTKImageEditorPicture::Redo() {
     if (m_redo.empty() || m_bTracking)
         return win::FALSE;
     m_undo.push_back(m_current);
@@ -294,8 +272,7 @@ win::BOOL CSTKImageEditorPicture::Redo()
     return win::TRUE;
 }
 
-void CSTKImageEditorPicture::ClearImage()
-{
+void CSTKImageEditorPicture::ClearImage() {
     if (m_bTracking)
         return;
     m_previous = m_current;
@@ -303,8 +280,7 @@ void CSTKImageEditorPicture::ClearImage()
     commit();
 }
 
-void CSTKImageEditorPicture::MoveImage(int dx, int dy)
-{
+void CSTKImageEditorPicture::MoveImage(int dx, int dy) {
     if (m_bTracking)
         return;
     m_previous = m_current;
@@ -318,8 +294,7 @@ void CSTKImageEditorPicture::MoveImage(int dx, int dy)
     commit();
 }
 
-void CSTKImageEditorPicture::SetNewState(State state)
-{
+void CSTKImageEditorPicture::SetNewState(State state) {
     if (m_bTracking || !state)
         return;
     m_previous = m_current;
@@ -327,25 +302,22 @@ void CSTKImageEditorPicture::SetNewState(State state)
     commit();
 }
 
-void CSTKImageEditorPicture::SetCellSize(int width, int height)
-{
+void CSTKImageEditorPicture::SetCellSize(int width, int height) {
     m_nCellWidth = std::max(1, width);
     m_nCellHeight = std::max(1, height);
 }
 
-void CSTKImageEditorPicture::repaint()
-{
+void CSTKImageEditorPicture::repaint() {
     if (GetSafeHwnd())
         win::InvalidateRect(GetSafeHwnd(), nullptr, win::FALSE);
     if (m_pDialog && m_pDialog->GetSafeHwnd())
         win::InvalidateRect(m_pDialog->GetSafeHwnd(), nullptr, win::FALSE);
 }
 
-void CSTKImageEditorPicture::paint()
-{
-    win::PAINTSTRUCT ps {};
+void CSTKImageEditorPicture::paint() {
+    win::PAINTSTRUCT ps{};
     win::HDC dc = win::BeginPaint(GetSafeHwnd(), &ps);
-    win::RECT client {};
+    win::RECT client{};
     win::GetClientRect(GetSafeHwnd(), &client);
     // Drawn into a buffer first so that a stroke does not flicker.
     win::HDC buffer = win::CreateCompatibleDC(dc);
@@ -354,7 +326,7 @@ void CSTKImageEditorPicture::paint()
     editorFill(buffer, client, editorRgb(255, 255, 255));
     for (int y = 0; y < m_nImageHeight; ++y)
         for (int x = 0; x < m_nImageWidth; ++x) {
-            const win::RECT cell {x * m_nCellWidth, y * m_nCellHeight, (x + 1) * m_nCellWidth, (y + 1) * m_nCellHeight};
+            const win::RECT cell{x * m_nCellWidth, y * m_nCellHeight, (x + 1) * m_nCellWidth, (y + 1) * m_nCellHeight};
             const win::COLORREF color = CellColor(x, y);
             const int alpha = m_current ? m_current->GetAlpha(x, y) : 0;
             // Transparent pixels show a checkerboard of 4-pixel squares.
@@ -365,8 +337,8 @@ void CSTKImageEditorPicture::paint()
             }
             for (int py = cell.top; py < cell.bottom; py += 4)
                 for (int px = cell.left; px < cell.right; px += 4) {
-                    const win::RECT square {px, py, std::min(px + 4, static_cast<int>(cell.right)),
-                        std::min(py + 4, static_cast<int>(cell.bottom))};
+                    const win::RECT square{px, py, std::min(px + 4, static_cast<int>(cell.right)),
+                                           std::min(py + 4, static_cast<int>(cell.bottom))};
                     const bool grey = ((px / 4) + (py / 4)) % 2 == 0;
                     editorFill(buffer, square, grey ? editorRgb(235, 235, 235) : editorRgb(255, 255, 255));
                 }
@@ -381,21 +353,16 @@ void CSTKImageEditorPicture::paint()
     win::EndPaint(GetSafeHwnd(), &ps);
 }
 
-win::LRESULT CSTKImageEditorPicture::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
-{
+win::LRESULT CSTKImageEditorPicture::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     const auto cellOf = [&]() {
         const int x = static_cast<short>(lParam & 0xFFFF);
         const int y = static_cast<short>((lParam >> 16) & 0xFFFF);
-        return win::POINT {x < 0 ? -1 : x / m_nCellWidth, y < 0 ? -1 : y / m_nCellHeight};
+        return win::POINT{x < 0 ? -1 : x / m_nCellWidth, y < 0 ? -1 : y / m_nCellHeight};
     };
     switch (message) {
-    case win::WM_PAINT:
-        paint();
-        return 0;
-    case win::WM_ERASEBKGND:
-        return 1;
-    case win::WM_NCHITTEST:
-        return win::HTCLIENT;
+    case win::WM_PAINT: paint(); return 0;
+    case win::WM_ERASEBKGND: return 1;
+    case win::WM_NCHITTEST: return win::HTCLIENT;
     case win::WM_SETCURSOR: {
         const int tool = GetCurrentTool();
         const int slot = tool >= stkToolPencil && tool <= stkToolPick ? tool : 3;
@@ -403,15 +370,9 @@ win::LRESULT CSTKImageEditorPicture::WindowProc(win::UINT message, win::WPARAM w
             win::SetCursor(m_cursors[slot]);
         return win::TRUE;
     }
-    case win::WM_LBUTTONDOWN:
-        ToolDown(cellOf());
-        return 0;
-    case win::WM_MOUSEMOVE:
-        ToolMove(cellOf());
-        return 0;
-    case win::WM_LBUTTONUP:
-        ToolUp();
-        return 0;
+    case win::WM_LBUTTONDOWN: ToolDown(cellOf()); return 0;
+    case win::WM_MOUSEMOVE: ToolMove(cellOf()); return 0;
+    case win::WM_LBUTTONUP: ToolUp(); return 0;
     case win::WM_CAPTURECHANGED:
         // Losing the capture ends the stroke as a committed change.
         if (m_bTracking && reinterpret_cast<win::HWND>(lParam) != GetSafeHwnd()) {
@@ -419,13 +380,11 @@ win::LRESULT CSTKImageEditorPicture::WindowProc(win::UINT message, win::WPARAM w
             commit();
         }
         return 0;
-    default:
-        return CStatic::WindowProc(message, wParam, lParam);
+    default: return CStatic::WindowProc(message, wParam, lParam);
     }
 }
 
-void STKUnpremultiplyAlpha(std::uint8_t* bits, unsigned count)
-{
+void STKUnpremultiplyAlpha(std::uint8_t* bits, unsigned count) {
     if (!bits)
         return;
     for (unsigned i = 0; i < count; ++i) {

@@ -87,7 +87,7 @@ public:
 
     // The cell size in screen pixels (at least 1).
     void SetCellSize(int width, int height);
-    win::SIZE GetCellSize() const { return win::SIZE {m_nCellWidth, m_nCellHeight}; }
+    win::SIZE GetCellSize() const { return win::SIZE{m_nCellWidth, m_nCellHeight}; }
 
     win::LRESULT WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) override;
 
@@ -108,7 +108,7 @@ private:
     int m_nCellWidth = 1;
     int m_nCellHeight = 1;
     win::BOOL m_bTracking = win::FALSE;
-    win::POINT m_ptStart {0, 0};
+    win::POINT m_ptStart{0, 0};
     win::COLORREF m_clrStroke = 0;
     win::HCURSOR m_cursors[4] = {nullptr, nullptr, nullptr, nullptr};
 };

@@ -11,8 +11,7 @@ namespace VNT {
 
 namespace {
 
-bool filePictureSizeAllowed(long long width, long long height)
-{
+bool filePictureSizeAllowed(long long width, long long height) {
     return width > 0 && height > 0 && width * height <= kSTKMaxBitmapPixels;
 }
 
@@ -20,23 +19,20 @@ bool filePictureSizeAllowed(long long width, long long height)
 class GifBytes {
 public:
     GifBytes(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-    bool byte(int* value)
-    {
+    bool byte(int* value) {
         if (at_ >= size_)
             return false;
         *value = data_[at_++];
         return true;
     }
-    bool word(int* value)
-    {
+    bool word(int* value) {
         if (size_ - at_ < 2 || at_ > size_)
             return false;
         *value = data_[at_] | (data_[at_ + 1] << 8);
         at_ += 2;
         return true;
     }
-    const std::uint8_t* take(std::size_t count)
-    {
+    const std::uint8_t* take(std::size_t count) {
         if (at_ > size_ || size_ - at_ < count)
             return nullptr;
         const std::uint8_t* p = data_ + at_;
@@ -45,8 +41,7 @@ public:
     }
     // The sub-blocks that follow an image or an extension, joined (into
     // out when given); false when the data ends before their terminator.
-    bool subBlocks(std::vector<std::uint8_t>* out)
-    {
+    bool subBlocks(std::vector<std::uint8_t>* out) {
         for (;;) {
             int length = 0;
             if (!byte(&length))
@@ -71,8 +66,8 @@ constexpr int kGifMaxCodes = 4096;
 
 // LZW codes to colour indexes: at most indexes->size() of them; the
 // count decoded (data that ends early leaves the rest undecoded).
-std::size_t gifDecodeIndexes(const std::vector<std::uint8_t>& codes, int minCodeSize, std::vector<std::uint8_t>* indexes)
-{
+std::size_t gifDecodeIndexes(const std::vector<std::uint8_t>& codes, int minCodeSize,
+                             std::vector<std::uint8_t>* indexes) {
     const int clear = 1 << minCodeSize;
     const int end = clear + 1;
     std::vector<std::uint16_t> prefix(kGifMaxCodes, 0);
@@ -138,8 +133,7 @@ std::size_t gifDecodeIndexes(const std::vector<std::uint8_t>& codes, int minCode
 }
 
 // The rows of an interlaced image in the order they are stored.
-std::vector<int> gifRowOrder(int height, bool interlaced)
-{
+std::vector<int> gifRowOrder(int height, bool interlaced) {
     std::vector<int> rows;
     rows.reserve(static_cast<std::size_t>(height));
     if (!interlaced) {
@@ -160,17 +154,13 @@ struct JpegFailure {
     std::jmp_buf jump;
 };
 
-void jpegFail(j_common_ptr info)
-{
-    std::longjmp(reinterpret_cast<JpegFailure*>(info->err)->jump, 1);
-}
+void jpegFail(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegFailure*>(info->err)->jump, 1); }
 
 void jpegQuiet(j_common_ptr, int) {}
 
 }  // namespace
 
-bool STKReadGifPicture(const std::uint8_t* data, std::size_t size, STKFilePicture* out)
-{
+bool STKReadGifPicture(const std::uint8_t* data, std::size_t size, STKFilePicture* out) {
     if (!data || !out)
         return false;
     GifBytes in(data, size);
@@ -243,15 +233,15 @@ bool STKReadGifPicture(const std::uint8_t* data, std::size_t size, STKFilePictur
             if (x >= screenWidth || y >= screenHeight || index == transparent || index >= colorCount)
                 continue;
             const std::uint8_t* rgb = colors + index * 3;
-            out->argb[static_cast<std::size_t>(y) * static_cast<std::size_t>(screenWidth) + static_cast<std::size_t>(x)] =
+            out->argb[static_cast<std::size_t>(y) * static_cast<std::size_t>(screenWidth) +
+                      static_cast<std::size_t>(x)] =
                 0xFF000000u | (std::uint32_t(rgb[0]) << 16) | (std::uint32_t(rgb[1]) << 8) | rgb[2];
         }
         return true;
     }
 }
 
-bool STKReadJpegPicture(const std::uint8_t* data, std::size_t size, STKFilePicture* out)
-{
+bool STKReadJpegPicture(const std::uint8_t* data, std::size_t size, STKFilePicture* out) {
     if (!data || !out || size == 0)
         return false;
     // Everything the jump may leave behind lives outside it.
@@ -302,8 +292,7 @@ bool STKReadJpegPicture(const std::uint8_t* data, std::size_t size, STKFilePictu
     return true;
 }
 
-STKFilePicture STKScalePicture(const STKFilePicture& picture, int width, int height)
-{
+STKFilePicture STKScalePicture(const STKFilePicture& picture, int width, int height) {
     STKFilePicture scaled;
     if (picture.width <= 0 || picture.height <= 0 || width <= 0 || height <= 0 ||
         picture.argb.size() < static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height))

@@ -24,8 +24,7 @@ namespace VNT {
 
 namespace {
 
-win::COLORREF transferColorOf(std::uint32_t argb)
-{
+win::COLORREF transferColorOf(std::uint32_t argb) {
     return ((argb >> 16) & 0xFF) | (argb & 0xFF00) | ((argb & 0xFF) << 16);
 }
 
@@ -33,8 +32,7 @@ win::COLORREF transferColorOf(std::uint32_t argb)
 // straight alpha), drawn at the top left; what the pixels do not cover is
 // transparent. Without alpha a pixel is transparent or opaque.
 CSTKImageEditorPicture::State transferStateOf(const std::vector<std::uint32_t>& argb, int width, int height, bool alpha,
-                                              int editorWidth, int editorHeight)
-{
+                                              int editorWidth, int editorHeight) {
     auto state = std::make_shared<CSTKImageEditorPicture::CAlphaBitmap>(editorWidth, editorHeight, alpha);
     state->Clear();
     for (int y = 0; y < std::min(height, editorHeight); ++y)
@@ -49,22 +47,21 @@ CSTKImageEditorPicture::State transferStateOf(const std::vector<std::uint32_t>& 
     return state;
 }
 
-std::string transferExtension(const char* path)
-{
+std::string transferExtension(const char* path) {
     const std::string name = path ? path : "";
     const auto dot = name.rfind('.');
     const auto slash = name.rfind('/');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
         return std::string();
     std::string ext = name.substr(dot + 1);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return ext;
 }
 
 // The bytes of a file of at most limit bytes; false when it cannot be
 // read or is larger.
-bool transferReadFile(const char* path, std::size_t limit, std::vector<std::uint8_t>* bytes)
-{
+bool transferReadFile(const char* path, std::size_t limit, std::vector<std::uint8_t>* bytes) {
     std::FILE* file = path ? std::fopen(path, "rb") : nullptr;
     if (!file)
         return false;
@@ -88,8 +85,7 @@ constexpr std::size_t kTransferPictureFileLimit = 64u * 1024u * 1024u;
 
 }  // namespace
 
-win::BOOL CSTKImageEditorDlg::importPicture(const char* path, bool gif)
-{
+win::BOOL CSTKImageEditorDlg::importPicture(const char* path, bool gif) {
     // The picture is scaled to the editor's size; what it leaves
     // transparent (a GIF's transparent colour) stays so.
     std::vector<std::uint8_t> bytes;
@@ -107,8 +103,7 @@ win::BOOL CSTKImageEditorDlg::importPicture(const char* path, bool gif)
     return win::TRUE;
 }
 
-win::BOOL CSTKImageEditorDlg::importMetafile(const char* path)
-{
+win::BOOL CSTKImageEditorDlg::importMetafile(const char* path) {
     // Played straight at the editor's size; what no record drew stays
     // transparent.
     std::vector<std::uint8_t> bytes;
@@ -122,8 +117,7 @@ win::BOOL CSTKImageEditorDlg::importMetafile(const char* path)
     return win::TRUE;
 }
 
-win::BOOL CSTKImageEditorDlg::CopyImage()
-{
+win::BOOL CSTKImageEditorDlg::CopyImage() {
     const CSTKImageEditorPicture::State& state = m_picture.GetCurrent();
     if (!state)
         return win::FALSE;
@@ -152,8 +146,7 @@ win::BOOL CSTKImageEditorDlg::CopyImage()
     return put;
 }
 
-win::BOOL CSTKImageEditorDlg::PasteImage()
-{
+win::BOOL CSTKImageEditorDlg::PasteImage() {
     if (!win::OpenClipboard(GetSafeHwnd()))
         return win::FALSE;
     STKClipboardPicture picture;
@@ -167,8 +160,7 @@ win::BOOL CSTKImageEditorDlg::PasteImage()
     return win::TRUE;
 }
 
-win::BOOL CSTKImageEditorDlg::ImportFile(const char* path)
-{
+win::BOOL CSTKImageEditorDlg::ImportFile(const char* path) {
     const std::string ext = transferExtension(path);
     win::HBITMAP bitmap = nullptr;
     win::BOOL alpha = win::FALSE;
@@ -187,12 +179,12 @@ win::BOOL CSTKImageEditorDlg::ImportFile(const char* path)
     }
     if (!bitmap)
         return win::FALSE;
-    win::BITMAPINFOHEADER header {};
+    win::BITMAPINFOHEADER header{};
     std::vector<win::BYTE> bottomUp;
     bool read = STKGetDIBits32(bitmap, header, bottomUp) != 0;
     if (!read) {
         // A bitmap of fewer bits is drawn into a 32-bit copy first.
-        win::BITMAP info {};
+        win::BITMAP info{};
         if (win::GetObject(bitmap, sizeof info, &info) && info.bmWidth > 0 && info.bmHeight != 0) {
             const int ih = std::abs(info.bmHeight);
             win::HBITMAP copy = STKCreateDIBSection32(nullptr, info.bmWidth, ih, nullptr);

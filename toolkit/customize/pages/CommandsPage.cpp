@@ -32,8 +32,7 @@ constexpr int kCommandsList = 101;
 
 // A menu entry's text as a category name: no mnemonic ampersands ("&&"
 // stays one), nothing from the first tab on.
-win::CString commandsCategoryName(const std::string& text)
-{
+win::CString commandsCategoryName(const std::string& text) {
     std::string name;
     for (std::size_t i = 0; i < text.size() && text[i] != '\t'; ++i) {
         if (text[i] == '&') {
@@ -46,20 +45,17 @@ win::CString commandsCategoryName(const std::string& text)
     return win::CString(name.c_str());
 }
 
-std::string commandsMenuText(win::HMENU menu, int position)
-{
+std::string commandsMenuText(win::HMENU menu, int position) {
     char text[256] = {};
     win::GetMenuString(menu, static_cast<win::UINT>(position), text, static_cast<int>(sizeof text), win::MF_BYPOSITION);
     return text;
 }
 
-bool commandsContains(const win::RECT& r, win::POINT p)
-{
+bool commandsContains(const win::RECT& r, win::POINT p) {
     return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
 
-win::POINT commandsToClient(win::HWND hwnd, win::POINT screen)
-{
+win::POINT commandsToClient(win::HWND hwnd, win::POINT screen) {
     win::ScreenToClient(hwnd, &screen);
     return screen;
 }
@@ -68,15 +64,14 @@ win::POINT commandsToClient(win::HWND hwnd, win::POINT screen)
 
 // Drag source.
 
-CSTKCommandBar* CSTKCustomizeDragSource::targetAt(win::POINT screen) const
-{
+CSTKCommandBar* CSTKCustomizeDragSource::targetAt(win::POINT screen) const {
     const win::HWND under = win::WindowFromPoint(screen);
     for (int i = m_pCommandBars->GetCount() - 1; i >= 0; --i) {
         CSTKCommandBar* bar = m_pCommandBars->GetAt(i);
         const win::HWND hwnd = bar ? bar->GetSafeHwnd() : nullptr;
         if (!hwnd || !bar->IsVisible() || !win::IsWindowVisible(hwnd) || !bar->IsCustomizable())
             continue;
-        win::RECT r {};
+        win::RECT r{};
         win::GetWindowRect(hwnd, &r);
         if (commandsContains(r, screen) && (under == hwnd || win::IsChild(hwnd, under)))
             return bar;
@@ -84,8 +79,7 @@ CSTKCommandBar* CSTKCustomizeDragSource::targetAt(win::POINT screen) const
     return nullptr;
 }
 
-void CSTKCustomizeDragSource::leave()
-{
+void CSTKCustomizeDragSource::leave() {
     if (!m_pTarget)
         return;
     CSTKCommandBar* bar = m_pTarget;
@@ -95,8 +89,7 @@ void CSTKCustomizeDragSource::leave()
     bar->InternalRelease();
 }
 
-void CSTKCustomizeDragSource::track(win::POINT screen)
-{
+void CSTKCustomizeDragSource::track(win::POINT screen) {
     CSTKCommandBar* bar = targetAt(screen);
     const int effect = m_bMove ? 2 : 1;
     if (bar && bar == m_pTarget) {
@@ -109,15 +102,14 @@ void CSTKCustomizeDragSource::track(win::POINT screen)
             m_pTarget = bar;
         }
     }
-    const win::UINT cursor = !m_pTarget ? kDragCursorNoDrop
-        : (!m_bMove || m_bCopyOnly)     ? kDragCursorCopy
-                                        : kDragCursorMove;
+    const win::UINT cursor = !m_pTarget                  ? kDragCursorNoDrop
+                             : (!m_bMove || m_bCopyOnly) ? kDragCursorCopy
+                                                         : kDragCursorMove;
     if (win::HCURSOR c = CSTKResourceManager::Instance().LoadCursor(cursor))
         win::SetCursor(c);
 }
 
-int CSTKCustomizeDragSource::RunDrag(CSTKControl* control, win::BOOL copyOnly)
-{
+int CSTKCustomizeDragSource::RunDrag(CSTKControl* control, win::BOOL copyOnly) {
     if (!m_pCommandBars || !control)
         return 0;
     win::CWnd* window = m_pCapture ? m_pCapture : m_pCommandBars->GetSite();
@@ -129,7 +121,7 @@ int CSTKCustomizeDragSource::RunDrag(CSTKControl* control, win::BOOL copyOnly)
     m_bCopyOnly = copyOnly;
     m_bMove = win::FALSE;
     m_pTarget = nullptr;
-    win::POINT start {0, 0};
+    win::POINT start{0, 0};
     win::GetCursorPos(&start);
     win::SetCapture(capture);
     int result = 5;
@@ -148,7 +140,7 @@ int CSTKCustomizeDragSource::RunDrag(CSTKControl* control, win::BOOL copyOnly)
             }
             if (msg.wParam == static_cast<win::WPARAM>(win::VK_CONTROL)) {
                 m_bMove = msg.message == win::WM_KEYUP;
-                win::POINT cursor {0, 0};
+                win::POINT cursor{0, 0};
                 win::GetCursorPos(&cursor);
                 track(cursor);
             }
@@ -157,7 +149,7 @@ int CSTKCustomizeDragSource::RunDrag(CSTKControl* control, win::BOOL copyOnly)
         if (msg.message == win::WM_MOUSEMOVE) {
             m_bMove = win::GetKeyState(win::VK_CONTROL) >= 0;
             result = 0;
-            win::POINT cursor {0, 0};
+            win::POINT cursor{0, 0};
             win::GetCursorPos(&cursor);
             track(cursor);
             continue;
@@ -179,11 +171,11 @@ int CSTKCustomizeDragSource::RunDrag(CSTKControl* control, win::BOOL copyOnly)
             // The bar went away under the drag.
             result = 5;
         } else {
-            win::POINT cursor {0, 0};
+            win::POINT cursor{0, 0};
             win::GetCursorPos(&cursor);
             result = m_bMove ? 2 : 1;
             bar->CustomizeDrop(control, result, commandsToClient(bar->GetSafeHwnd(), cursor),
-                commandsToClient(bar->GetSafeHwnd(), start));
+                               commandsToClient(bar->GetSafeHwnd(), start));
         }
     } else if (!drop && result != 5) {
         // The capture was lost before the release.
@@ -200,28 +192,25 @@ int CSTKCustomizeDragSource::RunDrag(CSTKControl* control, win::BOOL copyOnly)
 
 // Commands list.
 
-void CSTKCustomizeCommandsListBox::MeasureItem(win::MEASUREITEMSTRUCT* item)
-{
+void CSTKCustomizeCommandsListBox::MeasureItem(win::MEASUREITEMSTRUCT* item) {
     CSTKPaintManager* paint = m_pCommandBars ? m_pCommandBars->GetPaintManager() : nullptr;
     if (paint)
         item->itemHeight = static_cast<win::UINT>(
-            paint->DrawListBoxControl(nullptr, nullptr, win::RECT {0, 0, 0, 0}, win::FALSE, win::FALSE, m_pCommandBars)
+            paint->DrawListBoxControl(nullptr, nullptr, win::RECT{0, 0, 0, 0}, win::FALSE, win::FALSE, m_pCommandBars)
                 .cy);
 }
 
-void CSTKCustomizeCommandsListBox::DrawItem(win::DRAWITEMSTRUCT* item)
-{
+void CSTKCustomizeCommandsListBox::DrawItem(win::DRAWITEMSTRUCT* item) {
     CSTKPaintManager* paint = m_pCommandBars ? m_pCommandBars->GetPaintManager() : nullptr;
     auto* control = reinterpret_cast<CSTKControl*>(item->itemData);
     if (!paint || static_cast<int>(item->itemID) < 0)
         return;
     win::CDC* dc = win::CDC::FromHandle(item->hDC);
-    paint->DrawListBoxControl(
-        dc, control, item->rcItem, (item->itemState & win::ODS_SELECTED) != 0, win::TRUE, m_pCommandBars);
+    paint->DrawListBoxControl(dc, control, item->rcItem, (item->itemState & win::ODS_SELECTED) != 0, win::TRUE,
+                              m_pCommandBars);
 }
 
-win::LRESULT CSTKCustomizeCommandsListBox::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
-{
+win::LRESULT CSTKCustomizeCommandsListBox::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     // A press soon after the last one (a double click) starts a drag too.
     if (message == win::WM_LBUTTONDOWN || message == win::WM_LBUTTONDBLCLK) {
         if (m_pCommandBars)
@@ -243,26 +232,23 @@ win::LRESULT CSTKCustomizeCommandsListBox::WindowProc(win::UINT message, win::WP
 
 // Page.
 
-CSTKCustomizeCommandsPage::CSTKCustomizeCommandsPage(CSTKCustomizeSheet* sheet) : m_pSheet(sheet)
-{
+CSTKCustomizeCommandsPage::CSTKCustomizeCommandsPage(CSTKCustomizeSheet* sheet) : m_pSheet(sheet) {
     win::DWORD size = 0;
     if (const void* data = CSTKResourceManager::Instance().LoadDialogTemplate(kCommandsPageTemplate, &size))
         InitModalIndirect(static_cast<const win::BYTE*>(data), size, nullptr);
     m_psp.dwFlags &= ~win::PSP_HASHELP;
 }
 
-CSTKCustomizeCommandsPage::~CSTKCustomizeCommandsPage()
-{
+CSTKCustomizeCommandsPage::~CSTKCustomizeCommandsPage() {
     for (Category& c : m_categories)
         if (c.controls)
             c.controls->InternalRelease();
 }
 
-CSTKControls* CSTKCustomizeCommandsPage::newCategory(const win::CString& name, int index)
-{
+CSTKControls* CSTKCustomizeCommandsPage::newCategory(const win::CString& name, int index) {
     auto* controls = new CSTKControls();
     controls->SetCommandBars(m_pSheet ? m_pSheet->GetCommandBars() : nullptr);
-    Category category {name, controls};
+    Category category{name, controls};
     if (index < 0 || index >= static_cast<int>(m_categories.size()))
         m_categories.push_back(category);
     else
@@ -270,30 +256,26 @@ CSTKControls* CSTKCustomizeCommandsPage::newCategory(const win::CString& name, i
     return controls;
 }
 
-CSTKControls* CSTKCustomizeCommandsPage::FindOrAddCategory(const win::CString& name, int index)
-{
+CSTKControls* CSTKCustomizeCommandsPage::FindOrAddCategory(const win::CString& name, int index) {
     for (Category& c : m_categories)
         if (c.name == name)
             return c.controls;
     return newCategory(name, index);
 }
 
-const CSTKCustomizeCommandsPage::Category* CSTKCustomizeCommandsPage::GetCategory(int index) const
-{
+const CSTKCustomizeCommandsPage::Category* CSTKCustomizeCommandsPage::GetCategory(int index) const {
     return index >= 0 && index < static_cast<int>(m_categories.size()) ? &m_categories[static_cast<std::size_t>(index)]
                                                                        : nullptr;
 }
 
-int CSTKCustomizeCommandsPage::GetCategoryCommandCount() const
-{
+int CSTKCustomizeCommandsPage::GetCategoryCommandCount() const {
     int count = 0;
     for (const Category& c : m_categories)
         count += c.controls->GetCount();
     return count;
 }
 
-win::BOOL CSTKCustomizeCommandsPage::AddMenuCategories(win::UINT menuId, win::BOOL listSubItems)
-{
+win::BOOL CSTKCustomizeCommandsPage::AddMenuCategories(win::UINT menuId, win::BOOL listSubItems) {
     win::HMENU menu = nullptr;
     if (!CSTKResourceManager::Instance().LoadMenu(&menu, menuId) || !menu)
         return win::FALSE;
@@ -302,8 +284,7 @@ win::BOOL CSTKCustomizeCommandsPage::AddMenuCategories(win::UINT menuId, win::BO
     return done;
 }
 
-win::BOOL CSTKCustomizeCommandsPage::AddMenuCategories(win::HMENU menu, win::BOOL listSubItems)
-{
+win::BOOL CSTKCustomizeCommandsPage::AddMenuCategories(win::HMENU menu, win::BOOL listSubItems) {
     const int count = win::GetMenuItemCount(menu);
     if (count < 0)
         return win::FALSE;
@@ -327,8 +308,7 @@ win::BOOL CSTKCustomizeCommandsPage::AddMenuCategories(win::HMENU menu, win::BOO
     return win::TRUE;
 }
 
-void CSTKCustomizeCommandsPage::InsertCombinedCategory(win::UINT nameId, int index)
-{
+void CSTKCustomizeCommandsPage::InsertCombinedCategory(win::UINT nameId, int index) {
     std::vector<CSTKControl*> all;
     for (const Category& c : m_categories)
         for (int i = 0; i < c.controls->GetCount(); ++i)
@@ -338,8 +318,7 @@ void CSTKCustomizeCommandsPage::InsertCombinedCategory(win::UINT nameId, int ind
         combined->AddClone(control);
 }
 
-win::BOOL CSTKCustomizeCommandsPage::InsertMenuBarCategory(win::UINT menuId, win::UINT nameId, int index)
-{
+win::BOOL CSTKCustomizeCommandsPage::InsertMenuBarCategory(win::UINT menuId, win::UINT nameId, int index) {
     win::HMENU menu = nullptr;
     if (!CSTKResourceManager::Instance().LoadMenu(&menu, menuId) || !menu)
         return win::FALSE;
@@ -348,8 +327,7 @@ win::BOOL CSTKCustomizeCommandsPage::InsertMenuBarCategory(win::UINT menuId, win
     return done;
 }
 
-win::BOOL CSTKCustomizeCommandsPage::InsertMenuBarCategory(win::HMENU menu, win::UINT nameId, int index)
-{
+win::BOOL CSTKCustomizeCommandsPage::InsertMenuBarCategory(win::HMENU menu, win::UINT nameId, int index) {
     const int count = win::GetMenuItemCount(menu);
     if (count < 0)
         return win::FALSE;
@@ -359,16 +337,14 @@ win::BOOL CSTKCustomizeCommandsPage::InsertMenuBarCategory(win::HMENU menu, win:
     return win::TRUE;
 }
 
-void CSTKCustomizeCommandsPage::InsertEmptyMenuCategory(win::UINT nameId, int index)
-{
+void CSTKCustomizeCommandsPage::InsertEmptyMenuCategory(win::UINT nameId, int index) {
     const win::CString name = CSTKResourceManager::Instance().LoadString(nameId);
     CSTKControls* category = newCategory(name, index);
     if (CSTKControl* menu = category->Add(stkControlPopup, 0))
         menu->SetCaption(name);
 }
 
-void CSTKCustomizeCommandsPage::SelectCategory(int index)
-{
+void CSTKCustomizeCommandsPage::SelectCategory(int index) {
     if (!m_commands.GetSafeHwnd())
         return;
     m_commands.ResetContent();
@@ -382,8 +358,7 @@ void CSTKCustomizeCommandsPage::SelectCategory(int index)
     }
 }
 
-int CSTKCustomizeCommandsPage::DragCommand(int index)
-{
+int CSTKCustomizeCommandsPage::DragCommand(int index) {
     if (!m_commands.GetSafeHwnd() || index < 0 || index >= m_commands.GetCount())
         return -1;
     auto* control = reinterpret_cast<CSTKControl*>(m_commands.GetItemData(index));
@@ -404,8 +379,7 @@ int CSTKCustomizeCommandsPage::DragCommand(int index)
     return result;
 }
 
-win::BOOL CSTKCustomizeCommandsPage::OnInitDialog()
-{
+win::BOOL CSTKCustomizeCommandsPage::OnInitDialog() {
     CPropertyPage::OnInitDialog();
     const win::HWND self = GetSafeHwnd();
     m_commands.SetCommandBars(m_pSheet ? m_pSheet->GetCommandBars() : nullptr);
@@ -414,19 +388,19 @@ win::BOOL CSTKCustomizeCommandsPage::OnInitDialog()
         m_commands.SubclassWindow(list);
         if (CSTKPaintManager* paint =
                 m_pSheet && m_pSheet->GetCommandBars() ? m_pSheet->GetCommandBars()->GetPaintManager() : nullptr)
-            m_commands.SetItemHeight(0,
-                static_cast<win::UINT>(paint
-                                           ->DrawListBoxControl(nullptr, nullptr, win::RECT {0, 0, 0, 0}, win::FALSE,
-                                               win::FALSE, m_pSheet->GetCommandBars())
-                                           .cy));
+            m_commands.SetItemHeight(
+                0, static_cast<win::UINT>(paint
+                                              ->DrawListBoxControl(nullptr, nullptr, win::RECT{0, 0, 0, 0}, win::FALSE,
+                                                                   win::FALSE, m_pSheet->GetCommandBars())
+                                              .cy));
     }
     m_commands.EnableDrag(win::TRUE);
     if (win::HWND categories = win::GetDlgItem(self, kCommandsCategories)) {
         for (std::size_t i = 0; i < m_categories.size(); ++i) {
-            const auto at = win::SendMessage(
-                categories, win::LB_ADDSTRING, 0, reinterpret_cast<win::LPARAM>(m_categories[i].name.GetString()));
-            win::SendMessage(
-                categories, win::LB_SETITEMDATA, static_cast<win::WPARAM>(at), static_cast<win::LPARAM>(i));
+            const auto at = win::SendMessage(categories, win::LB_ADDSTRING, 0,
+                                             reinterpret_cast<win::LPARAM>(m_categories[i].name.GetString()));
+            win::SendMessage(categories, win::LB_SETITEMDATA, static_cast<win::WPARAM>(at),
+                             static_cast<win::LPARAM>(i));
         }
         win::SendMessage(categories, win::LB_SETCURSEL, 0, 0);
     }
@@ -441,16 +415,15 @@ win::BOOL CSTKCustomizeCommandsPage::OnInitDialog()
     return win::FALSE;
 }
 
-win::BOOL CSTKCustomizeCommandsPage::OnCommand(win::WPARAM wParam, win::LPARAM lParam)
-{
+win::BOOL CSTKCustomizeCommandsPage::OnCommand(win::WPARAM wParam, win::LPARAM lParam) {
     const int id = static_cast<int>(wParam & 0xFFFF);
     const int code = static_cast<int>((wParam >> 16) & 0xFFFF);
     if (id == kCommandsCategories && code == win::LBN_SELCHANGE) {
         const win::HWND categories = win::GetDlgItem(GetSafeHwnd(), kCommandsCategories);
         const auto selected = win::SendMessage(categories, win::LB_GETCURSEL, 0, 0);
         SelectCategory(selected < 0 ? -1
-                                    : static_cast<int>(win::SendMessage(
-                                        categories, win::LB_GETITEMDATA, static_cast<win::WPARAM>(selected), 0)));
+                                    : static_cast<int>(win::SendMessage(categories, win::LB_GETITEMDATA,
+                                                                        static_cast<win::WPARAM>(selected), 0)));
         return win::TRUE;
     }
     return CPropertyPage::OnCommand(wParam, lParam);

@@ -25,9 +25,7 @@ class CSTKCustomizeSheet;
 class CSTKCustomizeDragSource {
 public:
     CSTKCustomizeDragSource(CSTKCommandBars* commandBars, win::CWnd* captureWindow)
-        : m_pCommandBars(commandBars), m_pCapture(captureWindow)
-    {
-    }
+        : m_pCommandBars(commandBars), m_pCapture(captureWindow) {}
     int RunDrag(CSTKControl* control, win::BOOL copyOnly);
 
 private:

@@ -29,8 +29,7 @@ constexpr win::UINT kNewToolbarTaken = 9166;
 constexpr int kNewToolbarEdit = 100;
 
 // The string with %d or %s put in.
-std::string newToolbarFormat(win::UINT id, const std::string& value)
-{
+std::string newToolbarFormat(win::UINT id, const std::string& value) {
     std::string text = CSTKResourceManager::Instance().LoadString(id).GetString();
     for (const char* mark : {"%d", "%s"})
         if (const auto at = text.find(mark); at != std::string::npos)
@@ -41,8 +40,7 @@ std::string newToolbarFormat(win::UINT id, const std::string& value)
 }  // namespace
 
 CSTKNewToolbarDlg::CSTKNewToolbarDlg(win::CWnd* parent, CSTKCommandBars* commandBars, CSTKCommandBar* renamed)
-    : m_pCommandBars(commandBars), m_pRenamed(renamed)
-{
+    : m_pCommandBars(commandBars), m_pRenamed(renamed) {
     m_pParentWnd = parent;
     win::DWORD size = 0;
     if (const void* data = CSTKResourceManager::Instance().LoadDialogTemplate(kNewToolbarTemplate, &size))
@@ -51,8 +49,7 @@ CSTKNewToolbarDlg::CSTKNewToolbarDlg(win::CWnd* parent, CSTKCommandBars* command
         m_strToolbar = renamed->GetTitle();
 }
 
-win::CString CSTKNewToolbarDlg::ProposeName(const CSTKCommandBars* commandBars)
-{
+win::CString CSTKNewToolbarDlg::ProposeName(const CSTKCommandBars* commandBars) {
     // The scan starts again from the first bar after each clash, so the
     // order of the bars does not matter.
     for (int n = 1;; ++n) {
@@ -65,9 +62,8 @@ win::CString CSTKNewToolbarDlg::ProposeName(const CSTKCommandBars* commandBars)
     }
 }
 
-win::UINT CSTKNewToolbarDlg::CheckName(
-    const CSTKCommandBars* commandBars, const win::CString& name, const CSTKCommandBar* renamed, int* id)
-{
+win::UINT CSTKNewToolbarDlg::CheckName(const CSTKCommandBars* commandBars, const win::CString& name,
+                                       const CSTKCommandBar* renamed, int* id) {
     if (name.IsEmpty() || name.GetLength() > kToolbarNameMax)
         return kNewToolbarBlank;
     int candidate = kCustomBarFirstId;
@@ -92,8 +88,7 @@ win::UINT CSTKNewToolbarDlg::CheckName(
     return 0;
 }
 
-win::BOOL CSTKNewToolbarDlg::OnInitDialog()
-{
+win::BOOL CSTKNewToolbarDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     if (m_pRenamed)
         SetWindowText(CSTKResourceManager::Instance().LoadString(kNewToolbarRenameCaption).GetString());
@@ -107,8 +102,7 @@ win::BOOL CSTKNewToolbarDlg::OnInitDialog()
     return win::TRUE;
 }
 
-void CSTKNewToolbarDlg::OnOK()
-{
+void CSTKNewToolbarDlg::OnOK() {
     char text[kToolbarNameMax + 2] = {};
     if (win::HWND edit = win::GetDlgItem(GetSafeHwnd(), kNewToolbarEdit))
         win::GetWindowText(edit, text, static_cast<int>(sizeof text));

@@ -27,8 +27,8 @@ public:
     // Checks the name: 0 when it may be used (the new bar's id in *id when
     // creating), else the string id of the refusal: 9164 empty or longer
     // than kToolbarNameMax, 9165 no id left, 9166 another bar has it.
-    static win::UINT CheckName(
-        const CSTKCommandBars* commandBars, const win::CString& name, const CSTKCommandBar* renamed, int* id);
+    static win::UINT CheckName(const CSTKCommandBars* commandBars, const win::CString& name,
+                               const CSTKCommandBar* renamed, int* id);
 
     win::BOOL OnInitDialog() override;
     void OnOK() override;

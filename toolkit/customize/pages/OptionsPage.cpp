@@ -39,33 +39,29 @@ constexpr win::UINT kOptionsResetQuestion = 9170;
 constexpr win::UINT kOptionsAnimationFirst = 9179;
 constexpr int kOptionsAnimationCount = 6;
 
-win::BOOL optionsChecked(win::HWND page, int id)
-{
+win::BOOL optionsChecked(win::HWND page, int id) {
     win::HWND h = win::GetDlgItem(page, id);
     return h && win::SendMessage(h, win::BM_GETCHECK, 0, 0) == win::BST_CHECKED;
 }
 
-void optionsCheck(win::HWND page, int id, win::BOOL on)
-{
+void optionsCheck(win::HWND page, int id, win::BOOL on) {
     if (win::HWND h = win::GetDlgItem(page, id))
         win::SendMessage(h, win::BM_SETCHECK, on ? win::BST_CHECKED : win::BST_UNCHECKED, 0);
 }
 
-void optionsEnable(win::HWND page, int id, bool on)
-{
+void optionsEnable(win::HWND page, int id, bool on) {
     if (win::HWND h = win::GetDlgItem(page, id))
         win::EnableWindow(h, on);
 }
 
 }  // namespace
 
-win::LRESULT CSTKGroupLine::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
-{
+win::LRESULT CSTKGroupLine::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     if (message != win::WM_PAINT)
         return CStatic::WindowProc(message, wParam, lParam);
-    win::PAINTSTRUCT ps {};
+    win::PAINTSTRUCT ps{};
     win::HDC dc = win::BeginPaint(GetSafeHwnd(), &ps);
-    win::RECT client {};
+    win::RECT client{};
     win::GetClientRect(GetSafeHwnd(), &client);
     char text[256] = {};
     win::GetWindowText(GetSafeHwnd(), text, static_cast<int>(sizeof text));
@@ -75,11 +71,11 @@ win::LRESULT CSTKGroupLine::WindowProc(win::UINT message, win::WPARAM wParam, wi
     win::SetTextColor(dc, win::GetSysColor(win::COLOR_BTNTEXT));
     win::RECT textRect = client;
     win::DrawText(dc, text, -1, &textRect, win::DT_LEFT | win::DT_VCENTER | win::DT_SINGLELINE);
-    win::SIZE extent {0, 0};
+    win::SIZE extent{0, 0};
     win::GetTextExtentPoint32(dc, text, static_cast<int>(std::char_traits<char>::length(text)), &extent);
     const int y = (client.top + client.bottom) / 2;
-    const win::RECT shadow {client.left + extent.cx + 6, y, client.right, y + 1};
-    const win::RECT light {client.left + extent.cx + 6, y + 1, client.right, y + 2};
+    const win::RECT shadow{client.left + extent.cx + 6, y, client.right, y + 1};
+    const win::RECT light{client.left + extent.cx + 6, y + 1, client.right, y + 2};
     win::FillRect(dc, &shadow, win::GetSysColorBrush(win::COLOR_BTNSHADOW));
     win::FillRect(dc, &light, win::GetSysColorBrush(win::COLOR_BTNHIGHLIGHT));
     if (oldFont)
@@ -88,8 +84,7 @@ win::LRESULT CSTKGroupLine::WindowProc(win::UINT message, win::WPARAM wParam, wi
     return 0;
 }
 
-CSTKCustomizeOptionsPage::CSTKCustomizeOptionsPage(CSTKCustomizeSheet* sheet) : m_pSheet(sheet)
-{
+CSTKCustomizeOptionsPage::CSTKCustomizeOptionsPage(CSTKCustomizeSheet* sheet) : m_pSheet(sheet) {
     win::DWORD size = 0;
     if (const void* data = CSTKResourceManager::Instance().LoadDialogTemplate(kOptionsPageTemplate, &size))
         InitModalIndirect(static_cast<const win::BYTE*>(data), size, nullptr);
@@ -105,14 +100,12 @@ CSTKCustomizeOptionsPage::CSTKCustomizeOptionsPage(CSTKCustomizeSheet* sheet) : 
     m_nAnimation = options.animation;
 }
 
-void CSTKCustomizeOptionsPage::enableDependents()
-{
+void CSTKCustomizeOptionsPage::enableDependents() {
     optionsEnable(GetSafeHwnd(), kOptionsAfterDelay, !m_bAlwaysShowFullMenus);
     optionsEnable(GetSafeHwnd(), kOptionsAccelTips, m_bToolBarScreenTips != 0);
 }
 
-win::BOOL CSTKCustomizeOptionsPage::OnInitDialog()
-{
+win::BOOL CSTKCustomizeOptionsPage::OnInitDialog() {
     CPropertyPage::OnInitDialog();
     const win::HWND self = GetSafeHwnd();
     if (win::HWND h = win::GetDlgItem(self, kOptionsMenusLine))
@@ -136,8 +129,7 @@ win::BOOL CSTKCustomizeOptionsPage::OnInitDialog()
     return win::TRUE;
 }
 
-void CSTKCustomizeOptionsPage::readBack()
-{
+void CSTKCustomizeOptionsPage::readBack() {
     const win::HWND self = GetSafeHwnd();
     m_bAlwaysShowFullMenus = optionsChecked(self, kOptionsFullMenus);
     m_bShowFullAfterDelay = optionsChecked(self, kOptionsAfterDelay);
@@ -146,8 +138,7 @@ void CSTKCustomizeOptionsPage::readBack()
     m_bToolBarAccelTips = optionsChecked(self, kOptionsAccelTips);
 }
 
-void CSTKCustomizeOptionsPage::OnResetUsageData()
-{
+void CSTKCustomizeOptionsPage::OnResetUsageData() {
     const win::CString question = CSTKResourceManager::Instance().LoadString(kOptionsResetQuestion);
     if (m_pSheet->AskUser(question, win::MB_YESNO | win::MB_DEFBUTTON2 | win::MB_ICONEXCLAMATION) != win::IDYES)
         return;
@@ -155,8 +146,7 @@ void CSTKCustomizeOptionsPage::OnResetUsageData()
         bars->ResetUsageData();
 }
 
-win::BOOL CSTKCustomizeOptionsPage::OnCommand(win::WPARAM wParam, win::LPARAM lParam)
-{
+win::BOOL CSTKCustomizeOptionsPage::OnCommand(win::WPARAM wParam, win::LPARAM lParam) {
     const int id = static_cast<int>(wParam & 0xFFFF);
     const int code = static_cast<int>((wParam >> 16) & 0xFFFF);
     CSTKCommandBars* bars = m_pSheet ? m_pSheet->GetCommandBars() : nullptr;
@@ -198,8 +188,7 @@ win::BOOL CSTKCustomizeOptionsPage::OnCommand(win::WPARAM wParam, win::LPARAM lP
             }
         }
         return win::TRUE;
-    default:
-        break;
+    default: break;
     }
     return CPropertyPage::OnCommand(wParam, lParam);
 }

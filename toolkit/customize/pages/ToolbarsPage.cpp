@@ -29,8 +29,7 @@ constexpr int kToolbarsReset = 104;
 constexpr win::UINT kToolbarsDeleteQuestion = 9168;
 constexpr win::UINT kToolbarsResetQuestion = 9173;
 
-std::string toolbarsQuestion(win::UINT id, const win::CString& title)
-{
+std::string toolbarsQuestion(win::UINT id, const win::CString& title) {
     std::string text = CSTKResourceManager::Instance().LoadString(id).GetString();
     if (const auto at = text.find("%s"); at != std::string::npos)
         text.replace(at, 2, title.GetString());
@@ -39,16 +38,14 @@ std::string toolbarsQuestion(win::UINT id, const win::CString& title)
 
 }  // namespace
 
-CSTKCustomizeToolbarsPage::CSTKCustomizeToolbarsPage(CSTKCustomizeSheet* sheet) : m_pSheet(sheet)
-{
+CSTKCustomizeToolbarsPage::CSTKCustomizeToolbarsPage(CSTKCustomizeSheet* sheet) : m_pSheet(sheet) {
     win::DWORD size = 0;
     if (const void* data = CSTKResourceManager::Instance().LoadDialogTemplate(kToolbarsPageTemplate, &size))
         InitModalIndirect(static_cast<const win::BYTE*>(data), size, nullptr);
     m_psp.dwFlags &= ~win::PSP_HASHELP;
 }
 
-win::BOOL CSTKCustomizeToolbarsPage::OnInitDialog()
-{
+win::BOOL CSTKCustomizeToolbarsPage::OnInitDialog() {
     CPropertyPage::OnInitDialog();
     if (win::HWND list = win::GetDlgItem(GetSafeHwnd(), kToolbarsList)) {
         m_list.SubclassWindow(list);
@@ -59,8 +56,7 @@ win::BOOL CSTKCustomizeToolbarsPage::OnInitDialog()
     return win::FALSE;
 }
 
-CSTKCommandBar* CSTKCustomizeToolbarsPage::GetSelectedBar() const
-{
+CSTKCommandBar* CSTKCustomizeToolbarsPage::GetSelectedBar() const {
     if (!m_list.GetSafeHwnd() || !m_pSheet->GetCommandBars())
         return nullptr;
     const int selected = m_list.GetCurSel();
@@ -69,8 +65,7 @@ CSTKCommandBar* CSTKCustomizeToolbarsPage::GetSelectedBar() const
     return m_pSheet->GetCommandBars()->GetAt(static_cast<int>(m_list.GetItemData(selected)));
 }
 
-win::BOOL CSTKCustomizeToolbarsPage::SelectBar(const CSTKCommandBar* bar)
-{
+win::BOOL CSTKCustomizeToolbarsPage::SelectBar(const CSTKCommandBar* bar) {
     CSTKCommandBars* bars = m_pSheet->GetCommandBars();
     if (!m_list.GetSafeHwnd() || !bars)
         return win::FALSE;
@@ -83,8 +78,7 @@ win::BOOL CSTKCustomizeToolbarsPage::SelectBar(const CSTKCommandBar* bar)
     return win::FALSE;
 }
 
-void CSTKCustomizeToolbarsPage::RefreshList()
-{
+void CSTKCustomizeToolbarsPage::RefreshList() {
     CSTKCommandBars* bars = m_pSheet->GetCommandBars();
     if (!m_list.GetSafeHwnd() || !bars)
         return;
@@ -105,8 +99,7 @@ void CSTKCustomizeToolbarsPage::RefreshList()
     updateButtons();
 }
 
-void CSTKCustomizeToolbarsPage::updateButtons()
-{
+void CSTKCustomizeToolbarsPage::updateButtons() {
     const auto* bar = dynamic_cast<const CSTKToolBar*>(GetSelectedBar());
     const win::HWND self = GetSafeHwnd();
     const auto enable = [&](int id, bool on) {
@@ -118,8 +111,7 @@ void CSTKCustomizeToolbarsPage::updateButtons()
     enable(kToolbarsReset, bar && bar->IsBuiltIn());
 }
 
-void CSTKCustomizeToolbarsPage::OnCheckChanged(int index)
-{
+void CSTKCustomizeToolbarsPage::OnCheckChanged(int index) {
     CSTKCommandBars* bars = m_pSheet->GetCommandBars();
     if (!bars || index < 0 || index >= m_list.GetCount())
         return;
@@ -133,8 +125,7 @@ void CSTKCustomizeToolbarsPage::OnCheckChanged(int index)
     RefreshList();
 }
 
-CSTKToolBar* CSTKCustomizeToolbarsPage::AddCustomBar(const win::CString& title, int id)
-{
+CSTKToolBar* CSTKCustomizeToolbarsPage::AddCustomBar(const win::CString& title, int id) {
     CSTKCommandBars* bars = m_pSheet->GetCommandBars();
     if (!bars)
         return nullptr;
@@ -149,15 +140,13 @@ CSTKToolBar* CSTKCustomizeToolbarsPage::AddCustomBar(const win::CString& title, 
     return bar;
 }
 
-void CSTKCustomizeToolbarsPage::OnNewToolbar()
-{
+void CSTKCustomizeToolbarsPage::OnNewToolbar() {
     CSTKNewToolbarDlg dialog(m_pSheet, m_pSheet->GetCommandBars());
     if (dialog.DoModal() == win::IDOK)
         AddCustomBar(dialog.m_strToolbar, dialog.m_nNewID);
 }
 
-void CSTKCustomizeToolbarsPage::OnRenameToolbar()
-{
+void CSTKCustomizeToolbarsPage::OnRenameToolbar() {
     auto* bar = dynamic_cast<CSTKToolBar*>(GetSelectedBar());
     if (!bar || bar->IsBuiltIn())
         return;
@@ -169,8 +158,7 @@ void CSTKCustomizeToolbarsPage::OnRenameToolbar()
     SelectBar(bar);
 }
 
-void CSTKCustomizeToolbarsPage::OnDeleteToolbar()
-{
+void CSTKCustomizeToolbarsPage::OnDeleteToolbar() {
     auto* bar = dynamic_cast<CSTKToolBar*>(GetSelectedBar());
     if (!bar || bar->IsBuiltIn())
         return;
@@ -188,8 +176,7 @@ void CSTKCustomizeToolbarsPage::OnDeleteToolbar()
     RefreshList();
 }
 
-void CSTKCustomizeToolbarsPage::OnResetToolbar()
-{
+void CSTKCustomizeToolbarsPage::OnResetToolbar() {
     auto* bar = dynamic_cast<CSTKToolBar*>(GetSelectedBar());
     if (!bar || !bar->IsBuiltIn())
         return;
@@ -203,8 +190,7 @@ void CSTKCustomizeToolbarsPage::OnResetToolbar()
     RefreshList();
 }
 
-win::BOOL CSTKCustomizeToolbarsPage::OnCommand(win::WPARAM wParam, win::LPARAM lParam)
-{
+win::BOOL CSTKCustomizeToolbarsPage::OnCommand(win::WPARAM wParam, win::LPARAM lParam) {
     const int id = static_cast<int>(wParam & 0xFFFF);
     const int code = static_cast<int>((wParam >> 16) & 0xFFFF);
     switch (id) {
@@ -214,20 +200,11 @@ win::BOOL CSTKCustomizeToolbarsPage::OnCommand(win::WPARAM wParam, win::LPARAM l
         else if (code == win::LBN_SELCHANGE)
             updateButtons();
         return win::TRUE;
-    case kToolbarsNew:
-        OnNewToolbar();
-        return win::TRUE;
-    case kToolbarsRename:
-        OnRenameToolbar();
-        return win::TRUE;
-    case kToolbarsDelete:
-        OnDeleteToolbar();
-        return win::TRUE;
-    case kToolbarsReset:
-        OnResetToolbar();
-        return win::TRUE;
-    default:
-        return CPropertyPage::OnCommand(wParam, lParam);
+    case kToolbarsNew: OnNewToolbar(); return win::TRUE;
+    case kToolbarsRename: OnRenameToolbar(); return win::TRUE;
+    case kToolbarsDelete: OnDeleteToolbar(); return win::TRUE;
+    case kToolbarsReset: OnResetToolbar(); return win::TRUE;
+    default: return CPropertyPage::OnCommand(wParam, lParam);
     }
 }
 

@@ -26,24 +26,23 @@ constexpr std::size_t kTransferDibHeader = 40;
 
 win::UINT transferAlphaFormat() { return win::RegisterClipboardFormat(kSTKAlphaBitmapClipboardFormatName); }
 
-void transferPut32(std::uint8_t* at, std::uint32_t value)
-{
+void transferPut32(std::uint8_t* at, std::uint32_t value) {
     for (int i = 0; i < 4; ++i)
         at[i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
 // The image's pixels bottom row first as bytes blue, green, red, alpha: an
 // alpha bitmap's own, else the image drawn over the button face (alpha 0).
-bool transferPixels(const CSTKImageManagerIcon& icon, int width, int height, bool* alpha, std::vector<std::uint8_t>* out)
-{
+bool transferPixels(const CSTKImageManagerIcon& icon, int width, int height, bool* alpha,
+                    std::vector<std::uint8_t>* out) {
     // An image kept in the manager's shared strip is first copied out with
     // handles of its own.
     CSTKImageManagerIcon& source = const_cast<CSTKImageManagerIcon&>(icon);
     CSTKImageManagerIconImage normal;
     normal.CopyFrom(source.GetIcon());
-    win::BITMAPINFOHEADER header {};
-    *alpha = normal.IsAlpha() && normal.GetBitmap() && STKGetDIBits32(normal.GetBitmap(), header, *out)
-        && header.biWidth == width && std::abs(header.biHeight) == height;
+    win::BITMAPINFOHEADER header{};
+    *alpha = normal.IsAlpha() && normal.GetBitmap() && STKGetDIBits32(normal.GetBitmap(), header, *out) &&
+             header.biWidth == width && std::abs(header.biHeight) == height;
     if (*alpha) {
         // The strip keeps alpha images premultiplied, the clipboard straight.
         if (source.GetIcon().GetCell())
@@ -56,11 +55,11 @@ bool transferPixels(const CSTKImageManagerIcon& icon, int width, int height, boo
         return false;
     win::HDC dc = win::CreateCompatibleDC(nullptr);
     win::HGDIOBJ old = win::SelectObject(dc, section);
-    const win::RECT all {0, 0, width, height};
+    const win::RECT all{0, 0, width, height};
     win::HBRUSH face = win::CreateSolidBrush(win::GetSysColor(win::COLOR_BTNFACE));
     win::FillRect(dc, &all, face);
     win::DeleteObject(face);
-    icon.Draw(dc, win::POINT {0, 0}, win::SIZE {width, height});
+    icon.Draw(dc, win::POINT{0, 0}, win::SIZE{width, height});
     out->assign(bits, bits + std::size_t(width) * std::size_t(height) * 4);
     for (std::size_t i = 3; i < out->size(); i += 4)
         (*out)[i] = 0;
@@ -71,8 +70,7 @@ bool transferPixels(const CSTKImageManagerIcon& icon, int width, int height, boo
 }
 
 // Hands a copy of the bytes to the clipboard under the format.
-bool transferPutBlock(win::UINT format, const std::uint8_t* bytes, std::size_t size)
-{
+bool transferPutBlock(win::UINT format, const std::uint8_t* bytes, std::size_t size) {
     win::HANDLE block = win::GlobalAlloc(win::GMEM_MOVEABLE, size);
     if (!block)
         return false;
@@ -88,8 +86,7 @@ bool transferPutBlock(win::UINT format, const std::uint8_t* bytes, std::size_t s
 
 }  // namespace
 
-win::BOOL STKPutClipboardPicture(const std::uint8_t* bottomUpBgra, int width, int height, bool alpha)
-{
+win::BOOL STKPutClipboardPicture(const std::uint8_t* bottomUpBgra, int width, int height, bool alpha) {
     if (!bottomUpBgra || width <= 0 || height <= 0)
         return win::FALSE;
     // A bottom-up 32-bit DIB, as most readers expect.
@@ -111,8 +108,7 @@ win::BOOL STKPutClipboardPicture(const std::uint8_t* bottomUpBgra, int width, in
     return win::TRUE;
 }
 
-win::BOOL STKCopyButtonImageToClipboard(const CSTKImageManagerIcon& icon)
-{
+win::BOOL STKCopyButtonImageToClipboard(const CSTKImageManagerIcon& icon) {
     const int width = icon.GetWidth(), height = icon.GetHeight();
     if (width <= 0 || height <= 0 || width > kSTKPastedButtonImageMaxSide || height > kSTKPastedButtonImageMaxSide)
         return win::FALSE;
@@ -125,8 +121,7 @@ win::BOOL STKCopyButtonImageToClipboard(const CSTKImageManagerIcon& icon)
 
 win::BOOL STKClipboardHasButtonPicture() { return win::IsClipboardFormatAvailable(win::CF_DIB); }
 
-bool STKReadClipboardPicture(STKClipboardPicture* out, bool dib32Names)
-{
+bool STKReadClipboardPicture(STKClipboardPicture* out, bool dib32Names) {
     win::HANDLE block = win::GetClipboardData(win::CF_DIB);
     if (!out || !block)
         return false;
@@ -136,8 +131,8 @@ bool STKReadClipboardPicture(STKClipboardPicture* out, bool dib32Names)
     win::DibResource dib;
     const bool read = win::readDibResource(data, static_cast<win::DWORD>(win::GlobalSize(block)), &dib);
     win::GlobalUnlock(block);
-    if (!read || dib.width <= 0 || dib.height <= 0 || dib.width > kSTKPastedButtonImageMaxSide
-        || dib.height > kSTKPastedButtonImageMaxSide)
+    if (!read || dib.width <= 0 || dib.height <= 0 || dib.width > kSTKPastedButtonImageMaxSide ||
+        dib.height > kSTKPastedButtonImageMaxSide)
         return false;
     bool marked = win::IsClipboardFormatAvailable(transferAlphaFormat()) != 0;
     // Some programs name their 32-bit format with "DIB32".
@@ -161,8 +156,7 @@ bool STKReadClipboardPicture(STKClipboardPicture* out, bool dib32Names)
     return true;
 }
 
-win::HBITMAP STKPasteButtonImageFromClipboard()
-{
+win::HBITMAP STKPasteButtonImageFromClipboard() {
     STKClipboardPicture picture;
     if (!STKReadClipboardPicture(&picture, false))
         return nullptr;
@@ -173,7 +167,8 @@ win::HBITMAP STKPasteButtonImageFromClipboard()
     // The picture's rows come top first, the bitmap's bottom first.
     for (int y = 0; y < picture.height; ++y)
         for (int x = 0; x < picture.width; ++x)
-            transferPut32(bits + (std::size_t(picture.height - 1 - y) * std::size_t(picture.width) + std::size_t(x)) * 4,
+            transferPut32(bits +
+                              (std::size_t(picture.height - 1 - y) * std::size_t(picture.width) + std::size_t(x)) * 4,
                           picture.argb[std::size_t(y) * std::size_t(picture.width) + std::size_t(x)]);
     return bitmap;
 }

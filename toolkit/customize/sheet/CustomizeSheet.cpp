@@ -64,45 +64,39 @@ CSTKCustomizeSheet* g_runningSheet = nullptr;
 
 win::CWnd* sheetSiteOf(CSTKCommandBars* bars) { return bars ? bars->GetSite() : nullptr; }
 
-bool sheetInside(win::HWND parent, win::HWND hwnd)
-{
+bool sheetInside(win::HWND parent, win::HWND hwnd) {
     return parent && hwnd && (parent == hwnd || win::IsChild(parent, hwnd));
 }
 
-CSTKCommandBar* sheetBarOf(win::HWND hwnd)
-{
+CSTKCommandBar* sheetBarOf(win::HWND hwnd) {
     for (int depth = 0; hwnd && depth < 2; ++depth, hwnd = win::GetParent(hwnd))
         if (auto* bar = dynamic_cast<CSTKCommandBar*>(win::CWnd::FromHandlePermanent(hwnd)))
             return bar;
     return nullptr;
 }
 
-bool sheetIsMouseButton(win::UINT message)
-{
-    return (message >= win::WM_LBUTTONDOWN && message <= win::WM_MBUTTONDBLCLK)
-        || (message >= win::WM_NCLBUTTONDOWN && message <= win::WM_NCMBUTTONDBLCLK);
+bool sheetIsMouseButton(win::UINT message) {
+    return (message >= win::WM_LBUTTONDOWN && message <= win::WM_MBUTTONDBLCLK) ||
+           (message >= win::WM_NCLBUTTONDOWN && message <= win::WM_NCMBUTTONDBLCLK);
 }
 
 // The image id a control shows: its custom one, its own, its action's, its id.
 int sheetImageId(const CSTKControl* control) { return control ? control->GetIconId() : 0; }
 
-bool sheetImageKind(const CSTKControl* control)
-{
+bool sheetImageKind(const CSTKControl* control) {
     return control && control->GetType() >= stkControlButton && control->GetType() <= stkControlSplitButtonPopup;
 }
 
 int sheetEffectiveStyle(const CSTKControl* control) { return control->GetStyle(); }
 
-bool sheetCustomized(const CSTKControl* control)
-{
+bool sheetCustomized(const CSTKControl* control) {
     return control->GetCustomIcon() != 0 || !control->GetCustomCaption().IsEmpty() || control->GetCustomStyle() != -1;
 }
 
 // A 32-bit bitmap with straight alpha of the edited image: an ordinary
 // image's key-colour pixels are transparent, its others opaque.
-win::HBITMAP sheetBitmapOf(const CSTKImageEditorPicture::CAlphaBitmap& image)
-{
-    win::BITMAPINFO info {};
+win::HBITMAP sheetBitmapOf(const CSTKImageEditorPicture::CAlphaBitmap& image) {
+    win::BITMAPINFO info{};
     info.bmiHeader.biWidth = image.Width();
     info.bmiHeader.biHeight = -image.Height();
     info.bmiHeader.biPlanes = 1;
@@ -127,9 +121,8 @@ win::HBITMAP sheetBitmapOf(const CSTKImageEditorPicture::CAlphaBitmap& image)
 
 // The icon drawn over the transparent key colour, as an ordinary image
 // state: what it leaves of the key colour stays transparent.
-CSTKImageEditorPicture::State sheetStateOf(const CSTKImageManagerIcon& icon, int width, int height)
-{
-    win::BITMAPINFO info {};
+CSTKImageEditorPicture::State sheetStateOf(const CSTKImageManagerIcon& icon, int width, int height) {
+    win::BITMAPINFO info{};
     info.bmiHeader.biWidth = width;
     info.bmiHeader.biHeight = -height;
     info.bmiHeader.biPlanes = 1;
@@ -141,11 +134,11 @@ CSTKImageEditorPicture::State sheetStateOf(const CSTKImageManagerIcon& icon, int
         return nullptr;
     win::HDC dc = win::CreateCompatibleDC(nullptr);
     win::HGDIOBJ old = win::SelectObject(dc, bitmap);
-    const win::RECT all {0, 0, width, height};
+    const win::RECT all{0, 0, width, height};
     win::HBRUSH key = win::CreateSolidBrush(kEditorKeyColor);
     win::FillRect(dc, &all, key);
     win::DeleteObject(key);
-    icon.Draw(dc, win::POINT {0, 0}, win::SIZE {width, height});
+    icon.Draw(dc, win::POINT{0, 0}, win::SIZE{width, height});
     auto state = std::make_shared<CSTKImageEditorPicture::CAlphaBitmap>(width, height, win::FALSE);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
@@ -162,9 +155,9 @@ CSTKImageEditorPicture::State sheetStateOf(const CSTKImageManagerIcon& icon, int
 // see their input directly, not through the sheet's loop: each enabled
 // one inside the window is disabled while the sheet runs, which takes its
 // input away; the list gives them back.
-void sheetDisableIslands(win::HWND hwnd, std::vector<win::HWND>* disabled)
-{
-    for (win::HWND child = win::GetWindow(hwnd, win::GW_CHILD); child; child = win::GetWindow(child, win::GW_HWNDNEXT)) {
+void sheetDisableIslands(win::HWND hwnd, std::vector<win::HWND>* disabled) {
+    for (win::HWND child = win::GetWindow(hwnd, win::GW_CHILD); child;
+         child = win::GetWindow(child, win::GW_HWNDNEXT)) {
         if (win::isIsland(child) && win::IsWindowEnabled(child)) {
             win::EnableWindow(child, win::FALSE);
             disabled->push_back(child);
@@ -175,8 +168,7 @@ void sheetDisableIslands(win::HWND hwnd, std::vector<win::HWND>* disabled)
 
 }  // namespace
 
-void CSTKCustomizeSheet::CCustomizeButton::OnExecute()
-{
+void CSTKCustomizeSheet::CCustomizeButton::OnExecute() {
     // A palette button names its image to the sheet before the menu
     // returns the shared command id.
     if (m_pPalette && GetID() == kCustomizeChangeImage) {
@@ -192,8 +184,7 @@ void CSTKCustomizeSheet::CCustomizeButton::OnExecute()
         CSTKMouseManager::Instance().SendTrackLostAll();
 }
 
-CSTKImageManagerIcon* CSTKCustomizeSheet::CCustomizeButton::GetImage(int width) const
-{
+CSTKImageManagerIcon* CSTKCustomizeSheet::CCustomizeButton::GetImage(int width) const {
     if (!m_pPalette)
         return CSTKControlButton::GetImage(width);
     const int id = GetIconId();
@@ -202,8 +193,7 @@ CSTKImageManagerIcon* CSTKCustomizeSheet::CCustomizeButton::GetImage(int width) 
 
 CSTKCustomizeSheet::CCustomizeEdit::CCustomizeEdit() = default;
 
-void CSTKCustomizeSheet::CCustomizeEdit::OnExecute()
-{
+void CSTKCustomizeSheet::CCustomizeEdit::OnExecute() {
     CSTKCommandBars* bars = GetCommandBars();
     if (auto* sheet = bars ? dynamic_cast<CSTKCustomizeSheet*>(bars->GetCustomizeDialog()) : nullptr)
         sheet->SetControlCaption(GetEditText());
@@ -212,10 +202,11 @@ void CSTKCustomizeSheet::CCustomizeEdit::OnExecute()
 
 CSTKCustomizeSheet::CSTKCustomizeSheet(CSTKCommandBars* commandBars, int selectPage)
     : CPropertySheet(CSTKResourceManager::Instance().LoadString(kSheetCaption).GetString(), sheetSiteOf(commandBars),
-        static_cast<win::UINT>(selectPage)),
-      m_pCommandBars(commandBars), m_pSite(sheetSiteOf(commandBars)),
-      m_pToolbarsPage(new CSTKCustomizeToolbarsPage(this)), m_pCommandsPage(new CSTKCustomizeCommandsPage(this))
-{
+                     static_cast<win::UINT>(selectPage)),
+      m_pCommandBars(commandBars),
+      m_pSite(sheetSiteOf(commandBars)),
+      m_pToolbarsPage(new CSTKCustomizeToolbarsPage(this)),
+      m_pCommandsPage(new CSTKCustomizeCommandsPage(this)) {
     m_psh.dwFlags |= win::PSH_NOAPPLYNOW;
     AddPage(m_pToolbarsPage);
     AddPage(m_pCommandsPage);
@@ -223,26 +214,24 @@ CSTKCustomizeSheet::CSTKCustomizeSheet(CSTKCommandBars* commandBars, int selectP
     buildContextMenu();
 }
 
-void CSTKCustomizeSheet::loadPalette()
-{
+void CSTKCustomizeSheet::loadPalette() {
     win::CBitmap bitmap;
     if (!CSTKResourceManager::Instance().LoadBitmap(&bitmap, kSheetPaletteBitmap))
         return;
-    win::BITMAP info {};
+    win::BITMAP info{};
     if (!win::GetObject(bitmap.GetSafeHandle(), sizeof info, &info) || info.bmHeight < kSheetPaletteCell)
         return;
     const int count = info.bmWidth / kSheetPaletteCell;
     std::vector<win::UINT> ids;
     for (int i = 1; i <= count; ++i)
         ids.push_back(static_cast<win::UINT>(i));
-    if (count > 0
-        && m_paletteImages.SetIcons(static_cast<win::HBITMAP>(bitmap.GetSafeHandle()), ids.data(), count,
-                                    win::SIZE {kSheetPaletteCell, kSheetPaletteCell}, stkImageNormal, win::FALSE))
+    if (count > 0 &&
+        m_paletteImages.SetIcons(static_cast<win::HBITMAP>(bitmap.GetSafeHandle()), ids.data(), count,
+                                 win::SIZE{kSheetPaletteCell, kSheetPaletteCell}, stkImageNormal, win::FALSE))
         m_nPaletteImages = count;
 }
 
-void CSTKCustomizeSheet::FillPalette()
-{
+void CSTKCustomizeSheet::FillPalette() {
     CSTKControls* menu = m_pContextMenu ? m_pContextMenu->GetControls() : nullptr;
     CSTKControl* entry = menu ? menu->FindControl(kCustomizeChangeImage) : nullptr;
     CSTKCommandBar* bar = entry ? entry->GetCommandBar() : nullptr;
@@ -261,8 +250,7 @@ void CSTKCustomizeSheet::FillPalette()
     bar->SetMRUWidth(static_cast<int>(std::sqrt(static_cast<double>(m_nPaletteImages))) * 23 + 6);
 }
 
-win::BOOL CSTKCustomizeSheet::ApplyPaletteImage(int imageId)
-{
+win::BOOL CSTKCustomizeSheet::ApplyPaletteImage(int imageId) {
     CSTKControl* control = m_pCommandBars ? m_pCommandBars->GetDragControl() : nullptr;
     CSTKImageManagerIconSet* set = imageId > 0 ? m_paletteImages.GetIconSet(static_cast<win::UINT>(imageId)) : nullptr;
     if (!control || !set || set->GetIcons().size() != 1)
@@ -272,8 +260,7 @@ win::BOOL CSTKCustomizeSheet::ApplyPaletteImage(int imageId)
     return win::TRUE;
 }
 
-CSTKCustomizeSheet::~CSTKCustomizeSheet()
-{
+CSTKCustomizeSheet::~CSTKCustomizeSheet() {
     if (g_runningSheet == this)
         g_runningSheet = nullptr;
     delete m_pToolbarsPage;
@@ -284,8 +271,7 @@ CSTKCustomizeSheet::~CSTKCustomizeSheet()
 
 win::BOOL CSTKCustomizeSheet::IsRunning() { return g_runningSheet != nullptr; }
 
-void CSTKCustomizeSheet::buildContextMenu()
-{
+void CSTKCustomizeSheet::buildContextMenu() {
     if (!m_pCommandBars)
         return;
     win::HMENU menu = nullptr;
@@ -332,8 +318,7 @@ void CSTKCustomizeSheet::buildContextMenu()
     win::DestroyMenu(menu);
 }
 
-int CSTKCustomizeSheet::AskUser(const win::CString& text, win::UINT type)
-{
+int CSTKCustomizeSheet::AskUser(const win::CString& text, win::UINT type) {
     const win::HWND self = GetSafeHwnd();
     const win::HWND site = m_pSite ? m_pSite->GetSafeHwnd() : nullptr;
     const bool siteEnabled = site && win::IsWindowEnabled(site);
@@ -352,8 +337,7 @@ int CSTKCustomizeSheet::AskUser(const win::CString& text, win::UINT type)
 
 void CSTKCustomizeSheet::ShowError(const win::CString& text) { AskUser(text, win::MB_OK | win::MB_ICONERROR); }
 
-win::BOOL CSTKCustomizeSheet::IsControlCommandEnabled(int id, win::BOOL* checked) const
-{
+win::BOOL CSTKCustomizeSheet::IsControlCommandEnabled(int id, win::BOOL* checked) const {
     if (checked)
         *checked = win::FALSE;
     CSTKControl* control = m_pCommandBars ? m_pCommandBars->GetDragControl() : nullptr;
@@ -362,13 +346,10 @@ win::BOOL CSTKCustomizeSheet::IsControlCommandEnabled(int id, win::BOOL* checked
     const bool imaged = sheetImageKind(control) && sheetImageId(control) > 0;
     const int style = sheetEffectiveStyle(control);
     switch (id) {
-    case kCustomizeReset:
-        return sheetCustomized(control);
+    case kCustomizeReset: return sheetCustomized(control);
     case kCustomizeDelete:
-    case kCustomizeName:
-        return win::TRUE;
-    case kCustomizeResetImage:
-        return control->GetCustomIcon() != 0;
+    case kCustomizeName: return win::TRUE;
+    case kCustomizeResetImage: return control->GetCustomIcon() != 0;
     case kCustomizeDefaultStyle:
         if (checked)
             *checked = !imaged || style == stkButtonAutomatic || style == stkButtonIcon;
@@ -385,23 +366,19 @@ win::BOOL CSTKCustomizeSheet::IsControlCommandEnabled(int id, win::BOOL* checked
         if (checked)
             *checked = control->GetBeginGroup();
         return control->GetIndex() > 0;
-    case kCustomizeEditImage:
-        return imaged;
+    case kCustomizeEditImage: return imaged;
     case kCustomizeCopyImage:
         return imaged && CSTKImageManager::Instance().GetIconSet(static_cast<win::UINT>(sheetImageId(control)));
     case kCustomizePasteImage:
-        return sheetImageKind(control)
-            && ((STKIconClipboardFormat && win::IsClipboardFormatAvailable(STKIconClipboardFormat))
-                || STKClipboardHasButtonPicture());
-    case kCustomizeChangeImage:
-        return imaged && m_nPaletteImages > 0;
-    default:
-        return win::FALSE;
+        return sheetImageKind(control) &&
+               ((STKIconClipboardFormat && win::IsClipboardFormatAvailable(STKIconClipboardFormat)) ||
+                STKClipboardHasButtonPicture());
+    case kCustomizeChangeImage: return imaged && m_nPaletteImages > 0;
+    default: return win::FALSE;
     }
 }
 
-win::BOOL CSTKCustomizeSheet::RunControlCommand(int id)
-{
+win::BOOL CSTKCustomizeSheet::RunControlCommand(int id) {
     CSTKControl* control = m_pCommandBars ? m_pCommandBars->GetDragControl() : nullptr;
     if (!control || id < kCustomizeReset || id > kCustomizeBeginGroup || !IsControlCommandEnabled(id))
         return win::FALSE;
@@ -420,24 +397,12 @@ win::BOOL CSTKCustomizeSheet::RunControlCommand(int id)
         if (CSTKControls* controls = control->GetControls())
             controls->Remove(control);
         break;
-    case kCustomizeResetImage:
-        control->SetCustomIcon(0);
-        break;
-    case kCustomizeDefaultStyle:
-        control->SetCustomStyle(stkButtonAutomatic);
-        break;
-    case kCustomizeTextOnly:
-        control->SetCustomStyle(stkButtonCaption);
-        break;
-    case kCustomizeImageAndText:
-        control->SetCustomStyle(stkButtonIconAndCaption);
-        break;
-    case kCustomizeBeginGroup:
-        control->SetBeginGroup(!control->GetBeginGroup());
-        break;
-    case kCustomizeEditImage:
-        relayout = EditControlImage() != 0;
-        break;
+    case kCustomizeResetImage: control->SetCustomIcon(0); break;
+    case kCustomizeDefaultStyle: control->SetCustomStyle(stkButtonAutomatic); break;
+    case kCustomizeTextOnly: control->SetCustomStyle(stkButtonCaption); break;
+    case kCustomizeImageAndText: control->SetCustomStyle(stkButtonIconAndCaption); break;
+    case kCustomizeBeginGroup: control->SetBeginGroup(!control->GetBeginGroup()); break;
+    case kCustomizeEditImage: relayout = EditControlImage() != 0; break;
     case kCustomizeCopyImage:
         relayout = false;
         if (win::OpenClipboard(GetSafeHwnd())) {
@@ -451,16 +416,12 @@ win::BOOL CSTKCustomizeSheet::RunControlCommand(int id)
             win::CloseClipboard();
         }
         break;
-    case kCustomizePasteImage:
-        relayout = PasteControlImage() != 0;
-        break;
+    case kCustomizePasteImage: relayout = PasteControlImage() != 0; break;
     case kCustomizeChangeImage:
         relayout = ApplyPaletteImage(m_nChosenPaletteImage) != 0;
         m_nChosenPaletteImage = 0;
         break;
-    default:
-        relayout = false;
-        break;
+    default: relayout = false; break;
     }
     if (relayout && bar) {
         bar->OnRecalcLayout();
@@ -470,8 +431,7 @@ win::BOOL CSTKCustomizeSheet::RunControlCommand(int id)
     return win::TRUE;
 }
 
-void CSTKCustomizeSheet::SetControlCaption(const win::CString& caption)
-{
+void CSTKCustomizeSheet::SetControlCaption(const win::CString& caption) {
     CSTKControl* control = m_pCommandBars ? m_pCommandBars->GetDragControl() : nullptr;
     if (!control || caption.GetLength() > 255)
         return;
@@ -482,8 +442,7 @@ void CSTKCustomizeSheet::SetControlCaption(const win::CString& caption)
     }
 }
 
-win::BOOL CSTKCustomizeSheet::PasteControlImage()
-{
+win::BOOL CSTKCustomizeSheet::PasteControlImage() {
     CSTKControl* control = m_pCommandBars ? m_pCommandBars->GetDragControl() : nullptr;
     if (!control)
         return win::FALSE;
@@ -510,8 +469,7 @@ win::BOOL CSTKCustomizeSheet::PasteControlImage()
     return win::TRUE;
 }
 
-win::BOOL CSTKCustomizeSheet::EditControlImage()
-{
+win::BOOL CSTKCustomizeSheet::EditControlImage() {
     CSTKControl* control = m_pCommandBars ? m_pCommandBars->GetDragControl() : nullptr;
     if (!control || m_pImageEditor)
         return win::FALSE;
@@ -540,8 +498,7 @@ win::BOOL CSTKCustomizeSheet::EditControlImage()
     return changed;
 }
 
-void CSTKCustomizeSheet::ShowControlMenu(win::POINT screen)
-{
+void CSTKCustomizeSheet::ShowControlMenu(win::POINT screen) {
     CSTKControl* selected = m_pCommandBars ? m_pCommandBars->GetDragControl() : nullptr;
     if (!m_pContextMenu || !selected)
         return;
@@ -565,8 +522,7 @@ void CSTKCustomizeSheet::ShowControlMenu(win::POINT screen)
         RunControlCommand(chosen);
 }
 
-int CSTKCustomizeSheet::FindMnemonicPage(win::UINT key) const
-{
+int CSTKCustomizeSheet::FindMnemonicPage(win::UINT key) const {
     win::CTabCtrl* tabs = GetTabControl();
     if (!tabs)
         return -1;
@@ -592,8 +548,7 @@ int CSTKCustomizeSheet::FindMnemonicPage(win::UINT key) const
     return -1;
 }
 
-win::BOOL CSTKCustomizeSheet::PreTranslateMessage(win::MSG* msg)
-{
+win::BOOL CSTKCustomizeSheet::PreTranslateMessage(win::MSG* msg) {
     if (msg->message == win::WM_SYSKEYDOWN) {
         const int page = FindMnemonicPage(static_cast<win::UINT>(msg->wParam));
         if (page >= 0) {
@@ -601,14 +556,13 @@ win::BOOL CSTKCustomizeSheet::PreTranslateMessage(win::MSG* msg)
             return win::TRUE;
         }
     }
-    if (msg->message >= win::WM_KEYFIRST && msg->message <= win::WM_KEYLAST && GetSafeHwnd()
-        && sheetInside(GetSafeHwnd(), msg->hwnd))
+    if (msg->message >= win::WM_KEYFIRST && msg->message <= win::WM_KEYLAST && GetSafeHwnd() &&
+        sheetInside(GetSafeHwnd(), msg->hwnd))
         return win::IsDialogMessage(GetSafeHwnd(), msg);
     return CPropertySheet::PreTranslateMessage(msg);
 }
 
-win::BOOL CSTKCustomizeSheet::FilterMessage(const win::MSG& msg)
-{
+win::BOOL CSTKCustomizeSheet::FilterMessage(const win::MSG& msg) {
     const win::HWND self = GetSafeHwnd();
     const win::HWND site = m_pSite ? m_pSite->GetSafeHwnd() : nullptr;
     if (sheetIsMouseButton(msg.message)) {
@@ -626,12 +580,9 @@ win::BOOL CSTKCustomizeSheet::FilterMessage(const win::MSG& msg)
     return win::FALSE;
 }
 
-win::LRESULT CSTKCustomizeSheet::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
-{
+win::LRESULT CSTKCustomizeSheet::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     switch (message) {
-    case kCustomizeTakeFocus:
-        win::SetFocus(GetSafeHwnd());
-        return 0;
+    case kCustomizeTakeFocus: win::SetFocus(GetSafeHwnd()); return 0;
     case win::WM_DESTROY:
         // The loop waiting for a message sees the sheet gone.
         if (m_pSite && m_pSite->GetSafeHwnd())
@@ -651,14 +602,12 @@ win::LRESULT CSTKCustomizeSheet::WindowProc(win::UINT message, win::WPARAM wPara
             return m_pSite->SendMessage(message, wParam, lParam);
         return 0;
     }
-    default:
-        break;
+    default: break;
     }
     return CPropertySheet::WindowProc(message, wParam, lParam);
 }
 
-void CSTKCustomizeSheet::initWindow()
-{
+void CSTKCustomizeSheet::initWindow() {
     const win::HWND self = GetSafeHwnd();
     if (win::HWND ok = win::GetDlgItem(self, win::IDOK))
         win::ShowWindow(ok, win::SW_HIDE);
@@ -668,27 +617,27 @@ void CSTKCustomizeSheet::initWindow()
         mirrorWindow();
 }
 
-void STKAddExStyle(win::HWND hwnd, win::DWORD bits)
-{
+void STKAddExStyle(win::HWND hwnd, win::DWORD bits) {
     if (!hwnd)
         return;
     const auto ex = static_cast<win::DWORD>(win::GetWindowLongPtr(hwnd, win::GWL_EXSTYLE));
     win::SetWindowLongPtr(hwnd, win::GWL_EXSTYLE, static_cast<win::LONG_PTR>(ex | bits));
     win::SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
-                      win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NOACTIVATE | win::SWP_FRAMECHANGED);
+                      win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NOACTIVATE |
+                          win::SWP_FRAMECHANGED);
     win::InvalidateRect(hwnd, nullptr, win::TRUE);
 }
 
-void CSTKCustomizeSheet::mirrorWindow()
-{
+void CSTKCustomizeSheet::mirrorWindow() {
     // The sheet lays out right to left without handing that to its pages;
     // its tab row reads from the right. Its children were placed left to
     // right: each keeps its place counted from the other edge, which puts
     // it at the mirrored place once the sheet is mirrored.
     const win::HWND self = GetSafeHwnd();
     std::vector<std::pair<win::HWND, win::RECT>> places;
-    for (win::HWND child = win::GetWindow(self, win::GW_CHILD); child; child = win::GetWindow(child, win::GW_HWNDNEXT)) {
-        win::RECT r {0, 0, 0, 0};
+    for (win::HWND child = win::GetWindow(self, win::GW_CHILD); child;
+         child = win::GetWindow(child, win::GW_HWNDNEXT)) {
+        win::RECT r{0, 0, 0, 0};
         win::GetWindowRect(child, &r);
         win::MapWindowPoints(nullptr, self, reinterpret_cast<win::POINT*>(&r), 2);
         places.emplace_back(child, r);
@@ -699,11 +648,11 @@ void CSTKCustomizeSheet::mirrorWindow()
     for (const auto& [child, r] : places)
         win::SetWindowPos(child, nullptr, r.left, r.top, 0, 0,
                           win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NOACTIVATE | win::SWP_FRAMECHANGED);
-    win::RedrawWindow(self, nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_FRAME);
+    win::RedrawWindow(self, nullptr, nullptr,
+                      win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_FRAME);
 }
 
-win::INT_PTR CSTKCustomizeSheet::DoModal()
-{
+win::INT_PTR CSTKCustomizeSheet::DoModal() {
     if (g_runningSheet || !m_pCommandBars)
         return win::IDCANCEL;
     g_runningSheet = this;
@@ -714,8 +663,7 @@ win::INT_PTR CSTKCustomizeSheet::DoModal()
     struct Restore {
         CSTKCustomizeSheet* sheet;
         std::vector<win::HWND> islands;
-        ~Restore()
-        {
+        ~Restore() {
             for (win::HWND island : islands)
                 if (win::IsWindow(island))
                     win::EnableWindow(island, win::TRUE);
@@ -727,7 +675,7 @@ win::INT_PTR CSTKCustomizeSheet::DoModal()
             if (g_runningSheet == sheet)
                 g_runningSheet = nullptr;
         }
-    } restore {this, {}};
+    } restore{this, {}};
     if (site)
         sheetDisableIslands(win::GetAncestor(site, win::GA_ROOT), &restore.islands);
     m_pCommandBars->SetCustomizeMode(win::TRUE);
@@ -760,7 +708,7 @@ win::INT_PTR CSTKCustomizeSheet::DoModal()
             win::DispatchMessage(&msg);
         }
         if (barRightUp && win::IsWindow(self) && m_pCommandBars->GetDragControl()) {
-            win::POINT cursor {0, 0};
+            win::POINT cursor{0, 0};
             win::GetCursorPos(&cursor);
             ShowControlMenu(cursor);
         }
@@ -776,8 +724,7 @@ win::INT_PTR CSTKCustomizeSheet::DoModal()
 
 namespace {
 
-win::INT_PTR sheetRun(CSTKCommandBars* commandBars, win::CWnd* frame, win::UINT menuId, win::HMENU menu)
-{
+win::INT_PTR sheetRun(CSTKCommandBars* commandBars, win::CWnd* frame, win::UINT menuId, win::HMENU menu) {
     if (!commandBars || CSTKCustomizeSheet::IsRunning())
         return win::IDCANCEL;
     if (frame && !commandBars->GetSite())
@@ -802,13 +749,11 @@ win::INT_PTR sheetRun(CSTKCommandBars* commandBars, win::CWnd* frame, win::UINT 
 
 }  // namespace
 
-win::INT_PTR STKRunCustomizeSheet(CSTKCommandBars* commandBars, win::CWnd* frame, win::UINT menuId)
-{
+win::INT_PTR STKRunCustomizeSheet(CSTKCommandBars* commandBars, win::CWnd* frame, win::UINT menuId) {
     return sheetRun(commandBars, frame, menuId, nullptr);
 }
 
-win::INT_PTR STKRunCustomizeSheetForMenu(CSTKCommandBars* commandBars, win::CWnd* frame, win::HMENU menu)
-{
+win::INT_PTR STKRunCustomizeSheetForMenu(CSTKCommandBars* commandBars, win::CWnd* frame, win::HMENU menu) {
     return sheetRun(commandBars, frame, 0, menu);
 }
 

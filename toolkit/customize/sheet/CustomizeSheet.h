@@ -125,7 +125,9 @@ public:
     // its own; FALSE when the image is not one icon of the palette.
     win::BOOL ApplyPaletteImage(int imageId);
     // The image editor while one runs for this sheet (else null).
-    class CSTKImageEditorDlg* GetImageEditor() const { return m_pImageEditor; }
+    class CSTKImageEditorDlg* GetImageEditor() const {
+        return m_pImageEditor;
+    }
 
     // The page whose tab mnemonic the key types (Alt+key), or -1.
     int FindMnemonicPage(win::UINT key) const;

@@ -19,37 +19,27 @@ constexpr int kTabWorkspaceWidth = 220;
 // No keyboard tip, not customisable.
 constexpr DWORD kTabWorkspaceFlags = 0x12;
 
-bool tabWorkspaceSameRect(const RECT& a, const RECT& b)
-{
+bool tabWorkspaceSameRect(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
 }  // namespace
 
-void STKRegisterControlTabWorkspace()
-{
+void STKRegisterControlTabWorkspace() {
     static win::RuntimeClassModule module("toolkit_dockingpane_mditabs");
     module.add(RUNTIME_CLASS(CSTKControlTabWorkspace));
 }
 
-CSTKControlTabWorkspace::CSTKControlTabWorkspace()
-{
+CSTKControlTabWorkspace::CSTKControlTabWorkspace() {
     SetWidth(kTabWorkspaceWidth);
     SetFlags(kTabWorkspaceFlags);
 }
 
-CSTKControlTabWorkspace::~CSTKControlTabWorkspace()
-{
-    BindTabClient(nullptr);
-}
+CSTKControlTabWorkspace::~CSTKControlTabWorkspace() { BindTabClient(nullptr); }
 
-BOOL CSTKControlTabWorkspace::IsBound() const
-{
-    return m_pClient && m_pClient->GetControlWorkspace() == this;
-}
+BOOL CSTKControlTabWorkspace::IsBound() const { return m_pClient && m_pClient->GetControlWorkspace() == this; }
 
-void CSTKControlTabWorkspace::BindTabClient(CSTKTabClientWnd* client)
-{
+void CSTKControlTabWorkspace::BindTabClient(CSTKTabClientWnd* client) {
     if (IsBound() && m_pClient != client)
         m_pClient->SetControlWorkspace(nullptr);
     m_pClient = client;
@@ -57,8 +47,7 @@ void CSTKControlTabWorkspace::BindTabClient(CSTKTabClientWnd* client)
         client->SetControlWorkspace(this);
 }
 
-void CSTKControlTabWorkspace::SetRect(const RECT& rect)
-{
+void CSTKControlTabWorkspace::SetRect(const RECT& rect) {
     if (tabWorkspaceSameRect(rect, GetRect()) && !m_bRepositionRequested)
         return;
     CSTKControlButton::SetRect(rect);
@@ -71,8 +60,7 @@ void CSTKControlTabWorkspace::SetRect(const RECT& rect)
     }
 }
 
-SIZE CSTKControlTabWorkspace::GetSize(CDC* dc)
-{
+SIZE CSTKControlTabWorkspace::GetSize(CDC* dc) {
     CSTKTabPaintManager* painter = GetPaintManager();
     if (!painter || !painter->GetAppearanceSet())
         return CSTKControlButton::GetSize(dc);
@@ -84,16 +72,14 @@ SIZE CSTKControlTabWorkspace::GetSize(CDC* dc)
     return SIZE{GetWidth(), thickness};
 }
 
-void CSTKControlTabWorkspace::Draw(CDC* dc)
-{
+void CSTKControlTabWorkspace::Draw(CDC* dc) {
     if (CSTKTabPaintManager* painter = GetPaintManager())
         painter->DrawTabControl(this, dc, GetRect());
     else
         CSTKControlButton::Draw(dc);
 }
 
-void CSTKControlTabWorkspace::OnClick(BOOL keyboard, POINT point)
-{
+void CSTKControlTabWorkspace::OnClick(BOOL keyboard, POINT point) {
     if (!IsBound()) {
         CSTKControlButton::OnClick(keyboard, point);
         return;
@@ -107,15 +93,13 @@ void CSTKControlTabWorkspace::OnClick(BOOL keyboard, POINT point)
     PerformClick(bar->GetSafeHwnd(), point, FALSE);
 }
 
-void CSTKControlTabWorkspace::OnMouseMove(POINT point)
-{
+void CSTKControlTabWorkspace::OnMouseMove(POINT point) {
     CSTKCommandBar* bar = CSTKControlButton::GetParent();
     if (IsBound() && bar && bar->GetSafeHwnd())
         PerformMouseMove(bar->GetSafeHwnd(), point);
 }
 
-void CSTKControlTabWorkspace::OnRemoved()
-{
+void CSTKControlTabWorkspace::OnRemoved() {
     // The client keeps no group until its next synchronisation.
     if (IsBound())
         m_pClient->SetControlWorkspace(nullptr);
@@ -123,8 +107,7 @@ void CSTKControlTabWorkspace::OnRemoved()
     CSTKControlButton::OnRemoved();
 }
 
-INT_PTR CSTKControlTabWorkspace::OnToolHitTest(POINT point, void* toolInfo) const
-{
+INT_PTR CSTKControlTabWorkspace::OnToolHitTest(POINT point, void* toolInfo) const {
     if (!IsBound())
         return -1;
     CSTKTabManagerItem* item = HitTest(point);
@@ -142,39 +125,28 @@ INT_PTR CSTKControlTabWorkspace::OnToolHitTest(POINT point, void* toolInfo) cons
     return item->GetIndex();
 }
 
-CSTKTabPaintManager* CSTKControlTabWorkspace::GetPaintManager() const
-{
+CSTKTabPaintManager* CSTKControlTabWorkspace::GetPaintManager() const {
     return IsBound() ? m_pClient->GetPaintManager() : nullptr;
 }
 
-void CSTKControlTabWorkspace::RedrawControl(const RECT* rect, BOOL leaving)
-{
+void CSTKControlTabWorkspace::RedrawControl(const RECT* rect, BOOL leaving) {
     if (CSTKCommandBar* bar = CSTKControlButton::GetParent(); bar && bar->GetSafeHwnd())
         bar->Redraw(rect, leaving);
 }
 
-int CSTKControlTabWorkspace::GetPosition() const
-{
+int CSTKControlTabWorkspace::GetPosition() const {
     const CSTKCommandBar* bar = CSTKControlButton::GetParent();
     switch (bar ? bar->GetPosition() : stkBarTop) {
-    case stkBarBottom:
-        return 2;
-    case stkBarLeft:
-        return 1;
-    case stkBarRight:
-        return 3;
-    default:
-        return 0;
+    case stkBarBottom: return 2;
+    case stkBarLeft: return 1;
+    case stkBarRight: return 3;
+    default: return 0;
     }
 }
 
-CWnd* CSTKControlTabWorkspace::GetWindow() const
-{
-    return CSTKControlButton::GetParent();
-}
+CWnd* CSTKControlTabWorkspace::GetWindow() const { return CSTKControlButton::GetParent(); }
 
-void CSTKControlTabWorkspace::RepositionHost()
-{
+void CSTKControlTabWorkspace::RepositionHost() {
     m_bRepositionRequested = TRUE;
     CSTKCommandBar* bar = CSTKControlButton::GetParent();
     if (!bar)

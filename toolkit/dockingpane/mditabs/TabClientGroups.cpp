@@ -48,29 +48,20 @@ constexpr DWORD kMdiGroupExLayoutRtl = 0x00400000;
 // More tabs than this in one saved group are not read.
 constexpr int kMdiGroupMaxSavedTabs = 4096;
 
-bool mdiGroupHit(const RECT& rc, POINT pt)
-{
+bool mdiGroupHit(const RECT& rc, POINT pt) {
     return pt.x >= rc.left && pt.x < rc.right && pt.y >= rc.top && pt.y < rc.bottom;
 }
 
-bool mdiGroupRectEmpty(const RECT& rc)
-{
-    return rc.right <= rc.left || rc.bottom <= rc.top;
-}
+bool mdiGroupRectEmpty(const RECT& rc) { return rc.right <= rc.left || rc.bottom <= rc.top; }
 
-bool mdiGroupSameRect(const RECT& a, const RECT& b)
-{
+bool mdiGroupSameRect(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-POINT mdiGroupPoint(LPARAM lParam)
-{
-    return POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-}
+POINT mdiGroupPoint(LPARAM lParam) { return POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}; }
 
 // XORs a frame of the given thickness around rc with the halftone brush.
-void mdiGroupXorFrame(HDC dc, const RECT& rc, SIZE edge)
-{
+void mdiGroupXorFrame(HDC dc, const RECT& rc, SIZE edge) {
     if (mdiGroupRectEmpty(rc) || (edge.cx <= 0 && edge.cy <= 0))
         return;
     const HGDIOBJ old = SelectObject(dc, GetHalftoneBrush());
@@ -92,8 +83,7 @@ void mdiGroupXorFrame(HDC dc, const RECT& rc, SIZE edge)
 // ---------------------------------------------------------------------------
 // Layout and painting.
 
-void CSTKTabClientWnd::layoutGroups(RECT* rect)
-{
+void CSTKTabClientWnd::layoutGroups(RECT* rect) {
     RECT margin{2, 2, -2, -2};
     if (CSTKTabPaintManager::CAppearanceSet* set = m_pPaintManager->GetAppearanceSet())
         set->DrawWorkspacePart(nullptr, &margin, 1);
@@ -131,15 +121,15 @@ void CSTKTabClientWnd::layoutGroups(RECT* rect)
         const RECT& client = group->GetClientRect();
         for (int t = 0; t < group->GetItemCount(); ++t)
             if (HWND child = group->GetItem(t)->m_hWnd; child && IsWindow(child))
-                ::win::MoveWindow(child, client.left, client.top, std::max(0, static_cast<int>(client.right - client.left)),
-                           std::max(0, static_cast<int>(client.bottom - client.top)), TRUE);
+                ::win::MoveWindow(child, client.left, client.top,
+                                  std::max(0, static_cast<int>(client.right - client.left)),
+                                  std::max(0, static_cast<int>(client.bottom - client.top)), TRUE);
     }
     if (m_hWnd)
         InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
-void CSTKTabClientWnd::drawGroups(CDC* dc, const RECT& rc)
-{
+void CSTKTabClientWnd::drawGroups(CDC* dc, const RECT& rc) {
     FillBackground(dc, rc);
     RECT clip{};
     if (GetClipBox(dc->m_hDC, &clip) == 0 /* no region */)
@@ -160,8 +150,7 @@ void CSTKTabClientWnd::drawGroups(CDC* dc, const RECT& rc)
 // ---------------------------------------------------------------------------
 // Mouse in the client window; -1 leaves the message to the usual handling.
 
-void CSTKTabClientWnd::groupMouseMove(POINT pt)
-{
+void CSTKTabClientWnd::groupMouseMove(POINT pt) {
     // A group may go while another one handles the move.
     const std::vector<CWorkspace*> groups = m_arrWorkspace;
     for (CWorkspace* group : groups)
@@ -169,8 +158,7 @@ void CSTKTabClientWnd::groupMouseMove(POINT pt)
             group->PerformMouseMove(m_hWnd, pt);
 }
 
-BOOL CSTKTabClientWnd::groupSetCursor()
-{
+BOOL CSTKTabClientWnd::groupSetCursor() {
     POINT pt{};
     GetCursorPos(&pt);
     ::win::ScreenToClient(m_hWnd, &pt);
@@ -182,8 +170,7 @@ BOOL CSTKTabClientWnd::groupSetCursor()
     return FALSE;
 }
 
-LRESULT CSTKTabClientWnd::groupMouseMessage(UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT CSTKTabClientWnd::groupMouseMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
@@ -207,12 +194,8 @@ LRESULT CSTKTabClientWnd::groupMouseMessage(UINT message, WPARAM wParam, LPARAM 
         }
         return 0;
     }
-    case WM_MOUSEMOVE:
-        groupMouseMove(mdiGroupPoint(lParam));
-        return -1;
-    case WM_MOUSELEAVE:
-        groupMouseMove(POINT{-1, -1});
-        return 0;
+    case WM_MOUSEMOVE: groupMouseMove(mdiGroupPoint(lParam)); return -1;
+    case WM_MOUSELEAVE: groupMouseMove(POINT{-1, -1}); return 0;
     case WM_SETCURSOR:
         if (LOWORD(lParam) == HTCLIENT && groupSetCursor())
             return TRUE;
@@ -238,15 +221,12 @@ LRESULT CSTKTabClientWnd::groupMouseMessage(UINT message, WPARAM wParam, LPARAM 
         }
         return 0;
     }
-    case WM_NCACTIVATE:
-        return TRUE;
-    default:
-        return -1;
+    case WM_NCACTIVATE: return TRUE;
+    default: return -1;
     }
 }
 
-INT_PTR CSTKTabClientWnd::OnToolHitTest(CPoint point, void* toolInfo) const
-{
+INT_PTR CSTKTabClientWnd::OnToolHitTest(CPoint point, void* toolInfo) const {
     if (!m_bGroupsEnabled)
         return CWnd::OnToolHitTest(point, toolInfo);
     if (!m_bWorkspaceShown)
@@ -260,16 +240,14 @@ INT_PTR CSTKTabClientWnd::OnToolHitTest(CPoint point, void* toolInfo) const
 // ---------------------------------------------------------------------------
 // Splitters and weights.
 
-void CSTKTabClientWnd::UpdateWeights()
-{
+void CSTKTabClientWnd::UpdateWeights() {
     for (CWorkspace* group : m_arrWorkspace) {
         const RECT& rc = group->GetControlRect();
         group->m_dWeight = m_bHorizontalGroups ? rc.bottom - rc.top : rc.right - rc.left;
     }
 }
 
-void CSTKTabClientWnd::SplitWeights(const RECT& splitter, const RECT& bounds, CWorkspace* first, CWorkspace* second)
-{
+void CSTKTabClientWnd::SplitWeights(const RECT& splitter, const RECT& bounds, CWorkspace* first, CWorkspace* second) {
     if (!first || !second)
         return;
     const double sum = first->m_dWeight + second->m_dWeight + m_nSplitterWidth;
@@ -289,8 +267,7 @@ void CSTKTabClientWnd::SplitWeights(const RECT& splitter, const RECT& bounds, CW
     second->m_dWeight = sum - first->m_dWeight - m_nSplitterWidth;
 }
 
-void CSTKTabClientWnd::TrackSplitter(int index, POINT pt)
-{
+void CSTKTabClientWnd::TrackSplitter(int index, POINT pt) {
     CWorkspace* first = GetWorkspace(index);
     CWorkspace* second = GetWorkspace(index + 1);
     if (!first || !second || !m_hWnd || !m_pFrame)
@@ -359,8 +336,7 @@ void CSTKTabClientWnd::TrackSplitter(int index, POINT pt)
 // ---------------------------------------------------------------------------
 // Dragging a tab between groups.
 
-void CSTKTabClientWnd::TrackDrop(POINT pt, CSTKTabManagerItem* item)
-{
+void CSTKTabClientWnd::TrackDrop(POINT pt, CSTKTabManagerItem* item) {
     m_pDropWorkspace = nullptr;
     m_nDropKind = stkMdiDropNone;
     RECT candidate{};
@@ -406,8 +382,7 @@ void CSTKTabClientWnd::TrackDrop(POINT pt, CSTKTabManagerItem* item)
     }
 }
 
-void CSTKTabClientWnd::BeginDragFeedback()
-{
+void CSTKTabClientWnd::BeginDragFeedback() {
     MSG msg{};
     while (PeekMessage(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE))
         DispatchMessage(&msg);
@@ -426,8 +401,7 @@ void CSTKTabClientWnd::BeginDragFeedback()
     }
 }
 
-void CSTKTabClientWnd::DrawDragFeedback(BOOL erase)
-{
+void CSTKTabClientWnd::DrawDragFeedback(BOOL erase) {
     if (!m_pDragDC || !m_hWnd)
         return;
     RECT rc = m_rcDrop;
@@ -440,8 +414,7 @@ void CSTKTabClientWnd::DrawDragFeedback(BOOL erase)
     m_szLastDrag = edge;
 }
 
-void CSTKTabClientWnd::EndDragFeedback()
-{
+void CSTKTabClientWnd::EndDragFeedback() {
     DrawDragFeedback(TRUE);
     if (m_bDragLocked)
         LockWindowUpdate(nullptr);
@@ -454,8 +427,7 @@ void CSTKTabClientWnd::EndDragFeedback()
     }
 }
 
-void CSTKTabClientWnd::beginTabImage(CSTKTabManagerItem* item, POINT pt)
-{
+void CSTKTabClientWnd::beginTabImage(CSTKTabManagerItem* item, POINT pt) {
     endTabImage();
     if (!item || !m_hWnd)
         return;
@@ -501,16 +473,14 @@ void CSTKTabClientWnd::beginTabImage(CSTKTabManagerItem* item, POINT pt)
     ReleaseDC(nullptr, screenDC);
 }
 
-void CSTKTabClientWnd::moveTabImage(POINT pt)
-{
+void CSTKTabClientWnd::moveTabImage(POINT pt) {
     if (!m_bTabImage || !m_hWnd)
         return;
     ::win::ClientToScreen(m_hWnd, &pt);
     ImageList_DragMove(pt.x, pt.y);
 }
 
-void CSTKTabClientWnd::endTabImage()
-{
+void CSTKTabClientWnd::endTabImage() {
     if (!m_bTabImage)
         return;
     m_bTabImage = FALSE;
@@ -518,8 +488,7 @@ void CSTKTabClientWnd::endTabImage()
     ImageList_EndDrag();
 }
 
-void CSTKTabClientWnd::ShowDropMenu(POINT pt)
-{
+void CSTKTabClientWnd::ShowDropMenu(POINT pt) {
     CSTKCommandBars* bars = GetCommandBars();
     if (!bars || !m_hWnd)
         return;
@@ -540,8 +509,7 @@ void CSTKTabClientWnd::ShowDropMenu(POINT pt)
     popup->InternalRelease();
 }
 
-void CSTKTabClientWnd::CWorkspace::ReOrder(HWND hwnd, POINT pt, CSTKTabManagerItem* item)
-{
+void CSTKTabClientWnd::CWorkspace::ReOrder(HWND hwnd, POINT pt, CSTKTabManagerItem* item) {
     CSTKTabClientWnd* client = m_pTabClientWnd;
     if (!client || !client->m_bGroupsEnabled || !item) {
         CSTKTabManager::ReOrder(hwnd, pt, item);
@@ -649,8 +617,7 @@ void CSTKTabClientWnd::CWorkspace::ReOrder(HWND hwnd, POINT pt, CSTKTabManagerIt
 // ---------------------------------------------------------------------------
 // The group commands.
 
-BOOL CSTKTabClientWnd::IsWorkspaceCommandEnabled(UINT id, CSTKTabManagerItem** item) const
-{
+BOOL CSTKTabClientWnd::IsWorkspaceCommandEnabled(UINT id, CSTKTabManagerItem** item) const {
     if (!m_bGroupsEnabled || m_arrWorkspace.empty())
         return FALSE;
     CWnd* active = MDIGetActive();
@@ -663,52 +630,35 @@ BOOL CSTKTabClientWnd::IsWorkspaceCommandEnabled(UINT id, CSTKTabManagerItem** i
     const int index = FindWorkspaceIndex(group);
     const int count = GetWorkspaceCount();
     switch (id) {
-    case STK_ID_TABGROUP_PREVIOUS:
-        return index > 0;
-    case STK_ID_TABGROUP_NEXT:
-        return index >= 0 && index < count - 1;
-    case STK_ID_TABGROUP_NEWHORIZONTAL:
-        return (count == 1 || m_bHorizontalGroups) && group->GetItemCount() > 1;
-    case STK_ID_TABGROUP_NEWVERTICAL:
-        return (count == 1 || !m_bHorizontalGroups) && group->GetItemCount() > 1;
-    default:
-        return TRUE;
+    case STK_ID_TABGROUP_PREVIOUS: return index > 0;
+    case STK_ID_TABGROUP_NEXT: return index >= 0 && index < count - 1;
+    case STK_ID_TABGROUP_NEWHORIZONTAL: return (count == 1 || m_bHorizontalGroups) && group->GetItemCount() > 1;
+    case STK_ID_TABGROUP_NEWVERTICAL: return (count == 1 || !m_bHorizontalGroups) && group->GetItemCount() > 1;
+    default: return TRUE;
     }
 }
 
-void CSTKTabClientWnd::OnUpdateWorkspaceCommand(CCmdUI* cmdUI) const
-{
+void CSTKTabClientWnd::OnUpdateWorkspaceCommand(CCmdUI* cmdUI) const {
     if (cmdUI)
         cmdUI->Enable(IsWorkspaceCommandEnabled(cmdUI->m_nID));
 }
 
-void CSTKTabClientWnd::OnWorkspaceCommand(UINT id)
-{
+void CSTKTabClientWnd::OnWorkspaceCommand(UINT id) {
     CSTKTabManagerItem* item = nullptr;
     if (!IsWorkspaceCommandEnabled(id, &item) || !item)
         return;
     auto* group = static_cast<CWorkspace*>(item->GetTabManager());
     const int index = FindWorkspaceIndex(group);
     switch (id) {
-    case STK_ID_TABGROUP_PREVIOUS:
-        MoveItem(item, GetWorkspace(index - 1), stkMdiDropGroup);
-        break;
-    case STK_ID_TABGROUP_NEXT:
-        MoveItem(item, GetWorkspace(index + 1), stkMdiDropGroup);
-        break;
-    case STK_ID_TABGROUP_NEWHORIZONTAL:
-        MoveItem(item, group, stkMdiDropBelow);
-        break;
-    case STK_ID_TABGROUP_NEWVERTICAL:
-        MoveItem(item, group, stkMdiDropRight);
-        break;
-    default:
-        break;
+    case STK_ID_TABGROUP_PREVIOUS: MoveItem(item, GetWorkspace(index - 1), stkMdiDropGroup); break;
+    case STK_ID_TABGROUP_NEXT: MoveItem(item, GetWorkspace(index + 1), stkMdiDropGroup); break;
+    case STK_ID_TABGROUP_NEWHORIZONTAL: MoveItem(item, group, stkMdiDropBelow); break;
+    case STK_ID_TABGROUP_NEWVERTICAL: MoveItem(item, group, stkMdiDropRight); break;
+    default: break;
     }
 }
 
-BOOL CSTKTabClientWnd::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo)
-{
+BOOL CSTKTabClientWnd::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) {
     if (id >= STK_ID_TABGROUP_PREVIOUS && id <= STK_ID_TABGROUP_NEWVERTICAL && m_pFrame) {
         if (code == CN_UPDATE_COMMAND_UI) {
             OnUpdateWorkspaceCommand(static_cast<CCmdUI*>(extra));
@@ -723,8 +673,7 @@ BOOL CSTKTabClientWnd::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERIN
     return CWnd::OnCmdMsg(id, code, extra, handlerInfo);
 }
 
-void CSTKTabClientWnd::MoveItem(CSTKTabManagerItem* item, CWorkspace* workspace, int kind)
-{
+void CSTKTabClientWnd::MoveItem(CSTKTabManagerItem* item, CWorkspace* workspace, int kind) {
     m_bUpdating = TRUE;
     m_bSyncSuspended = TRUE;
     auto* own = item ? static_cast<CWorkspace*>(item->GetTabManager()) : nullptr;
@@ -778,8 +727,7 @@ void CSTKTabClientWnd::MoveItem(CSTKTabManagerItem* item, CWorkspace* workspace,
 // ---------------------------------------------------------------------------
 // Saving and restoring the groups.
 
-BOOL CSTKTabClientWnd::DoPropExchange(CSTKPropExchange* px)
-{
+BOOL CSTKTabClientWnd::DoPropExchange(CSTKPropExchange* px) {
     if (!px)
         return FALSE;
     BOOL horizontal = m_bHorizontalGroups;

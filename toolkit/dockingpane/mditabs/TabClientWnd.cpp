@@ -42,25 +42,22 @@ constexpr const char* kMdiTabStripClass = "VntMdiTabStrip";
 constexpr UINT kMdiTabActiveFilesId = 4;
 constexpr UINT kMdiTabCloseId = 2;
 constexpr UINT kMdiTabActiveFilesTip = 9185;
-constexpr UINT kMdiTabPrintClient = 0x0318;           // draw the client area into wParam's DC
-constexpr DWORD kMdiTabExLayoutRtl = 0x00400000;      // right-to-left window layout
+constexpr UINT kMdiTabPrintClient = 0x0318;       // draw the client area into wParam's DC
+constexpr DWORD kMdiTabExLayoutRtl = 0x00400000;  // right-to-left window layout
 
 // The text a child answers to one of the tab messages (NULL or empty for
 // none).
-CString mdiTabAskText(HWND child, UINT message, WPARAM wParam)
-{
+CString mdiTabAskText(HWND child, UINT message, WPARAM wParam) {
     const auto* text = reinterpret_cast<const char*>(::win::SendMessage(child, message, wParam, 0));
     return text ? CString(text) : CString();
 }
 
-CDocument* mdiTabDocument(CWnd* child)
-{
+CDocument* mdiTabDocument(CWnd* child) {
     auto* frame = child && child->IsKindOf(RUNTIME_CLASS(CFrameWnd)) ? static_cast<CFrameWnd*>(child) : nullptr;
     return frame ? frame->GetActiveDocument() : nullptr;
 }
 
-bool mdiTabIsMdiChild(HWND hwnd)
-{
+bool mdiTabIsMdiChild(HWND hwnd) {
     return hwnd && IsWindow(hwnd) && (GetWindowLongPtr(hwnd, GWL_EXSTYLE) & WS_EX_MDICHILD) != 0;
 }
 
@@ -71,8 +68,7 @@ bool mdiTabIsMdiChild(HWND hwnd)
 
 CSTKTabClientWnd::CWorkspace::~CWorkspace() = default;
 
-CSTKTabManagerItem* CSTKTabClientWnd::CWorkspace::AddChild(CWnd* child)
-{
+CSTKTabManagerItem* CSTKTabClientWnd::CWorkspace::AddChild(CWnd* child) {
     if (!child || !mdiTabIsMdiChild(child->GetSafeHwnd()))
         return nullptr;
     int index = GetItemCount();
@@ -87,44 +83,37 @@ CSTKTabManagerItem* CSTKTabClientWnd::CWorkspace::AddChild(CWnd* child)
     return item;
 }
 
-CSTKTabManagerItem* CSTKTabClientWnd::CWorkspace::FindItem(HWND hwnd) const
-{
+CSTKTabManagerItem* CSTKTabClientWnd::CWorkspace::FindItem(HWND hwnd) const {
     for (int i = 0; i < GetItemCount(); ++i)
         if (GetItem(i)->m_hWnd == hwnd)
             return GetItem(i);
     return nullptr;
 }
 
-HICON CSTKTabClientWnd::CWorkspace::GetItemIcon(const CSTKTabManagerItem* item) const
-{
+HICON CSTKTabClientWnd::CWorkspace::GetItemIcon(const CSTKTabManagerItem* item) const {
     return m_pTabClientWnd ? m_pTabClientWnd->GetItemIcon(item) : nullptr;
 }
 
-int CSTKTabClientWnd::CWorkspace::GetItemImage(const CSTKTabManagerItem* item) const
-{
+int CSTKTabClientWnd::CWorkspace::GetItemImage(const CSTKTabManagerItem* item) const {
     // The strip's image index only says whether there is an icon; the icon
     // itself is a handle and goes through GetItemIcon.
     return GetItemIcon(item) ? 0 : -1;
 }
 
-COLORREF CSTKTabClientWnd::CWorkspace::GetItemColor(const CSTKTabManagerItem* item) const
-{
+COLORREF CSTKTabClientWnd::CWorkspace::GetItemColor(const CSTKTabManagerItem* item) const {
     const COLORREF color = m_pTabClientWnd ? m_pTabClientWnd->GetItemColor(item) : static_cast<COLORREF>(-1);
     return color == static_cast<COLORREF>(-1) ? CSTKTabManager::GetItemColor(item) : color;
 }
 
-CString CSTKTabClientWnd::CWorkspace::GetItemTooltip(const CSTKTabManagerItem* item) const
-{
+CString CSTKTabClientWnd::CWorkspace::GetItemTooltip(const CSTKTabManagerItem* item) const {
     return m_pTabClientWnd ? m_pTabClientWnd->GetItemTooltip(item) : CSTKTabManager::GetItemTooltip(item);
 }
 
-CSTKTabPaintManager* CSTKTabClientWnd::CWorkspace::GetPaintManager() const
-{
+CSTKTabPaintManager* CSTKTabClientWnd::CWorkspace::GetPaintManager() const {
     return m_pTabClientWnd ? m_pTabClientWnd->m_pPaintManager : nullptr;
 }
 
-void CSTKTabClientWnd::CWorkspace::Reposition()
-{
+void CSTKTabClientWnd::CWorkspace::Reposition() {
     if (!m_pTabClientWnd)
         return;
     if (m_pTabClientWnd->m_bUpdating)
@@ -133,34 +122,29 @@ void CSTKTabClientWnd::CWorkspace::Reposition()
         m_pTabClientWnd->Reposition();
 }
 
-void CSTKTabClientWnd::CWorkspace::RedrawControl(const RECT* rect, BOOL)
-{
+void CSTKTabClientWnd::CWorkspace::RedrawControl(const RECT* rect, BOOL) {
     if (m_pTabClientWnd && !m_pTabClientWnd->m_bUpdating && m_pTabClientWnd->GetSafeHwnd())
         InvalidateRect(m_pTabClientWnd->GetSafeHwnd(), rect, FALSE);
 }
 
-BOOL CSTKTabClientWnd::CWorkspace::IsAllowReorder() const
-{
+BOOL CSTKTabClientWnd::CWorkspace::IsAllowReorder() const {
     return m_pTabClientWnd ? m_pTabClientWnd->m_bAllowReorder : CSTKTabManager::IsAllowReorder();
 }
 
-void CSTKTabClientWnd::CWorkspace::SetAllowReorder(BOOL allow)
-{
+void CSTKTabClientWnd::CWorkspace::SetAllowReorder(BOOL allow) {
     if (m_pTabClientWnd)
         m_pTabClientWnd->m_bAllowReorder = allow;
     else
         CSTKTabManager::SetAllowReorder(allow);
 }
 
-BOOL CSTKTabClientWnd::CWorkspace::IsDrawStaticFrame() const
-{
+BOOL CSTKTabClientWnd::CWorkspace::IsDrawStaticFrame() const {
     if (m_pTabClientWnd && m_pTabClientWnd->m_bGroupsEnabled)
         return FALSE;
     return CSTKTabManager::IsDrawStaticFrame();
 }
 
-BOOL CSTKTabClientWnd::CWorkspace::DrawIcon(CDC* dc, POINT pt, CSTKTabManagerItem* item, BOOL draw, SIZE& size)
-{
+BOOL CSTKTabClientWnd::CWorkspace::DrawIcon(CDC* dc, POINT pt, CSTKTabManagerItem* item, BOOL draw, SIZE& size) {
     CSTKTabPaintManager* painter = GetPaintManager();
     if (!painter || !painter->m_bShowIcons)
         return FALSE;
@@ -173,8 +157,7 @@ BOOL CSTKTabClientWnd::CWorkspace::DrawIcon(CDC* dc, POINT pt, CSTKTabManagerIte
     return TRUE;
 }
 
-void CSTKTabClientWnd::CWorkspace::OnItemClick(CSTKTabManagerItem* item)
-{
+void CSTKTabClientWnd::CWorkspace::OnItemClick(CSTKTabManagerItem* item) {
     if (!item || !item->m_hWnd || !m_pTabClientWnd)
         return;
     CWnd* child = CWnd::FromHandle(item->m_hWnd);
@@ -187,13 +170,11 @@ void CSTKTabClientWnd::CWorkspace::OnItemClick(CSTKTabManagerItem* item)
         ::win::SetFocus(item->m_hWnd);
 }
 
-BOOL CSTKTabClientWnd::CWorkspace::OnBeforeItemClick(CSTKTabManagerItem* item)
-{
+BOOL CSTKTabClientWnd::CWorkspace::OnBeforeItemClick(CSTKTabManagerItem* item) {
     return m_pTabClientWnd ? m_pTabClientWnd->OnBeforeItemClick(item) : TRUE;
 }
 
-void CSTKTabClientWnd::CWorkspace::OnNavigateButtonClick(CSTKTabManagerNavigateButton* button)
-{
+void CSTKTabClientWnd::CWorkspace::OnNavigateButtonClick(CSTKTabManagerNavigateButton* button) {
     if (!button || button->GetID() != kMdiTabCloseId || !m_pTabClientWnd)
         return;
     CSTKTabManagerItem* item = button->GetItem() ? button->GetItem() : GetSelectedItem();
@@ -206,33 +187,24 @@ void CSTKTabClientWnd::CWorkspace::OnNavigateButtonClick(CSTKTabManagerNavigateB
     ::win::SendMessage(item->m_hWnd, WM_CLOSE, 0, 0);
 }
 
-BOOL CSTKTabClientWnd::CWorkspace::IsMouseLocked() const
-{
-    return FALSE;
-}
+BOOL CSTKTabClientWnd::CWorkspace::IsMouseLocked() const { return FALSE; }
 
-CWnd* CSTKTabClientWnd::CWorkspace::GetWindow() const
-{
-    return m_pTabClientWnd;
-}
+CWnd* CSTKTabClientWnd::CWorkspace::GetWindow() const { return m_pTabClientWnd; }
 
 // ---------------------------------------------------------------------------
 // The strip's own window.
 
-CSTKTabClientWnd::CSingleWorkspace::~CSingleWorkspace()
-{
+CSTKTabClientWnd::CSingleWorkspace::~CSingleWorkspace() {
     if (GetSafeHwnd())
         DestroyWindow();
 }
 
-void CSTKTabClientWnd::CSingleWorkspace::RedrawControl(const RECT* rect, BOOL)
-{
+void CSTKTabClientWnd::CSingleWorkspace::RedrawControl(const RECT* rect, BOOL) {
     if (m_pTabClientWnd && !m_pTabClientWnd->m_bUpdating && GetSafeHwnd())
         InvalidateRect(GetSafeHwnd(), rect, FALSE);
 }
 
-BOOL CSTKTabClientWnd::CSingleWorkspace::PreTranslateMessage(MSG* msg)
-{
+BOOL CSTKTabClientWnd::CSingleWorkspace::PreTranslateMessage(MSG* msg) {
     switch (msg->message) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
@@ -243,20 +215,17 @@ BOOL CSTKTabClientWnd::CSingleWorkspace::PreTranslateMessage(MSG* msg)
             if (::win::SendMessage(parent, STK_WM_MDITAB_BUTTONDOWN, msg->message, msg->lParam))
                 return TRUE;
         break;
-    default:
-        break;
+    default: break;
     }
     return CWnd::PreTranslateMessage(msg);
 }
 
-INT_PTR CSTKTabClientWnd::CSingleWorkspace::OnToolHitTest(CPoint point, void* toolInfo) const
-{
+INT_PTR CSTKTabClientWnd::CSingleWorkspace::OnToolHitTest(CPoint point, void* toolInfo) const {
     auto* self = const_cast<CSingleWorkspace*>(this);
     return self->PerformToolHitTest(m_hWnd, point, static_cast<STKToolInfo*>(toolInfo));
 }
 
-void CSTKTabClientWnd::CSingleWorkspace::paintStrip(HDC target)
-{
+void CSTKTabClientWnd::CSingleWorkspace::paintStrip(HDC target) {
     RECT rc{};
     ::win::GetClientRect(m_hWnd, &rc);
     CSTKBufferDC buffer(target, rc);
@@ -272,8 +241,7 @@ void CSTKTabClientWnd::CSingleWorkspace::paintStrip(HDC target)
         painter->DrawTabControl(this, &buffer, rc);
 }
 
-LRESULT CSTKTabClientWnd::CSingleWorkspace::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT CSTKTabClientWnd::CSingleWorkspace::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     struct DispatchScope {
         int& depth;
         explicit DispatchScope(int& d) : depth(d) { ++depth; }
@@ -291,11 +259,8 @@ LRESULT CSTKTabClientWnd::CSingleWorkspace::WindowProc(UINT message, WPARAM wPar
         EndPaint(m_hWnd, &ps);
         return 0;
     }
-    case kMdiTabPrintClient:
-        paintStrip(reinterpret_cast<HDC>(wParam));
-        return 1;
-    case WM_ERASEBKGND:
-        return TRUE;
+    case kMdiTabPrintClient: paintStrip(reinterpret_cast<HDC>(wParam)); return 1;
+    case WM_ERASEBKGND: return TRUE;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
         if (m_pTabClientWnd) {
@@ -304,16 +269,10 @@ LRESULT CSTKTabClientWnd::CSingleWorkspace::WindowProc(UINT message, WPARAM wPar
         }
         PerformClick(m_hWnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, FALSE);
         return 0;
-    case WM_MOUSEMOVE:
-        PerformMouseMove(m_hWnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-        return 0;
-    case WM_MOUSELEAVE:
-        PerformMouseMove(m_hWnd, POINT{-1, -1});
-        return 0;
-    case WM_RBUTTONDOWN:
-        return 0;
-    default:
-        break;
+    case WM_MOUSEMOVE: PerformMouseMove(m_hWnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}); return 0;
+    case WM_MOUSELEAVE: PerformMouseMove(m_hWnd, POINT{-1, -1}); return 0;
+    case WM_RBUTTONDOWN: return 0;
+    default: break;
     }
     return CWnd::WindowProc(message, wParam, lParam);
 }
@@ -323,12 +282,9 @@ LRESULT CSTKTabClientWnd::CSingleWorkspace::WindowProc(UINT message, WPARAM wPar
 
 CSTKTabClientWnd::CNavigateButtonActiveFiles::CNavigateButtonActiveFiles(CSTKTabManager* owner,
                                                                          CSTKTabClientWnd* client)
-    : CSTKTabManagerNavigateButton(owner, kMdiTabActiveFilesId, 0, kMdiTabActiveFilesTip), m_pClient(client)
-{
-}
+    : CSTKTabManagerNavigateButton(owner, kMdiTabActiveFilesId, 0, kMdiTabActiveFilesTip), m_pClient(client) {}
 
-void CSTKTabClientWnd::CNavigateButtonActiveFiles::Reposition(RECT& header)
-{
+void CSTKTabClientWnd::CNavigateButtonActiveFiles::Reposition(RECT& header) {
     CSTKTabPaintManager* painter = m_pManager->GetPaintManager();
     if (painter && painter->GetAppearanceSet()) {
         const RECT margin = painter->GetAppearanceSet()->GetHeaderMargin();
@@ -339,8 +295,7 @@ void CSTKTabClientWnd::CNavigateButtonActiveFiles::Reposition(RECT& header)
     CSTKTabManagerNavigateButton::Reposition(header);
 }
 
-void CSTKTabClientWnd::CNavigateButtonActiveFiles::DrawEntry(CDC* dc, RECT rc)
-{
+void CSTKTabClientWnd::CNavigateButtonActiveFiles::DrawEntry(CDC* dc, RECT rc) {
     const int cx = (rc.left + rc.right) / 2;
     const int cy = (rc.top + rc.bottom) / 2;
     const POINT points[] = {{cx - 4, cy}, {cx - 1, cy + 3}, {cx, cy + 3}, {cx + 3, cy}};
@@ -349,8 +304,7 @@ void CSTKTabClientWnd::CNavigateButtonActiveFiles::DrawEntry(CDC* dc, RECT rc)
         Rectangle(dc->m_hDC, cx - 4, cy - 4, cx + 4, cy - 2);
 }
 
-void CSTKTabClientWnd::CNavigateButtonActiveFiles::PerformClick(HWND hwnd, POINT)
-{
+void CSTKTabClientWnd::CNavigateButtonActiveFiles::PerformClick(HWND hwnd, POINT) {
     CSTKCommandBars* bars = m_pClient ? m_pClient->GetCommandBars() : nullptr;
     if (!bars || bars->IsCustomizeMode())
         return;
@@ -404,13 +358,11 @@ void CSTKTabClientWnd::CNavigateButtonActiveFiles::PerformClick(HWND hwnd, POINT
 // The drop target.
 
 DROPEFFECT CSTKTabClientWnd::CTabClientDropTarget::OnDragEnter(CWnd* wnd, COleDataObject* data, DWORD keyState,
-                                                               CPoint point)
-{
+                                                               CPoint point) {
     return OnDragOver(wnd, data, keyState, point);
 }
 
-DROPEFFECT CSTKTabClientWnd::CTabClientDropTarget::OnDragOver(CWnd* wnd, COleDataObject*, DWORD, CPoint point)
-{
+DROPEFFECT CSTKTabClientWnd::CTabClientDropTarget::OnDragOver(CWnd* wnd, COleDataObject*, DWORD, CPoint point) {
     CSTKTabPaintManager* painter = m_pClient ? m_pClient->m_pPaintManager : nullptr;
     if (!painter || !painter->m_bSelectOnDragOver || !wnd)
         return DROPEFFECT_NONE;
@@ -428,8 +380,7 @@ DROPEFFECT CSTKTabClientWnd::CTabClientDropTarget::OnDragOver(CWnd* wnd, COleDat
 // ---------------------------------------------------------------------------
 // The client.
 
-CSTKTabClientWnd::CSTKTabClientWnd() : m_pPaintManager(new CSTKTabPaintManager())
-{
+CSTKTabClientWnd::CSTKTabClientWnd() : m_pPaintManager(new CSTKTabPaintManager()) {
     m_pPaintManager->m_bBoldSelected = TRUE;
     m_pPaintManager->AddAtom(this);
     m_pDropTarget = new CTabClientDropTarget(this);
@@ -452,8 +403,7 @@ CSTKTabClientWnd::CSTKTabClientWnd() : m_pPaintManager(new CSTKTabPaintManager()
     }
 }
 
-CSTKTabClientWnd::~CSTKTabClientWnd()
-{
+CSTKTabClientWnd::~CSTKTabClientWnd() {
     if (m_pFrame)
         Detach();
     deleteWorkspaces();
@@ -468,8 +418,7 @@ CSTKTabClientWnd::~CSTKTabClientWnd()
     m_pToolTipContext = nullptr;
 }
 
-void CSTKTabClientWnd::reapRetired(bool all)
-{
+void CSTKTabClientWnd::reapRetired(bool all) {
     for (size_t i = 0; i < m_arrRetired.size();) {
         auto* single = dynamic_cast<CSingleWorkspace*>(m_arrRetired[i]);
         if (all || !single || single->m_nDispatch == 0) {
@@ -481,8 +430,7 @@ void CSTKTabClientWnd::reapRetired(bool all)
     }
 }
 
-void CSTKTabClientWnd::releaseControlWorkspace()
-{
+void CSTKTabClientWnd::releaseControlWorkspace() {
     // The control keeps its group but forgets this client.
     if (CWorkspace* control = m_pControlWorkspace) {
         m_pControlWorkspace = nullptr;
@@ -491,8 +439,7 @@ void CSTKTabClientWnd::releaseControlWorkspace()
     }
 }
 
-void CSTKTabClientWnd::deleteWorkspaces()
-{
+void CSTKTabClientWnd::deleteWorkspaces() {
     reapRetired(true);
     std::vector<CWorkspace*> groups;
     groups.swap(m_arrWorkspace);
@@ -509,8 +456,7 @@ void CSTKTabClientWnd::deleteWorkspaces()
     }
 }
 
-BOOL CSTKTabClientWnd::Attach(CMDIFrameWnd* frame, BOOL enableGroups)
-{
+BOOL CSTKTabClientWnd::Attach(CMDIFrameWnd* frame, BOOL enableGroups) {
     if (!frame)
         return FALSE;
     m_bGroupsEnabled = enableGroups;
@@ -521,8 +467,7 @@ BOOL CSTKTabClientWnd::Attach(CMDIFrameWnd* frame, BOOL enableGroups)
         return FALSE;
     m_pFrame = frame;
     if (m_bGroupsEnabled)
-        SetClassLongPtr(m_hWnd, GCL_STYLE,
-                        static_cast<LONG_PTR>(GetClassLongPtr(m_hWnd, GCL_STYLE) | CS_DBLCLKS));
+        SetClassLongPtr(m_hWnd, GCL_STYLE, static_cast<LONG_PTR>(GetClassLongPtr(m_hWnd, GCL_STYLE) | CS_DBLCLKS));
     UpdateTheme();
     m_pPaintManager->RefreshMetrics();
     SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_NOZORDER);
@@ -531,8 +476,7 @@ BOOL CSTKTabClientWnd::Attach(CMDIFrameWnd* frame, BOOL enableGroups)
     return TRUE;
 }
 
-BOOL CSTKTabClientWnd::Detach()
-{
+BOOL CSTKTabClientWnd::Detach() {
     if (!m_pFrame)
         return FALSE;
     m_pDropTarget->Revoke();
@@ -546,8 +490,7 @@ BOOL CSTKTabClientWnd::Detach()
     return TRUE;
 }
 
-void CSTKTabClientWnd::Reposition()
-{
+void CSTKTabClientWnd::Reposition() {
     m_bRepositionPending = FALSE;
     if (m_pControlWorkspace) {
         m_pControlWorkspace->RepositionHost();
@@ -559,8 +502,7 @@ void CSTKTabClientWnd::Reposition()
     m_pFrame->RecalcLayout();
 }
 
-void CSTKTabClientWnd::SetControlWorkspace(CWorkspace* workspace)
-{
+void CSTKTabClientWnd::SetControlWorkspace(CWorkspace* workspace) {
     if (workspace == m_pControlWorkspace)
         return;
     // The groups go now; the next synchronisation makes them again in the
@@ -576,14 +518,12 @@ void CSTKTabClientWnd::SetControlWorkspace(CWorkspace* workspace)
         m_pFrame->RecalcLayout();
 }
 
-CSTKCommandBars* CSTKTabClientWnd::GetCommandBars() const
-{
+CSTKCommandBars* CSTKTabClientWnd::GetCommandBars() const {
     auto* frame = dynamic_cast<CSTKMDIFrameWnd*>(m_pFrame);
     return frame ? frame->GetCommandBars() : nullptr;
 }
 
-void CSTKTabClientWnd::UpdateTheme()
-{
+void CSTKTabClientWnd::UpdateTheme() {
     CSTKCommandBars* bars = GetCommandBars();
     if (!m_bFollowTheme || !bars || !bars->GetPaintManager())
         return;
@@ -634,27 +574,22 @@ void CSTKTabClientWnd::UpdateTheme()
         p->SetAppearance(10);
         p->m_rcButtonMargin = RECT{3, 2, 3, 1};
         break;
-    default:
-        p->SetAppearance(0);
-        break;
+    default: p->SetAppearance(0); break;
     }
     m_nLastTheme = theme;
     Refresh(TRUE);
 }
 
-CWnd* CSTKTabClientWnd::MDIGetActive() const
-{
+CWnd* CSTKTabClientWnd::MDIGetActive() const {
     return m_pFrame ? reinterpret_cast<CWnd*>(m_pFrame->MDIGetActive()) : nullptr;
 }
 
-void CSTKTabClientWnd::ActivateChild(CWnd* child)
-{
+void CSTKTabClientWnd::ActivateChild(CWnd* child) {
     if (child && m_hWnd)
         ::win::SendMessage(m_hWnd, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(child->GetSafeHwnd()), 0);
 }
 
-void CSTKTabClientWnd::SetFocusedWorkspace(CWorkspace* workspace)
-{
+void CSTKTabClientWnd::SetFocusedWorkspace(CWorkspace* workspace) {
     if (workspace == m_pFocusedWorkspace)
         return;
     if (m_pFocusedWorkspace)
@@ -664,40 +599,35 @@ void CSTKTabClientWnd::SetFocusedWorkspace(CWorkspace* workspace)
         workspace->SetActive(TRUE);
 }
 
-BOOL CSTKTabClientWnd::IsLayoutRTL() const
-{
+BOOL CSTKTabClientWnd::IsLayoutRTL() const {
     if (m_pFrame && m_pFrame->GetSafeHwnd() &&
         (GetWindowLongPtr(m_pFrame->GetSafeHwnd(), GWL_EXSTYLE) & kMdiTabExLayoutRtl))
         return TRUE;
     return m_bRightToLeft;
 }
 
-void CSTKTabClientWnd::ClientToScreen(POINT* point) const
-{
+void CSTKTabClientWnd::ClientToScreen(POINT* point) const {
     if (m_bGroupsEnabled)
         ::win::ClientToScreen(m_hWnd, point);
     else if (!m_arrWorkspace.empty() && m_arrWorkspace[0]->GetWindow())
         ::win::ClientToScreen(m_arrWorkspace[0]->GetWindow()->GetSafeHwnd(), point);
 }
 
-void CSTKTabClientWnd::ScreenToClient(POINT* point) const
-{
+void CSTKTabClientWnd::ScreenToClient(POINT* point) const {
     if (m_bGroupsEnabled)
         ::win::ScreenToClient(m_hWnd, point);
     else if (!m_arrWorkspace.empty() && m_arrWorkspace[0]->GetWindow())
         ::win::ScreenToClient(m_arrWorkspace[0]->GetWindow()->GetSafeHwnd(), point);
 }
 
-CSTKTabManagerItem* CSTKTabClientWnd::FindItem(HWND child) const
-{
+CSTKTabManagerItem* CSTKTabClientWnd::FindItem(HWND child) const {
     for (CWorkspace* group : m_arrWorkspace)
         if (CSTKTabManagerItem* item = group->FindItem(child))
             return item;
     return nullptr;
 }
 
-CSTKTabManagerItem* CSTKTabClientWnd::HitTest(CPoint point) const
-{
+CSTKTabManagerItem* CSTKTabClientWnd::HitTest(CPoint point) const {
     if (!m_bWorkspaceShown)
         return nullptr;
     for (CWorkspace* group : m_arrWorkspace)
@@ -706,32 +636,25 @@ CSTKTabManagerItem* CSTKTabClientWnd::HitTest(CPoint point) const
     return nullptr;
 }
 
-CSTKTabClientWnd::CWorkspace* CSTKTabClientWnd::GetWorkspace(int index) const
-{
+CSTKTabClientWnd::CWorkspace* CSTKTabClientWnd::GetWorkspace(int index) const {
     return index >= 0 && index < GetWorkspaceCount() ? m_arrWorkspace[static_cast<size_t>(index)] : nullptr;
 }
 
-int CSTKTabClientWnd::FindWorkspaceIndex(const CWorkspace* workspace) const
-{
+int CSTKTabClientWnd::FindWorkspaceIndex(const CWorkspace* workspace) const {
     const auto it = std::find(m_arrWorkspace.begin(), m_arrWorkspace.end(), workspace);
     return it == m_arrWorkspace.end() ? -1 : static_cast<int>(it - m_arrWorkspace.begin());
 }
 
-void CSTKTabClientWnd::EnableToolTips(int behaviour)
-{
-    m_pPaintManager->m_toolBehaviour = behaviour;
-}
+void CSTKTabClientWnd::EnableToolTips(int behaviour) { m_pPaintManager->m_toolBehaviour = behaviour; }
 
-void CSTKTabClientWnd::SetFlags(DWORD flags)
-{
+void CSTKTabClientWnd::SetFlags(DWORD flags) {
     m_dwFlags = flags;
     for (CWorkspace* group : m_arrWorkspace)
         UpdateFlags(group);
     Reposition();
 }
 
-void CSTKTabClientWnd::UpdateFlags(CWorkspace* workspace)
-{
+void CSTKTabClientWnd::UpdateFlags(CWorkspace* workspace) {
     if (!workspace)
         return;
     const DWORD flags = m_dwFlags;
@@ -751,8 +674,7 @@ void CSTKTabClientWnd::UpdateFlags(CWorkspace* workspace)
         workspace->m_closeButtonMode = 2;
 }
 
-CSTKTabClientWnd::CWorkspace* CSTKTabClientWnd::CreateWorkspace()
-{
+CSTKTabClientWnd::CWorkspace* CSTKTabClientWnd::CreateWorkspace() {
     if (m_pControlWorkspace)
         return m_pControlWorkspace;
     if (m_bLayoutDisabled)
@@ -764,8 +686,7 @@ CSTKTabClientWnd::CWorkspace* CSTKTabClientWnd::CreateWorkspace()
     return new CSingleWorkspace();
 }
 
-CSTKTabClientWnd::CWorkspace* CSTKTabClientWnd::AddWorkspace(int index)
-{
+CSTKTabClientWnd::CWorkspace* CSTKTabClientWnd::AddWorkspace(int index) {
     m_pDropTarget->Revoke();
     CWorkspace* group = CreateWorkspace();
     if (!group)
@@ -790,8 +711,7 @@ CSTKTabClientWnd::CWorkspace* CSTKTabClientWnd::AddWorkspace(int index)
         STKRegisterWindowClass(nullptr, kMdiTabStripClass, CS_DBLCLKS);
         HWND parent = m_pFrame ? m_pFrame->GetSafeHwnd() : nullptr;
         if (!single->CreateEx(IsLayoutRTL() ? kMdiTabExLayoutRtl : 0, kMdiTabStripClass, "",
-                              WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 0, 0, parent,
-                              nullptr)) {
+                              WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 0, 0, parent, nullptr)) {
             delete group;
             return nullptr;
         }
@@ -811,8 +731,7 @@ CSTKTabClientWnd::CWorkspace* CSTKTabClientWnd::AddWorkspace(int index)
     return group;
 }
 
-CSTKTabManagerItem* CSTKTabClientWnd::AddItem(CWnd* child)
-{
+CSTKTabManagerItem* CSTKTabClientWnd::AddItem(CWnd* child) {
     if (m_arrWorkspace.empty())
         AddWorkspace(-1);
     if (m_arrWorkspace.empty())
@@ -821,8 +740,7 @@ CSTKTabManagerItem* CSTKTabClientWnd::AddItem(CWnd* child)
     return group->AddChild(child);
 }
 
-void CSTKTabClientWnd::removeWorkspace(int index)
-{
+void CSTKTabClientWnd::removeWorkspace(int index) {
     CWorkspace* group = m_arrWorkspace[static_cast<size_t>(index)];
     if (group == m_pFocusedWorkspace)
         m_pFocusedWorkspace = nullptr;
@@ -855,8 +773,7 @@ void CSTKTabClientWnd::removeWorkspace(int index)
         InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
-CString CSTKTabClientWnd::GetItemText(CWnd* child) const
-{
+CString CSTKTabClientWnd::GetItemText(CWnd* child) const {
     if (!child || !child->GetSafeHwnd())
         return CString();
     CString text = mdiTabAskText(child->GetSafeHwnd(), STK_WM_MDITAB_CAPTION, 0);
@@ -871,8 +788,7 @@ CString CSTKTabClientWnd::GetItemText(CWnd* child) const
     return text;
 }
 
-CString CSTKTabClientWnd::GetItemTooltip(const CSTKTabManagerItem* item) const
-{
+CString CSTKTabClientWnd::GetItemTooltip(const CSTKTabManagerItem* item) const {
     if (!item)
         return CString();
     if (!item->m_strToolTip.IsEmpty())
@@ -889,8 +805,7 @@ CString CSTKTabClientWnd::GetItemTooltip(const CSTKTabManagerItem* item) const
     return item->GetCaption();
 }
 
-HICON CSTKTabClientWnd::GetItemIcon(const CSTKTabManagerItem* item) const
-{
+HICON CSTKTabClientWnd::GetItemIcon(const CSTKTabManagerItem* item) const {
     if (!item || !item->m_hWnd || !IsWindow(item->m_hWnd))
         return nullptr;
     const HWND hwnd = item->m_hWnd;
@@ -905,16 +820,14 @@ HICON CSTKTabClientWnd::GetItemIcon(const CSTKTabManagerItem* item) const
     return reinterpret_cast<HICON>(GetClassLongPtr(hwnd, GCLP_HICON));
 }
 
-COLORREF CSTKTabClientWnd::GetItemColor(const CSTKTabManagerItem* item) const
-{
+COLORREF CSTKTabClientWnd::GetItemColor(const CSTKTabManagerItem* item) const {
     if (!item || !item->m_hWnd)
         return static_cast<COLORREF>(-1);
     const auto color = static_cast<COLORREF>(::win::SendMessage(item->m_hWnd, STK_WM_MDITAB_COLOR, 0, 0));
     return color == 0 ? static_cast<COLORREF>(-1) : color;
 }
 
-void CSTKTabClientWnd::UpdateContents()
-{
+void CSTKTabClientWnd::UpdateContents() {
     if (!m_hWnd || !IsWindow(m_hWnd) || !m_bWorkspaceShown || m_bSyncSuspended || !m_pFrame || m_bInUpdate)
         return;
     m_bInUpdate = TRUE;
@@ -944,8 +857,7 @@ void CSTKTabClientWnd::UpdateContents()
                 continue;
             item->m_hWnd = child;
             if (m_pFrame->GetSafeHwnd())
-                ::win::SendMessage(m_pFrame->GetSafeHwnd(), STK_WM_MDITAB_CREATED, reinterpret_cast<WPARAM>(item),
-                                   0);
+                ::win::SendMessage(m_pFrame->GetSafeHwnd(), STK_WM_MDITAB_CREATED, reinterpret_cast<WPARAM>(item), 0);
             item->GetTabManager()->SetSelectedItem(item);
             item->m_bFound = TRUE;
             newItem = item;
@@ -986,10 +898,8 @@ void CSTKTabClientWnd::UpdateContents()
     m_bInUpdate = FALSE;
 }
 
-void CSTKTabClientWnd::CalcWindowRect(RECT* rect, UINT adjustType)
-{
-    if (m_bGroupsEnabled && !m_arrWorkspace.empty() && m_bWorkspaceShown && !m_bLayoutDisabled &&
-        !m_pControlWorkspace)
+void CSTKTabClientWnd::CalcWindowRect(RECT* rect, UINT adjustType) {
+    if (m_bGroupsEnabled && !m_arrWorkspace.empty() && m_bWorkspaceShown && !m_bLayoutDisabled && !m_pControlWorkspace)
         layoutGroups(rect);
     if (!m_arrWorkspace.empty() && m_bWorkspaceShown && !m_bLayoutDisabled && !m_bGroupsEnabled &&
         !m_pControlWorkspace) {
@@ -1018,8 +928,7 @@ void CSTKTabClientWnd::CalcWindowRect(RECT* rect, UINT adjustType)
     CWnd::CalcWindowRect(rect, adjustType);
 }
 
-void CSTKTabClientWnd::FillBackground(CDC* dc, RECT rc)
-{
+void CSTKTabClientWnd::FillBackground(CDC* dc, RECT rc) {
     CSTKCommandBars* bars = GetCommandBars();
     if (!bars || !bars->GetPaintManager())
         dc->FillSolidRect(&rc, GetSysColor(COLOR_APPWORKSPACE));
@@ -1029,22 +938,19 @@ void CSTKTabClientWnd::FillBackground(CDC* dc, RECT rc)
         DefWindowProc(WM_PAINT, reinterpret_cast<WPARAM>(dc->m_hDC), 0);
 }
 
-void CSTKTabClientWnd::DrawClientArea(CDC* dc, RECT rc)
-{
+void CSTKTabClientWnd::DrawClientArea(CDC* dc, RECT rc) {
     if (m_bGroupsEnabled && !m_arrWorkspace.empty() && !m_pControlWorkspace)
         drawGroups(dc, rc);
     else
         FillBackground(dc, rc);
 }
 
-void CSTKTabClientWnd::paintClient(HDC target, const RECT& rc)
-{
+void CSTKTabClientWnd::paintClient(HDC target, const RECT& rc) {
     CSTKBufferDC buffer(target, rc);
     DrawClientArea(&buffer, rc);
 }
 
-void CSTKTabClientWnd::ShowWorkspace(BOOL show)
-{
+void CSTKTabClientWnd::ShowWorkspace(BOOL show) {
     if ((show != 0) == (m_bWorkspaceShown != 0) || m_bGroupsEnabled || m_bLayoutDisabled)
         return;
     if (GetWorkspaceCount() == 1 && !m_pControlWorkspace)
@@ -1055,8 +961,7 @@ void CSTKTabClientWnd::ShowWorkspace(BOOL show)
     Reposition();
 }
 
-void CSTKTabClientWnd::Refresh(BOOL recalcLayout)
-{
+void CSTKTabClientWnd::Refresh(BOOL recalcLayout) {
     if (!m_pFrame || m_bRefreshing)
         return;
     m_bRefreshing = TRUE;
@@ -1085,8 +990,7 @@ void CSTKTabClientWnd::Refresh(BOOL recalcLayout)
     m_bRefreshing = FALSE;
 }
 
-void CSTKTabClientWnd::activateNeighbour(CSTKTabManagerItem* item)
-{
+void CSTKTabClientWnd::activateNeighbour(CSTKTabManagerItem* item) {
     if (!item || !item->GetTabManager())
         return;
     CSTKTabManager* group = item->GetTabManager();
@@ -1097,8 +1001,7 @@ void CSTKTabClientWnd::activateNeighbour(CSTKTabManagerItem* item)
         BringWindowToTop(neighbour->m_hWnd);
 }
 
-BOOL CSTKTabClientWnd::PreTranslateMessage(MSG* msg)
-{
+BOOL CSTKTabClientWnd::PreTranslateMessage(MSG* msg) {
     if (m_bGroupsEnabled && msg->hwnd == m_hWnd && m_pFrame) {
         switch (msg->message) {
         case WM_LBUTTONDOWN:
@@ -1109,15 +1012,13 @@ BOOL CSTKTabClientWnd::PreTranslateMessage(MSG* msg)
             if (m_pFrame->SendMessage(STK_WM_MDITAB_BUTTONDOWN, msg->message, msg->lParam))
                 return TRUE;
             break;
-        default:
-            break;
+        default: break;
         }
     }
     return CWnd::PreTranslateMessage(msg);
 }
 
-LRESULT CSTKTabClientWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT CSTKTabClientWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (m_bGroupsEnabled && m_pFrame) {
         m_pToolTipContext->FilterToolTipMessage(this, message, wParam, lParam);
         const LRESULT handled = groupMouseMessage(message, wParam, lParam);
@@ -1235,8 +1136,7 @@ LRESULT CSTKTabClientWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         Refresh(TRUE);
         return result;
     }
-    default:
-        break;
+    default: break;
     }
     return CWnd::WindowProc(message, wParam, lParam);
 }

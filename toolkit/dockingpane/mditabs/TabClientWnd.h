@@ -30,7 +30,7 @@
 namespace win {
 class CCmdUI;
 class CMDIFrameWnd;
-}
+}  // namespace win
 
 namespace VNT {
 
@@ -41,12 +41,12 @@ class CSTKToolTipContext;
 
 // Messages between the tab client, the frame and the children. A window
 // that answers none of them gets the fallbacks the client uses.
-constexpr win::UINT STK_WM_MDITAB_ICON = 10336;       // child: HICON or 0
-constexpr win::UINT STK_WM_MDITAB_BUTTONDOWN = 10344; // frame: (message, lParam), non-zero consumes
-constexpr win::UINT STK_WM_MDITAB_CAPTION = 10345;    // child: const char* or NULL
-constexpr win::UINT STK_WM_MDITAB_TOOLTIP = 10347;    // child: (item, 0) const char* or NULL
-constexpr win::UINT STK_WM_MDITAB_CREATED = 10348;    // frame: (item, 0) a tab was made
-constexpr win::UINT STK_WM_MDITAB_COLOR = 10425;      // child: COLORREF, 0 for none
+constexpr win::UINT STK_WM_MDITAB_ICON = 10336;        // child: HICON or 0
+constexpr win::UINT STK_WM_MDITAB_BUTTONDOWN = 10344;  // frame: (message, lParam), non-zero consumes
+constexpr win::UINT STK_WM_MDITAB_CAPTION = 10345;     // child: const char* or NULL
+constexpr win::UINT STK_WM_MDITAB_TOOLTIP = 10347;     // child: (item, 0) const char* or NULL
+constexpr win::UINT STK_WM_MDITAB_CREATED = 10348;     // frame: (item, 0) a tab was made
+constexpr win::UINT STK_WM_MDITAB_COLOR = 10425;       // child: COLORREF, 0 for none
 
 // The navigate-button options of UpdateFlags.
 constexpr win::DWORD STK_MDITAB_AUTOSCROLL = 0x1;
@@ -65,11 +65,11 @@ constexpr win::UINT STK_ID_TABGROUP_CANCEL = 9159;
 
 // Where a dragged tab would go (dropKind).
 enum STKMdiTabDrop {
-    stkMdiDropNone = 0,        // outside the client: nothing
-    stkMdiDropMenu = 1,        // empty client space: the drop menu
-    stkMdiDropGroup = 2,       // a group's header: into that group
-    stkMdiDropBelow = 3,       // near a group's bottom edge: new group below
-    stkMdiDropRight = 4,       // near a group's right edge: new group right
+    stkMdiDropNone = 0,   // outside the client: nothing
+    stkMdiDropMenu = 1,   // empty client space: the drop menu
+    stkMdiDropGroup = 2,  // a group's header: into that group
+    stkMdiDropBelow = 3,  // near a group's bottom edge: new group below
+    stkMdiDropRight = 4,  // near a group's right edge: new group right
 };
 
 // Bounds on saved tab groups read back.
@@ -248,8 +248,7 @@ public:
     void SetControlWorkspace(CWorkspace* workspace);
     CWorkspace* GetControlWorkspace() const { return m_pControlWorkspace; }
     // A press on a strip: synchronisation waits for the next idle message.
-    void SuspendSyncUntilIdle()
-    {
+    void SuspendSyncUntilIdle() {
         m_bClickPending = win::TRUE;
         m_bSyncSuspended = win::TRUE;
     }

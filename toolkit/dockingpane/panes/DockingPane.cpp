@@ -19,8 +19,7 @@ namespace VNT {
 
 namespace {
 
-void dockPaneSendInitialUpdate(win::HWND hwnd)
-{
+void dockPaneSendInitialUpdate(win::HWND hwnd) {
     win::SendMessage(hwnd, win::WM_INITIALUPDATE, 0, 0);
     for (win::HWND child = win::GetWindow(hwnd, win::GW_CHILD); child; child = win::GetWindow(child, win::GW_HWNDNEXT))
         dockPaneSendInitialUpdate(child);
@@ -28,22 +27,17 @@ void dockPaneSendInitialUpdate(win::HWND hwnd)
 
 }  // namespace
 
-CSTKDockingPane::CSTKDockingPane(CSTKDockingPaneLayout* layout)
-    : CSTKDockingPaneBase(stkDockingPaneTypePane, layout)
-{
-}
+CSTKDockingPane::CSTKDockingPane(CSTKDockingPaneLayout* layout) : CSTKDockingPaneBase(stkDockingPaneTypePane, layout) {}
 
 CSTKDockingPane::~CSTKDockingPane() = default;
 
-win::HWND CSTKDockingPane::containerWindow() const
-{
+win::HWND CSTKDockingPane::containerWindow() const {
     if (m_pParentContainer)
         return m_pParentContainer->GetPaneHwnd();
     return nullptr;
 }
 
-void CSTKDockingPane::SetFocus()
-{
+void CSTKDockingPane::SetFocus() {
     if (!m_hwndChild || !win::IsWindow(m_hwndChild))
         return;
     const win::HWND focus = win::GetFocus();
@@ -51,28 +45,24 @@ void CSTKDockingPane::SetFocus()
         win::SetFocus(m_hwndChild);
 }
 
-win::CString CSTKDockingPane::GetTitle() const
-{
+win::CString CSTKDockingPane::GetTitle() const {
     const int lf = m_strTitle.Find('\n');
     return lf < 0 ? m_strTitle : m_strTitle.Left(lf);
 }
 
-win::CString CSTKDockingPane::GetShortTitle() const
-{
+win::CString CSTKDockingPane::GetShortTitle() const {
     const int lf = m_strTitle.Find('\n');
     return lf < 0 ? m_strTitle : m_strTitle.Mid(lf + 1);
 }
 
-CSTKImageManagerIcon* CSTKDockingPane::GetIcon(int width) const
-{
+CSTKImageManagerIcon* CSTKDockingPane::GetIcon(int width) const {
     CSTKDockingPaneManager* manager = GetDockingPaneManager();
     if (!manager)
         return nullptr;
     return manager->GetIcon(static_cast<win::UINT>(m_nIconID == -1 ? m_nID : m_nIconID), width);
 }
 
-win::COLORREF CSTKDockingPane::GetItemColor() const
-{
+win::COLORREF CSTKDockingPane::GetItemColor() const {
     if (m_clrItemTab != static_cast<win::COLORREF>(-1))
         return m_clrItemTab;
     if (m_hwndChild && win::IsWindow(m_hwndChild)) {
@@ -83,8 +73,7 @@ win::COLORREF CSTKDockingPane::GetItemColor() const
     return STK_TABCOLOR_AUTOMATIC + static_cast<win::COLORREF>(m_nID % 8);
 }
 
-void CSTKDockingPane::Copy(const CSTKDockingPane* source)
-{
+void CSTKDockingPane::Copy(const CSTKDockingPane* source) {
     m_szDocking = source->m_szDocking;
     m_strTitle = source->m_strTitle;
     m_nIconID = source->m_nIconID;
@@ -97,25 +86,21 @@ void CSTKDockingPane::Copy(const CSTKDockingPane* source)
     m_hwndChild = nullptr;
 }
 
-void CSTKDockingPane::GetMinMaxInfo(win::MINMAXINFO* info) const
-{
+void CSTKDockingPane::GetMinMaxInfo(win::MINMAXINFO* info) const {
     *info = win::MINMAXINFO{};
     info->ptMinTrackSize = m_ptMinTrackSize;
     info->ptMaxTrackSize = m_ptMaxTrackSize;
 }
 
-win::CWnd* CSTKDockingPane::GetDockingSite() const
-{
+win::CWnd* CSTKDockingPane::GetDockingSite() const {
     return m_pParentContainer ? m_pParentContainer->GetDockingSite() : nullptr;
 }
 
-win::BOOL CSTKDockingPane::IsAutoHidden() const
-{
+win::BOOL CSTKDockingPane::IsAutoHidden() const {
     return m_pParentContainer ? m_pParentContainer->IsAutoHidden() : win::FALSE;
 }
 
-void CSTKDockingPane::OnSizeParent(win::CWnd* site, win::RECT rect, win::AFX_SIZEPARENTPARAMS*)
-{
+void CSTKDockingPane::OnSizeParent(win::CWnd* site, win::RECT rect, win::AFX_SIZEPARENTPARAMS*) {
     SetDockingSite(site);
     m_rcWindow = rect;
     const win::HWND parent = containerWindow();
@@ -131,8 +116,7 @@ void CSTKDockingPane::OnSizeParent(win::CWnd* site, win::RECT rect, win::AFX_SIZ
     win::EnableWindow(m_hwndChild, (m_dwEnabled & stkPaneEnableClient) != 0);
 }
 
-void CSTKDockingPane::SetParentContainer(CSTKDockingPaneBase* parent)
-{
+void CSTKDockingPane::SetParentContainer(CSTKDockingPaneBase* parent) {
     m_pParentContainer = parent;
     if (!m_hwndChild || !win::IsWindow(m_hwndChild))
         return;
@@ -148,11 +132,10 @@ void CSTKDockingPane::SetParentContainer(CSTKDockingPaneBase* parent)
     m_pDockingSite = nullptr;
 }
 
-CSTKDockingPaneBase* CSTKDockingPane::Clone(CSTKDockingPaneLayout* layout, CSTKDockingPaneMap* map, win::DWORD)
-{
+CSTKDockingPaneBase* CSTKDockingPane::Clone(CSTKDockingPaneLayout* layout, CSTKDockingPaneMap* map, win::DWORD) {
     CSTKDockingPaneManager* manager = layout ? layout->GetManager() : nullptr;
-    auto* pane = manager ? static_cast<CSTKDockingPane*>(manager->OnCreatePane(stkDockingPaneTypePane, layout))
-                         : nullptr;
+    auto* pane =
+        manager ? static_cast<CSTKDockingPane*>(manager->OnCreatePane(stkDockingPaneTypePane, layout)) : nullptr;
     if (!pane)
         return nullptr;
     pane->Copy(this);
@@ -161,28 +144,24 @@ CSTKDockingPaneBase* CSTKDockingPane::Clone(CSTKDockingPaneLayout* layout, CSTKD
     return pane;
 }
 
-void CSTKDockingPane::SetID(int id)
-{
+void CSTKDockingPane::SetID(int id) {
     m_nID = id;
     win::CString title;
     if (id > 0 && title.LoadString(static_cast<win::UINT>(id)))
         m_strTitle = title;
 }
 
-void CSTKDockingPane::SetWindowRect(int left, int top, int right, int bottom)
-{
+void CSTKDockingPane::SetWindowRect(int left, int top, int right, int bottom) {
     m_rcWindow = win::RECT{left, top, right, bottom};
     m_szDocking = win::SIZE{right - left, bottom - top};
 }
 
-void CSTKDockingPane::Attach(win::CWnd* wnd)
-{
+void CSTKDockingPane::Attach(win::CWnd* wnd) {
     if (wnd)
         Attach(wnd->m_hWnd);
 }
 
-void CSTKDockingPane::Attach(win::HWND wnd)
-{
+void CSTKDockingPane::Attach(win::HWND wnd) {
     if (!wnd || !win::IsWindow(wnd))
         return;
     m_hwndChild = wnd;
@@ -203,8 +182,7 @@ void CSTKDockingPane::Attach(win::HWND wnd)
 }
 
 win::CWnd* CSTKDockingPane::AttachView(win::CWnd* parent, win::CRuntimeClass* viewClass, win::CDocument* document,
-                                       win::CCreateContext* context)
-{
+                                       win::CCreateContext* context) {
     if (!context && !viewClass)
         return nullptr;
     win::CCreateContext made;
@@ -222,7 +200,8 @@ win::CWnd* CSTKDockingPane::AttachView(win::CWnd* parent, win::CRuntimeClass* vi
     if (!created)
         return nullptr;
     const win::LONG_PTR exStyle = win::GetWindowLongPtr(frame->m_hWnd, win::GWL_EXSTYLE);
-    win::SetWindowLongPtr(frame->m_hWnd, win::GWL_EXSTYLE, exStyle & ~static_cast<win::LONG_PTR>(win::WS_EX_CLIENTEDGE));
+    win::SetWindowLongPtr(frame->m_hWnd, win::GWL_EXSTYLE,
+                          exStyle & ~static_cast<win::LONG_PTR>(win::WS_EX_CLIENTEDGE));
     Attach(frame);
     win::CWnd* view = frame->GetDlgItem(static_cast<int>(win::AFX_IDW_PANE_FIRST));
     if (auto* asView = dynamic_cast<win::CView*>(view))
@@ -230,8 +209,7 @@ win::CWnd* CSTKDockingPane::AttachView(win::CWnd* parent, win::CRuntimeClass* vi
     return view;
 }
 
-void CSTKDockingPane::Detach()
-{
+void CSTKDockingPane::Detach() {
     CSTKDockingPaneManager* manager = GetDockingPaneManager();
     if (m_hwndChild && win::IsWindow(m_hwndChild)) {
         win::ShowWindow(m_hwndChild, win::SW_HIDE);
@@ -243,8 +221,7 @@ void CSTKDockingPane::Detach()
         manager->RedrawPanes();
 }
 
-void CSTKDockingPane::ShowWindow(win::BOOL show)
-{
+void CSTKDockingPane::ShowWindow(win::BOOL show) {
     if (show) {
         if (CSTKDockingPaneManager* manager = GetDockingPaneManager()) {
             // The site may destroy everything while it answers.
@@ -260,35 +237,30 @@ void CSTKDockingPane::ShowWindow(win::BOOL show)
         win::ShowWindow(m_hwndChild, show ? win::SW_SHOW : win::SW_HIDE);
 }
 
-void CSTKDockingPane::Close()
-{
+void CSTKDockingPane::Close() {
     if (CSTKDockingPaneManager* manager = GetDockingPaneManager())
         manager->ClosePane(this);
 }
 
-void CSTKDockingPane::Select()
-{
+void CSTKDockingPane::Select() {
     if (CSTKDockingPaneManager* manager = GetDockingPaneManager())
         manager->ShowPane(this, win::TRUE);
 }
 
-win::BOOL CSTKDockingPane::IsFocus() const
-{
+win::BOOL CSTKDockingPane::IsFocus() const {
     if (!m_hwndChild)
         return win::FALSE;
     const win::HWND focus = win::GetFocus();
     return focus && (focus == m_hwndChild || win::IsChild(m_hwndChild, focus));
 }
 
-win::BOOL CSTKDockingPane::IsSelected() const
-{
+win::BOOL CSTKDockingPane::IsSelected() const {
     if (!m_pParentContainer || m_pParentContainer->GetType() != stkDockingPaneTypeTabbedContainer)
         return win::FALSE;
     return static_cast<CSTKDockingPaneTabbedContainer*>(m_pParentContainer)->GetSelected() == this;
 }
 
-win::BOOL CSTKDockingPane::IsFloating() const
-{
+win::BOOL CSTKDockingPane::IsFloating() const {
     if (IsClosed() || IsAutoHidden())
         return win::FALSE;
     for (const CSTKDockingPaneBase* node = m_pParentContainer; node; node = node->GetContainer())
@@ -297,14 +269,12 @@ win::BOOL CSTKDockingPane::IsFloating() const
     return win::FALSE;
 }
 
-win::DWORD CSTKDockingPane::GetOptions() const
-{
+win::DWORD CSTKDockingPane::GetOptions() const {
     CSTKDockingPaneManager* manager = GetDockingPaneManager();
     return m_dwOptions | (manager ? manager->m_dwDefaultPaneOptions : 0);
 }
 
-void CSTKDockingPane::SetEnabled(win::DWORD enabled)
-{
+void CSTKDockingPane::SetEnabled(win::DWORD enabled) {
     m_dwEnabled = enabled;
     if (m_hwndChild && win::IsWindow(m_hwndChild))
         win::EnableWindow(m_hwndChild, (enabled & stkPaneEnableClient) != 0);

@@ -31,18 +31,15 @@ constexpr win::UINT_PTR kAutoHideTimerCollapse = 3;
 constexpr win::UINT_PTR kAutoHideTimerClose = 4;
 constexpr int kAutoHideEdge = 4;
 
-win::POINT autoHidePoint(win::LPARAM lParam)
-{
+win::POINT autoHidePoint(win::LPARAM lParam) {
     return win::POINT{static_cast<short>(lParam & 0xFFFF), static_cast<short>((lParam >> 16) & 0xFFFF)};
 }
 
-bool autoHideContains(const win::RECT& rc, win::POINT pt)
-{
+bool autoHideContains(const win::RECT& rc, win::POINT pt) {
     return pt.x >= rc.left && pt.x < rc.right && pt.y >= rc.top && pt.y < rc.bottom;
 }
 
-CSTKTabPaintManager* autoHideTabPainter(const CSTKDockingPaneBase* node)
-{
+CSTKTabPaintManager* autoHideTabPainter(const CSTKDockingPaneBase* node) {
     CSTKDockingPanePaintManager* painter = node->GetPaintManager();
     return painter ? painter->GetAutoHideTabPaintManager() : nullptr;
 }
@@ -52,28 +49,24 @@ CSTKTabPaintManager* autoHideTabPainter(const CSTKDockingPaneBase* node)
 // The panel's strips.
 
 CSTKDockingPaneAutoHidePanel::CAutoHidePanelTabManager::CAutoHidePanelTabManager(CSTKDockingPaneAutoHidePanel* panel)
-    : m_pPanel(panel)
-{
+    : m_pPanel(panel) {
     for (int index = 0; index < 2; ++index)
         if (CSTKTabManagerNavigateButton* button = GetNavigateButton(index))
             button->SetVisibility(0);
 }
 
-CSTKTabPaintManager* CSTKDockingPaneAutoHidePanel::CAutoHidePanelTabManager::GetPaintManager() const
-{
+CSTKTabPaintManager* CSTKDockingPaneAutoHidePanel::CAutoHidePanelTabManager::GetPaintManager() const {
     return autoHideTabPainter(m_pPanel);
 }
 
-void CSTKDockingPaneAutoHidePanel::CAutoHidePanelTabManager::RedrawControl(const win::RECT* rect, win::BOOL)
-{
+void CSTKDockingPaneAutoHidePanel::CAutoHidePanelTabManager::RedrawControl(const win::RECT* rect, win::BOOL) {
     if (m_pPanel->m_hWnd)
         win::InvalidateRect(m_pPanel->m_hWnd, rect, win::FALSE);
 }
 
 win::BOOL CSTKDockingPaneAutoHidePanel::CAutoHidePanelTabManager::DrawIcon(win::CDC* dc, win::POINT pt,
                                                                            CSTKTabManagerItem* item, win::BOOL draw,
-                                                                           win::SIZE& size)
-{
+                                                                           win::SIZE& size) {
     if (!item)
         return win::TRUE;
     CSTKTabPaintManager* painter = GetPaintManager();
@@ -86,16 +79,14 @@ win::BOOL CSTKDockingPaneAutoHidePanel::CAutoHidePanelTabManager::DrawIcon(win::
     return win::TRUE;
 }
 
-int CSTKDockingPaneAutoHidePanel::CAutoHidePanelTabManager::GetPosition() const
-{
+int CSTKDockingPaneAutoHidePanel::CAutoHidePanelTabManager::GetPosition() const {
     // The tabs face away from the frame's edge.
     static const int positions[4] = {3, 1, 2, 0};
     const int side = m_pPanel->GetSide();
     return side >= 0 && side < 4 ? positions[side] : 3;
 }
 
-CSTKDockingPane* CSTKDockingPaneAutoHidePanel::CAutoHidePanelTabManager::GetItemPane(int index) const
-{
+CSTKDockingPane* CSTKDockingPaneAutoHidePanel::CAutoHidePanelTabManager::GetItemPane(int index) const {
     CSTKTabManagerItem* item = GetItem(index);
     return item ? reinterpret_cast<CSTKDockingPane*>(item->m_dwData) : nullptr;
 }
@@ -105,8 +96,7 @@ CSTKDockingPane* CSTKDockingPaneAutoHidePanel::CAutoHidePanelTabManager::GetItem
 class CSTKDockingPaneAutoHidePanel::CPanelDropTarget : public win::COleDropTarget {
 public:
     explicit CPanelDropTarget(CSTKDockingPaneAutoHidePanel* owner) : m_pOwner(owner) {}
-    win::DROPEFFECT OnDragOver(win::CWnd*, win::COleDataObject*, win::DWORD, win::CPoint point) override
-    {
+    win::DROPEFFECT OnDragOver(win::CWnd*, win::COleDataObject*, win::DWORD, win::CPoint point) override {
         return m_pOwner->OnDragOver(win::POINT{point.x, point.y});
     }
 
@@ -117,19 +107,16 @@ private:
 // The panel.
 
 CSTKDockingPaneAutoHidePanel::CSTKDockingPaneAutoHidePanel(CSTKDockingPaneLayout* layout)
-    : CSTKDockingPaneBaseContainer(stkDockingPaneTypeAutoHidePanel, layout), m_pDropTarget(new CPanelDropTarget(this))
-{
-}
+    : CSTKDockingPaneBaseContainer(stkDockingPaneTypeAutoHidePanel, layout),
+      m_pDropTarget(new CPanelDropTarget(this)) {}
 
-CSTKDockingPaneAutoHidePanel::~CSTKDockingPaneAutoHidePanel()
-{
+CSTKDockingPaneAutoHidePanel::~CSTKDockingPaneAutoHidePanel() {
     if (m_hWnd)
         DestroyWindow();
     delete m_pDropTarget;
 }
 
-win::BOOL CSTKDockingPaneAutoHidePanel::Create(win::CWnd* parent)
-{
+win::BOOL CSTKDockingPaneAutoHidePanel::Create(win::CWnd* parent) {
     if (m_hWnd || !parent || !parent->m_hWnd)
         return m_hWnd != nullptr;
     if (!CreateEx(0, "STKDockingPaneAutoHidePanel", "",
@@ -140,8 +127,7 @@ win::BOOL CSTKDockingPaneAutoHidePanel::Create(win::CWnd* parent)
     return win::TRUE;
 }
 
-int CSTKDockingPaneAutoHidePanel::GetPanelHeight() const
-{
+int CSTKDockingPaneAutoHidePanel::GetPanelHeight() const {
     CSTKTabPaintManager* painter = autoHideTabPainter(this);
     if (!painter || !painter->GetAppearanceSet())
         return 0;
@@ -152,8 +138,7 @@ int CSTKDockingPaneAutoHidePanel::GetPanelHeight() const
     return set->GetButtonHeight(&probe) + margin.top + margin.bottom;
 }
 
-void CSTKDockingPaneAutoHidePanel::OnLayout(win::CWnd* site, win::RECT* rect, win::AFX_SIZEPARENTPARAMS* params)
-{
+void CSTKDockingPaneAutoHidePanel::OnLayout(win::CWnd* site, win::RECT* rect, win::AFX_SIZEPARENTPARAMS* params) {
     if (IsHidden()) {
         if (m_hWnd)
             DestroyWindow();
@@ -199,8 +184,7 @@ void CSTKDockingPaneAutoHidePanel::OnLayout(win::CWnd* site, win::RECT* rect, wi
     }
 }
 
-void CSTKDockingPaneAutoHidePanel::RepositionTabs(win::CDC* dc, win::RECT rc)
-{
+void CSTKDockingPaneAutoHidePanel::RepositionTabs(win::CDC* dc, win::RECT rc) {
     if ((m_nSide == stkDockLeft || m_nSide == stkDockRight) && m_pLayout) {
         CSTKDockingPaneAutoHidePanel* top = m_pLayout->m_wndPanels[stkDockTop];
         if (top && !top->IsHidden())
@@ -239,8 +223,7 @@ void CSTKDockingPaneAutoHidePanel::RepositionTabs(win::CDC* dc, win::RECT rc)
     }
 }
 
-void CSTKDockingPaneAutoHidePanel::AddPane(CSTKDockingPaneBase* group)
-{
+void CSTKDockingPaneAutoHidePanel::AddPane(CSTKDockingPaneBase* group) {
     if (!group || IndexOf(group) >= 0)
         return;
     m_children.push_back(group);
@@ -258,8 +241,7 @@ void CSTKDockingPaneAutoHidePanel::AddPane(CSTKDockingPaneBase* group)
     InvalidatePane(win::FALSE);
 }
 
-void CSTKDockingPaneAutoHidePanel::RemovePane(CSTKDockingPaneBase* node)
-{
+void CSTKDockingPaneAutoHidePanel::RemovePane(CSTKDockingPaneBase* node) {
     const int at = IndexOf(node);
     if (at < 0)
         return;
@@ -277,16 +259,14 @@ void CSTKDockingPaneAutoHidePanel::RemovePane(CSTKDockingPaneBase* node)
     node->SetParentContainer(nullptr);
 }
 
-void CSTKDockingPaneAutoHidePanel::OnChildContainerChanged(CSTKDockingPaneBase*)
-{
+void CSTKDockingPaneAutoHidePanel::OnChildContainerChanged(CSTKDockingPaneBase*) {
     if (!m_pActiveWnd)
         return;
     CSTKDockingPaneManager* manager = GetDockingPaneManager();
     CloseActiveWindow(manager && manager->m_bAttachingPane);
 }
 
-void CSTKDockingPaneAutoHidePanel::InvalidatePane(win::BOOL)
-{
+void CSTKDockingPaneAutoHidePanel::InvalidatePane(win::BOOL) {
     if (!m_hWnd)
         return;
     win::RECT client{};
@@ -299,12 +279,12 @@ void CSTKDockingPaneAutoHidePanel::InvalidatePane(win::BOOL)
 }
 
 CSTKDockingPaneBase* CSTKDockingPaneAutoHidePanel::Clone(CSTKDockingPaneLayout* layout, CSTKDockingPaneMap* map,
-                                                         win::DWORD)
-{
+                                                         win::DWORD) {
     CSTKDockingPaneManager* manager = layout ? layout->GetManager() : nullptr;
-    auto* copy = manager ? static_cast<CSTKDockingPaneAutoHidePanel*>(
-                               manager->OnCreatePane(stkDockingPaneTypeAutoHidePanel, layout))
-                         : nullptr;
+    auto* copy =
+        manager
+            ? static_cast<CSTKDockingPaneAutoHidePanel*>(manager->OnCreatePane(stkDockingPaneTypeAutoHidePanel, layout))
+            : nullptr;
     if (!copy)
         return nullptr;
     if (map)
@@ -323,8 +303,7 @@ CSTKDockingPaneBase* CSTKDockingPaneAutoHidePanel::Clone(CSTKDockingPaneLayout* 
     return copy;
 }
 
-void CSTKDockingPaneAutoHidePanel::DeletePane()
-{
+void CSTKDockingPaneAutoHidePanel::DeletePane() {
     // The layout is letting go: the slid-out window goes without asking.
     if (CSTKDockingPaneAutoHideWnd* wnd = m_pActiveWnd) {
         m_pActiveWnd = nullptr;
@@ -335,8 +314,7 @@ void CSTKDockingPaneAutoHidePanel::DeletePane()
     InternalRelease();
 }
 
-void CSTKDockingPaneAutoHidePanel::ShowPane(CSTKDockingPane* pane, win::BOOL setFocus)
-{
+void CSTKDockingPaneAutoHidePanel::ShowPane(CSTKDockingPane* pane, win::BOOL setFocus) {
     if (!pane || !m_pLayout)
         return;
     CSTKDockingPaneBase* parent = pane->GetContainer();
@@ -370,8 +348,7 @@ void CSTKDockingPaneAutoHidePanel::ShowPane(CSTKDockingPane* pane, win::BOOL set
     InternalRelease();
 }
 
-void CSTKDockingPaneAutoHidePanel::CloseActiveWindow(win::BOOL delayed)
-{
+void CSTKDockingPaneAutoHidePanel::CloseActiveWindow(win::BOOL delayed) {
     CSTKDockingPaneAutoHideWnd* wnd = m_pActiveWnd;
     if (!wnd)
         return;
@@ -404,8 +381,7 @@ void CSTKDockingPaneAutoHidePanel::CloseActiveWindow(win::BOOL delayed)
     InternalRelease();
 }
 
-void CSTKDockingPaneAutoHidePanel::CloseAllActiveWindows()
-{
+void CSTKDockingPaneAutoHidePanel::CloseAllActiveWindows() {
     if (!m_pLayout)
         return;
     // The site may free the layout while it hears of a collapse: this
@@ -418,8 +394,7 @@ void CSTKDockingPaneAutoHidePanel::CloseAllActiveWindows()
     InternalRelease();
 }
 
-CSTKDockingPane* CSTKDockingPaneAutoHidePanel::HitTest(win::POINT pt) const
-{
+CSTKDockingPane* CSTKDockingPaneAutoHidePanel::HitTest(win::POINT pt) const {
     for (const auto& strip : m_tabManagers) {
         CSTKTabManagerItem* item = strip->HitTest(pt);
         if (item && item->IsVisible() && item->IsEnabled())
@@ -428,8 +403,7 @@ CSTKDockingPane* CSTKDockingPaneAutoHidePanel::HitTest(win::POINT pt) const
     return nullptr;
 }
 
-void CSTKDockingPaneAutoHidePanel::OnDraw(win::CDC* dc)
-{
+void CSTKDockingPaneAutoHidePanel::OnDraw(win::CDC* dc) {
     win::RECT client{};
     win::GetClientRect(m_hWnd, &client);
     CSTKTabPaintManager* painter = autoHideTabPainter(this);
@@ -463,8 +437,7 @@ void CSTKDockingPaneAutoHidePanel::OnDraw(win::CDC* dc)
     }
 }
 
-win::DWORD CSTKDockingPaneAutoHidePanel::OnDragOver(win::POINT pt)
-{
+win::DWORD CSTKDockingPaneAutoHidePanel::OnDragOver(win::POINT pt) {
     CSTKTabPaintManager* painter = autoHideTabPainter(this);
     if (painter && painter->m_bSelectOnDragOver)
         if (CSTKDockingPane* pane = HitTest(pt)) {
@@ -475,8 +448,7 @@ win::DWORD CSTKDockingPaneAutoHidePanel::OnDragOver(win::POINT pt)
     return win::DROPEFFECT_NONE;
 }
 
-void CSTKDockingPaneAutoHidePanel::onMouseMove(win::POINT pt)
-{
+void CSTKDockingPaneAutoHidePanel::onMouseMove(win::POINT pt) {
     for (const auto& strip : m_tabManagers)
         strip->PerformMouseMove(m_hWnd, pt);
     if (pt.x == -1 && pt.y == -1)
@@ -490,8 +462,7 @@ void CSTKDockingPaneAutoHidePanel::onMouseMove(win::POINT pt)
     }
 }
 
-void CSTKDockingPaneAutoHidePanel::onMouseHover(win::POINT pt)
-{
+void CSTKDockingPaneAutoHidePanel::onMouseHover(win::POINT pt) {
     m_bTracking = win::FALSE;
     CSTKDockingPane* pane = HitTest(pt);
     if (!pane)
@@ -505,8 +476,7 @@ void CSTKDockingPaneAutoHidePanel::onMouseHover(win::POINT pt)
         ShowPane(pane, win::FALSE);
 }
 
-void CSTKDockingPaneAutoHidePanel::onLButtonDown(win::POINT pt)
-{
+void CSTKDockingPaneAutoHidePanel::onLButtonDown(win::POINT pt) {
     CSTKDockingPane* pane = HitTest(pt);
     if (!pane)
         return;
@@ -518,16 +488,14 @@ void CSTKDockingPaneAutoHidePanel::onLButtonDown(win::POINT pt)
         ShowPane(pane, win::TRUE);
 }
 
-void CSTKDockingPaneAutoHidePanel::onRButtonDown(win::POINT pt)
-{
+void CSTKDockingPaneAutoHidePanel::onRButtonDown(win::POINT pt) {
     if (CSTKDockingPane* pane = HitTest(pt))
         if (CSTKDockingPaneManager* manager = GetDockingPaneManager())
             manager->NotifyOwner(STK_DPN_RCLICK,
                                  reinterpret_cast<win::LPARAM>(static_cast<CSTKDockingPaneBase*>(pane)));
 }
 
-win::LRESULT CSTKDockingPaneAutoHidePanel::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
-{
+win::LRESULT CSTKDockingPaneAutoHidePanel::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     // A handler whose notification lets the site free the layout must not
     // see the panel go under it.
     InternalAddRef();
@@ -537,8 +505,7 @@ win::LRESULT CSTKDockingPaneAutoHidePanel::WindowProc(win::UINT message, win::WP
 }
 
 win::BOOL CSTKDockingPaneAutoHidePanel::OnWndMsg(win::UINT message, win::WPARAM wParam, win::LPARAM lParam,
-                                                 win::LRESULT* result)
-{
+                                                 win::LRESULT* result) {
     switch (message) {
     case win::WM_PAINT: {
         win::CPaintDC dc(this);
@@ -553,9 +520,7 @@ win::BOOL CSTKDockingPaneAutoHidePanel::OnWndMsg(win::UINT message, win::WPARAM 
         *result = 0;
         return win::TRUE;
     }
-    case win::WM_ERASEBKGND:
-        *result = 1;
-        return win::TRUE;
+    case win::WM_ERASEBKGND: *result = 1; return win::TRUE;
     case win::WM_MOUSEMOVE:
         onMouseMove(autoHidePoint(lParam));
         *result = 0;
@@ -577,8 +542,7 @@ win::BOOL CSTKDockingPaneAutoHidePanel::OnWndMsg(win::UINT message, win::WPARAM 
         onRButtonDown(autoHidePoint(lParam));
         *result = 0;
         return win::TRUE;
-    default:
-        break;
+    default: break;
     }
     return CWnd::OnWndMsg(message, wParam, lParam, result);
 }
@@ -587,8 +551,7 @@ win::BOOL CSTKDockingPaneAutoHidePanel::OnWndMsg(win::UINT message, win::WPARAM 
 
 CSTKDockingPaneAutoHideWnd::CSTKDockingPaneAutoHideWnd(CSTKDockingPaneAutoHidePanel* panel,
                                                        CSTKDockingPaneTabbedContainer* group)
-    : m_pGroup(group), m_pPanel(panel)
-{
+    : m_pGroup(group), m_pPanel(panel) {
     // The group may leave its layout while shown (the layout freed by a
     // site's handler): the window keeps the object until it lets go.
     group->InternalAddRef();
@@ -597,8 +560,7 @@ CSTKDockingPaneAutoHideWnd::CSTKDockingPaneAutoHideWnd(CSTKDockingPaneAutoHidePa
 }
 
 CSTKDockingPaneAutoHideWnd* CSTKDockingPaneAutoHideWnd::Open(CSTKDockingPaneAutoHidePanel* panel,
-                                                            CSTKDockingPaneTabbedContainer* group)
-{
+                                                             CSTKDockingPaneTabbedContainer* group) {
     if (!panel || !group || !group->GetSelected() || !panel->GetDockingPaneManager())
         return nullptr;
     auto* wnd = new CSTKDockingPaneAutoHideWnd(panel, group);
@@ -611,27 +573,23 @@ CSTKDockingPaneAutoHideWnd* CSTKDockingPaneAutoHideWnd::Open(CSTKDockingPaneAuto
     return wnd;
 }
 
-CSTKDockingPaneManager* CSTKDockingPaneAutoHideWnd::manager() const
-{
+CSTKDockingPaneManager* CSTKDockingPaneAutoHideWnd::manager() const {
     return m_pPanel ? m_pPanel->GetDockingPaneManager() : nullptr;
 }
 
-win::CWnd* CSTKDockingPaneAutoHideWnd::site() const
-{
+win::CWnd* CSTKDockingPaneAutoHideWnd::site() const {
     CSTKDockingPaneManager* owner = manager();
     return owner ? owner->GetSite() : nullptr;
 }
 
-win::RECT CSTKDockingPaneAutoHideWnd::topScreenRect() const
-{
+win::RECT CSTKDockingPaneAutoHideWnd::topScreenRect() const {
     CSTKDockingPaneManager* owner = manager();
     CSTKDockingPaneLayout* layout = owner ? owner->GetCurrentLayout() : nullptr;
     CSTKDockingPaneSplitterContainer* top = layout ? layout->GetTopContainer() : nullptr;
     return top ? top->CSTKDockingPaneBase::GetWindowRect() : win::RECT{0, 0, 0, 0};
 }
 
-win::BOOL CSTKDockingPaneAutoHideWnd::create()
-{
+win::BOOL CSTKDockingPaneAutoHideWnd::create() {
     CSTKDockingPaneManager* owner = manager();
     win::CWnd* parent = site();
     CSTKDockingPane* selected = m_pGroup->GetSelected();
@@ -640,25 +598,17 @@ win::BOOL CSTKDockingPaneAutoHideWnd::create()
     win::RECT rc = topScreenRect();
     win::MINMAXINFO mm{};
     GetMinMaxInfo(&mm, win::TRUE);
-    const int width = std::max(static_cast<int>(mm.ptMinTrackSize.x),
-                               std::min(static_cast<int>(mm.ptMaxTrackSize.x),
-                                        static_cast<int>(selected->m_szDocking.cx) + kAutoHideEdge));
-    const int height = std::max(static_cast<int>(mm.ptMinTrackSize.y),
-                                std::min(static_cast<int>(mm.ptMaxTrackSize.y),
-                                         static_cast<int>(selected->m_szDocking.cy) + kAutoHideEdge));
+    const int width = std::max(
+        static_cast<int>(mm.ptMinTrackSize.x),
+        std::min(static_cast<int>(mm.ptMaxTrackSize.x), static_cast<int>(selected->m_szDocking.cx) + kAutoHideEdge));
+    const int height = std::max(
+        static_cast<int>(mm.ptMinTrackSize.y),
+        std::min(static_cast<int>(mm.ptMaxTrackSize.y), static_cast<int>(selected->m_szDocking.cy) + kAutoHideEdge));
     switch (owner->GetRTLDirection(m_nSide)) {
-    case stkDockRight:
-        rc.left = rc.right - width;
-        break;
-    case stkDockTop:
-        rc.bottom = rc.top + height;
-        break;
-    case stkDockBottom:
-        rc.top = rc.bottom - height;
-        break;
-    default:
-        rc.right = rc.left + width;
-        break;
+    case stkDockRight: rc.left = rc.right - width; break;
+    case stkDockTop: rc.bottom = rc.top + height; break;
+    case stkDockBottom: rc.top = rc.bottom - height; break;
+    default: rc.right = rc.left + width; break;
     }
     win::MapWindowPoints(nullptr, parent->m_hWnd, reinterpret_cast<win::POINT*>(&rc), 2);
     m_rcFull = rc;
@@ -683,30 +633,26 @@ win::BOOL CSTKDockingPaneAutoHideWnd::create()
     return win::TRUE;
 }
 
-void CSTKDockingPaneAutoHideWnd::ReleaseGroup()
-{
+void CSTKDockingPaneAutoHideWnd::ReleaseGroup() {
     if (CSTKDockingPaneTabbedContainer* group = m_pGroup) {
         m_pGroup = nullptr;
         group->InternalRelease();
     }
 }
 
-void CSTKDockingPaneAutoHideWnd::release()
-{
+void CSTKDockingPaneAutoHideWnd::release() {
     if (--m_nRefs == 0)
         delete this;
 }
 
-void CSTKDockingPaneAutoHideWnd::PostNcDestroy()
-{
+void CSTKDockingPaneAutoHideWnd::PostNcDestroy() {
     if (m_pPanel && m_pPanel->m_pActiveWnd == this)
         m_pPanel->m_pActiveWnd = nullptr;
     m_pPanel = nullptr;
     release();
 }
 
-void CSTKDockingPaneAutoHideWnd::Close()
-{
+void CSTKDockingPaneAutoHideWnd::Close() {
     if (!m_hWnd)
         return;
     win::ShowWindow(m_hWnd, win::SW_HIDE);
@@ -726,8 +672,7 @@ void CSTKDockingPaneAutoHideWnd::Close()
     win::PostMessage(m_hWnd, win::WM_CLOSE, 0, 0);
 }
 
-void CSTKDockingPaneAutoHideWnd::SetStepPosition()
-{
+void CSTKDockingPaneAutoHideWnd::SetStepPosition() {
     if (!m_hWnd)
         return;
     const int w = m_rcFull.right - m_rcFull.left;
@@ -735,18 +680,10 @@ void CSTKDockingPaneAutoHideWnd::SetStepPosition()
     const int k = m_nStep + 1;
     win::RECT rc = m_rcFull;
     switch (m_nSide) {
-    case stkDockRight:
-        rc.left = rc.right - w * k / m_nStepCount;
-        break;
-    case stkDockTop:
-        rc.bottom = rc.top + h * k / m_nStepCount;
-        break;
-    case stkDockBottom:
-        rc.top = rc.bottom - h * k / m_nStepCount;
-        break;
-    default:
-        rc.right = rc.left + w * k / m_nStepCount;
-        break;
+    case stkDockRight: rc.left = rc.right - w * k / m_nStepCount; break;
+    case stkDockTop: rc.bottom = rc.top + h * k / m_nStepCount; break;
+    case stkDockBottom: rc.top = rc.bottom - h * k / m_nStepCount; break;
+    default: rc.right = rc.left + w * k / m_nStepCount; break;
     }
     win::SetWindowPos(m_hWnd, win::HWND_TOP, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
                       win::SWP_NOACTIVATE | win::SWP_SHOWWINDOW | win::SWP_NOOWNERZORDER);
@@ -754,8 +691,7 @@ void CSTKDockingPaneAutoHideWnd::SetStepPosition()
     win::InvalidateRect(m_hWnd, nullptr, win::FALSE);
 }
 
-void CSTKDockingPaneAutoHideWnd::RecalcLayout()
-{
+void CSTKDockingPaneAutoHideWnd::RecalcLayout() {
     if (!m_pGroup || !m_hWnd)
         return;
     win::RECT client{};
@@ -766,26 +702,17 @@ void CSTKDockingPaneAutoHideWnd::RecalcLayout()
     const int h = m_rcFull.bottom - m_rcFull.top - kAutoHideEdge;
     win::RECT rc{0, 0, w, h};
     switch (m_nSide) {
-    case stkDockRight:
-        rc = win::RECT{kAutoHideEdge, 0, kAutoHideEdge + w, h};
-        break;
-    case stkDockTop:
-        rc = win::RECT{0, client.bottom - kAutoHideEdge - h, w, client.bottom - kAutoHideEdge};
-        break;
-    case stkDockBottom:
-        rc = win::RECT{0, kAutoHideEdge, w, kAutoHideEdge + h};
-        break;
-    default:
-        rc = win::RECT{client.right - kAutoHideEdge - w, 0, client.right - kAutoHideEdge, h};
-        break;
+    case stkDockRight: rc = win::RECT{kAutoHideEdge, 0, kAutoHideEdge + w, h}; break;
+    case stkDockTop: rc = win::RECT{0, client.bottom - kAutoHideEdge - h, w, client.bottom - kAutoHideEdge}; break;
+    case stkDockBottom: rc = win::RECT{0, kAutoHideEdge, w, kAutoHideEdge + h}; break;
+    default: rc = win::RECT{client.right - kAutoHideEdge - w, 0, client.right - kAutoHideEdge, h}; break;
     }
     win::AFX_SIZEPARENTPARAMS params;
     params.rect = rc;
     m_pGroup->OnSizeParent(this, rc, &params);
 }
 
-void CSTKDockingPaneAutoHideWnd::GetMinMaxInfo(win::MINMAXINFO* info, win::BOOL withEdge) const
-{
+void CSTKDockingPaneAutoHideWnd::GetMinMaxInfo(win::MINMAXINFO* info, win::BOOL withEdge) const {
     *info = win::MINMAXINFO{};
     info->ptMinTrackSize = win::POINT{0, 0};
     info->ptMaxTrackSize = win::POINT{32000, 32000};
@@ -804,8 +731,7 @@ void CSTKDockingPaneAutoHideWnd::GetMinMaxInfo(win::MINMAXINFO* info, win::BOOL 
     }
 }
 
-win::BOOL CSTKDockingPaneAutoHideWnd::GetResizeLimits(win::RECT* limits, win::RECT* edge) const
-{
+win::BOOL CSTKDockingPaneAutoHideWnd::GetResizeLimits(win::RECT* limits, win::RECT* edge) const {
     CSTKDockingPaneManager* owner = manager();
     const win::RECT top = topScreenRect();
     *limits = top;
@@ -845,26 +771,17 @@ win::BOOL CSTKDockingPaneAutoHideWnd::GetResizeLimits(win::RECT* limits, win::RE
     return m_bVertical ? limits->top < limits->bottom : limits->left < limits->right;
 }
 
-void CSTKDockingPaneAutoHideWnd::OnResize(win::RECT edge, win::RECT top)
-{
+void CSTKDockingPaneAutoHideWnd::OnResize(win::RECT edge, win::RECT top) {
     CSTKDockingPaneManager* owner = manager();
     win::CWnd* parent = site();
     if (!m_pGroup || !owner || !parent)
         return;
     win::RECT rc = top;
     switch (owner->GetRTLDirection(m_nSide)) {
-    case stkDockRight:
-        rc.left = edge.left;
-        break;
-    case stkDockTop:
-        rc.bottom = edge.bottom;
-        break;
-    case stkDockBottom:
-        rc.top = edge.top;
-        break;
-    default:
-        rc.right = edge.right;
-        break;
+    case stkDockRight: rc.left = edge.left; break;
+    case stkDockTop: rc.bottom = edge.bottom; break;
+    case stkDockBottom: rc.top = edge.top; break;
+    default: rc.right = edge.right; break;
     }
     if (CSTKDockingPane* selected = m_pGroup->GetSelected()) {
         if (m_bVertical)
@@ -878,8 +795,7 @@ void CSTKDockingPaneAutoHideWnd::OnResize(win::RECT edge, win::RECT top)
     SetStepPosition();
 }
 
-win::BOOL CSTKDockingPaneAutoHideWnd::notify(int action, win::BOOL* cancelled)
-{
+win::BOOL CSTKDockingPaneAutoHideWnd::notify(int action, win::BOOL* cancelled) {
     CSTKDockingPaneManager* owner = manager();
     CSTKDockingPane* pane = m_pGroup ? m_pGroup->GetSelected() : nullptr;
     ++m_nRefs;
@@ -891,8 +807,7 @@ win::BOOL CSTKDockingPaneAutoHideWnd::notify(int action, win::BOOL* cancelled)
     return alive ? win::TRUE : win::FALSE;
 }
 
-void CSTKDockingPaneAutoHideWnd::CheckCollapse()
-{
+void CSTKDockingPaneAutoHideWnd::CheckCollapse() {
     if (m_bResizing || !m_pPanel || m_pPanel->m_pActiveWnd != this || !m_pGroup)
         return;
     win::POINT cursor{};
@@ -906,8 +821,8 @@ void CSTKDockingPaneAutoHideWnd::CheckCollapse()
     // told it so yet.
     const win::HWND focus = win::GetFocus();
     const win::HWND groupWindow = m_pGroup->GetPaneHwnd();
-    const bool focused = m_pGroup->IsActive() ||
-                         (focus && groupWindow && (focus == groupWindow || win::IsChild(groupWindow, focus)));
+    const bool focused =
+        m_pGroup->IsActive() || (focus && groupWindow && (focus == groupWindow || win::IsChild(groupWindow, focus)));
     const bool inside = focused || autoHideContains(window, cursor) || autoHideContains(strip, cursor);
     if (inside) {
         m_nOutsideCountdown = kSTKAutoHideOutsideChecks;
@@ -936,12 +851,9 @@ void CSTKDockingPaneAutoHideWnd::CheckCollapse()
     release();
 }
 
-void CSTKDockingPaneAutoHideWnd::onTimer(win::UINT_PTR id)
-{
+void CSTKDockingPaneAutoHideWnd::onTimer(win::UINT_PTR id) {
     switch (id) {
-    case kAutoHideTimerCheck:
-        CheckCollapse();
-        return;
+    case kAutoHideTimerCheck: CheckCollapse(); return;
     case kAutoHideTimerExpand:
         if (m_bCollapsing)
             return;
@@ -975,13 +887,11 @@ void CSTKDockingPaneAutoHideWnd::onTimer(win::UINT_PTR id)
         win::KillTimer(m_hWnd, kAutoHideTimerClose);
         Close();
         return;
-    default:
-        return;
+    default: return;
     }
 }
 
-void CSTKDockingPaneAutoHideWnd::onPaint()
-{
+void CSTKDockingPaneAutoHideWnd::onPaint() {
     win::CPaintDC dc(this);
     win::RECT rc{};
     win::GetClientRect(m_hWnd, &rc);
@@ -997,16 +907,12 @@ void CSTKDockingPaneAutoHideWnd::onPaint()
         dc.FillSolidRect(&line, color(index));
     };
     switch (m_nSide) {
-    case stkDockRight:
-        column(rc.left + 1, 20);
-        break;
+    case stkDockRight: column(rc.left + 1, 20); break;
     case stkDockTop:
         row(rc.bottom - 1, 18);
         row(rc.bottom - 2, 16);
         break;
-    case stkDockBottom:
-        row(rc.top + 1, 20);
-        break;
+    case stkDockBottom: row(rc.top + 1, 20); break;
     default:
         column(rc.right - 1, 18);
         column(rc.right - 2, 16);
@@ -1014,8 +920,7 @@ void CSTKDockingPaneAutoHideWnd::onPaint()
     }
 }
 
-void CSTKDockingPaneAutoHideWnd::onLButtonDown(win::POINT pt)
-{
+void CSTKDockingPaneAutoHideWnd::onLButtonDown(win::POINT pt) {
     CSTKDockingPaneManager* owner = manager();
     win::RECT limits{};
     win::RECT edge{};
@@ -1041,18 +946,10 @@ void CSTKDockingPaneAutoHideWnd::onLButtonDown(win::POINT pt)
         at.x = std::clamp(static_cast<int>(at.x), static_cast<int>(limits.left), static_cast<int>(limits.right));
         at.y = std::clamp(static_cast<int>(at.y), static_cast<int>(limits.top), static_cast<int>(limits.bottom));
         switch (owner->GetRTLDirection(m_nSide)) {
-        case stkDockRight:
-            dragged.left = at.x;
-            break;
-        case stkDockTop:
-            dragged.bottom = at.y;
-            break;
-        case stkDockBottom:
-            dragged.top = at.y;
-            break;
-        default:
-            dragged.right = at.x;
-            break;
+        case stkDockRight: dragged.left = at.x; break;
+        case stkDockTop: dragged.bottom = at.y; break;
+        case stkDockBottom: dragged.top = at.y; break;
+        default: dragged.right = at.x; break;
         }
         OnResize(dragged, top);
     }
@@ -1062,8 +959,7 @@ void CSTKDockingPaneAutoHideWnd::onLButtonDown(win::POINT pt)
     release();
 }
 
-win::LRESULT CSTKDockingPaneAutoHideWnd::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
-{
+win::LRESULT CSTKDockingPaneAutoHideWnd::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     ++m_nRefs;
     const win::LRESULT result = CWnd::WindowProc(message, wParam, lParam);
     release();
@@ -1071,16 +967,13 @@ win::LRESULT CSTKDockingPaneAutoHideWnd::WindowProc(win::UINT message, win::WPAR
 }
 
 win::BOOL CSTKDockingPaneAutoHideWnd::OnWndMsg(win::UINT message, win::WPARAM wParam, win::LPARAM lParam,
-                                               win::LRESULT* result)
-{
+                                               win::LRESULT* result) {
     switch (message) {
     case win::WM_PAINT:
         onPaint();
         *result = 0;
         return win::TRUE;
-    case win::WM_ERASEBKGND:
-        *result = 1;
-        return win::TRUE;
+    case win::WM_ERASEBKGND: *result = 1; return win::TRUE;
     case win::WM_TIMER:
         onTimer(static_cast<win::UINT_PTR>(wParam));
         *result = 0;
@@ -1105,16 +998,14 @@ win::BOOL CSTKDockingPaneAutoHideWnd::OnWndMsg(win::UINT message, win::WPARAM wP
             CheckCollapse();
         *result = 0;
         return win::TRUE;
-    default:
-        break;
+    default: break;
     }
     return CWnd::OnWndMsg(message, wParam, lParam, result);
 }
 
 // The layout's move into a panel.
 
-void CSTKDockingPaneLayout::HidePane(CSTKDockingPaneBase* node)
-{
+void CSTKDockingPaneLayout::HidePane(CSTKDockingPaneBase* node) {
     if (!node || !m_pManager)
         return;
     int side = GetPaneDirection(node);
@@ -1122,8 +1013,8 @@ void CSTKDockingPaneLayout::HidePane(CSTKDockingPaneBase* node)
         side = stkDockLeft;
     CSTKDockingPaneAutoHidePanel*& panel = m_wndPanels[side];
     if (!panel) {
-        panel = static_cast<CSTKDockingPaneAutoHidePanel*>(
-            m_pManager->OnCreatePane(stkDockingPaneTypeAutoHidePanel, this));
+        panel =
+            static_cast<CSTKDockingPaneAutoHidePanel*>(m_pManager->OnCreatePane(stkDockingPaneTypeAutoHidePanel, this));
         if (!panel)
             return;
         panel->SetSide(side);
@@ -1154,8 +1045,8 @@ void CSTKDockingPaneLayout::HidePane(CSTKDockingPaneBase* node)
             return;
         }
     }
-    auto* group = static_cast<CSTKDockingPaneTabbedContainer*>(
-        m_pManager->OnCreatePane(stkDockingPaneTypeTabbedContainer, this));
+    auto* group =
+        static_cast<CSTKDockingPaneTabbedContainer*>(m_pManager->OnCreatePane(stkDockingPaneTypeTabbedContainer, this));
     if (!group)
         return;
     group->m_pDockingSite = m_pManager->GetSite();

@@ -11,8 +11,7 @@
 
 namespace VNT {
 
-CSTKDockingPaneBase* STKDockingMapLookup(const CSTKDockingPaneMap* map, const CSTKDockingPaneBase* node)
-{
+CSTKDockingPaneBase* STKDockingMapLookup(const CSTKDockingPaneMap* map, const CSTKDockingPaneBase* node) {
     if (!map || !node)
         return nullptr;
     for (const auto& entry : *map)
@@ -21,8 +20,7 @@ CSTKDockingPaneBase* STKDockingMapLookup(const CSTKDockingPaneMap* map, const CS
     return nullptr;
 }
 
-CSTKDockingPaneBase::CSTKDockingPaneBase(int type, CSTKDockingPaneLayout* layout) : m_pLayout(layout), m_nType(type)
-{
+CSTKDockingPaneBase::CSTKDockingPaneBase(int type, CSTKDockingPaneLayout* layout) : m_pLayout(layout), m_nType(type) {
     if (m_pLayout) {
         m_pLayout->AddNode(this);
         if (CSTKDockingPaneManager* manager = m_pLayout->GetManager())
@@ -30,26 +28,22 @@ CSTKDockingPaneBase::CSTKDockingPaneBase(int type, CSTKDockingPaneLayout* layout
     }
 }
 
-CSTKDockingPaneBase::~CSTKDockingPaneBase()
-{
+CSTKDockingPaneBase::~CSTKDockingPaneBase() {
     for (CSTKDockingPaneCaptionButton* button : m_captionButtons)
         delete button;
     m_captionButtons.clear();
 }
 
-CSTKDockingPaneManager* CSTKDockingPaneBase::GetDockingPaneManager() const
-{
+CSTKDockingPaneManager* CSTKDockingPaneBase::GetDockingPaneManager() const {
     return m_pLayout ? m_pLayout->GetManager() : nullptr;
 }
 
-CSTKDockingPanePaintManager* CSTKDockingPaneBase::GetPaintManager() const
-{
+CSTKDockingPanePaintManager* CSTKDockingPaneBase::GetPaintManager() const {
     CSTKDockingPaneManager* manager = GetDockingPaneManager();
     return manager ? manager->GetPaintManager() : nullptr;
 }
 
-win::RECT CSTKDockingPaneBase::GetWindowRect() const
-{
+win::RECT CSTKDockingPaneBase::GetWindowRect() const {
     win::RECT rc = m_rcWindow;
     win::CWnd* site = GetDockingSite();
     if (site && site->m_hWnd)
@@ -57,25 +51,19 @@ win::RECT CSTKDockingPaneBase::GetWindowRect() const
     return rc;
 }
 
-void CSTKDockingPaneBase::RedrawPane()
-{
+void CSTKDockingPaneBase::RedrawPane() {
     if (win::HWND hwnd = GetPaneHwnd())
         win::InvalidateRect(hwnd, nullptr, win::FALSE);
 }
 
-win::BOOL CSTKDockingPaneBase::ContainsPane(const CSTKDockingPaneBase* node) const
-{
-    return node == this;
-}
+win::BOOL CSTKDockingPaneBase::ContainsPane(const CSTKDockingPaneBase* node) const { return node == this; }
 
-void CSTKDockingPaneBase::FindPane(int type, CSTKDockingPaneList* list)
-{
+void CSTKDockingPaneBase::FindPane(int type, CSTKDockingPaneList* list) {
     if (m_nType == type)
         list->push_back(this);
 }
 
-void CSTKDockingPaneBase::GetMinMaxInfo(win::MINMAXINFO* info) const
-{
+void CSTKDockingPaneBase::GetMinMaxInfo(win::MINMAXINFO* info) const {
     *info = win::MINMAXINFO{};
     CSTKDockingPaneManager* manager = GetDockingPaneManager();
     if (m_nType == stkDockingPaneTypeClientContainer && manager && !manager->m_bHideClient)
@@ -83,27 +71,23 @@ void CSTKDockingPaneBase::GetMinMaxInfo(win::MINMAXINFO* info) const
     info->ptMaxTrackSize = win::POINT{32000, 32000};
 }
 
-win::BOOL CSTKDockingPaneBase::IsHidden() const
-{
+win::BOOL CSTKDockingPaneBase::IsHidden() const {
     CSTKDockingPaneManager* manager = GetDockingPaneManager();
     return m_nType == stkDockingPaneTypeClientContainer && manager && manager->m_bHideClient;
 }
 
-void CSTKDockingPaneBase::OnSizeParent(win::CWnd*, win::RECT rect, win::AFX_SIZEPARENTPARAMS* params)
-{
+void CSTKDockingPaneBase::OnSizeParent(win::CWnd*, win::RECT rect, win::AFX_SIZEPARENTPARAMS* params) {
     m_rcWindow = rect;
     if (params)
         params->rect = rect;
 }
 
-void CSTKDockingPaneBase::InvalidatePane(win::BOOL reposition)
-{
+void CSTKDockingPaneBase::InvalidatePane(win::BOOL reposition) {
     if (m_pParentContainer)
         m_pParentContainer->InvalidatePane(reposition);
 }
 
-CSTKDockingPaneBase* CSTKDockingPaneBase::Clone(CSTKDockingPaneLayout* layout, CSTKDockingPaneMap* map, win::DWORD)
-{
+CSTKDockingPaneBase* CSTKDockingPaneBase::Clone(CSTKDockingPaneLayout* layout, CSTKDockingPaneMap* map, win::DWORD) {
     CSTKDockingPaneManager* manager = layout ? layout->GetManager() : nullptr;
     CSTKDockingPaneBase* node = manager ? manager->OnCreatePane(m_nType, layout) : nullptr;
     if (map && node)
@@ -111,14 +95,12 @@ CSTKDockingPaneBase* CSTKDockingPaneBase::Clone(CSTKDockingPaneLayout* layout, C
     return node;
 }
 
-void CSTKDockingPaneBase::CreateContainer()
-{
+void CSTKDockingPaneBase::CreateContainer() {
     if (m_pParentContainer)
         m_pParentContainer->CreateContainer();
 }
 
-win::BOOL CSTKDockingPaneBaseContainer::ContainsPane(const CSTKDockingPaneBase* node) const
-{
+win::BOOL CSTKDockingPaneBaseContainer::ContainsPane(const CSTKDockingPaneBase* node) const {
     if (node == this)
         return win::TRUE;
     for (CSTKDockingPaneBase* child : m_children)
@@ -127,16 +109,14 @@ win::BOOL CSTKDockingPaneBaseContainer::ContainsPane(const CSTKDockingPaneBase* 
     return win::FALSE;
 }
 
-win::BOOL CSTKDockingPaneBaseContainer::IsHidden() const
-{
+win::BOOL CSTKDockingPaneBaseContainer::IsHidden() const {
     for (CSTKDockingPaneBase* child : m_children)
         if (!child->IsHidden())
             return win::FALSE;
     return win::TRUE;
 }
 
-void CSTKDockingPaneBaseContainer::FindPane(int type, CSTKDockingPaneList* list)
-{
+void CSTKDockingPaneBaseContainer::FindPane(int type, CSTKDockingPaneList* list) {
     if (m_nType == type) {
         if (IsHidden())
             return;
@@ -149,8 +129,7 @@ void CSTKDockingPaneBaseContainer::FindPane(int type, CSTKDockingPaneList* list)
         child->FindPane(type, list);
 }
 
-int CSTKDockingPaneBaseContainer::IndexOf(const CSTKDockingPaneBase* node) const
-{
+int CSTKDockingPaneBaseContainer::IndexOf(const CSTKDockingPaneBase* node) const {
     const auto it = std::find(m_children.begin(), m_children.end(), node);
     return it == m_children.end() ? -1 : static_cast<int>(it - m_children.begin());
 }

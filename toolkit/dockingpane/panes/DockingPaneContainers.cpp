@@ -22,13 +22,11 @@ namespace VNT {
 
 namespace {
 
-win::POINT containersPoint(win::LPARAM lParam)
-{
+win::POINT containersPoint(win::LPARAM lParam) {
     return win::POINT{static_cast<short>(lParam & 0xFFFF), static_cast<short>((lParam >> 16) & 0xFFFF)};
 }
 
-bool containersInFloatingFrame(const CSTKDockingPaneBase* node)
-{
+bool containersInFloatingFrame(const CSTKDockingPaneBase* node) {
     for (const CSTKDockingPaneBase* n = node; n; n = n->GetContainer())
         if (n->GetType() == stkDockingPaneTypeMiniWnd)
             return true;
@@ -39,8 +37,7 @@ bool containersInFloatingFrame(const CSTKDockingPaneBase* node)
 constexpr win::UINT kContainersHelpHitTest = 0x036D;
 
 // The pane whose enabled bits decide for a caption button of owner.
-const CSTKDockingPane* containersDecidingPane(const CSTKDockingPaneBase* owner)
-{
+const CSTKDockingPane* containersDecidingPane(const CSTKDockingPaneBase* owner) {
     if (!owner)
         return nullptr;
     if (owner->GetType() == stkDockingPaneTypeTabbedContainer)
@@ -62,28 +59,24 @@ const CSTKDockingPane* containersDecidingPane(const CSTKDockingPaneBase* owner)
 
 }  // namespace
 
-void CSTKDockingPaneCaptionButton::SetRect(const win::RECT& rc)
-{
+void CSTKDockingPaneCaptionButton::SetRect(const win::RECT& rc) {
     if (m_pOwner && !STKRectEqual(rc, m_rcButton))
         m_rcButton = rc;
 }
 
-win::BOOL CSTKDockingPaneCaptionButton::PtInRect(win::POINT pt) const
-{
+win::BOOL CSTKDockingPaneCaptionButton::PtInRect(win::POINT pt) const {
     return pt.x >= m_rcButton.left && pt.x < m_rcButton.right && pt.y >= m_rcButton.top && pt.y < m_rcButton.bottom;
 }
 
 // The client stand-in.
 
-void CSTKDockingPaneClientContainer::OnSizeParent(win::CWnd* site, win::RECT rect, win::AFX_SIZEPARENTPARAMS* params)
-{
+void CSTKDockingPaneClientContainer::OnSizeParent(win::CWnd* site, win::RECT rect, win::AFX_SIZEPARENTPARAMS* params) {
     m_pDockingSite = site;
     CSTKDockingPaneBase::OnSizeParent(site, rect, params);
 }
 
 CSTKDockingPaneBase* CSTKDockingPaneClientContainer::Clone(CSTKDockingPaneLayout* layout, CSTKDockingPaneMap* map,
-                                                           win::DWORD flags)
-{
+                                                           win::DWORD flags) {
     CSTKDockingPaneBase* copy = CSTKDockingPaneBase::Clone(layout, map, flags);
     if (copy) {
         copy->m_szDocking = m_szDocking;
@@ -94,20 +87,17 @@ CSTKDockingPaneBase* CSTKDockingPaneClientContainer::Clone(CSTKDockingPaneLayout
 
 // The caption buttons.
 
-win::BOOL CSTKDockingPaneCaptionButton::IsEnabled() const
-{
+win::BOOL CSTKDockingPaneCaptionButton::IsEnabled() const {
     const CSTKDockingPane* pane = containersDecidingPane(m_pOwner);
     return !pane || (pane->GetEnabled() & stkPaneEnableActions) != 0;
 }
 
-void CSTKDockingPaneCaptionButton::InvalidateButton()
-{
+void CSTKDockingPaneCaptionButton::InvalidateButton() {
     if (m_pOwner)
         m_pOwner->RedrawPane();
 }
 
-win::BOOL CSTKDockingPaneCaptionButton::CheckForMouseOver(win::POINT pt)
-{
+win::BOOL CSTKDockingPaneCaptionButton::CheckForMouseOver(win::POINT pt) {
     const win::BOOL inside = PtInRect(pt);
     if (inside && m_bSelected)
         return win::FALSE;
@@ -131,8 +121,7 @@ win::BOOL CSTKDockingPaneCaptionButton::CheckForMouseOver(win::POINT pt)
     return win::TRUE;
 }
 
-win::BOOL CSTKDockingPaneCaptionButton::Track(win::CWnd* wnd, win::POINT pt, win::BOOL clientPoint)
-{
+win::BOOL CSTKDockingPaneCaptionButton::Track(win::CWnd* wnd, win::POINT pt, win::BOOL clientPoint) {
     if (!wnd || !wnd->m_hWnd || win::GetCapture())
         return win::FALSE;
     const win::HWND hwnd = wnd->m_hWnd;
@@ -158,12 +147,8 @@ win::BOOL CSTKDockingPaneCaptionButton::Track(win::CWnd* wnd, win::POINT pt, win
         bool done = false;
         switch (msg.message) {
         case win::WM_CANCELMODE:
-        case win::WM_RBUTTONDOWN:
-            done = true;
-            break;
-        case win::WM_KEYDOWN:
-            done = msg.wParam == win::VK_ESCAPE;
-            break;
+        case win::WM_RBUTTONDOWN: done = true; break;
+        case win::WM_KEYDOWN: done = msg.wParam == win::VK_ESCAPE; break;
         case win::WM_MOUSEMOVE:
             pt = containersPoint(msg.lParam);
             if (!clientPoint) {
@@ -178,11 +163,8 @@ win::BOOL CSTKDockingPaneCaptionButton::Track(win::CWnd* wnd, win::POINT pt, win
             result = PtInRect(pt);
             done = true;
             break;
-        case win::WM_NCMOUSEMOVE:
-            break;
-        default:
-            win::DispatchMessage(&msg);
-            break;
+        case win::WM_NCMOUSEMOVE: break;
+        default: win::DispatchMessage(&msg); break;
         }
         if (done)
             break;
@@ -200,8 +182,7 @@ win::BOOL CSTKDockingPaneCaptionButton::Track(win::CWnd* wnd, win::POINT pt, win
 class CSTKDockingPaneTabbedContainer::CContainerDropTarget : public win::COleDropTarget {
 public:
     explicit CContainerDropTarget(CSTKDockingPaneTabbedContainer* owner) : m_pOwner(owner) {}
-    win::DROPEFFECT OnDragOver(win::CWnd*, win::COleDataObject*, win::DWORD, win::CPoint point) override
-    {
+    win::DROPEFFECT OnDragOver(win::CWnd*, win::COleDataObject*, win::DWORD, win::CPoint point) override {
         return m_pOwner->OnDragOver(win::POINT{point.x, point.y});
     }
 
@@ -210,29 +191,25 @@ private:
 };
 
 CSTKDockingPaneTabbedContainer::CSTKDockingPaneTabbedContainer(CSTKDockingPaneLayout* layout)
-    : CSTKDockingPaneBaseContainer(stkDockingPaneTypeTabbedContainer, layout)
-{
+    : CSTKDockingPaneBaseContainer(stkDockingPaneTypeTabbedContainer, layout) {
     for (win::UINT id : {STK_IDS_DOCKINGPANE_CLOSE, STK_IDS_DOCKINGPANE_MAXIMIZE, STK_IDS_DOCKINGPANE_RESTORE,
                          STK_IDS_DOCKINGPANE_AUTOHIDE, STK_IDS_DOCKINGPANE_MENU})
         m_captionButtons.push_back(new CSTKDockingPaneCaptionButton(id, this));
     m_pDropTarget = new CContainerDropTarget(this);
 }
 
-CSTKDockingPaneTabbedContainer::~CSTKDockingPaneTabbedContainer()
-{
+CSTKDockingPaneTabbedContainer::~CSTKDockingPaneTabbedContainer() {
     if (m_hWnd)
         DestroyWindow();
     delete m_pDropTarget;
 }
 
-win::BOOL CSTKDockingPaneTabbedContainer::isLive() const
-{
+win::BOOL CSTKDockingPaneTabbedContainer::isLive() const {
     CSTKDockingPaneManager* manager = GetDockingPaneManager();
     return manager && m_pLayout && manager->GetCurrentLayout() == m_pLayout && m_pLayout->HasNode(this);
 }
 
-void CSTKDockingPaneTabbedContainer::Init(CSTKDockingPane* pane, win::CWnd* site)
-{
+void CSTKDockingPaneTabbedContainer::Init(CSTKDockingPane* pane, win::CWnd* site) {
     m_pDockingSite = site;
     if (!pane)
         return;
@@ -240,8 +217,7 @@ void CSTKDockingPaneTabbedContainer::Init(CSTKDockingPane* pane, win::CWnd* site
     AddPane(pane, win::TRUE);
 }
 
-void CSTKDockingPaneTabbedContainer::AddPane(CSTKDockingPane* pane, win::BOOL select)
-{
+void CSTKDockingPaneTabbedContainer::AddPane(CSTKDockingPane* pane, win::BOOL select) {
     // One pane sits in one group: a pane still held elsewhere is refused.
     if (!pane || !m_pLayout || IndexOf(pane) >= 0 || (pane->GetContainer() && pane->GetContainer() != this))
         return;
@@ -261,8 +237,7 @@ void CSTKDockingPaneTabbedContainer::AddPane(CSTKDockingPane* pane, win::BOOL se
         m_pParentContainer->OnChildContainerChanged(this);
 }
 
-void CSTKDockingPaneTabbedContainer::SelectPane(CSTKDockingPane* pane, win::BOOL setFocus, win::BOOL delayLayout)
-{
+void CSTKDockingPaneTabbedContainer::SelectPane(CSTKDockingPane* pane, win::BOOL setFocus, win::BOOL delayLayout) {
     if (pane && IndexOf(pane) < 0)
         return;
     CSTKDockingPaneManager* manager = GetDockingPaneManager();
@@ -296,29 +271,25 @@ void CSTKDockingPaneTabbedContainer::SelectPane(CSTKDockingPane* pane, win::BOOL
         pane->SetFocus();
 }
 
-win::CString CSTKDockingPaneTabbedContainer::GetTitle() const
-{
+win::CString CSTKDockingPaneTabbedContainer::GetTitle() const {
     return m_pSelectedPane ? m_pSelectedPane->GetTitle() : win::CString();
 }
 
-win::BOOL CSTKDockingPaneTabbedContainer::IsTitleVisible() const
-{
+win::BOOL CSTKDockingPaneTabbedContainer::IsTitleVisible() const {
     CSTKDockingPanePaintManager* painter = GetDockingPaintManager();
     if (!m_bTitleVisible || (painter && !painter->m_bShowCaption))
         return win::FALSE;
     return m_pSelectedPane && !(m_pSelectedPane->GetOptions() & stkPaneNoCaption);
 }
 
-void CSTKDockingPaneTabbedContainer::SetCaptionVisible(win::BOOL visible)
-{
+void CSTKDockingPaneTabbedContainer::SetCaptionVisible(win::BOOL visible) {
     m_bTitleVisible = visible;
     m_bEnsurePosition = win::TRUE;
     if (CSTKDockingPaneManager* manager = GetDockingPaneManager())
         manager->RecalcFrameLayout(this, win::TRUE);
 }
 
-win::BOOL CSTKDockingPaneTabbedContainer::IsTabsVisible() const
-{
+win::BOOL CSTKDockingPaneTabbedContainer::IsTabsVisible() const {
     // A group sliding out of an auto-hide strip shows its one pane only.
     if (!m_hWnd || IsAutoHidden())
         return win::FALSE;
@@ -326,27 +297,22 @@ win::BOOL CSTKDockingPaneTabbedContainer::IsTabsVisible() const
     return GetItemCount() > 1 || (painter && painter->m_bDrawSingleTab && GetItemCount() > 0);
 }
 
-win::BOOL CSTKDockingPaneTabbedContainer::IsCaptionVertical() const
-{
+win::BOOL CSTKDockingPaneTabbedContainer::IsCaptionVertical() const {
     CSTKDockingPaneManager* manager = GetDockingPaneManager();
     if (!manager)
         return win::FALSE;
     switch (manager->m_nCaptionDirection) {
-    case 0:
-        return win::FALSE;
+    case 0: return win::FALSE;
     case 2: {
         const int direction = manager->GetPaneDirection(this);
         return direction == stkDockTop || direction == stkDockBottom;
     }
-    case 3:
-        return m_rcWindow.right - m_rcWindow.left > m_rcWindow.bottom - m_rcWindow.top;
-    default:
-        return win::TRUE;
+    case 3: return m_rcWindow.right - m_rcWindow.left > m_rcWindow.bottom - m_rcWindow.top;
+    default: return win::TRUE;
     }
 }
 
-void CSTKDockingPaneTabbedContainer::Activate()
-{
+void CSTKDockingPaneTabbedContainer::Activate() {
     if (m_pSelectedPane)
         m_pSelectedPane->SetFocus();
     else if (m_hWnd)
@@ -355,34 +321,26 @@ void CSTKDockingPaneTabbedContainer::Activate()
         manager->UpdateFocus();
 }
 
-win::BOOL CSTKDockingPaneTabbedContainer::IsCaptionButtonVisible(CSTKDockingPaneCaptionButton* button) const
-{
+win::BOOL CSTKDockingPaneTabbedContainer::IsCaptionButtonVisible(CSTKDockingPaneCaptionButton* button) const {
     switch (button->GetID()) {
     case STK_IDS_DOCKINGPANE_AUTOHIDE:
         return m_pSelectedPane && !(m_pSelectedPane->GetOptions() & stkPaneNoHideable) && (button->m_dwState & 1);
-    case STK_IDS_DOCKINGPANE_CLOSE:
-        return m_pSelectedPane && !(m_pSelectedPane->GetOptions() & stkPaneNoCloseable);
-    case STK_IDS_DOCKINGPANE_MAXIMIZE:
-        return CanMaximize() && !m_bMaximized;
-    case STK_IDS_DOCKINGPANE_RESTORE:
-        return CanMaximize() && m_bMaximized;
-    case STK_IDS_DOCKINGPANE_MENU:
-        return m_pSelectedPane && (m_pSelectedPane->GetOptions() & stkPaneHasMenuButton);
-    default:
-        return win::TRUE;
+    case STK_IDS_DOCKINGPANE_CLOSE: return m_pSelectedPane && !(m_pSelectedPane->GetOptions() & stkPaneNoCloseable);
+    case STK_IDS_DOCKINGPANE_MAXIMIZE: return CanMaximize() && !m_bMaximized;
+    case STK_IDS_DOCKINGPANE_RESTORE: return CanMaximize() && m_bMaximized;
+    case STK_IDS_DOCKINGPANE_MENU: return m_pSelectedPane && (m_pSelectedPane->GetOptions() & stkPaneHasMenuButton);
+    default: return win::TRUE;
     }
 }
 
-CSTKDockingPaneCaptionButton* CSTKDockingPaneTabbedContainer::FindCaptionButton(win::UINT id) const
-{
+CSTKDockingPaneCaptionButton* CSTKDockingPaneTabbedContainer::FindCaptionButton(win::UINT id) const {
     for (CSTKDockingPaneCaptionButton* button : m_captionButtons)
         if (button->GetID() == id)
             return button;
     return nullptr;
 }
 
-CSTKDockingPaneCaptionButton* CSTKDockingPaneTabbedContainer::HitTestCaptionButton(win::POINT pt) const
-{
+CSTKDockingPaneCaptionButton* CSTKDockingPaneTabbedContainer::HitTestCaptionButton(win::POINT pt) const {
     if (!IsTitleVisible())
         return nullptr;
     for (CSTKDockingPaneCaptionButton* button : m_captionButtons)
@@ -391,8 +349,7 @@ CSTKDockingPaneCaptionButton* CSTKDockingPaneTabbedContainer::HitTestCaptionButt
     return nullptr;
 }
 
-int CSTKDockingPaneTabbedContainer::HitTestGroup(win::POINT pt) const
-{
+int CSTKDockingPaneTabbedContainer::HitTestGroup(win::POINT pt) const {
     if (m_hWnd && IsTitleVisible()) {
         win::RECT client{};
         win::GetClientRect(m_hWnd, &client);
@@ -411,14 +368,12 @@ int CSTKDockingPaneTabbedContainer::HitTestGroup(win::POINT pt) const
     return -1;
 }
 
-CSTKDockingPane* CSTKDockingPaneTabbedContainer::GetItemPane(int index) const
-{
+CSTKDockingPane* CSTKDockingPaneTabbedContainer::GetItemPane(int index) const {
     CSTKTabManagerItem* item = GetItem(index);
     return item ? reinterpret_cast<CSTKDockingPane*>(item->m_dwData) : nullptr;
 }
 
-CSTKTabManagerItem* CSTKDockingPaneTabbedContainer::FindItem(const CSTKDockingPane* pane) const
-{
+CSTKTabManagerItem* CSTKDockingPaneTabbedContainer::FindItem(const CSTKDockingPane* pane) const {
     if (!pane)
         return nullptr;
     for (int i = 0; i < GetItemCount(); ++i)
@@ -427,8 +382,7 @@ CSTKTabManagerItem* CSTKDockingPaneTabbedContainer::FindItem(const CSTKDockingPa
     return nullptr;
 }
 
-win::BOOL CSTKDockingPaneTabbedContainer::CanAttach(win::RECT& rcWindow, win::POINT pt) const
-{
+win::BOOL CSTKDockingPaneTabbedContainer::CanAttach(win::RECT& rcWindow, win::POINT pt) const {
     CSTKDockingPanePaintManager* painter = GetDockingPaintManager();
     if (!painter)
         return win::FALSE;
@@ -466,8 +420,7 @@ win::BOOL CSTKDockingPaneTabbedContainer::CanAttach(win::RECT& rcWindow, win::PO
     return inside(tabs, pt) ? win::TRUE : win::FALSE;
 }
 
-void CSTKDockingPaneTabbedContainer::AdjustMinMaxInfo(win::MINMAXINFO* info, win::BOOL captionOnly) const
-{
+void CSTKDockingPaneTabbedContainer::AdjustMinMaxInfo(win::MINMAXINFO* info, win::BOOL captionOnly) const {
     CSTKDockingPanePaintManager* painter = GetDockingPaintManager();
     if (!painter)
         return;
@@ -487,8 +440,7 @@ void CSTKDockingPaneTabbedContainer::AdjustMinMaxInfo(win::MINMAXINFO* info, win
 namespace {
 
 // The visible groups directly inside node's parent splitter.
-std::vector<CSTKDockingPaneTabbedContainer*> containersSiblingGroups(const CSTKDockingPaneBase* node)
-{
+std::vector<CSTKDockingPaneTabbedContainer*> containersSiblingGroups(const CSTKDockingPaneBase* node) {
     std::vector<CSTKDockingPaneTabbedContainer*> groups;
     const CSTKDockingPaneBase* parent = node->GetContainer();
     if (!parent || parent->GetType() != stkDockingPaneTypeSplitterContainer)
@@ -501,14 +453,12 @@ std::vector<CSTKDockingPaneTabbedContainer*> containersSiblingGroups(const CSTKD
 
 }  // namespace
 
-win::BOOL CSTKDockingPaneTabbedContainer::CanMaximize() const
-{
+win::BOOL CSTKDockingPaneTabbedContainer::CanMaximize() const {
     CSTKDockingPaneManager* manager = GetDockingPaneManager();
     return manager && manager->m_bShowMaximizeButton && containersSiblingGroups(this).size() > 1;
 }
 
-win::BOOL CSTKDockingPaneTabbedContainer::IsMinimized() const
-{
+win::BOOL CSTKDockingPaneTabbedContainer::IsMinimized() const {
     if (m_bMaximized || !CanMaximize())
         return win::FALSE;
     for (CSTKDockingPaneTabbedContainer* group : containersSiblingGroups(this))
@@ -517,8 +467,7 @@ win::BOOL CSTKDockingPaneTabbedContainer::IsMinimized() const
     return win::FALSE;
 }
 
-void CSTKDockingPaneTabbedContainer::Maximize()
-{
+void CSTKDockingPaneTabbedContainer::Maximize() {
     if (!m_pDockingSite || !m_pParentContainer)
         return;
     for (CSTKDockingPaneTabbedContainer* group : containersSiblingGroups(this))
@@ -527,8 +476,7 @@ void CSTKDockingPaneTabbedContainer::Maximize()
         manager->RecalcFrameLayout(this, win::FALSE);
 }
 
-void CSTKDockingPaneTabbedContainer::Restore()
-{
+void CSTKDockingPaneTabbedContainer::Restore() {
     if (!m_pDockingSite || !m_pParentContainer)
         return;
     m_bMaximized = win::FALSE;
@@ -536,8 +484,7 @@ void CSTKDockingPaneTabbedContainer::Restore()
         manager->RecalcFrameLayout(this, win::FALSE);
 }
 
-void CSTKDockingPaneTabbedContainer::NormalizeDockingSize()
-{
+void CSTKDockingPaneTabbedContainer::NormalizeDockingSize() {
     CSTKDockingPaneManager* manager = GetDockingPaneManager();
     const int direction = manager ? manager->GetPaneDirection(this) : stkDockNone;
     const bool sideways = direction == stkDockLeft || direction == stkDockRight || direction == stkDockNone ||
@@ -556,8 +503,7 @@ void CSTKDockingPaneTabbedContainer::NormalizeDockingSize()
     }
 }
 
-void CSTKDockingPaneTabbedContainer::UpdateTabs()
-{
+void CSTKDockingPaneTabbedContainer::UpdateTabs() {
     if (!m_hWnd)
         return;
     ++m_nLockUpdate;
@@ -587,8 +533,7 @@ void CSTKDockingPaneTabbedContainer::UpdateTabs()
     --m_nLockUpdate;
 }
 
-void CSTKDockingPaneTabbedContainer::SwapPanes(CSTKDockingPane* first, CSTKDockingPane* second)
-{
+void CSTKDockingPaneTabbedContainer::SwapPanes(CSTKDockingPane* first, CSTKDockingPane* second) {
     const int a = IndexOf(first);
     const int b = IndexOf(second);
     if (a < 0 || b < 0 || a == b)
@@ -596,8 +541,7 @@ void CSTKDockingPaneTabbedContainer::SwapPanes(CSTKDockingPane* first, CSTKDocki
     std::swap(m_children[static_cast<size_t>(a)], m_children[static_cast<size_t>(b)]);
 }
 
-win::DWORD CSTKDockingPaneTabbedContainer::OnDragOver(win::POINT pt)
-{
+win::DWORD CSTKDockingPaneTabbedContainer::OnDragOver(win::POINT pt) {
     CSTKTabPaintManager* tabs = GetPaintManager();
     if (tabs && tabs->m_bSelectOnDragOver && IsTabsVisible()) {
         CSTKDockingPane* pane = nullptr;
@@ -609,8 +553,7 @@ win::DWORD CSTKDockingPaneTabbedContainer::OnDragOver(win::POINT pt)
     return win::DROPEFFECT_NONE;
 }
 
-void CSTKDockingPaneTabbedContainer::GetMinMaxInfo(win::MINMAXINFO* info) const
-{
+void CSTKDockingPaneTabbedContainer::GetMinMaxInfo(win::MINMAXINFO* info) const {
     CSTKDockingPaneBase::GetMinMaxInfo(info);
     if (IsHidden())
         return;
@@ -633,8 +576,7 @@ void CSTKDockingPaneTabbedContainer::GetMinMaxInfo(win::MINMAXINFO* info) const
     AdjustMinMaxInfo(info, win::FALSE);
 }
 
-void CSTKDockingPaneTabbedContainer::OnSizeParent(win::CWnd* site, win::RECT rect, win::AFX_SIZEPARENTPARAMS* params)
-{
+void CSTKDockingPaneTabbedContainer::OnSizeParent(win::CWnd* site, win::RECT rect, win::AFX_SIZEPARENTPARAMS* params) {
     SetDockingSite(site);
     m_rcWindow = rect;
     CreateContainer();
@@ -677,15 +619,13 @@ void CSTKDockingPaneTabbedContainer::OnSizeParent(win::CWnd* site, win::RECT rec
     selected->OnSizeParent(site, client, params);
 }
 
-void CSTKDockingPaneTabbedContainer::updatePinState()
-{
+void CSTKDockingPaneTabbedContainer::updatePinState() {
     if (CSTKDockingPaneCaptionButton* pin = FindCaptionButton(STK_IDS_DOCKINGPANE_AUTOHIDE))
-        pin->m_dwState = IsAutoHidden() ? stkPinAutoHidden
-                                        : (containersInFloatingFrame(this) ? stkPinFloating : stkPinDocked);
+        pin->m_dwState =
+            IsAutoHidden() ? stkPinAutoHidden : (containersInFloatingFrame(this) ? stkPinFloating : stkPinDocked);
 }
 
-void CSTKDockingPaneTabbedContainer::SetDockingSite(win::CWnd* site)
-{
+void CSTKDockingPaneTabbedContainer::SetDockingSite(win::CWnd* site) {
     m_pDockingSite = site;
     if (m_hWnd && site && site->m_hWnd && win::GetParent(m_hWnd) != site->m_hWnd)
         win::SetParent(m_hWnd, site->m_hWnd);
@@ -693,8 +633,7 @@ void CSTKDockingPaneTabbedContainer::SetDockingSite(win::CWnd* site)
         child->SetDockingSite(site);
 }
 
-void CSTKDockingPaneTabbedContainer::SetParentContainer(CSTKDockingPaneBase* parent)
-{
+void CSTKDockingPaneTabbedContainer::SetParentContainer(CSTKDockingPaneBase* parent) {
     m_pParentContainer = parent;
     if (!parent) {
         if (m_hWnd)
@@ -704,8 +643,7 @@ void CSTKDockingPaneTabbedContainer::SetParentContainer(CSTKDockingPaneBase* par
     m_pDockingSite = parent->GetDockingSite();
 }
 
-void CSTKDockingPaneTabbedContainer::OnParentContainerChanged(CSTKDockingPaneBase* container)
-{
+void CSTKDockingPaneTabbedContainer::OnParentContainerChanged(CSTKDockingPaneBase* container) {
     m_pDockingSite = container ? container->GetDockingSite() : nullptr;
     m_bTitleVisible = win::TRUE;
     // A group without a window of its own (floating, auto-hidden) is never
@@ -721,14 +659,12 @@ void CSTKDockingPaneTabbedContainer::OnParentContainerChanged(CSTKDockingPaneBas
     CreateContainer();
 }
 
-win::BOOL CSTKDockingPaneTabbedContainer::IsAutoHidden() const
-{
+win::BOOL CSTKDockingPaneTabbedContainer::IsAutoHidden() const {
     return m_pParentContainer && m_pParentContainer->GetType() == stkDockingPaneTypeAutoHidePanel;
 }
 
 CSTKDockingPaneBase* CSTKDockingPaneTabbedContainer::Clone(CSTKDockingPaneLayout* layout, CSTKDockingPaneMap* map,
-                                                           win::DWORD flags)
-{
+                                                           win::DWORD flags) {
     CSTKDockingPaneManager* manager = layout ? layout->GetManager() : nullptr;
     auto* copy = manager ? static_cast<CSTKDockingPaneTabbedContainer*>(
                                manager->OnCreatePane(stkDockingPaneTypeTabbedContainer, layout))
@@ -754,8 +690,7 @@ CSTKDockingPaneBase* CSTKDockingPaneTabbedContainer::Clone(CSTKDockingPaneLayout
     return copy;
 }
 
-void CSTKDockingPaneTabbedContainer::RemovePane(CSTKDockingPaneBase* node)
-{
+void CSTKDockingPaneTabbedContainer::RemovePane(CSTKDockingPaneBase* node) {
     const int at = IndexOf(node);
     if (at < 0)
         return;
@@ -787,23 +722,20 @@ void CSTKDockingPaneTabbedContainer::RemovePane(CSTKDockingPaneBase* node)
         SelectPane(static_cast<CSTKDockingPane*>(m_children.back()), win::TRUE, win::TRUE);
 }
 
-void CSTKDockingPaneTabbedContainer::DeletePane()
-{
+void CSTKDockingPaneTabbedContainer::DeletePane() {
     if (m_hWnd)
         DestroyWindow();
     InternalRelease();
 }
 
-win::LRESULT CSTKDockingPaneTabbedContainer::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
-{
+win::LRESULT CSTKDockingPaneTabbedContainer::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     InternalAddRef();
     const win::LRESULT result = CWnd::WindowProc(message, wParam, lParam);
     InternalRelease();
     return result;
 }
 
-void CSTKDockingPaneTabbedContainer::CreateContainer()
-{
+void CSTKDockingPaneTabbedContainer::CreateContainer() {
     if (m_hWnd)
         return;
     CSTKDockingPaneManager* manager = GetDockingPaneManager();
@@ -833,8 +765,7 @@ void CSTKDockingPaneTabbedContainer::CreateContainer()
     UpdateTabs();
 }
 
-void CSTKDockingPaneTabbedContainer::InvalidatePane(win::BOOL reposition)
-{
+void CSTKDockingPaneTabbedContainer::InvalidatePane(win::BOOL reposition) {
     if (!m_hWnd || !m_pParentContainer || m_bInInvalidate)
         return;
     m_bInInvalidate = true;
@@ -847,8 +778,7 @@ void CSTKDockingPaneTabbedContainer::InvalidatePane(win::BOOL reposition)
     m_bInInvalidate = false;
 }
 
-void CSTKDockingPaneTabbedContainer::OnFocusChanged()
-{
+void CSTKDockingPaneTabbedContainer::OnFocusChanged() {
     if (!m_hWnd || !win::IsWindowVisible(m_hWnd))
         return;
     const win::HWND focus = win::GetFocus();
@@ -864,35 +794,30 @@ void CSTKDockingPaneTabbedContainer::OnFocusChanged()
     }
 }
 
-void CSTKDockingPaneTabbedContainer::RedrawPane()
-{
+void CSTKDockingPaneTabbedContainer::RedrawPane() {
     if (m_hWnd)
         win::InvalidateRect(m_hWnd, nullptr, win::FALSE);
 }
 
-void CSTKDockingPaneTabbedContainer::Reposition()
-{
+void CSTKDockingPaneTabbedContainer::Reposition() {
     if (m_nLockUpdate > 0)
         return;
     if (CSTKDockingPaneManager* manager = GetDockingPaneManager())
         manager->RedrawPanes();
 }
 
-CSTKTabPaintManager* CSTKDockingPaneTabbedContainer::GetPaintManager() const
-{
+CSTKTabPaintManager* CSTKDockingPaneTabbedContainer::GetPaintManager() const {
     CSTKDockingPanePaintManager* painter = GetDockingPaintManager();
     return painter ? painter->GetPaneTabPaintManager() : nullptr;
 }
 
-void CSTKDockingPaneTabbedContainer::RedrawControl(const win::RECT* rect, win::BOOL)
-{
+void CSTKDockingPaneTabbedContainer::RedrawControl(const win::RECT* rect, win::BOOL) {
     if (m_nLockUpdate <= 0 && m_hWnd)
         win::InvalidateRect(m_hWnd, rect, win::FALSE);
 }
 
 win::BOOL CSTKDockingPaneTabbedContainer::DrawIcon(win::CDC* dc, win::POINT pt, CSTKTabManagerItem* item,
-                                                   win::BOOL draw, win::SIZE& size)
-{
+                                                   win::BOOL draw, win::SIZE& size) {
     if (!item)
         return win::TRUE;
     CSTKTabPaintManager* tabs = GetPaintManager();
@@ -907,8 +832,7 @@ win::BOOL CSTKDockingPaneTabbedContainer::DrawIcon(win::CDC* dc, win::POINT pt, 
     return win::TRUE;
 }
 
-void CSTKDockingPaneTabbedContainer::closePane(CSTKDockingPane* pane)
-{
+void CSTKDockingPaneTabbedContainer::closePane(CSTKDockingPane* pane) {
     CSTKDockingPaneManager* manager = GetDockingPaneManager();
     CSTKDockingPaneLayout* layout = m_pLayout;
     pane->InternalAddRef();
@@ -920,8 +844,7 @@ void CSTKDockingPaneTabbedContainer::closePane(CSTKDockingPane* pane)
     pane->InternalRelease();
 }
 
-void CSTKDockingPaneTabbedContainer::OnCaptionButtonClick(CSTKDockingPaneCaptionButton* button)
-{
+void CSTKDockingPaneTabbedContainer::OnCaptionButtonClick(CSTKDockingPaneCaptionButton* button) {
     CSTKDockingPaneManager* manager = GetDockingPaneManager();
     // A button of a group that is gone (or holds nothing) does nothing.
     if (!button || !isLive() || !m_pSelectedPane)
@@ -960,19 +883,13 @@ void CSTKDockingPaneTabbedContainer::OnCaptionButtonClick(CSTKDockingPaneCaption
                                                                       : m_pSelectedPane);
         }
         return;
-    case STK_IDS_DOCKINGPANE_MAXIMIZE:
-        Maximize();
-        return;
-    case STK_IDS_DOCKINGPANE_RESTORE:
-        Restore();
-        return;
-    default:
-        return;
+    case STK_IDS_DOCKINGPANE_MAXIMIZE: Maximize(); return;
+    case STK_IDS_DOCKINGPANE_RESTORE: Restore(); return;
+    default: return;
     }
 }
 
-win::BOOL CSTKDockingPaneTabbedContainer::OnCaptionButtonDown(CSTKDockingPaneCaptionButton* button)
-{
+win::BOOL CSTKDockingPaneTabbedContainer::OnCaptionButtonDown(CSTKDockingPaneCaptionButton* button) {
     if (!button || button->GetID() != STK_IDS_DOCKINGPANE_MENU)
         return win::FALSE;
     CSTKDockingPaneManager* manager = GetDockingPaneManager();
@@ -996,8 +913,7 @@ win::BOOL CSTKDockingPaneTabbedContainer::OnCaptionButtonDown(CSTKDockingPaneCap
     return win::TRUE;
 }
 
-void CSTKDockingPaneTabbedContainer::onLButtonDown(win::POINT pt)
-{
+void CSTKDockingPaneTabbedContainer::onLButtonDown(win::POINT pt) {
     CSTKDockingPaneManager* manager = GetDockingPaneManager();
     if (!manager)
         return;
@@ -1059,8 +975,7 @@ void CSTKDockingPaneTabbedContainer::onLButtonDown(win::POINT pt)
     RedrawPane();
 }
 
-void CSTKDockingPaneTabbedContainer::onMouseMove(win::POINT pt)
-{
+void CSTKDockingPaneTabbedContainer::onMouseMove(win::POINT pt) {
     if (m_hWnd)
         PerformMouseMove(m_hWnd, pt);
     CSTKDockingPane* tracking = m_pTrackingPane;
@@ -1105,8 +1020,7 @@ void CSTKDockingPaneTabbedContainer::onMouseMove(win::POINT pt)
         context->Drag(tracking, screen);
 }
 
-void CSTKDockingPaneTabbedContainer::onLButtonDblClk(win::POINT pt)
-{
+void CSTKDockingPaneTabbedContainer::onLButtonDblClk(win::POINT pt) {
     CSTKDockingPaneManager* manager = GetDockingPaneManager();
     if (!manager || HitTestCaptionButton(pt))
         return;
@@ -1122,8 +1036,7 @@ void CSTKDockingPaneTabbedContainer::onLButtonDblClk(win::POINT pt)
     }
 }
 
-void CSTKDockingPaneTabbedContainer::onRButtonDown(win::POINT pt)
-{
+void CSTKDockingPaneTabbedContainer::onRButtonDown(win::POINT pt) {
     CSTKDockingPaneManager* manager = GetDockingPaneManager();
     if (!manager)
         return;
@@ -1146,8 +1059,7 @@ void CSTKDockingPaneTabbedContainer::onRButtonDown(win::POINT pt)
 }
 
 win::BOOL CSTKDockingPaneTabbedContainer::OnWndMsg(win::UINT message, win::WPARAM wParam, win::LPARAM lParam,
-                                                   win::LRESULT* result)
-{
+                                                   win::LRESULT* result) {
     if (CSTKDockingPaneManager* manager = GetDockingPaneManager())
         manager->GetToolTipContext()->FilterToolTipMessage(this, message, wParam, lParam);
     switch (message) {
@@ -1177,16 +1089,12 @@ win::BOOL CSTKDockingPaneTabbedContainer::OnWndMsg(win::UINT message, win::WPARA
         *result = 1;
         return win::TRUE;
     }
-    case win::WM_ERASEBKGND:
-        *result = 1;
-        return win::TRUE;
+    case win::WM_ERASEBKGND: *result = 1; return win::TRUE;
     case win::WM_LBUTTONDOWN:
         onLButtonDown(containersPoint(lParam));
         *result = 0;
         return win::TRUE;
-    case win::WM_MOUSEMOVE:
-        onMouseMove(containersPoint(lParam));
-        break;
+    case win::WM_MOUSEMOVE: onMouseMove(containersPoint(lParam)); break;
     case win::WM_MOUSELEAVE:
         onMouseMove(win::POINT{-1, -1});
         *result = 0;
@@ -1197,9 +1105,7 @@ win::BOOL CSTKDockingPaneTabbedContainer::OnWndMsg(win::UINT message, win::WPARA
             win::ReleaseCapture();
         *result = 0;
         return win::TRUE;
-    case win::WM_CAPTURECHANGED:
-        m_pTrackingPane = nullptr;
-        break;
+    case win::WM_CAPTURECHANGED: m_pTrackingPane = nullptr; break;
     case win::WM_LBUTTONDBLCLK:
         onLButtonDblClk(containersPoint(lParam));
         *result = 0;
@@ -1234,8 +1140,7 @@ win::BOOL CSTKDockingPaneTabbedContainer::OnWndMsg(win::UINT message, win::WPARA
         *result = pane ? 0x20000 + (pane->GetHelpID() ? pane->GetHelpID() : pane->GetID()) : 0;
         return win::TRUE;
     }
-    default:
-        break;
+    default: break;
     }
     return CWnd::OnWndMsg(message, wParam, lParam, result);
 }

@@ -33,10 +33,10 @@ enum STKDockingGroupAction {
 
 // The Auto Hide button's states (what its pin shows).
 enum STKDockingPinState {
-    stkPinFloating = 0,   // a group in a floating frame: no button
-    stkPinDocked = 1,     // upright pin
-    stkPinRolledUp = 2,   // a floating frame rolled up: lying pin
-    stkPinAutoHidden = 3, // lying pin
+    stkPinFloating = 0,    // a group in a floating frame: no button
+    stkPinDocked = 1,      // upright pin
+    stkPinRolledUp = 2,    // a floating frame rolled up: lying pin
+    stkPinAutoHidden = 3,  // lying pin
 };
 
 class CSTKDockingPaneCaptionButton {
@@ -48,7 +48,9 @@ public:
     // Only a button with an owner takes a new rectangle.
     void SetRect(const win::RECT& rc);
     win::BOOL PtInRect(win::POINT pt) const;
-    win::BOOL IsVisible() const { return m_pOwner && m_pOwner->IsCaptionButtonVisible(const_cast<CSTKDockingPaneCaptionButton*>(this)); }
+    win::BOOL IsVisible() const {
+        return m_pOwner && m_pOwner->IsCaptionButtonVisible(const_cast<CSTKDockingPaneCaptionButton*>(this));
+    }
     // FALSE while the pane that decides (a group's selected pane, the pane of
     // a floating frame's single group) forbids user actions.
     win::BOOL IsEnabled() const;
@@ -169,8 +171,7 @@ public:
     void Reposition() override;
     CSTKTabPaintManager* GetPaintManager() const override;
     void RedrawControl(const win::RECT* rect, win::BOOL leaving) override;
-    win::BOOL DrawIcon(win::CDC* dc, win::POINT pt, CSTKTabManagerItem* item, win::BOOL draw,
-                       win::SIZE& size) override;
+    win::BOOL DrawIcon(win::CDC* dc, win::POINT pt, CSTKTabManagerItem* item, win::BOOL draw, win::SIZE& size) override;
     CSTKDockingPanePaintManager* GetDockingPaintManager() const { return CSTKDockingPaneBase::GetPaintManager(); }
 
     // The group is released, never deleted: a message in progress (a

@@ -38,18 +38,13 @@ constexpr win::COLORREF kContextGreen = 0x0000FF00;  // RGB(0, 255, 0): transpar
 constexpr int kContextStepKeys = 10;                 // pixels an arrow key moves
 constexpr int kContextDragThreshold = 4;
 
-bool contextInside(const win::RECT& rc, win::POINT pt)
-{
+bool contextInside(const win::RECT& rc, win::POINT pt) {
     return pt.x >= rc.left && pt.x < rc.right && pt.y >= rc.top && pt.y < rc.bottom;
 }
 
-bool contextEmpty(const win::RECT& rc)
-{
-    return rc.left >= rc.right || rc.top >= rc.bottom;
-}
+bool contextEmpty(const win::RECT& rc) { return rc.left >= rc.right || rc.top >= rc.bottom; }
 
-win::RECT contextWorkArea(const win::RECT& rc)
-{
+win::RECT contextWorkArea(const win::RECT& rc) {
     win::MONITORINFO info;
     if (win::HMONITOR monitor = win::MonitorFromRect(&rc, win::MONITOR_DEFAULTTONEAREST))
         if (win::GetMonitorInfo(monitor, &info))
@@ -59,18 +54,11 @@ win::RECT contextWorkArea(const win::RECT& rc)
     return screen;
 }
 
-win::RECT contextWorkAreaAt(win::POINT pt)
-{
-    return contextWorkArea(win::RECT{pt.x, pt.y, pt.x + 1, pt.y + 1});
-}
+win::RECT contextWorkAreaAt(win::POINT pt) { return contextWorkArea(win::RECT{pt.x, pt.y, pt.x + 1, pt.y + 1}); }
 
-void contextMoveTo(win::RECT* rc, int left, int top)
-{
-    STKOffsetRect(rc, left - rc->left, top - rc->top);
-}
+void contextMoveTo(win::RECT* rc, int left, int top) { STKOffsetRect(rc, left - rc->left, top - rc->top); }
 
-CSTKDockingPaneMiniWnd* contextFrameOf(const CSTKDockingPaneBase* node)
-{
+CSTKDockingPaneMiniWnd* contextFrameOf(const CSTKDockingPaneBase* node) {
     for (const CSTKDockingPaneBase* n = node; n; n = n->GetContainer())
         if (n->GetType() == stkDockingPaneTypeMiniWnd)
             return static_cast<CSTKDockingPaneMiniWnd*>(const_cast<CSTKDockingPaneBase*>(n));
@@ -78,8 +66,7 @@ CSTKDockingPaneMiniWnd* contextFrameOf(const CSTKDockingPaneBase* node)
 }
 
 // Whether `lower` comes after `upper` in the window order.
-bool contextLiesBelow(win::HWND lower, win::HWND upper)
-{
+bool contextLiesBelow(win::HWND lower, win::HWND upper) {
     if (!lower || !upper || lower == upper)
         return false;
     for (win::HWND h = win::GetWindow(upper, win::GW_HWNDNEXT); h; h = win::GetWindow(h, win::GW_HWNDNEXT))
@@ -88,14 +75,12 @@ bool contextLiesBelow(win::HWND lower, win::HWND upper)
     return false;
 }
 
-win::HWND contextFrameHwnd(const CSTKDockingPaneBase* node)
-{
+win::HWND contextFrameHwnd(const CSTKDockingPaneBase* node) {
     CSTKDockingPaneMiniWnd* frame = contextFrameOf(node);
     return frame ? frame->m_hWnd : nullptr;
 }
 
-win::BandRegion contextRing(const win::RECT& rc)
-{
+win::BandRegion contextRing(const win::RECT& rc) {
     win::BandRegion ring(rc);
     const win::RECT inner{rc.left + 4, rc.top + 4, rc.right - 4, rc.bottom - 4};
     if (!contextEmpty(inner))
@@ -103,8 +88,7 @@ win::BandRegion contextRing(const win::RECT& rc)
     return ring;
 }
 
-win::BandRegion contextXor(const win::BandRegion& a, const win::BandRegion& b)
-{
+win::BandRegion contextXor(const win::BandRegion& a, const win::BandRegion& b) {
     win::BandRegion both = a;
     both.intersect(b);
     win::BandRegion out = a;
@@ -149,8 +133,7 @@ constexpr ContextStickerPart kContext2005Sides[] = {
 };
 
 template <size_t N>
-const ContextStickerPart* contextFindPart(const ContextStickerPart (&table)[N], win::UINT part)
-{
+const ContextStickerPart* contextFindPart(const ContextStickerPart (&table)[N], win::UINT part) {
     for (const ContextStickerPart& entry : table)
         if (entry.part == part)
             return &entry;
@@ -160,20 +143,17 @@ const ContextStickerPart* contextFindPart(const ContextStickerPart (&table)[N], 
 constexpr win::UINT kContextPartOrder[] = {stkStickerTop, stkStickerLeft, stkStickerBottom, stkStickerRight};
 
 // Keeps a node alive across calls that let the site run.
-win::CCmdTarget* contextHold(CSTKDockingPaneBase* node)
-{
+win::CCmdTarget* contextHold(CSTKDockingPaneBase* node) {
     auto* target = dynamic_cast<win::CCmdTarget*>(node);
     if (target)
         target->InternalAddRef();
     return target;
 }
 
-
 // The new frame and the site settle before the next move: one waiting
 // message is handled and the thread's idle pass runs once. The drag's own
 // input (keys, the mouse and a quit) stays queued for the drag loop.
-void contextPumpAfterFloat()
-{
+void contextPumpAfterFloat() {
     win::MSG msg{};
     if (win::PeekMessage(&msg, nullptr, 0, 0, win::PM_NOREMOVE)) {
         const bool input = (msg.message >= win::WM_KEYFIRST && msg.message <= win::WM_KEYLAST) ||
@@ -191,8 +171,7 @@ void contextPumpAfterFloat()
 // The preview windows.
 
 win::BOOL CSTKDockingPaneContextAlphaWnd::OnWndMsg(win::UINT message, win::WPARAM wParam, win::LPARAM lParam,
-                                                   win::LRESULT* result)
-{
+                                                   win::LRESULT* result) {
     if (message == win::WM_ERASEBKGND) {
         *result = win::TRUE;
         return win::TRUE;
@@ -214,8 +193,7 @@ win::BOOL CSTKDockingPaneContextAlphaWnd::OnWndMsg(win::UINT message, win::WPARA
 }
 
 win::BOOL CSTKDockingPaneContextStickerWnd::OnWndMsg(win::UINT message, win::WPARAM wParam, win::LPARAM lParam,
-                                                     win::LRESULT* result)
-{
+                                                     win::LRESULT* result) {
     if (message == win::WM_ERASEBKGND) {
         *result = win::TRUE;
         return win::TRUE;
@@ -245,8 +223,7 @@ win::BOOL CSTKDockingPaneContextStickerWnd::OnWndMsg(win::UINT message, win::WPA
     return CWnd::OnWndMsg(message, wParam, lParam, result);
 }
 
-void CSTKDockingPaneContextStickerWnd::DrawSticker(win::CDC* dc)
-{
+void CSTKDockingPaneContextStickerWnd::DrawSticker(win::CDC* dc) {
     if (!m_pContext)
         return;
     const bool style2005 = m_pContext->GetStickerStyle() == 1;
@@ -256,12 +233,10 @@ void CSTKDockingPaneContextStickerWnd::DrawSticker(win::CDC* dc)
         if (m_nKind & part)
             m_pContext->DrawStickerPart(dc, m_nKind, part, m_nSelectedPart == part);
     if (m_nKind & stkStickerCenter)
-        m_pContext->DrawStickerPart(dc, m_nKind, stkStickerCenter,
-                                    !style2005 && m_nSelectedPart == stkStickerCenter);
+        m_pContext->DrawStickerPart(dc, m_nKind, stkStickerCenter, !style2005 && m_nSelectedPart == stkStickerCenter);
 }
 
-win::UINT CSTKDockingPaneContextStickerWnd::HitTest(win::POINT screen)
-{
+win::UINT CSTKDockingPaneContextStickerWnd::HitTest(win::POINT screen) {
     if (!m_hWnd || !m_pContext)
         return 0;
     win::POINT pt = screen;
@@ -275,7 +250,8 @@ win::UINT CSTKDockingPaneContextStickerWnd::HitTest(win::POINT screen)
     win::HDC screenDC = win::GetDC(nullptr);
     win::CDC screenWrap;
     screenWrap.Attach(screenDC);
-    const bool made = buffer.CreateCompatibleDC(&screenWrap) && bitmap.CreateCompatibleBitmap(&screenWrap, rc.right, rc.bottom);
+    const bool made =
+        buffer.CreateCompatibleDC(&screenWrap) && bitmap.CreateCompatibleBitmap(&screenWrap, rc.right, rc.bottom);
     screenWrap.Detach();
     win::ReleaseDC(nullptr, screenDC);
     if (!made)
@@ -301,15 +277,13 @@ win::UINT CSTKDockingPaneContextStickerWnd::HitTest(win::POINT screen)
 
 // The context.
 
-CSTKDockingPaneContext::CSTKDockingPaneContext()
-{
+CSTKDockingPaneContext::CSTKDockingPaneContext() {
     m_pfnSetLayeredWindowAttributes = STKDockingLayeredAttributes();
     STKRegisterWindowClass(nullptr, kContextStickerClass, 0);
     STKRegisterWindowClass(nullptr, kContextAlphaClass, 0);
 }
 
-CSTKDockingPaneContext::~CSTKDockingPaneContext()
-{
+CSTKDockingPaneContext::~CSTKDockingPaneContext() {
     if (m_wndAlpha.m_hWnd)
         m_wndAlpha.DestroyWindow();
     if (m_wndAlphaTab.m_hWnd)
@@ -321,19 +295,16 @@ CSTKDockingPaneContext::~CSTKDockingPaneContext()
     EndDrag();
 }
 
-int CSTKDockingPaneContext::GetStickerStyle() const
-{
+int CSTKDockingPaneContext::GetStickerStyle() const {
     return m_pManager ? m_pManager->m_nDockingContextStickerStyle : 0;
 }
 
-bool CSTKDockingPaneContext::nodeAlive(const CSTKDockingPaneBase* node) const
-{
+bool CSTKDockingPaneContext::nodeAlive(const CSTKDockingPaneBase* node) const {
     CSTKDockingPaneLayout* layout = m_pManager ? m_pManager->GetCurrentLayout() : nullptr;
     return layout && layout->HasNode(node);
 }
 
-win::POINT CSTKDockingPaneContext::BeginDrag(CSTKDockingPaneBase* node, win::POINT pt)
-{
+win::POINT CSTKDockingPaneContext::BeginDrag(CSTKDockingPaneBase* node, win::POINT pt) {
     EndDrag();
     if (!m_pManager || !nodeAlive(node))
         return pt;
@@ -370,8 +341,8 @@ win::POINT CSTKDockingPaneContext::BeginDrag(CSTKDockingPaneBase* node, win::POI
     m_bUseAlphaWindows = m_pManager->m_bAlphaDockingContext && m_pfnSetLayeredWindowAttributes;
     m_bUseStickers = m_pManager->m_bShowDockingContextStickers && m_bUseAlphaWindows;
     for (CSTKDockingPane* pane : holdPanes()) {
-        if (nodeAlive(pane) && (m_pManager->NotifyAction(stkPaneActionFloating, pane) ||
-                                (pane->GetOptions() & stkPaneNoFloatable)))
+        if (nodeAlive(pane) &&
+            (m_pManager->NotifyAction(stkPaneActionFloating, pane) || (pane->GetOptions() & stkPaneNoFloatable)))
             m_bCanFloat = win::FALSE;
         if (pane->GetOptions() & stkPaneNoDockable)
             m_bCanDock = win::FALSE;
@@ -380,8 +351,7 @@ win::POINT CSTKDockingPaneContext::BeginDrag(CSTKDockingPaneBase* node, win::POI
     return pt;
 }
 
-void CSTKDockingPaneContext::EndDrag()
-{
+void CSTKDockingPaneContext::EndDrag() {
     m_pNode = nullptr;
     m_pTarget = nullptr;
     m_pStickerTarget = nullptr;
@@ -392,8 +362,7 @@ void CSTKDockingPaneContext::EndDrag()
     }
 }
 
-std::vector<CSTKDockingPane*> CSTKDockingPaneContext::holdPanes() const
-{
+std::vector<CSTKDockingPane*> CSTKDockingPaneContext::holdPanes() const {
     std::vector<CSTKDockingPane*> panes;
     if (!m_pNode)
         return panes;
@@ -407,8 +376,7 @@ std::vector<CSTKDockingPane*> CSTKDockingPaneContext::holdPanes() const
     return panes;
 }
 
-void CSTKDockingPaneContext::Drag(CSTKDockingPaneBase* node, win::POINT pt)
-{
+void CSTKDockingPaneContext::Drag(CSTKDockingPaneBase* node, win::POINT pt) {
     if (!m_pManager || !node)
         return;
     BeginDrag(node, pt);
@@ -421,8 +389,7 @@ void CSTKDockingPaneContext::Drag(CSTKDockingPaneBase* node, win::POINT pt)
     EndDrag();
 }
 
-win::BOOL CSTKDockingPaneContext::CanDock(CSTKDockingPaneBase* target, int direction)
-{
+win::BOOL CSTKDockingPaneContext::CanDock(CSTKDockingPaneBase* target, int direction) {
     if (!m_pManager)
         return win::FALSE;
     for (CSTKDockingPane* pane : holdPanes()) {
@@ -434,8 +401,7 @@ win::BOOL CSTKDockingPaneContext::CanDock(CSTKDockingPaneBase* target, int direc
     return win::TRUE;
 }
 
-win::BOOL CSTKDockingPaneContext::CanAttach(CSTKDockingPaneBase* target)
-{
+win::BOOL CSTKDockingPaneContext::CanAttach(CSTKDockingPaneBase* target) {
     if (!m_pManager)
         return win::FALSE;
     for (CSTKDockingPane* pane : holdPanes()) {
@@ -447,16 +413,14 @@ win::BOOL CSTKDockingPaneContext::CanAttach(CSTKDockingPaneBase* target)
     return win::TRUE;
 }
 
-void CSTKDockingPaneContext::takeDesktopDC()
-{
+void CSTKDockingPaneContext::takeDesktopDC() {
     const win::HWND desktop = win::GetDesktopWindow();
     m_bLocked = win::LockWindowUpdate(desktop);
-    m_hDesktopDC = win::GetDCEx(desktop, nullptr,
-                                win::DCX_WINDOW | win::DCX_CACHE | (m_bLocked ? win::DCX_LOCKWINDOWUPDATE : 0));
+    m_hDesktopDC =
+        win::GetDCEx(desktop, nullptr, win::DCX_WINDOW | win::DCX_CACHE | (m_bLocked ? win::DCX_LOCKWINDOWUPDATE : 0));
 }
 
-void CSTKDockingPaneContext::releaseDesktopDC()
-{
+void CSTKDockingPaneContext::releaseDesktopDC() {
     if (m_bLocked)
         win::LockWindowUpdate(nullptr);
     m_bLocked = win::FALSE;
@@ -465,8 +429,7 @@ void CSTKDockingPaneContext::releaseDesktopDC()
     m_hDesktopDC = nullptr;
 }
 
-void CSTKDockingPaneContext::InitLoop()
-{
+void CSTKDockingPaneContext::InitLoop() {
     m_rcLast = win::RECT{0, 0, 0, 0};
     m_rcStickerTarget = win::RECT{0, 0, 0, 0};
     m_pStickerTarget = nullptr;
@@ -480,8 +443,7 @@ void CSTKDockingPaneContext::InitLoop()
     takeDesktopDC();
 }
 
-void CSTKDockingPaneContext::Track()
-{
+void CSTKDockingPaneContext::Track() {
     win::CWnd* site = m_pManager ? m_pManager->GetSite() : nullptr;
     if (win::GetCapture() || !site || !site->m_hWnd || !m_pNode)
         return;
@@ -547,9 +509,7 @@ void CSTKDockingPaneContext::Track()
             drop = true;
             done = true;
             break;
-        default:
-            win::DispatchMessage(&msg);
-            break;
+        default: win::DispatchMessage(&msg); break;
         }
         // The site may have replaced the arrangement meanwhile: the drag
         // ends without a drop.
@@ -565,8 +525,7 @@ void CSTKDockingPaneContext::Track()
         this->drop();
 }
 
-void CSTKDockingPaneContext::drop()
-{
+void CSTKDockingPaneContext::drop() {
     std::vector<CSTKDockingPane*> panes = holdPanes();
     CSTKDockingPaneBase* node = m_pNode;
     CSTKDockingPaneBase* target = m_pTarget && nodeAlive(m_pTarget) ? m_pTarget : nullptr;
@@ -606,8 +565,7 @@ void CSTKDockingPaneContext::drop()
         targetHold->InternalRelease();
 }
 
-void CSTKDockingPaneContext::EndLoop()
-{
+void CSTKDockingPaneContext::EndLoop() {
     win::CWnd* site = m_pManager ? m_pManager->GetSite() : nullptr;
     if (site && site->m_hWnd && win::GetCapture() == site->m_hWnd)
         win::ReleaseCapture();
@@ -625,8 +583,7 @@ void CSTKDockingPaneContext::EndLoop()
         releaseDesktopDC();
 }
 
-void CSTKDockingPaneContext::Move(win::POINT pt)
-{
+void CSTKDockingPaneContext::Move(win::POINT pt) {
     if (!m_pManager || !m_pNode)
         return;
     win::RECT moved = m_rcUnclippedFloat;
@@ -669,7 +626,8 @@ void CSTKDockingPaneContext::Move(win::POINT pt)
         if (chosenWnd) {
             const bool cross = (chosenWnd->m_nKind & stkStickerCross) != 0;
             CSTKDockingPaneBase* dockTarget = cross ? m_pStickerTarget : m_pManager->GetTopPane();
-            const win::RECT dockRect = cross ? m_rcStickerTarget : (dockTarget ? dockTarget->GetWindowRect() : win::RECT{});
+            const win::RECT dockRect =
+                cross ? m_rcStickerTarget : (dockTarget ? dockTarget->GetWindowRect() : win::RECT{});
             win::UINT selected = 0;
             if (chosen == stkStickerCenter) {
                 if (dockTarget && CanAttach(dockTarget)) {
@@ -704,8 +662,7 @@ void CSTKDockingPaneContext::Move(win::POINT pt)
     DrawFocusRect(win::FALSE);
 }
 
-void CSTKDockingPaneContext::FindTarget(win::POINT pt)
-{
+void CSTKDockingPaneContext::FindTarget(win::POINT pt) {
     if (!m_pManager || !m_pNode)
         return;
     const std::vector<STK_DOCKINGPANE_INFO> panes = m_pManager->GetPaneList();
@@ -779,8 +736,7 @@ void CSTKDockingPaneContext::FindTarget(win::POINT pt)
 }
 
 win::BOOL CSTKDockingPaneContext::FindDockingEdge(win::RECT rc, win::POINT pt, CSTKDockingPaneBase* candidate,
-                                                  win::BOOL inside)
-{
+                                                  win::BOOL inside) {
     double limit = 20.0;
     double aspect = 1.0;
     const int width = rc.right - rc.left;
@@ -818,8 +774,7 @@ win::BOOL CSTKDockingPaneContext::FindDockingEdge(win::RECT rc, win::POINT pt, C
 
 // The docking guides.
 
-win::SIZE CSTKDockingPaneContext::GetStickerSize(win::UINT kind) const
-{
+win::SIZE CSTKDockingPaneContext::GetStickerSize(win::UINT kind) const {
     const bool style2005 = GetStickerStyle() == 1;
     if (kind & stkStickerCross)
         return style2005 ? win::SIZE{89, 89} : win::SIZE{93, 93};
@@ -828,8 +783,7 @@ win::SIZE CSTKDockingPaneContext::GetStickerSize(win::UINT kind) const
     return style2005 ? win::SIZE{29, 32} : win::SIZE{43, 30};
 }
 
-void CSTKDockingPaneContext::DrawStickerPart(win::CDC* dc, win::UINT kind, win::UINT part, win::BOOL highlighted)
-{
+void CSTKDockingPaneContext::DrawStickerPart(win::CDC* dc, win::UINT kind, win::UINT part, win::BOOL highlighted) {
     const bool style2005 = GetStickerStyle() == 1;
     const bool cross = (kind & stkStickerCross) != 0;
     const ContextStickerPart* entry = nullptr;
@@ -867,8 +821,7 @@ void CSTKDockingPaneContext::DrawStickerPart(win::CDC* dc, win::UINT kind, win::
     source.SelectObject(old);
 }
 
-const win::BandRegion& CSTKDockingPaneContext::GetStickerRegion(win::UINT kind)
-{
+const win::BandRegion& CSTKDockingPaneContext::GetStickerRegion(win::UINT kind) {
     auto found = m_stickerRegions.find(kind);
     if (found != m_stickerRegions.end())
         return found->second;
@@ -905,8 +858,7 @@ const win::BandRegion& CSTKDockingPaneContext::GetStickerRegion(win::UINT kind)
     return m_stickerRegions.emplace(kind, std::move(shape)).first->second;
 }
 
-void CSTKDockingPaneContext::CreateSticker(win::RECT rc, win::UINT kind)
-{
+void CSTKDockingPaneContext::CreateSticker(win::RECT rc, win::UINT kind) {
     if (kind == 0 || kind == stkStickerCross || !m_pManager)
         return;
     win::CWnd* site = m_pManager->GetSite();
@@ -923,8 +875,7 @@ void CSTKDockingPaneContext::CreateSticker(win::RECT rc, win::UINT kind)
                       win::SWP_NOZORDER | win::SWP_NOACTIVATE | win::SWP_SHOWWINDOW);
 }
 
-void CSTKDockingPaneContext::DestroyStickers()
-{
+void CSTKDockingPaneContext::DestroyStickers() {
     while (!m_stickers.empty()) {
         CSTKDockingPaneContextStickerWnd* sticker = m_stickers.front();
         m_stickers.erase(m_stickers.begin());
@@ -934,8 +885,7 @@ void CSTKDockingPaneContext::DestroyStickers()
     }
 }
 
-void CSTKDockingPaneContext::UpdateStickers()
-{
+void CSTKDockingPaneContext::UpdateStickers() {
     if (contextEmpty(m_rcStickerTarget)) {
         m_pStickersShownFor = nullptr;
         DestroyStickers();
@@ -995,8 +945,7 @@ void CSTKDockingPaneContext::UpdateStickers()
 
 // The preview.
 
-win::BandRegion CSTKDockingPaneContext::GetFrameRegion(win::RECT rc, win::BOOL attach, win::BOOL remove)
-{
+win::BandRegion CSTKDockingPaneContext::GetFrameRegion(win::RECT rc, win::BOOL attach, win::BOOL remove) {
     if (remove || contextEmpty(rc))
         return win::BandRegion();
     if (!attach)
@@ -1013,8 +962,7 @@ win::BandRegion CSTKDockingPaneContext::GetFrameRegion(win::RECT rc, win::BOOL a
     return contextEmpty(c) ? outline : contextXor(outline, contextRing(c));
 }
 
-void CSTKDockingPaneContext::createAlphaWindow(CSTKDockingPaneContextAlphaWnd* wnd)
-{
+void CSTKDockingPaneContext::createAlphaWindow(CSTKDockingPaneContextAlphaWnd* wnd) {
     if (wnd->m_hWnd || !m_pManager)
         return;
     win::CWnd* site = m_pManager->GetSite();
@@ -1025,8 +973,7 @@ void CSTKDockingPaneContext::createAlphaWindow(CSTKDockingPaneContextAlphaWnd* w
         m_pfnSetLayeredWindowAttributes(wnd->m_hWnd, 0, 100, win::LWA_ALPHA);
 }
 
-void CSTKDockingPaneContext::placeWindow(win::CWnd* wnd, win::RECT rc)
-{
+void CSTKDockingPaneContext::placeWindow(win::CWnd* wnd, win::RECT rc) {
     if (!wnd->m_hWnd)
         return;
     if (contextEmpty(rc)) {
@@ -1037,8 +984,7 @@ void CSTKDockingPaneContext::placeWindow(win::CWnd* wnd, win::RECT rc)
                       win::SWP_NOZORDER | win::SWP_NOACTIVATE | win::SWP_SHOWWINDOW);
 }
 
-void CSTKDockingPaneContext::DrawFocusRect(win::BOOL remove)
-{
+void CSTKDockingPaneContext::DrawFocusRect(win::BOOL remove) {
     if (!m_pManager)
         return;
     if (m_pManager->m_bShowContentsWhileDragging && !m_pTarget && m_bCanFloat && !m_bAttach &&
@@ -1120,13 +1066,14 @@ void CSTKDockingPaneContext::DrawFocusRect(win::BOOL remove)
                 tabTop = rc.bottom - h;
                 rc.bottom -= h;
             }
-            placeWindow(&m_wndAlphaTab, win::RECT{rc.left + 5, tabTop,
-                                                  rc.left + 5 + std::min(50, rc.right - rc.left - 5), tabTop + h});
+            placeWindow(&m_wndAlphaTab,
+                        win::RECT{rc.left + 5, tabTop, rc.left + 5 + std::min(50, rc.right - rc.left - 5), tabTop + h});
         }
         if (m_wndAlpha.m_hWnd) {
             win::RECT current{};
             win::GetWindowRect(m_wndAlpha.m_hWnd, &current);
-            if (current.right - current.left != rc.right - rc.left || current.bottom - current.top != rc.bottom - rc.top)
+            if (current.right - current.left != rc.right - rc.left ||
+                current.bottom - current.top != rc.bottom - rc.top)
                 m_wndAlpha.DestroyWindow();
         }
         if (!contextEmpty(rc)) {
@@ -1151,8 +1098,7 @@ void CSTKDockingPaneContext::DrawFocusRect(win::BOOL remove)
 
 // Snapping.
 
-void CSTKDockingPaneContext::SnapToWindow(win::RECT* rect, win::HWND hwnd) const
-{
+void CSTKDockingPaneContext::SnapToWindow(win::RECT* rect, win::HWND hwnd) const {
     if (!rect || !hwnd || !m_pManager)
         return;
     const int d = m_pManager->m_nStickyGap;
@@ -1181,8 +1127,7 @@ void CSTKDockingPaneContext::SnapToWindow(win::RECT* rect, win::HWND hwnd) const
         contextMoveTo(&r, r.left, s.top);
 }
 
-void CSTKDockingPaneContext::SnapFloatingRect(win::RECT* rect)
-{
+void CSTKDockingPaneContext::SnapFloatingRect(win::RECT* rect) {
     if (!rect || !m_pManager)
         return;
     const int d = m_pManager->m_nStickyGap;
@@ -1210,8 +1155,7 @@ void CSTKDockingPaneContext::SnapFloatingRect(win::RECT* rect)
     }
 }
 
-void CSTKDockingPaneContext::SnapSizingEdges(win::UINT edge, win::RECT* rect, win::HWND hwnd) const
-{
+void CSTKDockingPaneContext::SnapSizingEdges(win::UINT edge, win::RECT* rect, win::HWND hwnd) const {
     if (!rect || !hwnd || !m_pManager)
         return;
     const int d = m_pManager->m_nStickyGap;
@@ -1242,8 +1186,7 @@ void CSTKDockingPaneContext::SnapSizingEdges(win::UINT edge, win::RECT* rect, wi
     }
 }
 
-void CSTKDockingPaneContext::SnapSizingRect(CSTKDockingPaneMiniWnd* frame, win::UINT edge, win::RECT* rect)
-{
+void CSTKDockingPaneContext::SnapSizingRect(CSTKDockingPaneMiniWnd* frame, win::UINT edge, win::RECT* rect) {
     if (!m_pManager || !m_pManager->m_bStickyFloatingFrames || !rect)
         return;
     win::CWnd* site = m_pManager->GetSite();

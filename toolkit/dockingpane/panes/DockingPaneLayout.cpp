@@ -15,8 +15,7 @@
 
 namespace VNT {
 
-CSTKDockingPaneLayout::CSTKDockingPaneLayout(CSTKDockingPaneManager* manager) : m_pManager(manager)
-{
+CSTKDockingPaneLayout::CSTKDockingPaneLayout(CSTKDockingPaneManager* manager) : m_pManager(manager) {
     if (!manager)
         return;
     m_pClient = manager->OnCreatePane(stkDockingPaneTypeClientContainer, this);
@@ -26,13 +25,9 @@ CSTKDockingPaneLayout::CSTKDockingPaneLayout(CSTKDockingPaneManager* manager) : 
         m_pTopContainer->Init(m_pClient, win::TRUE, manager->GetSite());
 }
 
-CSTKDockingPaneLayout::~CSTKDockingPaneLayout()
-{
-    Free();
-}
+CSTKDockingPaneLayout::~CSTKDockingPaneLayout() { Free(); }
 
-void CSTKDockingPaneLayout::Free()
-{
+void CSTKDockingPaneLayout::Free() {
     m_pTopContainer = nullptr;
     m_pClient = nullptr;
     // Every link between the nodes goes first: a node deleted below must
@@ -59,8 +54,7 @@ void CSTKDockingPaneLayout::Free()
     DestroyMargins();
 }
 
-void CSTKDockingPaneLayout::DestroyMargins()
-{
+void CSTKDockingPaneLayout::DestroyMargins() {
     for (CSTKDockingPaneSplitterWnd*& margin : m_wndMargins) {
         if (!margin)
             continue;
@@ -71,31 +65,26 @@ void CSTKDockingPaneLayout::DestroyMargins()
     }
 }
 
-win::BOOL CSTKDockingPaneLayout::IsValid() const
-{
+win::BOOL CSTKDockingPaneLayout::IsValid() const {
     return m_pTopContainer && m_pClient && m_pClient->GetType() == stkDockingPaneTypeClientContainer && m_pManager;
 }
 
-STK_DOCKINGPANE_INFO* CSTKDockingPaneLayout::FindPaneInfo(const CSTKDockingPane* pane)
-{
+STK_DOCKINGPANE_INFO* CSTKDockingPaneLayout::FindPaneInfo(const CSTKDockingPane* pane) {
     for (STK_DOCKINGPANE_INFO& info : m_lstPanes)
         if (info.pane == pane)
             return &info;
     return nullptr;
 }
 
-void CSTKDockingPaneLayout::RemoveNode(CSTKDockingPaneBase* node)
-{
+void CSTKDockingPaneLayout::RemoveNode(CSTKDockingPaneBase* node) {
     m_lstStack.erase(std::remove(m_lstStack.begin(), m_lstStack.end(), node), m_lstStack.end());
 }
 
-win::BOOL CSTKDockingPaneLayout::HasNode(const CSTKDockingPaneBase* node) const
-{
+win::BOOL CSTKDockingPaneLayout::HasNode(const CSTKDockingPaneBase* node) const {
     return node && std::find(m_lstStack.begin(), m_lstStack.end(), node) != m_lstStack.end();
 }
 
-int CSTKDockingPaneLayout::GetPaneDirection(const CSTKDockingPaneBase* node) const
-{
+int CSTKDockingPaneLayout::GetPaneDirection(const CSTKDockingPaneBase* node) const {
     for (const CSTKDockingPaneBase* n = node; n; n = n->GetContainer()) {
         if (n->GetType() == stkDockingPaneTypeMiniWnd)
             return stkDockFloating;
@@ -119,8 +108,7 @@ int CSTKDockingPaneLayout::GetPaneDirection(const CSTKDockingPaneBase* node) con
     return stkDockNone;
 }
 
-void CSTKDockingPaneLayout::Copy(const CSTKDockingPaneLayout* source)
-{
+void CSTKDockingPaneLayout::Copy(const CSTKDockingPaneLayout* source) {
     Free();
     if (!source)
         return;
@@ -140,7 +128,8 @@ void CSTKDockingPaneLayout::Copy(const CSTKDockingPaneLayout* source)
             ordered.push_back(node);
     m_lstStack = ordered;
     m_pClient = STKDockingMapLookup(&map, source->m_pClient);
-    m_pTopContainer = static_cast<CSTKDockingPaneSplitterContainer*>(STKDockingMapLookup(&map, source->m_pTopContainer));
+    m_pTopContainer =
+        static_cast<CSTKDockingPaneSplitterContainer*>(STKDockingMapLookup(&map, source->m_pTopContainer));
     for (int side = 0; side < 4; ++side)
         m_wndPanels[side] =
             static_cast<CSTKDockingPaneAutoHidePanel*>(STKDockingMapLookup(&map, source->m_wndPanels[side]));
@@ -149,15 +138,15 @@ void CSTKDockingPaneLayout::Copy(const CSTKDockingPaneLayout* source)
         copy.pane = static_cast<CSTKDockingPane*>(STKDockingMapLookup(&map, info.pane));
         copy.floatingHolder =
             static_cast<CSTKDockingPaneTabbedContainer*>(STKDockingMapLookup(&map, info.floatingHolder));
-        copy.dockingHolder = static_cast<CSTKDockingPaneTabbedContainer*>(STKDockingMapLookup(&map, info.dockingHolder));
+        copy.dockingHolder =
+            static_cast<CSTKDockingPaneTabbedContainer*>(STKDockingMapLookup(&map, info.dockingHolder));
         copy.lastHolder = static_cast<CSTKDockingPaneTabbedContainer*>(STKDockingMapLookup(&map, info.lastHolder));
         if (copy.pane)
             m_lstPanes.push_back(copy);
     }
 }
 
-void CSTKDockingPaneLayout::Normalize()
-{
+void CSTKDockingPaneLayout::Normalize() {
     for (bool removed = true; removed;) {
         removed = false;
         CSTKDockingPaneList inUse;
@@ -203,8 +192,7 @@ void CSTKDockingPaneLayout::Normalize()
             case stkDockingPaneTypeMiniWnd:
                 drop = static_cast<CSTKDockingPaneMiniWnd*>(node)->GetTopContainer() == nullptr;
                 break;
-            default:
-                break;
+            default: break;
             }
             if (!drop)
                 continue;
@@ -217,8 +205,7 @@ void CSTKDockingPaneLayout::Normalize()
     }
 }
 
-void CSTKDockingPaneLayout::OnSizeParent(win::CWnd* site, win::RECT rect, win::AFX_SIZEPARENTPARAMS* params)
-{
+void CSTKDockingPaneLayout::OnSizeParent(win::CWnd* site, win::RECT rect, win::AFX_SIZEPARENTPARAMS* params) {
     // The auto-hide panels take their strips first. A panel may collapse
     // its sliding window and the site, told so, may replace this layout:
     // the layout stays alive until the pass is over, and a replaced one

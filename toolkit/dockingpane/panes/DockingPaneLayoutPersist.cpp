@@ -24,8 +24,7 @@ namespace VNT {
 
 namespace {
 
-std::string persistKey(int number)
-{
+std::string persistKey(int number) {
     char name[32];
     std::snprintf(name, sizeof name, "Pane-%d", number);
     return name;
@@ -62,8 +61,7 @@ struct PersistNode {
     int side = 0;
 };
 
-int persistNumber(const CSTKDockingPaneLayout* layout, const CSTKDockingPaneBase* node)
-{
+int persistNumber(const CSTKDockingPaneLayout* layout, const CSTKDockingPaneBase* node) {
     return node && layout->HasNode(node) ? node->m_nNumber : 0;
 }
 
@@ -71,8 +69,7 @@ int persistNumber(const CSTKDockingPaneLayout* layout, const CSTKDockingPaneBase
 // children of all containers together by the nodes the file has (each node
 // has one parent at most), so defaults cost the reader nothing.
 win::BOOL persistChildren(CSTKDockingPaneLayout* layout, CSTKPropExchange* px, const CSTKDockingPaneList* children,
-                          std::vector<int>& numbers, int& childBudget, bool countHasDefault)
-{
+                          std::vector<int>& numbers, int& childBudget, bool countHasDefault) {
     int count = 0;
     if (!px->IsLoading()) {
         numbers.clear();
@@ -95,8 +92,7 @@ win::BOOL persistChildren(CSTKDockingPaneLayout* layout, CSTKPropExchange* px, c
 
 // The keys of one node after its "Type", in exchange order.
 win::BOOL persistNodeKeys(CSTKDockingPaneLayout* layout, CSTKDockingPaneBase* node, CSTKPropExchange* px,
-                          PersistNode& v, int& childBudget)
-{
+                          PersistNode& v, int& childBudget) {
     const bool loading = px->IsLoading() != win::FALSE;
     if (!loading) {
         v.docking = node->m_szDocking;
@@ -182,8 +178,7 @@ win::BOOL persistNodeKeys(CSTKDockingPaneLayout* layout, CSTKDockingPaneBase* no
         PX_Int(px, "ExpandedHeight", v.expandedHeight, 0);
         return PX_IntNoDefault(px, "TopContaner", v.top);
     }
-    case stkDockingPaneTypeClientContainer:
-        return win::TRUE;
+    case stkDockingPaneTypeClientContainer: return win::TRUE;
     case stkDockingPaneTypeAutoHidePanel: {
         auto* panel = static_cast<CSTKDockingPaneAutoHidePanel*>(node);
         if (!loading)
@@ -192,8 +187,7 @@ win::BOOL persistNodeKeys(CSTKDockingPaneLayout* layout, CSTKDockingPaneBase* no
             return win::FALSE;
         return persistChildren(layout, px, loading ? nullptr : &panel->m_children, v.children, childBudget, true);
     }
-    default:
-        return win::FALSE;
+    default: return win::FALSE;
     }
 }
 
@@ -202,8 +196,7 @@ win::BOOL persistNodeKeys(CSTKDockingPaneLayout* layout, CSTKDockingPaneBase* no
 // holds itself or an ancestor, the top container is a parentless splitter
 // holding the one client container, panels sit on distinct sides and pane
 // ids are positive and unique.
-bool persistValidate(const std::vector<PersistNode>& nodes, int topNumber, int clientNumber)
-{
+bool persistValidate(const std::vector<PersistNode>& nodes, int topNumber, int clientNumber) {
     const int count = static_cast<int>(nodes.size()) - 1;
     auto typeOf = [&](int number) { return number >= 1 && number <= count ? nodes[number].type : -1; };
     std::vector<int> parent(nodes.size(), 0);
@@ -256,11 +249,8 @@ bool persistValidate(const std::vector<PersistNode>& nodes, int topNumber, int c
                 if (!adopt(n, child, {stkDockingPaneTypeTabbedContainer}))
                     return false;
             break;
-        case stkDockingPaneTypeClientContainer:
-            ++clients;
-            break;
-        default:
-            return false;
+        case stkDockingPaneTypeClientContainer: ++clients; break;
+        default: return false;
         }
     }
     if (typeOf(topNumber) != stkDockingPaneTypeSplitterContainer || parent[static_cast<size_t>(topNumber)] != 0)
@@ -283,9 +273,8 @@ bool persistValidate(const std::vector<PersistNode>& nodes, int topNumber, int c
 }
 
 // Builds the checked nodes into layout (emptied by the caller).
-bool persistBuild(CSTKDockingPaneLayout* layout, const std::vector<PersistNode>& nodes, int topNumber,
-                  int clientNumber, int schema)
-{
+bool persistBuild(CSTKDockingPaneLayout* layout, const std::vector<PersistNode>& nodes, int topNumber, int clientNumber,
+                  int schema) {
     CSTKDockingPaneManager* manager = layout->GetManager();
     win::CWnd* site = manager->GetSite();
     std::vector<CSTKDockingPaneBase*> made(nodes.size(), nullptr);
@@ -364,8 +353,7 @@ bool persistBuild(CSTKDockingPaneLayout* layout, const std::vector<PersistNode>&
             layout->m_wndPanels[v.side] = panel;
             break;
         }
-        default:
-            break;
+        default: break;
         }
     }
     layout->m_pTopContainer = static_cast<CSTKDockingPaneSplitterContainer*>(at(topNumber));
@@ -376,8 +364,7 @@ bool persistBuild(CSTKDockingPaneLayout* layout, const std::vector<PersistNode>&
 // Copies of panes leave the tab colour and help id behind: they go between
 // the spare layout's panes and the live ones of the same id, to the live
 // panes after a load, from them before a save.
-void persistCopyColours(CSTKDockingPaneLayout* spare, CSTKDockingPaneManager* manager, bool toLive)
-{
+void persistCopyColours(CSTKDockingPaneLayout* spare, CSTKDockingPaneManager* manager, bool toLive) {
     for (const STK_DOCKINGPANE_INFO& info : spare->GetPaneList()) {
         CSTKDockingPane* live = info.pane ? manager->FindPane(info.pane->GetID()) : nullptr;
         if (!live)
@@ -391,8 +378,7 @@ void persistCopyColours(CSTKDockingPaneLayout* spare, CSTKDockingPaneManager* ma
 
 }  // namespace
 
-win::BOOL CSTKDockingPaneLayout::DoPropExchange(CSTKPropExchange* section)
-{
+win::BOOL CSTKDockingPaneLayout::DoPropExchange(CSTKPropExchange* section) {
     if (!section)
         return win::FALSE;
     if (section->IsLoading())
@@ -401,14 +387,12 @@ win::BOOL CSTKDockingPaneLayout::DoPropExchange(CSTKPropExchange* section)
     return win::TRUE;
 }
 
-void CSTKDockingPaneLayout::Serialize(win::CArchive& ar)
-{
+void CSTKDockingPaneLayout::Serialize(win::CArchive& ar) {
     CSTKPropExchangeArchive px(ar);
     DoPropExchange(&px);
 }
 
-void CSTKDockingPaneLayout::Save(CSTKPropExchange* section)
-{
+void CSTKDockingPaneLayout::Save(CSTKPropExchange* section) {
     if (!section || section->IsLoading())
         return;
     section->EmptySection();
@@ -451,8 +435,7 @@ void CSTKDockingPaneLayout::Save(CSTKPropExchange* section)
     PX_Int(summary.get(), "Client", client, 0);
 }
 
-win::BOOL CSTKDockingPaneLayout::Load(CSTKPropExchange* section)
-{
+win::BOOL CSTKDockingPaneLayout::Load(CSTKPropExchange* section) {
     if (!section || !section->IsLoading() || !section->PrepareExchange() || !m_pManager)
         return win::FALSE;
     Free();
@@ -495,8 +478,7 @@ win::BOOL CSTKDockingPaneLayout::Load(CSTKPropExchange* section)
     return persistBuild(this, nodes, top, client, schema) ? win::TRUE : win::FALSE;
 }
 
-win::BOOL CSTKDockingPaneManager::DoPropExchange(CSTKPropExchange* section)
-{
+win::BOOL CSTKDockingPaneManager::DoPropExchange(CSTKPropExchange* section) {
     if (!section || !m_pLayout)
         return win::FALSE;
     CSTKDockingPaneLayout* spare = CreateLayout();
@@ -519,8 +501,7 @@ win::BOOL CSTKDockingPaneManager::DoPropExchange(CSTKPropExchange* section)
     return ok;
 }
 
-win::BOOL STKSaveDockingLayoutFile(CSTKDockingPaneManager* manager, const char* path)
-{
+win::BOOL STKSaveDockingLayoutFile(CSTKDockingPaneManager* manager, const char* path) {
     if (!manager || !path || !*path)
         return win::FALSE;
     CSTKPropExchangeXMLNode px(win::FALSE, nullptr, "DockingPane");
@@ -529,8 +510,7 @@ win::BOOL STKSaveDockingLayoutFile(CSTKDockingPaneManager* manager, const char* 
     return px.SaveToFile(path, win::TRUE) >= 0 ? win::TRUE : win::FALSE;
 }
 
-win::BOOL STKLoadDockingLayoutFile(CSTKDockingPaneManager* manager, const char* path)
-{
+win::BOOL STKLoadDockingLayoutFile(CSTKDockingPaneManager* manager, const char* path) {
     if (!manager || !path || !*path)
         return win::FALSE;
     CSTKPropExchangeXMLNode px(win::TRUE, nullptr, "DockingPane");

@@ -34,13 +34,11 @@ constexpr win::WPARAM kManagerPrevWindow = 0xF050;
 // Keeps a pane alive across a call that lets the site run.
 class ManagerPaneHold {
 public:
-    explicit ManagerPaneHold(CSTKDockingPane* pane) : m_pane(pane)
-    {
+    explicit ManagerPaneHold(CSTKDockingPane* pane) : m_pane(pane) {
         if (m_pane)
             m_pane->InternalAddRef();
     }
-    ~ManagerPaneHold()
-    {
+    ~ManagerPaneHold() {
         if (m_pane)
             m_pane->InternalRelease();
     }
@@ -53,8 +51,7 @@ private:
 
 }  // namespace
 
-CSTKDockingPaneManager::CSTKDockingPaneManager()
-{
+CSTKDockingPaneManager::CSTKDockingPaneManager() {
     for (const auto& cls : {std::pair<const char*, win::UINT>{"STKDockingPaneSplitter", 0},
                             {"STKDockingPaneTabbedContainer", win::CS_DBLCLKS},
                             {"STKDockingPaneManager", 0},
@@ -67,8 +64,7 @@ CSTKDockingPaneManager::CSTKDockingPaneManager()
     SetTheme(0);
 }
 
-CSTKDockingPaneManager::~CSTKDockingPaneManager()
-{
+CSTKDockingPaneManager::~CSTKDockingPaneManager() {
     if (m_pActivePane)
         m_pActivePane->InternalRelease();
     m_pActivePane = nullptr;
@@ -90,8 +86,7 @@ CSTKDockingPaneManager::~CSTKDockingPaneManager()
         DestroyWindow();
 }
 
-win::BOOL CSTKDockingPaneManager::InstallDockingPanes(win::CWnd* site, win::BOOL clipChildren)
-{
+win::BOOL CSTKDockingPaneManager::InstallDockingPanes(win::CWnd* site, win::BOOL clipChildren) {
     if (!site || !site->m_hWnd || !win::IsWindow(site->m_hWnd) || m_pSite)
         return win::FALSE;
     if (clipChildren) {
@@ -115,13 +110,9 @@ win::BOOL CSTKDockingPaneManager::InstallDockingPanes(win::CWnd* site, win::BOOL
     return win::TRUE;
 }
 
-CSTKDockingPaneLayout* CSTKDockingPaneManager::CreateLayout()
-{
-    return new CSTKDockingPaneLayout(this);
-}
+CSTKDockingPaneLayout* CSTKDockingPaneManager::CreateLayout() { return new CSTKDockingPaneLayout(this); }
 
-win::LRESULT CSTKDockingPaneManager::NotifyOwner(win::WPARAM code, win::LPARAM value)
-{
+win::LRESULT CSTKDockingPaneManager::NotifyOwner(win::WPARAM code, win::LPARAM value) {
     win::CWnd* owner = GetOwner();
     win::HWND target = owner && owner->m_hWnd != m_hWnd ? owner->m_hWnd : (m_pSite ? m_pSite->m_hWnd : nullptr);
     if (!target || !win::IsWindow(target))
@@ -129,28 +120,19 @@ win::LRESULT CSTKDockingPaneManager::NotifyOwner(win::WPARAM code, win::LPARAM v
     return win::SendMessage(target, STK_WM_DOCKINGPANE_NOTIFY, code, value);
 }
 
-CSTKDockingPaneBase* CSTKDockingPaneManager::OnCreatePane(int type, CSTKDockingPaneLayout* layout)
-{
+CSTKDockingPaneBase* CSTKDockingPaneManager::OnCreatePane(int type, CSTKDockingPaneLayout* layout) {
     switch (type) {
-    case stkDockingPaneTypePane:
-        return new CSTKDockingPane(layout);
-    case stkDockingPaneTypeTabbedContainer:
-        return new CSTKDockingPaneTabbedContainer(layout);
-    case stkDockingPaneTypeSplitterContainer:
-        return new CSTKDockingPaneSplitterContainer(layout);
-    case stkDockingPaneTypeMiniWnd:
-        return new CSTKDockingPaneMiniWnd(layout);
-    case stkDockingPaneTypeClientContainer:
-        return new CSTKDockingPaneClientContainer(layout);
-    case stkDockingPaneTypeAutoHidePanel:
-        return new CSTKDockingPaneAutoHidePanel(layout);
-    default:
-        return nullptr;
+    case stkDockingPaneTypePane: return new CSTKDockingPane(layout);
+    case stkDockingPaneTypeTabbedContainer: return new CSTKDockingPaneTabbedContainer(layout);
+    case stkDockingPaneTypeSplitterContainer: return new CSTKDockingPaneSplitterContainer(layout);
+    case stkDockingPaneTypeMiniWnd: return new CSTKDockingPaneMiniWnd(layout);
+    case stkDockingPaneTypeClientContainer: return new CSTKDockingPaneClientContainer(layout);
+    case stkDockingPaneTypeAutoHidePanel: return new CSTKDockingPaneAutoHidePanel(layout);
+    default: return nullptr;
     }
 }
 
-void CSTKDockingPaneManager::SetTheme(int theme)
-{
+void CSTKDockingPaneManager::SetTheme(int theme) {
     // A number without a theme of its own draws with the default theme and
     // keeps its number.
     if (m_pPaintManager)
@@ -162,13 +144,9 @@ void CSTKDockingPaneManager::SetTheme(int theme)
     RedrawPanes();
 }
 
-int CSTKDockingPaneManager::GetCurrentTheme() const
-{
-    return m_pPaintManager ? m_pPaintManager->m_nThemeNumber : 0;
-}
+int CSTKDockingPaneManager::GetCurrentTheme() const { return m_pPaintManager ? m_pPaintManager->m_nThemeNumber : 0; }
 
-void CSTKDockingPaneManager::SetImageManager(CSTKImageManager* images)
-{
+void CSTKDockingPaneManager::SetImageManager(CSTKImageManager* images) {
     if (!images)
         return;
     if (m_pImageManager)
@@ -176,41 +154,34 @@ void CSTKDockingPaneManager::SetImageManager(CSTKImageManager* images)
     m_pImageManager = images;
 }
 
-CSTKImageManagerIcon* CSTKDockingPaneManager::GetIcon(win::UINT id, int width) const
-{
+CSTKImageManagerIcon* CSTKDockingPaneManager::GetIcon(win::UINT id, int width) const {
     return m_pImageManager ? m_pImageManager->GetImage(id, width) : nullptr;
 }
 
-const CSTKDockingPaneList& CSTKDockingPaneManager::GetPaneStack() const
-{
+const CSTKDockingPaneList& CSTKDockingPaneManager::GetPaneStack() const {
     static const CSTKDockingPaneList empty;
     return m_pLayout ? m_pLayout->GetPaneStack() : empty;
 }
 
-const std::vector<STK_DOCKINGPANE_INFO>& CSTKDockingPaneManager::GetPaneList() const
-{
+const std::vector<STK_DOCKINGPANE_INFO>& CSTKDockingPaneManager::GetPaneList() const {
     static const std::vector<STK_DOCKINGPANE_INFO> empty;
     return m_pLayout ? m_pLayout->GetPaneList() : empty;
 }
 
-CSTKDockingPaneBase* CSTKDockingPaneManager::GetClientPane() const
-{
+CSTKDockingPaneBase* CSTKDockingPaneManager::GetClientPane() const {
     return m_pLayout ? m_pLayout->GetClientPane() : nullptr;
 }
 
-CSTKDockingPaneBase* CSTKDockingPaneManager::GetTopPane() const
-{
+CSTKDockingPaneBase* CSTKDockingPaneManager::GetTopPane() const {
     return m_pLayout ? m_pLayout->GetTopContainer() : nullptr;
 }
 
-win::BOOL CSTKDockingPaneManager::IsLayoutRTL() const
-{
+win::BOOL CSTKDockingPaneManager::IsLayoutRTL() const {
     return m_pSite && m_pSite->m_hWnd &&
            (win::GetWindowLongPtr(m_pSite->m_hWnd, win::GWL_EXSTYLE) & STKWsExLayoutRtl) != 0;
 }
 
-int CSTKDockingPaneManager::GetRTLDirection(int direction) const
-{
+int CSTKDockingPaneManager::GetRTLDirection(int direction) const {
     if (!IsLayoutRTL())
         return direction;
     if (direction == stkDockLeft)
@@ -223,8 +194,7 @@ int CSTKDockingPaneManager::GetRTLDirection(int direction) const
 // Panes.
 
 CSTKDockingPane* CSTKDockingPaneManager::CreatePane(win::UINT id, win::RECT rect, int direction,
-                                                    CSTKDockingPaneBase* neighbour)
-{
+                                                    CSTKDockingPaneBase* neighbour) {
     if (!m_pLayout)
         return nullptr;
     auto* pane = static_cast<CSTKDockingPane*>(OnCreatePane(stkDockingPaneTypePane, m_pLayout));
@@ -240,8 +210,7 @@ CSTKDockingPane* CSTKDockingPaneManager::CreatePane(win::UINT id, win::RECT rect
     return pane;
 }
 
-CSTKDockingPane* CSTKDockingPaneManager::FindPane(int id) const
-{
+CSTKDockingPane* CSTKDockingPaneManager::FindPane(int id) const {
     if (!m_pLayout)
         return nullptr;
     for (const STK_DOCKINGPANE_INFO& info : m_pLayout->GetPaneList())
@@ -250,8 +219,7 @@ CSTKDockingPane* CSTKDockingPaneManager::FindPane(int id) const
     return nullptr;
 }
 
-void CSTKDockingPaneManager::insertPane(CSTKDockingPaneBase* node, int direction, CSTKDockingPaneBase* neighbour)
-{
+void CSTKDockingPaneManager::insertPane(CSTKDockingPaneBase* node, int direction, CSTKDockingPaneBase* neighbour) {
     CSTKDockingPaneSplitterContainer* top = m_pLayout ? m_pLayout->GetTopContainer() : nullptr;
     // A neighbour of another layout (or one no longer in this one) counts
     // as none: the node docks at the side of the whole area.
@@ -268,8 +236,8 @@ void CSTKDockingPaneManager::insertPane(CSTKDockingPaneBase* node, int direction
     if (!site)
         site = m_pSite;
     if (node->GetType() == stkDockingPaneTypePane) {
-        auto* group = static_cast<CSTKDockingPaneTabbedContainer*>(
-            OnCreatePane(stkDockingPaneTypeTabbedContainer, m_pLayout));
+        auto* group =
+            static_cast<CSTKDockingPaneTabbedContainer*>(OnCreatePane(stkDockingPaneTypeTabbedContainer, m_pLayout));
         group->Init(static_cast<CSTKDockingPane*>(node), site);
         node = group;
     }
@@ -309,8 +277,7 @@ void CSTKDockingPaneManager::insertPane(CSTKDockingPaneBase* node, int direction
     RecalcFrameLayout(neighbour, win::TRUE);
 }
 
-void CSTKDockingPaneManager::ShowPane(CSTKDockingPane* pane, win::BOOL setFocus)
-{
+void CSTKDockingPaneManager::ShowPane(CSTKDockingPane* pane, win::BOOL setFocus) {
     if (!pane || !m_pLayout || !m_pLayout->HasNode(pane))
         return;
     ManagerPaneHold hold(pane);
@@ -338,14 +305,12 @@ void CSTKDockingPaneManager::ShowPane(CSTKDockingPane* pane, win::BOOL setFocus)
         pane->SetFocus();
 }
 
-void CSTKDockingPaneManager::detachFromParent(CSTKDockingPane* pane)
-{
+void CSTKDockingPaneManager::detachFromParent(CSTKDockingPane* pane) {
     if (CSTKDockingPaneBase* parent = pane->GetContainer())
         parent->RemovePane(pane);
 }
 
-void CSTKDockingPaneManager::ClosePane(CSTKDockingPane* pane)
-{
+void CSTKDockingPaneManager::ClosePane(CSTKDockingPane* pane) {
     if (!pane || !m_pLayout || !m_pLayout->HasNode(pane))
         return;
     CSTKDockingPaneLayout* layout = m_pLayout;
@@ -359,8 +324,7 @@ void CSTKDockingPaneManager::ClosePane(CSTKDockingPane* pane)
     detachFromParent(pane);
 }
 
-void CSTKDockingPaneManager::HidePane(CSTKDockingPaneBase* node)
-{
+void CSTKDockingPaneManager::HidePane(CSTKDockingPaneBase* node) {
     if (node && m_bHideGroupOnButtonClick && node->GetType() == stkDockingPaneTypePane)
         node = node->GetContainer();
     if (!node || !node->GetContainer() || !m_pLayout || !m_pLayout->HasNode(node))
@@ -375,8 +339,7 @@ void CSTKDockingPaneManager::HidePane(CSTKDockingPaneBase* node)
     RecalcFrameLayout(nullptr, win::TRUE);
 }
 
-CSTKDockingPaneBase* CSTKDockingPaneManager::takeNode(CSTKDockingPaneBase* node)
-{
+CSTKDockingPaneBase* CSTKDockingPaneManager::takeNode(CSTKDockingPaneBase* node) {
     if (node->GetType() == stkDockingPaneTypePane) {
         detachFromParent(static_cast<CSTKDockingPane*>(node));
         return node;
@@ -384,16 +347,15 @@ CSTKDockingPaneBase* CSTKDockingPaneManager::takeNode(CSTKDockingPaneBase* node)
     return moveContainer(node);
 }
 
-CSTKDockingPaneBase* CSTKDockingPaneManager::moveContainer(CSTKDockingPaneBase* node)
-{
+CSTKDockingPaneBase* CSTKDockingPaneManager::moveContainer(CSTKDockingPaneBase* node) {
     // The containers are copied into the live layout, but the panes move
     // themselves (with their windows): pane objects live on for whoever
     // holds them. The emptied originals go at the next normalisation
     // unless a pane names them as a holder.
     if (node->GetType() == stkDockingPaneTypeTabbedContainer) {
         auto* from = static_cast<CSTKDockingPaneTabbedContainer*>(node);
-        auto* group = static_cast<CSTKDockingPaneTabbedContainer*>(
-            OnCreatePane(stkDockingPaneTypeTabbedContainer, m_pLayout));
+        auto* group =
+            static_cast<CSTKDockingPaneTabbedContainer*>(OnCreatePane(stkDockingPaneTypeTabbedContainer, m_pLayout));
         group->m_szDocking = from->m_szDocking;
         group->m_rcWindow = from->m_rcWindow;
         CSTKDockingPane* selected = from->GetSelected();
@@ -428,8 +390,7 @@ CSTKDockingPaneBase* CSTKDockingPaneManager::moveContainer(CSTKDockingPaneBase* 
     return nullptr;
 }
 
-void CSTKDockingPaneManager::DockPane(CSTKDockingPaneBase* node, int direction, CSTKDockingPaneBase* neighbour)
-{
+void CSTKDockingPaneManager::DockPane(CSTKDockingPaneBase* node, int direction, CSTKDockingPaneBase* neighbour) {
     if (!node || !m_pLayout || !m_pLayout->HasNode(node))
         return;
     if (node->GetType() == stkDockingPaneTypeSplitterContainer) {
@@ -447,16 +408,15 @@ void CSTKDockingPaneManager::DockPane(CSTKDockingPaneBase* node, int direction, 
     m_hwndLastFocus = nullptr;
 }
 
-CSTKDockingPaneMiniWnd* CSTKDockingPaneManager::FloatPane(CSTKDockingPaneBase* node, win::RECT screenRect)
-{
+CSTKDockingPaneMiniWnd* CSTKDockingPaneManager::FloatPane(CSTKDockingPaneBase* node, win::RECT screenRect) {
     if (!node || !m_pLayout || !m_pLayout->HasNode(node))
         return nullptr;
     CSTKDockingPaneBase* taken = takeNode(node);
     if (!taken)
         return nullptr;
     if (taken->GetType() == stkDockingPaneTypePane) {
-        auto* group = static_cast<CSTKDockingPaneTabbedContainer*>(
-            OnCreatePane(stkDockingPaneTypeTabbedContainer, m_pLayout));
+        auto* group =
+            static_cast<CSTKDockingPaneTabbedContainer*>(OnCreatePane(stkDockingPaneTypeTabbedContainer, m_pLayout));
         group->Init(static_cast<CSTKDockingPane*>(taken), m_pSite);
         taken = group;
     }
@@ -468,8 +428,7 @@ CSTKDockingPaneMiniWnd* CSTKDockingPaneManager::FloatPane(CSTKDockingPaneBase* n
     return frame;
 }
 
-void CSTKDockingPaneManager::AttachPane(CSTKDockingPaneBase* node, CSTKDockingPaneBase* container)
-{
+void CSTKDockingPaneManager::AttachPane(CSTKDockingPaneBase* node, CSTKDockingPaneBase* container) {
     if (!node || !container || !m_pLayout || !m_pLayout->HasNode(node) || !m_pLayout->HasNode(container))
         return;
     if (container->GetType() == stkDockingPaneTypePane)
@@ -493,8 +452,7 @@ void CSTKDockingPaneManager::AttachPane(CSTKDockingPaneBase* node, CSTKDockingPa
     UpdatePaneHolders();
 }
 
-win::BOOL CSTKDockingPaneManager::ToggleDockingPane(CSTKDockingPane* pane, CSTKDockingPaneTabbedContainer* container)
-{
+win::BOOL CSTKDockingPaneManager::ToggleDockingPane(CSTKDockingPane* pane, CSTKDockingPaneTabbedContainer* container) {
     if (!pane || !m_pLayout || !m_pLayout->HasNode(pane) || pane->IsClosed())
         return win::FALSE;
     const bool floating = pane->IsFloating() != 0;
@@ -527,8 +485,7 @@ win::BOOL CSTKDockingPaneManager::ToggleDockingPane(CSTKDockingPane* pane, CSTKD
     return win::TRUE;
 }
 
-void CSTKDockingPaneManager::ToggleDocking(CSTKDockingPaneBase* node)
-{
+void CSTKDockingPaneManager::ToggleDocking(CSTKDockingPaneBase* node) {
     if (!node || !m_pLayout || !m_pLayout->HasNode(node))
         return;
     bool inFrame = false;
@@ -583,18 +540,13 @@ void CSTKDockingPaneManager::ToggleDocking(CSTKDockingPaneBase* node)
     m_hwndLastFocus = nullptr;
 }
 
-win::BOOL CSTKDockingPaneManager::IsPaneClosed(const CSTKDockingPane* pane) const
-{
-    return !pane || pane->IsClosed();
-}
+win::BOOL CSTKDockingPaneManager::IsPaneClosed(const CSTKDockingPane* pane) const { return !pane || pane->IsClosed(); }
 
-int CSTKDockingPaneManager::GetPaneDirection(const CSTKDockingPaneBase* node) const
-{
+int CSTKDockingPaneManager::GetPaneDirection(const CSTKDockingPaneBase* node) const {
     return m_pLayout ? m_pLayout->GetPaneDirection(node) : stkDockTop;
 }
 
-CSTKDockingPaneTabbedContainer* CSTKDockingPaneManager::GetPaneHolder(const CSTKDockingPane* pane, win::BOOL floating)
-{
+CSTKDockingPaneTabbedContainer* CSTKDockingPaneManager::GetPaneHolder(const CSTKDockingPane* pane, win::BOOL floating) {
     if (!m_pLayout)
         return nullptr;
     const STK_DOCKINGPANE_INFO* info = m_pLayout->FindPaneInfo(pane);
@@ -603,8 +555,7 @@ CSTKDockingPaneTabbedContainer* CSTKDockingPaneManager::GetPaneHolder(const CSTK
     return floating ? info->floatingHolder : info->dockingHolder;
 }
 
-std::vector<CSTKDockingPane*> CSTKDockingPaneManager::paneObjects() const
-{
+std::vector<CSTKDockingPane*> CSTKDockingPaneManager::paneObjects() const {
     std::vector<CSTKDockingPane*> panes;
     if (m_pLayout)
         for (const STK_DOCKINGPANE_INFO& info : m_pLayout->GetPaneList())
@@ -613,21 +564,18 @@ std::vector<CSTKDockingPane*> CSTKDockingPaneManager::paneObjects() const
     return panes;
 }
 
-void CSTKDockingPaneManager::CloseAllPanes()
-{
+void CSTKDockingPaneManager::CloseAllPanes() {
     for (CSTKDockingPane* pane : paneObjects())
         ClosePane(pane);
 }
 
-void CSTKDockingPaneManager::DetachAllPanes()
-{
+void CSTKDockingPaneManager::DetachAllPanes() {
     for (CSTKDockingPane* pane : paneObjects())
         if (m_pLayout && m_pLayout->HasNode(pane))
             pane->Detach();
 }
 
-win::BOOL CSTKDockingPaneManager::ActivateNextPane(CSTKDockingPane* pane, win::BOOL forward)
-{
+win::BOOL CSTKDockingPaneManager::ActivateNextPane(CSTKDockingPane* pane, win::BOOL forward) {
     if (!m_pLayout)
         return win::FALSE;
     std::vector<CSTKDockingPane*> order = paneObjects();
@@ -656,8 +604,7 @@ win::BOOL CSTKDockingPaneManager::ActivateNextPane(CSTKDockingPane* pane, win::B
     return win::FALSE;
 }
 
-void CSTKDockingPaneManager::EnsureVisible(CSTKDockingPaneBase* node)
-{
+void CSTKDockingPaneManager::EnsureVisible(CSTKDockingPaneBase* node) {
     if (!node || !m_pLayout || !m_pLayout->HasNode(node))
         return;
     if (node->GetType() == stkDockingPaneTypePane) {
@@ -685,8 +632,7 @@ void CSTKDockingPaneManager::EnsureVisible(CSTKDockingPaneBase* node)
 }
 
 win::RECT CSTKDockingPaneManager::CalcDockingRect(CSTKDockingPaneBase* node, int direction,
-                                                  CSTKDockingPaneBase* neighbour)
-{
+                                                  CSTKDockingPaneBase* neighbour) {
     if (!m_pLayout)
         return win::RECT{};
     CSTKDockingPaneSplitterContainer* top = m_pLayout->GetTopContainer();
@@ -712,8 +658,7 @@ win::RECT CSTKDockingPaneManager::CalcDockingRect(CSTKDockingPaneBase* node, int
 }
 
 win::BOOL CSTKDockingPaneManager::NotifyAction(int action, CSTKDockingPane* pane, CSTKDockingPaneBase* container,
-                                               int value)
-{
+                                               int value) {
     STK_DOCKINGPANE_ACTION record;
     record.action = action;
     record.pane = pane;
@@ -725,8 +670,7 @@ win::BOOL CSTKDockingPaneManager::NotifyAction(int action, CSTKDockingPane* pane
     return record.cancel;
 }
 
-void CSTKDockingPaneManager::SetActivePane(win::BOOL active, CSTKDockingPane* pane)
-{
+void CSTKDockingPaneManager::SetActivePane(win::BOOL active, CSTKDockingPane* pane) {
     if (active) {
         if (pane == m_pActivePane)
             return;
@@ -751,14 +695,12 @@ void CSTKDockingPaneManager::SetActivePane(win::BOOL active, CSTKDockingPane* pa
 
 // Layouts.
 
-void CSTKDockingPaneManager::GetLayout(CSTKDockingPaneLayout* layout) const
-{
+void CSTKDockingPaneManager::GetLayout(CSTKDockingPaneLayout* layout) const {
     if (layout && m_pLayout)
         layout->Copy(m_pLayout);
 }
 
-void CSTKDockingPaneManager::SetLayout(const CSTKDockingPaneLayout* layout)
-{
+void CSTKDockingPaneManager::SetLayout(const CSTKDockingPaneLayout* layout) {
     if (!layout || !layout->IsValid() || !m_pLayout || layout == m_pLayout)
         return;
     DetachAllPanes();
@@ -769,8 +711,7 @@ void CSTKDockingPaneManager::SetLayout(const CSTKDockingPaneLayout* layout)
     RecalcFrameLayout(nullptr, win::TRUE);
 }
 
-void CSTKDockingPaneManager::DestroyAll()
-{
+void CSTKDockingPaneManager::DestroyAll() {
     SetActivePane(win::FALSE, m_pActivePane);
     if (m_pLayout) {
         CSTKDockingPaneLayout* old = m_pLayout;
@@ -782,8 +723,7 @@ void CSTKDockingPaneManager::DestroyAll()
     m_hwndLastFocus = nullptr;
 }
 
-void CSTKDockingPaneManager::OnSetPreviewMode(win::BOOL preview)
-{
+void CSTKDockingPaneManager::OnSetPreviewMode(win::BOOL preview) {
     if (!m_pLayout)
         return;
     if (preview) {
@@ -810,8 +750,7 @@ void CSTKDockingPaneManager::OnSetPreviewMode(win::BOOL preview)
 
 // Layout passes.
 
-void CSTKDockingPaneManager::OnSizeParent(win::AFX_SIZEPARENTPARAMS* params)
-{
+void CSTKDockingPaneManager::OnSizeParent(win::AFX_SIZEPARENTPARAMS* params) {
     if (!m_pLayout || !m_pLayout->GetTopContainer() || !params)
         return;
     m_pLayout->OnSizeParent(m_pSite, params->rect, params);
@@ -819,8 +758,7 @@ void CSTKDockingPaneManager::OnSizeParent(win::AFX_SIZEPARENTPARAMS* params)
     m_bLayoutCreated = win::TRUE;
 }
 
-void CSTKDockingPaneManager::RecalcFrameLayout(CSTKDockingPaneBase* node, win::BOOL delay)
-{
+void CSTKDockingPaneManager::RecalcFrameLayout(CSTKDockingPaneBase* node, win::BOOL delay) {
     win::CWnd* site = node ? node->GetDockingSite() : m_pSite;
     if (!site || !site->m_hWnd || !win::IsWindow(site->m_hWnd))
         return;
@@ -847,8 +785,7 @@ void CSTKDockingPaneManager::RecalcFrameLayout(CSTKDockingPaneBase* node, win::B
     win::PostMessage(site->m_hWnd, win::WM_SIZE, win::SIZE_RESTORED, size);
 }
 
-void CSTKDockingPaneManager::RedrawPanes()
-{
+void CSTKDockingPaneManager::RedrawPanes() {
     if (!m_hWnd || !m_pLayout)
         return;
     for (const STK_DOCKINGPANE_INFO& info : m_pLayout->GetPaneList()) {
@@ -860,21 +797,19 @@ void CSTKDockingPaneManager::RedrawPanes()
     }
 }
 
-void CSTKDockingPaneManager::UpdateFocus()
-{
+void CSTKDockingPaneManager::UpdateFocus() {
     const win::HWND focus = win::GetFocus();
     if (focus == m_hwndLastFocus || !m_pLayout)
         return;
     m_hwndLastFocus = focus;
     const CSTKDockingPaneList nodes = m_pLayout->GetPaneStack();
     for (CSTKDockingPaneBase* node : nodes)
-        if (m_pLayout->HasNode(node) && (node->GetType() == stkDockingPaneTypeTabbedContainer ||
-                                          node->GetType() == stkDockingPaneTypeMiniWnd))
+        if (m_pLayout->HasNode(node) &&
+            (node->GetType() == stkDockingPaneTypeTabbedContainer || node->GetType() == stkDockingPaneTypeMiniWnd))
             node->OnFocusChanged();
 }
 
-void CSTKDockingPaneManager::UpdatePaneHolders()
-{
+void CSTKDockingPaneManager::UpdatePaneHolders() {
     if (!m_pLayout)
         return;
     for (STK_DOCKINGPANE_INFO& info : m_pLayout->GetPaneList()) {
@@ -893,8 +828,7 @@ void CSTKDockingPaneManager::UpdatePaneHolders()
     }
 }
 
-void CSTKDockingPaneManager::SetKeyboardNavigation(win::DWORD flags)
-{
+void CSTKDockingPaneManager::SetKeyboardNavigation(win::DWORD flags) {
     CSTKDockingPaneKeyboardHook& hook = CSTKDockingPaneKeyboardHook::ThreadHook();
     if (m_dwKeyboardFlags)
         hook.Install(this, m_dwKeyboardFlags, win::FALSE);
@@ -903,8 +837,7 @@ void CSTKDockingPaneManager::SetKeyboardNavigation(win::DWORD flags)
         hook.Install(this, flags, win::TRUE);
 }
 
-void CSTKDockingPaneManager::ShowMoveMenu(CSTKDockingPane* pane)
-{
+void CSTKDockingPaneManager::ShowMoveMenu(CSTKDockingPane* pane) {
     if (!pane || pane->IsClosed() || !m_pSite || !m_pSite->m_hWnd || !m_pDockingContext)
         return;
     CSTKDockingPaneBase* node = nullptr;
@@ -933,8 +866,8 @@ void CSTKDockingPaneManager::ShowMoveMenu(CSTKDockingPane* pane)
     hold->InternalAddRef();
     win::HMENU menu = win::CreatePopupMenu();
     win::AppendMenu(menu, win::MF_STRING, kManagerSysMove, m_strMove.GetString());
-    const win::UINT chosen = static_cast<win::UINT>(
-        win::TrackPopupMenu(menu, win::TPM_RETURNCMD, at.x, at.y, 0, m_pSite->m_hWnd, nullptr));
+    const win::UINT chosen =
+        static_cast<win::UINT>(win::TrackPopupMenu(menu, win::TPM_RETURNCMD, at.x, at.y, 0, m_pSite->m_hWnd, nullptr));
     win::DestroyMenu(menu);
     if (chosen == kManagerSysMove && m_pDockingContext && m_pLayout && m_pLayout->HasNode(node))
         m_pDockingContext->Drag(node, win::POINT{-1, -1});
@@ -942,8 +875,7 @@ void CSTKDockingPaneManager::ShowMoveMenu(CSTKDockingPane* pane)
 }
 
 win::BOOL CSTKDockingPaneManager::OnWndMsg(win::UINT message, win::WPARAM wParam, win::LPARAM lParam,
-                                           win::LRESULT* result)
-{
+                                           win::LRESULT* result) {
     switch (message) {
     case win::WM_SIZEPARENT:
         OnSizeParent(reinterpret_cast<win::AFX_SIZEPARENTPARAMS*>(lParam));
@@ -988,8 +920,7 @@ win::BOOL CSTKDockingPaneManager::OnWndMsg(win::UINT message, win::WPARAM wParam
             return win::TRUE;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return CWnd::OnWndMsg(message, wParam, lParam, result);
 }

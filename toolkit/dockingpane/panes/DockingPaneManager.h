@@ -36,15 +36,24 @@ enum STKDockingPaneNotify : win::WPARAM {
 constexpr win::LRESULT STK_DPN_KEEP = -1;
 
 enum STKDockingPaneAction {
-    stkPaneActionFloating = 0, stkPaneActionFloated = 1,
-    stkPaneActionClosing = 2, stkPaneActionClosed = 3,
-    stkPaneActionDocking = 4, stkPaneActionDocked = 5,
-    stkPaneActionAttaching = 6, stkPaneActionAttached = 7,
-    stkPaneActionPinning = 8, stkPaneActionPinned = 9,
-    stkPaneActionCollapsing = 10, stkPaneActionCollapsed = 11,
-    stkPaneActionExpanding = 12, stkPaneActionExpanded = 13,
-    stkPaneActionActivated = 14, stkPaneActionDeactivated = 15,
-    stkPaneActionUnpinning = 18, stkPaneActionUnpinned = 19,
+    stkPaneActionFloating = 0,
+    stkPaneActionFloated = 1,
+    stkPaneActionClosing = 2,
+    stkPaneActionClosed = 3,
+    stkPaneActionDocking = 4,
+    stkPaneActionDocked = 5,
+    stkPaneActionAttaching = 6,
+    stkPaneActionAttached = 7,
+    stkPaneActionPinning = 8,
+    stkPaneActionPinned = 9,
+    stkPaneActionCollapsing = 10,
+    stkPaneActionCollapsed = 11,
+    stkPaneActionExpanding = 12,
+    stkPaneActionExpanded = 13,
+    stkPaneActionActivated = 14,
+    stkPaneActionDeactivated = 15,
+    stkPaneActionUnpinning = 18,
+    stkPaneActionUnpinned = 19,
 };
 
 // The record of code 4: the site may set cancel.
@@ -121,8 +130,7 @@ public:
     void EnsureVisible(CSTKDockingPaneBase* node);
     win::RECT CalcDockingRect(CSTKDockingPaneBase* node, int direction, CSTKDockingPaneBase* neighbour);
     // Code 4; answers whether the site cancelled it.
-    win::BOOL NotifyAction(int action, CSTKDockingPane* pane, CSTKDockingPaneBase* container = nullptr,
-                           int value = 0);
+    win::BOOL NotifyAction(int action, CSTKDockingPane* pane, CSTKDockingPaneBase* container = nullptr, int value = 0);
 
     win::BOOL IsLayoutRTL() const;
     // In a right-to-left site left and right swap.
@@ -181,7 +189,7 @@ public:
     win::BOOL m_bShowContentsWhileDragging = win::FALSE;
     win::CString m_strMove;
 
-    win::BOOL m_bLayoutCreated = win::FALSE;    // the first WM_SIZEPARENT ran
+    win::BOOL m_bLayoutCreated = win::FALSE;  // the first WM_SIZEPARENT ran
     win::BOOL m_bInitialUpdateCalled = win::FALSE;
     // Keyboard navigation through the thread's keyboard hook: bits 1
     // Alt+minus, 2 Alt+F6, 4 Alt+F7, 8 Ctrl+Tab (0: the site is not

@@ -39,27 +39,23 @@ constexpr win::WPARAM kMiniWndSysMaximize = 0xF030;
 constexpr win::WPARAM kMiniWndSysRestore = 0xF120;
 constexpr win::DWORD kMiniWndFrameStyleBit = 0x1000;
 
-win::POINT miniWndPoint(win::LPARAM lParam)
-{
+win::POINT miniWndPoint(win::LPARAM lParam) {
     return win::POINT{static_cast<short>(lParam & 0xFFFF), static_cast<short>((lParam >> 16) & 0xFFFF)};
 }
 
 // Records a message's result: the message is handled.
-win::BOOL answered(win::LRESULT* result, win::LRESULT value)
-{
+win::BOOL answered(win::LRESULT* result, win::LRESULT value) {
     *result = value;
     return win::TRUE;
 }
 
-int miniWndSteps()
-{
+int miniWndSteps() {
     const int interval = std::max(1, CSTKDockingPaneMiniWnd::s_nAnimationInterval);
     return std::max(1, CSTKDockingPaneMiniWnd::s_nAnimationDuration / interval);
 }
 
 // The visible tab groups inside node, in display order.
-CSTKDockingPaneList miniWndVisibleGroups(CSTKDockingPaneBase* node)
-{
+CSTKDockingPaneList miniWndVisibleGroups(CSTKDockingPaneBase* node) {
     CSTKDockingPaneList groups;
     CSTKDockingPaneList visible;
     if (!node)
@@ -72,21 +68,18 @@ CSTKDockingPaneList miniWndVisibleGroups(CSTKDockingPaneBase* node)
 }
 
 // Changes the window style; the frame is recalculated by the caller.
-void miniWndChangeStyle(win::HWND hwnd, win::DWORD remove, win::DWORD add)
-{
+void miniWndChangeStyle(win::HWND hwnd, win::DWORD remove, win::DWORD add) {
     const win::LONG_PTR style = win::GetWindowLongPtr(hwnd, win::GWL_STYLE);
     win::SetWindowLongPtr(hwnd, win::GWL_STYLE, (style & ~static_cast<win::LONG_PTR>(remove)) | add);
 }
 
-bool miniWndContains(win::HWND outer, win::HWND inner)
-{
+bool miniWndContains(win::HWND outer, win::HWND inner) {
     return inner && (inner == outer || win::IsChild(outer, inner));
 }
 
 }  // namespace
 
-STKSetLayeredAttributesProc STKDockingLayeredAttributes()
-{
+STKSetLayeredAttributesProc STKDockingLayeredAttributes() {
     win::HMODULE user = win::GetModuleHandle("USER32");
     if (!user)
         user = win::LoadLibrary("USER32");
@@ -95,45 +88,38 @@ STKSetLayeredAttributesProc STKDockingLayeredAttributes()
 }
 
 CSTKDockingPaneMiniWnd::CSTKDockingPaneMiniWnd(CSTKDockingPaneLayout* layout)
-    : CSTKDockingPaneBase(stkDockingPaneTypeMiniWnd, layout)
-{
+    : CSTKDockingPaneBase(stkDockingPaneTypeMiniWnd, layout) {
     for (win::UINT id : {STK_IDS_DOCKINGPANE_CLOSE, STK_IDS_DOCKINGPANE_AUTOHIDE, STK_IDS_DOCKINGPANE_MENU})
         m_captionButtons.push_back(new CSTKDockingPaneCaptionButton(id, this));
     m_nSteps = miniWndSteps();
 }
 
-CSTKDockingPaneMiniWnd::~CSTKDockingPaneMiniWnd()
-{
+CSTKDockingPaneMiniWnd::~CSTKDockingPaneMiniWnd() {
     if (m_hWnd)
         DestroyWindow();
 }
 
-bool CSTKDockingPaneMiniWnd::isLive() const
-{
+bool CSTKDockingPaneMiniWnd::isLive() const {
     CSTKDockingPaneManager* manager = GetDockingPaneManager();
     return manager && m_pLayout && manager->GetCurrentLayout() == m_pLayout && m_pLayout->HasNode(this);
 }
 
-win::BOOL CSTKDockingPaneMiniWnd::IsThemed() const
-{
+win::BOOL CSTKDockingPaneMiniWnd::IsThemed() const {
     CSTKDockingPaneManager* manager = GetDockingPaneManager();
     return manager && manager->m_bThemedFloatingFrames;
 }
 
-win::BOOL CSTKDockingPaneMiniWnd::notifyAction(int action)
-{
+win::BOOL CSTKDockingPaneMiniWnd::notifyAction(int action) {
     CSTKDockingPaneManager* manager = GetDockingPaneManager();
     return manager ? manager->NotifyAction(action, nullptr, this) : win::FALSE;
 }
 
-win::CWnd* CSTKDockingPaneMiniWnd::GetDockingSite() const
-{
+win::CWnd* CSTKDockingPaneMiniWnd::GetDockingSite() const {
     // The groups inside are laid out in this frame's client area.
     return const_cast<CSTKDockingPaneMiniWnd*>(this);
 }
 
-win::RECT CSTKDockingPaneMiniWnd::GetWindowRect() const
-{
+win::RECT CSTKDockingPaneMiniWnd::GetWindowRect() const {
     if (!m_hWnd)
         return m_rcWindow;
     win::RECT rc{};
@@ -141,13 +127,9 @@ win::RECT CSTKDockingPaneMiniWnd::GetWindowRect() const
     return rc;
 }
 
-int CSTKDockingPaneMiniWnd::GetOpacity() const
-{
-    return m_nOpacity;
-}
+int CSTKDockingPaneMiniWnd::GetOpacity() const { return m_nOpacity; }
 
-win::BOOL CSTKDockingPaneMiniWnd::Create(win::RECT rect)
-{
+win::BOOL CSTKDockingPaneMiniWnd::Create(win::RECT rect) {
     CSTKDockingPaneManager* manager = GetDockingPaneManager();
     win::CWnd* site = manager ? manager->GetSite() : nullptr;
     if (!site || !site->m_hWnd)
@@ -177,14 +159,12 @@ win::BOOL CSTKDockingPaneMiniWnd::Create(win::RECT rect)
     return win::TRUE;
 }
 
-void CSTKDockingPaneMiniWnd::CreateContainer()
-{
+void CSTKDockingPaneMiniWnd::CreateContainer() {
     if (!m_hWnd)
         Create(m_rcWindow);
 }
 
-void CSTKDockingPaneMiniWnd::Init(CSTKDockingPaneBase* node, win::RECT screenRect)
-{
+void CSTKDockingPaneMiniWnd::Init(CSTKDockingPaneBase* node, win::RECT screenRect) {
     m_rcWindow = screenRect;
     if (!node)
         return;
@@ -220,8 +200,7 @@ void CSTKDockingPaneMiniWnd::Init(CSTKDockingPaneBase* node, win::RECT screenRec
     OnFocusChanged();
 }
 
-void CSTKDockingPaneMiniWnd::Copy(CSTKDockingPaneMiniWnd* source, CSTKDockingPaneMap* map)
-{
+void CSTKDockingPaneMiniWnd::Copy(CSTKDockingPaneMiniWnd* source, CSTKDockingPaneMap* map) {
     if (!source)
         return;
     m_rcWindow = source->GetWindowRect();
@@ -233,8 +212,8 @@ void CSTKDockingPaneMiniWnd::Copy(CSTKDockingPaneMiniWnd* source, CSTKDockingPan
         m_rcWindow.bottom = m_rcWindow.top + (painter ? painter->m_nCaptionHeight : 18) + 8;
     }
     if (source->m_pTopContainer)
-        if (auto* top = static_cast<CSTKDockingPaneSplitterContainer*>(
-                source->m_pTopContainer->Clone(m_pLayout, map, 0))) {
+        if (auto* top =
+                static_cast<CSTKDockingPaneSplitterContainer*>(source->m_pTopContainer->Clone(m_pLayout, map, 0))) {
             m_pTopContainer = top;
             top->SetParentContainer(this);
         }
@@ -250,12 +229,11 @@ void CSTKDockingPaneMiniWnd::Copy(CSTKDockingPaneMiniWnd* source, CSTKDockingPan
     }
 }
 
-CSTKDockingPaneBase* CSTKDockingPaneMiniWnd::Clone(CSTKDockingPaneLayout* layout, CSTKDockingPaneMap* map,
-                                                   win::DWORD)
-{
+CSTKDockingPaneBase* CSTKDockingPaneMiniWnd::Clone(CSTKDockingPaneLayout* layout, CSTKDockingPaneMap* map, win::DWORD) {
     CSTKDockingPaneManager* manager = layout ? layout->GetManager() : nullptr;
-    auto* copy = manager ? static_cast<CSTKDockingPaneMiniWnd*>(manager->OnCreatePane(stkDockingPaneTypeMiniWnd, layout))
-                         : nullptr;
+    auto* copy = manager
+                     ? static_cast<CSTKDockingPaneMiniWnd*>(manager->OnCreatePane(stkDockingPaneTypeMiniWnd, layout))
+                     : nullptr;
     if (!copy)
         return nullptr;
     if (map)
@@ -264,8 +242,7 @@ CSTKDockingPaneBase* CSTKDockingPaneMiniWnd::Clone(CSTKDockingPaneLayout* layout
     return copy;
 }
 
-void CSTKDockingPaneMiniWnd::SetTopContainer(CSTKDockingPaneSplitterContainer* top)
-{
+void CSTKDockingPaneMiniWnd::SetTopContainer(CSTKDockingPaneSplitterContainer* top) {
     m_pTopContainer = top;
     if (!top)
         return;
@@ -273,46 +250,37 @@ void CSTKDockingPaneMiniWnd::SetTopContainer(CSTKDockingPaneSplitterContainer* t
     top->m_pDockingSite = this;
 }
 
-win::BOOL CSTKDockingPaneMiniWnd::ContainsPane(const CSTKDockingPaneBase* node) const
-{
+win::BOOL CSTKDockingPaneMiniWnd::ContainsPane(const CSTKDockingPaneBase* node) const {
     return node == this || (m_pTopContainer && m_pTopContainer->ContainsPane(node));
 }
 
-void CSTKDockingPaneMiniWnd::FindPane(int type, CSTKDockingPaneList* list)
-{
+void CSTKDockingPaneMiniWnd::FindPane(int type, CSTKDockingPaneList* list) {
     CSTKDockingPaneBase::FindPane(type, list);
     if (m_pTopContainer)
         m_pTopContainer->FindPane(type, list);
 }
 
-win::BOOL CSTKDockingPaneMiniWnd::IsHidden() const
-{
-    return !m_pTopContainer || m_pTopContainer->IsHidden();
-}
+win::BOOL CSTKDockingPaneMiniWnd::IsHidden() const { return !m_pTopContainer || m_pTopContainer->IsHidden(); }
 
-void CSTKDockingPaneMiniWnd::DeletePane()
-{
+void CSTKDockingPaneMiniWnd::DeletePane() {
     if (m_hWnd)
         DestroyWindow();
     InternalRelease();
 }
 
-void CSTKDockingPaneMiniWnd::RedrawPane()
-{
+void CSTKDockingPaneMiniWnd::RedrawPane() {
     if (!m_hWnd || !IsThemed())
         return;
     win::InvalidateRect(m_hWnd, nullptr, win::FALSE);
     redrawFrame();
 }
 
-void CSTKDockingPaneMiniWnd::redrawFrame()
-{
+void CSTKDockingPaneMiniWnd::redrawFrame() {
     if (m_hWnd)
         win::SendMessage(m_hWnd, win::WM_NCPAINT, 0, 0);
 }
 
-void CSTKDockingPaneMiniWnd::OnChildContainerChanged(CSTKDockingPaneBase*)
-{
+void CSTKDockingPaneMiniWnd::OnChildContainerChanged(CSTKDockingPaneBase*) {
     if (!m_hWnd)
         return;
     if (m_pTopContainer && !m_pTopContainer->IsHidden()) {
@@ -323,8 +291,7 @@ void CSTKDockingPaneMiniWnd::OnChildContainerChanged(CSTKDockingPaneBase*)
     DestroyWindow();
 }
 
-void CSTKDockingPaneMiniWnd::RemovePane(CSTKDockingPaneBase* node)
-{
+void CSTKDockingPaneMiniWnd::RemovePane(CSTKDockingPaneBase* node) {
     if (!node || node != m_pTopContainer)
         return;
     node->SetParentContainer(nullptr);
@@ -335,21 +302,18 @@ void CSTKDockingPaneMiniWnd::RemovePane(CSTKDockingPaneBase* node)
         ToggleCollapse();
 }
 
-CSTKDockingPane* CSTKDockingPaneMiniWnd::GetSelectedPane() const
-{
+CSTKDockingPane* CSTKDockingPaneMiniWnd::GetSelectedPane() const {
     const CSTKDockingPaneList groups = miniWndVisibleGroups(m_pTopContainer);
     if (groups.size() != 1)
         return nullptr;
     return static_cast<CSTKDockingPaneTabbedContainer*>(groups.front())->GetSelected();
 }
 
-win::BOOL CSTKDockingPaneMiniWnd::IsCaptionButtonVisible(CSTKDockingPaneCaptionButton* button) const
-{
+win::BOOL CSTKDockingPaneMiniWnd::IsCaptionButtonVisible(CSTKDockingPaneCaptionButton* button) const {
     if (!button)
         return win::FALSE;
     switch (button->GetID()) {
-    case STK_IDS_DOCKINGPANE_CLOSE:
-        return m_bCloseEnabled;
+    case STK_IDS_DOCKINGPANE_CLOSE: return m_bCloseEnabled;
     case STK_IDS_DOCKINGPANE_AUTOHIDE:
         button->m_dwState = m_bCollapsed ? stkPinRolledUp : stkPinFloating;
         return s_bShowPinButton;
@@ -357,13 +321,11 @@ win::BOOL CSTKDockingPaneMiniWnd::IsCaptionButtonVisible(CSTKDockingPaneCaptionB
         const CSTKDockingPane* pane = GetSelectedPane();
         return pane && (pane->GetOptions() & stkPaneHasMenuButton) ? win::TRUE : win::FALSE;
     }
-    default:
-        return win::TRUE;
+    default: return win::TRUE;
     }
 }
 
-void CSTKDockingPaneMiniWnd::InvalidatePane(win::BOOL)
-{
+void CSTKDockingPaneMiniWnd::InvalidatePane(win::BOOL) {
     if (!m_pTopContainer || !m_hWnd)
         return;
     const CSTKDockingPaneList groups = miniWndVisibleGroups(m_pTopContainer);
@@ -399,8 +361,7 @@ void CSTKDockingPaneMiniWnd::InvalidatePane(win::BOOL)
     OnFocusChanged();
 }
 
-void CSTKDockingPaneMiniWnd::RecalcLayout(win::BOOL)
-{
+void CSTKDockingPaneMiniWnd::RecalcLayout(win::BOOL) {
     if (!m_pTopContainer || m_bInRecalcLayout || !m_hWnd)
         return;
     m_bLayoutPending = win::FALSE;
@@ -423,8 +384,7 @@ void CSTKDockingPaneMiniWnd::RecalcLayout(win::BOOL)
     m_bInRecalcLayout = win::FALSE;
 }
 
-void CSTKDockingPaneMiniWnd::OnIdleUpdateCmdUI()
-{
+void CSTKDockingPaneMiniWnd::OnIdleUpdateCmdUI() {
     if (m_bPendingUpdate) {
         m_bPendingUpdate = win::FALSE;
         InvalidatePane(win::FALSE);
@@ -432,8 +392,7 @@ void CSTKDockingPaneMiniWnd::OnIdleUpdateCmdUI()
     CMiniFrameWnd::OnIdleUpdateCmdUI();
 }
 
-void CSTKDockingPaneMiniWnd::OnFocusChanged()
-{
+void CSTKDockingPaneMiniWnd::OnFocusChanged() {
     if (!m_hWnd)
         return;
     const win::HWND focus = win::GetFocus();
@@ -451,8 +410,7 @@ void CSTKDockingPaneMiniWnd::OnFocusChanged()
     UpdateOpacity();
 }
 
-void CSTKDockingPaneMiniWnd::UpdateOpacity()
-{
+void CSTKDockingPaneMiniWnd::UpdateOpacity() {
     CSTKDockingPaneManager* manager = GetDockingPaneManager();
     STKSetLayeredAttributesProc setAttributes = STKDockingLayeredAttributes();
     if (!m_hWnd || !manager || !setAttributes)
@@ -477,8 +435,7 @@ void CSTKDockingPaneMiniWnd::UpdateOpacity()
     m_nOpacity = alpha;
 }
 
-void CSTKDockingPaneMiniWnd::UpdateWindowStyle()
-{
+void CSTKDockingPaneMiniWnd::UpdateWindowStyle() {
     if (!m_hWnd)
         return;
     if (IsThemed()) {
@@ -497,15 +454,13 @@ void CSTKDockingPaneMiniWnd::UpdateWindowStyle()
 
 // Roll-up.
 
-int CSTKDockingPaneMiniWnd::GetRollupHeight() const
-{
+int CSTKDockingPaneMiniWnd::GetRollupHeight() const {
     CSTKDockingPanePaintManager* painter = GetPaintManager();
     const int floor = (painter ? painter->m_nCaptionHeight : 18) + 8;
     return std::max(floor, m_nStep * m_nExpandedHeight / std::max(1, m_nSteps));
 }
 
-void CSTKDockingPaneMiniWnd::setRollupHeight(win::BOOL toTop)
-{
+void CSTKDockingPaneMiniWnd::setRollupHeight(win::BOOL toTop) {
     if (!m_hWnd)
         return;
     const win::RECT rc = GetWindowRect();
@@ -516,8 +471,7 @@ void CSTKDockingPaneMiniWnd::setRollupHeight(win::BOOL toTop)
     win::InvalidateRect(m_hWnd, nullptr, win::FALSE);
 }
 
-void CSTKDockingPaneMiniWnd::ToggleCollapse()
-{
+void CSTKDockingPaneMiniWnd::ToggleCollapse() {
     const int action = m_bCollapsed ? stkPaneActionPinning : stkPaneActionUnpinning;
     if (notifyAction(action))
         return;
@@ -541,8 +495,7 @@ void CSTKDockingPaneMiniWnd::ToggleCollapse()
     notifyAction(action + 1);
 }
 
-void CSTKDockingPaneMiniWnd::Collapse(win::BOOL delayed)
-{
+void CSTKDockingPaneMiniWnd::Collapse(win::BOOL delayed) {
     m_nSteps = m_nStep = miniWndSteps();
     const win::RECT rc = GetWindowRect();
     m_nExpandedHeight = rc.bottom - rc.top;
@@ -569,8 +522,7 @@ void CSTKDockingPaneMiniWnd::Collapse(win::BOOL delayed)
         win::SetTimer(m_hWnd, stkMiniWndTimerLeave, 100, nullptr);
 }
 
-void CSTKDockingPaneMiniWnd::Expand()
-{
+void CSTKDockingPaneMiniWnd::Expand() {
     if (!m_bCollapsed || m_nStep > 0)
         return;
     if (m_bCollapsing) {
@@ -591,8 +543,7 @@ void CSTKDockingPaneMiniWnd::Expand()
     notifyAction(stkPaneActionExpanded);
 }
 
-void CSTKDockingPaneMiniWnd::onTimer(win::UINT_PTR id)
-{
+void CSTKDockingPaneMiniWnd::onTimer(win::UINT_PTR id) {
     if (!m_hWnd)
         return;
     if (id == stkMiniWndTimerButtonHover) {
@@ -626,7 +577,8 @@ void CSTKDockingPaneMiniWnd::onTimer(win::UINT_PTR id)
         if (m_nStep == m_nSteps)
             m_nExpandedHeight = rc.bottom - rc.top;
         m_bCollapsing = win::TRUE;
-        win::SetTimer(m_hWnd, stkMiniWndTimerAnimate, static_cast<win::UINT>(std::max(1, s_nAnimationInterval)), nullptr);
+        win::SetTimer(m_hWnd, stkMiniWndTimerAnimate, static_cast<win::UINT>(std::max(1, s_nAnimationInterval)),
+                      nullptr);
         win::KillTimer(m_hWnd, stkMiniWndTimerLeave);
         return;
     }
@@ -645,8 +597,7 @@ void CSTKDockingPaneMiniWnd::onTimer(win::UINT_PTR id)
 
 // Messages.
 
-void CSTKDockingPaneMiniWnd::onClose()
-{
+void CSTKDockingPaneMiniWnd::onClose() {
     if (!m_pTopContainer)
         return;
     CSTKDockingPaneManager* manager = GetDockingPaneManager();
@@ -667,8 +618,7 @@ void CSTKDockingPaneMiniWnd::onClose()
     }
 }
 
-win::LRESULT CSTKDockingPaneMiniWnd::onNcHitTest(win::POINT screen)
-{
+win::LRESULT CSTKDockingPaneMiniWnd::onNcHitTest(win::POINT screen) {
     const win::RECT rc = GetWindowRect();
     const int b = 3;
     const bool left = screen.x < rc.left + b;
@@ -699,8 +649,7 @@ win::LRESULT CSTKDockingPaneMiniWnd::onNcHitTest(win::POINT screen)
     return screen.y < rc.top + (painter ? painter->m_nCaptionHeight : 18) + 4 ? win::HTCAPTION : win::HTNOWHERE;
 }
 
-win::BOOL CSTKDockingPaneMiniWnd::onNcLButtonDown(win::LRESULT hit, win::POINT screen)
-{
+win::BOOL CSTKDockingPaneMiniWnd::onNcLButtonDown(win::LRESULT hit, win::POINT screen) {
     CSTKDockingPaneManager* manager = GetDockingPaneManager();
     if (!manager)
         return win::FALSE;
@@ -731,8 +680,7 @@ win::BOOL CSTKDockingPaneMiniWnd::onNcLButtonDown(win::LRESULT hit, win::POINT s
     return win::TRUE;
 }
 
-void CSTKDockingPaneMiniWnd::OnCaptionButtonClick(CSTKDockingPaneCaptionButton* button)
-{
+void CSTKDockingPaneMiniWnd::OnCaptionButtonClick(CSTKDockingPaneCaptionButton* button) {
     if (!button)
         return;
     if (button->GetID() == STK_IDS_DOCKINGPANE_CLOSE)
@@ -741,8 +689,7 @@ void CSTKDockingPaneMiniWnd::OnCaptionButtonClick(CSTKDockingPaneCaptionButton* 
         ToggleCollapse();
 }
 
-win::BOOL CSTKDockingPaneMiniWnd::OnCaptionButtonDown(CSTKDockingPaneCaptionButton* button)
-{
+win::BOOL CSTKDockingPaneMiniWnd::OnCaptionButtonDown(CSTKDockingPaneCaptionButton* button) {
     if (!button || button->GetID() != STK_IDS_DOCKINGPANE_MENU)
         return win::FALSE;
     CSTKDockingPane* pane = GetSelectedPane();
@@ -769,8 +716,7 @@ win::BOOL CSTKDockingPaneMiniWnd::OnCaptionButtonDown(CSTKDockingPaneCaptionButt
     return win::TRUE;
 }
 
-win::INT_PTR CSTKDockingPaneMiniWnd::OnToolHitTest(win::CPoint point, void* toolInfo) const
-{
+win::INT_PTR CSTKDockingPaneMiniWnd::OnToolHitTest(win::CPoint point, void* toolInfo) const {
     auto* info = static_cast<STKToolInfo*>(toolInfo);
     if (!IsThemed() || !info || !m_hWnd)
         return -1;
@@ -800,8 +746,7 @@ win::INT_PTR CSTKDockingPaneMiniWnd::OnToolHitTest(win::CPoint point, void* tool
 
 // The caption's context menu, for the selected pane or the active group's;
 // true when the owner showed one.
-bool CSTKDockingPaneMiniWnd::onCaptionMenu(CSTKDockingPaneManager& manager, win::POINT pt)
-{
+bool CSTKDockingPaneMiniWnd::onCaptionMenu(CSTKDockingPaneManager& manager, win::POINT pt) {
     CSTKDockingPane* pane = GetSelectedPane();
     if (!pane) {
         for (CSTKDockingPaneBase* group : miniWndVisibleGroups(m_pTopContainer))
@@ -825,8 +770,7 @@ bool CSTKDockingPaneMiniWnd::onCaptionMenu(CSTKDockingPaneManager& manager, win:
 
 // A double click on the caption expands a collapsed window, else docks
 // the window's panes again.
-void CSTKDockingPaneMiniWnd::onCaptionDblClk(CSTKDockingPaneManager& manager)
-{
+void CSTKDockingPaneMiniWnd::onCaptionDblClk(CSTKDockingPaneManager& manager) {
     if (m_bCollapsed)
         ToggleCollapse();
     else if (m_pTopContainer)
@@ -835,8 +779,7 @@ void CSTKDockingPaneMiniWnd::onCaptionDblClk(CSTKDockingPaneManager& manager)
 
 // A themed frame's caption buttons turn hot under the mouse; the window
 // expands.
-void CSTKDockingPaneMiniWnd::onNcMouseMove(bool themed, win::WPARAM wParam, win::LPARAM lParam, win::LRESULT* result)
-{
+void CSTKDockingPaneMiniWnd::onNcMouseMove(bool themed, win::WPARAM wParam, win::LPARAM lParam, win::LRESULT* result) {
     *result = DefWindowProc(win::WM_NCMOUSEMOVE, wParam, lParam);
     if (themed) {
         win::POINT pt = miniWndPoint(lParam);
@@ -854,8 +797,7 @@ void CSTKDockingPaneMiniWnd::onNcMouseMove(bool themed, win::WPARAM wParam, win:
 }
 
 // A themed frame: a 3-pixel border and the caption.
-void CSTKDockingPaneMiniWnd::onNcCalcSize(win::LPARAM lParam)
-{
+void CSTKDockingPaneMiniWnd::onNcCalcSize(win::LPARAM lParam) {
     if (auto* rc = reinterpret_cast<win::RECT*>(lParam)) {
         CSTKDockingPanePaintManager* painter = GetPaintManager();
         *rc = win::RECT{rc->left + 3, rc->top + 3, std::max(rc->left + 3, rc->right - 3),
@@ -864,8 +806,7 @@ void CSTKDockingPaneMiniWnd::onNcCalcSize(win::LPARAM lParam)
     }
 }
 
-void CSTKDockingPaneMiniWnd::onNcPaint()
-{
+void CSTKDockingPaneMiniWnd::onNcPaint() {
     if (CSTKDockingPanePaintManager* painter = GetPaintManager()) {
         win::CWindowDC dc(this);
         const win::RECT rc = GetWindowRect();
@@ -875,8 +816,7 @@ void CSTKDockingPaneMiniWnd::onNcPaint()
 
 // The focus goes on to the selected pane.
 void CSTKDockingPaneMiniWnd::onSetFocus(CSTKDockingPaneManager* manager, win::WPARAM wParam, win::LPARAM lParam,
-                                        win::LRESULT* result)
-{
+                                        win::LRESULT* result) {
     CMiniFrameWnd::OnWndMsg(win::WM_SETFOCUS, wParam, lParam, result);
     if (m_pTopContainer && isLive())
         if (CSTKDockingPane* pane = GetSelectedPane())
@@ -886,8 +826,7 @@ void CSTKDockingPaneMiniWnd::onSetFocus(CSTKDockingPaneManager* manager, win::WP
 }
 
 // The frame's tracking size holds the panes' own limits.
-void CSTKDockingPaneMiniWnd::onGetMinMaxInfo(win::WPARAM wParam, win::LPARAM lParam, win::LRESULT* result)
-{
+void CSTKDockingPaneMiniWnd::onGetMinMaxInfo(win::WPARAM wParam, win::LPARAM lParam, win::LRESULT* result) {
     const win::BOOL handled = CMiniFrameWnd::OnWndMsg(win::WM_GETMINMAXINFO, wParam, lParam, result);
     if (!handled)
         *result = DefWindowProc(win::WM_GETMINMAXINFO, wParam, lParam);
@@ -912,8 +851,7 @@ void CSTKDockingPaneMiniWnd::onGetMinMaxInfo(win::WPARAM wParam, win::LPARAM lPa
 
 // The sizing rectangle snaps as the docking context says.
 void CSTKDockingPaneMiniWnd::onSizing(CSTKDockingPaneManager* manager, win::WPARAM wParam, win::LPARAM lParam,
-                                      win::LRESULT* result)
-{
+                                      win::LRESULT* result) {
     const win::BOOL handled = CMiniFrameWnd::OnWndMsg(win::WM_SIZING, wParam, lParam, result);
     if (!handled)
         *result = DefWindowProc(win::WM_SIZING, wParam, lParam);
@@ -925,8 +863,7 @@ void CSTKDockingPaneMiniWnd::onSizing(CSTKDockingPaneManager* manager, win::WPAR
 // One line a message; a case that breaks out of the switch leaves the
 // message to the mini frame.
 win::BOOL CSTKDockingPaneMiniWnd::OnWndMsg(win::UINT message, win::WPARAM wParam, win::LPARAM lParam,
-                                           win::LRESULT* result)
-{
+                                           win::LRESULT* result) {
     CSTKDockingPaneManager* manager = GetDockingPaneManager();
     if (manager && manager->GetToolTipContext())
         manager->GetToolTipContext()->FilterToolTipMessage(this, message, wParam, lParam);
@@ -935,22 +872,45 @@ win::BOOL CSTKDockingPaneMiniWnd::OnWndMsg(win::UINT message, win::WPARAM wParam
     switch (message) {
     case win::WM_CLOSE: onClose(); return answered(result, 0);
     case win::WM_NCLBUTTONDOWN:
-        if (onNcLButtonDown(static_cast<win::LRESULT>(wParam), miniWndPoint(lParam))) return answered(result, 0);
+        if (onNcLButtonDown(static_cast<win::LRESULT>(wParam), miniWndPoint(lParam)))
+            return answered(result, 0);
         break;
     case win::WM_NCRBUTTONDOWN:
-        if (onCaption && onCaptionMenu(*manager, miniWndPoint(lParam))) return answered(result, 0);
+        if (onCaption && onCaptionMenu(*manager, miniWndPoint(lParam)))
+            return answered(result, 0);
         break;
-    case win::WM_NCLBUTTONDBLCLK: if (!onCaption) break; onCaptionDblClk(*manager); return answered(result, 0);
+    case win::WM_NCLBUTTONDBLCLK:
+        if (!onCaption)
+            break;
+        onCaptionDblClk(*manager);
+        return answered(result, 0);
     case win::WM_NCMOUSEMOVE: onNcMouseMove(themed, wParam, lParam, result); return win::TRUE;
-    case win::WM_NCHITTEST: if (!themed) break; return answered(result, onNcHitTest(miniWndPoint(lParam)));
-    case win::WM_NCCALCSIZE: if (!themed) break; onNcCalcSize(lParam); return answered(result, 0);
-    case win::WM_NCPAINT: if (!themed) break; onNcPaint(); return answered(result, 0);
-    case win::WM_NCACTIVATE: if (!themed) break; return answered(result, win::TRUE);
+    case win::WM_NCHITTEST:
+        if (!themed)
+            break;
+        return answered(result, onNcHitTest(miniWndPoint(lParam)));
+    case win::WM_NCCALCSIZE:
+        if (!themed)
+            break;
+        onNcCalcSize(lParam);
+        return answered(result, 0);
+    case win::WM_NCPAINT:
+        if (!themed)
+            break;
+        onNcPaint();
+        return answered(result, 0);
+    case win::WM_NCACTIVATE:
+        if (!themed)
+            break;
+        return answered(result, win::TRUE);
     case win::WM_SETFOCUS: onSetFocus(manager, wParam, lParam, result); return answered(result, 0);
     case win::WM_TIMER: onTimer(static_cast<win::UINT_PTR>(wParam)); break;
     case win::WM_GETMINMAXINFO: onGetMinMaxInfo(wParam, lParam, result); return win::TRUE;
     case win::WM_SIZING: onSizing(manager, wParam, lParam, result); return win::TRUE;
-    case win::WM_DESTROY: if (m_hWnd) win::GetWindowRect(m_hWnd, &m_rcWindow); break;
+    case win::WM_DESTROY:
+        if (m_hWnd)
+            win::GetWindowRect(m_hWnd, &m_rcWindow);
+        break;
     default: break;
     }
     return CMiniFrameWnd::OnWndMsg(message, wParam, lParam, result);

@@ -22,8 +22,8 @@ STKSetLayeredAttributesProc STKDockingLayeredAttributes();
 
 // The frame's timers.
 enum STKMiniWndTimer : win::UINT_PTR {
-    stkMiniWndTimerLeave = 1,         // 100 ms: counts down while the pointer is away
-    stkMiniWndTimerAnimate = 3,       // one roll-up step
+    stkMiniWndTimerLeave = 1,           // 100 ms: counts down while the pointer is away
+    stkMiniWndTimerAnimate = 3,         // one roll-up step
     stkMiniWndTimerButtonHover = 2345,  // 100 ms: clears the caption buttons' hover
 };
 

@@ -19,24 +19,21 @@ namespace VNT {
 
 namespace {
 
-void officeFill(win::CDC* dc, int x, int y, int cx, int cy, win::COLORREF color)
-{
+void officeFill(win::CDC* dc, int x, int y, int cx, int cy, win::COLORREF color) {
     if (cx <= 0 || cy <= 0)
         return;
     const win::RECT rc{x, y, x + cx, y + cy};
     dc->FillSolidRect(&rc, color);
 }
 
-void officeInflate(win::RECT& rc, int n)
-{
+void officeInflate(win::RECT& rc, int n) {
     rc.left -= n;
     rc.top -= n;
     rc.right += n;
     rc.bottom += n;
 }
 
-void officeExcludeCorners(win::CDC* dc, const win::RECT& rc)
-{
+void officeExcludeCorners(win::CDC* dc, const win::RECT& rc) {
     for (const win::POINT p : {win::POINT{rc.left, rc.top}, win::POINT{rc.right - 1, rc.top},
                                win::POINT{rc.left, rc.bottom - 1}, win::POINT{rc.right - 1, rc.bottom - 1}})
         win::ExcludeClipRect(dc->m_hDC, p.x, p.y, p.x + 1, p.y + 1);
@@ -44,8 +41,7 @@ void officeExcludeCorners(win::CDC* dc, const win::RECT& rc)
 
 // The split gradient across rc: left to right when `acrossX`, else top to
 // bottom.
-void officeGradient(win::CDC* dc, const win::RECT& rc, const CSTKPaintManagerColorGradient& gradient, bool acrossX)
-{
+void officeGradient(win::CDC* dc, const win::RECT& rc, const CSTKPaintManagerColorGradient& gradient, bool acrossX) {
     if (rc.right <= rc.left || rc.bottom <= rc.top)
         return;
     CSTKDrawHelpers::Instance().GradientFillSplit(dc, &rc, gradient, acrossX ? win::TRUE : win::FALSE);
@@ -64,55 +60,46 @@ struct OfficeLuna {
     win::COLORREF e38, e39, e40, e41, e43, e31, e32, e33, e36, e30;
 };
 
-const OfficeLuna kOfficeBlue = {win::RGB(221, 236, 254), win::RGB(129, 169, 226), 0.75f,           win::RGB(216, 231, 252),
-                                win::RGB(39, 65, 118),   win::RGB(106, 140, 203), win::RGB(109, 150, 208), win::RGB(246, 246, 246),
-                                win::RGB(0, 45, 150),    win::RGB(255, 238, 194), win::RGB(0, 0, 128),    win::RGB(254, 128, 62),
+const OfficeLuna kOfficeBlue = {win::RGB(221, 236, 254), win::RGB(129, 169, 226), 0.75f,
+                                win::RGB(216, 231, 252), win::RGB(39, 65, 118),   win::RGB(106, 140, 203),
+                                win::RGB(109, 150, 208), win::RGB(246, 246, 246), win::RGB(0, 45, 150),
+                                win::RGB(255, 238, 194), win::RGB(0, 0, 128),     win::RGB(254, 128, 62),
                                 win::RGB(255, 192, 111), win::RGB(158, 190, 245)};
-const OfficeLuna kOfficeOlive = {win::RGB(244, 247, 222), win::RGB(183, 198, 145), 0.3f,             win::RGB(226, 231, 191),
-                                 win::RGB(81, 94, 51),    win::RGB(96, 128, 88),   win::RGB(159, 174, 122), win::RGB(244, 244, 238),
-                                 win::RGB(117, 141, 94),  win::RGB(255, 238, 194), win::RGB(63, 93, 56),    win::RGB(254, 128, 62),
+const OfficeLuna kOfficeOlive = {win::RGB(244, 247, 222), win::RGB(183, 198, 145), 0.3f,
+                                 win::RGB(226, 231, 191), win::RGB(81, 94, 51),    win::RGB(96, 128, 88),
+                                 win::RGB(159, 174, 122), win::RGB(244, 244, 238), win::RGB(117, 141, 94),
+                                 win::RGB(255, 238, 194), win::RGB(63, 93, 56),    win::RGB(254, 128, 62),
                                  win::RGB(255, 192, 111), win::RGB(217, 217, 167)};
-const OfficeLuna kOfficeSilver = {win::RGB(249, 249, 255), win::RGB(156, 155, 183), 0.75f,            win::RGB(223, 223, 234),
-                                  win::RGB(84, 84, 117),   win::RGB(110, 109, 143), win::RGB(168, 167, 190), win::RGB(253, 250, 255),
-                                  win::RGB(124, 124, 148), win::RGB(255, 238, 194), win::RGB(75, 75, 111),   win::RGB(254, 128, 62),
+const OfficeLuna kOfficeSilver = {win::RGB(249, 249, 255), win::RGB(156, 155, 183), 0.75f,
+                                  win::RGB(223, 223, 234), win::RGB(84, 84, 117),   win::RGB(110, 109, 143),
+                                  win::RGB(168, 167, 190), win::RGB(253, 250, 255), win::RGB(124, 124, 148),
+                                  win::RGB(255, 238, 194), win::RGB(75, 75, 111),   win::RGB(254, 128, 62),
                                   win::RGB(255, 192, 111), win::RGB(215, 215, 229)};
 
-void officeApplyTable(CSTKDockingPanePaintManager* painter, const OfficeLuna& luna)
-{
+void officeApplyTable(CSTKDockingPanePaintManager* painter, const OfficeLuna& luna) {
     static const int kIndices[13] = {38, 39, 40, 41, 43, 31, 32, 37, 50, 33, 36, 30, 47};
-    const win::COLORREF colors[13] = {luna.e38, luna.e39, luna.e40, luna.e41, luna.e43, luna.e31, luna.e32,
+    const win::COLORREF colors[13] = {luna.e38, luna.e39, luna.e40, luna.e41, luna.e43, luna.e31,         luna.e32,
                                       luna.e32, luna.e32, luna.e33, luna.e36, luna.e30, win::RGB(0, 0, 0)};
     painter->SetColors(13, kIndices, colors);
 }
 
 // The caption title of a group: its selected pane's, empty without one.
-win::CString officeTitle(const CSTKDockingPaneTabbedContainer* pane)
-{
+win::CString officeTitle(const CSTKDockingPaneTabbedContainer* pane) {
     return pane->GetSelected() ? pane->GetSelected()->GetTitle() : win::CString();
 }
 
 // A one-pixel line in the colour along the tab's client-side edge, inside
 // rc.
-void officeClientSideLine(win::CDC* dc, const win::RECT& rc, int position, win::COLORREF color)
-{
+void officeClientSideLine(win::CDC* dc, const win::RECT& rc, int position, win::COLORREF color) {
     switch (position) {
-    case 0:
-        CSTKTabPaintManager::DrawHorizontalLine(dc, rc.left, rc.bottom - 1, rc.right - rc.left, color);
-        break;
-    case 1:
-        CSTKTabPaintManager::DrawVerticalLine(dc, rc.right - 1, rc.top, rc.bottom - rc.top, color);
-        break;
-    case 2:
-        CSTKTabPaintManager::DrawHorizontalLine(dc, rc.left, rc.top, rc.right - rc.left, color);
-        break;
-    default:
-        CSTKTabPaintManager::DrawVerticalLine(dc, rc.left, rc.top, rc.bottom - rc.top, color);
-        break;
+    case 0: CSTKTabPaintManager::DrawHorizontalLine(dc, rc.left, rc.bottom - 1, rc.right - rc.left, color); break;
+    case 1: CSTKTabPaintManager::DrawVerticalLine(dc, rc.right - 1, rc.top, rc.bottom - rc.top, color); break;
+    case 2: CSTKTabPaintManager::DrawHorizontalLine(dc, rc.left, rc.top, rc.right - rc.left, color); break;
+    default: CSTKTabPaintManager::DrawVerticalLine(dc, rc.left, rc.top, rc.bottom - rc.top, color); break;
     }
 }
 
-bool officeLastVisibleTab(CSTKTabManagerItem* item)
-{
+bool officeLastVisibleTab(CSTKTabManagerItem* item) {
     CSTKTabManager* strip = item->GetTabManager();
     for (int i = strip->GetItemCount() - 1; i >= 0; --i) {
         CSTKTabManagerItem* other = strip->GetItem(i);
@@ -126,16 +113,14 @@ bool officeLastVisibleTab(CSTKTabManagerItem* item)
 
 // Theme 1.
 
-CSTKDockingPaneOfficeTheme::CSTKDockingPaneOfficeTheme()
-{
+CSTKDockingPaneOfficeTheme::CSTKDockingPaneOfficeTheme() {
     m_pAutoHideTabPaintManager->SetAppearance(6);
     m_pAutoHideTabPaintManager->SetColorSet(new CSTKDockingPaneOfficePanelColors);
     m_pPaneTabPaintManager->SetAppearance(5);
     m_bUseBoldCaptionFont = win::FALSE;
 }
 
-void CSTKDockingPaneOfficeTheme::RefreshMetrics()
-{
+void CSTKDockingPaneOfficeTheme::RefreshMetrics() {
     CSTKDockingPaneGripperedTheme::RefreshMetrics();
     m_clrActiveCaption.SetStandardValue(GetColor(2), GetColor(27), 0.5f);
     m_clrNormalCaption.SetStandardValue(GetColor(3), win::GetSysColor(win::COLOR_GRADIENTINACTIVECAPTION), 0.5f);
@@ -144,8 +129,7 @@ void CSTKDockingPaneOfficeTheme::RefreshMetrics()
 }
 
 win::COLORREF CSTKDockingPaneOfficeTheme::DrawCaptionBackground(win::CDC* dc, CSTKDockingPaneBase*, win::RECT rc,
-                                                                win::BOOL active, win::BOOL)
-{
+                                                                win::BOOL active, win::BOOL) {
     if (m_bGradientCaptions) {
         officeGradient(dc, rc, active ? m_clrActiveCaption : m_clrNormalCaption, true);
     } else if (active) {
@@ -164,8 +148,7 @@ win::COLORREF CSTKDockingPaneOfficeTheme::DrawCaptionBackground(win::CDC* dc, CS
 }
 
 void CSTKDockingPaneOfficeTheme::DrawCaptionPart(win::CDC* dc, CSTKDockingPaneBase* node, win::RECT rc,
-                                                 const win::CString& title, win::BOOL active, win::BOOL vertical)
-{
+                                                 const win::CString& title, win::BOOL active, win::BOOL vertical) {
     const win::COLORREF buttons = DrawCaptionBackground(dc, node, rc, active, vertical);
     const win::COLORREF text = active ? m_clrActiveCaptionText : m_clrNormalCaptionText;
     STKShortenDockingCaption(rc, 2, vertical);
@@ -179,8 +162,7 @@ void CSTKDockingPaneOfficeTheme::DrawCaptionPart(win::CDC* dc, CSTKDockingPaneBa
 
 // Theme 5.
 
-CSTKDockingPaneVisioTheme::CSTKDockingPaneVisioTheme()
-{
+CSTKDockingPaneVisioTheme::CSTKDockingPaneVisioTheme() {
     m_pAutoHideTabPaintManager->SetAppearance(6);
     m_pPaneTabPaintManager->SetAppearance(8);
     m_pPaneTabPaintManager->SetPosition(0);
@@ -188,15 +170,13 @@ CSTKDockingPaneVisioTheme::CSTKDockingPaneVisioTheme()
     m_nCaptionButtonStyle = 2;
 }
 
-void CSTKDockingPaneVisioTheme::RefreshMetrics()
-{
+void CSTKDockingPaneVisioTheme::RefreshMetrics() {
     // Only the base metrics: nothing of this theme reads the caption
     // gradients.
     CSTKDockingPanePaintManager::RefreshMetrics();
 }
 
-void CSTKDockingPaneVisioTheme::AdjustCaptionRect(const CSTKDockingPaneTabbedContainer* pane, win::RECT& rc)
-{
+void CSTKDockingPaneVisioTheme::AdjustCaptionRect(const CSTKDockingPaneTabbedContainer* pane, win::RECT& rc) {
     CSTKDockingPanePaintManager::AdjustCaptionRect(pane, rc);
     const bool titled = pane->IsTitleVisible() != 0;
     if (titled && pane->IsCaptionVertical())
@@ -211,8 +191,7 @@ void CSTKDockingPaneVisioTheme::AdjustCaptionRect(const CSTKDockingPaneTabbedCon
         officeInflate(rc, -1);
 }
 
-void CSTKDockingPaneVisioTheme::DrawPane(win::CDC* dc, CSTKDockingPaneTabbedContainer* pane, win::RECT rc)
-{
+void CSTKDockingPaneVisioTheme::DrawPane(win::CDC* dc, CSTKDockingPaneTabbedContainer* pane, win::RECT rc) {
     const win::BOOL active = m_bHighlightActiveCaption && pane->IsActive();
     dc->FillSolidRect(&rc, GetColor(active ? 31 : 30));
     dc->SetBkMode(win::TRANSPARENT);
@@ -238,8 +217,7 @@ void CSTKDockingPaneVisioTheme::DrawPane(win::CDC* dc, CSTKDockingPaneTabbedCont
     dc->SetPixel(rc.right - 1, rc.bottom - 1, corner);
 }
 
-void CSTKDockingPaneVisioTheme::DrawCaption(win::CDC* dc, CSTKDockingPaneTabbedContainer* pane, win::RECT rc)
-{
+void CSTKDockingPaneVisioTheme::DrawCaption(win::CDC* dc, CSTKDockingPaneTabbedContainer* pane, win::RECT rc) {
     const win::BOOL vertical = pane->IsCaptionVertical();
     const win::BOOL active = m_bHighlightActiveCaption && pane->IsActive();
     const win::CString title = officeTitle(pane);
@@ -272,8 +250,7 @@ void CSTKDockingPaneVisioTheme::DrawCaption(win::CDC* dc, CSTKDockingPaneTabbedC
 namespace {
 
 // The floating frame's title: its window text.
-win::CString officeFrameTitle(CSTKDockingPaneMiniWnd* frame)
-{
+win::CString officeFrameTitle(CSTKDockingPaneMiniWnd* frame) {
     char text[256] = {};
     if (frame->m_hWnd)
         win::GetWindowText(frame->m_hWnd, text, sizeof(text));
@@ -282,21 +259,18 @@ win::CString officeFrameTitle(CSTKDockingPaneMiniWnd* frame)
 
 }  // namespace
 
-void CSTKDockingPaneVisioTheme::DrawFloatingFrame(win::CDC* dc, CSTKDockingPaneMiniWnd* frame, win::RECT rc)
-{
+void CSTKDockingPaneVisioTheme::DrawFloatingFrame(win::CDC* dc, CSTKDockingPaneMiniWnd* frame, win::RECT rc) {
     if (dc && frame)
         DrawFloatingFrameLook(dc, frame, rc, officeFrameTitle(frame), frame->IsActive());
 }
 
-void CSTKDockingPaneOffice2003Theme::DrawFloatingFrame(win::CDC* dc, CSTKDockingPaneMiniWnd* frame, win::RECT rc)
-{
+void CSTKDockingPaneOffice2003Theme::DrawFloatingFrame(win::CDC* dc, CSTKDockingPaneMiniWnd* frame, win::RECT rc) {
     if (dc && frame)
         DrawFloatingFrameLook(dc, frame, rc, officeFrameTitle(frame), frame->IsActive());
 }
 
 void CSTKDockingPaneVisioTheme::DrawFloatingFrameLook(win::CDC* dc, CSTKDockingPaneBase* frame, win::RECT rc,
-                                                      const win::CString& title, win::BOOL active)
-{
+                                                      const win::CString& title, win::BOOL active) {
     const win::BOOL lit = m_bHighlightActiveCaption && active;
     const win::COLORREF c = GetColor(lit ? 31 : 30);
     win::RECT r = rc;
@@ -332,8 +306,7 @@ void CSTKDockingPaneVisioTheme::DrawFloatingFrameLook(win::CDC* dc, CSTKDockingP
 
 // Theme 3.
 
-CSTKDockingPaneNativeXPTheme::CSTKDockingPaneNativeXPTheme()
-{
+CSTKDockingPaneNativeXPTheme::CSTKDockingPaneNativeXPTheme() {
     for (CSTKTabPaintManager* tabs : {m_pPaneTabPaintManager, m_pAutoHideTabPaintManager}) {
         tabs->SetAppearance(0);
         tabs->SetColor(8);
@@ -346,8 +319,7 @@ CSTKDockingPaneNativeXPTheme::CSTKDockingPaneNativeXPTheme()
 
 // Theme 2.
 
-CSTKDockingPaneOffice2003Theme::CSTKDockingPaneOffice2003Theme()
-{
+CSTKDockingPaneOffice2003Theme::CSTKDockingPaneOffice2003Theme() {
     m_nCaptionHeightExtra = 7;
     m_bUseBoldCaptionFont = win::TRUE;
     m_nCaptionButtonStyle = 2;
@@ -358,8 +330,7 @@ CSTKDockingPaneOffice2003Theme::CSTKDockingPaneOffice2003Theme()
     }
 }
 
-void CSTKDockingPaneOffice2003Theme::RefreshMetrics()
-{
+void CSTKDockingPaneOffice2003Theme::RefreshMetrics() {
     CSTKDockingPaneOfficeTheme::RefreshMetrics();
     m_clrNormalCaption.SetStandardValue(CSTKColorManager::BlendColors(GetColor(15), GetColor(5), 205), GetColor(15),
                                         0.5f);
@@ -390,21 +361,17 @@ void CSTKDockingPaneOffice2003Theme::RefreshMetrics()
     m_bStyleGradients = luna;
 }
 
-win::RECT CSTKDockingPaneOffice2003Theme::captionStrip(const CSTKDockingPaneTabbedContainer* pane,
-                                                       win::RECT rc) const
-{
+win::RECT CSTKDockingPaneOffice2003Theme::captionStrip(const CSTKDockingPaneTabbedContainer* pane, win::RECT rc) const {
     if (pane->IsCaptionVertical())
         return win::RECT{rc.left, rc.top, rc.left + m_nCaptionHeight + 3, rc.bottom};
     return win::RECT{rc.left, rc.top, rc.right, rc.top + m_nCaptionHeight + 3};
 }
 
-win::RECT CSTKDockingPaneOffice2003Theme::GetCaptionGripperRect(const CSTKDockingPaneTabbedContainer*)
-{
+win::RECT CSTKDockingPaneOffice2003Theme::GetCaptionGripperRect(const CSTKDockingPaneTabbedContainer*) {
     return win::RECT{0, 0, 10, m_nCaptionHeight};
 }
 
-void CSTKDockingPaneOffice2003Theme::DrawCaption(win::CDC* dc, CSTKDockingPaneTabbedContainer* pane, win::RECT rc)
-{
+void CSTKDockingPaneOffice2003Theme::DrawCaption(win::CDC* dc, CSTKDockingPaneTabbedContainer* pane, win::RECT rc) {
     const win::BOOL vertical = pane->IsCaptionVertical();
     const win::RECT strip = captionStrip(pane, rc);
     win::RECT band = strip;
@@ -430,8 +397,7 @@ void CSTKDockingPaneOffice2003Theme::DrawCaption(win::CDC* dc, CSTKDockingPaneTa
 }
 
 void CSTKDockingPaneOffice2003Theme::DrawCaptionPart(win::CDC* dc, CSTKDockingPaneBase* node, win::RECT rc,
-                                                     const win::CString& title, win::BOOL active, win::BOOL vertical)
-{
+                                                     const win::CString& title, win::BOOL active, win::BOOL vertical) {
     const win::COLORREF c = active ? m_clrActiveCaptionText : m_clrNormalCaptionText;
     STKShortenDockingCaption(rc, 4, vertical);
     DrawCaptionButtons(dc, node->m_captionButtons, rc, c, 16, 0, vertical);
@@ -461,8 +427,7 @@ void CSTKDockingPaneOffice2003Theme::DrawCaptionPart(win::CDC* dc, CSTKDockingPa
 }
 
 void CSTKDockingPaneOffice2003Theme::DrawFloatingFrameLook(win::CDC* dc, CSTKDockingPaneBase* frame, win::RECT rc,
-                                                           const win::CString& title, win::BOOL active)
-{
+                                                           const win::CString& title, win::BOOL active) {
     win::CBrush ring(GetColor(43));
     win::RECT r = rc;
     for (int i = 0; i < 3; ++i) {
@@ -485,15 +450,13 @@ void CSTKDockingPaneOffice2003Theme::DrawFloatingFrameLook(win::CDC* dc, CSTKDoc
 
 // Theme 7.
 
-CSTKDockingPaneShortcutBar2003Theme::CSTKDockingPaneShortcutBar2003Theme()
-{
+CSTKDockingPaneShortcutBar2003Theme::CSTKDockingPaneShortcutBar2003Theme() {
     m_bCaptionGripper = win::FALSE;
     m_bRoundedCaption = win::FALSE;
     m_nCaptionHeightExtra = 3;
 }
 
-void CSTKDockingPaneShortcutBar2003Theme::RefreshMetrics()
-{
+void CSTKDockingPaneShortcutBar2003Theme::RefreshMetrics() {
     CSTKDockingPaneOffice2003Theme::RefreshMetrics();
     if (m_bUseStandardFont) {
         // Taking the font clears useStandardFont: later refreshes (after a
@@ -509,15 +472,14 @@ void CSTKDockingPaneShortcutBar2003Theme::RefreshMetrics()
         m_clrNormalCaption.CopyStandardValue(CSTKColorManager::Instance().m_grcGradients[0]);
         m_clrNormalCaptionText.SetStandardValue(win::RGB(255, 255, 255));
     } else {
-        m_clrNormalCaption.SetStandardValue(CSTKColorManager::BlendColors(GetColor(16), GetColor(5), 205),
-                                            GetColor(16), 0.5f);
+        m_clrNormalCaption.SetStandardValue(CSTKColorManager::BlendColors(GetColor(16), GetColor(5), 205), GetColor(16),
+                                            0.5f);
     }
 }
 
 // Theme 10.
 
-CSTKDockingPaneOffice2007Theme::CSTKDockingPaneOffice2007Theme()
-{
+CSTKDockingPaneOffice2007Theme::CSTKDockingPaneOffice2007Theme() {
     m_bRoundedCaption = win::FALSE;
     m_nSplitterStyle = stkSplitterGradientVert;
     for (CSTKTabPaintManager* tabs : {m_pPaneTabPaintManager, m_pAutoHideTabPaintManager}) {
@@ -527,8 +489,7 @@ CSTKDockingPaneOffice2007Theme::CSTKDockingPaneOffice2007Theme()
     }
 }
 
-void CSTKDockingPaneOffice2007Theme::RefreshMetrics()
-{
+void CSTKDockingPaneOffice2007Theme::RefreshMetrics() {
     CSTKDockingPaneOffice2003Theme::RefreshMetrics();
     // The fixed blue look first: it stays where there is no image set and
     // for every colour the set's text lacks (read as -1), so a missing key
@@ -577,8 +538,7 @@ void CSTKDockingPaneOffice2007Theme::RefreshMetrics()
     readColor(m_clrActiveCaptionText, "DockingPane", "ActiveCaptionText");
 }
 
-void CSTKDockingPaneOffice2007Theme::DrawCaption(win::CDC* dc, CSTKDockingPaneTabbedContainer* pane, win::RECT rc)
-{
+void CSTKDockingPaneOffice2007Theme::DrawCaption(win::CDC* dc, CSTKDockingPaneTabbedContainer* pane, win::RECT rc) {
     const win::BOOL vertical = pane->IsCaptionVertical();
     const win::RECT r = captionStrip(pane, rc);
     const win::BOOL active = m_bHighlightActiveCaption && pane->IsActive();
@@ -595,8 +555,7 @@ void CSTKDockingPaneOffice2007Theme::DrawCaption(win::CDC* dc, CSTKDockingPaneTa
 
 // Theme 6.
 
-CSTKDockingPaneWhidbeyTheme::CSTKDockingPaneWhidbeyTheme()
-{
+CSTKDockingPaneWhidbeyTheme::CSTKDockingPaneWhidbeyTheme() {
     m_pPaneTabPaintManager->m_bDisableThemePalettes = win::TRUE;
     m_pPaneTabPaintManager->SetAppearance(2);
     m_pPaneTabPaintManager->SetAppearanceSet(new CSTKDockingPaneFlatTabs(win::FALSE, win::FALSE, nullptr));
@@ -616,8 +575,7 @@ CSTKDockingPaneWhidbeyTheme::CSTKDockingPaneWhidbeyTheme()
     m_nSystemTheme = stkSystemThemeNone;
 }
 
-void CSTKDockingPaneWhidbeyTheme::RefreshMetrics()
-{
+void CSTKDockingPaneWhidbeyTheme::RefreshMetrics() {
     CSTKDockingPaneOfficeTheme::RefreshMetrics();
     m_clrNormalCaptionText.SetStandardValue(GetColor(19));
     // The colour manager's style picks the palette; this painter's own
@@ -635,23 +593,20 @@ void CSTKDockingPaneWhidbeyTheme::RefreshMetrics()
         m_clrActiveCaption.SetStandardValue(win::RGB(160, 158, 186), win::RGB(224, 225, 235), 0.5f);
         m_clrNormalCaptionText.SetStandardValue(win::RGB(0, 0, 0));
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
 // Theme 9.
 
-CSTKDockingPaneVisualStudio2005SecondTheme::CSTKDockingPaneVisualStudio2005SecondTheme()
-{
+CSTKDockingPaneVisualStudio2005SecondTheme::CSTKDockingPaneVisualStudio2005SecondTheme() {
     for (CSTKTabPaintManager* tabs : {m_pPaneTabPaintManager, m_pAutoHideTabPaintManager}) {
         tabs->SetAppearance(9);
         tabs->SetColorSet(new CSTKDockingPaneWhidbeyColors(win::TRUE, win::FALSE));
     }
 }
 
-void CSTKDockingPaneVisualStudio2005SecondTheme::RefreshMetrics()
-{
+void CSTKDockingPaneVisualStudio2005SecondTheme::RefreshMetrics() {
     CSTKDockingPaneWhidbeyTheme::RefreshMetrics();
     m_clrNormalCaption.SetStandardColor(GetColor(3));
     m_clrActiveCaption.SetStandardColor(GetColor(2));
@@ -671,16 +626,14 @@ void CSTKDockingPaneVisualStudio2005SecondTheme::RefreshMetrics()
         m_clrActiveCaption.SetStandardValue(win::RGB(211, 212, 221), win::RGB(166, 165, 191), 0.5f);
         m_clrCaptionBorder = win::RGB(145, 155, 156);
         break;
-    default:
-        return;
+    default: return;
     }
     m_clrNormalCaptionText.SetStandardValue(win::RGB(0, 0, 0));
 }
 
 win::COLORREF CSTKDockingPaneVisualStudio2005SecondTheme::DrawCaptionBackground(win::CDC* dc, CSTKDockingPaneBase*,
                                                                                 win::RECT rc, win::BOOL active,
-                                                                                win::BOOL vertical)
-{
+                                                                                win::BOOL vertical) {
     officeGradient(dc, rc, active ? m_clrActiveCaption : m_clrNormalCaption, vertical != 0);
     // An outline open on the side that meets the group's client area.
     win::CPen pen(win::PS_SOLID, 1, m_clrCaptionBorder);
@@ -700,8 +653,7 @@ win::COLORREF CSTKDockingPaneVisualStudio2005SecondTheme::DrawCaptionBackground(
     return active ? m_clrActiveCaptionText : m_clrNormalCaptionText;
 }
 
-CSTKDockingPaneVisualStudio2005Theme::CSTKDockingPaneVisualStudio2005Theme()
-{
+CSTKDockingPaneVisualStudio2005Theme::CSTKDockingPaneVisualStudio2005Theme() {
     const win::RECT margin{2, 2, 4, 0};
     m_pAutoHideTabPaintManager->SetAppearanceSet(new CSTKDockingPaneFlatTabs(win::FALSE, win::FALSE, &margin));
     m_pAutoHideTabPaintManager->SetColorSet(new CSTKDockingPaneVisualStudio2005Colors(win::FALSE));
@@ -716,15 +668,13 @@ CSTKDockingPaneVisualStudio2005Theme::CSTKDockingPaneVisualStudio2005Theme()
 
 CSTKDockingPaneFlatTabs::CSTKDockingPaneFlatTabs(win::BOOL softCorners, win::BOOL selectedTabOnly,
                                                  const win::RECT* headerMargin)
-    : m_bSelectedTabOnly(selectedTabOnly)
-{
+    : m_bSelectedTabOnly(selectedTabOnly) {
     m_bRoundedCorners = softCorners;
     if (headerMargin)
         m_rcHeaderMargin = *headerMargin;
 }
 
-void CSTKDockingPaneFlatTabs::DrawSingleButton(win::CDC* dc, CSTKTabManagerItem* item)
-{
+void CSTKDockingPaneFlatTabs::DrawSingleButton(win::CDC* dc, CSTKTabManagerItem* item) {
     if (m_bRoundedCorners && !m_bSelectedTabOnly) {
         CAppearanceSetPropertyPageFlat::DrawSingleButton(dc, item);
         return;
@@ -767,8 +717,7 @@ void CSTKDockingPaneFlatTabs::DrawSingleButton(win::CDC* dc, CSTKTabManagerItem*
 
 // The tab palettes.
 
-void CSTKDockingPaneOfficePanelColors::RefreshMetrics()
-{
+void CSTKDockingPaneOfficePanelColors::RefreshMetrics() {
     CColorSetVisualStudio::RefreshMetrics();
     if (m_pPaintManager && m_pPaintManager->GetAppearance() == 6) {
         m_clrButtonText.SetStandardValue(officeSys(win::COLOR_3DDKSHADOW));
@@ -777,12 +726,9 @@ void CSTKDockingPaneOfficePanelColors::RefreshMetrics()
 }
 
 CSTKDockingPaneWhidbeyColors::CSTKDockingPaneWhidbeyColors(win::BOOL highlightSelected, win::BOOL selectedOnly)
-    : m_bSelectedOnly(selectedOnly), m_bHighlightSelected(highlightSelected)
-{
-}
+    : m_bSelectedOnly(selectedOnly), m_bHighlightSelected(highlightSelected) {}
 
-void CSTKDockingPaneWhidbeyColors::RefreshMetrics()
-{
+void CSTKDockingPaneWhidbeyColors::RefreshMetrics() {
     CColorSet::RefreshMetrics();
     if (m_bHighlightSelected) {
         m_clrButtonSelected.SetStandardValue(officeSys(win::COLOR_WINDOW));
@@ -812,15 +758,13 @@ void CSTKDockingPaneWhidbeyColors::RefreshMetrics()
         m_bGradientButtons = win::TRUE;
         m_clrSlantedInnerHighlight.SetStandardValue(win::RGB(255, 255, 255));
         break;
-    default:
-        break;
+    default: break;
     }
     m_clrAutoHideFace.SetStandardValue(m_clrHeaderFace.clrLight.GetStandardColor(),
                                        m_clrHeaderFace.clrDark.GetStandardColor(), m_clrHeaderFace.fGradientFactor);
 }
 
-void CSTKDockingPaneWhidbeyColors::FillHeader(win::CDC* dc, win::RECT rc, CSTKTabManager* strip)
-{
+void CSTKDockingPaneWhidbeyColors::FillHeader(win::CDC* dc, win::RECT rc, CSTKTabManager* strip) {
     // A slice of one left-to-right gradient across the docking site.
     auto* group = dynamic_cast<CSTKDockingPaneTabbedContainer*>(strip);
     CSTKDockingPaneManager* manager = group ? group->GetDockingPaneManager() : nullptr;
@@ -832,8 +776,7 @@ void CSTKDockingPaneWhidbeyColors::FillHeader(win::CDC* dc, win::RECT rc, CSTKTa
                                                       m_clrHeaderFace, win::TRUE);
 }
 
-win::COLORREF CSTKDockingPaneWhidbeyColors::FillPropertyButton(win::CDC* dc, win::RECT rc, CSTKTabManagerItem* item)
-{
+win::COLORREF CSTKDockingPaneWhidbeyColors::FillPropertyButton(win::CDC* dc, win::RECT rc, CSTKTabManagerItem* item) {
     if (m_bSelectedOnly && !(m_bHighlightSelected && item->IsSelected()))
         return win::CLR_NONE;
     if (m_bGradientButtons)
@@ -841,8 +784,7 @@ win::COLORREF CSTKDockingPaneWhidbeyColors::FillPropertyButton(win::CDC* dc, win
     return CColorSet::FillPropertyButton(dc, rc, item);
 }
 
-void CSTKDockingPaneVisualStudio2005Colors::RefreshMetrics()
-{
+void CSTKDockingPaneVisualStudio2005Colors::RefreshMetrics() {
     CSTKDockingPaneWhidbeyColors::RefreshMetrics();
     m_bGradientButtons = win::FALSE;
     m_bLunaColors = win::FALSE;

@@ -19,8 +19,8 @@ public:
     void DrawCaptionPart(win::CDC* dc, CSTKDockingPaneBase* node, win::RECT rc, const win::CString& title,
                          win::BOOL active, win::BOOL vertical) override;
     // Fills the caption band's background; answers the buttons' colour.
-    virtual win::COLORREF DrawCaptionBackground(win::CDC* dc, CSTKDockingPaneBase* node, win::RECT rc,
-                                                win::BOOL active, win::BOOL vertical);
+    virtual win::COLORREF DrawCaptionBackground(win::CDC* dc, CSTKDockingPaneBase* node, win::RECT rc, win::BOOL active,
+                                                win::BOOL vertical);
 
     win::BOOL m_bGradientCaptions = win::FALSE;
     CSTKPaintManagerColorGradient m_clrNormalCaption;
@@ -166,9 +166,7 @@ public:
 class CSTKDockingPaneVisualStudio2005Colors : public CSTKDockingPaneWhidbeyColors {
 public:
     explicit CSTKDockingPaneVisualStudio2005Colors(win::BOOL highlightSelected)
-        : CSTKDockingPaneWhidbeyColors(highlightSelected, win::TRUE)
-    {
-    }
+        : CSTKDockingPaneWhidbeyColors(highlightSelected, win::TRUE) {}
     void RefreshMetrics() override;
 };
 

@@ -24,8 +24,7 @@ namespace VNT {
 namespace {
 
 // The height of a blank in font (the desktop's DC measures).
-int paintBlankHeight(win::CFont* font)
-{
+int paintBlankHeight(win::CFont* font) {
     const win::HDC screen = win::GetDC(nullptr);
     if (!screen)
         return 0;
@@ -40,21 +39,18 @@ int paintBlankHeight(win::CFont* font)
     return height;
 }
 
-void paintLine(win::CDC* dc, int x1, int y1, int x2, int y2)
-{
+void paintLine(win::CDC* dc, int x1, int y1, int x2, int y2) {
     dc->MoveTo(x1, y1);
     dc->LineTo(x2, y2);
 }
 
-void paintFill(win::CDC* dc, int x, int y, int cx, int cy, win::COLORREF color)
-{
+void paintFill(win::CDC* dc, int x, int y, int cx, int cy, win::COLORREF color) {
     const win::RECT rc{x, y, x + cx, y + cy};
     dc->FillSolidRect(&rc, color);
 }
 
 // The owner's selected pane: a group's, or a floating frame's only pane.
-const CSTKDockingPane* paintSelectedPane(const CSTKDockingPaneBase* owner)
-{
+const CSTKDockingPane* paintSelectedPane(const CSTKDockingPaneBase* owner) {
     if (!owner)
         return nullptr;
     if (owner->GetType() == stkDockingPaneTypeTabbedContainer)
@@ -70,23 +66,13 @@ const CSTKDockingPane* paintSelectedPane(const CSTKDockingPaneBase* owner)
 
 }  // namespace
 
-const CSTKDockingPane* STKDockingCaptionPane(const CSTKDockingPaneBase* owner)
-{
-    return paintSelectedPane(owner);
-}
+const CSTKDockingPane* STKDockingCaptionPane(const CSTKDockingPaneBase* owner) { return paintSelectedPane(owner); }
 
-int STKDockingCaptionHeight(int blankHeight, int extra)
-{
-    return std::max(13, blankHeight) + extra;
-}
+int STKDockingCaptionHeight(int blankHeight, int extra) { return std::max(13, blankHeight) + extra; }
 
-int STKDockingTabsHeight(int blankHeight)
-{
-    return std::max(24, blankHeight + 10);
-}
+int STKDockingTabsHeight(int blankHeight) { return std::max(24, blankHeight + 10); }
 
-CSTKDockingPanePaintManager::CSTKDockingPanePaintManager()
-{
+CSTKDockingPanePaintManager::CSTKDockingPanePaintManager() {
     m_pPaneTabPaintManager = new CSTKTabPaintManager;
     m_pPaneTabPaintManager->SetLayout(1);
     m_pPaneTabPaintManager->SetPosition(2);
@@ -103,30 +89,26 @@ CSTKDockingPanePaintManager::CSTKDockingPanePaintManager()
         m_arrColor[i] = CSTKColorManager::Instance().GetColor(static_cast<win::COLORREF>(i));
 }
 
-CSTKDockingPanePaintManager::~CSTKDockingPanePaintManager()
-{
+CSTKDockingPanePaintManager::~CSTKDockingPanePaintManager() {
     if (m_pPaneTabPaintManager)
         m_pPaneTabPaintManager->InternalRelease();
     if (m_pAutoHideTabPaintManager)
         m_pAutoHideTabPaintManager->InternalRelease();
 }
 
-win::COLORREF CSTKDockingPanePaintManager::GetColor(int index) const
-{
+win::COLORREF CSTKDockingPanePaintManager::GetColor(int index) const {
     if (index >= 0 && index < STKCOLOR_COUNT)
         return m_arrColor[index];
     return static_cast<win::COLORREF>(index);
 }
 
-void CSTKDockingPanePaintManager::SetColors(int count, const int* indices, const win::COLORREF* colors)
-{
+void CSTKDockingPanePaintManager::SetColors(int count, const int* indices, const win::COLORREF* colors) {
     for (int i = 0; i < count; ++i)
         if (indices[i] >= 0 && indices[i] < STKCOLOR_COUNT)
             m_arrColor[indices[i]] = colors[i];
 }
 
-int CSTKDockingPanePaintManager::GetCurrentSystemTheme() const
-{
+int CSTKDockingPanePaintManager::GetCurrentSystemTheme() const {
     const CSTKColorManager& colors = CSTKColorManager::Instance();
     if (m_nSystemTheme == stkSystemThemeDefault)
         return colors.m_bDisableLunaColors ? stkSystemThemeNone : colors.GetCurrentSystemTheme();
@@ -135,8 +117,7 @@ int CSTKDockingPanePaintManager::GetCurrentSystemTheme() const
     return m_nSystemTheme;
 }
 
-void CSTKDockingPanePaintManager::RefreshMetrics()
-{
+void CSTKDockingPanePaintManager::RefreshMetrics() {
     CSTKColorManager::RefreshGlobalColors();
     for (int i = 0; i < STKCOLOR_COUNT; ++i)
         m_arrColor[i] = CSTKColorManager::Instance().GetColor(static_cast<win::COLORREF>(i));
@@ -157,8 +138,7 @@ void CSTKDockingPanePaintManager::RefreshMetrics()
     m_bStyleGradients = win::FALSE;
 }
 
-void CSTKDockingPanePaintManager::SetCaptionFontIndirect(win::LOGFONT* lf, win::BOOL useStandardFont)
-{
+void CSTKDockingPanePaintManager::SetCaptionFontIndirect(win::LOGFONT* lf, win::BOOL useStandardFont) {
     m_bUseStandardFont = useStandardFont;
     if (!lf)
         return;
@@ -173,8 +153,7 @@ void CSTKDockingPanePaintManager::SetCaptionFontIndirect(win::LOGFONT* lf, win::
     m_nCaptionHeight = STKDockingCaptionHeight(paintBlankHeight(&m_fntCaption), m_nCaptionHeightExtra);
 }
 
-void CSTKDockingPanePaintManager::DrawPane(win::CDC* dc, CSTKDockingPaneTabbedContainer* pane, win::RECT rc)
-{
+void CSTKDockingPanePaintManager::DrawPane(win::CDC* dc, CSTKDockingPaneTabbedContainer* pane, win::RECT rc) {
     dc->FillSolidRect(&rc, GetColor(15));
     dc->SetBkMode(win::TRANSPARENT);
     if (pane->IsTabsVisible()) {
@@ -186,8 +165,7 @@ void CSTKDockingPanePaintManager::DrawPane(win::CDC* dc, CSTKDockingPaneTabbedCo
         DrawCaption(dc, pane, rc);
 }
 
-void CSTKDockingPanePaintManager::AdjustCaptionRect(const CSTKDockingPaneTabbedContainer* pane, win::RECT& rc)
-{
+void CSTKDockingPanePaintManager::AdjustCaptionRect(const CSTKDockingPaneTabbedContainer* pane, win::RECT& rc) {
     if (!pane->IsTitleVisible())
         return;
     const int t = m_nCaptionHeight + m_rcCaptionMargin.top + m_rcCaptionMargin.bottom;
@@ -198,8 +176,7 @@ void CSTKDockingPanePaintManager::AdjustCaptionRect(const CSTKDockingPaneTabbedC
 }
 
 void CSTKDockingPanePaintManager::AdjustClientRect(CSTKDockingPaneTabbedContainer* pane, win::RECT& rc,
-                                                   win::BOOL reposition)
-{
+                                                   win::BOOL reposition) {
     const int left = rc.left;
     const int top = rc.top;
     AdjustCaptionRect(pane, rc);
@@ -220,8 +197,7 @@ void CSTKDockingPanePaintManager::AdjustClientRect(CSTKDockingPaneTabbedContaine
 void CSTKDockingPanePaintManager::DrawCaptionButtons(win::CDC* dc,
                                                      const std::vector<CSTKDockingPaneCaptionButton*>& buttons,
                                                      win::RECT& rc, win::COLORREF color, int size, int gap,
-                                                     win::BOOL vertical)
-{
+                                                     win::BOOL vertical) {
     win::RECT slot = vertical ? win::RECT{(rc.left + rc.right) / 2 - size / 2, rc.bottom - size,
                                           (rc.left + rc.right) / 2 - size / 2 + size, rc.bottom}
                               : win::RECT{rc.right - size, (rc.top + rc.bottom) / 2 - size / 2, rc.right,
@@ -257,8 +233,7 @@ void CSTKDockingPanePaintManager::DrawCaptionButtons(win::CDC* dc,
 }
 
 void CSTKDockingPanePaintManager::DrawCaptionButton(win::CDC* dc, CSTKDockingPaneCaptionButton* button,
-                                                    win::COLORREF color)
-{
+                                                    win::COLORREF color) {
     const win::RECT rc = button->GetRect();
     win::POINT centre{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
     const bool pressed = button->m_bPressed != 0;
@@ -289,9 +264,9 @@ void CSTKDockingPanePaintManager::DrawCaptionButton(win::CDC* dc, CSTKDockingPan
         if (m_bStyleGradients) {
             // A style's palette: warm gradients, a black glyph.
             if (hot || pressed) {
-                CSTKDrawHelpers::Instance().GradientFill(dc, &rc, pressed ? win::RGB(254, 142, 75) : win::RGB(255, 242, 200),
-                                                         pressed ? win::RGB(255, 207, 139) : win::RGB(255, 212, 151),
-                                                         win::FALSE);
+                CSTKDrawHelpers::Instance().GradientFill(
+                    dc, &rc, pressed ? win::RGB(254, 142, 75) : win::RGB(255, 242, 200),
+                    pressed ? win::RGB(255, 207, 139) : win::RGB(255, 212, 151), win::FALSE);
                 win::CBrush frame(GetColor(32));
                 dc->FrameRect(&rc, &frame);
                 color = win::RGB(0, 0, 0);
@@ -312,16 +287,13 @@ void CSTKDockingPanePaintManager::DrawCaptionButton(win::CDC* dc, CSTKDockingPan
 }
 
 void CSTKDockingPanePaintManager::DrawCaptionButtonGlyph(win::CDC* dc, CSTKDockingPaneCaptionButton* button,
-                                                         win::POINT pt, win::COLORREF color)
-{
+                                                         win::POINT pt, win::COLORREF color) {
     win::CPen pen(win::PS_SOLID, 1, color);
     win::CPen* oldPen = dc->SelectObject(&pen);
     const int x = pt.x;
     const int y = pt.y;
     switch (button->GetID()) {
-    case STK_IDS_DOCKINGPANE_AUTOHIDE:
-        DrawPinGlyph(dc, x, y, (button->m_dwState & 0x02) != 0);
-        break;
+    case STK_IDS_DOCKINGPANE_AUTOHIDE: DrawPinGlyph(dc, x, y, (button->m_dwState & 0x02) != 0); break;
     case STK_IDS_DOCKINGPANE_CLOSE:
         paintLine(dc, x - 4, y - 4, x + 3, y + 3);
         paintLine(dc, x - 4, y + 2, x + 3, y - 5);
@@ -340,15 +312,13 @@ void CSTKDockingPanePaintManager::DrawCaptionButtonGlyph(win::CDC* dc, CSTKDocki
         dc->SelectObject(oldBrush);
         break;
     }
-    default:
-        break;
+    default: break;
     }
     dc->SelectObject(oldPen);
 }
 
 void CSTKDockingPanePaintManager::DrawCaptionIcon(win::CDC* dc, CSTKDockingPaneBase* node, win::RECT& rc,
-                                                  win::BOOL vertical)
-{
+                                                  win::BOOL vertical) {
     if (!m_bDrawCaptionIcon)
         return;
     const win::SIZE size = m_pPaneTabPaintManager->m_szIcon;
@@ -372,8 +342,7 @@ void CSTKDockingPanePaintManager::DrawCaptionIcon(win::CDC* dc, CSTKDockingPaneB
     }
 }
 
-void CSTKDockingPanePaintManager::DrawPinGlyph(win::CDC* dc, int x, int y, win::BOOL lying)
-{
+void CSTKDockingPanePaintManager::DrawPinGlyph(win::CDC* dc, int x, int y, win::BOOL lying) {
     if (lying) {
         paintLine(dc, x - 4, y - 1, x - 1, y - 1);
         paintLine(dc, x - 1, y - 4, x - 1, y + 3);
@@ -394,8 +363,7 @@ void CSTKDockingPanePaintManager::DrawPinGlyph(win::CDC* dc, int x, int y, win::
 }
 
 void CSTKDockingPanePaintManager::DrawMaximizeGlyph(win::CDC* dc, int x, int y, win::BOOL maximize,
-                                                    win::COLORREF color)
-{
+                                                    win::COLORREF color) {
     win::CBrush brush(color);
     if (maximize) {
         const win::RECT outline{x - 5, y - 5, x + 4, y + 4};
@@ -412,15 +380,13 @@ void CSTKDockingPanePaintManager::DrawMaximizeGlyph(win::CDC* dc, int x, int y, 
     paintFill(dc, x + 2, y, 1, 1, color);
 }
 
-void CSTKDockingPanePaintManager::FillFramedRect(win::CDC* dc, win::RECT rc, int fillEntry, int frameEntry)
-{
+void CSTKDockingPanePaintManager::FillFramedRect(win::CDC* dc, win::RECT rc, int fillEntry, int frameEntry) {
     dc->FillSolidRect(&rc, GetColor(fillEntry));
     win::CBrush frame(GetColor(frameEntry));
     dc->FrameRect(&rc, &frame);
 }
 
-void CSTKDockingPanePaintManager::DrawSplitter(win::CDC* dc, CSTKDockingPaneSplitterWnd* splitter)
-{
+void CSTKDockingPanePaintManager::DrawSplitter(win::CDC* dc, CSTKDockingPaneSplitterWnd* splitter) {
     win::RECT rc{};
     splitter->GetClientRect(&rc);
     const bool horizontal = splitter->IsHorizontal() != 0;
@@ -486,8 +452,7 @@ void CSTKDockingPanePaintManager::DrawSplitter(win::CDC* dc, CSTKDockingPaneSpli
 
 void CSTKDockingPanePaintManager::DrawSplitterGradient(win::CDC* dc, win::RECT rc, win::HWND splitter, win::HWND site,
                                                        const CSTKPaintManagerColorGradient& gradient,
-                                                       win::BOOL horizontal)
-{
+                                                       win::BOOL horizontal) {
     if (CSTKColorManager::Instance().IsLowResolution()) {
         dc->FillSolidRect(&rc, gradient.clrLight);
         return;
@@ -516,8 +481,7 @@ void CSTKDockingPanePaintManager::DrawSplitterGradient(win::CDC* dc, win::RECT r
 
 // The default theme.
 
-void CSTKDockingPaneDefaultTheme::DrawCaption(win::CDC* dc, CSTKDockingPaneTabbedContainer* pane, win::RECT rc)
-{
+void CSTKDockingPaneDefaultTheme::DrawCaption(win::CDC* dc, CSTKDockingPaneTabbedContainer* pane, win::RECT rc) {
     const bool vertical = pane->IsCaptionVertical() != 0;
     const int g = (vertical ? rc.right - rc.left : rc.bottom - rc.top) - m_nCaptionHeight - 1;
     win::RECT band = rc;
@@ -535,8 +499,7 @@ void CSTKDockingPaneDefaultTheme::DrawCaption(win::CDC* dc, CSTKDockingPaneTabbe
     DrawCaptionPart(dc, pane, band, title, active, vertical);
 }
 
-void CSTKDockingPaneDefaultTheme::DrawFloatingFrame(win::CDC* dc, CSTKDockingPaneMiniWnd* frame, win::RECT rc)
-{
+void CSTKDockingPaneDefaultTheme::DrawFloatingFrame(win::CDC* dc, CSTKDockingPaneMiniWnd* frame, win::RECT rc) {
     if (!dc || !frame)
         return;
     // One-pixel rings, outermost first: top-left colour, bottom-right colour.
@@ -569,8 +532,7 @@ void CSTKDockingPaneDefaultTheme::DrawFloatingFrame(win::CDC* dc, CSTKDockingPan
 }
 
 void CSTKDockingPaneDefaultTheme::DrawCaptionPart(win::CDC* dc, CSTKDockingPaneBase* node, win::RECT rc,
-                                                  const win::CString& title, win::BOOL active, win::BOOL vertical)
-{
+                                                  const win::CString& title, win::BOOL active, win::BOOL vertical) {
     dc->FillSolidRect(&rc, GetColor(active ? 2 : 3));
     if (vertical)
         rc.bottom -= 2;

@@ -75,7 +75,7 @@ public:
     // sets captionHeight; NULL only stores the flag.
     void SetCaptionFontIndirect(win::LOGFONT* lf, win::BOOL useStandardFont = win::FALSE);
     static void DrawSplitterGradient(win::CDC* dc, win::RECT rc, win::HWND splitter, win::HWND site,
-                              const CSTKPaintManagerColorGradient& gradient, win::BOOL horizontal);
+                                     const CSTKPaintManagerColorGradient& gradient, win::BOOL horizontal);
     // With showCaptionIcon, the selected pane's icon (its disabled look
     // while the pane's window is disabled) at rc's start; rc then starts
     // past it. An icon longer than rc is not drawn.

@@ -20,21 +20,16 @@ namespace VNT {
 
 namespace {
 
-int splitterBarSize(CSTKDockingPaneManager* manager)
-{
+int splitterBarSize(CSTKDockingPaneManager* manager) {
     CSTKDockingPanePaintManager* painter = manager ? manager->GetPaintManager() : nullptr;
     return painter ? painter->m_nSplitterSize : 4;
 }
 
-int splitterAlong(win::POINT pt, win::BOOL horizontal)
-{
-    return horizontal ? pt.x : pt.y;
-}
+int splitterAlong(win::POINT pt, win::BOOL horizontal) { return horizontal ? pt.x : pt.y; }
 
 // Whether the layout is the manager's live one (stored layouts make no
 // windows).
-bool splitterIsLive(const CSTKDockingPaneBase* node)
-{
+bool splitterIsLive(const CSTKDockingPaneBase* node) {
     CSTKDockingPaneManager* manager = node->GetDockingPaneManager();
     return manager && manager->GetCurrentLayout() == node->GetLayout() && manager->m_hWnd;
 }
@@ -42,22 +37,15 @@ bool splitterIsLive(const CSTKDockingPaneBase* node)
 }  // namespace
 
 CSTKDockingPaneSplitterContainer::CSTKDockingPaneSplitterContainer(CSTKDockingPaneLayout* layout)
-    : CSTKDockingPaneBaseContainer(stkDockingPaneTypeSplitterContainer, layout)
-{
-}
+    : CSTKDockingPaneBaseContainer(stkDockingPaneTypeSplitterContainer, layout) {}
 
-CSTKDockingPaneSplitterContainer::~CSTKDockingPaneSplitterContainer()
-{
-    dropSplitters();
-}
+CSTKDockingPaneSplitterContainer::~CSTKDockingPaneSplitterContainer() { dropSplitters(); }
 
-CSTKDockingPaneSplitterWnd* CSTKDockingPaneSplitterContainer::OnCreateSplitter()
-{
+CSTKDockingPaneSplitterWnd* CSTKDockingPaneSplitterContainer::OnCreateSplitter() {
     return new CSTKDockingPaneSplitterWnd;
 }
 
-void CSTKDockingPaneSplitterContainer::Init(CSTKDockingPaneBase* node, win::BOOL horizontal, win::CWnd* site)
-{
+void CSTKDockingPaneSplitterContainer::Init(CSTKDockingPaneBase* node, win::BOOL horizontal, win::CWnd* site) {
     if (!node)
         return;
     m_pDockingSite = site;
@@ -67,8 +55,7 @@ void CSTKDockingPaneSplitterContainer::Init(CSTKDockingPaneBase* node, win::BOOL
 }
 
 void CSTKDockingPaneSplitterContainer::InsertPane(CSTKDockingPaneBase* node, CSTKDockingPaneBase* neighbour,
-                                                  win::BOOL after)
-{
+                                                  win::BOOL after) {
     if (!node)
         return;
     const int at = IndexOf(neighbour);
@@ -86,8 +73,7 @@ void CSTKDockingPaneSplitterContainer::InsertPane(CSTKDockingPaneBase* node, CST
     node->OnParentContainerChanged(this);
 }
 
-void CSTKDockingPaneSplitterContainer::ReplacePane(CSTKDockingPaneBase* oldNode, CSTKDockingPaneBase* newNode)
-{
+void CSTKDockingPaneSplitterContainer::ReplacePane(CSTKDockingPaneBase* oldNode, CSTKDockingPaneBase* newNode) {
     const int at = IndexOf(oldNode);
     if (at < 0 || !newNode)
         return;
@@ -98,22 +84,19 @@ void CSTKDockingPaneSplitterContainer::ReplacePane(CSTKDockingPaneBase* oldNode,
         m_pParentContainer->OnChildContainerChanged(this);
 }
 
-void CSTKDockingPaneSplitterContainer::GetChildren(int type, CSTKDockingPaneList* list) const
-{
+void CSTKDockingPaneSplitterContainer::GetChildren(int type, CSTKDockingPaneList* list) const {
     for (CSTKDockingPaneBase* child : m_children)
         if (child->GetType() == type && !child->IsHidden())
             list->push_back(child);
 }
 
-void CSTKDockingPaneSplitterContainer::visibleChildren(CSTKDockingPaneList* list) const
-{
+void CSTKDockingPaneSplitterContainer::visibleChildren(CSTKDockingPaneList* list) const {
     for (CSTKDockingPaneBase* child : m_children)
         if (!child->IsHidden())
             list->push_back(child);
 }
 
-void CSTKDockingPaneSplitterContainer::dropSplitters()
-{
+void CSTKDockingPaneSplitterContainer::dropSplitters() {
     // A bar being dragged loses its container first, so that its drag
     // loop ends; the bar object lives until its message returns.
     for (CSTKDockingPaneSplitterWnd* bar : m_lstSpliters) {
@@ -125,8 +108,7 @@ void CSTKDockingPaneSplitterContainer::dropSplitters()
     m_lstSpliters.clear();
 }
 
-void CSTKDockingPaneSplitterContainer::UpdateSplitters()
-{
+void CSTKDockingPaneSplitterContainer::UpdateSplitters() {
     if (m_bRecalcLayout || !splitterIsLive(this))
         return;
     dropSplitters();
@@ -147,8 +129,7 @@ void CSTKDockingPaneSplitterContainer::UpdateSplitters()
 void CSTKDockingPaneSplitterContainer::DistributeSizes(CSTKDockingPaneManager* manager,
                                                        const CSTKDockingPaneList& children, win::RECT rect,
                                                        win::BOOL horizontal, win::BOOL apply, int* totalOut,
-                                                       int* availableOut)
-{
+                                                       int* availableOut) {
     int total = 0;
     const int s = splitterBarSize(manager);
     const CSTKDockingPaneBase* client = manager ? manager->GetClientPane() : nullptr;
@@ -229,8 +210,7 @@ namespace {
 // visit(child, rc) for each and bar(rc) for every gap.
 template <class Visit, class Bar>
 void splitterPlace(const CSTKDockingPaneList& children, win::RECT rect, win::BOOL horizontal, int s, int total,
-                   int available, Visit visit, Bar bar)
-{
+                   int available, Visit visit, Bar bar) {
     int remainingTotal = total;
     // No room (available below zero) gives everyone nothing.
     int remainingAvailable = std::max(0, available);
@@ -240,9 +220,9 @@ void splitterPlace(const CSTKDockingPaneList& children, win::RECT rect, win::BOO
         const int length = child->m_nLength;
         int size;
         if (length > 0) {
-            size = remainingTotal ? static_cast<int>(static_cast<std::int64_t>(length) * remainingAvailable /
-                                                     remainingTotal)
-                                  : 0;
+            size = remainingTotal
+                       ? static_cast<int>(static_cast<std::int64_t>(length) * remainingAvailable / remainingTotal)
+                       : 0;
             remainingTotal -= length;
             remainingAvailable = std::max(0, remainingAvailable - size);
         } else {
@@ -250,8 +230,8 @@ void splitterPlace(const CSTKDockingPaneList& children, win::RECT rect, win::BOO
         }
         const bool last = i + 1 == children.size();
         const int end = last ? std::max(pos, static_cast<int>(horizontal ? rect.right : rect.bottom)) : pos + size;
-        const win::RECT rc = horizontal ? win::RECT{pos, rect.top, end, rect.bottom}
-                                        : win::RECT{rect.left, pos, rect.right, end};
+        const win::RECT rc =
+            horizontal ? win::RECT{pos, rect.top, end, rect.bottom} : win::RECT{rect.left, pos, rect.right, end};
         if (!visit(child, rc))
             return;
         if (!last) {
@@ -266,25 +246,25 @@ void splitterPlace(const CSTKDockingPaneList& children, win::RECT rect, win::BOO
 
 win::RECT CSTKDockingPaneSplitterContainer::CalcChildRect(CSTKDockingPaneManager* manager, win::BOOL horizontal,
                                                           const CSTKDockingPaneList& children, win::RECT rect,
-                                                          const CSTKDockingPaneBase* child)
-{
+                                                          const CSTKDockingPaneBase* child) {
     int total = 0;
     int available = 0;
     DistributeSizes(manager, children, rect, horizontal, win::FALSE, &total, &available);
     win::RECT result{};
-    splitterPlace(children, rect, horizontal, splitterBarSize(manager), total, available,
-                  [&](CSTKDockingPaneBase* node, const win::RECT& rc) {
-                      if (node != child)
-                          return true;
-                      result = rc;
-                      return false;
-                  },
-                  [](const win::RECT&) {});
+    splitterPlace(
+        children, rect, horizontal, splitterBarSize(manager), total, available,
+        [&](CSTKDockingPaneBase* node, const win::RECT& rc) {
+            if (node != child)
+                return true;
+            result = rc;
+            return false;
+        },
+        [](const win::RECT&) {});
     return result;
 }
 
-void CSTKDockingPaneSplitterContainer::OnSizeParent(win::CWnd* site, win::RECT rect, win::AFX_SIZEPARENTPARAMS* params)
-{
+void CSTKDockingPaneSplitterContainer::OnSizeParent(win::CWnd* site, win::RECT rect,
+                                                    win::AFX_SIZEPARENTPARAMS* params) {
     m_rcWindow = rect;
     m_pDockingSite = site;
     CSTKDockingPaneManager* manager = GetDockingPaneManager();
@@ -309,33 +289,33 @@ void CSTKDockingPaneSplitterContainer::OnSizeParent(win::CWnd* site, win::RECT r
     int available = 0;
     DistributeSizes(manager, visible, rect, m_bHorizontal, win::TRUE, &total, &available);
     size_t barIndex = 0;
-    splitterPlace(visible, rect, m_bHorizontal, splitterBarSize(manager), total, available,
-                  [&](CSTKDockingPaneBase* child, const win::RECT& rc) {
-                      child->OnSizeParent(site, rc, params);
-                      return true;
-                  },
-                  [&](const win::RECT& rcBar) {
-                      if (barIndex >= m_lstSpliters.size())
-                          return;
-                      CSTKDockingPaneSplitterWnd* bar = m_lstSpliters[barIndex++];
-                      const win::RECT rc = STKIntersectRect(rcBar, rect);
-                      if (!bar->m_hWnd)
-                          return;
-                      // A bar that stays put is neither moved nor repainted.
-                      win::RECT current{};
-                      win::GetWindowRect(bar->m_hWnd, &current);
-                      win::MapWindowPoints(nullptr, site->m_hWnd, reinterpret_cast<win::POINT*>(&current), 2);
-                      if (STKRectEqual(current, rc))
-                          return;
-                      win::SetWindowPos(bar->m_hWnd, win::HWND_BOTTOM, rc.left, rc.top, rc.right - rc.left,
-                                        rc.bottom - rc.top, win::SWP_NOACTIVATE);
-                      win::InvalidateRect(bar->m_hWnd, nullptr, win::FALSE);
-                  });
+    splitterPlace(
+        visible, rect, m_bHorizontal, splitterBarSize(manager), total, available,
+        [&](CSTKDockingPaneBase* child, const win::RECT& rc) {
+            child->OnSizeParent(site, rc, params);
+            return true;
+        },
+        [&](const win::RECT& rcBar) {
+            if (barIndex >= m_lstSpliters.size())
+                return;
+            CSTKDockingPaneSplitterWnd* bar = m_lstSpliters[barIndex++];
+            const win::RECT rc = STKIntersectRect(rcBar, rect);
+            if (!bar->m_hWnd)
+                return;
+            // A bar that stays put is neither moved nor repainted.
+            win::RECT current{};
+            win::GetWindowRect(bar->m_hWnd, &current);
+            win::MapWindowPoints(nullptr, site->m_hWnd, reinterpret_cast<win::POINT*>(&current), 2);
+            if (STKRectEqual(current, rc))
+                return;
+            win::SetWindowPos(bar->m_hWnd, win::HWND_BOTTOM, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
+                              win::SWP_NOACTIVATE);
+            win::InvalidateRect(bar->m_hWnd, nullptr, win::FALSE);
+        });
     m_bRecalcLayout = win::FALSE;
 }
 
-void CSTKDockingPaneSplitterContainer::GetMinMaxInfo(win::MINMAXINFO* info) const
-{
+void CSTKDockingPaneSplitterContainer::GetMinMaxInfo(win::MINMAXINFO* info) const {
     CSTKDockingPaneBase::GetMinMaxInfo(info);
     CSTKDockingPaneList visible;
     visibleChildren(&visible);
@@ -365,8 +345,7 @@ void CSTKDockingPaneSplitterContainer::GetMinMaxInfo(win::MINMAXINFO* info) cons
     }
 }
 
-void CSTKDockingPaneSplitterContainer::OnChildContainerChanged(CSTKDockingPaneBase*)
-{
+void CSTKDockingPaneSplitterContainer::OnChildContainerChanged(CSTKDockingPaneBase*) {
     if (m_pParentContainer)
         m_pParentContainer->OnChildContainerChanged(this);
     UpdateSplitters();
@@ -374,8 +353,7 @@ void CSTKDockingPaneSplitterContainer::OnChildContainerChanged(CSTKDockingPaneBa
         manager->RecalcFrameLayout(this, win::TRUE);
 }
 
-void CSTKDockingPaneSplitterContainer::OnParentContainerChanged(CSTKDockingPaneBase* container)
-{
+void CSTKDockingPaneSplitterContainer::OnParentContainerChanged(CSTKDockingPaneBase* container) {
     m_pDockingSite = container->GetDockingSite();
     UpdateSplitters();
     const CSTKDockingPaneList children = m_children;
@@ -384,8 +362,7 @@ void CSTKDockingPaneSplitterContainer::OnParentContainerChanged(CSTKDockingPaneB
 }
 
 CSTKDockingPaneBase* CSTKDockingPaneSplitterContainer::Clone(CSTKDockingPaneLayout* layout, CSTKDockingPaneMap* map,
-                                                             win::DWORD)
-{
+                                                             win::DWORD) {
     CSTKDockingPaneManager* manager = layout ? layout->GetManager() : nullptr;
     auto* copy = manager ? static_cast<CSTKDockingPaneSplitterContainer*>(
                                manager->OnCreatePane(stkDockingPaneTypeSplitterContainer, layout))
@@ -407,8 +384,7 @@ CSTKDockingPaneBase* CSTKDockingPaneSplitterContainer::Clone(CSTKDockingPaneLayo
     return copy;
 }
 
-void CSTKDockingPaneSplitterContainer::RemovePane(CSTKDockingPaneBase* node)
-{
+void CSTKDockingPaneSplitterContainer::RemovePane(CSTKDockingPaneBase* node) {
     const int at = IndexOf(node);
     if (at < 0)
         return;
@@ -423,8 +399,7 @@ void CSTKDockingPaneSplitterContainer::RemovePane(CSTKDockingPaneBase* node)
     node->SetParentContainer(nullptr);
 }
 
-void CSTKDockingPaneSplitterContainer::NormalizeDockingSize()
-{
+void CSTKDockingPaneSplitterContainer::NormalizeDockingSize() {
     const win::RECT& rc = m_rcWindow;
     if (m_bHorizontal)
         m_szDocking.cx = rc.right - rc.left;
@@ -442,8 +417,7 @@ void CSTKDockingPaneSplitterContainer::NormalizeDockingSize()
 }
 
 win::RECT CSTKDockingPaneSplitterContainer::CalcPaneRect(CSTKDockingPaneBase* node, CSTKDockingPaneBase* other,
-                                                         int kind)
-{
+                                                         int kind) {
     if (!node || !other)
         return win::RECT{};
     const bool first = kind == stkDockLeft || kind == stkDockTop;
@@ -453,8 +427,7 @@ win::RECT CSTKDockingPaneSplitterContainer::CalcPaneRect(CSTKDockingPaneBase* no
 }
 
 win::RECT CSTKDockingPaneSplitterContainer::CalcDockingRect(CSTKDockingPaneBase* node, int direction,
-                                                            CSTKDockingPaneBase* neighbour)
-{
+                                                            CSTKDockingPaneBase* neighbour) {
     CSTKDockingPaneManager* manager = GetDockingPaneManager();
     if (manager)
         direction = manager->GetRTLDirection(direction);
@@ -483,14 +456,12 @@ win::RECT CSTKDockingPaneSplitterContainer::CalcDockingRect(CSTKDockingPaneBase*
 
 // The bar window.
 
-CSTKDockingPaneSplitterWnd::~CSTKDockingPaneSplitterWnd()
-{
+CSTKDockingPaneSplitterWnd::~CSTKDockingPaneSplitterWnd() {
     if (m_hWnd)
         DestroyWindow();
 }
 
-win::BOOL CSTKDockingPaneSplitterWnd::createWindow(win::HWND parent)
-{
+win::BOOL CSTKDockingPaneSplitterWnd::createWindow(win::HWND parent) {
     if (!parent)
         return win::FALSE;
     return CreateEx(0, "STKDockingPaneSplitter", "Splitter",
@@ -499,8 +470,7 @@ win::BOOL CSTKDockingPaneSplitterWnd::createWindow(win::HWND parent)
 }
 
 win::BOOL CSTKDockingPaneSplitterWnd::Create(CSTKDockingPaneSplitterContainer* container, CSTKDockingPaneBase* before,
-                                             CSTKDockingPaneBase* after)
-{
+                                             CSTKDockingPaneBase* after) {
     m_pContainer = container;
     m_pFirst = before;
     m_pSecond = after;
@@ -511,16 +481,14 @@ win::BOOL CSTKDockingPaneSplitterWnd::Create(CSTKDockingPaneSplitterContainer* c
     return createWindow(site ? site->m_hWnd : nullptr);
 }
 
-win::BOOL CSTKDockingPaneSplitterWnd::Create(CSTKDockingPaneManager* manager, win::BOOL horizontalBar)
-{
+win::BOOL CSTKDockingPaneSplitterWnd::Create(CSTKDockingPaneManager* manager, win::BOOL horizontalBar) {
     m_pManager = manager;
     m_bHorizontal = horizontalBar;
     win::CWnd* site = manager ? manager->GetSite() : nullptr;
     return createWindow(site ? site->m_hWnd : nullptr);
 }
 
-void CSTKDockingPaneSplitterWnd::Orphan()
-{
+void CSTKDockingPaneSplitterWnd::Orphan() {
     m_pContainer = nullptr;
     m_pFirst = nullptr;
     m_pSecond = nullptr;
@@ -528,8 +496,7 @@ void CSTKDockingPaneSplitterWnd::Orphan()
         win::ShowWindow(m_hWnd, win::SW_HIDE);
 }
 
-win::BOOL CSTKDockingPaneSplitterWnd::GetTrackRect(win::RECT* track, win::RECT* unionRect) const
-{
+win::BOOL CSTKDockingPaneSplitterWnd::GetTrackRect(win::RECT* track, win::RECT* unionRect) const {
     if (!m_pContainer || !m_pFirst || !m_pSecond)
         return win::FALSE;
     const win::RECT before = m_pFirst->GetWindowRect();
@@ -563,8 +530,7 @@ win::BOOL CSTKDockingPaneSplitterWnd::GetTrackRect(win::RECT* track, win::RECT* 
     return track->top < track->bottom;
 }
 
-void CSTKDockingPaneSplitterWnd::ApplyTrackRect(const win::RECT& rcBar, const win::RECT& u)
-{
+void CSTKDockingPaneSplitterWnd::ApplyTrackRect(const win::RECT& rcBar, const win::RECT& u) {
     if (!m_pContainer || !m_pFirst || !m_pSecond)
         return;
     const int s = splitterBarSize(m_pManager);
@@ -588,8 +554,7 @@ void CSTKDockingPaneSplitterWnd::ApplyTrackRect(const win::RECT& rcBar, const wi
     m_pSecond->m_szDocking.cy = total - m_pFirst->m_szDocking.cy - s;
 }
 
-void CSTKDockingPaneSplitterWnd::onLButtonDown(win::POINT point)
-{
+void CSTKDockingPaneSplitterWnd::onLButtonDown(win::POINT point) {
     if (!m_pContainer || !m_pManager || m_pManager->m_bLockSplitters)
         return;
     win::RECT track{};
@@ -664,8 +629,7 @@ void CSTKDockingPaneSplitterWnd::onLButtonDown(win::POINT point)
     m_bTracking = win::FALSE;
 }
 
-win::LRESULT CSTKDockingPaneSplitterWnd::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
-{
+win::LRESULT CSTKDockingPaneSplitterWnd::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     InternalAddRef();
     const win::LRESULT result = CWnd::WindowProc(message, wParam, lParam);
     InternalRelease();
@@ -673,8 +637,7 @@ win::LRESULT CSTKDockingPaneSplitterWnd::WindowProc(win::UINT message, win::WPAR
 }
 
 win::BOOL CSTKDockingPaneSplitterWnd::OnWndMsg(win::UINT message, win::WPARAM wParam, win::LPARAM lParam,
-                                               win::LRESULT* result)
-{
+                                               win::LRESULT* result) {
     switch (message) {
     case win::WM_PAINT: {
         win::CPaintDC dc(this);
@@ -690,9 +653,7 @@ win::BOOL CSTKDockingPaneSplitterWnd::OnWndMsg(win::UINT message, win::WPARAM wP
         *result = 1;
         return win::TRUE;
     }
-    case win::WM_ERASEBKGND:
-        *result = 1;
-        return win::TRUE;
+    case win::WM_ERASEBKGND: *result = 1; return win::TRUE;
     case win::WM_SETCURSOR: {
         win::RECT track{};
         win::RECT u{};
@@ -707,8 +668,7 @@ win::BOOL CSTKDockingPaneSplitterWnd::OnWndMsg(win::UINT message, win::WPARAM wP
         onLButtonDown(win::POINT{static_cast<short>(lParam & 0xFFFF), static_cast<short>((lParam >> 16) & 0xFFFF)});
         *result = 0;
         return win::TRUE;
-    default:
-        break;
+    default: break;
     }
     return CWnd::OnWndMsg(message, wParam, lParam, result);
 }

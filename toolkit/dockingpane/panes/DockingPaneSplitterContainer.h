@@ -51,8 +51,8 @@ public:
     // Shares `available` among the children along the axis: each child's
     // m_nLength ends positive (a share proportional to it) or fixed at its
     // negated value. With apply the client's docking size is rewritten.
-    static void DistributeSizes(CSTKDockingPaneManager* manager, const CSTKDockingPaneList& children,
-                                win::RECT rect, win::BOOL horizontal, win::BOOL apply, int* total, int* available);
+    static void DistributeSizes(CSTKDockingPaneManager* manager, const CSTKDockingPaneList& children, win::RECT rect,
+                                win::BOOL horizontal, win::BOOL apply, int* total, int* available);
     // The rectangle child would get in rect without telling anyone.
     static win::RECT CalcChildRect(CSTKDockingPaneManager* manager, win::BOOL horizontal,
                                    const CSTKDockingPaneList& children, win::RECT rect,

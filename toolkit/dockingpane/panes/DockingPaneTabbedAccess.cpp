@@ -13,7 +13,7 @@
 namespace VNT {
 
 BEGIN_INTERFACE_MAP(CSTKDockingPaneTabbedContainer, CWnd)
-INTERFACE_PART(CSTKDockingPaneTabbedContainer, IID_IAccessible, Accessible)
+    INTERFACE_PART(CSTKDockingPaneTabbedContainer, IID_IAccessible, Accessible)
 END_INTERFACE_MAP()
 
 namespace {
@@ -24,8 +24,7 @@ constexpr long kAccessRolePageTabList = 60;
 
 }  // namespace
 
-win::INT_PTR CSTKDockingPaneTabbedContainer::OnToolHitTest(win::CPoint point, void* toolInfo) const
-{
+win::INT_PTR CSTKDockingPaneTabbedContainer::OnToolHitTest(win::CPoint point, void* toolInfo) const {
     const win::INT_PTR found = CWnd::OnToolHitTest(point, toolInfo);
     if (found != -1)
         return found;
@@ -46,8 +45,7 @@ win::INT_PTR CSTKDockingPaneTabbedContainer::OnToolHitTest(win::CPoint point, vo
     return self->PerformToolHitTest(m_hWnd, pt, info);
 }
 
-win::HRESULT CSTKDockingPaneTabbedContainer::get_accParent(win::IUnknown** parent)
-{
+win::HRESULT CSTKDockingPaneTabbedContainer::get_accParent(win::IUnknown** parent) {
     if (!parent)
         return win::E_POINTER;
     *parent = nullptr;
@@ -55,16 +53,14 @@ win::HRESULT CSTKDockingPaneTabbedContainer::get_accParent(win::IUnknown** paren
                                       reinterpret_cast<void**>(parent));
 }
 
-win::HRESULT CSTKDockingPaneTabbedContainer::get_accChildCount(long* count)
-{
+win::HRESULT CSTKDockingPaneTabbedContainer::get_accChildCount(long* count) {
     if (!count)
         return win::E_POINTER;
     *count = GetItemCount() + 1;
     return win::S_OK;
 }
 
-win::HRESULT CSTKDockingPaneTabbedContainer::get_accChild(win::VARIANT child, win::IUnknown** object)
-{
+win::HRESULT CSTKDockingPaneTabbedContainer::get_accChild(win::VARIANT child, win::IUnknown** object) {
     if (!object)
         return win::E_POINTER;
     *object = nullptr;
@@ -81,8 +77,7 @@ win::HRESULT CSTKDockingPaneTabbedContainer::get_accChild(win::VARIANT child, wi
     return win::E_INVALIDARG;
 }
 
-win::HRESULT CSTKDockingPaneTabbedContainer::get_accName(win::VARIANT child, win::BSTR* name)
-{
+win::HRESULT CSTKDockingPaneTabbedContainer::get_accName(win::VARIANT child, win::BSTR* name) {
     const long index = GetChildIndex(&child);
     if (index == CHILDID_SELF)
         return AnswerText("STKDockingPaneTabbedContainer", name);
@@ -95,8 +90,7 @@ win::HRESULT CSTKDockingPaneTabbedContainer::get_accName(win::VARIANT child, win
     return AnswerText(pane->GetTitle().GetString(), name);
 }
 
-win::HRESULT CSTKDockingPaneTabbedContainer::get_accRole(win::VARIANT child, win::VARIANT* role)
-{
+win::HRESULT CSTKDockingPaneTabbedContainer::get_accRole(win::VARIANT child, win::VARIANT* role) {
     const long index = GetChildIndex(&child);
     if (index == CHILDID_SELF)
         return AnswerLong(kAccessRolePageTabList, role);
@@ -107,8 +101,7 @@ win::HRESULT CSTKDockingPaneTabbedContainer::get_accRole(win::VARIANT child, win
     return win::E_INVALIDARG;
 }
 
-win::HRESULT CSTKDockingPaneTabbedContainer::get_accState(win::VARIANT child, win::VARIANT* state)
-{
+win::HRESULT CSTKDockingPaneTabbedContainer::get_accState(win::VARIANT child, win::VARIANT* state) {
     const long index = GetChildIndex(&child);
     if (index == CHILDID_SELF || index == kAccessSelectedChild)
         return AnswerLong(0, state);
@@ -120,8 +113,7 @@ win::HRESULT CSTKDockingPaneTabbedContainer::get_accState(win::VARIANT child, wi
 }
 
 win::HRESULT CSTKDockingPaneTabbedContainer::accLocation(long* left, long* top, long* width, long* height,
-                                                         win::VARIANT child)
-{
+                                                         win::VARIANT child) {
     if (!left || !top || !width || !height)
         return win::E_POINTER;
     *left = *top = *width = *height = 0;
@@ -151,8 +143,7 @@ win::HRESULT CSTKDockingPaneTabbedContainer::accLocation(long* left, long* top, 
     return win::S_OK;
 }
 
-win::HRESULT CSTKDockingPaneTabbedContainer::accHitTest(long x, long y, win::VARIANT* child)
-{
+win::HRESULT CSTKDockingPaneTabbedContainer::accHitTest(long x, long y, win::VARIANT* child) {
     if (!child)
         return win::E_POINTER;
     child->vt = win::VT_EMPTY;

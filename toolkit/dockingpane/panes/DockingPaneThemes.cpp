@@ -11,16 +11,14 @@ namespace VNT {
 
 namespace {
 
-void themesFill(win::CDC* dc, int x, int y, int cx, int cy, win::COLORREF color)
-{
+void themesFill(win::CDC* dc, int x, int y, int cx, int cy, win::COLORREF color) {
     const win::RECT rc{x, y, x + cx, y + cy};
     dc->FillSolidRect(&rc, color);
 }
 
 // A 3D rectangle: topLeft along the top and left, bottomRight along the
 // bottom and right.
-void themesRaisedBar(win::CDC* dc, int x, int y, int cx, int cy, win::COLORREF topLeft, win::COLORREF bottomRight)
-{
+void themesRaisedBar(win::CDC* dc, int x, int y, int cx, int cy, win::COLORREF topLeft, win::COLORREF bottomRight) {
     themesFill(dc, x, y, cx - 1, 1, topLeft);
     themesFill(dc, x, y, 1, cy - 1, topLeft);
     themesFill(dc, x + cx - 1, y, 1, cy, bottomRight);
@@ -29,22 +27,19 @@ void themesRaisedBar(win::CDC* dc, int x, int y, int cx, int cy, win::COLORREF t
 
 }  // namespace
 
-win::BOOL STKIsDockingCaptionEnabled(CSTKDockingPaneBase* node)
-{
+win::BOOL STKIsDockingCaptionEnabled(CSTKDockingPaneBase* node) {
     const CSTKDockingPane* pane = STKDockingCaptionPane(node);
     return !pane || (pane->GetEnabled() & stkPaneEnableClient) != 0 ? win::TRUE : win::FALSE;
 }
 
-void STKShortenDockingCaption(win::RECT& rc, int n, win::BOOL vertical)
-{
+void STKShortenDockingCaption(win::RECT& rc, int n, win::BOOL vertical) {
     if (vertical)
         rc.bottom -= n;
     else
         rc.right -= n;
 }
 
-void STKIndentDockingCaption(win::RECT& rc, int along, win::BOOL vertical)
-{
+void STKIndentDockingCaption(win::RECT& rc, int along, win::BOOL vertical) {
     if (vertical) {
         rc.left += 1;
         rc.top += along;
@@ -55,8 +50,7 @@ void STKIndentDockingCaption(win::RECT& rc, int along, win::BOOL vertical)
 }
 
 int STKDrawDockingCaptionText(win::CDC* dc, CSTKDockingPanePaintManager* painter, const win::CString& title,
-                              win::RECT rc, win::BOOL vertical, win::BOOL measure)
-{
+                              win::RECT rc, win::BOOL vertical, win::BOOL measure) {
     if (title.IsEmpty())
         return 0;
     win::CFont* old = dc->SelectObject(vertical ? &painter->m_fntCaptionVertical : &painter->m_fntCaption);
@@ -86,13 +80,9 @@ int STKDrawDockingCaptionText(win::CDC* dc, CSTKDockingPanePaintManager* painter
 
 // Theme 4.
 
-CSTKDockingPaneGripperedTheme::CSTKDockingPaneGripperedTheme()
-{
-    m_nCaptionButtonStyle = 1;
-}
+CSTKDockingPaneGripperedTheme::CSTKDockingPaneGripperedTheme() { m_nCaptionButtonStyle = 1; }
 
-void CSTKDockingPaneGripperedTheme::DrawCaption(win::CDC* dc, CSTKDockingPaneTabbedContainer* pane, win::RECT rc)
-{
+void CSTKDockingPaneGripperedTheme::DrawCaption(win::CDC* dc, CSTKDockingPaneTabbedContainer* pane, win::RECT rc) {
     const win::BOOL vertical = pane->IsCaptionVertical();
     const int g = (vertical ? rc.right - rc.left : rc.bottom - rc.top) - m_nCaptionHeight - 1;
     win::RECT band = rc;
@@ -110,8 +100,7 @@ void CSTKDockingPaneGripperedTheme::DrawCaption(win::CDC* dc, CSTKDockingPaneTab
 }
 
 void CSTKDockingPaneGripperedTheme::DrawCaptionPart(win::CDC* dc, CSTKDockingPaneBase* node, win::RECT rc,
-                                                    const win::CString& title, win::BOOL, win::BOOL vertical)
-{
+                                                    const win::CString& title, win::BOOL, win::BOOL vertical) {
     STKShortenDockingCaption(rc, 2, vertical);
     DrawCaptionButtons(dc, node->m_captionButtons, rc, GetColor(18), 14, 2, vertical);
     STKIndentDockingCaption(rc, 4, vertical);
@@ -142,16 +131,14 @@ void CSTKDockingPaneGripperedTheme::DrawCaptionPart(win::CDC* dc, CSTKDockingPan
 
 // Theme 8.
 
-CSTKDockingPaneExplorerTheme::CSTKDockingPaneExplorerTheme()
-{
+CSTKDockingPaneExplorerTheme::CSTKDockingPaneExplorerTheme() {
     m_bUseBoldCaptionFont = win::FALSE;
     m_rcCaptionMargin = win::RECT{0, 0, 0, 0};
     m_nCaptionHeightExtra = 9;
     m_nCaptionButtonStyle = 5;
 }
 
-void CSTKDockingPaneExplorerTheme::RefreshMetrics()
-{
+void CSTKDockingPaneExplorerTheme::RefreshMetrics() {
     CSTKDockingPaneGripperedTheme::RefreshMetrics();
     // This system draws without visual styles: the flat auto-hide tabs and
     // the tool-window pane tabs, no hot tracking.
@@ -162,8 +149,7 @@ void CSTKDockingPaneExplorerTheme::RefreshMetrics()
 }
 
 void CSTKDockingPaneExplorerTheme::DrawCaptionPart(win::CDC* dc, CSTKDockingPaneBase* node, win::RECT rc,
-                                                   const win::CString& title, win::BOOL, win::BOOL vertical)
-{
+                                                   const win::CString& title, win::BOOL, win::BOOL vertical) {
     // Without visual styles the band keeps what the caption strip was
     // filled with.
     STKShortenDockingCaption(rc, 2, vertical);
@@ -175,43 +161,20 @@ void CSTKDockingPaneExplorerTheme::DrawCaptionPart(win::CDC* dc, CSTKDockingPane
     STKDrawDockingCaptionText(dc, this, title, rc, vertical, win::FALSE);
 }
 
-CSTKDockingPanePaintManager* STKCreateDockingTheme(int theme)
-{
+CSTKDockingPanePaintManager* STKCreateDockingTheme(int theme) {
     CSTKDockingPanePaintManager* painter = nullptr;
     switch (theme) {
-    case 4:
-        painter = new CSTKDockingPaneGripperedTheme;
-        break;
-    case 1:
-        painter = new CSTKDockingPaneOfficeTheme;
-        break;
-    case 2:
-        painter = new CSTKDockingPaneOffice2003Theme;
-        break;
-    case 3:
-        painter = new CSTKDockingPaneNativeXPTheme;
-        break;
-    case 5:
-        painter = new CSTKDockingPaneVisioTheme;
-        break;
-    case 6:
-        painter = new CSTKDockingPaneWhidbeyTheme;
-        break;
-    case 7:
-        painter = new CSTKDockingPaneShortcutBar2003Theme;
-        break;
-    case 8:
-        painter = new CSTKDockingPaneExplorerTheme;
-        break;
-    case 9:
-        painter = new CSTKDockingPaneVisualStudio2005Theme;
-        break;
-    case 10:
-        painter = new CSTKDockingPaneOffice2007Theme;
-        break;
-    default:
-        painter = new CSTKDockingPaneDefaultTheme;
-        break;
+    case 4: painter = new CSTKDockingPaneGripperedTheme; break;
+    case 1: painter = new CSTKDockingPaneOfficeTheme; break;
+    case 2: painter = new CSTKDockingPaneOffice2003Theme; break;
+    case 3: painter = new CSTKDockingPaneNativeXPTheme; break;
+    case 5: painter = new CSTKDockingPaneVisioTheme; break;
+    case 6: painter = new CSTKDockingPaneWhidbeyTheme; break;
+    case 7: painter = new CSTKDockingPaneShortcutBar2003Theme; break;
+    case 8: painter = new CSTKDockingPaneExplorerTheme; break;
+    case 9: painter = new CSTKDockingPaneVisualStudio2005Theme; break;
+    case 10: painter = new CSTKDockingPaneOffice2007Theme; break;
+    default: painter = new CSTKDockingPaneDefaultTheme; break;
     }
     painter->m_nThemeNumber = theme;
     return painter;

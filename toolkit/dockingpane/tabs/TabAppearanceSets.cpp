@@ -77,9 +77,9 @@ void tabshapeBlend(CDC* dc, int x, int y, int nx, int ny) {
     const COLORREF b = dc->GetPixel(nx, ny);
     if (a == CLR_INVALID || b == CLR_INVALID)
         return;
-    dc->SetPixel(x, y,
-                 RGB((GetRValue(a) + GetRValue(b)) / 2, (GetGValue(a) + GetGValue(b)) / 2,
-                     (GetBValue(a) + GetBValue(b)) / 2));
+    dc->SetPixel(
+        x, y,
+        RGB((GetRValue(a) + GetRValue(b)) / 2, (GetGValue(a) + GetGValue(b)) / 2, (GetBValue(a) + GetBValue(b)) / 2));
 }
 
 // A point of a top-strip drawing turned to the strip's position inside
@@ -87,14 +87,10 @@ void tabshapeBlend(CDC* dc, int x, int y, int nx, int ny) {
 // from the outer side.
 POINT tabshapeTurn(const RECT& rc, int position, bool fromEnd, int along, int depth) {
     switch (position) {
-    case 1:
-        return POINT{rc.left + depth, fromEnd ? rc.bottom - along : rc.top + along};
-    case 2:
-        return POINT{fromEnd ? rc.right - along : rc.left + along, rc.bottom - 1 - depth};
-    case 3:
-        return POINT{rc.right - 1 - depth, fromEnd ? rc.bottom - along : rc.top + along};
-    default:
-        return POINT{fromEnd ? rc.right - along : rc.left + along, rc.top + depth};
+    case 1: return POINT{rc.left + depth, fromEnd ? rc.bottom - along : rc.top + along};
+    case 2: return POINT{fromEnd ? rc.right - along : rc.left + along, rc.bottom - 1 - depth};
+    case 3: return POINT{rc.right - 1 - depth, fromEnd ? rc.bottom - along : rc.top + along};
+    default: return POINT{fromEnd ? rc.right - along : rc.left + along, rc.top + depth};
     }
 }
 
@@ -127,8 +123,8 @@ COLORREF CSTKTabPaintManager::CAppearanceSet::FillPolygon(CDC* dc, CSTKTabManage
         return CLR_NONE;
     RECT box{pts[0].x, pts[0].y, pts[0].x, pts[0].y};
     for (const POINT& p : pts)
-        box = RECT{std::min(box.left, p.x), std::min(box.top, p.y), std::max(box.right, p.x),
-                   std::max(box.bottom, p.y)};
+        box =
+            RECT{std::min(box.left, p.x), std::min(box.top, p.y), std::max(box.right, p.x), std::max(box.bottom, p.y)};
     const int saved = dc->SaveDC();
     HRGN region = tabshapeRegion(dc, tabshapeSpans(pts));
     ExtSelectClipRgn(*dc, region, RGN_AND);
@@ -199,7 +195,7 @@ void CSTKTabPaintManager::CAppearanceSetPropertyPageFlat::DrawSingleButton(CDC* 
             int a, d, na, nd;
         };
         static const Blend kBlends[10] = {
-            {false, 0, 1, 0, 0}, {false, 1, 0, 0, 0}, {true, 2, 0, 1, 0}, {true, 1, 1, 1, 0}, {false, 1, 1, 0, 1},
+            {false, 0, 1, 0, 0}, {false, 1, 0, 0, 0}, {true, 2, 0, 1, 0},  {true, 1, 1, 1, 0}, {false, 1, 1, 0, 1},
             {true, 2, 1, 1, 1},  {false, 2, 1, 1, 1}, {false, 1, 2, 1, 1}, {true, 3, 1, 2, 1}, {true, 2, 2, 2, 1},
         };
         // Measured from the end, "along 1" is the last pixel (R - 1).

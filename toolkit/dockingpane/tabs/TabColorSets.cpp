@@ -33,11 +33,11 @@ struct TabcolorLuna {
         hot;
 };
 
-const TabcolorLuna kTabcolorBlue = {RGB(59, 97, 156),    RGB(0, 53, 154),     RGB(117, 166, 241), RGB(0, 0, 128),
-                                    RGB(196, 218, 250),  RGB(252, 253, 254),  RGB(158, 190, 245), RGB(196, 218, 250),
-                                    RGB(162, 192, 246),  RGB(255, 240, 201)};
-const TabcolorLuna kTabcolorOlive = {RGB(96, 128, 88),   RGB(96, 119, 107),   RGB(176, 194, 140), RGB(63, 93, 56),
-                                     RGB(242, 241, 228), RGB(252, 254, 254),  RGB(217, 217, 167), RGB(242, 241, 228),
+const TabcolorLuna kTabcolorBlue = {RGB(59, 97, 156),   RGB(0, 53, 154),    RGB(117, 166, 241), RGB(0, 0, 128),
+                                    RGB(196, 218, 250), RGB(252, 253, 254), RGB(158, 190, 245), RGB(196, 218, 250),
+                                    RGB(162, 192, 246), RGB(255, 240, 201)};
+const TabcolorLuna kTabcolorOlive = {RGB(96, 128, 88),   RGB(96, 119, 107),  RGB(176, 194, 140), RGB(63, 93, 56),
+                                     RGB(242, 241, 228), RGB(252, 254, 254), RGB(217, 217, 167), RGB(242, 241, 228),
                                      RGB(208, 222, 170), RGB(255, 240, 199)};
 const TabcolorLuna kTabcolorSilver = {RGB(124, 124, 148), RGB(118, 116, 146), RGB(186, 185, 206), RGB(75, 75, 111),
                                       RGB(243, 243, 247), RGB(252, 254, 254), RGB(215, 215, 229), RGB(243, 243, 247),
@@ -208,9 +208,11 @@ void CSTKTabPaintManager::CColorSet::FillStateButton(CDC* dc, RECT rc, CSTKTabMa
     const COLORREF shadow = tabcolorSys(COLOR_BTNSHADOW);
     const COLORREF highlight = tabcolorSys(COLOR_3DHIGHLIGHT);
     if (strip->IsHorizontalPosition())
-        CSTKTabPaintManager::Draw3dFrame(dc, RECT{rc.right, rc.top + 2, rc.right + 2, rc.bottom - 2}, shadow, highlight);
+        CSTKTabPaintManager::Draw3dFrame(dc, RECT{rc.right, rc.top + 2, rc.right + 2, rc.bottom - 2}, shadow,
+                                         highlight);
     else
-        CSTKTabPaintManager::Draw3dFrame(dc, RECT{rc.left + 2, rc.bottom, rc.right - 2, rc.bottom + 2}, shadow, highlight);
+        CSTKTabPaintManager::Draw3dFrame(dc, RECT{rc.left + 2, rc.bottom, rc.right - 2, rc.bottom + 2}, shadow,
+                                         highlight);
 }
 
 COLORREF CSTKTabPaintManager::CColorSet::FillPropertyButton(CDC* dc, RECT rc, CSTKTabManagerItem* item) {
@@ -241,7 +243,7 @@ void CSTKTabPaintManager::CColorSetDefault::RefreshMetrics() {
 }
 
 void CSTKTabPaintManager::CColorSetDefault::FillNavigateButton(CDC* dc, CSTKTabManagerNavigateButton* button,
-                                                              RECT& rc) {
+                                                               RECT& rc) {
     const COLORREF shadow = tabcolorSys(COLOR_BTNSHADOW);
     const COLORREF highlight = tabcolorSys(COLOR_3DHIGHLIGHT);
     CSTKTabManager* strip = button->GetOwner();
@@ -272,7 +274,7 @@ void CSTKTabPaintManager::CColorSetVisualStudio::RefreshMetrics() {
 }
 
 void CSTKTabPaintManager::CColorSetVisualStudio::FillNavigateButton(CDC* dc, CSTKTabManagerNavigateButton* button,
-                                                                   RECT& rc) {
+                                                                    RECT& rc) {
     const int appearance = tabcolorAppearance(m_pPaintManager);
     if (appearance == 7 || appearance == 4) {
         CColorSetDefault fallback;
@@ -320,9 +322,7 @@ void CSTKTabPaintManager::CColorSetOffice2003::RefreshMetrics() {
             tabcolorApplyLuna(*this, kTabcolorSilver);
             m_bLunaColors = TRUE;
             break;
-        default:
-            m_clrButtonSelected.SetStandardValue(tabcolorSys(36));
-            break;
+        default: m_clrButtonSelected.SetStandardValue(tabcolorSys(36)); break;
         }
     }
     if (m_bLunaColors)
@@ -351,7 +351,7 @@ COLORREF CSTKTabPaintManager::CColorSetOffice2003::FillPropertyButton(CDC* dc, R
 }
 
 void CSTKTabPaintManager::CColorSetOffice2003::FillNavigateButton(CDC* dc, CSTKTabManagerNavigateButton* button,
-                                                                 RECT& rc) {
+                                                                  RECT& rc) {
     const bool hot = tabcolorHot(button);
     const bool pressed = button->IsPressed() != FALSE;
     COLORREF glyph = tabcolorSys(COLOR_BTNTEXT);
@@ -395,8 +395,7 @@ void CSTKTabPaintManager::CColorSetWhidbey::RefreshMetrics() {
         m_clrHeaderFace.SetStandardColor(RGB(238, 238, 238));
         m_bGradientButtons = TRUE;
         break;
-    default:
-        break;
+    default: break;
     }
     m_clrFrameBorder.SetStandardValue(tabcolorSys(57));
     m_clrSlantedSelectedBorder.SetStandardValue(tabcolorSys(57));
@@ -459,7 +458,7 @@ void CSTKTabPaintManager::CColorSetOffice2007::RefreshMetrics() {
 }
 
 void CSTKTabPaintManager::CColorSetOffice2007::FillNavigateButton(CDC* dc, CSTKTabManagerNavigateButton* button,
-                                                                 RECT& rc) {
+                                                                  RECT& rc) {
     CSTKOffice2007Images& images = CSTKOffice2007Images::Instance();
     if (!images.IsValid()) {
         CColorSetDefault::FillNavigateButton(dc, button, rc);
@@ -536,18 +535,10 @@ COLORREF CSTKTabPaintManager::CColorSetWinXP::FillPropertyButton(CDC* dc, RECT r
             rc.right += 1;
     }
     switch (position) {
-    case 1:
-        rc = RECT{rc.left - 1, rc.top - 1, rc.right, rc.bottom + 1};
-        break;
-    case 2:
-        rc = RECT{rc.left - 1, rc.top, rc.right + 1, rc.bottom + 2};
-        break;
-    case 3:
-        rc = RECT{rc.left, rc.top - 1, rc.right + 2, rc.bottom + 1};
-        break;
-    default:
-        rc = RECT{rc.left - 1, rc.top - 1, rc.right + 1, rc.bottom};
-        break;
+    case 1: rc = RECT{rc.left - 1, rc.top - 1, rc.right, rc.bottom + 1}; break;
+    case 2: rc = RECT{rc.left - 1, rc.top, rc.right + 1, rc.bottom + 2}; break;
+    case 3: rc = RECT{rc.left, rc.top - 1, rc.right + 2, rc.bottom + 1}; break;
+    default: rc = RECT{rc.left - 1, rc.top - 1, rc.right + 1, rc.bottom}; break;
     }
     m_pTabTheme->DrawThemeBackground(*dc, part, state, &rc, nullptr);
     return CLR_NONE;
@@ -565,8 +556,7 @@ void CSTKTabPaintManager::CColorSetWinXP::AdjustClipRegion(CDC* dc, RECT rcContr
     ExcludeClipRect(*dc, p.x, p.y, p.x + 1, p.y + 1);
 }
 
-void CSTKTabPaintManager::CColorSetWinXP::FillNavigateButton(CDC* dc, CSTKTabManagerNavigateButton* button,
-                                                            RECT& rc) {
+void CSTKTabPaintManager::CColorSetWinXP::FillNavigateButton(CDC* dc, CSTKTabManagerNavigateButton* button, RECT& rc) {
     if (!(m_pToolbarTheme->IsThemeOpen() && m_pToolbarTheme->IsAppThemed())) {
         CColorSetDefault::FillNavigateButton(dc, button, rc);
         return;

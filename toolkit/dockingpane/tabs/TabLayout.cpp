@@ -93,18 +93,10 @@ void CSTKTabPaintManager::RepositionTabControlEx(CSTKTabManager* strip, CDC* dc,
     const int h = m_pAppearanceSet->GetButtonHeight(strip);
     int across = 0;
     switch (position) {
-    case 1:
-        across = rc.left + m.top;
-        break;
-    case 2:
-        across = rc.bottom - m.top - h;
-        break;
-    case 3:
-        across = rc.right - m.top - h;
-        break;
-    default:
-        across = rc.top + m.top;
-        break;
+    case 1: across = rc.left + m.top; break;
+    case 2: across = rc.bottom - m.top - h; break;
+    case 3: across = rc.right - m.top - h; break;
+    default: across = rc.top + m.top; break;
     }
     if (m_tabLayout == 1) {
         int avail = tablayoutLength(rc, horizontal) - m.left - m.right;
@@ -128,18 +120,10 @@ void CSTKTabPaintManager::RepositionTabControlEx(CSTKTabManager* strip, CDC* dc,
             const int length = item->m_nLength;
             RECT r{};
             switch (position) {
-            case 1:
-                r = RECT{header.right - m.bottom - length, start, header.right - m.bottom, start + h};
-                break;
-            case 2:
-                r = RECT{start, header.top + m.bottom, start + h, header.top + m.bottom + length};
-                break;
-            case 3:
-                r = RECT{header.left + m.bottom, start, header.left + m.bottom + length, start + h};
-                break;
-            default:
-                r = RECT{start, header.bottom - m.bottom - length, start + h, header.bottom - m.bottom};
-                break;
+            case 1: r = RECT{header.right - m.bottom - length, start, header.right - m.bottom, start + h}; break;
+            case 2: r = RECT{start, header.top + m.bottom, start + h, header.top + m.bottom + length}; break;
+            case 3: r = RECT{header.left + m.bottom, start, header.left + m.bottom + length, start + h}; break;
+            default: r = RECT{start, header.bottom - m.bottom - length, start + h, header.bottom - m.bottom}; break;
             }
             item->SetRect(r);
             start += h;
@@ -203,12 +187,8 @@ void CSTKTabPaintManager::repositionMultiRow(CSTKTabManager* strip, CDC* dc, REC
         row0 = rc.left + m.top + (n - 1) * (h + s);
         step = -(h + s);
         break;
-    case 2:
-        row0 = rc.bottom - m.top - n * h - (n - 1) * s;
-        break;
-    case 3:
-        row0 = rc.right - m.top - n * h - (n - 1) * s;
-        break;
+    case 2: row0 = rc.bottom - m.top - n * h - (n - 1) * s; break;
+    case 3: row0 = rc.right - m.top - n * h - (n - 1) * s; break;
     default:
         row0 = rc.top + m.top + (n - 1) * (h + s);
         step = -(h + s);

@@ -30,9 +30,7 @@ bool tabmgrContains(const RECT& rc, POINT pt) {
 
 bool tabmgrEmpty(const RECT& rc) { return rc.right <= rc.left || rc.bottom <= rc.top; }
 
-POINT tabmgrPoint(LPARAM l) {
-    return POINT{static_cast<short>(l & 0xFFFF), static_cast<short>((l >> 16) & 0xFFFF)};
-}
+POINT tabmgrPoint(LPARAM l) { return POINT{static_cast<short>(l & 0xFFFF), static_cast<short>((l >> 16) & 0xFFFF)}; }
 
 // The eight automatic tab colours, by code 0x1000000 + i.
 const COLORREF kTabAutoColors[8] = {
@@ -48,16 +46,11 @@ enum class TabLoopStep { Dispatch, Swallow, EndCancel, EndAccept, Move };
 TabLoopStep tabmgrClassify(const MSG& msg, bool lbuttonUpAccepts) {
     switch (msg.message) {
     case WM_CANCELMODE:
-    case WM_RBUTTONDOWN:
-        return TabLoopStep::EndCancel;
-    case WM_LBUTTONUP:
-        return lbuttonUpAccepts ? TabLoopStep::EndAccept : TabLoopStep::EndCancel;
-    case WM_KEYDOWN:
-        return msg.wParam == VK_ESCAPE ? TabLoopStep::EndCancel : TabLoopStep::Swallow;
-    case WM_MOUSEMOVE:
-        return TabLoopStep::Move;
-    default:
-        return TabLoopStep::Dispatch;
+    case WM_RBUTTONDOWN: return TabLoopStep::EndCancel;
+    case WM_LBUTTONUP: return lbuttonUpAccepts ? TabLoopStep::EndAccept : TabLoopStep::EndCancel;
+    case WM_KEYDOWN: return msg.wParam == VK_ESCAPE ? TabLoopStep::EndCancel : TabLoopStep::Swallow;
+    case WM_MOUSEMOVE: return TabLoopStep::Move;
+    default: return TabLoopStep::Dispatch;
     }
 }
 
@@ -114,9 +107,7 @@ void CSTKTabManagerItem::SetColor(COLORREF color) {
         m_pTabManager->RedrawControl(&m_rcItem, FALSE);
 }
 
-COLORREF CSTKTabManagerItem::GetColor() const {
-    return m_pTabManager ? m_pTabManager->GetItemColor(this) : m_clrItem;
-}
+COLORREF CSTKTabManagerItem::GetColor() const { return m_pTabManager ? m_pTabManager->GetItemColor(this) : m_clrItem; }
 
 void CSTKTabManagerItem::SetEnabled(BOOL enabled) {
     if (m_bEnabled == enabled)
@@ -126,9 +117,7 @@ void CSTKTabManagerItem::SetEnabled(BOOL enabled) {
 }
 
 BOOL CSTKTabManagerItem::IsSelected() const { return m_pTabManager && m_pTabManager->GetSelectedItem() == this; }
-BOOL CSTKTabManagerItem::IsHighlighted() const {
-    return m_pTabManager && m_pTabManager->GetHighlightedItem() == this;
-}
+BOOL CSTKTabManagerItem::IsHighlighted() const { return m_pTabManager && m_pTabManager->GetHighlightedItem() == this; }
 BOOL CSTKTabManagerItem::IsPressed() const { return m_pTabManager && m_pTabManager->GetPressedItem() == this; }
 
 void CSTKTabManagerItem::Select() {
@@ -393,8 +382,7 @@ void CSTKTabManager::EnsureVisible(CSTKTabManagerItem* item) {
 int CSTKTabManager::GetItemsLength() const {
     CSTKTabPaintManager* painter = GetPaintManager();
     if (painter->GetLayout() == 5)
-        return GetItemCount() *
-               painter->GetAppearanceSet()->GetButtonHeight(const_cast<CSTKTabManager*>(this));
+        return GetItemCount() * painter->GetAppearanceSet()->GetButtonHeight(const_cast<CSTKTabManager*>(this));
     int length = 0;
     for (const CSTKTabManagerItem* item : m_arrItems)
         length += item->m_nLength;
@@ -665,12 +653,8 @@ BOOL CSTKTabManager::PerformKeyDown(HWND hwnd, UINT key) {
     const bool horizontal = IsHorizontalPosition();
     const int selected = m_pSelected ? m_pSelected->m_nIndex : -1;
     switch (key) {
-    case VK_END:
-        ClickItem(FindNextFocusable(count, -1));
-        return TRUE;
-    case VK_HOME:
-        ClickItem(FindNextFocusable(-1, +1));
-        return TRUE;
+    case VK_END: ClickItem(FindNextFocusable(count, -1)); return TRUE;
+    case VK_HOME: ClickItem(FindNextFocusable(-1, +1)); return TRUE;
     case VK_LEFT:
     case VK_UP:
         if ((key == VK_LEFT) == horizontal && m_pSelected && selected > 0)
@@ -681,8 +665,7 @@ BOOL CSTKTabManager::PerformKeyDown(HWND hwnd, UINT key) {
         if ((key == VK_RIGHT) == horizontal && m_pSelected && selected < count - 1)
             ClickItem(FindNextFocusable(selected, +1));
         return TRUE;
-    default:
-        return FALSE;
+    default: return FALSE;
     }
 }
 

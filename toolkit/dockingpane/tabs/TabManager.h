@@ -237,7 +237,9 @@ public:
     virtual win::BOOL DrawIcon(win::CDC* dc, win::POINT pt, CSTKTabManagerItem* item, win::BOOL draw,
                                win::SIZE& size) = 0;
     virtual int GetPosition() const;
-    virtual void ScrollStep(win::BOOL forward) { SetScrollOffset(m_nScrollOffset + (forward ? -m_nScrollStep : m_nScrollStep)); }
+    virtual void ScrollStep(win::BOOL forward) {
+        SetScrollOffset(m_nScrollOffset + (forward ? -m_nScrollStep : m_nScrollStep));
+    }
     virtual int PerformToolHitTest(win::HWND hwnd, win::POINT pt, STKToolInfo* info);
     virtual win::BOOL PerformKeyDown(win::HWND hwnd, win::UINT key);
     virtual win::BOOL DrawParentBackground(win::CDC*, win::RECT) { return win::FALSE; }
@@ -280,7 +282,8 @@ public:
     }
 
     CSTKTabManagerItem* HitTest(win::POINT pt) const;
-    CSTKTabManagerNavigateButton* HitTestNavigateButton(win::POINT pt, win::BOOL headerOnly, int* index = nullptr) const;
+    CSTKTabManagerNavigateButton* HitTestNavigateButton(win::POINT pt, win::BOOL headerOnly,
+                                                        int* index = nullptr) const;
     CSTKTabManagerNavigateButton* FindNavigateButton(win::UINT id) const;
     CSTKTabManagerItem* FindNextFocusable(int index, int step) const;
 
@@ -292,7 +295,7 @@ public:
     int GetNavigateButtonCount() const { return static_cast<int>(m_arrNavigateButtons.size()); }
     CSTKTabManagerNavigateButton* GetNavigateButton(int index) const {
         return index >= 0 && index < GetNavigateButtonCount() ? m_arrNavigateButtons[static_cast<size_t>(index)]
-                                                             : nullptr;
+                                                              : nullptr;
     }
     // Hosts may insert buttons of their own; the strip owns them.
     void InsertNavigateButton(int index, CSTKTabManagerNavigateButton* button);

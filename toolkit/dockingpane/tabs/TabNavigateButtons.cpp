@@ -162,7 +162,8 @@ void CSTKTabManager::CNavigateButtonArrow::Reposition(RECT& header) {
     }
     if (m_nVisibility == 1) {
         const int offset = m_pManager->GetScrollOffset();
-        const bool shows = layout != 1 && (m_pManager->GetItemsLength() + offset > length - margin.right + 1 || offset < 0);
+        const bool shows =
+            layout != 1 && (m_pManager->GetItemsLength() + offset > length - margin.right + 1 || offset < 0);
         if (!shows) {
             m_rcButton = RECT{};
             return;

@@ -91,8 +91,9 @@ void CSTKTabPaintManager::CAppearanceSetPropertyPage2003::DrawSingleButton(CDC* 
     case 1: {
         const POINT poly[4] = {{R - 1, B - 1}, {L + 2, B - 1}, {L + 2, T + 4}, {R - 1, T + 7 - W}};
         c = FillPolygon(dc, item, poly, 4, TRUE);
-        tabpagePolyline(dc, k.border, {{R - 2, B}, {L + 2, B}, {L, B - 2}, {L, T + 7}, {L + 2, T + 2}, {R - 2, T + 6 - W},
-                                       {R - 2, T + 4 - W}});
+        tabpagePolyline(
+            dc, k.border,
+            {{R - 2, B}, {L + 2, B}, {L, B - 2}, {L, T + 7}, {L + 2, T + 2}, {R - 2, T + 6 - W}, {R - 2, T + 4 - W}});
         tabpagePolyline(dc, k.shadow, {{R - 2, B - 1}, {L + 2, B - 1}, {L, B - 3}});
         tabpagePolyline(dc, k.highlight, {{L + 1, B - 3}, {L + 1, T + 6}, {L + 4, T + 1}, {R - 1, T + 6 - W}});
         if (selected)
@@ -102,8 +103,9 @@ void CSTKTabPaintManager::CAppearanceSetPropertyPage2003::DrawSingleButton(CDC* 
     case 2: {
         const POINT poly[4] = {{R - 1, T}, {R - 1, B - 1}, {L + 4, B - 1}, {L + 7 - H, T + 1}};
         c = FillPolygon(dc, item, poly, 4, TRUE);
-        tabpagePolyline(dc, k.border, {{R, T + 1}, {R, B - 2}, {R - 2, B}, {L + 7, B}, {L + 2, B - 2}, {L + 5 - H, T + 1},
-                                       {L + 3 - H, T + 1}});
+        tabpagePolyline(
+            dc, k.border,
+            {{R, T + 1}, {R, B - 2}, {R - 2, B}, {L + 7, B}, {L + 2, B - 2}, {L + 5 - H, T + 1}, {L + 3 - H, T + 1}});
         tabpagePolyline(dc, k.shadow, {{R - 1, T + 1}, {R - 1, B - 2}, {R - 3, B}});
         tabpagePolyline(dc, k.highlight, {{R - 3, B - 1}, {L + 6, B - 1}, {L + 1, B - 4}, {L + 5 - H, T}});
         if (selected)
@@ -113,8 +115,9 @@ void CSTKTabPaintManager::CAppearanceSetPropertyPage2003::DrawSingleButton(CDC* 
     case 3: {
         const POINT poly[4] = {{L + 1, B - 1}, {R - 1, B - 1}, {R - 1, T + 4}, {L + 1, T + 6 - W}};
         c = FillPolygon(dc, item, poly, 4, TRUE);
-        tabpagePolyline(dc, k.border, {{L + 1, B}, {R - 2, B}, {R, B - 2}, {R, T + 7}, {R - 2, T + 2}, {L + 1, T + 5 - W},
-                                       {L + 1, T + 3 - W}});
+        tabpagePolyline(
+            dc, k.border,
+            {{L + 1, B}, {R - 2, B}, {R, B - 2}, {R, T + 7}, {R - 2, T + 2}, {L + 1, T + 5 - W}, {L + 1, T + 3 - W}});
         tabpagePolyline(dc, k.shadow, {{L + 1, B - 1}, {R - 2, B - 1}, {R, B - 3}});
         tabpagePolyline(dc, k.highlight, {{R - 1, B - 3}, {R - 1, T + 6}, {R - 4, T + 1}, {L, T + 5 - W}});
         if (selected)
@@ -124,8 +127,9 @@ void CSTKTabPaintManager::CAppearanceSetPropertyPage2003::DrawSingleButton(CDC* 
     default: {
         const POINT poly[4] = {{R - 1, B - 1}, {R - 1, T + 2}, {L + 4, T + 2}, {L + 8 - H, B - 2}};
         c = FillPolygon(dc, item, poly, 4, TRUE);
-        tabpagePolyline(dc, k.border, {{R, B - 2}, {R, T + 2}, {R - 2, T}, {L + 7, T}, {L + 2, T + 2}, {L + 6 - H, B - 2},
-                                       {L + 4 - H, B - 2}});
+        tabpagePolyline(
+            dc, k.border,
+            {{R, B - 2}, {R, T + 2}, {R - 2, T}, {L + 7, T}, {L + 2, T + 2}, {L + 6 - H, B - 2}, {L + 4 - H, B - 2}});
         tabpagePolyline(dc, k.shadow, {{R - 1, B - 2}, {R - 1, T + 2}, {R - 3, T}});
         tabpagePolyline(dc, k.highlight, {{R - 3, T + 1}, {L + 6, T + 1}, {L + 1, T + 4}, {L + 6 - H, B - 1}});
         if (selected)
@@ -160,28 +164,54 @@ void CSTKTabPaintManager::CAppearanceSetVisualStudio2005::DrawSingleButton(CDC* 
     };
     switch (item->GetTabManager()->GetPosition()) {
     case 1:
-        shape({{R - 1, B + w - 4}, {L + 5, B - 1}, {L + 1, B - 5}, {L, B - 8}, {L, T + 8}, {L + 1, T + 5}, {L + 4, T + 2},
+        shape({{R - 1, B + w - 4},
+               {L + 5, B - 1},
+               {L + 1, B - 5},
+               {L, B - 8},
+               {L, T + 8},
+               {L + 1, T + 5},
+               {L + 4, T + 2},
                {R, T - w + 4}});
         tabpagePolyline(dc, k.shadow, {{R - 1, B + w - 5}, {L + 5, B - 2}, {L + 2, B - 5}, {L + 1, B - 8}});
-        tabpagePolyline(dc, k.highlight, {{L + 1, B - 8}, {L + 1, T + 8}, {L + 2, T + 5}, {L + 4, T + 3}, {R, T - w + 5}});
+        tabpagePolyline(dc, k.highlight,
+                        {{L + 1, B - 8}, {L + 1, T + 8}, {L + 2, T + 5}, {L + 4, T + 3}, {R, T - w + 5}});
         break;
     case 2:
-        shape({{R + t - 4, T + 1}, {R - 1, B - 5}, {R - 5, B - 1}, {R - 7, B}, {L + 7, B}, {L + 5, B - 1}, {L + 2, B - 4},
+        shape({{R + t - 4, T + 1},
+               {R - 1, B - 5},
+               {R - 5, B - 1},
+               {R - 7, B},
+               {L + 7, B},
+               {L + 5, B - 1},
+               {L + 2, B - 4},
                {L - t + 4, T}});
         tabpagePolyline(dc, k.shadow, {{R + t - 5, T + 1}, {R - 2, B - 5}, {R - 5, B - 2}, {R - 7, B - 1}});
         tabpagePolyline(dc, k.highlight, {{L + 7, B - 1}, {L + 5, B - 2}, {L + 3, B - 4}, {L - t + 5, T}});
         break;
     case 3:
-        shape({{L, B + w - 4}, {R - 5, B - 1}, {R - 1, B - 5}, {R, B - 8}, {R, T + 8}, {R - 1, T + 5}, {R - 4, T + 2},
+        shape({{L, B + w - 4},
+               {R - 5, B - 1},
+               {R - 1, B - 5},
+               {R, B - 8},
+               {R, T + 8},
+               {R - 1, T + 5},
+               {R - 4, T + 2},
                {L, T - w + 4}});
         tabpagePolyline(dc, k.shadow, {{L, B + w - 5}, {R - 5, B - 2}, {R - 2, B - 5}, {R - 1, B - 8}, {R - 1, T + 6}});
         tabpagePolyline(dc, k.highlight, {{R - 2, T + 5}, {R - 4, T + 3}, {L, T - w + 5}});
         break;
     default:
-        shape({{R + t - 4, B - 1}, {R - 1, T + 5}, {R - 5, T + 1}, {R - 8, T}, {L + 8, T}, {L + 5, T + 1}, {L + 2, T + 4},
+        shape({{R + t - 4, B - 1},
+               {R - 1, T + 5},
+               {R - 5, T + 1},
+               {R - 8, T},
+               {L + 8, T},
+               {L + 5, T + 1},
+               {L + 2, T + 4},
                {L - t + 4, B}});
         tabpagePolyline(dc, k.shadow, {{R + t - 5, B - 1}, {R - 2, T + 5}, {R - 5, T + 2}, {R - 8, T + 1}});
-        tabpagePolyline(dc, k.highlight, {{R - 7, T + 1}, {L + 8, T + 1}, {L + 5, T + 2}, {L + 3, T + 4}, {L - t + 5, B}});
+        tabpagePolyline(dc, k.highlight,
+                        {{R - 7, T + 1}, {L + 8, T + 1}, {L + 5, T + 2}, {L + 3, T + 4}, {L - t + 5, B}});
         break;
     }
     m_pPaintManager->DrawSingleButtonIconAndText(dc, item, rc, TRUE);

@@ -82,39 +82,17 @@ CSTKTabPaintManager::CAppearanceSet* CSTKTabPaintManager::SetAppearance(int numb
     m_nAppearance = number;
     CAppearanceSet* set = nullptr;
     switch (number) {
-    case 1:
-        set = new CAppearanceSetPropertyPageSelected();
-        break;
-    case 2:
-        set = new CAppearanceSetPropertyPageFlat();
-        break;
-    case 3:
-        set = new CAppearanceSetPropertyPage2003();
-        break;
-    case 4:
-        set = new CAppearanceSetStateButtons();
-        break;
-    case 5:
-        set = new CAppearanceSetVisualStudio();
-        break;
-    case 6:
-        set = new CAppearanceSetFlat();
-        break;
-    case 7:
-        set = new CAppearanceSetExcel();
-        break;
-    case 8:
-        set = new CAppearanceSetVisio();
-        break;
-    case 9:
-        set = new CAppearanceSetVisualStudio2005();
-        break;
-    case 10:
-        set = new CAppearanceSetPropertyPage2007();
-        break;
-    default:
-        set = new CAppearanceSetPropertyPage();
-        break;
+    case 1: set = new CAppearanceSetPropertyPageSelected(); break;
+    case 2: set = new CAppearanceSetPropertyPageFlat(); break;
+    case 3: set = new CAppearanceSetPropertyPage2003(); break;
+    case 4: set = new CAppearanceSetStateButtons(); break;
+    case 5: set = new CAppearanceSetVisualStudio(); break;
+    case 6: set = new CAppearanceSetFlat(); break;
+    case 7: set = new CAppearanceSetExcel(); break;
+    case 8: set = new CAppearanceSetVisio(); break;
+    case 9: set = new CAppearanceSetVisualStudio2005(); break;
+    case 10: set = new CAppearanceSetPropertyPage2007(); break;
+    default: set = new CAppearanceSetPropertyPage(); break;
     }
     return SetAppearanceSet(set);
 }
@@ -135,24 +113,12 @@ CSTKTabPaintManager::CColorSet* CSTKTabPaintManager::SetColor(int number) {
     m_nColor = number;
     CColorSet* set = nullptr;
     switch (number) {
-    case 2:
-        set = new CColorSetVisualStudio();
-        break;
-    case 4:
-        set = new CColorSetOffice2003();
-        break;
-    case 8:
-        set = new CColorSetWinXP();
-        break;
-    case 16:
-        set = new CColorSetWhidbey();
-        break;
-    case 32:
-        set = new CColorSetOffice2007();
-        break;
-    default:
-        set = new CColorSetDefault();
-        break;
+    case 2: set = new CColorSetVisualStudio(); break;
+    case 4: set = new CColorSetOffice2003(); break;
+    case 8: set = new CColorSetWinXP(); break;
+    case 16: set = new CColorSetWhidbey(); break;
+    case 32: set = new CColorSetOffice2007(); break;
+    default: set = new CColorSetDefault(); break;
     }
     return SetColorSet(set);
 }
@@ -288,18 +254,10 @@ void CSTKTabPaintManager::DrawLine(CDC* dc, COLORREF color, int x1, int y1, int 
 
 void CSTKTabPaintManager::DrawSideLine(CDC* dc, RECT rc, int position, COLORREF first, COLORREF second) {
     switch (position) {
-    case 0:
-        DrawHorizontalLine(dc, rc.left, rc.top, rc.right - rc.left, first);
-        break;
-    case 1:
-        DrawVerticalLine(dc, rc.left, rc.top, rc.bottom - rc.top, first);
-        break;
-    case 2:
-        DrawHorizontalLine(dc, rc.left, rc.bottom - 1, rc.right - rc.left, second);
-        break;
-    default:
-        DrawVerticalLine(dc, rc.right - 1, rc.top, rc.bottom - rc.top, second);
-        break;
+    case 0: DrawHorizontalLine(dc, rc.left, rc.top, rc.right - rc.left, first); break;
+    case 1: DrawVerticalLine(dc, rc.left, rc.top, rc.bottom - rc.top, first); break;
+    case 2: DrawHorizontalLine(dc, rc.left, rc.bottom - 1, rc.right - rc.left, second); break;
+    default: DrawVerticalLine(dc, rc.right - 1, rc.top, rc.bottom - rc.top, second); break;
     }
 }
 
@@ -510,8 +468,8 @@ int CSTKTabPaintManager::DrawSingleButtonIconAndText(CDC* dc, CSTKTabManagerItem
         } else {
             textWidth = measureText(dc, item->GetCaption(), font);
         }
-        return ClampButtonLength(m_rcButtonTextPadding.left + m_rcButtonTextPadding.right +
-                                 (hasIcon ? iconAlong : 0) + textWidth + buttons);
+        return ClampButtonLength(m_rcButtonTextPadding.left + m_rcButtonTextPadding.right + (hasIcon ? iconAlong : 0) +
+                                 textWidth + buttons);
     }
 
     bool anyButton = false;
@@ -646,18 +604,10 @@ int CSTKTabPaintManager::CAppearanceSet::GetHeaderHeight(CSTKTabManager* strip) 
 RECT CSTKTabPaintManager::CAppearanceSet::GetHeaderRect(RECT rc, CSTKTabManager* strip) {
     const int height = GetHeaderHeight(strip);
     switch (strip->GetPosition()) {
-    case 1:
-        rc.right = rc.left + height;
-        break;
-    case 2:
-        rc.top = rc.bottom - height;
-        break;
-    case 3:
-        rc.left = rc.right - height;
-        break;
-    default:
-        rc.bottom = rc.top + height;
-        break;
+    case 1: rc.right = rc.left + height; break;
+    case 2: rc.top = rc.bottom - height; break;
+    case 3: rc.left = rc.right - height; break;
+    default: rc.bottom = rc.top + height; break;
     }
     return rc;
 }
@@ -665,18 +615,10 @@ RECT CSTKTabPaintManager::CAppearanceSet::GetHeaderRect(RECT rc, CSTKTabManager*
 RECT CSTKTabPaintManager::CAppearanceSet::GetClientRect(RECT rc, CSTKTabManager* strip) {
     const RECT header = GetHeaderRect(rc, strip);
     switch (strip->GetPosition()) {
-    case 1:
-        rc.left = header.right - 1;
-        break;
-    case 2:
-        rc.bottom = header.top + 1;
-        break;
-    case 3:
-        rc.right = header.left + 1;
-        break;
-    default:
-        rc.top = header.bottom - 1;
-        break;
+    case 1: rc.left = header.right - 1; break;
+    case 2: rc.bottom = header.top + 1; break;
+    case 3: rc.right = header.left + 1; break;
+    default: rc.top = header.bottom - 1; break;
     }
     return rc;
 }
@@ -760,9 +702,7 @@ void CSTKTabPaintManager::CAppearanceSet::DrawWorkspacePart(CDC* dc, RECT* rc, i
         tabpaintFrame(dc, RECT{0, 0, w, h}, colors->m_clrFrameBorder);
         break;
     }
-    case 1:
-        rc->top -= 1;
-        break;
+    case 1: rc->top -= 1; break;
     case 2:
         tabpaintFill(dc, *rc, colors->m_clrControlFace);
         DrawVerticalLine(dc, rc->right - 1, rc->top, rc->bottom - rc->top, colors->m_clrFrameBorder);
@@ -771,8 +711,7 @@ void CSTKTabPaintManager::CAppearanceSet::DrawWorkspacePart(CDC* dc, RECT* rc, i
         tabpaintFill(dc, *rc, colors->m_clrControlFace);
         DrawHorizontalLine(dc, rc->left, rc->bottom - 1, rc->right - rc->left, colors->m_clrFrameBorder);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -813,12 +752,8 @@ RECT CSTKTabPaintManager::CAppearanceSetPropertyPage::FillTabControl(CSTKTabMana
         break;
     case 1:
         switch (position) {
-        case 0:
-            DrawHorizontalLine(dc, client.left, client.top, w, light);
-            break;
-        case 1:
-            DrawVerticalLine(dc, client.left, client.top, h, light);
-            break;
+        case 0: DrawHorizontalLine(dc, client.left, client.top, w, light); break;
+        case 1: DrawVerticalLine(dc, client.left, client.top, h, light); break;
         case 2:
             DrawHorizontalLine(dc, client.left, client.bottom - 1, w, dark);
             DrawHorizontalLine(dc, client.left, client.bottom - 2, w, shadow);
@@ -829,8 +764,7 @@ RECT CSTKTabPaintManager::CAppearanceSetPropertyPage::FillTabControl(CSTKTabMana
             break;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return rc;
 }

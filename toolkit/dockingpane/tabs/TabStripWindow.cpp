@@ -211,11 +211,8 @@ LRESULT CSTKTabStripWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam
         EndPaint(m_hWnd, &ps);
         return 0;
     }
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_SIZE:
-        Reposition();
-        return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_SIZE: Reposition(); return 0;
     case WM_LBUTTONDOWN:
         relayToolTip(message, wParam, lParam);
         SetFocus(m_hWnd);
@@ -233,10 +230,8 @@ LRESULT CSTKTabStripWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam
         if (PerformKeyDown(m_hWnd, static_cast<UINT>(wParam)))
             return 0;
         break;
-    case WM_GETDLGCODE:
-        return kTabStripWantArrows;
-    default:
-        break;
+    case WM_GETDLGCODE: return kTabStripWantArrows;
+    default: break;
     }
     return DefWindowProc(m_hWnd, message, wParam, lParam);
 }

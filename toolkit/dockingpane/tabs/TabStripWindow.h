@@ -35,8 +35,7 @@ public:
 
     void Reposition() override;
     void RedrawControl(const win::RECT* rect, win::BOOL leaving) override;
-    win::BOOL DrawIcon(win::CDC* dc, win::POINT pt, CSTKTabManagerItem* item, win::BOOL draw,
-                       win::SIZE& size) override;
+    win::BOOL DrawIcon(win::CDC* dc, win::POINT pt, CSTKTabManagerItem* item, win::BOOL draw, win::SIZE& size) override;
     void OnNavigateButtonClick(CSTKTabManagerNavigateButton* button) override;
 
     // Draws the whole strip into dc (what WM_PAINT draws).
@@ -48,8 +47,7 @@ public:
     win::HWND GetToolTipWindow() const { return m_hTip; }
 
 private:
-    static win::LRESULT windowProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam,
-                                            win::LPARAM lParam);
+    static win::LRESULT windowProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
     win::LRESULT onMessage(win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
     // Keeps the tip's one tool on what the strip answers for the mouse
     // point and hands the mouse message to the tip.

@@ -54,20 +54,15 @@ constexpr WPARAM kWindowSelectPrevWindow = 0xF050;
 constexpr UINT kWindowSelectCaptureChanged = 0x0215;
 constexpr UINT kWindowSelectText = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
 
-bool windowSelectDown(int vk)
-{
-    return GetKeyState(vk) < 0;
-}
+bool windowSelectDown(int vk) { return GetKeyState(vk) < 0; }
 
-CDocument* windowSelectDocument(HWND hwnd)
-{
+CDocument* windowSelectDocument(HWND hwnd) {
     CWnd* wnd = hwnd ? CWnd::FromHandlePermanent(hwnd) : nullptr;
     auto* frame = wnd && wnd->IsKindOf(RUNTIME_CLASS(CFrameWnd)) ? static_cast<CFrameWnd*>(wnd) : nullptr;
     return frame ? frame->GetActiveDocument() : nullptr;
 }
 
-void windowSelectFrame(CDC& dc, const RECT& rc, COLORREF color)
-{
+void windowSelectFrame(CDC& dc, const RECT& rc, COLORREF color) {
     const RECT edges[] = {{rc.left, rc.top, rc.right, rc.top + 1},
                           {rc.left, rc.bottom - 1, rc.right, rc.bottom},
                           {rc.left, rc.top, rc.left + 1, rc.bottom},
@@ -76,8 +71,7 @@ void windowSelectFrame(CDC& dc, const RECT& rc, COLORREF color)
         dc.FillSolidRect(&edge, color);
 }
 
-bool windowSelectHit(const RECT& rc, POINT pt)
-{
+bool windowSelectHit(const RECT& rc, POINT pt) {
     return pt.x >= rc.left && pt.x < rc.right && pt.y >= rc.top && pt.y < rc.bottom;
 }
 
@@ -86,8 +80,7 @@ bool windowSelectHit(const RECT& rc, POINT pt)
 // ---------------------------------------------------------------------------
 // The popup.
 
-CSTKDockingPaneWindowSelect::CSTKDockingPaneWindowSelect()
-{
+CSTKDockingPaneWindowSelect::CSTKDockingPaneWindowSelect() {
     m_strTitlePanes = CSTKResourceManager::Instance().LoadString(kWindowSelectTitlePanes);
     m_strTitleFiles = CSTKResourceManager::Instance().LoadString(kWindowSelectTitleFiles);
     if (m_strTitlePanes.IsEmpty())
@@ -106,8 +99,7 @@ CSTKDockingPaneWindowSelect::CSTKDockingPaneWindowSelect()
         m_hHandCursor = CSTKResourceManager::Instance().LoadCursor(kWindowSelectHandCursor);
 }
 
-CSTKDockingPaneWindowSelect::~CSTKDockingPaneWindowSelect()
-{
+CSTKDockingPaneWindowSelect::~CSTKDockingPaneWindowSelect() {
     if (GetSafeHwnd())
         DestroyWindow();
     if (m_hFont)
@@ -116,20 +108,17 @@ CSTKDockingPaneWindowSelect::~CSTKDockingPaneWindowSelect()
         DeleteObject(m_hFontBold);
 }
 
-const CSTKDockingPaneWindowSelect::CItem* CSTKDockingPaneWindowSelect::GetItem(int index) const
-{
+const CSTKDockingPaneWindowSelect::CItem* CSTKDockingPaneWindowSelect::GetItem(int index) const {
     return index >= 0 && index < GetItemCount() ? &m_arrItems[static_cast<size_t>(index)] : nullptr;
 }
 
-std::vector<CString> CSTKDockingPaneWindowSelect::GetHeaders() const
-{
+std::vector<CString> CSTKDockingPaneWindowSelect::GetHeaders() const {
     if (m_nPaneCount > 0)
         return {m_strTitlePanes, m_strTitleFiles};
     return {m_strTitleFiles};
 }
 
-int CSTKDockingPaneWindowSelect::itemHeight() const
-{
+int CSTKDockingPaneWindowSelect::itemHeight() const {
     int text = 13;
     if (const HDC dc = GetDC(nullptr)) {
         const HGDIOBJ old = SelectObject(dc, m_hFont);
@@ -142,8 +131,7 @@ int CSTKDockingPaneWindowSelect::itemHeight() const
     return std::max(text, kWindowSelectIconSize) + 4;
 }
 
-CString CSTKDockingPaneWindowSelect::GetItemCaption(const CItem* item) const
-{
+CString CSTKDockingPaneWindowSelect::GetItemCaption(const CItem* item) const {
     if (!item)
         return CString();
     if (item->kind == kindPane)
@@ -157,8 +145,7 @@ CString CSTKDockingPaneWindowSelect::GetItemCaption(const CItem* item) const
     return CString(text);
 }
 
-CString CSTKDockingPaneWindowSelect::GetItemDescription(const CItem* item) const
-{
+CString CSTKDockingPaneWindowSelect::GetItemDescription(const CItem* item) const {
     CDocument* document = item && item->kind != kindPane ? windowSelectDocument(item->hwnd) : nullptr;
     CString name;
     if (document && document->GetDocTemplate())
@@ -166,14 +153,12 @@ CString CSTKDockingPaneWindowSelect::GetItemDescription(const CItem* item) const
     return name;
 }
 
-CString CSTKDockingPaneWindowSelect::GetItemPath(const CItem* item) const
-{
+CString CSTKDockingPaneWindowSelect::GetItemPath(const CItem* item) const {
     CDocument* document = item && item->kind != kindPane ? windowSelectDocument(item->hwnd) : nullptr;
     return document ? document->GetPathName() : CString();
 }
 
-void CSTKDockingPaneWindowSelect::Reposition()
-{
+void CSTKDockingPaneWindowSelect::Reposition() {
     m_arrItems.clear();
     m_arrColumns.clear();
     m_nSelected = -1;
@@ -217,7 +202,8 @@ void CSTKDockingPaneWindowSelect::Reposition()
     int column = m_nPaneCount > 0 ? 1 : 0;
     int first = GetItemCount();
     if (mdiFrame && mdiFrame->m_hWndMDIClient) {
-        const HWND active = reinterpret_cast<HWND>(::win::SendMessage(mdiFrame->m_hWndMDIClient, WM_MDIGETACTIVE, 0, 0));
+        const HWND active =
+            reinterpret_cast<HWND>(::win::SendMessage(mdiFrame->m_hWndMDIClient, WM_MDIGETACTIVE, 0, 0));
         HWND child = active ? active : GetWindow(mdiFrame->m_hWndMDIClient, GW_CHILD);
         int row = 0;
         y = top;
@@ -275,8 +261,7 @@ void CSTKDockingPaneWindowSelect::Reposition()
     SetWindowPos(m_hWnd, HWND_TOPMOST, left, topEdge, m_szPopup.cx, m_szPopup.cy, SWP_SHOWWINDOW | SWP_NOACTIVATE);
 }
 
-void CSTKDockingPaneWindowSelect::select(int index)
-{
+void CSTKDockingPaneWindowSelect::select(int index) {
     if (index < 0 || index >= GetItemCount())
         index = -1;
     if (index == m_nSelected)
@@ -286,8 +271,7 @@ void CSTKDockingPaneWindowSelect::select(int index)
         InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
-void CSTKDockingPaneWindowSelect::finish(int result)
-{
+void CSTKDockingPaneWindowSelect::finish(int result) {
     if (!m_bRunning)
         return;
     m_bRunning = FALSE;
@@ -295,16 +279,14 @@ void CSTKDockingPaneWindowSelect::finish(int result)
     EndModalLoop(result);
 }
 
-int CSTKDockingPaneWindowSelect::hitTest(POINT pt) const
-{
+int CSTKDockingPaneWindowSelect::hitTest(POINT pt) const {
     for (const CItem& item : m_arrItems)
         if (windowSelectHit(item.rc, pt))
             return item.index;
     return -1;
 }
 
-BOOL CSTKDockingPaneWindowSelect::OnKey(UINT key)
-{
+BOOL CSTKDockingPaneWindowSelect::OnKey(UINT key) {
     const bool rtl = GetSafeHwnd() && (GetWindowLongPtr(m_hWnd, GWL_EXSTYLE) & kWindowSelectExRtl);
     if (rtl && (key == static_cast<UINT>(VK_LEFT) || key == static_cast<UINT>(VK_RIGHT)))
         key = key == static_cast<UINT>(VK_LEFT) ? VK_RIGHT : VK_LEFT;
@@ -358,16 +340,12 @@ BOOL CSTKDockingPaneWindowSelect::OnKey(UINT key)
         select(std::min(target.first + row, target.last));
         return TRUE;
     }
-    case VK_SHIFT:
-        return TRUE;
-    default:
-        finish(IDOK);
-        return FALSE;
+    case VK_SHIFT: return TRUE;
+    default: finish(IDOK); return FALSE;
     }
 }
 
-BOOL CSTKDockingPaneWindowSelect::Show()
-{
+BOOL CSTKDockingPaneWindowSelect::Show() {
     CWnd* site = m_pManager ? m_pManager->GetSite() : nullptr;
     if (!site || !site->GetSafeHwnd())
         return FALSE;
@@ -418,8 +396,7 @@ BOOL CSTKDockingPaneWindowSelect::Show()
     return TRUE;
 }
 
-void CSTKDockingPaneWindowSelect::paint(HDC target)
-{
+void CSTKDockingPaneWindowSelect::paint(HDC target) {
     RECT client{};
     ::win::GetClientRect(m_hWnd, &client);
     CSTKBufferDC dc(target, client);
@@ -482,8 +459,7 @@ void CSTKDockingPaneWindowSelect::paint(HDC target)
     SelectObject(hdc, old);
 }
 
-LRESULT CSTKDockingPaneWindowSelect::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT CSTKDockingPaneWindowSelect::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_PAINT: {
         PAINTSTRUCT ps;
@@ -492,12 +468,9 @@ LRESULT CSTKDockingPaneWindowSelect::WindowProc(UINT message, WPARAM wParam, LPA
         EndPaint(m_hWnd, &ps);
         return 0;
     }
-    case WM_ERASEBKGND:
-        return TRUE;
+    case WM_ERASEBKGND: return TRUE;
     case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-        OnKey(static_cast<UINT>(wParam));
-        return 0;
+    case WM_SYSKEYDOWN: OnKey(static_cast<UINT>(wParam)); return 0;
     case WM_KEYUP:
     case WM_SYSKEYUP:
         if (!windowSelectDown(VK_CONTROL))
@@ -508,9 +481,7 @@ LRESULT CSTKDockingPaneWindowSelect::WindowProc(UINT message, WPARAM wParam, LPA
         finish(IDCANCEL);
         return result;
     }
-    case kWindowSelectCaptureChanged:
-        finish(IDCANCEL);
-        return 0;
+    case kWindowSelectCaptureChanged: finish(IDCANCEL); return 0;
     case WM_LBUTTONDOWN: {
         const POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         RECT client{};
@@ -535,8 +506,7 @@ LRESULT CSTKDockingPaneWindowSelect::WindowProc(UINT message, WPARAM wParam, LPA
         SetCursor(hitTest(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}) >= 0 ? m_hHandCursor
                                                                                   : LoadCursor(nullptr, IDC_ARROW));
         return 0;
-    default:
-        break;
+    default: break;
     }
     return CMiniFrameWnd::WindowProc(message, wParam, lParam);
 }
@@ -544,14 +514,12 @@ LRESULT CSTKDockingPaneWindowSelect::WindowProc(UINT message, WPARAM wParam, LPA
 // ---------------------------------------------------------------------------
 // The keyboard hook.
 
-CSTKDockingPaneKeyboardHook& CSTKDockingPaneKeyboardHook::ThreadHook()
-{
+CSTKDockingPaneKeyboardHook& CSTKDockingPaneKeyboardHook::ThreadHook() {
     static thread_local CSTKDockingPaneKeyboardHook hook;
     return hook;
 }
 
-void CSTKDockingPaneKeyboardHook::Install(CSTKDockingPaneManager* manager, DWORD options, BOOL install)
-{
+void CSTKDockingPaneKeyboardHook::Install(CSTKDockingPaneManager* manager, DWORD options, BOOL install) {
     CWnd* site = manager ? manager->GetSite() : nullptr;
     const HWND hwnd = site ? site->GetSafeHwnd() : nullptr;
     if (!hwnd)
@@ -574,16 +542,14 @@ void CSTKDockingPaneKeyboardHook::Install(CSTKDockingPaneManager* manager, DWORD
     }
 }
 
-DWORD CSTKDockingPaneKeyboardHook::optionsOf(const CSTKDockingPaneManager* manager) const
-{
+DWORD CSTKDockingPaneKeyboardHook::optionsOf(const CSTKDockingPaneManager* manager) const {
     for (const auto& entry : m_mapSites)
         if (entry.second.manager == manager)
             return entry.second.options;
     return 0;
 }
 
-CSTKDockingPaneManager* CSTKDockingPaneKeyboardHook::FindManager() const
-{
+CSTKDockingPaneManager* CSTKDockingPaneKeyboardHook::FindManager() const {
     for (HWND hwnd = GetFocus(); hwnd;) {
         const auto found = m_mapSites.find(hwnd);
         if (found != m_mapSites.end() && IsWindow(hwnd))
@@ -605,11 +571,11 @@ CSTKDockingPaneManager* CSTKDockingPaneKeyboardHook::FindManager() const
     return nullptr;
 }
 
-BOOL CSTKDockingPaneKeyboardHook::runPopup(CSTKDockingPaneManager* manager, BOOL panesMode)
-{
-    CSTKDockingPaneWindowSelect* popup = manager && manager->m_pfnCreateWindowSelect ? manager->m_pfnCreateWindowSelect()
-                                         : m_pfnCreatePopup                         ? m_pfnCreatePopup()
-                                                                                    : new CSTKDockingPaneWindowSelect;
+BOOL CSTKDockingPaneKeyboardHook::runPopup(CSTKDockingPaneManager* manager, BOOL panesMode) {
+    CSTKDockingPaneWindowSelect* popup = manager && manager->m_pfnCreateWindowSelect
+                                             ? manager->m_pfnCreateWindowSelect()
+                                         : m_pfnCreatePopup ? m_pfnCreatePopup()
+                                                            : new CSTKDockingPaneWindowSelect;
     if (!popup)
         return FALSE;
     popup->m_pManager = manager;
@@ -621,8 +587,7 @@ BOOL CSTKDockingPaneKeyboardHook::runPopup(CSTKDockingPaneManager* manager, BOOL
     return shown;
 }
 
-BOOL CSTKDockingPaneKeyboardHook::OnKeyDown(UINT key)
-{
+BOOL CSTKDockingPaneKeyboardHook::OnKeyDown(UINT key) {
     const bool ctrl = windowSelectDown(VK_CONTROL);
     const bool alt = windowSelectDown(VK_MENU);
     const bool shift = windowSelectDown(VK_SHIFT);
@@ -662,8 +627,7 @@ BOOL CSTKDockingPaneKeyboardHook::OnKeyDown(UINT key)
     return FALSE;
 }
 
-LRESULT CSTKDockingPaneKeyboardHook::hookProc(int code, WPARAM wParam, LPARAM lParam)
-{
+LRESULT CSTKDockingPaneKeyboardHook::hookProc(int code, WPARAM wParam, LPARAM lParam) {
     CSTKDockingPaneKeyboardHook& hook = ThreadHook();
     const bool pressed = (static_cast<std::uint32_t>(lParam) & 0x80000000u) == 0;
     if (code == HC_ACTION && pressed && hook.OnKeyDown(static_cast<UINT>(wParam)))

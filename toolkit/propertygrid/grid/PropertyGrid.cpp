@@ -52,7 +52,9 @@ win::POINT gridPoint(win::LPARAM lParam) {
 const char* gridClassName() { return STKPropertyGridRegisterClass("STKPropertyGrid"); }
 
 const char* gridToolTipText(win::UINT id) {
-    return id == STK_GRID_SORT_CATEGORIZED ? "Categorized" : id == STK_GRID_SORT_ALPHABETICAL ? "Alphabetical" : nullptr;
+    return id == STK_GRID_SORT_CATEGORIZED    ? "Categorized"
+           : id == STK_GRID_SORT_ALPHABETICAL ? "Alphabetical"
+                                              : nullptr;
 }
 
 // The sort toolbar's two 16 x 16 pictures side by side: rows under two
@@ -179,9 +181,12 @@ void CSTKPropertyGridVerbs::RemoveAll() {
 // The grid.
 
 CSTKPropertyGrid::CSTKPropertyGrid()
-    : m_pVerbs(new CSTKPropertyGridVerbs(this)), m_pPaintManager(new CSTKPropertyGridPaintManager(this)),
-      m_pInplaceEdit(new CSTKPropertyGridInplaceEdit), m_pInplaceListBox(new CSTKPropertyGridInplaceList),
-      m_pImageManager(new CSTKImageManager), m_pToolTipContext(new CSTKToolTipContext) {
+    : m_pVerbs(new CSTKPropertyGridVerbs(this)),
+      m_pPaintManager(new CSTKPropertyGridPaintManager(this)),
+      m_pInplaceEdit(new CSTKPropertyGridInplaceEdit),
+      m_pInplaceListBox(new CSTKPropertyGridInplaceList),
+      m_pImageManager(new CSTKImageManager),
+      m_pToolTipContext(new CSTKToolTipContext) {
     m_wndToolbar.m_pGrid = this;
     gridClassName();
     m_hCursorSplit = win::LoadCursor(nullptr, win::IDC_SIZENS);
@@ -249,7 +254,8 @@ BOOL CSTKPropertyGrid::Create(const win::RECT& rect, win::CWnd* parent, win::UIN
     if (!CreateEx(0, gridClassName(), "",
                   win::WS_CHILD | win::WS_CLIPSIBLINGS | win::WS_CLIPCHILDREN | win::WS_GROUP | win::WS_TABSTOP,
                   rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
-                  parent ? parent->GetSafeHwnd() : nullptr, reinterpret_cast<win::HMENU>(static_cast<win::UINT_PTR>(id))))
+                  parent ? parent->GetSafeHwnd() : nullptr,
+                  reinterpret_cast<win::HMENU>(static_cast<win::UINT_PTR>(id))))
         return FALSE;
     CreateViewWindow(listStyle);
     if (!GetGridView().GetSafeHwnd())
@@ -679,7 +685,8 @@ void CSTKPropertyGrid::OnNavigate(int part, BOOL forward, CSTKPropertyGridItem* 
             if (parent && (win::GetWindowLongPtr(parent, win::GWL_EXSTYLE) & win::WS_EX_CONTROLPARENT) &&
                 (win::GetWindowLongPtr(parent, win::GWL_STYLE) & win::WS_CHILD))
                 parent = win::GetParent(parent);
-            const win::HWND next = parent ? win::GetNextDlgTabItem(parent, GetSafeHwnd(), forward ? FALSE : TRUE) : nullptr;
+            const win::HWND next =
+                parent ? win::GetNextDlgTabItem(parent, GetSafeHwnd(), forward ? FALSE : TRUE) : nullptr;
             if (next && next != GetSafeHwnd()) {
                 win::SetFocus(next);
                 return;
@@ -703,7 +710,8 @@ void CSTKPropertyGrid::TrackSplitter(int hit, int y) {
                           : client.bottom - (m_bHelpVisible ? m_nHelpHeight + kGridSplitter : 0);
     const win::HWND hwnd = GetSafeHwnd();
     const win::LONG_PTR style = win::GetWindowLongPtr(hwnd, win::GWL_STYLE);
-    win::SetWindowLongPtr(hwnd, win::GWL_STYLE, style & ~static_cast<win::LONG_PTR>(win::WS_CLIPCHILDREN | win::WS_CLIPSIBLINGS));
+    win::SetWindowLongPtr(hwnd, win::GWL_STYLE,
+                          style & ~static_cast<win::LONG_PTR>(win::WS_CLIPCHILDREN | win::WS_CLIPSIBLINGS));
     win::SetCapture(hwnd);
     auto clamp = [limit](int v) { return std::max(kGridMinTrack, std::min(v, limit - kGridTrackMargin)); };
     int tracker = clamp(y);

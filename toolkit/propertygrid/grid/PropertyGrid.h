@@ -142,7 +142,10 @@ public:
     void BeginUpdate(CSTKPropertyGridUpdateContext& context);
     void EndUpdate(CSTKPropertyGridUpdateContext& context);
     void UpdateToolBarState();
-    void HighlightChangedItems(win::BOOL highlight) { m_bHighlightChanged = highlight; RedrawControl(); }
+    void HighlightChangedItems(win::BOOL highlight) {
+        m_bHighlightChanged = highlight;
+        RedrawControl();
+    }
     win::BOOL IsHighlightChangedItems() const { return m_bHighlightChanged; }
     void SetVariableItemsHeight(win::BOOL variable) { m_bVariableItemsHeight = variable; }
     win::BOOL IsVariableItemsHeight() const { return m_bVariableItemsHeight; }

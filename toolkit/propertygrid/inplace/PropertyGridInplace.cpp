@@ -252,7 +252,8 @@ void CSTKPropertyGridInplaceEdit::Create(CSTKPropertyGridItem* item, win::RECT r
     }
     m_bRecreate = FALSE;
     if (item->IsPassword())
-        SendMessage(win::EM_SETPASSWORDCHAR, static_cast<win::WPARAM>(static_cast<unsigned char>(item->GetPasswordChar())), 0);
+        SendMessage(win::EM_SETPASSWORDCHAR,
+                    static_cast<win::WPARAM>(static_cast<unsigned char>(item->GetPasswordChar())), 0);
     CSTKPropertyGridItemMetrics* metrics = item->GetMetrics(TRUE, FALSE);
     SendMessage(win::EM_LIMITTEXT, metrics ? static_cast<win::WPARAM>(metrics->m_nMaxLength) : 0, 0);
     if (CSTKPropertyGridPaintManager* paint = m_pGrid->GetPaintManager())
@@ -318,7 +319,7 @@ win::HBRUSH CSTKPropertyGridInplaceEdit::colorBrush() {
 }
 
 BOOL CSTKPropertyGridInplaceEdit::OnChildNotify(win::UINT message, win::WPARAM wParam, win::LPARAM lParam,
-                                               LRESULT* result) {
+                                                LRESULT* result) {
     if (message == win::WM_COMMAND) {
         const win::WORD code = win::HIWORD(wParam);
         if (code == win::EN_SETFOCUS && m_pItem) {
@@ -415,7 +416,8 @@ LRESULT CSTKPropertyGridInplaceEdit::WindowProc(win::UINT message, win::WPARAM w
         break;
     }
     case win::WM_SYSKEYDOWN:
-        if (m_pItem && (wParam == static_cast<win::WPARAM>(win::VK_DOWN) || wParam == static_cast<win::WPARAM>(win::VK_UP)))
+        if (m_pItem &&
+            (wParam == static_cast<win::WPARAM>(win::VK_DOWN) || wParam == static_cast<win::WPARAM>(win::VK_UP)))
             if (CSTKPropertyGridInplaceButton* combo = m_pItem->GetInplaceButtons()->Find(STK_GRID_BUTTON_COMBO))
                 m_pItem->OnInplaceButtonDown(combo);
         break;

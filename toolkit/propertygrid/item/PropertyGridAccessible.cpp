@@ -33,7 +33,7 @@ HRESULT accessRectangle(HWND hwnd, RECT r, long* left, long* top, long* width, l
 }  // namespace
 
 BEGIN_INTERFACE_MAP(CSTKPropertyGridItem, CCmdTarget)
-INTERFACE_PART(CSTKPropertyGridItem, IID_IAccessible, Accessible)
+    INTERFACE_PART(CSTKPropertyGridItem, IID_IAccessible, Accessible)
 END_INTERFACE_MAP()
 
 HRESULT CSTKPropertyGridItem::get_accParent(IUnknown** parent) {
@@ -111,7 +111,7 @@ HRESULT CSTKPropertyGridItem::accSelect(long, VARIANT child) { return accDoDefau
 // The view.
 
 BEGIN_INTERFACE_MAP(CSTKPropertyGridView, CListBox)
-INTERFACE_PART(CSTKPropertyGridView, IID_IAccessible, Accessible)
+    INTERFACE_PART(CSTKPropertyGridView, IID_IAccessible, Accessible)
 END_INTERFACE_MAP()
 
 HRESULT CSTKPropertyGridView::get_accParent(IUnknown** parent) {

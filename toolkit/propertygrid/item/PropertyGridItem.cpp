@@ -106,9 +106,8 @@ void CSTKPropertyGridItemConstraints::RemoveAll() {
 }
 
 void CSTKPropertyGridItemConstraints::Sort() {
-    std::stable_sort(m_items.begin(), m_items.end(), [](auto* a, auto* b) {
-        return std::strcmp(a->m_strConstraint, b->m_strConstraint) < 0;
-    });
+    std::stable_sort(m_items.begin(), m_items.end(),
+                     [](auto* a, auto* b) { return std::strcmp(a->m_strConstraint, b->m_strConstraint) < 0; });
     for (int i = 0; i < GetCount(); ++i)
         m_items[static_cast<std::size_t>(i)]->m_nIndex = i;
 }
@@ -174,8 +173,10 @@ void CSTKPropertyGridItems::RemoveAll() {
 // The item.
 
 CSTKPropertyGridItem::CSTKPropertyGridItem(const char* caption, const char* value, win::CString* bind)
-    : m_pChilds(new CSTKPropertyGridItems), m_pConstraints(new CSTKPropertyGridItemConstraints(this)),
-      m_pInplaceButtons(new CSTKPropertyGridInplaceButtons(this)), m_dwEditStyle(win::ES_AUTOHSCROLL) {
+    : m_pChilds(new CSTKPropertyGridItems),
+      m_pConstraints(new CSTKPropertyGridItemConstraints(this)),
+      m_pInplaceButtons(new CSTKPropertyGridInplaceButtons(this)),
+      m_dwEditStyle(win::ES_AUTOHSCROLL) {
     SetCaption(caption);
     m_strValue = value;
     m_strDefaultValue = value;
@@ -579,8 +580,7 @@ win::BOOL CSTKPropertyGridItem::OnLButtonDown(win::UINT flags, win::POINT point)
             win::PostMessage(edit.GetSafeHwnd(), win::WM_LBUTTONUP, 0, at);
         }
     }
-    if (m_nFlags == STK_GRID_FLAG_COMBO && PtInValueRect(point) && !GetReadOnly() &&
-        m_pInplaceButtons->GetCount() == 1)
+    if (m_nFlags == STK_GRID_FLAG_COMBO && PtInValueRect(point) && !GetReadOnly() && m_pInplaceButtons->GetCount() == 1)
         OnInplaceButtonDown(m_pInplaceButtons->GetAt(0));
     return TRUE;
 }

@@ -223,10 +223,17 @@ public:
     win::BOOL GetConstraintEdit() const { return m_bConstraintEdit; }
     void SetAutoComplete(win::BOOL set) { m_bAutoComplete = set; }
     win::BOOL GetAutoComplete() const { return m_bAutoComplete; }
-    void SetPasswordMask(char ch = '*') { m_bPassword = win::TRUE; m_chPrompt = ch; }
+    void SetPasswordMask(char ch = '*') {
+        m_bPassword = win::TRUE;
+        m_chPrompt = ch;
+    }
     win::BOOL IsPassword() const { return m_bPassword; }
     char GetPasswordChar() const { return m_chPrompt; }
-    void SetMask(const char* mask, const char* literal) { m_strMask = mask; m_strLiteral = literal; m_bUseMask = true; }
+    void SetMask(const char* mask, const char* literal) {
+        m_strMask = mask;
+        m_strLiteral = literal;
+        m_bUseMask = true;
+    }
     bool UsesMask() const { return m_bUseMask; }
     const win::CString& GetMask() const { return m_strMask; }
     const win::CString& GetLiteral() const { return m_strLiteral; }

@@ -47,9 +47,7 @@ win::HFONT paintIconTitleFont(int weight, BOOL underline) {
     return win::CreateFontIndirect(&lf);
 }
 
-COLORREF paintToolkitColor(int index) {
-    return CSTKColorManager::Instance().GetColor(static_cast<COLORREF>(index));
-}
+COLORREF paintToolkitColor(int index) { return CSTKColorManager::Instance().GetColor(static_cast<COLORREF>(index)); }
 
 void paintFrame(win::HDC dc, const win::RECT& r, COLORREF topLeft, COLORREF bottomRight) {
     auto line = [dc](int x0, int y0, int x1, int y1, COLORREF c) {
@@ -186,9 +184,9 @@ void CSTKPropertyGridPaintManager::FillPropertyGrid(win::CDC* dc) {
     if (m_bTransparent || m_clrFace.GetColor() == win::GetSysColor(win::COLOR_BTNFACE)) {
         win::CWnd* parent = m_pGrid->GetParent();
         if (parent) {
-            auto brush = reinterpret_cast<win::HBRUSH>(parent->SendMessage(
-                win::WM_CTLCOLORSTATIC, reinterpret_cast<win::WPARAM>(dc->GetSafeHdc()),
-                reinterpret_cast<win::LPARAM>(m_pGrid->GetSafeHwnd())));
+            auto brush = reinterpret_cast<win::HBRUSH>(
+                parent->SendMessage(win::WM_CTLCOLORSTATIC, reinterpret_cast<win::WPARAM>(dc->GetSafeHdc()),
+                                    reinterpret_cast<win::LPARAM>(m_pGrid->GetSafeHwnd())));
             if (brush) {
                 win::FillRect(dc->GetSafeHdc(), &r, brush);
                 parentBrush = TRUE;
@@ -489,20 +487,32 @@ void CSTKPropertyGridPaintManager::DrawInplaceButton(win::CDC* dcp, CSTKProperty
     if (m_nStyle == STKGridStyleThemed && m_themeButton.IsThemeOpen() && m_themeCombo.IsThemeOpen()) {
         fillRect(dc, r, m_pMetrics->m_clrBack);
         if (combo)
-            m_themeCombo.DrawThemeBackground(hdc, kPaintComboDrop, !enabled ? 4 : pressed ? 3 : hot ? 2 : 1, &r, nullptr);
+            m_themeCombo.DrawThemeBackground(hdc, kPaintComboDrop,
+                                             !enabled  ? 4
+                                             : pressed ? 3
+                                             : hot     ? 2
+                                                       : 1,
+                                             &r, nullptr);
         else
             m_themeButton.DrawThemeBackground(hdc, kPaintPushButton,
-                                              !enabled ? 4 : pressed ? 3 : hot ? 2 : button->IsFocused() ? 5 : 1, &r,
-                                              nullptr);
+                                              !enabled              ? 4
+                                              : pressed             ? 3
+                                              : hot                 ? 2
+                                              : button->IsFocused() ? 5
+                                                                    : 1,
+                                              &r, nullptr);
     } else {
         if (m_nStyle == STKGridStyleWarm) {
             fillRect(dc, r, pressed ? win::RGB(255, 171, 63) : hot ? win::RGB(255, 231, 162) : m_clrFace.GetColor());
-            const COLORREF frame = pressed ? win::RGB(251, 140, 60) : hot ? win::RGB(255, 189, 105) : m_clrShadow.GetColor();
+            const COLORREF frame = pressed ? win::RGB(251, 140, 60)
+                                   : hot   ? win::RGB(255, 189, 105)
+                                           : m_clrShadow.GetColor();
             paintFrame(hdc, r, frame, frame);
         } else if (m_nStyle == STKGridStyleFlat) {
             fillRect(dc, r, paintToolkitColor(pressed ? 33 : hot ? 31 : 30));
-            const COLORREF frame = pressed ? paintToolkitColor(50) : hot ? paintToolkitColor(32)
-                                                                        : win::GetSysColor(win::COLOR_BTNSHADOW);
+            const COLORREF frame = pressed ? paintToolkitColor(50)
+                                   : hot   ? paintToolkitColor(32)
+                                           : win::GetSysColor(win::COLOR_BTNSHADOW);
             paintFrame(hdc, r, frame, frame);
         } else {
             fillRect(dc, r, win::GetSysColor(win::COLOR_BTNFACE));
@@ -714,8 +724,8 @@ void CSTKPropertyGridCoolTheme::DrawItem(win::DRAWITEMSTRUCT* draw) {
     } else {
         CSTKPropertyGridItem* below = item->GetGridView()->GetItem(static_cast<int>(draw->itemID) + 1);
         if (!below || below->IsCategory())
-            drawLine(dc, below ? below->GetIndent() * STK_GRID_INDENT : 0, row.bottom - 1, row.right,
-                     row.bottom - 1, shadow);
+            drawLine(dc, below ? below->GetIndent() * STK_GRID_INDENT : 0, row.bottom - 1, row.right, row.bottom - 1,
+                     shadow);
     }
     dc.Detach();
 }

@@ -61,7 +61,8 @@ void CSTKPropertyGridToolTip::Activate(BOOL activate, CSTKPropertyGridItem* item
             DestroyWindow();
         return;
     }
-    if (!GetSafeHwnd() && !CreateEx(0, STKPropertyGridRegisterClass("STKPropertyGridTip"), nullptr, win::WS_POPUP, 0, 0, 0, 0, m_pView->GetSafeHwnd(), nullptr))
+    if (!GetSafeHwnd() && !CreateEx(0, STKPropertyGridRegisterClass("STKPropertyGridTip"), nullptr, win::WS_POPUP, 0, 0,
+                                    0, 0, m_pView->GetSafeHwnd(), nullptr))
         return;
     CSTKPropertyGridPaintManager* paint = m_pView->GetPaintManager();
     m_hFont = paint ? paint->GetItemFont(item, valuePart) : nullptr;
@@ -113,7 +114,8 @@ LRESULT CSTKPropertyGridToolTip::WindowProc(win::UINT message, win::WPARAM wPara
         win::SetTextColor(dc, win::GetSysColor(win::COLOR_INFOTEXT));
         const win::HGDIOBJ old = m_hFont ? win::SelectObject(dc, m_hFont) : nullptr;
         r.left += 4;
-        win::DrawText(dc, m_strText, m_strText.GetLength(), &r, win::DT_SINGLELINE | win::DT_VCENTER | win::DT_NOPREFIX);
+        win::DrawText(dc, m_strText, m_strText.GetLength(), &r,
+                      win::DT_SINGLELINE | win::DT_VCENTER | win::DT_NOPREFIX);
         if (old)
             win::SelectObject(dc, old);
         win::EndPaint(GetSafeHwnd(), &ps);
@@ -274,8 +276,8 @@ int CSTKPropertyGridView::InsertRow(CSTKPropertyGridItem* item, int index) {
     if (m_nLockUpdate > 0 || !GetSafeHwnd() || item->IsHidden())
         return 0;
     item->OnBeforeInsert();
-    const int row = static_cast<int>(SendMessage(win::LB_INSERTSTRING, static_cast<win::WPARAM>(index),
-                                                 reinterpret_cast<win::LPARAM>(item)));
+    const int row = static_cast<int>(
+        SendMessage(win::LB_INSERTSTRING, static_cast<win::WPARAM>(index), reinterpret_cast<win::LPARAM>(item)));
     if (row < 0)
         return 0;
     SetItemData(row, reinterpret_cast<win::ULONG_PTR>(item));

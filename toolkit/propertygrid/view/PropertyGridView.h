@@ -28,7 +28,10 @@ public:
     explicit CSTKPropertyGridToolTip(CSTKPropertyGridView* view) : m_pView(view) {}
     // Shows the text over the screen rectangle in the item's font.
     void Activate(win::BOOL activate, CSTKPropertyGridItem* item = nullptr, win::BOOL valuePart = win::FALSE);
-    void SetTipText(const char* text, const win::RECT& screenRect) { m_strText = text; m_rcScreen = screenRect; }
+    void SetTipText(const char* text, const win::RECT& screenRect) {
+        m_strText = text;
+        m_rcScreen = screenRect;
+    }
     const win::RECT& GetScreenRect() const { return m_rcScreen; }
     win::LRESULT WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) override;
 
@@ -91,7 +94,10 @@ public:
     void OnSelectionChanged();
 
     void Lock() { ++m_nLockUpdate; }
-    void Unlock() { if (m_nLockUpdate > 0) --m_nLockUpdate; }
+    void Unlock() {
+        if (m_nLockUpdate > 0)
+            --m_nLockUpdate;
+    }
     int GetLockCount() const { return m_nLockUpdate; }
     void SetLockCount(int count) { m_nLockUpdate = count; }
     // Forgets references into an item that is being removed.

@@ -48,9 +48,7 @@ void CSTKReportColumn::SetVisible(BOOL visible) {
     }
 }
 
-BOOL CSTKReportColumn::IsSorted() const {
-    return m_pColumns && m_pColumns->GetSortOrder()->IndexOf(this) != -1;
-}
+BOOL CSTKReportColumn::IsSorted() const { return m_pColumns && m_pColumns->GetSortOrder()->IndexOf(this) != -1; }
 
 BOOL CSTKReportColumn::ShowsSortArrow() const {
     if (!m_pColumns)

@@ -19,8 +19,8 @@ class CSTKReportColumn : public win::CCmdTarget {
 public:
     // The width is both the auto-size weight and the current width; autoSize
     // makes the column both auto-sized and resizable.
-    CSTKReportColumn(int itemIndex, const char* caption, int width, win::BOOL autoSize = win::TRUE,
-                     int iconId = -1, win::BOOL sortable = win::TRUE, win::BOOL visible = win::TRUE);
+    CSTKReportColumn(int itemIndex, const char* caption, int width, win::BOOL autoSize = win::TRUE, int iconId = -1,
+                     win::BOOL sortable = win::TRUE, win::BOOL visible = win::TRUE);
     ~CSTKReportColumn() override;
 
     virtual void DoPropExchange(CSTKPropExchange* px);

@@ -93,7 +93,8 @@ void CSTKReportColumnOrder::DoPropExchange(CSTKPropExchange* px) {
 }
 
 CSTKReportColumns::CSTKReportColumns(CSTKReportControl* control)
-    : m_pGroupsOrder(new CSTKReportColumnOrder(this)), m_pSortOrder(new CSTKReportColumnOrder(this)),
+    : m_pGroupsOrder(new CSTKReportColumnOrder(this)),
+      m_pSortOrder(new CSTKReportColumnOrder(this)),
       m_pControl(control) {}
 
 CSTKReportColumns::~CSTKReportColumns() {

@@ -375,8 +375,7 @@ void CSTKReportControl::Paste() {
                 const std::size_t size = win::GlobalSize(text);
                 if (const auto* chars = static_cast<const char*>(win::GlobalLock(text))) {
                     // Never past the block, terminated or not.
-                    const std::size_t length = static_cast<std::size_t>(
-                        std::find(chars, chars + size, '\0') - chars);
+                    const std::size_t length = static_cast<std::size_t>(std::find(chars, chars + size, '\0') - chars);
                     if (!ParseRecordsFromText(win::CString(std::string(chars, length)), pasted.records))
                         pasted.records->RemoveAll();
                     win::GlobalUnlock(text);

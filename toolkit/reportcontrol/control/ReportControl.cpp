@@ -134,11 +134,15 @@ void CSTKReportControl::UpdateFieldChooser() {
         m_pFieldChooser->UpdateList();
 }
 
-int CSTKReportControl::GetIndent(int levels) const { return std::max(0, m_pPaintManager->m_nTreeIndent * (levels - 1)); }
+int CSTKReportControl::GetIndent(int levels) const {
+    return std::max(0, m_pPaintManager->m_nTreeIndent * (levels - 1));
+}
 
 int CSTKReportControl::GetGroupIndent() const { return GetIndent(m_nGroupCount); }
 
-void CSTKReportControl::SetVirtualMode(CSTKReportRecord* record, int count) { m_pRecords->SetVirtualMode(record, count); }
+void CSTKReportControl::SetVirtualMode(CSTKReportRecord* record, int count) {
+    m_pRecords->SetVirtualMode(record, count);
+}
 
 BOOL CSTKReportControl::IsVirtualMode() const { return m_pRecords->IsVirtualMode(); }
 
@@ -167,9 +171,9 @@ void CSTKReportControl::placeFocus(CSTKReportRow* row) {
     if (!row)
         return;
     m_nFocusIndexBody = m_nFocusIndexHeaderRecords = m_nFocusIndexFooterRecords = -1;
-    int& index = row->GetSection() == 1 ? m_nFocusIndexHeaderRecords
-               : row->GetSection() == 2 ? m_nFocusIndexFooterRecords
-                                        : m_nFocusIndexBody;
+    int& index = row->GetSection() == 1   ? m_nFocusIndexHeaderRecords
+                 : row->GetSection() == 2 ? m_nFocusIndexFooterRecords
+                                          : m_nFocusIndexBody;
     index = row->GetIndex();
     m_pNavigator->SetFocusSection(row->GetSection());
 }
@@ -263,8 +267,9 @@ void CSTKReportControl::BuildTree(CSTKReportRows* treeRows, CSTKReportRow* paren
     treeRows->ReserveSize(records->GetCount());
     for (int i = 0; i < records->GetCount(); ++i) {
         CSTKReportRecord* record = records->GetAt(i);
-        const bool shown = record->IsLocked() ||
-                           (record->IsVisible() && !IsRecordFiltered(record, m_strFilter, m_pPaintManager->m_bPreviewMode));
+        const bool shown =
+            record->IsLocked() ||
+            (record->IsVisible() && !IsRecordFiltered(record, m_strFilter, m_pPaintManager->m_bPreviewMode));
         if (!shown)
             continue;
         CSTKReportRow* row = CreateRow();
@@ -642,9 +647,10 @@ void CSTKReportControl::AddRecordInPlace(CSTKReportRecord* record, CSTKReportRec
         }
         first->SetTreeDepth(depth);
         first->SetGroupLevel(first->IsGroupRow() ? first->GetGroupLevel() : level);
-        const int at = before && !insertAfter && before->GetIndex() >= 0 && first->GetParentRow() == before->GetParentRow()
-                           ? before->GetIndex()
-                           : visibleIndexAfter(first);
+        const int at =
+            before && !insertAfter && before->GetIndex() >= 0 && first->GetParentRow() == before->GetParentRow()
+                ? before->GetIndex()
+                : visibleIndexAfter(first);
         InsertRow(at, first);
         RenumberRows(FALSE, TRUE);
     }

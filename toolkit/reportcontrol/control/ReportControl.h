@@ -21,7 +21,7 @@ namespace win {
 class CArchive;
 class COleDataObject;
 class CStringArray;
-}
+}  // namespace win
 
 namespace VNT {
 

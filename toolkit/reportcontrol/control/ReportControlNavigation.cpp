@@ -139,7 +139,7 @@ BOOL CSTKReportControl::SetFocusedColumn(CSTKReportColumn* column) {
             const int left = r.left - m_nHorizontalOffset, right = r.right - m_nHorizontalOffset;
             if (right > bodyWidth)
                 SetHorizontalOffset(r.right - r.left > bodyWidth - frozenRight ? r.left - frozenRight
-                                                                             : r.right - bodyWidth);
+                                                                               : r.right - bodyWidth);
             else if (left < frozenRight && m_nHorizontalOffset != 0)
                 SetHorizontalOffset(r.left - frozenRight);
         }
@@ -449,8 +449,7 @@ void CSTKReportControl::OnKeyDown(win::UINT key, win::UINT, win::UINT flags) {
             if (focused && focused->HasChildren() && focused->IsExpanded()) {
                 focused->SetExpanded(FALSE);
             } else if (m_bCellFocus && m_pFocusedColumn && focused) {
-                CSTKReportColumn* next =
-                    GetNextFocusableColumn(focused, m_pColumns->IndexOf(m_pFocusedColumn), -1);
+                CSTKReportColumn* next = GetNextFocusableColumn(focused, m_pColumns->IndexOf(m_pFocusedColumn), -1);
                 if (next && SetFocusedColumn(next))
                     SetFocusedRow(focused, FALSE);
             } else if (focused && !focused->HasChildren() && focused->GetParentRow() && !shift &&
@@ -571,7 +570,8 @@ void CSTKReportControl::OnInplaceButtonDown(CSTKReportInplaceButton* button) {
     if (answer != 1 && button->GetID() == kSTKInplaceButtonCombo && button->GetItem() == args.pItem &&
         button->IsRecordLive()) {
         CSTKReportRecordItemEditOptions* options = args.pItem->GetEditOptions(args.pColumn);
-        if (options && options->GetConstraints() && options->GetConstraints()->GetCount() > 0 && button->GetSafeHwnd()) {
+        if (options && options->GetConstraints() && options->GetConstraints()->GetCount() > 0 &&
+            button->GetSafeHwnd()) {
             RECT r{};
             button->GetWindowRect(&r);
             POINT corner{r.right, r.bottom};

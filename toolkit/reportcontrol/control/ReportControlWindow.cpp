@@ -263,9 +263,10 @@ void CSTKReportControl::OnHScroll(win::UINT code, int position) {
         }
         if (target < 0 || target >= n)
             return;
-        SetHorizontalOffset(code == win::SB_LEFT ? 0
-                                                 : static_cast<int>(scroll.columns[static_cast<std::size_t>(target)]->GetRect().left) -
-                                                       scroll.frozenWidth);
+        SetHorizontalOffset(code == win::SB_LEFT
+                                ? 0
+                                : static_cast<int>(scroll.columns[static_cast<std::size_t>(target)]->GetRect().left) -
+                                      scroll.frozenWidth);
         if (m_hWnd && m_bHorzBarAsked)
             SetScrollPos(win::SB_HORZ, target, TRUE);
         return;
@@ -336,8 +337,8 @@ void CSTKReportControl::OnDraw(CDC* dc) {
                     STKRptOffset(cell, -m_nHorizontalOffset, 0);
                 if (isFrozen)
                     m_pPaintManager->FillHeaderBackground(dc, cell);
-                const BOOL pressed = m_pHeader->GetMouseMode() == kSTKHeaderModePressed &&
-                                     m_pHeader->GetDragColumn() == column;
+                const BOOL pressed =
+                    m_pHeader->GetMouseMode() == kSTKHeaderModePressed && m_pHeader->GetDragColumn() == column;
                 m_pPaintManager->DrawColumn(dc, column, cell, pressed, column == m_pHeader->GetHotTrackingColumn());
             }
         dc->RestoreDC(saved);
@@ -417,8 +418,7 @@ void CSTKReportControl::ScrollBodyFrom(int oldTop) {
     const int count = m_pVisibleRows->GetCount();
     if (!m_hWnd || m_nLockUpdateCount > 0 || m_bImageOutdated || !m_bmpCache.GetSafeHandle() ||
         m_szCache.cx != client.right || m_szCache.cy != client.bottom || IsVirtualMode() || bodyHeight <= 0 ||
-        m_hbmpBackdrop ||
-        m_pColumns->GetVisibleColumnsCount() == 0 || oldTop < 0 || oldTop >= count) {
+        m_hbmpBackdrop || m_pColumns->GetVisibleColumnsCount() == 0 || oldTop < 0 || oldTop >= count) {
         RequestRedraw();
         return;
     }
@@ -478,10 +478,11 @@ void CSTKReportControl::ScrollBodyFrom(int oldTop) {
     for (int done = 0; done < kept; done += distance) {
         const int h = std::min(distance, kept - done);
         if (dy < 0)
-            memory.BitBlt(body.left, body.top + done, w, h, &memory, body.left, body.top + done + distance, win::SRCCOPY);
-        else
-            memory.BitBlt(body.left, body.bottom - done - h, w, h, &memory, body.left, body.bottom - done - h - distance,
+            memory.BitBlt(body.left, body.top + done, w, h, &memory, body.left, body.top + done + distance,
                           win::SRCCOPY);
+        else
+            memory.BitBlt(body.left, body.bottom - done - h, w, h, &memory, body.left,
+                          body.bottom - done - h - distance, win::SRCCOPY);
     }
     memory.FillSolidRect(&band, m_pPaintManager->GetControlBackColor(this));
     memory.SetBkMode(win::TRANSPARENT);
@@ -670,7 +671,8 @@ void CSTKReportControl::composeBackdrop(CDC* memory, win::SIZE size) {
         win::HGDIOBJ oldWhite = win::SelectObject(white, whiteBitmap.GetSafeHandle());
         white.FillSolidRect(&client, win::RGB(255, 255, 255));
         win::SetStretchBltMode(white, win::HALFTONE);
-        win::StretchBlt(white, area.left, area.top, aw, ah, source, 0, 0, m_szBackdrop.cx, m_szBackdrop.cy, win::SRCCOPY);
+        win::StretchBlt(white, area.left, area.top, aw, ah, source, 0, 0, m_szBackdrop.cx, m_szBackdrop.cy,
+                        win::SRCCOPY);
         win::BLENDFUNCTION blend{};
         blend.SourceConstantAlpha = m_nBackdropAlpha;
         win::AlphaBlend(under, 0, 0, size.cx, size.cy, white, 0, 0, size.cx, size.cy, blend);
@@ -893,7 +895,10 @@ win::INT_PTR CSTKReportControl::OnToolHitTest(win::CPoint point, void* toolInfo)
 BOOL CSTKReportControl::OnWndMsg(win::UINT message, win::WPARAM wParam, win::LPARAM lParam, LRESULT* result) {
     HideTipOnEvent(message);
     switch (message) {
-    case win::WM_PAINT: OnPaint(); *result = 0; return TRUE;
+    case win::WM_PAINT:
+        OnPaint();
+        *result = 0;
+        return TRUE;
     case kReportWmPrintClient: {
         CDC* dc = CDC::FromHandle(reinterpret_cast<win::HDC>(wParam));
         if (m_bmpCache.GetSafeHandle()) {
@@ -920,9 +925,18 @@ BOOL CSTKReportControl::OnWndMsg(win::UINT message, win::WPARAM wParam, win::LPA
         *result = 0;
         return TRUE;
     case win::WM_GETDLGCODE: *result = m_bCellFocus ? kSTKReportDlgCodeCells : kSTKReportDlgCode; return TRUE;
-    case win::WM_LBUTTONDOWN: OnLButtonDown(static_cast<win::UINT>(wParam), reportPointOf(lParam)); *result = 0; return TRUE;
-    case win::WM_LBUTTONUP: OnLButtonUp(static_cast<win::UINT>(wParam), reportPointOf(lParam)); *result = 0; return TRUE;
-    case win::WM_CONTEXTMENU: OnContextMenu(reportPointOf(lParam)); *result = 0; return TRUE;
+    case win::WM_LBUTTONDOWN:
+        OnLButtonDown(static_cast<win::UINT>(wParam), reportPointOf(lParam));
+        *result = 0;
+        return TRUE;
+    case win::WM_LBUTTONUP:
+        OnLButtonUp(static_cast<win::UINT>(wParam), reportPointOf(lParam));
+        *result = 0;
+        return TRUE;
+    case win::WM_CONTEXTMENU:
+        OnContextMenu(reportPointOf(lParam));
+        *result = 0;
+        return TRUE;
     case win::WM_TIMER:
         if (wParam == kSTKHeaderAutoScrollTimer) {
             m_pHeader->OnAutoScrollTimer();
@@ -942,9 +956,18 @@ BOOL CSTKReportControl::OnWndMsg(win::UINT message, win::WPARAM wParam, win::LPA
         if (reinterpret_cast<win::HWND>(lParam) != m_hWnd)
             m_pHeader->CancelMouseMode();
         break;
-    case win::WM_LBUTTONDBLCLK: OnLButtonDblClk(static_cast<win::UINT>(wParam), reportPointOf(lParam)); *result = 0; return TRUE;
-    case win::WM_MOUSEMOVE: OnMouseMove(static_cast<win::UINT>(wParam), reportPointOf(lParam)); *result = 0; return TRUE;
-    case win::WM_MOUSELEAVE: m_pHeader->SetHotColumn(nullptr); *result = 0; return TRUE;
+    case win::WM_LBUTTONDBLCLK:
+        OnLButtonDblClk(static_cast<win::UINT>(wParam), reportPointOf(lParam));
+        *result = 0;
+        return TRUE;
+    case win::WM_MOUSEMOVE:
+        OnMouseMove(static_cast<win::UINT>(wParam), reportPointOf(lParam));
+        *result = 0;
+        return TRUE;
+    case win::WM_MOUSELEAVE:
+        m_pHeader->SetHotColumn(nullptr);
+        *result = 0;
+        return TRUE;
     case win::WM_KEYDOWN:
         OnKeyDown(static_cast<win::UINT>(wParam), static_cast<win::UINT>(lParam & 0xFFFF),
                   static_cast<win::UINT>((lParam >> 16) & 0xFFFF));
@@ -965,7 +988,10 @@ BOOL CSTKReportControl::OnWndMsg(win::UINT message, win::WPARAM wParam, win::LPA
         OnHScroll(static_cast<win::UINT>(wParam & 0xFFFF), static_cast<short>((wParam >> 16) & 0xFFFF));
         *result = 0;
         return TRUE;
-    case win::WM_MOUSEWHEEL: OnMouseWheel(static_cast<short>((wParam >> 16) & 0xFFFF)); *result = 0; return TRUE;
+    case win::WM_MOUSEWHEEL:
+        OnMouseWheel(static_cast<short>((wParam >> 16) & 0xFFFF));
+        *result = 0;
+        return TRUE;
     case win::WM_SETFOCUS:
     case win::WM_KILLFOCUS:
     case win::WM_STYLECHANGED:
@@ -977,7 +1003,11 @@ BOOL CSTKReportControl::OnWndMsg(win::UINT message, win::WPARAM wParam, win::LPA
         m_pPaintManager->RefreshMetrics();
         RequestRedraw();
         return TRUE;
-    case win::WM_ENABLE: UpdateScrollBars(); RequestRedraw(); *result = 0; return TRUE;
+    case win::WM_ENABLE:
+        UpdateScrollBars();
+        RequestRedraw();
+        *result = 0;
+        return TRUE;
     default: break;
     }
     return CWnd::OnWndMsg(message, wParam, lParam, result);

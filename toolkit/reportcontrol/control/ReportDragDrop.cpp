@@ -170,7 +170,7 @@ void CSTKReportControl::DrawDropLine(win::CDC* dc) {
     const int y = m_nDropLineY, l = m_rcBodyArea.left, r = m_rcBodyArea.right;
     const win::RECT line{l, y, r, y + 1};
     dc->FillSolidRect(&line, color);
-    const win::POINT left[7] = {{l, y - 2}, {l + 2, y - 2}, {l + 2, y - 5}, {l + 7, y},
+    const win::POINT left[7] = {{l, y - 2},     {l + 2, y - 2}, {l + 2, y - 5}, {l + 7, y},
                                 {l + 2, y + 5}, {l + 2, y + 2}, {l, y + 2}};
     const win::POINT right[7] = {{r - 1, y - 2}, {r - 3, y - 2}, {r - 3, y - 5}, {r - 8, y},
                                  {r - 3, y + 5}, {r - 3, y + 2}, {r - 1, y + 2}};
@@ -196,7 +196,8 @@ void CSTKReportControl::DoAutoScroll(win::POINT start, win::POINT point) {
         return;
     }
     // A drag from here scrolls only once it heads for the edge.
-    if (m_bDragFromHere && ((up && start.y - point.y < kDragScrollStart) || (down && point.y - start.y < kDragScrollStart))) {
+    if (m_bDragFromHere &&
+        ((up && start.y - point.y < kDragScrollStart) || (down && point.y - start.y < kDragScrollStart))) {
         StopAutoScroll();
         return;
     }
@@ -207,8 +208,8 @@ void CSTKReportControl::DoAutoScroll(win::POINT start, win::POINT point) {
     }
     if (down) {
         CSTKReportRow* last = m_drawnRows.GetAt(drawn - 1);
-        const bool more = last && (last->GetIndex() < m_pVisibleRows->GetCount() - 1 ||
-                                   last->GetRect().bottom > m_rcBodyArea.bottom);
+        const bool more =
+            last && (last->GetIndex() < m_pVisibleRows->GetCount() - 1 || last->GetRect().bottom > m_rcBodyArea.bottom);
         if (more) {
             SetTopRow(m_nTopRow + 1);
             StartAutoScroll();

@@ -92,8 +92,7 @@ BOOL CSTKReportInplaceEdit::Open(const STK_REPORTRECORDITEM_ARGS& args) {
     rect.left += 2;
     rect.right -= 2;
     rect.bottom -= 2;
-    if (!GetSafeHwnd() &&
-        !Create(win::WS_CHILD | win::ES_AUTOHSCROLL, RECT{0, 0, 1, 1}, m_pControl, 0))
+    if (!GetSafeHwnd() && !Create(win::WS_CHILD | win::ES_AUTOHSCROLL, RECT{0, 0, 1, 1}, m_pControl, 0))
         return FALSE;
     SendMessage(win::WM_SETFONT,
                 reinterpret_cast<win::WPARAM>(m_pControl->GetPaintManager()->GetTextFont()->GetSafeHandle()), FALSE);
@@ -101,7 +100,7 @@ BOOL CSTKReportInplaceEdit::Open(const STK_REPORTRECORDITEM_ARGS& args) {
     SendMessage(kInplaceSetMargins, kInplaceBothMargins, 0);
     if (rect.right > rect.left && rect.bottom > rect.top) {
         win::SetWindowPos(GetSafeHwnd(), nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
-                     win::SWP_NOZORDER | win::SWP_SHOWWINDOW | win::SWP_NOACTIVATE);
+                          win::SWP_NOZORDER | win::SWP_SHOWWINDOW | win::SWP_NOACTIVATE);
     } else {
         HideWindow();
     }
@@ -145,8 +144,8 @@ LRESULT CSTKReportInplaceEdit::WindowProc(win::UINT message, win::WPARAM wParam,
         break;
     case win::WM_SYSKEYDOWN:
         // Alt+Up or Alt+Down drop the item's list down.
-        if (m_args.pItem && (wParam == static_cast<win::WPARAM>(win::VK_DOWN) ||
-                             wParam == static_cast<win::WPARAM>(win::VK_UP))) {
+        if (m_args.pItem &&
+            (wParam == static_cast<win::WPARAM>(win::VK_DOWN) || wParam == static_cast<win::WPARAM>(win::VK_UP))) {
             if (!m_pControl->PressFirstInplaceButton())
                 m_pControl->DropDownList();
             return 0;

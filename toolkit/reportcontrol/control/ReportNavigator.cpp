@@ -47,7 +47,8 @@ void CSTKReportNavigator::MoveDown(BOOL shift, BOOL control) {
     CSTKReportRow* focused = m_pControl->GetFocusedRow();
     const bool stepOver = m_pControl->m_bStepOverGroupRows != FALSE;
     if (m_bHeaderRecords) {
-        CSTKReportRow* next = focused ? navNextRow(m_pControl->GetHeaderRows(), focused->GetIndex(), 1, stepOver) : nullptr;
+        CSTKReportRow* next =
+            focused ? navNextRow(m_pControl->GetHeaderRows(), focused->GetIndex(), 1, stepOver) : nullptr;
         if (next)
             focus(next, shift, control);
         else

@@ -231,8 +231,8 @@ void CSTKReportHeader::DrawGroupByControl(CDC* dc, const RECT& rect) {
         }
     }
     if (groups->GetCount() == 0)
-        paint->DrawGroupBoxPrompt(dc, RECT{rect.left + 9, rect.top + 7, rect.right, rect.top + 7 +
-                                                                                   paint->GetHeaderHeight() - 3});
+        paint->DrawGroupBoxPrompt(
+            dc, RECT{rect.left + 9, rect.top + 7, rect.right, rect.top + 7 + paint->GetHeaderHeight() - 3});
 }
 
 // Hit testing.

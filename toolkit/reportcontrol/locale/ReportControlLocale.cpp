@@ -91,7 +91,12 @@ const TimeSpec kSpecs[] = {
     {"%#x", [](const std::tm& tm, locale_t loc) { return localeText("%A %e %B %Y", tm, loc); }},
     {"%x", [](const std::tm& tm, locale_t loc) { return localeText("%x", tm, loc); }},
     {"%X", [](const std::tm& tm, locale_t loc) { return localeText("%X", tm, loc); }},
-    {"%j", [](const std::tm& tm, locale_t) { char b[8]; std::snprintf(b, sizeof b, "%03d", tm.tm_yday + 1); return std::string(b); }},
+    {"%j",
+     [](const std::tm& tm, locale_t) {
+         char b[8];
+         std::snprintf(b, sizeof b, "%03d", tm.tm_yday + 1);
+         return std::string(b);
+     }},
     {"%#j", [](const std::tm& tm, locale_t) { return number(tm.tm_yday + 1, false); }},
     {"%w", [](const std::tm& tm, locale_t) { return number(tm.tm_wday, false); }},
     {"%#w", [](const std::tm& tm, locale_t) { return number(tm.tm_wday, false); }},

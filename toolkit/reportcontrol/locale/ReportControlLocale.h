@@ -34,7 +34,8 @@ public:
     // The pieces of text between separators, the last piece always (a text
     // ending in the separator ends with an empty piece; an empty text is
     // one empty piece).
-    static void SplitString(const win::CString& text, const win::CString& separator, std::vector<win::CString>& strings);
+    static void SplitString(const win::CString& text, const win::CString& separator,
+                            std::vector<win::CString>& strings);
     static win::CString JoinStrings(const std::vector<win::CString>& strings, const win::CString& separator);
 };
 

@@ -286,7 +286,8 @@ int CSTKReportPaintManager::GetRowHeight(CDC* dc, CSTKReportRow* row, int) {
         metrics.strText = item->GetCaption(column);
         metrics.nColumnAlignment = 0x208;
         row->FillMetrics(column, item, &metrics);
-        win::HGDIOBJ old = win::SelectObject(*dc, metrics.pFont ? metrics.pFont->GetSafeHandle() : m_fntText.GetSafeHandle());
+        win::HGDIOBJ old =
+            win::SelectObject(*dc, metrics.pFont ? metrics.pFont->GetSafeHandle() : m_fntText.GetSafeHandle());
         RECT cell{0, 0, column->GetWidth() - 4, 0};
         row->IndentTreeCell(cell, column);
         STK_REPORTRECORDITEM_ARGS args(control, row, column);
@@ -308,8 +309,8 @@ void CSTKReportPaintManager::drawLine(CDC* dc, int x, int y, int cx, int cy, COL
     dc->FillSolidRect(&r, color);
 }
 
-void CSTKReportPaintManager::FillPattern(CDC* dc, win::CBrush& cache, const RECT& rect,
-                                         const unsigned short pattern[8], COLORREF color) {
+void CSTKReportPaintManager::FillPattern(CDC* dc, win::CBrush& cache, const RECT& rect, const unsigned short pattern[8],
+                                         COLORREF color) {
     if (!cache.GetSafeHandle()) {
         win::CBitmap bitmap;
         // One byte per row, padded to words as monochrome bitmaps are.
@@ -497,8 +498,9 @@ void CSTKReportPaintManager::DrawColumn(CDC* dc, CSTKReportColumn* column, const
     case stkColumnOffice2003:
     case stkColumnResource: {
         const RECT cell{l, t, r, b};
-        const CSTKPaintManagerColorGradient& fill =
-            pressed ? m_grcGradientColumnPushed : hot ? m_grcGradientColumnHot : m_grcGradientColumn;
+        const CSTKPaintManagerColorGradient& fill = pressed ? m_grcGradientColumnPushed
+                                                    : hot   ? m_grcGradientColumnHot
+                                                            : m_grcGradientColumn;
         CSTKDrawHelpers::Instance().GradientFill(dc, &cell, fill.clrLight, fill.clrDark, FALSE);
         drawLine(dc, l, b - 1, r - l, 1, m_clrGradientColumnShadow);
         drawLine(dc, r - 1, t + 2, 1, b - t - 6, m_clrGradientColumnSeparator);
@@ -537,8 +539,8 @@ void CSTKReportPaintManager::DrawColumn(CDC* dc, CSTKReportColumn* column, const
     dc->DrawText(column->GetCaption(), column->GetCaption().GetLength(), &text,
                  h | win::DT_SINGLELINE | win::DT_VCENTER | win::DT_NOPREFIX | win::DT_END_ELLIPSIS);
     if (column->ShowsSortArrow()) {
-        const int captionWidth = std::min(MeasureCaption(dc, column->GetCaption()),
-                                          static_cast<int>(text.right - text.left));
+        const int captionWidth =
+            std::min(MeasureCaption(dc, column->GetCaption()), static_cast<int>(text.right - text.left));
         DrawSortArrow(dc, text.left + captionWidth + 2, t, textBottom, r, column->IsSortedDecreasing());
     }
     win::SelectObject(*dc, old);
@@ -568,10 +570,10 @@ BOOL CSTKReportPaintManager::DrawSortArrow(CDC* dc, int x, int top, int bottom, 
         int x, y, dx, dy;
         bool highlight;
     };
-    static const Segment kDown[] = {{10, 3, 3, -6, true}, {10, 4, 3, -6, true}, {6, -2, 3, 6, false},
-                                    {9, 4, -4, -7, false}, {6, -2, 8, 0, false}};
-    static const Segment kUp[] = {{10, -3, 3, 6, true}, {10, -2, 3, 6, true}, {7, 3, 6, 0, true},
-                                  {9, -3, -3, 6, false}, {8, -2, -3, 6, false}};
+    static const Segment kDown[] = {
+        {10, 3, 3, -6, true}, {10, 4, 3, -6, true}, {6, -2, 3, 6, false}, {9, 4, -4, -7, false}, {6, -2, 8, 0, false}};
+    static const Segment kUp[] = {
+        {10, -3, 3, 6, true}, {10, -2, 3, 6, true}, {7, 3, 6, 0, true}, {9, -3, -3, 6, false}, {8, -2, -3, 6, false}};
     win::CPen light, dark;
     light.CreatePen(win::PS_SOLID, 1, m_clrControlLightLight);
     dark.CreatePen(win::PS_SOLID, 1, m_clrControlDark);
@@ -641,7 +643,8 @@ void CSTKReportPaintManager::DrawInplaceButton(CDC* dc, CSTKReportInplaceButton*
     const COLORREF ink = win::GetSysColor(win::COLOR_BTNTEXT);
     if (button->GetID() == kSTKInplaceButtonCombo) {
         const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
-        CSTKDrawHelpers::Triangle(dc, win::POINT{cx - 3, cy - 1}, win::POINT{cx + 3, cy - 1}, win::POINT{cx, cy + 2}, ink);
+        CSTKDrawHelpers::Triangle(dc, win::POINT{cx - 3, cy - 1}, win::POINT{cx + 3, cy - 1}, win::POINT{cx, cy + 2},
+                                  ink);
     } else {
         for (int dx : {3, 7, 11})
             drawLine(dc, r.left + dx, r.bottom - 5, 2, 2, ink);

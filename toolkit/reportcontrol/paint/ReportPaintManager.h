@@ -42,12 +42,32 @@ private:
 };
 
 // Grid line styles.
-enum STKReportGridStyle { stkReportGridNoLines = 0, stkReportGridSmallDots, stkReportGridLargeDots, stkReportGridDashes, stkReportGridSolid };
+enum STKReportGridStyle {
+    stkReportGridNoLines = 0,
+    stkReportGridSmallDots,
+    stkReportGridLargeDots,
+    stkReportGridDashes,
+    stkReportGridSolid
+};
 // Column (header) styles.
-enum STKReportColumnStyle { stkColumnShaded = 0, stkColumnFlat, stkColumnExplorer, stkColumnOffice2003, stkColumnResource };
+enum STKReportColumnStyle {
+    stkColumnShaded = 0,
+    stkColumnFlat,
+    stkColumnExplorer,
+    stkColumnOffice2003,
+    stkColumnResource
+};
 
 // The glyphs of the glyph list, in bitmap order.
-enum STKReportGlyph { stkGlyphExpanded = 0, stkGlyphCollapsed, stkGlyphCheck, stkGlyphChecked, stkGlyphCheckDisabled, stkGlyphCheckedDisabled, stkGlyphCount };
+enum STKReportGlyph {
+    stkGlyphExpanded = 0,
+    stkGlyphCollapsed,
+    stkGlyphCheck,
+    stkGlyphChecked,
+    stkGlyphCheckDisabled,
+    stkGlyphCheckedDisabled,
+    stkGlyphCount
+};
 
 class CSTKReportPaintManager : public win::CCmdTarget {
 public:

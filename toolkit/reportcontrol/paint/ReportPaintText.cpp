@@ -157,8 +157,8 @@ void CSTKReportPaintManager::DrawItemCaption(STK_REPORTRECORDITEM_DRAWARGS* args
     if (args->nTextAlign & win::DT_VCENTER) {
         CString measured = text;
         ProtectLinkSpaces(args->pItem, measured, kLinkBlank);
-        const int height = CalcTextHeight(args->pDC, measured, rect.right - rect.left,
-                                          (args->nTextAlign & win::DT_WORDBREAK) != 0);
+        const int height =
+            CalcTextHeight(args->pDC, measured, rect.right - rect.left, (args->nTextAlign & win::DT_WORDBREAK) != 0);
         const int free = (rect.bottom - rect.top) - height;
         if (free > 3)
             rect.top += free / 2 - 2;
@@ -198,8 +198,8 @@ void CSTKReportPaintManager::DrawTextLine(STK_REPORTRECORDITEM_DRAWARGS* args, c
             std::string plain(s + at, s + start);
             plain.erase(std::remove_if(plain.begin(), plain.end(), [](char c) { return c == '\n' || c == '\r'; }),
                         plain.end());
-            if (!plain.empty() && DrawString(&x, dc, CString(plain.c_str()), RECT{x, rect.top, rect.right, rect.bottom},
-                                             format) < 0)
+            if (!plain.empty() &&
+                DrawString(&x, dc, CString(plain.c_str()), RECT{x, rect.top, rect.right, rect.bottom}, format) < 0)
                 break;
             at = start;
             const int drawn = DrawLink(&x, args, linkCounter, text, RECT{x, rect.top, rect.right, rect.bottom}, format);
@@ -209,8 +209,8 @@ void CSTKReportPaintManager::DrawTextLine(STK_REPORTRECORDITEM_DRAWARGS* args, c
             if (drawn < linkLength || at >= length)
                 break;
         } else {
-            DrawString(&x, dc, CString(std::string(s + at, s + length).c_str()), RECT{x, rect.top, rect.right, rect.bottom},
-                       format);
+            DrawString(&x, dc, CString(std::string(s + at, s + length).c_str()),
+                       RECT{x, rect.top, rect.right, rect.bottom}, format);
             at = length;
             break;
         }
@@ -227,7 +227,8 @@ int CSTKReportPaintManager::DrawString(int* x, CDC* dc, const CString& text, REC
         *x += width;
         rect.right = std::max(rect.left, static_cast<int>(rect.right));
         const std::string shown = rptUnprotect(text, rptFittingPrefix(text, length, rect.right - rect.left));
-        dc->DrawText(shown.c_str(), static_cast<int>(shown.size()), &rect, format | win::DT_NOPREFIX | win::DT_SINGLELINE);
+        dc->DrawText(shown.c_str(), static_cast<int>(shown.size()), &rect,
+                     format | win::DT_NOPREFIX | win::DT_SINGLELINE);
         return *x < rect.right ? length : -1;
     }
     if (format == win::DT_WORDBREAK) {
@@ -243,7 +244,8 @@ int CSTKReportPaintManager::DrawString(int* x, CDC* dc, const CString& text, REC
             if (end == i)
                 break;
             const std::string next = taken + t.substr(i, end - i) + " ";
-            if (!taken.empty() && GetTextWidth(dc, next.c_str(), static_cast<int>(next.size())) >= rect.right - rect.left)
+            if (!taken.empty() &&
+                GetTextWidth(dc, next.c_str(), static_cast<int>(next.size())) >= rect.right - rect.left)
                 break;
             taken = next;
             i = end;
@@ -392,8 +394,8 @@ void CSTKReportPaintManager::DrawSingleLineText(STK_REPORTRECORDITEM_DRAWARGS* a
         int linkIndex = -1;
         for (int l = 0; l < args->pItem->GetHyperlinksCount(); ++l) {
             const CSTKReportHyperlink* link = args->pItem->GetHyperlinkAt(l);
-            if (link && link->m_nHyperTextBegin >= i && link->m_nHyperTextBegin < end && link->m_nHyperTextBegin < length &&
-                link->m_nHyperTextLen > 1) {
+            if (link && link->m_nHyperTextBegin >= i && link->m_nHyperTextBegin < end &&
+                link->m_nHyperTextBegin < length && link->m_nHyperTextLen > 1) {
                 linkIndex = l;
                 break;
             }

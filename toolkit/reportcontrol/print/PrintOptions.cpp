@@ -32,11 +32,11 @@ constexpr char kPrintAmpersand = '\x01';
 constexpr int kPrintMeasureHeight = 32000;
 // The column search's step between candidate widths.
 constexpr int kPrintWidthStep = 15;
-constexpr win::UINT kPrintWordBreak = 0x10;    // DT_WORDBREAK
-constexpr win::UINT kPrintCalcRect = 0x400;    // DT_CALCRECT
-constexpr win::UINT kPrintNoPrefix = 0x800;    // DT_NOPREFIX
-constexpr win::UINT kPrintCenter = 0x1;        // DT_CENTER
-constexpr win::UINT kPrintRight = 0x2;         // DT_RIGHT
+constexpr win::UINT kPrintWordBreak = 0x10;  // DT_WORDBREAK
+constexpr win::UINT kPrintCalcRect = 0x400;  // DT_CALCRECT
+constexpr win::UINT kPrintNoPrefix = 0x800;  // DT_NOPREFIX
+constexpr win::UINT kPrintCenter = 0x1;      // DT_CENTER
+constexpr win::UINT kPrintRight = 0x2;       // DT_RIGHT
 
 void printReplace(std::string& text, const std::string& from, const std::string& to) {
     for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
@@ -169,9 +169,7 @@ int CSTKPrintPageHeaderFooter::Calc3ColSizesIfSingleCol(win::CDC* dc, int width,
                                                         win::SIZE& leftSize, win::SIZE& centerSize,
                                                         win::SIZE& rightSize) {
     leftSize = centerSize = rightSize = win::SIZE{0, 0};
-    auto blank = [](const win::CString& text) {
-        return text.str().find_first_not_of(' ') == std::string::npos;
-    };
+    auto blank = [](const win::CString& text) { return text.str().find_first_not_of(' ') == std::string::npos; };
     const int texts = (blank(left) ? 0 : 1) + (blank(center) ? 0 : 1) + (blank(right) ? 0 : 1);
     if (texts != 1)
         return -1;
@@ -188,8 +186,8 @@ int CSTKPrintPageHeaderFooter::Calc3ColSizesIfSingleCol(win::CDC* dc, int width,
 }
 
 int CSTKPrintPageHeaderFooter::Calc3ColSizes(win::CDC* dc, int width, const win::CString& left,
-                                             const win::CString& center, const win::CString& right,
-                                             win::SIZE& leftSize, win::SIZE& centerSize, win::SIZE& rightSize) {
+                                             const win::CString& center, const win::CString& right, win::SIZE& leftSize,
+                                             win::SIZE& centerSize, win::SIZE& rightSize) {
     const int single = Calc3ColSizesIfSingleCol(dc, width, left, center, right, leftSize, centerSize, rightSize);
     if (single >= 0)
         return single;

@@ -40,9 +40,9 @@ public:
                               const win::CString& right, win::SIZE& leftSize, win::SIZE& centerSize,
                               win::SIZE& rightSize);
     // One text alone takes the whole width: its height; else -1.
-    virtual int Calc3ColSizesIfSingleCol(win::CDC* dc, int width, const win::CString& left,
-                                         const win::CString& center, const win::CString& right,
-                                         win::SIZE& leftSize, win::SIZE& centerSize, win::SIZE& rightSize);
+    virtual int Calc3ColSizesIfSingleCol(win::CDC* dc, int width, const win::CString& left, const win::CString& center,
+                                         const win::CString& right, win::SIZE& leftSize, win::SIZE& centerSize,
+                                         win::SIZE& rightSize);
     virtual void SplitFormatString(const win::CString& text);
     // Replaces &d, &D, &t and &T by today's date and the time.
     virtual void FormatDateTime(win::CString& text, win::DWORD lcid);

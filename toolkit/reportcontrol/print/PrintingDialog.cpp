@@ -28,8 +28,8 @@ CSTKPrintingDialog::CSTKPrintingDialog(win::CWnd* parent) {
         .control("STATIC", "", kSTKPrintingPrinter, win::WS_VISIBLE | win::SS_CENTER | win::SS_NOPREFIX, 8, 22, 184, 10)
         .control("STATIC", "", kSTKPrintingPort, win::WS_VISIBLE | win::SS_CENTER | win::SS_NOPREFIX, 8, 36, 184, 10)
         .control("STATIC", "", kSTKPrintingPage, win::WS_VISIBLE | win::SS_CENTER, 8, 50, 184, 10)
-        .control("BUTTON", "Cancel", win::IDCANCEL, win::WS_VISIBLE | win::BS_DEFPUSHBUTTON | win::WS_TABSTOP, 75,
-                 72, 50, 14);
+        .control("BUTTON", "Cancel", win::IDCANCEL, win::WS_VISIBLE | win::BS_DEFPUSHBUTTON | win::WS_TABSTOP, 75, 72,
+                 50, 14);
     CreateIndirect(t.bytes().data(), t.size(), parent);
 }
 

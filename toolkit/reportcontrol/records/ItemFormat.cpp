@@ -46,8 +46,8 @@ bool STKIsSafeItemFormat(const char* format, STKItemFormatKind kind) {
         const char conversion = *p;
         if (!conversion)
             return false;
-        const bool matches = kind == STKItemFormatKind::Text ? conversion == 's'
-                                                             : std::strchr("fFeEgGaA", conversion) != nullptr;
+        const bool matches =
+            kind == STKItemFormatKind::Text ? conversion == 's' : std::strchr("fFeEgGaA", conversion) != nullptr;
         if (!matches || ++conversions > 1)
             return false;
     }

@@ -59,9 +59,8 @@ public:
     // before the heap existed came from the ordinary heap).
     bool owns(const void* block) const {
         const char* p = static_cast<const char*>(block);
-        auto after = std::upper_bound(slabs.begin(), slabs.end(), p, [](const char* a, const char* b) {
-            return std::less<const char*>()(a, b);
-        });
+        auto after = std::upper_bound(slabs.begin(), slabs.end(), p,
+                                      [](const char* a, const char* b) { return std::less<const char*>()(a, b); });
         if (after == slabs.begin())
             return false;
         const char* slab = *(after - 1);

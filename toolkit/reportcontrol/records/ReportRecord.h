@@ -30,9 +30,13 @@ struct CSTKReportDataBlocks {
     T* allocate(std::size_t n) { return static_cast<T*>(CSTKReportDataAllocator::Allocate(n * sizeof(T))); }
     void deallocate(T* p, std::size_t n) { CSTKReportDataAllocator::Free(p, n * sizeof(T)); }
     template <class U>
-    bool operator==(const CSTKReportDataBlocks<U>&) const { return true; }
+    bool operator==(const CSTKReportDataBlocks<U>&) const {
+        return true;
+    }
     template <class U>
-    bool operator!=(const CSTKReportDataBlocks<U>&) const { return false; }
+    bool operator!=(const CSTKReportDataBlocks<U>&) const {
+        return false;
+    }
 };
 
 class CSTKReportRecord : public CSTKHeapObjectT<win::CCmdTarget> {

@@ -184,9 +184,7 @@ void CSTKReportRecordItem::SetFormatString(const CString& format) {
         m_pFormat = std::make_unique<CString>(format);
 }
 
-BOOL CSTKReportRecordItem::IsEditable() {
-    return m_pRecord && m_pRecord->IsEditable() && m_bEditable && m_bFocusable;
-}
+BOOL CSTKReportRecordItem::IsEditable() { return m_pRecord && m_pRecord->IsEditable() && m_bEditable && m_bFocusable; }
 
 BOOL CSTKReportRecordItem::SetEditable(BOOL editable) {
     const BOOL previous = m_bEditable;

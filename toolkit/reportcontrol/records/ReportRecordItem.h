@@ -22,7 +22,7 @@
 namespace win {
 class CDC;
 class CFont;
-}
+}  // namespace win
 
 namespace VNT {
 

@@ -124,7 +124,8 @@ int CSTKReportRecordItem::Draw(STK_REPORTRECORDITEM_DRAWARGS* args) {
         rect.left += size.cx + 2;
     }
     dc->SetTextColor(metrics->clrForeground);
-    win::HGDIOBJ oldFont = win::SelectObject(*dc, (metrics->pFont ? metrics->pFont : paint->GetTextFont())->GetSafeHandle());
+    win::HGDIOBJ oldFont =
+        win::SelectObject(*dc, (metrics->pFont ? metrics->pFont : paint->GetTextFont())->GetSafeHandle());
     dc->SetBkColor(metrics->clrBackground != kNoColor ? metrics->clrBackground : paint->GetControlBackColor(control));
     if (GetHasCheckbox())
         DrawCheckBox(args, rect);
@@ -327,7 +328,8 @@ int CSTKReportRecordItemPreview::GetPreviewHeight(CDC* dc, CSTKReportRow* row, i
         return 0;
     CSTKReportPaintManager* paint = control->GetPaintManager();
     const RECT& indent = paint->m_rcPreviewIndent;
-    win::HGDIOBJ old = win::SelectObject(*dc, (metrics.pFont ? metrics.pFont : paint->GetPreviewFont())->GetSafeHandle());
+    win::HGDIOBJ old =
+        win::SelectObject(*dc, (metrics.pFont ? metrics.pFont : paint->GetPreviewFont())->GetSafeHandle());
     const RECT band{0, 0, width - indent.right - (control->GetGroupIndent() + indent.left), 0};
     const int lines = paint->CountPreviewLines(dc, band, metrics.strText);
     SIZE blank{};

@@ -110,7 +110,8 @@ int CSTKReportRow::GetHeight(CDC* dc, int width) {
         height = 0;
     m_nPreviewHeight = 0;
     if (IsPreviewVisible() && dc)
-        m_nPreviewHeight = m_pRecord->GetItemPreview()->GetPreviewHeight(dc, this, m_pControl->GetReportHeader()->GetWidth());
+        m_nPreviewHeight =
+            m_pRecord->GetItemPreview()->GetPreviewHeight(dc, this, m_pControl->GetReportHeader()->GetWidth());
     return height + m_nPreviewHeight;
 }
 
@@ -336,7 +337,8 @@ void CSTKReportRow::Draw(CDC* dc, RECT rect, int offset) {
         paint->FillTreeIndent(dc, RECT{m_rcRow.left, m_rcRow.top, m_rcRow.left + indent, m_rcRow.bottom});
     const int gridLess = paint->m_nHorizontalGridStyle != stkReportGridNoLines ? 1 : 0;
     if (IsFocused() && m_pControl->HasFocus() && m_pControl->m_bDrawFocusRect)
-        paint->DrawRowFocusFrame(dc, RECT{m_rcRow.left + indent, m_rcRow.top, m_rcRow.right, m_rcRow.bottom - gridLess});
+        paint->DrawRowFocusFrame(dc,
+                                 RECT{m_rcRow.left + indent, m_rcRow.top, m_rcRow.right, m_rcRow.bottom - gridLess});
     int left = m_rcRow.left;
     CSTKReportRows* rows = m_pControl->GetRows();
     if (indent > 0 && m_nIndex >= 0 && m_nIndex < rows->GetCount() - 1) {
@@ -435,7 +437,8 @@ void CSTKReportRow::ShowToolTip(POINT point, CSTKReportTip* tip) {
     args.rcItem = cell;
     item->GetCaptionRect(&args, cell);
     win::CClientDC dc(m_pControl);
-    win::HGDIOBJ old = win::SelectObject(dc, (metrics.pFont ? metrics.pFont : m_pControl->GetPaintManager()->GetTextFont())->GetSafeHandle());
+    win::HGDIOBJ old = win::SelectObject(
+        dc, (metrics.pFont ? metrics.pFont : m_pControl->GetPaintManager()->GetTextFont())->GetSafeHandle());
     const int width = m_pControl->GetPaintManager()->MeasureCaption(&dc, metrics.strText);
     win::SelectObject(dc, old);
     if (width <= cell.right - cell.left - 4)
@@ -566,7 +569,8 @@ void CSTKReportTip::Activate(BOOL show) {
         return;
     if (!show) {
         win::SetWindowPos(GetSafeHwnd(), nullptr, 0, 0, 0, 0,
-                          win::SWP_HIDEWINDOW | win::SWP_NOACTIVATE | win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOZORDER);
+                          win::SWP_HIDEWINDOW | win::SWP_NOACTIVATE | win::SWP_NOMOVE | win::SWP_NOSIZE |
+                              win::SWP_NOZORDER);
         return;
     }
     win::CClientDC dc(this);

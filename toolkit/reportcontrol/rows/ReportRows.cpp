@@ -207,7 +207,9 @@ bool CSTKReportRows::sortByPlainKeys() {
             return false;
         for (std::size_t k = 0; k < width; ++k) {
             CSTKReportRecordItem* item = record->GetItem(keyColumns[k].column);
-            const char* key = !item ? kMissing : keyColumns[k].group ? item->GetPlainGroupKey() : item->GetPlainCaption();
+            const char* key = !item                 ? kMissing
+                              : keyColumns[k].group ? item->GetPlainGroupKey()
+                                                    : item->GetPlainCaption();
             if (!key)
                 return false;
             keys[r * width + k] = key;

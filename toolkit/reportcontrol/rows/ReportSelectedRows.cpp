@@ -165,7 +165,8 @@ CSTKReportRow* CSTKReportSelectedRows::GetNextSelectedRow(std::uintptr_t& positi
     if (index + 1 < m_arrSelectedBlocks[static_cast<std::size_t>(m_nPosSelected)].nIndexEnd) {
         ++position;
     } else if (++m_nPosSelected < static_cast<int>(m_arrSelectedBlocks.size())) {
-        position = static_cast<std::uintptr_t>(m_arrSelectedBlocks[static_cast<std::size_t>(m_nPosSelected)].nIndexBegin) + 1;
+        position =
+            static_cast<std::uintptr_t>(m_arrSelectedBlocks[static_cast<std::size_t>(m_nPosSelected)].nIndexBegin) + 1;
     } else {
         position = 0;
     }
@@ -256,7 +257,8 @@ void CSTKReportSelectedRows::AddBlock(int first, int last) {
                 return;
             }
             if (block.nIndexBegin > last) {
-                m_arrSelectedBlocks.insert(m_arrSelectedBlocks.begin() + static_cast<long>(i), SELECTED_BLOCK{first, end});
+                m_arrSelectedBlocks.insert(m_arrSelectedBlocks.begin() + static_cast<long>(i),
+                                           SELECTED_BLOCK{first, end});
                 redraw();
                 return;
             }

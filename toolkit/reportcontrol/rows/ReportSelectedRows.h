@@ -20,7 +20,9 @@ public:
     struct SELECTED_BLOCK {
         int nIndexBegin;
         int nIndexEnd;
-        bool operator==(const SELECTED_BLOCK& o) const { return nIndexBegin == o.nIndexBegin && nIndexEnd == o.nIndexEnd; }
+        bool operator==(const SELECTED_BLOCK& o) const {
+            return nIndexBegin == o.nIndexBegin && nIndexEnd == o.nIndexEnd;
+        }
     };
 
     explicit CSTKReportSelectedRows(CSTKReportControl* control) : m_pControl(control) {}

@@ -153,7 +153,8 @@ void CSTKReportView::OnSetFocus(win::CWnd*) {
 
 BOOL CSTKReportView::OnWndMsg(win::UINT message, win::WPARAM wParam, win::LPARAM lParam, win::LRESULT* result) {
     // The view's own scroll bar scrolls the control as the control's would.
-    if (message == win::WM_VSCROLL && m_pScrollBar && reinterpret_cast<win::HWND>(lParam) == m_pScrollBar->GetSafeHwnd()) {
+    if (message == win::WM_VSCROLL && m_pScrollBar &&
+        reinterpret_cast<win::HWND>(lParam) == m_pScrollBar->GetSafeHwnd()) {
         CSTKReportControl& report = GetReportCtrl();
         if (report.GetSafeHwnd())
             report.SendMessage(win::WM_VSCROLL, wParam, 0);

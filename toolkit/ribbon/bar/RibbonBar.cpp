@@ -10,8 +10,7 @@ namespace {
 constexpr int kRibbonQuickAccessButtonWidth = 13;
 constexpr int kRibbonScrollStep = 40;
 
-STKRibbonControlPtr makeSpecial(int id, const std::string& caption, int type)
-{
+STKRibbonControlPtr makeSpecial(int id, const std::string& caption, int type) {
     auto control = std::make_shared<CSTKRibbonControl>(id, caption, type);
     control->flags = 24;
     control->temporary = true;
@@ -19,16 +18,14 @@ STKRibbonControlPtr makeSpecial(int id, const std::string& caption, int type)
 }
 
 // Places a control of the given size at x, centred across the band.
-void centreIn(CSTKRibbonControl& control, win::SIZE size, int x, const win::RECT& band)
-{
+void centreIn(CSTKRibbonControl& control, win::SIZE size, int x, const win::RECT& band) {
     const int top = band.top + (RectHeight(band) - size.cy) / 2;
     control.rect = win::RECT{x, top, x + size.cx, top + size.cy};
 }
 
 }  // namespace
 
-CSTKRibbonBar::CSTKRibbonBar()
-{
+CSTKRibbonBar::CSTKRibbonBar() {
     m_tabRow = makeSpecial(kRibbonIdTabControl, "Ribbon Tabs", stkRibbonPopup);
     m_tabRow->flags = kRibbonFlagLocked;
     m_customizeButton = makeSpecial(kRibbonIdQuickAccessCustomize, "Customize Quick Access Toolbar", stkRibbonPopup);
@@ -36,8 +33,7 @@ CSTKRibbonBar::CSTKRibbonBar()
     m_moreButton->hide = kRibbonHideGeneric;
 }
 
-CSTKRibbonBar::~CSTKRibbonBar()
-{
+CSTKRibbonBar::~CSTKRibbonBar() {
     m_groupPopup.reset();
     m_tabPopup = nullptr;
     selectControl(nullptr);
@@ -48,8 +44,7 @@ CSTKRibbonBar::~CSTKRibbonBar()
 
 // Tabs ------------------------------------------------------------------
 
-CSTKRibbonTab* CSTKRibbonBar::AddTab(int id, const std::string& caption)
-{
+CSTKRibbonTab* CSTKRibbonBar::AddTab(int id, const std::string& caption) {
     m_tabs.push_back(std::make_unique<CSTKRibbonTab>(id, caption));
     m_tabs.back()->ribbonBar = this;
     if (m_selected < 0 && !m_minimized)
@@ -59,8 +54,7 @@ CSTKRibbonTab* CSTKRibbonBar::AddTab(int id, const std::string& caption)
     return m_tabs.back().get();
 }
 
-void CSTKRibbonBar::RemoveAllTabs()
-{
+void CSTKRibbonBar::RemoveAllTabs() {
     m_highlighted = nullptr;
     m_tabPopup = nullptr;
     // The tab row keeps the keyboard; a control of the tabs goes.
@@ -73,8 +67,7 @@ void CSTKRibbonBar::RemoveAllTabs()
     Invalidate();
 }
 
-CSTKRibbonTab* CSTKRibbonBar::GetTab(int index) const
-{
+CSTKRibbonTab* CSTKRibbonBar::GetTab(int index) const {
     if (index < 0 || index >= GetTabCount())
         return nullptr;
     return m_tabs[index].get();
@@ -82,24 +75,21 @@ CSTKRibbonTab* CSTKRibbonBar::GetTab(int index) const
 
 CSTKRibbonTab* CSTKRibbonBar::GetSelectedTab() const { return GetTab(m_selected); }
 
-int CSTKRibbonBar::firstSelectableTab() const
-{
+int CSTKRibbonBar::firstSelectableTab() const {
     for (int i = 0; i < GetTabCount(); ++i)
         if (m_tabs[i]->IsSelectable())
             return i;
     return -1;
 }
 
-bool CSTKRibbonBar::SelectTab(CSTKRibbonTab* tab)
-{
+bool CSTKRibbonBar::SelectTab(CSTKRibbonTab* tab) {
     for (int i = 0; i < GetTabCount(); ++i)
         if (m_tabs[i].get() == tab)
             return SetSelectedTab(i);
     return false;
 }
 
-bool CSTKRibbonBar::SetSelectedTab(int index)
-{
+bool CSTKRibbonBar::SetSelectedTab(int index) {
     CSTKRibbonTab* tab = GetTab(index);
     if (!tab || !tab->IsSelectable())
         return false;
@@ -125,8 +115,7 @@ bool CSTKRibbonBar::SetSelectedTab(int index)
     return true;
 }
 
-void CSTKRibbonBar::SetTabVisible(CSTKRibbonTab* tab, bool visible)
-{
+void CSTKRibbonBar::SetTabVisible(CSTKRibbonTab* tab, bool visible) {
     if (!tab || tab->visible == visible)
         return;
     tab->visible = visible;
@@ -140,8 +129,7 @@ void CSTKRibbonBar::SetTabVisible(CSTKRibbonTab* tab, bool visible)
     Invalidate();
 }
 
-CSTKRibbonGroup* CSTKRibbonBar::FindGroup(int id) const
-{
+CSTKRibbonGroup* CSTKRibbonBar::FindGroup(int id) const {
     for (const auto& tab : m_tabs)
         for (const auto& group : tab->Groups().Items())
             if (group->id == id)
@@ -149,8 +137,7 @@ CSTKRibbonGroup* CSTKRibbonBar::FindGroup(int id) const
     return nullptr;
 }
 
-void CSTKRibbonBar::updateGroupHideBits()
-{
+void CSTKRibbonBar::updateGroupHideBits() {
     const CSTKRibbonTab* selected = m_minimized ? nullptr : GetSelectedTab();
     for (const auto& tab : m_tabs)
         for (const auto& group : tab->Groups().Items()) {
@@ -170,8 +157,7 @@ void CSTKRibbonBar::updateGroupHideBits()
         }
 }
 
-void CSTKRibbonBar::SetMinimized(bool minimized)
-{
+void CSTKRibbonBar::SetMinimized(bool minimized) {
     if (m_minimized == minimized)
         return;
     m_minimized = minimized;
@@ -188,8 +174,7 @@ void CSTKRibbonBar::SetMinimized(bool minimized)
         CalcHeight(m_width);
 }
 
-void CSTKRibbonBar::CloseTabPopup()
-{
+void CSTKRibbonBar::CloseTabPopup() {
     if (!m_tabPopup)
         return;
     m_tabPopup = nullptr;
@@ -197,8 +182,7 @@ void CSTKRibbonBar::CloseTabPopup()
         m_selected = -1;
 }
 
-void CSTKRibbonBar::LayoutTabPopup()
-{
+void CSTKRibbonBar::LayoutTabPopup() {
     if (!m_tabPopup)
         return;
     for (const auto& group : m_tabPopup->Groups().Items()) {
@@ -215,8 +199,7 @@ void CSTKRibbonBar::LayoutTabPopup()
 
 int CSTKRibbonBar::GetTabsHeight() const { return tabsVisible ? metrics.tabHeight : 2; }
 
-int CSTKRibbonBar::GetGroupsHeight() const
-{
+int CSTKRibbonBar::GetGroupsHeight() const {
     if (groupsHeightOverride > 0)
         return groupsHeightOverride;
     return 3 * metrics.controlHeight + metrics.groupCaptionHeight + 10;
@@ -226,8 +209,7 @@ bool CSTKRibbonBar::IsGroupsVisible() const { return groupsVisible && GetSelecte
 
 int CSTKRibbonBar::GetVisibleGroupsHeight() const { return IsGroupsVisible() ? GetGroupsHeight() : 0; }
 
-int CSTKRibbonBar::GetCaptionHeight() const
-{
+int CSTKRibbonBar::GetCaptionHeight() const {
     if (!IsCaptionShown())
         return 0;
     const int border = frame ? frame->borderWidth : 0;
@@ -238,8 +220,7 @@ int CSTKRibbonBar::GetCaptionHeight() const
     return std::max(h1, h2);
 }
 
-int CSTKRibbonBar::computeQuickAccessHeight() const
-{
+int CSTKRibbonBar::computeQuickAccessHeight() const {
     int height = 16 + 4;
     for (const auto& control : m_quickAccess)
         if (control->IsVisibleIgnoringWrap())
@@ -247,8 +228,7 @@ int CSTKRibbonBar::computeQuickAccessHeight() const
     return height;
 }
 
-void CSTKRibbonBar::SetQuickAccessBelow(bool below)
-{
+void CSTKRibbonBar::SetQuickAccessBelow(bool below) {
     CloseTabPopup();
     m_quickAccessBelow = below;
     Invalidate();
@@ -258,8 +238,7 @@ void CSTKRibbonBar::SetQuickAccessBelow(bool below)
         frame->RequestRecalc();
 }
 
-int CSTKRibbonBar::CalcHeight(int width, bool place)
-{
+int CSTKRibbonBar::CalcHeight(int width, bool place) {
     if (width == m_width && frameHeight == m_cachedFrameHeight && m_generation == m_cachedGeneration)
         return m_height;
     ++m_layoutCount;
@@ -293,8 +272,7 @@ int CSTKRibbonBar::CalcHeight(int width, bool place)
 
 // Placement -------------------------------------------------------------
 
-int CSTKRibbonBar::placeBands(int width)
-{
+int CSTKRibbonBar::placeBands(int width) {
     const int t = GetTabsHeight();
     const int g = GetVisibleGroupsHeight();
     groupsRect = win::RECT{0, t, width, t + g};
@@ -323,8 +301,7 @@ int CSTKRibbonBar::placeBands(int width)
     return border;
 }
 
-int CSTKRibbonBar::placeSystemButton(bool caption, int border)
-{
+int CSTKRibbonBar::placeSystemButton(bool caption, int border) {
     if (!m_systemButton)
         return 2;
     const int q = quickAccessHeight;
@@ -347,8 +324,7 @@ int CSTKRibbonBar::placeSystemButton(bool caption, int border)
     return button.rect.right;
 }
 
-int CSTKRibbonBar::placeLeftTabRowControls(int x)
-{
+int CSTKRibbonBar::placeLeftTabRowControls(int x) {
     for (const auto& control : m_tabRowControls) {
         if (control->flags & kRibbonFlagRightAlign)
             continue;
@@ -367,8 +343,7 @@ int CSTKRibbonBar::placeLeftTabRowControls(int x)
     return x;
 }
 
-int CSTKRibbonBar::placeQuickAccess(int x, int width, bool caption, bool* inTabRow)
-{
+int CSTKRibbonBar::placeQuickAccess(int x, int width, bool caption, bool* inTabRow) {
     *inTabRow = false;
     if (quickAccessVisible && !m_quickAccessBelow && !caption) {
         quickAccessRect = win::RECT{x + 5, tabRowRect.top, x + 5, tabRowRect.bottom};
@@ -428,8 +403,7 @@ int CSTKRibbonBar::placeQuickAccess(int x, int width, bool caption, bool* inTabR
     return x;
 }
 
-int CSTKRibbonBar::placeRightTabRowControls(int width)
-{
+int CSTKRibbonBar::placeRightTabRowControls(int width) {
     int right = width;
     for (auto it = m_tabRowControls.rbegin(); it != m_tabRowControls.rend(); ++it) {
         CSTKRibbonControl& control = **it;
@@ -449,8 +423,7 @@ int CSTKRibbonBar::placeRightTabRowControls(int width)
     return right;
 }
 
-void CSTKRibbonBar::placeTabs(int left, int right)
-{
+void CSTKRibbonBar::placeTabs(int left, int right) {
     tabControlRect = win::RECT{left, tabRowRect.top, right, tabRowRect.bottom};
     if (RectWidth(tabControlRect) < 6 || !tabsVisible)
         tabControlRect = win::RECT{0, 0, 0, 0};
@@ -474,8 +447,7 @@ void CSTKRibbonBar::placeTabs(int left, int right)
     }
 }
 
-void CSTKRibbonBar::placeGroups()
-{
+void CSTKRibbonBar::placeGroups() {
     m_scrollLeft = m_scrollRight = false;
     if (IsGroupsVisible()) {
         CSTKRibbonGroups::Result result =
@@ -484,8 +456,9 @@ void CSTKRibbonBar::placeGroups()
         m_scrollRight = result.scrollRight;
         m_commandUpdatePending = m_commandUpdatePending || result.collapseChanged;
     }
-    scrollLeftRect = m_scrollLeft ? win::RECT{groupsRect.left - 1, groupsRect.top, groupsRect.left + 12, groupsRect.bottom}
-                                  : win::RECT{0, 0, 0, 0};
+    scrollLeftRect = m_scrollLeft
+                         ? win::RECT{groupsRect.left - 1, groupsRect.top, groupsRect.left + 12, groupsRect.bottom}
+                         : win::RECT{0, 0, 0, 0};
     scrollRightRect = m_scrollRight
                           ? win::RECT{groupsRect.right - 12, groupsRect.top, groupsRect.right + 1, groupsRect.bottom}
                           : win::RECT{0, 0, 0, 0};
@@ -494,8 +467,7 @@ void CSTKRibbonBar::placeGroups()
 // The bands first (caption, tab row, groups, quick-access toolbar), then
 // the tab row from both ends, the tabs in what is left between, the groups
 // and the caption's parts.
-void CSTKRibbonBar::placeControls(int width, int height)
-{
+void CSTKRibbonBar::placeControls(int width, int height) {
     (void)height;
     updateGroupHideBits();
     const int border = placeBands(width);
@@ -517,14 +489,12 @@ void CSTKRibbonBar::placeControls(int width, int height)
 
 // Scrolling and hit testing ---------------------------------------------
 
-int CSTKRibbonBar::GetGroupsOffset() const
-{
+int CSTKRibbonBar::GetGroupsOffset() const {
     const CSTKRibbonTab* tab = GetSelectedTab();
     return tab ? tab->Groups().scrollOffset : 0;
 }
 
-void CSTKRibbonBar::ScrollGroups(bool towardStart)
-{
+void CSTKRibbonBar::ScrollGroups(bool towardStart) {
     if (!GetSelectedTab())
         return;
     CloseTabPopup();
@@ -539,8 +509,7 @@ void CSTKRibbonBar::ScrollGroups(bool towardStart)
         CalcHeight(m_width);
 }
 
-void CSTKRibbonBar::EnsureVisible(CSTKRibbonControl* control)
-{
+void CSTKRibbonBar::EnsureVisible(CSTKRibbonControl* control) {
     if (!control || !control->group)
         return;
     CSTKRibbonTab* tab = control->group->tab;
@@ -561,8 +530,7 @@ void CSTKRibbonBar::EnsureVisible(CSTKRibbonControl* control)
     }
 }
 
-CSTKRibbonGroup* CSTKRibbonBar::HitTestGroup(int x, int y) const
-{
+CSTKRibbonGroup* CSTKRibbonBar::HitTestGroup(int x, int y) const {
     if (!IsGroupsVisible() || !RectContains(groupsRect, x, y))
         return nullptr;
     if ((m_scrollLeft && RectContains(scrollLeftRect, x, y)) || (m_scrollRight && RectContains(scrollRightRect, x, y)))
@@ -570,24 +538,21 @@ CSTKRibbonGroup* CSTKRibbonBar::HitTestGroup(int x, int y) const
     return GetSelectedTab()->Groups().HitTest(x, y);
 }
 
-bool CSTKRibbonBar::SetHighlightedGroup(CSTKRibbonGroup* group)
-{
+bool CSTKRibbonBar::SetHighlightedGroup(CSTKRibbonGroup* group) {
     if (group == m_highlighted)
         return false;
     m_highlighted = group;
     return true;
 }
 
-bool CSTKRibbonBar::OnMouseMove(int x, int y, bool windowActive, bool hotGroups)
-{
+bool CSTKRibbonBar::OnMouseMove(int x, int y, bool windowActive, bool hotGroups) {
     CSTKRibbonGroup* group = nullptr;
     if (!m_tabPopup && !m_tracking && windowActive && hotGroups && !GetSelectedControl())
         group = HitTestGroup(x, y);
     return SetHighlightedGroup(group);
 }
 
-bool CSTKRibbonBar::OnMouseWheel(int delta)
-{
+bool CSTKRibbonBar::OnMouseWheel(int delta) {
     if (m_tabPopup || !m_tips.empty() || GetTabCount() == 0)
         return false;
     const int step = delta <= 0 ? 1 : -1;
@@ -597,8 +562,7 @@ bool CSTKRibbonBar::OnMouseWheel(int delta)
     return false;
 }
 
-std::vector<CSTKRibbonControl*> CSTKRibbonBar::AllControls() const
-{
+std::vector<CSTKRibbonControl*> CSTKRibbonBar::AllControls() const {
     std::vector<CSTKRibbonControl*> all;
     if (m_systemButton)
         all.push_back(m_systemButton.get());
@@ -620,8 +584,7 @@ std::vector<CSTKRibbonControl*> CSTKRibbonBar::AllControls() const
     return all;
 }
 
-bool CSTKRibbonBar::ToolHitTest(int x, int y, win::RECT* rect, std::string* text, int* id, bool underRibbon) const
-{
+bool CSTKRibbonBar::ToolHitTest(int x, int y, win::RECT* rect, std::string* text, int* id, bool underRibbon) const {
     const auto plain = [](const std::string& caption) {
         std::string out;
         for (std::size_t i = 0; i < caption.size(); ++i) {
@@ -654,24 +617,21 @@ bool CSTKRibbonBar::ToolHitTest(int x, int y, win::RECT* rect, std::string* text
     return true;
 }
 
-CSTKRibbonControl* CSTKRibbonBar::HitTestControl(int x, int y) const
-{
+CSTKRibbonControl* CSTKRibbonBar::HitTestControl(int x, int y) const {
     for (CSTKRibbonControl* control : AllControls())
         if (control->IsVisible() && RectContains(control->rect, x, y))
             return control;
     return nullptr;
 }
 
-CSTKRibbonControl* CSTKRibbonBar::AddSystemButton(const std::string& caption)
-{
+CSTKRibbonControl* CSTKRibbonBar::AddSystemButton(const std::string& caption) {
     m_systemButton = std::make_shared<CSTKRibbonControl>(0, caption, stkRibbonPopup);
     m_systemButton->flags = 24;
     Invalidate();
     return m_systemButton.get();
 }
 
-CSTKRibbonControl* CSTKRibbonBar::AddTabRowControl(int id, const std::string& caption, bool rightAligned)
-{
+CSTKRibbonControl* CSTKRibbonBar::AddTabRowControl(int id, const std::string& caption, bool rightAligned) {
     auto control = std::make_shared<CSTKRibbonControl>(id, caption);
     if (rightAligned)
         control->flags |= kRibbonFlagRightAlign;

@@ -376,8 +376,7 @@ private:
     STKRibbonControlPtr m_tabRow;
     CSTKRibbonControl* m_selectedControl = nullptr;
     int m_selectionKind = 0;
-    void selectControl(CSTKRibbonControl* control, int kind = 2)
-    {
+    void selectControl(CSTKRibbonControl* control, int kind = 2) {
         m_selectedControl = control;
         m_selectionKind = control ? kind : 0;
     }

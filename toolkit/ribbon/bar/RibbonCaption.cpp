@@ -22,16 +22,14 @@ const CaptionButtonKind kRibbonCaptionButtons[] = {
 
 }  // namespace
 
-void CSTKRibbonBar::SetFrameIntegration(CSTKFrameIntegration* integration)
-{
+void CSTKRibbonBar::SetFrameIntegration(CSTKFrameIntegration* integration) {
     frame = integration;
     if (!frame)
         m_captionButtons.clear();
     Invalidate();
 }
 
-void CSTKRibbonBar::layoutCaption(int width)
-{
+void CSTKRibbonBar::layoutCaption(int width) {
     (void)width;
     if (!frame) {
         m_captionButtons.clear();
@@ -42,14 +40,14 @@ void CSTKRibbonBar::layoutCaption(int width)
     if (!quickInCaption)
         free.left += 70;
     else
-        free.left = quickAccessRect.right +
-                    (m_customizeButton->IsVisible() ? RectWidth(m_customizeButton->rect) + 2 : 12);
+        free.left =
+            quickAccessRect.right + (m_customizeButton->IsVisible() ? RectWidth(m_customizeButton->rect) + 2 : 12);
     free.top += frame->borderWidth;
     free.bottom -= 3;
 
     const bool maximisedChild = frame->maximised && frame->childWindow;
-    const bool boxes = frame->systemMenu && !frame->toolWindow && (frame->minimizeBox || frame->maximizeBox) &&
-                       !maximisedChild;
+    const bool boxes =
+        frame->systemMenu && !frame->toolWindow && (frame->minimizeBox || frame->maximizeBox) && !maximisedChild;
     const bool close = frame->systemMenu && !maximisedChild;
     std::vector<STKRibbonControlPtr> buttons;
     for (const CaptionButtonKind& kind : kRibbonCaptionButtons) {
@@ -108,8 +106,7 @@ void CSTKRibbonBar::layoutCaption(int width)
         titleRect = centred(free);
 }
 
-void CSTKRibbonBar::layoutContextHeaders()
-{
+void CSTKRibbonBar::layoutContextHeaders() {
     for (const auto& tab : m_tabs)
         tab->contextHeader = nullptr;
     m_headers.clear();
@@ -117,8 +114,8 @@ void CSTKRibbonBar::layoutContextHeaders()
         return;
     win::RECT free = captionFreeRect;
     if (quickAccessVisible && !m_quickAccessBelow && !frame)
-        free.left = quickAccessRect.right +
-                    (m_customizeButton->IsVisible() ? RectWidth(m_customizeButton->rect) + 2 : 12);
+        free.left =
+            quickAccessRect.right + (m_customizeButton->IsVisible() ? RectWidth(m_customizeButton->rect) + 2 : 12);
     std::vector<std::size_t> owner(m_tabs.size(), static_cast<std::size_t>(-1));
     bool running = false;
     for (std::size_t i = 0; i < m_tabs.size(); ++i) {
@@ -182,8 +179,7 @@ void CSTKRibbonBar::layoutContextHeaders()
     }
 }
 
-int CSTKRibbonBar::CaptionHitTest(int x, int y) const
-{
+int CSTKRibbonBar::CaptionHitTest(int x, int y) const {
     if (customizeMode || !frame || !RectContains(captionRect, x, y))
         return 0;
     for (const auto& button : m_captionButtons)
@@ -199,14 +195,12 @@ int CSTKRibbonBar::CaptionHitTest(int x, int y) const
     return 12;
 }
 
-void CSTKRibbonBar::OnCaptionButton(const CSTKRibbonControl& button, win::POINT screen)
-{
+void CSTKRibbonBar::OnCaptionButton(const CSTKRibbonControl& button, win::POINT screen) {
     if (frame && button.enabled)
         frame->PostSysCommand(button.id, screen);
 }
 
-void CSTKRibbonBar::OnLButtonDown(int x, int y, win::POINT screen)
-{
+void CSTKRibbonBar::OnLButtonDown(int x, int y, win::POINT screen) {
     for (const auto& header : m_headers)
         if (RectContains(header.rect, x, y)) {
             SelectTab(header.firstTab);
@@ -249,8 +243,7 @@ void CSTKRibbonBar::OnLButtonDown(int x, int y, win::POINT screen)
         activate(control);
 }
 
-bool CSTKRibbonBar::ClickTab(int index)
-{
+bool CSTKRibbonBar::ClickTab(int index) {
     CloseTabPopup();
     if (index < 0 || index >= GetTabCount())
         return false;
@@ -265,8 +258,7 @@ bool CSTKRibbonBar::ClickTab(int index)
     return true;
 }
 
-void CSTKRibbonBar::OnLButtonDblClk(int x, int y, win::POINT screen)
-{
+void CSTKRibbonBar::OnLButtonDblClk(int x, int y, win::POINT screen) {
     bool onHeader = false;
     for (const auto& header : m_headers)
         onHeader = onHeader || RectContains(header.rect, x, y);

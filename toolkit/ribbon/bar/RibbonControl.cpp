@@ -4,8 +4,7 @@
 
 namespace VNT {
 
-int STKRibbonMetrics::TextWidth(const std::string& text) const
-{
+int STKRibbonMetrics::TextWidth(const std::string& text) const {
     if (textWidth)
         return textWidth(text);
     int count = 0;
@@ -21,12 +20,9 @@ int STKRibbonMetrics::TextWidth(const std::string& text) const
 }
 
 CSTKRibbonControl::CSTKRibbonControl(int id, std::string caption, int type)
-    : id(id), caption(std::move(caption)), type(type)
-{
-}
+    : id(id), caption(std::move(caption)), type(type) {}
 
-std::shared_ptr<CSTKRibbonControl> CSTKRibbonControl::Clone() const
-{
+std::shared_ptr<CSTKRibbonControl> CSTKRibbonControl::Clone() const {
     auto copy = std::make_shared<CSTKRibbonControl>(*this);
     copy->group = nullptr;
     copy->barControl = nullptr;
@@ -36,8 +32,7 @@ std::shared_ptr<CSTKRibbonControl> CSTKRibbonControl::Clone() const
     return copy;
 }
 
-int CSTKRibbonControl::EffectiveStyle(int defaultStyle) const
-{
+int CSTKRibbonControl::EffectiveStyle(int defaultStyle) const {
     if (customStyle != -1)
         return customStyle;
     if (style != 0)
@@ -47,8 +42,7 @@ int CSTKRibbonControl::EffectiveStyle(int defaultStyle) const
     return defaultStyle;
 }
 
-win::SIZE CSTKRibbonControl::Measure(const STKRibbonMetrics& metrics, int styleToMeasure) const
-{
+win::SIZE CSTKRibbonControl::Measure(const STKRibbonMetrics& metrics, int styleToMeasure) const {
     const int h = metrics.controlHeight;
     const int text = metrics.TextWidth(caption);
     if (type == stkRibbonGallery) {
@@ -62,12 +56,9 @@ win::SIZE CSTKRibbonControl::Measure(const STKRibbonMetrics& metrics, int styleT
     if (type == stkRibbonLabel)
         return win::SIZE{text + 6, h};
     switch (styleToMeasure) {
-    case kRibbonSizeLarge:
-        return win::SIZE{std::max(42, text + 10), 3 * h};
-    case kRibbonSizeMiddle:
-        return win::SIZE{22 + text + 8, h};
-    default:
-        return win::SIZE{23, h};
+    case kRibbonSizeLarge: return win::SIZE{std::max(42, text + 10), 3 * h};
+    case kRibbonSizeMiddle: return win::SIZE{22 + text + 8, h};
+    default: return win::SIZE{23, h};
     }
 }
 

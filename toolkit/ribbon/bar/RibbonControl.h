@@ -52,11 +52,11 @@ constexpr unsigned kRibbonFlagBreakChunk = 0x80;  // starts a chunk in rows mode
 
 // Hide bits; a control shows when none is set.
 constexpr unsigned kRibbonHideGeneric = 0x1;
-constexpr unsigned kRibbonHideWrap = 0x2;        // no room (overflow, collapsed group)
-constexpr unsigned kRibbonHideCustom = 0x4;      // tab row hidden
-constexpr unsigned kRibbonHideScroll = 0x8;      // group-scroll button not wanted
+constexpr unsigned kRibbonHideWrap = 0x2;    // no room (overflow, collapsed group)
+constexpr unsigned kRibbonHideCustom = 0x4;  // tab row hidden
+constexpr unsigned kRibbonHideScroll = 0x8;  // group-scroll button not wanted
 constexpr unsigned kRibbonHideQuickAccess = 0x10;
-constexpr unsigned kRibbonHideOtherTab = 0x80;   // its group is not on the selected tab
+constexpr unsigned kRibbonHideOtherTab = 0x80;  // its group is not on the selected tab
 
 // Size states (and effective styles) of a control.
 constexpr int kRibbonSizeFree = 0;
@@ -139,9 +139,10 @@ using STKRibbonControlPtr = std::shared_ptr<CSTKRibbonControl>;
 inline int RectWidth(const win::RECT& r) { return r.right - r.left; }
 inline int RectHeight(const win::RECT& r) { return r.bottom - r.top; }
 inline bool RectEmpty(const win::RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
-inline bool RectContains(const win::RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
-inline bool RectsMeet(const win::RECT& a, const win::RECT& b)
-{
+inline bool RectContains(const win::RECT& r, int x, int y) {
+    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
+inline bool RectsMeet(const win::RECT& a, const win::RECT& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 

@@ -11,8 +11,7 @@ namespace VNT {
 namespace {
 
 // The I-beam at the left (in front) or right (behind) edge of a control.
-win::RECT ribbonDropIndicator(const win::RECT& control, bool behind)
-{
+win::RECT ribbonDropIndicator(const win::RECT& control, bool behind) {
     const int x = behind ? control.right : control.left;
     return win::RECT{x - 1, control.top, x + 1, control.bottom};
 }
@@ -20,8 +19,7 @@ win::RECT ribbonDropIndicator(const win::RECT& control, bool behind)
 // The place among `controls` (the visible ones, in order) that (x, y)
 // points at: in front of the control under it, or behind it past its
 // middle; -1 when no control is under it.
-int ribbonDropIndex(const std::vector<STKRibbonControlPtr>& controls, int x, int y, win::RECT* indicator)
-{
+int ribbonDropIndex(const std::vector<STKRibbonControlPtr>& controls, int x, int y, win::RECT* indicator) {
     for (std::size_t i = 0; i < controls.size(); ++i) {
         const CSTKRibbonControl& control = *controls[i];
         if (!control.IsVisible() || !RectContains(control.rect, x, y))
@@ -35,8 +33,7 @@ int ribbonDropIndex(const std::vector<STKRibbonControlPtr>& controls, int x, int
 
 }  // namespace
 
-bool CSTKRibbonBar::FindCustomizeDropPlace(int x, int y, STKRibbonDropPlace* place) const
-{
+bool CSTKRibbonBar::FindCustomizeDropPlace(int x, int y, STKRibbonDropPlace* place) const {
     STKRibbonDropPlace found;
     if (quickAccessVisible && RectContains(quickAccessRect, x, y)) {
         found.quickAccess = true;
@@ -62,8 +59,8 @@ bool CSTKRibbonBar::FindCustomizeDropPlace(int x, int y, STKRibbonDropPlace* pla
             for (const auto& control : group->GetControls())
                 if (control->IsVisible())
                     right = std::max(right, static_cast<int>(control->rect.right));
-            found.indicator = win::RECT{right - 1, group->rect.top + 3, right + 1,
-                                        group->rect.bottom - metrics.groupCaptionHeight};
+            found.indicator =
+                win::RECT{right - 1, group->rect.top + 3, right + 1, group->rect.bottom - metrics.groupCaptionHeight};
         }
     } else {
         return false;
@@ -73,8 +70,7 @@ bool CSTKRibbonBar::FindCustomizeDropPlace(int x, int y, STKRibbonDropPlace* pla
     return true;
 }
 
-CSTKRibbonControl* CSTKRibbonBar::CustomizeDrop(const CSTKRibbonControl& dragged, const STKRibbonDropPlace& place)
-{
+CSTKRibbonControl* CSTKRibbonBar::CustomizeDrop(const CSTKRibbonControl& dragged, const STKRibbonDropPlace& place) {
     if (place.quickAccess)
         return AddToQuickAccess(dragged, place.index);
     if (!place.group)

@@ -13,8 +13,7 @@ constexpr int kRibbonMaxReduceSteps = 100000;
 
 }  // namespace
 
-CSTKRibbonGroup::CSTKRibbonGroup(int id, std::string caption) : id(id), caption(std::move(caption))
-{
+CSTKRibbonGroup::CSTKRibbonGroup(int id, std::string caption) : id(id), caption(std::move(caption)) {
     popupButton = std::make_shared<CSTKRibbonControl>(id, this->caption, stkRibbonPopup);
     popupButton->sizeState = kRibbonSizeLarge;
     popupButton->flags = kRibbonFlagNoUpdate;
@@ -25,35 +24,30 @@ CSTKRibbonGroup::CSTKRibbonGroup(int id, std::string caption) : id(id), caption(
     optionButton->group = this;
 }
 
-CSTKRibbonGroup::~CSTKRibbonGroup()
-{
+CSTKRibbonGroup::~CSTKRibbonGroup() {
     for (auto& control : m_controls)
         if (control->group == this)
             control->group = nullptr;
 }
 
-CSTKRibbonControl* CSTKRibbonGroup::Add(int controlId, const std::string& text, int type)
-{
+CSTKRibbonControl* CSTKRibbonGroup::Add(int controlId, const std::string& text, int type) {
     auto control = std::make_shared<CSTKRibbonControl>(controlId, text, type);
     Add(control);
     return control.get();
 }
 
-void CSTKRibbonGroup::Add(const STKRibbonControlPtr& control)
-{
+void CSTKRibbonGroup::Add(const STKRibbonControlPtr& control) {
     control->group = this;
     m_controls.push_back(control);
 }
 
-void CSTKRibbonGroup::Insert(int index, const STKRibbonControlPtr& control)
-{
+void CSTKRibbonGroup::Insert(int index, const STKRibbonControlPtr& control) {
     control->group = this;
     const int at = std::clamp(index, 0, static_cast<int>(m_controls.size()));
     m_controls.insert(m_controls.begin() + at, control);
 }
 
-bool CSTKRibbonGroup::Remove(const CSTKRibbonControl* control)
-{
+bool CSTKRibbonGroup::Remove(const CSTKRibbonControl* control) {
     const auto it = std::find_if(m_controls.begin(), m_controls.end(),
                                  [control](const STKRibbonControlPtr& c) { return c.get() == control; });
     if (it == m_controls.end())
@@ -66,15 +60,13 @@ bool CSTKRibbonGroup::Remove(const CSTKRibbonControl* control)
     return true;
 }
 
-void CSTKRibbonGroup::RemoveAll()
-{
+void CSTKRibbonGroup::RemoveAll() {
     for (auto& control : m_controls)
         control->group = nullptr;
     m_controls.clear();
 }
 
-std::unique_ptr<CSTKRibbonGroup> CSTKRibbonGroup::Copy() const
-{
+std::unique_ptr<CSTKRibbonGroup> CSTKRibbonGroup::Copy() const {
     auto copy = std::make_unique<CSTKRibbonGroup>(id, caption);
     copy->iconId = iconId;
     copy->visible = visible;
@@ -90,24 +82,20 @@ std::unique_ptr<CSTKRibbonGroup> CSTKRibbonGroup::Copy() const
     return copy;
 }
 
-int CSTKRibbonGroup::GetCaptionWidth(const STKRibbonMetrics& metrics) const
-{
+int CSTKRibbonGroup::GetCaptionWidth(const STKRibbonMetrics& metrics) const {
     return metrics.TextWidth(caption) + (showOptionButton ? metrics.groupCaptionHeight : 0);
 }
 
-int CSTKRibbonGroup::PopupButtonWidth(const STKRibbonMetrics& metrics) const
-{
+int CSTKRibbonGroup::PopupButtonWidth(const STKRibbonMetrics& metrics) const {
     return std::max({42, 2 * metrics.buttonHeight - 3, metrics.TextWidth(caption) + 5});
 }
 
-void CSTKRibbonGroup::measure(Entry& entry, int style) const
-{
+void CSTKRibbonGroup::measure(Entry& entry, int style) const {
     entry.style = style;
     entry.size = entry.control->Measure(m_metrics, style);
 }
 
-void CSTKRibbonGroup::BeginLayout(const STKRibbonMetrics& metrics, int groupsHeight)
-{
+void CSTKRibbonGroup::BeginLayout(const STKRibbonMetrics& metrics, int groupsHeight) {
     m_metrics = metrics;
     m_groupsHeight = groupsHeight;
     m_layout = std::make_unique<Record>();
@@ -134,8 +122,7 @@ void CSTKRibbonGroup::BeginLayout(const STKRibbonMetrics& metrics, int groupsHei
     rowsStage = 2;
 }
 
-int CSTKRibbonGroup::CalcWidth()
-{
+int CSTKRibbonGroup::CalcWidth() {
     if (!m_layout)
         return 0;
     if (collapsed)
@@ -174,8 +161,7 @@ int CSTKRibbonGroup::CalcWidth()
     return std::max(record.contentWidth, record.captionWidth);
 }
 
-int CSTKRibbonGroup::wrapRows(int limit, bool singleBreak)
-{
+int CSTKRibbonGroup::wrapRows(int limit, bool singleBreak) {
     int rows = 1;
     int x = 0;
     bool first = true;
@@ -196,8 +182,7 @@ int CSTKRibbonGroup::wrapRows(int limit, bool singleBreak)
     return rows;
 }
 
-int CSTKRibbonGroup::placeRows(int rowCount)
-{
+int CSTKRibbonGroup::placeRows(int rowCount) {
     const int height = m_groupsHeight - m_metrics.groupCaptionHeight - 9;
     const int c = m_metrics.controlHeight;
     const int spare = std::max(0, height - c * rowCount + 1);
@@ -229,8 +214,7 @@ int CSTKRibbonGroup::placeRows(int rowCount)
     return right + 2;
 }
 
-int CSTKRibbonGroup::rowsWidth()
-{
+int CSTKRibbonGroup::rowsWidth() {
     Record& record = *m_layout;
     // Chunk widths: the run from each chunk start to the next break.
     int oneRow = 0;
@@ -277,8 +261,7 @@ int CSTKRibbonGroup::rowsWidth()
     return std::max(record.contentWidth, record.captionWidth);
 }
 
-bool CSTKRibbonGroup::reduceRun(int rows, bool largeOnly, int fromState, int toState, bool sameColumn)
-{
+bool CSTKRibbonGroup::reduceRun(int rows, bool largeOnly, int fromState, int toState, bool sameColumn) {
     auto& entries = m_layout->entries;
     const int count = static_cast<int>(entries.size());
     for (int last = count - 1; last - rows + 1 >= 0; --last) {
@@ -311,8 +294,7 @@ bool CSTKRibbonGroup::reduceRun(int rows, bool largeOnly, int fromState, int toS
     return false;
 }
 
-bool CSTKRibbonGroup::Reduce(int level, int excess)
-{
+bool CSTKRibbonGroup::Reduce(int level, int excess) {
     if (!m_layout || collapsed)
         return false;
     Record& record = *m_layout;
@@ -330,8 +312,7 @@ bool CSTKRibbonGroup::Reduce(int level, int excess)
     }
     const int rows = (m_groupsHeight - m_metrics.groupCaptionHeight - 2) / std::max(1, m_metrics.buttonHeight);
     switch (level) {
-    case 0:
-        return !controlsGrouping && rows > 1 && reduceRun(rows, true, kRibbonSizeLarge, kRibbonSizeMiddle, false);
+    case 0: return !controlsGrouping && rows > 1 && reduceRun(rows, true, kRibbonSizeLarge, kRibbonSizeMiddle, false);
     case 1:
         if (controlsGrouping) {
             if (rowsStage != 2)
@@ -362,13 +343,11 @@ bool CSTKRibbonGroup::Reduce(int level, int excess)
             return true;
         }
         return false;
-    default:
-        return false;
+    default: return false;
     }
 }
 
-bool CSTKRibbonGroup::Expand(int extra)
-{
+bool CSTKRibbonGroup::Expand(int extra) {
     if (!m_layout || collapsed)
         return false;
     for (auto it = m_layout->entries.rbegin(); it != m_layout->entries.rend(); ++it) {
@@ -385,8 +364,7 @@ bool CSTKRibbonGroup::Expand(int extra)
     return false;
 }
 
-void CSTKRibbonGroup::Place(int width, int x, int y)
-{
+void CSTKRibbonGroup::Place(int width, int x, int y) {
     if (!m_layout)
         return;
     Record& record = *m_layout;
@@ -433,8 +411,7 @@ void CSTKRibbonGroup::Place(int width, int x, int y)
     SetRect(win::RECT{x, y, x + width + 5, y + m_groupsHeight - 7}, m_metrics);
 }
 
-void CSTKRibbonGroup::SetRect(const win::RECT& r, const STKRibbonMetrics& metrics)
-{
+void CSTKRibbonGroup::SetRect(const win::RECT& r, const STKRibbonMetrics& metrics) {
     rect = r;
     if (collapsed) {
         popupButton->hide &= ~kRibbonHideWrap;
@@ -455,8 +432,7 @@ void CSTKRibbonGroup::SetRect(const win::RECT& r, const STKRibbonMetrics& metric
     }
 }
 
-bool CSTKRibbonGroup::EndLayout()
-{
+bool CSTKRibbonGroup::EndLayout() {
     if (!m_layout)
         return false;
     bool first = true;
@@ -476,8 +452,7 @@ bool CSTKRibbonGroup::EndLayout()
     return changed;
 }
 
-CSTKRibbonGroup* CSTKRibbonGroups::HitTest(int x, int y) const
-{
+CSTKRibbonGroup* CSTKRibbonGroups::HitTest(int x, int y) const {
     for (const auto& group : m_groups)
         if (group->visible && RectContains(group->rect, x, y))
             return group.get();
@@ -485,8 +460,7 @@ CSTKRibbonGroup* CSTKRibbonGroups::HitTest(int x, int y) const
 }
 
 CSTKRibbonGroups::Result CSTKRibbonGroups::Reposition(const win::RECT& area, int requestedOffset,
-                                                       const STKRibbonMetrics& metrics, int groupsHeight)
-{
+                                                      const STKRibbonMetrics& metrics, int groupsHeight) {
     Result result;
     const int left = area.left + 4;
     const int top = area.top + 3;

@@ -14,8 +14,7 @@ namespace {
 constexpr int kRibbonMaxQuickAccessTips = 18;
 
 // The character after the caption's single ampersand (0: none).
-char mnemonicOf(const std::string& caption)
-{
+char mnemonicOf(const std::string& caption) {
     for (std::size_t p = 0; p + 1 < caption.size(); ++p) {
         if (caption[p] != '&')
             continue;
@@ -28,8 +27,7 @@ char mnemonicOf(const std::string& caption)
     return 0;
 }
 
-bool keyMatches(char mnemonic, int key)
-{
+bool keyMatches(char mnemonic, int key) {
     if (!mnemonic)
         return false;
     // Keypad digits (0x60..0x69) match digits.
@@ -40,8 +38,7 @@ bool keyMatches(char mnemonic, int key)
 
 }  // namespace
 
-std::vector<CSTKRibbonControl*> CSTKRibbonBar::tipQuickAccessOrder(bool ignoreWrap) const
-{
+std::vector<CSTKRibbonControl*> CSTKRibbonBar::tipQuickAccessOrder(bool ignoreWrap) const {
     std::vector<CSTKRibbonControl*> order;
     for (const auto& control : m_quickAccess)
         if (ignoreWrap ? control->IsVisibleIgnoringWrap() : control->IsVisible())
@@ -49,23 +46,20 @@ std::vector<CSTKRibbonControl*> CSTKRibbonBar::tipQuickAccessOrder(bool ignoreWr
     return order;
 }
 
-void CSTKRibbonBar::activate(CSTKRibbonControl* control)
-{
+void CSTKRibbonBar::activate(CSTKRibbonControl* control) {
     if (!control || !control->enabled)
         return;
     selectControl(control);
     ++control->executed;
 }
 
-void CSTKRibbonBar::HideKeyboardTips()
-{
+void CSTKRibbonBar::HideKeyboardTips() {
     m_typed.clear();
     m_tips.clear();
     m_tipLevel = 0;
 }
 
-void CSTKRibbonBar::EndTracking()
-{
+void CSTKRibbonBar::EndTracking() {
     m_highlighted = nullptr;
     m_groupPopup.reset();
     CloseTabPopup();
@@ -74,8 +68,7 @@ void CSTKRibbonBar::EndTracking()
     selectControl(nullptr);
 }
 
-bool CSTKRibbonBar::OnAltKey(int key, bool ctrl)
-{
+bool CSTKRibbonBar::OnAltKey(int key, bool ctrl) {
     if (ctrl)
         return false;
     if (key == kRibbonKeyAlt || key == kRibbonKeyF10) {
@@ -137,8 +130,7 @@ bool CSTKRibbonBar::OnAltKey(int key, bool ctrl)
     return false;
 }
 
-void CSTKRibbonBar::CreateKeyboardTips(int level)
-{
+void CSTKRibbonBar::CreateKeyboardTips(int level) {
     m_tips.clear();
     m_tipLevel = level;
     if (level == 1) {
@@ -187,8 +179,7 @@ void CSTKRibbonBar::CreateKeyboardTips(int level)
     }
 }
 
-std::vector<STKRibbonKeyboardTip> CSTKRibbonBar::CreateTabPopupKeyboardTips() const
-{
+std::vector<STKRibbonKeyboardTip> CSTKRibbonBar::CreateTabPopupKeyboardTips() const {
     std::vector<STKRibbonKeyboardTip> tips;
     if (!m_tabPopup)
         return tips;
@@ -198,16 +189,14 @@ std::vector<STKRibbonKeyboardTip> CSTKRibbonBar::CreateTabPopupKeyboardTips() co
     return tips;
 }
 
-void CSTKRibbonBar::showTabPopupTips()
-{
+void CSTKRibbonBar::showTabPopupTips() {
     LayoutTabPopup();
     m_typed.clear();
     m_tips = CreateTabPopupKeyboardTips();
     m_tipLevel = 2;
 }
 
-std::vector<STKRibbonKeyboardTip> CSTKRibbonBar::CreateGroupKeyboardTips(CSTKRibbonTab* tab) const
-{
+std::vector<STKRibbonKeyboardTip> CSTKRibbonBar::CreateGroupKeyboardTips(CSTKRibbonTab* tab) const {
     std::vector<STKRibbonKeyboardTip> tips;
     if (!tab)
         return tips;
@@ -217,8 +206,7 @@ std::vector<STKRibbonKeyboardTip> CSTKRibbonBar::CreateGroupKeyboardTips(CSTKRib
 }
 
 void CSTKRibbonBar::AppendGroupKeyboardTips(const CSTKRibbonGroup& groupRef, const win::RECT& groupsRect,
-                                            int captionHeight, std::vector<STKRibbonKeyboardTip>& tips)
-{
+                                            int captionHeight, std::vector<STKRibbonKeyboardTip>& tips) {
     const CSTKRibbonGroup* group = &groupRef;
     const win::RECT& g = group->rect;
     const int contentBottom = g.bottom - captionHeight;
@@ -282,8 +270,7 @@ void CSTKRibbonBar::AppendGroupKeyboardTips(const CSTKRibbonGroup& groupRef, con
     }
 }
 
-bool CSTKRibbonBar::OnTipKey(int key)
-{
+bool CSTKRibbonBar::OnTipKey(int key) {
     if (m_tips.empty() || key <= 0 || key > 0x7F) {
         m_typed.clear();
         return false;
@@ -316,8 +303,7 @@ bool CSTKRibbonBar::OnTipKey(int key)
     return false;
 }
 
-void CSTKRibbonBar::OnKeyboardTip(const STKRibbonKeyboardTip& chosen)
-{
+void CSTKRibbonBar::OnKeyboardTip(const STKRibbonKeyboardTip& chosen) {
     // The tip may be one of the bar's own, and the list is replaced below.
     const STKRibbonKeyboardTip tip = chosen;
     if (tip.tab) {
@@ -377,8 +363,7 @@ void CSTKRibbonBar::OnKeyboardTip(const STKRibbonKeyboardTip& chosen)
         activate(control);
 }
 
-std::shared_ptr<CSTKRibbonGroupPopup> CSTKRibbonBar::OpenGroupPopup(CSTKRibbonGroup* group, bool keyboard)
-{
+std::shared_ptr<CSTKRibbonGroupPopup> CSTKRibbonBar::OpenGroupPopup(CSTKRibbonGroup* group, bool keyboard) {
     m_groupPopup.reset();
     STKRibbonGroupPtr shared;
     for (const auto& tab : m_tabs)
@@ -398,16 +383,14 @@ std::shared_ptr<CSTKRibbonGroupPopup> CSTKRibbonBar::OpenGroupPopup(CSTKRibbonGr
     return m_groupPopup;
 }
 
-void CSTKRibbonBar::CloseGroupPopup()
-{
+void CSTKRibbonBar::CloseGroupPopup() {
     if (m_groupPopup && m_tips.size() && m_tipLevel == 1 && !m_tips.front().tab && m_tips.front().control &&
         m_tips.front().control->group == &m_groupPopup->Group())
         HideKeyboardTips();
     m_groupPopup.reset();
 }
 
-std::vector<CSTKRibbonControl*> CSTKRibbonBar::GroupControlsInOrder() const
-{
+std::vector<CSTKRibbonControl*> CSTKRibbonBar::GroupControlsInOrder() const {
     std::vector<CSTKRibbonControl*> order;
     const CSTKRibbonTab* tab = m_tabPopup ? m_tabPopup : IsGroupsVisible() ? GetSelectedTab() : nullptr;
     if (!tab)
@@ -430,8 +413,7 @@ std::vector<CSTKRibbonControl*> CSTKRibbonBar::GroupControlsInOrder() const
     return selectable;
 }
 
-bool CSTKRibbonBar::OnTrackingKey(int key, bool shift)
-{
+bool CSTKRibbonBar::OnTrackingKey(int key, bool shift) {
     if (!m_tracking && !m_groupPopup)
         return false;
     // A minimised ribbon's tab popup shows its tab's controls.
@@ -523,8 +505,7 @@ bool CSTKRibbonBar::OnTrackingKey(int key, bool shift)
     return next != nullptr || (key >= kRibbonKeyLeft && key <= kRibbonKeyDown);
 }
 
-bool CSTKRibbonBar::OnTabRowKey(int key)
-{
+bool CSTKRibbonBar::OnTabRowKey(int key) {
     if (!IsTabRowFocused())
         return false;
     HideKeyboardTips();

@@ -5,14 +5,12 @@
 
 namespace VNT {
 
-bool RibbonSelectable(const CSTKRibbonControl* control)
-{
+bool RibbonSelectable(const CSTKRibbonControl* control) {
     return control && control->IsVisible() && control->enabled && control->type != stkRibbonLabel;
 }
 
-CSTKRibbonControl* RibbonNavigate(const std::vector<CSTKRibbonControl*>& order, const CSTKRibbonControl* from,
-                                  int key, bool shift)
-{
+CSTKRibbonControl* RibbonNavigate(const std::vector<CSTKRibbonControl*>& order, const CSTKRibbonControl* from, int key,
+                                  bool shift) {
     std::vector<CSTKRibbonControl*> items;
     for (CSTKRibbonControl* control : order)
         if (RibbonSelectable(control))

@@ -30,7 +30,7 @@ bool RibbonSelectable(const CSTKRibbonControl* control);
 // others), among the selectable ones of `order`. None when nothing is
 // selectable or no control lies in the arrow's direction, and for keys that
 // do not move.
-CSTKRibbonControl* RibbonNavigate(const std::vector<CSTKRibbonControl*>& order, const CSTKRibbonControl* from,
-                                  int key, bool shift);
+CSTKRibbonControl* RibbonNavigate(const std::vector<CSTKRibbonControl*>& order, const CSTKRibbonControl* from, int key,
+                                  bool shift);
 
 }  // namespace VNT

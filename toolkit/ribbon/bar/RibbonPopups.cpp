@@ -6,8 +6,7 @@ namespace VNT {
 
 CSTKRibbonGroupPopup::CSTKRibbonGroupPopup(const STKRibbonGroupPtr& source, const STKRibbonMetrics& metrics,
                                            int groupsHeight)
-    : m_source(source), m_copy(source ? source->Copy() : std::make_unique<CSTKRibbonGroup>(0, ""))
-{
+    : m_source(source), m_copy(source ? source->Copy() : std::make_unique<CSTKRibbonGroup>(0, "")) {
     m_borders = win::RECT{2, 2, 3, metrics.groupCaptionHeight + 1};
     m_copy->BeginLayout(metrics, groupsHeight);
     const int width = m_copy->CalcWidth();
@@ -17,16 +16,14 @@ CSTKRibbonGroupPopup::CSTKRibbonGroupPopup(const STKRibbonGroupPtr& source, cons
     m_size = win::SIZE{m_borders.left + m_borders.right + width, groupsHeight - 7};
 }
 
-std::vector<CSTKRibbonControl*> CSTKRibbonGroupPopup::Controls() const
-{
+std::vector<CSTKRibbonControl*> CSTKRibbonGroupPopup::Controls() const {
     std::vector<CSTKRibbonControl*> controls;
     for (const auto& control : m_copy->GetControls())
         controls.push_back(control.get());
     return controls;
 }
 
-CSTKRibbonControl* CSTKRibbonGroupPopup::CopyOf(const CSTKRibbonControl* source) const
-{
+CSTKRibbonControl* CSTKRibbonGroupPopup::CopyOf(const CSTKRibbonControl* source) const {
     if (!m_source || !source)
         return nullptr;
     const auto& from = m_source->GetControls();
@@ -37,8 +34,7 @@ CSTKRibbonControl* CSTKRibbonGroupPopup::CopyOf(const CSTKRibbonControl* source)
     return nullptr;
 }
 
-void CSTKRibbonGroupPopup::Run(CSTKRibbonControl* control)
-{
+void CSTKRibbonGroupPopup::Run(CSTKRibbonControl* control) {
     if (!control || !control->enabled)
         return;
     const auto& to = m_copy->GetControls();
@@ -54,16 +50,14 @@ void CSTKRibbonGroupPopup::Run(CSTKRibbonControl* control)
     }
 }
 
-std::vector<STKRibbonKeyboardTip> CSTKRibbonGroupPopup::CreateKeyboardTips(int groupCaptionHeight) const
-{
+std::vector<STKRibbonKeyboardTip> CSTKRibbonGroupPopup::CreateKeyboardTips(int groupCaptionHeight) const {
     std::vector<STKRibbonKeyboardTip> tips;
     CSTKRibbonBar::AppendGroupKeyboardTips(*m_copy, win::RECT{0, 0, m_size.cx, m_size.cy}, groupCaptionHeight, tips);
     return tips;
 }
 
 win::RECT RibbonTabPopupRect(const win::RECT& tabScreen, const win::RECT& ribbonScreen, const win::RECT& workArea,
-                             int groupsHeight)
-{
+                             int groupsHeight) {
     int left = std::max(ribbonScreen.left, workArea.left);
     int width = RectWidth(ribbonScreen);
     if (left + width > workArea.right - 4)

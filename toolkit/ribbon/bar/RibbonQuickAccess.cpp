@@ -13,9 +13,12 @@ struct QuickAccessMenuRow {
     bool separatorBefore;
 };
 const QuickAccessMenuRow kQuickAccessCustomizeMenu[] = {
-    {9614, "Customize Quick Access Toolbar", false}, {9613, "Commands", false},
-    {9607, "&More Commands...", false},             {9608, "&Show Below the Ribbon", false},
-    {9610, "&Show Above the Ribbon", false},        {9612, "Mi&nimize the Ribbon", true},
+    {9614, "Customize Quick Access Toolbar", false},
+    {9613, "Commands", false},
+    {9607, "&More Commands...", false},
+    {9608, "&Show Below the Ribbon", false},
+    {9610, "&Show Above the Ribbon", false},
+    {9612, "Mi&nimize the Ribbon", true},
 };
 const QuickAccessMenuRow kQuickAccessControlMenu[] = {
     {9605, "&Remove from Quick Access Toolbar", false},
@@ -28,8 +31,7 @@ const QuickAccessMenuRow kQuickAccessControlMenu[] = {
 
 }  // namespace
 
-bool CSTKRibbonBar::CanAddToQuickAccess(const CSTKRibbonControl* control) const
-{
+bool CSTKRibbonBar::CanAddToQuickAccess(const CSTKRibbonControl* control) const {
     if (!control)
         return false;
     if (!allowQuickAccessDuplicates && FindQuickAccessControl(*control))
@@ -39,16 +41,14 @@ bool CSTKRibbonBar::CanAddToQuickAccess(const CSTKRibbonControl* control) const
     return !(control->flags & kRibbonFlagLocked);
 }
 
-CSTKRibbonControl* CSTKRibbonBar::FindQuickAccessControl(const CSTKRibbonControl& control) const
-{
+CSTKRibbonControl* CSTKRibbonBar::FindQuickAccessControl(const CSTKRibbonControl& control) const {
     for (const auto& candidate : m_quickAccess)
         if (candidate->id == control.id && candidate->type == control.type && candidate->IsVisibleIgnoringWrap())
             return candidate.get();
     return nullptr;
 }
 
-CSTKRibbonControl* CSTKRibbonBar::AddToQuickAccess(const CSTKRibbonControl& control, int index)
-{
+CSTKRibbonControl* CSTKRibbonBar::AddToQuickAccess(const CSTKRibbonControl& control, int index) {
     if (!CanAddToQuickAccess(&control))
         return nullptr;
     STKRibbonControlPtr copy = control.Clone();
@@ -64,8 +64,7 @@ CSTKRibbonControl* CSTKRibbonBar::AddToQuickAccess(const CSTKRibbonControl& cont
     return copy.get();
 }
 
-bool CSTKRibbonBar::RemoveFromQuickAccess(const CSTKRibbonControl* control)
-{
+bool CSTKRibbonBar::RemoveFromQuickAccess(const CSTKRibbonControl* control) {
     for (auto it = m_quickAccess.begin(); it != m_quickAccess.end(); ++it)
         if (it->get() == control) {
             if (m_selectedControl == control)
@@ -78,8 +77,7 @@ bool CSTKRibbonBar::RemoveFromQuickAccess(const CSTKRibbonControl* control)
     return false;
 }
 
-std::vector<STKRibbonControlPtr> CSTKRibbonBar::CreateQuickAccessMorePopup() const
-{
+std::vector<STKRibbonControlPtr> CSTKRibbonBar::CreateQuickAccessMorePopup() const {
     std::vector<STKRibbonControlPtr> items;
     for (const auto& control : m_quickAccess)
         if (control->hide & kRibbonHideWrap) {
@@ -93,28 +91,27 @@ std::vector<STKRibbonControlPtr> CSTKRibbonBar::CreateQuickAccessMorePopup() con
     return items;
 }
 
-std::vector<STKRibbonMenuItem> CSTKRibbonBar::CreateQuickAccessMenu(const CSTKRibbonControl* control) const
-{
+std::vector<STKRibbonMenuItem> CSTKRibbonBar::CreateQuickAccessMenu(const CSTKRibbonControl* control) const {
     std::vector<STKRibbonMenuItem> items;
     if (!quickAccessVisible || !control)
         return items;
     const bool customizeMenu = control->id == kRibbonIdQuickAccessCustomize;
-    const bool inToolbar = control == m_customizeButton.get() || control == m_moreButton.get() ||
-                           (!control->group && [&] {
-                               for (const auto& c : m_quickAccess)
-                                   if (c.get() == control)
-                                       return true;
-                               return false;
-                           }());
+    const bool inToolbar =
+        control == m_customizeButton.get() || control == m_moreButton.get() || (!control->group && [&] {
+            for (const auto& c : m_quickAccess)
+                if (c.get() == control)
+                    return true;
+            return false;
+        }());
     const bool canAdd = CanAddToQuickAccess(control);
     const bool locked = (control->flags & kRibbonFlagLocked) || control->temporary;
     const bool allow = allowQuickAccessCustomization;
     const bool defaults = !defaultQuickAccessControls.empty();
     bool separator = false;
     const auto rows = customizeMenu ? std::vector<QuickAccessMenuRow>(std::begin(kQuickAccessCustomizeMenu),
-                                                                       std::end(kQuickAccessCustomizeMenu))
+                                                                      std::end(kQuickAccessCustomizeMenu))
                                     : std::vector<QuickAccessMenuRow>(std::begin(kQuickAccessControlMenu),
-                                                                       std::end(kQuickAccessControlMenu));
+                                                                      std::end(kQuickAccessControlMenu));
     for (const QuickAccessMenuRow& row : rows) {
         STKRibbonMenuItem item;
         item.id = row.id;
@@ -136,12 +133,8 @@ std::vector<STKRibbonMenuItem> CSTKRibbonBar::CreateQuickAccessMenu(const CSTKRi
             if (!allow)
                 item.caption = "Customize";
             break;
-        case 9608:
-            item.visible = quickAccessVisible && !m_quickAccessBelow;
-            break;
-        case 9610:
-            item.visible = quickAccessVisible && m_quickAccessBelow;
-            break;
+        case 9608: item.visible = quickAccessVisible && !m_quickAccessBelow; break;
+        case 9610: item.visible = quickAccessVisible && m_quickAccessBelow; break;
         case 9612:
             item.visible = allowMinimize;
             item.checked = m_minimized;
@@ -162,16 +155,14 @@ std::vector<STKRibbonMenuItem> CSTKRibbonBar::CreateQuickAccessMenu(const CSTKRi
             item.visible = allow && defaults;
             item.bold = true;
             break;
-        default:
-            break;
+        default: break;
         }
         items.push_back(item);
     }
     return items;
 }
 
-void CSTKRibbonBar::OnQuickAccessCommand(int id, const CSTKRibbonControl* control)
-{
+void CSTKRibbonBar::OnQuickAccessCommand(int id, const CSTKRibbonControl* control) {
     switch (id) {
     case 9605:
         if (control)
@@ -183,12 +174,8 @@ void CSTKRibbonBar::OnQuickAccessCommand(int id, const CSTKRibbonControl* contro
             AddToQuickAccess(*control);
         break;
     case kRibbonIdShowBelow:
-    case kRibbonIdShowAbove:
-        SetQuickAccessBelow(id == kRibbonIdShowBelow);
-        break;
-    case kRibbonIdMinimize:
-        SetMinimized(!m_minimized);
-        break;
+    case kRibbonIdShowAbove: SetQuickAccessBelow(id == kRibbonIdShowBelow); break;
+    case kRibbonIdMinimize: SetMinimized(!m_minimized); break;
     default:
         // A candidate command of the customise menu toggles its control.
         for (const auto& candidate : defaultQuickAccessControls)

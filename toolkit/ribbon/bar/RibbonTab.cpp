@@ -4,8 +4,7 @@ namespace VNT {
 
 CSTKRibbonTab::CSTKRibbonTab(int id, std::string caption) : id(id), caption(std::move(caption)) {}
 
-CSTKRibbonGroup* CSTKRibbonTab::AddGroup(int groupId, const std::string& text)
-{
+CSTKRibbonGroup* CSTKRibbonTab::AddGroup(int groupId, const std::string& text) {
     auto group = std::make_shared<CSTKRibbonGroup>(groupId, text);
     group->tab = this;
     m_groups.Items().push_back(group);

@@ -42,23 +42,21 @@ constexpr COLORREF kRibbonPlainTipEdge = win::RGB(118, 118, 118);
 const COLORREF kRibbonContextLight[] = {win::RGB(199, 220, 247), win::RGB(255, 236, 163), win::RGB(205, 235, 196),
                                         win::RGB(250, 208, 208), win::RGB(225, 212, 240), win::RGB(200, 236, 240),
                                         win::RGB(255, 222, 190)};
-const COLORREF kRibbonContextStrong[] = {win::RGB(120, 160, 220), win::RGB(230, 190, 40), win::RGB(110, 180, 90),
+const COLORREF kRibbonContextStrong[] = {win::RGB(120, 160, 220), win::RGB(230, 190, 40),  win::RGB(110, 180, 90),
                                          win::RGB(215, 90, 90),   win::RGB(150, 110, 200), win::RGB(70, 180, 190),
                                          win::RGB(235, 140, 60)};
 // Icon faces of the plain look, by command id.
 const COLORREF kRibbonIconFaces[] = {win::RGB(84, 141, 212), win::RGB(227, 108, 9), win::RGB(118, 146, 60),
                                      win::RGB(149, 55, 53),  win::RGB(96, 73, 122), win::RGB(49, 133, 156)};
 
-CSTKOffice2007Image* ribbonImage(const std::string& name)
-{
+CSTKOffice2007Image* ribbonImage(const std::string& name) {
     return CSTKOffice2007Images::Instance().LoadImage(name.c_str());
 }
 
 // Draws state `state` of `states` of the named picture; false when the
 // set lacks it.
 bool drawRibbonImage(win::CDC* dc, const std::string& name, const RECT& dest, int state, int states,
-                     const RECT& margins, COLORREF key = kRibbonNoColor)
-{
+                     const RECT& margins, COLORREF key = kRibbonNoColor) {
     CSTKOffice2007Image* image = ribbonImage(name);
     if (!image)
         return false;
@@ -66,20 +64,17 @@ bool drawRibbonImage(win::CDC* dc, const std::string& name, const RECT& dest, in
     return true;
 }
 
-COLORREF ribbonColor(const char* key, COLORREF fallback)
-{
+COLORREF ribbonColor(const char* key, COLORREF fallback) {
     const COLORREF c = CSTKOffice2007Images::Instance().GetImageColor("Ribbon", key);
     return c == kRibbonNoColor ? fallback : c;
 }
 
-void fillRect(win::CDC* dc, const RECT& rect, COLORREF color)
-{
+void fillRect(win::CDC* dc, const RECT& rect, COLORREF color) {
     if (!RectEmpty(rect))
         dc->FillSolidRect(&rect, color);
 }
 
-void frameRect(win::CDC* dc, const RECT& r, COLORREF color)
-{
+void frameRect(win::CDC* dc, const RECT& r, COLORREF color) {
     if (RectEmpty(r))
         return;
     fillRect(dc, RECT{r.left, r.top, r.right, r.top + 1}, color);
@@ -88,8 +83,7 @@ void frameRect(win::CDC* dc, const RECT& r, COLORREF color)
     fillRect(dc, RECT{r.right - 1, r.top, r.right, r.bottom}, color);
 }
 
-void line(win::CDC* dc, int x0, int y0, int x1, int y1, COLORREF color)
-{
+void line(win::CDC* dc, int x0, int y0, int x1, int y1, COLORREF color) {
     win::CPen pen(win::PS_SOLID, 1, color);
     win::CPen* old = dc->SelectObject(&pen);
     dc->MoveTo(x0, y0);
@@ -98,8 +92,7 @@ void line(win::CDC* dc, int x0, int y0, int x1, int y1, COLORREF color)
 }
 
 // A plain icon: a face of the command's colour with a darker frame.
-void plainIcon(win::CDC* dc, int id, int x, int y, int size)
-{
+void plainIcon(win::CDC* dc, int id, int x, int y, int size) {
     const COLORREF face = kRibbonIconFaces[static_cast<unsigned>(id) % 6];
     const RECT box{x, y, x + size, y + size};
     fillRect(dc, box, face);
@@ -111,20 +104,16 @@ int contextIndex(int color) { return color >= 1 && color <= kRibbonContextColorM
 
 }  // namespace
 
-CSTKRibbonTheme::CSTKRibbonTheme()
-{
-    m_metrics = MetricsForFontSize(0);
-}
+CSTKRibbonTheme::CSTKRibbonTheme() { m_metrics = MetricsForFontSize(0); }
 
 CSTKRibbonTheme::~CSTKRibbonTheme() = default;
 
-void CSTKRibbonTheme::Register()
-{
-    CSTKPaintManager::RegisterThemeFactory(kRibbonThemeNumber, []() -> CSTKPaintManager* { return new CSTKRibbonTheme; });
+void CSTKRibbonTheme::Register() {
+    CSTKPaintManager::RegisterThemeFactory(kRibbonThemeNumber,
+                                           []() -> CSTKPaintManager* { return new CSTKRibbonTheme; });
 }
 
-STKRibbonMetrics CSTKRibbonTheme::MetricsForFontSize(int size)
-{
+STKRibbonMetrics CSTKRibbonTheme::MetricsForFontSize(int size) {
     int s = size;
     if (s <= 12)
         s = 11;
@@ -137,15 +126,13 @@ STKRibbonMetrics CSTKRibbonTheme::MetricsForFontSize(int size)
     return metrics;
 }
 
-std::string CSTKRibbonTheme::ContextColorName(int color)
-{
+std::string CSTKRibbonTheme::ContextColorName(int color) {
     static const char* const names[] = {"BLUE", "YELLOW", "GREEN", "RED", "PURPLE", "CYAN", "ORANGE"};
     const int index = contextIndex(color);
     return index < 0 ? std::string() : names[index];
 }
 
-std::string CSTKRibbonTheme::RibbonFontFace()
-{
+std::string CSTKRibbonTheme::RibbonFontFace() {
     if (CSTKDrawHelpers::FontExists("Segoe UI"))
         return "Segoe UI";
     win::NONCLIENTMETRICS metrics;
@@ -155,15 +142,13 @@ std::string CSTKRibbonTheme::RibbonFontFace()
     return std::string();
 }
 
-std::string CSTKRibbonTheme::SystemButtonImage(const RECT& rect)
-{
+std::string CSTKRibbonTheme::SystemButtonImage(const RECT& rect) {
     if (RectWidth(rect) >= 55 && RectHeight(rect) >= 55 && ribbonImage("FRAMESYSTEMBUTTON52"))
         return "FRAMESYSTEMBUTTON52";
     return ribbonImage("FRAMESYSTEMBUTTON") ? "FRAMESYSTEMBUTTON" : std::string();
 }
 
-void CSTKRibbonTheme::RefreshMetrics()
-{
+void CSTKRibbonTheme::RefreshMetrics() {
     CSTKOffice2007Theme::RefreshMetrics();
     win::NONCLIENTMETRICS metrics;
     metrics.cbSize = sizeof metrics;
@@ -212,15 +197,13 @@ void CSTKRibbonTheme::RefreshMetrics()
     };
 }
 
-void CSTKRibbonTheme::ApplyTo(CSTKRibbonBar& bar) const
-{
+void CSTKRibbonTheme::ApplyTo(CSTKRibbonBar& bar) const {
     bar.metrics = m_metrics;
     bar.Invalidate();
 }
 
 void CSTKRibbonTheme::drawText(win::CDC* dc, const std::string& text, RECT rect, COLORREF color, unsigned format,
-                               win::CFont* font)
-{
+                               win::CFont* font) {
     win::CFont* old = dc->SelectObject(font ? font : &m_fontRibbon);
     dc->SetBkMode(win::TRANSPARENT);
     dc->SetTextColor(color);
@@ -228,8 +211,7 @@ void CSTKRibbonTheme::drawText(win::CDC* dc, const std::string& text, RECT rect,
     dc->SelectObject(old);
 }
 
-void CSTKRibbonTheme::DrawRibbon(win::CDC* dc, CSTKRibbonBar& bar, const ControlPainter& tabRow)
-{
+void CSTKRibbonTheme::DrawRibbon(win::CDC* dc, CSTKRibbonBar& bar, const ControlPainter& tabRow) {
     const int width = bar.GetWidth();
     const RECT all{0, 0, width, bar.GetHeight()};
     if (RectEmpty(all))
@@ -294,8 +276,7 @@ void CSTKRibbonTheme::DrawRibbon(win::CDC* dc, CSTKRibbonBar& bar, const Control
     }
 }
 
-void CSTKRibbonTheme::drawCaption(win::CDC* dc, CSTKRibbonBar& bar)
-{
+void CSTKRibbonTheme::drawCaption(win::CDC* dc, CSTKRibbonBar& bar) {
     const RECT& caption = bar.captionRect;
     const RECT margins{0, 5, 0, 3};
     const int state = bar.frame && !bar.frame->active ? 1 : 0;
@@ -308,8 +289,9 @@ void CSTKRibbonTheme::drawCaption(win::CDC* dc, CSTKRibbonBar& bar)
         if (left)
             left->DrawImageState(dc, RECT{caption.left, caption.top, caption.left + lw, caption.bottom},
                                  left->GetSource(state, 2), kRibbonNoMargins, kRibbonNoColor);
-        drawn = drawRibbonImage(dc, "FRAMETOPCENTER", RECT{caption.left + lw, caption.top, caption.right - rw, caption.bottom},
-                                state, 2, margins);
+        drawn = drawRibbonImage(dc, "FRAMETOPCENTER",
+                                RECT{caption.left + lw, caption.top, caption.right - rw, caption.bottom}, state, 2,
+                                margins);
         if (right)
             right->DrawImageState(dc, RECT{caption.right - rw, caption.top, caption.right, caption.bottom},
                                   right->GetSource(state, 2), margins, kRibbonNoColor);
@@ -325,8 +307,8 @@ void CSTKRibbonTheme::drawCaption(win::CDC* dc, CSTKRibbonBar& bar)
                         bar.quickAccessRect.bottom + 3};
         CSTKOffice2007Image* image = ribbonImage("RIBBONQUICKACCESSAREA");
         if (image)
-            image->DrawImageState(dc, area, image->GetSource(0, 1),
-                                  RECT{16, 3, std::max(0, image->GetWidth() - 16), 3}, kRibbonNoColor);
+            image->DrawImageState(dc, area, image->GetSource(0, 1), RECT{16, 3, std::max(0, image->GetWidth() - 16), 3},
+                                  kRibbonNoColor);
         else if (!CSTKOffice2007Images::Instance().IsValid())
             fillRect(dc, RECT{area.left + 8, area.top + 1, area.right, area.bottom - 1}, win::RGB(200, 220, 243));
     }
@@ -340,7 +322,8 @@ void CSTKRibbonTheme::drawCaption(win::CDC* dc, CSTKRibbonBar& bar)
             fillRect(dc, RECT{header.rect.left, header.rect.top, header.rect.right, header.rect.top + 3},
                      kRibbonContextStrong[index]);
         }
-        drawText(dc, header.caption, RECT{header.rect.left + 6, header.rect.top + 2, header.rect.right, header.rect.bottom},
+        drawText(dc, header.caption,
+                 RECT{header.rect.left + 6, header.rect.top + 2, header.rect.right, header.rect.bottom},
                  kRibbonPlainText, win::DT_SINGLELINE | win::DT_VCENTER | win::DT_END_ELLIPSIS | win::DT_NOPREFIX);
     }
     if (bar.frame && !RectEmpty(bar.titleRect)) {
@@ -353,8 +336,7 @@ void CSTKRibbonTheme::drawCaption(win::CDC* dc, CSTKRibbonBar& bar)
     }
 }
 
-void CSTKRibbonTheme::DrawTabRow(win::CDC* dc, CSTKRibbonBar& bar, int hot)
-{
+void CSTKRibbonTheme::DrawTabRow(win::CDC* dc, CSTKRibbonBar& bar, int hot) {
     if (!bar.tabsVisible)
         return;
     const bool images = CSTKOffice2007Images::Instance().IsValid();
@@ -378,8 +360,7 @@ void CSTKRibbonTheme::DrawTabRow(win::CDC* dc, CSTKRibbonBar& bar, int hot)
         }
         if (selected) {
             const int state = bar.IsTabRowFocused() ? 5 : (isHot ? 4 : 3);
-            if (!drawRibbonImage(dc, "RIBBONTAB", tab.rect, state, 6, RECT{5, 5, 5, 5}, kRibbonMagenta) &&
-                !images) {
+            if (!drawRibbonImage(dc, "RIBBONTAB", tab.rect, state, 6, RECT{5, 5, 5, 5}, kRibbonMagenta) && !images) {
                 const RECT face{tab.rect.left, tab.rect.top, tab.rect.right, tab.rect.bottom + 1};
                 fillRect(dc, face, index >= 0 ? kRibbonContextLight[index] : kRibbonPlainGroups);
                 frameRect(dc, RECT{face.left, face.top, face.right, face.bottom + 1}, kRibbonPlainEdge);
@@ -396,8 +377,7 @@ void CSTKRibbonTheme::DrawTabRow(win::CDC* dc, CSTKRibbonBar& bar, int hot)
     }
 }
 
-void CSTKRibbonTheme::drawGroup(win::CDC* dc, CSTKRibbonGroup& group, bool context, bool highlighted, bool controls)
-{
+void CSTKRibbonTheme::drawGroup(win::CDC* dc, CSTKRibbonGroup& group, bool context, bool highlighted, bool controls) {
     const RECT& r = group.rect;
     const int captionHeight = m_metrics.groupCaptionHeight;
     const bool images = CSTKOffice2007Images::Instance().IsValid();
@@ -415,10 +395,10 @@ void CSTKRibbonTheme::drawGroup(win::CDC* dc, CSTKRibbonGroup& group, bool conte
     const RECT body{r.left, r.top, r.right, r.bottom - captionHeight};
     const RECT band{r.left, r.bottom - captionHeight, r.right, r.bottom};
     const int state = highlighted ? 1 : 0;
-    const bool drawnBody = drawRibbonImage(dc, context ? "CONTEXTTABGROUPCLIENT" : "RIBBONGROUPCLIENT", body, state, 2,
-                                           RECT{5, 5, 5, 5});
-    const bool drawnBand =
-        drawRibbonImage(dc, context ? "CONTEXTTABGROUPCAPTION" : "RIBBONGROUPCAPTION", band, state, 2, RECT{5, 5, 5, 5});
+    const bool drawnBody =
+        drawRibbonImage(dc, context ? "CONTEXTTABGROUPCLIENT" : "RIBBONGROUPCLIENT", body, state, 2, RECT{5, 5, 5, 5});
+    const bool drawnBand = drawRibbonImage(dc, context ? "CONTEXTTABGROUPCAPTION" : "RIBBONGROUPCAPTION", band, state,
+                                           2, RECT{5, 5, 5, 5});
     if (!drawnBody && !drawnBand && !images) {
         if (highlighted)
             fillRect(dc, body, win::RGB(241, 247, 254));
@@ -456,8 +436,7 @@ void CSTKRibbonTheme::drawGroup(win::CDC* dc, CSTKRibbonGroup& group, bool conte
     }
 }
 
-win::CSize CSTKRibbonTheme::DrawControlToolBarParent(win::CDC* dc, CSTKControl* control, win::BOOL draw)
-{
+win::CSize CSTKRibbonTheme::DrawControlToolBarParent(win::CDC* dc, CSTKControl* control, win::BOOL draw) {
     const CSTKRibbonGroup* group = control->GetRibbonGroup();
     if (!group)
         return CSTKOffice2007Theme::DrawControlToolBarParent(dc, control, draw);
@@ -487,8 +466,7 @@ win::CSize CSTKRibbonTheme::DrawControlToolBarParent(win::CDC* dc, CSTKControl* 
     return win::CSize(RectWidth(r), RectHeight(r));
 }
 
-void CSTKRibbonTheme::drawControl(win::CDC* dc, const CSTKRibbonControl& control, bool inGroup)
-{
+void CSTKRibbonTheme::drawControl(win::CDC* dc, const CSTKRibbonControl& control, bool inGroup) {
     const RECT& r = control.rect;
     const COLORREF text = control.enabled ? ribbonColor(inGroup ? "GroupClientText" : "RibbonText", kRibbonPlainText)
                                           : win::RGB(141, 141, 141);
@@ -525,8 +503,7 @@ void CSTKRibbonTheme::drawControl(win::CDC* dc, const CSTKRibbonControl& control
     }
 }
 
-void CSTKRibbonTheme::drawSystemButton(win::CDC* dc, const CSTKRibbonControl& button)
-{
+void CSTKRibbonTheme::drawSystemButton(win::CDC* dc, const CSTKRibbonControl& button) {
     const RECT& r = button.rect;
     const std::string name = SystemButtonImage(r);
     CSTKOffice2007Image* image = name.empty() ? nullptr : ribbonImage(name);
@@ -552,8 +529,7 @@ void CSTKRibbonTheme::drawSystemButton(win::CDC* dc, const CSTKRibbonControl& bu
     plainIcon(dc, 9, (r.left + r.right - 16) / 2, (r.top + r.bottom - 16) / 2, 16);
 }
 
-void CSTKRibbonTheme::drawQuickAccessButton(win::CDC* dc, const CSTKRibbonControl& button, bool more)
-{
+void CSTKRibbonTheme::drawQuickAccessButton(win::CDC* dc, const CSTKRibbonControl& button, bool more) {
     const RECT& r = button.rect;
     if (drawRibbonImage(dc, more ? "RIBBONQUICKACCESSMORE" : "RIBBONQUICKACCESSBUTTON", r, 0, 4, RECT{2, 2, 2, 2},
                         kRibbonMagenta))
@@ -572,8 +548,7 @@ void CSTKRibbonTheme::drawQuickAccessButton(win::CDC* dc, const CSTKRibbonContro
     }
 }
 
-void CSTKRibbonTheme::drawScrollButton(win::CDC* dc, const RECT& rect, bool towardStart)
-{
+void CSTKRibbonTheme::drawScrollButton(win::CDC* dc, const RECT& rect, bool towardStart) {
     if (drawRibbonImage(dc, towardStart ? "RIBBONGROUPSSCROLLLEFT" : "RIBBONGROUPSSCROLLRIGHT", rect, 0, 3,
                         RECT{4, 6, 3, 6}, kRibbonMagenta)) {
         CSTKOffice2007Image* glyph =
@@ -596,13 +571,13 @@ void CSTKRibbonTheme::drawScrollButton(win::CDC* dc, const RECT& rect, bool towa
         line(dc, cx - d * i, cy - 3 + i, cx - d * i, cy + 4 - i, kRibbonPlainText);
 }
 
-void CSTKRibbonTheme::drawCaptionButton(win::CDC* dc, const CSTKRibbonControl& button, bool active)
-{
+void CSTKRibbonTheme::drawCaptionButton(win::CDC* dc, const CSTKRibbonControl& button, bool active) {
     const RECT& r = button.rect;
     // The 2007 look's caption buttons when the set has their glyphs, else
     // plain glyphs.
     if (ribbonImage(FrameCaptionGlyphName(button.id, RectWidth(r)))) {
-        DrawFrameCaptionButton(dc, r, button.id, win::FALSE, win::FALSE, button.enabled && active ? win::TRUE : win::FALSE);
+        DrawFrameCaptionButton(dc, r, button.id, win::FALSE, win::FALSE,
+                               button.enabled && active ? win::TRUE : win::FALSE);
         return;
     }
     const COLORREF color = button.enabled ? kRibbonPlainText : win::RGB(141, 141, 141);
@@ -621,14 +596,11 @@ void CSTKRibbonTheme::drawCaptionButton(win::CDC* dc, const CSTKRibbonControl& b
         frameRect(dc, RECT{cx - 4, cy - 1, cx + 3, cy + 5}, color);
         frameRect(dc, RECT{cx - 1, cy - 4, cx + 5, cy + 2}, color);
         break;
-    default:
-        fillRect(dc, RECT{cx - 4, cy + 3, cx + 4, cy + 5}, color);
-        break;
+    default: fillRect(dc, RECT{cx - 4, cy + 3, cx + 4, cy + 5}, color); break;
     }
 }
 
-void CSTKRibbonTheme::drawKeyboardSelection(win::CDC* dc, const CSTKRibbonControl* control)
-{
+void CSTKRibbonTheme::drawKeyboardSelection(win::CDC* dc, const CSTKRibbonControl* control) {
     if (!control || !control->IsVisible() || RectEmpty(control->rect))
         return;
     const COLORREF edge = ribbonColor("ControlHighlightBorder", win::RGB(255, 189, 105));
@@ -637,8 +609,7 @@ void CSTKRibbonTheme::drawKeyboardSelection(win::CDC* dc, const CSTKRibbonContro
     frameRect(dc, RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, edge);
 }
 
-void CSTKRibbonTheme::drawKeyboardTips(win::CDC* dc, const std::vector<STKRibbonKeyboardTip>& tips)
-{
+void CSTKRibbonTheme::drawKeyboardTips(win::CDC* dc, const std::vector<STKRibbonKeyboardTip>& tips) {
     for (const STKRibbonKeyboardTip& tip : tips) {
         if (!tip.visible)
             continue;
@@ -663,8 +634,7 @@ void CSTKRibbonTheme::drawKeyboardTips(win::CDC* dc, const std::vector<STKRibbon
 }
 
 void CSTKRibbonTheme::DrawGroupPopup(win::CDC* dc, CSTKRibbonGroupPopup& popup,
-                                     const std::vector<STKRibbonKeyboardTip>& tips, const ControlPainter& controls)
-{
+                                     const std::vector<STKRibbonKeyboardTip>& tips, const ControlPainter& controls) {
     const win::SIZE size = popup.GetSize();
     const RECT all{0, 0, size.cx, size.cy};
     fillRect(dc, all, win::RGB(191, 219, 255));
@@ -683,8 +653,7 @@ void CSTKRibbonTheme::DrawGroupPopup(win::CDC* dc, CSTKRibbonGroupPopup& popup,
 }
 
 void CSTKRibbonTheme::DrawTabPopup(win::CDC* dc, CSTKRibbonTab& tab, win::SIZE size, const CSTKRibbonControl* selected,
-                                   const std::vector<STKRibbonKeyboardTip>& tips, const ControlPainter& controls)
-{
+                                   const std::vector<STKRibbonKeyboardTip>& tips, const ControlPainter& controls) {
     const RECT all{0, 0, size.cx, size.cy};
     fillRect(dc, all, ribbonColor("RibbonFace", kRibbonPlainFace));
     const bool context = tab.IsContextTab();
@@ -704,9 +673,8 @@ void CSTKRibbonTheme::DrawTabPopup(win::CDC* dc, CSTKRibbonTab& tab, win::SIZE s
     drawKeyboardTips(dc, own);
 }
 
-void CSTKRibbonTheme::DrawMenu(win::CDC* dc, const std::vector<STKRibbonMenuItem>& items, win::SIZE size,
-                               int rowHeight, int selectedRow)
-{
+void CSTKRibbonTheme::DrawMenu(win::CDC* dc, const std::vector<STKRibbonMenuItem>& items, win::SIZE size, int rowHeight,
+                               int selectedRow) {
     const RECT all{0, 0, size.cx, size.cy};
     if (!drawRibbonImage(dc, "POPUPBARFRAME", all, 0, 1, RECT{4, 4, 4, 4})) {
         fillRect(dc, all, win::RGB(250, 250, 250));
@@ -735,8 +703,7 @@ void CSTKRibbonTheme::DrawMenu(win::CDC* dc, const std::vector<STKRibbonMenuItem
     }
 }
 
-void CSTKRibbonTheme::DrawMorePopupFrame(win::CDC* dc, win::SIZE size)
-{
+void CSTKRibbonTheme::DrawMorePopupFrame(win::CDC* dc, win::SIZE size) {
     const RECT all{0, 0, size.cx, size.cy};
     if (drawRibbonImage(dc, "MOREPOPUPBARFRAME", all, 0, 1, RECT{4, 4, 4, 4}) ||
         CSTKOffice2007Images::Instance().IsValid())
@@ -745,22 +712,21 @@ void CSTKRibbonTheme::DrawMorePopupFrame(win::CDC* dc, win::SIZE size)
     frameRect(dc, all, kRibbonPlainEdge);
 }
 
-bool CSTKRibbonTheme::DrawSystemPopupBackground(win::CDC* dc, const RECT& client)
-{
+bool CSTKRibbonTheme::DrawSystemPopupBackground(win::CDC* dc, const RECT& client) {
     return drawRibbonImage(dc, "RIBBONSYSTEMMENU", client, 0, 1,
-                           RECT{kRibbonSystemPopupBorderLeft, kRibbonSystemPopupBorderTop, kRibbonSystemPopupBorderRight,
-                                kRibbonSystemPopupBorderBottom});
+                           RECT{kRibbonSystemPopupBorderLeft, kRibbonSystemPopupBorderTop,
+                                kRibbonSystemPopupBorderRight, kRibbonSystemPopupBorderBottom});
 }
 
-void CSTKRibbonTheme::DrawSystemPopup(win::CDC* dc, CSTKRibbonSystemPopup& popup, const RECT& client)
-{
+void CSTKRibbonTheme::DrawSystemPopup(win::CDC* dc, CSTKRibbonSystemPopup& popup, const RECT& client) {
     DrawSystemPopupBackground(dc, client);
     const COLORREF listBackground = ribbonColor("RecentFileListBackground", kRibbonNoColor);
     const int listLeft = client.right - kRibbonSystemPopupBorderRight - 300;
     const int top = client.top + kRibbonSystemPopupBorderTop;
     if (listBackground != kRibbonNoColor)
-        fillRect(dc, RECT{listLeft, top, client.right - kRibbonSystemPopupBorderRight,
-                          client.bottom - kRibbonSystemPopupBorderBottom},
+        fillRect(dc,
+                 RECT{listLeft, top, client.right - kRibbonSystemPopupBorderRight,
+                      client.bottom - kRibbonSystemPopupBorderBottom},
                  listBackground);
     const RECT heading{listLeft, top, listLeft + 300, top + 27};
     drawText(dc, popup.recentHeading, RECT{heading.left + 7, heading.top + 4, heading.right, heading.bottom - 5},

@@ -63,8 +63,8 @@ public:
     // (-1 none) is the one under the mouse.
     void DrawTabRow(win::CDC* dc, CSTKRibbonBar& bar, int hot = -1);
     // A group popup with its keyboard selection and the tips shown over it.
-    void DrawGroupPopup(win::CDC* dc, CSTKRibbonGroupPopup& popup,
-                        const std::vector<STKRibbonKeyboardTip>& tips = {}, const ControlPainter& controls = {});
+    void DrawGroupPopup(win::CDC* dc, CSTKRibbonGroupPopup& popup, const std::vector<STKRibbonKeyboardTip>& tips = {},
+                        const ControlPainter& controls = {});
     // A minimised ribbon's tab popup: the tab's groups laid out in `size`,
     // with the keyboard selection and the tips of the tab's controls.
     void DrawTabPopup(win::CDC* dc, CSTKRibbonTab& tab, win::SIZE size, const CSTKRibbonControl* selected = nullptr,

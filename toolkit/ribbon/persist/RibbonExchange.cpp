@@ -47,15 +47,13 @@ struct RibbonStoredTab {
     std::vector<RibbonStoredGroup> groups;
 };
 
-bool ribbonFail(std::string* error, const std::string& why)
-{
+bool ribbonFail(std::string* error, const std::string& why) {
     if (error)
         *error = why;
     return false;
 }
 
-bool knownType(int type)
-{
+bool knownType(int type) {
     switch (type) {
     case stkRibbonButton:
     case stkRibbonPopup:
@@ -64,17 +62,14 @@ bool knownType(int type)
     case stkRibbonLabel:
     case stkRibbonCheckBox:
     case stkRibbonGallery:
-    case stkRibbonRadioButton:
-        return true;
-    default:
-        return false;
+    case stkRibbonRadioButton: return true;
+    default: return false;
     }
 }
 
 bool knownStyle(int style) { return style == -1 || style == 0 || (style >= 2 && style <= 4); }
 
-void exchangeControl(CSTKPropExchange* px, RibbonStoredControl& c)
-{
+void exchangeControl(CSTKPropExchange* px, RibbonStoredControl& c) {
     PX_Int(px, "Id", c.id, 0);
     PX_String(px, "Caption", c.caption, "");
     PX_Int(px, "Type", c.type, stkRibbonButton);
@@ -88,8 +83,7 @@ void exchangeControl(CSTKPropExchange* px, RibbonStoredControl& c)
     PX_Int(px, "ItemCount", c.itemCount, 0);
 }
 
-RibbonStoredControl storedOf(const CSTKRibbonControl& control)
-{
+RibbonStoredControl storedOf(const CSTKRibbonControl& control) {
     RibbonStoredControl c;
     c.id = control.id;
     c.caption = control.caption.c_str();
@@ -105,8 +99,7 @@ RibbonStoredControl storedOf(const CSTKRibbonControl& control)
     return c;
 }
 
-STKRibbonControlPtr controlOf(const RibbonStoredControl& c)
-{
+STKRibbonControlPtr controlOf(const RibbonStoredControl& c) {
     auto control = std::make_shared<CSTKRibbonControl>(c.id, c.caption.GetString(), c.type);
     control->style = c.style;
     control->customStyle = c.customStyle;
@@ -119,8 +112,7 @@ STKRibbonControlPtr controlOf(const RibbonStoredControl& c)
     return control;
 }
 
-bool validControl(const RibbonStoredControl& c, std::string* error)
-{
+bool validControl(const RibbonStoredControl& c, std::string* error) {
     if (!knownType(c.type))
         return ribbonFail(error, "unknown control type " + std::to_string(c.type));
     if (!knownStyle(c.style) || !knownStyle(c.customStyle))
@@ -133,8 +125,7 @@ bool validControl(const RibbonStoredControl& c, std::string* error)
 
 // A list of controls: on save the controls, on load read into `stored`.
 bool exchangeControlList(CSTKPropExchange* px, std::vector<RibbonStoredControl>& stored, int* budget,
-                         std::string* error)
-{
+                         std::string* error) {
     std::unique_ptr<CSTKPropExchangeEnumerator> items(px->GetEnumerator("Control"));
     if (!px->IsLoading()) {
         std::uintptr_t position = items->GetPosition(static_cast<DWORD>(stored.size()));
@@ -160,8 +151,7 @@ bool exchangeControlList(CSTKPropExchange* px, std::vector<RibbonStoredControl>&
     return true;
 }
 
-bool exchangeGroup(CSTKPropExchange* px, RibbonStoredGroup& g, int* budget, std::string* error)
-{
+bool exchangeGroup(CSTKPropExchange* px, RibbonStoredGroup& g, int* budget, std::string* error) {
     PX_Int(px, "Id", g.id, 0);
     PX_Int(px, "IconId", g.iconId, 0);
     PX_Bool(px, "ShowOptionButton", g.showOption, FALSE);
@@ -173,8 +163,7 @@ bool exchangeGroup(CSTKPropExchange* px, RibbonStoredGroup& g, int* budget, std:
     return exchangeControlList(controls.get(), g.controls, budget, error);
 }
 
-bool exchangeTab(CSTKPropExchange* px, RibbonStoredTab& t, int* budget, std::string* error)
-{
+bool exchangeTab(CSTKPropExchange* px, RibbonStoredTab& t, int* budget, std::string* error) {
     PX_String(px, "Caption", t.caption, "");
     PX_String(px, "ToolTip", t.tooltip, "");
     PX_Int(px, "ContextColor", t.contextColor, 0);
@@ -207,8 +196,7 @@ bool exchangeTab(CSTKPropExchange* px, RibbonStoredTab& t, int* budget, std::str
     return true;
 }
 
-bool uniqueIds(const std::vector<RibbonStoredTab>& tabs, std::string* error)
-{
+bool uniqueIds(const std::vector<RibbonStoredTab>& tabs, std::string* error) {
     std::set<int> tabIds;
     std::set<int> groupIds;
     for (const RibbonStoredTab& tab : tabs) {
@@ -223,8 +211,7 @@ bool uniqueIds(const std::vector<RibbonStoredTab>& tabs, std::string* error)
 
 }  // namespace
 
-bool STKExchangeRibbon(CSTKPropExchange* px, CSTKRibbonBar* bar, std::string* error)
-{
+bool STKExchangeRibbon(CSTKPropExchange* px, CSTKRibbonBar* bar, std::string* error) {
     const bool loading = px->IsLoading() != FALSE;
     const int schema = loading ? px->GetSchema() : kSTKDefaultSchema;
     BOOL below = bar->IsQuickAccessBelow() ? TRUE : FALSE;
@@ -352,8 +339,7 @@ bool STKExchangeRibbon(CSTKPropExchange* px, CSTKRibbonBar* bar, std::string* er
     return true;
 }
 
-bool STKSaveRibbonFile(CSTKRibbonBar* bar, const char* path)
-{
+bool STKSaveRibbonFile(CSTKRibbonBar* bar, const char* path) {
     CSTKPropExchangeXMLNode px(FALSE, nullptr, "Ribbon");
     px.ExchangeSchema();
     if (!STKExchangeRibbon(&px, bar))
@@ -361,8 +347,7 @@ bool STKSaveRibbonFile(CSTKRibbonBar* bar, const char* path)
     return px.SaveToFile(path, TRUE) == 0;
 }
 
-bool STKLoadRibbonFile(CSTKRibbonBar* bar, const char* path, std::string* error)
-{
+bool STKLoadRibbonFile(CSTKRibbonBar* bar, const char* path, std::string* error) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return ribbonFail(error, "cannot be read");
@@ -376,8 +361,7 @@ bool STKLoadRibbonFile(CSTKRibbonBar* bar, const char* path, std::string* error)
     return STKLoadRibbonText(bar, text, error);
 }
 
-bool STKLoadRibbonText(CSTKRibbonBar* bar, const std::string& text, std::string* error)
-{
+bool STKLoadRibbonText(CSTKRibbonBar* bar, const std::string& text, std::string* error) {
     auto document = std::make_shared<STKXmlDocumentData>();
     if (!document->document.loadText(text))
         return ribbonFail(error, "not a ribbon file");

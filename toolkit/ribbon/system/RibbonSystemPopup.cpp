@@ -8,8 +8,7 @@ namespace {
 
 constexpr std::size_t kRibbonMaxFileTitle = 260;
 
-std::string fileTitle(const std::string& path)
-{
+std::string fileTitle(const std::string& path) {
     const std::size_t slash = path.find_last_of("/\\");
     std::string title = slash == std::string::npos ? path : path.substr(slash + 1);
     if (title.size() > kRibbonMaxFileTitle)
@@ -19,8 +18,7 @@ std::string fileTitle(const std::string& path)
 
 }  // namespace
 
-std::string RibbonRecentFileCaption(int index, const std::string& path)
-{
+std::string RibbonRecentFileCaption(int index, const std::string& path) {
     std::string escaped;
     for (char c : fileTitle(path)) {
         escaped += c;
@@ -35,12 +33,12 @@ std::string RibbonRecentFileCaption(int index, const std::string& path)
     return std::to_string(number) + " " + escaped;
 }
 
-void CSTKRibbonSystemPopup::RefreshRecentFiles(const std::vector<std::string>& paths, int capacity)
-{
+void CSTKRibbonSystemPopup::RefreshRecentFiles(const std::vector<std::string>& paths, int capacity) {
     recentItems.clear();
     const int count = std::min(capacity, static_cast<int>(paths.size()));
     for (int i = 0; i < count && !paths[i].empty(); ++i) {
-        auto item = std::make_shared<CSTKRibbonControl>(kRibbonIdFirstRecentFile + i, RibbonRecentFileCaption(i, paths[i]));
+        auto item =
+            std::make_shared<CSTKRibbonControl>(kRibbonIdFirstRecentFile + i, RibbonRecentFileCaption(i, paths[i]));
         item->flags = 72;
         item->tooltip = paths[i];
         item->width = 300;
@@ -48,8 +46,7 @@ void CSTKRibbonSystemPopup::RefreshRecentFiles(const std::vector<std::string>& p
     }
 }
 
-void CSTKRibbonSystemPopup::Layout(int cx, int cy)
-{
+void CSTKRibbonSystemPopup::Layout(int cx, int cy) {
     m_size = win::SIZE{cx, cy};
     int right = cx - kRibbonSystemPopupBorderRight + 1;
     for (auto it = bottomButtons.rbegin(); it != bottomButtons.rend(); ++it) {

@@ -11,8 +11,7 @@
 
 namespace VNT {
 
-int RibbonBarControlType(int type)
-{
+int RibbonBarControlType(int type) {
     // The ribbon's control types carry the command bars' numbers (its popup
     // is a button popup); anything else shows as a button.
     if (type < stkControlButton || type > stkControlRadioButton || type == stkControlCustom)
@@ -20,8 +19,7 @@ int RibbonBarControlType(int type)
     return type;
 }
 
-void RibbonApplyToBarControl(const CSTKRibbonControl& control, CSTKControl& barControl)
-{
+void RibbonApplyToBarControl(const CSTKRibbonControl& control, CSTKControl& barControl) {
     const win::CString caption(control.caption.c_str());
     if (barControl.GetCaption() != caption)
         barControl.SetCaption(caption);
@@ -42,20 +40,17 @@ void RibbonApplyToBarControl(const CSTKRibbonControl& control, CSTKControl& barC
     barControl.SetRibbonGroup(control.group);
 }
 
-const CSTKRibbonBarControls::Record* CSTKRibbonBarControls::find(const CSTKControl* control) const
-{
-    const auto it = std::find_if(m_records.begin(), m_records.end(),
-                                 [control](const Record& r) { return r.control == control; });
+const CSTKRibbonBarControls::Record* CSTKRibbonBarControls::find(const CSTKControl* control) const {
+    const auto it =
+        std::find_if(m_records.begin(), m_records.end(), [control](const Record& r) { return r.control == control; });
     return it == m_records.end() ? nullptr : &*it;
 }
 
-CSTKRibbonBarControls::Record* CSTKRibbonBarControls::find(const CSTKControl* control)
-{
+CSTKRibbonBarControls::Record* CSTKRibbonBarControls::find(const CSTKControl* control) {
     return const_cast<Record*>(std::as_const(*this).find(control));
 }
 
-STKRibbonControlPtr CSTKRibbonBarControls::RibbonControlOf(const CSTKControl* control) const
-{
+STKRibbonControlPtr CSTKRibbonBarControls::RibbonControlOf(const CSTKControl* control) const {
     const Record* record = control ? find(control) : nullptr;
     if (!record || control->GetControls() != this)
         return nullptr;
@@ -63,10 +58,9 @@ STKRibbonControlPtr CSTKRibbonBarControls::RibbonControlOf(const CSTKControl* co
     return ribbonControl && ribbonControl->barControl == control ? ribbonControl : nullptr;
 }
 
-void CSTKRibbonBarControls::OnControlRemoved(CSTKControl* control)
-{
-    const auto it = std::find_if(m_records.begin(), m_records.end(),
-                                 [control](const Record& r) { return r.control == control; });
+void CSTKRibbonBarControls::OnControlRemoved(CSTKControl* control) {
+    const auto it =
+        std::find_if(m_records.begin(), m_records.end(), [control](const Record& r) { return r.control == control; });
     if (it != m_records.end()) {
         if (const STKRibbonControlPtr ribbonControl = it->ribbonControl.lock())
             if (ribbonControl->barControl == control)
@@ -77,8 +71,7 @@ void CSTKRibbonBarControls::OnControlRemoved(CSTKControl* control)
     CSTKControls::OnControlRemoved(control);
 }
 
-void CSTKRibbonBarControls::Remove(CSTKControl* control)
-{
+void CSTKRibbonBarControls::Remove(CSTKControl* control) {
     STKRibbonControlPtr ribbonControl = RibbonControlOf(control);
     CSTKControls::Remove(control);
     if (!ribbonControl || ribbonControl->barControl)
@@ -98,15 +91,14 @@ struct RibbonWanted {
     bool special = false;
 };
 
-bool isGroupButton(const CSTKRibbonControl& control)
-{
-    return control.group && (&control == control.group->optionButton.get() || &control == control.group->popupButton.get());
+bool isGroupButton(const CSTKRibbonControl& control) {
+    return control.group &&
+           (&control == control.group->optionButton.get() || &control == control.group->popupButton.get());
 }
 
 }  // namespace
 
-CSTKControl* CSTKRibbonBarControls::make(const CSTKRibbonControl& control, int at)
-{
+CSTKControl* CSTKRibbonBarControls::make(const CSTKRibbonControl& control, int at) {
     CSTKControl* made = nullptr;
     if (control.group && &control == control.group->optionButton.get())
         made = new CSTKRibbonGroupOption;
@@ -120,8 +112,7 @@ CSTKControl* CSTKRibbonBarControls::make(const CSTKRibbonControl& control, int a
     return made;
 }
 
-bool CSTKRibbonBarControls::Sync(const CSTKRibbonBar& bar, const STKRibbonBarFixedControls& fixed)
-{
+bool CSTKRibbonBarControls::Sync(const CSTKRibbonBar& bar, const STKRibbonBarFixedControls& fixed) {
     bool changed = false;
     std::vector<RibbonWanted> wanted;
     if (bar.GetSystemButtonRef())
@@ -130,7 +121,8 @@ bool CSTKRibbonBarControls::Sync(const CSTKRibbonBar& bar, const STKRibbonBarFix
         wanted.push_back({control});
     if (fixed.tabControl)
         wanted.push_back({nullptr, fixed.tabControl});
-    for (const STKRibbonControlPtr& button : {bar.GetQuickAccessCustomizeButtonRef(), bar.GetQuickAccessMoreButtonRef()})
+    for (const STKRibbonControlPtr& button :
+         {bar.GetQuickAccessCustomizeButtonRef(), bar.GetQuickAccessMoreButtonRef()})
         if (button)
             wanted.push_back({button, nullptr, true});
     for (CSTKControl* scroll : {fixed.scrollLeft, fixed.scrollRight})
@@ -200,7 +192,8 @@ bool CSTKRibbonBarControls::Sync(const CSTKRibbonBar& bar, const STKRibbonBarFix
             const auto from = std::find(m_arrControls.begin(), m_arrControls.end(), barControl);
             if (from != m_arrControls.end()) {
                 m_arrControls.erase(from);
-                const std::ptrdiff_t to = std::min<std::ptrdiff_t>(at, static_cast<std::ptrdiff_t>(m_arrControls.size()));
+                const std::ptrdiff_t to =
+                    std::min<std::ptrdiff_t>(at, static_cast<std::ptrdiff_t>(m_arrControls.size()));
                 m_arrControls.insert(m_arrControls.begin() + to, barControl);
                 RefreshIndexes();
             }

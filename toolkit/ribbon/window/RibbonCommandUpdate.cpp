@@ -11,19 +11,16 @@ namespace {
 class RibbonControlCmdUI : public win::CCmdUI {
 public:
     explicit RibbonControlCmdUI(CSTKRibbonControl& control) : m_control(control) {}
-    void Enable(win::BOOL on) override
-    {
+    void Enable(win::BOOL on) override {
         m_bEnableChanged = win::TRUE;
         changed |= m_control.enabled != (on != 0);
         m_control.enabled = on != 0;
     }
-    void SetCheck(int check) override
-    {
+    void SetCheck(int check) override {
         changed |= m_control.checked != check;
         m_control.checked = check;
     }
-    void SetText(const char* text) override
-    {
+    void SetText(const char* text) override {
         const std::string caption = text ? text : "";
         if (caption != m_control.caption) {
             m_control.caption = caption;
@@ -40,8 +37,7 @@ private:
 
 }  // namespace
 
-STKRibbonCommandUpdate RibbonCommandUpdateOptions(const CSTKCommandBars* commandBars)
-{
+STKRibbonCommandUpdate RibbonCommandUpdateOptions(const CSTKCommandBars* commandBars) {
     STKRibbonCommandUpdate options;
     if (commandBars) {
         options.disableIfNoHandler = commandBars->GetOptions().bDisableIfNoHandler != 0;
@@ -51,8 +47,7 @@ STKRibbonCommandUpdate RibbonCommandUpdateOptions(const CSTKCommandBars* command
 }
 
 bool RibbonUpdateCommandUI(CSTKRibbonBar& bar, win::CCmdTarget* target, const STKRibbonCommandUpdate& options,
-                           bool* textChanged)
-{
+                           bool* textChanged) {
     std::vector<CSTKRibbonControl*> controls;
     for (const auto& control : bar.GetQuickAccessControls())
         controls.push_back(control.get());

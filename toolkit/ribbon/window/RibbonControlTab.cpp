@@ -18,8 +18,7 @@ namespace {
 
 constexpr win::DWORD kRibbonLayoutRtl = 0x00400000;
 
-bool sameRect(const win::RECT& a, const win::RECT& b)
-{
+bool sameRect(const win::RECT& a, const win::RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
@@ -27,8 +26,7 @@ bool sameRect(const win::RECT& a, const win::RECT& b)
 
 CSTKRibbonControlTab::CSTKRibbonControlTab(CSTKRibbonBar& bar, STKPaintThemes::CSTKRibbonTheme& theme,
                                            CSTKRibbonTabAccessible& accessible)
-    : m_bar(bar), m_theme(theme), m_accessible(&accessible), m_painter(new CSTKTabPaintManager())
-{
+    : m_bar(bar), m_theme(theme), m_accessible(&accessible), m_painter(new CSTKTabPaintManager()) {
     // The tab under the mouse is drawn hot.
     m_painter->m_bHotTracking = win::TRUE;
     m_controlType = stkControlButtonPopup;
@@ -38,30 +36,26 @@ CSTKRibbonControlTab::CSTKRibbonControlTab(CSTKRibbonBar& bar, STKPaintThemes::C
     SetCaption("Ribbon Tabs");
 }
 
-CSTKRibbonControlTab::~CSTKRibbonControlTab()
-{
+CSTKRibbonControlTab::~CSTKRibbonControlTab() {
     m_syncing = true;
     DeleteAllItems();
     m_painter->InternalRelease();
 }
 
-void CSTKRibbonControlTab::Disconnect()
-{
+void CSTKRibbonControlTab::Disconnect() {
     m_accessible = nullptr;
     openPopup = nullptr;
     closePopup = nullptr;
 }
 
-CSTKRibbonTab* CSTKRibbonControlTab::TabOf(const CSTKTabManagerItem* item) const
-{
+CSTKRibbonTab* CSTKRibbonControlTab::TabOf(const CSTKTabManagerItem* item) const {
     if (!item || item->GetTabManager() != this)
         return nullptr;
     const int index = item->GetIndex();
     return index >= 0 && index < static_cast<int>(m_tabs.size()) ? m_tabs[static_cast<std::size_t>(index)] : nullptr;
 }
 
-void CSTKRibbonControlTab::SyncTabs()
-{
+void CSTKRibbonControlTab::SyncTabs() {
     m_syncing = true;
     std::vector<CSTKRibbonTab*> tabs;
     for (int i = 0; i < m_bar.GetTabCount(); ++i)
@@ -94,14 +88,12 @@ void CSTKRibbonControlTab::SyncTabs()
     m_syncing = false;
 }
 
-bool CSTKRibbonControlTab::OnPress(win::POINT point)
-{
+bool CSTKRibbonControlTab::OnPress(win::POINT point) {
     CSTKTabManagerItem* item = HitTest(point);
     return m_bar.ClickTab(item ? item->GetIndex() : -1);
 }
 
-bool CSTKRibbonControlTab::OnKey(win::HWND hwnd, int key)
-{
+bool CSTKRibbonControlTab::OnKey(win::HWND hwnd, int key) {
     SyncTabs();
     if (!m_focused)
         return false;
@@ -120,8 +112,7 @@ bool CSTKRibbonControlTab::OnKey(win::HWND hwnd, int key)
     return m_bar.OnTabRowKey(key);
 }
 
-bool CSTKRibbonControlTab::step(int direction)
-{
+bool CSTKRibbonControlTab::step(int direction) {
     // The strip's own search: the next visible and enabled tab that way.
     CSTKTabManagerItem* next = FindNextFocusable(m_bar.GetSelectedIndex(), direction);
     if (!next)
@@ -131,8 +122,7 @@ bool CSTKRibbonControlTab::step(int direction)
     return m_bar.GetSelectedIndex() != before;
 }
 
-bool CSTKRibbonControlTab::OnWheel(win::HWND hwnd, int delta)
-{
+bool CSTKRibbonControlTab::OnWheel(win::HWND hwnd, int delta) {
     SyncTabs();
     if (m_bar.GetTabPopup() || !m_bar.GetKeyboardTips().empty() || GetItemCount() == 0)
         return false;
@@ -142,8 +132,7 @@ bool CSTKRibbonControlTab::OnWheel(win::HWND hwnd, int delta)
     return step(direction);
 }
 
-void CSTKRibbonControlTab::AppendKeyboardTips(std::vector<STKRibbonKeyboardTip>& tips) const
-{
+void CSTKRibbonControlTab::AppendKeyboardTips(std::vector<STKRibbonKeyboardTip>& tips) const {
     for (int i = 0; i < GetItemCount(); ++i) {
         const CSTKTabManagerItem* item = GetItem(i);
         CSTKRibbonTab* tab = TabOf(item);
@@ -158,8 +147,7 @@ void CSTKRibbonControlTab::AppendKeyboardTips(std::vector<STKRibbonKeyboardTip>&
     }
 }
 
-void CSTKRibbonControlTab::SetFocused(bool focused)
-{
+void CSTKRibbonControlTab::SetFocused(bool focused) {
     m_focused = focused;
     if (focused && m_bar.GetSelectedIndex() < 0 && !m_bar.IsMinimized())
         for (int i = 0; i < m_bar.GetTabCount(); ++i)
@@ -170,8 +158,7 @@ void CSTKRibbonControlTab::SetFocused(bool focused)
     RedrawControl(nullptr, win::FALSE);
 }
 
-win::BOOL CSTKRibbonControlTab::OnSetSelected(int selected)
-{
+win::BOOL CSTKRibbonControlTab::OnSetSelected(int selected) {
     const win::BOOL changed = CSTKControl::OnSetSelected(selected);
     if (selected >= 2) {
         SetFocused(true);
@@ -183,8 +170,7 @@ win::BOOL CSTKRibbonControlTab::OnSetSelected(int selected)
     return changed;
 }
 
-win::INT_PTR CSTKRibbonControlTab::OnToolHitTest(win::POINT point, void* toolInfo) const
-{
+win::INT_PTR CSTKRibbonControlTab::OnToolHitTest(win::POINT point, void* toolInfo) const {
     auto* info = static_cast<STKToolInfo*>(toolInfo);
     if (!info || !m_pParent || !IsVisible())
         return -1;
@@ -211,8 +197,7 @@ win::INT_PTR CSTKRibbonControlTab::OnToolHitTest(win::POINT point, void* toolInf
     return tool;
 }
 
-win::BOOL CSTKRibbonControlTab::OnSetPopup(win::BOOL popup)
-{
+win::BOOL CSTKRibbonControlTab::OnSetPopup(win::BOOL popup) {
     if (popup) {
         if (!m_bar.IsMinimized() || !m_bar.GetSelectedTab() || !openPopup || !openPopup())
             return win::FALSE;
@@ -225,14 +210,12 @@ win::BOOL CSTKRibbonControlTab::OnSetPopup(win::BOOL popup)
     return win::TRUE;
 }
 
-void CSTKRibbonControlTab::Draw(win::CDC* dc)
-{
+void CSTKRibbonControlTab::Draw(win::CDC* dc) {
     if (IsVisible())
         m_theme.DrawTabRow(dc, m_bar, m_pHighlighted ? m_pHighlighted->GetIndex() : -1);
 }
 
-void CSTKRibbonControlTab::SetSelectedItem(CSTKTabManagerItem* item)
-{
+void CSTKRibbonControlTab::SetSelectedItem(CSTKTabManagerItem* item) {
     if (m_syncing) {
         m_pSelected = item;
         return;
@@ -244,8 +227,7 @@ void CSTKRibbonControlTab::SetSelectedItem(CSTKTabManagerItem* item)
     RedrawControl(nullptr, win::FALSE);
 }
 
-void CSTKRibbonControlTab::Reposition()
-{
+void CSTKRibbonControlTab::Reposition() {
     // The ribbon lays the row out: a change of the strip asks it again.
     if (m_syncing)
         return;
@@ -255,21 +237,18 @@ void CSTKRibbonControlTab::Reposition()
     RedrawControl(nullptr, win::FALSE);
 }
 
-win::CString CSTKRibbonControlTab::GetItemTooltip(const CSTKTabManagerItem* item) const
-{
+win::CString CSTKRibbonControlTab::GetItemTooltip(const CSTKTabManagerItem* item) const {
     return item->m_strToolTip.IsEmpty() ? item->m_strCaption : item->m_strToolTip;
 }
 
-void CSTKRibbonControlTab::RedrawControl(const win::RECT* rect, win::BOOL leaving)
-{
+void CSTKRibbonControlTab::RedrawControl(const win::RECT* rect, win::BOOL leaving) {
     (void)rect, (void)leaving;
     if (m_pParent && m_pParent->GetSafeHwnd())
         win::InvalidateRect(m_pParent->GetSafeHwnd(), nullptr, win::FALSE);
 }
 
 win::BOOL CSTKRibbonControlTab::DrawIcon(win::CDC* dc, win::POINT pt, CSTKTabManagerItem* item, win::BOOL draw,
-                                         win::SIZE& size)
-{
+                                         win::SIZE& size) {
     // The ribbon's tabs show captions only.
     (void)dc, (void)pt, (void)item, (void)draw;
     size = win::SIZE{0, 0};
@@ -279,53 +258,43 @@ win::BOOL CSTKRibbonControlTab::DrawIcon(win::CDC* dc, win::POINT pt, CSTKTabMan
 // Accessibility: the answers of the tab row's accessible object, which
 // knows the window the tabs lie in (none once the window went).
 
-win::HRESULT CSTKRibbonControlTab::get_accChildCount(long* count)
-{
+win::HRESULT CSTKRibbonControlTab::get_accChildCount(long* count) {
     return m_accessible ? m_accessible->get_accChildCount(count) : win::E_FAIL;
 }
 
-win::HRESULT CSTKRibbonControlTab::get_accChild(win::VARIANT child, win::IUnknown** object)
-{
+win::HRESULT CSTKRibbonControlTab::get_accChild(win::VARIANT child, win::IUnknown** object) {
     return m_accessible ? m_accessible->get_accChild(child, object) : win::E_FAIL;
 }
 
-win::HRESULT CSTKRibbonControlTab::get_accName(win::VARIANT child, win::BSTR* name)
-{
+win::HRESULT CSTKRibbonControlTab::get_accName(win::VARIANT child, win::BSTR* name) {
     return m_accessible ? m_accessible->get_accName(child, name) : win::E_FAIL;
 }
 
-win::HRESULT CSTKRibbonControlTab::get_accRole(win::VARIANT child, win::VARIANT* role)
-{
+win::HRESULT CSTKRibbonControlTab::get_accRole(win::VARIANT child, win::VARIANT* role) {
     return m_accessible ? m_accessible->get_accRole(child, role) : win::E_FAIL;
 }
 
-win::HRESULT CSTKRibbonControlTab::get_accState(win::VARIANT child, win::VARIANT* state)
-{
+win::HRESULT CSTKRibbonControlTab::get_accState(win::VARIANT child, win::VARIANT* state) {
     return m_accessible ? m_accessible->get_accState(child, state) : win::E_FAIL;
 }
 
-win::HRESULT CSTKRibbonControlTab::get_accFocus(win::VARIANT* child)
-{
+win::HRESULT CSTKRibbonControlTab::get_accFocus(win::VARIANT* child) {
     return m_accessible ? m_accessible->get_accFocus(child) : win::E_FAIL;
 }
 
-win::HRESULT CSTKRibbonControlTab::get_accDefaultAction(win::VARIANT child, win::BSTR* action)
-{
+win::HRESULT CSTKRibbonControlTab::get_accDefaultAction(win::VARIANT child, win::BSTR* action) {
     return m_accessible ? m_accessible->get_accDefaultAction(child, action) : win::E_FAIL;
 }
 
-win::HRESULT CSTKRibbonControlTab::accLocation(long* left, long* top, long* width, long* height, win::VARIANT child)
-{
+win::HRESULT CSTKRibbonControlTab::accLocation(long* left, long* top, long* width, long* height, win::VARIANT child) {
     return m_accessible ? m_accessible->accLocation(left, top, width, height, child) : win::E_FAIL;
 }
 
-win::HRESULT CSTKRibbonControlTab::accHitTest(long x, long y, win::VARIANT* child)
-{
+win::HRESULT CSTKRibbonControlTab::accHitTest(long x, long y, win::VARIANT* child) {
     return m_accessible ? m_accessible->accHitTest(x, y, child) : win::E_FAIL;
 }
 
-win::HRESULT CSTKRibbonControlTab::accDoDefaultAction(win::VARIANT child)
-{
+win::HRESULT CSTKRibbonControlTab::accDoDefaultAction(win::VARIANT child) {
     if (!m_accessible)
         return win::E_FAIL;
     // Through the strip, so the ribbon's veto applies as for a click.

@@ -101,8 +101,7 @@ public:
     win::CString GetItemTooltip(const CSTKTabManagerItem* item) const override;
     CSTKTabPaintManager* GetPaintManager() const override { return m_painter; }
     void RedrawControl(const win::RECT* rect, win::BOOL leaving) override;
-    win::BOOL DrawIcon(win::CDC* dc, win::POINT pt, CSTKTabManagerItem* item, win::BOOL draw,
-                       win::SIZE& size) override;
+    win::BOOL DrawIcon(win::CDC* dc, win::POINT pt, CSTKTabManagerItem* item, win::BOOL draw, win::SIZE& size) override;
     win::BOOL HasFocus() const override { return IsFocused(); }
 
     // Accessibility: a page-tab list with one child per tab.

@@ -19,14 +19,11 @@ constexpr win::DWORD kFrameHookMdiChild = 0x00000040;
 }  // namespace
 
 CSTKRibbonFrameHook::CSTKRibbonFrameHook(CSTKRibbonBar& bar, STKPaintThemes::CSTKRibbonTheme& theme)
-    : m_bar(bar), m_theme(theme)
-{
-}
+    : m_bar(bar), m_theme(theme) {}
 
 CSTKRibbonFrameHook::~CSTKRibbonFrameHook() { Detach(); }
 
-void CSTKRibbonFrameHook::Attach(win::HWND frame)
-{
+void CSTKRibbonFrameHook::Attach(win::HWND frame) {
     Detach();
     if (!frame || !win::IsWindow(frame))
         return;
@@ -36,8 +33,7 @@ void CSTKRibbonFrameHook::Attach(win::HWND frame)
     RecalcFrame();
 }
 
-void CSTKRibbonFrameHook::Detach()
-{
+void CSTKRibbonFrameHook::Detach() {
     if (!m_frame)
         return;
     const win::HWND frame = m_frame;
@@ -57,8 +53,7 @@ void CSTKRibbonFrameHook::Detach()
 
 bool CSTKRibbonFrameHook::IsSkinned() const { return m_frame && m_theme.IsFrameSkinAvailable(); }
 
-bool CSTKRibbonFrameHook::RibbonDrawsCaption() const
-{
+bool CSTKRibbonFrameHook::RibbonDrawsCaption() const {
     if (!m_frame || !m_bar.frame || !m_bar.IsRibbonVisible() || !m_bar.IsCaptionShown())
         return false;
     const auto style = static_cast<win::DWORD>(win::GetWindowLongPtr(m_frame, win::GWL_STYLE));
@@ -66,8 +61,7 @@ bool CSTKRibbonFrameHook::RibbonDrawsCaption() const
     return !((style & win::WS_MAXIMIZE) && (exStyle & kFrameHookMdiChild));
 }
 
-win::RECT CSTKRibbonFrameHook::CaptionlessClientRect(const win::RECT& window) const
-{
+win::RECT CSTKRibbonFrameHook::CaptionlessClientRect(const win::RECT& window) const {
     const int border = FrameInfo().borderWidth;
     const auto style = static_cast<win::DWORD>(win::GetWindowLongPtr(m_frame, win::GWL_STYLE));
     const int top = (style & win::WS_MAXIMIZE) ? border : 0;
@@ -79,8 +73,7 @@ win::RECT CSTKRibbonFrameHook::CaptionlessClientRect(const win::RECT& window) co
     return client;
 }
 
-void CSTKRibbonFrameHook::RecalcFrame()
-{
+void CSTKRibbonFrameHook::RecalcFrame() {
     if (!m_frame)
         return;
     m_regionSize = win::SIZE{-1, -1};
@@ -92,8 +85,7 @@ void CSTKRibbonFrameHook::RecalcFrame()
     UpdateRegion(true);
 }
 
-STKPaintThemes::STKFrameSkinInfo CSTKRibbonFrameHook::FrameInfo() const
-{
+STKPaintThemes::STKFrameSkinInfo CSTKRibbonFrameHook::FrameInfo() const {
     STKPaintThemes::STKFrameSkinInfo info;
     info.hwnd = m_frame;
     info.active = m_active ? win::TRUE : win::FALSE;
@@ -110,8 +102,7 @@ STKPaintThemes::STKFrameSkinInfo CSTKRibbonFrameHook::FrameInfo() const
     return info;
 }
 
-void CSTKRibbonFrameHook::UpdateRegion(bool force)
-{
+void CSTKRibbonFrameHook::UpdateRegion(bool force) {
     if (!m_frame || m_inRegionUpdate)
         return;
     m_inRegionUpdate = true;
@@ -134,8 +125,7 @@ void CSTKRibbonFrameHook::UpdateRegion(bool force)
     m_inRegionUpdate = false;
 }
 
-void CSTKRibbonFrameHook::paintFrame()
-{
+void CSTKRibbonFrameHook::paintFrame() {
     const win::HDC hdc = win::GetWindowDC(m_frame);
     if (!hdc)
         return;
@@ -147,8 +137,7 @@ void CSTKRibbonFrameHook::paintFrame()
 }
 
 int CSTKRibbonFrameHook::OnHookMessage(win::HWND hwnd, win::UINT message, win::WPARAM& wParam, win::LPARAM& lParam,
-                                       win::LRESULT& result)
-{
+                                       win::LRESULT& result) {
     if (hwnd != m_frame)
         return 0;
     switch (message) {
@@ -184,16 +173,13 @@ int CSTKRibbonFrameHook::OnHookMessage(win::HWND hwnd, win::UINT message, win::W
         paintFrame();
         result = win::TRUE;
         return 1;
-    case win::WM_SIZE:
-        UpdateRegion(false);
-        return 0;
+    case win::WM_SIZE: UpdateRegion(false); return 0;
     case win::WM_NCDESTROY:
         // The hook manager drops the window's receivers itself.
         m_frame = nullptr;
         m_regionSize = win::SIZE{-1, -1};
         return 0;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 

@@ -4,8 +4,7 @@ namespace VNT {
 
 CSTKRibbonGroupOption::CSTKRibbonGroupOption() { SetTemporary(win::TRUE); }
 
-void CSTKRibbonGroupOption::OnClick(win::BOOL keyboard, win::POINT point)
-{
+void CSTKRibbonGroupOption::OnClick(win::BOOL keyboard, win::POINT point) {
     (void)keyboard, (void)point;
     if (!IsVisible() || !GetEnabled())
         return;
@@ -19,15 +18,13 @@ void CSTKRibbonGroupOption::OnClick(win::BOOL keyboard, win::POINT point)
     InternalRelease();
 }
 
-CSTKRibbonGroupControlPopup::CSTKRibbonGroupControlPopup()
-{
+CSTKRibbonGroupControlPopup::CSTKRibbonGroupControlPopup() {
     m_controlType = stkControlButtonPopup;
     SetFlags(kFlags);
     SetTemporary(win::TRUE);
 }
 
-void CSTKRibbonGroupControlPopup::OnClick(win::BOOL keyboard, win::POINT point)
-{
+void CSTKRibbonGroupControlPopup::OnClick(win::BOOL keyboard, win::POINT point) {
     (void)keyboard, (void)point;
     if (!IsVisible() || !GetEnabled())
         return;
@@ -37,8 +34,7 @@ void CSTKRibbonGroupControlPopup::OnClick(win::BOOL keyboard, win::POINT point)
     InternalRelease();
 }
 
-win::BOOL CSTKRibbonGroupControlPopup::OnSetPopup(win::BOOL popup)
-{
+win::BOOL CSTKRibbonGroupControlPopup::OnSetPopup(win::BOOL popup) {
     if (popup) {
         if (!onOpen || !onOpen())
             return win::FALSE;
@@ -51,14 +47,12 @@ win::BOOL CSTKRibbonGroupControlPopup::OnSetPopup(win::BOOL popup)
     return win::TRUE;
 }
 
-CSTKRibbonControlGroupsScroll::CSTKRibbonControlGroupsScroll(bool towardStart) : m_towardStart(towardStart)
-{
+CSTKRibbonControlGroupsScroll::CSTKRibbonControlGroupsScroll(bool towardStart) : m_towardStart(towardStart) {
     SetFlags(kFlags);
     SetTemporary(win::TRUE);
 }
 
-void CSTKRibbonControlGroupsScroll::OnClick(win::BOOL keyboard, win::POINT point)
-{
+void CSTKRibbonControlGroupsScroll::OnClick(win::BOOL keyboard, win::POINT point) {
     (void)keyboard, (void)point;
     if (IsVisible() && onPress)
         onPress(m_towardStart);

@@ -14,20 +14,17 @@
 namespace VNT {
 
 CSTKRibbonPopupWnd::CSTKRibbonPopupWnd(DrawHandler draw, ClickHandler click)
-    : m_draw(std::move(draw)), m_click(std::move(click))
-{
+    : m_draw(std::move(draw)), m_click(std::move(click)) {
     SetShadowEnabled(win::FALSE);
 }
 
-CSTKRibbonPopupWnd::~CSTKRibbonPopupWnd()
-{
+CSTKRibbonPopupWnd::~CSTKRibbonPopupWnd() {
     // The popup bar takes its window down; only the trust is given back.
     if (m_owner)
         CSTKMouseManager::Instance().DisallowWindow(m_owner);
 }
 
-win::BOOL CSTKRibbonPopupWnd::Open(win::CWnd* owner, win::POINT screen, win::SIZE size)
-{
+win::BOOL CSTKRibbonPopupWnd::Open(win::CWnd* owner, win::POINT screen, win::SIZE size) {
     m_size = size;
     m_owner = owner ? owner->GetSafeHwnd() : nullptr;
     SetOwnerSite(owner);
@@ -41,8 +38,7 @@ win::BOOL CSTKRibbonPopupWnd::Open(win::CWnd* owner, win::POINT screen, win::SIZ
     return opened;
 }
 
-void CSTKRibbonPopupWnd::Close()
-{
+void CSTKRibbonPopupWnd::Close() {
     if (m_owner) {
         CSTKMouseManager::Instance().DisallowWindow(m_owner);
         m_owner = nullptr;
@@ -55,8 +51,7 @@ void CSTKRibbonPopupWnd::Close()
     InternalRelease();
 }
 
-CSTKControl* CSTKRibbonPopupWnd::AddCopy(const CSTKControl* source, const STKRibbonControlPtr& ribbonControl)
-{
+CSTKControl* CSTKRibbonPopupWnd::AddCopy(const CSTKControl* source, const STKRibbonControlPtr& ribbonControl) {
     if (!ribbonControl)
         return nullptr;
     CSTKControl* copy = source ? GetControls()->AddClone(source)
@@ -68,15 +63,13 @@ CSTKControl* CSTKRibbonPopupWnd::AddCopy(const CSTKControl* source, const STKRib
     return copy;
 }
 
-void CSTKRibbonPopupWnd::SyncCopies()
-{
+void CSTKRibbonPopupWnd::SyncCopies() {
     for (const auto& [copy, ribbonControl] : m_copies)
         if (copy->GetControls() == GetControls())
             RibbonApplyToBarControl(*ribbonControl, *copy);
 }
 
-void CSTKRibbonPopupWnd::DrawCopies(win::CDC* dc, CSTKPaintManager* paintManager)
-{
+void CSTKRibbonPopupWnd::DrawCopies(win::CDC* dc, CSTKPaintManager* paintManager) {
     for (const auto& [copy, ribbonControl] : m_copies) {
         if (copy->GetControls() != GetControls() || !copy->IsVisible())
             continue;
@@ -87,31 +80,27 @@ void CSTKRibbonPopupWnd::DrawCopies(win::CDC* dc, CSTKPaintManager* paintManager
     }
 }
 
-STKRibbonControlPtr CSTKRibbonPopupWnd::RibbonControlOf(const CSTKControl* copy) const
-{
+STKRibbonControlPtr CSTKRibbonPopupWnd::RibbonControlOf(const CSTKControl* copy) const {
     for (const auto& [control, ribbonControl] : m_copies)
         if (control == copy && control->GetControls() == GetControls())
             return ribbonControl;
     return nullptr;
 }
 
-STKRibbonControlPtr CSTKRibbonPopupWnd::RibbonControlAt(int x, int y) const
-{
+STKRibbonControlPtr CSTKRibbonPopupWnd::RibbonControlAt(int x, int y) const {
     return RibbonControlOf(GetControls()->HitTest(win::POINT{x, y}));
 }
 
 win::SIZE CSTKRibbonPopupWnd::CalcDynamicLayout(int, win::DWORD) { return m_size; }
 
-void CSTKRibbonPopupWnd::DrawCommandBar(win::CDC* dc, const win::RECT&)
-{
+void CSTKRibbonPopupWnd::DrawCommandBar(win::CDC* dc, const win::RECT&) {
     const win::RECT all{0, 0, m_size.cx, m_size.cy};
     dc->FillSolidRect(&all, win::RGB(255, 255, 255));
     if (m_draw)
         m_draw(dc, m_size, *this);
 }
 
-int CSTKRibbonPopupWnd::OnHookKeyDown(win::UINT key, win::LPARAM keyData)
-{
+int CSTKRibbonPopupWnd::OnHookKeyDown(win::UINT key, win::LPARAM keyData) {
     if (!m_owner || !win::IsWindow(m_owner))
         return CSTKPopupBar::OnHookKeyDown(key, keyData);
     // The ribbon may close (and release) this popup while it handles the key.
@@ -121,8 +110,7 @@ int CSTKRibbonPopupWnd::OnHookKeyDown(win::UINT key, win::LPARAM keyData)
     return 1;
 }
 
-win::LRESULT CSTKRibbonPopupWnd::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
-{
+win::LRESULT CSTKRibbonPopupWnd::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     // Ending the tracking as the window goes (its owner frame closing with
     // the popup open) tells the ribbon, which lets go of the popup: the
     // popup holds itself until its handling of the message is over.
@@ -132,8 +120,7 @@ win::LRESULT CSTKRibbonPopupWnd::WindowProc(win::UINT message, win::WPARAM wPara
     return result;
 }
 
-win::LRESULT CSTKRibbonPopupWnd::handleMessage(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
-{
+win::LRESULT CSTKRibbonPopupWnd::handleMessage(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     switch (message) {
     case win::WM_LBUTTONDOWN:
         if (m_click && m_click(win::GET_X_LPARAM(lParam), win::GET_Y_LPARAM(lParam), *this)) {
@@ -149,14 +136,12 @@ win::LRESULT CSTKRibbonPopupWnd::handleMessage(win::UINT message, win::WPARAM wP
     case win::WM_RBUTTONUP:
         // The popup's clicks are judged on the press.
         return 0;
-    default:
-        break;
+    default: break;
     }
     return CSTKPopupBar::WindowProc(message, wParam, lParam);
 }
 
-void STKRibbonPopupRelease::operator()(CSTKRibbonPopupWnd* popup) const
-{
+void STKRibbonPopupRelease::operator()(CSTKRibbonPopupWnd* popup) const {
     if (!popup)
         return;
     popup->Close();

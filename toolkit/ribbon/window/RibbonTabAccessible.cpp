@@ -8,33 +8,29 @@ namespace VNT {
 using namespace win;
 
 BEGIN_INTERFACE_MAP(CSTKRibbonTabAccessible, CCmdTarget)
-INTERFACE_PART(CSTKRibbonTabAccessible, IID_IAccessible, Accessible)
+    INTERFACE_PART(CSTKRibbonTabAccessible, IID_IAccessible, Accessible)
 END_INTERFACE_MAP()
 
-CSTKRibbonTab* CSTKRibbonTabAccessible::tabOf(VARIANT child) const
-{
+CSTKRibbonTab* CSTKRibbonTabAccessible::tabOf(VARIANT child) const {
     const long index = GetChildIndex(&child);
     if (index < 1 || index > m_bar.GetTabCount())
         return nullptr;
     return m_bar.GetTab(static_cast<int>(index - 1));
 }
 
-POINT CSTKRibbonTabAccessible::origin() const
-{
+POINT CSTKRibbonTabAccessible::origin() const {
     POINT at{0, 0};
     if (window)
         ClientToScreen(window, &at);
     return at;
 }
 
-void CSTKRibbonTabAccessible::NotifyFocus()
-{
+void CSTKRibbonTabAccessible::NotifyFocus() {
     if (m_bar.GetSelectedIndex() >= 0)
         AccessibleNotifyWinEvent(EVENT_OBJECT_FOCUS, window, kRibbonIdTabControl, m_bar.GetSelectedIndex() + 1);
 }
 
-HRESULT CSTKRibbonTabAccessible::get_accParent(IUnknown** parent)
-{
+HRESULT CSTKRibbonTabAccessible::get_accParent(IUnknown** parent) {
     if (!parent)
         return E_POINTER;
     *parent = nullptr;
@@ -44,16 +40,14 @@ HRESULT CSTKRibbonTabAccessible::get_accParent(IUnknown** parent)
                                       reinterpret_cast<void**>(parent));
 }
 
-HRESULT CSTKRibbonTabAccessible::get_accChildCount(long* count)
-{
+HRESULT CSTKRibbonTabAccessible::get_accChildCount(long* count) {
     if (!count)
         return E_POINTER;
     *count = m_bar.GetTabCount();
     return S_OK;
 }
 
-HRESULT CSTKRibbonTabAccessible::get_accChild(VARIANT child, IUnknown** object)
-{
+HRESULT CSTKRibbonTabAccessible::get_accChild(VARIANT child, IUnknown** object) {
     if (!object)
         return E_POINTER;
     *object = nullptr;
@@ -61,8 +55,7 @@ HRESULT CSTKRibbonTabAccessible::get_accChild(VARIANT child, IUnknown** object)
     return tabOf(child) ? S_FALSE : E_INVALIDARG;
 }
 
-HRESULT CSTKRibbonTabAccessible::get_accName(VARIANT child, BSTR* name)
-{
+HRESULT CSTKRibbonTabAccessible::get_accName(VARIANT child, BSTR* name) {
     if (GetChildIndex(&child) == CHILDID_SELF)
         return AnswerText("Ribbon Tabs", name);
     const CSTKRibbonTab* tab = tabOf(child);
@@ -73,8 +66,7 @@ HRESULT CSTKRibbonTabAccessible::get_accName(VARIANT child, BSTR* name)
     return AnswerText(caption.GetString(), name);
 }
 
-HRESULT CSTKRibbonTabAccessible::get_accRole(VARIANT child, VARIANT* role)
-{
+HRESULT CSTKRibbonTabAccessible::get_accRole(VARIANT child, VARIANT* role) {
     if (GetChildIndex(&child) == CHILDID_SELF)
         return AnswerLong(kRibbonRolePageTabList, role);
     if (!tabOf(child))
@@ -82,8 +74,7 @@ HRESULT CSTKRibbonTabAccessible::get_accRole(VARIANT child, VARIANT* role)
     return AnswerLong(kRibbonRolePageTab, role);
 }
 
-HRESULT CSTKRibbonTabAccessible::get_accState(VARIANT child, VARIANT* state)
-{
+HRESULT CSTKRibbonTabAccessible::get_accState(VARIANT child, VARIANT* state) {
     if (GetChildIndex(&child) == CHILDID_SELF) {
         const bool shown = m_bar.IsRibbonVisible() && m_bar.tabsVisible && (!window || IsWindowVisible(window));
         return AnswerLong(STATE_SYSTEM_FOCUSABLE | (shown ? 0 : STATE_SYSTEM_INVISIBLE), state);
@@ -99,21 +90,18 @@ HRESULT CSTKRibbonTabAccessible::get_accState(VARIANT child, VARIANT* state)
     return AnswerLong(bits, state);
 }
 
-HRESULT CSTKRibbonTabAccessible::get_accFocus(VARIANT* child)
-{
+HRESULT CSTKRibbonTabAccessible::get_accFocus(VARIANT* child) {
     const int selected = m_bar.GetSelectedIndex();
     return AnswerLong(selected >= 0 ? selected + 1 : CHILDID_SELF, child);
 }
 
-HRESULT CSTKRibbonTabAccessible::get_accDefaultAction(VARIANT child, BSTR* action)
-{
+HRESULT CSTKRibbonTabAccessible::get_accDefaultAction(VARIANT child, BSTR* action) {
     if (!tabOf(child))
         return E_INVALIDARG;
     return AnswerText("Switch", action);
 }
 
-HRESULT CSTKRibbonTabAccessible::accLocation(long* left, long* top, long* width, long* height, VARIANT child)
-{
+HRESULT CSTKRibbonTabAccessible::accLocation(long* left, long* top, long* width, long* height, VARIANT child) {
     if (!left || !top || !width || !height)
         return E_POINTER;
     *left = *top = *width = *height = 0;
@@ -130,8 +118,7 @@ HRESULT CSTKRibbonTabAccessible::accLocation(long* left, long* top, long* width,
     return S_OK;
 }
 
-HRESULT CSTKRibbonTabAccessible::accHitTest(long x, long y, VARIANT* child)
-{
+HRESULT CSTKRibbonTabAccessible::accHitTest(long x, long y, VARIANT* child) {
     if (!child)
         return E_POINTER;
     const POINT at = origin();
@@ -148,8 +135,7 @@ HRESULT CSTKRibbonTabAccessible::accHitTest(long x, long y, VARIANT* child)
     return S_FALSE;
 }
 
-HRESULT CSTKRibbonTabAccessible::accDoDefaultAction(VARIANT child)
-{
+HRESULT CSTKRibbonTabAccessible::accDoDefaultAction(VARIANT child) {
     CSTKRibbonTab* tab = tabOf(child);
     if (!tab)
         return E_INVALIDARG;

@@ -39,8 +39,7 @@ constexpr int kRibbonWndMenuWidth = 260;
 constexpr unsigned kRibbonWndRunQuickAccess = 0x8000;
 
 // The visible rows of a menu, top to bottom.
-std::vector<const STKRibbonMenuItem*> ribbonMenuRows(const std::vector<STKRibbonMenuItem>& items)
-{
+std::vector<const STKRibbonMenuItem*> ribbonMenuRows(const std::vector<STKRibbonMenuItem>& items) {
     std::vector<const STKRibbonMenuItem*> rows;
     for (const STKRibbonMenuItem& item : items)
         if (item.visible)
@@ -51,8 +50,7 @@ std::vector<const STKRibbonMenuItem*> ribbonMenuRows(const std::vector<STKRibbon
 // The row a key moves a menu's selection to among the visible rows that can
 // run (Up and Shift+Tab back, Down and Tab on, wrapping); -1 for other keys
 // or when no row can run.
-int ribbonMenuStep(const std::vector<const STKRibbonMenuItem*>& rows, int selected, int key, bool shift)
-{
+int ribbonMenuStep(const std::vector<const STKRibbonMenuItem*>& rows, int selected, int key, bool shift) {
     const bool back = key == kRibbonKeyUp || (key == kRibbonKeyTab && shift);
     if (!back && key != kRibbonKeyDown && key != kRibbonKeyTab)
         return -1;
@@ -74,37 +72,33 @@ struct RibbonWndMenu {
 
 // The ribbon's form of a command-bar control dragged onto it; none for a
 // control that hosts a window of its own, which has no ribbon form.
-std::unique_ptr<CSTKRibbonControl> ribbonControlOf(const CSTKControl* control)
-{
+std::unique_ptr<CSTKRibbonControl> ribbonControlOf(const CSTKControl* control) {
     if (!control || control->GetType() == stkControlCustom || control->GetType() == stkControlError)
         return nullptr;
     int type = control->GetType();
     if (type == stkControlPopup || type == stkControlButtonPopup || type == stkControlSplitButtonPopup)
         type = stkRibbonPopup;
-    auto copy = std::make_unique<CSTKRibbonControl>(control->GetID(), std::string(control->GetCaption().GetString()),
-                                                    type);
+    auto copy =
+        std::make_unique<CSTKRibbonControl>(control->GetID(), std::string(control->GetCaption().GetString()), type);
     copy->tooltip = control->GetTooltip().GetString();
     return copy;
 }
 
 }  // namespace
 
-void CSTKRibbonFrameIntegration::RequestRecalc()
-{
+void CSTKRibbonFrameIntegration::RequestRecalc() {
     CSTKFrameIntegration::RequestRecalc();
     if (m_frame)
         win::PostMessage(m_frame, kRecalcMessage, 0, 0);
 }
 
-void CSTKRibbonFrameIntegration::PostSysCommand(int command, win::POINT screen)
-{
+void CSTKRibbonFrameIntegration::PostSysCommand(int command, win::POINT screen) {
     if (m_frame)
         win::PostMessage(m_frame, kRibbonScSysCommand, static_cast<win::WPARAM>(command),
                          static_cast<win::LPARAM>((screen.y & 0xFFFF) << 16 | (screen.x & 0xFFFF)));
 }
 
-CSTKRibbonWnd::CSTKRibbonWnd(CSTKRibbonBar& bar, STKPaintThemes::CSTKRibbonTheme& theme) : m_bar(bar), m_theme(theme)
-{
+CSTKRibbonWnd::CSTKRibbonWnd(CSTKRibbonBar& bar, STKPaintThemes::CSTKRibbonTheme& theme) : m_bar(bar), m_theme(theme) {
     // A bar of the ribbon type: no gripper, no expand button, not
     // customisable as a tool bar, and neither dragged nor floated away
     // from the top.
@@ -151,8 +145,7 @@ CSTKRibbonWnd::CSTKRibbonWnd(CSTKRibbonBar& bar, STKPaintThemes::CSTKRibbonTheme
     }
 }
 
-CSTKRibbonWnd::~CSTKRibbonWnd()
-{
+CSTKRibbonWnd::~CSTKRibbonWnd() {
     // The bar outlives the window: it makes its tabs' tips itself again.
     m_bar.tabRowTips = nullptr;
     // Whoever still holds one of the window's own controls (an
@@ -169,8 +162,7 @@ CSTKRibbonWnd::~CSTKRibbonWnd()
     }
 }
 
-void CSTKRibbonWnd::bindGroupButton(CSTKControl* control)
-{
+void CSTKRibbonWnd::bindGroupButton(CSTKControl* control) {
     if (auto* option = dynamic_cast<CSTKRibbonGroupOption*>(control)) {
         // The option button's ribbon control counts the run; the command
         // bars then send the group's id to the frame.
@@ -190,8 +182,7 @@ void CSTKRibbonWnd::bindGroupButton(CSTKControl* control)
     }
 }
 
-void CSTKRibbonWnd::pressScroll(bool towardStart)
-{
+void CSTKRibbonWnd::pressScroll(bool towardStart) {
     m_scrolling = towardStart ? 1 : 2;
     m_bar.ScrollGroups(towardStart);
     m_repeating = false;
@@ -202,8 +193,7 @@ void CSTKRibbonWnd::pressScroll(bool towardStart)
     win::SetCapture(m_hWnd);
 }
 
-void CSTKRibbonWnd::syncBarControls()
-{
+void CSTKRibbonWnd::syncBarControls() {
     const STKRibbonBarFixedControls fixed{m_tabControl, m_scrollLeft, m_scrollRight};
     if (m_barControls->Sync(m_bar, fixed)) {
         // The customisation changed a control's group start or style: the
@@ -223,19 +213,16 @@ void CSTKRibbonWnd::syncBarControls()
     }
 }
 
-const CSTKControl* CSTKRibbonWnd::ownBarControl(const CSTKRibbonControl& control) const
-{
+const CSTKControl* CSTKRibbonWnd::ownBarControl(const CSTKRibbonControl& control) const {
     return m_barControls->RibbonControlOf(control.barControl).get() == &control ? control.barControl : nullptr;
 }
 
-win::BOOL CSTKRibbonWnd::CreateRibbon(win::HWND frame)
-{
+win::BOOL CSTKRibbonWnd::CreateRibbon(win::HWND frame) {
     const char* cls = win::AfxRegisterWndClass(win::CS_DBLCLKS);
     return CreateEx(0, cls, "Ribbon", win::WS_CHILD | win::WS_VISIBLE, 0, 0, 0, 0, frame, nullptr);
 }
 
-win::BOOL CSTKRibbonWnd::DockInCommandBars(CSTKCommandBars* commandBars, const win::CString& title, int id)
-{
+win::BOOL CSTKRibbonWnd::DockInCommandBars(CSTKCommandBars* commandBars, const win::CString& title, int id) {
     if (!commandBars) {
         InternalRelease();
         return win::FALSE;
@@ -252,12 +239,11 @@ win::BOOL CSTKRibbonWnd::DockInCommandBars(CSTKCommandBars* commandBars, const w
 }
 
 int CSTKRibbonWnd::OnHookMessage(win::HWND hwnd, win::UINT message, win::WPARAM& wParam, win::LPARAM& lParam,
-                                 win::LRESULT& result)
-{
-    if (message == win::WM_SYSCOMMAND && hwnd == frameWindow() && (wParam & 0xFFF0) == win::SC_KEYMENU &&
-        m_hWnd && IsVisible() && !IsCustomizeMode() && !m_popup) {
-        const int key = lParam == 0 ? kRibbonKeyAlt
-                                    : std::toupper(static_cast<unsigned char>(static_cast<char>(lParam & 0xFF)));
+                                 win::LRESULT& result) {
+    if (message == win::WM_SYSCOMMAND && hwnd == frameWindow() && (wParam & 0xFFF0) == win::SC_KEYMENU && m_hWnd &&
+        IsVisible() && !IsCustomizeMode() && !m_popup) {
+        const int key =
+            lParam == 0 ? kRibbonKeyAlt : std::toupper(static_cast<unsigned char>(static_cast<char>(lParam & 0xFF)));
         InternalAddRef();
         const bool used = onKey(key, true);
         if (used) {
@@ -282,8 +268,7 @@ int CSTKRibbonWnd::OnHookMessage(win::HWND hwnd, win::UINT message, win::WPARAM&
     return CSTKMenuBar::OnHookMessage(hwnd, message, wParam, lParam, result);
 }
 
-void CSTKRibbonWnd::restoreFocus()
-{
+void CSTKRibbonWnd::restoreFocus() {
     if (!m_focusBefore || m_bar.IsTracking() || GetPopup())
         return;
     const win::HWND back = m_focusBefore;
@@ -292,14 +277,12 @@ void CSTKRibbonWnd::restoreFocus()
         win::SetFocus(back);
 }
 
-win::BOOL CSTKRibbonWnd::ResetToolBar(win::BOOL ask)
-{
+win::BOOL CSTKRibbonWnd::ResetToolBar(win::BOOL ask) {
     (void)ask;
     return win::FALSE;
 }
 
-int CSTKRibbonWnd::RecalcLayout(int frameWidth, int frameHeight)
-{
+int CSTKRibbonWnd::RecalcLayout(int frameWidth, int frameHeight) {
     m_bar.frameHeight = frameHeight;
     if (GetDockBar()) {
         // The dock row measures the ribbon again and moves its window.
@@ -316,8 +299,7 @@ int CSTKRibbonWnd::RecalcLayout(int frameWidth, int frameHeight)
     return height;
 }
 
-win::HWND CSTKRibbonWnd::frameWindow() const
-{
+win::HWND CSTKRibbonWnd::frameWindow() const {
     if (!m_hWnd)
         return nullptr;
     // Docked, the ribbon's parent is the dock bar; the frame is the site.
@@ -328,8 +310,7 @@ win::HWND CSTKRibbonWnd::frameWindow() const
     return win::GetParent(m_hWnd);
 }
 
-int CSTKRibbonWnd::siteClientHeight() const
-{
+int CSTKRibbonWnd::siteClientHeight() const {
     const win::HWND frame = frameWindow();
     if (!frame)
         return m_bar.frameHeight;
@@ -338,8 +319,7 @@ int CSTKRibbonWnd::siteClientHeight() const
     return client.bottom - client.top;
 }
 
-win::SIZE CSTKRibbonWnd::CalcDockingLayout(int length, win::DWORD mode, int width)
-{
+win::SIZE CSTKRibbonWnd::CalcDockingLayout(int length, win::DWORD mode, int width) {
     (void)mode, (void)width;
     m_bar.frameHeight = siteClientHeight();
     // Placed at every length asked: the row measures at the length it then
@@ -349,8 +329,7 @@ win::SIZE CSTKRibbonWnd::CalcDockingLayout(int length, win::DWORD mode, int widt
     return win::SIZE{length, height};
 }
 
-void CSTKRibbonWnd::SetVisible(win::BOOL visible)
-{
+void CSTKRibbonWnd::SetVisible(win::BOOL visible) {
     const win::BOOL was = IsVisible();
     CSTKMenuBar::SetVisible(visible);
     // With the frame's caption drawn by the ribbon the frame's non-client
@@ -359,8 +338,7 @@ void CSTKRibbonWnd::SetVisible(win::BOOL visible)
         m_bar.frame->RequestRecalc();
 }
 
-void CSTKRibbonWnd::DrawCommandBar(win::CDC* dc, const win::RECT& clip)
-{
+void CSTKRibbonWnd::DrawCommandBar(win::CDC* dc, const win::RECT& clip) {
     (void)clip;
     // The command-bar controls take the state the command update gave the
     // ribbon's controls since the last layout.
@@ -382,29 +360,25 @@ void CSTKRibbonWnd::DrawCommandBar(win::CDC* dc, const win::RECT& clip)
         DrawDropIndicator(dc);
 }
 
-int CSTKRibbonWnd::OnCustomizeDragEnter(CSTKControl* dragged, win::POINT point, int effect)
-{
+int CSTKRibbonWnd::OnCustomizeDragEnter(CSTKControl* dragged, win::POINT point, int effect) {
     return OnCustomizeDragOver(dragged, point, effect);
 }
 
-void CSTKRibbonWnd::OnCustomizeDragLeave()
-{
+void CSTKRibbonWnd::OnCustomizeDragLeave() {
     if (RectEmpty(m_rcMarker))
         return;
     m_rcMarker = win::RECT{0, 0, 0, 0};
     redraw();
 }
 
-std::shared_ptr<CSTKRibbonControl> CSTKRibbonWnd::droppedControl(const CSTKControl* dragged) const
-{
+std::shared_ptr<CSTKRibbonControl> CSTKRibbonWnd::droppedControl(const CSTKControl* dragged) const {
     // One of the ribbon's own controls comes with its ribbon form.
     if (const STKRibbonControlPtr own = m_barControls->RibbonControlOf(dragged))
         return own->Clone();
     return ribbonControlOf(dragged);
 }
 
-int CSTKRibbonWnd::OnCustomizeDragOver(CSTKControl* dragged, win::POINT point, int effect)
-{
+int CSTKRibbonWnd::OnCustomizeDragOver(CSTKControl* dragged, win::POINT point, int effect) {
     const std::shared_ptr<CSTKRibbonControl> control = droppedControl(dragged);
     STKRibbonDropPlace place;
     const bool found = control && m_bar.FindCustomizeDropPlace(point.x, point.y, &place) &&
@@ -418,8 +392,7 @@ int CSTKRibbonWnd::OnCustomizeDragOver(CSTKControl* dragged, win::POINT point, i
     return found ? effect : kDropNone;
 }
 
-int CSTKRibbonWnd::OnCustomizeDrop(CSTKControl* dragged, int effect, win::POINT point, win::POINT start)
-{
+int CSTKRibbonWnd::OnCustomizeDrop(CSTKControl* dragged, int effect, win::POINT point, win::POINT start) {
     OnCustomizeDragLeave();
     const std::shared_ptr<CSTKRibbonControl> control = droppedControl(dragged);
     STKRibbonDropPlace place;
@@ -434,7 +407,8 @@ int CSTKRibbonWnd::OnCustomizeDrop(CSTKControl* dragged, int effect, win::POINT 
         const int index = static_cast<int>(std::find(controls.begin(), controls.end(), own) - controls.begin());
         if (place.index == index || place.index == index + 1) {
             constexpr int kRibbonDragThreshold = 4;
-            if (std::abs(point.x - start.x) > kRibbonDragThreshold || std::abs(point.y - start.y) > kRibbonDragThreshold) {
+            if (std::abs(point.x - start.x) > kRibbonDragThreshold ||
+                std::abs(point.y - start.y) > kRibbonDragThreshold) {
                 own->beginGroup = place.index == index + 1 && index > 0;
                 m_bar.Invalidate();
                 RecalcLayout(m_bar.GetWidth(), m_bar.frameHeight);
@@ -454,14 +428,12 @@ int CSTKRibbonWnd::OnCustomizeDrop(CSTKControl* dragged, int effect, win::POINT 
     return effect;
 }
 
-void CSTKRibbonWnd::redraw()
-{
+void CSTKRibbonWnd::redraw() {
     if (m_hWnd)
         win::InvalidateRect(m_hWnd, nullptr, win::FALSE);
 }
 
-void CSTKRibbonWnd::ClosePopup()
-{
+void CSTKRibbonWnd::ClosePopup() {
     // Taken out first: destroying the window dispatches messages that may
     // reach this window again.
     STKRibbonPopupPtr popup = std::move(m_popup);
@@ -480,8 +452,7 @@ void CSTKRibbonWnd::ClosePopup()
 }
 
 void CSTKRibbonWnd::openPopup(const win::RECT& below, win::SIZE size, CSTKRibbonPopupWnd::DrawHandler draw,
-                              CSTKRibbonPopupWnd::ClickHandler click, std::shared_ptr<void> keep)
-{
+                              CSTKRibbonPopupWnd::ClickHandler click, std::shared_ptr<void> keep) {
     m_popup.reset();
     m_groupPopupShown = nullptr;
     m_tabPopupShown = nullptr;
@@ -497,14 +468,12 @@ void CSTKRibbonWnd::openPopup(const win::RECT& below, win::SIZE size, CSTKRibbon
         m_popup = std::move(popup);
 }
 
-void CSTKRibbonWnd::openGroupPopup(const CSTKRibbonControl& button)
-{
+void CSTKRibbonWnd::openGroupPopup(const CSTKRibbonControl& button) {
     if (button.group && m_bar.OpenGroupPopup(button.group, false))
         syncGroupPopup();
 }
 
-void CSTKRibbonWnd::syncGroupPopup()
-{
+void CSTKRibbonWnd::syncGroupPopup() {
     CSTKRibbonTab* tabPopup = m_bar.GetTabPopup();
     if (!m_bar.GetGroupPopup()) {
         if (tabPopup && (!m_popup || m_tabPopupShown != tabPopup)) {
@@ -545,9 +514,9 @@ void CSTKRibbonWnd::syncGroupPopup()
         button->rect, popup->GetSize(),
         [popup, theme, bar](win::CDC* dc, win::SIZE, CSTKRibbonPopupWnd& wnd) {
             wnd.SyncCopies();
-            theme->DrawGroupPopup(dc, *popup,
-                                  bar->keyboardTipWindows ? std::vector<STKRibbonKeyboardTip>{} : bar->GetKeyboardTips(),
-                                  [&wnd, theme](win::CDC* controlsDc) { wnd.DrawCopies(controlsDc, theme); });
+            theme->DrawGroupPopup(
+                dc, *popup, bar->keyboardTipWindows ? std::vector<STKRibbonKeyboardTip>{} : bar->GetKeyboardTips(),
+                [&wnd, theme](win::CDC* controlsDc) { wnd.DrawCopies(controlsDc, theme); });
         },
         [popup](int x, int y, CSTKRibbonPopupWnd& wnd) {
             if (const STKRibbonControlPtr control = wnd.RibbonControlAt(x, y)) {
@@ -569,8 +538,7 @@ void CSTKRibbonWnd::syncGroupPopup()
         m_popup->AddCopy(i < sources.size() ? ownBarControl(*sources[i]) : nullptr, shown[i]);
 }
 
-void CSTKRibbonWnd::openTabPopup()
-{
+void CSTKRibbonWnd::openTabPopup() {
     CSTKRibbonTab* tab = m_bar.GetTabPopup();
     if (!tab)
         return;
@@ -619,8 +587,7 @@ void CSTKRibbonWnd::openTabPopup()
     m_popup->SyncCopies();
 }
 
-void CSTKRibbonWnd::openSystemPopup(const CSTKRibbonControl& button)
-{
+void CSTKRibbonWnd::openSystemPopup(const CSTKRibbonControl& button) {
     if (!m_systemPopup)
         return;
     CSTKRibbonSystemPopup* popup = m_systemPopup;
@@ -678,8 +645,7 @@ void CSTKRibbonWnd::openSystemPopup(const CSTKRibbonControl& button)
         };
 }
 
-void CSTKRibbonWnd::openMenu(const win::RECT& below, std::vector<STKRibbonMenuItem> items)
-{
+void CSTKRibbonWnd::openMenu(const win::RECT& below, std::vector<STKRibbonMenuItem> items) {
     auto menu = std::make_shared<RibbonWndMenu>();
     menu->items = std::move(items);
     const int rows = static_cast<int>(ribbonMenuRows(menu->items).size());
@@ -720,8 +686,7 @@ void CSTKRibbonWnd::openMenu(const win::RECT& below, std::vector<STKRibbonMenuIt
                 wnd.GetControls()->GetAt(i)->SetSelectedState(i == menu->selected ? 1 : 0);
             wnd.DrawCopies(dc);
         },
-        [run](int, int y, CSTKRibbonPopupWnd&) { return y >= 2 && run((y - 2) / kRibbonWndMenuRow); },
-        menu);
+        [run](int, int y, CSTKRibbonPopupWnd&) { return y >= 2 && run((y - 2) / kRibbonWndMenuRow); }, menu);
     if (m_popup)
         m_popup->keys = [menu, run](int key, bool shift) {
             if (key == kRibbonKeyReturn || key == kRibbonKeySpace)
@@ -733,8 +698,7 @@ void CSTKRibbonWnd::openMenu(const win::RECT& below, std::vector<STKRibbonMenuIt
         };
 }
 
-void CSTKRibbonWnd::syncTipWindows()
-{
+void CSTKRibbonWnd::syncTipWindows() {
     const bool use = m_commandBars && m_commandBars->GetOptions().bShowKeyboardTips && m_hWnd;
     m_bar.keyboardTipWindows = use;
     const std::vector<STKRibbonKeyboardTip>& tips = m_bar.GetKeyboardTips();
@@ -792,8 +756,7 @@ void CSTKRibbonWnd::syncTipWindows()
     redraw();
 }
 
-win::INT_PTR CSTKRibbonWnd::OnToolHitTest(win::CPoint point, void* toolInfo) const
-{
+win::INT_PTR CSTKRibbonWnd::OnToolHitTest(win::CPoint point, void* toolInfo) const {
     // The control under the point answers for its own tool, as the command
     // bars ask; the tab control answers for its whole row, so beside the
     // tabs there is no tip (not the control's own caption).
@@ -810,14 +773,12 @@ win::INT_PTR CSTKRibbonWnd::OnToolHitTest(win::CPoint point, void* toolInfo) con
     return static_cast<win::INT_PTR>(id);
 }
 
-void CSTKRibbonWnd::OnHotLost()
-{
+void CSTKRibbonWnd::OnHotLost() {
     if (!m_bar.IsTracking())
         CSTKMenuBar::OnHotLost();
 }
 
-void CSTKRibbonWnd::syncSelection()
-{
+void CSTKRibbonWnd::syncSelection() {
     CSTKControl* wanted = nullptr;
     if (m_bar.IsTabRowFocused())
         wanted = m_tabControl;
@@ -836,8 +797,7 @@ void CSTKRibbonWnd::syncSelection()
     SetSelected(wanted ? wanted->GetIndex() : -1, kind);
 }
 
-void CSTKRibbonWnd::UpdateCommandUI()
-{
+void CSTKRibbonWnd::UpdateCommandUI() {
     const STKRibbonCommandUpdate options = RibbonCommandUpdateOptions(m_commandBars);
     bool relayout = options.customize != m_bar.customizeMode;
     m_bar.customizeMode = options.customize;
@@ -851,8 +811,7 @@ void CSTKRibbonWnd::UpdateCommandUI()
         redraw();
 }
 
-bool CSTKRibbonWnd::onKey(int key, bool systemKey)
-{
+bool CSTKRibbonWnd::onKey(int key, bool systemKey) {
     // A popup that a click has already closed goes first, so that no key
     // acts on it or opens it again.
     if (m_popup && m_popup->closeRequested)
@@ -899,8 +858,7 @@ bool CSTKRibbonWnd::onKey(int key, bool systemKey)
     return false;
 }
 
-bool CSTKRibbonWnd::openFor(CSTKRibbonControl* control)
-{
+bool CSTKRibbonWnd::openFor(CSTKRibbonControl* control) {
     if (!control)
         return false;
     if (control == m_bar.GetSystemButton()) {
@@ -955,8 +913,7 @@ bool CSTKRibbonWnd::openFor(CSTKRibbonControl* control)
     return false;
 }
 
-win::LRESULT CSTKRibbonWnd::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
-{
+win::LRESULT CSTKRibbonWnd::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     if (message == win::WM_GETOBJECT && static_cast<long>(static_cast<std::int32_t>(lParam)) == kRibbonIdTabControl)
         return m_tabAccessible.LresultFromObject(IID_IAccessible, wParam, m_tabAccessible.GetAccessibleFace());
     if (message == win::WM_CREATE)
@@ -977,26 +934,21 @@ win::LRESULT CSTKRibbonWnd::WindowProc(win::UINT message, win::WPARAM wParam, wi
     case win::WM_LBUTTONDOWN:
     case win::WM_RBUTTONUP:
     case win::WM_MOUSEWHEEL:
-    case win::WM_SIZE:
-        syncTipWindows();
-        break;
+    case win::WM_SIZE: syncTipWindows(); break;
     case win::WM_DESTROY:
         m_tipWindows.clear();
         m_tipWindowsShown.clear();
         break;
-    default:
-        break;
+    default: break;
     }
-    if (m_tabAccessible.window &&
-        (m_bar.GetSelectedIndex() != selected || (m_bar.IsTabRowFocused() && !focused)))
+    if (m_tabAccessible.window && (m_bar.GetSelectedIndex() != selected || (m_bar.IsTabRowFocused() && !focused)))
         m_tabAccessible.NotifyFocus();
     if (message == win::WM_KEYDOWN || message == win::WM_SYSKEYDOWN || message == win::WM_LBUTTONDOWN)
         restoreFocus();
     return result;
 }
 
-void CSTKRibbonWnd::onPaint()
-{
+void CSTKRibbonWnd::onPaint() {
     win::PAINTSTRUCT ps;
     const win::HDC hdc = win::BeginPaint(m_hWnd, &ps);
     win::CDC dc;
@@ -1006,15 +958,14 @@ void CSTKRibbonWnd::onPaint()
     win::EndPaint(m_hWnd, &ps);
 }
 
-bool CSTKRibbonWnd::customizePress(int x, int y)
-{
+bool CSTKRibbonWnd::customizePress(int x, int y) {
     if (!IsCustomizeMode() || m_popup)
         return false;
     // A group's control is dragged as the command-bar control it is
     // (the quick-access controls are not customised by dragging).
     CSTKRibbonControl* hit = m_bar.HitTestControl(x, y);
-    const bool groupControl = hit && hit->group && hit != hit->group->popupButton.get() &&
-                              hit != hit->group->optionButton.get();
+    const bool groupControl =
+        hit && hit->group && hit != hit->group->popupButton.get() && hit != hit->group->optionButton.get();
     CSTKControl* control = groupControl ? hit->barControl : nullptr;
     if (control && m_barControls->RibbonControlOf(control).get() == hit) {
         control->InternalAddRef();
@@ -1026,8 +977,7 @@ bool CSTKRibbonWnd::customizePress(int x, int y)
     return false;
 }
 
-bool CSTKRibbonWnd::closePopupOnPress(int x, int y)
-{
+bool CSTKRibbonWnd::closePopupOnPress(int x, int y) {
     if (!m_popup)
         return false;
     // A click on the ribbon closes the open popup; a click on the
@@ -1038,8 +988,7 @@ bool CSTKRibbonWnd::closePopupOnPress(int x, int y)
     return wasOpen && hit && (hit == m_bar.GetSystemButton() || (hit->group && hit == hit->group->popupButton.get()));
 }
 
-bool CSTKRibbonWnd::pressBarControl(int x, int y)
-{
+bool CSTKRibbonWnd::pressBarControl(int x, int y) {
     CSTKControl* own = m_barControls->HitTest(win::POINT{x, y});
     if (!own || m_bar.CaptionHitTest(x, y))
         return false;
@@ -1065,8 +1014,7 @@ bool CSTKRibbonWnd::pressBarControl(int x, int y)
     return false;
 }
 
-void CSTKRibbonWnd::onLButtonDown(int x, int y)
-{
+void CSTKRibbonWnd::onLButtonDown(int x, int y) {
     if (customizePress(x, y) || closePopupOnPress(x, y) || pressBarControl(x, y))
         return;
     if (openFor(m_bar.HitTestControl(x, y)))
@@ -1079,8 +1027,7 @@ void CSTKRibbonWnd::onLButtonDown(int x, int y)
     redraw();
 }
 
-bool CSTKRibbonWnd::onTimer(win::WPARAM id)
-{
+bool CSTKRibbonWnd::onTimer(win::WPARAM id) {
     if (id != kScrollTimer)
         return false;
     // Each tick scrolls once more; after the first the ticks come
@@ -1102,8 +1049,7 @@ bool CSTKRibbonWnd::onTimer(win::WPARAM id)
     return true;
 }
 
-void CSTKRibbonWnd::stopScrolling(bool releaseCapture)
-{
+void CSTKRibbonWnd::stopScrolling(bool releaseCapture) {
     if (m_scrolling) {
         win::KillTimer(m_hWnd, kScrollTimer);
         m_scrolling = 0;
@@ -1114,8 +1060,7 @@ void CSTKRibbonWnd::stopScrolling(bool releaseCapture)
 
 // The quick-access menu for the control under the cursor, or for the group
 // whose caption band was clicked.
-void CSTKRibbonWnd::onRButtonUp(int x, int y)
-{
+void CSTKRibbonWnd::onRButtonUp(int x, int y) {
     if (m_popup)
         ClosePopup();
     if (m_bar.CaptionHitTest(x, y) == 2) {
@@ -1143,8 +1088,7 @@ void CSTKRibbonWnd::onRButtonUp(int x, int y)
         openMenu(win::RECT{x, y, x, y}, m_bar.CreateQuickAccessMenu(hit));
 }
 
-void CSTKRibbonWnd::onLButtonDblClk(int x, int y)
-{
+void CSTKRibbonWnd::onLButtonDblClk(int x, int y) {
     win::POINT screen{x, y};
     win::ClientToScreen(m_hWnd, &screen);
     m_bar.OnLButtonDblClk(x, y, screen);
@@ -1153,8 +1097,7 @@ void CSTKRibbonWnd::onLButtonDblClk(int x, int y)
         win::PostMessage(parent, CSTKRibbonFrameIntegration::kRecalcMessage, 0, 0);
 }
 
-void CSTKRibbonWnd::onMouseMove(int x, int y)
-{
+void CSTKRibbonWnd::onMouseMove(int x, int y) {
     // The tab under the mouse turns hot (not while a popup is open or
     // the keyboard tracks).
     if (!m_popup && !m_bar.IsTracking()) {
@@ -1174,8 +1117,7 @@ void CSTKRibbonWnd::onMouseMove(int x, int y)
     }
 }
 
-void CSTKRibbonWnd::onMouseLeave()
-{
+void CSTKRibbonWnd::onMouseLeave() {
     if (m_tabControl->GetHighlightedItem()) {
         m_tabControl->PerformMouseMove(m_hWnd, win::POINT{-1, -1});
         redraw();
@@ -1185,14 +1127,12 @@ void CSTKRibbonWnd::onMouseLeave()
 }
 
 // The tab row's control switches tabs as its arrow keys would.
-void CSTKRibbonWnd::onMouseWheel(win::WPARAM wParam)
-{
+void CSTKRibbonWnd::onMouseWheel(win::WPARAM wParam) {
     if (m_tabControl->OnWheel(m_hWnd, static_cast<short>(win::HIWORD(wParam))))
         redraw();
 }
 
-bool CSTKRibbonWnd::onKeyDown(win::WPARAM key, bool systemKey)
-{
+bool CSTKRibbonWnd::onKeyDown(win::WPARAM key, bool systemKey) {
     if (!onKey(static_cast<int>(key), systemKey))
         return false;
     syncGroupPopup();
@@ -1201,8 +1141,7 @@ bool CSTKRibbonWnd::onKeyDown(win::WPARAM key, bool systemKey)
 }
 
 // Over the caption's sizing edge the frame shows its sizing cursor.
-bool CSTKRibbonWnd::onSetCursor(win::LPARAM lParam)
-{
+bool CSTKRibbonWnd::onSetCursor(win::LPARAM lParam) {
     win::POINT at{0, 0};
     win::GetCursorPos(&at);
     win::ScreenToClient(m_hWnd, &at);
@@ -1218,8 +1157,7 @@ bool CSTKRibbonWnd::onSetCursor(win::LPARAM lParam)
 
 // The popup bar's tracking ended by itself (a press outside it and the
 // ribbon): the ribbon's side closes too.
-bool CSTKRibbonWnd::onPopupClosed(win::LPARAM popup)
-{
+bool CSTKRibbonWnd::onPopupClosed(win::LPARAM popup) {
     if (m_popup && reinterpret_cast<CSTKRibbonPopupWnd*>(popup) == m_popup.get()) {
         ClosePopup();
         return true;
@@ -1230,23 +1168,24 @@ bool CSTKRibbonWnd::onPopupClosed(win::LPARAM popup)
 // Outside customise mode the press ends the keyboard tracking; the
 // quick-access menu opens on the release, and the tool bars' menu never
 // opens over the ribbon.
-void CSTKRibbonWnd::onRButtonDown()
-{
+void CSTKRibbonWnd::onRButtonDown() {
     if (!IsCustomizeMode())
         m_bar.EndTracking();
 }
 
 // One line a message; a case that breaks out of the switch leaves the
 // message to defaultMessage.
-win::LRESULT CSTKRibbonWnd::handleMessage(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
-{
+win::LRESULT CSTKRibbonWnd::handleMessage(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     const int x = win::GET_X_LPARAM(lParam);
     const int y = win::GET_Y_LPARAM(lParam);
     switch (message) {
     case win::WM_ERASEBKGND: return 1;
     case win::WM_PAINT: onPaint(); return 0;
     case win::WM_LBUTTONDOWN: onLButtonDown(x, y); return 0;
-    case win::WM_TIMER: if (onTimer(wParam)) return 0; break;
+    case win::WM_TIMER:
+        if (onTimer(wParam))
+            return 0;
+        break;
     case win::WM_LBUTTONUP: stopScrolling(true); return 0;
     case win::WM_CAPTURECHANGED: stopScrolling(false); return 0;
     case win::WM_RBUTTONUP: onRButtonUp(x, y); return 0;
@@ -1254,27 +1193,36 @@ win::LRESULT CSTKRibbonWnd::handleMessage(win::UINT message, win::WPARAM wParam,
     case win::WM_MOUSEMOVE: onMouseMove(x, y); return 0;
     case win::WM_MOUSELEAVE: onMouseLeave(); return 0;
     case win::WM_MOUSEWHEEL: onMouseWheel(wParam); return 0;
-    case win::WM_SYSKEYDOWN: if (onKeyDown(wParam, true)) return 0; break;
-    case win::WM_KEYDOWN: if (onKeyDown(wParam, false)) return 0; break;
+    case win::WM_SYSKEYDOWN:
+        if (onKeyDown(wParam, true))
+            return 0;
+        break;
+    case win::WM_KEYDOWN:
+        if (onKeyDown(wParam, false))
+            return 0;
+        break;
     case win::WM_IDLEUPDATECMDUI: UpdateCommandUI(); return 0;
-    case win::WM_SETCURSOR: if (onSetCursor(lParam)) return win::TRUE; break;
-    case STKWM_POPUPCLOSED: if (onPopupClosed(lParam)) return 0; break;
+    case win::WM_SETCURSOR:
+        if (onSetCursor(lParam))
+            return win::TRUE;
+        break;
+    case STKWM_POPUPCLOSED:
+        if (onPopupClosed(lParam))
+            return 0;
+        break;
     case win::WM_RBUTTONDOWN: onRButtonDown(); return 0;
     default: break;
     }
     return defaultMessage(message, wParam, lParam);
 }
 
-win::LRESULT CSTKRibbonWnd::defaultMessage(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
-{
+win::LRESULT CSTKRibbonWnd::defaultMessage(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     switch (message) {
     case win::WM_GETOBJECT:
     case win::WM_MOUSEACTIVATE:
     case win::WM_NCACTIVATE:
-    case win::WM_DESTROY:
-        return CSTKMenuBar::WindowProc(message, wParam, lParam);
-    default:
-        return CWnd::WindowProc(message, wParam, lParam);
+    case win::WM_DESTROY: return CSTKMenuBar::WindowProc(message, wParam, lParam);
+    default: return CWnd::WindowProc(message, wParam, lParam);
     }
 }
 

@@ -57,8 +57,7 @@ public:
     CSTKRibbonBarControls* GetRibbonControls() const { return m_barControls; }
     // The tab row (id 9604) and the group-scroll buttons among them.
     CSTKRibbonControlTab* GetTabControl() const { return m_tabControl; }
-    CSTKRibbonControlGroupsScroll* GetScrollButton(bool towardStart) const
-    {
+    CSTKRibbonControlGroupsScroll* GetScrollButton(bool towardStart) const {
         return towardStart ? m_scrollLeft : m_scrollRight;
     }
 
@@ -101,8 +100,7 @@ public:
     void SetSystemPopup(CSTKRibbonSystemPopup* popup) { m_systemPopup = popup; }
     // The open popup (a collapsed group, a minimised ribbon's tab, the
     // system popup, the quick-access overflow or a menu), none when closed.
-    CSTKRibbonPopupWnd* GetPopup() const
-    {
+    CSTKRibbonPopupWnd* GetPopup() const {
         return m_popup && !m_popup->closeRequested && m_popup->GetSafeHwnd() ? m_popup.get() : nullptr;
     }
     void ClosePopup();
@@ -110,13 +108,14 @@ public:
     // update follows (none: the defaults).
     // With their keyboard-tip option on, the command bars' tip windows show
     // the ribbon's keyboard tips.
-    void SetCommandBars(CSTKCommandBars* commandBars)
-    {
+    void SetCommandBars(CSTKCommandBars* commandBars) {
         m_commandBars = commandBars;
         CSTKCommandBar::SetCommandBars(commandBars);
     }
     int GetTipWindowCount() const { return static_cast<int>(m_tipWindows.size()); }
-    CSTKCommandBarKeyboardTip* GetTipWindow(int index) const { return m_tipWindows.at(static_cast<std::size_t>(index)).get(); }
+    CSTKCommandBarKeyboardTip* GetTipWindow(int index) const {
+        return m_tipWindows.at(static_cast<std::size_t>(index)).get();
+    }
     // The idle command update against the frame's command route.
     void UpdateCommandUI();
     // The tab row's accessible object (answered for the tab control's id).

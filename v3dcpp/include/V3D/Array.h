@@ -115,8 +115,7 @@ public:
     void realloc(int oldNum) {
         T* old = data;
         const std::size_t alignment = std::max<std::size_t>(16, alignof(T));
-        T* fresh = static_cast<T*>(
-            System::alignedMalloc(std::size_t(numAllocated) * sizeof(T), alignment));
+        T* fresh = static_cast<T*>(System::alignedMalloc(std::size_t(numAllocated) * sizeof(T), alignment));
         if (fresh == nullptr && numAllocated > 0)
             throw std::bad_alloc();
         const int moved = std::min(oldNum, numAllocated);

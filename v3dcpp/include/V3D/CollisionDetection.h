@@ -19,21 +19,21 @@ public:
     // The time at which point + velocity * time first meets the sphere's
     // surface (its exit when the point starts inside), or +inf with location
     // Vector3::inf() when it never does. A zero velocity never meets it.
-    static float movingPointFixedSphere(const Vector3& point, const Vector3& velocity,
-                                        const Sphere& sphere, Vector3& location, Vector3& normal);
+    static float movingPointFixedSphere(const Vector3& point, const Vector3& velocity, const Sphere& sphere,
+                                        Vector3& location, Vector3& normal);
 
     // True when the point, starting outside the box, enters it moving along
     // velocity; location is the entry point and normal the outward normal
     // of the face entered. A point inside sets inside and answers false
     // without writing location or normal.
-    static bool movingPointFixedBox(const Vector3& point, const Vector3& velocity, const AABox& box,
-                                    Vector3& location, bool& inside, Vector3& normal);
+    static bool movingPointFixedBox(const Vector3& point, const Vector3& velocity, const AABox& box, Vector3& location,
+                                    bool& inside, Vector3& normal);
 
     // The parameters t (in units of direction) at which origin + t *
     // direction meets the capsule's surface, in the order cylinder, cap at
     // point1, cap at point2; answers how many (0, 1 or 2).
-    static int rayCapsuleParameters(const Vector3& direction, const Vector3& origin,
-                                    const Capsule& capsule, float (&t)[2]);
+    static int rayCapsuleParameters(const Vector3& direction, const Vector3& origin, const Capsule& capsule,
+                                    float (&t)[2]);
 
     // The points of the ray (parameter >= 0) on the capsule's surface.
     static bool rayCapsuleHits(const Capsule& capsule, const Ray& ray, int& count, Vector3 (&points)[2]);
@@ -41,8 +41,8 @@ public:
     // The time at which the moving point meets the capsule, or +inf with
     // location Vector3::inf() unless the line of motion crosses the surface
     // twice ahead of the point.
-    static float movingPointFixedCapsule(const Vector3& point, const Vector3& velocity,
-                                         const Capsule& capsule, Vector3& location, Vector3& normal);
+    static float movingPointFixedCapsule(const Vector3& point, const Vector3& velocity, const Capsule& capsule,
+                                         Vector3& location, Vector3& normal);
 };
 
 }  // namespace V3D

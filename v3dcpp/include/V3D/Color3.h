@@ -43,9 +43,24 @@ public:
         return Color3(r * inv, g * inv, b * inv);
     }
 
-    Color3& operator+=(const Color3& o) { r += o.r; g += o.g; b += o.b; return *this; }
-    Color3& operator-=(const Color3& o) { r -= o.r; g -= o.g; b -= o.b; return *this; }
-    Color3& operator*=(float s) { r *= s; g *= s; b *= s; return *this; }
+    Color3& operator+=(const Color3& o) {
+        r += o.r;
+        g += o.g;
+        b += o.b;
+        return *this;
+    }
+    Color3& operator-=(const Color3& o) {
+        r -= o.r;
+        g -= o.g;
+        b -= o.b;
+        return *this;
+    }
+    Color3& operator*=(float s) {
+        r *= s;
+        g *= s;
+        b *= s;
+        return *this;
+    }
     Color3& operator/=(float s) { return *this = *this / s; }
 
     // One of the eight colours of the colour wheel, (0, 0, 1), (1, 0, 0),

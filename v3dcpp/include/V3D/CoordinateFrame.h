@@ -23,9 +23,7 @@ public:
         : rotation(rotation), translation(translation) {}
 
     // Exact comparison of the rotation and the translation.
-    bool operator==(const CoordinateFrame& o) const {
-        return translation == o.translation && rotation == o.rotation;
-    }
+    bool operator==(const CoordinateFrame& o) const { return translation == o.translation && rotation == o.rotation; }
     bool operator!=(const CoordinateFrame& o) const { return !(*this == o); }
 
     // Rotation R1*R2, translation R1*t2 + t1: o expressed in this frame's
@@ -44,16 +42,12 @@ public:
     CoordinateFrame toObjectSpace(const CoordinateFrame& o) const { return inverse() * o; }
 
     Vector3 pointToWorldSpace(const Vector3& p) const { return rotation * p + translation; }
-    Vector3 pointToObjectSpace(const Vector3& p) const {
-        return rotation.transpose() * (p - translation);
-    }
+    Vector3 pointToObjectSpace(const Vector3& p) const { return rotation.transpose() * (p - translation); }
     Vector3 vectorToWorldSpace(const Vector3& v) const { return rotation * v; }
     Vector3 vectorToObjectSpace(const Vector3& v) const { return rotation.transpose() * v; }
 
     // (R*(x, y, z) + t*w, w).
-    Vector4 toWorldSpace(const Vector4& v) const {
-        return Vector4(rotation * v.xyz() + translation * v.w, v.w);
-    }
+    Vector4 toWorldSpace(const Vector4& v) const { return Vector4(rotation * v.xyz() + translation * v.w, v.w); }
 
     // Origin R*o + t, direction R*d (not renormalised).
     Ray toWorldSpace(const Ray& r) const;

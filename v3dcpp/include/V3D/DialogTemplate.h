@@ -12,16 +12,16 @@ namespace _internal {
 
 // Window and control styles the prompt dialog uses (their Win32 values).
 namespace DialogStyle {
-const std::uint32_t caption = 0x00C00000u;      // WS_CAPTION
-const std::uint32_t sysMenu = 0x00080000u;      // WS_SYSMENU
-const std::uint32_t visible = 0x10000000u;      // WS_VISIBLE
-const std::uint32_t tabStop = 0x00010000u;      // WS_TABSTOP
-const std::uint32_t center = 0x0800u;           // DS_CENTER
-const std::uint32_t setFont = 0x0040u;          // DS_SETFONT
-const std::uint32_t readOnly = 0x0800u;         // ES_READONLY
-const std::uint32_t oemConvert = 0x0400u;       // ES_OEMCONVERT
-const std::uint32_t multiLine = 0x0004u;        // ES_MULTILINE
-const std::uint32_t staticEdge = 0x00020000u;   // WS_EX_STATICEDGE
+const std::uint32_t caption = 0x00C00000u;     // WS_CAPTION
+const std::uint32_t sysMenu = 0x00080000u;     // WS_SYSMENU
+const std::uint32_t visible = 0x10000000u;     // WS_VISIBLE
+const std::uint32_t tabStop = 0x00010000u;     // WS_TABSTOP
+const std::uint32_t center = 0x0800u;          // DS_CENTER
+const std::uint32_t setFont = 0x0040u;         // DS_SETFONT
+const std::uint32_t readOnly = 0x0800u;        // ES_READONLY
+const std::uint32_t oemConvert = 0x0400u;      // ES_OEMCONVERT
+const std::uint32_t multiLine = 0x0004u;       // ES_MULTILINE
+const std::uint32_t staticEdge = 0x00020000u;  // WS_EX_STATICEDGE
 const std::uint16_t buttonClass = 0x0080u;
 const std::uint16_t editClass = 0x0081u;
 }  // namespace DialogStyle
@@ -34,16 +34,16 @@ const std::uint16_t editClass = 0x0081u;
 class DialogTemplate {
 public:
     // An empty face name means no font (DS_SETFONT is then not added).
-    DialogTemplate(const std::string& title, std::uint32_t style, std::uint32_t extendedStyle, int x, int y,
-                   int width, int height, int pointSize = 0, const std::string& faceName = std::string());
+    DialogTemplate(const std::string& title, std::uint32_t style, std::uint32_t extendedStyle, int x, int y, int width,
+                   int height, int pointSize = 0, const std::string& faceName = std::string());
     virtual ~DialogTemplate();
     DialogTemplate(const DialogTemplate&) = delete;
     DialogTemplate& operator=(const DialogTemplate&) = delete;
 
     // Appends a control of a predefined class (an ordinal such as
     // DialogStyle::buttonClass) and raises the header's item count.
-    void addItem(std::uint16_t classOrdinal, const std::string& text, std::uint32_t style,
-                 std::uint32_t extendedStyle, int x, int y, int width, int height, std::uint16_t id);
+    void addItem(std::uint16_t classOrdinal, const std::string& text, std::uint32_t style, std::uint32_t extendedStyle,
+                 int x, int y, int width, int height, std::uint16_t id);
 
     const std::uint8_t* data() const { return buffer; }
     int size() const { return used; }
@@ -56,8 +56,7 @@ private:
     void appendU32(std::uint32_t v);
     void appendText(const std::string& text);
     void alignTo4();
-    void appendFixedPart(std::uint32_t style, std::uint32_t extendedStyle, int x, int y, int width,
-                         int height);
+    void appendFixedPart(std::uint32_t style, std::uint32_t extendedStyle, int x, int y, int width, int height);
 
     std::uint8_t* buffer = nullptr;
     int used = 0;
@@ -79,8 +78,7 @@ int promptButtonWidth(int choiceCount);
 // The modal prompt dialog: 280 x 128 units at (10, 10), "Tahoma" 8 points,
 // a read-only edit (identifier 1000) over one row of buttons whose
 // identifiers are 2000 + the choice index.
-std::unique_ptr<DialogTemplate> buildPromptDialog(const std::string& title,
-                                                  const std::vector<std::string>& choices);
+std::unique_ptr<DialogTemplate> buildPromptDialog(const std::string& title, const std::vector<std::string>& choices);
 
 }  // namespace _internal
 }  // namespace V3D

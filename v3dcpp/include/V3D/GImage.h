@@ -71,8 +71,7 @@ public:
     // The format of the named file, read as load reads it.
     static int resolveFormat(const std::string& filename);
     // From the requested format, the name's extension, then the first bytes.
-    static int resolveFormat(const std::string& filename, const std::uint8_t* data, int dataLength,
-                             int maybeFormat);
+    static int resolveFormat(const std::string& filename, const std::uint8_t* data, int dataLength, int maybeFormat);
 
     void convertToRGBA();
     void convertToRGB();
@@ -84,13 +83,13 @@ public:
     static void flipRGBAVertical(const std::uint8_t* in, std::uint8_t* out, int width, int height);
     // Copies a rectangle; false (copying nothing) when the channel counts
     // differ or the rectangle leaves either image.
-    static bool pasteSubImage(GImage& dest, const GImage& src, int destX, int destY, int srcX, int srcY,
-                              int width, int height);
+    static bool pasteSubImage(GImage& dest, const GImage& src, int destX, int destY, int srcX, int srcY, int width,
+                              int height);
     // angle 90 turns the rectangle a quarter to the left, -90 to the right,
     // 180 or -180 half a turn, 0 copies it. False unless both images have 4
     // channels and the rectangles lie inside them.
-    static bool copyRotated(GImage& dest, const GImage& src, int destX, int destY, int srcX, int srcY,
-                            int width, int height, int angle);
+    static bool copyRotated(GImage& dest, const GImage& src, int destX, int destY, int srcX, int srcY, int width,
+                            int height, int angle);
     // Fills the rectangle from its left column and bottom row (as seen
     // after turning it by the angle) with blends along the diagonals.
     static void smearFromEdges(GImage& image, int x, int y, int width, int height, int angle);

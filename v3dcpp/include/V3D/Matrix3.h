@@ -15,9 +15,7 @@ public:
 
     // The identity.
     Matrix3();
-    Matrix3(float m00, float m01, float m02,
-            float m10, float m11, float m12,
-            float m20, float m21, float m22);
+    Matrix3(float m00, float m01, float m02, float m10, float m11, float m12, float m20, float m21, float m22);
     // The rotation of q after Quat::unitize.
     explicit Matrix3(const Quat& q);
 

@@ -15,10 +15,8 @@ public:
 
     // The identity.
     Matrix4();
-    Matrix4(float m00, float m01, float m02, float m03,
-            float m10, float m11, float m12, float m13,
-            float m20, float m21, float m22, float m23,
-            float m30, float m31, float m32, float m33);
+    Matrix4(float m00, float m01, float m02, float m03, float m10, float m11, float m12, float m13, float m20,
+            float m21, float m22, float m23, float m30, float m31, float m32, float m33);
     // Rows (R row i, t_i) for i = 0..2, then (0, 0, 0, 1).
     explicit Matrix4(const CoordinateFrame& cframe);
 

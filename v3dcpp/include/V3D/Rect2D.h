@@ -17,9 +17,7 @@ public:
     // The rectangle spanned by two corners given in any order.
     static Rect2D fromCorners(const Vector2& a, const Vector2& b);
 
-    bool operator==(const Rect2D& o) const {
-        return x0 == o.x0 && y0 == o.y0 && x1 == o.x1 && y1 == o.y1;
-    }
+    bool operator==(const Rect2D& o) const { return x0 == o.x0 && y0 == o.y0 && x1 == o.x1 && y1 == o.y1; }
     bool operator!=(const Rect2D& o) const { return !(*this == o); }
 
     // Points on the edges are inside.

@@ -19,13 +19,10 @@ inline double eps(double a) {
 
 // The tolerance comes from the first argument only, so the relation is not
 // symmetric. Any NaN argument gives false.
-inline bool fuzzyEq(double a, double b) {
-    return a == b || std::fabs(a - b) <= eps(a);
-}
+inline bool fuzzyEq(double a, double b) { return a == b || std::fabs(a - b) <= eps(a); }
 
 inline bool isFinite(double a) {
-    return a > -std::numeric_limits<double>::infinity() &&
-           a < std::numeric_limits<double>::infinity();
+    return a > -std::numeric_limits<double>::infinity() && a < std::numeric_limits<double>::infinity();
 }
 
 }  // namespace V3D

@@ -29,15 +29,26 @@ public:
     // NaN included, multiplies by its reciprocal.
     Vector2 operator/(float s) const {
         if (s == 0.0f)
-            return Vector2(std::numeric_limits<float>::infinity(),
-                           std::numeric_limits<float>::infinity());
+            return Vector2(std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity());
         const float inv = 1.0f / s;
         return Vector2(x * inv, y * inv);
     }
 
-    Vector2& operator+=(const Vector2& o) { x += o.x; y += o.y; return *this; }
-    Vector2& operator-=(const Vector2& o) { x -= o.x; y -= o.y; return *this; }
-    Vector2& operator*=(float s) { x *= s; y *= s; return *this; }
+    Vector2& operator+=(const Vector2& o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    Vector2& operator-=(const Vector2& o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
+    Vector2& operator*=(float s) {
+        x *= s;
+        y *= s;
+        return *this;
+    }
     Vector2& operator/=(float s) { return *this = *this / s; }
 
     float dot(const Vector2& o) const { return x * o.x + y * o.y; }

@@ -33,22 +33,34 @@ public:
     // multiplies by its reciprocal.
     Vector3 operator/(float s) const {
         if (s == 0.0f)
-            return Vector3(std::numeric_limits<float>::infinity(),
-                           std::numeric_limits<float>::infinity(),
+            return Vector3(std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
                            std::numeric_limits<float>::infinity());
         const float inv = 1.0f / s;
         return Vector3(x * inv, y * inv, z * inv);
     }
 
-    Vector3& operator+=(const Vector3& o) { x += o.x; y += o.y; z += o.z; return *this; }
-    Vector3& operator-=(const Vector3& o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
-    Vector3& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
+    Vector3& operator+=(const Vector3& o) {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+        return *this;
+    }
+    Vector3& operator-=(const Vector3& o) {
+        x -= o.x;
+        y -= o.y;
+        z -= o.z;
+        return *this;
+    }
+    Vector3& operator*=(float s) {
+        x *= s;
+        y *= s;
+        z *= s;
+        return *this;
+    }
     Vector3& operator/=(float s) { return *this = *this / s; }
 
     float dot(const Vector3& o) const { return x * o.x + y * o.y + z * o.z; }
-    Vector3 cross(const Vector3& o) const {
-        return Vector3(y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x);
-    }
+    Vector3 cross(const Vector3& o) const { return Vector3(y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x); }
 
     float squaredLength() const { return x * x + y * y + z * z; }
     float length() const { return std::sqrt(x * x + y * y + z * z); }
@@ -75,12 +87,8 @@ public:
     Vector2 yz() const { return Vector2(y, z); }
     Vector3 xxx() const { return Vector3(x, x, x); }
 
-    Vector3 min(const Vector3& o) const {
-        return Vector3(o.x < x ? o.x : x, o.y < y ? o.y : y, o.z < z ? o.z : z);
-    }
-    Vector3 max(const Vector3& o) const {
-        return Vector3(o.x > x ? o.x : x, o.y > y ? o.y : y, o.z > z ? o.z : z);
-    }
+    Vector3 min(const Vector3& o) const { return Vector3(o.x < x ? o.x : x, o.y < y ? o.y : y, o.z < z ? o.z : z); }
+    Vector3 max(const Vector3& o) const { return Vector3(o.x > x ? o.x : x, o.y > y ? o.y : y, o.z > z ? o.z : z); }
 
     // Per component: low when at or below low, else high when at or above
     // high, else unchanged (NaN stays NaN).

@@ -20,9 +20,7 @@ public:
     float& operator[](int i) { return i == 0 ? x : (i == 1 ? y : (i == 2 ? z : w)); }
     const float& operator[](int i) const { return i == 0 ? x : (i == 1 ? y : (i == 2 ? z : w)); }
 
-    bool operator==(const Vector4& o) const {
-        return x == o.x && y == o.y && z == o.z && w == o.w;
-    }
+    bool operator==(const Vector4& o) const { return x == o.x && y == o.y && z == o.z && w == o.w; }
     bool operator!=(const Vector4& o) const { return !(*this == o); }
 
     Vector4 operator+(const Vector4& o) const { return Vector4(x + o.x, y + o.y, z + o.z, w + o.w); }

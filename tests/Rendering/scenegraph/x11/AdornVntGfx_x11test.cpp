@@ -39,16 +39,14 @@ using sgt::readLog;
 
 class AdornVntGfxTest : public sgt::EngineTest {
 protected:
-    void TearDown() override
-    {
+    void TearDown() override {
         adorn.reset();
         VNT::setVideoMemoryOverride(-1);
         sgt::EngineTest::TearDown();
     }
 
     // An adorn on a new engine whose camera at (0, 0, 10) looks down -z.
-    VNT::AdornVntGfx& startAdorn()
-    {
+    VNT::AdornVntGfx& startAdorn() {
         // The effects' textures come from the shipped content.
         VNT::ContentProvider::setAssetFolder(VANTOR_CONTENT_FOLDER);
         Ogre::VisualEngine& engine = start();
@@ -64,8 +62,7 @@ protected:
 
 const V3D::Color4 clear(0, 0, 0, 0);
 
-TEST_F(AdornVntGfxTest, BoxMeshesAreKeptPerColourByte)
-{
+TEST_F(AdornVntGfxTest, BoxMeshesAreKeptPerColourByte) {
     VNT::AdornVntGfx& a = startAdorn();
     const V3D::AABox unit(V3D::Vector3(-1, -1, -1), V3D::Vector3(1, 1, 1));
     struct Case {
@@ -89,8 +86,7 @@ TEST_F(AdornVntGfxTest, BoxMeshesAreKeptPerColourByte)
     a.postRender();
 }
 
-TEST_F(AdornVntGfxTest, SecondFrameReusesMeshesAndSubEntities)
-{
+TEST_F(AdornVntGfxTest, SecondFrameReusesMeshesAndSubEntities) {
     VNT::AdornVntGfx& a = startAdorn();
     const V3D::AABox bar(V3D::Vector3(-1, -0.15f, -0.15f), V3D::Vector3(1, 0.15f, 0.15f));
     for (int i = 0; i < 3; ++i)
@@ -117,8 +113,7 @@ TEST_F(AdornVntGfxTest, SecondFrameReusesMeshesAndSubEntities)
     a.postRender();
 }
 
-TEST_F(AdornVntGfxTest, QuadsLieInAPlaneOfConstantX)
-{
+TEST_F(AdornVntGfxTest, QuadsLieInAPlaneOfConstantX) {
     VNT::AdornVntGfx& a = startAdorn();
     const V3D::Color4 red(1, 0, 0, 1);
     a.quad(V3D::Vector3(2, 0, 0), V3D::Vector3(2, 1, 0), V3D::Vector3(2, 1, 1), V3D::Vector3(2, 0, 1), red);
@@ -138,8 +133,7 @@ TEST_F(AdornVntGfxTest, QuadsLieInAPlaneOfConstantX)
     a.postRender();
 }
 
-TEST_F(AdornVntGfxTest, ExplosionsScaleAndShareASystemPerPosition)
-{
+TEST_F(AdornVntGfxTest, ExplosionsScaleAndShareASystemPerPosition) {
     VNT::AdornVntGfx& a = startAdorn();
     a.setObjectToWorldMatrix(V3D::CoordinateFrame(V3D::Vector3(1, 2, 3)));
     a.explosion(V3D::Sphere(V3D::Vector3(0, 0, 0), 4), clear, clear);
@@ -167,8 +161,7 @@ TEST_F(AdornVntGfxTest, ExplosionsScaleAndShareASystemPerPosition)
     a.postRender();
 }
 
-TEST_F(AdornVntGfxTest, EffectsDrawTheShippedTextures)
-{
+TEST_F(AdornVntGfxTest, EffectsDrawTheShippedTextures) {
     VNT::AdornVntGfx& a = startAdorn();
     a.setObjectToWorldMatrix(V3D::CoordinateFrame(V3D::Vector3(1, 2, 3)));
     a.explosion(V3D::Sphere(V3D::Vector3(0, 0, 0), 4), clear, clear);
@@ -192,8 +185,7 @@ TEST_F(AdornVntGfxTest, EffectsDrawTheShippedTextures)
     a.postRender();
 }
 
-TEST_F(AdornVntGfxTest, BudgetCutsLiveEffects)
-{
+TEST_F(AdornVntGfxTest, BudgetCutsLiveEffects) {
     VNT::setVideoMemoryOverride(32 << 20);
     VNT::AdornVntGfx& a = startAdorn();
     for (int i = 0; i < 5; ++i) {
@@ -217,8 +209,7 @@ TEST_F(AdornVntGfxTest, BudgetCutsLiveEffects)
     a.postRender();
 }
 
-TEST_F(AdornVntGfxTest, ReusedSparklesBurstWithTheTemplateQuota)
-{
+TEST_F(AdornVntGfxTest, ReusedSparklesBurstWithTheTemplateQuota) {
     VNT::AdornVntGfx& a = startAdorn();
     a.sparkles();
     ASSERT_EQ(a.liveSparkles().size(), 1u);
@@ -244,8 +235,7 @@ TEST_F(AdornVntGfxTest, ReusedSparklesBurstWithTheTemplateQuota)
 namespace {
 
 // One frame of the engine as RGB rows, the adorn's figures taken back after.
-std::vector<std::uint8_t> drawnFrame(Ogre::VisualEngine& engine, VNT::AdornVntGfx& a)
-{
+std::vector<std::uint8_t> drawnFrame(Ogre::VisualEngine& engine, VNT::AdornVntGfx& a) {
     Ogre::renderFrame();
     int w = 0, h = 0;
     std::vector<std::uint8_t> rgb = Ogre::readPixels(engine, &w, &h);
@@ -254,16 +244,14 @@ std::vector<std::uint8_t> drawnFrame(Ogre::VisualEngine& engine, VNT::AdornVntGf
 }
 
 // Which pixels show the selection colour (0.1, 0.6, 1.0).
-std::vector<bool> selectionPixels(const std::vector<std::uint8_t>& rgb)
-{
+std::vector<bool> selectionPixels(const std::vector<std::uint8_t>& rgb) {
     std::vector<bool> mask(rgb.size() / 3);
     for (std::size_t i = 0; i < mask.size(); ++i)
         mask[i] = std::abs(rgb[3 * i] - 26) <= 10 && std::abs(rgb[3 * i + 1] - 153) <= 10 && rgb[3 * i + 2] >= 245;
     return mask;
 }
 
-int count(const std::vector<bool>& mask)
-{
+int count(const std::vector<bool>& mask) {
     int n = 0;
     for (bool b : mask)
         n += b;
@@ -271,8 +259,7 @@ int count(const std::vector<bool>& mask)
 }
 
 // Pixels of `part` that `whole` shows too.
-int shared(const std::vector<bool>& part, const std::vector<bool>& whole)
-{
+int shared(const std::vector<bool>& part, const std::vector<bool>& whole) {
     int n = 0;
     for (std::size_t i = 0; i < part.size() && i < whole.size(); ++i)
         n += part[i] && whole[i];
@@ -281,8 +268,7 @@ int shared(const std::vector<bool>& part, const std::vector<bool>& whole)
 
 }  // namespace
 
-TEST_F(AdornVntGfxTest, ABoxBatchDrawsEveryPartsSelectionBoxInOneSubEntity)
-{
+TEST_F(AdornVntGfxTest, ABoxBatchDrawsEveryPartsSelectionBoxInOneSubEntity) {
     VNT::AdornVntGfx& a = startAdorn();
     Ogre::VisualEngine& engine = *engines.back();
     const V3D::Color4 colour = VNT::DrawAdorn::partSelectionColor(false);
@@ -320,7 +306,8 @@ TEST_F(AdornVntGfxTest, ABoxBatchDrawsEveryPartsSelectionBoxInOneSubEntity)
     ASSERT_EQ(batched.size(), oneByOne.size());
     int different = 0;
     for (std::size_t i = 0; i < batched.size(); i += 3)
-        different += batched[i] != oneByOne[i] || batched[i + 1] != oneByOne[i + 1] || batched[i + 2] != oneByOne[i + 2];
+        different +=
+            batched[i] != oneByOne[i] || batched[i + 1] != oneByOne[i + 1] || batched[i + 2] != oneByOne[i + 2];
     EXPECT_EQ(different, 0);
 
     // Every part's box shows: each drawn alone covers pixels the whole

@@ -20,37 +20,32 @@
 namespace sgt {
 
 // Every engine of the process logs to the first engine's file.
-inline const std::string& logFile()
-{
+inline const std::string& logFile() {
     static const std::string path = ::testing::TempDir() + "scenegraph-x11.log";
     return path;
 }
 
-inline std::string readLog()
-{
+inline std::string readLog() {
     std::ifstream in(logFile());
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
 }
 
-inline int countOf(const std::string& text, const std::string& what)
-{
+inline int countOf(const std::string& text, const std::string& what) {
     int n = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
         ++n;
     return n;
 }
 
-inline win::LRESULT gameProcedure(win::HWND h, win::UINT m, win::WPARAM w, win::LPARAM l)
-{
+inline win::LRESULT gameProcedure(win::HWND h, win::UINT m, win::WPARAM w, win::LPARAM l) {
     return win::DefWindowProc(h, m, w, l);
 }
 
 class EngineTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         if (!win::installBackend("x11"))
             return;
         installed = true;
@@ -59,19 +54,16 @@ protected:
         wc.lpszClassName = "SceneGraphTestWindow";
         win::RegisterClass(&wc);
     }
-    static void TearDownTestSuite()
-    {
+    static void TearDownTestSuite() {
         if (installed)
             win::uninstallBackend();
         installed = false;
     }
-    void SetUp() override
-    {
+    void SetUp() override {
         if (!installed)
             GTEST_SKIP() << "no X display";
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         engines.clear();
         for (win::HWND top : tops)
             win::DestroyWindow(top);
@@ -79,8 +71,7 @@ protected:
     }
 
     // A started engine in a new game window of 320 x 240.
-    Ogre::VisualEngine& start(int largeVertexBufferOverride = -1)
-    {
+    Ogre::VisualEngine& start(int largeVertexBufferOverride = -1) {
         win::HWND top = win::CreateWindowEx(0, "SceneGraphTestWindow", "", win::WS_POPUP, 0, 0, 320, 240, nullptr,
                                             nullptr, nullptr, nullptr);
         win::HWND island = win::CreateWindowEx(0, "SceneGraphTestWindow", "", win::WS_CHILD | win::WS_VISIBLE, 0, 0,

@@ -22,8 +22,7 @@ using VNT::RenderBase::Mesh;
 
 class MeshServicesTest : public sgt::EngineTest {
 protected:
-    void TearDown() override
-    {
+    void TearDown() override {
         // The shared mesh goes before its engine.
         VNT::RenderNew::releaseSharedMesh();
         sgt::EngineTest::TearDown();
@@ -32,15 +31,13 @@ protected:
 
 // A strip of n triangles over n + 2 positions.
 struct Strip {
-    explicit Strip(int triangles)
-    {
+    explicit Strip(int triangles) {
         for (int i = 0; i < triangles + 2; ++i)
             positions.insert(positions.end(), {float(i), float(i % 2), 0});
         for (int t = 0; t < triangles; ++t)
             indices.insert(indices.end(), {std::uint16_t(t), std::uint16_t(t + 1), std::uint16_t(t + 2)});
     }
-    Ogre::VertexArrays arrays() const
-    {
+    Ogre::VertexArrays arrays() const {
         Ogre::VertexArrays a;
         a.positions = positions.data();
         a.count = std::int32_t(positions.size() / 3);
@@ -50,8 +47,7 @@ struct Strip {
     std::vector<std::uint16_t> indices;
 };
 
-TEST_F(MeshServicesTest, DeclarationHasOneSourcePerGivenAttribute)
-{
+TEST_F(MeshServicesTest, DeclarationHasOneSourcePerGivenAttribute) {
     start();
     const float positions[] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
     const float uv[] = {0, 0, 1, 0, 0, 1};
@@ -64,8 +60,7 @@ TEST_F(MeshServicesTest, DeclarationHasOneSourcePerGivenAttribute)
     const Case cases[] = {
         {false, false, true, {Ogre::VES_POSITION, Ogre::VES_TEXTURE_COORDINATES}},
         {true, false, true, {Ogre::VES_POSITION, Ogre::VES_NORMAL, Ogre::VES_TEXTURE_COORDINATES}},
-        {true, true, true,
-         {Ogre::VES_POSITION, Ogre::VES_DIFFUSE, Ogre::VES_NORMAL, Ogre::VES_TEXTURE_COORDINATES}},
+        {true, true, true, {Ogre::VES_POSITION, Ogre::VES_DIFFUSE, Ogre::VES_NORMAL, Ogre::VES_TEXTURE_COORDINATES}},
         {false, false, false, {Ogre::VES_POSITION}},
     };
     for (const Case& c : cases) {
@@ -88,8 +83,7 @@ TEST_F(MeshServicesTest, DeclarationHasOneSourcePerGivenAttribute)
     }
 }
 
-TEST_F(MeshServicesTest, SeparateSubMeshesAreNamedInTurnAndLogged)
-{
+TEST_F(MeshServicesTest, SeparateSubMeshesAreNamedInTurnAndLogged) {
     start();
     Strip strip(10);
     Ogre::SubMeshRegistry& registry = Ogre::SubMeshRegistry::instance();
@@ -97,8 +91,8 @@ TEST_F(MeshServicesTest, SeparateSubMeshesAreNamedInTurnAndLogged)
     std::vector<Ogre::SeparateSubMesh*> made;
     Ogre::Vector3 lo, hi;
     for (int i = 0; i < 3; ++i)
-        made.push_back(Ogre::MeshServices::createSeparateSubMesh(strip.arrays(), strip.indices.data(), nullptr, 10,
-                                                                  lo, hi));
+        made.push_back(
+            Ogre::MeshServices::createSeparateSubMesh(strip.arrays(), strip.indices.data(), nullptr, 10, lo, hi));
     const int first = std::stoi(registry.nameOf(made[0]).substr(3));
     const std::string log = readLog();
     for (int i = 0; i < 3; ++i) {
@@ -122,8 +116,7 @@ TEST_F(MeshServicesTest, SeparateSubMeshesAreNamedInTurnAndLogged)
     }
 }
 
-TEST_F(MeshServicesTest, EdgeListIsBuiltOnce)
-{
+TEST_F(MeshServicesTest, EdgeListIsBuiltOnce) {
     start();
     Strip strip(4);
     Ogre::Vector3 lo, hi;
@@ -141,8 +134,7 @@ TEST_F(MeshServicesTest, EdgeListIsBuiltOnce)
     Ogre::SubMeshRegistry::instance().remove(Ogre::SubMeshRegistry::instance().nameOf(sub.get()));
 }
 
-TEST_F(MeshServicesTest, ExtentsOfNoPositionsAreReversed)
-{
+TEST_F(MeshServicesTest, ExtentsOfNoPositionsAreReversed) {
     Ogre::Vector3 lo, hi;
     Ogre::MeshServices::extentsOf(nullptr, 0, lo, hi);
     EXPECT_EQ(lo, Ogre::Vector3(1e9f, 1e9f, 1e9f));
@@ -150,18 +142,16 @@ TEST_F(MeshServicesTest, ExtentsOfNoPositionsAreReversed)
 }
 
 // A level of one quad over four new pool vertices.
-Mesh::LevelRef quadLevel(float x)
-{
+Mesh::LevelRef quadLevel(float x) {
     auto level = std::make_shared<Mesh::Level>(Mesh::kQuads);
     const V3D::Vector3 n(0, 1, 0);
-    for (const V3D::Vector3& p : {V3D::Vector3(x, 0, 0), V3D::Vector3(x + 1, 0, 0), V3D::Vector3(x + 1, 0, 1),
-                                  V3D::Vector3(x, 0, 1)})
+    for (const V3D::Vector3& p :
+         {V3D::Vector3(x, 0, 0), V3D::Vector3(x + 1, 0, 0), V3D::Vector3(x + 1, 0, 1), V3D::Vector3(x, 0, 1)})
         level->indices.push_back(Mesh::addVertex(p, n, V3D::Vector2(0, 0)));
     return level;
 }
 
-TEST_F(MeshServicesTest, SharedSubMeshesStayWhenTheirLevelGoes)
-{
+TEST_F(MeshServicesTest, SharedSubMeshesStayWhenTheirLevelGoes) {
     start();
     Mesh mesh;  // makes the pool
     Mesh::LevelRef first = quadLevel(0);
@@ -197,8 +187,7 @@ TEST_F(MeshServicesTest, SharedSubMeshesStayWhenTheirLevelGoes)
     EXPECT_EQ(countOf(readLog(), "VNT rm sm0\n"), 1);
 }
 
-TEST_F(MeshServicesTest, SeparateLevelsAndShadowBoxesAreReleasedWithTheirOwners)
-{
+TEST_F(MeshServicesTest, SeparateLevelsAndShadowBoxesAreReleasedWithTheirOwners) {
     start();
     Ogre::SubMeshRegistry& registry = Ogre::SubMeshRegistry::instance();
     const std::size_t before = registry.count();

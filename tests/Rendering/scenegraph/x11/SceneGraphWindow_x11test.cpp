@@ -24,14 +24,13 @@ namespace {
 class SceneGraphWindowTest : public sgt::EngineTest {
 protected:
     // A shown 320x240 top-level with a game window filling it.
-    win::HWND openGameWindow()
-    {
+    win::HWND openGameWindow() {
         VNT::registerCharacters();
         VNT::ContentProvider::setAssetFolder(VANTOR_CONTENT_FOLDER);
         win::HWND top = win::CreateWindowEx(0, "SceneGraphTestWindow", "", win::WS_POPUP, 0, 0, 320, 240, nullptr,
                                             nullptr, nullptr, nullptr);
-        win::HWND game = win::CreateWindowEx(0, "SceneGraphTestWindow", "", win::WS_CHILD | win::WS_VISIBLE, 0, 0,
-                                             320, 240, top, nullptr, nullptr, nullptr);
+        win::HWND game = win::CreateWindowEx(0, "SceneGraphTestWindow", "", win::WS_CHILD | win::WS_VISIBLE, 0, 0, 320,
+                                             240, top, nullptr, nullptr, nullptr);
         tops.push_back(top);
         win::ShowWindow(top, win::SW_SHOW);
         uitest::Screen::pump();
@@ -39,8 +38,7 @@ protected:
     }
 };
 
-TEST_F(SceneGraphWindowTest, DrawsThePlaceAndFollowsTheWindowSize)
-{
+TEST_F(SceneGraphWindowTest, DrawsThePlaceAndFollowsTheWindowSize) {
     win::HWND game = openGameWindow();
     std::shared_ptr<VNT::DataModel> model = VNT::DataModel::create(false);
     {
@@ -88,8 +86,7 @@ TEST_F(SceneGraphWindowTest, DrawsThePlaceAndFollowsTheWindowSize)
 // window layer sizes that window on a connection of its own, so on a busy
 // machine the engine's look at it can come first): the first frame drawn
 // once the window has it is drawn at that size.
-TEST_F(SceneGraphWindowTest, AFrameTakesTheSizeTheWindowGotAfterTheEngineWasTold)
-{
+TEST_F(SceneGraphWindowTest, AFrameTakesTheSizeTheWindowGotAfterTheEngineWasTold) {
     win::HWND game = openGameWindow();
     std::shared_ptr<VNT::DataModel> model = VNT::DataModel::create(false);
     {
@@ -124,8 +121,7 @@ TEST_F(SceneGraphWindowTest, AFrameTakesTheSizeTheWindowGotAfterTheEngineWasTold
 // Bricks added on the place's brick each add the same number of drawn
 // triangles (a brick's box at least); the plate, brick and sky together
 // draw more than a box. The count is the engine's, not the proxies'.
-TEST_F(SceneGraphWindowTest, TheViewReportsTheTrianglesTheEngineDrew)
-{
+TEST_F(SceneGraphWindowTest, TheViewReportsTheTrianglesTheEngineDrew) {
     win::HWND game = openGameWindow();
     std::shared_ptr<VNT::DataModel> model = VNT::DataModel::create(false);
     VNT::PartInstance* brick = nullptr;

@@ -24,8 +24,7 @@ namespace {
 class SceneMaterialTest : public sgt::EngineTest {};
 
 // A grey image whose pixels are (x + y) mod 256, written as PNG.
-std::string greyImage(const std::string& name, int w, int h)
-{
+std::string greyImage(const std::string& name, int w, int h) {
     V3D::GImage image(w, h, 3);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
@@ -35,8 +34,7 @@ std::string greyImage(const std::string& name, int w, int h)
     return path;
 }
 
-TEST_F(SceneMaterialTest, FileTexturesAreKeptWithinTheLimit)
-{
+TEST_F(SceneMaterialTest, FileTexturesAreKeptWithinTheLimit) {
     start();
     struct Case {
         int w, h, ew, eh;
@@ -58,13 +56,12 @@ TEST_F(SceneMaterialTest, FileTexturesAreKeptWithinTheLimit)
     EXPECT_EQ(sgt::countOf(sgt::readLog(), "VNT texture not loaded in resolve()") >= 1, true);
 }
 
-TEST_F(SceneMaterialTest, ShadedTexturesTintTheGreyImage)
-{
+TEST_F(SceneMaterialTest, ShadedTexturesTintTheGreyImage) {
     start();
     const std::string file = greyImage("shade", 256, 4);
     auto base = std::make_shared<VNT::RenderNew::TextureProxy>(file);
-    auto shaded = std::static_pointer_cast<VNT::RenderNew::TextureProxy>(
-        base->makeShaded(V3D::Color3(1, 0, 0.5f), nullptr));
+    auto shaded =
+        std::static_pointer_cast<VNT::RenderNew::TextureProxy>(base->makeShaded(V3D::Color3(1, 0, 0.5f), nullptr));
     shaded->resolve(nullptr);
     ASSERT_TRUE(shaded->sceneTexture());
     Ogre::Image pixels;
@@ -76,14 +73,13 @@ TEST_F(SceneMaterialTest, ShadedTexturesTintTheGreyImage)
         EXPECT_NEAR(c.b * 255, VNT::Render::shadeTexel(g, 128), 1.01f) << g;
     }
     // The same colour of the same image is made once.
-    auto again = std::static_pointer_cast<VNT::RenderNew::TextureProxy>(
-        base->makeShaded(V3D::Color3(1, 0, 0.5f), nullptr));
+    auto again =
+        std::static_pointer_cast<VNT::RenderNew::TextureProxy>(base->makeShaded(V3D::Color3(1, 0, 0.5f), nullptr));
     again->resolve(nullptr);
     EXPECT_EQ(again->sceneTexture(), shaded->sceneTexture());
 }
 
-TEST_F(SceneMaterialTest, EveryThirtySecondTexturePurgesTexturesNothingHolds)
-{
+TEST_F(SceneMaterialTest, EveryThirtySecondTexturePurgesTexturesNothingHolds) {
     start();
     namespace fs = std::filesystem;
     const fs::path content = fs::path(::testing::TempDir()) / "purge" / "content";
@@ -124,8 +120,7 @@ TEST_F(SceneMaterialTest, EveryThirtySecondTexturePurgesTexturesNothingHolds)
     EXPECT_TRUE(textures.getByName(made.back(), "General"));
 }
 
-TEST_F(SceneMaterialTest, AtlasHasThirtyTwoColumnsZeroBeyondThePalette)
-{
+TEST_F(SceneMaterialTest, AtlasHasThirtyTwoColumnsZeroBeyondThePalette) {
     start();
     const std::string file = greyImage("atlas", 64, 64);
     VNT::RenderNew::MegaTextureProxy atlas(file);

@@ -37,8 +37,7 @@ using VNT::RenderBase::Mesh;
 
 class SceneWorldTest : public sgt::EngineTest {
 protected:
-    void TearDown() override
-    {
+    void TearDown() override {
         scene.reset();
         VNT::RenderNew::releaseSharedMesh();
         sgt::EngineTest::TearDown();
@@ -47,15 +46,14 @@ protected:
     }
 
     // A mesh of one quad at the origin, with a shadow box.
-    static std::shared_ptr<Mesh> quadMesh(int levels = 1)
-    {
+    static std::shared_ptr<Mesh> quadMesh(int levels = 1) {
         auto mesh = std::make_shared<Mesh>();
         mesh->kind = VNT::RenderBase::MeshBrick;
         for (int l = 0; l < levels; ++l) {
             auto level = std::make_shared<Mesh::Level>(Mesh::kQuads);
             const V3D::Vector3 n(0, 0, 1);
-            for (const V3D::Vector3& p : {V3D::Vector3(-1, -1, 0), V3D::Vector3(1, -1, 0), V3D::Vector3(1, 1, 0),
-                                          V3D::Vector3(-1, 1, 0)})
+            for (const V3D::Vector3& p :
+                 {V3D::Vector3(-1, -1, 0), V3D::Vector3(1, -1, 0), V3D::Vector3(1, 1, 0), V3D::Vector3(-1, 1, 0)})
                 level->indices.push_back(Mesh::addVertex(p, n, V3D::Vector2(0, 0)));
             mesh->levels.push_back(level);
         }
@@ -65,23 +63,20 @@ protected:
         return mesh;
     }
 
-    static std::shared_ptr<VNT::RenderNew::Material> redMaterial()
-    {
+    static std::shared_ptr<VNT::RenderNew::Material> redMaterial() {
         auto material = std::make_shared<VNT::RenderNew::Material>();
         material->addColorLevel(1, 0, 0, 0.5f, 0, 0, 0);
         return material;
     }
 
-    std::shared_ptr<rendering_test::StaticChunk> addChunk(const V3D::Vector3& at, int levels = 1)
-    {
+    std::shared_ptr<rendering_test::StaticChunk> addChunk(const V3D::Vector3& at, int levels = 1) {
         auto chunk = std::make_shared<rendering_test::StaticChunk>(redMaterial(), quadMesh(levels), at);
         scene->chunks.push_back(chunk);
         return chunk;
     }
 
     // A camera at (0, 0, 10) looking down -z.
-    V3D::GCamera camera() const
-    {
+    V3D::GCamera camera() const {
         V3D::GCamera c;
         c.setCoordinateFrame(V3D::CoordinateFrame(V3D::Vector3(0, 0, 10)));
         c.setFarPlaneZ(1000);
@@ -89,8 +84,7 @@ protected:
     }
 
     // Lighting with n shadowed lights pointing from above.
-    static V3D::LightingRef lightsOf(int n)
-    {
+    static V3D::LightingRef lightsOf(int n) {
         auto lighting = V3D::Lighting::create();
         for (int i = 0; i < n; ++i)
             lighting->shadowedLightArray.push_back(
@@ -98,8 +92,7 @@ protected:
         return lighting;
     }
 
-    Ogre::VisualEngine& startScene(bool shadows = false, int largeVertexBuffer = -1)
-    {
+    Ogre::VisualEngine& startScene(bool shadows = false, int largeVertexBuffer = -1) {
         Ogre::VisualEngine& engine = start(largeVertexBuffer);
         scene = std::make_unique<VNT::RenderNew::RenderScene>();
         for (V3D::Color3& f : scene->lightingInputs.factors)
@@ -112,8 +105,7 @@ protected:
     std::unique_ptr<VNT::RenderNew::RenderScene> scene;
 };
 
-TEST_F(SceneWorldTest, SubEntityCastsFromItsShadowBoxAndRefusesTheEdgeList)
-{
+TEST_F(SceneWorldTest, SubEntityCastsFromItsShadowBoxAndRefusesTheEdgeList) {
     start();
     Ogre::MeshPtr empty = Ogre::MeshManager::getSingleton().createManual("subentitytest", "General");
     Ogre::VntEntity entity(empty);
@@ -156,8 +148,7 @@ TEST_F(SceneWorldTest, SubEntityCastsFromItsShadowBoxAndRefusesTheEdgeList)
     EXPECT_EQ(entity.subEntityCount(), 1u);
 }
 
-TEST_F(SceneWorldTest, ThrottleHidesTheFarthestAndKeepsPriorityOne)
-{
+TEST_F(SceneWorldTest, ThrottleHidesTheFarthestAndKeepsPriorityOne) {
     Ogre::VisualEngine& engine = start();
     Ogre::MeshPtr empty = Ogre::MeshManager::getSingleton().createManual("throttletest", "General");
     Ogre::VntEntity entity(empty);
@@ -199,8 +190,7 @@ TEST_F(SceneWorldTest, ThrottleHidesTheFarthestAndKeepsPriorityOne)
     EXPECT_TRUE(entity.subEntity(94)->isVisible());
 }
 
-TEST_F(SceneWorldTest, WorldWithoutChunksMakesNodeAndDummyMeshOnly)
-{
+TEST_F(SceneWorldTest, WorldWithoutChunksMakesNodeAndDummyMeshOnly) {
     Ogre::VisualEngine& engine = startScene();
     scene->render(engine, camera());
     ASSERT_NE(scene->worldNode(), nullptr);
@@ -209,8 +199,7 @@ TEST_F(SceneWorldTest, WorldWithoutChunksMakesNodeAndDummyMeshOnly)
     EXPECT_TRUE(Ogre::MeshManager::getSingleton().resourceExists("vntdummymesh", "General"));
 }
 
-TEST_F(SceneWorldTest, ShadowSettingsFollowTheQuality)
-{
+TEST_F(SceneWorldTest, ShadowSettingsFollowTheQuality) {
     struct Case {
         bool shadows;
         Ogre::ShadowTechnique technique;
@@ -237,8 +226,7 @@ TEST_F(SceneWorldTest, ShadowSettingsFollowTheQuality)
     }
 }
 
-TEST_F(SceneWorldTest, TwoShadowedLightsDrawACompleteFrame)
-{
+TEST_F(SceneWorldTest, TwoShadowedLightsDrawACompleteFrame) {
     // Separate sub-meshes: the sub-entities cast shadows.
     Ogre::VisualEngine& engine = startScene(true, 0);
     Ogre::VntSceneManager& sm = *engine.sceneManager;
@@ -262,8 +250,7 @@ TEST_F(SceneWorldTest, TwoShadowedLightsDrawACompleteFrame)
 // window's count: the world's two quads in the world's pass, a 2D rectangle
 // in the overlay; shadow volumes and the stencil darkening (a screen quad
 // per shadowed light) only with shadows on.
-TEST_F(SceneWorldTest, TheFramesTrianglesSplitByPassAndAddUpToTheWindowsCount)
-{
+TEST_F(SceneWorldTest, TheFramesTrianglesSplitByPassAndAddUpToTheWindowsCount) {
     using Counter = Ogre::PassTriangleCounter;
     for (const bool shadows : {false, true}) {
         SCOPED_TRACE(shadows ? "shadows" : "no shadows");
@@ -294,8 +281,7 @@ TEST_F(SceneWorldTest, TheFramesTrianglesSplitByPassAndAddUpToTheWindowsCount)
     }
 }
 
-TEST_F(SceneWorldTest, CasterSearchHonoursTheCasterLevel)
-{
+TEST_F(SceneWorldTest, CasterSearchHonoursTheCasterLevel) {
     Ogre::VisualEngine& engine = startScene(true, 0);
     auto high = addChunk(V3D::Vector3(0, 0, 0));
     auto low = addChunk(V3D::Vector3(3, 0, 0));
@@ -323,8 +309,7 @@ TEST_F(SceneWorldTest, CasterSearchHonoursTheCasterLevel)
 // The scene manager's figures after each frame: the casters its search
 // kept (by the caster level, none while shadows are off) and the world
 // entity's sub-entities.
-TEST_F(SceneWorldTest, SceneManagerCountsTheFramesCastersAndSubEntities)
-{
+TEST_F(SceneWorldTest, SceneManagerCountsTheFramesCastersAndSubEntities) {
     Ogre::VisualEngine& engine = startScene(true, 0);
     Ogre::VntSceneManager& sm = *engine.sceneManager;
     EXPECT_EQ(sm.shadowCasterCount(), 0u);
@@ -354,8 +339,7 @@ TEST_F(SceneWorldTest, SceneManagerCountsTheFramesCastersAndSubEntities)
     EXPECT_EQ(sm.sceneSubEntityCount(), 2u);
 }
 
-TEST_F(SceneWorldTest, LightsAreTrimmedAndTheFillLightMirrorsTheKeyLight)
-{
+TEST_F(SceneWorldTest, LightsAreTrimmedAndTheFillLightMirrorsTheKeyLight) {
     Ogre::VisualEngine& engine = startScene();
     Ogre::SceneManager& sm = *engine.sceneManager;
     const int fillsBefore = countOf(readLog(), "VntGfx: created lightvntfl");
@@ -381,8 +365,7 @@ TEST_F(SceneWorldTest, LightsAreTrimmedAndTheFillLightMirrorsTheKeyLight)
     EXPECT_EQ(countOf(readLog(), "VntGfx: created lightvntfl"), fillsBefore + 1);
 }
 
-TEST_F(SceneWorldTest, BrightnessIsClamped)
-{
+TEST_F(SceneWorldTest, BrightnessIsClamped) {
     Ogre::VisualEngine& engine = startScene();
     Ogre::SceneManager& sm = *engine.sceneManager;
     struct Case {
@@ -397,8 +380,7 @@ TEST_F(SceneWorldTest, BrightnessIsClamped)
     }
 }
 
-TEST_F(SceneWorldTest, DetailSwitchesAtEightyUnitsAhead)
-{
+TEST_F(SceneWorldTest, DetailSwitchesAtEightyUnitsAhead) {
     Ogre::VisualEngine& engine = startScene();
     auto nearChunk = addChunk(V3D::Vector3(0, 0, 10 - 79.9f), 2);
     auto farChunk = addChunk(V3D::Vector3(0, 0, 10 - 80.0f), 2);
@@ -408,8 +390,7 @@ TEST_F(SceneWorldTest, DetailSwitchesAtEightyUnitsAhead)
     EXPECT_EQ(scene->worldEntity()->subEntity(1)->getDetail(), 1);
 }
 
-TEST_F(SceneWorldTest, RemovedChunksLoseTheirSubEntities)
-{
+TEST_F(SceneWorldTest, RemovedChunksLoseTheirSubEntities) {
     Ogre::VisualEngine& engine = startScene();
     addChunk(V3D::Vector3(0, 0, 0));
     scene->render(engine, camera());
@@ -424,8 +405,7 @@ TEST_F(SceneWorldTest, RemovedChunksLoseTheirSubEntities)
     }
 }
 
-TEST_F(SceneWorldTest, MaterialsAreNamedInTurnWithAPassPerLevel)
-{
+TEST_F(SceneWorldTest, MaterialsAreNamedInTurnWithAPassPerLevel) {
     start();
     VNT::RenderNew::Material a, b;
     a.addColorLevel(1, 0, 0, 0, 0, 0, 0);

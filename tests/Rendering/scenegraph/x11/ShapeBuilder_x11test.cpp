@@ -8,8 +8,7 @@ namespace {
 
 class ShapeBuilderTest : public sgt::EngineTest {};
 
-TEST_F(ShapeBuilderTest, AdornmentMeshesIntoOneManualObject)
-{
+TEST_F(ShapeBuilderTest, AdornmentMeshesIntoOneManualObject) {
     Ogre::VntSceneManager& sm = *start().sceneManager;
     Ogre::ShapeBuilder b;
     Ogre::ManualObject* arrow = b.buildCylinder(&sm, "arrow", nullptr, 0.05f, 0.05f, 1, 12, 1);

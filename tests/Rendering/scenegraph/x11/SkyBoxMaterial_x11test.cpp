@@ -16,8 +16,7 @@ namespace {
 
 class SkyBoxMaterialTest : public sgt::EngineTest {};
 
-TEST_F(SkyBoxMaterialTest, FacesWithoutExtensionsLoadUnderTheirOwnNames)
-{
+TEST_F(SkyBoxMaterialTest, FacesWithoutExtensionsLoadUnderTheirOwnNames) {
     start();
     namespace fs = std::filesystem;
     // A dot in a folder's name is no file extension.
@@ -43,9 +42,9 @@ TEST_F(SkyBoxMaterialTest, FacesWithoutExtensionsLoadUnderTheirOwnNames)
             // The file is still where it was, under its name.
             EXPECT_TRUE(fs::exists(faces[i]));
         }
-        EXPECT_THROW(Ogre::createSkyBoxMaterial(std::string("skycachetest2-") + cache,
-                                                std::vector<std::string>(5, faces[0])),
-                     Ogre::Exception);
+        EXPECT_THROW(
+            Ogre::createSkyBoxMaterial(std::string("skycachetest2-") + cache, std::vector<std::string>(5, faces[0])),
+            Ogre::Exception);
     }
 }
 

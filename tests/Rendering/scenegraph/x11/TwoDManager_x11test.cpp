@@ -14,8 +14,7 @@ class TwoDManagerTest : public sgt::EngineTest {};
 // An overlay whose vertex buffer can never be made.
 class NoBufferOverlay : public Ogre::TwoDManager {
 protected:
-    Ogre::HardwareVertexBufferSharedPtr createBuffer(Ogre::uint32) override
-    {
+    Ogre::HardwareVertexBufferSharedPtr createBuffer(Ogre::uint32) override {
         ++attempts;
         return nullptr;
     }
@@ -24,8 +23,7 @@ public:
     int attempts = 0;
 };
 
-TEST_F(TwoDManagerTest, BatchesBufferGrowthAndEmptyFrames)
-{
+TEST_F(TwoDManagerTest, BatchesBufferGrowthAndEmptyFrames) {
     Ogre::VisualEngine& engine = start();
     Ogre::TwoDManager& overlay = *engine.twoDManager;
     const Ogre::ColourValue red(1, 0, 0, 1);
@@ -56,8 +54,7 @@ TEST_F(TwoDManagerTest, BatchesBufferGrowthAndEmptyFrames)
     EXPECT_EQ(overlay.bufferVertices(), 126u);
 }
 
-TEST_F(TwoDManagerTest, WithoutABufferEachFramesItemsAreDropped)
-{
+TEST_F(TwoDManagerTest, WithoutABufferEachFramesItemsAreDropped) {
     Ogre::VisualEngine& engine = start();
     NoBufferOverlay overlay;
     overlay.init(engine.sceneManager, engine.renderWindow, 100, true, false);
@@ -75,8 +72,7 @@ TEST_F(TwoDManagerTest, WithoutABufferEachFramesItemsAreDropped)
     engine.sceneManager->removeRenderQueueListener(&overlay);
 }
 
-TEST_F(TwoDManagerTest, UnloadableTextureGivesAnUntexturedItem)
-{
+TEST_F(TwoDManagerTest, UnloadableTextureGivesAnUntexturedItem) {
     Ogre::VisualEngine& engine = start();
     Ogre::TwoDManager& overlay = *engine.twoDManager;
     const Ogre::ColourValue white(1, 1, 1, 1);
@@ -86,8 +82,7 @@ TEST_F(TwoDManagerTest, UnloadableTextureGivesAnUntexturedItem)
     EXPECT_EQ(overlay.lastBatches()[0].texture, 0u);
 }
 
-TEST_F(TwoDManagerTest, RectanglesLandWhereTheyAreDrawn)
-{
+TEST_F(TwoDManagerTest, RectanglesLandWhereTheyAreDrawn) {
     Ogre::VisualEngine& engine = start();
     // Bottom-left origin: a red square near the bottom, a green one near
     // the top.

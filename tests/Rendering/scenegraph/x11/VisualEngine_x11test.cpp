@@ -14,15 +14,13 @@ using sgt::readLog;
 
 class VisualEngineTest : public sgt::EngineTest {
 protected:
-    void TearDown() override
-    {
+    void TearDown() override {
         sgt::EngineTest::TearDown();
         VNT::setVideoMemoryOverride(-1);
     }
 };
 
-TEST_F(VisualEngineTest, SecondEngineReusesTheRootAndCountsOn)
-{
+TEST_F(VisualEngineTest, SecondEngineReusesTheRootAndCountsOn) {
     Ogre::VisualEngine& first = start();
     Ogre::Root* root = Ogre::Root::getSingletonPtr();
     const int pluginsBefore = countOf(readLog(), "Installing plugin");
@@ -45,8 +43,7 @@ TEST_F(VisualEngineTest, SecondEngineReusesTheRootAndCountsOn)
     EXPECT_EQ(second.antiAliasing, 2);
 }
 
-TEST_F(VisualEngineTest, LargeVertexBufferFromVideoMemory)
-{
+TEST_F(VisualEngineTest, LargeVertexBufferFromVideoMemory) {
     const std::int64_t MiB = 1 << 20;
     const struct {
         std::int64_t memory;
@@ -70,8 +67,7 @@ TEST_F(VisualEngineTest, LargeVertexBufferFromVideoMemory)
     }
 }
 
-TEST_F(VisualEngineTest, ShutDownReportsAnEmptySubMeshRegistry)
-{
+TEST_F(VisualEngineTest, ShutDownReportsAnEmptySubMeshRegistry) {
     start();
     const int before = countOf(readLog(), "VNT sms c=0");
     engines.clear();

@@ -9,8 +9,7 @@
 namespace {
 
 // 16-texel cells, glyph 'A' a solid block, every advance 16.
-std::string solidFont()
-{
+std::string solidFont() {
     V3D::FontFile file;
     file.bitmapWidth = 256;
     file.baseline = 12;
@@ -28,8 +27,7 @@ std::string solidFont()
 
 class VntFontTest : public sgt::EngineTest {};
 
-TEST_F(VntFontTest, LoadsAnAlphaTextureAndDrawsPassesOfQuads)
-{
+TEST_F(VntFontTest, LoadsAnAlphaTextureAndDrawsPassesOfQuads) {
     Ogre::VisualEngine& engine = start();
     EXPECT_EQ(Ogre::VntFont::load(::testing::TempDir() + "missing.fnt"), nullptr);
     const std::shared_ptr<Ogre::VntFont> font = Ogre::VntFont::load(solidFont());
@@ -48,14 +46,12 @@ TEST_F(VntFontTest, LoadsAnAlphaTextureAndDrawsPassesOfQuads)
     EXPECT_EQ(engine.twoDManager->pendingItems(), 0u);
 }
 
-TEST_F(VntFontTest, TextTakesTheVertexColour)
-{
+TEST_F(VntFontTest, TextTakesTheVertexColour) {
     Ogre::VisualEngine& engine = start();
     const std::shared_ptr<Ogre::VntFont> font = Ogre::VntFont::load(solidFont());
     ASSERT_TRUE(font);
     // A 40-pixel 'A' from (100, 100): its cell covers about 100..160 in x.
-    font->draw2D(&engine, "A", Ogre::Vector2(100, 100), 40, V3D::Color4(1, 1, 0, 1), V3D::Color4(0, 0, 0, 0), 1, 3,
-                 0);
+    font->draw2D(&engine, "A", Ogre::Vector2(100, 100), 40, V3D::Color4(1, 1, 0, 1), V3D::Color4(0, 0, 0, 0), 1, 3, 0);
     Ogre::renderFrame();
     int w = 0, h = 0;
     const std::vector<std::uint8_t> rgb = Ogre::readPixels(engine, &w, &h);

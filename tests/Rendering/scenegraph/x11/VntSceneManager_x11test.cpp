@@ -14,8 +14,7 @@ const std::string skyFolder = std::string(VANTOR_CONTENT_FOLDER) + "/sky/";
 
 class VntSceneManagerTest : public sgt::EngineTest {};
 
-TEST_F(VntSceneManagerTest, FirstSkyBoxBuildsNodesPlanesAndTheSky)
-{
+TEST_F(VntSceneManagerTest, FirstSkyBoxBuildsNodesPlanesAndTheSky) {
     Ogre::VntSceneManager& sm = *start().sceneManager;
     Ogre::createSkyBoxMaterial("plainA", skyFolder, "null_plainsky512", ".jpg");
     sm.mSkyFolder = skyFolder;
@@ -26,8 +25,8 @@ TEST_F(VntSceneManagerTest, FirstSkyBoxBuildsNodesPlanesAndTheSky)
     ASSERT_TRUE(sm.hasSceneNode("SkyBoxNode"));
     ASSERT_TRUE(sm.hasSceneNode("SkyBoxTBNode"));
     Ogre::SceneNode* tb = sm.getSceneNode("SkyBoxTBNode");
-    EXPECT_TRUE(tb->getOrientation().equals(Ogre::Quaternion(Ogre::Degree(-90), Ogre::Vector3::UNIT_Y),
-                                            Ogre::Degree(0.01f)));
+    EXPECT_TRUE(
+        tb->getOrientation().equals(Ogre::Quaternion(Ogre::Degree(-90), Ogre::Vector3::UNIT_Y), Ogre::Degree(0.01f)));
     for (int i = 0; i < 6; ++i) {
         const std::string name = sm.getName() + "SkyBoxPlane" + std::to_string(i);
         ASSERT_TRUE(sm.hasEntity(name)) << name;
@@ -52,8 +51,7 @@ TEST_F(VntSceneManagerTest, FirstSkyBoxBuildsNodesPlanesAndTheSky)
     EXPECT_EQ(sm.skyBoxDistance(), 4000);
 }
 
-TEST_F(VntSceneManagerTest, DisabledSkyBoxBuildsNothing)
-{
+TEST_F(VntSceneManagerTest, DisabledSkyBoxBuildsNothing) {
     Ogre::VntSceneManager& sm = *start().sceneManager;
     sm.setSkyBox(false, "whatever", 1234);
     EXPECT_FALSE(sm.mSky);
@@ -62,8 +60,7 @@ TEST_F(VntSceneManagerTest, DisabledSkyBoxBuildsNothing)
     EXPECT_EQ(sm.skyBoxDistance(), 1234);
 }
 
-TEST_F(VntSceneManagerTest, FactoryTypeName)
-{
+TEST_F(VntSceneManagerTest, FactoryTypeName) {
     Ogre::VntSceneManagerFactory factory;
     EXPECT_EQ(factory.getMetaData().typeName, "VntSceneManager");
     EXPECT_FALSE(factory.getMetaData().worldGeometrySupported);

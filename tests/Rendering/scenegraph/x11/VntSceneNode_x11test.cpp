@@ -27,8 +27,7 @@ private:
 
 class VntSceneNodeTest : public sgt::EngineTest {};
 
-TEST_F(VntSceneNodeTest, QueuedWhateverTheCameraSeesOfItsBox)
-{
+TEST_F(VntSceneNodeTest, QueuedWhateverTheCameraSeesOfItsBox) {
     Ogre::VisualEngine& engine = start();
     Ogre::VntSceneManager& sm = *engine.sceneManager;
     Ogre::VntSceneNode node(&sm, "vntroot");

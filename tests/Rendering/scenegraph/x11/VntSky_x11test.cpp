@@ -14,8 +14,7 @@ namespace fs = std::filesystem;
 const std::string contentSky = std::string(VANTOR_CONTENT_FOLDER) + "/sky/";
 
 // A sky folder with the three images and, when given, a star file.
-std::string skyFolder(const std::string& name, const V3D::StarFile* stars)
-{
+std::string skyFolder(const std::string& name, const V3D::StarFile* stars) {
     const fs::path folder = fs::path(::testing::TempDir()) / name;
     fs::create_directories(folder);
     for (const char* f : {"moon.jpg", "sun.jpg", "sun-rays.jpg"})
@@ -28,8 +27,7 @@ std::string skyFolder(const std::string& name, const V3D::StarFile* stars)
 
 class VntSkyTest : public sgt::EngineTest {};
 
-TEST_F(VntSkyTest, RandomStarsWithoutAStarFile)
-{
+TEST_F(VntSkyTest, RandomStarsWithoutAStarFile) {
     Ogre::VisualEngine& engine = start();
     Ogre::VntSky sky(engine.sceneManager, skyFolder("random-stars", nullptr), true);
     EXPECT_EQ(sky.starCount(), 3000u);
@@ -39,8 +37,7 @@ TEST_F(VntSkyTest, RandomStarsWithoutAStarFile)
     EXPECT_LT(drawn, 3000u);
 }
 
-TEST_F(VntSkyTest, EmptyStarFileGivesThreeEmptyLists)
-{
+TEST_F(VntSkyTest, EmptyStarFileGivesThreeEmptyLists) {
     Ogre::VisualEngine& engine = start();
     const V3D::StarFile none;
     Ogre::VntSky sky(engine.sceneManager, skyFolder("no-stars", &none), true);
@@ -49,8 +46,7 @@ TEST_F(VntSkyTest, EmptyStarFileGivesThreeEmptyLists)
         EXPECT_EQ(n, 0u);
 }
 
-TEST_F(VntSkyTest, UpdateColoursSunRaysMoonAndStars)
-{
+TEST_F(VntSkyTest, UpdateColoursSunRaysMoonAndStars) {
     Ogre::VisualEngine& engine = start();
     V3D::StarFile one;
     one.records.push_back({0, 32767, 0, 0});

@@ -17,14 +17,12 @@ namespace {
 
 class Button : public ctltest::ControlTest {
 protected:
-    HWND button(DWORD style, int id = 200, const char* text = "Button", RECT r = RECT{10, 10, 110, 40})
-    {
+    HWND button(DWORD style, int id = 200, const char* text = "Button", RECT r = RECT{10, 10, 110, 40}) {
         return make("BUTTON", style, r, id, text);
     }
 };
 
-TEST_F(Button, EveryKindAnswersItsDialogCode)
-{
+TEST_F(Button, EveryKindAnswersItsDialogCode) {
     struct Case {
         const char* cls;
         DWORD style;
@@ -54,18 +52,15 @@ TEST_F(Button, EveryKindAnswersItsDialogCode)
     }
 }
 
-TEST_F(Button, BmClickSendsOneClickAndAdvancesTheAutomaticCheck)
-{
+TEST_F(Button, BmClickSendsOneClickAndAdvancesTheAutomaticCheck) {
     struct Case {
         const char* name;
         DWORD style;
         std::vector<LRESULT> checks;  // after each of three clicks
     };
     const Case cases[] = {
-        {"push button", BS_PUSHBUTTON, {0, 0, 0}},
-        {"check box", BS_CHECKBOX, {0, 0, 0}},
-        {"automatic check box", BS_AUTOCHECKBOX, {1, 0, 1}},
-        {"automatic 3-state", BS_AUTO3STATE, {1, 2, 0}},
+        {"push button", BS_PUSHBUTTON, {0, 0, 0}},           {"check box", BS_CHECKBOX, {0, 0, 0}},
+        {"automatic check box", BS_AUTOCHECKBOX, {1, 0, 1}}, {"automatic 3-state", BS_AUTO3STATE, {1, 2, 0}},
         {"automatic radio", BS_AUTORADIOBUTTON, {1, 1, 1}},
     };
     for (const Case& c : cases) {
@@ -88,8 +83,7 @@ TEST_F(Button, BmClickSendsOneClickAndAdvancesTheAutomaticCheck)
     EXPECT_EQ(SendMessage(off, BM_GETCHECK, 0, 0), 0);
 }
 
-TEST_F(Button, AnAutomaticRadioUnchecksOnlyTheOthersOfItsGroup)
-{
+TEST_F(Button, AnAutomaticRadioUnchecksOnlyTheOthersOfItsGroup) {
     HWND a = button(BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 201, "a", RECT{10, 10, 100, 30});
     HWND b = button(BS_AUTORADIOBUTTON, 202, "b", RECT{10, 30, 100, 50});
     HWND c = button(BS_AUTORADIOBUTTON, 203, "c", RECT{10, 50, 100, 70});
@@ -111,8 +105,7 @@ TEST_F(Button, AnAutomaticRadioUnchecksOnlyTheOthersOfItsGroup)
     EXPECT_EQ(parent.count(BN_CLICKED), 1);
 }
 
-TEST_F(Button, MouseAndSpaceClickOnReleaseOverTheButtonOnly)
-{
+TEST_F(Button, MouseAndSpaceClickOnReleaseOverTheButtonOnly) {
     HWND h = button(BS_PUSHBUTTON | WS_TABSTOP, 210);
     struct Case {
         const char* name;
@@ -120,14 +113,29 @@ TEST_F(Button, MouseAndSpaceClickOnReleaseOverTheButtonOnly)
         int clicks;
     };
     const Case cases[] = {
-        {"press and release", [&] { scr.script().move(h, POINT{20, 10}).down().up(); }, 1},
-        {"released outside", [&] { scr.script().move(h, POINT{20, 10}).down().move(h, POINT{300, 10}).up(); }, 0},
+        {"press and release",
+         [&] {
+             scr.script().move(h, POINT{20, 10}).down().up();
+         },
+         1},
+        {"released outside",
+         [&] {
+             scr.script().move(h, POINT{20, 10}).down().move(h, POINT{300, 10}).up();
+         },
+         0},
         {"back inside before release",
-         [&] { scr.script().move(h, POINT{20, 10}).down().move(h, POINT{300, 10}).move(h, POINT{30, 12}).up(); }, 1},
+         [&] {
+             scr.script().move(h, POINT{20, 10}).down().move(h, POINT{300, 10}).move(h, POINT{30, 12}).up();
+         },
+         1},
         {"space", [&] { scr.script().call([&] { SetFocus(h); }).keyDown(VK_SPACE).keyUp(VK_SPACE); }, 1},
-        {"space repeated", [&] { scr.script().call([&] { SetFocus(h); }).keyDown(VK_SPACE).keyDown(VK_SPACE).keyUp(VK_SPACE); }, 1},
+        {"space repeated",
+         [&] { scr.script().call([&] { SetFocus(h); }).keyDown(VK_SPACE).keyDown(VK_SPACE).keyUp(VK_SPACE); }, 1},
         {"space then the focus leaves",
-         [&] { scr.script().call([&] { SetFocus(h); }).keyDown(VK_SPACE).call([&] { SetFocus(frame); }).keyUp(VK_SPACE); }, 0},
+         [&] {
+             scr.script().call([&] { SetFocus(h); }).keyDown(VK_SPACE).call([&] { SetFocus(frame); }).keyUp(VK_SPACE);
+         },
+         0},
     };
     for (const Case& c : cases) {
         parent.commands.clear();
@@ -140,8 +148,7 @@ TEST_F(Button, MouseAndSpaceClickOnReleaseOverTheButtonOnly)
     EXPECT_EQ(SendMessage(h, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS, 0);
 }
 
-TEST_F(Button, AnOwnerDrawnButtonIsDrawnSelectedWhilePressed)
-{
+TEST_F(Button, AnOwnerDrawnButtonIsDrawnSelectedWhilePressed) {
     HWND h = button(BS_OWNERDRAW, 220);
     scr.run();
     std::vector<bool> selected;
@@ -172,8 +179,7 @@ TEST_F(Button, AnOwnerDrawnButtonIsDrawnSelectedWhilePressed)
     EXPECT_EQ(SendMessage(h, BM_GETSTATE, 0, 0) & BST_PUSHED, BST_PUSHED);
 }
 
-TEST_F(Button, TheDefaultFrameFollowsBmSetStyle)
-{
+TEST_F(Button, TheDefaultFrameFollowsBmSetStyle) {
     HWND ok = button(BS_DEFPUSHBUTTON, 1, "OK", RECT{10, 10, 90, 33});
     HWND cancel = button(BS_PUSHBUTTON, 2, "Cancel", RECT{100, 10, 180, 33});
     scr.run();
@@ -190,8 +196,7 @@ TEST_F(Button, TheDefaultFrameFollowsBmSetStyle)
     EXPECT_EQ(SendMessage(ok, WM_GETDLGCODE, 0, 0), DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON);
 }
 
-TEST_F(Button, AParentThatDestroysTheButtonInItsClickEndsTheButtonsWorkSafely)
-{
+TEST_F(Button, AParentThatDestroysTheButtonInItsClickEndsTheButtonsWorkSafely) {
     struct Case {
         const char* name;
         DWORD style;
@@ -223,8 +228,7 @@ TEST_F(Button, AParentThatDestroysTheButtonInItsClickEndsTheButtonsWorkSafely)
     }
 }
 
-TEST_F(Button, TheFocusRectangleShowsOnlyAfterTheKeyboardIsUsed)
-{
+TEST_F(Button, TheFocusRectangleShowsOnlyAfterTheKeyboardIsUsed) {
     SendMessage(frame, WM_CHANGEUISTATE, MAKEWPARAM(UIS_SET, UISF_HIDEFOCUS), 0);
     HWND h = button(BS_PUSHBUTTON | WS_TABSTOP, 230, "", RECT{10, 10, 90, 40});
     SetFocus(h);
@@ -248,8 +252,7 @@ TEST_F(Button, TheFocusRectangleShowsOnlyAfterTheKeyboardIsUsed)
     EXPECT_EQ(elsewhere, 0);
 }
 
-TEST_F(Button, AnIconButtonDrawsItsImageCentred)
-{
+TEST_F(Button, AnIconButtonDrawsItsImageCentred) {
     std::vector<BYTE> andBits(16 * 16 / 8, 0x00), xorBits(16 * 16 * 4, 0);
     for (std::size_t i = 0; i < xorBits.size(); i += 4) {
         xorBits[i] = 0x20;      // blue

@@ -18,8 +18,7 @@ const char* const kFruit[] = {"apple", "banana", "cherry", "date", "elder"};
 
 class ComboBox : public ctltest::ControlTest {
 protected:
-    HWND combo(DWORD kind, int items = 5)
-    {
+    HWND combo(DWORD kind, int items = 5) {
         HWND h = make("COMBOBOX", kind | WS_VSCROLL, RECT{20, 20, 180, 220}, 400);
         for (int i = 0; i < items; ++i) {
             const std::string text = i < 5 ? kFruit[i] : "item " + std::to_string(i);
@@ -29,14 +28,12 @@ protected:
         return h;
     }
     // The popup list of a drop-down combo: the visible LISTBOX owned by it.
-    static HWND droppedList(HWND h)
-    {
+    static HWND droppedList(HWND h) {
         RECT r{};
         SendMessage(h, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&r));
         return WindowFromPoint(POINT{r.left + 5, r.top + 5});
     }
-    std::vector<WORD> codes() const
-    {
+    std::vector<WORD> codes() const {
         std::vector<WORD> out;
         for (const ctltest::Command& c : parent.commands)
             if (c.code != CBN_SETFOCUS && c.code != CBN_KILLFOCUS)
@@ -45,8 +42,7 @@ protected:
     }
 };
 
-TEST_F(ComboBox, NotificationOrdersPerInputOnADropDownList)
-{
+TEST_F(ComboBox, NotificationOrdersPerInputOnADropDownList) {
     using Steps = std::function<void(uitest::Script&, HWND)>;
     struct Case {
         const char* name;
@@ -57,13 +53,22 @@ TEST_F(ComboBox, NotificationOrdersPerInputOnADropDownList)
     auto altDown = [](uitest::Script& s) { s.keyDown(VK_MENU).key(VK_DOWN).keyUp(VK_MENU); };
     const Case cases[] = {
         {"Alt+Down, Down, Enter",
-         [&](uitest::Script& s, HWND) { altDown(s); s.key(VK_DOWN).key(VK_RETURN); },
-         {CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}, 1},
+         [&](uitest::Script& s, HWND) {
+             altDown(s);
+             s.key(VK_DOWN).key(VK_RETURN);
+         },
+         {CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP},
+         1},
         {"F4, Down, Escape puts the selection back",
          [&](uitest::Script& s, HWND) { s.key(VK_F4).key(VK_DOWN).key(VK_ESCAPE); },
-         {CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDCANCEL, CBN_CLOSEUP}, 0},
-        {"a click outside", [&](uitest::Script& s, HWND h) { s.click(h, POINT{5, 5}).click(h, POINT{300, 5}); },
-         {CBN_DROPDOWN, CBN_SELENDCANCEL, CBN_CLOSEUP}, 0},
+         {CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDCANCEL, CBN_CLOSEUP},
+         0},
+        {"a click outside",
+         [&](uitest::Script& s, HWND h) {
+             s.click(h, POINT{5, 5}).click(h, POINT{300, 5});
+         },
+         {CBN_DROPDOWN, CBN_SELENDCANCEL, CBN_CLOSEUP},
+         0},
         {"a click on the fourth row",
          [&](uitest::Script& s, HWND h) {
              s.click(h, POINT{5, 5}).call([h] {
@@ -76,11 +81,15 @@ TEST_F(ComboBox, NotificationOrdersPerInputOnADropDownList)
              });
              s.down().up();
          },
-         {CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}, 3},
-        {"typing selects by the first letters", [&](uitest::Script& s, HWND) { s.chars("d"); },
-         {CBN_SELCHANGE}, 3},
-        {"the wheel moves a closed combo", [&](uitest::Script& s, HWND h) { s.move(h, POINT{5, 5}).wheel(-120); },
-         {CBN_SELCHANGE}, 1},
+         {CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP},
+         3},
+        {"typing selects by the first letters", [&](uitest::Script& s, HWND) { s.chars("d"); }, {CBN_SELCHANGE}, 3},
+        {"the wheel moves a closed combo",
+         [&](uitest::Script& s, HWND h) {
+             s.move(h, POINT{5, 5}).wheel(-120);
+         },
+         {CBN_SELCHANGE},
+         1},
     };
     for (const Case& c : cases) {
         HWND h = combo(CBS_DROPDOWNLIST);
@@ -95,8 +104,7 @@ TEST_F(ComboBox, NotificationOrdersPerInputOnADropDownList)
     }
 }
 
-TEST_F(ComboBox, TheListOpensAtMostMinVisibleRowsAndFlipsAboveAtTheBottom)
-{
+TEST_F(ComboBox, TheListOpensAtMostMinVisibleRowsAndFlipsAboveAtTheBottom) {
     RECT work{};
     SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
     struct Case {
@@ -137,16 +145,19 @@ TEST_F(ComboBox, TheListOpensAtMostMinVisibleRowsAndFlipsAboveAtTheBottom)
     }
 }
 
-TEST_F(ComboBox, ItemHeightsOutsideOneTo255AreRefused)
-{
+TEST_F(ComboBox, ItemHeightsOutsideOneTo255AreRefused) {
     HWND h = combo(CBS_DROPDOWNLIST);
     struct Case {
         WPARAM which;
         LPARAM height;
         LRESULT answer;
     };
-    const Case cases[] = {{0, 0, CB_ERR},   {0, 256, CB_ERR}, {0, -5, CB_ERR},
-                          {0, 1, CB_OKAY},  {0, 255, CB_OKAY}, {static_cast<WPARAM>(-1), 300, CB_ERR},
+    const Case cases[] = {{0, 0, CB_ERR},
+                          {0, 256, CB_ERR},
+                          {0, -5, CB_ERR},
+                          {0, 1, CB_OKAY},
+                          {0, 255, CB_OKAY},
+                          {static_cast<WPARAM>(-1), 300, CB_ERR},
                           {static_cast<WPARAM>(-1), 20, CB_OKAY}};
     for (const Case& c : cases)
         EXPECT_EQ(SendMessage(h, CB_SETITEMHEIGHT, c.which, c.height), c.answer) << c.height;
@@ -155,8 +166,7 @@ TEST_F(ComboBox, ItemHeightsOutsideOneTo255AreRefused)
     DestroyWindow(h);
 }
 
-TEST_F(ComboBox, TheEditOfADropDownShowsTheChoiceAndReportsTyping)
-{
+TEST_F(ComboBox, TheEditOfADropDownShowsTheChoiceAndReportsTyping) {
     HWND h = combo(CBS_DROPDOWN | CBS_AUTOHSCROLL);
     SendMessage(h, CB_SETCURSEL, 1, 0);
     EXPECT_EQ(text(h), "banana");
@@ -178,8 +188,7 @@ TEST_F(ComboBox, TheEditOfADropDownShowsTheChoiceAndReportsTyping)
     DestroyWindow(h);
 }
 
-TEST_F(ComboBox, ASimpleComboShowsItsListAndFollowsIt)
-{
+TEST_F(ComboBox, ASimpleComboShowsItsListAndFollowsIt) {
     HWND h = combo(CBS_SIMPLE);
     RECT r{};
     GetWindowRect(h, &r);
@@ -199,8 +208,7 @@ TEST_F(ComboBox, ASimpleComboShowsItsListAndFollowsIt)
     DestroyWindow(h);
 }
 
-TEST_F(ComboBox, OwnerDrawnCombosMeasureAndDrawThroughTheParent)
-{
+TEST_F(ComboBox, OwnerDrawnCombosMeasureAndDrawThroughTheParent) {
     struct Case {
         const char* name;
         DWORD style;

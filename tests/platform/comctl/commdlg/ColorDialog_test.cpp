@@ -22,15 +22,14 @@ namespace {
 
 using namespace win;
 
-TEST(ColorHls, ConvertsBothWaysOnTheDialogScale)
-{
+TEST(ColorHls, ConvertsBothWaysOnTheDialogScale) {
     struct Case {
         COLORREF rgb;
         WORD h, l, s;
     };
     const Case cases[] = {
-        {RGB(255, 0, 0), 0, 120, 240},     {RGB(0, 255, 0), 80, 120, 240},  {RGB(0, 0, 255), 160, 120, 240},
-        {RGB(255, 255, 255), 160, 240, 0}, {RGB(0, 0, 0), 160, 0, 0},       {RGB(128, 128, 128), 160, 120, 0},
+        {RGB(255, 0, 0), 0, 120, 240},     {RGB(0, 255, 0), 80, 120, 240},   {RGB(0, 0, 255), 160, 120, 240},
+        {RGB(255, 255, 255), 160, 240, 0}, {RGB(0, 0, 0), 160, 0, 0},        {RGB(128, 128, 128), 160, 120, 0},
         {RGB(255, 255, 0), 40, 120, 240},  {RGB(128, 0, 128), 200, 60, 240},
     };
     for (const Case& c : cases) {
@@ -54,28 +53,24 @@ TEST(ColorHls, ConvertsBothWaysOnTheDialogScale)
 
 class ColorDialogBox : public ::testing::Test {
 protected:
-    CHOOSECOLORA record(DWORD flags, COLORREF start = 0)
-    {
+    CHOOSECOLORA record(DWORD flags, COLORREF start = 0) {
         CHOOSECOLORA cc;
         cc.rgbResult = start;
         cc.lpCustColors = custom;
         cc.Flags = flags;
         return cc;
     }
-    static int item(int id)
-    {
+    static int item(int id) {
         BOOL ok = FALSE;
         const int v = int(GetDlgItemInt(GetActiveWindow(), id, &ok, FALSE));
         return ok ? v : -1;
     }
-    static std::string rgbOfEdits()
-    {
+    static std::string rgbOfEdits() {
         return std::to_string(item(kColorRed)) + "," + std::to_string(item(kColorGreen)) + "," +
                std::to_string(item(kColorBlue));
     }
     static void press(int id) { SendDlgItemMessage(GetActiveWindow(), id, BM_CLICK, 0, 0); }
-    static void clickAt(HWND hwnd, POINT client)
-    {
+    static void clickAt(HWND hwnd, POINT client) {
         ClientToScreen(hwnd, &client);
         for (RawInput::Kind kind : {RawInput::Kind::MouseMove, RawInput::Kind::ButtonDown, RawInput::Kind::ButtonUp}) {
             RawInput in;
@@ -89,21 +84,19 @@ protected:
     COLORREF custom[kCustomColorCount] = {};
 };
 
-TEST_F(ColorDialogBox, StartsWithTheGivenColourAndAddsToTheCallersSlot)
-{
+TEST_F(ColorDialogBox, StartsWithTheGivenColourAndAddsToTheCallersSlot) {
     std::fill(std::begin(custom), std::end(custom), RGB(1, 2, 3));
     std::string start;
     bool fullBefore = true, fullAfter = false;
-    scr.script()
-        .call([&] {
-            start = rgbOfEdits();
-            fullBefore = IsWindowEnabled(GetDlgItem(GetActiveWindow(), kColorAddCustom));
-            press(kColorDefineCustom);
-            fullAfter = IsWindowEnabled(GetDlgItem(GetActiveWindow(), kColorAddCustom));
-            press(kColorBasicFirst + 8);  // red
-            press(kColorAddCustom);
-            press(IDOK);
-        });
+    scr.script().call([&] {
+        start = rgbOfEdits();
+        fullBefore = IsWindowEnabled(GetDlgItem(GetActiveWindow(), kColorAddCustom));
+        press(kColorDefineCustom);
+        fullAfter = IsWindowEnabled(GetDlgItem(GetActiveWindow(), kColorAddCustom));
+        press(kColorBasicFirst + 8);  // red
+        press(kColorAddCustom);
+        press(IDOK);
+    });
     CHOOSECOLORA cc = record(CC_RGBINIT, RGB(0, 255, 0));
     ASSERT_TRUE(ChooseColor(&cc));
     EXPECT_EQ(start, "0,255,0");
@@ -115,8 +108,7 @@ TEST_F(ColorDialogBox, StartsWithTheGivenColourAndAddsToTheCallersSlot)
     EXPECT_EQ(CommDlgExtendedError(), 0u);
 }
 
-TEST_F(ColorDialogBox, CancelWritesNothingBack)
-{
+TEST_F(ColorDialogBox, CancelWritesNothingBack) {
     std::fill(std::begin(custom), std::end(custom), RGB(9, 9, 9));
     for (int cancelBy : {int(IDCANCEL), int(VK_ESCAPE)}) {
         scr.script().call([&] {
@@ -135,8 +127,7 @@ TEST_F(ColorDialogBox, CancelWritesNothingBack)
     }
 }
 
-TEST_F(ColorDialogBox, FieldBarAndEditsMakeTheColour)
-{
+TEST_F(ColorDialogBox, FieldBarAndEditsMakeTheColour) {
     struct Case {
         const char* what;
         std::function<void(HWND)> act;
@@ -146,7 +137,11 @@ TEST_F(ColorDialogBox, FieldBarAndEditsMakeTheColour)
         {"red edit", [](HWND d) { SetDlgItemInt(d, kColorRed, 200, FALSE); }, RGB(200, 0, 128)},
         {"lum edit", [](HWND d) { SetDlgItemInt(d, kColorLum, 240, FALSE); }, RGB(255, 255, 255)},
         {"hue edit past its range", [](HWND d) { SetDlgItemText(d, kColorHue, "999"); }, ColorHLSToRGB(239, 60, 240)},
-        {"field's top left", [](HWND d) { clickAt(GetDlgItem(d, kColorField), POINT{0, 0}); }, RGB(128, 0, 0)},
+        {"field's top left",
+         [](HWND d) {
+             clickAt(GetDlgItem(d, kColorField), POINT{0, 0});
+         },
+         RGB(128, 0, 0)},
         {"bar's bottom",
          [](HWND d) {
              RECT r;
@@ -159,12 +154,10 @@ TEST_F(ColorDialogBox, FieldBarAndEditsMakeTheColour)
     // the luminance, the bar the hue and saturation.
     for (const Case& c : cases) {
         std::string edits;
-        scr.script()
-            .call([&] { c.act(GetActiveWindow()); })
-            .call([&] {
-                edits = rgbOfEdits();
-                press(IDOK);
-            });
+        scr.script().call([&] { c.act(GetActiveWindow()); }).call([&] {
+            edits = rgbOfEdits();
+            press(IDOK);
+        });
         CHOOSECOLORA cc = record(CC_RGBINIT | CC_FULLOPEN, RGB(128, 0, 128));
         ASSERT_TRUE(ChooseColor(&cc)) << c.what;
         EXPECT_EQ(cc.rgbResult, c.expected) << c.what;
@@ -175,8 +168,7 @@ TEST_F(ColorDialogBox, FieldBarAndEditsMakeTheColour)
     }
 }
 
-TEST_F(ColorDialogBox, PreventFullOpenKeepsTheCustomPartShut)
-{
+TEST_F(ColorDialogBox, PreventFullOpenKeepsTheCustomPartShut) {
     bool defineEnabled = true, addEnabled = true;
     scr.script().call([&] {
         press(kColorDefineCustom);
@@ -190,15 +182,13 @@ TEST_F(ColorDialogBox, PreventFullOpenKeepsTheCustomPartShut)
     EXPECT_FALSE(addEnabled);
 }
 
-UINT_PTR colorTestHook(HWND, UINT message, WPARAM, LPARAM lParam)
-{
+UINT_PTR colorTestHook(HWND, UINT message, WPARAM, LPARAM lParam) {
     if (message == WM_INITDIALOG)
         reinterpret_cast<CHOOSECOLORA*>(lParam)->lCustData = 42;
     return 0;
 }
 
-TEST_F(ColorDialogBox, BadRecordsGiveTheirErrors)
-{
+TEST_F(ColorDialogBox, BadRecordsGiveTheirErrors) {
     struct Case {
         const char* what;
         std::function<void(CHOOSECOLORA&)> spoil;

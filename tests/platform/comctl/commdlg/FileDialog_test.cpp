@@ -31,8 +31,7 @@ namespace fs = std::filesystem;
 // the test.
 class FileDialogFolder : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         root = ResolveDialogPath("/", fs::path(::testing::TempDir()).string() + "/fdlg_" + std::to_string(getpid()) +
                                           "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root);
@@ -44,14 +43,12 @@ protected:
     void TearDown() override { fs::remove_all(root); }
 
     void write(const std::string& name, const std::string& text) { std::ofstream(root + "/" + name) << text; }
-    std::string read(const std::string& name)
-    {
+    std::string read(const std::string& name) {
         std::ifstream in(root + "/" + name);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
-    OPENFILENAMEA record(DWORD flags, const char* defExt = nullptr)
-    {
+    OPENFILENAMEA record(DWORD flags, const char* defExt = nullptr) {
         FrameworkFilterToNulForm("Models (*.vntm)|*.vntm|All Files (*.*)|*.*||", filter);
         OPENFILENAMEA ofn;
         ofn.lStructSize = OPENFILENAME_SIZE;
@@ -65,8 +62,7 @@ protected:
         return ofn;
     }
 
-    static std::vector<std::string> names(const FolderListing& listing)
-    {
+    static std::vector<std::string> names(const FolderListing& listing) {
         std::vector<std::string> out;
         for (const FolderEntry& e : listing.entries)
             out.push_back((e.isFolder ? "[" : "") + e.name + (e.isFolder ? "]" : ""));
@@ -78,8 +74,7 @@ protected:
     char file[300] = {};
 };
 
-TEST(FileDialogFilters, BothFormsGiveThePairsAndRefuseAMissingPattern)
-{
+TEST(FileDialogFilters, BothFormsGiveThePairsAndRefuseAMissingPattern) {
     struct Case {
         const char* framework;
         bool ok;
@@ -116,24 +111,23 @@ TEST(FileDialogFilters, BothFormsGiveThePairsAndRefuseAMissingPattern)
     EXPECT_FALSE(ParseFileFilter(endless.c_str(), filters));
 }
 
-TEST(FileDialogFilters, PatternsMatchWithoutCase)
-{
+TEST(FileDialogFilters, PatternsMatchWithoutCase) {
     struct Case {
         const char* name;
         const char* patterns;
         bool match;
     };
     const Case cases[] = {
-        {"Beta.VNTM", "*.vntm", true},      {"beta.vntm.bak", "*.vntm", false}, {"README", "*.*", true},
-        {"a.log", "*.txt; *.log", true},    {"ab.c", "a?.c", true},             {"abc.c", "a?.c", false},
-        {"x.vntmx", "*.vntm", false},       {"", "*.vntm", false},
+        {"Beta.VNTM", "*.vntm", true}, {"beta.vntm.bak", "*.vntm", false},
+        {"README", "*.*", true},       {"a.log", "*.txt; *.log", true},
+        {"ab.c", "a?.c", true},        {"abc.c", "a?.c", false},
+        {"x.vntmx", "*.vntm", false},  {"", "*.vntm", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MatchesFilePatterns(c.name, c.patterns), c.match) << c.name << " " << c.patterns;
 }
 
-TEST_F(FileDialogFolder, OpenListsFoldersFirstAndOnlyTheFilteredFiles)
-{
+TEST_F(FileDialogFolder, OpenListsFoldersFirstAndOnlyTheFilteredFiles) {
     FileDialogSession session;
     ASSERT_TRUE(session.Begin(record(OFN_FILEMUSTEXIST | OFN_EXPLORER), false, "/"));
     EXPECT_EQ(session.folder(), root);
@@ -164,8 +158,7 @@ TEST_F(FileDialogFolder, OpenListsFoldersFirstAndOnlyTheFilteredFiles)
     EXPECT_EQ(std::string(title), "alpha");
 }
 
-TEST_F(FileDialogFolder, ASmallBufferGetsOnlyTheNeededSize)
-{
+TEST_F(FileDialogFolder, ASmallBufferGetsOnlyTheNeededSize) {
     FileDialogSession session;
     ASSERT_TRUE(session.Begin(record(OFN_FILEMUSTEXIST), false, "/"));
     ASSERT_EQ(session.Accept("alpha.vntm"), FileDialogSession::Outcome::Accepted);
@@ -179,8 +172,7 @@ TEST_F(FileDialogFolder, ASmallBufferGetsOnlyTheNeededSize)
     EXPECT_EQ(file[10], 'q');  // nothing past the caller's size
 }
 
-TEST_F(FileDialogFolder, MultiSelectAnswersFolderThenNames)
-{
+TEST_F(FileDialogFolder, MultiSelectAnswersFolderThenNames) {
     FileDialogSession session;
     ASSERT_TRUE(session.Begin(record(OFN_ALLOWMULTISELECT | OFN_EXPLORER | OFN_FILEMUSTEXIST), false, "/"));
     ASSERT_EQ(session.Accept("\"alpha.vntm\" \"Beta.VNTM\" \"gamma.vntm\""), FileDialogSession::Outcome::Accepted);
@@ -193,12 +185,12 @@ TEST_F(FileDialogFolder, MultiSelectAnswersFolderThenNames)
     struct Bad {
         const char* typed;
     };
-    for (Bad bad : {Bad{"\"alpha.vntm"}, Bad{"\"\" \"b\""}, Bad{"\"a\" b"}, Bad{"\"Models/inner.vntm\" \"alpha.vntm\""}})
+    for (Bad bad :
+         {Bad{"\"alpha.vntm"}, Bad{"\"\" \"b\""}, Bad{"\"a\" b"}, Bad{"\"Models/inner.vntm\" \"alpha.vntm\""}})
         EXPECT_EQ(session.Accept(bad.typed), FileDialogSession::Outcome::Refused) << bad.typed;
 }
 
-TEST_F(FileDialogFolder, SaveAsksBeforeTouchingAnExistingFile)
-{
+TEST_F(FileDialogFolder, SaveAsksBeforeTouchingAnExistingFile) {
     write("place.vntl", "kept");
     FileDialogSession session;
     ASSERT_TRUE(session.Begin(record(OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST, "vntl"), true, "/"));
@@ -221,8 +213,7 @@ TEST_F(FileDialogFolder, SaveAsksBeforeTouchingAnExistingFile)
     EXPECT_EQ(session.Accept("nowhere/fresh"), FileDialogSession::Outcome::Refused);
 }
 
-TEST_F(FileDialogFolder, BadRecordsAndNamesGiveTheirErrors)
-{
+TEST_F(FileDialogFolder, BadRecordsAndNamesGiveTheirErrors) {
     FileDialogSession session;
     OPENFILENAMEA ofn = record(0);
     ofn.lStructSize = 12;
@@ -255,8 +246,7 @@ TEST_F(FileDialogFolder, BadRecordsAndNamesGiveTheirErrors)
 class FileDialogBoxes : public FileDialogFolder {
 protected:
     // The rows of the open dialog's list view.
-    static std::vector<std::string> rows()
-    {
+    static std::vector<std::string> rows() {
         HWND list = GetDlgItem(GetActiveWindow(), kFileDialogList);
         std::vector<std::string> out;
         int count = static_cast<int>(SendMessage(list, LVM_GETITEMCOUNT, 0, 0));
@@ -274,8 +264,7 @@ protected:
     uitest::Screen scr;
 };
 
-TEST_F(FileDialogBoxes, TypedFolderThenFileAnswersTheFullPath)
-{
+TEST_F(FileDialogBoxes, TypedFolderThenFileAnswersTheFullPath) {
     std::vector<std::string> first, inside;
     bool shown = false;
     scr.script()
@@ -305,16 +294,15 @@ TEST_F(FileDialogBoxes, TypedFolderThenFileAnswersTheFullPath)
     EXPECT_NE(scr.backend().messageBoxesShown()[0].find("not found"), std::string::npos);
 }
 
-TEST_F(FileDialogBoxes, TypingCompletesAFolderName)
-{
+TEST_F(FileDialogBoxes, TypingCompletesAFolderName) {
     struct Case {
         const char* typed;
         std::string folder;  // where Enter leads
     };
     const Case cases[] = {
-        {"mo", "/Models"},      // completed without regard to case
+        {"mo", "/Models"},  // completed without regard to case
         {"ze", "/zeta"},
-        {"ga", ""},             // files are not completed: "ga" is no file, refused
+        {"ga", ""},  // files are not completed: "ga" is no file, refused
     };
     for (const Case& c : cases) {
         std::string folder;
@@ -337,8 +325,7 @@ TEST_F(FileDialogBoxes, TypingCompletesAFolderName)
     }
 }
 
-TEST_F(FileDialogBoxes, SaveOverAnExistingFileAsksAndNoKeepsTheDialogOpen)
-{
+TEST_F(FileDialogBoxes, SaveOverAnExistingFileAsksAndNoKeepsTheDialogOpen) {
     write("place.vntl", "kept");
     std::string afterNo;
     scr.script()
@@ -364,8 +351,7 @@ TEST_F(FileDialogBoxes, SaveOverAnExistingFileAsksAndNoKeepsTheDialogOpen)
     EXPECT_EQ(read("place.vntl"), "kept");
 }
 
-TEST_F(FileDialogBoxes, TheCallersNameStartsInTheEditSelected)
-{
+TEST_F(FileDialogBoxes, TheCallersNameStartsInTheEditSelected) {
     // Enter takes the offered name; a typed one replaces it whole.
     const struct {
         const char* given;
@@ -394,8 +380,7 @@ TEST_F(FileDialogBoxes, TheCallersNameStartsInTheEditSelected)
     }
 }
 
-TEST_F(FileDialogBoxes, ASmallBufferFailsWithTheNeededSize)
-{
+TEST_F(FileDialogBoxes, ASmallBufferFailsWithTheNeededSize) {
     scr.script().chars("alpha.vntm").key(VK_RETURN);
     OPENFILENAMEA ofn = record(OFN_FILEMUSTEXIST);
     ofn.nMaxFile = 10;
@@ -406,8 +391,7 @@ TEST_F(FileDialogBoxes, ASmallBufferFailsWithTheNeededSize)
     EXPECT_EQ(needed, root.size() + std::strlen("/alpha.vntm") + 1);
 }
 
-TEST_F(FileDialogBoxes, TheReadOnlyBoxShowsUnlessHiddenAndAnswersInTheFlags)
-{
+TEST_F(FileDialogBoxes, TheReadOnlyBoxShowsUnlessHiddenAndAnswersInTheFlags) {
     struct Case {
         const char* what;
         DWORD flags;
@@ -438,36 +422,37 @@ TEST_F(FileDialogBoxes, TheReadOnlyBoxShowsUnlessHiddenAndAnswersInTheFlags)
     }
 }
 
-TEST_F(FileDialogBoxes, DetailsShowSizeAndDateAndIconsTellFoldersFromFiles)
-{
+TEST_F(FileDialogBoxes, DetailsShowSizeAndDateAndIconsTellFoldersFromFiles) {
     write("gamma.vntm", std::string(1500, 'x'));
     std::vector<std::string> row;
     std::vector<int> images;
     DWORD viewBefore = 99, viewAfter = 99;
-    scr.script().call([&] {
-        HWND dialog = GetActiveWindow();
-        HWND list = GetDlgItem(dialog, kFileDialogList);
-        viewBefore = DWORD(SendMessage(list, LVM_GETVIEW, 0, 0));
-        SendDlgItemMessage(dialog, kFileDialogDetails, BM_CLICK, 0, 0);
-        viewAfter = DWORD(SendMessage(list, LVM_GETVIEW, 0, 0));
-        const int gamma = 4;  // Models/, zeta/, alpha, Beta, gamma
-        for (int sub = 0; sub < 3; ++sub) {
-            char text[64] = {};
-            LVITEM item;
-            item.iSubItem = sub;
-            item.pszText = text;
-            item.cchTextMax = sizeof(text);
-            SendMessage(list, LVM_GETITEMTEXT, gamma, reinterpret_cast<LPARAM>(&item));
-            row.push_back(text);
-        }
-        for (int i : {0, gamma}) {
-            LVITEM item;
-            item.mask = LVIF_IMAGE;
-            item.iItem = i;
-            SendMessage(list, LVM_GETITEM, 0, reinterpret_cast<LPARAM>(&item));
-            images.push_back(item.iImage);
-        }
-    }).key(VK_ESCAPE);
+    scr.script()
+        .call([&] {
+            HWND dialog = GetActiveWindow();
+            HWND list = GetDlgItem(dialog, kFileDialogList);
+            viewBefore = DWORD(SendMessage(list, LVM_GETVIEW, 0, 0));
+            SendDlgItemMessage(dialog, kFileDialogDetails, BM_CLICK, 0, 0);
+            viewAfter = DWORD(SendMessage(list, LVM_GETVIEW, 0, 0));
+            const int gamma = 4;  // Models/, zeta/, alpha, Beta, gamma
+            for (int sub = 0; sub < 3; ++sub) {
+                char text[64] = {};
+                LVITEM item;
+                item.iSubItem = sub;
+                item.pszText = text;
+                item.cchTextMax = sizeof(text);
+                SendMessage(list, LVM_GETITEMTEXT, gamma, reinterpret_cast<LPARAM>(&item));
+                row.push_back(text);
+            }
+            for (int i : {0, gamma}) {
+                LVITEM item;
+                item.mask = LVIF_IMAGE;
+                item.iItem = i;
+                SendMessage(list, LVM_GETITEM, 0, reinterpret_cast<LPARAM>(&item));
+                images.push_back(item.iImage);
+            }
+        })
+        .key(VK_ESCAPE);
     OPENFILENAMEA ofn = record(OFN_FILEMUSTEXIST);
     EXPECT_FALSE(GetOpenFileName(&ofn));
     EXPECT_EQ(viewBefore, LV_VIEW_LIST);
@@ -479,8 +464,7 @@ TEST_F(FileDialogBoxes, DetailsShowSizeAndDateAndIconsTellFoldersFromFiles)
     EXPECT_EQ(images, (std::vector<int>{0, 1}));
 }
 
-TEST_F(FileDialogBoxes, CallerHooksAndTemplatesAreRefusedBeforeAnythingShows)
-{
+TEST_F(FileDialogBoxes, CallerHooksAndTemplatesAreRefusedBeforeAnythingShows) {
     struct Case {
         DWORD flags;
         DWORD error;
@@ -501,8 +485,7 @@ TEST_F(FileDialogBoxes, CallerHooksAndTemplatesAreRefusedBeforeAnythingShows)
     }
 }
 
-TEST(FileDialogTitle, NameWithoutFolderOrExtension)
-{
+TEST(FileDialogTitle, NameWithoutFolderOrExtension) {
     struct Case {
         const char* path;
         WORD size;
@@ -510,8 +493,8 @@ TEST(FileDialogTitle, NameWithoutFolderOrExtension)
         const char* title;
     };
     const Case cases[] = {
-        {"/a/b/model.vntm", 16, 0, "model"}, {"model", 16, 0, "model"},     {"/a/.hidden", 16, 0, ".hidden"},
-        {"/a/b/model.vntm", 3, 6, ""},       {"/a/b/", 16, -1, ""},         {"", 16, -1, ""},
+        {"/a/b/model.vntm", 16, 0, "model"}, {"model", 16, 0, "model"}, {"/a/.hidden", 16, 0, ".hidden"},
+        {"/a/b/model.vntm", 3, 6, ""},       {"/a/b/", 16, -1, ""},     {"", 16, -1, ""},
     };
     for (const Case& c : cases) {
         char buffer[16] = {};

@@ -28,8 +28,7 @@ struct FindHeard {
 };
 std::vector<FindHeard>* g_findHeard = nullptr;
 
-LRESULT findOwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT findOwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == RegisterWindowMessage(FINDMSGSTRING) && g_findHeard) {
         const FINDREPLACEA* fr = reinterpret_cast<const FINDREPLACEA*>(lParam);
         g_findHeard->push_back({fr->Flags, fr->lpstrFindWhat, fr->lpstrReplaceWith ? fr->lpstrReplaceWith : ""});
@@ -40,8 +39,7 @@ LRESULT findOwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 class FindDialogs : public ::testing::Test {
 public:
-    FindDialogs()
-    {
+    FindDialogs() {
         WNDCLASS wc;
         if (!GetClassInfo(nullptr, "FindOwner", &wc)) {
             wc.lpfnWndProc = findOwnerProc;
@@ -58,8 +56,7 @@ public:
         fr.wReplaceWithLen = sizeof(replaceWith);
         fr.Flags = FR_DOWN;
     }
-    ~FindDialogs() override
-    {
+    ~FindDialogs() override {
         if (IsWindow(owner))
             DestroyWindow(owner);
         g_findHeard = nullptr;
@@ -67,8 +64,7 @@ public:
 
     // Runs the script, handing the dialog's keys to IsDialogMessage as the
     // owner's loop does.
-    void run()
-    {
+    void run() {
         for (;;) {
             MSG msg;
             while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -82,8 +78,7 @@ public:
             scr.backend().runStep();
         }
     }
-    void click(int id)
-    {
+    void click(int id) {
         scr.script().call([this, id] { SendDlgItemMessage(dialog, id, BM_CLICK, 0, 0); }, "click");
     }
 
@@ -96,8 +91,7 @@ public:
     FINDREPLACEA fr;
 };
 
-TEST_F(FindDialogs, EachButtonTellsTheOwner)
-{
+TEST_F(FindDialogs, EachButtonTellsTheOwner) {
     struct Case {
         const char* what;
         bool replace;
@@ -107,22 +101,38 @@ TEST_F(FindDialogs, EachButtonTellsTheOwner)
         std::string replaceWith;
     };
     const Case cases[] = {
-        {"enter finds next down", false,
+        {"enter finds next down",
+         false,
          [](FindDialogs& t) { t.scr.script().chars("abc").key(VK_RETURN); },
-         {FR_FINDNEXT | FR_DOWN}, "abc", ""},
-        {"match case and up", false,
+         {FR_FINDNEXT | FR_DOWN},
+         "abc",
+         ""},
+        {"match case and up",
+         false,
          [](FindDialogs& t) {
              t.click(kFindMatchCase);
              t.click(kFindUp);
              t.click(IDOK);
          },
-         {FR_FINDNEXT | FR_MATCHCASE}, "old", ""},
-        {"escape ends it", false, [](FindDialogs& t) { t.scr.script().key(VK_ESCAPE); }, {FR_DIALOGTERM | FR_DOWN},
-         "old", ""},
-        {"a long text is cut to the buffer", false,
-         [](FindDialogs& t) { t.scr.script().key(VK_BACK).key(VK_BACK).key(VK_BACK).chars("abcdefghij").key(VK_RETURN); },
-         {FR_FINDNEXT | FR_DOWN}, "abcdefg", ""},
-        {"replace, then all, then close", true,
+         {FR_FINDNEXT | FR_MATCHCASE},
+         "old",
+         ""},
+        {"escape ends it",
+         false,
+         [](FindDialogs& t) { t.scr.script().key(VK_ESCAPE); },
+         {FR_DIALOGTERM | FR_DOWN},
+         "old",
+         ""},
+        {"a long text is cut to the buffer",
+         false,
+         [](FindDialogs& t) {
+             t.scr.script().key(VK_BACK).key(VK_BACK).key(VK_BACK).chars("abcdefghij").key(VK_RETURN);
+         },
+         {FR_FINDNEXT | FR_DOWN},
+         "abcdefg",
+         ""},
+        {"replace, then all, then close",
+         true,
          [](FindDialogs& t) {
              t.scr.script().key(VK_TAB).chars("new");
              t.click(kFindWholeWord);
@@ -132,7 +142,8 @@ TEST_F(FindDialogs, EachButtonTellsTheOwner)
          },
          {FR_REPLACE | FR_DOWN | FR_WHOLEWORD, FR_REPLACEALL | FR_DOWN | FR_WHOLEWORD,
           FR_DIALOGTERM | FR_DOWN | FR_WHOLEWORD},
-         "old", "new"},
+         "old",
+         "new"},
     };
     for (const Case& c : cases) {
         std::strcpy(findWhat, "old");
@@ -158,8 +169,7 @@ TEST_F(FindDialogs, EachButtonTellsTheOwner)
     }
 }
 
-TEST_F(FindDialogs, HiddenControlsAndAnEmptyTextSendNothing)
-{
+TEST_F(FindDialogs, HiddenControlsAndAnEmptyTextSendNothing) {
     fr.Flags = FR_DOWN | FR_HIDEUPDOWN | FR_NOMATCHCASE;
     findWhat[0] = '\0';
     dialog = FindText(&fr);
@@ -176,8 +186,7 @@ TEST_F(FindDialogs, HiddenControlsAndAnEmptyTextSendNothing)
     EXPECT_TRUE(heard.empty());
 }
 
-TEST_F(FindDialogs, BadRecordsAreRefused)
-{
+TEST_F(FindDialogs, BadRecordsAreRefused) {
     struct Case {
         const char* what;
         std::function<void(FINDREPLACEA&)> spoil;

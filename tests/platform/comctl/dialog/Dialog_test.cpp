@@ -34,8 +34,7 @@ constexpr WORD kList = 1005;
 
 // The demo form: a label and its edit, a check box, two radio buttons in a
 // group, a list, OK (default) and Cancel.
-DialogTemplateWriter demoTemplate(DWORD extraStyle = 0)
-{
+DialogTemplateWriter demoTemplate(DWORD extraStyle = 0) {
     DialogTemplateWriter t(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_VISIBLE | extraStyle, 10, 10, 186,
                            120, "Demo");
     t.control("STATIC", "&Name:", kLabel, WS_VISIBLE, 7, 9, 30, 8)
@@ -57,8 +56,7 @@ struct Heard {
 };
 Heard* g_heard = nullptr;
 
-INT_PTR demoProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
-{
+INT_PTR demoProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     if (message == WM_INITDIALOG)
         return TRUE;
     if (message == WM_COMMAND && g_heard) {
@@ -74,8 +72,7 @@ INT_PTR demoProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
     return FALSE;
 }
 
-LRESULT ownerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT ownerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_ENTERIDLE && g_heard)
         ++g_heard->idles;
     return DefWindowProc(hwnd, message, wParam, lParam);
@@ -83,8 +80,7 @@ LRESULT ownerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 class Dialogs : public ::testing::Test {
 protected:
-    Dialogs()
-    {
+    Dialogs() {
         WNDCLASS wc;
         if (!GetClassInfo(nullptr, "DialogOwner", &wc)) {
             wc.lpfnWndProc = ownerProc;
@@ -92,18 +88,16 @@ protected:
             RegisterClass(&wc);
         }
         g_heard = &heard;
-        owner = CreateWindowEx(0, "DialogOwner", "owner", WS_POPUP | WS_VISIBLE, 100, 100, 500, 400, nullptr,
-                               nullptr, nullptr, nullptr);
+        owner = CreateWindowEx(0, "DialogOwner", "owner", WS_POPUP | WS_VISIBLE, 100, 100, 500, 400, nullptr, nullptr,
+                               nullptr, nullptr);
     }
-    ~Dialogs() override
-    {
+    ~Dialogs() override {
         if (IsWindow(owner))
             DestroyWindow(owner);
         g_heard = nullptr;
     }
 
-    INT_PTR runModal(const DialogTemplateWriter& t)
-    {
+    INT_PTR runModal(const DialogTemplateWriter& t) {
         return dialogBoxFromBytes(nullptr, t.bytes().data(), t.size(), owner, demoProc, 0);
     }
 
@@ -117,8 +111,7 @@ protected:
 
 HWND activeDialog() { return GetActiveWindow(); }
 
-TEST_F(Dialogs, SizeFollowsTheMeasuredBaseUnitsAndCentreUsesTheOwnersWorkArea)
-{
+TEST_F(Dialogs, SizeFollowsTheMeasuredBaseUnitsAndCentreUsesTheOwnersWorkArea) {
     scr.backend().setWorkArea(RECT{0, 40, 1280, 1000});
     DialogTemplateWriter t(WS_POPUP | DS_CENTER, 0, 0, 186, 52, "", "MS Shell Dlg", 8);
     HWND dialog = createDialogFromBytes(nullptr, t.bytes().data(), t.size(), owner, demoProc, 0);
@@ -143,10 +136,9 @@ TEST_F(Dialogs, SizeFollowsTheMeasuredBaseUnitsAndCentreUsesTheOwnersWorkArea)
     DestroyWindow(dialog);
 }
 
-TEST_F(Dialogs, ControlsAnswerTheirDialogCodes)
-{
-    HWND dialog = createDialogFromBytes(nullptr, demoTemplate().bytes().data(), demoTemplate().size(), owner,
-                                        demoProc, 0);
+TEST_F(Dialogs, ControlsAnswerTheirDialogCodes) {
+    HWND dialog =
+        createDialogFromBytes(nullptr, demoTemplate().bytes().data(), demoTemplate().size(), owner, demoProc, 0);
     ASSERT_TRUE(dialog);
     const struct {
         WORD id;
@@ -172,8 +164,7 @@ struct Step {
     int focus;
 };
 
-TEST_F(Dialogs, KeyboardNavigation)
-{
+TEST_F(Dialogs, KeyboardNavigation) {
     const Step steps[] = {
         {"first tab stop", {}, kName},
         {"tab", {VK_TAB}, kCheck},
@@ -203,9 +194,8 @@ TEST_F(Dialogs, KeyboardNavigation)
                 scr.script().key(k);
             }
         }
-        scr.script().call([&seen, &s] {
-            seen.push_back(std::string(s.what) + " -> " + std::to_string(Dialogs::focusId()));
-        });
+        scr.script().call(
+            [&seen, &s] { seen.push_back(std::string(s.what) + " -> " + std::to_string(Dialogs::focusId())); });
     }
     std::vector<std::string> expected;
     for (const Step& s : steps)
@@ -227,8 +217,7 @@ TEST_F(Dialogs, KeyboardNavigation)
     EXPECT_GT(heard.idles, 0);
 }
 
-TEST_F(Dialogs, AFocusedPushButtonTakesTheDefaultFrame)
-{
+TEST_F(Dialogs, AFocusedPushButtonTakesTheDefaultFrame) {
     LRESULT okOnCancel = 0, cancelOnCancel = 0, okBack = 0;
     scr.script().key(VK_TAB).key(VK_TAB).key(VK_TAB).key(VK_TAB).key(VK_TAB);  // to Cancel
     scr.script().call([&] {
@@ -236,9 +225,7 @@ TEST_F(Dialogs, AFocusedPushButtonTakesTheDefaultFrame)
         okOnCancel = SendDlgItemMessage(dialog, IDOK, WM_GETDLGCODE, 0, 0);
         cancelOnCancel = SendDlgItemMessage(dialog, IDCANCEL, WM_GETDLGCODE, 0, 0);
     });
-    scr.script().key(VK_TAB).call([&] {
-        okBack = SendDlgItemMessage(activeDialog(), IDOK, WM_GETDLGCODE, 0, 0);
-    });
+    scr.script().key(VK_TAB).call([&] { okBack = SendDlgItemMessage(activeDialog(), IDOK, WM_GETDLGCODE, 0, 0); });
     scr.script().key(VK_RETURN);
     EXPECT_EQ(runModal(demoTemplate()), IDOK);
     EXPECT_TRUE(okOnCancel & DLGC_UNDEFPUSHBUTTON) << okOnCancel;
@@ -246,14 +233,12 @@ TEST_F(Dialogs, AFocusedPushButtonTakesTheDefaultFrame)
     EXPECT_TRUE(okBack & DLGC_DEFPUSHBUTTON) << okBack;
 }
 
-TEST_F(Dialogs, EnterOnAFocusedPushButtonClicksIt)
-{
+TEST_F(Dialogs, EnterOnAFocusedPushButtonClicksIt) {
     scr.script().keyDown(VK_SHIFT).key(VK_TAB).keyUp(VK_SHIFT).key(VK_RETURN);  // Cancel, then Enter
     EXPECT_EQ(runModal(demoTemplate()), IDCANCEL);
 }
 
-TEST_F(Dialogs, EscapeSendsCancelAndDmSetDefIdMovesTheDefault)
-{
+TEST_F(Dialogs, EscapeSendsCancelAndDmSetDefIdMovesTheDefault) {
     scr.script().key(VK_ESCAPE);
     EXPECT_EQ(runModal(demoTemplate()), IDCANCEL);
     scr.script().call([] { SendMessage(activeDialog(), DM_SETDEFID, IDCANCEL, 0); }).key(VK_RETURN);
@@ -263,14 +248,12 @@ TEST_F(Dialogs, EscapeSendsCancelAndDmSetDefIdMovesTheDefault)
     EXPECT_EQ(runModal(demoTemplate()), IDCANCEL);
 }
 
-TEST_F(Dialogs, AnExhaustedScriptFailsTheModalLoopInsteadOfHanging)
-{
+TEST_F(Dialogs, AnExhaustedScriptFailsTheModalLoopInsteadOfHanging) {
     scr.script().key(VK_TAB);
     EXPECT_THROW(runModal(demoTemplate()), HeadlessScriptError);
 }
 
-TEST_F(Dialogs, ADialogDestroyedByItsOwnHandlerIsNotTouchedAfterwards)
-{
+TEST_F(Dialogs, ADialogDestroyedByItsOwnHandlerIsNotTouchedAfterwards) {
     // During the modal loop's IsDialogMessage: Enter's WM_COMMAND destroys it.
     heard.onCommand = [](HWND dialog, int id) {
         if (id == IDOK)
@@ -280,8 +263,8 @@ TEST_F(Dialogs, ADialogDestroyedByItsOwnHandlerIsNotTouchedAfterwards)
     EXPECT_EQ(runModal(demoTemplate()), -1);
     EXPECT_TRUE(IsWindowEnabled(owner));
     // A modeless one, fed by hand.
-    HWND dialog = createDialogFromBytes(nullptr, demoTemplate().bytes().data(), demoTemplate().size(), owner,
-                                        demoProc, 0);
+    HWND dialog =
+        createDialogFromBytes(nullptr, demoTemplate().bytes().data(), demoTemplate().size(), owner, demoProc, 0);
     ASSERT_TRUE(dialog);
     MSG msg;
     msg.hwnd = GetDlgItem(dialog, kName);
@@ -292,15 +275,13 @@ TEST_F(Dialogs, ADialogDestroyedByItsOwnHandlerIsNotTouchedAfterwards)
     EXPECT_FALSE(EndDialog(dialog, IDOK));
 }
 
-TEST_F(Dialogs, AModalLoopWhoseOwnerDiesAnswersMinusOne)
-{
+TEST_F(Dialogs, AModalLoopWhoseOwnerDiesAnswersMinusOne) {
     scr.script().call([this] { DestroyWindow(owner); }, "the owner goes");
     EXPECT_EQ(runModal(demoTemplate()), -1);
     EXPECT_FALSE(IsWindow(owner));
 }
 
-TEST_F(Dialogs, EndDialogDuringInitDialogSkipsTheLoop)
-{
+TEST_F(Dialogs, EndDialogDuringInitDialogSkipsTheLoop) {
     DialogTemplateWriter t(WS_POPUP | WS_VISIBLE, 0, 0, 50, 20, "");
     const INT_PTR result = dialogBoxFromBytes(
         nullptr, t.bytes().data(), t.size(), owner,
@@ -313,10 +294,9 @@ TEST_F(Dialogs, EndDialogDuringInitDialogSkipsTheLoop)
     EXPECT_EQ(result, 42);
 }
 
-TEST_F(Dialogs, ItemCalls)
-{
-    HWND dialog = createDialogFromBytes(nullptr, demoTemplate().bytes().data(), demoTemplate().size(), owner,
-                                        demoProc, 0);
+TEST_F(Dialogs, ItemCalls) {
+    HWND dialog =
+        createDialogFromBytes(nullptr, demoTemplate().bytes().data(), demoTemplate().size(), owner, demoProc, 0);
     ASSERT_TRUE(dialog);
     const struct {
         const char* text;
@@ -324,9 +304,15 @@ TEST_F(Dialogs, ItemCalls)
         BOOL ok;
         UINT value;
     } ints[] = {
-        {"12", FALSE, TRUE, 12},       {" 7 ", TRUE, TRUE, 7},         {"-5", TRUE, TRUE, static_cast<UINT>(-5)},
-        {"-5", FALSE, FALSE, 0},       {"12a", TRUE, FALSE, 0},        {"", FALSE, FALSE, 0},
-        {"4294967295", FALSE, TRUE, 4294967295u}, {"4294967296", FALSE, FALSE, 0}, {"2147483648", TRUE, FALSE, 0},
+        {"12", FALSE, TRUE, 12},
+        {" 7 ", TRUE, TRUE, 7},
+        {"-5", TRUE, TRUE, static_cast<UINT>(-5)},
+        {"-5", FALSE, FALSE, 0},
+        {"12a", TRUE, FALSE, 0},
+        {"", FALSE, FALSE, 0},
+        {"4294967295", FALSE, TRUE, 4294967295u},
+        {"4294967296", FALSE, FALSE, 0},
+        {"2147483648", TRUE, FALSE, 0},
     };
     for (const auto& c : ints) {
         SetDlgItemText(dialog, kName, c.text);
@@ -348,8 +334,7 @@ TEST_F(Dialogs, ItemCalls)
     DestroyWindow(dialog);
 }
 
-TEST_F(Dialogs, TabWalksIntoAChildDialog)
-{
+TEST_F(Dialogs, TabWalksIntoAChildDialog) {
     DialogTemplateWriter outer(WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, "");
     outer.control("EDIT", "", 10, WS_VISIBLE | WS_TABSTOP, 5, 5, 50, 12)
         .control("BUTTON", "OK", IDOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 5, 80, 50, 14);
@@ -375,8 +360,7 @@ TEST_F(Dialogs, TabWalksIntoAChildDialog)
     DestroyWindow(dialog);
 }
 
-TEST_F(Dialogs, BadTemplatesFailWithAnError)
-{
+TEST_F(Dialogs, BadTemplatesFailWithAnError) {
     const DialogTemplateWriter good = demoTemplate();
     const std::vector<BYTE>& bytes = good.bytes();
     // Cut anywhere: never a dialog, never a read past the end (ASan watches).
@@ -415,8 +399,7 @@ TEST_F(Dialogs, BadTemplatesFailWithAnError)
     EXPECT_EQ(GetLastError(), ERROR_NESTING_TOO_DEEP);
 }
 
-TEST_F(Dialogs, ExtendedTemplatesAreRead)
-{
+TEST_F(Dialogs, ExtendedTemplatesAreRead) {
     // DIALOGEX: version 1, 0xFFFF, help id, extended style, style, one
     // button with a 32-bit id.
     std::vector<BYTE> t;
@@ -474,8 +457,7 @@ TEST_F(Dialogs, ExtendedTemplatesAreRead)
 }
 
 // Message boxes: the keys and the answers they give.
-TEST_F(Dialogs, MessageBoxKeys)
-{
+TEST_F(Dialogs, MessageBoxKeys) {
     const struct {
         const char* what;
         UINT type;
@@ -501,8 +483,7 @@ TEST_F(Dialogs, MessageBoxKeys)
     EXPECT_EQ(scr.backend().messageBoxesShown().size(), std::size(cases));
 }
 
-TEST_F(Dialogs, AMessageBoxWrapsAtThreeQuartersOfTheScreen)
-{
+TEST_F(Dialogs, AMessageBoxWrapsAtThreeQuartersOfTheScreen) {
     const std::string longText(400, 'w');
     std::string words;
     for (int i = 0; i < 80; ++i)

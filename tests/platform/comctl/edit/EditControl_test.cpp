@@ -16,29 +16,25 @@ namespace {
 
 class Edit : public ctltest::ControlTest {
 protected:
-    HWND edit(DWORD style = ES_AUTOHSCROLL, RECT r = RECT{10, 10, 210, 34}, const char* initial = "")
-    {
+    HWND edit(DWORD style = ES_AUTOHSCROLL, RECT r = RECT{10, 10, 210, 34}, const char* initial = "") {
         HWND h = make("EDIT", style, r, 100, initial);
         scr.log().name(h, "edit");
         return h;
     }
 
-    void typeInto(HWND h, const std::string& chars)
-    {
+    void typeInto(HWND h, const std::string& chars) {
         scr.script().call([h] { SetFocus(h); }).chars(chars);
         scr.run();
     }
 
-    static std::pair<DWORD, DWORD> selection(HWND h)
-    {
+    static std::pair<DWORD, DWORD> selection(HWND h) {
         DWORD a = 0, b = 0;
         SendMessage(h, EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
         return {a, b};
     }
 };
 
-TEST_F(Edit, AFinishedCompositionInsertsEachComposedCharacterOnce)
-{
+TEST_F(Edit, AFinishedCompositionInsertsEachComposedCharacterOnce) {
     HWND h = edit();
     scr.script().call([h] { SetFocus(h); }).chars("x").composition("\xC3\xA9\xE4\xB8\xAD");
     scr.run();
@@ -46,8 +42,7 @@ TEST_F(Edit, AFinishedCompositionInsertsEachComposedCharacterOnce)
     EXPECT_EQ(parent.count(EN_CHANGE), 3);
 }
 
-TEST_F(Edit, TypedTextSelectedByHomeShiftEndIsCopiedAndEachCharacterSendsOneChange)
-{
+TEST_F(Edit, TypedTextSelectedByHomeShiftEndIsCopiedAndEachCharacterSendsOneChange) {
     HWND h = edit();
     scr.script()
         .call([h] { SetFocus(h); })
@@ -76,8 +71,7 @@ TEST_F(Edit, TypedTextSelectedByHomeShiftEndIsCopiedAndEachCharacterSendsOneChan
     EXPECT_EQ(codes, (std::vector<WORD>{EN_UPDATE, EN_CHANGE, EN_UPDATE, EN_CHANGE, EN_UPDATE, EN_CHANGE}));
 }
 
-TEST_F(Edit, PasteIsOneChangeAndUndoRestoresItThenRedoes)
-{
+TEST_F(Edit, PasteIsOneChangeAndUndoRestoresItThenRedoes) {
     HWND h = edit();
     typeInto(h, "ab");
     setClipboardBytes("xyz", 4);
@@ -92,8 +86,7 @@ TEST_F(Edit, PasteIsOneChangeAndUndoRestoresItThenRedoes)
     EXPECT_EQ(selection(h), std::make_pair(DWORD{5}, DWORD{5}));
 }
 
-TEST_F(Edit, TypingIsOneUndoStepAndCtrlZUndoesIt)
-{
+TEST_F(Edit, TypingIsOneUndoStepAndCtrlZUndoesIt) {
     HWND h = edit(ES_AUTOHSCROLL, RECT{10, 10, 210, 34}, "x");
     scr.script().call([h] { SetFocus(h); }).key(VK_END).chars("abc");
     scr.run();
@@ -103,8 +96,7 @@ TEST_F(Edit, TypingIsOneUndoStepAndCtrlZUndoesIt)
     EXPECT_EQ(text(h), "x");
 }
 
-TEST_F(Edit, TheLimitRefusesTheNextCharacterAndCutsPastesWithMaxText)
-{
+TEST_F(Edit, TheLimitRefusesTheNextCharacterAndCutsPastesWithMaxText) {
     HWND h = edit();
     SendMessage(h, EM_LIMITTEXT, 32, 0);
     EXPECT_EQ(SendMessage(h, EM_GETLIMITTEXT, 0, 0), 32);
@@ -123,8 +115,7 @@ TEST_F(Edit, TheLimitRefusesTheNextCharacterAndCutsPastesWithMaxText)
     EXPECT_EQ(parent.count(EN_MAXTEXT), 2);
 }
 
-TEST_F(Edit, StylesFilterWhatIsTyped)
-{
+TEST_F(Edit, StylesFilterWhatIsTyped) {
     struct Case {
         const char* name;
         DWORD style;
@@ -146,8 +137,7 @@ TEST_F(Edit, StylesFilterWhatIsTyped)
     }
 }
 
-TEST_F(Edit, APasswordEditShowsItsCharacterAndRefusesToCopy)
-{
+TEST_F(Edit, APasswordEditShowsItsCharacterAndRefusesToCopy) {
     HWND secret = edit(ES_AUTOHSCROLL | ES_PASSWORD, RECT{10, 10, 110, 34}, "abc");
     HWND shown = edit(ES_AUTOHSCROLL, RECT{10, 50, 110, 74}, "***");
     EXPECT_EQ(SendMessage(secret, EM_GETPASSWORDCHAR, 0, 0), '*');
@@ -176,8 +166,7 @@ TEST_F(Edit, APasswordEditShowsItsCharacterAndRefusesToCopy)
     EXPECT_EQ(clipboardText(), "abc");
 }
 
-TEST_F(Edit, AReadOnlyEditCopiesAndRefusesEveryChange)
-{
+TEST_F(Edit, AReadOnlyEditCopiesAndRefusesEveryChange) {
     HWND h = edit(ES_AUTOHSCROLL | ES_READONLY, RECT{10, 10, 210, 34}, "keep");
     SendMessage(h, EM_SETSEL, 0, -1);
     SendMessage(h, WM_COPY, 0, 0);
@@ -191,8 +180,7 @@ TEST_F(Edit, AReadOnlyEditCopiesAndRefusesEveryChange)
     EXPECT_EQ(text(h), "");
 }
 
-TEST_F(Edit, LeavingAnInPlaceEditKillsItsFocusBeforeTheClickedWindowGetsIt)
-{
+TEST_F(Edit, LeavingAnInPlaceEditKillsItsFocusBeforeTheClickedWindowGetsIt) {
     HWND h = edit();
     HWND other = make("LISTBOX", 0, RECT{10, 100, 210, 200}, 101);
     scr.log().name(other, "list");
@@ -214,8 +202,7 @@ TEST_F(Edit, LeavingAnInPlaceEditKillsItsFocusBeforeTheClickedWindowGetsIt)
                                                "parent:LBN_SETFOCUS"}));
 }
 
-TEST_F(Edit, AMultiLineEditWithoutHorizontalScrollingWrapsAtWordBreaks)
-{
+TEST_F(Edit, AMultiLineEditWithoutHorizontalScrollingWrapsAtWordBreaks) {
     const char* words = "alpha beta gamma delta epsilon zeta";
     HWND wrapped = edit(ES_MULTILINE, RECT{10, 10, 110, 200}, words);
     HWND scrolled = edit(ES_MULTILINE | ES_AUTOHSCROLL, RECT{120, 10, 220, 200}, words);
@@ -238,8 +225,7 @@ TEST_F(Edit, AMultiLineEditWithoutHorizontalScrollingWrapsAtWordBreaks)
     EXPECT_EQ(SendMessage(wrapped, EM_LINEINDEX, static_cast<WPARAM>(lines), 0), -1);
 }
 
-TEST_F(Edit, EnterInADialogGoesToTheDefaultButtonUnlessTheEditWantsReturn)
-{
+TEST_F(Edit, EnterInADialogGoesToTheDefaultButtonUnlessTheEditWantsReturn) {
     struct Case {
         const char* name;
         DWORD style;
@@ -277,8 +263,7 @@ TEST_F(Edit, EnterInADialogGoesToTheDefaultButtonUnlessTheEditWantsReturn)
     EXPECT_EQ(text(plain), "a\r\nb");
 }
 
-TEST_F(Edit, KeysMoveAndExtendTheSelectionByCharactersAndWords)
-{
+TEST_F(Edit, KeysMoveAndExtendTheSelectionByCharactersAndWords) {
     struct Case {
         const char* name;
         std::vector<int> keys;  // VK codes; VK_SHIFT and VK_CONTROL toggle the modifier
@@ -297,7 +282,10 @@ TEST_F(Edit, KeysMoveAndExtendTheSelectionByCharactersAndWords)
     };
     for (const Case& c : cases) {
         HWND h = edit(ES_AUTOHSCROLL, RECT{10, 10, 210, 34}, "one two three");
-        scr.script().call([h] { SetFocus(h); SendMessage(h, EM_SETSEL, 13, 13); });
+        scr.script().call([h] {
+            SetFocus(h);
+            SendMessage(h, EM_SETSEL, 13, 13);
+        });
         bool shiftDown = false, ctrlDown = false;
         for (int vk : c.keys) {
             if (vk == VK_SHIFT) {
@@ -316,8 +304,7 @@ TEST_F(Edit, KeysMoveAndExtendTheSelectionByCharactersAndWords)
     }
 }
 
-TEST_F(Edit, ADoubleClickSelectsTheWordAndADragSelectsCharacters)
-{
+TEST_F(Edit, ADoubleClickSelectsTheWordAndADragSelectsCharacters) {
     HWND h = edit(ES_AUTOHSCROLL, RECT{10, 10, 310, 34}, "one two three");
     const LRESULT inTwo = SendMessage(h, EM_POSFROMCHAR, 5, 0);
     const POINT p{GET_X_LPARAM(inTwo) + 1, GET_Y_LPARAM(inTwo) + 4};
@@ -338,8 +325,7 @@ TEST_F(Edit, ADoubleClickSelectsTheWordAndADragSelectsCharacters)
     EXPECT_EQ(GetCapture(), nullptr);
 }
 
-TEST_F(Edit, TextIsKeptAsCharactersAndBadBytesNeverGoInRaw)
-{
+TEST_F(Edit, TextIsKeptAsCharactersAndBadBytesNeverGoInRaw) {
     HWND h = edit(ES_AUTOHSCROLL, RECT{10, 10, 210, 34}, "h\xC3\xA9llo");
     EXPECT_EQ(GetWindowTextLength(h), 6);
     SendMessage(h, EM_SETSEL, 0, -1);
@@ -361,7 +347,12 @@ TEST_F(Edit, TextIsKeptAsCharactersAndBadBytesNeverGoInRaw)
         const char* expected;
     };
     const Case cases[] = {
-        {"stray continuation byte", std::string("a\x80" "b", 3), "a\xEF\xBF\xBD" "b"},
+        {"stray continuation byte",
+         std::string("a\x80"
+                     "b",
+                     3),
+         "a\xEF\xBF\xBD"
+         "b"},
         {"truncated sequence", std::string("a\xE2\x82", 3), "a\xEF\xBF\xBD"},
         {"overlong form", std::string("\xC0\xAF", 2), "\xEF\xBF\xBD\xEF\xBF\xBD"},
         {"NUL inside the block", std::string("ab\0cd", 5), "ab"},
@@ -386,8 +377,7 @@ TEST_F(Edit, TextIsKeptAsCharactersAndBadBytesNeverGoInRaw)
     EXPECT_EQ(text(h), "one");
 }
 
-TEST_F(Edit, TheCaretIsScrolledIntoViewOrTextThatWouldNotShowIsRefused)
-{
+TEST_F(Edit, TheCaretIsScrolledIntoViewOrTextThatWouldNotShowIsRefused) {
     const std::string longText(60, 'w');
     HWND scrolls = edit(ES_AUTOHSCROLL, RECT{10, 10, 90, 34});
     typeInto(scrolls, longText);
@@ -419,8 +409,7 @@ TEST_F(Edit, TheCaretIsScrolledIntoViewOrTextThatWouldNotShowIsRefused)
     EXPECT_EQ(parent.count(EN_HSCROLL), 1);
 }
 
-TEST_F(Edit, MarginsMoveTheText)
-{
+TEST_F(Edit, MarginsMoveTheText) {
     HWND h = edit(ES_AUTOHSCROLL, RECT{10, 10, 210, 34}, "abc");
     SendMessage(h, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(10, 7));
     EXPECT_EQ(SendMessage(h, EM_GETMARGINS, 0, 0), MAKELPARAM(10, 7));
@@ -432,8 +421,7 @@ TEST_F(Edit, MarginsMoveTheText)
     EXPECT_EQ(format.right, client.right - 7);
 }
 
-TEST_F(Edit, AlignmentStylesPlaceTheLine)
-{
+TEST_F(Edit, AlignmentStylesPlaceTheLine) {
     struct Case {
         const char* name;
         DWORD style;
@@ -455,8 +443,7 @@ TEST_F(Edit, AlignmentStylesPlaceTheLine)
     EXPECT_LT(xs[1], xs[2]);
 }
 
-TEST_F(Edit, TheParentChoosesTheColoursEditableOrStatic)
-{
+TEST_F(Edit, TheParentChoosesTheColoursEditableOrStatic) {
     struct Case {
         const char* name;
         DWORD style;
@@ -486,12 +473,12 @@ TEST_F(Edit, TheParentChoosesTheColoursEditableOrStatic)
     DeleteObject(brush);
 }
 
-TEST_F(Edit, TheContextMenuSelectsAllAndCopies)
-{
+TEST_F(Edit, TheContextMenuSelectsAllAndCopies) {
     HWND h = edit(ES_AUTOHSCROLL, RECT{10, 10, 210, 34}, "menu text");
     setClipboardBytes("old", 4);
     // The popup's loop takes the next steps: an item's letter chooses it.
-    scr.script().call([h] { SendMessage(h, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(h), MAKELPARAM(30, 30)); })
+    scr.script()
+        .call([h] { SendMessage(h, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(h), MAKELPARAM(30, 30)); })
         .chars("a");
     scr.run();
     EXPECT_EQ(selection(h), std::make_pair(DWORD{0}, DWORD{9}));
@@ -501,14 +488,12 @@ TEST_F(Edit, TheContextMenuSelectsAllAndCopies)
     EXPECT_EQ(clipboardText(), "menu text");
 }
 
-TEST_F(Edit, ANotificationThatDestroysTheEditEndsItsWorkSafely)
-{
+TEST_F(Edit, ANotificationThatDestroysTheEditEndsItsWorkSafely) {
     HWND h = edit();
     bool destroyed = false;
     // The parent closes the editor when it hears the first change.
     struct Closer {
-        static LRESULT proc(HWND hwnd, UINT m, WPARAM w, LPARAM l)
-        {
+        static LRESULT proc(HWND hwnd, UINT m, WPARAM w, LPARAM l) {
             if (m == WM_COMMAND && HIWORD(w) == EN_UPDATE)
                 DestroyWindow(reinterpret_cast<HWND>(l));
             return DefWindowProc(hwnd, m, w, l);
@@ -521,8 +506,7 @@ TEST_F(Edit, ANotificationThatDestroysTheEditEndsItsWorkSafely)
     SetWindowLongPtr(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ctltest::parentProc));
 }
 
-TEST_F(Edit, AMultiLineEditsScrollBarShowsItsLinesAndItsArrowScrollsThem)
-{
+TEST_F(Edit, AMultiLineEditsScrollBarShowsItsLinesAndItsArrowScrollsThem) {
     std::string text;
     for (int i = 0; i < 30; ++i)
         text += "line " + std::to_string(i) + "\r\n";
@@ -548,8 +532,7 @@ TEST_F(Edit, AMultiLineEditsScrollBarShowsItsLinesAndItsArrowScrollsThem)
 // Across, a line is the average character's width and a page eight of
 // them; the right end puts the widest line's end at the right edge, the
 // left end takes the text back to its start, and no request passes either.
-TEST_F(Edit, TheHorizontalBarsRequestsScrollWithinTheWidestLine)
-{
+TEST_F(Edit, TheHorizontalBarsRequestsScrollWithinTheWidestLine) {
     const std::string line = "a line far wider than the edit, which its horizontal bar scrolls across";
     HWND h = edit(ES_MULTILINE | WS_HSCROLL, RECT{10, 10, 210, 110}, line.c_str());
     scr.run();
@@ -573,12 +556,9 @@ TEST_F(Edit, TheHorizontalBarsRequestsScrollWithinTheWidestLine)
         int scrolled;
     };
     const Case cases[] = {
-        {"a line right", SB_LINERIGHT, 0, ch},
-        {"a page right", SB_PAGERIGHT, 0, 9 * ch},
-        {"the right end", SB_RIGHT, 0, across},
-        {"a line right at the end", SB_LINERIGHT, 0, across},
-        {"the left end", SB_LEFT, 0, 0},
-        {"a line left at the start", SB_LINELEFT, 0, 0},
+        {"a line right", SB_LINERIGHT, 0, ch},  {"a page right", SB_PAGERIGHT, 0, 9 * ch},
+        {"the right end", SB_RIGHT, 0, across}, {"a line right at the end", SB_LINERIGHT, 0, across},
+        {"the left end", SB_LEFT, 0, 0},        {"a line left at the start", SB_LINELEFT, 0, 0},
         {"the thumb", SB_THUMBTRACK, 7, 7},
     };
     for (const Case& c : cases) {

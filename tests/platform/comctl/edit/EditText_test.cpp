@@ -6,8 +6,7 @@
 
 using namespace win;
 
-TEST(EditText, WordStopsSkipSpacesAndStopAtLineBreaks)
-{
+TEST(EditText, WordStopsSkipSpacesAndStopAtLineBreaks) {
     const std::u32string text = U"one  two\r\nthree";
     struct Case {
         std::size_t from;
@@ -23,8 +22,7 @@ TEST(EditText, WordStopsSkipSpacesAndStopAtLineBreaks)
     }
 }
 
-TEST(EditText, ADoubleClickSelectsTheRunItFalls)
-{
+TEST(EditText, ADoubleClickSelectsTheRunItFalls) {
     const std::u32string text = U"caf\u00e9 au  lait";
     struct Case {
         std::size_t at;
@@ -39,8 +37,7 @@ TEST(EditText, ADoubleClickSelectsTheRunItFalls)
     }
 }
 
-TEST(EditText, Utf8RoundTripsAndBadInputIsReplaced)
-{
+TEST(EditText, Utf8RoundTripsAndBadInputIsReplaced) {
     const std::string good = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80";
     const std::u32string chars = decodeText(good.c_str());
     EXPECT_EQ(chars, std::u32string(U"a\u00e9\u20ac\U0001F600"));

@@ -13,15 +13,13 @@ namespace {
 
 class RichEdit : public ctltest::ControlTest {
 protected:
-    HWND rich(const char* cls = "RichEdit20A", const char* initial = "")
-    {
+    HWND rich(const char* cls = "RichEdit20A", const char* initial = "") {
         EXPECT_NE(LoadLibrary(std::string(cls) == "RICHEDIT" ? "RICHED32.DLL" : "RICHED20.DLL"), nullptr);
         return make(cls, ES_AUTOHSCROLL, RECT{10, 10, 210, 40}, 200, initial);
     }
 };
 
-TEST_F(RichEdit, LoadingTheLibrariesRegistersTheClassesAndOnlyTheNewerOffersTextServices)
-{
+TEST_F(RichEdit, LoadingTheLibrariesRegistersTheClassesAndOnlyTheNewerOffersTextServices) {
     struct Case {
         const char* library;
         const char* cls;
@@ -40,8 +38,7 @@ TEST_F(RichEdit, LoadingTheLibrariesRegistersTheClassesAndOnlyTheNewerOffersText
     EXPECT_EQ(LoadLibrary("RICHED99.DLL"), nullptr);
 }
 
-TEST_F(RichEdit, ChangesReachTheParentOnlyOnceTheEventMaskAsks)
-{
+TEST_F(RichEdit, ChangesReachTheParentOnlyOnceTheEventMaskAsks) {
     for (const char* cls : {"RichEdit20A", "RICHEDIT"}) {
         parent.commands.clear();
         HWND h = rich(cls);
@@ -60,8 +57,7 @@ TEST_F(RichEdit, ChangesReachTheParentOnlyOnceTheEventMaskAsks)
     }
 }
 
-TEST_F(RichEdit, TheDefaultFormatColoursTheTextAndTheBackgroundColourFills)
-{
+TEST_F(RichEdit, TheDefaultFormatColoursTheTextAndTheBackgroundColourFills) {
     HWND h = rich("RichEdit20A", "HHHH");
     CHARFORMAT2 cf;
     // Large and bold, so that stems cover whole pixels.
@@ -78,7 +74,8 @@ TEST_F(RichEdit, TheDefaultFormatColoursTheTextAndTheBackgroundColourFills)
     for (int y = 0; y < pixels.height(); ++y)
         for (int x = 0; x < pixels.width(); ++x) {
             const std::uint32_t p = pixels.pixel(x, y) & 0xFFFFFF;
-            const int r = static_cast<int>(p >> 16), g = static_cast<int>((p >> 8) & 0xFF), b = static_cast<int>(p & 0xFF);
+            const int r = static_cast<int>(p >> 16), g = static_cast<int>((p >> 8) & 0xFF),
+                      b = static_cast<int>(p & 0xFF);
             red += p == 0xFF0000 ? 1 : 0;
             // Every pixel is red ink blended into the navy background.
             const int expectedBlue = 128 - (r * 128 + 127) / 255;
@@ -98,8 +95,7 @@ TEST_F(RichEdit, TheDefaultFormatColoursTheTextAndTheBackgroundColourFills)
     EXPECT_EQ(SendMessage(h, EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&bad)), 0);
 }
 
-TEST_F(RichEdit, TheTextModeChangesOnlyWhileEmpty)
-{
+TEST_F(RichEdit, TheTextModeChangesOnlyWhileEmpty) {
     HWND h = rich();
     EXPECT_EQ(SendMessage(h, EM_SETTEXTMODE, TM_PLAINTEXT, 0), 0);
     SendMessage(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("x"));

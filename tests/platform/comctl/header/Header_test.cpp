@@ -21,17 +21,16 @@ struct HeaderNote {
 
 class Header : public ctltest::ControlTest {
 protected:
-    Header()
-    {
+    Header() {
         parent.answerNotify = [this](const NMHDR& hdr) -> LRESULT {
             const auto& nm = reinterpret_cast<const NMHEADER&>(hdr);
-            notes.push_back(HeaderNote{hdr.code, nm.iItem, nm.pitem && (nm.pitem->mask & HDI_WIDTH) ? nm.pitem->cxy : -1});
+            notes.push_back(
+                HeaderNote{hdr.code, nm.iItem, nm.pitem && (nm.pitem->mask & HDI_WIDTH) ? nm.pitem->cxy : -1});
             return answers ? answers(hdr.code) : 0;
         };
     }
 
-    HWND header(DWORD style)
-    {
+    HWND header(DWORD style) {
         HWND h = make(WC_HEADER, style, RECT{0, 0, 300, 24}, 80);
         const int widths[] = {100, 60, 80};
         const char* names[] = {"Name", "Size", "Kind"};
@@ -45,14 +44,12 @@ protected:
         notes.clear();
         return h;
     }
-    static int width(HWND h, int index)
-    {
+    static int width(HWND h, int index) {
         HDITEM item;
         item.mask = HDI_WIDTH;
         return SendMessage(h, HDM_GETITEM, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)) ? item.cxy : -1;
     }
-    std::vector<UINT> codes() const
-    {
+    std::vector<UINT> codes() const {
         std::vector<UINT> out;
         for (const HeaderNote& n : notes)
             out.push_back(n.code);
@@ -63,8 +60,7 @@ protected:
     std::function<LRESULT(UINT)> answers;
 };
 
-TEST_F(Header, HitTestsFindDividersAndItems)
-{
+TEST_F(Header, HitTestsFindDividersAndItems) {
     HWND h = header(HDS_BUTTONS);
     struct Case {
         POINT pt;
@@ -72,9 +68,9 @@ TEST_F(Header, HitTestsFindDividersAndItems)
         int item;
     };
     const Case cases[] = {
-        {{50, 10}, HHT_ONHEADER, 0},   {{99, 10}, HHT_ONDIVIDER, 0}, {{102, 10}, HHT_ONDIVIDER, 0},
-        {{130, 10}, HHT_ONHEADER, 1},  {{160, 10}, HHT_ONDIVIDER, 1}, {{270, 10}, HHT_NOWHERE, -1},
-        {{50, 30}, HHT_BELOW, -1},     {{-4, 10}, HHT_TOLEFT, -1},
+        {{50, 10}, HHT_ONHEADER, 0},  {{99, 10}, HHT_ONDIVIDER, 0},  {{102, 10}, HHT_ONDIVIDER, 0},
+        {{130, 10}, HHT_ONHEADER, 1}, {{160, 10}, HHT_ONDIVIDER, 1}, {{270, 10}, HHT_NOWHERE, -1},
+        {{50, 30}, HHT_BELOW, -1},    {{-4, 10}, HHT_TOLEFT, -1},
     };
     for (const Case& c : cases) {
         HDHITTESTINFO hi;
@@ -85,8 +81,7 @@ TEST_F(Header, HitTestsFindDividersAndItems)
     DestroyWindow(h);
 }
 
-TEST_F(Header, DraggingADividerNotifiesInOrder)
-{
+TEST_F(Header, DraggingADividerNotifiesInOrder) {
     struct Case {
         const char* name;
         DWORD style;
@@ -97,18 +92,37 @@ TEST_F(Header, DraggingADividerNotifiesInOrder)
         int item = 0;  // whose divider is dragged
     };
     const Case cases[] = {
-        {"a drag", 0, 0, false, {HDN_BEGINTRACK, HDN_TRACK, HDN_TRACK, HDN_ENDTRACK, HDN_ITEMCHANGING, HDN_ITEMCHANGED},
+        {"a drag",
+         0,
+         0,
+         false,
+         {HDN_BEGINTRACK, HDN_TRACK, HDN_TRACK, HDN_ENDTRACK, HDN_ITEMCHANGING, HDN_ITEMCHANGED},
          140},
-        {"a drag of a divider right of the first", 0, 0, false,
-         {HDN_BEGINTRACK, HDN_TRACK, HDN_TRACK, HDN_ENDTRACK, HDN_ITEMCHANGING, HDN_ITEMCHANGED}, 100, 1},
-        {"a full drag changes as it goes", HDS_FULLDRAG, 0, false,
+        {"a drag of a divider right of the first",
+         0,
+         0,
+         false,
+         {HDN_BEGINTRACK, HDN_TRACK, HDN_TRACK, HDN_ENDTRACK, HDN_ITEMCHANGING, HDN_ITEMCHANGED},
+         100,
+         1},
+        {"a full drag changes as it goes",
+         HDS_FULLDRAG,
+         0,
+         false,
          {HDN_BEGINTRACK, HDN_TRACK, HDN_ITEMCHANGING, HDN_ITEMCHANGED, HDN_TRACK, HDN_ITEMCHANGING, HDN_ITEMCHANGED,
           HDN_ENDTRACK},
          140},
         {"a refused start", 0, HDN_BEGINTRACK, false, {HDN_BEGINTRACK}, 100},
-        {"a refused change", 0, HDN_ITEMCHANGING, false,
-         {HDN_BEGINTRACK, HDN_TRACK, HDN_TRACK, HDN_ENDTRACK, HDN_ITEMCHANGING}, 100},
-        {"Escape cancels", HDS_FULLDRAG, 0, true,
+        {"a refused change",
+         0,
+         HDN_ITEMCHANGING,
+         false,
+         {HDN_BEGINTRACK, HDN_TRACK, HDN_TRACK, HDN_ENDTRACK, HDN_ITEMCHANGING},
+         100},
+        {"Escape cancels",
+         HDS_FULLDRAG,
+         0,
+         true,
          {HDN_BEGINTRACK, HDN_TRACK, HDN_ITEMCHANGING, HDN_ITEMCHANGED, HDN_TRACK, HDN_ITEMCHANGING, HDN_ITEMCHANGED,
           HDN_ENDTRACK},
          100},
@@ -130,8 +144,7 @@ TEST_F(Header, DraggingADividerNotifiesInOrder)
     }
 }
 
-TEST_F(Header, ClicksAndDoubleClicks)
-{
+TEST_F(Header, ClicksAndDoubleClicks) {
     struct Case {
         const char* name;
         DWORD style;
@@ -144,8 +157,12 @@ TEST_F(Header, ClicksAndDoubleClicks)
         {"a click on a button item", HDS_BUTTONS, {130, 10}, false, {HDN_ITEMCLICK}, 1},
         {"no buttons, no click", 0, {130, 10}, false, {}, -2},
         {"a double click on an item", HDS_BUTTONS, {130, 10}, true, {HDN_ITEMCLICK, HDN_ITEMDBLCLICK}, 1},
-        {"a double click on a divider", HDS_BUTTONS, {160, 10}, true,
-         {HDN_BEGINTRACK, HDN_ENDTRACK, HDN_DIVIDERDBLCLICK}, 1},
+        {"a double click on a divider",
+         HDS_BUTTONS,
+         {160, 10},
+         true,
+         {HDN_BEGINTRACK, HDN_ENDTRACK, HDN_DIVIDERDBLCLICK},
+         1},
     };
     for (const Case& c : cases) {
         HWND h = header(c.style);
@@ -160,8 +177,7 @@ TEST_F(Header, ClicksAndDoubleClicks)
     }
 }
 
-TEST_F(Header, TheOrderArrayPlacesItems)
-{
+TEST_F(Header, TheOrderArrayPlacesItems) {
     HWND h = header(0);
     const int order[] = {2, 0, 1};
     ASSERT_TRUE(SendMessage(h, HDM_SETORDERARRAY, 3, reinterpret_cast<LPARAM>(order)));

@@ -13,24 +13,21 @@ namespace {
 
 class ImageDrag : public ctltest::ControlTest {
 protected:
-    HIMAGELIST list()
-    {
+    HIMAGELIST list() {
         HIMAGELIST l = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 1);
         HBITMAP strip = CreateBitmap(32, 16, 1, 32, nullptr);
         ImageList_Add(l, strip, nullptr);
         DeleteObject(strip);
         return l;
     }
-    static RECT rectOf(HWND h)
-    {
+    static RECT rectOf(HWND h) {
         RECT r{};
         GetWindowRect(h, &r);
         return r;
     }
 };
 
-TEST_F(ImageDrag, TheOverlayKeepsItsHotSpotOnThePointAndGoesAtTheEnd)
-{
+TEST_F(ImageDrag, TheOverlayKeepsItsHotSpotOnThePointAndGoesAtTheEnd) {
     HIMAGELIST l = list();
     ASSERT_TRUE(ImageList_BeginDrag(l, 1, 4, 6));
     ImageList_Destroy(l);  // the drag keeps its own copy
@@ -67,8 +64,7 @@ TEST_F(ImageDrag, TheOverlayKeepsItsHotSpotOnThePointAndGoesAtTheEnd)
     EXPECT_EQ(ImageList_GetDragImage(nullptr, nullptr), nullptr);
 }
 
-TEST_F(ImageDrag, ACursorImageWidensTheOverlayAndBadImagesAreRefused)
-{
+TEST_F(ImageDrag, ACursorImageWidensTheOverlayAndBadImagesAreRefused) {
     HIMAGELIST l = list();
     EXPECT_FALSE(ImageList_BeginDrag(l, 5, 0, 0));
     EXPECT_FALSE(ImageList_BeginDrag(nullptr, 0, 0, 0));

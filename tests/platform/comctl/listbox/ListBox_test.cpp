@@ -14,21 +14,18 @@ namespace {
 
 class ListBox : public ctltest::ControlTest {
 protected:
-    HWND list(DWORD style, RECT r = RECT{10, 10, 160, 210}, int id = 300)
-    {
+    HWND list(DWORD style, RECT r = RECT{10, 10, 160, 210}, int id = 300) {
         HWND h = make("LISTBOX", style, r, id);
         scr.log().name(h, "list");
         return h;
     }
 
-    static void add(HWND h, std::initializer_list<const char*> items)
-    {
+    static void add(HWND h, std::initializer_list<const char*> items) {
         for (const char* item : items)
             SendMessage(h, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
     }
 
-    static std::string itemText(HWND h, int index)
-    {
+    static std::string itemText(HWND h, int index) {
         const LRESULT n = SendMessage(h, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
         std::string s(static_cast<std::size_t>(n) + 1, '\0');
         SendMessage(h, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(s.data()));
@@ -36,8 +33,7 @@ protected:
         return s;
     }
 
-    void press(HWND h, std::initializer_list<int> keys)
-    {
+    void press(HWND h, std::initializer_list<int> keys) {
         scr.script().call([h] { SetFocus(h); });
         for (int vk : keys)
             scr.script().key(vk);
@@ -45,8 +41,7 @@ protected:
     }
 };
 
-TEST_F(ListBox, OwnerDrawnItemsAreMeasuredOnceOrPerItemThenDrawnWithTheirState)
-{
+TEST_F(ListBox, OwnerDrawnItemsAreMeasuredOnceOrPerItemThenDrawnWithTheirState) {
     struct Case {
         const char* name;
         DWORD style;
@@ -77,8 +72,7 @@ TEST_F(ListBox, OwnerDrawnItemsAreMeasuredOnceOrPerItemThenDrawnWithTheirState)
     }
 }
 
-TEST_F(ListBox, KeysChangeTheSelectionWithNotificationsAndCallsDoNot)
-{
+TEST_F(ListBox, KeysChangeTheSelectionWithNotificationsAndCallsDoNot) {
     HWND h = list(LBS_NOTIFY);
     add(h, {"a", "b", "c", "d"});
     EXPECT_EQ(SendMessage(h, LB_SETCURSEL, 0, 0), 0);
@@ -101,8 +95,7 @@ TEST_F(ListBox, KeysChangeTheSelectionWithNotificationsAndCallsDoNot)
     EXPECT_EQ(parent.count(LBN_SELCHANGE), 0);
 }
 
-TEST_F(ListBox, FindingMatchesPrefixesOrWholeItemsWithoutCase)
-{
+TEST_F(ListBox, FindingMatchesPrefixesOrWholeItemsWithoutCase) {
     HWND h = list(0);
     add(h, {"alpha", "beta", "gamma", "Alphabet"});
     struct Case {
@@ -125,8 +118,7 @@ TEST_F(ListBox, FindingMatchesPrefixesOrWholeItemsWithoutCase)
             << (c.message == LB_FINDSTRING ? "prefix " : "exact ") << c.text << " after " << static_cast<long>(c.start);
 }
 
-TEST_F(ListBox, AListScrollsTheSelectionIntoViewAndKeepsItsRowsFull)
-{
+TEST_F(ListBox, AListScrollsTheSelectionIntoViewAndKeepsItsRowsFull) {
     HWND h = list(LBS_NOINTEGRALHEIGHT);
     const LRESULT row = SendMessage(h, LB_GETITEMHEIGHT, 0, 0);
     ASSERT_GT(row, 0);
@@ -162,8 +154,7 @@ TEST_F(ListBox, AListScrollsTheSelectionIntoViewAndKeepsItsRowsFull)
     EXPECT_EQ(client.bottom, static_cast<int>(row) * 4);
 }
 
-TEST_F(ListBox, TypingALetterSelectsTheNextItemStartingWithIt)
-{
+TEST_F(ListBox, TypingALetterSelectsTheNextItemStartingWithIt) {
     HWND h = list(LBS_NOTIFY);
     add(h, {"apple", "grape", "kiwi", "guava", "melon"});
     SendMessage(h, LB_SETCURSEL, 1, 0);
@@ -181,8 +172,7 @@ TEST_F(ListBox, TypingALetterSelectsTheNextItemStartingWithIt)
     EXPECT_EQ(parent.count(LBN_SELCHANGE), 3);
 }
 
-TEST_F(ListBox, SortedListsOrderWithoutCaseOrByTheParentsComparison)
-{
+TEST_F(ListBox, SortedListsOrderWithoutCaseOrByTheParentsComparison) {
     HWND h = list(LBS_SORT);
     add(h, {"b", "A", "c", "B"});
     EXPECT_EQ(itemText(h, 0), "A");
@@ -203,8 +193,7 @@ TEST_F(ListBox, SortedListsOrderWithoutCaseOrByTheParentsComparison)
     EXPECT_EQ(SendMessage(owner, LB_FINDSTRING, static_cast<WPARAM>(-1), 20), 1) << "data compare as values";
 }
 
-TEST_F(ListBox, EveryItemLeavingIsReportedOnceAndItsDataIsNeverRead)
-{
+TEST_F(ListBox, EveryItemLeavingIsReportedOnceAndItsDataIsNeverRead) {
     // Data values that would fault if the list read through them.
     const ULONG_PTR bad[] = {0x10, 0x20, 0x30, 0x40, 0x50};
     HWND h = list(LBS_OWNERDRAWFIXED);
@@ -230,8 +219,7 @@ TEST_F(ListBox, EveryItemLeavingIsReportedOnceAndItsDataIsNeverRead)
     EXPECT_EQ(parent.deleted, (std::vector<ULONG_PTR>{77}));
 }
 
-TEST_F(ListBox, MultipleAndExtendedSelectionFollowClicksAndModifiers)
-{
+TEST_F(ListBox, MultipleAndExtendedSelectionFollowClicksAndModifiers) {
     struct Step {
         int item;
         int modifier;  // 0, VK_SHIFT or VK_CONTROL
@@ -277,8 +265,7 @@ TEST_F(ListBox, MultipleAndExtendedSelectionFollowClicksAndModifiers)
     EXPECT_EQ(SendMessage(h, LB_GETSEL, 0, 0), 0);
 }
 
-TEST_F(ListBox, ADoubleClickNotifiesAndTheParentChoosesTheBackground)
-{
+TEST_F(ListBox, ADoubleClickNotifiesAndTheParentChoosesTheBackground) {
     HBRUSH brush = CreateSolidBrush(RGB(200, 10, 40));
     parent.colorBrush = brush;
     HWND h = list(LBS_NOTIFY);
@@ -293,8 +280,7 @@ TEST_F(ListBox, ADoubleClickNotifiesAndTheParentChoosesTheBackground)
     DeleteObject(brush);
 }
 
-TEST_F(ListBox, ItsScrollBarShowsWhenRowsOverflowAndItsThumbScrollsTheList)
-{
+TEST_F(ListBox, ItsScrollBarShowsWhenRowsOverflowAndItsThumbScrollsTheList) {
     HWND h = list(WS_VSCROLL | LBS_NOINTEGRALHEIGHT, RECT{10, 10, 160, 210});
     add(h, {"a", "b", "c"});
     scr.run();
@@ -331,8 +317,7 @@ TEST_F(ListBox, ItsScrollBarShowsWhenRowsOverflowAndItsThumbScrollsTheList)
 // WS_EX_LEFTSCROLLBAR (and a right-to-left layout) puts the scroll bar at
 // the left, where a click on it still scrolls; a right-to-left layout
 // mirrors the drawing, so its items show at the right too.
-TEST_F(ListBox, RightToLeftStylesAlignTheItemsAndMoveTheScrollBar)
-{
+TEST_F(ListBox, RightToLeftStylesAlignTheItemsAndMoveTheScrollBar) {
     const struct {
         DWORD exStyle;
         bool textRight;

@@ -39,8 +39,7 @@ struct ListHostRecord {
     HWND list = nullptr;
     std::function<LRESULT(NMHDR*)> react;
 
-    std::vector<UINT> codes() const
-    {
+    std::vector<UINT> codes() const {
         std::vector<UINT> out;
         for (const LvHeard& h : heard)
             if (h.code != LVN_GETDISPINFO && h.code != LVN_ODCACHEHINT && h.code != NM_SETFOCUS &&
@@ -49,8 +48,7 @@ struct ListHostRecord {
         return out;
     }
     // The items of the LVN_ITEMCHANGED notes, in order.
-    std::vector<int> changed() const
-    {
+    std::vector<int> changed() const {
         std::vector<int> out;
         for (const LvHeard& h : heard)
             if (h.code == LVN_ITEMCHANGED)
@@ -60,8 +58,7 @@ struct ListHostRecord {
 };
 ListHostRecord* listHost = nullptr;
 
-LRESULT listHostProc(HWND h, UINT m, WPARAM w, LPARAM l)
-{
+LRESULT listHostProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     if (m != WM_NOTIFY || !listHost)
         return DefWindowProc(h, m, w, l);
     auto* hdr = reinterpret_cast<NMHDR*>(l);
@@ -106,8 +103,7 @@ LRESULT listHostProc(HWND h, UINT m, WPARAM w, LPARAM l)
 
 class ListView : public ctltest::ControlTest {
 protected:
-    ListView()
-    {
+    ListView() {
         WNDCLASS wc;
         if (!GetClassInfo(nullptr, "ListHost", &wc)) {
             wc.lpfnWndProc = listHostProc;
@@ -119,24 +115,22 @@ protected:
     }
     ~ListView() override { listHost = nullptr; }
 
-    HWND list(DWORD style = LVS_REPORT, int width = 300, int height = 200)
-    {
+    HWND list(DWORD style = LVS_REPORT, int width = 300, int height = 200) {
         HWND l = CreateWindowEx(0, WC_LISTVIEW, "", WS_CHILD | WS_VISIBLE | style, 0, 0, width, height, hostWindow,
                                 reinterpret_cast<HMENU>(static_cast<std::intptr_t>(70)), nullptr, nullptr);
         record.list = l;
         return l;
     }
 
-    static int addColumn(HWND l, int index, const char* text, int width)
-    {
+    static int addColumn(HWND l, int index, const char* text, int width) {
         LVCOLUMN c;
         c.mask = LVCF_TEXT | LVCF_WIDTH;
         c.pszText = const_cast<char*>(text);
         c.cx = width;
-        return static_cast<int>(SendMessage(l, LVM_INSERTCOLUMN, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&c)));
+        return static_cast<int>(
+            SendMessage(l, LVM_INSERTCOLUMN, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&c)));
     }
-    static int addItem(HWND l, int index, const char* text, LPARAM param = 0)
-    {
+    static int addItem(HWND l, int index, const char* text, LPARAM param = 0) {
         LVITEM it;
         it.mask = LVIF_TEXT | LVIF_PARAM;
         it.iItem = index;
@@ -144,15 +138,13 @@ protected:
         it.lParam = param;
         return static_cast<int>(SendMessage(l, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&it)));
     }
-    static void setText(HWND l, int index, int sub, const char* text)
-    {
+    static void setText(HWND l, int index, int sub, const char* text) {
         LVITEM it;
         it.iSubItem = sub;
         it.pszText = const_cast<char*>(text);
         SendMessage(l, LVM_SETITEMTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&it));
     }
-    static std::string text(HWND l, int index, int sub = 0)
-    {
+    static std::string text(HWND l, int index, int sub = 0) {
         char buffer[64] = {};
         LVITEM it;
         it.iSubItem = sub;
@@ -161,45 +153,39 @@ protected:
         SendMessage(l, LVM_GETITEMTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&it));
         return buffer;
     }
-    static std::string texts(HWND l)
-    {
+    static std::string texts(HWND l) {
         std::string out;
         const int n = static_cast<int>(SendMessage(l, LVM_GETITEMCOUNT, 0, 0));
         for (int i = 0; i < n; ++i)
             out += (i ? " " : "") + text(l, i);
         return out;
     }
-    static void setState(HWND l, int index, UINT state, UINT mask)
-    {
+    static void setState(HWND l, int index, UINT state, UINT mask) {
         LVITEM it;
         it.state = state;
         it.stateMask = mask;
         SendMessage(l, LVM_SETITEMSTATE, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&it));
     }
-    static std::vector<int> selection(HWND l)
-    {
+    static std::vector<int> selection(HWND l) {
         std::vector<int> out;
         for (int i = static_cast<int>(SendMessage(l, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED)); i >= 0;
              i = static_cast<int>(SendMessage(l, LVM_GETNEXTITEM, static_cast<WPARAM>(i), LVNI_SELECTED)))
             out.push_back(i);
         return out;
     }
-    static RECT itemRect(HWND l, int index, int code = LVIR_LABEL)
-    {
+    static RECT itemRect(HWND l, int index, int code = LVIR_LABEL) {
         RECT r{};
         r.left = code;
         SendMessage(l, LVM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
         return r;
     }
-    static POINT labelPoint(HWND l, int index)
-    {
+    static POINT labelPoint(HWND l, int index) {
         const RECT r = itemRect(l, index);
         return POINT{r.left + 3, (r.top + r.bottom) / 2};
     }
 
     // A report of 3 columns and `rows` rows named "a0", "a1", ...
-    HWND report(int rows, DWORD style = LVS_REPORT)
-    {
+    HWND report(int rows, DWORD style = LVS_REPORT) {
         HWND l = list(style);
         addColumn(l, 0, "Name", 80);
         addColumn(l, 1, "Size", 60);
@@ -217,8 +203,7 @@ protected:
     HWND hostWindow = nullptr;
 };
 
-TEST_F(ListView, NotificationOrdersPerUserAction)
-{
+TEST_F(ListView, NotificationOrdersPerUserAction) {
     HWND l = report(6);
     struct Case {
         const char* name;
@@ -228,39 +213,60 @@ TEST_F(ListView, NotificationOrdersPerUserAction)
         std::vector<int> selection;
     };
     const Case cases[] = {
-        {"a click selects and focuses", [&](uitest::Script& s) { s.click(l, labelPoint(l, 0)); },
-         {LVN_ITEMCHANGING, LVN_ITEMCHANGED, NM_CLICK}, {0}, {0}},
+        {"a click selects and focuses",
+         [&](uitest::Script& s) { s.click(l, labelPoint(l, 0)); },
+         {LVN_ITEMCHANGING, LVN_ITEMCHANGED, NM_CLICK},
+         {0},
+         {0}},
         {"Shift+Down extends by one row",
          [&](uitest::Script& s) { s.keyDown(VK_SHIFT).key(VK_DOWN).keyUp(VK_SHIFT); },
-         {LVN_KEYDOWN, LVN_KEYDOWN, LVN_ITEMCHANGING, LVN_ITEMCHANGED, LVN_ITEMCHANGING, LVN_ITEMCHANGED}, {0, 1},
+         {LVN_KEYDOWN, LVN_KEYDOWN, LVN_ITEMCHANGING, LVN_ITEMCHANGED, LVN_ITEMCHANGING, LVN_ITEMCHANGED},
+         {0, 1},
          {0, 1}},
         {"Shift+Down again adds the next row only",
          [&](uitest::Script& s) { s.keyDown(VK_SHIFT).key(VK_DOWN).keyUp(VK_SHIFT); },
-         {LVN_KEYDOWN, LVN_KEYDOWN, LVN_ITEMCHANGING, LVN_ITEMCHANGED, LVN_ITEMCHANGING, LVN_ITEMCHANGED}, {1, 2},
+         {LVN_KEYDOWN, LVN_KEYDOWN, LVN_ITEMCHANGING, LVN_ITEMCHANGED, LVN_ITEMCHANGING, LVN_ITEMCHANGED},
+         {1, 2},
          {0, 1, 2}},
         {"Shift+Up gives the last row back",
          [&](uitest::Script& s) { s.keyDown(VK_SHIFT).key(VK_UP).keyUp(VK_SHIFT); },
-         {LVN_KEYDOWN, LVN_KEYDOWN, LVN_ITEMCHANGING, LVN_ITEMCHANGED, LVN_ITEMCHANGING, LVN_ITEMCHANGED}, {2, 1},
+         {LVN_KEYDOWN, LVN_KEYDOWN, LVN_ITEMCHANGING, LVN_ITEMCHANGED, LVN_ITEMCHANGING, LVN_ITEMCHANGED},
+         {2, 1},
          {0, 1}},
-        {"Down alone keeps one row", [&](uitest::Script& s) { s.key(VK_DOWN); },
+        {"Down alone keeps one row",
+         [&](uitest::Script& s) { s.key(VK_DOWN); },
          {LVN_KEYDOWN, LVN_ITEMCHANGING, LVN_ITEMCHANGED, LVN_ITEMCHANGING, LVN_ITEMCHANGED, LVN_ITEMCHANGING,
           LVN_ITEMCHANGED},
-         {1, 0, 2}, {2}},
+         {1, 0, 2},
+         {2}},
         {"Ctrl+Down moves only the focus",
          [&](uitest::Script& s) { s.keyDown(VK_CONTROL).key(VK_DOWN).keyUp(VK_CONTROL); },
-         {LVN_KEYDOWN, LVN_KEYDOWN, LVN_ITEMCHANGING, LVN_ITEMCHANGED, LVN_ITEMCHANGING, LVN_ITEMCHANGED}, {2, 3},
+         {LVN_KEYDOWN, LVN_KEYDOWN, LVN_ITEMCHANGING, LVN_ITEMCHANGED, LVN_ITEMCHANGING, LVN_ITEMCHANGED},
+         {2, 3},
          {2}},
         {"Ctrl+Space adds the focused row",
          [&](uitest::Script& s) { s.keyDown(VK_CONTROL).key(VK_SPACE).keyUp(VK_CONTROL); },
-         {LVN_KEYDOWN, LVN_KEYDOWN, LVN_ITEMCHANGING, LVN_ITEMCHANGED}, {3}, {2, 3}},
-        {"Return activates", [&](uitest::Script& s) { s.key(VK_RETURN); },
-         {LVN_KEYDOWN, NM_RETURN, LVN_ITEMACTIVATE}, {}, {2, 3}},
-        {"a typed letter finds the row", [&](uitest::Script& s) { s.advance(2000).chars("a5"); },
+         {LVN_KEYDOWN, LVN_KEYDOWN, LVN_ITEMCHANGING, LVN_ITEMCHANGED},
+         {3},
+         {2, 3}},
+        {"Return activates",
+         [&](uitest::Script& s) { s.key(VK_RETURN); },
+         {LVN_KEYDOWN, NM_RETURN, LVN_ITEMACTIVATE},
+         {},
+         {2, 3}},
+        {"a typed letter finds the row",
+         [&](uitest::Script& s) { s.advance(2000).chars("a5"); },
          {LVN_ITEMCHANGING, LVN_ITEMCHANGED, LVN_ITEMCHANGING, LVN_ITEMCHANGED, LVN_ITEMCHANGING, LVN_ITEMCHANGED,
           LVN_ITEMCHANGING, LVN_ITEMCHANGED, LVN_ITEMCHANGING, LVN_ITEMCHANGED},
-         {3, 2, 4, 4, 5}, {5}},
+         {3, 2, 4, 4, 5},
+         {5}},
         {"a click beside the rows clears the selection",
-         [&](uitest::Script& s) { s.click(l, POINT{250, 180}); }, {LVN_ITEMCHANGING, LVN_ITEMCHANGED}, {5}, {}},
+         [&](uitest::Script& s) {
+             s.click(l, POINT{250, 180});
+         },
+         {LVN_ITEMCHANGING, LVN_ITEMCHANGED},
+         {5},
+         {}},
     };
     for (const Case& c : cases) {
         record.heard.clear();
@@ -273,8 +279,7 @@ TEST_F(ListView, NotificationOrdersPerUserAction)
     DestroyWindow(l);
 }
 
-TEST_F(ListView, AHeaderClickNamesItsColumn)
-{
+TEST_F(ListView, AHeaderClickNamesItsColumn) {
     HWND l = report(3);
     HWND header = reinterpret_cast<HWND>(SendMessage(l, LVM_GETHEADER, 0, 0));
     ASSERT_NE(header, nullptr);
@@ -299,14 +304,12 @@ TEST_F(ListView, AHeaderClickNamesItsColumn)
 
 HWND lvSortedList = nullptr;
 
-int lvCompareParams(LPARAM a, LPARAM b, LPARAM direction)
-{
+int lvCompareParams(LPARAM a, LPARAM b, LPARAM direction) {
     return static_cast<int>(direction) * (a < b ? -1 : (a > b ? 1 : 0));
 }
 
 // LVM_SORTITEMSEX's callback reads the items by the indices it is given.
-int lvCompareTexts(LPARAM a, LPARAM b, LPARAM)
-{
+int lvCompareTexts(LPARAM a, LPARAM b, LPARAM) {
     char ta[32] = {}, tb[32] = {};
     LVITEM it;
     it.cchTextMax = sizeof ta;
@@ -317,14 +320,12 @@ int lvCompareTexts(LPARAM a, LPARAM b, LPARAM)
     return std::strcmp(ta, tb);
 }
 
-int lvCompareAndDelete(LPARAM a, LPARAM b, LPARAM)
-{
+int lvCompareAndDelete(LPARAM a, LPARAM b, LPARAM) {
     SendMessage(lvSortedList, LVM_DELETEITEM, 0, 0);
     return a < b ? -1 : 1;
 }
 
-TEST_F(ListView, SortingByCallbacksOrdersTheRowsAndKeepsTheSelection)
-{
+TEST_F(ListView, SortingByCallbacksOrdersTheRowsAndKeepsTheSelection) {
     struct Case {
         const char* name;
         UINT message;
@@ -361,8 +362,7 @@ TEST_F(ListView, SortingByCallbacksOrdersTheRowsAndKeepsTheSelection)
     lvSortedList = nullptr;
 }
 
-TEST_F(ListView, OwnerDataAsksOnlyForTheRowsShown)
-{
+TEST_F(ListView, OwnerDataAsksOnlyForTheRowsShown) {
     HWND l = list(LVS_REPORT | LVS_OWNERDATA);
     addColumn(l, 0, "Name", 80);
     addColumn(l, 1, "Size", 60);
@@ -403,8 +403,7 @@ TEST_F(ListView, OwnerDataAsksOnlyForTheRowsShown)
     DestroyWindow(l);
 }
 
-TEST_F(ListView, BadInputIsRefused)
-{
+TEST_F(ListView, BadInputIsRefused) {
     HWND l = report(3);
     char buffer[16] = {};
     LVCOLUMN col;
@@ -456,8 +455,7 @@ TEST_F(ListView, BadInputIsRefused)
     DestroyWindow(l);
 }
 
-TEST_F(ListView, FindAndNextItemAnswers)
-{
+TEST_F(ListView, FindAndNextItemAnswers) {
     HWND l = list(LVS_REPORT);
     addColumn(l, 0, "Name", 80);
     const char* names[] = {"apple", "Banana", "berry", "cherry", "apricot"};
@@ -497,9 +495,18 @@ TEST_F(ListView, FindAndNextItemAnswers)
         int answer;
     };
     const Next nexts[] = {
-        {-1, LVNI_SELECTED, 1}, {1, LVNI_SELECTED, 3}, {3, LVNI_SELECTED, -1}, {-1, LVNI_FOCUSED, 3},
-        {-1, LVNI_SELECTED | LVNI_FOCUSED, 3}, {-1, LVNI_ALL, 0}, {4, LVNI_ALL, -1}, {2, LVNI_BELOW, 3},
-        {2, LVNI_ABOVE, 1}, {0, LVNI_ABOVE, -1}, {0, LVNI_BELOW | LVNI_SELECTED, 1}, {2, LVNI_TORIGHT, -1},
+        {-1, LVNI_SELECTED, 1},
+        {1, LVNI_SELECTED, 3},
+        {3, LVNI_SELECTED, -1},
+        {-1, LVNI_FOCUSED, 3},
+        {-1, LVNI_SELECTED | LVNI_FOCUSED, 3},
+        {-1, LVNI_ALL, 0},
+        {4, LVNI_ALL, -1},
+        {2, LVNI_BELOW, 3},
+        {2, LVNI_ABOVE, 1},
+        {0, LVNI_ABOVE, -1},
+        {0, LVNI_BELOW | LVNI_SELECTED, 1},
+        {2, LVNI_TORIGHT, -1},
     };
     for (const Next& n : nexts)
         EXPECT_EQ(SendMessage(l, LVM_GETNEXTITEM, static_cast<WPARAM>(n.start), n.flags), n.answer)
@@ -507,8 +514,7 @@ TEST_F(ListView, FindAndNextItemAnswers)
     DestroyWindow(l);
 }
 
-TEST_F(ListView, HitTestsInEveryView)
-{
+TEST_F(ListView, HitTestsInEveryView) {
     struct Case {
         const char* name;
         DWORD view;
@@ -555,14 +561,13 @@ TEST_F(ListView, HitTestsInEveryView)
     DestroyWindow(l);
 }
 
-TEST_F(ListView, ColumnsSizeToTheirContent)
-{
+TEST_F(ListView, ColumnsSizeToTheirContent) {
     HWND l = report(0);
     addItem(l, 0, "short");
     addItem(l, 1, "a much longer label than the others");
     setText(l, 0, 1, "x");
-    const int wide = static_cast<int>(SendMessage(l, LVM_GETSTRINGWIDTH, 0,
-                                                  reinterpret_cast<LPARAM>("a much longer label than the others")));
+    const int wide = static_cast<int>(
+        SendMessage(l, LVM_GETSTRINGWIDTH, 0, reinterpret_cast<LPARAM>("a much longer label than the others")));
     ASSERT_TRUE(SendMessage(l, LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(static_cast<WORD>(LVSCW_AUTOSIZE), 0)));
     const int auto0 = static_cast<int>(SendMessage(l, LVM_GETCOLUMNWIDTH, 0, 0));
     EXPECT_GT(auto0, wide);
@@ -593,8 +598,7 @@ TEST_F(ListView, ColumnsSizeToTheirContent)
     DestroyWindow(l);
 }
 
-TEST_F(ListView, LabelEditingCommitsOrCancels)
-{
+TEST_F(ListView, LabelEditingCommitsOrCancels) {
     struct Case {
         const char* name;
         int endKey;
@@ -638,22 +642,19 @@ TEST_F(ListView, LabelEditingCommitsOrCancels)
     DestroyWindow(l);
 }
 
-TEST_F(ListView, AnItemDeletedInItsOwnNotificationIsNotUsedAgain)
-{
+TEST_F(ListView, AnItemDeletedInItsOwnNotificationIsNotUsedAgain) {
     struct Case {
         const char* name;
         UINT code;  // the parent deletes item 2 when it hears this about it
         std::function<void(HWND, uitest::Script&)> steps;
     };
     const Case cases[] = {
-        {"while it changes", LVN_ITEMCHANGED,
-         [](HWND l, uitest::Script& s) { s.click(l, labelPoint(l, 2)); }},
+        {"while it changes", LVN_ITEMCHANGED, [](HWND l, uitest::Script& s) { s.click(l, labelPoint(l, 2)); }},
         {"while it is refused or not", LVN_ITEMCHANGING,
          [](HWND l, uitest::Script& s) { s.click(l, labelPoint(l, 2)); }},
         {"while it is activated", LVN_ITEMACTIVATE,
          [](HWND l, uitest::Script& s) {
-             s.call([l] { setState(l, 2, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED); })
-                 .key(VK_RETURN);
+             s.call([l] { setState(l, 2, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED); }).key(VK_RETURN);
          }},
         {"while it is dragged", LVN_BEGINDRAG,
          [](HWND l, uitest::Script& s) {
@@ -691,8 +692,7 @@ TEST_F(ListView, AnItemDeletedInItsOwnNotificationIsNotUsedAgain)
     }
 }
 
-TEST_F(ListView, CallbackTextsAndCheckBoxes)
-{
+TEST_F(ListView, CallbackTextsAndCheckBoxes) {
     HWND l = report(0);
     SendMessage(l, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_CHECKBOXES | LVS_EX_GRIDLINES);
     for (int i = 0; i < 3; ++i) {
@@ -719,8 +719,7 @@ TEST_F(ListView, CallbackTextsAndCheckBoxes)
     DestroyWindow(l);
 }
 
-TEST_F(ListView, StylesShapeInsertionAndSelection)
-{
+TEST_F(ListView, StylesShapeInsertionAndSelection) {
     struct Case {
         const char* name;
         DWORD style;
@@ -752,8 +751,7 @@ TEST_F(ListView, StylesShapeInsertionAndSelection)
     }
 }
 
-TEST_F(ListView, OwnerDataTypeAheadAsksTheParent)
-{
+TEST_F(ListView, OwnerDataTypeAheadAsksTheParent) {
     HWND l = list(LVS_REPORT | LVS_OWNERDATA);
     addColumn(l, 0, "Name", 80);
     SendMessage(l, LVM_SETITEMCOUNT, 1000, 0);
@@ -774,19 +772,19 @@ TEST_F(ListView, OwnerDataTypeAheadAsksTheParent)
     EXPECT_GE(SendMessage(l, LVM_GETTOPINDEX, 0, 0) + SendMessage(l, LVM_GETCOUNTPERPAGE, 0, 0), 500);
     scr.script().advance(2000).chars("x");
     scr.run();
-    EXPECT_EQ(SendMessage(l, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED), 500) << "an answer out of range is none";
+    EXPECT_EQ(SendMessage(l, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED), 500)
+        << "an answer out of range is none";
     record.react = nullptr;
     DestroyWindow(l);
 }
 
-TEST_F(ListView, TheSelectionIsPaintedWhereItShows)
-{
+TEST_F(ListView, TheSelectionIsPaintedWhereItShows) {
     struct Case {
         const char* name;
         DWORD style;
         DWORD exStyle;
         bool focused;
-        COLORREF label;  // behind row 1's label, right of its text
+        COLORREF label;    // behind row 1's label, right of its text
         COLORREF subItem;  // in row 1's second column
     };
     const COLORREF window = GetSysColor(COLOR_WINDOW), hilite = GetSysColor(COLOR_HIGHLIGHT),
@@ -813,7 +811,8 @@ TEST_F(ListView, TheSelectionIsPaintedWhereItShows)
         const int y = (label.top + label.bottom) / 2;
         EXPECT_EQ(p.pixel(label.right - 3, y) & 0xFFFFFF, pixelFromColor(c.label) & 0xFFFFFF) << c.name;
         EXPECT_EQ(p.pixel(sub.right - 3, y) & 0xFFFFFF, pixelFromColor(c.subItem) & 0xFFFFFF) << c.name;
-        EXPECT_EQ(p.pixel(label.right - 3, y + (label.bottom - label.top)) & 0xFFFFFF, pixelFromColor(window) & 0xFFFFFF)
+        EXPECT_EQ(p.pixel(label.right - 3, y + (label.bottom - label.top)) & 0xFFFFFF,
+                  pixelFromColor(window) & 0xFFFFFF)
             << c.name << ": row 2 is not selected";
         DestroyWindow(l);
     }
@@ -826,13 +825,13 @@ TEST_F(ListView, TheSelectionIsPaintedWhereItShows)
         const RECT row = itemRect(l, 0, LVIR_BOUNDS);
         const std::uint32_t want = pixelFromColor(ex ? face : window) & 0xFFFFFF;
         EXPECT_EQ(p.pixel(row.left + 40, row.bottom - 1) & 0xFFFFFF, want) << "under row 0, grid " << ex;
-        EXPECT_EQ(p.pixel(row.left + 79, row.bottom + 60) & 0xFFFFFF, want) << "column 0's edge below the rows, grid " << ex;
+        EXPECT_EQ(p.pixel(row.left + 79, row.bottom + 60) & 0xFFFFFF, want)
+            << "column 0's edge below the rows, grid " << ex;
     }
     DestroyWindow(l);
 }
 
-TEST_F(ListView, HeaderAndImageListsShapeTheRows)
-{
+TEST_F(ListView, HeaderAndImageListsShapeTheRows) {
     HIMAGELIST small = ImageList_Create(16, 16, ILC_COLOR32, 4, 4);
     HIMAGELIST big = ImageList_Create(48, 48, ILC_COLOR32, 4, 4);
     struct Case {
@@ -870,8 +869,7 @@ TEST_F(ListView, HeaderAndImageListsShapeTheRows)
     EXPECT_TRUE(ImageList_Destroy(big));
 }
 
-TEST_F(ListView, DeletingEveryItemTellsTheParentOnce)
-{
+TEST_F(ListView, DeletingEveryItemTellsTheParentOnce) {
     struct Case {
         const char* name;
         LRESULT answer;
@@ -894,8 +892,7 @@ TEST_F(ListView, DeletingEveryItemTellsTheParentOnce)
 
 // Each request of the bars applies to where the one before left the list:
 // rows down, and a report's columns across by pixels, within the ends.
-TEST_F(ListView, TheScrollBarsRequestsScrollRowsAndColumnsWithinTheEnds)
-{
+TEST_F(ListView, TheScrollBarsRequestsScrollRowsAndColumnsWithinTheEnds) {
     HWND l = report(30);
     addColumn(l, 3, "Wide", 400);
     RECT client{};

@@ -27,20 +27,17 @@ std::function<void(HWND, WPARAM, LPARAM)> g_onActivate;
 WNDPROC g_clientProc = nullptr;
 std::vector<UINT>* g_subclassSeen = nullptr;
 
-LRESULT frameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT frameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefFrameProc(hwnd, g_client, message, wParam, lParam);
 }
 
-LRESULT childProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT childProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_MDIACTIVATE && g_onActivate)
         g_onActivate(hwnd, wParam, lParam);
     return DefMDIChildProc(hwnd, message, wParam, lParam);
 }
 
-LRESULT subclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT subclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (g_subclassSeen && (message == WM_MDICREATE || message == WM_MDIDESTROY))
         g_subclassSeen->push_back(message);
     return CallWindowProc(g_clientProc, hwnd, message, wParam, lParam);
@@ -54,8 +51,7 @@ struct MdiSet {
     HWND client = nullptr;
     HMENU windowMenu = CreatePopupMenu();
 
-    MdiSet()
-    {
+    MdiSet() {
         RegisterMdiClientClass();
         WNDCLASS wc;
         wc.lpfnWndProc = &frameProc;
@@ -72,8 +68,7 @@ struct MdiSet {
                                 frame, reinterpret_cast<HMENU>(1), nullptr, &ccs);
         g_client = client;
     }
-    ~MdiSet()
-    {
+    ~MdiSet() {
         g_onActivate = nullptr;
         DestroyWindow(frame);
         DestroyMenu(windowMenu);
@@ -83,8 +78,7 @@ struct MdiSet {
     MdiSet& operator=(const MdiSet&) = delete;
 
     HWND create(const char* title, DWORD style = WS_VISIBLE, int x = CW_USEDEFAULT, int y = CW_USEDEFAULT,
-                int cx = CW_USEDEFAULT, int cy = CW_USEDEFAULT)
-    {
+                int cx = CW_USEDEFAULT, int cy = CW_USEDEFAULT) {
         MDICREATESTRUCT mcs;
         mcs.szClass = "MdiTestChild";
         mcs.szTitle = title;
@@ -97,12 +91,10 @@ struct MdiSet {
         scr.log().name(child, title);
         return child;
     }
-    HWND active(BOOL* maximized = nullptr) const
-    {
+    HWND active(BOOL* maximized = nullptr) const {
         return reinterpret_cast<HWND>(SendMessage(client, WM_MDIGETACTIVE, 0, reinterpret_cast<LPARAM>(maximized)));
     }
-    RECT rectOf(HWND child) const
-    {
+    RECT rectOf(HWND child) const {
         RECT r;
         GetWindowRect(child, &r);
         MapWindowPoints(nullptr, client, reinterpret_cast<POINT*>(&r), 2);
@@ -110,8 +102,7 @@ struct MdiSet {
     }
     // Runs the script in a loop that offers keys to the client first, as a
     // frame's loop does.
-    void runKeys()
-    {
+    void runKeys() {
         scr.script().call([] { PostQuitMessage(0); }, "quit");
         MSG m;
         while (GetMessage(&m, nullptr, 0, 0) > 0) {
@@ -122,8 +113,7 @@ struct MdiSet {
         }
     }
     // The WM_MDIACTIVATE pairs the children got: "receiver:losing>gaining".
-    std::vector<std::string> activations()
-    {
+    std::vector<std::string> activations() {
         std::vector<std::string> out;
         auto label = [](HWND h) { return h ? windowText(h) : std::string("-"); };
         for (const uitest::LoggedMessage& m : scr.log().only({WM_MDIACTIVATE}).entries())
@@ -136,15 +126,13 @@ struct MdiSet {
 
 }  // namespace
 
-TEST(MdiClient, CreatingChildrenActivatesEachInTurnWithPairedMessages)
-{
+TEST(MdiClient, CreatingChildrenActivatesEachInTurnWithPairedMessages) {
     MdiSet set;
     set.scr.log().clear();
     HWND a = set.create("A");
     HWND b = set.create("B");
     HWND c = set.create("C");
-    EXPECT_EQ(set.activations(),
-              (std::vector<std::string>{"A:->A", "A:A>B", "B:A>B", "B:B>C", "C:B>C"}));
+    EXPECT_EQ(set.activations(), (std::vector<std::string>{"A:->A", "A:A>B", "B:A>B", "B:B>C", "C:B>C"}));
     BOOL maximized = TRUE;
     EXPECT_EQ(set.active(&maximized), c);
     EXPECT_FALSE(maximized);
@@ -157,8 +145,7 @@ TEST(MdiClient, CreatingChildrenActivatesEachInTurnWithPairedMessages)
     EXPECT_EQ(GetWindow(set.client, GW_CHILD), c);
 }
 
-TEST(MdiClient, NextCyclesThroughTheZOrderAndControlKeysCloseAndCycle)
-{
+TEST(MdiClient, NextCyclesThroughTheZOrderAndControlKeysCloseAndCycle) {
     MdiSet set;
     HWND a = set.create("A");
     HWND b = set.create("B");
@@ -193,8 +180,7 @@ TEST(MdiClient, NextCyclesThroughTheZOrderAndControlKeysCloseAndCycle)
     EXPECT_TRUE(IsWindow(set.active()));
 }
 
-TEST(MdiClient, ASubclassedClientSeesCreationAndDestruction)
-{
+TEST(MdiClient, ASubclassedClientSeesCreationAndDestruction) {
     MdiSet set;
     std::vector<UINT> seen;
     g_subclassSeen = &seen;
@@ -208,8 +194,7 @@ TEST(MdiClient, ASubclassedClientSeesCreationAndDestruction)
     g_subclassSeen = nullptr;
 }
 
-TEST(MdiClient, AMaximisedChildFillsTheClientAndPassesTheStateOn)
-{
+TEST(MdiClient, AMaximisedChildFillsTheClientAndPassesTheStateOn) {
     MdiSet set;
     HWND a = set.create("A", WS_VISIBLE, 10, 10, 200, 150);
     HWND b = set.create("B", WS_VISIBLE, 40, 40, 200, 150);
@@ -252,8 +237,7 @@ TEST(MdiClient, AMaximisedChildFillsTheClientAndPassesTheStateOn)
     EXPECT_FALSE(IsZoomed(b));
 }
 
-TEST(MdiClient, CascadeStepsEvenlyAndTileSplitsTheClient)
-{
+TEST(MdiClient, CascadeStepsEvenlyAndTileSplitsTheClient) {
     MdiSet set;
     HWND a = set.create("A", WS_VISIBLE, 5, 5, 100, 100);
     HWND b = set.create("B", WS_VISIBLE, 50, 7, 100, 100);
@@ -289,8 +273,7 @@ TEST(MdiClient, CascadeStepsEvenlyAndTileSplitsTheClient)
     }
 }
 
-TEST(MdiClient, IdsAreRenumberedAndTheWindowListFollows)
-{
+TEST(MdiClient, IdsAreRenumberedAndTheWindowListFollows) {
     MdiSet set;
     HWND a = set.create("A");
     HWND b = set.create("B");
@@ -316,8 +299,7 @@ TEST(MdiClient, IdsAreRenumberedAndTheWindowListFollows)
     EXPECT_EQ(set.active(), b);
 }
 
-TEST(MdiClient, AChildDestroyedWhileBeingActivatedLeavesAValidActiveChild)
-{
+TEST(MdiClient, AChildDestroyedWhileBeingActivatedLeavesAValidActiveChild) {
     struct Case {
         const char* name;
         bool destroyGaining;  // else the one losing activation destroys itself
@@ -352,16 +334,15 @@ TEST(MdiClient, AChildDestroyedWhileBeingActivatedLeavesAValidActiveChild)
     EXPECT_EQ(set.active(), nullptr);
 }
 
-TEST(MdiClient, SetMenuIsAnsweredAndStored)
-{
+TEST(MdiClient, SetMenuIsAnsweredAndStored) {
     MdiSet set;
     HMENU first = CreateMenu();
     HMENU second = CreateMenu();
     HMENU newWindowMenu = CreatePopupMenu();
     set.create("A");
     SendMessage(set.client, WM_MDISETMENU, reinterpret_cast<WPARAM>(first), 0);
-    const LRESULT old =
-        SendMessage(set.client, WM_MDISETMENU, reinterpret_cast<WPARAM>(second), reinterpret_cast<LPARAM>(newWindowMenu));
+    const LRESULT old = SendMessage(set.client, WM_MDISETMENU, reinterpret_cast<WPARAM>(second),
+                                    reinterpret_cast<LPARAM>(newWindowMenu));
     EXPECT_EQ(reinterpret_cast<HMENU>(old), first);
     EXPECT_EQ(GetMenu(set.frame), second);
     // The window list moved to the new window menu.
@@ -373,8 +354,7 @@ TEST(MdiClient, SetMenuIsAnsweredAndStored)
     DestroyMenu(newWindowMenu);
 }
 
-TEST(MdiClient, MinimisedChildrenLineUpAlongTheBottom)
-{
+TEST(MdiClient, MinimisedChildrenLineUpAlongTheBottom) {
     MdiSet set;
     HWND a = set.create("A", WS_VISIBLE, 10, 10, 100, 100);
     HWND b = set.create("B", WS_VISIBLE, 20, 20, 100, 100);
@@ -390,8 +370,7 @@ TEST(MdiClient, MinimisedChildrenLineUpAlongTheBottom)
     EXPECT_EQ(set.rectOf(b), (RECT{0, 300 - h, w, 300}));
 }
 
-TEST(MdiClient, EachChildHasItsOwnSystemMenuWithTheChildKeys)
-{
+TEST(MdiClient, EachChildHasItsOwnSystemMenuWithTheChildKeys) {
     MdiSet set;
     HWND a = set.create("A");
     HMENU menu = GetSystemMenu(a, FALSE);
@@ -414,8 +393,7 @@ TEST(MdiClient, EachChildHasItsOwnSystemMenuWithTheChildKeys)
 
 namespace {
 
-TEST(MdiClient, PastNineChildrenMoreWindowsListsThemAllAndActivatesTheChoice)
-{
+TEST(MdiClient, PastNineChildrenMoreWindowsListsThemAllAndActivatesTheChoice) {
     MdiSet set;
     std::vector<HWND> children;
     for (int i = 1; i <= 11; ++i)
@@ -427,9 +405,7 @@ TEST(MdiClient, PastNineChildrenMoreWindowsListsThemAllAndActivatesTheChoice)
     GetMenuString(set.windowMenu, more, text, sizeof text, MF_BYCOMMAND);
     EXPECT_STREQ(text, "&More Windows...");
     int listed = -1;
-    set.scr.script().call([&] {
-        listed = static_cast<int>(SendMessage(GetFocus(), 0x018B /* LB_GETCOUNT */, 0, 0));
-    });
+    set.scr.script().call([&] { listed = static_cast<int>(SendMessage(GetFocus(), 0x018B /* LB_GETCOUNT */, 0, 0)); });
     set.scr.script().key(VK_HOME).key(VK_RETURN);  // the first child, then OK
     SendMessage(set.frame, WM_COMMAND, more, 0);
     EXPECT_EQ(listed, 11);

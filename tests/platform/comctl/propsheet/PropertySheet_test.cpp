@@ -33,8 +33,7 @@ struct SheetPages {
 };
 SheetPages* g_sheetPages = nullptr;
 
-INT_PTR sheetPageProc(HWND page, UINT message, WPARAM, LPARAM lParam)
-{
+INT_PTR sheetPageProc(HWND page, UINT message, WPARAM, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
         const auto* desc = reinterpret_cast<const PROPSHEETPAGE*>(lParam);
         SetWindowLongPtr(page, DWLP_USER, desc->lParam);
@@ -58,16 +57,14 @@ public:
     using ctltest::ControlTest::scr;  // the cases' actions script the screen
 
 protected:
-    Sheets()
-    {
+    Sheets() {
         g_sheetPages = &pages;
         page1.control("EDIT", "", 100, WS_VISIBLE | WS_TABSTOP | WS_BORDER, 7, 7, 60, 12);
         page2.control("BUTTON", "&Check", 200, WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 7, 7, 60, 10);
     }
     ~Sheets() override { g_sheetPages = nullptr; }
 
-    PROPSHEETPAGE page(const DialogTemplateWriter& t, int index, const char* title)
-    {
+    PROPSHEETPAGE page(const DialogTemplateWriter& t, int index, const char* title) {
         PROPSHEETPAGE p;
         p.dwFlags = PSP_DLGINDIRECT | PSP_USETITLE;
         p.pResource = t.bytes().data();
@@ -79,8 +76,7 @@ protected:
     }
 
     // A sheet "Demo" over `descs`; modeless unless `modal`.
-    INT_PTR sheet(std::vector<PROPSHEETPAGE> descs, DWORD flags)
-    {
+    INT_PTR sheet(std::vector<PROPSHEETPAGE> descs, DWORD flags) {
         PROPSHEETHEADER h;
         h.dwFlags = PSH_PROPSHEETPAGE | flags;
         h.hwndParent = frame;
@@ -89,16 +85,14 @@ protected:
         h.ppsp = descs.data();
         return PropertySheet(&h);
     }
-    HWND modeless(DWORD flags = 0)
-    {
-        HWND s = reinterpret_cast<HWND>(
-            sheet({page(page1, 1, "Page1"), page(page2, 2, "Page2")}, flags | PSH_MODELESS));
+    HWND modeless(DWORD flags = 0) {
+        HWND s =
+            reinterpret_cast<HWND>(sheet({page(page1, 1, "Page1"), page(page2, 2, "Page2")}, flags | PSH_MODELESS));
         scr.run();
         return s;
     }
     static HWND tabOf(HWND s) { return reinterpret_cast<HWND>(SendMessage(s, PSM_GETTABCONTROL, 0, 0)); }
-    static POINT tabCentre(HWND s, int index)
-    {
+    static POINT tabCentre(HWND s, int index) {
         RECT r{};
         SendMessage(tabOf(s), TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
         return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
@@ -109,8 +103,7 @@ protected:
     SheetPages pages;
 };
 
-TEST_F(Sheets, ButtonsTabsAndPagesMadeOnFirstShow)
-{
+TEST_F(Sheets, ButtonsTabsAndPagesMadeOnFirstShow) {
     struct Case {
         DWORD flags;
         bool apply, help;
@@ -158,19 +151,20 @@ TEST_F(Sheets, ButtonsTabsAndPagesMadeOnFirstShow)
     DestroyWindow(s);
 }
 
-TEST_F(Sheets, NotificationOrdersPerUserAction)
-{
+TEST_F(Sheets, NotificationOrdersPerUserAction) {
     struct Case {
         const char* name;
         std::function<LRESULT(int, UINT)> answer;
         std::function<void(Sheets&, HWND)> act;
         std::vector<PageHeard> heard;
-        int shown;         // the shown page's index afterwards, -1 for a closed sheet
+        int shown;  // the shown page's index afterwards, -1 for a closed sheet
     };
     auto clickTab = [](int index) {
         return [index](Sheets& t, HWND s) { t.scr.script().click(tabOf(s), tabCentre(s, index)); };
     };
-    auto press = [](WPARAM button) { return [button](Sheets&, HWND s) { SendMessage(s, PSM_PRESSBUTTON, button, 0); }; };
+    auto press = [](WPARAM button) {
+        return [button](Sheets&, HWND s) { SendMessage(s, PSM_PRESSBUTTON, button, 0); };
+    };
     auto keepOn = [](UINT code, LRESULT value) {
         return [code, value](int page, UINT c) -> LRESULT { return page == 1 && c == code ? value : 0; };
     };
@@ -178,14 +172,23 @@ TEST_F(Sheets, NotificationOrdersPerUserAction)
         {"click page 2", nullptr, clickTab(1), {{1, PSN_KILLACTIVE, 0}, {2, PSN_SETACTIVE, 0}}, 1},
         {"page 1 refuses to go", keepOn(PSN_KILLACTIVE, TRUE), clickTab(1), {{1, PSN_KILLACTIVE, 0}}, 0},
         {"OK with only page 1 made", nullptr, press(PSBTN_OK), {{1, PSN_KILLACTIVE, 0}, {1, PSN_APPLY, TRUE}}, -1},
-        {"OK refused by an invalid page", keepOn(PSN_APPLY, PSNRET_INVALID), press(PSBTN_OK),
-         {{1, PSN_KILLACTIVE, 0}, {1, PSN_APPLY, TRUE}}, 0},
+        {"OK refused by an invalid page",
+         keepOn(PSN_APPLY, PSNRET_INVALID),
+         press(PSBTN_OK),
+         {{1, PSN_KILLACTIVE, 0}, {1, PSN_APPLY, TRUE}},
+         0},
         {"Cancel", nullptr, press(PSBTN_CANCEL), {{1, PSN_QUERYCANCEL, 0}, {1, PSN_RESET, 0}}, -1},
         {"Cancel refused", keepOn(PSN_QUERYCANCEL, TRUE), press(PSBTN_CANCEL), {{1, PSN_QUERYCANCEL, 0}}, 0},
-        {"PSM_SETCURSEL", nullptr, [](Sheets&, HWND s) { SendMessage(s, PSM_SETCURSEL, 1, 0); },
-         {{1, PSN_KILLACTIVE, 0}, {2, PSN_SETACTIVE, 0}}, 1},
-        {"Apply through PSM_APPLY", nullptr, [](Sheets&, HWND s) { SendMessage(s, PSM_APPLY, 0, 0); },
-         {{1, PSN_KILLACTIVE, 0}, {1, PSN_APPLY, FALSE}}, 0},
+        {"PSM_SETCURSEL",
+         nullptr,
+         [](Sheets&, HWND s) { SendMessage(s, PSM_SETCURSEL, 1, 0); },
+         {{1, PSN_KILLACTIVE, 0}, {2, PSN_SETACTIVE, 0}},
+         1},
+        {"Apply through PSM_APPLY",
+         nullptr,
+         [](Sheets&, HWND s) { SendMessage(s, PSM_APPLY, 0, 0); },
+         {{1, PSN_KILLACTIVE, 0}, {1, PSN_APPLY, FALSE}},
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -209,8 +212,7 @@ TEST_F(Sheets, NotificationOrdersPerUserAction)
     }
 }
 
-TEST_F(Sheets, AModalSheetAppliesEveryMadePageOnOkAndTheApplyButtonFollowsChanges)
-{
+TEST_F(Sheets, AModalSheetAppliesEveryMadePageOnOkAndTheApplyButtonFollowsChanges) {
     // Show page 2, mark it changed, Apply, then OK.
     HWND seen = nullptr;
     scr.script()
@@ -225,23 +227,22 @@ TEST_F(Sheets, AModalSheetAppliesEveryMadePageOnOkAndTheApplyButtonFollowsChange
         .call([&] { SendMessage(GetDlgItem(seen, ID_APPLY_NOW), BM_CLICK, 0, 0); })
         .call([&] {
             EXPECT_FALSE(IsWindowEnabled(GetDlgItem(seen, ID_APPLY_NOW)));
-            EXPECT_EQ(pages.heard, (std::vector<PageHeard>{{2, PSN_KILLACTIVE, 0}, {1, PSN_APPLY, FALSE},
-                                                       {2, PSN_APPLY, FALSE}}));
+            EXPECT_EQ(pages.heard,
+                      (std::vector<PageHeard>{{2, PSN_KILLACTIVE, 0}, {1, PSN_APPLY, FALSE}, {2, PSN_APPLY, FALSE}}));
             pages.heard.clear();
         })
         .key(VK_RETURN);
     EXPECT_EQ(sheet({page(page1, 1, "Page1"), page(page2, 2, "Page2")}, 0), 1);
-    EXPECT_EQ(pages.heard, (std::vector<PageHeard>{{2, PSN_KILLACTIVE, 0}, {1, PSN_APPLY, TRUE}, {2, PSN_APPLY, TRUE}}));
+    EXPECT_EQ(pages.heard,
+              (std::vector<PageHeard>{{2, PSN_KILLACTIVE, 0}, {1, PSN_APPLY, TRUE}, {2, PSN_APPLY, TRUE}}));
 }
 
-TEST_F(Sheets, AnUnreadablePageIsLeftOutAndRemovingTheShownPageShowsANeighbour)
-{
+TEST_F(Sheets, AnUnreadablePageIsLeftOutAndRemovingTheShownPageShowsANeighbour) {
     const BYTE junk[6] = {1, 2, 3, 4, 5, 6};
     PROPSHEETPAGE bad = page(page1, 9, "Bad");
     bad.pResource = junk;
     bad.dwTemplateSize = sizeof junk;
-    HWND s = reinterpret_cast<HWND>(
-        sheet({bad, page(page1, 1, "Page1"), page(page2, 2, "Page2")}, PSH_MODELESS));
+    HWND s = reinterpret_cast<HWND>(sheet({bad, page(page1, 1, "Page1"), page(page2, 2, "Page2")}, PSH_MODELESS));
     ASSERT_TRUE(IsWindow(s));
     EXPECT_EQ(SendMessage(tabOf(s), TCM_GETITEMCOUNT, 0, 0), 2);
     pages.heard.clear();
@@ -256,8 +257,7 @@ TEST_F(Sheets, AnUnreadablePageIsLeftOutAndRemovingTheShownPageShowsANeighbour)
     EXPECT_EQ(sheet({bad}, PSH_MODELESS), -1) << "no page can be shown";
 }
 
-TEST_F(Sheets, CtrlTabAndCtrlPageKeysMoveBetweenPagesFromInsideAPage)
-{
+TEST_F(Sheets, CtrlTabAndCtrlPageKeysMoveBetweenPagesFromInsideAPage) {
     struct Case {
         const char* name;
         std::vector<int> keys;  // pressed with Ctrl held
@@ -292,8 +292,7 @@ TEST_F(Sheets, CtrlTabAndCtrlPageKeysMoveBetweenPagesFromInsideAPage)
     }
 }
 
-TEST_F(Sheets, AModelessSheetDestroyedByItsPageIsNotTouchedAfterwards)
-{
+TEST_F(Sheets, AModelessSheetDestroyedByItsPageIsNotTouchedAfterwards) {
     HWND s = modeless();
     pages.answer = [&](int, UINT code) -> LRESULT {
         if (code == PSN_KILLACTIVE)

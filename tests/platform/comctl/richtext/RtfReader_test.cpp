@@ -11,8 +11,7 @@ using namespace win;
 
 namespace {
 
-std::string faceOf(const CHARFORMATW& f)
-{
+std::string faceOf(const CHARFORMATW& f) {
     std::string s;
     for (const char16_t* c = f.szFaceName; *c && c < f.szFaceName + 32; ++c)
         s.push_back(static_cast<char>(*c));
@@ -21,8 +20,7 @@ std::string faceOf(const CHARFORMATW& f)
 
 // A run as "text|b|i|u|face|twips|RRGGBB": fields the run does not set
 // are empty.
-std::string describe(const RichRun& run)
-{
+std::string describe(const RichRun& run) {
     const CHARFORMATW& f = run.format;
     std::string s = run.text + "|";
     s += (f.dwMask & CFM_BOLD) ? ((f.dwEffects & CFE_BOLD) ? "b" : "-") : "";
@@ -39,8 +37,7 @@ std::string describe(const RichRun& run)
     return s + "|" + color;
 }
 
-std::vector<std::string> runsOf(const RichDocument& doc)
-{
+std::vector<std::string> runsOf(const RichDocument& doc) {
     std::vector<std::string> out;
     for (std::size_t p = 0; p < doc.paragraphs.size(); ++p) {
         if (p > 0)
@@ -53,8 +50,7 @@ std::vector<std::string> runsOf(const RichDocument& doc)
 
 }  // namespace
 
-TEST(RtfReader, TextParagraphsAndCharacterFormats)
-{
+TEST(RtfReader, TextParagraphsAndCharacterFormats) {
     struct Case {
         const char* rtf;
         std::vector<std::string> runs;
@@ -64,8 +60,8 @@ TEST(RtfReader, TextParagraphsAndCharacterFormats)
         {"{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\fmodern Courier New;}}"
          "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}"
          "\\fs24 Hello \\b bold\\b0  and \\i\\cf1 red\\par\n\\f1\\cf2 next}",
-         {"Hello |-|-|-|Arial|240|", "bold|b|-|-|Arial|240|", " and |-|-|-|Arial|240|",
-          "red|-|i|-|Arial|240|FF0000", "<par>", "next|-|i|-|Courier New|240|0000FF"}},
+         {"Hello |-|-|-|Arial|240|", "bold|b|-|-|Arial|240|", " and |-|-|-|Arial|240|", "red|-|i|-|Arial|240|FF0000",
+          "<par>", "next|-|i|-|Courier New|240|0000FF"}},
         // Groups keep their formats; \plain and \ulnone reset.
         {"{\\rtf1 a{\\b b{\\ul c}d}e\\ul f\\ulnone g\\b\\i h\\plain i}",
          {"a|-|-|-|||", "b|b|-|-|||", "c|b|-|u|||", "d|b|-|-|||", "e|-|-|-|||", "f|-|-|u|||", "g|-|-|-|||",
@@ -93,8 +89,7 @@ TEST(RtfReader, TextParagraphsAndCharacterFormats)
     }
 }
 
-TEST(RtfReader, OnlyRtfIsReadAndPlainTextBreaksParagraphs)
-{
+TEST(RtfReader, OnlyRtfIsReadAndPlainTextBreaksParagraphs) {
     RichDocument doc;
     doc.characters = 99;
     for (const char* notRtf : {"", "plain", "{\\rt", "{\\rtx}", "rtf1{\\rtf1}"}) {
@@ -111,8 +106,7 @@ TEST(RtfReader, OnlyRtfIsReadAndPlainTextBreaksParagraphs)
     EXPECT_EQ(doc.paragraphs[0].runs[0].format.dwMask, 0u);  // the default format throughout
 }
 
-TEST(RtfReader, BoundsCutDepthAndLength)
-{
+TEST(RtfReader, BoundsCutDepthAndLength) {
     // Groups nested past the bound are skipped whole; the text around them
     // stays, and a close brace inside an escape does not end them early.
     std::string deep = "{\\rtf1 a";

@@ -19,8 +19,7 @@ namespace {
 // services ask for.
 class TestHost : public ITextHost {
 public:
-    TestHost()
-    {
+    TestHost() {
         format.dwMask = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_SIZE | CFM_COLOR | CFM_FACE;
         format.yHeight = 200;
         format.crTextColor = RGB(0, 0, 0);
@@ -31,51 +30,42 @@ public:
     HDC TxGetDC() override { return nullptr; }
     BOOL TxShowScrollBar(int, BOOL) override { return FALSE; }
     HRESULT TxGetClientRect(RECT*) override { return E_FAIL; }
-    HRESULT TxGetViewInset(RECT* inset) override
-    {
+    HRESULT TxGetViewInset(RECT* inset) override {
         *inset = RECT{};
         return S_OK;
     }
-    HRESULT TxGetCharFormat(const CHARFORMATW** f) override
-    {
+    HRESULT TxGetCharFormat(const CHARFORMATW** f) override {
         *f = &format;
         return S_OK;
     }
-    HRESULT TxGetParaFormat(const PARAFORMAT2** p) override
-    {
+    HRESULT TxGetParaFormat(const PARAFORMAT2** p) override {
         *p = &para;
         return S_OK;
     }
     COLORREF TxGetSysColor(int index) override { return GetSysColor(index); }
-    HRESULT TxGetBackStyle(int* style) override
-    {
+    HRESULT TxGetBackStyle(int* style) override {
         *style = TXTBACK_TRANSPARENT;
         return S_OK;
     }
-    HRESULT TxGetMaxLength(DWORD* length) override
-    {
+    HRESULT TxGetMaxLength(DWORD* length) override {
         *length = maxLength;
         return S_OK;
     }
-    HRESULT TxGetScrollBars(DWORD* bars) override
-    {
+    HRESULT TxGetScrollBars(DWORD* bars) override {
         *bars = 0;
         return S_OK;
     }
     HRESULT TxGetPasswordChar(char16_t*) override { return S_FALSE; }
-    HRESULT TxGetAcceleratorPos(std::int32_t* pos) override
-    {
+    HRESULT TxGetAcceleratorPos(std::int32_t* pos) override {
         *pos = -1;
         return S_OK;
     }
     HRESULT TxGetExtent(SIZE*) override { return E_NOTIMPL; }
-    HRESULT TxGetPropertyBits(DWORD mask, DWORD* bits) override
-    {
+    HRESULT TxGetPropertyBits(DWORD mask, DWORD* bits) override {
         *bits = mask & (TXTBIT_RICHTEXT | TXTBIT_MULTILINE | TXTBIT_WORDWRAP);
         return S_OK;
     }
-    HRESULT TxNotify(DWORD code, void* data) override
-    {
+    HRESULT TxNotify(DWORD code, void* data) override {
         if (code == EN_REQUESTRESIZE) {
             requested = static_cast<REQRESIZE*>(data)->rc;
             ++requests;
@@ -98,8 +88,7 @@ struct Source {
     std::size_t served = 0;
 };
 
-DWORD readSource(std::uintptr_t cookie, BYTE* buffer, std::int32_t count, std::int32_t* read)
-{
+DWORD readSource(std::uintptr_t cookie, BYTE* buffer, std::int32_t count, std::int32_t* read) {
     auto* s = reinterpret_cast<Source*>(cookie);
     if (s->endless) {
         std::memset(buffer, 'a', static_cast<std::size_t>(count));
@@ -116,8 +105,7 @@ DWORD readSource(std::uintptr_t cookie, BYTE* buffer, std::int32_t count, std::i
 
 class TextServices : public ctltest::ControlTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ctltest::ControlTest::SetUp();
         HMODULE library = LoadLibrary("RICHED20.DLL");
         ASSERT_NE(library, nullptr);
@@ -129,8 +117,7 @@ protected:
         services->TxSendMessage(EM_SETEVENTMASK, 0, ENM_REQUESTRESIZE);
     }
 
-    LRESULT stream(const std::string& bytes, WPARAM format)
-    {
+    LRESULT stream(const std::string& bytes, WPARAM format) {
         Source source{bytes};
         EDITSTREAM es;
         es.dwCookie = reinterpret_cast<std::uintptr_t>(&source);
@@ -138,16 +125,14 @@ protected:
         return services->TxSendMessage(EM_STREAMIN, format, reinterpret_cast<LPARAM>(&es));
     }
 
-    std::string text()
-    {
+    std::string text() {
         char buffer[256] = {};
         services->TxSendMessage(WM_GETTEXT, sizeof buffer, reinterpret_cast<LPARAM>(buffer));
         return buffer;
     }
 
     // The natural size at a width.
-    SIZE natural(int width)
-    {
+    SIZE natural(int width) {
         const RECT bounds{10, 20, 10 + width, 21};
         EXPECT_EQ(services->TxDraw(DVASPECT_CONTENT, nullptr, &bounds), S_OK);
         EXPECT_EQ(host.requested.left, 10);
@@ -161,8 +146,7 @@ protected:
 
 }  // namespace
 
-TEST_F(TextServices, StreamsRtfOrPlainTextAndAnRtfStreamOfPlainTextChangesNothing)
-{
+TEST_F(TextServices, StreamsRtfOrPlainTextAndAnRtfStreamOfPlainTextChangesNothing) {
     EXPECT_EQ(stream("{\\rtf1 Hello \\b world\\b0\\par again}", SF_RTF), 17);  // the break counts one
     EXPECT_EQ(text(), "Hello world\r\nagain");
     EXPECT_EQ(services->TxSendMessage(WM_GETTEXTLENGTH, 0, 0), 18);
@@ -176,8 +160,7 @@ TEST_F(TextServices, StreamsRtfOrPlainTextAndAnRtfStreamOfPlainTextChangesNothin
     EXPECT_EQ(text(), "");
 }
 
-TEST_F(TextServices, NaturalSizeFollowsTheWidthAndTheFormat)
-{
+TEST_F(TextServices, NaturalSizeFollowsTheWidthAndTheFormat) {
     stream("word", SF_TEXT);
     const SIZE oneWord = natural(400);
     EXPECT_GT(oneWord.cx, 0);
@@ -221,10 +204,8 @@ TEST_F(TextServices, NaturalSizeFollowsTheWidthAndTheFormat)
     EXPECT_EQ(host.requests, before);
 }
 
-TEST_F(TextServices, DrawsEachRunInItsColourInsideTheBounds)
-{
-    stream("{\\rtf1{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}\\fs40\\cf1 MMMM \\cf2 MMMM}",
-           SF_RTF);
+TEST_F(TextServices, DrawsEachRunInItsColourInsideTheBounds) {
+    stream("{\\rtf1{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}\\fs40\\cf1 MMMM \\cf2 MMMM}", SF_RTF);
     HDC mem = CreateCompatibleDC(nullptr);
     HBITMAP bitmap = CreateBitmap(300, 60, 1, 32, nullptr);
     HGDIOBJ oldBitmap = SelectObject(mem, bitmap);
@@ -258,8 +239,7 @@ TEST_F(TextServices, DrawsEachRunInItsColourInsideTheBounds)
     DeleteDC(mem);
 }
 
-TEST_F(TextServices, StreamsAreBounded)
-{
+TEST_F(TextServices, StreamsAreBounded) {
     // A stream that never ends stops at the byte bound.
     Source endless;
     endless.endless = true;
@@ -278,8 +258,7 @@ TEST_F(TextServices, StreamsAreBounded)
     EXPECT_EQ(text(), "abcde");
 }
 
-TEST_F(TextServices, CreationRefusesBadArguments)
-{
+TEST_F(TextServices, CreationRefusesBadArguments) {
     ITextServices* made = reinterpret_cast<ITextServices*>(this);
     EXPECT_EQ(CreateTextServices(&host, &host, &made), CLASS_E_NOAGGREGATION);
     EXPECT_EQ(made, nullptr);

@@ -18,8 +18,7 @@ protected:
     static constexpr int kLength = 200;
 
     // A vertical bar of range 0..99 and page 10 at `pos`.
-    HWND bar(int pos)
-    {
+    HWND bar(int pos) {
         HWND h = make("SCROLLBAR", SBS_VERT, RECT{10, 10, 10 + thick(), 10 + kLength}, 400);
         SCROLLINFO si;
         si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
@@ -37,8 +36,7 @@ protected:
     static int trackTop() { return thick(); }
     static int trackBottom() { return kLength - thick(); }
 
-    std::vector<WORD> codes() const
-    {
+    std::vector<WORD> codes() const {
         std::vector<WORD> out;
         for (const ctltest::ScrollRequest& r : parent.scrolls)
             out.push_back(r.code);
@@ -46,14 +44,13 @@ protected:
     }
 };
 
-TEST_F(ScrollBar, PressesGiveTheirRequestsAndThePageNeverCarriesThePositionPast90)
-{
+TEST_F(ScrollBar, PressesGiveTheirRequestsAndThePageNeverCarriesThePositionPast90) {
     const int x = thick() / 2;
     struct Case {
         const char* name;
         int start;
-        int y;                // where the press lands
-        DWORD held;           // ms between press and release
+        int y;       // where the press lands
+        DWORD held;  // ms between press and release
         std::vector<WORD> codes;
         int end;
     };
@@ -83,8 +80,7 @@ TEST_F(ScrollBar, PressesGiveTheirRequestsAndThePageNeverCarriesThePositionPast9
     }
 }
 
-TEST_F(ScrollBar, AHeldArrowRepeatsAfter350MsThenEvery50MsOnTheVirtualClock)
-{
+TEST_F(ScrollBar, AHeldArrowRepeatsAfter350MsThenEvery50MsOnTheVirtualClock) {
     HWND h = bar(0);
     parent.scrolls.clear();
     std::vector<std::size_t> seen;
@@ -111,8 +107,7 @@ TEST_F(ScrollBar, AHeldArrowRepeatsAfter350MsThenEvery50MsOnTheVirtualClock)
     EXPECT_EQ(codes(), (std::vector<WORD>{SB_LINEDOWN, SB_ENDSCROLL}));
 }
 
-TEST_F(ScrollBar, TheThumbDragsWithTrackPositionsThenOnePositionAtRelease)
-{
+TEST_F(ScrollBar, TheThumbDragsWithTrackPositionsThenOnePositionAtRelease) {
     HWND h = bar(0);
     parent.scrolls.clear();
     const int x = thick() / 2;
@@ -145,8 +140,7 @@ TEST_F(ScrollBar, TheThumbDragsWithTrackPositionsThenOnePositionAtRelease)
     EXPECT_EQ(GetScrollPos(h, SB_CTL), 90);
 }
 
-TEST_F(ScrollBar, SetScrollInfoClampsTheRangePageAndPosition)
-{
+TEST_F(ScrollBar, SetScrollInfoClampsTheRangePageAndPosition) {
     struct Case {
         const char* name;
         int min, max;
@@ -191,8 +185,7 @@ TEST_F(ScrollBar, SetScrollInfoClampsTheRangePageAndPosition)
     EXPECT_EQ(GetScrollPos(h, SB_CTL), 40);
 }
 
-TEST_F(ScrollBar, DisabledArrowsSendNothingAndTheParentChoosesTheTrack)
-{
+TEST_F(ScrollBar, DisabledArrowsSendNothingAndTheParentChoosesTheTrack) {
     HWND h = bar(50);
     EXPECT_TRUE(EnableScrollBar(h, SB_CTL, ESB_DISABLE_DOWN));
     parent.scrolls.clear();
@@ -205,8 +198,7 @@ TEST_F(ScrollBar, DisabledArrowsSendNothingAndTheParentChoosesTheTrack)
     EXPECT_EQ(parent.colorRequests, (std::vector<UINT>{WM_CTLCOLORSCROLLBAR}));
 }
 
-TEST_F(ScrollBar, AParentThatDestroysTheBarWhileItTracksEndsTheTrackingSafely)
-{
+TEST_F(ScrollBar, AParentThatDestroysTheBarWhileItTracksEndsTheTrackingSafely) {
     struct Case {
         const char* name;
         int y;  // the press: an arrow, a page, the thumb
@@ -235,8 +227,7 @@ TEST_F(ScrollBar, AParentThatDestroysTheBarWhileItTracksEndsTheTrackingSafely)
     }
 }
 
-TEST_F(ScrollBar, AHorizontalBarSendsWmHScrollAndDragsAcross)
-{
+TEST_F(ScrollBar, AHorizontalBarSendsWmHScrollAndDragsAcross) {
     HWND h = make("SCROLLBAR", SBS_HORZ, RECT{10, 10, 10 + kLength, 10 + thick()}, 401);
     SCROLLINFO si;
     si.fMask = SIF_RANGE | SIF_PAGE;

@@ -18,8 +18,7 @@ namespace {
 class Static : public ctltest::ControlTest {
 protected:
     // The leftmost and rightmost columns with ink other than the face.
-    static std::pair<int, int> inkColumns(HWND h)
-    {
+    static std::pair<int, int> inkColumns(HWND h) {
         const PixelBuffer p = uitest::Screen::snapshot(h);
         const std::uint32_t face = pixelFromColor(GetSysColor(COLOR_3DFACE)) & 0xFFFFFF;
         int first = -1, last = -1;
@@ -35,8 +34,7 @@ protected:
     }
 };
 
-TEST_F(Static, ClicksReachTheParentOnlyWithSsNotify)
-{
+TEST_F(Static, ClicksReachTheParentOnlyWithSsNotify) {
     struct Case {
         const char* name;
         DWORD style;
@@ -59,8 +57,7 @@ TEST_F(Static, ClicksReachTheParentOnlyWithSsNotify)
     }
 }
 
-TEST_F(Static, TheMnemonicIsTheLetterAfterASingleAmpersand)
-{
+TEST_F(Static, TheMnemonicIsTheLetterAfterASingleAmpersand) {
     struct Case {
         const char* cls;
         DWORD style;
@@ -84,8 +81,7 @@ TEST_F(Static, TheMnemonicIsTheLetterAfterASingleAmpersand)
     }
 }
 
-TEST_F(Static, AnIconStaticTakesTheIconsSizeAndAnswersTheOldIcon)
-{
+TEST_F(Static, AnIconStaticTakesTheIconsSizeAndAnswersTheOldIcon) {
     std::vector<BYTE> andBits(32 * 32 / 8, 0x00), xorBits(32 * 32 * 4, 0x40);
     HICON first = CreateIcon(nullptr, 32, 32, 1, 32, andBits.data(), xorBits.data());
     HICON second = CreateIcon(nullptr, 32, 32, 1, 32, andBits.data(), xorBits.data());
@@ -109,8 +105,7 @@ TEST_F(Static, AnIconStaticTakesTheIconsSizeAndAnswersTheOldIcon)
     DestroyIcon(second);
 }
 
-TEST_F(Static, TextKeepsToItsAlignmentAndEllipsisKeepsInside)
-{
+TEST_F(Static, TextKeepsToItsAlignmentAndEllipsisKeepsInside) {
     struct Case {
         const char* name;
         DWORD style;

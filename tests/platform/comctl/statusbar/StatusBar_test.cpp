@@ -16,14 +16,12 @@ namespace {
 
 class StatusBars : public ctltest::ControlTest {
 protected:
-    HWND bar(DWORD style = 0)
-    {
+    HWND bar(DWORD style = 0) {
         HWND h = make(STATUSCLASSNAME, style, RECT{0, 0, 10, 10}, 700);
         scr.run();
         return h;
     }
-    static std::vector<RECT> rects(HWND h)
-    {
+    static std::vector<RECT> rects(HWND h) {
         std::vector<RECT> out;
         const int n = static_cast<int>(SendMessage(h, SB_GETPARTS, 0, 0));
         for (int i = 0; i < n; ++i) {
@@ -33,14 +31,12 @@ protected:
         }
         return out;
     }
-    static LRESULT setParts(HWND h, std::vector<int> edges)
-    {
+    static LRESULT setParts(HWND h, std::vector<int> edges) {
         return SendMessage(h, SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()));
     }
 };
 
-TEST_F(StatusBars, PartRectanglesFollowTheRightEdgesAndTheGrip)
-{
+TEST_F(StatusBars, PartRectanglesFollowTheRightEdgesAndTheGrip) {
     struct Case {
         const char* name;
         bool grip;
@@ -80,15 +76,14 @@ TEST_F(StatusBars, PartRectanglesFollowTheRightEdgesAndTheGrip)
     }
 }
 
-TEST_F(StatusBars, BadPartListsAreRefusedAndThePartsStay)
-{
+TEST_F(StatusBars, BadPartListsAreRefusedAndThePartsStay) {
     HWND h = bar();
     ASSERT_TRUE(setParts(h, {50, 120, -1}));
     const std::vector<std::vector<int>> bad = {
-        {},                      // no part
-        {100, 50, -1},           // an edge going back
-        {100, -1, 200},          // "to the end" before the last
-        {-5, 10},                // a negative edge other than -1
+        {},              // no part
+        {100, 50, -1},   // an edge going back
+        {100, -1, 200},  // "to the end" before the last
+        {-5, 10},        // a negative edge other than -1
         std::vector<int>(257, -1),
     };
     std::vector<int> many(257);
@@ -104,8 +99,7 @@ TEST_F(StatusBars, BadPartListsAreRefusedAndThePartsStay)
     EXPECT_FALSE(SendMessage(h, SB_SETTEXT, 3, reinterpret_cast<LPARAM>("x")));
 }
 
-TEST_F(StatusBars, TextsKindsOwnerDrawingAndSimpleMode)
-{
+TEST_F(StatusBars, TextsKindsOwnerDrawingAndSimpleMode) {
     HWND h = bar();
     ASSERT_TRUE(setParts(h, {100, 200, -1}));
     ASSERT_TRUE(SendMessage(h, SB_SETTEXT, 1 | SBT_POPOUT, reinterpret_cast<LPARAM>("CAP\tNUM")));
@@ -142,8 +136,7 @@ TEST_F(StatusBars, TextsKindsOwnerDrawingAndSimpleMode)
     EXPECT_STREQ(buf, "CAP\tNUM");
 }
 
-TEST_F(StatusBars, TheBarSitsAtTheParentsBottomAndFollowsItsSize)
-{
+TEST_F(StatusBars, TheBarSitsAtTheParentsBottomAndFollowsItsSize) {
     HWND h = bar();
     SendMessage(h, SB_SETMINHEIGHT, 30, 0);
     SetWindowPos(frame, nullptr, 0, 0, 500, 320, SWP_NOMOVE | SWP_NOZORDER);

@@ -14,8 +14,7 @@ namespace {
 
 class Tabs : public ctltest::ControlTest {
 protected:
-    HWND tabs(DWORD style, std::vector<std::string> labels, int width = 300)
-    {
+    HWND tabs(DWORD style, std::vector<std::string> labels, int width = 300) {
         HWND h = make(WC_TABCONTROL, WS_TABSTOP | style, RECT{10, 10, 10 + width, 210}, 500);
         for (std::size_t i = 0; i < labels.size(); ++i) {
             TCITEM item;
@@ -28,8 +27,7 @@ protected:
         return h;
     }
 
-    static RECT itemRect(HWND h, int index)
-    {
+    static RECT itemRect(HWND h, int index) {
         RECT r{};
         EXPECT_TRUE(SendMessage(h, TCM_GETITEMRECT, index, reinterpret_cast<LPARAM>(&r)));
         return r;
@@ -37,8 +35,7 @@ protected:
     static POINT centre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 };
 
-TEST_F(Tabs, UserActionsNotifyInOrderAndARefusalKeepsTheTab)
-{
+TEST_F(Tabs, UserActionsNotifyInOrderAndARefusalKeepsTheTab) {
     struct Case {
         const char* name;
         int start;
@@ -75,8 +72,12 @@ TEST_F(Tabs, UserActionsNotifyInOrderAndARefusalKeepsTheTab)
         {"left at the first stays", 0, false, keys({VK_LEFT}, false), {}, 0},
         {"ctrl+tab wraps", 2, false, keys({VK_TAB}, true), change, 0},
         {"ctrl+shift+tab wraps back", 0, false, keys({VK_TAB}, true, true), change, 2},
-        {"TCM_SETCURSEL is silent", 0, false,
-         [](uitest::Script&, HWND h) { EXPECT_EQ(SendMessage(h, TCM_SETCURSEL, 2, 0), 0); }, {}, 2},
+        {"TCM_SETCURSEL is silent",
+         0,
+         false,
+         [](uitest::Script&, HWND h) { EXPECT_EQ(SendMessage(h, TCM_SETCURSEL, 2, 0), 0); },
+         {},
+         2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -94,8 +95,7 @@ TEST_F(Tabs, UserActionsNotifyInOrderAndARefusalKeepsTheTab)
     }
 }
 
-TEST_F(Tabs, RectanglesHitTestsAndTheDisplayAreaAgree)
-{
+TEST_F(Tabs, RectanglesHitTestsAndTheDisplayAreaAgree) {
     HWND h = tabs(0, {"First", "A much longer label"});
     const RECT a = itemRect(h, 0);
     const RECT b = itemRect(h, 1);
@@ -142,8 +142,7 @@ TEST_F(Tabs, RectanglesHitTestsAndTheDisplayAreaAgree)
     EXPECT_FALSE(SendMessage(h, TCM_DELETEITEM, 7, 0));
 }
 
-TEST_F(Tabs, ItemsKeepTheirDataAndTheSelectionFollowsInsertsAndDeletes)
-{
+TEST_F(Tabs, ItemsKeepTheirDataAndTheSelectionFollowsInsertsAndDeletes) {
     HWND h = tabs(0, {"a", "b", "c"});
     SendMessage(h, TCM_SETCURSEL, 1, 0);
     TCITEM item;
@@ -167,8 +166,7 @@ TEST_F(Tabs, ItemsKeepTheirDataAndTheSelectionFollowsInsertsAndDeletes)
     EXPECT_EQ(SendMessage(h, TCM_GETITEMCOUNT, 0, 0), 2);
 }
 
-TEST_F(Tabs, MultiLineRowsPutTheSelectedRowNextToTheDisplayArea)
-{
+TEST_F(Tabs, MultiLineRowsPutTheSelectedRowNextToTheDisplayArea) {
     HWND h = tabs(TCS_MULTILINE, {"Alpha", "Bravo", "Charlie", "Delta", "Echo", "Foxtrot", "Golf"}, 160);
     const int rows = static_cast<int>(SendMessage(h, TCM_GETROWCOUNT, 0, 0));
     ASSERT_GE(rows, 2);

@@ -18,8 +18,7 @@ class Toolbars : public ctltest::ControlTest {
 protected:
     // Buttons: 9500 plain, separator, 9501 check, 9502 check, 9503/9504 a
     // check group, 9505 drop-down, 9506 disabled.
-    HWND bar(DWORD style = TBSTYLE_FLAT)
-    {
+    HWND bar(DWORD style = TBSTYLE_FLAT) {
         HWND h = make(TOOLBARCLASSNAME, style, RECT{0, 0, 400, 30}, 800);
         SendMessage(h, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
         const TBBUTTON buttons[] = {
@@ -36,8 +35,7 @@ protected:
         scr.run();
         return h;
     }
-    static TBBUTTON button(int image, int command, BYTE state, BYTE style)
-    {
+    static TBBUTTON button(int image, int command, BYTE state, BYTE style) {
         TBBUTTON b;
         b.iBitmap = image;
         b.idCommand = command;
@@ -46,15 +44,13 @@ protected:
         b.iString = -1;
         return b;
     }
-    static RECT rectOf(HWND h, int command)
-    {
+    static RECT rectOf(HWND h, int command) {
         RECT r{};
         SendMessage(h, TB_GETITEMRECT, static_cast<WPARAM>(SendMessage(h, TB_COMMANDTOINDEX, command, 0)),
                     reinterpret_cast<LPARAM>(&r));
         return r;
     }
-    void clickAt(HWND h, int command, int fromRight = -1)
-    {
+    void clickAt(HWND h, int command, int fromRight = -1) {
         const RECT r = rectOf(h, command);
         const int x = fromRight >= 0 ? r.right - fromRight : r.left + 4;
         scr.script().click(h, POINT{x, (r.top + r.bottom) / 2});
@@ -63,8 +59,7 @@ protected:
     static LRESULT state(HWND h, int command) { return SendMessage(h, TB_GETSTATE, command, 0); }
 };
 
-TEST_F(Toolbars, StatesReadBackAsSet)
-{
+TEST_F(Toolbars, StatesReadBackAsSet) {
     HWND h = bar();
     EXPECT_TRUE(SendMessage(h, TB_SETSTATE, 9502, MAKELPARAM(TBSTATE_CHECKED | TBSTATE_ENABLED, 0)));
     EXPECT_EQ(state(h, 9502), 5);
@@ -78,8 +73,7 @@ TEST_F(Toolbars, StatesReadBackAsSet)
     EXPECT_EQ(SendMessage(h, TB_COMMANDTOINDEX, 9505, 0), 6);
 }
 
-TEST_F(Toolbars, ClicksPerKindOfButton)
-{
+TEST_F(Toolbars, ClicksPerKindOfButton) {
     struct Case {
         const char* name;
         int command;
@@ -123,8 +117,7 @@ TEST_F(Toolbars, ClicksPerKindOfButton)
     EXPECT_EQ(state(h, 9501), TBSTATE_ENABLED);
 }
 
-TEST_F(Toolbars, APressReleasedElsewhereOrOnARemovedButtonSendsNothing)
-{
+TEST_F(Toolbars, APressReleasedElsewhereOrOnARemovedButtonSendsNothing) {
     HWND h = bar();
     const RECT r = rectOf(h, 9500);
     parent.commands.clear();
@@ -135,8 +128,7 @@ TEST_F(Toolbars, APressReleasedElsewhereOrOnARemovedButtonSendsNothing)
     EXPECT_EQ(SendMessage(h, TB_BUTTONCOUNT, 0, 0), 7);
 }
 
-TEST_F(Toolbars, ButtonsLieLeftToRightWithSeparatorsAndHiddenButtonsTakeNoRoom)
-{
+TEST_F(Toolbars, ButtonsLieLeftToRightWithSeparatorsAndHiddenButtonsTakeNoRoom) {
     HWND h = bar();
     SendMessage(h, TB_SETBUTTONSIZE, 0, MAKELPARAM(24, 22));
     RECT a, sep, b;

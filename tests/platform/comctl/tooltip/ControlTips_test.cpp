@@ -20,8 +20,7 @@ namespace {
 
 class ControlTips : public ctltest::ControlTest {
 protected:
-    ControlTips()
-    {
+    ControlTips() {
         parent.answerNotify = [this](const NMHDR& hdr) -> LRESULT {
             if (hdr.code == TTN_GETDISPINFO) {
                 asked.push_back(static_cast<int>(hdr.idFrom));
@@ -36,8 +35,7 @@ protected:
     }
 
     // The text of the tool whose tip shows ("" when none shows).
-    static std::string shownText(HWND tip)
-    {
+    static std::string shownText(HWND tip) {
         TOOLINFO ti;
         ti.cbSize = TTTOOLINFO_V2_SIZE;
         if (!tip || !IsWindowVisible(tip) || !SendMessage(tip, TTM_GETCURRENTTOOL, 0, reinterpret_cast<LPARAM>(&ti)))
@@ -49,8 +47,7 @@ protected:
     }
 
 public:
-    HWND makeToolbar()
-    {
+    HWND makeToolbar() {
         HWND h = make(TOOLBARCLASSNAME, TBSTYLE_TOOLTIPS, RECT{0, 0, 400, 30}, 800);
         SendMessage(h, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
         TBBUTTON buttons[3];
@@ -65,8 +62,7 @@ public:
         return h;
     }
 
-    HWND makeTabs()
-    {
+    HWND makeTabs() {
         HWND h = make(WC_TABCONTROL, TCS_TOOLTIPS, RECT{0, 0, 300, 200}, 801);
         const char* labels[] = {"First", "Second", "Third"};
         for (int i = 0; i < 3; ++i) {
@@ -78,8 +74,7 @@ public:
         return h;
     }
 
-    HWND makeStatus()
-    {
+    HWND makeStatus() {
         HWND h = make(STATUSCLASSNAME, SBT_TOOLTIPS, RECT{0, 0, 400, 22}, 802);
         int edges[] = {100, 200, -1};
         SendMessage(h, SB_SETPARTS, 3, reinterpret_cast<LPARAM>(edges));
@@ -97,20 +92,20 @@ protected:
 struct TipCase {
     const char* name;
     HWND (ControlTips::*make)();
-    int id;             // the hovered part's tool id
-    const char* text;   // the text its tip shows
-    bool asksParent;    // the text came by TTN_GETDISPINFO
+    int id;            // the hovered part's tool id
+    const char* text;  // the text its tip shows
+    bool asksParent;   // the text came by TTN_GETDISPINFO
 };
 
 // Where the hovered part lies, in the control's client coordinates.
-POINT partCentre(HWND h, int id)
-{
+POINT partCentre(HWND h, int id) {
     RECT r{};
     char cls[64] = {};
     GetClassName(h, cls, sizeof cls);
     const std::string name = cls;
     if (name == TOOLBARCLASSNAME)
-        SendMessage(h, TB_GETITEMRECT, static_cast<WPARAM>(SendMessage(h, TB_COMMANDTOINDEX, static_cast<WPARAM>(id), 0)),
+        SendMessage(h, TB_GETITEMRECT,
+                    static_cast<WPARAM>(SendMessage(h, TB_COMMANDTOINDEX, static_cast<WPARAM>(id), 0)),
                     reinterpret_cast<LPARAM>(&r));
     else if (name == WC_TABCONTROL)
         SendMessage(h, TCM_GETITEMRECT, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&r));
@@ -119,8 +114,7 @@ POINT partCentre(HWND h, int id)
     return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
-TEST_F(ControlTips, APartsTipShowsAfterTheHoverDelay)
-{
+TEST_F(ControlTips, APartsTipShowsAfterTheHoverDelay) {
     const TipCase cases[] = {
         {"toolbar button", &ControlTips::makeToolbar, 9502, "tip 9502", true},
         {"tab", &ControlTips::makeTabs, 1, "tip 1", true},
@@ -158,8 +152,7 @@ TEST_F(ControlTips, APartsTipShowsAfterTheHoverDelay)
 
 namespace {
 
-TEST_F(ControlTips, StatusTipTextsReadBackWithinTheBuffer)
-{
+TEST_F(ControlTips, StatusTipTextsReadBackWithinTheBuffer) {
     HWND h = makeStatus();
     const struct {
         WORD part;
@@ -187,8 +180,7 @@ TEST_F(ControlTips, StatusTipTextsReadBackWithinTheBuffer)
 
 namespace {
 
-TEST_F(ControlTips, AShownTipStaysWhileItsControlLaysOutAgainAndFollowsANewText)
-{
+TEST_F(ControlTips, AShownTipStaysWhileItsControlLaysOutAgainAndFollowsANewText) {
     HWND bar = makeToolbar();
     HWND status = makeStatus();
     scr.run();

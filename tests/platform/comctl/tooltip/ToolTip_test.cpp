@@ -22,13 +22,12 @@ namespace {
 struct HostRecord {
     std::vector<UINT> codes;
     std::string answer = "asked";
-    HWND deleteFrom = nullptr;  // a tip that loses the tool while asking
+    HWND deleteFrom = nullptr;                           // a tip that loses the tool while asking
     std::function<LRESULT(NMTTCUSTOMDRAW&)> customDraw;  // answers NM_CUSTOMDRAW when set
 };
 HostRecord* host = nullptr;
 
-LRESULT hostProc(HWND h, UINT m, WPARAM w, LPARAM l)
-{
+LRESULT hostProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     if (m == WM_NOTIFY && host) {
         auto* hdr = reinterpret_cast<NMHDR*>(l);
         if (hdr->code == NM_CUSTOMDRAW)
@@ -52,8 +51,7 @@ LRESULT hostProc(HWND h, UINT m, WPARAM w, LPARAM l)
 
 class ToolTip : public ctltest::ControlTest {
 protected:
-    ToolTip()
-    {
+    ToolTip() {
         WNDCLASS wc;
         if (!GetClassInfo(nullptr, "TipHost", &wc)) {
             wc.lpfnWndProc = hostProc;
@@ -65,15 +63,12 @@ protected:
     }
     ~ToolTip() override { host = nullptr; }
 
-    HWND tip(DWORD style = 0)
-    {
-        return CreateWindowEx(0, TOOLTIPS_CLASS, "", WS_POPUP | style, 0, 0, 0, 0, frame, nullptr, nullptr,
-                              nullptr);
+    HWND tip(DWORD style = 0) {
+        return CreateWindowEx(0, TOOLTIPS_CLASS, "", WS_POPUP | style, 0, 0, 0, 0, frame, nullptr, nullptr, nullptr);
     }
 
     static BOOL add(HWND t, HWND owner, UINT_PTR id, RECT r, const char* text, UINT flags = TTF_SUBCLASS,
-                    UINT size = TTTOOLINFO_V3_SIZE)
-    {
+                    UINT size = TTTOOLINFO_V3_SIZE) {
         TOOLINFO ti;
         ti.cbSize = size;
         ti.uFlags = flags;
@@ -85,8 +80,7 @@ protected:
     }
 
     // The id of the tool whose tip shows, or -1 when none shows.
-    static int current(HWND t)
-    {
+    static int current(HWND t) {
         TOOLINFO ti;
         ti.cbSize = TTTOOLINFO_V1_SIZE;
         if (!IsWindowVisible(t) || !SendMessage(t, TTM_GETCURRENTTOOL, 0, reinterpret_cast<LPARAM>(&ti)))
@@ -94,8 +88,7 @@ protected:
         return static_cast<int>(ti.uId);
     }
 
-    static RECT windowRect(HWND h)
-    {
+    static RECT windowRect(HWND h) {
         RECT r{};
         GetWindowRect(h, &r);
         return r;
@@ -105,8 +98,7 @@ protected:
     HWND tools = nullptr;
 };
 
-TEST_F(ToolTip, ATipWaitsTheInitialDelayMovesAtTheReshowDelayAndHidesOnAKey)
-{
+TEST_F(ToolTip, ATipWaitsTheInitialDelayMovesAtTheReshowDelayAndHidesOnAKey) {
     HWND t = tip();
     ASSERT_TRUE(add(t, tools, 1, RECT{10, 10, 60, 40}, "first"));
     ASSERT_TRUE(add(t, tools, 2, RECT{100, 10, 150, 40}, "second"));
@@ -122,8 +114,7 @@ TEST_F(ToolTip, ATipWaitsTheInitialDelayMovesAtTheReshowDelayAndHidesOnAKey)
     DestroyWindow(t);
 }
 
-TEST_F(ToolTip, TheDefaultDelaysAndTheAutomaticSetting)
-{
+TEST_F(ToolTip, TheDefaultDelaysAndTheAutomaticSetting) {
     HWND t = tip();
     EXPECT_EQ(SendMessage(t, TTM_GETDELAYTIME, TTDT_INITIAL, 0), 500);
     EXPECT_EQ(SendMessage(t, TTM_GETDELAYTIME, TTDT_RESHOW, 0), 100);
@@ -148,8 +139,7 @@ TEST_F(ToolTip, TheDefaultDelaysAndTheAutomaticSetting)
     DestroyWindow(t);
 }
 
-TEST_F(ToolTip, ACallbackTextIsAskedOfTheToolsWindowEachTime)
-{
+TEST_F(ToolTip, ACallbackTextIsAskedOfTheToolsWindowEachTime) {
     HWND t = tip();
     ASSERT_TRUE(add(t, tools, 7, RECT{10, 10, 60, 40}, LPSTR_TEXTCALLBACK));
     char buffer[80] = {};
@@ -174,8 +164,7 @@ TEST_F(ToolTip, ACallbackTextIsAskedOfTheToolsWindowEachTime)
     DestroyWindow(t);
 }
 
-TEST_F(ToolTip, OnlyTheThreeSizesOfTheToolRecordAreAccepted)
-{
+TEST_F(ToolTip, OnlyTheThreeSizesOfTheToolRecordAreAccepted) {
     HWND t = tip();
     struct Case {
         UINT size;
@@ -192,14 +181,16 @@ TEST_F(ToolTip, OnlyTheThreeSizesOfTheToolRecordAreAccepted)
     DestroyWindow(t);
 }
 
-TEST_F(ToolTip, AMaxWidthBreaksTheTextIntoLines)
-{
+TEST_F(ToolTip, AMaxWidthBreaksTheTextIntoLines) {
     HWND t = tip();
     const char* text = "a tip long enough to need more than one line";
     ASSERT_TRUE(add(t, tools, 1, RECT{10, 10, 60, 40}, text));
     RECT one{}, many{};
     scr.script().move(tools, POINT{20, 20}).advance(500).call([&] { one = windowRect(t); });
-    scr.script().call([&] { SendMessage(t, TTM_SETMAXTIPWIDTH, 0, 80); SendMessage(t, TTM_UPDATE, 0, 0); });
+    scr.script().call([&] {
+        SendMessage(t, TTM_SETMAXTIPWIDTH, 0, 80);
+        SendMessage(t, TTM_UPDATE, 0, 0);
+    });
     scr.script().call([&] { many = windowRect(t); });
     scr.run();
     EXPECT_GT(one.right - one.left, 120);
@@ -208,8 +199,7 @@ TEST_F(ToolTip, AMaxWidthBreaksTheTextIntoLines)
     DestroyWindow(t);
 }
 
-TEST_F(ToolTip, TheBalloonsStemPointsAtTheCursorAboveOrBelow)
-{
+TEST_F(ToolTip, TheBalloonsStemPointsAtTheCursorAboveOrBelow) {
     RECT work{};
     SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
     struct Case {
@@ -237,8 +227,7 @@ TEST_F(ToolTip, TheBalloonsStemPointsAtTheCursorAboveOrBelow)
     }
 }
 
-TEST_F(ToolTip, ATrackedTipShowsAtItsPositionUntilDeactivated)
-{
+TEST_F(ToolTip, ATrackedTipShowsAtItsPositionUntilDeactivated) {
     HWND t = tip();
     ASSERT_TRUE(add(t, tools, 3, RECT{}, "tracked", TTF_TRACK | TTF_ABSOLUTE));
     TOOLINFO ti;
@@ -262,8 +251,7 @@ TEST_F(ToolTip, ATrackedTipShowsAtItsPositionUntilDeactivated)
     DestroyWindow(t);
 }
 
-TEST_F(ToolTip, HitTestAndToolInfoAnswerForTheToolUnderThePoint)
-{
+TEST_F(ToolTip, HitTestAndToolInfoAnswerForTheToolUnderThePoint) {
     HWND t = tip();
     ASSERT_TRUE(add(t, tools, 4, RECT{10, 10, 60, 40}, "four"));
     TTHITTESTINFO hi;
@@ -293,8 +281,7 @@ TEST_F(ToolTip, HitTestAndToolInfoAnswerForTheToolUnderThePoint)
     DestroyWindow(t);
 }
 
-TEST_F(ToolTip, CustomDrawLetsTheToolsWindowColourOrDrawTheText)
-{
+TEST_F(ToolTip, CustomDrawLetsTheToolsWindowColourOrDrawTheText) {
     const COLORREF green = RGB(10, 160, 30);
     struct Case {
         const char* name;
@@ -343,12 +330,11 @@ TEST_F(ToolTip, CustomDrawLetsTheToolsWindowColourOrDrawTheText)
     }
 }
 
-TEST_F(ToolTip, ATitleIconWidensTheTipAndDrawsBesideTheTitle)
-{
+TEST_F(ToolTip, ATitleIconWidensTheTipAndDrawsBesideTheTitle) {
     struct Case {
         const char* name;
         WPARAM icon;
-        int extra;         // the width the icon adds
+        int extra;        // the width the icon adds
         COLORREF colour;  // a colour only the icon has
     };
     const Case cases[] = {

@@ -30,12 +30,11 @@ struct TreeHostRecord {
     HWND tree = nullptr;
     HTREEITEM deleteWhenAsked = nullptr;
     std::function<LRESULT(NMTVCUSTOMDRAW&)> customDraw;  // answers NM_CUSTOMDRAW (kept out of codes)
-    std::function<LRESULT(NMHDR*)> answer;              // answers any other code first when set
+    std::function<LRESULT(NMHDR*)> answer;               // answers any other code first when set
 };
 TreeHostRecord* treeHost = nullptr;
 
-LRESULT treeHostProc(HWND h, UINT m, WPARAM w, LPARAM l)
-{
+LRESULT treeHostProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     if (m != WM_NOTIFY || !treeHost)
         return DefWindowProc(h, m, w, l);
     auto* hdr = reinterpret_cast<NMHDR*>(l);
@@ -81,8 +80,7 @@ LRESULT treeHostProc(HWND h, UINT m, WPARAM w, LPARAM l)
 
 class TreeView : public ctltest::ControlTest {
 protected:
-    TreeView()
-    {
+    TreeView() {
         WNDCLASS wc;
         if (!GetClassInfo(nullptr, "TreeHost", &wc)) {
             wc.lpfnWndProc = treeHostProc;
@@ -94,17 +92,14 @@ protected:
     }
     ~TreeView() override { treeHost = nullptr; }
 
-    HWND tree(DWORD style = TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT)
-    {
+    HWND tree(DWORD style = TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT) {
         HWND t = CreateWindowEx(0, WC_TREEVIEW, "", WS_CHILD | WS_VISIBLE | style, 0, 0, 300, 280, hostWindow,
                                 reinterpret_cast<HMENU>(static_cast<std::intptr_t>(70)), nullptr, nullptr);
         record.tree = t;
         return t;
     }
 
-    static HTREEITEM insert(HWND t, HTREEITEM parent, const char* text, HTREEITEM after = TVI_LAST,
-                            int children = -2)
-    {
+    static HTREEITEM insert(HWND t, HTREEITEM parent, const char* text, HTREEITEM after = TVI_LAST, int children = -2) {
         TVINSERTSTRUCT is;
         is.hParent = parent;
         is.hInsertAfter = after;
@@ -115,8 +110,7 @@ protected:
     }
 
     // 3 roots x 4 children x 4 grandchildren, named "r1", "r1c2", "r1c2g3".
-    void fill(HWND t)
-    {
+    void fill(HWND t) {
         for (int r = 0; r < 3; ++r) {
             roots[r] = insert(t, TVI_ROOT, ("r" + std::to_string(r)).c_str());
             for (int c = 0; c < 4; ++c) {
@@ -128,12 +122,10 @@ protected:
         }
     }
 
-    static HTREEITEM next(HWND t, WPARAM code, HTREEITEM item = nullptr)
-    {
+    static HTREEITEM next(HWND t, WPARAM code, HTREEITEM item = nullptr) {
         return reinterpret_cast<HTREEITEM>(SendMessage(t, TVM_GETNEXTITEM, code, reinterpret_cast<LPARAM>(item)));
     }
-    static std::string label(HWND t, HTREEITEM item)
-    {
+    static std::string label(HWND t, HTREEITEM item) {
         if (!item)
             return "(null)";
         char buffer[64] = {};
@@ -144,21 +136,18 @@ protected:
         it.cchTextMax = sizeof buffer;
         return SendMessage(t, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&it)) ? buffer : "(fails)";
     }
-    static RECT itemRect(HWND t, HTREEITEM item)
-    {
+    static RECT itemRect(HWND t, HTREEITEM item) {
         RECT r{};
         std::memcpy(&r, &item, sizeof item);
         SendMessage(t, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r));
         return r;
     }
-    static POINT buttonOf(HWND t, HTREEITEM item)
-    {
+    static POINT buttonOf(HWND t, HTREEITEM item) {
         const RECT r = itemRect(t, item);
         const int indent = static_cast<int>(SendMessage(t, TVM_GETINDENT, 0, 0));
         return POINT{r.left - indent / 2, (r.top + r.bottom) / 2};
     }
-    static UINT hit(HWND t, POINT p)
-    {
+    static UINT hit(HWND t, POINT p) {
         TVHITTESTINFO hi;
         hi.pt = p;
         SendMessage(t, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hi));
@@ -171,8 +160,7 @@ protected:
     HTREEITEM kids[3][4] = {};
 };
 
-TEST_F(TreeView, NotificationOrdersPerAction)
-{
+TEST_F(TreeView, NotificationOrdersPerAction) {
     HWND t = tree(TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT);
     fill(t);
     SendMessage(t, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(roots[0]));
@@ -184,21 +172,32 @@ TEST_F(TreeView, NotificationOrdersPerAction)
         std::vector<UINT> actions;
     };
     const Case cases[] = {
-        {"a click on the button", [&](uitest::Script& s) { s.click(t, buttonOf(t, roots[0])); },
-         {TVN_ITEMEXPANDING, TVN_ITEMEXPANDED}, {TVE_EXPAND, TVE_EXPAND}},
-        {"Down selects by keyboard", [&](uitest::Script& s) { s.key(VK_DOWN); },
-         {TVN_SELCHANGING, TVN_SELCHANGED}, {TVC_BYKEYBOARD, TVC_BYKEYBOARD}},
-        {"Backspace goes to the parent", [&](uitest::Script& s) { s.key(VK_BACK); },
-         {TVN_SELCHANGING, TVN_SELCHANGED}, {TVC_BYKEYBOARD, TVC_BYKEYBOARD}},
+        {"a click on the button",
+         [&](uitest::Script& s) { s.click(t, buttonOf(t, roots[0])); },
+         {TVN_ITEMEXPANDING, TVN_ITEMEXPANDED},
+         {TVE_EXPAND, TVE_EXPAND}},
+        {"Down selects by keyboard",
+         [&](uitest::Script& s) { s.key(VK_DOWN); },
+         {TVN_SELCHANGING, TVN_SELCHANGED},
+         {TVC_BYKEYBOARD, TVC_BYKEYBOARD}},
+        {"Backspace goes to the parent",
+         [&](uitest::Script& s) { s.key(VK_BACK); },
+         {TVN_SELCHANGING, TVN_SELCHANGED},
+         {TVC_BYKEYBOARD, TVC_BYKEYBOARD}},
         {"a click on a label selects by mouse",
          [&](uitest::Script& s) {
              s.call([] {}).click(t, POINT{itemRect(t, kids[0][1]).left + 3, itemRect(t, kids[0][1]).top + 2});
          },
-         {TVN_SELCHANGING, TVN_SELCHANGED, NM_CLICK}, {TVC_BYMOUSE, TVC_BYMOUSE}},
-        {"Left on a collapsed item goes to the parent", [&](uitest::Script& s) { s.key(VK_LEFT); },
-         {TVN_SELCHANGING, TVN_SELCHANGED}, {TVC_BYKEYBOARD, TVC_BYKEYBOARD}},
-        {"Left again collapses", [&](uitest::Script& s) { s.key(VK_LEFT); },
-         {TVN_ITEMEXPANDING, TVN_ITEMEXPANDED}, {TVE_COLLAPSE, TVE_COLLAPSE}},
+         {TVN_SELCHANGING, TVN_SELCHANGED, NM_CLICK},
+         {TVC_BYMOUSE, TVC_BYMOUSE}},
+        {"Left on a collapsed item goes to the parent",
+         [&](uitest::Script& s) { s.key(VK_LEFT); },
+         {TVN_SELCHANGING, TVN_SELCHANGED},
+         {TVC_BYKEYBOARD, TVC_BYKEYBOARD}},
+        {"Left again collapses",
+         [&](uitest::Script& s) { s.key(VK_LEFT); },
+         {TVN_ITEMEXPANDING, TVN_ITEMEXPANDED},
+         {TVE_COLLAPSE, TVE_COLLAPSE}},
     };
     for (const Case& c : cases) {
         record.codes.clear();
@@ -211,8 +210,7 @@ TEST_F(TreeView, NotificationOrdersPerAction)
     DestroyWindow(t);
 }
 
-TEST_F(TreeView, ChildCountsAreAskedOnlyWhenTheButtonIsDrawnAndResetAsksAgain)
-{
+TEST_F(TreeView, ChildCountsAreAskedOnlyWhenTheButtonIsDrawnAndResetAsksAgain) {
     HWND t = tree();
     HTREEITEM outer = insert(t, TVI_ROOT, "outer");
     HTREEITEM lazy = insert(t, outer, "lazy", TVI_LAST, I_CHILDRENCALLBACK);
@@ -237,8 +235,7 @@ TEST_F(TreeView, ChildCountsAreAskedOnlyWhenTheButtonIsDrawnAndResetAsksAgain)
     DestroyWindow(t);
 }
 
-TEST_F(TreeView, NextItemAnswersAndHitTestsOnTheFixtureTree)
-{
+TEST_F(TreeView, NextItemAnswersAndHitTestsOnTheFixtureTree) {
     HWND t = tree();
     fill(t);
     SendMessage(t, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(roots[0]));
@@ -287,8 +284,7 @@ TEST_F(TreeView, NextItemAnswersAndHitTestsOnTheFixtureTree)
     DestroyWindow(t);
 }
 
-TEST_F(TreeView, LabelEditingKeepsTheLimitAndTheAnswer)
-{
+TEST_F(TreeView, LabelEditingKeepsTheLimitAndTheAnswer) {
     struct Case {
         const char* name;
         int endKey;
@@ -319,8 +315,7 @@ TEST_F(TreeView, LabelEditingKeepsTheLimitAndTheAnswer)
     }
 }
 
-TEST_F(TreeView, ATreeDestroyedWhileEditingEndsTheEditFirst)
-{
+TEST_F(TreeView, ATreeDestroyedWhileEditingEndsTheEditFirst) {
     HWND t = tree(TVS_EDITLABELS);
     HTREEITEM a = insert(t, TVI_ROOT, "a");
     insert(t, a, "b");
@@ -330,8 +325,7 @@ TEST_F(TreeView, ATreeDestroyedWhileEditingEndsTheEditFirst)
     EXPECT_EQ(record.codes, (std::vector<UINT>{TVN_ENDLABELEDIT, TVN_DELETEITEM, TVN_DELETEITEM}));
 }
 
-TEST_F(TreeView, StaleAndForeignHandlesFail)
-{
+TEST_F(TreeView, StaleAndForeignHandlesFail) {
     HWND t = tree();
     HWND other = tree();
     HTREEITEM gone = insert(t, TVI_ROOT, "gone");
@@ -365,8 +359,7 @@ TEST_F(TreeView, StaleAndForeignHandlesFail)
     DestroyWindow(t);
 }
 
-TEST_F(TreeView, SortedInsertionAndKeysThatExpand)
-{
+TEST_F(TreeView, SortedInsertionAndKeysThatExpand) {
     HWND t = tree();
     for (const char* s : {"pear", "Apple", "fig", "kiwi"})
         insert(t, TVI_ROOT, s, TVI_SORT);
@@ -393,8 +386,7 @@ TEST_F(TreeView, SortedInsertionAndKeysThatExpand)
 // --- Rows, images, check boxes, custom draw, drags, tips ---
 
 // A list of `count` solid images of 16 x 16, image i in colours[i].
-HIMAGELIST solidImages(const std::vector<COLORREF>& colours)
-{
+HIMAGELIST solidImages(const std::vector<COLORREF>& colours) {
     const int count = static_cast<int>(colours.size());
     std::vector<std::uint32_t> bits(static_cast<std::size_t>(16 * 16 * count));
     for (int y = 0; y < 16; ++y)
@@ -413,8 +405,7 @@ HIMAGELIST solidImages(const std::vector<COLORREF>& colours)
 std::uint32_t pixelOf(COLORREF c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
 
 // How many pixels of the rectangle (client coordinates) have the colour.
-int countColour(HWND h, RECT r, COLORREF c)
-{
+int countColour(HWND h, RECT r, COLORREF c) {
     const PixelBuffer p = uitest::Screen::snapshot(h);
     int n = 0;
     for (int y = r.top; y < r.bottom; ++y)
@@ -423,8 +414,7 @@ int countColour(HWND h, RECT r, COLORREF c)
     return n;
 }
 
-UINT stateIndex(HWND t, HTREEITEM item)
-{
+UINT stateIndex(HWND t, HTREEITEM item) {
     TVITEM it;
     it.mask = TVIF_STATE;
     it.hItem = item;
@@ -433,8 +423,7 @@ UINT stateIndex(HWND t, HTREEITEM item)
     return STATEIMAGEMASKTOINDEX(it.state);
 }
 
-TEST_F(TreeView, RowsFollowEveryExpansionCollapseInsertionAndDeletion)
-{
+TEST_F(TreeView, RowsFollowEveryExpansionCollapseInsertionAndDeletion) {
     HWND t = tree();
     fill(t);
     const int h = static_cast<int>(SendMessage(t, TVM_GETITEMHEIGHT, 0, 0));
@@ -443,9 +432,7 @@ TEST_F(TreeView, RowsFollowEveryExpansionCollapseInsertionAndDeletion)
         const char* name;
         std::function<void()> action;
     };
-    auto expand = [&](HTREEITEM i, WPARAM code) {
-        SendMessage(t, TVM_EXPAND, code, reinterpret_cast<LPARAM>(i));
-    };
+    auto expand = [&](HTREEITEM i, WPARAM code) { SendMessage(t, TVM_EXPAND, code, reinterpret_cast<LPARAM>(i)); };
     const Step steps[] = {
         {"a root expands", [&] { expand(roots[0], TVE_EXPAND); }},
         {"a child expands", [&] { expand(kids[0][1], TVE_EXPAND); }},
@@ -459,7 +446,11 @@ TEST_F(TreeView, RowsFollowEveryExpansionCollapseInsertionAndDeletion)
         {"an expanded child is reset", [&] { expand(kids[1][2], TVE_COLLAPSE | TVE_COLLAPSERESET); }},
         {"a shown grandchild goes", [&] { SendMessage(t, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(grand)); }},
         {"an expanded root goes", [&] { SendMessage(t, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(roots[0])); }},
-        {"toggling twice changes nothing", [&] { expand(roots[2], TVE_TOGGLE); expand(roots[2], TVE_TOGGLE); }},
+        {"toggling twice changes nothing",
+         [&] {
+             expand(roots[2], TVE_TOGGLE);
+             expand(roots[2], TVE_TOGGLE);
+         }},
     };
     for (const Step& step : steps) {
         step.action();
@@ -504,8 +495,7 @@ TEST_F(TreeView, RowsFollowEveryExpansionCollapseInsertionAndDeletion)
     DestroyWindow(t);
 }
 
-TEST_F(TreeView, CheckBoxesTurnByClickAndSpaceUnlessTheParentRefuses)
-{
+TEST_F(TreeView, CheckBoxesTurnByClickAndSpaceUnlessTheParentRefuses) {
     struct Case {
         const char* name;
         UINT refuse;  // a code the parent answers TRUE to, or 0
@@ -551,8 +541,7 @@ TEST_F(TreeView, CheckBoxesTurnByClickAndSpaceUnlessTheParentRefuses)
     }
 }
 
-TEST_F(TreeView, CustomDrawStagesFollowTheParentsAnswers)
-{
+TEST_F(TreeView, CustomDrawStagesFollowTheParentsAnswers) {
     const COLORREF red = RGB(250, 10, 20);
     struct Case {
         const char* name;
@@ -565,9 +554,17 @@ TEST_F(TreeView, CustomDrawStagesFollowTheParentsAnswers)
     const DWORD PRE = CDDS_PREPAINT, POST = CDDS_POSTPAINT, IPRE = CDDS_ITEMPREPAINT, IPOST = CDDS_ITEMPOSTPAINT;
     const Case cases[] = {
         {"nothing asked", CDRF_DODEFAULT, 0, false, {PRE}, true},
-        {"items and the end", CDRF_NOTIFYITEMDRAW | CDRF_NOTIFYPOSTPAINT, CDRF_DODEFAULT, false,
-         {PRE, IPRE, IPRE, IPRE, POST}, true},
-        {"items drawn after", CDRF_NOTIFYITEMDRAW, CDRF_NOTIFYPOSTPAINT, false, {PRE, IPRE, IPOST, IPRE, IPOST, IPRE, IPOST},
+        {"items and the end",
+         CDRF_NOTIFYITEMDRAW | CDRF_NOTIFYPOSTPAINT,
+         CDRF_DODEFAULT,
+         false,
+         {PRE, IPRE, IPRE, IPRE, POST},
+         true},
+        {"items drawn after",
+         CDRF_NOTIFYITEMDRAW,
+         CDRF_NOTIFYPOSTPAINT,
+         false,
+         {PRE, IPRE, IPOST, IPRE, IPOST, IPRE, IPOST},
          true},
         {"items the parent draws", CDRF_NOTIFYITEMDRAW, CDRF_SKIPDEFAULT, false, {PRE, IPRE, IPRE, IPRE}, false},
         {"the parent draws all", CDRF_SKIPDEFAULT, 0, false, {PRE}, false},
@@ -611,8 +608,7 @@ TEST_F(TreeView, CustomDrawStagesFollowTheParentsAnswers)
     }
 }
 
-TEST_F(TreeView, APressThatMovesStartsADragWithThePressPoint)
-{
+TEST_F(TreeView, APressThatMovesStartsADragWithThePressPoint) {
     struct Case {
         const char* name;
         DWORD style;
@@ -647,11 +643,7 @@ TEST_F(TreeView, APressThatMovesStartsADragWithThePressPoint)
         };
         scr.run();
         record.codes.clear();
-        scr.script()
-            .move(t, press)
-            .down(c.button)
-            .move(t, POINT{press.x + c.distance, press.y})
-            .up(c.button);
+        scr.script().move(t, press).down(c.button).move(t, POINT{press.x + c.distance, press.y}).up(c.button);
         scr.run();
         record.answer = nullptr;
         record.codes.erase(std::remove(record.codes.begin(), record.codes.end(), TVN_GETDISPINFO), record.codes.end());
@@ -666,8 +658,7 @@ TEST_F(TreeView, APressThatMovesStartsADragWithThePressPoint)
     }
 }
 
-TEST_F(TreeView, ImagesPlaceTheLabelAndAnswerHitTests)
-{
+TEST_F(TreeView, ImagesPlaceTheLabelAndAnswerHitTests) {
     HWND t = tree(TVS_HASBUTTONS | TVS_LINESATROOT);
     HIMAGELIST images = solidImages({RGB(200, 0, 0), RGB(0, 0, 200)});
     HIMAGELIST states = solidImages({RGB(0, 0, 0), RGB(0, 150, 0)});
@@ -728,7 +719,8 @@ TEST_F(TreeView, ImagesPlaceTheLabelAndAnswerHitTests)
     record.answer = nullptr;
 
     // The drag image holds the image and the label in one picture.
-    auto list = reinterpret_cast<HIMAGELIST>(SendMessage(t, TVM_CREATEDRAGIMAGE, 0, reinterpret_cast<LPARAM>(roots[1])));
+    auto list =
+        reinterpret_cast<HIMAGELIST>(SendMessage(t, TVM_CREATEDRAGIMAGE, 0, reinterpret_cast<LPARAM>(roots[1])));
     ASSERT_NE(list, nullptr);
     int cx = 0, cy = 0;
     ImageList_GetIconSize(list, &cx, &cy);
@@ -744,8 +736,7 @@ TEST_F(TreeView, ImagesPlaceTheLabelAndAnswerHitTests)
     ImageList_Destroy(states);
 }
 
-TEST_F(TreeView, HotTrackingAndItemTipsFollowThePointer)
-{
+TEST_F(TreeView, HotTrackingAndItemTipsFollowThePointer) {
     HWND t = tree(TVS_HASBUTTONS | TVS_LINESATROOT | TVS_TRACKSELECT | TVS_INFOTIP);
     fill(t);
     HWND tips = reinterpret_cast<HWND>(SendMessage(t, TVM_GETTOOLTIPS, 0, 0));
@@ -796,8 +787,7 @@ TEST_F(TreeView, HotTrackingAndItemTipsFollowThePointer)
     EXPECT_FALSE(IsWindow(tips)) << "the tree's own tooltip goes with it";
 }
 
-TEST_F(TreeView, AWideLabelScrollsSideways)
-{
+TEST_F(TreeView, AWideLabelScrollsSideways) {
     HWND t = CreateWindowEx(0, WC_TREEVIEW, "", WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_LINESATROOT, 0, 0, 120,
                             200, hostWindow, nullptr, nullptr, nullptr);
     HTREEITEM wide = insert(t, TVI_ROOT, "a label far wider than the narrow tree shows");
@@ -819,11 +809,10 @@ TEST_F(TreeView, AWideLabelScrollsSideways)
     DestroyWindow(t);
 }
 
-TEST_F(TreeView, AnItemDeletedInsideItsOwnNotificationIsNotUsedAfterwards)
-{
+TEST_F(TreeView, AnItemDeletedInsideItsOwnNotificationIsNotUsedAfterwards) {
     struct Case {
         const char* name;
-        UINT code;  // the notification during which the parent deletes the item
+        UINT code;   // the notification during which the parent deletes the item
         bool click;  // a click on the check box, else a paint
     };
     const Case cases[] = {
@@ -870,8 +859,7 @@ TEST_F(TreeView, AnItemDeletedInsideItsOwnNotificationIsNotUsedAfterwards)
     }
 }
 
-TEST_F(TreeView, ATreeDestroyedInsideItsNotificationStopsThere)
-{
+TEST_F(TreeView, ATreeDestroyedInsideItsNotificationStopsThere) {
     struct Case {
         const char* name;
         UINT code;

@@ -19,11 +19,9 @@ public:
     using ctltest::ControlTest::scr;  // the cases' actions script the screen
 
     // An edit at (10,10) 80 wide with an up-down auto-buddied at its right.
-    HWND spin(DWORD style, int lower, int upper, int pos)
-    {
+    HWND spin(DWORD style, int lower, int upper, int pos) {
         edit = make("EDIT", ES_NUMBER | WS_BORDER, RECT{10, 10, 90, 34}, 300);
-        HWND h = make(UPDOWN_CLASS, UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | style,
-                      RECT{0, 0, 16, 24}, 301);
+        HWND h = make(UPDOWN_CLASS, UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | style, RECT{0, 0, 16, 24}, 301);
         SendMessage(h, UDM_SETRANGE32, static_cast<WPARAM>(lower), lower == upper ? 0 : upper);
         SendMessage(h, UDM_SETPOS32, 0, pos);
         scr.run();
@@ -31,8 +29,7 @@ public:
     }
     static int pos(HWND h) { return static_cast<int>(SendMessage(h, UDM_GETPOS32, 0, 0)); }
     void clickUp(HWND h) { scr.script().click(h, POINT{8, 3}); }
-    void clickDown(HWND h)
-    {
+    void clickDown(HWND h) {
         RECT r;
         GetClientRect(h, &r);
         scr.script().click(h, POINT{8, r.bottom - 3});
@@ -41,8 +38,7 @@ public:
     HWND edit = nullptr;
 };
 
-TEST_F(UpDown, PositionsAtTheEndsForClicksAndKeys)
-{
+TEST_F(UpDown, PositionsAtTheEndsForClicksAndKeys) {
     struct Case {
         const char* name;
         DWORD style;
@@ -53,9 +49,7 @@ TEST_F(UpDown, PositionsAtTheEndsForClicksAndKeys)
     auto up = [](UpDown& t, HWND h) { t.clickUp(h); };
     auto down = [](UpDown& t, HWND h) { t.clickDown(h); };
     auto key = [](int vk) {
-        return [vk](UpDown& t, HWND) {
-            t.scr.script().call([&t] { SetFocus(t.edit); }).key(vk);
-        };
+        return [vk](UpDown& t, HWND) { t.scr.script().call([&t] { SetFocus(t.edit); }).key(vk); };
     };
     const std::vector<Case> cases = {
         {"up in the middle", 0, 0, 255, 10, up, 11},
@@ -83,8 +77,7 @@ TEST_F(UpDown, PositionsAtTheEndsForClicksAndKeys)
     }
 }
 
-TEST_F(UpDown, ARefusedDeltaKeepsThePositionAndTheParentHearsTheProposal)
-{
+TEST_F(UpDown, ARefusedDeltaKeepsThePositionAndTheParentHearsTheProposal) {
     HWND h = spin(0, 0, 255, 100);
     std::vector<int> deltas;
     bool refuse = true;
@@ -108,8 +101,7 @@ TEST_F(UpDown, ARefusedDeltaKeepsThePositionAndTheParentHearsTheProposal)
     parent.answerNotify = nullptr;
 }
 
-TEST_F(UpDown, AHeldButtonStepsByTheAccelerationTable)
-{
+TEST_F(UpDown, AHeldButtonStepsByTheAccelerationTable) {
     HWND h = spin(0, 0, 100000, 0);
     std::vector<int> deltas;
     parent.answerNotify = [&](const NMHDR& n) -> LRESULT {
@@ -120,8 +112,16 @@ TEST_F(UpDown, AHeldButtonStepsByTheAccelerationTable)
     const UDACCEL table[] = {{0, 1}, {2, 10}, {4, 100}};
     ASSERT_TRUE(SendMessage(h, UDM_SETACCEL, 3, reinterpret_cast<LPARAM>(table)));
     std::vector<int> before2s, after2s;
-    scr.script().move(h, POINT{8, 3}).down().advance(1900).call([&] { before2s = deltas; }).advance(200)
-        .call([&] { deltas.clear(); }).advance(500).call([&] { after2s = deltas; }).up();
+    scr.script()
+        .move(h, POINT{8, 3})
+        .down()
+        .advance(1900)
+        .call([&] { before2s = deltas; })
+        .advance(200)
+        .call([&] { deltas.clear(); })
+        .advance(500)
+        .call([&] { after2s = deltas; })
+        .up();
     scr.run();
     ASSERT_GE(before2s.size(), 2u);  // the press, then repeats
     for (int d : before2s)
@@ -137,8 +137,7 @@ TEST_F(UpDown, AHeldButtonStepsByTheAccelerationTable)
     EXPECT_FALSE(SendMessage(h, UDM_SETACCEL, 0, reinterpret_cast<LPARAM>(table)));
 }
 
-TEST_F(UpDown, TheBuddyIsPlacedReadBackAndShowsThousands)
-{
+TEST_F(UpDown, TheBuddyIsPlacedReadBackAndShowsThousands) {
     HWND h = spin(0, 0, 100000, 1234);
     EXPECT_EQ(reinterpret_cast<HWND>(SendMessage(h, UDM_GETBUDDY, 0, 0)), edit);
     EXPECT_EQ(text(edit), "1,234");
@@ -181,17 +180,15 @@ namespace {
 
 WNDPROC g_editProc = nullptr;
 int g_laterCalls = 0;
-LRESULT laterSubclass(HWND h, UINT m, WPARAM w, LPARAM l)
-{
+LRESULT laterSubclass(HWND h, UINT m, WPARAM w, LPARAM l) {
     ++g_laterCalls;
     return CallWindowProc(g_editProc, h, m, w, l);
 }
 
-TEST_F(UpDown, ABuddySubclassedAfterTheControlKeepsWorkingWhenTheControlGoes)
-{
+TEST_F(UpDown, ABuddySubclassedAfterTheControlKeepsWorkingWhenTheControlGoes) {
     HWND h = spin(UDS_ARROWKEYS, 0, 255, 3);
-    g_editProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtr(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&laterSubclass)));
+    g_editProc =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtr(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&laterSubclass)));
     DestroyWindow(h);
     g_laterCalls = 0;
     SetWindowText(edit, "77");

@@ -16,8 +16,7 @@
 namespace {
 
 // The process's threads: id to name.
-std::map<std::string, std::string> threads()
-{
+std::map<std::string, std::string> threads() {
     std::map<std::string, std::string> found;
     if (DIR* dir = opendir("/proc/self/task")) {
         while (dirent* entry = readdir(dir)) {
@@ -35,12 +34,11 @@ std::map<std::string, std::string> threads()
 }
 
 // Whether the bus knows an owner of the channel's name.
-bool nameOwned(GDBusConnection* bus)
-{
-    GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                  "org.freedesktop.DBus", "NameHasOwner",
-                                                  g_variant_new("(s)", "org.vantor.Diagnostics"),
-                                                  G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+bool nameOwned(GDBusConnection* bus) {
+    GVariant* reply =
+        g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                    "NameHasOwner", g_variant_new("(s)", "org.vantor.Diagnostics"),
+                                    G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
     if (!reply)
         return false;
     gboolean owned = FALSE;
@@ -49,8 +47,7 @@ bool nameOwned(GDBusConnection* bus)
     return owned;
 }
 
-TEST(DiagnosticsChannel, StopsAtOnceAndLeavesNoThreadBehind)
-{
+TEST(DiagnosticsChannel, StopsAtOnceAndLeavesNoThreadBehind) {
     GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
     ASSERT_NE(bus, nullptr) << "these tests run with a session bus";
     for (int round = 0; round < 2; ++round) {
@@ -66,8 +63,8 @@ TEST(DiagnosticsChannel, StopsAtOnceAndLeavesNoThreadBehind)
         channel.reset();
         EXPECT_FALSE(nameOwned(bus)) << "round " << round;
         for (const auto& thread : threads())
-            EXPECT_TRUE(before.count(thread.first)) << "round " << round << ": thread " << thread.first << " ("
-                                                    << thread.second << ") started by the stop";
+            EXPECT_TRUE(before.count(thread.first))
+                << "round " << round << ": thread " << thread.first << " (" << thread.second << ") started by the stop";
     }
     g_object_unref(bus);
 }

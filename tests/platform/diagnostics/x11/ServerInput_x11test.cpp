@@ -30,8 +30,7 @@ struct Press {
 };
 // Where the server's pointer is now, asked of the server itself (the
 // window layer knows only the moves it was told of).
-POINT serverPointer()
-{
+POINT serverPointer() {
     POINT at{-1, -1};
     if (Display* d = XOpenDisplay(nullptr)) {
         Window root, child;
@@ -44,14 +43,12 @@ POINT serverPointer()
     return at;
 }
 
-std::vector<Press>& presses()
-{
+std::vector<Press>& presses() {
     static std::vector<Press> seen;
     return seen;
 }
 
-LRESULT recordButtons(HWND h, UINT msg, WPARAM w, LPARAM l)
-{
+LRESULT recordButtons(HWND h, UINT msg, WPARAM w, LPARAM l) {
     if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONUP || msg == WM_RBUTTONDOWN || msg == WM_RBUTTONUP)
         presses().push_back(Press{msg, static_cast<short>(l & 0xFFFF), static_cast<short>((l >> 16) & 0xFFFF)});
     return DefWindowProc(h, msg, w, l);
@@ -59,8 +56,7 @@ LRESULT recordButtons(HWND h, UINT msg, WPARAM w, LPARAM l)
 
 class ServerInput : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         presses().clear();
         WNDCLASSEX wc;
         wc.lpfnWndProc = recordButtons;
@@ -73,20 +69,17 @@ protected:
         // The server shows the window.
         ASSERT_TRUE(settleUntil([] { return diag::serverInputReaches(POINT{300, 250}); }));
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         if (IsWindow(frame))
             DestroyWindow(frame);
         settleUntil([] { return true; });
     }
-    static bool settleUntil(const std::function<bool()>& reached)
-    {
+    static bool settleUntil(const std::function<bool()>& reached) {
         return testing_support::settleUntil(nullptr, reached);
     }
     // Plays the text through the server; the error it ended with once the
     // play has ended (what it sent may still be on its way).
-    static std::string play(const std::string& text)
-    {
+    static std::string play(const std::string& text) {
         std::vector<RawInput> input;
         std::string error;
         EXPECT_TRUE(diag::parseInput(text, &input, &error)) << error;
@@ -102,16 +95,14 @@ protected:
     HWND frame = nullptr;
 };
 
-TEST_F(ServerInput, ReachesOnlyOurShownWindows)
-{
+TEST_F(ServerInput, ReachesOnlyOurShownWindows) {
     EXPECT_TRUE(diag::serverInputReaches(POINT{300, 250}));
     EXPECT_FALSE(diag::serverInputReaches(POINT{700, 700}));
     ShowWindow(frame, SW_HIDE);
     EXPECT_TRUE(settleUntil([] { return !diag::serverInputReaches(POINT{300, 250}); }));
 }
 
-TEST_F(ServerInput, ButtonsLandWhereAskedAndMovesComeAsRawMotion)
-{
+TEST_F(ServerInput, ButtonsLandWhereAskedAndMovesComeAsRawMotion) {
     int movedX = 0, movedY = 0;
     std::unique_ptr<RawMotion> raw = RawMotion::open([&](int dx, int dy) {
         movedX += dx;
@@ -150,7 +141,8 @@ TEST_F(ServerInput, ButtonsLandWhereAskedAndMovesComeAsRawMotion)
         EXPECT_TRUE(settleUntil([&] {
             raw->drain();
             return movedX == first.x - before.x && movedY == first.y - before.y;
-        })) << c.text << " placing moved " << movedX << "," << movedY;
+        })) << c.text
+            << " placing moved " << movedX << "," << movedY;
         movedX = movedY = 0;
         EXPECT_EQ(play(c.text), "") << c.text;
         // The presses reach the window and the moves come back as raw

@@ -150,13 +150,22 @@ TEST_F(CodeEditSourceView, MessagesChangeTheViewAndAnswerFromTheDocument) {
     };
     const std::vector<Case> cases = {
         {"set text", [&] { sendText(CE_SETTEXT, 0, "a = 1\nb = 2\n"); }, "a = 1\nb = 2\n"},
-        {"replace the selection", [&] { send(CE_SETSEL, 0, 1); sendText(CE_REPLACESEL, 0, "alpha"); },
+        {"replace the selection",
+         [&] {
+             send(CE_SETSEL, 0, 1);
+             sendText(CE_REPLACESEL, 0, "alpha");
+         },
          "alpha = 1\nb = 2\n"},
-        {"add text at the caret", [&] { send(CE_GOTOPOS, 5); sendText(CE_ADDTEXT, 3, "Xyz"); }, "alphaXyz = 1\nb = 2\n"},
+        {"add text at the caret",
+         [&] {
+             send(CE_GOTOPOS, 5);
+             sendText(CE_ADDTEXT, 3, "Xyz");
+         },
+         "alphaXyz = 1\nb = 2\n"},
         {"undo", [&] { send(CE_UNDO); }, "alpha = 1\nb = 2\n"},
         {"redo", [&] { send(CE_REDO); }, "alphaXyz = 1\nb = 2\n"},
-        {"a byte that is not UTF-8 stays as given",
-         [&] { sendText(CE_SETTEXT, 0, "s = \"\xff\"\n"); }, "s = \"\xff\"\n"},
+        {"a byte that is not UTF-8 stays as given", [&] { sendText(CE_SETTEXT, 0, "s = \"\xff\"\n"); },
+         "s = \"\xff\"\n"},
         {"clear all", [&] { send(CE_CLEARALL); }, ""},
     };
     for (const Case& c : cases) {
@@ -247,14 +256,18 @@ TEST_F(CodeEditSourceView, KeysTheViewDoesNotTakeComeBackToTheQueue) {
                               Shortcut{XK_h, true, 'H'}, Shortcut{XK_s, true, 'S'}}) {
         log.clear();
         key(k.sym, k.control);
-        EXPECT_TRUE(settleUntil([&] {
-            bool down = false, control = false;
-            for (const uitest::LoggedMessage& m : log.of(edit).only({WM_KEYDOWN}).entries()) {
-                control = control || m.wParam == static_cast<WPARAM>(VK_CONTROL);
-                down = down || m.wParam == k.vk;
-            }
-            return down && control == k.control;
-        }, 10000)) << "key " << k.vk << "\n" << log.text();
+        EXPECT_TRUE(settleUntil(
+            [&] {
+                bool down = false, control = false;
+                for (const uitest::LoggedMessage& m : log.of(edit).only({WM_KEYDOWN}).entries()) {
+                    control = control || m.wParam == static_cast<WPARAM>(VK_CONTROL);
+                    down = down || m.wParam == k.vk;
+                }
+                return down && control == k.control;
+            },
+            10000))
+            << "key " << k.vk << "\n"
+            << log.text();
     }
     EXPECT_EQ(text(), "print(\"hi\")\nlocal x = 1\n");
 
@@ -277,9 +290,9 @@ TEST_F(CodeEditSourceView, StylesMarkersAndMargins) {
     send(CE_STYLESETFORE, CE_STYLE_DEFAULT, 0x000000);
     send(CE_STYLESETBACK, CE_STYLE_DEFAULT, 0xFFFFFF);
     send(CE_STYLECLEARALL);
-    send(CE_STYLESETFORE, 6, 0xFF00FF);  // strings magenta
-    send(CE_STYLESETFORE, 5, 0x00C000);  // keywords green (0x00BBGGRR)
-    send(CE_STYLESETFORE, 4, 0xC0C000);  // numbers #00c0c0
+    send(CE_STYLESETFORE, 6, 0xFF00FF);   // strings magenta
+    send(CE_STYLESETFORE, 5, 0x00C000);   // keywords green (0x00BBGGRR)
+    send(CE_STYLESETFORE, 4, 0xC0C000);   // numbers #00c0c0
     send(CE_STYLESETFORE, 10, 0x0080FF);  // operators #ff8000
     send(CE_SETMARGINWIDTHN, 0, 32);
     send(CE_MARKERDEFINE, 3, CE_MARK_CIRCLE);
@@ -382,9 +395,7 @@ TEST_F(CodeEditSourceView, FoldMarginDrawsTheTreeLines) {
     // Contracted, the fold's lines take no rows: the line after it comes
     // right under the header.
     send(CE_TOGGLEFOLD, 0);
-    const auto afterFold = [&] {
-        return send(CE_POINTYFROMPOSITION, 0, static_cast<LPARAM>(text().find("x = 1")));
-    };
+    const auto afterFold = [&] { return send(CE_POINTYFROMPOSITION, 0, static_cast<LPARAM>(text().find("x = 1"))); };
     EXPECT_TRUE(settleUntil([&] { return afterFold() == row1; }, 10000))
         << "the line after the fold is at " << afterFold() << ", the header's next row at " << row1;
 }

@@ -21,7 +21,8 @@ HBRUSH patternBrush(const std::uint32_t (&words)[4]) {
 }
 
 void fill2x2(Canvas& c, const std::uint32_t (&words)[4]) {
-    for (int i = 0; i < 4; ++i) c.set(i % 2, i / 2, words[i]);
+    for (int i = 0; i < 4; ++i)
+        c.set(i % 2, i / 2, words[i]);
 }
 
 }  // namespace
@@ -80,7 +81,8 @@ TEST(Blits, EveryTernaryOperationComputesItsIndex) {
 
 TEST(Blits, InvertingTwiceRestoresThePixels) {
     Canvas c(12, 9);
-    for (int i = 0; i < 12 * 9; ++i) c.pixels[i] = std::uint32_t(i * 2654435761u) & 0x00FFFFFF;
+    for (int i = 0; i < 12 * 9; ++i)
+        c.pixels[i] = std::uint32_t(i * 2654435761u) & 0x00FFFFFF;
     std::vector<std::uint32_t> before(c.pixels, c.pixels + 12 * 9);
     SelectObject(c.dc, GetHalftoneBrush());
     SetBrushOrgEx(c.dc, 1, 0, nullptr);
@@ -130,10 +132,12 @@ TEST(Blits, MonochromeSourceTakesTheDestinationColours) {
 
 TEST(Blits, OverlappingCopyWithinOneBitmapReadsTheSourceFirst) {
     Canvas c(5, 1);
-    for (int x = 0; x < 5; ++x) c.set(x, 0, std::uint32_t(x + 1));
+    for (int x = 0; x < 5; ++x)
+        c.set(x, 0, std::uint32_t(x + 1));
     BitBlt(c.dc, 1, 0, 4, 1, c.dc, 0, 0, SRCCOPY);
     const std::uint32_t expected[5] = {1, 1, 2, 3, 4};
-    for (int x = 0; x < 5; ++x) EXPECT_EQ(c.at(x, 0), expected[x]) << x;
+    for (int x = 0; x < 5; ++x)
+        EXPECT_EQ(c.at(x, 0), expected[x]) << x;
 }
 
 TEST(Blits, SourceOutsideItsBitmapIsNotRead) {
@@ -241,17 +245,20 @@ std::uint32_t ternary(int code, std::uint32_t p, std::uint32_t s, std::uint32_t 
 TEST(Blits, WideRunsWithPatternsMatchThePerPixelFormula) {
     const int w = 41, h = 6, bw = 3, bh = 5;
     std::uint32_t brushWords[bw * bh];
-    for (int i = 0; i < bw * bh; ++i) brushWords[i] = scramble(std::uint32_t(i) + 11) & 0x00FFFFFFu;
+    for (int i = 0; i < bw * bh; ++i)
+        brushWords[i] = scramble(std::uint32_t(i) + 11) & 0x00FFFFFFu;
     HBITMAP brushBits = CreateBitmap(bw, bh, 1, 32, brushWords);
     HBRUSH brush = CreatePatternBrush(brushBits);
     Canvas src(w, h);
-    for (int i = 0; i < w * h; ++i) src.pixels[i] = scramble(std::uint32_t(i) + 1000);
+    for (int i = 0; i < w * h; ++i)
+        src.pixels[i] = scramble(std::uint32_t(i) + 1000);
     HRGN clip = CreateRectRgn(0, 0, 17, h);
     HRGN right = CreateRectRgn(19, 0, w, h);
     CombineRgn(clip, clip, right, RGN_OR);
     for (int code = 0; code < 256; ++code) {
         Canvas dst(w, h);
-        for (int i = 0; i < w * h; ++i) dst.pixels[i] = scramble(std::uint32_t(i) + 5000);
+        for (int i = 0; i < w * h; ++i)
+            dst.pixels[i] = scramble(std::uint32_t(i) + 5000);
         std::vector<std::uint32_t> before(dst.pixels, dst.pixels + w * h);
         SelectObject(dst.dc, brush);
         SetBrushOrgEx(dst.dc, 2, 1, nullptr);
@@ -264,7 +271,8 @@ TEST(Blits, WideRunsWithPatternsMatchThePerPixelFormula) {
                     const std::uint32_t p = brushWords[((y - 1 + bh) % bh) * bw + (x - 2 + bw) % bw];
                     expected = ternary(code, p, src.at(x - 1, y), expected);
                     // Operations that read no source leave the alpha byte 0.
-                    if (!((code >> 2 & 0x33) != (code & 0x33))) expected &= 0x00FFFFFFu;
+                    if (!((code >> 2 & 0x33) != (code & 0x33)))
+                        expected &= 0x00FFFFFFu;
                 }
                 ASSERT_EQ(dst.at(x, y), expected) << "operation " << code << " at " << x << "," << y;
             }
@@ -294,7 +302,8 @@ TEST(Blits, AlphaBlendRunsMatchTheFormulaForEveryAlpha) {
     } modes[] = {{255, AC_SRC_ALPHA}, {77, AC_SRC_ALPHA}, {200, 0}};
     for (const Mode& m : modes) {
         Canvas dst(w, h);
-        for (int i = 0; i < w * h; ++i) dst.pixels[i] = scramble(std::uint32_t(i) + 99);
+        for (int i = 0; i < w * h; ++i)
+            dst.pixels[i] = scramble(std::uint32_t(i) + 99);
         std::vector<std::uint32_t> before(dst.pixels, dst.pixels + w * h);
         BLENDFUNCTION bf;
         bf.SourceConstantAlpha = m.constant;
@@ -321,7 +330,8 @@ TEST(Blits, AlphaBlendRunsMatchTheFormulaForEveryAlpha) {
 // takes the source pixel under its centre.
 TEST(Blits, StretchedRowsTakeTheSourcePixelUnderEachCentre) {
     Canvas src(5, 3);
-    for (int i = 0; i < 15; ++i) src.pixels[i] = scramble(std::uint32_t(i));
+    for (int i = 0; i < 15; ++i)
+        src.pixels[i] = scramble(std::uint32_t(i));
     struct Case {
         int w, h, sw, sh;
     } cases[] = {{13, 7, 5, 3}, {-13, 7, 5, 3}, {13, -7, 5, 3}, {3, 2, 5, 3}, {11, 3, -5, 3}};

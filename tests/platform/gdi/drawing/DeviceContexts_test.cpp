@@ -67,7 +67,8 @@ TEST(DeviceContexts, SurfaceDCDrawsAtItsOriginInsideItsVisibleRegion) {
 
 TEST(DeviceContexts, XorTrackerOnASurfaceRestoresExactly) {
     Buffer buffer(32, 32);
-    for (std::size_t i = 0; i < buffer.pixels.size(); ++i) buffer.pixels[i] = std::uint32_t(i * 2654435761u) & 0x00FFFFFF;
+    for (std::size_t i = 0; i < buffer.pixels.size(); ++i)
+        buffer.pixels[i] = std::uint32_t(i * 2654435761u) & 0x00FFFFFF;
     const std::vector<std::uint32_t> before = buffer.pixels;
     HDC dc = CreateSurfaceDC(buffer.surface());
     HGDIOBJ old = SelectObject(dc, GetHalftoneBrush());

@@ -17,7 +17,8 @@ namespace {
 std::string picture(const Canvas& c, std::uint32_t ink) {
     std::string s;
     for (int y = 0; y < c.height; ++y) {
-        for (int x = 0; x < c.width; ++x) s += c.rgb(x, y) == ink ? '#' : '.';
+        for (int x = 0; x < c.width; ++x)
+            s += c.rgb(x, y) == ink ? '#' : '.';
         s += '\n';
     }
     return s;
@@ -40,10 +41,8 @@ TEST(Drawing, LinesTable) {
         POINT a, b;
         const char* expected;
     } cases[] = {
-        {{0, 0}, {5, 0}, "#####.\n......\n......\n"},
-        {{5, 0}, {0, 0}, ".#####\n......\n......\n"},
-        {{0, 0}, {0, 2}, "#.....\n#.....\n......\n"},
-        {{0, 0}, {2, 2}, "#.....\n.#....\n......\n"},
+        {{0, 0}, {5, 0}, "#####.\n......\n......\n"}, {{5, 0}, {0, 0}, ".#####\n......\n......\n"},
+        {{0, 0}, {0, 2}, "#.....\n#.....\n......\n"}, {{0, 0}, {2, 2}, "#.....\n.#....\n......\n"},
         {{0, 0}, {4, 2}, "#.....\n.##...\n...#..\n"},  // a tie steps early
         {{4, 2}, {0, 0}, "......\n.##...\n...##.\n"},
     };
@@ -60,21 +59,19 @@ TEST(Drawing, RectangleOutlinesRightAndBottomExclusive) {
     HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
     HGDIOBJ old = SelectObject(w.dc, red);
     Rectangle(w.dc, 0, 0, 4, 4);
-    EXPECT_EQ(picture(w, 0),
-              "####..\n"
-              "#..#..\n"
-              "#..#..\n"
-              "####..\n"
-              "......\n"
-              "......\n");
+    EXPECT_EQ(picture(w, 0), "####..\n"
+                             "#..#..\n"
+                             "#..#..\n"
+                             "####..\n"
+                             "......\n"
+                             "......\n");
     EXPECT_EQ(w.rgb(1, 1), px(255, 0, 0));
     EXPECT_EQ(w.rgb(2, 2), px(255, 0, 0));
     EXPECT_EQ(w.rgb(4, 0), px(0, 0, 255));
     // With the null pen the brush covers left..right-2, as GDI does.
     SelectObject(w.dc, GetStockObject(NULL_PEN));
     Rectangle(w.dc, 0, 0, 6, 6);
-    EXPECT_EQ(picture(w, px(255, 0, 0)),
-              "#####.\n#####.\n#####.\n#####.\n#####.\n......\n");
+    EXPECT_EQ(picture(w, px(255, 0, 0)), "#####.\n#####.\n#####.\n#####.\n#####.\n......\n");
     SelectObject(w.dc, old);
     DeleteObject(red);
 }
@@ -117,10 +114,17 @@ TEST(Drawing, MixModesTable) {
         int mode;
         std::uint32_t expected;
     } cases[] = {
-        {R2_BLACK, 0},           {R2_WHITE, 0x00FFFFFF},     {R2_COPYPEN, P},
-        {R2_NOTCOPYPEN, ~P & 0x00FFFFFF}, {R2_NOT, ~D & 0x00FFFFFF}, {R2_XORPEN, P ^ D},
-        {R2_MASKPEN, P & D},     {R2_MERGEPEN, P | D},       {R2_NOP, D},
-        {R2_NOTXORPEN, ~(P ^ D) & 0x00FFFFFF}, {R2_MASKPENNOT, P & ~D & 0x00FFFFFF},
+        {R2_BLACK, 0},
+        {R2_WHITE, 0x00FFFFFF},
+        {R2_COPYPEN, P},
+        {R2_NOTCOPYPEN, ~P & 0x00FFFFFF},
+        {R2_NOT, ~D & 0x00FFFFFF},
+        {R2_XORPEN, P ^ D},
+        {R2_MASKPEN, P & D},
+        {R2_MERGEPEN, P | D},
+        {R2_NOP, D},
+        {R2_NOTXORPEN, ~(P ^ D) & 0x00FFFFFF},
+        {R2_MASKPENNOT, P & ~D & 0x00FFFFFF},
     };
     for (const Case& k : cases) {
         Canvas w(3, 1, false, D);
@@ -200,12 +204,9 @@ TEST(Drawing, CosmeticPenStylesTable) {
         int bkMode;
         const char* pixels;  // '#' pen, 'o' background colour, '.' untouched
     } cases[] = {
-        {PS_SOLID, TRANSPARENT, "########################"},
-        {PS_DOT, TRANSPARENT, "###...###...###...###..."},
-        {PS_DOT, OPAQUE, "###ooo###ooo###ooo###ooo"},
-        {PS_DASH, TRANSPARENT, "##################......"},
-        {PS_DASHDOT, TRANSPARENT, "#########......###......"},
-        {PS_NULL, OPAQUE, "........................"},
+        {PS_SOLID, TRANSPARENT, "########################"},   {PS_DOT, TRANSPARENT, "###...###...###...###..."},
+        {PS_DOT, OPAQUE, "###ooo###ooo###ooo###ooo"},          {PS_DASH, TRANSPARENT, "##################......"},
+        {PS_DASHDOT, TRANSPARENT, "#########......###......"}, {PS_NULL, OPAQUE, "........................"},
     };
     for (const Case& k : cases) {
         Canvas w(25, 1, false, px(255, 255, 255));
@@ -217,7 +218,8 @@ TEST(Drawing, CosmeticPenStylesTable) {
         LineTo(w.dc, 12, 0);
         LineTo(w.dc, 24, 0);  // the pattern runs on over the joint
         std::string got;
-        for (int x = 0; x < 24; ++x) got += w.rgb(x, 0) == 0 ? '#' : w.rgb(x, 0) == px(0, 0, 255) ? 'o' : '.';
+        for (int x = 0; x < 24; ++x)
+            got += w.rgb(x, 0) == 0 ? '#' : w.rgb(x, 0) == px(0, 0, 255) ? 'o' : '.';
         EXPECT_EQ(got, k.pixels) << "style " << k.style << " mode " << k.bkMode;
         SelectObject(w.dc, old);
         DeleteObject(pen);
@@ -233,7 +235,8 @@ TEST(Drawing, RoundRectCutsItsCornersSymmetrically) {
     EXPECT_EQ(w.rgb(5, 0), 0u);
     EXPECT_EQ(w.rgb(0, 4), 0u);
     for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 10; ++x) EXPECT_EQ(w.rgb(x, y), w.rgb(9 - x, 7 - y)) << x << "," << y;
+        for (int x = 0; x < 10; ++x)
+            EXPECT_EQ(w.rgb(x, y), w.rgb(9 - x, 7 - y)) << x << "," << y;
 }
 
 TEST(Drawing, VerticalGradientRunsTopToBottom) {
@@ -245,7 +248,8 @@ TEST(Drawing, VerticalGradientRunsTopToBottom) {
     GRADIENT_RECT mesh{0, 1};
     ASSERT_TRUE(GradientFill(w.dc, v, 2, &mesh, 1, GRADIENT_FILL_RECT_V));
     const std::uint32_t blues[4] = {0xFF, 0xBF, 0x7F, 0x3F};
-    for (int y = 0; y < 4; ++y) EXPECT_EQ(w.at(0, y), blues[y]) << y;
+    for (int y = 0; y < 4; ++y)
+        EXPECT_EQ(w.at(0, y), blues[y]) << y;
 }
 
 TEST(Drawing, ExtremeCoordinatesAreClippedNotOverflowed) {
@@ -293,8 +297,7 @@ TEST(Drawing, AWidePenIsCentredOnTheOutlineAndInsideFrameKeepsItIn) {
     // Rectangle(2, 2, 7, 7) with a 3-pixel pen: centred, the outline of the
     // 1-pixel pen (2..6) is the middle of the band.
     const Case cases[] = {
-        {PS_SOLID,
-         "..........\n.#######..\n.#######..\n.#######..\n.###.###..\n.#######..\n.#######..\n.#######..\n"},
+        {PS_SOLID, "..........\n.#######..\n.#######..\n.#######..\n.###.###..\n.#######..\n.#######..\n.#######..\n"},
         {PS_INSIDEFRAME,
          "..........\n..........\n..#####...\n..#####...\n..#####...\n..#####...\n..#####...\n..........\n"},
     };

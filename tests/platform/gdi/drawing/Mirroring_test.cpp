@@ -19,47 +19,56 @@ constexpr int kWidth = 40, kHeight = 12;
 struct Pair {
     Canvas ltr{kWidth, kHeight, false, 0xFFFFFF};
     Canvas rtl{kWidth, kHeight, false, 0xFFFFFF};
-    explicit Pair(const std::function<void(HDC)>& draw)
-    {
+    explicit Pair(const std::function<void(HDC)>& draw) {
         SetLayout(rtl.dc, LAYOUT_RTL);
         draw(ltr.dc);
         draw(rtl.dc);
     }
     // The right-to-left pixels at x equal the left-to-right ones at
     // map(x), for every pixel.
-    ::testing::AssertionResult matches(const std::function<int(int)>& map) const
-    {
+    ::testing::AssertionResult matches(const std::function<int(int)>& map) const {
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x) {
                 const int from = map(x);
                 const std::uint32_t want = from >= 0 && from < kWidth ? ltr.rgb(from, y) : 0xFFFFFF;
                 if (rtl.rgb(x, y) != want)
-                    return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") " << std::hex
-                                                         << rtl.rgb(x, y) << " != " << want;
+                    return ::testing::AssertionFailure()
+                           << "pixel (" << x << ", " << y << ") " << std::hex << rtl.rgb(x, y) << " != " << want;
             }
         return ::testing::AssertionSuccess();
     }
-    ::testing::AssertionResult mirrored() const
-    {
+    ::testing::AssertionResult mirrored() const {
         return matches([](int x) { return kWidth - 1 - x; });
     }
 };
 
-TEST(Mirroring, ShapesInARightToLeftDcAreTheMirrorImageOfTheSameCalls)
-{
+TEST(Mirroring, ShapesInARightToLeftDcAreTheMirrorImageOfTheSameCalls) {
     struct Case {
         const char* name;
         std::function<void(HDC)> draw;
     };
     const HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
     const Case cases[] = {
-        {"FillRect", [&](HDC dc) { RECT r{2, 1, 9, 7}; FillRect(dc, &r, red); }},
-        {"SetPixel", [](HDC dc) { SetPixel(dc, 0, 0, RGB(0, 0, 255)); SetPixel(dc, 5, 3, RGB(0, 0, 255)); }},
-        {"LineTo", [](HDC dc) { MoveToEx(dc, 1, 1, nullptr); LineTo(dc, 15, 9); }},
+        {"FillRect",
+         [&](HDC dc) {
+             RECT r{2, 1, 9, 7};
+             FillRect(dc, &r, red);
+         }},
+        {"SetPixel",
+         [](HDC dc) {
+             SetPixel(dc, 0, 0, RGB(0, 0, 255));
+             SetPixel(dc, 5, 3, RGB(0, 0, 255));
+         }},
+        {"LineTo",
+         [](HDC dc) {
+             MoveToEx(dc, 1, 1, nullptr);
+             LineTo(dc, 15, 9);
+         }},
         {"Rectangle", [](HDC dc) { Rectangle(dc, 3, 2, 17, 10); }},
         {"Ellipse", [](HDC dc) { Ellipse(dc, 4, 1, 20, 11); }},
         {"PatBlt", [](HDC dc) { PatBlt(dc, 6, 2, 5, 4, BLACKNESS); }},
-        {"origin moved", [&](HDC dc) {
+        {"origin moved",
+         [&](HDC dc) {
              SetViewportOrgEx(dc, 10, 2, nullptr);
              RECT r{0, 0, 4, 3};
              FillRect(dc, &r, red);
@@ -73,8 +82,7 @@ TEST(Mirroring, ShapesInARightToLeftDcAreTheMirrorImageOfTheSameCalls)
     DeleteObject(red);
 }
 
-TEST(Mirroring, TextKeepsItsReadingDirectionInItsMirroredBox)
-{
+TEST(Mirroring, TextKeepsItsReadingDirectionInItsMirroredBox) {
     SIZE extent{};
     Pair measure([&](HDC dc) { GetTextExtentPoint32(dc, "Ab", 2, &extent); });
     const int x = 3;
@@ -94,12 +102,12 @@ TEST(Mirroring, TextKeepsItsReadingDirectionInItsMirroredBox)
     EXPECT_TRUE(drawn.matches([&](int px) { return px - (kWidth - extent.cx); }));
 }
 
-TEST(Mirroring, CopiesIntoAMirroredDcTurnOverUnlessOrientationIsPreserved)
-{
+TEST(Mirroring, CopiesIntoAMirroredDcTurnOverUnlessOrientationIsPreserved) {
     // A source whose columns all differ.
     Canvas source(8, 4);
     for (int y = 0; y < 4; ++y)
-        for (int xx = 0; xx < 8; ++xx) source.set(xx, y, gditest::px(xx * 30, 0, 255 - xx * 30));
+        for (int xx = 0; xx < 8; ++xx)
+            source.set(xx, y, gditest::px(xx * 30, 0, 255 - xx * 30));
     Pair copied([&](HDC dc) { BitBlt(dc, 2, 1, 8, 4, source.dc, 0, 0, SRCCOPY); });
     EXPECT_TRUE(copied.mirrored());
     Pair stretched([&](HDC dc) { StretchBlt(dc, 2, 1, 16, 4, source.dc, 0, 0, 8, 4, SRCCOPY); });
@@ -129,8 +137,7 @@ TEST(Mirroring, CopiesIntoAMirroredDcTurnOverUnlessOrientationIsPreserved)
     EXPECT_TRUE(both.mirrored());
 }
 
-TEST(Mirroring, IconsTurnOverInAMirroredDcUnlessAskedNotTo)
-{
+TEST(Mirroring, IconsTurnOverInAMirroredDcUnlessAskedNotTo) {
     Canvas colour(4, 4), mask(4, 4);
     for (int y = 0; y < 4; ++y)
         for (int xx = 0; xx < 4; ++xx) {

@@ -41,9 +41,10 @@ TEST(Regions, CombineModesTable) {
         EXPECT_EQ(CombineRgn(r, a, b, k.mode), k.result) << k.name;
         RECT box;
         GetRgnBox(r, &box);
-        EXPECT_TRUE(sameRect(box, k.box)) << k.name << " box " << box.left << "," << box.top << "," << box.right << ","
-                                          << box.bottom;
-        for (const Probe& p : k.probes) EXPECT_EQ(PtInRegion(r, p.x, p.y) != 0, p.inside) << k.name << " " << p.x << "," << p.y;
+        EXPECT_TRUE(sameRect(box, k.box))
+            << k.name << " box " << box.left << "," << box.top << "," << box.right << "," << box.bottom;
+        for (const Probe& p : k.probes)
+            EXPECT_EQ(PtInRegion(r, p.x, p.y) != 0, p.inside) << k.name << " " << p.x << "," << p.y;
         EXPECT_FALSE(PtInRegion(r, 10, 2)) << "right and bottom edges are outside";
         EXPECT_FALSE(PtInRegion(r, 2, 10)) << "right and bottom edges are outside";
         DeleteObject(a);
@@ -57,7 +58,8 @@ TEST(Regions, DockingOutlineWithHangingTab) {
     // ring C, for the rectangle (0, 0, 100, 80).
     auto ring = [](RECT r) {
         HRGN outer = CreateRectRgnIndirect(&r);
-        if (r.right - r.left <= 8 || r.bottom - r.top <= 8) return outer;  // too small for a hole
+        if (r.right - r.left <= 8 || r.bottom - r.top <= 8)
+            return outer;  // too small for a hole
         HRGN inner = CreateRectRgn(r.left + 4, r.top + 4, r.right - 4, r.bottom - 4);
         CombineRgn(outer, outer, inner, RGN_DIFF);
         DeleteObject(inner);
@@ -75,7 +77,8 @@ TEST(Regions, DockingOutlineWithHangingTab) {
     EXPECT_FALSE(PtInRegion(out, 30, 58)) << "the opening between group and tab";
     EXPECT_TRUE(PtInRegion(out, 70, 58)) << "bottom edge of the group beside the tab";
     EXPECT_FALSE(PtInRegion(out, 50, 30)) << "inside the group";
-    for (HRGN h : {ra, rb, rc, out}) DeleteObject(h);
+    for (HRGN h : {ra, rb, rc, out})
+        DeleteObject(h);
 }
 
 TEST(Regions, ClipRegionLimitsDrawing) {

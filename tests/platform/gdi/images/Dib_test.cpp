@@ -32,7 +32,8 @@ TEST(Dib, GetAndSetDIBitsRoundTripInEachFormat) {
             Canvas a(5, 3), b(5, 3);
             for (int y = 0; y < 3; ++y)
                 for (int x = 0; x < 5; ++x) {
-                    const std::uint32_t v = bits == 1 ? (((x + y) & 1) ? 0x00FFFFFFu : 0u) : px(x * 40, y * 80, x * y + 7);
+                    const std::uint32_t v =
+                        bits == 1 ? (((x + y) & 1) ? 0x00FFFFFFu : 0u) : px(x * 40, y * 80, x * y + 7);
                     a.set(x, y, bits == 32 ? v | 0x7F000000u : v);
                 }
             BITMAPINFO info;
@@ -44,7 +45,8 @@ TEST(Dib, GetAndSetDIBitsRoundTripInEachFormat) {
             ASSERT_EQ(GetDIBits(a.dc, a.bitmap, 0, 3, buffer.data(), &info, DIB_RGB_COLORS), 3);
             ASSERT_EQ(SetDIBits(b.dc, b.bitmap, 0, 3, buffer.data(), &info, DIB_RGB_COLORS), 3);
             for (int y = 0; y < 3; ++y)
-                for (int x = 0; x < 5; ++x) EXPECT_EQ(b.at(x, y), a.at(x, y)) << x << "," << y;
+                for (int x = 0; x < 5; ++x)
+                    EXPECT_EQ(b.at(x, y), a.at(x, y)) << x << "," << y;
             if (bits == 24) {
                 // Row 0 of a bottom-up buffer is the image's last row.
                 const int row = bottomUp ? 2 : 0;

@@ -126,7 +126,8 @@ TEST(ImageLists, HostileSizesAreRefused) {
 namespace {
 
 void put32(std::vector<BYTE>& b, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(BYTE(v >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+        b.push_back(BYTE(v >> (8 * i)));
 }
 
 // An icon resource of 2 x 2 pixels: header, (colour table,) bottom-up XOR
@@ -136,9 +137,12 @@ std::vector<BYTE> iconResource(int bitCount) {
     put32(b, 40);
     put32(b, 2);
     put32(b, 4);  // both halves
-    b.push_back(1); b.push_back(0);
-    b.push_back(BYTE(bitCount)); b.push_back(0);
-    for (int i = 0; i < 6; ++i) put32(b, i == 4 && bitCount == 4 ? 2 : 0);  // colours used: 2
+    b.push_back(1);
+    b.push_back(0);
+    b.push_back(BYTE(bitCount));
+    b.push_back(0);
+    for (int i = 0; i < 6; ++i)
+        put32(b, i == 4 && bitCount == 4 ? 2 : 0);  // colours used: 2
     if (bitCount == 4) {
         put32(b, 0x00000000);
         put32(b, 0x00FF0000);  // index 1: red
@@ -151,7 +155,9 @@ std::vector<BYTE> iconResource(int bitCount) {
             put32(b, 0x00FF0000);
         } else {
             b.push_back(row == 0 ? 0x11 : 0x01);  // two pixels of 4 bits: indexes
-            b.push_back(0); b.push_back(0); b.push_back(0);
+            b.push_back(0);
+            b.push_back(0);
+            b.push_back(0);
         }
     }
     put32(b, 0x00000000);  // bottom row: opaque
@@ -196,7 +202,8 @@ TEST(Icons, HostileIconResourcesAreRefused) {
     std::vector<BYTE> headerTooBig = res;
     headerTooBig[0] = 0xF0;
     headerTooBig[1] = 0xFF;
-    EXPECT_EQ(CreateIconFromResourceEx(headerTooBig.data(), DWORD(headerTooBig.size()), TRUE, 0x30000, 0, 0, 0), nullptr);
+    EXPECT_EQ(CreateIconFromResourceEx(headerTooBig.data(), DWORD(headerTooBig.size()), TRUE, 0x30000, 0, 0, 0),
+              nullptr);
 }
 
 TEST(ImageLists, BlendDrawsHalfwayToTheBlendColour) {

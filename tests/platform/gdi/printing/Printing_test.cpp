@@ -33,7 +33,8 @@ HDC printerDC(const DEVMODE& m) {
 
 std::vector<std::string> filesIn(const std::string& dir) {
     std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
     return names;
 }
 
@@ -64,10 +65,8 @@ TEST(Printing, DeviceCapabilitiesFollowPaperAndOrientation) {
         int physicalWidth, physicalHeight;
     };
     const Case cases[] = {
-        {DMPAPER_LETTER, DMORIENT_PORTRAIT, 5100, 6600},
-        {DMPAPER_LETTER, DMORIENT_LANDSCAPE, 6600, 5100},
-        {DMPAPER_A4, DMORIENT_PORTRAIT, 4961, 7016},
-        {DMPAPER_A4, DMORIENT_LANDSCAPE, 7016, 4961},
+        {DMPAPER_LETTER, DMORIENT_PORTRAIT, 5100, 6600}, {DMPAPER_LETTER, DMORIENT_LANDSCAPE, 6600, 5100},
+        {DMPAPER_A4, DMORIENT_PORTRAIT, 4961, 7016},     {DMPAPER_A4, DMORIENT_LANDSCAPE, 7016, 4961},
         {DMPAPER_LEGAL, DMORIENT_PORTRAIT, 5100, 8400},
     };
     for (const Case& c : cases) {
@@ -148,15 +147,18 @@ TEST(Printing, DrawingOnAScreenBitmapGoesThroughTheMappingMode) {
         void (*draw)(HDC dc, HBRUSH black);
     };
     const Case cases[] = {
-        {"FillRect", [](HDC dc, HBRUSH black) {
+        {"FillRect",
+         [](HDC dc, HBRUSH black) {
              const RECT inch{0, 0, 100, 100};
              FillRect(dc, &inch, black);
          }},
-        {"PatBlt", [](HDC dc, HBRUSH black) {
+        {"PatBlt",
+         [](HDC dc, HBRUSH black) {
              SelectObject(dc, black);
              PatBlt(dc, 0, 0, 100, 100, PATCOPY);
          }},
-        {"FillRgn", [](HDC dc, HBRUSH black) {
+        {"FillRgn",
+         [](HDC dc, HBRUSH black) {
              HRGN inch = CreateRectRgn(0, 0, 100, 100);
              FillRgn(dc, inch, black);
              DeleteObject(inch);
@@ -220,8 +222,11 @@ TEST(Printing, LocalePicksThePaper) {
     const struct {
         const char* lang;
         short paper;
-    } cases[] = {{"en_US.UTF-8", DMPAPER_LETTER}, {"en_CA.UTF-8", DMPAPER_LETTER}, {"de_DE.UTF-8", DMPAPER_A4},
-                 {"en_GB.UTF-8", DMPAPER_A4},      {"C", DMPAPER_LETTER}};
+    } cases[] = {{"en_US.UTF-8", DMPAPER_LETTER},
+                 {"en_CA.UTF-8", DMPAPER_LETTER},
+                 {"de_DE.UTF-8", DMPAPER_A4},
+                 {"en_GB.UTF-8", DMPAPER_A4},
+                 {"C", DMPAPER_LETTER}};
     testing_support::ScopedEnv all("LC_ALL", nullptr), paperVar("LC_PAPER", nullptr);
     for (const auto& c : cases) {
         testing_support::ScopedEnv lang("LANG", c.lang);
@@ -306,7 +311,8 @@ TEST(Printing, CancelledDocumentsLeaveNoFile) {
 }
 
 TEST(Printing, PagesReachThePdfAsText) {
-    if (!testing_support::havePdfTools()) GTEST_SKIP() << "pdfinfo and pdftotext are not installed";
+    if (!testing_support::havePdfTools())
+        GTEST_SKIP() << "pdfinfo and pdftotext are not installed";
     testing_support::TempFolder folder;
     HDC dc = printerDC(paper(DMPAPER_LETTER, DMORIENT_PORTRAIT));
     const std::string out = folder.path + "/three.pdf";
@@ -338,7 +344,8 @@ TEST(Printing, PagesReachThePdfAsText) {
 }
 
 TEST(Printing, TextWithAnEscapementIsTurnedOnPaper) {
-    if (!testing_support::havePdfTools()) GTEST_SKIP() << "pdfinfo and pdftotext are not installed";
+    if (!testing_support::havePdfTools())
+        GTEST_SKIP() << "pdfinfo and pdftotext are not installed";
     // The word's box on the page (pdftotext's word boxes, y downwards): a
     // line turned by 90 degrees is taller than wide and rises from its
     // reference point, one turned by 270 falls from it; the unturned line's
@@ -392,7 +399,11 @@ TEST(Printing, TextWithAnEscapementIsTurnedOnPaper) {
 TEST(Printing, TheSpoolFolderNeverOverwritesAFile) {
     testing_support::TempFolder folder;
     testing_support::ScopedEnv spool("VANTOR_PRINT_DIR", folder.path);
-    { std::FILE* f = std::fopen((folder.path + "/Notes.pdf").c_str(), "w"); std::fputs("keep", f); std::fclose(f); }
+    {
+        std::FILE* f = std::fopen((folder.path + "/Notes.pdf").c_str(), "w");
+        std::fputs("keep", f);
+        std::fclose(f);
+    }
     HDC dc = printerDC(paper(DMPAPER_A4, DMORIENT_PORTRAIT));
     DOCINFO info;
     info.lpszDocName = "Notes";
@@ -462,5 +473,6 @@ TEST(Printing, PrintQueuesJoinWhenAPrintServerAnswers) {
     EXPECT_TRUE(std::filesystem::exists(folder.path + "/sent.pdf"));
     // The file handed over is gone from the temporary folder.
     EXPECT_TRUE(filesIn(tmp).empty());
-    if (testing_support::havePdfTools()) EXPECT_EQ(testing_support::pdfPageCount(folder.path + "/sent.pdf"), 1);
+    if (testing_support::havePdfTools())
+        EXPECT_EQ(testing_support::pdfPageCount(folder.path + "/sent.pdf"), 1);
 }

@@ -38,27 +38,31 @@ TEST(MappedText, DrawingAtHalfTheSizeUnderADoubledMappingMatchesThePlainDrawing)
         void (*draw)(HDC dc, int k);
     };
     const Case cases[] = {
-        {"TextOut", [](HDC dc, int k) {
+        {"TextOut",
+         [](HDC dc, int k) {
              HGDIOBJ old = SelectObject(dc, sansFont(-24 / k));
              SetBkMode(dc, TRANSPARENT);
              TextOut(dc, 12 / k, 10 / k, "Hxg", 3);
              DeleteObject(SelectObject(dc, old));
          }},
-        {"ExtTextOut with advances", [](HDC dc, int k) {
+        {"ExtTextOut with advances",
+         [](HDC dc, int k) {
              HGDIOBJ old = SelectObject(dc, sansFont(-24 / k));
              SetBkMode(dc, TRANSPARENT);
              const int advances[] = {30 / k, 22 / k, 18 / k};
              ExtTextOut(dc, 10 / k, 8 / k, 0, nullptr, "Wiq", 3, advances);
              DeleteObject(SelectObject(dc, old));
          }},
-        {"DrawText centred", [](HDC dc, int k) {
+        {"DrawText centred",
+         [](HDC dc, int k) {
              HGDIOBJ old = SelectObject(dc, sansFont(-20 / k));
              SetBkMode(dc, TRANSPARENT);
              RECT r{0, 0, 120 / k, 40 / k};
              DrawText(dc, "Centre", -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
              DeleteObject(SelectObject(dc, old));
          }},
-        {"wide pen", [](HDC dc, int k) {
+        {"wide pen",
+         [](HDC dc, int k) {
              HPEN pen = CreatePen(PS_SOLID, 6 / k, RGB(0, 0, 0));
              HGDIOBJ old = SelectObject(dc, pen);
              MoveToEx(dc, 10 / k, 20 / k, nullptr);
@@ -66,7 +70,8 @@ TEST(MappedText, DrawingAtHalfTheSizeUnderADoubledMappingMatchesThePlainDrawing)
              SelectObject(dc, old);
              DeleteObject(pen);
          }},
-        {"wide pen rectangle", [](HDC dc, int k) {
+        {"wide pen rectangle",
+         [](HDC dc, int k) {
              HPEN pen = CreatePen(PS_SOLID, 4 / k, RGB(0, 0, 0));
              HGDIOBJ old = SelectObject(dc, pen);
              HGDIOBJ brush = SelectObject(dc, GetStockObject(NULL_BRUSH));
@@ -75,7 +80,8 @@ TEST(MappedText, DrawingAtHalfTheSizeUnderADoubledMappingMatchesThePlainDrawing)
              SelectObject(dc, old);
              DeleteObject(pen);
          }},
-        {"clipped text", [](HDC dc, int k) {
+        {"clipped text",
+         [](HDC dc, int k) {
              HGDIOBJ old = SelectObject(dc, sansFont(-24 / k));
              SetBkMode(dc, TRANSPARENT);
              IntersectClipRect(dc, 0, 0, 40 / k, 60 / k);
@@ -93,7 +99,8 @@ TEST(MappedText, DrawingAtHalfTheSizeUnderADoubledMappingMatchesThePlainDrawing)
         ASSERT_LT(plain.ink(0x00FFFFFF).left, plain.ink(0x00FFFFFF).right) << "the plain drawing drew nothing";
         int differing = 0;
         for (int y = 0; y < 70; ++y)
-            for (int x = 0; x < 140; ++x) differing += plain.rgb(x, y) != mapped.rgb(x, y);
+            for (int x = 0; x < 140; ++x)
+                differing += plain.rgb(x, y) != mapped.rgb(x, y);
         EXPECT_EQ(differing, 0);
     }
 }

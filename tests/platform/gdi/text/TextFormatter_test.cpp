@@ -15,7 +15,8 @@ int advance(char32_t c) { return c == ' ' ? 3 : c == 'i' ? 2 : 5; }
 std::string joined(const std::vector<TextLine>& lines) {
     std::string s;
     for (const TextLine& l : lines) {
-        if (!s.empty()) s += '|';
+        if (!s.empty())
+            s += '|';
         s += encodeUtf8(l.text);
     }
     return s;
@@ -49,7 +50,7 @@ TEST(TextFormatter, WordBreaksTable) {
     } cases[] = {
         {"aaa bbb ccc", 40, DT_WORDBREAK, "aaa bbb|ccc"},  // 15 + 3 + 15 = 33 fits, + 3 + 15 does not
         {"aaa bbb ccc", 20, DT_WORDBREAK, "aaa|bbb|ccc"},
-        {"aaa   bbb", 20, DT_WORDBREAK, "aaa|bbb"},       // the spaces at a break go
+        {"aaa   bbb", 20, DT_WORDBREAK, "aaa|bbb"},        // the spaces at a break go
         {"aaaaaa", 12, DT_WORDBREAK, "aaaaaa"},            // a long word is not broken
         {"aa aaaaaa b", 12, DT_WORDBREAK, "aa|aaaaaa|b"},  // it takes a line of its own
         {"a", 1, DT_WORDBREAK, "a"},
@@ -58,7 +59,8 @@ TEST(TextFormatter, WordBreaksTable) {
         {"ab\n\ncd", 100, DT_WORDBREAK, "ab||cd"},
         {"", 100, DT_WORDBREAK, ""},
     };
-    for (const Case& k : cases) EXPECT_EQ(joined(f.format(decodeUtf8(k.text), k.format, k.width)), k.lines) << k.text << " at " << k.width;
+    for (const Case& k : cases)
+        EXPECT_EQ(joined(f.format(decodeUtf8(k.text), k.format, k.width)), k.lines) << k.text << " at " << k.width;
 }
 
 TEST(TextFormatter, EllipsisTable) {
@@ -69,7 +71,7 @@ TEST(TextFormatter, EllipsisTable) {
         UINT format;
         const char* line;
     } cases[] = {
-        {"abcdefgh", 40, DT_END_ELLIPSIS, "abcdefgh"},   // fits: untouched
+        {"abcdefgh", 40, DT_END_ELLIPSIS, "abcdefgh"},    // fits: untouched
         {"abcdefghij", 40, DT_END_ELLIPSIS, "abcde..."},  // 25 + 15 = 40
         {"abc defgh", 40, DT_WORD_ELLIPSIS, "abc..."},
         {"C:\\Dir\\Sub\\file", 60, DT_PATH_ELLIPSIS, "C:\\Di...\\file"},

@@ -142,11 +142,14 @@ TEST(Text, PrefixUnderlinesItsCharacterUnlessNoPrefix) {
     int row = -1;
     for (int y = tm.tmAscent; y < tm.tmHeight && row < 0; ++y) {
         int inked = 0;
-        for (int x = 0; x < f.cx; ++x) inked += c.rgb(x, y) != white;
-        if (inked == f.cx) row = y;
+        for (int x = 0; x < f.cx; ++x)
+            inked += c.rgb(x, y) != white;
+        if (inked == f.cx)
+            row = y;
     }
     ASSERT_GE(row, 0) << "no underline under F";
-    for (int x = f.cx + 1; x < 80; ++x) EXPECT_EQ(c.rgb(x, row), white) << "underline past F at " << x;
+    for (int x = f.cx + 1; x < 80; ++x)
+        EXPECT_EQ(c.rgb(x, row), white) << "underline past F at " << x;
     EXPECT_LE(c.ink(white).right, file.cx + 1);
 
     FontCanvas n(80, 20, makeFont(-11));
@@ -154,7 +157,8 @@ TEST(Text, PrefixUnderlinesItsCharacterUnlessNoPrefix) {
     DrawText(n.dc, "&File", -1, &r, DT_SINGLELINE | DT_NOPREFIX);
     EXPECT_GT(n.ink(white).right, file.cx + 2) << "the & is drawn";
     EXPECT_LE(n.ink(white).right, amp.cx + 1);
-    for (int x = 0; x < f.cx; ++x) EXPECT_EQ(n.rgb(x, row), white) << "no underline at " << x;
+    for (int x = 0; x < f.cx; ++x)
+        EXPECT_EQ(n.rgb(x, row), white) << "no underline at " << x;
 }
 
 TEST(Text, EscapementOf2700DrawsDownwards) {
@@ -169,13 +173,15 @@ TEST(Text, EscapementOf2700DrawsDownwards) {
 
 TEST(Text, TextLeavesAlphaZeroAndOpaqueModeFillsTheBox) {
     FontCanvas c(60, 20, makeFont(-11));
-    for (int i = 0; i < 60 * 20; ++i) c.pixels[i] = 0x00FFFFFF;
+    for (int i = 0; i < 60 * 20; ++i)
+        c.pixels[i] = 0x00FFFFFF;
     SetBkColor(c.dc, RGB(0, 0, 255));
     TextOut(c.dc, 0, 0, "Ag", -1);
     SIZE s;
     GetTextExtentPoint32(c.dc, "Ag", 2, &s);
     for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 60; ++x) ASSERT_EQ(c.at(x, y) >> 24, 0u) << x << "," << y;
+        for (int x = 0; x < 60; ++x)
+            ASSERT_EQ(c.at(x, y) >> 24, 0u) << x << "," << y;
     EXPECT_EQ(c.rgb(s.cx - 1, 0), px(0, 0, 255)) << "opaque background inside the box";
     EXPECT_EQ(c.rgb(s.cx + 1, 0), white) << "and nothing outside it";
 }
@@ -236,11 +242,8 @@ TEST(Text, TextAlignmentMovesTheReferencePoint) {
         UINT align;
         int left, top;  // expected text box corner for the reference point (50, 20)
     } cases[] = {
-        {TA_LEFT | TA_TOP, 50, 20},
-        {TA_RIGHT | TA_TOP, 50 - 21, 20},
-        {TA_CENTER | TA_TOP, 50 - 10, 20},
-        {TA_LEFT | TA_BASELINE, 50, 20 - 11},
-        {TA_LEFT | TA_BOTTOM, 50, 20 - 14},
+        {TA_LEFT | TA_TOP, 50, 20},           {TA_RIGHT | TA_TOP, 50 - 21, 20},   {TA_CENTER | TA_TOP, 50 - 10, 20},
+        {TA_LEFT | TA_BASELINE, 50, 20 - 11}, {TA_LEFT | TA_BOTTOM, 50, 20 - 14},
     };
     for (const Case& k : cases) {
         FontCanvas c(100, 40, makeFont(-11));
@@ -329,7 +332,8 @@ TEST(Text, DrawnTextIsTheLinesCoverageBlendedIntoTheBackground) {
             return k.stripes ? px((x * 7) & 0xFF, (y * 11) & 0xFF, 128) : px(250, 250, 240);
         };
         for (int y = 0; y < 30; ++y)
-            for (int x = 0; x < 200; ++x) c.set(x, y, backgroundAt(x, y));
+            for (int x = 0; x < 200; ++x)
+                c.set(x, y, backgroundAt(x, y));
         SetTextColor(c.dc, ink);
         SetBkMode(c.dc, TRANSPARENT);
         const RECT clip{20, 8, 70, 20};
@@ -344,15 +348,15 @@ TEST(Text, DrawnTextIsTheLinesCoverageBlendedIntoTheBackground) {
         for (int y = 0; y < 30; ++y)
             for (int x = 0; x < 200; ++x) {
                 const int mx = x - 5 - mask.originX, my = y - 3 - mask.originY;
-                const bool inside = mx >= 0 && mx < mask.width && my >= 0 && my < mask.height &&
-                                    (!k.clipped || (x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom));
+                const bool inside =
+                    mx >= 0 && mx < mask.width && my >= 0 && my < mask.height &&
+                    (!k.clipped || (x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom));
                 const int cov = inside ? mask.coverage[std::size_t(my * mask.width + mx)] : 0;
                 const std::uint32_t d = backgroundAt(x, y);
                 auto mix = [&](int t, int b) { return (t * cov + b * (255 - cov) + 127) / 255; };
                 const std::uint32_t want =
                     cov == 0 ? d & 0xFFFFFF
-                             : px(mix(GetRValue(ink), int((d >> 16) & 0xFF)),
-                                  mix(GetGValue(ink), int((d >> 8) & 0xFF)),
+                             : px(mix(GetRValue(ink), int((d >> 16) & 0xFF)), mix(GetGValue(ink), int((d >> 8) & 0xFF)),
                                   mix(GetBValue(ink), int(d & 0xFF)));
                 inked += cov > 0;
                 ASSERT_EQ(c.rgb(x, y), want) << k.text << " at " << x << "," << y;

@@ -28,8 +28,8 @@ protected:
         wc.lpfnWndProc = DefWindowProc;
         wc.lpszClassName = "RawMouseFrame";
         RegisterClassEx(&wc);
-        frame = CreateWindowEx(0, "RawMouseFrame", "raw", WS_POPUP | WS_VISIBLE, 100, 100, 400, 300, nullptr,
-                               nullptr, nullptr, nullptr);
+        frame = CreateWindowEx(0, "RawMouseFrame", "raw", WS_POPUP | WS_VISIBLE, 100, 100, 400, 300, nullptr, nullptr,
+                               nullptr, nullptr);
         SetActiveWindow(frame);
         SetFocus(frame);
         XTestFakeMotionEvent(other, -1, 300, 250, 0);
@@ -85,9 +85,7 @@ TEST_F(RawMouse, TheHeldMouseMovesByTheDevicesOwnMovementPastTheScreensEdge) {
     ASSERT_EQ(mouse->Acquire(), DI_OK);
     // Movement before the acquisition counts from it: drop what is there.
     moved(0, 0);
-    const struct {
-        int dx, dy;
-    } steps[] = {{3, 0}, {0, -2}, {-2000, 0}, {0, 1500}};
+    const struct { int dx, dy; } steps[] = {{3, 0}, {0, -2}, {-2000, 0}, {0, 1500}};
     for (const auto& s : steps) {
         XTestFakeRelativeMotionEvent(other, s.dx, s.dy, 0);
         XSync(other, False);
@@ -99,10 +97,13 @@ TEST_F(RawMouse, TheHeldMouseMovesByTheDevicesOwnMovementPastTheScreensEdge) {
     POINT p;
     RECT r;
     GetWindowRect(frame, &r);
-    EXPECT_TRUE(testing_support::settleUntil(other, [&] {
-        GetCursorPos(&p);
-        return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-    })) << p.x << "," << p.y;
+    EXPECT_TRUE(testing_support::settleUntil(other,
+                                             [&] {
+                                                 GetCursorPos(&p);
+                                                 return p.x >= r.left && p.x < r.right && p.y >= r.top &&
+                                                        p.y < r.bottom;
+                                             }))
+        << p.x << "," << p.y;
     // Released, the mouse reports nothing more.
     mouse->Unacquire();
     XTestFakeRelativeMotionEvent(other, 5, 5, 0);

@@ -133,11 +133,11 @@ TEST(CArchive, WritesAClassOnceAndRepeatedObjectsAsReferences) {
     const auto bytes = stored([&](CArchive& ar) { ar << &first << &second; });
     const std::vector<BYTE> expected = {
         0xFF, 0xFF, 0x03, 0x00, 0x08, 0x00, 'T', 'e', 's', 't', 'N', 'o', 'd', 'e',  // new class, index 1
-        0x0B, 0x00, 0x00, 0x00,  // first.value (first is index 2)
-        0x00, 0x00,              // first.link: null
-        0x01, 0x80,              // second: class 1 again
-        0x16, 0x00, 0x00, 0x00,  // second.value (second is index 3)
-        0x02, 0x00,              // second.link: object 2
+        0x0B, 0x00, 0x00, 0x00,                                                      // first.value (first is index 2)
+        0x00, 0x00,                                                                  // first.link: null
+        0x01, 0x80,                                                                  // second: class 1 again
+        0x16, 0x00, 0x00, 0x00,                                                      // second.value (second is index 3)
+        0x02, 0x00,                                                                  // second.link: object 2
     };
     EXPECT_EQ(bytes, expected);
 
@@ -207,19 +207,20 @@ TEST(CArchive, TruncatedDataEndsWithEndOfFileNeverBeyond) {
 TEST(CArchive, HostileLengthsFailBeforeAllocating) {
     // A string claiming 4 GB - 2 bytes and a count of 2^40 elements, each
     // followed by almost nothing.
-    EXPECT_EQ(loaded({0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 'a'}, [](CArchive& ar) {
-                  CString s;
-                  ar >> s;
-              }),
+    EXPECT_EQ(loaded({0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 'a'},
+                     [](CArchive& ar) {
+                         CString s;
+                         ar >> s;
+                     }),
               CArchiveException::endOfFile);
-    EXPECT_EQ(loaded({0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x01, 0x00}, [](CArchive& ar) {
-                  CString s;
-                  ar >> s;
-              }),
+    EXPECT_EQ(loaded({0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x01, 0x00},
+                     [](CArchive& ar) {
+                         CString s;
+                         ar >> s;
+                     }),
               CArchiveException::endOfFile);
-    EXPECT_EQ(loaded({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 1, 0, 0, 0, 'x'}, [](CArchive& ar) {
-                  ar.RequireBytes(ar.ReadCount());
-              }),
+    EXPECT_EQ(loaded({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 1, 0, 0, 0, 'x'},
+                     [](CArchive& ar) { ar.RequireBytes(ar.ReadCount()); }),
               CArchiveException::endOfFile);
 }
 

@@ -77,8 +77,7 @@ BEGIN_MESSAGE_MAP(ScrollParent, CWnd)
     ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
 
-TEST(CButton, AnOwnerDrawnButtonDrawsAndHandlesItsClickThroughReflection)
-{
+TEST(CButton, AnOwnerDrawnButtonDrawsAndHandlesItsClickThroughReflection) {
     uitest::Screen scr;
     mfctest::ControlParent parent;
     ASSERT_TRUE(parent.make());
@@ -108,8 +107,7 @@ TEST(CButton, AnOwnerDrawnButtonDrawsAndHandlesItsClickThroughReflection)
     EXPECT_EQ(check.GetButtonStyle() & BS_TYPEMASK, static_cast<UINT>(BS_AUTO3STATE));
 }
 
-TEST(CButton, ColourRequestsAreReflectedOrAnsweredByTheParent)
-{
+TEST(CButton, ColourRequestsAreReflectedOrAnsweredByTheParent) {
     uitest::Screen scr;
     ScrollParent parent;
     ASSERT_TRUE(parent.make());
@@ -129,8 +127,7 @@ TEST(CButton, ColourRequestsAreReflectedOrAnsweredByTheParent)
     DeleteObject(parent.buttonBrush);
 }
 
-TEST(CScrollBar, TheParentHearsTheControlsRequestsWithItsObject)
-{
+TEST(CScrollBar, TheParentHearsTheControlsRequestsWithItsObject) {
     uitest::Screen scr;
     ScrollParent parent;
     ASSERT_TRUE(parent.make());

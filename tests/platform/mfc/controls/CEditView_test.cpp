@@ -86,8 +86,8 @@ TEST(CEditView, TheEditPaintsTheViewsWindowItsBackgroundAndItsText) {
     CEditView* view = makeView(parent, RECT{0, 0, 300, 60});
     ASSERT_TRUE(view);
     const COLORREF window = GetSysColor(COLOR_WINDOW);
-    const std::uint32_t background = (std::uint32_t{GetRValue(window)} << 16) |
-                                     (std::uint32_t{GetGValue(window)} << 8) | GetBValue(window);
+    const std::uint32_t background =
+        (std::uint32_t{GetRValue(window)} << 16) | (std::uint32_t{GetGValue(window)} << 8) | GetBValue(window);
     // Counts the pixels of the text's first line that are not background.
     auto inked = [&] {
         scr.run();

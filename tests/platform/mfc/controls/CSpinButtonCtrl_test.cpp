@@ -12,8 +12,7 @@ using namespace win;
 
 namespace {
 
-TEST(CSpinButtonCtrl, MembersReachTheControlAndItsBuddy)
-{
+TEST(CSpinButtonCtrl, MembersReachTheControlAndItsBuddy) {
     uitest::Screen scr;
     mfctest::ControlParent parent;
     ASSERT_TRUE(parent.make());

@@ -11,8 +11,7 @@ using namespace win;
 
 namespace {
 
-TEST(CStatusBarCtrl, MembersReachTheControl)
-{
+TEST(CStatusBarCtrl, MembersReachTheControl) {
     uitest::Screen scr;
     mfctest::ControlParent parent;
     ASSERT_TRUE(parent.make());

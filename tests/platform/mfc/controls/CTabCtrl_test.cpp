@@ -26,8 +26,7 @@ BEGIN_MESSAGE_MAP(LockingTabs, CTabCtrl)
     ON_NOTIFY_REFLECT(TCN_SELCHANGE, OnChange)
 END_MESSAGE_MAP()
 
-TEST(CTabCtrl, MembersReachTheControlAndAReflectedHandlerCanRefuseAChange)
-{
+TEST(CTabCtrl, MembersReachTheControlAndAReflectedHandlerCanRefuseAChange) {
     uitest::Screen scr;
     mfctest::ControlParent parent;
     ASSERT_TRUE(parent.make());

@@ -15,8 +15,7 @@ using namespace win;
 
 namespace {
 
-TEST(CToolBarCtrl, MembersReachTheControlAndABitmapStripGivesItsImages)
-{
+TEST(CToolBarCtrl, MembersReachTheControlAndABitmapStripGivesItsImages) {
     uitest::Screen scr;
     mfctest::ControlParent parent;
     ASSERT_TRUE(parent.make());

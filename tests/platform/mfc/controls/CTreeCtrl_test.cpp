@@ -14,7 +14,8 @@ TEST(CTreeCtrl, ItemsAreMadeReadAndNavigatedAndStaleOnesRefused) {
     mfctest::ControlParent parent;
     ASSERT_TRUE(parent.make());
     CTreeCtrl tree;
-    ASSERT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_LINESATROOT, RECT{0, 0, 200, 200}, &parent, 9));
+    ASSERT_TRUE(
+        tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_LINESATROOT, RECT{0, 0, 200, 200}, &parent, 9));
     HTREEITEM root = tree.InsertItem("root");
     HTREEITEM b = tree.InsertItem("b", root);
     HTREEITEM a = tree.InsertItem("a", root, TVI_FIRST);

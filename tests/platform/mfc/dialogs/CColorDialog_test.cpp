@@ -29,8 +29,7 @@ protected:
     CWinApp app{"ColorDialogTests"};
 };
 
-TEST_F(ColorDialogs, ChosenColourAndSharedCustomColours)
-{
+TEST_F(ColorDialogs, ChosenColourAndSharedCustomColours) {
     int startGreen = -1;
     scr.script().call([&] {
         startGreen = item(kColorGreen);

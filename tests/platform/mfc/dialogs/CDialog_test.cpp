@@ -27,8 +27,7 @@ constexpr int kCheck = 103;
 constexpr int kRadio = 104;
 constexpr int kLevel = 106;
 
-DialogTemplateWriter formTemplate()
-{
+DialogTemplateWriter formTemplate() {
     DialogTemplateWriter t(WS_POPUP | WS_CAPTION | DS_MODALFRAME | WS_VISIBLE, 0, 0, 200, 120, "Form");
     t.control("EDIT", "", kNumber, WS_VISIBLE | WS_TABSTOP | WS_BORDER, 5, 5, 60, 12)
         .control("EDIT", "", kName, WS_VISIBLE | WS_TABSTOP | WS_BORDER, 5, 20, 60, 12)
@@ -43,8 +42,7 @@ DialogTemplateWriter formTemplate()
 
 class FormDialog : public CDialog {
 public:
-    FormDialog()
-    {
+    FormDialog() {
         const DialogTemplateWriter t = formTemplate();
         InitModalIndirect(t.bytes().data(), t.size());
     }
@@ -54,8 +52,7 @@ public:
     int radio = 1;
     UINT level = 10;
     float ratio = 0.5f;
-    void DoDataExchange(CDataExchange* dx) override
-    {
+    void DoDataExchange(CDataExchange* dx) override {
         DDX_Text(dx, kNumber, number);
         DDX_Text(dx, kName, name);
         DDV_MaxChars(dx, name, 5);
@@ -70,8 +67,7 @@ class App : public CWinApp {
 public:
     App() : CWinApp("DialogTests") {}
     std::vector<std::string> boxes;
-    int DoMessageBox(const char* prompt, UINT type, UINT help) override
-    {
+    int DoMessageBox(const char* prompt, UINT type, UINT help) override {
         boxes.push_back(prompt);
         return CWinApp::DoMessageBox(prompt, type, help);
     }
@@ -84,8 +80,7 @@ protected:
     App app;
 };
 
-TEST_F(Dialogs, InitDialogLoadsTheMembersAndOkSavesThem)
-{
+TEST_F(Dialogs, InitDialogLoadsTheMembersAndOkSavesThem) {
     FormDialog dialog;
     int loadedRadio2 = -1;
     std::string loadedNumber;
@@ -109,8 +104,7 @@ TEST_F(Dialogs, InitDialogLoadsTheMembersAndOkSavesThem)
 
 // A field that fails: the standard message, the focus on that field, the
 // dialog still up; then Escape.
-TEST_F(Dialogs, FailedExchangeShowsTheMessageAndFocusesTheField)
-{
+TEST_F(Dialogs, FailedExchangeShowsTheMessageAndFocusesTheField) {
     const struct {
         const char* what;
         int field;
@@ -140,8 +134,7 @@ TEST_F(Dialogs, FailedExchangeShowsTheMessageAndFocusesTheField)
     }
 }
 
-TEST_F(Dialogs, ModelessDialogsTakeKeysThroughPreTranslateMessage)
-{
+TEST_F(Dialogs, ModelessDialogsTakeKeysThroughPreTranslateMessage) {
     FormDialog dialog;
     const DialogTemplateWriter t = formTemplate();
     ASSERT_TRUE(dialog.CreateIndirect(t.bytes().data(), t.size()));
@@ -161,8 +154,7 @@ class IdleOwner : public CWnd {
 public:
     int enterIdle = 0;
     int kickIdle = 0;
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == WM_ENTERIDLE && wParam == MSGF_DIALOGBOX)
             ++enterIdle;
         if (message == WM_KICKIDLE)
@@ -171,8 +163,7 @@ public:
     }
 };
 
-TEST_F(Dialogs, TheOwnerHearsTheModalLoopGoIdle)
-{
+TEST_F(Dialogs, TheOwnerHearsTheModalLoopGoIdle) {
     IdleOwner owner;
     ASSERT_TRUE(owner.CreateEx(0, "STATIC", "owner", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr));
     FormDialog dialog;
@@ -185,13 +176,11 @@ TEST_F(Dialogs, TheOwnerHearsTheModalLoopGoIdle)
     owner.DestroyWindow();
 }
 
-TEST_F(Dialogs, AMessageBoxWithoutScriptFailsInsteadOfHanging)
-{
+TEST_F(Dialogs, AMessageBoxWithoutScriptFailsInsteadOfHanging) {
     EXPECT_THROW(AfxMessageBox("Nobody answers this."), HeadlessScriptError);
 }
 
-TEST_F(Dialogs, ADialogWhoseOwnerDiesAnswersMinusOne)
-{
+TEST_F(Dialogs, ADialogWhoseOwnerDiesAnswersMinusOne) {
     CWnd owner;
     ASSERT_TRUE(owner.CreateEx(0, "STATIC", "owner", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr));
     FormDialog dialog;

@@ -26,8 +26,7 @@ constexpr const char* kModelFilter = "Models (*.vntm)|*.vntm|All Files (*.*)|*.*
 
 class FileDialogs : public ::testing::Test {
 protected:
-    FileDialogs()
-    {
+    FileDialogs() {
         RegisterControlClasses();
         root = ResolveDialogPath("/", ::testing::TempDir() + "/cfdlg_" + std::to_string(getpid()));
         fs::remove_all(root);
@@ -42,8 +41,7 @@ protected:
     CWinApp app{"FileDialogTests"};
 };
 
-TEST_F(FileDialogs, OpenAnswersThePathAndItsParts)
-{
+TEST_F(FileDialogs, OpenAnswersThePathAndItsParts) {
     CFileDialog dialog(TRUE, "vntm", nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, kModelFilter);
     dialog.m_ofn.lpstrInitialDir = root.c_str();
     scr.script().chars("two.vntm").key(VK_RETURN);
@@ -58,8 +56,7 @@ TEST_F(FileDialogs, OpenAnswersThePathAndItsParts)
     EXPECT_EQ(pos, nullptr);
 }
 
-TEST_F(FileDialogs, MultiSelectWalksEveryPath)
-{
+TEST_F(FileDialogs, MultiSelectWalksEveryPath) {
     CFileDialog dialog(TRUE, nullptr, nullptr, OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST, kModelFilter);
     dialog.m_ofn.lpstrInitialDir = root.c_str();
     scr.script().chars("\"one.vntm\" \"three.vntm\" \"two.vntm\"").key(VK_RETURN);
@@ -71,8 +68,7 @@ TEST_F(FileDialogs, MultiSelectWalksEveryPath)
     EXPECT_EQ(std::string(dialog.GetPathName()), root + "/one.vntm");
 }
 
-TEST_F(FileDialogs, CancelAndABadFilterAnswerCancel)
-{
+TEST_F(FileDialogs, CancelAndABadFilterAnswerCancel) {
     struct Case {
         const char* filter;
         DWORD error;

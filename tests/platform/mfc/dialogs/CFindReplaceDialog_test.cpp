@@ -37,8 +37,7 @@ public:
     ~CountedFindDialog() override { ++g_destroyedDialogs; }
 };
 
-LRESULT notifiedOwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT notifiedOwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == RegisterWindowMessage(FINDMSGSTRING) && g_notified) {
         CFindReplaceDialog* dialog = CFindReplaceDialog::GetNotifier(lParam);
         std::string what = dialog->IsTerminating() ? "term"
@@ -56,8 +55,7 @@ LRESULT notifiedOwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 class FindReplaceDialogs : public ::testing::Test {
 public:
-    FindReplaceDialogs()
-    {
+    FindReplaceDialogs() {
         RegisterControlClasses();
         WNDCLASS wc;
         if (!GetClassInfo(nullptr, "NotifiedOwner", &wc)) {
@@ -70,16 +68,14 @@ public:
         owner.Attach(CreateWindowEx(0, "NotifiedOwner", "owner", WS_POPUP | WS_VISIBLE, 50, 50, 400, 300, nullptr,
                                     nullptr, nullptr, nullptr));
     }
-    ~FindReplaceDialogs() override
-    {
+    ~FindReplaceDialogs() override {
         if (owner.m_hWnd)
             owner.DestroyWindow();
         g_notified = nullptr;
     }
     // The script, with every message through the application's
     // PreTranslateMessage as its loop does.
-    void run()
-    {
+    void run() {
         for (;;) {
             MSG msg;
             while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -100,8 +96,7 @@ public:
     std::vector<Notified> notified;
 };
 
-TEST_F(FindReplaceDialogs, KeysReachTheDialogAndClosingDeletesIt)
-{
+TEST_F(FindReplaceDialogs, KeysReachTheDialogAndClosingDeletesIt) {
     auto* dialog = new CountedFindDialog;
     ASSERT_TRUE(dialog->Create(TRUE, "old", nullptr, FR_DOWN, &owner));
     HWND hwnd = dialog->m_hWnd;
@@ -120,8 +115,7 @@ TEST_F(FindReplaceDialogs, KeysReachTheDialogAndClosingDeletesIt)
     EXPECT_EQ(g_destroyedDialogs, 1);
 }
 
-TEST_F(FindReplaceDialogs, TheStudioReplaceTemplateShowsItsRegularExpressionBox)
-{
+TEST_F(FindReplaceDialogs, TheStudioReplaceTemplateShowsItsRegularExpressionBox) {
     auto* dialog = new CountedFindDialog;
     dialog->m_fr.Flags |= FR_ENABLETEMPLATE;
     dialog->m_fr.hInstance = registerStudioResources();

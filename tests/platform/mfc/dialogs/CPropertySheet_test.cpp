@@ -27,8 +27,7 @@ constexpr int kPageCheck = 302;
 class LoggedPage : public CPropertyPage {
 public:
     LoggedPage(std::vector<std::string>& log, std::string name, const DialogTemplateWriter& t)
-        : log_(log), name_(std::move(name))
-    {
+        : log_(log), name_(std::move(name)) {
         InitModalIndirect(t.bytes().data(), t.size());
         m_title = name_;
     }
@@ -39,8 +38,7 @@ public:
     bool keep = false;
 
 private:
-    BOOL note(const char* what, BOOL answer)
-    {
+    BOOL note(const char* what, BOOL answer) {
         log_.push_back(name_ + " " + what);
         return answer;
     }
@@ -62,8 +60,7 @@ public:
 
 class PropertySheets : public ::testing::Test {
 protected:
-    PropertySheets()
-    {
+    PropertySheets() {
         RegisterControlClasses();
         first.control("EDIT", "", kPageValue, WS_VISIBLE | WS_TABSTOP | WS_BORDER, 7, 7, 60, 12);
         second.control("BUTTON", "&Check", kPageCheck, WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 7, 7, 60, 10);
@@ -75,8 +72,7 @@ protected:
     std::vector<std::string> log;
 };
 
-TEST_F(PropertySheets, PagesHearTheirNotificationsAndExchangeDataOnTheWay)
-{
+TEST_F(PropertySheets, PagesHearTheirNotificationsAndExchangeDataOnTheWay) {
     ValuePage page1(log, "Page1", first);
     LoggedPage page2(log, "Page2", second);
     CPropertySheet sheet("Demo");
@@ -121,8 +117,7 @@ TEST_F(PropertySheets, PagesHearTheirNotificationsAndExchangeDataOnTheWay)
     EXPECT_EQ(page1.m_hWnd, nullptr);
 }
 
-TEST_F(PropertySheets, APageThatRefusesToBeLeftKeepsTheSheetOnItAndCancelResetsEveryMadePage)
-{
+TEST_F(PropertySheets, APageThatRefusesToBeLeftKeepsTheSheetOnItAndCancelResetsEveryMadePage) {
     LoggedPage page1(log, "Page1", first);
     LoggedPage page2(log, "Page2", second);
     page1.keep = true;

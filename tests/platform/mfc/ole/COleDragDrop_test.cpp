@@ -26,8 +26,7 @@ namespace {
 
 using namespace win;
 
-HGLOBAL textBlock(const std::string& text)
-{
+HGLOBAL textBlock(const std::string& text) {
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
     std::memcpy(GlobalLock(block), text.c_str(), text.size() + 1);
     GlobalUnlock(block);
@@ -35,8 +34,7 @@ HGLOBAL textBlock(const std::string& text)
 }
 
 // The text of a block, never reading past its end; the block is freed.
-std::string takeText(HGLOBAL block)
-{
+std::string takeText(HGLOBAL block) {
     if (!block)
         return "(null)";
     const auto* p = static_cast<const char*>(GlobalLock(block));
@@ -46,41 +44,32 @@ std::string takeText(HGLOBAL block)
     return text;
 }
 
-const char* effectName(DROPEFFECT e)
-{
+const char* effectName(DROPEFFECT e) {
     switch (e) {
-    case DROPEFFECT_NONE:
-        return "NONE";
-    case DROPEFFECT_COPY:
-        return "COPY";
-    case DROPEFFECT_MOVE:
-        return "MOVE";
-    default:
-        return "other";
+    case DROPEFFECT_NONE: return "NONE";
+    case DROPEFFECT_COPY: return "COPY";
+    case DROPEFFECT_MOVE: return "MOVE";
+    default: return "other";
     }
 }
 
 // Ctrl copies, else it moves; refuse answers none. Records what it hears.
 class ListTarget : public COleDropTarget {
 public:
-    DROPEFFECT choose(DWORD keys) const
-    {
+    DROPEFFECT choose(DWORD keys) const {
         return refuse ? DROPEFFECT_NONE : (keys & MK_CONTROL) ? DROPEFFECT_COPY : DROPEFFECT_MOVE;
     }
-    DROPEFFECT OnDragEnter(CWnd*, COleDataObject* data, DWORD keys, CPoint) override
-    {
+    DROPEFFECT OnDragEnter(CWnd*, COleDataObject* data, DWORD keys, CPoint) override {
         heard.push_back(data->IsDataAvailable(CF_TEXT) ? "enter" : "enter without text");
         return choose(keys);
     }
-    DROPEFFECT OnDragOver(CWnd*, COleDataObject*, DWORD keys, CPoint) override
-    {
+    DROPEFFECT OnDragOver(CWnd*, COleDataObject*, DWORD keys, CPoint) override {
         if (heard.empty() || heard.back() != "over")
             heard.push_back("over");
         return choose(keys);
     }
     void OnDragLeave(CWnd*) override { heard.push_back("leave"); }
-    BOOL OnDrop(CWnd*, COleDataObject* data, DROPEFFECT effect, CPoint) override
-    {
+    BOOL OnDrop(CWnd*, COleDataObject* data, DROPEFFECT effect, CPoint) override {
         heard.push_back(std::string("drop ") + effectName(effect));
         dropped = takeText(data->GetGlobalData(CF_TEXT));
         return TRUE;
@@ -93,8 +82,7 @@ public:
 
 class OleDrags : public ::testing::Test {
 protected:
-    OleDrags()
-    {
+    OleDrags() {
         RegisterControlClasses();
         WNDCLASS wc;
         if (!GetClassInfo(nullptr, "OleDragFrame", &wc)) {
@@ -103,19 +91,17 @@ protected:
             wc.lpszClassName = "OleDragFrame";
             RegisterClass(&wc);
         }
-        frame = CreateWindowEx(0, "OleDragFrame", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 420, 300, nullptr, nullptr,
-                               nullptr, nullptr);
+        frame = CreateWindowEx(0, "OleDragFrame", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 420, 300, nullptr,
+                               nullptr, nullptr, nullptr);
         a = list(10, "A");
         b = list(210, "B");
         target.Register(CWnd::FromHandle(b));
     }
-    ~OleDrags() override
-    {
+    ~OleDrags() override {
         target.Revoke();
         DestroyWindow(frame);
     }
-    HWND list(int x, const char* prefix)
-    {
+    HWND list(int x, const char* prefix) {
         HWND l = CreateWindowEx(0, "LISTBOX", "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL, x, 10, 190, 200,
                                 frame, nullptr, nullptr, nullptr);
         for (int i = 0; i < 40; ++i)
@@ -123,8 +109,7 @@ protected:
         return l;
     }
     // Presses on A, then runs the drag whose steps `steps` queues.
-    DROPEFFECT dragFromA(const std::function<void(uitest::Script&)>& steps)
-    {
+    DROPEFFECT dragFromA(const std::function<void(uitest::Script&)>& steps) {
         scr.script().move(a, POINT{40, 40}).down();
         scr.run();
         steps(scr.script());
@@ -139,8 +124,7 @@ protected:
     ListTarget target;
 };
 
-TEST_F(OleDrags, DragFromListAToListB)
-{
+TEST_F(OleDrags, DragFromListAToListB) {
     const int cx = GetSystemMetrics(SM_CXDRAG);
     struct Case {
         const char* what;
@@ -164,8 +148,9 @@ TEST_F(OleDrags, DragFromListAToListB)
         const DROPEFFECT effect = dragFromA([&](uitest::Script& s) {
             if (c.held)
                 s.keyDown(c.held);
-            s.move(a, POINT{40 + cx, 40}).move(b, POINT{20, 60}).move(b, POINT{30, 60}).call(
-                [&] { cursor = GetCursor(); });
+            s.move(a, POINT{40 + cx, 40}).move(b, POINT{20, 60}).move(b, POINT{30, 60}).call([&] {
+                cursor = GetCursor();
+            });
             if (c.escape)
                 s.key(VK_ESCAPE);
             s.up();
@@ -182,8 +167,7 @@ TEST_F(OleDrags, DragFromListAToListB)
     }
 }
 
-TEST_F(OleDrags, APressMovedLessThanTheDragDistanceIsAClick)
-{
+TEST_F(OleDrags, APressMovedLessThanTheDragDistanceIsAClick) {
     const int cx = GetSystemMetrics(SM_CXDRAG);
     ASSERT_GT(cx, 1);
     EXPECT_EQ(dragFromA([&](uitest::Script& s) { s.move(a, POINT{40 + cx - 1, 40}).up(); }), DROPEFFECT_NONE);
@@ -202,8 +186,7 @@ TEST_F(OleDrags, APressMovedLessThanTheDragDistanceIsAClick)
     EXPECT_EQ(GetCapture(), nullptr);
 }
 
-TEST_F(OleDrags, RestingNearAnEdgeScrollsTheTarget)
-{
+TEST_F(OleDrags, RestingNearAnEdgeScrollsTheTarget) {
     class ScrollingTarget : public COleDropTarget {
     public:
         DROPEFFECT OnDragOver(CWnd*, COleDataObject*, DWORD, CPoint) override { return DROPEFFECT_MOVE; }
@@ -229,12 +212,10 @@ TEST_F(OleDrags, RestingNearAnEdgeScrollsTheTarget)
     scr.run();
 }
 
-TEST(OleData, CachedDelayedAndClipboardData)
-{
+TEST(OleData, CachedDelayedAndClipboardData) {
     class Rendering : public COleDataSource {
     public:
-        BOOL OnRenderGlobalData(const FORMATETC* f, HGLOBAL* block) override
-        {
+        BOOL OnRenderGlobalData(const FORMATETC* f, HGLOBAL* block) override {
             ++renders;
             *block = textBlock("rendered " + std::to_string(f->cfFormat));
             return TRUE;

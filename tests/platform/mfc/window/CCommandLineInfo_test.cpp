@@ -16,8 +16,7 @@ using namespace win;
 
 namespace {
 
-void parse(const std::vector<const char*>& args, CCommandLineInfo& info)
-{
+void parse(const std::vector<const char*>& args, CCommandLineInfo& info) {
     std::vector<const char*> argv{"vantor"};
     argv.insert(argv.end(), args.begin(), args.end());
     SetCommandLineArguments(static_cast<int>(argv.size()), argv.data());
@@ -25,8 +24,7 @@ void parse(const std::vector<const char*>& args, CCommandLineInfo& info)
     app.ParseCommandLine(info);
 }
 
-TEST(CCommandLineInfo, StandardSwitchesAndNames)
-{
+TEST(CCommandLineInfo, StandardSwitchesAndNames) {
     struct Row {
         std::vector<const char*> args;
         int command;
@@ -58,8 +56,7 @@ TEST(CCommandLineInfo, StandardSwitchesAndNames)
     }
 }
 
-TEST(CCommandLineInfo, PrintToTakesPrinterDriverAndPort)
-{
+TEST(CCommandLineInfo, PrintToTakesPrinterDriverAndPort) {
     CCommandLineInfo info;
     parse({"/pt", "doc.vntl", "Printer", "Driver", "Port", "Extra"}, info);
     EXPECT_EQ(info.m_nShellCommand, CCommandLineInfo::FilePrintTo);
@@ -73,8 +70,7 @@ TEST(CCommandLineInfo, PrintToTakesPrinterDriverAndPort)
 // framework's handling for the rest: the value never becomes the file.
 class ProgramLine : public CCommandLineInfo {
 public:
-    void ParseParam(const char* param, BOOL flag, BOOL last) override
-    {
+    void ParseParam(const char* param, BOOL flag, BOOL last) override {
         if (pending) {
             values.push_back(param);
             pending = false;
@@ -90,8 +86,7 @@ public:
     std::vector<std::string> values;
 };
 
-TEST(CCommandLineInfo, AProgramsSwitchesComeFirstAndFileNamesStay)
-{
+TEST(CCommandLineInfo, AProgramsSwitchesComeFirstAndFileNamesStay) {
     ProgramLine info;
     parse({"place.vntl", "-script", "/x.lua"}, info);
     EXPECT_EQ(info.values, std::vector<std::string>{"x.lua"}) << "the value loses its switch character";

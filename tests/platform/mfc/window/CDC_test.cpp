@@ -32,8 +32,7 @@ END_MESSAGE_MAP()
 
 }  // namespace
 
-TEST(CDC, APaintDCDrawsIntoTheWindowAndGivesBackTheOldPen)
-{
+TEST(CDC, APaintDCDrawsIntoTheWindowAndGivesBackTheOldPen) {
     uitest::Screen scr;
     CWinApp app("Painter");
     RedPane pane;
@@ -54,8 +53,7 @@ TEST(CDC, APaintDCDrawsIntoTheWindowAndGivesBackTheOldPen)
     pane.DestroyWindow();
 }
 
-TEST(CDC, WrappersOwnWhatTheyMadeAndTemporariesOwnNothing)
-{
+TEST(CDC, WrappersOwnWhatTheyMadeAndTemporariesOwnNothing) {
     const unsigned long handlesBefore = liveGdiHandles();
     HBRUSH foreign = CreateSolidBrush(RGB(1, 2, 3));
     {

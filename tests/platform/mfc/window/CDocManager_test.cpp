@@ -16,14 +16,14 @@ using namespace win;
 
 using namespace mfctest;
 
-TEST(CDocManager, OpenNewAndRecentFilesGoThroughTheTemplates)
-{
+TEST(CDocManager, OpenNewAndRecentFilesGoThroughTheTemplates) {
     uitest::Screen scr{SIZE{800, 600}};
     NoteApp app;
     auto* frame = new CMDIFrameWnd;
     ASSERT_TRUE(frame->Create(nullptr, "Notes", WS_POPUP | WS_VISIBLE, RECT{0, 0, 600, 400}));
     app.m_pMainWnd = frame;
-    auto* notes = new CMultiDocTemplate(1, RUNTIME_CLASS(NoteDoc), RUNTIME_CLASS(CMDIChildWnd), RUNTIME_CLASS(NoteView));
+    auto* notes =
+        new CMultiDocTemplate(1, RUNTIME_CLASS(NoteDoc), RUNTIME_CLASS(CMDIChildWnd), RUNTIME_CLASS(NoteView));
     notes->m_strDocStrings = "\nNote\nNote\n\n\n\n";
     app.AddDocTemplate(notes);
     app.LoadStdProfileSettings(4);

@@ -24,8 +24,7 @@ class TextDoc : public CDocument {
     DECLARE_DYNCREATE(TextDoc)
 public:
     CString text;
-    void Serialize(CArchive& ar) override
-    {
+    void Serialize(CArchive& ar) override {
         if (ar.IsStoring())
             ar << text;
         else
@@ -54,16 +53,14 @@ struct TextSet {
     CMultiDocTemplate* texts =
         new CMultiDocTemplate(1, RUNTIME_CLASS(TextDoc), RUNTIME_CLASS(CMDIChildWnd), RUNTIME_CLASS(TextView));
 
-    TextSet()
-    {
+    TextSet() {
         frame->Create(nullptr, "Texts", WS_POPUP | WS_VISIBLE, RECT{0, 0, 600, 400});
         app.m_pMainWnd = frame;
         texts->m_strDocStrings = "\nText\nText\nText files\n.txd\n\n";
         app.AddDocTemplate(texts);
         app.LoadStdProfileSettings(4);
     }
-    ~TextSet()
-    {
+    ~TextSet() {
         app.CloseAllDocuments(TRUE);
         app.m_pRecentFileList.reset();
         if (IsWindow(frame->m_hWnd))
@@ -73,8 +70,7 @@ struct TextSet {
     TextSet& operator=(const TextSet&) = delete;
 };
 
-std::vector<TextView*> viewsOf(CDocument* document)
-{
+std::vector<TextView*> viewsOf(CDocument* document) {
     std::vector<TextView*> out;
     for (POSITION p = document->GetFirstViewPosition(); p;)
         out.push_back(dynamic_cast<TextView*>(document->GetNextView(p)));
@@ -83,8 +79,7 @@ std::vector<TextView*> viewsOf(CDocument* document)
 
 }  // namespace
 
-TEST(CDocument, SavedContentsOpenAgainUnderTheFileNameAndJoinTheRecentFiles)
-{
+TEST(CDocument, SavedContentsOpenAgainUnderTheFileNameAndJoinTheRecentFiles) {
     TextSet set;
     const std::string path = ::testing::TempDir() + "cdocument_roundtrip.txd";
     auto* doc = dynamic_cast<TextDoc*>(set.texts->OpenDocumentFile(nullptr));
@@ -106,8 +101,7 @@ TEST(CDocument, SavedContentsOpenAgainUnderTheFileNameAndJoinTheRecentFiles)
     EXPECT_TRUE(set.app.prompts.empty());
 }
 
-TEST(CDocument, AFileThatCannotBeReadIsReportedAndLeavesNothingOpen)
-{
+TEST(CDocument, AFileThatCannotBeReadIsReportedAndLeavesNothingOpen) {
     TextSet set;
     const std::string path = ::testing::TempDir() + "cdocument_truncated.txd";
     {
@@ -121,8 +115,7 @@ TEST(CDocument, AFileThatCannotBeReadIsReportedAndLeavesNothingOpen)
     EXPECT_EQ(set.frame->MDIGetActive(), nullptr);
 }
 
-TEST(CDocument, UpdateAllViewsSkipsTheSender)
-{
+TEST(CDocument, UpdateAllViewsSkipsTheSender) {
     TextSet set;
     CDocument* doc = set.texts->OpenDocumentFile(nullptr);
     // A second view of the same document, in a frame of its own.

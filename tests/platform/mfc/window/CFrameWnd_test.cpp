@@ -23,8 +23,7 @@ std::vector<std::string> routeOf(FrameSet& set, UINT id) {
 
 }  // namespace
 
-TEST(CFrameWnd, ACommandRoutesThroughViewDocumentFrameAndApplication)
-{
+TEST(CFrameWnd, ACommandRoutesThroughViewDocumentFrameAndApplication) {
     FrameSet set;
     EXPECT_EQ(routeOf(set, ID_APP_ONLY), (std::vector<std::string>{"view", "document", "frame", "app"}));
     EXPECT_EQ(set.app.appCommands, 1);
@@ -35,8 +34,7 @@ TEST(CFrameWnd, ACommandRoutesThroughViewDocumentFrameAndApplication)
     EXPECT_EQ(set.doc.docCommands, 1);
 }
 
-TEST(CFrameWnd, IdleUpdateDisablesBarItemsWithoutAHandler)
-{
+TEST(CFrameWnd, IdleUpdateDisablesBarItemsWithoutAHandler) {
     FrameSet set;
     set.app.OnIdle(0);
     EXPECT_EQ(set.bar.states[ID_NOBODY].enabled, 0);
@@ -45,8 +43,7 @@ TEST(CFrameWnd, IdleUpdateDisablesBarItemsWithoutAHandler)
     EXPECT_EQ(set.frame->idleUpdates, 1);
 }
 
-TEST(CFrameWnd, BarsTakeTheirPartThroughSizeParentAndTheViewTheRest)
-{
+TEST(CFrameWnd, BarsTakeTheirPartThroughSizeParentAndTheViewTheRest) {
     FrameSet set;
     RECT client;
     set.frame->GetClientRect(&client);
@@ -72,8 +69,7 @@ TEST(CFrameWnd, BarsTakeTheirPartThroughSizeParentAndTheViewTheRest)
     EXPECT_EQ(set.childRect(*set.view), (RECT{0, 0, 400, 300}));
 }
 
-TEST(CFrameWnd, PrintPreviewPutsMenuAcceleratorsAndBarsAsideAndBringsThemBack)
-{
+TEST(CFrameWnd, PrintPreviewPutsMenuAcceleratorsAndBarsAsideAndBringsThemBack) {
     FrameSet set;
     HMENU menu = CreateMenu();
     SetMenu(set.frame->m_hWnd, menu);
@@ -99,8 +95,7 @@ TEST(CFrameWnd, PrintPreviewPutsMenuAcceleratorsAndBarsAsideAndBringsThemBack)
     set.frame->m_hAccelTable = nullptr;
 }
 
-TEST(CFrameWnd, AKeyInTheViewReachesTheFramesAcceleratorTable)
-{
+TEST(CFrameWnd, AKeyInTheViewReachesTheFramesAcceleratorTable) {
     FrameSet set;
     ACCEL entry;
     entry.fVirt = FVIRTKEY | FCONTROL;
@@ -113,8 +108,7 @@ TEST(CFrameWnd, AKeyInTheViewReachesTheFramesAcceleratorTable)
     EXPECT_EQ(set.frame->fileNew, 1);
 }
 
-TEST(CFrameWnd, TheStatusTextFollowsSetAndPopMessageString)
-{
+TEST(CFrameWnd, TheStatusTextFollowsSetAndPopMessageString) {
     FrameSet set;
     CWnd status;
     ASSERT_TRUE(status.Create(nullptr, "", WS_VISIBLE, RECT{0, 0, 10, 10}, set.frame, AFX_IDW_STATUS_BAR));
@@ -125,8 +119,7 @@ TEST(CFrameWnd, TheStatusTextFollowsSetAndPopMessageString)
     status.DestroyWindow();
 }
 
-TEST(CFrameWnd, LoadFrameTakesMenuAcceleratorsIconAndTitleFromResources)
-{
+TEST(CFrameWnd, LoadFrameTakesMenuAcceleratorsIconAndTitleFromResources) {
     uitest::Screen scr;
     CWinApp app("Loaded");
     app.m_hInstance = registerStudioResources();

@@ -35,16 +35,14 @@ struct NotesSet {
         new CMultiDocTemplate(1, RUNTIME_CLASS(NoteDoc), RUNTIME_CLASS(NoteChild), RUNTIME_CLASS(NoteView));
     HWND frameWnd = nullptr;
 
-    NotesSet()
-    {
+    NotesSet() {
         frame->Create(nullptr, "Notes", WS_POPUP | WS_VISIBLE, RECT{0, 0, 600, 400});
         frameWnd = frame->m_hWnd;
         app.m_pMainWnd = frame;
         notes->m_strDocStrings = "\nNote\nNote\n\n\n\n";
         app.AddDocTemplate(notes);
     }
-    ~NotesSet()
-    {
+    ~NotesSet() {
         app.CloseAllDocuments(TRUE);
         if (IsWindow(frameWnd))  // a test may have closed it (and its object)
             frame->DestroyWindow();
@@ -53,16 +51,14 @@ struct NotesSet {
     NotesSet& operator=(const NotesSet&) = delete;
 
     static NoteView* viewOf(CDocument* document) { return firstView(document); }
-    static CMDIChildWnd* childOf(CDocument* document)
-    {
+    static CMDIChildWnd* childOf(CDocument* document) {
         return dynamic_cast<CMDIChildWnd*>(viewOf(document)->GetParentFrame());
     }
 };
 
 }  // namespace
 
-TEST(CMDIFrameWnd, OpeningDocumentsMakesChildFramesWithViewsUpdatedOnce)
-{
+TEST(CMDIFrameWnd, OpeningDocumentsMakesChildFramesWithViewsUpdatedOnce) {
     NotesSet set;
     ASSERT_NE(set.frame->m_hWndMDIClient, nullptr);
     std::vector<CDocument*> docs;
@@ -91,8 +87,7 @@ TEST(CMDIFrameWnd, OpeningDocumentsMakesChildFramesWithViewsUpdatedOnce)
     EXPECT_EQ(set.app.m_pDocManager->GetDocumentCount(), 3);
 }
 
-TEST(CMDIFrameWnd, ControlF6ThroughTheLoopActivatesTheNextChildAndRetitlesTheFrame)
-{
+TEST(CMDIFrameWnd, ControlF6ThroughTheLoopActivatesTheNextChildAndRetitlesTheFrame) {
     NotesSet set;
     CDocument* first = set.notes->OpenDocumentFile(nullptr);
     CDocument* second = set.notes->OpenDocumentFile(nullptr);
@@ -111,8 +106,7 @@ TEST(CMDIFrameWnd, ControlF6ThroughTheLoopActivatesTheNextChildAndRetitlesTheFra
     EXPECT_EQ(GetFocus(), NotesSet::viewOf(first)->m_hWnd);
 }
 
-TEST(CMDIFrameWnd, ClosingTheLastViewOfAModifiedDocumentAsksOnceAndDestroysIt)
-{
+TEST(CMDIFrameWnd, ClosingTheLastViewOfAModifiedDocumentAsksOnceAndDestroysIt) {
     NotesSet set;
     CDocument* doc = set.notes->OpenDocumentFile(nullptr);
     ASSERT_EQ(NoteDoc::live, 1);
@@ -138,8 +132,7 @@ TEST(CMDIFrameWnd, ClosingTheLastViewOfAModifiedDocumentAsksOnceAndDestroysIt)
     kept->SetModifiedFlag(FALSE);
 }
 
-TEST(CMDIFrameWnd, AViewClosingItsFrameFromItsOwnHandlerFinishesFirst)
-{
+TEST(CMDIFrameWnd, AViewClosingItsFrameFromItsOwnHandlerFinishesFirst) {
     NotesSet set;
     CDocument* doc = set.notes->OpenDocumentFile(nullptr);
     NoteView* view = NotesSet::viewOf(doc);
@@ -152,8 +145,7 @@ TEST(CMDIFrameWnd, AViewClosingItsFrameFromItsOwnHandlerFinishesFirst)
     EXPECT_EQ(NoteView::live, 0);
 }
 
-TEST(CMDIFrameWnd, MaximisedChildKeepsItsStateAcrossActivationAndTheClientFillsTheFrame)
-{
+TEST(CMDIFrameWnd, MaximisedChildKeepsItsStateAcrossActivationAndTheClientFillsTheFrame) {
     NotesSet set;
     CDocument* a = set.notes->OpenDocumentFile(nullptr);
     CDocument* b = set.notes->OpenDocumentFile(nullptr);
@@ -177,8 +169,7 @@ TEST(CMDIFrameWnd, MaximisedChildKeepsItsStateAcrossActivationAndTheClientFillsT
     EXPECT_EQ(set.frame->MDIGetActive(), childB);
 }
 
-TEST(CMDIFrameWnd, TheWindowMenuListsTheChildrenAndItsCommandsArrangeThem)
-{
+TEST(CMDIFrameWnd, TheWindowMenuListsTheChildrenAndItsCommandsArrangeThem) {
     uitest::Screen scr{SIZE{800, 600}};
     NoteApp app;
     HMENU bar = CreateMenu();
@@ -212,8 +203,7 @@ TEST(CMDIFrameWnd, TheWindowMenuListsTheChildrenAndItsCommandsArrangeThem)
     frame->DestroyWindow();  // the frame's menu goes with it
 }
 
-TEST(CMDIFrameWnd, ClosingTheMainFrameAsksEachModifiedDocumentOnceAndClosesAll)
-{
+TEST(CMDIFrameWnd, ClosingTheMainFrameAsksEachModifiedDocumentOnceAndClosesAll) {
     NotesSet set;
     CDocument* a = set.notes->OpenDocumentFile(nullptr);
     set.notes->OpenDocumentFile(nullptr);

@@ -17,16 +17,14 @@ struct MiniSet {
     CFrameWnd* owner = new CFrameWnd;
     CMiniFrameWnd* mini = new CMiniFrameWnd;
 
-    explicit MiniSet(DWORD miniStyle)
-    {
+    explicit MiniSet(DWORD miniStyle) {
         owner->Create(nullptr, "Owner", WS_POPUP | WS_VISIBLE, RECT{0, 0, 400, 300});
         mini->CreateEx(0, nullptr, "Tools", WS_POPUP | WS_CAPTION | WS_SYSMENU | miniStyle, RECT{450, 50, 650, 250},
                        owner);
         mini->ShowWindow(SW_SHOWNOACTIVATE);
         uitest::Screen::pump();
     }
-    ~MiniSet()
-    {
+    ~MiniSet() {
         if (IsWindow(owner->m_hWnd))
             owner->DestroyWindow();  // takes the owned mini frame along
     }
@@ -34,8 +32,7 @@ struct MiniSet {
     MiniSet& operator=(const MiniSet&) = delete;
 
     // A pixel inside the caption, as the screen shows it.
-    std::uint32_t captionPixel()
-    {
+    std::uint32_t captionPixel() {
         uitest::Screen::pump();
         RECT r;
         mini->GetWindowRect(&r);
@@ -45,8 +42,7 @@ struct MiniSet {
 
 }  // namespace
 
-TEST(CMiniFrameWnd, ASyncActiveCaptionFollowsItsOwnerWithoutTakingActivation)
-{
+TEST(CMiniFrameWnd, ASyncActiveCaptionFollowsItsOwnerWithoutTakingActivation) {
     MiniSet set(MFS_SYNCACTIVE);
     EXPECT_EQ(GetActiveWindow(), set.owner->m_hWnd);
     EXPECT_TRUE(set.mini->IsCaptionActive());
@@ -73,8 +69,7 @@ TEST(CMiniFrameWnd, ASyncActiveCaptionFollowsItsOwnerWithoutTakingActivation)
     DestroyWindow(other);
 }
 
-TEST(CMiniFrameWnd, WithoutSyncTheCaptionShowsOnlyItsOwnActivation)
-{
+TEST(CMiniFrameWnd, WithoutSyncTheCaptionShowsOnlyItsOwnActivation) {
     MiniSet set(0);
     EXPECT_FALSE(set.mini->IsCaptionActive());
     EXPECT_EQ(set.mini->SendMessage(WM_FLOATSTATUS, FS_SYNCACTIVE), FALSE);
@@ -82,8 +77,7 @@ TEST(CMiniFrameWnd, WithoutSyncTheCaptionShowsOnlyItsOwnActivation)
     EXPECT_TRUE(set.mini->IsCaptionActive());
 }
 
-TEST(CMiniFrameWnd, FrameStylesChangeTheHitCodes)
-{
+TEST(CMiniFrameWnd, FrameStylesChangeTheHitCodes) {
     MiniSet set(MFS_4THICKFRAME | MFS_BLOCKSYSMENU);
     RECT r;
     set.mini->GetWindowRect(&r);
@@ -96,16 +90,14 @@ TEST(CMiniFrameWnd, FrameStylesChangeTheHitCodes)
         EXPECT_EQ(set.mini->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(k.at.x, k.at.y)), k.hit) << k.at.x << "," << k.at.y;
 }
 
-TEST(CMiniFrameWnd, AMovingFrameAnswersCaptionOnItsEdges)
-{
+TEST(CMiniFrameWnd, AMovingFrameAnswersCaptionOnItsEdges) {
     MiniSet set(MFS_MOVEFRAME | MFS_THICKFRAME);
     RECT r;
     set.mini->GetWindowRect(&r);
     EXPECT_EQ(set.mini->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(r.left + 1, (r.top + r.bottom) / 2)), HTCAPTION);
 }
 
-TEST(CMiniFrameWnd, AModalLoopKicksItsOwnerUntilItEnds)
-{
+TEST(CMiniFrameWnd, AModalLoopKicksItsOwnerUntilItEnds) {
     MiniSet set(MFS_SYNCACTIVE);
     set.scr.log().clear();
     CMiniFrameWnd* mini = set.mini;
@@ -114,8 +106,7 @@ TEST(CMiniFrameWnd, AModalLoopKicksItsOwnerUntilItEnds)
     EXPECT_TRUE(set.scr.log().of(set.owner->m_hWnd).contains(WM_KICKIDLE));
 }
 
-TEST(CMiniFrameWnd, ABlockedSystemMenuNeverOpens)
-{
+TEST(CMiniFrameWnd, ABlockedSystemMenuNeverOpens) {
     MiniSet set(MFS_BLOCKSYSMENU);
     // An open menu would wait for input the test never gives.
     set.mini->SendMessage(WM_SYSCOMMAND, SC_MOUSEMENU, 0);

@@ -21,8 +21,7 @@ std::vector<std::string> names(const CRecentFileList& list) {
 
 }  // namespace
 
-TEST(CRecentFileList, TheNewestComesFirstAndTheListSurvivesARestart)
-{
+TEST(CRecentFileList, TheNewestComesFirstAndTheListSurvivesARestart) {
     testing_support::TempFolder home;
     testing_support::ScopedEnv config("XDG_CONFIG_HOME", home.path);
     {

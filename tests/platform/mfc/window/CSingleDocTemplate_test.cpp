@@ -14,8 +14,7 @@ using namespace win;
 
 using namespace mfctest;
 
-TEST(CSingleDocTemplate, ReusesItsOneDocumentAndFrame)
-{
+TEST(CSingleDocTemplate, ReusesItsOneDocumentAndFrame) {
     uitest::Screen scr{SIZE{800, 600}};
     NoteApp app;
     auto* single = new CSingleDocTemplate(1, RUNTIME_CLASS(NoteDoc), RUNTIME_CLASS(CFrameWnd), RUNTIME_CLASS(NoteView));

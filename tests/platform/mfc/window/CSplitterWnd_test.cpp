@@ -32,16 +32,14 @@ struct SplitSet {
     std::unique_ptr<CSplitterWnd> splitter = std::make_unique<CSplitterWnd>();
 
     SplitSet() { frame->Create(nullptr, "Split", WS_POPUP | WS_VISIBLE, RECT{0, 0, 400, 300}); }
-    ~SplitSet()
-    {
+    ~SplitSet() {
         if (IsWindow(frame->m_hWnd))
             frame->DestroyWindow();
     }
     SplitSet(const SplitSet&) = delete;
     SplitSet& operator=(const SplitSet&) = delete;
 
-    void makeStatic(int rows, int cols, SIZE first)
-    {
+    void makeStatic(int rows, int cols, SIZE first) {
         ASSERT_TRUE(splitter->CreateStatic(frame, rows, cols));
         for (int r = 0; r < rows; ++r)
             for (int c = 0; c < cols; ++c)
@@ -49,8 +47,7 @@ struct SplitSet {
                                                  SIZE{c == 0 ? first.cx : 0, r == 0 ? first.cy : 0}, nullptr));
         frame->RecalcLayout();
     }
-    RECT paneRect(int row, int col) const
-    {
+    RECT paneRect(int row, int col) const {
         RECT r;
         splitter->GetPane(row, col)->GetWindowRect(&r);
         POINT tl{r.left, r.top}, br{r.right, r.bottom};
@@ -58,8 +55,7 @@ struct SplitSet {
         ScreenToClient(splitter->m_hWnd, &br);
         return RECT{tl.x, tl.y, br.x, br.y};
     }
-    int row0() const
-    {
+    int row0() const {
         int cur = 0, min = 0;
         splitter->GetRowInfo(0, cur, min);
         return cur;
@@ -68,8 +64,7 @@ struct SplitSet {
 
 }  // namespace
 
-TEST(CSplitterWnd, StaticRowsLayOutFromTheIdealSizeAndAnswerHitCodes)
-{
+TEST(CSplitterWnd, StaticRowsLayOutFromTheIdealSizeAndAnswerHitCodes) {
     SplitSet set;
     set.makeStatic(2, 1, SIZE{0, 100});
     RECT client;
@@ -84,9 +79,9 @@ TEST(CSplitterWnd, StaticRowsLayOutFromTheIdealSizeAndAnswerHitCodes)
         CPoint at;
         int hit;
     };
-    for (const Case& k : {Case{CPoint(200, 105), CSplitterWnd::vSplitterBar1}, Case{CPoint(200, 101), CSplitterWnd::noHit},
-                          Case{CPoint(200, 109), CSplitterWnd::noHit}, Case{CPoint(5, 102), CSplitterWnd::vSplitterBar1},
-                          Case{CPoint(1, 105), CSplitterWnd::noHit}})
+    for (const Case& k : {Case{CPoint(200, 105), CSplitterWnd::vSplitterBar1},
+                          Case{CPoint(200, 101), CSplitterWnd::noHit}, Case{CPoint(200, 109), CSplitterWnd::noHit},
+                          Case{CPoint(5, 102), CSplitterWnd::vSplitterBar1}, Case{CPoint(1, 105), CSplitterWnd::noHit}})
         EXPECT_EQ(set.splitter->HitTest(k.at), k.hit) << k.at.x << "," << k.at.y;
     // A row whose ideal falls below its minimum is collapsed.
     set.splitter->SetRowInfo(0, 10, 20);
@@ -94,8 +89,7 @@ TEST(CSplitterWnd, StaticRowsLayOutFromTheIdealSizeAndAnswerHitCodes)
     EXPECT_EQ(set.row0(), 0);
 }
 
-TEST(CSplitterWnd, ColumnsAndCrossingsHaveTheirOwnCodes)
-{
+TEST(CSplitterWnd, ColumnsAndCrossingsHaveTheirOwnCodes) {
     SplitSet set;
     set.makeStatic(2, 2, SIZE{150, 100});
     struct Case {
@@ -109,8 +103,7 @@ TEST(CSplitterWnd, ColumnsAndCrossingsHaveTheirOwnCodes)
     EXPECT_EQ(set.paneRect(1, 1), (RECT{159, 109, 398, 298}));
 }
 
-TEST(CSplitterWnd, DraggingABarResizesAndEscapeCancels)
-{
+TEST(CSplitterWnd, DraggingABarResizesAndEscapeCancels) {
     SplitSet set;
     set.makeStatic(2, 1, SIZE{0, 100});
     HWND sp = set.splitter->m_hWnd;
@@ -123,8 +116,8 @@ TEST(CSplitterWnd, DraggingABarResizesAndEscapeCancels)
         .call([&] {
             // The tracker is inverted on the screen at its new place.
             const win::PixelBuffer during = set.scr.screen();
-            trackerShown = during.pixel(200, 152) != before.pixel(200, 152) ||
-                           during.pixel(201, 152) != before.pixel(201, 152);
+            trackerShown =
+                during.pixel(200, 152) != before.pixel(200, 152) || during.pixel(201, 152) != before.pixel(201, 152);
         })
         .keyDown(VK_ESCAPE)
         .keyUp(VK_ESCAPE)
@@ -158,15 +151,13 @@ public:
     std::vector<Drawn> drawn;
 
 protected:
-    void OnDrawSplitter(HDC dc, ESplitType kind, const RECT& rect) override
-    {
+    void OnDrawSplitter(HDC dc, ESplitType kind, const RECT& rect) override {
         drawn.push_back(Drawn{kind, rect});
         CSplitterWnd::OnDrawSplitter(dc, kind, rect);
     }
 };
 
-TEST(CSplitterWnd, PaintingDrawsABorderAroundEveryPaneInItsBand)
-{
+TEST(CSplitterWnd, PaintingDrawsABorderAroundEveryPaneInItsBand) {
     SplitSet set;
     auto* splitter = new DrawnSplitter;
     set.splitter.reset(splitter);
@@ -193,8 +184,7 @@ TEST(CSplitterWnd, PaintingDrawsABorderAroundEveryPaneInItsBand)
     EXPECT_EQ(bars, (std::vector<RECT>{RECT{0, 102, 400, 109}, RECT{152, 0, 159, 300}}));
 }
 
-TEST(CSplitterWnd, ActivePaneFollowsTheFramesActiveView)
-{
+TEST(CSplitterWnd, ActivePaneFollowsTheFramesActiveView) {
     SplitSet set;
     set.makeStatic(2, 1, SIZE{0, 100});
     set.splitter->SetActivePane(1, 0);
@@ -209,8 +199,7 @@ TEST(CSplitterWnd, ActivePaneFollowsTheFramesActiveView)
     EXPECT_EQ(set.frame->GetActiveView(), set.splitter->GetPane(0, 0));
 }
 
-TEST(CSplitterWnd, ADynamicSplitterSplitsFromItsBoxAndJoinsWhenAPaneGetsTooSmall)
-{
+TEST(CSplitterWnd, ADynamicSplitterSplitsFromItsBoxAndJoinsWhenAPaneGetsTooSmall) {
     SplitSet set;
     CCreateContext context;
     context.m_pNewViewClass = RUNTIME_CLASS(PaneView);

@@ -9,8 +9,7 @@
 
 using namespace win;
 
-TEST(CWinApp, TheProfileKeepsBinaryIntegerAndTextValuesAcrossARestart)
-{
+TEST(CWinApp, TheProfileKeepsBinaryIntegerAndTextValuesAcrossARestart) {
     testing_support::TempFolder home;
     testing_support::ScopedEnv config("XDG_CONFIG_HOME", home.path);
     std::vector<BYTE> placement(44);
@@ -42,8 +41,7 @@ TEST(CWinApp, TheProfileKeepsBinaryIntegerAndTextValuesAcrossARestart)
     EXPECT_EQ(bytes, 0u);
 }
 
-TEST(CWinApp, WithoutARegistryKeyThereIsNoProfile)
-{
+TEST(CWinApp, WithoutARegistryKeyThereIsNoProfile) {
     testing_support::TempFolder home;
     testing_support::ScopedEnv config("XDG_CONFIG_HOME", home.path);
     CWinApp app("Keyless");

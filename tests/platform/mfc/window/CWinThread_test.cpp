@@ -6,8 +6,7 @@
 
 using namespace mfctest;
 
-TEST(CWinThread, EachEmptyQueueSendsOneIdleUpdateToFramesAndBars)
-{
+TEST(CWinThread, EachEmptyQueueSendsOneIdleUpdateToFramesAndBars) {
     FrameSet set;
     struct Seen {
         int frame, bar;
@@ -59,8 +58,7 @@ END_MESSAGE_MAP()
 
 }  // namespace
 
-TEST(CWinThread, AModalLoopKicksItsOwnerAndReturnsTheEndResult)
-{
+TEST(CWinThread, AModalLoopKicksItsOwnerAndReturnsTheEndResult) {
     uitest::Screen scr;
     KickedOwner owner;
     ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, nullptr, nullptr));

@@ -69,8 +69,7 @@ LRESULT sendClick(CWnd& parent, CWnd& child) {
 
 }  // namespace
 
-TEST(CWnd, ANotificationIsReflectedToTheChildBeforeTheParentSeesIt)
-{
+TEST(CWnd, ANotificationIsReflectedToTheChildBeforeTheParentSeesIt) {
     uitest::Screen scr;
     NotifiedParent parent;
     ASSERT_TRUE(parent.CreateEx(0, nullptr, "parent", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr));
@@ -125,14 +124,12 @@ HWND foreignWindow() {
     wc.lpfnWndProc = originalProc;
     wc.lpszClassName = "ForeignTestClass";
     RegisterClass(&wc);
-    return CreateWindowEx(0, "ForeignTestClass", "foreign", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr,
-                          nullptr);
+    return CreateWindowEx(0, "ForeignTestClass", "foreign", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
 }
 
 }  // namespace
 
-TEST(CWnd, AForeignWindowGetsATemporaryObjectUntilIdle)
-{
+TEST(CWnd, AForeignWindowGetsATemporaryObjectUntilIdle) {
     uitest::Screen scr;
     CWinApp app("TempMaps");
     HWND foreign = foreignWindow();
@@ -155,8 +152,7 @@ TEST(CWnd, AForeignWindowGetsATemporaryObjectUntilIdle)
     DestroyWindow(foreign);
 }
 
-TEST(CWnd, ASubclassedWindowsHandlerRunsBeforeTheOriginalProcedure)
-{
+TEST(CWnd, ASubclassedWindowsHandlerRunsBeforeTheOriginalProcedure) {
     uitest::Screen scr;
     HWND foreign = foreignWindow();
     Subclasser sub;
@@ -196,8 +192,7 @@ END_MESSAGE_MAP()
 
 }  // namespace
 
-TEST(CWnd, AWindowDestroyedInItsOwnHandlerIsNotTouchedAfterwards)
-{
+TEST(CWnd, AWindowDestroyedInItsOwnHandlerIsNotTouchedAfterwards) {
     uitest::Screen scr;
     auto* wnd = new SelfDestroying;
     ASSERT_TRUE(wnd->CreateEx(0, nullptr, "self", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, nullptr, nullptr));
@@ -209,8 +204,7 @@ TEST(CWnd, AWindowDestroyedInItsOwnHandlerIsNotTouchedAfterwards)
     EXPECT_EQ(CWnd::FromHandlePermanent(hwnd), nullptr);
 }
 
-TEST(CWnd, TheCurrentMessageIsTheOneBeingHandled)
-{
+TEST(CWnd, TheCurrentMessageIsTheOneBeingHandled) {
     uitest::Screen scr;
     struct Probe : CWnd {
         UINT seen = 0;
@@ -266,8 +260,7 @@ END_MESSAGE_MAP()
 
 }  // namespace
 
-TEST(CWnd, RegisteredMessagesRangesAndControlReflectionReachTheirHandlers)
-{
+TEST(CWnd, RegisteredMessagesRangesAndControlReflectionReachTheirHandlers) {
     uitest::Screen scr;
     MapUser wnd;
     ASSERT_TRUE(wnd.CreateEx(0, nullptr, "maps", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr));
@@ -293,8 +286,7 @@ TEST(CWnd, RegisteredMessagesRangesAndControlReflectionReachTheirHandlers)
     wnd.DestroyWindow();
 }
 
-TEST(CWnd, AnObjectDeletedBeforeItsWindowTakesTheWindowAlong)
-{
+TEST(CWnd, AnObjectDeletedBeforeItsWindowTakesTheWindowAlong) {
     uitest::Screen scr;
     auto* wnd = new Subclasser;
     ASSERT_TRUE(wnd->CreateEx(0, nullptr, "early", WS_POPUP | WS_VISIBLE, 0, 0, 20, 20, nullptr, nullptr));
@@ -318,9 +310,7 @@ protected:
         return refuse ? -1 : 0;
     }
     void OnSize(UINT, int cx, int cy) { seen.push_back("size " + std::to_string(cx) + "x" + std::to_string(cy)); }
-    void OnLButtonDown(UINT, CPoint p) {
-        seen.push_back("down " + std::to_string(p.x) + "," + std::to_string(p.y));
-    }
+    void OnLButtonDown(UINT, CPoint p) { seen.push_back("down " + std::to_string(p.x) + "," + std::to_string(p.y)); }
     void OnTimer(UINT_PTR id) { seen.push_back("timer " + std::to_string(id)); }
     DECLARE_MESSAGE_MAP()
 };
@@ -334,8 +324,7 @@ END_MESSAGE_MAP()
 
 }  // namespace
 
-TEST(CWnd, WindowMessagesReachHandlersWithTheirUnpackedArguments)
-{
+TEST(CWnd, WindowMessagesReachHandlersWithTheirUnpackedArguments) {
     uitest::Screen scr;
     Handlers wnd;
     ASSERT_TRUE(wnd.CreateEx(0, nullptr, "h", WS_POPUP, 0, 0, 30, 20, nullptr, nullptr));

@@ -111,8 +111,7 @@ struct BarsSet {
 
 const UINT kIndicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM};
 
-TEST(CStatusBar, IndicatorsBecomePartsWithTheMessagePaneStretchingAndTheLastReachingTheEnd)
-{
+TEST(CStatusBar, IndicatorsBecomePartsWithTheMessagePaneStretchingAndTheLastReachingTheEnd) {
     BarsSet set;
     ASSERT_TRUE(set.status.SetIndicators(kIndicators, 3));
     // Placed at the frame's bottom, full width.
@@ -154,8 +153,7 @@ TEST(CStatusBar, IndicatorsBecomePartsWithTheMessagePaneStretchingAndTheLastReac
     EXPECT_EQ(set.partText(1), "CAP");
 }
 
-TEST(CStatusBar, IndexLookUpsAndPaneCallsOutOfRange)
-{
+TEST(CStatusBar, IndexLookUpsAndPaneCallsOutOfRange) {
     BarsSet set;
     ASSERT_TRUE(set.status.SetIndicators(kIndicators, 3));
     const struct {
@@ -190,8 +188,7 @@ TEST(CStatusBar, IndexLookUpsAndPaneCallsOutOfRange)
     EXPECT_EQ(set.partText(0), "Ready to go");
 }
 
-TEST(CStatusBar, TheCapsPaneFollowsTheKeyAtTheProgramsIdlePass)
-{
+TEST(CStatusBar, TheCapsPaneFollowsTheKeyAtTheProgramsIdlePass) {
     BarsSet set;
     ASSERT_TRUE(set.status.SetIndicators(kIndicators, 3));
     std::vector<std::string> seen;
@@ -204,8 +201,7 @@ TEST(CStatusBar, TheCapsPaneFollowsTheKeyAtTheProgramsIdlePass)
     EXPECT_EQ(set.status.GetPaneText(1), "CAP");
 }
 
-TEST(CToolBar, LoadToolBarMakesButtonsImagesAndSizesFromTheResource)
-{
+TEST(CToolBar, LoadToolBarMakesButtonsImagesAndSizesFromTheResource) {
     BarsSet set;
     ASSERT_TRUE(set.tools.LoadToolBar(kBarResource));
     ASSERT_EQ(set.tools.GetCount(), 4);
@@ -213,7 +209,9 @@ TEST(CToolBar, LoadToolBarMakesButtonsImagesAndSizesFromTheResource)
         UINT id;
         UINT style;
         int image;
-    } expected[] = {{ID_OPEN_THING, TBBS_BUTTON, 0}, {ID_SEPARATOR, TBBS_SEPARATOR, 0}, {ID_BOLD, TBBS_BUTTON, 1},
+    } expected[] = {{ID_OPEN_THING, TBBS_BUTTON, 0},
+                    {ID_SEPARATOR, TBBS_SEPARATOR, 0},
+                    {ID_BOLD, TBBS_BUTTON, 1},
                     {ID_ITALIC, TBBS_BUTTON, 2}};
     int right = 0;
     for (int i = 0; i < 4; ++i) {
@@ -257,8 +255,7 @@ const unsigned char kHuge[] = {1, 0, 0, 16, 15, 0, 1, 0, 1, 0};
 const unsigned char kHeaderOnly[] = {1, 0, 16};
 const unsigned char kNoBitmap[] = {1, 0, 16, 0, 15, 0, 1, 0, 1, 0};
 
-HINSTANCE badBarsModule()
-{
+HINSTANCE badBarsModule() {
     static const ResourceEntry entries[] = {
         {241, nullptr, 301, nullptr, 1033, kShort, sizeof kShort},
         {241, nullptr, 302, nullptr, 1033, kVersion2, sizeof kVersion2},
@@ -271,16 +268,14 @@ HINSTANCE badBarsModule()
     return module;
 }
 
-TEST(CToolBar, ABadResourceIsRefusedAndTheBarKeepsItsButtons)
-{
+TEST(CToolBar, ABadResourceIsRefusedAndTheBarKeepsItsButtons) {
     BarsSet set;
     ASSERT_TRUE(set.tools.LoadToolBar(kBarResource));
     const struct {
         UINT id;
         const char* what;
-    } cases[] = {{301, "ids past the end"}, {302, "version 2"},      {303, "image width 0"},
-                 {304, "image over 256"},   {305, "header cut short"}, {306, "no bitmap"},
-                 {399, "no such resource"}};
+    } cases[] = {{301, "ids past the end"}, {302, "version 2"}, {303, "image width 0"},   {304, "image over 256"},
+                 {305, "header cut short"}, {306, "no bitmap"}, {399, "no such resource"}};
     for (const auto& c : cases) {
         EXPECT_FALSE(set.tools.LoadToolBar(badBarsModule(), c.id)) << c.what;
         EXPECT_EQ(set.tools.GetCount(), 4) << c.what;
@@ -290,8 +285,7 @@ TEST(CToolBar, ABadResourceIsRefusedAndTheBarKeepsItsButtons)
     }
 }
 
-TEST(CToolBar, ButtonsFollowTheirHandlersAtIdleAndClicksReachTheFrame)
-{
+TEST(CToolBar, ButtonsFollowTheirHandlersAtIdleAndClicksReachTheFrame) {
     BarsSet set;
     ASSERT_TRUE(set.tools.LoadToolBar(kBarResource));
     set.frame->RecalcLayout();
@@ -325,8 +319,7 @@ TEST(CToolBar, ButtonsFollowTheirHandlersAtIdleAndClicksReachTheFrame)
     EXPECT_EQ(set.frame->opened, 1);
 }
 
-TEST(CToolBar, SetButtonInfoAndStylesReadBack)
-{
+TEST(CToolBar, SetButtonInfoAndStylesReadBack) {
     BarsSet set;
     ASSERT_TRUE(set.tools.LoadToolBar(kBarResource));
     set.tools.SetButtonInfo(1, ID_UNDERLINE, TBBS_CHECKBOX, 2);
@@ -350,8 +343,7 @@ TEST(CToolBar, SetButtonInfoAndStylesReadBack)
 namespace {
 
 // The text of the tool whose tip shows ("" when none shows).
-std::string tipShowing(HWND tip)
-{
+std::string tipShowing(HWND tip) {
     TOOLINFO ti;
     ti.cbSize = TTTOOLINFO_V2_SIZE;
     if (!tip || !IsWindowVisible(tip) || !SendMessage(tip, TTM_GETCURRENTTOOL, 0, reinterpret_cast<LPARAM>(&ti)))
@@ -362,8 +354,7 @@ std::string tipShowing(HWND tip)
     return text;
 }
 
-TEST(CToolBar, AButtonsTipIsTheCommandsStringAfterItsNewline)
-{
+TEST(CToolBar, AButtonsTipIsTheCommandsStringAfterItsNewline) {
     BarsSet set;
     ASSERT_TRUE(set.tools.LoadToolBar(kBarResource));
     set.frame->RecalcLayout();

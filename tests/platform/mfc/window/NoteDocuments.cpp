@@ -9,8 +9,7 @@ using namespace win;
 int NoteDoc::live = 0;
 IMPLEMENT_DYNCREATE(NoteDoc, CDocument)
 
-BOOL NoteDoc::OnNewDocument()
-{
+BOOL NoteDoc::OnNewDocument() {
     ++newDocuments;
     return CDocument::OnNewDocument();
 }
@@ -21,14 +20,12 @@ BEGIN_MESSAGE_MAP(NoteView, CView)
     ON_COMMAND(ID_CLOSE_FROM_VIEW, OnCloseFromView)
 END_MESSAGE_MAP()
 
-void NoteView::OnInitialUpdate()
-{
+void NoteView::OnInitialUpdate() {
     ++initialUpdates;
     CView::OnInitialUpdate();
 }
 
-void NoteView::OnCloseFromView()
-{
+void NoteView::OnCloseFromView() {
     CDocument* document = GetDocument();
     GetParentFrame()->SendMessage(WM_CLOSE);
     docsAliveInHandler = NoteDoc::live;
@@ -37,8 +34,7 @@ void NoteView::OnCloseFromView()
 
 IMPLEMENT_DYNCREATE(NoteChild, CMDIChildWnd)
 
-NoteView* firstView(CDocument* document)
-{
+NoteView* firstView(CDocument* document) {
     POSITION p = document->GetFirstViewPosition();
     return dynamic_cast<NoteView*>(document->GetNextView(p));
 }

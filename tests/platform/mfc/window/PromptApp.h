@@ -14,8 +14,7 @@ public:
     explicit PromptApp(const char* name) : CWinApp(name) {}
     std::vector<std::string> prompts;
     int answer = win::IDNO;
-    int DoMessageBox(const char* prompt, win::UINT, win::UINT) override
-    {
+    int DoMessageBox(const char* prompt, win::UINT, win::UINT) override {
         prompts.push_back(prompt);
         return answer;
     }

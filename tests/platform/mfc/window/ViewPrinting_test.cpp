@@ -28,7 +28,8 @@ namespace {
 
 std::vector<std::string> filesIn(const std::string& dir) {
     std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
     return names;
 }
 
@@ -37,7 +38,8 @@ HWND topLevelCalled(const char* caption) {
     for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
         char text[64] = {};
         GetWindowText(w, text, sizeof text);
-        if (std::string(text) == caption) return w;
+        if (std::string(text) == caption)
+            return w;
     }
     return nullptr;
 }
@@ -55,19 +57,22 @@ public:
 
     std::string callText() const {
         std::string s;
-        for (const std::string& c : calls) s += (s.empty() ? "" : " ") + c;
+        for (const std::string& c : calls)
+            s += (s.empty() ? "" : " ") + c;
         return s;
     }
 
     BOOL OnPreparePrinting(CPrintInfo* info) override {
         calls.push_back("prepare");
-        if (pages) info->SetMaxPage(pages);
+        if (pages)
+            info->SetMaxPage(pages);
         info->m_strOutput = output.c_str();
         return DoPreparePrinting(info);
     }
     void OnBeginPrinting(CDC*, CPrintInfo*) override { calls.push_back("begin"); }
     void OnPrepareDC(CDC* dc, CPrintInfo* info) override {
-        if (!info) return;
+        if (!info)
+            return;
         if (!neverEnds) {
             calls.push_back("dc" + std::to_string(info->m_nCurPage));
             CView::OnPrepareDC(dc, info);
@@ -88,8 +93,10 @@ public:
         if (cancelAfterFirst && info->m_nCurPage == 1) {
             HWND box = topLevelCalled("Printing");
             EXPECT_NE(box, nullptr);
-            if (box) EXPECT_TRUE(::win::IsWindowVisible(::win::GetDlgItem(box, IDCANCEL)));
-            if (box) ::win::SendMessage(box, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            if (box)
+                EXPECT_TRUE(::win::IsWindowVisible(::win::GetDlgItem(box, IDCANCEL)));
+            if (box)
+                ::win::SendMessage(box, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
         }
     }
     void OnEndPrinting(CDC*, CPrintInfo*) override { calls.push_back("end"); }
@@ -127,7 +134,8 @@ struct PrintSet {
     ~PrintSet() {
         setCommonDialogAnswer(nullptr);
         bar.DestroyWindow();
-        if (IsWindow(frame->m_hWnd)) frame->DestroyWindow();
+        if (IsWindow(frame->m_hWnd))
+            frame->DestroyWindow();
     }
     RECT childRect(CWnd& child) const { return childRectIn(frame->m_hWnd, child); }
     CPreviewView* preview() const { return dynamic_cast<CPreviewView*>(frame->GetActiveView()); }
@@ -145,8 +153,7 @@ TEST(ViewPrinting, TheLoopCallsTheViewInOrderForEachWayOfPrinting) {
         int pdfPages;  // -1: no file
     };
     const Case cases[] = {
-        {"direct", true, nullptr,
-         "prepare begin dc1 print1 dc2 print2 dc3 print3 end", 3},
+        {"direct", true, nullptr, "prepare begin dc1 print1 dc2 print2 dc3 print3 end", 3},
         {"dialog, all pages", false, [](HWND d) { SendMessage(d, WM_COMMAND, IDOK, 0); },
          "prepare begin dc1 print1 dc2 print2 dc3 print3 end", 3},
         {"dialog, pages 2 to 3", false,
@@ -170,7 +177,8 @@ TEST(ViewPrinting, TheLoopCallsTheViewInOrderForEachWayOfPrinting) {
         EXPECT_EQ(set.view->callText(), c.calls);
         const bool written = std::filesystem::exists(set.view->output);
         EXPECT_EQ(written, c.pdfPages >= 0);
-        if (c.pdfPages < 0) EXPECT_TRUE(filesIn(set.folder.path).empty());
+        if (c.pdfPages < 0)
+            EXPECT_TRUE(filesIn(set.folder.path).empty());
         if (written && testing_support::havePdfTools()) {
             EXPECT_EQ(testing_support::pdfPageCount(set.view->output), c.pdfPages);
             const std::string first = testing_support::pdfText(set.view->output, 1, 1);
@@ -211,7 +219,8 @@ TEST(ViewPrinting, PrintToFileAsksForTheFileFirst) {
         EXPECT_EQ(filesIn(set.folder.path).size(), c.typed ? 1u : 0u);
         if (c.typed) {
             EXPECT_TRUE(std::filesystem::exists(chosen));
-            if (testing_support::havePdfTools()) EXPECT_EQ(testing_support::pdfPageCount(chosen), 3);
+            if (testing_support::havePdfTools())
+                EXPECT_EQ(testing_support::pdfPageCount(chosen), 3);
         }
     }
 }
@@ -274,7 +283,8 @@ TEST(ViewPrinting, ThePrintDialogChecksItsNumbersAndFillsTheStructure) {
         pd.nMaxPage = 5;
         bool stayedOpen = false, controlsShown = false;
         setCommonDialogAnswer([&](HWND d) {
-            controlsShown = IsWindowVisible(GetDlgItem(d, IDC_PRINT_PRINTER)) && IsWindowVisible(GetDlgItem(d, IDC_PRINT_COPIES));
+            controlsShown =
+                IsWindowVisible(GetDlgItem(d, IDC_PRINT_PRINTER)) && IsWindowVisible(GetDlgItem(d, IDC_PRINT_COPIES));
             CheckRadioButton(d, IDC_PRINT_ALL, IDC_PRINT_PAGES, IDC_PRINT_PAGES);
             SetDlgItemInt(d, IDC_PRINT_FROM, UINT(c.from), FALSE);
             SetDlgItemInt(d, IDC_PRINT_TO, UINT(c.to), FALSE);
@@ -284,7 +294,8 @@ TEST(ViewPrinting, ThePrintDialogChecksItsNumbersAndFillsTheStructure) {
             const HWND focus = GetFocus();
             stayedOpen = focus && GetParent(focus) == d && GetDlgCtrlID(focus) >= IDC_PRINT_FROM &&
                          GetDlgCtrlID(focus) <= IDC_PRINT_COPIES;
-            if (stayedOpen) SendMessage(d, WM_COMMAND, IDCANCEL, 0);
+            if (stayedOpen)
+                SendMessage(d, WM_COMMAND, IDCANCEL, 0);
         });
         const BOOL answered = PrintDlg(&pd);
         setCommonDialogAnswer(nullptr);
@@ -353,7 +364,8 @@ TEST(ViewPrinting, PageSetupCountsInTheLocalesUnits) {
     CPageSetupDialog dialog(PSD_INTHOUSANDTHSOFINCHES);
     bool stayedOpen = false, controlsShown = false;
     setCommonDialogAnswer([&](HWND d) {
-        controlsShown = IsWindowVisible(GetDlgItem(d, IDC_SETUP_SAMPLE)) && IsWindowVisible(GetDlgItem(d, IDC_SETUP_LEFT));
+        controlsShown =
+            IsWindowVisible(GetDlgItem(d, IDC_SETUP_SAMPLE)) && IsWindowVisible(GetDlgItem(d, IDC_SETUP_LEFT));
         SetDlgItemInt(d, IDC_SETUP_LEFT, 5000, FALSE);
         SetDlgItemInt(d, IDC_SETUP_RIGHT, 5000, FALSE);
         SendMessage(d, WM_COMMAND, IDOK, 0);
@@ -405,7 +417,8 @@ TEST(PrintPreview, PagesStepWithinTheDocumentAndTwoPagesShowSideBySide) {
     int dark = 0;
     for (int y = left.top; y < left.bottom; ++y)
         for (int x = left.left; x < left.right; ++x)
-            if ((pixels.pixel(x, y) & 0xFF) < 0x80) ++dark;
+            if ((pixels.pixel(x, y) & 0xFF) < 0x80)
+                ++dark;
     EXPECT_GT(dark, 0);
 
     // Zoom steps double the sheet, between 1 and 3.
@@ -415,8 +428,11 @@ TEST(PrintPreview, PagesStepWithinTheDocumentAndTwoPagesShowSideBySide) {
         UINT command;
         int zoom;
     };
-    const Zoom zooms[] = {{AFX_ID_PREVIEW_ZOOMOUT, 1}, {AFX_ID_PREVIEW_ZOOMIN, 2}, {AFX_ID_PREVIEW_ZOOMIN, 3},
-                          {AFX_ID_PREVIEW_ZOOMIN, 3}, {AFX_ID_PREVIEW_ZOOMOUT, 2}};
+    const Zoom zooms[] = {{AFX_ID_PREVIEW_ZOOMOUT, 1},
+                          {AFX_ID_PREVIEW_ZOOMIN, 2},
+                          {AFX_ID_PREVIEW_ZOOMIN, 3},
+                          {AFX_ID_PREVIEW_ZOOMIN, 3},
+                          {AFX_ID_PREVIEW_ZOOMOUT, 2}};
     for (const Zoom& z : zooms) {
         set.click(z.command);
         EXPECT_EQ(preview->GetZoom(), z.zoom);
@@ -462,12 +478,8 @@ TEST(PrintPreview, AZoomedPageScrollsOverWhatDoesNotFit) {
         const char* expect;  // where the page's edge must be afterwards
     };
     const Step steps[] = {
-        {WM_VSCROLL, SB_LINEDOWN, "down 20"},
-        {WM_VSCROLL, SB_PAGEDOWN, "down more"},
-        {WM_VSCROLL, SB_BOTTOM, "bottom"},
-        {WM_VSCROLL, SB_LINEDOWN, "bottom"},
-        {WM_HSCROLL, SB_BOTTOM, "right"},
-        {WM_VSCROLL, SB_TOP, "top"},
+        {WM_VSCROLL, SB_LINEDOWN, "down 20"}, {WM_VSCROLL, SB_PAGEDOWN, "down more"}, {WM_VSCROLL, SB_BOTTOM, "bottom"},
+        {WM_VSCROLL, SB_LINEDOWN, "bottom"},  {WM_HSCROLL, SB_BOTTOM, "right"},       {WM_VSCROLL, SB_TOP, "top"},
         {WM_HSCROLL, SB_TOP, "left"},
     };
     RECT before = start;
@@ -476,14 +488,20 @@ TEST(PrintPreview, AZoomedPageScrollsOverWhatDoesNotFit) {
         SendMessage(w, s.message, MAKEWPARAM(s.code, 0), 0);
         const RECT now = preview->GetPageRect(0);
         const std::string e = s.expect;
-        if (e == "down 20") EXPECT_EQ(now.top, before.top - 20);
-        if (e == "down more") EXPECT_LT(now.top, before.top - 20);
+        if (e == "down 20")
+            EXPECT_EQ(now.top, before.top - 20);
+        if (e == "down more")
+            EXPECT_LT(now.top, before.top - 20);
         // At the end of the range the page's far edge and its gap meet the
         // view's edge, and further steps stay there.
-        if (e == "bottom") EXPECT_EQ(now.bottom + 8, client.bottom);
-        if (e == "right") EXPECT_EQ(now.right + 8, client.right);
-        if (e == "top") EXPECT_EQ(now.top, start.top);
-        if (e == "left") EXPECT_EQ(now.left, start.left);
+        if (e == "bottom")
+            EXPECT_EQ(now.bottom + 8, client.bottom);
+        if (e == "right")
+            EXPECT_EQ(now.right + 8, client.right);
+        if (e == "top")
+            EXPECT_EQ(now.top, start.top);
+        if (e == "left")
+            EXPECT_EQ(now.left, start.left);
         before = now;
     }
     // The wheel: a notch down is three lines.
@@ -508,7 +526,8 @@ TEST(PrintPreview, APageIsLaidOutOnlyWhenShown) {
     set.view->pages = 100;
     ASSERT_TRUE(set.view->DoPrintPreview());
     CPreviewView* preview = set.preview();
-    for (int i = 1; i < 50; ++i) set.click(AFX_ID_PREVIEW_NEXT);
+    for (int i = 1; i < 50; ++i)
+        set.click(AFX_ID_PREVIEW_NEXT);
     set.view->calls.clear();
     UpdateWindow(preview->m_hWnd);
     EXPECT_EQ(preview->GetCurrentPage(), 50u);

@@ -39,16 +39,14 @@ run();
 
 class WebViewX11 : public xt::X11Screen {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         X11Screen::SetUp();
         xt::registerClass("WebViewFrame", 5);
         top = make(0, "WebViewFrame", "Web", win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE, 50, 50, 640, 480);
         island = make(0, "WebViewFrame", "", win::WS_CHILD | win::WS_VISIBLE, 0, 0, 600, 400, top);
     }
 
-    std::string resultBody()
-    {
+    std::string resultBody() {
         for (const HttpRequest& r : server.requests())
             if (r.target == "/result")
                 return r.body;
@@ -68,8 +66,7 @@ protected:
     win::HWND island = nullptr;
 };
 
-TEST_F(WebViewX11, PageEventsScriptsAndTheExternalObject)
-{
+TEST_F(WebViewX11, PageEventsScriptsAndTheExternalObject) {
     std::vector<std::string> events;
     std::vector<std::string> callUris;
     web::WebViewEvents handlers;
@@ -102,26 +99,27 @@ TEST_F(WebViewX11, PageEventsScriptsAndTheExternalObject)
     EXPECT_EQ(resultBody(), R"({"ide":true,"sum":42,"refused":"no member Missing","twice":42})");
     for (const std::string& uri : callUris)
         EXPECT_EQ(uri, start);
-    ASSERT_TRUE(settleUntil([&] { return std::find(events.begin(), events.end(), "document " + start) != events.end(); }));
+    ASSERT_TRUE(
+        settleUntil([&] { return std::find(events.begin(), events.end(), "document " + start) != events.end(); }));
     EXPECT_EQ(events.front(), "before " + start);
     EXPECT_NE(std::find(events.begin(), events.end(), "title Start page"), events.end());
     EXPECT_EQ(view->title(), "Start page");
 
     // Scripts answer in the order asked, each seeing the effect of the one before.
     std::vector<std::string> answers;
-    view->evaluate("document.getElementById('speed').value = '0.5'; 1", [&](bool ok, const std::string& r) {
-        answers.push_back((ok ? "+" : "-") + r);
-    });
-    view->evaluate("document.getElementById('speed').value", [&](bool ok, const std::string& r) {
-        answers.push_back((ok ? "+" : "-") + r);
-    });
+    view->evaluate("document.getElementById('speed').value = '0.5'; 1",
+                   [&](bool ok, const std::string& r) { answers.push_back((ok ? "+" : "-") + r); });
+    view->evaluate("document.getElementById('speed').value",
+                   [&](bool ok, const std::string& r) { answers.push_back((ok ? "+" : "-") + r); });
     view->evaluate("nosuchname.x", [&](bool ok, const std::string&) { answers.push_back(ok ? "+?" : "-error"); });
     ASSERT_TRUE(settleUntil([&] { return answers.size() == 3; }));
     EXPECT_EQ(answers, (std::vector<std::string>{"+1", "+\"0.5\"", "-error"}));
 
     // A refused navigation leaves the page where it was.
     view->evaluate("document.getElementById('away').click(); 0", nullptr);
-    ASSERT_TRUE(settleUntil([&] { return std::find(events.begin(), events.end(), "before " + server.url("/refused.html")) != events.end(); }));
+    ASSERT_TRUE(settleUntil([&] {
+        return std::find(events.begin(), events.end(), "before " + server.url("/refused.html")) != events.end();
+    }));
     bool settled = false;
     view->evaluate("location.href", [&](bool, const std::string& r) {
         settled = true;
@@ -132,8 +130,7 @@ TEST_F(WebViewX11, PageEventsScriptsAndTheExternalObject)
 
 // A page that floods the bridge gets errors once the queue is full and the
 // program's memory stays bounded; every call is still answered.
-TEST_F(WebViewX11, AFloodOfCallsIsAnsweredInOrderWithinTheLimit)
-{
+TEST_F(WebViewX11, AFloodOfCallsIsAnsweredInOrderWithinTheLimit) {
     std::vector<web::BridgeReply> held;
     web::WebViewEvents handlers;
     handlers.bridgeCall = [&](const web::BridgeCall&, const std::string&, web::BridgeReply reply) {
@@ -178,8 +175,7 @@ TEST_F(WebViewX11, AFloodOfCallsIsAnsweredInOrderWithinTheLimit)
 
 // A page's own navigation to a server that is not there is reported as a
 // failed load, so the views above can show their offline page.
-TEST_F(WebViewX11, APagesOwnNavigationToNoServerIsAFailedLoad)
-{
+TEST_F(WebViewX11, APagesOwnNavigationToNoServerIsAFailedLoad) {
     std::vector<std::string> failed;
     web::WebViewEvents handlers;
     handlers.loadFailed = [&](const std::string& url) { failed.push_back(url); };
@@ -187,7 +183,8 @@ TEST_F(WebViewX11, APagesOwnNavigationToNoServerIsAFailedLoad)
     ASSERT_TRUE(view->available());
     view->navigate(server.url("/Other.aspx"));
     ASSERT_TRUE(settleUntil([&] { return view->title() == "Other" && !view->busy(); }, 90000));
-    const std::string nowhere = "http://127.0.0.1:" + std::to_string(testing_support::unusedLoopbackPort()) + "/Start.aspx";
+    const std::string nowhere =
+        "http://127.0.0.1:" + std::to_string(testing_support::unusedLoopbackPort()) + "/Start.aspx";
     view->evaluate("location.href = '" + nowhere + "'; 1", nullptr);
     ASSERT_TRUE(settleUntil([&] { return !failed.empty(); }, 60000)) << view->uri();
     EXPECT_EQ(failed.front(), nowhere);
@@ -196,8 +193,7 @@ TEST_F(WebViewX11, APagesOwnNavigationToNoServerIsAFailedLoad)
 // An input hooked through the element scripts: its value set by the
 // program, its change reported with the hook's number; several elements of
 // one name and non-inputs are refused.
-TEST_F(WebViewX11, HookedInputsReportTheirChanges)
-{
+TEST_F(WebViewX11, HookedInputsReportTheirChanges) {
     std::vector<std::string> changes;
     web::WebViewEvents handlers;
     handlers.elementChange = [&](int hook, const std::string& value) {
@@ -219,8 +215,9 @@ TEST_F(WebViewX11, HookedInputsReportTheirChanges)
     ASSERT_TRUE(settleUntil([&] { return answers.size() == 6; }));
     EXPECT_EQ(answers, (std::vector<std::string>{"5", "5", "\"notinput\"", "\"notinput\"", "\"missing\"", "\"0.25\""}));
 
-    view->evaluate("const e = document.getElementById('speed'); e.value = 'a:b'; e.dispatchEvent(new Event('change')); 1",
-                   nullptr);
+    view->evaluate(
+        "const e = document.getElementById('speed'); e.value = 'a:b'; e.dispatchEvent(new Event('change')); 1",
+        nullptr);
     ASSERT_TRUE(settleUntil([&] { return !changes.empty(); }));
     EXPECT_EQ(changes, (std::vector<std::string>{"5=a:b"}));
     // Unhooked, the element reports nothing more.

@@ -9,8 +9,7 @@ namespace {
 
 // A 3 x 2 bottom-up 24-bit DIB: rows padded to 12 bytes, the bottom row
 // first.
-std::vector<unsigned char> smallDib(std::int32_t height = 2, std::uint16_t bits = 24, std::int32_t compression = 0)
-{
+std::vector<unsigned char> smallDib(std::int32_t height = 2, std::uint16_t bits = 24, std::int32_t compression = 0) {
     std::vector<unsigned char> d(40 + 24, 0);
     const std::int32_t header[] = {40, 3, height};
     std::memcpy(d.data(), header, 12);
@@ -24,8 +23,7 @@ std::vector<unsigned char> smallDib(std::int32_t height = 2, std::uint16_t bits 
     return d;
 }
 
-TEST(DibPng, BitmapRoundTripsThroughPng)
-{
+TEST(DibPng, BitmapRoundTripsThroughPng) {
     std::vector<unsigned char> png, back;
     ASSERT_TRUE(win::dibToPng(smallDib(), &png));
     ASSERT_GT(png.size(), 8u);
@@ -44,14 +42,12 @@ TEST(DibPng, BitmapRoundTripsThroughPng)
         EXPECT_EQ(back[52 + i], i % 4 == 3 ? 0 : 255);
 }
 
-TEST(DibPng, MalformedInputIsRefused)
-{
+TEST(DibPng, MalformedInputIsRefused) {
     std::vector<unsigned char> out;
     std::vector<unsigned char> shortData = smallDib();
     shortData.resize(50);
     const std::vector<unsigned char> bad[] = {
-        {},        shortData, smallDib(2, 8), smallDib(2, 24, 1),
-        smallDib(0), smallDib(1 << 20),
+        {}, shortData, smallDib(2, 8), smallDib(2, 24, 1), smallDib(0), smallDib(1 << 20),
     };
     for (const auto& dib : bad)
         EXPECT_FALSE(win::dibToPng(dib, &out));

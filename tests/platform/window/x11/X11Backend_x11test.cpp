@@ -21,8 +21,7 @@
 
 // Mesa's drivers keep allocations to the end of the process, as fontconfig
 // does; the leak checker reads this list in this program.
-extern "C" const char* __lsan_default_suppressions()
-{
+extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\nleak:swrast_dri.so\nleak:libGLX_mesa.so\nleak:libLLVM\nleak:libgallium\n";
 }
 
@@ -30,9 +29,7 @@ namespace {
 
 using xt::X11Screen;
 
-
-TEST_F(X11Screen, ClickOnTheCloseButtonClosesTheFrameAndItsXWindow)
-{
+TEST_F(X11Screen, ClickOnTheCloseButtonClosesTheFrameAndItsXWindow) {
     uitest::HelloScene scene;
     const win::HWND frame = scene.frame();
     ASSERT_TRUE(settleUntil([&] { return viewable(win::x11SurfaceWindow(frame)); }));
@@ -51,7 +48,8 @@ TEST_F(X11Screen, ClickOnTheCloseButtonClosesTheFrameAndItsXWindow)
     EXPECT_TRUE(settleUntil([&] { return !win::IsWindow(frame); })) << log.text();
     const auto entries = log.entries();
     auto down = std::find_if(entries.begin(), entries.end(), [&](const uitest::LoggedMessage& m) {
-        return m.hwnd == frame && m.message == win::WM_NCLBUTTONDOWN && m.wParam == static_cast<win::WPARAM>(win::HTCLOSE);
+        return m.hwnd == frame && m.message == win::WM_NCLBUTTONDOWN &&
+               m.wParam == static_cast<win::WPARAM>(win::HTCLOSE);
     });
     ASSERT_NE(down, entries.end()) << log.text();
     auto close = std::find_if(down, entries.end(), [&](const uitest::LoggedMessage& m) {
@@ -66,8 +64,7 @@ TEST_F(X11Screen, ClickOnTheCloseButtonClosesTheFrameAndItsXWindow)
     })) << "the X window outlived its frame";
 }
 
-TEST_F(X11Screen, AltFFromTheServerGivesSysKeyDownWithBit29AndSysChar)
-{
+TEST_F(X11Screen, AltFFromTheServerGivesSysKeyDownWithBit29AndSysChar) {
     uitest::HelloScene scene;
     ASSERT_TRUE(settleUntil([&] { return hasXFocus(win::x11SurfaceWindow(scene.frame())); }));
     log.clear();
@@ -96,12 +93,21 @@ TEST_F(X11Screen, AltFFromTheServerGivesSysKeyDownWithBit29AndSysChar)
     EXPECT_NE(character, entries.end()) << log.text();
 }
 
-TEST_F(X11Screen, LightweightPopupOverAGlIslandCutsExactlyItsRectangleFromTheShape)
-{
+TEST_F(X11Screen, LightweightPopupOverAGlIslandCutsExactlyItsRectangleFromTheShape) {
     // The renderer is another connection, as a GL layer's would be: it picks
     // a frame-buffer configuration before the island exists.
-    const int attributes[] = {GLX_RENDER_TYPE, GLX_RGBA_BIT, GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT, GLX_DOUBLEBUFFER, True,
-                              GLX_RED_SIZE,    8,            GLX_GREEN_SIZE,    8,              GLX_BLUE_SIZE,    8,
+    const int attributes[] = {GLX_RENDER_TYPE,
+                              GLX_RGBA_BIT,
+                              GLX_DRAWABLE_TYPE,
+                              GLX_WINDOW_BIT,
+                              GLX_DOUBLEBUFFER,
+                              True,
+                              GLX_RED_SIZE,
+                              8,
+                              GLX_GREEN_SIZE,
+                              8,
+                              GLX_BLUE_SIZE,
+                              8,
                               0};
     // GLX stays open on a connection that lives to the end of the program,
     // so its driver is still loaded (and named) when leaks are checked.
@@ -142,8 +148,8 @@ TEST_F(X11Screen, LightweightPopupOverAGlIslandCutsExactlyItsRectangleFromTheSha
         glFinish();
     };
     draw();
-    const win::HWND popup = make(0, "X11Popup", "", win::WS_CHILD | win::WS_VISIBLE | win::WS_CLIPSIBLINGS, 50, 60,
-                                 120, 80, top);
+    const win::HWND popup =
+        make(0, "X11Popup", "", win::WS_CHILD | win::WS_VISIBLE | win::WS_CLIPSIBLINGS, 50, 60, 120, 80, top);
     win::SetWindowPos(popup, win::HWND_TOP, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE);
     auto shape = [&] { return xt::boundingShape(other, ix); };
     win::BandRegion expected(win::RECT{0, 0, 400, 300});
@@ -169,14 +175,12 @@ TEST_F(X11Screen, LightweightPopupOverAGlIslandCutsExactlyItsRectangleFromTheSha
     XFree(configs);
 }
 
-TEST_F(X11Screen, DesktopDrawingShowsUntilItIsUndone)
-{
+TEST_F(X11Screen, DesktopDrawingShowsUntilItIsUndone) {
     xt::registerClass("X11Host", win::COLOR_WINDOW);
     const win::HWND host = make(0, "X11Host", "Host", win::WS_POPUP | win::WS_VISIBLE, 100, 100, 300, 200);
     const std::uint32_t windowColour = win::pixelFromColor(win::GetSysColor(win::COLOR_WINDOW));
-    ASSERT_TRUE(settleUntil([&] {
-        return viewable(win::x11SurfaceWindow(host)) && xt::near(screenPixel(150, 150), windowColour, 2);
-    }));
+    ASSERT_TRUE(settleUntil(
+        [&] { return viewable(win::x11SurfaceWindow(host)) && xt::near(screenPixel(150, 150), windowColour, 2); }));
     const std::uint32_t before = screenPixel(150, 150);
     // A tracker's step: an inverted square on the desktop, released.
     auto invert = [] {
@@ -196,8 +200,7 @@ TEST_F(X11Screen, DesktopDrawingShowsUntilItIsUndone)
     EXPECT_EQ(screenPixel(150, 150), before);
 }
 
-TEST_F(X11Screen, WorkAreaComesFromTheRootPropertyAndMonitorsFromRandr)
-{
+TEST_F(X11Screen, WorkAreaComesFromTheRootPropertyAndMonitorsFromRandr) {
     win::Backend* b = win::backend();
     ASSERT_NE(b, nullptr);
     EXPECT_TRUE(b->workArea() == (win::RECT{0, 0, 1280, 1024}));  // no desktop: the screen
@@ -217,8 +220,7 @@ TEST_F(X11Screen, WorkAreaComesFromTheRootPropertyAndMonitorsFromRandr)
     XSync(other, False);
 }
 
-TEST_F(X11Screen, AnXErrorIsReportedAndTheProgramGoesOn)
-{
+TEST_F(X11Screen, AnXErrorIsReportedAndTheProgramGoesOn) {
     xt::registerClass("X11Host", win::COLOR_WINDOW);
     const win::HWND top = make(0, "X11Host", "Host", win::WS_POPUP | win::WS_VISIBLE, 100, 100, 300, 200);
     const win::HWND island = make(0, "X11Host", "", win::WS_CHILD | win::WS_VISIBLE, 10, 10, 100, 100, top);
@@ -246,8 +248,7 @@ TEST_F(X11Screen, AnXErrorIsReportedAndTheProgramGoesOn)
     EXPECT_NE(win::x11SurfaceWindow(top), 0u);
 }
 
-TEST_F(X11Screen, ClickThroughATransparentTopLevelReachesTheWindowBelow)
-{
+TEST_F(X11Screen, ClickThroughATransparentTopLevelReachesTheWindowBelow) {
     // Another program's window below ours.
     const Window below = XCreateSimpleWindow(other, DefaultRootWindow(other), 300, 300, 200, 200, 0, 0, 0x0000FF);
     XSetWindowAttributes a{};
@@ -260,9 +261,8 @@ TEST_F(X11Screen, ClickThroughATransparentTopLevelReachesTheWindowBelow)
     const win::HWND shadow = make(win::WS_EX_TRANSPARENT | win::WS_EX_TOPMOST, "X11Shadow", "",
                                   win::WS_POPUP | win::WS_VISIBLE, 300, 300, 200, 200);
     const std::uint32_t windowColour = win::pixelFromColor(win::GetSysColor(win::COLOR_WINDOW));
-    ASSERT_TRUE(settleUntil([&] {
-        return viewable(win::x11SurfaceWindow(shadow)) && screenPixel(400, 400) == windowColour;
-    }));
+    ASSERT_TRUE(
+        settleUntil([&] { return viewable(win::x11SurfaceWindow(shadow)) && screenPixel(400, 400) == windowColour; }));
     // Ours shows on top.
     EXPECT_EQ(screenPixel(400, 400), win::pixelFromColor(win::GetSysColor(win::COLOR_WINDOW)));
     click(400, 400);
@@ -288,8 +288,7 @@ using xt::X11Screen;
 // A top-level sized from outside (as a window manager does when the user
 // drags its border) gets that size in the window layer, with WM_SIZE, so
 // what it draws and where clicks land follow; its own moves stay its own.
-TEST_F(X11Screen, ATopLevelSizedFromOutsideTakesTheNewSize)
-{
+TEST_F(X11Screen, ATopLevelSizedFromOutsideTakesTheNewSize) {
     xt::registerClass("X11Sized", win::COLOR_WINDOW);
     const win::HWND top = make(0, "X11Sized", "Sized", win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE, 50, 40, 640, 480);
     ASSERT_TRUE(settleUntil([&] { return win::x11SurfaceWindow(top) != 0; }));
@@ -329,8 +328,7 @@ using xt::X11Screen;
 // pointer: a top-level our focus moves into (a popup frame too, as the game
 // window is) takes the X focus, so keys reach it with the pointer
 // elsewhere; a click takes it back after another client moved it.
-TEST_F(X11Screen, TheFocusedTopLevelTakesTheKeyboardWhereverThePointerIs)
-{
+TEST_F(X11Screen, TheFocusedTopLevelTakesTheKeyboardWhereverThePointerIs) {
     xt::registerClass("X11Keys", win::COLOR_WINDOW);
     const win::HWND top = make(0, "X11Keys", "Keys", win::WS_POPUP | win::WS_VISIBLE, 100, 100, 300, 200);
     win::SetFocus(top);

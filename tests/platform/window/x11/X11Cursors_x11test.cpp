@@ -28,8 +28,7 @@ struct ShownCursor {
 };
 
 // What the server shows under the pointer at (x, y).
-ShownCursor cursorAt(Display* other, int x, int y)
-{
+ShownCursor cursorAt(Display* other, int x, int y) {
     XTestFakeMotionEvent(other, -1, x, y, 0);
     XSync(other, False);
     ShownCursor shown;
@@ -43,8 +42,7 @@ ShownCursor cursorAt(Display* other, int x, int y)
 
 class X11Cursors : public X11Screen {
 protected:
-    win::HWND windowWithCursor(const char* cls, win::HCURSOR cursor, int x)
-    {
+    win::HWND windowWithCursor(const char* cls, win::HCURSOR cursor, int x) {
         win::WNDCLASSEX wc;
         wc.lpfnWndProc = win::DefWindowProc;
         wc.hCursor = cursor;
@@ -55,8 +53,7 @@ protected:
     }
 };
 
-TEST_F(X11Cursors, AResourceCursorShowsWithItsHotSpotUnderThePointer)
-{
+TEST_F(X11Cursors, AResourceCursorShowsWithItsHotSpotUnderThePointer) {
     int event = 0, error = 0;
     ASSERT_TRUE(XFixesQueryExtension(other, &event, &error)) << "the server reads no cursor images";
     const win::HINSTANCE toolkit = registerToolkitResources();
@@ -87,18 +84,18 @@ TEST_F(X11Cursors, AResourceCursorShowsWithItsHotSpotUnderThePointer)
     ShownCursor sizing;
     settleUntil([&] {
         sizing = cursorAt(other, 360, 160);
-        return sizing.width > 0 && !(sizing.xhot == resource.xhot && sizing.yhot == resource.yhot &&
-                                     sizing.width == resource.width);
+        return sizing.width > 0 &&
+               !(sizing.xhot == resource.xhot && sizing.yhot == resource.yhot && sizing.width == resource.width);
     });
     EXPECT_GT(sizing.width, 0);
     EXPECT_FALSE(sizing.xhot == resource.xhot && sizing.yhot == resource.yhot && sizing.width == resource.width)
         << "the sizing cursor is the server's own, not the resource's";
 }
 
-TEST_F(X11Cursors, ATitleSetAfterTheWindowShowsReachesTheXWindow)
-{
+TEST_F(X11Cursors, ATitleSetAfterTheWindowShowsReachesTheXWindow) {
     xt::registerClass("Titled", win::COLOR_WINDOW);
-    const win::HWND frame = make(0, "Titled", "first", win::WS_POPUP | win::WS_CAPTION | win::WS_VISIBLE, 100, 100, 200, 100);
+    const win::HWND frame =
+        make(0, "Titled", "first", win::WS_POPUP | win::WS_CAPTION | win::WS_VISIBLE, 100, 100, 200, 100);
     ASSERT_TRUE(settleUntil([&] { return win::x11SurfaceWindow(frame) != 0; }));
     const unsigned long xid = win::x11SurfaceWindow(frame);
     win::SetWindowText(frame, "second title");
@@ -124,15 +121,15 @@ TEST_F(X11Cursors, ATitleSetAfterTheWindowShowsReachesTheXWindow)
 }
 
 // The X window's _NET_WM_ICON words: width, height, pixels, for each icon.
-std::vector<unsigned long> netWmIcon(Display* other, unsigned long xid)
-{
+std::vector<unsigned long> netWmIcon(Display* other, unsigned long xid) {
     Atom type = 0;
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     std::vector<unsigned long> words;
-    if (XGetWindowProperty(other, xid, XInternAtom(other, "_NET_WM_ICON", False), 0, 4096, False, XA_CARDINAL,
-                           &type, &format, &count, &after, &data) == Success && data && format == 32) {
+    if (XGetWindowProperty(other, xid, XInternAtom(other, "_NET_WM_ICON", False), 0, 4096, False, XA_CARDINAL, &type,
+                           &format, &count, &after, &data) == Success &&
+        data && format == 32) {
         // Xlib hands format-32 items over as longs, sign-extended.
         const auto* longs = reinterpret_cast<const unsigned long*>(data);
         for (unsigned long i = 0; i < count; ++i)
@@ -144,22 +141,21 @@ std::vector<unsigned long> netWmIcon(Display* other, unsigned long xid)
 }
 
 // A 2 x 1 icon: the left pixel transparent, the right one `rgb`.
-win::HICON twoPixelIcon(std::uint32_t rgb)
-{
+win::HICON twoPixelIcon(std::uint32_t rgb) {
     const std::uint8_t andBits[2] = {0x80, 0};
     const std::uint32_t colour[2] = {0, rgb};
     return win::CreateIcon(nullptr, 2, 1, 1, 32, andBits, reinterpret_cast<const std::uint8_t*>(colour));
 }
 
-TEST_F(X11Cursors, TheClassIconAndASetIconReachTheXWindow)
-{
+TEST_F(X11Cursors, TheClassIconAndASetIconReachTheXWindow) {
     win::WNDCLASSEX wc;
     wc.lpfnWndProc = win::DefWindowProc;
     wc.hIcon = twoPixelIcon(0x00FF0000u);
     wc.hbrBackground = reinterpret_cast<win::HBRUSH>(static_cast<std::uintptr_t>(win::COLOR_WINDOW + 1));
     wc.lpszClassName = "Iconic";
     win::RegisterClassEx(&wc);
-    const win::HWND frame = make(0, "Iconic", "iconic", win::WS_POPUP | win::WS_CAPTION | win::WS_VISIBLE, 100, 100, 200, 100);
+    const win::HWND frame =
+        make(0, "Iconic", "iconic", win::WS_POPUP | win::WS_CAPTION | win::WS_VISIBLE, 100, 100, 200, 100);
     ASSERT_TRUE(settleUntil([&] { return win::x11SurfaceWindow(frame) != 0; }));
     const unsigned long xid = win::x11SurfaceWindow(frame);
     std::vector<unsigned long> words;
@@ -168,7 +164,10 @@ TEST_F(X11Cursors, TheClassIconAndASetIconReachTheXWindow)
 
     const win::HICON green = twoPixelIcon(0x0000FF00u);
     win::SendMessage(frame, win::WM_SETICON, win::ICON_BIG, reinterpret_cast<win::LPARAM>(green));
-    settleUntil([&] { words = netWmIcon(other, xid); return words.size() >= 4 && words[3] == 0xFF00FF00ul; });
+    settleUntil([&] {
+        words = netWmIcon(other, xid);
+        return words.size() >= 4 && words[3] == 0xFF00FF00ul;
+    });
     EXPECT_EQ(words, (std::vector<unsigned long>{2, 1, 0, 0xFF00FF00ul})) << "the set icon replaces the class's";
     win::DestroyWindow(frame);
     win::DestroyIcon(green);

@@ -72,15 +72,14 @@ namespace xt {
 // The keyboard focus taken by another client's window deactivates the
 // application (what full screen leaves its mode on); focus moving between
 // our own top-levels does not.
-TEST_F(X11Screen, FocusTakenByAnotherClientDeactivatesTheApplication)
-{
+TEST_F(X11Screen, FocusTakenByAnotherClientDeactivatesTheApplication) {
     registerClass("FocusFrame", win::COLOR_WINDOW);
     const win::HWND frame =
         make(0, "FocusFrame", "Focus", win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE, 50, 50, 300, 200);
     const win::HWND second =
         make(0, "FocusFrame", "Second", win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE, 400, 50, 300, 200);
-    ASSERT_TRUE(settleUntil(
-        [&] { return viewable(win::x11SurfaceWindow(frame)) && viewable(win::x11SurfaceWindow(second)); }));
+    ASSERT_TRUE(
+        settleUntil([&] { return viewable(win::x11SurfaceWindow(frame)) && viewable(win::x11SurfaceWindow(second)); }));
     win::SetActiveWindow(frame);
     ASSERT_TRUE(settleUntil([&] { return hasXFocus(win::x11SurfaceWindow(frame)); }));
 

@@ -18,8 +18,7 @@ using xt::X11Screen;
 // given back to nothing afterwards.
 class SpareKey {
 public:
-    SpareKey(Display* display, KeySym sym) : display_(display)
-    {
+    SpareKey(Display* display, KeySym sym) : display_(display) {
         int low = 0, high = 0;
         XDisplayKeycodes(display, &low, &high);
         int perCode = 0;
@@ -36,8 +35,7 @@ public:
             XSync(display, False);
         }
     }
-    ~SpareKey()
-    {
+    ~SpareKey() {
         if (!code_)
             return;
         KeySym none = NoSymbol;
@@ -51,8 +49,7 @@ private:
     KeyCode code_ = 0;
 };
 
-TEST_F(X11Screen, ADeadAcuteThenEReachesTheFocusWindowAsOneComposedCharacter)
-{
+TEST_F(X11Screen, ADeadAcuteThenEReachesTheFocusWindowAsOneComposedCharacter) {
     ASSERT_TRUE(win::x11InputMethodOpened()) << "no input method, not even the local one";
     xt::registerClass("X11Ime", win::COLOR_WINDOW);
     const win::HWND top = make(0, "X11Ime", "Compose", win::WS_POPUP | win::WS_VISIBLE, 100, 100, 300, 200);
@@ -95,8 +92,7 @@ TEST_F(X11Screen, ADeadAcuteThenEReachesTheFocusWindowAsOneComposedCharacter)
 // A key outside the layout that types a Latin-1 letter comes as the
 // letter's UTF-8 bytes, as a narrow window takes it (the letter's code alone
 // would read as the lead byte of a longer character and eat what follows).
-TEST_F(X11Screen, AKeyTypingALatinLetterOutsideTheLayoutComesAsItsUtf8Bytes)
-{
+TEST_F(X11Screen, AKeyTypingALatinLetterOutsideTheLayoutComesAsItsUtf8Bytes) {
     xt::registerClass("X11Latin", win::COLOR_WINDOW);
     const win::HWND top = make(0, "X11Latin", "Latin", win::WS_POPUP | win::WS_VISIBLE, 100, 100, 300, 200);
     win::SetFocus(top);
@@ -120,8 +116,7 @@ TEST_F(X11Screen, AKeyTypingALatinLetterOutsideTheLayoutComesAsItsUtf8Bytes)
     EXPECT_TRUE(log.of(top).only({win::WM_IME_COMPOSITION}).entries().empty());
 }
 
-TEST_F(X11Screen, TheCompositionSpotFollowsTheFormElseTheCaretOfTheFocusWindow)
-{
+TEST_F(X11Screen, TheCompositionSpotFollowsTheFormElseTheCaretOfTheFocusWindow) {
     ASSERT_TRUE(win::x11InputMethodOpened());
     xt::registerClass("X11ImeSpot", win::COLOR_WINDOW);
     const win::HWND top = make(0, "X11ImeSpot", "Spot", win::WS_POPUP | win::WS_VISIBLE, 100, 100, 300, 200);

@@ -21,8 +21,7 @@ namespace {
 
 class X11Plug : public xt::X11Screen {
 protected:
-    void TearDown() override
-    {
+    void TearDown() override {
         if (plug > 0) {
             kill(plug, SIGTERM);
             waitpid(plug, nullptr, 0);
@@ -30,8 +29,7 @@ protected:
         X11Screen::TearDown();
     }
 
-    void start(unsigned long socket)
-    {
+    void start(unsigned long socket) {
         report = ::testing::TempDir() + "plug-report.txt";
         std::remove(report.c_str());
         const std::string id = std::to_string(socket);
@@ -42,8 +40,7 @@ protected:
         }
     }
 
-    std::string reportText()
-    {
+    std::string reportText() {
         std::ifstream in(report);
         std::stringstream text;
         text << in.rdbuf();
@@ -51,8 +48,7 @@ protected:
     }
 
     // Whether the plug reports the word, waited for.
-    bool reported(const std::string& word, int boundMilliseconds = 60000)
-    {
+    bool reported(const std::string& word, int boundMilliseconds = 60000) {
         const auto seen = [&] {
             std::ifstream in(report);
             std::string line;
@@ -68,16 +64,14 @@ protected:
     std::string report;
 };
 
-
-TEST_F(X11Plug, ClickFocusesThePlugUnusedKeysComeBackAndWindowsAboveCutIt)
-{
+TEST_F(X11Plug, ClickFocusesThePlugUnusedKeysComeBackAndWindowsAboveCutIt) {
     xt::registerClass("X11PlugFrame", win::COLOR_WINDOW);
     // A frame holds the keyboard (X focus) until a plug asks for it.
     const win::HWND top =
         make(0, "X11PlugFrame", "Plugs", win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE, 100, 100, 500, 400);
     const win::HWND edit = make(0, "X11PlugFrame", "", win::WS_CHILD | win::WS_VISIBLE, 0, 0, 400, 40, top);
-    const win::HWND island = make(0, "X11PlugFrame", "", win::WS_CHILD | win::WS_VISIBLE | win::WS_CLIPSIBLINGS, 0,
-                                  50, 400, 250, top);
+    const win::HWND island =
+        make(0, "X11PlugFrame", "", win::WS_CHILD | win::WS_VISIBLE | win::WS_CLIPSIBLINGS, 0, 50, 400, 250, top);
     ASSERT_TRUE(win::makeIsland(island));
     win::SetActiveWindow(top);
     win::SetFocus(edit);
@@ -161,8 +155,8 @@ TEST_F(X11Plug, ClickFocusesThePlugUnusedKeysComeBackAndWindowsAboveCutIt)
 
     // A lightweight window above the plug cuts it out of the island.
     xt::registerClass("X11PlugCover", win::COLOR_HIGHLIGHT);
-    const win::HWND cover = make(0, "X11PlugCover", "", win::WS_CHILD | win::WS_VISIBLE | win::WS_CLIPSIBLINGS, 20,
-                                 80, 100, 60, top);
+    const win::HWND cover =
+        make(0, "X11PlugCover", "", win::WS_CHILD | win::WS_VISIBLE | win::WS_CLIPSIBLINGS, 20, 80, 100, 60, top);
     win::SetWindowPos(cover, win::HWND_TOP, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
     win::BandRegion expected(win::RECT{0, 0, 400, 250});
     expected.subtract(win::RECT{20, 30, 120, 90});  // the cover in the island's coordinates
@@ -184,13 +178,12 @@ TEST_F(X11Plug, ClickFocusesThePlugUnusedKeysComeBackAndWindowsAboveCutIt)
 
 // A disabled island (or one inside a disabled window) takes no mouse: a
 // click over its plug never reaches the plug until it is enabled again.
-TEST_F(X11Plug, ADisabledIslandsPlugIgnoresTheMouse)
-{
+TEST_F(X11Plug, ADisabledIslandsPlugIgnoresTheMouse) {
     xt::registerClass("X11PlugFrame", win::COLOR_WINDOW);
     const win::HWND top =
         make(0, "X11PlugFrame", "Plugs", win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE, 100, 100, 500, 400);
-    const win::HWND island = make(0, "X11PlugFrame", "", win::WS_CHILD | win::WS_VISIBLE | win::WS_CLIPSIBLINGS, 0,
-                                  50, 400, 250, top);
+    const win::HWND island =
+        make(0, "X11PlugFrame", "", win::WS_CHILD | win::WS_VISIBLE | win::WS_CLIPSIBLINGS, 0, 50, 400, 250, top);
     ASSERT_TRUE(win::makeIsland(island));
     win::SetActiveWindow(top);
     ASSERT_TRUE(settleUntil([&] { return viewable(win::x11IslandWindow(island)); }));

@@ -29,8 +29,7 @@ namespace xt {
 
 class X11Screen : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         // One connection stays open for the whole program: a server with
         // no clients resets, and a test starting during the reset would
         // find no display.
@@ -42,8 +41,7 @@ protected:
         ASSERT_NE(other, nullptr);
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         for (win::HWND h : windows)
             if (win::IsWindow(h))
                 win::DestroyWindow(h);
@@ -55,8 +53,7 @@ protected:
     }
 
     win::HWND make(win::DWORD exStyle, const char* cls, const char* text, win::DWORD style, int x, int y, int w, int h,
-                   win::HWND parent = nullptr)
-    {
+                   win::HWND parent = nullptr) {
         const win::HWND hwnd =
             win::CreateWindowEx(exStyle, cls, text, style, x, y, w, h, parent, nullptr, nullptr, nullptr);
         windows.push_back(hwnd);
@@ -65,8 +62,7 @@ protected:
 
     // Lets the server catch up with the second client and dispatches what
     // our queue holds now.
-    void drain()
-    {
+    void drain() {
         if (other)
             XSync(other, False);
         uitest::Screen::pump();
@@ -74,8 +70,7 @@ protected:
 
     // Dispatches our messages until the state `reached` tells of is there:
     // false when it never comes within a bound that only a hang reaches.
-    bool settleUntil(const std::function<bool()>& reached, int boundMilliseconds = 60000)
-    {
+    bool settleUntil(const std::function<bool()>& reached, int boundMilliseconds = 60000) {
         const win::DWORD start = win::GetTickCount();
         for (;;) {
             drain();
@@ -88,15 +83,13 @@ protected:
     }
 
     // Whether the X window is mapped and shows on the screen.
-    bool viewable(unsigned long xid)
-    {
+    bool viewable(unsigned long xid) {
         XWindowAttributes a;
         return xid && XGetWindowAttributes(other, xid, &a) && a.map_state == IsViewable;
     }
 
     // Whether the X keyboard focus is on the X window or inside it.
-    bool hasXFocus(unsigned long xid)
-    {
+    bool hasXFocus(unsigned long xid) {
         Window focus = 0;
         int revert = 0;
         XGetInputFocus(other, &focus, &revert);
@@ -112,8 +105,7 @@ protected:
         return xid && focus == xid;
     }
 
-    void click(int x, int y)
-    {
+    void click(int x, int y) {
         XTestFakeMotionEvent(other, -1, x, y, 0);
         XTestFakeButtonEvent(other, 1, True, 0);
         XTestFakeButtonEvent(other, 1, False, 0);
@@ -121,8 +113,7 @@ protected:
     }
 
     // The screen's pixel as 0x00RRGGBB.
-    std::uint32_t screenPixel(int x, int y)
-    {
+    std::uint32_t screenPixel(int x, int y) {
         XImage* image = XGetImage(other, DefaultRootWindow(other), x, y, 1, 1, AllPlanes, ZPixmap);
         if (!image)
             return 0xFFFFFFFF;
@@ -137,8 +128,7 @@ protected:
 };
 
 // A window class of DefWindowProc on a system colour's brush.
-inline void registerClass(const char* name, int colorIndex)
-{
+inline void registerClass(const char* name, int colorIndex) {
     win::WNDCLASSEX wc;
     wc.lpfnWndProc = win::DefWindowProc;
     wc.hbrBackground = reinterpret_cast<win::HBRUSH>(static_cast<std::uintptr_t>(colorIndex + 1));
@@ -147,8 +137,7 @@ inline void registerClass(const char* name, int colorIndex)
 }
 
 // A window's bounding shape as the server holds it.
-inline win::BandRegion boundingShape(Display* display, unsigned long window)
-{
+inline win::BandRegion boundingShape(Display* display, unsigned long window) {
     int count = 0, order = 0;
     XRectangle* rects = XShapeGetRectangles(display, window, ShapeBounding, &count, &order);
     win::BandRegion region;
@@ -160,8 +149,7 @@ inline win::BandRegion boundingShape(Display* display, unsigned long window)
 }
 
 // Colour distance within tolerance per channel.
-inline bool near(std::uint32_t a, std::uint32_t b, int tolerance)
-{
+inline bool near(std::uint32_t a, std::uint32_t b, int tolerance) {
     for (int shift : {0, 8, 16}) {
         const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
         if (d > tolerance || d < -tolerance)

@@ -16,16 +16,14 @@ namespace {
 
 using xt::X11Screen;
 
-void registerClass()
-{
+void registerClass() {
     win::WNDCLASSEX wc;
     wc.lpfnWndProc = win::DefWindowProc;
     wc.lpszClassName = "X11ClipOwner";
     win::RegisterClassEx(&wc);
 }
 
-win::HGLOBAL block(const void* data, std::size_t size)
-{
+win::HGLOBAL block(const void* data, std::size_t size) {
     win::HGLOBAL h = win::GlobalAlloc(win::GMEM_MOVEABLE, size);
     std::memcpy(win::GlobalLock(h), data, size);
     win::GlobalUnlock(h);
@@ -35,8 +33,7 @@ win::HGLOBAL block(const void* data, std::size_t size)
 // Another program: owns CLIPBOARD and answers UTF8_STRING requests with
 // the text (and TARGETS with it) until it has answered one text request or
 // the time is up.
-void serveText(const std::string& text, bool* owning)
-{
+void serveText(const std::string& text, bool* owning) {
     Display* d = XOpenDisplay(nullptr);
     const Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
     const Atom clipboard = XInternAtom(d, "CLIPBOARD", False), utf8 = XInternAtom(d, "UTF8_STRING", False),
@@ -81,8 +78,7 @@ void serveText(const std::string& text, bool* owning)
 class X11Clipboard : public X11Screen {
 protected:
     // A window of ours owns the clipboard with one format's data.
-    win::HWND own(win::UINT format, const void* data, std::size_t size)
-    {
+    win::HWND own(win::UINT format, const void* data, std::size_t size) {
         registerClass();
         const win::HWND owner = make(0, "X11ClipOwner", "", 0, 0, 0, 10, 10);
         EXPECT_TRUE(win::OpenClipboard(owner));
@@ -95,12 +91,11 @@ protected:
     }
 
     // Converts CLIPBOARD on the second client while our loop runs.
-    bool convert(const char* target, std::string* out)
-    {
+    bool convert(const char* target, std::string* out) {
         const Window w = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 1, 1, 0, 0, 0);
         const Atom property = XInternAtom(other, "X11TEST", False);
-        XConvertSelection(other, XInternAtom(other, "CLIPBOARD", False), XInternAtom(other, target, False), property,
-                          w, CurrentTime);
+        XConvertSelection(other, XInternAtom(other, "CLIPBOARD", False), XInternAtom(other, target, False), property, w,
+                          CurrentTime);
         XSync(other, False);
         XEvent e;
         bool got = false;
@@ -128,15 +123,14 @@ protected:
     }
 };
 
-TEST_F(X11Clipboard, RegisteredFormatIsServedToAnotherClientUntilTheOwnerGoes)
-{
+TEST_F(X11Clipboard, RegisteredFormatIsServedToAnotherClientUntilTheOwnerGoes) {
     const win::HWND owner = own(win::RegisterClipboardFormat("Vantor"), "12345", 5);
     std::string got;
     ASSERT_TRUE(convert("Vantor", &got));
     EXPECT_EQ(got, "12345");
     ASSERT_TRUE(convert("TARGETS", &got));
     EXPECT_EQ(got.size() % sizeof(long), 0u);
-    EXPECT_GE(got.size() / sizeof(long), 2u);  // TARGETS and "Vantor"
+    EXPECT_GE(got.size() / sizeof(long), 2u);    // TARGETS and "Vantor"
     EXPECT_FALSE(convert("UTF8_STRING", &got));  // no text on the clipboard
 
     const Atom clipboard = XInternAtom(other, "CLIPBOARD", False);
@@ -146,8 +140,7 @@ TEST_F(X11Clipboard, RegisteredFormatIsServedToAnotherClientUntilTheOwnerGoes)
     EXPECT_EQ(XGetSelectionOwner(other, clipboard), 0u);
 }
 
-TEST_F(X11Clipboard, BitmapsAreServedAsPng)
-{
+TEST_F(X11Clipboard, BitmapsAreServedAsPng) {
     // A 1 x 1 bottom-up 24-bit bitmap of one red pixel.
     unsigned char dib[44] = {40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24};
     dib[42] = 255;
@@ -157,8 +150,7 @@ TEST_F(X11Clipboard, BitmapsAreServedAsPng)
     EXPECT_EQ(png.substr(0, 4), "\x89PNG");
 }
 
-TEST_F(X11Clipboard, LargeDataGoesInIncrementalChunks)
-{
+TEST_F(X11Clipboard, LargeDataGoesInIncrementalChunks) {
     std::string text(3u << 20, 'x');
     for (std::size_t i = 0; i < text.size(); i += 4096)
         text[i] = static_cast<char>('a' + (i / 4096) % 26);
@@ -167,8 +159,8 @@ TEST_F(X11Clipboard, LargeDataGoesInIncrementalChunks)
     const Window w = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 1, 1, 0, 0, 0);
     XSelectInput(other, w, PropertyChangeMask);
     const Atom property = XInternAtom(other, "X11TEST", False), incr = XInternAtom(other, "INCR", False);
-    XConvertSelection(other, XInternAtom(other, "CLIPBOARD", False), XInternAtom(other, "UTF8_STRING", False),
-                      property, w, CurrentTime);
+    XConvertSelection(other, XInternAtom(other, "CLIPBOARD", False), XInternAtom(other, "UTF8_STRING", False), property,
+                      w, CurrentTime);
     XSync(other, False);
     // Events in the order the server sent them: the announcement's own
     // notice comes before SelectionNotify and is not a chunk.
@@ -189,8 +181,7 @@ TEST_F(X11Clipboard, LargeDataGoesInIncrementalChunks)
         unsigned char* data = nullptr;
         if (!started && e.type == SelectionNotify) {
             ASSERT_NE(e.xselection.property, 0u);
-            XGetWindowProperty(other, w, property, 0, 16, True, AnyPropertyType, &type, &format, &count, &after,
-                               &data);
+            XGetWindowProperty(other, w, property, 0, 16, True, AnyPropertyType, &type, &format, &count, &after, &data);
             XFree(data);
             ASSERT_EQ(type, incr);
             started = true;
@@ -207,8 +198,7 @@ TEST_F(X11Clipboard, LargeDataGoesInIncrementalChunks)
     XDestroyWindow(other, w);
 }
 
-TEST_F(X11Clipboard, TextAnotherClientOwnsReadsBackThroughGetClipboardData)
-{
+TEST_F(X11Clipboard, TextAnotherClientOwnsReadsBackThroughGetClipboardData) {
     const win::HWND owner = own(win::CF_TEXT, "ours", 5);
     const std::string text = "gr\xC3\xBC\xC3\x9F dich";
     bool owning = false;
@@ -226,8 +216,7 @@ TEST_F(X11Clipboard, TextAnotherClientOwnsReadsBackThroughGetClipboardData)
     server.join();
 }
 
-TEST_F(X11Clipboard, AClientThatNeverAnswersFailsTheReadInBoundedTime)
-{
+TEST_F(X11Clipboard, AClientThatNeverAnswersFailsTheReadInBoundedTime) {
     const win::HWND owner = own(win::CF_TEXT, "ours", 5);
     // The second client takes the selection and never reads its requests.
     const Window w = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 1, 1, 0, 0, 0);

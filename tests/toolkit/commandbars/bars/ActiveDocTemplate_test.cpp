@@ -47,8 +47,7 @@ struct SheetFrame {
     CSTKCommandBars bars;
     HWND frameWnd = nullptr;
 
-    SheetFrame()
-    {
+    SheetFrame() {
         frame->Create(nullptr, "Sheets", WS_POPUP | WS_VISIBLE, RECT{0, 0, 600, 400});
         frame->m_nIDHelp = kFrameMenu;
         frameWnd = frame->m_hWnd;
@@ -57,8 +56,7 @@ struct SheetFrame {
         app.AddDocTemplate(sheets);
         bars.SetSite(frame);
     }
-    ~SheetFrame()
-    {
+    ~SheetFrame() {
         CSTKMouseManager::Instance().SendTrackLostAll();
         app.CloseAllDocuments(TRUE);
         if (IsWindow(frameWnd))
@@ -68,8 +66,7 @@ struct SheetFrame {
     SheetFrame& operator=(const SheetFrame&) = delete;
 
     // A child frame without a document, loaded from its own resource id.
-    void openBareChild()
-    {
+    void openBareChild() {
         auto* child = new CMDIChildWnd;
         ASSERT_TRUE(child->LoadFrame(kBareChild, WS_CHILD | WS_OVERLAPPEDWINDOW | WS_VISIBLE, frame));
         frame->MDIActivate(child);
@@ -80,8 +77,7 @@ enum class Active { None, Sheet, Bare };
 
 }  // namespace
 
-TEST(CommandBarsActiveDocTemplate, TheActiveChildNamesTheTemplate)
-{
+TEST(CommandBarsActiveDocTemplate, TheActiveChildNamesTheTemplate) {
     struct Case {
         Active active;
         UINT id;
@@ -98,8 +94,7 @@ TEST(CommandBarsActiveDocTemplate, TheActiveChildNamesTheTemplate)
     }
 }
 
-TEST(CommandBarsActiveDocTemplate, ASiteThatIsNoMdiFrameHasNoTemplate)
-{
+TEST(CommandBarsActiveDocTemplate, ASiteThatIsNoMdiFrameHasNoTemplate) {
     uitest::Screen screen;
     bartest::Site site;
     site.make(RECT{0, 0, 300, 200});
@@ -110,8 +105,7 @@ TEST(CommandBarsActiveDocTemplate, ASiteThatIsNoMdiFrameHasNoTemplate)
     site.DestroyWindow();
 }
 
-TEST(CommandBarDocTemplates, ControlsShowOnlyWithTheirTemplates)
-{
+TEST(CommandBarDocTemplates, ControlsShowOnlyWithTheirTemplates) {
     struct Case {
         Active active;
         bool assignedShown;
@@ -141,8 +135,7 @@ TEST(CommandBarDocTemplates, ControlsShowOnlyWithTheirTemplates)
     }
 }
 
-TEST(CommandBarDocTemplates, NothingChangesWhileNoTemplateIsActive)
-{
+TEST(CommandBarDocTemplates, NothingChangesWhileNoTemplateIsActive) {
     uitest::Screen screen;
     bartest::Site site;
     site.make(RECT{0, 0, 600, 400});

@@ -25,8 +25,7 @@ namespace {
 // (id 300, shortcut Ctrl+N) at (10, 2, 50, 24) and "&Open" (id 301) at
 // (50, 2, 90, 24).
 struct TwoButtons {
-    explicit TwoButtons(int barType = stkBarTypeNormal)
-    {
+    explicit TwoButtons(int barType = stkBarTypeNormal) {
         bar->SetType(barType);
         bar->SetTitle("Standard");
         bar->CreateBar(nullptr, RECT{100, 50, 400, 80});
@@ -38,8 +37,7 @@ struct TwoButtons {
         open->SetCaption("&Open");
         open->SetRect(RECT{50, 2, 90, 24});
     }
-    ~TwoButtons()
-    {
+    ~TwoButtons() {
         CSTKMouseManager::Instance().SendTrackLostAll();
         bar->DestroyWindow();
         bar->InternalRelease();
@@ -52,8 +50,7 @@ struct TwoButtons {
 
 }  // namespace
 
-TEST(CommandBarAccessible, ChildrenOneToNAreTheControls)
-{
+TEST(CommandBarAccessible, ChildrenOneToNAreTheControls) {
     uitest::Screen screen;
     TwoButtons frame;
     long count = -1;
@@ -88,8 +85,7 @@ TEST(CommandBarAccessible, ChildrenOneToNAreTheControls)
     }
 }
 
-TEST(CommandBarAccessible, NamesRolesAndStates)
-{
+TEST(CommandBarAccessible, NamesRolesAndStates) {
     uitest::Screen screen;
     struct Case {
         int barType;
@@ -122,8 +118,7 @@ TEST(CommandBarAccessible, NamesRolesAndStates)
     EXPECT_EQ(acctest::state(*frame.bar), 0x8000);
 }
 
-TEST(CommandBarAccessible, LocationAndHitTestAreInScreenCoordinates)
-{
+TEST(CommandBarAccessible, LocationAndHitTestAreInScreenCoordinates) {
     uitest::Screen screen;
     TwoButtons frame;
     struct Place {
@@ -156,8 +151,7 @@ TEST(CommandBarAccessible, LocationAndHitTestAreInScreenCoordinates)
     EXPECT_EQ(hit.lVal, 0);
 }
 
-TEST(CommandBarAccessible, GetObjectPicksTheControlOfItsIdOrTheBar)
-{
+TEST(CommandBarAccessible, GetObjectPicksTheControlOfItsIdOrTheBar) {
     uitest::Screen screen;
     TwoButtons frame;
     CSTKControl* outOfRange = frame.bar->GetControls()->Add(stkControlButton, 0xFFFFFF);
@@ -191,8 +185,7 @@ TEST(CommandBarAccessible, GetObjectPicksTheControlOfItsIdOrTheBar)
               DefWindowProc(hwnd, WM_GETOBJECT, 0, objectId(OBJID_WINDOW)));
 }
 
-TEST(CommandBarAccessible, APopupBarsParentIsItsOpenerOtherBarsAskTheWindow)
-{
+TEST(CommandBarAccessible, APopupBarsParentIsItsOpenerOtherBarsAskTheWindow) {
     uitest::Screen screen;
     TwoButtons frame;
     CSTKControlPopup* file = addPopup(frame.bar, "&File", makeMenu(nullptr, 2));
@@ -208,8 +201,7 @@ TEST(CommandBarAccessible, APopupBarsParentIsItsOpenerOtherBarsAskTheWindow)
     EXPECT_EQ(parent, nullptr);
 }
 
-TEST(CommandBarAccessible, TrackingBarsRaiseFocusEventsAndPopupsTheirStartAndEnd)
-{
+TEST(CommandBarAccessible, TrackingBarsRaiseFocusEventsAndPopupsTheirStartAndEnd) {
     uitest::Screen screen;
     TwoButtons frame;
     CSTKControlPopup* file = addPopup(frame.bar, "&File", makeMenu(nullptr, 3));

@@ -21,8 +21,7 @@ struct FadeBar {
     uitest::Screen screen;
     bartest::BarOnSite f;
 
-    explicit FadeBar(BOOL animate)
-    {
+    explicit FadeBar(BOOL animate) {
         f.bar->GetControls()->Add(stkControlButton, 301)->SetCaption("Two");
         for (int i = 0; i < f.bar->GetControlCount(); ++i)
             f.bar->GetControl(i)->SetStyle(stkButtonCaption);
@@ -34,16 +33,14 @@ struct FadeBar {
     std::uint32_t pixel(POINT p) const { return uitest::Screen::snapshot(f.bar->GetSafeHwnd()).pixel(p.x, p.y); }
     // Checks the first button without a redraw, then redraws its rectangle
     // with a fade.
-    void check(BOOL checked, BOOL animate = TRUE)
-    {
+    void check(BOOL checked, BOOL animate = TRUE) {
         CSTKControl* c = f.first();
         f.bar->LockRedraw();
         c->SetChecked(checked);
         f.bar->UnlockRedraw(FALSE);
         f.bar->Redraw(&c->GetRect(), animate);
     }
-    void runSteps(int steps)
-    {
+    void runSteps(int steps) {
         for (int i = 0; i < steps; ++i)
             screen.script().advance(kAnimationPeriod + 5);
         screen.run();
@@ -54,8 +51,7 @@ std::uint8_t channel(std::uint32_t pixel, int shift) { return static_cast<std::u
 
 }  // namespace
 
-TEST(CommandBarAnimation, FadeStepsBlendTheOldAndNewPicturesAtTheirAlphas)
-{
+TEST(CommandBarAnimation, FadeStepsBlendTheOldAndNewPicturesAtTheirAlphas) {
     const int alphas[] = {42, 85, 127, 170, 212};
     for (int step = 1; step <= 5; ++step)
         EXPECT_EQ(CSTKCommandBarAnimation::StepAlpha(step), alphas[step - 1]) << step;
@@ -69,8 +65,7 @@ TEST(CommandBarAnimation, FadeStepsBlendTheOldAndNewPicturesAtTheirAlphas)
         EXPECT_EQ(CSTKCommandBarAnimation::BlendByte(c.newer, c.older, c.alpha), c.out) << int(c.alpha);
 }
 
-TEST(CommandBarAnimation, AChangedButtonFadesInSixStepsToItsNewPicture)
-{
+TEST(CommandBarAnimation, AChangedButtonFadesInSixStepsToItsNewPicture) {
     FadeBar b(TRUE);
     ASSERT_TRUE(b.animation()->HasCache());
     const POINT at = bartest::centreOf(b.f.first());
@@ -96,8 +91,7 @@ TEST(CommandBarAnimation, AChangedButtonFadesInSixStepsToItsNewPicture)
     EXPECT_TRUE(b.animation()->GetAnimations().empty());
 }
 
-TEST(CommandBarAnimation, ANewerFadeReplacesAnOlderOneAndAPlainRedrawIsKeptOut)
-{
+TEST(CommandBarAnimation, ANewerFadeReplacesAnOlderOneAndAPlainRedrawIsKeptOut) {
     FadeBar b(TRUE);
     b.check(TRUE);
     ASSERT_EQ(b.animation()->GetAnimations().size(), 1u);
@@ -116,14 +110,14 @@ TEST(CommandBarAnimation, ANewerFadeReplacesAnOlderOneAndAPlainRedrawIsKeptOut)
     EXPECT_TRUE(b.animation()->GetAnimations().empty());
 }
 
-TEST(CommandBarAnimation, WithoutAnimationOrCachedPaintNoPictureIsKept)
-{
+TEST(CommandBarAnimation, WithoutAnimationOrCachedPaintNoPictureIsKept) {
     struct Case {
         const char* name;
         BOOL animate, cached;
         bool cache;
     };
-    const Case cases[] = {{"off", FALSE, FALSE, false}, {"cached paint", FALSE, TRUE, true}, {"animated", TRUE, FALSE, true}};
+    const Case cases[] = {
+        {"off", FALSE, FALSE, false}, {"cached paint", FALSE, TRUE, true}, {"animated", TRUE, FALSE, true}};
     for (const Case& c : cases) {
         FadeBar b(c.animate);
         b.f.bar->EnableCachedPaint(c.cached);

@@ -21,8 +21,7 @@
 using namespace win;
 using namespace VNT;
 
-TEST(CommandBarTips, AControlIsAToolWhoseTipOpensBelowItsRectangle)
-{
+TEST(CommandBarTips, AControlIsAToolWhoseTipOpensBelowItsRectangle) {
     uitest::Screen screen;
     CSTKCommandBar bar;
     ASSERT_TRUE(bar.CreateBar(nullptr, RECT{0, 0, 200, 30}));
@@ -74,8 +73,7 @@ constexpr LONG_PTR kLayoutRtl = 0x00400000;
 
 // A frame with a horizontal tool bar of three buttons (ids 100 to 102).
 struct ToolFrame {
-    explicit ToolFrame(CSTKCommandBars* bars = nullptr, bool rtl = false)
-    {
+    explicit ToolFrame(CSTKCommandBars* bars = nullptr, bool rtl = false) {
         site.make(RECT{0, 0, 600, 400});
         if (bars)
             bars->SetSite(&site);
@@ -84,13 +82,13 @@ struct ToolFrame {
         bar->SetPosition(stkBarTop);
         bar->CreateBar(&site, RECT{0, 0, 600, 30});
         if (rtl)
-            SetWindowLongPtr(bar->GetSafeHwnd(), GWL_EXSTYLE, GetWindowLongPtr(bar->GetSafeHwnd(), GWL_EXSTYLE) | kLayoutRtl);
+            SetWindowLongPtr(bar->GetSafeHwnd(), GWL_EXSTYLE,
+                             GetWindowLongPtr(bar->GetSafeHwnd(), GWL_EXSTYLE) | kLayoutRtl);
         for (int id = 100; id <= 102; ++id)
             bar->GetControls()->Add(stkControlButton, id)->SetCaption(("B" + std::to_string(id)).c_str());
         bar->CalcLayout(32767, stkLayoutHorzDock | stkLayoutCommit);
     }
-    ~ToolFrame()
-    {
+    ~ToolFrame() {
         CSTKMouseManager::Instance().SendTrackLostAll();
         if (owned)
             bar->InternalRelease();
@@ -101,8 +99,7 @@ struct ToolFrame {
     bool owned = false;
 };
 
-TEST(CommandBarKeys, ArrowsFollowTheLayoutDirection)
-{
+TEST(CommandBarKeys, ArrowsFollowTheLayoutDirection) {
     struct Case {
         bool rtl;
         UINT key;
@@ -110,7 +107,10 @@ TEST(CommandBarKeys, ArrowsFollowTheLayoutDirection)
         int to;
     };
     const Case cases[] = {
-        {false, VK_LEFT, 1, 0}, {false, VK_RIGHT, 1, 2}, {true, VK_LEFT, 0, 1}, {true, VK_RIGHT, 1, 0},
+        {false, VK_LEFT, 1, 0},
+        {false, VK_RIGHT, 1, 2},
+        {true, VK_LEFT, 0, 1},
+        {true, VK_RIGHT, 1, 0},
     };
     for (const Case& c : cases) {
         uitest::Screen screen;
@@ -122,8 +122,7 @@ TEST(CommandBarKeys, ArrowsFollowTheLayoutDirection)
     }
 }
 
-TEST(CommandBarKeys, UpOnAMenuBarItemWithAMenuOpensIt)
-{
+TEST(CommandBarKeys, UpOnAMenuBarItemWithAMenuOpensIt) {
     uitest::Screen screen;
     Site site;
     site.make(RECT{0, 0, 600, 400});
@@ -149,19 +148,14 @@ TEST(CommandBarKeys, UpOnAMenuBarItemWithAMenuOpensIt)
     site.DestroyWindow();
 }
 
-TEST(CommandBarKeys, MnemonicsSelectWhenSharedAndExecuteWhenUnique)
-{
+TEST(CommandBarKeys, MnemonicsSelectWhenSharedAndExecuteWhenUnique) {
     struct Case {
         std::vector<UINT> keys;
         int selected;
         std::vector<int> commands;
     };
     const Case cases[] = {
-        {{'A'}, 0, {}},
-        {{'A', 'A'}, 1, {}},
-        {{'A', 'A', 'A'}, 0, {}},
-        {{'B'}, -1, {1002}},
-        {{'c'}, -1, {1003}},
+        {{'A'}, 0, {}}, {{'A', 'A'}, 1, {}}, {{'A', 'A', 'A'}, 0, {}}, {{'B'}, -1, {1002}}, {{'c'}, -1, {1003}},
     };
     for (const Case& c : cases) {
         uitest::Screen screen;
@@ -189,8 +183,7 @@ TEST(CommandBarKeys, MnemonicsSelectWhenSharedAndExecuteWhenUnique)
 
 int g_beeps = 0;
 
-TEST(CommandBarKeys, AKeyWithoutAMnemonicBeepsOnceButShiftAndCtrlNever)
-{
+TEST(CommandBarKeys, AKeyWithoutAMnemonicBeepsOnceButShiftAndCtrlNever) {
     struct Case {
         UINT key;
         int beeps;
@@ -207,8 +200,7 @@ TEST(CommandBarKeys, AKeyWithoutAMnemonicBeepsOnceButShiftAndCtrlNever)
     STKSetBeepHandler(nullptr);
 }
 
-TEST(CommandBarKeys, EscapeAtKeyboardTipLevelTwoGoesBackToLevelOne)
-{
+TEST(CommandBarKeys, EscapeAtKeyboardTipLevelTwoGoesBackToLevelOne) {
     uitest::Screen screen;
     CSTKCommandBars bars;
     ToolFrame frame(&bars);
@@ -222,8 +214,7 @@ TEST(CommandBarKeys, EscapeAtKeyboardTipLevelTwoGoesBackToLevelOne)
     EXPECT_EQ(frame.bar->GetTrackingMode(), 0);
 }
 
-TEST(CommandBarIdle, RedrawsUnderTheLockBecomeOneRedrawAtTheNextIdleUpdate)
-{
+TEST(CommandBarIdle, RedrawsUnderTheLockBecomeOneRedrawAtTheNextIdleUpdate) {
     uitest::Screen screen;
     ToolFrame frame;
     const HWND hwnd = frame.bar->GetSafeHwnd();
@@ -245,8 +236,7 @@ TEST(CommandBarIdle, RedrawsUnderTheLockBecomeOneRedrawAtTheNextIdleUpdate)
     EXPECT_FALSE(GetUpdateRect(hwnd, &update, FALSE));
 }
 
-TEST(CommandBarIdle, TheCommandUiDisablesAndUnchecksExceptWhereItMayNot)
-{
+TEST(CommandBarIdle, TheCommandUiDisablesAndUnchecksExceptWhereItMayNot) {
     struct Case {
         bool noNotify;
         bool setCheck;
@@ -279,8 +269,7 @@ TEST(CommandBarIdle, TheCommandUiDisablesAndUnchecksExceptWhereItMayNot)
     }
 }
 
-TEST(CommandBarMenu, AMenuEndingInASeparatorMakesNoControlAndNoDanglingGroup)
-{
+TEST(CommandBarMenu, AMenuEndingInASeparatorMakesNoControlAndNoDanglingGroup) {
     uitest::Screen screen;
     ToolFrame frame;
     HMENU menu = CreatePopupMenu();
@@ -303,8 +292,7 @@ TEST(CommandBarMenu, AMenuEndingInASeparatorMakesNoControlAndNoDanglingGroup)
     DestroyMenu(more);
 }
 
-TEST(CommandBarCustomize, DropsOnTheDraggedControlItselfMoveItsGroupStart)
-{
+TEST(CommandBarCustomize, DropsOnTheDraggedControlItselfMoveItsGroupStart) {
     struct Case {
         bool farHalf;
         int moved;
@@ -313,11 +301,8 @@ TEST(CommandBarCustomize, DropsOnTheDraggedControlItselfMoveItsGroupStart)
         int effect;
     };
     const Case cases[] = {
-        {true, 10, FALSE, TRUE, 5},
-        {true, 5, FALSE, TRUE, 5},
-        {false, 10, TRUE, FALSE, 5},
-        {true, 4, FALSE, FALSE, 1},
-        {false, 3, TRUE, TRUE, 1},
+        {true, 10, FALSE, TRUE, 5}, {true, 5, FALSE, TRUE, 5}, {false, 10, TRUE, FALSE, 5},
+        {true, 4, FALSE, FALSE, 1}, {false, 3, TRUE, TRUE, 1},
     };
     for (const Case& c : cases) {
         uitest::Screen screen;
@@ -335,8 +320,7 @@ TEST(CommandBarCustomize, DropsOnTheDraggedControlItselfMoveItsGroupStart)
     }
 }
 
-TEST(CommandBarCustomize, ADropBeforeAGroupStartMovesTheGroupStartToTheCopy)
-{
+TEST(CommandBarCustomize, ADropBeforeAGroupStartMovesTheGroupStartToTheCopy) {
     uitest::Screen screen;
     CSTKCommandBars bars;
     bars.SetCustomizeMode(TRUE);
@@ -359,8 +343,7 @@ TEST(CommandBarCustomize, ADropBeforeAGroupStartMovesTheGroupStartToTheCopy)
     EXPECT_FALSE(frame.bar->GetControl(4)->GetBeginGroup());
 }
 
-TEST(CommandBarSelection, ASelectionTellsTheSiteSetsTheStatusTextAndTheHelpId)
-{
+TEST(CommandBarSelection, ASelectionTellsTheSiteSetsTheStatusTextAndTheHelpId) {
     uitest::Screen screen;
     CSTKCommandBars bars;
     ToolFrame frame(&bars);
@@ -387,8 +370,7 @@ TEST(CommandBarSelection, ASelectionTellsTheSiteSetsTheStatusTextAndTheHelpId)
     EXPECT_EQ(frame.site.status.size(), before);
 }
 
-TEST(CommandBarSelection, HelpHitTestsAnswerTheControlsHelpIdsOverTheCommandBase)
-{
+TEST(CommandBarSelection, HelpHitTestsAnswerTheControlsHelpIdsOverTheCommandBase) {
     uitest::Screen screen;
     ToolFrame frame;
     frame.bar->GetControl(1)->SetHelpId(555);
@@ -405,8 +387,7 @@ TEST(CommandBarSelection, HelpHitTestsAnswerTheControlsHelpIdsOverTheCommandBase
         EXPECT_EQ(SendMessage(frame.bar->GetSafeHwnd(), 0x0366, 0, MAKELPARAM(c.at.x, c.at.y)), c.id);
 }
 
-TEST(CommandBarSelection, DestroyingABarEndsItsTrackingAndLeavesTheHooks)
-{
+TEST(CommandBarSelection, DestroyingABarEndsItsTrackingAndLeavesTheHooks) {
     uitest::Screen screen;
     ToolFrame frame;
     frame.bar->SetTrackingMode(1, FALSE, TRUE);
@@ -419,8 +400,7 @@ TEST(CommandBarSelection, DestroyingABarEndsItsTrackingAndLeavesTheHooks)
     EXPECT_FALSE(frame.bar->GetSafeHwnd());
 }
 
-TEST(CommandBarCustomize, TheDropIndicatorShowsWhereTheDropGoesAndDrawingItTwiceErasesIt)
-{
+TEST(CommandBarCustomize, TheDropIndicatorShowsWhereTheDropGoesAndDrawingItTwiceErasesIt) {
     uitest::Screen screen;
     CSTKCommandBars bars;
     bars.SetCustomizeMode(TRUE);
@@ -470,15 +450,13 @@ TEST(CommandBarCustomize, TheDropIndicatorShowsWhereTheDropGoesAndDrawingItTwice
 }
 
 // A child window of the parent with the styles, along the bottom.
-HWND childWindow(CWnd& parent, DWORD style)
-{
+HWND childWindow(CWnd& parent, DWORD style) {
     const char* cls = AfxRegisterWndClass(0, LoadCursor(nullptr, IDC_ARROW));
     return CreateWindowEx(0, cls, "", WS_CHILD | WS_VISIBLE | style, 0, 300, 50, 20, parent.GetSafeHwnd(), nullptr,
                           nullptr, nullptr);
 }
 
-TEST(CommandBarTracking, EndingTheTrackingOfAFocusedBarMovesTheFocusToTheNextTabItem)
-{
+TEST(CommandBarTracking, EndingTheTrackingOfAFocusedBarMovesTheFocusToTheNextTabItem) {
     enum class Expect { After, Before, Unchanged };
     struct Case {
         bool stopAfter;
@@ -511,8 +489,7 @@ TEST(CommandBarTracking, EndingTheTrackingOfAFocusedBarMovesTheFocusToTheNextTab
     }
 }
 
-TEST(CommandBarHelpMode, InContextHelpTheBarAnswersAsItsClientAndMenuTitlesAsMenus)
-{
+TEST(CommandBarHelpMode, InContextHelpTheBarAnswersAsItsClientAndMenuTitlesAsMenus) {
     uitest::Screen screen;
     auto* frame = new CFrameWnd;
     ASSERT_TRUE(frame->Create(nullptr, "frame", WS_POPUP | WS_VISIBLE, RECT{0, 0, 600, 400}));
@@ -532,7 +509,10 @@ TEST(CommandBarHelpMode, InContextHelpTheBarAnswersAsItsClientAndMenuTitlesAsMen
         LRESULT hit;
     };
     const Case cases[] = {
-        {TRUE, file, HTMENU}, {TRUE, button, HTCLIENT}, {TRUE, tools, HTCLIENT}, {FALSE, file, HTCLIENT},
+        {TRUE, file, HTMENU},
+        {TRUE, button, HTCLIENT},
+        {TRUE, tools, HTCLIENT},
+        {FALSE, file, HTCLIENT},
     };
     const auto screenPoint = [&](const CSTKControl* control) {
         POINT p = centreOf(control);
@@ -559,8 +539,7 @@ TEST(CommandBarHelpMode, InContextHelpTheBarAnswersAsItsClientAndMenuTitlesAsMen
     frame->DestroyWindow();
 }
 
-TEST(CommandBarCustomize, ARightPressInCustomiseModeSelectsAMovableControl)
-{
+TEST(CommandBarCustomize, ARightPressInCustomiseModeSelectsAMovableControl) {
     struct Case {
         BOOL customize;
         bool movable;
@@ -586,8 +565,7 @@ TEST(CommandBarCustomize, ARightPressInCustomiseModeSelectsAMovableControl)
     }
 }
 
-TEST(CommandBarCustomize, AltDraggingAToolBarControlMovesItWithoutTheCustomiseMode)
-{
+TEST(CommandBarCustomize, AltDraggingAToolBarControlMovesItWithoutTheCustomiseMode) {
     enum class Drag { ToFarEnd, CopyToFarEnd, OffTheBars, Escape, Small, None };
     struct Case {
         const char* name;
@@ -637,20 +615,11 @@ TEST(CommandBarCustomize, AltDraggingAToolBarControlMovesItWithoutTheCustomiseMo
             s.move(hwnd, farEnd);
             s.call([&] { modeDuring = bars.IsCustomizeMode() != 0; });
             break;
-        case Drag::CopyToFarEnd:
-            s.move(hwnd, farEnd).keyDown(VK_CONTROL);
-            break;
-        case Drag::OffTheBars:
-            s.move(hwnd, POINT{from.x, 200});
-            break;
-        case Drag::Escape:
-            s.move(hwnd, farEnd).key(VK_ESCAPE);
-            break;
-        case Drag::Small:
-            s.move(hwnd, POINT{from.x + 3, from.y});
-            break;
-        case Drag::None:
-            break;
+        case Drag::CopyToFarEnd: s.move(hwnd, farEnd).keyDown(VK_CONTROL); break;
+        case Drag::OffTheBars: s.move(hwnd, POINT{from.x, 200}); break;
+        case Drag::Escape: s.move(hwnd, farEnd).key(VK_ESCAPE); break;
+        case Drag::Small: s.move(hwnd, POINT{from.x + 3, from.y}); break;
+        case Drag::None: break;
         }
         s.up();
         if (c.drag == Drag::CopyToFarEnd)

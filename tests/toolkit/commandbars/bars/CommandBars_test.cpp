@@ -47,8 +47,7 @@ void countBeep(UINT) { ++g_beeps; }
 // A site that also logs the help requests it gets.
 class HelpSite : public bartest::Site {
 public:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == kCommandHelp) {
             help.push_back(lParam);
             return 0;
@@ -65,8 +64,7 @@ struct Frame {
     CSTKCommandBars bars;
     CSTKToolBar* menu = nullptr;
 
-    Frame()
-    {
+    Frame() {
         site.make(RECT{0, 0, 600, 400});
         bars.SetSite(&site);
         bars.EnableDocking();
@@ -78,20 +76,17 @@ struct Frame {
     ~Frame() { CSTKMouseManager::Instance().SendTrackLostAll(); }
 
     // Buttons with the captions and ids from 100, laid out.
-    static void fill(CSTKCommandBar* bar, const std::vector<std::string>& captions)
-    {
+    static void fill(CSTKCommandBar* bar, const std::vector<std::string>& captions) {
         int id = 100;
         for (const std::string& caption : captions)
             bar->GetControls()->Add(stkControlButton, id++)->SetCaption(caption.c_str());
         bar->CalcLayout(32767, stkLayoutHorzDock | stkLayoutCommit);
     }
-    BOOL pre(UINT message, WPARAM wParam, LPARAM lParam)
-    {
+    BOOL pre(UINT message, WPARAM wParam, LPARAM lParam) {
         MSG msg{site.GetSafeHwnd(), message, wParam, lParam, 0, {0, 0}};
         return bars.PreTranslateFrameMessage(&msg);
     }
-    std::vector<std::string> tipTexts() const
-    {
+    std::vector<std::string> tipTexts() const {
         std::vector<std::string> texts;
         for (int i = 0; i < bars.GetKeyboardTipCount(); ++i)
             texts.push_back(bars.GetKeyboardTip(i)->GetTipText().GetString());
@@ -101,8 +96,7 @@ struct Frame {
 
 }  // namespace
 
-TEST(CommandBarsMnemonics, AltWithAKeySelectsTheMatchAndRunsItOnlyWhenItIsTheOnlyOne)
-{
+TEST(CommandBarsMnemonics, AltWithAKeySelectsTheMatchAndRunsItOnlyWhenItIsTheOnlyOne) {
     struct Case {
         const char* name;
         int barType;
@@ -134,8 +128,7 @@ TEST(CommandBarsMnemonics, AltWithAKeySelectsTheMatchAndRunsItOnlyWhenItIsTheOnl
     }
 }
 
-TEST(CommandBarsMnemonics, TheSearchRespectsTheKeyboardCueOptionsAndDisabledControls)
-{
+TEST(CommandBarsMnemonics, TheSearchRespectsTheKeyboardCueOptionsAndDisabledControls) {
     struct Case {
         const char* name;
         int cuesUse;
@@ -169,8 +162,7 @@ TEST(CommandBarsMnemonics, TheSearchRespectsTheKeyboardCueOptionsAndDisabledCont
     }
 }
 
-TEST(CommandBarsMnemonics, WithTheAllBarsOptionTheSearchGoesOnInTheNextVisibleBar)
-{
+TEST(CommandBarsMnemonics, WithTheAllBarsOptionTheSearchGoesOnInTheNextVisibleBar) {
     Frame f;
     Frame::fill(f.menu, {"&Open", "&Save"});
     CSTKToolBar* tools = f.bars.AddToolBar("Tools", 10);
@@ -187,8 +179,7 @@ TEST(CommandBarsMnemonics, WithTheAllBarsOptionTheSearchGoesOnInTheNextVisibleBa
     EXPECT_TRUE(f.site.commands.empty());
 }
 
-TEST(CommandBarsCues, AltShowsTheCuesOnlyWithTheToggleAndAKeyReleaseHidesThem)
-{
+TEST(CommandBarsCues, AltShowsTheCuesOnlyWithTheToggleAndAKeyReleaseHidesThem) {
     Frame f;
     Frame::fill(f.menu, {"&File"});
     // Cues always shown: Alt changes nothing.
@@ -222,8 +213,7 @@ TEST(CommandBarsCues, AltShowsTheCuesOnlyWithTheToggleAndAKeyReleaseHidesThem)
     SystemParametersInfo(SPI_SETKEYBOARDCUES, 0, &on, 0);
 }
 
-TEST(CommandBarsFrame, SystemCommandsClosePopupsExceptTheMenuKey)
-{
+TEST(CommandBarsFrame, SystemCommandsClosePopupsExceptTheMenuKey) {
     struct Case {
         WPARAM command;
         BOOL customize;
@@ -249,8 +239,7 @@ TEST(CommandBarsFrame, SystemCommandsClosePopupsExceptTheMenuKey)
     }
 }
 
-TEST(CommandBarsFrame, DeactivationClosesPopupsAndHelpGoesToTheSite)
-{
+TEST(CommandBarsFrame, DeactivationClosesPopupsAndHelpGoesToTheSite) {
     Frame f;
     CSTKPopupBar* popup = bartest::makeMenu(&f.bars, 2);
     ASSERT_TRUE(popup->PopupAt(100, 100));
@@ -277,8 +266,7 @@ TEST(CommandBarsFrame, DeactivationClosesPopupsAndHelpGoesToTheSite)
 // A toolkit edit that copies its own text: the command is its, not the frame's.
 class CopyingEdit : public CSTKEdit {
 public:
-    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override
-    {
+    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override {
         if (id == 57634 && code == CN_COMMAND) {
             ++copies;
             return TRUE;
@@ -288,8 +276,7 @@ public:
     int copies = 0;
 };
 
-TEST(CommandBarsFrame, AFocusedToolkitEditRunsTheCommandsItHandles)
-{
+TEST(CommandBarsFrame, AFocusedToolkitEditRunsTheCommandsItHandles) {
     Frame f;
     CopyingEdit edit;
     ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, RECT{10, 40, 110, 60}, &f.site, 7));
@@ -307,8 +294,7 @@ TEST(CommandBarsFrame, AFocusedToolkitEditRunsTheCommandsItHandles)
     edit.DestroyWindow();
 }
 
-TEST(CommandBarsFrame, AcceleratorsRunThroughTheShortcutManagerUnlessDisabled)
-{
+TEST(CommandBarsFrame, AcceleratorsRunThroughTheShortcutManagerUnlessDisabled) {
     Frame f;
     const ACCEL accel{FVIRTKEY, 0x74, 700};
     ASSERT_TRUE(f.bars.GetShortcutManager()->SetAccelerators(&accel, 1));
@@ -322,8 +308,7 @@ TEST(CommandBarsFrame, AcceleratorsRunThroughTheShortcutManagerUnlessDisabled)
     EXPECT_FALSE(f.pre(WM_MOUSEMOVE, 0, 0));
 }
 
-TEST(CommandBarsTips, TipsShowForTheBarWithTheirTextsAndPlaces)
-{
+TEST(CommandBarsTips, TipsShowForTheBarWithTheirTextsAndPlaces) {
     Frame f;
     Frame::fill(f.menu, {"&File", "&Format", "Favorites", ""});
     f.menu->GetControl(2)->SetEnabled(FALSE);
@@ -388,8 +373,7 @@ TEST(CommandBarsTips, TipsShowForTheBarWithTheirTextsAndPlaces)
     EXPECT_EQ(f.bars.GetKeyboardTipsBar(), nullptr);
 }
 
-TEST(CommandBarsTips, TypingNarrowsTheTipsAndChoosesTheOneItCompletes)
-{
+TEST(CommandBarsTips, TypingNarrowsTheTipsAndChoosesTheOneItCompletes) {
     const char* names[] = {"first char", "complete", "disabled", "no match", "bar tip"};
     const std::vector<UINT> keys[] = {{'F'}, {'F', 'O'}, {'F', 'A'}, {'Q'}, {'T'}};
     const std::vector<int> commands[] = {{}, {101}, {}, {}, {}};
@@ -422,8 +406,7 @@ TEST(CommandBarsTips, TypingNarrowsTheTipsAndChoosesTheOneItCompletes)
     STKSetBeepHandler(nullptr);
 }
 
-TEST(CommandBarsTips, APopupOpenedWhileTipsShowGetsTipsOfItsOwnThroughItsTimer)
-{
+TEST(CommandBarsTips, APopupOpenedWhileTipsShowGetsTipsOfItsOwnThroughItsTimer) {
     Frame f;
     Frame::fill(f.menu, {"&File"});
     f.bars.GetOptions().bShowKeyboardTips = TRUE;
@@ -448,8 +431,7 @@ TEST(CommandBarsTips, APopupOpenedWhileTipsShowGetsTipsOfItsOwnThroughItsTimer)
     popup->InternalRelease();
 }
 
-TEST(CommandBarsNavigation, ActivatingABarTracksItByKeyboardFromItsFirstControl)
-{
+TEST(CommandBarsNavigation, ActivatingABarTracksItByKeyboardFromItsFirstControl) {
     Frame f;
     Frame::fill(f.menu, {"&File", "&Edit"});
     EXPECT_FALSE(f.bars.StartKeyboardNavigation(f.menu, +1));  // one bar only
@@ -467,8 +449,7 @@ TEST(CommandBarsNavigation, ActivatingABarTracksItByKeyboardFromItsFirstControl)
     EXPECT_FALSE(f.bars.ActivateBar(nullptr));
 }
 
-TEST(CommandBarsHidden, HiddenCommandsHideControlsAndPopupsWhoseItemsAreAllHidden)
-{
+TEST(CommandBarsHidden, HiddenCommandsHideControlsAndPopupsWhoseItemsAreAllHidden) {
     Frame f;
     CSTKControls controls;
     controls.SetCommandBars(&f.bars);
@@ -511,8 +492,7 @@ TEST(CommandBarsHidden, HiddenCommandsHideControlsAndPopupsWhoseItemsAreAllHidde
     EXPECT_TRUE(f.bars.GetOptions().bDirtyState);
 }
 
-TEST(CommandBarsExpand, TheExpandPopupGetsTheControlsThatDidNotFitAndTheRowsButtons)
-{
+TEST(CommandBarsExpand, TheExpandPopupGetsTheControlsThatDidNotFitAndTheRowsButtons) {
     Frame f;
     CSTKToolBar* bar = f.bars.AddToolBar("A&B", 10);
     ASSERT_NE(bar, nullptr);
@@ -551,8 +531,7 @@ TEST(CommandBarsExpand, TheExpandPopupGetsTheControlsThatDidNotFitAndTheRowsButt
     }
 }
 
-TEST(CommandBarsBars, RemovingABarTakesItOutOfItsDockBarAndTheMenuBarMark)
-{
+TEST(CommandBarsBars, RemovingABarTakesItOutOfItsDockBarAndTheMenuBarMark) {
     Frame f;
     CSTKToolBar* a = f.bars.AddToolBar("A", 10);
     CSTKToolBar* b = f.bars.AddToolBar("B", 11);
@@ -575,8 +554,7 @@ TEST(CommandBarsBars, RemovingABarTakesItOutOfItsDockBarAndTheMenuBarMark)
     EXPECT_EQ(f.bars.GetCount(), 0);
 }
 
-TEST(CommandBarsBars, TheSiteDecidesCustomizableAndTheLayoutDirection)
-{
+TEST(CommandBarsBars, TheSiteDecidesCustomizableAndTheLayoutDirection) {
     uitest::Screen screen;
     bartest::Site site;
     site.make(RECT{0, 0, 300, 200});
@@ -592,8 +570,7 @@ TEST(CommandBarsBars, TheSiteDecidesCustomizableAndTheLayoutDirection)
     EXPECT_TRUE(bars.IsKeyboardCuesVisible());
 }
 
-TEST(CommandBarsTracking, TrackPopupMenuAnswersTheChosenCommandAndKeepsOpenPopupsOnlyWhenRecursive)
-{
+TEST(CommandBarsTracking, TrackPopupMenuAnswersTheChosenCommandAndKeepsOpenPopupsOnlyWhenRecursive) {
     struct Case {
         UINT flags;
         bool firstStaysOpen;
@@ -626,8 +603,7 @@ TEST(CommandBarsTracking, TrackPopupMenuAnswersTheChosenCommandAndKeepsOpenPopup
     }
 }
 
-TEST(CommandBarsTracking, AContextMenuAskedForByKeyboardShowsTheCues)
-{
+TEST(CommandBarsTracking, AContextMenuAskedForByKeyboardShowsTheCues) {
     Frame f;
     SystemParametersInfo(SPI_SETKEYBOARDCUES, 0, nullptr, 0);
     f.bars.GetOptions().ShowKeyboardCues(2);
@@ -652,8 +628,7 @@ TEST(CommandBarsTracking, AContextMenuAskedForByKeyboardShowsTheCues)
 
 // The centring flags put the popup's centre on the point, across, down or
 // both; without them the point is its top-left corner.
-TEST(CommandBarsTracking, CentringFlagsCentreThePopupOnThePoint)
-{
+TEST(CommandBarsTracking, CentringFlagsCentreThePopupOnThePoint) {
     struct Case {
         UINT flags;
         bool across;
@@ -677,8 +652,7 @@ TEST(CommandBarsTracking, CentringFlagsCentreThePopupOnThePoint)
     }
 }
 
-TEST(CommandBarsFrame, ContextKeysGoToTrackedPopupsAndIdleUpdatesReachFloatingBars)
-{
+TEST(CommandBarsFrame, ContextKeysGoToTrackedPopupsAndIdleUpdatesReachFloatingBars) {
     Frame f;
     EXPECT_FALSE(f.pre(WM_CONTEXTMENU, 0, -1));
     CSTKPopupBar* popup = bartest::makeMenu(&f.bars, 2);
@@ -700,8 +674,7 @@ TEST(CommandBarsFrame, ContextKeysGoToTrackedPopupsAndIdleUpdatesReachFloatingBa
     EXPECT_EQ(updated, std::vector<int>{100});
 }
 
-TEST(CommandBarsFrame, AThemeNumberSelectsTheOwnPaintManager)
-{
+TEST(CommandBarsFrame, AThemeNumberSelectsTheOwnPaintManager) {
     Frame f;
     EXPECT_EQ(f.bars.GetPaintManager(), CSTKPaintManager::Instance());
     f.bars.SetTheme(2);
@@ -712,15 +685,15 @@ TEST(CommandBarsFrame, AThemeNumberSelectsTheOwnPaintManager)
     CSTKPaintManager::Done();
 }
 
-TEST(CommandBarsTracking, AMenuTracksAsAPopupOfItsItems)
-{
+TEST(CommandBarsTracking, AMenuTracksAsAPopupOfItsItems) {
     Frame f;
     HMENU menu = CreatePopupMenu();
     AppendMenu(menu, MF_STRING, 801, "&Cut");
     AppendMenu(menu, MF_STRING, 802, "&Paste");
     int chosen = -1;
     auto& s = f.screen.script();
-    s.call([&] { chosen = CSTKCommandBars::TrackMenuAsPopup(menu, TPM_RETURNCMD, 100, 100, &f.site, nullptr, &f.bars); });
+    s.call(
+        [&] { chosen = CSTKCommandBars::TrackMenuAsPopup(menu, TPM_RETURNCMD, 100, 100, &f.site, nullptr, &f.bars); });
     s.key('P');
     f.screen.run();
     EXPECT_EQ(chosen, 802);
@@ -729,8 +702,7 @@ TEST(CommandBarsTracking, AMenuTracksAsAPopupOfItsItems)
     EXPECT_FALSE(CSTKCommandBars::TrackMenuAsPopup(nullptr, 0, 100, 100, &f.site));
 }
 
-TEST(CommandBarsBars, ContextMenusAreFlaggedAndFoundByTheirBarId)
-{
+TEST(CommandBarsBars, ContextMenusAreFlaggedAndFoundByTheirBarId) {
     Frame f;
     CSTKCommandBarsContextMenus* menus = f.bars.GetContextMenus();
     CSTKPopupBar* a = bartest::makeMenu(&f.bars, 1);
@@ -756,8 +728,7 @@ namespace {
 struct ListFrame {
     class MenuSite : public bartest::Site {
     public:
-        LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-        {
+        LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
             if (message == kSiteToolBarsContextMenu) {
                 shown = reinterpret_cast<CSTKPopupBar*>(lParam);
                 return 0;
@@ -773,8 +744,7 @@ struct ListFrame {
     CSTKToolBar* one = nullptr;
     CSTKToolBar* two = nullptr;
 
-    ListFrame()
-    {
+    ListFrame() {
         site.make(RECT{0, 0, 600, 400});
         bars.SetSite(&site);
         bars.EnableDocking();
@@ -787,8 +757,7 @@ struct ListFrame {
         bars.GetOptions().bDirtyState = FALSE;
     }
     // The captions of the items the open popup shows.
-    std::vector<std::string> shownItems() const
-    {
+    std::vector<std::string> shownItems() const {
         std::vector<std::string> captions;
         for (int i = 0; site.shown && i < site.shown->GetControlCount(); ++i)
             if (CSTKControl* item = site.shown->GetControl(i); item->IsVisible())
@@ -799,8 +768,7 @@ struct ListFrame {
 
 }  // namespace
 
-TEST(CommandBarsToolBarsMenu, TheRightButtonOnABarOrADockBarListsTheToolBarsAndTogglesOne)
-{
+TEST(CommandBarsToolBarsMenu, TheRightButtonOnABarOrADockBarListsTheToolBarsAndTogglesOne) {
     struct Case {
         const char* name;
         bool onDockBar;
@@ -840,8 +808,7 @@ TEST(CommandBarsToolBarsMenu, TheRightButtonOnABarOrADockBarListsTheToolBarsAndT
     }
 }
 
-TEST(CommandBarsToolBarsMenu, ASiteThatEmptiesThePopupGetsNoMenu)
-{
+TEST(CommandBarsToolBarsMenu, ASiteThatEmptiesThePopupGetsNoMenu) {
     ListFrame f;
     // The popup the command bars make holds the list and nothing else.
     CSTKPopupBar* popup = f.bars.GetToolBarsPopup();
@@ -850,8 +817,7 @@ TEST(CommandBarsToolBarsMenu, ASiteThatEmptiesThePopupGetsNoMenu)
     popup->InternalRelease();
     // Emptied by the site, it never opens (no loop runs: the call returns).
     struct Emptier : bartest::Site {
-        LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-        {
+        LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
             if (message == kSiteToolBarsContextMenu) {
                 reinterpret_cast<CSTKPopupBar*>(lParam)->GetControls()->RemoveAll();
                 ++asked;
@@ -870,8 +836,7 @@ TEST(CommandBarsToolBarsMenu, ASiteThatEmptiesThePopupGetsNoMenu)
     EXPECT_EQ(CSTKMouseManager::Instance().GetTrackedCount(), 0);
 }
 
-TEST(CommandBarsToolBarsMenu, PrintPreviewHidesTheVisibleBarsAndShortcutsUntilItEnds)
-{
+TEST(CommandBarsToolBarsMenu, PrintPreviewHidesTheVisibleBarsAndShortcutsUntilItEnds) {
     ListFrame f;
     f.two->SetVisible(FALSE);
     CSTKShortcutManager* keys = f.bars.GetShortcutManager();
@@ -893,8 +858,7 @@ TEST(CommandBarsToolBarsMenu, PrintPreviewHidesTheVisibleBarsAndShortcutsUntilIt
     EXPECT_FALSE(f.two->IsVisible());
 }
 
-TEST(CommandBarsToolBarsMenu, DockingFloatingShowingAndCustomisingMarkTheLayoutChanged)
-{
+TEST(CommandBarsToolBarsMenu, DockingFloatingShowingAndCustomisingMarkTheLayoutChanged) {
     struct Case {
         const char* name;
         std::function<void(ListFrame&)> change;
@@ -920,8 +884,7 @@ TEST(CommandBarsToolBarsMenu, DockingFloatingShowingAndCustomisingMarkTheLayoutC
     }
 }
 
-TEST(CommandBarsToolBarsMenu, TheAddOrRemoveListsShowTwoGripperColumnsAndFloatingBarsStayInactive)
-{
+TEST(CommandBarsToolBarsMenu, TheAddOrRemoveListsShowTwoGripperColumnsAndFloatingBarsStayInactive) {
     ListFrame f;
     f.bars.SetCustomizable(TRUE);
     f.one->SetBuiltIn(TRUE);

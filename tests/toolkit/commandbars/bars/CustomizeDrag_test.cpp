@@ -27,8 +27,7 @@ struct CustomizingBar {
     CSTKCommandBars bars;
     CSTKToolBar* bar = nullptr;
 
-    CustomizingBar()
-    {
+    CustomizingBar() {
         site.make(RECT{0, 0, 600, 400});
         bars.SetSite(&site);
         bars.SetCustomizable(TRUE);
@@ -42,8 +41,7 @@ struct CustomizingBar {
 
 }  // namespace
 
-TEST(CustomizeDrag, ListsThatExpandInMenusAndHostedWindowsNeverLandOnAToolBar)
-{
+TEST(CustomizeDrag, ListsThatExpandInMenusAndHostedWindowsNeverLandOnAToolBar) {
     struct Case {
         const char* name;
         int type;
@@ -87,8 +85,7 @@ TEST(CustomizeDrag, ListsThatExpandInMenusAndHostedWindowsNeverLandOnAToolBar)
 
 // While a control is dragged the pointer shows the toolkit's cursors: move
 // over a bar, copy with Ctrl held, no drop away from every bar.
-TEST(CustomizeDrag, ThePointerShowsMoveCopyAndNoDrop)
-{
+TEST(CustomizeDrag, ThePointerShowsMoveCopyAndNoDrop) {
     CustomizingBar f;
     CSTKToolBar* bar = f.bar;
     for (int id : {101, 102, 103})
@@ -117,8 +114,7 @@ TEST(CustomizeDrag, ThePointerShowsMoveCopyAndNoDrop)
 // the right edge follows the pointer, the width stays at least the box's
 // minimum, Escape keeps the old width, and the edge shows the resize
 // cursor; a press inside the box still moves it.
-TEST(CustomizeDrag, TheSelectedEditBoxIsResizedByItsEdge)
-{
+TEST(CustomizeDrag, TheSelectedEditBoxIsResizedByItsEdge) {
     struct Case {
         const char* name;
         int dx;

@@ -25,8 +25,7 @@ namespace {
 
 class DialogSite : public bartest::Site {
 public:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == WM_SIZE) {
             RepositionBars(0, 0xFFFF, 0);
             return 0;
@@ -36,11 +35,10 @@ public:
 };
 
 // A plain child window of the parent.
-HWND makeChild(HWND parent, RECT r)
-{
+HWND makeChild(HWND parent, RECT r) {
     const char* cls = AfxRegisterWndClass(0, LoadCursor(nullptr, IDC_ARROW));
-    return CreateWindowEx(0, cls, "", WS_CHILD | WS_VISIBLE, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                          parent, nullptr, nullptr, nullptr);
+    return CreateWindowEx(0, cls, "", WS_CHILD | WS_VISIBLE, r.left, r.top, r.right - r.left, r.bottom - r.top, parent,
+                          nullptr, nullptr, nullptr);
 }
 
 // A frame at (100, 100) of 700 x 500 with docking and a dialog bar
@@ -52,8 +50,7 @@ struct DialogFrame {
     CSTKDialogBar* bar = nullptr;
     HWND hosted = nullptr;
 
-    explicit DialogFrame(int side = stkBarLeft, DWORD extraFlags = 0)
-    {
+    explicit DialogFrame(int side = stkBarLeft, DWORD extraFlags = 0) {
         site.make(RECT{100, 100, 800, 600});
         bars.SetSite(&site);
         bars.EnableDocking();
@@ -69,8 +66,7 @@ struct DialogFrame {
     }
     RECT barRect() const { return bartest::windowRect(bar); }
     LRESULT hit(POINT p) const { return bar->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y)); }
-    void drag(POINT from, std::initializer_list<POINT> through)
-    {
+    void drag(POINT from, std::initializer_list<POINT> through) {
         screen.script().moveTo(from).down();
         for (POINT p : through)
             screen.script().moveTo(p);
@@ -81,8 +77,7 @@ struct DialogFrame {
 
 }  // namespace
 
-TEST(DialogBar, OnlyTheEdgesOfItsDockSideSize)
-{
+TEST(DialogBar, OnlyTheEdgesOfItsDockSideSize) {
     struct Case {
         const char* name;
         int side;
@@ -110,8 +105,7 @@ TEST(DialogBar, OnlyTheEdgesOfItsDockSideSize)
     }
 }
 
-TEST(DialogBar, AnEdgeDraggedBelowTheMinimumStopsAtTheLastAllowedSize)
-{
+TEST(DialogBar, AnEdgeDraggedBelowTheMinimumStopsAtTheLastAllowedSize) {
     DialogFrame f(stkBarLeft);
     const RECT r = f.barRect();
     const int my = (r.top + r.bottom) / 2;
@@ -132,11 +126,10 @@ TEST(DialogBar, AnEdgeDraggedBelowTheMinimumStopsAtTheLastAllowedSize)
     EXPECT_EQ(hosted.top, after.top + b.top);
 }
 
-TEST(DialogBar, AnEmptyCaptionMenuShowsNoTriangleAndOpensNothing)
-{
+TEST(DialogBar, AnEmptyCaptionMenuShowsNoTriangleAndOpensNothing) {
     DialogFrame f(stkBarLeft);
-    auto* caption = dynamic_cast<CSTKDialogBar::CControlCaptionPopup*>(
-        f.bar->GetControls()->FindControl(kIdDialogBarCaption));
+    auto* caption =
+        dynamic_cast<CSTKDialogBar::CControlCaptionPopup*>(f.bar->GetControls()->FindControl(kIdDialogBarCaption));
     ASSERT_NE(caption, nullptr);
     EXPECT_FALSE(caption->HasDropDown());
     EXPECT_EQ(caption->GetCaption(), CString("Explorer"));
@@ -177,8 +170,7 @@ TEST(DialogBar, AnEmptyCaptionMenuShowsNoTriangleAndOpensNothing)
     f.screen.run();
 }
 
-TEST(DialogBar, FloatingAndDockedSizesAreKeptApart)
-{
+TEST(DialogBar, FloatingAndDockedSizesAreKeptApart) {
     DialogFrame f(stkBarLeft);
     f.bar->SetFloatingClientSize(SIZE{150, 120});
     f.bar->SetDockedClientSize(SIZE{90, 200});
@@ -211,8 +203,7 @@ TEST(DialogBar, FloatingAndDockedSizesAreKeptApart)
     EXPECT_EQ(again.cy, 130 + b.top + b.bottom);
 }
 
-TEST(DialogBar, TheCaptionIsActiveWhileTheFocusIsInside)
-{
+TEST(DialogBar, TheCaptionIsActiveWhileTheFocusIsInside) {
     DialogFrame f(stkBarLeft);
     HWND other = makeChild(f.site.GetSafeHwnd(), RECT{300, 300, 350, 320});
     ASSERT_NE(other, nullptr);
@@ -230,8 +221,7 @@ TEST(DialogBar, TheCaptionIsActiveWhileTheFocusIsInside)
     DestroyWindow(other);
 }
 
-TEST(DialogBar, ADestroyedHostedWindowLeavesTheClientEmpty)
-{
+TEST(DialogBar, ADestroyedHostedWindowLeavesTheClientEmpty) {
     DialogFrame f(stkBarLeft);
     DestroyWindow(f.hosted);
     f.bars.RecalcFrameLayout();
@@ -242,16 +232,14 @@ TEST(DialogBar, ADestroyedHostedWindowLeavesTheClientEmpty)
     EXPECT_EQ(f.bar->GetChild(), nullptr);
 }
 
-TEST(DialogBar, TheMouseManagerCountsOnlyTheCaptionAsTheBar)
-{
+TEST(DialogBar, TheMouseManagerCountsOnlyTheCaptionAsTheBar) {
     DialogFrame f(stkBarLeft);
     const RECT r = f.barRect();
     EXPECT_EQ(f.bar->IsPointInBar(POINT{r.left + 10, r.top + 4}), 1);
     EXPECT_EQ(f.bar->IsPointInBar(POINT{r.left + 10, r.top + f.bar->GetCaptionHeight() + 4}), -2);
 }
 
-TEST(DialogBar, ItsSizesTravelWithTheDockState)
-{
+TEST(DialogBar, ItsSizesTravelWithTheDockState) {
     DialogFrame f(stkBarLeft);
     f.bar->SetDockedClientSize(SIZE{111, 222});
     f.bar->SetFloatingClientSize(SIZE{133, 144});
@@ -266,8 +254,7 @@ TEST(DialogBar, ItsSizesTravelWithTheDockState)
     EXPECT_EQ(f.bar->GetFloatingClientSize().cy, 144);
 }
 
-TEST(DialogBar, TheCaptionShowsItsTitleAndHideButtonInEveryLook)
-{
+TEST(DialogBar, TheCaptionShowsItsTitleAndHideButtonInEveryLook) {
     for (int theme : {0, 1, 2, 4}) {
         CSTKPaintManager::SetTheme(theme);
         DialogFrame f(stkBarLeft);

@@ -35,20 +35,17 @@ struct Docking {
     CSTKCommandBars bars;
     std::vector<FixedBar*> made;
 
-    Docking()
-    {
+    Docking() {
         site.make(RECT{100, 100, 900, 700});
         bars.SetSite(&site);
         bars.EnableDocking();
     }
-    ~Docking()
-    {
+    ~Docking() {
         for (FixedBar* bar : made)
             bar->InternalRelease();
     }
     CSTKDockBar* top() const { return bars.GetDockBar(0); }
-    FixedBar* bar(int cx, int cy, DWORD flags = 0)
-    {
+    FixedBar* bar(int cx, int cy, DWORD flags = 0) {
         auto* b = new FixedBar(cx, cy);
         b->SetFlags(flags);
         made.push_back(b);
@@ -56,14 +53,12 @@ struct Docking {
         return b;
     }
     // Lays the top dock bar out and places its bars.
-    SIZE layout(int length)
-    {
+    SIZE layout(int length) {
         AFX_SIZEPARENTPARAMS params;
         params.rect = RECT{0, 0, length, 600};
         return top()->CalcDockBarLayout(length, LM_HORZ | LM_HORZDOCK, &params);
     }
-    RECT inDock(const CSTKToolBar* b) const
-    {
+    RECT inDock(const CSTKToolBar* b) const {
         RECT r = bartest::windowRect(b);
         POINT a{r.left, r.top};
         POINT z{r.right, r.bottom};
@@ -71,16 +66,14 @@ struct Docking {
         ScreenToClient(top()->GetSafeHwnd(), &z);
         return RECT{a.x, a.y, z.x, z.y};
     }
-    RECT toScreen(RECT r) const
-    {
+    RECT toScreen(RECT r) const {
         POINT a{r.left, r.top};
         POINT z{r.right, r.bottom};
         ClientToScreen(top()->GetSafeHwnd(), &a);
         ClientToScreen(top()->GetSafeHwnd(), &z);
         return RECT{a.x, a.y, z.x, z.y};
     }
-    std::vector<CSTKToolBar*> entries() const
-    {
+    std::vector<CSTKToolBar*> entries() const {
         std::vector<CSTKToolBar*> out;
         for (int i = 0; i < top()->GetCount(); ++i)
             out.push_back(top()->GetAt(i));
@@ -90,8 +83,7 @@ struct Docking {
 
 }  // namespace
 
-TEST(DockBar, ANewDockBarTakesNoRoomAcrossItsSide)
-{
+TEST(DockBar, ANewDockBarTakesNoRoomAcrossItsSide) {
     Docking d;
     for (int side = 0; side < 4; ++side) {
         AFX_SIZEPARENTPARAMS params;
@@ -110,8 +102,7 @@ TEST(DockBar, ANewDockBarTakesNoRoomAcrossItsSide)
     EXPECT_THROW(d.top()->GetAt(1), std::out_of_range);
 }
 
-TEST(DockBar, DockingWithoutARectangleStartsANewLastRow)
-{
+TEST(DockBar, DockingWithoutARectangleStartsANewLastRow) {
     Docking d;
     FixedBar* a = d.bar(100, 20);
     FixedBar* b = d.bar(100, 20);
@@ -127,8 +118,7 @@ TEST(DockBar, DockingWithoutARectangleStartsANewLastRow)
     EXPECT_EQ(d.layout(800).cy, 40);
 }
 
-TEST(DockBar, RowsFollowWhereBarsAreDroppedAndEmptyRowsGo)
-{
+TEST(DockBar, RowsFollowWhereBarsAreDroppedAndEmptyRowsGo) {
     Docking d;
     FixedBar* a = d.bar(100, 20);
     FixedBar* b = d.bar(100, 20);
@@ -154,8 +144,7 @@ TEST(DockBar, RowsFollowWhereBarsAreDroppedAndEmptyRowsGo)
     EXPECT_EQ(d.entries(), (std::vector<CSTKToolBar*>{nullptr, a, nullptr}));
 }
 
-TEST(DockBar, AStretchedBarBetweenTwoBarsOfARowSplitsItIntoThreeRows)
-{
+TEST(DockBar, AStretchedBarBetweenTwoBarsOfARowSplitsItIntoThreeRows) {
     Docking d;
     FixedBar* a = d.bar(100, 20);
     FixedBar* b = d.bar(100, 20);
@@ -178,8 +167,7 @@ TEST(DockBar, AStretchedBarBetweenTwoBarsOfARowSplitsItIntoThreeRows)
     EXPECT_EQ(d.top()->GetRowCount(), 3);
 }
 
-TEST(DockBar, OverlappingBarsOfARowEndSideBySide)
-{
+TEST(DockBar, OverlappingBarsOfARowEndSideBySide) {
     struct Case {
         int mruFirst;   // the MRU left of the row's first entry
         int mruSecond;  // and of its second
@@ -220,8 +208,7 @@ TEST(DockBar, OverlappingBarsOfARowEndSideBySide)
     }
 }
 
-TEST(DockBar, ARowTooShortWrapsItsLastBarButALoneBarNeverWraps)
-{
+TEST(DockBar, ARowTooShortWrapsItsLastBarButALoneBarNeverWraps) {
     struct Case {
         std::vector<int> widths;
         int length;
@@ -252,8 +239,7 @@ TEST(DockBar, ARowTooShortWrapsItsLastBarButALoneBarNeverWraps)
     }
 }
 
-TEST(CommandBarsDocking, CanDockTakesPointsStrictlyWithinTwentyPixels)
-{
+TEST(CommandBarsDocking, CanDockTakesPointsStrictlyWithinTwentyPixels) {
     Docking d;
     d.bars.DockCommandBar(d.bar(100, 24), 0);
     d.site.RepositionBars(0, 0xFFFF, 0);
@@ -264,12 +250,9 @@ TEST(CommandBarsDocking, CanDockTakesPointsStrictlyWithinTwentyPixels)
         CSTKDockBar* answer;
     };
     const Case cases[] = {
-        {{400, top.top - 19}, d.top()},
-        {{400, top.top - 20}, nullptr},
-        {{400, top.bottom + 19}, d.top()},
-        {{top.right + 19, top.top + 5}, d.top()},
-        {{top.right + 20, top.top + 5}, nullptr},
-        {{400, 400}, nullptr},
+        {{400, top.top - 19}, d.top()},           {{400, top.top - 20}, nullptr},
+        {{400, top.bottom + 19}, d.top()},        {{top.right + 19, top.top + 5}, d.top()},
+        {{top.right + 20, top.top + 5}, nullptr}, {{400, 400}, nullptr},
     };
     for (const Case& c : cases)
         EXPECT_EQ(d.bars.CanDock(c.at), c.answer) << c.at.x << "," << c.at.y;
@@ -279,8 +262,7 @@ TEST(CommandBarsDocking, CanDockTakesPointsStrictlyWithinTwentyPixels)
     EXPECT_EQ(d.bars.CanDock(POINT{left.left + 1, top.bottom + 1}), d.top());
 }
 
-TEST(CommandBarsDocking, LookupAndVisibleBarWalk)
-{
+TEST(CommandBarsDocking, LookupAndVisibleBarWalk) {
     Docking d;
     CSTKCommandBars& bars = d.bars;
     EXPECT_EQ(bars.GetNextVisibleBar(-1, 1), -1);

@@ -30,8 +30,7 @@ namespace {
 // A site that gives its bars their parts whenever it is sized.
 class FrameSite : public bartest::Site {
 public:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == WM_SIZE) {
             RepositionBars(0, 0xFFFF, 0);
             return 0;
@@ -48,8 +47,7 @@ struct Frame {
     CSTKCommandBars bars;
     CSTKToolBar* bar = nullptr;
 
-    Frame()
-    {
+    Frame() {
         site.make(RECT{100, 100, 700, 500});
         bars.SetSite(&site);
         bars.EnableDocking();
@@ -65,14 +63,12 @@ struct Frame {
     CSTKDockBar* dock(int side) const { return bars.GetDockBar(side); }
     RECT barRect() const { return bartest::windowRect(bar); }
     // A screen point on the bar's gripper (outside every control).
-    POINT gripper() const
-    {
+    POINT gripper() const {
         const RECT r = barRect();
         return POINT{r.left + 4, (r.top + r.bottom) / 2};
     }
     // Presses at from, moves through the points and releases.
-    void drag(POINT from, std::initializer_list<POINT> through)
-    {
+    void drag(POINT from, std::initializer_list<POINT> through) {
         screen.script().moveTo(from).down();
         for (POINT p : through)
             screen.script().moveTo(p);
@@ -83,8 +79,7 @@ struct Frame {
 
 }  // namespace
 
-TEST(DockContext, DraggingADockedBarIntoTheFrameFloatsItAndADoubleClickDocksItBack)
-{
+TEST(DockContext, DraggingADockedBarIntoTheFrameFloatsItAndADoubleClickDocksItBack) {
     Frame f;
     ASSERT_EQ(f.bar->GetDockBar(), f.dock(0));
     const RECT docked = f.barRect();
@@ -128,8 +123,7 @@ TEST(DockContext, DraggingADockedBarIntoTheFrameFloatsItAndADoubleClickDocksItBa
     EXPECT_EQ(back.left, docked.left);
 }
 
-TEST(DockContext, ABarDocksOnlyAtTheSidesItsFlagsAllow)
-{
+TEST(DockContext, ABarDocksOnlyAtTheSidesItsFlagsAllow) {
     struct Case {
         const char* name;
         DWORD flags;
@@ -155,8 +149,7 @@ TEST(DockContext, ABarDocksOnlyAtTheSidesItsFlagsAllow)
     }
 }
 
-TEST(DockContext, AFloatOnlyBarNeverDocksOnItsWay)
-{
+TEST(DockContext, AFloatOnlyBarNeverDocksOnItsWay) {
     Frame f;
     f.bar->SetFlags(kBarFlagFloat);
     // Through the bottom, left and right dock bars' edges and back to the
@@ -179,8 +172,7 @@ TEST(DockContext, AFloatOnlyBarNeverDocksOnItsWay)
         EXPECT_EQ(f.dock(side)->FindBar(f.bar), -1) << side;
 }
 
-TEST(DockContext, EscapeEndsTheDragWhereTheLastStepLeftTheBar)
-{
+TEST(DockContext, EscapeEndsTheDragWhereTheLastStepLeftTheBar) {
     Frame f;
     f.screen.script().moveTo(f.gripper()).down().moveTo(POINT{320, 300}).moveTo(POINT{330, 300}).keyDown(VK_ESCAPE);
     f.screen.run();
@@ -193,8 +185,7 @@ TEST(DockContext, EscapeEndsTheDragWhereTheLastStepLeftTheBar)
     EXPECT_EQ(f.barRect(), after);
 }
 
-TEST(DockContext, ResizingAFloatingBarWrapsItsRowsAndKeepsTheOppositeEdge)
-{
+TEST(DockContext, ResizingAFloatingBarWrapsItsRowsAndKeepsTheOppositeEdge) {
     struct Case {
         const char* name;
         bool leftEdge;
@@ -237,8 +228,7 @@ TEST(DockContext, ResizingAFloatingBarWrapsItsRowsAndKeepsTheOppositeEdge)
     }
 }
 
-TEST(DockContext, TheFloatingFrameAnswersItsSizingBorders)
-{
+TEST(DockContext, TheFloatingFrameAnswersItsSizingBorders) {
     Frame f;
     ASSERT_TRUE(f.bars.FloatCommandBar(f.bar));
     f.bar->MoveWindow(RECT{200, 200, 400, 260});
@@ -258,8 +248,7 @@ TEST(DockContext, TheFloatingFrameAnswersItsSizingBorders)
     EXPECT_EQ(f.bar->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(docked.left, docked.top)), HTCLIENT);
 }
 
-TEST(DockContext, ADoubleClickFloatsADockedBarOnlyWithTheOption)
-{
+TEST(DockContext, ADoubleClickFloatsADockedBarOnlyWithTheOption) {
     Frame f;
     CSTKDockContext* context = f.bar->GetDockContext();
     ASSERT_NE(context, nullptr);
@@ -284,8 +273,7 @@ TEST(DockContext, ADoubleClickFloatsADockedBarOnlyWithTheOption)
     alone.DestroyBar();
 }
 
-TEST(DockContext, AFloatingBarIsKeptTenPixelsOnTheWorkArea)
-{
+TEST(DockContext, AFloatingBarIsKeptTenPixelsOnTheWorkArea) {
     uitest::Screen screen(SIZE{800, 600});
     const RECT work = CSTKMultiMonitor::Instance().GetWorkAreaAtCursor();
     struct Case {
@@ -302,8 +290,7 @@ TEST(DockContext, AFloatingBarIsKeptTenPixelsOnTheWorkArea)
         EXPECT_EQ(CSTKDockContext::ClampToWorkArea(c.in), c.out) << c.in.left << "," << c.in.top;
 }
 
-TEST(DockContext, AFloatingBarHidesWhileItsFrameIsInactive)
-{
+TEST(DockContext, AFloatingBarHidesWhileItsFrameIsInactive) {
     struct Case {
         const char* name;
         BOOL sync;
@@ -337,8 +324,7 @@ TEST(DockContext, AFloatingBarHidesWhileItsFrameIsInactive)
     }
 }
 
-TEST(DockContext, AFrameLaysItsDockBarsOutDuringTheDrag)
-{
+TEST(DockContext, AFrameLaysItsDockBarsOutDuringTheDrag) {
     uitest::Screen screen;
     auto* frame = new CFrameWnd;
     ASSERT_TRUE(frame->Create(nullptr, "frame", WS_POPUP | WS_VISIBLE, RECT{100, 100, 700, 500}));
@@ -355,7 +341,12 @@ TEST(DockContext, AFrameLaysItsDockBarsOutDuringTheDrag)
         ASSERT_GT(top.bottom - top.top, 0);
         const RECT r = bartest::windowRect(bar);
         // Onto the bottom dock bar, released there.
-        screen.script().moveTo(POINT{r.left + 4, r.top + 8}).down().moveTo(POINT{300, 300}).moveTo(POINT{300, 495}).up();
+        screen.script()
+            .moveTo(POINT{r.left + 4, r.top + 8})
+            .down()
+            .moveTo(POINT{300, 300})
+            .moveTo(POINT{300, 495})
+            .up();
         screen.run();
         EXPECT_EQ(bar->GetDockBar(), bars.GetDockBar(1));
         const RECT topAfter = bartest::windowRect(bars.GetDockBar(0));

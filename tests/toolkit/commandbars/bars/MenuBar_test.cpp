@@ -49,8 +49,7 @@ struct Item {
     std::vector<Item> children;
 };
 
-void appendItems(std::vector<unsigned char>& out, const std::vector<Item>& items)
-{
+void appendItems(std::vector<unsigned char>& out, const std::vector<Item>& items) {
     const auto word = [&](WORD w) {
         out.push_back(static_cast<unsigned char>(w & 0xFF));
         out.push_back(static_cast<unsigned char>(w >> 8));
@@ -73,8 +72,7 @@ void appendItems(std::vector<unsigned char>& out, const std::vector<Item>& items
     }
 }
 
-std::vector<unsigned char> menuTemplate(const std::vector<Item>& items)
-{
+std::vector<unsigned char> menuTemplate(const std::vector<Item>& items) {
     std::vector<unsigned char> out{0, 0, 0, 0};
     appendItems(out, items);
     return out;
@@ -86,8 +84,7 @@ constexpr UINT kOtherMenu = 7300;
 
 // The menus of the tests in a module of their own, made the resource
 // manager's module while a test runs.
-HINSTANCE menuModule()
-{
+HINSTANCE menuModule() {
     static const std::vector<unsigned char> frame = menuTemplate({
         {"&File", 0, {{"&New", 57600, {}}, {"&Open", 57601, {}}}},
         {"&Edit", 0, {{"&Undo", 57643, {}}}},
@@ -134,13 +131,11 @@ IMPLEMENT_DYNCREATE(View, CView)
 class Child : public CMDIChildWnd {
     DECLARE_DYNCREATE(Child)
 public:
-    static std::vector<WPARAM>& sysCommands()
-    {
+    static std::vector<WPARAM>& sysCommands() {
         static std::vector<WPARAM> list;
         return list;
     }
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == WM_SYSCOMMAND && lParam == 0 && (wParam & 0xFFF0) != SC_KEYMENU) {
             sysCommands().push_back(wParam);
             return 0;
@@ -155,24 +150,21 @@ template <class Base>
 class LoggingFrame : public Base {
 public:
     std::vector<UINT> resets;
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == STKWM_TOOLBARRESET)
             resets.push_back(message);
         return Base::WindowProc(message, wParam, lParam);
     }
 };
 
-std::vector<int> idsOf(const CSTKCommandBar* bar)
-{
+std::vector<int> idsOf(const CSTKCommandBar* bar) {
     std::vector<int> ids;
     for (int i = 0; i < bar->GetControlCount(); ++i)
         ids.push_back(bar->GetControl(i)->GetID());
     return ids;
 }
 
-std::vector<std::string> captionsOf(const CSTKCommandBar* bar)
-{
+std::vector<std::string> captionsOf(const CSTKCommandBar* bar) {
     std::vector<std::string> captions;
     for (int i = 0; i < bar->GetControlCount(); ++i)
         if (!bar->GetControl(i)->IsTemporary())
@@ -192,13 +184,12 @@ struct MdiSet {
     HWND frameWnd = nullptr;
     CSTKCommandBars bars;
     CSTKMenuBar* bar = nullptr;
-    CMultiDocTemplate* own = new CMultiDocTemplate(kFrameMenu, RUNTIME_CLASS(Doc), RUNTIME_CLASS(Child),
-                                                   RUNTIME_CLASS(View));
-    CMultiDocTemplate* docs = new CMultiDocTemplate(kDocMenu, RUNTIME_CLASS(Doc), RUNTIME_CLASS(Child),
-                                                    RUNTIME_CLASS(View));
+    CMultiDocTemplate* own =
+        new CMultiDocTemplate(kFrameMenu, RUNTIME_CLASS(Doc), RUNTIME_CLASS(Child), RUNTIME_CLASS(View));
+    CMultiDocTemplate* docs =
+        new CMultiDocTemplate(kDocMenu, RUNTIME_CLASS(Doc), RUNTIME_CLASS(Child), RUNTIME_CLASS(View));
 
-    explicit MdiSet(DWORD flags = kMenuBarDefaultFlags)
-    {
+    explicit MdiSet(DWORD flags = kMenuBarDefaultFlags) {
         Child::sysCommands().clear();
         frame->CreateEx(0, nullptr, "Frame", WS_POPUP | WS_VISIBLE, 0, 0, 700, 500, nullptr, loadMenu(kFrameMenu));
         frameWnd = frame->m_hWnd;
@@ -214,8 +205,7 @@ struct MdiSet {
         bars.EnableDocking();
         bar = dockMenuBar(bars, flags);
     }
-    ~MdiSet()
-    {
+    ~MdiSet() {
         app.CloseAllDocuments(TRUE);
         releaseMenuBar(bars, bar);
         if (IsWindow(frameWnd))
@@ -224,8 +214,7 @@ struct MdiSet {
     MdiSet(const MdiSet&) = delete;
     MdiSet& operator=(const MdiSet&) = delete;
 
-    static CSTKMenuBar* dockMenuBar(CSTKCommandBars& bars, DWORD flags)
-    {
+    static CSTKMenuBar* dockMenuBar(CSTKCommandBars& bars, DWORD flags) {
         auto* made = dynamic_cast<CSTKMenuBar*>(STKMenuBarClass->CreateObject());
         made->SetCommandBars(&bars);
         made->SetTitle("Menu Bar");
@@ -235,30 +224,26 @@ struct MdiSet {
         bars.RecalcFrameLayout();
         return made;
     }
-    static void releaseMenuBar(CSTKCommandBars& bars, CSTKMenuBar* bar)
-    {
+    static void releaseMenuBar(CSTKCommandBars& bars, CSTKMenuBar* bar) {
         if (CSTKDockBar* dock = bars.GetDockBar(0))
             dock->RemoveCommandBar(bar);
         bar->DestroyBar();
         bar->InternalRelease();
     }
 
-    CMDIChildWnd* open(CMultiDocTemplate* docTemplate)
-    {
+    CMDIChildWnd* open(CMultiDocTemplate* docTemplate) {
         CDocument* document = docTemplate->OpenDocumentFile(nullptr);
         uitest::Screen::pump();
         return document ? frame->MDIGetActive() : nullptr;
     }
-    void maximize(CMDIChildWnd* child)
-    {
+    void maximize(CMDIChildWnd* child) {
         frame->MDIMaximize(child);
         uitest::Screen::pump();
     }
 };
 
 // The MDI controls at the bar's end, in order.
-std::vector<int> mdiIds(const CSTKCommandBar* bar)
-{
+std::vector<int> mdiIds(const CSTKCommandBar* bar) {
     std::vector<int> ids;
     for (int id : idsOf(bar))
         if (id >= kIdMDIClose && id <= kIdMDISysMenu)
@@ -268,8 +253,7 @@ std::vector<int> mdiIds(const CSTKCommandBar* bar)
 
 }  // namespace
 
-TEST(MenuBar, LoadingTakesTheFramesMenuAndAMissingResourceChangesNothing)
-{
+TEST(MenuBar, LoadingTakesTheFramesMenuAndAMissingResourceChangesNothing) {
     MdiSet set;
     EXPECT_EQ(GetMenu(set.frameWnd), nullptr);
     EXPECT_NE(set.bar->GetFrameMenu(), nullptr);
@@ -287,8 +271,7 @@ TEST(MenuBar, LoadingTakesTheFramesMenuAndAMissingResourceChangesNothing)
     EXPECT_EQ(set.bar->GetResourceId(), kFrameMenu);
 }
 
-TEST(MenuBar, AMaximisedChildShowsItsButtonsAtTheRightEndByStyleAndFlags)
-{
+TEST(MenuBar, AMaximisedChildShowsItsButtonsAtTheRightEndByStyleAndFlags) {
     struct Case {
         const char* name;
         DWORD barFlags;
@@ -299,7 +282,9 @@ TEST(MenuBar, AMaximisedChildShowsItsButtonsAtTheRightEndByStyleAndFlags)
         {"default", kMenuBarDefaultFlags, 0, {kIdMDIMinimize, kIdMDIRestore, kIdMDIClose}},
         {"no minimise box", kMenuBarDefaultFlags, WS_MINIMIZEBOX, {kIdMDIRestore, kIdMDIClose}},
         {"no system menu", kMenuBarDefaultFlags, WS_SYSMENU, {}},
-        {"icon shown", kMenuBarDefaultFlags | kMenuBarShowSysMenu, 0,
+        {"icon shown",
+         kMenuBarDefaultFlags | kMenuBarShowSysMenu,
+         0,
          {kIdMDISysMenu, kIdMDIMinimize, kIdMDIRestore, kIdMDIClose}},
         {"bar without close", kMenuBarDefaultFlags | kMenuBarNoClose, 0, {kIdMDIMinimize, kIdMDIRestore}},
     };
@@ -353,8 +338,7 @@ TEST(MenuBar, AMaximisedChildShowsItsButtonsAtTheRightEndByStyleAndFlags)
     }
 }
 
-TEST(MenuBar, TheMdiButtonsPostTheirSystemCommandsToTheActiveChild)
-{
+TEST(MenuBar, TheMdiButtonsPostTheirSystemCommandsToTheActiveChild) {
     MdiSet set;
     CMDIChildWnd* child = set.open(set.own);
     ASSERT_NE(child, nullptr);
@@ -375,13 +359,13 @@ TEST(MenuBar, TheMdiButtonsPostTheirSystemCommandsToTheActiveChild)
     }
 }
 
-TEST(MenuBar, TheIconPopupMirrorsTheChildsSystemMenu)
-{
+TEST(MenuBar, TheIconPopupMirrorsTheChildsSystemMenu) {
     MdiSet set(kMenuBarDefaultFlags | kMenuBarShowSysMenu);
     CMDIChildWnd* child = set.open(set.own);
     ASSERT_NE(child, nullptr);
     set.maximize(child);
-    auto* icon = dynamic_cast<CSTKMenuBar::CControlMDISysMenuPopup*>(set.bar->GetControls()->FindControl(kIdMDISysMenu));
+    auto* icon =
+        dynamic_cast<CSTKMenuBar::CControlMDISysMenuPopup*>(set.bar->GetControls()->FindControl(kIdMDISysMenu));
     ASSERT_NE(icon, nullptr);
     const HMENU sysMenu = GetSystemMenu(child->m_hWnd, FALSE);
     EXPECT_EQ(icon->GetSysMenu(), sysMenu);
@@ -406,13 +390,12 @@ TEST(MenuBar, TheIconPopupMirrorsTheChildsSystemMenu)
     EXPECT_EQ(set.bar->GetControls()->FindControl(kIdMDISysMenu), nullptr);
 }
 
-TEST(MenuBar, AFrameThatIsNotMdiNeverShowsMdiControls)
-{
+TEST(MenuBar, AFrameThatIsNotMdiNeverShowsMdiControls) {
     uitest::Screen screen{SIZE{800, 600}};
     MenuScope menus;
     auto* frame = new CFrameWnd;
-    ASSERT_TRUE(frame->CreateEx(0, nullptr, "Plain", WS_POPUP | WS_VISIBLE, 0, 0, 600, 400, nullptr,
-                                loadMenu(kFrameMenu)));
+    ASSERT_TRUE(
+        frame->CreateEx(0, nullptr, "Plain", WS_POPUP | WS_VISIBLE, 0, 0, 600, 400, nullptr, loadMenu(kFrameMenu)));
     const HWND frameWnd = frame->m_hWnd;
     {
         CSTKCommandBars bars;
@@ -434,8 +417,7 @@ TEST(MenuBar, AFrameThatIsNotMdiNeverShowsMdiControls)
     frame->DestroyWindow();
 }
 
-TEST(MenuBar, ADocumentOfAnotherTemplateSwapsTheWholeControlSet)
-{
+TEST(MenuBar, ADocumentOfAnotherTemplateSwapsTheWholeControlSet) {
     MdiSet set;
     CSTKControl* ownFile = set.bar->GetControl(0);
     const std::vector<std::string> own{"&File", "&Edit", "&Window"};
@@ -467,8 +449,7 @@ TEST(MenuBar, ADocumentOfAnotherTemplateSwapsTheWholeControlSet)
     EXPECT_EQ(GetMenu(set.frameWnd), nullptr);
 }
 
-TEST(MenuBar, WithoutCustomisationEachSwitchReloadsTheMenu)
-{
+TEST(MenuBar, WithoutCustomisationEachSwitchReloadsTheMenu) {
     MdiSet set;
     set.bars.SetCustomizable(FALSE);
     ASSERT_NE(set.open(set.docs), nullptr);
@@ -479,8 +460,7 @@ TEST(MenuBar, WithoutCustomisationEachSwitchReloadsTheMenu)
     EXPECT_EQ(set.bar->GetMDIMenus()->GetCount(), 0);
 }
 
-TEST(MenuBar, SwitchingNeedsAMenuOrAKeptSet)
-{
+TEST(MenuBar, SwitchingNeedsAMenuOrAKeptSet) {
     MdiSet set;
     // No set kept for the id and no menu: nothing changes.
     set.bar->SwitchMDIMenu(kOtherMenu, nullptr);
@@ -502,8 +482,7 @@ TEST(MenuBar, SwitchingNeedsAMenuOrAKeptSet)
     DestroyMenu(other);
 }
 
-TEST(MenuBar, SavingSwitchesToTheDefaultSetAndRestoringBringsTheDocumentsBack)
-{
+TEST(MenuBar, SavingSwitchesToTheDefaultSetAndRestoringBringsTheDocumentsBack) {
     MdiSet set;
     ASSERT_NE(set.open(set.docs), nullptr);
     CSTKControls* docControls = set.bar->GetControls();
@@ -522,8 +501,7 @@ TEST(MenuBar, SavingSwitchesToTheDefaultSetAndRestoringBringsTheDocumentsBack)
     EXPECT_EQ(captionsOf(set.bar), (std::vector<std::string>{"&File", "&Window"}));
 }
 
-TEST(MenuBar, ResetAsksFirstAndTellsTheSite)
-{
+TEST(MenuBar, ResetAsksFirstAndTellsTheSite) {
     MdiSet set;
     CSTKControls* controls = set.bar->GetControls();
     controls->Remove(controls->GetAt(1));
@@ -541,8 +519,7 @@ TEST(MenuBar, ResetAsksFirstAndTellsTheSite)
     EXPECT_EQ(set.frame->resets, std::vector<UINT>{STKWM_TOOLBARRESET});
 }
 
-TEST(MenuBar, APlainAltOrF10StartsKeyboardNavigation)
-{
+TEST(MenuBar, APlainAltOrF10StartsKeyboardNavigation) {
     struct Case {
         const char* name;
         WPARAM command;
@@ -575,8 +552,7 @@ namespace {
 class IconWindow : public CWnd {
 public:
     HICON answer = nullptr, small = nullptr, big = nullptr;
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == STKWM_MDICHILDICON)
             return reinterpret_cast<LRESULT>(answer);
         if (message == WM_GETICON)
@@ -586,8 +562,7 @@ public:
 };
 
 // An opaque icon of one colour.
-HICON solidIcon(int size, COLORREF color)
-{
+HICON solidIcon(int size, COLORREF color) {
     const std::vector<unsigned char> mask(static_cast<std::size_t>(size * size / 8), 0);
     std::vector<unsigned char> image;
     for (int i = 0; i < size * size; ++i)
@@ -596,8 +571,7 @@ HICON solidIcon(int size, COLORREF color)
 }
 
 // The colour in the middle of the icon and its size.
-std::pair<COLORREF, SIZE> lookOf(HICON icon)
-{
+std::pair<COLORREF, SIZE> lookOf(HICON icon) {
     SIZE size{0, 0};
     if (!icon || !GetIconSize(icon, &size))
         return {CLR_INVALID, size};
@@ -614,8 +588,7 @@ std::pair<COLORREF, SIZE> lookOf(HICON icon)
 
 }  // namespace
 
-TEST(MenuBar, TheChildsIconIsTakenInOrderAndMadeSixteenPixelsWide)
-{
+TEST(MenuBar, TheChildsIconIsTakenInOrderAndMadeSixteenPixelsWide) {
     uitest::Screen screen;
     const COLORREF red = RGB(200, 0, 0), green = RGB(0, 200, 0), blue = RGB(0, 0, 200), grey = RGB(90, 90, 90),
                    gold = RGB(200, 160, 0);

@@ -19,8 +19,7 @@ constexpr RECT kWorkArea{0, 0, 1280, 1024};
 // A frame along a row of the screen with a tool bar holding a 60-item and
 // a 10-item drop-down.
 struct DropDownFrame {
-    explicit DropDownFrame(int top)
-    {
+    explicit DropDownFrame(int top) {
         site.make(RECT{0, top, 1280, top + 40});
         bars.SetSite(&site);
         bar = static_cast<CSTKToolBar*>(bars.AddToolBar());
@@ -30,8 +29,7 @@ struct DropDownFrame {
         shortMenu = addPopup(bar, "Short", makeMenu(&bars, 10), stkControlButtonPopup);
         bar->CalcLayout(32767, stkLayoutHorzDock | stkLayoutCommit);
     }
-    ~DropDownFrame()
-    {
+    ~DropDownFrame() {
         CSTKMouseManager::Instance().SendTrackLostAll();
         site.DestroyWindow();
     }
@@ -42,8 +40,7 @@ struct DropDownFrame {
     CSTKControlPopup* shortMenu = nullptr;
 };
 
-TEST(PopupBarPlacement, ATallDropDownOpensOnTheLargerSideCutWithScrollButtons)
-{
+TEST(PopupBarPlacement, ATallDropDownOpensOnTheLargerSideCutWithScrollButtons) {
     uitest::Screen screen;
     screen.backend().setWorkArea(kWorkArea);
     struct Case {
@@ -74,8 +71,7 @@ TEST(PopupBarPlacement, ATallDropDownOpensOnTheLargerSideCutWithScrollButtons)
     }
 }
 
-TEST(PopupBarPlacement, AShortDropDownNearTheBottomOpensAboveItsOpener)
-{
+TEST(PopupBarPlacement, AShortDropDownNearTheBottomOpensAboveItsOpener) {
     uitest::Screen screen;
     screen.backend().setWorkArea(kWorkArea);
     DropDownFrame frame(960);
@@ -87,8 +83,7 @@ TEST(PopupBarPlacement, AShortDropDownNearTheBottomOpensAboveItsOpener)
     EXPECT_FALSE(popup->IsScrolling());
 }
 
-TEST(PopupBarPlacement, NoPopupReachesTheLastPixelsAboveTheWorkAreasBottom)
-{
+TEST(PopupBarPlacement, NoPopupReachesTheLastPixelsAboveTheWorkAreasBottom) {
     uitest::Screen screen;
     screen.backend().setWorkArea(kWorkArea);
     Site site;
@@ -107,8 +102,7 @@ TEST(PopupBarPlacement, NoPopupReachesTheLastPixelsAboveTheWorkAreasBottom)
     site.DestroyWindow();
 }
 
-TEST(PopupBarPlacement, ASubmenuWithoutRoomOnTheRightOpensLeftAndSoDoItsSubmenus)
-{
+TEST(PopupBarPlacement, ASubmenuWithoutRoomOnTheRightOpensLeftAndSoDoItsSubmenus) {
     uitest::Screen screen;
     screen.backend().setWorkArea(kWorkArea);
     Site site;
@@ -138,16 +132,14 @@ TEST(PopupBarPlacement, ASubmenuWithoutRoomOnTheRightOpensLeftAndSoDoItsSubmenus
 
 // A context menu whose second item opens a submenu, opened at (100, 100).
 struct HoverMenu {
-    HoverMenu()
-    {
+    HoverMenu() {
         site.make(RECT{0, 0, 600, 500});
         menu = makeMenu(nullptr, 1);
         menu->SetOwnerSite(&site);
         more = addPopup(menu, "More", makeMenu(nullptr, 3, 2000));
         menu->GetControls()->Add(stkControlButton, 1001)->SetCaption("After");
     }
-    ~HoverMenu()
-    {
+    ~HoverMenu() {
         CSTKMouseManager::Instance().SendTrackLostAll();
         menu->InternalRelease();
         site.DestroyWindow();
@@ -157,8 +149,7 @@ struct HoverMenu {
     CSTKControlPopup* more = nullptr;
 };
 
-TEST(PopupBarHover, ASubmenuOpensAfterThreeHundredMillisecondsOfRest)
-{
+TEST(PopupBarHover, ASubmenuOpensAfterThreeHundredMillisecondsOfRest) {
     uitest::Screen screen;
     HoverMenu h;
     ASSERT_TRUE(h.menu->PopupAt(100, 100));
@@ -175,8 +166,7 @@ TEST(PopupBarHover, ASubmenuOpensAfterThreeHundredMillisecondsOfRest)
     EXPECT_TRUE(h.more->GetCommandBar()->IsVisible());
 }
 
-TEST(PopupBarHover, TheHoverTimerRunsOnlyForMouseSelectionsWithHoverSelectionOn)
-{
+TEST(PopupBarHover, TheHoverTimerRunsOnlyForMouseSelectionsWithHoverSelectionOn) {
     struct Case {
         bool mouse;
         bool hover;
@@ -201,8 +191,7 @@ TEST(PopupBarHover, TheHoverTimerRunsOnlyForMouseSelectionsWithHoverSelectionOn)
 
 // A personalised menu: command 1002 is rarely used and hidden.
 struct PersonalMenu {
-    PersonalMenu()
-    {
+    PersonalMenu() {
         site.make(RECT{0, 0, 600, 500});
         bars.SetSite(&site);
         bars.GetOptions().bAlwaysShowFullMenus = FALSE;
@@ -210,8 +199,7 @@ struct PersonalMenu {
         bars.HideCommand(1002);
         menu = makeMenu(&bars, 4);
     }
-    ~PersonalMenu()
-    {
+    ~PersonalMenu() {
         CSTKMouseManager::Instance().SendTrackLostAll();
         menu->InternalRelease();
         site.DestroyWindow();
@@ -221,8 +209,7 @@ struct PersonalMenu {
     CSTKPopupBar* menu = nullptr;
 };
 
-TEST(PopupBarPersonal, DownOnTheLastCommandExpandsTheMenu)
-{
+TEST(PopupBarPersonal, DownOnTheLastCommandExpandsTheMenu) {
     uitest::Screen screen;
     PersonalMenu p;
     ASSERT_TRUE(p.menu->PopupAt(100, 100));
@@ -241,8 +228,7 @@ TEST(PopupBarPersonal, DownOnTheLastCommandExpandsTheMenu)
     EXPECT_EQ(p.menu->GetControls()->FindControl(kExpandButtonId), nullptr);
 }
 
-TEST(PopupBarPersonal, RestingOnTheExpandButtonExpandsAfterTheDelay)
-{
+TEST(PopupBarPersonal, RestingOnTheExpandButtonExpandsAfterTheDelay) {
     struct Case {
         BOOL fullAfterDelay;
         bool expands;
@@ -266,8 +252,7 @@ TEST(PopupBarPersonal, RestingOnTheExpandButtonExpandsAfterTheDelay)
     }
 }
 
-TEST(PopupBarTearOff, DraggingTheGripperAwayMakesAFloatingToolBarWithoutTheExpandButton)
-{
+TEST(PopupBarTearOff, DraggingTheGripperAwayMakesAFloatingToolBarWithoutTheExpandButton) {
     uitest::Screen screen;
     PersonalMenu p;
     p.menu->SetTearOffPopup("Tools", 300, 200);
@@ -298,8 +283,7 @@ TEST(PopupBarTearOff, DraggingTheGripperAwayMakesAFloatingToolBarWithoutTheExpan
     torn->DestroyWindow();
 }
 
-TEST(PopupBarResize, EscapeDuringAResizeRestoresTheSize)
-{
+TEST(PopupBarResize, EscapeDuringAResizeRestoresTheSize) {
     uitest::Screen screen;
     Site site;
     site.make(RECT{0, 0, 600, 500});
@@ -334,8 +318,7 @@ TEST(PopupBarResize, EscapeDuringAResizeRestoresTheSize)
     site.DestroyWindow();
 }
 
-TEST(PopupBarAnimation, TheOptionChoosesTheTypeAndTheSystemDefaultFollowsThePlatform)
-{
+TEST(PopupBarAnimation, TheOptionChoosesTheTypeAndTheSystemDefaultFollowsThePlatform) {
     uitest::Screen screen;
     Site site;
     site.make(RECT{0, 0, 600, 500});
@@ -371,8 +354,7 @@ TEST(PopupBarAnimation, TheOptionChoosesTheTypeAndTheSystemDefaultFollowsThePlat
 
 int g_sounds = 0;
 
-TEST(PopupBarSound, APopupSoundsWhenItShowsAndAgainWhenItExpands)
-{
+TEST(PopupBarSound, APopupSoundsWhenItShowsAndAgainWhenItExpands) {
     uitest::Screen screen;
     STKSetMenuSoundHandler([] { ++g_sounds; });
     g_sounds = 0;
@@ -388,8 +370,7 @@ TEST(PopupBarSound, APopupSoundsWhenItShowsAndAgainWhenItExpands)
     STKSetMenuSoundHandler(nullptr);
 }
 
-TEST(PopupBarPersonal, AMenuOpenForFiveSecondsUnderThePointerShowsEveryCommand)
-{
+TEST(PopupBarPersonal, AMenuOpenForFiveSecondsUnderThePointerShowsEveryCommand) {
     uitest::Screen screen;
     PersonalMenu p;
     auto* bar = static_cast<CSTKToolBar*>(p.bars.AddToolBar());
@@ -410,8 +391,7 @@ TEST(PopupBarPersonal, AMenuOpenForFiveSecondsUnderThePointerShowsEveryCommand)
     EXPECT_TRUE(p.menu->GetControl(2)->IsVisible());
 }
 
-TEST(PopupToolBarKeys, UpAndDownMoveBetweenRowsToTheNearestColumn)
-{
+TEST(PopupToolBarKeys, UpAndDownMoveBetweenRowsToTheNearestColumn) {
     uitest::Screen screen;
     Site site;
     site.make(RECT{0, 0, 600, 500});
@@ -442,8 +422,7 @@ TEST(PopupToolBarKeys, UpAndDownMoveBetweenRowsToTheNearestColumn)
     site.DestroyWindow();
 }
 
-TEST(PopupBarLifetime, RemovingTheOpenerOfAnOpenSubmenuClosesItSafely)
-{
+TEST(PopupBarLifetime, RemovingTheOpenerOfAnOpenSubmenuClosesItSafely) {
     uitest::Screen screen;
     HoverMenu h;
     ASSERT_TRUE(h.menu->PopupAt(100, 100));
@@ -463,13 +442,11 @@ TEST(PopupBarLifetime, RemovingTheOpenerOfAnOpenSubmenuClosesItSafely)
 
 // A site with command bars and a menu of the test's.
 struct SitedBars {
-    SitedBars()
-    {
+    SitedBars() {
         site.make(RECT{0, 0, 600, 500});
         bars.SetSite(&site);
     }
-    ~SitedBars()
-    {
+    ~SitedBars() {
         CSTKMouseManager::Instance().SendTrackLostAll();
         if (menu)
             menu->InternalRelease();
@@ -483,8 +460,7 @@ struct SitedBars {
     CSTKPopupBar* menu = nullptr;
 };
 
-TEST(PopupBarShortcuts, MenuEntriesShowTheirShortcutsWhenTheOptionAsks)
-{
+TEST(PopupBarShortcuts, MenuEntriesShowTheirShortcutsWhenTheOptionAsks) {
     struct Case {
         BOOL option;
         const char* save;
@@ -507,8 +483,7 @@ TEST(PopupBarShortcuts, MenuEntriesShowTheirShortcutsWhenTheOptionAsks)
     }
 }
 
-TEST(PopupBarWindow, ThePopupClassSavesTheScreenBitsUnlessTheOptionSaysNo)
-{
+TEST(PopupBarWindow, ThePopupClassSavesTheScreenBitsUnlessTheOptionSaysNo) {
     struct Case {
         bool withBars;
         BOOL option;
@@ -526,8 +501,7 @@ TEST(PopupBarWindow, ThePopupClassSavesTheScreenBitsUnlessTheOptionSaysNo)
     }
 }
 
-TEST(PopupBarAnimation, AnExpandedMenuUnfoldsItsRarelyUsedCommandsWhenTheTypeAnimates)
-{
+TEST(PopupBarAnimation, AnExpandedMenuUnfoldsItsRarelyUsedCommandsWhenTheTypeAnimates) {
     struct Case {
         int animation;
         bool animates;

@@ -34,8 +34,7 @@ struct ShadowFixture {
     CSTKControlPopup* opener = nullptr;
     CSTKControlPopup* more = nullptr;
 
-    explicit ShadowFixture(int theme)
-    {
+    explicit ShadowFixture(int theme) {
         CSTKPaintManager::SetTheme(theme);
         menu = bartest::makeMenu(&f.bars, 3);
         submenu = bartest::makeMenu(&f.bars, 2, 2000);
@@ -44,8 +43,7 @@ struct ShadowFixture {
         f.layout();
         screen.run();
     }
-    ~ShadowFixture()
-    {
+    ~ShadowFixture() {
         f.bar->SetTrackingMode(0);
         screen.run();
         CSTKPaintManager::SetTheme(0);
@@ -53,13 +51,11 @@ struct ShadowFixture {
     ShadowFixture(const ShadowFixture&) = delete;
     ShadowFixture& operator=(const ShadowFixture&) = delete;
 
-    void openMenu()
-    {
+    void openMenu() {
         screen.script().click(f.bar->GetSafeHwnd(), bartest::centreOf(opener));
         screen.run();
     }
-    std::vector<CSTKShadowsManager::CShadowWnd*> shadowsOf(const CSTKCommandBar* bar) const
-    {
+    std::vector<CSTKShadowsManager::CShadowWnd*> shadowsOf(const CSTKCommandBar* bar) const {
         std::vector<CSTKShadowsManager::CShadowWnd*> out;
         for (auto* s : CSTKShadowsManager::Instance().GetShadows())
             if (s->GetOwner() == bar)
@@ -70,8 +66,7 @@ struct ShadowFixture {
 
 // True when some pixel of the rectangle is shown by the shadow (inside its
 // window and its region).
-bool shadowCovers(CSTKShadowsManager::CShadowWnd* shadow, const RECT& screenRect)
-{
+bool shadowCovers(CSTKShadowsManager::CShadowWnd* shadow, const RECT& screenRect) {
     const RECT w = bartest::windowRect(shadow);
     BandRegion region;
     const bool hasRegion = getWindowRegion(shadow->GetSafeHwnd(), &region);
@@ -84,8 +79,7 @@ bool shadowCovers(CSTKShadowsManager::CShadowWnd* shadow, const RECT& screenRect
 
 }  // namespace
 
-TEST(ShadowsManager, WithoutLayeredWindowsOnlyThemesWithOptionBitZeroCastSolidTwoPixelShadows)
-{
+TEST(ShadowsManager, WithoutLayeredWindowsOnlyThemesWithOptionBitZeroCastSolidTwoPixelShadows) {
     ASSERT_FALSE(CSTKShadowsManager::Instance().IsAlphaShadowsSupported());
     struct Case {
         const char* name;
@@ -104,8 +98,8 @@ TEST(ShadowsManager, WithoutLayeredWindowsOnlyThemesWithOptionBitZeroCastSolidTw
         }
         ASSERT_GE(shadows.size(), 2u) << c.name;
         // These looks shade the tool-bar button the menu dropped from too.
-        const auto controlShadows = std::count_if(shadows.begin(), shadows.end(),
-                                                  [](auto* shadow) { return shadow->IsControlShadow() != 0; });
+        const auto controlShadows =
+            std::count_if(shadows.begin(), shadows.end(), [](auto* shadow) { return shadow->IsControlShadow() != 0; });
         EXPECT_EQ(controlShadows, 2) << c.name;
         const RECT m = bartest::windowRect(s.menu);
         const PixelBuffer screen = s.screen.screen();
@@ -135,8 +129,7 @@ TEST(ShadowsManager, WithoutLayeredWindowsOnlyThemesWithOptionBitZeroCastSolidTw
     EXPECT_TRUE(s.shadowsOf(s.menu).empty());
 }
 
-TEST(ShadowsManager, ASubmenuAndItsParentNeverShadowEachOther)
-{
+TEST(ShadowsManager, ASubmenuAndItsParentNeverShadowEachOther) {
     ShadowFixture s(1);
     s.openMenu();
     ASSERT_TRUE(s.menu->SetPopuped(s.more->GetIndex()));
@@ -158,8 +151,7 @@ TEST(ShadowsManager, ASubmenuAndItsParentNeverShadowEachOther)
         EXPECT_FALSE(shadowCovers(shadow, child));
 }
 
-TEST(ShadowsManager, AClickOnAShadowReachesTheWindowBelow)
-{
+TEST(ShadowsManager, AClickOnAShadowReachesTheWindowBelow) {
     ShadowFixture s(1);
     s.openMenu();
     const auto shadows = s.shadowsOf(s.menu);
@@ -172,8 +164,7 @@ TEST(ShadowsManager, AClickOnAShadowReachesTheWindowBelow)
     EXPECT_TRUE(below == s.f.site.GetSafeHwnd() || IsChild(s.f.site.GetSafeHwnd(), below));
 }
 
-TEST(ShadowsManager, CutOutsAddUp)
-{
+TEST(ShadowsManager, CutOutsAddUp) {
     uitest::Screen screen;
     bartest::BarOnSite f;
     CSTKPaintManager::SetTheme(1);

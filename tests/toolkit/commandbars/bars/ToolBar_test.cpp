@@ -35,8 +35,7 @@ const unsigned char kBar16[] = {1, 0, 16, 0, 15, 0, 4, 0, 100, 0, 0, 0, 101, 0, 
 const unsigned char kBar24[] = {1, 0, 24, 0, 22, 0, 2, 0, 100, 0, 101, 0};
 const unsigned char kBarShort[] = {1, 0, 16, 0, 15, 0, 9, 0, 100, 0, 101, 0};
 
-HINSTANCE toolBarModule()
-{
+HINSTANCE toolBarModule() {
     static const ResourceEntry entries[] = {
         {241, nullptr, 5001, nullptr, 1033, kBar16, sizeof kBar16},
         {241, nullptr, 5002, nullptr, 1033, kBar24, sizeof kBar24},
@@ -51,8 +50,7 @@ public:
     SIZE ownIconSize() const { return m_szIcons; }
 };
 
-std::vector<int> idsOf(const CSTKCommandBar* bar)
-{
+std::vector<int> idsOf(const CSTKCommandBar* bar) {
     std::vector<int> ids;
     for (int i = 0; i < bar->GetControlCount(); ++i)
         if (!bar->GetControl(i)->IsTemporary())
@@ -62,8 +60,7 @@ std::vector<int> idsOf(const CSTKCommandBar* bar)
 
 }  // namespace
 
-TEST(ToolBarResource, LoadsButtonsGroupsAndTheIconSize)
-{
+TEST(ToolBarResource, LoadsButtonsGroupsAndTheIconSize) {
     uitest::Screen screen;
     ASSERT_NE(toolBarModule(), nullptr);
     struct Case {
@@ -93,8 +90,7 @@ TEST(ToolBarResource, LoadsButtonsGroupsAndTheIconSize)
     }
 }
 
-TEST(ToolBarReset, AsksWithTheTitleAndCancelKeepsTheControls)
-{
+TEST(ToolBarReset, AsksWithTheTitleAndCancelKeepsTheControls) {
     uitest::Screen screen;
     ASSERT_NE(toolBarModule(), nullptr);
     bartest::Site site;
@@ -132,8 +128,7 @@ struct Bars {
     bartest::Site site;
     CSTKCommandBars bars;
     CSTKToolBar* bar = nullptr;
-    Bars(int buttons)
-    {
+    Bars(int buttons) {
         site.make(RECT{0, 0, 600, 400});
         bars.SetSite(&site);
         bars.EnableDocking();
@@ -147,8 +142,7 @@ constexpr DWORD kDockedCommit = LM_HORZ | LM_HORZDOCK | LM_COMMIT | kLayoutHideW
 
 }  // namespace
 
-TEST(ToolBarLayout, AShortDockedBarShowsTheExpandButtonWithTheControlsThatDidNotFit)
-{
+TEST(ToolBarLayout, AShortDockedBarShowsTheExpandButtonWithTheControlsThatDidNotFit) {
     Bars b(6);
     b.bars.GetOptions().bShowExpandButtonAlways = FALSE;
     const SIZE full = b.bar->CalcDockingLayout(32767, kDockedCommit);
@@ -180,8 +174,7 @@ TEST(ToolBarLayout, AShortDockedBarShowsTheExpandButtonWithTheControlsThatDidNot
     popup->InternalRelease();
 }
 
-TEST(ToolBarLayout, ShowExpandButtonAlwaysReservesItsRoom)
-{
+TEST(ToolBarLayout, ShowExpandButtonAlwaysReservesItsRoom) {
     Bars b(3);
     b.bars.GetOptions().bShowExpandButtonAlways = TRUE;
     const SIZE with = b.bar->CalcDockingLayout(32767, kDockedCommit);
@@ -196,8 +189,7 @@ TEST(ToolBarLayout, ShowExpandButtonAlwaysReservesItsRoom)
     EXPECT_EQ(tall.cy - shorter.cy, kExpandButtonLength);
 }
 
-TEST(ToolBarLayout, AFloatingBarHasItsCloseAndExpandButtonsInTheCaption)
-{
+TEST(ToolBarLayout, AFloatingBarHasItsCloseAndExpandButtonsInTheCaption) {
     Bars b(4);
     b.bar->SetPosition(stkBarFloating);
     const SIZE size = b.bar->CalcDynamicLayout(-1, LM_HORZ | LM_MRUWIDTH | LM_COMMIT);
@@ -224,8 +216,7 @@ TEST(ToolBarLayout, AFloatingBarHasItsCloseAndExpandButtonsInTheCaption)
     EXPECT_FALSE(b.bar->IsVisible());
 }
 
-TEST(ToolBarLayout, ABarThatCannotCloseHasNoCloseButton)
-{
+TEST(ToolBarLayout, ABarThatCannotCloseHasNoCloseButton) {
     Bars b(4);
     b.bar->SetPosition(stkBarFloating);
     b.bar->SetCloseable(FALSE);
@@ -236,8 +227,7 @@ TEST(ToolBarLayout, ABarThatCannotCloseHasNoCloseButton)
     EXPECT_EQ(expand->GetRect().right, size.cx - 3);
 }
 
-TEST(ToolBarStandAlone, TabMovesTheFocusToTheNextDialogControl)
-{
+TEST(ToolBarStandAlone, TabMovesTheFocusToTheNextDialogControl) {
     uitest::Screen screen;
     bartest::Site dialog;
     ASSERT_TRUE(dialog.make(RECT{0, 0, 400, 300}));
@@ -279,9 +269,7 @@ TEST(ToolBarStandAlone, TabMovesTheFocusToTheNextDialogControl)
     }
 }
 
-
-TEST(ToolBarLayout, MeasuringLeavesTheCommittedLayout)
-{
+TEST(ToolBarLayout, MeasuringLeavesTheCommittedLayout) {
     Bars b(8);
     b.bars.GetOptions().bShowExpandButtonAlways = FALSE;
     b.bar->CalcDockingLayout(32767, kDockedCommit);
@@ -307,8 +295,7 @@ struct LoadedBar {
     bartest::Site site;
     CSTKCommandBars bars;
     CSTKToolBar* bar = nullptr;
-    explicit LoadedBar(bool actions = false)
-    {
+    explicit LoadedBar(bool actions = false) {
         toolBarModule();
         site.make(RECT{0, 0, 600, 400});
         bars.SetSite(&site);
@@ -328,8 +315,7 @@ struct Entry {
     bool operator==(const Entry& o) const { return id == o.id && checked == o.checked && enabled == o.enabled; }
 };
 
-std::vector<Entry> entriesOf(const CSTKPopupBar* popup)
-{
+std::vector<Entry> entriesOf(const CSTKPopupBar* popup) {
     std::vector<Entry> out;
     for (int i = 0; i < popup->GetControlCount(); ++i) {
         const CSTKControl* c = popup->GetControl(i);
@@ -340,8 +326,7 @@ std::vector<Entry> entriesOf(const CSTKPopupBar* popup)
 
 }  // namespace
 
-TEST(ToolBarCustomizeList, ListsRemovedButtonsAtTheirResourcePlacesAndLaterOnesDisabled)
-{
+TEST(ToolBarCustomizeList, ListsRemovedButtonsAtTheirResourcePlacesAndLaterOnesDisabled) {
     struct Case {
         const char* name;
         std::function<void(CSTKToolBar*)> change;
@@ -379,8 +364,7 @@ TEST(ToolBarCustomizeList, ListsRemovedButtonsAtTheirResourcePlacesAndLaterOnesD
     }
 }
 
-TEST(ToolBarCustomizeList, AnEntryShowsOrHidesItsButtonAndTheResetEntryAsksFirst)
-{
+TEST(ToolBarCustomizeList, AnEntryShowsOrHidesItsButtonAndTheResetEntryAsksFirst) {
     LoadedBar b;
     CSTKPopupBar* popup = CSTKPopupBar::CreatePopupBar(&b.bars);
     b.bar->BuildCustomizePopup(popup);
@@ -408,8 +392,7 @@ TEST(ToolBarCustomizeList, AnEntryShowsOrHidesItsButtonAndTheResetEntryAsksFirst
     popup->InternalRelease();
 }
 
-TEST(ToolBarCustomizeList, ABarWithoutResourceControlsKeepsItsHiddenButtons)
-{
+TEST(ToolBarCustomizeList, ABarWithoutResourceControlsKeepsItsHiddenButtons) {
     Bars b(3);
     b.bars.SetCustomizable(TRUE);
     b.bar->GetControl(1)->SetHideFlag(stkHideCustomize, TRUE);
@@ -421,8 +404,7 @@ TEST(ToolBarCustomizeList, ABarWithoutResourceControlsKeepsItsHiddenButtons)
     popup->InternalRelease();
 }
 
-TEST(ToolBarCustomizeList, TheExpandPopupOffersTheListOfEachBarOfTheRow)
-{
+TEST(ToolBarCustomizeList, TheExpandPopupOffersTheListOfEachBarOfTheRow) {
     LoadedBar b;
     b.bars.GetOptions().bShowExpandButtonAlways = TRUE;
     b.bar->CalcDockingLayout(32767, kDockedCommit);
@@ -443,8 +425,7 @@ TEST(ToolBarCustomizeList, TheExpandPopupOffersTheListOfEachBarOfTheRow)
     expand->OnSetPopup(FALSE);
 }
 
-TEST(ToolBarReset, ResetControlsRestoresWithoutAskingAndNeverEmptiesABar)
-{
+TEST(ToolBarReset, ResetControlsRestoresWithoutAskingAndNeverEmptiesABar) {
     {
         LoadedBar b;
         b.bar->GetControls()->Remove(b.bar->GetControl(0));
@@ -464,8 +445,7 @@ TEST(ToolBarReset, ResetControlsRestoresWithoutAskingAndNeverEmptiesABar)
     }
 }
 
-TEST(ToolBarLayout, TheExpandButtonStaysAfterButtonsAddedLater)
-{
+TEST(ToolBarLayout, TheExpandButtonStaysAfterButtonsAddedLater) {
     Bars b(0);
     b.bar->CalcDockingLayout(32767, kDockedCommit);
     ASSERT_NE(b.bar->GetControls()->FindControl(kIdExpandButton), nullptr);
@@ -487,17 +467,13 @@ struct StandAlone {
     bartest::Site dialog;
     CSTKToolBar bar;
     bool made = false;
-    StandAlone()
-    {
-        made = dialog.make(RECT{0, 0, 400, 300}) && bar.Create(WS_CHILD | WS_VISIBLE, &dialog, 0xE801);
-    }
+    StandAlone() { made = dialog.make(RECT{0, 0, 400, 300}) && bar.Create(WS_CHILD | WS_VISIBLE, &dialog, 0xE801); }
     ~StandAlone() { bar.DestroyBar(); }
 };
 
 }  // namespace
 
-TEST(ToolBarStandAlone, TakesItsHeightFromTheTopOfTheFreeRectangle)
-{
+TEST(ToolBarStandAlone, TakesItsHeightFromTheTopOfTheFreeRectangle) {
     StandAlone s;
     ASSERT_TRUE(s.made);
     CSTKToolBar& bar = s.bar;
@@ -527,8 +503,7 @@ TEST(ToolBarStandAlone, TakesItsHeightFromTheTopOfTheFreeRectangle)
     EXPECT_EQ(hidden.rect.top, 20);
 }
 
-TEST(ToolBarWindow, BarsOfARightToLeftSiteLayOutRightToLeft)
-{
+TEST(ToolBarWindow, BarsOfARightToLeftSiteLayOutRightToLeft) {
     for (const bool rtl : {false, true}) {
         uitest::Screen screen;
         bartest::Site site;
@@ -548,8 +523,7 @@ TEST(ToolBarWindow, BarsOfARightToLeftSiteLayOutRightToLeft)
     }
 }
 
-TEST(ToolBarStandAlone, TakingTheFocusStartsKeyboardTracking)
-{
+TEST(ToolBarStandAlone, TakingTheFocusStartsKeyboardTracking) {
     StandAlone s;
     ASSERT_TRUE(s.made);
     CSTKToolBar& bar = s.bar;
@@ -561,8 +535,7 @@ TEST(ToolBarStandAlone, TakingTheFocusStartsKeyboardTracking)
     bar.SetTrackingMode(0);
 }
 
-TEST(ToolBarWindow, TheGripperOfADockedBarShowsTheMoveCursor)
-{
+TEST(ToolBarWindow, TheGripperOfADockedBarShowsTheMoveCursor) {
     Bars b(3);
     b.site.RepositionBars(0, 0xFFFF, 0);
     const RECT r = bartest::windowRect(b.bar);
@@ -587,8 +560,7 @@ TEST(ToolBarWindow, TheGripperOfADockedBarShowsTheMoveCursor)
     }
 }
 
-TEST(ToolBarCustomizeList, HiddenButtonsKeepTheirOwnSettingsAndNoneIsLost)
-{
+TEST(ToolBarCustomizeList, HiddenButtonsKeepTheirOwnSettingsAndNoneIsLost) {
     LoadedBar b;
     CSTKControl* mine = b.bar->GetControls()->FindControl(102);
     mine->SetCaption("Mine");
@@ -603,12 +575,12 @@ TEST(ToolBarCustomizeList, HiddenButtonsKeepTheirOwnSettingsAndNoneIsLost)
     EXPECT_EQ(std::string(popup->GetControl(2)->GetCaption().GetString()), "Mine");
     EXPECT_EQ(b.bar->GetControls()->FindControl(300), later);
     EXPECT_EQ(idsOf(b.bar), (std::vector<int>{100, 101, 102, 300}));
-    EXPECT_EQ(entriesOf(popup), (std::vector<Entry>{{100, 1, 1}, {101, 1, 1}, {102, 0, 1}, {300, 0, 0}, {kIdResetToolBar, 0, 1}}));
+    EXPECT_EQ(entriesOf(popup),
+              (std::vector<Entry>{{100, 1, 1}, {101, 1, 1}, {102, 0, 1}, {300, 0, 0}, {kIdResetToolBar, 0, 1}}));
     popup->InternalRelease();
 }
 
-TEST(ToolBarCustomizeList, AHiddenButtonKeepsItsAction)
-{
+TEST(ToolBarCustomizeList, AHiddenButtonKeepsItsAction) {
     LoadedBar bound(true);
     CSTKControl* withAction = bound.bar->GetControls()->FindControl(101);
     ASSERT_NE(withAction->GetAction(), nullptr);
@@ -620,8 +592,7 @@ TEST(ToolBarCustomizeList, AHiddenButtonKeepsItsAction)
     list->InternalRelease();
 }
 
-TEST(ToolBarWindow, PrintPreviewHidesTheBarAndRestoresItsVisibility)
-{
+TEST(ToolBarWindow, PrintPreviewHidesTheBarAndRestoresItsVisibility) {
     struct Case {
         const char* name;
         bool visible;
@@ -646,8 +617,7 @@ TEST(ToolBarWindow, PrintPreviewHidesTheBarAndRestoresItsVisibility)
     }
 }
 
-TEST(ToolBarPosition, SidesDockTheBarFourFloatsItAndOtherPositionsChangeNothing)
-{
+TEST(ToolBarPosition, SidesDockTheBarFourFloatsItAndOtherPositionsChangeNothing) {
     struct Case {
         int position;
         BOOL answer;
@@ -655,10 +625,14 @@ TEST(ToolBarPosition, SidesDockTheBarFourFloatsItAndOtherPositionsChangeNothing)
         int now;   // the position after
     };
     const Case cases[] = {
-        {stkBarTop, TRUE, 0, stkBarTop},        {stkBarBottom, TRUE, 1, stkBarBottom},
-        {stkBarLeft, TRUE, 2, stkBarLeft},      {stkBarRight, TRUE, 3, stkBarRight},
-        {stkBarFloating, TRUE, -1, stkBarFloating}, {stkBarPopup, FALSE, 0, stkBarTop},
-        {stkBarNone, FALSE, 0, stkBarTop},      {-1, FALSE, 0, stkBarTop},
+        {stkBarTop, TRUE, 0, stkBarTop},
+        {stkBarBottom, TRUE, 1, stkBarBottom},
+        {stkBarLeft, TRUE, 2, stkBarLeft},
+        {stkBarRight, TRUE, 3, stkBarRight},
+        {stkBarFloating, TRUE, -1, stkBarFloating},
+        {stkBarPopup, FALSE, 0, stkBarTop},
+        {stkBarNone, FALSE, 0, stkBarTop},
+        {-1, FALSE, 0, stkBarTop},
         {9, FALSE, 0, stkBarTop},
     };
     for (const Case& c : cases) {

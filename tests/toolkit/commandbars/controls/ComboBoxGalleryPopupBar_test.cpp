@@ -22,8 +22,7 @@ namespace {
 
 class ComboGallerySite : public Site {
 public:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == STKWM_CONTROLNOTIFY) {
             codes.push_back(reinterpret_cast<const STKNMHDR_CONTROL*>(lParam)->code);
             return 0;
@@ -38,8 +37,7 @@ public:
 // drop-down holds a gallery (id 701) of full-row items 20 high: "Red", a
 // label "More", "Green", "Blue".
 struct ComboGallery {
-    explicit ComboGallery(bool edit)
-    {
+    explicit ComboGallery(bool edit) {
         site.make(RECT{0, 0, 600, 400});
         bars.SetSite(&site);
         bar->SetCommandBars(&bars);
@@ -64,8 +62,7 @@ struct ComboGallery {
         combo->SetCommandBar(popup);
         bar->CalcDockingLayout(600, LM_HORZ | LM_HORZDOCK | LM_COMMIT);
     }
-    ~ComboGallery()
-    {
+    ~ComboGallery() {
         CSTKMouseManager::Instance().SendTrackLostAll();
         bar->InternalRelease();
         delete action;
@@ -87,8 +84,7 @@ struct ComboGallery {
 
 }  // namespace
 
-TEST(ComboBoxGalleryPopupBar, AnswersTheBoxsListOperationsThroughTheGallery)
-{
+TEST(ComboBoxGalleryPopupBar, AnswersTheBoxsListOperationsThroughTheGallery) {
     uitest::Screen screen;
     ComboGallery g(false);
     ASSERT_EQ(g.popup->GetGallery(), g.gallery);
@@ -119,8 +115,7 @@ TEST(ComboBoxGalleryPopupBar, AnswersTheBoxsListOperationsThroughTheGallery)
     }
 }
 
-TEST(ComboBoxGalleryPopupBar, OpensOnTheGalleryAndKeysChooseAnItem)
-{
+TEST(ComboBoxGalleryPopupBar, OpensOnTheGalleryAndKeysChooseAnItem) {
     // A box without an edit keeps its selection across openings; one with
     // an edit highlights the item its text names.
     struct Case {
@@ -161,8 +156,7 @@ TEST(ComboBoxGalleryPopupBar, OpensOnTheGalleryAndKeysChooseAnItem)
     }
 }
 
-TEST(ComboBoxGalleryPopupBar, AReleaseOverAnItemChoosesItAndOneOverALabelNothing)
-{
+TEST(ComboBoxGalleryPopupBar, AReleaseOverAnItemChoosesItAndOneOverALabelNothing) {
     struct Case {
         int row;  // 0 Red, 1 the label, 2 Green
         int runs;

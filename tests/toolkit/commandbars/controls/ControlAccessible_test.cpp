@@ -21,15 +21,13 @@ namespace {
 // A pop-up bar of the type at screen position (100, 50), 300 x 30, with one
 // button (id 300) at client rectangle (10, 2, 50, 24).
 struct PlacedBar {
-    explicit PlacedBar(int barType = stkBarTypeNormal)
-    {
+    explicit PlacedBar(int barType = stkBarTypeNormal) {
         bar->SetType(barType);
         bar->CreateBar(nullptr, RECT{100, 50, 400, 80});
         button = bar->GetControls()->Add(stkControlButton, 300);
         button->SetRect(RECT{10, 2, 50, 24});
     }
-    ~PlacedBar()
-    {
+    ~PlacedBar() {
         CSTKMouseManager::Instance().SendTrackLostAll();
         bar->DestroyWindow();
         bar->InternalRelease();
@@ -43,8 +41,7 @@ struct PlacedBar {
 
 }  // namespace
 
-TEST(ControlAccessible, NameIsTheCaptionWithoutMnemonicsAndWithTheShortcutElseTheTooltip)
-{
+TEST(ControlAccessible, NameIsTheCaptionWithoutMnemonicsAndWithTheShortcutElseTheTooltip) {
     struct Case {
         const char* caption;
         const char* shortcut;
@@ -52,10 +49,8 @@ TEST(ControlAccessible, NameIsTheCaptionWithoutMnemonicsAndWithTheShortcutElseTh
         const char* name;
     };
     const Case cases[] = {
-        {"&Save", "Ctrl+S", "", "Save\tCtrl+S"},
-        {"Save &As...", "", "", "Save As..."},
-        {"&Open\tCtrl+O", "", "", "Open\tCtrl+O"},
-        {"", "", "Zoom in", "Zoom in"},
+        {"&Save", "Ctrl+S", "", "Save\tCtrl+S"},       {"Save &As...", "", "", "Save As..."},
+        {"&Open\tCtrl+O", "", "", "Open\tCtrl+O"},     {"", "", "Zoom in", "Zoom in"},
         {"&Print", "", "Print the document", "Print"},
     };
     for (const Case& c : cases) {
@@ -68,8 +63,7 @@ TEST(ControlAccessible, NameIsTheCaptionWithoutMnemonicsAndWithTheShortcutElseTh
     }
 }
 
-TEST(ControlAccessible, RolesAndStatesFollowTheBarAndTheControl)
-{
+TEST(ControlAccessible, RolesAndStatesFollowTheBarAndTheControl) {
     uitest::Screen screen;
     enum Kind { Plain, Checked, Disabled, Hidden, Pressed, Selected, GroupStart, Popup };
     struct Case {
@@ -117,16 +111,14 @@ TEST(ControlAccessible, RolesAndStatesFollowTheBarAndTheControl)
     EXPECT_EQ(acctest::role(loose), 12);
 }
 
-TEST(ControlAccessible, AHiddenBarMakesItsControlsInvisible)
-{
+TEST(ControlAccessible, AHiddenBarMakesItsControlsInvisible) {
     uitest::Screen screen;
     PlacedBar placed;
     placed.bar->ShowBar(FALSE);
     EXPECT_EQ(acctest::state(*placed.button) & 0x8000, 0x8000);
 }
 
-TEST(ControlAccessible, LocationAndHitTestAreInScreenCoordinates)
-{
+TEST(ControlAccessible, LocationAndHitTestAreInScreenCoordinates) {
     uitest::Screen screen;
     PlacedBar placed;
     long left = -1, top = -1, width = -1, height = -1;
@@ -142,8 +134,8 @@ TEST(ControlAccessible, LocationAndHitTestAreInScreenCoordinates)
         VARTYPE vt;
     };
     const Case cases[] = {
-        {110, 52, S_OK, VT_I4},     // its top-left corner
-        {149, 73, S_OK, VT_I4},     // its last pixel
+        {110, 52, S_OK, VT_I4},        // its top-left corner
+        {149, 73, S_OK, VT_I4},        // its last pixel
         {149, 74, S_FALSE, VT_EMPTY},  // just below it
         {150, 60, S_FALSE, VT_EMPTY},  // just right of it
         {20, 10, S_FALSE, VT_EMPTY},   // the client point, taken as a screen point
@@ -169,8 +161,7 @@ TEST(ControlAccessible, LocationAndHitTestAreInScreenCoordinates)
     EXPECT_EQ(loose.accHitTest(5, 5, &hit), S_FALSE);
 }
 
-TEST(ControlAccessible, ChildIdsOtherThanItselfAreRefused)
-{
+TEST(ControlAccessible, ChildIdsOtherThanItselfAreRefused) {
     uitest::Screen screen;
     PlacedBar placed;
     CSTKControl* button = placed.button;
@@ -197,8 +188,7 @@ TEST(ControlAccessible, ChildIdsOtherThanItselfAreRefused)
     EXPECT_EQ(button->GetPressed(), 0);
 }
 
-TEST(ControlAccessible, ParentIsTheBarAndTheOnlyChildIsThePopupBarBothCounted)
-{
+TEST(ControlAccessible, ParentIsTheBarAndTheOnlyChildIsThePopupBarBothCounted) {
     uitest::Screen screen;
     PlacedBar placed;
     CSTKControlPopup* popup = addPopup(placed.bar, "&File", makeMenu(nullptr, 2));
@@ -231,8 +221,7 @@ TEST(ControlAccessible, ParentIsTheBarAndTheOnlyChildIsThePopupBarBothCounted)
     EXPECT_EQ(parent, nullptr);
 }
 
-TEST(ControlAccessible, TheFaceRoutesToTheControlAndItsCount)
-{
+TEST(ControlAccessible, TheFaceRoutesToTheControlAndItsCount) {
     auto* control = new CSTKControl;
     control->SetCaption("&Undo");
     void* face = nullptr;
@@ -257,8 +246,7 @@ TEST(ControlAccessible, TheFaceRoutesToTheControlAndItsCount)
     accessible->Release();
 }
 
-TEST(ControlAccessible, DescriptionAndDefaultActionAndTheDefaultActionExecutes)
-{
+TEST(ControlAccessible, DescriptionAndDefaultActionAndTheDefaultActionExecutes) {
     uitest::Screen screen;
     BarOnSite frame(stkControlButton, 300, "&Go");
     CSTKControl* go = frame.first();
@@ -281,8 +269,7 @@ TEST(ControlAccessible, DescriptionAndDefaultActionAndTheDefaultActionExecutes)
     EXPECT_EQ(frame.site.commands.size(), 1u);
 }
 
-TEST(ControlAccessible, SelectMakesTheBarTrackByKeyboardWithTheControlSelected)
-{
+TEST(ControlAccessible, SelectMakesTheBarTrackByKeyboardWithTheControlSelected) {
     uitest::Screen screen;
     BarOnSite frame;
     frame.bar->GetControls()->Add(stkControlButton, 301)->SetCaption("Next");
@@ -296,8 +283,7 @@ TEST(ControlAccessible, SelectMakesTheBarTrackByKeyboardWithTheControlSelected)
     EXPECT_EQ(acctest::state(*second) & 0x86, 0x86);
     // Selecting while the bar tracks tells the clients where the focus is.
     ASSERT_FALSE(log.events().empty());
-    EXPECT_EQ(log.events().back(),
-              (acctest::Event{EVENT_OBJECT_FOCUS, frame.bar->GetSafeHwnd(), OBJID_MENU, 2}));
+    EXPECT_EQ(log.events().back(), (acctest::Event{EVENT_OBJECT_FOCUS, frame.bar->GetSafeHwnd(), OBJID_MENU, 2}));
     frame.bar->SetTrackingMode(0);
 
     CSTKControl loose;

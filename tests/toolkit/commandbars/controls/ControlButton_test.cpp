@@ -22,8 +22,7 @@ enum class Release { Inside, Outside };
 
 }  // namespace
 
-TEST(ControlButton, OnAMenuItExecutesOnReleaseAndOnAToolBarThroughThePressLoop)
-{
+TEST(ControlButton, OnAMenuItExecutesOnReleaseAndOnAToolBarThroughThePressLoop) {
     struct Case {
         const char* name;
         bool popup;
@@ -67,8 +66,7 @@ TEST(ControlButton, OnAMenuItExecutesOnReleaseAndOnAToolBarThroughThePressLoop)
     }
 }
 
-TEST(ControlButton, TheKeyboardExecutesAtOnceAndADisabledButtonNever)
-{
+TEST(ControlButton, TheKeyboardExecutesAtOnceAndADisabledButtonNever) {
     uitest::Screen screen;
     bartest::BarOnSite on;
     on.layout();
@@ -81,8 +79,7 @@ TEST(ControlButton, TheKeyboardExecutesAtOnceAndADisabledButtonNever)
     EXPECT_EQ(on.site.commands, std::vector<int>{300});
 }
 
-TEST(ControlButton, InCustomiseModeAClickSelectsInsteadOfExecuting)
-{
+TEST(ControlButton, InCustomiseModeAClickSelectsInsteadOfExecuting) {
     uitest::Screen screen;
     bartest::BarOnSite on;
     on.layout();

@@ -25,8 +25,7 @@ constexpr COLORREF kGold = RGB(255, 204, 0);
 // A tool bar with a colour split button (id 400) whose popup holds the
 // colour grid and an "Automatic" colour button (id 401).
 struct ColorFrame : BarOnSite {
-    ColorFrame()
-    {
+    ColorFrame() {
         registerToolkitCommon();
         popup = new CSTKControlPopupColor;
         bar->GetControls()->Add(popup);
@@ -51,8 +50,7 @@ struct ColorFrame : BarOnSite {
 
 // A grid alone at the origin (geometry and keys need no bar).
 struct LoneGrid {
-    LoneGrid()
-    {
+    LoneGrid() {
         registerToolkitCommon();
         grid->SetRect(RECT{0, 0, 148, 94});
     }
@@ -60,18 +58,17 @@ struct LoneGrid {
     CSTKControlColorSelector* grid = new CSTKControlColorSelector;
 };
 
-TEST(ControlColorSelector, ArrowsMoveOverTheGridAndLeaveItsEdgesToTheBar)
-{
+TEST(ControlColorSelector, ArrowsMoveOverTheGridAndLeaveItsEdgesToTheBar) {
     struct Case {
         int start;
         UINT key;
         int expected;
         int handled;
     };
-    for (const Case c : {Case{31, VK_DOWN, 39, 1}, Case{35, VK_DOWN, 35, 0}, Case{8, VK_UP, 0, 1},
-                         Case{7, VK_UP, 7, 0}, Case{0, VK_LEFT, 0, 0}, Case{10, VK_LEFT, 9, 1},
-                         Case{39, VK_RIGHT, 39, 0}, Case{10, VK_RIGHT, 11, 1}, Case{20, VK_HOME, 0, 1},
-                         Case{20, VK_END, 39, 1}, Case{20, 'A', 20, 0}}) {
+    for (const Case c :
+         {Case{31, VK_DOWN, 39, 1}, Case{35, VK_DOWN, 35, 0}, Case{8, VK_UP, 0, 1}, Case{7, VK_UP, 7, 0},
+          Case{0, VK_LEFT, 0, 0}, Case{10, VK_LEFT, 9, 1}, Case{39, VK_RIGHT, 39, 0}, Case{10, VK_RIGHT, 11, 1},
+          Case{20, VK_HOME, 0, 1}, Case{20, VK_END, 39, 1}, Case{20, 'A', 20, 0}}) {
         LoneGrid lone;
         lone.grid->SetSelectedState(1);
         lone.grid->SetSelectedItem(c.start);
@@ -85,8 +82,7 @@ TEST(ControlColorSelector, ArrowsMoveOverTheGridAndLeaveItsEdgesToTheBar)
     EXPECT_EQ(lone.grid->GetSelectedItem(), 31);
 }
 
-TEST(ControlColorSelector, EnteringByKeyboardFromAboveSelectsBlackFromBelowWhite)
-{
+TEST(ControlColorSelector, EnteringByKeyboardFromAboveSelectsBlackFromBelowWhite) {
     struct Case {
         int how;
         int cell;
@@ -103,16 +99,14 @@ TEST(ControlColorSelector, EnteringByKeyboardFromAboveSelectsBlackFromBelowWhite
     }
 }
 
-TEST(ControlColorSelector, CellsAndTheirTipsFollowTheGridGeometry)
-{
+TEST(ControlColorSelector, CellsAndTheirTipsFollowTheGridGeometry) {
     LoneGrid lone;
     struct Case {
         POINT point;
         int cell;
     };
-    for (const Case c : {Case{POINT{2, 2}, 0}, Case{POINT{19, 19}, 0}, Case{POINT{20, 20}, 9},
-                         Case{POINT{145, 91}, 39}, Case{POINT{1, 1}, -1}, Case{POINT{148, 10}, -1},
-                         Case{POINT{-5, 10}, -1}})
+    for (const Case c : {Case{POINT{2, 2}, 0}, Case{POINT{19, 19}, 0}, Case{POINT{20, 20}, 9}, Case{POINT{145, 91}, 39},
+                         Case{POINT{1, 1}, -1}, Case{POINT{148, 10}, -1}, Case{POINT{-5, 10}, -1}})
         EXPECT_EQ(lone.grid->HitTest(c.point), c.cell) << c.point.x << "," << c.point.y;
     const RECT cell = lone.grid->GetItemRect(21);
     STKToolInfo info;
@@ -126,8 +120,7 @@ TEST(ControlColorSelector, CellsAndTheirTipsFollowTheGridGeometry)
     EXPECT_EQ(lone.grid->OnToolHitTest(POINT{200, 200}, &none), -1);
 }
 
-TEST(ControlColorSelector, TheCurrentColoursCellIsDrawnCheckedWithoutTheMouse)
-{
+TEST(ControlColorSelector, TheCurrentColoursCellIsDrawnCheckedWithoutTheMouse) {
     uitest::Screen screen;
     ColorFrame frame;
     ASSERT_EQ(CSTKControlColorSelector::FindColor(kGold), 25);
@@ -146,8 +139,7 @@ TEST(ControlColorSelector, TheCurrentColoursCellIsDrawnCheckedWithoutTheMouse)
     EXPECT_EQ(ring(), plain);
 }
 
-TEST(ControlColorSelector, AClickOnACellTakesItsColourAndTellsTheOwner)
-{
+TEST(ControlColorSelector, AClickOnACellTakesItsColourAndTellsTheOwner) {
     uitest::Screen screen;
     ColorFrame frame;
     ASSERT_TRUE(frame.popup->OnSetPopup(TRUE));
@@ -161,8 +153,7 @@ TEST(ControlColorSelector, AClickOnACellTakesItsColourAndTellsTheOwner)
     EXPECT_FALSE(menu->IsVisible());
 }
 
-TEST(ControlColorButtons, TheColourButtonIsAFullWidthRowAndThePopupShowsItsColourStrip)
-{
+TEST(ControlColorButtons, TheColourButtonIsAFullWidthRowAndThePopupShowsItsColourStrip) {
     uitest::Screen screen;
     ColorFrame frame;
     EXPECT_EQ(frame.popup->GetType(), stkControlSplitButtonPopup);

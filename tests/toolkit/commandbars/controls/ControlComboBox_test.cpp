@@ -34,8 +34,7 @@ namespace {
 // A site that logs the combo-box notification codes.
 class ComboSite : public Site {
 public:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == STKWM_CONTROLNOTIFY) {
             codes.push_back(reinterpret_cast<const STKNMHDR_CONTROL*>(lParam)->code);
             return 0;
@@ -47,8 +46,7 @@ public:
 };
 
 // Letters typed on the keyboard: the bars' hook sees each key go down.
-void type(uitest::Screen& screen, const std::string& text)
-{
+void type(uitest::Screen& screen, const std::string& text) {
     for (const char c : text) {
         const int vk = std::toupper(static_cast<unsigned char>(c));
         if (std::isupper(static_cast<unsigned char>(c)))
@@ -63,8 +61,7 @@ void type(uitest::Screen& screen, const std::string& text)
 // the given number of items: "Apple", "Apricot", "Banana", then "Item 3"
 // and on.
 struct ComboOnBar {
-    explicit ComboOnBar(int items = 3)
-    {
+    explicit ComboOnBar(int items = 3) {
         site.make(RECT{0, 0, 600, 400});
         bars.SetSite(&site);
         bar->SetCommandBars(&bars);
@@ -77,20 +74,17 @@ struct ComboOnBar {
             combo->AddString(i < 3 ? CString(first[i]) : CString(("Item " + std::to_string(i)).c_str()));
         bar->CalcDockingLayout(600, LM_HORZ | LM_HORZDOCK | LM_COMMIT);
     }
-    ~ComboOnBar()
-    {
+    ~ComboOnBar() {
         CSTKMouseManager::Instance().SendTrackLostAll();
         bar->InternalRelease();
     }
     HWND edit() const { return combo->GetEditCtrl() ? combo->GetEditCtrl()->GetSafeHwnd() : nullptr; }
-    std::string shown() const
-    {
+    std::string shown() const {
         char text[256] = {};
         GetWindowText(edit(), text, sizeof text);
         return text;
     }
-    std::pair<int, int> selection() const
-    {
+    std::pair<int, int> selection() const {
         int start = 0, end = 0;
         combo->GetEditCtrl()->GetSel(start, end);
         return {start, end};
@@ -102,8 +96,7 @@ struct ComboOnBar {
     CSTKControlComboBox* combo = nullptr;
 };
 
-TEST(ControlComboBox, TheOpenListIsAsManyRowsAsItemsUpToTheDropDownCount)
-{
+TEST(ControlComboBox, TheOpenListIsAsManyRowsAsItemsUpToTheDropDownCount) {
     struct Case {
         int items;
         int rows;
@@ -133,8 +126,7 @@ TEST(ControlComboBox, TheOpenListIsAsManyRowsAsItemsUpToTheDropDownCount)
     }
 }
 
-TEST(ControlComboBox, TypingAPrefixCompletesFromTheListOnceUntilTheNextKey)
-{
+TEST(ControlComboBox, TypingAPrefixCompletesFromTheListOnceUntilTheNextKey) {
     uitest::Screen screen;
     ComboOnBar frame;
     frame.combo->SetAutoCompleteOn(TRUE);
@@ -158,8 +150,7 @@ TEST(ControlComboBox, TypingAPrefixCompletesFromTheListOnceUntilTheNextKey)
     EXPECT_EQ(frame.selection(), std::make_pair(3, 7));
 }
 
-TEST(ControlComboBox, WithoutAutoCompleteTheTextStaysAsTypedAndTheListFollowsExactMatches)
-{
+TEST(ControlComboBox, WithoutAutoCompleteTheTextStaysAsTypedAndTheListFollowsExactMatches) {
     uitest::Screen screen;
     ComboOnBar frame;
     frame.combo->SetFocused(TRUE);
@@ -173,8 +164,7 @@ TEST(ControlComboBox, WithoutAutoCompleteTheTextStaysAsTypedAndTheListFollowsExa
     EXPECT_EQ(frame.combo->GetCurSel(), 0);
 }
 
-TEST(ControlComboBox, EscapeRestoresTheTextAndSelectionOfFocusTime)
-{
+TEST(ControlComboBox, EscapeRestoresTheTextAndSelectionOfFocusTime) {
     uitest::Screen screen;
     ComboOnBar frame;
     frame.combo->SetCurSel(2);
@@ -192,8 +182,7 @@ TEST(ControlComboBox, EscapeRestoresTheTextAndSelectionOfFocusTime)
     EXPECT_TRUE(frame.site.heard(STK_CBN_KILLFOCUS));
 }
 
-TEST(ControlComboBox, TheWheelOverAFocusedClosedBoxMovesOneItemPerStep)
-{
+TEST(ControlComboBox, TheWheelOverAFocusedClosedBoxMovesOneItemPerStep) {
     struct Case {
         int start;
         std::vector<int> deltas;
@@ -236,8 +225,7 @@ TEST(ControlComboBox, TheWheelOverAFocusedClosedBoxMovesOneItemPerStep)
     EXPECT_EQ(frame.combo->GetCurSel(), 0);
 }
 
-TEST(ControlComboBox, AHintIsGreyWhileEmptyAndNeverTheUsersText)
-{
+TEST(ControlComboBox, AHintIsGreyWhileEmptyAndNeverTheUsersText) {
     uitest::Screen screen;
     ComboOnBar frame;
     frame.combo->SetEditHint("Fruit");
@@ -256,8 +244,7 @@ TEST(ControlComboBox, AHintIsGreyWhileEmptyAndNeverTheUsersText)
     EXPECT_FALSE(frame.combo->IsShowingHint());
 }
 
-TEST(ControlComboBox, AClickOnAnItemOfTheOpenListSelectsAndRunsIt)
-{
+TEST(ControlComboBox, AClickOnAnItemOfTheOpenListSelectsAndRunsIt) {
     uitest::Screen screen;
     ComboOnBar frame;
     frame.combo->SetFocused(TRUE);
@@ -273,8 +260,7 @@ TEST(ControlComboBox, AClickOnAnItemOfTheOpenListSelectsAndRunsIt)
     EXPECT_EQ(std::count(frame.site.commands.begin(), frame.site.commands.end(), 700), 1);
 }
 
-TEST(ControlComboBox, KeysOpenTheListMoveThroughItAndEnterRunsTheItem)
-{
+TEST(ControlComboBox, KeysOpenTheListMoveThroughItAndEnterRunsTheItem) {
     uitest::Screen screen;
     ComboOnBar frame;
     frame.combo->SetFocused(TRUE);
@@ -304,8 +290,7 @@ TEST(ControlComboBox, KeysOpenTheListMoveThroughItAndEnterRunsTheItem)
     EXPECT_FALSE(frame.combo->GetList()->IsVisible());
 }
 
-TEST(ControlComboBox, ItemsAndTextsLongerThanTheLimitAreCut)
-{
+TEST(ControlComboBox, ItemsAndTextsLongerThanTheLimitAreCut) {
     uitest::Screen screen;
     ComboOnBar frame(0);
     const std::string longText(kComboMaxTextLength + 10, 'x');
@@ -315,8 +300,7 @@ TEST(ControlComboBox, ItemsAndTextsLongerThanTheLimitAreCut)
     EXPECT_EQ(frame.combo->GetEditText().GetLength(), kComboMaxTextLength);
 }
 
-TEST(ControlComboBox, DeleteItemIgnoresIndexesOutsideTheList)
-{
+TEST(ControlComboBox, DeleteItemIgnoresIndexesOutsideTheList) {
     uitest::Screen screen;
     ComboOnBar frame;
     for (const int index : {-1, 3, 100})
@@ -327,8 +311,7 @@ TEST(ControlComboBox, DeleteItemIgnoresIndexesOutsideTheList)
     EXPECT_STREQ(frame.combo->GetItemText(0), "Apricot");
 }
 
-TEST(ControlComboBox, ADropDownListHasNoEditAndShowsTheSelectedItem)
-{
+TEST(ControlComboBox, ADropDownListHasNoEditAndShowsTheSelectedItem) {
     uitest::Screen screen;
     ComboOnBar frame;
     frame.combo->SetDropDown(FALSE);
@@ -346,8 +329,7 @@ TEST(ControlComboBox, ADropDownListHasNoEditAndShowsTheSelectedItem)
 
 // Without an edit field a letter jumps to the next item starting with it,
 // and again to the one after.
-TEST(ControlComboBox, ALetterJumpsThroughADropDownList)
-{
+TEST(ControlComboBox, ALetterJumpsThroughADropDownList) {
     uitest::Screen screen;
     ComboOnBar frame;
     frame.combo->SetDropDown(FALSE);
@@ -369,8 +351,7 @@ TEST(ControlComboBox, ALetterJumpsThroughADropDownList)
 // manager's lock, given back when they close, lose the focus or go away;
 // while the list is open a release outside it (the end of the press that
 // opened it) leaves it open.
-TEST(ControlComboBox, TheFocusAndTheOpenListHoldTheMouseLockOnce)
-{
+TEST(ControlComboBox, TheFocusAndTheOpenListHoldTheMouseLockOnce) {
     uitest::Screen screen;
     CSTKMouseManager& mouse = CSTKMouseManager::Instance();
     const int base = mouse.m_nLock;
@@ -402,8 +383,7 @@ TEST(ControlComboBox, TheFocusAndTheOpenListHoldTheMouseLockOnce)
 
 // The open list's border: the theme's list colour outside, the window
 // colour inside.
-TEST(ControlComboBox, TheOpenListIsFramedInTheThemesColourAndTheWindowColour)
-{
+TEST(ControlComboBox, TheOpenListIsFramedInTheThemesColourAndTheWindowColour) {
     uitest::Screen screen;
     ComboOnBar frame;
     ASSERT_TRUE(frame.combo->OnSetPopup(TRUE));
@@ -427,8 +407,7 @@ TEST(ControlComboBox, TheOpenListIsFramedInTheThemesColourAndTheWindowColour)
 namespace {
 
 // A solid opaque 16 x 18 picture registered under the id.
-void comboListIcon(UINT id, DWORD argb)
-{
+void comboListIcon(UINT id, DWORD argb) {
     BYTE* bits = nullptr;
     HDC screen = GetDC(nullptr);
     HBITMAP bitmap = STKCreateDIBSection32(screen, 16, 18, &bits);
@@ -444,8 +423,7 @@ void comboListIcon(UINT id, DWORD argb)
 // An owner-drawn list with a list icon id: rows as high as the icon + 4,
 // each item's icon (the id + its index) 2 pixels in, the selected row in
 // the theme's selection and the others on the window colour.
-TEST(ControlComboBox, AnOwnerDrawnListDrawsEachItemsIconAndTheSelection)
-{
+TEST(ControlComboBox, AnOwnerDrawnListDrawsEachItemsIconAndTheSelection) {
     constexpr UINT kFirstIcon = 61700;
     comboListIcon(kFirstIcon, 0xFFFF0000u);
     comboListIcon(kFirstIcon + 1, 0xFF0000FFu);
@@ -479,8 +457,7 @@ TEST(ControlComboBox, AnOwnerDrawnListDrawsEachItemsIconAndTheSelection)
 // Shell completion on an editable box: typing a path shows the shell's
 // drop-down, which closes the box's own list; Down goes to the drop-down
 // and puts its first path in the edit; losing the keyboard closes it.
-TEST(ControlComboBox, ShellCompletionShowsItsDropdownInsteadOfTheList)
-{
+TEST(ControlComboBox, ShellCompletionShowsItsDropdownInsteadOfTheList) {
     uitest::Screen screen;
     testing_support::TempFolder folder;
     std::ofstream(folder.path + "/notes.txt") << "n";
@@ -521,8 +498,7 @@ TEST(ControlComboBox, ShellCompletionShowsItsDropdownInsteadOfTheList)
 // In a right-to-left frame the open list reads from the right with its
 // scroll bar at the left, and is not mirrored itself; back in a
 // left-to-right frame it loses those styles.
-TEST(ControlComboBox, ARightToLeftFramesListReadsFromTheRight)
-{
+TEST(ControlComboBox, ARightToLeftFramesListReadsFromTheRight) {
     uitest::Screen screen;
     ComboOnBar frame(30);
     const DWORD reading = WS_EX_RIGHT | WS_EX_RTLREADING | WS_EX_LEFTSCROLLBAR;
@@ -549,8 +525,7 @@ TEST(ControlComboBox, ARightToLeftFramesListReadsFromTheRight)
 // An input-method composition: the edit knows it runs from its start to
 // its end or the loss of the focus, the composition window follows the
 // caret, and meanwhile the box passes keys on and ignores clicks.
-TEST(ControlComboBox, AnInputMethodCompositionIsTrackedAndFollowsTheCaret)
-{
+TEST(ControlComboBox, AnInputMethodCompositionIsTrackedAndFollowsTheCaret) {
     uitest::Screen screen;
     ComboOnBar frame;
     frame.combo->SetFocused(TRUE);

@@ -34,8 +34,7 @@ struct Hosting {
     CSTKToolBar* bar = nullptr;
     HWND hosted = nullptr;
 
-    Hosting()
-    {
+    Hosting() {
         site.make(RECT{0, 0, 600, 400});
         bars.SetSite(&site);
         bars.EnableDocking();
@@ -45,8 +44,7 @@ struct Hosting {
         hosted = CreateWindowEx(0, cls, "hosted", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, site.GetSafeHwnd(),
                                 reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kHostedId)), nullptr, nullptr);
     }
-    CSTKControlCustom* addCustom(int verticalOptions)
-    {
+    CSTKControlCustom* addCustom(int verticalOptions) {
         auto* custom = static_cast<CSTKControlCustom*>(bar->GetControls()->Add(stkControlCustom, 301));
         custom->SetCaption("Slider");
         custom->SetBorders(RECT{2, 1, 3, 4});
@@ -54,14 +52,12 @@ struct Hosting {
         custom->SetControlWindow(hosted, kHostedId, SIZE{60, 16});
         return custom;
     }
-    void dock(int position, DWORD mode)
-    {
+    void dock(int position, DWORD mode) {
         bar->SetPosition(position);
         bar->CalcDockingLayout(position == stkBarTop ? 600 : 400, mode);
     }
     // The hosted window's rectangle in the bar's client coordinates.
-    RECT hostedInBar() const
-    {
+    RECT hostedInBar() const {
         RECT r;
         GetWindowRect(hosted, &r);
         MapWindowPoints(nullptr, bar->GetSafeHwnd(), reinterpret_cast<POINT*>(&r), 2);
@@ -71,8 +67,7 @@ struct Hosting {
 
 }  // namespace
 
-TEST(ControlCustom, WithoutAWindowItDrawsAndClicksAsAButton)
-{
+TEST(ControlCustom, WithoutAWindowItDrawsAndClicksAsAButton) {
     uitest::Screen screen;
     bartest::BarOnSite on(stkControlCustom, 301, "Go");
     CSTKControl* custom = on.first();
@@ -106,8 +101,7 @@ TEST(ControlCustom, WithoutAWindowItDrawsAndClicksAsAButton)
     EXPECT_EQ(on.site.commands, std::vector<int>{301});
 }
 
-TEST(ControlCustom, TheHostedWindowMovesIntoTheBarWithinItsBorders)
-{
+TEST(ControlCustom, TheHostedWindowMovesIntoTheBarWithinItsBorders) {
     Hosting h;
     CSTKControlCustom* custom = h.addCustom(stkVerticalHide);
     h.dock(stkBarTop, kTop);
@@ -127,8 +121,7 @@ TEST(ControlCustom, TheHostedWindowMovesIntoTheBarWithinItsBorders)
     EXPECT_TRUE(h.site.commands.empty());
 }
 
-TEST(ControlCustom, DockedVerticallyItHidesStaysOrTurnsIntoAButton)
-{
+TEST(ControlCustom, DockedVerticallyItHidesStaysOrTurnsIntoAButton) {
     struct Case {
         int options;
         bool controlShownLeft;
@@ -162,8 +155,7 @@ TEST(ControlCustom, DockedVerticallyItHidesStaysOrTurnsIntoAButton)
     }
 }
 
-TEST(ControlCustom, CopiesShareTheWindowAndRemovingTheShownOneHidesIt)
-{
+TEST(ControlCustom, CopiesShareTheWindowAndRemovingTheShownOneHidesIt) {
     Hosting h;
     CSTKControlCustom* custom = h.addCustom(stkVerticalShow);
     h.dock(stkBarTop, kTop);
@@ -185,8 +177,7 @@ TEST(ControlCustom, CopiesShareTheWindowAndRemovingTheShownOneHidesIt)
     EXPECT_TRUE(IsWindow(h.hosted));
 }
 
-TEST(ControlCustom, OnlyPopupBarsTakeItWhileCustomising)
-{
+TEST(ControlCustom, OnlyPopupBarsTakeItWhileCustomising) {
     Hosting h;
     CSTKControlCustom* custom = h.addCustom(stkVerticalHide);
     CSTKPopupBar* menu = CSTKPopupBar::CreatePopupBar(&h.bars);
@@ -198,8 +189,7 @@ TEST(ControlCustom, OnlyPopupBarsTakeItWhileCustomising)
     menu->InternalRelease();
 }
 
-TEST(ControlCustom, ALoadedLayoutFindsTheWindowByItsControlId)
-{
+TEST(ControlCustom, ALoadedLayoutFindsTheWindowByItsControlId) {
     Hosting h;
     testing_support::TempFolder folder;
     const std::string file = folder.path + "/layout.xml";
@@ -222,8 +212,7 @@ TEST(ControlCustom, ALoadedLayoutFindsTheWindowByItsControlId)
     EXPECT_TRUE(loaded->GetBorders() == (RECT{2, 1, 3, 4}));
 }
 
-TEST(ControlCustom, AnIdOfZeroLeavesTheWindowTheApplicationSet)
-{
+TEST(ControlCustom, AnIdOfZeroLeavesTheWindowTheApplicationSet) {
     Hosting h;
     testing_support::TempFolder folder;
     const std::string file = folder.path + "/layout.xml";
@@ -241,8 +230,7 @@ TEST(ControlCustom, AnIdOfZeroLeavesTheWindowTheApplicationSet)
     EXPECT_EQ(custom->GetControlWindow(), h.hosted);
 }
 
-TEST(ControlCustom, TheBarHotTracksOverTheHostedWindow)
-{
+TEST(ControlCustom, TheBarHotTracksOverTheHostedWindow) {
     uitest::Screen screen;
     bartest::BarOnSite on;
     const char* cls = AfxRegisterWndClass(0, LoadCursor(nullptr, IDC_ARROW));

@@ -26,8 +26,7 @@ namespace {
 // A site that logs the control notifications and may take the spin steps.
 class NotifySite : public Site {
 public:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == STKWM_CONTROLNOTIFY) {
             const auto* record = reinterpret_cast<const STKNMHDR_CONTROL*>(lParam);
             codes.push_back(record->code);
@@ -46,8 +45,7 @@ public:
 
 // A tool bar across the site's top holding one edit control (id 500).
 struct EditOnBar {
-    explicit EditOnBar(const char* hintBeforeLayout = nullptr)
-    {
+    explicit EditOnBar(const char* hintBeforeLayout = nullptr) {
         site.make(RECT{0, 0, 600, 400});
         bars.SetSite(&site);
         bar->SetCommandBars(&bars);
@@ -59,14 +57,12 @@ struct EditOnBar {
             edit->SetEditHint(hintBeforeLayout);
         bar->CalcDockingLayout(600, LM_HORZ | LM_HORZDOCK | LM_COMMIT);
     }
-    ~EditOnBar()
-    {
+    ~EditOnBar() {
         CSTKMouseManager::Instance().SendTrackLostAll();
         bar->InternalRelease();
     }
     HWND window() const { return edit->GetEditCtrl() ? edit->GetEditCtrl()->GetSafeHwnd() : nullptr; }
-    std::string shown() const
-    {
+    std::string shown() const {
         char text[256] = {};
         GetWindowText(window(), text, sizeof text);
         return text;
@@ -78,17 +74,16 @@ struct EditOnBar {
     CSTKControlEdit* edit = nullptr;
 };
 
-TEST(ControlEdit, SpinStepsFromTheTextAndRoundsToTheStep)
-{
+TEST(ControlEdit, SpinStepsFromTheTextAndRoundsToTheStep) {
     struct Case {
         const char* text;
         int count;
         int direction;
         const char* expected;
     };
-    for (const Case c : {Case{"7", 1, 1, "8"}, Case{"7", 1, -1, "6"}, Case{"27", 20, 1, "60"},
-                         Case{"-7", 5, -1, "-15"}, Case{"abc", 1, 1, "1"}, Case{"", 5, -1, "-5"},
-                         Case{"2147483647", 1, 1, "2147483647"}, Case{"-2147483648", 20, -1, "-2147483640"}}) {
+    for (const Case c : {Case{"7", 1, 1, "8"}, Case{"7", 1, -1, "6"}, Case{"27", 20, 1, "60"}, Case{"-7", 5, -1, "-15"},
+                         Case{"abc", 1, 1, "1"}, Case{"", 5, -1, "-5"}, Case{"2147483647", 1, 1, "2147483647"},
+                         Case{"-2147483648", 20, -1, "-2147483640"}}) {
         uitest::Screen screen;
         EditOnBar frame;
         frame.edit->SetEditText(c.text);
@@ -101,8 +96,7 @@ TEST(ControlEdit, SpinStepsFromTheTextAndRoundsToTheStep)
     }
 }
 
-TEST(ControlEdit, ASiteThatTakesTheSpinKeepsTheText)
-{
+TEST(ControlEdit, ASiteThatTakesTheSpinKeepsTheText) {
     for (const int direction : {1, -1}) {
         uitest::Screen screen;
         EditOnBar frame;
@@ -115,8 +109,7 @@ TEST(ControlEdit, ASiteThatTakesTheSpinKeepsTheText)
     }
 }
 
-TEST(ControlEdit, AHeldSpinButtonSpeedsUpWithTime)
-{
+TEST(ControlEdit, AHeldSpinButtonSpeedsUpWithTime) {
     struct Case {
         DWORD heldMs;
         int step;
@@ -125,8 +118,7 @@ TEST(ControlEdit, AHeldSpinButtonSpeedsUpWithTime)
         EXPECT_EQ(CSTKControlEdit::SpinStepForHeldTime(c.heldMs), c.step) << c.heldMs;
 }
 
-TEST(ControlEdit, UpAndDownStepAFocusedSpinBoxAndTabAndEnterStayWithTheBar)
-{
+TEST(ControlEdit, UpAndDownStepAFocusedSpinBoxAndTabAndEnterStayWithTheBar) {
     uitest::Screen screen;
     EditOnBar frame;
     frame.edit->ShowSpinButtons(TRUE);
@@ -142,8 +134,7 @@ TEST(ControlEdit, UpAndDownStepAFocusedSpinBoxAndTabAndEnterStayWithTheBar)
     EXPECT_EQ(frame.edit->OnHookKeyDown(VK_RETURN, 0), 0);
 }
 
-TEST(ControlEdit, ClickingASpinHalfStepsOnceAndTheCursorMakesItsHalfHot)
-{
+TEST(ControlEdit, ClickingASpinHalfStepsOnceAndTheCursorMakesItsHalfHot) {
     struct Case {
         bool upper;
         const char* expected;
@@ -170,8 +161,7 @@ TEST(ControlEdit, ClickingASpinHalfStepsOnceAndTheCursorMakesItsHalfHot)
     }
 }
 
-TEST(ControlEdit, ItsMnemonicFocusesTheBoxAndNeverRunsIt)
-{
+TEST(ControlEdit, ItsMnemonicFocusesTheBoxAndNeverRunsIt) {
     uitest::Screen screen;
     EditOnBar frame;
     for (int i = 0; i < 2; ++i) {
@@ -182,8 +172,7 @@ TEST(ControlEdit, ItsMnemonicFocusesTheBoxAndNeverRunsIt)
     EXPECT_TRUE(frame.site.commands.empty());
 }
 
-TEST(ControlEdit, InCustomiseModeAClickOnTheBoxNeverGivesItTheKeyboard)
-{
+TEST(ControlEdit, InCustomiseModeAClickOnTheBoxNeverGivesItTheKeyboard) {
     uitest::Screen screen;
     EditOnBar frame;
     frame.bars.SetCustomizeMode(TRUE);
@@ -198,8 +187,7 @@ TEST(ControlEdit, InCustomiseModeAClickOnTheBoxNeverGivesItTheKeyboard)
     EXPECT_EQ(GetFocus(), frame.window());
 }
 
-TEST(ControlEdit, TheHintShowsOnlyWhileTheBoxIsEmptyAndUnfocused)
-{
+TEST(ControlEdit, TheHintShowsOnlyWhileTheBoxIsEmptyAndUnfocused) {
     uitest::Screen screen;
     EditOnBar frame;
     frame.edit->SetEditHint("Search");
@@ -222,8 +210,7 @@ TEST(ControlEdit, TheHintShowsOnlyWhileTheBoxIsEmptyAndUnfocused)
 // notifications on, and its character format grey exactly while the hint
 // shows or the box is disabled (the user's own text equal to the hint is
 // not grey).
-TEST(ControlEdit, TheWindowIsARichEditColouredByItsCharacterFormat)
-{
+TEST(ControlEdit, TheWindowIsARichEditColouredByItsCharacterFormat) {
     uitest::Screen screen;
     EditOnBar frame;
     frame.edit->SetEditHint("Search");
@@ -254,8 +241,7 @@ TEST(ControlEdit, TheWindowIsARichEditColouredByItsCharacterFormat)
     EXPECT_EQ(textColour(), grey) << "disabled";
 }
 
-TEST(ControlEdit, AHintSetBeforeTheWindowExistsShowsInIt)
-{
+TEST(ControlEdit, AHintSetBeforeTheWindowExistsShowsInIt) {
     uitest::Screen screen;
     EditOnBar frame("Search");
     ASSERT_NE(frame.window(), nullptr);
@@ -263,8 +249,7 @@ TEST(ControlEdit, AHintSetBeforeTheWindowExistsShowsInIt)
     EXPECT_STREQ(frame.edit->GetEditText(), "");
 }
 
-TEST(ControlEdit, TypingTheHintsOwnWordsKeepsThemAsTheUsersText)
-{
+TEST(ControlEdit, TypingTheHintsOwnWordsKeepsThemAsTheUsersText) {
     uitest::Screen screen;
     EditOnBar frame;
     frame.edit->SetEditHint("Search");
@@ -278,8 +263,7 @@ TEST(ControlEdit, TypingTheHintsOwnWordsKeepsThemAsTheUsersText)
     EXPECT_NE(std::find(frame.site.codes.begin(), frame.site.codes.end(), UINT{0x300}), frame.site.codes.end());
 }
 
-TEST(ControlEdit, EscapeRestoresTheTextOfFocusTime)
-{
+TEST(ControlEdit, EscapeRestoresTheTextOfFocusTime) {
     uitest::Screen screen;
     EditOnBar frame;
     frame.edit->SetEditText("before");
@@ -297,8 +281,7 @@ TEST(ControlEdit, EscapeRestoresTheTextOfFocusTime)
     EXPECT_EQ(CSTKControlEdit::GetFocusedCount(), 0);
 }
 
-TEST(ControlEdit, ABarDockedAtTheSideHidesTheBoxAndItsWindow)
-{
+TEST(ControlEdit, ABarDockedAtTheSideHidesTheBoxAndItsWindow) {
     uitest::Screen screen;
     EditOnBar frame;
     ASSERT_TRUE(IsWindowVisible(frame.window()));
@@ -310,8 +293,7 @@ TEST(ControlEdit, ABarDockedAtTheSideHidesTheBoxAndItsWindow)
     EXPECT_TRUE(IsWindowVisible(frame.window()));
 }
 
-TEST(ControlEdit, CustomizeMinimumIsTheLabelPlusTenAndAThemeChangeReplacesTheWindow)
-{
+TEST(ControlEdit, CustomizeMinimumIsTheLabelPlusTenAndAThemeChangeReplacesTheWindow) {
     uitest::Screen screen;
     EditOnBar frame;
     frame.edit->SetLabelWidth(40);
@@ -332,8 +314,7 @@ TEST(ControlEdit, CustomizeMinimumIsTheLabelPlusTenAndAThemeChangeReplacesTheWin
     EXPECT_EQ(placedAt.right, r.right - 3);
 }
 
-TEST(ControlEdit, TheTextOutlivesTheWindowWhenTheBoxLeavesItsBar)
-{
+TEST(ControlEdit, TheTextOutlivesTheWindowWhenTheBoxLeavesItsBar) {
     uitest::Screen screen;
     EditOnBar frame;
     frame.edit->SetEditText("kept");
@@ -344,8 +325,7 @@ TEST(ControlEdit, TheTextOutlivesTheWindowWhenTheBoxLeavesItsBar)
 
 }  // namespace
 
-TEST(ControlEdit, TheRightClickMenuOffersWhatTheSelectionAndClipboardAllow)
-{
+TEST(ControlEdit, TheRightClickMenuOffersWhatTheSelectionAndClipboardAllow) {
     struct Case {
         bool select;
         BOOL readOnly;
@@ -373,8 +353,7 @@ TEST(ControlEdit, TheRightClickMenuOffersWhatTheSelectionAndClipboardAllow)
     }
 }
 
-TEST(ControlEdit, CopyAndPasteFromTheRightClickMenuRunOnTheEdit)
-{
+TEST(ControlEdit, CopyAndPasteFromTheRightClickMenuRunOnTheEdit) {
     uitest::Screen screen;
     EditOnBar frame;
     frame.edit->SetEditText("hello");
@@ -396,8 +375,7 @@ TEST(ControlEdit, CopyAndPasteFromTheRightClickMenuRunOnTheEdit)
 
 // The focused box holds one count of the mouse manager's lock: other bars
 // stop following the mouse until it loses the focus or goes away.
-TEST(ControlEdit, TheFocusedBoxHoldsTheMouseLockOnce)
-{
+TEST(ControlEdit, TheFocusedBoxHoldsTheMouseLockOnce) {
     uitest::Screen screen;
     CSTKMouseManager& mouse = CSTKMouseManager::Instance();
     const int base = mouse.m_nLock;
@@ -416,8 +394,7 @@ TEST(ControlEdit, TheFocusedBoxHoldsTheMouseLockOnce)
 
 // Shell completion on a bar's edit: the flags survive a new window and a
 // copy; typing a path shows the drop-down and Down takes its first path.
-TEST(ControlEdit, ShellCompletionFollowsTheWindowAndTheCopy)
-{
+TEST(ControlEdit, ShellCompletionFollowsTheWindowAndTheCopy) {
     uitest::Screen screen;
     testing_support::TempFolder folder;
     std::ofstream(folder.path + "/report.txt") << "r";

@@ -26,8 +26,7 @@ namespace {
 
 class GallerySite : public Site {
 public:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == STKWM_CONTROLNOTIFY) {
             codes.push_back(reinterpret_cast<const STKNMHDR_CONTROL*>(lParam)->code);
             return 0;
@@ -42,8 +41,7 @@ public:
 // spec is a string: 'i' an item, 'L' a label, 'w' a full-row item.
 struct GalleryOnBar {
     explicit GalleryOnBar(const std::string& spec, SIZE itemSize = SIZE{40, 30}, RECT rect = RECT{0, 0, 100, 200},
-                          bool otherControl = false)
-    {
+                          bool otherControl = false) {
         site.make(RECT{0, 0, 600, 400});
         bars.SetSite(&site);
         bar->SetCommandBars(&bars);
@@ -61,8 +59,7 @@ struct GalleryOnBar {
                 items->AddLabel("Label");
             else {
                 ++n;
-                items->AddItem(n, ("Item " + std::to_string(n)).c_str())->SetSize(c == 'w' ? SIZE{0, 30}
-                                                                                          : SIZE{0, 0});
+                items->AddItem(n, ("Item " + std::to_string(n)).c_str())->SetSize(c == 'w' ? SIZE{0, 30} : SIZE{0, 0});
             }
         }
         gallery->SetItems(items);
@@ -70,8 +67,7 @@ struct GalleryOnBar {
         gallery->ShowScrollBar(FALSE);
         gallery->SetRect(rect);
     }
-    ~GalleryOnBar()
-    {
+    ~GalleryOnBar() {
         CSTKMouseManager::Instance().SendTrackLostAll();
         bar->InternalRelease();
         delete action;
@@ -81,8 +77,7 @@ struct GalleryOnBar {
 
     RECT at(int i) const { return gallery->GetPositions()[static_cast<std::size_t>(i)].rcItem; }
     // Gives the gallery the keyboard with item `index` highlighted.
-    void focus(int index)
-    {
+    void focus(int index) {
         bar->SetSelected(gallery->GetIndex(), 2);
         gallery->SetSelectedItem(index);
     }
@@ -95,21 +90,18 @@ struct GalleryOnBar {
     CSTKControlGallery* gallery = nullptr;
 };
 
-bool sameRect(const RECT& a, const RECT& b)
-{
+bool sameRect(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-std::string text(const RECT& r)
-{
+std::string text(const RECT& r) {
     return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
            std::to_string(r.bottom);
 }
 
 }  // namespace
 
-TEST(ControlGallery, LaysItemsAndLabelsOutInRows)
-{
+TEST(ControlGallery, LaysItemsAndLabelsOutInRows) {
     struct Case {
         const char* spec;
         bool labels;
@@ -134,8 +126,7 @@ TEST(ControlGallery, LaysItemsAndLabelsOutInRows)
     }
 }
 
-TEST(ControlGallery, LabelsAreNeverHitAndHiddenLabelsTakeNoSpace)
-{
+TEST(ControlGallery, LabelsAreNeverHitAndHiddenLabelsTakeNoSpace) {
     uitest::Screen screen;
     GalleryOnBar g("iLi");
     EXPECT_EQ(g.gallery->HitTestItem(POINT{50, 35}), -1);
@@ -146,8 +137,7 @@ TEST(ControlGallery, LabelsAreNeverHitAndHiddenLabelsTakeNoSpace)
     EXPECT_EQ(g.gallery->FindNextSelectable(0, +1), 2);
 }
 
-TEST(ControlGallery, ArrowKeysMoveWithinRowsAndColumns)
-{
+TEST(ControlGallery, ArrowKeysMoveWithinRowsAndColumns) {
     // Rows of two: [0 1] [2 3] [4].
     struct Case {
         int from;
@@ -169,8 +159,7 @@ TEST(ControlGallery, ArrowKeysMoveWithinRowsAndColumns)
     }
 }
 
-TEST(ControlGallery, WheelScrollsThreeItemHeightsClampedToTheContent)
-{
+TEST(ControlGallery, WheelScrollsThreeItemHeightsClampedToTheContent) {
     struct Case {
         int itemHeight;
         int items;
@@ -194,8 +183,7 @@ TEST(ControlGallery, WheelScrollsThreeItemHeightsClampedToTheContent)
     }
 }
 
-TEST(ControlGallery, APressMovedMoreThanFourPixelsStartsOneDrag)
-{
+TEST(ControlGallery, APressMovedMoreThanFourPixelsStartsOneDrag) {
     struct Case {
         std::vector<POINT> moves;  // from the press
         int drags;
@@ -218,8 +206,7 @@ TEST(ControlGallery, APressMovedMoreThanFourPixelsStartsOneDrag)
     }
 }
 
-TEST(ControlGallery, TheHoverDelayOfAnItemIsTwoHundredMilliseconds)
-{
+TEST(ControlGallery, TheHoverDelayOfAnItemIsTwoHundredMilliseconds) {
     uitest::Screen screen;
     GalleryOnBar g("ii");
     g.bar->SetSelected(g.gallery->GetIndex(), 0);
@@ -236,8 +223,7 @@ TEST(ControlGallery, TheHoverDelayOfAnItemIsTwoHundredMilliseconds)
     EXPECT_FALSE(g.gallery->IsPreviewActive());
 }
 
-TEST(ControlGallery, ItemSizesOfZeroHeightOrOverTheLimitAreRefused)
-{
+TEST(ControlGallery, ItemSizesOfZeroHeightOrOverTheLimitAreRefused) {
     struct Case {
         SIZE size;
         BOOL accepted;
@@ -254,8 +240,7 @@ TEST(ControlGallery, ItemSizesOfZeroHeightOrOverTheLimitAreRefused)
     }
 }
 
-TEST(ControlGallery, AnEmptyGalleryDrawsAndFindsNothing)
-{
+TEST(ControlGallery, AnEmptyGalleryDrawsAndFindsNothing) {
     uitest::Screen screen;
     GalleryOnBar g("");
     for (const POINT p : {POINT{0, 0}, POINT{50, 50}, POINT{99, 199}})
@@ -269,8 +254,7 @@ TEST(ControlGallery, AnEmptyGalleryDrawsAndFindsNothing)
     g.gallery->Draw(&dc);
 }
 
-TEST(ControlGallery, FindsItemsByCaptionFromAfterTheStart)
-{
+TEST(ControlGallery, FindsItemsByCaptionFromAfterTheStart) {
     uitest::Screen screen;
     GalleryOnBar g("iiii");
     EXPECT_EQ(g.gallery->FindItem(-1, "item 3", TRUE), 2);
@@ -280,8 +264,7 @@ TEST(ControlGallery, FindsItemsByCaptionFromAfterTheStart)
     EXPECT_EQ(g.gallery->FindItem(-1, "", FALSE), -1);
 }
 
-TEST(ControlGallery, TheButtonStripOfABarGalleryIsUpDownAndPopup)
-{
+TEST(ControlGallery, TheButtonStripOfABarGalleryIsUpDownAndPopup) {
     // A gallery with a popup of its own: 19, 19 and the rest of a 60-pixel
     // strip (hit codes by row).
     uitest::Screen screen;
@@ -305,8 +288,7 @@ TEST(ControlGallery, TheButtonStripOfABarGalleryIsUpDownAndPopup)
     EXPECT_TRUE(g.gallery->IsScrollButtonEnabled(STK_HT_LINEDOWN));
 }
 
-TEST(ControlGallery, ArrowGlyphsNeedSixBySixPixels)
-{
+TEST(ControlGallery, ArrowGlyphsNeedSixBySixPixels) {
     uitest::Screen screen;
     GalleryOnBar g("i");
     CClientDC dc(g.bar);
@@ -315,13 +297,12 @@ TEST(ControlGallery, ArrowGlyphsNeedSixBySixPixels)
         RECT rect;
         BOOL drawn;
     };
-    for (const Case c : {Case{{0, 0, 5, 10}, FALSE}, Case{{0, 0, 10, 5}, FALSE}, Case{{0, 0, 6, 6}, TRUE},
-                         Case{{0, 0, 16, 16}, TRUE}})
+    for (const Case c :
+         {Case{{0, 0, 5, 10}, FALSE}, Case{{0, 0, 10, 5}, FALSE}, Case{{0, 0, 6, 6}, TRUE}, Case{{0, 0, 16, 16}, TRUE}})
         EXPECT_EQ(painter->DrawArrowGlyph(&dc, c.rect, FALSE, TRUE, TRUE), c.drawn) << text(c.rect);
 }
 
-TEST(ControlGallery, ItemsChangedUnderTheGalleryAreLaidOutBeforeUse)
-{
+TEST(ControlGallery, ItemsChangedUnderTheGalleryAreLaidOutBeforeUse) {
     uitest::Screen screen;
     GalleryOnBar g("iiiii");
     g.focus(4);
@@ -339,8 +320,7 @@ TEST(ControlGallery, ItemsChangedUnderTheGalleryAreLaidOutBeforeUse)
     g.gallery->Draw(&dc);
 }
 
-TEST(ControlGallery, AnItemUnderThePointerIsATool)
-{
+TEST(ControlGallery, AnItemUnderThePointerIsATool) {
     uitest::Screen screen;
     GalleryOnBar g("iLi");
     g.items->GetAt(0)->SetTooltip("First");
@@ -366,8 +346,7 @@ TEST(ControlGallery, AnItemUnderThePointerIsATool)
     }
 }
 
-TEST(ControlGallery, ItsPopupOpensOverTheGalleryUnlessShownAsAButton)
-{
+TEST(ControlGallery, ItsPopupOpensOverTheGalleryUnlessShownAsAButton) {
     // The bar's client origin is the screen's; the gallery is at
     // (20, 10)-(120, 70). A gallery's popup starts one pixel left of its
     // top-left corner; shown as a button it drops below like any button
@@ -394,8 +373,7 @@ TEST(ControlGallery, ItsPopupOpensOverTheGalleryUnlessShownAsAButton)
     }
 }
 
-TEST(ControlGallery, AccessibilityClientsSeeAListOfItems)
-{
+TEST(ControlGallery, AccessibilityClientsSeeAListOfItems) {
     // Items: 1 "&Red" (checked), a label, 3 with no caption but a tooltip.
     uitest::Screen screen;
     GalleryOnBar g("iLi", SIZE{40, 30}, RECT{0, 0, 100, 200});
@@ -414,9 +392,9 @@ TEST(ControlGallery, AccessibilityClientsSeeAListOfItems)
         long state;
     };
     const long focusable = STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_SELECTABLE;
-    for (const Case& c : {Case{1, "Red", 34, focusable | STATE_SYSTEM_SELECTED},
-                          Case{2, "Label", 34, focusable}, Case{3, "Blue tip", 34, focusable | STATE_SYSTEM_FOCUSED},
-                          Case{4, "<error>", -1, -1}, Case{-2, "<error>", -1, -1}}) {
+    for (const Case& c : {Case{1, "Red", 34, focusable | STATE_SYSTEM_SELECTED}, Case{2, "Label", 34, focusable},
+                          Case{3, "Blue tip", 34, focusable | STATE_SYSTEM_FOCUSED}, Case{4, "<error>", -1, -1},
+                          Case{-2, "<error>", -1, -1}}) {
         EXPECT_EQ(acctest::name(*g.gallery, c.id), c.name) << c.id;
         EXPECT_EQ(acctest::role(*g.gallery, c.id), c.role) << c.id;
         EXPECT_EQ(acctest::state(*g.gallery, c.id), c.state) << c.id;

@@ -18,8 +18,7 @@ namespace {
 class LayoutTest : public ::testing::Test {
 protected:
     void TearDown() override { CSTKPaintManager::Done(); }
-    CSTKControl* add(CSTKCommandBar& bar, int width, int height, DWORD flags = 0)
-    {
+    CSTKControl* add(CSTKCommandBar& bar, int width, int height, DWORD flags = 0) {
         CSTKControl* control = bar.GetControls()->Add(stkControlButton, 0);
         control->SetWidth(width);
         control->SetHeight(height);
@@ -33,8 +32,7 @@ protected:
 
 }  // namespace
 
-TEST_F(LayoutTest, TwoStretchedControlsShareTheFreeLengthByIntegerShares)
-{
+TEST_F(LayoutTest, TwoStretchedControlsShareTheFreeLengthByIntegerShares) {
     CSTKToolBar bar;
     CSTKControl* plain = add(bar, 20, 22);
     CSTKControl* a = add(bar, 30, 22, stkFlagControlStretched);
@@ -50,8 +48,7 @@ TEST_F(LayoutTest, TwoStretchedControlsShareTheFreeLengthByIntegerShares)
     EXPECT_EQ(b->GetRect().right, 2 + 90 + 7);
 }
 
-TEST_F(LayoutTest, RightAlignedControlsGoToTheFarEnd)
-{
+TEST_F(LayoutTest, RightAlignedControlsGoToTheFarEnd) {
     CSTKToolBar bar;
     add(bar, 20, 22);
     CSTKControl* right = add(bar, 30, 22, stkFlagRightAlign);
@@ -61,8 +58,7 @@ TEST_F(LayoutTest, RightAlignedControlsGoToTheFarEnd)
     EXPECT_EQ(right->GetRect().left, 168);
 }
 
-TEST_F(LayoutTest, HideOverflowHidesWhatDoesNotFitAndShowsItAgainWithMoreRoom)
-{
+TEST_F(LayoutTest, HideOverflowHidesWhatDoesNotFitAndShowsItAgainWithMoreRoom) {
     CSTKToolBar bar;
     CSTKControl* a = add(bar, 20, 22);
     CSTKControl* b = add(bar, 30, 22);
@@ -83,8 +79,7 @@ TEST_F(LayoutTest, HideOverflowHidesWhatDoesNotFitAndShowsItAgainWithMoreRoom)
     EXPECT_EQ(c->GetRect().left, 2 + 50);
 }
 
-TEST_F(LayoutTest, ARowThatDoesNotFitWrapsAtItsLastGroupStart)
-{
+TEST_F(LayoutTest, ARowThatDoesNotFitWrapsAtItsLastGroupStart) {
     CSTKToolBar bar;
     add(bar, 20, 22);
     CSTKControl* group = add(bar, 20, 22);
@@ -103,8 +98,7 @@ TEST_F(LayoutTest, ARowThatDoesNotFitWrapsAtItsLastGroupStart)
     EXPECT_EQ(size.cy, 2 + 22 + 6 + 22 + 2);
 }
 
-TEST_F(LayoutTest, ABarWithoutVisibleControlsIsTheEmptySize)
-{
+TEST_F(LayoutTest, ABarWithoutVisibleControlsIsTheEmptySize) {
     CSTKToolBar bar;
     DWORD mode = stkLayoutHorzDock | stkLayoutCommit;
     SIZE size = bar.GetControls()->CalcLayout(nullptr, 300, &mode, borders, 30);
@@ -112,8 +106,7 @@ TEST_F(LayoutTest, ABarWithoutVisibleControlsIsTheEmptySize)
     EXPECT_EQ(size.cy, 30);
 }
 
-TEST_F(LayoutTest, AnEmptyMenuIs24By22PlusBorders)
-{
+TEST_F(LayoutTest, AnEmptyMenuIs24By22PlusBorders) {
     CSTKPopupBar popup;
     const RECT b{3, 3, 3, 3};
     const SIZE size = popup.GetControls()->CalcPopupLayout(nullptr, 0, b);
@@ -121,8 +114,7 @@ TEST_F(LayoutTest, AnEmptyMenuIs24By22PlusBorders)
     EXPECT_EQ(size.cy, 22 + 6);
 }
 
-TEST_F(LayoutTest, ATallMenuBreaksIntoColumnsOfEqualWidth)
-{
+TEST_F(LayoutTest, ATallMenuBreaksIntoColumnsOfEqualWidth) {
     CSTKPopupBar popup;
     const RECT b{3, 3, 3, 3};
     std::vector<CSTKControl*> items;
@@ -148,8 +140,7 @@ TEST_F(LayoutTest, ATallMenuBreaksIntoColumnsOfEqualWidth)
     EXPECT_EQ(items[6]->GetRowRect().bottom, 3 + 60);
 }
 
-TEST_F(LayoutTest, AShrinkingBarStacksSmallButtonsAndHidesWhatStillDoesNotFit)
-{
+TEST_F(LayoutTest, AShrinkingBarStacksSmallButtonsAndHidesWhatStillDoesNotFit) {
     CSTKToolBar bar;
     bar.SetFlags(0x200000);
     CSTKPaintManager::Instance()->m_nTextHeight = 19;
@@ -177,8 +168,7 @@ TEST_F(LayoutTest, AShrinkingBarStacksSmallButtonsAndHidesWhatStillDoesNotFit)
     EXPECT_EQ(items[3]->GetStyle(), stkButtonIcon);
 }
 
-TEST_F(LayoutTest, AFloatingBarTakesTheNarrowestWidthWithTheSameRowCount)
-{
+TEST_F(LayoutTest, AFloatingBarTakesTheNarrowestWidthWithTheSameRowCount) {
     CSTKToolBar bar;
     for (int i = 0; i < 5; ++i)
         add(bar, 20, 22);

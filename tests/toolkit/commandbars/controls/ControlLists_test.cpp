@@ -28,8 +28,7 @@ struct Menu {
     CSTKPopupBar* popup = new CSTKPopupBar;
     CSTKControl* placeholder;
 
-    Menu(CSTKCommandBars* bars, int id)
-    {
+    Menu(CSTKCommandBars* bars, int id) {
         popup->SetCommandBars(bars);
         popup->GetControls()->Add(stkControlButton, 1);
         placeholder = popup->GetControls()->Add(stkControlButton, id);
@@ -41,8 +40,7 @@ struct Menu {
 
     void expand() { placeholder->OnCalcDynamicSize(0); }
     // The temporary items after the placeholder.
-    std::vector<CSTKControl*> items() const
-    {
+    std::vector<CSTKControl*> items() const {
         std::vector<CSTKControl*> out;
         CSTKControls* controls = popup->GetControls();
         for (int i = placeholder->GetIndex() + 1; i < controls->GetCount() && controls->GetAt(i)->IsTemporary(); ++i)
@@ -58,8 +56,7 @@ struct MdiSet {
     CSTKCommandBars bars;
     std::vector<CMDIChildWnd*> children;
 
-    explicit MdiSet(const std::vector<std::string>& titles)
-    {
+    explicit MdiSet(const std::vector<std::string>& titles) {
         frame->Create(nullptr, "Frame", WS_POPUP | WS_VISIBLE, RECT{0, 0, 800, 600});
         bars.SetSite(frame);
         for (const std::string& title : titles) {
@@ -69,8 +66,7 @@ struct MdiSet {
             children.push_back(child);
         }
     }
-    ~MdiSet()
-    {
+    ~MdiSet() {
         if (IsWindow(frame->GetSafeHwnd()))
             frame->DestroyWindow();
     }
@@ -83,8 +79,7 @@ struct PlainSet {
     bartest::Site site;
     CSTKCommandBars bars;
 
-    explicit PlainSet(RECT rect = RECT{0, 0, 400, 300})
-    {
+    explicit PlainSet(RECT rect = RECT{0, 0, 400, 300}) {
         site.make(rect);
         bars.SetSite(&site);
     }
@@ -92,8 +87,7 @@ struct PlainSet {
 
 }  // namespace
 
-TEST(ControlLists, NumberedCaptionsShowAmpersandsAndMnemonicsUpToTen)
-{
+TEST(ControlLists, NumberedCaptionsShowAmpersandsAndMnemonicsUpToTen) {
     const struct {
         const char* text;
         int number;
@@ -106,13 +100,11 @@ TEST(ControlLists, NumberedCaptionsShowAmpersandsAndMnemonicsUpToTen)
         EXPECT_STREQ(STKNumberedCaption(c.text, c.number), c.caption) << c.text << " " << c.number;
 }
 
-TEST(ControlLists, PlaceholderIdsMakeTheirListKinds)
-{
+TEST(ControlLists, PlaceholderIdsMakeTheirListKinds) {
     uitest::Screen screen;
     CSTKControls controls;
     EXPECT_NE(dynamic_cast<CSTKControlWindowList*>(controls.Add(stkControlButton, kIdWindowList)), nullptr);
-    EXPECT_NE(dynamic_cast<CSTKControlWorkspaceActions*>(controls.Add(stkControlButton, kIdWorkspaceActions)),
-              nullptr);
+    EXPECT_NE(dynamic_cast<CSTKControlWorkspaceActions*>(controls.Add(stkControlButton, kIdWorkspaceActions)), nullptr);
     EXPECT_NE(dynamic_cast<CSTKControlRecentFileList*>(controls.Add(stkControlButton, kIdRecentFileFirst)), nullptr);
     EXPECT_NE(dynamic_cast<CSTKControlToolbars*>(controls.Add(stkControlButton, kIdToolBarsList)), nullptr);
     // The object verbs only from the menu item that stands for them.
@@ -123,8 +115,7 @@ TEST(ControlLists, PlaceholderIdsMakeTheirListKinds)
     EXPECT_EQ(STKCreateListControl(101, ""), nullptr);
 }
 
-TEST(ControlLists, TheWindowListShowsTheFirstNineChildrenNumberedWithTheActiveChecked)
-{
+TEST(ControlLists, TheWindowListShowsTheFirstNineChildrenNumberedWithTheActiveChecked) {
     uitest::Screen screen;
     std::vector<std::string> titles;
     for (int i = 1; i <= 12; ++i)
@@ -141,10 +132,10 @@ TEST(ControlLists, TheWindowListShowsTheFirstNineChildrenNumberedWithTheActiveCh
     ASSERT_EQ(items.size(), 9u);
     EXPECT_FALSE(menu.placeholderShows());
     const int first = AFX_IDM_FIRST_MDICHILD;
-    const std::vector<int> ids{first, first + 2, first + 3, first + 4, first + 5,
+    const std::vector<int> ids{first,     first + 2, first + 3, first + 4, first + 5,
                                first + 6, first + 7, first + 8, first + 9};
     const std::vector<std::string> captions{"&1 Doc1", "&2 R&&D plan", "&3 Doc4", "&4 Doc5", "&5 Doc6",
-                                            "&6 Doc7", "&7 Doc8", "&8 Doc9", "&9 Doc10"};
+                                            "&6 Doc7", "&7 Doc8",      "&8 Doc9", "&9 Doc10"};
     for (std::size_t i = 0; i < items.size(); ++i) {
         EXPECT_EQ(items[i]->GetID(), ids[i]) << i;
         EXPECT_EQ(std::string(items[i]->GetCaption()), captions[i]) << i;
@@ -167,8 +158,7 @@ TEST(ControlLists, TheWindowListShowsTheFirstNineChildrenNumberedWithTheActiveCh
     EXPECT_TRUE(menu.placeholderShows());
 }
 
-TEST(ControlLists, TheWindowListOfAFrameWithoutChildrenShowsItsPlaceholder)
-{
+TEST(ControlLists, TheWindowListOfAFrameWithoutChildrenShowsItsPlaceholder) {
     uitest::Screen screen;
     PlainSet set;
     Menu menu(&set.bars, kIdWindowList);
@@ -177,8 +167,7 @@ TEST(ControlLists, TheWindowListOfAFrameWithoutChildrenShowsItsPlaceholder)
     EXPECT_TRUE(menu.placeholderShows());
 }
 
-TEST(ControlLists, TheRecentFileListGreysItsPlaceholderWhileEmpty)
-{
+TEST(ControlLists, TheRecentFileListGreysItsPlaceholderWhileEmpty) {
     uitest::Screen screen;
     CWinApp app("Probe");
     app.m_pRecentFileList = std::make_unique<CRecentFileList>(ID_FILE_MRU_FILE1, "Recent File List", "File%d", 4);
@@ -206,8 +195,7 @@ TEST(ControlLists, TheRecentFileListGreysItsPlaceholderWhileEmpty)
     EXPECT_FALSE(items[1]->GetBeginGroup());
 }
 
-TEST(ControlLists, TheToolBarsListTogglesTheBarsThatMayClose)
-{
+TEST(ControlLists, TheToolBarsListTogglesTheBarsThatMayClose) {
     uitest::Screen screen;
     PlainSet set(RECT{0, 0, 800, 600});
     set.bars.EnableDocking();
@@ -259,8 +247,7 @@ TEST(ControlLists, TheToolBarsListTogglesTheBarsThatMayClose)
     EXPECT_TRUE(menu.placeholderShows());
 }
 
-TEST(ControlLists, VerbsAndWorkspacePlaceholdersWithoutDocumentsOrTabs)
-{
+TEST(ControlLists, VerbsAndWorkspacePlaceholdersWithoutDocumentsOrTabs) {
     uitest::Screen screen;
     MdiSet set({"Doc1"});
     {
@@ -279,8 +266,7 @@ TEST(ControlLists, VerbsAndWorkspacePlaceholdersWithoutDocumentsOrTabs)
     EXPECT_FALSE(verbs->GetHideFlags() & stkHideGeneric);
 }
 
-TEST(ControlLists, TheSelectorGrowsItsSelectionWithThePointer)
-{
+TEST(ControlLists, TheSelectorGrowsItsSelectionWithThePointer) {
     uitest::Screen screen;
     PlainSet set;
     Menu menu(&set.bars, 1);

@@ -13,8 +13,7 @@ namespace {
 
 // A tool bar with a split button (id 300) opening a three-item menu.
 struct SplitFrame {
-    explicit SplitFrame(int enabled)
-    {
+    explicit SplitFrame(int enabled) {
         site.make(RECT{0, 0, 600, 400});
         bar = new CSTKToolBar;
         bar->SetPosition(stkBarTop);
@@ -29,8 +28,7 @@ struct SplitFrame {
         onCommand = POINT{(command.left + command.right) / 2, (r.top + r.bottom) / 2};
         onArrow = POINT{r.right - 3, (r.top + r.bottom) / 2};
     }
-    ~SplitFrame()
-    {
+    ~SplitFrame() {
         CSTKMouseManager::Instance().SendTrackLostAll();
         bar->InternalRelease();
         site.DestroyWindow();
@@ -43,8 +41,7 @@ struct SplitFrame {
     POINT onArrow{0, 0};
 };
 
-TEST(ControlPopupSplit, WithItsCommandPartDisabledItOpensByKeyAndArrowButIgnoresTheCommandPart)
-{
+TEST(ControlPopupSplit, WithItsCommandPartDisabledItOpensByKeyAndArrowButIgnoresTheCommandPart) {
     enum How { Enter, Down, ClickCommand, ClickArrow };
     struct Case {
         How how;
@@ -67,8 +64,7 @@ TEST(ControlPopupSplit, WithItsCommandPartDisabledItOpensByKeyAndArrowButIgnores
     }
 }
 
-TEST(ControlPopupSplit, WithItsDropDownPartDisabledItNeverOpens)
-{
+TEST(ControlPopupSplit, WithItsDropDownPartDisabledItNeverOpens) {
     uitest::Screen screen;
     SplitFrame frame(kSplitDropDownDisabled);
     EXPECT_FALSE(frame.split->OnSetPopup(TRUE));
@@ -83,8 +79,7 @@ TEST(ControlPopupSplit, WithItsDropDownPartDisabledItNeverOpens)
     EXPECT_EQ(frame.site.commands, std::vector<int>{300});
 }
 
-TEST(ControlPopupSplit, AnEnabledSplitButtonRunsByKeyAndOpensByArrow)
-{
+TEST(ControlPopupSplit, AnEnabledSplitButtonRunsByKeyAndOpensByArrow) {
     uitest::Screen screen;
     SplitFrame frame(TRUE);
     frame.bar->SetTrackingMode(1, FALSE, TRUE);
@@ -97,8 +92,7 @@ TEST(ControlPopupSplit, AnEnabledSplitButtonRunsByKeyAndOpensByArrow)
     EXPECT_TRUE(frame.split->GetPopuped());
 }
 
-TEST(ControlPopupDefault, DoubleClickingASubmenuItemRunsTheSubmenusDefaultItem)
-{
+TEST(ControlPopupDefault, DoubleClickingASubmenuItemRunsTheSubmenusDefaultItem) {
     struct Case {
         int defaultIndex;
         std::vector<int> commands;
@@ -128,8 +122,7 @@ TEST(ControlPopupDefault, DoubleClickingASubmenuItemRunsTheSubmenusDefaultItem)
 // Command bars in customise mode with an empty tool bar along the top of
 // their site.
 struct CustomizeFrame {
-    CustomizeFrame()
-    {
+    CustomizeFrame() {
         site.make(RECT{0, 0, 600, 400});
         bars.SetSite(&site);
         bars.SetCustomizeMode(TRUE);
@@ -137,8 +130,7 @@ struct CustomizeFrame {
         bar->SetPosition(stkBarTop);
         bar->CreateBar(&site, RECT{0, 0, 600, 30});
     }
-    ~CustomizeFrame()
-    {
+    ~CustomizeFrame() {
         CSTKMouseManager::Instance().SendTrackLostAll();
         site.DestroyWindow();
     }
@@ -149,8 +141,7 @@ struct CustomizeFrame {
     CSTKToolBar* bar = nullptr;
 };
 
-TEST(ControlPopupCustomize, AMenuDraggedOverItsOwnSubmenuDoesNotOpenIt)
-{
+TEST(ControlPopupCustomize, AMenuDraggedOverItsOwnSubmenuDoesNotOpenIt) {
     struct Case {
         bool ownMenu;
         bool opens;
@@ -170,8 +161,7 @@ TEST(ControlPopupCustomize, AMenuDraggedOverItsOwnSubmenuDoesNotOpenIt)
     }
 }
 
-TEST(ControlPopupCustomize, APressInCustomiseModeOpensTheMenuAndADragMovesIt)
-{
+TEST(ControlPopupCustomize, APressInCustomiseModeOpensTheMenuAndADragMovesIt) {
     struct Case {
         bool drag;
         const char* first;

@@ -26,8 +26,7 @@ namespace {
 // and answers the notification as told.
 class Site : public CWnd {
 public:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == STKWM_CONTROLNOTIFY) {
             const auto* record = reinterpret_cast<const STKNMHDR_CONTROL*>(lParam);
             log.push_back("10338 " + std::to_string(wParam) + " code " + std::to_string(record->code));
@@ -48,8 +47,7 @@ public:
 
 class ControlTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         site.CreateEx(0, AfxRegisterWndClass(0), "site", WS_POPUP | WS_VISIBLE, 0, 0, 400, 200, nullptr, nullptr);
         bar = new CSTKCommandBar;
         bar->SetPosition(stkBarTop);
@@ -57,15 +55,13 @@ protected:
         button = bar->GetControls()->Add(stkControlButton, 100);
         bar->CalcLayout(300, stkLayoutHorzDock | stkLayoutCommit);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         if (bar)
             bar->InternalRelease();
         site.DestroyWindow();
         CSTKPaintManager::Done();
     }
-    POINT centre() const
-    {
+    POINT centre() const {
         const RECT& r = button->GetRect();
         return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     }
@@ -79,8 +75,7 @@ using Log = std::vector<std::string>;
 
 }  // namespace
 
-TEST_F(ControlTest, ExecutionNotifiesFirstAndSendsTheCommandOnlyWhenUnanswered)
-{
+TEST_F(ControlTest, ExecutionNotifiesFirstAndSendsTheCommandOnlyWhenUnanswered) {
     button->OnExecute();
     EXPECT_EQ(site.log, (Log{"10338 100 code 100", "WM_COMMAND 100"}));
     site.log.clear();
@@ -89,8 +84,7 @@ TEST_F(ControlTest, ExecutionNotifiesFirstAndSendsTheCommandOnlyWhenUnanswered)
     EXPECT_EQ(site.log, (Log{"10338 100 code 100"}));
 }
 
-TEST_F(ControlTest, AClickExecutesAndAPressReleasedOutsideSendsNothing)
-{
+TEST_F(ControlTest, AClickExecutesAndAPressReleasedOutsideSendsNothing) {
     auto& s = screen.script();
     s.click(bar->GetSafeHwnd(), centre());
     screen.run();
@@ -104,8 +98,7 @@ TEST_F(ControlTest, AClickExecutesAndAPressReleasedOutsideSendsNothing)
     EXPECT_EQ(GetCapture(), nullptr);
 }
 
-TEST_F(ControlTest, HoldingAnAutoRepeatButtonSendsAtOnceAndOnEveryTickButNotOnRelease)
-{
+TEST_F(ControlTest, HoldingAnAutoRepeatButtonSendsAtOnceAndOnEveryTickButNotOnRelease) {
     button->SetExecuteOnPressInterval(100);
     site.answer = 1;
     auto& s = screen.script();
@@ -121,8 +114,7 @@ TEST_F(ControlTest, HoldingAnAutoRepeatButtonSendsAtOnceAndOnEveryTickButNotOnRe
 
 CSTKCommandBar* g_doomed = nullptr;
 
-TEST_F(ControlTest, ACommandThatDestroysTheBarLeavesTheControlUntouched)
-{
+TEST_F(ControlTest, ACommandThatDestroysTheBarLeavesTheControlUntouched) {
     // The command closes the bar while the control is executing.
     g_doomed = bar;
     bar = nullptr;
@@ -138,8 +130,7 @@ TEST_F(ControlTest, ACommandThatDestroysTheBarLeavesTheControlUntouched)
     button->InternalRelease();
 }
 
-TEST(ControlTexts, PromptsAndCaptionsSplitIntoTheirParts)
-{
+TEST(ControlTexts, PromptsAndCaptionsSplitIntoTheirParts) {
     struct Case {
         const char* prompt;
         const char* description;
@@ -170,8 +161,7 @@ TEST(ControlTexts, PromptsAndCaptionsSplitIntoTheirParts)
     EXPECT_STREQ(control.GetCaption(), "Save");
 }
 
-TEST(ControlActions, BindingFollowsTheActionAndUnbindingRestoresTheControl)
-{
+TEST(ControlActions, BindingFollowsTheActionAndUnbindingRestoresTheControl) {
     CSTKCommandBars bars;
     CSTKControlAction* action = bars.GetActions()->Add(500);
     action->SetCaption("Action caption\tCtrl+A");
@@ -215,8 +205,7 @@ TEST(ControlActions, BindingFollowsTheActionAndUnbindingRestoresTheControl)
     EXPECT_EQ(control.GetChecked(), 0);
 }
 
-TEST(ControlActions, ReleasingTheActionsUnbindsEveryControl)
-{
+TEST(ControlActions, ReleasingTheActionsUnbindsEveryControl) {
     CSTKControl control;
     {
         CSTKCommandBars bars;
@@ -229,8 +218,7 @@ TEST(ControlActions, ReleasingTheActionsUnbindsEveryControl)
     EXPECT_EQ(control.GetEnabled(), 1);
 }
 
-TEST(ControlExecution, AMenuCommandMarksItselfAndTheMenusOpenerAsUsed)
-{
+TEST(ControlExecution, AMenuCommandMarksItselfAndTheMenusOpenerAsUsed) {
     uitest::Screen screen;
     CSTKCommandBars bars;
     CSTKControls controls;

@@ -25,8 +25,7 @@ namespace {
 // A site that renames the items it is asked about and logs the requests.
 class Site : public CWnd {
 public:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == STKWM_CONTROLCREATE) {
             auto* record = reinterpret_cast<STKCONTROLCREATE*>(lParam);
             log.push_back("10334 " + std::to_string(record->nId));
@@ -53,8 +52,7 @@ public:
 
 }  // namespace
 
-TEST(Controls, AddingByTypeMakesTheControlAndBindsActionsExceptForReservedIds)
-{
+TEST(Controls, AddingByTypeMakesTheControlAndBindsActionsExceptForReservedIds) {
     CSTKCommandBars bars;
     bars.EnableActions(TRUE);
     CSTKControls controls;
@@ -85,8 +83,7 @@ TEST(Controls, AddingByTypeMakesTheControlAndBindsActionsExceptForReservedIds)
     EXPECT_EQ(controls.Add(stkControlButton, 4000)->GetAction(), nullptr);
 }
 
-TEST(Controls, AMenuItemWithASubMenuAndANumberAfterATabIsAPopupOfThatId)
-{
+TEST(Controls, AMenuItemWithASubMenuAndANumberAfterATabIsAPopupOfThatId) {
     uitest::Screen screen;
     Site site;
     site.CreateEx(0, AfxRegisterWndClass(0), "site", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr);
@@ -129,8 +126,7 @@ TEST(Controls, AMenuItemWithASubMenuAndANumberAfterATabIsAPopupOfThatId)
     site.DestroyWindow();
 }
 
-TEST(Controls, GetNextWalksInKeyboardOrderAndWrapsOnce)
-{
+TEST(Controls, GetNextWalksInKeyboardOrderAndWrapsOnce) {
     CSTKControls controls;
     for (int id = 1; id <= 4; ++id)
         controls.Add(stkControlButton, id);
@@ -160,8 +156,7 @@ TEST(Controls, GetNextWalksInKeyboardOrderAndWrapsOnce)
     EXPECT_EQ(empty.GetNext(-1, +1), -1);
 }
 
-TEST(Controls, OriginalControlsDecideWhetherABarChanged)
-{
+TEST(Controls, OriginalControlsDecideWhetherABarChanged) {
     CSTKControls controls;
     controls.Add(stkControlButton, 10)->SetCaption("Ten");
     controls.Add(stkControlButton, 11);
@@ -185,8 +180,7 @@ TEST(Controls, OriginalControlsDecideWhetherABarChanged)
     EXPECT_TRUE(controls.IsChanged());
 }
 
-TEST(Controls, RemovingAControlUnbindsItAndRenumbersTheRest)
-{
+TEST(Controls, RemovingAControlUnbindsItAndRenumbersTheRest) {
     CSTKCommandBars bars;
     bars.EnableActions(TRUE);
     CSTKControls controls;
@@ -205,8 +199,7 @@ TEST(Controls, RemovingAControlUnbindsItAndRenumbersTheRest)
     first->InternalRelease();
 }
 
-TEST(Controls, ChangingTheTypeReplacesTheControlUnlessBothArePopupKinds)
-{
+TEST(Controls, ChangingTheTypeReplacesTheControlUnlessBothArePopupKinds) {
     CSTKControls controls;
     controls.Add(stkControlButton, 1);
     CSTKControl* button = controls.Add(stkControlButton, 2);

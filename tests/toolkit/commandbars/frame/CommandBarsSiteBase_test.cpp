@@ -23,8 +23,7 @@ constexpr WORD kOnEscape = 9160;
 constexpr WORD kOnReturn = 9161;
 constexpr WORD kOnTab = 9162;
 
-const std::vector<ACCEL>& accelerators()
-{
+const std::vector<ACCEL>& accelerators() {
     static const std::vector<ACCEL> table{
         {static_cast<BYTE>(FCONTROL | FVIRTKEY), 'C', kCopy},
         {FVIRTKEY, static_cast<WORD>(VK_ESCAPE), kOnEscape},
@@ -39,8 +38,7 @@ template <class Base>
 class LoggingEdit : public Base {
 public:
     std::vector<std::string> keys;
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == WM_KEYDOWN)
             keys.push_back("down " + std::to_string(wParam));
         if (message == WM_CHAR)
@@ -49,14 +47,12 @@ public:
     }
 };
 
-bool hasCommand(const std::vector<std::string>& log, WORD id)
-{
+bool hasCommand(const std::vector<std::string>& log, WORD id) {
     return std::find(log.begin(), log.end(), "WM_COMMAND " + std::to_string(id)) != log.end();
 }
 
 template <class Edit>
-void typeInto(uitest::Screen& screen, CWinApp& app, Edit& edit, int key, bool control)
-{
+void typeInto(uitest::Screen& screen, CWinApp& app, Edit& edit, int key, bool control) {
     win::SetFocus(edit.m_hWnd);
     edit.keys.clear();
     if (control)
@@ -69,8 +65,7 @@ void typeInto(uitest::Screen& screen, CWinApp& app, Edit& edit, int key, bool co
 
 }  // namespace
 
-TEST(CommandBarsSiteBase, KeysForAFocusedToolkitEditSkipTheAcceleratorsButTabReturnAndEscapeTranslate)
-{
+TEST(CommandBarsSiteBase, KeysForAFocusedToolkitEditSkipTheAcceleratorsButTabReturnAndEscapeTranslate) {
     // The accelerators live in the frame's own table or, which drops that
     // table, in the shortcut manager.
     for (const bool inShortcutManager : {false, true}) {
@@ -119,8 +114,7 @@ TEST(CommandBarsSiteBase, KeysForAFocusedToolkitEditSkipTheAcceleratorsButTabRet
     }
 }
 
-TEST(CommandBarsSiteBase, WithoutCommandBarsTheFrameWorksAsThePlainFrame)
-{
+TEST(CommandBarsSiteBase, WithoutCommandBarsTheFrameWorksAsThePlainFrame) {
     uitest::Screen screen{SIZE{800, 600}};
     CWinApp app{"SiteTests"};
     auto* frame = new SdiFrame;
@@ -138,8 +132,7 @@ TEST(CommandBarsSiteBase, WithoutCommandBarsTheFrameWorksAsThePlainFrame)
     EXPECT_FALSE(IsWindow(hwnd));
 }
 
-TEST(CommandBarsSiteBase, TheCommandBarsHearWindowMessagesFirstAndGoWithTheFrame)
-{
+TEST(CommandBarsSiteBase, TheCommandBarsHearWindowMessagesFirstAndGoWithTheFrame) {
     uitest::Screen screen{SIZE{800, 600}};
     CWinApp app{"SiteTests"};
     auto* frame = new MdiFrame;
@@ -167,8 +160,7 @@ TEST(CommandBarsSiteBase, TheCommandBarsHearWindowMessagesFirstAndGoWithTheFrame
     bars->InternalRelease();
 }
 
-TEST(CommandBarsSiteBase, OnlyKeyMessagesOtherThanTabReturnAndEscapeBelongToAFocusedToolkitEdit)
-{
+TEST(CommandBarsSiteBase, OnlyKeyMessagesOtherThanTabReturnAndEscapeBelongToAFocusedToolkitEdit) {
     uitest::Screen screen{SIZE{400, 300}};
     CWnd parent;
     ASSERT_TRUE(parent.CreateEx(0, nullptr, "parent", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr));

@@ -35,27 +35,17 @@ public:
     std::vector<std::string> log;
     VNT::CSTKPopupBar* shownPopup = nullptr;
 
-    win::LRESULT WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) override
-    {
+    win::LRESULT WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) override {
         switch (message) {
-        case VNT::STKWM_TRACKINGSTARTED:
-            log.push_back("10328");
-            break;
+        case VNT::STKWM_TRACKINGSTARTED: log.push_back("10328"); break;
         case VNT::STKWM_POPUPSHOWING:
             log.push_back("10331");
             shownPopup = reinterpret_cast<VNT::CSTKPopupBar*>(lParam);
             break;
-        case VNT::STKWM_POPUPCLOSED:
-            log.push_back("10333");
-            break;
-        case VNT::STKWM_CONTROLNOTIFY:
-            log.push_back("10338 " + std::to_string(wParam));
-            break;
-        case win::WM_COMMAND:
-            log.push_back("WM_COMMAND " + std::to_string(wParam & 0xFFFF));
-            break;
-        default:
-            break;
+        case VNT::STKWM_POPUPCLOSED: log.push_back("10333"); break;
+        case VNT::STKWM_CONTROLNOTIFY: log.push_back("10338 " + std::to_string(wParam)); break;
+        case win::WM_COMMAND: log.push_back("WM_COMMAND " + std::to_string(wParam & 0xFFFF)); break;
+        default: break;
         }
         const win::LRESULT result = Base::WindowProc(message, wParam, lParam);
         if (message == win::WM_CREATE && result == 0 && makeBars) {
@@ -76,8 +66,7 @@ using MdiFrame = LoggingFrame<VNT::CSTKMDIFrameWnd>;
 // Loads the frame (whose window then owns it) on the application, shows
 // it and makes it the foreground window; null when it cannot be made.
 template <class Frame>
-Frame* loadFrame(win::CWinApp& app, Frame* frame, win::HACCEL mfcAccelerators = nullptr)
-{
+Frame* loadFrame(win::CWinApp& app, Frame* frame, win::HACCEL mfcAccelerators = nullptr) {
     frame->m_hAccelTable = mfcAccelerators;
     // No resource has this id: the frame keeps the table it was given.
     if (!frame->LoadFrame(4321, win::WS_POPUP)) {
@@ -93,8 +82,7 @@ Frame* loadFrame(win::CWinApp& app, Frame* frame, win::HACCEL mfcAccelerators = 
 
 // Dispatches what is queued, offering each message to the application's
 // pre-translation first, as the program's message loop does.
-inline void pumpThroughApp(win::CWinApp& app)
-{
+inline void pumpThroughApp(win::CWinApp& app) {
     win::MSG m;
     while (win::PeekMessage(&m, nullptr, 0, 0, win::PM_REMOVE)) {
         if (!app.PreTranslateMessage(&m)) {
@@ -105,8 +93,7 @@ inline void pumpThroughApp(win::CWinApp& app)
 }
 
 // Runs the screen's script through that pump.
-inline void runThroughApp(uitest::Screen& screen, win::CWinApp& app)
-{
+inline void runThroughApp(uitest::Screen& screen, win::CWinApp& app) {
     for (;;) {
         pumpThroughApp(app);
         if (!screen.backend().hasSteps())

@@ -18,8 +18,7 @@ const ACCEL kCopyKey{static_cast<BYTE>(FCONTROL | FVIRTKEY), 'C', 57634};
 // Loads the frame with an MFC table and, when asked, a shortcut table;
 // answers whether the frame kept its MFC table.
 template <class Frame>
-bool keepsItsTable(bool shortcutTable)
-{
+bool keepsItsTable(bool shortcutTable) {
     uitest::Screen screen{SIZE{800, 600}};
     CWinApp app{"FrameBaseTests"};
     auto* frame = new Frame;
@@ -35,16 +34,14 @@ bool keepsItsTable(bool shortcutTable)
 
 }  // namespace
 
-TEST(CSTKFrameWndBase, LoadingDropsTheMfcAcceleratorsOnlyWhenTheShortcutManagerHasATable)
-{
+TEST(CSTKFrameWndBase, LoadingDropsTheMfcAcceleratorsOnlyWhenTheShortcutManagerHasATable) {
     EXPECT_TRUE(keepsItsTable<SdiFrame>(false));
     EXPECT_FALSE(keepsItsTable<SdiFrame>(true));
     EXPECT_TRUE(keepsItsTable<MdiFrame>(false));
     EXPECT_FALSE(keepsItsTable<MdiFrame>(true));
 }
 
-TEST(CSTKFrameWndBase, PrintPreviewStopsTheShortcutsOncePerRealChangeOfMode)
-{
+TEST(CSTKFrameWndBase, PrintPreviewStopsTheShortcutsOncePerRealChangeOfMode) {
     uitest::Screen screen{SIZE{800, 600}};
     CWinApp app{"FrameBaseTests"};
     auto* frame = new SdiFrame;

@@ -53,8 +53,7 @@ BEGIN_MESSAGE_MAP(TabClient, CWnd)
     ON_COMMAND_RANGE(kNew, kNew, OnHandled)
 END_MESSAGE_MAP()
 
-std::vector<std::string> sendCommand(MappedFrame* frame, UINT id)
-{
+std::vector<std::string> sendCommand(MappedFrame* frame, UINT id) {
     frame->log.clear();
     frame->SendMessage(WM_COMMAND, id, 0);
     std::vector<std::string> handled;
@@ -66,8 +65,7 @@ std::vector<std::string> sendCommand(MappedFrame* frame, UINT id)
 
 }  // namespace
 
-TEST(CSTKMDIFrameWnd, WorkspaceCommandsGoToTheClientsWindowObjectFirst)
-{
+TEST(CSTKMDIFrameWnd, WorkspaceCommandsGoToTheClientsWindowObjectFirst) {
     uitest::Screen screen{SIZE{800, 600}};
     CWinApp app{"MdiFrameTests"};
     auto* frame = new MappedFrame;
@@ -101,8 +99,7 @@ namespace {
 
 // A menu bar docked at the frame's top from a menu of File, Edit and
 // Window (the frame's menu, which the bar takes away).
-CSTKMenuBar* addMenuBar(MappedFrame* frame)
-{
+CSTKMenuBar* addMenuBar(MappedFrame* frame) {
     HMENU menu = CreateMenu();
     HMENU file = CreatePopupMenu();
     AppendMenu(file, MF_STRING, kNew, "&New");
@@ -129,8 +126,7 @@ CSTKMenuBar* addMenuBar(MappedFrame* frame)
 
 // The item's bottom-left on the screen, as the paint manager leaves the
 // item's rectangle free of the popup.
-POINT bottomLeftOnScreen(CSTKCommandBars* bars, const CSTKCommandBar* bar, CSTKControl* control)
-{
+POINT bottomLeftOnScreen(CSTKCommandBars* bars, const CSTKCommandBar* bar, CSTKControl* control) {
     RECT free = control->GetRect();
     bars->GetPaintManager()->AdjustExcludeRect(free, control, FALSE);
     POINT p{free.left, free.bottom};
@@ -140,8 +136,7 @@ POINT bottomLeftOnScreen(CSTKCommandBars* bars, const CSTKCommandBar* bar, CSTKC
 
 }  // namespace
 
-TEST(CSTKMDIFrameWnd, AltAndAMnemonicOpenTheMenuAndItsCommandReachesTheFrame)
-{
+TEST(CSTKMDIFrameWnd, AltAndAMnemonicOpenTheMenuAndItsCommandReachesTheFrame) {
     uitest::Screen screen{SIZE{800, 600}};
     CWinApp app{"MdiFrameTests"};
     auto* frame = new MappedFrame;

@@ -21,14 +21,12 @@ std::vector<std::string>* g_log = nullptr;
 
 class Logged : public CWnd {
 public:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == WM_USER + 1 || message == WM_NCDESTROY)
             g_log->push_back(message == WM_NCDESTROY ? "window WM_NCDESTROY" : "window user");
         return CWnd::WindowProc(message, wParam, lParam);
     }
-    bool make()
-    {
+    bool make() {
         const char* cls = AfxRegisterWndClass(0, LoadCursor(nullptr, IDC_ARROW));
         return CreateEx(0, cls, "hooked", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr) != FALSE;
     }
@@ -36,8 +34,7 @@ public:
 
 // A logged window on a headless screen, its log installed.
 struct LoggedWindow {
-    LoggedWindow()
-    {
+    LoggedWindow() {
         g_log = &log;
         made = window.make();
     }
@@ -51,13 +48,11 @@ struct LoggedWindow {
 class Receiver : public CSTKHookManagerHookAble {
 public:
     Receiver(const char* name, int answer) : name_(name), answer_(answer) {}
-    ~Receiver() override
-    {
+    ~Receiver() override {
         if (deleted)
             ++*deleted;
     }
-    int OnHookMessage(HWND hwnd, UINT message, WPARAM&, LPARAM&, LRESULT& result) override
-    {
+    int OnHookMessage(HWND hwnd, UINT message, WPARAM&, LPARAM&, LRESULT& result) override {
         if (message != WM_USER + 1)
             return 0;
         g_log->push_back(name_);
@@ -74,8 +69,7 @@ private:
     int answer_;
 };
 
-TEST(HookManager, ReceiversAreAskedNewestFirstAndTheirAnswersDecide)
-{
+TEST(HookManager, ReceiversAreAskedNewestFirstAndTheirAnswersDecide) {
     struct Case {
         int firstAnswer;
         int secondAnswer;
@@ -103,8 +97,7 @@ TEST(HookManager, ReceiversAreAskedNewestFirstAndTheirAnswersDecide)
     }
 }
 
-TEST(HookManager, NcDestroyRemovesTheSinkThenReachesTheOldProcedure)
-{
+TEST(HookManager, NcDestroyRemovesTheSinkThenReachesTheOldProcedure) {
     LoggedWindow w;
     ASSERT_TRUE(w.made);
     Logged& window = w.window;
@@ -121,8 +114,7 @@ TEST(HookManager, NcDestroyRemovesTheSinkThenReachesTheOldProcedure)
     EXPECT_EQ(w.log, std::vector<std::string>{"window WM_NCDESTROY"});
 }
 
-TEST(HookManager, RemovingTheLastReceiverPutsTheProcedureBack)
-{
+TEST(HookManager, RemovingTheLastReceiverPutsTheProcedureBack) {
     LoggedWindow w;
     ASSERT_TRUE(w.made);
     Logged& window = w.window;
@@ -139,8 +131,7 @@ TEST(HookManager, RemovingTheLastReceiverPutsTheProcedureBack)
     window.DestroyWindow();
 }
 
-TEST(HookManager, AReceiverThatDestroysTheWindowEndsTheRoundSafely)
-{
+TEST(HookManager, AReceiverThatDestroysTheWindowEndsTheRoundSafely) {
     LoggedWindow w;
     ASSERT_TRUE(w.made);
     Logged& window = w.window;

@@ -22,15 +22,13 @@ bool has(const std::vector<int>& keys, int key) { return std::find(keys.begin(),
 
 // A focused site on a headless screen and a menu it owns.
 struct FocusedSite {
-    FocusedSite()
-    {
+    FocusedSite() {
         site.make(RECT{0, 0, 600, 500});
         SetFocus(site.GetSafeHwnd());
         menu = makeMenu(nullptr, 3);
         menu->SetOwnerSite(&site);
     }
-    ~FocusedSite()
-    {
+    ~FocusedSite() {
         CSTKMouseManager::Instance().SendTrackLostAll();
         menu->InternalRelease();
         site.DestroyWindow();
@@ -40,8 +38,7 @@ struct FocusedSite {
     CSTKPopupBar* menu = nullptr;
 };
 
-TEST(KeyboardManager, AltClosesAnOpenMenuAndIsSwallowed)
-{
+TEST(KeyboardManager, AltClosesAnOpenMenuAndIsSwallowed) {
     FocusedSite f;
     uitest::Screen& screen = f.screen;
     Site& site = f.site;
@@ -58,8 +55,7 @@ TEST(KeyboardManager, AltClosesAnOpenMenuAndIsSwallowed)
     EXPECT_TRUE(has(site.keys, VK_MENU));
 }
 
-TEST(KeyboardManager, HoldingAltDoesNotCloseAMenuOpenedMeanwhile)
-{
+TEST(KeyboardManager, HoldingAltDoesNotCloseAMenuOpenedMeanwhile) {
     FocusedSite f;
     uitest::Screen& screen = f.screen;
     CSTKPopupBar* first = f.menu;
@@ -82,8 +78,7 @@ TEST(KeyboardManager, HoldingAltDoesNotCloseAMenuOpenedMeanwhile)
 class Answering : public CSTKHookManagerHookAble {
 public:
     explicit Answering(int answer) : answer_(answer) {}
-    int OnHookMessage(HWND, UINT message, WPARAM& wParam, LPARAM&, LRESULT&) override
-    {
+    int OnHookMessage(HWND, UINT message, WPARAM& wParam, LPARAM&, LRESULT&) override {
         if (message == WM_KEYDOWN)
             seen.push_back(static_cast<int>(wParam));
         return answer_;
@@ -94,8 +89,7 @@ private:
     int answer_;
 };
 
-TEST(KeyboardManager, AReceiversAnswerDecidesWhetherTheKeyGoesOn)
-{
+TEST(KeyboardManager, AReceiversAnswerDecidesWhetherTheKeyGoesOn) {
     struct Case {
         int answer;
         bool reaches;
@@ -115,8 +109,7 @@ TEST(KeyboardManager, AReceiversAnswerDecidesWhetherTheKeyGoesOn)
     }
 }
 
-TEST(KeyboardManager, DeactivatingTheApplicationClosesTheMenus)
-{
+TEST(KeyboardManager, DeactivatingTheApplicationClosesTheMenus) {
     FocusedSite f;
     ASSERT_TRUE(f.menu->PopupAt(100, 100));
     SendMessage(f.site.GetSafeHwnd(), WM_ACTIVATEAPP, FALSE, 0);

@@ -33,8 +33,7 @@ struct Recorder {
     bool playing = false;
     bool sawStop = false;
 
-    CSTKMenuSoundPlayer::Player player()
-    {
+    CSTKMenuSoundPlayer::Player player() {
         return [this](const std::string& alias, const std::atomic<bool>& stop) {
             std::unique_lock<std::mutex> lock(mutex);
             played.push_back(alias);
@@ -54,8 +53,7 @@ struct Recorder {
     }
     // Waits (bounded) until the condition holds.
     template <class Pred>
-    bool waitFor(Pred pred)
-    {
+    bool waitFor(Pred pred) {
         std::unique_lock<std::mutex> lock(mutex);
         return changed.wait_for(lock, std::chrono::seconds(20), pred);
     }
@@ -63,8 +61,7 @@ struct Recorder {
 
 class MenuSoundPlayerTest : public ::testing::Test {
 protected:
-    void TearDown() override
-    {
+    void TearDown() override {
         CSTKMenuSoundPlayer& p = CSTKMenuSoundPlayer::Instance();
         p.StopThread();
         p.SetPlayer(nullptr);
@@ -72,8 +69,7 @@ protected:
     }
 };
 
-void setSchemeSound(const char* alias, const std::string& path)
-{
+void setSchemeSound(const char* alias, const std::string& path) {
     const std::string key = std::string("AppEvents\\Schemes\\Apps\\.Default\\") + alias + "\\.Current";
     HKEY handle = nullptr;
     ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &handle, nullptr),
@@ -86,8 +82,7 @@ void setSchemeSound(const char* alias, const std::string& path)
 
 }  // namespace
 
-TEST_F(MenuSoundPlayerTest, OnlyASchemeSoundThatExistsPlays)
-{
+TEST_F(MenuSoundPlayerTest, OnlyASchemeSoundThatExistsPlays) {
     TempFolder config;
     ScopedEnv env("XDG_CONFIG_HOME", config.path);
     const std::string garbage = config.path + "/not-a-sound.wav";
@@ -115,8 +110,7 @@ TEST_F(MenuSoundPlayerTest, OnlyASchemeSoundThatExistsPlays)
     }
 }
 
-TEST_F(MenuSoundPlayerTest, RequestsPostedDuringASoundCollapseIntoTheLast)
-{
+TEST_F(MenuSoundPlayerTest, RequestsPostedDuringASoundCollapseIntoTheLast) {
     Recorder r;
     CSTKMenuSoundPlayer& p = CSTKMenuSoundPlayer::Instance();
     p.SetPlayer(r.player());
@@ -136,8 +130,7 @@ TEST_F(MenuSoundPlayerTest, RequestsPostedDuringASoundCollapseIntoTheLast)
     EXPECT_EQ(r.played, (std::vector<std::string>{"MenuCommand", "MenuPopup"}));
 }
 
-TEST_F(MenuSoundPlayerTest, StoppingDuringALongSoundSignalsTheWorkerAndJoinsIt)
-{
+TEST_F(MenuSoundPlayerTest, StoppingDuringALongSoundSignalsTheWorkerAndJoinsIt) {
     Recorder r;
     CSTKMenuSoundPlayer& p = CSTKMenuSoundPlayer::Instance();
     p.SetPlayer(r.player());
@@ -156,8 +149,7 @@ TEST_F(MenuSoundPlayerTest, StoppingDuringALongSoundSignalsTheWorkerAndJoinsIt)
     EXPECT_TRUE(p.IsRunning());
 }
 
-TEST_F(MenuSoundPlayerTest, PopupsAndCommandsPostTheirSoundsUnlessDisabled)
-{
+TEST_F(MenuSoundPlayerTest, PopupsAndCommandsPostTheirSoundsUnlessDisabled) {
     Recorder r;
     CSTKMenuSoundPlayer& p = CSTKMenuSoundPlayer::Instance();
     p.SetPlayer(r.player());

@@ -18,16 +18,14 @@ namespace {
 
 // A site on the left, another window on the right, and a context menu.
 struct TwoWindows {
-    TwoWindows()
-    {
+    TwoWindows() {
         site.make(RECT{0, 0, 600, 500});
         other.make(RECT{700, 0, 900, 200});
         SetForegroundWindow(site.GetSafeHwnd());
         menu = makeMenu(nullptr, 3);
         menu->SetOwnerSite(&site);
     }
-    ~TwoWindows()
-    {
+    ~TwoWindows() {
         CSTKMouseManager::Instance().SendTrackLostAll();
         CSTKMouseManager::Instance().RemoveTrustedWindow(other.GetSafeHwnd());
         menu->InternalRelease();
@@ -39,8 +37,7 @@ struct TwoWindows {
     CSTKPopupBar* menu = nullptr;
 };
 
-TEST(MouseManager, APressOutsideClosesThePopupsAndStillReachesTheWindowUnderThePointer)
-{
+TEST(MouseManager, APressOutsideClosesThePopupsAndStillReachesTheWindowUnderThePointer) {
     struct Case {
         bool trusted;
         int button;
@@ -60,8 +57,7 @@ TEST(MouseManager, APressOutsideClosesThePopupsAndStillReachesTheWindowUnderTheP
     }
 }
 
-TEST(MouseManager, TheReleaseOfTheClickThatOpenedATrackedMenuIsSwallowed)
-{
+TEST(MouseManager, TheReleaseOfTheClickThatOpenedATrackedMenuIsSwallowed) {
     struct Case {
         bool tracked;
         int releases;
@@ -92,8 +88,7 @@ TEST(MouseManager, TheReleaseOfTheClickThatOpenedATrackedMenuIsSwallowed)
     }
 }
 
-TEST(MouseManager, ASecondMoveToTheSamePointIsDroppedWhilePopupsAreOpen)
-{
+TEST(MouseManager, ASecondMoveToTheSamePointIsDroppedWhilePopupsAreOpen) {
     struct Case {
         bool popup;
         int moves;
@@ -118,8 +113,7 @@ TEST(MouseManager, ASecondMoveToTheSamePointIsDroppedWhilePopupsAreOpen)
     }
 }
 
-TEST(MouseManager, AfterTheLastPopupClosesAMoveArrivesAtTheCursor)
-{
+TEST(MouseManager, AfterTheLastPopupClosesAMoveArrivesAtTheCursor) {
     uitest::Screen screen;
     TwoWindows w;
     screen.script().move(w.site.GetSafeHwnd(), POINT{50, 60});
@@ -140,8 +134,7 @@ TEST(MouseManager, AfterTheLastPopupClosesAMoveArrivesAtTheCursor)
     second->InternalRelease();
 }
 
-TEST(MouseManager, ACommandThatReleasesItsMenuEndsTheTrackingCleanly)
-{
+TEST(MouseManager, ACommandThatReleasesItsMenuEndsTheTrackingCleanly) {
     uitest::Screen screen;
     TwoWindows w;
     // The command's handler drops the last reference of the menu while its
@@ -176,8 +169,7 @@ TEST(MouseManager, ACommandThatReleasesItsMenuEndsTheTrackingCleanly)
     EXPECT_EQ(CSTKMouseManager::Instance().GetTrackedCount(), 0);
 }
 
-TEST(MouseManager, LeavingABarClearsItsHotControlWithinTheLeaveInterval)
-{
+TEST(MouseManager, LeavingABarClearsItsHotControlWithinTheLeaveInterval) {
     uitest::Screen screen;
     TwoWindows w;
     auto* bar = new CSTKToolBar;

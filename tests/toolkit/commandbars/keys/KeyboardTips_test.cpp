@@ -7,8 +7,7 @@
 
 using namespace VNT;
 
-TEST(KeyboardTips, TipsSharingALetterGetDistinctSecondLetters)
-{
+TEST(KeyboardTips, TipsSharingALetterGetDistinctSecondLetters) {
     struct Case {
         std::vector<const char*> captions;
         std::vector<const char*> texts;
@@ -38,8 +37,7 @@ TEST(KeyboardTips, TipsSharingALetterGetDistinctSecondLetters)
     }
 }
 
-TEST(KeyboardTips, ExplicitTextsAndPrefixesAreKept)
-{
+TEST(KeyboardTips, ExplicitTextsAndPrefixesAreKept) {
     std::vector<STKKeyboardTipText> tips(3);
     tips[0].caption = "&File";
     tips[0].explicitText = "FL";

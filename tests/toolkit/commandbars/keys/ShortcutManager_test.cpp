@@ -23,8 +23,7 @@ using namespace VNT;
 
 namespace {
 
-ACCEL accel(BYTE virt, WORD key, WORD cmd = 100)
-{
+ACCEL accel(BYTE virt, WORD key, WORD cmd = 100) {
     ACCEL a;
     a.fVirt = virt;
     a.key = key;
@@ -34,8 +33,7 @@ ACCEL accel(BYTE virt, WORD key, WORD cmd = 100)
 
 }  // namespace
 
-TEST(ShortcutManager, FormatsAcceleratorsFromTheKeyNames)
-{
+TEST(ShortcutManager, FormatsAcceleratorsFromTheKeyNames) {
     uitest::Screen screen;
     CSTKShortcutManager shortcuts;
     struct Case {
@@ -68,8 +66,7 @@ TEST(ShortcutManager, FormatsAcceleratorsFromTheKeyNames)
     }
 }
 
-TEST(ShortcutManager, KeyNamesComeFromTheTableOrTheLayoutInTheChosenOrder)
-{
+TEST(ShortcutManager, KeyNamesComeFromTheTableOrTheLayoutInTheChosenOrder) {
     uitest::Screen screen;
     EXPECT_STREQ(CSTKShortcutManager::NormalizeKeyName("NUM 1").GetString(), "Num 1");
     EXPECT_STREQ(CSTKShortcutManager::NormalizeKeyName("PAGE UP").GetString(), "Page up");
@@ -90,8 +87,7 @@ TEST(ShortcutManager, KeyNamesComeFromTheTableOrTheLayoutInTheChosenOrder)
     EXPECT_STREQ(shortcuts.GetKeyName(0x3A).GetString(), "");
 }
 
-TEST(ShortcutManager, TheDefaultAcceleratorOfACommand)
-{
+TEST(ShortcutManager, TheDefaultAcceleratorOfACommand) {
     uitest::Screen screen;
     struct Case {
         std::vector<ACCEL> table;
@@ -120,8 +116,7 @@ TEST(ShortcutManager, TheDefaultAcceleratorOfACommand)
     EXPECT_FALSE(none.FindDefaultAccelerator(100, text));
 }
 
-TEST(ShortcutManager, TablesAreBoundedAndResetToTheKeptCopy)
-{
+TEST(ShortcutManager, TablesAreBoundedAndResetToTheKeptCopy) {
     uitest::Screen screen;
     CSTKShortcutManager shortcuts;
     const ACCEL f5 = accel(FVIRTKEY, 0x74);
@@ -157,8 +152,7 @@ TEST(ShortcutManager, TablesAreBoundedAndResetToTheKeptCopy)
     EXPECT_TRUE(shortcuts.IsValidAccelerator(accel(FVIRTKEY, 27)));
 }
 
-TEST(ShortcutManager, TheDisableCountStopsTranslation)
-{
+TEST(ShortcutManager, TheDisableCountStopsTranslation) {
     uitest::Screen screen;
     bartest::Site site;
     ASSERT_TRUE(site.make(RECT{0, 0, 200, 100}));
@@ -178,7 +172,8 @@ TEST(ShortcutManager, TheDisableCountStopsTranslation)
     for (const Step& s : steps) {
         if (s.change)
             shortcuts.DisableShortcuts(s.change > 0 ? TRUE : FALSE);
-        EXPECT_EQ(shortcuts.TranslateAccelerator(site.GetSafeHwnd(), &msg), s.translated) << shortcuts.GetDisableCount();
+        EXPECT_EQ(shortcuts.TranslateAccelerator(site.GetSafeHwnd(), &msg), s.translated)
+            << shortcuts.GetDisableCount();
         if (s.translated)
             ++expected;
         ASSERT_EQ(site.commands.size(), expected);
@@ -188,18 +183,15 @@ TEST(ShortcutManager, TheDisableCountStopsTranslation)
 
 namespace {
 
-std::vector<ACCEL> recordsOf(const CSTKShortcutManager& shortcuts)
-{
+std::vector<ACCEL> recordsOf(const CSTKShortcutManager& shortcuts) {
     std::vector<ACCEL> records(64);
-    const int count = shortcuts.GetAcceleratorTable()
-                          ? CopyAcceleratorTable(shortcuts.GetAcceleratorTable(), records.data(), 64)
-                          : 0;
+    const int count =
+        shortcuts.GetAcceleratorTable() ? CopyAcceleratorTable(shortcuts.GetAcceleratorTable(), records.data(), 64) : 0;
     records.resize(static_cast<std::size_t>(count));
     return records;
 }
 
-bool same(const std::vector<ACCEL>& a, const std::vector<ACCEL>& b)
-{
+bool same(const std::vector<ACCEL>& a, const std::vector<ACCEL>& b) {
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i)
@@ -208,20 +200,17 @@ bool same(const std::vector<ACCEL>& a, const std::vector<ACCEL>& b)
     return true;
 }
 
-std::vector<BYTE> storeArchive(CSTKShortcutManager& shortcuts)
-{
+std::vector<BYTE> storeArchive(CSTKShortcutManager& shortcuts) {
     return archivetest::store([&](CSTKPropExchange& px) { shortcuts.DoPropExchange(&px); });
 }
 
-void loadArchive(CSTKShortcutManager& shortcuts, std::vector<BYTE> bytes)
-{
+void loadArchive(CSTKShortcutManager& shortcuts, std::vector<BYTE> bytes) {
     archivetest::load(std::move(bytes), [&](CSTKPropExchange& px) { shortcuts.DoPropExchange(&px); });
 }
 
 }  // namespace
 
-TEST(ShortcutManagerExchange, TheTableRoundTripsThroughAnArchiveAndAnXmlFile)
-{
+TEST(ShortcutManagerExchange, TheTableRoundTripsThroughAnArchiveAndAnXmlFile) {
     uitest::Screen screen;
     const std::vector<ACCEL> table = {accel(FVIRTKEY | FCONTROL, 'S', 57603), accel(FVIRTKEY, 0x74, 0x8001),
                                       accel(FNOINVERT, 1, 300)};
@@ -261,8 +250,7 @@ TEST(ShortcutManagerExchange, TheTableRoundTripsThroughAnArchiveAndAnXmlFile)
     EXPECT_EQ(empty.GetAcceleratorTable(), nullptr);
 }
 
-TEST(ShortcutManagerExchange, AStoredCountOverTheLimitIsRefusedAndTheTableInUseStays)
-{
+TEST(ShortcutManagerExchange, AStoredCountOverTheLimitIsRefusedAndTheTableInUseStays) {
     uitest::Screen screen;
     CSTKShortcutManager shortcuts;
     const ACCEL kept = accel(FVIRTKEY, 0x74, 7);
@@ -271,7 +259,7 @@ TEST(ShortcutManagerExchange, AStoredCountOverTheLimitIsRefusedAndTheTableInUseS
         const char* name;
         std::vector<BYTE> bytes;
     };
-    std::vector<BYTE> over = {0xFF, 0xFF, 0xFF, 0x7F};  // a count far over the limit
+    std::vector<BYTE> over = {0xFF, 0xFF, 0xFF, 0x7F};      // a count far over the limit
     std::vector<BYTE> justOver = {0x01, 0x40, 0x00, 0x00};  // 0x4001 records
     justOver.resize(justOver.size() + 0x4001 * 6, 0);
     std::vector<BYTE> cut = {0x02, 0x00, 0x00, 0x00, 1, 0, 0x74, 0, 7, 0};  // two announced, one short
@@ -288,8 +276,7 @@ TEST(ShortcutManagerExchange, AStoredCountOverTheLimitIsRefusedAndTheTableInUseS
     }
 }
 
-TEST(ShortcutManager, AcceleratorKeysMatchTheCharactersTheyType)
-{
+TEST(ShortcutManager, AcceleratorKeysMatchTheCharactersTheyType) {
     uitest::Screen screen;
     struct Case {
         char character;
@@ -297,8 +284,7 @@ TEST(ShortcutManager, AcceleratorKeysMatchTheCharactersTheyType)
         BOOL match;
     };
     const Case cases[] = {
-        {'F', 'F', TRUE}, {'f', 'F', TRUE},  {'G', 'F', FALSE}, {'1', '1', TRUE},
-        {'3', 0x63, TRUE},  // number-pad 3
+        {'F', 'F', TRUE},   {'f', 'F', TRUE},   {'G', 'F', FALSE}, {'1', '1', TRUE}, {'3', 0x63, TRUE},  // number-pad 3
         {'4', 0x63, FALSE}, {'F', 0x70, FALSE},  // F1 types nothing
     };
     for (const Case& c : cases)

@@ -28,8 +28,7 @@ bool same(const CSize& size, int cx, int cy) { return size.cx == cx && size.cy =
 
 class ClassicTheme : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         pm.RefreshMetrics();
         CDC* screenDC = CDC::FromHandle(GetDC(nullptr));
         dc.CreateCompatibleDC(screenDC);
@@ -39,8 +38,7 @@ protected:
         clear();
     }
     void TearDown() override { dc.SelectObject(old); }
-    void clear()
-    {
+    void clear() {
         const RECT all{0, 0, 200, 60};
         dc.FillSolidRect(&all, kPaper);
     }
@@ -54,8 +52,7 @@ protected:
 
 }  // namespace
 
-TEST_F(ClassicTheme, CheckedButtonsShowTheDitherOnlyWhenNeitherHotNorPressed)
-{
+TEST_F(ClassicTheme, CheckedButtonsShowTheDitherOnlyWhenNeitherHotNorPressed) {
     const RECT r{0, 0, 20, 20};
     struct Case {
         BOOL selected;
@@ -85,8 +82,7 @@ TEST_F(ClassicTheme, CheckedButtonsShowTheDitherOnlyWhenNeitherHotNorPressed)
     }
 }
 
-TEST_F(ClassicTheme, HotAndPressedButtonsAreRaisedAndSunken)
-{
+TEST_F(ClassicTheme, HotAndPressedButtonsAreRaisedAndSunken) {
     const RECT r{0, 0, 20, 20};
     struct Case {
         BOOL selected;
@@ -103,8 +99,7 @@ TEST_F(ClassicTheme, HotAndPressedButtonsAreRaisedAndSunken)
     EXPECT_EQ(at(0, 0), kPaper);
 }
 
-TEST_F(ClassicTheme, AHotPopupItemIsASolidHighlightBlock)
-{
+TEST_F(ClassicTheme, AHotPopupItemIsASolidHighlightBlock) {
     const RECT r{0, 0, 40, 20};
     pm.DrawRectangle(&dc, r, TRUE, FALSE, TRUE, 0, FALSE, stkBarTypePopup, stkBarPopup);
     for (POINT p : {POINT{0, 0}, POINT{20, 10}, POINT{39, 19}})
@@ -114,8 +109,7 @@ TEST_F(ClassicTheme, AHotPopupItemIsASolidHighlightBlock)
     EXPECT_EQ(pm.GetRectangleTextColor(FALSE, FALSE, TRUE, 0, FALSE, stkBarTypeNormal, stkBarTop), 18u);
 }
 
-TEST_F(ClassicTheme, TheComboGlyphStaysButtonTextWhenDisabled)
-{
+TEST_F(ClassicTheme, TheComboGlyphStaysButtonTextWhenDisabled) {
     for (BOOL enabled : {TRUE, FALSE}) {
         clear();
         pm.DrawControlComboBoxButton(&dc, RECT{0, 0, 17, 22}, enabled, FALSE, FALSE);
@@ -124,14 +118,12 @@ TEST_F(ClassicTheme, TheComboGlyphStaysButtonTextWhenDisabled)
     }
 }
 
-TEST_F(ClassicTheme, ColoursAboveTheTableAreLiteralsAndTheLastEntryIsSixtyTwo)
-{
+TEST_F(ClassicTheme, ColoursAboveTheTableAreLiteralsAndTheLastEntryIsSixtyTwo) {
     EXPECT_EQ(pm.GetColor(100), 100u);
     EXPECT_EQ(pm.GetColor(62), CSTKColorManager::Instance().GetColor(62));
 }
 
-TEST_F(ClassicTheme, MeasuringSeparatorsAndGrippersNeedsNoDC)
-{
+TEST_F(ClassicTheme, MeasuringSeparatorsAndGrippersNeedsNoDC) {
     CSTKToolBar bar;
     bar.SetPosition(stkBarTop);
     EXPECT_TRUE(same(pm.DrawCommandBarSeparator(nullptr, &bar, nullptr, FALSE), 6, 6));
@@ -145,8 +137,7 @@ TEST_F(ClassicTheme, MeasuringSeparatorsAndGrippersNeedsNoDC)
     EXPECT_EQ(pm.GetCommandBarBorders(&bar).left, 2);
 }
 
-TEST_F(ClassicTheme, ASplitButtonWithEnabledThreeDrawsItsArrowDisabled)
-{
+TEST_F(ClassicTheme, ASplitButtonWithEnabledThreeDrawsItsArrowDisabled) {
     CSTKToolBar bar;
     bar.SetPosition(stkBarTop);
     CSTKControl* split = bar.GetControls()->Add(stkControlSplitButtonPopup, 0);
@@ -169,8 +160,7 @@ TEST_F(ClassicTheme, ASplitButtonWithEnabledThreeDrawsItsArrowDisabled)
     EXPECT_EQ(command.right, 28);
 }
 
-TEST_F(ClassicTheme, AFloatingCaptionIsFilledWithTheActiveCaptionColour)
-{
+TEST_F(ClassicTheme, AFloatingCaptionIsFilledWithTheActiveCaptionColour) {
     CSTKToolBar bar;
     bar.SetTitle("Standard");
     bar.SetPosition(stkBarFloating);
@@ -187,8 +177,7 @@ TEST_F(ClassicTheme, AFloatingCaptionIsFilledWithTheActiveCaptionColour)
     bar.DestroyWindow();
 }
 
-TEST_F(ClassicTheme, ACommandListRowShowsItsSelectionBesideTheIconCell)
-{
+TEST_F(ClassicTheme, ACommandListRowShowsItsSelectionBesideTheIconCell) {
     pm.m_nTextHeight = 19;
     CSTKToolBar bar;
     CSTKControl* combo = bar.GetControls()->Add(stkControlComboBox, 0);
@@ -212,8 +201,7 @@ TEST_F(ClassicTheme, ACommandListRowShowsItsSelectionBesideTheIconCell)
     EXPECT_EQ(at(100, 10), pm.GetColor(15));
 }
 
-TEST_F(ClassicTheme, ADisabledIconIsEmbossedAndAnAlphaIconUsesItsDisabledImage)
-{
+TEST_F(ClassicTheme, ADisabledIconIsEmbossedAndAnAlphaIconUsesItsDisabledImage) {
     CSTKImageManager& images = CSTKImageManager::Instance();
     HICON opaque = image_test::solidIcon(16, 16, RGB(200, 30, 30));
     images.SetIcon(opaque, 900, SIZE{16, 16});
@@ -248,8 +236,7 @@ TEST_F(ClassicTheme, ADisabledIconIsEmbossedAndAnAlphaIconUsesItsDisabledImage)
     images.RemoveIcon(901);
 }
 
-TEST_F(ClassicTheme, TearOffStripsAndResizeGrips)
-{
+TEST_F(ClassicTheme, TearOffStripsAndResizeGrips) {
     const RECT strip{0, 0, 60, 8};
     for (BOOL selected : {TRUE, FALSE}) {
         clear();
@@ -265,8 +252,7 @@ TEST_F(ClassicTheme, TearOffStripsAndResizeGrips)
     EXPECT_EQ(at(30, 30), kPaper);
 }
 
-TEST_F(ClassicTheme, EditSpinButtonsShowWhichHalfIsPressed)
-{
+TEST_F(ClassicTheme, EditSpinButtonsShowWhichHalfIsPressed) {
     pm.SetColor(5, RGB(250, 250, 250));
     pm.SetColor(15, RGB(200, 200, 190));
     pm.SetColor(16, RGB(60, 60, 60));
@@ -322,8 +308,7 @@ TEST_F(ClassicTheme, EditSpinButtonsShowWhichHalfIsPressed)
     }
 }
 
-TEST_F(ClassicTheme, ASplitButtonsArrowPartIsTwentyPixelsInAPopupAndTwelveInAToolBar)
-{
+TEST_F(ClassicTheme, ASplitButtonsArrowPartIsTwentyPixelsInAPopupAndTwelveInAToolBar) {
     CSTKPopupBar popup;
     CSTKControl* split = popup.GetControls()->Add(stkControlSplitButtonPopup, 0);
     split->SetRect(RECT{0, 0, 150, 22});

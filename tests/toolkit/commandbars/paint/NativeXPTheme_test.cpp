@@ -27,8 +27,7 @@ namespace {
 
 // A tool bar of every kind of control the look draws, with a menu open
 // and its second item hot; the screen's pixels under the theme.
-PixelBuffer drawnUnderTheme(int theme)
-{
+PixelBuffer drawnUnderTheme(int theme) {
     uitest::Screen screen(SIZE{640, 400});
     CSTKPaintManager::SetTheme(theme);
     PixelBuffer pixels;
@@ -72,8 +71,7 @@ std::vector<NxpPart> nxpParts;
 int drawnBackgrounds = 0;
 HTHEME nxpOpen(HWND, const char*) { return reinterpret_cast<HTHEME>(static_cast<std::uintptr_t>(1)); }
 BOOL nxpThemed() { return TRUE; }
-HRESULT nxpDraw(HTHEME, HDC, int part, int state, const RECT* rect, const RECT*)
-{
+HRESULT nxpDraw(HTHEME, HDC, int part, int state, const RECT* rect, const RECT*) {
     ++drawnBackgrounds;
     nxpParts.push_back(NxpPart{part, state, rect ? *rect : RECT{}});
     return 0;
@@ -81,8 +79,7 @@ HRESULT nxpDraw(HTHEME, HDC, int part, int state, const RECT* rect, const RECT*)
 
 }  // namespace
 
-TEST(NativeXPTheme, WithoutAVisualStyleEveryPixelIsTheClassicLooks)
-{
+TEST(NativeXPTheme, WithoutAVisualStyleEveryPixelIsTheClassicLooks) {
     const PixelBuffer classic = drawnUnderTheme(0);
     const PixelBuffer styled = drawnUnderTheme(3);
     ASSERT_EQ(classic.width(), styled.width());
@@ -98,8 +95,7 @@ TEST(NativeXPTheme, WithoutAVisualStyleEveryPixelIsTheClassicLooks)
     EXPECT_EQ(differing, 0) << "first at " << firstX << "," << firstY;
 }
 
-TEST(NativeXPTheme, WithAStyleAndMenusNotFlatThePopupSelectionIsTheHighlight)
-{
+TEST(NativeXPTheme, WithAStyleAndMenusNotFlatThePopupSelectionIsTheHighlight) {
     uitest::Screen screen(SIZE{320, 200});
     BOOL flatBefore = FALSE;
     SystemParametersInfo(SPI_GETFLATMENU, 0, &flatBefore, 0);
@@ -136,8 +132,7 @@ TEST(NativeXPTheme, WithAStyleAndMenusNotFlatThePopupSelectionIsTheHighlight)
     SystemParametersInfo(SPI_SETFLATMENU, 0, flatBefore ? &flatBefore : nullptr, 0);
 }
 
-TEST(NativeXPTheme, AFloatingBarsCaptionIsTheStylesSmallCaption)
-{
+TEST(NativeXPTheme, AFloatingBarsCaptionIsTheStylesSmallCaption) {
     uitest::Screen screen(SIZE{320, 200});
     tk::FakeLibraries fake;
     fake.add("uxtheme.dll", "OpenThemeData", &nxpOpen);

@@ -30,8 +30,7 @@ int gradientEightBits() { return 8; }
 
 // The colour manager's forced style and desktop depth, restored after.
 struct StyleScope {
-    explicit StyleScope(int style, bool eightBits = false)
-    {
+    explicit StyleScope(int style, bool eightBits = false) {
         CSTKColorManager& colors = CSTKColorManager::Instance();
         oldForced = colors.m_nForcedSystemTheme;
         oldDepth = colors.m_pfnDesktopBitsPerPixel;
@@ -40,8 +39,7 @@ struct StyleScope {
             colors.m_pfnDesktopBitsPerPixel = &gradientEightBits;
         colors.RefreshColors();
     }
-    ~StyleScope()
-    {
+    ~StyleScope() {
         CSTKColorManager& colors = CSTKColorManager::Instance();
         colors.m_nForcedSystemTheme = oldForced;
         colors.m_pfnDesktopBitsPerPixel = oldDepth;
@@ -53,8 +51,7 @@ struct StyleScope {
 
 class GradientThemes : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         CDC* screenDC = CDC::FromHandle(GetDC(nullptr));
         dc.CreateCompatibleDC(screenDC);
         bitmap.CreateCompatibleBitmap(screenDC, 400, 60);
@@ -63,14 +60,12 @@ protected:
         clear();
     }
     void TearDown() override { dc.SelectObject(old); }
-    void clear()
-    {
+    void clear() {
         const RECT all{0, 0, 400, 60};
         dc.FillSolidRect(&all, kGradientPaper);
     }
     // A theme made and refreshed under the current style: 2 or 4.
-    std::unique_ptr<CSTKOffice2003Theme> make(int theme)
-    {
+    std::unique_ptr<CSTKOffice2003Theme> make(int theme) {
         std::unique_ptr<CSTKOffice2003Theme> pm;
         if (theme == 4)
             pm = std::make_unique<CSTKWhidbeyTheme>();
@@ -88,8 +83,7 @@ protected:
 
 }  // namespace
 
-TEST_F(GradientThemes, ADockedToolBarsTopRowIsTheFaceGradientsLightEnd)
-{
+TEST_F(GradientThemes, ADockedToolBarsTopRowIsTheFaceGradientsLightEnd) {
     struct Case {
         const char* name;
         int theme, style;
@@ -133,8 +127,7 @@ TEST_F(GradientThemes, ADockedToolBarsTopRowIsTheFaceGradientsLightEnd)
     }
 }
 
-TEST_F(GradientThemes, WithoutAStyleSchemeItemsAreDrawnTheFlatWay)
-{
+TEST_F(GradientThemes, WithoutAStyleSchemeItemsAreDrawnTheFlatWay) {
     StyleScope style(stkSystemThemeNone);
     auto pm = make(2);
     EXPECT_FALSE(pm->m_bSchemeColors);
@@ -164,8 +157,7 @@ TEST_F(GradientThemes, WithoutAStyleSchemeItemsAreDrawnTheFlatWay)
     EXPECT_EQ(at(0, 0), schemed->GetColor(32));
 }
 
-TEST_F(GradientThemes, TheRightDockBarIsSolidAndTheOthersAWideHorizontalGradient)
-{
+TEST_F(GradientThemes, TheRightDockBarIsSolidAndTheOthersAWideHorizontalGradient) {
     StyleScope style(stkSystemThemeBlue);
     auto pm = make(2);
     bartest::Site site;
@@ -192,8 +184,7 @@ TEST_F(GradientThemes, TheRightDockBarIsSolidAndTheOthersAWideHorizontalGradient
     EXPECT_EQ(at(0, 10), at(0, 19)) << "horizontal: the same along a column";
 }
 
-TEST_F(GradientThemes, TheNeutralLookDrawsSingleLineSeparatorsButKeepsTheRowBreakHighlight)
-{
+TEST_F(GradientThemes, TheNeutralLookDrawsSingleLineSeparatorsButKeepsTheRowBreakHighlight) {
     StyleScope style(stkSystemThemeBlue);
     for (int theme : {2, 4}) {
         auto pm = make(theme);
@@ -217,8 +208,7 @@ TEST_F(GradientThemes, TheNeutralLookDrawsSingleLineSeparatorsButKeepsTheRowBrea
     }
 }
 
-TEST_F(GradientThemes, TheFactoryMakesThemesTwoAndFourAndKeepsOtherNumbersClassic)
-{
+TEST_F(GradientThemes, TheFactoryMakesThemesTwoAndFourAndKeepsOtherNumbersClassic) {
     struct Case {
         int theme;
         bool gradient, neutral;

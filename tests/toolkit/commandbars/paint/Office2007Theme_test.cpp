@@ -27,13 +27,11 @@ namespace {
 
 class Office2007ThemeTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         saved.cbSize = sizeof saved;
         SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof saved, &saved, 0);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         SystemParametersInfo(SPI_SETNONCLIENTMETRICS, sizeof saved, &saved, 0);
         CSTKOffice2007Images::Instance().SetHandle(nullptr);
         CSTKPaintManager::Done();
@@ -44,8 +42,7 @@ protected:
 
 }  // namespace
 
-TEST_F(Office2007ThemeTest, CaptionHeightsAndFontFollowTheSystemCaption)
-{
+TEST_F(Office2007ThemeTest, CaptionHeightsAndFontFollowTheSystemCaption) {
     struct Case {
         int captionMetric;  // SM_CYCAPTION
         LONG fontHeight;
@@ -53,8 +50,8 @@ TEST_F(Office2007ThemeTest, CaptionHeightsAndFontFollowTheSystemCaption)
         int ribbon;
         LONG expectedFont;
     };
-    for (const Case c : {Case{18, -9, 18, 19, -11}, Case{15, -12, 17, 18, -12}, Case{24, -1, 24, 25, -11},
-                         Case{20, 13, 20, 21, 13}}) {
+    for (const Case c :
+         {Case{18, -9, 18, 19, -11}, Case{15, -12, 17, 18, -12}, Case{24, -1, 24, 25, -11}, Case{20, 13, 20, 21, 13}}) {
         NONCLIENTMETRICS metrics = saved;
         metrics.iCaptionHeight = c.captionMetric - 1;
         metrics.lfCaptionFont.lfHeight = c.fontHeight;
@@ -71,8 +68,7 @@ TEST_F(Office2007ThemeTest, CaptionHeightsAndFontFollowTheSystemCaption)
     }
 }
 
-TEST_F(Office2007ThemeTest, WithoutAnImageSetTheColoursAreThe2003Looks)
-{
+TEST_F(Office2007ThemeTest, WithoutAnImageSetTheColoursAreThe2003Looks) {
     CSTKOffice2007Images::Instance().SetHandle(nullptr);
     STKPaintThemes::CSTKOffice2003Theme older;
     older.RefreshMetrics();
@@ -88,8 +84,7 @@ TEST_F(Office2007ThemeTest, WithoutAnImageSetTheColoursAreThe2003Looks)
               older.GetRectangleTextColor(TRUE, FALSE, TRUE, FALSE, FALSE, stkBarTypeMenuBar, stkBarTop));
 }
 
-TEST_F(Office2007ThemeTest, TheTestSetsColoursReplaceThe2003Values)
-{
+TEST_F(Office2007ThemeTest, TheTestSetsColoursReplaceThe2003Values) {
     ASSERT_TRUE(CSTKOffice2007Images::Instance().SetHandle(imagesetart::registerModule("theme2007-imageset")));
     STKPaintThemes::CSTKOffice2007Theme theme;
     theme.RefreshMetrics();
@@ -104,8 +99,7 @@ TEST_F(Office2007ThemeTest, TheTestSetsColoursReplaceThe2003Values)
         EXPECT_EQ(theme.GetColor(c.index), c.expected) << "colour " << c.index;
 }
 
-TEST_F(Office2007ThemeTest, TheGalleryButtonsOfTheLookAre21And19High)
-{
+TEST_F(Office2007ThemeTest, TheGalleryButtonsOfTheLookAre21And19High) {
     struct Case {
         int theme;
         std::vector<int> heights;
@@ -115,8 +109,7 @@ TEST_F(Office2007ThemeTest, TheGalleryButtonsOfTheLookAre21And19High)
         bartest::BarOnSite frame;
         CSTKControlAction action;
         action.SetID(600);
-        auto* gallery =
-            static_cast<CSTKControlGallery*>(frame.bar->GetControls()->Add(stkControlGallery, 600));
+        auto* gallery = static_cast<CSTKControlGallery*>(frame.bar->GetControls()->Add(stkControlGallery, 600));
         gallery->SetGalleryAction(&action);
         auto* items = new CSTKGalleryItemCollection;
         for (int i = 0; i < 8; ++i)
@@ -141,8 +134,7 @@ TEST_F(Office2007ThemeTest, TheGalleryButtonsOfTheLookAre21And19High)
     }
 }
 
-TEST_F(Office2007ThemeTest, TheFrameShapeCutsTheTopCornersAndTheBottomOnesOverAStatusBar)
-{
+TEST_F(Office2007ThemeTest, TheFrameShapeCutsTheTopCornersAndTheBottomOnesOverAStatusBar) {
     STKPaintThemes::CSTKOffice2007Theme theme;
     struct Case {
         int border;
@@ -178,8 +170,7 @@ TEST_F(Office2007ThemeTest, TheFrameShapeCutsTheTopCornersAndTheBottomOnesOverAS
     site.DestroyWindow();
 }
 
-TEST_F(Office2007ThemeTest, CaptionButtonGlyphsComeInThreeSizes)
-{
+TEST_F(Office2007ThemeTest, CaptionButtonGlyphsComeInThreeSizes) {
     struct Case {
         int id;
         int width;
@@ -191,8 +182,7 @@ TEST_F(Office2007ThemeTest, CaptionButtonGlyphsComeInThreeSizes)
         EXPECT_EQ(STKPaintThemes::CSTKOffice2007Theme::FrameCaptionGlyphName(c.id, c.width), c.name) << c.width;
 }
 
-TEST_F(Office2007ThemeTest, TheApplicationTitleTakesItsOwnColourOnlyAfterADocumentName)
-{
+TEST_F(Office2007ThemeTest, TheApplicationTitleTakesItsOwnColourOnlyAfterADocumentName) {
     struct Case {
         const char* text;
         const char* title;
@@ -208,16 +198,14 @@ TEST_F(Office2007ThemeTest, TheApplicationTitleTakesItsOwnColourOnlyAfterADocume
             << c.text << " " << c.prefix << c.rtl;
 }
 
-TEST_F(Office2007ThemeTest, WithoutTheFramePicturesTheFrameStaysTheSystems)
-{
+TEST_F(Office2007ThemeTest, WithoutTheFramePicturesTheFrameStaysTheSystems) {
     STKPaintThemes::CSTKOffice2007Theme theme;
     EXPECT_FALSE(theme.IsFrameSkinAvailable());
     ASSERT_TRUE(CSTKOffice2007Images::Instance().SetHandle(imagesetart::registerModule("theme2007-imageset")));
     EXPECT_FALSE(theme.IsFrameSkinAvailable()) << "the test set draws no frame";
 }
 
-TEST_F(Office2007ThemeTest, FrameBordersAreDrawnEvenWithoutPictures)
-{
+TEST_F(Office2007ThemeTest, FrameBordersAreDrawnEvenWithoutPictures) {
     STKPaintThemes::CSTKOffice2007Theme theme;
     theme.RefreshMetrics();
     bartest::Site site;
@@ -256,16 +244,14 @@ constexpr imagesetart::Pixel kO7tGripper[3] = {0xFF00C0C0, 0xFF0080C0, 0xFF0040C
 
 imagesetart::Pixel o7tGlyph(int cell) { return imagesetart::rgba(cell * 12, cell * 12, cell * 12); }
 
-imagesetart::Picture o7tStack(int w, int h, const imagesetart::Pixel* fills, int parts)
-{
+imagesetart::Picture o7tStack(int w, int h, const imagesetart::Pixel* fills, int parts) {
     imagesetart::Picture p(w, h * parts, 0, false);
     for (int i = 0; i < parts; ++i)
         p.rect(0, i * h, w, i * h + h, fills[i]);
     return p;
 }
 
-HINSTANCE registerScrollBarSet()
-{
+HINSTANCE registerScrollBarSet() {
     static const std::string ini = "[Images]\r\n[Workspace]\r\nWorkspaceClientTop = 200 0 0\r\n"
                                    "WorkspaceClientMiddle = 0 200 0\r\nWorkspaceClientBottom = 0 0 200\r\n";
     static std::vector<std::vector<std::uint8_t>> bytes;
@@ -301,8 +287,7 @@ HINSTANCE registerScrollBarSet()
 
 }  // namespace
 
-TEST_F(Office2007ThemeTest, GalleryScrollBarStylesFiveAndSixDrawFromThePictures)
-{
+TEST_F(Office2007ThemeTest, GalleryScrollBarStylesFiveAndSixDrawFromThePictures) {
     // A bar gallery without a popup of its own has the standard scroll bar
     // along its right side; 40 items of 20 pixels in a 100-pixel gallery.
     struct Case {
@@ -370,8 +355,7 @@ TEST_F(Office2007ThemeTest, GalleryScrollBarStylesFiveAndSixDrawFromThePictures)
     }
 }
 
-TEST_F(Office2007ThemeTest, WithoutTheScrollBarPicturesTheGalleryBarIsTheBaseLook)
-{
+TEST_F(Office2007ThemeTest, WithoutTheScrollBarPicturesTheGalleryBarIsTheBaseLook) {
     // The shipped program has no image set: the bar still has arrows, a
     // track and a thumb, drawn as the classic look draws them.
     CSTKOffice2007Images::Instance().SetHandle(nullptr);
@@ -399,8 +383,7 @@ TEST_F(Office2007ThemeTest, WithoutTheScrollBarPicturesTheGalleryBarIsTheBaseLoo
     gallery->SetGalleryAction(nullptr);
 }
 
-TEST_F(Office2007ThemeTest, TheWorkspaceIsThePictureThenTwoGradients)
-{
+TEST_F(Office2007ThemeTest, TheWorkspaceIsThePictureThenTwoGradients) {
     // A 100 x 70 workspace: the picture's 10 rows, then 40 rows from the
     // top colour to the middle one and 20 from the middle to the bottom.
     ASSERT_TRUE(CSTKOffice2007Images::Instance().SetHandle(registerScrollBarSet()));
@@ -412,9 +395,10 @@ TEST_F(Office2007ThemeTest, TheWorkspaceIsThePictureThenTwoGradients)
         POINT at;
         COLORREF expected;
     };
-    for (const Case c : {Case{{5, 5}, imagesetart::colorOf(kO7tThumb[0])}, Case{{18, 9}, imagesetart::colorOf(kO7tThumb[0])},
-                         Case{{19, 0}, imagesetart::colorOf(kO7tThumb[2])}, Case{{99, 9}, imagesetart::colorOf(kO7tThumb[2])},
-                         Case{{50, 10}, RGB(200, 0, 0)}, Case{{50, 50}, RGB(0, 200, 0)}})
+    for (const Case c :
+         {Case{{5, 5}, imagesetart::colorOf(kO7tThumb[0])}, Case{{18, 9}, imagesetart::colorOf(kO7tThumb[0])},
+          Case{{19, 0}, imagesetart::colorOf(kO7tThumb[2])}, Case{{99, 9}, imagesetart::colorOf(kO7tThumb[2])},
+          Case{{50, 10}, RGB(200, 0, 0)}, Case{{50, 50}, RGB(0, 200, 0)}})
         EXPECT_EQ(canvas.at(c.at.x, c.at.y), c.expected) << c.at.x << "," << c.at.y;
     // The last row is close to the bottom colour.
     const COLORREF last = canvas.at(50, 69);

@@ -23,8 +23,7 @@ constexpr COLORREF kOfficePaper = 0x00123456;
 
 class OfficeTheme : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         pm.RefreshMetrics();
         // Distinct values for the entries the look uses, so that a wrong
         // index shows.
@@ -39,8 +38,7 @@ protected:
         clear();
     }
     void TearDown() override { dc.SelectObject(old); }
-    void clear()
-    {
+    void clear() {
         const RECT all{0, 0, 200, 60};
         dc.FillSolidRect(&all, kOfficePaper);
     }
@@ -55,8 +53,7 @@ protected:
 
 }  // namespace
 
-TEST_F(OfficeTheme, RectanglesTakeTheirFrameAndFillFromTheTable)
-{
+TEST_F(OfficeTheme, RectanglesTakeTheirFrameAndFillFromTheTable) {
     struct Case {
         const char* name;
         BOOL selected, pressed;
@@ -85,16 +82,14 @@ TEST_F(OfficeTheme, RectanglesTakeTheirFrameAndFillFromTheTable)
     const RECT r{0, 0, 20, 20};
     for (const Case& c : cases) {
         clear();
-        pm.DrawRectangle(&dc, r, c.selected, c.pressed, c.enabled, c.checked, c.popuped, stkBarTypeNormal,
-                         c.position);
+        pm.DrawRectangle(&dc, r, c.selected, c.pressed, c.enabled, c.checked, c.popuped, stkBarTypeNormal, c.position);
         EXPECT_EQ(at(0, 0), c.frame < 0 ? kOfficePaper : color(c.frame)) << c.name;
         EXPECT_EQ(at(19, 19), c.frame < 0 ? kOfficePaper : color(c.frame)) << c.name;
         EXPECT_EQ(at(10, 10), c.fill < 0 ? kOfficePaper : color(c.fill)) << c.name;
     }
 }
 
-TEST_F(OfficeTheme, TextColoursFollowTheState)
-{
+TEST_F(OfficeTheme, TextColoursFollowTheState) {
     struct Case {
         BOOL selected, pressed;
         int enabled, checked;
@@ -103,22 +98,21 @@ TEST_F(OfficeTheme, TextColoursFollowTheState)
         COLORREF index;
     };
     const Case cases[] = {
-        {0, 0, 0, 0, 0, stkBarTypePopup, stkBarPopup, 35}, {1, 0, 1, 0, 0, stkBarTypePopup, stkBarPopup, 45},
-        {0, 0, 1, 0, 0, stkBarTypePopup, stkBarPopup, 44}, {1, 0, 0, 0, 0, stkBarTypeNormal, stkBarTop, 60},
-        {0, 0, 1, 0, 1, stkBarTypeNormal, stkBarTop, 46},  {0, 0, 1, 1, 0, stkBarTypeNormal, stkBarTop, 45},
-        {0, 2, 1, 0, 0, stkBarTypeNormal, stkBarTop, 47},  {1, 1, 1, 0, 0, stkBarTypeNormal, stkBarTop, 47},
-        {1, 0, 1, 1, 0, stkBarTypeNormal, stkBarTop, 47},  {1, 0, 1, 0, 0, stkBarTypeNormal, stkBarTop, 45},
+        {0, 0, 0, 0, 0, stkBarTypePopup, stkBarPopup, 35},  {1, 0, 1, 0, 0, stkBarTypePopup, stkBarPopup, 45},
+        {0, 0, 1, 0, 0, stkBarTypePopup, stkBarPopup, 44},  {1, 0, 0, 0, 0, stkBarTypeNormal, stkBarTop, 60},
+        {0, 0, 1, 0, 1, stkBarTypeNormal, stkBarTop, 46},   {0, 0, 1, 1, 0, stkBarTypeNormal, stkBarTop, 45},
+        {0, 2, 1, 0, 0, stkBarTypeNormal, stkBarTop, 47},   {1, 1, 1, 0, 0, stkBarTypeNormal, stkBarTop, 47},
+        {1, 0, 1, 1, 0, stkBarTypeNormal, stkBarTop, 47},   {1, 0, 1, 0, 0, stkBarTypeNormal, stkBarTop, 45},
         {0, 0, 1, 0, 0, stkBarTypeNormal, stkBarPopup, 44}, {0, 0, 1, 0, 0, stkBarTypeNormal, stkBarTop, 46},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(pm.GetRectangleTextColor(c.selected, c.pressed, c.enabled, c.checked, c.popuped, c.barType,
-                                           c.position),
-                  c.index)
+        EXPECT_EQ(
+            pm.GetRectangleTextColor(c.selected, c.pressed, c.enabled, c.checked, c.popuped, c.barType, c.position),
+            c.index)
             << c.selected << c.pressed << c.enabled << c.checked << c.popuped << c.barType << c.position;
 }
 
-TEST_F(OfficeTheme, FloatingDockedAndMenuBarsHaveTheirBorders)
-{
+TEST_F(OfficeTheme, FloatingDockedAndMenuBarsHaveTheirBorders) {
     // Client 200 x 60: a floating bar's border is two pixels of colour 61
     // with rounded inner corners; a docked tool bar a single colour 15
     // frame with its corner pixels in colour 15 around the bar face; the
@@ -141,8 +135,8 @@ TEST_F(OfficeTheme, FloatingDockedAndMenuBarsHaveTheirBorders)
     clear();
     bar.SetPosition(stkBarTop);
     pm.FillCommandBar(&dc, &bar);
-    for (POINT p : {POINT{0, 0}, POINT{100, 0}, POINT{199, 59}, POINT{1, 1}, POINT{198, 1}, POINT{1, 58},
-                    POINT{198, 58}})
+    for (POINT p :
+         {POINT{0, 0}, POINT{100, 0}, POINT{199, 59}, POINT{1, 1}, POINT{198, 1}, POINT{1, 58}, POINT{198, 58}})
         EXPECT_EQ(at(p.x, p.y), color(15)) << p.x << "," << p.y;
     EXPECT_EQ(at(2, 1), color(30));
     EXPECT_EQ(at(100, 30), color(30));
@@ -155,8 +149,7 @@ TEST_F(OfficeTheme, FloatingDockedAndMenuBarsHaveTheirBorders)
     bar.DestroyWindow();
 }
 
-TEST_F(OfficeTheme, APopupsSharedEdgeWithItsOpenerLosesItsEndPixels)
-{
+TEST_F(OfficeTheme, APopupsSharedEdgeWithItsOpenerLosesItsEndPixels) {
     struct Case {
         const char* name;
         RECT popup, owner, edge;
@@ -178,8 +171,7 @@ TEST_F(OfficeTheme, APopupsSharedEdgeWithItsOpenerLosesItsEndPixels)
     }
 }
 
-TEST_F(OfficeTheme, APopupOpenedFromAToolBarButtonSharesItsEdge)
-{
+TEST_F(OfficeTheme, APopupOpenedFromAToolBarButtonSharesItsEdge) {
     CSTKToolBar bar;
     ASSERT_TRUE(bar.CreateBar(nullptr, RECT{100, 100, 300, 126}));
     CSTKControl* button = bar.GetControls()->Add(stkControlPopup, 0);
@@ -205,8 +197,7 @@ TEST_F(OfficeTheme, APopupOpenedFromAToolBarButtonSharesItsEdge)
     bar.DestroyWindow();
 }
 
-TEST_F(OfficeTheme, GrippersAreDottedLinesAndSeparatorsOneLine)
-{
+TEST_F(OfficeTheme, GrippersAreDottedLinesAndSeparatorsOneLine) {
     CSTKToolBar bar;
     ASSERT_TRUE(bar.CreateBar(nullptr, RECT{0, 0, 200, 26}));
     bar.SetPosition(stkBarTop);
@@ -236,8 +227,7 @@ TEST_F(OfficeTheme, GrippersAreDottedLinesAndSeparatorsOneLine)
     bar.DestroyWindow();
 }
 
-TEST_F(OfficeTheme, CheckGlyphsInPopupsAreBlackWhenEnabled)
-{
+TEST_F(OfficeTheme, CheckGlyphsInPopupsAreBlackWhenEnabled) {
     pm.m_nTextHeight = 16;
     CSTKPopupBar popup;
     CSTKControl* item = popup.GetControls()->Add(stkControlButton, 0);
@@ -259,8 +249,7 @@ TEST_F(OfficeTheme, CheckGlyphsInPopupsAreBlackWhenEnabled)
     }
 }
 
-TEST_F(OfficeTheme, TheFactoryMakesTheFlatLookForThemeOne)
-{
+TEST_F(OfficeTheme, TheFactoryMakesTheFlatLookForThemeOne) {
     CSTKPaintManager* made = CSTKPaintManager::CreateTheme(1);
     EXPECT_NE(dynamic_cast<CSTKOfficeTheme*>(made), nullptr);
     EXPECT_EQ(made->GetCurrentTheme(), 1);
@@ -269,8 +258,7 @@ TEST_F(OfficeTheme, TheFactoryMakesTheFlatLookForThemeOne)
     made->InternalRelease();
 }
 
-TEST_F(OfficeTheme, CheckBoxGlyphsTakeTheLooksColoursThroughThePainter)
-{
+TEST_F(OfficeTheme, CheckBoxGlyphsTakeTheLooksColoursThroughThePainter) {
     CSTKPaintManager& painter = pm;
     struct Case {
         BOOL selected, pressed, enabled;
@@ -279,10 +267,9 @@ TEST_F(OfficeTheme, CheckBoxGlyphsTakeTheLooksColoursThroughThePainter)
     const Case cases[] = {{0, 0, 1, 52, 5}, {1, 0, 1, 32, 31}, {1, 1, 1, 32, 33}};
     for (const Case& c : cases) {
         clear();
-        EXPECT_EQ(painter.DrawControlCheckBoxGlyph(&dc, RECT{10, 10, 23, 23}, TRUE, c.selected, c.pressed, 0,
-                                                   c.enabled)
-                      .cx,
-                  13);
+        EXPECT_EQ(
+            painter.DrawControlCheckBoxGlyph(&dc, RECT{10, 10, 23, 23}, TRUE, c.selected, c.pressed, 0, c.enabled).cx,
+            13);
         EXPECT_EQ(at(10, 10), color(c.frame)) << c.selected << c.pressed;
         EXPECT_EQ(at(16, 16), color(c.fill)) << c.selected << c.pressed;
     }

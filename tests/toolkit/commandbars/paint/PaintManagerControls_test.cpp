@@ -25,8 +25,7 @@ namespace {
 
 class ControlPainting : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         pm.RefreshMetrics();
         pm.m_nTextHeight = 19;
         CDC* screenDC = CDC::FromHandle(GetDC(nullptr));
@@ -36,13 +35,14 @@ protected:
         old = dc.SelectObject(&bitmap);
         oldFont = dc.SelectObject(&pm.GetRegularFont());
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         dc.SelectObject(oldFont);
         dc.SelectObject(old);
         CSTKPaintManager::Done();
     }
-    int textWidth(const char* text) { return static_cast<int>(dc.GetTextExtent(text, static_cast<int>(std::strlen(text))).cx); }
+    int textWidth(const char* text) {
+        return static_cast<int>(dc.GetTextExtent(text, static_cast<int>(std::strlen(text))).cx);
+    }
     int textHeight() { return static_cast<int>(dc.GetTextExtent(" ", 1).cy); }
 
     uitest::Screen screen;
@@ -55,8 +55,7 @@ protected:
 
 }  // namespace
 
-TEST_F(ControlPainting, ToolBarControlsMeasureByTypeAndCaption)
-{
+TEST_F(ControlPainting, ToolBarControlsMeasureByTypeAndCaption) {
     CSTKToolBar bar;
     bar.SetPosition(stkBarTop);
     CSTKControls* controls = bar.GetControls();
@@ -90,8 +89,7 @@ TEST_F(ControlPainting, ToolBarControlsMeasureByTypeAndCaption)
     EXPECT_EQ(pm.DrawControl(&dc, fixed, FALSE).cy, 77);
 }
 
-TEST_F(ControlPainting, ButtonsWithIconsMeasureByStyle)
-{
+TEST_F(ControlPainting, ButtonsWithIconsMeasureByStyle) {
     CSTKImageManager& images = CSTKImageManager::Instance();
     for (int size : {16, 32}) {
         HICON icon = image_test::solidIcon(size, size, RGB(20, 120, 200));
@@ -135,8 +133,7 @@ TEST_F(ControlPainting, ButtonsWithIconsMeasureByStyle)
     images.RemoveIcon(950);
 }
 
-TEST_F(ControlPainting, PopupItemsLeaveRoomForIconColumnShortcutAndArrow)
-{
+TEST_F(ControlPainting, PopupItemsLeaveRoomForIconColumnShortcutAndArrow) {
     CSTKPopupBar popup;
     CSTKControl* item = popup.GetControls()->Add(stkControlButton, 0);
     item->SetCaption("&Open\tCtrl+O");
@@ -151,8 +148,7 @@ TEST_F(ControlPainting, PopupItemsLeaveRoomForIconColumnShortcutAndArrow)
     EXPECT_EQ(pm.GetPopupBarGripperWidth(&bar), 0);
 }
 
-TEST_F(ControlPainting, APopupItemWithItsDescriptionMeasuresTwoLinesBelowItsCaption)
-{
+TEST_F(ControlPainting, APopupItemWithItsDescriptionMeasuresTwoLinesBelowItsCaption) {
     CSTKPopupBar popup;
     CSTKControl* item = popup.GetControls()->Add(stkControlButton, 0);
     item->SetCaption("Open");
@@ -168,8 +164,7 @@ TEST_F(ControlPainting, APopupItemWithItsDescriptionMeasuresTwoLinesBelowItsCapt
     EXPECT_EQ(pm.DrawControl(&dc, item, FALSE).cy, textHeight() + 19);
 }
 
-TEST_F(ControlPainting, EditAndComboLabelsAreMeasuredAndStored)
-{
+TEST_F(ControlPainting, EditAndComboLabelsAreMeasuredAndStored) {
     CSTKToolBar bar;
     bar.SetPosition(stkBarTop);
     auto* edit = static_cast<CSTKControlEdit*>(bar.GetControls()->Add(stkControlEdit, 0));
@@ -190,8 +185,7 @@ TEST_F(ControlPainting, EditAndComboLabelsAreMeasuredAndStored)
     EXPECT_EQ(combo->GetThumbWidth(), 19);
 }
 
-TEST_F(ControlPainting, TheExpandButtonIsPlacedAlongTheBarsFarEdge)
-{
+TEST_F(ControlPainting, TheExpandButtonIsPlacedAlongTheBarsFarEdge) {
     CSTKToolBar bar;
     CSTKControl* expand = bar.GetControls()->Add(stkControlButton, 0);
     SIZE barSize{100, 26};
@@ -213,8 +207,7 @@ TEST_F(ControlPainting, TheExpandButtonIsPlacedAlongTheBarsFarEdge)
     EXPECT_EQ(popupExpand.cy, 12);
 }
 
-TEST_F(ControlPainting, MakeRectOpaqueSetsAlphaAndKeepsColours)
-{
+TEST_F(ControlPainting, MakeRectOpaqueSetsAlphaAndKeepsColours) {
     BITMAPINFO info;
     info.bmiHeader.biWidth = 4;
     info.bmiHeader.biHeight = -4;
@@ -241,8 +234,7 @@ TEST_F(ControlPainting, MakeRectOpaqueSetsAlphaAndKeepsColours)
 
 int fakeLayered(HWND, COLORREF, BYTE, DWORD) { return 1; }
 
-TEST(PaintManagerLookups, LayeredWindowAttributesComeFromUser32WhenItHasThem)
-{
+TEST(PaintManagerLookups, LayeredWindowAttributesComeFromUser32WhenItHasThem) {
     {
         tk::FakeLibraries libraries(false);
         libraries.add("USER32", "SetLayeredWindowAttributes", &fakeLayered);

@@ -30,8 +30,7 @@ protected:
 
 }  // namespace
 
-TEST_F(PaintDrawing, SplitCaptionCutsAtTheSpaceNearestTheMiddle)
-{
+TEST_F(PaintDrawing, SplitCaptionCutsAtTheSpaceNearestTheMiddle) {
     struct Case {
         const char* caption;
         const char* first;
@@ -55,8 +54,7 @@ TEST_F(PaintDrawing, SplitCaptionCutsAtTheSpaceNearestTheMiddle)
     }
 }
 
-TEST_F(PaintDrawing, LargeIconCaptionIsAlways24High)
-{
+TEST_F(PaintDrawing, LargeIconCaptionIsAlways24High) {
     Canvas canvas(10, 10, 0);
     for (const char* caption : {"", "New", "Paste Special"}) {
         const CSize horizontal = pm.MeasureLargeButtonCaption(&canvas.dc, caption, FALSE, FALSE);
@@ -67,8 +65,7 @@ TEST_F(PaintDrawing, LargeIconCaptionIsAlways24High)
     }
 }
 
-TEST_F(PaintDrawing, ComboButtonsAndSplitParts)
-{
+TEST_F(PaintDrawing, ComboButtonsAndSplitParts) {
     EXPECT_EQ(CSTKPaintManager::GetComboDropDownWidth(20), 15);
     EXPECT_EQ(CSTKPaintManager::GetComboDropDownWidth(28), 19);
     const RECT button{0, 0, 60, 22};
@@ -80,8 +77,7 @@ TEST_F(PaintDrawing, ComboButtonsAndSplitParts)
     EXPECT_EQ(pm.GetSplitButtonCommandRect(large, FALSE, TRUE, TRUE).left, 27);
 }
 
-TEST_F(PaintDrawing, DisabledCaptionsAreEmbossedUnlessSelected)
-{
+TEST_F(PaintDrawing, DisabledCaptionsAreEmbossedUnlessSelected) {
     struct Case {
         BOOL selected, enabled, embossed;
         bool highlightCopy;
@@ -109,8 +105,7 @@ TEST_F(PaintDrawing, DisabledCaptionsAreEmbossedUnlessSelected)
     }
 }
 
-TEST_F(PaintDrawing, CheckBoxGlyphIs13By13)
-{
+TEST_F(PaintDrawing, CheckBoxGlyphIs13By13) {
     Canvas canvas(30, 30, 0x00FF00FF);
     const CSize size = pm.DrawControlCheckBoxGlyph(&canvas.dc, RECT{5, 5, 25, 25}, TRUE, FALSE, FALSE, 1, TRUE);
     EXPECT_EQ(size.cx, 13);
@@ -121,8 +116,7 @@ TEST_F(PaintDrawing, CheckBoxGlyphIs13By13)
     EXPECT_EQ(pm.DrawControlRadioButtonGlyph(nullptr, RECT{}, FALSE, FALSE, FALSE, 0, TRUE).cx, 13);
 }
 
-TEST_F(PaintDrawing, FadeDrawsNineBlendedFrames)
-{
+TEST_F(PaintDrawing, FadeDrawsNineBlendedFrames) {
     Canvas screen(8, 8, 0x00000000);
     Canvas image(8, 8, 0x00FFFFFF);
     const DWORD started = GetTickCount();
@@ -132,8 +126,7 @@ TEST_F(PaintDrawing, FadeDrawsNineBlendedFrames)
     EXPECT_EQ(screen.dc.GetPixel(3, 3), static_cast<COLORREF>(0x00E4E4E4));
 }
 
-TEST_F(PaintDrawing, ExpandingRunsOfRarelyUsedControlsGrowStepByStep)
-{
+TEST_F(PaintDrawing, ExpandingRunsOfRarelyUsedControlsGrowStepByStep) {
     const std::vector<CSTKPaintManager::ExpandRow> rows = {
         {0, 20, false}, {20, 40, true}, {40, 65, true}, {65, 85, false}};
     const int expected[] = {4, 9, 13, 18, 22, 27, 31, 36, 40, 45};
@@ -157,8 +150,7 @@ TEST_F(PaintDrawing, ExpandingRunsOfRarelyUsedControlsGrowStepByStep)
     EXPECT_EQ(plain[0].dstHeight, 40);
 }
 
-TEST_F(PaintDrawing, IndexedRectanglesAndTheStatusGrip)
-{
+TEST_F(PaintDrawing, IndexedRectanglesAndTheStatusGrip) {
     struct Case {
         int fill, frame;
         COLORREF centre, edge;

@@ -28,8 +28,7 @@ constexpr int kTipW = 30, kTipH = 18;
 
 class KeyboardTipPainting : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         pm.RefreshMetrics();
         // Colours apart from each other, so each pixel tells its source.
         pm.SetColor(16, RGB(10, 10, 10));
@@ -38,13 +37,11 @@ protected:
         pm.SetColor(24, RGB(250, 250, 200));
     }
     // A tip window of the given extended style.
-    void create(DWORD exStyle)
-    {
+    void create(DWORD exStyle) {
         tip.CreateEx(exStyle, AfxRegisterWndClass(0), "", WS_POPUP, 40, 40, kTipW, kTipH, nullptr, nullptr);
         ASSERT_NE(tip.GetSafeHwnd(), nullptr);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         if (tip.GetSafeHwnd())
             tip.DestroyWindow();
     }
@@ -57,8 +54,7 @@ protected:
 
 }  // namespace
 
-TEST_F(KeyboardTipPainting, TheFaceIsFramedInfoColourWithTheTextInItsStateColour)
-{
+TEST_F(KeyboardTipPainting, TheFaceIsFramedInfoColourWithTheTextInItsStateColour) {
     create(WS_EX_TOOLWINDOW);
     Canvas canvas(kTipW, kTipH, kPaper);
     const RECT inside{1, 1, kTipW - 1, kTipH - 1};
@@ -92,8 +88,7 @@ TEST_F(KeyboardTipPainting, TheFaceIsFramedInfoColourWithTheTextInItsStateColour
     EXPECT_EQ(canvas.count(RECT{0, 0, kTipW, kTipH}, kPaper), kTipW * kTipH);
 }
 
-TEST_F(KeyboardTipPainting, TheSizeIsTheStatusFontsExtentWithRoomAndAMinimum)
-{
+TEST_F(KeyboardTipPainting, TheSizeIsTheStatusFontsExtentWithRoomAndAMinimum) {
     LOGFONT big;
     ASSERT_GT(GetObject(static_cast<HFONT>(pm.m_fontStatus), sizeof big, &big), 0);
     big.lfHeight = -30;
@@ -127,8 +122,7 @@ namespace {
 int g_calls = 0;
 BYTE g_alpha = 0;
 BOOL refusingLayered(HWND, COLORREF, BYTE, DWORD) { return FALSE; }
-BOOL recordingLayered(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags)
-{
+BOOL recordingLayered(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags) {
     ++g_calls;
     g_alpha = alpha;
     return SetLayeredWindowAttributes(hwnd, key, alpha, flags);
@@ -136,8 +130,7 @@ BOOL recordingLayered(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags)
 
 }  // namespace
 
-TEST_F(KeyboardTipPainting, DisabledTipsAreTranslucentOnlyWhereLayeredWindowsWork)
-{
+TEST_F(KeyboardTipPainting, DisabledTipsAreTranslucentOnlyWhereLayeredWindowsWork) {
     struct Case {
         const char* name;
         FARPROC layered;

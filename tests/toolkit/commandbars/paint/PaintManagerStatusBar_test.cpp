@@ -30,8 +30,7 @@ constexpr RECT kPane{0, 0, 120, 20};
 
 class StatusBarPainting : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         pm.RefreshMetrics();
         pm.SetColor(15, kFace);
         pm.SetColor(16, kShadow);
@@ -46,8 +45,7 @@ protected:
 
 }  // namespace
 
-TEST_F(StatusBarPainting, PanesAreSunkenAndButtonPanesShowTheirStateInsideTheMargins)
-{
+TEST_F(StatusBarPainting, PanesAreSunkenAndButtonPanesShowTheirStateInsideTheMargins) {
     CSTKStatusBarPane plain;
     pm.DrawStatusBarPaneBorder(&canvas.dc, kPane, &plain, FALSE);
     EXPECT_EQ(canvas.at(0, 0), kShadow);
@@ -88,8 +86,7 @@ TEST_F(StatusBarPainting, PanesAreSunkenAndButtonPanesShowTheirStateInsideTheMar
     }
 }
 
-TEST_F(StatusBarPainting, APaneEntryFillsItsBackgroundAndWritesItsTextInItsColour)
-{
+TEST_F(StatusBarPainting, APaneEntryFillsItsBackgroundAndWritesItsTextInItsColour) {
     CSTKStatusBarPane pane;
     pane.m_strText = "Ready";
     pane.m_clrBackground = RGB(0, 200, 0);
@@ -133,8 +130,7 @@ TEST_F(StatusBarPainting, APaneEntryFillsItsBackgroundAndWritesItsTextInItsColou
     }
 }
 
-TEST_F(StatusBarPainting, LeadingTabsCentreOrRightAlignTextThatFits)
-{
+TEST_F(StatusBarPainting, LeadingTabsCentreOrRightAlignTextThatFits) {
     CSTKStatusBarPane pane;
     auto firstColumn = [&](const char* text) {
         canvas.clear(kPaper);
@@ -166,8 +162,7 @@ TEST_F(StatusBarPainting, LeadingTabsCentreOrRightAlignTextThatFits)
     EXPECT_EQ(firstColumn("\t\tReady to build the whole place again"), left);
 }
 
-TEST_F(StatusBarPainting, AnIconSitsCentredBeforeTheTextWhenThereIsRoom)
-{
+TEST_F(StatusBarPainting, AnIconSitsCentredBeforeTheTextWhenThereIsRoom) {
     CSTKImageManager& images = CSTKImageManager::Instance();
     HICON icon = image_test::solidIcon(16, 16, RGB(200, 30, 30));
     images.SetIcon(icon, 950, SIZE{16, 16});
@@ -199,8 +194,7 @@ TEST_F(StatusBarPainting, AnIconSitsCentredBeforeTheTextWhenThereIsRoom)
     images.RemoveIcon(950);
 }
 
-TEST_F(StatusBarPainting, ThePanesOwnFontWinsOverTheStatusFont)
-{
+TEST_F(StatusBarPainting, ThePanesOwnFontWinsOverTheStatusFont) {
     CSTKStatusBarPane pane;
     pane.m_strText = "WW";
     pm.DrawStatusBarPaneEntry(&canvas.dc, kPane, &pane);
@@ -214,8 +208,7 @@ TEST_F(StatusBarPainting, ThePanesOwnFontWinsOverTheStatusFont)
     EXPECT_GT(canvas.countInk(kPane, kStatusText), small);
 }
 
-TEST_F(StatusBarPainting, TheBarIsFilledWithTheFaceColour)
-{
+TEST_F(StatusBarPainting, TheBarIsFilledWithTheFaceColour) {
     CWnd bar;
     bar.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP, 0, 0, 100, 22, nullptr, nullptr);
     ASSERT_NE(bar.GetSafeHwnd(), nullptr);

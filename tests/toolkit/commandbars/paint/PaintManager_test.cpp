@@ -17,8 +17,7 @@ namespace {
 class PaintManagerTest : public ::testing::Test {
 protected:
     void SetUp() override { SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof saved, &saved, 0); }
-    void TearDown() override
-    {
+    void TearDown() override {
         SystemParametersInfo(SPI_SETNONCLIENTMETRICS, sizeof saved, &saved, 0);
         CSTKPaintManager::Done();
     }
@@ -28,8 +27,7 @@ protected:
 
 }  // namespace
 
-TEST_F(PaintManagerTest, TheStoredThemeNumberIsTheNumberAskedFor)
-{
+TEST_F(PaintManagerTest, TheStoredThemeNumberIsTheNumberAskedFor) {
     struct Case {
         int asked;
         int expected;
@@ -42,8 +40,7 @@ TEST_F(PaintManagerTest, TheStoredThemeNumberIsTheNumberAskedFor)
     EXPECT_EQ(CSTKPaintManager::Instance()->GetCurrentTheme(), 7);
 }
 
-TEST_F(PaintManagerTest, CommandBarFontIsAtLeastElevenPixels)
-{
+TEST_F(PaintManagerTest, CommandBarFontIsAtLeastElevenPixels) {
     struct Case {
         LONG menuHeight;
         LONG expected;
@@ -66,8 +63,7 @@ TEST_F(PaintManagerTest, CommandBarFontIsAtLeastElevenPixels)
     }
 }
 
-TEST_F(PaintManagerTest, HeightsFollowTheTextHeight)
-{
+TEST_F(PaintManagerTest, HeightsFollowTheTextHeight) {
     struct Case {
         int textHeight, fixedRow;
         int control, splitDropDown;
@@ -82,8 +78,7 @@ TEST_F(PaintManagerTest, HeightsFollowTheTextHeight)
     }
 }
 
-TEST_F(PaintManagerTest, AutomaticIconSizesFollowTheControlHeight)
-{
+TEST_F(PaintManagerTest, AutomaticIconSizesFollowTheControlHeight) {
     struct Case {
         BOOL automatic;
         int textHeight;
@@ -99,8 +94,7 @@ TEST_F(PaintManagerTest, AutomaticIconSizesFollowTheControlHeight)
     }
 }
 
-TEST_F(PaintManagerTest, ColourTableWithCustomValues)
-{
+TEST_F(PaintManagerTest, ColourTableWithCustomValues) {
     STKPaintThemes::CSTKDefaultTheme paintManager;
     paintManager.RefreshMetrics();
     EXPECT_EQ(paintManager.GetColor(63), 63u);

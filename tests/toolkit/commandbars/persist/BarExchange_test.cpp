@@ -20,8 +20,7 @@ using namespace VNT;
 
 namespace {
 
-std::vector<int> idsOf(const CSTKControls* controls)
-{
+std::vector<int> idsOf(const CSTKControls* controls) {
     std::vector<int> ids;
     for (int i = 0; controls && i < controls->GetCount(); ++i)
         ids.push_back(controls->GetAt(i)->GetID());
@@ -30,8 +29,7 @@ std::vector<int> idsOf(const CSTKControls* controls)
 
 // Writes the bar's keys under "IDE" and reads them into the fresh bar;
 // the load's answer.
-BOOL roundTrip(CSTKCommandBar* saved, CSTKCommandBar* fresh, int schema = kSTKDefaultSchema)
-{
+BOOL roundTrip(CSTKCommandBar* saved, CSTKCommandBar* fresh, int schema = kSTKDefaultSchema) {
     // Stored controls are made by their class names.
     CSTKPaintManager::Instance();
     registerToolkitCommon();
@@ -48,8 +46,7 @@ BOOL roundTrip(CSTKCommandBar* saved, CSTKCommandBar* fresh, int schema = kSTKDe
 
 // A document menu of the bar with the ids, changed by the user when
 // changed is set (its last item removed after the original was taken).
-void addDocumentMenu(CSTKMenuBar* bar, UINT id, std::vector<int> ids, bool changed)
-{
+void addDocumentMenu(CSTKMenuBar* bar, UINT id, std::vector<int> ids, bool changed) {
     auto* info = new CSTKMenuBarMDIMenuInfo(nullptr, id);
     for (int control : ids)
         info->GetControls()->Add(stkControlButton, control);
@@ -71,8 +68,7 @@ struct TearOff : CSTKPopupBar {
 
 }  // namespace
 
-TEST(BarExchange, TheMenuBarWritesItsChangedDocumentMenus)
-{
+TEST(BarExchange, TheMenuBarWritesItsChangedDocumentMenus) {
     uitest::Screen screen;
     auto* saved = new CSTKMenuBar;
     saved->SetResourceId(128);
@@ -101,8 +97,7 @@ TEST(BarExchange, TheMenuBarWritesItsChangedDocumentMenus)
         bar->InternalRelease();
 }
 
-TEST(BarExchange, APopupKeepsItsTearOffSettingsBordersAndGripper)
-{
+TEST(BarExchange, APopupKeepsItsTearOffSettingsBordersAndGripper) {
     uitest::Screen screen;
     auto* saved = new CSTKPopupBar;
     saved->SetTearOffPopup("Tools", 4100, 250);
@@ -147,8 +142,7 @@ TEST(BarExchange, APopupKeepsItsTearOffSettingsBordersAndGripper)
         bar->InternalRelease();
 }
 
-TEST(BarExchange, ABarKeepsItsAnimationSwitch)
-{
+TEST(BarExchange, ABarKeepsItsAnimationSwitch) {
     uitest::Screen screen;
     for (BOOL animate : {TRUE, FALSE}) {
         auto* saved = new CSTKPopupBar;

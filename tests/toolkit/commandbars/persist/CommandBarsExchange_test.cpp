@@ -25,8 +25,7 @@ void logInto(const char* line) { g_logged.push_back(line); }
 
 }  // namespace
 
-TEST(CommandBarsExchange, PopupsWithoutAnIdAreNumberedFrom16777216)
-{
+TEST(CommandBarsExchange, PopupsWithoutAnIdAreNumberedFrom16777216) {
     uitest::Screen screen;
     Frame f;
     CSTKToolBar* user = f.bars.AddToolBar("Mine", 40);
@@ -69,8 +68,7 @@ TEST(CommandBarsExchange, PopupsWithoutAnIdAreNumberedFrom16777216)
     }
 }
 
-TEST(CommandBarsExchange, AChangedProgramBarAsksBeforeTheUsersControlsReplaceIt)
-{
+TEST(CommandBarsExchange, AChangedProgramBarAsksBeforeTheUsersControlsReplaceIt) {
     uitest::Screen screen;
     STKSetLayoutLogHandler(logInto);
     const UINT changed[] = {100, 101, 0, 102, 103};
@@ -133,8 +131,7 @@ TEST(CommandBarsExchange, AChangedProgramBarAsksBeforeTheUsersControlsReplaceIt)
     STKSetLayoutLogHandler(nullptr);
 }
 
-TEST(CommandBarsExchange, TheArchiveFormCarriesTheSameLayout)
-{
+TEST(CommandBarsExchange, TheArchiveFormCarriesTheSameLayout) {
     uitest::Screen screen;
     STK_COMMANDBARS_EXCHANGE_OPTIONS options;
     options.bSerializeControls = TRUE;
@@ -187,8 +184,7 @@ struct LoadingFrame {
     CSTKPopupBar* own = nullptr;
     HWND hosted = nullptr;
 
-    explicit LoadingFrame(bool programMadeMenu)
-    {
+    explicit LoadingFrame(bool programMadeMenu) {
         if (programMadeMenu) {
             own = CSTKPopupBar::CreatePopupBar(&f.bars);
             own->SetBarID(5000);
@@ -205,8 +201,7 @@ struct LoadingFrame {
 
 // Saves a frame whose user changed context menu 5000 (its first item
 // removed) and left 5001 alone, with a user bar hosting a window.
-std::string saveUserLayout(const std::string& path)
-{
+std::string saveUserLayout(const std::string& path) {
     Frame f;
     CSTKPopupBar* menus[2];
     for (int i = 0; i < 2; ++i) {
@@ -232,8 +227,7 @@ std::string saveUserLayout(const std::string& path)
 
 }  // namespace
 
-TEST(CommandBarsExchange, ChangedContextMenusAndHostedWindowsComeBackFromTheFile)
-{
+TEST(CommandBarsExchange, ChangedContextMenusAndHostedWindowsComeBackFromTheFile) {
     testing_support::TempFolder folder;
     uitest::Screen screen;
     const std::string path = folder.path + "/IDESettings.xml";
@@ -275,8 +269,7 @@ TEST(CommandBarsExchange, ChangedContextMenusAndHostedWindowsComeBackFromTheFile
     }
 }
 
-TEST(CommandBarsExchange, BadContextMenuAndHostedWindowKeysFailTheWholeLoad)
-{
+TEST(CommandBarsExchange, BadContextMenuAndHostedWindowKeysFailTheWholeLoad) {
     testing_support::TempFolder folder;
     uitest::Screen screen;
     const std::string path = folder.path + "/IDESettings.xml";
@@ -320,8 +313,7 @@ TEST(CommandBarsExchange, BadContextMenuAndHostedWindowKeysFailTheWholeLoad)
 namespace {
 
 // The frame's menu bar, docked at the top.
-CSTKMenuBar* addMenuBar(Frame& f)
-{
+CSTKMenuBar* addMenuBar(Frame& f) {
     auto* bar = dynamic_cast<CSTKMenuBar*>(STKMenuBarClass->CreateObject());
     bar->SetCommandBars(&f.bars);
     bar->SetTitle("Menu Bar");
@@ -332,8 +324,7 @@ CSTKMenuBar* addMenuBar(Frame& f)
 
 // A document menu of the bar with the ids; changed removes its last item
 // after the original copy was taken.
-void addDocumentMenu(CSTKMenuBar* bar, UINT id, std::vector<int> ids, bool changed)
-{
+void addDocumentMenu(CSTKMenuBar* bar, UINT id, std::vector<int> ids, bool changed) {
     auto* info = new CSTKMenuBarMDIMenuInfo(bar->GetCommandBars(), id);
     for (int control : ids)
         info->GetControls()->Add(stkControlButton, control);
@@ -345,8 +336,7 @@ void addDocumentMenu(CSTKMenuBar* bar, UINT id, std::vector<int> ids, bool chang
 
 }  // namespace
 
-TEST(CommandBarsExchange, ChangedDocumentMenusReachTheProgramsMenuBar)
-{
+TEST(CommandBarsExchange, ChangedDocumentMenusReachTheProgramsMenuBar) {
     uitest::Screen screen;
     STK_COMMANDBARS_EXCHANGE_OPTIONS options;
     options.bSerializeControls = TRUE;
@@ -377,8 +367,7 @@ TEST(CommandBarsExchange, ChangedDocumentMenusReachTheProgramsMenuBar)
     EXPECT_EQ(menus->Lookup(132), nullptr);
 }
 
-TEST(CommandBarsExchange, SavingDuringAPrintPreviewEndsItAndKeepsTheBarsShown)
-{
+TEST(CommandBarsExchange, SavingDuringAPrintPreviewEndsItAndKeepsTheBarsShown) {
     uitest::Screen screen;
     STK_COMMANDBARS_EXCHANGE_OPTIONS options;
     std::vector<BYTE> bytes;

@@ -20,8 +20,7 @@ using namespace VNT;
 namespace {
 
 // The list written into a section "List" of a new document.
-STKXmlDocumentPtr written(CSTKControls* list)
-{
+STKXmlDocumentPtr written(CSTKControls* list) {
     CSTKPropExchangeXMLNode px(FALSE, nullptr, "IDE");
     EXPECT_TRUE(px.PrepareExchange());
     CSTKPropExchangeSection section(px.GetSection("List"));
@@ -30,8 +29,7 @@ STKXmlDocumentPtr written(CSTKControls* list)
     return px.GetDocument();
 }
 
-BOOL read(const STKXmlDocumentPtr& document, CSTKControls* list)
-{
+BOOL read(const STKXmlDocumentPtr& document, CSTKControls* list) {
     CSTKPropExchangeXMLNode px(TRUE, &document->document.root(), "IDE", document);
     CSTKPropExchangeSection section(px.GetSection("List"));
     STK_COMMANDBARS_EXCHANGE_OPTIONS options;
@@ -43,8 +41,7 @@ std::string text(const CString& value) { return value.GetString(); }
 
 }  // namespace
 
-TEST(ControlExchange, EverySavedKeyOfAControlComesBack)
-{
+TEST(ControlExchange, EverySavedKeyOfAControlComesBack) {
     registerToolkitCommandBars();
     CSTKControls list;
     CSTKControl* button = list.Add(stkControlButton, 120);
@@ -123,8 +120,7 @@ TEST(ControlExchange, EverySavedKeyOfAControlComesBack)
     EXPECT_EQ(s->GetItemSize().cx, 18);
 }
 
-TEST(ControlExchange, OlderSchemasReadTheKeysOfTheirTime)
-{
+TEST(ControlExchange, OlderSchemasReadTheKeysOfTheirTime) {
     registerToolkitCommandBars();
     const struct {
         const char* schema;
@@ -143,8 +139,8 @@ TEST(ControlExchange, OlderSchemasReadTheKeysOfTheirTime)
     for (const auto& c : cases) {
         auto document = std::make_shared<STKXmlDocumentData>();
         ASSERT_TRUE(document->document.loadText(std::string("<IDE CompactMode=\"1\" Schema=\"") + c.schema +
-                                                 "\"><List><Control Class=\"CSTKControlButton\" Id=\"9\" " + c.keys +
-                                                 "/></List></IDE>"));
+                                                "\"><List><Control Class=\"CSTKControlButton\" Id=\"9\" " + c.keys +
+                                                "/></List></IDE>"));
         CSTKPropExchangeXMLNode px(TRUE, &document->document.root(), "IDE", document);
         ASSERT_TRUE(px.PrepareExchange());
         px.ExchangeSchema();
@@ -160,8 +156,7 @@ TEST(ControlExchange, OlderSchemasReadTheKeysOfTheirTime)
     }
 }
 
-TEST(ControlExchange, AComboBoxKeepsItsItemsAndStoredListsAreBounded)
-{
+TEST(ControlExchange, AComboBoxKeepsItsItemsAndStoredListsAreBounded) {
     registerToolkitCommandBars();
     // The list keeps its items in a list box window.
     uitest::Screen screen;
@@ -209,8 +204,7 @@ TEST(ControlExchange, AComboBoxKeepsItsItemsAndStoredListsAreBounded)
     }
 }
 
-TEST(ControlExchange, ColourControlsComeBackWithTheirClassAndColour)
-{
+TEST(ControlExchange, ColourControlsComeBackWithTheirClassAndColour) {
     registerToolkitCommandBars();
     CSTKControls list;
     auto* button = static_cast<CSTKControlButtonColor*>(list.Add(new CSTKControlButtonColor));
@@ -226,8 +220,7 @@ TEST(ControlExchange, ColourControlsComeBackWithTheirClassAndColour)
     EXPECT_NE(dynamic_cast<CSTKControlColorSelector*>(back.GetAt(1)), nullptr);
 }
 
-TEST(ControlExchange, GallerySettingsComeBackAndAMissingBordersKeyMeansBorders)
-{
+TEST(ControlExchange, GallerySettingsComeBackAndAMissingBordersKeyMeansBorders) {
     registerToolkitCommandBars();
     CSTKControls list;
     auto* gallery = static_cast<CSTKControlGallery*>(list.Add(stkControlGallery, 410));

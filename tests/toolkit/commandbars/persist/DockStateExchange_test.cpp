@@ -13,8 +13,7 @@ using namespace win;
 using namespace VNT;
 using namespace layouttest;
 
-TEST(DockStateExchange, DockBarsWriteTheirEntriesWithOneBreakBetweenRows)
-{
+TEST(DockStateExchange, DockBarsWriteTheirEntriesWithOneBreakBetweenRows) {
     uitest::Screen screen;
     Frame f;
     CSTKDockBar* top = f.bars.GetDockBar(0);
@@ -47,8 +46,7 @@ TEST(DockStateExchange, DockBarsWriteTheirEntriesWithOneBreakBetweenRows)
     EXPECT_EQ(value(3, "Count"), "0");
 }
 
-TEST(DockStateExchange, DockStateRecordsReadTheDialogBarKeysFromVersion7)
-{
+TEST(DockStateExchange, DockStateRecordsReadTheDialogBarKeysFromVersion7) {
     uitest::Screen screen;
     Frame f;
     const struct {

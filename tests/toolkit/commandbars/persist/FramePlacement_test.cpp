@@ -22,22 +22,17 @@ struct PlacementSet {
     CWinApp app{"Probe"};
     bartest::Site frame;
 
-    PlacementSet()
-    {
+    PlacementSet() {
         app.SetRegistryKey("Neutral Company");
         frame.make(RECT{40, 30, 640, 430});
     }
 };
 
-bool samePlacement(const WINDOWPLACEMENT& a, const WINDOWPLACEMENT& b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
+bool samePlacement(const WINDOWPLACEMENT& a, const WINDOWPLACEMENT& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 }  // namespace
 
-TEST(FramePlacement, SavedPlacementComesBackAndMovesTheFrame)
-{
+TEST(FramePlacement, SavedPlacementComesBackAndMovesTheFrame) {
     PlacementSet set;
     WINDOWPLACEMENT saved;
     ASSERT_TRUE(STKSaveFramePlacement(saved, &set.frame, "CMainFrameV2"));
@@ -65,8 +60,7 @@ TEST(FramePlacement, SavedPlacementComesBackAndMovesTheFrame)
     EXPECT_FALSE(STKRestoreFramePlacement(loaded, nullptr, "CMainFrameV2"));
 }
 
-TEST(FramePlacement, OnlyAValueOfExactly44BytesIsTaken)
-{
+TEST(FramePlacement, OnlyAValueOfExactly44BytesIsTaken) {
     PlacementSet set;
     CSTRegistryManager registry;
     const struct {

@@ -18,8 +18,7 @@ using namespace layouttest;
 // The fixture's helper, not a neighbour source's own idsOf.
 using layouttest::idsOf;
 
-TEST(LayoutFile, TheFileHoldsCommandBarsShortcutsAndOptionsInThatOrder)
-{
+TEST(LayoutFile, TheFileHoldsCommandBarsShortcutsAndOptionsInThatOrder) {
     testing_support::TempFolder folder;
     uitest::Screen screen;
     Frame f;
@@ -44,8 +43,7 @@ TEST(LayoutFile, TheFileHoldsCommandBarsShortcutsAndOptionsInThatOrder)
     EXPECT_EQ(list->firstChildElement("CommandBar")->attribute("Title")->value(), "Edit");
 }
 
-TEST(LayoutFile, LoadingRestoresEverySideRowPositionAndVisibility)
-{
+TEST(LayoutFile, LoadingRestoresEverySideRowPositionAndVisibility) {
     testing_support::TempFolder folder;
     uitest::Screen screen;
     const std::string path = folder.path + "/IDESettings.xml";
@@ -92,8 +90,7 @@ TEST(LayoutFile, LoadingRestoresEverySideRowPositionAndVisibility)
         EXPECT_EQ(g.entries(side), savedEntries[std::size_t(side)]) << side;
 }
 
-TEST(LayoutFile, OlderSchemasLeaveNormalToolBarsWithoutCloseButtons)
-{
+TEST(LayoutFile, OlderSchemasLeaveNormalToolBarsWithoutCloseButtons) {
     testing_support::TempFolder folder;
     uitest::Screen screen;
     const std::string path = folder.path + "/IDESettings.xml";
@@ -122,8 +119,7 @@ TEST(LayoutFile, OlderSchemasLeaveNormalToolBarsWithoutCloseButtons)
     }
 }
 
-TEST(LayoutFile, ShortcutsAndOptionsComeBackFromTheFile)
-{
+TEST(LayoutFile, ShortcutsAndOptionsComeBackFromTheFile) {
     testing_support::TempFolder folder;
     uitest::Screen screen;
     const std::string path = folder.path + "/IDESettings.xml";
@@ -154,8 +150,7 @@ TEST(LayoutFile, ShortcutsAndOptionsComeBackFromTheFile)
     }
 }
 
-TEST(LayoutFile, ABadFileLeavesTheProgramsLayoutWhole)
-{
+TEST(LayoutFile, ABadFileLeavesTheProgramsLayoutWhole) {
     testing_support::TempFolder folder;
     uitest::Screen screen;
     const std::string path = folder.path + "/IDESettings.xml";
@@ -205,8 +200,7 @@ TEST(LayoutFile, ABadFileLeavesTheProgramsLayoutWhole)
     EXPECT_NE(snapshot(g), before);
 }
 
-TEST(LayoutFile, SavingReplacesTheFileWholeOrLeavesIt)
-{
+TEST(LayoutFile, SavingReplacesTheFileWholeOrLeavesIt) {
     testing_support::TempFolder folder;
     uitest::Screen screen;
     const std::string path = folder.path + "/IDESettings.xml";
@@ -230,8 +224,7 @@ TEST(LayoutFile, SavingReplacesTheFileWholeOrLeavesIt)
     EXPECT_FALSE(STKLoadLayoutFile(&f.bars, missing.c_str()));
 }
 
-TEST(LayoutFile, TheSameSectionsGoThroughAnArchive)
-{
+TEST(LayoutFile, TheSameSectionsGoThroughAnArchive) {
     uitest::Screen screen;
     CMemFile file;
     std::string expected;

@@ -13,8 +13,7 @@ using namespace win;
 using namespace VNT;
 using namespace layouttest;
 
-TEST(OptionsExchange, UserOptionsOnlyStopAfterTheAnimation)
-{
+TEST(OptionsExchange, UserOptionsOnlyStopAfterTheAnimation) {
     uitest::Screen screen;
     Frame f;
     CSTKCommandBars::Options& options = f.bars.GetOptions();
@@ -52,8 +51,7 @@ TEST(OptionsExchange, UserOptionsOnlyStopAfterTheAnimation)
     }
 }
 
-TEST(OptionsExchange, TheCueModeReadTakesEffectAtOnce)
-{
+TEST(OptionsExchange, TheCueModeReadTakesEffectAtOnce) {
     uitest::Screen screen;
     struct Case {
         int mode;

@@ -27,8 +27,7 @@ public:
     void* GetScrollBarParent() const override { return nullptr; }
     void GetScrollBarRect(RECT* rect) override { *rect = rect_; }
     void GetScrollInfo(STKScrollInfo* info) override { *info = info_; }
-    void DoScroll(int command, int position) override
-    {
+    void DoScroll(int command, int position) override {
         log.emplace_back(command, position);
         if (command == STK_SB_PAGEDOWN)
             info_.nPos = std::min(info_.nPos + std::max(info_.nPage, 1), info_.nMax - info_.nPage + 1);
@@ -51,8 +50,7 @@ public:
 
 class ScrollTracking : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         WNDCLASS wc;
         wc.lpfnWndProc = &DefWindowProc;
         wc.lpszClassName = "ScrollProbe";
@@ -62,13 +60,13 @@ protected:
         scr.run();
     }
     void TearDown() override { DestroyWindow(window); }
-    void press(POINT at)
-    {
-        scr.script().move(window, at).down().call(
-            [this, at] { bar.PerformTrackInit(window, at.x, at.y, &bar.m_geometry, false); }, "track");
+    void press(POINT at) {
+        scr.script()
+            .move(window, at)
+            .down()
+            .call([this, at] { bar.PerformTrackInit(window, at.x, at.y, &bar.m_geometry, false); }, "track");
     }
-    int countOf(int command) const
-    {
+    int countOf(int command) const {
         int n = 0;
         for (const auto& entry : bar.log)
             n += entry.first == command;
@@ -82,8 +80,7 @@ protected:
 
 }  // namespace
 
-TEST_F(ScrollTracking, ABarShorterThanTwoArrowsHalvesThem)
-{
+TEST_F(ScrollTracking, ABarShorterThanTwoArrowsHalvesThem) {
     const int arrow = bar.arrow();
     struct Case {
         int length;
@@ -104,8 +101,7 @@ TEST_F(ScrollTracking, ABarShorterThanTwoArrowsHalvesThem)
     EXPECT_EQ(bar.HitTest(30, 5), STK_HT_NOWHERE);
 }
 
-TEST_F(ScrollTracking, ArrowsAndStyleComeFromTheScrollBarPainter)
-{
+TEST_F(ScrollTracking, ArrowsAndStyleComeFromTheScrollBarPainter) {
     std::unique_ptr<CSTKPaintManager> pm(CSTKPaintManager::CreateTheme(0));
     CSTKControlGalleryPaintManager* painter = pm->GetGalleryPaintManager();
     EXPECT_EQ(painter->m_cyVScroll, GetSystemMetrics(SM_CYVSCROLL));
@@ -144,8 +140,7 @@ TEST_F(ScrollTracking, ArrowsAndStyleComeFromTheScrollBarPainter)
     EXPECT_EQ(bar.GetScrollBarStyle(), 2);
 }
 
-TEST_F(ScrollTracking, APageOfZeroPlacesTheThumbAsAPageOfOne)
-{
+TEST_F(ScrollTracking, APageOfZeroPlacesTheThumbAsAPageOfOne) {
     bar.info_ = STKScrollInfo{0, 9, 0, 9};
     bar.RecalcScrollBar();
     const auto& g = bar.m_geometry;
@@ -153,8 +148,7 @@ TEST_F(ScrollTracking, APageOfZeroPlacesTheThumbAsAPageOfOne)
     EXPECT_EQ(bar.PositionFromThumb(g.thumbMin + g.thumbTravel + 5), 9);
 }
 
-TEST_F(ScrollTracking, AThumbFillingTheTrackCannotBeDragged)
-{
+TEST_F(ScrollTracking, AThumbFillingTheTrackCannotBeDragged) {
     bar.info_ = STKScrollInfo{0, 9, 10, 0};
     bar.RecalcScrollBar();
     const int y = (bar.m_geometry.thumbStart + bar.m_geometry.thumbEnd) / 2;
@@ -165,8 +159,7 @@ TEST_F(ScrollTracking, AThumbFillingTheTrackCannotBeDragged)
     EXPECT_EQ(bar.m_pTrack, nullptr);
 }
 
-TEST_F(ScrollTracking, ADraggedThumbSnapsBackFarOutsideAndResumesOnReturn)
-{
+TEST_F(ScrollTracking, ADraggedThumbSnapsBackFarOutsideAndResumesOnReturn) {
     bar.RecalcScrollBar();
     const int start = bar.m_geometry.thumbStart;
     const int y = start + 3;
@@ -187,8 +180,7 @@ TEST_F(ScrollTracking, ADraggedThumbSnapsBackFarOutsideAndResumesOnReturn)
     EXPECT_EQ(bar.log.back().first, STK_SB_ENDSCROLL);
 }
 
-TEST_F(ScrollTracking, AHeldPressOnTheTrackRepeatsPagesUntilTheThumbReachesThePointer)
-{
+TEST_F(ScrollTracking, AHeldPressOnTheTrackRepeatsPagesUntilTheThumbReachesThePointer) {
     bar.RecalcScrollBar();
     const int pointer = 150;
     press(POINT{8, pointer});

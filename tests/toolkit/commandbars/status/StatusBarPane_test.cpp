@@ -13,8 +13,7 @@
 using namespace win;
 using namespace VNT;
 
-TEST(StatusBarPane, FontAndIconAreItsOwnOnlyWhenItHasThem)
-{
+TEST(StatusBarPane, FontAndIconAreItsOwnOnlyWhenItHasThem) {
     uitest::Screen screen;
     CSTKStatusBarPane pane;
     EXPECT_EQ(pane.GetTextFont(), nullptr) << "the bar's font is used";
@@ -41,15 +40,14 @@ TEST(StatusBarPane, FontAndIconAreItsOwnOnlyWhenItHasThem)
     CSTKImageManager::Instance().RemoveIcon(960);
 }
 
-TEST(StatusBarPane, StyleBitsGiveItsState)
-{
+TEST(StatusBarPane, StyleBitsGiveItsState) {
     struct Case {
         UINT style;
         BOOL enabled, checked, borders;
     };
-    for (const Case& c : {Case{0, TRUE, FALSE, TRUE}, Case{STK_SBPS_DISABLED, FALSE, FALSE, TRUE},
-                          Case{STK_SBPS_POPOUT, TRUE, TRUE, TRUE}, Case{STK_SBPS_NOBORDERS | STK_SBPS_STRETCH, TRUE,
-                                                                        FALSE, FALSE}}) {
+    for (const Case& c :
+         {Case{0, TRUE, FALSE, TRUE}, Case{STK_SBPS_DISABLED, FALSE, FALSE, TRUE},
+          Case{STK_SBPS_POPOUT, TRUE, TRUE, TRUE}, Case{STK_SBPS_NOBORDERS | STK_SBPS_STRETCH, TRUE, FALSE, FALSE}}) {
         CSTKStatusBarPane pane;
         pane.m_nStyle = c.style;
         EXPECT_EQ(pane.IsEnabled(), c.enabled) << c.style;

@@ -36,14 +36,12 @@ constexpr UINT kLightBlue = 9921;
 // "Light Blue" one while asked to.
 class StatusFrame : public CFrameWnd {
 public:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == WM_COMMAND)
             commands->push_back(static_cast<int>(wParam & 0xFFFF));
         return CFrameWnd::WindowProc(message, wParam, lParam);
     }
-    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override
-    {
+    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override {
         if (code == CN_UPDATE_COMMAND_UI && updates && (id == kBlack || id == kLightBlue)) {
             auto* ui = static_cast<CCmdUI*>(extra);
             if (id == kBlack)
@@ -60,8 +58,7 @@ public:
 
 // A 900 x 300 frame whose status bar the frame's layout places.
 struct StatusOnFrame {
-    StatusOnFrame()
-    {
+    StatusOnFrame() {
         registerToolkitCommon();
         frame->commands = &commands;
         frame->Create(nullptr, "Status", WS_POPUP, RECT{0, 0, 900, 300});
@@ -70,22 +67,19 @@ struct StatusOnFrame {
         frame->RecalcLayout();
         uitest::Screen::pump();
     }
-    ~StatusOnFrame()
-    {
+    ~StatusOnFrame() {
         if (IsWindow(frame->m_hWnd))
             frame->DestroyWindow();
     }
     StatusOnFrame(const StatusOnFrame&) = delete;
     StatusOnFrame& operator=(const StatusOnFrame&) = delete;
 
-    RECT rect(int index) const
-    {
+    RECT rect(int index) const {
         RECT r{};
         status.GetItemRect(index, &r);
         return r;
     }
-    std::string partText(int part) const
-    {
+    std::string partText(int part) const {
         char text[64] = {};
         status.SendMessage(SB_GETTEXT, static_cast<WPARAM>(part), reinterpret_cast<LPARAM>(text));
         return text;
@@ -98,8 +92,7 @@ struct StatusOnFrame {
 
 int width(const RECT& r) { return r.right - r.left; }
 
-TEST(CSTKStatusBar, TheMessagePaneIsAQuarterScreenWideStretchesAndHasNoBorders)
-{
+TEST(CSTKStatusBar, TheMessagePaneIsAQuarterScreenWideStretchesAndHasNoBorders) {
     uitest::Screen screen(SIZE{1280, 1024});
     StatusOnFrame set;
     const UINT ids[] = {0, kBlack, kLightBlue};
@@ -129,8 +122,7 @@ TEST(CSTKStatusBar, TheMessagePaneIsAQuarterScreenWideStretchesAndHasNoBorders)
               inside.right - inside.left);
 }
 
-TEST(CSTKStatusBar, AnIndicatorWithoutAStringGivesAnEmptyPaneAndKeepsTheOthers)
-{
+TEST(CSTKStatusBar, AnIndicatorWithoutAStringGivesAnEmptyPaneAndKeepsTheOthers) {
     uitest::Screen screen(SIZE{1280, 1024});
     StatusOnFrame set;
     const UINT ids[] = {0, 0x7777, kBlack};
@@ -143,8 +135,7 @@ TEST(CSTKStatusBar, AnIndicatorWithoutAStringGivesAnEmptyPaneAndKeepsTheOthers)
     EXPECT_FALSE(set.status.SetIndicators(tooMany.data(), static_cast<int>(tooMany.size())));
 }
 
-TEST(CSTKStatusBar, TwoStretchPanesShareTheFreeWidthTheOddPixelToTheSecond)
-{
+TEST(CSTKStatusBar, TwoStretchPanesShareTheFreeWidthTheOddPixelToTheSecond) {
     // Widths of the last pane that leave an even and an odd free width.
     for (const int extra : {0, 1}) {
         uitest::Screen screen(SIZE{1280, 1024});
@@ -168,8 +159,7 @@ TEST(CSTKStatusBar, TwoStretchPanesShareTheFreeWidthTheOddPixelToTheSecond)
     }
 }
 
-TEST(CSTKStatusBar, AButtonPaneSendsItsIdOnlyWhenReleasedOverIt)
-{
+TEST(CSTKStatusBar, AButtonPaneSendsItsIdOnlyWhenReleasedOverIt) {
     struct Case {
         bool releaseInside;
         std::vector<int> commands;
@@ -192,8 +182,7 @@ TEST(CSTKStatusBar, AButtonPaneSendsItsIdOnlyWhenReleasedOverIt)
     }
 }
 
-TEST(CSTKStatusBar, OnlyAnEnabledButtonPaneBecomesHot)
-{
+TEST(CSTKStatusBar, OnlyAnEnabledButtonPaneBecomesHot) {
     struct Case {
         BOOL button;
         UINT style;
@@ -213,8 +202,7 @@ TEST(CSTKStatusBar, OnlyAnEnabledButtonPaneBecomesHot)
     }
 }
 
-TEST(CSTKStatusBar, WithoutThePaintManagerTheControlDrawsItsOwnLook)
-{
+TEST(CSTKStatusBar, WithoutThePaintManagerTheControlDrawsItsOwnLook) {
     for (const BOOL paintManager : {TRUE, FALSE}) {
         uitest::Screen screen(SIZE{1280, 1024});
         StatusOnFrame set;
@@ -234,8 +222,7 @@ TEST(CSTKStatusBar, WithoutThePaintManagerTheControlDrawsItsOwnLook)
     }
 }
 
-TEST(CSTKStatusBar, WindowTextIsTheMessagePanesAndGetTextAnswersTheCopiedCount)
-{
+TEST(CSTKStatusBar, WindowTextIsTheMessagePanesAndGetTextAnswersTheCopiedCount) {
     uitest::Screen screen(SIZE{1280, 1024});
     StatusOnFrame set;
     const UINT ids[] = {0, kBlack};
@@ -257,8 +244,7 @@ TEST(CSTKStatusBar, WindowTextIsTheMessagePanesAndGetTextAnswersTheCopiedCount)
     EXPECT_EQ(set.status.SendMessage(WM_GETTEXT, 0, 0), 0);
 }
 
-TEST(CSTKStatusBar, APaneTextIsSentOnceAndADeferredOneAtTheNextPaint)
-{
+TEST(CSTKStatusBar, APaneTextIsSentOnceAndADeferredOneAtTheNextPaint) {
     uitest::Screen screen(SIZE{1280, 1024});
     StatusOnFrame set;
     const UINT ids[] = {0, kBlack};
@@ -278,8 +264,7 @@ TEST(CSTKStatusBar, APaneTextIsSentOnceAndADeferredOneAtTheNextPaint)
     EXPECT_FALSE(set.status.SetPaneText(1, "Three"));
 }
 
-TEST(CSTKStatusBar, TheIdleUpdateDisablesAndChecksPanesThroughTheFrame)
-{
+TEST(CSTKStatusBar, TheIdleUpdateDisablesAndChecksPanesThroughTheFrame) {
     uitest::Screen screen(SIZE{1280, 1024});
     StatusOnFrame set;
     const UINT ids[] = {0, kBlack, kLightBlue};
@@ -296,8 +281,7 @@ TEST(CSTKStatusBar, TheIdleUpdateDisablesAndChecksPanesThroughTheFrame)
     EXPECT_TRUE(set.status.GetPane(2)->IsChecked());
 }
 
-TEST(CSTKStatusBar, APaneWithATooltipIsAToolOverItsRectangle)
-{
+TEST(CSTKStatusBar, APaneWithATooltipIsAToolOverItsRectangle) {
     uitest::Screen screen(SIZE{1280, 1024});
     StatusOnFrame set;
     const UINT ids[] = {0, kBlack, kLightBlue};
@@ -320,8 +304,7 @@ TEST(CSTKStatusBar, APaneWithATooltipIsAToolOverItsRectangle)
     EXPECT_EQ(window.OnToolHitTest(CPoint(other.left + 2, (other.top + other.bottom) / 2), &none), -1);
 }
 
-TEST(CSTKStatusBar, PaneTextsLongerThanTheLimitAreCut)
-{
+TEST(CSTKStatusBar, PaneTextsLongerThanTheLimitAreCut) {
     uitest::Screen screen(SIZE{1280, 1024});
     StatusOnFrame set;
     const UINT ids[] = {0};
@@ -335,8 +318,7 @@ TEST(CSTKStatusBar, PaneTextsLongerThanTheLimitAreCut)
 
 // The bar style's border bits take 2 pixels on their side of the window;
 // the usual bottom bar with only its top border takes none.
-TEST(CSTKStatusBar, TheBorderBitsOfTheBarStyleTakeTheirSideOfTheWindow)
-{
+TEST(CSTKStatusBar, TheBorderBitsOfTheBarStyleTakeTheirSideOfTheWindow) {
     struct Case {
         DWORD style;
         RECT inset;  // left, top, right, bottom
@@ -372,8 +354,7 @@ TEST(CSTKStatusBar, TheBorderBitsOfTheBarStyleTakeTheirSideOfTheWindow)
 }
 
 // Changing the border bits lays the non-client area out at once.
-TEST(CSTKStatusBar, ChangingTheBorderBitsResizesTheClientArea)
-{
+TEST(CSTKStatusBar, ChangingTheBorderBitsResizesTheClientArea) {
     uitest::Screen screen;
     StatusOnFrame on;
     RECT before{};
@@ -386,12 +367,10 @@ TEST(CSTKStatusBar, ChangingTheBorderBitsResizesTheClientArea)
 
 // With the framed theme, showing or hiding the bar makes the frame lay
 // out its non-client area again; other themes leave the frame alone.
-TEST(CSTKStatusBar, ShowingTheBarRefreshesTheFramesBorderOnlyInTheFramedTheme)
-{
+TEST(CSTKStatusBar, ShowingTheBarRefreshesTheFramesBorderOnlyInTheFramedTheme) {
     class CountingFrame : public StatusFrame {
     public:
-        LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-        {
+        LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
             if (message == WM_NCCALCSIZE)
                 ++frameChanges;
             return StatusFrame::WindowProc(message, wParam, lParam);
@@ -410,10 +389,12 @@ TEST(CSTKStatusBar, ShowingTheBarRefreshesTheFramesBorderOnlyInTheFramedTheme)
         ASSERT_TRUE(status.Create(frame, WS_CHILD | CBRS_BOTTOM));
         uitest::Screen::pump();
         frame->frameChanges = 0;
-        SetWindowPos(status.GetSafeHwnd(), nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_SHOWWINDOW);
+        SetWindowPos(status.GetSafeHwnd(), nullptr, 0, 0, 0, 0,
+                     SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_SHOWWINDOW);
         EXPECT_EQ(frame->frameChanges > 0, theme == 6) << theme;
         frame->frameChanges = 0;
-        SetWindowPos(status.GetSafeHwnd(), nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(status.GetSafeHwnd(), nullptr, 0, 0, 0, 0,
+                     SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         EXPECT_EQ(frame->frameChanges, 0) << "a change that neither shows nor hides, theme " << theme;
         frame->DestroyWindow();
     }

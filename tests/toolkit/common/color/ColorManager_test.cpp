@@ -15,8 +15,7 @@ using namespace VNT;
 
 namespace {
 
-std::string rgb(COLORREF c)
-{
+std::string rgb(COLORREF c) {
     return std::to_string(GetRValue(c)) + "," + std::to_string(GetGValue(c)) + "," + std::to_string(GetBValue(c));
 }
 
@@ -27,8 +26,7 @@ COLORREF redScrollBar(int index) { return index == 0 ? RGB(255, 0, 0) : GetSysCo
 
 }  // namespace
 
-TEST(ColorManager, TheClassicSchemeGivesTheDerivedColours)
-{
+TEST(ColorManager, TheClassicSchemeGivesTheDerivedColours) {
     // Face (212, 208, 200), window white, highlight (10, 36, 106).
     CSTKColorManager colors;
     ASSERT_EQ(rgb(colors.GetColor(COLOR_BTNFACE)), "212,208,200");
@@ -41,8 +39,7 @@ TEST(ColorManager, TheClassicSchemeGivesTheDerivedColours)
     EXPECT_EQ(colors.GetCurrentSystemTheme(), stkSystemThemeNone);
 }
 
-TEST(ColorManager, IndexesAboveTheTableAreLiteralColours)
-{
+TEST(ColorManager, IndexesAboveTheTableAreLiteralColours) {
     CSTKColorManager colors;
     for (COLORREF literal : {COLORREF(63), COLORREF(64), RGB(1, 2, 3), RGB(255, 255, 255)})
         EXPECT_EQ(colors.GetColor(literal), literal);
@@ -50,8 +47,7 @@ TEST(ColorManager, IndexesAboveTheTableAreLiteralColours)
     EXPECT_EQ(colors.GetColor(63), 63u) << "no custom value beyond the table";
 }
 
-TEST(ColorManager, ACustomValueOfMinusOneIsNoCustomValue)
-{
+TEST(ColorManager, ACustomValueOfMinusOneIsNoCustomValue) {
     CSTKColorManager colors;
     const COLORREF standard = colors.GetColor(40);
     colors.SetColor(40, RGB(1, 2, 3));
@@ -62,16 +58,15 @@ TEST(ColorManager, ACustomValueOfMinusOneIsNoCustomValue)
     EXPECT_EQ(colors.GetColor(40), standard);
 }
 
-TEST(ColorManager, PercentageBlends)
-{
+TEST(ColorManager, PercentageBlends) {
     struct Case {
         COLORREF a, b;
         int percent;
         const char* expected;
     };
     const Case cases[] = {
-        {RGB(255, 255, 255), RGB(0, 0, 0), 50, "128,128,128"},   // halves go up
-        {RGB(255, 255, 255), RGB(0, 0, 0), 165, "42,42,42"},     // 16.5 %
+        {RGB(255, 255, 255), RGB(0, 0, 0), 50, "128,128,128"},  // halves go up
+        {RGB(255, 255, 255), RGB(0, 0, 0), 165, "42,42,42"},    // 16.5 %
         {RGB(255, 255, 255), RGB(0, 0, 0), 30, "77,77,77"},
         {RGB(200, 100, 0), RGB(0, 100, 200), 100, "20,100,180"},  // 100 counts per mille
         {RGB(10, 20, 30), RGB(40, 50, 60), 0, "40,50,60"},
@@ -80,8 +75,7 @@ TEST(ColorManager, PercentageBlends)
         EXPECT_EQ(rgb(CSTKColorManager::BlendColors(c.a, c.b, c.percent)), c.expected) << c.percent;
 }
 
-TEST(ColorManager, OnALowResolutionDesktopTheTableKeepsItsBaseAssignment)
-{
+TEST(ColorManager, OnALowResolutionDesktopTheTableKeepsItsBaseAssignment) {
     CSTKColorManager colors;
     colors.m_pfnDesktopBitsPerPixel = &eightBits;
     colors.RefreshColors();
@@ -95,23 +89,20 @@ TEST(ColorManager, OnALowResolutionDesktopTheTableKeepsItsBaseAssignment)
     }
 }
 
-TEST(ColorManager, IndexZeroIsBlackWhateverTheScrollBarColour)
-{
+TEST(ColorManager, IndexZeroIsBlackWhateverTheScrollBarColour) {
     CSTKColorManager colors;
     colors.m_pfnGetSysColor = &redScrollBar;
     colors.RefreshColors();
     EXPECT_EQ(colors.GetColor(0), 0u);
 }
 
-TEST(ColorManager, WithoutVisualStylesTheStyleColoursAreTheTableColours)
-{
+TEST(ColorManager, WithoutVisualStylesTheStyleColoursAreTheTableColours) {
     CSTKColorManager colors;
     for (COLORREF i = 0; i < 63; ++i)
         EXPECT_EQ(colors.GetLunaColor(i), colors.GetColor(i)) << i;
 }
 
-TEST(ColorManager, TheForcedStyleSelectsTheStyleTables)
-{
+TEST(ColorManager, TheForcedStyleSelectsTheStyleTables) {
     struct Case {
         int style;
         const char* index30;
@@ -142,18 +133,15 @@ TEST(ColorManager, TheForcedStyleSelectsTheStyleTables)
     }
 }
 
-TEST(ColorManager, ContrastAdjustmentsEndAtTheScaledThreshold)
-{
+TEST(ColorManager, ContrastAdjustmentsEndAtTheScaledThreshold) {
     struct Case {
         COLORREF reference, color;
         int threshold;
         int scaled;  // dark references double the threshold
     };
     const Case cases[] = {
-        {RGB(212, 208, 200), RGB(200, 200, 200), 80, 80},
-        {RGB(212, 208, 200), RGB(230, 225, 220), 50, 50},
-        {RGB(255, 255, 255), RGB(250, 250, 250), 100, 100},
-        {RGB(40, 40, 60), RGB(50, 50, 60), 40, 80},
+        {RGB(212, 208, 200), RGB(200, 200, 200), 80, 80},   {RGB(212, 208, 200), RGB(230, 225, 220), 50, 50},
+        {RGB(255, 255, 255), RGB(250, 250, 250), 100, 100}, {RGB(40, 40, 60), RGB(50, 50, 60), 40, 80},
         {RGB(0, 0, 0), RGB(10, 10, 10), 60, 120},
     };
     for (const Case& c : cases) {
@@ -166,8 +154,7 @@ TEST(ColorManager, ContrastAdjustmentsEndAtTheScaledThreshold)
     EXPECT_NEAR(CSTKColorManager::ColorDistance(RGB(212, 208, 200), pulled), 35, 2.5) << rgb(pulled);
 }
 
-TEST(ColorManager, PainterColoursSerializeTheirValuesInOrder)
-{
+TEST(ColorManager, PainterColoursSerializeTheirValuesInOrder) {
     CSTKPaintManagerColorGradient gradient;
     gradient.SetStandardValue(RGB(1, 2, 3), RGB(4, 5, 6), 0.75f);
     gradient.clrDark.SetCustomValue(RGB(7, 8, 9));

@@ -16,8 +16,7 @@ namespace {
 
 class CheckerFill : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         HDC screenDC = GetDC(nullptr);
         dc = CreateCompatibleDC(screenDC);
         bitmap = CreateCompatibleBitmap(screenDC, 8, 8);
@@ -29,8 +28,7 @@ protected:
         DeleteObject(fill);
         CSTKColorManager::RefreshGlobalColors();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         SelectObject(dc, old);
         DeleteObject(bitmap);
         DeleteDC(dc);
@@ -43,8 +41,7 @@ protected:
 
 }  // namespace
 
-TEST_F(CheckerFill, TwoByTwoAtTheBrushOriginAlternatesHighlightAndFace)
-{
+TEST_F(CheckerFill, TwoByTwoAtTheBrushOriginAlternatesHighlightAndFace) {
     const COLORREF face = CSTKColorManager::Instance().GetColor(15);
     const COLORREF highlight = CSTKColorManager::Instance().GetColor(20);
     ASSERT_NE(face, highlight);
@@ -57,8 +54,7 @@ TEST_F(CheckerFill, TwoByTwoAtTheBrushOriginAlternatesHighlightAndFace)
     EXPECT_EQ(GetPixel(dc, 2, 0), 0x00123456u);
 }
 
-TEST_F(CheckerFill, AnEmptyRectangleDrawsNothingAndLeavesTheDCAsItWas)
-{
+TEST_F(CheckerFill, AnEmptyRectangleDrawsNothingAndLeavesTheDCAsItWas) {
     SetBkColor(dc, 0x00010203);
     SetTextColor(dc, 0x00040506);
     const HGDIOBJ brush = GetCurrentObject(dc, OBJ_BRUSH);

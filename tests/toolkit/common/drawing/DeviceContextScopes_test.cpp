@@ -17,8 +17,7 @@ using namespace VNT;
 namespace {
 
 struct Target {
-    Target()
-    {
+    Target() {
         BITMAPINFO info;
         info.bmiHeader.biWidth = 20;
         info.bmiHeader.biHeight = -20;
@@ -38,8 +37,7 @@ struct Target {
 
 }  // namespace
 
-TEST(DeviceContextScopes, NestedScopesRestoreTheDCsState)
-{
+TEST(DeviceContextScopes, NestedScopesRestoreTheDCsState) {
     Target t;
     HDC hdc = t.dc.m_hDC;
     const HGDIOBJ pen = GetCurrentObject(hdc, OBJ_PEN), brush = GetCurrentObject(hdc, OBJ_BRUSH);
@@ -73,8 +71,7 @@ TEST(DeviceContextScopes, NestedScopesRestoreTheDCsState)
     nothing.SetColor(RGB(9, 9, 9));
 }
 
-TEST(DeviceContextScopes, TheBufferDCCopiesItsRectangleBackAndTheCompatibleDCSelectsTheBitmap)
-{
+TEST(DeviceContextScopes, TheBufferDCCopiesItsRectangleBackAndTheCompatibleDCSelectsTheBitmap) {
     Target t;
     {
         CSTKBufferDC buffer(t.dc.m_hDC, RECT{5, 5, 15, 15});
@@ -99,8 +96,7 @@ TEST(DeviceContextScopes, TheBufferDCCopiesItsRectangleBackAndTheCompatibleDCSel
     EXPECT_EQ(GetPixel(reader.m_hDC, 1, 1), RGB(7, 8, 9));
 }
 
-TEST(DeviceContextScopes, NonClientMetricsAreTheSystemsIn340Bytes)
-{
+TEST(DeviceContextScopes, NonClientMetricsAreTheSystemsIn340Bytes) {
     const STKNonClientMetrics metrics;
     EXPECT_EQ(metrics.cbSize, 340u);
     EXPECT_GT(metrics.iCaptionHeight, 0);

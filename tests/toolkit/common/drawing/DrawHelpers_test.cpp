@@ -25,21 +25,18 @@ using namespace VNT;
 
 namespace {
 
-std::string hsl(COLORREF packed)
-{
+std::string hsl(COLORREF packed) {
     return std::to_string(packed & 0xFF) + "," + std::to_string((packed >> 8) & 0xFF) + "," +
            std::to_string((packed >> 16) & 0xFF);
 }
 
-std::string rgb(COLORREF c)
-{
+std::string rgb(COLORREF c) {
     return std::to_string(GetRValue(c)) + "," + std::to_string(GetGValue(c)) + "," + std::to_string(GetBValue(c));
 }
 
 // A 32-bit canvas selected into a memory DC, white at first.
 struct Canvas {
-    Canvas(int width, int height)
-    {
+    Canvas(int width, int height) {
         BITMAPINFO info;
         info.bmiHeader.biWidth = width;
         info.bmiHeader.biHeight = -height;
@@ -51,8 +48,7 @@ struct Canvas {
         const RECT all{0, 0, width, height};
         dc.FillSolidRect(&all, RGB(255, 255, 255));
     }
-    ~Canvas()
-    {
+    ~Canvas() {
         SelectObject(dc.m_hDC, old);
         dc.DeleteDC();
         DeleteObject(bitmap);
@@ -66,37 +62,30 @@ struct Canvas {
 
 }  // namespace
 
-TEST(DrawHelpers, RgbToHsl)
-{
+TEST(DrawHelpers, RgbToHsl) {
     struct Case {
         COLORREF color;
         const char* expected;
     };
     const Case cases[] = {
-        {RGB(255, 255, 255), "239,0,240"},
-        {RGB(255, 0, 0), "0,239,120"},
-        {RGB(0, 0, 0), "239,0,0"},
-        {RGB(0, 255, 0), "79,239,120"},
-        {RGB(0, 0, 255), "159,239,120"},
-        {RGB(128, 128, 128), "239,0,120"},
+        {RGB(255, 255, 255), "239,0,240"}, {RGB(255, 0, 0), "0,239,120"},   {RGB(0, 0, 0), "239,0,0"},
+        {RGB(0, 255, 0), "79,239,120"},    {RGB(0, 0, 255), "159,239,120"}, {RGB(128, 128, 128), "239,0,120"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(hsl(CSTKDrawHelpers::RGBtoHSL(c.color)), c.expected) << rgb(c.color);
 }
 
-TEST(DrawHelpers, HslToRgb)
-{
+TEST(DrawHelpers, HslToRgb) {
     EXPECT_EQ(rgb(CSTKDrawHelpers::HSLtoRGB(CSTKDrawHelpers::RGBtoHSL(RGB(255, 255, 255)))), "255,255,255");
     EXPECT_EQ(rgb(CSTKDrawHelpers::HSLtoRGB(CSTKDrawHelpers::RGBtoHSL(RGB(0, 0, 0)))), "0,0,0");
     // The integer arithmetic loses a little on the way back.
     EXPECT_EQ(rgb(CSTKDrawHelpers::HSLtoRGB(0 | 239 << 8 | 120 << 16)), "253,0,0");
 }
 
-TEST(DrawHelpers, StripMnemonics)
-{
+TEST(DrawHelpers, StripMnemonics) {
     const std::pair<const char*, const char*> cases[] = {
-        {"&File", "File"}, {"Save &As", "Save As"}, {"A && B", "A & B"}, {"&&&x", "&&x"},
-        {"trailing&", "trailing"}, {"", ""}, {"none", "none"},
+        {"&File", "File"}, {"Save &As", "Save As"}, {"A && B", "A & B"}, {"&&&x", "&&x"}, {"trailing&", "trailing"},
+        {"", ""},          {"none", "none"},
     };
     for (const auto& [in, out] : cases) {
         CString text(in);
@@ -108,15 +97,13 @@ TEST(DrawHelpers, StripMnemonics)
     }
 }
 
-TEST(DrawHelpers, FloatBlendsTruncateAndStayInRange)
-{
+TEST(DrawHelpers, FloatBlendsTruncateAndStayInRange) {
     EXPECT_EQ(rgb(CSTKDrawHelpers::BlendColors(RGB(255, 255, 255), RGB(0, 0, 0), 0.5)), "127,127,127");
     EXPECT_EQ(rgb(CSTKDrawHelpers::BlendColors(RGB(200, 100, 0), RGB(0, 100, 200), 0.75)), "150,100,50");
     EXPECT_EQ(rgb(CSTKDrawHelpers::BlendColors(RGB(255, 0, 0), RGB(0, 0, 255), 1.5)), "255,0,0");
 }
 
-TEST(DrawHelpers, GradientsThroughMsimgAndThroughTheOwnLoop)
-{
+TEST(DrawHelpers, GradientsThroughMsimgAndThroughTheOwnLoop) {
     CSTKDrawHelpers& platform = CSTKDrawHelpers::Instance();
     ASSERT_NE(platform.m_pfnGradientFill, nullptr);
     tk::FakeLibraries fake(false);
@@ -166,8 +153,7 @@ TEST(DrawHelpers, GradientsThroughMsimgAndThroughTheOwnLoop)
     }
 }
 
-TEST(DrawHelpers, AGradientOnALowResolutionDCIsASolidFillOfTheFirstColour)
-{
+TEST(DrawHelpers, AGradientOnALowResolutionDCIsASolidFillOfTheFirstColour) {
     CDC mono;
     mono.CreateCompatibleDC(nullptr);
     HBITMAP bits = CreateBitmap(16, 1, 1, 1, nullptr);
@@ -181,8 +167,7 @@ TEST(DrawHelpers, AGradientOnALowResolutionDCIsASolidFillOfTheFirstColour)
     DeleteObject(bits);
 }
 
-TEST(DrawHelpers, ArrowKeysAreMirroredForRightToLeftWindowsOnly)
-{
+TEST(DrawHelpers, ArrowKeysAreMirroredForRightToLeftWindowsOnly) {
     uitest::Screen scr;
     WNDCLASS wc;
     wc.lpfnWndProc = &DefWindowProc;
@@ -215,8 +200,7 @@ TEST(DrawHelpers, ArrowKeysAreMirroredForRightToLeftWindowsOnly)
     DestroyWindow(rtl);
 }
 
-TEST(DrawHelpers, LayoutAndPixelPairs)
-{
+TEST(DrawHelpers, LayoutAndPixelPairs) {
     Canvas canvas(4, 2);
     EXPECT_FALSE(CSTKDrawHelpers::IsDCRightToLeft(&canvas.dc));
     CSTKDrawHelpers::SetDCLayout(&canvas.dc, LAYOUT_RTL);
@@ -235,8 +219,7 @@ TEST(DrawHelpers, LayoutAndPixelPairs)
     EXPECT_EQ(rgb(canvas.at(0, 0)), "50,50,25");
 }
 
-TEST(DrawHelpers, TrianglesUseTheColourAndRestoreTheDC)
-{
+TEST(DrawHelpers, TrianglesUseTheColourAndRestoreTheDC) {
     Canvas canvas(12, 12);
     HGDIOBJ penBefore = GetCurrentObject(canvas.dc.m_hDC, OBJ_PEN);
     CSTKDrawHelpers::Triangle(&canvas.dc, POINT{1, 1}, POINT{10, 1}, POINT{5, 6}, RGB(0, 0, 128));
@@ -244,16 +227,14 @@ TEST(DrawHelpers, TrianglesUseTheColourAndRestoreTheDC)
     EXPECT_EQ(GetCurrentObject(canvas.dc.m_hDC, OBJ_PEN), penBefore);
 }
 
-TEST(DrawHelpers, TheDefaultFontFacePrefersTahomaWhenAsked)
-{
+TEST(DrawHelpers, TheDefaultFontFacePrefersTahomaWhenAsked) {
     EXPECT_TRUE(CSTKDrawHelpers::FontExists("arial"));
     EXPECT_FALSE(CSTKDrawHelpers::FontExists("No Such Face At All"));
     EXPECT_EQ(CSTKDrawHelpers::GetDefaultFontFace(TRUE).str(), "Tahoma");
     EXPECT_EQ(CSTKDrawHelpers::GetDefaultFontFace(FALSE).str(), "Arial");
 }
 
-TEST(DrawHelpers, WindowClassesRegisterOnceAndTheTopParentIsActiveWithItsPopups)
-{
+TEST(DrawHelpers, WindowClassesRegisterOnceAndTheTopParentIsActiveWithItsPopups) {
     uitest::Screen scr;
     EXPECT_TRUE(STKRegisterWindowClass(nullptr, "STKToolBar", CS_DBLCLKS));
     EXPECT_TRUE(STKRegisterWindowClass(nullptr, "STKToolBar", CS_DBLCLKS)) << "registered already";
@@ -263,14 +244,14 @@ TEST(DrawHelpers, WindowClassesRegisterOnceAndTheTopParentIsActiveWithItsPopups)
     EXPECT_EQ(info.style, UINT(CS_DBLCLKS));
     EXPECT_EQ(info.hCursor, LoadCursor(nullptr, IDC_ARROW));
 
-    HWND frame = CreateWindowEx(0, "STKToolBar", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr,
-                                nullptr, nullptr);
-    HWND bar = CreateWindowEx(0, "STKToolBar", "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 20, frame, nullptr, nullptr,
-                              nullptr);
-    HWND popup = CreateWindowEx(0, "STKToolBar", "", WS_POPUP | WS_VISIBLE, 10, 10, 50, 50, frame, nullptr, nullptr,
-                                nullptr);
-    HWND stranger = CreateWindowEx(0, "STKToolBar", "", WS_POPUP | WS_VISIBLE, 300, 0, 50, 50, nullptr, nullptr,
-                                   nullptr, nullptr);
+    HWND frame =
+        CreateWindowEx(0, "STKToolBar", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+    HWND bar =
+        CreateWindowEx(0, "STKToolBar", "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 20, frame, nullptr, nullptr, nullptr);
+    HWND popup =
+        CreateWindowEx(0, "STKToolBar", "", WS_POPUP | WS_VISIBLE, 10, 10, 50, 50, frame, nullptr, nullptr, nullptr);
+    HWND stranger =
+        CreateWindowEx(0, "STKToolBar", "", WS_POPUP | WS_VISIBLE, 300, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
     scr.run();
     SetForegroundWindow(frame);
     EXPECT_TRUE(CSTKDrawHelpers::IsTopParentActive(bar));

@@ -22,8 +22,7 @@ namespace {
 
 class RectTracking : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         WNDCLASS wc;
         wc.lpfnWndProc = &DefWindowProc;
         wc.lpszClassName = "TrackerProbe";
@@ -37,8 +36,7 @@ protected:
 
     // Tracks a splitter bar 4 pixels wide from screen x 200 while the
     // script's remaining steps run.
-    void track(BOOL* result)
-    {
+    void track(BOOL* result) {
         scr.script().call(
             [this, result] {
                 STKRectTracker tracker;
@@ -48,8 +46,7 @@ protected:
             "track");
     }
 
-    bool desktopUnlocked()
-    {
+    bool desktopUnlocked() {
         if (!LockWindowUpdate(frame))
             return false;
         LockWindowUpdate(nullptr);
@@ -65,8 +62,7 @@ protected:
 
 }  // namespace
 
-TEST_F(RectTracking, EndsByButtonEscapeOrLostCaptureAndUnlocksTheDesktop)
-{
+TEST_F(RectTracking, EndsByButtonEscapeOrLostCaptureAndUnlocksTheDesktop) {
     struct Case {
         const char* name;
         std::function<void(uitest::Script&)> end;
@@ -77,7 +73,9 @@ TEST_F(RectTracking, EndsByButtonEscapeOrLostCaptureAndUnlocksTheDesktop)
         {"escape", [](uitest::Script& s) { s.keyDown(VK_ESCAPE).keyUp(VK_ESCAPE); }, FALSE},
         // The loop sees the loss after the next message it takes.
         {"capture lost",
-         [this](uitest::Script& s) { s.call([this] { SetCapture(other); }, "steal").move(frame, POINT{130, 50}); },
+         [this](uitest::Script& s) {
+             s.call([this] { SetCapture(other); }, "steal").move(frame, POINT{130, 50});
+         },
          FALSE},
     };
     for (const Case& c : cases) {
@@ -98,8 +96,7 @@ TEST_F(RectTracking, EndsByButtonEscapeOrLostCaptureAndUnlocksTheDesktop)
     }
 }
 
-TEST_F(RectTracking, TheTrackedPointStaysWithinTheBounds)
-{
+TEST_F(RectTracking, TheTrackedPointStaysWithinTheBounds) {
     scr.script().move(frame, POINT{100, 50}).down();
     BOOL result = -1;
     track(&result);
@@ -111,8 +108,7 @@ TEST_F(RectTracking, TheTrackedPointStaysWithinTheBounds)
     EXPECT_EQ(bar.top, 100) << "a horizontal tracker leaves y alone";
 }
 
-TEST(RectTracker, TwoDrawsOfTheFrameRestoreThePixels)
-{
+TEST(RectTracker, TwoDrawsOfTheFrameRestoreThePixels) {
     BITMAPINFO info;
     info.bmiHeader.biWidth = 16;
     info.bmiHeader.biHeight = -16;

@@ -27,14 +27,12 @@ struct PngSpec {
     std::vector<png_byte> rows;          // height rows of packed samples
 };
 
-void appendData(png_structp png, png_bytep data, png_size_t length)
-{
+void appendData(png_structp png, png_bytep data, png_size_t length) {
     auto* out = static_cast<std::vector<unsigned char>*>(png_get_io_ptr(png));
     out->insert(out->end(), data, data + length);
 }
 
-std::vector<unsigned char> encode(const PngSpec& spec)
-{
+std::vector<unsigned char> encode(const PngSpec& spec) {
     std::vector<unsigned char> out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -58,15 +56,13 @@ std::vector<unsigned char> encode(const PngSpec& spec)
     return out;
 }
 
-bool load(CSTKGraphicBitmapPng& bitmap, std::vector<unsigned char> bytes)
-{
+bool load(CSTKGraphicBitmapPng& bitmap, std::vector<unsigned char> bytes) {
     CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
     return bitmap.LoadFromStream(file) != FALSE;
 }
 
 // The DIB's pixels as bytes blue, green, red, alpha, top row first.
-std::vector<unsigned char> pixels(const CSTKGraphicBitmapPng& bitmap)
-{
+std::vector<unsigned char> pixels(const CSTKGraphicBitmapPng& bitmap) {
     DIBSECTION dib;
     if (bitmap.GetObject(sizeof dib, &dib) != sizeof dib || !dib.dsBm.bmBits)
         return {};
@@ -78,16 +74,14 @@ std::vector<unsigned char> pixels(const CSTKGraphicBitmapPng& bitmap)
 
 std::string tempPath(const char* name) { return ::testing::TempDir() + name; }
 
-void writeFile(const std::string& path, const std::vector<unsigned char>& bytes)
-{
+void writeFile(const std::string& path, const std::vector<unsigned char>& bytes) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
 }
 
-PngSpec palettedWithTransparency()
-{
+PngSpec palettedWithTransparency() {
     PngSpec spec;
     spec.colorType = PNG_COLOR_TYPE_PALETTE;
     spec.palette = {{255, 0, 0}, {0, 0, 255}};
@@ -98,8 +92,7 @@ PngSpec palettedWithTransparency()
 
 }  // namespace
 
-TEST(GraphicBitmapPng, APalettedImageWithTransparencyHasAlpha)
-{
+TEST(GraphicBitmapPng, APalettedImageWithTransparencyHasAlpha) {
     CSTKGraphicBitmapPng bitmap;
     ASSERT_TRUE(load(bitmap, encode(palettedWithTransparency())));
     EXPECT_TRUE(bitmap.IsAlphaPng());
@@ -107,8 +100,7 @@ TEST(GraphicBitmapPng, APalettedImageWithTransparencyHasAlpha)
     EXPECT_EQ(pixels(bitmap), expected);
 }
 
-TEST(GraphicBitmapPng, AGreyImageLoadsAsRgbWithoutAlpha)
-{
+TEST(GraphicBitmapPng, AGreyImageLoadsAsRgbWithoutAlpha) {
     PngSpec spec;
     spec.colorType = PNG_COLOR_TYPE_GRAY;
     spec.rows = {0, 80, 160, 255};
@@ -119,8 +111,7 @@ TEST(GraphicBitmapPng, AGreyImageLoadsAsRgbWithoutAlpha)
     EXPECT_EQ(pixels(bitmap), expected);
 }
 
-TEST(GraphicBitmapPng, SixteenBitSamplesBecomeEightBits)
-{
+TEST(GraphicBitmapPng, SixteenBitSamplesBecomeEightBits) {
     PngSpec spec;
     spec.width = 1;
     spec.height = 1;
@@ -134,8 +125,7 @@ TEST(GraphicBitmapPng, SixteenBitSamplesBecomeEightBits)
     EXPECT_EQ(pixels(bitmap), expected);
 }
 
-TEST(GraphicBitmapPng, FailuresLeaveNoBitmap)
-{
+TEST(GraphicBitmapPng, FailuresLeaveNoBitmap) {
     const std::vector<unsigned char> good = encode(palettedWithTransparency());
     std::vector<unsigned char> damaged = good;
     damaged[damaged.size() - 20] ^= 0x5A;  // inside the image data: its checksum fails
@@ -172,8 +162,7 @@ TEST(GraphicBitmapPng, FailuresLeaveNoBitmap)
     }
 }
 
-TEST(GraphicBitmapPng, FilesLoadAndATruncatedFileFails)
-{
+TEST(GraphicBitmapPng, FilesLoadAndATruncatedFileFails) {
     const std::vector<unsigned char> good = encode(palettedWithTransparency());
     const std::string whole = tempPath("whole.png"), cut = tempPath("cut.png");
     writeFile(whole, good);
@@ -188,8 +177,7 @@ TEST(GraphicBitmapPng, FilesLoadAndATruncatedFileFails)
     std::remove(cut.c_str());
 }
 
-TEST(GraphicBitmapPng, ResourcesOfNineBytesOrLessAreRefused)
-{
+TEST(GraphicBitmapPng, ResourcesOfNineBytesOrLessAreRefused) {
     static const std::vector<unsigned char> good = encode(palettedWithTransparency());
     static const ResourceEntry entries[] = {
         {0, "PNG", 1, nullptr, 1033, good.data(), DWORD(good.size())},

@@ -80,10 +80,8 @@ TEST(ImageHelpersTest, RecolourRampAndGray) {
         BYTE in;
         BYTE out[3];
     } cases[] = {
-        {COLORREF(-1), COLORREF(-1), 128, 0, {128, 128, 128}},
-        {COLORREF(-1), COLORREF(-1), 128, 255, {255, 255, 255}},
-        {0xFAFAFA, 0x808080, -1, 0, {128, 128, 128}},
-        {0xFAFAFA, 0x808080, -1, 255, {250, 250, 250}},
+        {COLORREF(-1), COLORREF(-1), 128, 0, {128, 128, 128}}, {COLORREF(-1), COLORREF(-1), 128, 255, {255, 255, 255}},
+        {0xFAFAFA, 0x808080, -1, 0, {128, 128, 128}},          {0xFAFAFA, 0x808080, -1, 255, {250, 250, 250}},
         {COLORREF(-1), COLORREF(-1), -1, 0, {0, 0, 0}},
     };
     for (const auto& c : cases) {

@@ -131,8 +131,9 @@ TEST(PropExchangeXMLNodeTest, ListsAsRepeatedElementsAndNumberedSections) {
     EXPECT_EQ(list->attribute("Count"), nullptr);
     EXPECT_EQ(list->childElement("Item", 2)->attribute("N")->value(), "2");
 
-    Loaded in("<IDE CompactMode=\"1\"><Icons Count=\"2\"><Icon1 W=\"24\"/><Icon0 W=\"16\"/></Icons>"
-              "<More><Item W=\"1\"/><Other/><Item W=\"2\"/></More><Huge Count=\"2000000000\"><Icon0 W=\"1\"/></Huge></IDE>");
+    Loaded in(
+        "<IDE CompactMode=\"1\"><Icons Count=\"2\"><Icon1 W=\"24\"/><Icon0 W=\"16\"/></Icons>"
+        "<More><Item W=\"1\"/><Other/><Item W=\"2\"/></More><Huge Count=\"2000000000\"><Icon0 W=\"1\"/></Huge></IDE>");
     ASSERT_TRUE(in.ok);
     const struct {
         const char* section;
@@ -230,13 +231,12 @@ TEST(PropExchangeXMLNodeTest, SavesWithOneDeclarationAndFormats) {
         ASSERT_EQ(px.SaveToFile(path.c_str(), TRUE), S_OK);
         ASSERT_EQ(px.SaveToFile(path.c_str(), TRUE), S_OK);  // a second save keeps one declaration
     }
-    EXPECT_EQ(readBytes(path),
-              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
-              "<IDE CompactMode=\"1\">\r\n"
-              "\t<CommandBars Visible=\"2\">\r\n"
-              "\t\t<Bar Title=\"Standard\"/>\r\n"
-              "\t</CommandBars>\r\n"
-              "</IDE>\r\n");
+    EXPECT_EQ(readBytes(path), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                               "<IDE CompactMode=\"1\">\r\n"
+                               "\t<CommandBars Visible=\"2\">\r\n"
+                               "\t\t<Bar Title=\"Standard\"/>\r\n"
+                               "\t</CommandBars>\r\n"
+                               "</IDE>\r\n");
     // A loaded file that already has a declaration is not given another.
     CSTKPropExchangeXMLNode again(TRUE, nullptr, "IDE");
     ASSERT_TRUE(again.LoadFromFile(path.c_str()));

@@ -64,8 +64,8 @@ TEST(PropExchangeTest, TypeSizes) {
     const struct {
         int type;
         int size;
-    } cases[] = {{2, 2}, {3, 4}, {4, 4}, {5, 8}, {6, 8}, {7, 12}, {8, 4}, {11, 4},
-                 {12, 16}, {17, 1}, {30, 0}, {100, 16}, {101, 8}, {9, 0}};
+    } cases[] = {{2, 2},  {3, 4},   {4, 4},  {5, 8},  {6, 8},    {7, 12},  {8, 4},
+                 {11, 4}, {12, 16}, {17, 1}, {30, 0}, {100, 16}, {101, 8}, {9, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(CSTKPropExchange::GetTypeSize(c.type), c.size) << c.type;
 }

@@ -21,8 +21,7 @@ using namespace VNT;
 namespace {
 
 // An RT_STRING block of 16 counted UTF-16 strings, entry `index` set.
-std::vector<unsigned char> stringBlock(int index, const char16_t* text)
-{
+std::vector<unsigned char> stringBlock(int index, const char16_t* text) {
     std::vector<unsigned char> bytes;
     for (int i = 0; i < 16; ++i) {
         std::u16string s = i == index ? text : u"";
@@ -39,17 +38,16 @@ std::vector<unsigned char> stringBlock(int index, const char16_t* text)
 // The tests' own application module (one string, id 4001) and two
 // resource modules: one in Russian, one in English only.
 struct Modules {
-    Modules()
-    {
+    Modules() {
         static const std::vector<unsigned char> app = stringBlock(4001 % 16, u"The application's own");
         static const std::vector<unsigned char> russian = stringBlock(9, u"\u0422\u0435\u043a\u0441\u0442");
         static const std::vector<unsigned char> english = stringBlock(9, u"From the module");
         static const ResourceEntry appEntries[] = {
             {6, nullptr, static_cast<WORD>(stringBlockOf(4001)), nullptr, 1033, app.data(), DWORD(app.size())}};
-        static const ResourceEntry russianEntries[] = {{6, nullptr, 574, nullptr, 1049, russian.data(),
-                                                        DWORD(russian.size())}};
-        static const ResourceEntry englishEntries[] = {{6, nullptr, 574, nullptr, 1033, english.data(),
-                                                        DWORD(english.size())}};
+        static const ResourceEntry russianEntries[] = {
+            {6, nullptr, 574, nullptr, 1049, russian.data(), DWORD(russian.size())}};
+        static const ResourceEntry englishEntries[] = {
+            {6, nullptr, 574, nullptr, 1033, english.data(), DWORD(english.size())}};
         application = registerResourceModule("toolkit-tests", true, appEntries, 1);
         russianModule = registerResourceModule("toolkit-tests-ru", false, russianEntries, 1);
         englishModule = registerResourceModule("toolkit-tests-en", false, englishEntries, 1);
@@ -57,16 +55,14 @@ struct Modules {
     HINSTANCE application, russianModule, englishModule;
 };
 
-Modules& modules()
-{
+Modules& modules() {
     static Modules m;
     return m;
 }
 
 }  // namespace
 
-TEST(ResourceManager, StringNineOneSevenSevenLiesInBlockFiveSevenFourAtIndexNine)
-{
+TEST(ResourceManager, StringNineOneSevenSevenLiesInBlockFiveSevenFourAtIndexNine) {
     EXPECT_EQ(stringBlockOf(9177), 574u);
     EXPECT_EQ(stringIndexOf(9177), 9u);
     CSTKResourceManager manager;
@@ -77,8 +73,7 @@ TEST(ResourceManager, StringNineOneSevenSevenLiesInBlockFiveSevenFourAtIndexNine
     EXPECT_TRUE(failed);
 }
 
-TEST(ResourceManager, WithoutAResourceModuleStringsComeFromTheToolkitAndTheApplication)
-{
+TEST(ResourceManager, WithoutAResourceModuleStringsComeFromTheToolkitAndTheApplication) {
     modules();
     CSTKResourceManager manager;
     ASSERT_EQ(manager.GetResourceModule(), nullptr);
@@ -92,8 +87,7 @@ TEST(ResourceManager, WithoutAResourceModuleStringsComeFromTheToolkitAndTheAppli
     EXPECT_FALSE(manager.LoadString(&text, 0x10000)) << "ids are 16-bit";
 }
 
-TEST(ResourceManager, TheModulesLanguageIsTakenWithTheEnglishFallBack)
-{
+TEST(ResourceManager, TheModulesLanguageIsTakenWithTheEnglishFallBack) {
     CSTKResourceManager manager;
     EXPECT_EQ(manager.GetResourcesLangID(), 1033);
     manager.SetResourceModule(modules().russianModule);
@@ -113,8 +107,7 @@ TEST(ResourceManager, TheModulesLanguageIsTakenWithTheEnglishFallBack)
     EXPECT_EQ(count, 34u);
 }
 
-TEST(ResourceManager, MenusBitmapsCursorsAndDialogsComeThroughTheSearch)
-{
+TEST(ResourceManager, MenusBitmapsCursorsAndDialogsComeThroughTheSearch) {
     CSTKResourceManager manager;
     HMENU menu = nullptr;
     ASSERT_TRUE(manager.LoadMenu(&menu, 9121));
@@ -139,8 +132,7 @@ TEST(ResourceManager, MenusBitmapsCursorsAndDialogsComeThroughTheSearch)
     EXPECT_FALSE(manager.LoadHTML(&html, 4321));
 }
 
-TEST(ResourceManager, TextConversionsRoundTrip)
-{
+TEST(ResourceManager, TextConversionsRoundTrip) {
     const char* text = "Gr\xc3\xbc\xc3\x9f\x65 \xe2\x82\xac";
     const CSTKMultiByteToWide wide(text);
     EXPECT_EQ(wide.str(), u"Grüße €");
@@ -154,8 +146,7 @@ namespace {
 // Records where a tool bar load was asked to look.
 class ToolBarTarget : public ISTKToolBarResourceTarget {
 public:
-    BOOL LoadToolBarFrom(HINSTANCE module, UINT id, BOOL loadIcons) override
-    {
+    BOOL LoadToolBarFrom(HINSTANCE module, UINT id, BOOL loadIcons) override {
         from = module;
         scope = CSTKResourceManager::ModuleScope::Current();
         loaded = id;
@@ -170,8 +161,7 @@ public:
 
 }  // namespace
 
-TEST(ResourceManager, ToolBarsLoadInsideAModuleScope)
-{
+TEST(ResourceManager, ToolBarsLoadInsideAModuleScope) {
     static const unsigned char bytes[] = {1, 0, 16, 0, 15, 0, 1, 0, 100, 0};
     static const ResourceEntry entries[] = {{241, nullptr, 6001, nullptr, 1033, bytes, sizeof bytes}};
     static const HINSTANCE barModule = registerResourceModule("toolkit-tests-toolbar", false, entries, 1);
@@ -216,8 +206,7 @@ TEST(ResourceManager, ToolBarsLoadInsideAModuleScope)
     manager.Close();
 }
 
-TEST(ResourceManager, AMessageBoxShowsTheStringOfItsIdAndGivesBackTheAnswer)
-{
+TEST(ResourceManager, AMessageBoxShowsTheStringOfItsIdAndGivesBackTheAnswer) {
     uitest::Screen screen;
     CSTKResourceManager manager;
     manager.SetResourceModule(modules().englishModule);
@@ -228,8 +217,7 @@ TEST(ResourceManager, AMessageBoxShowsTheStringOfItsIdAndGivesBackTheAnswer)
         << screen.backend().messageBoxesShown()[0];
 }
 
-TEST(ResourceManager, MenuStringsAreReadWholeAndMissingItemsGiveAnEmptyText)
-{
+TEST(ResourceManager, MenuStringsAreReadWholeAndMissingItemsGiveAnEmptyText) {
     CSTKResourceManager manager;
     HMENU menu = nullptr;
     ASSERT_TRUE(manager.LoadMenu(&menu, 9121));

@@ -12,8 +12,7 @@
 using namespace win;
 using namespace VNT;
 
-TEST(Accessible, ChildIndexOfVariants)
-{
+TEST(Accessible, ChildIndexOfVariants) {
     SHORT shortValue = 7;
     LONG longValue = 11;
     VARIANT i4;
@@ -56,8 +55,7 @@ TEST(Accessible, ChildIndexOfVariants)
     EXPECT_EQ(CSTKAccessible::GetChildIndex(&loop), -1) << "a variant referring to itself";
 }
 
-TEST(Accessible, OperationsAnswerTheirDefaultsAndOleaccLoadsOnlyWhenAsked)
-{
+TEST(Accessible, OperationsAnswerTheirDefaultsAndOleaccLoadsOnlyWhenAsked) {
     tk::FakeLibraries fake;
     auto askedForOleacc = [&] {
         return std::count_if(fake.loaded.begin(), fake.loaded.end(),
@@ -91,8 +89,7 @@ namespace {
 class CountedAccessible : public CCmdTarget, public CSTKAccessible {
     DECLARE_INTERFACE_MAP()
 public:
-    HRESULT get_accChildCount(long* count) override
-    {
+    HRESULT get_accChildCount(long* count) override {
         *count = 7;
         return S_OK;
     }
@@ -102,13 +99,12 @@ public:
 };
 
 BEGIN_INTERFACE_MAP(CountedAccessible, CCmdTarget)
-INTERFACE_PART(CountedAccessible, IID_IAccessible, Accessible)
+    INTERFACE_PART(CountedAccessible, IID_IAccessible, Accessible)
 END_INTERFACE_MAP()
 
 class Ownerless : public CSTKAccessible {
 public:
-    HRESULT get_accChildCount(long* count) override
-    {
+    HRESULT get_accChildCount(long* count) override {
         *count = 3;
         return S_OK;
     }
@@ -116,8 +112,7 @@ public:
 
 }  // namespace
 
-TEST(Accessible, TheFaceCountsOnItsOwnerAndCallsItsOperations)
-{
+TEST(Accessible, TheFaceCountsOnItsOwnerAndCallsItsOperations) {
     CountedAccessible object;
     IAccessible* face = object.GetAccessibleFace();
     long count = 0;

@@ -11,8 +11,7 @@ using namespace VNT;
 
 namespace {
 
-HRESULT version581(DLLVERSIONINFO* info)
-{
+HRESULT version581(DLLVERSIONINFO* info) {
     info->dwMajorVersion = 5;
     info->dwMinorVersion = 81;
     return 0;
@@ -22,8 +21,7 @@ void entryPoint() {}
 
 }  // namespace
 
-TEST(ModuleHandle, AMinimumVersionAboveTheModulesRefusesAndClearsTheOutPointer)
-{
+TEST(ModuleHandle, AMinimumVersionAboveTheModulesRefusesAndClearsTheOutPointer) {
     tk::FakeLibraries fake;
     fake.add("oldctl.dll", "DllGetVersion", &version581);
     fake.add("oldctl.dll", "Entry", &entryPoint);
@@ -44,8 +42,7 @@ TEST(ModuleHandle, AMinimumVersionAboveTheModulesRefusesAndClearsTheOutPointer)
     }
 }
 
-TEST(ModuleHandle, MissingModulesAndEntriesAnswerFalse)
-{
+TEST(ModuleHandle, MissingModulesAndEntriesAnswerFalse) {
     CSTKModuleHandle none("nosuchlibrary.dll");
     EXPECT_EQ(none.GetHandle(), nullptr);
     EXPECT_EQ(none.GetVersion(), 0u);
@@ -60,8 +57,7 @@ TEST(ModuleHandle, MissingModulesAndEntriesAnswerFalse)
     EXPECT_TRUE(msimg.GetProcAddress(&out, "GradientFill"));
 }
 
-TEST(ModuleHandle, OnlyALoadedLibraryIsFreed)
-{
+TEST(ModuleHandle, OnlyALoadedLibraryIsFreed) {
     tk::FakeLibraries fake;
     fake.add("mapped.dll");
     {
@@ -81,7 +77,4 @@ TEST(ModuleHandle, OnlyALoadedLibraryIsFreed)
     EXPECT_EQ(fake.freed, 1);
 }
 
-TEST(ModuleHandle, TheCommonControlsAreVersionSix)
-{
-    EXPECT_EQ(STKGetComCtlVersion(), 0x60000u);
-}
+TEST(ModuleHandle, TheCommonControlsAreVersionSix) { EXPECT_EQ(STKGetComCtlVersion(), 0x60000u); }

@@ -6,8 +6,7 @@
 
 using namespace VNT;
 
-TEST(MouseHookTarget, TheQueryFollowsTheTargetOnEveryThread)
-{
+TEST(MouseHookTarget, TheQueryFollowsTheTargetOnEveryThread) {
     EXPECT_FALSE(STKIsMouseHookTargetSet());
     const auto popup = reinterpret_cast<win::HWND>(0x1234);
     STKSetMouseHookTarget(popup);

@@ -16,16 +16,14 @@ using namespace VNT;
 
 namespace {
 
-std::string text(const RECT& r)
-{
+std::string text(const RECT& r) {
     return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
            std::to_string(r.bottom);
 }
 
 }  // namespace
 
-TEST(MultiMonitor, MonitorsAnswerTheirAreasAndAPointOutsideAnyGivesThePrimaryScreen)
-{
+TEST(MultiMonitor, MonitorsAnswerTheirAreasAndAPointOutsideAnyGivesThePrimaryScreen) {
     uitest::Screen scr(SIZE{1280, 1024});
     scr.backend().setWorkArea(RECT{0, 0, 1280, 990});
     CSTKMultiMonitor monitors;
@@ -51,8 +49,7 @@ TEST(MultiMonitor, MonitorsAnswerTheirAreasAndAPointOutsideAnyGivesThePrimaryScr
     DestroyWindow(popup);
 }
 
-TEST(MultiMonitor, WithoutTheMonitorFunctionsEveryPointHasTheSystemWorkArea)
-{
+TEST(MultiMonitor, WithoutTheMonitorFunctionsEveryPointHasTheSystemWorkArea) {
     uitest::Screen scr(SIZE{1280, 1024});
     scr.backend().setWorkArea(RECT{0, 30, 1280, 1024});
     tk::FakeLibraries fake(false);

@@ -6,16 +6,15 @@
 
 using namespace VNT;
 
-TEST(OsVersion, PredicatesTellTheVersionsApart)
-{
+TEST(OsVersion, PredicatesTellTheVersionsApart) {
     struct Case {
         std::uint32_t platform, major, minor;
         const char* expected;  // 95 98 9x NT4 2000 XP 2000+ XP+ Vista+
     };
     const Case cases[] = {
-        {1, 4, 0, "1 0 1 0 0 0 0 0 0"},   {1, 4, 9, "1 0 1 0 0 0 0 0 0"},   {1, 4, 10, "0 1 1 0 0 0 0 0 0"},
-        {1, 4, 90, "0 0 1 0 0 0 0 0 0"},  {2, 4, 0, "0 0 0 1 0 0 0 0 0"},   {2, 5, 0, "0 0 0 0 1 0 1 0 0"},
-        {2, 5, 1, "0 0 0 0 0 1 1 1 0"},   {2, 5, 2, "0 0 0 0 0 0 1 1 0"},   {2, 6, 0, "0 0 0 0 0 0 1 1 1"},
+        {1, 4, 0, "1 0 1 0 0 0 0 0 0"},  {1, 4, 9, "1 0 1 0 0 0 0 0 0"}, {1, 4, 10, "0 1 1 0 0 0 0 0 0"},
+        {1, 4, 90, "0 0 1 0 0 0 0 0 0"}, {2, 4, 0, "0 0 0 1 0 0 0 0 0"}, {2, 5, 0, "0 0 0 0 1 0 1 0 0"},
+        {2, 5, 1, "0 0 0 0 0 1 1 1 0"},  {2, 5, 2, "0 0 0 0 0 0 1 1 0"}, {2, 6, 0, "0 0 0 0 0 0 1 1 1"},
         {2, 10, 0, "0 0 0 0 0 0 1 1 1"},
     };
     for (const Case& c : cases) {
@@ -32,8 +31,7 @@ TEST(OsVersion, PredicatesTellTheVersionsApart)
     }
 }
 
-TEST(OsVersion, ThisSystemIsXPAndNotVista)
-{
+TEST(OsVersion, ThisSystemIsXPAndNotVista) {
     const CSTKOsVersion& v = CSTKOsVersion::Instance();
     EXPECT_TRUE(v.IsWinXP());
     EXPECT_TRUE(v.IsWinXPOrGreater());

@@ -52,15 +52,15 @@ TEST(ThemeImageSet, IniLookups) {
     };
     const Case cases[] = {
         {"[Window]\r\nButtonFace = 1 2 3\r\n", "window", "buttonface", "1 2 3"},
-        {"[Window]\r\nkey=abc\r\n", "WINDOW", "KEY", "ABC"},                    // values upper-cased
-        {"[Window]\nKey=1\n", "Window", "Key", "1"},                            // LF alone ends a line
-        {"[Window]\r\nKey=1", "Window", "Key", "1"},                            // the last line without CR
-        {"[Window]\r\n[Window]\r\nKey=1\r\n", "Window", "Key", ""},             // only the first section
-        {"[Window]\r\nA=1\r\n[Window]\r\nKey=1\r\n", "Window", "Key", ""},      //
-        {"[Window] \r\nKey=1\r\n", "Window", "Key", ""},                        // blank after ']'
-        {"Key=1\r\n[Window]\r\n", "Window", "Key", ""},                         // before any section
-        {"[Window]\r\n  ; Key=1\r\nKey=2 ; note\r\n", "Window", "Key", "2"},    // comments
-        {"[Window]\r\n=1\r\nKey  =  7 8 9  \r\n", "Window", "Key", "7 8 9"},    // no key; blanks trimmed
+        {"[Window]\r\nkey=abc\r\n", "WINDOW", "KEY", "ABC"},                  // values upper-cased
+        {"[Window]\nKey=1\n", "Window", "Key", "1"},                          // LF alone ends a line
+        {"[Window]\r\nKey=1", "Window", "Key", "1"},                          // the last line without CR
+        {"[Window]\r\n[Window]\r\nKey=1\r\n", "Window", "Key", ""},           // only the first section
+        {"[Window]\r\nA=1\r\n[Window]\r\nKey=1\r\n", "Window", "Key", ""},    //
+        {"[Window] \r\nKey=1\r\n", "Window", "Key", ""},                      // blank after ']'
+        {"Key=1\r\n[Window]\r\n", "Window", "Key", ""},                       // before any section
+        {"[Window]\r\n  ; Key=1\r\nKey=2 ; note\r\n", "Window", "Key", "2"},  // comments
+        {"[Window]\r\n=1\r\nKey  =  7 8 9  \r\n", "Window", "Key", "7 8 9"},  // no key; blanks trimmed
         {"[Other]\r\nKey=1\r\n[Window]\r\nKey=2\r\n", "Window", "Key", "2"},
         {"", "Window", "Key", ""},
     };
@@ -113,11 +113,11 @@ TEST(ThemeImageSet, NinePartBorders) {
         RECT expect;
     };
     const Case cases[] = {
-        {10, 21, {3, 3, 3, 3}, 40, 4, {3, 2, 3, 3}},   // short: the bottom keeps the margin's parity
-        {10, 21, {3, 3, 3, 3}, 10, 21, {0, 0, 0, 0}},  // the source's size: one part
-        {10, 21, {3, 3, 3, 3}, 40, 40, {3, 3, 3, 3}},  // room for the middle
-        {10, 21, {3, 3, 3, 3}, 4, 40, {2, 3, 2, 3}},   // narrow: split by integer division
-        {10, 6, {3, 3, 3, 3}, 40, 40, {3, 20, 3, 21}}, // source all border: shared out, parity kept
+        {10, 21, {3, 3, 3, 3}, 40, 4, {3, 2, 3, 3}},    // short: the bottom keeps the margin's parity
+        {10, 21, {3, 3, 3, 3}, 10, 21, {0, 0, 0, 0}},   // the source's size: one part
+        {10, 21, {3, 3, 3, 3}, 40, 40, {3, 3, 3, 3}},   // room for the middle
+        {10, 21, {3, 3, 3, 3}, 4, 40, {2, 3, 2, 3}},    // narrow: split by integer division
+        {10, 6, {3, 3, 3, 3}, 40, 40, {3, 20, 3, 21}},  // source all border: shared out, parity kept
         {10, 21, {0, 0, 0, 0}, 40, 4, {0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
@@ -149,7 +149,9 @@ HINSTANCE registerSet(const char* moduleName, const std::vector<SetResource>& re
     return registerResourceModule(moduleName, false, tables.back().data(), tables.back().size());
 }
 
-std::vector<std::uint8_t> bytesOf(const std::string& text) { return std::vector<std::uint8_t>(text.begin(), text.end()); }
+std::vector<std::uint8_t> bytesOf(const std::string& text) {
+    return std::vector<std::uint8_t>(text.begin(), text.end());
+}
 
 // The test set written into a folder of its own and bound.
 struct BoundTestSet {
@@ -206,8 +208,9 @@ TEST(ThemeImageSet, NothingIsBoundUntilACallerBindsASet) {
 }
 
 TEST(ThemeImageSet, BindingFindsTheText) {
-    const HINSTANCE named = registerSet("imageset-tests-named", {{"TEXTFILE", "LOOK_BLACK_INI", bytesOf("[W]\r\nK=1\r\n")},
-                                                                 {"TEXTFILE", "OFFICE2007BLUE_INI", bytesOf("[W]\r\nK=2\r\n")}});
+    const HINSTANCE named =
+        registerSet("imageset-tests-named", {{"TEXTFILE", "LOOK_BLACK_INI", bytesOf("[W]\r\nK=1\r\n")},
+                                             {"TEXTFILE", "OFFICE2007BLUE_INI", bytesOf("[W]\r\nK=2\r\n")}});
     const HINSTANCE other = registerSet("imageset-tests-other", {{"TEXTFILE", "ZZZ_INI", bytesOf("[W]\r\nK=3\r\n")}});
     const HINSTANCE none = registerSet("imageset-tests-none", {{"PNG", "P", bytesOf("x")}});
     struct Case {
@@ -217,10 +220,10 @@ TEST(ThemeImageSet, BindingFindsTheText) {
         const char* value;
     };
     const Case cases[] = {
-        {named, nullptr, TRUE, "2"},        // the default name first
+        {named, nullptr, TRUE, "2"},           // the default name first
         {named, "Look.Black.ini", TRUE, "1"},  // full stops read as underscores
-        {other, nullptr, TRUE, "3"},        // else the first text the module lists
-        {other, "Missing.ini", FALSE, ""},  // a named text the module lacks
+        {other, nullptr, TRUE, "3"},           // else the first text the module lists
+        {other, "Missing.ini", FALSE, ""},     // a named text the module lacks
         {none, nullptr, FALSE, ""},
     };
     CSTKOffice2007Images& images = CSTKOffice2007Images::Instance();
@@ -290,7 +293,7 @@ TEST(ThemeImageSet, FolderFilesPastTheLimitsAreLeftOut) {
         {"LOOK_INI", "TEXTFILE", DWORD(STK_IMAGESET_MAX_TEXT)},  // cut at the reader's limit
         {"SMALL_PNG", "PNG", 100},
         {"BIG_PNG", "PNG", 0},
-        {"DEEP_BELOW_PNG", "PNG", 100},     // a direct subfolder
+        {"DEEP_BELOW_PNG", "PNG", 100},         // a direct subfolder
         {"DEEP_DEEPER_TOODEEP_PNG", "PNG", 0},  // no deeper
         {"NOTES_TXT", "TEXTFILE", 0},
     };
@@ -428,9 +431,9 @@ TEST(ThemeImageSet, AlphaPicturesFlaggedForRightToLeftAreMirrored) {
     // Left half red, right half blue, with alpha.
     imagesetart::Picture p(8, 4, imagesetart::rgba(255, 0, 0), true);
     p.rect(4, 0, 8, 4, imagesetart::rgba(0, 0, 255));
-    const HINSTANCE module = registerSet(
-        "imageset-tests-mirror",
-        {{"TEXTFILE", "OFFICE2007BLUE_INI", bytesOf("[Images]\r\n")}, {"PNG", "HALVES", imagesetart::png(p)}});
+    const HINSTANCE module =
+        registerSet("imageset-tests-mirror", {{"TEXTFILE", "OFFICE2007BLUE_INI", bytesOf("[Images]\r\n")},
+                                              {"PNG", "HALVES", imagesetart::png(p)}});
     CSTKOffice2007Images& images = CSTKOffice2007Images::Instance();
     ASSERT_TRUE(images.SetHandle(module));
     CSTKOffice2007Image* halves = images.LoadImage("Halves");

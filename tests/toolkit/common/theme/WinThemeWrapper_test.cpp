@@ -10,8 +10,7 @@
 using namespace win;
 using namespace VNT;
 
-TEST(WinThemeWrapper, WithoutUxThemeEveryOperationAnswersItsFailureValue)
-{
+TEST(WinThemeWrapper, WithoutUxThemeEveryOperationAnswersItsFailureValue) {
     for (BOOL refresh : {TRUE, FALSE}) {
         CSTKWinThemeWrapper theme(refresh);
         EXPECT_FALSE(theme.IsAppThemed());
@@ -49,21 +48,18 @@ std::vector<HTHEME> closed;
 int appThemedCalls = 0;
 
 HTHEME openTheme(HWND, const char*) { return reinterpret_cast<HTHEME>(static_cast<std::uintptr_t>(++opened)); }
-HRESULT closeTheme(HTHEME theme)
-{
+HRESULT closeTheme(HTHEME theme) {
     closed.push_back(theme);
     return 0;
 }
-BOOL appThemed()
-{
+BOOL appThemed() {
     ++appThemedCalls;
     return TRUE;
 }
 
 }  // namespace
 
-TEST(WinThemeWrapper, AStandInUxThemeIsUsedOneHandleAtATime)
-{
+TEST(WinThemeWrapper, AStandInUxThemeIsUsedOneHandleAtATime) {
     tk::FakeLibraries fake;
     fake.add("uxtheme.dll", "OpenThemeData", &openTheme);
     fake.add("uxtheme.dll", "CloseThemeData", &closeTheme);
@@ -87,8 +83,6 @@ TEST(WinThemeWrapper, AStandInUxThemeIsUsedOneHandleAtATime)
         EXPECT_EQ(theme.GetThemeHandle(), second);
     }
     EXPECT_EQ(closed.size(), 2u) << "destruction closes the handle";
-    {
-        CSTKWinThemeWrapper never(TRUE);
-    }
+    { CSTKWinThemeWrapper never(TRUE); }
     EXPECT_EQ(closed.size(), 2u) << "a wrapper that never opened calls nothing";
 }

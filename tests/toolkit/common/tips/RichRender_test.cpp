@@ -20,8 +20,7 @@ class FakeServices : public win::ITextServices {
 public:
     explicit FakeServices(win::ITextHost* host) : host_(host) {}
 
-    LRESULT TxSendMessage(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
+    LRESULT TxSendMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
         messages.push_back(message);
         if (message != win::EM_STREAMIN)
             return 0;
@@ -40,8 +39,7 @@ public:
         return static_cast<LRESULT>(in.size());
     }
 
-    HRESULT TxDraw(DWORD, HDC, const RECT* bounds) override
-    {
+    HRESULT TxDraw(DWORD, HDC, const RECT* bounds) override {
         const int width = bounds->right - bounds->left;
         const int chars = static_cast<int>(text.size());
         const int perLine = std::max(1, width / 7);
@@ -53,8 +51,7 @@ public:
         return win::S_OK;
     }
 
-    HRESULT TxSetText(const char16_t* value) override
-    {
+    HRESULT TxSetText(const char16_t* value) override {
         text.clear();
         for (; *value; ++value)
             text.push_back(static_cast<char>(*value));
@@ -69,8 +66,7 @@ public:
 };
 
 FakeServices* last = nullptr;
-HRESULT makeFake(void*, win::ITextHost* host, win::ITextServices** services)
-{
+HRESULT makeFake(void*, win::ITextHost* host, win::ITextServices** services) {
     last = new FakeServices(host);
     *services = last;
     return S_OK;
@@ -78,8 +74,7 @@ HRESULT makeFake(void*, win::ITextHost* host, win::ITextServices** services)
 
 }  // namespace
 
-TEST(RichRender, WithoutServicesAnswersNothing)
-{
+TEST(RichRender, WithoutServicesAnswersNothing) {
     CSTKRichRender render(nullptr);  // no maker of services
     EXPECT_FALSE(render.HasServices());
     EXPECT_EQ(render.SetText("{\\rtf1 x}"), 0);
@@ -89,8 +84,7 @@ TEST(RichRender, WithoutServicesAnswersNothing)
     render.DrawText(nullptr, RECT{0, 0, 10, 10});
 }
 
-TEST(RichRender, FormatsAreSizedAndLeftAligned)
-{
+TEST(RichRender, FormatsAreSizedAndLeftAligned) {
     CSTKRichRender render(nullptr);
     EXPECT_EQ(render.GetCharFormat().cbSize, 92u);
     EXPECT_EQ(render.GetParaFormat().cbSize, 156u);
@@ -99,8 +93,7 @@ TEST(RichRender, FormatsAreSizedAndLeftAligned)
     EXPECT_NE(render.GetCharFormat().szFaceName[0], 0);
 }
 
-TEST(RichRender, TextIsTriedAsRtfThenPlainAndEmptyClears)
-{
+TEST(RichRender, TextIsTriedAsRtfThenPlainAndEmptyClears) {
     CSTKRichRender render(&makeFake);
     ASSERT_TRUE(render.HasServices());
     FakeServices& services = *last;
@@ -120,8 +113,7 @@ TEST(RichRender, TextIsTriedAsRtfThenPlainAndEmptyClears)
     EXPECT_EQ(services.text, "");
 }
 
-TEST(RichRender, MeasuresTheNarrowestWidthThatKeepsTheHeight)
-{
+TEST(RichRender, MeasuresTheNarrowestWidthThatKeepsTheHeight) {
     struct Case {
         const char* text;
         int maxWidth;
@@ -144,8 +136,7 @@ TEST(RichRender, MeasuresTheNarrowestWidthThatKeepsTheHeight)
     }
 }
 
-TEST(RichRender, DefaultCharFormatReachesTheServices)
-{
+TEST(RichRender, DefaultCharFormatReachesTheServices) {
     CSTKRichRender render(&makeFake);
     win::CHARFORMATW format;
     format.yHeight = 240;

@@ -21,24 +21,19 @@ using namespace VNT;
 class LoggingTip : public CSTKOffice2007ToolTip {
 public:
     LoggingTip(CSTKToolTipContext* context, std::vector<UINT>* log, DWORD* shownAt)
-        : CSTKOffice2007ToolTip(context), log_(log), shownAt_(shownAt)
-    {
-    }
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
+        : CSTKOffice2007ToolTip(context), log_(log), shownAt_(shownAt) {}
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message >= 0x400 && message < 0x500)
             log_->push_back(message);
         return CSTKOffice2007ToolTip::WindowProc(message, wParam, lParam);
     }
-    void DrawTipBackground(CDC* dc, const RECT& client) override
-    {
+    void DrawTipBackground(CDC* dc, const RECT& client) override {
         if (office2007_)
             CSTKOffice2007ToolTip::DrawTipBackground(dc, client);
         else
             CSTKToolTipContextToolTip::DrawTipBackground(dc, client);
     }
-    void OnTipShown(BOOL shown) override
-    {
+    void OnTipShown(BOOL shown) override {
         if (shown)
             *shownAt_ = GetTickCount();
     }
@@ -51,10 +46,8 @@ private:
 
 class LoggingContext : public CSTKToolTipContext {
 public:
-    CWnd* CreateToolTip(CWnd* owner) override
-    {
-        if (GetStyle() == Standard || GetStyle() == Balloon || GetStyle() == Html ||
-            GetStyle() == RichText)
+    CWnd* CreateToolTip(CWnd* owner) override {
+        if (GetStyle() == Standard || GetStyle() == Balloon || GetStyle() == Html || GetStyle() == RichText)
             return CSTKToolTipContext::CreateToolTip(owner);
         auto* tip = new LoggingTip(this, &log, &shownAt);
         tip->office2007_ = GetStyle() == Office2007;
@@ -73,8 +66,7 @@ public:
     const char* title = nullptr;
     const char* description = nullptr;
 
-    INT_PTR OnToolHitTest(CPoint point, void* toolInfo) const override
-    {
+    INT_PTR OnToolHitTest(CPoint point, void* toolInfo) const override {
         struct Tool {
             RECT rect;
             const char* text;
@@ -91,8 +83,7 @@ public:
         return -1;
     }
 
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if ((message >= 0x200 && message <= 0x20A) || (message >= 0x100 && message <= 0x108))
             context_->FilterToolTipMessage(this, message, wParam, lParam);
         return CWnd::WindowProc(message, wParam, lParam);

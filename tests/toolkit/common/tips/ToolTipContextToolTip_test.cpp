@@ -24,8 +24,7 @@ namespace {
 
 std::uint32_t rgbWord(int r, int g, int b) { return static_cast<std::uint32_t>((r << 16) | (g << 8) | b); }
 
-int channelGap(std::uint32_t a, std::uint32_t b)
-{
+int channelGap(std::uint32_t a, std::uint32_t b) {
     int gap = 0;
     for (int shift : {0, 8, 16})
         gap = std::max(gap, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
@@ -36,8 +35,7 @@ int asked = 0;
 
 // Answers the tip's get-display-info question: the text in the record's
 // buffer for id 1, a pointer of its own for id 2.
-LRESULT answeringProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT answeringProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NOTIFY) {
         auto* info = reinterpret_cast<STKToolTipDispInfo*>(lParam);
         if (info->hdr.code == STK_TTN_GETDISPINFO) {
@@ -54,13 +52,12 @@ LRESULT answeringProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 class DrawnTip : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         const char* cls = AfxRegisterWndClass(0, LoadCursor(nullptr, IDC_ARROW));
-        owner = CreateWindowEx(0, cls, "owner", WS_POPUP | WS_VISIBLE, 100, 100, 300, 100, nullptr, nullptr,
-                               nullptr, nullptr);
-        other = CreateWindowEx(0, cls, "other", WS_POPUP | WS_VISIBLE, 100, 300, 300, 100, nullptr, nullptr,
-                               nullptr, nullptr);
+        owner = CreateWindowEx(0, cls, "owner", WS_POPUP | WS_VISIBLE, 100, 100, 300, 100, nullptr, nullptr, nullptr,
+                               nullptr);
+        other = CreateWindowEx(0, cls, "other", WS_POPUP | WS_VISIBLE, 100, 300, 300, 100, nullptr, nullptr, nullptr,
+                               nullptr);
         context.SetStyle(CSTKToolTipContext::Office2007);
         tip = std::make_unique<LoggingTip>(&context, &context.log, &context.shownAt);
         tip->office2007_ = true;
@@ -70,15 +67,13 @@ protected:
         tip->SendMessage(STK_TTM_ACTIVATE, TRUE);
         scr.run();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         tip.reset();
         if (IsWindow(other))
             DestroyWindow(other);
         DestroyWindow(owner);
     }
-    void addTool(HWND hwnd, UINT_PTR id, RECT rect, const char* text)
-    {
+    void addTool(HWND hwnd, UINT_PTR id, RECT rect, const char* text) {
         STKToolInfo info;
         info.cbSize = STK_TOOLINFO_SIZE;
         info.hwnd = hwnd;
@@ -88,8 +83,7 @@ protected:
         tip->SendMessage(STK_TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&info));
     }
     // A tool of the extended form whose control rectangle is given.
-    void addControlTool(HWND hwnd, UINT_PTR id, RECT rect, const char* text, RECT control)
-    {
+    void addControlTool(HWND hwnd, UINT_PTR id, RECT rect, const char* text, RECT control) {
         STKToolInfoExtra extra;
         extra.rcControl = control;
         STKToolInfo info;
@@ -102,8 +96,7 @@ protected:
         tip->SendMessage(STK_TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&info));
     }
     // Moves to the point of the window and relays the message there.
-    void relay(HWND hwnd, POINT client, UINT message = WM_MOUSEMOVE)
-    {
+    void relay(HWND hwnd, POINT client, UINT message = WM_MOUSEMOVE) {
         scr.script().move(hwnd, client).call([this, hwnd, message] {
             MSG msg;
             msg.hwnd = hwnd;
@@ -123,8 +116,7 @@ protected:
 
 }  // namespace
 
-TEST_F(DrawnTip, Office2007LookWithoutAThemeResource)
-{
+TEST_F(DrawnTip, Office2007LookWithoutAThemeResource) {
     relay(owner, POINT{20, 20});
     scr.script().advance(500);
     scr.run();
@@ -143,8 +135,7 @@ TEST_F(DrawnTip, Office2007LookWithoutAThemeResource)
     EXPECT_LE(channelGap(pixels.pixel(w / 2, h - 2), rgbWord(201, 217, 239)), step);
 }
 
-TEST_F(DrawnTip, ALeftPressedToolStaysSilentUntilAnotherTipShows)
-{
+TEST_F(DrawnTip, ALeftPressedToolStaysSilentUntilAnotherTipShows) {
     relay(owner, POINT{20, 20});
     scr.script().advance(500);
     relay(owner, POINT{20, 20}, WM_LBUTTONDOWN);
@@ -163,8 +154,7 @@ TEST_F(DrawnTip, ALeftPressedToolStaysSilentUntilAnotherTipShows)
     EXPECT_EQ(shown(), 1u);  // within the reshow delay of B's tip
 }
 
-TEST_F(DrawnTip, AToolWhoseWindowIsDestroyedIsDroppedAndNeverShown)
-{
+TEST_F(DrawnTip, AToolWhoseWindowIsDestroyedIsDroppedAndNeverShown) {
     struct Case {
         const char* name;
         bool showFirst;
@@ -194,8 +184,7 @@ TEST_F(DrawnTip, AToolWhoseWindowIsDestroyedIsDroppedAndNeverShown)
     }
 }
 
-TEST_F(DrawnTip, IconsWidenTheTipAndLargeOnesSetItsHeight)
-{
+TEST_F(DrawnTip, IconsWidenTheTipAndLargeOnesSetItsHeight) {
     CSTKImageManager manager;
     for (int size : {16, 32}) {
         CSTKImageManagerIconImage image;
@@ -223,14 +212,13 @@ TEST_F(DrawnTip, IconsWidenTheTipAndLargeOnesSetItsHeight)
     tip->SendMessage(STK_TTM_SETIMAGE, 0, 0);
 }
 
-TEST_F(DrawnTip, ATextLeftToBeAskedForIsAskedOnceWhenFirstNeeded)
-{
+TEST_F(DrawnTip, ATextLeftToBeAskedForIsAskedOnceWhenFirstNeeded) {
     WNDCLASS wc;
     wc.lpfnWndProc = &answeringProc;
     wc.lpszClassName = "TipAnswering";
     RegisterClass(&wc);
-    HWND answering = CreateWindowEx(0, "TipAnswering", "", WS_POPUP | WS_VISIBLE, 500, 100, 200, 100, nullptr,
-                                    nullptr, nullptr, nullptr);
+    HWND answering = CreateWindowEx(0, "TipAnswering", "", WS_POPUP | WS_VISIBLE, 500, 100, 200, 100, nullptr, nullptr,
+                                    nullptr, nullptr);
     context.ChangeTipStyles(STK_TTS_NOPREFIX, 0);  // the asked text loses its mnemonic
     addTool(answering, 1, RECT{0, 0, 100, 50}, STKTextCallback());
     addTool(answering, 2, RECT{100, 0, 200, 50}, STKTextCallback());
@@ -253,8 +241,7 @@ TEST_F(DrawnTip, ATextLeftToBeAskedForIsAskedOnceWhenFirstNeeded)
     DestroyWindow(answering);
 }
 
-TEST_F(DrawnTip, LeavingTheToolsWindowHidesTheTipThroughTheMouseHook)
-{
+TEST_F(DrawnTip, LeavingTheToolsWindowHidesTheTipThroughTheMouseHook) {
     relay(owner, POINT{20, 20});
     scr.script().advance(500);
     scr.run();
@@ -266,8 +253,7 @@ TEST_F(DrawnTip, LeavingTheToolsWindowHidesTheTipThroughTheMouseHook)
     EXPECT_FALSE(tip->IsWindowVisible());
 }
 
-TEST_F(DrawnTip, AToolWithAControlRectangleOpensItsTipBelowTheControl)
-{
+TEST_F(DrawnTip, AToolWithAControlRectangleOpensItsTipBelowTheControl) {
     // The control is taller than the tool's rectangle: the tip's top is the
     // control's bottom, its left the tool's left, whatever the cursor.
     addControlTool(owner, 3, RECT{130, 10, 180, 40}, "Below", RECT{130, 5, 180, 52});

@@ -26,8 +26,7 @@ namespace {
 
 class TipFixture : public ::testing::Test {
 protected:
-    void open(int y = 100, int style = CSTKToolTipContext::Office, HCURSOR cursor = nullptr)
-    {
+    void open(int y = 100, int style = CSTKToolTipContext::Office, HCURSOR cursor = nullptr) {
         context.SetStyle(style);
         frame = std::make_unique<ToolFrame>(&context);
         const char* cls = AfxRegisterWndClass(0, cursor ? cursor : LoadCursor(nullptr, IDC_ARROW));
@@ -36,14 +35,12 @@ protected:
         SetFocus(*frame);
         scr.run();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         context.SetStyle(CSTKToolTipContext::Standard);  // destroys the tip while the owner lives
         if (frame && frame->GetSafeHwnd())
             frame->DestroyWindow();
     }
-    bool showing() const
-    {
+    bool showing() const {
         return context.tip() && context.tip()->GetSafeHwnd() && context.tip()->IsWindowVisible() &&
                context.tip()->IsShowing();
     }
@@ -57,8 +54,7 @@ protected:
 
 }  // namespace
 
-TEST_F(TipFixture, FirstTipWaitsHalfASecondNextOneWithinTheReshowDelayComesAtOnce)
-{
+TEST_F(TipFixture, FirstTipWaitsHalfASecondNextOneWithinTheReshowDelayComesAtOnce) {
     open();
     DWORD movedAt = 0;
     bool at499 = true;
@@ -91,8 +87,7 @@ TEST_F(TipFixture, FirstTipWaitsHalfASecondNextOneWithinTheReshowDelayComesAtOnc
     EXPECT_EQ(context.shownAt, movedAt);
 }
 
-TEST_F(TipFixture, KeysAndButtonsHideTheTip)
-{
+TEST_F(TipFixture, KeysAndButtonsHideTheTip) {
     struct Case {
         const char* name;
         std::function<void(uitest::Script&)> press;
@@ -123,8 +118,7 @@ TEST_F(TipFixture, KeysAndButtonsHideTheTip)
     }
 }
 
-TEST_F(TipFixture, CrossingToolsDeletesTheOldAndAddsTheNew)
-{
+TEST_F(TipFixture, CrossingToolsDeletesTheOldAndAddsTheNew) {
     open();
     auto& s = scr.script();
     s.move(*frame, a);
@@ -143,8 +137,7 @@ TEST_F(TipFixture, CrossingToolsDeletesTheOldAndAddsTheNew)
     EXPECT_EQ(context.tip()->GetToolCount(), 1);
 }
 
-TEST_F(TipFixture, PrefixesAreStrippedUnlessTheNoPrefixStyleIsSet)
-{
+TEST_F(TipFixture, PrefixesAreStrippedUnlessTheNoPrefixStyleIsSet) {
     struct Case {
         DWORD remove, add;
         const char* expected;
@@ -161,16 +154,14 @@ TEST_F(TipFixture, PrefixesAreStrippedUnlessTheNoPrefixStyleIsSet)
     }
 }
 
-TEST_F(TipFixture, AnEmptyTextShowsNothing)
-{
+TEST_F(TipFixture, AnEmptyTextShowsNothing) {
     open();
     scr.script().move(*frame, empty).advance(1000);
     scr.run();
     EXPECT_FALSE(showing());
 }
 
-TEST_F(TipFixture, NearTheScreensBottomTheTipOpensAboveTheCursor)
-{
+TEST_F(TipFixture, NearTheScreensBottomTheTipOpensAboveTheCursor) {
     RECT work{};
     SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
     struct Case {
@@ -196,8 +187,7 @@ TEST_F(TipFixture, NearTheScreensBottomTheTipOpensAboveTheCursor)
     }
 }
 
-TEST_F(TipFixture, TheTipOpensBelowTheCursorsLastVisibleRow)
-{
+TEST_F(TipFixture, TheTipOpensBelowTheCursorsLastVisibleRow) {
     // A 16 x 16 cursor whose rows 0 to 11 show, hot spot in row 2: the tip
     // opens 10 rows below the pointer.
     BYTE andBits[16 * 2];
@@ -227,8 +217,7 @@ TEST_F(TipFixture, TheTipOpensBelowTheCursorsLastVisibleRow)
     DestroyIcon(cursor);
 }
 
-TEST_F(TipFixture, TitleAndDescriptionBecomeTheTipsTitleAndText)
-{
+TEST_F(TipFixture, TitleAndDescriptionBecomeTheTipsTitleAndText) {
     struct Case {
         BOOL show;
         const char* title;
@@ -257,8 +246,7 @@ TEST_F(TipFixture, TitleAndDescriptionBecomeTheTipsTitleAndText)
     }
 }
 
-TEST_F(TipFixture, StyleRules)
-{
+TEST_F(TipFixture, StyleRules) {
     // Balloon tips need common controls 5.80.
     context.m_dwComCtlVersion = 0x5004F;
     context.SetStyle(CSTKToolTipContext::Balloon);
@@ -278,8 +266,7 @@ TEST_F(TipFixture, StyleRules)
 // balloon is shaped by its window region); rich text through the drawn tip
 // over the windowless text services; HTML wants a browser control, which
 // is not there, so it shows nothing.
-TEST_F(TipFixture, EachStyleShowsThroughItsTipWindow)
-{
+TEST_F(TipFixture, EachStyleShowsThroughItsTipWindow) {
     struct Case {
         int style;
         bool shown;

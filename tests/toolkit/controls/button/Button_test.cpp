@@ -28,21 +28,18 @@ using namespace VNT;
 namespace {
 
 struct Buttons {
-    Buttons()
-    {
+    Buttons() {
         parent.CreateEx(0, AfxRegisterWndClass(0), "parent", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr);
     }
     ~Buttons() { CSTThemeManager::Instance().SetTheme(0); }
-    bool make(CSTButton& button, const char* text, DWORD style, const RECT& r, UINT id)
-    {
+    bool make(CSTButton& button, const char* text, DWORD style, const RECT& r, UINT id) {
         return button.Create(text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, r, &parent, id) != FALSE;
     }
     uitest::Screen screen;
     CWnd parent;
 };
 
-TEST(Button, OwnerDrawIsTheDefaultPushButtonOnlyWhileFocused)
-{
+TEST(Button, OwnerDrawIsTheDefaultPushButtonOnlyWhileFocused) {
     Buttons f;
     CSTButton drawn, other;
     ASSERT_TRUE(f.make(drawn, "Drawn", BS_OWNERDRAW, RECT{10, 10, 90, 34}, 1));
@@ -61,8 +58,7 @@ TEST(Button, OwnerDrawIsTheDefaultPushButtonOnlyWhileFocused)
 
 // Images from the toolkit's resources: 9100 has a light-grey mask colour in
 // its top-left corner, 9101 is the same picture with alpha.
-TEST(Button, ImagesFromResourcesFontAndRegeneratedImages)
-{
+TEST(Button, ImagesFromResourcesFontAndRegeneratedImages) {
     Buttons f;
     CSTButton button;
     ASSERT_TRUE(f.make(button, "Img", BS_PUSHBUTTON, RECT{10, 10, 90, 34}, 1));
@@ -124,8 +120,7 @@ TEST(Button, ImagesFromResourcesFontAndRegeneratedImages)
     EXPECT_EQ(reinterpret_cast<HFONT>(button.SendMessage(WM_GETFONT, 0, 0)), second.GetSafeHandle());
 }
 
-TEST(Button, LayoutByStyleBits)
-{
+TEST(Button, LayoutByStyleBits) {
     // Client 100 x 60, icon 16 x 16, margin 4, gap 8.
     const struct {
         const char* name;
@@ -167,8 +162,7 @@ TEST(Button, LayoutByStyleBits)
     }
 }
 
-TEST(Button, StyleBitsAndApplicationThemes)
-{
+TEST(Button, StyleBitsAndApplicationThemes) {
     Buttons f;
     CSTButton shared, privateXp;
     ASSERT_TRUE(f.make(shared, "A", 0, RECT{0, 0, 50, 20}, 4));
@@ -184,8 +178,7 @@ TEST(Button, StyleBitsAndApplicationThemes)
     EXPECT_EQ(dynamic_cast<CSTButtonThemeOffice2003*>(privateXp.GetTheme()), nullptr);
 }
 
-TEST(Button, DisabledTextColourPerKind)
-{
+TEST(Button, DisabledTextColourPerKind) {
     const struct {
         int theme;
         COLORREF expected;
@@ -203,8 +196,7 @@ TEST(Button, DisabledTextColourPerKind)
     }
 }
 
-TEST(Button, PaintsItsFaceAndFollowsThePushedState)
-{
+TEST(Button, PaintsItsFaceAndFollowsThePushedState) {
     Buttons f;
     CSTButton button;
     ASSERT_TRUE(f.make(button, "", 0, RECT{0, 0, 40, 20}, 7));
@@ -225,23 +217,20 @@ int themedState = 0;
 bool themedDrawFails = false;
 COLORREF themedFace(int state) { return RGB(10 * state, 60, 200); }
 COLORREF themedText(int state) { return RGB(5, 5 * state, 5); }
-HTHEME openButtonTheme(HWND, const char*)
-{
+HTHEME openButtonTheme(HWND, const char*) {
     static int handle;
     return &handle;
 }
 HRESULT closeButtonTheme(HTHEME) { return S_OK; }
 BOOL buttonAppThemed() { return TRUE; }
-HRESULT drawButtonTheme(HTHEME, HDC dc, int part, int state, const RECT* rect, const RECT*)
-{
+HRESULT drawButtonTheme(HTHEME, HDC dc, int part, int state, const RECT* rect, const RECT*) {
     themedState = part == 1 ? state : -1;
     if (themedDrawFails)
         return E_FAIL;
     CDC::FromHandle(dc)->FillSolidRect(rect, themedFace(state));
     return S_OK;
 }
-HRESULT buttonThemeColor(HTHEME, int part, int state, int property, COLORREF* color)
-{
+HRESULT buttonThemeColor(HTHEME, int part, int state, int property, COLORREF* color) {
     if (part != 1 || property != 3803)
         return E_FAIL;
     *color = themedText(state);
@@ -250,8 +239,7 @@ HRESULT buttonThemeColor(HTHEME, int part, int state, int property, COLORREF* co
 
 // The push-button state by what the button shows; without the style bit,
 // without the library or when its drawing fails the classic face shows.
-TEST(Button, VisualStyleBackgroundByStateElseTheClassicFace)
-{
+TEST(Button, VisualStyleBackgroundByStateElseTheClassicFace) {
     enum Setup { plain, disabled, pushed, hot, defaulted };
     const struct {
         const char* name;
@@ -287,8 +275,8 @@ TEST(Button, VisualStyleBackgroundByStateElseTheClassicFace)
         {
             Buttons f;
             CSTButton button;
-            ASSERT_TRUE(f.make(button, "", c.setup == defaulted ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON,
-                               RECT{0, 0, 40, 20}, 9));
+            ASSERT_TRUE(
+                f.make(button, "", c.setup == defaulted ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, RECT{0, 0, 40, 20}, 9));
             // A private default theme (the flat bit), gone with the button.
             button.SetButtonStyleBits(c.bits | ButtonStyleFlat);
             button.SetColors(face, RGB(255, 255, 255), RGB(0, 0, 0), RGB(0, 0, 0));
@@ -310,7 +298,8 @@ TEST(Button, VisualStyleBackgroundByStateElseTheClassicFace)
                 EXPECT_TRUE(button.GetTheme()->IsHotTrackStyle(&button)) << c.name;
             } else {
                 EXPECT_EQ(colorFromPixel(pixels.pixel(20, 10)), face) << c.name;
-                EXPECT_EQ(button.GetTheme()->GetTextColor(drawState, &button), c.drawFails ? themedText(1) : RGB(0, 0, 0))
+                EXPECT_EQ(button.GetTheme()->GetTextColor(drawState, &button),
+                          c.drawFails ? themedText(1) : RGB(0, 0, 0))
                     << c.name;
             }
         }

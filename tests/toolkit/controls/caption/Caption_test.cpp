@@ -24,8 +24,7 @@ namespace {
 
 class CaptionOwner : public CWnd {
 public:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == WM_COMMAND || message == CAPTION_PIN || message == CAPTION_POPUP_CLOSE)
             heard.push_back({message, wParam});
         return CWnd::WindowProc(message, wParam, lParam);
@@ -34,16 +33,14 @@ public:
 };
 
 struct Captions {
-    Captions()
-    {
+    Captions() {
         frame.CreateEx(0, AfxRegisterWndClass(0), "frame", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr);
     }
     uitest::Screen screen;
     CaptionOwner frame;
 };
 
-HICON captionTestIcon()
-{
+HICON captionTestIcon() {
     const BYTE and_[16 * 16 / 8] = {};
     BYTE xor_[16 * 16 / 8];
     for (BYTE& b : xor_)
@@ -51,8 +48,7 @@ HICON captionTestIcon()
     return CreateIcon(nullptr, 16, 16, 1, 1, and_, xor_);
 }
 
-TEST(Caption, TextRectIconAndCloseButtonGeometry)
-{
+TEST(Caption, TextRectIconAndCloseButtonGeometry) {
     Captions f;
     const std::string longText(200, 'W');
     const struct {
@@ -113,8 +109,7 @@ TEST(Caption, TextRectIconAndCloseButtonGeometry)
 // raised, a text-button caption gets its background inside the border; the
 // gradient look fills with gradient 1 (framed) or 4 (a line along the
 // bottom). Each gradient is set to one colour so its pixels are exact.
-TEST(Caption, FlatAndGradientLooks)
-{
+TEST(Caption, FlatAndGradientLooks) {
     Captions f;
     CSTKColorManager& colours = CSTKColorManager::Instance();
     const CSTKPaintManagerColorGradient saved1 = colours.m_grcGradients[0], saved4 = colours.m_grcGradients[3];
@@ -153,11 +148,11 @@ TEST(Caption, FlatAndGradientLooks)
     colours.m_grcGradients[3] = saved4;
 }
 
-TEST(Caption, CloseClickGoesToTheOwnerAndUserColoursSurviveAColourChange)
-{
+TEST(Caption, CloseClickGoesToTheOwnerAndUserColoursSurviveAColourChange) {
     Captions f;
     CSTCaption closing, plain;
-    ASSERT_TRUE(closing.Create(&f.frame, "Properties", CaptionStyleCloseButton, WS_CHILD | WS_VISIBLE, RECT{0, 0, 200, 21}, 42));
+    ASSERT_TRUE(closing.Create(&f.frame, "Properties", CaptionStyleCloseButton, WS_CHILD | WS_VISIBLE,
+                               RECT{0, 0, 200, 21}, 42));
     ASSERT_TRUE(plain.Create(&f.frame, "Plain", 0, WS_CHILD | WS_VISIBLE, RECT{0, 30, 200, 51}, 43));
     closing.SetCaptionColors(RGB(1, 1, 1), RGB(2, 2, 2), RGB(3, 3, 3));
     plain.m_clrBack = RGB(9, 9, 9);
@@ -174,8 +169,7 @@ TEST(Caption, CloseClickGoesToTheOwnerAndUserColoursSurviveAColourChange)
     EXPECT_EQ(f.frame.heard[0].second, MAKEWPARAM(42, BN_CLICKED));
 }
 
-TEST(Caption, PinPopupClosesWhenTheFocusLeavesItsWindows)
-{
+TEST(Caption, PinPopupClosesWhenTheFocusLeavesItsWindows) {
     Captions f;
     // frame > pane (the client's parent) > client > inner (a window inside
     // the client).

@@ -28,8 +28,7 @@ struct ColorDialogs {
     ColorDialogApp app;
 };
 
-int hexCellOf(CSTColorHex& hex, COLORREF color, BOOL small)
-{
+int hexCellOf(CSTColorHex& hex, COLORREF color, BOOL small) {
     const auto& cells = hex.GetCells();
     for (std::size_t i = 0; i < cells.size(); ++i)
         if (cells[i].color == color && cells[i].small == small)
@@ -37,8 +36,7 @@ int hexCellOf(CSTColorHex& hex, COLORREF color, BOOL small)
     return -1;
 }
 
-TEST(ColorDialog, HexTextOutlineAndStartingCell)
-{
+TEST(ColorDialog, HexTextOutlineAndStartingCell) {
     ColorDialogs f;
     const struct {
         COLORREF color;
@@ -48,7 +46,9 @@ TEST(ColorDialog, HexTextOutlineAndStartingCell)
     } cases[] = {
         {RGB(255, 0, 0), "Hex=FF0000", {{RGB(255, 0, 0), TRUE}}, RGB(0xCC, 0, 0)},
         {RGB(0, 0, 255), "Hex= 0000FF", {{RGB(0, 0, 255), TRUE}}, RGB(0x33, 0x33, 0xFF)},
-        {RGB(255, 255, 255), "Hex=FFFFFF", {{RGB(255, 255, 255), TRUE}, {RGB(255, 255, 255), FALSE}},
+        {RGB(255, 255, 255),
+         "Hex=FFFFFF",
+         {{RGB(255, 255, 255), TRUE}, {RGB(255, 255, 255), FALSE}},
          RGB(0xFF, 0xCC, 0xFF)},
         // Outside the honeycomb: no outline, the keys start at the black cell
         // (the last one: nothing to its right).
@@ -80,8 +80,7 @@ TEST(ColorDialog, HexTextOutlineAndStartingCell)
     }
 }
 
-TEST(ColorDialog, DoubleClickEndsWithOKAndThatColour)
-{
+TEST(ColorDialog, DoubleClickEndsWithOKAndThatColour) {
     ColorDialogs f;
     CSTColorDialog dialog(RGB(1, 2, 3), RGB(1, 2, 3));
     HWND hexWindow = nullptr;
@@ -104,8 +103,7 @@ TEST(ColorDialog, DoubleClickEndsWithOKAndThatColour)
 
 // The hue field: a double click picks the point's colour, as a click
 // there does, and ends with OK.
-TEST(ColorDialog, DoubleClickOnTheHueFieldEndsWithOKAndItsColour)
-{
+TEST(ColorDialog, DoubleClickOnTheHueFieldEndsWithOKAndItsColour) {
     ColorDialogs f;
     CSTColorDialog dialog(RGB(120, 60, 30), RGB(120, 60, 30));
     COLORREF atB = 0, atA = 0;
@@ -130,8 +128,7 @@ TEST(ColorDialog, DoubleClickOnTheHueFieldEndsWithOKAndItsColour)
     EXPECT_EQ(dialog.GetCurrentColor(), RGB(120, 60, 30));
 }
 
-TEST(ColorDialog, CustomValuesChangeOnlyTheNewColourAndAreClamped)
-{
+TEST(ColorDialog, CustomValuesChangeOnlyTheNewColourAndAreClamped) {
     ColorDialogs f;
     CSTColorDialog dialog(RGB(10, 20, 30), RGB(10, 20, 30));
     const struct {

@@ -28,8 +28,7 @@ namespace {
 // Records the colour notifications it hears, in order.
 class ColorListener : public CWnd {
 public:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message >= COLOR_NOTIFY_SAMECOLOR && message <= COLOR_NOTIFY_NOFILL)
             heard.push_back({message, static_cast<COLORREF>(wParam), lParam});
         return CWnd::WindowProc(message, wParam, lParam);
@@ -40,8 +39,7 @@ public:
         LPARAM param;
     };
     std::vector<Heard> heard;
-    std::vector<UINT> messages() const
-    {
+    std::vector<UINT> messages() const {
         std::vector<UINT> m;
         for (const Heard& h : heard)
             m.push_back(h.message);
@@ -56,16 +54,14 @@ public:
     BOOL ok = TRUE;
 
 protected:
-    BOOL RunColorDialog(COLORREF* chosen) override
-    {
+    BOOL RunColorDialog(COLORREF* chosen) override {
         *chosen = answer;
         return ok;
     }
 };
 
 struct Selectors {
-    Selectors()
-    {
+    Selectors() {
         owner.CreateEx(0, AfxRegisterWndClass(0), "owner", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr);
         STColorRecentList().clear();
     }
@@ -76,19 +72,18 @@ struct Selectors {
 
 constexpr RECT kAnchor{10, 10, 100, 30};
 
-TEST(ColorSelector, LayoutFollowsTheStyle)
-{
+TEST(ColorSelector, LayoutFollowsTheStyle) {
     Selectors f;
     const struct {
         DWORD style;
         COLORREF current;
         int cells;
-        int height;       // the window's, margins 0
-        int selected;     // the selected cell, -1 none
+        int height;    // the window's, margins 0
+        int selected;  // the selected cell, -1 none
     } cases[] = {
-        {0, RGB(255, 0, 0), 17, 27 + 2 * 18 + 22, 11},                         // top button + 16
+        {0, RGB(255, 0, 0), 17, 27 + 2 * 18 + 22, 11},  // top button + 16
         {ColorStyleNoTopButton, RGB(255, 0, 0), 16, 2 * 18 + 22, 10},
-        {ColorStyleExtended, STColorDefault, 41, 27 + 5 * 18, 0},             // the top button shows default
+        {ColorStyleExtended, STColorDefault, 41, 27 + 5 * 18, 0},  // the top button shows default
         {ColorStyleExtended | ColorStyleMoreColors, RGB(1, 2, 3), 42, 27 + 5 * 18 + 27, 41},
         {ColorStyleNoFill | ColorStyleNoTopButton | ColorStyleExtended, RGB(1, 2, 3), 40, 5 * 18, -1},
     };
@@ -134,8 +129,7 @@ TEST(ColorSelector, LayoutFollowsTheStyle)
     popup.DestroyWindow();
 }
 
-TEST(ColorSelector, SelectionsNotifyEveryListenerInOrder)
-{
+TEST(ColorSelector, SelectionsNotifyEveryListenerInOrder) {
     Selectors f;
     ColorListener second;
     second.CreateEx(0, AfxRegisterWndClass(0), "second", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr);
@@ -150,7 +144,7 @@ TEST(ColorSelector, SelectionsNotifyEveryListenerInOrder)
         {0, RGB(9, 9, 9), 0, COLOR_NOTIFY_SELCHANGE, RGB(1, 1, 1)},                      // the default
         {0, RGB(1, 1, 1), 0, COLOR_NOTIFY_SAMECOLOR, RGB(1, 1, 1)},
         {ColorStyleNoFill, RGB(9, 9, 9), 0, COLOR_NOTIFY_NOFILL, STColorNone},
-        {0, RGB(255, 0, 0), 11, COLOR_NOTIFY_SAMECOLOR, RGB(255, 0, 0)},                  // the current colour again
+        {0, RGB(255, 0, 0), 11, COLOR_NOTIFY_SAMECOLOR, RGB(255, 0, 0)},  // the current colour again
         {0, RGB(255, 0, 0), 15, COLOR_NOTIFY_SELCHANGE, RGB(0, 0, 255)},
         {0, RGB(255, 0, 0), -1, COLOR_NOTIFY_CANCEL, RGB(255, 0, 0)},
     };
@@ -173,8 +167,7 @@ TEST(ColorSelector, SelectionsNotifyEveryListenerInOrder)
     }
 }
 
-TEST(ColorSelector, RecentColoursKeepEightAndDropOnlyWhenAdding)
-{
+TEST(ColorSelector, RecentColoursKeepEightAndDropOnlyWhenAdding) {
     Selectors f;
     auto more = [&f](COLORREF answer, COLORREF current) {
         ScriptedSelector selector;
@@ -231,8 +224,7 @@ TEST(ColorSelector, RecentColoursKeepEightAndDropOnlyWhenAdding)
     EXPECT_EQ(STColorRecentList(), kept);
 }
 
-TEST(ColorSelector, KeyboardMovesTheHotCell)
-{
+TEST(ColorSelector, KeyboardMovesTheHotCell) {
     Selectors f;
     CSTColorSelectorCtrl selector;
     // Top button (0), 16 swatches (1..16), "More Colors..." (17).
@@ -241,12 +233,13 @@ TEST(ColorSelector, KeyboardMovesTheHotCell)
         int from;
         UINT key;
         int to;
-    } cases[] = {
-        {17, VK_UP, 16},   // from "More Colors..." to the cell just before it
-        {-1, VK_UP, 17},   {0, VK_UP, 17},  {12, VK_UP, 4},   {-1, VK_DOWN, 0}, {0, VK_DOWN, 1},
-        {17, VK_DOWN, 0},  {12, VK_DOWN, 17}, {-1, VK_LEFT, 17}, {0, VK_LEFT, 17}, {17, VK_RIGHT, 0},
-        {3, VK_UP, 0},     // above the grid: the first cell
-    };
+    } cases[] =
+        {
+            {17, VK_UP, 16},  // from "More Colors..." to the cell just before it
+            {-1, VK_UP, 17},  {0, VK_UP, 17},    {12, VK_UP, 4},    {-1, VK_DOWN, 0},
+            {0, VK_DOWN, 1},  {17, VK_DOWN, 0},  {12, VK_DOWN, 17}, {-1, VK_LEFT, 17},
+            {0, VK_LEFT, 17}, {17, VK_RIGHT, 0}, {3, VK_UP, 0},  // above the grid: the first cell
+        };
     for (const auto& c : cases) {
         selector.SetHotCell(c.from < 0 ? nullptr : &selector.GetCells()[static_cast<std::size_t>(c.from)]);
         selector.SendMessage(WM_KEYDOWN, c.key, 0);
@@ -254,8 +247,7 @@ TEST(ColorSelector, KeyboardMovesTheHotCell)
     }
 }
 
-TEST(ColorSelector, PopupEndsOnceAndClosesUp)
-{
+TEST(ColorSelector, PopupEndsOnceAndClosesUp) {
     Selectors f;
     const struct {
         const char* what;
@@ -289,8 +281,7 @@ TEST(ColorSelector, PopupEndsOnceAndClosesUp)
     }
 }
 
-TEST(ColorSelector, PopupNearTheBottomMovesUpOverItsAnchor)
-{
+TEST(ColorSelector, PopupNearTheBottomMovesUpOverItsAnchor) {
     Selectors f;
     const int screenHeight = 1024;
     const struct {
@@ -318,16 +309,14 @@ TEST(ColorSelector, PopupNearTheBottomMovesUpOverItsAnchor)
 // The default look gets the dialog frame, the others a 1-pixel border in
 // colour 43; either way the cells keep a 4-pixel margin on both sides
 // inside the client area.
-TEST(ColorSelector, PopupFramePerLook)
-{
+TEST(ColorSelector, PopupFramePerLook) {
     Selectors f;
     const int dialogFrame = GetSystemMetrics(SM_CXDLGFRAME);
     const struct {
         int theme;
         int frame;
         COLORREF corner;  // the border pixel, or the dialog frame's second ring
-    } cases[] = {{0, dialogFrame, GetSysColor(COLOR_BTNHIGHLIGHT)},
-                 {1, 1, CSTKColorManager::Instance().GetColor(43)}};
+    } cases[] = {{0, dialogFrame, GetSysColor(COLOR_BTNHIGHLIGHT)}, {1, 1, CSTKColorManager::Instance().GetColor(43)}};
     for (const auto& c : cases) {
         CSTThemeManager::Instance().SetTheme(c.theme);
         CSTColorPopup popup(FALSE);
@@ -361,8 +350,7 @@ public:
 
 // A hit test brings the selector's tooltip back over windows that came up
 // since, without activating it.
-TEST(ColorSelector, HitTestRaisesTheTooltip)
-{
+TEST(ColorSelector, HitTestRaisesTheTooltip) {
     Selectors f;
     TipSelector selector;
     ASSERT_TRUE(selector.Create(kAnchor, &f.owner, 0, 0, 0));

@@ -24,12 +24,12 @@ std::vector<std::string>* g_log = nullptr;
 
 class Logged : public CWnd {
 public:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == kProbe)
             g_log->push_back("window");
         if (message == WM_NCDESTROY)
-            g_log->push_back("window ncdestroy hooked=" + std::to_string(CSTWindowMap::Instance().Lookup(m_hWnd) != nullptr));
+            g_log->push_back("window ncdestroy hooked=" +
+                             std::to_string(CSTWindowMap::Instance().Lookup(m_hWnd) != nullptr));
         return CWnd::WindowProc(message, wParam, lParam);
     }
 };
@@ -37,8 +37,7 @@ public:
 class NamedHook : public CSTWndHook {
 public:
     explicit NamedHook(std::string name) : name_(std::move(name)) {}
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == kProbe)
             g_log->push_back(name_);
         return CSTWndHook::WindowProc(message, wParam, lParam);
@@ -50,8 +49,7 @@ private:
 
 class ManagerReceiver : public CSTKHookManagerHookAble {
 public:
-    int OnHookMessage(HWND, UINT message, WPARAM&, LPARAM&, LRESULT&) override
-    {
+    int OnHookMessage(HWND, UINT message, WPARAM&, LPARAM&, LRESULT&) override {
         if (message == kProbe)
             g_log->push_back("manager");
         return 0;
@@ -59,8 +57,7 @@ public:
 };
 
 struct HookedWindow {
-    HookedWindow()
-    {
+    HookedWindow() {
         g_log = &log;
         const char* cls = AfxRegisterWndClass(0);
         window.CreateEx(0, cls, "hooked", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr);
@@ -68,8 +65,7 @@ struct HookedWindow {
         ownProc = reinterpret_cast<WNDPROC>(GetWindowLongPtr(hwnd, GWLP_WNDPROC));
     }
     ~HookedWindow() { g_log = nullptr; }
-    std::string probe()
-    {
+    std::string probe() {
         log.clear();
         SendMessage(hwnd, kProbe, 0, 0);
         std::string seen;
@@ -86,8 +82,7 @@ struct HookedWindow {
     WNDPROC ownProc = nullptr;
 };
 
-TEST(WndHook, RemovalInEveryOrder)
-{
+TEST(WndHook, RemovalInEveryOrder) {
     const struct {
         const char* name;
         bool removeFirstHookedFirst;
@@ -112,8 +107,7 @@ TEST(WndHook, RemovalInEveryOrder)
     }
 }
 
-TEST(WndHook, AHookIsAddedToAWindowOnce)
-{
+TEST(WndHook, AHookIsAddedToAWindowOnce) {
     HookedWindow f;
     NamedHook hook("hook");
     EXPECT_TRUE(hook.HookWindow(f.hwnd));
@@ -121,8 +115,7 @@ TEST(WndHook, AHookIsAddedToAWindowOnce)
     EXPECT_EQ(f.probe(), "hook window");
 }
 
-TEST(WndHook, DestroyingTheWindowUnhooksBeforeNcDestroy)
-{
+TEST(WndHook, DestroyingTheWindowUnhooksBeforeNcDestroy) {
     HookedWindow f;
     auto earlier = std::make_unique<NamedHook>("earlier");
     auto later = std::make_unique<NamedHook>("later");
@@ -137,8 +130,7 @@ TEST(WndHook, DestroyingTheWindowUnhooksBeforeNcDestroy)
     earlier.reset();
 }
 
-TEST(WndHook, ChainsOfTheHookManagerAndTheHooksKeepEachOther)
-{
+TEST(WndHook, ChainsOfTheHookManagerAndTheHooksKeepEachOther) {
     const struct {
         const char* name;
         bool managerFirst;

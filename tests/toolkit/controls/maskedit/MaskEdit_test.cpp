@@ -29,26 +29,22 @@ public:
 };
 
 struct MaskedEdit {
-    explicit MaskedEdit(DWORD style = 0)
-    {
+    explicit MaskedEdit(DWORD style = 0) {
         const char* cls = AfxRegisterWndClass(0);
         parent.CreateEx(0, cls, "parent", WS_POPUP | WS_VISIBLE, 0, 0, 300, 100, nullptr, nullptr);
         made = edit.Create(WS_CHILD | WS_VISIBLE | style, RECT{5, 5, 200, 25}, &parent, 100) != FALSE;
     }
-    std::string text() const
-    {
+    std::string text() const {
         char buffer[256] = {};
         GetWindowText(edit.GetSafeHwnd(), buffer, sizeof buffer);
         return buffer;
     }
-    void type(const std::string& keys)
-    {
+    void type(const std::string& keys) {
         for (char ch : keys)
             edit.SendMessage(WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(ch)), 0);
     }
     void key(int vk) { edit.SendMessage(WM_KEYDOWN, static_cast<WPARAM>(vk), 0); }
-    int caret() const
-    {
+    int caret() const {
         int start = 0, end = 0;
         edit.GetSel(start, end);
         return start;
@@ -59,8 +55,7 @@ struct MaskedEdit {
     bool made = false;
 };
 
-void setClipboardText(HWND owner, const char* text)
-{
+void setClipboardText(HWND owner, const char* text) {
     ASSERT_TRUE(OpenClipboard(owner));
     EmptyClipboard();
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, std::strlen(text) + 1);
@@ -70,8 +65,7 @@ void setClipboardText(HWND owner, const char* text)
     CloseClipboard();
 }
 
-std::string clipboardText(HWND owner)
-{
+std::string clipboardText(HWND owner) {
     std::string text;
     if (!OpenClipboard(owner))
         return text;
@@ -91,17 +85,16 @@ struct TypingCase {
     int refused;
 };
 
-TEST(MaskEdit, TypingFollowsTheMask)
-{
+TEST(MaskEdit, TypingFollowsTheMask) {
     const TypingCase cases[] = {
         {"000-0000", "___-____", "5551234", "555-1234", 0},
-        {"000-0000", "___-____", "5x5", "55_-____", 1},     // a letter on '0' changes nothing
-        {">>>", "___", "abc", "ABC", 0},                    // '>' stores upper case
+        {"000-0000", "___-____", "5x5", "55_-____", 1},  // a letter on '0' changes nothing
+        {">>>", "___", "abc", "ABC", 0},                 // '>' stores upper case
         {"<<", "__", "XY", "xy", 0},
         {"d&", "__", ".#", ".#", 0},
         {"LL", "__", "a1b", "ab", 1},
         {"HX", "__", "fG", "f_", 1},
-        {"(000)", "(___)", "12", "(12_)", 0},              // the caret skips the opening literal
+        {"(000)", "(___)", "12", "(12_)", 0},  // the caret skips the opening literal
         {"##", "__", "-+", "-+", 0},
     };
     for (const TypingCase& c : cases) {
@@ -115,8 +108,7 @@ TEST(MaskEdit, TypingFollowsTheMask)
     }
 }
 
-TEST(MaskEdit, TheCaretSkipsTheHyphen)
-{
+TEST(MaskEdit, TheCaretSkipsTheHyphen) {
     MaskedEdit f;
     ASSERT_TRUE(f.edit.SetEditMask("000-0000", "___-____"));
     f.edit.SetSel(0, 0);
@@ -127,8 +119,7 @@ TEST(MaskEdit, TheCaretSkipsTheHyphen)
     EXPECT_EQ(f.caret(), 8);
 }
 
-TEST(MaskEdit, PasteSkipsWhatDoesNotFit)
-{
+TEST(MaskEdit, PasteSkipsWhatDoesNotFit) {
     const struct {
         const char* mask;
         const char* literal;
@@ -149,8 +140,7 @@ TEST(MaskEdit, PasteSkipsWhatDoesNotFit)
     }
 }
 
-TEST(MaskEdit, CopyLeavesTheLiteralsOut)
-{
+TEST(MaskEdit, CopyLeavesTheLiteralsOut) {
     MaskedEdit f;
     ASSERT_TRUE(f.edit.SetEditMask("00-00", "__-__"));
     f.type("1234");
@@ -164,8 +154,7 @@ TEST(MaskEdit, CopyLeavesTheLiteralsOut)
     EXPECT_EQ(f.text(), "34-__");
 }
 
-TEST(MaskEdit, BackspaceShiftsOrRestoresTheDefault)
-{
+TEST(MaskEdit, BackspaceShiftsOrRestoresTheDefault) {
     const struct {
         BOOL overType;
         const char* shown;
@@ -189,8 +178,7 @@ TEST(MaskEdit, BackspaceShiftsOrRestoresTheDefault)
     }
 }
 
-TEST(MaskEdit, TwoUndosGiveBackTheTextBeforeTheFirst)
-{
+TEST(MaskEdit, TwoUndosGiveBackTheTextBeforeTheFirst) {
     MaskedEdit f;
     ASSERT_TRUE(f.edit.SetEditMask("0000", "____"));
     f.type("12");
@@ -201,8 +189,7 @@ TEST(MaskEdit, TwoUndosGiveBackTheTextBeforeTheFirst)
     EXPECT_EQ(f.text(), "12__");
 }
 
-TEST(MaskEdit, RefusedMasksKeepTheEditAsItWas)
-{
+TEST(MaskEdit, RefusedMasksKeepTheEditAsItWas) {
     MaskedEdit f;
     ASSERT_TRUE(f.edit.SetEditMask("00", "__"));
     f.type("7");
@@ -215,8 +202,7 @@ TEST(MaskEdit, RefusedMasksKeepTheEditAsItWas)
     EXPECT_EQ(f.text(), "78");  // the old mask still rules
 }
 
-TEST(MaskEdit, ReadOnlyOrEmptyMaskIsAPlainEdit)
-{
+TEST(MaskEdit, ReadOnlyOrEmptyMaskIsAPlainEdit) {
     for (bool readOnly : {true, false}) {
         MaskedEdit f(readOnly ? ES_READONLY : 0);
         ASSERT_TRUE(f.edit.SetEditMask(readOnly ? "00" : "", readOnly ? "__" : ""));
@@ -226,8 +212,7 @@ TEST(MaskEdit, ReadOnlyOrEmptyMaskIsAPlainEdit)
     }
 }
 
-TEST(MaskEdit, DefaultTextIsPouredIntoEditablePositions)
-{
+TEST(MaskEdit, DefaultTextIsPouredIntoEditablePositions) {
     MaskedEdit f;
     ASSERT_TRUE(f.edit.SetEditMask("(000) 000", "(___) ___", "12345"));
     EXPECT_EQ(f.text(), "(123) 45_");

@@ -22,16 +22,14 @@ namespace {
 
 struct Popups {
     ~Popups() { CSTShadowsManager::Instance().DestroyAll(); }
-    CWnd* popup(const RECT& r)
-    {
+    CWnd* popup(const RECT& r) {
         auto window = std::make_unique<CWnd>();
         window->CreateEx(0, AfxRegisterWndClass(0), "popup", WS_POPUP | WS_VISIBLE, r.left, r.top, r.right - r.left,
                          r.bottom - r.top, nullptr, nullptr);
         windows.push_back(std::move(window));
         return windows.back().get();
     }
-    CSTShadowWnd* shadowOf(HWND owner, bool horizontal)
-    {
+    CSTShadowWnd* shadowOf(HWND owner, bool horizontal) {
         for (CSTShadowWnd* s : CSTShadowsManager::Instance().Active())
             if (s->m_hOwner == owner && (s->m_bHorizontal != FALSE) == horizontal)
                 return s;
@@ -41,15 +39,13 @@ struct Popups {
     std::vector<std::unique_ptr<CWnd>> windows;
 };
 
-RECT rectOf(HWND hwnd)
-{
+RECT rectOf(HWND hwnd) {
     RECT r{};
     GetWindowRect(hwnd, &r);
     return r;
 }
 
-TEST(ShadowsManager, ShadowsLieAlongTheBottomAndTheRight)
-{
+TEST(ShadowsManager, ShadowsLieAlongTheBottomAndTheRight) {
     Popups f;
     CWnd* a = f.popup(RECT{100, 100, 200, 200});
     CSTShadowsManager::Instance().SetShadow(a->GetSafeHwnd(), RECT{});
@@ -69,8 +65,7 @@ TEST(ShadowsManager, ShadowsLieAlongTheBottomAndTheRight)
     EXPECT_EQ(SendMessage(bottom->GetSafeHwnd(), WM_NCHITTEST, 0, 0), HTTRANSPARENT);
 }
 
-TEST(ShadowsManager, ABottomShadowWidensToMeetAnotherPopupsRightShadow)
-{
+TEST(ShadowsManager, ABottomShadowWidensToMeetAnotherPopupsRightShadow) {
     Popups f;
     CWnd* a = f.popup(RECT{100, 100, 200, 200});
     CSTShadowsManager::Instance().SetShadow(a->GetSafeHwnd(), RECT{});
@@ -84,8 +79,7 @@ TEST(ShadowsManager, ABottomShadowWidensToMeetAnotherPopupsRightShadow)
     EXPECT_EQ(bottom.right, 260 + t);
 }
 
-TEST(ShadowsManager, TheExcludedAnchorStaysTransparent)
-{
+TEST(ShadowsManager, TheExcludedAnchorStaysTransparent) {
     Popups f;
     CWnd* a = f.popup(RECT{100, 100, 200, 200});
     // The anchor overlaps the bottom shadow's 20 leftmost pixels.
@@ -100,8 +94,7 @@ TEST(ShadowsManager, TheExcludedAnchorStaysTransparent)
     EXPECT_FALSE(getWindowRegion(f.shadowOf(a->GetSafeHwnd(), false)->GetSafeHwnd(), &none));
 }
 
-TEST(ShadowsManager, ShadowsFollowTheOwnerAndGoBackToTheFreeListWithIt)
-{
+TEST(ShadowsManager, ShadowsFollowTheOwnerAndGoBackToTheFreeListWithIt) {
     Popups f;
     CWnd* a = f.popup(RECT{100, 100, 200, 200});
     CSTShadowsManager::Instance().SetShadow(a->GetSafeHwnd(), RECT{});
@@ -121,8 +114,7 @@ TEST(ShadowsManager, ShadowsFollowTheOwnerAndGoBackToTheFreeListWithIt)
     EXPECT_TRUE(f.shadowOf(b->GetSafeHwnd(), true) == bottom || f.shadowOf(b->GetSafeHwnd(), false) == bottom);
 }
 
-TEST(MemDC, CopiesBackUnlessDiscarded)
-{
+TEST(MemDC, CopiesBackUnlessDiscarded) {
     uitest::Screen screen;
     CWnd window;
     window.CreateEx(0, AfxRegisterWndClass(0), "dc", WS_POPUP | WS_VISIBLE, 0, 0, 20, 20, nullptr, nullptr);

@@ -25,8 +25,7 @@ namespace {
 class PaneView : public CView {
     DECLARE_DYNCREATE(PaneView)
 public:
-    void OnActivateView(BOOL activate, CView* activateView, CView* deactiveView) override
-    {
+    void OnActivateView(BOOL activate, CView* activateView, CView* deactiveView) override {
         activations += activate ? 1 : 0;
         CView::OnActivateView(activate, activateView, deactiveView);
     }
@@ -37,8 +36,7 @@ IMPLEMENT_DYNCREATE(PaneView, CView)
 // Records the trackers it inverts.
 class TrackedSplitter : public CSTSplitterWnd {
 public:
-    void DrawTracker(const RECT& rect) override
-    {
+    void DrawTracker(const RECT& rect) override {
         if (!IsFullDrag())
             widths.push_back(rect.right - rect.left);
         CSTSplitterWnd::DrawTracker(rect);
@@ -49,8 +47,7 @@ public:
 
 // A 500 x 300 memory bitmap filled white.
 struct MemoryCanvas {
-    MemoryCanvas()
-    {
+    MemoryCanvas() {
         screenDC = GetDC(nullptr);
         dc = CreateCompatibleDC(screenDC);
         bitmap = CreateCompatibleBitmap(screenDC, 500, 300);
@@ -58,8 +55,7 @@ struct MemoryCanvas {
         const RECT all{0, 0, 500, 300};
         FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     }
-    ~MemoryCanvas()
-    {
+    ~MemoryCanvas() {
         SelectObject(dc, old);
         DeleteObject(bitmap);
         DeleteDC(dc);
@@ -74,8 +70,7 @@ struct MemoryCanvas {
 // A frame at the screen's origin with a one-row, three-column splitter of
 // columns 100, 150 and the rest.
 struct SplitSet {
-    explicit SplitSet(BOOL fullDrag = FALSE)
-    {
+    explicit SplitSet(BOOL fullDrag = FALSE) {
         SystemParametersInfo(SPI_SETDRAGFULLWINDOWS, fullDrag, nullptr, 0);
         frame->Create(nullptr, "Split", WS_POPUP | WS_VISIBLE, RECT{0, 0, 462, 300});
         splitter = std::make_unique<TrackedSplitter>();
@@ -85,13 +80,11 @@ struct SplitSet {
         splitter->SetColumnInfo(1, 150, 0);
         frame->RecalcLayout();
     }
-    ~SplitSet()
-    {
+    ~SplitSet() {
         if (IsWindow(frame->m_hWnd))
             frame->DestroyWindow();
     }
-    int width(int col) const
-    {
+    int width(int col) const {
         int cur = 0, min = 0;
         splitter->GetColumnInfo(col, cur, min);
         return cur;
@@ -103,8 +96,7 @@ struct SplitSet {
 
 // Drags the first column bar right by dx; answers column 0's width
 // before the button goes up.
-int dragFirstBar(SplitSet& set, int dx)
-{
+int dragFirstBar(SplitSet& set, int dx) {
     const RECT bar = set.splitter->GetHitRect(CSplitterWnd::hSplitterBar1);
     const int x = (bar.left + bar.right) / 2;
     int during = 0;
@@ -118,8 +110,7 @@ int dragFirstBar(SplitSet& set, int dx)
     return during;
 }
 
-TEST(SplitterWnd, HidingAndShowingColumnsKeepsViewsAndWidths)
-{
+TEST(SplitterWnd, HidingAndShowingColumnsKeepsViewsAndWidths) {
     SplitSet set;
     CWnd* views[3] = {set.splitter->GetPane(0, 0), set.splitter->GetPane(0, 1), set.splitter->GetPane(0, 2)};
     const int widths[2] = {set.width(0), set.width(1)};
@@ -150,8 +141,7 @@ TEST(SplitterWnd, HidingAndShowingColumnsKeepsViewsAndWidths)
     }
 }
 
-TEST(SplitterWnd, SwitchingAndReplacingViews)
-{
+TEST(SplitterWnd, SwitchingAndReplacingViews) {
     SplitSet set;
     CWnd* first = set.splitter->GetPane(0, 0);
     CWnd* third = set.splitter->GetPane(0, 2);
@@ -171,8 +161,7 @@ TEST(SplitterWnd, SwitchingAndReplacingViews)
     EXPECT_EQ(set.splitter->ReplaceView(0, 1, &spare), nullptr);
 }
 
-TEST(SplitterWnd, BarsShowTheToolkitsSplitCursor)
-{
+TEST(SplitterWnd, BarsShowTheToolkitsSplitCursor) {
     SplitSet set;
     const RECT bar = set.splitter->GetHitRect(CSplitterWnd::hSplitterBar1);
     POINT at{(bar.left + bar.right) / 2, 50};
@@ -183,8 +172,7 @@ TEST(SplitterWnd, BarsShowTheToolkitsSplitCursor)
     EXPECT_EQ(GetCursor(), CSTAuxData::Instance().m_hcurVSplitBar);
 }
 
-TEST(SplitterWnd, IndexesOutOfRangeAreRefused)
-{
+TEST(SplitterWnd, IndexesOutOfRangeAreRefused) {
     SplitSet set;
     EXPECT_FALSE(set.splitter->HideColumn(3));
     EXPECT_FALSE(set.splitter->HideColumn(-1));
@@ -194,8 +182,7 @@ TEST(SplitterWnd, IndexesOutOfRangeAreRefused)
     EXPECT_EQ(set.splitter->GetColumnCount(), 3);
 }
 
-TEST(SplitterWnd, StyleEightIgnoresTheMouse)
-{
+TEST(SplitterWnd, StyleEightIgnoresTheMouse) {
     for (DWORD style : {DWORD(2), DWORD(2 | CSTSplitterWnd::kNoMouse)}) {
         SplitSet set;
         set.splitter->SetSplitterStyle(style);
@@ -208,8 +195,7 @@ TEST(SplitterWnd, StyleEightIgnoresTheMouse)
     }
 }
 
-TEST(SplitterWnd, WithoutFullDragAFourPixelBarShowsAndTheSizeAppliesOnRelease)
-{
+TEST(SplitterWnd, WithoutFullDragAFourPixelBarShowsAndTheSizeAppliesOnRelease) {
     SplitSet set(FALSE);
     set.splitter->SetSplitterStyle(0);
     ASSERT_FALSE(set.splitter->IsFullDrag());
@@ -222,8 +208,7 @@ TEST(SplitterWnd, WithoutFullDragAFourPixelBarShowsAndTheSizeAppliesOnRelease)
         EXPECT_EQ(w, 4);
 }
 
-TEST(SplitterWnd, FullDragMovesTheBarLive)
-{
+TEST(SplitterWnd, FullDragMovesTheBarLive) {
     SplitSet set(TRUE);
     set.splitter->SetSplitterStyle(0);
     ASSERT_TRUE(set.splitter->IsFullDrag());
@@ -235,8 +220,7 @@ TEST(SplitterWnd, FullDragMovesTheBarLive)
     SystemParametersInfo(SPI_SETDRAGFULLWINDOWS, FALSE, nullptr, 0);
 }
 
-TEST(SplitterWndTheme, Office2003FollowsTheSystemStyleUnlessSwitchedOff)
-{
+TEST(SplitterWndTheme, Office2003FollowsTheSystemStyleUnlessSwitchedOff) {
     uitest::Screen screen;
     CSTKColorManager& colors = CSTKColorManager::Instance();
     const BOOL saved = colors.m_bDisableLunaColors;
@@ -252,8 +236,7 @@ TEST(SplitterWndTheme, Office2003FollowsTheSystemStyleUnlessSwitchedOff)
 
 // A view becomes the frame's active view, told so; any other window gets
 // the focus.
-TEST(SplitterWnd, SetActivePane)
-{
+TEST(SplitterWnd, SetActivePane) {
     SplitSet set;
     auto* third = static_cast<PaneView*>(set.splitter->GetPane(0, 2));
     const int before = third->activations;
@@ -261,15 +244,13 @@ TEST(SplitterWnd, SetActivePane)
     EXPECT_EQ(set.frame->GetActiveView(), third);
     EXPECT_EQ(third->activations, before + 1);
     CWnd plain;
-    plain.CreateEx(0, AfxRegisterWndClass(0), "plain", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, set.frame->m_hWnd,
-                   nullptr);
+    plain.CreateEx(0, AfxRegisterWndClass(0), "plain", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, set.frame->m_hWnd, nullptr);
     set.splitter->SetActivePane(0, 0, &plain);
     EXPECT_EQ(GetFocus(), plain.m_hWnd);
     EXPECT_EQ(set.frame->GetActiveView(), third);
 }
 
-TEST(SplitterWnd, PrintClientDrawsTheBarsIntoTheGivenDC)
-{
+TEST(SplitterWnd, PrintClientDrawsTheBarsIntoTheGivenDC) {
     SplitSet set;
     MemoryCanvas canvas;
     EXPECT_EQ(set.splitter->SendMessage(0x0318, reinterpret_cast<WPARAM>(canvas.dc), 4), 1);
@@ -277,14 +258,13 @@ TEST(SplitterWnd, PrintClientDrawsTheBarsIntoTheGivenDC)
     const COLORREF face = set.splitter->GetTheme()->m_clrSplitterFace;
     EXPECT_EQ(GetPixel(canvas.dc, (bar.left + bar.right) / 2, 40), face);
     EXPECT_EQ(GetPixel(canvas.dc, bar.left - 20, 40), RGB(255, 255, 255));  // a pane: untouched
-    EXPECT_EQ(set.splitter->SendMessage(0x0318, 0, 4), 1);  // no DC: nothing drawn, still handled
+    EXPECT_EQ(set.splitter->SendMessage(0x0318, 0, 4), 1);                  // no DC: nothing drawn, still handled
 }
 
 // The border's two rings: outer top-left, outer bottom-right, inner
 // top-left, inner bottom-right, per look; painting draws them in the band
 // around every pane (here the first pane's left edge).
-TEST(SplitterWnd, BorderKinds)
-{
+TEST(SplitterWnd, BorderKinds) {
     SplitSet set;
     CSTSplitterWndTheme* theme = set.splitter->GetTheme();
     ASSERT_NE(theme, nullptr);

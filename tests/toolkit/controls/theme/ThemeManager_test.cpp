@@ -32,8 +32,7 @@ struct KindStyle : CSTThemeManagerStyle {
 class KindFactory : public CSTThemeManagerStyleFactory {
     DECLARE_DYNCREATE(KindFactory)
 public:
-    CSTThemeManagerStyle* CreateTheme(int theme) override
-    {
+    CSTThemeManagerStyle* CreateTheme(int theme) override {
         if (theme == 7)
             return nullptr;
         auto* style = new KindStyle;
@@ -55,8 +54,7 @@ struct ThemeFixture : ::testing::Test {
     uitest::Screen screen;
 };
 
-TEST_F(ThemeFixture, ThemesFollowTheManagerExceptPrivateAndMissingOnes)
-{
+TEST_F(ThemeFixture, ThemesFollowTheManagerExceptPrivateAndMissingOnes) {
     const struct {
         const char* name;
         bool privateStyle;
@@ -81,8 +79,7 @@ TEST_F(ThemeFixture, ThemesFollowTheManagerExceptPrivateAndMissingOnes)
     }
 }
 
-TEST_F(ThemeFixture, TheSameThemeTwiceDoesNothing)
-{
+TEST_F(ThemeFixture, TheSameThemeTwiceDoesNothing) {
     Host host;
     CSTThemeManager::Instance().SetTheme(1);
     const int changed = host.changed;
@@ -100,8 +97,7 @@ TEST_F(ThemeFixture, TheSameThemeTwiceDoesNothing)
     CSTKColorManager::RefreshGlobalColors();
 }
 
-TEST_F(ThemeFixture, AuxDataColoursAreTheTablesAfterCustomSysColors)
-{
+TEST_F(ThemeFixture, AuxDataColoursAreTheTablesAfterCustomSysColors) {
     const int indexes[] = {15, 16, 13, 8};
     const COLORREF custom[] = {0x00112233, 0x00445566, 0x00778899, 0x00AABBCC};
     COLORREF saved[4];
@@ -112,15 +108,15 @@ TEST_F(ThemeFixture, AuxDataColoursAreTheTablesAfterCustomSysColors)
     data.LoadSysColors();
     const CSTKColorManager& table = CSTKColorManager::Instance();
     for (int i = 0; i < CSTAuxData::kColorCount; ++i)
-        EXPECT_EQ(data.m_colors[i], table.GetColor(static_cast<COLORREF>(CSTAuxData::kColorIndexes[i]))) << "colour " << i;
+        EXPECT_EQ(data.m_colors[i], table.GetColor(static_cast<COLORREF>(CSTAuxData::kColorIndexes[i])))
+            << "colour " << i;
     EXPECT_EQ(data.m_colors[0], custom[0]);  // button face
     EXPECT_EQ(data.m_colors[7], custom[2]);  // highlight
     SetSysColors(4, indexes, saved);
     data.LoadSysColors();
 }
 
-TEST(ThemeManagerStyle, TransparentWindowsShowTheirParentsPixels)
-{
+TEST(ThemeManagerStyle, TransparentWindowsShowTheirParentsPixels) {
     for (bool transparent : {true, false}) {
         uitest::Screen screen;
         CWnd parent;
@@ -147,8 +143,7 @@ TEST(ThemeManagerStyle, TransparentWindowsShowTheirParentsPixels)
     }
 }
 
-TEST(AuxFontRecord, CopiesTheFontAndClearsTheTail)
-{
+TEST(AuxFontRecord, CopiesTheFontAndClearsTheTail) {
     LOGFONT lf;
     lf.lfHeight = -11;
     lf.lfFaceName[0] = 'X';
@@ -161,8 +156,7 @@ TEST(AuxFontRecord, CopiesTheFontAndClearsTheTail)
     EXPECT_EQ(empty.dwReserved, 0u);
 }
 
-TEST(AuxData, MetricsAndFonts)
-{
+TEST(AuxData, MetricsAndFonts) {
     uitest::Screen screen;
     CSTAuxData& data = CSTAuxData::Instance();
     data.LoadSysMetrics();
@@ -177,8 +171,7 @@ TEST(AuxData, MetricsAndFonts)
 
 // The system's colour change reaches only top-level windows; the shared
 // data follows it by itself and the families' controls are told.
-TEST_F(ThemeFixture, SystemColourChangeReloadsTheSharedColoursAndTellsTheControls)
-{
+TEST_F(ThemeFixture, SystemColourChangeReloadsTheSharedColoursAndTellsTheControls) {
     CSTAuxData& data = CSTAuxData::Instance();
     Host host;
     ASSERT_NE(host.GetStyle(), nullptr);

@@ -23,8 +23,7 @@ namespace {
 
 class TreeOwner : public CWnd {
 public:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == WM_NOTIFY)
             codes.push_back(reinterpret_cast<NMHDR*>(lParam)->code);
         return CWnd::WindowProc(message, wParam, lParam);
@@ -34,8 +33,7 @@ public:
 
 // A click on the item's label with Shift and Ctrl as the keys say, a
 // second after anything before it (never a double click).
-void clickTreeItem(uitest::Screen& screen, CTreeCtrl& tree, HTREEITEM item, UINT keys)
-{
+void clickTreeItem(uitest::Screen& screen, CTreeCtrl& tree, HTREEITEM item, UINT keys) {
     RECT r{};
     ASSERT_TRUE(tree.GetItemRect(item, &r, TRUE));
     screen.script().advance(1000);
@@ -52,24 +50,21 @@ void clickTreeItem(uitest::Screen& screen, CTreeCtrl& tree, HTREEITEM item, UINT
 }
 
 struct Trees {
-    Trees()
-    {
+    Trees() {
         owner.CreateEx(0, AfxRegisterWndClass(0), "owner", WS_POPUP | WS_VISIBLE, 0, 0, 300, 400, nullptr, nullptr);
         tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS, RECT{0, 0, 300, 400},
                     &owner, 7);
         tree.SetMultiSelect(TRUE);
     }
     // Items "0".."n-1" at the root.
-    std::vector<HTREEITEM> roots(int n)
-    {
+    std::vector<HTREEITEM> roots(int n) {
         std::vector<HTREEITEM> items;
         for (int i = 0; i < n; ++i)
             items.push_back(tree.InsertItem(std::to_string(i).c_str()));
         return items;
     }
     void click(HTREEITEM item, UINT keys = 0) { clickTreeItem(screen, tree, item, keys); }
-    std::vector<int> selected(const std::vector<HTREEITEM>& items)
-    {
+    std::vector<int> selected(const std::vector<HTREEITEM>& items) {
         std::vector<int> out;
         for (std::size_t i = 0; i < items.size(); ++i)
             if (tree.IsSelected(items[i]))
@@ -81,8 +76,7 @@ struct Trees {
     CSTTreeCtrl tree;
 };
 
-TEST(TreeCtrl, ClickSequencesSelect)
-{
+TEST(TreeCtrl, ClickSequencesSelect) {
     const struct {
         const char* what;
         std::vector<std::pair<int, UINT>> clicks;
@@ -106,8 +100,7 @@ TEST(TreeCtrl, ClickSequencesSelect)
     }
 }
 
-TEST(TreeCtrl, KeyboardExtendsFromTheAnchor)
-{
+TEST(TreeCtrl, KeyboardExtendsFromTheAnchor) {
     Trees f;
     const std::vector<HTREEITEM> items = f.roots(10);
     f.click(items[2]);
@@ -122,8 +115,7 @@ TEST(TreeCtrl, KeyboardExtendsFromTheAnchor)
     EXPECT_EQ(f.selected(items), (std::vector<int>{8})) << "a plain key keeps one";
 }
 
-TEST(TreeCtrl, CollapseMovesTheCaretToTheBranch)
-{
+TEST(TreeCtrl, CollapseMovesTheCaretToTheBranch) {
     Trees f;
     const HTREEITEM branch = f.tree.InsertItem("branch");
     std::vector<HTREEITEM> children;
@@ -159,8 +151,7 @@ TEST(TreeCtrl, CollapseMovesTheCaretToTheBranch)
     EXPECT_TRUE(f.tree.IsSelected(after)) << "outside the branch nothing changes";
 }
 
-TEST(TreeCtrl, DragFromACtrlClickSelectsAndStarts)
-{
+TEST(TreeCtrl, DragFromACtrlClickSelectsAndStarts) {
     Trees f;
     const std::vector<HTREEITEM> items = f.roots(5);
     f.click(items[0]);
@@ -176,8 +167,7 @@ TEST(TreeCtrl, DragFromACtrlClickSelectsAndStarts)
     EXPECT_NE(std::find(f.owner.codes.begin(), f.owner.codes.end(), static_cast<UINT>(-407)), f.owner.codes.end());
 }
 
-TEST(TreeCtrl, RubberBandBelowTheWindowScrollsAndKeepsSelecting)
-{
+TEST(TreeCtrl, RubberBandBelowTheWindowScrollsAndKeepsSelecting) {
     Trees f;
     f.tree.MoveWindow(RECT{0, 0, 300, 120}, TRUE);
     const std::vector<HTREEITEM> items = f.roots(40);
@@ -197,8 +187,7 @@ TEST(TreeCtrl, RubberBandBelowTheWindowScrollsAndKeepsSelecting)
         EXPECT_EQ(selected[i], selected[i - 1] + 1);
 }
 
-TEST(TreeCtrl, FindHonoursWholeWords)
-{
+TEST(TreeCtrl, FindHonoursWholeWords) {
     Trees f;
     const char* labels[] = {"cab", "ab_x", "x ab", "abc", "AB"};
     std::vector<HTREEITEM> items;
@@ -223,8 +212,7 @@ TEST(TreeCtrl, FindHonoursWholeWords)
     EXPECT_EQ(f.tree.FindTextInBranch("ab", FALSE, TRUE, items[0]), nullptr);
 }
 
-TEST(TreeCtrl, ColoursFollowStateAndDeletedItemsForgetTheirs)
-{
+TEST(TreeCtrl, ColoursFollowStateAndDeletedItemsForgetTheirs) {
     Trees f;
     const struct {
         UINT state;
@@ -270,8 +258,7 @@ TEST(TreeCtrl, ColoursFollowStateAndDeletedItemsForgetTheirs)
 // In multi-select mode the item calls read and write the tree's own
 // selection: what clicks select shows as TVIS_SELECTED, and TVIS_SELECTED
 // set through the item joins the selection without moving the caret.
-TEST(TreeCtrl, ItemStateAndTheTreesSelectionAgree)
-{
+TEST(TreeCtrl, ItemStateAndTheTreesSelectionAgree) {
     Trees f;
     const std::vector<HTREEITEM> items = f.roots(6);
     f.click(items[1]);
@@ -311,8 +298,7 @@ TEST(TreeCtrl, ItemStateAndTheTreesSelectionAgree)
 
 // Hot tracking follows the mouse over icons and labels, paints the hot
 // item's text in the hot-light colour, and ends when the mouse leaves.
-TEST(TreeCtrl, HotTrackingFollowsTheMouse)
-{
+TEST(TreeCtrl, HotTrackingFollowsTheMouse) {
     uitest::Screen screen;
     TreeOwner owner;
     owner.CreateEx(0, AfxRegisterWndClass(0), "owner", WS_POPUP | WS_VISIBLE, 0, 0, 300, 400, nullptr, nullptr);
@@ -358,8 +344,7 @@ TEST(TreeCtrl, HotTrackingFollowsTheMouse)
 
 // The label's edit box follows its item when the tree is resized; Enter
 // toggles the caret's branch.
-TEST(TreeCtrl, EditBoxFollowsAResizeAndEnterTogglesTheBranch)
-{
+TEST(TreeCtrl, EditBoxFollowsAResizeAndEnterTogglesTheBranch) {
     Trees f;
     SetWindowLongPtr(f.tree.GetSafeHwnd(), GWL_STYLE,
                      static_cast<LONG_PTR>(GetWindowLongPtr(f.tree.GetSafeHwnd(), GWL_STYLE) | TVS_EDITLABELS));
@@ -395,8 +380,7 @@ TEST(TreeCtrl, EditBoxFollowsAResizeAndEnterTogglesTheBranch)
 }
 
 // The view is the tree view window itself and behaves as the control does.
-TEST(TreeView, IsATreeViewWindowWithTheTreesBehaviour)
-{
+TEST(TreeView, IsATreeViewWindowWithTheTreesBehaviour) {
     uitest::Screen screen;
     TreeOwner owner;
     owner.CreateEx(0, AfxRegisterWndClass(0), "owner", WS_POPUP | WS_VISIBLE, 0, 0, 300, 400, nullptr, nullptr);
@@ -426,8 +410,7 @@ TEST(TreeView, IsATreeViewWindowWithTheTreesBehaviour)
 
 // The control and the view raise their tooltip when it shows, without
 // activating it; other notifications leave it where it is.
-TEST(TreeView, TheTooltipComesToTheTopWhenItShows)
-{
+TEST(TreeView, TheTooltipComesToTheTopWhenItShows) {
     uitest::Screen screen;
     TreeOwner owner;
     owner.CreateEx(0, AfxRegisterWndClass(0), "owner", WS_POPUP | WS_VISIBLE, 0, 0, 300, 400, nullptr, nullptr);

@@ -16,18 +16,18 @@ namespace {
 
 using MfBytes = std::vector<std::uint8_t>;
 
-void mfPut16(MfBytes& b, int v)
-{
+void mfPut16(MfBytes& b, int v) {
     b.push_back(std::uint8_t(v & 0xFF));
     b.push_back(std::uint8_t((v >> 8) & 0xFF));
 }
-void mfPut32(MfBytes& b, std::int64_t v)
-{
+void mfPut32(MfBytes& b, std::int64_t v) {
     for (int i = 0; i < 4; ++i)
         b.push_back(std::uint8_t((v >> (8 * i)) & 0xFF));
 }
 // A COLORREF as the file stores it: red, green, blue, 0.
-void mfPutColor(MfBytes& b, std::uint32_t rgb) { mfPut32(b, ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16)); }
+void mfPutColor(MfBytes& b, std::uint32_t rgb) {
+    mfPut32(b, ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16));
+}
 
 constexpr std::uint32_t kMfRed = 0xFF0000, kMfGreen = 0x00FF00, kMfBlue = 0x0000FF, kMfWhite = 0xFFFFFF;
 
@@ -35,29 +35,25 @@ constexpr std::uint32_t kMfRed = 0xFF0000, kMfGreen = 0x00FF00, kMfBlue = 0x0000
 struct MfWmf {
     MfBytes records;
     int objects = 4;
-    void record(int function, std::initializer_list<int> words)
-    {
+    void record(int function, std::initializer_list<int> words) {
         mfPut32(records, 3 + std::int64_t(words.size()));
         mfPut16(records, function);
         for (int w : words)
             mfPut16(records, w);
     }
-    void raw(int function, const MfBytes& params)
-    {
+    void raw(int function, const MfBytes& params) {
         mfPut32(records, 3 + std::int64_t(params.size() / 2));
         mfPut16(records, function);
         records.insert(records.end(), params.begin(), params.end());
     }
-    void brush(std::uint32_t rgb)
-    {
+    void brush(std::uint32_t rgb) {
         MfBytes p;
         mfPut16(p, 0);
         mfPutColor(p, rgb);
         mfPut16(p, 0);
         raw(0x02FC, p);
     }
-    void nullPen()
-    {
+    void nullPen() {
         MfBytes p;
         mfPut16(p, 5);
         mfPut16(p, 0);
@@ -66,8 +62,7 @@ struct MfWmf {
         raw(0x02FA, p);
     }
     // The file, with a placeable box when `box` holds four values.
-    MfBytes file(std::initializer_list<int> box = {}) const
-    {
+    MfBytes file(std::initializer_list<int> box = {}) const {
         MfBytes b;
         if (box.size() == 4) {
             mfPut32(b, 0x9AC6CDD7);
@@ -95,15 +90,13 @@ struct MfWmf {
 // ---- Enhanced metafiles: records of 32-bit values ------------------------
 struct MfEmf {
     MfBytes records;
-    void record(std::uint32_t type, std::initializer_list<std::int64_t> values)
-    {
+    void record(std::uint32_t type, std::initializer_list<std::int64_t> values) {
         mfPut32(records, type);
         mfPut32(records, 8 + 4 * std::int64_t(values.size()));
         for (std::int64_t v : values)
             mfPut32(records, v);
     }
-    void brush(std::uint32_t slot, std::uint32_t rgb)
-    {
+    void brush(std::uint32_t slot, std::uint32_t rgb) {
         mfPut32(records, 39);
         mfPut32(records, 24);
         mfPut32(records, slot);
@@ -111,8 +104,7 @@ struct MfEmf {
         mfPutColor(records, rgb);
         mfPut32(records, 0);
     }
-    MfBytes file(int left, int top, int right, int bottom, int handles = 4) const
-    {
+    MfBytes file(int left, int top, int right, int bottom, int handles = 4) const {
         MfBytes b;
         mfPut32(b, 1);
         mfPut32(b, 88);
@@ -155,8 +147,7 @@ struct PlayCase {
     std::vector<MfProbe> probes;
 };
 
-std::vector<PlayCase> playCases()
-{
+std::vector<PlayCase> playCases() {
     std::vector<PlayCase> cases;
     {
         // A 32-unit placeable box on 16 pixels: the 16-unit square is a quarter.
@@ -166,7 +157,9 @@ std::vector<PlayCase> playCases()
         w.nullPen();
         w.record(0x012D, {1});
         w.record(0x041B, {16, 16, 0, 0});
-        cases.push_back({"wmf placeable box scales", w.file({0, 0, 32, 32}), {mfAt(3, 3, kMfRed), mfClear(12, 12), mfClear(3, 12)}});
+        cases.push_back({"wmf placeable box scales",
+                         w.file({0, 0, 32, 32}),
+                         {mfAt(3, 3, kMfRed), mfClear(12, 12), mfClear(3, 12)}});
     }
     {
         // Window origin (0, 16) and extent (16, -16): y grows upwards.
@@ -188,7 +181,8 @@ std::vector<PlayCase> playCases()
         w.nullPen();
         w.record(0x012D, {1});
         w.record(0x0538, {2, 4, 4, 0, 0, 16, 0, 16, 16, 0, 16, 4, 4, 12, 4, 12, 12, 4, 12});
-        cases.push_back({"wmf polygon set keeps its hole", w.file({0, 0, 16, 16}), {mfAt(1, 8, kMfBlue), mfClear(8, 8)}});
+        cases.push_back(
+            {"wmf polygon set keeps its hole", w.file({0, 0, 16, 16}), {mfAt(1, 8, kMfBlue), mfClear(8, 8)}});
     }
     {
         // A selected brush deleted: the default white brush paints.
@@ -228,7 +222,9 @@ std::vector<PlayCase> playCases()
         e.record(37, {1});
         e.record(37, {0x80000000LL | 8});  // the stock null pen
         e.record(42, {0, 0, 16, 16});
-        cases.push_back({"emf ellipse in its bounds", e.file(0, 0, 15, 15), {mfAt(8, 8, kMfGreen), mfClear(0, 0), mfClear(15, 15)}});
+        cases.push_back({"emf ellipse in its bounds",
+                         e.file(0, 0, 15, 15),
+                         {mfAt(8, 8, kMfGreen), mfClear(0, 0), mfClear(15, 15)}});
     }
     {
         // Anisotropic: window 100 x 100 on a 16 x 16 viewport.
@@ -240,7 +236,8 @@ std::vector<PlayCase> playCases()
         e.record(37, {1});
         e.record(37, {0x80000000LL | 8});
         e.record(43, {0, 0, 50, 50});
-        cases.push_back({"emf anisotropic window", e.file(0, 0, 15, 15), {mfAt(3, 3, kMfRed), mfClear(12, 12), mfClear(12, 3)}});
+        cases.push_back(
+            {"emf anisotropic window", e.file(0, 0, 15, 15), {mfAt(3, 3, kMfRed), mfClear(12, 12), mfClear(12, 3)}});
     }
     {
         // A 16-bit polygon: the left-hand triangle.
@@ -263,8 +260,7 @@ std::vector<PlayCase> playCases()
 
 }  // namespace
 
-TEST(ImageEditorMetafile, RecordsDrawWhereTheirMappingSays)
-{
+TEST(ImageEditorMetafile, RecordsDrawWhereTheirMappingSays) {
     for (const PlayCase& c : playCases()) {
         SCOPED_TRACE(c.name);
         STKFilePicture picture;
@@ -281,8 +277,7 @@ TEST(ImageEditorMetafile, RecordsDrawWhereTheirMappingSays)
     }
 }
 
-TEST(ImageEditorMetafile, MalformedFilesAreRefused)
-{
+TEST(ImageEditorMetafile, MalformedFilesAreRefused) {
     MfWmf overrun;
     overrun.record(0x041B, {16, 16, 0, 0});
     MfBytes overrunFile = overrun.file({0, 0, 16, 16});

@@ -24,8 +24,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 // LZW codes packed least significant bit first, each with its width.
-Bytes gifPackCodes(const std::vector<std::pair<int, int>>& codes)
-{
+Bytes gifPackCodes(const std::vector<std::pair<int, int>>& codes) {
     Bytes out;
     int bit = 0;
     for (const auto& [code, width] : codes)
@@ -40,8 +39,7 @@ Bytes gifPackCodes(const std::vector<std::pair<int, int>>& codes)
 // A GIF89a file: screen, a 4-colour table (red, green, blue, white), an
 // optional transparent index, one image with minimum code size 2.
 Bytes gifFile(int screenW, int screenH, int left, int top, int w, int h, bool interlaced, int transparent,
-              const std::vector<std::pair<int, int>>& codes)
-{
+              const std::vector<std::pair<int, int>>& codes) {
     Bytes f = {'G', 'I', 'F', '8', '9', 'a'};
     auto word = [&](int v) {
         f.push_back(static_cast<std::uint8_t>(v & 0xFF));
@@ -67,11 +65,11 @@ Bytes gifFile(int screenW, int screenH, int left, int top, int w, int h, bool in
     return f;
 }
 
-constexpr std::uint32_t kFileRed = 0xFFFF0000u, kFileGreen = 0xFF00FF00u, kFileBlue = 0xFF0000FFu, kFileWhite = 0xFFFFFFFFu;
+constexpr std::uint32_t kFileRed = 0xFFFF0000u, kFileGreen = 0xFF00FF00u, kFileBlue = 0xFF0000FFu,
+                        kFileWhite = 0xFFFFFFFFu;
 
 // A JPEG of the given size in one colour, from the library's compressor.
-Bytes jpegFile(int width, int height, int components, std::uint8_t r, std::uint8_t g, std::uint8_t b)
-{
+Bytes jpegFile(int width, int height, int components, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
     info.err = jpeg_std_error(&errors);
@@ -104,16 +102,14 @@ Bytes jpegFile(int width, int height, int components, std::uint8_t r, std::uint8
     return out;
 }
 
-bool filePixelNear(std::uint32_t argb, int r, int g, int b)
-{
+bool filePixelNear(std::uint32_t argb, int r, int g, int b) {
     return (argb >> 24) == 255 && std::abs(static_cast<int>((argb >> 16) & 0xFF) - r) <= 4 &&
            std::abs(static_cast<int>((argb >> 8) & 0xFF) - g) <= 4 && std::abs(static_cast<int>(argb & 0xFF) - b) <= 4;
 }
 
 }  // namespace
 
-TEST(ImageEditorPictureFiles, GifPicturesDecodeOntoTheirScreen)
-{
+TEST(ImageEditorPictureFiles, GifPicturesDecodeOntoTheirScreen) {
     struct Case {
         const char* what;
         Bytes file;
@@ -125,11 +121,17 @@ TEST(ImageEditorPictureFiles, GifPicturesDecodeOntoTheirScreen)
         {"transparent 1x1", gifFile(1, 1, 0, 0, 1, 1, false, 0, {{4, 3}, {0, 3}, {5, 3}}), 1, 1, {0u}},
         // clear, 0, code 6 (not yet defined: "00"), 0 (the width grows
         // to 4 bits), end.
-        {"dictionary 2x2", gifFile(2, 2, 0, 0, 2, 2, false, -1, {{4, 3}, {0, 3}, {6, 3}, {0, 3}, {5, 4}}), 2, 2,
+        {"dictionary 2x2",
+         gifFile(2, 2, 0, 0, 2, 2, false, -1, {{4, 3}, {0, 3}, {6, 3}, {0, 3}, {5, 4}}),
+         2,
+         2,
          {kFileRed, kFileRed, kFileRed, kFileRed}},
         // Stored rows 0, 2, 1, 3.
-        {"interlaced 1x4", gifFile(1, 4, 0, 0, 1, 4, true, -1, {{4, 3}, {0, 3}, {1, 3}, {2, 3}, {3, 4}, {5, 4}}), 1,
-         4, {kFileRed, kFileBlue, kFileGreen, kFileWhite}},
+        {"interlaced 1x4",
+         gifFile(1, 4, 0, 0, 1, 4, true, -1, {{4, 3}, {0, 3}, {1, 3}, {2, 3}, {3, 4}, {5, 4}}),
+         1,
+         4,
+         {kFileRed, kFileBlue, kFileGreen, kFileWhite}},
         // An image at x 2 of a 3-pixel screen; index 1 transparent.
         {"offset", gifFile(3, 1, 2, 0, 1, 1, false, 1, {{4, 3}, {2, 3}, {5, 3}}), 3, 1, {0u, 0u, kFileBlue}},
         // Data that ends early: the pixels decoded are kept.
@@ -144,8 +146,7 @@ TEST(ImageEditorPictureFiles, GifPicturesDecodeOntoTheirScreen)
     }
 }
 
-TEST(ImageEditorPictureFiles, MalformedOrHugeGifFilesAreRefused)
-{
+TEST(ImageEditorPictureFiles, MalformedOrHugeGifFilesAreRefused) {
     const Bytes good = gifFile(2, 2, 0, 0, 2, 2, false, -1, {{4, 3}, {0, 3}, {6, 3}, {0, 3}, {5, 4}});
     STKFilePicture picture;
     // Every cut before the image data ends is refused.
@@ -163,8 +164,11 @@ TEST(ImageEditorPictureFiles, MalformedOrHugeGifFilesAreRefused)
     wideCodes[13 + 12 + 10] = 12;  // minimum code size 12
     Bytes firstNotLiteral = gifFile(1, 1, 0, 0, 1, 1, false, -1, {{4, 3}, {7, 3}});
     const Case cases[] = {
-        {"screen of 65535 x 65535", huge}, {"image of 65535 x 65535", hugeImage}, {"no colour table", noTable},
-        {"code size 12", wideCodes},       {"a first code past the literals", firstNotLiteral},
+        {"screen of 65535 x 65535", huge},
+        {"image of 65535 x 65535", hugeImage},
+        {"no colour table", noTable},
+        {"code size 12", wideCodes},
+        {"a first code past the literals", firstNotLiteral},
         {"signature", Bytes{'G', 'I', 'F', '9', '0', 'a', 1, 0, 1, 0, 0, 0, 0, 0x3B}},
         {"trailer first", Bytes{'G', 'I', 'F', '8', '7', 'a', 1, 0, 1, 0, 0, 0, 0, 0x3B}},
     };
@@ -172,8 +176,7 @@ TEST(ImageEditorPictureFiles, MalformedOrHugeGifFilesAreRefused)
         EXPECT_FALSE(STKReadGifPicture(c.file.data(), c.file.size(), &picture)) << c.what;
 }
 
-TEST(ImageEditorPictureFiles, JpegPicturesDecodeAndBadOnesAreRefused)
-{
+TEST(ImageEditorPictureFiles, JpegPicturesDecodeAndBadOnesAreRefused) {
     STKFilePicture picture;
     const Bytes colour = jpegFile(16, 8, 3, 200, 30, 40);
     ASSERT_TRUE(STKReadJpegPicture(colour.data(), colour.size(), &picture));
@@ -199,8 +202,7 @@ TEST(ImageEditorPictureFiles, JpegPicturesDecodeAndBadOnesAreRefused)
     EXPECT_FALSE(STKReadJpegPicture(colour.data(), 20, &picture)) << "cut inside the headers";
 }
 
-TEST(ImageEditorPictureFiles, ScalingTakesTheNearestPixel)
-{
+TEST(ImageEditorPictureFiles, ScalingTakesTheNearestPixel) {
     STKFilePicture two;
     two.width = 2;
     two.height = 1;

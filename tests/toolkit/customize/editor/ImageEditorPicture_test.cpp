@@ -22,17 +22,15 @@ struct Editor {
     uitest::Screen screen;
     CSTKImageEditorDlg dialog;
     CSTKImageEditorPicture& picture = dialog.GetPicture();
-    void click(int x, int y)
-    {
-        picture.ToolDown(POINT {x, y});
+    void click(int x, int y) {
+        picture.ToolDown(POINT{x, y});
         picture.ToolUp();
     }
 };
 
 }  // namespace
 
-TEST(ImageEditor, UnpremultiplyAlpha)
-{
+TEST(ImageEditor, UnpremultiplyAlpha) {
     struct Case {
         std::array<std::uint8_t, 4> in, out;  // blue, green, red, alpha
     };
@@ -52,8 +50,7 @@ TEST(ImageEditor, UnpremultiplyAlpha)
     STKUnpremultiplyAlpha(nullptr, 4);  // nothing to do, no crash
 }
 
-TEST(ImageEditor, PencilOnTheDrawingColourErasesAndEveryEditIsOneUndo)
-{
+TEST(ImageEditor, PencilOnTheDrawingColourErasesAndEveryEditIsOneUndo) {
     Editor e;
     e.click(3, 4);
     EXPECT_EQ(e.picture.CellColor(3, 4), kBlack);
@@ -64,8 +61,7 @@ TEST(ImageEditor, PencilOnTheDrawingColourErasesAndEveryEditIsOneUndo)
     EXPECT_EQ(e.picture.CellColor(3, 4), kBlack);
 }
 
-TEST(ImageEditor, UndoKeepsSixteenStatesAndANewEditEmptiesRedo)
-{
+TEST(ImageEditor, UndoKeepsSixteenStatesAndANewEditEmptiesRedo) {
     Editor e;
     for (int i = 0; i < 17; ++i)
         e.click(i % 16, i / 16);
@@ -83,8 +79,7 @@ TEST(ImageEditor, UndoKeepsSixteenStatesAndANewEditEmptiesRedo)
     EXPECT_FALSE(e.picture.Redo());
 }
 
-TEST(ImageEditor, PickerReturnsToThePreviousToolEvenAfterSeveralPicks)
-{
+TEST(ImageEditor, PickerReturnsToThePreviousToolEvenAfterSeveralPicks) {
     Editor e;
     e.dialog.SelectPicker(10);  // red
     e.click(2, 2);
@@ -92,15 +87,14 @@ TEST(ImageEditor, PickerReturnsToThePreviousToolEvenAfterSeveralPicks)
     for (int i = 0; i < 3; ++i) {
         e.dialog.RunCommand(kEditorToolFirst + stkToolPick);
         EXPECT_EQ(e.dialog.GetCurrentTool(), stkToolPick);
-        e.picture.ToolDown(POINT {2, 2});
+        e.picture.ToolDown(POINT{2, 2});
         EXPECT_EQ(e.dialog.GetCurrentTool(), stkToolLine) << i;
     }
     EXPECT_EQ(e.dialog.GetSelectedPicker(), kEditorPickerFree);
     EXPECT_EQ(e.dialog.GetDrawingColor(), kRed);
 }
 
-TEST(ImageEditor, ShapesFillAndMoves)
-{
+TEST(ImageEditor, ShapesFillAndMoves) {
     struct Case {
         const char* name;
         int tool;
@@ -116,7 +110,7 @@ TEST(ImageEditor, ShapesFillAndMoves)
         Editor e;
         e.dialog.RunCommand(kEditorToolFirst + c.tool);
         e.picture.ToolDown(c.from);
-        e.picture.ToolMove(POINT {10, 10});  // shapes follow the pointer from the start each time
+        e.picture.ToolMove(POINT{10, 10});  // shapes follow the pointer from the start each time
         e.picture.ToolMove(c.to);
         e.picture.ToolUp();
         for (POINT p : c.set)
@@ -127,14 +121,13 @@ TEST(ImageEditor, ShapesFillAndMoves)
     }
 }
 
-TEST(ImageEditor, FillStaysInsideAFrameAndMovesLosePixels)
-{
+TEST(ImageEditor, FillStaysInsideAFrameAndMovesLosePixels) {
     {
         // Fill takes the area of the clicked colour inside a closed frame only.
         Editor f;
         f.dialog.RunCommand(kEditorToolFirst + stkToolRectangle);
-        f.picture.ToolDown(POINT {0, 0});
-        f.picture.ToolMove(POINT {4, 4});
+        f.picture.ToolDown(POINT{0, 0});
+        f.picture.ToolMove(POINT{4, 4});
         f.picture.ToolUp();
         f.dialog.SelectPicker(10);
         f.dialog.RunCommand(kEditorToolFirst + stkToolFill);
@@ -155,11 +148,10 @@ TEST(ImageEditor, FillStaysInsideAFrameAndMovesLosePixels)
     m.dialog.RunCommand(kEditorMoveRight);
     EXPECT_EQ(m.picture.CellColor(6, 0), kBlack);
     EXPECT_EQ(m.picture.CellColor(3, 0),
-        kEditorKeyColor);  // the lost pixel does not come back
+              kEditorKeyColor);  // the lost pixel does not come back
 }
 
-TEST(ImageEditor, CursorOfEachTool)
-{
+TEST(ImageEditor, CursorOfEachTool) {
     const int expected[] = {9113, 9112, 9111, 9110, 9110, 9110, 9110};
     for (int tool = 0; tool < 7; ++tool)
         EXPECT_EQ(CSTKImageEditorPicture::CursorIdForTool(tool), expected[tool]) << tool;
@@ -168,8 +160,7 @@ TEST(ImageEditor, CursorOfEachTool)
     EXPECT_EQ(orphan.GetCurrentTool(), stkToolPencil);
 }
 
-TEST(ImageEditor, ImageSizesOutsideTheBoundsAreRefused)
-{
+TEST(ImageEditor, ImageSizesOutsideTheBoundsAreRefused) {
     Editor e;
     EXPECT_FALSE(e.dialog.SetImageSize(0, 16));
     EXPECT_FALSE(e.dialog.SetImageSize(16, kEditorMaxSide + 1));

@@ -23,13 +23,12 @@ namespace {
 
 class CommandsTestApp : public CWinApp {
 public:
-    CommandsTestApp() : CWinApp("CommandsTests") { }
+    CommandsTestApp() : CWinApp("CommandsTests") {}
 };
 
 // A menu with "&File" (New 100, Open 101, a separator), "&Edit\tAlt+E" (Cut
 // 200) and a second "File" (Save 102).
-HMENU commandsTestMenu()
-{
+HMENU commandsTestMenu() {
     HMENU menu = CreateMenu();
     HMENU file = CreatePopupMenu();
     AppendMenu(file, MF_STRING, 100, "&New");
@@ -45,8 +44,7 @@ HMENU commandsTestMenu()
     return menu;
 }
 
-std::vector<int> idsOf(const CSTKControls* controls)
-{
+std::vector<int> idsOf(const CSTKControls* controls) {
     std::vector<int> ids;
     for (int i = 0; i < controls->GetCount(); ++i)
         if (!controls->GetAt(i)->IsTemporary())
@@ -61,22 +59,20 @@ struct Commands {
     CSTKCommandBars bars;
     CSTKToolBar* bar = nullptr;
     CSTKToolBar* second = nullptr;
-    Commands()
-    {
-        site.make(RECT {0, 0, 900, 700});
+    Commands() {
+        site.make(RECT{0, 0, 900, 700});
         bars.SetSite(&site);
         bars.SetCustomizable(TRUE);
         bar = place("Standard", 100, 0, {300});
         second = place("Second", 101, 40, {400, 401});
     }
     ~Commands() { CSTKMouseManager::Instance().SendTrackLostAll(); }
-    CSTKToolBar* place(const char* title, int id, int top, std::vector<int> buttons)
-    {
+    CSTKToolBar* place(const char* title, int id, int top, std::vector<int> buttons) {
         auto* b = static_cast<CSTKToolBar*>(bars.AddToolBar());
         b->SetTitle(title);
         b->SetBarID(id);
         b->SetPosition(stkBarTop);
-        b->CreateBar(&site, RECT {0, top, 600, top + 30});
+        b->CreateBar(&site, RECT{0, top, 600, top + 30});
         for (int button : buttons)
             b->GetControls()->Add(stkControlButton, button)->SetCaption(("B" + std::to_string(button)).c_str());
         b->CalcDockingLayout(600, LM_HORZ | LM_HORZDOCK | LM_COMMIT);
@@ -86,8 +82,7 @@ struct Commands {
 
 }  // namespace
 
-TEST(CommandsPage, CategoriesFromMenusShareNamesAndCombine)
-{
+TEST(CommandsPage, CategoriesFromMenusShareNamesAndCombine) {
     Commands f;
     CSTKCustomizeSheet sheet(&f.bars);
     CSTKCustomizeCommandsPage& page = *sheet.GetCommandsPage();
@@ -102,11 +97,8 @@ TEST(CommandsPage, CategoriesFromMenusShareNamesAndCombine)
         std::vector<int> ids;
     };
     const Expect expected[] = {
-        {"File", {100, 101, 102}},
-        {"Edit", {200}},
-        {"All Commands", {100, 101, 102, 200}},
-        {"Built-in Menus", {0, 0, 0}},
-        {"New Menu", {0}},
+        {"File", {100, 101, 102}},     {"Edit", {200}},   {"All Commands", {100, 101, 102, 200}},
+        {"Built-in Menus", {0, 0, 0}}, {"New Menu", {0}},
     };
     ASSERT_EQ(page.GetCategoryCount(), 5);
     for (int i = 0; i < 5; ++i) {
@@ -122,8 +114,7 @@ TEST(CommandsPage, CategoriesFromMenusShareNamesAndCombine)
     EXPECT_FALSE(page.AddMenuCategories(static_cast<HMENU>(nullptr)));
 }
 
-TEST(CommandsPage, DragResultsByModifierAndTarget)
-{
+TEST(CommandsPage, DragResultsByModifierAndTarget) {
     enum Source { fromList, fromBar };
     enum Target { onBar, onSecond, overSheet };
     enum Ending { release, ctrlRelease, escape, rightButton };
@@ -162,40 +153,32 @@ TEST(CommandsPage, DragResultsByModifierAndTarget)
             auto& q = f.screen.script();
             const RECT& last = f.bar->GetControl(0)->GetRect();
             const RECT& end = f.second->GetControl(1)->GetRect();
-            const POINT onBarEnd {last.right + 20, (last.top + last.bottom) / 2};
-            const POINT onSecondEnd {end.right - 2, (end.top + end.bottom) / 2};
+            const POINT onBarEnd{last.right + 20, (last.top + last.bottom) / 2};
+            const POINT onSecondEnd{end.right - 2, (end.top + end.bottom) / 2};
             if (c.source == fromList) {
-                RECT item {};
+                RECT item{};
                 page.GetCommandsList().GetItemRect(0, &item);
-                q.move(list, POINT {item.left + 5, (item.top + item.bottom) / 2}).down();
+                q.move(list, POINT{item.left + 5, (item.top + item.bottom) / 2}).down();
             } else {
                 const RECT& r = f.bar->GetControl(0)->GetRect();
-                q.move(f.bar->GetSafeHwnd(), POINT {(r.left + r.right) / 2, (r.top + r.bottom) / 2}).down();
+                q.move(f.bar->GetSafeHwnd(), POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}).down();
             }
             if (c.target == overSheet) {
-                RECT sr {};
+                RECT sr{};
                 GetWindowRect(sheet.GetSafeHwnd(), &sr);
-                q.moveTo(POINT {(sr.left + sr.right) / 2, sr.top + 10})
-                    .moveTo(POINT {(sr.left + sr.right) / 2, sr.top + 12});
+                q.moveTo(POINT{(sr.left + sr.right) / 2, sr.top + 10})
+                    .moveTo(POINT{(sr.left + sr.right) / 2, sr.top + 12});
             } else if (c.target == onBar) {
-                q.move(f.bar->GetSafeHwnd(), POINT {onBarEnd.x - 1, onBarEnd.y}).move(f.bar->GetSafeHwnd(), onBarEnd);
+                q.move(f.bar->GetSafeHwnd(), POINT{onBarEnd.x - 1, onBarEnd.y}).move(f.bar->GetSafeHwnd(), onBarEnd);
             } else {
-                q.move(f.second->GetSafeHwnd(), POINT {onSecondEnd.x - 3, onSecondEnd.y})
+                q.move(f.second->GetSafeHwnd(), POINT{onSecondEnd.x - 3, onSecondEnd.y})
                     .move(f.second->GetSafeHwnd(), onSecondEnd);
             }
             switch (c.ending) {
-            case release:
-                q.up();
-                break;
-            case ctrlRelease:
-                q.keyDown(VK_CONTROL).up().keyUp(VK_CONTROL);
-                break;
-            case escape:
-                q.key(VK_ESCAPE).up();
-                break;
-            case rightButton:
-                q.down(1).up(1).up();
-                break;
+            case release: q.up(); break;
+            case ctrlRelease: q.keyDown(VK_CONTROL).up().keyUp(VK_CONTROL); break;
+            case escape: q.key(VK_ESCAPE).up(); break;
+            case rightButton: q.down(1).up(1).up(); break;
             }
             q.call([&] {
                 result = page.GetCommandsList().GetLastDragResult();
@@ -210,8 +193,7 @@ TEST(CommandsPage, DragResultsByModifierAndTarget)
     }
 }
 
-TEST(CommandsPage, TheNewMenuEntryDropsAFreshMenuEachTime)
-{
+TEST(CommandsPage, TheNewMenuEntryDropsAFreshMenuEachTime) {
     Commands f;
     CSTKCustomizeSheet sheet(&f.bars);
     CSTKCustomizeCommandsPage& page = *sheet.GetCommandsPage();
@@ -221,15 +203,15 @@ TEST(CommandsPage, TheNewMenuEntryDropsAFreshMenuEachTime)
     s.call([&] {
         sheet.SetActivePage(1);
         const HWND list = page.GetCommandsList().GetSafeHwnd();
-        RECT item {};
+        RECT item{};
         page.GetCommandsList().GetItemRect(0, &item);
         const RECT& last = f.bar->GetControl(0)->GetRect();
-        const POINT onBarEnd {last.right + 20, (last.top + last.bottom) / 2};
+        const POINT onBarEnd{last.right + 20, (last.top + last.bottom) / 2};
         auto& q = f.screen.script();
         for (int i = 0; i < 2; ++i)
-            q.move(list, POINT {item.left + 5, (item.top + item.bottom) / 2})
+            q.move(list, POINT{item.left + 5, (item.top + item.bottom) / 2})
                 .down()
-                .move(f.bar->GetSafeHwnd(), POINT {onBarEnd.x - 1, onBarEnd.y})
+                .move(f.bar->GetSafeHwnd(), POINT{onBarEnd.x - 1, onBarEnd.y})
                 .move(f.bar->GetSafeHwnd(), onBarEnd)
                 .up()
                 .advance(1000);
@@ -253,8 +235,7 @@ TEST(CommandsPage, TheNewMenuEntryDropsAFreshMenuEachTime)
     EXPECT_EQ(entry->GetParent(), nullptr);
 }
 
-TEST(CommandsPage, ABarRemovedUnderTheDragEndsItAsCancelled)
-{
+TEST(CommandsPage, ABarRemovedUnderTheDragEndsItAsCancelled) {
     Commands f;
     CSTKCustomizeSheet sheet(&f.bars);
     CSTKCustomizeCommandsPage& page = *sheet.GetCommandsPage();
@@ -267,14 +248,14 @@ TEST(CommandsPage, ABarRemovedUnderTheDragEndsItAsCancelled)
     s.call([&] {
         sheet.SetActivePage(1);
         const HWND list = page.GetCommandsList().GetSafeHwnd();
-        RECT item {};
+        RECT item{};
         page.GetCommandsList().GetItemRect(0, &item);
         const RECT& end = f.second->GetControl(1)->GetRect();
-        const POINT onSecondEnd {end.right - 2, (end.top + end.bottom) / 2};
+        const POINT onSecondEnd{end.right - 2, (end.top + end.bottom) / 2};
         auto& q = f.screen.script();
-        q.move(list, POINT {item.left + 5, (item.top + item.bottom) / 2})
+        q.move(list, POINT{item.left + 5, (item.top + item.bottom) / 2})
             .down()
-            .move(f.second->GetSafeHwnd(), POINT {onSecondEnd.x - 3, onSecondEnd.y})
+            .move(f.second->GetSafeHwnd(), POINT{onSecondEnd.x - 3, onSecondEnd.y})
             .move(f.second->GetSafeHwnd(), onSecondEnd);
         q.call([&] { f.bars.RemoveToolBar(f.second); });
         q.up();
@@ -286,5 +267,5 @@ TEST(CommandsPage, ABarRemovedUnderTheDragEndsItAsCancelled)
     f.screen.run();
     EXPECT_EQ(result, 5);
     EXPECT_EQ(f.bars.GetCount(), 1);
-    EXPECT_EQ(idsOf(f.bar->GetControls()), (std::vector<int> {300}));
+    EXPECT_EQ(idsOf(f.bar->GetControls()), (std::vector<int>{300}));
 }

@@ -20,29 +20,27 @@ namespace {
 
 class OptionsTestApp : public CWinApp {
 public:
-    OptionsTestApp() : CWinApp("OptionsTests") { }
+    OptionsTestApp() : CWinApp("OptionsTests") {}
 };
 
-void optionsClick(HWND page, int id)
-{
+void optionsClick(HWND page, int id) {
     HWND button = GetDlgItem(page, id);
     SendMessage(button, BM_CLICK, 0, 0);
 }
 
 }  // namespace
 
-TEST(OptionsPage, ChangesReachTheOptionsAtOnce)
-{
+TEST(OptionsPage, ChangesReachTheOptionsAtOnce) {
     uitest::Screen screen;
     OptionsTestApp app;
     bartest::Site site;
-    site.make(RECT {0, 0, 800, 600});
+    site.make(RECT{0, 0, 800, 600});
     CSTKCommandBars bars;
     bars.SetSite(&site);
     bars.SetCustomizable(TRUE);
     auto* bar = static_cast<CSTKToolBar*>(bars.AddToolBar());
     bar->SetPosition(stkBarTop);
-    bar->CreateBar(&site, RECT {0, 0, 600, 30});
+    bar->CreateBar(&site, RECT{0, 0, 600, 30});
     bar->GetControls()->Add(stkControlButton, 300);
     bar->SetVisible(TRUE);
     bars.GetOptions().bAlwaysShowFullMenus = FALSE;
@@ -54,7 +52,7 @@ TEST(OptionsPage, ChangesReachTheOptionsAtOnce)
     CSTKCustomizeOptionsPage options(&sheet);
     sheet.AddPage(&options);
     BOOL delayEnabledBefore = FALSE, delayEnabledAfter = TRUE, accelEnabled = TRUE;
-    SIZE iconsBefore {}, iconsAfter {};
+    SIZE iconsBefore{}, iconsAfter{};
     BOOL usedAfterNo = FALSE, usedAfterYes = TRUE;
     auto& s = screen.script();
     s.call([&] { sheet.DoModal(); });

@@ -22,7 +22,7 @@ namespace {
 
 class ToolbarsTestApp : public CWinApp {
 public:
-    ToolbarsTestApp() : CWinApp("ToolbarsTests") { }
+    ToolbarsTestApp() : CWinApp("ToolbarsTests") {}
 };
 
 // Command bars of a plain window holding bars with the titles, each with
@@ -32,26 +32,23 @@ struct NamedBars {
     ToolbarsTestApp app;
     bartest::Site site;
     CSTKCommandBars bars;
-    NamedBars()
-    {
-        site.make(RECT {0, 0, 800, 600});
+    NamedBars() {
+        site.make(RECT{0, 0, 800, 600});
         bars.SetSite(&site);
         bars.SetCustomizable(TRUE);
         bars.EnableDocking();
     }
     ~NamedBars() { CSTKMouseManager::Instance().SendTrackLostAll(); }
-    CSTKToolBar* add(const char* title, int id)
-    {
+    CSTKToolBar* add(const char* title, int id) {
         auto* bar = static_cast<CSTKToolBar*>(bars.AddToolBar());
         bar->SetTitle(title);
         bar->SetBarID(id);
         bar->SetPosition(stkBarTop);
-        bar->CreateBar(&site, RECT {0, 0, 300, 30});
+        bar->CreateBar(&site, RECT{0, 0, 300, 30});
         bar->SetVisible(TRUE);
         return bar;
     }
-    std::vector<std::string> listed(CSTKCustomizeToolbarsPage& page)
-    {
+    std::vector<std::string> listed(CSTKCustomizeToolbarsPage& page) {
         std::vector<std::string> names;
         CCheckListBox& list = page.GetList();
         for (int i = 0; i < list.GetCount(); ++i) {
@@ -65,8 +62,7 @@ struct NamedBars {
 
 }  // namespace
 
-TEST(ToolbarNaming, ProposalTakesTheSmallestFreeNumber)
-{
+TEST(ToolbarNaming, ProposalTakesTheSmallestFreeNumber) {
     struct Case {
         std::vector<const char*> titles;
         const char* proposal;
@@ -88,8 +84,7 @@ TEST(ToolbarNaming, ProposalTakesTheSmallestFreeNumber)
     }
 }
 
-TEST(ToolbarNaming, NamesAndIdsOfNewAndRenamedBars)
-{
+TEST(ToolbarNaming, NamesAndIdsOfNewAndRenamedBars) {
     NamedBars f;
     CSTKToolBar* standard = f.add("Standard", 100);
     CSTKToolBar* mine = f.add("Mine", kCustomBarFirstId);
@@ -120,8 +115,7 @@ TEST(ToolbarNaming, NamesAndIdsOfNewAndRenamedBars)
     }
 }
 
-TEST(ToolbarNaming, EveryCustomIdTakenRefusesANewBar)
-{
+TEST(ToolbarNaming, EveryCustomIdTakenRefusesANewBar) {
     NamedBars f;
     for (int id = kCustomBarFirstId; id <= kCustomBarLastId; ++id) {
         auto* bar = static_cast<CSTKToolBar*>(f.bars.AddToolBar());
@@ -136,8 +130,7 @@ TEST(ToolbarNaming, EveryCustomIdTakenRefusesANewBar)
     EXPECT_EQ(id, kCustomBarLastId);
 }
 
-TEST(ToolbarsPage, ListChecksNewRenameAndDelete)
-{
+TEST(ToolbarsPage, ListChecksNewRenameAndDelete) {
     NamedBars f;
     CSTKToolBar* standard = f.add("Standard", 100);
     CSTKToolBar* fixed = f.add("Fixed", 101);

@@ -38,7 +38,7 @@ namespace {
 
 class SheetTestApp : public CWinApp {
 public:
-    SheetTestApp() : CWinApp("SheetTests") { }
+    SheetTestApp() : CWinApp("SheetTests") {}
 };
 
 // A frame with command bars in docks and one tool bar "Standard" of three
@@ -50,10 +50,9 @@ struct Customizing {
     CSTKCommandBars bars;
     CSTKToolBar* standard = nullptr;
 
-    Customizing()
-    {
+    Customizing() {
         registerToolkitCommon();
-        site.make(RECT {0, 0, 800, 600});
+        site.make(RECT{0, 0, 800, 600});
         bars.SetSite(&site);
         bars.SetCustomizable(TRUE);
         bars.EnableDocking();
@@ -63,7 +62,7 @@ struct Customizing {
         standard->SetTitle("Standard");
         standard->SetBarID(59419);
         standard->SetPosition(stkBarTop);
-        standard->CreateBar(&site, RECT {0, 0, 800, 30});
+        standard->CreateBar(&site, RECT{0, 0, 800, 30});
         for (int id : {101, 102, 103})
             standard->GetControls()->Add(stkControlButton, id)->SetCaption(("B" + std::to_string(id)).c_str());
         standard->CalcDockingLayout(800, LM_HORZ | LM_HORZDOCK | LM_COMMIT);
@@ -75,8 +74,7 @@ struct Customizing {
     void then(std::function<void()> step) { screen.script().call(std::move(step)); }
 };
 
-std::vector<std::string> tabTexts(CSTKCustomizeSheet& sheet)
-{
+std::vector<std::string> tabTexts(CSTKCustomizeSheet& sheet) {
     std::vector<std::string> texts;
     CTabCtrl* tabs = sheet.GetTabControl();
     for (int i = 0; tabs && i < tabs->GetItemCount(); ++i) {
@@ -91,8 +89,7 @@ std::vector<std::string> tabTexts(CSTKCustomizeSheet& sheet)
     return texts;
 }
 
-std::string sheetWindowText(HWND hwnd)
-{
+std::string sheetWindowText(HWND hwnd) {
     char text[128] = {};
     GetWindowText(hwnd, text, sizeof text);
     return text;
@@ -100,8 +97,7 @@ std::string sheetWindowText(HWND hwnd)
 
 }  // namespace
 
-TEST(CustomizeSheet, RunsOnceAtATimeInCustomiseModeAndClosesBackToNormal)
-{
+TEST(CustomizeSheet, RunsOnceAtATimeInCustomiseModeAndClosesBackToNormal) {
     Customizing f;
     std::vector<std::string> tabs;
     std::string caption, closeText;
@@ -132,7 +128,7 @@ TEST(CustomizeSheet, RunsOnceAtATimeInCustomiseModeAndClosesBackToNormal)
     });
     f.screen.run();
     EXPECT_EQ(result, IDCANCEL);
-    EXPECT_EQ(tabs, (std::vector<std::string> {"Tool&bars", "&Commands", "&Options"}));
+    EXPECT_EQ(tabs, (std::vector<std::string>{"Tool&bars", "&Commands", "&Options"}));
     EXPECT_EQ(caption, "Customize");
     EXPECT_EQ(closeText, "Close");
     EXPECT_FALSE(okVisible);
@@ -144,8 +140,7 @@ TEST(CustomizeSheet, RunsOnceAtATimeInCustomiseModeAndClosesBackToNormal)
     EXPECT_FALSE(CSTKCustomizeSheet::IsRunning());
 }
 
-TEST(CustomizeSheet, AClickOnAButtonSelectsItAndAltWithAMnemonicSwitchesPages)
-{
+TEST(CustomizeSheet, AClickOnAButtonSelectsItAndAltWithAMnemonicSwitchesPages) {
     Customizing f;
     CSTKCustomizeSheet sheet(&f.bars);
     CSTKControl* button = f.standard->GetControl(1);
@@ -153,7 +148,7 @@ TEST(CustomizeSheet, AClickOnAButtonSelectsItAndAltWithAMnemonicSwitchesPages)
     CSTKControl* selected = nullptr;
     f.then([&] { sheet.DoModal(); });
     const RECT r = button->GetRect();
-    f.script().click(f.standard->GetSafeHwnd(), POINT {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    f.script().click(f.standard->GetSafeHwnd(), POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
     f.then([&] {
         selected = f.bars.GetDragControl();
         SetFocus(sheet.GetSafeHwnd());
@@ -172,8 +167,7 @@ TEST(CustomizeSheet, AClickOnAButtonSelectsItAndAltWithAMnemonicSwitchesPages)
     EXPECT_EQ(activeAfterAltB, 0);
 }
 
-TEST(CustomizeSheet, ContextMenuCommandsOnTheSelectedControl)
-{
+TEST(CustomizeSheet, ContextMenuCommandsOnTheSelectedControl) {
     Customizing f;
     CSTKCustomizeSheet sheet(&f.bars);
     CSTKControls* controls = f.standard->GetControls();
@@ -236,8 +230,7 @@ TEST(CustomizeSheet, ContextMenuCommandsOnTheSelectedControl)
     f.bars.SetCustomizeMode(FALSE);
 }
 
-TEST(CustomizeSheet, AnEditedImageCopiedToAnotherControlGetsItsOwnId)
-{
+TEST(CustomizeSheet, AnEditedImageCopiedToAnotherControlGetsItsOwnId) {
     Customizing f;
     CSTKCustomizeSheet sheet(&f.bars);
     CSTKControl* a = f.standard->GetControl(0);
@@ -250,7 +243,7 @@ TEST(CustomizeSheet, AnEditedImageCopiedToAnotherControlGetsItsOwnId)
         f.then([&sheet, x] {
             CSTKImageEditorDlg* editor = sheet.GetImageEditor();
             ASSERT_NE(editor, nullptr);
-            editor->GetPicture().ToolDown(POINT {x, 0});
+            editor->GetPicture().ToolDown(POINT{x, 0});
             editor->GetPicture().ToolUp();
             editor->EndDialog(IDOK);
         });
@@ -280,7 +273,7 @@ TEST(CustomizeSheet, AnEditedImageCopiedToAnotherControlGetsItsOwnId)
                 ASSERT_NE(editor, nullptr);
                 reopened = editor->GetPicture().CellColor(1, 0);
                 reopenedBeside = editor->GetPicture().CellColor(2, 0);
-                editor->GetPicture().ToolDown(POINT {2, 0});
+                editor->GetPicture().ToolDown(POINT{2, 0});
                 editor->GetPicture().ToolUp();
                 editor->EndDialog(IDOK);
             });
@@ -304,8 +297,7 @@ TEST(CustomizeSheet, AnEditedImageCopiedToAnotherControlGetsItsOwnId)
     EXPECT_NE(CSTKImageManager::Instance().GetIconSet(static_cast<UINT>(bId)), nullptr);
 }
 
-TEST(CustomizeSheet, ARightClickOnAControlSelectsItAndOpensItsMenu)
-{
+TEST(CustomizeSheet, ARightClickOnAControlSelectsItAndOpensItsMenu) {
     Customizing f;
     CSTKCustomizeSheet sheet(&f.bars);
     CSTKControl* button = f.standard->GetControl(2);
@@ -313,7 +305,7 @@ TEST(CustomizeSheet, ARightClickOnAControlSelectsItAndOpensItsMenu)
     CSTKControl* selected = nullptr;
     f.then([&] { sheet.DoModal(); });
     const RECT r = button->GetRect();
-    f.script().move(f.standard->GetSafeHwnd(), POINT {(r.left + r.right) / 2, (r.top + r.bottom) / 2}).down(1).up(1);
+    f.script().move(f.standard->GetSafeHwnd(), POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}).down(1).up(1);
     f.then([&] {
         menuShown = sheet.GetContextMenu() && sheet.GetContextMenu()->IsVisible();
         selected = f.bars.GetDragControl();
@@ -328,25 +320,22 @@ TEST(CustomizeSheet, ARightClickOnAControlSelectsItAndOpensItsMenu)
 
 namespace {
 
-std::vector<std::uint8_t> sheetTestDib(int width, int bits, const std::vector<std::uint32_t>& pixels)
-{
+std::vector<std::uint8_t> sheetTestDib(int width, int bits, const std::vector<std::uint32_t>& pixels) {
     return testing_support::oneRowDib(width, bits, pixels);
 }
 
-void sheetTestOwnClipboard(const std::vector<std::pair<UINT, std::vector<std::uint8_t>>>& blocks)
-{
+void sheetTestOwnClipboard(const std::vector<std::pair<UINT, std::vector<std::uint8_t>>>& blocks) {
     ASSERT_TRUE(testing_support::ownClipboard(blocks));
 }
 
 // The pixels (0x00RRGGBB, top row first) of an image drawn over magenta:
 // what a bar shows of it.
-std::vector<std::uint32_t> sheetTestDrawn(CSTKImageManagerIcon* image)
-{
+std::vector<std::uint32_t> sheetTestDrawn(CSTKImageManagerIcon* image) {
     std::vector<std::uint32_t> pixels;
     if (!image)
         return pixels;
     const int width = image->GetWidth(), height = image->GetHeight();
-    BITMAPINFO info {};
+    BITMAPINFO info{};
     info.bmiHeader.biWidth = width;
     info.bmiHeader.biHeight = -height;
     info.bmiHeader.biPlanes = 1;
@@ -356,11 +345,11 @@ std::vector<std::uint32_t> sheetTestDrawn(CSTKImageManagerIcon* image)
     HBITMAP section = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(dc, section);
-    const RECT all {0, 0, width, height};
+    const RECT all{0, 0, width, height};
     HBRUSH magenta = CreateSolidBrush(RGB(255, 0, 255));
     FillRect(dc, &all, magenta);
     DeleteObject(magenta);
-    image->Draw(dc, POINT {0, 0}, SIZE {width, height});
+    image->Draw(dc, POINT{0, 0}, SIZE{width, height});
     for (int i = 0; i < width * height; ++i)
         pixels.push_back(static_cast<const std::uint32_t*>(bits)[i] & 0x00FFFFFFu);
     SelectObject(dc, old);
@@ -370,9 +359,8 @@ std::vector<std::uint32_t> sheetTestDrawn(CSTKImageManagerIcon* image)
 }
 
 // The same drawing of an image made straight from straight-alpha pixels.
-std::vector<std::uint32_t> sheetTestReference(const std::vector<std::uint32_t>& argb)
-{
-    BITMAPINFO info {};
+std::vector<std::uint32_t> sheetTestReference(const std::vector<std::uint32_t>& argb) {
+    BITMAPINFO info{};
     info.bmiHeader.biWidth = static_cast<int>(argb.size());
     info.bmiHeader.biHeight = -1;
     info.bmiHeader.biPlanes = 1;
@@ -392,8 +380,7 @@ std::vector<std::uint32_t> sheetTestReference(const std::vector<std::uint32_t>& 
 // A picture from another program pastes as the control's own image: the
 // button-face colour becomes transparent unless the picture carries the
 // alpha marker; pictures too large or unreadable paste nothing.
-TEST(CustomizeSheet, PastingAPlainPictureMakesTheButtonFaceTransparent)
-{
+TEST(CustomizeSheet, PastingAPlainPictureMakesTheButtonFaceTransparent) {
     Customizing f;
     CSTKCustomizeSheet sheet(&f.bars);
     const COLORREF faceRef = GetSysColor(COLOR_BTNFACE);
@@ -405,9 +392,11 @@ TEST(CustomizeSheet, PastingAPlainPictureMakesTheButtonFaceTransparent)
         std::vector<std::uint32_t> expected;  // empty: nothing pasted
     } cases[] = {
         {"24-bit", {{CF_DIB, sheetTestDib(2, 24, {face, 0xFF0000u})}}, {0x00000000u | face, 0xFFFF0000u}},
-        {"32-bit marked", {{CF_DIB, sheetTestDib(2, 32, {0x80112233u, 0x00445566u})}, {alphaMarker, {0}}},
+        {"32-bit marked",
+         {{CF_DIB, sheetTestDib(2, 32, {0x80112233u, 0x00445566u})}, {alphaMarker, {0}}},
          {0x80112233u, 0x00445566u}},
-        {"32-bit unmarked", {{CF_DIB, sheetTestDib(2, 32, {0x80000000u | face, 0x80112233u})}},
+        {"32-bit unmarked",
+         {{CF_DIB, sheetTestDib(2, 32, {0x80000000u | face, 0x80112233u})}},
          {0x00000000u | face, 0xFF112233u}},
         {"too wide", {{CF_DIB, sheetTestDib(300, 24, {})}}, {}},
         {"garbage", {{CF_DIB, {1, 2, 3}}}, {}},
@@ -425,7 +414,8 @@ TEST(CustomizeSheet, PastingAPlainPictureMakesTheButtonFaceTransparent)
             continue;
         }
         ASSERT_NE(id, 0) << c.what;
-        const std::vector<std::uint32_t> drawn = sheetTestDrawn(CSTKImageManager::Instance().GetImage(static_cast<UINT>(id), 0));
+        const std::vector<std::uint32_t> drawn =
+            sheetTestDrawn(CSTKImageManager::Instance().GetImage(static_cast<UINT>(id), 0));
         EXPECT_EQ(drawn, sheetTestReference(c.expected)) << c.what;
         if (!drawn.empty() && (c.expected[0] >> 24) == 0)
             EXPECT_EQ(drawn[0], 0xFF00FFu) << c.what << ": the transparent pixel shows the background";
@@ -434,8 +424,7 @@ TEST(CustomizeSheet, PastingAPlainPictureMakesTheButtonFaceTransparent)
 
 // Copy leaves a plain picture beside the image manager's set: pasting the
 // picture alone onto another control gives it the same pixels.
-TEST(CustomizeSheet, ACopiedImageLeavesAPictureOtherProgramsCanPaste)
-{
+TEST(CustomizeSheet, ACopiedImageLeavesAPictureOtherProgramsCanPaste) {
     Customizing f;
     CSTKCustomizeSheet sheet(&f.bars);
     CSTKControl* a = f.standard->GetControl(0);
@@ -469,8 +458,7 @@ TEST(CustomizeSheet, ACopiedImageLeavesAPictureOtherProgramsCanPaste)
 // The palette of Change Button Image: filled once with one button per
 // 16-pixel cell of its bitmap in a square grid; choosing one gives the
 // control a copy of that image as its own.
-TEST(CustomizeSheet, ThePaletteFillsOnceAndGivesTheControlItsImage)
-{
+TEST(CustomizeSheet, ThePaletteFillsOnceAndGivesTheControlItsImage) {
     Customizing f;
     CSTKCustomizeSheet sheet(&f.bars);
     const int n = sheet.GetPaletteImageCount();
@@ -502,14 +490,14 @@ TEST(CustomizeSheet, ThePaletteFillsOnceAndGivesTheControlItsImage)
     EXPECT_EQ(sheetTestDrawn(CSTKImageManager::Instance().GetImage(static_cast<UINT>(id), 16)),
               sheetTestDrawn(sheet.GetPaletteImages().GetImage(3, 16)));
     EXPECT_NE(sheetTestDrawn(sheet.GetPaletteImages().GetImage(3, 16)),
-              sheetTestDrawn(sheet.GetPaletteImages().GetImage(4, 16))) << "each cell is its own image";
+              sheetTestDrawn(sheet.GetPaletteImages().GetImage(4, 16)))
+        << "each cell is its own image";
     EXPECT_FALSE(sheet.ApplyPaletteImage(n + 1));
 }
 
 // The whole path of a user: right click on a control, open Change Button
 // Image, click the third picture: the control shows it as its own image.
-TEST(CustomizeSheet, ClickingAPictureInThePaletteGivesTheControlThatPicture)
-{
+TEST(CustomizeSheet, ClickingAPictureInThePaletteGivesTheControlThatPicture) {
     Customizing f;
     CSTKCustomizeSheet sheet(&f.bars);
     // The third button: the sheet does not cover it.
@@ -519,17 +507,20 @@ TEST(CustomizeSheet, ClickingAPictureInThePaletteGivesTheControlThatPicture)
     CSTKCommandBar* palette = entry->GetCommandBar();
     f.then([&] { sheet.DoModal(); });
     const RECT r = button->GetRect();
-    f.script().move(f.standard->GetSafeHwnd(), POINT {(r.left + r.right) / 2, (r.top + r.bottom) / 2}).down(1).up(1);
+    f.script().move(f.standard->GetSafeHwnd(), POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}).down(1).up(1);
     f.then([&] {
         ASSERT_TRUE(sheet.GetContextMenu()->IsVisible());
         const RECT e = entry->GetRect();
         // A click on the entry opens its picture palette.
-        f.script().move(sheet.GetContextMenu()->GetSafeHwnd(), POINT {(e.left + e.right) / 2, (e.top + e.bottom) / 2})
-            .down(0).up(0).advance(500);
+        f.script()
+            .move(sheet.GetContextMenu()->GetSafeHwnd(), POINT{(e.left + e.right) / 2, (e.top + e.bottom) / 2})
+            .down(0)
+            .up(0)
+            .advance(500);
         f.then([&] {
             ASSERT_TRUE(palette->IsVisible());
             const RECT p = palette->GetControl(2)->GetRect();
-            f.script().click(palette->GetSafeHwnd(), POINT {(p.left + p.right) / 2, (p.top + p.bottom) / 2});
+            f.script().click(palette->GetSafeHwnd(), POINT{(p.left + p.right) / 2, (p.top + p.bottom) / 2});
             f.then([&] { sheet.PressButton(PSBTN_CANCEL); });
         });
     });
@@ -541,8 +532,7 @@ TEST(CustomizeSheet, ClickingAPictureInThePaletteGivesTheControlThatPicture)
 
 // The menu's entries work by mouse although the bars are in customise
 // mode: a click on Delete removes the selected control.
-TEST(CustomizeSheet, AClickOnAnEntryOfTheMenuRunsIt)
-{
+TEST(CustomizeSheet, AClickOnAnEntryOfTheMenuRunsIt) {
     Customizing f;
     CSTKCustomizeSheet sheet(&f.bars);
     CSTKControl* button = f.standard->GetControl(2);
@@ -552,11 +542,13 @@ TEST(CustomizeSheet, AClickOnAnEntryOfTheMenuRunsIt)
     bool stillThere = true;
     f.then([&] { sheet.DoModal(); });
     const RECT r = button->GetRect();
-    f.script().move(f.standard->GetSafeHwnd(), POINT {(r.left + r.right) / 2, (r.top + r.bottom) / 2}).down(1).up(1);
+    f.script().move(f.standard->GetSafeHwnd(), POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}).down(1).up(1);
     f.then([&] {
         const RECT e = entry->GetRect();
-        f.script().move(sheet.GetContextMenu()->GetSafeHwnd(), POINT {(e.left + e.right) / 2, (e.top + e.bottom) / 2})
-            .down(0).up(0);
+        f.script()
+            .move(sheet.GetContextMenu()->GetSafeHwnd(), POINT{(e.left + e.right) / 2, (e.top + e.bottom) / 2})
+            .down(0)
+            .up(0);
         f.then([&] {
             stillThere = false;
             for (int i = 0; i < f.standard->GetControls()->GetCount(); ++i)
@@ -572,8 +564,7 @@ TEST(CustomizeSheet, AClickOnAnEntryOfTheMenuRunsIt)
 // Islands of the frame (an embedded editor) see their input directly, so
 // the sheet disables them while it runs and gives back only those it
 // took: one disabled before stays disabled.
-TEST(CustomizeSheet, TheFramesIslandsTakeNoInputWhileTheSheetRuns)
-{
+TEST(CustomizeSheet, TheFramesIslandsTakeNoInputWhileTheSheetRuns) {
     Customizing f;
     const char* cls = AfxRegisterWndClass(0);
     CWnd pane, editor, idle;
@@ -606,8 +597,7 @@ TEST(CustomizeSheet, TheFramesIslandsTakeNoInputWhileTheSheetRuns)
 
 // Opens the sheet over a frame laid out left to right or right to left,
 // runs `look` while it shows, then closes it.
-void whileSheetShows(bool rtl, const std::function<void(CSTKCustomizeSheet&)>& look)
-{
+void whileSheetShows(bool rtl, const std::function<void(CSTKCustomizeSheet&)>& look) {
     Customizing f;
     SetWindowLongPtr(f.site.GetSafeHwnd(), GWL_EXSTYLE, rtl ? LONG_PTR(WS_EX_LAYOUTRTL) : 0);
     CSTKCustomizeSheet sheet(&f.bars);
@@ -623,8 +613,7 @@ void whileSheetShows(bool rtl, const std::function<void(CSTKCustomizeSheet&)>& l
 // The sheet's tab row draws mirrored in a right-to-left frame: the row's
 // ink spans the mirrored columns of the tab control, and the raised
 // (selected, first) tab, whose top rises above the others, is at the right.
-TEST(CustomizeSheet, ARightToLeftSheetDrawsItsTabRowMirrored)
-{
+TEST(CustomizeSheet, ARightToLeftSheetDrawsItsTabRowMirrored) {
     struct Row {
         int width = 0;
         int inkLeft = 0, inkRight = 0;  // the row's ink, from the tab control's left
@@ -635,7 +624,7 @@ TEST(CustomizeSheet, ARightToLeftSheetDrawsItsTabRowMirrored)
         whileSheetShows(rtl, [&](CSTKCustomizeSheet& sheet) {
             const HWND self = sheet.GetSafeHwnd();
             const HWND tabs = sheet.GetTabControl()->GetSafeHwnd();
-            RECT client {}, tabRect {}, item {};
+            RECT client{}, tabRect{}, item{};
             GetClientRect(self, &client);
             MapWindowPoints(self, nullptr, reinterpret_cast<POINT*>(&client), 2);
             GetWindowRect(tabs, &tabRect);
@@ -679,16 +668,15 @@ TEST(CustomizeSheet, ARightToLeftSheetDrawsItsTabRowMirrored)
 // button shows at the mirrored place (its place counted from the right is
 // its left-to-right place), and the Commands page's categories read from
 // the right with their scroll bar at the left.
-TEST(CustomizeSheet, ARightToLeftFrameMirrorsTheSheet)
-{
+TEST(CustomizeSheet, ARightToLeftFrameMirrorsTheSheet) {
     const DWORD reading = WS_EX_RIGHT | WS_EX_RTLREADING | WS_EX_LEFTSCROLLBAR;
-    RECT shown[2] {}, placed[2] {};
+    RECT shown[2]{}, placed[2]{};
     int clientWidth = 0;
     DWORD sheetEx = 0, tabsEx = 0, categoriesEx = 0, commandsEx = 0;
     for (const bool rtl : {false, true}) {
         whileSheetShows(rtl, [&](CSTKCustomizeSheet& sheet) {
             const HWND self = sheet.GetSafeHwnd();
-            RECT r {}, client {};
+            RECT r{}, client{};
             GetWindowRect(GetDlgItem(self, IDCANCEL), &r);
             GetClientRect(self, &client);
             clientWidth = client.right;

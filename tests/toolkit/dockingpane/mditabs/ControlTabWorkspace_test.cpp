@@ -26,8 +26,7 @@ using namespace VNT;
 
 class WorkspaceControlFrame : public CSTKMDIFrameWnd {
 public:
-    CSTKCommandBars* bars()
-    {
+    CSTKCommandBars* bars() {
         if (!m_pCommandBars) {
             m_pCommandBars = new CSTKCommandBars;
             m_pCommandBars->SetSite(this);
@@ -37,8 +36,7 @@ public:
 };
 
 struct WorkspaceControlHost {
-    WorkspaceControlHost()
-    {
+    WorkspaceControlHost() {
         frame->Create(nullptr, "Frame", WS_POPUP | WS_VISIBLE, RECT{0, 0, 640, 480});
         frame->bars()->EnableDocking();
         bar = frame->bars()->AddToolBar("Tabs", 60);
@@ -50,8 +48,7 @@ struct WorkspaceControlHost {
         }
         idle();
     }
-    ~WorkspaceControlHost()
-    {
+    ~WorkspaceControlHost() {
         client.Detach();
         if (IsWindow(frame->GetSafeHwnd()))
             frame->DestroyWindow();
@@ -59,8 +56,7 @@ struct WorkspaceControlHost {
     WorkspaceControlHost(const WorkspaceControlHost&) = delete;
     WorkspaceControlHost& operator=(const WorkspaceControlHost&) = delete;
 
-    void idle()
-    {
+    void idle() {
         uitest::Screen::pump();
         SendMessage(client.GetSafeHwnd(), WM_IDLEUPDATECMDUI, TRUE, 0);
         uitest::Screen::pump();
@@ -72,8 +68,7 @@ struct WorkspaceControlHost {
     CSTKTabClientWnd client;
 };
 
-TEST(MdiTabWorkspaceControl, BoundOnABottomBarItHoldsTheTabsAndRemovingItLeavesNoGroupUntilTheNextSync)
-{
+TEST(MdiTabWorkspaceControl, BoundOnABottomBarItHoldsTheTabsAndRemovingItLeavesNoGroupUntilTheNextSync) {
     WorkspaceControlHost host;
     ASSERT_EQ(host.bar->GetPosition(), stkBarBottom);
     auto* control = new CSTKControlTabWorkspace;
@@ -96,8 +91,7 @@ TEST(MdiTabWorkspaceControl, BoundOnABottomBarItHoldsTheTabsAndRemovingItLeavesN
     EXPECT_EQ(host.client.GetWorkspace(0)->GetItemCount(), 2);
 }
 
-TEST(MdiTabWorkspaceControl, UnboundItIsAPlainButton)
-{
+TEST(MdiTabWorkspaceControl, UnboundItIsAPlainButton) {
     STKRegisterControlTabWorkspace();
     CRuntimeClass* byName = RuntimeClassModule::find("CSTKControlTabWorkspace");
     ASSERT_EQ(byName, RUNTIME_CLASS(CSTKControlTabWorkspace));
@@ -119,8 +113,7 @@ TEST(MdiTabWorkspaceControl, UnboundItIsAPlainButton)
 }
 
 // A control outliving its tab client is left unbound, not pointing at it.
-TEST(MdiTabWorkspaceControl, DetachingTheClientUnbindsTheControl)
-{
+TEST(MdiTabWorkspaceControl, DetachingTheClientUnbindsTheControl) {
     WorkspaceControlHost host;
     auto* control = new CSTKControlTabWorkspace;
     host.bar->GetControls()->Add(control);

@@ -34,8 +34,7 @@ using namespace VNT;
 
 class MdiTabTestFrame : public CSTKMDIFrameWnd {
 public:
-    void useTheme(int theme)
-    {
+    void useTheme(int theme) {
         if (!m_pCommandBars) {
             m_pCommandBars = new CSTKCommandBars;
             m_pCommandBars->SetSite(this);
@@ -52,8 +51,7 @@ public:
     int closes = 0;
 
 protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == STK_WM_MDITAB_CAPTION)
             return reinterpret_cast<LRESULT>(caption);
         if (message == WM_CLOSE) {
@@ -72,8 +70,7 @@ protected:
 };
 
 struct MdiTabHost {
-    explicit MdiTabHost(const std::vector<std::string>& titles, int theme = -1)
-    {
+    explicit MdiTabHost(const std::vector<std::string>& titles, int theme = -1) {
         frame->Create(nullptr, "Frame", WS_POPUP | WS_VISIBLE, RECT{0, 0, 640, 480});
         if (theme >= 0)
             frame->useTheme(theme);
@@ -81,8 +78,7 @@ struct MdiTabHost {
         for (const std::string& title : titles)
             add(title.c_str());
     }
-    ~MdiTabHost()
-    {
+    ~MdiTabHost() {
         client.Detach();
         if (frame && IsWindow(frame->GetSafeHwnd()))
             frame->DestroyWindow();
@@ -90,8 +86,7 @@ struct MdiTabHost {
     MdiTabHost(const MdiTabHost&) = delete;
     MdiTabHost& operator=(const MdiTabHost&) = delete;
 
-    MdiTabTestChild* add(const char* title, const char* caption = nullptr)
-    {
+    MdiTabTestChild* add(const char* title, const char* caption = nullptr) {
         auto* child = new MdiTabTestChild;
         child->caption = caption;
         child->Create(nullptr, title, WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CFrameWnd::rectDefault, frame);
@@ -100,16 +95,14 @@ struct MdiTabHost {
         return child;
     }
     // What the thread's idle time sends every permanent window.
-    void idle()
-    {
+    void idle() {
         uitest::Screen::pump();
         if (client.GetSafeHwnd())
             SendMessage(client.GetSafeHwnd(), WM_IDLEUPDATECMDUI, TRUE, 0);
         uitest::Screen::pump();
     }
     // "Doc1 *Doc2": the captions of every group, the selected one starred.
-    std::string tabs() const
-    {
+    std::string tabs() const {
         std::string text;
         for (int g = 0; g < client.GetWorkspaceCount(); ++g) {
             CSTKTabClientWnd::CWorkspace* group = client.GetWorkspace(g);
@@ -121,15 +114,13 @@ struct MdiTabHost {
         }
         return text;
     }
-    RECT clientRect() const
-    {
+    RECT clientRect() const {
         RECT rc{};
         GetWindowRect(client.GetSafeHwnd(), &rc);
         MapWindowPoints(nullptr, frame->GetSafeHwnd(), reinterpret_cast<POINT*>(&rc), 2);
         return rc;
     }
-    COLORREF backgroundPixel()
-    {
+    COLORREF backgroundPixel() {
         const HDC screenDC = GetDC(nullptr);
         const HDC dc = CreateCompatibleDC(screenDC);
         const HBITMAP bitmap = CreateCompatibleBitmap(screenDC, 640, 480);
@@ -150,8 +141,7 @@ struct MdiTabHost {
     std::vector<MdiTabTestChild*> children;
 };
 
-TEST(MdiTabClient, AttachRefusesWhatItCannotTabAndTabsEveryVisibleChild)
-{
+TEST(MdiTabClient, AttachRefusesWhatItCannotTabAndTabsEveryVisibleChild) {
     MdiTabHost host({"Doc1", "Doc2", "Doc3"});
     ASSERT_TRUE(host.attached);
     EXPECT_EQ(host.tabs(), "Doc1 Doc2 *Doc3");
@@ -164,8 +154,7 @@ TEST(MdiTabClient, AttachRefusesWhatItCannotTabAndTabsEveryVisibleChild)
 }
 
 // Child actions and the tab list they leave ('*' the selected tab).
-TEST(MdiTabClient, TabsFollowChildActions)
-{
+TEST(MdiTabClient, TabsFollowChildActions) {
     struct Case {
         const char* name;
         void (*act)(MdiTabHost&);
@@ -198,8 +187,7 @@ TEST(MdiTabClient, TabsFollowChildActions)
     }
 }
 
-TEST(MdiTabClient, CloseButtonSendsCloseAndThePostedIdleRemovesAHidingChild)
-{
+TEST(MdiTabClient, CloseButtonSendsCloseAndThePostedIdleRemovesAHidingChild) {
     MdiTabHost host({"Doc1", "Doc2", "Doc3"});
     MdiTabTestChild* third = host.children[2];
     third->hideOnClose = true;
@@ -214,8 +202,7 @@ TEST(MdiTabClient, CloseButtonSendsCloseAndThePostedIdleRemovesAHidingChild)
     EXPECT_EQ(host.client.FindItem(third->GetSafeHwnd()), nullptr);
 }
 
-TEST(MdiTabClient, LastTabGoneRemovesTheStripAndItsWindow)
-{
+TEST(MdiTabClient, LastTabGoneRemovesTheStripAndItsWindow) {
     MdiTabHost host({"Doc1"});
     ASSERT_EQ(host.client.GetWorkspaceCount(), 1);
     const HWND strip = host.client.GetWorkspace(0)->GetWindow()->GetSafeHwnd();
@@ -228,8 +215,7 @@ TEST(MdiTabClient, LastTabGoneRemovesTheStripAndItsWindow)
     EXPECT_EQ(host.tabs(), "*Doc2");
 }
 
-TEST(MdiTabClient, CaptionComesFromTheChildsAnswerThenItsTitle)
-{
+TEST(MdiTabClient, CaptionComesFromTheChildsAnswerThenItsTitle) {
     struct Case {
         const char* answer;
         const char* caption;
@@ -243,8 +229,7 @@ TEST(MdiTabClient, CaptionComesFromTheChildsAnswerThenItsTitle)
     }
 }
 
-TEST(MdiTabClient, BackgroundIsTheWorkspaceColourOrTheThemes)
-{
+TEST(MdiTabClient, BackgroundIsTheWorkspaceColourOrTheThemes) {
     {
         MdiTabHost host({});
         EXPECT_EQ(host.backgroundPixel(), GetSysColor(COLOR_APPWORKSPACE));
@@ -256,8 +241,7 @@ TEST(MdiTabClient, BackgroundIsTheWorkspaceColourOrTheThemes)
     }
 }
 
-TEST(MdiTabClient, ThemeSwitchesSetAndResetTheButtonMargin)
-{
+TEST(MdiTabClient, ThemeSwitchesSetAndResetTheButtonMargin) {
     MdiTabHost host({"Doc1", "Doc2"}, 2);
     CSTKTabPaintManager* painter = host.client.GetPaintManager();
     EXPECT_TRUE(painter->m_bItemColors);
@@ -268,8 +252,7 @@ TEST(MdiTabClient, ThemeSwitchesSetAndResetTheButtonMargin)
     EXPECT_FALSE(painter->m_bItemColors);
     EXPECT_EQ(painter->GetAppearance(), 10);
     const RECT margin = painter->m_rcButtonMargin;
-    EXPECT_EQ(std::vector<int>({margin.left, margin.top, margin.right, margin.bottom}),
-              std::vector<int>({3, 2, 3, 1}));
+    EXPECT_EQ(std::vector<int>({margin.left, margin.top, margin.right, margin.bottom}), std::vector<int>({3, 2, 3, 1}));
 
     host.frame->useTheme(2);
     const RECT reset = painter->m_rcButtonMargin;
@@ -277,8 +260,7 @@ TEST(MdiTabClient, ThemeSwitchesSetAndResetTheButtonMargin)
     EXPECT_TRUE(painter->m_bItemColors);
 }
 
-TEST(MdiTabClient, ShowWorkspaceGivesTheClientTheWholeAreaAndBack)
-{
+TEST(MdiTabClient, ShowWorkspaceGivesTheClientTheWholeAreaAndBack) {
     MdiTabHost host({"Doc1", "Doc2"});
     host.frame->RecalcLayout();
     RECT whole{};
@@ -301,8 +283,7 @@ TEST(MdiTabClient, ShowWorkspaceGivesTheClientTheWholeAreaAndBack)
     EXPECT_TRUE(IsWindowVisible(strip));
 }
 
-TEST(MdiTabClient, FrameDestroyedWithoutDetachLeavesNothingDangling)
-{
+TEST(MdiTabClient, FrameDestroyedWithoutDetachLeavesNothingDangling) {
     auto* host = new MdiTabHost({"Doc1", "Doc2"});
     host->frame->DestroyWindow();
     host->frame = nullptr;
@@ -317,8 +298,7 @@ namespace {
 
 // A drag over a background document's tab brings that document forward and
 // accepts nothing; over the selected tab or nowhere it changes nothing.
-TEST(MdiTabClient, DragOverABackgroundTabActivatesItsDocument)
-{
+TEST(MdiTabClient, DragOverABackgroundTabActivatesItsDocument) {
     MdiTabHost host({"Doc1", "Doc2", "Doc3"});
     host.frame->RecalcLayout();
     host.idle();
@@ -344,8 +324,7 @@ TEST(MdiTabClient, DragOverABackgroundTabActivatesItsDocument)
 }
 
 // The navigate-button options and the header buttons they leave.
-TEST(MdiTabClient, FlagsSetTheHeaderButtons)
-{
+TEST(MdiTabClient, FlagsSetTheHeaderButtons) {
     struct Case {
         DWORD flags;
         int arrows, close, files, closeMode;
@@ -379,8 +358,7 @@ namespace {
 
 // The last tab's close button, clicked with the mouse: its strip empties
 // inside its own click and must outlive it.
-TEST(MdiTabClient, ClosingTheLastTabByMouseKeepsTheStripUntilTheClickReturns)
-{
+TEST(MdiTabClient, ClosingTheLastTabByMouseKeepsTheStripUntilTheClickReturns) {
     MdiTabHost host({"Doc1"});
     host.children[0]->mdiDestroyOnClose = true;  // the client hears of it at once
     host.frame->RecalcLayout();
@@ -407,8 +385,7 @@ namespace {
 
 // Under the ribbon-era themes children are arranged with their caption
 // and keep the caption bits they had afterwards.
-TEST(MdiTabClient, ArrangingChildrenKeepsTheirCaptionBits)
-{
+TEST(MdiTabClient, ArrangingChildrenKeepsTheirCaptionBits) {
     for (int theme : {2, 6}) {
         SCOPED_TRACE(theme);
         MdiTabHost host({"Doc1", "Doc2"}, theme);
@@ -424,8 +401,7 @@ TEST(MdiTabClient, ArrangingChildrenKeepsTheirCaptionBits)
 
 namespace {
 
-HICON mdiTabTestIcon(BYTE pattern)
-{
+HICON mdiTabTestIcon(BYTE pattern) {
     const BYTE andBits[16 * 16 / 8] = {};
     BYTE xorBits[16 * 16 / 8];
     for (BYTE& b : xorBits)
@@ -433,8 +409,7 @@ HICON mdiTabTestIcon(BYTE pattern)
     return CreateIcon(nullptr, 16, 16, 1, 1, andBits, xorBits);
 }
 
-TEST(MdiTabClient, ActiveFilesListsEveryTabWithItsIcon)
-{
+TEST(MdiTabClient, ActiveFilesListsEveryTabWithItsIcon) {
     // Doc1 has no icon, Doc2 and Doc3 share one, Doc4 has its own: no
     // image (not the image its command id would name), 1, 1 and 2, in a
     // manager of the popup's own.

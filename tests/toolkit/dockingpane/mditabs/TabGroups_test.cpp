@@ -40,8 +40,7 @@ using testing_support::TempFolder;
 // A client that records the drop menu instead of opening it.
 class MdiGroupTestClient : public CSTKTabClientWnd {
 public:
-    void ShowDropMenu(POINT pt) override
-    {
+    void ShowDropMenu(POINT pt) override {
         ++menus;
         menuAt = pt;
     }
@@ -56,8 +55,7 @@ public:
     // What a look during a drag saw: -1 no picture, else its width.
     int dragPicture = -2;
 
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == kMdiGroupLookAtDrag) {
             POINT at{};
             POINT hot{};
@@ -69,8 +67,7 @@ public:
         }
         return CSTKMDIFrameWnd::WindowProc(message, wParam, lParam);
     }
-    CSTKCommandBars* bars()
-    {
+    CSTKCommandBars* bars() {
         if (!m_pCommandBars) {
             m_pCommandBars = new CSTKCommandBars;
             m_pCommandBars->SetSite(this);
@@ -81,8 +78,7 @@ public:
 
 class MdiGroupTestCmdUI : public CCmdUI {
 public:
-    void Enable(BOOL on) override
-    {
+    void Enable(BOOL on) override {
         CCmdUI::Enable(on);
         enabled = on;
     }
@@ -90,22 +86,20 @@ public:
 };
 
 struct MdiGroupHost {
-    explicit MdiGroupHost(int documents)
-    {
+    explicit MdiGroupHost(int documents) {
         frame->Create(nullptr, "Frame", WS_POPUP | WS_VISIBLE, RECT{0, 0, 640, 480});
         attached = client.Attach(frame, TRUE);
         for (int i = 1; i <= documents; ++i) {
             auto* child = new CMDIChildWnd;  // deleted with its window
             const std::string title = "Doc" + std::to_string(i);
-            child->Create(nullptr, title.c_str(), WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW,
-                          CFrameWnd::rectDefault, frame);
+            child->Create(nullptr, title.c_str(), WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CFrameWnd::rectDefault,
+                          frame);
             children.push_back(child);
         }
         frame->RecalcLayout();
         idle();
     }
-    ~MdiGroupHost()
-    {
+    ~MdiGroupHost() {
         client.Detach();
         if (IsWindow(frame->GetSafeHwnd()))
             frame->DestroyWindow();
@@ -113,27 +107,23 @@ struct MdiGroupHost {
     MdiGroupHost(const MdiGroupHost&) = delete;
     MdiGroupHost& operator=(const MdiGroupHost&) = delete;
 
-    void idle()
-    {
+    void idle() {
         uitest::Screen::pump();
         SendMessage(client.GetSafeHwnd(), WM_IDLEUPDATECMDUI, TRUE, 0);
         uitest::Screen::pump();
     }
-    void command(UINT id)
-    {
+    void command(UINT id) {
         SendMessage(frame->GetSafeHwnd(), WM_COMMAND, id, 0);
         idle();
     }
-    BOOL enabled(UINT id)
-    {
+    BOOL enabled(UINT id) {
         MdiGroupTestCmdUI ui;
         ui.m_nID = id;
         ui.DoUpdate(frame, TRUE);
         return ui.enabled;
     }
     // "Doc1 *Doc2 | Doc3": groups in order, the selected tab starred.
-    std::string groups() const
-    {
+    std::string groups() const {
         std::string text;
         for (int g = 0; g < client.GetWorkspaceCount(); ++g) {
             if (g > 0)
@@ -145,15 +135,13 @@ struct MdiGroupHost {
         }
         return text;
     }
-    int extent(int group) const
-    {
+    int extent(int group) const {
         const RECT& rc = client.GetWorkspace(group)->GetControlRect();
         return client.IsHorizontalGroups() ? rc.bottom - rc.top : rc.right - rc.left;
     }
     // Presses a tab, moves through the points and releases at the last one
     // (the frame looks at the drag picture after the moves).
-    void drag(CSTKTabManagerItem* item, const std::vector<POINT>& points)
-    {
+    void drag(CSTKTabManagerItem* item, const std::vector<POINT>& points) {
         const RECT& rc = item->GetRect();
         const LPARAM down = MAKELPARAM((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
         const HWND hwnd = client.GetSafeHwnd();
@@ -172,8 +160,7 @@ struct MdiGroupHost {
     std::vector<CMDIChildWnd*> children;
 };
 
-TEST(MdiTabGroups, NewVerticalGroupSplitsTheExtentAndSelectsTheMovedDocument)
-{
+TEST(MdiTabGroups, NewVerticalGroupSplitsTheExtentAndSelectsTheMovedDocument) {
     MdiGroupHost host(2);
     ASSERT_TRUE(host.attached);
     ASSERT_EQ(host.groups(), "Doc1 *Doc2");
@@ -197,8 +184,7 @@ TEST(MdiTabGroups, NewVerticalGroupSplitsTheExtentAndSelectsTheMovedDocument)
 }
 
 // Which commands apply, per layout, for the active document.
-TEST(MdiTabGroups, CommandStatesFollowTheLayoutAndTheActiveGroup)
-{
+TEST(MdiTabGroups, CommandStatesFollowTheLayoutAndTheActiveGroup) {
     struct Case {
         const char* name;
         int documents;
@@ -239,8 +225,7 @@ TEST(MdiTabGroups, CommandStatesFollowTheLayoutAndTheActiveGroup)
     }
 }
 
-TEST(MdiTabGroups, DisabledCommandsDoNothingEvenWhenSent)
-{
+TEST(MdiTabGroups, DisabledCommandsDoNothingEvenWhenSent) {
     MdiGroupHost host(1);
     host.command(STK_ID_TABGROUP_NEWVERTICAL);
     host.command(STK_ID_TABGROUP_NEXT);
@@ -248,8 +233,7 @@ TEST(MdiTabGroups, DisabledCommandsDoNothingEvenWhenSent)
     EXPECT_EQ(host.client.GetWorkspaceCount(), 1);
 }
 
-TEST(MdiTabGroups, MovingTheLastTabOutGivesItsRoomToThePreviousGroup)
-{
+TEST(MdiTabGroups, MovingTheLastTabOutGivesItsRoomToThePreviousGroup) {
     MdiGroupHost host(3);
     host.command(STK_ID_TABGROUP_NEWHORIZONTAL);
     ASSERT_EQ(host.client.GetWorkspaceCount(), 2);
@@ -263,8 +247,7 @@ TEST(MdiTabGroups, MovingTheLastTabOutGivesItsRoomToThePreviousGroup)
 
 // Where a tab dragged out of its header would go, by the distance from
 // its group's bottom edge (one group, tabs on top, so no header nearby).
-TEST(MdiTabGroups, DropNearTheBottomEdgeOpensAGroupBelow)
-{
+TEST(MdiTabGroups, DropNearTheBottomEdgeOpensAGroupBelow) {
     struct Case {
         int fromBottom;
         int kind;
@@ -301,8 +284,7 @@ TEST(MdiTabGroups, DropNearTheBottomEdgeOpensAGroupBelow)
     }
 }
 
-TEST(MdiTabGroups, DropOnAnotherGroupsHeaderMovesTheTabThere)
-{
+TEST(MdiTabGroups, DropOnAnotherGroupsHeaderMovesTheTabThere) {
     MdiGroupHost host(3);
     host.command(STK_ID_TABGROUP_NEWVERTICAL);
     ASSERT_EQ(host.groups(), "Doc1 *Doc2 | *Doc3");
@@ -317,8 +299,7 @@ TEST(MdiTabGroups, DropOnAnotherGroupsHeaderMovesTheTabThere)
     EXPECT_EQ(host.client.MDIGetActive(), host.children[0]);
 }
 
-TEST(MdiTabGroups, SplitterWeightsFollowTheBarAndMirrorInRightToLeft)
-{
+TEST(MdiTabGroups, SplitterWeightsFollowTheBarAndMirrorInRightToLeft) {
     MdiGroupHost host(2);
     host.command(STK_ID_TABGROUP_NEWVERTICAL);
     CSTKTabClientWnd::CWorkspace* first = host.client.GetWorkspace(0);
@@ -347,8 +328,7 @@ TEST(MdiTabGroups, SplitterWeightsFollowTheBarAndMirrorInRightToLeft)
 }
 
 // Saved groups read back: by caption, with the bad-input rules.
-TEST(MdiTabGroups, SavedGroupsComeBackAndBadInputIsRefusedOrRepaired)
-{
+TEST(MdiTabGroups, SavedGroupsComeBackAndBadInputIsRefusedOrRepaired) {
     TempFolder folder;
     const std::string path = folder.path + "/groups.xml";
     {
@@ -412,8 +392,7 @@ TEST(MdiTabGroups, SavedGroupsComeBackAndBadInputIsRefusedOrRepaired)
 
 // The menu placeholder for the group commands lists what the tab client
 // allows for the active document, in its fixed order.
-TEST(MdiTabGroups, WorkspaceActionsListTheCommandsTheTabClientAllows)
-{
+TEST(MdiTabGroups, WorkspaceActionsListTheCommandsTheTabClientAllows) {
     struct Case {
         const char* name;
         int documents;
@@ -449,8 +428,7 @@ TEST(MdiTabGroups, WorkspaceActionsListTheCommandsTheTabClientAllows)
 
 // A tab of the second group answers the client's tooltip question with
 // its caption; nothing answers while the tooltips are off.
-TEST(MdiTabGroups, ToolHitTestFindsTheTabOfAnyGroup)
-{
+TEST(MdiTabGroups, ToolHitTestFindsTheTabOfAnyGroup) {
     MdiGroupHost host(3);
     host.command(STK_ID_TABGROUP_NEWVERTICAL);
     ASSERT_EQ(host.client.GetWorkspaceCount(), 2);
@@ -476,8 +454,7 @@ TEST(MdiTabGroups, ToolHitTestFindsTheTabOfAnyGroup)
 
 // A splitter dragged 20 pixels down moves only the two groups beside it,
 // whether the groups follow the mouse or an outline shows the way.
-TEST(MdiTabGroups, SplitterDragChangesOnlyItsNeighbours)
-{
+TEST(MdiTabGroups, SplitterDragChangesOnlyItsNeighbours) {
     for (BOOL rubberBand : {FALSE, TRUE}) {
         SCOPED_TRACE(rubberBand);
         MdiGroupHost host(4);
@@ -505,8 +482,7 @@ TEST(MdiTabGroups, SplitterDragChangesOnlyItsNeighbours)
 
 // In group mode a new child has no frame of its own and fills its group's
 // client area; hiding the tabs is not offered.
-TEST(MdiTabGroups, ChildrenLoseTheirFrameAndFillTheirGroup)
-{
+TEST(MdiTabGroups, ChildrenLoseTheirFrameAndFillTheirGroup) {
     MdiGroupHost host(2);
     const HWND child = host.children[1]->GetSafeHwnd();
     EXPECT_EQ(GetWindowLongPtr(child, GWL_STYLE) & (WS_CAPTION | WS_THICKFRAME), 0);

@@ -50,8 +50,8 @@ public:
 struct DockHost {
     explicit DockHost(win::SIZE size = win::SIZE{600, 400}, win::DWORD exStyle = 0) {
         VNT::STKRegisterWindowClass(nullptr, "DockTestSite", 0);
-        site.CreateEx(exStyle, "DockTestSite", "dock", win::WS_POPUP | win::WS_VISIBLE, 0, 0, size.cx, size.cy,
-                      nullptr, nullptr);
+        site.CreateEx(exStyle, "DockTestSite", "dock", win::WS_POPUP | win::WS_VISIBLE, 0, 0, size.cx, size.cy, nullptr,
+                      nullptr);
         manager.InstallDockingPanes(&site);
     }
     ~DockHost() { manager.DestroyAll(); }
@@ -63,8 +63,8 @@ struct DockHost {
     }
     VNT::CSTKDockingPane* pane(int id, const char* title, int direction, VNT::CSTKDockingPaneBase* neighbour = nullptr,
                                win::SIZE size = win::SIZE{200, 120}) {
-        VNT::CSTKDockingPane* p = manager.CreatePane(static_cast<win::UINT>(id), win::RECT{0, 0, size.cx, size.cy},
-                                                     direction, neighbour);
+        VNT::CSTKDockingPane* p =
+            manager.CreatePane(static_cast<win::UINT>(id), win::RECT{0, 0, size.cx, size.cy}, direction, neighbour);
         if (p)
             p->SetTitle(title);
         return p;
@@ -82,14 +82,11 @@ inline std::string describe(const VNT::CSTKDockingPaneBase* node) {
     if (!node)
         return "-";
     switch (node->GetType()) {
-    case stkDockingPaneTypePane:
-        return static_cast<const CSTKDockingPane*>(node)->GetTitle().GetString();
-    case stkDockingPaneTypeClientContainer:
-        return "client";
+    case stkDockingPaneTypePane: return static_cast<const CSTKDockingPane*>(node)->GetTitle().GetString();
+    case stkDockingPaneTypeClientContainer: return "client";
     case stkDockingPaneTypeMiniWnd:
         return "F(" + describe(static_cast<const CSTKDockingPaneMiniWnd*>(node)->GetTopContainer()) + ")";
-    default:
-        break;
+    default: break;
     }
     const auto* container = static_cast<const CSTKDockingPaneBaseContainer*>(node);
     std::string text;

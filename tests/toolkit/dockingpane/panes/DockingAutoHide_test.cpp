@@ -18,14 +18,13 @@ namespace {
 // A frame whose Explorer and Properties share a group auto-hidden at the
 // left; the site records every action and may cancel one.
 struct HiddenGroup {
-    HiddenGroup()
-    {
+    HiddenGroup() {
         host.site.notify = [this](WPARAM code, LPARAM value) -> LRESULT {
             if (code == STK_DPN_SHOWWINDOW) {
                 auto* pane = reinterpret_cast<CSTKDockingPane*>(value);
                 if (!pane->IsValid())
-                    pane->Attach(CreateWindowEx(0, "DockTestSite", "view", WS_CHILD, 0, 0, 10, 10,
-                                                host.site.m_hWnd, nullptr, nullptr, nullptr));
+                    pane->Attach(CreateWindowEx(0, "DockTestSite", "view", WS_CHILD, 0, 0, 10, 10, host.site.m_hWnd,
+                                                nullptr, nullptr, nullptr));
             }
             if (code == STK_DPN_ACTION) {
                 auto* action = reinterpret_cast<STK_DOCKINGPANE_ACTION*>(value);
@@ -53,8 +52,7 @@ struct HiddenGroup {
         host.screen.run();
         SetActiveWindow(host.site.m_hWnd);
     }
-    POINT tabCenter(CSTKDockingPane* pane) const
-    {
+    POINT tabCenter(CSTKDockingPane* pane) const {
         for (const auto& strip : panel->GetTabManagers())
             for (int i = 0; i < strip->GetItemCount(); ++i)
                 if (strip->GetItemPane(i) == pane) {
@@ -64,13 +62,11 @@ struct HiddenGroup {
         ADD_FAILURE() << "no tab";
         return POINT{-5, -5};
     }
-    void hover(CSTKDockingPane* pane)
-    {
+    void hover(CSTKDockingPane* pane) {
         const POINT pt = tabCenter(pane);
         SendMessage(panel->m_hWnd, WM_MOUSEHOVER, 0, static_cast<LPARAM>((pt.y << 16) | (pt.x & 0xFFFF)));
     }
-    void advance(DWORD ms)
-    {
+    void advance(DWORD ms) {
         host.screen.script().advance(ms);
         host.screen.run();
     }
@@ -138,8 +134,7 @@ TEST(DockingAutoHide, HoverSlidesOutTheTabsPaneButNotTheShownOne) {
     ASSERT_NE(h.slid(), nullptr);
     EXPECT_NE(h.slid(), first);
     EXPECT_EQ(h.slid()->GetGroup()->GetSelected(), h.properties);
-    EXPECT_EQ(h.actions,
-              (std::vector<int>{stkPaneActionCollapsing, stkPaneActionCollapsed, stkPaneActionExpanding}));
+    EXPECT_EQ(h.actions, (std::vector<int>{stkPaneActionCollapsing, stkPaneActionCollapsed, stkPaneActionExpanding}));
 }
 
 TEST(DockingAutoHide, SlidesOutInEightStepsAndCollapsesSixHundredMillisecondsAfterThePointerLeft) {
@@ -239,8 +234,8 @@ TEST(DockingAutoHide, ShowingAHiddenPaneSlidesItOut) {
 }
 
 TEST(DockingAutoHide, SiteDestroyingEverythingFromAnActionIsSafe) {
-    for (int action : {stkPaneActionExpanding, stkPaneActionExpanded, stkPaneActionCollapsing,
-                       stkPaneActionCollapsed}) {
+    for (int action :
+         {stkPaneActionExpanding, stkPaneActionExpanded, stkPaneActionCollapsing, stkPaneActionCollapsed}) {
         HiddenGroup h;
         h.destroyOn = action;
         h.hover(h.explorer);
@@ -290,8 +285,11 @@ TEST(DockingAutoHide, DraggingTheEdgeResizesTheGroup) {
     RECT rc{};
     GetWindowRect(h.slid()->m_hWnd, &rc);
     const int width = rc.right - rc.left;
-    h.host.screen.script().move(h.slid()->m_hWnd, POINT{width - 2, 100}).down().move(h.slid()->m_hWnd,
-                                                                                       POINT{width + 48, 100}).up();
+    h.host.screen.script()
+        .move(h.slid()->m_hWnd, POINT{width - 2, 100})
+        .down()
+        .move(h.slid()->m_hWnd, POINT{width + 48, 100})
+        .up();
     h.host.screen.run();
     // The edge goes to the pointer (pressed 2 pixels inside the window).
     ASSERT_NE(h.slid(), nullptr);

@@ -19,13 +19,9 @@ using namespace dock_test;
 
 namespace {
 
-RECT dragRectOf(CSTKDockingPaneBase* node) {
-    return node->GetWindowRect();
-}
+RECT dragRectOf(CSTKDockingPaneBase* node) { return node->GetWindowRect(); }
 
-POINT dragMiddleOf(const RECT& rc) {
-    return POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
-}
+POINT dragMiddleOf(const RECT& rc) { return POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2}; }
 
 CSTKDockingPaneTabbedContainer* dragGroupOf(CSTKDockingPane* pane) {
     return static_cast<CSTKDockingPaneTabbedContainer*>(pane->GetContainer());
@@ -65,8 +61,9 @@ TEST(DockingDragContext, EdgesOfTheWholeAreaDockWithinTwentyPixels) {
         int expect;    // the side docked at, -1 none
     };
     const Case cases[] = {
-        {stkDockRight, 19, stkDockRight}, {stkDockRight, 20, -1},   {stkDockLeft, 19, stkDockLeft},
-        {stkDockLeft, 20, -1},            {stkDockTop, 19, stkDockTop}, {stkDockBottom, 19, stkDockBottom},
+        {stkDockRight, 19, stkDockRight}, {stkDockRight, 20, -1},
+        {stkDockLeft, 19, stkDockLeft},   {stkDockLeft, 20, -1},
+        {stkDockTop, 19, stkDockTop},     {stkDockBottom, 19, stkDockBottom},
         {stkDockBottom, 20, -1},          {stkDockTop, 20, -1},
     };
     for (const Case& c : cases) {
@@ -184,8 +181,8 @@ TEST(DockingDragContext, PressingOrReleasingCtrlLooksAgain) {
         .key(VK_ESCAPE);
     context.Drag(group, start);
     host.screen.run();
-    EXPECT_EQ(targets, (std::vector<CSTKDockingPaneBase*>{host.manager.GetTopPane(), nullptr,
-                                                          host.manager.GetTopPane()}));
+    EXPECT_EQ(targets,
+              (std::vector<CSTKDockingPaneBase*>{host.manager.GetTopPane(), nullptr, host.manager.GetTopPane()}));
     // Escape ends the drag without a drop.
     EXPECT_EQ(describeAll(host.manager), "V(H([A],client),[B])");
 }
@@ -438,8 +435,7 @@ public:
     std::vector<UINT> seen;
 
 protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == WM_APP + 7 || message == WM_LBUTTONUP)
             seen.push_back(message);
         return CWnd::WindowProc(message, wParam, lParam);
@@ -471,8 +467,7 @@ TEST(DockingDragContext, FloatingMidDragHandlesOneWaitingMessageButNotTheDragsIn
         ASSERT_NE(dragFrameOf(host.b), nullptr) << c.posted;
         EXPECT_EQ(recorder.seen.size(), c.handled ? 1u : 0u) << c.posted;
         MSG left{};
-        EXPECT_EQ(PeekMessage(&left, recorder.m_hWnd, c.posted, c.posted, PM_REMOVE) != FALSE, !c.handled)
-            << c.posted;
+        EXPECT_EQ(PeekMessage(&left, recorder.m_hWnd, c.posted, c.posted, PM_REMOVE) != FALSE, !c.handled) << c.posted;
         context.EndLoop();
         context.EndDrag();
     }

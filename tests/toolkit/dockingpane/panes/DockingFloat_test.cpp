@@ -56,8 +56,8 @@ TEST(DockingMiniWnd, CaptionFollowsTheGroupsInside) {
     host.manager.m_strFloatingFrameCaption = "Panes";
     CSTKDockingPane* output = host.pane(1, "Output", stkDockBottom);
     CSTKDockingPane* toolbox = host.pane(2, "Toolbox", stkDockLeft);
-    const HWND view = CreateWindowEx(0, "DockTestSite", "view", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10,
-                                     host.site.m_hWnd, nullptr, nullptr, nullptr);
+    const HWND view = CreateWindowEx(0, "DockTestSite", "view", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, host.site.m_hWnd,
+                                     nullptr, nullptr, nullptr);
     output->Attach(view);
     host.layout();
     CSTKDockingPaneMiniWnd* frame = host.manager.FloatPane(output, RECT{100, 100, 400, 300});
@@ -101,8 +101,8 @@ TEST(DockingMiniWnd, NoClosePanesRemoveTheCloseButtonAndGreyTheMenu) {
         DWORD secondOptions;
         bool closable;
     };
-    for (const Case c : {Case{0, 0, true}, Case{stkPaneNoCloseable, 0, true},
-                         Case{stkPaneNoCloseable, stkPaneNoCloseable, false}}) {
+    for (const Case c :
+         {Case{0, 0, true}, Case{stkPaneNoCloseable, 0, true}, Case{stkPaneNoCloseable, stkPaneNoCloseable, false}}) {
         DockHost host;
         host.manager.m_bThemedFloatingFrames = TRUE;
         CSTKDockingPane* a = host.pane(1, "A", stkDockLeft);
@@ -338,7 +338,8 @@ TEST(DockingMiniWnd, ThemedCaptionButtonsActOnClick) {
         bool closes;
         bool rollsUp;
     };
-    for (const Case c : {Case{STK_IDS_DOCKINGPANE_CLOSE, true, false}, Case{STK_IDS_DOCKINGPANE_AUTOHIDE, false, true}}) {
+    for (const Case c :
+         {Case{STK_IDS_DOCKINGPANE_CLOSE, true, false}, Case{STK_IDS_DOCKINGPANE_AUTOHIDE, false, true}}) {
         DockHost host;
         host.manager.m_bThemedFloatingFrames = TRUE;
         CSTKDockingPane* a = host.pane(1, "A", stkDockLeft);

@@ -192,8 +192,8 @@ TEST(DockingPaneManager, PreviewClosesEveryPaneAndRestoresTheSamePlaces) {
         if (code == STK_DPN_SHOWWINDOW) {
             auto* pane = reinterpret_cast<CSTKDockingPane*>(value);
             if (!pane->IsValid()) {
-                HWND view = CreateWindowEx(0, "DockTestSite", "view", WS_CHILD, 0, 0, 10, 10, host.site.m_hWnd,
-                                           nullptr, nullptr, nullptr);
+                HWND view = CreateWindowEx(0, "DockTestSite", "view", WS_CHILD, 0, 0, 10, 10, host.site.m_hWnd, nullptr,
+                                           nullptr, nullptr);
                 views.push_back(view);
                 pane->Attach(view);
             }
@@ -243,8 +243,8 @@ TEST(DockingPaneManager, FloatingAndDockingAGroupKeepsItsPanes) {
     host.manager.AttachPane(c, a);
     host.manager.ShowPane(b, FALSE);
     host.manager.GetCurrentLayout()->Normalize();
-    HWND view = CreateWindowEx(0, "DockTestSite", "view", WS_CHILD, 0, 0, 10, 10, host.site.m_hWnd, nullptr, nullptr,
-                               nullptr);
+    HWND view =
+        CreateWindowEx(0, "DockTestSite", "view", WS_CHILD, 0, 0, 10, 10, host.site.m_hWnd, nullptr, nullptr, nullptr);
     b->Attach(view);
     CSTKDockingPaneBase* docked = a->GetContainer();
     ASSERT_EQ(describeAll(host.manager), "H([A,B,C],client)");

@@ -180,11 +180,9 @@ TEST(DockingPaintManager, ButtonFramesByStyle) {
     };
     const COLORREF background = RGB(1, 2, 3);
     const Case cases[] = {
-        {2, FALSE, TRUE, RGB(200, 0, 0)},
-        {2, TRUE, FALSE, RGB(0, 0, 200)},
-        {2, TRUE, TRUE, RGB(0, 0, 200)},  // pressed is drawn over hot
-        {2, FALSE, FALSE, background},
-        {7, TRUE, TRUE, background},      // unknown styles draw no frame
+        {2, FALSE, TRUE, RGB(200, 0, 0)}, {2, TRUE, FALSE, RGB(0, 0, 200)},
+        {2, TRUE, TRUE, RGB(0, 0, 200)},                                // pressed is drawn over hot
+        {2, FALSE, FALSE, background},    {7, TRUE, TRUE, background},  // unknown styles draw no frame
         {-1, TRUE, TRUE, background},
     };
     for (const Case& c : cases) {

@@ -27,16 +27,14 @@ using namespace dock_test;
 
 namespace {
 
-std::string saveXml(CSTKDockingPaneManager& manager, int schema = kSTKDefaultSchema)
-{
+std::string saveXml(CSTKDockingPaneManager& manager, int schema = kSTKDefaultSchema) {
     CSTKPropExchangeXMLNode px(FALSE, nullptr, "DockingPane");
     px.SetSchema(schema);
     EXPECT_TRUE(manager.DoPropExchange(&px));
     return px.GetDocument()->document.saveText();
 }
 
-BOOL loadXml(CSTKDockingPaneManager& manager, const std::string& text)
-{
+BOOL loadXml(CSTKDockingPaneManager& manager, const std::string& text) {
     auto document = std::make_shared<STKXmlDocumentData>();
     if (!document->document.loadText(text))
         return FALSE;
@@ -46,8 +44,7 @@ BOOL loadXml(CSTKDockingPaneManager& manager, const std::string& text)
 
 // One integer of a saved file: key of section (a "Pane-N" section or
 // "Summary"); `fallback` when it is missing.
-int readKey(const std::string& text, const char* section, const char* key, int fallback = -99)
-{
+int readKey(const std::string& text, const char* section, const char* key, int fallback = -99) {
     auto document = std::make_shared<STKXmlDocumentData>();
     EXPECT_TRUE(document->document.loadText(text));
     CSTKPropExchangeXMLNode px(TRUE, &document->document.root(), "DockingPane", document);
@@ -59,10 +56,9 @@ int readKey(const std::string& text, const char* section, const char* key, int f
 }
 
 // The text with key of section set to value (added when missing).
-std::string setKey(std::string text, const std::string& section, const std::string& key, const std::string& value)
-{
+std::string setKey(std::string text, const std::string& section, const std::string& key, const std::string& value) {
     const size_t open = text.find("<" + section + " ") != std::string::npos ? text.find("<" + section + " ")
-                                                                             : text.find("<" + section + "/");
+                                                                            : text.find("<" + section + "/");
     EXPECT_NE(open, std::string::npos) << section;
     const size_t end = text.find('>', open);
     const std::string attribute = " " + key + "=\"";
@@ -79,8 +75,7 @@ std::string setKey(std::string text, const std::string& section, const std::stri
 
 // The number of the first node of that type in a saved file, other than
 // `skip`.
-int firstOfType(const std::string& text, int type, int skip = 0)
-{
+int firstOfType(const std::string& text, int type, int skip = 0) {
     const int count = readKey(text, "Summary", "Panes");
     for (int n = 1; n <= count; ++n)
         if (n != skip && readKey(text, ("Pane-" + std::to_string(n)).c_str(), "Type") == type)
@@ -91,8 +86,7 @@ int firstOfType(const std::string& text, int type, int skip = 0)
 // Everything a round trip keeps: the docked tree with orientation and
 // groups, the floating frames, the panels by side, each group's selected
 // pane and each pane's holders.
-std::string describeLayout(CSTKDockingPaneManager& manager)
-{
+std::string describeLayout(CSTKDockingPaneManager& manager) {
     std::string text = describeAll(manager);
     CSTKDockingPaneLayout* layout = manager.GetCurrentLayout();
     for (int side = 0; side < 4; ++side)
@@ -112,8 +106,7 @@ std::string describeLayout(CSTKDockingPaneManager& manager)
 // A frame with a docked tree, a tab group, a floating pane and an
 // auto-hidden pane; every pane gets a window when asked (code 1).
 struct Arranged {
-    Arranged()
-    {
+    Arranged() {
         host.site.notify = [this](WPARAM code, LPARAM value) -> LRESULT {
             if (code != STK_DPN_SHOWWINDOW)
                 return 0;
@@ -125,8 +118,7 @@ struct Arranged {
             return 0;
         };
     }
-    void build()
-    {
+    void build() {
         CSTKDockingPane* explorer = host.pane(1, "Explorer", stkDockLeft);
         host.pane(2, "Properties", stkDockBottom, explorer);
         CSTKDockingPane* output = host.pane(3, "Output", stkDockBottom);
@@ -199,8 +191,7 @@ TEST(DockingLayoutPersist, XmlAndArchiveRoundTripsRebuildTheLayout) {
 }
 
 // The floating frame that holds the pane, or null.
-CSTKDockingPaneMiniWnd* persistFrameOf(CSTKDockingPaneBase* node)
-{
+CSTKDockingPaneMiniWnd* persistFrameOf(CSTKDockingPaneBase* node) {
     for (; node; node = node->GetContainer())
         if (node->GetType() == stkDockingPaneTypeMiniWnd)
             return static_cast<CSTKDockingPaneMiniWnd*>(node);
@@ -289,8 +280,7 @@ TEST(DockingLayoutPersist, BadFilesFailAndKeepTheLiveLayout) {
 
 // A file of `depth` splitters each holding the next, the last holding the
 // client.
-std::string nestedFile(int depth)
-{
+std::string nestedFile(int depth) {
     std::string text = "<DockingPane CompactMode=\"1\"><Summary Panes=\"" + std::to_string(depth + 1) +
                        "\" TopContainer=\"2\" Client=\"1\"/><Pane-1 Type=\"4\"/>";
     for (int n = 2; n <= depth + 1; ++n)

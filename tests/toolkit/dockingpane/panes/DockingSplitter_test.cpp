@@ -133,8 +133,10 @@ TEST(DockingSplitter, AppliedBarRewritesBothWidthsAndFollowsThePointerInRtl) {
     for (const Case& c : cases) {
         DockHost host(SIZE{404, 200}, c.exStyle);
         auto* top = static_cast<CSTKDockingPaneSplitterContainer*>(host.manager.GetTopPane());
-        auto* a = static_cast<CSTKDockingPane*>(host.manager.OnCreatePane(stkDockingPaneTypePane, host.manager.GetCurrentLayout()));
-        auto* b = static_cast<CSTKDockingPane*>(host.manager.OnCreatePane(stkDockingPaneTypePane, host.manager.GetCurrentLayout()));
+        auto* a = static_cast<CSTKDockingPane*>(
+            host.manager.OnCreatePane(stkDockingPaneTypePane, host.manager.GetCurrentLayout()));
+        auto* b = static_cast<CSTKDockingPane*>(
+            host.manager.OnCreatePane(stkDockingPaneTypePane, host.manager.GetCurrentLayout()));
         a->m_szDocking = SIZE{100, 100};
         b->m_szDocking = SIZE{300, 100};
         a->m_rcWindow = c.exStyle ? RECT{304, 0, 404, 200} : RECT{0, 0, 100, 200};
@@ -278,8 +280,8 @@ TEST(DockingLayout, SidesOfNodes) {
         int expect;
     };
     const Case cases[] = {
-        {left, stkDockLeft}, {top, stkDockTop}, {bottom, stkDockBottom}, {right, stkDockRight},
-        {floating, stkDockFloating}, {host.manager.GetClientPane(), stkDockNone},
+        {left, stkDockLeft},   {top, stkDockTop},           {bottom, stkDockBottom},
+        {right, stkDockRight}, {floating, stkDockFloating}, {host.manager.GetClientPane(), stkDockNone},
     };
     for (const Case& c : cases)
         EXPECT_EQ(host.manager.GetPaneDirection(c.node), c.expect) << describe(c.node);

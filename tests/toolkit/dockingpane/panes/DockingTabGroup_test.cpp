@@ -212,8 +212,15 @@ TEST(DockingTabGroup, CaptionButtonPressRunsOnlyWhenReleasedOverIt) {
     };
     const Case cases[] = {
         {"released over it", [](uitest::Script&, HWND, POINT) {}, true},
-        {"moved off", [](uitest::Script& s, HWND w, POINT) { s.move(w, POINT{2, 60}); }, false},
-        {"moved off and back", [](uitest::Script& s, HWND w, POINT at) { s.move(w, POINT{2, 60}).move(w, at); },
+        {"moved off",
+         [](uitest::Script& s, HWND w, POINT) {
+             s.move(w, POINT{2, 60});
+         },
+         false},
+        {"moved off and back",
+         [](uitest::Script& s, HWND w, POINT at) {
+             s.move(w, POINT{2, 60}).move(w, at);
+         },
          true},
         {"escape", [](uitest::Script& s, HWND, POINT) { s.key(VK_ESCAPE); }, false},
         {"right click", [](uitest::Script& s, HWND, POINT) { s.down(1).up(1); }, false},
@@ -309,8 +316,8 @@ TEST(DockingTabGroup, CanAttachOnTheCaptionAndTabBands) {
         int y;  // from the window's top, negative from its bottom
         bool attach;
     };
-    for (const Case c : {Case{1, true}, Case{caption - 1, true}, Case{caption + 5, false}, Case{-2, true},
-                         Case{-tabs - 2, false}}) {
+    for (const Case c :
+         {Case{1, true}, Case{caption - 1, true}, Case{caption + 5, false}, Case{-2, true}, Case{-tabs - 2, false}}) {
         RECT rc = window;
         const POINT pt{(window.left + window.right) / 2, c.y >= 0 ? window.top + c.y : window.bottom + c.y};
         EXPECT_EQ(group->CanAttach(rc, pt) != FALSE, c.attach) << c.y;
@@ -334,7 +341,6 @@ TEST(DockingTabGroup, HelpHitTestNamesThePaneUnderThePoint) {
         EXPECT_EQ(SendMessage(group->m_hWnd, helpHitTest, 0, MAKELPARAM(c.at.x, c.at.y)), c.expect) << c.at.x;
     }
 }
-
 
 TEST(DockingTabGroup, CaptionButtonsAndTabsGiveTips) {
     GroupHost host(2);
@@ -391,8 +397,8 @@ TEST(DockingTabGroup, AccessibilityAnswersNameTheTabs) {
         long child;
         const char* name;
     };
-    for (const NameCase c : {NameCase{0, "STKDockingPaneTabbedContainer"}, NameCase{1, "A"}, NameCase{2, "A"},
-                             NameCase{3, "B"}}) {
+    for (const NameCase c :
+         {NameCase{0, "STKDockingPaneTabbedContainer"}, NameCase{1, "A"}, NameCase{2, "A"}, NameCase{3, "B"}}) {
         BSTR name = nullptr;
         ASSERT_EQ(group->get_accName(id(c.child), &name), S_OK) << c.child;
         EXPECT_EQ(Utf8FromBstr(name), c.name) << c.child;

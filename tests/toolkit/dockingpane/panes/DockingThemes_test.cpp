@@ -51,8 +51,8 @@ TEST(DockingThemes, NumbersPickTheirThemes) {
         int number;
         const char* kind;  // "default", "grippered", "explorer"
     };
-    for (const Case c : {Case{0, "default"}, Case{4, "grippered"}, Case{8, "explorer"}, Case{99, "default"},
-                         Case{-3, "default"}}) {
+    for (const Case c :
+         {Case{0, "default"}, Case{4, "grippered"}, Case{8, "explorer"}, Case{99, "default"}, Case{-3, "default"}}) {
         DockHost host;
         host.manager.SetTheme(c.number);
         CSTKDockingPanePaintManager* painter = host.manager.GetPaintManager();
@@ -88,9 +88,9 @@ TEST(DockingThemes, DefaultCaptionStripAndBand) {
         COLORREF expect;
     };
     // Strip rows 0..20 in entry 15, the band 2..18 inside it, nothing below.
-    for (const Probe p : {Probe{0, theme->GetColor(15)}, Probe{1, theme->GetColor(15)}, Probe{2, band},
-                          Probe{18, band}, Probe{19, theme->GetColor(15)}, Probe{20, theme->GetColor(15)},
-                          Probe{21, ThemeCanvas::kThemeMagenta}}) {
+    for (const Probe p :
+         {Probe{0, theme->GetColor(15)}, Probe{1, theme->GetColor(15)}, Probe{2, band}, Probe{18, band},
+          Probe{19, theme->GetColor(15)}, Probe{20, theme->GetColor(15)}, Probe{21, ThemeCanvas::kThemeMagenta}}) {
         EXPECT_EQ(canvas.dc.GetPixel(60, p.y), p.expect) << p.y;
     }
 }
@@ -151,7 +151,10 @@ struct OfficeHost : DockHost {
         layout();
         group = static_cast<CSTKDockingPaneTabbedContainer*>(explorer->GetContainer());
     }
-    template <class T> T* theme() { return dynamic_cast<T*>(manager.GetPaintManager()); }
+    template <class T>
+    T* theme() {
+        return dynamic_cast<T*>(manager.GetPaintManager());
+    }
     CSTKDockingPane* explorer = nullptr;
     CSTKDockingPaneTabbedContainer* group = nullptr;
 };
@@ -192,9 +195,9 @@ TEST(DockingOfficeThemes, NumbersPickTheirThemes) {
             return "office";
         return "other";
     };
-    for (const Case c : {Case{1, "office"}, Case{2, "office2003"}, Case{3, "nativexp"}, Case{5, "visio"},
-                         Case{6, "whidbey"}, Case{7, "shortcutbar"}, Case{9, "vs2005"}, Case{10, "office2007"},
-                         Case{11, "other"}}) {
+    for (const Case c :
+         {Case{1, "office"}, Case{2, "office2003"}, Case{3, "nativexp"}, Case{5, "visio"}, Case{6, "whidbey"},
+          Case{7, "shortcutbar"}, Case{9, "vs2005"}, Case{10, "office2007"}, Case{11, "other"}}) {
         DockHost host;
         host.manager.SetTheme(c.number);
         EXPECT_STREQ(kindOf(host.manager.GetPaintManager()), c.kind) << c.number;
@@ -296,7 +299,8 @@ TEST(DockingOfficeThemes, OfficeButtonsUseTheTableOrTheStyleGradients) {
             // Framed in entry 32 either way.
             EXPECT_EQ(canvas.at(10, 10), theme->GetColor(32)) << c.style;
             if (c.luna)
-                EXPECT_TRUE(officeNear(canvas.at(11, 11), s.lunaTop)) << officeRgb(canvas.at(11, 11)) << " " << s.pressed;
+                EXPECT_TRUE(officeNear(canvas.at(11, 11), s.lunaTop))
+                    << officeRgb(canvas.at(11, 11)) << " " << s.pressed;
             else
                 EXPECT_EQ(canvas.at(11, 11), s.classicFill) << s.pressed;
         }
@@ -350,10 +354,9 @@ TEST(DockingOfficeThemes, WhidbeyFamilyFollowsTheColourManagersStyle) {
         // Theme 6 shows the same captions and splitters on blue and olive.
         OfficeHost whidbey(6);
         auto* theme6 = whidbey.theme<CSTKDockingPaneWhidbeyTheme>();
-        const std::string colours = officeRgb(theme6->m_clrNormalCaption.clrLight) + " " +
-                                    officeRgb(theme6->m_clrNormalCaption.clrDark) + " " +
-                                    officeRgb(theme6->m_clrSplitterGradient.clrLight) + " " +
-                                    officeRgb(theme6->m_clrActiveCaption.clrLight);
+        const std::string colours =
+            officeRgb(theme6->m_clrNormalCaption.clrLight) + " " + officeRgb(theme6->m_clrNormalCaption.clrDark) + " " +
+            officeRgb(theme6->m_clrSplitterGradient.clrLight) + " " + officeRgb(theme6->m_clrActiveCaption.clrLight);
         if (whidbeyOnBlue.empty())
             whidbeyOnBlue = colours;
         EXPECT_EQ(colours, whidbeyOnBlue) << c.style;
@@ -385,10 +388,10 @@ TEST(DockingOfficeThemes, VisualStudio2005TabFills) {
     // Auto-hide tabs are never filled; pane tabs only the selected one.
     const int selected = host.group->GetCurSel();
     const int other = 1 - selected;
-    for (const Case c : {Case{theme->GetAutoHideTabPaintManager(), selected, false},
-                         Case{theme->GetAutoHideTabPaintManager(), other, false},
-                         Case{theme->GetPaneTabPaintManager(), selected, true},
-                         Case{theme->GetPaneTabPaintManager(), other, false}}) {
+    for (const Case c :
+         {Case{theme->GetAutoHideTabPaintManager(), selected, false},
+          Case{theme->GetAutoHideTabPaintManager(), other, false},
+          Case{theme->GetPaneTabPaintManager(), selected, true}, Case{theme->GetPaneTabPaintManager(), other, false}}) {
         OfficeCanvas canvas(20, 20);
         const COLORREF fill =
             c.painter->GetColorSet()->FillPropertyButton(&canvas.dc, RECT{0, 0, 20, 20}, host.group->GetItem(c.item));
@@ -509,7 +512,6 @@ TEST(DockingOfficeThemes, CaptionIconOnlyWhereItFits) {
     DestroyIcon(icon);
 }
 
-
 TEST(DockingOfficeThemes, CaptionStripEdges) {
     OfficeStyle style(stkSystemThemeBlue);
     struct Probe {
@@ -629,8 +631,8 @@ TEST(DockingOfficeThemes, VisioFloatingFrameBorderAndGripper) {
         int lines;     // entry of the gripper lines
         bool lineAt6;  // an empty title starts the lines at 4 from the strip's start
     };
-    for (const Case c : {Case{FALSE, "", 30, 38, true}, Case{TRUE, "", 31, 18, true},
-                         Case{FALSE, "Output", 30, 38, false}}) {
+    for (const Case c :
+         {Case{FALSE, "", 30, 38, true}, Case{TRUE, "", 31, 18, true}, Case{FALSE, "Output", 30, 38, false}}) {
         OfficeCanvas canvas(160, 80);
         theme->DrawFloatingFrameLook(&canvas.dc, host.group, RECT{0, 0, 160, 80}, c.title, c.active);
         EXPECT_EQ(canvas.at(0, 40), theme->GetColor(c.panel)) << c.active;

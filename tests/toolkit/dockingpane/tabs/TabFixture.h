@@ -39,8 +39,8 @@ struct TabHost {
             wc.lpszClassName = "TabTestHost";
             win::RegisterClass(&wc);
         }
-        top = win::CreateWindowEx(0, "TabTestHost", "tabs", win::WS_POPUP | win::WS_VISIBLE, 0, 0, size.cx,
-                                  size.cy, nullptr, nullptr, nullptr, nullptr);
+        top = win::CreateWindowEx(0, "TabTestHost", "tabs", win::WS_POPUP | win::WS_VISIBLE, 0, 0, size.cx, size.cy,
+                                  nullptr, nullptr, nullptr, nullptr);
         win::SetActiveWindow(top);
     }
     // Creates the strip window over the whole host.

@@ -21,8 +21,7 @@ using namespace tabs_test;
 
 namespace {
 
-const std::vector<std::string> kNine = {"Alpha", "Beta", "Gamma", "Delta", "Epsilon",
-                                        "Zeta",  "Eta",  "Theta", "Iota"};
+const std::vector<std::string> kNine = {"Alpha", "Beta", "Gamma", "Delta", "Epsilon", "Zeta", "Eta", "Theta", "Iota"};
 
 std::vector<std::string> captionsOf(CSTKTabManager& strip) {
     std::vector<std::string> out;

@@ -79,7 +79,7 @@ CSTKImageManagerIcon* halfIcon() {
     HBITMAP bitmap = STKCreateDIBSection32(screen, 16, 16, &bits);
     ReleaseDC(nullptr, screen);
     auto* pixels = reinterpret_cast<DWORD*>(bits);
-    for (int y = 0; y < 16; ++y)          // bottom-up rows
+    for (int y = 0; y < 16; ++y)  // bottom-up rows
         for (int x = 0; x < 16; ++x)
             pixels[(15 - y) * 16 + x] = y < 8 ? 0xFFFF0000u : 0xFF0000FFu;  // ARGB: red / blue
     CSTKImageManagerIconImage image;

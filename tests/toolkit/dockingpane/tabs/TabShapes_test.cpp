@@ -128,8 +128,8 @@ TEST(TabShapes, NumbersInstallTheirShapeAndItsDefaultPalette) {
     };
 #define PALETTE(T) [](P::CColorSet* s) { return dynamic_cast<P::T*>(s) != nullptr; }
     const Palette palettes[] = {
-        {1, PALETTE(CColorSetDefault)},        {2, PALETTE(CColorSetVisualStudio)}, {4, PALETTE(CColorSetOffice2003)},
-        {8, PALETTE(CColorSetWinXP)},          {16, PALETTE(CColorSetWhidbey)},     {32, PALETTE(CColorSetOffice2007)},
+        {1, PALETTE(CColorSetDefault)}, {2, PALETTE(CColorSetVisualStudio)}, {4, PALETTE(CColorSetOffice2003)},
+        {8, PALETTE(CColorSetWinXP)},   {16, PALETTE(CColorSetWhidbey)},     {32, PALETTE(CColorSetOffice2007)},
         {3, PALETTE(CColorSetDefault)},
     };
 #undef PALETTE

@@ -31,8 +31,7 @@ public:
     int keyMenus = 0;
 
 protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_KEYMENU && lParam == '-') {
             ++keyMenus;
             return 0;
@@ -52,8 +51,7 @@ protected:
 };
 
 struct WindowSelectHost {
-    WindowSelectHost(int documents, int panes)
-    {
+    WindowSelectHost(int documents, int panes) {
         frame->Create(nullptr, "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 800, 600});
         frame->manager.InstallDockingPanes(frame);
         for (int i = 0; i < panes; ++i)
@@ -70,8 +68,7 @@ struct WindowSelectHost {
             SetFocus(children.back()->GetSafeHwnd());
         uitest::Screen::pump();
     }
-    ~WindowSelectHost()
-    {
+    ~WindowSelectHost() {
         CSTKDockingPaneKeyboardHook::ThreadHook().Install(&frame->manager, 0, FALSE);
         frame->manager.DestroyAll();
         if (IsWindow(frame->GetSafeHwnd()))
@@ -88,8 +85,7 @@ struct WindowSelectHost {
 };
 
 // Columns of 15, panes first; the width counts at least two columns.
-TEST(WindowSelect, EntriesFillColumnsOfFifteenAfterThePanes)
-{
+TEST(WindowSelect, EntriesFillColumnsOfFifteenAfterThePanes) {
     struct Case {
         int documents, panes;
         std::vector<int> perColumn;
@@ -126,8 +122,7 @@ TEST(WindowSelect, EntriesFillColumnsOfFifteenAfterThePanes)
 }
 
 // Ctrl+Tab through the hook: the popup runs while Ctrl is held.
-TEST(WindowSelect, CtrlTabActivatesThePreviousDocumentAndShiftTheLast)
-{
+TEST(WindowSelect, CtrlTabActivatesThePreviousDocumentAndShiftTheLast) {
     struct Case {
         const char* name;
         bool shift;
@@ -162,8 +157,7 @@ TEST(WindowSelect, CtrlTabActivatesThePreviousDocumentAndShiftTheLast)
     }
 }
 
-TEST(WindowSelect, AClickOutsideCancelsAndGivesTheFocusBack)
-{
+TEST(WindowSelect, AClickOutsideCancelsAndGivesTheFocusBack) {
     WindowSelectHost host(3, 0);
     CSTKDockingPaneKeyboardHook::ThreadHook().Install(&host.frame->manager, STK_DOCKINGPANE_KEY_CTRLTAB, TRUE);
     const HWND focus = GetFocus();
@@ -174,8 +168,7 @@ TEST(WindowSelect, AClickOutsideCancelsAndGivesTheFocusBack)
     EXPECT_EQ(GetFocus(), focus);
 }
 
-TEST(WindowSelect, KeysWithoutTheOptionPassOn)
-{
+TEST(WindowSelect, KeysWithoutTheOptionPassOn) {
     WindowSelectHost host(3, 0);
     CSTKDockingPaneKeyboardHook& hook = CSTKDockingPaneKeyboardHook::ThreadHook();
     hook.Install(&host.frame->manager, STK_DOCKINGPANE_KEY_ALTF7, TRUE);
@@ -186,8 +179,7 @@ TEST(WindowSelect, KeysWithoutTheOptionPassOn)
 
 // Alt+minus opens the active pane's move menu through the site; on a
 // closed pane it is swallowed without effect.
-TEST(WindowSelect, AltMinusOnAClosedPaneIsSwallowedWithoutEffect)
-{
+TEST(WindowSelect, AltMinusOnAClosedPaneIsSwallowedWithoutEffect) {
     struct Case {
         const char* name;
         DWORD options;
@@ -234,8 +226,7 @@ TEST(WindowSelect, AltMinusOnAClosedPaneIsSwallowedWithoutEffect)
 
 // The manager's own option registers its site; its window going removes
 // the site and, with it, the thread's hook.
-TEST(WindowSelect, TheManagersOptionFollowsItsWindow)
-{
+TEST(WindowSelect, TheManagersOptionFollowsItsWindow) {
     CSTKDockingPaneKeyboardHook& hook = CSTKDockingPaneKeyboardHook::ThreadHook();
     {
         WindowSelectHost host(3, 0);
@@ -256,8 +247,7 @@ TEST(WindowSelect, TheManagersOptionFollowsItsWindow)
 
 namespace {
 
-TEST(DockingPaneKeyboardHook, AFocusInsideAFloatingPaneFindsItsSitesManager)
-{
+TEST(DockingPaneKeyboardHook, AFocusInsideAFloatingPaneFindsItsSitesManager) {
     // The focus in a floating pane's window: its frame is a top-level tool
     // window, which leads to the manager of a registered, enabled site.
     struct Case {

@@ -29,12 +29,8 @@ TEST(ReportColumns, MoveColumn) {
         int answer;
         const char* order;
     } cases[] = {
-        {3, 0, 2, "BCADE"},
-        {0, 3, 0, "DABCE"},
-        {2, 2, 2, "ABCDE"},
-        {-1, 2, -1, "ABCDE"},
-        {1, 9, 1, "ABCDE"},
-        {9, 0, 4, "BCDEA"},
+        {3, 0, 2, "BCADE"},   {0, 3, 0, "DABCE"}, {2, 2, 2, "ABCDE"},
+        {-1, 2, -1, "ABCDE"}, {1, 9, 1, "ABCDE"}, {9, 0, 4, "BCDEA"},
     };
     for (const auto& c : cases) {
         Report report({"A", "B", "C", "D", "E"});

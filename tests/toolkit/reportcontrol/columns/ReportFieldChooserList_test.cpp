@@ -50,8 +50,8 @@ TEST(ReportFieldChooserList, OffersTheHiddenColumnsThatMayBeOffered) {
         EXPECT_EQ(entries(list), std::vector<std::string>({"Size"}));
         EXPECT_EQ(static_cast<int>(list.GetItemData(0)), 1);
         report.column(0)->SetVisible(win::FALSE);
-        EXPECT_EQ(entries(list), sorted ? std::vector<std::string>({"Name", "Size"})
-                                        : std::vector<std::string>({"Size", "Name"}));
+        EXPECT_EQ(entries(list),
+                  sorted ? std::vector<std::string>({"Name", "Size"}) : std::vector<std::string>({"Size", "Name"}));
         list.DestroyWindow();
     }
     parent.DestroyWindow();

@@ -76,7 +76,8 @@ TEST(Populate, EqualKeysKeepCollectionOrder) {
         report.column(1)->SetSortIncreasing(increasing);
         report.GetColumns()->GetSortOrder()->Add(report.column(1));
         report.Populate();
-        EXPECT_EQ(report.shown(), increasing ? Texts({"4", "2", "1", "3", "5", "6"}) : Texts({"5", "6", "1", "3", "2", "4"}))
+        EXPECT_EQ(report.shown(),
+                  increasing ? Texts({"4", "2", "1", "3", "5", "6"}) : Texts({"5", "6", "1", "3", "2", "4"}))
             << (increasing ? "ascending" : "descending");
     }
 }
@@ -150,8 +151,8 @@ TEST(Populate, TwoGroupLevelsNest) {
     report.GetColumns()->GetGroupsOrder()->Add(report.column(1));
     report.GetColumns()->GetGroupsOrder()->Add(report.column(2));
     report.Populate();
-    EXPECT_EQ(report.shown(), Texts({"[Kind: a]", "[Color: blue]", "2", "[Color: red]", "1", "4", "[Kind: b]",
-                                     "[Color: red]", "3"}));
+    EXPECT_EQ(report.shown(),
+              Texts({"[Kind: a]", "[Color: blue]", "2", "[Color: red]", "1", "4", "[Kind: b]", "[Color: red]", "3"}));
 }
 
 TEST(Populate, FocusFollowsTheRecordAcrossPopulate) {

@@ -525,9 +525,9 @@ TEST(ReportHeaderPaint, DragImageAndDropArrowsFollowTheDrag) {
     const struct {
         const char* name;
         int column;
-        int over;        // the column the pointer is over
-        int dx;          // how far into it from its centre
-        int arrowAt;     // the column whose left edge the arrows mark; -1: none
+        int over;     // the column the pointer is over
+        int dx;       // how far into it from its centre
+        int arrowAt;  // the column whose left edge the arrows mark; -1: none
     } cases[] = {
         {"before the third column", 0, 2, -10, 2},
         {"to the front", 2, 0, -20, 0},
@@ -549,7 +549,8 @@ TEST(ReportHeaderPaint, DragImageAndDropArrowsFollowTheDrag) {
         header->GetDragWnd()->GetWindowRect(&image);
         EXPECT_TRUE(header->GetDragWnd()->IsWindowVisible()) << c.name;
         EXPECT_LE(std::abs((image.left + image.right) / 2 - screen.x), 1) << c.name << ": the image is on the pointer";
-        EXPECT_EQ(image.right - image.left, s.report.column(c.column)->GetRect().right - s.report.column(c.column)->GetRect().left)
+        EXPECT_EQ(image.right - image.left,
+                  s.report.column(c.column)->GetRect().right - s.report.column(c.column)->GetRect().left)
             << c.name;
         if (c.arrowAt < 0) {
             EXPECT_EQ(header->GetDropWnd(), nullptr) << c.name;
@@ -697,8 +698,8 @@ TEST(ReportFocus, PageKeysCountTheRowsThatFit) {
     struct Case {
         int from, key, to;
     };
-    for (const Case& c : {Case{0, VK_NEXT, 4}, Case{8, VK_NEXT, 9}, Case{9, VK_PRIOR, 5}, Case{3, VK_END, 9},
-                          Case{6, VK_HOME, 0}}) {
+    for (const Case& c :
+         {Case{0, VK_NEXT, 4}, Case{8, VK_NEXT, 9}, Case{9, VK_PRIOR, 5}, Case{3, VK_END, 9}, Case{6, VK_HOME, 0}}) {
         NavScene s(10, 5);
         ASSERT_TRUE(s.made);
         s.report.SetFocusedRow(s.report.GetRows()->GetAt(c.from), FALSE);
@@ -908,7 +909,7 @@ TEST(ReportInplaceButtons, LayoutPressAndTheOwnersSay) {
         bool combo, expand;
         bool allowEdit;
         LRESULT ownerAnswer;
-        bool pressCombo;      // press the combo button after F2
+        bool pressCombo;  // press the combo button after F2
         bool listOpens;
         bool editBox;
     } cases[] = {
@@ -967,7 +968,8 @@ TEST(ReportInplaceButtons, LayoutPressAndTheOwnersSay) {
         EXPECT_EQ(s.list->IsOpen() != FALSE, c.listOpens) << c.name;
         if (!c.editBox) {
             // -58 comes before -78.
-            const auto down = std::find(s.report.codes.begin(), s.report.codes.end(), kSTKReportNotifyInplaceButtonDown);
+            const auto down =
+                std::find(s.report.codes.begin(), s.report.codes.end(), kSTKReportNotifyInplaceButtonDown);
             const auto begun = std::find(s.report.codes.begin(), s.report.codes.end(), kSTKReportNotifyBeginEdit);
             EXPECT_TRUE(down < begun) << c.name;
         }
@@ -1010,8 +1012,11 @@ TEST(ReportInplaceList, TenRowsOfTwentyFiveAndTypeAhead) {
         const char* selected;
     };
     const Step steps[] = {
-        {'b', 0, "ba"},   {'b', 100, "bb"}, {'c', 100, "bb"},  // "bbc" matches nothing: the selection stays
-        {'c', kSTKInplaceListTypeResetMs + 100, "ca"}, {'a', kSTKInplaceListTypeResetMs + 100, "aa"},
+        {'b', 0, "ba"},
+        {'b', 100, "bb"},
+        {'c', 100, "bb"},  // "bbc" matches nothing: the selection stays
+        {'c', kSTKInplaceListTypeResetMs + 100, "ca"},
+        {'a', kSTKInplaceListTypeResetMs + 100, "aa"},
     };
     for (const Step& step : steps) {
         if (step.pauseMs) {

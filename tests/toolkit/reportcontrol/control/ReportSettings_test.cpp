@@ -54,10 +54,12 @@ std::string state(reporttest::Report& report) {
     for (int i = 0; i < report.GetColumns()->GetSortOrder()->GetCount(); ++i)
         out += report.GetColumns()->GetSortOrder()->GetAt(i)->GetCaption().str() + ",";
     CSTKReportHeader* header = report.GetReportHeader();
-    out += " box=" + std::to_string(report.IsGroupBoxVisible()) + " frozen=" +
-           std::to_string(report.GetFreezeColumnsCount()) + " step=" + std::to_string(report.m_nHScrollStep) +
-           " sortable=" + std::to_string(header->m_bAllowColumnSort) + " auto=" +
-           std::to_string(header->IsAutoColumnSizing()) + " groupsOnClick=" + std::to_string(header->m_bShowItemsInGroups);
+    out += " box=" + std::to_string(report.IsGroupBoxVisible()) +
+           " frozen=" + std::to_string(report.GetFreezeColumnsCount()) +
+           " step=" + std::to_string(report.m_nHScrollStep) +
+           " sortable=" + std::to_string(header->m_bAllowColumnSort) +
+           " auto=" + std::to_string(header->IsAutoColumnSizing()) +
+           " groupsOnClick=" + std::to_string(header->m_bShowItemsInGroups);
     return out;
 }
 

@@ -80,7 +80,9 @@ public:
 class KeyReport : public reporttest::Report {
 public:
     using reporttest::Report::Report;
-    win::LRESULT NotifyOwner(int code, win::NMHDR* header) override { return CSTKReportControl::NotifyOwner(code, header); }
+    win::LRESULT NotifyOwner(int code, win::NMHDR* header) override {
+        return CSTKReportControl::NotifyOwner(code, header);
+    }
     void OnKeyDown(UINT key, UINT repeat, UINT flags) override {
         keys.push_back(key);
         CSTKReportControl::OnKeyDown(key, repeat, flags);
@@ -138,23 +140,23 @@ std::uint32_t bgrOf(COLORREF c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c
 bool fontWithBlank(int height, LOGFONT* out) {
     HDC dc = GetDC(nullptr);
     for (const char* face : {"", "DejaVu Sans", "DejaVu Serif", "DejaVu Sans Mono", "Liberation Sans"})
-    for (int h = 4; h < 60; ++h)
-        for (int sign : {-1, 1}) {
-            LOGFONT lf{};
-            lf.lfHeight = sign * h;
-            std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", face);
-            HFONT font = CreateFontIndirect(&lf);
-            HGDIOBJ old = SelectObject(dc, font);
-            SIZE size{};
-            GetTextExtentPoint32(dc, " ", 1, &size);
-            SelectObject(dc, old);
-            DeleteObject(font);
-            if (size.cy == height) {
-                *out = lf;
-                ReleaseDC(nullptr, dc);
-                return true;
+        for (int h = 4; h < 60; ++h)
+            for (int sign : {-1, 1}) {
+                LOGFONT lf{};
+                lf.lfHeight = sign * h;
+                std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", face);
+                HFONT font = CreateFontIndirect(&lf);
+                HGDIOBJ old = SelectObject(dc, font);
+                SIZE size{};
+                GetTextExtentPoint32(dc, " ", 1, &size);
+                SelectObject(dc, old);
+                DeleteObject(font);
+                if (size.cy == height) {
+                    *out = lf;
+                    ReleaseDC(nullptr, dc);
+                    return true;
+                }
             }
-        }
     ReleaseDC(nullptr, dc);
     return false;
 }
@@ -298,7 +300,7 @@ TEST(ReportPaintManager, RowHeightsByGridStyleAndGroupShading) {
         int row;
         int groupRow;
     } cases[] = {
-        {0, false, base, base + 16}, {1, false, base + 1, base + 16}, {2, false, base + 1, base + 16},
+        {0, false, base, base + 16},     {1, false, base + 1, base + 16}, {2, false, base + 1, base + 16},
         {3, false, base + 1, base + 16}, {4, false, base + 1, base + 16}, {4, true, base + 1, base + 6},
     };
     for (const auto& c : cases) {
@@ -373,7 +375,8 @@ TEST(ReportPaintManager, TintedHeaderFollowsTheBaseHue) {
 // An item that notes the visible position of its column when drawn.
 class OrderItem : public CSTKReportRecordItemText {
 public:
-    OrderItem(std::vector<int>* order, int position) : CSTKReportRecordItemText("x"), order(order), position(position) {}
+    OrderItem(std::vector<int>* order, int position)
+        : CSTKReportRecordItemText("x"), order(order), position(position) {}
     int Draw(STK_REPORTRECORDITEM_DRAWARGS* args) override {
         order->push_back(position);
         return CSTKReportRecordItemText::Draw(args);
@@ -834,8 +837,8 @@ TEST(ReportWindow, ScrollingMovesTheImageAndDrawsOnlyTheUncoveredRows) {
         s.report.UpdateScrollBars();
         s.report.SetTopRow(c.startTop);
         s.paint();
-        const int rowHeight = s.report.GetDrawnRows()->GetAt(0)->GetRect().bottom -
-                              s.report.GetDrawnRows()->GetAt(0)->GetRect().top;
+        const int rowHeight =
+            s.report.GetDrawnRows()->GetAt(0)->GetRect().bottom - s.report.GetDrawnRows()->GetAt(0)->GetRect().top;
         const RECT body = s.report.GetBodyArea();
         draws = 0;
         s.report.SendMessage(c.message, c.wParam, 0);
@@ -867,9 +870,9 @@ TEST(ReportWindow, ScrollingMovesTheImageAndDrawsOnlyTheUncoveredRows) {
 TEST(ReportWindow, FooterCellsFollowTheirColumns) {
     const struct {
         const char* name;
-        int alignment;   // the footer alignment of column 1
-        int offset;      // the horizontal scroll
-        int from, to;    // where the ink of column 1's text may lie, in eighths of its cell
+        int alignment;  // the footer alignment of column 1
+        int offset;     // the horizontal scroll
+        int from, to;   // where the ink of column 1's text may lie, in eighths of its cell
     } cases[] = {
         {"left", 0, 0, 0, 5},
         {"centred", 1, 0, 1, 7},
@@ -906,7 +909,8 @@ TEST(ReportWindow, FooterCellsFollowTheirColumns) {
         ASSERT_LT(ink.left, ink.right) << c.name << ": the text is drawn";
         EXPECT_GE(ink.left, cell.left + c.from * eighth) << c.name;
         EXPECT_LE(ink.right, cell.left + c.to * eighth) << c.name;
-        const RECT frozenInk = inkBox(pixels, RECT{frozen.left + 1, footer.top + 4, frozen.right - 2, footer.bottom - 2}, face);
+        const RECT frozenInk =
+            inkBox(pixels, RECT{frozen.left + 1, footer.top + 4, frozen.right - 2, footer.bottom - 2}, face);
         EXPECT_LT(frozenInk.left, frozenInk.right) << c.name << ": the frozen cell's text stays";
         EXPECT_LT(frozenInk.right, frozen.left + 60) << c.name;
     }
@@ -997,7 +1001,8 @@ TEST(ReportRows, ItemsWithTheirOwnTipsAreTools) {
         CSTKReportRow* row = s.report.GetRows()->GetAt(0);
         const RECT cell = row->GetItemRect(record->GetItem(1));
         TOOLINFO info{};
-        const INT_PTR tool = s.report.OnToolHitTest(CPoint((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2), &info);
+        const INT_PTR tool =
+            s.report.OnToolHitTest(CPoint((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2), &info);
         if (!c.tip) {
             EXPECT_EQ(tool, -1) << c.name;
             continue;

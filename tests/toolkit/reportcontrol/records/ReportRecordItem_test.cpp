@@ -63,7 +63,8 @@ TEST(ReportRecordItem, CaptionsFollowKindFormatAndFixedCaption) {
              return new CSTKReportRecordItemVariant(v);
          },
          ""},
-        {"variant number as text", [] { return new CSTKReportRecordItemVariant(win::COleVariant(win::LONG(42))); }, "42"},
+        {"variant number as text", [] { return new CSTKReportRecordItemVariant(win::COleVariant(win::LONG(42))); },
+         "42"},
         {"preview ignores caption",
          [] {
              auto* item = new CSTKReportRecordItemPreview("below");
@@ -71,7 +72,8 @@ TEST(ReportRecordItem, CaptionsFollowKindFormatAndFixedCaption) {
              return item;
          },
          "below"},
-        {"invalid date", [] {
+        {"invalid date",
+         [] {
              win::COleDateTime date;
              date.SetStatus(win::COleDateTime::invalid);
              return new CSTKReportRecordItemDateTime(date);
@@ -146,16 +148,9 @@ TEST(ReportRecordItem, UnsafeFormatsShowThePlainValue) {
         const char* number;
     };
     const Case cases[] = {
-        {"%n", "abc", "3.75"},
-        {"%s%s", "abc", "3.75"},
-        {"%d", "abc", "3.75"},
-        {"%*s", "abc", "3.75"},
-        {"%10000s", "abc", "3.75"},
-        {"%.1f", "abc", "3.8"},
-        {"<%s>", "<abc>", "3.75"},
-        {"%%%s%%", "%abc%", "3.75"},
-        {"%s %", "abc", "3.75"},
-        {"%Lf", "abc", "3.75"},
+        {"%n", "abc", "3.75"},      {"%s%s", "abc", "3.75"}, {"%d", "abc", "3.75"},     {"%*s", "abc", "3.75"},
+        {"%10000s", "abc", "3.75"}, {"%.1f", "abc", "3.8"},  {"<%s>", "<abc>", "3.75"}, {"%%%s%%", "%abc%", "3.75"},
+        {"%s %", "abc", "3.75"},    {"%Lf", "abc", "3.75"},
     };
     for (const Case& c : cases) {
         Held text(new CSTKReportRecordItemText("abc"));

@@ -111,7 +111,7 @@ TEST(ReportSelectedRows, SelectingTheOnlySelectedRowAgainSendsNothing) {
     // Another row: cleared, then added.
     s.selected()->Select(s.row(4));
     EXPECT_EQ(s.notifications, (std::vector<std::pair<int, int>>{{kSTKReportNotifySelectionChanging, 2},
-                                                                  {kSTKReportNotifySelectionChanging, 0}}));
+                                                                 {kSTKReportNotifySelectionChanging, 0}}));
 }
 
 TEST(ReportSelectedRows, EnumerationWalksTheBlocks) {

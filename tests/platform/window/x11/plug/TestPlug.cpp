@@ -19,30 +19,25 @@ namespace {
 FILE* report = nullptr;
 Window socketWindow = 0;
 
-void say(const char* word)
-{
+void say(const char* word) {
     std::fprintf(report, "%s\n", word);
     std::fflush(report);
 }
 
-gboolean onFocusIn(GtkWidget*, GdkEvent*, gpointer)
-{
+gboolean onFocusIn(GtkWidget*, GdkEvent*, gpointer) {
     say("focus-in");
     return FALSE;
 }
 
-gboolean onFocusOut(GtkWidget*, GdkEvent*, gpointer)
-{
+gboolean onFocusOut(GtkWidget*, GdkEvent*, gpointer) {
     say("focus-out");
     return FALSE;
 }
 
 // The embedder's XEmbed focus messages, seen before GTK handles them.
-GdkFilterReturn onXEvent(GdkXEvent* raw, GdkEvent*, gpointer)
-{
+GdkFilterReturn onXEvent(GdkXEvent* raw, GdkEvent*, gpointer) {
     auto* e = static_cast<XEvent*>(raw);
-    if (e->type == ClientMessage &&
-        e->xclient.message_type == XInternAtom(e->xclient.display, "_XEMBED", False)) {
+    if (e->type == ClientMessage && e->xclient.message_type == XInternAtom(e->xclient.display, "_XEMBED", False)) {
         if (e->xclient.data.l[1] == 4)
             say("xembed-focus-in");
         else if (e->xclient.data.l[1] == 5)
@@ -52,8 +47,7 @@ GdkFilterReturn onXEvent(GdkXEvent* raw, GdkEvent*, gpointer)
 }
 
 // Runs only when the entry and the window left the key alone.
-gboolean onUnusedKey(GtkWidget* widget, GdkEventKey* key, gpointer)
-{
+gboolean onUnusedKey(GtkWidget* widget, GdkEventKey* key, gpointer) {
     Display* display = GDK_WINDOW_XDISPLAY(gtk_widget_get_window(widget));
     XEvent e{};
     e.xkey.type = key->type == GDK_KEY_PRESS ? KeyPress : KeyRelease;
@@ -72,8 +66,7 @@ gboolean onUnusedKey(GtkWidget* widget, GdkEventKey* key, gpointer)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 3) {
         std::fprintf(stderr, "usage: test_plug SOCKET-WINDOW REPORT-FILE\n");
         return 2;
@@ -99,10 +92,13 @@ int main(int argc, char** argv)
     g_signal_connect(plug, "focus-out-event", G_CALLBACK(onFocusOut), nullptr);
     g_signal_connect_after(plug, "key-press-event", G_CALLBACK(onUnusedKey), nullptr);
     g_signal_connect(plug, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
-    g_timeout_add_seconds(30, +[](gpointer) -> gboolean {
-        gtk_main_quit();
-        return G_SOURCE_REMOVE;
-    }, nullptr);
+    g_timeout_add_seconds(
+        30,
+        +[](gpointer) -> gboolean {
+            gtk_main_quit();
+            return G_SOURCE_REMOVE;
+        },
+        nullptr);
     gdk_window_add_filter(nullptr, onXEvent, nullptr);
     gtk_plug_construct(GTK_PLUG(plug), socketWindow);
     gtk_widget_show_all(plug);
