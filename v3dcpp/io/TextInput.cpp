@@ -187,37 +187,7 @@ Token TextInput::nextToken() {
         return t;
 
     case '+':
-        if (next == '+' || next == '=') {
-            t.text = std::string("+") + char(next);
-            takeChar();
-            takeChar();
-            return t;
-        }
-        if (options.signedNumbers && (isDigit(next) || (next == '.' && isDigit(peekChar(2))))) {
-            takeChar();  // the plus sign is not kept
-            scanNumber(t);
-            return t;
-        }
-        t.text = "+";
-        takeChar();
-        return t;
-
-    case '-':
-        if (next == '-' || next == '=' || next == '>') {
-            t.text = std::string("-") + char(next);
-            takeChar();
-            takeChar();
-            return t;
-        }
-        if (options.signedNumbers && (isDigit(next) || (next == '.' && isDigit(peekChar(2))))) {
-            t.text = "-";
-            takeChar();
-            scanNumber(t);
-            return t;
-        }
-        t.text = "-";
-        takeChar();
-        return t;
+    case '-': scanSignOrOperator(t, c, next); return t;
 
     case '.':
         if (isDigit(next)) {
@@ -282,6 +252,27 @@ Token TextInput::nextToken() {
     t.tokenType = Token::END;
     t.extType = Token::END_TYPE;
     return t;
+}
+
+// A '+' or '-': a two-character operator ("++", "+=", "--", "-=", "->"), a
+// signed number when the options allow one (a plus sign is not kept), or
+// the sign alone.
+void TextInput::scanSignOrOperator(Token& t, int c, int next) {
+    if (next == c || next == '=' || (c == '-' && next == '>')) {
+        t.text = std::string(1, char(c)) + char(next);
+        takeChar();
+        takeChar();
+        return;
+    }
+    if (options.signedNumbers && (isDigit(next) || (next == '.' && isDigit(peekChar(2))))) {
+        if (c == '-')
+            t.text = "-";
+        takeChar();
+        scanNumber(t);
+        return;
+    }
+    t.text = std::string(1, char(c));
+    takeChar();
 }
 
 void TextInput::scanNumber(Token& t) {

@@ -336,6 +336,117 @@ win::RECT emfRect(const Player& player, const std::uint8_t* p) {
     return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
 }
 
+// Draws one drawing record of an enhanced metafile; false when it is malformed.
+bool drawEnhancedRecord(Player& player, win::HDC dc, std::uint32_t type, const std::uint8_t* record,
+                        std::uint32_t bytes) {
+    const std::uint8_t* p = record + 8;
+    const std::size_t n = bytes - 8;
+    auto need = [&](std::size_t count) { return n >= count; };
+    switch (type) {
+    case 27:
+        if (!need(8))
+            return false;
+        {
+            const win::POINT q = player.Point(s32(p), s32(p + 4));
+            win::MoveToEx(dc, q.x, q.y, nullptr);
+        }
+        break;
+    case 54:
+        if (!need(8))
+            return false;
+        {
+            const win::POINT q = player.Point(s32(p), s32(p + 4));
+            win::LineTo(dc, q.x, q.y);
+        }
+        break;
+    case 43:
+        if (!need(16))
+            return false;
+        {
+            const win::RECT r = emfRect(player, p);
+            win::Rectangle(dc, r.left, r.top, r.right, r.bottom);
+        }
+        break;
+    case 42:
+        if (!need(16))
+            return false;
+        {
+            const win::RECT r = emfRect(player, p);
+            win::Ellipse(dc, r.left, r.top, r.right, r.bottom);
+        }
+        break;
+    case 44: {  // rectangle, then the corner size
+        if (!need(24))
+            return false;
+        const win::RECT r = emfRect(player, p);
+        win::RoundRect(dc, r.left, r.top, r.right, r.bottom, player.Length(s32(p + 16)), player.Length(s32(p + 20)));
+        break;
+    }
+    case 15: {  // pixel: point, colour
+        if (!need(12))
+            return false;
+        const win::POINT q = player.Point(s32(p), s32(p + 4));
+        win::SetPixel(dc, q.x, q.y, colorAt(p + 8));
+        break;
+    }
+    case 3:
+    case 4:
+    case 86:
+    case 87: {  // polygon, polyline (32- and 16-bit points)
+        if (!need(20))
+            return false;
+        const bool wide = type == 3 || type == 4;
+        const std::size_t count = u32(p + 16);
+        if (count > n / (wide ? 8 : 4) || !need(20 + count * (wide ? 8 : 4)))
+            return false;
+        const std::vector<win::POINT> points = emfPoints(player, p + 20, count, wide);
+        if (type == 3 || type == 86)
+            player.Polygons(points, {count});
+        else if (count >= 2)
+            win::Polyline(dc, points.data(), int(count));
+        break;
+    }
+    case 8:
+    case 91: {  // polygon sets: bounds, rings, points, ring sizes, points
+        if (!need(24))
+            return false;
+        const bool wide = type == 8;
+        const std::size_t rings = u32(p + 16), total = u32(p + 20);
+        if (rings > n / 4 || total > n / (wide ? 8 : 4) || !need(24 + rings * 4 + total * (wide ? 8 : 4)))
+            return false;
+        std::vector<std::size_t> counts(rings);
+        std::size_t sum = 0;
+        for (std::size_t i = 0; i < rings; ++i)
+            sum += counts[i] = u32(p + 24 + i * 4);
+        if (sum != total)
+            return false;
+        player.Polygons(emfPoints(player, p + 24 + rings * 4, total, wide), counts);
+        break;
+    }
+    case 81: {  // stretched DIB bits
+        if (!need(72))
+            return false;
+        const std::int32_t xDest = s32(p + 16), yDest = s32(p + 20), xSrc = s32(p + 24), ySrc = s32(p + 28),
+                           cxSrc = s32(p + 32), cySrc = s32(p + 36);
+        const std::uint32_t offInfo = u32(p + 40), cbInfo = u32(p + 44), offBits = u32(p + 48), cbBits = u32(p + 52);
+        const std::uint32_t rop = u32(p + 60);
+        const std::int32_t cxDest = s32(p + 64), cyDest = s32(p + 68);
+        // Offsets count from the record's start.
+        if (offInfo < 80 || offBits < 80 || cbInfo > bytes || cbBits > bytes || offInfo > bytes - cbInfo ||
+            offBits > bytes - cbBits)
+            return false;
+        const win::POINT a = player.Point(xDest, yDest);
+        const win::POINT b = player.Point(double(xDest) + cxDest, double(yDest) + cyDest);
+        if (!player.StretchDib({a.x, a.y, b.x, b.y}, xSrc, ySrc, cxSrc, cySrc, record + offInfo, cbInfo,
+                               record + offBits, cbBits, rop))
+            return false;
+        break;
+    }
+    default: break;  // text and the rest draw nothing here
+    }
+    return true;
+}
+
 bool playEnhancedMetafile(const std::uint8_t* data, std::size_t size, Player& player) {
     const std::uint32_t headerBytes = u32(data + 4);
     if (headerBytes < 88 || headerBytes > size || headerBytes % 4)
@@ -446,115 +557,107 @@ bool playEnhancedMetafile(const std::uint8_t* data, std::size_t size, Player& pl
             if (need(4))
                 player.Release(u32(p));
             break;
-        default: {
+        default:
             if (!player.Counted())
                 return true;
-            switch (type) {
-            case 27:
-                if (!need(8))
-                    return false;
-                {
-                    const win::POINT q = player.Point(s32(p), s32(p + 4));
-                    win::MoveToEx(dc, q.x, q.y, nullptr);
-                }
-                break;
-            case 54:
-                if (!need(8))
-                    return false;
-                {
-                    const win::POINT q = player.Point(s32(p), s32(p + 4));
-                    win::LineTo(dc, q.x, q.y);
-                }
-                break;
-            case 43:
-                if (!need(16))
-                    return false;
-                {
-                    const win::RECT r = emfRect(player, p);
-                    win::Rectangle(dc, r.left, r.top, r.right, r.bottom);
-                }
-                break;
-            case 42:
-                if (!need(16))
-                    return false;
-                {
-                    const win::RECT r = emfRect(player, p);
-                    win::Ellipse(dc, r.left, r.top, r.right, r.bottom);
-                }
-                break;
-            case 44: {  // rectangle, then the corner size
-                if (!need(24))
-                    return false;
-                const win::RECT r = emfRect(player, p);
-                win::RoundRect(dc, r.left, r.top, r.right, r.bottom, player.Length(s32(p + 16)),
-                               player.Length(s32(p + 20)));
-                break;
-            }
-            case 15: {  // pixel: point, colour
-                if (!need(12))
-                    return false;
-                const win::POINT q = player.Point(s32(p), s32(p + 4));
-                win::SetPixel(dc, q.x, q.y, colorAt(p + 8));
-                break;
-            }
-            case 3:
-            case 4:
-            case 86:
-            case 87: {  // polygon, polyline (32- and 16-bit points)
-                if (!need(20))
-                    return false;
-                const bool wide = type == 3 || type == 4;
-                const std::size_t count = u32(p + 16);
-                if (count > n / (wide ? 8 : 4) || !need(20 + count * (wide ? 8 : 4)))
-                    return false;
-                const std::vector<win::POINT> points = emfPoints(player, p + 20, count, wide);
-                if (type == 3 || type == 86)
-                    player.Polygons(points, {count});
-                else if (count >= 2)
-                    win::Polyline(dc, points.data(), int(count));
-                break;
-            }
-            case 8:
-            case 91: {  // polygon sets: bounds, rings, points, ring sizes, points
-                if (!need(24))
-                    return false;
-                const bool wide = type == 8;
-                const std::size_t rings = u32(p + 16), total = u32(p + 20);
-                if (rings > n / 4 || total > n / (wide ? 8 : 4) || !need(24 + rings * 4 + total * (wide ? 8 : 4)))
-                    return false;
-                std::vector<std::size_t> counts(rings);
-                std::size_t sum = 0;
-                for (std::size_t i = 0; i < rings; ++i)
-                    sum += counts[i] = u32(p + 24 + i * 4);
-                if (sum != total)
-                    return false;
-                player.Polygons(emfPoints(player, p + 24 + rings * 4, total, wide), counts);
-                break;
-            }
-            case 81: {  // stretched DIB bits
-                if (!need(72))
-                    return false;
-                const std::int32_t xDest = s32(p + 16), yDest = s32(p + 20), xSrc = s32(p + 24), ySrc = s32(p + 28),
-                                   cxSrc = s32(p + 32), cySrc = s32(p + 36);
-                const std::uint32_t offInfo = u32(p + 40), cbInfo = u32(p + 44), offBits = u32(p + 48),
-                                    cbBits = u32(p + 52);
-                const std::uint32_t rop = u32(p + 60);
-                const std::int32_t cxDest = s32(p + 64), cyDest = s32(p + 68);
-                // Offsets count from the record's start.
-                if (offInfo < 80 || offBits < 80 || cbInfo > bytes || cbBits > bytes || offInfo > bytes - cbInfo ||
-                    offBits > bytes - cbBits)
-                    return false;
-                const win::POINT a = player.Point(xDest, yDest);
-                const win::POINT b = player.Point(double(xDest) + cxDest, double(yDest) + cyDest);
-                if (!player.StretchDib({a.x, a.y, b.x, b.y}, xSrc, ySrc, cxSrc, cySrc, record + offInfo, cbInfo,
-                                       record + offBits, cbBits, rop))
-                    return false;
-                break;
-            }
-            default: break;  // text and the rest draw nothing here
-            }
+            if (!drawEnhancedRecord(player, dc, type, record, bytes))
+                return false;
+            break;
         }
+    }
+    return true;
+}
+
+// Draws one drawing record of a Windows metafile; false when it is malformed.
+bool drawWindowsRecord(Player& player, win::HDC dc, std::uint16_t function, const std::uint8_t* p, std::size_t n) {
+    auto need = [&](std::size_t count) { return n >= count; };
+    switch (function) {
+    case 0x0214:
+        if (!need(4))
+            return false;
+        {
+            const win::POINT q = player.Point(s16(p + 2), s16(p));
+            win::MoveToEx(dc, q.x, q.y, nullptr);
         }
+        break;
+    case 0x0213:
+        if (!need(4))
+            return false;
+        {
+            const win::POINT q = player.Point(s16(p + 2), s16(p));
+            win::LineTo(dc, q.x, q.y);
+        }
+        break;
+    case 0x041B:
+        if (!need(8))
+            return false;
+        {
+            const win::RECT r = wmfRect(player, p);
+            win::Rectangle(dc, r.left, r.top, r.right, r.bottom);
+        }
+        break;
+    case 0x0418:
+        if (!need(8))
+            return false;
+        {
+            const win::RECT r = wmfRect(player, p);
+            win::Ellipse(dc, r.left, r.top, r.right, r.bottom);
+        }
+        break;
+    case 0x061C: {  // corner height, width, then the rectangle
+        if (!need(12))
+            return false;
+        const win::RECT r = wmfRect(player, p + 4);
+        win::RoundRect(dc, r.left, r.top, r.right, r.bottom, player.Length(s16(p + 2)), player.Length(s16(p)));
+        break;
+    }
+    case 0x041F: {  // pixel: colour, y, x
+        if (!need(8))
+            return false;
+        const win::POINT q = player.Point(s16(p + 6), s16(p + 4));
+        win::SetPixel(dc, q.x, q.y, colorAt(p));
+        break;
+    }
+    case 0x0324:
+    case 0x0325: {  // polygon, polyline
+        if (!need(2))
+            return false;
+        const std::size_t count = u16(p);
+        if (!need(2 + count * 4))
+            return false;
+        const std::vector<win::POINT> points = wmfPoints(player, p + 2, count);
+        if (function == 0x0324)
+            player.Polygons(points, {count});
+        else if (count >= 2)
+            win::Polyline(dc, points.data(), int(count));
+        break;
+    }
+    case 0x0538: {  // polygon set: count, the rings' sizes, points
+        if (!need(2))
+            return false;
+        const std::size_t rings = u16(p);
+        if (!need(2 + rings * 2))
+            return false;
+        std::vector<std::size_t> counts(rings);
+        std::size_t total = 0;
+        for (std::size_t i = 0; i < rings; ++i)
+            total += counts[i] = u16(p + 2 + i * 2);
+        if (!need(2 + rings * 2 + total * 4))
+            return false;
+        player.Polygons(wmfPoints(player, p + 2 + rings * 2, total), counts);
+        break;
+    }
+    case 0x0F43: {  // stretched DIB: rop, usage, source h w y x, dest h w y x, DIB
+        if (!need(22))
+            return false;
+        const win::POINT a = player.Point(s16(p + 20), s16(p + 18));
+        const win::POINT b = player.Point(s16(p + 20) + s16(p + 16), s16(p + 18) + s16(p + 14));
+        if (!player.StretchDib({a.x, a.y, b.x, b.y}, s16(p + 12), s16(p + 10), s16(p + 8), s16(p + 6), p + 22, n - 22,
+                               nullptr, 0, u32(p)))
+            return false;
+        break;
+    }
+    default: break;  // text and the rest draw nothing here
     }
     return true;
 }
@@ -672,98 +775,12 @@ bool playWindowsMetafile(const std::uint8_t* data, std::size_t size, Player& pla
             if (need(2))
                 player.Release(u16(p));
             break;
-        default: {
+        default:
             if (!player.Counted())
                 return true;
-            switch (function) {
-            case 0x0214:
-                if (!need(4))
-                    return false;
-                {
-                    const win::POINT q = player.Point(s16(p + 2), s16(p));
-                    win::MoveToEx(dc, q.x, q.y, nullptr);
-                }
-                break;
-            case 0x0213:
-                if (!need(4))
-                    return false;
-                {
-                    const win::POINT q = player.Point(s16(p + 2), s16(p));
-                    win::LineTo(dc, q.x, q.y);
-                }
-                break;
-            case 0x041B:
-                if (!need(8))
-                    return false;
-                {
-                    const win::RECT r = wmfRect(player, p);
-                    win::Rectangle(dc, r.left, r.top, r.right, r.bottom);
-                }
-                break;
-            case 0x0418:
-                if (!need(8))
-                    return false;
-                {
-                    const win::RECT r = wmfRect(player, p);
-                    win::Ellipse(dc, r.left, r.top, r.right, r.bottom);
-                }
-                break;
-            case 0x061C: {  // corner height, width, then the rectangle
-                if (!need(12))
-                    return false;
-                const win::RECT r = wmfRect(player, p + 4);
-                win::RoundRect(dc, r.left, r.top, r.right, r.bottom, player.Length(s16(p + 2)), player.Length(s16(p)));
-                break;
-            }
-            case 0x041F: {  // pixel: colour, y, x
-                if (!need(8))
-                    return false;
-                const win::POINT q = player.Point(s16(p + 6), s16(p + 4));
-                win::SetPixel(dc, q.x, q.y, colorAt(p));
-                break;
-            }
-            case 0x0324:
-            case 0x0325: {  // polygon, polyline
-                if (!need(2))
-                    return false;
-                const std::size_t count = u16(p);
-                if (!need(2 + count * 4))
-                    return false;
-                const std::vector<win::POINT> points = wmfPoints(player, p + 2, count);
-                if (function == 0x0324)
-                    player.Polygons(points, {count});
-                else if (count >= 2)
-                    win::Polyline(dc, points.data(), int(count));
-                break;
-            }
-            case 0x0538: {  // polygon set: count, the rings' sizes, points
-                if (!need(2))
-                    return false;
-                const std::size_t rings = u16(p);
-                if (!need(2 + rings * 2))
-                    return false;
-                std::vector<std::size_t> counts(rings);
-                std::size_t total = 0;
-                for (std::size_t i = 0; i < rings; ++i)
-                    total += counts[i] = u16(p + 2 + i * 2);
-                if (!need(2 + rings * 2 + total * 4))
-                    return false;
-                player.Polygons(wmfPoints(player, p + 2 + rings * 2, total), counts);
-                break;
-            }
-            case 0x0F43: {  // stretched DIB: rop, usage, source h w y x, dest h w y x, DIB
-                if (!need(22))
-                    return false;
-                const win::POINT a = player.Point(s16(p + 20), s16(p + 18));
-                const win::POINT b = player.Point(s16(p + 20) + s16(p + 16), s16(p + 18) + s16(p + 14));
-                if (!player.StretchDib({a.x, a.y, b.x, b.y}, s16(p + 12), s16(p + 10), s16(p + 8), s16(p + 6), p + 22,
-                                       n - 22, nullptr, 0, u32(p)))
-                    return false;
-                break;
-            }
-            default: break;  // text and the rest draw nothing here
-            }
-        }
+            if (!drawWindowsRecord(player, dc, function, p, n))
+                return false;
+            break;
         }
     }
     return true;  // a file cut short keeps what it drew

@@ -102,6 +102,7 @@ private:
     void takeChar();
     Token nextToken();
     void skipWhitespaceAndComments();
+    void scanSignOrOperator(Token& t, int c, int next);
     void scanNumber(Token& t);
     void scanSpecial(Token& t);
     void scanQuoted(Token& t, char quote);
