@@ -6,11 +6,14 @@
 #include "V3D/GImage.h"
 #include "V3D/Log.h"
 #include "glv3dcpp/GLAssert.h"
+#include "glv3dcpp/WindowJoysticks.h"
 #include "platform/gdi/images/Icons.h"
 #include "platform/gdi/objects/Objects.h"
+#include "platform/window/Gamma.h"
 #include "platform/window/Input.h"
 #include "platform/window/Keyboard.h"
 #include "platform/window/Messaging.h"
+#include "platform/window/Painting.h"
 #include "platform/window/SystemTables.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
@@ -316,21 +319,36 @@ void Win32Window::getRelativeMouseState(Vector2& p, std::uint8_t& buttons) const
 }
 
 bool Win32Window::setGammaRamp(const std::vector<std::uint16_t>& gammaRamp) {
-    GLV3D_ASSERT(gammaRamp.size() >= 256, "Gamma ramp must have at least 256 entries", kSource);
+    GLV3D_ASSERT_AS(gammaRamp.size() >= 256, "gammaRamp.size() >= 256", "Gamma ramp must have at least 256 entries",
+                    kSource);
     // A short ramp is refused without reading past its end.
     if (gammaRamp.size() < 256)
         return false;
-    // The display's ramp is not ours to change here: report it like a
-    // monitor that refuses one.
-    Log::common()->printf("Error setting gamma ramp! (Possibly LCD monitor)");
-    return false;
+    // The first 256 entries serve red, green and blue alike.
+    std::vector<std::uint16_t> ramp(256 * 3);
+    for (int channel = 0; channel < 3; ++channel)
+        std::copy(gammaRamp.begin(), gammaRamp.begin() + 256, ramp.begin() + channel * 256);
+    win::HDC dc = window_ ? win::GetDC(window_) : nullptr;
+    const bool set = dc && win::SetDeviceGammaRamp(dc, ramp.data());
+    if (dc)
+        win::ReleaseDC(window_, dc);
+    if (!set && Log::common())
+        Log::common()->printf("Error setting gamma ramp! (Possibly LCD monitor)");
+    return set;
 }
 
-std::string Win32Window::joystickName(unsigned int) { return std::string(); }
+WindowJoysticks& Win32Window::joysticks() const {
+    if (!joysticks_)
+        joysticks_ = std::make_unique<WindowJoysticks>(window_);
+    return *joysticks_;
+}
 
-bool Win32Window::getJoystickState(unsigned int index, std::vector<float>&, std::vector<bool>&) {
-    // No joystick exists here, so no index names one.
-    return index < static_cast<unsigned int>(numJoysticks());
+int Win32Window::numJoysticks() const { return joysticks().count(); }
+
+std::string Win32Window::joystickName(unsigned int index) { return joysticks().name(index); }
+
+bool Win32Window::getJoystickState(unsigned int index, std::vector<float>& axes, std::vector<bool>& buttons) {
+    return joysticks().state(index, axes, buttons);
 }
 
 void Win32Window::setIcon(const GImage& image) {

@@ -12,7 +12,13 @@
 // acquired exclusive mouse hides the cursor and keeps the pointer at the
 // cooperative window's centre, so its axes report relative movement
 // (warped-pointer deltas); meanwhile the windows get no mouse messages.
-// Joysticks do not exist here.
+//
+// Joysticks are the game controllers among the Linux input devices
+// (Evdev.h): EnumDevices with DI8DEVCLASS_GAMECTRL lists those attached
+// now, each under an instance GUID kept for its device node while the
+// process runs; a joystick device is read by Poll and GetDeviceState in the
+// standard joystick format (DIJOYSTATE), and answers DIERR_INPUTLOST once
+// it is unplugged.
 #pragma once
 
 #include "platform/com/ComTypes.h"
@@ -30,6 +36,9 @@ constexpr HRESULT DIERR_INPUTLOST = MakeHresult(0x8007001Eu);
 constexpr HRESULT DIERR_OTHERAPPHASPRIO = MakeHresult(0x80070005u);
 constexpr HRESULT DIERR_INVALIDPARAM = E_INVALIDARG;
 constexpr HRESULT DIERR_DEVICENOTREG = MakeHresult(0x80040154u);
+constexpr HRESULT DIERR_NOTFOUND = MakeHresult(0x80070002u);
+// Poll on a device whose state needs no polling.
+constexpr HRESULT DI_NOEFFECT = S_FALSE;
 
 constexpr DWORD DIRECTINPUT_VERSION = 0x0800;
 
@@ -59,6 +68,80 @@ constexpr DWORD DIK_RMENU = 0xB8;
 constexpr DWORD DIK_SYSRQ = 0xB7;
 
 constexpr DWORD kDefaultBufferSize = 2048;
+
+// Device classes and enumeration.
+constexpr DWORD DI8DEVCLASS_ALL = 0;
+constexpr DWORD DI8DEVCLASS_GAMECTRL = 4;
+constexpr DWORD DIEDFL_ATTACHEDONLY = 0x1;
+constexpr BOOL DIENUM_STOP = 0;
+constexpr BOOL DIENUM_CONTINUE = 1;
+constexpr DWORD DI8DEVTYPE_JOYSTICK = 0x14;
+
+// The joystick's record offsets (its state is DIJOYSTATE).
+constexpr DWORD DIJOFS_X = 0;
+constexpr DWORD DIJOFS_Y = 4;
+constexpr DWORD DIJOFS_Z = 8;
+constexpr DWORD DIJOFS_RX = 12;
+constexpr DWORD DIJOFS_RY = 16;
+constexpr DWORD DIJOFS_RZ = 20;
+constexpr DWORD DIJOFS_SLIDER0 = 24;
+constexpr DWORD DIJOFS_SLIDER1 = 28;
+constexpr DWORD DIJOFS_POV0 = 32;
+constexpr DWORD DIJOFS_BUTTON0 = 48;
+
+// GetObjectInfo: the object is named by its offset in the data format.
+constexpr DWORD DIPH_BYOFFSET = 1;
+// Object types.
+constexpr DWORD DIDFT_ABSAXIS = 0x2;
+constexpr DWORD DIDFT_RELAXIS = 0x1;
+constexpr DWORD DIDFT_PSHBUTTON = 0x4;
+constexpr DWORD DIDFT_POV = 0x10;
+
+// A data format: the device's own standard one of its kind.
+struct DIDATAFORMAT {
+    DWORD dwSize = 0;
+    DWORD dwDataSize = 0;  // the state's size
+};
+extern const DIDATAFORMAT c_dfDIKeyboard;
+extern const DIDATAFORMAT c_dfDIMouse2;
+extern const DIDATAFORMAT c_dfDIJoystick;
+
+struct DIDEVICEINSTANCE {
+    DWORD dwSize = sizeof(DIDEVICEINSTANCE);
+    GUID guidInstance{};
+    GUID guidProduct{};
+    DWORD dwDevType = 0;
+    char tszInstanceName[260] = {};
+    char tszProductName[260] = {};
+};
+using LPDIENUMDEVICESCALLBACK = BOOL (*)(const DIDEVICEINSTANCE* device, void* context);
+
+struct DIDEVCAPS {
+    DWORD dwSize = sizeof(DIDEVCAPS);
+    DWORD dwFlags = 0;
+    DWORD dwDevType = 0;
+    DWORD dwAxes = 0;
+    DWORD dwButtons = 0;
+    DWORD dwPOVs = 0;
+};
+
+struct DIDEVICEOBJECTINSTANCE {
+    DWORD dwSize = sizeof(DIDEVICEOBJECTINSTANCE);
+    GUID guidType{};
+    DWORD dwOfs = 0;
+    DWORD dwType = 0;
+    DWORD dwFlags = 0;
+    char tszName[260] = {};
+};
+
+struct DIJOYSTATE {
+    std::int32_t lX = 0, lY = 0, lZ = 0;
+    std::int32_t lRx = 0, lRy = 0, lRz = 0;
+    std::int32_t rglSlider[2] = {};
+    DWORD rgdwPOV[4] = {};
+    BYTE rgbButtons[32] = {};
+};
+static_assert(sizeof(DIJOYSTATE) == 80, "DIJOYSTATE is 80 bytes");
 
 struct DIDEVICEOBJECTDATA {
     DWORD dwOfs = 0;
@@ -91,14 +174,29 @@ struct IDirectInputDevice8 : IUnknown {
     // Moves up to *count records out of the ring (oldest first) and sets
     // *count to how many; DIGDD_PEEK copies them and leaves them in place.
     virtual HRESULT GetDeviceData(DWORD recordSize, DIDEVICEOBJECTDATA* data, DWORD* count, DWORD flags) = 0;
+    // The device's own standard format (c_dfDIKeyboard, c_dfDIMouse2 or
+    // c_dfDIJoystick); another is refused. Only while unacquired.
+    virtual HRESULT SetDataFormat(const DIDATAFORMAT* format) = 0;
+    virtual HRESULT GetCapabilities(DIDEVCAPS* caps) = 0;
+    // The object at an offset of the format (DIPH_BYOFFSET); DIERR_NOTFOUND
+    // where the device has none.
+    virtual HRESULT GetObjectInfo(DIDEVICEOBJECTINSTANCE* object, DWORD offset, DWORD how) = 0;
+    // Takes in what a polled device (a joystick) reported since the last
+    // poll; DI_NOEFFECT for the keyboard and the mouse.
+    virtual HRESULT Poll() = 0;
 
 protected:
     ~IDirectInputDevice8() = default;
 };
 
 struct IDirectInput8 : IUnknown {
-    // GUID_SysKeyboard or GUID_SysMouse, on the calling (UI) thread.
+    // GUID_SysKeyboard, GUID_SysMouse (on the calling, UI thread) or an
+    // enumerated joystick's instance GUID.
     virtual HRESULT CreateDevice(const GUID& device, IDirectInputDevice8** out, IUnknown* outer) = 0;
+    // Calls back once per device of the class (DI8DEVCLASS_GAMECTRL: the
+    // joysticks attached now; DI8DEVCLASS_ALL adds the keyboard and mouse)
+    // until the callback answers DIENUM_STOP.
+    virtual HRESULT EnumDevices(DWORD deviceClass, LPDIENUMDEVICESCALLBACK callback, void* context, DWORD flags) = 0;
 
 protected:
     ~IDirectInput8() = default;

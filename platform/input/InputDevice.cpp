@@ -24,27 +24,6 @@ InputDevice::~InputDevice() {
     // Closed outside the lock: its source may be handing motion over.
 }
 
-HRESULT InputDevice::QueryInterface(REFIID iid, void** object) {
-    if (!object)
-        return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IDirectInputDevice8) {
-        AddRef();
-        *object = static_cast<IDirectInputDevice8*>(this);
-        return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG InputDevice::AddRef() { return ++refs_; }
-
-ULONG InputDevice::Release() {
-    const ULONG left = --refs_;
-    if (left == 0)
-        delete this;
-    return left;
-}
-
 HRESULT InputDevice::SetBufferSize(DWORD records) {
     std::lock_guard<std::mutex> guard(lock_);
     if (acquired_)
@@ -55,10 +34,45 @@ HRESULT InputDevice::SetBufferSize(DWORD records) {
     return DI_OK;
 }
 
+HRESULT InputDevice::SetDataFormat(const DIDATAFORMAT* format) {
+    if (format != (kind_ == Kind::Keyboard ? &c_dfDIKeyboard : &c_dfDIMouse2))
+        return DIERR_INVALIDPARAM;
+    std::lock_guard<std::mutex> guard(lock_);
+    return acquired_ ? DIERR_INVALIDPARAM : DI_OK;
+}
+
+HRESULT InputDevice::GetCapabilities(DIDEVCAPS* caps) {
+    if (!caps)
+        return E_POINTER;
+    caps->dwFlags = 1;  // attached
+    caps->dwDevType = kind_ == Kind::Keyboard ? 0x13 : 0x12;
+    caps->dwAxes = kind_ == Kind::Keyboard ? 0 : 3;
+    caps->dwButtons = kind_ == Kind::Keyboard ? 256 : 8;
+    caps->dwPOVs = 0;
+    return DI_OK;
+}
+
+HRESULT InputDevice::GetObjectInfo(DIDEVICEOBJECTINSTANCE* object, DWORD offset, DWORD how) {
+    if (!object)
+        return E_POINTER;
+    if (how != DIPH_BYOFFSET)
+        return DIERR_INVALIDPARAM;
+    // The keyboard's keys sit at their scan codes; the mouse's three axes,
+    // then its eight buttons.
+    DWORD type = 0;
+    if (kind_ == Kind::Keyboard && offset < 256)
+        type = DIDFT_PSHBUTTON;
+    else if (kind_ == Kind::Mouse && offset <= DIMOFS_Z && offset % 4 == 0)
+        type = DIDFT_RELAXIS;
+    else if (kind_ == Kind::Mouse && offset >= DIMOFS_BUTTON0 && offset < DIMOFS_BUTTON0 + 8)
+        type = DIDFT_PSHBUTTON;
+    else
+        return DIERR_NOTFOUND;
+    return describeObject(object, offset, type);
+}
+
 HRESULT InputDevice::SetCooperativeLevel(HWND window, DWORD flags) {
-    const bool oneAccess = ((flags & DISCL_EXCLUSIVE) != 0) != ((flags & DISCL_NONEXCLUSIVE) != 0);
-    const bool oneTime = ((flags & DISCL_FOREGROUND) != 0) != ((flags & DISCL_BACKGROUND) != 0);
-    if (!oneAccess || !oneTime || !IsWindow(window) || GetParent(window))
+    if (!validCooperativeFlags(flags) || !IsWindow(window) || GetParent(window))
         return DIERR_INVALIDPARAM;
     std::lock_guard<std::mutex> guard(lock_);
     if (acquired_)

@@ -3,26 +3,22 @@
 // may come from any thread.
 #pragma once
 
+#include "platform/input/DeviceObject.h"
 #include "platform/input/DeviceRing.h"
 #include "platform/input/DirectInput.h"
 #include "platform/input/RawMotion.h"
 
-#include <atomic>
 #include <memory>
 #include <mutex>
 
 namespace win {
 
-class InputDevice final : public IDirectInputDevice8 {
+class InputDevice final : public DeviceObject {
 public:
     enum class Kind { Keyboard, Mouse };
     explicit InputDevice(Kind kind);
     Kind kind() const { return kind_; }
     DWORD thread() const { return thread_; }
-
-    HRESULT QueryInterface(REFIID iid, void** object) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     HRESULT SetBufferSize(DWORD records) override;
     HRESULT SetCooperativeLevel(HWND window, DWORD flags) override;
@@ -30,6 +26,10 @@ public:
     HRESULT Unacquire() override;
     HRESULT GetDeviceState(DWORD size, void* data) override;
     HRESULT GetDeviceData(DWORD recordSize, DIDEVICEOBJECTDATA* data, DWORD* count, DWORD flags) override;
+    HRESULT SetDataFormat(const DIDATAFORMAT* format) override;
+    HRESULT GetCapabilities(DIDEVCAPS* caps) override;
+    HRESULT GetObjectInfo(DIDEVICEOBJECTINSTANCE* object, DWORD offset, DWORD how) override;
+    HRESULT Poll() override { return DI_NOEFFECT; }
 
     // From the hooks, on the UI thread.
     // A key went down or up (scan code, 0x80 added for extended keys).
@@ -48,7 +48,7 @@ public:
     bool usesRawMotion() const;
 
 private:
-    ~InputDevice();
+    ~InputDevice() override;
     bool ownsFocus(HWND focus) const;
     // Under lock_: drops the acquisition (the pointer and the cursor back
     // when the mouse held them).
@@ -61,7 +61,6 @@ private:
 
     const Kind kind_;
     const DWORD thread_;  // the UI thread whose input feeds the device
-    std::atomic<ULONG> refs_{1};
     mutable std::mutex lock_;
     DeviceRing ring_;
     HWND cooperative_ = nullptr;

@@ -5,6 +5,7 @@
 #include "platform/mfc/window/CFrameWnd.h"
 #include "platform/mfc/window/CWinApp.h"
 #include "platform/win/CRuntime.h"
+#include "platform/window/Gamma.h"
 #include "platform/window/SystemTables.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
@@ -90,6 +91,7 @@ win::DEVMODE findDisplayMode(const char* device, std::int64_t wanted) {
 
 void FullScreenMode::attach() {
     win::restoreDisplayModesLeftChanged();
+    win::restoreGammaLeftChanged();
     monitor = win::MonitorFromWindow(frame.m_hWnd, win::MONITOR_DEFAULTTONULL);
     if (!monitor)
         StandardOut::singleton()->print(MessageType::Warning,

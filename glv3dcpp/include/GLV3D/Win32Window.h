@@ -17,10 +17,13 @@
 #include "platform/window/WinTypes.h"
 
 #include <set>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace V3D {
+
+class WindowJoysticks;
 
 class Win32Window : public GWindow {
 public:
@@ -49,7 +52,7 @@ public:
     // Needs at least 256 entries; fails (and logs why) on this platform.
     bool setGammaRamp(const std::vector<std::uint16_t>& gammaRamp) override;
     void setCaption(const std::string& caption) override;
-    int numJoysticks() const override { return 0; }
+    int numJoysticks() const override;
     // The joystick's product name; empty for an index without a joystick.
     std::string joystickName(unsigned int index) override;
     std::string caption() override { return caption_; }
@@ -119,6 +122,9 @@ private:
     unsigned long drawable_ = 0;
     bool hiddenDrawable_ = false;
     win::HGLRC context_ = nullptr;
+    // Made on first use (a const query may make it).
+    mutable std::unique_ptr<WindowJoysticks> joysticks_;
+    WindowJoysticks& joysticks() const;
 };
 
 }  // namespace V3D

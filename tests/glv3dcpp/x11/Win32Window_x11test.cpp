@@ -3,12 +3,14 @@
 #include "V3D/Assertions.h"
 #include "glv3dcpp/WindowEvents.h"
 #include "platform/gl/GLIsland.h"
+#include "platform/window/Gamma.h"
 #include "platform/window/Messaging.h"
 
 // clang-format off
 #include <GL/gl.h>
 // clang-format on
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -139,6 +141,36 @@ TEST_F(Win32WindowTest, AdoptedWindowDrawsSharesAndCountsCapture) {
     EXPECT_FALSE(window->setGammaRamp(std::vector<std::uint16_t>(128, 0)));
     ASSERT_EQ(reported.size(), 1u);
     EXPECT_EQ(reported[0], "glv3dcpp/Win32Window: Gamma ramp must have at least 256 entries");
+}
+
+// The gamma ramp reaches the X server's CRTCs through XRandR and the
+// server's own ramp comes back at the end.
+TEST_F(Win32WindowTest, TheGammaRampReachesTheServerAndComesBack) {
+    char folder[] = "/tmp/vantor-gamma-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    win::setGammaMarkerPath(std::string(folder) + "/gamma-changed");
+    V3D::GWindow::Settings settings;
+    settings.width = 160;
+    settings.height = 120;
+    window = std::make_unique<V3D::Win32Window>(settings);
+    win::HDC dc = reinterpret_cast<win::HDC>(1);
+    std::vector<std::uint16_t> before(768);
+    ASSERT_TRUE(win::GetDeviceGammaRamp(dc, before.data()));
+    std::vector<std::uint16_t> half(256);
+    for (std::size_t i = 0; i < 256; ++i)
+        half[i] = static_cast<std::uint16_t>(i * 128);
+    ASSERT_TRUE(window->setGammaRamp(half));
+    std::vector<std::uint16_t> now(768);
+    ASSERT_TRUE(win::GetDeviceGammaRamp(dc, now.data()));
+    for (std::size_t channel = 0; channel < 3; ++channel)
+        EXPECT_EQ(std::vector<std::uint16_t>(now.begin() + channel * 256, now.begin() + channel * 256 + 256), half);
+    EXPECT_TRUE(std::filesystem::exists(std::string(folder) + "/gamma-changed"));
+    win::restoreChangedGamma();
+    ASSERT_TRUE(win::GetDeviceGammaRamp(dc, now.data()));
+    EXPECT_EQ(now, before);
+    EXPECT_FALSE(std::filesystem::exists(std::string(folder) + "/gamma-changed"));
+    std::filesystem::remove_all(folder);
+    win::setGammaMarkerPath(std::string());
 }
 
 }  // namespace
