@@ -2,6 +2,7 @@
 
 #include "platform/sound/Channel.h"
 #include "platform/sound/Sound.h"
+#include "platform/sound/SoundTheme.h"
 #include "platform/sound/System.h"
 #include "platform/win/Registry.h"
 
@@ -140,8 +141,20 @@ std::string CSTKMenuSoundPlayer::SchemeSoundFile(const std::string& alias) {
     return path;
 }
 
+std::string CSTKMenuSoundPlayer::SoundFile(const std::string& alias) {
+    const std::string scheme = SchemeSoundFile(alias);
+    if (!scheme.empty())
+        return scheme;
+    // The desktop's event sounds for the two menu events.
+    if (alias == "MenuCommand")
+        return FMOD::soundThemeFile("menu-click");
+    if (alias == "MenuPopup")
+        return FMOD::soundThemeFile("menu-popup");
+    return {};
+}
+
 bool CSTKMenuSoundPlayer::PlaySchemeSound(const std::string& alias, const std::atomic<bool>& stop) {
-    const std::string file = SchemeSoundFile(alias);
+    const std::string file = SoundFile(alias);
     if (file.empty())
         return false;
     const std::vector<char> bytes = readSoundFile(file, kMaxSoundBytes);

@@ -1,6 +1,6 @@
 // The menu sounds: "MenuPopup" when a popup bar opens and "MenuCommand"
 // when a control executes, from the user's sound scheme (the registry's
-// AppEvents scheme keys), played on a worker thread of their own so that
+// AppEvents scheme keys) or else the desktop's sound theme, played on a worker thread of their own so that
 // the user-interface thread only posts a request. A request not yet played
 // is replaced by a newer one; with no scheme sound nothing plays (no
 // default beep). Stopping signals the worker, which leaves a sound in
@@ -52,9 +52,13 @@ public:
     // The scheme's file for the alias: empty when the scheme has none, the
     // alias is too long or empty.
     static std::string SchemeSoundFile(const std::string& alias);
-    // Plays the scheme's sound for the alias through the sound output;
-    // false (silence) when the scheme has none, the file is missing, too
-    // large or not a sound, or there is no output.
+    // The file that plays for the alias: the scheme's, else the desktop
+    // sound theme's sound for the event ("menu-click" for MenuCommand,
+    // "menu-popup" for MenuPopup); empty when neither has one.
+    static std::string SoundFile(const std::string& alias);
+    // Plays the alias's sound (SoundFile) through the sound output; false
+    // (silence) when there is none, the file is missing, too large or not a
+    // sound, or there is no output.
     static bool PlaySchemeSound(const std::string& alias, const std::atomic<bool>& stop);
 
 private:

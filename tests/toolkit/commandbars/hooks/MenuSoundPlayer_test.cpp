@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <condition_variable>
 #include <fstream>
 #include <mutex>
@@ -171,4 +172,24 @@ TEST_F(MenuSoundPlayerTest, PopupsAndCommandsPostTheirSoundsUnlessDisabled) {
     menu->SetTrackingMode(0);
     screen.run();
     menu->InternalRelease();
+}
+
+TEST_F(MenuSoundPlayerTest, WithoutASchemeSoundTheDesktopThemeSuppliesTheMenuSounds) {
+    TempFolder config, data;
+    ScopedEnv conf("XDG_CONFIG_HOME", config.path);
+    ScopedEnv home("XDG_DATA_HOME", data.path);
+    ScopedEnv dirs("XDG_DATA_DIRS", data.path + "/none");
+    const std::string stereo = data.path + "/sounds/freedesktop/stereo/";
+    std::filesystem::create_directories(stereo);
+    std::ofstream(stereo + "menu-click.oga") << "x";
+    std::ofstream(stereo + "menu-popup.oga") << "x";
+    EXPECT_EQ(CSTKMenuSoundPlayer::SoundFile("MenuCommand"), stereo + "menu-click.oga");
+    EXPECT_EQ(CSTKMenuSoundPlayer::SoundFile("MenuPopup"), stereo + "menu-popup.oga");
+    EXPECT_EQ(CSTKMenuSoundPlayer::SoundFile("SystemExclamation"), "");
+    // The user's scheme comes first.
+    setSchemeSound("MenuPopup", config.path + "/own.wav");
+    EXPECT_EQ(CSTKMenuSoundPlayer::SoundFile("MenuPopup"), config.path + "/own.wav");
+    // A theme file that is no sound plays nothing, without an error.
+    const std::atomic<bool> stop{false};
+    EXPECT_FALSE(CSTKMenuSoundPlayer::PlaySchemeSound("MenuCommand", stop));
 }
