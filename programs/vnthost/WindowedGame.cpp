@@ -14,6 +14,7 @@
 #include "network/players/Player.h"
 #include "network/players/Players.h"
 #include "network/replication/Replicator.h"
+#include "physics/Controller.h"
 #include "platform/comctl/edit/EditMessages.h"
 #include "platform/diagnostics/DiagnosticsChannel.h"
 #include "platform/diagnostics/DiagnosticsMethods.h"
@@ -52,7 +53,9 @@ constexpr win::UINT toolsListId = 1041;
 constexpr win::UINT toolboxListId = 1043;
 
 // Makes the solo game's local player of the given name; a character model of
-// that name in the workspace becomes its character.
+// that name in the workspace becomes its character, driven by the player's
+// keys as a loaded character is (a model saved in a place may carry no
+// controller, and the keys would reach no one).
 void makeLocalPlayer(DataModel& model, const std::string& name) {
     auto* players = ServiceProvider::create<Network::Players>(&model);
     std::shared_ptr<Network::Player> player;
@@ -61,8 +64,12 @@ void makeLocalPlayer(DataModel& model, const std::string& name) {
         player = std::static_pointer_cast<Network::Player>(players->createLocalPlayer(1));
         player->setName(name);
     }
-    if (Humanoid* humanoid = Humanoid::modelIsCharacter(model.getWorkspace()->findFirstChildByName(name)))
-        player->setCharacter(dynamic_cast<ModelInstance*>(humanoid->getParent()));
+    Humanoid* humanoid = Humanoid::modelIsCharacter(model.getWorkspace()->findFirstChildByName(name));
+    auto* character = humanoid ? dynamic_cast<ModelInstance*>(humanoid->getParent()) : nullptr;
+    if (!character)
+        return;
+    character->setControllerType(Controller::Player);
+    player->setCharacter(character);
 }
 
 // The commands of the game menu's verbs, posted to the frame: a verb runs
