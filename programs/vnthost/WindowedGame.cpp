@@ -20,6 +20,7 @@
 #include "platform/diagnostics/DiagnosticsMethods.h"
 #include "platform/mfc/controls/CEdit.h"
 #include "platform/mfc/window/CFrameWnd.h"
+#include "platform/win/Threads.h"
 #include "platform/window/BackendBootstrap.h"
 #include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
@@ -208,6 +209,7 @@ struct WindowedGame::State final : ViewVerbHost {
     std::shared_ptr<DataModel> model;
     std::unique_ptr<FrameRequests> requests;
     win::UINT_PTR wakeTimer = 0;
+    win::DWORD thread = win::GetCurrentThreadId();  // the window's, which waits for messages
 
     void open(const std::shared_ptr<DataModel>& dataModel) {
         frame = new GameFrame;
@@ -491,6 +493,8 @@ WindowedGame::~WindowedGame() {
     unbindRenderSettings();
     win::uninstallBackend();
 }
+
+void WindowedGame::wake() { win::PostThreadMessage(state->thread, win::WM_NULL, 0, 0); }
 
 void WindowedGame::setPrintInput(bool print) { state->printInput = print; }
 
