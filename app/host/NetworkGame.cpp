@@ -26,7 +26,8 @@ std::shared_ptr<NetworkGame> NetworkGame::join(DataModel& game, const std::strin
     Network::Client::connectionAcceptedSignal().connect(
         client, [&out, server](std::string, std::shared_ptr<Instance>) { out << "connected " << server << std::endl; });
     Network::Client::connectionFailedSignal().connect(client, [&out, weak](std::string, int code, std::string reason) {
-        out << "connection failed " << code << " " << reason << std::endl;
+        out << "connection failed " << code << " " << reason << ": " << Network::Client::failureCause(code)
+            << std::endl;
         if (auto s = weak.lock())
             s->failedFlag = true;
     });

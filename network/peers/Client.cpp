@@ -168,6 +168,16 @@ void Client::handle(Packet* packet) {
     }
 }
 
+std::string Client::failureCause(int code) {
+    switch (code) {
+    case ID_CONNECTION_ATTEMPT_FAILED: return "the server is not answering";
+    case ID_INVALID_PASSWORD: return "the server refused this program's version or password";
+    case ID_NO_FREE_INCOMING_CONNECTIONS: return "the server is full";
+    case ID_CONNECTION_BANNED: return "the server has banned this address";
+    default: return "the connection failed";
+    }
+}
+
 void Client::onServiceProviderChanged(ServiceProvider* oldProvider, ServiceProvider* newProvider) {
     TransportPeerInterface* transport = getTransport();
     if (oldProvider) {

@@ -31,6 +31,11 @@ public:
     connectionAcceptedSignal();
     static const Reflection::SignalDesc<Client, void(std::string)>& connectionRejectedSignal();
     static const Reflection::SignalDesc<Client, void(std::string, int, std::string)>& connectionFailedSignal();
+    // Why a connection failed, in words for the player, from the code
+    // "ConnectionFailed" carries: the server not answering, refusing this
+    // program's version (the network version is the connection's
+    // password), full, or banning the address.
+    static std::string failureCause(int code);
 
     Client();
     ~Client() override;

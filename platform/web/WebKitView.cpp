@@ -5,6 +5,7 @@
 #include "platform/gtk/GtkIsland.h"
 
 #include "platform/web/ElementHooks.h"
+#include "platform/win/CloseSignals.h"
 
 #include "platform/window/Windows.h"
 #include "platform/window/x11/X11Backend.h"
@@ -105,6 +106,10 @@ bool startWebKit() {
         return true;
     if (!win::startGtk())
         return false;
+    // The engine starts its processes from this thread: they start with no
+    // signal blocked, as from a shell, and the program's close still comes
+    // in order.
+    win::passCloseSignalsToWatch();
     sharedContext = webkit_web_context_new();
     webkit_web_context_set_cache_model(sharedContext, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     webkit_web_context_register_uri_scheme(sharedContext, "res", serveResourceScheme, nullptr, nullptr);

@@ -22,6 +22,14 @@ void blockCloseSignals();
 // signal blocked, as for a program started anew.
 void unblockSignalsInChild();
 
+// For a thread from which a library starts programs without a hook between
+// fork and exec (the web engine's processes): the thread takes SIGINT and
+// SIGTERM unblocked again, so that its children start with nothing
+// blocked, and a handler hands each one to the watch (one that comes before
+// the watch starts is handed over as it starts). Nothing changes on a
+// thread that does not block them.
+void passCloseSignalsToWatch();
+
 class CloseSignalWatch {
 public:
     // Calls `received` on the watching thread with each SIGINT or SIGTERM;

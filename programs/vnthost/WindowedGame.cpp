@@ -14,11 +14,13 @@
 #include "network/players/Player.h"
 #include "network/players/Players.h"
 #include "network/replication/Replicator.h"
+#include "physics/Controller.h"
 #include "platform/comctl/edit/EditMessages.h"
 #include "platform/diagnostics/DiagnosticsChannel.h"
 #include "platform/diagnostics/DiagnosticsMethods.h"
 #include "platform/mfc/controls/CEdit.h"
 #include "platform/mfc/window/CFrameWnd.h"
+#include "platform/win/Threads.h"
 #include "platform/window/BackendBootstrap.h"
 #include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
@@ -52,7 +54,9 @@ constexpr win::UINT toolsListId = 1041;
 constexpr win::UINT toolboxListId = 1043;
 
 // Makes the solo game's local player of the given name; a character model of
-// that name in the workspace becomes its character.
+// that name in the workspace becomes its character, driven by the player's
+// keys as a loaded character is (a model saved in a place may carry no
+// controller, and the keys would reach no one).
 void makeLocalPlayer(DataModel& model, const std::string& name) {
     auto* players = ServiceProvider::create<Network::Players>(&model);
     std::shared_ptr<Network::Player> player;
@@ -61,8 +65,12 @@ void makeLocalPlayer(DataModel& model, const std::string& name) {
         player = std::static_pointer_cast<Network::Player>(players->createLocalPlayer(1));
         player->setName(name);
     }
-    if (Humanoid* humanoid = Humanoid::modelIsCharacter(model.getWorkspace()->findFirstChildByName(name)))
-        player->setCharacter(dynamic_cast<ModelInstance*>(humanoid->getParent()));
+    Humanoid* humanoid = Humanoid::modelIsCharacter(model.getWorkspace()->findFirstChildByName(name));
+    auto* character = humanoid ? dynamic_cast<ModelInstance*>(humanoid->getParent()) : nullptr;
+    if (!character)
+        return;
+    character->setControllerType(Controller::Player);
+    player->setCharacter(character);
 }
 
 // The commands of the game menu's verbs, posted to the frame: a verb runs
@@ -201,6 +209,7 @@ struct WindowedGame::State final : ViewVerbHost {
     std::shared_ptr<DataModel> model;
     std::unique_ptr<FrameRequests> requests;
     win::UINT_PTR wakeTimer = 0;
+    win::DWORD thread = win::GetCurrentThreadId();  // the window's, which waits for messages
 
     void open(const std::shared_ptr<DataModel>& dataModel) {
         frame = new GameFrame;
@@ -484,6 +493,8 @@ WindowedGame::~WindowedGame() {
     unbindRenderSettings();
     win::uninstallBackend();
 }
+
+void WindowedGame::wake() { win::PostThreadMessage(state->thread, win::WM_NULL, 0, 0); }
 
 void WindowedGame::setPrintInput(bool print) { state->printInput = print; }
 

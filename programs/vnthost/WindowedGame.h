@@ -33,6 +33,10 @@ public:
     // draws it every cycle of the wait and closes when the game stops.
     void install(Host::Options& options);
 
+    // Wakes the window's wait for messages, so that the host looks again at
+    // whether it should stop; callable from any thread.
+    void wake();
+
 private:
     struct State;
     std::unique_ptr<State> state;

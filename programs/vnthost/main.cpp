@@ -47,11 +47,12 @@
 #include "core/StandardOut.h"
 #include "network/NetworkModule.h"
 #include "network/NetworkSettings.h"
+#include "platform/win/CloseSignals.h"
 #include "platform/win/Registry.h"
 #include "app/host/Host.h"
 #include "WindowedGame.h"
 
-#include <csignal>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -91,11 +92,12 @@ struct WindowOptions {
 };
 
 // Set by SIGTERM and SIGINT: the game ends as if its time had passed.
-volatile std::sig_atomic_t stopSignalled = 0;
-extern "C" void onStopSignal(int) { stopSignalled = 1; }
+std::atomic<bool> stopSignalled{false};
 
-// The network version string of this build.
-const char defaultVersion[] = "Vantor 0.1";
+// The network version string of this build: the program's version, which
+// vantor sends and expects too, so that either program joins the other's
+// server.
+const char defaultVersion[] = VANTOR_VERSION;
 
 // The window's size: "WxH", each side 100 to 8192 pixels.
 bool parseSize(const std::string& text, WindowOptions& window) {
@@ -203,6 +205,10 @@ bool readLayoutOverride() {
 
 }  // namespace
 
+// The close signals are blocked before anything else of the program runs:
+// from its first instant a signal ends the game in order.
+VNT_BLOCK_CLOSE_SIGNALS_AT_START
+
 int main(int argc, char** argv) {
     // HTTP requests go through the WinINet flavour of the client.
     Http::setBackend(0);
@@ -253,9 +259,15 @@ int main(int argc, char** argv) {
         window->setLocalPlayer(windowOptions.player);
         window->install(options);
     }
-    std::signal(SIGTERM, onStopSignal);
-    std::signal(SIGINT, onStopSignal);
-    options.exitRequested = [chosen = options.exitRequested] { return stopSignalled != 0 || (chosen && chosen()); };
+    // A window waits for its messages: the signal wakes it, so that the
+    // host sees the stop.
+    WindowedGame* waiting = window.get();
+    auto signals = std::make_unique<win::CloseSignalWatch>([waiting](int) {
+        stopSignalled = true;
+        if (waiting)
+            waiting->wake();
+    });
+    options.exitRequested = [chosen = options.exitRequested] { return stopSignalled || (chosen && chosen()); };
     Host host(options);
     const Host::Result result = host.run(std::cout, std::cerr);
     if (result == Host::TimedOut) {
@@ -265,6 +277,8 @@ int main(int argc, char** argv) {
         std::cerr.flush();
         std::_Exit(result);
     }
+    // The watch goes before the window it wakes.
+    signals.reset();
     window.reset();
     StandardOut::singleton()->removeListener(&messages);
     return result;

@@ -18,6 +18,7 @@
 #include "studio/frame/DataFolder.h"
 #include "studio/frame/DocumentScripts.h"
 #include "studio/frame/FileCommands.h"
+#include "studio/frame/GameStartFailures.h"
 #include "studio/frame/SettingsLoad.h"
 #include "app/version/FileVersionReader.h"
 #include "app/window/BackendChoice.h"
@@ -37,6 +38,7 @@
 #include "platform/mfc/window/CMDIFrameWnd.h"
 #include "platform/web/WebView.h"
 #include "platform/win/Module.h"
+#include "platform/win/Threads.h"
 #include "platform/win/Registry.h"
 #include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
@@ -339,6 +341,16 @@ win::BOOL CVantorApp::PreTranslateMessage(win::MSG* msg) {
         win::PostQuitMessage(0);
         return win::TRUE;
     }
+    if (msg && !msg->hwnd && msg->message == kJoinFailedMessage) {
+        if (!joinFailed) {
+            joinFailed = true;
+            const std::string text = joinFailureText();
+            StandardOut::singleton()->print(MessageType::Error, "%s", text.c_str());
+            win::AfxMessageBox(text.c_str(), kIconError);
+            win::PostQuitMessage(1);
+        }
+        return win::TRUE;
+    }
     return CWinApp::PreTranslateMessage(msg);
 }
 
@@ -432,12 +444,21 @@ void CVantorApp::setGame(GameMode mode, GameScript script) {
 }
 
 bool CVantorApp::runGameScript() {
+    const std::string missing =
+        gameLaunch.shipped.empty() ? std::string() : missingShippedScript(gameLaunch.shipped, settingsFolder);
+    if (!missing.empty()) {
+        StandardOut::singleton()->print(MessageType::Error, "%s", missing.c_str());
+        win::AfxMessageBox(missing.c_str(), kIconError);
+        return false;
+    }
     CVntPlayDocTemplate* studio = studioTemplate();
     bool ran = false;
     for (win::POSITION p = studio ? studio->GetFirstDocPosition() : nullptr; p;) {
         auto* document = dynamic_cast<CVantorDoc*>(studio->GetNextDoc(p));
         if (!document)
             continue;
+        if (game == GameMode::Join && document->GetDataModel())
+            watchJoinFailure(*document->GetDataModel(), win::GetCurrentThreadId(), kJoinFailedMessage);
         if (!runDocumentScript(document->GetDataModel(), gameLaunch.chunk, gameLaunch.identity, gameLaunch.arguments))
             return false;
         ran = true;

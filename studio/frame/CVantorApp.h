@@ -96,6 +96,10 @@ public:
     // logged); a game's place is closed unsaved and its network server
     // stops, telling its players. The message loop then ends with code 0.
     static constexpr win::UINT kCloseSignalMessage = 0x0400 + 3;
+    // The thread message (WM_USER + 4) a player's failed join posts: the
+    // cause is shown in a message box, then the message loop ends with
+    // code 1.
+    static constexpr win::UINT kJoinFailedMessage = 0x0400 + 4;
     void closeForSignal(int signal);
     // Saves the document's place as "Recovery-TITLE.vntl" (a number added
     // when the name is taken in this run) in the per-user "Test" folder;
@@ -109,7 +113,8 @@ private:
     // stopped, telling its players.
     void closePlacesForSignal();
     // The game's script in every document; false when one fails or there
-    // is no document.
+    // is no document, or when the shipped script it runs is missing (the
+    // cause shown in a message box). A player's game watches its join.
     bool runGameScript();
 
     // Makes the crash reporter for this run's logs and installs it.
@@ -125,6 +130,7 @@ private:
     GameMode game = GameMode::Studio;
     GameScript gameLaunch;
     bool closingForSignal = false;
+    bool joinFailed = false;
 
     DECLARE_MESSAGE_MAP()
 };

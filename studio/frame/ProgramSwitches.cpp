@@ -186,6 +186,7 @@ GameScript gameScript(const ProgramSwitches& switches) {
     // The script's values travel as arguments, never as text of the chunk.
     const auto call = [&script](const char* name) {
         script.chunk = "return assert(loadfile('" + shippedScriptAddress(name) + "'))(...)";
+        script.shipped = name;
     };
     switch (switches.mode) {
     case GameMode::Studio: break;

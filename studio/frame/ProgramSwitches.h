@@ -47,6 +47,7 @@ struct GameScript {
     std::string chunk;
     std::vector<Reflection::Value> arguments;
     int identity = 1;
+    std::string shipped;  // the shipped script the chunk runs ("join"); empty for none
 };
 
 // The address of a shipped script ("vntasset://scripts/NAME.lua").

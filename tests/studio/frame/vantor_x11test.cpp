@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+// After the test framework: the X headers define words it uses.
+#include "support/ShownTopLevel.h"
+
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -91,6 +94,15 @@ std::pair<int, int> shownByDefaultCamera(const int rect[4], const Vec& point) {
     const double c = 0.894427180, s = 0.447213590;
     return shownByCamera(rect, {0.0, 5.0, 5.0}, {Vec{1.0, 0.0, 0.0}, Vec{0.0, c, s}, Vec{0.0, -s, c}}, point).first;
 }
+
+// When a close signal comes to a program that is starting.
+enum class SignalMoment {
+    // While a library it loads runs its constructor, before the program's
+    // main, and has started a thread there (tests/support/StartProbe.cpp).
+    LibraryStart,
+    // A second after the program is up.
+    SecondAfterStart,
+};
 
 class VantorProgram : public testing::Test {
 protected:
@@ -208,6 +220,25 @@ protected:
                 return readBytes(entry.path().string());
         }
         return std::string();
+    }
+
+    // Readies the next start for a signal at `moment`: early, the start
+    // probe is preloaded and writes `loaded` once its thread has started.
+    void prepareForSignal(SignalMoment moment, const std::string& loaded) {
+        const bool early = moment == SignalMoment::LibraryStart;
+        std::filesystem::remove(loaded);
+        environment["LD_PRELOAD"] = early ? VANTOR_START_PROBE : "";
+        environment["VANTOR_START_PROBE"] = early ? loaded : "";
+    }
+    // Waits for the moment: the probe's file, or `up` and a second more;
+    // false at the hang bound.
+    bool awaitSignalMoment(SignalMoment moment, const std::string& loaded, const std::function<bool()>& up) {
+        if (moment == SignalMoment::LibraryStart)
+            return waitUntil([&] { return std::filesystem::exists(loaded); });
+        if (!up())
+            return false;
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        return true;
     }
 
     // Runs vntui with the arguments; its standard output.
@@ -1412,15 +1443,6 @@ TEST_F(VantorProgram, PlayingAPlaceAloneGivesTheLocalPlayerACharacter) {
     EXPECT_EQ(readBytes(place), readBytes(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl"));
 }
 
-// When a close signal comes to a program that is starting.
-enum class SignalMoment {
-    // While a library it loads runs its constructor, before the program's
-    // main, and has started a thread there (tests/support/StartProbe.cpp).
-    LibraryStart,
-    // A second after the program is up.
-    SecondAfterStart,
-};
-
 // Closing on SIGTERM is in order at any moment: a signal that comes while
 // the program's libraries start (one of them starting a thread) waits for
 // the program; later, the game server stops as asked.
@@ -1431,19 +1453,68 @@ TEST_F(VantorProgram, ASignalClosesAServerInOrderFromItsFirstInstant) {
     for (const SignalMoment moment : {SignalMoment::LibraryStart, SignalMoment::SecondAfterStart}) {
         const bool early = moment == SignalMoment::LibraryStart;
         SCOPED_TRACE(early ? "while a library starts" : "a second after serving");
-        environment["LD_PRELOAD"] = early ? VANTOR_START_PROBE : "";
-        environment["VANTOR_START_PROBE"] = early ? loaded : "";
+        prepareForSignal(moment, loaded);
         auto server = start({"--server", place, "--port", "0", "--headless"});
-        if (early) {
-            ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(loaded); })) << err();
-        } else {
-            ASSERT_FALSE(waitForText(home.path + "/out.txt", "serving \\d+\n").empty()) << err();
-            std::this_thread::sleep_for(std::chrono::seconds(1));
-        }
+        ASSERT_TRUE(awaitSignalMoment(moment, loaded, [&] {
+            return !waitForText(home.path + "/out.txt", "serving \\d+\n").empty();
+        })) << err();
         server->signal(SIGTERM);
         EXPECT_EQ(server->wait(std::chrono::seconds(120)), 0) << err();
         EXPECT_NE(err().find("Closing on signal 15"), std::string::npos) << err();
     }
+}
+
+// The developers' host with a window closes in order on SIGTERM at any
+// moment too: while its libraries start (the signal waits for the game to
+// start, then ends it) and while the window waits for its messages.
+TEST_F(VantorProgram, ASignalClosesTheWindowedHostInOrderFromItsFirstInstant) {
+    const std::string place = home.path + "/bricks.vntl";
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+    const std::string loaded = home.path + "/library-started";
+    for (const SignalMoment moment : {SignalMoment::LibraryStart, SignalMoment::SecondAfterStart}) {
+        const bool early = moment == SignalMoment::LibraryStart;
+        SCOPED_TRACE(early ? "while a library starts" : "a second after the window shows");
+        prepareForSignal(moment, loaded);
+        auto host = start({place, "--window", "320x240", "--seconds", "100000", "--diagnostics"}, VNTHOST_PROGRAM);
+        ASSERT_TRUE(awaitSignalMoment(moment, loaded, [&] {
+            return !waitForWindow([](const Window& w) { return w.text == "Game"; }).empty();
+        })) << err();
+        host->signal(SIGTERM);
+        EXPECT_EQ(host->wait(std::chrono::seconds(120)), 0) << err();
+        // The summary of the game that was stopped.
+        EXPECT_NE(out().find("Parts in the world: 3\n"), std::string::npos) << out() << err();
+    }
+}
+
+// The web engine's processes start as from a shell, with no signal
+// blocked, although the studio blocks the close signals in all its
+// threads: a signal sent to one of them ends it.
+TEST_F(VantorProgram, TheWebEnginesProcessesStartWithNoSignalBlocked) {
+    auto vantor = start({"--diagnostics", "-BaseUrl", server.url("")});
+    std::vector<pid_t> engine;
+    ASSERT_TRUE(waitUntil([&] {
+        engine.clear();
+        DIR* proc = opendir("/proc");
+        for (dirent* entry = proc ? readdir(proc) : nullptr; entry; entry = readdir(proc)) {
+            const std::string pid = entry->d_name;
+            if (std::atoi(pid.c_str()) > 0 &&
+                readBytes("/proc/" + pid + "/environ").find("HOME=" + home.path + '\0') != std::string::npos &&
+                readBytes("/proc/" + pid + "/cmdline").find("WebKit") != std::string::npos)
+                engine.push_back(static_cast<pid_t>(std::atoi(pid.c_str())));
+        }
+        if (proc)
+            closedir(proc);
+        return !engine.empty();
+    })) << err();
+    for (const pid_t pid : engine) {
+        const std::string status = readBytes("/proc/" + std::to_string(pid) + "/status");
+        std::smatch blocked;
+        ASSERT_TRUE(std::regex_search(status, blocked, std::regex("SigBlk:\\s*([0-9a-f]+)"))) << status;
+        const unsigned long long mask = std::stoull(blocked[1], nullptr, 16);
+        EXPECT_EQ(mask & ((1ull << (SIGINT - 1)) | (1ull << (SIGTERM - 1))), 0u) << "process " << pid;
+    }
+    vantor->signal(SIGTERM);
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
 }
 
 // A studio closed by a signal keeps its modified place as a recovery copy,
@@ -1460,15 +1531,11 @@ TEST_F(VantorProgram, ATerminatedStudioKeepsItsModifiedPlaceAsARecoveryCopy) {
         std::filesystem::remove_all(home.path + "/data/Vantor/logs");
         std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place,
                                    std::filesystem::copy_options::overwrite_existing);
-        environment["LD_PRELOAD"] = early ? VANTOR_START_PROBE : "";
-        environment["VANTOR_START_PROBE"] = early ? loaded : "";
+        prepareForSignal(moment, loaded);
         auto vantor = start({place, "--diagnostics", "-Script", "workspace.Brick1.Name = 'Renamed'"});
-        if (early) {
-            ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(loaded); })) << err();
-        } else {
-            ASSERT_FALSE(waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; }).empty()) << err();
-            std::this_thread::sleep_for(std::chrono::seconds(1));
-        }
+        ASSERT_TRUE(awaitSignalMoment(moment, loaded, [&] {
+            return !waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; }).empty();
+        })) << err();
         vantor->signal(SIGTERM);
         EXPECT_EQ(vantor->wait(std::chrono::seconds(120)), 0) << err();
         EXPECT_NE(readBytes(copy).find("Renamed"), std::string::npos) << err();
@@ -1487,6 +1554,63 @@ TEST_F(VantorProgram, ASignalClosesTheStudioWhileAMessageBoxWaits) {
     // Start-up failed (the place did not open): status 1, in order.
     EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 1) << err();
     EXPECT_NE(err().find("Closing on signal 15"), std::string::npos) << err();
+}
+
+// A player whose join fails is told why in a message box and the program
+// ends with status 1 once the box is answered: a server that does not
+// answer (nothing listens on the port), and a server of another version,
+// which refuses the connection.
+TEST_F(VantorProgram, AFailedJoinSaysWhyAndEndsWithStatusOne) {
+    const std::string place = home.path + "/bricks.vntl";
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+    const struct {
+        const char* name;
+        bool otherVersion;  // a server of another version listens; else nothing does
+        const char* cause;
+    } cases[] = {
+        {"nothing listens", false, "the server is not answering"},
+        {"another version", true, "the server refused this program's version or password"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<Process> server;
+        std::string port = std::to_string(freeUdpPort());
+        if (c.otherVersion) {
+            server =
+                std::make_unique<Process>(std::vector<std::string>{VNTHOST_PROGRAM, place, "--server", "0", "--version",
+                                                                   "another version", "--seconds", "100000"},
+                                          environment, home.path + "/server-out.txt", home.path + "/server-err.txt");
+            port = waitForText(home.path + "/server-out.txt", R"(listening (\d+)\n)");
+            ASSERT_FALSE(port.empty()) << readBytes(home.path + "/server-err.txt");
+        }
+        auto player = start({"--join", "127.0.0.1:" + port, "--diagnostics"});
+        const std::vector<Window> seen =
+            waitForWindow([&](const Window& w) { return w.text.find(std::string(c.cause)) != std::string::npos; });
+        EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [&](const Window& w) {
+            return w.text.find(c.cause) != std::string::npos;
+        })) << err();
+        EXPECT_TRUE(answerMessageBox("return"));
+        EXPECT_EQ(player->wait(std::chrono::seconds(60)), 1) << err();
+        if (server)
+            server->terminate();
+    }
+}
+
+// The developers' host's client joins the program's server with no flag
+// about the version: both send and expect the build's version.
+TEST_F(VantorProgram, TheHostsClientJoinsTheProgramsServer) {
+    const std::string place = home.path + "/bricks.vntl";
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+    auto server = start({"--server", place, "--port", "0", "--headless"});
+    const std::string port = waitForText(home.path + "/out.txt", R"(serving (\d+)\n)");
+    ASSERT_FALSE(port.empty()) << err();
+    Process client({VNTHOST_PROGRAM, "--client", "127.0.0.1:" + port, "--seconds", "1"}, environment,
+                   home.path + "/client-out.txt", home.path + "/client-err.txt");
+    EXPECT_EQ(client.wait(std::chrono::seconds(120)), 0) << readBytes(home.path + "/client-out.txt");
+    EXPECT_NE(readBytes(home.path + "/client-out.txt").find("connected 127.0.0.1:" + port + "\n"), std::string::npos)
+        << readBytes(home.path + "/client-out.txt");
+    server->signal(SIGTERM);
+    EXPECT_EQ(server->wait(std::chrono::seconds(60)), 0) << err();
 }
 
 // The processes the studio started for this test (its home is theirs).
@@ -1582,39 +1706,25 @@ bool topLevelPicture(const std::string& part, std::vector<std::uint8_t>* rgb) {
     Display* display = XOpenDisplay(nullptr);
     if (!display)
         return false;
-    ::Window root = 0, parent = 0;
-    ::Window* children = nullptr;
-    unsigned count = 0;
-    bool found = false;
-    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
-        for (unsigned i = 0; i < count && !found; ++i) {
-            char* name = nullptr;
-            XWindowAttributes a{};
-            if (!XFetchName(display, children[i], &name) || !name)
-                continue;
-            const bool named = std::string(name).find(part) != std::string::npos;
-            XFree(name);
-            if (!named || !XGetWindowAttributes(display, children[i], &a) || a.map_state != IsViewable)
-                continue;
-            XImage* image =
-                XGetImage(display, children[i], 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
-            if (!image)
-                continue;
-            rgb->clear();
-            for (int y = 0; y < image->height; ++y)
-                for (int x = 0; x < image->width; ++x) {
-                    const unsigned long pixel = XGetPixel(image, x, y);
-                    rgb->push_back(std::uint8_t((pixel & image->red_mask) >> 16));
-                    rgb->push_back(std::uint8_t((pixel & image->green_mask) >> 8));
-                    rgb->push_back(std::uint8_t(pixel & image->blue_mask));
-                }
-            XDestroyImage(image);
-            found = true;
-        }
-        XFree(children);
+    const ::Window shown = testing_support::shownTopLevel(display, part);
+    XWindowAttributes a{};
+    XImage* image = shown && XGetWindowAttributes(display, shown, &a)
+                        ? XGetImage(display, shown, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap)
+                        : nullptr;
+    const bool taken = image != nullptr;
+    if (taken) {
+        rgb->clear();
+        for (int y = 0; y < image->height; ++y)
+            for (int x = 0; x < image->width; ++x) {
+                const unsigned long pixel = XGetPixel(image, x, y);
+                rgb->push_back(std::uint8_t((pixel & image->red_mask) >> 16));
+                rgb->push_back(std::uint8_t((pixel & image->green_mask) >> 8));
+                rgb->push_back(std::uint8_t(pixel & image->blue_mask));
+            }
+        XDestroyImage(image);
     }
     XCloseDisplay(display);
-    return found;
+    return taken;
 }
 
 // Play Solo without a web service: the studio saves a test copy of the
