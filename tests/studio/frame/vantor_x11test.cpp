@@ -1387,19 +1387,21 @@ TEST_F(VantorProgram, AServerWithoutADisplayServesAPlayerWhoSeesItsBricksAndItsE
     std::map<std::string, std::string> headless = environment;
     headless["DISPLAY"] = "";
     const std::string serverOut = home.path + "/server-out.txt";
-    Process server({VANTOR_PROGRAM, "--server", place, "--port", "0", "-Script",
-                    "local players = game:GetService('Players') "
-                    "players.PlayerAdded:connect(function() "
-                    "print('server sees ' .. #players:GetPlayers() .. ' player') "
-                    "delay(2, function() workspace.Brick2.Position = Vector3.new(4, 0.6, -8) end) end)"},
-                   headless, serverOut, home.path + "/server-err.txt");
+    const std::string serverScript =
+        "local players = game:GetService('Players') "
+        "players.PlayerAdded:connect(function() "
+        "print('server sees ' .. #players:GetPlayers() .. ' player') "
+        "delay(2, function() workspace.Brick2.Position = Vector3.new(4, 0.6, -8) end) end)";
+    Process server({VANTOR_PROGRAM, "--server", place, "--port", "0", "-Script", serverScript}, headless, serverOut,
+                   home.path + "/server-err.txt");
     const std::string port = waitForText(serverOut, R"(serving (\d+)\n)");
     ASSERT_FALSE(port.empty()) << readBytes(home.path + "/server-err.txt");
     ASSERT_NE(port, "0");
     const std::string address = "127.0.0.1:" + port;
-    auto player = start({"--join", address, "--diagnostics", "-Script",
-                         "delay(0, function() while true do wait(0.2) local b = workspace:FindFirstChild('Brick2') "
-                         "if b and b.Position.z < -7 then print('the player sees the move') return end end end)"});
+    const std::string playerScript =
+        "delay(0, function() while true do wait(0.2) local b = workspace:FindFirstChild('Brick2') "
+        "if b and b.Position.z < -7 then print('the player sees the move') return end end end)";
+    auto player = start({"--join", address, "--diagnostics", "-Script", playerScript});
     EXPECT_FALSE(waitForText(home.path + "/out.txt", "connected " + address + "\n").empty()) << err();
     EXPECT_FALSE(waitForText(serverOut, "server sees 1 player\n").empty()) << readBytes(serverOut);
     EXPECT_FALSE(waitForText(home.path + "/out.txt", "the player sees the move\n").empty()) << out();
