@@ -6,6 +6,7 @@
 
 #include "platform/comctl/ControlMessages.h"
 #include "platform/uitest/Screen.h"
+#include "platform/window/ScrollTarget.h"
 #include "platform/window/Clipboard.h"
 #include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
@@ -85,19 +86,10 @@ inline void followScroll(win::HWND bar, win::WORD code, int thumb) {
     SCROLLINFO si;
     si.fMask = SIF_ALL;
     GetScrollInfo(bar, SB_CTL, &si);
-    int pos = si.nPos;
-    switch (code) {
-    case SB_LINEUP: pos -= 1; break;
-    case SB_LINEDOWN: pos += 1; break;
-    case SB_PAGEUP: pos -= static_cast<int>(si.nPage); break;
-    case SB_PAGEDOWN: pos += static_cast<int>(si.nPage); break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: pos = thumb; break;
-    case SB_TOP: pos = si.nMin; break;
-    case SB_BOTTOM: pos = si.nMax; break;
-    default: return;
-    }
-    SetScrollPos(bar, SB_CTL, pos, TRUE);
+    const std::optional<int> pos =
+        scrollTarget(code, thumb, {si.nPos, 1, static_cast<int>(si.nPage), si.nMin, si.nMax});
+    if (pos)
+        SetScrollPos(bar, SB_CTL, *pos, TRUE);
 }
 
 inline win::LRESULT parentProc(win::HWND h, win::UINT m, win::WPARAM w, win::LPARAM l) {

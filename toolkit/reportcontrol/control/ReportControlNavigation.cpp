@@ -3,6 +3,7 @@
 #include "toolkit/reportcontrol/control/ReportControl.h"
 
 #include "platform/mfc/window/CDC.h"
+#include "platform/window/ScrollTarget.h"
 #include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/Painting.h"
@@ -231,20 +232,15 @@ void CSTKReportControl::EnsureVisible(CSTKReportRow* row) {
 void CSTKReportControl::OnVScroll(win::UINT code, int position) {
     const int t = m_nTopRow;
     const int limit = std::max(m_pVisibleRows->GetCount() - std::max(m_nPageRows, 1), 0);
-    int top = t;
-    switch (code) {
-    case win::SB_LINEUP: top = std::max(t - 1, 0); break;
-    case win::SB_LINEDOWN: top = std::min(t + 1, limit); break;
-    case win::SB_PAGEUP: top = std::max(t - std::max(CountRowsInPage(t, FALSE), 1), 0); break;
-    case win::SB_PAGEDOWN: top = std::min(t + std::max(CountRowsInPage(t, TRUE), 1), limit); break;
-    case win::SB_THUMBTRACK:
-    case win::SB_THUMBPOSITION: top = std::max(0, std::min(position, limit)); break;
-    case win::SB_TOP: top = 0; break;
-    case win::SB_BOTTOM: top = limit; break;
-    default: return;
-    }
-    if (top == m_nTopRow)
+    // A page is the rows that fit above or below the top row, which differ
+    // with the rows' heights.
+    int page = 1;
+    if (code == win::SB_PAGEUP || code == win::SB_PAGEDOWN)
+        page = std::max(CountRowsInPage(t, code == win::SB_PAGEDOWN ? TRUE : FALSE), 1);
+    const std::optional<int> to = win::scrollTarget(static_cast<win::WORD>(code), position, {t, 1, page, 0, limit});
+    if (!to || *to == m_nTopRow)
         return;
+    const int top = *to;
     SetTopRow(top);
     SetScrollPos(win::SB_VERT, m_nTopRow, TRUE);
     ScrollBodyFrom(t);

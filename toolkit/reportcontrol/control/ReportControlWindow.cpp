@@ -7,6 +7,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/mfc/window/CDC.h"
 #include "platform/res/Resources.h"
+#include "platform/window/ScrollTarget.h"
 #include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/Painting.h"
@@ -249,20 +250,16 @@ void CSTKReportControl::OnHScroll(win::UINT code, int position) {
         const int n = static_cast<int>(scroll.columns.size());
         if (n == 0)
             return;
-        int target = scroll.current;
-        switch (code) {
-        case win::SB_LINELEFT:
-        case win::SB_PAGELEFT: target = std::max(target - 1, 0); break;
-        case win::SB_LINERIGHT:
-        case win::SB_PAGERIGHT: target = target + 1; break;
-        case win::SB_LEFT: target = 0; break;
-        case win::SB_RIGHT: target = n - 1; break;
-        case win::SB_THUMBTRACK:
-        case win::SB_THUMBPOSITION: target = position; break;
-        default: return;
-        }
-        if (target < 0 || target >= n)
+        // A line or a page is one column; the thumb names a column.
+        const std::optional<int> to =
+            win::scrollTarget(static_cast<win::WORD>(code), position, {scroll.current, 1, 1, 0, n - 1});
+        // Past the last column, or a thumb outside the columns, moves nothing.
+        const bool pastLast = (code == win::SB_LINERIGHT || code == win::SB_PAGERIGHT) && scroll.current >= n - 1;
+        const bool thumbOutside =
+            (code == win::SB_THUMBTRACK || code == win::SB_THUMBPOSITION) && (position < 0 || position >= n);
+        if (!to || pastLast || thumbOutside)
             return;
+        const int target = *to;
         SetHorizontalOffset(code == win::SB_LEFT
                                 ? 0
                                 : static_cast<int>(scroll.columns[static_cast<std::size_t>(target)]->GetRect().left) -
@@ -274,19 +271,10 @@ void CSTKReportControl::OnHScroll(win::UINT code, int position) {
     const int x = m_nHorizontalOffset;
     const int w = m_rcBodyArea.right - m_rcBodyArea.left;
     const int limit = GetHorizontalLimit();
-    int to = x;
-    switch (code) {
-    case win::SB_LINELEFT: to = x - std::max(m_nHScrollStep, 1); break;
-    case win::SB_LINERIGHT: to = x + std::max(m_nHScrollStep, 1); break;
-    case win::SB_PAGELEFT: to = x - w; break;
-    case win::SB_PAGERIGHT: to = x + w; break;
-    case win::SB_THUMBTRACK:
-    case win::SB_THUMBPOSITION: to = position; break;
-    case win::SB_LEFT: to = 0; break;
-    case win::SB_RIGHT: to = limit; break;
-    default: return;
-    }
-    SetHorizontalOffset(std::max(0, std::min(to, limit)));
+    const std::optional<int> to =
+        win::scrollTarget(static_cast<win::WORD>(code), position, {x, std::max(m_nHScrollStep, 1), w, 0, limit});
+    if (to)
+        SetHorizontalOffset(*to);
 }
 
 CSTKReportRow* CSTKReportControl::HitTest(POINT point) const {
