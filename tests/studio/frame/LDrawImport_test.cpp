@@ -14,11 +14,11 @@
 #include "world/model/Workspace.h"
 #include "world/parts/PartInstance.h"
 
+#include "LDrawBricks.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -33,18 +33,7 @@ protected:
     }
     void TearDown() override { DataModel::close(game, true); }
 
-    // A file of red 2x4 bricks in rows of 40, two layers stacked, so that
-    // each upper brick snaps onto the one below.
-    std::string bricksFile(int count) {
-        const std::string path = folder.path + "/bricks.ldr";
-        std::ofstream out(path);
-        out << "0 Bricks\n";
-        for (int i = 0; i < count; ++i) {
-            const int layer = i % 2, column = (i / 2) % 40, row = i / 80;
-            out << "1 4 " << column * 80 << ' ' << -24 * layer << ' ' << row * 40 << " 1 0 0 0 1 0 0 0 1 3001.dat\n";
-        }
-        return path;
-    }
+    std::string bricksFile(int count) { return test::writeLDrawBricks(folder.path, count); }
     std::size_t children(Instance* i) const { return i->getChildren() ? i->getChildren()->size() : 0; }
     Instance* joints() const { return ServiceProvider::find<JointsService>(game.get()); }
     std::shared_ptr<Instance> model() const { return game->getWorkspace()->findFirstChild("LDrawModel"); }
