@@ -68,7 +68,7 @@ TEST_F(LDrawImportTest, ALargeFilePlacesEveryBrickPastTheScriptTimeout) {
     const std::string path = bricksFile(count);
     {
         DataModel::Lock lock(game);
-        game->ServiceProvider::create<ScriptContext>()->setTimeout(0.25);
+        game->ServiceProvider::create<ScriptContext>()->setTimeout(0.05);
     }
     std::string error;
     ASSERT_TRUE(importLDrawFile(game, path, &error)) << error;
