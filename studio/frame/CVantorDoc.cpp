@@ -9,6 +9,7 @@
 #include "studio/frame/FileCommands.h"
 #include "studio/frame/InsertVerbs.h"
 #include "studio/frame/LDrawImport.h"
+#include "studio/frame/LDrawImportLoop.h"
 #include "studio/frame/PlayModeFrame.h"
 #include "studio/frame/StringResources.h"
 #include "studio/frame/WebDialogs.h"
@@ -769,9 +770,18 @@ void CVantorDoc::OnImportLDraw() {
                             filter.GetString());
     if (dialog.DoModal() != win::IDOK)
         return;
-    std::string error;
-    if (!importLDrawFile(GetDataModel(), dialog.GetPathName().GetString(), &error))
-        win::AfxMessageBox(error.c_str(), win::MB_ICONERROR);
+    std::unique_ptr<LDrawImport> import;
+    try {
+        import = std::make_unique<LDrawImport>(GetDataModel(), dialog.GetPathName().GetString());
+    } catch (const std::exception& e) {
+        win::AfxMessageBox(e.what(), win::MB_ICONERROR);
+        return;
+    }
+    win::CWinApp* app = win::AfxGetApp();
+    win::CWnd* main = app ? app->GetMainWnd() : nullptr;
+    runLDrawImport(*import, main ? main->GetSafeHwnd() : nullptr);
+    if (import->state() == LDrawImport::State::Failed)
+        win::AfxMessageBox(import->error().c_str(), win::MB_ICONERROR);
 }
 
 }  // namespace VNT

@@ -313,8 +313,8 @@ LDrawParser::LDrawParser(std::string path) : path(std::move(path)) {
 LDrawParser::LDrawParser(std::string path, std::shared_ptr<const LDraw2VantorMapRoot> map)
     : path(std::move(path)), map(std::move(map)) {}
 
-void LDrawParser::convert(std::ostream& out) {
-    std::ifstream file(path, std::ios::binary);
+std::uint64_t LDrawParser::open(const std::string& path, std::ifstream& file) {
+    file.open(path, std::ios::binary);
     if (!file)
         throw std::runtime_error("Unable to open " + path);
     file.seekg(0, std::ios::end);
@@ -322,52 +322,68 @@ void LDrawParser::convert(std::ostream& out) {
     file.seekg(0, std::ios::beg);
     if (size < 0 || static_cast<std::uint64_t>(size) > kMaxFileBytes)
         throw std::runtime_error("The LDraw file " + path + " is too large");
+    return static_cast<std::uint64_t>(size);
+}
+
+void LDrawParser::convert(std::ostream& out) {
+    std::ifstream file;
+    open(path, file);
     convert(file, out);
 }
 
-void LDrawParser::convert(std::istream& in, std::ostream& out) {
-    warnings_.clear();
+void writeHeader(std::ostream& out, const std::string& path) {
     out.imbue(std::locale::classic());
     out << "-- "
         << "Vantor LDraw2Lua Conversion" << '\n';
     out << "-- "
         << "FileName: " << ldrawCommentText(path) << '\n';
     out << '\n';
-    if (!map) {
-        warnings_.push_back("no LDraw map: " + (mapFailure_.empty() ? std::string("none given") : mapFailure_));
-        StandardOut::singleton()->print(MessageType::Warning, "LDraw import without a map: %s",
-                                        warnings_.back().c_str());
-        return;
-    }
+}
 
-    bool started = false;
-    std::string line;
-    std::size_t lineNumber = 0;
-    std::uint64_t total = 0;
-    std::size_t unlisted = 0;
-    const auto warn = [&](const char* what) {
-        if (warnings_.size() < kMaxWarnings)
-            warnings_.push_back("line " + std::to_string(lineNumber) + ": " + what);
+void writeModel(std::ostream& out) {
+    out << "-- "
+        << "Get the current workspace" << '\n';
+    out << "local w = game:service(\"Workspace\")\n";
+    out << '\n';
+    out << "-- "
+        << "Create a new model" << '\n';
+    out << "m = Instance.new(\"Model\")\n";
+    out << "m.Name = \""
+        << "LDrawModel"
+        << "\"\n";
+    out << "m.Parent = w\n";
+    out << '\n';
+}
+
+void LDrawLines::warn(const char* what) {
+    if (warnings_.size() < kMaxWarnings)
+        warnings_.push_back("line " + std::to_string(lineNumber) + ": " + what);
+    else
+        ++unlisted;
+}
+
+bool LDrawLines::readLine() {
+    // One line, bounded: the rest of an over-long line is read and dropped
+    // so that the next read starts on the next line.
+    line.clear();
+    tooLong = false;
+    int c;
+    while ((c = in.get()) != std::char_traits<char>::eof() && c != '\n') {
+        if (line.size() < kMaxLineBytes)
+            line.push_back(static_cast<char>(c));
         else
-            ++unlisted;
-    };
-    while (in) {
-        // One line, bounded: the rest of an over-long line is read and
-        // dropped so that the next read starts on the next line.
-        line.clear();
-        bool tooLong = false;
-        int c;
-        while ((c = in.get()) != std::char_traits<char>::eof() && c != '\n') {
-            if (line.size() < kMaxLineBytes)
-                line.push_back(static_cast<char>(c));
-            else
-                tooLong = true;
-            if (++total > kMaxFileBytes)
-                break;
-        }
-        if (c == std::char_traits<char>::eof() && line.empty() && !tooLong)
+            tooLong = true;
+        if (++total > kMaxFileBytes)
             break;
-        ++lineNumber;
+    }
+    if (c == std::char_traits<char>::eof() && line.empty() && !tooLong)
+        return false;
+    ++lineNumber;
+    return true;
+}
+
+bool LDrawLines::next(LDrawCommand& command) {
+    while (!ended && in && readLine()) {
         if (total > kMaxFileBytes) {
             warn("the file is too large; the rest is not read");
             break;
@@ -392,31 +408,45 @@ void LDrawParser::convert(std::istream& in, std::ostream& out) {
         }
         if (type != 1)
             continue;
-        LDrawCommand command(map.get());
+        command = LDrawCommand(map);
         if (!command.parse(line.substr(typeEnd))) {
             warn("a brick line without its colour and twelve numbers, skipped");
             continue;
         }
-        if (!started) {
-            out << "-- "
-                << "Get the current workspace" << '\n';
-            out << "local w = game:service(\"Workspace\")\n";
-            out << '\n';
-            out << "-- "
-                << "Create a new model" << '\n';
-            out << "m = Instance.new(\"Model\")\n";
-            out << "m.Name = \""
-                << "LDrawModel"
-                << "\"\n";
-            out << "m.Parent = w\n";
-            out << '\n';
-            started = true;
-        }
+        return true;
+    }
+    if (!ended) {
+        ended = true;
+        if (unlisted)
+            warnings_.push_back(std::to_string(unlisted) + " more lines skipped");
+    }
+    return false;
+}
+
+void LDrawParser::convert(std::istream& in, std::ostream& out) {
+    warnings_.clear();
+    writeHeader(out, path);
+    if (!map) {
+        warnings_.push_back("no LDraw map: " + (mapFailure_.empty() ? std::string("none given") : mapFailure_));
+        StandardOut::singleton()->print(MessageType::Warning, "LDraw import without a map: %s",
+                                        warnings_.back().c_str());
+        return;
+    }
+    LDrawLines lines(in, map.get());
+    LDrawCommand command(map.get());
+    bool started = false;
+    while (lines.next(command)) {
+        if (!started)
+            writeModel(out);
+        started = true;
         command.write(out, "m");
     }
-    if (unlisted)
-        warnings_.push_back(std::to_string(unlisted) + " more lines skipped");
-    for (const std::string& w : warnings_)
+    warnings_ = lines.warnings();
+    reportWarnings(path, warnings_);
+}
+
+void reportWarnings(const std::string& path, const std::vector<std::string>& warnings) {
+    for (const std::string& w : warnings)
         StandardOut::singleton()->print(MessageType::Warning, "LDraw file %s, %s", path.c_str(), w.c_str());
 }
 

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <iosfwd>
 #include <map>
 #include <memory>
@@ -111,6 +112,45 @@ private:
     const LDraw2VantorMapRoot* map;
 };
 
+// Reads an LDraw text a line at a time and gives its brick lines (type 1)
+// in order; lines that do not parse are skipped with a warning each. The
+// conversion reads through it, and so does the studio's import, a batch of
+// bricks at a time.
+class LDrawLines {
+public:
+    LDrawLines(std::istream& in, const LDraw2VantorMapRoot* map) : in(in), map(map) {}
+    // The next brick line into `command`; false at the end of the text or
+    // past its first kMaxFileBytes (with a warning).
+    bool next(LDrawCommand& command);
+    // Bytes of the text read so far.
+    std::uint64_t bytesRead() const { return total; }
+    // One a line skipped ("line N: ..."), at most kMaxWarnings; once the
+    // end is reached, the count of the others follows.
+    const std::vector<std::string>& warnings() const { return warnings_; }
+
+private:
+    void warn(const char* what);
+    // Reads one line into `line`, bounded; false at the end of the text.
+    bool readLine();
+
+    std::istream& in;
+    const LDraw2VantorMapRoot* map;
+    std::string line;
+    bool tooLong = false;
+    bool ended = false;
+    std::size_t lineNumber = 0;
+    std::uint64_t total = 0;
+    std::size_t unlisted = 0;
+    std::vector<std::string> warnings_;
+};
+
+// The script's lines before its first brick: the comments naming the
+// file, and the lines that make the model "m" in the workspace.
+void writeHeader(std::ostream& out, const std::string& path);
+void writeModel(std::ostream& out);
+// Prints each warning of a conversion of the file to the output.
+void reportWarnings(const std::string& path, const std::vector<std::string>& warnings);
+
 class LDrawParser {
 public:
     // Takes the process's map (LDraw2VantorMapRoot::shared); a map that
@@ -124,6 +164,13 @@ public:
     void convert(std::ostream& out);
     // Converts text read from a stream, naming it with the parser's path.
     void convert(std::istream& in, std::ostream& out);
+    // Opens the LDraw file for reading and answers its size; throws
+    // std::runtime_error when it cannot be opened or is larger than
+    // kMaxFileBytes.
+    static std::uint64_t open(const std::string& path, std::ifstream& file);
+
+    // The map the parser converts with (null without one).
+    const std::shared_ptr<const LDraw2VantorMapRoot>& getMap() const { return map; }
 
     // The warnings of the last conversion, one a line skipped ("line N:
     // ..."), and the missing map's.

@@ -1,6 +1,7 @@
 #include "world/gameplay/CharacterLookup.h"
 
 #include "core/Instance.h"
+#include "core/Name.h"
 #include "core/reflection/PropertyDescriptor.h"
 #include "core/reflection/Value.h"
 #include "core/ServiceProvider.h"
@@ -62,11 +63,13 @@ bool CharacterLookup::backendProcessing(const Instance* context) {
 }
 
 Instance* CharacterLookup::humanoidOfCharacter(Instance* instance) {
-    if (!instance || !dynamic_cast<ModelInstance*>(instance))
+    const auto* model = dynamic_cast<ModelInstance*>(instance);
+    if (!model || model->getHumanoidChildren() == 0)
         return nullptr;
+    static const Name& humanoid = Name::declare("Humanoid");
     if (auto children = instance->getChildren())
         for (const auto& child : *children)
-            if (child->getClassName().toString() == "Humanoid")
+            if (&child->getClassName() == &humanoid)
                 return child.get();
     return nullptr;
 }

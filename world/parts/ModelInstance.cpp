@@ -1,5 +1,6 @@
 #include "world/parts/ModelInstance.h"
 
+#include "core/Name.h"
 #include "core/reflection/FunctionDescriptor.h"
 #include "core/reflection/PropertyDescriptor.h"
 #include "core/settings/DebugSettings.h"
@@ -20,6 +21,11 @@ const char sModel[] = "Model";
 namespace {
 
 using namespace Reflection;
+
+bool isHumanoid(const Instance* instance) {
+    static const Name& humanoid = Name::declare("Humanoid");
+    return &instance->getClassName() == &humanoid;
+}
 
 const PropertyDescriptor* propModelInPrimary = nullptr;
 const PropertyDescriptor* propPrimaryPart = nullptr;
@@ -250,10 +256,14 @@ void ModelInstance::onChildAdded(Instance* child) {
     PVInstance::onChildAdded(child);
     if (dynamic_cast<IModelModifier*>(child))
         modifiers.push_back(child);
+    if (isHumanoid(child))
+        ++humanoidChildren;
 }
 
 void ModelInstance::onChildRemoving(Instance* child) {
     PVInstance::onChildRemoving(child);
+    if (isHumanoid(child))
+        --humanoidChildren;
     for (auto it = modifiers.begin(); it != modifiers.end(); ++it)
         if (*it == child) {
             modifiers.erase(it);

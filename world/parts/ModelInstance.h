@@ -72,6 +72,11 @@ public:
     void onChildAdded(Instance* child) override;
     void onChildRemoving(Instance* child) override;
 
+    // Children of class "Humanoid" now. Each joint the world tries asks
+    // whether a part's model is a character, so a model of many parts and
+    // no humanoid answers without walking its children.
+    int getHumanoidChildren() const { return humanoidChildren; }
+
     // Camera subject.
     void onCameraNear(float distance) override;
     void getCameraIgnorePrimitives(std::vector<Primitive*>& primitives) override;
@@ -93,6 +98,7 @@ private:
     PartInstance* primaryPart = nullptr;
     std::shared_ptr<PartInstance> pendingPrimaryPart;
     std::vector<Instance*> modifiers;
+    int humanoidChildren = 0;
     bool heightDirty = true;
     float height = 6.0f;
     bool localExtentsDirty = true;

@@ -8,6 +8,9 @@
 #include "core/DescribedCreatable.h"
 #include "core/reflection/SignalDescriptor.h"
 #include "physics/Primitive.h"
+#include "world/gameplay/CharacterLookup.h"
+#include "world/parts/ModelInstance.h"
+#include "world/parts/PartInstance.h"
 #include "world/joints/Motor.h"
 #include "world/joints/Snap.h"
 
@@ -37,6 +40,30 @@ struct Heard {
     int count = 0;
     Reflection::Connection connection;
 };
+
+// A model is a character while a humanoid is its child: the lookup follows
+// the humanoid into a model, from one model to another and out, and a
+// model's other children never count.
+TEST(Humanoid, AModelIsACharacterWhileAHumanoidIsItsChild) {
+    auto first = make<ModelInstance>();
+    auto second = make<ModelInstance>();
+    for (int i = 0; i < 3; ++i)
+        make<PartInstance>()->setParent(first.get());
+    auto h = make<Humanoid>();
+    EXPECT_EQ(CharacterLookup::humanoidOfCharacter(first.get()), nullptr);
+    h->setParent(first.get());
+    EXPECT_EQ(CharacterLookup::humanoidOfCharacter(first.get()), h.get());
+    EXPECT_EQ(CharacterLookup::humanoidOfCharacter(second.get()), nullptr);
+    h->setParent(second.get());
+    EXPECT_EQ(CharacterLookup::humanoidOfCharacter(first.get()), nullptr);
+    EXPECT_EQ(CharacterLookup::humanoidOfCharacter(second.get()), h.get());
+    auto other = make<Humanoid>();
+    other->setParent(second.get());
+    h->setParent(nullptr);
+    EXPECT_EQ(CharacterLookup::humanoidOfCharacter(second.get()), other.get());
+    other->setParent(nullptr);
+    EXPECT_EQ(CharacterLookup::humanoidOfCharacter(second.get()), nullptr);
+}
 
 // The typed descriptors native code uses are the ones scripts reach by name.
 TEST(Humanoid, TypedSignalsAreTheReflectedOnes) {
