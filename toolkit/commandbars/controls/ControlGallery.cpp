@@ -4,6 +4,7 @@
 #include "platform/mfc/window/CDC.h"
 #include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
+#include "platform/window/ScrollTarget.h"
 #include "platform/window/SystemTables.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
@@ -924,17 +925,11 @@ int CSTKControlGallery::ScrollToItem(int index) {
 void CSTKControlGallery::DoScroll(int command, int position) {
     CSTKGalleryItemCollection* items = GetItems();
     const int line = items ? static_cast<int>(items->GetItemSize().cy) : 0;
-    int pos = m_bAnimating ? m_nScrollPosTarget : m_nScrollPos;
-    switch (command) {
-    case STK_SB_LINEUP: pos -= line; break;
-    case STK_SB_LINEDOWN: pos += line; break;
-    case STK_SB_PAGEUP: pos -= visibleHeight(); break;
-    case STK_SB_PAGEDOWN: pos += visibleHeight(); break;
-    case STK_SB_THUMBTRACK: pos = position; break;
-    case 6: pos = 0; break;
-    case 7: pos = m_nTotalHeight; break;
-    default: break;
-    }
+    const int now = m_bAnimating ? m_nScrollPosTarget : m_nScrollPos;
+    // Either way the position is then kept within the items (clampScroll).
+    const int pos =
+        win::scrollTarget(static_cast<win::WORD>(command), position, {now, line, visibleHeight(), 0, m_nTotalHeight})
+            .value_or(now);
     const bool smooth = command == STK_SB_LINEUP || command == STK_SB_LINEDOWN || command == STK_SB_ENDSCROLL;
     if (HasPopupBar() && smooth)
         AnimatedScrollTo(pos);
