@@ -370,6 +370,48 @@ TEST(ExplorerTree, FollowsTheSelectionBothWays) {
     EXPECT_EQ(f.selectedNames(), std::vector<std::string>{"Hello"});
 }
 
+TEST(ExplorerTree, RevealingASelectionShowsEveryChildOfItsAncestors) {
+    ExplorerFixture f;
+    // The part inside the collapsed house, then the one inside the
+    // shed's collapsed inner model: each parent shows all its shown
+    // children, in order, and goes on following them.
+    f.select({f.wall});
+    f.settle();
+    EXPECT_EQ(f.childLabels(f.itemOf(f.house)), (std::vector<std::string>{"Door", "Wall", "wall", "Hello"}));
+    f.select({f.deep});
+    f.settle();
+    EXPECT_EQ(f.childLabels(f.itemOf(f.shed)), std::vector<std::string>{"Inner"});
+    {
+        DataModel::Lock lock(f.model);
+        treeMake("Part", "Gate", f.house.get());
+    }
+    f.settle();
+    EXPECT_EQ(f.childLabels(f.itemOf(f.house)), (std::vector<std::string>{"Door", "Gate", "Wall", "wall", "Hello"}));
+}
+
+TEST(ExplorerTree, ALabelEditIsOneUndoStepAndMarksTheDocument) {
+    ExplorerFixture f;
+    f.expand(f.house);
+    f.click(f.door);
+    f.screen.script().key(0x71);  // F2
+    f.screen.run();
+    ASSERT_NE(f.tree.GetEditControl(), nullptr);
+    f.screen.script().chars("Gate").key(win::VK_RETURN);
+    f.screen.run();
+    f.settle();
+    DataModel::Lock lock(f.model);
+    EXPECT_EQ(f.door->getName(), "Gate");
+    EXPECT_TRUE(f.model->isDirty());
+    std::string name;
+    ASSERT_TRUE(f.history->canUndo(name, 0));
+    EXPECT_EQ(name, "Rename");
+    Security::Impersonator trusted(4);
+    f.history->undo();
+    EXPECT_EQ(f.door->getName(), "Door");
+    EXPECT_TRUE(f.history->canUndo(name, 0));
+    EXPECT_EQ(name, "Base");
+}
+
 TEST(ExplorerTree, ALargeSelectionIsShownInStepsBoundedByTheirBudget) {
     ExplorerFixture f;
     constexpr int kParts = 300;
