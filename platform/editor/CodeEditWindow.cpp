@@ -839,6 +839,27 @@ LRESULT paste(CodeEditState& st) {
     return edited(st, true);
 }
 
+// Ctrl+A, C, X, V, Z (with Shift: redo) and Y act on the text here, as in
+// any text box: the frame leaves a focused text box the keys that edit it.
+bool commandKey(CodeEditState& st, WPARAM key) {
+    if (GetKeyState(VK_CONTROL) >= 0 || GetKeyState(VK_MENU) < 0)
+        return false;
+    switch (static_cast<int>(key)) {
+    case 'A': selectAll(st); break;
+    case 'C': copySelection(st); break;
+    case 'X': cut(st); break;
+    case 'V': paste(st); break;
+    case 'Z': undoOrRedo(st, GetKeyState(VK_SHIFT) < 0); break;
+    case 'Y': undoOrRedo(st, true); break;
+    default: return false;
+    }
+    redraw(st);
+    notifyCode(st, CEN_UPDATEUI);
+    if (st.surface && !st.dead)
+        st.surface->refresh(false);
+    return true;
+}
+
 // The selection, or else the byte after the caret.
 LRESULT clear(CodeEditState& st) {
     if (!editAllowed(st))
@@ -1112,7 +1133,7 @@ LRESULT handleMessage(CodeEditState& st, UINT message, WPARAM wParam, LPARAM lPa
     // view did not take and input the program injected: both go through
     // the document, and the view follows it.
     case WM_KEYDOWN:
-        if (keyDown(st, wParam))
+        if (commandKey(st, wParam) || keyDown(st, wParam))
             return 0;
         break;
     case WM_CHAR: onChar(st, wParam); return 0;

@@ -1,6 +1,7 @@
 #include "studio/panes/ExplorerTree.h"
 
 #include "core/reflection/PropertyDescriptor.h"
+#include "editing/ChangeHistoryService.h"
 #include "editing/Selection.h"
 #include "platform/comctl/edit/EditMessages.h"
 #include "platform/comctl/tooltip/ToolTipMessages.h"
@@ -194,11 +195,15 @@ void CVantorTreeCtrlNode::UpdateSelectionState() {
     std::vector<CVantorTreeCtrlNode*> ancestors;
     for (CVantorTreeCtrlNode* at = parentNode; at && at->item && at->item != win::TVI_ROOT; at = at->parentNode)
         ancestors.push_back(at);
+    // Each ancestor shows all its children, as after a user's click: they
+    // are queued here and come in the steps that follow (not now, inside
+    // the reveal of one of them).
     for (auto it = ancestors.rbegin(); it != ancestors.rend(); ++it) {
         if (tree->GetItemState((*it)->item, win::TVIS_EXPANDED) & win::TVIS_EXPANDED)
             continue;
+        (*it)->Populate();
         (*it)->expanding = true;
-        tree->Expand((*it)->item, win::TVE_EXPAND | win::TVE_EXPANDPARTIAL);
+        tree->Expand((*it)->item, win::TVE_EXPAND);
         (*it)->expanding = false;
     }
     // The item alone: a range of one would walk every shown item to find it.
@@ -209,10 +214,7 @@ void CVantorTreeCtrlNode::UpdateSelectionState() {
 
 void CVantorTreeCtrlNode::OnExpanded() {
     std::lock_guard<std::recursive_mutex> guard(tree->mutex);
-    if (expanding)
-        flags &= static_cast<unsigned char>(~kTracksChildren);
-    else
-        flags |= kTracksChildren;
+    flags |= kTracksChildren;
 }
 
 void CVantorTreeCtrlNode::GetDispInfo(win::TVITEM& request) {
@@ -460,8 +462,17 @@ bool CVantorTreeCtrl::onTreeNotify(win::NMHDR* header, win::LRESULT* result) {
             // The data model decides what the Name becomes; the label keeps
             // asking for it, so the control's own copy of the text is refused.
             {
-                DataModel::Lock lock(GetDataModel());
-                node->getInstance()->setName(info->item.pszText);
+                // A changed Name is one undo step, and the place is modified.
+                const std::shared_ptr<DataModel> model = GetDataModel();
+                DataModel::Lock lock(model);
+                Instance* instance = node->getInstance().get();
+                const std::string before = instance->getName();
+                instance->setName(info->item.pszText);
+                if (instance->getName() != before) {
+                    ChangeHistoryService::requestWaypoint("Rename", instance);
+                    if (model)
+                        model->setDirty(true);
+                }
             }
             win::RECT r{};
             if (GetItemRect(info->item.hItem, &r, win::FALSE))

@@ -3,13 +3,13 @@
 // siblings ordered by the class's explorer order and then by Name.
 //
 // The mirror is lazy: a node exists only for instances whose parent was
-// expanded, or that were revealed because they were selected. Nodes hear
-// their instance's changes on whatever thread makes them (holding the
-// data-model lock), record them under the tree's mutex and ask to be
-// scheduled; the window itself changes only on the user-interface thread,
-// when the concrete tree processes its scheduled nodes. Lock order: the
-// data-model lock may be held when the tree mutex is taken, never the
-// reverse.
+// expanded (revealing a selected instance expands its ancestors, each with
+// all its children). Nodes hear their instance's changes on whatever
+// thread makes them (holding the data-model lock), record them under the
+// tree's mutex and ask to be scheduled; the window itself changes only on
+// the user-interface thread, when the concrete tree processes its
+// scheduled nodes. Lock order: the data-model lock may be held when the
+// tree mutex is taken, never the reverse.
 #pragma once
 
 #include "core/Instance.h"
@@ -58,15 +58,16 @@ public:
     // The child's node is queued for deletion.
     void onEvent(Instance* source, const ChildRemoved& event) override;
 
-    // Selected in the data model: the ancestors are expanded, the item is
-    // added to the selection and scrolled into view; otherwise its
-    // selected state is cleared. Nothing before the item exists.
+    // Selected in the data model: the ancestors are expanded (each with
+    // all its children), the item is added to the selection and scrolled
+    // into view; otherwise its selected state is cleared. Nothing before
+    // the item exists.
     virtual void UpdateSelectionState();
     // Inserts the item at its sorted place, updates its selected state and
     // starts listening for children (which replays the existing ones).
     virtual void Attach();
-    // A user's expansion makes the node track its children from then on;
-    // one made by the program to reveal a selection does not.
+    // An expansion (a user's, or one that reveals a selection) makes the
+    // node track its children from then on.
     virtual void OnExpanded();
     // The label (the Name, cut to the buffer) and whether the item has
     // shown children.
@@ -103,7 +104,8 @@ protected:
     unsigned char flags = 0;
 
 public:
-    // Set while the program expands the node's item.
+    // Set while the program expands the node's item (its children are
+    // queued already).
     bool expanding = false;
 
 protected:

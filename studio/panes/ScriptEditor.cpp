@@ -69,8 +69,6 @@ std::shared_ptr<DataModel> scriptEditorModelOf(Instance* instance) {
 IMPLEMENT_DYNCREATE(CScriptDoc, CDocument)
 
 BEGIN_MESSAGE_MAP(CScriptDoc, CDocument)
-    ON_UPDATE_COMMAND_UI(kFileSave, OnUpdateDisable)
-    ON_UPDATE_COMMAND_UI(kFileSaveAs, OnUpdateDisable)
     ON_UPDATE_COMMAND_UI(kPublishPlace, OnUpdateDisable)
 END_MESSAGE_MAP()
 
@@ -81,11 +79,23 @@ void CScriptDoc::OnUpdateDisable(win::CCmdUI* ui) { ui->Enable(FALSE); }
 win::BOOL CScriptDoc::OnCmdMsg(UINT id, int code, void* extra, win::AFX_CMDHANDLERINFO* handlerInfo) {
     if (CDocument::OnCmdMsg(id, code, extra, handlerInfo))
         return TRUE;
-    static const UINT placeCommands[] = {32966, 32967, 32968, 33009, 33016};
+    static const UINT placeCommands[] = {kFileSave, kFileSaveAs, 32966, 32967, 32968, 33009, 33016};
     if (std::find(std::begin(placeCommands), std::end(placeCommands), id) == std::end(placeCommands) || !script)
         return FALSE;
     CVantorDoc* place = placeDocumentOf(scriptEditorModelOf(script.get()));
-    return place ? place->OnCmdMsg(id, code, extra, handlerInfo) : FALSE;
+    if (!place)
+        return FALSE;
+    // The place is saved with what the editor shows, typed a moment ago.
+    if ((id == kFileSave || id == kFileSaveAs) && code == win::CN_COMMAND)
+        commitEditors();
+    return place->OnCmdMsg(id, code, extra, handlerInfo);
+}
+
+void CScriptDoc::commitEditors() {
+    win::POSITION position = GetFirstViewPosition();
+    while (position)
+        if (auto* editor = dynamic_cast<CScriptEditor*>(GetNextView(position)))
+            editor->commitText();
 }
 
 CVantorDoc* placeDocumentOf(const std::shared_ptr<DataModel>& dataModel) {
@@ -279,6 +289,14 @@ void CScriptEditor::reloadText() {
                     text = *linked;
                 }
             }
+            // The editor's own commit comes back as a change of the Source:
+            // the same text keeps its caret, selection and undo.
+            if (text == control.GetWholeText()) {
+                applyReadOnly();
+                control.SetSavePoint();
+                updating = false;
+                return;
+            }
             control.SetReadOnly(FALSE);
             control.SetText(text.c_str());
             applyReadOnly();
@@ -379,6 +397,29 @@ void CScriptEditor::OnUpdateDeleteMarker(win::CCmdUI* ui) { ui->Enable((control.
 
 void CScriptEditor::OnUpdateAlways(win::CCmdUI* ui) { ui->Enable(TRUE); }
 
+namespace {
+
+// The script's open editor, its window made the active one; null when
+// the script has none.
+CScriptEditor* activateScriptEditor(const std::shared_ptr<Script>& script) {
+    win::POSITION d = scriptDocTemplate()->GetFirstDocPosition();
+    while (d) {
+        auto* document = dynamic_cast<CScriptDoc*>(scriptDocTemplate()->GetNextDoc(d));
+        if (!document || document->script != script)
+            continue;
+        win::POSITION v = document->GetFirstViewPosition();
+        while (v)
+            if (auto* editor = dynamic_cast<CScriptEditor*>(document->GetNextView(v))) {
+                if (win::CFrameWnd* frame = editor->GetParentFrame())
+                    frame->ActivateFrame();
+                return editor;
+            }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 win::CMultiDocTemplate* scriptDocTemplate() {
     // One template per application object, which owns it once added.
     static win::CMultiDocTemplate* made = nullptr;
@@ -397,6 +438,8 @@ win::CMultiDocTemplate* scriptDocTemplate() {
 CScriptEditor* openScriptEditorWindow(const std::shared_ptr<Script>& script) {
     if (!script)
         return nullptr;
+    if (CScriptEditor* open = activateScriptEditor(script))
+        return open;
     win::CDocument* document = scriptDocTemplate()->OpenDocumentFile(nullptr);
     auto* scriptDoc = dynamic_cast<CScriptDoc*>(document);
     if (!scriptDoc) {

@@ -6,8 +6,9 @@
 // script leaves the tree, and the text is read-only while the game runs and
 // for a script whose source is linked content.
 //
-// Every open request makes a new window through the script document
-// template (string resource 207). registerScriptEditor fills the studio's
+// An open request for a script that has an editor makes that editor's
+// window the active one; otherwise a new window comes from the script
+// document template (string resource 207). registerScriptEditor fills the studio's
 // open-script hook with openScriptEditorWindow.
 #pragma once
 
@@ -32,21 +33,25 @@ constexpr unsigned kScriptTemplateResource = 207;
 // Posted by the editor to itself: follow the script's name and text.
 constexpr win::UINT kScriptEditorReload = 1125;
 
-// The document of one script editor: never modified, never saved.
+// The document of one script editor: never modified, never saved itself.
+// Save and Save As save the script's place, with the editor's text
+// written into the script first.
 class CScriptDoc : public win::CDocument {
     DECLARE_DYNCREATE(CScriptDoc)
 public:
     ~CScriptDoc() override;
     win::BOOL IsModified() const override { return win::FALSE; }
     win::BOOL SaveModified() override { return win::TRUE; }
-    // The place's game commands (Run, Pause, Reset, Execute Script, LDraw
-    // file) go on to the place document of the script's game, so that they
-    // work while an editor is the active window.
+    // Save, Save As and the place's game commands (Run, Pause, Reset,
+    // Execute Script, LDraw file) go on to the place document of the
+    // script's game, so that they work while an editor is the active window.
     win::BOOL OnCmdMsg(win::UINT id, int code, void* extra, win::AFX_CMDHANDLERINFO* handlerInfo) override;
 
     std::shared_ptr<Script> script;
 
 protected:
+    // Writes the text of the document's editors into the script.
+    void commitEditors();
     void OnUpdateDisable(win::CCmdUI* ui);
     DECLARE_MESSAGE_MAP()
 };
@@ -125,7 +130,8 @@ win::CMultiDocTemplate* scriptDocTemplate();
 class CVantorDoc;
 CVantorDoc* placeDocumentOf(const std::shared_ptr<DataModel>& dataModel);
 
-// Opens a new editor window on the script; null when it could not be made.
+// Activates the script's editor, or opens a new editor window on it; null
+// when it could not be made.
 CScriptEditor* openScriptEditorWindow(const std::shared_ptr<Script>& script);
 
 // Fills the studio's open-script hook.

@@ -2,6 +2,7 @@
 
 #include "core/Instance.h"
 #include "core/ServiceProvider.h"
+#include "core/reflection/PropertyDescriptor.h"
 #include "editing/Selection.h"
 #include "platform/mfc/strings/CString.h"
 #include "platform/window/Messaging.h"
@@ -42,8 +43,20 @@ void CSelectionCaption::detach() {
         return;
     std::shared_ptr<DataModel> old = model.lock();
     DataModel::Lock lock(old);
+    watch({});
     selection->Notifier<ISelection, SelectionChanged>::removeListener(this);
     selection.reset();
+}
+
+void CSelectionCaption::watch(const std::vector<Instance*>& selected) {
+    for (const std::shared_ptr<Instance>& instance : watched)
+        instance->Notifier<Instance, PropertyChanged>::removeListener(this);
+    watched.clear();
+    for (Instance* instance : selected)
+        if (instance) {
+            watched.push_back(shared_from(instance));
+            instance->Notifier<Instance, PropertyChanged>::addListener(this);
+        }
 }
 
 void CSelectionCaption::onActiveDocChanged(const std::shared_ptr<DataModel>& current,
@@ -60,7 +73,14 @@ void CSelectionCaption::onActiveDocChanged(const std::shared_ptr<DataModel>& cur
     UpdateText();
 }
 
-void CSelectionCaption::onEvent(ISelection*, const SelectionChanged&) {
+void CSelectionCaption::onEvent(ISelection*, const SelectionChanged&) { postUpdate(); }
+
+void CSelectionCaption::onEvent(Instance*, const PropertyChanged& event) {
+    if (event.descriptor == Instance::nameDescriptor)
+        postUpdate();
+}
+
+void CSelectionCaption::postUpdate() {
     std::lock_guard<std::mutex> lock(postMutex);
     if (posted || !GetSafeHwnd())
         return;
@@ -123,7 +143,9 @@ void CSelectionCaption::UpdateText() {
     if (selection) {
         std::shared_ptr<DataModel> current = model.lock();
         DataModel::Lock lock(current);
-        text = captionFor(selection->getSelected());
+        const std::vector<Instance*> selected = selection->getSelected();
+        watch(selected);
+        text = captionFor(selected);
     }
     UpdateCaption(text.c_str(), nullptr);
 }

@@ -3,9 +3,11 @@
 // common Name and the count for several ("Part \"Brick\" - 3 items",
 // "Part - 3 items", "2 items"). Selection changes arrive on any thread; the
 // first of a burst posts one message and the text is recomputed once, on
-// the user-interface thread, from the whole selection.
+// the user-interface thread, from the whole selection. A selected
+// instance's rename is such a change too.
 #pragma once
 
+#include "core/Instance.h"
 #include "core/Notifier.h"
 #include "toolkit/controls/caption/Caption.h"
 #include "studio/workspace/ActiveDocView.h"
@@ -14,13 +16,17 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace VNT {
 
 class DataModel;
 class Selection;
 
-class CSelectionCaption : public CSTCaption, public ActiveDocView, public Listener<ISelection, SelectionChanged> {
+class CSelectionCaption : public CSTCaption,
+                          public ActiveDocView,
+                          public Listener<ISelection, SelectionChanged>,
+                          public Listener<Instance, PropertyChanged> {
 public:
     // The message that brings a burst of changes to the window.
     static constexpr win::UINT kUpdateMessage = 1126;
@@ -31,6 +37,8 @@ public:
     void onActiveDocChanged(const std::shared_ptr<DataModel>& current,
                             const std::shared_ptr<DataModel>& previous) override;
     void onEvent(ISelection* source, const SelectionChanged& event) override;
+    // A selected instance's new Name is shown as a selection change is.
+    void onEvent(Instance* source, const PropertyChanged& event) override;
 
     // Recomputes the text from the selection.
     void UpdateText();
@@ -45,9 +53,13 @@ public:
 
 private:
     void detach();
+    // Hears the Name changes of the selected instances (and no others).
+    void watch(const std::vector<Instance*>& selected);
+    void postUpdate();
 
     std::weak_ptr<DataModel> model;
     std::shared_ptr<Selection> selection;
+    std::vector<std::shared_ptr<Instance>> watched;
     std::mutex postMutex;
     bool posted = false;
     int updates = 0;

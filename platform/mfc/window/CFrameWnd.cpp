@@ -8,6 +8,7 @@
 #include "platform/mfc/window/CDocument.h"
 #include "platform/mfc/window/CView.h"
 #include "platform/mfc/window/CWinApp.h"
+#include "platform/mfc/window/TextBoxKeys.h"
 #include "platform/res/ImageResources.h"
 #include "platform/res/MenuResources.h"
 #include "platform/res/Resources.h"
@@ -327,6 +328,8 @@ void CFrameWnd::OnIdleUpdateCmdUI() {
 }
 
 BOOL CFrameWnd::PreTranslateMessage(MSG* msg) {
+    if (AfxIsTextBoxKey(msg))
+        return FALSE;
     if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST && m_hAccelTable)
         return TranslateAccelerator(m_hWnd, m_hAccelTable, msg);
     return FALSE;

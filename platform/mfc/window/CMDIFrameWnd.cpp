@@ -4,6 +4,7 @@
 #include "platform/mfc/base/CCmdUI.h"
 #include "platform/mfc/window/CMDIChildWnd.h"
 #include "platform/mfc/window/CWinApp.h"
+#include "platform/mfc/window/TextBoxKeys.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/Input.h"
 #include "platform/window/Menus.h"
@@ -117,6 +118,8 @@ CFrameWnd* CMDIFrameWnd::GetActiveFrame() {
 }
 
 BOOL CMDIFrameWnd::PreTranslateMessage(MSG* msg) {
+    if (AfxIsTextBoxKey(msg))
+        return FALSE;
     if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST && m_hWndMDIClient) {
         if (TranslateMDISysAccel(m_hWndMDIClient, msg))
             return TRUE;

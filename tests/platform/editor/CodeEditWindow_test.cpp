@@ -132,6 +132,39 @@ TEST_F(CodeEditWindowTest, ReadOnlyRefusesTypingAndSaysSo) {
     EXPECT_EQ(count(CEN_CHARADDED), 2);
 }
 
+TEST_F(CodeEditWindowTest, CtrlKeysSelectCopyCutPasteUndoAndRedoTheText) {
+    sendText(CE_SETTEXT, 0, "abc");
+    send(CE_SETSAVEPOINT);
+    SetFocus(edit);
+    const auto ctrl = [&](int key, bool shift = false) {
+        screen.script().keyDown(VK_CONTROL);
+        if (shift)
+            screen.script().keyDown(VK_SHIFT);
+        screen.script().key(key);
+        if (shift)
+            screen.script().keyUp(VK_SHIFT);
+        screen.script().keyUp(VK_CONTROL);
+        screen.run();
+    };
+    const struct {
+        int key;
+        bool shift;
+        const char* text;
+        int selectionStart, selectionEnd;
+    } cases[] = {
+        {'A', false, "abc", 0, 3},   {'C', false, "abc", 0, 3},    {'X', false, "", 0, 0},
+        {'V', false, "abc", 3, 3},   {'V', false, "abcabc", 6, 6}, {'Z', false, "abc", 3, 3},
+        {'Z', true, "abcabc", 6, 6}, {'Y', false, "abcabc", 6, 6},
+    };
+    for (const auto& c : cases) {
+        ctrl(c.key, c.shift);
+        const std::string name = std::string("ctrl+") + (c.shift ? "shift+" : "") + char(c.key);
+        EXPECT_EQ(text(), c.text) << name;
+        EXPECT_EQ(send(CE_GETSELECTIONSTART), c.selectionStart) << name;
+        EXPECT_EQ(send(CE_GETSELECTIONEND), c.selectionEnd) << name;
+    }
+}
+
 TEST_F(CodeEditWindowTest, FocusChangesReachTheParentAsCommands) {
     SetFocus(edit);
     SetFocus(parent);

@@ -2276,20 +2276,34 @@ TEST_F(VantorProgram, AScriptEditorEditsCommitsAndTurnsReadOnlyWhileTheGameRuns)
     EXPECT_GT(purple, 0);
     EXPECT_GT(olive, 0) << "the operators are not coloured";
 
-    // Typed at the end, then the focus goes to the place's window
-    // (Ctrl+F6, the next document window): the source follows once, and
-    // Ctrl+S saves it.
+    // Typed at the end, then Ctrl+S in the editor: the place is saved with
+    // the typed text, once, and the caret stays where the typing left it.
     for (const char* key : {"ctrl+end", "space", "minus", "minus", "space", "e", "d", "i", "t", "e", "d"})
         vntui({"key", key});
     vntui({"wait-idle", "2000"});  // never idle while the game runs
+    EXPECT_EQ(vntui({"command-ui", "57603"}).rfind("enabled 1 ", 0), 0u);
+    vntui({"key", "ctrl+s"});
+    EXPECT_TRUE(waitUntil([&] { return readBytes(place).find("-- edited") != std::string::npos; }))
+        << readBytes(place).substr(0, 2000);
+    const std::string saved = readBytes(place);
+    EXPECT_EQ(saved.find("-- edited", saved.find("-- edited") + 1), std::string::npos);
+    EXPECT_NE(vntui({"editor"}).find("selection 21 21\n"), std::string::npos) << vntui({"editor"});
+    // Opening the script again shows the same editor, not a second one.
+    EXPECT_EQ(vntui({"editor", "--open", "Hello"}), "opened Hello\n");
+    vntui({"wait-idle", "2000"});  // never idle while the game runs
+    int helloWindows = 0;
+    for (const Window& w : windows())
+        helloWindows += w.text == "Hello";
+    EXPECT_EQ(helloWindows, 1);
+    // The focus goes to the place's window (Ctrl+F6, the next document
+    // window): there Ctrl+S saves the place at once (the removed file
+    // comes back).
     vntui({"key", "ctrl+f6"});
     vntui({"wait-idle", "2000"});  // never idle while the game runs
+    std::filesystem::remove(place);
     vntui({"key", "ctrl+s"});
-    vntui({"wait-idle", "2000"});  // never idle while the game runs
-    const std::string saved = readBytes(place);
-    const std::size_t at = saved.find("-- edited");
-    EXPECT_NE(at, std::string::npos) << saved.substr(0, 2000);
-    EXPECT_EQ(saved.find("-- edited", at + 1), std::string::npos);
+    EXPECT_TRUE(waitUntil([&] { return readBytes(place).find("-- edited") != std::string::npos; }))
+        << "the place's Ctrl+S after the editor";
 
     // While the game runs the editor is read-only; Reset restores editing.
     // Run and Reset reach the place from the active editor too.
@@ -2314,8 +2328,8 @@ TEST_F(VantorProgram, AScriptEditorEditsCommitsAndTurnsReadOnlyWhileTheGameRuns)
     EXPECT_NE(shown.find("read-only 0\n"), std::string::npos) << shown;
     EXPECT_NE(shown.find("text\nprint(\"hi\") -- edited\n"), std::string::npos) << shown;
 
-    // Ctrl+F, "hi", Enter selects the match; F3 in a second editor repeats
-    // the search there.
+    // Ctrl+F, "hi", Enter selects the match; F3 from the start repeats
+    // the search.
     vntui({"key", "ctrl+home"});
     vntui({"key", "ctrl+f"});
     waitForWindow([](const Window& w) { return w.cls == "#32770"; });
@@ -2326,7 +2340,7 @@ TEST_F(VantorProgram, AScriptEditorEditsCommitsAndTurnsReadOnlyWhileTheGameRuns)
     EXPECT_NE(shown.find("selection 7 9\n"), std::string::npos) << shown;
     vntui({"key", "escape"});
     settle();
-    EXPECT_EQ(vntui({"editor", "--open", "Hello"}), "opened Hello\n");
+    vntui({"key", "ctrl+home"});
     settle();
     EXPECT_NE(vntui({"editor"}).find("selection 0 0\n"), std::string::npos);
     vntui({"key", "f3"});

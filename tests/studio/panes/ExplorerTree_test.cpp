@@ -38,6 +38,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -370,6 +371,25 @@ TEST(ExplorerTree, FollowsTheSelectionBothWays) {
     EXPECT_EQ(f.selectedNames(), std::vector<std::string>{"Hello"});
 }
 
+TEST(ExplorerTree, RevealingASelectionShowsEveryChildOfItsAncestors) {
+    ExplorerFixture f;
+    // The part inside the collapsed house, then the one inside the
+    // shed's collapsed inner model: each parent shows all its shown
+    // children, in order, and goes on following them.
+    f.select({f.wall});
+    f.settle();
+    EXPECT_EQ(f.childLabels(f.itemOf(f.house)), (std::vector<std::string>{"Door", "Wall", "wall", "Hello"}));
+    f.select({f.deep});
+    f.settle();
+    EXPECT_EQ(f.childLabels(f.itemOf(f.shed)), std::vector<std::string>{"Inner"});
+    {
+        DataModel::Lock lock(f.model);
+        treeMake("Part", "Gate", f.house.get());
+    }
+    f.settle();
+    EXPECT_EQ(f.childLabels(f.itemOf(f.house)), (std::vector<std::string>{"Door", "Gate", "Wall", "wall", "Hello"}));
+}
+
 TEST(ExplorerTree, ALargeSelectionIsShownInStepsBoundedByTheirBudget) {
     ExplorerFixture f;
     constexpr int kParts = 300;
@@ -493,29 +513,56 @@ TEST(ExplorerTree, DropTargetsTakeEverySelectedInstance) {
     }
 }
 
-TEST(ExplorerTree, ADropIsOneUndoStepAndMarksTheDocument) {
-    ExplorerFixture f;
-    f.expand(f.house);
-    f.select({f.door, f.wall});
-    f.settle();
-    ASSERT_TRUE(f.tree.DropSelectionOn(f.itemOf(f.shed)));
-    {
-        DataModel::Lock lock(f.model);
-        EXPECT_EQ(f.door->getParent(), f.shed.get());
-        EXPECT_EQ(f.wall->getParent(), f.shed.get());
-        EXPECT_TRUE(f.model->isDirty());
-        std::string name;
-        EXPECT_TRUE(f.history->canUndo(name, 0));
-        EXPECT_EQ(name, "Drop");
-        Security::Impersonator trusted(4);
-        f.history->undo();
-        EXPECT_EQ(f.door->getParent(), f.house.get());
-        EXPECT_EQ(f.wall->getParent(), f.house.get());
-        EXPECT_TRUE(f.history->canUndo(name, 0));
-        EXPECT_EQ(name, "Base");  // one step undid both moves
+TEST(ExplorerTree, ADropAndALabelEditAreEachOneUndoStepAndMarkTheDocument) {
+    struct Case {
+        const char* step;
+        std::function<void(ExplorerFixture&)> edit;
+        // The change as it stands (true) or undone (false).
+        std::function<bool(ExplorerFixture&, bool)> shows;
+    };
+    const Case cases[] = {
+        {"Drop",
+         [](ExplorerFixture& f) {
+             f.select({f.door, f.wall});
+             f.settle();
+             ASSERT_TRUE(f.tree.DropSelectionOn(f.itemOf(f.shed)));
+         },
+         [](ExplorerFixture& f, bool done) {
+             Instance* parent = done ? f.shed.get() : f.house.get();
+             return f.door->getParent() == parent && f.wall->getParent() == parent;
+         }},
+        {"Rename",
+         [](ExplorerFixture& f) {
+             f.click(f.door);
+             f.screen.script().key(0x71);  // F2
+             f.screen.run();
+             ASSERT_NE(f.tree.GetEditControl(), nullptr);
+             f.screen.script().chars("Gate").key(win::VK_RETURN);
+             f.screen.run();
+         },
+         [](ExplorerFixture& f, bool done) { return f.door->getName() == (done ? "Gate" : "Door"); }},
+    };
+    for (const Case& c : cases) {
+        ExplorerFixture f;
+        f.expand(f.house);
+        c.edit(f);
+        f.settle();
+        {
+            DataModel::Lock lock(f.model);
+            EXPECT_TRUE(c.shows(f, true)) << c.step;
+            EXPECT_TRUE(f.model->isDirty()) << c.step;
+            std::string name;
+            EXPECT_TRUE(f.history->canUndo(name, 0)) << c.step;
+            EXPECT_EQ(name, c.step);
+            Security::Impersonator trusted(4);
+            f.history->undo();
+            EXPECT_TRUE(c.shows(f, false)) << c.step;
+            EXPECT_TRUE(f.history->canUndo(name, 0)) << c.step;
+            EXPECT_EQ(name, "Base") << c.step << ": one step undid all of it";
+        }
+        f.settle();
+        EXPECT_NE(f.itemOf(f.door), nullptr) << c.step;
     }
-    f.settle();
-    EXPECT_NE(f.itemOf(f.door), nullptr);
 }
 
 TEST(ExplorerTree, ARefusedDropIsShownAndChangesNothing) {

@@ -1,7 +1,7 @@
 // The explorer of the studio program on the X display, driven from outside
 // as a user would through the diagnostics channel (programs/vntui): the tree
 // of a place, selecting, renaming, dragging, switching and closing
-// documents.
+// documents, and a selection revealed with its siblings.
 #include "support/ChildProcess.h"
 #include "support/PngPixels.h"
 #include "support/TempFolder.h"
@@ -365,6 +365,63 @@ TEST_F(ExplorerProgram, ShowsSelectsRenamesDragsAndFollowsTheDocuments) {
     EXPECT_EQ(item("Wall").depth, 2);
 
     checkDocuments(title, longName);
+}
+
+}  // namespace
+
+namespace {
+
+// The bricks place with Brick2 selected by the start-up script, which
+// prints every new Name of a brick.
+class ExplorerRevealProgram : public ExplorerProgram {
+protected:
+    void SetUp() override {
+        environment = testing_support::studioProgramEnvironment(home.path);
+        std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", home.path + "/bricks.vntl");
+        const std::string script = "for _, p in ipairs(workspace:GetChildren()) do p.Changed:connect(function(n) "
+                                   "if n == 'Name' then print('renamed ' .. p.Name) end end) end "
+                                   "game:GetService('Selection'):Set({workspace.Brick2})";
+        vantor = std::make_unique<ExplorerProcess>(
+            std::vector<std::string>{VANTOR_PROGRAM, home.path + "/bricks.vntl", "--diagnostics", "-Script", script},
+            environment, home.path + "/out.txt", home.path + "/err.txt");
+        ASSERT_TRUE(waitUntil([&] {
+            TreeLine brick{};
+            return find("Brick2", &brick) && brick.selected;
+        })) << readBytes(home.path + "/err.txt");
+    }
+    std::string caption() {
+        const std::string grid = vntui({"grid"});
+        return grid.substr(0, grid.find('\n'));
+    }
+};
+
+TEST_F(ExplorerRevealProgram, ARevealedBrickComesWithItsSiblingsAndItsRenameIsOneUndoStep) {
+    // The Workspace shows every brick, not the selected one alone.
+    std::vector<std::string> bricks;
+    EXPECT_TRUE(waitUntil([&] {
+        bricks.clear();
+        for (const std::string& name : names(1))
+            if (name.rfind("Brick", 0) == 0)
+                bricks.push_back(name);
+        return bricks.size() == 3;
+    })) << vntui({"tree"});
+    EXPECT_EQ(bricks, (std::vector<std::string>{"Brick1", "Brick2", "Brick3"}));
+
+    // F2, a name and Enter: the Properties caption follows, and one undo
+    // step gives the old name back.
+    click(item("Brick2").x(), item("Brick2").y());
+    vntui({"key", "f2"});
+    for (const char* key : {"g", "a", "t", "e", "return"})
+        vntui({"key", key});
+    settle();
+    EXPECT_TRUE(waitUntil([&] { return printed("renamed gate\n"); })) << readBytes(home.path + "/out.txt");
+    EXPECT_TRUE(waitUntil([&] { return caption() == "caption \"Part \\\"gate\\\"\""; })) << caption();
+    EXPECT_EQ(vntui({"command-ui", "57643"}), "enabled 1 checked 0 text \"&Undo Rename\\tCtrl+Z\"\n");
+    vntui({"key", "ctrl+z"});
+    EXPECT_TRUE(waitUntil([&] { return printed("renamed Brick2\n"); })) << readBytes(home.path + "/out.txt");
+    EXPECT_TRUE(waitUntil([&] { return caption() == "caption \"Part \\\"Brick2\\\"\""; })) << caption();
+    TreeLine renamed{};
+    EXPECT_TRUE(waitUntil([&] { return find("Brick2", &renamed); })) << vntui({"tree"});
 }
 
 }  // namespace

@@ -110,7 +110,7 @@ protected:
         settle();
     }
     // Types into the row's in-place edit over its text and commits with
-    // Enter. (Ctrl+A is the frame's Select All, which selects every part.)
+    // Enter.
     void typeInto(const std::string& line, const std::vector<std::string>& keys) {
         clickRow(line);
         vntui({"key", "home"});
@@ -418,6 +418,30 @@ TEST_F(PropertiesPaneX11, TheSourceRowsButtonOpensTheShownScriptsOnly) {
     ASSERT_EQ(row("Source").substr(0, 26), "row \"Source\" = \"(Script)\" ") << row("Source");
     pressButton();
     editorOpens("moved");
+    close();
+}
+
+TEST_F(PropertiesPaneX11, KeysTypedIntoTheNameBoxEditTheNameAndNeverThePlace) {
+    // Each removed part and each new Name is printed.
+    startWith("workspace.ChildRemoved:connect(function(c) print('removed ' .. c.Name) end) "
+              "for _, p in ipairs(workspace:GetChildren()) do p.Changed:connect(function(n) "
+              "if n == 'Name' then print('renamed ' .. p.Name) end end) end "
+              "game:GetService('Selection'):Set({workspace.Brick2})",
+              "caption \"Part \\\"Brick2\\\"\"");
+    // Home and Delete take the first letter, Ctrl+A selects the text,
+    // which "x" and "y" replace; Left and Backspace take the x; End and
+    // "z" finish the name.
+    clickRow(row("Name"));
+    for (const char* key : {"home", "delete", "ctrl+a", "x", "y", "left", "backspace", "end", "z", "return"})
+        vntui({"key", key});
+    settle();
+    ASSERT_TRUE(printed("renamed yz\n")) << fileText(home.path + "/out.txt");
+    const std::string out = fileText(home.path + "/out.txt");
+    EXPECT_EQ(out.find("removed "), std::string::npos) << out;
+    EXPECT_EQ(out.find("renamed "), out.find("renamed yz\n")) << "only Brick2, once: " << out;
+    EXPECT_EQ(out.find("renamed ", out.find("renamed yz\n") + 1), std::string::npos) << out;
+    // One undo step, the rename.
+    EXPECT_EQ(vntui({"command-ui", "57643"}), "enabled 1 checked 0 text \"&Undo Name\\tCtrl+Z\"\n");
     close();
 }
 

@@ -107,6 +107,16 @@ protected:
         DataModel::Lock lock(game);
         return hello->getSourceText();
     }
+    // A script in the workspace with the same text as Hello's.
+    std::shared_ptr<Script> addScript(const char* name) {
+        DataModel::Lock lock(game);
+        std::shared_ptr<Script> made = Creatable<Instance>::createInstance<Script>();
+        made->setName(name);
+        made->setSource("print(\"hi\")");
+        made->setParent(game->getWorkspace());
+        return made;
+    }
+    CScriptEditor* activeEditor() { return dynamic_cast<CScriptEditor*>(frame->GetActiveFrame()->GetActiveView()); }
 
     uitest::Screen screen{win::SIZE{1024, 768}};
     EditorApp app;
@@ -132,10 +142,17 @@ TEST_F(ScriptEditorTest, TheHookOpensAWindowShowingTheScript) {
     EXPECT_FALSE(c.GetModify());
     EXPECT_EQ(c.GetStyleAt(7), 6);  // the string
     EXPECT_EQ(c.GetFoldLevel(0), win::CE_FOLDLEVELBASE);
-    // Every request opens another window.
+    // Another script opens another window; a request for a script that
+    // has an editor makes that editor's window the active one.
+    std::shared_ptr<Script> other = addScript("Other");
+    openScriptEditor(other);
+    uitest::Screen::pump();
+    EXPECT_EQ(CScriptEditor::liveCount(), 2);
+    EXPECT_EQ(caption(activeEditor()), "Other");
     openScriptEditor(hello);
     uitest::Screen::pump();
     EXPECT_EQ(CScriptEditor::liveCount(), 2);
+    EXPECT_EQ(activeEditor(), editor);
 }
 
 TEST_F(ScriptEditorTest, CommitOnFocusLossOnceAndOnlyWhenChanged) {
@@ -152,8 +169,10 @@ TEST_F(ScriptEditorTest, CommitOnFocusLossOnceAndOnlyWhenChanged) {
     uitest::Screen::pump();
     EXPECT_EQ(source(), "print(\"hi\") -- edited");
     EXPECT_EQ(changes.count, 1);
-    // The reload that follows the commit leaves the text unmodified.
+    // The reload that follows the commit leaves the text unmodified, and
+    // the caret where the typing left it.
     EXPECT_FALSE(editor->GetCtrl().GetModify());
+    EXPECT_EQ(editor->GetCtrl().GetCurrentPos(), editor->GetCtrl().GetLength());
     win::SetFocus(editor->GetCtrl().m_hWnd);
     win::SetFocus(frameWnd);
     uitest::Screen::pump();
@@ -162,8 +181,7 @@ TEST_F(ScriptEditorTest, CommitOnFocusLossOnceAndOnlyWhenChanged) {
 
 TEST_F(ScriptEditorTest, OutsideChangesReloadRenameAndClose) {
     CScriptEditor* a = open(hello);
-    CScriptEditor* b = open(hello);
-    ASSERT_TRUE(a && b);
+    ASSERT_TRUE(a);
     type(a, "x");  // not committed: replaced by the new source
     {
         DataModel::Lock lock(game);
@@ -172,7 +190,6 @@ TEST_F(ScriptEditorTest, OutsideChangesReloadRenameAndClose) {
     }
     uitest::Screen::pump();
     EXPECT_EQ(a->GetCtrl().GetWholeText(), "print(2)");
-    EXPECT_EQ(b->GetCtrl().GetWholeText(), "print(2)");
     EXPECT_EQ(caption(a), "Renamed");
     const win::HWND frameA = a->GetParentFrame()->m_hWnd;
     {
@@ -316,7 +333,7 @@ TEST_F(ScriptEditorTest, ReplaceAndReplaceAll) {
 
 TEST_F(ScriptEditorTest, FindNextRepeatsTheLastSearchInAnotherEditor) {
     CScriptEditor* a = open(hello);
-    CScriptEditor* b = open(hello);
+    CScriptEditor* b = open(addScript("Other"));
     ASSERT_TRUE(a && b);
     a->GetCtrl().SetSel(0, 0);
     a->HandleFindNext("hi", win::TRUE, win::FALSE, win::FALSE, win::FALSE);

@@ -1,5 +1,6 @@
 // The caption above the Properties pane: its texts for the kinds of
-// selection, and one recomputation per burst of selection changes.
+// selection, one recomputation per burst of selection changes, and the
+// selection's renames.
 #include "PropGridFixture.h"
 
 #include "studio/panes/SelectionCaption.h"
@@ -60,6 +61,27 @@ TEST(SelectionCaption, ABurstOfChangesUpdatesTheTextOnce) {
         screen.run();
         EXPECT_EQ(caption.updateCount(), before + 1);
         EXPECT_EQ(caption.text(), "Part \"Brick\" - 3 items");
+        // A selected brick's rename shows on the next pass; a brick left
+        // out of the selection changes nothing.
+        {
+            DataModel::Lock lock(game.model);
+            bricks[0]->setName("Gate");
+        }
+        screen.run();
+        EXPECT_EQ(caption.text(), "Part - 3 items");
+        {
+            DataModel::Lock lock(game.model);
+            game.selection->setSelection(bricks[0].get());
+        }
+        screen.run();
+        EXPECT_EQ(caption.text(), "Part \"Gate\"");
+        const int shown = caption.updateCount();
+        {
+            DataModel::Lock lock(game.model);
+            bricks[1]->setName("Other");
+        }
+        screen.run();
+        EXPECT_EQ(caption.updateCount(), shown);
         // No document: no text.
         caption.onActiveDocChanged(nullptr, game.model);
         EXPECT_EQ(caption.text(), "");

@@ -1,6 +1,7 @@
 #include "toolkit/commandbars/frame/CommandBarsSiteBase.h"
 
 #include "platform/mfc/window/CWnd.h"
+#include "platform/mfc/window/TextBoxKeys.h"
 #include "platform/window/Input.h"
 #include "platform/window/WindowConstants.h"
 #include "toolkit/commandbars/controls/Edit.h"
@@ -24,7 +25,9 @@ win::BOOL STKIsKeyForFocusedEdit(const win::MSG* msg) {
             return win::FALSE;
     const win::HWND focus = win::GetFocus();
     win::CWnd* window = focus ? win::CWnd::FromHandlePermanent(focus) : nullptr;
-    return window && window->IsKindOf(RUNTIME_CLASS(CSTKEdit)) ? win::TRUE : win::FALSE;
+    if (window && window->IsKindOf(RUNTIME_CLASS(CSTKEdit)))
+        return win::TRUE;
+    return win::AfxIsTextBoxKey(msg);
 }
 
 }  // namespace VNT

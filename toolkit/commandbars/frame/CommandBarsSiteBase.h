@@ -12,7 +12,8 @@
 namespace VNT {
 
 // A key message (WM_KEYDOWN to WM_UNICHAR) other than Tab, Return or
-// Escape while a toolkit edit has the focus: the key belongs to the edit,
+// Escape while a toolkit edit has the focus, or a key that edits text while
+// another text box has it (AfxIsTextBoxKey): the key belongs to the edit,
 // so no accelerator may take it.
 win::BOOL STKIsKeyForFocusedEdit(const win::MSG* msg);
 

@@ -65,7 +65,7 @@ void typeInto(uitest::Screen& screen, CWinApp& app, Edit& edit, int key, bool co
 
 }  // namespace
 
-TEST(CommandBarsSiteBase, KeysForAFocusedToolkitEditSkipTheAcceleratorsButTabReturnAndEscapeTranslate) {
+TEST(CommandBarsSiteBase, KeysForAFocusedEditSkipTheAcceleratorsButTabReturnAndEscapeTranslate) {
     // The accelerators live in the frame's own table or, which drops that
     // table, in the shortcut manager.
     for (const bool inShortcutManager : {false, true}) {
@@ -102,11 +102,15 @@ TEST(CommandBarsSiteBase, KeysForAFocusedToolkitEditSkipTheAcceleratorsButTabRet
             EXPECT_TRUE(toolkitEdit.keys.empty()) << p.key;
         }
 
-        // Another edit is not the toolkit's: its Ctrl+C is the frame's.
+        // Another edit keeps the keys that edit text (its Ctrl+C); the
+        // frame's other keys (Escape) are the frame's.
         frame->log.clear();
         typeInto(screen, app, plainEdit, 'C', true);
-        EXPECT_TRUE(hasCommand(frame->log, kCopy));
-        EXPECT_TRUE(plainEdit.keys.empty() || plainEdit.keys == std::vector<std::string>{"down 17"});
+        EXPECT_FALSE(hasCommand(frame->log, kCopy));
+        EXPECT_NE(std::find(plainEdit.keys.begin(), plainEdit.keys.end(), "char 3"), plainEdit.keys.end());
+        frame->log.clear();
+        typeInto(screen, app, plainEdit, VK_ESCAPE, false);
+        EXPECT_TRUE(hasCommand(frame->log, kOnEscape));
 
         toolkitEdit.DestroyWindow();
         plainEdit.DestroyWindow();
