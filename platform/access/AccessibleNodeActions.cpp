@@ -1,0 +1,130 @@
+// What an assistive program may do to a node: its actions (an object's
+// default action, a button's click, a tree item's selection and
+// expansion), selecting it, focusing it, and reading the text it shows.
+#include "platform/access/AccessibleNode.h"
+
+#include "platform/access/WindowClasses.h"
+#include "platform/com/Bstr.h"
+#include "platform/comctl/button/ButtonMessages.h"
+#include "platform/comctl/edit/EditMessages.h"
+#include "platform/comctl/treeview/TreeViewMessages.h"
+#include "platform/window/Input.h"
+#include "platform/window/Messaging.h"
+#include "platform/window/WindowConstants.h"
+#include "platform/window/Windows.h"
+
+#include <cctype>
+
+namespace a11y {
+
+using namespace win;
+
+namespace {
+
+constexpr int kLongestEditText = 1 << 20;
+
+bool hasChildItems(HWND tree, void* item) {
+    TVITEM it;
+    it.mask = TVIF_CHILDREN | TVIF_HANDLE;
+    it.hItem = static_cast<HTREEITEM>(item);
+    return SendMessage(tree, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&it)) && it.cChildren != 0;
+}
+
+}  // namespace
+
+std::vector<std::string> AccessibleNode::actions() const {
+    switch (kind_) {
+    case Kind::Object: {
+        BSTR text = nullptr;
+        const HRESULT hr = object_.get()->get_accDefaultAction(childId(), &text);
+        std::string action = hr == S_OK && text ? Utf8FromBstr(text) : std::string();
+        SysFreeString(text);
+        for (char& c : action)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return action.empty() ? std::vector<std::string>() : std::vector<std::string>{action};
+    }
+    case Kind::Window:
+        return answerOfWindow(hwnd_).kind == WindowKind::Button ? std::vector<std::string>{"click"}
+                                                                : std::vector<std::string>();
+    case Kind::TreeItem:
+        return hasChildItems(hwnd_, item_) ? std::vector<std::string>{"activate", "expand or contract"}
+                                           : std::vector<std::string>{"activate"};
+    case Kind::None:
+    case Kind::Application: break;
+    }
+    return {};
+}
+
+bool AccessibleNode::runAction(int index) const {
+    if (index < 0 || index >= static_cast<int>(actions().size()))
+        return false;
+    switch (kind_) {
+    case Kind::Object: return object_.get()->accDoDefaultAction(childId()) == S_OK;
+    case Kind::Window: SendMessage(hwnd_, BM_CLICK, 0, 0); return true;
+    case Kind::TreeItem:
+        if (index == 0)
+            return select();
+        return SendMessage(hwnd_, TVM_EXPAND, TVE_TOGGLE, reinterpret_cast<LPARAM>(item_)) != 0;
+    case Kind::None:
+    case Kind::Application: break;
+    }
+    return false;
+}
+
+std::string AccessibleNode::valueText(bool* has) const {
+    *has = false;
+    if (kind_ == Kind::Object) {
+        BSTR text = nullptr;
+        const HRESULT hr = object_.get()->get_accValue(childId(), &text);
+        *has = hr == S_OK;
+        std::string value = *has && text ? Utf8FromBstr(text) : std::string();
+        SysFreeString(text);
+        return value;
+    }
+    if (!isText())
+        return std::string();
+    *has = true;
+    const LRESULT length = SendMessage(hwnd_, WM_GETTEXTLENGTH, 0, 0);
+    if (length <= 0)
+        return std::string();
+    std::string text(static_cast<std::size_t>(length < kLongestEditText ? length : kLongestEditText) + 1, '\0');
+    const LRESULT got = SendMessage(hwnd_, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]));
+    text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    return text;
+}
+
+bool AccessibleNode::isText() const { return kind_ == Kind::Window && answerOfWindow(hwnd_).kind == WindowKind::Edit; }
+
+int AccessibleNode::caretOffset() const {
+    if (!isText())
+        return -1;
+    DWORD start = 0, end = 0;
+    SendMessage(hwnd_, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return static_cast<int>(end);
+}
+
+bool AccessibleNode::select() const {
+    switch (kind_) {
+    case Kind::Object: {
+        constexpr long kTakeFocusAndSelection = 0x1 | 0x2;
+        return object_.get()->accSelect(kTakeFocusAndSelection, childId()) == S_OK;
+    }
+    case Kind::TreeItem: return SendMessage(hwnd_, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item_)) != 0;
+    case Kind::Window:
+    case Kind::None:
+    case Kind::Application: break;
+    }
+    return false;
+}
+
+bool AccessibleNode::grabFocus() const {
+    if (kind_ == Kind::Window || windowObject_)
+        return SetFocus(hwnd_) != nullptr || GetFocus() == hwnd_;
+    if (kind_ == Kind::TreeItem) {
+        SetFocus(hwnd_);
+        return select();
+    }
+    return kind_ == Kind::Object && select();
+}
+
+}  // namespace a11y
