@@ -276,7 +276,7 @@ std::string AccessibleNode::name() const {
     switch (kind_) {
     case Kind::None: return std::string();
     case Kind::Application: return applicationName();
-    case Kind::Window: return answerOfWindow(hwnd_).kind == WindowKind::Edit ? std::string() : textOfWindow(hwnd_);
+    case Kind::Window: return isText() ? std::string() : textOfWindow(hwnd_);
     case Kind::TreeItem: {
         char buffer[260] = {};
         TVITEM item;
@@ -375,7 +375,7 @@ Rect AccessibleNode::extents() const {
         break;
     case Kind::TreeItem: {
         HTREEITEM item = static_cast<HTREEITEM>(item_);
-        std::memcpy(&rect, &item, sizeof item);
+        std::memcpy(static_cast<void*>(&rect), &item, sizeof item);
         if (!SendMessage(hwnd_, TVM_GETITEMRECT, FALSE, reinterpret_cast<LPARAM>(&rect)))
             return r;
         POINT corner{rect.left, rect.top};

@@ -79,7 +79,8 @@ public:
     // A value the node shows as text (an edit's text, a grid item's value);
     // `has` false when it shows none.
     std::string valueText(bool* has) const;
-    // Whether the node edits text (the text interface applies).
+    // Whether the node edits text (the text interface applies), and where
+    // its caret is: a byte offset into valueText (-1 for none).
     bool isText() const;
     int caretOffset() const;
 

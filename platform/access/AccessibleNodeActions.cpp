@@ -6,13 +6,13 @@
 #include "platform/access/WindowClasses.h"
 #include "platform/com/Bstr.h"
 #include "platform/comctl/button/ButtonMessages.h"
-#include "platform/comctl/edit/EditMessages.h"
 #include "platform/comctl/treeview/TreeViewMessages.h"
 #include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace a11y {
@@ -21,7 +21,7 @@ using namespace win;
 
 namespace {
 
-constexpr int kLongestEditText = 1 << 20;
+constexpr std::size_t kLongestEditText = 1 << 20;
 
 bool hasChildItems(HWND tree, void* item) {
     TVITEM it;
@@ -84,23 +84,20 @@ std::string AccessibleNode::valueText(bool* has) const {
     if (!isText())
         return std::string();
     *has = true;
-    const LRESULT length = SendMessage(hwnd_, WM_GETTEXTLENGTH, 0, 0);
-    if (length <= 0)
-        return std::string();
-    std::string text(static_cast<std::size_t>(length < kLongestEditText ? length : kLongestEditText) + 1, '\0');
-    const LRESULT got = SendMessage(hwnd_, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]));
-    text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-    return text;
+    return textOfEditor(hwnd_, answerOfWindow(hwnd_).kind, kLongestEditText);
 }
 
-bool AccessibleNode::isText() const { return kind_ == Kind::Window && answerOfWindow(hwnd_).kind == WindowKind::Edit; }
+bool AccessibleNode::isText() const {
+    if (kind_ != Kind::Window)
+        return false;
+    const WindowKind kind = answerOfWindow(hwnd_).kind;
+    return kind == WindowKind::Edit || kind == WindowKind::CodeEdit;
+}
 
 int AccessibleNode::caretOffset() const {
     if (!isText())
         return -1;
-    DWORD start = 0, end = 0;
-    SendMessage(hwnd_, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-    return static_cast<int>(end);
+    return static_cast<int>(std::min<std::size_t>(caretOfEditor(hwnd_, answerOfWindow(hwnd_).kind), kLongestEditText));
 }
 
 bool AccessibleNode::select() const {

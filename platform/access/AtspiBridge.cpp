@@ -23,7 +23,6 @@ struct Bridge {
     GDBusConnection* session = nullptr;
     GDBusConnection* bus = nullptr;
     guint subtree = 0;
-    bool registered = false;
 };
 
 Bridge& bridge() {
@@ -147,7 +146,6 @@ void onEmbedded(GObject* source, GAsyncResult* result, gpointer) {
     id.desktopName = name;
     id.desktopPath = path;
     g_variant_unref(reply);
-    bridge().registered = true;
 }
 
 void onConnected(GObject*, GAsyncResult* result, gpointer) {
@@ -205,7 +203,5 @@ void startAtspiBridge(const std::string& name) {
     if (!bridge().session)
         g_bus_get(G_BUS_TYPE_SESSION, nullptr, onSession, nullptr);
 }
-
-bool atspiBridgeRegistered() { return bridge().registered; }
 
 }  // namespace a11y

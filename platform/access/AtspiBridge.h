@@ -14,8 +14,5 @@ namespace a11y {
 
 // `name` is the application's name on the bus.
 void startAtspiBridge(const std::string& name);
-// Whether the bridge has registered the application (for the program's
-// diagnostics and tests).
-bool atspiBridgeRegistered();
 
 }  // namespace a11y

@@ -4,6 +4,7 @@
 // nothing gets the bus's unknown-object error.
 #include "platform/access/AtspiInterfaces.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -362,8 +363,13 @@ GVariant* onGetProperty(GDBusConnection*, const gchar*, const gchar* path, const
     if (std::strcmp(property, "CharacterCount") == 0)
         return g_variant_new_int32(
             static_cast<gint32>(g_utf8_strlen(value.c_str(), static_cast<gssize>(value.size()))));
-    if (std::strcmp(property, "CaretOffset") == 0)
-        return g_variant_new_int32(node.caretOffset());
+    if (std::strcmp(property, "CaretOffset") == 0) {
+        // The bus counts characters; the editors count bytes.
+        const int caret = node.caretOffset();
+        const std::size_t bytes = caret < 0 ? 0 : std::min(static_cast<std::size_t>(caret), value.size());
+        return g_variant_new_int32(
+            caret < 0 ? -1 : static_cast<gint32>(g_utf8_strlen(value.c_str(), static_cast<gssize>(bytes))));
+    }
     if (std::strcmp(property, "Text") == 0)
         return g_variant_new_string(value.c_str());
     // A value shown as text has no numeric range; its number is the text's

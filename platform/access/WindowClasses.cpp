@@ -2,11 +2,13 @@
 
 #include "platform/comctl/button/ButtonMessages.h"
 #include "platform/comctl/edit/EditMessages.h"
+#include "platform/editor/EditorMessages.h"
 #include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
 
+#include <algorithm>
 #include <strings.h>
 
 namespace a11y {
@@ -27,6 +29,7 @@ const ClassEntry kClasses[] = {
     {"Edit", WindowKind::Edit, Role::Text},
     {"RichEdit20A", WindowKind::Edit, Role::Text},
     {"RICHEDIT", WindowKind::Edit, Role::Text},
+    {"VantorCodeEdit", WindowKind::CodeEdit, Role::Text},
     {"Static", WindowKind::Label, Role::Label},
     {"ListBox", WindowKind::List, Role::List},
     {"ComboBox", WindowKind::Plain, Role::ComboBox},
@@ -52,8 +55,8 @@ Role buttonRole(DWORD style) {
 }
 
 bool focusable(WindowKind kind) {
-    return kind == WindowKind::Button || kind == WindowKind::Edit || kind == WindowKind::List ||
-           kind == WindowKind::Tree || kind == WindowKind::Tabs;
+    return kind == WindowKind::Button || kind == WindowKind::Edit || kind == WindowKind::CodeEdit ||
+           kind == WindowKind::List || kind == WindowKind::Tree || kind == WindowKind::Tabs;
 }
 
 }  // namespace
@@ -100,7 +103,32 @@ StateSet statesOfWindow(HWND hwnd, WindowKind kind) {
             set.add(State::Editable);
         set.add((style & ES_MULTILINE) ? State::MultiLine : State::SingleLine);
     }
+    if (kind == WindowKind::CodeEdit) {
+        set.add(SendMessage(hwnd, CE_GETREADONLY, 0, 0) ? State::ReadOnly : State::Editable);
+        set.add(State::MultiLine);
+    }
     return set;
+}
+
+std::string textOfEditor(HWND hwnd, WindowKind kind, std::size_t most) {
+    const bool code = kind == WindowKind::CodeEdit;
+    const LRESULT length = SendMessage(hwnd, code ? CE_GETTEXTLENGTH : WM_GETTEXTLENGTH, 0, 0);
+    if (length <= 0 || (kind != WindowKind::Edit && !code))
+        return std::string();
+    std::string text(std::min(static_cast<std::size_t>(length), most) + 1, '\0');
+    const LRESULT got = code ? SendMessage(hwnd, CE_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]))
+                             : SendMessage(hwnd, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]));
+    text.resize(got > 0 ? std::min(static_cast<std::size_t>(got), text.size() - 1) : 0);
+    return text;
+}
+
+std::size_t caretOfEditor(HWND hwnd, WindowKind kind) {
+    if (kind == WindowKind::CodeEdit)
+        return static_cast<std::size_t>(SendMessage(hwnd, CE_GETCURRENTPOS, 0, 0));
+    DWORD start = 0, end = 0;
+    if (kind == WindowKind::Edit)
+        SendMessage(hwnd, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return end;
 }
 
 }  // namespace a11y

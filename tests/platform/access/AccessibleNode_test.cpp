@@ -10,6 +10,8 @@
 #include "platform/comctl/button/ButtonMessages.h"
 #include "platform/comctl/edit/EditMessages.h"
 #include "platform/comctl/treeview/TreeViewMessages.h"
+#include "platform/editor/CodeEditWindow.h"
+#include "platform/editor/EditorMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -113,6 +115,40 @@ TEST_F(AccessibleWindows, ControlsAnswerByTheirClass) {
     ASSERT_EQ(parent.count(BN_CLICKED), 1);
     EXPECT_EQ(parent.commands.back().from, ok);
     EXPECT_FALSE(AccessibleNode::ofWindow(ok).runAction(1));
+}
+
+// An edit and the code editor show their text (through the text interface,
+// not as a name), and where the caret is.
+TEST_F(AccessibleWindows, EditorsShowTheirTextAndCaret) {
+    RegisterCodeEditClass();
+    const HWND edit = make("Edit", ES_MULTILINE, RECT{0, 0, 200, 100}, 1, "line one\r\nline two");
+    SendMessage(edit, EM_SETSEL, 4, 4);
+    const HWND code = make(kCodeEditClass, 0, RECT{0, 100, 300, 300}, 2);
+    SendMessage(code, CE_SETTEXT, 0, reinterpret_cast<LPARAM>("print(\"h\xc3\xa9\")"));
+    SendMessage(code, CE_GOTOPOS, 9, 0);
+
+    const struct {
+        const char* what;
+        HWND hwnd;
+        std::string text;
+        int caret;
+    } kCases[] = {
+        {"an edit", edit, "line one\r\nline two", 4},
+        {"the code editor", code, "print(\"h\xc3\xa9\")", 9},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        const AccessibleNode node = AccessibleNode::ofWindow(c.hwnd);
+        EXPECT_EQ(node.role(), Role::Text);
+        EXPECT_TRUE(node.isText());
+        EXPECT_EQ(node.name(), "");
+        bool has = false;
+        EXPECT_EQ(node.valueText(&has), c.text);
+        EXPECT_TRUE(has);
+        EXPECT_EQ(node.caretOffset(), c.caret);
+        EXPECT_TRUE(node.states().has(State::MultiLine));
+        EXPECT_TRUE(node.states().has(State::Editable));
+    }
 }
 
 TEST_F(AccessibleWindows, ATreeViewListsItsItemsAndExpandsThem) {
