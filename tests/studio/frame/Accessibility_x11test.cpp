@@ -40,8 +40,8 @@ struct AtspiRef {
 namespace atspi {
 constexpr std::uint32_t kApplication = 75, kFrame = 23, kMenu = 33, kMenuBar = 34, kPushButton = 43, kTree = 65,
                         kTreeItem = 91;
-constexpr unsigned kEnabled = 8, kExpandable = 9, kExpanded = 10, kFocusable = 11, kHasPopup = 42, kSelectable = 22,
-                   kSensitive = 24, kShowing = 25, kVisible = 30;
+constexpr unsigned kEnabled = 8, kExpandable = 9, kExpanded = 10, kFocusable = 11, kFocused = 12, kHasPopup = 42,
+                   kSelectable = 22, kSensitive = 24, kShowing = 25, kVisible = 30;
 }  // namespace atspi
 
 class AtspiClient {
@@ -202,7 +202,39 @@ public:
         return {};
     }
 
+    // Asks the node to take the focus; its answer.
+    bool grabFocus(const AtspiRef& node) {
+        gboolean done = FALSE;
+        if (GVariant* reply = call(node, "org.a11y.atspi.Component", "GrabFocus", nullptr, "(b)")) {
+            g_variant_get(reply, "(b)", &done);
+            g_variant_unref(reply);
+        }
+        return done;
+    }
+
+    // Records the paths of the objects that say they took the focus; the
+    // record grows while the caller's loop runs (heard()).
+    void listenForFocus() {
+        g_dbus_connection_signal_subscribe(bus_, nullptr, "org.a11y.atspi.Event.Object", "StateChanged", nullptr,
+                                           "focused", G_DBUS_SIGNAL_FLAGS_NONE, onStateChanged, &focused_, nullptr);
+    }
+    // Runs the loop that delivers the bus's signals; the paths heard so far.
+    const std::vector<std::string>& heard() {
+        while (g_main_context_iteration(nullptr, FALSE)) {
+        }
+        return focused_;
+    }
+
 private:
+    static void onStateChanged(GDBusConnection*, const gchar*, const gchar* path, const gchar*, const gchar*,
+                               GVariant* body, gpointer data) {
+        gint32 on = 0;
+        if (g_variant_is_of_type(body, G_VARIANT_TYPE("(siiva{sv})")))
+            g_variant_get_child(body, 1, "i", &on);
+        if (on)
+            static_cast<std::vector<std::string>*>(data)->push_back(path);
+    }
+
     GVariant* call(const AtspiRef& node, const char* interfaceName, const char* method, GVariant* arguments,
                    const char* replyType) {
         return g_dbus_connection_call_sync(bus_, node.bus.c_str(), node.path.c_str(), interfaceName, method, arguments,
@@ -221,6 +253,7 @@ private:
     }
 
     GDBusConnection* bus_ = nullptr;
+    std::vector<std::string> focused_;
 };
 
 constexpr const char* kSaysRunning = "game:GetService('RunService').Stepped:connect(function() "
@@ -329,6 +362,17 @@ TEST_F(StudioOnTheAccessibilityBus, AClientReadsAndOperatesTheStudio) {
     }
     const AtspiRef tree = client.find(application, [&](const AtspiRef& n) { return client.role(n) == atspi::kTree; });
     EXPECT_FALSE(tree.path.empty());
+
+    // The tree takes the focus when a client asks it to, and says so.
+    client.listenForFocus();
+    ASSERT_TRUE(client.grabFocus(tree));
+    const auto focusHeard = [&] {
+        const std::vector<std::string>& all = client.heard();
+        return std::find(all.begin(), all.end(), tree.path) != all.end();
+    };
+    waitUntil(focusHeard);
+    EXPECT_TRUE(focusHeard());
+    EXPECT_TRUE(client.hasState(tree, atspi::kFocused));
 
     // The Workspace item's children show once it is expanded, each a named
     // tree item.
