@@ -55,9 +55,8 @@ public:
     // socket in `runtime`, a folder of the test's own: by default it would
     // go to a folder other sessions share) and connects; false with the
     // reason in `error`.
-    bool connect(const std::string& runtime, std::string* error) {
+    bool connect(GDBusConnection* session, const std::string& runtime, std::string* error) {
         GError* e = nullptr;
-        GDBusConnection* session = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &e);
         GVariant* set = nullptr;
         if (session) {
             GVariantBuilder environment;
@@ -84,8 +83,6 @@ public:
                 nullptr, nullptr, &e);
             g_variant_unref(reply);
         }
-        if (session)
-            g_object_unref(session);
         if (!bus_ && error)
             *error = e ? e->message : "no accessibility bus";
         if (e)
@@ -259,16 +256,44 @@ private:
 constexpr const char* kSaysRunning = "game:GetService('RunService').Stepped:connect(function() "
                                      "if not said then said = true print('running') end end)";
 
+// Each case runs on a session bus of its own, which starts an accessibility
+// bus only when asked and takes it along when it ends: the other cases on
+// the display's session bus never find one.
 class StudioOnTheAccessibilityBus : public testing::Test {
 protected:
-    // The program on a copy of the bricks place, printing "running" once
-    // its game steps.
-    std::unique_ptr<testing_support::ChildProcess> startBricks() {
+    void SetUp() override {
+        daemon = std::make_unique<testing_support::ChildProcess>(
+            std::vector<std::string>{"/usr/bin/dbus-daemon", "--session", "--nofork", "--print-address=1"},
+            std::map<std::string, std::string>{}, home.path + "/bus.txt", home.path + "/bus-err.txt");
+        std::string printed;
+        waitUntil([&] {
+            printed = readBytes(home.path + "/bus.txt");
+            return printed.find('\n') != std::string::npos;
+        });
+        address = printed.substr(0, printed.find('\n'));
+        ASSERT_FALSE(address.empty()) << readBytes(home.path + "/bus-err.txt");
+        session = g_dbus_connection_new_for_address_sync(
+            address.c_str(),
+            static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+            nullptr, nullptr, nullptr);
+        ASSERT_NE(session, nullptr);
+    }
+    void TearDown() override {
+        if (session)
+            g_object_unref(session);
+    }
+
+    // The program on a copy of the bricks place, on the case's session bus,
+    // running `script`.
+    std::unique_ptr<testing_support::ChildProcess> startBricks(const char* script) {
         const std::string place = home.path + "/bricks.vntl";
         std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+        std::map<std::string, std::string> environment = testing_support::studioProgramEnvironment(home.path);
+        environment["DBUS_SESSION_BUS_ADDRESS"] = address;
         return std::make_unique<testing_support::ChildProcess>(
-            std::vector<std::string>{VANTOR_PROGRAM, place, "-Script", kSaysRunning},
-            testing_support::studioProgramEnvironment(home.path), home.path + "/out.txt", home.path + "/err.txt");
+            std::vector<std::string>{VANTOR_PROGRAM, place, "-Script", script}, environment, home.path + "/out.txt",
+            home.path + "/err.txt");
     }
 
     std::string out() const { return readBytes(home.path + "/out.txt"); }
@@ -301,6 +326,9 @@ protected:
     }
 
     TempFolder home;
+    std::unique_ptr<testing_support::ChildProcess> daemon;
+    std::string address;
+    GDBusConnection* session = nullptr;
     AtspiClient client;
 };
 
@@ -309,8 +337,8 @@ TEST_F(StudioOnTheAccessibilityBus, AClientReadsAndOperatesTheStudio) {
     const std::string runtime = home.path + "/runtime";
     std::filesystem::create_directory(runtime);
     std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
-    ASSERT_TRUE(client.connect(runtime, &error)) << error;
-    auto vantor = startBricks();
+    ASSERT_TRUE(client.connect(session, runtime, &error)) << error;
+    auto vantor = startBricks(kSaysRunning);
     const AtspiRef application = waitForApplication("Vantor");
     ASSERT_FALSE(application.path.empty()) << err();
     EXPECT_EQ(client.role(application), atspi::kApplication);
@@ -398,45 +426,22 @@ TEST_F(StudioOnTheAccessibilityBus, AClientReadsAndOperatesTheStudio) {
     vantor->terminate();
 }
 
-// Without an accessibility bus the program starts none: on a session bus
-// of the test's own, which would start one for the asking, nobody owns the
+// Without an accessibility bus the program starts none: on the case's
+// session bus, which would start one for the asking, nobody owns the
 // accessibility bus's name once the studio has opened its place, long
 // after the program asked.
 TEST_F(StudioOnTheAccessibilityBus, WithoutABusTheProgramStartsNone) {
-    testing_support::ChildProcess session({"/usr/bin/dbus-daemon", "--session", "--nofork", "--print-address=1"}, {},
-                                          home.path + "/bus.txt", home.path + "/bus-err.txt");
-    std::string address;
-    waitUntil([&] {
-        address = readBytes(home.path + "/bus.txt");
-        return address.find('\n') != std::string::npos;
-    });
-    address = address.substr(0, address.find('\n'));
-    ASSERT_FALSE(address.empty()) << readBytes(home.path + "/bus-err.txt");
-
-    const std::string place = home.path + "/bricks.vntl";
-    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
-    std::map<std::string, std::string> environment = testing_support::studioProgramEnvironment(home.path);
-    environment["DBUS_SESSION_BUS_ADDRESS"] = address;
-    testing_support::ChildProcess vantor({VANTOR_PROGRAM, place, "-Script", "print('opened')"}, environment,
-                                         home.path + "/out.txt", home.path + "/err.txt");
+    auto vantor = startBricks("print('opened')");
     ASSERT_TRUE(waitUntil([&] { return out().find("opened") != std::string::npos; })) << err();
-
-    GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
-        address.c_str(),
-        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, nullptr, nullptr);
-    ASSERT_NE(bus, nullptr);
     GVariant* owned = g_dbus_connection_call_sync(
-        bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
+        session, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
         g_variant_new("(s)", "org.a11y.Bus"), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 30000, nullptr, nullptr);
     ASSERT_NE(owned, nullptr);
     gboolean has = TRUE;
     g_variant_get(owned, "(b)", &has);
     EXPECT_FALSE(has);
     g_variant_unref(owned);
-    g_object_unref(bus);
-    vantor.terminate();
+    vantor->terminate();
 }
 
 }  // namespace
