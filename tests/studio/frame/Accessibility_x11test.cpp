@@ -342,6 +342,9 @@ TEST_F(StudioOnTheAccessibilityBus, AClientReadsAndOperatesTheStudio) {
     const AtspiRef application = waitForApplication("Vantor");
     ASSERT_FALSE(application.path.empty()) << err();
     EXPECT_EQ(client.role(application), atspi::kApplication);
+    const AtspiRef frame = client.find(
+        application, [&](const AtspiRef& n) { return client.role(n) == atspi::kFrame; }, 0);
+    EXPECT_EQ(client.name(frame), "Vantor - bricks.vntl");
 
     const AtspiRef menuBar =
         client.find(application, [&](const AtspiRef& n) { return client.role(n) == atspi::kMenuBar; });
