@@ -5,6 +5,7 @@
 #include "platform/window/Ime.h"
 #include "platform/window/KeyLayout.h"
 #include "platform/window/Messaging.h"
+#include "platform/window/Modules.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
 #include "platform/window/WindowSystem.h"
@@ -18,6 +19,10 @@
 namespace win {
 
 namespace {
+
+// The accessibility event of a window taking the focus, for its client area.
+constexpr DWORD kFocusEvent = 0x8005;
+constexpr LONG kClientObject = -4;
 
 bool inRange(UINT m, UINT min, UINT max) { return (min == 0 && max == 0) || (m >= min && m <= max); }
 
@@ -465,6 +470,8 @@ HWND SetFocus(HWND hwnd) {
     if (q.focus != hwnd || !lookup(hwnd))
         return old;  // a WM_KILLFOCUS handler moved it on
     sendTo(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(current), 0);
+    if (q.focus == hwnd)
+        raiseSystemWinEvent(kFocusEvent, hwnd, kClientObject, 0);
     return old;
 }
 

@@ -32,10 +32,11 @@ HRESULT comctlVersion(DLLVERSIONINFO* info) {
 }
 
 WinEventWatcher g_winEventWatcher = nullptr;
+WinEventWatcher g_winEventSink = nullptr;
 
-// Nobody listens to accessibility events on this system; only a watcher
-// set by a test sees them.
 void notifyWinEvent(DWORD event, HWND hwnd, LONG objectId, LONG childId) {
+    if (g_winEventSink)
+        g_winEventSink(event, hwnd, objectId, childId);
     if (g_winEventWatcher)
         g_winEventWatcher(event, hwnd, objectId, childId);
 }
@@ -189,5 +190,12 @@ BOOL GetVersionEx(OSVERSIONINFOA* info) {
 }
 
 void setWinEventWatcher(WinEventWatcher watcher) { g_winEventWatcher = watcher; }
+
+void setWinEventSink(WinEventWatcher sink) { g_winEventSink = sink; }
+
+void raiseSystemWinEvent(DWORD event, HWND hwnd, LONG objectId, LONG childId) {
+    if (g_winEventSink)
+        g_winEventSink(event, hwnd, objectId, childId);
+}
 
 }  // namespace win

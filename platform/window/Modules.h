@@ -7,8 +7,8 @@
 // (no visual styles, no composition manager, no accessibility). Each
 // library answers GetProcAddress from its own table of entry points:
 //   USER32    GetSystemMetrics, MonitorFromPoint, MonitorFromRect, MonitorFromWindow,
-//             GetMonitorInfoA, EnumDisplayMonitors, NotifyWinEvent (does
-//             nothing), and the layered-window calls while a compositor runs
+//             GetMonitorInfoA, EnumDisplayMonitors, NotifyWinEvent (see
+//             setWinEventSink), and the layered-window calls while a compositor runs
 //   COMCTL32  DllGetVersion (6.0)
 //   MSIMG32   AlphaBlend, TransparentBlt, GradientFill
 //   GDI32     GetLayout, SetLayout
@@ -49,10 +49,15 @@ constexpr DWORD DLLVER_PLATFORM_NT = 2;
 // COMCTL32's version: 6.0 (E_INVALIDARG for a null record or wrong size).
 using DLLGETVERSIONPROC = HRESULT (*)(DLLVERSIONINFO* info);
 
-// USER32's NotifyWinEvent does nothing observable; a test may set a
-// watcher that sees every call (null: none).
+// USER32's NotifyWinEvent goes to the accessibility bridge once one runs
+// (its sink); a test may set a watcher that sees every call too (null:
+// none).
 using WinEventWatcher = void (*)(DWORD event, HWND hwnd, LONG objectId, LONG childId);
 void setWinEventWatcher(WinEventWatcher watcher);
+void setWinEventSink(WinEventWatcher sink);
+// The events the window core raises itself (the focus moving to a window's
+// client area): only the sink hears them.
+void raiseSystemWinEvent(DWORD event, HWND hwnd, LONG objectId, LONG childId);
 
 // The size field must be sizeof(OSVERSIONINFOA).
 BOOL GetVersionEx(OSVERSIONINFOA* info);

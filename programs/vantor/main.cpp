@@ -11,7 +11,9 @@
 // has opened. Lines the scripts print go to standard output; the engine's
 // messages to standard error; everything also goes to the main log in the
 // "logs" folder of the per-user product folder. --diagnostics offers the
-// diagnostics channel on the session bus (programs/vntui). /Automation (or
+// diagnostics channel on the session bus (programs/vntui). On the X display
+// the studio answers assistive programs on the desktop's accessibility bus
+// when one runs (docs/accessibility.md). /Automation (or
 // /Embedding) serves the automation objects on the session bus instead of
 // opening the studio (docs/automation.md); /Regserver and /Unregserver
 // register and unregister the server and end. --version prints
@@ -45,6 +47,7 @@
 #include "studio/frame/registerStudio.h"
 #include "core/ConsoleEcho.h"
 #include "core/StandardOut.h"
+#include "platform/access/AtspiBridge.h"
 #include "platform/diagnostics/DiagnosticsChannel.h"
 #include "platform/diagnostics/DiagnosticsMethods.h"
 #include "platform/mfc/window/CWnd.h"
@@ -193,6 +196,11 @@ int main(int argc, char** argv) {
     } else if (!win::installBackend("x11")) {
         std::cerr << "vantor: there is no X display\n";
         return 1;
+    } else {
+        // Screen readers see the windows on the X display once the
+        // desktop's accessibility bus answers; without one this costs a
+        // question to the session bus that nothing waits for.
+        a11y::startAtspiBridge("Vantor");
     }
     std::unique_ptr<diag::DiagnosticsChannel> channel;
     if (diagnostics) {

@@ -1,13 +1,13 @@
 // The accessibility mix-in of controls, bars, panes and grid items. Owners
 // override the operations they answer (the others keep their defaults) and
-// hand out the mix-in's COM face, which counts on the owner. This system
-// has no accessibility library: notifications go to USER32's
-// NotifyWinEvent when it is there, and oleacc is looked for only when a
-// caller asks for one of its calls (it is absent, so those answer E_FAIL).
+// hand out the mix-in's COM face, which counts on the owner. Notifications
+// go to USER32's NotifyWinEvent when it is there, and oleacc is looked for
+// only when a caller asks for one of its calls: it is there once the
+// accessibility bridge (platform/access) has found an accessibility bus,
+// and absent otherwise, when those calls answer E_FAIL.
 #pragma once
 
-#include "platform/com/Bstr.h"
-#include "platform/com/Variant.h"
+#include "platform/com/Accessibility.h"
 #include "platform/window/WinTypes.h"
 #include "toolkit/common/system/ModuleHandle.h"
 
@@ -17,69 +17,33 @@ class CCmdTarget;
 
 namespace VNT {
 
-// The identifier of the accessibility interface.
-constexpr win::IID IID_IAccessible = {0x618736E0, 0x3C3D, 0x11CF, {0x81, 0x0C, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
-
-// Object ids of accessibility requests and events; child id 0 names the
-// object itself.
-constexpr long OBJID_WINDOW = 0;
-constexpr long OBJID_MENU = -3;
-constexpr long OBJID_CLIENT = -4;
-constexpr long CHILDID_SELF = 0;
-
-// Events.
-constexpr win::DWORD EVENT_SYSTEM_MENUPOPUPSTART = 0x0006;
-constexpr win::DWORD EVENT_SYSTEM_MENUPOPUPEND = 0x0007;
-constexpr win::DWORD EVENT_OBJECT_FOCUS = 0x8005;
-
-// Roles.
-constexpr long ROLE_SYSTEM_MENUBAR = 2;
-constexpr long ROLE_SYSTEM_MENUPOPUP = 11;
-constexpr long ROLE_SYSTEM_MENUITEM = 12;
-constexpr long ROLE_SYSTEM_TOOLBAR = 22;
-constexpr long ROLE_SYSTEM_PUSHBUTTON = 43;
-constexpr long ROLE_SYSTEM_BUTTONMENU = 57;
-
-// State bits.
-constexpr long STATE_SYSTEM_UNAVAILABLE = 0x1;
-constexpr long STATE_SYSTEM_SELECTED = 0x2;
-constexpr long STATE_SYSTEM_FOCUSED = 0x4;
-constexpr long STATE_SYSTEM_PRESSED = 0x8;
-constexpr long STATE_SYSTEM_CHECKED = 0x10;
-constexpr long STATE_SYSTEM_HOTTRACKED = 0x80;
-constexpr long STATE_SYSTEM_INVISIBLE = 0x8000;
-constexpr long STATE_SYSTEM_FOCUSABLE = 0x100000;
-constexpr long STATE_SYSTEM_SELECTABLE = 0x200000;
-constexpr long STATE_SYSTEM_HASPOPUP = 0x40000000;
-
-// The accessibility interface that clients hold. This system has no
-// automation dispatch, so the interface starts right after IUnknown.
-struct IAccessible : win::IUnknown {
-    virtual win::HRESULT get_accParent(win::IUnknown** parent) = 0;
-    virtual win::HRESULT get_accChildCount(long* count) = 0;
-    virtual win::HRESULT get_accChild(win::VARIANT child, win::IUnknown** object) = 0;
-    virtual win::HRESULT get_accName(win::VARIANT child, win::BSTR* name) = 0;
-    virtual win::HRESULT get_accValue(win::VARIANT child, win::BSTR* value) = 0;
-    virtual win::HRESULT get_accDescription(win::VARIANT child, win::BSTR* description) = 0;
-    virtual win::HRESULT get_accRole(win::VARIANT child, win::VARIANT* role) = 0;
-    virtual win::HRESULT get_accState(win::VARIANT child, win::VARIANT* state) = 0;
-    virtual win::HRESULT get_accHelp(win::VARIANT child, win::BSTR* help) = 0;
-    virtual win::HRESULT get_accHelpTopic(win::BSTR* helpFile, win::VARIANT child, long* topic) = 0;
-    virtual win::HRESULT get_accKeyboardShortcut(win::VARIANT child, win::BSTR* shortcut) = 0;
-    virtual win::HRESULT get_accFocus(win::VARIANT* child) = 0;
-    virtual win::HRESULT get_accSelection(win::VARIANT* children) = 0;
-    virtual win::HRESULT get_accDefaultAction(win::VARIANT child, win::BSTR* action) = 0;
-    virtual win::HRESULT accSelect(long flags, win::VARIANT child) = 0;
-    virtual win::HRESULT accLocation(long* left, long* top, long* width, long* height, win::VARIANT child) = 0;
-    virtual win::HRESULT accNavigate(long direction, win::VARIANT start, win::VARIANT* end) = 0;
-    virtual win::HRESULT accHitTest(long x, long y, win::VARIANT* child) = 0;
-    virtual win::HRESULT accDoDefaultAction(win::VARIANT child) = 0;
-    virtual win::HRESULT put_accName(win::VARIANT child, win::BSTR name) = 0;
-    virtual win::HRESULT put_accValue(win::VARIANT child, win::BSTR value) = 0;
-
-protected:
-    ~IAccessible() = default;
-};
+// The interface and its numbers belong to the platform; the toolkit's
+// sources name them as their own.
+using win::IAccessible;
+using win::IID_IAccessible;
+using win::OBJID_WINDOW;
+using win::OBJID_MENU;
+using win::OBJID_CLIENT;
+using win::CHILDID_SELF;
+using win::EVENT_SYSTEM_MENUPOPUPSTART;
+using win::EVENT_SYSTEM_MENUPOPUPEND;
+using win::EVENT_OBJECT_FOCUS;
+using win::ROLE_SYSTEM_MENUBAR;
+using win::ROLE_SYSTEM_MENUPOPUP;
+using win::ROLE_SYSTEM_MENUITEM;
+using win::ROLE_SYSTEM_TOOLBAR;
+using win::ROLE_SYSTEM_PUSHBUTTON;
+using win::ROLE_SYSTEM_BUTTONMENU;
+using win::STATE_SYSTEM_UNAVAILABLE;
+using win::STATE_SYSTEM_SELECTED;
+using win::STATE_SYSTEM_FOCUSED;
+using win::STATE_SYSTEM_PRESSED;
+using win::STATE_SYSTEM_CHECKED;
+using win::STATE_SYSTEM_HOTTRACKED;
+using win::STATE_SYSTEM_INVISIBLE;
+using win::STATE_SYSTEM_FOCUSABLE;
+using win::STATE_SYSTEM_SELECTABLE;
+using win::STATE_SYSTEM_HASPOPUP;
 
 class CSTKAccessible {
 public:

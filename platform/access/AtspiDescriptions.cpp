@@ -1,0 +1,134 @@
+// The descriptions of the interfaces the bridge answers, and which of them
+// each node offers.
+#include "platform/access/AtspiInterfaces.h"
+
+namespace a11y {
+
+namespace {
+
+const char kDescription[] = R"xml(<node>
+<interface name="org.a11y.atspi.Accessible">
+  <property name="Name" type="s" access="read"/>
+  <property name="Description" type="s" access="read"/>
+  <property name="Parent" type="(so)" access="read"/>
+  <property name="ChildCount" type="i" access="read"/>
+  <property name="Locale" type="s" access="read"/>
+  <property name="AccessibleId" type="s" access="read"/>
+  <method name="GetChildAtIndex"><arg direction="in" type="i"/><arg direction="out" type="(so)"/></method>
+  <method name="GetChildren"><arg direction="out" type="a(so)"/></method>
+  <method name="GetIndexInParent"><arg direction="out" type="i"/></method>
+  <method name="GetRelationSet"><arg direction="out" type="a(ua(so))"/></method>
+  <method name="GetRole"><arg direction="out" type="u"/></method>
+  <method name="GetRoleName"><arg direction="out" type="s"/></method>
+  <method name="GetLocalizedRoleName"><arg direction="out" type="s"/></method>
+  <method name="GetState"><arg direction="out" type="au"/></method>
+  <method name="GetAttributes"><arg direction="out" type="a{ss}"/></method>
+  <method name="GetApplication"><arg direction="out" type="(so)"/></method>
+  <method name="GetInterfaces"><arg direction="out" type="as"/></method>
+</interface>
+<interface name="org.a11y.atspi.Application">
+  <property name="ToolkitName" type="s" access="read"/>
+  <property name="Version" type="s" access="read"/>
+  <property name="AtspiVersion" type="s" access="read"/>
+  <property name="Id" type="i" access="readwrite"/>
+  <method name="GetLocale"><arg direction="in" type="u"/><arg direction="out" type="s"/></method>
+  <method name="RegisterEventListener"><arg direction="in" type="s"/></method>
+  <method name="DeregisterEventListener"><arg direction="in" type="s"/></method>
+  <method name="GetApplicationBusAddress"><arg direction="out" type="s"/></method>
+</interface>
+<interface name="org.a11y.atspi.Component">
+  <method name="Contains"><arg direction="in" type="i"/><arg direction="in" type="i"/><arg direction="in" type="u"/><arg direction="out" type="b"/></method>
+  <method name="GetAccessibleAtPoint"><arg direction="in" type="i"/><arg direction="in" type="i"/><arg direction="in" type="u"/><arg direction="out" type="(so)"/></method>
+  <method name="GetExtents"><arg direction="in" type="u"/><arg direction="out" type="(iiii)"/></method>
+  <method name="GetPosition"><arg direction="in" type="u"/><arg direction="out" type="i"/><arg direction="out" type="i"/></method>
+  <method name="GetSize"><arg direction="out" type="i"/><arg direction="out" type="i"/></method>
+  <method name="GetLayer"><arg direction="out" type="u"/></method>
+  <method name="GetMDIZOrder"><arg direction="out" type="n"/></method>
+  <method name="GrabFocus"><arg direction="out" type="b"/></method>
+  <method name="GetAlpha"><arg direction="out" type="d"/></method>
+</interface>
+<interface name="org.a11y.atspi.Action">
+  <property name="NActions" type="i" access="read"/>
+  <method name="GetDescription"><arg direction="in" type="i"/><arg direction="out" type="s"/></method>
+  <method name="GetName"><arg direction="in" type="i"/><arg direction="out" type="s"/></method>
+  <method name="GetLocalizedName"><arg direction="in" type="i"/><arg direction="out" type="s"/></method>
+  <method name="GetKeyBinding"><arg direction="in" type="i"/><arg direction="out" type="s"/></method>
+  <method name="GetActions"><arg direction="out" type="a(sss)"/></method>
+  <method name="DoAction"><arg direction="in" type="i"/><arg direction="out" type="b"/></method>
+</interface>
+<interface name="org.a11y.atspi.Selection">
+  <property name="NSelectedChildren" type="i" access="read"/>
+  <method name="GetSelectedChild"><arg direction="in" type="i"/><arg direction="out" type="(so)"/></method>
+  <method name="SelectChild"><arg direction="in" type="i"/><arg direction="out" type="b"/></method>
+  <method name="DeselectSelectedChild"><arg direction="in" type="i"/><arg direction="out" type="b"/></method>
+  <method name="IsChildSelected"><arg direction="in" type="i"/><arg direction="out" type="b"/></method>
+  <method name="SelectAll"><arg direction="out" type="b"/></method>
+  <method name="ClearSelection"><arg direction="out" type="b"/></method>
+  <method name="DeselectChild"><arg direction="in" type="i"/><arg direction="out" type="b"/></method>
+</interface>
+<interface name="org.a11y.atspi.Text">
+  <property name="CharacterCount" type="i" access="read"/>
+  <property name="CaretOffset" type="i" access="read"/>
+  <method name="GetText"><arg direction="in" type="i"/><arg direction="in" type="i"/><arg direction="out" type="s"/></method>
+</interface>
+<interface name="org.a11y.atspi.Value">
+  <property name="MinimumValue" type="d" access="read"/>
+  <property name="MaximumValue" type="d" access="read"/>
+  <property name="MinimumIncrement" type="d" access="read"/>
+  <property name="CurrentValue" type="d" access="read"/>
+  <property name="Text" type="s" access="read"/>
+</interface>
+</node>)xml";
+
+enum Interface { kAccessible, kApplication, kComponent, kAction, kSelection, kText, kValue };
+
+GDBusNodeInfo* description() {
+    static GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kDescription, nullptr);
+    return node;
+}
+
+// The roles whose children are chosen among: the selection applies.
+bool choosesAmongChildren(Role role) {
+    return role == Role::Tree || role == Role::TreeItem || role == Role::MenuBar || role == Role::PopupMenu ||
+           role == Role::Menu || role == Role::List || role == Role::PageTabList || role == Role::ToolBar ||
+           role == Role::Table;
+}
+
+std::vector<Interface> offered(const AccessibleNode& node) {
+    if (node.kind() == AccessibleNode::Kind::Application)
+        return {kAccessible, kApplication};
+    std::vector<Interface> all{kAccessible, kComponent};
+    if (!node.actions().empty())
+        all.push_back(kAction);
+    if (choosesAmongChildren(node.role()))
+        all.push_back(kSelection);
+    if (node.isText())
+        all.push_back(kText);
+    bool hasValue = false;
+    node.valueText(&hasValue);
+    if (hasValue && !node.isText())
+        all.push_back(kValue);
+    return all;
+}
+
+}  // namespace
+
+GDBusInterfaceInfo** interfacesOf(const AccessibleNode& node) {
+    GDBusNodeInfo* info = description();
+    const std::vector<Interface> all = offered(node);
+    auto** list = g_new0(GDBusInterfaceInfo*, all.size() + 1);
+    for (std::size_t i = 0; i < all.size(); ++i)
+        list[i] = g_dbus_interface_info_ref(info->interfaces[all[i]]);
+    return list;
+}
+
+GVariant* interfaceNamesOf(const AccessibleNode& node) {
+    GDBusNodeInfo* info = description();
+    GVariantBuilder names;
+    g_variant_builder_init(&names, G_VARIANT_TYPE("as"));
+    for (Interface i : offered(node))
+        g_variant_builder_add(&names, "s", info->interfaces[i]->name);
+    return g_variant_new("(as)", &names);
+}
+
+}  // namespace a11y
