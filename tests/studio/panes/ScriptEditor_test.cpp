@@ -7,6 +7,7 @@
 #include "platform/comctl/button/ButtonMessages.h"
 #include "platform/comctl/dialog/Dialogs.h"
 #include "platform/editor/CodeEditWindow.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/mfc/base/CCmdUI.h"
 #include "platform/mfc/printing/CPrintInfo.h"
 #include "platform/mfc/window/CMDIFrameWnd.h"
@@ -14,6 +15,7 @@
 #include "platform/uitest/Screen.h"
 #include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
+#include "platform/window/Painting.h"
 #include "platform/window/Windows.h"
 #include "resources/studio_resources.h"
 #include "script/Script.h"
@@ -27,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -333,7 +337,26 @@ TEST_F(ScriptEditorTest, FindNextRepeatsTheLastSearchInAnotherEditor) {
     EXPECT_EQ(b->GetCtrl().GetSelectionStart(), 7);
 }
 
-TEST_F(ScriptEditorTest, APrintedShortScriptIsOnePageWithHeaderAndFooter) {
+// The text's size in points: its line's height on the screen (96 pixels an
+// inch) in the script editor's font, 9-point Verdana.
+namespace {
+double editorLineHeightInPoints() {
+    win::HDC screen = win::GetDC(nullptr);
+    win::LOGFONT lf{};
+    lf.lfHeight = -(9 * 96 + 36) / 72;
+    std::strncpy(lf.lfFaceName, "Verdana", sizeof lf.lfFaceName - 1);
+    win::HFONT font = win::CreateFontIndirect(&lf);
+    win::HGDIOBJ old = win::SelectObject(screen, font);
+    win::TEXTMETRIC tm{};
+    win::GetTextMetrics(screen, &tm);
+    win::SelectObject(screen, old);
+    win::DeleteObject(font);
+    win::ReleaseDC(nullptr, screen);
+    return tm.tmHeight * 72.0 / 96.0;
+}
+}  // namespace
+
+TEST_F(ScriptEditorTest, APrintedShortScriptIsOnePageWithHeaderAndFooterAtTheirSizes) {
     CScriptEditor* editor = open(hello);
     ASSERT_NE(editor, nullptr);
     testing_support::TempFolder folder;
@@ -349,6 +372,21 @@ TEST_F(ScriptEditorTest, APrintedShortScriptIsOnePageWithHeaderAndFooter) {
     EXPECT_NE(text.find("Hello - Printed on"), std::string::npos) << text;
     EXPECT_NE(text.find("Page 1"), std::string::npos) << text;
     EXPECT_NE(text.find("print(\"hi\")"), std::string::npos) << text;
+    // On paper the words measure what they measure on the screen, in
+    // points: the script's line as its font, the header and footer as the
+    // printer's default font (12 points).
+    const double line = editorLineHeightInPoints();
+    std::map<std::string, double> heights;
+    for (const testing_support::PdfWord& w : testing_support::pdfWords(output, 1))
+        heights[w.text] = w.height();
+    const struct {
+        const char* word;
+        double points;
+    } cases[] = {{"print(&quot;hi&quot;)", line}, {"Printed", 12.0}, {"Page", 12.0}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(heights.count(c.word), 1u) << c.word;
+        EXPECT_NEAR(heights[c.word], c.points, c.points / 10) << c.word;
+    }
 }
 
 TEST_F(ScriptEditorTest, ASourceThatIsNotUtf8IsKeptUnlessEdited) {
