@@ -12,6 +12,7 @@
 #include "platform/res/MenuResources.h"
 #include "platform/res/Resources.h"
 #include "platform/res/Strings.h"
+#include "platform/window/DropFiles.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/Input.h"
 #include "platform/window/Menus.h"
@@ -212,6 +213,18 @@ void CFrameWnd::NotifyFloatingWindows(DWORD flags) {
     for (HWND top : owned)
         if (IsWindow(top))
             ::win::SendMessage(top, WM_FLOATSTATUS, flags, 0);
+}
+
+void CFrameWnd::OnDropFiles(HDROP drop) {
+    SetActiveWindow(m_hWnd);
+    CWinApp* app = AfxGetApp();
+    const UINT count = DragQueryFile(drop, 0xFFFFFFFFu, nullptr, 0);
+    for (UINT i = 0; i < count && app; ++i) {
+        std::string path(DragQueryFile(drop, i, nullptr, 0), '\0');
+        DragQueryFile(drop, i, path.data(), static_cast<UINT>(path.size() + 1));
+        app->OpenDocumentFile(path.c_str());
+    }
+    DragFinish(drop);
 }
 
 void CFrameWnd::OnClose() {
@@ -419,6 +432,10 @@ BOOL CFrameWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* re
         *result = 0;
         return TRUE;
     case WM_SETMESSAGESTRING: *result = OnSetMessageString(wParam, lParam); return TRUE;
+    case WM_DROPFILES:
+        OnDropFiles(reinterpret_cast<HDROP>(wParam));
+        *result = 0;
+        return TRUE;
     case WM_POPMESSAGESTRING: *result = OnPopMessageString(wParam, lParam); return TRUE;
     default: break;
     }
