@@ -97,6 +97,7 @@ using win::UINT;
 BEGIN_MESSAGE_MAP(CVantorApp, CWinApp)
     ON_COMMAND(win::ID_FILE_NEW, OnFileNew)
     ON_COMMAND(win::ID_FILE_OPEN, OnFileOpen)
+    ON_COMMAND(win::ID_FILE_PRINT_SETUP, OnFilePrintSetup)
     ON_COMMAND(CVantorApp::kCommandReportCrashes, OnReportCrashes)
     ON_COMMAND(kCommandAbout, OnAppAbout)
 END_MESSAGE_MAP()
@@ -376,6 +377,8 @@ win::BOOL CVantorApp::CreateMainFrame(win::BOOL playMode) {
         frame, [&] { return frame->LoadFrame(128, win::WS_OVERLAPPEDWINDOW | win::FWS_ADDTOTITLE) != win::FALSE; });
     if (!made)
         return win::FALSE;
+    // Places and models dropped from the desktop's file manager open.
+    frame->DragAcceptFiles(win::TRUE);
     frame->ShowFrame();
     win::UpdateWindow(frame->m_hWnd);
     m_pMainWnd = frame;
@@ -405,20 +408,18 @@ void CVantorApp::OpenEmptyDocument() {
         studio->OpenDocumentFile(nullptr);
 }
 
+win::CDocument* CVantorApp::OpenDocumentFile(const char* path) {
+    CVntPlayDocTemplate* studio = studioTemplate();
+    if (!path || game != GameMode::Studio || studioFileKind(path) != StudioFileKind::Model || !studio)
+        return CWinApp::OpenDocumentFile(path);
+    auto* document = dynamic_cast<CVantorDoc*>(studio->OpenDocumentFile(nullptr));
+    return document && insertModelPath(*document, path, ModelInsert::Interactive) ? document : nullptr;
+}
+
 win::BOOL CVantorApp::ProcessShellCommand(const CVantorCommandLineInfo& info) {
     switch (info.m_nShellCommand) {
     case win::CCommandLineInfo::FileNew: OnFileNew(); return win::TRUE;
-    case win::CCommandLineInfo::FileOpen: {
-        // A model (the desktop opens models with the studio too) goes into
-        // a new place, as Insert Model puts it there.
-        const std::string path(info.m_strFileName);
-        CVntPlayDocTemplate* studio = studioTemplate();
-        if (game == GameMode::Studio && studioFileKind(path) == StudioFileKind::Model && studio) {
-            auto* document = dynamic_cast<CVantorDoc*>(studio->OpenDocumentFile(nullptr));
-            return document && insertModelPath(*document, path, ModelInsert::Interactive) ? win::TRUE : win::FALSE;
-        }
-        return OpenDocumentFile(info.m_strFileName) ? win::TRUE : win::FALSE;
-    }
+    case win::CCommandLineInfo::FileOpen: return OpenDocumentFile(info.m_strFileName) ? win::TRUE : win::FALSE;
     case win::CCommandLineInfo::FileNothing: return win::TRUE;
     default:
         // Printing and DDE are not part of the studio.

@@ -50,9 +50,13 @@ public:
     // Runs each text in every studio document; the first failure stops
     // everything and answers FALSE.
     win::BOOL RunCommandLineScripts(const std::vector<std::string>& scripts);
-    // The framework's shell command: a new document, a file to open (a
-    // model file goes into a new place in the studio), or nothing.
+    // The framework's shell command: a new document, a file to open, or
+    // nothing.
     win::BOOL ProcessShellCommand(const CVantorCommandLineInfo& info);
+    // Opens a file as a document; in the studio a model file (the desktop
+    // opens models with the studio too, and drops them on it) goes into a
+    // new place, as Insert Model puts it there: that place, or null.
+    win::CDocument* OpenDocumentFile(const char* path) override;
     static void ReportException(const std::exception& e);
 
     CVntPlayDocTemplate* studioTemplate() const;
