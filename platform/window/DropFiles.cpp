@@ -79,6 +79,15 @@ BOOL DragQueryPoint(HDROP drop, POINT* point) {
 
 void DragFinish(HDROP drop) { GlobalFree(drop); }
 
+std::vector<std::string> droppedFiles(HDROP drop) {
+    std::vector<std::string> files(DragQueryFile(drop, 0xFFFFFFFFu, nullptr, 0));
+    for (UINT i = 0; i < files.size(); ++i) {
+        files[i].resize(DragQueryFile(drop, i, nullptr, 0));
+        DragQueryFile(drop, i, files[i].data(), static_cast<UINT>(files[i].size() + 1));
+    }
+    return files;
+}
+
 HWND dropTargetAt(POINT screen) {
     HWND h = WindowFromPoint(screen);
     const HWND top = h ? GetAncestor(h, GA_ROOT) : nullptr;

@@ -35,6 +35,8 @@ UINT DragQueryFile(HDROP drop, UINT index, char* file, UINT size);
 // inside the client area.
 BOOL DragQueryPoint(HDROP drop, POINT* point);
 void DragFinish(HDROP drop);
+// Every name the handle holds, in order.
+std::vector<std::string> droppedFiles(HDROP drop);
 
 // The window a drop at the screen point goes to: the window under it or
 // its nearest ancestor that accepts files, in an enabled top-level; null

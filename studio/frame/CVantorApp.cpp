@@ -408,18 +408,19 @@ void CVantorApp::OpenEmptyDocument() {
         studio->OpenDocumentFile(nullptr);
 }
 
-win::CDocument* CVantorApp::OpenDocumentFile(const char* path) {
+win::BOOL CVantorApp::OpenDesktopFile(const std::string& path) {
     CVntPlayDocTemplate* studio = studioTemplate();
-    if (!path || game != GameMode::Studio || studioFileKind(path) != StudioFileKind::Model || !studio)
-        return CWinApp::OpenDocumentFile(path);
-    auto* document = dynamic_cast<CVantorDoc*>(studio->OpenDocumentFile(nullptr));
-    return document && insertModelPath(*document, path, ModelInsert::Interactive) ? document : nullptr;
+    if (game == GameMode::Studio && studioFileKind(path) == StudioFileKind::Model && studio) {
+        auto* document = dynamic_cast<CVantorDoc*>(studio->OpenDocumentFile(nullptr));
+        return document && insertModelPath(*document, path, ModelInsert::Interactive) ? win::TRUE : win::FALSE;
+    }
+    return OpenDocumentFile(path.c_str()) ? win::TRUE : win::FALSE;
 }
 
 win::BOOL CVantorApp::ProcessShellCommand(const CVantorCommandLineInfo& info) {
     switch (info.m_nShellCommand) {
     case win::CCommandLineInfo::FileNew: OnFileNew(); return win::TRUE;
-    case win::CCommandLineInfo::FileOpen: return OpenDocumentFile(info.m_strFileName) ? win::TRUE : win::FALSE;
+    case win::CCommandLineInfo::FileOpen: return OpenDesktopFile(std::string(info.m_strFileName));
     case win::CCommandLineInfo::FileNothing: return win::TRUE;
     default:
         // Printing and DDE are not part of the studio.

@@ -53,10 +53,11 @@ public:
     // The framework's shell command: a new document, a file to open, or
     // nothing.
     win::BOOL ProcessShellCommand(const CVantorCommandLineInfo& info);
-    // Opens a file as a document; in the studio a model file (the desktop
-    // opens models with the studio too, and drops them on it) goes into a
-    // new place, as Insert Model puts it there: that place, or null.
-    win::CDocument* OpenDocumentFile(const char* path) override;
+    // Opens a file the desktop hands over (on the command line, or dropped
+    // on the frame): in the studio a model file goes into a new place, as
+    // Insert Model puts it there; anything else opens as File > Open opens
+    // it. FALSE when it did not open.
+    win::BOOL OpenDesktopFile(const std::string& path);
     static void ReportException(const std::exception& e);
 
     CVntPlayDocTemplate* studioTemplate() const;

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace win {
 
@@ -217,14 +218,11 @@ void CFrameWnd::NotifyFloatingWindows(DWORD flags) {
 
 void CFrameWnd::OnDropFiles(HDROP drop) {
     SetActiveWindow(m_hWnd);
-    CWinApp* app = AfxGetApp();
-    const UINT count = DragQueryFile(drop, 0xFFFFFFFFu, nullptr, 0);
-    for (UINT i = 0; i < count && app; ++i) {
-        std::string path(DragQueryFile(drop, i, nullptr, 0), '\0');
-        DragQueryFile(drop, i, path.data(), static_cast<UINT>(path.size() + 1));
-        app->OpenDocumentFile(path.c_str());
-    }
+    const std::vector<std::string> files = droppedFiles(drop);
     DragFinish(drop);
+    if (CWinApp* app = AfxGetApp())
+        for (const std::string& path : files)
+            app->OpenDocumentFile(path.c_str());
 }
 
 void CFrameWnd::OnClose() {
