@@ -33,6 +33,13 @@ using editor::Position;
 
 std::atomic<unsigned> g_codeEditBeeps{0};
 
+// The styles' fonts for one resolution (dots per inch), each made when first
+// used: the screen's, or a printer's while a range is formatted for it.
+struct StyleFonts {
+    int dpi = 96;
+    std::map<int, HFONT> byStyle;
+};
+
 // The record behind one editor window.
 struct CodeEditState {
     HWND hwnd = nullptr;
@@ -46,7 +53,7 @@ struct CodeEditState {
     int searchFlags = 0;
     Position targetStart = 0;
     Position targetEnd = 0;
-    std::map<int, HFONT> fonts;  // by style number, made when first drawn
+    StyleFonts fonts;  // the screen's
     int lineHeight = 0;
     bool dragging = false;
     // Where a source view shows the document (the X11 screen), the view
@@ -93,35 +100,46 @@ std::string utf8Of(unsigned code) {
     return out;
 }
 
-HFONT fontFor(CodeEditState& st, int style) {
-    auto it = st.fonts.find(style);
-    if (it != st.fonts.end())
+// A style's size is in points: its font's height in pixels follows the
+// resolution it is made for.
+HFONT fontFor(CodeDocument& doc, StyleFonts& fonts, int style) {
+    auto it = fonts.byStyle.find(style);
+    if (it != fonts.byStyle.end())
         return it->second;
-    const editor::StyleDefinition& s = st.doc.style(style);
+    const editor::StyleDefinition& s = doc.style(style);
     LOGFONT lf{};
-    lf.lfHeight = -(s.size * 96 + 36) / 72;
+    lf.lfHeight = -(s.size * fonts.dpi + 36) / 72;
     lf.lfWeight = s.bold ? 700 : 400;
     std::strncpy(lf.lfFaceName, s.font.c_str(), sizeof lf.lfFaceName - 1);
     HFONT font = CreateFontIndirect(&lf);
-    st.fonts[style] = font;
+    fonts.byStyle[style] = font;
     return font;
 }
 
-void dropFonts(CodeEditState& st) {
-    for (auto& f : st.fonts)
+HFONT fontFor(CodeEditState& st, int style) { return fontFor(st.doc, st.fonts, style); }
+
+void dropFonts(StyleFonts& fonts) {
+    for (auto& f : fonts.byStyle)
         DeleteObject(f.second);
-    st.fonts.clear();
+    fonts.byStyle.clear();
+}
+
+void dropFonts(CodeEditState& st) {
+    dropFonts(st.fonts);
     st.lineHeight = 0;
 }
 
-int lineHeightOf(CodeEditState& st, HDC dc) {
-    if (st.lineHeight)
-        return st.lineHeight;
-    HGDIOBJ old = SelectObject(dc, fontFor(st, CE_STYLE_DEFAULT));
+int lineHeightIn(CodeDocument& doc, StyleFonts& fonts, HDC dc) {
+    HGDIOBJ old = SelectObject(dc, fontFor(doc, fonts, CE_STYLE_DEFAULT));
     TEXTMETRIC tm{};
     GetTextMetrics(dc, &tm);
     SelectObject(dc, old);
-    st.lineHeight = std::max<int>(1, static_cast<int>(tm.tmHeight));
+    return std::max<int>(1, static_cast<int>(tm.tmHeight));
+}
+
+int lineHeightOf(CodeEditState& st, HDC dc) {
+    if (!st.lineHeight)
+        st.lineHeight = lineHeightIn(st.doc, st.fonts, dc);
     return st.lineHeight;
 }
 
@@ -179,12 +197,12 @@ std::vector<DrawnPiece> piecesOf(CodeEditState& st, int line) {
 }
 
 // The x of every piece's start and of the line's end, from the text's left.
-std::vector<int> piecePositions(CodeEditState& st, HDC dc, const std::vector<DrawnPiece>& pieces) {
+std::vector<int> piecePositions(CodeDocument& doc, StyleFonts& fonts, HDC dc, const std::vector<DrawnPiece>& pieces) {
     std::vector<int> xs{0};
     int x = 0;
     HGDIOBJ old = nullptr;
     for (const DrawnPiece& piece : pieces) {
-        HGDIOBJ prev = SelectObject(dc, fontFor(st, piece.style));
+        HGDIOBJ prev = SelectObject(dc, fontFor(doc, fonts, piece.style));
         if (!old)
             old = prev;
         SIZE size{};
@@ -361,7 +379,7 @@ Position positionAt(CodeEditState& st, POINT pt, int* marginHit) {
         }
     }
     const std::vector<DrawnPiece> pieces = piecesOf(st, line);
-    const std::vector<int> xs = piecePositions(st, dc, pieces);
+    const std::vector<int> xs = piecePositions(st.doc, st.fonts, dc, pieces);
     ReleaseDC(st.hwnd, dc);
     if (row >= static_cast<int>(lines.size()) && !lines.empty())
         return st.doc.lineEnd(line);
@@ -386,7 +404,7 @@ POINT pointOf(CodeEditState& st, Position position) {
     HDC dc = GetDC(st.hwnd);
     const int h = lineHeightOf(st, dc);
     const std::vector<DrawnPiece> pieces = piecesOf(st, line);
-    const std::vector<int> xs = piecePositions(st, dc, pieces);
+    const std::vector<int> xs = piecePositions(st.doc, st.fonts, dc, pieces);
     ReleaseDC(st.hwnd, dc);
     std::size_t i = 0;
     while (i < pieces.size() && pieces[i].from < position)
@@ -495,7 +513,7 @@ void paint(CodeEditState& st) {
         }
         // Text, piece by piece in its style's colours.
         const std::vector<DrawnPiece> pieces = piecesOf(st, line);
-        const std::vector<int> xs = piecePositions(st, dc, pieces);
+        const std::vector<int> xs = piecePositions(st.doc, st.fonts, dc, pieces);
         for (std::size_t i = 0; i < pieces.size(); ++i) {
             const DrawnPiece& piece = pieces[i];
             const editor::StyleDefinition& s = st.doc.style(piece.style);
@@ -910,26 +928,31 @@ Position searchInTarget(CodeEditState& st, WPARAM length, const char* text) {
 }
 
 // Lays the range out in the request's rectangle line by line, drawing
-// into its DC when `draw`; answers where the next page starts.
+// into its DC when `draw`; answers where the next page starts. The text
+// keeps its point sizes on the target: its fonts and lines are measured at
+// the target's resolution (a printer's is several times the screen's).
 Position formatRange(CodeEditState& st, bool draw, CodeEditRangeToFormat* fr) {
     if (!fr || !fr->hdc)
         return 0;
     CodeDocument& doc = st.doc;
     const Position end = std::min(fr->chrg.cpMax < 0 ? doc.length() : fr->chrg.cpMax, doc.length());
     Position p = std::max<Position>(0, fr->chrg.cpMin);
-    const int h = lineHeightOf(st, fr->hdcTarget ? fr->hdcTarget : fr->hdc);
+    HDC measure = fr->hdcTarget ? fr->hdcTarget : fr->hdc;
+    StyleFonts fonts;
+    fonts.dpi = std::max(1, GetDeviceCaps(measure, LOGPIXELSY));
+    const int h = lineHeightIn(doc, fonts, measure);
     int y = fr->rc.top;
     while (p < end && y + h <= fr->rc.bottom) {
         const int line = doc.lineFromPosition(p);
         const Position lineEnd = std::min(doc.lineEnd(line), end);
         if (draw) {
             const std::vector<DrawnPiece> pieces = piecesOf(st, line);
-            const std::vector<int> xs = piecePositions(st, fr->hdc, pieces);
+            const std::vector<int> xs = piecePositions(doc, fonts, measure, pieces);
             for (std::size_t i = 0; i < pieces.size(); ++i) {
                 if (pieces[i].from < p || pieces[i].from >= lineEnd)
                     continue;
                 const editor::StyleDefinition& s = doc.style(pieces[i].style);
-                HGDIOBJ old = SelectObject(fr->hdc, fontFor(st, pieces[i].style));
+                HGDIOBJ old = SelectObject(fr->hdc, fontFor(doc, fonts, pieces[i].style));
                 SetTextColor(fr->hdc, s.fore);
                 SetBkMode(fr->hdc, TRANSPARENT);
                 TextOut(fr->hdc, fr->rc.left + xs[i], y, pieces[i].shown.c_str(),
@@ -940,6 +963,7 @@ Position formatRange(CodeEditState& st, bool draw, CodeEditRangeToFormat* fr) {
         y += h;
         p = line + 1 < doc.lineCount() ? doc.lineStart(line + 1) : doc.length();
     }
+    dropFonts(fonts);
     return std::min(p, end);
 }
 

@@ -6,6 +6,7 @@
 #include "studio/frame/BaseUrl.h"
 #include "studio/frame/ColorPalette.h"
 #include "studio/frame/PngIcons.h"
+#include "studio/frame/CVantorApp.h"
 #include "studio/frame/CVantorDoc.h"
 #include "app/window/ViewVerbs.h"
 #include "core/FileSystem.h"
@@ -22,6 +23,7 @@
 #include "platform/res/ImageResources.h"
 #include "platform/res/Resources.h"
 #include "platform/win/Registry.h"
+#include "platform/window/DropFiles.h"
 #include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/Painting.h"
@@ -59,6 +61,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace VNT {
 
@@ -732,6 +736,15 @@ void CMainFrame::OnLockPlayMode() {
         return;
     playModeLocked = true;
     EnterPlayMode();
+}
+
+void CMainFrame::OnDropFiles(win::HDROP drop) {
+    win::SetActiveWindow(m_hWnd);
+    const std::vector<std::string> files = win::droppedFiles(drop);
+    win::DragFinish(drop);
+    if (auto* app = dynamic_cast<CVantorApp*>(win::AfxGetApp()))
+        for (const std::string& path : files)
+            app->OpenDesktopFile(path);
 }
 
 void CMainFrame::OnClose() {

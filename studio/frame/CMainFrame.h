@@ -176,6 +176,8 @@ protected:
     void OnObjectBrowser();
     void OnUpdateObjectBrowser(win::CCmdUI* ui);
     void OnClose();
+    // Dropped places and models open as the desktop's files do.
+    void OnDropFiles(win::HDROP drop) override;
     void OnDestroy();
     void PostNcDestroy() override;
     // The "Command" bar's command box and script statistics labels and the

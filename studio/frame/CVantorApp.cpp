@@ -99,6 +99,7 @@ using win::UINT;
 BEGIN_MESSAGE_MAP(CVantorApp, CWinApp)
     ON_COMMAND(win::ID_FILE_NEW, OnFileNew)
     ON_COMMAND(win::ID_FILE_OPEN, OnFileOpen)
+    ON_COMMAND(win::ID_FILE_PRINT_SETUP, OnFilePrintSetup)
     ON_COMMAND(CVantorApp::kCommandReportCrashes, OnReportCrashes)
     ON_COMMAND(kCommandAbout, OnAppAbout)
 END_MESSAGE_MAP()
@@ -388,6 +389,8 @@ win::BOOL CVantorApp::CreateMainFrame(win::BOOL playMode) {
         frame, [&] { return frame->LoadFrame(128, win::WS_OVERLAPPEDWINDOW | win::FWS_ADDTOTITLE) != win::FALSE; });
     if (!made)
         return win::FALSE;
+    // Places and models dropped from the desktop's file manager open.
+    frame->DragAcceptFiles(win::TRUE);
     frame->ShowFrame();
     win::UpdateWindow(frame->m_hWnd);
     m_pMainWnd = frame;
@@ -417,20 +420,19 @@ void CVantorApp::OpenEmptyDocument() {
         studio->OpenDocumentFile(nullptr);
 }
 
+win::BOOL CVantorApp::OpenDesktopFile(const std::string& path) {
+    CVntPlayDocTemplate* studio = studioTemplate();
+    if (game == GameMode::Studio && studioFileKind(path) == StudioFileKind::Model && studio) {
+        auto* document = dynamic_cast<CVantorDoc*>(studio->OpenDocumentFile(nullptr));
+        return document && insertModelPath(*document, path, ModelInsert::Interactive) ? win::TRUE : win::FALSE;
+    }
+    return OpenDocumentFile(path.c_str()) ? win::TRUE : win::FALSE;
+}
+
 win::BOOL CVantorApp::ProcessShellCommand(const CVantorCommandLineInfo& info) {
     switch (info.m_nShellCommand) {
     case win::CCommandLineInfo::FileNew: OnFileNew(); return win::TRUE;
-    case win::CCommandLineInfo::FileOpen: {
-        // A model (the desktop opens models with the studio too) goes into
-        // a new place, as Insert Model puts it there.
-        const std::string path(info.m_strFileName);
-        CVntPlayDocTemplate* studio = studioTemplate();
-        if (game == GameMode::Studio && studioFileKind(path) == StudioFileKind::Model && studio) {
-            auto* document = dynamic_cast<CVantorDoc*>(studio->OpenDocumentFile(nullptr));
-            return document && insertModelPath(*document, path, ModelInsert::Interactive) ? win::TRUE : win::FALSE;
-        }
-        return OpenDocumentFile(info.m_strFileName) ? win::TRUE : win::FALSE;
-    }
+    case win::CCommandLineInfo::FileOpen: return OpenDesktopFile(std::string(info.m_strFileName));
     case win::CCommandLineInfo::FileNothing: return win::TRUE;
     default:
         // Printing and DDE are not part of the studio.

@@ -50,9 +50,14 @@ public:
     // Runs each text in every studio document; the first failure stops
     // everything and answers FALSE.
     win::BOOL RunCommandLineScripts(const std::vector<std::string>& scripts);
-    // The framework's shell command: a new document, a file to open (a
-    // model file goes into a new place in the studio), or nothing.
+    // The framework's shell command: a new document, a file to open, or
+    // nothing.
     win::BOOL ProcessShellCommand(const CVantorCommandLineInfo& info);
+    // Opens a file the desktop hands over (on the command line, or dropped
+    // on the frame): in the studio a model file goes into a new place, as
+    // Insert Model puts it there; anything else opens as File > Open opens
+    // it. FALSE when it did not open.
+    win::BOOL OpenDesktopFile(const std::string& path);
     static void ReportException(const std::exception& e);
 
     CVntPlayDocTemplate* studioTemplate() const;

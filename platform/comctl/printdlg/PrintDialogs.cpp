@@ -2,6 +2,8 @@
 
 #include "platform/comctl/button/ButtonMessages.h"
 #include "platform/comctl/combobox/ComboBoxMessages.h"
+#include "platform/comctl/commdlg/FileDialog.h"
+#include "platform/comctl/commdlg/FileDialogBox.h"
 #include "platform/comctl/dialog/Dialogs.h"
 #include "platform/comctl/dialog/TemplateWriter.h"
 #include "platform/comctl/edit/EditMessages.h"
@@ -12,6 +14,7 @@
 #include "platform/window/Windows.h"
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -83,7 +86,107 @@ struct PdlgState {
     PRINTDLG* pd = nullptr;
     std::string printer;
     DEVMODE mode;
+    std::string output;  // the PDF printer's file; empty for another printer
 };
+
+bool pdlgSetupOnly(const PdlgState& st) { return (st.pd->Flags & PD_PRINTSETUP) != 0; }
+
+// The output row counts for the PDF printer alone; Print Setup prints
+// nothing and shows none.
+void pdlgShowOutput(HWND dialog, const PdlgState& st) {
+    const LRESULT sel = SendDlgItemMessage(dialog, IDC_PRINT_PRINTER, CB_GETCURSEL, 0, 0);
+    const std::vector<std::string> printers = PrinterNames();
+    const bool pdf = sel >= 0 && std::size_t(sel) < printers.size() && printers[std::size_t(sel)] == kPdfPrinterName;
+    for (int id : {IDC_PRINT_OUTPUT, IDC_PRINT_BROWSE}) {
+        ShowWindow(GetDlgItem(dialog, id), pdlgSetupOnly(st) ? SW_HIDE : SW_SHOW);
+        EnableWindow(GetDlgItem(dialog, id), pdf);
+    }
+}
+
+// The file the PDF printer is to write: the edit's text made absolute
+// against the print folder (empty: the printer's own choice there). False
+// (the edit focused) when the user will not replace the file that is there.
+bool pdlgOutputChosen(HWND dialog, std::string* path) {
+    char text[4096] = {};
+    GetDlgItemText(dialog, IDC_PRINT_OUTPUT, text, sizeof text);
+    *path = text;
+    if (!path->empty() && (*path)[0] != '/')
+        *path = PrintFolder() + "/" + *path;
+    if (path->empty() || !std::filesystem::exists(*path))
+        return true;
+    const std::string question = *path + " already exists.\nDo you want to replace it?";
+    if (MessageBox(dialog, question.c_str(), "Print", MB_YESNO | MB_ICONWARNING) == IDYES)
+        return true;
+    SetFocus(GetDlgItem(dialog, IDC_PRINT_OUTPUT));
+    return false;
+}
+
+// Browse: the file dialog, starting at the edit's file.
+void pdlgBrowse(HWND dialog) {
+    char file[4096] = {};
+    GetDlgItemText(dialog, IDC_PRINT_OUTPUT, file, sizeof file);
+    OPENFILENAMEA ofn;
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = dialog;
+    ofn.lpstrFilter = "PDF Files (*.pdf)\0*.pdf\0All Files (*.*)\0*.*\0";
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = sizeof file;
+    ofn.lpstrDefExt = "pdf";
+    ofn.lpstrTitle = "Print to File";
+    ofn.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST;
+    if (GetSaveFileName(&ofn))
+        SetDlgItemText(dialog, IDC_PRINT_OUTPUT, file);
+}
+
+// OK: checks the numbers and the file, then fills the structure.
+INT_PTR pdlgPrintOk(HWND dialog, PdlgState& st) {
+    PRINTDLG& pd = *st.pd;
+    int from = pd.nFromPage, to = pd.nToPage, copies = 1;
+    const bool pages = IsDlgButtonChecked(dialog, IDC_PRINT_PAGES) == BST_CHECKED;
+    const int lo = pd.nMinPage ? pd.nMinPage : 1, hi = pd.nMaxPage ? pd.nMaxPage : 0xFFFF;
+    if (pages &&
+        (!pdlgNumber(dialog, IDC_PRINT_FROM, lo, hi, &from) || !pdlgNumber(dialog, IDC_PRINT_TO, from, hi, &to)))
+        return TRUE;
+    if (!pdlgNumber(dialog, IDC_PRINT_COPIES, 1, 999, &copies))
+        return TRUE;
+    const LRESULT sel = SendDlgItemMessage(dialog, IDC_PRINT_PRINTER, CB_GETCURSEL, 0, 0);
+    const std::vector<std::string> printers = PrinterNames();
+    const std::string printer =
+        sel >= 0 && std::size_t(sel) < printers.size() ? printers[std::size_t(sel)] : st.printer;
+    std::string output;
+    if (!pdlgSetupOnly(st) && printer == kPdfPrinterName && !pdlgOutputChosen(dialog, &output))
+        return TRUE;
+    if (printer != st.printer) {
+        st.printer = printer;
+        st.mode = DefaultDevMode(st.printer.c_str());
+    }
+    if (!pdlgSetupOnly(st))
+        st.output = output;
+    pd.Flags &= ~(PD_PAGENUMS | PD_SELECTION | PD_COLLATE | PD_PRINTTOFILE);
+    if (pages)
+        pd.Flags |= PD_PAGENUMS;
+    else if (IsDlgButtonChecked(dialog, IDC_PRINT_SELECTION) == BST_CHECKED)
+        pd.Flags |= PD_SELECTION;
+    if (IsDlgButtonChecked(dialog, IDC_PRINT_TOFILE) == BST_CHECKED)
+        pd.Flags |= PD_PRINTTOFILE;
+    const bool collate = IsDlgButtonChecked(dialog, IDC_PRINT_COLLATE) == BST_CHECKED;
+    st.mode.dmCollate = collate ? DMCOLLATE_TRUE : DMCOLLATE_FALSE;
+    if (pages) {
+        pd.nFromPage = WORD(from);
+        pd.nToPage = WORD(to);
+    }
+    if (pd.Flags & PD_USEDEVMODECOPIES) {
+        st.mode.dmCopies = short(copies);
+        pd.nCopies = 1;
+    } else {
+        st.mode.dmCopies = 1;
+        pd.nCopies = WORD(copies);
+        if (collate)
+            pd.Flags |= PD_COLLATE;
+    }
+    EndDialog(dialog, IDOK);
+    return TRUE;
+}
 
 INT_PTR pdlgPrintProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* st = reinterpret_cast<PdlgState*>(GetWindowLongPtr(dialog, DWLP_USER));
@@ -114,6 +217,10 @@ INT_PTR pdlgPrintProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         CheckDlgButton(dialog, IDC_PRINT_TOFILE, (pd.Flags & PD_PRINTTOFILE) ? BST_CHECKED : BST_UNCHECKED);
         if (pd.Flags & PD_HIDEPRINTTOFILE)
             ShowWindow(GetDlgItem(dialog, IDC_PRINT_TOFILE), SW_HIDE);
+        if (pdlgSetupOnly(*st))
+            SetWindowText(dialog, "Print Setup");
+        SetDlgItemText(dialog, IDC_PRINT_OUTPUT, st->output.c_str());
+        pdlgShowOutput(dialog, *st);
         pdlgAskAnswer(dialog);
         return TRUE;
     }
@@ -126,51 +233,19 @@ INT_PTR pdlgPrintProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         EndDialog(dialog, IDCANCEL);
         return TRUE;
     }
+    if (id == IDC_PRINT_PRINTER && HIWORD(wParam) == CBN_SELCHANGE)
+        pdlgShowOutput(dialog, *st);
+    if (id == IDC_PRINT_BROWSE) {
+        pdlgBrowse(dialog);
+        return TRUE;
+    }
     if (id != IDOK)
         return FALSE;
-    PRINTDLG& pd = *st->pd;
-    int from = pd.nFromPage, to = pd.nToPage, copies = 1;
-    const bool pages = IsDlgButtonChecked(dialog, IDC_PRINT_PAGES) == BST_CHECKED;
-    const int lo = pd.nMinPage ? pd.nMinPage : 1, hi = pd.nMaxPage ? pd.nMaxPage : 0xFFFF;
-    if (pages &&
-        (!pdlgNumber(dialog, IDC_PRINT_FROM, lo, hi, &from) || !pdlgNumber(dialog, IDC_PRINT_TO, from, hi, &to)))
-        return TRUE;
-    if (!pdlgNumber(dialog, IDC_PRINT_COPIES, 1, 999, &copies))
-        return TRUE;
-    const LRESULT sel = SendDlgItemMessage(dialog, IDC_PRINT_PRINTER, CB_GETCURSEL, 0, 0);
-    const std::vector<std::string> printers = PrinterNames();
-    if (sel >= 0 && std::size_t(sel) < printers.size() && printers[std::size_t(sel)] != st->printer) {
-        st->printer = printers[std::size_t(sel)];
-        st->mode = DefaultDevMode(st->printer.c_str());
-    }
-    pd.Flags &= ~(PD_PAGENUMS | PD_SELECTION | PD_COLLATE | PD_PRINTTOFILE);
-    if (pages)
-        pd.Flags |= PD_PAGENUMS;
-    else if (IsDlgButtonChecked(dialog, IDC_PRINT_SELECTION) == BST_CHECKED)
-        pd.Flags |= PD_SELECTION;
-    if (IsDlgButtonChecked(dialog, IDC_PRINT_TOFILE) == BST_CHECKED)
-        pd.Flags |= PD_PRINTTOFILE;
-    const bool collate = IsDlgButtonChecked(dialog, IDC_PRINT_COLLATE) == BST_CHECKED;
-    st->mode.dmCollate = collate ? DMCOLLATE_TRUE : DMCOLLATE_FALSE;
-    if (pages) {
-        pd.nFromPage = WORD(from);
-        pd.nToPage = WORD(to);
-    }
-    if (pd.Flags & PD_USEDEVMODECOPIES) {
-        st->mode.dmCopies = short(copies);
-        pd.nCopies = 1;
-    } else {
-        st->mode.dmCopies = 1;
-        pd.nCopies = WORD(copies);
-        if (collate)
-            pd.Flags |= PD_COLLATE;
-    }
-    EndDialog(dialog, IDOK);
-    return TRUE;
+    return pdlgPrintOk(dialog, *st);
 }
 
 std::vector<BYTE> pdlgPrintTemplate() {
-    DialogTemplateWriter t(DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 260, 170, "Print");
+    DialogTemplateWriter t(DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 260, 176, "Print");
     t.control("STATIC", "&Printer:", 0xFFFF, WS_VISIBLE, 8, 10, 40, 10)
         .control("COMBOBOX", "", IDC_PRINT_PRINTER, WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 50, 8, 200,
                  80)
@@ -189,14 +264,19 @@ std::vector<BYTE> pdlgPrintTemplate() {
         .control("BUTTON", "C&ollate", IDC_PRINT_COLLATE, WS_VISIBLE | BS_AUTOCHECKBOX | WS_TABSTOP, 154, 62, 90, 10)
         .control("BUTTON", "Print to fi&le", IDC_PRINT_TOFILE, WS_VISIBLE | BS_AUTOCHECKBOX | WS_TABSTOP, 8, 116, 120,
                  10)
-        .control("BUTTON", "OK", IDOK, WS_VISIBLE | BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 146, 148, 50, 14)
-        .control("BUTTON", "Cancel", IDCANCEL, WS_VISIBLE | WS_TABSTOP, 202, 148, 50, 14);
+        .control("STATIC", "Out&put file:", 0xFFFF, WS_VISIBLE, 8, 134, 42, 10)
+        .control("EDIT", "", IDC_PRINT_OUTPUT, WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 50, 132, 146, 12)
+        .control("BUTTON", "&Browse...", IDC_PRINT_BROWSE, WS_VISIBLE | WS_TABSTOP, 202, 131, 50, 14)
+        .control("BUTTON", "OK", IDOK, WS_VISIBLE | BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 146, 154, 50, 14)
+        .control("BUTTON", "Cancel", IDCANCEL, WS_VISIBLE | WS_TABSTOP, 202, 154, 50, 14);
     return t.bytes();
 }
 
-// Common start of both dialogs: the size check and the blocks given.
-bool pdlgReplaceBlocks(HGLOBAL* devMode, HGLOBAL* devNames, const std::string& printer, const DEVMODE& mode) {
-    HGLOBAL m = devModeBlock(mode), n = devNamesBlock(printer.c_str(), printer == PrinterNames().front());
+// Common end of both dialogs: fresh blocks for what was chosen.
+bool pdlgReplaceBlocks(HGLOBAL* devMode, HGLOBAL* devNames, const std::string& printer, const DEVMODE& mode,
+                       const std::string& output = std::string()) {
+    HGLOBAL m = devModeBlock(mode), n = devNamesBlock(printer.c_str(), printer == PrinterNames().front(),
+                                                      output.empty() ? nullptr : output.c_str());
     if (!m || !n) {
         GlobalFree(m);
         GlobalFree(n);
@@ -241,8 +321,8 @@ HGLOBAL devModeBlock(const DEVMODE& mode) {
     return block;
 }
 
-HGLOBAL devNamesBlock(const char* printer, bool isDefault) {
-    const std::string driver = "WINSPOOL", device = printer ? printer : "", output = "FILE:";
+HGLOBAL devNamesBlock(const char* printer, bool isDefault, const char* file) {
+    const std::string driver = "WINSPOOL", device = printer ? printer : "", output = file && *file ? file : "FILE:";
     const std::size_t size = sizeof(DEVNAMES) + driver.size() + device.size() + output.size() + 3;
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
     auto* p = static_cast<BYTE*>(GlobalLock(block));
@@ -261,7 +341,10 @@ HGLOBAL devNamesBlock(const char* printer, bool isDefault) {
     return block;
 }
 
-std::string deviceOfDevNames(HGLOBAL block) {
+namespace {
+
+// One of the names a DEVNAMES block holds: the member gives its offset.
+std::string pdlgNameOf(HGLOBAL block, WORD DEVNAMES::*offset) {
     const std::size_t size = block ? GlobalSize(block) : 0;
     if (size <= sizeof(DEVNAMES))
         return "";
@@ -270,15 +353,22 @@ std::string deviceOfDevNames(HGLOBAL block) {
         return "";
     DEVNAMES names;
     std::memcpy(&names, p, sizeof names);
-    std::string device;
+    const WORD at = names.*offset;
+    std::string name;
     // The name must end inside the block.
-    if (names.wDeviceOffset >= sizeof(DEVNAMES) && names.wDeviceOffset < size) {
-        const void* end = std::memchr(p + names.wDeviceOffset, 0, size - names.wDeviceOffset);
-        if (end)
-            device.assign(reinterpret_cast<const char*>(p + names.wDeviceOffset));
-    }
+    if (at >= sizeof(DEVNAMES) && at < size && std::memchr(p + at, 0, size - at))
+        name.assign(reinterpret_cast<const char*>(p + at));
     GlobalUnlock(block);
-    return device;
+    return name;
+}
+
+}  // namespace
+
+std::string deviceOfDevNames(HGLOBAL block) { return pdlgNameOf(block, &DEVNAMES::wDeviceOffset); }
+
+std::string fileOfDevNames(HGLOBAL block) {
+    const std::string output = pdlgNameOf(block, &DEVNAMES::wOutputOffset);
+    return !output.empty() && output[0] == '/' ? output : std::string();
 }
 
 BOOL PrintDlg(PRINTDLG* pd) {
@@ -297,6 +387,7 @@ BOOL PrintDlg(PRINTDLG* pd) {
     } else {
         st.printer = pdlgPrinter(pd->hDevNames, pd->hDevMode);
         st.mode = pdlgSettings(st.printer, pd->hDevMode);
+        st.output = fileOfDevNames(pd->hDevNames);
         const std::vector<BYTE> tmpl = pdlgPrintTemplate();
         const INT_PTR answer =
             dialogBoxFromBytes(nullptr, tmpl.data(), DWORD(tmpl.size()), pd->hwndOwner, pdlgPrintProc, LPARAM(&st));
@@ -305,11 +396,12 @@ BOOL PrintDlg(PRINTDLG* pd) {
         if (answer != IDOK)
             return pdlgFail(CDERR_DIALOGFAILURE);
     }
-    if (!pdlgReplaceBlocks(&pd->hDevMode, &pd->hDevNames, st.printer, st.mode))
+    if (!pdlgReplaceBlocks(&pd->hDevMode, &pd->hDevNames, st.printer, st.mode, st.output))
         return pdlgFail(CDERR_INITIALIZATION);
     if (pd->Flags & (PD_RETURNDC | PD_RETURNIC)) {
-        pd->hDC = (pd->Flags & PD_RETURNDC) ? CreateDC("WINSPOOL", st.printer.c_str(), nullptr, &st.mode)
-                                            : CreateIC("WINSPOOL", st.printer.c_str(), nullptr, &st.mode);
+        const char* file = st.output.empty() ? nullptr : st.output.c_str();
+        pd->hDC = (pd->Flags & PD_RETURNDC) ? CreateDC("WINSPOOL", st.printer.c_str(), file, &st.mode)
+                                            : CreateIC("WINSPOOL", st.printer.c_str(), file, &st.mode);
         if (!pd->hDC)
             return pdlgFail(PDERR_PRINTERNOTFOUND);
     }

@@ -9,7 +9,13 @@
 // hDevNames blocks (GlobalAlloc; blocks passed in are read for the starting
 // printer and settings, then freed) and, with PD_RETURNDC/PD_RETURNIC, a
 // printer DC or IC. PD_RETURNDEFAULT shows nothing and answers the default
-// printer's settings; it needs hDevMode and hDevNames null.
+// printer's settings; it needs hDevMode and hDevNames null. With the PDF
+// printer chosen the dialog asks for the output file (an edit and Browse),
+// starting from the file hDevNames passed in names (fileOfDevNames); a
+// relative name lies in PrintFolder, none leaves the choice to the printer
+// (Printing.h); OK asks before an existing file is replaced; the file goes into hDevNames's output and the
+// DC made writes there. PD_PRINTSETUP makes it "Print Setup": the printer
+// and its settings only, no file.
 //
 // PageSetupDlg: the paper (A4, Letter, Legal), the orientation, the four
 // margins and a sample of the page with its margins. Margins are in
@@ -97,6 +103,8 @@ constexpr int IDC_PRINT_TO = 1153;
 constexpr int IDC_PRINT_COPIES = 1154;
 constexpr int IDC_PRINT_COLLATE = 1041;
 constexpr int IDC_PRINT_TOFILE = 1040;
+constexpr int IDC_PRINT_OUTPUT = 1166;
+constexpr int IDC_PRINT_BROWSE = 1167;
 constexpr int IDC_SETUP_PAPER = 1137;
 constexpr int IDC_SETUP_PORTRAIT = 1056 + 32;
 constexpr int IDC_SETUP_LANDSCAPE = 1057 + 32;
@@ -116,9 +124,12 @@ int LocaleMeasure();
 // DEVNAMES naming a printer (the caller frees them with GlobalFree).
 bool devModeOfBlock(HGLOBAL block, DEVMODE* mode);
 HGLOBAL devModeBlock(const DEVMODE& mode);
-HGLOBAL devNamesBlock(const char* printer, bool isDefault);
+// `file`: the output, the file the PDF printer writes (null: "FILE:").
+HGLOBAL devNamesBlock(const char* printer, bool isDefault, const char* file = nullptr);
 // The device name an hDevNames block holds; empty for a bad block.
 std::string deviceOfDevNames(HGLOBAL block);
+// The output file an hDevNames block names: an absolute path, else empty.
+std::string fileOfDevNames(HGLOBAL block);
 
 // The function answering the dialogs (empty: a person does); answers the
 // previous one.

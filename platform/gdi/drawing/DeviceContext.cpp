@@ -106,16 +106,27 @@ Brush* DeviceContext::brush() const { return HandleTable::instance().as<Brush>(s
 FontFace* DeviceContext::font() const {
     Font* f = HandleTable::instance().as<Font>(state.font, OBJ_FONT);
     FontFace* face = f ? f->face() : nullptr;
-    if (!face || state.mapMode == 1)
+    // The stock fonts are sized in the screen's pixels: on a device of
+    // another resolution (a printer, its preview) they keep their size in
+    // points, as a printer's own default font does.
+    constexpr int screenDpi = 96;
+    int dpi = screenDpi;
+    if (!face || !f->stock || !target || !target->deviceCaps(LOGPIXELSY, &dpi) || dpi <= 0)
+        dpi = screenDpi;
+    if (!face || (state.mapMode == 1 && dpi == screenDpi))
         return face;
     // The logical font's sizes in device pixels; the engine keeps every
     // face it made, so the pointer stays valid as the font's own does.
     LOGFONT lf = face->logFont;
-    auto deviceSize = [](LONG v, int device) {
-        return v == 0 ? 0 : LONG(v < 0 ? -std::max(1, device) : std::max(1, device));
+    auto deviceSize = [&](LONG v, bool vertical) {
+        if (v == 0)
+            return LONG(0);
+        const int logical = int((std::int64_t(std::labs(v)) * dpi + screenDpi / 2) / screenDpi);
+        const int device = state.mapMode == 1 ? logical : vertical ? deviceLengthY(logical) : deviceLengthX(logical);
+        return LONG(v < 0 ? -std::max(1, device) : std::max(1, device));
     };
-    lf.lfHeight = deviceSize(lf.lfHeight, deviceLengthY(int(std::labs(lf.lfHeight))));
-    lf.lfWidth = deviceSize(lf.lfWidth, deviceLengthX(int(std::labs(lf.lfWidth))));
+    lf.lfHeight = deviceSize(lf.lfHeight, true);
+    lf.lfWidth = deviceSize(lf.lfWidth, false);
     if (lf.lfHeight == face->logFont.lfHeight && lf.lfWidth == face->logFont.lfWidth)
         return face;
     return FontEngine::instance().face(lf).get();

@@ -69,9 +69,14 @@ void prnColor(cairo_t* cr, std::uint32_t c) {
 class PdfTarget : public DeviceTarget {
 public:
     // `queue`: the print queue the finished file goes to (empty for the
-    // PDF printer).
-    PdfTarget(const DEVMODE& mode, bool informationOnly, std::string queue)
-        : mode_(mode), paper_(prnPaperOf(mode)), info_(informationOnly), queue_(std::move(queue)) {}
+    // PDF printer); `file`: where the PDF printer writes a document that
+    // names no output (empty: the spool folder).
+    PdfTarget(const DEVMODE& mode, bool informationOnly, std::string queue, std::string file)
+        : mode_(mode),
+          paper_(prnPaperOf(mode)),
+          info_(informationOnly),
+          queue_(std::move(queue)),
+          file_(std::move(file)) {}
     ~PdfTarget() override { abort(); }
 
     RECT bounds() const override {
@@ -199,6 +204,7 @@ public:
         title_ = info.lpszDocName ? info.lpszDocName : "";
         std::string out = info.lpszOutput && *info.lpszOutput ? std::string(info.lpszOutput)
                           : toQueue_                          ? queuePath()
+                          : !file_.empty()                    ? file_
                                                               : spoolPath(info);
         if (out.empty())
             return SP_ERROR;
@@ -343,11 +349,7 @@ private:
     // "<document name>.pdf" in the spool directory, not taking the name of
     // a file already there.
     static std::string spoolPath(const DOCINFO& info) {
-        const char* dir = std::getenv("VANTOR_PRINT_DIR");
-        if (!dir || !*dir)
-            dir = std::getenv("HOME");
-        if (!dir || !*dir)
-            dir = ".";
+        const std::string dir = PrintFolder();
         std::string base = info.lpszDocName && *info.lpszDocName ? info.lpszDocName : "Document";
         if (base.size() > 200)
             base.resize(200);
@@ -357,8 +359,7 @@ private:
         if (base[0] == '.')
             base[0] = '_';
         for (int n = 1; n < 1000; ++n) {
-            const std::string path =
-                std::string(dir) + "/" + base + (n > 1 ? " (" + std::to_string(n) + ")" : "") + ".pdf";
+            const std::string path = dir + "/" + base + (n > 1 ? " (" + std::to_string(n) + ")" : "") + ".pdf";
             struct stat st;
             if (stat(path.c_str(), &st) != 0)
                 return path;
@@ -401,9 +402,10 @@ private:
     std::string queue_;
     bool toQueue_ = false;
     std::string title_;
+    std::string file_;
 };
 
-HDC prnCreate(const char* driver, const char* device, const DEVMODE* mode, bool informationOnly) {
+HDC prnCreate(const char* driver, const char* device, const char* output, const DEVMODE* mode, bool informationOnly) {
     if (driver && *driver && std::strcmp(driver, "WINSPOOL") != 0) {
         SetLastError(EINVAL);
         return nullptr;
@@ -422,8 +424,10 @@ HDC prnCreate(const char* driver, const char* device, const DEVMODE* mode, bool 
         m = *mode;
     }
     auto dc = std::make_unique<DeviceContext>(false);
-    dc->target = std::make_unique<PdfTarget>(
-        m, informationOnly, std::string(device) == kPdfPrinterName ? std::string() : std::string(device));
+    const bool pdf = std::string(device) == kPdfPrinterName;
+    // Only the PDF printer writes to a file of its own: an absolute path.
+    const std::string file = pdf && output && output[0] == '/' ? std::string(output) : std::string();
+    dc->target = std::make_unique<PdfTarget>(m, informationOnly, pdf ? std::string() : std::string(device), file);
     dc->updateClip();
     return static_cast<HDC>(HandleTable::instance().add(std::move(dc)));
 }
@@ -435,11 +439,18 @@ PdfTarget* prnTarget(HDC hdc) {
 
 }  // namespace
 
-HDC CreateDC(const char* driver, const char* device, const char*, const DEVMODE* mode) {
-    return prnCreate(driver, device, mode, false);
+HDC CreateDC(const char* driver, const char* device, const char* output, const DEVMODE* mode) {
+    return prnCreate(driver, device, output, mode, false);
 }
-HDC CreateIC(const char* driver, const char* device, const char*, const DEVMODE* mode) {
-    return prnCreate(driver, device, mode, true);
+HDC CreateIC(const char* driver, const char* device, const char* output, const DEVMODE* mode) {
+    return prnCreate(driver, device, output, mode, true);
+}
+
+std::string PrintFolder() {
+    for (const char* name : {"VANTOR_PRINT_DIR", "HOME"})
+        if (const char* dir = std::getenv(name); dir && *dir)
+            return dir;
+    return ".";
 }
 
 int StartDoc(HDC hdc, const DOCINFO* info) {

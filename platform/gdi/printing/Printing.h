@@ -12,8 +12,9 @@
 // area, PHYSICALOFFSETX/Y (1/6 inch) in from the paper's corner.
 //
 // Documents: StartDoc opens a temporary file next to the output (the
-// DOCINFO's lpszOutput, else "<document name>.pdf" in the spool directory:
-// $VANTOR_PRINT_DIR, else $HOME, not overwriting a file there), EndDoc
+// DOCINFO's lpszOutput, else the PDF printer's file that CreateDC named,
+// else "<document name>.pdf" in the print folder, not overwriting a file
+// there), EndDoc
 // completes and renames it; AbortDoc, a failed write or deleting the DC
 // mid-document removes it, so no partial file is ever left. Failures set
 // the thread's last error (GetLastError).
@@ -170,7 +171,8 @@ LONG DocumentProperties(void* window, void* printer, const char* deviceName, DEV
                         DWORD mode);
 
 // A DC for a printer by name (the driver, when given, must be "WINSPOOL");
-// null for an unknown printer or a refused DEVMODE. An information context
+// null for an unknown printer or a refused DEVMODE. `output`, when it is an
+// absolute path, is the file the PDF printer writes documents to. An information context
 // (CreateIC) answers the same capabilities but prints nothing.
 HDC CreateDC(const char* driver, const char* device, const char* output, const DEVMODE* mode);
 HDC CreateIC(const char* driver, const char* device, const char* output, const DEVMODE* mode);
@@ -203,6 +205,9 @@ int SetAbortProc(HDC hdc, ABORTPROC proc);
 // The file the last completed document of the DC was written to (empty
 // before the first one).
 std::string GetPrintOutput(HDC hdc);
+// Where documents go when nothing names a file: $VANTOR_PRINT_DIR, else
+// $HOME, else the current folder.
+std::string PrintFolder();
 
 }  // namespace win
 

@@ -41,6 +41,10 @@ public:
     int GetToPage() const { return m_pd.nToPage; }
 
     PRINTDLG m_pd;
+    // The file name the PDF printer offers (the document's), which
+    // CWinApp::DoPrintDialog puts in the folder printed to last; empty
+    // offers the file printed last.
+    CString m_strFileName;
 };
 
 class CPageSetupDialog {

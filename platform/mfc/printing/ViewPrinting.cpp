@@ -3,6 +3,7 @@
 #include "platform/comctl/button/ButtonMessages.h"
 #include "platform/comctl/dialog/Dialogs.h"
 #include "platform/comctl/dialog/TemplateWriter.h"
+#include "platform/comctl/printdlg/PrintDialogs.h"
 #include "platform/comctl/static/StaticMessages.h"
 #include "platform/mfc/dialogs/CFileDialog.h"
 #include "platform/mfc/printing/CPrintInfo.h"
@@ -12,11 +13,13 @@
 #include "platform/mfc/window/CFrameWnd.h"
 #include "platform/mfc/window/CView.h"
 #include "platform/mfc/window/CWinApp.h"
+#include "platform/gdi/printing/Printing.h"
 #include "platform/win/CRuntime.h"
 #include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/Windows.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -119,6 +122,21 @@ private:
 
 void vprReport(const std::string& text) { AfxMessageBox(text.c_str(), MB_ICONEXCLAMATION | MB_OK); }
 
+// The file a document prints to: its title (without an extension of its
+// own) with ".pdf", no character that cannot stand in a file name.
+std::string vprFileName(CDocument* document) {
+    std::string name = document ? std::string(document->GetTitle().GetString()) : std::string();
+    const std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0)
+        name.resize(dot);
+    for (char& c : name)
+        if (c == '/' || static_cast<unsigned char>(c) < 0x20)
+            c = '_';
+    if (name.empty() || name[0] == '.')
+        name.insert(0, "Untitled");
+    return name + ".pdf";
+}
+
 }  // namespace
 
 // --- The application's printer defaults.
@@ -146,6 +164,19 @@ INT_PTR CWinApp::DoPrintDialog(CPrintDialog* dialog) {
         GlobalFree(pd.hDevNames);
     pd.hDevMode = pd.hDevNames = nullptr;
     GetPrinterDeviceDefaults(&pd);
+    // The PDF printer offers the document's name in the folder printed to
+    // last; the folder is remembered with the defaults.
+    if (!dialog->m_strFileName.IsEmpty() && pd.hDevNames) {
+        const std::string last = fileOfDevNames(pd.hDevNames);
+        const std::string folder =
+            last.empty() ? PrintFolder() : last.substr(0, std::max<std::size_t>(1, last.rfind('/')));
+        const std::string file = (folder == "/" ? "" : folder) + "/" + dialog->m_strFileName.GetString();
+        const std::string device = deviceOfDevNames(pd.hDevNames);
+        if (HGLOBAL names = devNamesBlock(device.c_str(), device == PrinterNames().front(), file.c_str())) {
+            GlobalFree(pd.hDevNames);
+            pd.hDevNames = names;
+        }
+    }
     if (!pd.hwndOwner && m_pMainWnd)
         pd.hwndOwner = m_pMainWnd->m_hWnd;
     const INT_PTR answer = dialog->DoModal();
@@ -191,6 +222,7 @@ BOOL CView::DoPreparePrinting(CPrintInfo* info) {
         return TRUE;
     }
     pd.hwndOwner = m_hWnd ? GetAncestor(m_hWnd, GA_ROOT) : nullptr;
+    info->m_pPD->m_strFileName = vprFileName(m_pDocument).c_str();
     pd.Flags |= PD_RETURNDC;
     pd.Flags &= ~PD_RETURNIC;
     if (pd.nMaxPage != 0xFFFF)

@@ -13,6 +13,7 @@
 #include "platform/res/MenuResources.h"
 #include "platform/res/Resources.h"
 #include "platform/res/Strings.h"
+#include "platform/window/DropFiles.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/Input.h"
 #include "platform/window/Menus.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace win {
 
@@ -213,6 +215,15 @@ void CFrameWnd::NotifyFloatingWindows(DWORD flags) {
     for (HWND top : owned)
         if (IsWindow(top))
             ::win::SendMessage(top, WM_FLOATSTATUS, flags, 0);
+}
+
+void CFrameWnd::OnDropFiles(HDROP drop) {
+    SetActiveWindow(m_hWnd);
+    const std::vector<std::string> files = droppedFiles(drop);
+    DragFinish(drop);
+    if (CWinApp* app = AfxGetApp())
+        for (const std::string& path : files)
+            app->OpenDocumentFile(path.c_str());
 }
 
 void CFrameWnd::OnClose() {
@@ -422,6 +433,10 @@ BOOL CFrameWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* re
         *result = 0;
         return TRUE;
     case WM_SETMESSAGESTRING: *result = OnSetMessageString(wParam, lParam); return TRUE;
+    case WM_DROPFILES:
+        OnDropFiles(reinterpret_cast<HDROP>(wParam));
+        *result = 0;
+        return TRUE;
     case WM_POPMESSAGESTRING: *result = OnPopMessageString(wParam, lParam); return TRUE;
     default: break;
     }

@@ -22,6 +22,7 @@
 
 #include "platform/mfc/strings/CString.h"
 #include "platform/mfc/window/CWnd.h"
+#include "platform/window/DropFiles.h"
 
 #include <vector>
 
@@ -112,6 +113,9 @@ protected:
     int OnCreateHelper(LPCREATESTRUCT cs, CCreateContext* context);
     virtual BOOL OnCreateClient(LPCREATESTRUCT cs, CCreateContext* context);
     void OnClose();
+    // Files dropped from another program (DragAcceptFiles): the frame comes
+    // to the front and each file opens as File > Open opens it.
+    virtual void OnDropFiles(HDROP drop);
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     virtual void OnIdleUpdateCmdUI();
     // The status bar's key indicators show while their key is toggled on.

@@ -8,6 +8,7 @@
 #include "platform/mfc/window/CFrameWnd.h"
 #include "platform/mfc/window/TempHandleMap.h"
 #include "platform/res/Resources.h"
+#include "platform/window/DropFiles.h"
 #include "platform/window/Messaging.h"
 
 #include <cstdio>
@@ -668,6 +669,7 @@ CFrameWnd* CWnd::GetTopLevelFrame() const {
 UINT CWnd::GetDlgCtrlID() const { return static_cast<UINT>(::win::GetDlgCtrlID(m_hWnd)); }
 CWnd* CWnd::GetDlgItem(int id) const { return FromHandle(::win::GetDlgItem(m_hWnd, id)); }
 BOOL CWnd::ShowWindow(int command) { return ::win::ShowWindow(m_hWnd, command); }
+void CWnd::DragAcceptFiles(BOOL accept) { ::win::DragAcceptFiles(m_hWnd, accept); }
 BOOL CWnd::IsWindowVisible() const { return ::win::IsWindowVisible(m_hWnd); }
 void CWnd::GetClientRect(RECT* rect) const { ::win::GetClientRect(m_hWnd, rect); }
 void CWnd::GetWindowRect(RECT* rect) const { ::win::GetWindowRect(m_hWnd, rect); }

@@ -215,6 +215,8 @@ public:
     UINT GetDlgCtrlID() const;
     CWnd* GetDlgItem(int id) const;
     BOOL ShowWindow(int command);
+    // WM_DROPFILES for files dropped from other programs.
+    void DragAcceptFiles(BOOL accept = TRUE);
     BOOL IsWindowVisible() const;
     void GetClientRect(RECT* rect) const;
     void GetWindowRect(RECT* rect) const;

@@ -1,6 +1,7 @@
 #include "platform/window/x11/X11Backend.h"
 #include "platform/window/x11/X11DisplayModes.h"
 #include "platform/window/x11/X11InputMethod.h"
+#include "platform/window/x11/X11DropTarget.h"
 
 #include "platform/gdi/drawing/DeviceContexts.h"
 #include "platform/gdi/images/Dib.h"
@@ -240,6 +241,7 @@ private:
     HWND lastFocus_ = nullptr;
     HWND lastFocusTop_ = nullptr;
     std::unique_ptr<X11Selections> selections_;
+    std::unique_ptr<X11DropTarget> dropTarget_;
     std::unique_ptr<X11InputMethod> inputMethod_;
 
     Atom netWmIcon_ = 0;
@@ -323,6 +325,7 @@ X11Backend::X11Backend(Display* display)
         argbColormap_ = XCreateColormap(display_, root_, argbVisual_.visual, AllocNone);
     }
     selections_ = std::make_unique<X11Selections>(display_, root_);
+    dropTarget_ = std::make_unique<X11DropTarget>(display_);
     inputMethod_ = std::make_unique<X11InputMethod>(display_);
 
     auto* s = reinterpret_cast<XSource*>(g_source_new(&sourceFuncs, sizeof(XSource)));
@@ -483,6 +486,7 @@ void X11Backend::createSurface(HWND window, const RECT& rect) {
         const Atom type = ownerX ? typeDialog_ : typeNormal_;
         XChangeProperty(display_, s.xid, netWmWindowType_, XA_ATOM, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(&type), 1);
+        dropTarget_->advertise(s.xid);
     }
     auto& stored = surfaces_[window] = s;
     // Every top-level may take the keyboard (a popup without a caption
@@ -1476,7 +1480,7 @@ void X11Backend::forgetPlug(::Window plug) {
 
 // One line an event.
 void X11Backend::handle(XEvent& event) {
-    if (selections_->handle(event))
+    if (selections_->handle(event) || dropTarget_->handle(event))
         return;
     switch (event.type) {
     case Expose: onExpose(event.xexpose); break;

@@ -2,6 +2,9 @@
 
 #include "studio/frame/CVantorDoc.h"
 #include "studio/frame/DocTemplates.h"
+#include "platform/comctl/printdlg/PrintDialogs.h"
+#include "platform/mfc/base/CCmdUI.h"
+#include "platform/mfc/window/AfxMessages.h"
 #include "platform/mfc/window/CWnd.h"
 #include "platform/uitest/Screen.h"
 #include "platform/window/Messaging.h"
@@ -111,6 +114,28 @@ TEST_F(CVantorAppTest, ClosingTheMainFrameEndsTheMessageLoop) {
     win::MSG msg{};
     ASSERT_TRUE(win::PeekMessage(&msg, nullptr, win::WM_QUIT, win::WM_QUIT, win::PM_REMOVE));
     EXPECT_EQ(msg.wParam, 0u);
+}
+
+// File > Print Setup reaches the framework's printer setup from the
+// application's map: enabled wherever a command routes to the application.
+TEST_F(CVantorAppTest, PrintSetupIsEnabledAndOpensThePrinterSetup) {
+    struct : win::CCmdUI {
+        int enabled = -1;
+        void Enable(win::BOOL on) override { enabled = on ? 1 : 0; }
+    } state;
+    state.m_nID = win::ID_FILE_PRINT_SETUP;
+    state.DoUpdate(&app, win::TRUE);
+    EXPECT_EQ(state.enabled, 1);
+    std::string shown;
+    win::setCommonDialogAnswer([&](win::HWND dialog) {
+        char caption[64] = {};
+        win::GetWindowText(dialog, caption, sizeof caption);
+        shown = caption;
+        win::SendMessage(dialog, win::WM_COMMAND, win::IDCANCEL, 0);
+    });
+    EXPECT_TRUE(app.OnCmdMsg(win::ID_FILE_PRINT_SETUP, win::CN_COMMAND, nullptr, nullptr));
+    win::setCommonDialogAnswer(nullptr);
+    EXPECT_EQ(shown, "Print Setup");
 }
 
 TEST_F(CVantorAppTest, TheInstallersRequestTellsWhyAndQuits) {

@@ -4,6 +4,7 @@
 // (programs/vntui) to look at its windows and to close it.
 #include "support/Gunzip.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/PdfTools.h"
 #include "support/ChildProcess.h"
 #include "support/TempFolder.h"
 #include "support/UnusedPort.h"
@@ -46,6 +47,9 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+// After GoogleTest: Xlib's macros (None, Bool) clash with its names.
+#include "support/XdndSource.h"
 
 namespace {
 
@@ -2879,6 +2883,48 @@ TEST_F(VantorFileDialog, AModelOnTheCommandLineOpensInANewPlace) {
     EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
 }
 
+// Files dragged from the desktop's file manager (XDND, played by a client
+// of this test): each place or model opens as a document of its own, and a
+// file that is neither gets the error any open of it gets.
+TEST_F(VantorFileDialog, FilesDroppedFromAFileManagerOpenAsDocuments) {
+    auto vantor = startWith(copyBricks(home.path + "/bricks.vntl"));
+    ASSERT_FALSE(seen.empty()) << err();
+    const Window* client = nullptr;
+    for (const Window& w : seen)
+        if (w.cls == "MDICLIENT")
+            client = &w;
+    ASSERT_NE(client, nullptr);
+    const int x = (client->rect[0] + client->rect[2]) / 2, y = (client->rect[1] + client->rect[3]) / 2;
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    auto drop = [&](const std::string& list) {
+        testing_support::XdndSource source(display);
+        const ::Window target = source.awareWindowAt(x, y);
+        EXPECT_NE(target, 0u);
+        source.start(target, x, y, list);
+        EXPECT_TRUE(waitUntil([&] { return source.step() == testing_support::XdndSource::State::Finished; }));
+        return source.taken();
+    };
+    copyBricks(home.path + "/second.vntl");
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/model_with_part.vntm", home.path + "/gun.vntm");
+    EXPECT_TRUE(drop("file://" + home.path + "/second.vntl\r\nfile://" + home.path + "/gun.vntm\r\n"));
+    EXPECT_TRUE(waitForTitle("second.vntl")) << err();
+    // The model goes into a new place of its own: three documents' frames
+    // in the MDI client.
+    const std::string clientWindow = client->hwnd;
+    EXPECT_TRUE(waitUntil([&] {
+        const std::vector<Window> now = windows();
+        return std::count_if(now.begin(), now.end(), [&](const Window& w) { return w.parent == clientWindow; }) == 3;
+    })) << vntui({"windows"});
+
+    std::ofstream(home.path + "/notes.txt") << "not a place";
+    EXPECT_TRUE(drop("file://" + home.path + "/notes.txt\r\n"));
+    EXPECT_TRUE(answerMessageBox("return")) << err();
+    XCloseDisplay(display);
+    closeMainFrame(windows());
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+}
+
 TEST_F(VantorFileDialog, APlaceInAFolderWithASpaceAndAnAccentSavesBackToItsPath) {
     const std::string folder = home.path + "/my é";
     std::filesystem::create_directories(folder);
@@ -3135,6 +3181,50 @@ TEST_F(VantorProgram, AReplaceAllWithoutAMatchRingsTheBellAndPrintingOffersTheSe
         << readBytes(home.path + "/vntui-err.txt");
     vntui({"dialog-press", "2"});
     settle();
+    closeMainFrame(windows());
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+}
+
+// Printing a script: Print Setup (57606) is there with the editor active
+// and opens the printer setup; Print asks for the PDF file (the script's
+// name in the print folder, the home here) and the page holds the text at
+// its size: the header in the printer's 12-point font, the script in its
+// 9-point one (a word's box is its font's line, a little taller).
+TEST_F(VantorProgram, PrintSetupAndPrintOfAScriptAskAndFitThePage) {
+    const std::string place = home.path + "/scripts.vntl";
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+    auto vantor = start({place, "--diagnostics", "-Script",
+                         "local s = Instance.new('Script') s.Name = 'Hello' s.Source = 'print(\"hi\")' "
+                         "s.Parent = workspace"});
+    ASSERT_FALSE(waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; }).empty()) << err();
+    settle();
+    EXPECT_EQ(vntui({"command-ui", "57606"}).rfind("enabled 1", 0), 0u);
+    EXPECT_EQ(vntui({"editor", "--open", "Hello"}), "opened Hello\n");
+    settle();
+    EXPECT_EQ(vntui({"command-ui", "57606"}).rfind("enabled 1", 0), 0u);
+    vntui({"command", "57606"});
+    EXPECT_FALSE(waitForWindow([](const Window& w) { return w.cls == "#32770" && w.text == "Print Setup"; }).empty());
+    vntui({"dialog-press", "2"});
+    settle();
+
+    vntui({"key", "ctrl+p"});
+    ASSERT_FALSE(waitForWindow([](const Window& w) { return w.cls == "#32770" && w.text == "Print"; }).empty());
+    settle();
+    const std::string output = home.path + "/Hello.pdf";
+    const std::string dialog = vntui({"dialog"});
+    EXPECT_NE(dialog.find("control 1166 EDIT \"" + output + "\""), std::string::npos) << dialog;
+    vntui({"dialog-press", "1"});
+    ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(output); })) << err();
+    settle();
+    if (testing_support::havePdfTools()) {
+        std::map<std::string, double> heights;
+        for (const testing_support::PdfWord& w : testing_support::pdfWords(output, 1))
+            heights[w.text] = w.height();
+        EXPECT_NEAR(heights["Printed"], 12.0, 1.2);
+        EXPECT_NEAR(heights["Page"], 12.0, 1.2);
+        EXPECT_GE(heights["print(&quot;hi&quot;)"], 9.0);
+        EXPECT_LE(heights["print(&quot;hi&quot;)"], 9.0 * 1.3);
+    }
     closeMainFrame(windows());
     EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
 }

@@ -7,13 +7,19 @@
 #include "platform/comctl/button/ButtonMessages.h"
 #include "platform/comctl/dialog/Dialogs.h"
 #include "platform/editor/CodeEditWindow.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/printing/Printing.h"
 #include "platform/mfc/base/CCmdUI.h"
+#include "platform/mfc/printing/CPreviewView.h"
 #include "platform/mfc/printing/CPrintInfo.h"
+#include "platform/mfc/window/AfxMessages.h"
 #include "platform/mfc/window/CMDIFrameWnd.h"
 #include "platform/mfc/window/CWinApp.h"
 #include "platform/uitest/Screen.h"
 #include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
+#include "platform/window/Painting.h"
+#include "platform/window/PixelBuffer.h"
 #include "platform/window/Windows.h"
 #include "resources/studio_resources.h"
 #include "script/Script.h"
@@ -27,6 +33,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -350,7 +359,26 @@ TEST_F(ScriptEditorTest, FindNextRepeatsTheLastSearchInAnotherEditor) {
     EXPECT_EQ(b->GetCtrl().GetSelectionStart(), 7);
 }
 
-TEST_F(ScriptEditorTest, APrintedShortScriptIsOnePageWithHeaderAndFooter) {
+// The text's size in points: its line's height on the screen (96 pixels an
+// inch) in the script editor's font, 9-point Verdana.
+namespace {
+double editorLineHeightInPoints() {
+    win::HDC screen = win::GetDC(nullptr);
+    win::LOGFONT lf{};
+    lf.lfHeight = -(9 * 96 + 36) / 72;
+    std::strncpy(lf.lfFaceName, "Verdana", sizeof lf.lfFaceName - 1);
+    win::HFONT font = win::CreateFontIndirect(&lf);
+    win::HGDIOBJ old = win::SelectObject(screen, font);
+    win::TEXTMETRIC tm{};
+    win::GetTextMetrics(screen, &tm);
+    win::SelectObject(screen, old);
+    win::DeleteObject(font);
+    win::ReleaseDC(nullptr, screen);
+    return tm.tmHeight * 72.0 / 96.0;
+}
+}  // namespace
+
+TEST_F(ScriptEditorTest, APrintedShortScriptIsOnePageWithHeaderAndFooterAtTheirSizes) {
     CScriptEditor* editor = open(hello);
     ASSERT_NE(editor, nullptr);
     testing_support::TempFolder folder;
@@ -366,6 +394,58 @@ TEST_F(ScriptEditorTest, APrintedShortScriptIsOnePageWithHeaderAndFooter) {
     EXPECT_NE(text.find("Hello - Printed on"), std::string::npos) << text;
     EXPECT_NE(text.find("Page 1"), std::string::npos) << text;
     EXPECT_NE(text.find("print(\"hi\")"), std::string::npos) << text;
+    // On paper the words measure what they measure on the screen, in
+    // points: the script's line as its font, the header and footer as the
+    // printer's default font (12 points).
+    const double line = editorLineHeightInPoints();
+    std::map<std::string, double> heights;
+    for (const testing_support::PdfWord& w : testing_support::pdfWords(output, 1))
+        heights[w.text] = w.height();
+    const struct {
+        const char* word;
+        double points;
+    } cases[] = {{"print(&quot;hi&quot;)", line}, {"Printed", 12.0}, {"Page", 12.0}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(heights.count(c.word), 1u) << c.word;
+        EXPECT_NEAR(heights[c.word], c.points, c.points / 10) << c.word;
+    }
+}
+
+// Print preview shows the page as it prints: the header's 12-point line is
+// 12 points of the sheet's height (Letter or A4) on the screen too (its
+// ink, from the capitals' tops to the descenders, at least half of that).
+TEST_F(ScriptEditorTest, PrintPreviewShowsTheTextAtThePagesScale) {
+    CScriptEditor* editor = open(hello);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->DoPrintPreview());
+    auto* preview = dynamic_cast<win::CPreviewView*>(editor->GetParentFrame()->GetActiveView());
+    ASSERT_NE(preview, nullptr);
+    for (int zoom = 0; zoom < 2; ++zoom)
+        win::SendMessage(preview->m_hWnd, win::WM_COMMAND, win::AFX_ID_PREVIEW_ZOOMIN, 0);
+    win::UpdateWindow(preview->m_hWnd);
+    const win::RECT page = preview->GetPageRect(0);
+    const win::PixelBuffer pixels = uitest::Screen::snapshot(preview->m_hWnd);
+    // The first run of rows with ink from the sheet's top: the header's text.
+    int first = -1, last = -1;
+    win::RECT client{};
+    win::GetClientRect(preview->m_hWnd, &client);
+    for (int y = std::max<int>(page.top, 0); y < std::min<int>(page.bottom, client.bottom); ++y) {
+        bool ink = false;
+        for (int x = std::max<int>(page.left, 0); x < std::min<int>(page.right, client.right) && !ink; ++x)
+            ink = (pixels.pixel(x, y) & 0xFF) < 0x80;
+        if (ink && first < 0)
+            first = y;
+        if (ink)
+            last = y;
+        if (!ink && first >= 0)
+            break;
+    }
+    ASSERT_GE(first, 0) << "no ink on the sheet";
+    const double sheet = win::LocalePaperSize() == win::DMPAPER_A4 ? 2970 / 25.4 * 72 / 10 : 11 * 72;
+    const double line = 12.0 / sheet * double(page.bottom - page.top);
+    EXPECT_GE(last - first + 1, line / 2) << "line " << line;
+    EXPECT_LE(last - first + 1, line * 1.2) << "line " << line;
+    win::SendMessage(preview->m_hWnd, win::WM_COMMAND, win::AFX_ID_PREVIEW_CLOSE, 0);
 }
 
 TEST_F(ScriptEditorTest, ASourceThatIsNotUtf8IsKeptUnlessEdited) {

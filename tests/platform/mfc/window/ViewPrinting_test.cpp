@@ -7,6 +7,7 @@
 #include "platform/mfc/printing/CPreviewView.h"
 #include "platform/mfc/printing/CPrintInfo.h"
 #include "platform/mfc/window/CDC.h"
+#include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/Windows.h"
 #include "support/PdfTools.h"
@@ -554,6 +555,37 @@ TEST(ViewPrinting, PrintSetupChangesTheApplicationsPrinterDefaults) {
     set.view->OnFilePrint();
     EXPECT_EQ(shownCopies, 4u);
     EXPECT_EQ(set.view->callText(), "prepare");
+}
+
+// Print asks where the PDF printer writes: the dialog offers the document's
+// name in the print folder, then in the folder printed to last.
+TEST(ViewPrinting, ThePdfPrinterAsksForItsFileInTheFolderPrintedToLast) {
+    PrintSet set;
+    set.view->output.clear();
+    set.view->pages = 1;
+    std::filesystem::create_directory(set.folder.path + "/sub");
+    const std::string chosen = set.folder.path + "/sub/Chosen.pdf";
+    std::string offered;
+    auto answer = [&](const std::string& typed) {
+        return [&offered, typed](HWND d) {
+            char text[1024] = {};
+            GetDlgItemText(d, IDC_PRINT_OUTPUT, text, sizeof text);
+            offered = text;
+            if (typed.empty()) {
+                SendMessage(d, WM_COMMAND, IDCANCEL, 0);
+                return;
+            }
+            SetDlgItemText(d, IDC_PRINT_OUTPUT, typed.c_str());
+            SendMessage(d, WM_COMMAND, IDOK, 0);
+        };
+    };
+    setCommonDialogAnswer(answer(chosen));
+    set.view->OnFilePrint();
+    EXPECT_EQ(offered, PrintFolder() + "/Notes.pdf");
+    EXPECT_TRUE(std::filesystem::exists(chosen));
+    setCommonDialogAnswer(answer(""));
+    set.view->OnFilePrint();
+    EXPECT_EQ(offered, set.folder.path + "/sub/Notes.pdf");
 }
 
 TEST(PrintPreview, AnUnknownLengthIsCountedByAskingThePages) {
