@@ -213,6 +213,32 @@ TEST_F(ScriptContextTest, YieldingChunkGivesNoResults) {
     EXPECT_TRUE(context->executeForResults(2, "coroutine.yield(1, 2) return 3", nullptr, {}).empty());
 }
 
+// A function called for a less trusted caller runs at that caller's
+// identity, and so does every thread it makes, whatever identity made the
+// function; the maker's own calls keep theirs.
+TEST_F(ScriptContextTest, CallFunctionAsRunsAtTheGivenIdentity) {
+    auto results = context->executeForResults(1,
+                                              "return function() printidentity() return pcall(settings), "
+                                              "coroutine.wrap(function() return (pcall(settings)) end)() end",
+                                              nullptr, {});
+    ASSERT_EQ(results.size(), 1u);
+    const Lua::FunctionRef function = Lua::FunctionRef::fromValue(results[0]);
+    struct Case {
+        int identity;  // 0: the maker's
+        const char* printed;
+        bool settings;
+    };
+    for (const Case& c : {Case{2, "Current identity is 2", false}, Case{0, "Current identity is 1", true}}) {
+        Capture capture;
+        auto called =
+            c.identity ? context->callFunctionAs(c.identity, function, {}) : context->callFunction(function, {});
+        ASSERT_EQ(called.size(), 2u);
+        EXPECT_EQ(called[0].read<bool>(), c.settings) << c.identity;
+        EXPECT_EQ(called[1].read<bool>(), c.settings) << c.identity;
+        EXPECT_EQ(capture.texts(MessageType::Output), std::vector<std::string>{c.printed});
+    }
+}
+
 TEST_F(ScriptContextTest, CallFunctionRunsOnTheThreadOfItsHandle) {
     auto results = context->executeForResults(1, "return function(a) printidentity() return a + 1 end", nullptr, {});
     ASSERT_EQ(results.size(), 1u);
