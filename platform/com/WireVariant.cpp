@@ -184,7 +184,8 @@ bool fits(const VARIANT& value, FitCount& count, std::size_t depth, std::string*
         return refuse(E_OUTOFMEMORY, "the answer is too large", why), false;
     if (value.vt != (VT_ARRAY | VT_VARIANT) || !value.parray)
         return true;
-    if (depth >= count.limits.maxDepth)
+    // As the decoder counts: the outer array and maxDepth arrays within.
+    if (depth > count.limits.maxDepth)
         return refuse(E_OUTOFMEMORY, "arrays nested too deeply", why), false;
     for (ULONG i = 0; i < value.parray->cElements; ++i)
         if (!fits(value.parray->pvData[i], count, depth + 1, why))
