@@ -13,6 +13,7 @@
 #include "script/ThreadRef.h"
 #include "script/ValueConversion.h"
 
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <optional>
@@ -244,7 +245,9 @@ public:
         if (thread && context->holdsBack(thread))
             return;
         connection.disconnect();
-        if (!thread)
+        // A thread resumed by other means has left this wait, even when it
+        // waits again in another.
+        if (!thread || !ThreadExtraSpace::parkedWith(thread, ticket))
             return;
         ScriptContext::MemoryLimitScope unlimited(*context, false);
         const int top = lua_gettop(thread);
@@ -264,6 +267,7 @@ public:
     }
 
     Reflection::Connection connection;
+    std::uint32_t ticket = 0;  // of the wait
 
 private:
     ScriptContext* context;
@@ -328,7 +332,7 @@ int eventWait(lua_State* L) {
     const int result = lua_yield(L, 0);
     auto slot = std::make_shared<WaitScriptSlot>(ScriptContext::getContext(L), L);
     connectSlot(event, slot);
-    ThreadExtraSpace::setWaiting(L, true);
+    slot->ticket = ThreadExtraSpace::park(L);
     return result;
 }
 

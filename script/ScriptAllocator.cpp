@@ -3,6 +3,8 @@
 #include <boost/pool/singleton_pool.hpp>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -17,6 +19,9 @@ struct MediumChunks {};
 // runs dry takes 32 chunks from the heap, then twice as many each time.
 typedef boost::singleton_pool<SmallChunks, 16> SmallPool;
 typedef boost::singleton_pool<MediumChunks, 32> MediumPool;
+
+// Pooled blocks handed out and not given back, over every user.
+std::atomic<std::int64_t> pooledInUse{0};
 
 enum SizeClass { NONE, SMALL, MEDIUM, WIDE, LARGE };
 
@@ -76,8 +81,13 @@ void* newWideChunk(Counters& counters) {
 
 void* take(ScriptAllocator::Counters& counters, SizeClass c, std::size_t size) {
     switch (c) {
-    case SMALL: return SmallPool::malloc();
-    case MEDIUM: return MediumPool::malloc();
+    case SMALL:
+    case MEDIUM: {
+        void* block = c == SMALL ? SmallPool::malloc() : MediumPool::malloc();
+        if (block)
+            pooledInUse.fetch_add(1, std::memory_order_relaxed);
+        return block;
+    }
     case WIDE:
         if (void* chunk = counters.spareWide) {
             counters.spareWide = static_cast<FreeChunk*>(chunk)->next;
@@ -91,8 +101,14 @@ void* take(ScriptAllocator::Counters& counters, SizeClass c, std::size_t size) {
 
 void giveBack(ScriptAllocator::Counters& counters, SizeClass c, void* block) {
     switch (c) {
-    case SMALL: SmallPool::free(block); break;
-    case MEDIUM: MediumPool::free(block); break;
+    case SMALL:
+        SmallPool::free(block);
+        pooledInUse.fetch_sub(1, std::memory_order_relaxed);
+        break;
+    case MEDIUM:
+        MediumPool::free(block);
+        pooledInUse.fetch_sub(1, std::memory_order_relaxed);
+        break;
     case WIDE:
         static_cast<FreeChunk*>(block)->next = static_cast<FreeChunk*>(counters.spareWide);
         counters.spareWide = block;
@@ -211,6 +227,13 @@ void* ScriptAllocator::allocate(void* userData, void* block, std::size_t oldSize
         return nullptr;
     }
     return allocateAny(counters, block, oldSize, newSize);
+}
+
+void ScriptAllocator::releasePools() {
+    if (pooledInUse.load() != 0)
+        return;
+    SmallPool::purge_memory();
+    MediumPool::purge_memory();
 }
 
 }  // namespace VNT

@@ -87,6 +87,12 @@ public:
     // be had, answers null and leaves the old block and the counters as they
     // were, so that Lua raises its memory error.
     static void* allocate(void* counters, void* block, std::size_t oldSize, std::size_t newSize);
+
+    // The pools keep what they took from the heap for the next block, so
+    // the process would hold the peak of every state it ever ran at once.
+    // Gives their memory back when no pooled block is in use; the caller
+    // makes sure no state takes a block meanwhile (none is open).
+    static void releasePools();
 };
 
 }  // namespace VNT

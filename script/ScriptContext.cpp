@@ -37,6 +37,13 @@ namespace {
 
 std::atomic<int> openStateCount{0};
 
+// Held while the count of open states changes, so that the pools are
+// released only while no state is open or opening.
+std::mutex& statesMutex() {
+    static std::mutex m;
+    return m;
+}
+
 std::mutex& versionMutex() {
     static std::mutex m;
     return m;
@@ -107,11 +114,17 @@ void ScriptContext::openState() {
     allocCounters->limit = getMemoryLimit();
     allocCounters->refusesLarge = &ScriptContext::refusesLargeBlocks;
     allocCounters->owner = this;
+    {
+        std::lock_guard<std::mutex> lock(statesMutex());
+        ++openStateCount;
+    }
     lua_State* L = lua_newstate(&ScriptAllocator::allocate, allocCounters.get());
-    if (!L)
+    if (!L) {
+        std::lock_guard<std::mutex> lock(statesMutex());
+        --openStateCount;
         throw std::runtime_error("Failed to create Lua state");
+    }
     state = L;
-    ++openStateCount;
     lua_atpanic(L, panic);
     Lua::ThreadExtraSpace::stateOpened(L);
 
@@ -219,7 +232,11 @@ void ScriptContext::closeState() {
     lua_close(state);
     state = nullptr;
     mainNode.reset();
-    --openStateCount;
+    {
+        std::lock_guard<std::mutex> lock(statesMutex());
+        if (--openStateCount == 0)
+            ScriptAllocator::releasePools();
+    }
     std::int32_t bytes = 0, blocks = 0;
     allocCounters->read(bytes, blocks);
     allocCounters->resetPeaks();

@@ -38,6 +38,7 @@ namespace VNT {
 namespace Lua {
 class FunctionRef;
 class WaitingThreads;
+struct ValueBounds;
 }  // namespace Lua
 namespace Reflection {
 class DescribedBase;
@@ -113,15 +114,25 @@ public:
     // compile or to run (the error has been printed then).
     void execute(int identity, const std::string& source, const char* name);
     // The same with arguments; answers the chunk's results (none when it
-    // yielded).
+    // yielded), read within the bounds when given (results that pass them
+    // throw std::runtime_error).
     std::vector<Reflection::Value> executeForResults(int identity, const std::string& source, const char* name,
-                                                     const std::vector<Reflection::Value>& arguments);
+                                                     const std::vector<Reflection::Value>& arguments,
+                                                     const Lua::ValueBounds* bounds = nullptr);
     // Calls the referenced function on the thread it was taken from, or,
     // when that thread is suspended, running or dead, on a new thread made
     // from it (same sandbox and identity). Throws std::runtime_error
-    // "Cannot call a nil function" for an empty handle.
+    // "Cannot call a nil function" for an empty handle. Results are read
+    // within the bounds when given.
     std::vector<Reflection::Value> callFunction(const Lua::FunctionRef& function,
-                                                const std::vector<Reflection::Value>& arguments);
+                                                const std::vector<Reflection::Value>& arguments,
+                                                const Lua::ValueBounds* bounds = nullptr);
+    // The same on a thread of its own that runs at the identity, whatever
+    // the identity of the code that made the function: for callers that
+    // the function's maker trusts less than itself (a page).
+    std::vector<Reflection::Value> callFunctionAs(int identity, const Lua::FunctionRef& function,
+                                                  const std::vector<Reflection::Value>& arguments,
+                                                  const Lua::ValueBounds* bounds = nullptr);
 
     // Resumes a thread under its identity with n arguments on its stack:
     // 0 finished, 1 yielded, 2 failed (the error has been reported).
@@ -209,8 +220,9 @@ public:
     // While one lives, code run in the context at any identity (a command
     // line script, a command typed in) is under the timeout as game scripts
     // are: the deadline starts again at its making, and code still running
-    // past it fails with "Game script timout". Its end takes back a timeout
-    // that struck during it, so game scripts are not held back for it.
+    // past it fails with "Game script timout". A timeout that struck before
+    // it is set aside while it lives; its end puts back the flag it found,
+    // so game scripts are neither held back for it nor let go by it.
     class TimedCommand {
     public:
         explicit TimedCommand(ScriptContext& context);
@@ -240,9 +252,15 @@ private:
     void stopScript(Instance* script);
     void setGlobals();
     // Runs the function on top of the thread's stack with the arguments.
-    std::vector<Reflection::Value> call(lua_State* thread, const std::vector<Reflection::Value>& arguments);
+    std::vector<Reflection::Value> call(lua_State* thread, const std::vector<Reflection::Value>& arguments,
+                                        const Lua::ValueBounds* bounds);
+    // Calls the function on a new thread made from the parent, at the
+    // identity (0: the parent's).
+    std::vector<Reflection::Value> callOnNewThread(lua_State* parent, const Lua::FunctionRef& function,
+                                                   const std::vector<Reflection::Value>& arguments,
+                                                   const Lua::ValueBounds* bounds, int identity);
     std::vector<Reflection::Value> run(int identity, const std::string& source, const char* name,
-                                       const std::vector<Reflection::Value>& arguments);
+                                       const std::vector<Reflection::Value>& arguments, const Lua::ValueBounds* bounds);
 
     lua_State* state = nullptr;
     Lua::ThreadRef trustedSandbox;

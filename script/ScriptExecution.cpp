@@ -109,16 +109,17 @@ int ScriptContext::getThreadIdentity(lua_State* thread) { return Lua::ThreadExtr
 // Execution.
 
 void ScriptContext::execute(int identity, const std::string& source, const char* name) {
-    run(identity, source, name, {});
+    run(identity, source, name, {}, nullptr);
 }
 
 std::vector<Value> ScriptContext::executeForResults(int identity, const std::string& source, const char* name,
-                                                    const std::vector<Value>& arguments) {
-    return run(identity, source, name, arguments);
+                                                    const std::vector<Value>& arguments,
+                                                    const Lua::ValueBounds* bounds) {
+    return run(identity, source, name, arguments, bounds);
 }
 
 std::vector<Value> ScriptContext::run(int identity, const std::string& source, const char* name,
-                                      const std::vector<Value>& arguments) {
+                                      const std::vector<Value>& arguments, const Lua::ValueBounds* bounds) {
     openState();
     MemoryLimitScope unlimited(*this, false);
     lua_State* parent = state;
@@ -155,10 +156,11 @@ std::vector<Value> ScriptContext::run(int identity, const std::string& source, c
         StandardOut::singleton()->print(MessageType::Error, "%s", message.c_str());
         throw std::runtime_error(message);
     }
-    return call(thread, arguments);
+    return call(thread, arguments, bounds);
 }
 
-std::vector<Value> ScriptContext::callFunction(const Lua::FunctionRef& function, const std::vector<Value>& arguments) {
+std::vector<Value> ScriptContext::callFunction(const Lua::FunctionRef& function, const std::vector<Value>& arguments,
+                                               const Lua::ValueBounds* bounds) {
     lua_State* thread = function.getState();
     if (!thread)
         throw std::runtime_error("Cannot call a nil function");
@@ -166,25 +168,45 @@ std::vector<Value> ScriptContext::callFunction(const Lua::FunctionRef& function,
     lua_Debug ar;
     if (lua_status(thread) == 0 && !lua_getstack(thread, 0, &ar)) {
         function.push(thread);
-        return call(thread, arguments);
+        return call(thread, arguments, bounds);
     }
     // The thread is suspended (a wait, a yield), running or dead: resuming
     // it would continue or fail its own code instead of calling the
     // function. The call gets a thread of its own with the same globals,
     // and so the same sandbox and identity.
-    lua_State* own = Lua::ThreadExtraSpace::newThread(thread);
+    return callOnNewThread(thread, function, arguments, bounds, 0);
+}
+
+std::vector<Value> ScriptContext::callFunctionAs(int identity, const Lua::FunctionRef& function,
+                                                 const std::vector<Value>& arguments, const Lua::ValueBounds* bounds) {
+    lua_State* thread = function.getState();
+    if (!thread)
+        throw std::runtime_error("Cannot call a nil function");
+    MemoryLimitScope unlimited(*this, false);
+    // A new thread keeps the function's globals but takes the identity:
+    // every resumption, and every thread it makes, runs at it.
+    return callOnNewThread(thread, function, arguments, bounds, identity);
+}
+
+std::vector<Value> ScriptContext::callOnNewThread(lua_State* parent, const Lua::FunctionRef& function,
+                                                  const std::vector<Value>& arguments, const Lua::ValueBounds* bounds,
+                                                  int identity) {
+    lua_State* own = Lua::ThreadExtraSpace::newThread(parent);
     if (!own)
         throw std::runtime_error("Unable to create a new thread");
     struct Drop {
         lua_State* parent;
         lua_State* thread;
         ~Drop() { dropThread(parent, thread); }
-    } drop{thread, own};
+    } drop{parent, own};
+    if (identity)
+        Lua::ThreadExtraSpace::setIdentity(own, identity);
     function.push(own);
-    return call(own, arguments);
+    return call(own, arguments, bounds);
 }
 
-std::vector<Value> ScriptContext::call(lua_State* thread, const std::vector<Value>& arguments) {
+std::vector<Value> ScriptContext::call(lua_State* thread, const std::vector<Value>& arguments,
+                                       const Lua::ValueBounds* bounds) {
     const int b = lua_gettop(thread);
     const int n = Lua::pushValues(thread, arguments);
     const int status = resume(thread, n);
@@ -196,7 +218,7 @@ std::vector<Value> ScriptContext::call(lua_State* thread, const std::vector<Valu
     const int count = status == 1 ? 0 : std::max(0, lua_gettop(thread) - b + 1);
     std::vector<Value> results;
     try {
-        results = Lua::getValues(thread, count);
+        results = bounds ? Lua::getValues(thread, count, *bounds) : Lua::getValues(thread, count);
     } catch (...) {
         lua_pop(thread, count);
         throw;

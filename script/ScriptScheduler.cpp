@@ -139,6 +139,10 @@ void ScriptContext::watchdogThread(std::shared_ptr<ScriptContext> context) {
     context->watchdog = false;
 }
 
+// A timeout that struck before the command (a deadline no heartbeat has
+// re-armed since) does not fail it at once: the command starts with the
+// flag clear and its end puts back the flag it found, so game scripts held
+// back are held back still.
 ScriptContext::TimedCommand::TimedCommand(ScriptContext& context) : context(context) {
     {
         std::lock_guard<std::mutex> lock(context.timeoutMutex);
@@ -148,8 +152,10 @@ ScriptContext::TimedCommand::TimedCommand(ScriptContext& context) : context(cont
             // The watchdog waits for the new deadline.
             context.timeoutCondition.notify_all();
         }
+        wasTimedOut = context.timedOut.exchange(0) == 1;
+        if (wasTimedOut)
+            --timedOutCount;
     }
-    wasTimedOut = context.timedOut != 0;
     ++context.timedCommands;
     if (context.state)
         context.installHook();
@@ -157,8 +163,11 @@ ScriptContext::TimedCommand::TimedCommand(ScriptContext& context) : context(cont
 
 ScriptContext::TimedCommand::~TimedCommand() {
     --context.timedCommands;
-    if (!wasTimedOut && context.timedOut.exchange(0) == 1)
+    const bool struck = context.timedOut.exchange(wasTimedOut ? 1 : 0) == 1;
+    if (struck && !wasTimedOut)
         --timedOutCount;
+    else if (!struck && wasTimedOut)
+        ++timedOutCount;
 }
 
 void ScriptContext::onAncestorChanged(const AncestorChanged& event) {

@@ -17,7 +17,7 @@ namespace {
 
 struct Entry {
     std::shared_ptr<int> liveThreads;  // shared by all threads of a state
-    std::uint32_t word = 0;            // low byte: the waiting flag
+    std::uint32_t word = 0;            // low byte: the waiting flag; the rest: the ticket of the last wait
     std::uint64_t serial = 0;          // tells a thread from a later one at the same address
     int identity = 0;
     bool timedOut = false;
@@ -232,6 +232,22 @@ void ThreadExtraSpace::setWaiting(lua_State* thread, bool waiting) {
     auto it = table().find(thread);
     if (it != table().end())
         it->second.word = (it->second.word & ~0xFFu) | (waiting ? 1u : 0u);
+}
+
+std::uint32_t ThreadExtraSpace::park(lua_State* thread) {
+    std::lock_guard<std::mutex> lock(tableMutex());
+    auto it = table().find(thread);
+    if (it == table().end())
+        return 0;
+    const std::uint32_t ticket = ((it->second.word >> 8) + 1) & 0xFFFFFFu;
+    it->second.word = (ticket << 8) | 1u;
+    return ticket;
+}
+
+bool ThreadExtraSpace::parkedWith(lua_State* thread, std::uint32_t ticket) {
+    std::lock_guard<std::mutex> lock(tableMutex());
+    auto it = table().find(thread);
+    return it != table().end() && (it->second.word & 0xFFu) != 0 && (it->second.word >> 8) == ticket;
 }
 
 int ThreadExtraSpace::identity(lua_State* thread) {

@@ -42,6 +42,13 @@ public:
 
     static bool isWaiting(lua_State* thread);
     static void setWaiting(lua_State* thread, bool waiting);
+    // Sets the waiting flag for a new wait and answers its ticket. A thread
+    // resumed by other means (a coroutine's resume) may wait again before
+    // the first wait's time or event comes: only the registration holding
+    // the current ticket may resume it.
+    static std::uint32_t park(lua_State* thread);
+    // Whether the thread is still parked in the wait of the ticket.
+    static bool parkedWith(lua_State* thread, std::uint32_t ticket);
 
     // The security identity the thread runs under; 0 for a thread that
     // was never given one.

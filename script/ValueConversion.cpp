@@ -13,6 +13,7 @@
 #include "V3D/CoordinateFrame.h"
 #include "V3D/Vector3.h"
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -50,11 +51,39 @@ const ContentId* contentOf(const Value& value) {
     return nullptr;
 }
 
-bool readValue(lua_State* L, int index, Value& value, bool nilIsNoValue, int depth, CopyCharge* charge) {
+// What a bounded read may still make; none for an unbounded one.
+class BoundedRead {
+public:
+    explicit BoundedRead(const ValueBounds& bounds)
+        : bounds(bounds), values(bounds.maxValues), textBytes(bounds.maxTextBytes) {}
+
+    int maxDepth() const { return bounds.maxDepth; }
+    void value() {
+        if (values == 0)
+            throw std::runtime_error("The values are too many (more than " + std::to_string(bounds.maxValues) + ")");
+        --values;
+    }
+    void text(std::size_t bytes) {
+        if (bytes > textBytes)
+            throw std::runtime_error("The values hold too much text (more than " + std::to_string(bounds.maxTextBytes) +
+                                     " bytes)");
+        textBytes -= bytes;
+    }
+
+private:
+    const ValueBounds& bounds;
+    std::size_t values;
+    std::size_t textBytes;
+};
+
+bool readValue(lua_State* L, int index, Value& value, bool nilIsNoValue, int depth, CopyCharge* charge,
+               BoundedRead* bounded = nullptr) {
     if (index < 0 && index > LUA_REGISTRYINDEX)
         index = lua_gettop(L) + index + 1;
     if (index > lua_gettop(L) || index <= 0)
         return false;
+    if (bounded && !(nilIsNoValue && lua_isnil(L, index)))
+        bounded->value();
     switch (lua_type(L, index)) {
     case LUA_TNIL:
         if (nilIsNoValue)
@@ -68,11 +97,13 @@ bool readValue(lua_State* L, int index, Value& value, bool nilIsNoValue, int dep
         const char* text = lua_tolstring(L, index, &length);
         if (charge)
             charge->add(length);
+        if (bounded)
+            bounded->text(length);
         value = Value(std::string(text, length));
         return true;
     }
     case LUA_TTABLE: {
-        if (depth >= MAX_TABLE_DEPTH)
+        if (depth >= (bounded ? std::min(bounded->maxDepth(), MAX_TABLE_DEPTH) : MAX_TABLE_DEPTH))
             throw std::runtime_error("Table is nested too deeply");
         const int length = static_cast<int>(lua_objlen(L, index));
         if (charge)
@@ -84,7 +115,7 @@ bool readValue(lua_State* L, int index, Value& value, bool nilIsNoValue, int dep
             lua_rawgeti(L, index, i);
             Value item;
             try {
-                readValue(L, -1, item, false, depth + 1, charge);
+                readValue(L, -1, item, false, depth + 1, charge, bounded);
             } catch (...) {
                 lua_pop(L, 1);
                 throw;
@@ -263,6 +294,14 @@ std::vector<Value> getValues(lua_State* L, int count) {
     std::vector<Value> values(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
         getValue(L, i + 1, values[static_cast<std::size_t>(i)], true);
+    return values;
+}
+
+std::vector<Value> getValues(lua_State* L, int count, const ValueBounds& bounds) {
+    BoundedRead bounded(bounds);
+    std::vector<Value> values(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        readValue(L, i + 1, values[static_cast<std::size_t>(i)], true, 0, nullptr, &bounded);
     return values;
 }
 

@@ -58,5 +58,20 @@ bool getValue(lua_State* L, int index, Reflection::Value& value, bool nilIsNoVal
 // Stack slots 1 to count, nil giving an empty value.
 std::vector<Reflection::Value> getValues(lua_State* L, int count);
 
+// Bounds on the values read from a script for another program (a page, a
+// client on the bus): how deeply tables nest, how many values are made and
+// how many bytes of text are copied. A table that the results name twice is
+// copied twice, so each naming counts: a table holding the same table twice
+// at every level stops at the bound instead of doubling the work per level.
+struct ValueBounds {
+    int maxDepth = 16;
+    std::size_t maxValues = 1u << 20;
+    std::size_t maxTextBytes = 16u << 20;
+};
+// getValues within the bounds: throws std::runtime_error "Table is nested
+// too deeply", "The values are too many (more than N)" or "The values hold
+// too much text (more than N bytes)" as soon as one is passed.
+std::vector<Reflection::Value> getValues(lua_State* L, int count, const ValueBounds& bounds);
+
 }  // namespace Lua
 }  // namespace VNT

@@ -11,8 +11,8 @@ namespace VNT {
 namespace Lua {
 
 void WaitingThreads::queue(lua_State* thread, double waitTime) {
-    ThreadExtraSpace::setWaiting(thread, true);
-    entries.push_back(Entry{std::make_shared<ThreadRef>(thread), waitTime, 0.0});
+    const std::uint32_t ticket = ThreadExtraSpace::park(thread);
+    entries.push_back(Entry{std::make_shared<ThreadRef>(thread), waitTime, 0.0, ticket});
 }
 
 void WaitingThreads::step(double gameTime, double stepTime) {
@@ -29,10 +29,11 @@ void WaitingThreads::step(double gameTime, double stepTime) {
             entries.push_back(entry);
             continue;
         }
-        // Only a thread that is still parked is resumed: one that has been
-        // resumed by other means since it was queued has left this wait.
+        // Only a thread that is still parked in this wait is resumed: one
+        // that has been resumed by other means since it was queued has left
+        // it, even when it waits again in another.
         const int status = lua_status(thread);
-        if ((status != LUA_YIELD && status != 0) || !ThreadExtraSpace::isWaiting(thread))
+        if ((status != LUA_YIELD && status != 0) || !ThreadExtraSpace::parkedWith(thread, entry.ticket))
             continue;
         // A game script's thread while its context is timed out is tried
         // again on the next step.
@@ -49,7 +50,7 @@ void WaitingThreads::step(double gameTime, double stepTime) {
             StandardOut::singleton()->print(MessageType::Error, "%s", e.what());
             // A refused thread (a game script while its context is timed
             // out) is still parked: it is tried again on the next step.
-            if (ThreadExtraSpace::isWaiting(thread) && lua_status(thread) == status)
+            if (ThreadExtraSpace::parkedWith(thread, entry.ticket) && lua_status(thread) == status)
                 entries.push_back(entry);
         }
         if (lua_gettop(thread) > top)

@@ -7,6 +7,7 @@
 #include "script/ThreadRef.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -27,7 +28,8 @@ public:
     // Resumes the thread on the next step.
     void queueNext(lua_State* thread) { queue(thread, 0.0); }
 
-    // Resumes, in queueing order, every thread whose time has come, with
+    // Resumes, in queueing order, every thread whose time has come and that
+    // is still parked in the wait it was queued for, with
     // the accumulated time and the game time as its two values; threads
     // queued during the step wait for the next one. Each entry is handled
     // on its own: a resumption that throws is printed and the others of the
@@ -41,6 +43,7 @@ private:
         std::shared_ptr<ThreadRef> thread;
         double waitTime;
         double elapsed;
+        std::uint32_t ticket;  // of the wait the entry is for
     };
 
     ScriptContext* context;

@@ -9,6 +9,7 @@
 #include "platform/http/Url.h"
 #include "script/FunctionRef.h"
 #include "script/ScriptContext.h"
+#include "script/ValueConversion.h"
 #include "studio/workspace/CWorkspace.h"
 #include "web/TrustPolicy.h"
 #include "web/VariantValue.h"
@@ -357,7 +358,12 @@ protected:
                 Security::Impersonator scope(identity);
                 if (!context)
                     throw std::runtime_error("Cannot call a nil function");
-                returned = context->callFunction(function, values);
+                // The caller (a page, another program) waits on this thread:
+                // the function runs at the object's identity under the
+                // script timeout, and its results are read within bounds.
+                ScriptContext::TimedCommand timed(*context);
+                const Lua::ValueBounds bounds;
+                returned = context->callFunctionAs(identity, function, values, &bounds);
             }
             if (!returned.empty())
                 ValueToVariant(returned.front(), result);

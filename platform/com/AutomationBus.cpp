@@ -271,10 +271,17 @@ std::string AutomationBus::State::publish(IDispatch* object, const std::string& 
 
 namespace {
 
+// The longest error text sent: a script's error may be any size, and an
+// answer past the bus's message limit would cost the connection.
+constexpr std::size_t kMaxErrorTextBytes = 64u << 10;
+
 void returnError(GDBusMethodInvocation* invocation, HRESULT code, const std::string& source,
                  const std::string& description) {
-    // A message is UTF-8 on the bus; a script's error text may not be.
-    const std::string text = AutomationBus::errorText(code, source, description);
+    // A message is UTF-8 on the bus; a script's error text may not be (nor
+    // its cut end).
+    std::string text = AutomationBus::errorText(code, source, description);
+    if (text.size() > kMaxErrorTextBytes)
+        text.resize(kMaxErrorTextBytes);
     gchar* valid = g_utf8_make_valid(text.c_str(), static_cast<gssize>(text.size()));
     g_dbus_method_invocation_return_dbus_error(invocation, AutomationBus::kErrorName, valid);
     g_free(valid);
@@ -375,13 +382,21 @@ void invokeAndReturn(AutomationBus::State* state, IDispatch* object, const Membe
     const WORD flags = member.kind == MemberKind::Method ? DISPATCH_METHOD : DISPATCH_PROPERTYGET;
     object->AddRef();
     const HRESULT hr = object->Invoke(member.dispid, flags, &params, &result, &info, nullptr);
+    std::string why;
     if (FAILED(hr)) {
         returnFailure(invocation, hr, info, object->GetTypeTable().name);
+    } else if (!WireVariantFits(result, WireLimits(), state->maxCallBytes, &why)) {
+        returnError(invocation, E_OUTOFMEMORY, object->GetTypeTable().name, why);
     } else {
         const std::string who = sender ? sender : "";
-        g_dbus_method_invocation_return_value(
-            invocation, encodeResult(resultType, result,
-                                     [state, &who](IDispatch* published) { return state->publish(published, who); }));
+        GVariant* reply = g_variant_ref_sink(encodeResult(
+            resultType, result, [state, &who](IDispatch* published) { return state->publish(published, who); }));
+        // The count above is from above; this is the encoded size itself.
+        if (g_variant_get_size(reply) > state->maxCallBytes)
+            returnError(invocation, E_OUTOFMEMORY, object->GetTypeTable().name, "the answer is too large");
+        else
+            g_dbus_method_invocation_return_value(invocation, reply);
+        g_variant_unref(reply);
     }
     VariantClear(&result);
     object->Release();

@@ -152,7 +152,53 @@ HRESULT decodeArray(GVariant* wire, SAFEARRAY** out, WireBudget& budget, const W
 
 GVariant* unit() { return g_variant_new_tuple(nullptr, 0); }
 
+// The most one (qv) costs on the wire besides its text: the struct's
+// alignment, the VARTYPE, the variant's signature and an 8-byte value.
+constexpr std::size_t kWireValueBytes = 24;
+
+std::size_t utf8Bytes(BSTR text) {
+    const UINT length = SysStringLen(text);
+    std::size_t bytes = 0;
+    for (UINT i = 0; i < length; ++i) {
+        const char16_t unit = static_cast<char16_t>(text[i]);
+        // A surrogate pair is four bytes, two per unit.
+        bytes += unit < 0x80 ? 1 : unit < 0x800 || (unit >= 0xD800 && unit < 0xE000) ? 2 : 3;
+    }
+    return bytes;
+}
+
+struct FitCount {
+    const WireLimits& limits;
+    std::size_t maxBytes;
+    std::size_t elements = 0;
+    std::size_t bytes = 0;
+};
+
+bool fits(const VARIANT& value, FitCount& count, std::size_t depth, std::string* why) {
+    if (++count.elements > count.limits.maxElements)
+        return refuse(E_OUTOFMEMORY, "too many values", why), false;
+    count.bytes += kWireValueBytes;
+    if (value.vt == VT_BSTR)
+        count.bytes += utf8Bytes(value.bstrVal);
+    if (count.bytes > count.maxBytes)
+        return refuse(E_OUTOFMEMORY, "the answer is too large", why), false;
+    if (value.vt != (VT_ARRAY | VT_VARIANT) || !value.parray)
+        return true;
+    // As the decoder counts: the outer array and maxDepth arrays within.
+    if (depth > count.limits.maxDepth)
+        return refuse(E_OUTOFMEMORY, "arrays nested too deeply", why), false;
+    for (ULONG i = 0; i < value.parray->cElements; ++i)
+        if (!fits(value.parray->pvData[i], count, depth + 1, why))
+            return false;
+    return true;
+}
+
 }  // namespace
+
+bool WireVariantFits(const VARIANT& value, const WireLimits& limits, std::size_t maxBytes, std::string* why) {
+    FitCount count{limits, maxBytes};
+    return fits(value, count, 0, why);
+}
 
 HRESULT DecodeWireVariant(GVariant* wire, VARIANT* out, WireBudget& budget, const WireObjectResolver& resolve,
                           std::string* why) {

@@ -56,6 +56,14 @@ HRESULT DecodeWireVariant(GVariant* wire, VARIANT* out, WireBudget& budget, cons
 HRESULT DecodeWireArray(GVariant* wire, SAFEARRAY** out, WireBudget& budget, const WireObjectResolver& resolve,
                         std::string* why = nullptr);
 
+// Whether a VARIANT about to be sent fits the wire: arrays nested at most
+// limits.maxDepth deep, at most limits.maxElements values, and at most
+// maxBytes once encoded (counted from above, text as its UTF-8). A message
+// past the bus's own bounds would cost the sender its connection, so what
+// does not fit is answered as a failure instead. False with the reason in
+// *why.
+bool WireVariantFits(const VARIANT& value, const WireLimits& limits, std::size_t maxBytes, std::string* why = nullptr);
+
 // Encodes a VARIANT as a floating (qv), an array as a floating a(qv).
 // Interfaces are published; a type the wire does not carry goes as VT_EMPTY.
 GVariant* EncodeWireVariant(const VARIANT& value, const WireObjectPublisher& publish);

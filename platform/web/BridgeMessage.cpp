@@ -241,6 +241,14 @@ struct BridgeReader {
 
 }  // namespace
 
+bool bridgeCallNumber(const std::string& text, std::uint32_t* call) {
+    // Only the start is read, however long the message.
+    const std::string start = text.substr(0, 64);
+    BridgeReader r(start);
+    std::string key;
+    return r.expect('{') && r.string(&key) && key == "call" && r.expect(':') && r.unsignedNumber(call);
+}
+
 std::optional<BridgeCall> parseBridgeCall(const std::string& text, std::string* error) {
     auto failWith = [&](std::string why) -> std::optional<BridgeCall> {
         if (error)

@@ -54,6 +54,11 @@ constexpr int kBridgeListDepthMax = 8;
 // The call in `text`, or nullopt with the reason in *error.
 std::optional<BridgeCall> parseBridgeCall(const std::string& text, std::string* error);
 
+// The number of the call a message the parser refused starts with, as the
+// page's own script writes it ({"call":N first); false when its first few
+// bytes are not that. The page's Promise is then rejected, not left waiting.
+bool bridgeCallNumber(const std::string& text, std::uint32_t* call);
+
 // A value as JSON text that is safe inside a script the program evaluates
 // (no raw "<", ">", "&" or line separators).
 std::string bridgeValueJson(const BridgeValue& value);

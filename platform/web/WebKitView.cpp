@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 namespace web {
 
@@ -24,9 +25,11 @@ namespace {
 // member access is a message to the program and its answer a Promise.
 // `await external.IsVantorIDE` reads a property, `await external.GetApp()`
 // calls a method; objects the program hands back are proxies of the same
-// kind.
+// kind. A call the program would not take (a message past its size bound,
+// more calls than it holds at once) is refused here, so that every Promise
+// is settled: externalScript() passes the bounds.
 constexpr const char* kExternalScript = R"JS(
-(function () {
+(function (maxMessage, maxPending) {
   if (!window.webkit || !window.webkit.messageHandlers || !window.webkit.messageHandlers.vntExternal) return;
   var port = window.webkit.messageHandlers.vntExternal;
   var pending = new Map();
@@ -47,6 +50,15 @@ constexpr const char* kExternalScript = R"JS(
       try {
         message = JSON.stringify({ call: id, handle: handle, member: member, kind: kind, args: args.map(wrap) });
       } catch (e) { reject(e); return; }
+      if (message.length > maxMessage ||
+          (message.length * 3 > maxMessage && new TextEncoder().encode(message).length > maxMessage)) {
+        reject(new Error('the call is too large'));
+        return;
+      }
+      if (pending.size >= maxPending) {
+        reject(new Error('too many external calls are waiting'));
+        return;
+      }
       pending.set(id, { resolve: resolve, reject: reject });
       port.postMessage(message);
     });
@@ -79,8 +91,14 @@ constexpr const char* kExternalScript = R"JS(
     }
   }) });
   Object.defineProperty(window, 'external', { value: proxy(0), configurable: false });
-})();
+})
 )JS";
+
+// The page's share: the call with the program and the ones queued.
+std::string externalScript() {
+    return std::string(kExternalScript) + "(" + std::to_string(kBridgeMessageMax) + ", " +
+           std::to_string(kBridgeQueueLimit + 1) + ");";
+}
 
 WebKitWebContext* sharedContext = nullptr;
 
@@ -367,7 +385,8 @@ private:
     // hook, and window.external when it is on.
     void installScripts() {
         webkit_user_content_manager_remove_all_scripts(content_);
-        for (const char* source : {kCloseScript, external_ ? kExternalScript : nullptr}) {
+        const std::string external = external_ ? externalScript() : std::string();
+        for (const char* source : {kCloseScript, external_ ? external.c_str() : nullptr}) {
             if (!source)
                 continue;
             WebKitUserScript* script =
@@ -421,14 +440,23 @@ private:
         std::optional<BridgeCall> call = parseBridgeCall(message, &error);
         if (!call) {
             std::fprintf(stderr, "web view %d: a page sent a bad external call (%s)\n", id(), error.c_str());
+            std::uint32_t number = 0;
+            if (bridgeCallNumber(message, &number))
+                settle(bridgeRejectScript(number, "a bad external call: " + error));
             return;
         }
         const std::uint32_t id = call->call;
         if (!bridge_.push(std::move(*call))) {
-            evaluate(bridgeRejectScript(id, "too many external calls are waiting"), nullptr);
+            settle(bridgeRejectScript(id, "too many external calls are waiting"));
             return;
         }
         pumpBridge();
+    }
+
+    // Settles a page's Promise. Not through the script queue, whose bound
+    // would drop an answer: there is one answer per call the page sent.
+    void settle(const std::string& script) {
+        webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
     }
 
     void pumpBridge() {
@@ -437,20 +465,20 @@ private:
             if (!bridge_.pop(&call))
                 return;
             if (!events_.bridgeCall) {
-                evaluate(bridgeRejectScript(call.call, "this page has no external object"), nullptr);
+                settle(bridgeRejectScript(call.call, "this page has no external object"));
                 continue;
             }
             bridgeBusy_ = true;
             const std::uint32_t id = call.call;
             const int self = this->id();
-            events_.bridgeCall(
-                call, uri(), [this, id, self](bool ok, const BridgeValue& value, const std::string& error) {
-                    if (!stillLive(this, self))
-                        return;
-                    evaluate(ok ? bridgeResolveScript(id, value) : bridgeRejectScript(id, error), nullptr);
-                    bridgeBusy_ = false;
-                    pumpBridge();
-                });
+            events_.bridgeCall(call, uri(),
+                               [this, id, self](bool ok, const BridgeValue& value, const std::string& error) {
+                                   if (!stillLive(this, self))
+                                       return;
+                                   settle(ok ? bridgeResolveScript(id, value) : bridgeRejectScript(id, error));
+                                   bridgeBusy_ = false;
+                                   pumpBridge();
+                               });
         }
     }
 

@@ -10,6 +10,7 @@
 #include "editing/Selection.h"
 #include "platform/win/AtomicFile.h"
 #include "script/ScriptContext.h"
+#include "script/ValueConversion.h"
 #include "world/model/DataModel.h"
 #include "world/model/RootInstance.h"
 #include "world/model/RunService.h"
@@ -275,7 +276,12 @@ CWorkspace::HRESULT CWorkspace::doExecScript(const std::string& script, const Ar
         const std::vector<Reflection::Value> values = arguments ? arguments() : std::vector<Reflection::Value>();
         DataModel::Lock lock(game);
         ScriptContext* context = game->ServiceProvider::create<ScriptContext>();
-        std::vector<Reflection::Value> returned = context->executeForResults(4, script, nullptr, values);
+        // Another program waits for the answer: a chunk that never returns is
+        // stopped by the script timeout, and its results are read within
+        // the bounds an answer can carry.
+        ScriptContext::TimedCommand timed(*context);
+        const Lua::ValueBounds bounds;
+        std::vector<Reflection::Value> returned = context->executeForResults(4, script, nullptr, values, &bounds);
         if (results)
             *results = std::move(returned);
         return S_OK;

@@ -1,7 +1,8 @@
 // The wire decoder of the automation server: arbitrary bytes read as the
 // a(qv) a client sends (nested arrays, texts, numbers, object paths that
 // name no object). A decoded array must encode again and decode to the
-// same text; nothing it allocates may pass the limits.
+// same text, and fit as an answer within the same limits; nothing it
+// allocates may pass the limits.
 #include "platform/com/WireVariant.h"
 
 #include <gio/gio.h>
@@ -39,6 +40,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!array)
         return 0;
     require(countValues(array) <= limits.maxElements);
+    // What a client may send, an answer may carry back.
+    win::VARIANT answer;
+    answer.vt = win::VT_ARRAY | win::VT_VARIANT;
+    answer.parray = array;
+    win::WireLimits answerLimits = limits;
+    ++answerLimits.maxElements;  // the answer's own array
+    require(win::WireVariantFits(answer, answerLimits, std::size_t(1) << 30));
     GVariant* wire = g_variant_ref_sink(win::EncodeWireArray(array, nullptr));
     win::WireBudget budget(limits);
     win::SAFEARRAY* again = nullptr;

@@ -11,6 +11,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const std::string text(reinterpret_cast<const char*>(data), size);
     std::string error;
+    std::uint32_t number = 0;
+    if (web::bridgeCallNumber(text, &number))
+        web::bridgeRejectScript(number, text.substr(0, 16));
     if (auto call = web::parseBridgeCall(text, &error)) {
         for (const web::BridgeValue& v : call->args)
             web::bridgeResolveScript(call->call, v);

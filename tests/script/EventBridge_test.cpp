@@ -114,6 +114,23 @@ TEST_F(EventBridgeTest, WaitReturnsTheFiringArguments) {
     EXPECT_EQ(line("print(result)"), "Name");
 }
 
+// A thread resumed out of a wait by other means (its coroutine resumed by
+// the script) that waits again is resumed only by its new wait: neither the
+// old wait's time nor the old event's firing takes it out early.
+TEST_F(EventBridgeTest, AWaitLeftEarlyNeverResumesTheThreadOutOfItsNextWait) {
+    for (const char* first : {"wait(0.1)", "part.Changed:wait()"}) {
+        run(std::string("stage = 'none' co = coroutine.create(function() ") + first +
+            " stage = 'first over' wait(10) stage = 'second over' end) "
+            "coroutine.resume(co) coroutine.resume(co)");
+        EXPECT_EQ(line("print(stage)"), "first over") << first;
+        context->onHeartbeat(Heartbeat{1.0f, 0.25f});
+        part->setName(part->getName() + "x");
+        EXPECT_EQ(line("print(stage)"), "first over") << first;
+        context->onHeartbeat(Heartbeat{11.0f, 10.0f});
+        EXPECT_EQ(line("print(stage)"), "second over") << first;
+    }
+}
+
 // A wait where Lua cannot yield fails and leaves nothing connected that
 // would resume the thread later.
 TEST_F(EventBridgeTest, WaitThatCannotYieldLeavesNothingBehind) {

@@ -24,6 +24,10 @@ using namespace VNT;
 using ScriptTest::Capture;
 using ScriptTest::newContext;
 
+// The address sanitizer's count of the bytes allocated now; absent in a
+// build without it.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
+
 namespace {
 
 class ScriptContextTest : public ::testing::Test {
@@ -211,6 +215,32 @@ TEST_F(ScriptContextTest, ExecuteForResultsPassesArgumentsAndResults) {
 
 TEST_F(ScriptContextTest, YieldingChunkGivesNoResults) {
     EXPECT_TRUE(context->executeForResults(2, "coroutine.yield(1, 2) return 3", nullptr, {}).empty());
+}
+
+// A function called for a less trusted caller runs at that caller's
+// identity, and so does every thread it makes, whatever identity made the
+// function; the maker's own calls keep theirs.
+TEST_F(ScriptContextTest, CallFunctionAsRunsAtTheGivenIdentity) {
+    auto results = context->executeForResults(1,
+                                              "return function() printidentity() return pcall(settings), "
+                                              "coroutine.wrap(function() return (pcall(settings)) end)() end",
+                                              nullptr, {});
+    ASSERT_EQ(results.size(), 1u);
+    const Lua::FunctionRef function = Lua::FunctionRef::fromValue(results[0]);
+    struct Case {
+        int identity;  // 0: the maker's
+        const char* printed;
+        bool settings;
+    };
+    for (const Case& c : {Case{2, "Current identity is 2", false}, Case{0, "Current identity is 1", true}}) {
+        Capture capture;
+        auto called =
+            c.identity ? context->callFunctionAs(c.identity, function, {}) : context->callFunction(function, {});
+        ASSERT_EQ(called.size(), 2u);
+        EXPECT_EQ(called[0].read<bool>(), c.settings) << c.identity;
+        EXPECT_EQ(called[1].read<bool>(), c.settings) << c.identity;
+        EXPECT_EQ(capture.texts(MessageType::Output), std::vector<std::string>{c.printed});
+    }
 }
 
 TEST_F(ScriptContextTest, CallFunctionRunsOnTheThreadOfItsHandle) {
@@ -586,6 +616,30 @@ TEST_F(ScriptContextTest, IoLibraryOnlyWhenEnabled) {
     EXPECT_TRUE(context->executeForResults(4, "return io ~= nil and type(io.write) == 'function'", nullptr, {})[0]
                     .read<bool>());
     EXPECT_FALSE(context->executeForResults(4, "return io ~= nil", nullptr, {})[0].read<bool>());
+}
+
+// States that were open at once leave nothing of their peak behind once
+// the last closes: the pools of small blocks give their memory back.
+TEST(ScriptContextMemory, TheLastStateToCloseGivesThePoolsBack) {
+    if (!&__sanitizer_get_current_allocated_bytes)
+        GTEST_SKIP() << "reads the address sanitizer's count of allocated bytes";
+    ASSERT_EQ(ScriptContext::openStates(), 0);
+    const char* fill = "held = {} for i = 1, 50000 do held[i] = tostring(i) end";
+    // What the first state makes once stays.
+    std::shared_ptr<ScriptContext> first = newContext();
+    first->execute(4, fill, nullptr);
+    first->closeState();
+    const std::size_t before = __sanitizer_get_current_allocated_bytes();
+    std::vector<std::shared_ptr<ScriptContext>> contexts;
+    for (int i = 0; i < 8; ++i) {
+        contexts.push_back(newContext());
+        contexts.back()->execute(4, fill, nullptr);
+    }
+    EXPECT_GT(__sanitizer_get_current_allocated_bytes(), before + (8u << 20));
+    for (const auto& context : contexts)
+        context->closeState();
+    EXPECT_EQ(ScriptContext::openStates(), 0);
+    EXPECT_LT(__sanitizer_get_current_allocated_bytes(), before + (1u << 20));
 }
 
 // The timeout's watchdog ends when the context leaves its parent, whatever

@@ -252,6 +252,41 @@ TEST_F(ValueConversionTest, SelfHoldingTableFails) {
     lua_settop(L, 0);
 }
 
+// Results read for another program stay within their bounds: a table that
+// holds the same table twice at every level is read as far as the bounds
+// go, never to its full doubled size, and each bound names itself.
+TEST_F(ValueConversionTest, BoundedReadsStopAtEachBound) {
+    Lua::ValueBounds bounds;
+    bounds.maxDepth = 8;
+    bounds.maxValues = 1000;
+    bounds.maxTextBytes = 10;
+    struct Case {
+        const char* source;
+        const char* error;  // null: read whole
+    };
+    const Case cases[] = {
+        {"local t = {} for i = 1, 24 do t = {t, t} end return t", "Table is nested too deeply"},
+        {"local t = {} for i = 1, 7 do t = {t, t} end return t", nullptr},
+        {"local t = {1, 2, 3, 4, 5, 6, 7, 8} for i = 1, 7 do t = {t, t} end return 1, t",
+         "The values are too many (more than 1000)"},
+        {"local t = {} for i = 1, 999 do t[i] = i end return t", nullptr},
+        {"local t = {} for i = 1, 1000 do t[i] = i end return t", "The values are too many (more than 1000)"},
+        {"return 'abcde', {'fghij'}", nullptr},
+        {"return 'abcde', {'fghij', 'k'}", "The values hold too much text (more than 10 bytes)"},
+    };
+    for (const Case& c : cases) {
+        const int count = run(c.source);
+        try {
+            Lua::getValues(L, count, bounds);
+            EXPECT_EQ(c.error, nullptr) << c.source;
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), c.error ? c.error : "(none)") << c.source;
+        }
+        EXPECT_EQ(lua_gettop(L), count) << c.source;
+        lua_settop(L, 0);
+    }
+}
+
 TEST_F(ValueConversionTest, FunctionsBecomeFunctionRefs) {
     ASSERT_EQ(run("return function(x) return x * 3 end"), 1);
     Value value;

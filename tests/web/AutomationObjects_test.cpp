@@ -1,6 +1,7 @@
 #include "web/AutomationObjects.h"
 
 #include "script/FunctionRef.h"
+#include "script/ScriptContext.h"
 #include "studio/workspace/CWorkspace.h"
 #include "web/TrustPolicy.h"
 #include "web/BrowserViewExternal.h"
@@ -177,6 +178,33 @@ TEST_F(Automation, ExecScriptFailuresNameTheCauseAndTheScriptsFirstCharacters) {
     }
 }
 
+// Another program waits for ExecScript: a chunk that runs on is stopped by
+// the game's script timeout, and results larger than an answer carries are
+// refused; the game goes on answering.
+TEST_F(Automation, ExecScriptRunsUnderTheTimeoutAndAnswersOnlyBoundedResults) {
+    ASSERT_EQ(exec("game:GetService('ScriptContext'):SetTimeout(1)")->hr, win::S_OK);
+    struct Case {
+        const char* script;
+        const char* inside;  // of the failure; null: it answers
+    };
+    const Case cases[] = {
+        {"local t = tick() while tick() - t < 30 do end return 'ran on'", "Game script timout"},
+        {"local t = {} for i = 1, 18 do t = {t, t} end return t", "Table is nested too deeply"},
+        {"return string.rep('x', 2^24 + 1)", "The values hold too much text"},
+        {"return 'still here'", nullptr},
+    };
+    for (const Case& c : cases) {
+        testing_support::PrintedErrors printed;
+        auto call = exec(c.script);
+        if (!c.inside) {
+            EXPECT_EQ(call->hr, win::S_OK) << c.script;
+            continue;
+        }
+        EXPECT_EQ(call->hr, win::DISP_E_EXCEPTION) << c.script;
+        EXPECT_NE(call->error.bstrDescription.find(c.inside), std::string::npos) << call->error.bstrDescription;
+    }
+}
+
 TEST_F(Automation, WriteMakesContentThatRefusesAnUntrustedUploadAndClosedGamesFailCleanly) {
     auto written = invoke(game.object, 6);
     ASSERT_EQ(written->hr, win::S_OK);
@@ -229,6 +257,57 @@ TEST(LuaFunctionObject, CallsTheFunctionWithTheGivenArgumentsAndAnswersTheFirstR
     EXPECT_EQ(ex->hr, win::E_NOTIMPL);
     ASSERT_EQ(ex->result.vt, win::VT_ARRAY | win::VT_VARIANT);
     EXPECT_EQ(ex->result.parray->cElements, 0u);
+}
+
+// A page's callback runs at the page's identity (2), not at that of the
+// script that made it, under the game's script timeout, and its results
+// are read within bounds; each failure is the call's answer and the next
+// call runs.
+TEST(LuaFunctionObject, CallsRunAtTheObjectsIdentityUnderTheTimeoutWithBoundedResults) {
+    auto game = std::make_shared<CWorkspace>(false);
+    Lua::FunctionRef function;
+    {
+        DataModel::Lock lock(game->getDataModel());
+        ScriptContext* context = game->getDataModel()->ServiceProvider::create<ScriptContext>();
+        context->setTimeout(1);
+        const auto made = context->executeForResults(1,
+                                                     "return function(what)"
+                                                     "  if what == 'settings' then return settings().Name end"
+                                                     "  if what == 'loop' then"
+                                                     "    local t = tick() while tick() - t < 30 do end return 'ran on'"
+                                                     "  end"
+                                                     "  if what == 'doubled' then"
+                                                     "    local t = {} for i = 1, 18 do t = {t, t} end return t"
+                                                     "  end"
+                                                     "  return 'answered'"
+                                                     "end",
+                                                     "Maker", {});
+        ASSERT_EQ(made.size(), 1u);
+        function = Lua::FunctionRef::fromValue(made[0]);
+    }
+    Held call;
+    ASSERT_EQ(CreateLuaFunctionObject(game->getDataModel(), &function, 2, &call.object), win::S_OK);
+    struct Case {
+        const char* what;
+        const char* inside;  // of the failure; null: it answers
+    };
+    const Case cases[] = {
+        {"settings", "The current security context cannot settings()"},
+        {"loop", "Game script timout"},
+        {"doubled", "Table is nested too deeply"},
+        {"other", nullptr},
+    };
+    for (const Case& c : cases) {
+        testing_support::PrintedErrors printed;
+        auto answer = invoke(call.object, 1, {text(c.what)});
+        if (!c.inside) {
+            ASSERT_EQ(answer->hr, win::S_OK) << c.what;
+            EXPECT_EQ(win::Utf8FromBstr(answer->result.bstrVal), "answered");
+            continue;
+        }
+        EXPECT_EQ(answer->hr, win::DISP_E_EXCEPTION) << c.what;
+        EXPECT_NE(answer->error.bstrDescription.find(c.inside), std::string::npos) << answer->error.bstrDescription;
+    }
 }
 
 TEST(LuaFunctionObject, AnEmptyObjectFailsWithTheNilFunctionError) {

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -29,6 +30,8 @@ const InterfaceInfo& IEcho() {
             {2, "Make", MemberKind::Method, {}, ParamType::Dispatch},
             {3, "Fail", MemberKind::Method, {}},
             {4, "Count", MemberKind::PropertyGet, {}, ParamType::Long},
+            {5, "Nest", MemberKind::Method, {{"depth", ParamType::Long}}, ParamType::SafeArray},
+            {6, "Big", MemberKind::Method, {{"bytes", ParamType::Long}}, ParamType::Bstr},
         }};
     return table;
 }
@@ -58,6 +61,28 @@ protected:
         case 4:
             result->vt = VT_I4;
             result->lVal = liveEchoes;
+            return S_OK;
+        case 5: {
+            // An array holding an array, `depth` arrays in all.
+            SAFEARRAY* array = SafeArrayCreateVector(VT_VARIANT, 0, 0);
+            for (LONG i = 1; i < args[0].lVal; ++i) {
+                SAFEARRAY* outer = SafeArrayCreateVector(VT_VARIANT, 0, 1);
+                outer->pvData[0].vt = VT_ARRAY | VT_VARIANT;
+                outer->pvData[0].parray = array;
+                array = outer;
+            }
+            result->vt = VT_ARRAY | VT_VARIANT;
+            result->parray = array;
+            return S_OK;
+        }
+        case 6:
+            // A text of that many bytes; failing with one for a negative count.
+            if (args[0].lVal < 0) {
+                SetErrorInfo("Test.Echo", std::string(static_cast<std::size_t>(-args[0].lVal), 'e'), E_FAIL);
+                return E_FAIL;
+            }
+            result->vt = VT_BSTR;
+            result->bstrVal = SysAllocStringUtf8(std::string(static_cast<std::size_t>(args[0].lVal), 'x'));
             return S_OK;
         }
         return DISP_E_MEMBERNOTFOUND;
@@ -231,6 +256,50 @@ TEST_F(Bus, ACallOverTheLimitIsRefusedBeforeItIsRead) {
               "error org.vantor.Automation.Error 0x8007000E Automation: the call is too large");
     EXPECT_EQ(echoOf(kTestCallLimit - 4096).rfind("([(8, <'t'>), (8, <'x", 0), 0u);
     EXPECT_EQ(server->liveObjects(), 1u);
+}
+
+// An answer past what the bus carries (arrays nested more deeply than a
+// call may be, more bytes than the server's limit, an error's text of any
+// size) would cost the server its connection, and every client its
+// objects: the call is answered with an error instead and the server goes
+// on. A request nested too deeply is refused as well.
+TEST_F(Bus, AnswersPastTheBusBoundsAreErrorsAndTheConnectionStays) {
+    const std::string echo = create();
+    const auto nested = [](int depth) {
+        GVariant* value = g_variant_new("(qv)", guint16(VT_I4), g_variant_new_int32(1));
+        for (int i = 0; i < depth; ++i) {
+            GVariantBuilder list;
+            g_variant_builder_init(&list, G_VARIANT_TYPE("a(qv)"));
+            g_variant_builder_add_value(&list, value);
+            value = g_variant_new("(qv)", guint16(VT_ARRAY | VT_VARIANT), g_variant_builder_end(&list));
+        }
+        GVariantBuilder values;
+        g_variant_builder_init(&values, G_VARIANT_TYPE("a(qv)"));
+        g_variant_builder_add_value(&values, value);
+        return g_variant_new("(sa(qv))", "t", &values);
+    };
+    const std::string limit = std::to_string(kTestCallLimit + 1);
+    const std::string longError = std::to_string(-2 * static_cast<long>(kTestCallLimit));
+    struct Case {
+        const char* method;
+        std::string args;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"Nest", "(16,)", "([(8204, <[(uint16 8204, <[(uint16 8204,"},
+        {"Nest", "(30,)", "error org.vantor.Automation.Error 0x8007000E IEcho: arrays nested too deeply"},
+        {"Big", "(" + limit + ",)", "error org.vantor.Automation.Error 0x8007000E IEcho: the answer is too large"},
+        {"Big", "(" + longError + ",)", "error org.vantor.Automation.Error 0x80004005 Test.Echo: eeee"},
+    };
+    for (const Case& c : cases) {
+        const std::string answer = call(client, echo, "org.vantor.IEcho", c.method, c.args.c_str());
+        EXPECT_EQ(answer.substr(0, std::strlen(c.answer)), c.answer) << c.method << c.args;
+        EXPECT_LT(answer.size(), kTestCallLimit / 8) << c.method << c.args;
+        EXPECT_EQ(call(client, echo, "org.vantor.IEcho", "Count"), "(1,)") << c.method << c.args;
+    }
+    EXPECT_EQ(callWith(client, echo, "org.vantor.IEcho", "Echo", nested(20)),
+              "error org.vantor.Automation.Error 0x8007000E IEcho: arrays nested too deeply");
+    EXPECT_EQ(call(client, echo, "org.vantor.IEcho", "Count"), "(1,)");
 }
 
 TEST_F(Bus, ReleaseUnexportsTheObjectAndOnlyItsHolderMayRelease) {

@@ -72,6 +72,30 @@ TEST(BridgeMessage, RefusesWhatIsNotACall) {
         std::string(R"({"call":1,"member":")") + std::string(web::kBridgeMemberMax + 1, 'm') + "\"}", &error));
 }
 
+// A refused message still names the Promise to reject when it starts as
+// the page's script writes it, however long it is.
+TEST(BridgeMessage, ARefusedCallStillTellsItsNumber) {
+    const std::string huge = R"({"call":7,"member":"m","args":[")" + std::string(4 * web::kBridgeMessageMax, 'x');
+    const struct {
+        std::string text;
+        long number;  // -1: none
+    } cases[] = {
+        {huge, 7},
+        {R"({"call":12,"member":""})", 12},
+        {R"({"call":4294967295,"member":"m","args":[[1]]})", 4294967295},
+        {R"({"member":"m","call":3})", -1},
+        {R"({"call":-1,"member":"m"})", -1},
+        {R"([{"call":1}])", -1},
+        {"", -1},
+    };
+    for (const auto& c : cases) {
+        std::uint32_t number = 0;
+        EXPECT_EQ(web::bridgeCallNumber(c.text, &number), c.number >= 0) << c.text.substr(0, 40);
+        if (c.number >= 0)
+            EXPECT_EQ(number, static_cast<std::uint32_t>(c.number)) << c.text.substr(0, 40);
+    }
+}
+
 TEST(BridgeMessage, AnswersCannotBreakOutOfTheirScript) {
     struct Case {
         BridgeValue value;

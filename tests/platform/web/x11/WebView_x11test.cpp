@@ -46,6 +46,27 @@ protected:
         island = make(0, "WebViewFrame", "", win::WS_CHILD | win::WS_VISIBLE, 0, 0, 600, 400, top);
     }
 
+    // Asks the page for the script's value, one question at a time, until
+    // it is the expected JSON text.
+    bool askUntil(web::WebView& view, const std::string& script, const std::string& expected) {
+        std::string answer;
+        bool asking = false;
+        const bool reached = settleUntil([&] {
+            if (!asking) {
+                asking = true;
+                view.evaluate(script, [&](bool, const std::string& r) {
+                    answer = r;
+                    asking = false;
+                });
+            }
+            return answer == expected;
+        });
+        EXPECT_TRUE(reached) << script << " answered " << answer;
+        // A question still out must not outlive the locals it writes.
+        settleUntil([&] { return !asking; });
+        return reached;
+    }
+
     std::string resultBody() {
         for (const HttpRequest& r : server.requests())
             if (r.target == "/result")
@@ -129,7 +150,8 @@ TEST_F(WebViewX11, PageEventsScriptsAndTheExternalObject) {
 }
 
 // A page that floods the bridge gets errors once the queue is full and the
-// program's memory stays bounded; every call is still answered.
+// program's memory stays bounded; every call is still answered, one too
+// large to send too.
 TEST_F(WebViewX11, AFloodOfCallsIsAnsweredInOrderWithinTheLimit) {
     std::vector<web::BridgeReply> held;
     web::WebViewEvents handlers;
@@ -141,34 +163,21 @@ TEST_F(WebViewX11, AFloodOfCallsIsAnsweredInOrderWithinTheLimit) {
     view->navigate(server.url("/other"));
     bool loaded = false;
     ASSERT_TRUE(settleUntil([&] { return !view->busy() && view->uri() == server.url("/other"); }));
-    view->evaluate("window.results = []; for (let i = 0; i < 200; ++i) external.Call(i).then(() => results.push('ok'), "
-                   "e => results.push('busy')); 0",
-                   [&](bool, const std::string&) { loaded = true; });
+    view->evaluate(
+        "window.results = []; for (let i = 0; i < 5000; ++i) external.Call(i).then(() => results.push('ok'), "
+        "e => results.push('busy')); "
+        "external.Call('x'.repeat(64 << 20)).catch(e => { window.tooLarge = e.message; }); 0",
+        [&](bool, const std::string&) { loaded = true; });
     ASSERT_TRUE(settleUntil([&] { return loaded && held.size() == 1; }));
     // One call is with the program, 64 wait, the rest were refused.
-    bool counted = false;
-    view->evaluate("results.length", [&](bool, const std::string& r) {
-        counted = true;
-        EXPECT_EQ(r, std::to_string(200 - 1 - web::kBridgeQueueLimit));
-    });
-    ASSERT_TRUE(settleUntil([&] { return counted; }));
+    const std::string refused = std::to_string(5000 - 1 - web::kBridgeQueueLimit);
+    ASSERT_TRUE(askUntil(*view, "results.length + ' ' + window.tooLarge", "\"" + refused + " the call is too large\""));
     // Answering lets the waiting ones through one at a time.
     for (std::size_t i = 0; i <= web::kBridgeQueueLimit; ++i) {
         ASSERT_TRUE(settleUntil([&] { return held.size() == i + 1; }));
         held[i](true, web::BridgeValue::null(), "");
     }
-    std::string oks;
-    bool asking = false;
-    ASSERT_TRUE(settleUntil([&] {
-        if (!asking) {
-            asking = true;
-            view->evaluate("results.filter(x => x == 'ok').length", [&](bool, const std::string& r) {
-                oks = r;
-                asking = false;
-            });
-        }
-        return oks == std::to_string(web::kBridgeQueueLimit + 1);
-    }));
+    ASSERT_TRUE(askUntil(*view, "results.filter(x => x == 'ok').length", std::to_string(web::kBridgeQueueLimit + 1)));
 }
 
 }  // namespace
