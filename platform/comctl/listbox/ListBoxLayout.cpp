@@ -176,6 +176,13 @@ void paintListBox(ListBoxState& st) {
                                static_cast<int>(st.top), (listStyle(st) & LBS_DISABLENOSCROLL) != 0);
         if (st.dead)
             return;
+        // Showing or hiding the bar changed the frame and made the parent
+        // repaint its area, over the list when the parent does not clip its
+        // children. The list keeps its update region and paints after the
+        // parent (parents paint first), else it would be painted over.
+        const HWND parent = GetParent(st.hwnd);
+        if (parent && GetUpdateRect(parent, nullptr, FALSE))
+            return;
     }
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(st.hwnd, &ps);
