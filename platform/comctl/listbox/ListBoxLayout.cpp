@@ -179,11 +179,15 @@ void paintListBox(ListBoxState& st) {
         // Showing or hiding the bar changed the frame and made the parent
         // repaint its area, over the list when the parent does not clip its
         // children. The list keeps its update region and paints after the
-        // parent (parents paint first), else it would be painted over.
+        // parent (parents paint first), else it would be painted over; once
+        // only, so a parent that never paints cannot hold the list back.
         const HWND parent = GetParent(st.hwnd);
-        if (parent && GetUpdateRect(parent, nullptr, FALSE))
+        if (!st.paintDeferred && parent && IsWindowVisible(parent) && GetUpdateRect(parent, nullptr, FALSE)) {
+            st.paintDeferred = true;
             return;
+        }
     }
+    st.paintDeferred = false;
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(st.hwnd, &ps);
     if (!dc)
