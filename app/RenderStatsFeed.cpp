@@ -1,5 +1,6 @@
 #include "app/RenderStatsFeed.h"
 
+#include "app/RenderMemory.h"
 #include "app/RenderStatsItem.h"
 
 #include "Rendering/chunks/AggregateChunk.h"
@@ -10,8 +11,6 @@
 #include "core/stats/StatsService.h"
 #include "world/model/DataModel.h"
 
-#include "GLV3D/Texture.h"
-#include "GLV3D/VARArea.h"
 #include "GLV3D/VideoMemory.h"
 
 #include <cstdint>
@@ -98,8 +97,8 @@ void RenderStatsFeed::collect(VNT::ViewBase& view) {
         record.minorFirst = frame.minorStateChanges;
         record.minorSecond = frame.minorGLStateChanges;
     }
-    const std::uint64_t textureBytes = nonNegative(V3D::Texture::totalTextureBytes());
-    const std::uint64_t vertexArrayBytes = nonNegative(V3D::VARArea::totalAllocatedBytes());
+    const std::uint64_t textureBytes = renderedTextureBytes();
+    const std::uint64_t vertexArrayBytes = renderedVertexBytes();
     const std::uint64_t videoMemory = nonNegative(VNT::queryVideoMemory());
     std::lock_guard<std::mutex> lock(shared->mutex);
     shared->record = record;

@@ -50,6 +50,25 @@ bool browserWebHost(const std::string& url, std::string* host) {
 
 std::string browserOfflineUrl() { return web::resourcePageUrl(kOfflinePageResource); }
 
+std::string browserUntrustedPage(const std::string& url) {
+    std::string address;
+    for (char c : url) {
+        switch (c) {
+        case '<': address += "&lt;"; break;
+        case '>': address += "&gt;"; break;
+        case '&': address += "&amp;"; break;
+        case '"': address += "&quot;"; break;
+        default: address += c; break;
+        }
+    }
+    const std::string line = "<p id=\"untrusted\">The address " + address + " is not trusted.</p>\n";
+    std::string html;
+    web::resourcePage(browserOfflineUrl(), &html);
+    const std::size_t end = html.rfind("</body>");
+    html.insert(end == std::string::npos ? html.size() : end, line);
+    return html;
+}
+
 bool isProgramResourceUrl(const std::string& url) {
     const std::string own = web::resourcePageUrl(0);  // "res://vantor/0"
     const std::string prefix = own.substr(0, own.size() - 1);

@@ -17,6 +17,10 @@ constexpr int kOfflinePageResource = 215;
 
 // The offline page's address (a page of the program's resources).
 std::string browserOfflineUrl();
+// The offline page with one more line saying that the address is not
+// trusted (the address shown as text): what a view shows for a page its
+// filter refused, instead of an empty view.
+std::string browserUntrustedPage(const std::string& url);
 // Whether the address names one of the program's own resource pages.
 bool isProgramResourceUrl(const std::string& url);
 

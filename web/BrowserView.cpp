@@ -3,6 +3,7 @@
 #include "platform/mfc/window/CCreateContext.h"
 #include "platform/mfc/window/CFrameWnd.h"
 #include "platform/window/Input.h"
+#include "platform/window/Messaging.h"
 #include "platform/window/Windows.h"
 #include "platform/mfc/base/CCmdUI.h"
 #include "toolkit/commandbars/controls/ControlComboBox.h"
@@ -17,6 +18,13 @@ using win::CDocument;
 using win::CView;
 
 IMPLEMENT_DYNCREATE(CBrowserDoc, CDocument)
+namespace {
+
+// Shows the refused address's page (CBrowserView::untrusted_).
+constexpr win::UINT kShowUntrustedMessage = win::WM_APP + 0x2D2;
+
+}  // namespace
+
 IMPLEMENT_DYNCREATE(CBrowserView, CView)
 IMPLEMENT_DYNCREATE(CIDEBrowserView, CBrowserView)
 IMPLEMENT_DYNCREATE(CPlayBrowserView, CBrowserView)
@@ -28,9 +36,11 @@ std::function<std::string()>& browserBaseUrlSource() {
 
 std::string browserBaseUrl() { return browserBaseUrlSource() ? browserBaseUrlSource()() : std::string(); }
 
-std::function<void(const std::string&)>& openOutsideHook() {
+std::function<bool(const std::string&)>& openOutsideHook() {
     // The desktop's handler for the address's scheme (the user's browser).
-    static std::function<void(const std::string&)> hook = [](const std::string& url) { web::openWithDesktop(url); };
+    static std::function<bool(const std::string&)> hook = [](const std::string& url) {
+        return web::openWithDesktop(url);
+    };
     return hook;
 }
 
@@ -127,6 +137,11 @@ win::LRESULT CBrowserView::WindowProc(win::UINT message, win::WPARAM wParam, win
         }
         return 0;
     }
+    case kShowUntrustedMessage:
+        if (view_ && !untrusted_.empty())
+            view_->loadHtml(browserUntrustedPage(untrusted_), browserOfflineUrl());
+        untrusted_.clear();
+        return 0;
     case win::WM_ERASEBKGND: return 1;
     case win::WM_DESTROY: view_.reset(); break;
     default: break;
@@ -232,12 +247,20 @@ void CBrowserView::OnBeforeNavigate(const web::NavigationRequest& r, bool* cance
     if (!navigationAllowed(r.url, r.targetFrame, [&base](const std::string& url) { return isAdSyndicator(url, base); }))
         *cancel = true;
     // 3. A refused page, and any page asking for a new window, opens outside,
-    // never in this view (which holds the external object). What a page
-    // does by itself without the user is only refused.
+    // never in this view (which holds the external object). A refused page
+    // that did not open outside (a page's script went there by itself, or
+    // the desktop has no handler) gives the offline page saying that the
+    // address is not trusted: the view is never left empty without a word.
     if (*cancel || r.targetFrame == "_blank") {
+        const bool refused = *cancel;
         *cancel = true;
-        if (r.userGesture && openOutsideHook())
-            openOutsideHook()(r.url);
+        const bool outside = r.userGesture && openOutsideHook() && openOutsideHook()(r.url);
+        // Shown once the browser has finished refusing: a load started
+        // inside its decision would be cancelled with the refused one.
+        if (refused && !outside && m_hWnd) {
+            untrusted_ = r.url;
+            win::PostMessage(m_hWnd, kShowUntrustedMessage, 0, 0);
+        }
         return;
     }
     // 4. Other sites' addresses are remembered, so the address box does not

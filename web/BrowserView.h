@@ -29,8 +29,8 @@ class CBrowserView;
 std::function<std::string()>& browserBaseUrlSource();
 std::string browserBaseUrl();
 // Where refused URLs go: the desktop's URI handler unless a test records
-// them instead.
-std::function<void(const std::string& url)>& openOutsideHook();
+// them instead. Answers whether the address opened.
+std::function<bool(const std::string& url)>& openOutsideHook();
 
 class CBrowserDoc : public win::CDocument {
     DECLARE_DYNCREATE(CBrowserDoc)
@@ -108,6 +108,9 @@ private:
     bool canGoBack_ = false;
     bool canGoForward_ = false;
     bool externalMade_ = false;
+    // The last refused address, until the view shows that it is not
+    // trusted.
+    std::string untrusted_;
 };
 
 class CIDEBrowserView : public CBrowserView {

@@ -43,4 +43,12 @@ std::vector<std::string> SubMeshRegistry::names() const {
     return out;
 }
 
+std::vector<const SubMesh*> SubMeshRegistry::subMeshes() const {
+    std::vector<const SubMesh*> out;
+    for (const auto& e : entries_)
+        if (e.second)
+            out.push_back(e.second);
+    return out;
+}
+
 }  // namespace Ogre

@@ -31,6 +31,8 @@ public:
     std::string nameOf(const SubMesh* subMesh) const;
     std::size_t count() const { return entries_.size(); }
     std::vector<std::string> names() const;
+    // The registered sub-meshes (those registered with one), in order.
+    std::vector<const SubMesh*> subMeshes() const;
 
 private:
     std::vector<std::pair<std::string, const SubMesh*>> entries_;

@@ -217,16 +217,59 @@ bool Http::readSkipTrustCheck() {
     return value != 0;
 }
 
-bool Http::isTrustedDomain(const char* url) {
+namespace {
+
+// The lower-cased host of an ftp, http or https URL, and its port; false
+// for any other text.
+bool webHostAndPort(const std::string& url, std::string& host, int& port) {
     win::CUrl parts;
     if (!parts.CrackUrl(url))
         return false;
     if (parts.scheme != win::UrlScheme::Ftp && parts.scheme != win::UrlScheme::Http &&
         parts.scheme != win::UrlScheme::Https)
         return false;
-    std::string host = parts.hostName;
+    host = parts.hostName;
     for (char& c : host)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    port = parts.port;
+    return !host.empty();
+}
+
+struct TrustedService {
+    std::mutex mutex;
+    std::string host;  // empty: none
+    int port = 0;
+};
+
+TrustedService& trustedService() {
+    static TrustedService service;
+    return service;
+}
+
+}  // namespace
+
+void Http::setTrustedBaseUrl(const std::string& url) {
+    std::string host;
+    int port = 0;
+    if (!webHostAndPort(url, host, port))
+        host.clear();
+    TrustedService& service = trustedService();
+    std::lock_guard<std::mutex> lock(service.mutex);
+    service.host = host;
+    service.port = port;
+}
+
+bool Http::isTrustedDomain(const char* url) {
+    std::string host;
+    int port = 0;
+    if (!webHostAndPort(url, host, port))
+        return false;
+    {
+        TrustedService& service = trustedService();
+        std::lock_guard<std::mutex> lock(service.mutex);
+        if (!service.host.empty() && host == service.host && port == service.port)
+            return true;
+    }
     // The domain itself, or a name below it at a dot boundary: a host that
     // merely ends in the same letters ("evilvantor.com") is someone else's.
     const std::string domain = trustedDomain;

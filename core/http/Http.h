@@ -40,11 +40,19 @@ public:
     static void setBackend(int backend);
 
     // The trust check: URLs of the product's own domain (the domain itself
-    // or a subdomain of it), "about:blank", script URLs and the browser's and
-    // the program's own resource pages. A registry value "SkipTrustCheck"
-    // (per user, or else per machine) turns the check off; it is read once.
+    // or a subdomain of it) or of the web service the user set, "about:blank",
+    // script URLs and the browser's and the program's own resource pages. A
+    // registry value "SkipTrustCheck" (per user, or else per machine) turns
+    // the check off; it is read once.
     static bool isTrusted(const char* url);
+    // An ftp, http or https URL on the product's domain, or on the host and
+    // port of the trusted base URL.
     static bool isTrustedDomain(const char* url);
+    // The base URL of the web service the user set (command line or
+    // settings): its host and port (the scheme's default when it names
+    // none) are trusted like the product's domain, that port only. An empty
+    // text, or one that is no ftp, http or https URL, trusts nothing more.
+    static void setTrustedBaseUrl(const std::string& url);
     static bool isScriptUrl(const char* url);
     static bool readSkipTrustCheck();
 

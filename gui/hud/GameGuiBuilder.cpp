@@ -8,6 +8,7 @@
 #include "gui/hud/EquationDisplay.h"
 #include "gui/hud/HealthHud.h"
 #include "gui/hud/ScoreHud.h"
+#include "gui/hud/StatsPanel.h"
 #include "gui/menus/ChatButton.h"
 #include "gui/menus/MenuSpacer.h"
 #include "gui/menus/PercentPanel.h"
@@ -32,15 +33,16 @@ std::shared_ptr<T> make(Args&&... args) {
 const V3D::Color4 translucent(0.6f, 0.6f, 0.6f, 0.6f);
 const V3D::Color4 clear(0.0f, 0.0f, 0.0f, 0.0f);
 
-std::shared_ptr<RelativePanel> panel(const char* name, int xAnchor, int yAnchor, short mx, short my, int orientation,
-                                     const V3D::Color4& background) {
+template <class Panel = RelativePanel>
+std::shared_ptr<Panel> panel(const char* name, int xAnchor, int yAnchor, short mx, short my, int orientation,
+                             const V3D::Color4& background) {
     RelativePanel::Description d;
     d.xAnchor = xAnchor;
     d.yAnchor = yAnchor;
     d.margin = V3D::Vector2int16(mx, my);
     d.orientation = orientation;
     d.backgroundColor = background;
-    auto p = make<RelativePanel>(d);
+    auto p = make<Panel>(d);
     p->setName(name);
     return p;
 }
@@ -88,7 +90,7 @@ const StatRow statsTwo[] = {
 
 template <std::size_t N>
 std::shared_ptr<RelativePanel> statsPanel(const char* name, int xAnchor, const StatRow (&rows)[N], float width) {
-    auto p = panel(name, xAnchor, 1, 50, 40, 1, translucent);
+    auto p = panel<StatsPanel>(name, xAnchor, 1, 50, 40, 1, translucent);
     for (const StatRow& row : rows) {
         std::shared_ptr<TextDisplay> display;
         if (row.equation)

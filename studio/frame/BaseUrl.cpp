@@ -1,5 +1,7 @@
 #include "studio/frame/BaseUrl.h"
 
+#include "core/http/Http.h"
+
 #include <mutex>
 
 namespace VNT {
@@ -26,6 +28,8 @@ std::string baseUrl() {
 void setBaseUrl(const std::string& url) {
     std::lock_guard<std::mutex> lock(urlMutex());
     urlText() = url;
+    // The user's own web service is trusted as the product's domain is.
+    Http::setTrustedBaseUrl(url);
 }
 
 }  // namespace VNT

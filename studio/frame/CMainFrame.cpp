@@ -8,13 +8,12 @@
 #include "studio/frame/PngIcons.h"
 #include "studio/frame/CVantorApp.h"
 #include "studio/frame/CVantorDoc.h"
+#include "app/RenderMemory.h"
 #include "app/window/ViewVerbs.h"
 #include "core/FileSystem.h"
 #include "core/StandardOut.h"
 #include "core/TextFormat.h"
 #include "editing/tools/FillToolColor.h"
-#include "GLV3D/Texture.h"
-#include "GLV3D/VARArea.h"
 #include "platform/mfc/base/CCmdUI.h"
 #include "platform/mfc/base/CException.h"
 #include "platform/mfc/window/CDocument.h"
@@ -799,13 +798,11 @@ void CMainFrame::OnUpdateEmptyPane(win::CCmdUI* ui) {
 }
 
 void CMainFrame::OnUpdateTextureMemory(win::CCmdUI* ui) {
-    const int bytes = V3D::Texture::totalTextureBytes();
-    ui->SetText(("TEX " + formatMemorySize(static_cast<std::uint32_t>(bytes > 0 ? bytes : 0))).c_str());
+    ui->SetText(("TEX " + formatMemorySize64(renderedTextureBytes())).c_str());
 }
 
 void CMainFrame::OnUpdateVertexMemory(win::CCmdUI* ui) {
-    const int bytes = V3D::VARArea::totalAllocatedBytes();
-    ui->SetText(("VAR " + formatMemorySize(static_cast<std::uint32_t>(bytes > 0 ? bytes : 0))).c_str());
+    ui->SetText(("VAR " + formatMemorySize64(renderedVertexBytes())).c_str());
 }
 
 void CMainFrame::OnCustomize() {

@@ -174,7 +174,14 @@ void InsertObject::doIt(IDataState*) {
     if (!acceptsChild(target.get(), choice.instance.get()))
         throw std::runtime_error(choice.instance->getClassName().toString() + " cannot be a child of " +
                                  target->getName());
-    choice.instance->setParent(target.get());
+    // In the world a new part drops onto what lies below the insertion
+    // point, never into another part, and the camera follows it; anywhere
+    // else (a service, the lighting) the instance is only parented.
+    Workspace* workspace = dataModel->getWorkspace();
+    if (workspace && workspace->isSelfOrAncestorOf(target.get()))
+        workspace->dropInto({choice.instance}, target.get());
+    else
+        choice.instance->setParent(target.get());
     if (Selection* s = selectionOf(dataModel))
         s->setSelection(choice.instance.get());
     ChangeHistoryService::requestWaypoint(getName().c_str(), dataModel);

@@ -43,7 +43,7 @@ class BrowserToolbars : public ::testing::Test {
 protected:
     void SetUp() override {
         browserBaseUrlSource() = [] { return std::string("http://www.vantor.com"); };
-        openOutsideHook() = [](const std::string&) {};
+        openOutsideHook() = [](const std::string&) { return true; };
         parent = win::CreateWindowEx(0, win::AfxRegisterWndClass(0), "", win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE, 0,
                                      0, 800, 600, nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(parent, nullptr);

@@ -14,7 +14,10 @@ class BrowserViews : public ::testing::Test {
 protected:
     void SetUp() override {
         VNT::browserBaseUrlSource() = [] { return std::string("http://www.vantor.com"); };
-        VNT::openOutsideHook() = [this](const std::string& url) { outside.push_back(url); };
+        VNT::openOutsideHook() = [this](const std::string& url) {
+            outside.push_back(url);
+            return opensOutside;
+        };
         parent = win::CreateWindowEx(0, win::AfxRegisterWndClass(0), "", win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE, 0,
                                      0, 640, 480, nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(parent, nullptr);
@@ -38,6 +41,7 @@ protected:
     uitest::Screen screen;
     win::HWND parent = nullptr;
     std::vector<std::string> outside;
+    bool opensOutside = true;
 };
 
 TEST_F(BrowserViews, HomePagesAndTheStudioFlag) {
@@ -58,7 +62,8 @@ TEST_F(BrowserViews, HomePagesAndTheStudioFlag) {
     }
 }
 
-// A refused page opens outside and the view stays; without a network every
+// A refused page opens outside and the view stays, or else the view shows
+// that the address is not trusted; without a network every
 // page but the offline page becomes the offline page.
 TEST_F(BrowserViews, RefusedPagesOpenOutsideAndOfflineShowsTheOfflinePage) {
     auto* view = make<VNT::CIDEBrowserView>();
@@ -67,10 +72,23 @@ TEST_F(BrowserViews, RefusedPagesOpenOutsideAndOfflineShowsTheOfflinePage) {
     EXPECT_EQ(view->webView()->uri(), start);
     EXPECT_EQ(outside, std::vector<std::string>{"http://elsewhere.example/page"});
 
+    // When nothing opens it outside, the view says why instead of staying
+    // empty: the offline page with the refused address as text.
+    opensOutside = false;
+    view->Navigate("http://elsewhere.example/<b>&x");
+    uitest::Screen::pump();
+    EXPECT_EQ(view->webView()->uri(), VNT::browserOfflineUrl());
+    const std::string page = VNT::browserUntrustedPage("http://elsewhere.example/<b>&x");
+    EXPECT_NE(page.find("<p id=\"untrusted\">The address http://elsewhere.example/&lt;b&gt;&amp;x is not trusted.</p>"),
+              std::string::npos)
+        << page;
+    view->Navigate(start);
+    EXPECT_EQ(view->webView()->uri(), start);
+
     web::overrideNetworkAvailable(0);
     view->Navigate("http://www.vantor.com/Games.aspx");
     EXPECT_EQ(view->webView()->uri(), VNT::browserOfflineUrl());
-    EXPECT_EQ(outside.size(), 1u);
+    EXPECT_EQ(outside.size(), 2u);
 
     view->OnGo("http://www.vantor.com/a");
     view->OnGo("http://www.vantor.com/a");

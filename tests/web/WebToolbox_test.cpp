@@ -16,7 +16,10 @@ class WebToolboxes : public ::testing::Test {
 protected:
     void SetUp() override {
         VNT::browserBaseUrlSource() = [] { return std::string("http://www.vantor.com"); };
-        VNT::openOutsideHook() = [this](const std::string& url) { outside.push_back(url); };
+        VNT::openOutsideHook() = [this](const std::string& url) {
+            outside.push_back(url);
+            return opensOutside;
+        };
         parent = win::CreateWindowEx(0, win::AfxRegisterWndClass(0), "", win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE, 0,
                                      0, 1000, 700, nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(parent, nullptr);
@@ -39,6 +42,7 @@ protected:
     win::HWND game = nullptr;
     VNT::CWebToolbox* toolbox = nullptr;
     std::vector<std::string> outside;
+    bool opensOutside = true;
 };
 
 TEST_F(WebToolboxes, ShowsTheToolboxPageAndItsCategories) {

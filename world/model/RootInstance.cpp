@@ -228,8 +228,13 @@ void RootInstance::placeInteractively(const std::vector<std::shared_ptr<Instance
             }
         }
     }
+    dropInto(instances, this);
+}
+
+void RootInstance::dropInto(const std::vector<std::shared_ptr<Instance>>& instances, Instance* parent) {
+    ModelInstance* character = IPlayers::findLocalCharacter(this);
     std::vector<std::shared_ptr<PartInstance>> parts;
-    parentAndJoin(instances, this, parts);
+    parentAndJoin(instances, parent, parts);
     if (parts.empty())
         return;
     const V3D::AABox box = extentsOf(parts);

@@ -44,6 +44,12 @@ public:
 
     void insertInstances(const std::vector<std::shared_ptr<Instance>>& instances, Instance* target, InsertKind kind,
                          bool silent);
+    // Parents the instances to the parent (the root or a descendant of it)
+    // and drops their parts onto what lies below the insertion point (or in
+    // front of the local character), clear of every other part; the camera
+    // looks at them as after an interactive insert. Requests no waypoint:
+    // the caller names the step.
+    void dropInto(const std::vector<std::shared_ptr<Instance>>& instances, Instance* parent);
     // Moves a model below the root by the snapped offset to the position,
     // lifted clear; false, moving nothing, for a model outside the root.
     bool moveModelTo(ModelInstance* model, const V3D::Vector3& position);

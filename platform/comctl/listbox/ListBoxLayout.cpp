@@ -176,7 +176,18 @@ void paintListBox(ListBoxState& st) {
                                static_cast<int>(st.top), (listStyle(st) & LBS_DISABLENOSCROLL) != 0);
         if (st.dead)
             return;
+        // Showing or hiding the bar changed the frame and made the parent
+        // repaint its area, over the list when the parent does not clip its
+        // children. The list keeps its update region and paints after the
+        // parent (parents paint first), else it would be painted over; once
+        // only, so a parent that never paints cannot hold the list back.
+        const HWND parent = GetParent(st.hwnd);
+        if (!st.paintDeferred && parent && IsWindowVisible(parent) && GetUpdateRect(parent, nullptr, FALSE)) {
+            st.paintDeferred = true;
+            return;
+        }
     }
+    st.paintDeferred = false;
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(st.hwnd, &ps);
     if (!dc)

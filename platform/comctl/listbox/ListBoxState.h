@@ -35,6 +35,9 @@ struct ListBoxState {
     DWORD typedAt = 0;
     int busy = 0;  // handlers under way (see the edit's record)
     bool dead = false;
+    // A paint left to come after the parent's (see paintListBox); the next
+    // one paints whatever the parent does.
+    bool paintDeferred = false;
 };
 
 DWORD listStyle(const ListBoxState& st);

@@ -45,7 +45,10 @@ namespace {
 
 constexpr long kSurfaceEvents = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
                                 KeyReleaseMask | StructureNotifyMask | FocusChangeMask;
-constexpr long kIslandEvents = ButtonPressMask | ButtonReleaseMask | PointerMotionMask | SubstructureNotifyMask;
+// Exposure: what a closed popup uncovered of an island (the GL view) is
+// blank on the server until the island's owner draws it again.
+constexpr long kIslandEvents =
+    ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | SubstructureNotifyMask;
 
 // XEmbed messages and flags the embedder uses.
 constexpr long XEMBED_EMBEDDED_NOTIFY = 0;
@@ -193,6 +196,7 @@ private:
     static void rememberRequest(Surface& s, const RECT& rect);
     void forgetPlug(::Window plug);
     void exposed(HWND hwnd, const RECT& area);
+    HWND islandShowing(::Window xid) const;
     void putPixels(Surface& s, const PixelBuffer& pixels, const BandRegion& dirty);
     bool makeImage(Surface& s, int width, int height);
     void dropImage(Surface& s);
@@ -1289,6 +1293,17 @@ void X11Backend::onExpose(const XExposeEvent& event) {
         putPixels(overlaySurface_, desktop_, BandRegion(area));
     else if (const HWND h = surfaceOf(event.window))
         exposed(h, area);
+    else if (const HWND island = islandShowing(event.window))
+        InvalidateRect(island, nullptr, FALSE);  // a GL view draws whole frames
+}
+
+// The island whose window, or whose plug (a renderer's own window filling
+// it), is the X window.
+HWND X11Backend::islandShowing(::Window xid) const {
+    for (const auto& entry : islands_)
+        if (!entry.second.orphan && (entry.second.xid == xid || entry.second.plug == xid))
+            return entry.first;
+    return nullptr;
 }
 
 // Only the latest position of a run of motion counts.
@@ -1520,7 +1535,7 @@ void X11Backend::embedPlug(HWND hwnd, Island& island, ::Window plug) {
     if (island.plug == plug)
         return;
     island.plug = plug;
-    XSelectInput(display_, plug, PropertyChangeMask | StructureNotifyMask);
+    XSelectInput(display_, plug, PropertyChangeMask | StructureNotifyMask | ExposureMask);
     const int w = std::max<int>(1, island.rect.right - island.rect.left);
     const int h = std::max<int>(1, island.rect.bottom - island.rect.top);
     XMoveResizeWindow(display_, plug, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h));

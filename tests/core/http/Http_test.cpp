@@ -330,6 +330,53 @@ TEST(HttpTrustDeathTest, OnlyTheOwnDomainAtADotBoundaryAndBuiltInPagesAreTrusted
         testing::ExitedWithCode(0), "trust cases checked");
 }
 
+// The web service the user set is trusted on its host and port alone;
+// setting another forgets the first. Answers the number of wrong answers.
+namespace {
+
+int failedBaseUrlCases() {
+    Http::setTrustedBaseUrl("http://127.0.0.1:8123");
+    struct UrlCase {
+        const char* url;
+        bool trusted;
+    };
+    const UrlCase cases[] = {
+        {"http://127.0.0.1:8123/IDE/Start.aspx", true},
+        {"https://127.0.0.1:8123/x", true},
+        {"http://127.0.0.1:8124/IDE/Start.aspx", false},
+        {"http://127.0.0.1/", false},
+        {"http://127.0.0.2:8123/", false},
+        {"http://localhost:8123/", false},
+        {"http://vantor.com/", true},
+        {"http://evil.example/", false},
+    };
+    int failed = 0;
+    for (const UrlCase& c : cases)
+        if (Http::isTrusted(c.url) != c.trusted || Http::isTrustedDomain(c.url) != c.trusted) {
+            std::fprintf(stderr, "wrong: %s\n", c.url);
+            ++failed;
+        }
+    Http::setTrustedBaseUrl("http://Example.ORG");
+    failed += int(!Http::isTrusted("http://example.org:80/a")) + int(Http::isTrusted("http://127.0.0.1:8123/"));
+    Http::setTrustedBaseUrl("not a url");
+    failed += int(Http::isTrusted("http://example.org/"));
+    return failed;
+}
+
+}  // namespace
+
+TEST(HttpTrustDeathTest, TheBaseUrlsHostAndPortAreTrustedLikeTheOwnDomain) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            testing_support::TempUserFolders folders;
+            const int failed = failedBaseUrlCases();
+            std::fprintf(stderr, "base url cases checked\n");
+            std::exit(failed);
+        },
+        testing::ExitedWithCode(0), "base url cases checked");
+}
+
 TEST(HttpTrustDeathTest, TheRegistryFlagTrustsEverything) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(

@@ -13,6 +13,7 @@
 #include "gui/menus/TopMenuBar.h"
 #include "gui/widgets/ImageButton.h"
 #include "gui/widgets/MenuItem.h"
+#include "world/RecordingAdorn.h"
 #include "world/model/Verb.h"
 #include "world/model/Workspace.h"
 
@@ -113,6 +114,37 @@ TEST(GameGuiBuilder, StatisticsPanelsStartHiddenAndTakeNoInput) {
                          ->handleInput(mouse(UserInputEvent::LEFT_BUTTON_DOWN, static_cast<int>(r.x0 + 5),
                                              static_cast<int>(r.y0 + 5)))
                          .code);
+    }
+}
+
+// A value longer than its row (a frame time with its rate) widens the
+// panel: every text ends inside the panel's background.
+TEST(GameGuiBuilder, StatisticsPanelsWidenToTheirLongestText) {
+    ScreenSize screen(1024.0f, 768.0f);
+    BuiltGame built;
+    for (const char* name : {"StatsHud1", "StatsHud2"}) {
+        auto* panel = dynamic_cast<TopMenuBar*>(child(*built.root, name));
+        ASSERT_TRUE(panel) << name;
+        panel->setVisible(true);
+        auto* row = dynamic_cast<TextDisplay*>((*panel->getChildren())[0].get());
+        ASSERT_TRUE(row) << name;
+        const float before = row->getSize().x;
+        row->text = "GfxCpu        : 100 %  0.000271ms (3.69e+06fps) and more";
+        RecordingAdorn adorn;
+        panel->render2d(&adorn);
+        ASSERT_FALSE(adorn.rects.empty()) << name;
+        const V3D::Rect2D background = adorn.rects.front();
+        ASSERT_EQ(adorn.texts.size(), adorn.textPositions.size()) << name;
+        for (std::size_t i = 0; i < adorn.texts.size(); ++i) {
+            const float end = adorn.textPositions[i].x + adorn.get2dStringBounds(adorn.texts[i], 14, 0).x;
+            EXPECT_LE(end, background.x1) << name << ": " << adorn.texts[i];
+        }
+        EXPECT_GT(row->getSize().x, before) << name;
+        // Shorter texts later leave the panel as wide as it became.
+        const float widened = row->getSize().x;
+        row->text = "short";
+        panel->render2d(&adorn);
+        EXPECT_EQ(row->getSize().x, widened) << name;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "world/services/Teams.h"
 #include "support/TempFolder.h"
 #include "world/parts/Decal.h"
+#include "world/parts/PartInstance.h"
 #include "world/parts/Texture.h"
 
 #include "V3D/GImage.h"
@@ -141,6 +142,35 @@ TEST_F(InsertVerbsTest, InsertObjectGoesUnderTheOneSelectedInstanceOrTheWorkspac
     EXPECT_THROW(verb->doIt(nullptr), std::runtime_error);
     command(*doc, kObject);
     EXPECT_EQ(app.prompts, std::vector<std::string>{"InsertObject: Target Instance is NULL"});
+}
+
+// A part inserted into the world drops onto the baseplate (it was left
+// at the origin, half inside it), and one Undo takes the insert back.
+TEST_F(InsertVerbsTest, InsertObjectDropsANewPartOntoTheSurfaceAsOneUndoStep) {
+    std::shared_ptr<PartInstance> plate;
+    {
+        DataModel::Lock lock(dataModel);
+        plate = std::dynamic_pointer_cast<PartInstance>(addPart(*doc, "Baseplate"));
+        plate->setSize(V3D::Vector3(64, 1.2f, 64));
+        plate->setCoordinateFrame(V3D::CoordinateFrame(V3D::Matrix3::identity(), V3D::Vector3(0, -0.6f, 0)));
+        plate->setAnchored(true);
+        history()->setWaypoint("Baseplate");
+    }
+    for (const char* className : {"Part", "SpawnLocation"}) {
+        prompts.chosen = prototype(className);
+        command(*doc, kObject);
+        auto* part = dynamic_cast<PartInstance*>(prompts.chosen.get());
+        ASSERT_NE(part, nullptr) << className;
+        EXPECT_EQ(part->getParent(), dataModel->getWorkspace()) << className;
+        const float bottom = part->getPosition().y - part->getSize().y / 2;
+        EXPECT_NEAR(bottom, 0.0f, 0.001f) << className << " rests on the baseplate's top";
+        EXPECT_EQ(lastWaypoint(), "Insert Object") << className;
+        DataModel::Lock lock(dataModel);
+        history()->undo();
+        EXPECT_EQ(part->getParent(), nullptr) << className;
+        EXPECT_EQ(lastWaypoint(), "Baseplate") << className;
+    }
+    EXPECT_TRUE(app.prompts.empty()) << app.prompts.front();
 }
 
 TEST_F(InsertVerbsTest, InsertObjectReportsNoChoiceAndARefusedChild) {

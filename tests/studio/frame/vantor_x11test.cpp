@@ -2188,6 +2188,87 @@ TEST_F(VantorProgram, InsertObjectAndInsertServiceTakeTheClassChosenLastTime) {
     EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
 }
 
+// The status bar's texture and vertex memory show what the renderer
+// holds, through the scene graph (Automatic) and through OpenGL.
+TEST_F(VantorProgram, TheStatusBarShowsTheRenderersMemoryInBothRenderers) {
+    const std::string place = home.path + "/bricks.vntl";
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+    std::filesystem::create_directories(home.path + "/data/Vantor");
+    for (const std::string mode : {"1", "2"}) {
+        SCOPED_TRACE("graphicsMode " + mode);
+        std::ofstream(home.path + "/data/Vantor/GlobalSettings7.xml")
+            << "<vantor version=\"4\"><Item class=\"RenderSettings\"><Properties><token name=\"graphicsMode\">" << mode
+            << "</token></Properties></Item></vantor>";
+        auto vantor = start({place, "--diagnostics"});
+        waitForWindow([](const Window& w) { return w.text == "Vantor" && w.id == 1; });
+        for (const char* pane : {"188", "189"}) {
+            std::string text;
+            EXPECT_TRUE(waitUntil([&] {
+                text = vntui({"command-ui", pane});
+                return text.find("text \"TEX ") != std::string::npos || text.find("text \"VAR ") != std::string::npos
+                           ? text.find(" 0B\"") == std::string::npos
+                           : false;
+            })) << pane
+                << ": " << text;
+        }
+        closeMainFrame(windows());
+        EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+    }
+}
+
+// Moving along the menu bar from File to Help: what File's popup covered
+// of the 3D view is drawn again while Help's popup is open, never left
+// black.
+TEST_F(VantorProgram, TheViewRepaintsWhatAClosedMenuCovered) {
+    const std::string place = home.path + "/bricks.vntl";
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+    auto vantor = start({place, "--diagnostics"});
+    const std::vector<Window> seen = waitForWindow([](const Window& w) { return w.text == "Vantor" && w.id == 1; });
+    const auto game =
+        std::find_if(seen.begin(), seen.end(), [](const Window& w) { return w.text == "Vantor" && w.id == 1; });
+    ASSERT_NE(game, seen.end());
+    settle();
+    // The menu bar's popups, File first and Help last.
+    std::vector<std::array<int, 4>> menus;
+    std::istringstream lines(vntui({"bars", "--controls"}));
+    const std::regex popup(R"(control 0 type=popup rect=(\d+),(\d+),(\d+),(\d+))");
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch m;
+        if (std::regex_match(line, m, popup))
+            menus.push_back({std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4])});
+    }
+    ASSERT_GE(menus.size(), 2u) << vntui({"bars", "--controls"});
+    const auto centre = [](const std::array<int, 4>& r) {
+        return std::to_string((r[0] + r[2]) / 2) + "," + std::to_string((r[1] + r[3]) / 2);
+    };
+    vntui({"click", centre(menus.front())});
+    vntui({"wait-idle", "500"});
+    vntui({"move", centre(menus.back())});
+    // Below File, left of Help: in the game window's own pixels.
+    const int right = std::min(menus.back()[0] - 20, game->rect[2]) - game->rect[0];
+    const std::string shot = home.path + "/view.png";
+    int black = 0;
+    EXPECT_TRUE(waitUntil([&] {
+        vntui({"snapshot", "--id", "1", shot});
+        int width = 0, height = 0;
+        std::vector<std::uint8_t> rgb;
+        if (!decodePng(readBytes(shot), &width, &height, &rgb))
+            return false;
+        black = 0;
+        for (int y = 10; y < std::min(height, 150); ++y)
+            for (int x = 10; x < std::min(width, right); ++x) {
+                const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
+                black += rgb[i] < 8 && rgb[i + 1] < 8 && rgb[i + 2] < 8;
+            }
+        return black < 50;
+    })) << black
+        << " black pixels where File's popup was";
+    vntui({"key", "escape"});
+    vntui({"key", "escape"});
+    closeMainFrame(windows());
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+}
+
 // Tools > Settings: the warning, then the dialog. Esc saves nothing;
 // Close saves the settings file after the restart note; Reset All
 // Settings asks, then deletes it.
@@ -2545,26 +2626,26 @@ TEST_F(VantorWebPages, AnUnreachableServerShowsTheOfflinePage) {
     EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
 }
 
-// With the trust check on, the loopback server is an untrusted site: its
-// start page is never loaded inside the view and goes to the desktop's
-// handler instead (here one that writes the address to a file).
-TEST_F(VantorWebPages, AnUntrustedPageOpensOutsideAndNeverInside) {
-    const std::string opened = home.path + "/opened.txt";
-    std::filesystem::create_directories(home.path + "/data/applications");
-    std::ofstream(home.path + "/data/applications/vantor-test-open.desktop")
-        << "[Desktop Entry]\nType=Application\nName=Record\nExec=sh -c 'echo \"$1\" >> " << opened
-        << "' sh %u\nMimeType=x-scheme-handler/http;\n";
-    std::ofstream(home.path + "/config/mimeapps.list")
-        << "[Default Applications]\nx-scheme-handler/http=vantor-test-open.desktop\n";
+// With the trust check on, the base URL the user gave is trusted on its
+// host and port: the start page from a loopback server opens inside and
+// drives the game. A page on another port is refused; with no desktop
+// browser to open it, the view shows the offline page saying that the
+// address is not trusted.
+TEST_F(VantorWebPages, TheBaseUrlIsTrustedAndARefusedPageSaysWhy) {
     std::ofstream(home.path + "/config/Vantor/registry.reg") << "REGEDIT4\n";
 
     auto vantor = start({"--diagnostics", "-BaseUrl", pages.url("")});
-    ASSERT_TRUE(waitUntil([&] { return readBytes(opened).find(pages.url("/IDE/Start.aspx")) != std::string::npos; }))
-        << readBytes(opened) << err();
-    settle();
-    EXPECT_EQ(vntui({"web"}).find(pages.url("/IDE/Start.aspx")), std::string::npos) << vntui({"web"});
-    for (const HttpRequest& r : pages.requests())
-        EXPECT_NE(r.target, "/IDE/Start.aspx");
+    ASSERT_TRUE(waitUntil([&] { return !posted().empty(); }, 120)) << err() << vntui({"web"});
+    EXPECT_EQ(posted(), R"({"ide":true,"six":[42]})");
+    const std::string view = webViewWith("uri=\"" + pages.url("/IDE/Start.aspx") + "\" title=\"Studio Start\"");
+    ASSERT_FALSE(view.empty()) << vntui({"web"});
+
+    const std::string elsewhere =
+        "http://127.0.0.1:" + std::to_string(testing_support::unusedLoopbackPort()) + "/IDE/Start.aspx";
+    vntui({"web-eval", view, "location.href = '" + elsewhere + "'; 1"});
+    ASSERT_TRUE(waitUntil([&] { return webViewWith("uri=\"res://vantor/215\"") == view; })) << vntui({"web"});
+    EXPECT_EQ(vntui({"web-eval", view, "document.getElementById('untrusted').textContent"}),
+              "\"The address " + elsewhere + " is not trusted.\"\n");
     closeMainFrame(windows());
     EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
 }

@@ -172,6 +172,33 @@ TEST(RootInstance, ASpawnLocationCreatesItsTeamOnce) {
     EXPECT_EQ(ws, spawn->getParent());
 }
 
+// An inserted object keeps the parent it was given (the Workspace or a
+// model in it) and drops onto what lies below the insertion point: onto
+// the baseplate, or onto a part already there, never into either. The
+// caller names the undo step.
+TEST(RootInstance, ADroppedInsertKeepsItsParentAndRestsOnWhatIsBelow) {
+    OpenDataModel game;
+    Workspace* ws = game.workspace();
+    baseplate(ws);
+    auto history = make<TestChangeHistory>();
+    history->setParent(game.get());
+    auto model = make<ModelInstance>();
+    model->setParent(ws);
+    struct Case {
+        const char* what;
+        Instance* parent;
+        float y;
+    };
+    for (const Case& c : {Case{"on the baseplate", ws, 0.6f}, Case{"on the part below", model.get(), 1.8f}}) {
+        auto part = partAt(V3D::Vector3(0, 0, 0));
+        ws->dropInto(list({part}), c.parent);
+        EXPECT_EQ(c.parent, part->getParent()) << c.what;
+        expectVector(V3D::Vector3(0, c.y, 0), part->getPosition(), c.what);
+        expectVector(V3D::Vector3(0, c.y, 0), dynamic_cast<TestCamera*>(ws->getCamera())->focus, c.what);
+    }
+    EXPECT_TRUE(history->waypoints.empty());
+}
+
 TEST(RootInstance, ModelsMoveOnlyInsideTheirWorld) {
     OpenDataModel game;
     Workspace* ws = game.workspace();

@@ -192,3 +192,32 @@ TEST(ToolbarsPage, ListChecksNewRenameAndDelete) {
     EXPECT_FALSE(custom2->IsBuiltIn());
     EXPECT_EQ(custom2->GetBarID(), kCustomBarFirstId + 1);
 }
+
+// The list draws its bars when the sheet first shows, before any click:
+// the list's client area holds its white background and the dark pixels
+// of the bars' names.
+TEST(ToolbarsPage, TheListDrawsItsBarsWhenTheSheetFirstShows) {
+    NamedBars f;
+    f.add("Standard", 100);
+    f.add("Fixed", 101);
+    CSTKCustomizeSheet sheet(&f.bars);
+    CSTKCustomizeToolbarsPage& page = *sheet.GetToolbarsPage();
+    auto& s = f.screen.script();
+    int white = 0, dark = 0;
+    s.call([&] { sheet.DoModal(); });
+    s.call([&] {
+        const PixelBuffer shown = f.screen.screen();
+        RECT r{};
+        GetWindowRect(page.GetList().GetSafeHwnd(), &r);
+        for (int y = r.top + 3; y < r.bottom - 3; ++y)
+            for (int x = r.left + 3; x < r.right - 3; ++x) {
+                const std::uint32_t p = shown.pixel(x, y) & 0xFFFFFF;
+                white += p == 0xFFFFFF;
+                dark += (p & 0xFF) < 0x40 && ((p >> 8) & 0xFF) < 0x40 && ((p >> 16) & 0xFF) < 0x40;
+            }
+        sheet.PressButton(PSBTN_CANCEL);
+    });
+    f.screen.run();
+    EXPECT_GT(white, 1000) << "the list's background";
+    EXPECT_GT(dark, 20) << "the bars' names";
+}
