@@ -48,6 +48,7 @@
 #include "platform/diagnostics/DiagnosticsChannel.h"
 #include "platform/diagnostics/DiagnosticsMethods.h"
 #include "platform/mfc/window/CWnd.h"
+#include "platform/uxtheme/DesktopTheme.h"
 #include "platform/web/WebDiagnostics.h"
 #include "platform/win/CloseSignals.h"
 #include "platform/win/CommandLine.h"
@@ -194,6 +195,9 @@ int main(int argc, char** argv) {
         std::cerr << "vantor: there is no X display\n";
         return 1;
     }
+    // The visual styles, before any theme is opened: the desktop's theme on
+    // the X11 screen.
+    win::registerDesktopTheme();
     std::unique_ptr<diag::DiagnosticsChannel> channel;
     if (diagnostics) {
         std::string error;
