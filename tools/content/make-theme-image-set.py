@@ -229,6 +229,7 @@ def pictures():
         made.append(("CONTROLGALLERYSCROLLTHUMBGRIPPER%s" % axis, "Gallery\\ScrollThumbGripper%s.png" % axis.title(),
                      gripper(vertical), False))
     made += [(name, "Ribbon\\" + file, picture, alpha) for name, file, picture, alpha in ribbon.pictures()]
+    made += context_tabs()
     made += [
         ("FRAMESYSTEMBUTTON52", "Ribbon\\FrameSystemButton52.png", ribbon.disc(52, ribbon.STATES[:3]), False),
         ("POPUPBARFRAME", "Ribbon\\PopupFrame.png", ribbon.stacked(24, 24, [(250, 250, 255)], keyed=False), False),
@@ -236,6 +237,34 @@ def pictures():
         ("RibbonGroups", "Tabs\\RibbonGroups.png", base.ribbon_groups(), True),
         ("ToolbarButtons22", "Toolbar\\ToolbarButtons22.png", base.toolbar_buttons(), False),
     ]
+    return made
+
+
+# The context tabs' colours besides red (which the ribbon set draws): the
+# tab's fill, from which its states, client and header are tinted.
+CONTEXT = [("BLUE", (170, 200, 245)), ("YELLOW", (250, 230, 140)), ("GREEN", (180, 225, 160)),
+           ("PURPLE", (210, 185, 235)), ("CYAN", (160, 225, 235)), ("ORANGE", (250, 200, 150))]
+
+
+def tint(rgb, k):
+    """The colour moved k of the way to white."""
+    return tuple(int(round(c + (255 - c) * k)) for c in rgb)
+
+
+def context_tabs():
+    made = []
+    for colour, fill in CONTEXT:
+        tab = [tint(fill, 0.5), HOT, PRESSED, fill, tint(fill, 0.3)]
+        name = colour.title()
+        made += [
+            ("CONTEXTTAB" + colour, "Ribbon\\ContextTab%s.png" % name, ribbon.stacked(24, 22, tab), False),
+            ("CONTEXTTAB%sCLIENT" % colour, "Ribbon\\ContextTab%sClient.png" % name,
+             ribbon.stacked(32, 32, [tint(fill, 0.8)], keyed=False), False),
+            ("CONTEXTTAB%sGROUPBUTTON" % colour, "Ribbon\\ContextTab%sGroupButton.png" % name,
+             ribbon.stacked(24, 60, [tint(fill, 0.5), HOT, PRESSED], keyed=False), False),
+            ("CONTEXTTAB%sHEADER" % colour, "Ribbon\\ContextTab%sHeader.png" % name,
+             ribbon.stacked(24, 20, [fill], keyed=False), False),
+        ]
     return made
 
 
