@@ -78,6 +78,17 @@ HRESULT nxpDraw(HTHEME, HDC, int part, int state, const RECT* rect, const RECT*)
     return 0;
 }
 
+// The stand-in style in place of the system's while it lives.
+struct StandInStyle {
+    StandInStyle() {
+        fake.add("uxtheme.dll", "OpenThemeData", &nxpOpen);
+        fake.add("uxtheme.dll", "IsAppThemed", &nxpThemed);
+        fake.add("uxtheme.dll", "DrawThemeBackground", &nxpDraw);
+        fake.add("uxtheme.dll");
+    }
+    tk::FakeLibraries fake;
+};
+
 }  // namespace
 
 TEST(NativeXPTheme, WithoutAVisualStyleEveryPixelIsTheClassicLooks) {
@@ -101,11 +112,7 @@ TEST(NativeXPTheme, WithAStyleAndMenusNotFlatThePopupSelectionIsTheHighlight) {
     BOOL flatBefore = FALSE;
     SystemParametersInfo(SPI_GETFLATMENU, 0, &flatBefore, 0);
     SystemParametersInfo(SPI_SETFLATMENU, 0, nullptr, 0);
-    tk::FakeLibraries fake;
-    fake.add("uxtheme.dll", "OpenThemeData", &nxpOpen);
-    fake.add("uxtheme.dll", "IsAppThemed", &nxpThemed);
-    fake.add("uxtheme.dll", "DrawThemeBackground", &nxpDraw);
-    fake.add("uxtheme.dll");
+    StandInStyle style;
     {
         STKPaintThemes::CSTKNativeXPTheme theme;
         theme.RefreshMetrics();
@@ -135,11 +142,7 @@ TEST(NativeXPTheme, WithAStyleAndMenusNotFlatThePopupSelectionIsTheHighlight) {
 
 TEST(NativeXPTheme, AFloatingBarsCaptionIsTheStylesSmallCaption) {
     uitest::Screen screen(SIZE{320, 200});
-    tk::FakeLibraries fake;
-    fake.add("uxtheme.dll", "OpenThemeData", &nxpOpen);
-    fake.add("uxtheme.dll", "IsAppThemed", &nxpThemed);
-    fake.add("uxtheme.dll", "DrawThemeBackground", &nxpDraw);
-    fake.add("uxtheme.dll");
+    StandInStyle style;
     STKPaintThemes::CSTKNativeXPTheme theme;
     theme.RefreshMetrics();
     ASSERT_TRUE(theme.IsThemed());
@@ -180,11 +183,7 @@ TEST(NativeXPTheme, AFloatingBarsCaptionIsTheStylesSmallCaption) {
 // other sides keep the face colour.
 TEST(NativeXPTheme, TheTopDockBarIsTheRebarsBackground) {
     uitest::Screen screen(SIZE{320, 200});
-    tk::FakeLibraries fake;
-    fake.add("uxtheme.dll", "OpenThemeData", &nxpOpen);
-    fake.add("uxtheme.dll", "IsAppThemed", &nxpThemed);
-    fake.add("uxtheme.dll", "DrawThemeBackground", &nxpDraw);
-    fake.add("uxtheme.dll");
+    StandInStyle style;
     STKPaintThemes::CSTKNativeXPTheme theme;
     theme.RefreshMetrics();
     ASSERT_TRUE(theme.IsThemed());
