@@ -9,13 +9,11 @@ blue look with warm hot and pressed states.
 
     make-theme-image-set.py [FOLDER]      default: content/imageset
 
-The program binds the folder at start-up; `tools/content/make-theme-image-set.py`
-rewrites it (the pictures are small and committed, so the build draws
-nothing)."""
+The studio binds the folder at start-up. The pictures are small and
+committed, so the build draws nothing; run this after changing them."""
 import os
-import sys
 
-from contentfiles import ROOT, load, write
+from contentfiles import ROOT, folder_argument, load, write
 
 ribbon = load("ribbonimages", os.path.join(ROOT, "tools", "content", "make-ribbon-images.py"))
 base = ribbon.base
@@ -338,10 +336,7 @@ USAGE = ("usage: make-theme-image-set.py [FOLDER]\n"
 
 
 def main():
-    if len(sys.argv) > 2 or (len(sys.argv) == 2 and sys.argv[1].startswith("-")):
-        sys.stdout.write(USAGE) if sys.argv[1:] == ["--help"] else sys.stderr.write(USAGE)
-        sys.exit(0 if sys.argv[1:] == ["--help"] else 2)
-    folder = sys.argv[1] if len(sys.argv) == 2 else os.path.join(ROOT, "content", "imageset")
+    folder = folder_argument(USAGE, os.path.join(ROOT, "content", "imageset"))
     made = pictures()
     for _, file, _, _ in made:
         os.makedirs(os.path.join(folder, os.path.dirname(file.replace("\\", "/"))), exist_ok=True)
