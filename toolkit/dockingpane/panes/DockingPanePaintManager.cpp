@@ -621,6 +621,11 @@ void CSTKDockingPaneDefaultTheme::DrawCaptionPart(win::CDC* dc, CSTKDockingPaneB
     const bool enabled = !selected || (selected->GetEnabled() & stkPaneEnableClient);
     dc->SetTextColor(enabled ? GetColor(active ? 9 : 19) : GetColor(17));
     dc->SetBkMode(win::TRANSPARENT);
+    drawCaptionTitle(dc, node, rc, title, vertical);
+}
+
+void CSTKDockingPaneDefaultTheme::drawCaptionTitle(win::CDC* dc, CSTKDockingPaneBase* node, win::RECT rc,
+                                                   const win::CString& title, win::BOOL vertical) {
     if (vertical) {
         rc.left += 1;
         rc.top += 4;

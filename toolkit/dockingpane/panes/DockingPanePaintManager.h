@@ -137,6 +137,11 @@ public:
     // Draws the caption band of node in rc; the buttons take its right end.
     virtual void DrawCaptionPart(win::CDC* dc, CSTKDockingPaneBase* node, win::RECT rc, const win::CString& title,
                                  win::BOOL active, win::BOOL vertical);
+
+protected:
+    // The caption's icon and title, indented from the band's start.
+    void drawCaptionTitle(win::CDC* dc, CSTKDockingPaneBase* node, win::RECT rc, const win::CString& title,
+                          win::BOOL vertical);
 };
 
 }  // namespace VNT

@@ -3,6 +3,8 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/mfc/window/CDC.h"
 #include "toolkit/common/FakeLibraries.h"
+#include "toolkit/dockingpane/panes/DockingPaneMiniWnd.h"
+#include "toolkit/dockingpane/panes/DockingPaneOfficeThemes.h"
 #include "toolkit/dockingpane/panes/DockingPanePaintManager.h"
 
 #include <gtest/gtest.h>
@@ -218,6 +220,16 @@ HRESULT styleDraw(HTHEME theme, HDC, int part, int state, const RECT*, const REC
     return 0;
 }
 
+// The stand-in style in place of the system's while it lives.
+struct StandInStyle {
+    StandInStyle() {
+        fake.add("uxtheme.dll", "OpenThemeData", &styleOpen);
+        fake.add("uxtheme.dll", "DrawThemeBackground", &styleDraw);
+        fake.add("uxtheme.dll");
+    }
+    tk::FakeLibraries fake;
+};
+
 // Caption button styles 3 to 6 ask the visual style for their parts: the
 // explorer bar's close and pin (pinned or not), the push button and the
 // tool-bar button (no frame when neither hot nor pressed), the window's
@@ -268,10 +280,7 @@ TEST(DockingPaintManager, CaptionButtonStylesOfTheVisualStyle) {
     classic.DrawCaptionButton(&memory.dc, close, RGB(0, 0, 0));
     EXPECT_TRUE(styled.empty());
     EXPECT_EQ(memory.dc.GetPixel(10, 10), classic.GetColor(20));
-    tk::FakeLibraries fake;
-    fake.add("uxtheme.dll", "OpenThemeData", &styleOpen);
-    fake.add("uxtheme.dll", "DrawThemeBackground", &styleDraw);
-    fake.add("uxtheme.dll");
+    StandInStyle style;
     CSTKDockingPaneDefaultTheme theme;
     theme.RefreshMetrics();
     for (const Case& c : cases) {
@@ -290,6 +299,51 @@ TEST(DockingPaintManager, CaptionButtonStylesOfTheVisualStyle) {
         EXPECT_EQ(styled[0].cls, c.cls) << c.what;
         EXPECT_EQ(styled[0].part, c.part) << c.what;
         EXPECT_EQ(styled[0].state, c.state) << c.what;
+    }
+}
+
+// The native docking theme with a visual style: a docked caption is the
+// style's small caption from the container's origin, a floating frame its
+// small frame on three sides and its small caption on top, active or not;
+// without the style it asks for nothing (the Office look).
+TEST(DockingPaintManager, TheNativeThemeDrawsTheStylesCaptionsAndFrames) {
+    DockHost host;
+    CSTKDockingPane* a = host.pane(1, "A", stkDockLeft);
+    auto* group = static_cast<CSTKDockingPaneTabbedContainer*>(a->GetContainer());
+    CSTKDockingPane* b = host.pane(2, "B", stkDockRight);
+    CSTKDockingPaneMiniWnd* frame = host.manager.FloatPane(b, RECT{100, 100, 400, 300});
+    ASSERT_TRUE(group && frame);
+    MemoryDC memory;
+    const RECT rc{0, 0, 160, 120};
+    {
+        CSTKDockingPaneNativeXPTheme classic;
+        classic.RefreshMetrics();
+        styled.clear();
+        classic.DrawCaption(&memory.dc, group, rc);
+        classic.DrawFloatingFrame(&memory.dc, frame, rc);
+        EXPECT_TRUE(styled.empty());
+    }
+    StandInStyle style;
+    CSTKDockingPaneNativeXPTheme theme;
+    theme.RefreshMetrics();
+    styled.clear();
+    theme.DrawCaption(&memory.dc, group, rc);
+    ASSERT_FALSE(styled.empty());
+    EXPECT_EQ(styled[0].cls, "WINDOW");
+    EXPECT_EQ(styled[0].part, 2);
+    EXPECT_EQ(styled[0].state, group->IsActive() && theme.m_bHighlightActiveCaption ? 1 : 2);
+    // The close and pin buttons are the explorer bar's.
+    for (size_t i = 1; i < styled.size(); ++i)
+        EXPECT_EQ(styled[i].cls, "EXPLORERBAR") << i;
+    styled.clear();
+    theme.DrawFloatingFrame(&memory.dc, frame, rc);
+    ASSERT_GE(styled.size(), 4u);
+    const int state = frame->IsActive() && theme.m_bHighlightActiveCaption ? 1 : 2;
+    const int parts[] = {10, 11, 12, 2};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(styled[i].cls, "WINDOW") << i;
+        EXPECT_EQ(styled[i].part, parts[i]) << i;
+        EXPECT_EQ(styled[i].state, state) << i;
     }
 }
 
