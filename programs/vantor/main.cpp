@@ -51,6 +51,7 @@
 #include "platform/diagnostics/DiagnosticsChannel.h"
 #include "platform/diagnostics/DiagnosticsMethods.h"
 #include "platform/mfc/window/CWnd.h"
+#include "platform/uxtheme/DesktopTheme.h"
 #include "platform/web/WebDiagnostics.h"
 #include "platform/win/CloseSignals.h"
 #include "platform/win/CommandLine.h"
@@ -202,6 +203,9 @@ int main(int argc, char** argv) {
         // question to the session bus that nothing waits for.
         a11y::startAtspiBridge("Vantor");
     }
+    // The visual styles, before any theme is opened: the desktop's theme on
+    // the X11 screen.
+    win::registerDesktopTheme();
     std::unique_ptr<diag::DiagnosticsChannel> channel;
     if (diagnostics) {
         std::string error;

@@ -11,6 +11,7 @@
 #include "app/RenderMemory.h"
 #include "app/window/ViewVerbs.h"
 #include "core/FileSystem.h"
+#include "core/content/ContentProvider.h"
 #include "core/StandardOut.h"
 #include "core/TextFormat.h"
 #include "editing/tools/FillToolColor.h"
@@ -41,6 +42,7 @@
 #include "toolkit/commandbars/paint/PaintManager.h"
 #include "toolkit/commandbars/persist/FramePlacement.h"
 #include "toolkit/commandbars/persist/LayoutFile.h"
+#include "toolkit/common/theme/Office2007Images.h"
 #include "toolkit/commandbars/registerToolkitCommandBars.h"
 #include "toolkit/common/images/ImageManager.h"
 #include "toolkit/common/persist/PropExchange.h"
@@ -106,21 +108,46 @@ bool& lockOverrideFlag() {
     return on;
 }
 
+// A DWORD value under the application's registry key; false when it is
+// missing or of another size.
+bool readProductValue(const char* name, win::DWORD* value) {
+    win::HKEY key = nullptr;
+    win::DWORD size = sizeof *value;
+    if (win::RegOpenKeyEx(win::HKEY_CURRENT_USER, "Software\\VANTOR Corporation\\Vantor", 0, win::KEY_READ, &key) !=
+        win::ERROR_SUCCESS)
+        return false;
+    const bool read = win::RegQueryValueEx(key, name, nullptr, nullptr, reinterpret_cast<win::BYTE*>(value), &size) ==
+                          win::ERROR_SUCCESS &&
+                      size == sizeof *value;
+    win::RegCloseKey(key);
+    return read;
+}
+
 // The switch under the application's registry key; on only when the value
 // reads as 1.
 bool readLockOverride() {
-    win::HKEY key = nullptr;
     win::DWORD value = 0;
-    win::DWORD size = sizeof value;
-    bool on = false;
-    if (win::RegOpenKeyEx(win::HKEY_CURRENT_USER, "Software\\VANTOR Corporation\\Vantor", 0, win::KEY_READ, &key) ==
-        win::ERROR_SUCCESS) {
-        on = win::RegQueryValueEx(key, "OverrideLockViewGamelayout", nullptr, nullptr,
-                                  reinterpret_cast<win::BYTE*>(&value), &size) == win::ERROR_SUCCESS &&
-             size == sizeof value && value == 1;
-        win::RegCloseKey(key);
-    }
-    return on;
+    return readProductValue("OverrideLockViewGamelayout", &value) && value == 1;
+}
+
+// The command bars' look, the user's choice ("CommandBarTheme": 0 classic,
+// 1 Office, 2 Office 2003, 3 the desktop's visual styles, 4 Whidbey, 5 the
+// 2007 look drawn from the theme image set); any other value, or none,
+// gives the studio's own.
+int readCommandBarTheme() {
+    win::DWORD value = 0;
+    return readProductValue("CommandBarTheme", &value) && value <= 5 ? static_cast<int>(value) : kStudioBarTheme;
+}
+
+// The theme image set that ships in the content folder ("imageset"), bound
+// as the application's: the 2007 looks of the bars, panes, tabs and ribbon
+// draw from it. Without it they draw their plain look, and the log says so.
+void bindThemeImageSet() {
+    const std::string folder = ContentProvider::assetFolder() + "imageset";
+    std::string error;
+    if (!CSTKOffice2007Images::Instance().SetFolder(folder.c_str(), &error))
+        StandardOut::singleton()->print(
+            MessageType::Warning, "No theme image set (%s): the 2007 look draws its plain fallback", error.c_str());
 }
 
 std::map<int, CMainFrame::PaneWindowFactory>& paneFactories() {
@@ -289,7 +316,8 @@ int CMainFrame::OnCreate(win::LPCREATESTRUCT cs) {
         0, kFramePaneGameTime, kFramePaneFrameRate, kFramePaneLoad, kFramePaneTextureMemory, kFramePaneVertexMemory};
     if (!status.Create(this) || !status.SetIndicators(kIndicators, 6))
         return -1;
-    CSTKPaintManager::SetTheme(kStudioBarTheme);
+    bindThemeImageSet();
+    CSTKPaintManager::SetTheme(readCommandBarTheme());
     m_pCommandBars = new MySTKCommandBars;
     m_pCommandBars->SetSite(this);
     m_pCommandBars->EnableDocking();

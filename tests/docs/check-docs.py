@@ -83,6 +83,7 @@ PROGRAMS = [
     ("make-brick-on-plate", ["tools/fixtures/make-brick-on-plate.py"], []),
     ("make-image-set", ["tools/content/make-image-set.py"], []),
     ("make-ribbon-images", ["tools/content/make-ribbon-images.py"], []),
+    ("make-theme-image-set", ["tools/content/make-theme-image-set.py"], []),
     ("vantor_installtext", ["vantor_installtext"], []),
     ("make-desktop-icons", ["tools/content/make-desktop-icons.py"], []),
 ]

@@ -10,8 +10,9 @@ colours (every state of a stacked picture in a colour of its own).
     FOLDER/Tabs/RibbonGroups.png       a 32 x 32 page with alpha
     FOLDER/Toolbar/ToolbarButtons22.png  four 22 x 22 button states
 
-The program ships no image set; this one is for tests and for trying the
-look (`vntprobe ui tab-shapes --image-set FOLDER`). The unit tests draw the
+The program ships its own set (make-theme-image-set.py); this one is for
+tests and for trying the look (`vntprobe ui tab-shapes --image-set
+FOLDER`). The unit tests draw the
 same set themselves (tests/toolkit/common/ImageSetArt.h)."""
 import os
 import struct

@@ -12,9 +12,9 @@ was drawn.
     FOLDER/Ribbon/*.png            the ribbon's pictures (list below)
 
 The set deliberately lacks "FRAMESYSTEMBUTTON52", so the system button
-falls back to "FRAMESYSTEMBUTTON". The program ships no picture set: it
-draws the ribbon's plain look; this set is for tests and for trying the
-look (`vntprobe ui ribbon --image-set FOLDER`)."""
+falls back to "FRAMESYSTEMBUTTON". The program ships its own set
+(make-theme-image-set.py, which reuses these pictures); this one is for
+tests and for trying the look (`vntprobe ui ribbon --image-set FOLDER`)."""
 import os
 
 from contentfiles import ROOT, folder_argument, load, write

@@ -34,6 +34,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cmath>
 #include <filesystem>
@@ -2043,6 +2044,60 @@ TEST_F(VantorFrame, APickInTheFillPaletteSetsTheFillColourAndPicksTheFillTool) {
     EXPECT_EQ(std::vector<int>({pixel[0], pixel[1], pixel[2]}), std::vector<int>({196, 40, 27}));
     closeMainFrame(seen);
     EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+}
+
+// The bars' look follows the user's choice of command-bar theme: the
+// desktop's visual styles (3) draw the band the top bars sit on in the
+// desktop theme's colours, or in the classic face when the user switched
+// the styles off; the 2007 look (5) draws it from the image set the
+// program ships, with no line in the log about a missing set.
+TEST_F(VantorFrame, TheBarsDrawTheDesktopThemeOrTheShippedImageSet) {
+    const std::string registry = home.path + "/config/Vantor/registry.reg";
+    const std::string original = readBytes(registry);
+    struct Case {
+        int theme;
+        int styles;
+        std::vector<int> face;  // empty: anything but the classic face
+    };
+    const std::vector<int> classicFace{212, 208, 200};
+    const Case cases[] = {{3, 1, {}}, {3, 0, classicFace}, {5, 1, {191, 214, 244}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("theme " + std::to_string(c.theme) + " styles " + std::to_string(c.styles));
+        char settings[256];
+        std::snprintf(settings, sizeof settings,
+                      "\n[HKEY_CURRENT_USER\\Software\\VANTOR Corporation\\Vantor]\n\"CommandBarTheme\"=dword:%08x\n"
+                      "\n[HKEY_CURRENT_USER\\Control Panel\\Appearance]\n\"VisualStyles\"=dword:%08x\n",
+                      c.theme, c.styles);
+        std::ofstream(registry, std::ios::trunc) << original << settings;
+        std::filesystem::remove_all(home.path + "/data/Vantor");
+        std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", home.path + "/bricks.vntl",
+                                   std::filesystem::copy_options::overwrite_existing);
+        auto vantor = start({home.path + "/bricks.vntl", "--diagnostics"});
+        seen = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
+        ASSERT_FALSE(seen.empty()) << err();
+        vntui({"wait-idle", "2000"});  // never idle while the game runs
+        const std::map<std::string, Furniture> shown = bars();
+        ASSERT_EQ(shown.count("Standard"), 1u);
+        const Furniture& standard = shown.at("Standard");
+        const std::string shot = home.path + "/bars.png";
+        vntui({"snapshot", "--title", "Vantor - bricks.vntl", shot});
+        int width = 0, height = 0;
+        std::vector<std::uint8_t> rgb;
+        ASSERT_TRUE(decodePng(readBytes(shot), &width, &height, &rgb));
+        // The top dock bar beyond the last bar of the Standard row.
+        const int x = width - 40, y = (standard.rect[1] + standard.rect[3]) / 2;
+        ASSERT_TRUE(x > standard.rect[2] && y < height);
+        const std::uint8_t* pixel = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+        const std::vector<int> face{pixel[0], pixel[1], pixel[2]};
+        if (c.face.empty())
+            EXPECT_NE(face, classicFace);
+        else
+            EXPECT_EQ(face, c.face);
+        closeMainFrame(seen);
+        EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+        EXPECT_EQ(out().find("No theme image set"), std::string::npos) << out();
+        EXPECT_EQ(err().find("No theme image set"), std::string::npos) << err();
+    }
 }
 
 TEST_F(VantorFrame, FullScreenTakesTheNearestModeAndComesBackAtTheNextStart) {

@@ -1,12 +1,12 @@
 #include "toolkit/commandbars/paint/NativeXPTheme.h"
 
-#include "platform/mfc/window/CControlBar.h"
 #include "platform/mfc/window/CDC.h"
 #include "platform/mfc/window/CWinApp.h"
 #include "platform/gdi/text/Text.h"
 #include "platform/window/SystemTables.h"
 #include "platform/window/Windows.h"
 #include "toolkit/commandbars/bars/CommandBar.h"
+#include "toolkit/commandbars/bars/DockBar.h"
 #include "toolkit/commandbars/controls/ControlKinds.h"
 
 #include <algorithm>
@@ -176,8 +176,9 @@ void CSTKNativeXPTheme::FillCommandBar(win::CDC* dc, CSTKCommandBar* bar) {
 }
 
 void CSTKNativeXPTheme::FillDockBar(win::CDC* dc, win::CWnd* window) {
-    auto* bar = dynamic_cast<win::CControlBar*>(window);
-    if (IsThemed() && bar && (bar->GetBarStyle() & win::CBRS_ALIGN_ANY) == win::CBRS_ALIGN_TOP)
+    // The dock bars are plain windows that know their side (0 the top).
+    auto* bar = dynamic_cast<CSTKDockBar*>(window);
+    if (IsThemed() && bar && bar->GetPosition() == stkBarTop)
         FillRebarBackground(dc, window, window);
     else
         CSTKDefaultTheme::FillDockBar(dc, window);

@@ -2,10 +2,11 @@
 // that the Office 2007 looks draw from, both resources of one bound
 // module. One collection per process binds the module, answers colour
 // lookups by section and key, loads pictures by logical name and caches
-// them, and serialises every drawing of a picture through one lock. This
-// system ships no image set: nothing is bound until a caller binds a
-// module or a folder, IsValid answers FALSE, every colour -1, every
-// picture NULL, and each user draws its own fallback look.
+// them, and serialises every drawing of a picture through one lock.
+// Nothing is bound until a caller binds a module or a folder (the studio
+// binds the set it ships, content/imageset); until then IsValid answers
+// FALSE, every colour -1, every picture NULL, and each user draws its own
+// fallback look.
 #pragma once
 
 #include "platform/gdi/GdiTypes.h"

@@ -1,8 +1,10 @@
 // One theme handle of the system's visual styles, reached through UxTheme
 // entry points looked up by name on first use, and two calls of the
-// desktop window manager reached the same way. This system has neither
-// library: every operation answers its failure value and draws nothing,
-// and callers take their own classic drawing.
+// desktop window manager reached the same way. UxTheme is the desktop's
+// theme where the program adds it (platform/uxtheme, on the X11 screen);
+// there is no desktop window manager. A missing library or entry point
+// answers its failure value and draws nothing, and callers take their own
+// classic drawing.
 #pragma once
 
 #include "platform/com/ComTypes.h"

@@ -317,6 +317,74 @@ CSTKDockingPaneNativeXPTheme::CSTKDockingPaneNativeXPTheme() {
     m_nCaptionButtonStyle = 3;
 }
 
+namespace {
+
+constexpr int kSmallCaption = 2, kSmallFrameLeft = 10, kSmallFrameRight = 11, kSmallFrameBottom = 12;
+
+}  // namespace
+
+// The caption is the style's small caption from the container's origin,
+// one pixel more than the caption height across.
+void CSTKDockingPaneNativeXPTheme::DrawCaption(win::CDC* dc, CSTKDockingPaneTabbedContainer* pane, win::RECT rc) {
+    if (!m_themeWindow.IsThemeOpen()) {
+        CSTKDockingPaneGripperedTheme::DrawCaption(dc, pane, rc);
+        return;
+    }
+    const win::BOOL vertical = pane->IsCaptionVertical();
+    const win::RECT caption =
+        vertical ? win::RECT{0, 0, m_nCaptionHeight + 1, rc.bottom} : win::RECT{0, 0, rc.right, m_nCaptionHeight + 1};
+    const win::BOOL active = m_bHighlightActiveCaption && pane->IsActive();
+    m_themeWindow.DrawThemeBackground(dc->GetSafeHdc(), kSmallCaption, active ? 1 : 2, &caption, nullptr);
+    DrawCaptionPart(dc, pane, caption, pane->GetTitle(), active, vertical);
+}
+
+// The style's small frame on three sides, its small caption along the top
+// (drawn in place, so the buttons keep window coordinates).
+void CSTKDockingPaneNativeXPTheme::DrawFloatingFrame(win::CDC* dc, CSTKDockingPaneMiniWnd* frame, win::RECT rc) {
+    if (!m_themeWindow.IsThemeOpen()) {
+        CSTKDockingPaneGripperedTheme::DrawFloatingFrame(dc, frame, rc);
+        return;
+    }
+    if (!dc || !frame)
+        return;
+    const win::BOOL active = m_bHighlightActiveCaption && frame->IsActive();
+    const int state = active ? 1 : 2;
+    const win::HDC hdc = dc->GetSafeHdc();
+    const win::RECT left{rc.left, rc.top, rc.left + 3, rc.bottom};
+    const win::RECT right{rc.right - 3, rc.top, rc.right, rc.bottom};
+    const win::RECT bottom{rc.left, rc.bottom - 3, rc.right, rc.bottom};
+    m_themeWindow.DrawThemeBackground(hdc, kSmallFrameLeft, state, &left, nullptr);
+    m_themeWindow.DrawThemeBackground(hdc, kSmallFrameRight, state, &right, nullptr);
+    m_themeWindow.DrawThemeBackground(hdc, kSmallFrameBottom, state, &bottom, nullptr);
+    const win::RECT strip{rc.left, rc.top, rc.right, rc.top + m_nCaptionHeight + 5};
+    dc->SetBkMode(win::TRANSPARENT);
+    m_themeWindow.DrawThemeBackground(hdc, kSmallCaption, state, &strip, nullptr);
+    win::CString title;
+    if (frame->m_hWnd) {
+        char text[256] = {};
+        win::GetWindowText(frame->m_hWnd, text, sizeof(text));
+        title = text;
+    }
+    DrawCaptionPart(dc, frame, win::RECT{strip.left + 3, strip.top, strip.right - 3, strip.bottom}, title, active,
+                    win::FALSE);
+}
+
+// Over the style's caption nothing fills the band: buttons and title in the
+// caption text colours.
+void CSTKDockingPaneNativeXPTheme::DrawCaptionPart(win::CDC* dc, CSTKDockingPaneBase* node, win::RECT rc,
+                                                   const win::CString& title, win::BOOL active, win::BOOL vertical) {
+    if (!m_themeWindow.IsThemeOpen()) {
+        CSTKDockingPaneOfficeTheme::DrawCaptionPart(dc, node, rc, title, active, vertical);
+        return;
+    }
+    const win::COLORREF color = GetColor(active ? 9 : 19);
+    STKShortenDockingCaption(rc, 2, vertical);
+    DrawCaptionButtons(dc, node->m_captionButtons, rc, color, 16, 3, vertical);
+    dc->SetTextColor(STKIsDockingCaptionEnabled(node) ? color : GetColor(17));
+    dc->SetBkMode(win::TRANSPARENT);
+    drawCaptionTitle(dc, node, rc, title, vertical);
+}
+
 // Theme 2.
 
 CSTKDockingPaneOffice2003Theme::CSTKDockingPaneOffice2003Theme() {

@@ -46,12 +46,16 @@ public:
     void DrawFloatingFrame(win::CDC* dc, CSTKDockingPaneMiniWnd* frame, win::RECT rc) override;
 };
 
-// Theme 3: captions in the visual style's small-caption look. This system
-// draws without visual styles, so the theme shows the Office look with
-// gradient captions and its buttons fall back to the 3D style.
+// Theme 3: captions and floating frames in the visual style's small-caption
+// and small-frame parts, the buttons as explorer-bar parts. Without visual
+// styles it is the Office look with gradient captions and 3D buttons.
 class CSTKDockingPaneNativeXPTheme : public CSTKDockingPaneOfficeTheme {
 public:
     CSTKDockingPaneNativeXPTheme();
+    void DrawCaption(win::CDC* dc, CSTKDockingPaneTabbedContainer* pane, win::RECT rc) override;
+    void DrawFloatingFrame(win::CDC* dc, CSTKDockingPaneMiniWnd* frame, win::RECT rc) override;
+    void DrawCaptionPart(win::CDC* dc, CSTKDockingPaneBase* node, win::RECT rc, const win::CString& title,
+                         win::BOOL active, win::BOOL vertical) override;
 };
 
 // Theme 2: gradient captions with a column of gripper dots and cut corners,

@@ -132,6 +132,10 @@ void CSTKDockingPanePaintManager::RefreshMetrics() {
             ncm.lfSmCaptionFont.lfWeight = 400;
         SetCaptionFontIndirect(&ncm.lfSmCaptionFont, win::TRUE);
     }
+    m_themeExplorerBar.OpenThemeData(nullptr, "EXPLORERBAR");
+    m_themeButton.OpenThemeData(nullptr, "BUTTON");
+    m_themeToolbar.OpenThemeData(nullptr, "TOOLBAR");
+    m_themeWindow.OpenThemeData(nullptr, "WINDOW");
     m_pPaneTabPaintManager->RefreshMetrics();
     m_pAutoHideTabPaintManager->RefreshMetrics();
     m_nTabsHeight = STKDockingTabsHeight(paintBlankHeight(m_pPaneTabPaintManager->GetFont(win::FALSE)));
@@ -232,12 +236,86 @@ void CSTKDockingPanePaintManager::DrawCaptionButtons(win::CDC* dc,
         rc.right = slot.right;
 }
 
+namespace {
+
+// A caption button's owner counts as active unless it is a tabbed
+// container or a floating frame that is not.
+bool captionOwnerActive(const CSTKDockingPaneCaptionButton* button) {
+    const CSTKDockingPaneBase* owner = button->GetPane();
+    if (!owner)
+        return true;
+    if (owner->GetType() == stkDockingPaneTypeTabbedContainer)
+        return static_cast<const CSTKDockingPaneTabbedContainer*>(owner)->IsActive() != win::FALSE;
+    if (owner->GetType() == stkDockingPaneTypeMiniWnd)
+        return static_cast<const CSTKDockingPaneMiniWnd*>(owner)->IsActive() != win::FALSE;
+    return true;
+}
+
+}  // namespace
+
+// Caption button styles 3 to 6: 1 when the style drew the whole button, 2
+// when it drew the frame and the glyph follows (in `color`), 0 when its
+// handle is not open (or the button is not one the style draws), so the
+// button takes style 1.
+int CSTKDockingPanePaintManager::drawStyledCaptionButton(win::CDC* dc, CSTKDockingPaneCaptionButton* button,
+                                                         win::COLORREF* color) {
+    constexpr int kHeaderClose = 2, kHeaderPin = 3, kPushButton = 1, kToolbarButton = 1, kSmallClose = 19;
+    constexpr int kTextColor = 3803;
+    const win::RECT rc = button->GetRect();
+    const bool pressed = button->m_bPressed != 0;
+    const bool hot = button->m_bSelected != 0;
+    const win::UINT id = button->GetID();
+    const win::HDC hdc = dc->GetSafeHdc();
+    const int style = m_nCaptionButtonStyle;
+    if (style == 3 && m_themeExplorerBar.IsThemeOpen() &&
+        (id == STK_IDS_DOCKINGPANE_CLOSE || id == STK_IDS_DOCKINGPANE_AUTOHIDE)) {
+        int part = kHeaderClose, state = 0;
+        if (id == STK_IDS_DOCKINGPANE_CLOSE) {
+            const bool lit = hot || (m_bHighlightActiveCaption && captionOwnerActive(button));
+            state = pressed ? 3 : lit ? 2 : 1;
+        } else {
+            part = kHeaderPin;
+            state = (pressed ? 3 : hot ? 2 : 1) + ((button->m_dwState & 0x02) ? 0 : 3);
+        }
+        if (m_themeExplorerBar.DrawThemeBackground(hdc, part, state, &rc, nullptr) == 0)
+            return 1;
+    }
+    if ((style == 3 || style == 4) && m_themeButton.IsThemeOpen()) {
+        const int state = pressed ? 3 : hot ? 2 : 0;
+        if (state) {
+            m_themeButton.DrawThemeBackground(hdc, kPushButton, state, &rc, nullptr);
+            m_themeButton.GetThemeColor(kPushButton, state, kTextColor, color);
+        }
+        return 2;
+    }
+    if (style == 5 && m_themeToolbar.IsThemeOpen()) {
+        if (pressed || hot)
+            m_themeToolbar.DrawThemeBackground(hdc, kToolbarButton, pressed ? 3 : 2, &rc, nullptr);
+        return 2;
+    }
+    if (style == 6 && m_themeWindow.IsThemeOpen() && id == STK_IDS_DOCKINGPANE_CLOSE) {
+        const int state = pressed ? 3 : hot ? 2 : captionOwnerActive(button) ? 1 : 5;
+        m_themeWindow.DrawThemeBackground(hdc, kSmallClose, state, &rc, nullptr);
+        return 1;
+    }
+    return 0;
+}
+
 void CSTKDockingPanePaintManager::DrawCaptionButton(win::CDC* dc, CSTKDockingPaneCaptionButton* button,
                                                     win::COLORREF color) {
     const win::RECT rc = button->GetRect();
     win::POINT centre{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
     const bool pressed = button->m_bPressed != 0;
     const bool hot = button->m_bSelected != 0;
+    if (m_nCaptionButtonStyle >= 3 && m_nCaptionButtonStyle <= 6) {
+        const int styled = drawStyledCaptionButton(dc, button, &color);
+        if (styled == 1)
+            return;
+        if (styled == 2) {
+            DrawCaptionButtonGlyph(dc, button, centre, color);
+            return;
+        }
+    }
     switch (m_nCaptionButtonStyle) {
     case 0: {
         // A push button: raised, sunk while pressed.
@@ -249,8 +327,8 @@ void CSTKDockingPanePaintManager::DrawCaptionButton(win::CDC* dc, CSTKDockingPan
     }
     case 1:
     default:
-        // The visual-style looks (3 to 6) fall back to this one: this
-        // system has no visual styles. Other numbers draw no frame.
+        // The visual-style looks (3 to 6) fall back to this one when their
+        // style is not open. Other numbers draw no frame.
         if (m_nCaptionButtonStyle < 0 || m_nCaptionButtonStyle > 6)
             break;
         if (pressed) {
@@ -543,6 +621,11 @@ void CSTKDockingPaneDefaultTheme::DrawCaptionPart(win::CDC* dc, CSTKDockingPaneB
     const bool enabled = !selected || (selected->GetEnabled() & stkPaneEnableClient);
     dc->SetTextColor(enabled ? GetColor(active ? 9 : 19) : GetColor(17));
     dc->SetBkMode(win::TRANSPARENT);
+    drawCaptionTitle(dc, node, rc, title, vertical);
+}
+
+void CSTKDockingPaneDefaultTheme::drawCaptionTitle(win::CDC* dc, CSTKDockingPaneBase* node, win::RECT rc,
+                                                   const win::CString& title, win::BOOL vertical) {
     if (vertical) {
         rc.left += 1;
         rc.top += 4;

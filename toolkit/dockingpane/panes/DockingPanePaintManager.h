@@ -10,6 +10,7 @@
 #include "platform/mfc/window/CGdiObject.h"
 #include "toolkit/common/color/ColorManager.h"
 #include "toolkit/common/color/PaintManagerColor.h"
+#include "toolkit/common/theme/WinThemeWrapper.h"
 
 #include <vector>
 
@@ -97,6 +98,12 @@ public:
     CSTKPaintManagerColor m_clrSplitter;
     CSTKPaintManagerColorGradient m_clrSplitterGradient;
     int m_nCaptionButtonStyle = 0;
+    // The visual styles of the caption buttons (styles 3 to 6) and the
+    // native captions.
+    CSTKWinThemeWrapper m_themeToolbar;
+    CSTKWinThemeWrapper m_themeExplorerBar;
+    CSTKWinThemeWrapper m_themeButton;
+    CSTKWinThemeWrapper m_themeWindow;
     int m_nSplitterStyle = 0;
     int m_nCaptionHeight = 18;
     int m_nCaptionHeightExtra = 5;
@@ -113,6 +120,8 @@ public:
     win::BOOL m_bStyleGradients = win::FALSE;
 
 protected:
+    int drawStyledCaptionButton(win::CDC* dc, CSTKDockingPaneCaptionButton* button, win::COLORREF* color);
+
     CSTKTabPaintManager* m_pPaneTabPaintManager = nullptr;
     CSTKTabPaintManager* m_pAutoHideTabPaintManager = nullptr;
 };
@@ -128,6 +137,11 @@ public:
     // Draws the caption band of node in rc; the buttons take its right end.
     virtual void DrawCaptionPart(win::CDC* dc, CSTKDockingPaneBase* node, win::RECT rc, const win::CString& title,
                                  win::BOOL active, win::BOOL vertical);
+
+protected:
+    // The caption's icon and title, indented from the band's start.
+    void drawCaptionTitle(win::CDC* dc, CSTKDockingPaneBase* node, win::RECT rc, const win::CString& title,
+                          win::BOOL vertical);
 };
 
 }  // namespace VNT

@@ -151,6 +151,8 @@ COLORREF CSTKReportPaintManager::BlendColors(COLORREF a, COLORREF b, double fact
 void CSTKReportPaintManager::RefreshMetrics() {
     CSTKColorManager& colors = CSTKColorManager::Instance();
     colors.RefreshColors();
+    m_themeCombo.OpenThemeData(nullptr, "COMBOBOX");
+    m_themeButton.OpenThemeData(nullptr, "BUTTON");
     auto sys = [&](int index) { return colors.GetColor(static_cast<COLORREF>(index)); };
     m_clrBtnFace.SetStandardValue(sys(win::COLOR_BTNFACE));
     m_clrBtnText.SetStandardValue(sys(win::COLOR_BTNTEXT));
@@ -619,13 +621,36 @@ int CSTKReportPaintManager::GetFooterHeight(CSTKReportControl* control, CDC* dc)
     return height;
 }
 
+// With visual styles the combo button is the combo box's drop-down button
+// and any other a push button with three dots in the style's text colour;
+// normal, hot, or pressed while hot (states 1 to 3 of both parts).
+win::BOOL CSTKReportPaintManager::drawThemedInplaceButton(CDC* dc, CSTKReportInplaceButton* button, const RECT& r,
+                                                          bool pressed, bool hot) {
+    const int state = hot && pressed ? 3 : hot ? 2 : 1;
+    const bool combo = button->GetID() == kSTKInplaceButtonCombo;
+    CSTKWinThemeWrapper& theme = combo ? m_themeCombo : m_themeButton;
+    constexpr int kComboDropDown = 1, kPushButton = 1, kTextColor = 3803;
+    if (!theme.IsAppThemed() ||
+        theme.DrawThemeBackground(dc->GetSafeHdc(), combo ? kComboDropDown : kPushButton, state, &r, nullptr) != 0)
+        return FALSE;
+    if (!combo) {
+        COLORREF ink = win::GetSysColor(win::COLOR_BTNTEXT);
+        theme.GetThemeColor(kPushButton, state, kTextColor, &ink);
+        for (int dx : {3, 7, 11})
+            drawLine(dc, r.left + dx, r.bottom - 5, 2, 2, ink);
+    }
+    return TRUE;
+}
+
 void CSTKReportPaintManager::DrawInplaceButton(CDC* dc, CSTKReportInplaceButton* button) {
     if (!dc || !button || !button->GetSafeHwnd())
         return;
     RECT r{};
     button->GetClientRect(&r);
-    dc->FillSolidRect(&r, win::GetSysColor(win::COLOR_BTNFACE));
     const bool pressed = button->IsPressed() != FALSE, hot = button->IsHot() != FALSE;
+    if (drawThemedInplaceButton(dc, button, r, pressed, hot))
+        return;
+    dc->FillSolidRect(&r, win::GetSysColor(win::COLOR_BTNFACE));
     // A 3D frame: top-left in one colour, bottom-right in the other.
     auto frame = [&](const RECT& f, COLORREF topLeft, COLORREF bottomRight) {
         drawLine(dc, f.left, f.top, f.right - f.left - 1, 1, topLeft);

@@ -9,6 +9,7 @@
 #include "platform/mfc/strings/CString.h"
 #include "platform/mfc/window/CGdiObject.h"
 #include "toolkit/common/color/PaintManagerColor.h"
+#include "toolkit/common/theme/WinThemeWrapper.h"
 
 #include <cstddef>
 #include <string>
@@ -264,9 +265,15 @@ public:
 
 protected:
     void drawLine(win::CDC* dc, int x, int y, int cx, int cy, win::COLORREF color);
+    win::BOOL drawThemedInplaceButton(win::CDC* dc, CSTKReportInplaceButton* button, const win::RECT& r, bool pressed,
+                                      bool hot);
     void refreshColumnStyleColors();
     win::BOOL linkColorOf(STK_REPORTRECORDITEM_DRAWARGS* args, win::COLORREF* color) const;
 
+    // The in-place buttons' visual styles: the combo box's drop-down button
+    // and the push button.
+    CSTKWinThemeWrapper m_themeCombo;
+    CSTKWinThemeWrapper m_themeButton;
     win::CFont m_fntText;
     win::CFont m_fntBoldText;
     win::CFont m_fntCaption;

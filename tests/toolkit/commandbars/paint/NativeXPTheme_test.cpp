@@ -1,6 +1,6 @@
-// The styled look: without a visual style (always on this system) it
-// draws tool bars, their controls and an open menu pixel for pixel as the
-// classic look; with a stand-in style and menus not flat, the popup
+// The styled look: without a visual style (off the X11 screen, or switched
+// off) it draws tool bars, their controls and an open menu pixel for pixel
+// as the classic look; with a stand-in style and menus not flat, the popup
 // selection is filled in the highlight colour and framed in it.
 #include "toolkit/commandbars/paint/NativeXPTheme.h"
 
@@ -9,6 +9,7 @@
 #include "platform/mfc/window/CDC.h"
 #include "platform/window/SystemTables.h"
 #include "support/CommandBarFixture.h"
+#include "toolkit/commandbars/bars/DockBar.h"
 #include "toolkit/commandbars/bars/PopupBar.h"
 #include "toolkit/commandbars/hooks/MouseManager.h"
 #include "toolkit/common/FakeLibraries.h"
@@ -77,6 +78,17 @@ HRESULT nxpDraw(HTHEME, HDC, int part, int state, const RECT* rect, const RECT*)
     return 0;
 }
 
+// The stand-in style in place of the system's while it lives.
+struct StandInStyle {
+    StandInStyle() {
+        fake.add("uxtheme.dll", "OpenThemeData", &nxpOpen);
+        fake.add("uxtheme.dll", "IsAppThemed", &nxpThemed);
+        fake.add("uxtheme.dll", "DrawThemeBackground", &nxpDraw);
+        fake.add("uxtheme.dll");
+    }
+    tk::FakeLibraries fake;
+};
+
 }  // namespace
 
 TEST(NativeXPTheme, WithoutAVisualStyleEveryPixelIsTheClassicLooks) {
@@ -100,11 +112,7 @@ TEST(NativeXPTheme, WithAStyleAndMenusNotFlatThePopupSelectionIsTheHighlight) {
     BOOL flatBefore = FALSE;
     SystemParametersInfo(SPI_GETFLATMENU, 0, &flatBefore, 0);
     SystemParametersInfo(SPI_SETFLATMENU, 0, nullptr, 0);
-    tk::FakeLibraries fake;
-    fake.add("uxtheme.dll", "OpenThemeData", &nxpOpen);
-    fake.add("uxtheme.dll", "IsAppThemed", &nxpThemed);
-    fake.add("uxtheme.dll", "DrawThemeBackground", &nxpDraw);
-    fake.add("uxtheme.dll");
+    StandInStyle style;
     {
         STKPaintThemes::CSTKNativeXPTheme theme;
         theme.RefreshMetrics();
@@ -134,11 +142,7 @@ TEST(NativeXPTheme, WithAStyleAndMenusNotFlatThePopupSelectionIsTheHighlight) {
 
 TEST(NativeXPTheme, AFloatingBarsCaptionIsTheStylesSmallCaption) {
     uitest::Screen screen(SIZE{320, 200});
-    tk::FakeLibraries fake;
-    fake.add("uxtheme.dll", "OpenThemeData", &nxpOpen);
-    fake.add("uxtheme.dll", "IsAppThemed", &nxpThemed);
-    fake.add("uxtheme.dll", "DrawThemeBackground", &nxpDraw);
-    fake.add("uxtheme.dll");
+    StandInStyle style;
     STKPaintThemes::CSTKNativeXPTheme theme;
     theme.RefreshMetrics();
     ASSERT_TRUE(theme.IsThemed());
@@ -172,4 +176,32 @@ TEST(NativeXPTheme, AFloatingBarsCaptionIsTheStylesSmallCaption) {
     const CSize none = theme.DrawCommandBarGripper(nullptr, frame.bar, FALSE);
     EXPECT_EQ(none.cx, 0);
     EXPECT_EQ(none.cy, 0);
+}
+
+// The top dock bar shows the rebar's background (part 0) over its own
+// rectangle, so that the bars docked in it sit on one continuous band; the
+// other sides keep the face colour.
+TEST(NativeXPTheme, TheTopDockBarIsTheRebarsBackground) {
+    uitest::Screen screen(SIZE{320, 200});
+    StandInStyle style;
+    STKPaintThemes::CSTKNativeXPTheme theme;
+    theme.RefreshMetrics();
+    ASSERT_TRUE(theme.IsThemed());
+    BarOnSite frame;
+    frame.bars.EnableDocking();
+    CSTKDockBar* top = frame.bars.GetDockBar(0);
+    CSTKDockBar* right = frame.bars.GetDockBar(3);
+    ASSERT_TRUE(top && right);
+    RECT client{};
+    top->GetClientRect(&client);
+    CClientDC dc(top);
+    nxpParts.clear();
+    theme.FillDockBar(&dc, top);
+    ASSERT_EQ(nxpParts.size(), 1u);
+    EXPECT_EQ(nxpParts[0].part, 0);
+    EXPECT_EQ(nxpParts[0].rect.right - nxpParts[0].rect.left, client.right);
+    nxpParts.clear();
+    CClientDC side(right);
+    theme.FillDockBar(&side, right);
+    EXPECT_TRUE(nxpParts.empty());
 }

@@ -2,10 +2,14 @@
 
 #include "platform/gdi/Gdi.h"
 #include "platform/mfc/window/CDC.h"
+#include "toolkit/common/FakeLibraries.h"
+#include "toolkit/dockingpane/panes/DockingPaneMiniWnd.h"
+#include "toolkit/dockingpane/panes/DockingPaneOfficeThemes.h"
 #include "toolkit/dockingpane/panes/DockingPanePaintManager.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 using namespace win;
@@ -195,6 +199,151 @@ TEST(DockingPaintManager, ButtonFramesByStyle) {
         theme.DrawCaptionButton(&memory.dc, close, RGB(0, 0, 0));
         EXPECT_EQ(memory.dc.GetPixel(11, 11), c.corner) << c.style << " " << c.pressed << c.hot;
         EXPECT_EQ(memory.dc.GetPixel(10, 10), c.corner == background ? background : RGB(0, 200, 0)) << c.style;
+    }
+}
+
+// A stand-in visual style: a handle per class, and what it was asked.
+struct StyledPart {
+    std::string cls;
+    int part, state;
+};
+std::vector<StyledPart> styled;
+const char* const kStyleClasses[] = {"EXPLORERBAR", "BUTTON", "TOOLBAR", "WINDOW"};
+HTHEME styleOpen(HWND, const char* cls) {
+    for (std::uintptr_t i = 0; i < 4; ++i)
+        if (std::string(cls) == kStyleClasses[i])
+            return reinterpret_cast<HTHEME>(i + 1);
+    return nullptr;
+}
+HRESULT styleDraw(HTHEME theme, HDC, int part, int state, const RECT*, const RECT*) {
+    styled.push_back(StyledPart{kStyleClasses[reinterpret_cast<std::uintptr_t>(theme) - 1], part, state});
+    return 0;
+}
+
+// The stand-in style in place of the system's while it lives.
+struct StandInStyle {
+    StandInStyle() {
+        fake.add("uxtheme.dll", "OpenThemeData", &styleOpen);
+        fake.add("uxtheme.dll", "DrawThemeBackground", &styleDraw);
+        fake.add("uxtheme.dll");
+    }
+    tk::FakeLibraries fake;
+};
+
+// Caption button styles 3 to 6 ask the visual style for their parts: the
+// explorer bar's close and pin (pinned or not), the push button and the
+// tool-bar button (no frame when neither hot nor pressed), the window's
+// small close button by the owner's activity; without a style they draw as
+// style 1.
+TEST(DockingPaintManager, CaptionButtonStylesOfTheVisualStyle) {
+    DockHost host;
+    CSTKDockingPane* pane = host.pane(1, "A", stkDockLeft);
+    auto* group = static_cast<CSTKDockingPaneTabbedContainer*>(pane->GetContainer());
+    CSTKDockingPaneCaptionButton* close = group->m_captionButtons[0];
+    CSTKDockingPaneCaptionButton* pin = nullptr;
+    for (CSTKDockingPaneCaptionButton* b : group->m_captionButtons)
+        if (b->GetID() == STK_IDS_DOCKINGPANE_AUTOHIDE)
+            pin = b;
+    ASSERT_TRUE(close && pin);
+    MemoryDC memory;
+    struct Case {
+        const char* what;
+        int style;
+        CSTKDockingPaneCaptionButton* button;
+        BOOL pressed, hot;
+        DWORD pinState;
+        const char* cls;  // null: the style draws nothing
+        int part, state;
+    };
+    const Case cases[] = {
+        {"explorer close, pressed", 3, close, TRUE, TRUE, 0, "EXPLORERBAR", 2, 3},
+        {"explorer close, hot", 3, close, FALSE, TRUE, 0, "EXPLORERBAR", 2, 2},
+        {"explorer pin, pinned", 3, pin, FALSE, FALSE, 0x02, "EXPLORERBAR", 3, 1},
+        {"explorer pin, not pinned, hot", 3, pin, FALSE, TRUE, 0, "EXPLORERBAR", 3, 5},
+        {"push button, pressed", 4, close, TRUE, TRUE, 0, "BUTTON", 1, 3},
+        {"push button, idle", 4, close, FALSE, FALSE, 0, nullptr, 0, 0},
+        {"tool bar, hot", 5, close, FALSE, TRUE, 0, "TOOLBAR", 1, 2},
+        {"window close, hot", 6, close, FALSE, TRUE, 0, "WINDOW", 19, 2},
+        {"window style, a pin is style 1", 6, pin, FALSE, TRUE, 0, nullptr, 0, 0},
+    };
+    // No style open: style 1's raised frame when hot.
+    CSTKDockingPaneDefaultTheme classic;
+    classic.RefreshMetrics();
+    const COLORREF background = RGB(1, 2, 3);
+    const RECT all{0, 0, 40, 40};
+    memory.dc.FillSolidRect(&all, background);
+    close->SetRect(RECT{10, 10, 24, 24});
+    close->m_bPressed = FALSE;
+    close->m_bSelected = TRUE;
+    classic.m_nCaptionButtonStyle = 3;
+    styled.clear();
+    classic.DrawCaptionButton(&memory.dc, close, RGB(0, 0, 0));
+    EXPECT_TRUE(styled.empty());
+    EXPECT_EQ(memory.dc.GetPixel(10, 10), classic.GetColor(20));
+    StandInStyle style;
+    CSTKDockingPaneDefaultTheme theme;
+    theme.RefreshMetrics();
+    for (const Case& c : cases) {
+        c.button->SetRect(RECT{10, 10, 24, 24});
+        c.button->m_bPressed = c.pressed;
+        c.button->m_bSelected = c.hot;
+        c.button->m_dwState = c.pinState;
+        theme.m_nCaptionButtonStyle = c.style;
+        styled.clear();
+        theme.DrawCaptionButton(&memory.dc, c.button, RGB(0, 0, 0));
+        if (!c.cls) {
+            EXPECT_TRUE(styled.empty()) << c.what;
+            continue;
+        }
+        ASSERT_EQ(styled.size(), 1u) << c.what;
+        EXPECT_EQ(styled[0].cls, c.cls) << c.what;
+        EXPECT_EQ(styled[0].part, c.part) << c.what;
+        EXPECT_EQ(styled[0].state, c.state) << c.what;
+    }
+}
+
+// The native docking theme with a visual style: a docked caption is the
+// style's small caption from the container's origin, a floating frame its
+// small frame on three sides and its small caption on top, active or not;
+// without the style it asks for nothing (the Office look).
+TEST(DockingPaintManager, TheNativeThemeDrawsTheStylesCaptionsAndFrames) {
+    DockHost host;
+    CSTKDockingPane* a = host.pane(1, "A", stkDockLeft);
+    auto* group = static_cast<CSTKDockingPaneTabbedContainer*>(a->GetContainer());
+    CSTKDockingPane* b = host.pane(2, "B", stkDockRight);
+    CSTKDockingPaneMiniWnd* frame = host.manager.FloatPane(b, RECT{100, 100, 400, 300});
+    ASSERT_TRUE(group && frame);
+    MemoryDC memory;
+    const RECT rc{0, 0, 160, 120};
+    {
+        CSTKDockingPaneNativeXPTheme classic;
+        classic.RefreshMetrics();
+        styled.clear();
+        classic.DrawCaption(&memory.dc, group, rc);
+        classic.DrawFloatingFrame(&memory.dc, frame, rc);
+        EXPECT_TRUE(styled.empty());
+    }
+    StandInStyle style;
+    CSTKDockingPaneNativeXPTheme theme;
+    theme.RefreshMetrics();
+    styled.clear();
+    theme.DrawCaption(&memory.dc, group, rc);
+    ASSERT_FALSE(styled.empty());
+    EXPECT_EQ(styled[0].cls, "WINDOW");
+    EXPECT_EQ(styled[0].part, 2);
+    EXPECT_EQ(styled[0].state, group->IsActive() && theme.m_bHighlightActiveCaption ? 1 : 2);
+    // The close and pin buttons are the explorer bar's.
+    for (size_t i = 1; i < styled.size(); ++i)
+        EXPECT_EQ(styled[i].cls, "EXPLORERBAR") << i;
+    styled.clear();
+    theme.DrawFloatingFrame(&memory.dc, frame, rc);
+    ASSERT_GE(styled.size(), 4u);
+    const int state = frame->IsActive() && theme.m_bHighlightActiveCaption ? 1 : 2;
+    const int parts[] = {10, 11, 12, 2};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(styled[i].cls, "WINDOW") << i;
+        EXPECT_EQ(styled[i].part, parts[i]) << i;
+        EXPECT_EQ(styled[i].state, state) << i;
     }
 }
 

@@ -13,6 +13,7 @@
 #include "platform/window/Painting.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
+#include "toolkit/common/FakeLibraries.h"
 #include "toolkit/reportcontrol/ReportFixture.h"
 #include "toolkit/reportcontrol/control/ReportInplaceEdit.h"
 #include "toolkit/reportcontrol/header/ReportHeader.h"
@@ -997,6 +998,72 @@ TEST(ReportInplaceButtons, TheOwnerEndingTheEditInThePressIsSafe) {
     EXPECT_FALSE(s.list->IsOpen()) << "nothing opens for an edit that ended";
     EXPECT_EQ(s.report.GetInplaceButtonCount(), 0);
     EXPECT_FALSE(button->IsWindowVisible());
+}
+
+// A stand-in visual style: each class its own handle, and what it was
+// asked to draw.
+struct StyledPart {
+    std::string cls;
+    int part, state;
+};
+std::vector<StyledPart> styledParts;
+HTHEME styleOpen(HWND, const char* cls) {
+    return std::string(cls) == "COMBOBOX" ? reinterpret_cast<HTHEME>(1) : reinterpret_cast<HTHEME>(2);
+}
+BOOL styleThemed() { return TRUE; }
+HRESULT styleDraw(HTHEME theme, HDC, int part, int state, const RECT*, const RECT*) {
+    styledParts.push_back(StyledPart{theme == reinterpret_cast<HTHEME>(1) ? "COMBOBOX" : "BUTTON", part, state});
+    return 0;
+}
+
+// With visual styles the combo button is the style's drop-down button and
+// the expand button its push button, hot and pressed by the pointer; the
+// classic face is not drawn under them.
+TEST(ReportInplaceButtons, WithAVisualStyleTheButtonsAreTheStylesParts) {
+    tk::FakeLibraries fake;
+    fake.add("uxtheme.dll", "OpenThemeData", &styleOpen);
+    fake.add("uxtheme.dll", "IsAppThemed", &styleThemed);
+    fake.add("uxtheme.dll", "DrawThemeBackground", &styleDraw);
+    fake.add("uxtheme.dll");
+    ListScene s;
+    ASSERT_TRUE(s.made);
+    s.list->Cancel();
+    s.report.EditItem(nullptr);
+    s.report.GetPaintManager()->RefreshMetrics();
+    CSTKReportRecordItemEditOptions* options = s.report.GetRecords()->GetAt(0)->GetItem(0)->GetEditOptions(nullptr);
+    options->AddComboButton();
+    options->AddExpandButton();
+    s.key(kVkF2);
+    ASSERT_EQ(s.report.GetInplaceButtonCount(), 2);
+    struct Case {
+        int button;
+        bool hot, pressed;
+        const char* cls;
+        int state;
+    };
+    const Case cases[] = {{0, false, false, "COMBOBOX", 1}, {1, false, false, "BUTTON", 1}};
+    for (const Case& c : cases) {
+        CSTKReportInplaceButton* button = s.report.GetInplaceButton(c.button);
+        CClientDC dc(button);
+        RECT r{};
+        button->GetClientRect(&r);
+        dc.FillSolidRect(&r, RGB(1, 2, 3));
+        styledParts.clear();
+        s.report.GetPaintManager()->DrawInplaceButton(&dc, button);
+        ASSERT_EQ(styledParts.size(), 1u) << c.cls;
+        EXPECT_EQ(styledParts[0].cls, c.cls);
+        EXPECT_EQ(styledParts[0].part, 1);
+        EXPECT_EQ(styledParts[0].state, c.state) << c.cls;
+        EXPECT_EQ(dc.GetPixel(r.right / 2, 1), RGB(1, 2, 3)) << c.cls << ": the classic face was drawn";
+    }
+    // Pressed by the pointer: the pressed state.
+    CSTKReportInplaceButton* combo = s.report.GetInplaceButton(0);
+    styledParts.clear();
+    combo->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    CClientDC dc(combo);
+    s.report.GetPaintManager()->DrawInplaceButton(&dc, combo);
+    ASSERT_FALSE(styledParts.empty());
+    EXPECT_EQ(styledParts.back().state, 3);
 }
 
 TEST(ReportInplaceList, TenRowsOfTwentyFiveAndTypeAhead) {
