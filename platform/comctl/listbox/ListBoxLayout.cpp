@@ -181,8 +181,11 @@ void paintListBox(ListBoxState& st) {
         // children. The list keeps its update region and paints after the
         // parent (parents paint first), else it would be painted over; once
         // only, so a parent that never paints cannot hold the list back.
+        // A pop-up list (a combo box's) is not its owner's child: nothing
+        // paints over it.
         const HWND parent = GetParent(st.hwnd);
-        if (!st.paintDeferred && parent && IsWindowVisible(parent) && GetUpdateRect(parent, nullptr, FALSE)) {
+        const bool child = (GetWindowLongPtr(st.hwnd, GWL_STYLE) & WS_CHILD) != 0;
+        if (!st.paintDeferred && child && parent && IsWindowVisible(parent) && GetUpdateRect(parent, nullptr, FALSE)) {
             st.paintDeferred = true;
             return;
         }
