@@ -40,10 +40,6 @@ std::runtime_error inputError(const char* what, HRESULT hr) {
 // Positions are whole client pixels: round to the nearest.
 std::int16_t toPixel(float v) { return static_cast<std::int16_t>(std::floor(v + 0.5f)); }
 
-// A component shrunk (or grown) by n pixels in its own sign; zero stays.
-float towardCentre(float v, float n) { return v > 0 ? v - n : v < 0 ? v + n : 0; }
-float awayFromCentre(float v, float n) { return v > 0 ? v + n : v < 0 ? v - n : 0; }
-
 // Cursor images larger than this are not made into system cursors.
 constexpr int kMaxCursorSide = 128;
 
@@ -299,9 +295,11 @@ bool DxUserInput::isMouseCaptured() const {
 
 void DxUserInput::captureMouse(bool capture) {
     std::lock_guard<std::recursive_mutex> guard(lock_);
-    captureWanted_ = capture;
-    const Vec c = clientCentre();
-    syncCaptureLocked(POINT{static_cast<LONG>(c.x), static_cast<LONG>(c.y)});
+    captureAsked_ = capture;
+    // A drag in progress keeps the mouse when the ask ends.
+    captureWanted_ = capture || (mouseCaptured_ && leftButtonDown_);
+    const Vec at = cursorLocked();
+    syncCaptureLocked(POINT{toPixel(at.x), toPixel(at.y)});
 }
 
 // Keyboard acquisition follows keyboard wanted; a refused acquisition is
@@ -336,7 +334,10 @@ void DxUserInput::updateCaptureLocked(POINT client) {
         ClientToScreen(window_, &screen);
         visible = WindowFromPoint(screen) == window_;
     }
-    captureWanted_ = visible && GetActiveWindow() == cooperative_;
+    // The mouse is held only while a drag goes on or the game asks for it
+    // (a camera turn, first person): a pointer that merely passes, or an
+    // absolute one (a tablet, a remote or virtual machine's), stays free.
+    captureWanted_ = visible && GetActiveWindow() == cooperative_ && (captureAsked_ || leftButtonDown_);
     syncCaptureLocked(client);
 }
 
@@ -354,20 +355,18 @@ void DxUserInput::captureLocked(POINT client) {
     if (FAILED(mouse_->SetCooperativeLevel(cooperative_, DISCL_EXCLUSIVE | DISCL_FOREGROUND)) ||
         FAILED(mouse_->Acquire()))
         return;
-    // The virtual cursor starts 10 pixels inside the real one, so that a
-    // release at the same place does not capture again at once.
+    // The virtual cursor starts where the pointer is; a drag's button stays
+    // down.
     const Vec c = clientCentre();
-    offset_ =
-        Vec{towardCentre(static_cast<float>(client.x) - c.x, 10), towardCentre(static_cast<float>(client.y) - c.y, 10)};
+    offset_ = Vec{static_cast<float>(client.x) - c.x, static_cast<float>(client.y) - c.y};
     mouseCaptured_ = true;
-    leftButtonDown_ = false;
 }
 
 void DxUserInput::releaseLocked() {
     mouse_->Unacquire();
+    // The pointer comes back where the virtual cursor is.
     const Vec c = clientCentre();
-    POINT p{static_cast<LONG>(std::lround(c.x + awayFromCentre(offset_.x, 10))),
-            static_cast<LONG>(std::lround(c.y + awayFromCentre(offset_.y, 10)))};
+    POINT p{static_cast<LONG>(std::lround(c.x + offset_.x)), static_cast<LONG>(std::lround(c.y + offset_.y))};
     ClientToScreen(window_, &p);
     SetCursorPos(p.x, p.y);
     SetCursor(LoadCursor(nullptr, IDC_ARROW));
@@ -520,6 +519,12 @@ void DxUserInput::readMouseLocked() {
         }
         default: break;
         }
+    }
+    // The drag is over: the mouse goes back to the pointer, unless the game
+    // still asks for it.
+    if (mouseCaptured_ && !leftButtonDown_ && !captureAsked_) {
+        captureWanted_ = false;
+        releaseLocked();
     }
     if (delta.x != 0 || delta.y != 0) {
         {

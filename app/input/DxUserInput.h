@@ -1,10 +1,13 @@
 // The keyboard and mouse of one game window. Buffered keyboard and mouse
 // records are read on every heartbeat of the data model's run service and
 // turned into input events; the game window's messages add focus, button,
-// move and wheel events. While the pointer is over the visible game window
-// of the active application the mouse is held exclusively and a virtual
-// cursor, kept relative to the client centre, stands in for the system
-// cursor; movement past the virtual cursor's box becomes a camera delta.
+// move and wheel events. While a drag with the left button goes on in the
+// visible game window of the active application, or while the game asks
+// for the mouse (a camera turn with the right button, first person), the
+// mouse is held exclusively and a virtual cursor, kept relative to the
+// client centre, stands in for the system cursor; movement past the
+// virtual cursor's box becomes a camera delta. Otherwise the pointer is
+// free to leave the window.
 // Keys that match the nearest frame's accelerators go back to the frame as
 // commands.
 //
@@ -81,7 +84,8 @@ public:
     void setPressedKey(int key, bool down);
     // On-screen key buttons hold a key through the events' source.
     void setKeyDown(std::int32_t key, bool down) override { setPressedKey(key, down); }
-    // Captures at the client centre, or releases.
+    // Holds the mouse where the pointer is, or ends the ask (a drag in
+    // progress keeps it until its button goes up).
     void captureMouse(bool capture) override;
     bool isMouseCaptured() const;
 
@@ -167,6 +171,9 @@ private:
     std::shared_ptr<DataModel> dataModel_;
     std::shared_ptr<RunService> runService_;
     bool captureWanted_ = false;
+    // The game asked for the mouse (captureMouse): a camera turn with the
+    // right button, first person.
+    bool captureAsked_ = false;
     bool keyboardWanted_ = false;
     bool mouseCaptured_ = false;
     bool keyboardAcquired_ = false;

@@ -144,11 +144,14 @@ PartDragger::SurfaceHit PartDragger::findTarget(const std::vector<Primitive*>& v
         return hit;
     }
     // 2 and 3: the neighbours that touch, then those that overlap, entered
-    // by the ray.
+    // by the ray: the one whose entry point lies nearest its box (the
+    // neighbour the pointer passes closest to), of two as near the one the
+    // ray enters first. The order of the contact list is the history of
+    // earlier moves and decides nothing: pointed the same way, the part
+    // goes the same way.
     for (int stage = 2; stage <= 3; ++stage) {
-        Primitive* found = nullptr;
-        NormalId foundFace = FaceNone;
-        V3D::Vector3 foundPoint;
+        float bestGap = kFar;
+        float bestAlong = kFar;
         for (Edge* e = dragged->firstContact(); e; e = dragged->nextContact(e)) {
             Primitive* other = e->otherPrimitive(dragged);
             if (!other || contains(visited, other))
@@ -157,19 +160,20 @@ PartDragger::SurfaceHit PartDragger::findTarget(const std::vector<Primitive*>& v
                 continue;
             V3D::Vector3 entry;
             const NormalId face = entryFace(other->getCoordinateFrame(), halfOf(other), ray, {}, entry);
-            if (face == FaceNone ||
-                !(distanceToBox(other->getCoordinateFrame().pointToObjectSpace(entry), halfOf(other)) < kFar))
+            if (face == FaceNone)
                 continue;
-            found = other;
-            foundFace = face;
-            foundPoint = entry;
+            const float gap = distanceToBox(other->getCoordinateFrame().pointToObjectSpace(entry), halfOf(other));
+            const float along = (entry - ray.origin).length();
+            if (!(gap < bestGap || (gap == bestGap && along < bestAlong)))
+                continue;
+            bestGap = gap;
+            bestAlong = along;
+            hit.primitive = other;
+            hit.face = face;
+            hit.point = entry;
         }
-        if (found) {
-            hit.primitive = found;
-            hit.face = foundFace;
-            hit.point = foundPoint;
+        if (hit.primitive)
             return hit;
-        }
     }
     // 4: the part under the pointer.
     if (picked)

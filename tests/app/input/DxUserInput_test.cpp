@@ -170,6 +170,15 @@ protected:
         return out;
     }
 
+    // The types of the button events, in order.
+    std::vector<std::int32_t> buttonTypes() const {
+        std::vector<std::int32_t> out;
+        for (const Event& e : events)
+            if (e.type >= UserInputEvent::RIGHT_BUTTON_DOWN && e.type <= UserInputEvent::LEFT_BUTTON_UP)
+                out.push_back(e.type);
+        return out;
+    }
+
     // The commands posted to the frame, taken from its queue.
     std::vector<WPARAM> frameCommands() {
         std::vector<WPARAM> out;
@@ -322,16 +331,22 @@ TEST_F(GameInput, TheClickThatActivatesTheApplicationIsNoButtonDown) {
     EXPECT_EQ(std::count(types.begin(), types.end(), UserInputEvent::LEFT_BUTTON_DOWN), 0);
     EXPECT_EQ(std::count(types.begin(), types.end(), UserInputEvent::LEFT_BUTTON_UP), 1);
     EXPECT_EQ(GetActiveWindow(), frame->m_hWnd);
-    // The release captured the mouse: the next click comes from the device.
-    ASSERT_TRUE(input->isMouseCaptured());
+    // The click leaves the mouse free. The next press comes from the window
+    // and holds the mouse for its drag; the release comes from the device
+    // and lets the mouse go.
+    EXPECT_FALSE(input->isMouseCaptured());
     events.clear();
-    scr.script().down(0).up(0);
+    scr.script().down(0);
     scr.run();
-    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(buttonTypes(), (std::vector<std::int32_t>{UserInputEvent::LEFT_BUTTON_DOWN}));
+    EXPECT_TRUE(input->isMouseCaptured());
+    scr.script().up(0);
+    scr.run();
+    EXPECT_TRUE(input->isMouseCaptured());
     heartbeat();
-    ASSERT_EQ(events.size(), 2u);
-    EXPECT_EQ(events[0].type, UserInputEvent::LEFT_BUTTON_DOWN);
-    EXPECT_EQ(events[1].type, UserInputEvent::LEFT_BUTTON_UP);
+    EXPECT_EQ(buttonTypes(),
+              (std::vector<std::int32_t>{UserInputEvent::LEFT_BUTTON_DOWN, UserInputEvent::LEFT_BUTTON_UP}));
+    EXPECT_FALSE(input->isMouseCaptured());
     // Device buttons ask the game window to take the focus.
     MSG msg;
     EXPECT_TRUE(PeekMessage(&msg, view, DxUserInput::WM_GAME_TAKE_FOCUS, DxUserInput::WM_GAME_TAKE_FOCUS, PM_REMOVE));
@@ -371,9 +386,12 @@ TEST_F(GameInput, MovementPastTheBoxTurnsTheCameraInThePlayLayoutAndMovesAFreeCu
         makeInput();
         host.play = c.play;
         host.toolboxHidden = true;
-        // Moving onto the view captures the mouse there.
+        // Moving onto the view leaves the mouse free; the game asks for it
+        // (as a camera turn does) and holds it where the pointer is.
         scr.script().moveTo(POINT{250, 200});
         scr.run();
+        ASSERT_FALSE(input->isMouseCaptured());
+        input->captureMouse(true);
         ASSERT_TRUE(input->isMouseCaptured());
         float x = 0, y = 0;
         input->getCursorPosition(x, y);
@@ -434,6 +452,7 @@ TEST_F(GameInput, TheHeldMouseDrawsTheChosenCursorImageCentredOnTheVirtualCursor
     EXPECT_EQ(input->cursorTexture(&adorn), nullptr);
     scr.script().moveTo(POINT{250, 200});
     scr.run();
+    input->captureMouse(true);
     ASSERT_TRUE(input->isMouseCaptured());
     // The virtual cursor is at the client centre, (150, 100).
     const V3D::Rect2D arrowAt(142, 88, 158, 112), dragAt(134, 84, 166, 116);

@@ -292,7 +292,8 @@ TEST_F(GameWindow, TheCursorTimerLetsTheMouseGoOnceTheApplicationIsInactive) {
                                    nullptr));
     win::SetActiveWindow(frame.m_hWnd);
     uitest::Screen::pump();
-    win::SendMessage(game.m_hWnd, win::WM_MOUSEMOVE, 0, win::LPARAM(100 | (100 << 16)));
+    // The game asks for the mouse, as a camera turn does.
+    game.input()->captureMouse(true);
     ASSERT_TRUE(game.input()->isMouseCaptured());
     win::SetActiveWindow(elsewhere.m_hWnd);
     uitest::Screen::pump();

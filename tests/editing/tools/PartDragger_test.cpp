@@ -132,6 +132,32 @@ TEST(PartDragger, PointingAtTheSkyLeavesThePartInPlace) {
     EXPECT_EQ(brick->getCoordinateFrame().rotation, before.rotation);
 }
 
+TEST(PartDragger, TheNeighbourTheRayPassesNearestIsTriedWhateverTheContactOrder) {
+    // Three bricks in a row, the middle one grabbed on its top and the
+    // pointer raised just above it, into the sky: nothing lies under the
+    // pointer, so the touching neighbours are tried. The ray passes close
+    // to the left one's top and far from the right one's side; laid on
+    // either it does not fit, and the brick stays. The order of the middle
+    // brick's contacts is the history of earlier moves (here: which
+    // neighbour came back last), and makes no difference.
+    for (const bool rightLast : {false, true}) {
+        SCOPED_TRACE(rightLast ? "the right brick's contact last" : "the left brick's contact last");
+        test::ToolScene scene(Vector3(0, 5, 5), Vector3(0, 0, -5));
+        auto brick = scene.part("Brick", Vector3(4, 1.2f, 2), Vector3(0, 0.6f, 0));
+        auto right = scene.part("Right", Vector3(4, 1.2f, 2), Vector3(4, 0.6f, 0));
+        auto left = scene.part("Left", Vector3(4, 1.2f, 2), Vector3(-4, 0.6f, 0));
+        PartInstance* again = rightLast ? right.get() : left.get();
+        const V3D::CoordinateFrame home = again->getCoordinateFrame();
+        again->setCoordinateFrame(V3D::CoordinateFrame(Vector3(100, 0.6f, 0)));
+        again->setCoordinateFrame(home);
+        const V3D::CoordinateFrame before = brick->getCoordinateFrame();
+        PartDragger dragger;
+        dragger.startDragging(scene.workspace(), brick, Vector3(0.5f, 1.2f, -0.5f));
+        EXPECT_FALSE(dragger.drag(rayTo(scene, Vector3(0.5f, 2.3f, -1))));
+        EXPECT_EQ(brick->getCoordinateFrame().translation, before.translation);
+    }
+}
+
 TEST(PartDragger, AStandardBrickOnItsSideStandsUpWhenTheDragStarts) {
     for (bool standard : {true, false}) {
         test::ToolScene scene;

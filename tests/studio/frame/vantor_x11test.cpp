@@ -19,6 +19,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <fcntl.h>
@@ -1435,6 +1436,86 @@ TEST_F(VantorProgram, AServerWithoutADisplayServesAPlayerWhoSeesItsBricksAndItsE
     EXPECT_FALSE(waitForText(home.path + "/out.txt", "disconnected " + address + "\n").empty()) << out();
     player->signal(SIGTERM);
     EXPECT_EQ(player->wait(std::chrono::seconds(60)), 0) << err();
+}
+
+// A point of the screen up to 12 pixels beside `view` (its rectangle's
+// right and bottom are past its last pixels): to its right or left first
+// (where the play layout's held mouse turned the camera rather than let
+// the pointer go), else below or above it; false when the view fills the
+// screen.
+bool pointBesideTheView(Display* display, const Window& view, int* x, int* y) {
+    const int width = DisplayWidth(display, DefaultScreen(display));
+    const int height = DisplayHeight(display, DefaultScreen(display));
+    const int* r = view.rect;
+    const int cx = (r[0] + r[2]) / 2, cy = (r[1] + r[3]) / 2;
+    const std::pair<int, int> candidates[] = {{std::min(r[2] + 11, width - 1), cy},
+                                              {std::max(r[0] - 12, 0), cy},
+                                              {cx, std::min(r[3] + 11, height - 1)},
+                                              {cx, std::max(r[1] - 12, 0)}};
+    for (const auto& c : candidates)
+        if (c.first < r[0] || c.first >= r[2] || c.second < r[1] || c.second >= r[3]) {
+            *x = c.first;
+            *y = c.second;
+            return true;
+        }
+    return false;
+}
+
+// The 3D view holds the pointer only for a drag: after a click in the
+// studio's view or a game's, a pointer that moves on by absolute positions
+// (a tablet's, a remote or virtual machine's, here the X server's test
+// extension) leaves the view and stays where it was put, and no grab keeps
+// it from another client.
+TEST_F(VantorProgram, TheViewLetsThePointerGoAfterAClick) {
+    const std::string place = home.path + "/bricks.vntl";
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+    } cases[] = {
+        {"the studio's view", {place, "--diagnostics"}},
+        {"a game's view", {"--play", place, "--diagnostics"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto vantor = start(c.arguments);
+        const std::vector<Window> seen = waitForWindow([](const Window& w) { return w.text == "Vantor" && w.id == 1; });
+        const Window* view = gameWindow(seen);
+        ASSERT_NE(view, nullptr) << err();
+        vntui({"wait-idle", "2000"});  // never idle while the game runs
+        int outX = 0, outY = 0;
+        ASSERT_TRUE(pointBesideTheView(display, *view, &outX, &outY));
+        // A click in the sky near the view's top.
+        const int x = (view->rect[0] + view->rect[2]) / 2, y = view->rect[1] + 20;
+        XTestFakeMotionEvent(display, -1, x, y, 0);
+        XTestFakeButtonEvent(display, 1, True, 0);
+        XTestFakeButtonEvent(display, 1, False, 0);
+        XSync(display, False);
+        vntui({"wait-idle", "2000"});
+        // The pointer goes out in steps, as a tablet moves it, each step
+        // handled before the next; it stays where it was put.
+        for (int step = 1; step <= 10; ++step) {
+            XTestFakeMotionEvent(display, -1, x + (outX - x) * step / 10, y + (outY - y) * step / 10, 0);
+            XSync(display, False);
+            vntui({"wait-idle", "500"});
+        }
+        ::Window root = 0, child = 0;
+        int rx = -1, ry = -1, wx = 0, wy = 0;
+        unsigned mask = 0;
+        XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rx, &ry, &wx, &wy, &mask);
+        EXPECT_EQ(std::make_pair(rx, ry), std::make_pair(outX, outY));
+        // No grab holds the pointer: another client takes it.
+        EXPECT_EQ(XGrabPointer(display, DefaultRootWindow(display), False, ButtonPressMask, GrabModeAsync,
+                               GrabModeAsync, None, None, CurrentTime),
+                  GrabSuccess);
+        XUngrabPointer(display, CurrentTime);
+        XSync(display, False);
+        vantor->signal(SIGTERM);
+        EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+    }
+    XCloseDisplay(display);
 }
 
 TEST_F(VantorProgram, PlayingAPlaceAloneGivesTheLocalPlayerACharacter) {

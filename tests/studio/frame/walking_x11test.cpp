@@ -217,4 +217,26 @@ TEST_F(WalkingWithKeys, TheStudiosPlaySolo) {
     EXPECT_EQ(studio->wait(std::chrono::seconds(60)), 0) << text("studio-err.txt");
 }
 
+// The studio's Start Server and Start Player: the place's script watches,
+// on the server the studio starts, the character of the player it starts
+// next (on this machine's port 53640). The keys go to the player's window,
+// "Vantor - Place1": the studio's and the server's windows lie at the same
+// place and are titled "Vantor - ..." too.
+TEST_F(WalkingWithKeys, TheStudiosTestServerAndPlayer) {
+    const std::string source =
+        "local s = Instance.new('Script') s.Source = [==[" + std::string(kWatch) + "]==] s.Parent = workspace";
+    auto studio = start({place, "--diagnostics", "-Script", source}, "studio");
+    ASSERT_TRUE(testing_support::waitUntil([&] {
+        return testing_support::runVntui({"windows"}, home.path).find("MDICLIENT") != std::string::npos;
+    })) << text("studio-err.txt");
+    testing_support::runVntui({"wait-idle", "2000"}, home.path);
+    testing_support::runVntui({"command", "33032"}, home.path);
+    ASSERT_TRUE(waitForLine("studio-out.txt", "serving 53640")) << text("studio-out.txt") << text("studio-err.txt");
+    testing_support::runVntui({"command", "33033"}, home.path);
+    walkWithEachKey("studio-out.txt", "Vantor - Place1");
+    endTestGames(home.path);
+    studio->signal(SIGTERM);
+    EXPECT_EQ(studio->wait(std::chrono::seconds(60)), 0) << text("studio-err.txt");
+}
+
 }  // namespace
