@@ -132,8 +132,7 @@ static int kernelStepsIn(float dt) {
 float World::step(float dt, bool funnyPhysics, const StepRegions& regions) {
     Profiling::CodeProfilerScope worldStep(*profilingWorldStep);
     stepRegions = regions;
-    crowding = 0;
-    admitWaiting(true);
+    admitForStep();
     const double start = wallClock();
     const int numSteps = kernelStepsIn(dt);
     const std::int32_t envStepId = stepCounter / 8;
@@ -283,6 +282,11 @@ void World::admit(Primitive* p) {
     waiting[found->second] = nullptr;
     waitingAt.erase(found);
     enter(p);
+}
+
+void World::admitForStep() {
+    crowding = 0;
+    admitWaiting(true);
 }
 
 void World::admitWaiting(bool budgeted) {

@@ -84,6 +84,9 @@ public:
     bool isWaiting(const Primitive* p) const { return waitingAt.count(p) != 0; }
     // Enters a waiting primitive now (nothing for any other).
     void admit(Primitive* p);
+    // Starts a step's budget and enters waiting primitives within it: step()
+    // does so first; a frame that does not step the physics calls it.
+    void admitForStep();
     std::int32_t getNumWaiting() const { return static_cast<std::int32_t>(waitingAt.size()); }
     // The contacts charged since the start of the last step.
     std::int32_t getCrowding() const { return crowding; }
