@@ -132,6 +132,7 @@ static int kernelStepsIn(float dt) {
 float World::step(float dt, bool funnyPhysics, const StepRegions& regions) {
     Profiling::CodeProfilerScope worldStep(*profilingWorldStep);
     stepRegions = regions;
+    admitForStep();
     const double start = wallClock();
     const int numSteps = kernelStepsIn(dt);
     const std::int32_t envStepId = stepCounter / 8;
@@ -256,14 +257,58 @@ void World::collectFallenPrimitives(V3D::Array<Primitive*>& out) {
 }
 
 void World::insertPrimitive(Primitive* p) {
+    if (waitingAt.empty() && crowding < kCrowdingPerStep) {
+        enter(p);
+        return;
+    }
+    waitingAt.emplace(p, waiting.size());
+    waiting.push_back(p);
+}
+
+void World::enter(Primitive* p) {
+    const std::int32_t contactsBefore = numContacts;
     p->worldIndex = primitives.size();
     primitives.append(p);
     p->world = this;
     head->onPrimitiveAdded(p);
     contactManager->insertPrimitive(p);
+    crowding += std::max(0, numContacts - contactsBefore - kContactAllowance);
+}
+
+void World::admit(Primitive* p) {
+    const auto found = waitingAt.find(p);
+    if (found == waitingAt.end())
+        return;
+    waiting[found->second] = nullptr;
+    waitingAt.erase(found);
+    enter(p);
+}
+
+void World::admitForStep() {
+    crowding = 0;
+    admitWaiting(true);
+}
+
+void World::admitWaiting(bool budgeted) {
+    while (waitingHead < waiting.size() && (!budgeted || crowding < kCrowdingPerStep)) {
+        if (Primitive* p = waiting[waitingHead++]) {
+            waitingAt.erase(p);
+            enter(p);
+        }
+    }
+    if (waitingAt.empty()) {
+        waiting.clear();
+        waitingHead = 0;
+    }
 }
 
 void World::removePrimitive(Primitive* p) {
+    const auto found = waitingAt.find(p);
+    if (found != waitingAt.end()) {
+        waiting[found->second] = nullptr;
+        waitingAt.erase(found);
+        return;
+    }
     destroyJointsOf(p, nullptr);
     contactManager->removePrimitive(p);
     head->onPrimitiveRemoving(p);
@@ -329,6 +374,7 @@ void World::removeContact(Edge* c) {
 }
 
 void World::joinToTouching(Primitive* p, const std::set<Primitive*>* group) {
+    admit(p);
     ++numLinkCalls;
     overlapScratch.resize(0, false);
     contactManager->getPrimitivesTouchingExtents(p->getFastFuzzyExtents(), p, overlapScratch);
@@ -347,6 +393,7 @@ void World::joinToTouching(Primitive* p, const std::set<Primitive*>* group) {
 }
 
 void World::joinAll() {
+    admitWaiting(false);
     if (!makerNeedsFaces) {
         for (int i = 0; i < primitives.size(); ++i)
             joinToTouching(primitives[i], nullptr);
@@ -366,8 +413,10 @@ void World::joinAll() {
 
 void World::joinGroup(const V3D::Array<Primitive*>& list) {
     std::set<Primitive*> group;
-    for (int i = 0; i < list.size(); ++i)
+    for (int i = 0; i < list.size(); ++i) {
+        admit(list[i]);
         group.insert(list[i]);
+    }
     for (int i = 0; i < list.size(); ++i)
         joinToTouching(list[i], &group);
 }

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 namespace VNT {
@@ -68,8 +69,27 @@ public:
     // Primitive::hasFiniteMotion); the workspace removes their parts.
     void collectFallenPrimitives(V3D::Array<Primitive*>& out);
 
+    // Parts that come in one step all at one spot would make a contact per
+    // pair. Each primitive's insertion is charged the contacts it makes
+    // beyond kContactAllowance; once the charges since the last step reach
+    // kCrowdingPerStep, further primitives wait and enter at the start of
+    // the coming steps, in the order they were inserted, the same budget a
+    // step. Ordinary scenes never reach it. A waiting primitive is not in
+    // the world yet (getWorld() is null); joining it enters it at once.
+    static constexpr std::int32_t kContactAllowance = 64;
+    static constexpr std::int32_t kCrowdingPerStep = 1 << 16;
     void insertPrimitive(Primitive* p);
+    // Takes a primitive out of the world, or out of the waiting ones.
     void removePrimitive(Primitive* p);
+    bool isWaiting(const Primitive* p) const { return waitingAt.count(p) != 0; }
+    // Enters a waiting primitive now (nothing for any other).
+    void admit(Primitive* p);
+    // Starts a step's budget and enters waiting primitives within it: step()
+    // does so first; a frame that does not step the physics calls it.
+    void admitForStep();
+    std::int32_t getNumWaiting() const { return static_cast<std::int32_t>(waitingAt.size()); }
+    // The contacts charged since the start of the last step.
+    std::int32_t getCrowding() const { return crowding; }
     void notifyPrimitiveMoved(Primitive* p);
     void notifyClumpMoved(Clump* c);
     void notifyGeometryChanged(Primitive* p);
@@ -153,6 +173,12 @@ private:
     // mostly asleep is not scanned: the sleep stage's awake assemblies give
     // their primitives, sorted by their place in the list.
     void collectAwakePrimitives(V3D::Array<Primitive*>& out);
+    // Puts the primitive into the list, the chain and the broadphase, and
+    // charges its contacts.
+    void enter(Primitive* p);
+    // The waiting primitives in order, while the step's budget lasts (all
+    // of them when not budgeted).
+    void admitWaiting(bool budgeted);
 
     float unthrottledRatio = 100.0f;
     StepRegions stepRegions;
@@ -163,6 +189,13 @@ private:
     V3D::Array<Primitive*> touchedSecond;
     std::int32_t stepCounter = 0;
     V3D::Array<Primitive*> primitives;
+    // The waiting primitives in the order they came (null where one was
+    // admitted or removed out of turn) from waitingHead on, and the place
+    // of each.
+    std::vector<Primitive*> waiting;
+    std::size_t waitingHead = 0;
+    std::unordered_map<const Primitive*, std::size_t> waitingAt;
+    std::int32_t crowding = 0;
     V3D::Array<Primitive*> movingPrimitives;
     // Per moving primitive: whether the helper threads brought its extents
     // up to date (the rest are done on the step's thread, in list order).

@@ -57,7 +57,7 @@ struct Scene {
             if (j->getStage())
                 world.removeJoint(j.get());
         for (auto& p : parts)
-            if (p->getWorld())
+            if (p->getWorld() || world.isWaiting(p.get()))
                 world.removePrimitive(p.get());
     }
 

@@ -321,6 +321,82 @@ TEST(World, PartsPiledIntoOneSpotEnterAndJoinQuickly) {
     EXPECT_EQ(offered, std::int64_t(n) + std::int64_t(n) * n);
 }
 
+namespace {
+
+// Balls made all at one spot above the plate (a hair apart, so no two
+// centres meet): every pair shares the broadphase cells.
+void crowdAtOneSpot(test::Scene& s, int n) {
+    s.plate();
+    for (int i = 0; i < n; ++i)
+        s.add(V3D::Vector3(2, 2, 2), V3D::Vector3(0.001f * float(i), 3.0f, 0.0f), false, Geometry::BALL);
+}
+
+// How many of the scene's parts, from the first on, are in the world; the
+// rest must all be out of it.
+int enteredPrefix(const test::Scene& s) {
+    std::size_t k = 0;
+    while (k < s.parts.size() && s.parts[k]->getWorld())
+        ++k;
+    for (std::size_t i = k; i < s.parts.size(); ++i)
+        if (s.parts[i]->getWorld())
+            return -1;
+    return static_cast<int>(k);
+}
+
+}  // namespace
+
+// Parts made at one spot in one step made a contact for every pair at
+// once: 20,000 such parts never finished the step. Each entering part is
+// charged its contacts beyond the allowance; once a step's charges reach the
+// budget the rest wait and enter, in the order they came, at the start of
+// the coming steps.
+TEST(World, PartsMadeAtOneSpotEnterABoundedCrowdEachStep) {
+    const int n = 800;
+    test::Scene s;
+    crowdAtOneSpot(s, n);
+    // A step's charges end within one part's contacts past the budget.
+    const std::int32_t bound = World::kCrowdingPerStep + n;
+    EXPECT_GT(s.world.getNumWaiting(), 0);
+    EXPECT_LE(s.world.getCrowding(), bound);
+    EXPECT_EQ(s.world.getNumPrimitives() + s.world.getNumWaiting(), n + 1);
+    EXPECT_EQ(enteredPrefix(s), s.world.getNumPrimitives()) << "the first parts enter";
+    int steps = 0;
+    while (s.world.getNumWaiting() > 0 && steps < 200) {
+        const int before = s.world.getNumPrimitives();
+        s.kernelStep();
+        ++steps;
+        EXPECT_GT(s.world.getNumPrimitives(), before) << "step " << steps;
+        EXPECT_LE(s.world.getCrowding(), bound) << "step " << steps;
+        EXPECT_EQ(enteredPrefix(s), s.world.getNumPrimitives()) << "in the order they came, step " << steps;
+    }
+    EXPECT_EQ(s.world.getNumWaiting(), 0);
+    EXPECT_EQ(s.world.getNumPrimitives(), n + 1);
+    EXPECT_GT(steps, 1);
+}
+
+// Joining a waiting part enters it at once (its joints need its contacts);
+// removing one takes it out of the queue for good.
+TEST(World, AWaitingPartEntersWhenJoinedAndLeavesWhenRemoved) {
+    test::Scene s;
+    crowdAtOneSpot(s, 800);
+    Primitive* joined = s.parts.back().get();
+    Primitive* removed = s.parts[s.parts.size() - 2].get();
+    ASSERT_TRUE(s.world.isWaiting(joined) && s.world.isWaiting(removed));
+    const int waiting = s.world.getNumWaiting();
+    s.world.joinToTouching(joined);
+    EXPECT_EQ(joined->getWorld(), &s.world);
+    EXPECT_FALSE(s.world.isWaiting(joined));
+    EXPECT_GT(joined->getNumContacts(), 0);
+    s.world.removePrimitive(removed);
+    EXPECT_FALSE(s.world.isWaiting(removed));
+    EXPECT_EQ(s.world.getNumWaiting(), waiting - 2);
+    for (int step = 0; step < 200 && s.world.getNumWaiting() > 0; ++step)
+        s.kernelStep();
+    EXPECT_EQ(s.world.getNumWaiting(), 0);
+    EXPECT_EQ(removed->getWorld(), nullptr);
+    EXPECT_EQ(s.world.getNumPrimitives(), 800);
+}
+
 TEST(World, ProfilersFormOneTreeUnderWorldStep) {
     const double span = Profiling::getBucketTimeSpan();
     Profiling::setBucketTimeSpan(0.001);
@@ -788,6 +864,28 @@ TEST(World, SimulatedResultsArePinned) {
                     << c.name << " on " << threads << " threads, " << lanes << " lanes" << std::hex << " 0x" << hash.h;
             }
         }
+    }
+}
+
+// The parts that wait enter by the order they came and the step's charges,
+// never by the threads: a crowd comes out bit for bit the same on any count.
+TEST(World, ACrowdAtOneSpotComesOutTheSameOnEveryThreadCount) {
+    std::uint64_t oneThread = 0;
+    for (int threads : {1, 3}) {
+        test::Scene s;
+        s.world.getKernel()->setThreads(threads, 1);
+        crowdAtOneSpot(s, 600);
+        ASSERT_GT(s.world.getNumWaiting(), 0);
+        ResultHash hash;
+        for (int step = 0; step < 5; ++step) {
+            s.kernelStep();
+            hash.mixWorld(s);
+            hash.mix(static_cast<std::uint32_t>(s.world.getNumWaiting()));
+        }
+        if (threads == 1)
+            oneThread = hash.h;
+        else
+            EXPECT_EQ(oneThread, hash.h) << threads << " threads";
     }
 }
 

@@ -136,9 +136,10 @@ void RootInstance::parentAndJoin(const std::vector<std::shared_ptr<Instance>>& i
         instance->setParent(target);
         collectParts(instance.get(), parts);
     }
+    // Outside a world, makeJoints does nothing; inside, it also enters a
+    // part that waits to enter.
     for (const auto& part : parts)
-        if (part->isInWorld())
-            part->makeJoints();
+        part->makeJoints();
 }
 
 void RootInstance::insertInstances(const std::vector<std::shared_ptr<Instance>>& instances, Instance* target,

@@ -149,7 +149,12 @@ float Workspace::step(float dt, const StepRegions& regions) {
     return simulated;
 }
 
-void Workspace::assemble() { getWorld()->assemble(); }
+// A frame without physics: parts waiting to enter the world enter as they
+// would at a step (the studio's edit mode shows and picks them).
+void Workspace::assemble() {
+    getWorld()->admitForStep();
+    getWorld()->assemble();
+}
 
 void Workspace::joinAllPrimitives() { getWorld()->joinAll(); }
 

@@ -191,8 +191,9 @@ PartInstance::PartInstance() : surfaces(this), primitive(Geometry::BLOCK) {
 
 PartInstance::~PartInstance() {
     setManager(nullptr);
-    if (World* w = primitive.getWorld())
-        w->removePrimitive(&primitive);
+    // The world also drops the primitive while it still waits to enter.
+    if (world)
+        world->removePrimitive(&primitive);
     Notifier<PartInstance, PartDestroying>::notify(PartDestroying{this});
 }
 
@@ -235,7 +236,8 @@ void PartInstance::setPosition(const V3D::Vector3& position) {
         warnIgnored(this, "Position");
         return;
     }
-    const bool inWorld = isInWorld();
+    // A part still waiting to enter the world enters it here.
+    const bool inWorld = world != nullptr;
     if (inWorld)
         breakJoints();
     setCoordinateFrame(V3D::CoordinateFrame(current.rotation, position));
@@ -288,21 +290,23 @@ void PartInstance::setFrameQuiet(const V3D::CoordinateFrame& frame) {
 // Joints.
 
 void PartInstance::breakJoints() {
-    if (World* w = primitive.getWorld())
-        w->destroyAllJointsOf(&primitive);
+    if (world)
+        world->destroyAllJointsOf(&primitive);
 }
 
+// Joining enters a primitive that still waits to enter the world.
 void PartInstance::makeJoints() {
-    if (World* w = primitive.getWorld())
-        w->joinToTouching(&primitive);
+    if (world)
+        world->joinToTouching(&primitive);
 }
 
 float PartInstance::getMass() const { return primitive.getBody()->getMass(); }
 
 void PartInstance::moveOutOfOverlap() {
-    World* w = primitive.getWorld();
+    World* w = world;
     if (!w)
         return;
+    w->admit(&primitive);
     const V3D::Vector3 moved = liftClear({&primitive}, V3D::Vector3(), w->getContactManager());
     if (moved != V3D::Vector3()) {
         frameChanged();

@@ -486,6 +486,40 @@ V3D::CoordinateFrame zAlong(const V3D::Vector3& z) {
     return V3D::CoordinateFrame(r, V3D::Vector3());
 }
 
+// Parts made at one spot past a step's budget wait out of the physics:
+// joining one or giving it a position enters it at once, taking it out of
+// the workspace drops it from the queue, a frame that does not step the
+// physics (the studio's edit mode) enters some as a step does, and those
+// still waiting when the game goes leave nothing behind (the address
+// sanitizer would see it).
+TEST(PartInstance, APartWaitingToEnterThePhysicsEntersWhenJoinedMovedOrAFramePasses) {
+    OpenDataModel game;
+    Workspace* ws = game.workspace();
+    World* world = ws->getWorld();
+    std::vector<std::shared_ptr<PartInstance>> parts;
+    for (int i = 0; i < 800; ++i)
+        parts.push_back(partAt(V3D::Vector3(0, 10, 0), ws));
+    PartInstance* joined = parts[799].get();
+    PartInstance* moved = parts[798].get();
+    PartInstance* removed = parts[797].get();
+    for (PartInstance* p : {joined, moved, removed}) {
+        ASSERT_TRUE(world->isWaiting(p->getPrimitive()));
+        EXPECT_FALSE(p->isInWorld());
+    }
+    joined->makeJoints();
+    EXPECT_TRUE(joined->isInWorld());
+    moved->setPosition(V3D::Vector3(0, 40, 0));
+    EXPECT_TRUE(moved->isInWorld());
+    removed->setParent(nullptr);
+    EXPECT_FALSE(world->isWaiting(removed->getPrimitive()));
+    removed->setParent(ws);
+    EXPECT_TRUE(world->isWaiting(removed->getPrimitive())) << "back at the end of the queue";
+    const int waiting = world->getNumWaiting();
+    game->step(1.0f / 30.0f);
+    EXPECT_LT(world->getNumWaiting(), waiting);
+    EXPECT_GT(world->getNumWaiting(), 0) << "some are left for the game's end";
+}
+
 TEST(PartInstance, MotorJointsOnTopAndBottom) {
     const V3D::Vector3 up(0, 1, 0), down(0, -1, 0), right(1, 0, 0);
     struct JointRow {
