@@ -68,7 +68,7 @@ TEST(World, KernelStepsAndThrottling) {
         EXPECT_EQ(world.getUnthrottledRatio(), 100.0f);
         const int before = world.getStepCounter();
         EXPECT_FLOAT_EQ(world.step(c.dt, false), c.returned) << c.mode << " " << c.dt;
-        EXPECT_EQ(world.getStepCounter() - before, static_cast<int>(c.returned * 240.0f + 0.5f));
+        EXPECT_EQ(world.getStepCounter() - before, static_cast<int>(std::lround(c.returned * 240.0f)));
         EXPECT_FLOAT_EQ(world.getUnthrottledRatio(), c.ratio) << c.mode;
     }
 }
