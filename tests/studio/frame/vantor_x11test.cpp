@@ -1778,13 +1778,14 @@ TEST_F(VantorProgram, BadGameSwitchesEndWithAUsageErrorAndHelpWritesNoLog) {
     EXPECT_EQ(start({"--help", "--server", "x.vntl"})->wait(std::chrono::seconds(60)), 0);
     EXPECT_FALSE(std::filesystem::exists(home.path + "/data/Vantor/logs"));
 
-    // A server that does not answer: the join says so and stays until closed.
+    // A server that does not answer: the join says so and stays until
+    // closed, then ends with the failed join's status.
     const std::string address = "127.0.0.1:" + std::to_string(freeUdpPort());
     auto player = start({"--join", address});
     EXPECT_FALSE(waitForText(home.path + "/out.txt", "connection to " + address + " failed: ").empty())
         << out() << err();
     player->signal(SIGTERM);
-    EXPECT_EQ(player->wait(std::chrono::seconds(60)), 0) << err();
+    EXPECT_EQ(player->wait(std::chrono::seconds(60)), 1) << err();
 }
 
 // The top-level window of the display whose title holds `part`, as a user
