@@ -53,6 +53,13 @@ GammaSource* gammaSource(GammaState& s) {
     return s.x11.get();
 }
 
+// The source, having read the outputs' ramps into *ramps; null when there
+// is no source or it cannot read them.
+GammaSource* readRamps(GammaState& s, std::vector<GammaRamp>* ramps) {
+    GammaSource* source = gammaSource(s);
+    return source && source->read(ramps) ? source : nullptr;
+}
+
 std::string gammaMarkerPathOf(GammaState& s) {
     if (s.markerPathSet)
         return s.markerPath;
@@ -170,9 +177,9 @@ BOOL SetDeviceGammaRamp(HDC dc, const void* ramp) {
         return FALSE;
     GammaState& s = gammaState();
     std::lock_guard<std::recursive_mutex> lock(s.mutex);
-    GammaSource* source = gammaSource(s);
     std::vector<GammaRamp> now;
-    if (!source || !source->read(&now))
+    GammaSource* source = readRamps(s, &now);
+    if (!source)
         return FALSE;
     const auto* words = static_cast<const std::uint16_t*>(ramp);
     const std::vector<std::uint16_t> red(words, words + kCallerRamp);
@@ -212,9 +219,8 @@ BOOL GetDeviceGammaRamp(HDC dc, void* ramp) {
         return FALSE;
     GammaState& s = gammaState();
     std::lock_guard<std::recursive_mutex> lock(s.mutex);
-    GammaSource* source = gammaSource(s);
     std::vector<GammaRamp> now;
-    if (!source || !source->read(&now))
+    if (!readRamps(s, &now))
         return FALSE;
     auto* words = static_cast<std::uint16_t*>(ramp);
     const GammaRamp& first = now.front();
