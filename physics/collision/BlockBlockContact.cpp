@@ -104,11 +104,10 @@ std::int32_t BlockBlockContact::edgeDirection(std::int32_t edge) {
 int BlockBlockContact::edgeCorner(std::int32_t edge) { return kFaceCorners[edge / 4][edge % 4]; }
 
 void BlockBlockContact::deleteConnectors() {
-    if (!connectors)
-        return;
-    for (std::unique_ptr<ContactConnector>& c : *connectors)
-        destroyConnector(std::move(c));
-    connectors.reset();
+    // In list order, as the connectors were made.
+    for (int i = 0; i < connectors.size(); ++i)
+        destroyConnector(std::unique_ptr<ContactConnector>(connectors[i]));
+    connectors.forget();
 }
 
 bool BlockBlockContact::overlaps(float margin) { return overlaps(margin, shapeTests); }
@@ -243,15 +242,7 @@ bool BlockBlockContact::computeContact() {
     return !apart;
 }
 
-void BlockBlockContact::removeConnectorAt(int i) {
-    std::vector<std::unique_ptr<ContactConnector>>& list = *connectors;
-    destroyConnector(std::move(list[i]));
-    const int last = static_cast<int>(list.size()) - 1;
-    list[i] = std::move(list[last]);
-    list.pop_back();
-    if (list.empty())
-        connectors.reset();
-}
+void BlockBlockContact::removeConnectorAt(int i) { destroyConnector(connectors.takeAt(i)); }
 
 void BlockBlockContact::updateConnectors() {
     if (apart) {
@@ -269,7 +260,7 @@ void BlockBlockContact::updateConnectors() {
 
 bool BlockBlockContact::connectorsFresh() const {
     for (int i = 0; i < numConnectors(); ++i) {
-        const GeoPair& g = (*connectors)[i]->geoPair;
+        const GeoPair& g = connectors[i]->geoPair;
         if (!g.bodyA->isFresh() || !g.bodyB->isFresh())
             return false;
     }
@@ -320,7 +311,7 @@ int BlockBlockContact::match(const ConnectorClaim& claim, Body* a, Body* b, cons
     for (int i = 0; i < count; ++i) {
         if (taken >> i & 1u)
             continue;
-        const GeoPair& g = (*connectors)[i]->geoPair;
+        const GeoPair& g = connectors[i]->geoPair;
         if (g.kind != kind)
             continue;
         bool found;
@@ -350,7 +341,7 @@ int BlockBlockContact::planConnectors(ConnectorClaim* claims, std::uint64_t& kee
     // The connectors lie anywhere in the heap: fetched while the features
     // are clipped, they are there when the claims are matched to them.
     for (int i = 0; i < numConnectors(); ++i)
-        __builtin_prefetch(&(*connectors)[i]->geoPair);
+        __builtin_prefetch(&connectors[i]->geoPair);
     int count;
     if (faceFeature) {
         count = faceClaims(claims);
@@ -393,7 +384,7 @@ int BlockBlockContact::planConnectors(ConnectorClaim* claims, std::uint64_t& kee
     for (int i = 0; i < existing; ++i) {
         if (!(taken >> i & 1u))
             continue;
-        const GeoPair& g = (*connectors)[i]->geoPair;
+        const GeoPair& g = connectors[i]->geoPair;
         if (g.kind != GeoPair::CORNER_FACE || g.compute().overlap < 0.02f)
             keep |= std::uint64_t(1) << i;
     }
@@ -413,7 +404,7 @@ void BlockBlockContact::applyConnectors(const ConnectorClaim* claims, int count,
             // make the spring jump by the difference of the two depths within
             // one substep.
             ++connectorsReused;
-            GeoPair& g = (*connectors)[c.match]->geoPair;
+            GeoPair& g = connectors[c.match]->geoPair;
             const bool reversed = (c.flags & ConnectorClaim::kReversed) != 0;
             g.bodyA = reversed ? b : a;
             g.bodyB = reversed ? a : b;
@@ -421,10 +412,8 @@ void BlockBlockContact::applyConnectors(const ConnectorClaim* claims, int count,
                 g.paramC = c.paramC;
             continue;
         }
-        if (!connectors)
-            connectors = std::make_unique<std::vector<std::unique_ptr<ContactConnector>>>();
-        connectors->push_back(createConnector(a, b));
-        GeoPair& g = connectors->back()->geoPair;
+        connectors.pushBack(createConnector(a, b));
+        GeoPair& g = connectors.back()->geoPair;
         ++connectorsCreated;
         if (c.kind == GeoPair::CORNER_FACE)
             g.setCornerFace(a, b, ends.pointA(c), ends.pointB(c), c.paramB, c.paramC);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "physics/collision/Contact.h"
+#include "physics/collision/ConnectorList.h"
 #include "physics/collision/ContactConnector.h"
 #include "V3D/Vector3.h"
 
@@ -41,14 +42,12 @@ public:
     int planConnectors(ConnectorClaim* claims, std::uint64_t& keep) const;
     // Makes, updates and removes the connectors as the plan says, in its order.
     void applyConnectors(const ConnectorClaim* claims, int count, std::uint64_t keep);
-    std::int32_t numConnectors() const override {
-        return connectors ? static_cast<std::int32_t>(connectors->size()) : 0;
-    }
+    std::int32_t numConnectors() const override { return connectors.size(); }
     bool staysApartAhead(std::uint8_t ahead, SkippedSteps& skipped) const override;
     bool restsApart() const override {
-        return apart && feature[0] == -1 && feature[1] == -1 && !connectors && getLastTouchStep() == -1;
+        return apart && feature[0] == -1 && feature[1] == -1 && connectors.empty() && getLastTouchStep() == -1;
     }
-    ContactConnector* getConnector(std::int32_t i) const override { return (*connectors)[i].get(); }
+    ContactConnector* getConnector(std::int32_t i) const override { return connectors[i]; }
 
     // The features the last test chose: per box a face (0 to 5), an edge
     // index + 6 (6 to 17), or -1.
@@ -99,8 +98,9 @@ private:
     // Every broadphase pair of blocks holds one of these, touching or not, so
     // the members are packed: the feature indices (-1 to 17), the box (0, 1),
     // the axis (0 to 2) and two flags sit in Contact's small state, and the
-    // connectors' list exists only while there are connectors.
-    std::unique_ptr<std::vector<std::unique_ptr<ContactConnector>>> connectors;
+    // connectors' list is a word (its block exists only while there are
+    // connectors).
+    ConnectorList connectors;
 };
 
 }  // namespace VNT

@@ -46,8 +46,10 @@ void Contact::updateParams() {
     friction = std::min(primitive0->getFriction(), primitive1->getFriction());
 }
 
+float Contact::getElasticStiffness() const { return stiffness * ContactConnector::kBounces[bounceClass]; }
+
 std::unique_ptr<ContactConnector> Contact::createConnector(Body* bodyA, Body* bodyB) {
-    auto c = std::make_unique<ContactConnector>(stiffness, getElasticStiffness(), friction);
+    auto c = std::make_unique<ContactConnector>(stiffness, static_cast<std::uint8_t>(bounceClass), friction);
     c->geoPair.bodyA = bodyA;
     c->geoPair.bodyB = bodyB;
     getKernel()->insertConnector(c.get());

@@ -94,7 +94,7 @@ public:
     bool overlapsEitherWay(float margin) { return overlaps(margin) || overlaps(-margin); }
 
     float getStiffness() const { return stiffness; }
-    float getElasticStiffness() const { return stiffness * kBounces[bounceClass]; }
+    float getElasticStiffness() const;
     float getFriction() const { return friction; }
     std::int32_t getLastTouchStep() const { return lastTouchStep; }
     // Whether the contact sits in the kernel stage.
@@ -118,8 +118,6 @@ protected:
     bool apart : 1;
 
 private:
-    // The bounce factors, by class of the combined elasticity.
-    static constexpr float kBounces[5] = {0.28f, 0.42f, 0.57f, 0.8f, 1.0f};
     static std::uint8_t bounceClassOf(float elasticity);
 
     std::uint8_t bounceClass : 3;

@@ -10,8 +10,10 @@ std::int64_t separatedEvaluations = 0;
 
 }  // namespace
 
-ContactConnector::ContactConnector(float stiffness, float elasticStiffness, float friction)
-    : Connector(Connector::Contact), stiffness(stiffness), friction(friction), elasticStiffness(elasticStiffness) {}
+static_assert(sizeof(ContactConnector) == 12 * sizeof(void*), "a contact connector fills twelve words");
+
+ContactConnector::ContactConnector(float stiffness, std::uint8_t bounceClass, float friction)
+    : Connector(Connector::Contact), bounceClass(bounceClass), stiffness(stiffness), friction(friction) {}
 
 bool ContactConnector::canThrottle() const {
     return geoPair.bodyA->getCanThrottle() && geoPair.bodyB->getCanThrottle();

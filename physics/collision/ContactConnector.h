@@ -9,6 +9,7 @@
 
 #include "physics/collision/GeoPair.h"
 #include "physics/kernel/Body.h"
+#include "physics/kernel/BodyPool.h"
 #include "physics/kernel/Connector.h"
 #include "physics/kernel/SimBody.h"
 #include "V3D/Vector3.h"
@@ -19,7 +20,16 @@ namespace VNT {
 
 class ContactConnector final : public Connector {
 public:
-    ContactConnector(float stiffness, float elasticStiffness, float friction);
+    // The bounce factors, by class of the combined elasticity: the spring
+    // pushes with stiffness * kBounces[class] while the bodies separate.
+    static constexpr float kBounces[5] = {0.28f, 0.42f, 0.57f, 0.8f, 1.0f};
+
+    ContactConnector(float stiffness, std::uint8_t bounceClass, float friction);
+
+    // A pile keeps some four per part: they come from BodyPool in blocks of
+    // their own size (no allocator header), side by side for the springs.
+    static void* operator new(std::size_t size) { return BodyPool::allocate(size); }
+    static void operator delete(void* block, std::size_t size) { BodyPool::release(block, size); }
 
     void computeForce(float dt, bool throttling) override;
     // True when both bodies may be throttled.
@@ -83,10 +93,15 @@ public:
     // none; reading starts a new count.
     static float readActiveRatio();
 
+    // The stiffness while the bodies separate.
+    float elasticStiffness() const { return stiffness * kBounces[bounceClass]; }
+
+    // The class of the bounce factor sits in the bytes Connector leaves
+    // after its own members: a connector fills twelve words.
+    std::uint8_t bounceClass;
     GeoPair geoPair;
     float stiffness;
     float friction;
-    float elasticStiffness;
     float penetrationRef = 0.0f;
     float penetrationLag = 0.0f;
     float normalForce = 0.0f;
@@ -134,7 +149,7 @@ private:
         const float ref = penetrationRef == 0.0f ? d : relax(penetrationRef);
         penetrationRef = ref;
 
-        const float k = vn < 0.0f ? stiffness : elasticStiffness;
+        const float k = vn < 0.0f ? stiffness : elasticStiffness();
         float normal = (ref - d) * k;
         if (lag < d)
             normal = 0.0f;

@@ -81,7 +81,7 @@ int CornerFaceBatch::add(Connector* const* four) {
             g.tangent[i][l] = c->tangentDisplacement[i];
         }
         g.stiffness[l] = c->stiffness;
-        g.elastic[l] = c->elasticStiffness;
+        g.elastic[l] = c->elasticStiffness();
         g.friction[l] = c->friction;
         g.ref[l] = c->penetrationRef;
         g.lag[l] = c->penetrationLag;

@@ -787,6 +787,28 @@ void balls(test::Scene& s) {
     s.add(V3D::Vector3(3, 3, 3), V3D::Vector3(2.1f, 5.0f, 1.0f), false, Geometry::BALL);
 }
 
+// A stack of eight bricks, each turned a little on the one below, and a
+// heap: twelve bricks dropped into one spot from staggered heights, each
+// turned, so that they land on each other's edges and corners.
+void stack(test::Scene& s) {
+    s.plate();
+    for (int i = 0; i < 8; ++i) {
+        Primitive* p = s.add(V3D::Vector3(4, 1.2f, 2), V3D::Vector3(0.05f * float(i), 1.15f + 1.25f * float(i), 0));
+        p->setCoordinateFrame(V3D::CoordinateFrame(V3D::Matrix3::fromAxisAngle(V3D::Vector3(0, 1, 0), 0.1f * float(i)),
+                                                   p->getCoordinateFrame().translation));
+    }
+}
+
+void heap(test::Scene& s) {
+    s.plate();
+    for (int i = 0; i < 12; ++i) {
+        const V3D::Vector3 at(0.7f * float(i % 3) - 0.7f, 2.0f + 1.6f * float(i), 0.5f * float(i % 4) - 0.75f);
+        Primitive* p = s.add(V3D::Vector3(4, 1.2f, 2), at);
+        const V3D::Vector3 axis = V3D::Vector3(0.3f * float(i % 5), 1.0f, 0.2f * float(i % 3)).direction();
+        p->setCoordinateFrame(V3D::CoordinateFrame(V3D::Matrix3::fromAxisAngle(axis, 0.7f * float(i)), at));
+    }
+}
+
 // A hinged wheel on an anchored base, a glued brick hanging from an anchored
 // one, and two welded bricks dropped on the plate.
 void joints(test::Scene& s) {
@@ -828,6 +850,15 @@ TEST(World, SimulatedResultsArePinned) {
     } cases[] = {
         {"pile", [](test::Scene& s) { brickPile(s, 12); }, World::Disabled, 0x7ac41455f8357401ull},
         {"pile throttled", [](test::Scene& s) { brickPile(s, 12); }, World::Random, 0x992f8095fef4351full},
+        {"awake pile",
+         [](test::Scene& s) {
+             brickPile(s, 12);
+             for (std::size_t i = 1; i < s.parts.size(); ++i)
+                 s.parts[i]->setCanSleep(false);
+         },
+         World::Disabled, 0x67e85e3aedcd6e0bull},
+        {"stack", stack, World::Disabled, 0xf040f56f6ba93bdeull},
+        {"heap", heap, World::Disabled, 0x8359462fa27cbbc2ull},
         {"tumble", tumble, World::Disabled, 0xac130527e833b8c3ull},
         {"balls", balls, World::Disabled, 0xaceb7f860bf4017aull},
         {"joints", joints, World::Disabled, 0x59ff6ee11d678e40ull},

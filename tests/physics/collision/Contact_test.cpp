@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 
 using namespace VNT;
 
@@ -126,7 +127,9 @@ TEST(Contact, ConnectorForceLaw) {
     const float dt = kKernelSubstepDt;
     // Two balls of radius 1 whose centres are 1.5 apart: 0.5 deep.
     TwoBodies bodies(V3D::Vector3(1.5f, 0, 0), V3D::Vector3());
-    ContactConnector c(1000.0f, 500.0f, 0.0f);
+    // Bounce class 2: the elastic constant is 0.57 of the stiffness.
+    ContactConnector c(1000.0f, std::uint8_t{2}, 0.0f);
+    const float elastic = 1000.0f * 0.57f;
     c.geoPair.setBallBall(&bodies.a, &bodies.b, 1.0f, 2.0f);
 
     // A new contact already 0.5 deep pushes nothing in its first substep.
@@ -139,7 +142,7 @@ TEST(Contact, ConnectorForceLaw) {
     c.computeForce(dt, false);
     const float ref = (-0.5f + 0.01f) * 0.999f - 0.01f;
     EXPECT_FLOAT_EQ(c.penetrationRef, ref);
-    EXPECT_FLOAT_EQ(c.normalForce, (ref + 0.5f) * 500.0f);  // at rest: the elastic constant
+    EXPECT_FLOAT_EQ(c.normalForce, (ref + 0.5f) * elastic);  // at rest: the elastic constant
     EXPECT_GT(bodies.contactForceOnB().x, 0.0f);
     EXPECT_FLOAT_EQ(bodies.contactForceOnB().x, c.normalForce);
     EXPECT_FLOAT_EQ(bodies.a.getSimBody()->force.x, -c.normalForce);
@@ -168,7 +171,7 @@ TEST(Contact, ApproachUsesTheFullStiffnessAndFrictionIsLimited) {
     };
     for (const Case& k : cases) {
         TwoBodies bodies(V3D::Vector3(1.9f, 0, 0), k.velocityB);
-        ContactConnector c(1000.0f, 500.0f, k.friction);
+        ContactConnector c(1000.0f, std::uint8_t{2}, k.friction);  // elastic: 570
         c.geoPair.setBallBall(&bodies.a, &bodies.b, 1.0f, 2.0f);
         c.computeForce(dt, false);  // sets the reference
         bodies.b.setCoordinateFrame(V3D::CoordinateFrame(V3D::Vector3(1.85f, 0, 0)));
@@ -176,7 +179,7 @@ TEST(Contact, ApproachUsesTheFullStiffnessAndFrictionIsLimited) {
         c.computeForce(dt, false);
         c.computeForce(dt, false);
         const float ref = c.penetrationRef;
-        const float expected = (ref + 0.15f) * (k.approaching ? 1000.0f : 500.0f);
+        const float expected = (ref + 0.15f) * (k.approaching ? 1000.0f : 570.0f);
         EXPECT_NEAR(c.normalForce, expected, expected * 1e-4f) << k.friction;
         const float tangential = bodies.contactForceOnB().y;
         if (k.frictionForce) {
@@ -191,7 +194,7 @@ TEST(Contact, ApproachUsesTheFullStiffnessAndFrictionIsLimited) {
 
 TEST(Contact, ConnectorsThrottleOnlyWhenBothBodiesMay) {
     TwoBodies bodies(V3D::Vector3(1.5f, 0, 0), V3D::Vector3());
-    ContactConnector c(1.0f, 1.0f, 0.0f);
+    ContactConnector c(1.0f, std::uint8_t{4}, 0.0f);
     c.geoPair.setBallBall(&bodies.a, &bodies.b, 1.0f, 2.0f);
     EXPECT_TRUE(c.canThrottle());
     bodies.b.setCanThrottle(false);

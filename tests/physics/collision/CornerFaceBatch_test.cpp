@@ -57,7 +57,7 @@ struct Scene {
             bodies.back()->setPV(PV(s.frame, Velocity(s.velocity, s.spin)));
         }
         for (std::size_t k = 0; k < lanes.size(); ++k) {
-            connectors.push_back(std::make_unique<ContactConnector>(1000.0f, 420.0f, 0.3f));
+            connectors.push_back(std::make_unique<ContactConnector>(1000.0f, std::uint8_t{1}, 0.3f));
             connectors.back()->geoPair.setCornerFace(bodies[lanes[k].a].get(), bodies[lanes[k].b].get(),
                                                      &lanes[k].corner, &lanes[k].onFace, lanes[k].face,
                                                      static_cast<int>(k % 4));
@@ -275,7 +275,7 @@ TEST(CornerFaceBatch, GroupsOnlyCornerFacesOfRootBodies) {
         std::unique_ptr<ContactConnector> connectors[4];
         Connector* four[4];
         for (int l = 0; l < 4; ++l) {
-            connectors[l] = std::make_unique<ContactConnector>(1000.0f, 420.0f, 0.3f);
+            connectors[l] = std::make_unique<ContactConnector>(1000.0f, std::uint8_t{1}, 0.3f);
             Body* bodyA = l == 3 ? c.bodyA : &a;
             if (c.edges && l == 2)
                 connectors[l]->geoPair.setEdgeEdge(GeoPair::EDGE_EDGE, bodyA, &ground, &corner, &onFace, 0, 2, 0);

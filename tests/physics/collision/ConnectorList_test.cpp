@@ -1,0 +1,65 @@
+#include "physics/collision/ConnectorList.h"
+
+#include "physics/collision/ContactConnector.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+using namespace VNT;
+
+namespace {
+
+std::unique_ptr<ContactConnector> connector(float stiffness) {
+    return std::make_unique<ContactConnector>(stiffness, std::uint8_t{1}, 0.3f);
+}
+
+std::vector<float> stiffnesses(const ConnectorList& list) {
+    std::vector<float> out;
+    for (int i = 0; i < list.size(); ++i)
+        out.push_back(list[i]->stiffness);
+    return out;
+}
+
+}  // namespace
+
+// The list keeps its order through the growth of its block (four, then
+// eight, then sixteen), a removal moves the last connector into the gap,
+// the block goes with the last connector, and a list taken out by place
+// keeps nothing.
+TEST(ConnectorList, KeepsOrderThroughGrowthAndRemovals) {
+    ConnectorList list;
+    EXPECT_TRUE(list.empty());
+    EXPECT_EQ(list.size(), 0);
+    for (int i = 0; i < 11; ++i)
+        list.pushBack(connector(float(i)));
+    EXPECT_EQ(stiffnesses(list), (std::vector<float>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(list.back()->stiffness, 10.0f);
+
+    std::unique_ptr<ContactConnector> taken = list.takeAt(2);
+    EXPECT_EQ(taken->stiffness, 2.0f);
+    EXPECT_EQ(stiffnesses(list), (std::vector<float>{0, 1, 10, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(list.takeBack()->stiffness, 9.0f);
+    while (list.size() > 1)
+        list.takeAt(0);
+    EXPECT_FALSE(list.empty());
+    list.takeAt(0);
+    EXPECT_TRUE(list.empty());
+
+    // Taken out by place, in list order: the caller owns them.
+    for (int i = 0; i < 3; ++i)
+        list.pushBack(connector(float(i)));
+    std::vector<std::unique_ptr<ContactConnector>> owned;
+    for (int i = 0; i < list.size(); ++i)
+        owned.emplace_back(list[i]);
+    list.forget();
+    EXPECT_TRUE(list.empty());
+    EXPECT_EQ(owned[2]->stiffness, 2.0f);
+
+    // A list that goes with connectors deletes them (the sanitizers see a leak otherwise).
+    ConnectorList full;
+    for (int i = 0; i < 5; ++i)
+        full.pushBack(connector(float(i)));
+}
