@@ -43,6 +43,38 @@ TEST(BodyPool, BlocksMadeTogetherLieSideBySide) {
         EXPECT_EQ(b->getSimBody()->body, b.get());
 }
 
+// A slab whose blocks all go back returns to the heap, except the size's
+// last one, in whatever order they are released; the blocks left in use
+// keep their slabs. (A size no other test uses.)
+TEST(BodyPool, EmptySlabsGoBackToTheHeap) {
+    constexpr std::size_t kSize = 456;
+    const std::size_t before = BodyPool::slabBytes();
+    std::vector<void*> blocks;
+    for (int i = 0; i < 4 * 256; ++i)
+        blocks.push_back(BodyPool::allocate(kSize));
+    const std::size_t slab = 256 * 464;
+    EXPECT_EQ(BodyPool::slabBytes(), before + 4 * slab);
+    // Every other block of the first two slabs, then the rest of the first.
+    for (int i = 0; i < 512; i += 2)
+        BodyPool::release(blocks[static_cast<std::size_t>(i)], kSize);
+    EXPECT_EQ(BodyPool::slabBytes(), before + 4 * slab);
+    for (int i = 1; i < 256; i += 2)
+        BodyPool::release(blocks[static_cast<std::size_t>(i)], kSize);
+    EXPECT_EQ(BodyPool::slabBytes(), before + 3 * slab);
+    // The room of the half-empty slab is handed out again before a new slab.
+    std::vector<void*> again;
+    for (int i = 0; i < 128; ++i)
+        again.push_back(BodyPool::allocate(kSize));
+    EXPECT_EQ(BodyPool::slabBytes(), before + 3 * slab);
+    for (void* b : again)
+        BodyPool::release(b, kSize);
+    for (int i = 257; i < 512; i += 2)
+        BodyPool::release(blocks[static_cast<std::size_t>(i)], kSize);
+    for (int i = 512; i < 4 * 256; ++i)
+        BodyPool::release(blocks[static_cast<std::size_t>(i)], kSize);
+    EXPECT_EQ(BodyPool::slabBytes(), before + slab) << "the size keeps its last slab";
+}
+
 // Blocks of each size class are aligned and distinct; blocks above the
 // largest class come from the heap; threads allocating and releasing at
 // once never get the same block.
