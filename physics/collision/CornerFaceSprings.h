@@ -120,7 +120,10 @@ struct CornerFaceSprings {
         const V limit = L::mul(kt, L::sqrt(dot(t, t)));
         const V held = L::mul(L::load(g.friction + lane0), L::load(g.normal + lane0));
         const V slip = L::bitAnd(L::less(held, limit), L::greater(limit, L::all(1e-8f)));
-        t = select(slip, scale(t, L::div(held, limit)), t);
+        // The division only where a lane slips: a resting pile's springs
+        // hold, and the select would keep t in every lane.
+        if (L::mask(slip) != 0)
+            t = select(slip, scale(t, L::div(held, limit)), t);
         t = sub(t, scale(n, dot(t, n)));
 
         const V ref = L::load(g.ref + lane0), lagPrev = L::load(g.lag + lane0);
