@@ -471,16 +471,11 @@ int connectionToString(lua_State* L) {
 // Registry key of the weak-valued cache of event userdata.
 char signalCacheKey;
 
-const luaL_Reg eventMethods[] = {{"__index", eventIndex},
-                                 {"__newindex", eventNewIndex},
-                                 {"__gc", eventGc},
-                                 {"__tostring", eventToString},
-                                 {nullptr, nullptr}};
-const luaL_Reg connectionMethods[] = {{"__index", connectionIndex},
-                                      {"__newindex", connectionNewIndex},
-                                      {"__eq", connectionEq},
-                                      {"__tostring", connectionToString},
-                                      {nullptr, nullptr}};
+// (__index of both is set apart, below.)
+const luaL_Reg eventMethods[] = {
+    {"__newindex", eventNewIndex}, {"__gc", eventGc}, {"__tostring", eventToString}, {nullptr, nullptr}};
+const luaL_Reg connectionMethods[] = {
+    {"__newindex", connectionNewIndex}, {"__eq", connectionEq}, {"__tostring", connectionToString}, {nullptr, nullptr}};
 
 }  // namespace
 
@@ -509,7 +504,27 @@ void EventBridge::registerMetatables(lua_State* L) {
     for (int i = 0; i < upvalues; ++i)
         lua_pushvalue(L, first + i);
     registerMetatable(L, SIGNAL_META, eventMethods, upvalues);
+    for (int i = 0; i < upvalues; ++i)
+        lua_pushvalue(L, first + i);
     registerMetatable(L, CONNECTION_META, connectionMethods, upvalues);
+    // Member reads, what scripts do most with events and connections: the
+    // two __index functions carry their guard themselves, without the
+    // registration list's indirection, with the same upvalues at the same
+    // indices (the guard's slot left empty).
+    const struct {
+        const char* meta;
+        lua_CFunction index;
+    } reads[] = {{SIGNAL_META, guarded<eventIndex>}, {CONNECTION_META, guarded<connectionIndex>}};
+    for (const auto& read : reads) {
+        luaL_getmetatable(L, read.meta);
+        lua_pushnil(L);
+        for (int i = 0; i < upvalues; ++i)
+            lua_pushvalue(L, first + i);
+        lua_pushcclosure(L, read.index, upvalues + 1);
+        lua_setfield(L, -2, "__index");
+        lua_pop(L, 1);
+    }
+    lua_settop(L, first - 1);
     pushSignalCache(L);
     lua_pop(L, 1);
 }

@@ -566,6 +566,10 @@ template <bool fromMetatable>
             lua_rawgeti(L, lua_upvalueindex(FUNCTIONS_UPVALUE), m.closure);
             return 1;
         }
+        if (m.signal) {
+            EventBridge::pushSignal(L, m.signal, held.object, lua_upvalueindex(SIGNALS_UPVALUE));
+            return 1;
+        }
     }
     return indexOther(L, cache, m, object, key);
 }

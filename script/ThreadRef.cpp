@@ -55,23 +55,33 @@ int nodeToString(lua_State* L) {
 // free places kept here. A place is one array access of the table, where a
 // registry reference costs hashed lookups of the registry's list of free
 // references and of the reference itself, for every take and give back.
-// The table is anchored in the registry and goes with the state; used
-// under the reference lock.
+// The table lies at the bottom of the stack of a thread that never runs
+// (made for it and anchored in the registry), where reaching it takes no
+// lookup at all. Used under the reference lock.
 class ThreadRef::References {
 public:
     explicit References(lua_State* L) {
+        holder = lua_newthread(L);
         lua_createtable(L, INITIAL_PLACES, 0);
-        anchor = luaL_ref(L, LUA_REGISTRYINDEX);
+        lua_xmove(L, holder, 1);
+        // The holder stays for the state's life.
+        luaL_ref(L, LUA_REGISTRYINDEX);
     }
     References(const References&) = delete;
     References& operator=(const References&) = delete;
 
     // Pops the value on top of the thread's stack into a free place and
-    // answers the place (from 1). Lua's memory error when the table cannot
-    // grow; nothing is taken then.
+    // answers the place (from 1), or 0 for nil, which needs no place. The
+    // table may grow: that happens on the thread, so that a memory error
+    // is Lua's error there (nothing is taken then).
     int take(lua_State* thread) {
+        if (lua_isnil(thread, -1)) {
+            lua_pop(thread, 1);
+            return 0;
+        }
         const int place = freePlaces.empty() ? used + 1 : freePlaces.back();
-        lua_rawgeti(thread, LUA_REGISTRYINDEX, anchor);
+        lua_pushvalue(holder, TABLE);
+        lua_xmove(holder, thread, 1);
         lua_insert(thread, -2);
         lua_rawseti(thread, -2, place);
         lua_pop(thread, 1);
@@ -87,18 +97,23 @@ public:
         return place;
     }
 
-    void giveBack(lua_State* thread, int place) {
-        lua_rawgeti(thread, LUA_REGISTRYINDEX, anchor);
-        lua_pushnil(thread);
-        lua_rawseti(thread, -2, place);
-        lua_pop(thread, 1);
+    // A taken place holds a value that is not nil, so its key is in the
+    // table and emptying it allocates nothing.
+    void giveBack(int place) {
+        if (!place)
+            return;
+        lua_pushnil(holder);
+        lua_rawseti(holder, TABLE, place);
         freePlaces.push_back(place);
     }
 
     void push(lua_State* thread, int place) const {
-        lua_rawgeti(thread, LUA_REGISTRYINDEX, anchor);
-        lua_rawgeti(thread, -1, place);
-        lua_remove(thread, -2);
+        if (!place) {
+            lua_pushnil(thread);
+            return;
+        }
+        lua_rawgeti(holder, TABLE, place);
+        lua_xmove(holder, thread, 1);
     }
 
     int held() const { return used - static_cast<int>(freePlaces.size()); }
@@ -106,7 +121,9 @@ public:
 private:
     // The table's array part at first: a script's usual handles.
     static constexpr int INITIAL_PLACES = 64;
-    int anchor = 0;
+    // Where the table lies on the holder's stack.
+    static constexpr int TABLE = 1;
+    lua_State* holder = nullptr;
     int used = 0;
     std::vector<int> freePlaces;
 };
@@ -229,7 +246,7 @@ ThreadRef::ThreadRef(lua_State* thread, int valueIndex) : lock(referenceLock()) 
     try {
         refer(thread, into);
     } catch (...) {
-        into->references->giveBack(thread, value);
+        into->references->giveBack(value);
         throw;
     }
     valueReference = value;
@@ -290,10 +307,10 @@ void ThreadRef::release() {
             if (--node->sharedCount == 0) {
                 node->sharedThread = nullptr;
                 node->sharedReference = 0;
-                node->references->giveBack(state, threadReference);
+                node->references->giveBack(threadReference);
             }
         } else {
-            node->references->giveBack(state, threadReference);
+            node->references->giveBack(threadReference);
         }
     }
     threadReference = 0;
@@ -302,7 +319,7 @@ void ThreadRef::release() {
 
 int ThreadRef::keep(lua_State* thread) const { return node->references->take(thread); }
 
-void ThreadRef::drop(int reference) const { node->references->giveBack(state, reference); }
+void ThreadRef::drop(int reference) const { node->references->giveBack(reference); }
 
 void ThreadRef::pushKept(lua_State* thread, int reference) const { node->references->push(thread, reference); }
 
