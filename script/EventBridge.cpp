@@ -83,8 +83,9 @@ const int WAIT_KEY_UPVALUE = FIRST_METHOD_UPVALUE + 6;
 const int DISCONNECT_KEY_UPVALUE = FIRST_METHOD_UPVALUE + 7;
 // Of the connect, wait and disconnect closures only, after the two
 // metatables: the userdata that holds the state's share of its connection
-// records.
+// records, and the state's script context (a light userdata).
 const int RECORDS_UPVALUE = FIRST_METHOD_UPVALUE + 2;
+const int CONTEXT_UPVALUE = FIRST_METHOD_UPVALUE + 3;
 
 typedef std::shared_ptr<ConnectionRecords> RecordsPointer;
 
@@ -330,7 +331,8 @@ int eventConnect(lua_State* L) {
     EventPayload& event = checkEvent(L);
     std::shared_ptr<Reflection::DescribedBase> object;
     Reflection::SignalSource* source = liveSource(event, object);
-    auto slot = std::make_shared<FunctionScriptSlot>(ScriptContext::getContext(L), L, 2);
+    auto* context = static_cast<ScriptContext*>(lua_touserdata(L, lua_upvalueindex(CONTEXT_UPVALUE)));
+    auto slot = std::make_shared<FunctionScriptSlot>(context, L, 2);
     // The signal's handler list takes the slot over (no count changes on
     // the way); the source, held here, keeps the list and the slot. The
     // handle's copy of the link is made before anything that may collect.
@@ -351,7 +353,8 @@ int eventWait(lua_State* L) {
     // Yields first: where the thread cannot yield, Lua raises its error
     // here and nothing is left connected to resume the thread later.
     const int result = lua_yield(L, 0);
-    auto slot = std::make_shared<WaitScriptSlot>(ScriptContext::getContext(L), L);
+    auto slot = std::make_shared<WaitScriptSlot>(
+        static_cast<ScriptContext*>(lua_touserdata(L, lua_upvalueindex(CONTEXT_UPVALUE))), L);
     connectSlot(event, slot);
     slot->ticket = ThreadExtraSpace::park(L);
     return result;
@@ -483,8 +486,8 @@ void EventBridge::registerMetatables(lua_State* L) {
     // The upvalues of every method of both metatables, in their order: the
     // two metatables (made empty here, filled below), then the closures of
     // connect, wait and disconnect, whose own upvalues are the guard's slot
-    // and the two metatables, at the same indices, and the holder of the
-    // connection records.
+    // and the two metatables, at the same indices, the holder of the
+    // connection records and the script context.
     luaL_newmetatable(L, SIGNAL_META);
     luaL_newmetatable(L, CONNECTION_META);
     const int first = lua_gettop(L) - 1;
@@ -495,7 +498,8 @@ void EventBridge::registerMetatables(lua_State* L) {
         lua_pushvalue(L, first);
         lua_pushvalue(L, first + 1);
         lua_pushvalue(L, holder);
-        lua_pushcclosure(L, function, 4);
+        lua_pushlightuserdata(L, ScriptContext::getContext(L));
+        lua_pushcclosure(L, function, 5);
     }
     lua_remove(L, holder);
     for (const char* key : {"connect", "wait", "disconnect"})
