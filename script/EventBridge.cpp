@@ -5,6 +5,7 @@
 #include "core/reflection/PropertyDescriptor.h"
 #include "core/reflection/SignalDescriptor.h"
 #include "core/StandardOut.h"
+#include "script/ConnectionRecords.h"
 #include "script/FunctionRef.h"
 #include "script/LuaApi.h"
 #include "script/MemberCache.h"
@@ -37,9 +38,6 @@ const char* const CONNECTION_META = "VNTScriptConnection";
 // test takes three calls into Lua.
 const char EVENT_TAG = 0;
 const char CONNECTION_TAG = 0;
-// A connection handle that its finalizer has released carries this tag
-// instead (it is then known by its metatable).
-const char RELEASED_CONNECTION_TAG = 0;
 
 struct EventPayload {
     // The signal object lives as long as its object; the event does not
@@ -49,14 +47,15 @@ struct EventPayload {
     const void* tag;
 };
 
-// A connection handle; released by the finalizer (the handler stays
-// connected). With the Lua header it fills one of the 64-byte chunks that
-// each state keeps for reuse.
+// A connection handle: the name of its link's record, which needs no
+// finalizer (collecting the handle leaves the handler connected). With the
+// Lua header it fills one of the 64-byte chunks that each state keeps for
+// reuse.
 struct ConnectionPayload {
-    Reflection::Connection connection;
+    ConnectionRecords::Name link;
     const void* tag;
 
-    bool released() const { return tag == &RELEASED_CONNECTION_TAG; }
+    bool connected() const { return link.current() && link.record->link.connected(); }
 };
 
 // The object as a signal source, or null. An instance is known by its class
@@ -82,6 +81,13 @@ const int DISCONNECT_UPVALUE = FIRST_METHOD_UPVALUE + 4;
 const int CONNECT_KEY_UPVALUE = FIRST_METHOD_UPVALUE + 5;
 const int WAIT_KEY_UPVALUE = FIRST_METHOD_UPVALUE + 6;
 const int DISCONNECT_KEY_UPVALUE = FIRST_METHOD_UPVALUE + 7;
+// Of the connect, wait and disconnect closures only, after the two
+// metatables: the userdata that holds the state's share of its connection
+// records, and the state's script context (a light userdata).
+const int RECORDS_UPVALUE = FIRST_METHOD_UPVALUE + 2;
+const int CONTEXT_UPVALUE = FIRST_METHOD_UPVALUE + 3;
+
+typedef std::shared_ptr<ConnectionRecords> RecordsPointer;
 
 // The block of the userdata at the index when it is of the payload type by
 // its size and tag; else null.
@@ -120,9 +126,18 @@ void dropThread(lua_State* anchor, lua_State* thread) {
 class FunctionScriptSlot : public Reflection::GenericSlotWrapper {
 public:
     // The handler is the function at the index of the thread, referred to
-    // in place (a handle copy takes registry references of its own).
+    // in place (a handle copy takes references of its own).
     FunctionScriptSlot(ScriptContext* context, lua_State* thread, int index)
         : context(context), handler(thread, index) {}
+    FunctionScriptSlot(const FunctionScriptSlot&) = delete;
+    FunctionScriptSlot& operator=(const FunctionScriptSlot&) = delete;
+
+    // The link's record goes with the slot: the handles read as
+    // disconnected.
+    ~FunctionScriptSlot() override {
+        if (records)
+            records->retire(record);
+    }
 
     // Prints what the firing throws, so that the signal's other handlers
     // still run.
@@ -210,6 +225,10 @@ public:
     }
 
     Reflection::Connection connection;
+    // The record that names the link to the handles, and the records it
+    // belongs to.
+    RecordsPointer records;
+    ConnectionRecords::Record* record = nullptr;
 
 private:
     ScriptContext* context;
@@ -312,14 +331,18 @@ int eventConnect(lua_State* L) {
     EventPayload& event = checkEvent(L);
     std::shared_ptr<Reflection::DescribedBase> object;
     Reflection::SignalSource* source = liveSource(event, object);
-    auto slot = std::make_shared<FunctionScriptSlot>(ScriptContext::getContext(L), L, 2);
+    auto* context = static_cast<ScriptContext*>(lua_touserdata(L, lua_upvalueindex(CONTEXT_UPVALUE)));
+    auto slot = std::make_shared<FunctionScriptSlot>(context, L, 2);
     // The signal's handler list takes the slot over (no count changes on
     // the way); the source, held here, keeps the list and the slot. The
     // handle's copy of the link is made before anything that may collect.
     FunctionScriptSlot* made = slot.get();
     event.signal->connectGeneric(source, std::move(slot), made->connection);
-    Reflection::Connection handle = made->connection;
-    new (lua_newuserdata(L, sizeof(ConnectionPayload))) ConnectionPayload{std::move(handle), &CONNECTION_TAG};
+    const RecordsPointer& records = *static_cast<RecordsPointer*>(lua_touserdata(L, lua_upvalueindex(RECORDS_UPVALUE)));
+    const ConnectionRecords::Name link = records->take(made->connection);
+    made->records = records;
+    made->record = link.record;
+    new (lua_newuserdata(L, sizeof(ConnectionPayload))) ConnectionPayload{link, &CONNECTION_TAG};
     lua_pushvalue(L, lua_upvalueindex(CONNECTION_META_UPVALUE));
     lua_setmetatable(L, -2);
     return 1;
@@ -330,7 +353,8 @@ int eventWait(lua_State* L) {
     // Yields first: where the thread cannot yield, Lua raises its error
     // here and nothing is left connected to resume the thread later.
     const int result = lua_yield(L, 0);
-    auto slot = std::make_shared<WaitScriptSlot>(ScriptContext::getContext(L), L);
+    auto slot = std::make_shared<WaitScriptSlot>(
+        static_cast<ScriptContext*>(lua_touserdata(L, lua_upvalueindex(CONTEXT_UPVALUE))), L);
     connectSlot(event, slot);
     slot->ticket = ThreadExtraSpace::park(L);
     return result;
@@ -393,20 +417,17 @@ ConnectionPayload& checkConnection(lua_State* L, int index) {
     return *static_cast<ConnectionPayload*>(checkByUpvalue(L, index, CONNECTION_META_UPVALUE, CONNECTION_META));
 }
 
-const Reflection::Connection& liveConnection(lua_State* L, int index) {
-    ConnectionPayload& connection = checkConnection(L, index);
-    if (connection.released())
-        throw std::runtime_error("The connection has been released");
-    return connection.connection;
-}
-
+// Disconnecting may end the slot, which retires the record (the link it
+// holds is not used after that).
 int connectionDisconnect(lua_State* L) {
-    liveConnection(L, 1).disconnect();
+    const ConnectionRecords::Name& link = checkConnection(L, 1).link;
+    if (link.current())
+        link.record->link.disconnect();
     return 0;
 }
 
 int connectionIndex(lua_State* L) {
-    const Reflection::Connection& connection = liveConnection(L, 1);
+    const ConnectionPayload& connection = checkConnection(L, 1);
     if (keyIs(L, "disconnect", DISCONNECT_KEY_UPVALUE))
         lua_pushvalue(L, lua_upvalueindex(DISCONNECT_UPVALUE));
     else if (keyIs(L, "connected"))
@@ -421,19 +442,28 @@ int connectionNewIndex(lua_State* L) {
     throw std::runtime_error(keyText(L) + " cannot be assigned to");
 }
 
-int connectionGc(lua_State* L) {
-    ConnectionPayload& connection = checkConnection(L, 1);
-    connection.connection = Reflection::Connection();
-    connection.tag = &RELEASED_CONNECTION_TAG;
-    return 0;
-}
-
-// Two handles of one link are equal (a released handle equals none).
+// Two handles of one link are equal.
 int connectionEq(lua_State* L) {
     auto* a = static_cast<ConnectionPayload*>(testUdata(L, 1, CONNECTION_META));
     auto* b = static_cast<ConnectionPayload*>(testUdata(L, 2, CONNECTION_META));
-    lua_pushboolean(L, a && b && !a->released() && !b->released() && a->connection.sameLink(b->connection));
+    lua_pushboolean(L, a && b && a->link.record == b->link.record && a->link.generation == b->link.generation);
     return 1;
+}
+
+// The holder of the state's share of its connection records; the slots
+// hold the others.
+int recordsGc(lua_State* L) {
+    static_cast<RecordsPointer*>(lua_touserdata(L, 1))->reset();
+    return 0;
+}
+
+void pushRecordsHolder(lua_State* L) {
+    new (lua_newuserdata(L, sizeof(RecordsPointer))) RecordsPointer();
+    lua_newtable(L);
+    lua_pushcfunction(L, guarded<recordsGc>);
+    lua_setfield(L, -2, "__gc");
+    lua_setmetatable(L, -2);
+    *static_cast<RecordsPointer*>(lua_touserdata(L, -1)) = std::make_shared<ConnectionRecords>();
 }
 
 int connectionToString(lua_State* L) {
@@ -444,14 +474,11 @@ int connectionToString(lua_State* L) {
 // Registry key of the weak-valued cache of event userdata.
 char signalCacheKey;
 
-const luaL_Reg eventMethods[] = {{"__index", eventIndex},
-                                 {"__newindex", eventNewIndex},
-                                 {"__gc", eventGc},
-                                 {"__tostring", eventToString},
-                                 {nullptr, nullptr}};
+// (__index of both is set apart, below.)
+const luaL_Reg eventMethods[] = {
+    {"__newindex", eventNewIndex}, {"__gc", eventGc}, {"__tostring", eventToString}, {nullptr, nullptr}};
 const luaL_Reg connectionMethods[] = {
-    {"__index", connectionIndex}, {"__newindex", connectionNewIndex}, {"__gc", connectionGc},
-    {"__eq", connectionEq},       {"__tostring", connectionToString}, {nullptr, nullptr}};
+    {"__newindex", connectionNewIndex}, {"__eq", connectionEq}, {"__tostring", connectionToString}, {nullptr, nullptr}};
 
 }  // namespace
 
@@ -459,23 +486,49 @@ void EventBridge::registerMetatables(lua_State* L) {
     // The upvalues of every method of both metatables, in their order: the
     // two metatables (made empty here, filled below), then the closures of
     // connect, wait and disconnect, whose own upvalues are the guard's slot
-    // and the two metatables, at the same indices.
+    // and the two metatables, at the same indices, the holder of the
+    // connection records and the script context.
     luaL_newmetatable(L, SIGNAL_META);
     luaL_newmetatable(L, CONNECTION_META);
     const int first = lua_gettop(L) - 1;
+    pushRecordsHolder(L);
+    const int holder = lua_gettop(L);
     for (lua_CFunction function : {guarded<eventConnect>, guarded<eventWait>, guarded<connectionDisconnect>}) {
         lua_pushnil(L);
         lua_pushvalue(L, first);
         lua_pushvalue(L, first + 1);
-        lua_pushcclosure(L, function, 3);
+        lua_pushvalue(L, holder);
+        lua_pushlightuserdata(L, ScriptContext::getContext(L));
+        lua_pushcclosure(L, function, 5);
     }
+    lua_remove(L, holder);
     for (const char* key : {"connect", "wait", "disconnect"})
         lua_pushstring(L, key);
     const int upvalues = 8;
     for (int i = 0; i < upvalues; ++i)
         lua_pushvalue(L, first + i);
     registerMetatable(L, SIGNAL_META, eventMethods, upvalues);
+    for (int i = 0; i < upvalues; ++i)
+        lua_pushvalue(L, first + i);
     registerMetatable(L, CONNECTION_META, connectionMethods, upvalues);
+    // Member reads, what scripts do most with events and connections: the
+    // two __index functions carry their guard themselves, without the
+    // registration list's indirection, with the same upvalues at the same
+    // indices (the guard's slot left empty).
+    const struct {
+        const char* meta;
+        lua_CFunction index;
+    } reads[] = {{SIGNAL_META, guarded<eventIndex>}, {CONNECTION_META, guarded<connectionIndex>}};
+    for (const auto& read : reads) {
+        luaL_getmetatable(L, read.meta);
+        lua_pushnil(L);
+        for (int i = 0; i < upvalues; ++i)
+            lua_pushvalue(L, first + i);
+        lua_pushcclosure(L, read.index, upvalues + 1);
+        lua_setfield(L, -2, "__index");
+        lua_pop(L, 1);
+    }
+    lua_settop(L, first - 1);
     pushSignalCache(L);
     lua_pop(L, 1);
 }

@@ -24,7 +24,8 @@ namespace Lua {
 
 class EventBridge {
 public:
-    // Registers both metatables in a new state.
+    // Registers both metatables in a new state, whose script context is
+    // set already.
     static void registerMetatables(lua_State* L);
 
     // Pushes the state's table of event userdata (weak-valued, by the

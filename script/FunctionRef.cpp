@@ -23,8 +23,8 @@ FunctionRef::FunctionRef(lua_State* thread, int index) : ThreadRef(thread, index
 FunctionRef::FunctionRef(const FunctionRef& other) : ThreadRef(other) {
     std::lock_guard<std::mutex> guard(*lock);
     if (getState() && other.getState()) {
-        lua_rawgeti(getState(), LUA_REGISTRYINDEX, other.valueReference);
-        valueReference = luaL_ref(getState(), LUA_REGISTRYINDEX);
+        other.pushKept(getState(), other.valueReference);
+        valueReference = keep(getState());
     }
 }
 
@@ -34,14 +34,14 @@ FunctionRef& FunctionRef::operator=(const FunctionRef& other) {
     {
         std::lock_guard<std::mutex> guard(*lock);
         if (getState() && valueReference)
-            luaL_unref(getState(), LUA_REGISTRYINDEX, valueReference);
+            drop(valueReference);
         valueReference = 0;
     }
     ThreadRef::operator=(other);
     std::lock_guard<std::mutex> guard(*lock);
     if (getState() && other.getState()) {
-        lua_rawgeti(getState(), LUA_REGISTRYINDEX, other.valueReference);
-        valueReference = luaL_ref(getState(), LUA_REGISTRYINDEX);
+        other.pushKept(getState(), other.valueReference);
+        valueReference = keep(getState());
     }
     return *this;
 }
@@ -50,14 +50,14 @@ FunctionRef::~FunctionRef() { resetBeforeDestruction(); }
 
 void FunctionRef::release() {
     if (getState() && valueReference)
-        luaL_unref(getState(), LUA_REGISTRYINDEX, valueReference);
+        drop(valueReference);
     valueReference = 0;
     ThreadRef::release();
 }
 
 void FunctionRef::push(lua_State* L) const {
-    if (getState())
-        lua_rawgeti(L, LUA_REGISTRYINDEX, valueReference);
+    if (getState() && valueReference)
+        pushKept(L, valueReference);
     else
         lua_pushnil(L);
 }

@@ -6,6 +6,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace VNT {
 namespace Lua {
@@ -49,6 +50,84 @@ int nodeToString(lua_State* L) {
 
 }  // namespace
 
+// What the handles of a state keep from being collected: the places of a
+// table of the state's own, handed out and taken back through a list of
+// free places kept here. A place is one array access of the table, where a
+// registry reference costs hashed lookups of the registry's list of free
+// references and of the reference itself, for every take and give back.
+// The table lies at the bottom of the stack of a thread that never runs
+// (made for it and anchored in the registry), where reaching it takes no
+// lookup at all. Used under the reference lock.
+class ThreadRef::References {
+public:
+    explicit References(lua_State* L) {
+        holder = lua_newthread(L);
+        lua_createtable(L, INITIAL_PLACES, 0);
+        lua_xmove(L, holder, 1);
+        // The holder stays for the state's life.
+        luaL_ref(L, LUA_REGISTRYINDEX);
+    }
+    References(const References&) = delete;
+    References& operator=(const References&) = delete;
+
+    // Pops the value on top of the thread's stack into a free place and
+    // answers the place (from 1), or 0 for nil, which needs no place. The
+    // table may grow: that happens on the thread, so that a memory error
+    // is Lua's error there (nothing is taken then).
+    int take(lua_State* thread) {
+        if (lua_isnil(thread, -1)) {
+            lua_pop(thread, 1);
+            return 0;
+        }
+        const int place = freePlaces.empty() ? used + 1 : freePlaces.back();
+        lua_pushvalue(holder, TABLE);
+        lua_xmove(holder, thread, 1);
+        lua_insert(thread, -2);
+        lua_rawseti(thread, -2, place);
+        lua_pop(thread, 1);
+        if (!freePlaces.empty()) {
+            freePlaces.pop_back();
+            return place;
+        }
+        // Room for every place on the free list, so that giving one back
+        // never allocates.
+        if (freePlaces.capacity() < static_cast<std::size_t>(place))
+            freePlaces.reserve(2 * static_cast<std::size_t>(place));
+        used = place;
+        return place;
+    }
+
+    // A taken place holds a value that is not nil, so its key is in the
+    // table and emptying it allocates nothing.
+    void giveBack(int place) {
+        if (!place)
+            return;
+        lua_pushnil(holder);
+        lua_rawseti(holder, TABLE, place);
+        freePlaces.push_back(place);
+    }
+
+    void push(lua_State* thread, int place) const {
+        if (!place) {
+            lua_pushnil(thread);
+            return;
+        }
+        lua_rawgeti(holder, TABLE, place);
+        lua_xmove(holder, thread, 1);
+    }
+
+    int held() const { return used - static_cast<int>(freePlaces.size()); }
+
+private:
+    // The table's array part at first: a script's usual handles.
+    static constexpr int INITIAL_PLACES = 64;
+    // Where the table lies on the holder's stack.
+    static constexpr int TABLE = 1;
+    lua_State* holder = nullptr;
+    int used = 0;
+    std::vector<int> freePlaces;
+};
+
 ThreadRef::Node::Node() : lock(referenceLock()) {}
 
 ThreadRef::Node::~Node() { releaseAll(); }
@@ -69,6 +148,19 @@ void ThreadRef::Node::releaseAll() {
 
 std::shared_ptr<ThreadRef::Node> ThreadRef::Node::create(lua_State* thread) {
     NodePointer node = std::make_shared<Node>();
+    // The main thread's node makes the state's reference table; the others
+    // share it (or make their own, on a state without a main node).
+    const bool main = lua_pushthread(thread);
+    lua_pop(thread, 1);
+    if (!main) {
+        pushPrivate(thread, MAIN_NODE_SLOT);
+        auto* mainNode = static_cast<NodePointer*>(testUdata(thread, -1, NODE_META));
+        lua_pop(thread, 1);
+        if (mainNode && *mainNode)
+            node->references = (*mainNode)->references;
+    }
+    if (!node->references)
+        node->references = std::make_shared<References>(thread);
     pushPrivate(thread, NODE_TABLE);
     lua_pushvalue(thread, LUA_GLOBALSINDEX);
     void* block = lua_newuserdata(thread, sizeof(NodePointer));
@@ -88,6 +180,16 @@ std::shared_ptr<ThreadRef::Node> ThreadRef::Node::create(lua_State* thread) {
     lua_pop(thread, 1);
     ThreadExtraSpace::setOwner(thread, node);
     return node;
+}
+
+int ThreadRef::Node::referencesHeld(lua_State* thread) {
+    pushPrivate(thread, MAIN_NODE_SLOT);
+    auto* mainNode = static_cast<NodePointer*>(testUdata(thread, -1, NODE_META));
+    lua_pop(thread, 1);
+    if (!mainNode || !*mainNode)
+        return 0;
+    std::lock_guard<std::mutex> guard(*(*mainNode)->lock);
+    return (*mainNode)->references->held();
 }
 
 void ThreadRef::Node::registerMetatable(lua_State* L) {
@@ -140,11 +242,11 @@ ThreadRef::ThreadRef(lua_State* thread, int valueIndex) : lock(referenceLock()) 
         lua_pop(thread, 1);
         return;
     }
-    const int value = luaL_ref(thread, LUA_REGISTRYINDEX);
+    const int value = into->references->take(thread);
     try {
         refer(thread, into);
     } catch (...) {
-        luaL_unref(thread, LUA_REGISTRYINDEX, value);
+        into->references->giveBack(value);
         throw;
     }
     valueReference = value;
@@ -197,33 +299,44 @@ void ThreadRef::resetBeforeDestruction() {
     finished = true;
 }
 
+// A handle with a state is linked to a node (the node's reference table
+// holds its references).
 void ThreadRef::release() {
-    if (state && threadReference) {
-        if (node && node->sharedCount > 0 && node->sharedThread == state && node->sharedReference == threadReference) {
+    if (state && threadReference && node) {
+        if (node->sharedCount > 0 && node->sharedThread == state && node->sharedReference == threadReference) {
             if (--node->sharedCount == 0) {
                 node->sharedThread = nullptr;
                 node->sharedReference = 0;
-                luaL_unref(state, LUA_REGISTRYINDEX, threadReference);
+                node->references->giveBack(threadReference);
             }
         } else {
-            luaL_unref(state, LUA_REGISTRYINDEX, threadReference);
+            node->references->giveBack(threadReference);
         }
     }
     threadReference = 0;
     state = nullptr;
 }
 
+int ThreadRef::keep(lua_State* thread) const { return node->references->take(thread); }
+
+void ThreadRef::drop(int reference) const { node->references->giveBack(reference); }
+
+void ThreadRef::pushKept(lua_State* thread, int reference) const { node->references->push(thread, reference); }
+
+// Without a node (a copy of a handle that has none) nothing is referred to.
 void ThreadRef::refer(lua_State* thread, Node* into) {
-    if (into && into->sharedCount > 0 && into->sharedThread == thread) {
+    if (!into)
+        return;
+    if (into->sharedCount > 0 && into->sharedThread == thread) {
         ++into->sharedCount;
         threadReference = into->sharedReference;
         state = thread;
         return;
     }
     lua_pushthread(thread);
-    threadReference = luaL_ref(thread, LUA_REGISTRYINDEX);
+    threadReference = into->references->take(thread);
     state = thread;
-    if (into && into->sharedCount == 0) {
+    if (into->sharedCount == 0) {
         into->sharedThread = thread;
         into->sharedReference = threadReference;
         into->sharedCount = 1;

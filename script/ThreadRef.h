@@ -1,8 +1,8 @@
 // Native handles of Lua threads. A ThreadRef keeps its thread from being
-// collected through a registry reference and is listed in the node of the
-// script that made the thread, so that stopping the script invalidates every
-// handle of that script at once: the handles' states become null and their
-// users stop using them.
+// collected through a reference of its state's reference table and is
+// listed in the node of the script that made the thread, so that stopping
+// the script invalidates every handle of that script at once: the handles'
+// states become null and their users stop using them.
 #pragma once
 
 #include <memory>
@@ -14,6 +14,8 @@ namespace VNT {
 namespace Lua {
 
 class ThreadRef {
+    class References;
+
 public:
     // The per-script list of handles; when the last pointer to a node goes,
     // it releases all its handles.
@@ -38,16 +40,23 @@ public:
         // Registers the node userdata's metatable in a new state.
         static void registerMetatable(lua_State* L);
 
+        // The references that the handles of the thread's state hold
+        // (threads and values); 0 for a state without a main node.
+        static int referencesHeld(lua_State* thread);
+
     private:
         friend class ThreadRef;
         ThreadRef* head = nullptr;
         std::mutex* lock;
         bool released = false;
-        // One registry reference to a thread serves every handle of the
-        // node that refers to that thread while any of them is left (most
-        // handles of a script, such as its event connections, refer to the
-        // script's own thread): the thread, its reference and how many
-        // handles share it (0: none is shared).
+        // The state's reference table: made with the main thread's node,
+        // shared by every other node of the state.
+        std::shared_ptr<References> references;
+        // One reference to a thread serves every handle of the node that
+        // refers to that thread while any of them is left (most handles of
+        // a script, such as its event connections, refer to the script's
+        // own thread): the thread, its reference and how many handles
+        // share it (0: none is shared).
         lua_State* sharedThread = nullptr;
         int sharedReference = 0;
         int sharedCount = 0;
@@ -82,14 +91,24 @@ protected:
     // to do and skips its own reset.
     void resetBeforeDestruction();
 
-    // Drops the registry reference and clears the state; called under the
-    // reference lock.
+    // Drops the references and clears the state; called under the
+    // reference lock, while the handle is still linked to its node.
     virtual void release();
+
+    // The reference table of the handle's node, for a value the handle
+    // keeps besides its thread; under the reference lock, on a handle that
+    // has a state. keep pops the value on top of the thread's stack into a
+    // new reference and answers it (Lua's memory error when the table
+    // cannot grow); drop releases a reference; pushKept pushes the value of
+    // one onto a thread of the same state.
+    int keep(lua_State* thread) const;
+    void drop(int reference) const;
+    void pushKept(lua_State* thread, int reference) const;
 
     // The process's reference lock, which is never destroyed.
     std::mutex* lock;
-    // The registry reference of a value the handle keeps besides its thread
-    // (a function handle's function); 0 for none.
+    // The reference of a value the handle keeps besides its thread (a
+    // function handle's function); 0 for none.
     int valueReference = 0;
 
 private:

@@ -142,3 +142,62 @@ TEST_F(EventBridgeTest, WaitThatCannotYieldLeavesNothingBehind) {
     part->setName("Q");
     EXPECT_TRUE(capture.all().empty());
 }
+
+// A handle names its link's record by generation: once the link's handler
+// has gone, the record serves a later link, and the old handle reads as
+// disconnected and never disconnects the new one. Collecting a handle
+// leaves its handler connected. The firing order is that of connection
+// throughout.
+TEST_F(EventBridgeTest, HandlesOfGoneLinksNeverReachTheLinksAfterThem) {
+    run("hits = {} handles = {} "
+        "local function connect(i) "
+        "  handles[i] = part.Changed:connect(function() hits[#hits + 1] = i end) "
+        "end "
+        "for i = 1, 200 do connect(i) end "
+        "for i = 1, 200, 2 do handles[i]:disconnect() end "
+        "for i = 2, 200, 4 do handles[i] = nil end "
+        "collectgarbage('collect') "
+        "for i = 201, 260 do connect(i) end "
+        "for i = 1, 199, 2 do handles[i]:disconnect() end");
+    part->setName("Q");
+    // 2, 4, ..., 200 (their handles collected or not), then 201 to 260.
+    std::string expected;
+    for (int i = 2; i <= 260; i += i < 200 ? 2 : 1)
+        expected += std::to_string(i) + ",";
+    EXPECT_EQ(line("print(table.concat(hits, ',') .. ',')"), expected);
+    EXPECT_EQ(line("local wrong = {} "
+                   "for i, c in pairs(handles) do "
+                   "  if c.connected ~= (i > 200 or i % 2 == 0) then wrong[#wrong + 1] = i end "
+                   "end "
+                   "print(#wrong, handles[1] == handles[201], handles[201] == handles[201])"),
+              "0 false true");
+}
+
+// Handlers disconnected during a firing: one that disconnects itself and
+// a later one, and one that connects another handler, which takes the
+// place of the later one's link. The firing calls those connected when it
+// began less those disconnected since, in connection order.
+TEST_F(EventBridgeTest, DisconnectingAndConnectingDuringAFiring) {
+    run("log = {} "
+        "a = part.Changed:connect(function() log[#log + 1] = 'a' a:disconnect() c:disconnect() end) "
+        "b = part.Changed:connect(function() log[#log + 1] = 'b' "
+        "  if not d then d = part.Changed:connect(function() log[#log + 1] = 'd' end) end end) "
+        "c = part.Changed:connect(function() log[#log + 1] = 'c' end)");
+    part->setName("Q");
+    EXPECT_EQ(line("print(table.concat(log, ','), a.connected, b.connected, c.connected, d.connected)"),
+              "a,b false true false true");
+    run("c:disconnect() a:disconnect()");
+    part->setName("R");
+    EXPECT_EQ(line("print(table.concat(log, ','), d.connected)"), "a,b,b,d true");
+}
+
+// A link whose handler outlives the state (its object lives on) lets its
+// record go when the handler goes, after the state has closed.
+TEST_F(EventBridgeTest, HandlersThatOutliveTheState) {
+    run("kept = part.Changed:connect(function() end) part.Changed:connect(function() end):disconnect()");
+    context->closeState();
+    part->setName("Q");
+    part.reset();
+    context->openState();
+    EXPECT_EQ(line("local p = Instance.new('Part') local c = p.Changed:connect(print) print(c.connected)"), "true");
+}

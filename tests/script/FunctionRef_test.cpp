@@ -31,18 +31,7 @@ protected:
         return result;
     }
 
-    // The registry's references in use (a freed one holds the number of
-    // the next free one).
-    int referencesHeld() {
-        int count = 0;
-        lua_pushnil(L);
-        while (lua_next(L, LUA_REGISTRYINDEX)) {
-            if (lua_type(L, -2) == LUA_TNUMBER && lua_tonumber(L, -2) > 0 && lua_type(L, -1) != LUA_TNUMBER)
-                ++count;
-            lua_pop(L, 1);
-        }
-        return count;
-    }
+    int referencesHeld() { return Lua::ThreadRef::Node::referencesHeld(L); }
     // A new thread that only the weak table "weak" holds, at the index.
     lua_State* weakThread(int index) {
         lua_getglobal(L, "weak");
@@ -79,7 +68,7 @@ TEST_F(FunctionRefTest, CopySurvivesTheOriginal) {
     EXPECT_EQ(copy.getState(), L);
 }
 
-// Handles of one thread share one registry reference to it: the thread
+// Handles of one thread share one reference to it: the thread
 // stays while any of them is left, whatever order they go in, and when the
 // last goes no reference is left behind; a second thread's handles, mixed
 // in, keep their own thread.
@@ -103,6 +92,8 @@ TEST_F(FunctionRefTest, HandlesOfOneThreadKeepItUntilTheLastGoes) {
         handles[0] = std::move(function);
         lua_gc(L, LUA_GCCOLLECT, 0);
         ASSERT_TRUE(weakHolds(1) && weakHolds(2));
+        // The two threads and the two copies of the function.
+        EXPECT_EQ(referencesHeld(), before + 4);
         for (int step = 0; step < 5; ++step) {
             handles[order[step]].reset();
             lua_gc(L, LUA_GCCOLLECT, 0);
@@ -124,7 +115,7 @@ TEST_F(FunctionRefTest, ReleasingTheNodeEmptiesItsHandles) {
     ASSERT_EQ(luaL_dostring(thread, "return function() return 1 end"), 0);
     Lua::FunctionRef f(thread, -1);
     Lua::ThreadRef t(thread);
-    Lua::FunctionRef copy(f);
+    Lua::FunctionRef copy(f);  // NOLINT(performance-unnecessary-copy-initialization): the copy is under test
     lua_settop(thread, 0);
     lua_pop(L, 1);
     // A handle taken on the main state stays.

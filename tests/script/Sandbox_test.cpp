@@ -105,7 +105,8 @@ TEST_F(SandboxTest, MetamethodsCannotBeCalledByHand) {
         EXPECT_EQ(lines[i + 1].rfind("false", 0), 0u) << lines[i + 1];
     }
     lua_State* L = scripts->getState();
-    for (const char* meta : {"Object", "VNTScriptSignal", "VNTScriptConnection", "shared_ptr<ThreadRef::Node>"}) {
+    // (A connection handle holds nothing to release: it has no finalizer.)
+    for (const char* meta : {"Object", "VNTScriptSignal", "shared_ptr<ThreadRef::Node>"}) {
         luaL_getmetatable(L, meta);
         lua_getfield(L, -1, "__gc");
         lua_pushliteral(L, "str");
