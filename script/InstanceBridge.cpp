@@ -235,10 +235,10 @@ void setTyped(const PropertyDescriptor& d, DescribedBase* object, const T& value
 
 template <class T, class Route>
 void pushUserdata(lua_State* L, const PropertyDescriptor& d, const DescribedBase* object, const Route& route,
-                  int upvalue, const void* MemberCache::Metatables::*known) {
+                  int upvalue) {
     const T value = getTyped<T>(d, object, route);
     if constexpr (Route::owned)
-        ValueTypes::push(L, value, lua_upvalueindex(upvalue), route.cache.metatables().*known);
+        ValueTypes::push(L, value, lua_upvalueindex(upvalue));
     else
         ValueTypes::push(L, value);
 }
@@ -280,7 +280,6 @@ VNT_KIND_SWITCH_BEGIN
 template <class Route>
 void pushProperty(const PropertyDescriptor& d, const DescribedBase* object, lua_State* L, const Route& route) {
     using Reflection::ValueKind;
-    typedef MemberCache::Metatables Known;
     switch (d.getKind()) {
     case ValueKind::Enum: pushEnumValue(static_cast<const Reflection::EnumPropertyDescriptor&>(d), object, L); return;
     case ValueKind::Reference:
@@ -295,14 +294,10 @@ void pushProperty(const PropertyDescriptor& d, const DescribedBase* object, lua_
         lua_pushlstring(L, text.data(), text.size());
         return;
     }
-    case ValueKind::Vector3: pushUserdata<V3D::Vector3>(L, d, object, route, VECTOR3_UPVALUE, &Known::vector3); return;
-    case ValueKind::CoordinateFrame:
-        pushUserdata<V3D::CoordinateFrame>(L, d, object, route, CFRAME_UPVALUE, &Known::frame);
-        return;
-    case ValueKind::Color3: pushUserdata<V3D::Color3>(L, d, object, route, COLOR3_UPVALUE, &Known::color3); return;
-    case ValueKind::BrickColor:
-        pushUserdata<BrickColor>(L, d, object, route, BRICKCOLOR_UPVALUE, &Known::brickColor);
-        return;
+    case ValueKind::Vector3: pushUserdata<V3D::Vector3>(L, d, object, route, VECTOR3_UPVALUE); return;
+    case ValueKind::CoordinateFrame: pushUserdata<V3D::CoordinateFrame>(L, d, object, route, CFRAME_UPVALUE); return;
+    case ValueKind::Color3: pushUserdata<V3D::Color3>(L, d, object, route, COLOR3_UPVALUE); return;
+    case ValueKind::BrickColor: pushUserdata<BrickColor>(L, d, object, route, BRICKCOLOR_UPVALUE); return;
     // Content addresses become their text through the reflected value;
     // the others have no Lua form (the boxed read reports it).
     case ValueKind::Content:

@@ -6,9 +6,7 @@
 #include "V3D/Quat.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -482,46 +480,9 @@ const luaL_Reg brickMethods[] = {{"__index", brickIndex},
                                  {"__tostring", toString<BrickColor>},
                                  {nullptr, nullptr}};
 
-// A new value's metatable set through the API takes two calls (push the
-// table, set it) for each value a script reads. A full userdata of Lua 5.1
-// begins with the collector's header: the link, the type and mark bytes,
-// then the metatable, the environment and the length, the block following
-// it; the metatable of a userdata made this instant can be written there
-// directly (a new object is never black, so it needs no write barrier).
-// Whether the linked Lua lays its header out so is checked once, on
-// userdata whose metatable and length were set through the API; where it
-// does not, values take the API.
-const std::ptrdiff_t HEADER_SIZE = 5 * sizeof(void*);
-const std::ptrdiff_t METATABLE_AT = 2 * sizeof(void*);
-const std::ptrdiff_t LENGTH_AT = 4 * sizeof(void*);
-
-enum HeaderWrites { UNCHECKED, REFUSED, ALLOWED };
-std::atomic<int> headerWrites{UNCHECKED};
-
-char* headerOf(void* block) { return static_cast<char*>(block) - HEADER_SIZE; }
-
-bool headerHoldsMetatable(lua_State* L) {
-    bool holds = true;
-    for (std::size_t size : {sizeof(FloatsPayload), sizeof(CFramePayload)}) {
-        void* block = lua_newuserdata(L, size);
-        lua_newtable(L);
-        const void* table = lua_topointer(L, -1);
-        lua_setmetatable(L, -2);
-        const void* metatable = nullptr;
-        std::size_t length = 0;
-        std::memcpy(&metatable, headerOf(block) + METATABLE_AT, sizeof metatable);
-        std::memcpy(&length, headerOf(block) + LENGTH_AT, sizeof length);
-        holds = holds && metatable == table && length == size && lua_objlen(L, -1) == size;
-        lua_pop(L, 1);
-    }
-    return holds;
-}
-
 }  // namespace
 
 void ValueTypes::registerMetatables(lua_State* L) {
-    if (headerWrites.load(std::memory_order_relaxed) == UNCHECKED)
-        headerWrites.store(headerHoldsMetatable(L) ? ALLOWED : REFUSED, std::memory_order_relaxed);
     registerMetatable(L, CFRAME_META, frameMethods);
     registerMetatable(L, VECTOR3_META, vectorMethods);
     registerMetatable(L, COLOR3_META, colorMethods);
@@ -612,17 +573,13 @@ void pushTyped(lua_State* L, const T& value) {
 }
 
 template <class T>
-void pushTyped(lua_State* L, const T& value, int metatable, const void* table) {
+void pushTyped(lua_State* L, const T& value, int metatable) {
     if (metatable < 0 && metatable > LUA_REGISTRYINDEX)
         metatable = lua_gettop(L) + metatable + 1;
     typedef typename PayloadOf<T>::type P;
     P* p = static_cast<P*>(lua_newuserdata(L, sizeof(P)));
-    if (headerWrites.load(std::memory_order_relaxed) == ALLOWED) {
-        std::memcpy(headerOf(p) + METATABLE_AT, &table, sizeof table);
-    } else {
-        lua_pushvalue(L, metatable);
-        lua_setmetatable(L, -2);
-    }
+    lua_pushvalue(L, metatable);
+    lua_setmetatable(L, -2);
     store(p, value);
 }
 
@@ -653,18 +610,12 @@ void ValueTypes::push(lua_State* L, const V3D::Vector3& value) { pushTyped(L, va
 void ValueTypes::push(lua_State* L, const V3D::Color3& value) { pushTyped(L, value); }
 void ValueTypes::push(lua_State* L, const BrickColor& value) { pushTyped(L, value); }
 
-void ValueTypes::push(lua_State* L, const V3D::CoordinateFrame& value, int metatable, const void* table) {
-    pushTyped(L, value, metatable, table);
+void ValueTypes::push(lua_State* L, const V3D::CoordinateFrame& value, int metatable) {
+    pushTyped(L, value, metatable);
 }
-void ValueTypes::push(lua_State* L, const V3D::Vector3& value, int metatable, const void* table) {
-    pushTyped(L, value, metatable, table);
-}
-void ValueTypes::push(lua_State* L, const V3D::Color3& value, int metatable, const void* table) {
-    pushTyped(L, value, metatable, table);
-}
-void ValueTypes::push(lua_State* L, const BrickColor& value, int metatable, const void* table) {
-    pushTyped(L, value, metatable, table);
-}
+void ValueTypes::push(lua_State* L, const V3D::Vector3& value, int metatable) { pushTyped(L, value, metatable); }
+void ValueTypes::push(lua_State* L, const V3D::Color3& value, int metatable) { pushTyped(L, value, metatable); }
+void ValueTypes::push(lua_State* L, const BrickColor& value, int metatable) { pushTyped(L, value, metatable); }
 
 bool ValueTypes::get(lua_State* L, int index, V3D::CoordinateFrame& value) { return getTyped(L, index, value); }
 bool ValueTypes::get(lua_State* L, int index, V3D::Vector3& value) { return getTyped(L, index, value); }

@@ -18,8 +18,7 @@ namespace Lua {
 class ValueTypes {
 public:
     // Registers the four metatables in a new state, in the order CFrame,
-    // Vector3, Color3, BrickColor. The first call also finds whether this
-    // Lua keeps a userdata's metatable where its header writes can set it.
+    // Vector3, Color3, BrickColor.
     static void registerMetatables(lua_State* L);
     // The global constructor tables Vector3, Color3, BrickColor and CFrame.
     static void registerConstructors(lua_State* L);
@@ -30,13 +29,11 @@ public:
     static void push(lua_State* L, const BrickColor& value);
 
     // As push, with the type's metatable at the stack index `metatable`
-    // (member access keeps them at hand as upvalues) and at the address
-    // `table` (where the state's Lua lets the metatable be written into the
-    // new userdata's header, see registerMetatables).
-    static void push(lua_State* L, const V3D::CoordinateFrame& value, int metatable, const void* table);
-    static void push(lua_State* L, const V3D::Vector3& value, int metatable, const void* table);
-    static void push(lua_State* L, const V3D::Color3& value, int metatable, const void* table);
-    static void push(lua_State* L, const BrickColor& value, int metatable, const void* table);
+    // (member access keeps them at hand as upvalues).
+    static void push(lua_State* L, const V3D::CoordinateFrame& value, int metatable);
+    static void push(lua_State* L, const V3D::Vector3& value, int metatable);
+    static void push(lua_State* L, const V3D::Color3& value, int metatable);
+    static void push(lua_State* L, const BrickColor& value, int metatable);
 
     // The value of the userdata at the index when it is of that type (its
     // metatable is the registered one); false otherwise.
