@@ -106,6 +106,7 @@ void SpatialHash::insertPrimitive(Primitive* p) {
     p->cellBox = cellRange(extents, level);
     p->cellLevel = level;
     startPairing(p);
+    enteringExtents = &extents;
     insertRange(p, p->cellBox, level);
 }
 
@@ -174,6 +175,7 @@ void SpatialHash::updatePrimitive(Primitive* p, const Extents& extents) {
     if (next == old)
         return;
     p->cellBox = next;
+    enteringExtents = &extents;
     if (!old.intersects(next)) {
         removeAllEntries(p, old, level);
         removeStaleContacts(p);
@@ -245,7 +247,17 @@ void SpatialHash::pairDownwards(Primitive* p, const CellNode* node, int& visited
     }
 }
 
-void SpatialHash::insertCell(Primitive* p, std::int32_t x, std::int32_t y, std::int32_t z, int level) {
+bool SpatialHash::isCrowded(const CellEntry* chain, const Primitive* p, const Extents& box, std::int32_t x,
+                            std::int32_t y, std::int32_t z) {
+    int met = 0;
+    for (const CellEntry* e = chain; e; e = e->nextInBucket)
+        if (e->primitive != p && e->x == x && e->y == y && e->z == z &&
+            box.intersectsWithMargin(e->primitive->getStoredFuzzyExtents(), 0.0f) && ++met == kCrowdedCell)
+            return true;
+    return false;
+}
+
+CellEntry* SpatialHash::addEntry(Primitive* p, std::int32_t x, std::int32_t y, std::int32_t z, int level) {
     ++entryCount;
     CellEntry*& freeList = level == 0 ? freeEntries0 : freeEntries;
     CellEntry* e = freeList;
@@ -260,31 +272,46 @@ void SpatialHash::insertCell(Primitive* p, std::int32_t x, std::int32_t y, std::
         e = &entryStore.back()[kEntriesPerSlab - entriesLeftInSlab--];
     }
     entries[level].add(level);
-    const std::uint32_t bucket = bucketOf(x, y, z, level);
     e->primitive = p;
     e->x = x;
     e->y = y;
     e->z = z;
     e->level = static_cast<std::int16_t>(level);
-    CellNode* node = nullptr;
-    if (level >= 1) {
-        node = findOrCreateNode(level, x, y, z);
-        ++node->count;
-    }
-    CellEntry*& head = entries[level].chain(bucket);
-    e->nextInBucket = head;
-    head = e;
+    return e;
+}
 
+void SpatialHash::insertCell(Primitive* p, std::int32_t x, std::int32_t y, std::int32_t z, int level) {
+    const std::uint32_t bucket = bucketOf(x, y, z, level);
     int visited = 0;
+    CellNode* node = nullptr;
+    const bool crowded = isCrowded(entries[level].chain(bucket), p, *enteringExtents, x, y, z);
+    if (crowded) {
+        // No entry: p meets the cell's crowd neither now nor later, and the
+        // walks and queries of the cell never meet p. The cells above and
+        // below still pair it (the ground under a crowd holds each part up).
+        visited = kCrowdedCell;
+        if (level >= 1)
+            node = findNode(level, x, y, z);
+    } else {
+        CellEntry* e = addEntry(p, x, y, z, level);
+        if (level >= 1) {
+            node = findOrCreateNode(level, x, y, z);
+            ++node->count;
+        }
+        CellEntry*& head = entries[level].chain(bucket);
+        e->nextInBucket = head;
+        head = e;
+    }
+
     // Pairs with the entries of this cell and of the coarser cells above it.
-    for (int i = level; i < kNumLevels; ++i) {
+    for (int i = crowded ? level + 1 : level; i < kNumLevels; ++i) {
         const int shift = i - level;
         const std::int32_t cx = x >> shift, cy = y >> shift, cz = z >> shift;
         pairWithCell(p, i, cx, cy, cz, bucketOf(cx, cy, cz, i), visited);
     }
     // Mark the path from this cell up to the top level in the parent nodes.
     std::int32_t cx = x, cy = y, cz = z;
-    for (int i = level + 1; i < kNumLevels; ++i) {
+    for (int i = level + 1; i < kNumLevels && !crowded; ++i) {
         CellNode* parent = findOrCreateNode(i, cx >> 1, cy >> 1, cz >> 1);
         const int k = childIndex(cx, cy, cz);
         if (parent->childMask & (1 << k))
@@ -296,7 +323,7 @@ void SpatialHash::insertCell(Primitive* p, std::int32_t x, std::int32_t y, std::
         cz >>= 1;
     }
     // Pairs with every finer entry below this cell.
-    if (level >= 1)
+    if (node)
         pairDownwards(p, node, visited);
     maxBucketSize = std::max(maxBucketSize, visited);
 }

@@ -55,6 +55,18 @@ public:
     // the top level or anchored at the level of cell size 32.
     static const int kMaxCells = 100;
     static const int kAnchoredTopLevel = 2;
+    // A primitive whose extents meet those of this many other primitives
+    // with entries in one cell gets no entry there: it pairs with none of
+    // the cell's entries, and no later newcomer, walk or query of the cell
+    // meets it (the cells above and below still pair it). A crowd at one
+    // spot so keeps at most kCrowdedCell^2 / 2 contacts and about
+    // kCrowdedCell entries a cell, and every walk of the cell stays within
+    // them; without the bound 20,000 parts made at one point kept some
+    // 250,000 contacts and every move out of their cells walked all 20,000
+    // entries, seconds a step. The rest pass through the crowd until they
+    // move into cells with room. Parts of ordinary scenes, however densely
+    // packed, meet a few dozen others and never reach it.
+    static const int kCrowdedCell = 128;
 
     SpatialHash(World* world, ContactManager* listener);
     ~SpatialHash();
@@ -118,7 +130,10 @@ private:
         void remove() { --items; }
     };
 
+    // Enters p into the cell unless the cell is crowded, and pairs it.
     void insertCell(Primitive* p, std::int32_t x, std::int32_t y, std::int32_t z, int level);
+    // A new entry of p for the cell, not yet in its chain.
+    CellEntry* addEntry(Primitive* p, std::int32_t x, std::int32_t y, std::int32_t z, int level);
     void removeEntry(CellEntry* e);
     // Takes out the entries of every cell of the range at the level.
     void removeAllEntries(Primitive* p, const CellBox& box, int level);
@@ -130,6 +145,10 @@ private:
     void pairWithCell(Primitive* p, int level, std::int32_t x, std::int32_t y, std::int32_t z, std::uint32_t bucket,
                       int& visited);
     void pairDownwards(Primitive* p, const CellNode* node, int& visited);
+    // Whether the box meets the fuzzy extents of kCrowdedCell primitives
+    // other than p with entries in the cell; the walk ends there.
+    static bool isCrowded(const CellEntry* chain, const Primitive* p, const Extents& box, std::int32_t x,
+                          std::int32_t y, std::int32_t z);
     void removeStaleContacts(Primitive* p);
     void insertRange(Primitive* p, const CellBox& box, int level);
     // Lists the far ends of p's contacts, for the insertion of p's entries.
@@ -160,6 +179,9 @@ private:
     // cell costs the entries of the cell, not their square.
     std::vector<std::uint32_t> pairedStamp;
     std::uint32_t pairingStamp = 0;
+    // The extents the primitive whose entries are being inserted enters
+    // with.
+    const Extents* enteringExtents = nullptr;
     bool isPaired(const Primitive* q) const;
     void markPaired(const Primitive* q);
 };

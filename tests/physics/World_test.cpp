@@ -1,3 +1,5 @@
+#include "physics/collision/ContactManager.h"
+#include "physics/collision/SpatialHash.h"
 #include "physics/geometry/Geometry.h"
 #include "physics/joints/Joint.h"
 #include "physics/joints/JointBuilder.h"
@@ -294,11 +296,12 @@ TEST(World, JoiningAWorldByFacePlanesMakesTheSameJoints) {
 }
 
 // Parts piled into one spot: every pair shares the broadphase's cells. The
-// broadphase pairs each new part with those already there once each, and
-// joining offers each touching pair to the maker once from each side, which
-// turns it away at once when no faces can meet. Entering and joining 1,000
-// such bricks took 51 s when a list was searched per pair and the face
-// makers were tried for every pair; physicsbench times it.
+// broadphase pairs each new part with those already there once each, up to
+// the crowd a cell keeps, and joining offers each touching pair to the maker
+// once from each side, which turns it away at once when no faces can meet.
+// Entering and joining 1,000 such bricks took 51 s when a list was searched
+// per pair and the face makers were tried for every pair; physicsbench
+// times it.
 TEST(World, PartsPiledIntoOneSpotEnterAndJoinQuickly) {
     std::int64_t offered = 0;
     test::Scene s;
@@ -313,22 +316,35 @@ TEST(World, PartsPiledIntoOneSpotEnterAndJoinQuickly) {
     for (int i = 0; i < n; ++i)
         s.add(V3D::Vector3(4, 1.2f, 2), V3D::Vector3(0, 1.1f, 0));
     s.world.joinAll();
-    EXPECT_EQ(s.world.getNumContacts(), n * (n - 1) / 2 + n);
+    // The first k bricks pair with each other; the rest only with the plate,
+    // whose entries lie in coarser cells.
+    const std::int64_t k = SpatialHash::kCrowdedCell;
+    ASSERT_GT(n, k);
+    EXPECT_EQ(s.world.getNumContacts(), k * (k - 1) / 2 + n);
     EXPECT_EQ(s.world.getNumJoints(), 0);
     EXPECT_EQ(s.world.getNumLinkCalls(), n + 1);
-    // The plate's call offers each brick; each brick's, the other bricks
-    // and the plate.
-    EXPECT_EQ(offered, std::int64_t(n) + std::int64_t(n) * n);
+    // The plate's call offers the bricks the query meets, the first k; each
+    // of those offers the other k - 1 and the plate, each later one the
+    // first k and the plate.
+    EXPECT_EQ(offered, k + k * k + (n - k) * (k + 1));
 }
 
 namespace {
 
-// Balls made all at one spot above the plate (a hair apart, so no two
-// centres meet): every pair shares the broadphase cells.
-void crowdAtOneSpot(test::Scene& s, int n) {
+// A lattice of 960 rods above the plate, made in one step: 10 rods along x
+// in each of 48 rows of cells, then 10 along z in each of 48 columns, laid
+// on them. No cell holds more than 20 entries, yet each rod along z meets
+// 480 along x: the contacts made outrun a step's budget for two steps.
+void crowdOfRods(test::Scene& s) {
     s.plate();
-    for (int i = 0; i < n; ++i)
-        s.add(V3D::Vector3(2, 2, 2), V3D::Vector3(0.001f * float(i), 3.0f, 0.0f), false, Geometry::BALL);
+    for (int along = 0; along < 2; ++along)
+        for (int line = 0; line < 48; ++line)
+            for (int k = 0; k < 10; ++k) {
+                const float across = -192.0f + 8.0f * float(line) + 4.0f + 0.01f * float(k);
+                const V3D::Vector3 size = along == 0 ? V3D::Vector3(382, 1, 1) : V3D::Vector3(1, 1, 382);
+                const V3D::Vector3 at = along == 0 ? V3D::Vector3(0, 3, across) : V3D::Vector3(across, 4, 0);
+                s.add(size, at);
+            }
 }
 
 // How many of the scene's parts, from the first on, are in the world; the
@@ -345,15 +361,14 @@ int enteredPrefix(const test::Scene& s) {
 
 }  // namespace
 
-// Parts made at one spot in one step made a contact for every pair at
-// once: 20,000 such parts never finished the step. Each entering part is
-// charged its contacts beyond the allowance; once a step's charges reach the
-// budget the rest wait and enter, in the order they came, at the start of
-// the coming steps.
-TEST(World, PartsMadeAtOneSpotEnterABoundedCrowdEachStep) {
-    const int n = 800;
+// Parts made in one step made every contact at once: 20,000 such parts
+// never finished the step. Each entering part is charged its contacts
+// beyond the allowance; once a step's charges reach the budget the rest
+// wait and enter, in the order they came, at the start of the coming steps.
+TEST(World, PartsMadeInOneStepEnterABoundedCrowdEachStep) {
     test::Scene s;
-    crowdAtOneSpot(s, n);
+    crowdOfRods(s);
+    const int n = static_cast<int>(s.parts.size()) - 1;
     // A step's charges end within one part's contacts past the budget.
     const std::int32_t bound = World::kCrowdingPerStep + n;
     EXPECT_GT(s.world.getNumWaiting(), 0);
@@ -378,7 +393,8 @@ TEST(World, PartsMadeAtOneSpotEnterABoundedCrowdEachStep) {
 // removing one takes it out of the queue for good.
 TEST(World, AWaitingPartEntersWhenJoinedAndLeavesWhenRemoved) {
     test::Scene s;
-    crowdAtOneSpot(s, 800);
+    crowdOfRods(s);
+    const int n = static_cast<int>(s.parts.size()) - 1;
     Primitive* joined = s.parts.back().get();
     Primitive* removed = s.parts[s.parts.size() - 2].get();
     ASSERT_TRUE(s.world.isWaiting(joined) && s.world.isWaiting(removed));
@@ -394,7 +410,7 @@ TEST(World, AWaitingPartEntersWhenJoinedAndLeavesWhenRemoved) {
         s.kernelStep();
     EXPECT_EQ(s.world.getNumWaiting(), 0);
     EXPECT_EQ(removed->getWorld(), nullptr);
-    EXPECT_EQ(s.world.getNumPrimitives(), 800);
+    EXPECT_EQ(s.world.getNumPrimitives(), n);
 }
 
 TEST(World, ProfilersFormOneTreeUnderWorldStep) {
@@ -900,12 +916,12 @@ TEST(World, SimulatedResultsArePinned) {
 
 // The parts that wait enter by the order they came and the step's charges,
 // never by the threads: a crowd comes out bit for bit the same on any count.
-TEST(World, ACrowdAtOneSpotComesOutTheSameOnEveryThreadCount) {
+TEST(World, AWaitingCrowdComesOutTheSameOnEveryThreadCount) {
     std::uint64_t oneThread = 0;
     for (int threads : {1, 3}) {
         test::Scene s;
         s.world.getKernel()->setThreads(threads, 1);
-        crowdAtOneSpot(s, 600);
+        crowdOfRods(s);
         ASSERT_GT(s.world.getNumWaiting(), 0);
         ResultHash hash;
         for (int step = 0; step < 5; ++step) {
@@ -1128,6 +1144,81 @@ TEST(World, AMostlySleepingWorldMovesEveryPartOfAnAwakeAssembly) {
         s.step(60);
         EXPECT_NEAR(top + 0.5f, lower->getCoordinateFrame().translation.y, 0.15f) << c.name;
         EXPECT_NEAR(top + 1.5f, upper->getCoordinateFrame().translation.y, 0.15f) << c.name;
+    }
+}
+
+namespace {
+
+// Whether every primitive of the scene in the world holds an entry in each
+// cell of its range (no cell turned it away as crowded).
+bool everyCellEntered(test::Scene& s) {
+    std::int64_t cells = 0;
+    for (auto& p : s.parts)
+        if (p->getWorld())
+            cells += p->cellBox.count();
+    return cells == s.world.getContactManager()->entryCount();
+}
+
+}  // namespace
+
+// Parts crowded at one spot kept a contact for every pair and walked every
+// entry of their cells at each move: 20,000 took seconds a step. A cell
+// pairs a newcomer only while its extents meet fewer than kCrowdedCell
+// others there; past that the newcomer takes no entry and passes through
+// the crowd, so the contacts and entries of a crowd stay bounded however
+// many come, and the crowd's first parts stay exactly as without the rest.
+TEST(World, ACrowdedCellKeepsABoundedCrowd) {
+    const int k = SpatialHash::kCrowdedCell;
+    struct Row {
+        int n;
+        bool crowded;
+    } rows[] = {{k, false}, {k + 1, true}, {4 * k, true}};
+    std::uint64_t firstK = 0;
+    for (const Row& row : rows) {
+        test::Scene s;
+        for (int i = 0; i < row.n; ++i)
+            s.add(V3D::Vector3(4, 1.2f, 2), V3D::Vector3(0.001f * float(i), 20.0f, 0.0f));
+        const int kept = std::min(row.n, k);
+        EXPECT_EQ(s.world.getNumContacts(), kept * (kept - 1) / 2) << row.n;
+        EXPECT_EQ(everyCellEntered(s), !row.crowded) << row.n;
+        V3D::Array<Primitive*> met;
+        s.world.getContactManager()->getPrimitivesTouchingExtents(s.parts[0]->getFastFuzzyExtents(), nullptr, met);
+        EXPECT_EQ(met.size(), kept) << row.n;
+        for (int i = kept; i < row.n; ++i)
+            ASSERT_EQ(s.parts[i]->getNumContacts(), 0) << row.n << " part " << i;
+        ResultHash hash;
+        for (int step = 0; step < 3; ++step) {
+            s.step();
+            EXPECT_LE(s.world.getNumContacts(), k * (k - 1) / 2) << row.n << " step " << step;
+            for (int i = 0; i < kept; ++i) {
+                const PV& pv = s.parts[i]->getBody()->getPV();
+                for (int a = 0; a < 3; ++a) {
+                    hash.mix(pv.coordinateFrame.translation[a]);
+                    hash.mix(pv.velocity.linear[a]);
+                }
+            }
+        }
+        // The rest fall through the crowd untouched: the first k move as
+        // when they were alone.
+        if (row.n == k)
+            firstK = hash.h;
+        else
+            EXPECT_EQ(firstK, hash.h) << row.n;
+    }
+}
+
+// Ordinary scenes never reach the bound: in a dense pile of tall columns
+// falling into each other every part holds all its cells, step by step.
+TEST(World, ADensePileNeverCrowdsACell) {
+    test::Scene s;
+    s.plate();
+    for (int column = 0; column < 9; ++column)
+        for (int level = 0; level < 30; ++level)
+            s.add(V3D::Vector3(4, 1.2f, 2), V3D::Vector3(float(column % 3) * 4.2f - 4.2f, 1.2f + 1.4f * float(level),
+                                                         float(column / 3) * 2.1f - 2.1f));
+    for (int step = 0; step < 40; ++step) {
+        s.step();
+        ASSERT_TRUE(everyCellEntered(s)) << "step " << step;
     }
 }
 

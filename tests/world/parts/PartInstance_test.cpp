@@ -486,22 +486,29 @@ V3D::CoordinateFrame zAlong(const V3D::Vector3& z) {
     return V3D::CoordinateFrame(r, V3D::Vector3());
 }
 
-// Parts made at one spot past a step's budget wait out of the physics:
+// Parts made in one step past a step's budget wait out of the physics:
 // joining one or giving it a position enters it at once, taking it out of
 // the workspace drops it from the queue, a frame that does not step the
 // physics (the studio's edit mode) enters some as a step does, and those
 // still waiting when the game goes leave nothing behind (the address
-// sanitizer would see it).
+// sanitizer would see it). The parts are a lattice of rods, 10 along x in
+// each of 48 rows of cells and 10 along z laid on them in each of 48
+// columns: each rod along z meets 480 along x.
 TEST(PartInstance, APartWaitingToEnterThePhysicsEntersWhenJoinedMovedOrAFramePasses) {
     OpenDataModel game;
     Workspace* ws = game.workspace();
     World* world = ws->getWorld();
     std::vector<std::shared_ptr<PartInstance>> parts;
-    for (int i = 0; i < 800; ++i)
-        parts.push_back(partAt(V3D::Vector3(0, 10, 0), ws));
-    PartInstance* joined = parts[799].get();
-    PartInstance* moved = parts[798].get();
-    PartInstance* removed = parts[797].get();
+    for (int along = 0; along < 2; ++along)
+        for (int line = 0; line < 48; ++line)
+            for (int k = 0; k < 10; ++k) {
+                const float across = -192.0f + 8.0f * float(line) + 4.0f + 0.01f * float(k);
+                parts.push_back(along == 0 ? partAt(V3D::Vector3(0, 10, across), ws, V3D::Vector3(382, 1.2f, 1))
+                                           : partAt(V3D::Vector3(across, 11.2f, 0), ws, V3D::Vector3(1, 1.2f, 382)));
+            }
+    PartInstance* joined = parts[parts.size() - 1].get();
+    PartInstance* moved = parts[parts.size() - 2].get();
+    PartInstance* removed = parts[parts.size() - 3].get();
     for (PartInstance* p : {joined, moved, removed}) {
         ASSERT_TRUE(world->isWaiting(p->getPrimitive()));
         EXPECT_FALSE(p->isInWorld());
