@@ -342,10 +342,10 @@ void settled(int n, int frames, int perColumn, int threads) {
     std::fflush(stdout);
 }
 
-// Bricks all at one place above the ground: the time to insert them (every
-// pair shares the broadphase cells; those past a step's budget wait and
-// enter in the steps) and then world steps of 1/30 s, with the heap they
-// hold.
+// Bricks all at one place above the ground: the time to insert them (they
+// share the broadphase cells; past a crowded cell's bound a newcomer gets
+// no entry in that cell and pairs with none of its crowd) and then world
+// steps of 1/30 s, with the heap they hold.
 void coincident(int n, int frames, int threads) {
     const std::int64_t heapBefore = liveBytes.load();
     const Clock::time_point setupStart = Clock::now();
