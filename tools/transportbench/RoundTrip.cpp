@@ -19,9 +19,10 @@ namespace {
 constexpr std::uint8_t pingMark = 'P';
 
 // The server side: answers filler with one byte and sends every ping back
-// as it came, at once.
-void echo(End& server, const std::atomic<bool>& finished, double timeout) {
+// as it came, at once. Ready is set once the thread runs.
+void echo(End& server, const std::atomic<bool>& finished, std::atomic<bool>& ready, double timeout) {
     const Clock::time_point start = Clock::now();
+    ready = true;
     std::unique_ptr<std::uint8_t[]> data;
     while (!finished && secondsSince(start) < timeout) {
         server.wait(100);
@@ -119,8 +120,12 @@ RoundTripRun runRoundTrips(const RoundTripOptions& o) {
     }
     client.setPeer(VNT::PeerAddress(win::inet_addr("127.0.0.1"), server.port()));
     client.update();
-    std::atomic<bool> finished{false};
-    std::thread serverThread([&] { echo(server, finished, o.timeout + o.warmup + 20); });
+    std::atomic<bool> finished{false}, ready{false};
+    std::thread serverThread([&] { echo(server, finished, ready, o.timeout + o.warmup + 20); });
+    // The first message finds the server waiting for it, as the harness's
+    // finds its server connected: the start of a thread is not the link's.
+    while (!ready)
+        std::this_thread::yield();
 
     warmUp(client, o.warmup);
     std::vector<std::uint8_t> ping(std::max<std::uint32_t>(o.size, 5));

@@ -1,16 +1,39 @@
 #include "transport/reliability/MessageRecordPool.h"
 
+#include <new>
+
 namespace VNT {
 
-MessageRecord* MessageRecordPool::Take() {
-    if (free.empty()) {
-        pages.emplace_back(new MessageRecord[recordsPerPage]);
-        MessageRecord* page = pages.back().get();
-        for (int i = recordsPerPage - 1; i >= 0; --i)
-            free.push_back(page + i);
+struct MessageRecordPool::Page {
+    alignas(MessageRecord) unsigned char bytes[recordsPerPage * sizeof(MessageRecord)];
+
+    MessageRecord* at(int i) { return reinterpret_cast<MessageRecord*>(bytes) + i; }
+};
+
+MessageRecordPool::MessageRecordPool() = default;
+
+MessageRecordPool::~MessageRecordPool() {
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        const int made = p + 1 == pages.size() ? madeInLastPage : recordsPerPage;
+        for (int i = 0; i < made; ++i)
+            pages[p]->at(i)->~MessageRecord();
     }
-    MessageRecord* r = free.back();
-    free.pop_back();
+}
+
+MessageRecord* MessageRecordPool::Take() {
+    MessageRecord* r;
+    if (!free.empty()) {
+        r = free.back();
+        free.pop_back();
+    } else {
+        // The page's memory is left untouched until its records are taken.
+        if (madeInLastPage == recordsPerPage) {
+            pages.push_back(std::unique_ptr<Page>(new Page));
+            madeInLastPage = 0;
+        }
+        r = new (pages.back()->at(madeInLastPage)) MessageRecord();
+        ++madeInLastPage;
+    }
     ++inUse;
     return r;
 }

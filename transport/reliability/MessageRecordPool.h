@@ -1,9 +1,13 @@
 // Records of one connection, taken from pages of 227 and given back, so that
-// the steady flow of messages does not touch the heap for records.
+// the steady flow of messages does not touch the heap for records. A page's
+// records are made one at a time as they are first taken: a fresh link's
+// first message writes one record, not a whole page of them, and a link
+// that carries a few messages never touches most of its page.
 #pragma once
 
 #include "transport/reliability/MessageRecord.h"
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -13,6 +17,11 @@ class MessageRecordPool {
 public:
     static constexpr int recordsPerPage = 227;
 
+    MessageRecordPool();
+    ~MessageRecordPool();
+    MessageRecordPool(const MessageRecordPool&) = delete;
+    MessageRecordPool& operator=(const MessageRecordPool&) = delete;
+
     // A record in its initial state.
     MessageRecord* Take();
     // Frees the record's data and gives the record back.
@@ -20,7 +29,11 @@ public:
     std::size_t InUse() const { return inUse; }
 
 private:
-    std::vector<std::unique_ptr<MessageRecord[]>> pages;
+    struct Page;
+    // Every page but the last holds recordsPerPage records; the last holds
+    // madeInLastPage of them, the others are raw memory.
+    std::vector<std::unique_ptr<Page>> pages;
+    int madeInLastPage = recordsPerPage;
     std::vector<MessageRecord*> free;
     std::size_t inUse = 0;
 };
