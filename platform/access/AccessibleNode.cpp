@@ -47,6 +47,19 @@ std::string textOfWindow(HWND hwnd) {
     return text;
 }
 
+// A window's text as a name: its mnemonic marks go ("&Close" reads
+// "Close", "&&" stays one "&").
+std::string nameOfWindow(HWND hwnd) {
+    const std::string text = textOfWindow(hwnd);
+    std::string name;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size())
+            ++i;
+        name += text[i];
+    }
+    return name;
+}
+
 std::string hexOf(HWND hwnd) {
     char buffer[24];
     std::snprintf(buffer, sizeof buffer, "w%llx",
@@ -318,7 +331,7 @@ std::string AccessibleNode::name() const {
     switch (kind_) {
     case Kind::None: return std::string();
     case Kind::Application: return applicationName();
-    case Kind::Window: return isText() ? std::string() : textOfWindow(hwnd_);
+    case Kind::Window: return isText() ? std::string() : nameOfWindow(hwnd_);
     case Kind::ListItem: return listItemText(hwnd_, child_);
     case Kind::TreeItem: {
         char buffer[260] = {};
@@ -334,7 +347,7 @@ std::string AccessibleNode::name() const {
         BSTR text = nullptr;
         const HRESULT hr = object_.get()->get_accName(childId(), &text);
         std::string result = textOf(hr, text);
-        return result.empty() && windowObject_ ? textOfWindow(hwnd_) : result;
+        return result.empty() && windowObject_ ? nameOfWindow(hwnd_) : result;
     }
     }
     return std::string();

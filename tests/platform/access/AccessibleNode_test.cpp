@@ -58,6 +58,7 @@ TEST_F(AccessibleWindows, ControlsAnswerByTheirClass) {
     const HWND edit = make("Edit", 0, RECT{100, 10, 200, 30}, 3, "abc");
     const HWND label = make("Static", 0, RECT{100, 40, 200, 60}, 4, "Name:");
     const HWND off = make("Button", BS_PUSHBUTTON, RECT{10, 70, 90, 94}, 5, "Off");
+    const HWND marked = make("Button", BS_PUSHBUTTON, RECT{10, 100, 90, 124}, 6, "&Fish && Chips...");
     EnableWindow(off, FALSE);
     SetFocus(edit);
 
@@ -79,6 +80,7 @@ TEST_F(AccessibleWindows, ControlsAnswerByTheirClass) {
         {"a checked box", grid, Role::CheckBox, "Grid", {State::Checked, State::Enabled}, {}, {"click"}},
         {"a focused edit", edit, Role::Text, "", {State::Focused, State::Editable, State::SingleLine}, {}, {}},
         {"a label", label, Role::Label, "Name:", {State::Visible, State::Showing}, {State::Focusable}, {}},
+        {"a button with a mnemonic", marked, Role::PushButton, "Fish & Chips...", {State::Enabled}, {}, {"click"}},
         {"a disabled button",
          off,
          Role::PushButton,
