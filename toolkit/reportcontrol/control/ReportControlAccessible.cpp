@@ -28,7 +28,7 @@ constexpr long kRoleListItem = 34;
 constexpr long kTakeFocus = 0x1;
 
 // The row's text: its cells' captions in the columns' shown order,
-// separated by tabs, as the control copies a row.
+// separated by tabs as the control copies a row; empty cells say nothing.
 std::string rowText(CSTKReportRow* row, CSTKReportColumns* columns) {
     if (row->IsGroupRow())
         return static_cast<CSTKReportGroupRow*>(row)->GetCaption().str();
@@ -37,11 +37,12 @@ std::string rowText(CSTKReportRow* row, CSTKReportColumns* columns) {
     for (int n = 0; record && n < columns->GetVisibleColumnsCount(); ++n) {
         CSTKReportColumn* column = columns->GetVisibleAt(n);
         CSTKReportRecordItem* item = column ? record->GetItem(column) : nullptr;
-        if (!item)
+        const std::string caption = item ? item->GetCaption(column).str() : std::string();
+        if (caption.empty())
             continue;
         if (!text.empty())
             text += '\t';
-        text += item->GetCaption(column).str();
+        text += caption;
     }
     return text;
 }

@@ -1,7 +1,8 @@
 // What assistive programs read of a report control: a list of its body's
-// rows, each named by its cells' texts in the columns' shown order, with
-// its selection and focus; the default action selecting a row as a click
-// does, and the events that tell of the selection and the focus moving.
+// rows, each named by its cells' texts in the columns' shown order (empty
+// cells left out), with its selection and focus; the default action
+// selecting a row as a click does, and the events that tell of the
+// selection and the focus moving.
 #include "toolkit/reportcontrol/control/ReportControl.h"
 
 #include "platform/com/Accessibility.h"
@@ -62,7 +63,7 @@ protected:
         report.GetReportHeader()->SetAutoColumnSizing(FALSE);
         report.add({"Workspace", "Model", "3"});
         report.add({"Lighting", "Service", "1"});
-        report.add({"Camera", "Camera", "0"});
+        report.add({"Camera", "", "0"});
         report.Populate();
         report.AdjustLayout();
         UpdateWindow(report.GetSafeHwnd());
@@ -88,7 +89,7 @@ TEST_F(ReportAccessible, RowsAreNamedListItems) {
     const struct {
         long id;
         const char* name;
-    } kCases[] = {{1, "Workspace\tModel\t3"}, {2, "Lighting\tService\t1"}, {3, "Camera\tCamera\t0"}};
+    } kCases[] = {{1, "Workspace\tModel\t3"}, {2, "Lighting\tService\t1"}, {3, "Camera\t0"}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.id);
         EXPECT_EQ(nameOf(report, c.id), c.name);
