@@ -1,5 +1,6 @@
 #include "platform/access/AccessibleNode.h"
 
+#include "platform/access/ListBoxItems.h"
 #include "platform/access/Oleacc.h"
 #include "platform/access/WindowClasses.h"
 #include "platform/com/Bstr.h"
@@ -44,6 +45,19 @@ std::string textOfWindow(HWND hwnd) {
     const int got = GetWindowText(hwnd, &text[0], static_cast<int>(text.size()));
     text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
     return text;
+}
+
+// A window's text as a name: its mnemonic marks go ("&Close" reads
+// "Close", "&&" stays one "&").
+std::string nameOfWindow(HWND hwnd) {
+    const std::string text = textOfWindow(hwnd);
+    std::string name;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size())
+            ++i;
+        name += text[i];
+    }
+    return name;
 }
 
 std::string hexOf(HWND hwnd) {
@@ -162,6 +176,32 @@ AccessibleNode AccessibleNode::ofWindow(HWND hwnd) {
     return node;
 }
 
+AccessibleNode AccessibleNode::ofTreeItem(HWND tree, void* item) {
+    // The item's steps from the tree down: its index among its siblings at
+    // each level.
+    std::vector<long> steps;
+    for (auto at = static_cast<HTREEITEM>(item); at && static_cast<int>(steps.size()) < kDeepestPath;) {
+        const HTREEITEM parent = nextItem(tree, TVGN_PARENT, at);
+        long index = 0;
+        HTREEITEM sibling = parent ? nextItem(tree, TVGN_CHILD, parent) : nextItem(tree, TVGN_ROOT, nullptr);
+        for (; sibling && sibling != at && index < kMostChildren; sibling = nextItem(tree, TVGN_NEXT, sibling))
+            ++index;
+        if (sibling != at)
+            return AccessibleNode();
+        steps.insert(steps.begin(), index);
+        at = parent;
+    }
+    AccessibleNode node = ofWindow(tree);
+    if (node.kind_ != Kind::Window || steps.empty())
+        return AccessibleNode();
+    for (long step : steps) {
+        node = node.child(step);
+        if (node.kind_ != Kind::TreeItem)
+            return AccessibleNode();
+    }
+    return node;
+}
+
 AccessibleNode AccessibleNode::child(long index) const {
     const std::vector<AccessibleNode> all = children();
     return index >= 0 && index < static_cast<long>(all.size()) ? all[static_cast<std::size_t>(index)]
@@ -201,10 +241,25 @@ std::vector<AccessibleNode> AccessibleNode::children() const {
             if (isTopLevelOfOurs(w))
                 found.push_back(windowNode(w, hexOf(w)));
         break;
-    case Kind::Window:
-        if (answerOfWindow(hwnd_).kind != WindowKind::Tree)
+    case Kind::ListItem: break;
+    case Kind::Window: {
+        const WindowKind kind = answerOfWindow(hwnd_).kind;
+        if (kind == WindowKind::List) {
+            const long count = listItemCount(hwnd_);
+            for (long i = 0; i < count && i < kMostChildren; ++i) {
+                AccessibleNode node;
+                node.kind_ = Kind::ListItem;
+                node.hwnd_ = hwnd_;
+                node.child_ = i;
+                node.path_ = path_ + "_" + std::to_string(i);
+                found.push_back(node);
+            }
+            break;
+        }
+        if (kind != WindowKind::Tree)
             return windowChildren(hwnd_);
         [[fallthrough]];
+    }
     case Kind::TreeItem: {
         HTREEITEM item = kind_ == Kind::Window ? nextItem(hwnd_, TVGN_ROOT, nullptr)
                                                : nextItem(hwnd_, TVGN_CHILD, static_cast<HTREEITEM>(item_));
@@ -276,7 +331,8 @@ std::string AccessibleNode::name() const {
     switch (kind_) {
     case Kind::None: return std::string();
     case Kind::Application: return applicationName();
-    case Kind::Window: return isText() ? std::string() : textOfWindow(hwnd_);
+    case Kind::Window: return isText() ? std::string() : nameOfWindow(hwnd_);
+    case Kind::ListItem: return listItemText(hwnd_, child_);
     case Kind::TreeItem: {
         char buffer[260] = {};
         TVITEM item;
@@ -291,7 +347,7 @@ std::string AccessibleNode::name() const {
         BSTR text = nullptr;
         const HRESULT hr = object_.get()->get_accName(childId(), &text);
         std::string result = textOf(hr, text);
-        return result.empty() && windowObject_ ? textOfWindow(hwnd_) : result;
+        return result.empty() && windowObject_ ? nameOfWindow(hwnd_) : result;
     }
     }
     return std::string();
@@ -318,6 +374,7 @@ Role AccessibleNode::role() const {
     case Kind::Application: return Role::Application;
     case Kind::Window: return answerOfWindow(hwnd_).role;
     case Kind::TreeItem: return Role::TreeItem;
+    case Kind::ListItem: return Role::ListItem;
     case Kind::Object: {
         VARIANT v{};
         if (object_.get()->get_accRole(childId(), &v) == S_OK && v.vt == VT_I4)
@@ -335,6 +392,7 @@ StateSet AccessibleNode::states() const {
     case Kind::None: return StateSet();
     case Kind::Application: return StateSet();
     case Kind::Window: return statesOfWindow(hwnd_, answerOfWindow(hwnd_).kind);
+    case Kind::ListItem: return listItemStates(hwnd_, child_);
     case Kind::TreeItem: {
         TVITEM item;
         item.mask = TVIF_STATE | TVIF_CHILDREN | TVIF_HANDLE;
@@ -371,6 +429,10 @@ Rect AccessibleNode::extents() const {
     case Kind::Application: return r;
     case Kind::Window:
         if (!GetWindowRect(hwnd_, &rect))
+            return r;
+        break;
+    case Kind::ListItem:
+        if (!listItemRect(hwnd_, child_, &rect))
             return r;
         break;
     case Kind::TreeItem: {

@@ -1,7 +1,8 @@
 // One thing an assistive program can point at, and its place in the tree:
 // the application, a window (answered by the object the window hands out
 // for its client area, or by what its class says), one of the objects or
-// simple children such an object answers, or an item of a tree view.
+// simple children such an object answers, or an item of a tree view or of
+// a list box.
 // Nodes hold nothing between calls but a reference to an object: each call
 // on the bus finds its node again from the path, so a path that names
 // something gone finds nothing.
@@ -43,7 +44,7 @@ struct Rect {
 
 class AccessibleNode {
 public:
-    enum class Kind { None, Application, Window, Object, TreeItem };
+    enum class Kind { None, Application, Window, Object, TreeItem, ListItem };
 
     // The application node; its name is the program's, set once by the
     // bridge.
@@ -54,6 +55,9 @@ public:
     // The node of a window inside the tree (Kind::None when the window is
     // hidden or not ours).
     static AccessibleNode ofWindow(win::HWND hwnd);
+    // The node of a tree view's item (Kind::None when the tree has no
+    // node or no such item).
+    static AccessibleNode ofTreeItem(win::HWND tree, void* item);
 
     Kind kind() const { return kind_; }
     const std::string& path() const { return path_; }
@@ -102,6 +106,7 @@ private:
     std::string path_;
     win::HWND hwnd_ = nullptr;
     ObjectRef object_;
+    // The child id of the object's simple child, or a list item's index.
     long child_ = 0;
     // The object is the one the window answered: the window's child
     // windows follow its own children.

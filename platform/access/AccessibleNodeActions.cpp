@@ -1,8 +1,10 @@
 // What an assistive program may do to a node: its actions (an object's
 // default action, a button's click, a tree item's selection and
-// expansion), selecting it, focusing it, and reading the text it shows.
+// expansion, a list item's selection), selecting it, focusing it, and
+// reading the text it shows.
 #include "platform/access/AccessibleNode.h"
 
+#include "platform/access/ListBoxItems.h"
 #include "platform/access/WindowClasses.h"
 #include "platform/com/Bstr.h"
 #include "platform/comctl/button/ButtonMessages.h"
@@ -49,6 +51,7 @@ std::vector<std::string> AccessibleNode::actions() const {
     case Kind::TreeItem:
         return hasChildItems(hwnd_, item_) ? std::vector<std::string>{"activate", "expand or contract"}
                                            : std::vector<std::string>{"activate"};
+    case Kind::ListItem: return {"select"};
     case Kind::None:
     case Kind::Application: break;
     }
@@ -65,6 +68,7 @@ bool AccessibleNode::runAction(int index) const {
         if (index == 0)
             return select();
         return SendMessage(hwnd_, TVM_EXPAND, TVE_TOGGLE, reinterpret_cast<LPARAM>(item_)) != 0;
+    case Kind::ListItem: return select();
     case Kind::None:
     case Kind::Application: break;
     }
@@ -107,6 +111,7 @@ bool AccessibleNode::select() const {
         return object_.get()->accSelect(kTakeFocusAndSelection, childId()) == S_OK;
     }
     case Kind::TreeItem: return SendMessage(hwnd_, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item_)) != 0;
+    case Kind::ListItem: return selectListItem(hwnd_, child_);
     case Kind::Window:
     case Kind::None:
     case Kind::Application: break;
@@ -117,7 +122,7 @@ bool AccessibleNode::select() const {
 bool AccessibleNode::grabFocus() const {
     if (kind_ == Kind::Window || windowObject_)
         return SetFocus(hwnd_) != nullptr || GetFocus() == hwnd_;
-    if (kind_ == Kind::TreeItem) {
+    if (kind_ == Kind::TreeItem || kind_ == Kind::ListItem) {
         SetFocus(hwnd_);
         return select();
     }

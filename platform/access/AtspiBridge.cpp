@@ -2,6 +2,9 @@
 
 #include "platform/access/AtspiInterfaces.h"
 #include "platform/access/Oleacc.h"
+#include "platform/access/WindowClasses.h"
+#include "platform/comctl/treeview/TreeViewMessages.h"
+#include "platform/window/Messaging.h"
 #include "platform/window/Modules.h"
 
 #include <cstring>
@@ -62,11 +65,17 @@ void emit(const AccessibleNode& node, const char* interfaceName, const char* mem
 }
 
 // The node an event names: the window's, or one of the simple children or
-// controls its object answers (child id n is its child n - 1).
+// controls its object answers or the list box's items (child id n is its
+// child n - 1), or the tree view's item of that number.
 AccessibleNode nodeOfEvent(win::HWND hwnd, win::LONG childId) {
     AccessibleNode node = AccessibleNode::ofWindow(hwnd);
     if (childId <= 0 || node.kind() == AccessibleNode::Kind::None)
         return node;
+    if (node.kind() == AccessibleNode::Kind::Window && answerOfWindow(hwnd).kind == WindowKind::Tree) {
+        const win::LRESULT item =
+            win::SendMessage(hwnd, win::TVM_MAPACCIDTOHTREEITEM, static_cast<win::WPARAM>(childId), 0);
+        return item ? AccessibleNode::ofTreeItem(hwnd, reinterpret_cast<void*>(item)) : AccessibleNode();
+    }
     const std::vector<AccessibleNode> all = node.children();
     return childId <= static_cast<win::LONG>(all.size()) ? all[static_cast<std::size_t>(childId - 1)] : node;
 }

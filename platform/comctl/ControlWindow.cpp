@@ -3,6 +3,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/text/Text.h"
 #include "platform/window/Messaging.h"
+#include "platform/window/Modules.h"
 #include "platform/window/ScrollBars.h"
 #include "platform/window/WindowConstants.h"
 
@@ -46,6 +47,21 @@ int controlFontHeight(HWND control, HGDIOBJ font) {
     ReleaseDC(control, dc);
     return static_cast<int>(tm.tmHeight);
 }
+
+namespace {
+
+// The accessibility events' numbers and the client area's object id.
+constexpr DWORD kSelectionEvent = 0x8006;
+constexpr DWORD kFocusEvent = 0x8005;
+constexpr LONG kClientObject = -4;
+
+}  // namespace
+
+void raiseItemSelected(HWND control, LONG child) {
+    raiseSystemWinEvent(kSelectionEvent, control, kClientObject, child);
+}
+
+void raiseItemFocused(HWND control, LONG child) { raiseSystemWinEvent(kFocusEvent, control, kClientObject, child); }
 
 WNDPROC editClassProc() {
     WNDCLASS wc;

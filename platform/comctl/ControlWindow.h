@@ -34,6 +34,12 @@ UINT outsideClient(HWND control, POINT pt, const OutsideFlags& flags);
 // control's window draws them.
 int controlFontHeight(HWND control, HGDIOBJ font);
 
+// Tells assistive programs (through the accessibility bridge, when one
+// runs) that the control's item `child` (1-based; 0 the control itself)
+// became selected or took the focus.
+void raiseItemSelected(HWND control, LONG child);
+void raiseItemFocused(HWND control, LONG child);
+
 // The EDIT class's own procedure: where a control's subclass of its edit
 // child passes the edit's messages once the control lets go of it.
 WNDPROC editClassProc();

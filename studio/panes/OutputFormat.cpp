@@ -1,6 +1,9 @@
 #include "studio/panes/OutputFormat.h"
 
+#include "platform/com/Utf16.h"
+
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 namespace VNT {
@@ -46,7 +49,63 @@ std::uint32_t outputNextCodePoint(const std::string& text, std::size_t i, std::s
     return cp;
 }
 
+// The character of the entity or reference `name` (between "&" and ";"),
+// or false for one not known here.
+bool entityCharacter(const std::string& name, std::uint32_t* cp) {
+    static const struct {
+        const char* name;
+        std::uint32_t cp;
+    } kNamed[] = {{"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}, {"nbsp", ' '}};
+    for (const auto& e : kNamed)
+        if (name == e.name) {
+            *cp = e.cp;
+            return true;
+        }
+    if (name.size() < 2 || name.size() > 8 || name[0] != '#')
+        return false;
+    const bool hex = name[1] == 'x' || name[1] == 'X';
+    const char* digits = name.c_str() + (hex ? 2 : 1);
+    char* end = nullptr;
+    const unsigned long value = std::strtoul(digits, &end, hex ? 16 : 10);
+    if (!*digits || *end || value == 0 || value > 0x10FFFF || (value >= 0xD800 && value < 0xE000))
+        return false;
+    *cp = static_cast<std::uint32_t>(value);
+    return true;
+}
+
 }  // namespace
+
+std::string outputLineText(const std::string& html) {
+    std::string shown;
+    for (std::size_t i = 0; i < html.size();) {
+        if (html[i] == '<') {
+            const std::size_t close = html.find('>', i);
+            if (close != std::string::npos) {
+                i = close + 1;
+                continue;
+            }
+        }
+        std::uint32_t cp = 0;
+        const std::size_t semicolon = html[i] == '&' ? html.find(';', i) : std::string::npos;
+        if (semicolon != std::string::npos && entityCharacter(html.substr(i + 1, semicolon - i - 1), &cp)) {
+            win::AppendUtf8(shown, static_cast<char32_t>(cp));
+            i = semicolon + 1;
+            continue;
+        }
+        shown += html[i++];
+    }
+    std::string text;
+    for (char c : shown) {
+        const bool space = c == ' ' || c == '\t' || c == '\n' || c == '\r';
+        if (!space)
+            text += c;
+        else if (!text.empty() && text.back() != ' ')
+            text += ' ';
+    }
+    if (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return text;
+}
 
 std::string escapeOutputText(const std::string& text) {
     std::string out;

@@ -26,4 +26,10 @@ std::string outputTimeText(std::int64_t secondsSince1970);
 // then the escaped text coloured by type (empty for an unknown type).
 std::string formatOutputLine(const StandardOutMessage& message);
 
+// The text a line's inner HTML shows, as assistive programs read it: the
+// tags dropped, the entities and character references (decimal or hex)
+// made characters again (UTF-8; an unknown or broken one stays as
+// written), and runs of white space one space, none at the ends.
+std::string outputLineText(const std::string& html);
+
 }  // namespace VNT

@@ -5,6 +5,7 @@
 #include "platform/web/BridgeMessage.h"
 #include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
+#include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
 
 namespace VNT {
@@ -49,6 +50,8 @@ win::LRESULT COutputView::WindowProc(win::UINT message, win::WPARAM wParam, win:
         OnCreated();
         return 0;
     }
+    if (message == win::WM_GETOBJECT && static_cast<long>(lParam) == OBJID_CLIENT)
+        return onGetObject(wParam);
     if (island_.handle(message, lParam))
         return 1;
     return CWnd::WindowProc(message, wParam, lParam);
@@ -66,6 +69,7 @@ void COutputView::onDocumentComplete(const std::string& url) {
 }
 
 void COutputView::AppendLine(const std::string& html) {
+    ++appended_;
     lines_.push_back(html);
     if (lines_.size() > kOutputLinesKept)
         lines_.pop_front();

@@ -217,14 +217,18 @@ void setItemSelected(ListBoxState& st, std::size_t i, bool on) {
     }
 }
 
-// Single selection: selects one item (-1: none).
+// Single selection: selects one item (-1: none). Assistive programs hear
+// of an item newly selected.
 void selectOnly(ListBoxState& st, long index) {
+    const long before = st.current;
     if (st.current >= 0 && static_cast<std::size_t>(st.current) < st.items.size())
         setItemSelected(st, static_cast<std::size_t>(st.current), false);
     st.current = index;
     if (index >= 0) {
         setItemSelected(st, static_cast<std::size_t>(index), true);
         st.caret = index;
+        if (index != before)
+            raiseItemSelected(st.hwnd, static_cast<LONG>(index + 1));
     }
 }
 
@@ -241,6 +245,8 @@ std::vector<bool> selection(const ListBoxState& st) {
         s.push_back(item.selected);
     return s;
 }
+
+bool multi(const ListBoxState& st) { return (listStyle(st) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
 
 // Moves the caret as a key or click asks, selecting as the mode does;
 // LBN_SELCHANGE when the selection changed.
@@ -272,7 +278,12 @@ void userSelect(ListBoxState& st, long index, bool extend, bool toggle) {
     invalidateItem(st, oldCaret);
     invalidateItem(st, st.caret);
     ensureVisible(st, st.caret);
-    if (selection(st) != before)
+    const bool changed = selection(st) != before;
+    if (changed && multi(st))
+        raiseItemSelected(st.hwnd, static_cast<LONG>(st.caret + 1));
+    if (st.focused && st.caret != oldCaret)
+        raiseItemFocused(st.hwnd, static_cast<LONG>(st.caret + 1));
+    if (changed)
         notify(st, LBN_SELCHANGE);
 }
 
@@ -399,8 +410,6 @@ LRESULT getText(const ListBoxState& st, WPARAM index, LPARAM lParam) {
         std::memcpy(buffer, text.c_str(), text.size() + 1);
     return static_cast<LRESULT>(text.size());
 }
-
-bool multi(const ListBoxState& st) { return (listStyle(st) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
 
 // Window messages.
 

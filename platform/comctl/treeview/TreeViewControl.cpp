@@ -137,6 +137,18 @@ bool alive(const TreeState& st, int slot, std::uint64_t gen) {
            node(st, slot).gen == gen;
 }
 
+// An item's number in accessibility events: its slot + 1 (slots stay
+// below 2^24).
+LONG accessibleId(int slot) { return static_cast<LONG>(slot + 1); }
+
+HTREEITEM itemOfAccessibleId(const TreeState& st, WPARAM id) {
+    if (id == 0 || id > st.nodes.size())
+        return nullptr;
+    const int slot = static_cast<int>(id - 1);
+    const TreeNode& n = st.nodes[static_cast<std::size_t>(slot)];
+    return n.used && !n.deleting ? handleOf(st, slot) : nullptr;
+}
+
 LRESULT notifyParent(TreeState& st, NMHDR* hdr, UINT code) {
     hdr->hwndFrom = st.hwnd;
     hdr->idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(st.hwnd));
@@ -630,6 +642,11 @@ bool selectItem(TreeState& st, int slot, UINT action) {
     describe(st, old >= 0 && node(st, old).used ? old : -1, done.itemOld);
     describe(st, slot, done.itemNew);
     notifyParent(st, &done.hdr, TVN_SELCHANGED);
+    if (slot >= 0 && !st.dead && alive(st, slot, gen)) {
+        raiseItemSelected(st.hwnd, accessibleId(slot));
+        if (st.focused)
+            raiseItemFocused(st.hwnd, accessibleId(slot));
+    }
     return TRUE;
 }
 
@@ -1838,6 +1855,11 @@ LRESULT handleTreeMessage(TreeState& st, UINT message, WPARAM wParam, LPARAM lPa
     case TVM_GETTEXTCOLOR: return static_cast<LRESULT>(static_cast<std::int32_t>(st.textColor));
     case TVM_GETTOOLTIPS: return reinterpret_cast<LRESULT>(st.tips);
     case TVM_SETTOOLTIPS: return reinterpret_cast<LRESULT>(setToolTips(st, reinterpret_cast<HWND>(wParam)));
+    case TVM_MAPACCIDTOHTREEITEM: return reinterpret_cast<LRESULT>(itemOfAccessibleId(st, wParam));
+    case TVM_MAPHTREEITEMTOACCID: {
+        const int slot = slotOf(st, reinterpret_cast<HTREEITEM>(wParam));
+        return slot >= 0 ? accessibleId(slot) : 0;
+    }
     default: return DefWindowProc(st.hwnd, message, wParam, lParam);
     }
 }

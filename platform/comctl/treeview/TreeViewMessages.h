@@ -104,6 +104,12 @@ constexpr UINT TVM_SETBKCOLOR = TV_FIRST + 29;  // lParam the colour (-1: the sy
 constexpr UINT TVM_SETTEXTCOLOR = TV_FIRST + 30;
 constexpr UINT TVM_GETBKCOLOR = TV_FIRST + 31;  // -1 while the system's colour is used
 constexpr UINT TVM_GETTEXTCOLOR = TV_FIRST + 32;
+// The number an item goes by in the tree's accessibility events (its child
+// id, positive while the item lives) and back: wParam the number, answers
+// the item (null for none); wParam the item, answers its number (0 for
+// none).
+constexpr UINT TVM_MAPACCIDTOHTREEITEM = TV_FIRST + 42;
+constexpr UINT TVM_MAPHTREEITEMTOACCID = TV_FIRST + 43;
 
 constexpr WPARAM TVSIL_NORMAL = 0;
 constexpr WPARAM TVSIL_STATE = 2;

@@ -1,5 +1,6 @@
 // What assistive programs see of windows on the headless screen: the
-// platform controls' roles, names, states and actions; a tree view's items;
+// platform controls' roles, names, states and actions; a tree view's and a
+// list box's items, and the events they raise when their selection moves;
 // an object a window hands out through the accessibility library; and
 // paths from outside that name nothing.
 #include "platform/access/AccessibleNode.h"
@@ -9,9 +10,11 @@
 #include "platform/comctl/ControlTest.h"
 #include "platform/comctl/button/ButtonMessages.h"
 #include "platform/comctl/edit/EditMessages.h"
+#include "platform/comctl/listbox/ListBoxMessages.h"
 #include "platform/comctl/treeview/TreeViewMessages.h"
 #include "platform/editor/CodeEditWindow.h"
 #include "platform/editor/EditorMessages.h"
+#include "platform/window/Modules.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +58,7 @@ TEST_F(AccessibleWindows, ControlsAnswerByTheirClass) {
     const HWND edit = make("Edit", 0, RECT{100, 10, 200, 30}, 3, "abc");
     const HWND label = make("Static", 0, RECT{100, 40, 200, 60}, 4, "Name:");
     const HWND off = make("Button", BS_PUSHBUTTON, RECT{10, 70, 90, 94}, 5, "Off");
+    const HWND marked = make("Button", BS_PUSHBUTTON, RECT{10, 100, 90, 124}, 6, "&Fish && Chips...");
     EnableWindow(off, FALSE);
     SetFocus(edit);
 
@@ -76,6 +80,7 @@ TEST_F(AccessibleWindows, ControlsAnswerByTheirClass) {
         {"a checked box", grid, Role::CheckBox, "Grid", {State::Checked, State::Enabled}, {}, {"click"}},
         {"a focused edit", edit, Role::Text, "", {State::Focused, State::Editable, State::SingleLine}, {}, {}},
         {"a label", label, Role::Label, "Name:", {State::Visible, State::Showing}, {State::Focusable}, {}},
+        {"a button with a mnemonic", marked, Role::PushButton, "Fish & Chips...", {State::Enabled}, {}, {"click"}},
         {"a disabled button",
          off,
          Role::PushButton,
@@ -178,6 +183,174 @@ TEST_F(AccessibleWindows, ATreeViewListsItsItemsAndExpandsThem) {
 
     EXPECT_TRUE(item.runAction(0));
     EXPECT_TRUE(AccessibleNode::fromPath(item.path()).states().has(State::Selected));
+}
+
+TEST_F(AccessibleWindows, ListBoxItemsAreListItems) {
+    // Each case: the list's style; which item is selected first (-1 none);
+    // then the item the client selects, and what is selected afterwards.
+    const struct {
+        const char* what;
+        DWORD style;
+        long first;
+        long chosen;
+        bool selects;
+        std::vector<bool> after;
+        int selChanges;
+    } kCases[] = {
+        {"a list of one selection", LBS_NOTIFY, 0, 2, true, {false, false, true}, 1},
+        {"a list of several", LBS_NOTIFY | LBS_MULTIPLESEL, 0, 2, true, {true, false, true}, 1},
+        {"the selected item again", LBS_NOTIFY, 2, 2, true, {false, false, true}, 0},
+        {"a quiet list", 0, -1, 1, true, {false, true, false}, 0},
+        {"a list without selection", LBS_NOTIFY | LBS_NOSEL, -1, 1, false, {false, false, false}, 0},
+    };
+    int id = 10;
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        parent.commands.clear();
+        const HWND list = make("ListBox", c.style | WS_VSCROLL, RECT{0, 0, 200, 60}, ++id);
+        for (const char* text : {"Standard", "Run", "Camera"})
+            SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+        if (c.first >= 0)
+            SendMessage(list, (c.style & LBS_MULTIPLESEL) ? LB_SETSEL : LB_SETCURSEL,
+                        (c.style & LBS_MULTIPLESEL) ? TRUE : static_cast<WPARAM>(c.first),
+                        (c.style & LBS_MULTIPLESEL) ? static_cast<LPARAM>(c.first) : 0);
+
+        const AccessibleNode view = AccessibleNode::ofWindow(list);
+        EXPECT_EQ(view.role(), Role::List);
+        const std::vector<AccessibleNode> items = view.children();
+        EXPECT_EQ(names(items), (std::vector<std::string>{"Standard", "Run", "Camera"}));
+        ASSERT_EQ(items.size(), 3u);
+        const AccessibleNode& chosen = items[static_cast<std::size_t>(c.chosen)];
+        EXPECT_EQ(chosen.role(), Role::ListItem);
+        EXPECT_EQ(chosen.actions(), (std::vector<std::string>{"select"}));
+        EXPECT_EQ(chosen.states().has(State::Selectable), c.selects);
+        EXPECT_EQ(chosen.parentPath(), view.path());
+        EXPECT_EQ(AccessibleNode::fromPath(chosen.path()).name(), chosen.name());
+
+        EXPECT_EQ(chosen.runAction(0), c.selects);
+        for (std::size_t i = 0; i < items.size(); ++i)
+            EXPECT_EQ(AccessibleNode::fromPath(items[i].path()).states().has(State::Selected), c.after[i]) << i;
+        EXPECT_EQ(parent.count(LBN_SELCHANGE), c.selChanges);
+        DestroyWindow(list);
+    }
+}
+
+// Where the items are, which of them show, and an owner-drawn list that
+// keeps no strings (its items are there, without names).
+TEST_F(AccessibleWindows, ListItemsHaveTheirPlaces) {
+    const HWND list = make("ListBox", WS_VSCROLL, RECT{0, 0, 200, 40});
+    for (int i = 0; i < 10; ++i)
+        SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("line"));
+    const std::vector<AccessibleNode> items = AccessibleNode::ofWindow(list).children();
+    ASSERT_EQ(items.size(), 10u);
+    RECT first{};
+    SendMessage(list, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
+    POINT corner{first.left, first.top};
+    ClientToScreen(list, &corner);
+    EXPECT_EQ(items[0].extents().x, corner.x);
+    EXPECT_EQ(items[0].extents().y, corner.y);
+    EXPECT_EQ(items[0].extents().height, first.bottom - first.top);
+    EXPECT_TRUE(items[0].states().has(State::Showing));
+    EXPECT_FALSE(items[9].states().has(State::Showing));
+    EXPECT_TRUE(items[9].states().has(State::Visible));
+    EXPECT_EQ(AccessibleNode::ofWindow(frame).childAtPoint(corner.x + 2, corner.y + 2).path(), items[0].path());
+
+    const HWND drawn = make("ListBox", LBS_OWNERDRAWFIXED, RECT{0, 100, 200, 160}, 2);
+    SendMessage(drawn, LB_ADDSTRING, 0, 7);
+    const std::vector<AccessibleNode> plain = AccessibleNode::ofWindow(drawn).children();
+    ASSERT_EQ(plain.size(), 1u);
+    EXPECT_EQ(plain[0].name(), "");
+}
+
+// The events a tree view and a list box raise when their selection moves:
+// what the accessibility bridge hears, and the node each names.
+struct HeardEvent {
+    DWORD event;
+    HWND hwnd;
+    LONG objectId;
+    LONG childId;
+};
+std::vector<HeardEvent>* heardEvents = nullptr;
+
+void hearEvent(DWORD event, HWND hwnd, LONG objectId, LONG childId) {
+    if (heardEvents)
+        heardEvents->push_back(HeardEvent{event, hwnd, objectId, childId});
+}
+
+TEST_F(AccessibleWindows, SelectionMovesAreHeard) {
+    std::vector<HeardEvent> heard;
+    heardEvents = &heard;
+    setWinEventSink(&hearEvent);
+    const HWND tree = make(WC_TREEVIEW, TVS_HASBUTTONS, RECT{0, 0, 300, 200});
+    const HTREEITEM workspace = insert(tree, TVI_ROOT, "Workspace");
+    insert(tree, workspace, "Camera");
+    const HTREEITEM base = insert(tree, workspace, "Base");
+    const HWND list = make("ListBox", LBS_NOTIFY, RECT{0, 200, 200, 280}, 2);
+    for (const char* text : {"Standard", "Run"})
+        SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    const auto selection = [&](HWND from) {
+        std::vector<LONG> ids;
+        for (const HeardEvent& e : heard)
+            if (e.hwnd == from && e.event == EVENT_OBJECT_SELECTION && e.objectId == OBJID_CLIENT)
+                ids.push_back(e.childId);
+        return ids;
+    };
+    const auto focus = [&](HWND from) {
+        std::vector<LONG> ids;
+        for (const HeardEvent& e : heard)
+            if (e.hwnd == from && e.event == EVENT_OBJECT_FOCUS && e.childId != CHILDID_SELF)
+                ids.push_back(e.childId);
+        return ids;
+    };
+
+    // A tree item selected by a program: a selection event naming it; the
+    // bridge finds the item's node from the number (its path goes through
+    // its parent, expanded by the selection).
+    SendMessage(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(base));
+    ASSERT_EQ(selection(tree).size(), 1u);
+    EXPECT_TRUE(focus(tree).empty());
+    const LONG id = selection(tree)[0];
+    EXPECT_EQ(SendMessage(tree, TVM_MAPHTREEITEMTOACCID, reinterpret_cast<WPARAM>(base), 0), id);
+    const auto item =
+        reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_MAPACCIDTOHTREEITEM, static_cast<WPARAM>(id), 0));
+    EXPECT_EQ(item, base);
+    const AccessibleNode node = AccessibleNode::ofTreeItem(tree, item);
+    EXPECT_EQ(node.name(), "Base");
+    EXPECT_EQ(node.path(), AccessibleNode::ofWindow(tree).children()[0].children()[1].path());
+    EXPECT_TRUE(node.states().has(State::Selected));
+    // Selecting it again changes nothing and says nothing.
+    SendMessage(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(base));
+    EXPECT_EQ(selection(tree).size(), 1u);
+
+    // In a focused tree the user's move also moves the focus.
+    SetFocus(tree);
+    SendMessage(tree, WM_KEYDOWN, VK_UP, 0);
+    ASSERT_EQ(selection(tree).size(), 2u);
+    EXPECT_EQ(focus(tree), std::vector<LONG>{selection(tree)[1]});
+    EXPECT_EQ(AccessibleNode::ofTreeItem(
+                  tree, reinterpret_cast<void*>(
+                            SendMessage(tree, TVM_MAPACCIDTOHTREEITEM, static_cast<WPARAM>(selection(tree)[1]), 0)))
+                  .name(),
+              "Camera");
+
+    // A deleted item's number names nothing any more.
+    SendMessage(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(base));
+    EXPECT_EQ(SendMessage(tree, TVM_MAPACCIDTOHTREEITEM, static_cast<WPARAM>(id), 0), 0);
+    EXPECT_EQ(SendMessage(tree, TVM_MAPACCIDTOHTREEITEM, 0, 0), 0);
+    EXPECT_EQ(AccessibleNode::ofTreeItem(tree, base).kind(), AccessibleNode::Kind::None);
+
+    // A list box: the item selected by a program, then by the user's key
+    // in the focused list (selection and focus); child n is item n - 1.
+    SendMessage(list, LB_SETCURSEL, 0, 0);
+    EXPECT_EQ(selection(list), std::vector<LONG>{1});
+    SetFocus(list);
+    SendMessage(list, WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_EQ(selection(list), (std::vector<LONG>{1, 2}));
+    EXPECT_EQ(focus(list), std::vector<LONG>{2});
+    EXPECT_EQ(AccessibleNode::ofWindow(list).children()[1].name(), "Run");
+
+    setWinEventSink(nullptr);
+    heardEvents = nullptr;
 }
 
 // An object with two simple children, as a command bar answers: a menu

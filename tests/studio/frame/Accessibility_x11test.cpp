@@ -38,10 +38,11 @@ struct AtspiRef {
 
 // Numbers of the bus used by the tests.
 namespace atspi {
-constexpr std::uint32_t kApplication = 75, kFrame = 23, kMenu = 33, kMenuBar = 34, kPushButton = 43, kTree = 65,
+constexpr std::uint32_t kApplication = 75, kDialog = 16, kFrame = 23, kList = 31, kListItem = 32, kMenu = 33,
+                        kMenuBar = 34, kMenuItem = 35, kPageTab = 37, kPageTabList = 38, kPushButton = 43, kTree = 65,
                         kTreeItem = 91;
 constexpr unsigned kEnabled = 8, kExpandable = 9, kExpanded = 10, kFocusable = 11, kFocused = 12, kHasPopup = 42,
-                   kSelectable = 22, kSensitive = 24, kShowing = 25, kVisible = 30;
+                   kSelectable = 22, kSelected = 23, kSensitive = 24, kShowing = 25, kVisible = 30;
 }  // namespace atspi
 
 class AtspiClient {
@@ -209,17 +210,23 @@ public:
         return done;
     }
 
-    // Records the paths of the objects that say they took the focus; the
-    // record grows while the caller's loop runs (heard()).
-    void listenForFocus() {
-        g_dbus_connection_signal_subscribe(bus_, nullptr, "org.a11y.atspi.Event.Object", "StateChanged", nullptr,
-                                           "focused", G_DBUS_SIGNAL_FLAGS_NONE, onStateChanged, &focused_, nullptr);
+    // Records the paths of the objects that say they gained the state
+    // ("focused", "selected"); the record grows while the caller's loop
+    // runs (heard()).
+    void listenFor(const char* state) {
+        g_dbus_connection_signal_subscribe(bus_, nullptr, "org.a11y.atspi.Event.Object", "StateChanged", nullptr, state,
+                                           G_DBUS_SIGNAL_FLAGS_NONE, onStateChanged, &gained_[state], nullptr);
     }
-    // Runs the loop that delivers the bus's signals; the paths heard so far.
-    const std::vector<std::string>& heard() {
+    // Runs the loop that delivers the bus's signals; the paths heard so far
+    // to gain the state.
+    const std::vector<std::string>& heard(const char* state) {
         while (g_main_context_iteration(nullptr, FALSE)) {
         }
-        return focused_;
+        return gained_[state];
+    }
+    bool wasHeard(const char* state, const AtspiRef& node) {
+        const std::vector<std::string>& all = heard(state);
+        return std::find(all.begin(), all.end(), node.path) != all.end();
     }
 
 private:
@@ -250,7 +257,20 @@ private:
     }
 
     GDBusConnection* bus_ = nullptr;
-    std::vector<std::string> focused_;
+    // Kept in a map whose entries stay where they are: the subscriptions
+    // hold their addresses.
+    std::map<std::string, std::vector<std::string>> gained_;
+};
+
+// What the client reads of one node: its role, its name, the states it
+// must have and the action it offers.
+struct NodeCase {
+    const char* what;
+    AtspiRef node;
+    std::uint32_t role;
+    const char* name;
+    std::vector<unsigned> states;
+    const char* action;
 };
 
 constexpr const char* kSaysRunning = "game:GetService('RunService').Stepped:connect(function() "
@@ -325,6 +345,56 @@ protected:
         return found;
     }
 
+    // Runs the named action of the node with the role and name under `top`;
+    // false when there is no such node or it refuses.
+    bool act(const AtspiRef& top, std::uint32_t role, const std::string& name, const std::string& action) {
+        const AtspiRef node = waitForNode(top, role, name);
+        return !node.path.empty() && client.doAction(node, action);
+    }
+
+    void expectReads(const NodeCase& c) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.node.path.empty());
+        EXPECT_EQ(client.role(c.node), c.role);
+        EXPECT_EQ(client.name(c.node), c.name);
+        for (unsigned s : c.states)
+            EXPECT_TRUE(client.hasState(c.node, s)) << "state " << s;
+        const std::vector<std::string> actions = client.actions(c.node);
+        EXPECT_NE(std::find(actions.begin(), actions.end(), c.action), actions.end()) << c.action;
+    }
+
+    // Runs the action and waits for the node to show the state.
+    void expectActionGives(const AtspiRef& node, const char* action, unsigned state) {
+        ASSERT_TRUE(client.doAction(node, action)) << action;
+        waitUntil([&] { return client.hasState(node, state); });
+        EXPECT_TRUE(client.hasState(node, state)) << action;
+    }
+
+    // Opens the Customize dialog (its menu item's click) and checks a
+    // toolbar of its list: a list item the client selects. Closes the
+    // dialog.
+    void expectCustomizeListItems(const AtspiRef& application, const AtspiRef& menuBar) {
+        ASSERT_TRUE(act(menuBar, atspi::kMenuItem, "Customize...", "click"));
+        const AtspiRef dialog = waitForNode(application, atspi::kDialog, "Customize");
+        ASSERT_FALSE(dialog.path.empty());
+        const AtspiRef list = client.find(dialog, [&](const AtspiRef& n) { return client.role(n) == atspi::kList; });
+        ASSERT_FALSE(list.path.empty());
+        const std::vector<AtspiRef> items = client.children(list);
+        ASSERT_GE(items.size(), 2u);
+        const std::string second = client.name(items[1]);
+        EXPECT_FALSE(second.empty());
+        expectReads(NodeCase{"a list box item",
+                             items[1],
+                             atspi::kListItem,
+                             second.c_str(),
+                             {atspi::kEnabled, atspi::kVisible, atspi::kShowing, atspi::kSelectable},
+                             "select"});
+        expectActionGives(items[1], "select", atspi::kSelected);
+        EXPECT_FALSE(client.hasState(items[0], atspi::kSelected));
+        EXPECT_TRUE(act(dialog, atspi::kPushButton, "Close", "click"));
+        waitUntil([&] { return client.role(dialog) != atspi::kDialog; });
+    }
+
     TempFolder home;
     std::unique_ptr<testing_support::ChildProcess> daemon;
     std::string address;
@@ -352,16 +422,8 @@ TEST_F(StudioOnTheAccessibilityBus, AClientReadsAndOperatesTheStudio) {
     const std::vector<AtspiRef> menus = client.children(menuBar);
     ASSERT_FALSE(menus.empty());
 
-    // What the client reads of each kind of node: its role, its name, the
-    // states it must have and the action it offers (none: "").
-    const struct {
-        const char* what;
-        AtspiRef node;
-        std::uint32_t role;
-        const char* name;
-        std::vector<unsigned> states;
-        const char* action;
-    } kCases[] = {
+    // What the client reads of each kind of node.
+    const NodeCase kCases[] = {
         {"the menu bar's first menu",
          menus.front(),
          atspi::kMenu,
@@ -380,29 +442,33 @@ TEST_F(StudioOnTheAccessibilityBus, AClientReadsAndOperatesTheStudio) {
          "Workspace",
          {atspi::kEnabled, atspi::kSensitive, atspi::kVisible, atspi::kSelectable, atspi::kExpandable},
          "expand or contract"},
+        {"the place's document tab",
+         waitForNode(application, atspi::kPageTab, "bricks.vntl"),
+         atspi::kPageTab,
+         "bricks.vntl",
+         {atspi::kEnabled, atspi::kVisible, atspi::kShowing, atspi::kSelectable, atspi::kSelected},
+         "activate"},
     };
-    for (const auto& c : kCases) {
-        SCOPED_TRACE(c.what);
-        ASSERT_FALSE(c.node.path.empty());
-        EXPECT_EQ(client.role(c.node), c.role);
-        EXPECT_EQ(client.name(c.node), c.name);
-        for (unsigned s : c.states)
-            EXPECT_TRUE(client.hasState(c.node, s)) << "state " << s;
-        const std::vector<std::string> actions = client.actions(c.node);
-        EXPECT_NE(std::find(actions.begin(), actions.end(), c.action), actions.end()) << c.action;
-    }
+    for (const NodeCase& c : kCases)
+        expectReads(c);
+    expectActionGives(kCases[3].node, "activate", atspi::kSelected);
+    // The tab sits in a page tab list: the document tabs.
+    const AtspiRef tabs = client.find(application, [&](const AtspiRef& n) {
+        if (client.role(n) != atspi::kPageTabList)
+            return false;
+        const std::vector<AtspiRef> all = client.children(n);
+        return std::find(all.begin(), all.end(), kCases[3].node) != all.end();
+    });
+    EXPECT_FALSE(tabs.path.empty());
     const AtspiRef tree = client.find(application, [&](const AtspiRef& n) { return client.role(n) == atspi::kTree; });
     EXPECT_FALSE(tree.path.empty());
 
     // The tree takes the focus when a client asks it to, and says so.
-    client.listenForFocus();
+    client.listenFor("focused");
+    client.listenFor("selected");
     ASSERT_TRUE(client.grabFocus(tree));
-    const auto focusHeard = [&] {
-        const std::vector<std::string>& all = client.heard();
-        return std::find(all.begin(), all.end(), tree.path) != all.end();
-    };
-    waitUntil(focusHeard);
-    EXPECT_TRUE(focusHeard());
+    waitUntil([&] { return client.wasHeard("focused", tree); });
+    EXPECT_TRUE(client.wasHeard("focused", tree));
     EXPECT_TRUE(client.hasState(tree, atspi::kFocused));
 
     // The Workspace item's children show once it is expanded, each a named
@@ -418,6 +484,25 @@ TEST_F(StudioOnTheAccessibilityBus, AClientReadsAndOperatesTheStudio) {
         EXPECT_FALSE(client.name(p).empty());
     }
 
+    // Selecting a part (its "activate") moves the tree's selection, and the
+    // tree says so: the item gained the selection and, the tree having the
+    // focus, the focus.
+    const AtspiRef& part = parts.back();
+    ASSERT_TRUE(client.doAction(part, "activate"));
+    waitUntil([&] { return client.wasHeard("selected", part) && client.wasHeard("focused", part); });
+    EXPECT_TRUE(client.wasHeard("selected", part));
+    EXPECT_TRUE(client.wasHeard("focused", part));
+
+    // The Output pane, shown from the View menu, will hold the game's line.
+    ASSERT_TRUE(act(menuBar, atspi::kMenuItem, "Output", "click"));
+    waitUntil([&] {
+        return !client
+                    .find(
+                        application,
+                        [&](const AtspiRef& n) { return client.name(n) == "Output" && client.role(n) == atspi::kList; })
+                    .path.empty();
+    });
+
     // Run's default action runs the game, which disables the button.
     const AtspiRef run = kCases[1].node;
     ASSERT_TRUE(client.doAction(run, "click"));
@@ -426,6 +511,16 @@ TEST_F(StudioOnTheAccessibilityBus, AClientReadsAndOperatesTheStudio) {
     waitUntil([&] { return !client.hasState(run, atspi::kEnabled); });
     EXPECT_FALSE(client.hasState(run, atspi::kEnabled));
 
+    const NodeCase output{"the Output pane's line",
+                          waitForNode(application, atspi::kListItem, "running"),
+                          atspi::kListItem,
+                          "running",
+                          {atspi::kEnabled, atspi::kVisible, atspi::kSelectable, atspi::kFocusable},
+                          "select"};
+    expectReads(output);
+    expectActionGives(output.node, "select", atspi::kSelected);
+
+    expectCustomizeListItems(application, menuBar);
     vantor->terminate();
 }
 

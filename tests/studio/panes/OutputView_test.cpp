@@ -60,6 +60,28 @@ TEST(OutputFormat, LinesCarryTimeAndColourByType) {
     EXPECT_EQ(VNT::outputTimeText(t).size(), 25u);
 }
 
+// What assistive programs read of a line: the text the page shows.
+TEST(OutputFormat, LineTextIsWhatThePageShows) {
+    const struct {
+        const char* html;
+        const char* text;
+    } kCases[] = {
+        {"Tue Nov 14 22:13:20 2023\n - <FONT color=\"blue\">x&lt;y</FONT>", "Tue Nov 14 22:13:20 2023 - x<y"},
+        {"<STRONG><FONT color=\"red\">fish &amp; chips</FONT>", "fish & chips"},
+        {"caf&#x00E9; &#x01F600; &#65;&quot;", "caf\xC3\xA9 \xF0\x9F\x98\x80 A\""},
+        {"tab&#x0009;here&#x000A;", "tab here"},
+        {"  spaced   out  ", "spaced out"},
+        // Unknown or broken references and a lone "<" stay as written.
+        {"&bogus; &#xD800; &#; a & b 1 < 2", "&bogus; &#xD800; &#; a & b 1 < 2"},
+        {"", ""},
+    };
+    for (const auto& c : kCases)
+        EXPECT_EQ(VNT::outputLineText(c.html), c.text) << c.html;
+    // Escaping and reading back give the text again.
+    const std::string text = "a<b> & \"c\" caf\xC3\xA9";
+    EXPECT_EQ(VNT::outputLineText(VNT::escapeOutputText(text)), text);
+}
+
 class OutputPane : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -99,6 +121,64 @@ TEST_F(OutputPane, ABurstFromAnyThreadLeavesTheLast250Lines) {
     EXPECT_EQ(view->lines().size(), VNT::kOutputLinesKept);
     // The screen without web views still says so plainly.
     EXPECT_EQ(view->webView()->state(), web::kNoWebViewState);
+}
+
+win::VARIANT line(long id) {
+    win::VARIANT v{};
+    v.vt = win::VT_I4;
+    v.lVal = static_cast<win::LONG>(id);
+    return v;
+}
+
+std::string nameOf(VNT::COutputView* view, long id) {
+    win::BSTR name = nullptr;
+    if (view->get_accName(line(id), &name) != win::S_OK)
+        return "<none>";
+    std::string text = win::Utf8FromBstr(name);
+    win::SysFreeString(name);
+    return text;
+}
+
+long stateOf(VNT::COutputView* view, long id) {
+    win::VARIANT v{};
+    return view->get_accState(line(id), &v) == win::S_OK ? v.lVal : -1;
+}
+
+// Assistive programs read the pane as a list of its lines; one they choose
+// stays chosen while older lines go, until it goes itself.
+TEST_F(OutputPane, AssistiveProgramsReadTheLinesAndChooseOne) {
+    for (int i = 0; i < 3; ++i)
+        view->AppendLine("line " + std::to_string(i) + " &amp; more");
+    long count = 0;
+    ASSERT_EQ(view->get_accChildCount(&count), win::S_OK);
+    EXPECT_EQ(count, 3);
+    win::VARIANT role{};
+    ASSERT_EQ(view->get_accRole(line(0), &role), win::S_OK);
+    EXPECT_EQ(role.lVal, win::ROLE_SYSTEM_LIST);
+    ASSERT_EQ(view->get_accRole(line(2), &role), win::S_OK);
+    EXPECT_EQ(role.lVal, win::ROLE_SYSTEM_LISTITEM);
+    EXPECT_EQ(nameOf(view, 1), "line 0 & more");
+    EXPECT_EQ(nameOf(view, 3), "line 2 & more");
+    EXPECT_EQ(nameOf(view, 4), "<none>");
+    EXPECT_EQ(stateOf(view, 2) & win::STATE_SYSTEM_SELECTED, 0);
+
+    ASSERT_EQ(view->accDoDefaultAction(line(2)), win::S_OK);
+    EXPECT_EQ(view->chosenLine(), 1);
+    EXPECT_EQ(stateOf(view, 2) & (win::STATE_SYSTEM_SELECTED | win::STATE_SYSTEM_FOCUSED),
+              win::STATE_SYSTEM_SELECTED | win::STATE_SYSTEM_FOCUSED);
+    EXPECT_EQ(stateOf(view, 1) & win::STATE_SYSTEM_SELECTED, 0);
+
+    // The oldest lines go: the chosen one keeps its choice at its new
+    // place, and loses it when it goes too.
+    for (std::size_t i = 0; i < VNT::kOutputLinesKept - 2; ++i)
+        view->AppendLine("later");
+    EXPECT_EQ(view->chosenLine(), 0);
+    EXPECT_EQ(nameOf(view, 1), "line 1 & more");
+    EXPECT_NE(stateOf(view, 1) & win::STATE_SYSTEM_SELECTED, 0);
+    view->AppendLine("last");
+    EXPECT_EQ(view->chosenLine(), -1);
+    EXPECT_EQ(view->accDoDefaultAction(line(0)), win::E_INVALIDARG);
+    EXPECT_EQ(view->accDoDefaultAction(line(VNT::kOutputLinesKept + 1)), win::E_INVALIDARG);
 }
 
 TEST_F(OutputPane, AClosedPaneStopsListening) {

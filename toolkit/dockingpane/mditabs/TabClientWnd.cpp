@@ -261,6 +261,10 @@ LRESULT CSTKTabClientWnd::CSingleWorkspace::WindowProc(UINT message, WPARAM wPar
     }
     case kMdiTabPrintClient: paintStrip(reinterpret_cast<HDC>(wParam)); return 1;
     case WM_ERASEBKGND: return TRUE;
+    case WM_GETOBJECT:
+        if (static_cast<long>(lParam) == OBJID_CLIENT)
+            return onGetObject(wParam);
+        break;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
         if (m_pTabClientWnd) {

@@ -23,6 +23,7 @@
 #include "platform/mfc/ole/COleDropTarget.h"
 #include "platform/mfc/window/CWnd.h"
 #include "toolkit/commandbars/frame/MdiTabClientLink.h"
+#include "toolkit/common/system/Accessible.h"
 #include "toolkit/dockingpane/tabs/TabManager.h"
 
 #include <vector>
@@ -121,8 +122,13 @@ public:
         win::RECT m_rcSplitter{};
     };
 
-    // The strip's own window when the client has no tab groups.
-    class CSingleWorkspace : public win::CWnd, public CWorkspace {
+    // The strip's own window when the client has no tab groups. For
+    // assistive programs (TabClientAccessible.cpp) it is a page tab list:
+    // child i is tab i - 1, named by its caption, whose default action
+    // activates its document as a click does.
+    class CSingleWorkspace : public win::CWnd, public CWorkspace, public CSTKAccessible {
+        DECLARE_INTERFACE_MAP()
+
     public:
         CSingleWorkspace() = default;
         ~CSingleWorkspace() override;
@@ -131,11 +137,28 @@ public:
         win::BOOL PreTranslateMessage(win::MSG* msg) override;
         win::INT_PTR OnToolHitTest(win::CPoint point, void* toolInfo) const override;
 
+        win::CCmdTarget* GetAccessibleOwner() override { return this; }
+        win::HRESULT get_accParent(win::IUnknown** parent) override;
+        win::HRESULT get_accChildCount(long* count) override;
+        win::HRESULT get_accChild(win::VARIANT child, win::IUnknown** object) override;
+        win::HRESULT get_accName(win::VARIANT child, win::BSTR* name) override;
+        win::HRESULT get_accRole(win::VARIANT child, win::VARIANT* role) override;
+        win::HRESULT get_accState(win::VARIANT child, win::VARIANT* state) override;
+        win::HRESULT get_accDefaultAction(win::VARIANT child, win::BSTR* action) override;
+        win::HRESULT accDoDefaultAction(win::VARIANT child) override;
+        win::HRESULT accSelect(long flags, win::VARIANT child) override;
+        win::HRESULT accLocation(long* left, long* top, long* width, long* height, win::VARIANT child) override;
+        win::HRESULT accHitTest(long x, long y, win::VARIANT* child) override;
+
     protected:
         win::LRESULT WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) override;
 
     private:
         friend class CSTKTabClientWnd;
+        // The tab a child id names (null for none), and WM_GETOBJECT's
+        // answer for the client area.
+        CSTKTabManagerItem* accessibleTab(const win::VARIANT& child) const;
+        win::LRESULT onGetObject(win::WPARAM wParam);
         void paintStrip(win::HDC target);
         // Messages of this window being handled right now: a strip emptied
         // by its own click (its last tab's close button) is deleted only

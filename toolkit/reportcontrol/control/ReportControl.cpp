@@ -170,12 +170,15 @@ void CSTKReportControl::SetFocusedRow(CSTKReportRow* row) {
 void CSTKReportControl::placeFocus(CSTKReportRow* row) {
     if (!row)
         return;
+    const CSTKReportRow* before = GetFocusedRow();
     m_nFocusIndexBody = m_nFocusIndexHeaderRecords = m_nFocusIndexFooterRecords = -1;
     int& index = row->GetSection() == 1   ? m_nFocusIndexHeaderRecords
                  : row->GetSection() == 2 ? m_nFocusIndexFooterRecords
                                           : m_nFocusIndexBody;
     index = row->GetIndex();
     m_pNavigator->SetFocusSection(row->GetSection());
+    if (row != before && m_hWnd && HasFocus())
+        notifyAccessibleRow(EVENT_OBJECT_FOCUS, row);
 }
 
 void CSTKReportControl::SetTopRow(int index) {

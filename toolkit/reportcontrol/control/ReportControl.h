@@ -12,6 +12,7 @@
 #include "platform/mfc/window/AfxMessages.h"
 #include "platform/mfc/window/CGdiObject.h"
 #include "platform/mfc/window/CWnd.h"
+#include "toolkit/common/system/Accessible.h"
 #include "toolkit/reportcontrol/rows/ReportRows.h"
 
 #include <string>
@@ -185,7 +186,9 @@ constexpr win::UINT_PTR kSTKReportAutoScrollTimer = 7;
 constexpr win::LRESULT kSTKReportDlgCode = 0x81;
 constexpr win::LRESULT kSTKReportDlgCodeCells = 0x83;
 
-class CSTKReportControl : public win::CWnd {
+class CSTKReportControl : public win::CWnd, public CSTKAccessible {
+    DECLARE_INTERFACE_MAP()
+
 public:
     CSTKReportControl();
     ~CSTKReportControl() override;
@@ -504,6 +507,22 @@ public:
     // A child's tool, else the header column's tip under the point.
     win::INT_PTR OnToolHitTest(win::CPoint point, void* toolInfo) const override;
 
+    // Accessibility (ReportControlAccessible.cpp): the control is a list;
+    // child i is the body's row i - 1, named by its cells' texts, whose
+    // default action selects and focuses it.
+    win::CCmdTarget* GetAccessibleOwner() override { return this; }
+    win::HRESULT get_accParent(win::IUnknown** parent) override;
+    win::HRESULT get_accChildCount(long* count) override;
+    win::HRESULT get_accChild(win::VARIANT child, win::IUnknown** object) override;
+    win::HRESULT get_accName(win::VARIANT child, win::BSTR* name) override;
+    win::HRESULT get_accRole(win::VARIANT child, win::VARIANT* role) override;
+    win::HRESULT get_accState(win::VARIANT child, win::VARIANT* state) override;
+    win::HRESULT get_accDefaultAction(win::VARIANT child, win::BSTR* action) override;
+    win::HRESULT accSelect(long flags, win::VARIANT child) override;
+    win::HRESULT accDoDefaultAction(win::VARIANT child) override;
+    win::HRESULT accLocation(long* left, long* top, long* width, long* height, win::VARIANT child) override;
+    win::HRESULT accHitTest(long x, long y, win::VARIANT* child) override;
+
 protected:
     win::BOOL OnWndMsg(win::UINT message, win::WPARAM wParam, win::LPARAM lParam, win::LRESULT* result) override;
     virtual void OnPaint();
@@ -524,6 +543,12 @@ protected:
     void HideTipOnEvent(win::UINT message);
 
 private:
+    // The body's row a child id names (null for none), and WM_GETOBJECT's
+    // answer for the client area.
+    CSTKReportRow* accessibleRow(const win::VARIANT& child) const;
+    win::LRESULT onGetObject(win::WPARAM wParam);
+    // Tells assistive programs that the row took the selection or the focus.
+    void notifyAccessibleRow(win::DWORD event, CSTKReportRow* row);
     void restoreFocus(CSTKReportRecord* focusedRecord);
     // The width of the rows: the visible columns' widths added up.
     int rowsWidth() const;

@@ -56,6 +56,7 @@ BOOL CSTKReportControl::NotifyFocusChanging(CSTKReportRow* row, CSTKReportColumn
 
 void CSTKReportControl::NotifySelectionChanged() {
     m_pSelectedRows->SetChanged(FALSE);
+    notifyAccessibleRow(win::EVENT_OBJECT_SELECTION, GetFocusedRow());
     NotifyOwner(kSTKReportNotifySelectionChanged, nullptr);
 }
 

@@ -902,6 +902,11 @@ BOOL CSTKReportControl::OnWndMsg(win::UINT message, win::WPARAM wParam, win::LPA
         return TRUE;
     }
     case win::WM_ERASEBKGND: *result = TRUE; return TRUE;
+    case win::WM_GETOBJECT:
+        if (static_cast<long>(lParam) != OBJID_CLIENT)
+            break;
+        *result = onGetObject(wParam);
+        return TRUE;
     case win::WM_SIZE:
         if (!m_bInSize) {
             m_bInSize = TRUE;

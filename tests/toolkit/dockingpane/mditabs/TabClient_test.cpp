@@ -13,6 +13,7 @@
 #include "platform/window/Painting.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
+#include "toolkit/commandbars/bars/CommandBar.h"
 #include "toolkit/commandbars/bars/CommandBars.h"
 #include "toolkit/commandbars/controls/Control.h"
 #include "toolkit/commandbars/frame/MDIFrameWnd.h"
@@ -453,6 +454,70 @@ TEST(MdiTabClient, ActiveFilesListsEveryTabWithItsIcon) {
     EXPECT_EQ(images, (std::vector<bool>{false, true, true, true}));
     DestroyIcon(shared);
     DestroyIcon(own);
+}
+
+}  // namespace
+
+namespace {
+
+VARIANT accessibleChild(long id) {
+    VARIANT v{};
+    v.vt = VT_I4;
+    v.lVal = static_cast<LONG>(id);
+    return v;
+}
+
+// What assistive programs read of the strip: a page tab list whose tabs
+// are named by their documents, the shown one selected; a tab's default
+// action activates its document.
+TEST(MdiTabClient, AssistiveProgramsReadAndActivateTheTabs) {
+    MdiTabHost host({"Doc1", "Doc2", "Doc3"});
+    auto* strip = dynamic_cast<CSTKTabClientWnd::CSingleWorkspace*>(host.client.GetWorkspace(0));
+    ASSERT_NE(strip, nullptr);
+    long count = 0;
+    ASSERT_EQ(strip->get_accChildCount(&count), S_OK);
+    EXPECT_EQ(count, 3);
+    VARIANT role{};
+    ASSERT_EQ(strip->get_accRole(accessibleChild(CHILDID_SELF), &role), S_OK);
+    EXPECT_EQ(role.lVal, ROLE_SYSTEM_PAGETABLIST);
+    for (long id = 1; id <= 3; ++id) {
+        SCOPED_TRACE(id);
+        BSTR name = nullptr;
+        ASSERT_EQ(strip->get_accName(accessibleChild(id), &name), S_OK);
+        EXPECT_EQ(Utf8FromBstr(name), "Doc" + std::to_string(id));
+        SysFreeString(name);
+        ASSERT_EQ(strip->get_accRole(accessibleChild(id), &role), S_OK);
+        EXPECT_EQ(role.lVal, ROLE_SYSTEM_PAGETAB);
+        VARIANT state{};
+        ASSERT_EQ(strip->get_accState(accessibleChild(id), &state), S_OK);
+        EXPECT_EQ((state.lVal & STATE_SYSTEM_SELECTED) != 0, id == 3);
+    }
+    BSTR action = nullptr;
+    ASSERT_EQ(strip->get_accDefaultAction(accessibleChild(1), &action), S_OK);
+    EXPECT_EQ(Utf8FromBstr(action), "Activate");
+    SysFreeString(action);
+
+    ASSERT_EQ(strip->accDoDefaultAction(accessibleChild(1)), S_OK);
+    host.idle();
+    EXPECT_EQ(host.tabs(), "*Doc1 Doc2 Doc3");
+    EXPECT_EQ(host.frame->MDIGetActive(), host.children[0]);
+
+    // Each tab's place is its rectangle on the screen, and hit tests find it.
+    const RECT tab = strip->GetItem(1)->GetRect();
+    POINT corner{tab.left, tab.top};
+    ClientToScreen(strip->GetSafeHwnd(), &corner);
+    long left = 0, top = 0, width = 0, height = 0;
+    ASSERT_EQ(strip->accLocation(&left, &top, &width, &height, accessibleChild(2)), S_OK);
+    EXPECT_EQ(left, corner.x);
+    EXPECT_EQ(top, corner.y);
+    EXPECT_EQ(width, tab.right - tab.left);
+    VARIANT hit{};
+    ASSERT_EQ(strip->accHitTest(corner.x + 2, corner.y + 2, &hit), S_OK);
+    EXPECT_EQ(hit.lVal, 2);
+    for (long id : {-1L, 4L, 50L}) {
+        EXPECT_EQ(strip->accDoDefaultAction(accessibleChild(id)), E_INVALIDARG) << id;
+        EXPECT_EQ(strip->get_accRole(accessibleChild(id), &role), E_INVALIDARG) << id;
+    }
 }
 
 }  // namespace
