@@ -81,6 +81,7 @@ public:
     // How the last kernel step went: in how many parcels (0: the whole list
     // a substep at a time), and whether the helper threads took them.
     int getStepParcels() const { return parcels.size(); }
+    const KernelParcels& getParcels() const { return parcels; }
     bool parcelsWentToHelpers() const { return parcelsOnHelpers; }
     // The fewest bodies of a parcel (or the pass threshold, when lower).
     static constexpr int kLeastParcelBodies = 64;
@@ -152,8 +153,8 @@ private:
     std::vector<ContactConnector::Slot> slots;
     // For the planned list: per position, the batch's group that starts
     // there, kInGroup at a group's other three, kSingle elsewhere.
-    static constexpr std::int32_t kSingle = -1;
-    static constexpr std::int32_t kInGroup = -2;
+    static constexpr std::int32_t kSingle = KernelParcels::kSingle;
+    static constexpr std::int32_t kInGroup = KernelParcels::kInGroup;
     CornerFaceBatch batch;
     // Whether the groups hold spring states their connectors do not have yet.
     bool springsAhead = false;

@@ -86,6 +86,7 @@ public:
     void forget();
     int size() const { return static_cast<int>(parcels.size()); }
     Parcel& at(int i) { return *parcels[static_cast<std::size_t>(i)]; }
+    const Parcel& at(int i) const { return *parcels[static_cast<std::size_t>(i)]; }
     // Whether `threads` threads can pay on this plan: the largest island
     // leaves the others enough to do.
     bool pays(int threads) const;

@@ -2,7 +2,9 @@
 #include "physics/joints/Joint.h"
 #include "physics/joints/JointBuilder.h"
 #include "physics/kernel/Body.h"
+#include "physics/kernel/Connector.h"
 #include "physics/kernel/Kernel.h"
+#include "physics/kernel/KernelParcels.h"
 #include "physics/kernel/SimBody.h"
 #include "physics/LaneWidths.h"
 #include "physics/PhysicsScene.h"
@@ -13,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -1093,6 +1096,56 @@ TEST(World, ScenesInParcelsComeOutTheSameOnEveryThreadCount) {
                 }
             }
         }
+    }
+}
+
+// The parcels of a kernel step hold whole islands: every kernel body in
+// exactly one parcel, in kernel order; every connector in the parcel of the
+// bodies it joins, in list order; a parcel's four-wide runs and groups only
+// of its own bodies and connectors.
+TEST(World, ParcelsHoldWholeIslandsInListOrder) {
+    for (const auto& build : {std::function<void(test::Scene&)>(drop), std::function<void(test::Scene&)>(stacks)}) {
+        test::Scene s;
+        ThrottleMode mode(World::Disabled);
+        s.world.getKernel()->setThreads(3, 1);
+        build(s);
+        ASSERT_FALSE(HasFatalFailure());
+        for (std::size_t i = 1; i < s.parts.size(); ++i)
+            s.parts[i]->setCanSleep(false);
+        s.step(40);
+        const Kernel& kernel = *s.world.getKernel();
+        const KernelParcels& parcels = kernel.getParcels();
+        ASSERT_GT(parcels.size(), 1);
+        std::vector<int> parcelOf(static_cast<std::size_t>(kernel.getNumBodies()), -1);
+        int connectors = 0;
+        for (int p = 0; p < parcels.size(); ++p) {
+            const KernelParcels::Parcel& parcel = parcels.at(p);
+            for (std::size_t i = 0; i < parcel.bodies.size(); ++i) {
+                const std::int32_t place = parcel.bodies[i]->kernelIndex;
+                ASSERT_GE(place, 0);
+                EXPECT_EQ(parcel.places[i], place);
+                EXPECT_EQ(parcelOf[static_cast<std::size_t>(place)], -1) << "a body in two parcels";
+                parcelOf[static_cast<std::size_t>(place)] = p;
+                if (i > 0)
+                    EXPECT_LT(parcel.places[i - 1], place) << "kernel order";
+            }
+            for (std::size_t i = 0; i < parcel.connectors.size(); ++i) {
+                Connector* c = parcel.connectors[i];
+                if (i > 0)
+                    EXPECT_LT(parcel.connectors[i - 1]->kernelIndex, c->kernelIndex) << "list order";
+                bool outside = false;
+                for (int end = 0; end < 2; ++end) {
+                    const std::int32_t place = c->getBody(end)->getRoot()->kernelIndex;
+                    outside = outside || place < 0;
+                    if (place >= 0)
+                        EXPECT_EQ(parcelOf[static_cast<std::size_t>(place)], p) << "a connector away from its bodies";
+                }
+                EXPECT_EQ(outside, parcel.touchesOutside[i] != 0);
+            }
+            connectors += static_cast<int>(parcel.connectors.size());
+        }
+        EXPECT_EQ(std::count(parcelOf.begin(), parcelOf.end(), -1), 0) << "a body in no parcel";
+        EXPECT_EQ(connectors, kernel.getNumConnectors());
     }
 }
 
