@@ -714,6 +714,7 @@ void Kernel::stepInParcels() {
 }
 
 void Kernel::stepParcel(KernelParcels::Parcel& parcel, std::int32_t firstStamp, int bodyCount) {
+    parcel.prepare();
     const float dt = kKernelSubstepDt;
     const int connectorCount = static_cast<int>(parcel.connectors.size());
     const int n = static_cast<int>(parcel.bodies.size());

@@ -184,14 +184,17 @@ void KernelParcels::plan(const V3D::Array<Body*>& bodies, const V3D::Array<Conne
                         parcelOf[static_cast<std::size_t>(islandOf[static_cast<std::size_t>(root)])])]
                 ->leaves.push_back(leafBodies[i]);
     }
-    for (const std::unique_ptr<Parcel>& parcel : parcels) {
-        planGroups(parcel->connectors.data(), static_cast<int>(parcel->connectors.size()), parcel->batch,
-                   parcel->groupAt, &parcel->outside);
-        planFours(parcel->bodies.data(), static_cast<int>(parcel->bodies.size()), parcel->fours, parcel->sims);
-        parcel->moved.resize(parcel->bodies.size());
-    }
     planned = &list;
     plannedTrees = Body::getTreeGeneration();
+}
+
+void KernelParcels::Parcel::prepare() {
+    if (prepared)
+        return;
+    planGroups(connectors.data(), static_cast<int>(connectors.size()), batch, groupAt, &outside);
+    planFours(bodies.data(), static_cast<int>(bodies.size()), fours, sims);
+    moved.resize(bodies.size());
+    prepared = true;
 }
 
 bool KernelParcels::pays(int threads) const {

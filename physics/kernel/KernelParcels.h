@@ -48,6 +48,11 @@ public:
 
     struct Parcel {
         Parcel();
+        // Groups the parcel's connectors and its bodies' fours, once after
+        // the plan: it reads the connectors and the bodies and writes only
+        // the parcel, so each parcel does it on the thread that steps it.
+        void prepare();
+        bool prepared = false;
         std::vector<Body*> bodies;
         std::vector<SimBody*> sims;
         // The bodies' places in the kernel's list (their stamps follow them).
