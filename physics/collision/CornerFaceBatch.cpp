@@ -53,7 +53,7 @@ void CornerFaceBatch::reserveFor(int connectors) {
     }
 }
 
-int CornerFaceBatch::add(Connector* const* four) {
+int CornerFaceBatch::add(Connector* const* four, SimBody* outside) {
     const int index = groups++;
     if (index % 2 == 0) {
         // A new block; an odd count leaves its second half as zeros, which
@@ -73,8 +73,8 @@ int CornerFaceBatch::add(Connector* const* four) {
         laneConnectors[static_cast<std::size_t>(8 * (index / 2) + l)] = c;
         g.bodyA[l] = p.bodyA;
         g.bodyB[l] = p.bodyB;
-        g.simA[l] = p.bodyA->getSimBody();
-        g.simB[l] = p.bodyB->getSimBody();
+        g.simA[l] = outside && p.bodyA->kernelIndex < 0 ? outside : p.bodyA->getSimBody();
+        g.simB[l] = outside && p.bodyB->kernelIndex < 0 ? outside : p.bodyB->getSimBody();
         for (int i = 0; i < 3; ++i) {
             g.corner[i][l] = (*p.pointA)[i];
             g.onFace[i][l] = (*p.pointB)[i];

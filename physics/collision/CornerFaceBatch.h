@@ -36,8 +36,10 @@ public:
     // Makes room for the groups of a list of that many connectors before
     // they are added.
     void reserveFor(int connectors);
-    // Packs four such connectors as a new group; answers its index.
-    int add(Connector* const* four);
+    // Packs four such connectors as a new group; answers its index. With
+    // `outside`, the forces on bodies whose roots the kernel does not step
+    // go to it instead.
+    int add(Connector* const* four, SimBody* outside = nullptr);
     // Writes every group's spring states back to its connectors and forgets
     // the groups.
     void flush();

@@ -4,6 +4,7 @@
 #include "physics/geometry/Geometry.h"
 #include "physics/kernel/Body.h"
 #include "physics/kernel/Connector.h"
+#include "physics/kernel/KernelParcels.h"
 #include "physics/kernel/KernelWorkers.h"
 #include "physics/kernel/LaneWidth.h"
 #include "physics/kernel/Point.h"
@@ -35,13 +36,80 @@ void swapRemove(V3D::Array<T*>& list, T* item, IndexOf indexOf) {
 std::int32_t& kernelIndexOf(KernelIndex* k) { return k->kernelIndex; }
 
 // The bodies' plan: the first of four that integrate together, the others.
-constexpr std::uint8_t kFour = 1;
-constexpr std::uint8_t kFourMember = 2;
+constexpr std::uint8_t kFour = KernelParcels::kFour;
+constexpr std::uint8_t kFourMember = KernelParcels::kFourMember;
 
 // A gather entry with kGatherSingle names a single contact connector's
 // position in the list (shifted left by one, the side below it).
 constexpr std::uint32_t kGatherSingle = 0x80000000u;
 constexpr std::uint32_t kGatherIndex = 0x7fffffffu;
+
+// One evaluation of a contact connector one of whose bodies has a root the
+// kernel does not step: as evaluate, with the force going to the other body
+// only. Answers whether the shapes touch.
+bool evaluateInside(ContactConnector* contact, float dt) {
+    ContactConnector::Slot slot;
+    // Both bodies current first, so that prepare computes the whole
+    // evaluation (the outside one is current already and stays as it is).
+    contact->geoPair.bodyA->refreshFromParent();
+    contact->geoPair.bodyB->refreshFromParent();
+    contact->prepare(dt, slot);
+    if (slot.state != ContactConnector::Slot::Touching)
+        return false;
+    Body* const ends[2] = {contact->geoPair.bodyA, contact->geoPair.bodyB};
+    for (int side = 0; side < 2; ++side) {
+        Body* root = ends[side]->getRoot();
+        if (root->kernelIndex >= 0)
+            root->getSimBody()->accumulateForceAtPoint(side == 0 ? -slot.force : slot.force, slot.point);
+    }
+    return true;
+}
+
+// The forces of items[0, n) in list order as the bodies see them: the
+// batch's groups (by group, see Kernel::plan) two at a time where one
+// follows the other, every other kind's computeForce in its place and each
+// contact connector evaluated, or with `prepared` (its groups computed
+// ahead as well) its kept force added. Contact connectors marked in
+// `outside` push on one body only (evaluateInside).
+void addForcesInOrder(Connector* const* items, int n, const std::int32_t* group, const std::uint8_t* outside,
+                      CornerFaceBatch& batch, const ContactConnector::Slot* prepared, float dt, bool throttling,
+                      std::int64_t& touching, std::int64_t& contacts) {
+    const bool threaded = prepared != nullptr;
+    for (int i = 0; i < n; ++i) {
+        if (group[i] >= 0) {
+            if (group[i] % 2 == 0 && i + 4 < n && group[i + 4] == group[i] + 1) {
+                // The next group follows at once: both in one go.
+                touching += threaded ? batch.applyTwo(group[i]) : batch.stepTwo(group[i], dt);
+                contacts += 8;
+                i += 7;
+                continue;
+            }
+            touching += threaded ? batch.apply(group[i]) : batch.step(group[i], dt);
+            contacts += 4;
+            i += 3;
+            continue;
+        }
+        Connector* c = items[i];
+        if (c->getKind() != Connector::Contact) {
+            c->computeForce(dt, throttling);
+            continue;
+        }
+        ++contacts;
+        ContactConnector* contact = static_cast<ContactConnector*>(c);
+        if (outside && outside[i]) {
+            touching += evaluateInside(contact, dt) ? 1 : 0;
+            continue;
+        }
+        switch (prepared ? prepared[i].state : ContactConnector::Slot::Deferred) {
+        case ContactConnector::Slot::Separated: break;
+        case ContactConnector::Slot::Touching:
+            ++touching;
+            contact->apply(prepared[i]);
+            break;
+        case ContactConnector::Slot::Deferred: touching += contact->evaluate(dt) ? 1 : 0; break;
+        }
+    }
+}
 
 }  // namespace
 
@@ -85,19 +153,8 @@ KernelWorkers::Usage Kernel::getWorkerUsage() const { return workers ? workers->
 void Kernel::plan(const V3D::Array<Connector*>& list) {
     unplan();
     const int n = list.size();
-    groupAt.assign(static_cast<std::size_t>(n), kSingle);
-    batch.reserveFor(n);
     Connector* const* items = list.getCArray();
-    for (int i = 0; i + 4 <= n;) {
-        if (!CornerFaceBatch::canGroup(items + i)) {
-            ++i;
-            continue;
-        }
-        groupAt[static_cast<std::size_t>(i)] = batch.add(items + i);
-        for (int k = 1; k < 4; ++k)
-            groupAt[static_cast<std::size_t>(i + k)] = kInGroup;
-        i += 4;
-    }
+    KernelParcels::planGroups(items, n, batch, groupAt);
     singleContacts.clear();
     for (int i = 0; i < n; ++i)
         if (groupAt[static_cast<std::size_t>(i)] == kSingle && items[i]->getKind() == Connector::Contact)
@@ -274,6 +331,7 @@ void Kernel::unplan() {
         batch.clear();
     springsAhead = false;
     planned = nullptr;
+    parcels.forget();
 }
 
 bool Kernel::evaluateConnectors(const V3D::Array<Connector*>& list, float dt, bool throttling) {
@@ -330,60 +388,14 @@ bool Kernel::evaluateConnectors(const V3D::Array<Connector*>& list, float dt, bo
     }
     // The forces in list order, with every other kind's computeForce in its
     // place; on one thread each contact connector is computed here too.
-    const ContactConnector::Slot* prepared = threaded ? slots.data() : nullptr;
-    for (int i = 0; i < n; ++i) {
-        if (group[i] >= 0) {
-            if (group[i] % 2 == 0 && i + 4 < n && group[i + 4] == group[i] + 1) {
-                // The next group follows at once: both in one go.
-                touching += threaded ? batch.applyTwo(group[i]) : batch.stepTwo(group[i], dt);
-                contacts += 8;
-                i += 7;
-                continue;
-            }
-            touching += threaded ? batch.apply(group[i]) : batch.step(group[i], dt);
-            contacts += 4;
-            i += 3;
-            continue;
-        }
-        Connector* c = items[i];
-        if (c->getKind() != Connector::Contact) {
-            c->computeForce(dt, throttling);
-            continue;
-        }
-        ++contacts;
-        ContactConnector* contact = static_cast<ContactConnector*>(c);
-        switch (prepared ? prepared[i].state : ContactConnector::Slot::Deferred) {
-        case ContactConnector::Slot::Separated: break;
-        case ContactConnector::Slot::Touching:
-            ++touching;
-            contact->apply(prepared[i]);
-            break;
-        case ContactConnector::Slot::Deferred: touching += contact->evaluate(dt) ? 1 : 0; break;
-        }
-    }
+    addForcesInOrder(items, n, group, nullptr, batch, threaded ? slots.data() : nullptr, dt, throttling, touching,
+                     contacts);
     ContactConnector::countEvaluations(touching, contacts - touching);
     return false;
 }
 
 void Kernel::planBodies() {
-    const int n = bodies.size();
-    bodyGroupAt.assign(static_cast<std::size_t>(n), static_cast<std::uint8_t>(0));
-    bodySims.resize(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i)
-        bodySims[static_cast<std::size_t>(i)] = bodies[i]->getSimBody();
-    for (int i = 0; i + 4 <= n;) {
-        bool four = true;
-        for (int k = 0; k < 4 && four; ++k)
-            four = bodies[i + k]->isChildlessRoot();
-        if (!four) {
-            ++i;
-            continue;
-        }
-        bodyGroupAt[static_cast<std::size_t>(i)] = kFour;
-        for (int k = 1; k < 4; ++k)
-            bodyGroupAt[static_cast<std::size_t>(i + k)] = kFourMember;
-        i += 4;
-    }
+    KernelParcels::planFours(bodies.getCArray(), bodies.size(), bodyGroupAt, bodySims);
     bodiesPlanned = true;
     bodiesPlannedTrees = Body::getTreeGeneration();
 }
@@ -651,6 +663,86 @@ void Kernel::step(std::int32_t stepId, std::int32_t envStepId, bool throttling, 
             if (!connectors[i]->canThrottle())
                 throttledConnectors.append(connectors[i]);
     }
+    // A plan for the list says it has contact connectors only.
+    if (!throttling && points.empty() && realTimeConnectors.size() == 0 &&
+        (parcels.isPlannedFor(connectors, Body::getTreeGeneration()) || KernelParcels::canStep(connectors)))
+        stepInParcels();
+    else
+        stepWholeList(throttling);
+    for (int i = 0; i < bodies.size(); ++i) {
+        const Velocity& v = bodies[i]->getPVFast().velocity;
+        const V3D::Vector3 limited = SimBody::limitSpin(v.angular);
+        if (limited != v.angular) {
+            Velocity slower = v;
+            slower.angular = limited;
+            bodies[i]->setVelocity(slower);
+        }
+    }
+}
+
+void Kernel::stepInParcels() {
+    // The whole list's groups gave their states back at the end of the last
+    // step: they are forgotten, so that they start from the connectors when
+    // the list is stepped whole again.
+    if (planned) {
+        batch.clear();
+        planned = nullptr;
+    }
+    if (!parcels.isPlannedFor(connectors, Body::getTreeGeneration()))
+        parcels.plan(bodies, connectors, leafBodies, threadCount * KernelWorkers::kChunksPerThread,
+                     std::min(kLeastParcelBodies, parallelThreshold));
+    parcels.refreshOutside();
+    const int n = bodies.size();
+    // The stamps of every substep at once: substep s gives the body at
+    // place i the (s n + i)-th, as a substep at a time would.
+    const std::int32_t firstStamp = n > 0 ? Body::reserveStamps(kKernelSubsteps * n) : 0;
+    auto task = [this, firstStamp, n](int begin, int end) {
+        for (int p = begin; p < end; ++p)
+            stepParcel(parcels.at(p), firstStamp, n);
+    };
+    // One hand-off for the whole step, when the islands leave the threads
+    // enough to share.
+    KernelWorkers* pool = parcels.pays(activeThreads) ? workersFor(n) : nullptr;
+    parcelsOnHelpers = pool != nullptr;
+    if (pool)
+        pool->run(parcels.size(), task);
+    else
+        task(0, parcels.size());
+    std::int64_t touching = 0, contacts = 0;
+    parcels.sumEvaluations(touching, contacts);
+    ContactConnector::countEvaluations(touching, contacts - touching);
+}
+
+void Kernel::stepParcel(KernelParcels::Parcel& parcel, std::int32_t firstStamp, int bodyCount) {
+    parcel.prepare();
+    const float dt = kKernelSubstepDt;
+    const int connectorCount = static_cast<int>(parcel.connectors.size());
+    const int n = static_cast<int>(parcel.bodies.size());
+    Body* const* items = parcel.bodies.data();
+    std::uint8_t* out = parcel.moved.data();
+    std::int64_t touching = 0, contacts = 0;
+    for (int sub = 0; sub < kKernelSubsteps; ++sub) {
+        addForcesInOrder(parcel.connectors.data(), connectorCount, parcel.groupAt.data(), parcel.touchesOutside.data(),
+                         parcel.batch, nullptr, dt, false, touching, contacts);
+        integrateRange(items, parcel.fours.data(), parcel.sims.data(), 0, n, false, out);
+        for (int i = 0; i < n; ++i)
+            if (out[i])
+                items[i]->setStateStamp(
+                    Body::stampAt(firstStamp, sub * bodyCount + parcel.places[static_cast<std::size_t>(i)]));
+        for (Body* leaf : parcel.leaves)
+            leaf->refreshFromParent();
+    }
+    // The springs' states go back to their connectors; the groups keep them
+    // for the next step.
+    parcel.batch.writeBack();
+    parcel.touching = touching;
+    parcel.contacts = contacts;
+}
+
+void Kernel::stepWholeList(bool throttling) {
+    // The parcels' groups would miss what this step does to the springs.
+    parcels.forget();
+    parcelsOnHelpers = false;
     const float dt = kKernelSubstepDt;
     for (int sub = 0; sub < kKernelSubsteps; ++sub) {
         for (const std::unique_ptr<Point>& p : points) {
@@ -686,15 +778,6 @@ void Kernel::step(std::int32_t stepId, std::int32_t envStepId, bool throttling, 
     if (springsAhead) {
         batch.writeBack();
         springsAhead = false;
-    }
-    for (int i = 0; i < bodies.size(); ++i) {
-        const Velocity& v = bodies[i]->getPVFast().velocity;
-        const V3D::Vector3 limited = SimBody::limitSpin(v.angular);
-        if (limited != v.angular) {
-            Velocity slower = v;
-            slower.angular = limited;
-            bodies[i]->setVelocity(slower);
-        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include "core/profiling/Profiler.h"
 #include "physics/collision/ContactConnector.h"
 #include "physics/collision/CornerFaceBatch.h"
+#include "physics/kernel/KernelParcels.h"
 #include "physics/kernel/KernelWorkers.h"
 #include "physics/kernel/ThreadChooser.h"
 #include "physics/stages/IStage.h"
@@ -77,11 +78,28 @@ public:
     KernelWorkers* workersFor(int work);
     // What the helper threads' runs cost so far (zeros before the first).
     KernelWorkers::Usage getWorkerUsage() const;
+    // How the last kernel step went: in how many parcels (0: the whole list
+    // a substep at a time), and whether the helper threads took them.
+    int getStepParcels() const { return parcels.size(); }
+    const KernelParcels& getParcels() const { return parcels; }
+    bool parcelsWentToHelpers() const { return parcelsOnHelpers; }
+    // The fewest bodies of a parcel (or the pass threshold, when lower).
+    static constexpr int kLeastParcelBodies = 64;
     // Times the integrating part of each kernel step.
     Profiling::CodeProfiler& getProfiler() const { return *profiler; }
 
 private:
     void funnyPhysicsStep(std::int32_t stepId);
+    // A kernel step of a list of contact connectors only, with no points
+    // and no real-time connectors: the parcels (see KernelParcels) each
+    // through every substep, on the helper threads in one run when the
+    // islands pay for them.
+    void stepInParcels();
+    // Every substep of one parcel; its bodies take their stamps by place.
+    void stepParcel(KernelParcels::Parcel& parcel, std::int32_t firstStamp, int bodyCount);
+    // A kernel step of the whole list a substep at a time, its passes
+    // shared by the helper threads where they are long enough.
+    void stepWholeList(bool throttling);
     // Every connector of the list, in list order as far as the bodies see:
     // the corner-on-face connectors four at a time (see CornerFaceBatch),
     // the others one at a time. On several threads, the contact connectors
@@ -135,8 +153,8 @@ private:
     std::vector<ContactConnector::Slot> slots;
     // For the planned list: per position, the batch's group that starts
     // there, kInGroup at a group's other three, kSingle elsewhere.
-    static constexpr std::int32_t kSingle = -1;
-    static constexpr std::int32_t kInGroup = -2;
+    static constexpr std::int32_t kSingle = KernelParcels::kSingle;
+    static constexpr std::int32_t kInGroup = KernelParcels::kInGroup;
     CornerFaceBatch batch;
     // Whether the groups hold spring states their connectors do not have yet.
     bool springsAhead = false;
@@ -166,6 +184,8 @@ private:
     bool bodiesPlanned = false;
     std::uint32_t bodiesPlannedTrees = 0;
     std::vector<std::uint8_t> moved;
+    KernelParcels parcels;
+    bool parcelsOnHelpers = false;
 };
 
 }  // namespace VNT

@@ -4,7 +4,9 @@
 #include "physics/joints/Joint.h"
 #include "physics/joints/JointBuilder.h"
 #include "physics/kernel/Body.h"
+#include "physics/kernel/Connector.h"
 #include "physics/kernel/Kernel.h"
+#include "physics/kernel/KernelParcels.h"
 #include "physics/kernel/SimBody.h"
 #include "physics/LaneWidths.h"
 #include "physics/PhysicsScene.h"
@@ -15,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -1016,6 +1019,183 @@ TEST(World, APileComesOutTheSameWhenTheThreadCountChanges) {
     }
 }
 
+namespace {
+
+// Welds `upper` onto the top face of `lower`, which it rests on.
+void weldOnTop(test::Scene& s, Primitive* lower, Primitive* upper) {
+    for (Primitive* p : {lower, upper})
+        for (int f = 0; f < 6; ++f)
+            p->setSurfaceType(f, 0);
+    lower->setSurfaceType(FaceTop, 2);
+    Joint* j = makeJoint(lower, upper);
+    ASSERT_TRUE(j);
+    s.joints.emplace_back(j);
+    s.world.insertJoint(j);
+}
+
+// Turns a part about a slanted axis where it stands.
+void turn(Primitive* p, float angle) {
+    const V3D::Vector3 axis = V3D::Vector3(0.4f, 1.0f, 0.7f).direction();
+    p->setCoordinateFrame(
+        V3D::CoordinateFrame(V3D::Matrix3::fromAxisAngle(axis, angle), p->getCoordinateFrame().translation));
+}
+
+// Bricks dropped apart from different heights, every third one turned: each
+// falls alone and meets the plate at its own time.
+void drop(test::Scene& s) {
+    s.plate();
+    for (int i = 0; i < 20; ++i) {
+        Primitive* p = s.add(V3D::Vector3(4, 1.2f, 2), V3D::Vector3(float(i % 5) * 6.0f - 12.0f, 2.0f + 0.7f * float(i),
+                                                                    float(i / 5) * 5.0f - 8.0f));
+        if (i % 3 == 0)
+            turn(p, 0.3f + 0.2f * float(i));
+    }
+}
+
+// Bricks dropped on one spot, on one another, turned: they settle as one
+// heap, a single island.
+void heap(test::Scene& s) {
+    s.plate();
+    for (int i = 0; i < 14; ++i) {
+        Primitive* p = s.add(V3D::Vector3(4, 1.2f, 2),
+                             V3D::Vector3(0.5f * float(i % 3) - 0.5f, 1.2f + 1.3f * float(i), 0.4f * float(i % 2)));
+        turn(p, 0.25f * float(i));
+    }
+}
+
+// Towers of five bricks, each its own island; the top two of the first
+// tower are welded (a root with a child that has contacts), and the second
+// tower stands on an anchored brick.
+void stacks(test::Scene& s) {
+    s.plate();
+    s.add(V3D::Vector3(4, 1.2f, 2), V3D::Vector3(-7.0f, 1.1f, 0.0f), true);
+    for (int t = 0; t < 5; ++t) {
+        const float base = t == 1 ? 1.7f : 0.5f;
+        for (int level = 0; level < 5; ++level) {
+            // The first tower's top brick lies on the one below, to be welded.
+            const float y = t == 0 && level == 4 ? base + 0.7f + 1.4f * 3.0f + 1.2f : base + 0.7f + 1.4f * float(level);
+            s.add(V3D::Vector3(4, 1.2f, 2), V3D::Vector3(float(t) * 7.0f - 14.0f, y, 0.1f * float(level)));
+        }
+    }
+    weldOnTop(s, s.parts[5].get(), s.parts[6].get());
+}
+
+// One tower of ten bricks: a single island from the first contacts on.
+void tower(test::Scene& s) {
+    s.plate();
+    for (int level = 0; level < 10; ++level)
+        s.add(V3D::Vector3(4, 1.2f, 2), V3D::Vector3(0.0f, 1.2f + 1.4f * float(level), 0.05f * float(level % 2)));
+}
+
+}  // namespace
+
+// A kernel step of contact connectors only goes in parcels of whole islands,
+// each through every substep on one thread. Drops, heaps, stacks (with a
+// welded pair and an anchored base) and the pile, awake or let sleep, come
+// out bit for bit as the kernel stepped them a substep at a time over the
+// whole list (the pinned results), on every count; the scenes of many
+// islands went to the helper threads, the tower of one island did not.
+TEST(World, ScenesInParcelsComeOutTheSameOnEveryThreadCount) {
+    const struct {
+        const char* name;
+        std::function<void(test::Scene&)> build;
+        // Whether the settled scene's parcels go to the helper threads (1, 0;
+        // -1: either, as the heap falls).
+        int shared;
+        // Awake, and let sleep.
+        std::uint64_t expected[2];
+    } cases[] = {
+        {"drop", drop, 1, {0x40d7c489e7f4d038ull, 0x8dff36c153531a15ull}},
+        {"heap", heap, -1, {0x073424ff253320b1ull, 0xba8a40644e93623full}},
+        {"tower", tower, 0, {0xbe4cecabb3cc8300ull, 0xdeea7e3e2ea999a9ull}},
+        {"stacks", stacks, 1, {0xa21e2ac5e8b644b3ull, 0xce65f728313000fdull}},
+        {"pile", [](test::Scene& s) { brickPile(s, 40); }, 1, {0x3c3ead476b60f45cull, 0xba0d8bd951e47a28ull}},
+    };
+    for (const auto& c : cases) {
+        for (bool sleep : {false, true}) {
+            for (int threads : {1, 2, 3, 5}) {
+                test::Scene s;
+                ThrottleMode mode(World::Disabled);
+                s.world.getKernel()->setThreads(threads, 1);
+                c.build(s);
+                ASSERT_FALSE(HasFatalFailure()) << c.name;
+                for (std::size_t i = 1; i < s.parts.size(); ++i)
+                    s.parts[i]->setCanSleep(sleep);
+                ResultHash hash;
+                int parcelSteps = 0;
+                bool shared = false;
+                for (int step = 0; step < 90; ++step) {
+                    if (step == 50) {
+                        shared = s.world.getKernel()->parcelsWentToHelpers();
+                        Primitive* kicked = s.parts[s.parts.size() - 2].get();
+                        kicked->setVelocity(V3D::Vector3(12, 14, -3), V3D::Vector3(1, 0, 2));
+                        s.world.wakeAssembly(kicked, true);
+                    }
+                    s.step();
+                    hash.mixWorld(s);
+                    parcelSteps += s.world.getKernel()->getStepParcels() > 0 ? 1 : 0;
+                }
+                EXPECT_GT(parcelSteps, 0) << c.name;
+                EXPECT_EQ(c.expected[sleep ? 1 : 0], hash.h)
+                    << c.name << " on " << threads << " threads, sleep " << sleep << std::hex << " 0x" << hash.h;
+                if (!sleep && threads > 1 && c.shared >= 0) {
+                    EXPECT_EQ(c.shared == 1, shared) << c.name << " on " << threads << " threads";
+                }
+            }
+        }
+    }
+}
+
+// The parcels of a kernel step hold whole islands: every kernel body in
+// exactly one parcel, in kernel order; every connector in the parcel of the
+// bodies it joins, in list order; a parcel's four-wide runs and groups only
+// of its own bodies and connectors.
+TEST(World, ParcelsHoldWholeIslandsInListOrder) {
+    for (const auto& build : {std::function<void(test::Scene&)>(drop), std::function<void(test::Scene&)>(stacks)}) {
+        test::Scene s;
+        ThrottleMode mode(World::Disabled);
+        s.world.getKernel()->setThreads(3, 1);
+        build(s);
+        ASSERT_FALSE(HasFatalFailure());
+        for (std::size_t i = 1; i < s.parts.size(); ++i)
+            s.parts[i]->setCanSleep(false);
+        s.step(40);
+        const Kernel& kernel = *s.world.getKernel();
+        const KernelParcels& parcels = kernel.getParcels();
+        ASSERT_GT(parcels.size(), 1);
+        std::vector<int> parcelOf(static_cast<std::size_t>(kernel.getNumBodies()), -1);
+        int connectors = 0;
+        for (int p = 0; p < parcels.size(); ++p) {
+            const KernelParcels::Parcel& parcel = parcels.at(p);
+            for (std::size_t i = 0; i < parcel.bodies.size(); ++i) {
+                const std::int32_t place = parcel.bodies[i]->kernelIndex;
+                ASSERT_GE(place, 0);
+                EXPECT_EQ(parcel.places[i], place);
+                EXPECT_EQ(parcelOf[static_cast<std::size_t>(place)], -1) << "a body in two parcels";
+                parcelOf[static_cast<std::size_t>(place)] = p;
+                if (i > 0)
+                    EXPECT_LT(parcel.places[i - 1], place) << "kernel order";
+            }
+            for (std::size_t i = 0; i < parcel.connectors.size(); ++i) {
+                Connector* c = parcel.connectors[i];
+                if (i > 0)
+                    EXPECT_LT(parcel.connectors[i - 1]->kernelIndex, c->kernelIndex) << "list order";
+                bool outside = false;
+                for (int end = 0; end < 2; ++end) {
+                    const std::int32_t place = c->getBody(end)->getRoot()->kernelIndex;
+                    outside = outside || place < 0;
+                    if (place >= 0)
+                        EXPECT_EQ(parcelOf[static_cast<std::size_t>(place)], p) << "a connector away from its bodies";
+                }
+                EXPECT_EQ(outside, parcel.touchesOutside[i] != 0);
+            }
+            connectors += static_cast<int>(parcel.connectors.size());
+        }
+        EXPECT_EQ(std::count(parcelOf.begin(), parcelOf.end(), -1), 0) << "a body in no parcel";
+        EXPECT_EQ(connectors, kernel.getNumConnectors());
+    }
+}
+
 // The kernel keeps its groups of corner-on-face springs from one kernel step
 // to the next while nothing they copied can change. A world whose kernel is
 // made to group its springs anew at every kernel step must come out bit for
@@ -1038,19 +1218,7 @@ TEST(World, SpringGroupsKeptAcrossKernelStepsMatchGroupsMadeEveryStep) {
              s.world.wakeAssembly(p, true);
          }},
         {40, "anchor", [](test::Scene& s) { s.parts[5]->setAnchor(true); }},
-        {60, "weld",
-         [](test::Scene& s) {
-             Primitive* lower = s.parts[7].get();
-             Primitive* upper = s.parts[8].get();
-             for (Primitive* p : {lower, upper})
-                 for (int f = 0; f < 6; ++f)
-                     p->setSurfaceType(f, 0);
-             lower->setSurfaceType(FaceTop, 2);
-             Joint* j = makeJoint(lower, upper);
-             ASSERT_TRUE(j);
-             s.joints.emplace_back(j);
-             s.world.insertJoint(j);
-         }},
+        {60, "weld", [](test::Scene& s) { weldOnTop(s, s.parts[7].get(), s.parts[8].get()); }},
         {80, "free", [](test::Scene& s) { s.parts[5]->setAnchor(false); }},
         {100, "throttle",
          [](test::Scene& s) {
