@@ -1054,7 +1054,7 @@ void drop(test::Scene& s) {
 
 // Bricks dropped on one spot, on one another, turned: they settle as one
 // heap, a single island.
-void heap(test::Scene& s) {
+void settledHeap(test::Scene& s) {
     s.plate();
     for (int i = 0; i < 14; ++i) {
         Primitive* p = s.add(V3D::Vector3(4, 1.2f, 2),
@@ -1106,7 +1106,7 @@ TEST(World, ScenesInParcelsComeOutTheSameOnEveryThreadCount) {
         std::uint64_t expected[2];
     } cases[] = {
         {"drop", drop, 1, {0x40d7c489e7f4d038ull, 0x8dff36c153531a15ull}},
-        {"heap", heap, -1, {0x073424ff253320b1ull, 0xba8a40644e93623full}},
+        {"settled heap", settledHeap, -1, {0x073424ff253320b1ull, 0xba8a40644e93623full}},
         {"tower", tower, 0, {0xbe4cecabb3cc8300ull, 0xdeea7e3e2ea999a9ull}},
         {"stacks", stacks, 1, {0xa21e2ac5e8b644b3ull, 0xce65f728313000fdull}},
         {"pile", [](test::Scene& s) { brickPile(s, 40); }, 1, {0x3c3ead476b60f45cull, 0xba0d8bd951e47a28ull}},
