@@ -12,7 +12,7 @@ public:
     // The fuzzy extents overlap and the point of the block nearest to the
     // ball's centre lies closer than the radius less the margin.
     bool overlaps(float margin) override;
-    bool restsApart() const override { return !connector && getLastTouchStep() == -1; }
+    bool restsApart() const override { return connectors.empty() && getLastTouchStep() == -1; }
 
 private:
     // Acts on the block's corner, edge or face nearest to the ball's centre;

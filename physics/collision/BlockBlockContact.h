@@ -7,7 +7,6 @@
 #pragma once
 
 #include "physics/collision/Contact.h"
-#include "physics/collision/ConnectorList.h"
 #include "physics/collision/ContactConnector.h"
 #include "V3D/Vector3.h"
 
@@ -96,11 +95,9 @@ private:
     void removeConnectorAt(int i);
 
     // Every broadphase pair of blocks holds one of these, touching or not, so
-    // the members are packed: the feature indices (-1 to 17), the box (0, 1),
-    // the axis (0 to 2) and two flags sit in Contact's small state, and the
-    // connectors' list is a word (its block exists only while there are
-    // connectors).
-    ConnectorList connectors;
+    // it adds no member: the feature indices (-1 to 17), the box (0, 1), the
+    // axis (0 to 2) and two flags sit in Contact's small state, the
+    // connectors in Contact's list.
 };
 
 }  // namespace VNT

@@ -43,13 +43,14 @@ std::uint8_t Contact::bounceClassOf(float e) {
 void Contact::updateParams() {
     stiffness = std::min(primitive0->getContactStiffness(), primitive1->getContactStiffness());
     bounceClass = bounceClassOf(std::min(primitive0->getElasticity(), primitive1->getElasticity()));
-    friction = std::min(primitive0->getFriction(), primitive1->getFriction());
 }
+
+float Contact::getFriction() const { return std::min(primitive0->getFriction(), primitive1->getFriction()); }
 
 float Contact::getElasticStiffness() const { return stiffness * ContactConnector::kBounces[bounceClass]; }
 
 std::unique_ptr<ContactConnector> Contact::createConnector(Body* bodyA, Body* bodyB) {
-    auto c = std::make_unique<ContactConnector>(stiffness, static_cast<std::uint8_t>(bounceClass), friction);
+    auto c = std::make_unique<ContactConnector>(stiffness, static_cast<std::uint8_t>(bounceClass), getFriction());
     c->geoPair.bodyA = bodyA;
     c->geoPair.bodyB = bodyB;
     getKernel()->insertConnector(c.get());
@@ -61,11 +62,11 @@ void Contact::destroyConnector(std::unique_ptr<ContactConnector> c) { getKernel(
 bool Contact::step(std::int32_t stepId, std::uint8_t ahead, const ConnectorPlan* plan, const ConnectorClaim* claims) {
     const bool touching = ahead ? finishContact(ahead, plan, claims) : computeContact();
     if (touching) {
-        if (lastTouchStep == -1)
+        if (getLastTouchStep() == -1)
             Primitive::reportTouch(primitive0, primitive1);
-        lastTouchStep = stepId;
-    } else if (lastTouchStep < stepId) {
-        lastTouchStep = -1;
+        connectors.setTouchStep(stepId);
+    } else if (getLastTouchStep() < stepId) {
+        connectors.setTouchStep(-1);
     }
     return touching;
 }

@@ -3,6 +3,7 @@
 // overlap, it owns the contact connectors that push the bodies apart.
 #pragma once
 
+#include "physics/collision/ConnectorList.h"
 #include "physics/stages/Edge.h"
 
 #include <cstdint>
@@ -41,8 +42,10 @@ public:
     virtual bool restsApart() const { return false; }
     virtual ContactConnector* getConnector(std::int32_t i) const = 0;
 
-    // Stiffness, elastic stiffness and friction from the two primitives.
-    // Connectors that exist keep the values they were made with.
+    // Stiffness and elastic stiffness from the two primitives (friction is
+    // read from them when a connector is made: every change of a primitive's
+    // friction refreshes its contacts, so the two agree). Connectors that
+    // exist keep the values they were made with.
     void updateParams();
     // A connector with this contact's parameters between the two bodies,
     // inserted into the kernel.
@@ -95,8 +98,8 @@ public:
 
     float getStiffness() const { return stiffness; }
     float getElasticStiffness() const;
-    float getFriction() const { return friction; }
-    std::int32_t getLastTouchStep() const { return lastTouchStep; }
+    float getFriction() const;
+    std::int32_t getLastTouchStep() const { return connectors.touchStep(); }
     // Whether the contact sits in the kernel stage.
     bool inKernel() const;
 
@@ -105,7 +108,7 @@ protected:
     void destroyConnector(std::unique_ptr<ContactConnector> c);
 
     // The members below are declared in the order they lie in (a contact is
-    // ten words, see ContactManager).
+    // nine words, see ContactManager).
     // Small state of a contact kind, in the bytes between the edge's last
     // member and the word-sized ones below (members of the kind's own would
     // take a word more): a block pair keeps here the features its last test
@@ -127,9 +130,13 @@ public:
     std::int32_t listIndex = -1;
 
 private:
-    std::int32_t lastTouchStep = -1;
     float stiffness = 0.0f;
-    float friction = 0.0f;
+
+protected:
+    // Every broadphase pair holds a contact, touching or not: what only a
+    // touch needs (the connectors and the step of the last touch) lies in
+    // the list's block, which exists only while there is a touch to keep.
+    ConnectorList connectors;
 };
 
 }  // namespace VNT

@@ -29,8 +29,8 @@ namespace {
 constexpr std::size_t kContactSlot =
     std::max(sizeof(BlockBlockContact), std::max(sizeof(BallBlockContact), sizeof(BallBallContact)));
 // A world holds a contact per broadphase pair: the members of every kind
-// pack into ten words (see Edge and Contact).
-static_assert(kContactSlot == 10 * sizeof(void*), "a contact fills ten words");
+// pack into nine words (see Edge and Contact).
+static_assert(kContactSlot == 9 * sizeof(void*), "a contact fills nine words");
 
 // A contact of the kind the shapes need, made by make(type).
 template <class Make>

@@ -8,8 +8,8 @@ namespace VNT {
 SingleConnectorContact::~SingleConnectorContact() = default;
 
 void SingleConnectorContact::deleteConnectors() {
-    if (connector)
-        destroyConnector(std::move(connector));
+    if (!connectors.empty())
+        destroyConnector(connectors.takeBack());
 }
 
 bool SingleConnectorContact::computeContact() {
@@ -19,9 +19,9 @@ bool SingleConnectorContact::computeContact() {
     }
     if (!inKernel())
         return true;
-    if (!connector)
-        connector = createConnector(primitive0->getBody(), primitive1->getBody());
-    aimConnector(*connector);
+    if (connectors.empty())
+        connectors.pushBack(createConnector(primitive0->getBody(), primitive1->getBody()), 1);
+    aimConnector(*connectors[0]);
     return true;
 }
 

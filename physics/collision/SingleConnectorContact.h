@@ -5,8 +5,6 @@
 #include "physics/collision/Contact.h"
 #include "physics/collision/ContactConnector.h"
 
-#include <memory>
-
 namespace VNT {
 
 class SingleConnectorContact : public Contact {
@@ -18,14 +16,14 @@ public:
     // Apart: no connector. In the kernel stage: the connector, made when
     // missing and aimed at the feature the shapes touch at now.
     bool computeContact() final;
-    std::int32_t numConnectors() const override { return connector ? 1 : 0; }
-    ContactConnector* getConnector(std::int32_t i) const override { return connector.get(); }
+    std::int32_t numConnectors() const override { return connectors.size(); }
+    ContactConnector* getConnector(std::int32_t i) const override {
+        return connectors.empty() ? nullptr : connectors[0];
+    }
 
 protected:
     // Sets the connector's record to the touching feature.
     virtual void aimConnector(ContactConnector& c) = 0;
-
-    std::unique_ptr<ContactConnector> connector;
 };
 
 }  // namespace VNT

@@ -63,3 +63,45 @@ TEST(ConnectorList, KeepsOrderThroughGrowthAndRemovals) {
     for (int i = 0; i < 5; ++i)
         full.pushBack(connector(float(i)));
 }
+
+// The step of the last touch shares the block: it survives the growth of
+// the block, the last connector's removal and a list emptied by place, and
+// forgetting the touch keeps the connectors. A list holding only a touch
+// frees its block when it goes (the sanitizers see a leak otherwise).
+TEST(ConnectorList, KeepsTheTouchStepWithAndWithoutConnectors) {
+    ConnectorList list;
+    EXPECT_EQ(list.touchStep(), -1);
+    list.setTouchStep(7);
+    EXPECT_EQ(list.touchStep(), 7);
+    EXPECT_TRUE(list.empty());
+
+    // A single-connector kind's first room is one: the second grows it.
+    list.pushBack(connector(1.0f), 1);
+    list.pushBack(connector(2.0f), 1);
+    EXPECT_EQ(stiffnesses(list), (std::vector<float>{1, 2}));
+    EXPECT_EQ(list.touchStep(), 7);
+    list.takeAt(0);
+    list.takeAt(0);
+    EXPECT_TRUE(list.empty());
+    EXPECT_EQ(list.touchStep(), 7);
+
+    list.pushBack(connector(3.0f));
+    std::unique_ptr<ContactConnector> owned(list[0]);
+    list.forget();
+    EXPECT_TRUE(list.empty());
+    EXPECT_EQ(list.touchStep(), 7);
+
+    list.pushBack(connector(4.0f));
+    list.setTouchStep(-1);
+    EXPECT_EQ(list.touchStep(), -1);
+    EXPECT_EQ(stiffnesses(list), (std::vector<float>{4}));
+    list.setTouchStep(9);
+    list.takeBack();
+    EXPECT_EQ(list.touchStep(), 9);
+    list.setTouchStep(-1);
+    EXPECT_EQ(list.touchStep(), -1);
+    EXPECT_TRUE(list.empty());
+
+    ConnectorList touchOnly;
+    touchOnly.setTouchStep(3);
+}
