@@ -40,4 +40,15 @@ TEST(GtkModule, LoadsAnEntryOrSaysWhyNot) {
     std::remove(text.c_str());
 }
 
+// A program module that is not there is reported once, naming what goes
+// missing and why, and every ask answers null: its users go on without it.
+TEST(GtkModule, AMissingModuleIsReportedOnceAndAnswersNull) {
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(win::gtkModuleEntry("nonexistent", "vantorNonexistentModule", "Nothing"), nullptr);
+    EXPECT_EQ(win::gtkModuleEntry("nonexistent", "vantorNonexistentModule", "Nothing"), nullptr);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    const std::string report = "vantor: Nothing cannot be shown: libvantor_nonexistent.so is not installed\n";
+    EXPECT_EQ(said, report);
+}
+
 }  // namespace
