@@ -1,7 +1,9 @@
 # What `cmake --install` puts under the prefix (GNUInstallDirs):
 #
 #   bin/vantor
-#   lib/vantor/                        the libraries, in the sanitized build only
+#   lib/vantor/                        the modules loaded when first needed
+#                                      (platform/CMakeLists.txt), and the
+#                                      libraries, in the sanitized build only
 #   share/vantor/                      AppSettings.xml naming content/ beside it,
 #                                      the content folder, ReflectionMetadata.xml
 #   share/applications/                org.vantor.Studio.desktop, org.vantor.Player.desktop

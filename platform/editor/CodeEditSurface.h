@@ -45,7 +45,19 @@ public:
 };
 
 // The surface for the window on this screen, or null where the window
-// paints itself (no X11 screen, or no source view library).
+// paints itself (no X11 screen, or no source view library: not built with
+// it, or its module could not be loaded).
 std::unique_ptr<CodeEditSurface> createCodeEditSurface(HWND hwnd, editor::CodeDocument& doc, CodeEditSurfaceHost& host);
+
+// What the source view's module (SourceViewSurface.cpp, loaded the first
+// time an editor window is made on the X11 screen) gives the library.
+struct SourceViewModule {
+    // GTK has started.
+    std::unique_ptr<CodeEditSurface> (*create)(HWND hwnd, editor::CodeDocument& doc, CodeEditSurfaceHost& host);
+};
+
+// The module's entry point, by this name.
+using SourceViewModuleEntry = const SourceViewModule* (*)();
+constexpr const char* kSourceViewModuleEntry = "vantorSourceViewModule";
 
 }  // namespace win

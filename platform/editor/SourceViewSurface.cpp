@@ -9,6 +9,10 @@
 // (ShownText.h). Undo goes through the buffer's undo manager, which is the
 // document's history. Keys the view does not take go back to our own
 // queue, so the program's shortcuts work while the view has the focus.
+//
+// Built as the source view's module, which the library loads the first time
+// an editor window is made on the X11 screen (SourceViewLoader.cpp); its
+// entry point is all it exports.
 #include "platform/editor/CodeEditSurface.h"
 #include "platform/editor/EditorMessages.h"
 #include "platform/editor/FoldTree.h"
@@ -809,13 +813,17 @@ private:
     bool canRedo_ = false;
 };
 
-}  // namespace
-
-std::unique_ptr<CodeEditSurface> createCodeEditSurface(HWND hwnd, editor::CodeDocument& doc,
-                                                       CodeEditSurfaceHost& host) {
-    if (!hwnd || !x11Installed() || !startGtk())
-        return nullptr;
+std::unique_ptr<CodeEditSurface> createSourceViewSurface(HWND hwnd, editor::CodeDocument& doc,
+                                                         CodeEditSurfaceHost& host) {
     return std::make_unique<SourceViewSurface>(hwnd, doc, host);
 }
 
+constexpr SourceViewModule kSourceView = {createSourceViewSurface};
+
+}  // namespace
+
 }  // namespace win
+
+extern "C" __attribute__((visibility("default"))) const win::SourceViewModule* vantorSourceViewModule() {
+    return &win::kSourceView;
+}

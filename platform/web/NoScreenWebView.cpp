@@ -7,4 +7,6 @@ std::unique_ptr<WebView> createScreenWebView(win::HWND, const WebViewEvents&) { 
 
 bool screenShowsPages() { return false; }
 
+std::string noPagesReason() { return kNoWebViewState; }
+
 }  // namespace web

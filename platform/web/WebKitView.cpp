@@ -1,5 +1,7 @@
 // The web view on the X11 screen: a WebKit page in a GTK plug inside the
-// view's island (platform/gtk).
+// view's island (platform/gtk). Built as the web engine's module, which the
+// library loads the first time it makes a view (WebEngineLoader.cpp); its
+// entry point is all it exports.
 #include "platform/web/WebViewBackends.h"
 
 #include "platform/gtk/GtkIsland.h"
@@ -497,14 +499,16 @@ private:
     std::unique_ptr<win::IslandPlug> plug_;
 };
 
-}  // namespace
-
-bool screenShowsPages() { return win::x11Installed() && startWebKit(); }
-
-std::unique_ptr<WebView> createScreenWebView(win::HWND island, const WebViewEvents& events) {
-    if (!island || !win::x11Installed() || !startWebKit())
-        return nullptr;
+std::unique_ptr<WebView> createWebKitView(win::HWND island, const WebViewEvents& events) {
     return std::make_unique<WebKitView>(island, events);
 }
 
+constexpr WebEngineModule kWebKitEngine = {startWebKit, createWebKitView};
+
+}  // namespace
+
 }  // namespace web
+
+extern "C" __attribute__((visibility("default"))) const web::WebEngineModule* vantorWebEngineModule() {
+    return &web::kWebKitEngine;
+}

@@ -29,10 +29,11 @@ std::atomic<int> networkOverride{-1};
 
 // A view on a screen that cannot show pages: it keeps the address it was
 // sent to (after the navigation handler let it through) so the program's
-// logic runs the same, and reports its state plainly.
+// logic runs the same, and reports its state plainly (why no page shows).
 class ScreenlessWebView final : public WebView {
 public:
-    ScreenlessWebView(win::HWND island, WebViewEvents events) : island_(island), events_(std::move(events)) {}
+    ScreenlessWebView(win::HWND island, WebViewEvents events, std::string state)
+        : island_(island), events_(std::move(events)), state_(std::move(state)) {}
 
     bool available() const override { return false; }
     win::HWND window() const override { return island_; }
@@ -53,10 +54,10 @@ public:
     bool busy() const override { return false; }
     bool canGoBack() const override { return false; }
     bool canGoForward() const override { return false; }
-    std::string state() const override { return kNoWebViewState; }
+    std::string state() const override { return state_; }
     void evaluate(std::string, ScriptDone done) override {
         if (done)
-            done(false, kNoWebViewState);
+            done(false, state_);
     }
     void enableExternal(bool) override {}
     void focus() override {}
@@ -64,6 +65,7 @@ public:
 private:
     win::HWND island_;
     WebViewEvents events_;
+    std::string state_;
     std::string uri_;
 };
 
@@ -83,7 +85,7 @@ WebView::~WebView() {
 std::unique_ptr<WebView> createWebView(win::HWND island, WebViewEvents events) {
     if (std::unique_ptr<WebView> view = createScreenWebView(island, events))
         return view;
-    return std::make_unique<ScreenlessWebView>(island, std::move(events));
+    return std::make_unique<ScreenlessWebView>(island, std::move(events), noPagesReason());
 }
 
 bool webViewsShowPages() { return screenShowsPages(); }

@@ -21,6 +21,9 @@
 namespace web {
 
 constexpr const char* kNoWebViewState = "no web view on this screen";
+// The state of views on the X11 screen when the web engine's module could
+// not be loaded.
+constexpr const char* kNoWebEngineState = "the web engine could not be loaded";
 
 // Command-state events, as numbered by the views above.
 constexpr int kCommandUpdate = -1;
@@ -85,7 +88,7 @@ public:
     virtual bool busy() const = 0;
     virtual bool canGoBack() const = 0;
     virtual bool canGoForward() const = 0;
-    // "ready", "loading" or kNoWebViewState.
+    // "ready", "loading", kNoWebViewState or kNoWebEngineState.
     virtual std::string state() const = 0;
 
     // Evaluates the script in the page after every script asked for before

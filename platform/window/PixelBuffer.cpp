@@ -3,7 +3,9 @@
 #include "platform/window/BandRegion.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <utility>
 
 namespace win {
@@ -39,19 +41,28 @@ PixelBuffer& PixelBuffer::operator=(PixelBuffer&& other) noexcept {
     return *this;
 }
 
-void PixelBuffer::reserveStorage() {
+void PixelBuffer::FreeStorage::operator()(std::uint32_t* pixels) const { std::free(pixels); }
+
+// New storage is asked for zeroed: a window's surface is megabytes, which
+// come as fresh pages the system has cleared already, so clearing them
+// again would only touch every page twice.
+bool PixelBuffer::reserveStorage() {
     if (count() <= capacity_)
-        return;
-    pixels_.reset(new std::uint32_t[count()]);
+        return false;
+    pixels_.reset(static_cast<std::uint32_t*>(std::calloc(count(), sizeof(std::uint32_t))));
+    if (!pixels_) {
+        capacity_ = 0;
+        throw std::bad_alloc();
+    }
     capacity_ = count();
+    return true;
 }
 
 void PixelBuffer::resize(int width, int height) {
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);
     produce_ = nullptr;
-    reserveStorage();
-    if (count() > 0)
+    if (!reserveStorage() && count() > 0)
         std::memset(pixels_.get(), 0, count() * sizeof(std::uint32_t));
 }
 

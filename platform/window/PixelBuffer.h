@@ -67,7 +67,8 @@ private:
     std::size_t count() const { return offset(height_); }
     // Room for count() pixels, keeping the storage when it is large enough
     // (the pixels are then left as they were).
-    void reserveStorage();
+    // True when it made new storage, which comes zeroed.
+    bool reserveStorage();
 
     int width_ = 0;
     int height_ = 0;
@@ -75,7 +76,10 @@ private:
     // const readers may do it.
     // Plain storage rather than a vector: a vector clears every pixel it
     // grows by, and the deferred screen would touch megabytes for nothing.
-    mutable std::unique_ptr<std::uint32_t[]> pixels_;
+    struct FreeStorage {
+        void operator()(std::uint32_t* pixels) const;
+    };
+    mutable std::unique_ptr<std::uint32_t[], FreeStorage> pixels_;
     std::size_t capacity_ = 0;
     mutable std::function<void(PixelBuffer&)> produce_;
 };

@@ -1,7 +1,6 @@
 #include "platform/gdi/objects/Bitmap.h"
 
-#include <cstring>
-#include <new>
+#include <cstdlib>
 
 namespace win {
 
@@ -21,13 +20,16 @@ std::unique_ptr<Bitmap> Bitmap::create(int width, int height, int bitsPixel, boo
     if (bitsPixel != 1 && bitsPixel != 32)
         return nullptr;
     std::unique_ptr<Bitmap> b(new Bitmap(width, height, bitsPixel, dibSection, bottomUp));
+    // Zeroed by the allocator: a large bitmap comes as fresh pages the
+    // system has cleared already, which a clear of our own would touch twice.
     const std::size_t bytes = std::size_t(width) * std::size_t(height) * 4;
-    b->memory_.reset(new (std::nothrow) std::uint8_t[bytes]);
+    b->memory_.reset(static_cast<std::uint8_t*>(std::calloc(bytes, 1)));
     if (!b->memory_)
         return nullptr;
-    std::memset(b->memory_.get(), 0, bytes);
     return b;
 }
+
+void Bitmap::FreeMemory::operator()(std::uint8_t* memory) const { std::free(memory); }
 
 Surface Bitmap::surface() const {
     Surface s;

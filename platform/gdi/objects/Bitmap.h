@@ -35,7 +35,10 @@ public:
 
 private:
     Bitmap(int width, int height, int bitsPixel, bool dibSection, bool bottomUp);
-    std::unique_ptr<std::uint8_t[]> memory_;
+    struct FreeMemory {
+        void operator()(std::uint8_t* memory) const;
+    };
+    std::unique_ptr<std::uint8_t[], FreeMemory> memory_;
 };
 
 }  // namespace win
