@@ -220,8 +220,8 @@ GVariant* isChildSelected(Call& call) {
     return g_variant_new("(b)", chosen ? TRUE : FALSE);
 }
 
-// Selections here hold one child, chosen by selecting another: clearing or
-// taking all is not offered.
+// A client chooses a child by selecting it, as the child's own select does:
+// deselecting, clearing or taking all is not offered.
 GVariant* refuseSelectionChange(Call&) { return g_variant_new("(b)", FALSE); }
 
 GVariant* getText(Call& call) {
