@@ -307,6 +307,14 @@ std::vector<AccessibleNode> AccessibleNode::children() const {
     return found;
 }
 
+std::vector<AccessibleNode> AccessibleNode::selectedChildren() const {
+    std::vector<AccessibleNode> chosen;
+    for (const AccessibleNode& c : children())
+        if (c.states().has(State::Selected))
+            chosen.push_back(c);
+    return chosen;
+}
+
 std::string AccessibleNode::parentPath() const {
     if (kind_ == Kind::Application || kind_ == Kind::None)
         return std::string();
@@ -401,7 +409,11 @@ StateSet AccessibleNode::states() const {
         SendMessage(hwnd_, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&item));
         long bits = STATE_SYSTEM_SELECTABLE | STATE_SYSTEM_FOCUSABLE;
         if (item.state & TVIS_SELECTED)
-            bits |= STATE_SYSTEM_SELECTED | (GetFocus() == hwnd_ ? STATE_SYSTEM_FOCUSED : 0);
+            bits |= STATE_SYSTEM_SELECTED;
+        // The focus is the caret's: in a tree of several selected items
+        // only one has it.
+        if (GetFocus() == hwnd_ && nextItem(hwnd_, TVGN_CARET, nullptr) == item.hItem)
+            bits |= STATE_SYSTEM_FOCUSED;
         if (item.cChildren != 0)
             bits |= (item.state & TVIS_EXPANDED) ? STATE_SYSTEM_EXPANDED : STATE_SYSTEM_COLLAPSED;
         if (!IsWindowEnabled(hwnd_))

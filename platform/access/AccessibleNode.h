@@ -66,6 +66,9 @@ public:
     int indexInParent() const;
 
     std::vector<AccessibleNode> children() const;
+    // The children whose state is selected, in their order (what the
+    // selection interface lists).
+    std::vector<AccessibleNode> selectedChildren() const;
     std::string name() const;
     std::string description() const;
     Role role() const;

@@ -50,14 +50,6 @@ Rect extentsIn(const AccessibleNode& node, guint32 coords) {
     return r;
 }
 
-std::vector<AccessibleNode> selectedChildren(const AccessibleNode& node) {
-    std::vector<AccessibleNode> chosen;
-    for (const AccessibleNode& c : node.children())
-        if (c.states().has(State::Selected))
-            chosen.push_back(c);
-    return chosen;
-}
-
 // An action runs once the loop comes back to it, after the reply: an action
 // may open a modal window, whose loop would hold the reply back.
 struct PendingAction {
@@ -205,7 +197,7 @@ GVariant* doAction(Call& call) {
 }
 
 GVariant* getSelectedChild(Call& call) {
-    const std::vector<AccessibleNode> chosen = selectedChildren(call.node);
+    const std::vector<AccessibleNode> chosen = call.node.selectedChildren();
     const gint32 index = intArgument(call, 0);
     if (index < 0 || index >= static_cast<gint32>(chosen.size()))
         return g_variant_new("(@(so))", nullReference());
@@ -228,8 +220,8 @@ GVariant* isChildSelected(Call& call) {
     return g_variant_new("(b)", chosen ? TRUE : FALSE);
 }
 
-// Selections here hold one child, chosen by selecting another: clearing or
-// taking all is not offered.
+// A client chooses a child by selecting it, as the child's own select does:
+// deselecting, clearing or taking all is not offered.
 GVariant* refuseSelectionChange(Call&) { return g_variant_new("(b)", FALSE); }
 
 GVariant* getText(Call& call) {
@@ -357,7 +349,7 @@ GVariant* onGetProperty(GDBusConnection*, const gchar*, const gchar* path, const
     if (std::strcmp(property, "NActions") == 0)
         return g_variant_new_int32(static_cast<gint32>(node.actions().size()));
     if (std::strcmp(property, "NSelectedChildren") == 0)
-        return g_variant_new_int32(static_cast<gint32>(selectedChildren(node).size()));
+        return g_variant_new_int32(static_cast<gint32>(node.selectedChildren().size()));
     bool has = false;
     const std::string value = node.valueText(&has);
     if (std::strcmp(property, "CharacterCount") == 0)

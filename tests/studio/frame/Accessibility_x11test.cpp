@@ -118,15 +118,18 @@ public:
         return text;
     }
 
-    int childCount(const AtspiRef& node) {
-        int count = -1;
-        if (GVariant* value = property(node, "org.a11y.atspi.Accessible", "ChildCount")) {
+    // A whole-number property; -1 when the node has none of that name.
+    int intProperty(const AtspiRef& node, const char* interfaceName, const char* name) {
+        int number = -1;
+        if (GVariant* value = property(node, interfaceName, name)) {
             if (g_variant_is_of_type(value, G_VARIANT_TYPE_INT32))
-                count = g_variant_get_int32(value);
+                number = g_variant_get_int32(value);
             g_variant_unref(value);
         }
-        return count;
+        return number;
     }
+
+    int childCount(const AtspiRef& node) { return intProperty(node, "org.a11y.atspi.Accessible", "ChildCount"); }
 
     std::uint32_t role(const AtspiRef& node) {
         std::uint32_t r = 0;
@@ -152,6 +155,12 @@ public:
     }
 
     bool hasState(const AtspiRef& node, unsigned state) { return (states(node) >> state) & 1u; }
+
+    // How many of the node's children its selection holds; -1 when it has
+    // no selection.
+    int selectedChildCount(const AtspiRef& node) {
+        return intProperty(node, "org.a11y.atspi.Selection", "NSelectedChildren");
+    }
 
     std::vector<std::string> actions(const AtspiRef& node) {
         std::vector<std::string> names;
@@ -484,14 +493,18 @@ TEST_F(StudioOnTheAccessibilityBus, AClientReadsAndOperatesTheStudio) {
         EXPECT_FALSE(client.name(p).empty());
     }
 
-    // Selecting a part (its "activate") moves the tree's selection, and the
-    // tree says so: the item gained the selection and, the tree having the
-    // focus, the focus.
+    // Selecting a part (its "activate") selects it alone in the Explorer,
+    // and the tree says so: the item gained the selection and, the tree
+    // having the focus, the focus. The client then reads the part selected,
+    // the only one the Workspace item's selection holds.
     const AtspiRef& part = parts.back();
     ASSERT_TRUE(client.doAction(part, "activate"));
     waitUntil([&] { return client.wasHeard("selected", part) && client.wasHeard("focused", part); });
     EXPECT_TRUE(client.wasHeard("selected", part));
     EXPECT_TRUE(client.wasHeard("focused", part));
+    EXPECT_TRUE(client.hasState(part, atspi::kSelected));
+    EXPECT_TRUE(client.hasState(part, atspi::kFocused));
+    EXPECT_EQ(client.selectedChildCount(workspace), 1);
 
     // The Output pane, shown from the View menu, will hold the game's line.
     ASSERT_TRUE(act(menuBar, atspi::kMenuItem, "Output", "click"));

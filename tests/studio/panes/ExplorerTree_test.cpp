@@ -9,6 +9,7 @@
 #include "core/Security.h"
 #include "editing/ChangeHistoryService.h"
 #include "editing/Selection.h"
+#include "platform/access/AccessibleNode.h"
 #include "platform/comctl/treeview/TreeView.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/objects/SysColors.h"
@@ -369,6 +370,42 @@ TEST(ExplorerTree, FollowsTheSelectionBothWays) {
     EXPECT_TRUE(f.tree.IsSelected(f.itemOf(f.hello)));
     EXPECT_FALSE(f.tree.IsSelected(f.itemOf(f.wall)));
     EXPECT_EQ(f.selectedNames(), std::vector<std::string>{"Hello"});
+}
+
+// An assistive client reads the Explorer's selection of several instances
+// on the items' nodes and in their parent's selection, whether the user's
+// clicks or another pane chose them; its own choice of an item selects that
+// instance alone.
+TEST(ExplorerTree, AssistiveClientsReadAndMakeTheSelection) {
+    ExplorerFixture f;
+    f.expand(f.house);
+    const auto nodeOf = [&](const std::shared_ptr<Instance>& instance) {
+        return a11y::AccessibleNode::ofTreeItem(f.tree.GetSafeHwnd(), f.itemOf(instance));
+    };
+    const auto selectedNodes = [&] {
+        std::vector<std::string> names;
+        for (const a11y::AccessibleNode& n : nodeOf(f.house).selectedChildren()) {
+            names.push_back(n.name());
+            EXPECT_TRUE(n.states().has(a11y::State::Selected)) << n.name();
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    f.click(f.door);
+    f.click(f.wall, true);
+    EXPECT_EQ(f.selectedNames(), (std::vector<std::string>{"Door", "Wall"}));
+    EXPECT_EQ(selectedNodes(), (std::vector<std::string>{"Door", "Wall"}));
+    EXPECT_FALSE(nodeOf(f.hello).states().has(a11y::State::Selected));
+
+    ASSERT_TRUE(nodeOf(f.lowerWall).select());
+    f.settle();
+    EXPECT_EQ(f.selectedNames(), std::vector<std::string>{"wall"});
+    EXPECT_EQ(selectedNodes(), std::vector<std::string>{"wall"});
+
+    f.select({f.hello, f.door});
+    f.settle();
+    EXPECT_EQ(selectedNodes(), (std::vector<std::string>{"Door", "Hello"}));
+    EXPECT_FALSE(nodeOf(f.lowerWall).states().has(a11y::State::Selected));
 }
 
 TEST(ExplorerTree, RevealingASelectionShowsEveryChildOfItsAncestors) {

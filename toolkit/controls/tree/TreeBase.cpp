@@ -278,6 +278,24 @@ void CSTTreeBase::setSelected(win::HTREEITEM item, win::UINT selected) {
         win::InvalidateRect(hwnd(), nullptr, win::FALSE);
 }
 
+void CSTTreeBase::moveCaret(win::HTREEITEM item) {
+    // Straight to the control: TVM_SELECTITEM through the window is a
+    // selection from outside (see HandleMessage).
+    callDefault(win::TVM_SELECTITEM, win::TVGN_CARET, reinterpret_cast<win::LPARAM>(item));
+}
+
+win::BOOL CSTTreeBase::selectFromOutside(win::HTREEITEM item) {
+    win::TVITEM it{};
+    it.mask = win::TVIF_HANDLE;
+    it.hItem = item;
+    if (!callDefault(win::TVM_GETITEM, 0, reinterpret_cast<win::LPARAM>(&it)))
+        return win::FALSE;
+    SelectAllExcept(win::FALSE, item);
+    SelectItemEx(item);
+    m_hAnchor = nullptr;
+    return m_pTree->GetSelectedItem() == item && IsSelected(item) ? win::TRUE : win::FALSE;
+}
+
 win::BOOL CSTTreeBase::HasEditLabels() const { return (style() & win::TVS_EDITLABELS) ? win::TRUE : win::FALSE; }
 
 namespace {
@@ -306,7 +324,7 @@ win::BOOL CSTTreeBase::SetItemStateEx(win::HTREEITEM item, win::UINT state, win:
             if (caret != item) {
                 const win::UINT caretSelected = IsSelected(caret);
                 const win::UINT itemSelected = IsSelected(item);
-                m_pTree->SelectItem(item);
+                moveCaret(item);
                 // The control's own selection change is undone: selection
                 // here follows only the calls that ask for it.
                 if (caret)
@@ -316,7 +334,7 @@ win::BOOL CSTTreeBase::SetItemStateEx(win::HTREEITEM item, win::UINT state, win:
             }
         } else if (caret == item) {
             const win::UINT selected = IsSelected(item);
-            m_pTree->SelectItem(nullptr);
+            moveCaret(nullptr);
             setSelected(item, selected);
         }
     }
@@ -1013,6 +1031,17 @@ win::BOOL CSTTreeBase::HandleMessage(win::UINT message, win::WPARAM wParam, win:
         if (m_bMulti)
             invalidateSelected();
         return win::TRUE;
+    case win::TVM_SELECTITEM: {
+        // In multi-select mode a program's or an assistive client's move of
+        // the caret selects the item alone, as a plain click does: what it
+        // reads afterwards, and what the owner hears, is this object's
+        // selection. The tree's own caret moves go to the control directly.
+        const auto item = reinterpret_cast<win::HTREEITEM>(lParam);
+        if (!m_bMulti || wParam != win::TVGN_CARET || !item)
+            return win::FALSE;
+        *result = selectFromOutside(item);
+        return win::TRUE;
+    }
     case win::TVM_SETITEM:
     case win::TVM_GETITEM: {
         // In multi-select mode the selected state is this object's set:

@@ -133,6 +133,11 @@ protected:
     void clearHot();
     void invalidateSelected();
     void setSelected(win::HTREEITEM item, win::UINT selected);
+    // Moves the control's caret alone (nothing else selected or cleared).
+    void moveCaret(win::HTREEITEM item);
+    // A caret move asked through the window in multi-select mode: the item
+    // selected alone and the caret on it; FALSE for an item not in the tree.
+    win::BOOL selectFromOutside(win::HTREEITEM item);
 };
 
 }  // namespace VNT

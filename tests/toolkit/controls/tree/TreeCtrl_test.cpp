@@ -1,9 +1,11 @@
 #include "toolkit/controls/tree/TreeCtrl.h"
 
+#include "platform/access/AccessibleNode.h"
 #include "platform/comctl/tooltip/ToolTipMessages.h"
 #include "platform/gdi/objects/SysColors.h"
 #include "platform/mfc/window/CWnd.h"
 #include "platform/uitest/Screen.h"
+#include "platform/window/Input.h"
 #include "platform/window/Keyboard.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/WindowConstants.h"
@@ -13,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -294,6 +297,75 @@ TEST(TreeCtrl, ItemStateAndTheTreesSelectionAgree) {
     EXPECT_TRUE(f.tree.IsSelected(items[0]));
     EXPECT_FALSE(f.tree.SetItemState(nullptr, TVIS_SELECTED, TVIS_SELECTED));
     EXPECT_EQ(f.tree.CountSelected(), 2);
+}
+
+// What an assistive client reads of the tree's items: each item of the
+// selection is selected and the tree's selection lists them all, however
+// they were chosen; the client's own choice (its select call or an item's
+// "activate") selects the item alone, as a plain click does, and the owner
+// hears it. The focus is the caret's only. A single-select tree's selection
+// is its caret.
+TEST(TreeCtrl, AssistiveClientsReadAndMakeTheSelection) {
+    enum How { kClick, kCtrlClick, kClientSelect, kClientActivate };
+    const struct {
+        const char* what;
+        bool multi;
+        std::vector<std::pair<int, How>> steps;
+        std::vector<int> selected;
+        int caret;
+    } cases[] = {
+        {"two clicked", true, {{1, kClick}, {3, kCtrlClick}}, {1, 3}, 3},
+        {"the caret deselected", true, {{1, kClick}, {3, kCtrlClick}, {4, kCtrlClick}, {4, kCtrlClick}}, {1, 3}, 4},
+        {"the client selects one", true, {{1, kClick}, {3, kCtrlClick}, {2, kClientSelect}}, {2}, 2},
+        {"the client activates one", true, {{1, kClick}, {0, kClientActivate}}, {0}, 0},
+        {"then a Ctrl+click adds", true, {{2, kClientSelect}, {4, kCtrlClick}}, {2, 4}, 4},
+        {"a single-select tree", false, {{1, kClick}, {3, kClientSelect}}, {3}, 3},
+    };
+    for (const auto& c : cases) {
+        Trees f;
+        f.tree.SetMultiSelect(c.multi ? TRUE : FALSE);
+        const std::vector<HTREEITEM> items = f.roots(5);
+        SetFocus(f.tree.GetSafeHwnd());
+        const a11y::AccessibleNode view = a11y::AccessibleNode::ofWindow(f.tree.GetSafeHwnd());
+        ASSERT_EQ(view.children().size(), items.size()) << c.what;
+        for (const auto& step : c.steps) {
+            const HTREEITEM item = items[static_cast<std::size_t>(step.first)];
+            const a11y::AccessibleNode node = view.children()[static_cast<std::size_t>(step.first)];
+            f.owner.codes.clear();
+            switch (step.second) {
+            case kClick: f.click(item); break;
+            case kCtrlClick: f.click(item, MK_CONTROL); break;
+            case kClientSelect: EXPECT_TRUE(node.select()) << c.what; break;
+            case kClientActivate: EXPECT_TRUE(node.runAction(0)) << c.what; break;
+            }
+            if (step.second == kClientSelect || step.second == kClientActivate)
+                EXPECT_NE(std::find(f.owner.codes.begin(), f.owner.codes.end(), TVN_SELCHANGED), f.owner.codes.end())
+                    << c.what << ": the owner hears the choice";
+        }
+        EXPECT_EQ(f.selected(items), c.selected) << c.what;
+        EXPECT_EQ(f.tree.GetSelectedItem(), items[static_cast<std::size_t>(c.caret)]) << c.what;
+        std::vector<int> selectedNodes, focusedNodes, listed;
+        const std::vector<a11y::AccessibleNode> nodes = view.children();
+        for (std::size_t i = 0; i < nodes.size(); ++i) {
+            if (nodes[i].states().has(a11y::State::Selected))
+                selectedNodes.push_back(static_cast<int>(i));
+            if (nodes[i].states().has(a11y::State::Focused))
+                focusedNodes.push_back(static_cast<int>(i));
+        }
+        for (const a11y::AccessibleNode& n : view.selectedChildren())
+            listed.push_back(n.indexInParent());
+        EXPECT_EQ(selectedNodes, c.selected) << c.what;
+        EXPECT_EQ(listed, c.selected) << c.what;
+        EXPECT_EQ(focusedNodes, std::vector<int>{c.caret}) << c.what;
+    }
+    // A deleted item selects nothing and changes nothing.
+    Trees f;
+    const std::vector<HTREEITEM> items = f.roots(3);
+    f.click(items[1]);
+    const HTREEITEM gone = f.tree.InsertItem("gone");
+    f.tree.DeleteItem(gone);
+    EXPECT_EQ(SendMessage(f.tree.GetSafeHwnd(), TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(gone)), 0);
+    EXPECT_EQ(f.selected(items), std::vector<int>{1});
 }
 
 // Hot tracking follows the mouse over icons and labels, paints the hot
