@@ -182,18 +182,23 @@ TEST_F(Automation, ExecScriptFailuresNameTheCauseAndTheScriptsFirstCharacters) {
 // the game's script timeout, and results larger than an answer carries are
 // refused; the game goes on answering.
 TEST_F(Automation, ExecScriptRunsUnderTheTimeoutAndAnswersOnlyBoundedResults) {
-    ASSERT_EQ(exec("game:GetService('ScriptContext'):SetTimeout(1)")->hr, win::S_OK);
     struct Case {
         const char* script;
         const char* inside;  // of the failure; null: it answers
+        // The game's script timeout for the case: one second stops the
+        // runaway chunk; the others get room to finish on a loaded machine,
+        // so what refuses them is the bound under test, not the clock.
+        int timeout;
     };
     const Case cases[] = {
-        {"local t = tick() while tick() - t < 30 do end return 'ran on'", "Game script timout"},
-        {"local t = {} for i = 1, 18 do t = {t, t} end return t", "Table is nested too deeply"},
-        {"return string.rep('x', 2^24 + 1)", "The values hold too much text"},
-        {"return 'still here'", nullptr},
+        {"local t = tick() while tick() - t < 30 do end return 'ran on'", "Game script timout", 1},
+        {"local t = {} for i = 1, 18 do t = {t, t} end return t", "Table is nested too deeply", 60},
+        {"return string.rep('x', 2^24 + 1)", "The values hold too much text", 60},
+        {"return 'still here'", nullptr, 1},
     };
     for (const Case& c : cases) {
+        const std::string timeout = "game:GetService('ScriptContext'):SetTimeout(" + std::to_string(c.timeout) + ")";
+        ASSERT_EQ(exec(timeout)->hr, win::S_OK);
         testing_support::PrintedErrors printed;
         auto call = exec(c.script);
         if (!c.inside) {
