@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <limits>
 
 #include <emmintrin.h>
 
@@ -42,6 +43,12 @@ V3D::Vector3 SimBody::limitSpin(const V3D::Vector3& angular) {
     const double x = angular.x, y = angular.y, z = angular.z;
     const double scale = double(kMaxAngularSpeed) / std::sqrt(x * x + y * y + z * z);
     return V3D::Vector3(float(x * scale), float(y * scale), float(z * scale));
+}
+
+void SimBody::settleNaNs(float* floats, int count) {
+    for (int k = 0; k < count; ++k)
+        if (std::isnan(floats[k]))
+            floats[k] = std::numeric_limits<float>::quiet_NaN();
 }
 
 void SimBody::refresh() {
@@ -103,11 +110,13 @@ void SimBody::step() {
 
     angularMomentum += V3D::Vector3(kTiny, kTiny, kTiny);
     v += V3D::Vector3(kTiny, kTiny, kTiny);
+    settleNaNs(&pv.coordinateFrame.rotation[0][0], kSteppedFloats);
 }
 
 typedef SimBodyLanes<FourLanes> Four;
 
-static_assert(sizeof(PV) == 18 * sizeof(float), "a PV is 18 floats");
+static_assert(sizeof(PV) == SimBody::kPVFloats * sizeof(float), "a PV is 18 floats");
+static_assert(SimBody::kSteppedFloats == Four::kInvMoment + 3, "step writes the block up to the inverse moments");
 // Offset of float k of the state block.
 constexpr std::size_t at(int k) { return offsetof(SimBody, pv) + static_cast<std::size_t>(k) * sizeof(float); }
 static_assert(offsetof(SimBody, orientation) == at(Four::kOrientation) &&

@@ -51,6 +51,17 @@ public:
     // Scales the angular velocity down to kMaxAngularSpeed when it is
     // faster; a velocity that is not finite is left as it is.
     static V3D::Vector3 limitSpin(const V3D::Vector3& angular);
+    // The floats of a state block that step writes (pv to the inverse
+    // moments), and the same for a body's PV.
+    static constexpr int kSteppedFloats = 28;
+    static constexpr int kPVFloats = 18;
+    // Writes the one quiet NaN over every NaN among count floats. A part
+    // whose motion is no longer finite gets NaNs whose sign bits come from
+    // the order of each operation's operands, which the scalar, four-wide
+    // and eight-wide steps do not share (nor the thread counts, which choose
+    // among them by where their chunks end): its state must read the same
+    // on every path.
+    static void settleNaNs(float* floats, int count);
 
     // The floats of the state in the order stepFour reads and writes them,
     // four at a time: pv (0 to 17), orientation (18), angular momentum (22),

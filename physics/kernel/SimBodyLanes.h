@@ -134,6 +134,21 @@ struct SimBodyLanes {
                     _mm_storel_pi(reinterpret_cast<__m64*>(p + 16), body[l]);
             }
         }
+        // A lane with a NaN anywhere in its new state (the sum of them all
+        // is then a NaN; infinities of both signs only add a needless look)
+        // has them settled to the scalar step's one NaN.
+        V sum = out[0];
+        for (int k = 1; k < SimBody::kSteppedFloats; ++k)
+            sum = L::add(sum, out[k]);
+        if (const int nan = L::mask(L::notEqual(sum, sum))) {
+            for (int l = 0; l < kLanes; ++l) {
+                if (!(nan >> l & 1))
+                    continue;
+                SimBody::settleNaNs(f[l], SimBody::kSteppedFloats);
+                if (bodyPV)
+                    SimBody::settleNaNs(&bodyPV[l]->coordinateFrame.rotation[0][0], SimBody::kPVFloats);
+            }
+        }
         // force = (0, gravityForce, 0); torque, impulse and angular impulse 0.
         const __m128 zero = _mm_setzero_ps();
         const V gravity[4] = {L::zero(), x[kGravityForce], L::zero(), L::zero()};

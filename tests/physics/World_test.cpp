@@ -334,21 +334,34 @@ TEST(World, PartsPiledIntoOneSpotEnterAndJoinQuickly) {
 
 namespace {
 
-// A lattice of 960 rods above the plate, made in one step: 10 rods along x
-// in each of 48 rows of cells, then 10 along z in each of 48 columns, laid
-// on them. No cell holds more than 20 entries, yet each rod along z meets
-// 480 along x: the contacts made outrun a step's budget for two steps.
-void crowdOfRods(test::Scene& s) {
+// A lattice of rods above the plate, made in one step: `perLine` rods along
+// x in each of `lines` rows of cells, then as many along z in each column,
+// their centres at heights `xHeight` and `zHeight`.
+void latticeOfRods(test::Scene& s, int lines, int perLine, float xHeight, float zHeight) {
     s.plate();
+    const float half = 4.0f * float(lines), length = 8.0f * float(lines) - 2.0f;
     for (int along = 0; along < 2; ++along)
-        for (int line = 0; line < 48; ++line)
-            for (int k = 0; k < 10; ++k) {
-                const float across = -192.0f + 8.0f * float(line) + 4.0f + 0.01f * float(k);
-                const V3D::Vector3 size = along == 0 ? V3D::Vector3(382, 1, 1) : V3D::Vector3(1, 1, 382);
-                const V3D::Vector3 at = along == 0 ? V3D::Vector3(0, 3, across) : V3D::Vector3(across, 4, 0);
+        for (int line = 0; line < lines; ++line)
+            for (int k = 0; k < perLine; ++k) {
+                const float across = -half + 8.0f * float(line) + 4.0f + 0.01f * float(k);
+                const V3D::Vector3 size = along == 0 ? V3D::Vector3(length, 1, 1) : V3D::Vector3(1, 1, length);
+                const V3D::Vector3 at =
+                    along == 0 ? V3D::Vector3(0, xHeight, across) : V3D::Vector3(across, zHeight, 0);
                 s.add(size, at);
             }
 }
+
+// 960 rods: 10 along x in each of 48 rows of cells, then 10 along z in each
+// of 48 columns, laid on them. No cell holds more than 20 entries, yet each
+// rod along z meets 480 along x: the contacts made outrun a step's budget
+// for two steps.
+void crowdOfRods(test::Scene& s) { latticeOfRods(s, 48, 10, 3, 4); }
+
+// 640 rods, 8 to a line in 40 lines each way, all at one height: every rod
+// along z passes through every rod along x, and the springs of so deep an
+// overlap throw most of them out to motion that is no longer finite within
+// two kernel steps.
+void crossingRods(test::Scene& s) { latticeOfRods(s, 40, 8, 3, 3); }
 
 // How many of the scene's parts, from the first on, are in the world; the
 // rest must all be out of it.
@@ -918,24 +931,38 @@ TEST(World, SimulatedResultsArePinned) {
 }
 
 // The parts that wait enter by the order they came and the step's charges,
-// never by the threads: a crowd comes out bit for bit the same on any count.
+// never by the threads: a crowd comes out bit for bit the same on any count,
+// and the same again on one thread once the heap has been stirred between
+// runs (no order may come from addresses). Rods laid on each other touch
+// face to face; rods at one height pass through each other.
 TEST(World, AWaitingCrowdComesOutTheSameOnEveryThreadCount) {
-    std::uint64_t oneThread = 0;
-    for (int threads : {1, 3}) {
-        test::Scene s;
-        s.world.getKernel()->setThreads(threads, 1);
-        crowdOfRods(s);
-        ASSERT_GT(s.world.getNumWaiting(), 0);
-        ResultHash hash;
-        for (int step = 0; step < 5; ++step) {
-            s.kernelStep();
-            hash.mixWorld(s);
-            hash.mix(static_cast<std::uint32_t>(s.world.getNumWaiting()));
+    const struct {
+        const char* name;
+        void (*build)(test::Scene&);
+    } scenes[] = {{"rods on each other", crowdOfRods}, {"crossing rods", crossingRods}};
+    for (const auto& scene : scenes) {
+        std::uint64_t oneThread = 0;
+        std::vector<std::unique_ptr<char[]>> junk;
+        for (int threads : {1, 2, 3, 4, 1}) {
+            // Odd-sized blocks kept across runs put the next run's parts,
+            // contacts and connectors at other addresses.
+            for (int i = 0; i < 200; ++i)
+                junk.emplace_back(new char[std::size_t(16 + 24 * (i % 7))]);
+            test::Scene s;
+            s.world.getKernel()->setThreads(threads, 1);
+            scene.build(s);
+            ASSERT_GT(s.world.getNumWaiting(), 0) << scene.name;
+            ResultHash hash;
+            for (int step = 0; step < 5; ++step) {
+                s.kernelStep();
+                hash.mixWorld(s);
+                hash.mix(static_cast<std::uint32_t>(s.world.getNumWaiting()));
+            }
+            if (oneThread == 0)
+                oneThread = hash.h;
+            else
+                EXPECT_EQ(oneThread, hash.h) << scene.name << " on " << threads << " threads";
         }
-        if (threads == 1)
-            oneThread = hash.h;
-        else
-            EXPECT_EQ(oneThread, hash.h) << threads << " threads";
     }
 }
 

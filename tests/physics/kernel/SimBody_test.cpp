@@ -12,6 +12,7 @@
 #include <cstring>
 #include <functional>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -78,17 +79,62 @@ const Case kCases[] = {
      {}},
 };
 
+// Bodies pushed out to motion that is no longer finite: NaNs of either sign
+// in the force and the angular impulse, infinities of both signs in the
+// torque, and an infinite velocity pushed back by an infinite force.
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+const float kInf = std::numeric_limits<float>::infinity();
+const Case kNotFinite[] = {
+    {"NaN force", 9.6f, V3D::Vector3(4.3f, 16.0f, 14.0f), {}, {}, V3D::Vector3(-kNaN, kNaN, 5), {}, {}, {}},
+    {"NaN impulse",
+     2.0f,
+     V3D::Vector3(1, 2, 3),
+     V3D::Vector3(1, -2, 3),
+     V3D::Vector3(40, -25, 60),
+     {},
+     {},
+     {},
+     V3D::Vector3(0, -kNaN, 0)},
+    {"infinite torque",
+     9.6f,
+     V3D::Vector3(4.3f, 16.0f, 14.0f),
+     {},
+     V3D::Vector3(0.1f, 0, 0),
+     {},
+     V3D::Vector3(kInf, -kInf, 0),
+     {},
+     {}},
+    {"infinite velocity",
+     9.6f,
+     V3D::Vector3(4.3f, 16.0f, 14.0f),
+     V3D::Vector3(kInf, 0, 0),
+     {},
+     V3D::Vector3(-kInf, 0, 0),
+     {},
+     {},
+     {}},
+};
+
+// Every float of the state that step writes, and of the PV, either is a
+// number or is the one quiet NaN.
+void expectOneNaN(const float* floats, int count, const std::string& name) {
+    for (int k = 0; k < count; ++k)
+        if (floats[k] != floats[k])
+            EXPECT_EQ(bitsOf(floats[k]), bitsOf(kNaN)) << name << ": float " << k;
+}
+
 // `lanes` bodies (the cases in turn, each turned its own way) stepped
 // side by side by `stepSide` give what each gives alone with step, over many
 // substeps; so do the PVs that stepSide writes for them.
-void expectSideBySideMatchesStep(int lanes, const std::function<void(SimBody* const*, PV* const*)>& stepSide) {
+void expectSideBySideMatchesStep(int lanes, const std::function<void(SimBody* const*, PV* const*)>& stepSide,
+                                 const Case (&cases)[4] = kCases) {
     std::vector<std::unique_ptr<Body>> bodies;
     std::vector<SimBody> alone;
     std::vector<SimBody*> side;
     std::vector<PV> pvs(static_cast<std::size_t>(lanes));
     std::vector<PV*> pvOut;
     for (int l = 0; l < lanes; ++l) {
-        const Case& c = kCases[l % 4];
+        const Case& c = cases[l % 4];
         bodies.push_back(std::make_unique<Body>());
         Body& b = *bodies.back();
         b.setMass(c.mass);
@@ -104,7 +150,7 @@ void expectSideBySideMatchesStep(int lanes, const std::function<void(SimBody* co
     }
     for (int substep = 0; substep < 200; ++substep) {
         for (int l = 0; l < lanes; ++l) {
-            const Case& c = kCases[l % 4];
+            const Case& c = cases[l % 4];
             side[l]->force += c.force;
             side[l]->torque += c.torque;
             side[l]->impulse = substep % 50 == 0 ? c.impulse : V3D::Vector3();
@@ -115,12 +161,14 @@ void expectSideBySideMatchesStep(int lanes, const std::function<void(SimBody* co
         stepSide(side.data(), pvOut.data());
         for (int l = 0; l < lanes; ++l) {
             const std::string name = std::to_string(lanes) + " lanes, lane " + std::to_string(l) + " " +
-                                     kCases[l % 4].name + ", substep " + std::to_string(substep);
+                                     cases[l % 4].name + ", substep " + std::to_string(substep);
             expectSameState(alone[l], *side[l], name.c_str());
             const float* a = &alone[l].pv.coordinateFrame.rotation[0][0];
             const float* b = &pvs[static_cast<std::size_t>(l)].coordinateFrame.rotation[0][0];
             for (int k = 0; k < 18; ++k)
                 EXPECT_EQ(bitsOf(a[k]), bitsOf(b[k])) << name << ": pv float " << k;
+            expectOneNaN(&side[l]->pv.coordinateFrame.rotation[0][0], SimBody::kSteppedFloats, name);
+            expectOneNaN(b, SimBody::kPVFloats, name + ", pv");
         }
         if (::testing::Test::HasFailure())
             return;
@@ -137,4 +185,20 @@ TEST(SimBody, SideBySideStepsMatchStepBitForBit) {
         return;
     }
     expectSideBySideMatchesStep(8, [](SimBody* const* b, PV* const* pv) { SimBody::stepEight(b, pv); });
+}
+
+// A part whose motion is no longer finite holds NaNs whose sign bits would
+// follow the operand order of whichever step made them, and the kernel
+// steps a body alone, four or eight wide by where its helper threads' chunks
+// end: every step leaves the one quiet NaN, so such a part reads the same on
+// any thread count and lane width.
+TEST(SimBody, MotionNoLongerFiniteComesOutTheSameOnEveryPath) {
+    const auto four = [](SimBody* const* b, PV* const* pv) { SimBody::stepFour(b, pv); };
+    expectSideBySideMatchesStep(4, four, kNotFinite);
+    if (!LaneWidth::eightAvailable()) {
+        std::cout << "[ SKIPPED  ] eight bodies side by side: this processor has no AVX\n";
+        return;
+    }
+    const auto eight = [](SimBody* const* b, PV* const* pv) { SimBody::stepEight(b, pv); };
+    expectSideBySideMatchesStep(8, eight, kNotFinite);
 }
