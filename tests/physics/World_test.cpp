@@ -936,14 +936,18 @@ TEST(World, SimulatedResultsArePinned) {
 // runs (no order may come from addresses). Rods laid on each other touch
 // face to face; rods at one height pass through each other.
 TEST(World, AWaitingCrowdComesOutTheSameOnEveryThreadCount) {
+    // The crossing rods (half a minute a run in the sanitized build) run on
+    // one thread and on three, a count whose chunk ends split the kernel's
+    // eight-wide pairs, which is where their results used to differ.
     const struct {
         const char* name;
         void (*build)(test::Scene&);
-    } scenes[] = {{"rods on each other", crowdOfRods}, {"crossing rods", crossingRods}};
+        std::vector<int> threadCounts;
+    } scenes[] = {{"rods on each other", crowdOfRods, {1, 2, 3, 4, 1}}, {"crossing rods", crossingRods, {1, 3}}};
     for (const auto& scene : scenes) {
         std::uint64_t oneThread = 0;
         std::vector<std::unique_ptr<char[]>> junk;
-        for (int threads : {1, 2, 3, 4, 1}) {
+        for (int threads : scene.threadCounts) {
             // Odd-sized blocks kept across runs put the next run's parts,
             // contacts and connectors at other addresses.
             for (int i = 0; i < 200; ++i)
