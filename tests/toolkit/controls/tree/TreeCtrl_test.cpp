@@ -4,6 +4,7 @@
 #include "platform/gdi/objects/SysColors.h"
 #include "platform/mfc/window/CWnd.h"
 #include "platform/uitest/Screen.h"
+#include "platform/window/Input.h"
 #include "platform/window/Keyboard.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/WindowConstants.h"

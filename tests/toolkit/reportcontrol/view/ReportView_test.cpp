@@ -15,6 +15,7 @@
 #include "support/PdfTools.h"
 #include "support/TempFolder.h"
 #include "toolkit/reportcontrol/ReportFixture.h"
+#include "toolkit/reportcontrol/paint/ReportPaintManager.h"
 #include "toolkit/reportcontrol/print/PrintOptions.h"
 #include "toolkit/reportcontrol/records/ReportRecordItemKinds.h"
 #include "toolkit/reportcontrol/rows/ReportSelectedRows.h"
