@@ -4,6 +4,8 @@
 
 #include "platform/window/Ime.h"
 
+#include <cstring>
+
 using namespace win;
 using wt::make;
 

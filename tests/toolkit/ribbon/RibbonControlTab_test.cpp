@@ -8,6 +8,7 @@
 #include "platform/mfc/window/CDC.h"
 #include "platform/mfc/window/CWnd.h"
 #include "platform/uitest/Screen.h"
+#include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"

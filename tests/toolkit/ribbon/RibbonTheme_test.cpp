@@ -56,7 +56,7 @@ TEST(RibbonTheme, IsThemeSixAndFallsBackToTheSystemFace) {
     made->InternalRelease();
     const std::string face = CSTKRibbonTheme::RibbonFontFace();
     EXPECT_FALSE(face.empty());
-    EXPECT_EQ(face == "Segoe UI", CSTKDrawHelpers::FontExists("Segoe UI") != FALSE);
+    EXPECT_EQ(face == "Segoe UI", CSTKDrawHelpers::FontExists("Segoe UI") != win::FALSE);
 }
 
 // A white memory picture the theme draws into.

@@ -5,7 +5,9 @@ precompiled sets of project headers it loads are used; a table of broken
 headers each fails and is named: a missing include of a standard header, of
 a project header that a precompiled set holds, and an include that reaches
 upward. A second run with nothing changed compiles nothing; a header broken
-after a passing run fails again, and once mended passes from the cache."""
+after a passing run fails again, and once mended passes from the cache. A
+test source that compiles only after its unity-batch neighbour is named
+with --sources --tests, and not with --sources alone."""
 
 import json
 import os
@@ -82,10 +84,10 @@ class CheckHeaders(unittest.TestCase):
             f.write(text)
         subprocess.run(["git", "-C", self.dir, "add", "-A"], check=False, capture_output=True)
 
-    def run_check(self, **more):
+    def run_check(self, *switches, **more):
         env = dict(os.environ, VANTOR_HEADER_CACHE=self.cache, **more)
-        result = subprocess.run([os.path.join(self.dir, "tools", "check-headers"), os.path.join(self.dir, "build")],
-                                env=env, capture_output=True, text=True)
+        result = subprocess.run([os.path.join(self.dir, "tools", "check-headers")] + list(switches) +
+                                [os.path.join(self.dir, "build")], env=env, capture_output=True, text=True)
         return result.returncode, result.stdout + result.stderr
 
     def command_of(self, name):
@@ -147,6 +149,39 @@ class CheckHeaders(unittest.TestCase):
         status, said = self.run_check()
         self.assertEqual(status, 0, said)
         self.assertIn("0 to check, 0 unchanged, %d known from the cache" % len(GOOD), said)
+
+    def test_a_test_source_leaning_on_its_batch_neighbour_fails_with_tests(self):
+        # A test executable's unity batch: the second source uses what the
+        # first one includes and its using-directive.
+        self.write("tests/core/First_test.cpp", '#include <string>\nusing namespace std;\n'
+                   'string first() { return "1"; }\n')
+        self.write("tests/core/Second_test.cpp", '#include "core/Left.h"\nstring second() { return to_string(left()); }\n')
+        build = os.path.join(self.dir, "build")
+        unity = os.path.join(build, "tests", "CMakeFiles", "core_tests.dir", "Unity", "unity_0_cxx.cxx")
+        os.makedirs(os.path.dirname(unity))
+        with open(unity, "w") as f:
+            f.write("".join('#include "%s/tests/core/%s_test.cpp"\n' % (self.dir, n) for n in ("First", "Second")))
+        with open(os.path.join(build, "compile_commands.json")) as f:
+            commands = json.load(f)
+        commands.append({"directory": build, "file": unity,
+                         "command": "clang++ -I%s/views/core -std=c++17 -o tests/CMakeFiles/core_tests.dir/Unity/"
+                                    "unity_0_cxx.cxx.o -c %s" % (build, unity)})
+        with open(os.path.join(build, "compile_commands.json"), "w") as f:
+            json.dump(commands, f)
+        status, said = self.run_check("--sources")
+        self.assertEqual(status, 0, said)
+        self.assertNotIn("tests/core/", said)
+        status, said = self.run_check("--sources", "--tests")
+        self.assertEqual(status, 1, said)
+        self.assertIn("sources/tests/core/Second_test.cpp does not compile on its own", said)
+        self.assertEqual(said.count("does not compile on its own"), 1, said)
+        self.write("tests/core/Second_test.cpp", '#include "core/Left.h"\n#include <string>\n'
+                   'std::string second() { return std::to_string(left()); }\n')
+        status, said = self.run_check("--sources", "--tests")
+        self.assertEqual(status, 0, said)
+        self.assertIn("the tests' too", said)
+        # The tests' sources come only with the libraries' and programs'.
+        self.assertEqual(self.run_check("--tests")[0], 2)
 
 
 if __name__ == "__main__":

@@ -4,6 +4,7 @@
 #include "platform/comctl/commdlg/FileDialogBox.h"
 #include "platform/comctl/button/ButtonMessages.h"
 #include "platform/comctl/combobox/ComboBoxMessages.h"
+#include "platform/comctl/dialog/Dialogs.h"
 #include "platform/comctl/listview/ListViewMessages.h"
 #include "platform/uitest/Screen.h"
 #include "platform/window/Input.h"

@@ -8,6 +8,7 @@
 #include "platform/comctl/header/HeaderMessages.h"
 #include "platform/comctl/listview/ListViewMessages.h"
 #include "platform/gdi/images/ImageLists.h"
+#include "platform/gdi/objects/SysColors.h"
 
 #include <cstdio>
 #include <cstring>

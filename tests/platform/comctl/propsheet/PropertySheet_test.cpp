@@ -5,6 +5,7 @@
 // the shown page, and a modeless sheet destroyed by its page.
 #include "platform/comctl/ControlTest.h"
 
+#include "platform/comctl/button/ButtonMessages.h"
 #include "platform/comctl/dialog/Dialogs.h"
 #include "platform/comctl/dialog/TemplateWriter.h"
 #include "platform/comctl/propsheet/PropertySheets.h"

@@ -5,6 +5,7 @@
 #include "platform/comctl/combobox/ComboBoxMessages.h"
 #include "platform/mfc/controls/CComboBox.h"
 #include "platform/uitest/Screen.h"
+#include "platform/window/Input.h"
 #include "platform/window/Painting.h"
 
 #include <gtest/gtest.h>

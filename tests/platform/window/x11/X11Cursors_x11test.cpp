@@ -8,9 +8,11 @@
 #include "platform/gdi/GdiTypes.h"
 #include "platform/gdi/images/Icons.h"
 #include "platform/gdi/objects/Objects.h"
+#include "platform/gdi/objects/SysColors.h"
 #include "platform/res/ImageResources.h"
 #include "platform/res/Resources.h"
 #include "platform/window/Input.h"
+#include "platform/window/WindowConstants.h"
 #include "resources/toolkit_resources.h"
 
 #include <X11/Xatom.h>

@@ -8,7 +8,10 @@
 #undef Status
 #include "platform/window/DisplayModes.h"
 #pragma pop_macro("Status")
+#include "platform/gdi/objects/SysColors.h"
+#include "platform/window/Input.h"
 #include "platform/window/Monitors.h"
+#include "platform/window/WindowConstants.h"
 
 #include "X11Screen.h"
 

@@ -3,8 +3,10 @@
 // method is given follows the composition form, else the caret.
 #include "X11Screen.h"
 
+#include "platform/gdi/objects/SysColors.h"
 #include "platform/window/Ime.h"
 #include "platform/window/Input.h"
+#include "platform/window/WindowConstants.h"
 
 #include <X11/keysym.h>
 

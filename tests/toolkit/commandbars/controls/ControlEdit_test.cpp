@@ -4,6 +4,7 @@
 #include "platform/comctl/edit/EditMessages.h"
 #include "platform/shell/AutoCompleteSource.h"
 #include "platform/window/Clipboard.h"
+#include "platform/window/Painting.h"
 #include "support/CommandBarFixture.h"
 #include "support/TempFolder.h"
 #include "toolkit/commandbars/controls/AutoCompleteWnd.h"

@@ -3,9 +3,11 @@
 #include "platform/comctl/edit/EditMessages.h"
 #include "platform/mfc/window/CWinApp.h"
 #include "platform/uitest/Screen.h"
+#include "platform/window/Input.h"
 #include "platform/window/Keyboard.h"
 #include "platform/window/PixelBuffer.h"
 #include "platform/window/Messaging.h"
+#include "platform/window/Painting.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
 

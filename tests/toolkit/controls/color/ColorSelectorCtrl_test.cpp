@@ -6,8 +6,11 @@
 
 #include "platform/mfc/window/CWnd.h"
 #include "platform/uitest/Screen.h"
+#include "platform/window/Input.h"
 #include "platform/window/Keyboard.h"
 #include "platform/window/Messaging.h"
+#include "platform/window/Painting.h"
+#include "platform/window/SystemTables.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
 

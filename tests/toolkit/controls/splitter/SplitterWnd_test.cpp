@@ -9,6 +9,7 @@
 #include "platform/uitest/Screen.h"
 #include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
+#include "platform/window/Painting.h"
 #include "platform/window/SystemTables.h"
 #include "platform/window/Windows.h"
 

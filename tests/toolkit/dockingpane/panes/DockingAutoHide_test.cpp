@@ -1,5 +1,6 @@
 #include "DockFixture.h"
 
+#include "platform/ole/DragDrop.h"
 #include "platform/window/Input.h"
 #include "toolkit/dockingpane/panes/DockingPaneAutoHidePanel.h"
 #include "toolkit/dockingpane/panes/DockingPaneLayout.h"

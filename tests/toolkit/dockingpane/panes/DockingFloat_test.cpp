@@ -3,6 +3,7 @@
 #include "platform/window/Input.h"
 #include "platform/window/Layered.h"
 #include "platform/window/Menus.h"
+#include "platform/window/Painting.h"
 #include "toolkit/common/tips/ToolInfo.h"
 #include "toolkit/dockingpane/panes/DockingPaneLayout.h"
 #include "toolkit/dockingpane/panes/DockingPaneMiniWnd.h"

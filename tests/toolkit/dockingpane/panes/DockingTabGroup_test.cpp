@@ -2,6 +2,7 @@
 
 #include "platform/com/Bstr.h"
 #include "platform/ole/DragDrop.h"
+#include "platform/window/Input.h"
 #include "platform/window/Painting.h"
 #include "toolkit/common/tips/ToolInfo.h"
 #include "toolkit/dockingpane/panes/DockingPaneLayout.h"

@@ -69,18 +69,18 @@ reporttest::Report* arranged() {
         report->column(i)->SetInternalName(report->column(i)->GetCaption());
     report->add({"b", "x", "1", "9"});
     report->add({"a", "y", "2", "8"});
-    report->GetReportHeader()->SetAutoColumnSizing(FALSE);
+    report->GetReportHeader()->SetAutoColumnSizing(win::FALSE);
     report->column(0)->SetWidth(150);
-    report->column(3)->SetVisible(FALSE);
+    report->column(3)->SetVisible(win::FALSE);
     report->GetColumns()->MoveColumn(0, 2);
     report->GetColumns()->GetGroupsOrder()->Add(report->GetColumns()->Find("Kind"));
     report->GetColumns()->GetSortOrder()->Add(report->GetColumns()->Find("Name"));
-    report->GetColumns()->Find("Name")->SetSortIncreasing(FALSE);
-    report->m_bShowGroupBox = TRUE;
+    report->GetColumns()->Find("Name")->SetSortIncreasing(win::FALSE);
+    report->m_bShowGroupBox = win::TRUE;
     report->SetFreezeColumnsCount(1);
     report->m_nHScrollStep = 11;
-    report->GetReportHeader()->m_bAllowColumnSort = FALSE;
-    report->GetReportHeader()->m_bShowItemsInGroups = TRUE;
+    report->GetReportHeader()->m_bAllowColumnSort = win::FALSE;
+    report->GetReportHeader()->m_bShowItemsInGroups = win::TRUE;
     report->Populate();
     return report;
 }
