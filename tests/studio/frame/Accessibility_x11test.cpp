@@ -384,7 +384,15 @@ protected:
     // dialog.
     void expectCustomizeListItems(const AtspiRef& application, const AtspiRef& menuBar) {
         ASSERT_TRUE(act(menuBar, atspi::kMenuItem, "Customize...", "click"));
-        const AtspiRef dialog = waitForNode(application, atspi::kDialog, "Customize");
+        // A dialog is a top-level window: one of the application's own
+        // children, looked for there rather than by walking every node.
+        AtspiRef dialog;
+        waitUntil([&] {
+            for (const AtspiRef& n : client.children(application))
+                if (client.role(n) == atspi::kDialog && client.name(n) == "Customize")
+                    dialog = n;
+            return !dialog.path.empty();
+        });
         ASSERT_FALSE(dialog.path.empty());
         const AtspiRef list = client.find(dialog, [&](const AtspiRef& n) { return client.role(n) == atspi::kList; });
         ASSERT_FALSE(list.path.empty());
