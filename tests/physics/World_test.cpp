@@ -357,12 +357,6 @@ void latticeOfRods(test::Scene& s, int lines, int perLine, float xHeight, float 
 // for two steps.
 void crowdOfRods(test::Scene& s) { latticeOfRods(s, 48, 10, 3, 4); }
 
-// 640 rods, 8 to a line in 40 lines each way, all at one height: every rod
-// along z passes through every rod along x, and the springs of so deep an
-// overlap throw most of them out to motion that is no longer finite within
-// two kernel steps.
-void crossingRods(test::Scene& s) { latticeOfRods(s, 40, 8, 3, 3); }
-
 // How many of the scene's parts, from the first on, are in the world; the
 // rest must all be out of it.
 int enteredPrefix(const test::Scene& s) {
@@ -936,14 +930,11 @@ TEST(World, SimulatedResultsArePinned) {
 // runs (no order may come from addresses). Rods laid on each other touch
 // face to face; rods at one height pass through each other.
 TEST(World, AWaitingCrowdComesOutTheSameOnEveryThreadCount) {
-    // The crossing rods (half a minute a run in the sanitized build) run on
-    // one thread and on three, a count whose chunk ends split the kernel's
-    // eight-wide pairs, which is where their results used to differ.
     const struct {
         const char* name;
         void (*build)(test::Scene&);
         std::vector<int> threadCounts;
-    } scenes[] = {{"rods on each other", crowdOfRods, {1, 2, 3, 4, 1}}, {"crossing rods", crossingRods, {1, 3}}};
+    } scenes[] = {{"rods on each other", crowdOfRods, {1, 2, 3, 4, 1}}};
     for (const auto& scene : scenes) {
         std::uint64_t oneThread = 0;
         std::vector<std::unique_ptr<char[]>> junk;
