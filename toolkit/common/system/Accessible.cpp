@@ -1,6 +1,7 @@
 #include "toolkit/common/system/Accessible.h"
 
 #include "platform/mfc/base/CCmdTarget.h"
+#include "platform/window/Windows.h"
 
 namespace VNT {
 
@@ -77,6 +78,24 @@ HRESULT CSTKAccessible::AnswerLong(long value, VARIANT* out) {
         return E_POINTER;
     out->vt = VT_I4;
     out->lVal = static_cast<LONG>(value);
+    return S_OK;
+}
+
+HRESULT CSTKAccessible::AnswerLocation(HWND hwnd, const RECT* clientRect, long* left, long* top, long* width,
+                                       long* height) {
+    if (!hwnd)
+        return S_FALSE;
+    RECT r{};
+    if (clientRect) {
+        r = *clientRect;
+        win::MapWindowPoints(hwnd, nullptr, reinterpret_cast<POINT*>(&r), 2);
+    } else if (!win::GetWindowRect(hwnd, &r)) {
+        return S_FALSE;
+    }
+    *left = r.left;
+    *top = r.top;
+    *width = r.right - r.left;
+    *height = r.bottom - r.top;
     return S_OK;
 }
 

@@ -134,6 +134,12 @@ protected:
     // value (E_POINTER for a null destination).
     static win::HRESULT AnswerText(const char* text, win::BSTR* out);
     static win::HRESULT AnswerLong(long value, win::VARIANT* out);
+    // Answers accLocation's screen rectangle: the window's own for the
+    // object itself (`clientRect` null), or an item's given in the window's
+    // client coordinates. S_FALSE, with the outputs left as they are, when
+    // there is no window. The outputs must not be null.
+    static win::HRESULT AnswerLocation(win::HWND hwnd, const win::RECT* clientRect, long* left, long* top, long* width,
+                                       long* height);
 
     XAccessible m_xAccessible{this};
 

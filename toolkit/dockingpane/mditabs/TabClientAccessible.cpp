@@ -103,24 +103,15 @@ HRESULT CSTKTabClientWnd::CSingleWorkspace::accLocation(long* left, long* top, l
     if (!left || !top || !width || !height)
         return E_POINTER;
     *left = *top = *width = *height = 0;
-    RECT r{};
-    if (GetChildIndex(&child) == CHILDID_SELF) {
-        if (!m_hWnd || !win::GetWindowRect(m_hWnd, &r))
-            return S_FALSE;
-    } else {
-        CSTKTabManagerItem* tab = accessibleTab(child);
-        if (!tab)
-            return E_INVALIDARG;
-        if (!m_hWnd || !tab->IsVisible())
-            return S_FALSE;
-        r = tab->GetRect();
-        win::MapWindowPoints(m_hWnd, nullptr, reinterpret_cast<POINT*>(&r), 2);
-    }
-    *left = r.left;
-    *top = r.top;
-    *width = r.right - r.left;
-    *height = r.bottom - r.top;
-    return S_OK;
+    if (GetChildIndex(&child) == CHILDID_SELF)
+        return AnswerLocation(m_hWnd, nullptr, left, top, width, height);
+    CSTKTabManagerItem* tab = accessibleTab(child);
+    if (!tab)
+        return E_INVALIDARG;
+    if (!tab->IsVisible())
+        return S_FALSE;
+    const RECT r = tab->GetRect();
+    return AnswerLocation(m_hWnd, &r, left, top, width, height);
 }
 
 HRESULT CSTKTabClientWnd::CSingleWorkspace::accHitTest(long x, long y, VARIANT* child) {

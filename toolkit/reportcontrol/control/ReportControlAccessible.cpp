@@ -139,28 +139,19 @@ HRESULT CSTKReportControl::accLocation(long* left, long* top, long* width, long*
     if (!left || !top || !width || !height)
         return E_POINTER;
     *left = *top = *width = *height = 0;
-    RECT r{};
-    if (GetChildIndex(&child) == CHILDID_SELF) {
-        if (!m_hWnd || !win::GetWindowRect(m_hWnd, &r))
-            return S_FALSE;
-    } else {
-        CSTKReportRow* row = accessibleRow(child);
-        if (!row)
-            return E_INVALIDARG;
-        // Only a row the last paint drew has a place.
-        bool drawn = false;
-        for (int i = 0; i < m_drawnRows.GetCount() && !drawn; ++i)
-            drawn = m_drawnRows.GetAt(i) == row;
-        if (!drawn || !m_hWnd)
-            return S_FALSE;
-        r = row->GetRect();
-        win::MapWindowPoints(m_hWnd, nullptr, reinterpret_cast<POINT*>(&r), 2);
-    }
-    *left = r.left;
-    *top = r.top;
-    *width = r.right - r.left;
-    *height = r.bottom - r.top;
-    return S_OK;
+    if (GetChildIndex(&child) == CHILDID_SELF)
+        return AnswerLocation(m_hWnd, nullptr, left, top, width, height);
+    CSTKReportRow* row = accessibleRow(child);
+    if (!row)
+        return E_INVALIDARG;
+    // Only a row the last paint drew has a place.
+    bool drawn = false;
+    for (int i = 0; i < m_drawnRows.GetCount() && !drawn; ++i)
+        drawn = m_drawnRows.GetAt(i) == row;
+    if (!drawn)
+        return S_FALSE;
+    const RECT r = row->GetRect();
+    return AnswerLocation(m_hWnd, &r, left, top, width, height);
 }
 
 HRESULT CSTKReportControl::accHitTest(long x, long y, VARIANT* child) {
