@@ -99,6 +99,16 @@ HRESULT CSTKAccessible::AnswerLocation(HWND hwnd, const RECT* clientRect, long* 
     return S_OK;
 }
 
+bool CSTKAccessible::ScreenPointInWindow(HWND hwnd, long x, long y, POINT* client) {
+    RECT window{};
+    if (!hwnd || !win::GetWindowRect(hwnd, &window) || x < window.left || x >= window.right || y < window.top ||
+        y >= window.bottom)
+        return false;
+    *client = POINT{static_cast<LONG>(x), static_cast<LONG>(y)};
+    win::ScreenToClient(hwnd, client);
+    return true;
+}
+
 // The face has no count of its own: without an owner it answers 1 and
 // never frees anything.
 HRESULT CSTKAccessible::XAccessible::QueryInterface(REFIID iid, void** object) {

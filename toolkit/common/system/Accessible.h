@@ -140,6 +140,9 @@ protected:
     // there is no window. The outputs must not be null.
     static win::HRESULT AnswerLocation(win::HWND hwnd, const win::RECT* clientRect, long* left, long* top, long* width,
                                        long* height);
+    // accHitTest's first step: whether the screen point lies in the window,
+    // and where in its client area (*client).
+    static bool ScreenPointInWindow(win::HWND hwnd, long x, long y, win::POINT* client);
 
     XAccessible m_xAccessible{this};
 

@@ -118,12 +118,9 @@ HRESULT CSTKTabClientWnd::CSingleWorkspace::accHitTest(long x, long y, VARIANT* 
     if (!child)
         return E_POINTER;
     child->vt = VT_EMPTY;
-    RECT window{};
-    if (!m_hWnd || !win::GetWindowRect(m_hWnd, &window) || x < window.left || x >= window.right || y < window.top ||
-        y >= window.bottom)
+    POINT p{};
+    if (!ScreenPointInWindow(m_hWnd, x, y, &p))
         return S_FALSE;
-    POINT p{static_cast<LONG>(x), static_cast<LONG>(y)};
-    win::ScreenToClient(m_hWnd, &p);
     CSTKTabManagerItem* tab = HitTest(p);
     for (int i = 0; tab && i < GetItemCount(); ++i)
         if (GetItem(i) == tab)

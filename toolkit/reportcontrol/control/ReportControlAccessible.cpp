@@ -158,12 +158,9 @@ HRESULT CSTKReportControl::accHitTest(long x, long y, VARIANT* child) {
     if (!child)
         return E_POINTER;
     child->vt = VT_EMPTY;
-    RECT window{};
-    if (!m_hWnd || !win::GetWindowRect(m_hWnd, &window) || x < window.left || x >= window.right || y < window.top ||
-        y >= window.bottom)
+    POINT p{};
+    if (!ScreenPointInWindow(m_hWnd, x, y, &p))
         return S_FALSE;
-    POINT p{static_cast<LONG>(x), static_cast<LONG>(y)};
-    win::ScreenToClient(m_hWnd, &p);
     CSTKReportRow* row = HitTest(p);
     const bool body = row && row->GetSection() == 0 && row->GetIndex() >= 0;
     return AnswerLong(body ? row->GetIndex() + 1 : CHILDID_SELF, child);
