@@ -6,17 +6,36 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 using testing_support::TempFolder;
 using testing_support::readLines;
 
 TEST(Files, FindFilesListsPlainFilesWithCreationOrder) {
     TempFolder temp;
+    auto createdAt = [&](const std::string& name) {
+        for (const win::FoundFile& f : win::FindFiles(temp.path))
+            if (f.name == name)
+                return f.creationTimeNs;
+        return std::int64_t{0};
+    };
+    // Each file is made again until its creation time is past the one
+    // before: the file system's clock may be coarser than any fixed pause.
+    std::int64_t previous = 0;
     for (const char* name : {"b.txt", "a.txt", "c.dmp"}) {
-        std::ofstream(temp.path + "/" + name) << name;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        for (;;) {
+            std::filesystem::remove(temp.path + "/" + name);
+            std::ofstream(temp.path + "/" + name) << name;
+            if (createdAt(name) > previous)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        previous = createdAt(name);
     }
     std::filesystem::create_directory(temp.path + "/archive");
     // Touching an older file later does not make it younger.
