@@ -108,9 +108,22 @@ int ioctlsocketNonBlocking(SOCKET s, bool nonBlocking) {
     return ::fcntl(int(s), F_SETFL, flags) == 0 ? 0 : fail();
 }
 
+// Port 0 asks for a port no other socket holds. The kernel's choice of
+// that port passes over ports held by sockets that allow sharing when this
+// socket allows it too, so two programs asking for any port could be handed
+// the same one and take each other's datagrams; the option is off for the
+// choice and back on afterwards, for sockets that name this port later.
 int bind(SOCKET s, std::uint32_t binaryAddress, std::uint16_t port) {
     sockaddr_in a = makeAddress(binaryAddress, port);
-    return ::bind(int(s), reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 ? 0 : fail();
+    const int off = 0, on = 1;
+    int shared = 0;
+    socklen_t length = sizeof shared;
+    const bool shareOff = port == 0 && ::getsockopt(int(s), SOL_SOCKET, SO_REUSEADDR, &shared, &length) == 0 &&
+                          shared != 0 && ::setsockopt(int(s), SOL_SOCKET, SO_REUSEADDR, &off, sizeof off) == 0;
+    const int result = ::bind(int(s), reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 ? 0 : fail();
+    if (shareOff)
+        ::setsockopt(int(s), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    return result;
 }
 
 int getsockname(SOCKET s, std::uint32_t* binaryAddress, std::uint16_t* port) {

@@ -116,7 +116,12 @@ bool TransportPeer::onOpenConnectionReply(const RawDatagram& d) {
         RemoteSlot* s = findSlotNetwork(d.sender);
         if (!s)
             s = claimSlot(d.sender, Unverified, d.socketIndex);
-        if (s) {
+        if (!s) {
+            // Every slot of this peer is taken: the attempt ends here, and
+            // the owner hears so rather than waiting for an answer.
+            const std::uint8_t id = ID_CONNECTION_ATTEMPT_FAILED;
+            queueOwnerPacket(&id, 1, d.sender, 0xFFFF);
+        } else {
             s->mode = ConnectRequested;
             s->selfInitiated = true;
             std::vector<std::uint8_t> request(1 + c->password.size());

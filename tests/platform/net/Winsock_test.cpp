@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <set>
 #include <vector>
 #include <thread>
 
@@ -66,4 +67,37 @@ TEST(Winsock, HostNames) {
     ASSERT_TRUE(win::gethostbyname("localhost", addresses));
     EXPECT_EQ(win::inet_ntoa(addresses[0]), "127.0.0.1");
     EXPECT_FALSE(win::gethostbyname(nullptr, addresses));
+}
+
+// A socket that may share its address, bound to port 0, still gets a port
+// of its own: two programs each asking for "any port" never receive each
+// other's datagrams. (This system's sockets may share a port only where a
+// port is named.) A port named explicitly can still be shared.
+TEST(Winsock, AnyPortIsNeverOneInUseEvenWhenAddressesMayBeShared) {
+    const std::uint32_t loopback = win::inet_addr("127.0.0.1");
+    std::vector<win::SOCKET> sockets;
+    std::set<std::uint16_t> ports;
+    for (int i = 0; i < 1500; ++i) {
+        win::SOCKET s = win::socketUdp();
+        ASSERT_NE(s, win::INVALID_SOCKET);
+        sockets.push_back(s);
+        ASSERT_EQ(win::setsockopt(s, win::SocketOption::ReuseAddress, 1), 0);
+        ASSERT_EQ(win::bind(s, loopback, 0), 0);
+        std::uint32_t address = 0;
+        std::uint16_t port = 0;
+        ASSERT_EQ(win::getsockname(s, &address, &port), 0);
+        EXPECT_TRUE(ports.insert(port).second) << "port " << port << " handed out twice";
+        int reuse = 0;
+        ASSERT_EQ(win::getsockopt(s, win::SocketOption::ReuseAddress, &reuse), 0);
+        EXPECT_NE(reuse, 0) << "the socket keeps the option it was given";
+    }
+    std::uint32_t address = 0;
+    std::uint16_t named = 0;
+    ASSERT_EQ(win::getsockname(sockets.front(), &address, &named), 0);
+    win::SOCKET second = win::socketUdp();
+    ASSERT_EQ(win::setsockopt(second, win::SocketOption::ReuseAddress, 1), 0);
+    EXPECT_EQ(win::bind(second, loopback, named), 0) << "a named port is shared as asked";
+    sockets.push_back(second);
+    for (win::SOCKET s : sockets)
+        win::closesocket(s);
 }

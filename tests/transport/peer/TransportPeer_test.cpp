@@ -168,6 +168,27 @@ TEST(TransportPeerTest, ConnectToAnUnusedPortFailsAfterSixAttempts) {
     client.ReleasePacket(p);
 }
 
+// A peer whose every slot is taken hears at once that its attempt failed
+// when the other side answers; its connection stays.
+TEST(TransportPeerTest, ConnectWithEverySlotTakenFailsWhenAnswered) {
+    TransportPeer first, second, client;
+    first.SetIncomingLimit(1);
+    second.SetIncomingLimit(1);
+    ASSERT_TRUE(startPeer(first));
+    ASSERT_TRUE(startPeer(second));
+    ASSERT_TRUE(startPeer(client, 1));
+    ASSERT_TRUE(client.Connect("127.0.0.1", portOf(first), nullptr, 0));
+    ASSERT_TRUE(waitForId(client, ID_CONNECTION_REQUEST_ACCEPTED));
+    const std::uint32_t start = ClockMs();
+    ASSERT_TRUE(client.Connect("127.0.0.1", portOf(second), nullptr, 0));
+    Packet* p = nullptr;
+    ASSERT_TRUE(waitForId(client, ID_CONNECTION_ATTEMPT_FAILED, waitMs, &p));
+    EXPECT_LT(ClockMs() - start, 5000u) << "not after the six attempts";
+    EXPECT_EQ(p->sender, loopback(portOf(second)));
+    client.ReleasePacket(p);
+    EXPECT_TRUE(client.IsConnected(loopback(portOf(first))));
+}
+
 TEST(TransportPeerTest, ConnectRefusesItselfAndAnExistingSlot) {
     TransportPeer peer;
     EXPECT_FALSE(peer.Connect("127.0.0.1", 1, nullptr, 0)) << "stopped";
