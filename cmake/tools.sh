@@ -65,12 +65,14 @@ _children_cpu() {
 # test executables whose code runs threads, and of each only the cases that
 # start them (a whole executable under this sanitizer costs several times
 # its address-sanitized run): "PATH FILTER", the path in the build folder.
+# The render statistics feed's threaded case is not among them: it would
+# bring the whole renderer into this build (about a quarter of its cost)
+# for one reader thread; it runs in the address-sanitized stage.
 tsan_build=$root/build/tsan
 tsan_cases=(
   "tests/core_tests worker_thread*:*Thread*:StandardOut*:Security*:Name*"
   "tests/physics_tests KernelWorkers*:BodyPool*:World.APileComesOutTheSameWhenTheThreadCountChanges"
   "tests/world_tests RunService*:DataModel.*Lock*:DataModelContent.Http*"
-  "tests/app_tests Feed.*"
   "tests/script_tests *"
   "tests/transport_tests *"
   "tests/network_tests *"
