@@ -3054,7 +3054,9 @@ TEST_F(VantorFileDialog, YesToSavingANewPlaceOffersSaveAsAndTheFileReopensWithTh
     vntui({"dialog-press", "1160"});
     settle();
     type("saved");
-    EXPECT_NE(vntui({"dialog"}).find("control 1152 EDIT \"saved\""), std::string::npos);
+    // The keys may still be on their way through the program's input queue.
+    EXPECT_TRUE(waitUntil([&] { return vntui({"dialog"}).find("control 1152 EDIT \"saved\"") != std::string::npos; }))
+        << vntui({"dialog"});
     vntui({"dialog-press", "1"});
     settle();
     const std::string saved = home.path + "/saved.vntl";
@@ -3624,8 +3626,20 @@ protected:
         vntui({"command", "32866"});
         ASSERT_NE(waitForDialog("control 1152 EDIT").find("control 1 BUTTON"), std::string::npos) << err();
         typePath(path);
-        ASSERT_NE(vntui({"dialog"}).find("control 1152 EDIT \"" + path + "\""), std::string::npos) << vntui({"dialog"});
+        // The keys reach the edit through the program's input queue, which
+        // the reply to each key does not wait for: the last ones may still
+        // be on their way when the dialog is first looked at.
+        std::string lines;
+        ASSERT_TRUE(waitUntil([&] {
+            lines = vntui({"dialog"});
+            return lines.find("control 1152 EDIT \"" + path + "\"") != std::string::npos;
+        })) << lines;
         vntui({"dialog-press", "1"});
+        // Open takes an existing file: the file dialog closes.
+        ASSERT_TRUE(waitUntil([&] {
+            lines = vntui({"dialog"});
+            return lines.find("control 1152 EDIT") == std::string::npos;
+        })) << lines;
         settle();
     }
     std::vector<std::string> selectedInExplorer() {
