@@ -2929,6 +2929,16 @@ protected:
         for (char c : name)
             vntui({"key", c == ' ' ? std::string("space") : std::string(1, c)});
     }
+    // Whether the file dialog's name box comes to show `name`; `lines`: the
+    // dialog as last listed. The keys reach the edit through the program's
+    // input queue, which the reply to each key does not wait for: a look at
+    // the dialog may come before the last keys are handled.
+    bool nameBoxShows(const std::string& name, std::string* lines) {
+        return waitUntil([&] {
+            *lines = vntui({"dialog"});
+            return lines->find("control 1152 EDIT \"" + name + "\"") != std::string::npos;
+        });
+    }
     // Runs the command and answers its dialog with `name` (typed over what
     // the dialog offers), pressing OK.
     void answerFileDialog(const char* command, const std::string& name, const std::string& place = "") {
@@ -2939,14 +2949,8 @@ protected:
             settle();
         }
         type(name);
-        // The keys reach the edit through the program's input queue, which
-        // the reply to each key does not wait for: a look at the dialog may
-        // come before the last keys are handled.
         std::string lines;
-        EXPECT_TRUE(waitUntil([&] {
-            lines = vntui({"dialog"});
-            return lines.find("control 1152 EDIT \"" + name + "\"") != std::string::npos;
-        })) << lines;
+        EXPECT_TRUE(nameBoxShows(name, &lines)) << lines;
         vntui({"dialog-press", "1"});
         settle();
     }
@@ -3054,9 +3058,8 @@ TEST_F(VantorFileDialog, YesToSavingANewPlaceOffersSaveAsAndTheFileReopensWithTh
     vntui({"dialog-press", "1160"});
     settle();
     type("saved");
-    // The keys may still be on their way through the program's input queue.
-    EXPECT_TRUE(waitUntil([&] { return vntui({"dialog"}).find("control 1152 EDIT \"saved\"") != std::string::npos; }))
-        << vntui({"dialog"});
+    std::string lines;
+    EXPECT_TRUE(nameBoxShows("saved", &lines)) << lines;
     vntui({"dialog-press", "1"});
     settle();
     const std::string saved = home.path + "/saved.vntl";
@@ -3626,14 +3629,8 @@ protected:
         vntui({"command", "32866"});
         ASSERT_NE(waitForDialog("control 1152 EDIT").find("control 1 BUTTON"), std::string::npos) << err();
         typePath(path);
-        // The keys reach the edit through the program's input queue, which
-        // the reply to each key does not wait for: the last ones may still
-        // be on their way when the dialog is first looked at.
         std::string lines;
-        ASSERT_TRUE(waitUntil([&] {
-            lines = vntui({"dialog"});
-            return lines.find("control 1152 EDIT \"" + path + "\"") != std::string::npos;
-        })) << lines;
+        ASSERT_TRUE(nameBoxShows(path, &lines)) << lines;
         vntui({"dialog-press", "1"});
         // Open takes an existing file: the file dialog closes.
         ASSERT_TRUE(waitUntil([&] {
