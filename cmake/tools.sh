@@ -16,6 +16,15 @@ export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
 # serves the tests (GoogleTest) and the fuzz targets (libFuzzer).
 sanitized_build=$root/build/test
 
+# The Python the build and the tests run (the tests start it some hundreds
+# of times, the X11 cases in their polls): the interpreter tools/install-deps
+# installs, not whatever the PATH finds first; a version manager's shim
+# costs 0.4 CPU-s a start, twenty times the interpreter's own.
+python_option=()
+if [[ -x /usr/bin/python3 ]]; then
+  python_option=(-DPython3_EXECUTABLE=/usr/bin/python3)
+fi
+
 configure_sanitized_build() {
   local cache=$sanitized_build/CMakeCache.txt
   # A folder configured with another compiler starts over.
@@ -23,7 +32,7 @@ configure_sanitized_build() {
     rm -rf "$cache" "$sanitized_build/CMakeFiles"
   fi
   cmake -S "$root" -B "$sanitized_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTOR_SANITIZE=ON -DVANTOR_UNITY=ON \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ "${python_option[@]}" >/dev/null
 }
 
 # stage NAME COMMAND...: runs the command and appends "NAME wall user sys
@@ -90,7 +99,8 @@ configure_tsan_build() {
     filters+=("${path##*/}=${entry#* }")
   done
   cmake -S "$root" -B "$tsan_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTOR_TSAN=ON -DVANTOR_UNITY=ON \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ "-DVANTOR_RACE_FILTERS=$(IFS=';'; echo "${filters[*]}")" >/dev/null
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ "${python_option[@]}" \
+    "-DVANTOR_RACE_FILTERS=$(IFS=';'; echo "${filters[*]}")" >/dev/null
 }
 
 build_tsan_tests() {

@@ -21,7 +21,7 @@
 namespace V3D {
 namespace {
 
-const char* const kSource = "glv3dcpp/Texture";
+const char* const kTextureSource = "glv3dcpp/Texture";
 int totalBytes = 0;
 
 GLenum targetOf(int dimension) {
@@ -45,7 +45,7 @@ bool isMipMapped(int interpolate) {
     static bool reported = false;
     if (!reported) {
         reported = true;
-        GLV3D_ASSERT(false, "Illegal interpolate mode", kSource);
+        GLV3D_ASSERT(false, "Illegal interpolate mode", kTextureSource);
     }
     return false;
 }
@@ -61,7 +61,8 @@ unsigned int newGLName() {
     GLuint name = 0;
     glGenTextures(1, &name);
     GLV3D_ASSERT(glGetError() != GL_INVALID_OPERATION,
-                 "GL_INVALID_OPERATION: Probably caused by invoking glGenTextures between glBegin and glEnd.", kSource);
+                 "GL_INVALID_OPERATION: Probably caused by invoking glGenTextures between glBegin and glEnd.",
+                 kTextureSource);
     return name;
 }
 
@@ -394,7 +395,7 @@ TextureRef Texture::createFromImage(const std::string& name, const GImage& image
     case 4: bytesFormat = TextureFormat::RGBA8(); break;
     default:
         GLV3D_ASSERT(false, "GImage has an unexpected number of channels (" + std::to_string(image.channels()) + ")",
-                     kSource);
+                     kTextureSource);
         // Taken as RGB8: the bytes become RGB first (the first channel as
         // grey), so that the upload reads three bytes per texel inside the
         // pixels.

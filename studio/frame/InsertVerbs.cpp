@@ -46,7 +46,7 @@ std::runtime_error insertFailure(const std::string& className) {
     return std::runtime_error(formatStringResource(133, "Failed to insert object of type \"%s\".", className));
 }
 
-Selection* selectionOf(DataModel* dataModel) {
+Selection* selectionServiceOf(DataModel* dataModel) {
     return dataModel ? ServiceProvider::create<Selection>(dataModel) : nullptr;
 }
 
@@ -149,7 +149,7 @@ InsertObject::InsertObject(DataModel* dataModel, InsertPrompts& prompts)
     : RunStateVerb("Insert Object", dataModel), prompts(prompts) {}
 
 std::shared_ptr<Instance> InsertObject::getTarget() const {
-    Selection* s = selectionOf(dataModel);
+    Selection* s = selectionServiceOf(dataModel);
     if (!s)
         return nullptr;
     const std::shared_ptr<const Instances> items = s->getItems();
@@ -182,7 +182,7 @@ void InsertObject::doIt(IDataState*) {
         workspace->dropInto({choice.instance}, target.get());
     else
         choice.instance->setParent(target.get());
-    if (Selection* s = selectionOf(dataModel))
+    if (Selection* s = selectionServiceOf(dataModel))
         s->setSelection(choice.instance.get());
     ChangeHistoryService::requestWaypoint(getName().c_str(), dataModel);
 }

@@ -5,6 +5,8 @@
 # head's own colour between. The hat's mesh and the pictures come from the
 # content cache, as downloaded content does.
 set -eu
+# The Python the build chose (VANTOR_PYTHON, set by the test), else the PATH's.
+python=${VANTOR_PYTHON:-python3}
 probe=$1
 fixtures=$2
 out=$3
@@ -18,7 +20,7 @@ fail() {
   exit 1
 }
 # The shipped fixture is its generator's output.
-python3 "$fixtures/make-hat-shirt.py" "$cache/made"
+"$python" "$fixtures/make-hat-shirt.py" "$cache/made"
 for f in hat_shirt.vntl cache/0123456789abcdef0123456789abc001 cache/0123456789abcdef0123456789abc002 \
   cache/0123456789abcdef0123456789abc003; do
   cmp -s "$fixtures/$f" "$cache/made/$f" || fail "$f is not what make-hat-shirt.py writes"

@@ -3,13 +3,15 @@
 # code names has its image, and so has every effect texture of the scene graph.
 #     generated.sh ROOT
 set -eu
+# The Python the build chose (VANTOR_PYTHON, set by the test), else the PATH's.
+python=${VANTOR_PYTHON:-python3}
 . "$(dirname "$0")/content-run.sh"
 
 mkdir "$work/fonts" "$work/textures"
-python3 "$root/tools/content/make-projectiles.py" "$work/fonts"
-python3 "$root/tools/content/make-tool-cursors.py" "$work/textures"
-python3 "$root/tools/content/make-surface-textures.py" "$work/textures"
-python3 "$root/tools/content/make-effect-textures.py" "$work/textures"
+"$python" "$root/tools/content/make-projectiles.py" "$work/fonts"
+"$python" "$root/tools/content/make-tool-cursors.py" "$work/textures"
+"$python" "$root/tools/content/make-surface-textures.py" "$work/textures"
+"$python" "$root/tools/content/make-effect-textures.py" "$work/textures"
 compare_with_shipped "$work" "$root/content" "$work"/fonts/* "$work"/textures/*
 
 names=$(grep -rhoE '"[A-Za-z]+Cursor[A-Za-z]*"' "$root/world" "$root/editing" "$root/characters" | tr -d '"' | sort -u)

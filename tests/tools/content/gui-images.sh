@@ -3,9 +3,11 @@
 # type of a hopper bin has its icon.
 #     gui-images.sh ROOT
 set -eu
+# The Python the build chose (VANTOR_PYTHON, set by the test), else the PATH's.
+python=${VANTOR_PYTHON:-python3}
 . "$(dirname "$0")/content-run.sh"
 
-python3 "$root/tools/content/make-gui-images.py" "$work"
+"$python" "$root/tools/content/make-gui-images.py" "$work"
 compare_with_shipped "$work" "$root/content/textures" "$work"/*
 
 types=$(grep -oE 'addPair\(HopperBin::[A-Za-z]+, "[A-Za-z]+"\)' "$root/characters/backpack/HopperBin.cpp" |

@@ -6,6 +6,8 @@
 # a message in the world is drawn by the 2D pass of both: a grey veil over
 # the whole picture and its white text.
 set -eu
+# The Python the build chose (VANTOR_PYTHON, set by the test), else the PATH's.
+python=${VANTOR_PYTHON:-python3}
 probe=$1
 place=$2
 out=$3
@@ -74,7 +76,7 @@ set -- $(rgb "$selected" 160,125)
 # The same place with a message "Hello" in the workspace.
 message=$(dirname "$place")/plate_brick_message.vntl
 white() {
-  python3 "$reader" png "$1" | python3 -c '
+  "$python" "$reader" png "$1" | "$python" -c '
 import sys
 w, h, ch, px = sys.stdin.read().split()
 n = 2 * int(ch)

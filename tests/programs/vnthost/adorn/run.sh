@@ -4,6 +4,8 @@
 # selection box in the selection colour (0.1, 0.6, 1.0); without a
 # selection no pixel has that colour.
 set -eu
+# The Python the build chose (VANTOR_PYTHON, set by the test), else the PATH's.
+python=${VANTOR_PYTHON:-python3}
 host=$1
 vntui=$2
 place=$3
@@ -15,7 +17,7 @@ printf '\n' >"$out/none.lua"
 
 # Pixels within 40 of the selection colour in every channel.
 selection_pixels() {
-  python3 "$reader" png "$1" | python3 -c '
+  "$python" "$reader" png "$1" | "$python" -c '
 import sys
 w, h, ch, px = sys.stdin.read().split()
 n = 2 * int(ch)
@@ -31,7 +33,7 @@ print(count)'
 # The snapshot $1 shows the world (many colours) and, with "select" as $2,
 # the selection box.
 shows() {
-  "$vntui" snapshot --title Vantor "$1" && colours=$(python3 "$reader" png "$1" | python3 -c '
+  "$vntui" snapshot --title Vantor "$1" && colours=$("$python" "$reader" png "$1" | "$python" -c '
 import sys
 w, h, ch, px = sys.stdin.read().split()
 n = 2 * int(ch)

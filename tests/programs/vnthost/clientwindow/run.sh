@@ -10,6 +10,8 @@ host=$1
 vntui=$2
 place=$3
 reader=$(dirname "$0")/../../../fixtures/images/read_image.py
+# The Python the build chose (VANTOR_PYTHON, set by the test), else the PATH's.
+python=${VANTOR_PYTHON:-python3}
 dir="${TMPDIR:-/tmp}/vnthost_clientwindow.$$"
 mkdir -p "$dir"
 fail=0
@@ -32,7 +34,7 @@ await_until 480 client_window || { echo "the client's window never came up"; sho
 # the parts arrive with the first packets after the connection, so the
 # window is taken until it shows them.
 world_drawn() {
-    "$vntui" snapshot --title Vantor "$dir/snap.png" && counts=$(python3 "$reader" png "$dir/snap.png" | python3 -c '
+    "$vntui" snapshot --title Vantor "$dir/snap.png" && counts=$("$python" "$reader" png "$dir/snap.png" | "$python" -c '
 import sys
 w, h, ch, px = sys.stdin.read().split()
 ch = int(ch)

@@ -11,6 +11,8 @@
 #    hint's dark text, nothing but the caret once opened, the typed text
 #    (narrower than the hint) while typing, the hint again after Enter.
 set -eu
+# The Python the build chose (VANTOR_PYTHON, set by the test), else the PATH's.
+python=${VANTOR_PYTHON:-python3}
 host=$1
 vntui=$2
 place=$3
@@ -45,7 +47,7 @@ def rgb(x, y):
 # The health bar: the pixels of the bar's green, their box, a probe in the
 # middle of the lower half and one in the middle of the upper half.
 health_bar() {
-  python3 "$reader" png "$out/before.png" | python3 -c "$read_pixels"'
+  "$python" "$reader" png "$out/before.png" | "$python" -c "$read_pixels"'
 def near(a, b):
     return all(abs(p - q) <= 2 for p, q in zip(a, b))
 green, red = (129, 197, 22), (255, 0, 0)
@@ -82,7 +84,7 @@ prompt_shows() {
 # character, so only a change of more than 24 in a channel counts: chat
 # text differs from the sky by far more.
 chat_changes() {
-  python3 "$reader" png "$1" png "$2" | python3 -c '
+  "$python" "$reader" png "$1" png "$2" | "$python" -c '
 import sys
 a, b = sys.stdin.read().splitlines()
 def load(line):
@@ -103,7 +105,7 @@ print(n)'
 # common colour is the edit's background (white) and prints how many pixels
 # differ from it and the right edge of those pixels.
 strip_ink() {
-  python3 "$reader" png "$1" | python3 -c "$read_pixels"'
+  "$python" "$reader" png "$1" | "$python" -c "$read_pixels"'
 from collections import Counter
 assert h == 792, "the window is %d rows high" % h
 cells = [(x, y, rgb(x, y)) for y in range(768, 792) for x in range(w)]

@@ -11,6 +11,8 @@
 #  - Exit ends the game long before its time, with the host's summary;
 #  - Fullscreen fills the screen with the frame (in a second game).
 set -eu
+# The Python the build chose (VANTOR_PYTHON, set by the test), else the PATH's.
+python=${VANTOR_PYTHON:-python3}
 host=$1
 vntui=$2
 place=$3
@@ -42,7 +44,7 @@ await_until $bound vantor_listed "$out/list.txt" || { echo "the window never cam
 # counts go to $out/dark.txt.
 menu_enabled() {
   "$vntui" snapshot --title Vantor "$out/menu.png" >/dev/null 2>&1 || return 1
-  python3 "$reader" png "$out/menu.png" | python3 -c '
+  "$python" "$reader" png "$out/menu.png" | "$python" -c '
 import sys
 w, h, ch, px = sys.stdin.read().split()
 wanted = sys.argv[1:]
@@ -114,7 +116,7 @@ step "Grab is selected in the tools window"
 # picture: the index of the highlighted band (its top over its height).
 selected_tool() {
   "$vntui" snapshot --id 1041 "$out/tools.png" >/dev/null 2>&1 || return 1
-  python3 "$reader" png "$out/tools.png" | python3 -c '
+  "$python" "$reader" png "$out/tools.png" | "$python" -c '
 import sys
 w, h, ch, px = sys.stdin.read().split()
 w, h, ch = int(w), int(h), int(ch)

@@ -5,6 +5,8 @@
 # the Automatic graphics mode starts in (no fallback warning), and graphics
 # do not fail.
 set -eu
+# The Python the build chose (VANTOR_PYTHON, set by the test), else the PATH's.
+python=${VANTOR_PYTHON:-python3}
 host=$1
 vntui=$2
 place=$3
@@ -20,7 +22,7 @@ trap 'kill $pid 2>/dev/null || true' EXIT
 await_window "$out/window-list.txt"
 # The number of colours in the window's snapshot.
 colours() {
-  python3 "$reader" png "$out/window-snap.png" | python3 -c '
+  "$python" "$reader" png "$out/window-snap.png" | "$python" -c '
 import sys
 w, h, ch, px = sys.stdin.read().split()
 n = 2 * int(ch)

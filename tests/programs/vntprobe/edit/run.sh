@@ -5,6 +5,8 @@
 # moved. The committed fixture is what its generator writes.
 #     run.sh VNTPROBE FIXTURE GENERATOR
 set -eu
+# The Python the build chose (VANTOR_PYTHON, set by the test), else the PATH's.
+python=${VANTOR_PYTHON:-python3}
 probe=$1
 fixture=$2
 generator=$3
@@ -26,7 +28,7 @@ fi
 
 regenerated=$(mktemp)
 trap 'rm -f "$regenerated"' EXIT
-python3 "$generator" "$regenerated"
+"$python" "$generator" "$regenerated"
 if ! cmp -s "$regenerated" "$fixture"; then
     echo "the fixture differs from what $generator writes"
     exit 1

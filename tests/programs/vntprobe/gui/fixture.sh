@@ -8,10 +8,12 @@ generator=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
+# The Python the build chose (VANTOR_PYTHON, set by the test), else the PATH's.
+python=${VANTOR_PYTHON:-python3}
 fail() {
     echo "$1"
     failures=$((failures + 1))
 }
 
-python3 "$generator" "$work/made.vntl"
+"$python" "$generator" "$work/made.vntl"
 cmp -s "$work/made.vntl" "$fixture" || fail "$fixture differs from what $generator writes"
