@@ -6,6 +6,7 @@
 #include "platform/gdi/images/Icons.h"
 #include "platform/gdi/objects/Objects.h"
 #include "platform/mfc/window/CFrameWnd.h"
+#include "platform/win/Threads.h"
 #include "platform/window/Keyboard.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/Painting.h"
@@ -610,7 +611,13 @@ void DxUserInput::onEvent(RunService*, const RunTransition&) {
         std::lock_guard<std::recursive_mutex> guard(lock_);
         syncKeyboardLocked();
     }
-    pollCursor();
+    // The run thread changes the run state while it holds the place's lock
+    // (Escape pauses the game from its heartbeat). Finding the window under
+    // the pointer sends to the windows' thread, which may be waiting for
+    // that lock to paint: only the windows' own thread polls here; for the
+    // others the window's cursor timer shows the cursor a moment later.
+    if (GetWindowThreadProcessId(window_, nullptr) == GetCurrentThreadId())
+        pollCursor();
 }
 
 void DxUserInput::onWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -20,9 +20,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -492,3 +495,29 @@ TEST_F(GameInput, TheHeldMouseDrawsTheChosenCursorImageCentredOnTheVirtualCursor
 }
 
 }  // namespace
+
+// The run thread changes the run state while it holds the place's lock
+// (Escape pauses the game from its heartbeat), and the windows' thread may
+// be waiting for that lock to paint: the change never waits for the
+// windows' thread. Here that thread does not pump while the change runs.
+TEST_F(GameInput, ARunStateChangeOnTheRunThreadNeverWaitsForTheWindowsThread) {
+    focusGame();
+    scr.script().moveTo(POINT{250, 200});
+    scr.run();
+    ASSERT_FALSE(input->isMouseCaptured());
+    std::atomic<bool> done{false};
+    std::thread runThread([this, &done] {
+        DataModel::Lock lock(game);
+        input->onEvent(game->getRunService(), RunTransition{RS_RUNNING, RS_PAUSED});
+        done = true;
+    });
+    // Only a hang reaches the bound; the thread is let go after it.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const bool finishedAlone = done;
+    while (!done)
+        scr.run();
+    runThread.join();
+    EXPECT_TRUE(finishedAlone);
+}
