@@ -198,6 +198,7 @@ CVantorDoc::CVantorDoc() = default;
 CVantorDoc::~CVantorDoc() {
     // The framework empties the document before destroying it; a document
     // destroyed without that still lets go of its game.
+    ActiveDocView::forgetDocument(this);
     releaseVerbs();
     if (workspace)
         workspace->closeGame();

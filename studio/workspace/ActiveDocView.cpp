@@ -59,6 +59,12 @@ void ActiveDocView::setActiveDocument(bool activate, win::CDocument* document) {
             pane->onActiveDocChanged(current, previous);
 }
 
+void ActiveDocView::forgetDocument(win::CDocument* document) {
+    // Nothing is active after it, whatever the document still holds.
+    if (document && state().document == document)
+        setActiveDocument(true, nullptr);
+}
+
 win::CDocument* ActiveDocView::activeDocument() { return state().document; }
 
 std::shared_ptr<DataModel> ActiveDocView::activeDataModel() { return state().dataModel; }

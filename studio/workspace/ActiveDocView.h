@@ -50,6 +50,12 @@ public:
     // told nor called after its destruction in that round.
     static void setActiveDocument(bool activate, win::CDocument* document);
 
+    // A document being destroyed stops being active (as deactivating it
+    // does), so that no pane reaches it through activeDocument() again: a
+    // document closed while a view of another kind was being activated
+    // was never deactivated.
+    static void forgetDocument(win::CDocument* document);
+
     static win::CDocument* activeDocument();
     static std::shared_ptr<DataModel> activeDataModel();
     // The data model of a document's workspace object; empty without one.

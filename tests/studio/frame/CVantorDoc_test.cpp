@@ -11,6 +11,7 @@
 #include "editing/Selection.h"
 #include "platform/mfc/window/CWinApp.h"
 #include "platform/window/Input.h"
+#include "studio/workspace/ActiveDocView.h"
 #include "studio/workspace/CWorkspace.h"
 #include "world/interfaces/ICamera.h"
 #include "world/model/DataModel.h"
@@ -69,6 +70,23 @@ TEST_F(CVantorDocTest, DataModelTakesTheTitleAndFollowsRenames) {
     EXPECT_EQ(doc->GetDataModel()->getName(), "Renamed");
     doc->DeleteContents();
     EXPECT_EQ(doc->GetDataModel(), nullptr);
+}
+
+// A place closed while it is the active document (closed from the File
+// menu while a script editor's frame was being activated) is active no
+// longer: the panes' command routing never reaches the freed document.
+TEST_F(CVantorDocTest, ADestroyedActiveDocumentIsActiveNoLonger) {
+    auto other = makeDocument("Other");
+    auto doc = makeDocument("Place1");
+    ASSERT_TRUE(doc && other);
+    ActiveDocView::setActiveDocument(true, doc.get());
+    ASSERT_EQ(ActiveDocView::activeDocument(), doc.get());
+    // Destroying a document that is not the active one changes nothing.
+    other.reset();
+    EXPECT_EQ(ActiveDocView::activeDocument(), doc.get());
+    doc.reset();
+    EXPECT_EQ(ActiveDocView::activeDocument(), nullptr);
+    EXPECT_EQ(ActiveDocView::activeDataModel(), nullptr);
 }
 
 TEST_F(CVantorDocTest, ModifiedIsTheDataModelsDirtyFlag) {
