@@ -91,6 +91,7 @@ PROGRAMS = [
     ("make-theme-image-set", ["tools/content/make-theme-image-set.py"], []),
     ("vantor_installtext", ["vantor_installtext"], []),
     ("make-desktop-icons", ["tools/content/make-desktop-icons.py"], []),
+    ("class-images", ["res/art/class_images.py"], []),
 ]
 
 # Programs that pass unknown options on instead of refusing them: tools/run
