@@ -275,6 +275,13 @@ class Run(Repository):
         done = self.run_lint()
         self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
 
+    def test_an_untracked_file_is_checked_as_a_changed_one(self):
+        self.write("lib/new.h", "#pragma once\nint  n();\n")
+        done = self.run_lint("--base", "HEAD")
+        self.assertEqual(done.returncode, 1, done.stdout + done.stderr)
+        self.assertIn("lib/new.h: not laid out as .clang-format says", done.stdout)
+        self.assertIn("clang-tidy on 1 of 1 file(s): clean", done.stdout)
+
     def test_a_long_function_fails(self):
         self.write("lib/a.cpp", "int a() {\n%s\n    return 1;\n}\n" % BODY)
         done = self.run_lint("--base", "HEAD")
