@@ -24,6 +24,7 @@
 #include "network/players/Players.h"
 #include "platform/mfc/window/CWinApp.h"
 #include "platform/mfc/base/CCmdUI.h"
+#include "platform/mfc/base/CException.h"
 #include "platform/mfc/dialogs/CFileDialog.h"
 #include "platform/mfc/strings/CString.h"
 #include "platform/mfc/window/CView.h"
@@ -38,11 +39,54 @@
 #include "platform/comctl/edit/EditMessages.h"
 #include "toolkit/commandbars/controls/ControlComboBox.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 namespace VNT {
+
+namespace {
+
+// A failure to open a place, carrying its reason to the framework's report
+// ("Failed to open document PATH: REASON.").
+class LoadFailure : public win::CException {
+public:
+    explicit LoadFailure(std::string reason) : reason(std::move(reason)) {}
+    win::BOOL GetErrorMessage(char* text, win::UINT size, win::UINT* helpContext = nullptr) const override {
+        if (helpContext)
+            *helpContext = 0;
+        return CopyMessage(reason.c_str(), text, size);
+    }
+
+private:
+    std::string reason;
+};
+
+// Why a place file cannot be read, as the system says it; empty when it
+// is a regular file that opens. The file is opened without waiting, so a
+// pipe is refused instead of blocking the studio.
+std::string whyUnreadable(const std::string& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::strerror(errno);
+    struct stat status {};
+    const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    const bool folder = !regular && S_ISDIR(status.st_mode);
+    ::close(fd);
+    if (folder)
+        return "It is a folder, not a file";
+    return regular ? std::string() : "It is not a regular file";
+}
+
+}  // namespace
 
 using win::BOOL;
 using win::FALSE;
@@ -582,7 +626,7 @@ win::BOOL CVantorDoc::OnOpenDocument(const char* path) {
     // A model is no place: it is refused as any file the loader rejects.
     if (studioFileKind(file) == StudioFileKind::Model) {
         StandardOut::singleton()->print(MessageType::Error, "%s is a model, not a place", file.c_str());
-        ReportSaveLoadException(file.c_str(), nullptr, win::FALSE);
+        reportOpenFailure(file, "It is a model, not a place");
         return win::FALSE;
     }
     // A game that cannot be made is reported as a new document's is.
@@ -590,6 +634,9 @@ win::BOOL CVantorDoc::OnOpenDocument(const char* path) {
         return win::FALSE;
     SetModifiedFlag(win::TRUE);
     try {
+        const std::string unreadable = whyUnreadable(file);
+        if (!unreadable.empty())
+            throw std::runtime_error(unreadable);
         std::ifstream in(file, std::ios::binary);
         if (!in)
             throw std::runtime_error("Unable to load " + file);
@@ -611,10 +658,15 @@ win::BOOL CVantorDoc::OnOpenDocument(const char* path) {
         SetModifiedFlag(win::FALSE);
     } catch (const std::exception& e) {
         reportException(e);
-        ReportSaveLoadException(file.c_str(), nullptr, win::FALSE);
+        reportOpenFailure(file, e.what());
         return win::FALSE;
     }
     return win::TRUE;
+}
+
+void CVantorDoc::reportOpenFailure(const std::string& file, const std::string& reason) {
+    LoadFailure why(reason);
+    ReportSaveLoadException(file.c_str(), &why, win::FALSE);
 }
 
 bool CVantorDoc::isNetworkClientOnly() const {

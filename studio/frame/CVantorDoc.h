@@ -158,6 +158,8 @@ private:
 
     // InitializeDocument; a failure is logged and shown, and answers false.
     bool initializeOrReport();
+    // Reports a place that did not open, with the reason.
+    void reportOpenFailure(const std::string& file, const std::string& reason);
     void releaseVerbs();
     bool isNetworkClientOnly() const;
 
