@@ -372,6 +372,25 @@ TEST(ExplorerTree, FollowsTheSelectionBothWays) {
     EXPECT_EQ(f.selectedNames(), std::vector<std::string>{"Hello"});
 }
 
+// Keys that move through the tree select what they highlight, as a click
+// does: the place's selection (what Properties shows, what Delete deletes)
+// follows them.
+TEST(ExplorerTree, CaretKeysSelectTheInstancesTheyHighlight) {
+    ExplorerFixture f;
+    f.expand(f.house);
+    f.click(f.wall);
+    ASSERT_EQ(f.selectedNames(), std::vector<std::string>{"Wall"});
+    const struct {
+        win::UINT key;
+        const char* selected;
+    } steps[] = {{win::VK_DOWN, "wall"}, {win::VK_DOWN, "Hello"}, {win::VK_UP, "wall"}, {win::VK_HOME, "Workspace"}};
+    for (const auto& step : steps) {
+        f.screen.script().key(step.key);
+        f.screen.run();
+        EXPECT_EQ(f.selectedNames(), std::vector<std::string>{step.selected}) << step.key;
+    }
+}
+
 // An assistive client reads the Explorer's selection of several instances
 // on the items' nodes and in their parent's selection, whether the user's
 // clicks or another pane chose them; its own choice of an item selects that

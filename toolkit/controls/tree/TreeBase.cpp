@@ -753,11 +753,15 @@ void CSTTreeBase::onKeyDown(win::UINT key, win::WPARAM wParam, win::LPARAM lPara
     }
     if (!moving || (!shift && !ctrl)) {
         callDefault(win::WM_KEYDOWN, wParam, lParam);
-        // The control moved its caret, which it would have selected.
+        // The control moved its caret, which it would have selected; the
+        // owner is told of both changes, as a click tells it, so that what
+        // it keeps selected follows what the tree shows.
         const win::HTREEITEM now = hwnd() ? m_pTree->GetSelectedItem() : nullptr;
         if (now && now != caret && !shift && !ctrl) {
-            setSelected(caret, 0);
-            setSelected(now, win::TVIS_SELECTED);
+            if (caret && IsSelected(caret))
+                SetItemStateEx(caret, 0, win::TVIS_SELECTED);
+            if (hwnd() && !IsSelected(now))
+                SetItemStateEx(now, win::TVIS_SELECTED, win::TVIS_SELECTED);
         }
         return;
     }
