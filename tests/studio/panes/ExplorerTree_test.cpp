@@ -529,6 +529,21 @@ TEST(ExplorerTree, DoubleClickOpensScriptsOnlyWithoutShiftOrCtrl) {
     EXPECT_TRUE(opened.empty());
     doubleClick(f.hello, 0);
     EXPECT_EQ(opened, std::vector<std::string>{"Hello"});
+    // Enter opens the selected item as a double click does.
+    opened.clear();
+    for (const auto& item : {f.door, f.hello}) {
+        f.click(item);
+        f.screen.script().key(win::VK_RETURN);
+        f.screen.run();
+    }
+    EXPECT_EQ(opened, std::vector<std::string>{"Hello"});
+    // A double click on the script already selected opens it and begins no
+    // rename, however long after.
+    doubleClick(f.hello, 0);
+    f.screen.script().advance(2000);
+    f.screen.run();
+    EXPECT_EQ(opened, (std::vector<std::string>{"Hello", "Hello"}));
+    EXPECT_EQ(f.tree.GetEditControl(), nullptr);
     openScriptEditorHook() = nullptr;
 }
 
