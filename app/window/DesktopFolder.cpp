@@ -1,8 +1,9 @@
 #include "app/window/DesktopFolder.h"
 
+#include "platform/win/RegularFile.h"
+
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 namespace VNT {
@@ -65,14 +66,9 @@ std::string desktopFolder() {
         config = home.empty() ? std::string() : home + "/.config";
     std::string folder;
     if (!config.empty()) {
-        std::ifstream file(config + "/user-dirs.dirs", std::ios::binary);
-        if (file) {
-            std::string text(kLargestFile + 1, '\0');
-            file.read(&text[0], static_cast<std::streamsize>(text.size()));
-            text.resize(static_cast<std::size_t>(file.gcount()));
-            if (text.size() <= kLargestFile)
-                folder = parseDesktopDir(text, home);
-        }
+        std::string text;
+        if (win::ReadRegularFile(config + "/user-dirs.dirs", kLargestFile, &text) == win::RegularFileRead::Read)
+            folder = parseDesktopDir(text, home);
     }
     if (folder.empty() && !home.empty())
         folder = home + "/Desktop";

@@ -62,6 +62,23 @@ bool Server::ClientProxy::acceptsRemote(Instance* instance) const {
 
 Instance* Server::ClientProxy::remotePlayer() const { return remotePlayerRef.get(); }
 
+bool Server::ClientProxy::acceptsRemoteEdit(Instance* instance) {
+    const bool script = dynamic_cast<Script*>(instance) != nullptr;
+    if (!script && !isMessage(instance))
+        return true;
+    if (script && createdByConnection(instance))
+        return true;
+    if (!editRefusalLogged) {
+        editRefusalLogged = true;
+        StandardOut::singleton()->print(MessageType::Warning,
+                                        "Replication: %s may not change %s \"%s\"; its changes of Scripts and "
+                                        "Messages are dropped",
+                                        getRemoteAddress().ToString(true).c_str(), instance->getClassName().c_str(),
+                                        instance->getName().c_str());
+    }
+    return false;
+}
+
 bool Server::ClientProxy::acceptsRemoteChange(Instance* instance, const Reflection::PropertyDescriptor& property,
                                               BitStream& stream) {
     auto* script = dynamic_cast<Script*>(instance);

@@ -1,6 +1,7 @@
 // The server's replicator of one client: it always may send, refuses what a
 // client may not create (scripts whose source the server does not know,
-// messages), refuses the globals message from its client, answers the
+// messages) or change (a Script or a Message it did not create), refuses
+// the globals message from its client, answers the
 // client's character request for a player that this connection created, and
 // streams physics from its first marker answer on.
 #pragma once
@@ -40,12 +41,18 @@ protected:
     // maximumClientTextLength.
     bool acceptsRemoteChange(Instance* instance, const Reflection::PropertyDescriptor& property,
                              BitStream& stream) override;
+    // A Script or a Message (a LocalScript, a Hint) is the server's: the
+    // client changes and removes none, only the Scripts it created itself,
+    // which stay held to the known sources. The first refusal is logged with
+    // the class and the name, once per client.
+    bool acceptsRemoteEdit(Instance* instance) override;
 
 private:
     void readCharacterRequest(Packet* packet);
 
     std::shared_ptr<Player> remotePlayerRef;
     Server* server;
+    bool editRefusalLogged = false;
 };
 
 }  // namespace Network

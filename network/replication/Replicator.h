@@ -177,6 +177,11 @@ protected:
                                      BitStream& stream) {
         return true;
     }
+    // Whether the remote process may change or remove this instance, which
+    // exists here already: asked before a change, a removal or a new-instance
+    // item naming it is applied. A refused item is read and dropped, the
+    // instance's record left as it was.
+    virtual bool acceptsRemoteEdit(Instance* instance) { return true; }
     // Ends the connection's use at the next sweep of the peer's pump.
     void markForRemoval() { removeFlag = true; }
     TransportPeerInterface* getTransport() const { return transport; }

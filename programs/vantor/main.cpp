@@ -28,14 +28,14 @@
 // without graphics: no X connection, no GL, no sound device.
 //
 // SIGINT and SIGTERM close the program in order: a game closes its place
-// unsaved (a server tells its players); the studio saves each modified
-// place as a recovery copy in the per-user "Test" folder first and logs
-// where. The process ends with status 0 after an orderly close, 1 when
-// start-up fails (a place that does not open, a script that fails, a
-// settings error). --help prints the usage; an unknown switch, a switch
-// without its value, a bad value or a second place prints a one-line
-// message and the usage to standard error and ends with status 2, before
-// anything opens.
+// unsaved (a server tells its players); the studio saves each modified place
+// as a recovery copy in the per-user "Test" folder first and logs where. The
+// process ends with status 0 after an orderly close, 1 when start-up fails (a
+// place that does not open, a script that fails, a settings error, no X
+// display where --server is not given). --help prints the usage; an unknown
+// switch, a switch without its value, a bad value or a second place prints a
+// one-line message and the usage to standard error and ends with status 2,
+// before anything opens.
 
 #include "studio/frame/CMainFrame.h"
 #include "studio/frame/CVantorApp.h"
@@ -138,6 +138,17 @@ void setDiagnosticsProviders(CVantorApp& app) {
     });
 }
 
+// Why the program cannot start without an X display. The studio, a game
+// played or joined, and the automation server all open windows: the
+// automation objects open play windows, documents and the studio itself.
+std::string noDisplayError(const char* display) {
+    const std::string why = display && *display ? std::string("the X display \"") + display + "\" cannot be opened"
+                                                : std::string("there is no X display (DISPLAY is not set)");
+    return "vantor: error: " + why +
+           "; the studio, a played or joined game and the automation server (/Automation) need one; only --server "
+           "runs without\n";
+}
+
 // Runs the application's message loop; the exit status.
 int runApp(CVantorApp& app) {
     if (app.InitInstance())
@@ -195,7 +206,7 @@ int main(int argc, char** argv) {
         auto* screen = static_cast<win::HeadlessBackend*>(win::installBackend("headless"));
         screen->useRealClock();
     } else if (!win::installBackend("x11")) {
-        std::cerr << "vantor: there is no X display\n";
+        std::cerr << noDisplayError(display);
         return 1;
     } else {
         // Screen readers see the windows on the X display once the

@@ -1043,6 +1043,27 @@ TEST_F(VantorProgram, TheFrameOpensOverTheWorkAreaThenWhereItWasLeft) {
     EXPECT_EQ(again->wait(std::chrono::seconds(60)), 0) << err();
 }
 
+// A FIFO where a settings file or a marker belongs holds nothing up: the
+// studio starts, says on the standard error that it did not read the
+// registry file, and closes in order, leaving the FIFOs where they were.
+TEST_F(VantorProgram, FifosInPlaceOfTheSettingsAndMarkersNeitherBlockNorStopTheStart) {
+    const std::string folder = home.path + "/config/Vantor/";
+    std::filesystem::remove(folder + "registry.reg");
+    const char* const names[] = {"registry.reg", "gamma-changed", "display-modes-changed"};
+    for (const char* name : names)
+        ASSERT_EQ(::mkfifo((folder + name).c_str(), 0600), 0) << name;
+    auto vantor = start({"--diagnostics"});
+    const std::vector<Window> seen = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
+    ASSERT_TRUE(std::any_of(seen.begin(), seen.end(), [](const Window& w) { return w.cls == "MDICLIENT"; })) << err();
+    closeMainFrame(seen);
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+    EXPECT_NE(err().find("vantor: " + folder + "registry.reg is a FIFO, not a regular file: not read\n"),
+              std::string::npos)
+        << err();
+    for (const char* name : names)
+        EXPECT_TRUE(std::filesystem::is_fifo(folder + name)) << name;
+}
+
 TEST_F(VantorProgram, TheWorkspacesFrameRateIsMeasured) {
     const std::string place = home.path + "/bricks.vntl";
     std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
@@ -1358,6 +1379,26 @@ TEST_F(VantorAutomation, RegserverWritesTheClassesAndTheServiceFileAndUnregserve
 
 // Waits until the text of a file matches; the first group of the match, or
 // empty when it never does.
+// Without a display the automation server serves nothing: its objects
+// open windows. It says so, naming the display, and ends with status 1.
+TEST_F(VantorAutomation, WithoutADisplayTheServerSaysItNeedsOneAndEnds) {
+    const struct {
+        const char* what;
+        const char* display;
+        const char* said;
+    } cases[] = {
+        {"no DISPLAY", "", "vantor: error: there is no X display (DISPLAY is not set); "},
+        {"a display that does not answer", ":987", "vantor: error: the X display \":987\" cannot be opened; "},
+    };
+    for (const auto& c : cases) {
+        environment["DISPLAY"] = c.display;
+        auto vantor = start({"/Automation"});
+        EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 1) << c.what << ": " << err();
+        EXPECT_NE(err().find(c.said), std::string::npos) << c.what << ": " << err();
+        EXPECT_NE(err().find("the automation server (/Automation) need"), std::string::npos) << c.what;
+    }
+}
+
 std::string waitForText(const std::string& file, const std::string& pattern, int seconds = 120) {
     const std::regex wanted(pattern);
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
