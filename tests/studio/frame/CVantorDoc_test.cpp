@@ -11,7 +11,7 @@
 #include "editing/Selection.h"
 #include "platform/mfc/window/CWinApp.h"
 #include "platform/window/Input.h"
-#include "studio/workspace/CWorkspace.h"
+#include "workspace/CWorkspace.h"
 #include "world/interfaces/ICamera.h"
 #include "world/model/DataModel.h"
 #include "world/model/RunService.h"

@@ -1,6 +1,6 @@
-#include "studio/workspace/ActiveDocView.h"
+#include "workspace/ActiveDocView.h"
 
-#include "studio/workspace/CWorkspace.h"
+#include "workspace/CWorkspace.h"
 
 #include "platform/mfc/window/CDocument.h"
 

@@ -1,4 +1,4 @@
-#include "studio/workspace/CWorkspace.h"
+#include "workspace/CWorkspace.h"
 
 #include "core/Instance.h"
 #include "editing/Selection.h"
