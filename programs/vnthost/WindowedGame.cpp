@@ -1,6 +1,6 @@
 #include "WindowedGame.h"
 
-#include "app/host/GameInsert.h"
+#include "programs/vnthost/host/GameInsert.h"
 #include "GameMenuWindows.h"
 #include "app/window/CVantorWnd.h"
 #include "app/window/RenderSettingsBinding.h"
@@ -26,7 +26,7 @@
 #include "platform/window/Messaging.h"
 #include "platform/window/Painting.h"
 #include "platform/window/SystemTables.h"
-#include "app/host/FrameRequests.h"
+#include "programs/vnthost/host/FrameRequests.h"
 #include "world/model/DataModel.h"
 #include "world/model/Verb.h"
 #include "world/model/Workspace.h"

@@ -1,5 +1,5 @@
-#include "app/host/GameInsert.h"
-#include "app/host/Host.h"
+#include "programs/vnthost/host/GameInsert.h"
+#include "programs/vnthost/host/Host.h"
 
 #include "editing/registerEditing.h"
 #include "world/model/DataModel.h"

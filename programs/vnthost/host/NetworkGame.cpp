@@ -1,4 +1,4 @@
-#include "app/host/NetworkGame.h"
+#include "programs/vnthost/host/NetworkGame.h"
 
 #include "core/reflection/ClassDescriptor.h"
 #include "core/reflection/SignalDescriptor.h"

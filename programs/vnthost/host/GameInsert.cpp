@@ -1,4 +1,4 @@
-#include "app/host/GameInsert.h"
+#include "programs/vnthost/host/GameInsert.h"
 
 #include "core/xml/SerializerV2.h"
 #include "network/players/Players.h"

@@ -1,4 +1,4 @@
-#include "app/host/Host.h"
+#include "programs/vnthost/host/Host.h"
 
 #include "core/ServiceProvider.h"
 #include "script/ScriptContext.h"

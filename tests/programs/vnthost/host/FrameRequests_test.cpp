@@ -1,4 +1,4 @@
-#include "app/host/FrameRequests.h"
+#include "programs/vnthost/host/FrameRequests.h"
 
 #include "core/Creatable.h"
 #include "core/ServiceProvider.h"

@@ -1,4 +1,4 @@
-#include "app/host/Host.h"
+#include "programs/vnthost/host/Host.h"
 
 #include "core/Security.h"
 #include "core/xml/SerializerV2.h"
@@ -11,7 +11,7 @@
 #include "platform/win/AtomicFile.h"
 #include "script/ScriptContext.h"
 #include "script/ScriptRegistration.h"
-#include "app/host/NetworkGame.h"
+#include "programs/vnthost/host/NetworkGame.h"
 #include "world/model/DataModel.h"
 #include "world/model/RunService.h"
 #include "world/model/Workspace.h"
