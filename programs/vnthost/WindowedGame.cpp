@@ -2,9 +2,9 @@
 
 #include "programs/vnthost/host/GameInsert.h"
 #include "GameMenuWindows.h"
-#include "app/window/CVantorWnd.h"
-#include "app/window/RenderSettingsBinding.h"
-#include "app/window/ViewVerbs.h"
+#include "gamewindow/CVantorWnd.h"
+#include "gamewindow/RenderSettingsBinding.h"
+#include "gamewindow/ViewVerbs.h"
 #include "characters/humanoid/Humanoid.h"
 #include "core/Security.h"
 #include "core/ServiceProvider.h"

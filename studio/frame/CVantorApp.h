@@ -95,7 +95,7 @@ public:
     GameMode gameMode() const { return game; }
 
     // The thread message (WM_USER + 3) a close signal posts, wParam the
-    // signal (app/studio/SignalWatch.h hands it to closeForSignal from any
+    // signal (studio/frame/SignalWatch.h hands it to closeForSignal from any
     // loop). Closing for a signal closes the program in order: modified
     // places of the studio are saved as recovery copies first (their paths
     // logged); a game's place is closed unsaved and its network server

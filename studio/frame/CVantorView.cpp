@@ -1,6 +1,6 @@
 #include "studio/frame/CVantorView.h"
 
-#include "app/window/FullScreenFrame.h"
+#include "gamewindow/FullScreenFrame.h"
 
 #include "core/KeepDirtyFlag.h"
 
