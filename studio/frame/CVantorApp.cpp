@@ -158,8 +158,9 @@ win::BOOL CVantorApp::runStartup() {
         enableCrashReporting();
     CreateAtomWindow();
 
-    CVantorCommandLineInfo info;
-    ParseCommandLine(info);
+    CVantorCommandLineInfo info(commandLine);
+    if (commandLine.baseUrlGiven)
+        setBaseUrl(commandLine.baseUrl);
     if (info.m_nShellCommand == win::CCommandLineInfo::AppUnregister) {
         // Nothing else of start-up runs: the process ends.
         CVantorModule::UpdateRegistryAppId(false);
@@ -440,9 +441,10 @@ win::BOOL CVantorApp::ProcessShellCommand(const CVantorCommandLineInfo& info) {
     }
 }
 
-void CVantorApp::setGame(GameMode mode, GameScript script) {
-    game = mode;
-    gameLaunch = std::move(script);
+void CVantorApp::setCommandLine(const ProgramSwitches& switches) {
+    commandLine = switches;
+    game = switches.mode;
+    gameLaunch = gameScript(switches);
 }
 
 bool CVantorApp::runGameScript() {
