@@ -1,10 +1,16 @@
 // vantor: the studio, a game server and a game player in one program.
 //
-//     vantor [PLACE] [-BaseUrl URL] [-Script TEXT]... [-No3D] [--diagnostics]
+//     vantor [PLACE] [-BaseUrl URL] [-Script TEXT]... [-No3D] [-Browser] [--diagnostics]
 //     vantor --server PLACE [--port N] [--headless]
 //     vantor --join HOST:PORT [--name NAME]
 //     vantor --play PLACE
+//     vantor /Automation | /Embedding | /Regserver | /Unregserver
 //     vantor --version | --help
+//
+// The switches, their values and their help are one table
+// (studio/frame/ProgramSwitchTable.cpp), which reads the command line once
+// and writes the usage of --help. An argument that starts with '/' is a
+// switch only when the table names it: an absolute path is a place.
 //
 // Opens the studio on the X display with PLACE (or an empty place) in a
 // document window and runs each Script text in every open place after it
@@ -42,8 +48,8 @@
 #include "studio/frame/CommandItemUpdate.h"
 #include "studio/frame/ProgramSwitches.h"
 #include "studio/frame/SignalWatch.h"
-#include "app/version/FileVersionReader.h"
-#include "app/window/CVantorWnd.h"
+#include "version/FileVersionReader.h"
+#include "gamewindow/CVantorWnd.h"
 #include "studio/frame/registerStudio.h"
 #include "core/ConsoleEcho.h"
 #include "core/StandardOut.h"
@@ -167,9 +173,14 @@ int runApp(CVantorApp& app) {
 int main(int argc, char** argv) {
     ProgramSwitches switches;
     std::string error;
-    switch (readProgramSwitches(std::vector<std::string>(argv + 1, argv + argc), switches, error)) {
-    case SwitchCheck::Help: std::cout << programUsage(); return 0;
-    case SwitchCheck::Bad: std::cerr << error << "\n" << programUsage(); return 2;
+    const SwitchCheck check = readProgramSwitches(std::vector<std::string>(argv + 1, argv + argc), switches, error);
+    switch (check) {
+    case SwitchCheck::Help:
+    case SwitchCheck::Bad: {
+        const SwitchAnswer answer = switchAnswer(check, error);
+        (answer.toStandardError ? std::cerr : std::cout) << answer.text;
+        return answer.status;
+    }
     case SwitchCheck::Version: {
         FileVersionReader reader;
         const std::string version = reader.openModule() ? reader.getFileVersion() : std::string();
@@ -187,20 +198,14 @@ int main(int argc, char** argv) {
     const char* display = std::getenv("DISPLAY");
     const bool headless = switches.mode == GameMode::Server && (switches.headless || !display || !*display);
     if (headless)
-        switches.studioArguments.push_back("-No3D");
+        switches.no3D = true;
     // The close signals wait in the UI thread's queue from here on; the
     // application takes them once it exists.
     SignalWatch signals(CVantorApp::kCloseSignalMessage);
     registerStudio();
     registerStudioPanes();
-    // The studio's command line: a game's place and the studio's switches.
-    std::vector<std::string> studioLine{argv[0]};
-    studioLine.insert(studioLine.end(), switches.studioArguments.begin(), switches.studioArguments.end());
-    std::vector<char*> studioArgv;
-    for (std::string& a : studioLine)
-        studioArgv.push_back(&a[0]);
-    studioArgv.push_back(nullptr);
-    win::SetCommandLineArguments(static_cast<int>(studioLine.size()), studioArgv.data());
+    // The process's command line as it came, which the studio's log names.
+    win::SetCommandLineArguments(argc, argv);
     const bool diagnostics = switches.diagnostics;
     if (headless) {
         auto* screen = static_cast<win::HeadlessBackend*>(win::installBackend("headless"));
@@ -234,7 +239,7 @@ int main(int argc, char** argv) {
         CVantorApp app;
         signals.handleWith([&app](int signal) { app.closeForSignal(signal); });
         app.m_hInstance = registerStudioResources();
-        app.setGame(switches.mode, gameScript(switches));
+        app.setCommandLine(switches);
         if (channel)
             setDiagnosticsProviders(app);
         status = runApp(app);

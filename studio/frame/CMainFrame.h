@@ -19,7 +19,7 @@
 #include "studio/frame/FullScreenMode.h"
 #include "studio/frame/LoginRenewer.h"
 #include "studio/frame/PlayModeFrame.h"
-#include "app/window/FullScreenFrame.h"
+#include "gamewindow/FullScreenFrame.h"
 #include "platform/window/WinTypes.h"
 #include "toolkit/commandbars/frame/MDIFrameWnd.h"
 #include "toolkit/commandbars/status/StatusBar.h"

@@ -8,8 +8,8 @@
 #include "studio/frame/ErrorFiles.h"
 #include "studio/frame/ErrorUploader.h"
 
-#include "app/CRenderSettings.h"
-#include "app/LogManager.h"
+#include "graphics/CRenderSettings.h"
+#include "logs/LogManager.h"
 #include "studio/frame/CMainFrame.h"
 #include "studio/frame/CVantorModule.h"
 #include "studio/frame/CVantorDoc.h"
@@ -20,9 +20,9 @@
 #include "studio/frame/FileCommands.h"
 #include "studio/frame/GameStartFailures.h"
 #include "studio/frame/SettingsLoad.h"
-#include "app/version/FileVersionReader.h"
-#include "app/window/BackendChoice.h"
-#include "app/window/RenderSettingsBinding.h"
+#include "version/FileVersionReader.h"
+#include "gamewindow/BackendChoice.h"
+#include "gamewindow/RenderSettingsBinding.h"
 #include "core/http/Http.h"
 #include "core/profiling/Profiler.h"
 #include "core/Security.h"
@@ -31,7 +31,7 @@
 #include "core/FileSystem.h"
 #include "network/NetworkModule.h"
 #include "network/peers/Server.h"
-#include "studio/workspace/CWorkspace.h"
+#include "workspace/CWorkspace.h"
 #include "world/model/DataModel.h"
 #include "platform/mfc/window/AfxMessages.h"
 #include "platform/mfc/window/CFrameWnd.h"
@@ -158,8 +158,9 @@ win::BOOL CVantorApp::runStartup() {
         enableCrashReporting();
     CreateAtomWindow();
 
-    CVantorCommandLineInfo info;
-    ParseCommandLine(info);
+    CVantorCommandLineInfo info(commandLine);
+    if (commandLine.baseUrlGiven)
+        setBaseUrl(commandLine.baseUrl);
     if (info.m_nShellCommand == win::CCommandLineInfo::AppUnregister) {
         // Nothing else of start-up runs: the process ends.
         CVantorModule::UpdateRegistryAppId(false);
@@ -440,9 +441,10 @@ win::BOOL CVantorApp::ProcessShellCommand(const CVantorCommandLineInfo& info) {
     }
 }
 
-void CVantorApp::setGame(GameMode mode, GameScript script) {
-    game = mode;
-    gameLaunch = std::move(script);
+void CVantorApp::setCommandLine(const ProgramSwitches& switches) {
+    commandLine = switches;
+    game = switches.mode;
+    gameLaunch = gameScript(switches);
 }
 
 bool CVantorApp::runGameScript() {

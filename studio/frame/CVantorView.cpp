@@ -1,6 +1,6 @@
 #include "studio/frame/CVantorView.h"
 
-#include "app/window/FullScreenFrame.h"
+#include "gamewindow/FullScreenFrame.h"
 
 #include "core/KeepDirtyFlag.h"
 
@@ -17,9 +17,9 @@
 #include "platform/window/Input.h"
 #include "platform/window/Painting.h"
 #include "platform/window/Windows.h"
-#include "studio/workspace/ActiveDocView.h"
+#include "workspace/ActiveDocView.h"
 #include "web/AutomationObjects.h"
-#include "studio/workspace/CWorkspace.h"
+#include "workspace/CWorkspace.h"
 #include "web/WebToolbox.h"
 #include "world/model/DataModel.h"
 #include "world/model/Workspace.h"

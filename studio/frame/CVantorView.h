@@ -7,8 +7,8 @@
 
 #include "studio/frame/MultiPlayerPane.h"
 #include "studio/frame/ViewCommandBinding.h"
-#include "app/window/ViewVerbs.h"
-#include "app/window/CVantorWnd.h"
+#include "gamewindow/ViewVerbs.h"
+#include "gamewindow/CVantorWnd.h"
 #include "platform/mfc/window/CView.h"
 #include "world/model/VerbContainer.h"
 

@@ -5,7 +5,7 @@
 #include "studio/frame/PngIcons.h"
 #include "platform/gdi/objects/Objects.h"
 #include "toolkit/common/images/ImageManager.h"
-#include "app/window/ViewVerbs.h"
+#include "gamewindow/ViewVerbs.h"
 #include "core/FileSystem.h"
 #include "core/Security.h"
 #include "core/StandardOut.h"

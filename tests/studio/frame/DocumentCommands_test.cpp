@@ -2,7 +2,7 @@
 
 #include "studio/frame/BaseUrl.h"
 #include "studio/frame/CMainFrame.h"
-#include "app/window/ViewVerbs.h"
+#include "gamewindow/ViewVerbs.h"
 #include "core/FileSystem.h"
 #include "core/IDataState.h"
 #include "core/ServiceProvider.h"

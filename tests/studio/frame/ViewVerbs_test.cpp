@@ -1,4 +1,4 @@
-#include "app/window/ViewVerbs.h"
+#include "gamewindow/ViewVerbs.h"
 
 #include "studio/frame/ViewCommandBinding.h"
 #include "core/Name.h"

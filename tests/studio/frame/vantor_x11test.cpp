@@ -2298,7 +2298,13 @@ TEST_F(VantorProgram, TheStatisticsReportShowsTheLiveTreeInTheDocumentAndThePane
     ASSERT_FALSE(seen.empty()) << err();
     settle();
     const std::string columns = "columns \"Name\" \"Value\"\n";
-    const std::string first = vntui({"report"});
+    // The view fills its rows at its refresh timer's first tick, which an
+    // idle program may not have reached yet.
+    std::string first;
+    EXPECT_TRUE(waitUntil([&] {
+        first = vntui({"report"});
+        return first.find("\nrow 0 ") != std::string::npos;
+    })) << first;
     EXPECT_EQ(first.rfind(columns, 0), 0u) << first;
     EXPECT_NE(first.find("\nrow 0 expanded=1 \"Workspace\" \"\"\n"), std::string::npos) << first;
     EXPECT_TRUE(std::regex_search(first, std::regex("\nrow 1 expanded=0 \"FPS\" \"[0-9.]+\"\n"))) << first;
